@@ -11,6 +11,10 @@ std::vector<double> ReportedTemperaturesC(int handle) {
     return CoClockState::Instance().Reported(handle);
 }
 
+void AdvanceClock(std::uint32_t milliseconds) {
+    CoClockState::Skip(std::chrono::milliseconds(milliseconds));
+}
+
 double TemperatureC(int handle) {
     return CoClockState::Instance().TemperatureC(handle, Bench::Instance().Rf().Truth(handle));
 }

@@ -1,12 +1,26 @@
 #include "bench/co_clock_state.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 #include "bench/bench.h"
 #include "bench/phone_truth.h"
 
 namespace quorsim {
+
+namespace {
+std::atomic<std::int64_t> g_skippedNs{0};
+}  // namespace
+
+CoClockState::Clock::time_point CoClockState::Now() {
+    return Clock::now() + std::chrono::nanoseconds(g_skippedNs.load(std::memory_order_relaxed));
+}
+
+void CoClockState::Skip(std::chrono::milliseconds pause) {
+    g_skippedNs.fetch_add(std::chrono::duration_cast<std::chrono::nanoseconds>(pause).count(),
+                          std::memory_order_relaxed);
+}
 
 CoClockState& CoClockState::Instance() {
     static CoClockState state;
@@ -19,7 +33,7 @@ void CoClockState::Reset() {
 }
 
 void CoClockState::Advance(Entry& entry, const PhoneTruth& truth) {
-    const Clock::time_point now = Clock::now();
+    const Clock::time_point now = Now();
     const double seconds = std::chrono::duration<double>(now - entry.last).count();
     entry.last = now;
     const double base = PhoneTemperatureC(truth);

@@ -55,15 +55,19 @@ class CoClockState {
     void SetConnectAnswer(int handle, int answer);
     int ConnectAnswer(int handle);
 
-  private:
+    // The bench clock: the real time plus every pause a test skipped (co_clock::AdvanceClock).
     using Clock = std::chrono::steady_clock;
+    static Clock::time_point Now();
+    static void Skip(std::chrono::milliseconds pause);
+
+  private:
     struct Entry {
         double riseC = 0.0;
         double peakRiseC = 0.0;
         bool heating = false;
         int pmicLevel = 0;
         bool rxTemperatureMissing = false;
-        Clock::time_point last = Clock::now();
+        Clock::time_point last = Now();
         std::vector<double> reported;
         std::vector<std::int32_t> coTms = std::vector<std::int32_t>(4, 0);
         std::vector<float> coTmsFloats;

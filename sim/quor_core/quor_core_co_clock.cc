@@ -12,6 +12,7 @@
 #include "bench/rf_measurement.h"
 #include "bench/text_format.h"
 #include "bench/thermistor_divider.h"
+#include "bench/wcdma_bands.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -260,6 +261,57 @@ QUOR_RESULT QUOR_ERf_TxPusch_V5_r(int handleId, unsigned int timeoutMs,
         return quorsim::kQuorInvalidArgument;
     }
     CoClockState::Instance().NoteBurst(handleId, bench.Rf().Truth(handleId));
+    return quorsim::kQuorOk;
+}
+
+// The PA heater's LTE transmission of generations 2 and 3: it heats the phone until the LTE
+// test mode stops.
+QUOR_RESULT QUOR_ERf_TxPusch_V2_r(int handleId, unsigned int timeoutMs,
+                                  const ErfTxPuschV2Req* request, unsigned int* status) {
+    if (status != nullptr) {
+        *status = 0;
+    }
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u duplex=%u ulFrequency=%u power=%d route=%u",
+                                  static_cast<unsigned>(request->band),
+                                  static_cast<unsigned>(request->duplexMode), request->ulFrequency,
+                                  request->powerX256, request->txRoute);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || status == nullptr || request->enable != 1 || request->on != 1) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    CoClockState::Instance().NoteBurst(handleId, bench.Rf().Truth(handleId));
+    return quorsim::kQuorOk;
+}
+
+// The PA heater's WCDMA transmission of generations 5 to 7: it heats the phone until the
+// WCDMA test stops; the confirm's status is 1.
+QUOR_RESULT QUOR_3Grf_TxDpchV7_r(int handleId, unsigned int timeoutMs,
+                                 const WcdmaTxDpchRequest* request, WcdmaTxDpchV7Cnf* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u uarfcn=%u power=%u afcDac=%u",
+                                  static_cast<unsigned>(request->band), request->uarfcn,
+                                  request->tpcIndex, request->afcDac);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || request->one != 1 ||
+        !quorsim::WcdmaUplinkMHz(request->band, request->uarfcn)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    CoClockState::Instance().NoteBurst(handleId, bench.Rf().Truth(handleId));
+    confirm->status = 1;
     return quorsim::kQuorOk;
 }
 

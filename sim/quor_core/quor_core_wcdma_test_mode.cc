@@ -12,6 +12,7 @@
 #include <tuple>
 
 #include "bench/bench.h"
+#include "bench/co_clock_state.h"
 #include "bench/text_format.h"
 #include "bench/wcdma_bands.h"
 #include "bench/wcdma_rx_v3_state.h"
@@ -252,7 +253,12 @@ QUOR_RESULT QUOR_3Grf_TestStop_r(int handleId, unsigned int timeoutMs, void* con
     }
     const QUOR_RESULT answer =
         quorsim::AnswerSwitchCommand(__func__, handleId, SwitchFields(timeoutMs, confirmSize));
-    // The stop ends a WCDMA transmission on air; an idle RF stops as well.
+    // The stop ends a WCDMA transmission on air (the co-TMS heater's too); an idle RF stops
+    // as well.
+    if (answer == quorsim::kQuorOk) {
+        quorsim::CoClockState::Instance().NoteStop(handleId,
+                                                   Bench::Instance().Rf().Truth(handleId));
+    }
     if (answer == quorsim::kQuorOk &&
         Bench::Instance().Phone(handleId)->Rf().rat == SimRat::kWcdma) {
         Bench::Instance().Phone(handleId)->StopRf();

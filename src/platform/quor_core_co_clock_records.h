@@ -79,6 +79,46 @@ struct MmrfRxCoTmsCnf {
 };
 static_assert(sizeof(MmrfRxCoTmsCnf) == 16, "the Rx co-TMS confirm is 16 bytes");
 
+// The confirm of the co-TMS heater's WCDMA DPCH transmission of generations 5 to 7 (3,448
+// bytes, zeroed before the command): its first byte is the status, 0 a refusal.
+struct WcdmaTxDpchV7Cnf {
+    std::uint8_t status;
+    std::uint8_t reserved[3447];
+};
+static_assert(sizeof(WcdmaTxDpchV7Cnf) == 3448, "the WCDMA DPCH V7 confirm is 3,448 bytes");
+
+// The LTE PUSCH transmission of generations 2 and 3 (80 bytes), all other bytes zero.
+struct ErfTxPuschV2Req {
+    std::uint8_t enable;  // 1
+    std::uint8_t reserved0;
+    std::uint16_t afcDac;
+    std::uint8_t band;
+    std::uint8_t duplexMode;  // 1 FDD, 0 TDD
+    std::uint8_t reserved1[2];
+    std::uint16_t ulFrequency;  // 100 kHz
+    std::uint8_t reserved2[2];
+    std::uint8_t bandwidth;  // 5
+    std::uint8_t reserved3;
+    std::uint8_t resourceBlocks;  // 100
+    std::uint8_t reserved4[3];
+    std::int16_t powerX256;
+    std::uint8_t reserved5[2];
+    std::uint8_t on;  // 1
+    std::uint8_t reserved6[9];
+    std::uint16_t txRoute;
+    std::uint8_t reserved7[46];
+};
+static_assert(sizeof(ErfTxPuschV2Req) == 80, "the LTE PUSCH V2 request is 80 bytes");
+static_assert(offsetof(ErfTxPuschV2Req, afcDac) == 2, "AFC DAC at 2");
+static_assert(offsetof(ErfTxPuschV2Req, band) == 4, "band at 4");
+static_assert(offsetof(ErfTxPuschV2Req, duplexMode) == 5, "duplex mode at 5");
+static_assert(offsetof(ErfTxPuschV2Req, ulFrequency) == 8, "frequency at 8");
+static_assert(offsetof(ErfTxPuschV2Req, bandwidth) == 12, "bandwidth at 12");
+static_assert(offsetof(ErfTxPuschV2Req, resourceBlocks) == 14, "resource blocks at 14");
+static_assert(offsetof(ErfTxPuschV2Req, powerX256) == 18, "power at 18");
+static_assert(offsetof(ErfTxPuschV2Req, on) == 22, "on at 22");
+static_assert(offsetof(ErfTxPuschV2Req, txRoute) == 32, "route at 32");
+
 // The LTE PUSCH transmission of generations 4 to 7 (84 bytes), all other bytes zero.
 struct ErfTxPuschV5Req {
     std::uint8_t enable;  // 1

@@ -27,6 +27,17 @@ inline constexpr size_t kMmrfItemSupportPdGearExtension = 85;
 inline constexpr size_t kMmrfItemSupportAtcV2 = 88;
 inline constexpr size_t kMmrfItemSupportExtraBandInfo = 109;
 
+// The 6-byte records of the queries of Tx routes per band (9) and of Tx verify indexes (5):
+// {band, route or verify index, unused}.
+inline constexpr uint32_t kDynamicQueryTxVerifyList = 5;
+inline constexpr uint32_t kDynamicQueryTxRoutePerBand = 9;
+struct DynamicBandRouteRecord {
+    uint16_t band;
+    uint16_t route;
+    uint16_t unused;
+};
+static_assert(sizeof(DynamicBandRouteRecord) == 6, "6-byte query records");
+
 // Which query ids have a known count, and the counts.
 struct DynamicQueryCountCache {
     uint32_t known[4] = {};

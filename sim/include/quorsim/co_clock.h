@@ -23,6 +23,9 @@ namespace co_clock {
 // Every temperature the phone reported to a co-clock query (degrees or AUXADC), in order,
 // as the true temperature of that moment.
 std::vector<double> ReportedTemperaturesC(int handle);
+// The thermal clock moves on by a pause the library skipped (a test's pause handler calls it
+// instead of sleeping): heating and cooling see the pause as if it had passed.
+void AdvanceClock(std::uint32_t milliseconds);
 // The phone's co-clock temperature, as it settled at the last burst start or RF stop.
 double TemperatureC(int handle);
 // The co-TMS data the phone holds (fixed point C0 x 2^28, C1 x 2^30, C2 and C3 x 2^31) and

@@ -476,9 +476,9 @@ TxIqOptimum TxIqOptimumOf(const IqTruth& truth);
 //   read ppm x f_UL(MHz), the phone's Rx co-TMS query ppm x f_DL(MHz) of the CW tone
 //   while a GSM burst or a PA heater transmission is on air or the PMIC heater is on:
 //        dT/dt = (hotC - T) / tauS      otherwise:  dT/dt = (base - T) / tauS
-// with base = chamberC + selfHeatingC. The temperature follows the real time, on a 1/1024
-// degree grid; it settles when the heating changes and when the phone reads it, and holds in
-// between. The co-TMS AUXADC reading is 65536 r, r / (1 - r) = exp(4311 (1/T_K - 1/298.15)).
+// with base = chamberC + selfHeatingC. The temperature follows the bench clock (the real time
+// plus every pause a test skipped, co_clock::AdvanceClock), on a 1/1024 degree grid; it
+// settles when the heating changes and when the phone reads it, and holds in between. The co-TMS AUXADC reading is 65536 r, r / (1 - r) = exp(4311 (1/T_K - 1/298.15)).
 struct CoClockTruth {
     bool enabled = false;
     double c0Ppm = 0.8;

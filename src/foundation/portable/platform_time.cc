@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -128,8 +129,20 @@ uint64_t QueryPerformanceCount() {
                                      .count());
 }
 
+namespace {
+std::atomic<PauseHandler> g_pauseHandler{nullptr};
+}  // namespace
+
 void PauseMilliseconds(uint32_t milliseconds) {
+    if (const PauseHandler handler = g_pauseHandler.load(std::memory_order_acquire)) {
+        handler(milliseconds);
+        return;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+PauseHandler SetPauseHandler(PauseHandler handler) {
+    return g_pauseHandler.exchange(handler, std::memory_order_acq_rel);
 }
 
 }  // namespace QUORCalibrationLibrary

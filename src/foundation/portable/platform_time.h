@@ -38,7 +38,14 @@ int64_t ElapsedMsBetween(const uint16_t start[kTimeFieldCount],
 // A steady high-resolution counter in nanoseconds; only differences mean anything.
 uint64_t QueryPerformanceCount();
 
-// Blocks the calling thread for at least the given time.
+// Blocks the calling thread for at least the given time, or runs the pause handler instead
+// when one is set.
 void PauseMilliseconds(uint32_t milliseconds);
+
+// A handler that takes the place of every pause (a simulated bench whose clock the pauses
+// move on, so that minutes of heating pass at once); nullptr restores the real pause. Returns
+// the handler it replaced.
+using PauseHandler = void (*)(uint32_t milliseconds);
+PauseHandler SetPauseHandler(PauseHandler handler);
 
 }  // namespace QUORCalibrationLibrary

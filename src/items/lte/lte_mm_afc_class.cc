@@ -34,8 +34,8 @@ constexpr uint32_t kRatLte = 6;
 // The port switch asks the instrument library for the carkit of the band (14).
 constexpr int8_t kQueryCarkit = 14;
 constexpr uint32_t kRouteTypeTx = 0;
-constexpr uint32_t kQueryTxRoutePerBand = 9;
-constexpr uint32_t kQueryTxVerifyList = 5;
+constexpr uint32_t kQueryTxRoutePerBand = kDynamicQueryTxRoutePerBand;
+constexpr uint32_t kQueryTxVerifyList = kDynamicQueryTxVerifyList;
 // Items of the LTE and MMRF capability records: bit 0 valid, the value from bit 2.
 constexpr size_t kLteItemAfcFhc = 35;
 constexpr size_t kMmrfItemXtalInfo = 23;
@@ -48,12 +48,7 @@ constexpr std::array<double, 10> kToneCapIds = {0, 29, 58, 87, 116, 145, 174, 20
 constexpr uint8_t kPresetSingleTone = 5;
 
 // The records of the query of Tx routes per band and of Tx verify indexes.
-struct LteBandRouteRecord {
-    uint16_t band;
-    uint16_t route;
-    uint16_t unused;
-};
-static_assert(sizeof(LteBandRouteRecord) == 6, "6-byte query records");
+using LteBandRouteRecord = DynamicBandRouteRecord;
 
 std::string Qualified(const char* operation) {
     return std::string(kClass) + "::" + operation;

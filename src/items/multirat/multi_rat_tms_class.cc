@@ -10,7 +10,7 @@
 #include "items/base/config_rows.h"
 #include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/lte/lte_config_rows.h"
-#include "items/multirat/co_tms_config_rows.h"
+#include "items/base/co_tms_config_rows.h"
 #include "items/multirat/mm_afc_config_rows.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"

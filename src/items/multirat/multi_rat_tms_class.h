@@ -17,7 +17,7 @@
 
 #include "foundation/ports/rf_port_handle_class.h"
 #include "items/base/co_tms_data.h"
-#include "items/multirat/co_tms_points.h"
+#include "items/base/co_tms_points.h"
 #include "items/multirat/mmrf_afc_band_routes.h"
 #include "platform/quor_core_co_clock_records.h"
 #include "platform/quor_core_gsm_records.h"

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "../lte/lte_item_test_support.h"
-#include "items/multirat/co_tms_points.h"
+#include "items/base/co_tms_points.h"
 #include "items/multirat/multi_rat_tms_class.h"
 #include "quorsim/co_clock.h"
 

@@ -5,7 +5,7 @@
 
 #include "handle/handle_test_support.h"
 #include "items/base/config_rows.h"
-#include "items/multirat/co_tms_config_rows.h"
+#include "items/base/co_tms_config_rows.h"
 #include "items/multirat/max_pa_input_config_rows.h"
 #include "items/multirat/self_cal_config_rows.h"
 

@@ -1,4 +1,4 @@
-#include "items/multirat/co_tms_points.h"
+#include "items/base/co_tms_points.h"
 
 #include <algorithm>
 #include <cmath>

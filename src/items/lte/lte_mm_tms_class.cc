@@ -1,0 +1,686 @@
+#include "items/lte/lte_mm_tms_class.h"
+
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "foundation/crystal/crystal_curve_fit.h"
+#include "foundation/log/quor_log.h"
+#include "foundation/portable/platform_time.h"
+#include "foundation/status/error_detail.h"
+#include "items/base/co_tms_config_rows.h"
+#include "items/base/config_rows.h"
+#include "items/base/gsm/gsm_config_rows.h"
+#include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
+#include "platform/sibling_calls.h"
+#include "target/mmrf_nsft_route_agent.h"
+#include "target/quor_get_mmrf_dynamic_md_config_helper.h"
+#include "target/target_command.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr char kClass[] = "QUORCalibrationLibrary::CLteMmTmsClass";
+constexpr char kReportHeader[] = "[LTE MM TMS calibration]";
+constexpr char kCoefficientSection[] = "GPS COClock Coefficients";
+constexpr char kAfcSection[] = "LTE AFC table";
+constexpr unsigned int kCommandTimeoutMs = 5000;
+constexpr unsigned int kStopTimeoutMs = 10000;
+constexpr uint8_t kPresetSingleTone = 5;
+constexpr uint8_t kLegacyCarkit = 14;
+constexpr uint32_t kRatLte = 6;
+constexpr float kUnitTestC0 = 2.0f;
+constexpr float kUnitTestC1 = 1.0f;
+
+std::string Qualified(const char* operation) {
+    return std::string(kClass) + "::" + operation;
+}
+
+// The standard guard: a status is logged "%s() failed." and passes on unchanged; anything
+// else becomes 3000 with the operation's name.
+void RunGuarded(uint32_t id, const std::string& name, CQuorErrorStatus& status,
+                const std::function<void()>& operation) {
+    try {
+        operation();
+    } catch (CQuorErrorStatus&) {
+        LogError(id, "%s() failed.", name.c_str());
+        throw;
+    } catch (...) {
+        LogError(id, "%s() failed.", name.c_str());
+        status.SetError(3000, name.c_str());
+        throw status;
+    }
+}
+
+}  // namespace
+
+CLteMmTmsClass::CLteMmTmsClass(IItemHandle* owner, uint32_t handleId)
+    : IMmrfCalibrationInterface(owner, 0),
+      ILteAfcInterface(owner, handleId),
+      m_generation(CapableGeneration()) {
+    ICommonInterface::m_startBanner = "-------------- LTE MM TMS start --------------";
+    ICommonInterface::m_endBanner = "--------------- LTE MM TMS end ---------------";
+    ICommonInterface::m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2400);
+    ICommonInterface::m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2401);
+    ICommonInterface::m_displayName = kReportHeader;
+    ICommonInterface::m_reportManager.SetReportSection(kReportHeader);
+    ICommonInterface::m_reportManager.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
+    ICommonInterface::m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, false);
+    ICommonInterface::m_reportManager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
+    ItemStatus().SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_CO_TMS_CALIBRATION, MODE_INDEX_NONE);
+    ICommonInterface::m_infoStatus.SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_CO_TMS_CALIBRATION,
+                                                  MODE_INDEX_NONE);
+    S_MMRF_UE_CAPABILITY mmrf{};
+    m_coTms = GpsCoClockCapabilityOf(*owner->GetMmrfUeCapability(&mmrf));
+}
+
+CLteMmTmsClass::~CLteMmTmsClass() {
+    ReleaseHeaterRequests();
+}
+
+void CLteMmTmsClass::Fail(int32_t code, const std::string& line, const std::string& detail) {
+    LogError(ItemHandleId(), "%s", line.c_str());
+    ItemStatus().SetError(code, detail.c_str());
+    throw ItemStatus();
+}
+
+void CLteMmTmsClass::Refuse1002(const char* key, const std::string& value) {
+    ItemStatus().SetError(
+        1002, ErrorDetailSectionKeywordValue(co_tms_rows::kSection, key, value.c_str()).c_str());
+    throw ItemStatus();
+}
+
+void CLteMmTmsClass::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
+    LogError(ItemHandleId(), "%s: (%d)%s", command, static_cast<int>(result),
+             TargetErrorText(result));
+    ItemStatus().SetError(4001, ErrorDetailCommand(command, static_cast<int>(result)).c_str());
+    throw ItemStatus();
+}
+
+// ---- Configuration ----
+
+void CLteMmTmsClass::ParseCalibrationConfig() {
+    Log(ItemHandleId(), "CLteMmTmsClass::ParseCalibrationConfig()");
+    RunGuarded(ItemHandleId(), Qualified("ParseCalibrationConfig"), ItemStatus(), [&] {
+        ILteAfcInterface::ParseCalibrationConfig();
+        // The error of a tone is read per MHz of its carrier: a carrier of 0 is no tone.
+        if (GetAfcFrequency() == 0) {
+            LogError(ItemHandleId(),
+                     "CLteMmTmsClass::ParseCalibrationConfig() the AFC frequency is 0");
+            ItemStatus().SetError(
+                1002,
+                ErrorDetailSectionKeywordValue(kAfcSection, "LTE_AFC_UL_FREQUENCY", "0").c_str());
+            throw ItemStatus();
+        }
+        ParseTmsSettings();
+    });
+}
+
+void CLteMmTmsClass::ParseTmsSettings() {
+    namespace rows = co_tms_rows;
+    ConfigReader reader(Cfg(), ItemStatus());
+    m_gsmTsc = static_cast<uint8_t>(reader.Integer(gsm_rows::kTrainingSequence));
+    m_legacyHeaterPower = reader.Real(rows::kCoTmsPower);
+    m_maxC0Limit = reader.Real(rows::kMaxC0);
+    m_minC0Limit = reader.Real(rows::kMinC0);
+    m_maxC1Limit = reader.Real(rows::kMaxC1);
+    m_minC1Limit = reader.Real(rows::kMinC1);
+    m_unitTestMode = reader.Integer(rows::kUnitTest);
+    TIniFile* cfg = Cfg();
+    const bool hasMode = cfg != nullptr && cfg->KeyExists(rows::kSection, "TMS_MODE");
+    const uint32_t version = m_coTms.coTmsVersion;
+    if (!hasMode) {
+        m_legacyTmsConfig = true;
+        if (version == 4) {
+            LogError(ItemHandleId(),
+                     "Modem CoTMS version is V4, please help to update cfg file "
+                     "keyword:[TMS_MODE] for CoTMS V4");
+            ItemStatus().SetError(1001,
+                                  ErrorDetailSectionKeyword(rows::kSection, "TMS_MODE").c_str());
+            throw ItemStatus();
+        }
+    } else if (version == 3) {
+        LogError(ItemHandleId(),
+                 "Modem CoTMS version is V3 but cfg file is V4, please help to change cfg file "
+                 "setting.");
+        ItemStatus().SetError(1002, ErrorDetailSectionKeyword(rows::kSection, "TMS_MODE").c_str());
+        throw ItemStatus();
+    }
+    if (m_legacyTmsConfig) {
+        m_heating.timeBufferMs = 0;
+        m_heating.points = 2;
+        m_maxTmsTempLimit = 40;
+        m_minTmsTempLimit = 20;
+        m_tmsMode = 0;
+        m_crystalCheck = 0;
+        m_pmicHeaterLevel = static_cast<uint8_t>(reader.Integer(rows::kLegacyPmicLevel));
+        m_heating.monitorPeriodMs =
+            static_cast<uint32_t>(reader.Integer(rows::kLegacyHeatingPeriod));
+        m_heating.durationMs = reader.Real(rows::kLegacyHeatingDuration);
+        m_heating.minStep = reader.Real(rows::kLegacyHeatingStep, nullptr, version < 3 ? 0.2 : 0.8);
+        return;
+    }
+    m_minTmsTempLimit = reader.Integer(rows::kMinTemperature);
+    m_maxTmsTempLimit = reader.Integer(rows::kMaxTemperature);
+    if (m_maxTmsTempLimit < m_minTmsTempLimit) {
+        reader.Refuse(rows::kMaxTemperature, nullptr, std::to_string(m_maxTmsTempLimit),
+                      "below MIN_TMS_TEMP_LIMIT");
+    }
+    m_heaterTxType = static_cast<uint8_t>(reader.Integer(rows::kPaTxType));
+    m_heaterBand = static_cast<uint8_t>(reader.Integer(rows::kPaBand));
+    m_heaterTxPower = reader.Real(rows::kPaPower);
+    m_paHeaterOn = reader.Text(rows::kPaHeaterOn);
+    m_pmicHeaterLevel = static_cast<uint8_t>(reader.Integer(rows::kPmicLevel));
+    m_pmicHeaterOn = reader.Text(rows::kPmicHeaterOn);
+    m_tmsMode = reader.Integer(rows::kTmsMode);
+    if (m_tmsMode != 0 && m_tmsMode != 1) {
+        LogError(ItemHandleId(),
+                 "TMS_MODE need to equal 0 or 1. The input value is %d, please check the cfg "
+                 "file.",
+                 m_tmsMode);
+        Refuse1002("TMS_MODE", std::to_string(m_tmsMode));
+    }
+    m_crystalCheck = reader.Integer(rows::kCrystalCheck);
+    if (m_crystalCheck != 0 && m_crystalCheck != 1) {
+        LogError(ItemHandleId(),
+                 "Crystal check(CRYSTAL_CHECK) must equal to 0 or 1. The input value is %d, "
+                 "please check the cfg file.",
+                 m_crystalCheck);
+        Refuse1002("CRYSTAL_CHECK", std::to_string(m_crystalCheck));
+    }
+    m_heating.monitorPeriodMs = static_cast<uint32_t>(reader.Integer(rows::kHeatingPeriod));
+    m_heating.durationMs = reader.Real(rows::kHeatingDuration);
+    m_heating.timeBufferMs = static_cast<uint32_t>(reader.Integer(rows::kHeatingBuffer));
+    m_heating.points = static_cast<uint16_t>(reader.Integer(rows::kHeatingPoints));
+    m_cooling.minStep = reader.Real(rows::kCoolingStep);
+    m_cooling.monitorPeriodMs = static_cast<uint32_t>(reader.Integer(rows::kCoolingPeriod));
+    m_cooling.durationMs = reader.Real(rows::kCoolingDuration);
+    m_cooling.timeBufferMs = static_cast<uint32_t>(reader.Integer(rows::kCoolingBuffer));
+    m_cooling.points = static_cast<uint16_t>(reader.Integer(rows::kCoolingPoints));
+    m_heating.minStep = reader.Real(rows::kHeatingStep);
+    m_maxStartEndTempDiff = reader.Real(rows::kMaxStartEndDifference);
+    m_maxC0DiffLimit = reader.Real(rows::kMaxFrequencyDifference);
+    for (size_t band = 0; band < 4; ++band) {
+        m_gsmHeaterArfcn[band + 1] = static_cast<uint32_t>(reader.Integer(rows::kGsmArfcn[band]));
+    }
+}
+
+void CLteMmTmsClass::PopulateInitialValues() {
+    Log(ItemHandleId(), "CLteMmTmsClass::PopulateInitialValues()");
+    RunGuarded(ItemHandleId(), Qualified("PopulateInitialValues"), ItemStatus(), [&] {
+        TIniFile* ini = Owner().GetIni();
+        const double c0 = ini != nullptr ? ini->ReadFloat(kCoefficientSection, "C0", 0.0) : 0.0;
+        const double c1 = ini != nullptr ? ini->ReadFloat(kCoefficientSection, "C1", 0.0) : 0.0;
+        m_heatC0 = m_coolC0 = static_cast<float>(c0);
+        m_heatC1 = m_coolC1 = static_cast<float>(c1);
+    });
+}
+
+// ---- The fit, the check and the writes ----
+
+void CLteMmTmsClass::CalcualteC0C1(float* c0, float* c1, uint16_t points,
+                                   const float temperatures[], const float ratios[],
+                                   const float frequencyErrors[], bool cooling) {
+    const uint32_t id = ItemHandleId();
+    if (m_coTms.coTmsVersion == 3 || m_coTms.coTmsVersion == 4) {
+        m_t0 = m_coTms.t0;
+        Log(id, "[C0] = [%f]", m_t0);
+    }
+    if (m_coTms.coTmsData) {
+        MMRfCoTmsDataV3Cnf confirm{};
+        Calls()
+            .WithFailureLine(id, "Get Co-TMS data fail!")
+            .QUOR_MMRf_GetCoTmsDataV3_r(static_cast<int>(id), kCommandTimeoutMs, &confirm);
+        float phone[4];
+        CoTmsCoefficientsOf(confirm, phone);
+        *c0 = phone[0];
+        *c1 = phone[1];
+        m_c2 = phone[2];
+        m_c3 = phone[3];
+        Log(id, "[C0, C1, C2, C3, T0] = [%f, %f, %f, %f, %f]", phone[0], phone[1], m_c2, m_c3,
+            m_t0);
+    }
+    const float known[2] = {m_c2, m_c3};
+    float fitted[2] = {0.0f, 0.0f};
+    S_MMRF_UE_CAPABILITY mmrf{};
+    const bool degrees = GpsCoClockCapabilityOf(*Owner().GetMmrfUeCapability(&mmrf)).degreeMode;
+    const bool fit =
+        degrees
+            ? CalcC0C1FromTemperature(m_t0, known, temperatures, frequencyErrors, points, fitted)
+            : CalcC0C1FromVoltageRatio(m_t0, known, ratios, frequencyErrors, points, fitted);
+    // A fit that is no number would pass every limit test.
+    if (!fit || !std::isfinite(fitted[0]) || !std::isfinite(fitted[1])) {
+        Fail(3000, degrees ? "CO_CLK_LS_TEMP return fail!" : "CO_CLK_LS return fail!",
+             Qualified("CalcualteC0C1"));
+    }
+    *c0 = m_unitTestMode != 0 ? kUnitTestC0 : fitted[0];
+    *c1 = m_unitTestMode != 0 ? kUnitTestC1 : fitted[1];
+    // In measurement order: a cooling cycle keeps its first point in the last slot.
+    const auto at = [&](uint16_t i) { return cooling ? points - 1 - i : i; };
+    for (uint16_t i = 0; i < points; ++i) {
+        Log(id, "Temp %d (unit: degree Celcius): [%f]", i, temperatures[at(i)]);
+    }
+    for (uint16_t i = 0; i < points; ++i) {
+        Log(id, "Temp %d (unit: voltage ratio): [%f]", i, ratios[at(i)]);
+    }
+    for (uint16_t i = 0; i < points; ++i) {
+        Log(id, "Freq_err %d (unit: ppm): [%f]", i, frequencyErrors[at(i)]);
+    }
+    Log(id, "C0C1: [%f, %f]", *c0, *c1);
+}
+
+void CLteMmTmsClass::StartCheck() {
+    const uint32_t id = ItemHandleId();
+    Log(id, "CLteMmTmsClass::StartCheck()");
+    ReportManager& reports = ICommonInterface::m_reportManager;
+    reports.ResetProperties();
+    reports.SetProperty(0, "LTE");
+    reports.SetProperty(2, static_cast<unsigned int>(m_heaterBand));
+    reports.SetProperty(5, static_cast<unsigned int>(GetAfcFrequency()));
+    reports.SetProperty(22, GetAfcUplinkPower());
+    reports.CheckAndReport("CoTMS.C0", "", static_cast<double>(m_finalC0), m_maxC0Limit,
+                           m_minC0Limit);
+    reports.CheckAndReport("CoTMS.C1", "", static_cast<double>(m_finalC1), m_maxC1Limit,
+                           m_minC1Limit);
+    char line[256];
+    // A NaN is inside no range.
+    const auto inside = [](double value, double low, double high) {
+        return value >= low && value <= high;
+    };
+    if (!inside(m_finalC0, m_minC0Limit, m_maxC0Limit)) {
+        std::snprintf(line, sizeof line, "C0: %f (Out of range, Min: %f, Max: %f)", m_finalC0,
+                      m_minC0Limit, m_maxC0Limit);
+        Fail(4000, line, "C0");
+    }
+    if (!inside(m_finalC1, m_minC1Limit, m_maxC1Limit)) {
+        std::snprintf(line, sizeof line, "C1: %f (Out of range, Min: %f, Max: %f)", m_finalC1,
+                      m_minC1Limit, m_maxC1Limit);
+        Fail(4000, line, "C1");
+    }
+    if (m_crystalCheck == 1) {
+        char detail[160];
+        const double d = std::fabs(m_startTemperature - m_endTemperature);
+        if (!(d <= m_maxStartEndTempDiff)) {
+            std::snprintf(line, sizeof line,
+                          "Start temperature:%f, End temperature:%f. Diff %f is out of %f",
+                          m_startTemperature, m_endTemperature, d, m_maxStartEndTempDiff);
+            std::snprintf(detail, sizeof detail, "Crystal temperature different: %f", d);
+            Fail(4000, line, detail);
+        }
+        Log(id, "Temperature diff %f is in range %f", d, m_maxStartEndTempDiff);
+        const auto both = [&](const char* name, float heat, float cool, double low, double high) {
+            if (inside(heat, low, high) && inside(cool, low, high)) {
+                Log(id, "%s: [heat %f, cool %f] (Are in range, Min: %f, Max: %f)", name, heat, cool,
+                    low, high);
+                return;
+            }
+            std::snprintf(line, sizeof line,
+                          "One of the %s: [heat %f, cool %f] (Out of range, Min: %f, Max: %f)",
+                          name, heat, cool, low, high);
+            std::snprintf(detail, sizeof detail, "One of the %s: [heat %f, cool %f]", name, heat,
+                          cool);
+            Fail(4000, line, detail);
+        };
+        both("C0", m_heatC0, m_coolC0, m_minC0Limit, m_maxC0Limit);
+        both("C1", m_heatC1, m_coolC1, m_minC1Limit, m_maxC1Limit);
+        const double interpolated =
+            m_endFrequencyError - m_finalC1 * (m_endTemperature - m_startTemperature);
+        const double h = std::fabs(interpolated - m_startFrequencyError);
+        if (!(h <= m_maxC0DiffLimit)) {
+            std::snprintf(line, sizeof line,
+                          "Interp frequence:%f, first frequency:%f. Diff %f is out of %f",
+                          interpolated, m_startFrequencyError, h, m_maxC0DiffLimit);
+            std::snprintf(detail, sizeof detail, "Frequency different: %f", h);
+            Fail(4000, line, detail);
+        }
+        Log(id, "Frequence diff %f is in range %f", h, m_maxC0DiffLimit);
+    }
+    ReleaseHeaterRequests();
+}
+
+void CLteMmTmsClass::WriteCalibrationData() {
+    Log(ItemHandleId(), "CLteMmTmsClass::WriteCalibrationData()");
+    RunGuarded(ItemHandleId(), Qualified("WriteCalibrationData"), ItemStatus(), [&] {
+        m_finalC0 = m_tmsMode == 1 ? m_coolC0 : m_heatC0;
+        m_finalC1 = m_tmsMode == 1 ? m_coolC1 : m_heatC1;
+        TIniFile* file = Owner().GetCalibrationResult();
+        if (file == nullptr ||
+            file->WriteFloat(kCoefficientSection, "C0", m_finalC0, -1) != E_INI_FILE_OK ||
+            file->WriteFloat(kCoefficientSection, "C1", m_finalC1, -1) != E_INI_FILE_OK) {
+            Fail(3000, "CLteMmTmsClass::WriteCalibrationData() the coefficients were not written",
+                 Qualified("WriteCalibrationData"));
+        }
+        WriteNvram();
+    });
+}
+
+void CLteMmTmsClass::WriteNvram() {
+    const uint32_t id = ItemHandleId();
+    Log(id, "CLteMmTmsClass::WriteNvram()");
+    const uint32_t version = m_coTms.coTmsVersion;
+    // |C0| of 8 ppm and more does not fit the phone's fixed point: refused, never wrapped.
+    const auto unfit = [&] {
+        Fail(4000, "CLteMmTmsClass::WriteNvram() C0 or C1 outside the fixed-point range", "C0");
+    };
+    // A failure names the command that failed.
+    if (m_coTms.coTmsData && (version == 3 || version == 4)) {
+        const auto request = CoTmsDataV3Request(m_finalC0, m_finalC1, m_c2, m_c3);
+        if (!request) {
+            unfit();
+        }
+        Calls().QUOR_MMRf_SetCoTmsDataV3_r(static_cast<int>(id), kCommandTimeoutMs, &*request);
+        return;
+    }
+    if (m_coTms.coTmsData) {
+        const auto request = CoTmsDataRequest(m_finalC0, m_finalC1);
+        if (!request) {
+            unfit();
+        }
+        Calls().QUOR_MMRf_SetCoTmsData_r(static_cast<int>(id), kCommandTimeoutMs, &*request);
+        return;
+    }
+    ErfCoTmsDataReq request{};
+    request.c0 = m_finalC0;
+    request.c1 = m_finalC1;
+    Calls().QUOR_ERf_SetCoTmsData_r(static_cast<int>(id), &request, kCommandTimeoutMs);
+}
+
+// ---- The measurement ----
+
+void CLteMmTmsClass::SwitchTxPort(uint16_t band) {
+    const uint32_t id = ItemHandleId();
+    const uint8_t generation = m_generation;
+    if (generation < 4) {
+        RfPortHandle().SwitchTxPortAndConfigCableLoss(static_cast<uint16_t>(band - 1),
+                                                      static_cast<int8_t>(kLegacyCarkit), 0, 0);
+        return;
+    }
+    const std::string name = Qualified("StartCalibration");
+    m_carkitMappingAgent = std::make_unique<CMmrfCarkitMappingAgent>(&Owner(), kRatLte);
+    uint16_t key = 0;
+    uint8_t carkit = 0;
+    if (generation == 7) {
+        std::vector<DynamicBandRouteRecord> records;
+        if (QueryLteDynamicMdConfig(Owner(), kDynamicQueryTxVerifyList, &records)) {
+            for (const DynamicBandRouteRecord& record : records) {
+                if (record.band == band) {
+                    key = record.route;
+                    break;
+                }
+            }
+        }
+        // Generation 7 keys its carkits by the Tx verify index.
+        carkit = m_carkitMappingAgent->GetCarkit(key, 0);
+        Log(id, "%s band = %d, tx verify_index = %d, tx carkit = %d", name.c_str(), band, key,
+            carkit);
+    } else if (generation == 6) {
+        std::vector<DynamicBandRouteRecord> records;
+        if (QueryLteDynamicMdConfig(Owner(), kDynamicQueryTxRoutePerBand, &records)) {
+            for (const DynamicBandRouteRecord& record : records) {
+                if (record.band == band) {
+                    key = record.route;
+                    break;
+                }
+            }
+        }
+        CMmrfNsftRouteAgent routeAgent(&Owner(), static_cast<int32_t>(kRatLte));
+        m_carkitMappingAgent->SetNsftRouteAgent(&routeAgent);
+        carkit = m_carkitMappingAgent->GetCarkit(key, 0);
+        m_carkitMappingAgent->SetNsftRouteAgent(nullptr);
+        Log(id, "%s band = %d, tx comp_route = %d, tx carkit = %d", name.c_str(), band, key,
+            carkit);
+    } else {
+        if (!LookUpLteTxRoute(generation, band, &key)) {
+            Fail(3000, "Band: " + std::to_string(band) + " is not support!", name);
+        }
+        carkit = m_carkitMappingAgent->GetCarkit(key, 0);
+        Log(id, "%s band = %d, tx comp_route = %d, tx carkit = %d", name.c_str(), band, key,
+            carkit);
+    }
+    RfPortHandle().SwitchTxPortAndConfigCableLoss(band, static_cast<int8_t>(carkit), 0, 0);
+}
+
+void CLteMmTmsClass::StartCalibration() {
+    const uint32_t id = ItemHandleId();
+    Log(id, "CLteMmTmsClass::StartCalibration()");
+    const std::string name = Qualified("StartCalibration");
+    try {
+        const uint8_t generation = m_generation;
+        const uint8_t bandIndex = static_cast<uint8_t>(GetAfcBandIndex());
+        const uint16_t band = GetBandNumberByIndex(bandIndex);
+        SwitchTxPort(band);
+
+        LteAfcPreset preset{};
+        preset.ulFrequency = GetAfcFrequency();
+        preset.frequencyOffset = GetAfcFrequencyOffset();
+        preset.ulPowerDbm = GetAfcUplinkPower();
+        preset.measurement = kPresetSingleTone;
+        Calls().VANTIX_LTE_AFC_PreSetting_r(static_cast<int>(id), &preset);
+
+        uint16_t afcDac = 0;
+        uint32_t slope = 0;
+        uint32_t capId = 0;
+        GetTargetAfcDacAndSlope(&afcDac, &slope);
+        GetTargetAfcValue3(&capId);
+        ErfAfcSingleToneRequest tone{};
+        tone.duplexMode = static_cast<uint8_t>(GetDuplexModeByBandIndex(bandIndex));
+        tone.band = static_cast<uint8_t>(band);
+        tone.ulFrequency = GetAfcFrequency();
+        tone.capId = static_cast<uint8_t>(capId);
+        tone.afcDac = afcDac;
+        tone.enable = 1;
+        tone.txPower = static_cast<int16_t>(GetAfcUplinkPower() * 256.0);
+
+        SetupPaHeater(afcDac, generation, capId);
+        SetupPmicHeater();
+
+        const bool coolFirst = m_tmsMode == 1;
+        const double firstDuration = coolFirst ? m_cooling.durationMs : m_heating.durationMs;
+        std::unique_ptr<CoTmsPhasePoints> first = RaiseTemp(tone, firstDuration, coolFirst);
+        float* c0 = coolFirst ? &m_coolC0 : &m_heatC0;
+        float* c1 = coolFirst ? &m_coolC1 : &m_heatC1;
+        FitCycle(*first, coolFirst, c0, c1);
+        const uint16_t start = first->FirstMeasuredIndex();
+        m_startTemperature = first->Temperatures()[start];
+        m_startFrequencyError = first->FrequencyErrors()[start];
+        m_finalC0 = *c0;
+        m_finalC1 = *c1;
+        m_lastCycle = std::move(first);
+        if (m_crystalCheck != 1) {
+            return;
+        }
+        const double secondDuration = coolFirst ? m_heating.durationMs : m_cooling.durationMs;
+        std::unique_ptr<CoTmsPhasePoints> second = RaiseTemp(tone, secondDuration, !coolFirst);
+        FitCycle(*second, !coolFirst, coolFirst ? &m_heatC0 : &m_coolC0,
+                 coolFirst ? &m_heatC1 : &m_coolC1);
+        const uint16_t end = second->LastMeasuredIndex();
+        m_endTemperature = second->Temperatures()[end];
+        m_endFrequencyError = second->FrequencyErrors()[end];
+        m_lastCycle = std::move(second);
+        Log(id, "Start temperature:%f, frequency:%f. End temperature:%f, frequency:%f",
+            m_startTemperature, m_startFrequencyError, m_endTemperature, m_endFrequencyError);
+    } catch (CQuorErrorStatus&) {
+        throw;
+    } catch (E_QUORCalibrationLibrary_STATUS_CODE) {
+        throw;
+    } catch (const std::exception& exception) {
+        LogError(id, "Exception: %s", exception.what());
+        ItemStatus().SetError(3000, name.c_str());
+        throw ItemStatus();
+    }
+}
+
+void CLteMmTmsClass::FitCycle(const CoTmsPhasePoints& points, bool cooling, float* c0, float* c1) {
+    const CycleSettings& settings = cooling ? m_cooling : m_heating;
+    CalcualteC0C1(c0, c1, settings.points, points.Temperatures().data(), points.Ratios().data(),
+                  points.FrequencyErrors().data(), cooling);
+}
+
+void CLteMmTmsClass::CheckWindow(double temperature) {
+    if (!(temperature >= m_minTmsTempLimit && temperature <= m_maxTmsTempLimit)) {
+        char line[160];
+        std::snprintf(line, sizeof line,
+                      "Current temporature (%.2f) is not within %d~%d degree Celcius.", temperature,
+                      m_minTmsTempLimit, m_maxTmsTempLimit);
+        Fail(3000, line, Qualified("RaiseTemp"));
+    }
+}
+
+std::unique_ptr<CoTmsPhasePoints> CLteMmTmsClass::RaiseTemp(const ErfAfcSingleToneRequest& tone,
+                                                            double durationMs, bool cooling) {
+    const uint32_t id = ItemHandleId();
+    Log(id, cooling ? "CLteMmTmsClass::RaiseTemp(Cooling Start)"
+                    : "CLteMmTmsClass::RaiseTemp(Heating Start)");
+    const CycleSettings& settings = cooling ? m_cooling : m_heating;
+    const char* pointsKey = cooling ? "COOLING_FREQ_TEMP_POINT" : "HEATING_FREQ_TEMP_POINT";
+    if (settings.points > kCoTmsMaxPoints) {
+        LogError(id, "Request FT points %d higher than upper limit 12", settings.points);
+        Refuse1002(pointsKey, std::to_string(settings.points));
+    }
+    // Two unknowns need two points: one gives a fit that is no number.
+    if (settings.points < 2) {
+        LogError(id, "Request FT points %d lower than lower limit 2", settings.points);
+        Refuse1002(pointsKey, std::to_string(settings.points));
+    }
+    auto points = std::make_unique<CoTmsPhasePoints>(cooling, settings.points, settings.minStep);
+
+    // The heaters go off on every way out of the cycle (a failure, the operator's stop); the
+    // failure that ended it stays the item's, a failed switch-off on the way is only logged.
+    struct HeatersOffOnExit {
+        CLteMmTmsClass& item;
+        bool armed = true;
+        ~HeatersOffOnExit() {
+            if (!armed) {
+                return;
+            }
+            const CQuorErrorStatus failure = item.ItemStatus();
+            try {
+                if (item.m_heaterTxOn) {
+                    item.StopHeaterTx(item.ItemHandleId());
+                }
+            } catch (...) {
+                item.m_heaterTxOn = false;
+            }
+            try {
+                if (item.m_pmicHeaterOnNow) {
+                    item.PmicHeater(0);
+                }
+            } catch (...) {
+                LogError(item.ItemHandleId(), "Turn off PMIC heater control fail!");
+                item.m_pmicHeaterOnNow = false;
+            }
+            item.ItemStatus() = failure;
+        }
+    } heatersOff{*this};
+
+    if (m_legacyTmsConfig) {
+        float ratio = 0.0f;
+        const double temperature = QueryCrystalTemperature(&ratio);
+        CheckWindow(temperature);
+        points->Keep(temperature, ratio, static_cast<float>(MeasureFrequencyError(tone)));
+    }
+    if (m_pmicHeaterEnabled && !cooling) {
+        PmicHeater(m_pmicHeaterLevel);
+    }
+    uint32_t buffer = settings.timeBufferMs;
+    double elapsed = 0.0;
+    // The transmission heats in a heating cycle, except where the legacy form lets the PMIC
+    // heater do it alone.
+    const bool txHeating =
+        m_paHeaterEnabled && !cooling && !(m_pmicHeaterEnabled && m_legacyTmsConfig);
+    while (durationMs > 0.0 && !points->Complete()) {
+        // A cycle lasts up to its configured duration: the operator's stop ends it.
+        Owner().CheckIfUserTerminate();
+        if (txHeating) {
+            StartHeaterTx(m_generation);
+        }
+        if (buffer > 0) {
+            PauseMilliseconds(buffer);
+            buffer = 0;
+            if (m_heaterTxOn) {
+                StopHeaterTx(id);
+            }
+            continue;
+        }
+        PauseMilliseconds(settings.monitorPeriodMs);
+        elapsed += settings.monitorPeriodMs;
+        if (m_heaterTxOn) {
+            StopHeaterTx(id);
+        }
+        float ratio = 0.0f;
+        const double temperature = QueryCrystalTemperature(&ratio);
+        CheckWindow(temperature);
+        if (points->Accepts(temperature)) {
+            points->Keep(temperature, ratio, static_cast<float>(MeasureFrequencyError(tone)));
+        }
+        if (!(elapsed < durationMs)) {
+            break;
+        }
+    }
+    heatersOff.armed = false;
+    if (m_pmicHeaterOnNow) {
+        PmicHeater(0);
+    }
+    if (!points->Complete()) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "Expected to collected %d FT points but only collected %d points !!",
+                      settings.points, points->Collected());
+        Fail(4000, text, text);
+    }
+    return points;
+}
+
+double CLteMmTmsClass::QueryCrystalTemperature(float* ratioOut) {
+    const uint32_t id = ItemHandleId();
+    S_MMRF_UE_CAPABILITY mmrf{};
+    if (GpsCoClockCapabilityOf(*Owner().GetMmrfUeCapability(&mmrf)).degreeMode) {
+        unsigned char request = 0;
+        MMRfCoTmsDegreeCnf confirm{};
+        Calls()
+            .WithFailureLine(id, "QUOR_MMRf_QueryCoTmsDegree_r Error")
+            .QUOR_MMRf_QueryCoTmsDegree_r(static_cast<int>(id), kCommandTimeoutMs, &request,
+                                          &confirm);
+        const double temperature = confirm.degreeX1024 / 1024.0;
+        Log(id, "AUXADC value = %u, equal to %f degree Celcius, degree Celcius query from L1",
+            confirm.auxAdc, temperature);
+        return temperature;
+    }
+    unsigned int auxAdc = 0;
+    Calls().QUOR_ERf_QueryTempAuxAdc_r(static_cast<int>(id), kCommandTimeoutMs, &auxAdc);
+    const auto reading = ConvertAuxAdcToDegree(auxAdc);
+    // A reading of 0 or of the full scale is no temperature; a NaN would pass every window.
+    if (!reading) {
+        Fail(4005,
+             "CLteMmTmsClass::QueryCrystalTemperature() AUXADC " + std::to_string(auxAdc) +
+                 " is no temperature",
+             ErrorDetailCommand("QUOR_ERf_QueryTempAuxAdc_r", static_cast<int>(auxAdc)));
+    }
+    *ratioOut = reading->ratio;
+    Log(id, "AUXADC value = %u, equal to %f degree Celcius", auxAdc, reading->temperatureC);
+    return reading->temperatureC;
+}
+
+double CLteMmTmsClass::MeasureFrequencyError(const ErfAfcSingleToneRequest& tone) {
+    const uint32_t id = ItemHandleId();
+    Calls().VANTIX_LTE_AFC_Initiate_r(static_cast<int>(id));
+    double errorHz = 0.0;
+    try {
+        Calls().QUOR_ERf_AfcSingleToneTx_r(static_cast<int>(id), &tone, kCommandTimeoutMs);
+        Calls().VANTIX_LTE_AFC_FetchResult_r(static_cast<int>(id), &errorHz);
+    } catch (...) {
+        // The LTE test mode stops also when the measurement fails; that stop's own failure
+        // is only logged, the measurement's stays the item's.
+        { CQUORCalLibTargetLteRfStopHelper stop(id); }
+        throw;
+    }
+    // A tone that does not stop would still be on air at the next reading.
+    Calls().QUOR_ERf_StopTestMode_r(static_cast<int>(id), kStopTimeoutMs);
+    return errorHz / (GetAfcFrequency() / 10.0);
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,611 @@
+// The LTE co-TMS item on the bench. The phone's crystal follows the co-clock law of its truth
+// record, ppm(T) = C0 + C1 (T - T0) + C2 (T - T0)^2 + C3 (T - T0)^3; its temperature the
+// bench's thermal model: from the 25-degree chamber towards 45 degrees with a time constant
+// of 20 s while a heater runs, back to the chamber otherwise, on the bench clock that the
+// item's pauses move on (the test skips the real waits). T0 is in the phone's capability, C2
+// and C3 in its co-TMS data. Expected coefficients come from the truth record and the
+// configuration only.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/portable/platform_time.h"
+#include "items/base/wcdma/wcdma_capability_interface.h"
+#include "items/lte/lte_mm_tms_class.h"
+#include "lte_item_test_support.h"
+#include "quorsim/co_clock.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using mmrf_testing::Capable;
+
+constexpr size_t kMmrfItemCoTmsData = 24;  // bit 0: co-TMS data
+constexpr size_t kMmrfItemCoTmsCal = 25;   // bits 2-9 version, bits 10-25 T0 x 1024
+constexpr size_t kMmrfItemTmsDegree = 58;  // bit 0 valid, bit 1 degrees readable
+constexpr uint16_t kAfcBand = 5;
+constexpr uint16_t kHeaterBand = 7;
+constexpr uint16_t kNrBand = 1;
+constexpr double kUplinkMHz = 836.5;  // LTE_AFC_UL_FREQUENCY below
+constexpr double kCableDb = 4.5;
+
+void SkipPause(uint32_t milliseconds) {
+    quorsim::co_clock::AdvanceClock(milliseconds);
+}
+
+// The operator presses stop during the first pause.
+int32_t g_stopFlag = 0;
+void StopDuringPause(uint32_t milliseconds) {
+    quorsim::co_clock::AdvanceClock(milliseconds);
+    g_stopFlag = 0x9876;
+}
+
+class LteMmTmsTest : public lte_testing::LteItemTest {
+  protected:
+    void SetUp() override {
+        LteItemTest::SetUp();
+        previousPause_ = SetPauseHandler(&SkipPause);
+        UseCormPhone();
+        Phone().lteTables.bands = {MmrfBandRecord{kAfcBand, 0, 0},
+                                   MmrfBandRecord{kHeaterBand, 0, 0}};
+        Phone().lteTables.txRoutes = {MmrfTxRouteRecord{kAfcBand, 12, 0, 0, {}},
+                                      MmrfTxRouteRecord{kHeaterBand, 17, 0, 0, {}}};
+        Phone().nrTables.bands = {MmrfBandRecord{kNrBand, 0, 0}};
+        Phone().nrTables.txRoutes = {MmrfTxRouteRecord{kNrBand, 30, 0, 0, {}}};
+        Phone().mmrf.items[kMmrfItemRatmapSupportWm] = Capable(0x30 | 0x40);
+        Phone().mmrf.items[kMmrfItemTmsDegree] = 0x3;
+        UseCables();
+        // A crystal that holds its frequency at every AFC DAC and CAP ID: what the
+        // instrument sees is the co-clock law alone.
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.crystal = quorsim::CrystalTruth{};
+        truth.crystal.offsetPpb = 0.0;
+        truth.crystal.ppbPerDacStep = 0.0;
+        truth.crystal.cubicPpb = 0.0;
+        truth.crystal.ppbPerCapIdStep = 0.0;
+        truth.crystal.ppbPerCapIdStep3 = 0.0;
+        truth.crystal.tempC1PpbPerC = 0.0;
+        truth.crystal.tempC2PpbPerC2 = 0.0;
+        truth.crystal.tempC3PpbPerC3 = 0.0;
+        truth.thermal.chamberC = 25.0;
+        truth.thermal.selfHeatingC = 0.0;
+        quorsim::truth::Set(Id(), truth);
+        law_ = quorsim::CoClockTruth{};
+        law_.enabled = true;
+        law_.c0Ppm = 1.2;
+        law_.c1PpmPerC = -0.25;
+        law_.c2PpmPerC2 = 0.0004;
+        law_.c3PpmPerC3 = 0.0000985;
+        law_.t0C = 30.5;
+        law_.hotC = 45.0;
+        law_.tauS = 20.0;
+        version_ = 4;
+        ApplyLaw();
+        UseCfg(Cfg({}));
+    }
+    void TearDown() override {
+        SetPauseHandler(previousPause_);
+        LteItemTest::TearDown();
+    }
+
+    void ApplyLaw() {
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.coClock = law_;
+        quorsim::truth::Set(Id(), truth);
+        UseCoTmsData(version_);
+    }
+    void SetChamber(double celsius) {
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.thermal.chamberC = celsius;
+        quorsim::truth::Set(Id(), truth);
+    }
+    // Co-TMS data of a version, T0 in the capability, and the law's C2 and C3 in the phone.
+    void UseCoTmsData(uint32_t version) {
+        version_ = version;
+        Phone().mmrf.items[kMmrfItemCoTmsData] = 1;
+        Phone().mmrf.items[kMmrfItemCoTmsCal] =
+            version << 2 | static_cast<uint32_t>(law_.t0C * 1024.0) << 10;
+        const int32_t fixed[4] = {0, 0, static_cast<int32_t>(law_.c2PpmPerC2 * 2147483648.0),
+                                  static_cast<int32_t>(law_.c3PpmPerC3 * 2147483648.0)};
+        quorsim::co_clock::SetCoTmsData(Id(), fixed);
+    }
+    // The AFC band reaches instrument port 3 through a lossy cable that the library's tables
+    // compensate.
+    void UseCables() {
+        quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, kAfcBand, RF_PORT_TYPE_TX, 0);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, kAfcBand, 0, RF_PORT_TYPE_TX, 3);
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kAfcBand, 0,
+                                    quorsim::ports::kEveryCarkit,
+                                    {{0, kCableDb}, {600000, kCableDb}});
+        quorsim::rf::SetTrueLoss(Id(), 3, 0, {{0, kCableDb}, {600000, kCableDb}});
+    }
+    // The run's CFG: the defaults below with the given keys of "GPS COClock calibration"
+    // replaced, added or (value "-") left out.
+    static std::string Cfg(const std::map<std::string, std::string>& keys) {
+        std::map<std::string, std::string> all = {
+            {"TMS_MODE", "0"},
+            {"PA_HEATER_ON", "Y"},
+            {"TX_PA_TX_TYPE", "4"},
+            {"TX_PA_Band", "7"},
+            // The cooling cycle ends about 0.6 degree above the first heating point.
+            {"MAX_START_END_TEMP_DIFF", "1"},
+        };
+        for (const auto& [key, value] : keys) {
+            all[key] = value;
+        }
+        std::string text =
+            "[LTE AFC table]\nLTE_AFC_BAND=BAND5\nLTE_AFC_UL_FREQUENCY=8365\n"
+            "LTE_AFC_P_UL=10\n[GPS COClock calibration]\n";
+        for (const auto& [key, value] : all) {
+            if (value != "-") {
+                text += key + "=" + value + "\n";
+            }
+        }
+        return text;
+    }
+
+    uint32_t Run() {
+        CLteMmTmsClass item(Handle(), id_);
+        const uint32_t result = item.RunCalibration(false);
+        code_ = item.ErrorStatus().GetCode();
+        detail_ = item.ErrorStatus().GetDetail();
+        fitted_[0] = item.FinalC0();
+        fitted_[1] = item.FinalC1();
+        heat_[0] = item.HeatC0();
+        heat_[1] = item.HeatC1();
+        cool_[0] = item.CoolC0();
+        cool_[1] = item.CoolC1();
+        if (item.LastCycle() != nullptr) {
+            lastTemperatures_.assign(item.LastCycle()->Temperatures().begin(),
+                                     item.LastCycle()->Temperatures().end());
+        }
+        return result;
+    }
+    // The fields of every journal entry of a function, in order.
+    std::vector<std::string> FieldsOf(const char* function) {
+        std::vector<std::string> fields;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == function) {
+                fields.push_back(entry.fields);
+            }
+        }
+        return fields;
+    }
+    void ExpectHeatersOff() {
+        EXPECT_EQ(quorsim::co_clock::PmicHeaterLevel(Id()), 0);
+        EXPECT_FALSE(quorsim::co_clock::HeatingTransmission(Id()));
+    }
+
+    PauseHandler previousPause_ = nullptr;
+    quorsim::CoClockTruth law_;
+    uint32_t version_ = 4;
+    int32_t code_ = 0;
+    std::string detail_;
+    float fitted_[2] = {0.0f, 0.0f};
+    float heat_[2] = {0.0f, 0.0f};
+    float cool_[2] = {0.0f, 0.0f};
+    std::vector<float> lastTemperatures_;
+};
+
+// From 25 degrees towards 45 with the LTE PA heater on band 7: two heating points give the
+// truth's C0 and C1, written to "GPS COClock Coefficients" and as the 32-byte V3 record
+// (floats, then C0 x 2^28, C1 x 2^30, C2 and C3 x 2^31). Also with noise on the instrument,
+// on the compensated lossy cable, and with the PMIC heater instead of the transmission.
+TEST_F(LteMmTmsTest, HeatingFitsTheTruthsC0AndC1AndWritesTheRecord) {
+    struct Case {
+        const char* name;
+        double noiseHz;
+        std::map<std::string, std::string> keys;
+    };
+    const Case cases[] = {
+        {"LTE PA heater, lossy compensated cable", 0.0, {}},
+        {"LTE PA heater, noisy", 0.2, {}},
+        {"PMIC heater", 0.0, {{"PA_HEATER_ON", "N"}, {"PMIC_HEATER_ON", "Y"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        UseCfg(Cfg(c.keys));
+        quorsim::NoiseSigma noise;
+        noise.frequencyHz = c.noiseHz;
+        quorsim::rf::SetNoise(noise);
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        const std::vector<double> reported = quorsim::co_clock::ReportedTemperaturesC(Id());
+        ASSERT_EQ(reported.size(), 2u);
+        EXPECT_GT(reported[0], 25.0) << "measured after the first monitor period";
+        EXPECT_GE(reported[1] - reported[0], 0.8);
+        EXPECT_NEAR(fitted_[0], law_.c0Ppm, 0.01);
+        EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, 0.005);
+        const std::vector<float> floats = quorsim::co_clock::CoTmsDataFloats(Id());
+        const std::vector<int32_t> fixed = quorsim::co_clock::CoTmsData(Id());
+        ASSERT_EQ(floats.size(), 4u);
+        EXPECT_NEAR(floats[0], law_.c0Ppm, 0.01);
+        EXPECT_NEAR(floats[1], law_.c1PpmPerC, 0.005);
+        EXPECT_NEAR(floats[2], law_.c2PpmPerC2, 1e-9);
+        EXPECT_NEAR(floats[3], law_.c3PpmPerC3, 1e-9);
+        EXPECT_EQ(fixed[0], static_cast<int32_t>(std::trunc(double{floats[0]} * 268435456.0)));
+        EXPECT_EQ(fixed[1], static_cast<int32_t>(std::trunc(double{floats[1]} * 1073741824.0)));
+        EXPECT_EQ(fixed[2], static_cast<int32_t>(std::trunc(law_.c2PpmPerC2 * 2147483648.0)));
+        EXPECT_EQ(fixed[3], static_cast<int32_t>(std::trunc(law_.c3PpmPerC3 * 2147483648.0)));
+        EXPECT_NEAR(CalibrationData().ReadFloat("GPS COClock Coefficients", "C0", 99.0), law_.c0Ppm,
+                    0.01);
+        EXPECT_NEAR(CalibrationData().ReadFloat("GPS COClock Coefficients", "C1", 99.0),
+                    law_.c1PpmPerC, 0.005);
+        ExpectHeatersOff();
+        const bool pa =
+            c.keys.empty() || c.keys.count("PA_HEATER_ON") == 0 || c.keys.at("PA_HEATER_ON") == "Y";
+        EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r") > 0, pa);
+        EXPECT_EQ(Sent("QUOR_MMRf_HeaterControl_r"), pa ? 0u : 2u) << "on, then off";
+    }
+}
+
+// The PA heater's LTE request of generation 5: the heater band's own uplink centre and Tx
+// route, its power x 256; every transmission stopped before its point is measured.
+TEST_F(LteMmTmsTest, TheLtePaHeaterTransmitsOnItsBandAndStopsBeforeEachPoint) {
+    UseCfg(Cfg({{"TX_PA_POWER(dBm)", "21.5"}}));
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::vector<std::string> pusch = FieldsOf("QUOR_ERf_TxPusch_V5_r");
+    ASSERT_EQ(pusch.size(), 2u);
+    // Band 7 uplink 2500 to 2570 MHz: the centre 25350 in 100 kHz; 21.5 dBm is 5504.
+    EXPECT_NE(pusch[0].find("band=7 "), std::string::npos) << pusch[0];
+    EXPECT_NE(pusch[0].find("ulFrequency=25350 "), std::string::npos) << pusch[0];
+    EXPECT_NE(pusch[0].find("power=5504 "), std::string::npos) << pusch[0];
+    EXPECT_NE(pusch[0].find("route=17"), std::string::npos) << pusch[0];
+    // Every transmission is followed by a stop before the next temperature reading.
+    int on = 0;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        if (entry.function == "QUOR_ERf_TxPusch_V5_r") {
+            ++on;
+        } else if (entry.function == "QUOR_ERf_StopTestMode_r") {
+            on = 0;
+        } else if (entry.function == "QUOR_MMRf_QueryCoTmsDegree_r" ||
+                   entry.function == "QUOR_ERf_AfcSingleToneTx_r") {
+            EXPECT_EQ(on, 0) << entry.function << " while the heater transmits";
+        }
+    }
+}
+
+// The crystal check: heating, then cooling; the cooling points are kept coolest first, the
+// hysteresis check passes on the truth, and a crystal that runs 0.1 ppm higher on its way
+// down fails "Frequency different".
+TEST_F(LteMmTmsTest, CrystalCheckKeepsCoolingPointsCoolestFirstAndJudgesTheHysteresis) {
+    UseCfg(Cfg({{"CRYSTAL_CHECK", "1"}}));
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::vector<double> reported = quorsim::co_clock::ReportedTemperaturesC(Id());
+    ASSERT_GE(reported.size(), 4u);
+    // The last two recorded points are the cooling cycle's, in the arrays coolest first.
+    ASSERT_GE(lastTemperatures_.size(), 2u);
+    EXPECT_LT(lastTemperatures_[0], lastTemperatures_[1]);
+    EXPECT_NEAR(lastTemperatures_[0], reported.back(), 1e-4) << "the last measured is the coolest";
+    EXPECT_NEAR(heat_[0], law_.c0Ppm, 0.01);
+    EXPECT_NEAR(heat_[1], law_.c1PpmPerC, 0.005);
+    EXPECT_NEAR(cool_[0], law_.c0Ppm, 0.01);
+    EXPECT_NEAR(cool_[1], law_.c1PpmPerC, 0.005);
+    ExpectHeatersOff();
+
+    // The first wait lets the phone leave the heating curve before the first cooling point.
+    TearDown();
+    SetUp();
+    UseCfg(Cfg({{"CRYSTAL_CHECK", "1"}, {"COOLING_DROP_TIME_BUFFER", "2000"}}));
+    law_.hysteresisPpm = 0.1;
+    ApplyLaw();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4000);
+    EXPECT_EQ(detail_.rfind("Frequency different", 0), 0u) << detail_;
+    ExpectHeatersOff();
+}
+
+// The cycle's failures: 13 points (1002, nothing heated), no time (4000 with the counts), a
+// phone beyond 40 degrees (3000), a unit-test result outside the C1 limits (4000 "C1"); the
+// heaters are off afterwards and nothing is written.
+TEST_F(LteMmTmsTest, CycleFailuresEndWithTheHeatersOffAndNothingWritten) {
+    struct Case {
+        const char* name;
+        double chamberC;
+        std::map<std::string, std::string> keys;
+        int32_t code;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"13 points", 25.0, {{"HEATING_FREQ_TEMP_POINT", "13"}}, 1002, nullptr},
+        {"1 point", 25.0, {{"HEATING_FREQ_TEMP_POINT", "1"}}, 1002, nullptr},
+        {"duration 0",
+         25.0,
+         {{"HEATING_TOTAL_DURATION", "0"}},
+         4000,
+         "Expected to collected 2 FT points but only collected 0 points !!"},
+        {"legacy, duration 0",
+         25.0,
+         {{"TMS_MODE", "-"}, {"Raise_Temperature_Timeout(ms)", "0"}},
+         4000,
+         "Expected to collected 2 FT points but only collected 1 points !!"},
+        {"beyond 40 degrees", 39.8, {}, 3000, "QUORCalibrationLibrary::CLteMmTmsClass::RaiseTemp"},
+        {"unit-test result", 25.0, {{"CO-TMS Unit test", "1"}}, 4000, "C1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        SetChamber(c.chamberC);
+        if (c.keys.count("TMS_MODE") != 0) {
+            UseCoTmsData(3);
+        }
+        UseCfg(Cfg(c.keys));
+        const int writes = quorsim::co_clock::CoTmsDataWrites(Id());
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, c.code) << detail_;
+        if (c.detail != nullptr) {
+            EXPECT_EQ(detail_, c.detail);
+        } else {
+            EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 0u);
+        }
+        ExpectHeatersOff();
+        EXPECT_EQ(quorsim::co_clock::CoTmsDataWrites(Id()), writes) << "nothing written";
+    }
+}
+
+// The configuration generation: without TMS_MODE the legacy procedure runs (its first point
+// before any heating, at the chamber); a co-TMS V4 phone needs TMS_MODE (1001), a V3 phone
+// refuses it (1002); TMS_MODE and CRYSTAL_CHECK other than 0 or 1 are refused.
+TEST_F(LteMmTmsTest, ConfigurationGenerationFollowsTheCoTmsVersion) {
+    UseCoTmsData(3);
+    UseCfg(Cfg({{"TMS_MODE", "-"}}));
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::vector<double> reported = quorsim::co_clock::ReportedTemperaturesC(Id());
+    ASSERT_EQ(reported.size(), 2u);
+    EXPECT_DOUBLE_EQ(reported[0], 25.0) << "the first point before heating";
+    EXPECT_NEAR(fitted_[0], law_.c0Ppm, 0.01);
+    EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, 0.005);
+    // V3 in the legacy form heats with the PMIC heater alone.
+    EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_MMRf_HeaterControl_r"), 2u);
+    ExpectHeatersOff();
+
+    struct Case {
+        const char* name;
+        uint32_t version;
+        std::map<std::string, std::string> keys;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"V4 without TMS_MODE", 4, {{"TMS_MODE", "-"}}, 1001},
+        {"V3 with TMS_MODE", 3, {}, 1002},
+        {"TMS_MODE 2", 4, {{"TMS_MODE", "2"}}, 1002},
+        {"CRYSTAL_CHECK 2", 4, {{"CRYSTAL_CHECK", "2"}}, 1002},
+        {"PMIC level 4", 4, {{"PMIC_HEATER_ON", "Y"}, {"PMIC_HEATER", "4"}}, 1002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        UseCoTmsData(c.version);
+        UseCfg(Cfg(c.keys));
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, c.code) << detail_;
+        EXPECT_EQ(Sent("QUOR_MMRf_HeaterControl_r"), 0u);
+    }
+}
+
+// A phone that keeps no co-TMS coefficients fits with C2 0, C3 9.85e-5 and T0 30.5 and gets
+// the LTE command with two zero words; the heater switches read an upper-case Y anywhere.
+TEST_F(LteMmTmsTest, APhoneWithoutCoefficientsGetsTheLteCommand) {
+    Phone().mmrf.items[kMmrfItemCoTmsData] = 0;
+    Phone().mmrf.items[kMmrfItemCoTmsCal] = 0;
+    law_.c2PpmPerC2 = 0.0;
+    law_.c3PpmPerC3 = 9.85e-5;
+    law_.t0C = 30.5;
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.coClock = law_;
+    quorsim::truth::Set(Id(), truth);
+    UseCfg(Cfg({{"PA_HEATER_ON", "Yes"}}));
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_NEAR(fitted_[0], law_.c0Ppm, 0.01);
+    EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, 0.005);
+    EXPECT_EQ(Sent("QUOR_ERf_SetCoTmsData_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetCoTmsDataV3_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_MMRf_GetCoTmsDataV3_r"), 0u);
+    const std::vector<float> floats = quorsim::co_clock::CoTmsDataFloats(Id());
+    ASSERT_EQ(floats.size(), 2u);
+    EXPECT_NEAR(floats[0], law_.c0Ppm, 0.01);
+    EXPECT_GT(Sent("QUOR_ERf_TxPusch_V5_r"), 0u) << "\"Yes\" switches the PA heater on";
+
+    // "y" leaves it off: no heater at all, the cycle runs out of time.
+    TearDown();
+    SetUp();
+    UseCfg(Cfg({{"PA_HEATER_ON", "y"}, {"HEATING_TOTAL_DURATION", "5000"}}));
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4000);
+    EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 0u);
+}
+
+// The other heater forms: GSM bursts on a band the phone has, none (and no error) on a band
+// whose capability bit is clear, 4004 for a GSM band index of 5; the NR PUSCH on n1.
+TEST_F(LteMmTmsTest, GsmAndNrHeatersAndTheirBandChecks) {
+    struct Case {
+        const char* name;
+        uint32_t gsmBands;
+        std::map<std::string, std::string> keys;
+        uint32_t result;
+        int32_t code;
+        const char* sent;
+    };
+    const Case cases[] = {
+        {"GSM 850",
+         0x1E,
+         {{"TX_PA_TX_TYPE", "2"}, {"TX_PA_Band", "1"}},
+         0,
+         0,
+         "QUOR_Rf_MultiSlot_TX_Ex1_r"},
+        {"GSM band bit clear",
+         0x1C,
+         {{"TX_PA_TX_TYPE", "2"}, {"TX_PA_Band", "1"}, {"HEATING_TOTAL_DURATION", "3000"}},
+         1,
+         4000,
+         nullptr},
+        {"GSM band 5", 0x3E, {{"TX_PA_TX_TYPE", "2"}, {"TX_PA_Band", "5"}}, 1, 4004, nullptr},
+        {"NR n1", 0, {{"TX_PA_TX_TYPE", "5"}, {"TX_PA_Band", "1"}}, 0, 0, "QUOR_NRf_TxPusch_V7_r"},
+        {"NR n3 not listed", 0, {{"TX_PA_TX_TYPE", "5"}, {"TX_PA_Band", "3"}}, 1, 4004, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Phone().gge.bandSupport = c.gsmBands;
+        UseCfg(Cfg(c.keys));
+        EXPECT_EQ(Run(), c.result) << code_ << " " << detail_;
+        if (c.result != 0) {
+            EXPECT_EQ(code_, c.code) << detail_;
+        }
+        if (c.sent != nullptr) {
+            EXPECT_EQ(Sent(c.sent), 2u);
+            EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, 0.005);
+        }
+        if (c.code == 4004) {
+            EXPECT_EQ(detail_, "Tx Band: " + c.keys.at("TX_PA_Band"));
+        }
+        EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 0u);
+        ExpectHeatersOff();
+    }
+}
+
+// Every phone command and instrument call of a good run with the PA and PMIC heaters and the
+// crystal check, failed on its own at its own occurrence, fails the run; the heaters end off
+// (the PMIC heater too when a command fails in the middle of the heating cycle).
+TEST_F(LteMmTmsTest, EachFailedCallFailsTheRunWithTheHeatersOff) {
+    UseCfg(Cfg({{"PMIC_HEATER_ON", "Y"}, {"CRYSTAL_CHECK", "1"}}));
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    std::vector<std::pair<std::string, unsigned int>> calls;
+    std::map<std::string, unsigned int> seen;
+    // The port handle's carkit lookups are queries whose refusal is an answer.
+    const std::set<std::string> answers = {"VANTIX_Common_IsCarkitMode_r",
+                                           "VANTIX_LTE_GetRfCarkit_r"};
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        if (answers.count(entry.function) == 0) {
+            calls.emplace_back(entry.function, ++seen[entry.function]);
+        }
+    }
+    ASSERT_GT(calls.size(), 20u);
+    EXPECT_EQ(seen["QUOR_MMRf_HeaterControl_r"], 2u);
+    for (const auto& [function, nth] : calls) {
+        SCOPED_TRACE(function + " #" + std::to_string(nth));
+        TearDown();
+        SetUp();
+        UseCfg(Cfg({{"PMIC_HEATER_ON", "Y"}, {"CRYSTAL_CHECK", "1"}}));
+        quorsim::FailureSpec spec;
+        spec.function = function;
+        spec.handle = Id();
+        spec.nthCall = nth;
+        quorsim::failures::Inject(spec);
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_NE(code_, 0);
+        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+        // Only a refused switch-off leaves the PMIC heater on.
+        if (!(function == "QUOR_MMRf_HeaterControl_r" && nth == 2)) {
+            ExpectHeatersOff();
+        }
+    }
+}
+
+// Generation 2 heats with the 80-byte PUSCH request: the heater band and its Tx route from
+// the generation-2 route rows, at the item's AFC frequency rather than the band's centre.
+TEST_F(LteMmTmsTest, GenerationTwoHeatsWithTheShortRequestAtTheAfcFrequency) {
+    SetGeneration(2);
+    PutU16(576 + 0, kAfcBand);
+    PutU16(576 + 2, kHeaterBand);
+    // Tx route rows of 132 bytes: the route count, the band at 2, the routes from 36.
+    Area()[704] = 1;
+    PutU16(704 + 2, kAfcBand);
+    PutU16(704 + 36, 12);
+    Area()[704 + 132] = 1;
+    PutU16(704 + 132 + 2, kHeaterBand);
+    PutU16(704 + 132 + 36, 17);
+    // Below generation 4 the instrument is given the band number minus one.
+    quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, kAfcBand - 1, RF_PORT_TYPE_TX, 0);
+    quorsim::ports::SetPort(quorsim::SimRat::kLte, kAfcBand - 1, 0, RF_PORT_TYPE_TX, 3);
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_NEAR(fitted_[0], law_.c0Ppm, 0.01);
+    EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, 0.005);
+    EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r"), 0u);
+    const std::vector<std::string> pusch = FieldsOf("QUOR_ERf_TxPusch_V2_r");
+    ASSERT_EQ(pusch.size(), 2u);
+    EXPECT_NE(pusch[0].find("band=7 duplex=1 ulFrequency=8365 power=5888 route=17"),
+              std::string::npos)
+        << pusch[0];
+    ExpectHeatersOff();
+}
+
+// The operator's stop ends a heating cycle with 6002 and both heaters off; a refused write of
+// the coefficients names the command that failed.
+TEST_F(LteMmTmsTest, TheStopEndsACycleWithTheHeatersOffAndAFailedWriteNamesItsCommand) {
+    UseCfg(Cfg({{"PMIC_HEATER_ON", "Y"}, {"HEATING_TOTAL_DURATION", "60000"}}));
+    law_.hotC = 25.0;  // never warmer: only the stop ends the cycle
+    ApplyLaw();
+    g_stopFlag = 0;
+    handle_->SetStopFlag(&g_stopFlag);
+    SetPauseHandler(&StopDuringPause);
+    const uint32_t result = Run();
+    SetPauseHandler(&SkipPause);
+    handle_->SetStopFlag(nullptr);
+    EXPECT_EQ(result, 1u);
+    EXPECT_EQ(code_, 6002);
+    EXPECT_EQ(Sent("QUOR_MMRf_HeaterControl_r"), 2u) << "switched on, then off";
+    EXPECT_EQ(quorsim::co_clock::ReportedTemperaturesC(Id()).size(), 1u);
+    ExpectHeatersOff();
+
+    TearDown();
+    SetUp();
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_MMRf_SetCoTmsDataV3_r";
+    spec.handle = Id();
+    quorsim::failures::Inject(spec);
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4001);
+    EXPECT_NE(detail_.find("QUOR_MMRf_SetCoTmsDataV3_r"), std::string::npos) << detail_;
+}
+
+// The WCDMA heater of generation 5: the V7 DPCH request at the centre of the band's uplink
+// UARFCNs with its power in whole dBm, the phone's fixed gain and CAP ID set first; stopped by
+// the WCDMA test stop before every point. A band the phone lacks, 0 or above 32 is 4004.
+TEST_F(LteMmTmsTest, TheWcdmaHeaterAndItsBandCheck) {
+    Phone().wcdma.bandSupport = 1u << 0;  // band 1
+    Phone().wcdma.capability = 1u << 5;   // the CAP ID command
+    Phone().wcdma.calibrationItems[kWcdmaCalItemApcExtend] = 1;
+    UseCfg(Cfg({{"TX_PA_TX_TYPE", "3"}, {"TX_PA_Band", "1"}, {"TX_PA_POWER(dBm)", "22.7"}}));
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_NEAR(fitted_[0], law_.c0Ppm, 0.01);
+    EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, 0.005);
+    const std::vector<std::string> dpch = FieldsOf("QUOR_3Grf_TxDpchV7_r");
+    ASSERT_EQ(dpch.size(), 2u);
+    // Band 1 uplink UARFCNs 9612 to 9888.
+    EXPECT_NE(dpch[0].find("band=1 uarfcn=9750 power=22 "), std::string::npos) << dpch[0];
+    EXPECT_EQ(Sent("QUOR_3Grf_TxDpchFixGain_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_3Grf_SetCapId_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_3Grf_TestStop_r"), 2u);
+    ExpectHeatersOff();
+
+    for (const char* band : {"2", "0", "33"}) {
+        SCOPED_TRACE(band);
+        TearDown();
+        SetUp();
+        Phone().wcdma.bandSupport = 1u << 0;
+        UseCfg(Cfg({{"TX_PA_TX_TYPE", "3"}, {"TX_PA_Band", band}}));
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4004);
+        EXPECT_EQ(detail_, std::string("Tx Band: ") + band);
+        EXPECT_EQ(Sent("QUOR_3Grf_TxDpchV7_r"), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
