@@ -399,19 +399,21 @@ TEST_F(LteFlowTest, TheLinearisationStepsFollowApcTheCapabilityAndTheBypassKeys)
         uint32_t cim3Ratmap;
         uint32_t etRatmap;
         const char* cfg;
-        const char* item;  // the class the steps reach, "" for none: run when it is built,
-                           // else refused with 4004
+        const char* item;       // the class the steps reach, "" for none: run when it is built,
+                                // else refused with 4004
+        const char* then = "";  // a built class that runs after it, "" for none
     };
-    const std::set<std::string> built = {"CLteEtmClass", "CLteCim3Class", "CLteEtV5Class"};
+    const std::set<std::string> built = {"CLteEtmClass", "CLteCim3Class", "CLteEtV5Class",
+                                         "CLteDpdPaClass", "CLteDpdClass"};
     const Case cases[] = {
         {"nothing capable", 0, 0, 0, 0, 0, "", ""},
         {"ETM by the ET ratmap", 0, 0, 0, 0, Capable(kLteLowBit), "", "CLteEtmClass"},
         {"ETM bypassed", 0, 0, 0, 0, Capable(kLteLowBit), "[LTE ETM]\nBypass ETM Calibration = 1\n",
          ""},
         {"DPD PA and DPD by the DPD ratmap, no DPD band", 0, Capable(0), Capable(kLteHighBit), 0, 0,
-         "", ""},
+         "", "CLteDpdPaClass", "CLteDpdClass"},
         {"DPD after a bypassed DPD PA", 0, 0, Capable(kLteHighBit), 0, 0,
-         "[LTE DPD]\nBYPASS_DPD_PA_CALIBRATION = 1\n", ""},
+         "[LTE DPD]\nBYPASS_DPD_PA_CALIBRATION = 1\n", "CLteDpdClass"},
         {"CIM3 alone", 0, 0, 0, Capable(kLteLowBit), 0,
          "[LTE DPD]\nBYPASS_DPD_PA_CALIBRATION = 1\n", "CLteCim3Class"},
         {"no LTE bit in either ratmap", 0, Capable(0), Capable(0x1), Capable(0x2), 0, "", ""},
@@ -446,7 +448,11 @@ TEST_F(LteFlowTest, TheLinearisationStepsFollowApcTheCapabilityAndTheBypassKeys)
             EXPECT_TRUE(ItemsStarted().empty());
         } else if (built.count(c.item) != 0) {
             EXPECT_EQ(thrown.first, 0) << thrown.second;
-            EXPECT_EQ(ItemsStarted(), std::vector<std::string>{c.item});
+            std::vector<std::string> started{c.item};
+            if (*c.then != '\0') {
+                started.push_back(c.then);
+            }
+            EXPECT_EQ(ItemsStarted(), started);
         } else {
             EXPECT_EQ(thrown, std::make_pair(int32_t{4004}, NotBuilt(c.item)));
         }
