@@ -231,7 +231,7 @@ void CC2kAgcClassQuassa::ParseRecords(TIniFile& ini, uint32_t bandClass, uint32_
                                      record.channel);
         const std::vector<int32_t> temperatures = reader.IntegerList(
             InSection(rows::kTemperatures, section.c_str()), nullptr, kC2kQuassaTemperatureCount);
-        for (size_t t = 0; t < temperatures.size(); ++t) {
+        for (size_t t = 0; t < temperatures.size() && t < kC2kQuassaTemperatureCount; ++t) {
             record.temperatureC[t] = static_cast<int8_t>(temperatures[t]);
         }
         for (uint32_t t = 0; t < kC2kQuassaTemperatureCount; ++t) {

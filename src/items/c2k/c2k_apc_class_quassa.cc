@@ -161,7 +161,7 @@ void CC2kApcClassQuassa::ParseCompensationSection(TIniFile& file, uint32_t bandC
                                  pa.maxChannel);
     const std::vector<int32_t> temperatures = reader.IntegerList(
         InSection(mmc2k_rx_rows::kTemperatures, name), nullptr, kC2kTxTemperatureCount);
-    for (size_t t = 0; t < temperatures.size(); ++t) {
+    for (size_t t = 0; t < temperatures.size() && t < kC2kTxTemperatureCount; ++t) {
         pa.temperatureC[t] = static_cast<int8_t>(temperatures[t]);
     }
     detector = pa;
