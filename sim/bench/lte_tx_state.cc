@@ -142,6 +142,26 @@ std::int16_t LteDetectorReport(const LteTone& tone) {
     return static_cast<std::int16_t>(std::fmin(std::fmax(report, -32768.0), 32767.0));
 }
 
+bool StartLteTone(int handle, int band, std::uint16_t ulFrequency, int paMode, double powerDbm) {
+    const auto tone = LteToneOf(handle, band, ulFrequency, paMode, powerDbm);
+    if (!tone) {
+        return false;
+    }
+    LteTxState::Instance().Phones().Update(handle, [&](LteTxPhone& phone) { phone.tone = *tone; });
+    SimulatedPhone* phone = Bench::Instance().Phone(handle);
+    PhoneRfState state = phone->Rf();
+    state.rat = SimRat::kLte;
+    state.band = band;
+    state.channel = ulFrequency;
+    state.frequencyMHz = ulFrequency / 10.0;
+    state.transmitting = true;
+    TxCommand command;
+    command.targetDbm = tone->outputDbm;
+    state.slots = {command};
+    phone->SetRf(state);
+    return true;
+}
+
 namespace lte_tx {
 
 std::optional<MmrfTxRouteTruth> TxRoute(int handle, int band, std::uint16_t ulFrequency) {

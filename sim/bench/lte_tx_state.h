@@ -62,5 +62,9 @@ std::optional<LteTone> LteFhcToneOf(int handle, int band, std::uint16_t ulFreque
                                     int level, std::uint16_t paGain, double powerDbm);
 // What the detector reports of a tone, 1/32 dB.
 std::int16_t LteDetectorReport(const LteTone& tone);
+// Starts the single tone of a request on the phone: the tone held for the detector and the
+// instrument's reading, the phone's RF state transmitting on the band. No tone for a request
+// the phone cannot send: false, and nothing changes.
+bool StartLteTone(int handle, int band, std::uint16_t ulFrequency, int paMode, double powerDbm);
 
 }  // namespace quorsim

@@ -162,24 +162,10 @@ QUOR_RESULT QUOR_ERf_TpcSingleToneTx_V2_r(int handleId, unsigned int timeoutMs,
     if (request == nullptr || request->one != 1 || request->six != 6 || request->two != 2) {
         return quorsim::kQuorInvalidArgument;
     }
-    const auto tone = quorsim::LteToneOf(handleId, request->band, request->frequency, 0,
-                                         request->powerQ8 / 256.0);
-    if (!tone) {
+    if (!quorsim::StartLteTone(handleId, request->band, request->frequency, 0,
+                               request->powerQ8 / 256.0)) {
         return quorsim::kQuorInvalidArgument;
     }
-    quorsim::LteTxState::Instance().Phones().Update(
-        handleId, [&](quorsim::LteTxPhone& phone) { phone.tone = *tone; });
-    quorsim::SimulatedPhone* phone = bench.Phone(handleId);
-    quorsim::PhoneRfState state = phone->Rf();
-    state.rat = quorsim::SimRat::kLte;
-    state.band = request->band;
-    state.channel = request->frequency;
-    state.frequencyMHz = request->frequency / 10.0;
-    state.transmitting = true;
-    quorsim::TxCommand command;
-    command.targetDbm = tone->outputDbm;
-    state.slots = {command};
-    phone->SetRf(state);
     return quorsim::kQuorOk;
 }
 

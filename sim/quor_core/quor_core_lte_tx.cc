@@ -113,24 +113,10 @@ QUOR_RESULT QUOR_ERf_ApcSingleToneTx_r(int handleId, const LteApcSingleToneReque
     if (request == nullptr || request->enable == 0) {
         return quorsim::kQuorInvalidArgument;
     }
-    const auto tone = quorsim::LteToneOf(handleId, request->band, request->ulFrequency,
-                                         request->paMode, request->powerQ8 / 256.0);
-    if (!tone) {
+    if (!quorsim::StartLteTone(handleId, request->band, request->ulFrequency, request->paMode,
+                               request->powerQ8 / 256.0)) {
         return quorsim::kQuorInvalidArgument;
     }
-    quorsim::LteTxState::Instance().Phones().Update(
-        handleId, [&](quorsim::LteTxPhone& phone) { phone.tone = *tone; });
-    quorsim::SimulatedPhone* phone = bench.Phone(handleId);
-    quorsim::PhoneRfState state = phone->Rf();
-    state.rat = quorsim::SimRat::kLte;
-    state.band = request->band;
-    state.channel = request->ulFrequency;
-    state.frequencyMHz = request->ulFrequency / 10.0;
-    state.transmitting = true;
-    quorsim::TxCommand command;
-    command.targetDbm = tone->outputDbm;
-    state.slots = {command};
-    phone->SetRf(state);
     return quorsim::kQuorOk;
 }
 
