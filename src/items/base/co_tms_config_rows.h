@@ -158,5 +158,30 @@ inline constexpr const ConfigRow* kNumberRows[] = {
 
 // clang-format on
 
+// The settings of one heating or cooling cycle.
+struct PhaseSettings {
+    uint32_t periodMs = 1000;
+    double durationMs = 15000.0;
+    uint32_t bufferMs = 0;
+    uint16_t points = 2;
+    double step = 0.8;
+};
+
+// The heating and cooling cycles of the current configuration form, read in the order the
+// file form gives them (the first key out of range is the one reported).
+inline void ReadPhaseSettings(ConfigReader& reader, PhaseSettings& heating,
+                              PhaseSettings& cooling) {
+    heating.periodMs = static_cast<uint32_t>(reader.Integer(kHeatingPeriod));
+    heating.durationMs = reader.Real(kHeatingDuration);
+    heating.bufferMs = static_cast<uint32_t>(reader.Integer(kHeatingBuffer));
+    heating.points = static_cast<uint16_t>(reader.Integer(kHeatingPoints));
+    cooling.step = reader.Real(kCoolingStep);
+    cooling.periodMs = static_cast<uint32_t>(reader.Integer(kCoolingPeriod));
+    cooling.durationMs = reader.Real(kCoolingDuration);
+    cooling.bufferMs = static_cast<uint32_t>(reader.Integer(kCoolingBuffer));
+    cooling.points = static_cast<uint16_t>(reader.Integer(kCoolingPoints));
+    heating.step = reader.Real(kHeatingStep);
+}
+
 }  // namespace co_tms_rows
 }  // namespace QUORCalibrationLibrary

@@ -151,17 +151,16 @@ void CLteMmTmsClass::ParseTmsSettings() {
         throw ItemStatus();
     }
     if (m_legacyTmsConfig) {
-        m_heating.timeBufferMs = 0;
+        m_heating.bufferMs = 0;
         m_heating.points = 2;
         m_maxTmsTempLimit = 40;
         m_minTmsTempLimit = 20;
         m_tmsMode = 0;
         m_crystalCheck = 0;
         m_pmicHeaterLevel = static_cast<uint8_t>(reader.Integer(rows::kLegacyPmicLevel));
-        m_heating.monitorPeriodMs =
-            static_cast<uint32_t>(reader.Integer(rows::kLegacyHeatingPeriod));
+        m_heating.periodMs = static_cast<uint32_t>(reader.Integer(rows::kLegacyHeatingPeriod));
         m_heating.durationMs = reader.Real(rows::kLegacyHeatingDuration);
-        m_heating.minStep = reader.Real(rows::kLegacyHeatingStep, nullptr, version < 3 ? 0.2 : 0.8);
+        m_heating.step = reader.Real(rows::kLegacyHeatingStep, nullptr, version < 3 ? 0.2 : 0.8);
         return;
     }
     m_minTmsTempLimit = reader.Integer(rows::kMinTemperature);
@@ -192,16 +191,7 @@ void CLteMmTmsClass::ParseTmsSettings() {
                  m_crystalCheck);
         Refuse1002("CRYSTAL_CHECK", std::to_string(m_crystalCheck));
     }
-    m_heating.monitorPeriodMs = static_cast<uint32_t>(reader.Integer(rows::kHeatingPeriod));
-    m_heating.durationMs = reader.Real(rows::kHeatingDuration);
-    m_heating.timeBufferMs = static_cast<uint32_t>(reader.Integer(rows::kHeatingBuffer));
-    m_heating.points = static_cast<uint16_t>(reader.Integer(rows::kHeatingPoints));
-    m_cooling.minStep = reader.Real(rows::kCoolingStep);
-    m_cooling.monitorPeriodMs = static_cast<uint32_t>(reader.Integer(rows::kCoolingPeriod));
-    m_cooling.durationMs = reader.Real(rows::kCoolingDuration);
-    m_cooling.timeBufferMs = static_cast<uint32_t>(reader.Integer(rows::kCoolingBuffer));
-    m_cooling.points = static_cast<uint16_t>(reader.Integer(rows::kCoolingPoints));
-    m_heating.minStep = reader.Real(rows::kHeatingStep);
+    rows::ReadPhaseSettings(reader, m_heating, m_cooling);
     m_maxStartEndTempDiff = reader.Real(rows::kMaxStartEndDifference);
     m_maxC0DiffLimit = reader.Real(rows::kMaxFrequencyDifference);
     for (size_t band = 0; band < 4; ++band) {
@@ -546,7 +536,7 @@ std::unique_ptr<CoTmsPhasePoints> CLteMmTmsClass::RaiseTemp(const ErfAfcSingleTo
         LogError(id, "Request FT points %d lower than lower limit 2", settings.points);
         Refuse1002(pointsKey, std::to_string(settings.points));
     }
-    auto points = std::make_unique<CoTmsPhasePoints>(cooling, settings.points, settings.minStep);
+    auto points = std::make_unique<CoTmsPhasePoints>(cooling, settings.points, settings.step);
 
     // The heaters go off on every way out of the cycle (a failure, the operator's stop); the
     // failure that ended it stays the item's, a failed switch-off on the way is only logged.
@@ -586,7 +576,7 @@ std::unique_ptr<CoTmsPhasePoints> CLteMmTmsClass::RaiseTemp(const ErfAfcSingleTo
     if (m_pmicHeaterEnabled && !cooling) {
         PmicHeater(m_pmicHeaterLevel);
     }
-    uint32_t buffer = settings.timeBufferMs;
+    uint32_t buffer = settings.bufferMs;
     double elapsed = 0.0;
     // The transmission heats in a heating cycle, except where the legacy form lets the PMIC
     // heater do it alone.
@@ -606,8 +596,8 @@ std::unique_ptr<CoTmsPhasePoints> CLteMmTmsClass::RaiseTemp(const ErfAfcSingleTo
             }
             continue;
         }
-        PauseMilliseconds(settings.monitorPeriodMs);
-        elapsed += settings.monitorPeriodMs;
+        PauseMilliseconds(settings.periodMs);
+        elapsed += settings.periodMs;
         if (m_heaterTxOn) {
             StopHeaterTx(id);
         }

@@ -14,6 +14,7 @@
 #include <memory>
 #include <string>
 
+#include "items/base/co_tms_config_rows.h"
 #include "items/base/co_tms_data.h"
 #include "items/base/co_tms_points.h"
 #include "items/base/lte/lte_afc_interface.h"
@@ -60,13 +61,7 @@ class CLteMmTmsClass : public ILteAfcInterface {
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
 
   private:
-    struct CycleSettings {
-        uint16_t points = 2;
-        uint32_t monitorPeriodMs = 1000;
-        uint32_t timeBufferMs = 0;
-        double durationMs = 15000.0;
-        double minStep = 0.8;
-    };
+    using CycleSettings = co_tms_rows::PhaseSettings;
     [[noreturn]] void Fail(int32_t code, const std::string& line, const std::string& detail);
     [[noreturn]] void Refuse1002(const char* key, const std::string& value);
     void ParseTmsSettings();

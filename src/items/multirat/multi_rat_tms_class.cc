@@ -7,10 +7,10 @@
 #include "foundation/crystal/crystal_curve_fit.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/co_tms_config_rows.h"
 #include "items/base/config_rows.h"
 #include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/lte/lte_config_rows.h"
-#include "items/base/co_tms_config_rows.h"
 #include "items/multirat/mm_afc_config_rows.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
@@ -248,16 +248,7 @@ void CMultiRatTmsClass::ParseTmsSettings() {
                  m_crystalCheck);
         Refuse1002("CRYSTAL_CHECK", std::to_string(m_crystalCheck));
     }
-    m_heating.periodMs = static_cast<uint32_t>(reader.Integer(rows::kHeatingPeriod));
-    m_heating.durationMs = reader.Real(rows::kHeatingDuration);
-    m_heating.bufferMs = static_cast<uint32_t>(reader.Integer(rows::kHeatingBuffer));
-    m_heating.points = static_cast<uint16_t>(reader.Integer(rows::kHeatingPoints));
-    m_cooling.step = reader.Real(rows::kCoolingStep);
-    m_cooling.periodMs = static_cast<uint32_t>(reader.Integer(rows::kCoolingPeriod));
-    m_cooling.durationMs = reader.Real(rows::kCoolingDuration);
-    m_cooling.bufferMs = static_cast<uint32_t>(reader.Integer(rows::kCoolingBuffer));
-    m_cooling.points = static_cast<uint16_t>(reader.Integer(rows::kCoolingPoints));
-    m_heating.step = reader.Real(rows::kHeatingStep);
+    rows::ReadPhaseSettings(reader, m_heating, m_cooling);
     m_maxStartEndDifference = reader.Real(rows::kMaxStartEndDifference);
     m_maxFrequencyDifference = reader.Real(rows::kMaxFrequencyDifference);
     for (size_t band = 0; band < 4; ++band) {

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "foundation/ports/rf_port_handle_class.h"
+#include "items/base/co_tms_config_rows.h"
 #include "items/base/co_tms_data.h"
 #include "items/base/co_tms_points.h"
 #include "items/multirat/mmrf_afc_band_routes.h"
@@ -64,13 +65,7 @@ class CMultiRatTmsClass : public CMmrfAfcBandRoutes {
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
 
   private:
-    struct PhaseSettings {
-        uint32_t periodMs = 1000;
-        double durationMs = 15000.0;
-        uint32_t bufferMs = 0;
-        uint16_t points = 2;
-        double step = 0.8;
-    };
+    using PhaseSettings = co_tms_rows::PhaseSettings;
     [[noreturn]] void Fail(int32_t code, const std::string& line, const std::string& detail);
     [[noreturn]] void Refuse1002(const char* key, const std::string& value);
     void ParseAfcTone();
