@@ -5,7 +5,9 @@
 
 #include "bench/bench.h"
 #include "bench/lte_route_lookup.h"
+#include "bench/mmrf_rx_report.h"
 #include "bench/phone_truth.h"
+#include "bench/rf_measurement.h"
 #include "quorsim/lte_rx.h"
 
 namespace quorsim {
@@ -18,6 +20,8 @@ LteRxState& LteRxState::Instance() {
 void LteRxState::Reset() {
     m_pathLoss.Reset();
     m_cells.Reset();
+    m_caRoutes.Reset();
+    m_caV2Routes.Reset();
 }
 
 int LteStoredLoss(const std::optional<QUORCalibrationLibrary::LtePathLossBlock>& block, int path,
@@ -76,6 +80,116 @@ void SetStoredPathLoss(int handle, int band,
         handle, [&](std::map<int, QUORCalibrationLibrary::LtePathLossBlock>& blocks) {
             blocks[band] = block;
         });
+}
+
+}  // namespace lte_rx
+}  // namespace quorsim
+
+namespace quorsim {
+namespace lte_rx {
+namespace {
+
+using QUORCalibrationLibrary::CaRouteBlock;
+using QUORCalibrationLibrary::kLtePathLossFrequencies;
+
+std::optional<MmrfRxRouteTruth> CaRoute(int handle, int route) {
+    const auto& routes = Bench::Instance().Rf().Truth(handle).mmrf.rx;
+    const auto found = routes.find({0, static_cast<std::uint16_t>(route)});
+    if (found == routes.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+// The frequency index of a DL frequency in a stored block; nothing when it is not listed.
+std::optional<std::size_t> StoredFrequencyIndex(const CaRouteBlock& block,
+                                                std::uint16_t dlFrequency) {
+    for (std::size_t f = 0; f < kLtePathLossFrequencies && block.dlFrequency[f] != 0; ++f) {
+        if (block.dlFrequency[f] == dlFrequency) {
+            return f;
+        }
+    }
+    return std::nullopt;
+}
+
+// Both paths' reports of one gain step of a route, with the stored loss of each path.
+CaReport Report(int handle, const MmrfRxRouteTruth& route, std::uint16_t dlFrequency, int step,
+                int powerMode, const int (&stored)[2]) {
+    Bench& bench = Bench::Instance();
+    const PhoneTruth truth = bench.Rf().Truth(handle);
+    CaReport report;
+    for (int path = 0; path < 2; ++path) {
+        std::optional<double> antenna;
+        if (path == 0 || (route.diversity && !truth.faults.noDiversityPath)) {
+            antenna = AntennaLevelDbm(bench, handle, SimRat::kLte, path, dlFrequency / 10.0);
+        }
+        report.rssi[path] = MmrfRxReport(
+            route, antenna, path, powerMode, step, dlFrequency * 100u,
+            [&] { return bench.Rf().Noise(handle, NoiseQuantity::kRxLevel); }, stored[path]);
+    }
+    return report;
+}
+
+}  // namespace
+
+std::optional<CaReport> CaSingleCarrierReport(int handle, int route, std::uint16_t dlFrequency,
+                                              int mode, int powerMode, bool applyStored) {
+    const auto truth = CaRoute(handle, route);
+    if (!truth || mode < 0 || mode >= static_cast<int>(QUORCalibrationLibrary::kLteCaLnaModes)) {
+        return std::nullopt;
+    }
+    int stored[2] = {};
+    const auto block = StoredCaRoute(handle, route);
+    if (applyStored && block) {
+        if (const auto f = StoredFrequencyIndex(*block, dlFrequency)) {
+            for (int path = 0; path < 2; ++path) {
+                const auto& table = path == 0 ? block->type1.mainLoss : block->type1.diversityLoss;
+                stored[path] = table[*f][mode] + (mode == 6 ? table[*f][3] : 0);
+            }
+        }
+    }
+    return Report(handle, *truth, dlFrequency, mode, powerMode, stored);
+}
+
+std::optional<CaReport> CaNccaReport(int handle, int route, std::uint16_t dlFrequency, int carrier,
+                                     int pccMode, int sccMode, int powerMode, bool applyStored) {
+    auto truth = CaRoute(handle, route);
+    constexpr int kModes = static_cast<int>(QUORCalibrationLibrary::kLteNccaModes);
+    if (!truth || carrier < 0 || carrier > 1 || pccMode < 0 || pccMode >= kModes || sccMode < 0 ||
+        sccMode >= kModes) {
+        return std::nullopt;
+    }
+    const int own = carrier == 0 ? pccMode : sccMode;
+    const int other = carrier == 0 ? sccMode : pccMode;
+    // The other carrier's coupling lowers the own step's gain.
+    truth->gainStepDb[own] -= truth->nccaCouplingDb * other;
+    int stored[2] = {};
+    const auto block = StoredCaRoute(handle, route);
+    if (applyStored && block) {
+        if (const auto f = StoredFrequencyIndex(*block, dlFrequency)) {
+            stored[0] = block->type2.mainLoss[*f][carrier][pccMode][sccMode];
+            stored[1] = block->type2.diversityLoss[*f][carrier][pccMode][sccMode];
+        }
+    }
+    return Report(handle, *truth, dlFrequency, own, powerMode, stored);
+}
+
+std::optional<QUORCalibrationLibrary::CaRouteBlock> StoredCaRoute(int handle, int route) {
+    const auto blocks = LteRxState::Instance().CaRoutes().Get(handle);
+    const auto found = blocks.find(route);
+    if (found == blocks.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+std::optional<QUORCalibrationLibrary::LteCaV2RouteBlock> StoredCaV2Route(int handle, int route) {
+    const auto blocks = LteRxState::Instance().CaV2Routes().Get(handle);
+    const auto found = blocks.find(route);
+    if (found == blocks.end()) {
+        return std::nullopt;
+    }
+    return found->second;
 }
 
 }  // namespace lte_rx

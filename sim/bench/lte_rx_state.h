@@ -9,6 +9,7 @@
 
 #include "bench/per_handle_store.h"
 #include "platform/instrument_lte_agc_records.h"
+#include "platform/quor_core_lte_rx_ca_records.h"
 #include "platform/quor_core_lte_rx_records.h"
 
 namespace quorsim {
@@ -29,10 +30,20 @@ class LteRxState {
         return m_pathLoss;
     }
     PerHandleStore<LteCell>& Cells() { return m_cells; }
+    // The CA route blocks the phone holds, by route: the first CA generation's and the
+    // route-list generation's.
+    PerHandleStore<std::map<int, QUORCalibrationLibrary::CaRouteBlock>>& CaRoutes() {
+        return m_caRoutes;
+    }
+    PerHandleStore<std::map<int, QUORCalibrationLibrary::LteCaV2RouteBlock>>& CaV2Routes() {
+        return m_caV2Routes;
+    }
 
   private:
     PerHandleStore<std::map<int, QUORCalibrationLibrary::LtePathLossBlock>> m_pathLoss;
     PerHandleStore<LteCell> m_cells;
+    PerHandleStore<std::map<int, QUORCalibrationLibrary::CaRouteBlock>> m_caRoutes;
+    PerHandleStore<std::map<int, QUORCalibrationLibrary::LteCaV2RouteBlock>> m_caV2Routes;
 };
 
 // The loss the phone stores for a path (0 main, 1 diversity) at a DL frequency, temperature

@@ -1,8 +1,10 @@
 // QuorCore stand-in: the LTE RF receive commands. The phone measures the instrument's LTE cell
 // on both antenna paths of the band's Rx route (quorsim/lte_rx.h), reports its temperature
-// sub-range, and keeps the path-loss block of each band that it applies to its reports.
+// sub-range, and keeps the path-loss block of each band and the CA route blocks of each route
+// that it applies to its reports.
 
 #include <cstring>
+#include <map>
 
 #include "bench/bench.h"
 #include "bench/lte_rx_state.h"
@@ -125,6 +127,67 @@ QUOR_RESULT QUOR_ERf_GetPathLossSetting_r(int handleId, unsigned char band, unsi
     if (const auto block = quorsim::lte_rx::StoredPathLoss(handleId, band)) {
         *confirm = *block;
     }
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_ERf_SetPathLossSettingEx_r(int handleId, unsigned char caType,
+                                            const CaRouteBlock* block, unsigned int timeoutMs,
+                                            const int* update) {
+    Bench& bench = Bench::Instance();
+    std::string fields =
+        quorsim::Format("timeout=%u caType=%u", timeoutMs, static_cast<unsigned>(caType));
+    if (block != nullptr) {
+        fields += quorsim::Format(" band=%u route=%u", static_cast<unsigned>(block->band),
+                                  static_cast<unsigned>(block->route));
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (block == nullptr || update == nullptr || (caType != 1 && caType != 2)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    if (bench.Rf().Truth(handleId).mmrf.faults.storeRefusesWrites) {
+        return quorsim::kQuorWriteRefused;
+    }
+    quorsim::LteRxState::Instance().CaRoutes().Update(
+        handleId, [&](std::map<int, CaRouteBlock>& routes) { routes[block->route] = *block; });
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_ERf_SetRxTxSetting_r(int handleId, unsigned char updateNvram,
+                                      const LteRxTxSettingRequest* request, unsigned int timeoutMs,
+                                      LteRxTxSettingConfirm* confirm) {
+    Bench& bench = Bench::Instance();
+    if (confirm != nullptr) {
+        *confirm = LteRxTxSettingConfirm{};
+    }
+    std::string fields =
+        quorsim::Format("timeout=%u update=%u", timeoutMs, static_cast<unsigned>(updateNvram));
+    if (request != nullptr) {
+        fields += quorsim::Format(" type1=%u type2=%u", request->type1Count, request->type2Count);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || request->type1Count > kLteRxTxType1Routes ||
+        request->type2Count > kLteRxTxType2Routes) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    if (bench.Rf().Truth(handleId).mmrf.faults.storeRefusesWrites) {
+        confirm->l1CommandStatus = 1;
+        return quorsim::kQuorWriteRefused;
+    }
+    quorsim::LteRxState::Instance().CaV2Routes().Update(
+        handleId, [&](std::map<int, LteCaV2RouteBlock>& routes) {
+            for (size_t k = 0; k < request->type1Count; ++k) {
+                LteCaV2RouteBlock block{};
+                std::memcpy(&block, request->type1Block[k], kLteCaV2Type1BlockBytes);
+                routes[request->type1Route[k]] = block;
+            }
+            for (size_t k = 0; k < request->type2Count; ++k) {
+                routes[request->type2Route[k]] = request->type2Block[k];
+            }
+        });
     return quorsim::kQuorOk;
 }
 

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "platform/quor_core_lte_rx_ca_records.h"
 #include "platform/quor_core_lte_rx_records.h"
 #include "quorsim/mmrf_truth.h"
 
@@ -42,6 +43,29 @@ std::optional<MmrfRxRouteTruth> RxRoute(int handle, int band, std::uint16_t dlFr
 // write.
 std::optional<QUORCalibrationLibrary::LtePathLossBlock> StoredPathLoss(int handle, int band);
 void SetStoredPathLoss(int handle, int band, const QUORCalibrationLibrary::LtePathLossBlock& block);
+
+// Carrier aggregation. A CA route is the phone truth's LTE Rx route whose verify index is the
+// route number. What the phone reports on it, per antenna path, for the instrument's LTE cell
+// (the level at each antenna as for the RSSI command), in 1/32 dBm:
+// - a single carrier in LNA mode m (0..5) and power mode p (0 HPM, 1 LPM): the route's report
+//   of gain step m; LNA mode B (6) is gain step 6, and the phone adds its stored mode-3 entry
+//   to its stored mode-6 entry, which holds the offset of mode B to mode 3;
+// - one carrier of an NCCA pair (both carriers on, PCC in mode i, SCC in mode j): the report of
+//   the carrier's own mode step with its loss raised by nccaCouplingDb per mode step of the
+//   other carrier.
+// The first CA generation's phone adds the entry of the route block it holds (the frequency
+// index of the DL frequency in the block; 0 without a block or that frequency); the route-list
+// generation's phone calibrates with no stored loss applied.
+struct CaReport {
+    std::int16_t rssi[2] = {};  // main, diversity
+};
+std::optional<CaReport> CaSingleCarrierReport(int handle, int route, std::uint16_t dlFrequency,
+                                              int mode, int powerMode, bool applyStored);
+std::optional<CaReport> CaNccaReport(int handle, int route, std::uint16_t dlFrequency, int carrier,
+                                     int pccMode, int sccMode, int powerMode, bool applyStored);
+// The route blocks the phone holds (QUOR_ERf_SetPathLossSettingEx_r, QUOR_ERf_SetRxTxSetting_r).
+std::optional<QUORCalibrationLibrary::CaRouteBlock> StoredCaRoute(int handle, int route);
+std::optional<QUORCalibrationLibrary::LteCaV2RouteBlock> StoredCaV2Route(int handle, int route);
 
 }  // namespace lte_rx
 }  // namespace quorsim

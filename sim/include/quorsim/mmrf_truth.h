@@ -53,6 +53,9 @@ struct MmrfRxRouteTruth {
     double floorDbm = -120.0;
     double saturationDbm = -10.0;
     bool diversity = true;
+    // Carrier aggregation with both carriers on (NCCA): each carrier's loss grows by this much
+    // per LNA mode step of the other carrier.
+    double nccaCouplingDb = 0.0;
 };
 
 struct MmrfTxRouteTruth {

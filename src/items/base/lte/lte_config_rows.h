@@ -188,6 +188,93 @@ inline constexpr ConfigRow kPathLossList{
     "", "", K::kRealList, "dB", -kMaxLossDb, kMaxLossDb, kDefaultZeroList,
     "the path loss per frequency"};
 
+// ---- LTE Rx path loss with carrier aggregation: "LTE RSSI/LNA table" ----
+inline constexpr ConfigRow kCaDownlinkPower[7] = {
+    {kRssiSection, "LTE_CA_RSSI_P_DL_MODE0", K::kReal, "dBm", -130, 0, "-90",
+     "the CA cell power of LNA mode 0"},
+    {kRssiSection, "LTE_CA_RSSI_P_DL_MODE1", K::kReal, "dBm", -130, 0, "-80",
+     "the CA cell power of LNA mode 1"},
+    {kRssiSection, "LTE_CA_RSSI_P_DL_MODE2", K::kReal, "dBm", -130, 0, "-70",
+     "the CA cell power of LNA mode 2"},
+    {kRssiSection, "LTE_CA_RSSI_P_DL_MODE3", K::kReal, "dBm", -130, 0, "-60",
+     "the CA cell power of LNA mode 3"},
+    {kRssiSection, "LTE_CA_RSSI_P_DL_MODE4", K::kReal, "dBm", -130, 0, "-50",
+     "the CA cell power of LNA mode 4"},
+    {kRssiSection, "LTE_CA_RSSI_P_DL_MODE5", K::kReal, "dBm", -130, 0, "-40",
+     "the CA cell power of LNA mode 5"},
+    {kRssiSection, "LTE_CA_RSSI_P_DL_MODE6", K::kReal, "dBm", -130, 0, "-40",
+     "the CA cell power of LNA mode B"},
+};
+inline constexpr ConfigRow kCaExpectedGain[7] = {
+    {kRssiSection, "LTE_RX_CA_GAIN_FOR_MODE0", K::kReal, "dB", -kMaxLossDb, kMaxLossDb, "55",
+     "the expected CA gain of LNA mode 0"},
+    {kRssiSection, "LTE_RX_CA_GAIN_FOR_MODE1", K::kReal, "dB", -kMaxLossDb, kMaxLossDb, "45",
+     "the expected CA gain of LNA mode 1"},
+    {kRssiSection, "LTE_RX_CA_GAIN_FOR_MODE2", K::kReal, "dB", -kMaxLossDb, kMaxLossDb, "35",
+     "the expected CA gain of LNA mode 2"},
+    {kRssiSection, "LTE_RX_CA_GAIN_FOR_MODE3", K::kReal, "dB", -kMaxLossDb, kMaxLossDb, "25",
+     "the expected CA gain of LNA mode 3"},
+    {kRssiSection, "LTE_RX_CA_GAIN_FOR_MODE4", K::kReal, "dB", -kMaxLossDb, kMaxLossDb, "15",
+     "the expected CA gain of LNA mode 4"},
+    {kRssiSection, "LTE_RX_CA_GAIN_FOR_MODE5", K::kReal, "dB", -kMaxLossDb, kMaxLossDb, "5",
+     "the expected CA gain of LNA mode 5"},
+    {kRssiSection, "LTE_RX_CA_GAIN_FOR_MODE6", K::kReal, "dB", -kMaxLossDb, kMaxLossDb, "5",
+     "the expected CA gain of LNA mode B"},
+};
+inline constexpr ConfigRow kSkipLnaGainRangeCheck{
+    kRssiSection, "SKIP_LNA_GAIN_RANGE_CHECK", K::kInteger, "", 0, 255, "0",
+    "the LNA gain range check bypass"};
+inline constexpr char kDefaultMaxNccaLoss[] =
+    "6.000,6.000,6.000,6.000,6.000,6.000,6.000,6.000,6.000,6.000,6.000,6.0000,6.000,6.000,6.000,"
+    "6.000,6.000,6.0000,6.000,6.000,6.000,";
+inline constexpr char kDefaultMinNccaLoss[] =
+    "-6.000,-6.000,-6.000,-6.000,-6.000,-6.000,-6.000,-6.000,-6.000,-6.000,-6.000,-6.0000,-6.000,"
+    "-6.000,-6.0000,-6.000,-6.000,-6.0000,-6.000,-6.000,-6.0000,";
+inline constexpr ConfigRow kMaxNccaRxLoss{
+    kRssiSection, "BAND%s_MAX_NCCA_RX_LOSS", K::kRealList, "dB", -kMaxLossDb, kMaxLossDb,
+    kDefaultMaxNccaLoss, "the highest NCCA main-path loss per frequency"};
+inline constexpr ConfigRow kMinNccaRxLoss{
+    kRssiSection, "BAND%s_MIN_NCCA_RX_LOSS", K::kRealList, "dB", -kMaxLossDb, kMaxLossDb,
+    kDefaultMinNccaLoss, "the lowest NCCA main-path loss per frequency"};
+// Their default is the main path's text.
+inline constexpr ConfigRow kMaxNccaRxdLoss{
+    kRssiSection, "BAND%s_MAX_NCCA_RXD_LOSS", K::kRealList, "dB", -kMaxLossDb, kMaxLossDb,
+    kDefaultMaxNccaLoss, "the highest NCCA diversity-path loss per frequency"};
+inline constexpr ConfigRow kMinNccaRxdLoss{
+    kRssiSection, "BAND%s_MIN_NCCA_RXD_LOSS", K::kRealList, "dB", -kMaxLossDb, kMaxLossDb,
+    kDefaultMinNccaLoss, "the lowest NCCA diversity-path loss per frequency"};
+
+// ---- The route-list generation: cell powers and expected gains of modes 0..5 ----
+inline constexpr char kDefaultCaV2DownlinkPowers[] = "-25, -35, -40, -45, -50, -55";
+inline constexpr char kDefaultCaV2Gains[] = "11.6, 20.6, 23.6, 29.6, 35.6, 41.6";
+inline constexpr ConfigRow kCaV2DownlinkPower[4] = {
+    {kRssiSection, "LTE_HPM_RX_DL_POWER", K::kRealList, "dBm", -130, 0,
+     kDefaultCaV2DownlinkPowers, "the HPM cell power per LNA mode"},
+    {kRssiSection, "LTE_LPM_RX_DL_POWER", K::kRealList, "dBm", -130, 0,
+     kDefaultCaV2DownlinkPowers, "the LPM cell power per LNA mode"},
+    {kRssiSection, "LTE_ELNA_HPM_RX_DL_POWER", K::kRealList, "dBm", -130, 0,
+     kDefaultCaV2DownlinkPowers, "the eLNA HPM cell power per LNA mode"},
+    {kRssiSection, "LTE_ELNA_LPM_RX_DL_POWER", K::kRealList, "dBm", -130, 0,
+     kDefaultCaV2DownlinkPowers, "the eLNA LPM cell power per LNA mode"},
+};
+inline constexpr ConfigRow kCaV2ExpectedGain[4] = {
+    {kRssiSection, "LTE_HPM_RX_GAIN", K::kRealList, "dB", -kMaxLossDb, kMaxLossDb,
+     kDefaultCaV2Gains, "the HPM expected gain per LNA mode"},
+    {kRssiSection, "LTE_LPM_RX_GAIN", K::kRealList, "dB", -kMaxLossDb, kMaxLossDb,
+     kDefaultCaV2Gains, "the LPM expected gain per LNA mode"},
+    {kRssiSection, "LTE_ELNA_HPM_RX_GAIN", K::kRealList, "dB", -kMaxLossDb, kMaxLossDb,
+     kDefaultCaV2Gains, "the eLNA HPM expected gain per LNA mode"},
+    {kRssiSection, "LTE_ELNA_LPM_RX_GAIN", K::kRealList, "dB", -kMaxLossDb, kMaxLossDb,
+     kDefaultCaV2Gains, "the eLNA LPM expected gain per LNA mode"},
+};
+
+// ---- CA route initial values (the section is given per read) ----
+inline constexpr ConfigRow kCaRoute{
+    "", "Route", K::kInteger, "", 0, kMaxU16, "0", "the route of the section"};
+inline constexpr ConfigRow kCaTemperatureOffsetList{
+    "", "Temperature Offset", K::kRealList, "dB", -kMaxLossDb, kMaxLossDb, "0,0,0,0,0,0,0,0",
+    "the route's offset per temperature sub-range"};
+
 // clang-format on
 
 }  // namespace lte_rows

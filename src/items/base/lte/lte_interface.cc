@@ -72,6 +72,10 @@ uint16_t ILteInterface::AreaU16(size_t offset) const {
     return value;
 }
 
+uint8_t ILteInterface::CaAreaU8(size_t offset) const {
+    return offset < kCaAreaBytes ? m_caArea[offset] : 0;
+}
+
 uint32_t ILteInterface::AreaU32(size_t offset) const {
     uint32_t value = 0;
     if (offset + sizeof value <= kCaAreaBytes) {

@@ -101,6 +101,9 @@ class ILteInterface : public IWorldModeIdInterface, public CMmrfRfV7CapClass {
     void GetDpdRouteTypeFlagsV3(uint32_t handleId, LteRouteFlags* flags, size_t limit) const;
 
     const S_LTE_UE_CAPABILITY& LteCapability() const { return m_capability; }
+    // A byte and a u16 of the CA configuration area (record byte 336 on); 0 past its end.
+    uint8_t CaAreaU8(size_t offset) const;
+    uint16_t CaAreaU16(size_t offset) const { return AreaU16(offset); }
     uint16_t AfcDac() const { return m_afcDac; }
 
   protected:

@@ -1,0 +1,63 @@
+#pragma once
+// CQUORCalLteFhcRxRptHelper: the table of one carrier-aggregation Rx evaluation (a CA slot of a
+// band, or a route of the route-list generation). It collects a row per evaluated step and,
+// when it goes out of scope (also when the evaluation throws), writes the rows to the log and
+// to its report section. The first CA generation's table carries the initial values; the
+// route-list generation's names the route instead.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace QUORCalibrationLibrary {
+
+class IItemHandle;
+
+class CQUORCalLteFhcRxRptHelper {
+  public:
+    struct Row {
+        uint16_t frequency = 0;
+        double powerDbm = 0.0;
+        double mainRssiDbm = 0.0;
+        double diversityRssiDbm = 0.0;
+        double initialMainDb = 0.0;
+        double initialDiversityDb = 0.0;
+        double mainResultDb = 0.0;
+        double diversityResultDb = 0.0;
+        uint8_t carrier = 255;  // 0 PCC, 1 SCC, 255 none
+        uint8_t pccMode = 255;
+        uint8_t sccMode = 255;
+    };
+    static constexpr size_t kCapacity = 1470;
+
+    // The first CA generation's table: `usage` is the slot's usage text.
+    CQUORCalLteFhcRxRptHelper(IItemHandle& owner, uint32_t handleId, uint32_t bandNumber,
+                              std::string section, std::string usage);
+    // The route-list generation's table of a route under `title`.
+    CQUORCalLteFhcRxRptHelper(IItemHandle& owner, uint32_t handleId, uint32_t bandNumber,
+                              uint32_t route, std::string section, std::string title);
+    ~CQUORCalLteFhcRxRptHelper();
+    CQUORCalLteFhcRxRptHelper(const CQUORCalLteFhcRxRptHelper&) = delete;
+    CQUORCalLteFhcRxRptHelper& operator=(const CQUORCalLteFhcRxRptHelper&) = delete;
+
+    // Rows past the capacity are not kept.
+    void Add(const Row& row);
+    Row& Last() { return m_rows.back(); }
+    bool Empty() const { return m_rows.empty(); }
+
+  private:
+    void Write();
+    void WriteFirstGeneration();
+    void WriteRouteList();
+
+    IItemHandle& m_owner;
+    uint32_t m_handleId;
+    uint32_t m_bandNumber;
+    uint32_t m_route = 0;
+    bool m_routeList = false;
+    std::string m_section;
+    std::string m_title;
+    std::vector<Row> m_rows;
+};
+
+}  // namespace QUORCalibrationLibrary
