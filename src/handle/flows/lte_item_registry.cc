@@ -7,6 +7,8 @@
 #include "items/base/lte/lte_apc_interface.h"
 #include "items/lte/lte_afc_class.h"
 #include "items/lte/lte_agc_2port_cal_class.h"
+#include "items/lte/lte_agc_ca_class.h"
+#include "items/lte/lte_agc_ca_v2_class.h"
 #include "items/lte/lte_agc_class.h"
 #include "items/lte/lte_apc_class.h"
 #include "items/lte/lte_cap_id_class.h"
@@ -133,14 +135,16 @@ const LteSelfCalRow kSelfCalRows[] = {
      InstrumentLockScope::kPerCommand},
 };
 
-// Not built yet: every CA generation's items; the legacy phone's Rx gain and Tx power items
-// are.
+// Not built yet: the later CA generations' items; the legacy phone's, the first CA
+// generation's and the route-list generation's Rx gain items are.
 const LteAgcRow kFhcAgcRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CLteAgcCaV2Class", kNoItemFlag, &OfGeneration<2>),
+    {"CLteAgcCaV2Class", kLte, kNoItemFlag, &OfGeneration<2>,
+     &BuildLteItem<CLteAgcCaV2Class, ILteAgcInterface>, kWhole},
     QUORCAL_LTE_NOT_BUILT("CLteAgcCaV3Class", kNoItemFlag, &OfGeneration<3>),
     QUORCAL_LTE_NOT_BUILT("CLteAgcCaV5Class", kNoItemFlag, &OfGeneration<4>),
     QUORCAL_LTE_NOT_BUILT("CMmrfAgcCaV7Class", kNoItemFlag, &OfGeneration<5>),
-    QUORCAL_LTE_NOT_BUILT("CLteAgcCaClass", START_FLAG_LTE_AGC, &CaWithoutGeneration),
+    {"CLteAgcCaClass", kLte, START_FLAG_LTE_AGC, &CaWithoutGeneration,
+     &BuildLteItem<CLteAgcCaClass, ILteAgcInterface>, kWhole},
     {"CLteAgcClass", kLte, kNoItemFlag, &Legacy, &BuildLteItem<CLteAgcClass, ILteAgcInterface>,
      kWhole},
 };
@@ -202,7 +206,8 @@ const LteItemRow kPathTestRows[] = {
 };
 
 const LteItemRow kTradCaAgcRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CLteAgcCaClass", kNoItemFlag, nullptr),
+    {"CLteAgcCaClass", kLte, kNoItemFlag, nullptr,
+     &BuildLteItem<CLteAgcCaClass, ICalibrationInterface>, kWhole},
 };
 const LteItemRow kTradAgcRows[] = {
     {"CLteAgcClass", kLte, kNoItemFlag, nullptr, &BuildLteItem<CLteAgcClass, ICalibrationInterface>,

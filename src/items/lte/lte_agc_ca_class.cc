@@ -622,10 +622,14 @@ void CLteAgcCaClass::EvaluateCaType1CalibrationResult(uint8_t slot, const LteFhc
                 "CLteAgcCaClass::EvaluateCaType1CalibrationResult() RXM_RSSI (%d), RXD(%d) = "
                 "Original(%d) + loss offset(%f) * %f",
                 mainRssi, diversityRssi, measured.diversityRssi[m], loss, 32.0);
-            // LNA mode B is relative to mode 3 at the same frequency.
+            // LNA mode B is relative to mode 3 at the same frequency. Each reading is taken
+            // against its own cell power, so a mode-B cell at another power than mode 3's does
+            // not enter the offset.
             const auto corrected = [&](int16_t old, int16_t rssi, int16_t mode3Rssi) -> int64_t {
                 if (m == 6) {
-                    return static_cast<int64_t>(old) - rssi + mode3Rssi;
+                    return static_cast<int64_t>(
+                        std::trunc(old - (rssi - 32.0 * m_caDownlinkPower[6]) +
+                                   (mode3Rssi - 32.0 * m_caDownlinkPower[3])));
                 }
                 return static_cast<int64_t>(std::trunc(32.0 * m_caDownlinkPower[m] + old - rssi));
             };

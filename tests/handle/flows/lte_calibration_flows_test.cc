@@ -190,11 +190,11 @@ TEST_F(LteFlowTest, EachGenerationAsksForItsFastHoppingFamily) {
         const char* refused;
     };
     const Case cases[] = {
-        {"generation 2", 2, false, false, false, "CLteAgcCaV2Class"},
+        {"generation 2", 2, false, false, false, "CLteApcCaV2Class"},
         {"generation 3", 3, false, false, true, "CLteAgcCaV3Class"},
         {"generation 4", 4, false, false, true, "CLteAgcCaV5Class"},
         {"generation 5", 5, false, false, false, "CMmrfAgcCaV7Class"},
-        {"CA", -1, true, false, false, "CLteAgcCaClass"},
+        {"CA", -1, true, false, false, "CLteApcCaClass"},
         {"generation 6, multiport", 6, false, false, true, "CMmrfFhcCaClass"},
         {"generation 7, multiport", 7, false, false, true, "CMmrfFhcCaClass"},
     };
@@ -340,7 +340,8 @@ TEST_F(LteFlowTest, TheTraditionalCalibrationRefusesCaRxGainAndNewTxPower) {
     Set(START_FLAG_LTE_AGC);
     SetLteItem(kLteItemCaSupport, 1);
     EXPECT_EQ(Thrown([this] { RunLteTradCal(H()); }),
-              std::make_pair(int32_t{4004}, NotBuilt("CLteAgcCaClass")));
+              std::make_pair(int32_t{3000},
+                             std::string("QUORCalibrationLibrary::CLteAgcCaClass::RunCalibration")));
     TearDown();
     SetUp();
     Set(START_FLAG_LTE_APC);

@@ -65,7 +65,8 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
                          "CLteDpdPaClass",  "CLteDpdPaHrmClass", "CLteDpdPaFilterModeClass",
                          "CLteDpdClass",    "CLteDpdHrmClass",   "CLteDpdFilterModeClass",
                          "CLteEtmClass",    "CLteCim3Class",     "CLteEtV2Class",
-                         "CLteEtV3Class",   "CLteEtV5Class"}));
+                         "CLteEtV3Class",   "CLteEtV5Class",     "CLteAgcCaClass",
+                         "CLteAgcCaV2Class"}));
 }
 
 class LteItemRowFactoryTest : public lte_flow_testing::LteFlowTest {
@@ -92,6 +93,7 @@ TEST_F(LteItemRowFactoryTest, EveryBuildingRowBuildsTheClassItNames) {
     ExpectBuiltRowsBuildTheirClass(LteFhcApcRows());
     ExpectBuiltRowsBuildTheirClass(LteTwoPortAgcRows());
     ExpectBuiltRowsBuildTheirClass(LteTradAgcRows());
+    ExpectBuiltRowsBuildTheirClass(LteTradCaAgcRows());
     ExpectBuiltRowsBuildTheirClass(LteTradTwoPortAgcRows());
     ExpectBuiltRowsBuildTheirClass(LteTradApcRows());
     ExpectBuiltRowsBuildTheirClass(LteDpdGenerationRows());

@@ -1,0 +1,123 @@
+#pragma once
+// CLteAgcCaV2Class: the LTE Rx path-loss item of the route-list CA generation. Its routes are
+// the phone's Rx compensation routes of type 1 (one carrier) and type 2 (two carriers at once);
+// every LNA mode 0..5 has a high-power (HPM) and a low-power (LPM) loss, and a type-2 route has
+// a partial-on table (one carrier active) and a gain-by-gain table (both carriers, per mode
+// pair). Losses are absolute (cell power less the RSSI); the phone measures LPM only for some
+// modes and the item derives the others from the mode-3 (type 1, partial on) or the (4, 4) and
+// (5, 5) pair (gain by gain) HPM-LPM difference. Routes with an external LNA use their own
+// cell powers and expected gains.
+//
+// The CA V2 driver owns it: it groups each band's routes
+// (ArrangeRxCalibraitonPlanByInstrumentLimit), has the item fill one band plan per group
+// (lte_agc_ca_plan_records.h), sweeps and hands the plans back. The item checks its route blocks
+// and writes them to the phone in batches (QUOR_ERf_SetRxTxSetting_r) and to the calibration-data
+// file.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "items/base/lte/lte_interface.h"
+#include "items/lte/lte_agc_ca_plan_records.h"
+#include "items/lte/lte_agc_class.h"
+#include "items/lte/lte_ca_v2_route_plan.h"
+#include "platform/quor_core_lte_rx_ca_records.h"
+
+namespace QUORCalibrationLibrary {
+
+class CQUORCalLteFhcRxRptHelper;
+
+class CLteAgcCaV2Class : public CLteAgcClass {
+  public:
+    struct RouteElement {
+        uint16_t band = 0;  // band number
+        uint16_t route = 0;
+        uint8_t index = 0;  // position in the band's list of its type
+        uint8_t type = 0;   // 1 or 2
+        uint8_t bandIndex = 0;
+    };
+
+    CLteAgcCaV2Class(IItemHandle* owner, uint32_t handleId, bool mostDerived);
+    ~CLteAgcCaV2Class() override;
+
+    const char* GetClassName() const override { return "CLteAgcCaV2Class"; }
+
+    void StartCheck() override;
+    void ParseCalibrationConfig() override;
+    void PopulateInitialValues() override;
+    void WriteCalibrationData() override;
+    uint32_t GetCalibrationFrequencyCount(uint8_t bandIndex) override;
+
+    // The fast-hopping hooks of the CA V2 driver.
+    void ArrangeRxCalibraitonPlanByInstrumentLimit(uint16_t maxRxSteps, uint8_t bandIndex,
+                                                   std::vector<LteCaV2RouteGroup>& out);
+    using CLteAgcClass::ArrangeCalibrationPlan;
+    using CLteAgcClass::EvaluateCalibrationResult;
+    void ArrangeCalibrationPlan(LteFhcCaV2BandPlan& plan);
+    void EvaluateCalibrationResult(const LteFhcCaV2BandPlan& plan);
+
+    bool IsElnaRoute(uint16_t route) const;
+    uint8_t GetElnaRouteType(uint16_t route) const;
+    const std::vector<RouteElement>& Routes() const { return m_routes; }
+    const LteCaV2RouteBlock& RouteBlock(uint16_t route) const { return m_blocks[route]; }
+    uint8_t RouteSubbands(uint16_t route) const { return m_routeSubbands[route]; }
+
+  private:
+    void PreInitCaRouteInformation();
+    void ParseRSSIRouteGainTableInitialValues(const RouteElement& element);
+    void WriteNvramData(uint8_t update);
+    void DumpPathLossDataCalibrationData();
+    void StartValueCheck(const RouteElement& element);
+    void ArrangeDutCalibrationPlan(LteFhcCaV2BandPlan& plan);
+    void ArrangeInstCalibrationPlan(LteFhcCaV2BandPlan& plan);
+    void EvaluateCaType1CalibrationResult(const LteFhcCaV2BandPlan& plan);
+    void EvaluateCaType2aCalibrationResultEnableLPM(const LteFhcCaV2BandPlan& plan);
+    void EvaluateCaType2CalibrationResultHPM(const LteFhcCaV2BandPlan& plan);
+    void EvaluateCaType2bCalibrationResultEnableLPM(const LteFhcCaV2BandPlan& plan);
+
+    // One carrier's nine values (HPM 0..5, LPM 3..5) into a [pm][mode] table pair.
+    struct NineValues {
+        const int16_t* main;
+        const int16_t* diversity;
+    };
+    void EvaluateNine(const char* operation, uint16_t route, const NineValues& values,
+                      const bool (&hpm)[kLteNccaModes], const bool (&lpm)[kLteNccaModes],
+                      int16_t* mainHpm, int16_t* mainLpm, int16_t* diversityHpm,
+                      int16_t* diversityLpm, size_t stride, double cableLoss,
+                      CQUORCalLteFhcRxRptHelper& table, uint16_t frequency, uint8_t carrier);
+    const LteFhcCaV2RxHeader& Header(const LteFhcCaV2BandPlan& plan) const {
+        return plan.rxHeader[plan.rxHeaderSelector == 0 ? 0 : 1];
+    }
+    double CellPower(uint16_t route, bool lpm, size_t mode) const;
+    double DiversityCableLoss(uint16_t bandNumber, uint16_t dlFrequency);
+    void StoreEntry(int16_t* entry, double value, const char* operation, const char* detail);
+    [[noreturn]] void Fail(int32_t code, const char* operation, const std::string& detail);
+    // The r-th result must be the r-th DUT record's route, with at most 15 frequencies.
+    void CheckResult(uint16_t reported, uint16_t expected, uint8_t frequencies,
+                     const char* operation);
+    void CheckLosses(const RouteElement& element, bool diversity);
+
+    // [HPM, LPM, eLNA HPM, eLNA LPM][mode]
+    double m_cellPower[4][kLteNccaModes] = {};
+    double m_gain[4][kLteNccaModes] = {};
+    uint8_t m_skipGainRangeCheck = 0;
+    bool m_hpmEnabled[kLteNccaModes] = {};
+    bool m_lpmEnabled[kLteNccaModes] = {};
+    bool m_hpmGainByGain[kLteNccaModes][kLteNccaModes] = {};
+    bool m_lpmGainByGain[kLteNccaModes][kLteNccaModes] = {};
+    bool m_partialOnHpm[kLteCaCarriers][kLteNccaModes] = {};
+    bool m_partialOnLpm[kLteCaCarriers][kLteNccaModes] = {};
+    double m_maxNccaRxLoss[kLteBandIndexLimit][kLtePathLossFrequencies] = {};
+    double m_minNccaRxLoss[kLteBandIndexLimit][kLtePathLossFrequencies] = {};
+    double m_maxNccaRxdLoss[kLteBandIndexLimit][kLtePathLossFrequencies] = {};
+    double m_minNccaRxdLoss[kLteBandIndexLimit][kLtePathLossFrequencies] = {};
+    LteCompensationRouteTable m_type1Routes{};
+    LteCompensationRouteTable m_type2Routes{};
+    std::vector<RouteElement> m_routes;
+    std::vector<LteCaV2RouteBlock> m_blocks;
+    uint8_t m_routeSubbands[kLteCaV2Routes] = {};
+    uint8_t m_bandSubbands[kLteBandIndexLimit] = {};
+};
+
+}  // namespace QUORCalibrationLibrary
