@@ -408,6 +408,14 @@ TEST_F(LteAgcCaTest, ConfigurationsThatCannotBeArrangedAreRefused) {
     }
 }
 
+// Route blocks exist for routes 0..127 only.
+TEST_F(LteAgcCaTest, ARouteBeyondTheBlocksIsRefused) {
+    Area()[4282 + 4 * 3 + 1] = 128;
+    auto item = MakeCaItem();
+    EXPECT_THROW(item->ParseCalibrationConfig(), CQuorErrorStatus);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4005);
+}
+
 TEST_F(LteAgcCaTest, TheGainRangeCheckCanBeSkipped) {
     UseCfg(
         "[LTE Common]\nLTE_BAND=3\n[LTE RSSI/LNA table]\nLTE_RX_CA_GAIN_FOR_MODE1=61\n"

@@ -81,6 +81,8 @@ class TestCaV2FhcDriver {
     }
 
     LteFhcCaV2BandPlan& Plan(size_t i) { return *m_plans.at(i); }
+    // The phone's LPM gain-by-gain pairs in the instrument's pair order.
+    void UseLpmPairs(std::vector<std::pair<uint8_t, uint8_t>> pairs) { m_lpmPairs = pairs; }
     size_t Plans() const { return m_plans.size(); }
 
   private:
@@ -154,14 +156,18 @@ class TestCaV2FhcDriver {
                              });
                     }
                 }
-                ASSERT_EQ(sub.countD, 3);
-                for (int x = 0; x < 3; ++x) {
-                    const uint8_t mode = kLpmGainByGain[x][0];
+                ASSERT_EQ(sub.countD, m_lpmPairs.size());
+                for (size_t x = 0; x < m_lpmPairs.size(); ++x) {
+                    const auto [first, second] = m_lpmPairs[x];
                     for (int p = 0; p < 2; ++p) {
+                        const int mode = p == 0 ? first : second;
+                        if (mode < 3) {
+                            continue;  // no LPM reading of that mode
+                        }
                         Step(sub.listD[x], &values.main.lpmGainByGain[p][mode - 3],
                              &values.diversity.lpmGainByGain[p][mode - 3], [&] {
                                  return quorsim::lte_rx::CaNccaReport(m_handle, route, frequency, p,
-                                                                      mode, mode, 1, false);
+                                                                      first, second, 1, false);
                              });
                     }
                 }
@@ -183,6 +189,7 @@ class TestCaV2FhcDriver {
     CLteAgcCaV2Class& m_item;
     int m_handle;
     std::vector<std::unique_ptr<LteFhcCaV2BandPlan>> m_plans;
+    std::vector<std::pair<uint8_t, uint8_t>> m_lpmPairs = {{3, 3}, {4, 4}, {5, 5}};
 };
 
 class LteAgcCaV2Test : public lte_testing::LteAgcTest {
@@ -565,6 +572,25 @@ TEST_F(LteAgcCaV2Test, APhoneOrConfigurationTheItemCannotServeIsRefused) {
         auto item = MakeItem();
         EXPECT_THROW(item->ParseCalibrationConfig(), CQuorErrorStatus);
         EXPECT_EQ(item->ErrorStatus().GetCode(), c.code);
+    }
+}
+
+// A low-power gain-by-gain pair whose carrier mode has no LPM reading keeps its initial values;
+// the other pairs are calibrated.
+TEST_F(LteAgcCaV2Test, AGainByGainPairWithoutItsLpmReadingKeepsItsInitialValues) {
+    Area()[16696 + 6 * 5 + 5] = 0;
+    Area()[16696 + 6 * 2 + 2] = 1;
+    auto item = MakeItem();
+    TestCaV2FhcDriver driver(*item, Id());
+    driver.UseLpmPairs({{2, 2}, {3, 3}, {4, 4}});
+    driver.Run();
+    const LteCaV2RouteBlock block = PhoneRoute(kType2Route);
+    for (size_t f = 0; f < 3; ++f) {
+        for (int p = 0; p < 2; ++p) {
+            EXPECT_EQ(Copy(block.type2.mainGainByGain[f][1][p][2][2]), 8);  // 0.25 dB
+            EXPECT_NEAR(block.type2.mainGainByGain[f][1][p][5][5],
+                        Truth(kType2Route, 0, 1, 5, kBand3Frequencies[f]), 2.0);
+        }
     }
 }
 
