@@ -6,10 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "lte_apc_ca_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -17,12 +20,18 @@ namespace lte_testing {
 namespace {
 
 TEST_F(LteApcCaTest, EveryStepIsSweptWithTheFirstStepsPointsAndTheRecordsLandOnTheTruth) {
+    testing_support::CapturedLog log;
     CLteApcCaClass item(Handle(), id_);
     ASSERT_EQ(RunCaSweep(item), 0u) << item.ErrorStatus().GetStatusText();
     for (const CaTxBand* band : kCaBands) {
         SCOPED_TRACE("band " + std::to_string(band->number));
         ExpectTxAtTruth(*band, 1.0);
     }
+    // The evaluation's tables carry the CA title.
+    const std::vector<std::string> lines = log.TextsOf(id_);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        " ------ Evaluate TX calibration result of Band: 3 CA Start ------ "),
+              lines.end());
     // The plan as the CA driver got it: the band's five sub-bands, each with the same 11
     // points (a coupler point and the levels of each PA mode from the configuration's table),
     // and 11 points in every instrument step.

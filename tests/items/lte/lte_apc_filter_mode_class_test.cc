@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "foundation/ports/captured_log.h"
 #include "items/lte/lte_apc_hrm_class.h"
 #include "lte_apc_ca_test_support.h"
 
@@ -35,12 +38,14 @@ TEST_F(LteApcPathVariantTest, EachPathCalibratesItsOwnBandsSectionsAndRecords) {
         const char* section;
         const char* command;
         int path;
+        const char* title;
     };
     const Case cases[] = {
         {"filter mode", [this] { return std::make_unique<CLteApcFilterModeClass>(Handle(), id_); },
-         "FILTER MODE TPC", "QUOR_ERf_SetFilterModeTpcSetting_r", quorsim::lte_tx::kFilterModePath},
+         "FILTER MODE TPC", "QUOR_ERf_SetFilterModeTpcSetting_r", quorsim::lte_tx::kFilterModePath,
+         "FILTER MODE"},
         {"HRM", [this] { return std::make_unique<CLteApcHrmClass>(Handle(), id_); }, "HRM TPC",
-         "QUOR_ERf_SetHrmTpcSetting_r", quorsim::lte_tx::kHrmPath},
+         "QUOR_ERf_SetHrmTpcSetting_r", quorsim::lte_tx::kHrmPath, "HRM"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -50,6 +55,7 @@ TEST_F(LteApcPathVariantTest, EachPathCalibratesItsOwnBandsSectionsAndRecords) {
         UseIni(TxIni(kCaBand3, c.section) + "[LTE BAND3 TPC]\nPa control level=2\n");
         auto item = c.make();
         quorsim::journal::Clear();
+        testing_support::CapturedLog log;
         ASSERT_EQ(RunCaSweep(*item, c.path), 0u) << item->ErrorStatus().GetStatusText();
         // Band 3 has its limits (the defaults, not the zeros of a band the normal list lacks).
         ExpectTxAtTruth(kCaBand3, 1.0, c.path);
