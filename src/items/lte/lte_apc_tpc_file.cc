@@ -1,4 +1,4 @@
-// The LTE Tx power item's TPC record in its file form, section "LTE BAND%d TPC": read from the
+// The LTE Tx power item's TPC record in its file form, in the band's TPC section: read from the
 // INI file of initial values, written to the calibration-data file. dB values are 1/32 dB in
 // the record, PRFs 0.1 dBm; conversions to the record truncate.
 

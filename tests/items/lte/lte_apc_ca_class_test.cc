@@ -61,6 +61,28 @@ TEST_F(LteApcCaTest, EveryStepIsSweptWithTheFirstStepsPointsAndTheRecordsLandOnT
               std::string("8"));
 }
 
+// Band 29 has no uplink: its plan is one dummy tone on band 1, the first band that transmits,
+// which the CA fields carry with the instrument on band 1; it is not evaluated.
+TEST_F(LteApcCaTest, ADownlinkOnlyBandSendsTheDummyToneOfTheFirstTxBand) {
+    constexpr uint8_t kBand29 = 28;
+    SetBandMap(kLteBandMapSupport, {kCaBand1.index, kBand29});
+    UseCfg(Cfg("", "1,29"));
+    CLteApcCaClass item(Handle(), id_);
+    ASSERT_EQ(RunCaSweep(item), 0u) << item.ErrorStatus().GetStatusText();
+    ExpectTxAtTruth(kCaBand1, 1.0);
+    ASSERT_EQ(arranged_.size(), 2u);
+    const LteFhcCaTxFields& dummy = arranged_[1];
+    EXPECT_EQ(dummy.band, 1);
+    EXPECT_EQ(dummy.stepCount, 1);
+    EXPECT_EQ(dummy.ulFrequency[0], kCaBand1.middle);
+    EXPECT_EQ(dummy.requestedPower[0], 18 * 256);
+    EXPECT_EQ(dummy.paGain[0], 982);
+    EXPECT_EQ(dummy.paMode[0], 0);
+    EXPECT_EQ(dummy.instrumentBand, 1);
+    EXPECT_EQ(dummy.instrumentStepCount, 1u);
+    EXPECT_FALSE(quorsim::lte_tx::StoredTpcRecord(Id(), 29));
+}
+
 TEST_F(LteApcCaTest, NoiseOnTheMeasurementsStaysWithinItsScatter) {
     quorsim::rf::SetNoise({0.05, 0.0, 0.05, 0.0});
     CLteApcCaClass item(Handle(), id_);

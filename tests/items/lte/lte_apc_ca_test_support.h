@@ -138,8 +138,10 @@ class LteApcCaTest : public LteItemTest {
             }
             arranged_.clear();
             for (auto& plan : plans) {
-                item.RfPortHandle().SwitchTxPortAndConfigCableLoss(plan->bandIndex, kQueryCarkit, 0,
-                                                                   1);
+                // The instrument listens on the band its plan names (a downlink-only band's
+                // partner).
+                item.RfPortHandle().SwitchTxPortAndConfigCableLoss(
+                    static_cast<uint8_t>(plan->instrumentBandIndex), kQueryCarkit, 0, 1);
                 auto ca = std::make_unique<LteFhcCaTxFields>();
                 ReadCaTxFields(*plan, *ca);
                 arranged_.push_back(*ca);
