@@ -25,6 +25,7 @@ class LteApcPathVariantTest : public LteApcCaTest {
     // those.
     void SetUp() override {
         LteApcCaTest::SetUp();
+        Lte().capabilityItems[kLteBandMapSupport] = 0;
         SetBandMap(kLteBandMapSupport, {kCaBand1.index});
         SetBandMap(kLteBandMapCoexistence, {kCaBand3.index});
         SetBandMap(kLteBandMapHrm, {kCaBand3.index});
