@@ -10,7 +10,10 @@
 #include "items/lte/lte_agc_ca_class.h"
 #include "items/lte/lte_agc_ca_v2_class.h"
 #include "items/lte/lte_agc_class.h"
+#include "items/lte/lte_apc_ca_class.h"
 #include "items/lte/lte_apc_class.h"
+#include "items/lte/lte_apc_filter_mode_class.h"
+#include "items/lte/lte_apc_hrm_class.h"
 #include "items/lte/lte_cap_id_class.h"
 #include "items/lte/lte_cim3_class.h"
 #include "items/lte/lte_dpd_class.h"
@@ -135,8 +138,9 @@ const LteSelfCalRow kSelfCalRows[] = {
      InstrumentLockScope::kPerCommand},
 };
 
-// Not built yet: the later CA generations' items; the legacy phone's, the first CA
-// generation's and the route-list generation's Rx gain items are.
+// Not built yet: the later CA generations' Rx gain items and the generations' Tx power items;
+// the legacy phone's, the first CA generation's and the route-list generation's Rx gain items
+// and the legacy and CA phones' Tx power items are.
 const LteAgcRow kFhcAgcRows[] = {
     {"CLteAgcCaV2Class", kLte, kNoItemFlag, &OfGeneration<2>,
      &BuildLteItem<CLteAgcCaV2Class, ILteAgcInterface>, kWhole},
@@ -154,7 +158,8 @@ const LteApcRow kFhcApcRows[] = {
     QUORCAL_LTE_NOT_BUILT("CLteApcCaV3Class", kNoItemFlag, &OfGeneration<3>),
     QUORCAL_LTE_NOT_BUILT("CLteApcCaV5Class", kNoItemFlag, &OfGeneration<4>),
     QUORCAL_LTE_NOT_BUILT("CMmrfApcCaV7Class", kNoItemFlag, &OfGeneration<5>),
-    QUORCAL_LTE_NOT_BUILT("CLteApcCaClass", kNoItemFlag, &CaWithoutGeneration),
+    {"CLteApcCaClass", kLte, kNoItemFlag, &CaWithoutGeneration,
+     &BuildPlainItem<CLteApcCaClass, ILteApcInterface>, kWhole},
     {"CLteApcClass", kLte, kNoItemFlag, &Legacy, &BuildPlainItem<CLteApcClass, ILteApcInterface>,
      kWhole},
 };
@@ -186,7 +191,8 @@ const LteTwoPortFhcRow kTwoPortFhcRows[] = {
 };
 
 const LteApcRow kHrmApcRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CLteApcHrmClass", kNoItemFlag, nullptr),
+    {"CLteApcHrmClass", kLte, kNoItemFlag, nullptr,
+     &BuildPlainItem<CLteApcHrmClass, ILteApcInterface>, kWhole},
 };
 const LteVariantFhcRow kHrmFhcRows[] = {
     QUORCAL_LTE_NOT_BUILT("CLteFhcHrmMultiPortClass", kNoItemFlag,
@@ -194,7 +200,8 @@ const LteVariantFhcRow kHrmFhcRows[] = {
     QUORCAL_LTE_NOT_BUILT("CLteFhcHrmClass", kNoItemFlag, nullptr),
 };
 const LteApcRow kFilterModeApcRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CLteApcFilterModeClass", kNoItemFlag, nullptr),
+    {"CLteApcFilterModeClass", kLte, kNoItemFlag, nullptr,
+     &BuildPlainItem<CLteApcFilterModeClass, ILteApcInterface>, kWhole},
 };
 const LteVariantFhcRow kFilterModeFhcRows[] = {
     QUORCAL_LTE_NOT_BUILT("CLteFhcFilterModeMultiPortClass", kNoItemFlag,
