@@ -133,37 +133,26 @@ uint16_t CLteEtV2Class::RouteOfFile(const std::string& section, uint16_t route) 
 void CLteEtV2Class::ReadDataByBandByRouteByPath(const std::string& section, uint16_t band,
                                                 uint16_t path, uint16_t route) {
     namespace rows = lte_cim3_et_rows;
-    const uint32_t id = EtHandleId();
-    Log(id, "CLteEtV2Class::ReadDataByBandByRouteByPath() %s", section.c_str());
-    TIniFile* ini = Owner().GetIni();
-    const char* s = section.c_str();
-    if (ini == nullptr || !ini->SectionExists(s)) {
-        Fail(2000, ErrorDetailSection(s));
-    }
-    if (m_etRouteTable.size() >= kRouteEntryLimit) {
-        Fail(3000,
-             "too many ET route entries (more than " + std::to_string(kRouteEntryLimit) + ")");
-    }
-    ConfigReader reader(ini, EtStatus());
-    LteEtV2RouteEntry entry{};
-    entry.band = band;
-    entry.route = RouteOfFile(section, route);
-    entry.path = path;
-    CopyInto(entry.gainComp0, reader.IntegerList(InSection(rows::kV2GainComp, s), "0", 8));
-    CopyInto(entry.gainComp1, reader.IntegerList(InSection(rows::kV2GainComp, s), "1", 8));
-    CopyInto(entry.paGainAdjustment,
-             reader.IntegerList(InSection(rows::kV2PaGainAdjustment, s), nullptr, 8));
-    for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-        const std::string n = std::to_string(sub);
-        CopyInto(entry.groupDelayOffset0[sub], reader.IntegerList(InSection(rows::kGroupDelay0, s),
-                                                                  n.c_str(), kLteEtV2GroupDelays));
-    }
-    for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-        const std::string n = std::to_string(sub);
-        CopyInto(entry.groupDelayOffset1[sub], reader.IntegerList(InSection(rows::kGroupDelay1, s),
-                                                                  n.c_str(), kLteEtV2GroupDelays));
-    }
-    m_etRouteTable.push_back(entry);
+    ReadRouteEntry(
+        section, band, path, route, &m_etRouteTable, kRouteEntryLimit,
+        [](ConfigReader& reader, const char* s, LteEtV2RouteEntry* entry) {
+            CopyInto(entry->gainComp0, reader.IntegerList(InSection(rows::kV2GainComp, s), "0", 8));
+            CopyInto(entry->gainComp1, reader.IntegerList(InSection(rows::kV2GainComp, s), "1", 8));
+            CopyInto(entry->paGainAdjustment,
+                     reader.IntegerList(InSection(rows::kV2PaGainAdjustment, s), nullptr, 8));
+            for (int sub = 0; sub < kLteEtSubbands; ++sub) {
+                const std::string n = std::to_string(sub);
+                CopyInto(entry->groupDelayOffset0[sub],
+                         reader.IntegerList(InSection(rows::kGroupDelay0, s), n.c_str(),
+                                            kLteEtV2GroupDelays));
+            }
+            for (int sub = 0; sub < kLteEtSubbands; ++sub) {
+                const std::string n = std::to_string(sub);
+                CopyInto(entry->groupDelayOffset1[sub],
+                         reader.IntegerList(InSection(rows::kGroupDelay1, s), n.c_str(),
+                                            kLteEtV2GroupDelays));
+            }
+        });
 }
 
 uint32_t CLteEtV2Class::GetCalMode() {

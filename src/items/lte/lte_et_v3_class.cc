@@ -61,42 +61,34 @@ void CLteEtV3Class::PreInitCaRouteInformation() {
 void CLteEtV3Class::ReadDataByBandByRouteByPath(const std::string& section, uint16_t band,
                                                 uint16_t path, uint16_t route) {
     namespace rows = lte_cim3_et_rows;
-    const uint32_t id = EtHandleId();
-    Log(id, "CLteEtV3Class::ReadDataByBandByRouteByPath() %s", section.c_str());
-    TIniFile* ini = Owner().GetIni();
-    const char* s = section.c_str();
-    if (ini == nullptr || !ini->SectionExists(s)) {
-        Fail(2000, ErrorDetailSection(s));
-    }
-    if (m_v3Entries.size() >= kV3RouteEntryLimit) {
-        Fail(3000,
-             "too many ET route entries (more than " + std::to_string(kV3RouteEntryLimit) + ")");
-    }
-    ConfigReader reader(ini, EtStatus());
-    LteEtV3RouteEntry entry{};
-    entry.band = band;
-    entry.route = RouteOfFile(section, route);
-    entry.path = path;
-    CopyInto(entry.gainComp0, reader.IntegerList(InSection(rows::kV3GainComp0, s), nullptr, 8));
-    CopyInto(entry.txGainIdx, reader.IntegerList(InSection(rows::kV3TxGainIdx, s), nullptr, 8));
-    for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-        CopyInto(entry.groupDelayOffset0[sub],
-                 reader.IntegerList(InSection(rows::kGroupDelay0, s), std::to_string(sub).c_str(),
-                                    kLteEtV2GroupDelays));
-    }
-    CopyInto(entry.ccaPoutgain, reader.IntegerList(InSection(rows::kCcaPoutgain, s), nullptr, 8));
-    entry.etkAlgorithm = static_cast<uint16_t>(reader.Integer(InSection(rows::kV3EtkAlgorithm, s)));
-    entry.durationOfGainK =
-        static_cast<uint16_t>(reader.Integer(InSection(rows::kV3DurationOfGainK, s)));
-    entry.iteNum = static_cast<uint16_t>(reader.Integer(InSection(rows::kV3IteNum, s)));
-    entry.durationDlyK = static_cast<uint16_t>(reader.Integer(InSection(rows::kV3DurationDlyK, s)));
-    CopyInto(entry.step2DefineCalDly[0],
-             reader.IntegerList(InSection(rows::kV3Step2Dly, s), "0", 3));
-    CopyInto(entry.step2DefineCalDly[1],
-             reader.IntegerList(InSection(rows::kV3Step2Dly, s), "1", 3));
-    CopyInto(entry.step2DefineCalCbw,
-             reader.IntegerList(InSection(rows::kStep2Cbw, s), nullptr, 8));
-    m_v3Entries.push_back(entry);
+    ReadRouteEntry(
+        section, band, path, route, &m_v3Entries, kV3RouteEntryLimit,
+        [](ConfigReader& reader, const char* s, LteEtV3RouteEntry* entry) {
+            CopyInto(entry->gainComp0,
+                     reader.IntegerList(InSection(rows::kV3GainComp0, s), nullptr, 8));
+            CopyInto(entry->txGainIdx,
+                     reader.IntegerList(InSection(rows::kV3TxGainIdx, s), nullptr, 8));
+            for (int sub = 0; sub < kLteEtSubbands; ++sub) {
+                CopyInto(entry->groupDelayOffset0[sub],
+                         reader.IntegerList(InSection(rows::kGroupDelay0, s),
+                                            std::to_string(sub).c_str(), kLteEtV2GroupDelays));
+            }
+            CopyInto(entry->ccaPoutgain,
+                     reader.IntegerList(InSection(rows::kCcaPoutgain, s), nullptr, 8));
+            entry->etkAlgorithm =
+                static_cast<uint16_t>(reader.Integer(InSection(rows::kV3EtkAlgorithm, s)));
+            entry->durationOfGainK =
+                static_cast<uint16_t>(reader.Integer(InSection(rows::kV3DurationOfGainK, s)));
+            entry->iteNum = static_cast<uint16_t>(reader.Integer(InSection(rows::kV3IteNum, s)));
+            entry->durationDlyK =
+                static_cast<uint16_t>(reader.Integer(InSection(rows::kV3DurationDlyK, s)));
+            CopyInto(entry->step2DefineCalDly[0],
+                     reader.IntegerList(InSection(rows::kV3Step2Dly, s), "0", 3));
+            CopyInto(entry->step2DefineCalDly[1],
+                     reader.IntegerList(InSection(rows::kV3Step2Dly, s), "1", 3));
+            CopyInto(entry->step2DefineCalCbw,
+                     reader.IntegerList(InSection(rows::kStep2Cbw, s), nullptr, 8));
+        });
 }
 
 void CLteEtV3Class::StartCalibration() {
