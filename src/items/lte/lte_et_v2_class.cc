@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 #include "foundation/log/quor_log.h"
@@ -22,23 +21,6 @@ constexpr unsigned int kCommandTimeoutMs = 5000;
 constexpr unsigned int kSettingTimeoutMs = 120000;
 constexpr uint32_t kWarmUpMs = 50;
 constexpr uint8_t kPaths = 4;
-
-std::string Key(const char* format, int first, int second = -1) {
-    char text[64];
-    if (second < 0) {
-        std::snprintf(text, sizeof text, format, first);
-    } else {
-        std::snprintf(text, sizeof text, format, first, second);
-    }
-    return text;
-}
-
-template <typename Field, typename Value>
-void CopyInto(Field* field, const std::vector<Value>& values) {
-    for (size_t i = 0; i < values.size(); ++i) {
-        field[i] = static_cast<Field>(values[i]);
-    }
-}
 
 }  // namespace
 
@@ -133,26 +115,28 @@ uint16_t CLteEtV2Class::RouteOfFile(const std::string& section, uint16_t route) 
 void CLteEtV2Class::ReadDataByBandByRouteByPath(const std::string& section, uint16_t band,
                                                 uint16_t path, uint16_t route) {
     namespace rows = lte_cim3_et_rows;
-    ReadRouteEntry(
-        section, band, path, route, &m_etRouteTable, kRouteEntryLimit,
-        [](ConfigReader& reader, const char* s, LteEtV2RouteEntry* entry) {
-            CopyInto(entry->gainComp0, reader.IntegerList(InSection(rows::kV2GainComp, s), "0", 8));
-            CopyInto(entry->gainComp1, reader.IntegerList(InSection(rows::kV2GainComp, s), "1", 8));
-            CopyInto(entry->paGainAdjustment,
-                     reader.IntegerList(InSection(rows::kV2PaGainAdjustment, s), nullptr, 8));
-            for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-                const std::string n = std::to_string(sub);
-                CopyInto(entry->groupDelayOffset0[sub],
-                         reader.IntegerList(InSection(rows::kGroupDelay0, s), n.c_str(),
-                                            kLteEtV2GroupDelays));
-            }
-            for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-                const std::string n = std::to_string(sub);
-                CopyInto(entry->groupDelayOffset1[sub],
-                         reader.IntegerList(InSection(rows::kGroupDelay1, s), n.c_str(),
-                                            kLteEtV2GroupDelays));
-            }
-        });
+    ReadRouteEntry(section, band, path, route, &m_etRouteTable, kRouteEntryLimit,
+                   [](ConfigReader& reader, const char* s, LteEtV2RouteEntry* entry) {
+                       LteEtCopyInto(entry->gainComp0,
+                                     reader.IntegerList(InSection(rows::kV2GainComp, s), "0", 8));
+                       LteEtCopyInto(entry->gainComp1,
+                                     reader.IntegerList(InSection(rows::kV2GainComp, s), "1", 8));
+                       LteEtCopyInto(
+                           entry->paGainAdjustment,
+                           reader.IntegerList(InSection(rows::kV2PaGainAdjustment, s), nullptr, 8));
+                       for (int sub = 0; sub < kLteEtSubbands; ++sub) {
+                           const std::string n = std::to_string(sub);
+                           LteEtCopyInto(entry->groupDelayOffset0[sub],
+                                         reader.IntegerList(InSection(rows::kGroupDelay0, s),
+                                                            n.c_str(), kLteEtV2GroupDelays));
+                       }
+                       for (int sub = 0; sub < kLteEtSubbands; ++sub) {
+                           const std::string n = std::to_string(sub);
+                           LteEtCopyInto(entry->groupDelayOffset1[sub],
+                                         reader.IntegerList(InSection(rows::kGroupDelay1, s),
+                                                            n.c_str(), kLteEtV2GroupDelays));
+                       }
+                   });
 }
 
 uint32_t CLteEtV2Class::GetCalMode() {
@@ -341,27 +325,28 @@ void WriteTableSet(uint32_t id, TIniFile* file, const char* s, const LteEtV2Tabl
         CheckCalibrationDataWritten(id, file->WriteString(s, key.c_str(), value.c_str()), s);
     };
     for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-        write(Key("Subband%d_VinVpaLut_%d", sub, which),
+        write(LteEtKey("Subband%d_VinVpaLut_%d", sub, which),
               LteEtJoined(set.vinVpaLut[sub], kLteEtmLutPoints));
     }
     for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-        write(Key("Subband%d_VinPmLut_%d", sub, which),
+        write(LteEtKey("Subband%d_VinPmLut_%d", sub, which),
               LteEtJoined(set.vinPmLut[sub], kLteEtmLutPoints));
     }
     for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-        write(Key("Subband%d_VinAmLut_%d", sub, which),
+        write(LteEtKey("Subband%d_VinAmLut_%d", sub, which),
               LteEtJoined(set.vinAmLut[sub], kLteEtmLutPoints));
     }
     for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-        write(Key("Subband%d_PathDelay_%d", sub, which),
+        write(LteEtKey("Subband%d_PathDelay_%d", sub, which),
               LteEtJoined(set.pathDelay[sub], kLteEtV2PathDelays));
     }
-    write(Key("Pout_max_%d", which), LteEtJoined(set.poutMax, kLteEtSubbands));
-    write(Key("Pout_gain_offset_%d", which), LteEtJoined(set.poutGainOffset, kLteEtSubbands));
-    write(Key("GainComp_dB_%d", which), LteEtJoined(set.gainCompDb, kLteEtSubbands));
-    write(Key("GainComp_dB_delta_%d", which), LteEtJoined(set.gainCompDbDelta, kLteEtSubbands));
+    write(LteEtKey("Pout_max_%d", which), LteEtJoined(set.poutMax, kLteEtSubbands));
+    write(LteEtKey("Pout_gain_offset_%d", which), LteEtJoined(set.poutGainOffset, kLteEtSubbands));
+    write(LteEtKey("GainComp_dB_%d", which), LteEtJoined(set.gainCompDb, kLteEtSubbands));
+    write(LteEtKey("GainComp_dB_delta_%d", which),
+          LteEtJoined(set.gainCompDbDelta, kLteEtSubbands));
     for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-        write(Key("Subband%d_GrpDelayoffset_%d", sub, which),
+        write(LteEtKey("Subband%d_GrpDelayoffset_%d", sub, which),
               LteEtJoined(set.groupDelayOffset[sub], kLteEtV2GroupDelays));
     }
 }
