@@ -464,18 +464,7 @@ std::vector<CLteDpdV2Class::RouteResult> CLteDpdV2Class::FetchResults(
     }
     // Every route asked for is answered, and no more than the confirm holds.
     CheckCount(kGetCommand, confirm->recordCount, request.entryCount);
-    std::vector<RouteResult> results;
-    for (uint16_t k = 0; k < confirm->recordCount; ++k) {
-        const LteDpdResultRecordV2& from = confirm->records[k];
-        RouteResult result;
-        result.table = from.table;
-        result.txPathCompensation.assign(std::begin(from.txPathCompensation),
-                                         std::end(from.txPathCompensation));
-        result.amGain.assign(&from.amGain[0][0][0], &from.amGain[0][0][0] + 15 * 8 * 16);
-        result.pmGain.assign(&from.pmGain[0][0][0], &from.pmGain[0][0][0] + 15 * 8 * 16);
-        results.push_back(std::move(result));
-    }
-    return results;
+    return RouteResultsOf(confirm->records, confirm->recordCount);
 }
 
 void CLteDpdV2Class::WritePaControlTableToFile(const std::string& section,
