@@ -296,13 +296,8 @@ void CLteEtV2Class::WriteCalibrationData() {
                                                &requests[n], confirm.get());
         GetEtCalSetting(confirm->status);
         // Every route asked for is answered, and no more than the confirm holds.
-        if (confirm->resultCount != requests[n].entryCount) {
-            LogError(id,
-                     "QUOR_MMRf_GetEtCalSetting_V2_r with inconsistent number of route (confirm: "
-                     "%d, request: %d)",
-                     confirm->resultCount, requests[n].entryCount);
-            Fail(4001, "QUOR_MMRf_GetEtCalSetting_V2_r() failed with inconsistent number of route");
-        }
+        CheckRouteCount("QUOR_MMRf_GetEtCalSetting_V2_r", confirm->resultCount,
+                        requests[n].entryCount);
         for (uint16_t k = 0; k < confirm->resultCount; ++k) {
             const LteEtV2Result& result = confirm->results[k];
             if (result.route != requests[n].entries[k].route ||
@@ -314,6 +309,15 @@ void CLteEtV2Class::WriteCalibrationData() {
             WriteEtCalRes0ToFile(section, result);
             WriteEtCalRes1ToFile(section, result);
         }
+    }
+}
+
+void CLteEtV2Class::CheckRouteCount(const char* command, uint32_t confirmCount,
+                                    uint32_t requestCount) {
+    if (confirmCount != requestCount) {
+        LogError(EtHandleId(), "%s with inconsistent number of route (confirm: %d, request: %d)",
+                 command, confirmCount, requestCount);
+        Fail(4001, std::string(command) + "() failed with inconsistent number of route");
     }
 }
 

@@ -70,6 +70,9 @@ class CLteEtV2Class : public CMmrfEtClass, public ILteInterface {
     template <typename Entry, typename ReadFields>
     void ReadRouteEntry(const std::string& section, uint16_t band, uint16_t path, uint16_t route,
                         std::vector<Entry>* table, size_t limit, ReadFields readFields);
+    // Fails 4001 naming the command when the confirm answers another number of routes than
+    // the request asked for.
+    void CheckRouteCount(const char* command, uint32_t confirmCount, uint32_t requestCount);
     // Clears the route entries before they are read again.
     virtual void ClearRouteEntries();
     virtual const char* LogName() const { return "CLteEtV2Class"; }

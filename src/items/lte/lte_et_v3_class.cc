@@ -162,13 +162,7 @@ void CLteEtV3Class::GetEtCalibrationResult(const LteEtV3ResultRequest& request, 
              "cnf.cnfParam.lteGetCalResultInfo.get_status = 0");
     }
     // Every route asked for is answered, and no more than the confirm holds.
-    if (confirm->resultCount != request.pairCount) {
-        LogError(id,
-                 "QUOR_MMRf_GetEtFacCalResult_V3_r with inconsistent number of route (confirm: "
-                 "%d, request: %d)",
-                 confirm->resultCount, request.pairCount);
-        Fail(4001, "QUOR_MMRf_GetEtFacCalResult_V3_r() failed with inconsistent number of route");
-    }
+    CheckRouteCount("QUOR_MMRf_GetEtFacCalResult_V3_r", confirm->resultCount, request.pairCount);
 }
 
 void CLteEtV3Class::WriteCalDataToFile(const LteEtV3ResultRequest& request,
