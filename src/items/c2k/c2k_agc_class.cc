@@ -366,6 +366,14 @@ int32_t CC2kAgcClass::GetRxChannelOfStep(const C2kFhcBandPlan& plan, uint32_t fr
     return plan.request.rx[frequency * plan.powerSteps].channel;
 }
 
+double CC2kAgcClass::GetRxPowerOfStep(const C2kFhcBandPlan& plan, uint32_t power) const {
+    const uint32_t modes = GetLnaModeCount(plan.bandClass);
+    if (power >= plan.powerSteps || modes == 0) {
+        return -1.0;
+    }
+    return GetPowerPoint(plan.bandClass, power < modes ? power : modes - 1);
+}
+
 void CC2kAgcClass::WriteCalibrationData() {
     RunLoggingFailures(m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
         Log(m_handleId, "CC2kAgcClass::WriteCalibrationData()");

@@ -15,12 +15,13 @@
 
 #include "items/base/c2k/c2k_agc_interface.h"
 #include "items/base/config_rows.h"
+#include "items/c2k/c2k_fhc_rx_plan.h"
 #include "platform/quor_core_c2k_fhc_records.h"
 #include "platform/quor_core_c2k_rx_records.h"
 
 namespace QUORCalibrationLibrary {
 
-class CC2kAgcClass : public IC2kAgcInterface {
+class CC2kAgcClass : public IC2kAgcInterface, public IC2kFhcRxPlan {
   public:
     static constexpr uint32_t kMainPath = 0;
     static constexpr uint32_t kDiversityPath = 1;
@@ -38,14 +39,16 @@ class CC2kAgcClass : public IC2kAgcInterface {
 
     // The initial values read into the tables without writing them to the phone: what the
     // fast-hopping item arranges a disabled item's steps from.
-    void LoadInitialValues();
+    void LoadInitialValues() override;
 
     // The fast-hopping plan of one band class: its F x P Rx steps (the request's other fields
     // untouched), the compensations from the sweep's RSSI and the instrument's downlink powers,
-    // and the channel of a frequency step (-1 past F).
-    void ArrangeDutCalibrationPlan(C2kFhcBandPlan& plan);
-    void EvaluateCalibrationResult(C2kFhcBandPlan& plan);
-    int32_t GetRxChannelOfStep(const C2kFhcBandPlan& plan, uint32_t frequency) const;
+    // the channel of a frequency step (-1 past F) and the downlink power of a power step: the
+    // calibration point of its LNA mode, the last mode's past them (-1.0 past P).
+    void ArrangeDutCalibrationPlan(C2kFhcBandPlan& plan) override;
+    void EvaluateCalibrationResult(C2kFhcBandPlan& plan) override;
+    int32_t GetRxChannelOfStep(const C2kFhcBandPlan& plan, uint32_t frequency) const override;
+    double GetRxPowerOfStep(const C2kFhcBandPlan& plan, uint32_t power) const override;
 
     void TesterPreSetting();
     void TesterChangeBand(int32_t bandClass);
@@ -57,16 +60,16 @@ class CC2kAgcClass : public IC2kAgcInterface {
     void TesterChangePower_RxD(double powerDbm);
 
     // The valid sub-bands of a band class: those before the first maximum channel of 0.
-    uint32_t GetRxChannelCount(uint32_t bandClass) const;
-    uint32_t GetLnaModeCount(uint32_t bandClass) const;
+    uint32_t GetRxChannelCount(uint32_t bandClass) const override;
+    uint32_t GetLnaModeCount(uint32_t bandClass) const override;
     // The cell power (dBm) of LNA mode `point`.
     double GetPowerPoint(uint32_t bandClass, uint32_t point) const;
-    double GetPichLevel() const { return m_pichDb; }
-    double GetSyncLevel() const { return m_syncDb; }
-    double GetPchLevel() const { return m_pchDb; }
-    double GetFchLevel() const { return m_fchDb; }
-    void StartValueCheck(uint32_t bandClass);
-    void StartValueCheck_RxD(uint32_t bandClass);
+    double GetPichLevel() const override { return m_pichDb; }
+    double GetSyncLevel() const override { return m_syncDb; }
+    double GetPchLevel() const override { return m_pchDb; }
+    double GetFchLevel() const override { return m_fchDb; }
+    void StartValueCheck(uint32_t bandClass) override;
+    void StartValueCheck_RxD(uint32_t bandClass) override;
     const C2kRxGainTable& Table(uint32_t bandClass, uint32_t path) const;
 
   private:
