@@ -9,7 +9,7 @@
 #include "items/c2k/c2k_agc_class.h"
 #include "items/c2k/c2k_apc_class.h"
 #include "items/c2k/c2k_apc_class_quassa.h"
-#include "items/c2k/c2k_fhc_rx_plan.h"
+#include "items/c2k/c2k_legacy_rx_item.h"
 #include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
@@ -31,8 +31,7 @@ CC2kFhcClass::CC2kFhcClass(IItemHandle* owner, uint32_t handleId, IC2kAgcInterfa
     : IC2kFhcInterface(owner, handleId),
       m_name(name),
       m_txFrequenciesFirst(txFrequenciesFirst),
-      m_rxItem(rx),
-      m_rx(dynamic_cast<IC2kFhcRxPlan*>(rx)),
+      m_rx(dynamic_cast<CC2kLegacyRxItem*>(rx)),
       m_tx(dynamic_cast<CC2kApcClass*>(tx)) {
     m_startBanner = "-------------- C2K FHC start --------------";
     m_endBanner = "--------------- C2K FHC end ---------------";
@@ -73,7 +72,7 @@ uint32_t CC2kFhcClass::InstrumentType() const {
 }
 
 bool CC2kFhcClass::ItemsFit() const {
-    return dynamic_cast<CC2kAgcClass*>(m_rxItem) != nullptr &&
+    return dynamic_cast<CC2kAgcClass*>(m_rx) != nullptr &&
            dynamic_cast<CC2kApcClassQuassa*>(m_tx) == nullptr;
 }
 
@@ -82,7 +81,7 @@ bool CC2kFhcClass::TxEvaluates(const C2kFhcBandPlan& /*plan*/) const {
 }
 
 void CC2kFhcClass::RequireItems() {
-    if (m_rxItem == nullptr || m_rx == nullptr || m_tx == nullptr || !ItemsFit()) {
+    if (m_rx == nullptr || m_tx == nullptr || !ItemsFit()) {
         LogError(m_handleId, "%s: the Rx gain or Tx power item is not of its transceiver", m_name);
         m_errorStatus.SetError(kToolFlowException, Qualified("RequireItems").c_str());
         throw m_errorStatus;
@@ -99,7 +98,7 @@ void CC2kFhcClass::ParseCalibrationConfig() {
         ParseC2kCalibrationConfig(m_handleId, m_owner->GetCfg());
     });
     RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus,
-                       [&] { m_rxItem->ParseCalibrationConfig(); });
+                       [&] { m_rx->ParseCalibrationConfig(); });
     RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus,
                        [&] { m_tx->ParseCalibrationConfig(); });
 }
@@ -110,7 +109,7 @@ void CC2kFhcClass::PopulateInitialValues() {
     const std::string name = Qualified("PopulateInitialValues");
     RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus, [&] {
         if (RxOn()) {
-            m_rxItem->PopulateInitialValues();
+            m_rx->PopulateInitialValues();
         } else {
             m_rx->LoadInitialValues();
         }
@@ -129,7 +128,7 @@ void CC2kFhcClass::WriteCalibrationData() {
     const std::string name = Qualified("WriteCalibrationData");
     RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus, [&] {
         if (RxOn()) {
-            m_rxItem->WriteCalibrationData();
+            m_rx->WriteCalibrationData();
         }
     });
     RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus, [&] {

@@ -23,8 +23,8 @@ namespace QUORCalibrationLibrary {
 
 class IC2kAgcInterface;
 class IC2kApcInterface;
-class IC2kFhcRxPlan;
 class CC2kApcClass;
+class CC2kLegacyRxItem;
 
 class CC2kFhcClass : public IC2kFhcInterface {
   public:
@@ -73,8 +73,7 @@ class CC2kFhcClass : public IC2kFhcInterface {
 
     const char* m_name;
     bool m_txFrequenciesFirst;
-    IC2kAgcInterface* m_rxItem;
-    IC2kFhcRxPlan* m_rx;
+    CC2kLegacyRxItem* m_rx;
     CC2kApcClass* m_tx;
     // In list order, each on the heap (150 KB).
     std::vector<std::unique_ptr<C2kFhcBandPlan>> m_plans;

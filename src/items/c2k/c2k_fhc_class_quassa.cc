@@ -9,7 +9,7 @@
 #include "items/base/c2k/mmc2k_tx_config_rows.h"
 #include "items/c2k/c2k_agc_class_quassa.h"
 #include "items/c2k/c2k_apc_class_quassa.h"
-#include "items/c2k/c2k_fhc_rx_plan.h"
+#include "items/c2k/c2k_legacy_rx_item.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 
@@ -38,7 +38,7 @@ CC2kFhcClassQuassa::CC2kFhcClassQuassa(IItemHandle* owner, uint32_t handleId, IC
 CC2kFhcClassQuassa::~CC2kFhcClassQuassa() = default;
 
 bool CC2kFhcClassQuassa::ItemsFit() const {
-    return dynamic_cast<CC2kAgcClassQuassa*>(m_rxItem) != nullptr &&
+    return dynamic_cast<CC2kAgcClassQuassa*>(m_rx) != nullptr &&
            dynamic_cast<CC2kApcClassQuassa*>(m_tx) != nullptr;
 }
 
