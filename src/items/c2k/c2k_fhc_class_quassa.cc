@@ -6,7 +6,7 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
-#include "items/base/c2k/mmc2k_tx_config_rows.h"
+#include "items/base/c2k/c2k_fhc_sweep_settings.h"
 #include "items/c2k/c2k_agc_class_quassa.h"
 #include "items/c2k/c2k_apc_class_quassa.h"
 #include "items/c2k/c2k_legacy_rx_item.h"
@@ -17,13 +17,8 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-namespace rows = mmc2k_tx_rows;
-
 constexpr unsigned int kPhoneTimeoutMarginMs = 5000;
 constexpr int32_t kInvalidCfgValue = 1002;
-// The durations the request holds in 16-bit microseconds.
-constexpr uint32_t kLongestDurationMs = 65;
-constexpr uint32_t kLongestRxReadyUs = 65535;
 
 }  // namespace
 
@@ -56,29 +51,16 @@ void CC2kFhcClassQuassa::ParseCalibrationConfig() {
     RunLoggingFailures(m_handleId, Qualified("ParseCalibrationConfig").c_str(), m_errorStatus, [&] {
         // The combined request holds at most 2,000 steps of each kind, whatever the
         // instrument takes.
-        m_maxTxSteps = std::min<uint32_t>(settings.word[3], kC2kFhcMaxSteps);
-        m_maxRxSteps = std::min<uint32_t>(settings.word[2], kC2kFhcMaxSteps);
-        m_multiBand = settings.word[4];
         ConfigReader reader(m_owner->GetCfg(), m_errorStatus, kInvalidCfgValue);
         const uint32_t type = InstrumentType();
-        if (!reader.Flag(rows::kUseUserInstrumentConfig)) {
-            if (settings.word[5] > kLongestRxReadyUs || settings.word[6] > kLongestDurationMs ||
-                settings.word[7] > kLongestDurationMs) {
-                m_errorStatus.SetError(
-                    kInvalidCfgValue,
-                    "VANTIX_C2K_GET_SpecificSettings_r: durations beyond the plan's 16-bit "
-                    "microseconds");
-                throw m_errorStatus;
-            }
-            m_tx->SetInstrumentDurations(type, static_cast<uint16_t>(settings.word[5]),
-                                         static_cast<double>(settings.word[6]),
-                                         static_cast<double>(settings.word[7]));
-        } else {
-            m_multiBand = reader.Flag(rows::kMultipleBand) ? 1 : 0;
-        }
-        if (type == 0) {
-            m_multiBand = 0;
-        }
+        const C2kFhcSweepLimits limits = ApplyC2kFhcSpecificSettings(
+            settings, kC2kFhcMaxSteps, type, reader, m_errorStatus,
+            [&](uint16_t rxReadyUs, double stepMs, double retuneMs) {
+                m_tx->SetInstrumentDurations(type, rxReadyUs, stepMs, retuneMs);
+            });
+        m_maxTxSteps = limits.maxTxSteps;
+        m_maxRxSteps = limits.maxRxSteps;
+        m_multiBand = limits.multiBand;
         Log(m_handleId, "MAX TX supported Step: %u, MAX RX supported Step: %u, multiple band: %u",
             m_maxTxSteps, m_maxRxSteps, m_multiBand);
     });

@@ -193,6 +193,42 @@ class C2kProductionRun : public ::testing::Test {
         }
     }
 
+    // The Quassa path-loss records 18 to 23 of band class 0 (sub-bands 200, 400, 600): at every
+    // temperature index the default point of the power and LNA mode less the chain truth's raw
+    // level of it through the link.
+    void ExpectQuassaRxRecords(int id, const C2kLink& link, double tolerance) {
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(id);
+        // The default points of the High (five) and Low (six) Power LNA modes.
+        const std::vector<double> points[2] = {{-97, -76, -67, -58, -46},
+                                               {-97, -92, -86, -80, -74, -54}};
+        for (int path = 0; path < 3; ++path) {
+            for (int mode = 0; mode < 2; ++mode) {
+                auto record = std::make_unique<C2kQuassaRxLossRecord>();
+                ASSERT_EQ(platform::QUOR_C2K_ReadNvram_r(
+                              id, 5000, 0, kC2kQuassaRxRecordType[path][mode],
+                              reinterpret_cast<unsigned char*>(record.get()), sizeof *record),
+                          0);
+                for (int k = 0; k < 3; ++k) {
+                    const uint16_t channel = record->channel[k];
+                    EXPECT_EQ(channel, (std::vector<uint16_t>{200, 400, 600}[k]));
+                    for (size_t m = 0; m < points[mode].size(); ++m) {
+                        const double antenna = points[mode][m] - link.trueDb + link.configuredDb;
+                        const double raw =
+                            quorsim_test::ExpectedChainRxDbm(truth, quorsim::SimRat::kC2k, 0, path,
+                                                             static_cast<int>(m), antenna,
+                                                             DownlinkMHz(channel)) +
+                            (mode == 1 ? truth.c2kRx.lowPowerOffsetDb[0][path] : 0.0);
+                        for (int t = 0; t < 8; ++t) {
+                            EXPECT_NEAR(record->lossDb[t][m][k], points[mode][m] - raw, tolerance)
+                                << "path " << path << " mode " << mode << " channel " << channel
+                                << " LNA " << m << " temperature " << t;
+                        }
+                    }
+                }
+            }
+        }
+    }
+
     TIniFile cfg_{(kExamples + "/c2k_production_run.cfg").c_str()};
     TIniFile ini_{(kExamples + "/c2k_initial_values.ini").c_str()};
 };
@@ -433,35 +469,7 @@ TEST_F(C2kProductionRun, ALegacyQuassaPhoneHasItsRxPathLossesCalibratedToTheTrut
     ExpectEveryItemStartedAndPassed(log, {"C2K AGC"});
     EXPECT_NE(log.find("CC2kAgcClassQuassa::StartLnaCalibration_Main_Div()"), std::string::npos);
     EXPECT_NE(log.find("CC2kCommonClass::CalPostProcess()"), std::string::npos);
-    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
-    // The default points of the High (five) and Low (six) Power LNA modes.
-    const std::vector<double> points[2] = {{-97, -76, -67, -58, -46},
-                                           {-97, -92, -86, -80, -74, -54}};
-    for (int path = 0; path < 3; ++path) {
-        for (int mode = 0; mode < 2; ++mode) {
-            auto record = std::make_unique<C2kQuassaRxLossRecord>();
-            ASSERT_EQ(platform::QUOR_C2K_ReadNvram_r(0, 5000, 0, kC2kQuassaRxRecordType[path][mode],
-                                                     reinterpret_cast<unsigned char*>(record.get()),
-                                                     sizeof *record),
-                      0);
-            for (int k = 0; k < 3; ++k) {
-                const uint16_t channel = record->channel[k];
-                EXPECT_EQ(channel, (std::vector<uint16_t>{200, 400, 600}[k]));
-                for (size_t m = 0; m < points[mode].size(); ++m) {
-                    const double raw =
-                        quorsim_test::ExpectedChainRxDbm(truth, quorsim::SimRat::kC2k, 0, path,
-                                                         static_cast<int>(m), points[mode][m],
-                                                         DownlinkMHz(channel)) +
-                        (mode == 1 ? truth.c2kRx.lowPowerOffsetDb[0][path] : 0.0);
-                    for (int t = 0; t < 8; ++t) {
-                        EXPECT_NEAR(record->lossDb[t][m][k], points[mode][m] - raw, 1e-6)
-                            << "path " << path << " mode " << mode << " channel " << channel
-                            << " LNA " << m << " temperature " << t;
-                    }
-                }
-            }
-        }
-    }
+    ExpectQuassaRxRecords(0, link, 1e-6);
     TIniFile result(dut.files.File("run.cal").c_str());
     ASSERT_EQ(result.EnsureLoaded(), E_INI_FILE_OK);
     EXPECT_EQ(
@@ -956,36 +964,7 @@ TEST_F(C2kProductionRun, ALegacyQuassaPhoneWithTheFhcFlagIsCalibratedInTwoSweeps
         EXPECT_EQ(log.find(StartBanner("C2K AGC")), std::string::npos);
         EXPECT_NE(log.find("CC2kFhcClassQuassa::StartCalibrationDiv()"), std::string::npos);
         EXPECT_EQ(quorsim::journal::Count("QUOR_C2K_FhcStart_r", 0), 2u);
-        const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
-        const double tolerance = 1e-6 + 5.0 * link.sigma.rxLevelDb;
-        const std::vector<double> points[2] = {{-97, -76, -67, -58, -46},
-                                               {-97, -92, -86, -80, -74, -54}};
-        for (int path = 0; path < 3; ++path) {
-            for (int mode = 0; mode < 2; ++mode) {
-                auto record = std::make_unique<C2kQuassaRxLossRecord>();
-                ASSERT_EQ(platform::QUOR_C2K_ReadNvram_r(
-                              0, 5000, 0, kC2kQuassaRxRecordType[path][mode],
-                              reinterpret_cast<unsigned char*>(record.get()), sizeof *record),
-                          0);
-                for (int k = 0; k < 3; ++k) {
-                    const uint16_t channel = record->channel[k];
-                    EXPECT_EQ(channel, (std::vector<uint16_t>{200, 400, 600}[k]));
-                    for (size_t m = 0; m < points[mode].size(); ++m) {
-                        const double antenna = points[mode][m] - link.trueDb + link.configuredDb;
-                        const double raw =
-                            quorsim_test::ExpectedChainRxDbm(truth, quorsim::SimRat::kC2k, 0, path,
-                                                             static_cast<int>(m), antenna,
-                                                             DownlinkMHz(channel)) +
-                            (mode == 1 ? truth.c2kRx.lowPowerOffsetDb[0][path] : 0.0);
-                        for (int t = 0; t < 8; ++t) {
-                            EXPECT_NEAR(record->lossDb[t][m][k], points[mode][m] - raw, tolerance)
-                                << "path " << path << " mode " << mode << " channel " << channel
-                                << " LNA " << m << " temperature " << t;
-                        }
-                    }
-                }
-            }
-        }
+        ExpectQuassaRxRecords(0, link, 1e-6 + 5.0 * link.sigma.rxLevelDb);
         C2kPaControlTable pa{};
         ASSERT_EQ(platform::QUOR_C2K_ReadNvram_r(0, 5000, 0, kC2kQuassaPaControlRecordType,
                                                  reinterpret_cast<unsigned char*>(&pa), sizeof pa),

@@ -28,7 +28,6 @@ using c2k_legacy_testing::C2kLegacyItemTest;
 using mmc2k_testing::Link;
 using Rx = CC2kAgcClassQuassa;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr size_t kC2kDeviceTypeOffset = 0x60;
 constexpr uint16_t kMid = 400;
 constexpr uint16_t kTxChannels[5] = {100, 250, 400, 550, 700};
@@ -149,13 +148,6 @@ class C2kFhcQuassa : public C2kLegacyItemTest {
         command.targetDbm = kPrf[section] - gainDb;
         return quorsim::rf::AntennaTxDbm(Id(), quorsim::SimRat::kC2k, 0, command,
                                          825.0 + 0.030 * channel);
-    }
-    double DetectorRipple(uint16_t channel) const {
-        const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-        const double centre = truth.tx.at({quorsim::SimRat::kC2k, 0}).centreMHz;
-        return truth.c2kTx.detectorRippleDb[0] *
-               std::sin(2.0 * kPi * (825.0 + 0.030 * channel - centre) /
-                        truth.c2kTx.detectorRipplePeriodMHz);
     }
 
     // Records 18 to 23 of band class 0: column 4 holds the truth, every column moved from its
