@@ -277,6 +277,36 @@ TEST_F(C2kFhcQuassa, TheTwoPortWaySweepsDiversityThenShdrThroughTheDiversityPort
     ExpectTxRecords();
 }
 
+// An item whose run switch is off only arranges its steps: the sweeps still carry them, but
+// its records are neither evaluated, checked nor written; the other item's hold the truth.
+TEST_F(C2kFhcQuassa, ADisabledItemOnlyArrangesItsSteps) {
+    const struct {
+        E_START_CONFIG_FLAG off;
+        std::vector<unsigned int> unwritten;
+    } cases[] = {
+        {START_FLAG_C2K_APC, {24, 25, 26, 27, 28, 29}},
+        {START_FLAG_C2K_AGC, {18, 19, 20, 21, 22, 23}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.off);
+        quorsim::journal::Clear();
+        handle_->StartConfig().SetFlag(START_FLAG_C2K_APC, 1);
+        handle_->StartConfig().SetFlag(START_FLAG_C2K_AGC, 1);
+        handle_->StartConfig().SetFlag(c.off, 0);
+        ASSERT_EQ(Run(), 0u);
+        EXPECT_EQ(Sweeps(), (std::vector<std::string>{"timeout=5400 tx=40 rx=40 step=10000",
+                                                      "timeout=5400 tx=40 rx=40 step=10000"}));
+        for (const unsigned int type : c.unwritten) {
+            EXPECT_EQ(Written(0, type), 0u) << "record " << type;
+        }
+        if (c.off == START_FLAG_C2K_APC) {
+            ExpectRxRecords(mmc2k_testing::kQuiet);
+        } else {
+            ExpectTxRecords();
+        }
+    }
+}
+
 // Multi-band switch on, instrument maximum of 100 Tx steps: the two-port diversity pass's four
 // band plans of 40 steps (diversity of band classes 0 and 1, then their SHDR) run as two
 // sweeps of two plans; each plan's last step retunes but a sweep's last; a maximum of 80 still
