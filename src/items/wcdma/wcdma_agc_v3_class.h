@@ -121,6 +121,14 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
                               uint32_t gain, int32_t loss);
 
   protected:
+    // The Rx part of a band's request entry in the layout `layout` names (`Entry` the V3 or
+    // V5 entry, `Info` the band's calibration information of that generation): the points,
+    // their bypasses, sequences and downlink powers, the Rx channels and the blocks the sweep
+    // runs with; 3000 before anything is written when the points or steps do not fit.
+    template <typename Entry, typename Info>
+    Entry ArrangeRxRequestEntry(const WcdmaFhcBandPlan& plan, const Info& info,
+                                WcdmaFhcPlanLayout layout, uint32_t frequencySteps,
+                                uint32_t powerSteps);
     // What the generations after V3 change of its run (V5 derives from this class).
     // The power mode and gain index mode `mode` measures on a path.
     virtual void ModeOnPath(uint32_t band, uint32_t path, uint32_t mode, uint32_t* powerMode,
