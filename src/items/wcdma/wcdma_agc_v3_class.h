@@ -95,10 +95,12 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
     // 0 when k is not below 15.
     uint16_t GetRxFreqStepUarfcn(const WcdmaFhcBandPlan& plan, uint32_t k) const;
     // The downlink power of every power step of the plan's tester plan.
-    virtual void ArrangeTesterCalibrationPlan(WcdmaFhcBandPlan& plan);
-    virtual void EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan);
-    // The downlink channel powers of the cell: CPICH, PICH, PCCPCH, DPCH (dBm).
-    void DownlinkChannelPowers(double (&powers)[4]) const;
+    int32_t GetPlanUarfcn(const WcdmaFhcBandPlan& plan, uint32_t step) const override {
+        return step < kWcdmaFhcFrequencySteps ? GetRxFreqStepUarfcn(plan, step) : -1;
+    }
+    void ArrangeTesterCalibrationPlan(WcdmaFhcBandPlan& plan) override;
+    void EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) override;
+    using CWcdmaAgcClass::ArrangeDutCalibrationPlan;
 
     // The calibration information of a band index (zero for a band the phone did not report).
     const WcdmaCalInfoEntryV3& CalInfo(uint32_t band);
@@ -109,7 +111,7 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
     void GetPwrModInfoFromCalModeIdx(uint32_t band, uint32_t mode, uint32_t* powerMode,
                                      uint32_t* gain);
     // The leading segments of the band's RxM block with a highest UARFCN.
-    virtual uint32_t GetRxChannelNum(uint32_t band) const;
+    uint32_t GetRxChannelNum(uint32_t band) const override;
     // The highest UARFCN of a segment of the band's RxM block.
     virtual uint16_t MaxUarfcn(uint32_t band, uint32_t segment);
 

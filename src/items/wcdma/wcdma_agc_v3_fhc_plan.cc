@@ -22,13 +22,6 @@ constexpr uint32_t kFirstLpmGain = 3;
 
 }  // namespace
 
-void CWcdmaAgcV3Class::DownlinkChannelPowers(double (&powers)[4]) const {
-    powers[0] = m_cpichPdl;
-    powers[1] = m_pichPdl;
-    powers[2] = m_pccpchPdl;
-    powers[3] = m_dpchPdl;
-}
-
 void CWcdmaAgcV3Class::ParseInitialValues() {
     RunLoggingFailures(m_handleId, Qualified("ParseInitialValues").c_str(), m_errorStatus, [&] {
         Log(m_handleId, "%s::ParseInitialValues()", GetClassName());
