@@ -99,31 +99,32 @@ void CWcdmaAfcClass::SetAfcSlope(double slope) {
 
 void CWcdmaAfcClass::ParseCalibrationConfig() {
     namespace rows = wcdma_afc_rows;
-    RunLoggingFailures(
-        HandleId(), "QUORCalibrationLibrary::CWcdmaAfcClass::ParseCalibrationConfig", Status(),
-        [&] {
-            Log(HandleId(), "CWcdmaAfcClass::ParseCalibrationConfig()");
-            TIniFile* cfg = Owner().GetCfg();
-            ConfigReader reader(cfg, Status());
-            m_downlinkUarfcn = static_cast<uint16_t>(reader.Integer(rows::kDownlinkUarfcn));
-            m_bandName = reader.Text(rows::kBand);
-            if (!BandIndexOfName(m_bandName, &m_bandIndex)) {
-                ConfigReader(cfg, Status(), 1002)
-                    .Refuse(rows::kBand, nullptr, m_bandName, "\"BAND\" and the band number");
-            }
-            m_downlinkPower = reader.Real(rows::kDownlinkPower);
-            m_uplinkUarfcn = static_cast<uint16_t>(reader.Integer(rows::kUplinkUarfcn));
-            m_measureCount = static_cast<uint16_t>(reader.Integer(rows::kMeasureCount));
-            m_dac1 = static_cast<uint16_t>(reader.Integer(rows::kDac1));
-            m_dac2 = static_cast<uint16_t>(reader.Integer(rows::kDac2));
-            m_maxInitDac = static_cast<uint16_t>(reader.Integer(rows::kMaxInitDac));
-            m_minInitDac = static_cast<uint16_t>(reader.Integer(rows::kMinInitDac));
-            m_maxSlope = reader.Real(rows::kMaxSlope);
-            m_minSlope = reader.Real(rows::kMinSlope);
-            m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT,
-                                                reader.Flag(wcdma_rx_rows::kCsvLog));
-            m_reportManager.PrintReportTypeInformation();
-        });
+    RunLoggingFailures(HandleId(), "QUORCalibrationLibrary::CWcdmaAfcClass::ParseCalibrationConfig",
+                       Status(), [&] {
+                           Log(HandleId(), "CWcdmaAfcClass::ParseCalibrationConfig()");
+                           TIniFile* cfg = Owner().GetCfg();
+                           ConfigReader reader(cfg, Status());
+                           m_downlinkUarfcn =
+                               static_cast<uint16_t>(reader.Integer(rows::kDownlinkUarfcn));
+                           m_bandName = reader.Text(rows::kBand);
+                           if (!BandIndexOfName(m_bandName, &m_bandIndex)) {
+                               ConfigReader(cfg, Status(), 1002)
+                                   .Refuse(rows::kBand, nullptr, m_bandName,
+                                           "\"BAND\" and the band number");
+                           }
+                           m_downlinkPower = reader.Real(rows::kDownlinkPower);
+                           m_uplinkUarfcn = static_cast<uint16_t>(reader.Integer(rows::kUplinkUarfcn));
+                           m_measureCount = static_cast<uint16_t>(reader.Integer(rows::kMeasureCount));
+                           m_dac1 = static_cast<uint16_t>(reader.Integer(rows::kDac1));
+                           m_dac2 = static_cast<uint16_t>(reader.Integer(rows::kDac2));
+                           m_maxInitDac = static_cast<uint16_t>(reader.Integer(rows::kMaxInitDac));
+                           m_minInitDac = static_cast<uint16_t>(reader.Integer(rows::kMinInitDac));
+                           m_maxSlope = reader.Real(rows::kMaxSlope);
+                           m_minSlope = reader.Real(rows::kMinSlope);
+                           m_reportManager.SetReportTypeEnable(
+                               REPORT_TYPE_REPORT, reader.Flag(wcdma_rx_rows::kCsvLog));
+                           m_reportManager.PrintReportTypeInformation();
+                       });
 }
 
 void CWcdmaAfcClass::PopulateInitialValues() {
@@ -143,8 +144,8 @@ void CWcdmaAfcClass::PopulateInitialValues() {
                 Log(HandleId(), "CWcdmaAfcClass::PopulateInitialValues(): ini section [%s]",
                     section);
                 ConfigReader reader(ini, Status());
-                initialValue =
-                    static_cast<uint16_t>(reader.Integer(InSection(rows::kInitialValue, section)));
+                initialValue = static_cast<uint16_t>(
+                    reader.Integer(InSection(rows::kInitialValue, section)));
                 slope = reader.Real(InSection(rows::kInitialSlope, section));
                 if (slope == 0.0) {
                     reader.Refuse(InSection(rows::kInitialSlope, section), nullptr, "0",
@@ -208,8 +209,9 @@ void CWcdmaAfcClass::StartCalibration() {
     const double sum1 = MeasureErrorSum(m_dac2);
     // The scale of the configured band: a band without one gives no slope, which the check
     // then refuses.
-    const WcdmaAfcEstimate estimate = EstimateWcdmaAfc(sum0, sum1, m_dac1, m_dac2, m_measureCount,
-                                                       GetWcdmaAfcFrequencyScale(m_bandIndex));
+    const WcdmaAfcEstimate estimate =
+        EstimateWcdmaAfc(sum0, sum1, m_dac1, m_dac2, m_measureCount,
+                         GetWcdmaAfcFrequencyScale(m_bandIndex));
     m_slopeMeasured = estimate.valid;
     m_slopeInv = estimate.valid ? estimate.slopeInverse : 0;
     m_initialDacEstimate = estimate.initialDac;
@@ -235,10 +237,10 @@ void CWcdmaAfcClass::StartCheck() {
                  slope, m_minSlope, m_maxSlope);
         Fail(4000, "AFC slope");
     }
-    Log(id, "(PASS): AFC slope check: slope = %lf, min AFC slope = %lf, max AFC slope = %lf", slope,
-        m_minSlope, m_maxSlope);
-    Owner().ReportLine(kReportSection, "%10s, %10s, %10s, %10s", "Slope", "MIN Slope", "MAX Slope",
-                       "Check Result");
+    Log(id, "(PASS): AFC slope check: slope = %lf, min AFC slope = %lf, max AFC slope = %lf",
+        slope, m_minSlope, m_maxSlope);
+    Owner().ReportLine(kReportSection, "%10s, %10s, %10s, %10s", "Slope", "MIN Slope",
+                       "MAX Slope", "Check Result");
     Owner().ReportLine(kReportSection, "%10f, %10f, %10f, %10s", slope, m_minSlope, m_maxSlope,
                        "PASS");
     // The estimate is judged before it is held in 16 bits, so that a wrapped value never
@@ -262,8 +264,8 @@ void CWcdmaAfcClass::StartCheck() {
         shown, m_minInitDac, m_maxInitDac);
     Owner().ReportLine(kReportSection, "%10s, %10s, %10s, %10s", "Init DAC", "MIN DAC", "MAX DAC",
                        "Check Result");
-    Owner().ReportLine(kReportSection, "%10d, %10d, %10d, %10s", shown, m_minInitDac, m_maxInitDac,
-                       "PASS");
+    Owner().ReportLine(kReportSection, "%10d, %10d, %10d, %10s", shown, m_minInitDac,
+                       m_maxInitDac, "PASS");
 }
 
 void CWcdmaAfcClass::WriteCalibrationData() {
@@ -316,8 +318,8 @@ void CWcdmaAfcClass::SyncAfcCalibrationDataToTdscdma() {
     Log(HandleId(), "CWcdmaAfcClass::SyncAfcCalibrationDataToTdscdma()");
     // TD-SCDMA takes its record outside WCDMA's UBIN mode.
     const CQUORCalLibTargetCWcdmaUbinSwitchModeHelper ubin(&Owner(), HandleId(), true);
-    WriteAfcResultToRat(RAT_INDEX_TDSCDMA, &Owner(), HandleId(), GetInitialAfcDac(), GetAfcSlope(),
-                        Status());
+    WriteAfcResultToRat(RAT_INDEX_TDSCDMA, &Owner(), HandleId(), GetInitialAfcDac(),
+                        GetAfcSlope(), Status());
 }
 
 void CWcdmaAfcClass::SyncAfcCalibrationDataToLte() {
