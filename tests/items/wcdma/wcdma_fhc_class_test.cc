@@ -14,6 +14,8 @@
 
 #include "items/base/wcdma/wcdma_capability_interface.h"
 #include "items/wcdma/wcdma_agc_class.h"
+#include "items/wcdma/wcdma_agc_elna_class.h"
+#include "items/wcdma/wcdma_agc_v2_class.h"
 #include "items/wcdma/wcdma_apc_test_support.h"
 #include "items/wcdma/wcdma_fhc_class.h"
 #include "items/wcdma/wcdma_fhc_v2_class.h"
@@ -187,6 +189,22 @@ TEST_F(WcdmaFhcTest, TheMultiPortFormSweepsEachRxPortAndKeepsTheDiversityReports
     EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_StartIteration_r", Id()), 2u);
     ExpectTrueLosses(rx, 0);
     ExpectLevelsOnTarget(tx, 1, 0.25);
+}
+
+TEST_F(WcdmaFhcTest, RxItemsWhosePlanFieldsAreNotBuiltAreRefused) {
+    CWcdmaApcClass tx(handle_, id_, true);
+    CWcdmaAgcV2Class gainSteps(handle_, id_, true);
+    CWcdmaAgcELNAClass elna(handle_, id_, true);
+    for (CWcdmaAgcClass* rx :
+         {static_cast<CWcdmaAgcClass*>(&gainSteps), static_cast<CWcdmaAgcClass*>(&elna)}) {
+        SCOPED_TRACE(rx->GetClassName());
+        try {
+            CWcdmaFhcV2Class fhc(handle_, id_, rx, &tx, true);
+            ADD_FAILURE() << "built";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 4004);
+        }
+    }
 }
 
 TEST_F(WcdmaFhcTest, ABenchLossBeyondTheLimitsFailsTheRun) {
