@@ -22,8 +22,6 @@ class CWcdmaFhcV2Class : public CWcdmaFhcClass {
 
     const char* GetClassName() const override { return "CWcdmaFhcV2Class"; }
 
-    void ArrangeCalibrationPlan() override;
-
     // The first 716 bytes of the band's eLNA request from its extended request.
     virtual void CopyGeneralDutParameterToELNA(WcdmaFhcBandPlan& plan);
 
