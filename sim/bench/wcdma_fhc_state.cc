@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
+#include <type_traits>
 
 #include "bench/phone_truth.h"
 #include "bench/rf_measurement.h"
 #include "bench/wcdma_bands.h"
+#include "bench/wcdma_phone_state.h"
 #include "bench/wcdma_rx_v3_report.h"
+#include "bench/wcdma_truth.h"
 #include "bench/wcdma_tx_model.h"
 #include "quorsim/wcdma_rx_v3.h"
 
@@ -37,7 +41,34 @@ namespace {
 struct SweptAnswer {
     std::int16_t detector[kWcdmaFhcFrequencySteps][3] = {};
     std::int16_t rx[2][kWcdmaFhcFrequencySteps][QUORCalibrationLibrary::kWcdmaFhcV5RxColumns] = {};
+    // The oldest interfaces: per path the report of each LNA mode's point.
+    QUORCalibrationLibrary::WcdmaFhcRxReport lnaRx[2][QUORCalibrationLibrary::kWcdmaFhcRxReports] =
+        {};
 };
+
+// An LNA mode's point of the oldest interfaces on a path: the level the phone hears in the
+// mode, quarter dBm, with the path-loss entry it holds; nothing on a path it lacks.
+std::optional<QUORCalibrationLibrary::WcdmaFhcRxReport> LnaModeReport(Bench& bench, int handle,
+                                                                      int band, int path, int mode,
+                                                                      std::uint16_t uarfcn,
+                                                                      double downlinkMHz,
+                                                                      double antennaDbm) {
+    const PhoneTruth truth = bench.Rf().Truth(handle);
+    const std::optional<double> raw =
+        RxRawLevelDbm(truth, SimRat::kWcdma, band, path, mode, antennaDbm, downlinkMHz);
+    if (!raw) {
+        return std::nullopt;
+    }
+    const double level = *raw + bench.Rf().Noise(handle, NoiseQuantity::kRxLevel);
+    WcdmaPhoneState& phone = WcdmaPhoneState::Instance();
+    phone.SetLnaMode(handle, path, mode);
+    const int quarterDbm =
+        static_cast<int>(std::lround(4.0 * level)) +
+        phone.RxOffsetQuarterDb(handle, band, path, uarfcn, mode, WcdmaTemperatureIndex(truth));
+    return QUORCalibrationLibrary::WcdmaFhcRxReport{
+        static_cast<std::uint8_t>(phone.ReportedLnaMode(handle, path)),
+        static_cast<std::int16_t>(quarterDbm)};
+}
 
 // A Tx step of an entry on the frequency step's channel.
 void TransmitStep(Bench& bench, int handle, const WcdmaFhcSweptEntry& entry, std::size_t f,
@@ -79,6 +110,23 @@ SweptAnswer AnswerEntry(Bench& bench, int handle, const WcdmaFhcSweptEntry& entr
         // The phone receives the instrument's downlink when the plan sends this channel.
         const bool sent = plan && f < plan->frequencySteps &&
                           std::fabs(plan->rx[f].frequencyMHz - downlink) < 0.1;
+        for (std::size_t s = 0; entry.lnaModeRx && s < entry.powerSteps; ++s) {
+            const int mode = entry.lnaMode[s];
+            if (mode >= static_cast<int>(QUORCalibrationLibrary::kWcdmaFhcRxPointsPerFrequency)) {
+                continue;
+            }
+            for (int path = 0; path < 2; ++path) {
+                const double antenna =
+                    sent ? plan->rxDownlinkDbm[s] +
+                               LinkGainDb(bench, handle, SimRat::kWcdma, path + 1, downlink)
+                         : kSilentDbm;
+                if (const auto report = LnaModeReport(bench, handle, entry.band, path, mode, uarfcn,
+                                                      downlink, antenna)) {
+                    result.lnaRx[path][f * QUORCalibrationLibrary::kWcdmaFhcRxPointsPerFrequency +
+                                       mode] = *report;
+                }
+            }
+        }
         for (std::size_t s = 0; s < entry.points && s < entry.powerSteps; ++s) {
             for (int path = 0; path < 2; ++path) {
                 wcdma_rx_v3::GainStep gains;
@@ -126,6 +174,34 @@ std::optional<Result> PhoneResult(Bench& bench, int handle, std::size_t columns)
                         entry.rx[index] = answer.rx[path][f][c];
                     }
                 }
+            }
+        }
+    }
+    bench.Phone(handle)->StopRf();
+    return result;
+}
+
+// The oldest interfaces' answer of the run's one entry.
+template <typename Result>
+std::optional<Result> LnaModeResult(Bench& bench, int handle) {
+    const WcdmaFhcRun run = WcdmaFhcRuns().Get(handle);
+    if (run.entries.size() != 1 || !run.entries[0].lnaModeRx) {
+        return std::nullopt;
+    }
+    const WcdmaFhcSweptEntry& entry = run.entries[0];
+    const auto found = run.plans.find(entry.band - 1u);
+    const std::optional<WcdmaFhcTesterPlan> plan =
+        found == run.plans.end() ? std::nullopt : std::optional(found->second);
+    const SweptAnswer answer = AnswerEntry(bench, handle, entry, plan);
+    Result result{};
+    result.frequencySteps = entry.frequencySteps;
+    result.powerSteps = entry.powerSteps;
+    std::copy(std::begin(answer.lnaRx[0]), std::end(answer.lnaRx[0]), std::begin(result.rxm));
+    std::copy(std::begin(answer.lnaRx[1]), std::end(answer.lnaRx[1]), std::begin(result.rxd));
+    if constexpr (std::is_same_v<Result, QUORCalibrationLibrary::WcdmaFhcExtendedResult>) {
+        for (std::size_t f = 0; f < kWcdmaFhcFrequencySteps; ++f) {
+            for (std::size_t m = 0; m < 3; ++m) {
+                result.detector[f][m] = answer.detector[f][m];
             }
         }
     }
@@ -188,6 +264,58 @@ WcdmaFhcSweptEntry SweptEntryOf(int handle, const WcdmaFhcV5RequestEntry& entry)
         }
     }
     return swept;
+}
+
+namespace {
+
+template <typename Request>
+WcdmaFhcSweptEntry LnaModeEntryOf(const Request& request, std::uint8_t frequencySteps,
+                                  std::uint8_t powerSteps) {
+    WcdmaFhcSweptEntry swept;
+    swept.band = request.band[0];
+    swept.frequencySteps = frequencySteps;
+    swept.powerSteps = static_cast<std::uint8_t>(
+        std::min<std::size_t>(powerSteps, QUORCalibrationLibrary::kWcdmaFhcRequestSteps));
+    swept.lnaModeRx = true;
+    for (std::size_t s = 0; s < swept.powerSteps; ++s) {
+        swept.paMode[s] = request.paMode[s];
+        std::uint16_t gain = 0;
+        std::memcpy(&gain, reinterpret_cast<const std::uint8_t*>(&request.paGain) + 2 * s,
+                    sizeof gain);
+        swept.paGain[s] = gain;
+        swept.lnaMode[s] = request.rxLnaMode[s];
+    }
+    for (std::size_t f = 0; f < kWcdmaFhcFrequencySteps; ++f) {
+        std::uint16_t rx = 0;
+        std::uint16_t tx = 0;
+        std::memcpy(&rx, reinterpret_cast<const std::uint8_t*>(&request.rxUarfcn) + 2 * f,
+                    sizeof rx);
+        std::memcpy(&tx, reinterpret_cast<const std::uint8_t*>(&request.txUarfcn) + 2 * f,
+                    sizeof tx);
+        swept.rxUarfcn[f] = rx;
+        swept.txUarfcn[f] = tx;
+    }
+    return swept;
+}
+
+}  // namespace
+
+WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcGeneralRequest& request) {
+    return LnaModeEntryOf(request, request.frequencySteps, request.powerSteps);
+}
+
+WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcElnaRequest& request) {
+    return LnaModeEntryOf(request, request.frequencySteps, request.powerSteps);
+}
+
+std::optional<QUORCalibrationLibrary::WcdmaFhcGeneralResult> WcdmaFhcGeneralPhoneResult(
+    Bench& bench, int handle) {
+    return LnaModeResult<QUORCalibrationLibrary::WcdmaFhcGeneralResult>(bench, handle);
+}
+
+std::optional<QUORCalibrationLibrary::WcdmaFhcExtendedResult> WcdmaFhcExtendedPhoneResult(
+    Bench& bench, int handle) {
+    return LnaModeResult<QUORCalibrationLibrary::WcdmaFhcExtendedResult>(bench, handle);
 }
 
 PerHandleStore<WcdmaFhcRun>& WcdmaFhcRuns() {

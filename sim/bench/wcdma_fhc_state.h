@@ -19,7 +19,7 @@ namespace quorsim {
 // and per Rx point the power mode, the receiver's gain step on each path and the result
 // column it reports in.
 struct WcdmaFhcSweptEntry {
-    static constexpr std::size_t kSteps = 14;
+    static constexpr std::size_t kSteps = QUORCalibrationLibrary::kWcdmaFhcRequestSteps;
     std::uint8_t band = 0;
     std::uint8_t frequencySteps = 0;
     std::uint8_t powerSteps = 0;
@@ -30,6 +30,9 @@ struct WcdmaFhcSweptEntry {
     std::array<std::uint8_t, kSteps> lpm{};
     std::array<std::array<std::uint8_t, kSteps>, 2> gainStep{};
     std::array<std::uint8_t, kSteps> column{};
+    // The oldest interfaces' Rx: the LNA mode measured at each power step (255 none).
+    bool lnaModeRx = false;
+    std::array<std::uint8_t, kSteps> lnaMode{};
     std::array<std::uint16_t, QUORCalibrationLibrary::kWcdmaFhcFrequencySteps> rxUarfcn{};
     std::array<std::uint16_t, QUORCalibrationLibrary::kWcdmaFhcFrequencySteps> txUarfcn{};
 };
@@ -37,6 +40,10 @@ WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcV3RequestE
 // An LPM point of a V5 entry takes on each path the gain its calibration information names.
 WcdmaFhcSweptEntry SweptEntryOf(int handle,
                                 const QUORCalibrationLibrary::WcdmaFhcV5RequestEntry& entry);
+
+// The general, extended and eLNA requests of the oldest interfaces.
+WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcGeneralRequest& request);
+WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcElnaRequest& request);
 
 struct WcdmaFhcRun {
     bool presetting = false;
@@ -53,6 +60,13 @@ std::optional<QUORCalibrationLibrary::WcdmaFhcV3Result> WcdmaFhcV3PhoneResult(Be
                                                                               int handle);
 std::optional<QUORCalibrationLibrary::WcdmaFhcV5Result> WcdmaFhcV5PhoneResult(Bench& bench,
                                                                               int handle);
+// The oldest interfaces' answers of the last sweep: the received power of each LNA mode's
+// point per frequency step on both paths (and, in the extended answer, the detector report of
+// each PA mode's coupler-loss step); nothing without a sweep.
+std::optional<QUORCalibrationLibrary::WcdmaFhcGeneralResult> WcdmaFhcGeneralPhoneResult(
+    Bench& bench, int handle);
+std::optional<QUORCalibrationLibrary::WcdmaFhcExtendedResult> WcdmaFhcExtendedPhoneResult(
+    Bench& bench, int handle);
 // The Tx powers the instrument measured of the phone's sweep of the plan's band; nothing when
 // the phone swept no entry that matches the plan.
 std::optional<QUORCalibrationLibrary::WcdmaFhcTesterResult> WcdmaFhcTesterPowers(

@@ -1,4 +1,5 @@
-// QuorCore stand-in: the WCDMA fast-hopping sweep of the V3 and V5 test interfaces. A start
+// QuorCore stand-in: the WCDMA fast-hopping sweep of the oldest (general, extended and eLNA
+// requests, one band polled for its answer) and the V3 and V5 test interfaces. A start
 // keeps the entries of its request and runs each band with the band's Tx record and path-loss
 // blocks of its entry, which the phone then holds as after a write; the answer is the phone's
 // results of the sweep evaluated on the model (quorsim/wcdma_fhc.h), refused before any start.
@@ -127,9 +128,65 @@ QUOR_RESULT AnswerSweep(const char* function, int handleId, unsigned int timeout
     return quorsim::kQuorOk;
 }
 
+// A sweep of the oldest interfaces: one band, its Tx steps and the LNA mode of each Rx point
+// kept; the band's path-loss tables and Tx data stay as the phone holds them.
+template <typename Request>
+QUOR_RESULT StartLnaModeSweep(const char* function, int handleId, unsigned int timeoutMs,
+                              const Request* request) {
+    const std::string fields =
+        request == nullptr
+            ? quorsim::Format("timeout=%u", timeoutMs)
+            : quorsim::Format("timeout=%u band=%u freq=%u power=%u", timeoutMs, request->band[0],
+                              request->frequencySteps, request->powerSteps);
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || quorsim::FindWcdmaBand(request->band[0]) == nullptr ||
+        request->frequencySteps == 0 || request->frequencySteps > kWcdmaFhcFrequencySteps ||
+        request->powerSteps > kWcdmaFhcRequestSteps) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    for (std::size_t s = 0; s < request->powerSteps; ++s) {
+        if (request->paMode[s] > 2) {
+            return quorsim::kQuorInvalidArgument;
+        }
+    }
+    const quorsim::WcdmaFhcSweptEntry entry = quorsim::SweptEntryOf(*request);
+    quorsim::WcdmaFhcRuns().Update(handleId,
+                                   [&entry](quorsim::WcdmaFhcRun& run) { run.entries = {entry}; });
+    return quorsim::kQuorOk;
+}
+
 }  // namespace
 
 extern "C" {
+
+QUOR_RESULT QUOR_3Grf_FHC_NoWaitResult_r(int handleId, unsigned int timeoutMs,
+                                         const WcdmaFhcGeneralRequest* request) {
+    return StartLnaModeSweep(__func__, handleId, timeoutMs, request);
+}
+
+QUOR_RESULT QUOR_3Grf_FHC_StartEx_r(int handleId, unsigned int timeoutMs,
+                                    const WcdmaFhcExtendedRequest* request) {
+    return StartLnaModeSweep(__func__, handleId, timeoutMs,
+                             request == nullptr ? nullptr : &request->general);
+}
+
+QUOR_RESULT QUOR_3Grf_FHC_ELNA_r(int handleId, unsigned int timeoutMs,
+                                 const WcdmaFhcElnaRequest* request) {
+    return StartLnaModeSweep(__func__, handleId, timeoutMs, request);
+}
+
+QUOR_RESULT QUOR_3Grf_QueryFHCResult_r(int handleId, unsigned int timeoutMs,
+                                       WcdmaFhcGeneralResult* result) {
+    return AnswerSweep(__func__, handleId, timeoutMs, result, quorsim::WcdmaFhcGeneralPhoneResult);
+}
+
+QUOR_RESULT QUOR_3Grf_QueryFHCResultEx_r(int handleId, unsigned int timeoutMs,
+                                         WcdmaFhcExtendedResult* result) {
+    return AnswerSweep(__func__, handleId, timeoutMs, result, quorsim::WcdmaFhcExtendedPhoneResult);
+}
 
 QUOR_RESULT QUOR_3Grf_FhcV3_r(int handleId, unsigned int timeoutMs,
                               const WcdmaFhcV3Request* request) {

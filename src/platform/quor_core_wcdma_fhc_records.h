@@ -165,6 +165,167 @@ struct WcdmaFhcV5Result {
 };
 static_assert(sizeof(WcdmaFhcV5Result) == 8178, "V5 FHC result");
 
+// The sweep of the oldest test interfaces: the general request (one band, sent with the
+// no-wait start), the extended request (the general one with the PA section of each power
+// step, sent with the extended start) and the eLNA request (built from the extended one for
+// the eLNA start), and the phone's general and extended answers. Per-step arrays hold 40 power
+// steps, per-frequency arrays 40 frequency steps.
+inline constexpr std::size_t kWcdmaFhcRequestSteps = 40;
+// The Rx points of a frequency step in the answers: one per LNA mode (high, middle, low and
+// the low-power mode).
+inline constexpr std::size_t kWcdmaFhcRxPointsPerFrequency = 4;
+// A power step the Rx part does not measure.
+inline constexpr uint8_t kWcdmaFhcNoRxPoint = 255;
+
+struct WcdmaFhcGeneralRequest {
+    uint8_t flag;  // 1
+    uint8_t temperatureIndex;
+    uint16_t afcDac;
+    uint8_t reserved4;
+    uint8_t powerControlMode;
+    // Keltra: per band index (up to 10) and PA mode.
+    uint8_t vm1[30];
+    uint8_t vm2[30];
+    uint16_t dcdcLevel[30];
+    uint16_t vbiasDac[30];
+    uint8_t initTxOnOff;
+    uint8_t readyTxOnOff;
+    uint8_t initPaMode;
+    uint8_t readyPaMode;
+    uint16_t initPaGain;
+    uint16_t readyPaGain;
+    uint16_t initVgaDacTpcIndex;
+    uint16_t readyVgaDacTpcIndex;
+    uint8_t rxMarker;  // the eLNA Rx items: 255
+    uint8_t one;       // 1
+    uint16_t rxGain;
+    uint8_t initCondition;
+    uint8_t stepDuration;
+    uint8_t readyDuration;
+    uint8_t retuneDuration;
+    uint8_t gainStableTime;
+    uint8_t reserved207;
+    uint16_t maxVgaDac;
+    uint16_t minVgaDac;
+    uint16_t jumpVgaDac;
+    uint8_t frequencySteps;
+    uint8_t powerSteps;
+    uint8_t reserved216[2];
+    uint8_t oddRecord;
+    uint8_t reserved219;
+    uint8_t detectorStep;  // Keltra: the power step at which the phone reads its detector
+    // The LNA mode the Rx part measures at power step s (kWcdmaFhcNoRxPoint: none).
+    uint8_t rxLnaMode[kWcdmaFhcRequestSteps];
+    uint8_t band[kWcdmaFhcRequestSteps];
+    uint8_t reserved301;
+    uint16_t rxUarfcn[kWcdmaFhcRequestSteps];
+    uint16_t txUarfcn[kWcdmaFhcRequestSteps];
+    uint8_t paMode[kWcdmaFhcRequestSteps];
+    uint16_t tpcIndex[kWcdmaFhcRequestSteps];
+    uint16_t paGain[kWcdmaFhcRequestSteps];
+    uint8_t detectorGain[kWcdmaFhcRequestSteps];  // Keltra
+};
+static_assert(sizeof(WcdmaFhcGeneralRequest) == 702, "general FHC request");
+static_assert(offsetof(WcdmaFhcGeneralRequest, initTxOnOff) == 186, "INIT/READY at 186");
+static_assert(offsetof(WcdmaFhcGeneralRequest, one) == 199, "1 at 199");
+static_assert(offsetof(WcdmaFhcGeneralRequest, initCondition) == 202, "timing at 202");
+static_assert(offsetof(WcdmaFhcGeneralRequest, maxVgaDac) == 208, "VGA DACs at 208");
+static_assert(offsetof(WcdmaFhcGeneralRequest, frequencySteps) == 214, "counts at 214");
+static_assert(offsetof(WcdmaFhcGeneralRequest, oddRecord) == 218, "ODD_RECORD at 218");
+static_assert(offsetof(WcdmaFhcGeneralRequest, rxLnaMode) == 221, "Rx LNA modes at 221");
+static_assert(offsetof(WcdmaFhcGeneralRequest, band) == 261, "band numbers at 261");
+static_assert(offsetof(WcdmaFhcGeneralRequest, rxUarfcn) == 302, "Rx UARFCNs at 302");
+static_assert(offsetof(WcdmaFhcGeneralRequest, txUarfcn) == 382, "Tx UARFCNs at 382");
+static_assert(offsetof(WcdmaFhcGeneralRequest, paMode) == 462, "PA modes at 462");
+static_assert(offsetof(WcdmaFhcGeneralRequest, tpcIndex) == 502, "TPC indexes at 502");
+static_assert(offsetof(WcdmaFhcGeneralRequest, paGain) == 582, "PA gains at 582");
+static_assert(offsetof(WcdmaFhcGeneralRequest, detectorGain) == 662, "detector gains at 662");
+
+struct WcdmaFhcExtendedRequest {
+    WcdmaFhcGeneralRequest general;
+    uint8_t paSection[kWcdmaFhcRequestSteps];
+    uint8_t reserved[80];
+};
+static_assert(sizeof(WcdmaFhcExtendedRequest) == 822, "extended FHC request");
+
+// The eLNA request: its first 716 bytes are copied from the extended request (the table of
+// the eLNA item), the rest is the eLNA Rx part.
+struct WcdmaFhcElnaRequest {
+    uint8_t head[6];
+    uint8_t vm1[30];
+    uint8_t vm2[30];
+    uint8_t dcdcLevel[60];
+    uint8_t vbiasDac[60];
+    uint8_t rxMarker;
+    uint8_t reserved187;  // 0
+    uint8_t stepDuration;
+    uint8_t frequencySteps;
+    uint8_t powerSteps;
+    uint8_t reserved191[2];
+    uint8_t reserved193;
+    uint8_t detectorStep;
+    uint8_t reserved195;  // 0
+    uint8_t rxLnaMode[kWcdmaFhcRequestSteps];
+    uint8_t band[kWcdmaFhcRequestSteps];
+    uint16_t rxUarfcn[kWcdmaFhcRequestSteps];
+    uint16_t txUarfcn[kWcdmaFhcRequestSteps];
+    uint8_t detectorGain[kWcdmaFhcRequestSteps];
+    uint8_t paMode[kWcdmaFhcRequestSteps];
+    uint16_t tpcIndex[kWcdmaFhcRequestSteps];
+    uint16_t paGain[kWcdmaFhcRequestSteps];
+    uint8_t paSection[kWcdmaFhcRequestSteps];
+    uint8_t rxPart[240];
+};
+static_assert(sizeof(WcdmaFhcElnaRequest) == 956, "eLNA FHC request");
+static_assert(offsetof(WcdmaFhcElnaRequest, rxMarker) == 186, "eLNA marker at 186");
+static_assert(offsetof(WcdmaFhcElnaRequest, rxLnaMode) == 196, "eLNA Rx LNA modes at 196");
+static_assert(offsetof(WcdmaFhcElnaRequest, rxUarfcn) == 276, "eLNA Rx UARFCNs at 276");
+static_assert(offsetof(WcdmaFhcElnaRequest, paMode) == 476, "eLNA PA modes at 476");
+static_assert(offsetof(WcdmaFhcElnaRequest, paSection) == 676, "eLNA PA sections at 676");
+static_assert(offsetof(WcdmaFhcElnaRequest, rxPart) == 716, "eLNA Rx part at 716");
+
+// One received-power report: the LNA mode the phone measured in and the level, quarter dBm.
+struct WcdmaFhcRxReport {
+    uint8_t lnaMode;
+    int16_t rssi;
+};
+static_assert(sizeof(WcdmaFhcRxReport) == 3, "FHC Rx report");
+// The reports of Rx point m of frequency step f are at [f * 4 + m].
+inline constexpr std::size_t kWcdmaFhcRxReports = 15 * kWcdmaFhcRxPointsPerFrequency;
+
+struct WcdmaFhcGeneralResult {
+    uint8_t status;
+    uint8_t frequencySteps;
+    uint8_t powerSteps;
+    WcdmaFhcRxReport rxm[kWcdmaFhcRxReports];
+    WcdmaFhcRxReport rxd[kWcdmaFhcRxReports];
+    uint8_t reserved[443];
+    uint16_t detector[kWcdmaFhcRequestSteps];  // Keltra, per frequency step
+};
+static_assert(sizeof(WcdmaFhcGeneralResult) == 886, "general FHC result");
+static_assert(offsetof(WcdmaFhcGeneralResult, detector) == 806, "detector reports at 806");
+
+struct WcdmaFhcExtendedResult {
+    uint8_t status;
+    uint8_t frequencySteps;
+    uint8_t powerSteps;
+    uint8_t reserved3[1203];
+    // Per frequency step the report of each PA mode's coupler-loss step.
+    int16_t detector[kWcdmaFhcFrequencySteps][3];
+    uint8_t reserved1296[150];
+    // Per measurement f * power steps + s, 1/32 dB.
+    int16_t basebandGain[401];
+    uint8_t reserved2248[198];
+    WcdmaFhcRxReport rxm[kWcdmaFhcRxReports];
+    uint8_t reserved2626[20];
+    WcdmaFhcRxReport rxd[kWcdmaFhcRxReports];
+    uint8_t reserved2826[620];
+};
+static_assert(sizeof(WcdmaFhcExtendedResult) == 3446, "extended FHC result");
+static_assert(offsetof(WcdmaFhcExtendedResult, detector) == 1206, "detector reports at 1206");
+static_assert(offsetof(WcdmaFhcExtendedResult, basebandGain) == 1446, "gain corrections at 1446");
+static_assert(offsetof(WcdmaFhcExtendedResult, rxd) == 2646, "diversity reports at 2646");
+
 #pragma pack(pop)
 
 }  // namespace QUORCalibrationLibrary

@@ -26,6 +26,8 @@
 #include "items/wcdma/wcdma_dcxo_afc_class.h"
 #include "items/wcdma/wcdma_dpd_v2_class.h"
 #include "items/wcdma/wcdma_dpd_v3_class.h"
+#include "items/wcdma/wcdma_fhc_class.h"
+#include "items/wcdma/wcdma_fhc_v2_class.h"
 #include "items/wcdma/wcdma_fhc_v3_class.h"
 #include "items/wcdma/wcdma_fhc_v3_multi_port_class.h"
 #include "items/wcdma/wcdma_fhc_v5_class.h"
@@ -109,10 +111,12 @@ const WcdmaApcRow kApcRows[] = {
 };
 
 // The multi-port forms serve the first three generations when the diversity path has its own
-// tester port. Not built yet: the base, V2 and V7 items and the V2 multi-port form.
+// tester port. Not built yet: the V7 item.
 const WcdmaFhcRow kFhcRows[] = {
     {"CWcdmaFhcV2MultiPortClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_RXD_TWO_PORT, FhcFlow<1>,
-     nullptr, kWhole},
+     &BuildWcdmaItem<CWcdmaFhcV2MultiPortClass, IWcdmaFhcInterface, IWcdmaAgcInterface*,
+                     IWcdmaApcInterface*>,
+     kWhole},
     {"CWcdmaFhcV3MultiPortClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_RXD_TWO_PORT, FhcFlow<2>,
      &BuildWcdmaItem<CWcdmaFhcV3MultiPortClass, IWcdmaFhcInterface, IWcdmaAgcInterface*,
                      IWcdmaApcInterface*>,
@@ -121,7 +125,10 @@ const WcdmaFhcRow kFhcRows[] = {
      &BuildWcdmaItem<CWcdmaFhcV5MultiPortClass, IWcdmaFhcInterface, IWcdmaAgcInterface*,
                      IWcdmaApcInterface*>,
      kWhole},
-    {"CWcdmaFhcV2Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<1>, nullptr, kWhole},
+    {"CWcdmaFhcV2Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<1>,
+     &BuildWcdmaItem<CWcdmaFhcV2Class, IWcdmaFhcInterface, IWcdmaAgcInterface*,
+                     IWcdmaApcInterface*>,
+     kWhole},
     {"CWcdmaFhcV3Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<2>,
      &BuildWcdmaItem<CWcdmaFhcV3Class, IWcdmaFhcInterface, IWcdmaAgcInterface*,
                      IWcdmaApcInterface*>,
@@ -131,7 +138,9 @@ const WcdmaFhcRow kFhcRows[] = {
                      IWcdmaApcInterface*>,
      kWhole},
     {"CWcdmaFhcV7Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<4>, nullptr, kWhole},
-    {"CWcdmaFhcClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr, nullptr, kWhole},
+    {"CWcdmaFhcClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr,
+     &BuildWcdmaItem<CWcdmaFhcClass, IWcdmaFhcInterface, IWcdmaAgcInterface*, IWcdmaApcInterface*>,
+     kWhole},
 };
 
 // The first multi-mode generation has its own diversity item, which a fast-hopping run does

@@ -18,6 +18,7 @@
 #include "items/base/config_rows.h"
 #include "items/base/wcdma/wcdma_agc_check_range_interface.h"
 #include "items/base/wcdma/wcdma_agc_interface.h"
+#include "items/base/wcdma/wcdma_fhc_band_plan.h"
 #include "platform/quor_core_wcdma_rf_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -27,6 +28,9 @@ inline constexpr uint32_t kWcdmaLnaHigh = 0;
 inline constexpr uint32_t kWcdmaLnaMiddle = 1;
 inline constexpr uint32_t kWcdmaLnaLow = 2;
 inline constexpr uint32_t kWcdmaLnaLowPower = 3;
+// The range of a computed path loss (quarter dB) that the table's byte takes.
+inline constexpr int32_t kWcdmaMinNewLoss = -127;
+inline constexpr int32_t kWcdmaMaxNewLoss = 126;
 
 class CWcdmaAgcClass : public IWcdmaAgcInterface, public IWcdmaAgcCheckRangeInterface {
   public:
@@ -89,6 +93,26 @@ class CWcdmaAgcClass : public IWcdmaAgcInterface, public IWcdmaAgcCheckRangeInte
         return m_rxdPathLoss[band];
     }
 
+    // ---- The fast-hopping plan of a band ----
+    // For the fast-hopping item: LNA mode m is measured at power step m of every frequency
+    // step (the band's channels, then channel 0 again), the instrument sending the mode's
+    // calibration power there; the phone's reports then give the losses as the stepped run
+    // does. The generations fill their own plan records.
+    // The band's Rx frequency steps: its channels.
+    virtual uint32_t GetRxChannelNum(uint32_t band) const { return GetChannelCount(band); }
+    // The Rx part of the plan's general and extended requests for `frequencySteps` steps;
+    // 3000 before anything is written when they exceed the requests.
+    virtual void ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t frequencySteps);
+    // The planned Rx UARFCN of a frequency step; -1 past the plan's steps.
+    virtual int32_t GetPlanUarfcn(const WcdmaFhcBandPlan& plan, uint32_t step) const;
+    // The downlink power of every power step of the plan's tester plan.
+    virtual void ArrangeTesterCalibrationPlan(WcdmaFhcBandPlan& plan);
+    // The band's losses from the phone's reports of its sweep (with the AGC item on); 3000
+    // when a report's LNA mode is not the one planned, 4000 for a loss out of the table.
+    virtual void EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan);
+    // The downlink channel powers of the cell: CPICH, PICH, PCCPCH, DPCH (dBm).
+    void DownlinkChannelPowers(double (&powers)[4]) const;
+
     // A phone command fails with 4001 and "<command> (<code>) <text>", logged under the
     // operation that sent it.
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
@@ -144,6 +168,7 @@ class CWcdmaAgcClass : public IWcdmaAgcInterface, public IWcdmaAgcCheckRangeInte
                          const std::function<bool(uint32_t, uint32_t, double)>& check,
                          const char* readDetail, const char* lpmDetail);
 
+    static int32_t QuarterDbOf(double dbm);
     // "<label>" followed by one "%d, " per channel, as a report line holds it.
     static std::string ChannelLine(const char* label, const int32_t (&values)[kWcdmaRxChannels]);
     static std::string MainSection(uint32_t band);

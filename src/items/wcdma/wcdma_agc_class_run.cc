@@ -23,14 +23,14 @@ constexpr unsigned int kQueryTimeoutMs = 1000;
 constexpr unsigned int kTemperatureTimeoutMs = 1500;
 // temperature_info of the capability record: bit 0, the phone reports its temperature row.
 constexpr uint32_t kTemperatureInfoItem = 4;
-constexpr int32_t kMinNewLoss = -127;
-constexpr int32_t kMaxNewLoss = 126;
-
-int32_t QuarterDbOf(double dbm) {
-    return static_cast<int32_t>(std::trunc(4.0 * dbm));
-}
+constexpr int32_t kMinNewLoss = kWcdmaMinNewLoss;
+constexpr int32_t kMaxNewLoss = kWcdmaMaxNewLoss;
 
 }  // namespace
+
+int32_t CWcdmaAgcClass::QuarterDbOf(double dbm) {
+    return static_cast<int32_t>(std::trunc(4.0 * dbm));
+}
 
 std::string CWcdmaAgcClass::ChannelLine(const char* label,
                                         const int32_t (&values)[kWcdmaRxChannels]) {

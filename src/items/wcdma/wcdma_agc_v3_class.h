@@ -95,10 +95,12 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
     // 0 when k is not below 15.
     uint16_t GetRxFreqStepUarfcn(const WcdmaFhcBandPlan& plan, uint32_t k) const;
     // The downlink power of every power step of the plan's tester plan.
-    virtual void ArrangeTesterCalibrationPlan(WcdmaFhcBandPlan& plan);
-    virtual void EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan);
-    // The downlink channel powers of the cell: CPICH, PICH, PCCPCH, DPCH (dBm).
-    void DownlinkChannelPowers(double (&powers)[4]) const;
+    int32_t GetPlanUarfcn(const WcdmaFhcBandPlan& plan, uint32_t step) const override {
+        return step < kWcdmaFhcFrequencySteps ? GetRxFreqStepUarfcn(plan, step) : -1;
+    }
+    void ArrangeTesterCalibrationPlan(WcdmaFhcBandPlan& plan) override;
+    void EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) override;
+    using CWcdmaAgcClass::ArrangeDutCalibrationPlan;
 
     // The calibration information of a band index (zero for a band the phone did not report).
     const WcdmaCalInfoEntryV3& CalInfo(uint32_t band);
@@ -109,7 +111,7 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
     void GetPwrModInfoFromCalModeIdx(uint32_t band, uint32_t mode, uint32_t* powerMode,
                                      uint32_t* gain);
     // The leading segments of the band's RxM block with a highest UARFCN.
-    virtual uint32_t GetRxChannelNum(uint32_t band) const;
+    uint32_t GetRxChannelNum(uint32_t band) const override;
     // The highest UARFCN of a segment of the band's RxM block.
     virtual uint16_t MaxUarfcn(uint32_t band, uint32_t segment);
 
@@ -121,6 +123,14 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
                               uint32_t gain, int32_t loss);
 
   protected:
+    // The Rx part of a band's request entry in the layout `layout` names (`Entry` the V3 or
+    // V5 entry, `Info` the band's calibration information of that generation): the points,
+    // their bypasses, sequences and downlink powers, the Rx channels and the blocks the sweep
+    // runs with; 3000 before anything is written when the points or steps do not fit.
+    template <typename Entry, typename Info>
+    Entry ArrangeRxRequestEntry(const WcdmaFhcBandPlan& plan, const Info& info,
+                                WcdmaFhcPlanLayout layout, uint32_t frequencySteps,
+                                uint32_t powerSteps);
     // What the generations after V3 change of its run (V5 derives from this class).
     // The power mode and gain index mode `mode` measures on a path.
     virtual void ModeOnPath(uint32_t band, uint32_t path, uint32_t mode, uint32_t* powerMode,

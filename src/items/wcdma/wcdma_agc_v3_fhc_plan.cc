@@ -10,6 +10,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/wcdma/wcdma_agc_v3_class.h"
+#include "items/wcdma/wcdma_agc_v5_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -20,13 +21,6 @@ constexpr double kSilentStepDbm = -90.0;
 constexpr uint32_t kFirstLpmGain = 3;
 
 }  // namespace
-
-void CWcdmaAgcV3Class::DownlinkChannelPowers(double (&powers)[4]) const {
-    powers[0] = m_cpichPdl;
-    powers[1] = m_pichPdl;
-    powers[2] = m_pccpchPdl;
-    powers[3] = m_dpchPdl;
-}
 
 void CWcdmaAgcV3Class::ParseInitialValues() {
     RunLoggingFailures(m_handleId, Qualified("ParseInitialValues").c_str(), m_errorStatus, [&] {
@@ -73,22 +67,31 @@ void CWcdmaAgcV3Class::ComposeAgcNvramData(WcdmaRxTxCompositionV3& record) {
 
 void CWcdmaAgcV3Class::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t frequencySteps,
                                                  uint32_t powerSteps) {
+    plan.SetV3Request(ArrangeRxRequestEntry<WcdmaFhcV3RequestEntry>(
+        plan, CalInfo(plan.BandIndex()), WcdmaFhcPlanLayout::kV3, frequencySteps, powerSteps));
+}
+
+template <typename Entry, typename Info>
+Entry CWcdmaAgcV3Class::ArrangeRxRequestEntry(const WcdmaFhcBandPlan& plan, const Info& info,
+                                              WcdmaFhcPlanLayout layout, uint32_t frequencySteps,
+                                              uint32_t powerSteps) {
     const uint32_t band = plan.BandIndex();
     const std::string operation = Qualified("ArrangeDutCalibrationPlan");
     RequireBand(band, "ArrangeDutCalibrationPlan");
     Log(m_handleId, "%s::ArrangeDutCalibrationPlan() Band(%u)", GetClassName(), band + 1);
-    const WcdmaCalInfoEntryV3& info = CalInfo(band);
     const uint32_t total = GetTotalPointNum(band);
-    // Every point is measured at a power step the Tx part sweeps too, and the entry holds 13.
-    if (plan.Layout() != WcdmaFhcPlanLayout::kV3 || frequencySteps > kWcdmaFhcFrequencySteps ||
-        total > powerSteps || std::max(total, powerSteps) > kWcdmaFhcV3PowerSteps) {
+    // Every point is measured at a power step the Tx part sweeps too, and the entry holds 13
+    // (V5: 14).
+    constexpr auto capacity = static_cast<uint32_t>(std::size(Entry{}.lpmStep));
+    if (plan.Layout() != layout || frequencySteps > kWcdmaFhcFrequencySteps || total > powerSteps ||
+        std::max(total, powerSteps) > capacity) {
         LogError(m_handleId,
                  "%s: Band(%u) frequency steps(%u), points(%u), power steps(%u) exceed the "
                  "plan",
                  operation.c_str(), band + 1, frequencySteps, total, powerSteps);
         Fail(operation.c_str(), 3000, ErrorDetailIndexOutOfRange("power step"));
     }
-    WcdmaFhcV3RequestEntry entry = plan.V3Request();
+    Entry entry = plan.Request<Entry>();
     entry.band = static_cast<uint8_t>(band + 1);
     entry.hpmPoints = info.hpmPoints;
     entry.lpmPoints = info.lpmPoints;
@@ -114,8 +117,13 @@ void CWcdmaAgcV3Class::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_
     if (IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled()) {
         entry.rxd = Block(band, kWcdmaRxdPath);
     }
-    plan.SetV3Request(entry);
+    return entry;
 }
+
+template WcdmaFhcV3RequestEntry CWcdmaAgcV3Class::ArrangeRxRequestEntry<WcdmaFhcV3RequestEntry>(
+    const WcdmaFhcBandPlan&, const WcdmaCalInfoEntryV3&, WcdmaFhcPlanLayout, uint32_t, uint32_t);
+template WcdmaFhcV5RequestEntry CWcdmaAgcV3Class::ArrangeRxRequestEntry<WcdmaFhcV5RequestEntry>(
+    const WcdmaFhcBandPlan&, const WcdmaCalInfoEntryV5&, WcdmaFhcPlanLayout, uint32_t, uint32_t);
 
 uint16_t CWcdmaAgcV3Class::GetRxFreqStepUarfcn(const WcdmaFhcBandPlan& plan, uint32_t k) const {
     if (k >= kWcdmaFhcFrequencySteps) {

@@ -17,49 +17,11 @@ namespace QUORCalibrationLibrary {
 
 void CWcdmaAgcV5Class::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t frequencySteps,
                                                  uint32_t powerSteps) {
-    const uint32_t band = plan.BandIndex();
-    const std::string operation = Qualified("ArrangeDutCalibrationPlan");
-    RequireBand(band, "ArrangeDutCalibrationPlan");
-    Log(m_handleId, "CWcdmaAgcV5Class::ArrangeDutCalibrationPlan() Band(%u)", band + 1);
-    const WcdmaCalInfoEntryV5& info = CalInfoV5(band);
-    const uint32_t total = GetTotalPointNum(band);
-    // Every point is measured at a power step the Tx part sweeps too, and the entry holds 14.
-    if (plan.Layout() != WcdmaFhcPlanLayout::kV5 || frequencySteps > kWcdmaFhcFrequencySteps ||
-        total > powerSteps || std::max(total, powerSteps) > kWcdmaFhcV5PowerSteps) {
-        LogError(m_handleId,
-                 "%s: Band(%u) frequency steps(%u), points(%u), power steps(%u) exceed the "
-                 "plan",
-                 operation.c_str(), band + 1, frequencySteps, total, powerSteps);
-        Fail(operation.c_str(), 3000, ErrorDetailIndexOutOfRange("power step"));
-    }
-    WcdmaFhcV5RequestEntry entry = plan.V5Request();
-    entry.band = static_cast<uint8_t>(band + 1);
-    entry.hpmPoints = info.hpmPoints;
-    entry.lpmPoints = info.lpmPoints;
-    entry.rxmElnaMode = info.rxmElnaMode;
-    entry.rxdElnaMode = info.rxdElnaMode;
+    const WcdmaCalInfoEntryV5& info = CalInfoV5(plan.BandIndex());
+    WcdmaFhcV5RequestEntry entry = ArrangeRxRequestEntry<WcdmaFhcV5RequestEntry>(
+        plan, info, WcdmaFhcPlanLayout::kV5, frequencySteps, powerSteps);
     entry.rxmGainTable = info.rxmGainTable;
     entry.rxdGainTable = info.rxdGainTable;
-    entry.frequencySteps = static_cast<uint8_t>(frequencySteps);
-    const uint32_t channels = GetRxChannelNum(band);
-    for (uint32_t k = 0; k < frequencySteps; ++k) {
-        entry.rxUarfcn[k] = k < channels ? MaxUarfcn(band, k) : entry.rxUarfcn[0];
-        Log(m_handleId, "DUT RX Freq Step(%3d): %6d", static_cast<int>(k + 1), entry.rxUarfcn[k]);
-    }
-    for (uint32_t i = 0; i < std::max(total, powerSteps); ++i) {
-        // A step past the points repeats point 0, as a measurement the item does not read.
-        const uint32_t mode = i < total ? i : 0;
-        entry.lpmStep[i] = i < total && i >= info.hpmPoints ? 1 : 0;
-        entry.rxmElnaBypass[i] = info.rxmElnaBypass[mode];
-        entry.rxdElnaBypass[i] = info.rxdElnaBypass[mode];
-        entry.rxCalSequence[i] = info.rxCalSequence[mode];
-        entry.downlinkPower[i] =
-            total == 0 ? 0 : static_cast<int16_t>(std::trunc(GetCalModePower(band, mode) * 32.0));
-    }
-    entry.rxm = Block(band, kWcdmaRxmPath);
-    if (IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled()) {
-        entry.rxd = Block(band, kWcdmaRxdPath);
-    }
     plan.SetV5Request(entry);
 }
 

@@ -11,6 +11,7 @@
 // active count and its PA mode is one of the three; an invalid level reads PA mode and PRF
 // -1 and PA gain 65535, and takes no gain.
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "foundation/ini/ini_file.h"
 #include "items/base/wcdma/wcdma_apc_interface.h"
 #include "items/base/wcdma/wcdma_band_tables.h"
+#include "items/base/wcdma/wcdma_fhc_band_plan.h"
 #include "items/wcdma/wcdma_vpa_voltage_list.h"
 #include "platform/quor_core_wcdma_tx_records.h"
 
@@ -110,6 +112,93 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     // The level's target: the wanted power of its PA mode at TPC index 24 - PRF plus the
     // band's wanted-power offset.
     double TargetPower(uint32_t band, int paMode, int prf) const;
+
+    // ---- The fast-hopping plan of a band ----
+    // For the fast-hopping item: per PA mode (high mode first, low first with
+    // "WCDMA_FHC_TPC_PAMODE_REVERSE") one coupler-loss step at the mode's coupler section
+    // level and the mode's levels (the topmost ones at three gains, with approach points) on
+    // every sub-band channel; after the sweep the powers the instrument measured at the mid
+    // channel and the detector reports give the coupler losses and PA gains, the other
+    // channels the sub-band compensations. The generations fill their own plan records.
+    // The band's Tx frequency steps: its sub-bands (at most 15).
+    uint32_t GetTxChannelNum(uint32_t band) const;
+    // The step duration (slots) of the run's WCDMA instrument type.
+    uint8_t FhcStepDuration();
+    // The Tx part of the plan's requests and coupler sections; 3000 before anything is sent
+    // when the steps exceed what the request or the instrument's plan holds.
+    virtual void ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t frequencySteps);
+    uint8_t GetDutPowerStepCount(const WcdmaFhcBandPlan& plan) const;
+    // 24 - the step's TPC index; -1.0 past the steps.
+    double GetDutExpectedPower(const WcdmaFhcBandPlan& plan, uint32_t step) const;
+    uint8_t GetDutFrequencyStepCount(const WcdmaFhcBandPlan& plan) const;
+    // -1 past the steps.
+    int32_t GetDutFrequencyStepUarfcn(const WcdmaFhcBandPlan& plan, uint32_t step) const;
+    // The band's results of its sweep: coupler losses, PA gains and sub-band compensations;
+    // 1002 when the mid channel is no sub-band's highest UARFCN.
+    virtual void EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan);
+
+  protected:
+    // What a power step of a band's plan measures: a PA mode's coupler loss, a level (at its
+    // own gain, or approach point 0..2), level 0 through a PGA path, or nothing (a step that
+    // only makes room for the Rx part's points).
+    struct FhcTxStep {
+        enum class Kind : uint8_t { kCoupler, kLevel, kFixGain, kEmpty } kind;
+        int paMode;
+        int level;
+        int approach;  // -1: the level's single step
+        uint8_t fixGainIndex;
+    };
+    struct FhcBandSteps {
+        std::vector<FhcTxStep> steps;
+        int backOff = 0;  // on the low mode's coupler step and level 0 (PGA paths only)
+    };
+    // The PA modes in the order the plan sweeps them.
+    virtual std::array<int, 3> FhcModeOrder() const;
+    // The PGA paths' steps of a V3 plan (none here).
+    virtual void AppendFixGainPowerSteps(WcdmaFhcV3RequestEntry&) {}
+    // The PGA gains of the plan's PGA steps at the mid channel (none here).
+    virtual void EvaluateFixGainCalibrationResult(const WcdmaFhcBandPlan&, int) {}
+    // The arrangement and evaluation of a band's plan on the requests and results of every
+    // layout (which name their Tx fields alike). With a requested count the power steps carry
+    // no approach points and no PGA paths, and empty steps fill the plan up to that count (at
+    // most what the request holds).
+    template <typename Entry>
+    void ArrangeDutCouplerSections(WcdmaFhcBandPlan& plan, Entry& entry);
+    template <typename Entry>
+    void ArrangeDutFrequencySteps(uint32_t band, Entry& entry, uint32_t frequencySteps);
+    template <typename Entry>
+    void ArrangeDutPowerSteps(uint32_t band, const WcdmaFhcCouplerSections& sections, Entry& entry,
+                              int requestedSteps = -1);
+    template <typename Entry, typename Result>
+    void EvaluatePlan(const WcdmaFhcBandPlan& plan);
+    template <typename Entry>
+    void AppendPowerStep(uint32_t band, Entry& entry, const FhcTxStep& step, int tpcIndex,
+                         int gain);
+    // The measured power of a power step at a frequency step (tester result).
+    double MeasuredPower(const WcdmaFhcBandPlan& plan, int frequency, size_t step) const;
+    // "QUORCalibrationLibrary::<class>::<operation>".
+    std::string Qualified(const char* operation) const;
+    [[noreturn]] void FailIndexOutOfRange(const char* what, const char* operation);
+
+    FhcBandSteps m_fhcSteps[kWcdmaBandCount];
+
+  private:
+    template <typename Result>
+    void EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid);
+    template <typename Entry, typename Result>
+    void EvaluateTxSubbandCalibrationResult(const WcdmaFhcBandPlan& plan, int mid);
+    // The target of a level in the plan: its PRF lowered by the plan's back-off on level 0.
+    double PlanTarget(uint32_t band, int level) const;
+    // The fixed fields of the extended request: the sweep's settings and those of the run's
+    // instrument type.
+    void ArrangeDutFixedFields(WcdmaFhcGeneralRequest& request);
+
+    double m_detectorReference[kWcdmaBandCount][3] = {};
+    double m_referencePower[kWcdmaBandCount][3] = {};
+    int m_approachPoints = 0;
+    double m_approachDelta = 0.5;
+    int m_couplerLossCalMode = 1;
+    bool m_paModeReverse = false;
 
   protected:
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;

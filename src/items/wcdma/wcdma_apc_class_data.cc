@@ -15,6 +15,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/nvram_record_access.h"
+#include "items/base/wcdma/wcdma_fhc_config_rows.h"
 #include "items/base/wcdma/wcdma_tx_config_rows.h"
 #include "items/wcdma/wcdma_apc_class.h"
 #include "items/wcdma/wcdma_tx_values.h"
@@ -114,6 +115,10 @@ void CWcdmaApcClass::ParseCalibrationConfig() {
             ConfigReader(cfg, m_errorStatus, kInvalidCfgValue).Integer(rows::kRecursiveTimes);
         m_calType = static_cast<uint8_t>(reader.Integer(rows::kCalType));
         m_fetchDelayMs = static_cast<uint16_t>(reader.Integer(rows::kFetchDelay));
+        m_approachPoints = reader.Integer(wcdma_fhc_rows::kApproachPoints);
+        m_approachDelta = reader.Real(wcdma_fhc_rows::kApproachDelta);
+        m_couplerLossCalMode = reader.Integer(wcdma_fhc_rows::kCouplerLossCalMode);
+        m_paModeReverse = reader.Text(wcdma_fhc_rows::kPaModeReverse) == "Y";
         const std::string wantedLine = DefaultWantedLine();
         for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
             const std::string name = std::to_string(band + 1);

@@ -32,10 +32,6 @@ CWcdmaApcV3Class::CWcdmaApcV3Class(IItemHandle* owner, uint32_t handleId, bool m
 
 CWcdmaApcV3Class::~CWcdmaApcV3Class() = default;
 
-std::string CWcdmaApcV3Class::Qualified(const char* operation) const {
-    return std::string("QUORCalibrationLibrary::") + GetClassName() + "::" + operation;
-}
-
 void CWcdmaApcV3Class::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
     // The V3 commands report in the common form, as the fix-gain item's do.
     if (std::strcmp(command, "QUOR_3Grf_LowPowerCalV3_r") == 0 ||
@@ -44,10 +40,6 @@ void CWcdmaApcV3Class::PhoneCommandFailed(const char* command, QUOR_RESULT resul
                                  result);
     }
     CWcdmaApcV2Class::PhoneCommandFailed(command, result);
-}
-
-void CWcdmaApcV3Class::FailIndexOutOfRange(const char* what, const char* operation) {
-    Fail(3000, ErrorDetailIndexOutOfRange(what), Qualified(operation).c_str());
 }
 
 void CWcdmaApcV3Class::StartCalibration() {

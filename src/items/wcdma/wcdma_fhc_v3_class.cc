@@ -9,11 +9,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/wcdma/quor_cal_lib_target_wcdma_rf_stop_helper.h"
 #include "items/base/wcdma/wcdma_band_tables.h"
-#include "items/base/wcdma/wcdma_capability_summary.h"
 #include "items/base/wcdma/wcdma_fhc_config_rows.h"
-#include "items/base/wcdma/wcdma_gain_mode_helper.h"
-#include "items/base/wcdma/wcdma_pa_drift_comp_helper.h"
-#include "items/wcdma/wcdma_temperature_sensor_class.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 
@@ -21,29 +17,17 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr unsigned int kAntennaTimeoutMs = 3000;
-constexpr unsigned char kBothAntennas = 3;
 constexpr unsigned int kFhcTimeoutMs = 10000;
 constexpr unsigned int kFlagTimeoutMs = 5000;
 constexpr unsigned int kWriteTimeoutMs = 5000;
 constexpr uint8_t kFhcForm = 3;
 constexpr uint32_t kAllBands = 0xFFFFFFFFu;
 constexpr uint32_t kRxMainPath = 1;
-constexpr uint32_t kRxDiversityPath = 2;
-constexpr uint32_t kTxPort = 0;
-// A frame of 10 ms holds 15 slots.
-constexpr uint32_t kSlotsPerFrame = 15;
 constexpr size_t kRecordsPerRequest = 5;
 constexpr size_t kMostRequests = 2;
 
-// Capability words: word 1 (the capability word) bit 6 sets the Rx antenna, bit 14 limits a
-// step to whole frames; word 24 bit 0 sends the calibration start and done flags.
-constexpr size_t kCapabilityWord = 1;
-constexpr uint32_t kRxAntennaBit = 1u << 6;
-constexpr uint32_t kFrameTimeBit = 1u << 14;
+// Capability word 24 bit 0: the phone takes the calibration start and done flags.
 constexpr size_t kCalFlagWord = 24;
-// The capability record's words before its calibration items.
-constexpr size_t kCalibrationItemsWord = 10;
 
 const char* ReportSection(const IItemHandle& owner) {
     const bool apc = owner.GetStartConfig().Flag(START_FLAG_WCDMA_APC);
@@ -58,7 +42,7 @@ const char* ReportSection(const IItemHandle& owner) {
 
 CWcdmaFhcV3Class::CWcdmaFhcV3Class(IItemHandle* owner, uint32_t handleId, IWcdmaAgcInterface* rx,
                                    IWcdmaApcInterface* tx, bool mostDerived)
-    : IWcdmaFhcInterface(owner, handleId, mostDerived),
+    : CWcdmaFhcV2Class(owner, handleId, rx, tx, mostDerived),
       m_rx(dynamic_cast<CWcdmaAgcV3Class*>(rx)),
       m_tx(dynamic_cast<CWcdmaApcV3Class*>(tx)),
       m_combinedRequest(std::make_unique<WcdmaFhcV3Request>()),
@@ -81,21 +65,6 @@ CWcdmaFhcV3Class::CWcdmaFhcV3Class(IItemHandle* owner, uint32_t handleId, IWcdma
 
 CWcdmaFhcV3Class::~CWcdmaFhcV3Class() = default;
 
-std::string CWcdmaFhcV3Class::Qualified(const char* operation) const {
-    return std::string("QUORCalibrationLibrary::CWcdmaFhcV3Class::") + operation;
-}
-
-uint32_t CWcdmaFhcV3Class::CapabilityWord(size_t word) const {
-    const S_WCDMA_UE_CAPABILITY& record = WcdmaCapability();
-    if (word == kCapabilityWord) {
-        return record.capability;
-    }
-    const size_t item = word - kCalibrationItemsWord;
-    return word >= kCalibrationItemsWord && item < std::size(record.calibrationItems)
-               ? record.calibrationItems[item]
-               : 0;
-}
-
 void CWcdmaFhcV3Class::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
     // The V3 sweep reports in the common form, logged as an error.
     ThrowPhoneCommandFailure(m_handleId, m_errorStatus, command, result);
@@ -113,10 +82,8 @@ void CWcdmaFhcV3Class::ParseCalibrationConfig() {
         InitializeCalibrationPlan();
         m_rx->ParseCalibrationConfig();
         m_tx->ParseCalibrationConfig();
+        ParseTriggerConfig();
         ConfigReader reader(cfg, m_errorStatus);
-        m_txPeakPower = static_cast<int16_t>(reader.Integer(wcdma_fhc_rows::kTxPeakPower));
-        m_txTriggerInterval = reader.Real(wcdma_fhc_rows::kTxTriggerInterval);
-        m_txTriggerOffset = reader.Real(wcdma_fhc_rows::kTxTriggerOffset);
         m_combinedBand = reader.Integer(wcdma_fhc_rows::kCombinedBand) != 0;
     });
 }
@@ -179,72 +146,12 @@ void CWcdmaFhcV3Class::WriteCalibrationDataInGroups(const WcdmaRxTxCompositionV3
 
 // ---- The checks ----
 
-void CWcdmaFhcV3Class::StartCheck() {
-    Log(m_handleId, "CWcdmaFhcV3Class::StartCheck()");
-    for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-        if (!IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
-            continue;
-        }
-        const uint32_t number = band + 1;
-        Log(m_handleId, "<<<<< Band %d check start >>>>>", static_cast<int>(number));
-        if (!IsCarkitBypassed(number, kRxMainPath)) {
-            m_rx->StartValueCheck(band);
-        }
-        if (IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled() &&
-            !IsCarkitBypassed(number, kRxDiversityPath)) {
-            m_rx->StartValueCheck_RxD(band);
-        }
-        if (!IsCarkitBypassed(number, kTxPort)) {
-            m_tx->StartValueCheck(band);
-        }
-        Log(m_handleId, "<<<<< Band %d check end >>>>>", static_cast<int>(number));
-    }
-}
-
 // ---- The calibration ----
 
 void CWcdmaFhcV3Class::StartCalibration() {
     Log(m_handleId, "CWcdmaFhcV3Class::StartCalibration()");
-    const WcdmaCapabilitySummary capability = SummarizeWcdmaCapability(WcdmaCapability());
-    const CWcdmaPaDriftCompHelper drift(m_handleId, false, capability);
-    if ((CapabilityWord(kCapabilityWord) & kRxAntennaBit) != 0) {
-        Calls().QUOR_3Grf_SetRxAntenna_r(static_cast<int>(m_handleId), kAntennaTimeoutMs,
-                                         kBothAntennas);
-    }
-    const CWcdmaGainModeHelper gainTable(m_handleId, capability, WcdmaCapability().rfChipId);
-    m_tx->UpdateVpaVoltageStringPairList();
-    TesterPreSetting();
-    ArrangeCalibrationPlan();
-    ExecuteCalibrationPlan();
-}
-
-void CWcdmaFhcV3Class::TesterPreSetting() {
-    RunLoggingFailures(m_handleId, Qualified("TesterPreSetting").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CWcdmaFhcClass::TesterPreSetting()");
-        m_stepSlots = m_tx->FhcStepDuration();
-        if ((CapabilityWord(kCapabilityWord) & kFrameTimeBit) != 0 &&
-            m_stepSlots % kSlotsPerFrame != 0) {
-            LogError(m_handleId, "FHC Frame time limitation. Current setting: (%d, %.2f ms)",
-                     m_stepSlots, StepDurationMs());
-            m_errorStatus.SetError(
-                2002, ErrorDetailSectionKeyword(kWcdmaFhcFactorySection, "STEP_DURATION").c_str());
-            throw m_errorStatus;
-        }
-        double powers[4] = {};
-        m_rx->DownlinkChannelPowers(powers);
-        const WcdmaFhcTesterPresetting presetting{StepDurationMs(), powers[0], powers[1], powers[2],
-                                                  powers[3]};
-        Calls().VANTIX_WCDMA_FHC_PreSetting_r(static_cast<int>(m_handleId), &presetting);
-    });
-}
-
-void CWcdmaFhcV3Class::MakeBandPlans(WcdmaFhcPlanLayout layout) {
-    m_plan.clear();
-    for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-        if (IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
-            m_plan.emplace_back(band, layout);
-        }
-    }
+    // The power control mode stays as the phone has it.
+    RunSweep();
 }
 
 void CWcdmaFhcV3Class::InitializeCalibrationPlan() {
@@ -258,14 +165,6 @@ void CWcdmaFhcV3Class::InitializeCalibrationPlan() {
         m_errorStatus.SetError(3000, "calibrationPlanList.size() > UL1TST_WCDMA_BAND_SUPPORT_V3");
         throw m_errorStatus;
     }
-}
-
-uint32_t CWcdmaFhcV3Class::GetPowerStepCount(const WcdmaFhcBandPlan& plan) {
-    return m_tx->GetDutPowerStepCount(plan);
-}
-
-uint32_t CWcdmaFhcV3Class::GetFrequencyStepCount(uint32_t band) {
-    return std::max(m_tx->GetTxChannelNum(band), m_rx->GetRxChannelNum(band));
 }
 
 void CWcdmaFhcV3Class::ArrangeCalibrationPlan() {
@@ -283,44 +182,6 @@ void CWcdmaFhcV3Class::ArrangeCalibrationPlan() {
         CombineDutCalibrationPlan();
         CombineTesterCalibrationPlan();
     }
-}
-
-void CWcdmaFhcV3Class::ArrangeTesterCalibrationPlan(WcdmaFhcBandPlan& plan) {
-    Log(m_handleId, "CWcdmaFhcClass::ArrangeTesterCalibrationPlan()");
-    const uint32_t band = plan.BandIndex();
-    WcdmaFhcTesterPlan tester{};
-    tester.bandIndex = band;
-    tester.frequencySteps = m_tx->GetDutFrequencyStepCount(plan);
-    tester.powerSteps = GetPowerStepCount(plan);
-    // The instrument's plan holds 20 steps of each and 401 measurements.
-    if (tester.frequencySteps > kWcdmaFhcTesterSteps || tester.powerSteps > kWcdmaFhcTesterSteps ||
-        tester.frequencySteps * tester.powerSteps > kWcdmaFhcTesterMeasurements - 1) {
-        m_errorStatus.SetError(3000, ErrorDetailIndexOutOfRange("tester step").c_str());
-        LogError(m_handleId, "%s() %s", Qualified("ArrangeTesterCalibrationPlan").c_str(),
-                 m_errorStatus.GetStatusText());
-        throw m_errorStatus;
-    }
-    for (uint32_t i = 0; i < tester.frequencySteps; ++i) {
-        const auto uarfcn = static_cast<uint16_t>(m_tx->GetDutFrequencyStepUarfcn(plan, i));
-        tester.tx[i].uarfcn = uarfcn;
-        tester.tx[i].frequencyMHz = ConvertWcdmaUlUarfcnToFrequency(band, uarfcn);
-        Log(m_handleId, "Tester TX Freq Step(%3d): %6d (%.6f MHz)", static_cast<int>(i + 1), uarfcn,
-            tester.tx[i].frequencyMHz);
-        const uint16_t rxUarfcn = m_rx->GetRxFreqStepUarfcn(plan, i);
-        tester.rx[i].uarfcn = rxUarfcn;
-        tester.rx[i].frequencyMHz = ConvertWcdmaDlUarfcnToFrequency(band, rxUarfcn);
-        Log(m_handleId, "Tester RX Freq Step(%3d): %6d (%.6f MHz)", static_cast<int>(i + 1),
-            rxUarfcn, tester.rx[i].frequencyMHz);
-    }
-    for (uint32_t s = 0; s < tester.powerSteps; ++s) {
-        tester.txExpectedDbm[s] = m_tx->GetDutExpectedPower(plan, s);
-    }
-    tester.txPeakPower = static_cast<uint16_t>(m_txPeakPower);
-    tester.txTriggerInterval = m_txTriggerInterval;
-    tester.txTriggerOffset = m_txTriggerOffset;
-    tester.timeoutS = 3.0 + StepDurationMs() / 1000.0 * tester.frequencySteps * tester.powerSteps;
-    plan.SetTesterPlan(tester);
-    m_rx->ArrangeTesterCalibrationPlan(plan);
 }
 
 void CWcdmaFhcV3Class::CombineDutCalibrationPlan() {
@@ -355,78 +216,14 @@ void CWcdmaFhcV3Class::ExecuteCalibrationPlan() {
     }
 }
 
-void CWcdmaFhcV3Class::ExecuteCalibrationIteration(WcdmaFhcBandPlan& plan) {
-    const uint32_t band = plan.BandIndex();
-    Log(m_handleId, "<<<<< Band %d >>>>>", static_cast<int>(band + 1));
-    if (IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled() &&
-        !IsRxdTwoPortEnabled()) {
-        SwitchAndConfigRxPort(kRxDiversityPath, kAllBands);
-    }
-    LogWcdmaTemperature();
-    m_owner->CheckIfUserTerminate();
-    ExecuteTesterFhcStartCmd(plan);
-    {
-        const CQUORCalLibTargetWcdmaRfStopHelper rfStop(m_handleId);
-        m_owner->CheckIfUserTerminate();
-        SetCalStartFlag();
-        ExecuteDutFhcStartCmd(plan);
-        ExecuteDutQueryFhcResult(plan);
-        SetCalDoneFlag();
-        m_owner->CheckIfUserTerminate();
-        ExecuteTesterFhcFetchResultCmd(plan);
-        m_owner->CheckIfUserTerminate();
-    }
-    EvaluateCalibrationResult(plan);
-    LogWcdmaTemperature();
-    Log(m_handleId, "<<<<< Band %d end >>>>>", static_cast<int>(band + 1));
-}
-
 void CWcdmaFhcV3Class::ExecuteMultiPortIteration(WcdmaFhcBandPlan& plan, const char* iterationLine,
                                                  bool setsCalFlags, size_t diversityOffset,
                                                  size_t diversitySize) {
     const uint32_t band = plan.BandIndex();
-    Log(m_handleId, "%s", iterationLine);
-    Log(m_handleId, "<<<<< Band %d >>>>>", static_cast<int>(band + 1));
     const bool diversity =
         IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled();
-    LogWcdmaTemperature();
-    // Released on every way out; an error in either pass leaves the plan as its commands
-    // left it.
-    auto scratch = std::make_unique<WcdmaFhcBandPlan>(band, plan.Layout());
-    for (int pass = 0; pass < (diversity ? 2 : 1); ++pass) {
-        SwitchAndConfigTxPort(band);
-        SwitchAndConfigRxPort(pass == 0 ? kRxMainPath : kRxDiversityPath, band);
-        m_owner->CheckIfUserTerminate();
-        ExecuteTesterFhcStartCmd(plan);
-        {
-            const CQUORCalLibTargetWcdmaRfStopHelper rfStop(m_handleId);
-            m_owner->CheckIfUserTerminate();
-            if (setsCalFlags) {
-                SetCalStartFlag();
-            }
-            ExecuteDutFhcStartCmd(plan);
-            ExecuteDutQueryFhcResult(plan);
-            if (setsCalFlags) {
-                SetCalDoneFlag();
-            }
-            m_owner->CheckIfUserTerminate();
-            ExecuteTesterFhcFetchResultCmd(plan);
-            m_owner->CheckIfUserTerminate();
-        }
-        // The main pass gives the phone area; the diversity pass only the diversity reports.
-        if (pass == 0) {
-            scratch->CopyBytes(plan, WcdmaFhcBandPlan::kPhoneArea,
-                               WcdmaFhcBandPlan::kPhoneAreaSize);
-        } else {
-            scratch->CopyBytes(plan, diversityOffset, diversitySize);
-        }
-        scratch->CopyBytes(plan, WcdmaFhcBandPlan::kTesterPlan,
-                           WcdmaFhcBandPlan::kSize - WcdmaFhcBandPlan::kTesterPlan);
-    }
-    plan = *scratch;
-    EvaluateCalibrationResult(plan);
-    LogWcdmaTemperature();
-    Log(m_handleId, "<<<<< Band %d end >>>>>", static_cast<int>(band + 1));
+    CWcdmaFhcClass::ExecuteMultiPortIteration(plan, {iterationLine, diversity ? 2 : 1, setsCalFlags,
+                                                     false, true, diversityOffset, diversitySize});
 }
 
 void CWcdmaFhcV3Class::ExecuteCalibration() {
@@ -456,18 +253,6 @@ void CWcdmaFhcV3Class::ExecuteCalibration() {
     LogWcdmaTemperature();
 }
 
-void CWcdmaFhcV3Class::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
-    RunLoggingFailures(m_handleId, Qualified("EvaluateCalibrationResult").c_str(), m_errorStatus,
-                       [&] {
-                           if (m_owner->GetStartConfig().Flag(START_FLAG_WCDMA_APC)) {
-                               m_tx->EvaluateCalibrationResult(plan);
-                           }
-                           if (m_owner->GetStartConfig().Flag(START_FLAG_WCDMA_AGC)) {
-                               m_rx->EvaluateCalibrationResult(plan);
-                           }
-                       });
-}
-
 // ---- Phone and instrument ----
 
 void CWcdmaFhcV3Class::ExecuteDutFhcStartCmd(const WcdmaFhcBandPlan& plan) {
@@ -490,17 +275,13 @@ void CWcdmaFhcV3Class::ExecuteDutQueryFhcResult(WcdmaFhcBandPlan& plan) {
 
 void CWcdmaFhcV3Class::ExecuteTesterFhcStartCmd(const WcdmaFhcBandPlan& plan) {
     Log(m_handleId, "CWcdmaFhcV3Class::ExecuteTesterFhcStartCmd() Band(%u)", plan.BandIndex() + 1);
-    const WcdmaFhcTesterPlan tester = plan.TesterPlan();
-    Calls().VANTIX_WCDMA_FHC_StartIteration_r(static_cast<int>(m_handleId), &tester);
+    CWcdmaFhcClass::ExecuteTesterFhcStartCmd(plan);
 }
 
 void CWcdmaFhcV3Class::ExecuteTesterFhcFetchResultCmd(WcdmaFhcBandPlan& plan) {
     Log(m_handleId, "CWcdmaFhcV3Class::ExecuteTesterFhcFetchResultCmd() Band(%u)",
         plan.BandIndex() + 1);
-    const WcdmaFhcTesterPlan tester = plan.TesterPlan();
-    auto result = std::make_unique<WcdmaFhcTesterResult>();
-    Calls().VANTIX_WCDMA_FHC_FetchResult_r(static_cast<int>(m_handleId), &tester, result.get());
-    plan.SetTesterResult(*result);
+    CWcdmaFhcClass::ExecuteTesterFhcFetchResultCmd(plan);
 }
 
 void CWcdmaFhcV3Class::ExecuteCombinedDutFhcStartCmd() {
@@ -563,15 +344,6 @@ void CWcdmaFhcV3Class::SetCalDoneFlag() {
     Log(m_handleId, "CWcdmaFhcV3Class::SetCalDoneFlag()");
     const WcdmaLowPowerCalV3Request request{3, 0};
     Calls().QUOR_3Grf_LowPowerCalV3_r(static_cast<int>(m_handleId), kFlagTimeoutMs, &request);
-}
-
-void CWcdmaFhcV3Class::LogWcdmaTemperature() {
-    ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
-    if (reader.Integer(wcdma_fhc_rows::kTemperatureLog) != 1) {
-        return;
-    }
-    CWcdmaTemperatureSensorClass sensor(m_owner, m_handleId, true);
-    sensor.DerivedSampleTemperature();
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -14,16 +14,16 @@
 #include <vector>
 
 #include "items/base/wcdma/wcdma_fhc_band_plan.h"
-#include "items/base/wcdma/wcdma_fhc_interface.h"
 #include "items/wcdma/wcdma_agc_v3_class.h"
 #include "items/wcdma/wcdma_apc_v3_class.h"
+#include "items/wcdma/wcdma_fhc_v2_class.h"
 
 namespace QUORCalibrationLibrary {
 
 class IWcdmaAgcInterface;
 class IWcdmaApcInterface;
 
-class CWcdmaFhcV3Class : public IWcdmaFhcInterface {
+class CWcdmaFhcV3Class : public CWcdmaFhcV2Class {
   public:
     // The items are not owned and must outlive this one; they must be the V3 items (3000
     // otherwise).
@@ -33,15 +33,12 @@ class CWcdmaFhcV3Class : public IWcdmaFhcInterface {
 
     const char* GetClassName() const override { return "CWcdmaFhcV3Class"; }
 
-    void StartCheck() override;
     void StartCalibration() override;
     void ParseCalibrationConfig() override;
     void PopulateInitialValues() override;
     void WriteCalibrationData() override;
     void ArrangeCalibrationPlan() override;
     void ExecuteCalibrationPlan() override;
-
-    const std::vector<WcdmaFhcBandPlan>& Plan() const { return m_plan; }
 
   protected:
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
@@ -50,12 +47,14 @@ class CWcdmaFhcV3Class : public IWcdmaFhcInterface {
     // The band plans of every supported band, in the generation's layout; 3000 when the
     // generation's request cannot hold them all.
     virtual void InitializeCalibrationPlan();
-    // The power steps of a band's sweep, for the instrument's plan.
-    virtual uint32_t GetPowerStepCount(const WcdmaFhcBandPlan& plan);
     // One band's sweep: the phone's request of the band alone, its answer into the band's
     // result entry.
-    virtual void ExecuteDutFhcStartCmd(const WcdmaFhcBandPlan& plan);
-    virtual void ExecuteDutQueryFhcResult(WcdmaFhcBandPlan& plan);
+    void ExecuteDutFhcStartCmd(const WcdmaFhcBandPlan& plan) override;
+    void ExecuteDutQueryFhcResult(WcdmaFhcBandPlan& plan) override;
+    void ExecuteTesterFhcStartCmd(const WcdmaFhcBandPlan& plan) override;
+    void ExecuteTesterFhcFetchResultCmd(WcdmaFhcBandPlan& plan) override;
+    void SetCalStartFlag() override;
+    void SetCalDoneFlag() override;
     // The combined sweep of all bands: the request of every band's entry, its start and
     // answer, the answer's entries into the bands' result entries.
     virtual void CombineDutCalibrationPlan();
@@ -64,48 +63,25 @@ class CWcdmaFhcV3Class : public IWcdmaFhcInterface {
     virtual void DistributeCombinedDutResult();
     // Whether the combined sweep sends the calibration start and done flags around it.
     virtual bool CombinedSweepSetsCalFlags() const { return true; }
-    // One band of the multi-port forms, whose main and diversity Rx paths sit on their own
-    // instrument ports: a pass on the main port and, when the band's diversity path is
-    // checked, one on the diversity port, of which the plan keeps the `diversitySize` bytes
-    // of the result entry at `diversityOffset` and the instrument's plan and result.
+    // One band of the multi-port forms: a pass on the main port and, when the band's
+    // diversity path is checked, one on the diversity port, of which the plan keeps the
+    // `diversitySize` bytes of the result entry at `diversityOffset` and the instrument's
+    // plan and result.
     void ExecuteMultiPortIteration(WcdmaFhcBandPlan& plan, const char* iterationLine,
                                    bool setsCalFlags, size_t diversityOffset, size_t diversitySize);
 
-    void TesterPreSetting();
-    // The larger of the Tx and Rx items' channel counts of the band.
-    uint32_t GetFrequencyStepCount(uint32_t band);
-    void ArrangeTesterCalibrationPlan(WcdmaFhcBandPlan& plan);
     void CombineTesterCalibrationPlan();
-    void ExecuteCalibrationIteration(WcdmaFhcBandPlan& plan);
     void ExecuteCalibration();
-    void EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan);
-    // The instrument's start and fetch of one band's plan and of the combined plan.
-    void ExecuteTesterFhcStartCmd(const WcdmaFhcBandPlan& plan);
-    void ExecuteTesterFhcFetchResultCmd(WcdmaFhcBandPlan& plan);
     void ExecuteCombinedTesterFhcStartCmd();
     void ExecuteCombinedTesterFhcFetchResultCmd();
-    void SetCalStartFlag();
-    void SetCalDoneFlag();
-    void LogWcdmaTemperature();
-    // The supported bands, in band-index order, each with a band plan of `layout`.
-    void MakeBandPlans(WcdmaFhcPlanLayout layout);
-    // The step duration (slots) of the plan, in ms.
-    double StepDurationMs() const { return m_stepSlots / 3.0 * 2.0; }
-    uint32_t CapabilityWord(size_t word) const;
 
-    std::vector<WcdmaFhcBandPlan> m_plan;
     bool m_combinedBand = false;
-    uint8_t m_stepSlots = 15;
 
   private:
     void WriteCalibrationDataInGroups(const WcdmaRxTxCompositionV3& buffer);
-    std::string Qualified(const char* operation) const;
 
     CWcdmaAgcV3Class* m_rx;
     CWcdmaApcV3Class* m_tx;
-    int16_t m_txPeakPower = 24;
-    double m_txTriggerInterval = 2.0;
-    double m_txTriggerOffset = 0.5;
     std::unique_ptr<WcdmaFhcV3Request> m_combinedRequest;
     std::unique_ptr<WcdmaFhcV3Result> m_combinedResult;
     std::unique_ptr<WcdmaFhcCombinedTesterPlan> m_combinedTesterPlan;

@@ -249,9 +249,7 @@ TEST(WcdmaItemRows, OnlyTheClassesNotBuiltYetLackAFactory) {
     CollectUnbuilt(WcdmaFhcRows(), unbuilt);
     CollectUnbuilt(WcdmaRxdRows(), unbuilt);
     CollectUnbuilt(WcdmaDpdRows(), unbuilt);
-    EXPECT_EQ(unbuilt,
-              (std::set<std::string>{"CWcdmaSelfCalClass", "CWcdmaFhcClass", "CWcdmaFhcV2Class",
-                                     "CWcdmaFhcV7Class", "CWcdmaFhcV2MultiPortClass"}));
+    EXPECT_EQ(unbuilt, (std::set<std::string>{"CWcdmaSelfCalClass", "CWcdmaFhcV7Class"}));
 }
 
 class WcdmaItemRowFactoryTest : public wcdma_testing::WcdmaHandleTest {

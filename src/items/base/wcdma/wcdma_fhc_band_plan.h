@@ -30,8 +30,10 @@ struct WcdmaFhcCouplerSections {
 static_assert(sizeof(WcdmaFhcCouplerSections) == 60, "coupler sections");
 
 // The layout of a band plan's phone area, by the generation of the sweep that made it: its
-// request and result entries are read and written only in that layout.
-enum class WcdmaFhcPlanLayout : uint8_t { kV3, kV5 };
+// request and result entries are read and written only in that layout. The base layout holds
+// the general, extended and eLNA requests and the general and extended results of the oldest
+// interfaces.
+enum class WcdmaFhcPlanLayout : uint8_t { kBase, kV3, kV5 };
 
 class WcdmaFhcBandPlan {
   public:
@@ -40,6 +42,13 @@ class WcdmaFhcBandPlan {
     static constexpr std::size_t kV3CouplerSections = 4;
     static constexpr std::size_t kV3RequestEntry = 64;
     static constexpr std::size_t kV3ResultEntry = 2020;
+    // The base layout of the phone area.
+    static constexpr std::size_t kGeneralRequest = 4;
+    static constexpr std::size_t kGeneralResult = 706;
+    static constexpr std::size_t kBaseCouplerSections = 1592;
+    static constexpr std::size_t kExtendedRequest = 1652;
+    static constexpr std::size_t kElnaRequest = 2474;
+    static constexpr std::size_t kExtendedResult = 3430;
     // The phone area: bytes 4 to 6875.
     static constexpr std::size_t kPhoneArea = 4;
     static constexpr std::size_t kPhoneAreaSize = 6872;
@@ -98,6 +107,32 @@ class WcdmaFhcBandPlan {
     void SetRequest(const Entry& e);
     template <typename Entry>
     Entry Result() const;
+    WcdmaFhcGeneralRequest GeneralRequest() const {
+        return Read<WcdmaFhcGeneralRequest>(kGeneralRequest);
+    }
+    void SetGeneralRequest(const WcdmaFhcGeneralRequest& r) { Write(kGeneralRequest, r); }
+    WcdmaFhcExtendedRequest ExtendedRequest() const {
+        return Read<WcdmaFhcExtendedRequest>(kExtendedRequest);
+    }
+    void SetExtendedRequest(const WcdmaFhcExtendedRequest& r) { Write(kExtendedRequest, r); }
+    WcdmaFhcElnaRequest ElnaRequest() const { return Read<WcdmaFhcElnaRequest>(kElnaRequest); }
+    void SetElnaRequest(const WcdmaFhcElnaRequest& r) { Write(kElnaRequest, r); }
+    WcdmaFhcGeneralResult GeneralResult() const {
+        return Read<WcdmaFhcGeneralResult>(kGeneralResult);
+    }
+    void SetGeneralResult(const WcdmaFhcGeneralResult& r) { Write(kGeneralResult, r); }
+    WcdmaFhcExtendedResult ExtendedResult() const {
+        return Read<WcdmaFhcExtendedResult>(kExtendedResult);
+    }
+    void SetExtendedResult(const WcdmaFhcExtendedResult& r) { Write(kExtendedResult, r); }
+    // The Tx item's coupler sections, where the plan's layout keeps them.
+    WcdmaFhcCouplerSections CouplerSections() const {
+        return Read<WcdmaFhcCouplerSections>(
+            m_layout == WcdmaFhcPlanLayout::kBase ? kBaseCouplerSections : kV3CouplerSections);
+    }
+    void SetCouplerSections(const WcdmaFhcCouplerSections& s) {
+        Write(m_layout == WcdmaFhcPlanLayout::kBase ? kBaseCouplerSections : kV3CouplerSections, s);
+    }
     WcdmaFhcCouplerSections V3CouplerSections() const {
         return Read<WcdmaFhcCouplerSections>(kV3CouplerSections);
     }
@@ -129,6 +164,14 @@ inline void WcdmaFhcBandPlan::SetRequest(const WcdmaFhcV5RequestEntry& e) {
     SetV5Request(e);
 }
 template <>
+inline WcdmaFhcGeneralRequest WcdmaFhcBandPlan::Request() const {
+    return ExtendedRequest().general;
+}
+template <>
+inline WcdmaFhcExtendedResult WcdmaFhcBandPlan::Result() const {
+    return ExtendedResult();
+}
+template <>
 inline WcdmaFhcV3ResultEntry WcdmaFhcBandPlan::Result() const {
     return V3Result();
 }
@@ -140,6 +183,20 @@ static_assert(WcdmaFhcBandPlan::kV3ResultEntry + sizeof(WcdmaFhcV3ResultEntry) <
               "V3 phone area");
 static_assert(WcdmaFhcBandPlan::kV3ResultEntry + sizeof(WcdmaFhcV5ResultEntry) <= 6876,
               "V5 phone area");
+static_assert(WcdmaFhcBandPlan::kGeneralRequest + sizeof(WcdmaFhcGeneralRequest) ==
+                  WcdmaFhcBandPlan::kGeneralResult,
+              "general result after the general request");
+static_assert(WcdmaFhcBandPlan::kGeneralResult + sizeof(WcdmaFhcGeneralResult) ==
+                  WcdmaFhcBandPlan::kBaseCouplerSections,
+              "coupler sections after the general result");
+static_assert(WcdmaFhcBandPlan::kExtendedRequest + sizeof(WcdmaFhcExtendedRequest) ==
+                  WcdmaFhcBandPlan::kElnaRequest,
+              "eLNA request after the extended request");
+static_assert(WcdmaFhcBandPlan::kElnaRequest + sizeof(WcdmaFhcElnaRequest) ==
+                  WcdmaFhcBandPlan::kExtendedResult,
+              "extended result after the eLNA request");
+static_assert(WcdmaFhcBandPlan::kExtendedResult + sizeof(WcdmaFhcExtendedResult) == 6876,
+              "base phone area");
 static_assert(WcdmaFhcBandPlan::kTesterResult + sizeof(WcdmaFhcTesterResult) ==
                   WcdmaFhcBandPlan::kSize,
               "tester result ends the plan");

@@ -48,11 +48,74 @@ inline constexpr ConfigRow kTemperatureLog{
     "tweaks", "WCDMa Temperature Log", K::kInteger, "", -2147483648.0, 2147483647.0, "0",
     "the temperature log switch"};
 
+// The fixed fields of the oldest interfaces' extended request, sent as they are. The flags
+// are true when 1.
+inline constexpr ConfigRow kPowerControlMode{
+    kWcdmaFhcFactorySection, "PWR_CTRL_MODE", K::kInteger, "", 0, 255, "2",
+    "the sweep's power control mode"};
+inline constexpr ConfigRow kOddRecord{
+    kWcdmaFhcFactorySection, "ODD_RECORD", K::kInteger, "", 0, 255, "0", "the odd-record byte"};
+inline constexpr ConfigRow kInitTxOnOff{
+    kWcdmaFhcFactorySection, "INIT_TX_ONOFF", K::kInteger, "", -2147483648.0, 2147483647.0, "0",
+    "the initial Tx switch"};
+inline constexpr ConfigRow kReadyTxOnOff{
+    kWcdmaFhcFactorySection, "READY_TX_ONOFF", K::kInteger, "", -2147483648.0, 2147483647.0, "0",
+    "the ready Tx switch"};
+inline constexpr ConfigRow kInitPaMode{
+    kWcdmaFhcFactorySection, "INIT_PA_MODE", K::kInteger, "", 0, 255, "2",
+    "the initial PA mode"};
+inline constexpr ConfigRow kReadyPaMode{
+    kWcdmaFhcFactorySection, "READY_PA_MODE", K::kInteger, "", 0, 255, "2",
+    "the ready PA mode"};
+inline constexpr ConfigRow kInitPaGain{
+    kWcdmaFhcFactorySection, "INIT_PA_GAIN", K::kInteger, "", 0, 65535, "128",
+    "the initial PA gain"};
+inline constexpr ConfigRow kReadyPaGain{
+    kWcdmaFhcFactorySection, "READY_PA_GAIN", K::kInteger, "", 0, 65535, "128",
+    "the ready PA gain"};
+inline constexpr ConfigRow kInitVgaDacTpcIndex{
+    kWcdmaFhcFactorySection, "INIT_VGA_DAC_TPC_IDX", K::kInteger, "", 0, 65535, "48",
+    "the initial VGA DAC TPC index"};
+inline constexpr ConfigRow kReadyVgaDacTpcIndex{
+    kWcdmaFhcFactorySection, "READY_VGA_DAC_TPC_IDX", K::kInteger, "", 0, 65535, "48",
+    "the ready VGA DAC TPC index"};
+// "%s" is the instrument type's name.
+inline constexpr ConfigRow kInitCondition{
+    kWcdmaFhcFactorySection, "INIT_CONDITION_FOR_%s", K::kInteger, "", -2147483648.0,
+    2147483647.0, "0", "the initial condition switch"};
+inline constexpr ConfigRow kReadyDuration{
+    kWcdmaFhcFactorySection, "READY_DURATION_FOR_%s", K::kInteger, "slots", 0, 255, "0",
+    "the ready duration"};
+inline constexpr ConfigRow kRetuneDuration{
+    kWcdmaFhcFactorySection, "RETUNE_DURATION_FOR_%s", K::kInteger, "slots", 0, 255, "30",
+    "the retune duration"};
+inline constexpr ConfigRow kGainStableTime{
+    kWcdmaFhcFactorySection, "GAIN_STABLE_TIME_FOR_%s", K::kInteger, "slots", 0, 255, "9",
+    "the gain stable time"};
+inline constexpr ConfigRow kMaxVgaDac{
+    kWcdmaFhcFactorySection, "MAX_VGA_DAC_FOR_%s", K::kInteger, "", 0, 65535, "0",
+    "the highest VGA DAC"};
+inline constexpr ConfigRow kMinVgaDac{
+    kWcdmaFhcFactorySection, "MIN_VGA_DAC_FOR_%s", K::kInteger, "", 0, 65535, "0",
+    "the lowest VGA DAC"};
+inline constexpr ConfigRow kJumpVgaDac{
+    kWcdmaFhcFactorySection, "JUMP_VGA_DAC_FOR_%s", K::kInteger, "", 0, 65535, "0",
+    "the VGA DAC jump"};
+// Only "Y" sweeps the low PA mode first; any other text keeps the high mode first.
+inline constexpr ConfigRow kPaModeReverse{
+    kWcdmaFhcFactorySection, "WCDMA_FHC_TPC_PAMODE_REVERSE", K::kText, "", 0, 0, "N",
+    "the PA mode order of the sweep"};
+
 // clang-format on
 
 inline constexpr const ConfigRow* kAllRows[] = {
-    &kStepDuration,      &kApproachPoints,  &kApproachDelta, &kCouplerLossCalMode, &kTxPeakPower,
-    &kTxTriggerInterval, &kTxTriggerOffset, &kCombinedBand,  &kTemperatureLog};
+    &kPowerControlMode,   &kOddRecord,           &kInitTxOnOff,   &kReadyTxOnOff,
+    &kInitPaMode,         &kReadyPaMode,         &kInitPaGain,    &kReadyPaGain,
+    &kInitVgaDacTpcIndex, &kReadyVgaDacTpcIndex, &kInitCondition, &kReadyDuration,
+    &kRetuneDuration,     &kGainStableTime,      &kMaxVgaDac,     &kMinVgaDac,
+    &kJumpVgaDac,         &kPaModeReverse,       &kStepDuration,  &kApproachPoints,
+    &kApproachDelta,      &kCouplerLossCalMode,  &kTxPeakPower,   &kTxTriggerInterval,
+    &kTxTriggerOffset,    &kCombinedBand,        &kTemperatureLog};
 
 }  // namespace wcdma_fhc_rows
 }  // namespace QUORCalibrationLibrary
