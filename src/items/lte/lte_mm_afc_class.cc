@@ -11,6 +11,7 @@
 #include "items/base/lte/lte_config_rows.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
 #include "items/base/mm_afc_cubic_fit.h"
+#include "items/base/mm_afc_fhc_sweep.h"
 #include "items/base/mmrf_afc_setting_data.h"
 #include "items/base/mmrf_optimal_ini_loader.h"
 #include "platform/sibling_calls.h"
@@ -280,15 +281,44 @@ void CLteMmAfcClass::AfcAacCal() {
 }
 
 void CLteMmAfcClass::FhcAfcTxCal() {
-    // The FHC form of the measurement is not built: a phone that asks for it is refused
-    // rather than measured in another way.
-    if ((ILteInterface::LteItem(kLteItemAfcFhc) & 0x1) != 0) {
-        Fail(3000, "CLteMmAfcClass::FhcAfcTxCal() the FHC AFC measurement is not available",
-             Qualified("FhcAfcTxCal").c_str());
+    const uint32_t fhcWord = ILteInterface::LteItem(kLteItemAfcFhc);
+    if (MmAfcFhcSweepChosen(static_cast<int>(ItemHandleId()), Calls(), fhcWord)) {
+        FhcMeasurement(MmAfcFhcStepCount(fhcWord));
+    } else {
+        SingleToneMeasurement();
     }
-    SingleToneMeasurement();
     if (!m_cloadSupported) {
         m_cload = 0;
+    }
+}
+
+void CLteMmAfcClass::FhcMeasurement(uint8_t count) {
+    // Fewer steps fit no cubic; the phone lists no more than its confirm holds.
+    if (count < kMmAfcFhcMinSteps || count > kMmAfcFhcMaxSteps) {
+        LogError(ItemHandleId(), "CLteMmAfcClass::FhcAfcTxCal() lte_afc_fhc asks for %d CAP IDs",
+                 count);
+        ItemStatus().SetError(4005, "lte_afc_fhc");
+        throw ItemStatus();
+    }
+    const uint8_t bandIndex = static_cast<uint8_t>(GetAfcBandIndex());
+    MmAfcFhcSweepSetUp setUp;
+    setUp.bandNumber = GetBandNumberByIndex(bandIndex);
+    setUp.ulFrequency = GetAfcFrequency();
+    setUp.frequencyOffset = GetAfcFrequencyOffset();
+    setUp.ulPowerDbm = GetAfcUplinkPower();
+    setUp.stepCount = count;
+    // The sweep's command fails with its code alone, after its own line.
+    CodeOnlyCallFailure failure(ItemHandleId(), ItemStatus());
+    const CheckedCalls calls = CheckedCalls(failure).WithFailureAction([&](int32_t answer) {
+        LogError(ItemHandleId(), "QUOR_ERf_FhcAfcTxCal_r: (%d)%s", answer, TargetErrorText(answer));
+    });
+    const MmAfcFhcSweep sweep =
+        RunMmAfcFhcSweep(static_cast<int>(ItemHandleId()), kTimeoutMs, calls, setUp, nullptr);
+    EvaluateResult(sweep.count, sweep.capIds.data(), sweep.errorsHz.data(),
+                   GetAfcFrequency() / 10.0, m_initDac, m_capId, m_cload);
+    for (uint8_t i = 0; i < sweep.count; ++i) {
+        Log(ItemHandleId(), "cap_id[%d]=%f", i, sweep.capIds[i]);
+        Log(ItemHandleId(), "freq_err[%d]=%f", i, sweep.errorsHz[i]);
     }
 }
 
