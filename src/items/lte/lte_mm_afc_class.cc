@@ -64,7 +64,8 @@ CLteMmAfcClass::CLteMmAfcClass(IItemHandle* owner, uint32_t handleId)
       m_mmrfSupportSetGet(IsMmrfAfcSetGetSupported(*owner)),
       m_mmrfAfcVersion(GetMmrfAfcVersion(*owner)),
       m_optimalIniUpdate(false),
-      m_txRouteListV7(kMmrfBandPositions) {
+      m_txRouteListV7(kMmrfBandPositions),
+      m_commandFailure(handleId, ICommonInterface::m_errorStatus) {
     const uint32_t optimal =
         IMmrfCalibrationInterface::MmrfItem(kMmrfItemSupportFhcOptimalIniUpdate);
     m_optimalIniUpdate = IsCapable(optimal) && (CapabilityValue(optimal) & 0xFF) >= 1;
@@ -269,13 +270,15 @@ void CLteMmAfcClass::LoadOptimalIniValues(uint16_t bandNumber, uint16_t txVerify
     }
 }
 
+CheckedCalls CLteMmAfcClass::CommandCalls(const char* command) {
+    return CheckedCalls(m_commandFailure).WithFailureAction([this, command](int32_t answer) {
+        LogError(ItemHandleId(), "%s: (%d)%s", command, answer, TargetErrorText(answer));
+    });
+}
+
 void CLteMmAfcClass::AfcAacCal() {
     unsigned char aac = 0;
-    Calls()
-        .WithFailureAction([&](int32_t answer) {
-            LogError(ItemHandleId(), "QUOR_MMRf_AfcAacCal_r: (%d)%s", answer,
-                     TargetErrorText(answer));
-        })
+    CommandCalls("QUOR_MMRf_AfcAacCal_r")
         .QUOR_MMRf_AfcAacCal_r(static_cast<int>(ItemHandleId()), kTimeoutMs, &aac);
     m_aac = aac;
 }
@@ -307,13 +310,9 @@ void CLteMmAfcClass::FhcMeasurement(uint8_t count) {
     setUp.frequencyOffset = GetAfcFrequencyOffset();
     setUp.ulPowerDbm = GetAfcUplinkPower();
     setUp.stepCount = count;
-    // The sweep's command fails with its code alone, after its own line.
-    CodeOnlyCallFailure failure(ItemHandleId(), ItemStatus());
-    const CheckedCalls calls = CheckedCalls(failure).WithFailureAction([&](int32_t answer) {
-        LogError(ItemHandleId(), "QUOR_ERf_FhcAfcTxCal_r: (%d)%s", answer, TargetErrorText(answer));
-    });
     const MmAfcFhcSweep sweep =
-        RunMmAfcFhcSweep(static_cast<int>(ItemHandleId()), kTimeoutMs, calls, setUp, nullptr);
+        RunMmAfcFhcSweep(static_cast<int>(ItemHandleId()), kTimeoutMs,
+                         CommandCalls("QUOR_ERf_FhcAfcTxCal_r"), setUp, nullptr);
     EvaluateResult(sweep.count, sweep.capIds.data(), sweep.errorsHz.data(),
                    GetAfcFrequency() / 10.0, m_initDac, m_capId, m_cload);
     for (uint8_t i = 0; i < sweep.count; ++i) {
@@ -346,11 +345,7 @@ void CLteMmAfcClass::SingleToneMeasurement() {
             CQUORCalLibTargetLteRfStopHelper stop(ItemHandleId());
             Calls().VANTIX_LTE_AFC_Initiate_r(static_cast<int>(ItemHandleId()));
             tone.capId = static_cast<uint8_t>(kToneCapIds[i]);
-            Calls()
-                .WithFailureAction([&](int32_t answer) {
-                    LogError(ItemHandleId(), "QUOR_ERf_AfcSingleToneTx_r: (%d)%s", answer,
-                             TargetErrorText(answer));
-                })
+            CommandCalls("QUOR_ERf_AfcSingleToneTx_r")
                 .QUOR_ERf_AfcSingleToneTx_r(static_cast<int>(ItemHandleId()), &tone, kTimeoutMs);
             Log(ItemHandleId(), "cap_id[%d]=%f", static_cast<int>(i), kToneCapIds[i]);
             Calls().VANTIX_LTE_AFC_FetchResult_r(static_cast<int>(ItemHandleId()), &errors[i]);

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "items/base/checked_calls.h"
 #include "items/base/lte/lte_afc_interface.h"
 #include "items/base/lte/lte_interface.h"
 #include "items/base/mmrf_afc_setting_data.h"
@@ -65,6 +66,9 @@ class CLteMmAfcClass : public ILteAfcInterface {
     void LoadOptimalIniValues(uint16_t bandNumber, uint16_t txVerifyIndex);
     void FhcAfcTxCal();
     void AfcAacCal();
+    // The item's phone commands fail with 4001, their name and code, after their own line
+    // "<command>: (<code>)<text>".
+    CheckedCalls CommandCalls(const char* command);
     void SingleToneMeasurement();
     // The phone's own sweep of `count` CAP IDs, measured by the instrument.
     void FhcMeasurement(uint8_t count);
@@ -91,6 +95,7 @@ class CLteMmAfcClass : public ILteAfcInterface {
     bool m_optimalIniUpdate;
     LteCompensationRouteTable m_txRouteTableV5{};
     MmrfCompensationRouteList m_txRouteListV7;
+    CodeOnlyCallFailure m_commandFailure;
 };
 
 }  // namespace QUORCalibrationLibrary

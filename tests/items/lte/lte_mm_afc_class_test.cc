@@ -299,6 +299,24 @@ TEST_F(LteMmAfcTest, SectionsTheFileMustHold) {
     }
 }
 
+// A refused phone command fails with its name and code, after its own line.
+TEST_F(LteMmAfcTest, ARefusedCommandFailsWithItsNameAndCode) {
+    for (const std::string command : {"QUOR_MMRf_AfcAacCal_r", "QUOR_ERf_AfcSingleToneTx_r"}) {
+        SCOPED_TRACE(command);
+        TearDown();
+        SetUp();
+        quorsim::FailureSpec spec;
+        spec.function = command;
+        spec.handle = Id();
+        spec.result = 7;
+        quorsim::failures::Inject(spec);
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4001);
+        EXPECT_EQ(detail_, "Command:" + command + ", ReturnCode:7");
+        EXPECT_EQ(mmrf_testing::LinesWith(command + ": (7)"), 1u);
+    }
+}
+
 TEST_F(LteMmAfcTest, NoAfcFrequencyIsRefusedBeforeAnyTone) {
     UseCfg("[LTE AFC table]\nLTE_AFC_UL_FREQUENCY=0\n");
     EXPECT_EQ(Run(), 1u);
