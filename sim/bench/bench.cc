@@ -24,6 +24,7 @@
 #include "bench/gsm_txiq_state.h"
 #include "bench/gsm_w_coef_state.h"
 #include "bench/identity_state.h"
+#include "bench/lte_afc_fhc_state.h"
 #include "bench/lte_cim3_state.h"
 #include "bench/lte_dpd_fac_state.h"
 #include "bench/lte_dpd_state.h"
@@ -112,6 +113,7 @@ void Bench::Reset() {
     C2kDpdStates().Reset();
     C2kFhcRuns().Reset();
     LteFhcRuns().Reset();
+    LteAfcFhcRuns().Reset();
     GgeSpecificSettings::Instance().Reset();
     GsmWCoefState::Instance().Reset();
     GsmTxIqState::Instance().Reset();

@@ -255,6 +255,14 @@ std::optional<double> MeasureLteAfcErrorHz(Bench& bench, int handle) {
     return error ? std::optional<double>(*error + CoClockErrorHz(bench, handle)) : std::nullopt;
 }
 
+double CrystalToneErrorHz(Bench& bench, int handle, int afcDac, int capId, double frequencyMHz) {
+    const SimulatedPhone* phone = bench.Phone(handle);
+    const bool lowPowerMode = phone != nullptr && phone->Rf().lowPowerMode;
+    const double ppb = FrequencyErrorPpb(bench.Rf().Truth(handle), afcDac, capId, lowPowerMode);
+    return ppb * frequencyMHz / 1000.0 + CoClockErrorHz(bench, handle) +
+           AveragedNoise(bench, handle, NoiseQuantity::kFrequency, 1, CallKind::kMeasurement);
+}
+
 std::optional<double> AntennaLevelDbm(Bench& bench, int handle, SimRat rat, int path,
                                       double frequencyMHz) {
     const GeneratorState generator = bench.InstrumentRfState().Generator(handle);

@@ -83,6 +83,10 @@ double PhoneDownlinkErrorHz(Bench& bench, int handle, int afcDac, double frequen
 // The frequency error of the phone's LTE tone at the LTE AFC set-up's frequency; nothing
 // without a set-up or without a tone there.
 std::optional<double> MeasureLteAfcErrorHz(Bench& bench, int handle);
+// One reading of the frequency error of a tone the phone sends at f MHz with its crystal at an
+// AFC DAC and CAP ID (its low-power mode as it is): the crystal's error, the co-clock's offset
+// and one frequency reading's noise, in Hz.
+double CrystalToneErrorHz(Bench& bench, int handle, int afcDac, int capId, double frequencyMHz);
 // The generator's level at the phone's antenna for a path, when the generator sends on the
 // carrier the phone listens to (within 100 kHz); nothing otherwise.
 std::optional<double> AntennaLevelDbm(Bench& bench, int handle, SimRat rat, int path,

@@ -47,6 +47,7 @@ int VANTIX_LTE_GET_SpecificSettings_r(int handleId, LteFhcSpecificSettings* sett
     settings->txStepWidth = knobs.txStepWidth;
     settings->nccaSeparate = knobs.nccaSeparate;
     settings->separateRxd = knobs.separateRxd;
+    settings->afcFhc = knobs.afcFhc;
     return quorsim::kInstrumentOk;
 }
 

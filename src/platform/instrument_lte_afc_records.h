@@ -1,5 +1,6 @@
 #pragma once
-// The instrument's LTE AFC set-up: where it looks for the phone's single tone.
+// The instrument's LTE AFC set-ups: where it looks for the phone's single tone, and for the
+// phone's own sweep of CAP IDs (the FHC AFC) with the number of steps the sweep holds.
 
 #include <cstddef>
 #include <cstdint>
@@ -17,5 +18,17 @@ struct LteAfcPreset {
 static_assert(sizeof(LteAfcPreset) == 24 && offsetof(LteAfcPreset, ulPowerDbm) == 8 &&
                   offsetof(LteAfcPreset, measurement) == 16,
               "the LTE AFC preset is 24 bytes");
+
+struct LteAfcFhcPreset {
+    uint16_t ulFrequency;      // 100 kHz
+    uint16_t frequencyOffset;  // 100 kHz
+    uint8_t reserved[4];
+    double ulPowerDbm;
+    uint8_t capIdCount;  // the sweep's steps
+    uint8_t reserved2[7];
+};
+static_assert(sizeof(LteAfcFhcPreset) == 24 && offsetof(LteAfcFhcPreset, ulPowerDbm) == 8 &&
+                  offsetof(LteAfcFhcPreset, capIdCount) == 16,
+              "the LTE FHC AFC preset is 24 bytes");
 
 }  // namespace QUORCalibrationLibrary

@@ -92,10 +92,14 @@ struct LteFhcSpecificSettings {
     uint8_t reserved[8];
     uint8_t nccaSeparate;
     uint8_t separateRxd;
-    uint8_t reserved2[34];
+    uint8_t reserved2[32];
+    // Not 0: the instrument measures the phone's own sweep of CAP IDs (the FHC AFC).
+    uint8_t afcFhc;
+    uint8_t reserved3;
 };
 static_assert(sizeof(LteFhcSpecificSettings) == 60 &&
-                  offsetof(LteFhcSpecificSettings, nccaSeparate) == 24,
+                  offsetof(LteFhcSpecificSettings, nccaSeparate) == 24 &&
+                  offsetof(LteFhcSpecificSettings, afcFhc) == 58,
               "the instrument's LTE specific settings are 60 bytes");
 
 struct LteFhcPreSetting {

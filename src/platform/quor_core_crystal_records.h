@@ -1,7 +1,7 @@
 #pragma once
-// Records of the crystal commands: the baseband register read, the LTE AFC setting and tone, the
-// TD-SCDMA AFC record and the multi-mode C2K AFC data. Little-endian and packed as the phone takes
-// them.
+// Records of the crystal commands: the baseband register read, the LTE AFC setting, tone and
+// sweep, the TD-SCDMA AFC record and the multi-mode C2K AFC data. Little-endian and packed as the
+// phone takes them.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,6 +43,22 @@ static_assert(sizeof(ErfAfcSingleToneRequest) == 12 &&
                   offsetof(ErfAfcSingleToneRequest, afcDac) == 6 &&
                   offsetof(ErfAfcSingleToneRequest, txPower) == 10,
               "the LTE AFC tone request is 12 bytes");
+
+// The LTE phone's own sweep of CAP IDs (the FHC AFC): one tone a step on the band's uplink
+// frequency (100 kHz) at txPower (1/256 dBm); the confirm lists the CAP IDs of the steps in
+// the order they were sent.
+struct ErfFhcAfcTxRequest {
+    std::uint16_t band;
+    std::uint16_t ulFrequency;
+    std::int16_t txPower;
+};
+static_assert(sizeof(ErfFhcAfcTxRequest) == 6, "the LTE FHC AFC request is 6 bytes");
+
+inline constexpr std::size_t kErfFhcAfcMaxSteps = 32;
+struct ErfFhcAfcTxConfirm {
+    std::uint16_t capIds[kErfFhcAfcMaxSteps];
+};
+static_assert(sizeof(ErfFhcAfcTxConfirm) == 64, "the LTE FHC AFC confirm is 64 bytes");
 
 // The TD-SCDMA layer 1 AFC record: the initial AFC DAC and the slope inverse.
 struct TdAfcData {

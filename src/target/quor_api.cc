@@ -108,6 +108,12 @@ QUOR_RESULT CQUORApi::QUOR_MMRf_AfcAacCal_r(int handleId, unsigned int timeoutMs
     return platform::QUOR_MMRf_AfcAacCal_r(handleId, timeoutMs, aac);
 }
 
+QUOR_RESULT CQUORApi::QUOR_ERf_FhcAfcTxCal_r(int handleId, unsigned int timeoutMs,
+                                             const ErfFhcAfcTxRequest* request,
+                                             ErfFhcAfcTxConfirm* confirm) {
+    return platform::QUOR_ERf_FhcAfcTxCal_r(handleId, timeoutMs, request, confirm);
+}
+
 // The commands the binding layer does not declare yet, and the placeholders: nothing is sent.
 #define QUOR_API_BOUND(name)
 #define QUOR_API_UNBOUND(name)                                          \

@@ -83,6 +83,11 @@ class CQUORApi {
 #define QUOR_API_BOUND_QUOR_MMRf_AfcAacCal_r                                        \
     virtual QUOR_RESULT QUOR_MMRf_AfcAacCal_r(int handleId, unsigned int timeoutMs, \
                                               unsigned char* aac);
+// The LTE phone's own sweep of CAP IDs: the confirm lists the CAP IDs of its steps.
+#define QUOR_API_BOUND_QUOR_ERf_FhcAfcTxCal_r                                        \
+    virtual QUOR_RESULT QUOR_ERf_FhcAfcTxCal_r(int handleId, unsigned int timeoutMs, \
+                                               const ErfFhcAfcTxRequest* request,    \
+                                               ErfFhcAfcTxConfirm* confirm);
 
 #define QUOR_API_BOUND(name) QUOR_API_BOUND_##name
 #define QUOR_API_UNBOUND(name)                                                          \
@@ -108,6 +113,7 @@ class CQUORApi {
 #undef QUOR_API_BOUND_QUOR_MMRf_GetAfcSettingV3_r
 #undef QUOR_API_BOUND_QUOR_MMRf_SetAfcSettingV3_r
 #undef QUOR_API_BOUND_QUOR_MMRf_AfcAacCal_r
+#undef QUOR_API_BOUND_QUOR_ERf_FhcAfcTxCal_r
 };
 
 // The library's command object. Built on first use and never deleted, so a static initialiser

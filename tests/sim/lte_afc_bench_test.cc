@@ -1,10 +1,15 @@
 // The LTE AFC tone on the bench: the phone's one crystal, pulled by the tone's AFC DAC and
-// loaded by its CAP ID, measured by the instrument at the frequency it was set up for.
+// loaded by its CAP ID, measured by the instrument at the frequency it was set up for; and the
+// phone's own sweep of CAP IDs on the same crystal.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include "quorsim/capability.h"
+#include "quorsim/capability_records.h"
+#include "quorsim/lte_afc_fhc.h"
 #include "sim_test_support.h"
 
 namespace quorsim_test {
@@ -117,6 +122,79 @@ TEST_F(LteAfcBenchTest, NoiseScattersTheErrorAroundTheTruth) {
         spread += std::fabs(deviation);
     }
     EXPECT_GT(spread, 0.0);
+}
+
+// The phone's own sweep of CAP IDs: the steps its capability asks for, at the DAC of its AFC
+// setting, each measured by an initiated instrument set up for the sweep.
+class LteAfcFhcBenchTest : public LteAfcBenchTest {
+  protected:
+    static constexpr std::size_t kLteAfcFhcItem = 35;
+    void SetUp() override {
+        LteAfcBenchTest::SetUp();
+        quorsim::capability::SetLteCalibrationItem(0, kLteAfcFhcItem,
+                                                   quorsim::capability::Capable(5));
+    }
+    static int Sweep(std::uint16_t ulFrequency, ErfFhcAfcTxConfirm* confirm) {
+        const ErfFhcAfcTxRequest request{5, ulFrequency, 24 * 256};
+        return platform::QUOR_ERf_FhcAfcTxCal_r(0, 5000, &request, confirm);
+    }
+    static void SetUpInstrument(std::uint8_t count) {
+        const LteAfcFhcPreset preset{kUlFrequency, 0, {}, 24.0, count, {}};
+        ASSERT_EQ(platform::VANTIX_LTE_AFC_FHC_PreSetting_r(0, &preset), 0);
+        ASSERT_EQ(platform::VANTIX_LTE_AFC_FHC_Initiate_r(0), 0);
+    }
+};
+
+TEST_F(LteAfcFhcBenchTest, EachStepCarriesTheCrystalsErrorAtItsCapId) {
+    SetUpInstrument(5);
+    ErfFhcAfcTxConfirm confirm{};
+    ASSERT_EQ(Sweep(kUlFrequency, &confirm), 0);
+    const int capIds[5] = {0, 63, 127, 191, 255};
+    double errors[5] = {};
+    ASSERT_EQ(platform::VANTIX_LTE_AFC_FHC_FetchResult_r(0, 5, errors), 0);
+    const int centre = quorsim::truth::Of(0).crystal.centreDac;
+    const int largest = quorsim::truth::Of(0).crystal.maxCapId;
+    for (int k = 0; k < 5; ++k) {
+        EXPECT_EQ(confirm.capIds[k], capIds[k]);
+        EXPECT_NEAR(errors[k],
+                    TruthErrorHz(centre, std::min(capIds[k], largest), kUlFrequency / 10.0), 1e-6)
+            << k;
+    }
+    EXPECT_EQ(confirm.capIds[5], 0) << "nothing after the last step";
+    EXPECT_EQ(quorsim::phone::CapId(0), quorsim::truth::Of(0).crystal.defaultCapId)
+        << "the CAP ID in force stays";
+    // The phone's AFC setting names the sweep's DAC.
+    quorsim::capability::DescribeAfcSetting(0, 2, {3900, 1024, 64, 0, 0});
+    SetUpInstrument(5);
+    ASSERT_EQ(Sweep(kUlFrequency, &confirm), 0);
+    ASSERT_EQ(platform::VANTIX_LTE_AFC_FHC_FetchResult_r(0, 5, errors), 0);
+    EXPECT_NEAR(errors[0], TruthErrorHz(3900, 0, kUlFrequency / 10.0), 1e-6);
+}
+
+TEST_F(LteAfcFhcBenchTest, AFetchOfStepsTheInstrumentDidNotMeasureFails) {
+    ErfFhcAfcTxConfirm confirm{};
+    double errors[5] = {};
+    // Another count than the set-up's.
+    SetUpInstrument(5);
+    ASSERT_EQ(Sweep(kUlFrequency, &confirm), 0);
+    EXPECT_NE(platform::VANTIX_LTE_AFC_FHC_FetchResult_r(0, 4, errors), 0);
+    // A sweep on another frequency than the set-up's.
+    SetUpInstrument(5);
+    ASSERT_EQ(Sweep(kUlFrequency + 20, &confirm), 0);
+    EXPECT_NE(platform::VANTIX_LTE_AFC_FHC_FetchResult_r(0, 5, errors), 0);
+    EXPECT_TRUE(std::isnan(errors[0]));
+    // A sweep before the initiation.
+    const LteAfcFhcPreset preset{kUlFrequency, 0, {}, 24.0, 5, {}};
+    ASSERT_EQ(platform::VANTIX_LTE_AFC_FHC_PreSetting_r(0, &preset), 0);
+    ASSERT_EQ(Sweep(kUlFrequency, &confirm), 0);
+    ASSERT_EQ(platform::VANTIX_LTE_AFC_FHC_Initiate_r(0), 0);
+    EXPECT_NE(platform::VANTIX_LTE_AFC_FHC_FetchResult_r(0, 5, errors), 0);
+    // A sweep the phone cuts short.
+    quorsim::lte_afc_fhc::SetSweepCapIds(0, {0, 100, 200});
+    SetUpInstrument(5);
+    ASSERT_EQ(Sweep(kUlFrequency, &confirm), 0);
+    EXPECT_EQ(confirm.capIds[2], 200);
+    EXPECT_NE(platform::VANTIX_LTE_AFC_FHC_FetchResult_r(0, 5, errors), 0);
 }
 
 }  // namespace

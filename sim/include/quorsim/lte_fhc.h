@@ -42,6 +42,8 @@ struct SpecificSettings {
     std::uint8_t txStepWidth = 1;
     std::uint8_t nccaSeparate = 0;
     std::uint8_t separateRxd = 0;
+    // Byte 58: the instrument measures the phone's own sweep of CAP IDs (quorsim/lte_afc_fhc.h).
+    std::uint8_t afcFhc = 1;
 };
 void SetSpecificSettings(int handle, const SpecificSettings& settings);
 

@@ -11,6 +11,7 @@
 #include "items/base/lte/lte_config_rows.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
 #include "items/base/mm_afc_cubic_fit.h"
+#include "items/base/mm_afc_fhc_sweep.h"
 #include "items/base/mmrf_afc_setting_data.h"
 #include "items/base/mmrf_optimal_ini_loader.h"
 #include "platform/sibling_calls.h"
@@ -63,7 +64,8 @@ CLteMmAfcClass::CLteMmAfcClass(IItemHandle* owner, uint32_t handleId)
       m_mmrfSupportSetGet(IsMmrfAfcSetGetSupported(*owner)),
       m_mmrfAfcVersion(GetMmrfAfcVersion(*owner)),
       m_optimalIniUpdate(false),
-      m_txRouteListV7(kMmrfBandPositions) {
+      m_txRouteListV7(kMmrfBandPositions),
+      m_commandFailure(handleId, ICommonInterface::m_errorStatus) {
     const uint32_t optimal =
         IMmrfCalibrationInterface::MmrfItem(kMmrfItemSupportFhcOptimalIniUpdate);
     m_optimalIniUpdate = IsCapable(optimal) && (CapabilityValue(optimal) & 0xFF) >= 1;
@@ -268,27 +270,54 @@ void CLteMmAfcClass::LoadOptimalIniValues(uint16_t bandNumber, uint16_t txVerify
     }
 }
 
+CheckedCalls CLteMmAfcClass::CommandCalls(const char* command) {
+    return CheckedCalls(m_commandFailure).WithFailureAction([this, command](int32_t answer) {
+        LogError(ItemHandleId(), "%s: (%d)%s", command, answer, TargetErrorText(answer));
+    });
+}
+
 void CLteMmAfcClass::AfcAacCal() {
     unsigned char aac = 0;
-    Calls()
-        .WithFailureAction([&](int32_t answer) {
-            LogError(ItemHandleId(), "QUOR_MMRf_AfcAacCal_r: (%d)%s", answer,
-                     TargetErrorText(answer));
-        })
+    CommandCalls("QUOR_MMRf_AfcAacCal_r")
         .QUOR_MMRf_AfcAacCal_r(static_cast<int>(ItemHandleId()), kTimeoutMs, &aac);
     m_aac = aac;
 }
 
 void CLteMmAfcClass::FhcAfcTxCal() {
-    // The FHC form of the measurement is not built: a phone that asks for it is refused
-    // rather than measured in another way.
-    if ((ILteInterface::LteItem(kLteItemAfcFhc) & 0x1) != 0) {
-        Fail(3000, "CLteMmAfcClass::FhcAfcTxCal() the FHC AFC measurement is not available",
-             Qualified("FhcAfcTxCal").c_str());
+    const uint32_t fhcWord = ILteInterface::LteItem(kLteItemAfcFhc);
+    if (MmAfcFhcSweepChosen(static_cast<int>(ItemHandleId()), Calls(), fhcWord)) {
+        FhcMeasurement(MmAfcFhcStepCount(fhcWord));
+    } else {
+        SingleToneMeasurement();
     }
-    SingleToneMeasurement();
     if (!m_cloadSupported) {
         m_cload = 0;
+    }
+}
+
+void CLteMmAfcClass::FhcMeasurement(uint8_t count) {
+    // Fewer steps fit no cubic; the phone lists no more than its confirm holds.
+    if (count < kMmAfcFhcMinSteps || count > kMmAfcFhcMaxSteps) {
+        LogError(ItemHandleId(), "CLteMmAfcClass::FhcAfcTxCal() lte_afc_fhc asks for %d CAP IDs",
+                 count);
+        ItemStatus().SetError(4005, "lte_afc_fhc");
+        throw ItemStatus();
+    }
+    const uint8_t bandIndex = static_cast<uint8_t>(GetAfcBandIndex());
+    MmAfcFhcSweepSetUp setUp;
+    setUp.bandNumber = GetBandNumberByIndex(bandIndex);
+    setUp.ulFrequency = GetAfcFrequency();
+    setUp.frequencyOffset = GetAfcFrequencyOffset();
+    setUp.ulPowerDbm = GetAfcUplinkPower();
+    setUp.stepCount = count;
+    const MmAfcFhcSweep sweep =
+        RunMmAfcFhcSweep(static_cast<int>(ItemHandleId()), kTimeoutMs,
+                         CommandCalls("QUOR_ERf_FhcAfcTxCal_r"), setUp, nullptr);
+    EvaluateResult(sweep.count, sweep.capIds.data(), sweep.errorsHz.data(),
+                   GetAfcFrequency() / 10.0, m_initDac, m_capId, m_cload);
+    for (uint8_t i = 0; i < sweep.count; ++i) {
+        Log(ItemHandleId(), "cap_id[%d]=%f", i, sweep.capIds[i]);
+        Log(ItemHandleId(), "freq_err[%d]=%f", i, sweep.errorsHz[i]);
     }
 }
 
@@ -316,11 +345,7 @@ void CLteMmAfcClass::SingleToneMeasurement() {
             CQUORCalLibTargetLteRfStopHelper stop(ItemHandleId());
             Calls().VANTIX_LTE_AFC_Initiate_r(static_cast<int>(ItemHandleId()));
             tone.capId = static_cast<uint8_t>(kToneCapIds[i]);
-            Calls()
-                .WithFailureAction([&](int32_t answer) {
-                    LogError(ItemHandleId(), "QUOR_ERf_AfcSingleToneTx_r: (%d)%s", answer,
-                             TargetErrorText(answer));
-                })
+            CommandCalls("QUOR_ERf_AfcSingleToneTx_r")
                 .QUOR_ERf_AfcSingleToneTx_r(static_cast<int>(ItemHandleId()), &tone, kTimeoutMs);
             Log(ItemHandleId(), "cap_id[%d]=%f", static_cast<int>(i), kToneCapIds[i]);
             Calls().VANTIX_LTE_AFC_FetchResult_r(static_cast<int>(ItemHandleId()), &errors[i]);

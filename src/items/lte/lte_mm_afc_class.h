@@ -2,8 +2,9 @@
 // CLteMmAfcClass: the LTE item of the phone's multi-mode AFC setting, the five crystal values
 // the phone keeps once for all its RATs (AFC initial DAC, slope word, CAP ID, low-power-mode
 // cload, AAC). It moves the setting between the phone and calibration-data files, and it
-// calibrates it over LTE: the phone sends a tone at ten fixed CAP IDs, the instrument measures
-// each tone's frequency error, a cubic fitted by least squares gives the CAP ID of the
+// calibrates it over LTE: the phone sends a tone at ten fixed CAP IDs (or, when it and the
+// instrument can, sweeps the CAP IDs its capability asks for by itself), the instrument
+// measures each tone's frequency error, a cubic fitted by least squares gives the CAP ID of the
 // smallest error, and the same cubic gives the initial DAC and the cload. Phones of AFC
 // version 3 with set/get calibrate the AAC on the phone too, in two rounds that each write
 // the setting.
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "items/base/checked_calls.h"
 #include "items/base/lte/lte_afc_interface.h"
 #include "items/base/lte/lte_interface.h"
 #include "items/base/mmrf_afc_setting_data.h"
@@ -64,7 +66,12 @@ class CLteMmAfcClass : public ILteAfcInterface {
     void LoadOptimalIniValues(uint16_t bandNumber, uint16_t txVerifyIndex);
     void FhcAfcTxCal();
     void AfcAacCal();
+    // The item's phone commands fail with 4001, their name and code, after their own line
+    // "<command>: (<code>)<text>".
+    CheckedCalls CommandCalls(const char* command);
     void SingleToneMeasurement();
+    // The phone's own sweep of `count` CAP IDs, measured by the instrument.
+    void FhcMeasurement(uint8_t count);
     void EvaluateResult(uint8_t count, const double capIds[], const double frequencyErrors[],
                         double frequencyMHz, uint16_t& initDac, int32_t& capId, int32_t& cload);
     uint16_t OriginDac();
@@ -88,6 +95,7 @@ class CLteMmAfcClass : public ILteAfcInterface {
     bool m_optimalIniUpdate;
     LteCompensationRouteTable m_txRouteTableV5{};
     MmrfCompensationRouteList m_txRouteListV7;
+    CodeOnlyCallFailure m_commandFailure;
 };
 
 }  // namespace QUORCalibrationLibrary

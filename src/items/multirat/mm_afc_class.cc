@@ -12,6 +12,7 @@
 #include "items/base/config_rows.h"
 #include "items/base/lte/lte_config_rows.h"
 #include "items/base/mm_afc_cubic_fit.h"
+#include "items/base/mm_afc_fhc_sweep.h"
 #include "items/base/mmrf_afc_setting_data.h"
 #include "items/base/shared_instrument_command.h"
 #include "items/multirat/mm_afc_config_rows.h"
@@ -672,16 +673,43 @@ void CMmAfcClass::StartAfcCalibration() {
 
 void CMmAfcClass::StartAfcCapIdCalibration() {
     Log(ItemHandleId(), "CMmAfcClass::StartAfcCapIdCalibration()");
-    // The phone's own FHC sweep of CAP IDs is not available: a phone that asks for it is
-    // refused rather than measured another way.
-    if (!IsNr() && (ILteInterface::LteItem(kLteItemAfcFhc) & 0x1) != 0) {
-        Fail(3000, "CMmAfcClass::StartAfcCapIdCalibration() the FHC AFC sweep is not available",
-             Qualified("StartAfcCapIdCalibration"));
+    const uint32_t fhcWord = ILteInterface::LteItem(kLteItemAfcFhc);
+    if (!IsNr() && MmAfcFhcSweepChosen(static_cast<int>(ItemHandleId()), Calls(), fhcWord)) {
+        FhcCapIdMeasurement(MmAfcFhcStepCount(fhcWord));
+    } else {
+        SingleToneCapIdMeasurement();
     }
-    SingleToneCapIdMeasurement();
     if (!m_cloadSupported) {
         m_setting.cload = 0;
     }
+}
+
+void CMmAfcClass::FhcCapIdMeasurement(uint8_t count) {
+    // Fewer steps fit no cubic; the phone lists no more than its confirm holds.
+    if (count < kMmAfcFhcMinSteps || count > kMmAfcFhcMaxSteps) {
+        Fail(3000,
+             "CMmAfcClass::StartAfcCapIdCalibration() lte_afc_fhc asks for " +
+                 std::to_string(count) + " CAP IDs, not 4 to 32",
+             Qualified("StartAfcCapIdCalibration"));
+    }
+    MmAfcFhcSweepSetUp setUp;
+    setUp.bandNumber = GetBandFromIndex(m_bandIndex, m_ratSelector);
+    setUp.ulFrequency = m_lteUplinkFrequency;
+    setUp.frequencyOffset = m_frequencyOffset;
+    setUp.ulPowerDbm = m_uplinkPower;
+    setUp.stepCount = count;
+    const MmAfcFhcSweep sweep =
+        RunMmAfcFhcSweep(static_cast<int>(ItemHandleId()), kToneTimeoutMs, Calls(), setUp,
+                         [this] { FetchFailed("VANTIX_LTE_AFC_FHC_FetchResult_r"); });
+    EvaluateResult(sweep.count, sweep.capIds.data(), sweep.errorsHz.data(),
+                   m_lteUplinkFrequency / 10.0);
+    for (uint8_t i = 0; i < sweep.count; ++i) {
+        Log(ItemHandleId(), "cap_id[%d]=%f", i, sweep.capIds[i]);
+        Log(ItemHandleId(), "freq_err[%d]=%f", i, sweep.errorsHz[i]);
+    }
+    Log(ItemHandleId(), "capIdNum=%d,freq_MHz=%d,freqDrift=%d,initDac=%d,capId=%d,cload=%d",
+        sweep.count, m_lteUplinkFrequency / 10, static_cast<int16_t>(Get32kLessValue() & 0xFFFF),
+        m_setting.initialDac, static_cast<int>(m_setting.capId), m_setting.cload);
 }
 
 void CMmAfcClass::SingleToneCapIdMeasurement() {

@@ -3,9 +3,10 @@
 // crystal cap-ID mode (a DCXO phone) it finds the CAP ID, the initial AFC DAC, the cload and,
 // with AFC version 3, the AAC; in DAC stepping mode (a TCVCXO phone, NR) the initial AFC DAC and
 // the slope from two DACs. Tx-triggered, the phone sends single tones that the instrument
-// measures; Rx-triggered (configured, or the downlink shared in multi-DUT test mode 3) the
-// instrument sends a CW tone and the phone works out its setting itself. The results go to the
-// phone's five-value AFC setting and to "MMRF AFC control" of the calibration-data file.
+// measures (an LTE phone that can, with an instrument that can, sweeps the CAP IDs itself);
+// Rx-triggered (configured, or the downlink shared in multi-DUT test mode 3) the instrument sends a
+// CW tone and the phone works out its setting itself. The results go to the phone's five-value AFC
+// setting and to "MMRF AFC control" of the calibration-data file.
 //
 // The calibration-data preload of generation-7 phones runs through a calibration-data handler
 // registered by the layer that has one (mm_afc_tx_cal_data_handler.h); without one the preload
@@ -79,6 +80,8 @@ class CMmAfcClass : public CMmrfAfcBandRoutes {
     void StartAfcCalibration();
     void StartAfcCapIdCalibration();
     void SingleToneCapIdMeasurement();
+    // The phone's own sweep of `count` CAP IDs, measured by the instrument.
+    void FhcCapIdMeasurement(uint8_t count);
     void StartRxAfcCalibration();
     void StartAacCalibration();
     bool InstrumentConfigAndTurnOn() override;

@@ -85,9 +85,11 @@ class LteItemTest : public LtePhoneTest {
     // Every phone command and instrument call of a good crystal run, failed on its own at its
     // own occurrence, fails the run (1 and a status code). The stop after a tone is cleanup,
     // logged when it fails; the port handle's carkit-mode and carkit lookups are queries
-    // whose refusal is an answer (the band's default port).
+    // whose refusal is an answer (the band's default port). A good run makes more than
+    // `fewestCalls` of them.
     void ExpectEachFailedCallFailsTheRun(const std::function<uint32_t()>& run,
-                                         const std::function<int32_t()>& code) {
+                                         const std::function<int32_t()>& code,
+                                         size_t fewestCalls = 40) {
         quorsim::journal::Clear();
         ASSERT_EQ(run(), 0u);
         std::vector<std::pair<std::string, unsigned int>> calls;
@@ -99,7 +101,7 @@ class LteItemTest : public LtePhoneTest {
                 calls.emplace_back(entry.function, ++seen[entry.function]);
             }
         }
-        ASSERT_GT(calls.size(), 40u);
+        ASSERT_GT(calls.size(), fewestCalls);
         for (const auto& [function, nth] : calls) {
             SCOPED_TRACE(function + " #" + std::to_string(nth));
             TearDown();

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -18,6 +19,9 @@
 #include "items/lte/lte_mm_afc_class.h"
 #include "lte_item_test_support.h"
 #include "platform/sibling_calls.h"
+#include "quorsim/capability.h"
+#include "quorsim/lte_afc_fhc.h"
+#include "quorsim/lte_fhc.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -295,22 +299,172 @@ TEST_F(LteMmAfcTest, SectionsTheFileMustHold) {
     }
 }
 
-TEST_F(LteMmAfcTest, PhonesTheItemCannotMeasureAreRefused) {
-    {
-        SCOPED_TRACE("the FHC measurement");
-        SetLteItem(kLteItemAfcFhc, Capable(12));
-        EXPECT_EQ(Run(), 1u);
-        EXPECT_EQ(code_, 3000);
-        EXPECT_EQ(ToneCapIds().size(), 0u);
-    }
-    {
-        SCOPED_TRACE("no AFC frequency");
+// A refused phone command fails with its name and code, after its own line.
+TEST_F(LteMmAfcTest, ARefusedCommandFailsWithItsNameAndCode) {
+    for (const std::string command : {"QUOR_MMRf_AfcAacCal_r", "QUOR_ERf_AfcSingleToneTx_r"}) {
+        SCOPED_TRACE(command);
         TearDown();
         SetUp();
-        UseCfg("[LTE AFC table]\nLTE_AFC_UL_FREQUENCY=0\n");
+        quorsim::FailureSpec spec;
+        spec.function = command;
+        spec.handle = Id();
+        spec.result = 7;
+        quorsim::failures::Inject(spec);
         EXPECT_EQ(Run(), 1u);
-        EXPECT_EQ(code_, 1002);
-        EXPECT_EQ(ToneCapIds().size(), 0u);
+        EXPECT_EQ(code_, 4001);
+        EXPECT_EQ(detail_, "Command:" + command + ", ReturnCode:7");
+        EXPECT_EQ(mmrf_testing::LinesWith(command + ": (7)"), 1u);
+    }
+}
+
+TEST_F(LteMmAfcTest, NoAfcFrequencyIsRefusedBeforeAnyTone) {
+    UseCfg("[LTE AFC table]\nLTE_AFC_UL_FREQUENCY=0\n");
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 1002);
+    EXPECT_EQ(ToneCapIds().size(), 0u);
+}
+
+// A phone whose capability asks for its own sweep of CAP IDs, on an instrument that measures
+// it: the phone spreads its steps over 0 to 255 at the DAC of its AFC setting (4096 while the
+// setting holds none), so the truth law at the sweep's DAC gives the expected values.
+class LteMmAfcFhcTest : public LteMmAfcTest {
+  protected:
+    void UseSweep(uint32_t steps) {
+        SetLteItem(kLteItemAfcFhc, Capable(steps));
+        quorsim::capability::SetLteCalibrationItem(Id(), kLteItemAfcFhc, Capable(steps));
+    }
+    void SetUp() override {
+        LteMmAfcTest::SetUp();
+        UseSweep(16);
+    }
+    std::vector<int> SweepCapIds() {
+        std::vector<int> capIds;
+        for (const quorsim::lte_afc_fhc::Step& step : quorsim::lte_afc_fhc::LastSweep(Id())) {
+            capIds.push_back(step.capId);
+        }
+        return capIds;
+    }
+};
+
+TEST_F(LteMmAfcFhcTest, TheSweepLandsOnTheCrystalsTruth) {
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(ToneCapIds().size(), 0u) << "no single tone";
+    EXPECT_EQ(Sent("QUOR_ERf_FhcAfcTxCal_r"), 2u) << "version 3: two rounds";
+    EXPECT_EQ(Sent("QUOR_MMRf_AfcAacCal_r"), 2u);
+    EXPECT_EQ(Sent("QUOR_MMRf_SetAfcSettingV3_r"), 3u) << "each round, then the final write";
+    std::vector<int> spread;
+    for (int k = 0; k < 16; ++k) {
+        spread.push_back(k * 255 / 15);
+    }
+    EXPECT_EQ(SweepCapIds(), spread);
+    const Expected expected = AfterTwoRounds();
+    const MMRfAfcSettingV3 setting = PhoneSetting();
+    EXPECT_EQ(static_cast<int>(setting.value3), expected.capId);
+    EXPECT_NEAR(setting.value1, expected.initDac, 1.0);
+    EXPECT_EQ(setting.value2, 1024u);
+    EXPECT_NEAR(static_cast<int32_t>(setting.value4), expected.cload, 1.0);
+    EXPECT_EQ(setting.value5, quorsim::truth::Of(Id()).crystal.aacCode);
+    EXPECT_EQ(CalibrationData().ReadInteger("MMRF AFC control", "cap_id", -1), expected.capId);
+    EXPECT_EQ(CalibrationData().ReadInteger("DCXO low power mode data", "cload", -1),
+              static_cast<int32_t>(setting.value4));
+}
+
+TEST_F(LteMmAfcFhcTest, NoiseOnTheStepsStaysWithinAStep) {
+    quorsim::rf::SetNoise({0.0, 20.0, 0.0, 0.0});
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const Expected expected = AfterTwoRounds();
+    EXPECT_NEAR(static_cast<int>(PhoneSetting().value3), expected.capId, 1.0);
+    EXPECT_NEAR(PhoneSetting().value1, expected.initDac, 10.0);
+}
+
+TEST_F(LteMmAfcFhcTest, AnInstrumentWithoutTheSweepGetsSingleTones) {
+    quorsim::lte_fhc::SpecificSettings settings;
+    settings.afcFhc = 0;
+    quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Sent("QUOR_ERf_FhcAfcTxCal_r"), 0u);
+    EXPECT_EQ(ToneCapIds().size(), 20u);
+}
+
+TEST_F(LteMmAfcFhcTest, ACrystalOutsideTheLimitsFailsTheCheck) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.crystal.offsetPpb = 14400.0;  // the best CAP ID lies near 217
+    quorsim::truth::Set(Id(), truth);
+    UseCfg("[LTE AFC table]\n[LTE Crystal AFC control]\nMAX_CAL_CAP_ID=200\n");
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4000);
+    EXPECT_EQ(detail_, "CAP ID");
+    EXPECT_GT(TruthBestCapId(), 200);
+    EXPECT_EQ(CalibrationData().ReadInteger("MMRF AFC control", "cap_id", -1), -1);
+}
+
+TEST_F(LteMmAfcFhcTest, SweepsWithTooFewStepsOrABadAnswerFail) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        int32_t code;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {"three steps asked", [this] { UseSweep(3); }, 4005, "lte_afc_fhc"},
+        {"33 steps asked", [this] { UseSweep(33); }, 4005, "lte_afc_fhc"},
+        {"the phone stops after six steps",
+         [this] {
+             quorsim::lte_afc_fhc::SetSweepCapIds(Id(), {0, 50, 100, 150, 200, 250});
+         },
+         5002, ""},
+        {"the phone repeats three CAP IDs",
+         [this] {
+             std::vector<int> three;
+             for (int k = 0; k < 16; ++k) {
+                 three.push_back(k % 3 * 100);
+             }
+             quorsim::lte_afc_fhc::SetSweepCapIds(Id(), three);
+         },
+         3000, "QUORCalibrationLibrary::CLteMmAfcClass::EvaluateResult"},
+        {"the phone refuses the sweep",
+         [this] {
+             quorsim::FailureSpec spec;
+             spec.function = "QUOR_ERf_FhcAfcTxCal_r";
+             spec.handle = Id();
+             spec.result = 7;
+             quorsim::failures::Inject(spec);
+         },
+         4001, "Command:QUOR_ERf_FhcAfcTxCal_r, ReturnCode:7"},
+        {"a step on the crystal's exact zero",
+         [this] {
+             quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+             truth.crystal.offsetPpb = 0.0;
+             truth.crystal.nominalCapId = 136;  // the ninth step, 8 * 255 / 15
+             quorsim::truth::Set(Id(), truth);
+         },
+         4000, "CLteMmAfcClass::EvaluateResult freq_err_Hz[8] = 0!"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.prepare();
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, c.code);
+        if (!c.detail.empty()) {
+            EXPECT_EQ(detail_, c.detail);
+        }
+        EXPECT_EQ(ToneCapIds().size(), 0u) << "no other measurement";
+        EXPECT_EQ(Sent("QUOR_MMRf_SetAfcSettingV3_r"), 0u) << "nothing stored";
+    }
+}
+
+// The sweep's run is short: two rounds of AAC, settings query, set-up, initiation, sweep,
+// fetch and write, and the final write.
+TEST_F(LteMmAfcFhcTest, AnyOneFailedPhoneOrInstrumentCallFailsTheSweepRun) {
+    ExpectEachFailedCallFailsTheRun([this] { return Run(); }, [this] { return code_; }, 20);
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u);
+    for (const char* call : {"VANTIX_LTE_GET_SpecificSettings_r", "VANTIX_LTE_AFC_FHC_PreSetting_r",
+                             "VANTIX_LTE_AFC_FHC_Initiate_r", "QUOR_ERf_FhcAfcTxCal_r",
+                             "VANTIX_LTE_AFC_FHC_FetchResult_r"}) {
+        EXPECT_EQ(Sent(call), 2u) << call << " is among the calls failed above";
     }
 }
 

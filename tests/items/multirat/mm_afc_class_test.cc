@@ -27,6 +27,10 @@
 #include "items/multirat/mm_afc_dac_stepping.h"
 #include "items/multirat/mm_afc_tx_cal_data_handler.h"
 #include "platform/sibling_calls.h"
+#include "quorsim/capability.h"
+#include "quorsim/capability_records.h"
+#include "quorsim/lte_afc_fhc.h"
+#include "quorsim/lte_fhc.h"
 #include "quorsim/mmrf_afc.h"
 
 namespace QUORCalibrationLibrary {
@@ -596,6 +600,182 @@ TEST_F(MmAfcTest, AnyOneFailedCallFailsTheNrDacSteppingRun) {
 
 TEST_F(MmAfcTest, AnyOneFailedCallFailsTheRxTriggerRun) {
     ExpectEachFailedCallFailsTheRun([this] { UseRxTrigger(); }, true, 0);
+}
+
+// An LTE phone whose capability asks for its own sweep of CAP IDs, on an instrument that
+// measures it: the phone spreads its steps over 0 to 255 at the DAC of its AFC setting.
+class MmAfcFhcTest : public MmAfcTest {
+  protected:
+    static constexpr size_t kLteItemAfcFhc = 35;
+    void UseSweep(uint32_t steps) {
+        SetLteItem(kLteItemAfcFhc, Capable(steps));
+        quorsim::capability::SetLteCalibrationItem(Id(), kLteItemAfcFhc, Capable(steps));
+    }
+    void SetUp() override {
+        MmAfcTest::SetUp();
+        UseSweep(12);
+    }
+    // The CAP IDs and DACs of the phone's last sweep, as the bench ran it.
+    std::vector<int> SweepCapIds() {
+        std::vector<int> capIds;
+        for (const quorsim::lte_afc_fhc::Step& step : quorsim::lte_afc_fhc::LastSweep(Id())) {
+            capIds.push_back(step.capId);
+        }
+        return capIds;
+    }
+    int SweepDac() {
+        const auto steps = quorsim::lte_afc_fhc::LastSweep(Id());
+        return steps.empty() ? -1 : steps.back().afcDac;
+    }
+};
+
+// Version 3: two rounds of AAC, sweep and write; the CAP ID, initial DAC and cload are the
+// truth's at the sweep's DAC, through the lossy, compensated cable.
+TEST_F(MmAfcFhcTest, TheSweepLandsOnTheCrystalsTruth) {
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Sent("QUOR_ERf_AfcSingleToneTx_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_ERf_FhcAfcTxCal_r"), 2u);
+    EXPECT_EQ(Sent("VANTIX_LTE_AFC_FHC_FetchResult_r"), 2u);
+    EXPECT_EQ(Sent("QUOR_MMRf_AfcAacCal_r"), 2u);
+    // Twelve steps, k * 255 / 11, as the capability asked.
+    EXPECT_EQ(SweepCapIds(),
+              (std::vector<int>{0, 23, 46, 69, 92, 115, 139, 162, 185, 208, 231, 255}));
+    const int dac = SweepDac();
+    EXPECT_NEAR(dac, 4096, 1.0) << "the first round's DAC, written before the second sweep";
+    const int capId = TruthBestCapId(dac);
+    ASSERT_EQ(capId, 137);
+    const MMRfAfcSettingV3 setting = PhoneSetting();
+    EXPECT_EQ(setting.value3, static_cast<uint32_t>(capId));
+    EXPECT_NEAR(setting.value1, 4096 - TruthPpb(capId, dac) * 0.9 * 0.25, 1.0);
+    EXPECT_EQ(setting.value2, 1024u);
+    EXPECT_NEAR(static_cast<int32_t>(setting.value4), TruthPpb(255, dac) * 0.9 + 900.0 * kDrift,
+                1.0);
+    EXPECT_EQ(setting.value5, quorsim::truth::Of(Id()).crystal.aacCode);
+    EXPECT_EQ(CalibrationData().ReadInteger("MMRF AFC control", "cap_id", -1), capId);
+    EXPECT_EQ(CalibrationData().ReadInteger("DCXO low power mode data", "cload", -1),
+              static_cast<int32_t>(setting.value4));
+}
+
+// The phone's setting holds another DAC: the sweep runs there and the initial DAC is the
+// crystal information's reference less the residual the truth gives at that DAC.
+TEST_F(MmAfcFhcTest, TheSweepRunsAtThePhonesDacWithTheReferenceFromTheCrystalInformation) {
+    Phone().mmrf.items[kMmrfItemAfcNvram] = Capable(2);  // one sweep, no AAC
+    Phone().mmrf.items[23] = 3900u << 6 | 1u;            // xtal_info: afc_origin_dac 3900
+    Phone().mmrf.items[37] = 1u;  // below version 3 the DAC comes from xtal_info by this flag
+    quorsim::capability::DescribeAfcSetting(Id(), 2, {4000, 1024, 100, 0, 0});
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Sent("QUOR_ERf_FhcAfcTxCal_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_MMRf_AfcAacCal_r"), 0u);
+    EXPECT_EQ(SweepDac(), 4000);
+    const int capId = TruthBestCapId(4000);
+    MMRfAfcSettingV2 setting{};
+    ASSERT_EQ(platform::QUOR_MMRf_GetAfcSettingV2_r(Id(), 5000, &setting), 0);
+    EXPECT_EQ(setting.value3, static_cast<uint32_t>(capId));
+    EXPECT_NEAR(setting.value1, 3900 - TruthPpb(capId, 4000) * 0.9 * 0.25, 1.0);
+}
+
+TEST_F(MmAfcFhcTest, NoiseOnTheStepsStaysNearTheTruth) {
+    quorsim::rf::SetNoise({0.0, 20.0, 0.0, 0.0});
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_NEAR(PhoneSetting().value3, 137.0, 1.0);
+    EXPECT_NEAR(PhoneSetting().value1, 4096.0, 10.0);
+}
+
+// An instrument that cannot measure the sweep gets single tones, whatever the phone asks.
+TEST_F(MmAfcFhcTest, AnInstrumentWithoutTheSweepGetsSingleTones) {
+    quorsim::lte_fhc::SpecificSettings settings;
+    settings.afcFhc = 0;
+    quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_EQ(Sent("QUOR_ERf_FhcAfcTxCal_r"), 0u);
+    EXPECT_EQ(ToneCapIds().size(), 20u);
+    EXPECT_EQ(PhoneSetting().value3, 137u);
+}
+
+TEST_F(MmAfcFhcTest, ACrystalOutsideTheLimitsFailsTheCheck) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.crystal.nominalCapId = 200;
+    quorsim::truth::Set(Id(), truth);
+    UseCfg("[LTE Crystal AFC control]\nMAX_CAL_CAP_ID=190\n");
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 4000);
+    EXPECT_EQ(detail_, "CAP ID");
+    EXPECT_EQ(TruthBestCapId(SweepDac()), 200) << "the sweep found the crystal";
+    EXPECT_EQ(CalibrationData().ReadInteger("MMRF AFC control", "cap_id", -1), -1);
+}
+
+// Sweeps that give no cubic fail before anything is stored, each with its status.
+TEST_F(MmAfcFhcTest, SweepsWithTooFewStepsOrABadAnswerFail) {
+    struct Case {
+        const char* name;
+        std::function<void()> prepare;
+        int32_t code;
+        std::string detail;
+        unsigned int sweeps;
+    };
+    const std::string evaluate = "QUORCalibrationLibrary::CMmAfcClass::EvaluateResult";
+    const std::string start = "QUORCalibrationLibrary::CMmAfcClass::StartAfcCapIdCalibration";
+    const Case cases[] = {
+        {"three steps asked", [this] { UseSweep(3); }, 3000, start, 0},
+        {"33 steps asked", [this] { UseSweep(33); }, 3000, start, 0},
+        {"the phone stops after six steps",
+         [this] {
+             quorsim::lte_afc_fhc::SetSweepCapIds(Id(), {0, 50, 100, 150, 200, 250});
+         },
+         5002, "", 1},
+        {"the phone repeats three CAP IDs",
+         [this] {
+             quorsim::lte_afc_fhc::SetSweepCapIds(
+                 Id(), {0, 0, 0, 0, 100, 100, 100, 100, 200, 200, 200, 200});
+         },
+         3000, evaluate, 1},
+        {"the phone refuses the sweep",
+         [this] {
+             quorsim::FailureSpec spec;
+             spec.function = "QUOR_ERf_FhcAfcTxCal_r";
+             spec.handle = Id();
+             spec.result = 7;
+             quorsim::failures::Inject(spec);
+         },
+         4001, "Command:QUOR_ERf_FhcAfcTxCal_r, ReturnCode:7", 1},
+        {"the tone does not reach the instrument",
+         [this] {
+             quorsim::rf::SetTrueLoss(Id(), 3, 0, {{0, 40.0}, {600000, 40.0}});
+         },
+         5002, "", 1},
+        {"a step on the crystal's exact zero",
+         [this] {
+             quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+             truth.crystal.nominalCapId = 139;  // the seventh step
+             quorsim::truth::Set(Id(), truth);
+         },
+         4000, "CMmAfcClass::EvaluateResult freq_err_Hz[6] = 0!", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.prepare();
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, c.code);
+        if (!c.detail.empty()) {
+            EXPECT_EQ(detail_, c.detail);
+        }
+        EXPECT_EQ(Sent("QUOR_ERf_FhcAfcTxCal_r"), c.sweeps);
+        EXPECT_EQ(Sent("QUOR_ERf_AfcSingleToneTx_r"), 0u) << "no other measurement";
+        EXPECT_EQ(Sent("QUOR_MMRf_SetAfcSettingV3_r"), 0u) << "nothing stored";
+    }
+}
+
+TEST_F(MmAfcFhcTest, AnyOneFailedCallFailsTheSweepRun) {
+    ExpectEachFailedCallFailsTheRun([] {}, true, 0);
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u);
+    for (const char* call : {"VANTIX_LTE_GET_SpecificSettings_r", "VANTIX_LTE_AFC_FHC_PreSetting_r",
+                             "VANTIX_LTE_AFC_FHC_Initiate_r", "QUOR_ERf_FhcAfcTxCal_r",
+                             "VANTIX_LTE_AFC_FHC_FetchResult_r"}) {
+        EXPECT_EQ(Sent(call), 2u) << call << " is among the calls failed above";
+    }
 }
 
 // The handler double of the preload: what the item asked of it, and a write the phone refuses.
