@@ -17,6 +17,7 @@
 #include "items/base/co_tms_config_rows.h"
 #include "items/base/co_tms_data.h"
 #include "items/base/co_tms_points.h"
+#include "items/base/co_tms_wcdma_heater.h"
 #include "items/base/lte/lte_afc_interface.h"
 #include "platform/quor_core_co_clock_records.h"
 #include "platform/quor_core_gsm_records.h"
@@ -139,8 +140,7 @@ class CLteMmTmsClass : public ILteAfcInterface {
     std::unique_ptr<RfMultiSlotTxExReq> m_gsmMultiSlotRequest;
     std::unique_ptr<NrTxPuschV7Req> m_nrPuschV7Request;
     std::unique_ptr<NrTxPuschV8Req> m_nrPuschV8Request;
-    std::unique_ptr<WcdmaTxDpchRequest> m_wcdmaDpchV7Request;
-    std::unique_ptr<WcdmaTxDpchRequest> m_wcdmaDpchRequest;
+    CoTmsWcdmaHeater m_wcdmaHeater;
 
     // Results.
     float m_heatC0 = 0.0f;

@@ -7,14 +7,11 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/co_tms_config_rows.h"
 #include "items/base/config_rows.h"
 #include "items/base/gsm/gsm_capability_interface.h"
 #include "items/base/nr/nr_utility_class.h"
-#include "items/base/wcdma/wcdma_band_tables.h"
-#include "items/base/wcdma/wcdma_capability_interface.h"
 #include "items/lte/lte_mm_tms_class.h"
 #include "platform/sibling_calls.h"
 #include "target/mmrf_rf_v7_cap_class.h"
@@ -40,12 +37,6 @@ constexpr uint8_t kResourceBlocks = 100;
 constexpr uint32_t kNrBandwidth = 5000;
 constexpr uint32_t kNrModulation = 2;
 constexpr uint32_t kRatNr = 1;
-constexpr size_t kWcdmaStopConfirmBytes = 3452;
-constexpr uint32_t kWcdmaStopSettleMs = 80;
-// The WCDMA capability: the CAP ID command (capability word bit 5) and the low-power
-// calibration item (bit 0 valid, the interface version from bit 2).
-constexpr uint32_t kWcdmaCapabilityCapIdBit = 1u << 5;
-constexpr size_t kWcdmaCalItemLowPowerCal = 17;  // byte 108 of the record
 
 std::string Qualified(const char* operation) {
     return std::string(kClass) + "::" + operation;
@@ -195,13 +186,7 @@ bool CLteMmTmsClass::IsGsmHeaterBandSupported() {
 }
 
 bool CLteMmTmsClass::IsWcdmaHeaterBandSupported() {
-    // The band bit is 1 << (band - 1): band 0 or above 32 is no band of the phone's word.
-    if (m_heaterBand < 1 || m_heaterBand > 32) {
-        HeaterBandNotSupported("WCDMA");
-    }
-    const uint32_t index = m_heaterBand - 1u;
-    const IWcdmaCapabilityInterface wcdma(&Owner(), true);
-    if ((wcdma.WcdmaCapability().bandSupport & WcdmaBandBit(index) & (1u << index)) == 0) {
+    if (!IsCoTmsWcdmaHeaterBandSupported(Owner(), m_heaterBand)) {
         HeaterBandNotSupported("WCDMA");
     }
     return true;
@@ -337,41 +322,8 @@ void CLteMmTmsClass::SetWcdmaPaHeater(uint8_t generation, uint16_t afcDac, uint3
     if (generation < 2 || generation > 7) {
         HeaterFormMissing("WCDMA", "WCDMA", generation);
     }
-    const int handle = static_cast<int>(ItemHandleId());
-    // The phone's WCDMA Tx is prepared first: its fixed-gain index and its CAP ID.
-    const IWcdmaCapabilityInterface wcdma(&Owner(), true);
-    const S_WCDMA_UE_CAPABILITY& capability = wcdma.WcdmaCapability();
-    if ((capability.calibrationItems[kWcdmaCalItemApcExtend] & 1u) != 0) {
-        const uint32_t lowPower = capability.calibrationItems[kWcdmaCalItemLowPowerCal];
-        if ((lowPower & 1u) != 0 && (lowPower & ~3u) == 4u) {
-            const WcdmaLowPowerCalV3Request request{3, 0};
-            Calls().QUOR_3Grf_LowPowerCalV3_r(handle, kLongTimeoutMs, &request);
-        } else {
-            const WcdmaTxFixGainRequest request{3};
-            Calls().QUOR_3Grf_TxDpchFixGain_r(handle, kLongTimeoutMs, &request);
-        }
-    }
-    if ((capability.capability & kWcdmaCapabilityCapIdBit) != 0) {
-        Calls().QUOR_3Grf_SetCapId_r(handle, kLongTimeoutMs, capId);
-    }
-    const S_BAND_RANGE_T range =
-        GetWcdmaBandFrequencyInfo(IWcdma3gppInterface(), m_heaterBand, false);
-    auto request = std::make_unique<WcdmaTxDpchRequest>();
-    *request = WcdmaTxDpchRequest{};
-    request->uarfcn = static_cast<uint16_t>((range.low + range.high) / 2.0);
-    request->one = 1;
-    request->afcDac = afcDac;
-    request->eight = 8;
-    request->fifteen = 15;
-    request->band = m_heaterBand;
-    request->reserved4[0] = 1;  // byte 24
-    if (generation >= 5) {
-        // Only the V7 request carries the power, in whole dBm.
-        request->tpcIndex = static_cast<uint16_t>(static_cast<int16_t>(m_heaterTxPower));
-        m_wcdmaDpchV7Request = std::move(request);
-    } else {
-        m_wcdmaDpchRequest = std::move(request);
-    }
+    m_wcdmaHeater.Prepare(Owner(), Calls(), ItemHandleId(), generation, m_heaterBand,
+                          m_heaterTxPower, afcDac, capId);
     m_paHeaterEnabled = true;
 }
 
@@ -455,8 +407,7 @@ void CLteMmTmsClass::ReleaseHeaterRequests() {
     m_gsmMultiSlotRequest.reset();
     m_nrPuschV7Request.reset();
     m_nrPuschV8Request.reset();
-    m_wcdmaDpchV7Request.reset();
-    m_wcdmaDpchRequest.reset();
+    m_wcdmaHeater.Release();
 }
 
 // ---- Start and stop ----
@@ -470,35 +421,8 @@ void CLteMmTmsClass::StartHeaterTx(uint8_t generation) {
                 LogError(id, "QUOR_Rf_MultiSlot_TX_Ex1_r (%d) %s", answer, TargetErrorText(answer));
             })
             .QUOR_Rf_MultiSlot_TX_Ex1_r(handle, kLongTimeoutMs, m_gsmMultiSlotRequest.get());
-    } else if (m_heaterTxType == kTxTypeWcdma && (m_wcdmaDpchRequest || m_wcdmaDpchV7Request)) {
-        const bool v7 = generation >= 5;
-        const char* command = v7 ? "QUOR_3Grf_TxDpchV7_r" : "QUOR_3Grf_TxDpch_r";
-        int32_t answer = 0;
-        uint8_t status = 0;
-        if (v7) {
-            auto confirm = std::make_unique<WcdmaTxDpchV7Cnf>();
-            *confirm = WcdmaTxDpchV7Cnf{};
-            // Raw: the transmission fails on its answer or on the confirm's status, judged
-            // together below.
-            answer = platform::QUOR_3Grf_TxDpchV7_r(handle, kLongTimeoutMs,
-                                                    m_wcdmaDpchV7Request.get(), confirm.get());
-            status = confirm->status;
-        } else {
-            AnsweredCalls([id](int32_t) {
-                LogFatal(id, "Init WCDMA UBIN mode failed");
-            }).QUOR_3Grf_UbinModeSetup_r(handle, kCommandTimeoutMs, 1);
-            WcdmaTxDpchConfirm confirm{};
-            // Raw: as above.
-            answer = platform::QUOR_3Grf_TxDpch_r(handle, kLongTimeoutMs, m_wcdmaDpchRequest.get(),
-                                                  &confirm);
-            status = confirm.ok;
-        }
-        if (answer != 0 || status == 0) {
-            LogError(id, "QUOR_3Grf_TxDpchV7_r (%d) %s, Status Code = %d.(Success status code = 1)",
-                     answer, TargetErrorText(answer), status);
-            ItemStatus().SetError(4001, ErrorDetailCommand(command, answer).c_str());
-            throw ItemStatus();
-        }
+    } else if (m_heaterTxType == kTxTypeWcdma && m_wcdmaHeater.Prepared()) {
+        m_wcdmaHeater.Start(id, ItemStatus());
     } else if (m_heaterTxType == kTxTypeLte && (m_ltePuschV2Request || m_ltePuschV5Request)) {
         unsigned int status = 0;
         unsigned char statusByte = 0;
@@ -553,14 +477,7 @@ void CLteMmTmsClass::StopHeaterTx(uint32_t handleId) {
             .WithFailureAction(failed("QUOR_Rf_Stop_Ex_r"))
             .QUOR_Rf_Stop_Ex_r(handle, kGsmStopTimeoutMs);
     } else if (m_heaterTxType == kTxTypeWcdma) {
-        AnsweredCalls([handleId](int32_t) {
-            LogFatal(handleId, "Deinit WCDMA UBIN mode failed");
-        }).QUOR_3Grf_UbinModeSetup_r(handle, kCommandTimeoutMs, 0);
-        uint8_t confirm[kWcdmaStopConfirmBytes] = {};
-        Calls()
-            .WithFailureAction(failed("QUOR_3Grf_TestStop_r"))
-            .QUOR_3Grf_TestStop_r(handle, kCommandTimeoutMs, confirm, sizeof confirm);
-        PauseMilliseconds(kWcdmaStopSettleMs);
+        m_wcdmaHeater.Stop(Calls().WithFailureAction(failed("QUOR_3Grf_TestStop_r")), handleId);
     } else if (m_heaterTxType == kTxTypeLte) {
         Calls()
             .WithFailureAction(failed("QUOR_ERf_StopTestMode_r"))

@@ -19,6 +19,7 @@
 #include "items/base/co_tms_config_rows.h"
 #include "items/base/co_tms_data.h"
 #include "items/base/co_tms_points.h"
+#include "items/base/co_tms_wcdma_heater.h"
 #include "items/multirat/mmrf_afc_band_routes.h"
 #include "platform/quor_core_co_clock_records.h"
 #include "platform/quor_core_gsm_records.h"
@@ -74,6 +75,7 @@ class CMultiRatTmsClass : public CMmrfAfcBandRoutes {
     // Heaters.
     void SetupPaHeater();
     void SetupGsmPaHeater();
+    void SetupWcdmaPaHeater();
     void SetupLtePaHeater();
     void SetupNrPaHeater();
     [[noreturn]] void PaHeaterFormMissing(const char* rat);
@@ -158,6 +160,7 @@ class CMultiRatTmsClass : public CMmrfAfcBandRoutes {
     ErfTxPuschV5Req m_lteRequest{};
     NrTxPuschV7Req m_nrRequestV7{};
     NrTxPuschV8Req m_nrRequestV8{};
+    CoTmsWcdmaHeater m_wcdmaHeater;
 
     // Results.
     float m_heatC0 = 0.0f;

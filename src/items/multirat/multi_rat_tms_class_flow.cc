@@ -8,9 +8,9 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/co_tms_config_rows.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "items/base/shared_instrument_command.h"
-#include "items/base/co_tms_config_rows.h"
 #include "items/multirat/multi_rat_tms_class.h"
 #include "platform/sibling_calls.h"
 #include "target/quor_cal_lib_target_mm_rf_stop_helper.h"
@@ -87,7 +87,11 @@ void CMultiRatTmsClass::SetupPaHeater() {
             SetupNrPaHeater();
             return;
         case kTxTypeWcdma:
-            PaHeaterFormMissing("WCDMA");
+            if (!IsCoTmsWcdmaHeaterBandSupported(Owner(), m_paBand)) {
+                Fail(4004, "WCDMA Band " + std::to_string(m_paBand) + " is not support !", detail);
+            }
+            SetupWcdmaPaHeater();
+            return;
         default:
             return;
     }
@@ -116,6 +120,15 @@ void CMultiRatTmsClass::SetupGsmPaHeater() {
     }
     m_gsmRequest.frames = kGsmContinuous;
     m_gsmRequest.afcDac = static_cast<uint16_t>(Owner().GetAfcDac());
+    m_paPrepared = true;
+}
+
+void CMultiRatTmsClass::SetupWcdmaPaHeater() {
+    if (m_generation < 2 || m_generation > 7) {
+        PaHeaterFormMissing("WCDMA");
+    }
+    m_wcdmaHeater.Prepare(Owner(), Calls(), ItemHandleId(), m_generation, m_paBand, m_paPower,
+                          m_targetDac, m_targetCapId);
     m_paPrepared = true;
 }
 
@@ -172,6 +185,8 @@ void CMultiRatTmsClass::TurnOnPaHeaterTx() {
     const int id = static_cast<int>(ItemHandleId());
     if (m_paTxType == kTxTypeGsm) {
         Calls().QUOR_Rf_MultiSlot_TX_Ex1_r(id, kLongTimeoutMs, &m_gsmRequest);
+    } else if (m_paTxType == kTxTypeWcdma) {
+        m_wcdmaHeater.Start(ItemHandleId(), ItemStatus());
     } else if (m_paTxType == kTxTypeLte) {
         unsigned char status = 0;
         Calls()
@@ -212,6 +227,8 @@ void CMultiRatTmsClass::StopRfTx() {
     if (m_paTxType == kTxTypeGsm) {
         Calls().WithFailureAction(failed).QUOR_Rf_Stop_Ex_r(static_cast<int>(id),
                                                             kGsmStopTimeoutMs);
+    } else if (m_paTxType == kTxTypeWcdma) {
+        m_wcdmaHeater.Stop(Calls().WithFailureAction(failed), id);
     } else if (m_paTxType == kTxTypeLte) {
         Calls().WithFailureAction(failed).QUOR_ERf_StopTestMode_r(static_cast<int>(id),
                                                                   kLongTimeoutMs);
@@ -662,6 +679,7 @@ void CMultiRatTmsClass::ReleaseRequestBuffers() {
     m_carkitMappingAgent.reset();
     m_nsftRouteAgent.reset();
     m_rfPort.reset();
+    m_wcdmaHeater.Release();
 }
 
 }  // namespace QUORCalibrationLibrary
