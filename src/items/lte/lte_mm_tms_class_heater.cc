@@ -88,21 +88,21 @@ uint32_t DynamicQueryOf(uint8_t generation) {
 // ---- The choice ----
 
 void CLteMmTmsClass::SetupPaHeater(uint16_t afcDac, uint8_t generation, uint32_t capId) {
-    if (m_legacyTmsConfig) {
+    if (m_settings.legacy) {
         const uint8_t bandIndex = static_cast<uint8_t>(GetAfcBandIndex());
-        m_heaterTxType = kTxTypeLte;
-        m_heaterBand = static_cast<uint8_t>(GetBandNumberByIndex(bandIndex));
-        m_heaterTxPower = m_legacyHeaterPower;
+        m_settings.paTxType = kTxTypeLte;
+        m_settings.paBand = static_cast<uint8_t>(GetBandNumberByIndex(bandIndex));
+        m_settings.paPower = m_settings.coTmsPower;
         SetLtePaHeater(generation, afcDac,
                        static_cast<uint8_t>(GetDuplexModeByBandIndex(bandIndex)));
         return;
     }
     // On where the text holds an upper-case Y anywhere.
-    if (m_paHeaterOn.find('Y') == std::string::npos) {
+    if (m_settings.paHeaterOn.find('Y') == std::string::npos) {
         Log(ItemHandleId(), "User don't use PA.");
         return;
     }
-    switch (m_heaterTxType) {
+    switch (m_settings.paTxType) {
         case kTxTypeGsm:
             if (IsGsmHeaterBandSupported()) {
                 SetGsmPaHeater(generation);
@@ -115,7 +115,7 @@ void CLteMmTmsClass::SetupPaHeater(uint16_t afcDac, uint8_t generation, uint32_t
             return;
         case kTxTypeLte:
             if (IsLteHeaterBandSupported(generation)) {
-                const uint8_t index = GetBandIndexByNumber(m_heaterBand);
+                const uint8_t index = GetBandIndexByNumber(m_settings.paBand);
                 SetLtePaHeater(generation, afcDac,
                                static_cast<uint8_t>(GetDuplexModeByBandIndex(index)));
             }
@@ -131,17 +131,17 @@ void CLteMmTmsClass::SetupPaHeater(uint16_t afcDac, uint8_t generation, uint32_t
 }
 
 void CLteMmTmsClass::CheckPmicLevel() {
-    if (m_pmicHeaterLevel < 1 || m_pmicHeaterLevel > 3) {
+    if (m_settings.pmicLevel < 1 || m_settings.pmicLevel > 3) {
         LogError(ItemHandleId(),
                  "PMIC setting  %d wrong, please input 1/2/3 (1: 133mW, 2: 266mW, 3: 400mW)!!",
-                 m_pmicHeaterLevel);
-        Refuse1002("PMIC_HEATER", std::to_string(m_pmicHeaterLevel));
+                 m_settings.pmicLevel);
+        Refuse1002("PMIC_HEATER", std::to_string(m_settings.pmicLevel));
     }
 }
 
 void CLteMmTmsClass::SetupPmicHeater() {
     const uint32_t version = m_coTms.coTmsVersion;
-    if (m_legacyTmsConfig) {
+    if (m_settings.legacy) {
         ConfigReader reader(Cfg(), ItemStatus());
         const int32_t forceByTx = reader.Integer(co_tms_rows::kForceRaiseByTx);
         if (version == 3 && forceByTx == 0) {
@@ -152,11 +152,11 @@ void CLteMmTmsClass::SetupPmicHeater() {
         }
         return;
     }
-    if (m_pmicHeaterOn.find('Y') == std::string::npos) {
+    if (m_settings.pmicHeaterOn.find('Y') == std::string::npos) {
         return;
     }
     if (version == 3) {
-        m_pmicHeaterLevel = 1;
+        m_settings.pmicLevel = 1;
         m_pmicHeaterEnabled = true;
     } else if (version >= 4) {
         CheckPmicLevel();
@@ -168,25 +168,25 @@ void CLteMmTmsClass::SetupPmicHeater() {
 
 void CLteMmTmsClass::HeaterBandNotSupported(const char* rat) {
     char line[96];
-    std::snprintf(line, sizeof line, "%s Band %d is not support !", rat, m_heaterBand);
+    std::snprintf(line, sizeof line, "%s Band %d is not support !", rat, m_settings.paBand);
     char detail[32];
-    std::snprintf(detail, sizeof detail, "Tx Band: %d", m_heaterBand);
+    std::snprintf(detail, sizeof detail, "Tx Band: %d", m_settings.paBand);
     Fail(4004, line, detail);
 }
 
 bool CLteMmTmsClass::IsGsmHeaterBandSupported() {
-    if (m_heaterBand > 4) {
+    if (m_settings.paBand > 4) {
         HeaterBandNotSupported("GSM");
     }
     // The GSM capability copy is taken only for a GSM heater.
     const IGsmCapabilityInterface gsm(&Owner(), true);
     uint8_t bits[5] = {};
     gsm.GetCapabilityBits(bits);
-    return bits[m_heaterBand] != 0;
+    return bits[m_settings.paBand] != 0;
 }
 
 bool CLteMmTmsClass::IsWcdmaHeaterBandSupported() {
-    if (!IsCoTmsWcdmaHeaterBandSupported(Owner(), m_heaterBand)) {
+    if (!IsCoTmsWcdmaHeaterBandSupported(Owner(), m_settings.paBand)) {
         HeaterBandNotSupported("WCDMA");
     }
     return true;
@@ -195,12 +195,12 @@ bool CLteMmTmsClass::IsWcdmaHeaterBandSupported() {
 bool CLteMmTmsClass::IsLteHeaterBandSupported(uint8_t generation) {
     bool supported = false;
     if (generation >= 2 && generation <= 5) {
-        supported = GetBandIndexByNumber(m_heaterBand) != 255;
+        supported = GetBandIndexByNumber(m_settings.paBand) != 255;
     } else if (generation == 6 || generation == 7) {
         std::vector<DynamicBandRouteRecord> records;
         uint16_t route = 0;
         supported = QueryLteDynamicMdConfig(Owner(), DynamicQueryOf(generation), &records) &&
-                    FirstRouteOf(records, m_heaterBand, &route);
+                    FirstRouteOf(records, m_settings.paBand, &route);
     }
     if (!supported) {
         HeaterBandNotSupported("LTE");
@@ -212,12 +212,12 @@ bool CLteMmTmsClass::IsNrHeaterBandSupported(uint8_t generation) {
     bool supported = false;
     if (generation == 5) {
         CMmrfRfV7CapClass nr(&Owner(), kRatNr);
-        supported = nr.IsRouteInCapability(m_heaterBand) != kMmrfBandAbsent;
+        supported = nr.IsRouteInCapability(m_settings.paBand) != kMmrfBandAbsent;
     } else if (generation == 6 || generation == 7) {
         std::vector<DynamicBandRouteRecord> records;
         uint16_t route = 0;
         supported = QueryNrDynamicMdConfig(Owner(), DynamicQueryOf(generation), &records) &&
-                    FirstRouteOf(records, m_heaterBand, &route);
+                    FirstRouteOf(records, m_settings.paBand, &route);
     }
     if (!supported) {
         HeaterBandNotSupported("NR");
@@ -289,11 +289,13 @@ void CLteMmTmsClass::HeaterFormMissing(const char* rat, const char* detailRat, u
     char line[160];
     std::snprintf(line, sizeof line,
                   "Set %s PA heater fail!! (band: %d, txPower: %d, txType: %d, Gen: %d", rat,
-                  m_heaterBand, static_cast<int>(m_heaterTxPower), m_heaterTxType, generation);
+                  m_settings.paBand, static_cast<int>(m_settings.paPower), m_settings.paTxType,
+                  generation);
     char detail[160];
     std::snprintf(detail, sizeof detail,
                   "Set %s PA heater fail!! (band: %d, txPower: %d, txType: %d, Gen: %d", detailRat,
-                  m_heaterBand, static_cast<int>(m_heaterTxPower), m_heaterTxType, generation);
+                  m_settings.paBand, static_cast<int>(m_settings.paPower), m_settings.paTxType,
+                  generation);
     Fail(3000, line, detail);
 }
 
@@ -304,12 +306,14 @@ void CLteMmTmsClass::SetGsmPaHeater(uint8_t generation) {
     m_gsmAfcDac = static_cast<uint16_t>(Owner().GetAfcDac());
     auto request = std::make_unique<RfMultiSlotTxExReq>();
     *request = RfMultiSlotTxExReq{};
-    request->arfcn = static_cast<uint16_t>(m_gsmHeaterArfcn[m_heaterBand]);
-    request->tsc = m_gsmTsc;
+    // Bands 1 to 4 have a channel; the band check lets no other one transmit but band 0.
+    const uint16_t band = m_settings.paBand;
+    request->arfcn = band >= 1 && band <= 4 ? m_settings.gsmArfcn[band - 1] : 0;
+    request->tsc = m_settings.tsc;
     request->slotSelection = kGsmHeatingSlots;
     for (size_t slot = 0; slot < 4; ++slot) {
         // GSM850 and GSM900 transmit at level 5, the high bands at level 0: each band's top.
-        request->powerLevel[slot] = m_heaterBand == 1 || m_heaterBand == 2 ? 5 : 0;
+        request->powerLevel[slot] = m_settings.paBand == 1 || m_settings.paBand == 2 ? 5 : 0;
         request->codingScheme[slot] = 1;
     }
     request->frames = kGsmContinuous;
@@ -322,8 +326,8 @@ void CLteMmTmsClass::SetWcdmaPaHeater(uint8_t generation, uint16_t afcDac, uint3
     if (generation < 2 || generation > 7) {
         HeaterFormMissing("WCDMA", "WCDMA", generation);
     }
-    m_wcdmaHeater.Prepare(Owner(), Calls(), ItemHandleId(), generation, m_heaterBand,
-                          m_heaterTxPower, afcDac, capId);
+    m_wcdmaHeater.Prepare(Owner(), Calls(), ItemHandleId(), generation, m_settings.paBand,
+                          m_settings.paPower, afcDac, capId);
     m_paHeaterEnabled = true;
 }
 
@@ -331,37 +335,37 @@ void CLteMmTmsClass::SetLtePaHeater(uint8_t generation, uint16_t afcDac, uint8_t
     if (generation < 2 || generation > 7) {
         HeaterFormMissing("Lte", "Lte", generation);
     }
-    const uint16_t route = FindLteTxRoute(generation, m_heaterBand);
+    const uint16_t route = FindLteTxRoute(generation, m_settings.paBand);
     if (generation <= 3) {
         // Generations 2 and 3 transmit at the item's AFC frequency.
         auto request = std::make_unique<ErfTxPuschV2Req>();
         *request = ErfTxPuschV2Req{};
         request->enable = 1;
         request->afcDac = afcDac;
-        request->band = m_heaterBand;
+        request->band = static_cast<uint8_t>(m_settings.paBand);
         request->duplexMode = duplexMode;
         request->ulFrequency = GetAfcFrequency();
         request->bandwidth = kBandwidth20MHz;
         request->resourceBlocks = kResourceBlocks;
-        request->powerX256 = PowerX256(m_heaterTxPower);
+        request->powerX256 = PowerX256(m_settings.paPower);
         request->on = 1;
         request->txRoute = route;
         m_ltePuschV2Request = std::move(request);
     } else {
         // Later generations at the centre of the heater band's uplink.
         const S_LTE_BAND_RANGE_T range =
-            GetBandFrequencyInfo(GetBandIndexByNumber(m_heaterBand), false);
+            GetBandFrequencyInfo(GetBandIndexByNumber(m_settings.paBand), false);
         auto request = std::make_unique<ErfTxPuschV5Req>();
         *request = ErfTxPuschV5Req{};
         request->enable = 1;
         request->afcDac = afcDac;
-        request->band = m_heaterBand;
+        request->band = static_cast<uint8_t>(m_settings.paBand);
         // Byte 7 carries the heater band's duplex mode.
         request->bandIndex = duplexMode;
         request->ulFrequency = static_cast<uint16_t>((range.low + range.high) * 0.5 * 10.0);
         request->bandwidth = kBandwidth20MHz;
         request->resourceBlocks = kResourceBlocks;
-        request->powerX256 = PowerX256(m_heaterTxPower);
+        request->powerX256 = PowerX256(m_settings.paPower);
         request->on = 1;
         request->txRoute = route;
         m_ltePuschV5Request = std::move(request);
@@ -374,17 +378,17 @@ void CLteMmTmsClass::SetNrPaHeater(uint8_t generation) {
         HeaterFormMissing("Nr", "Nr", generation);
     }
     const S_NR_BAND_FREQUENCY_INFO_T range =
-        CNrUtilityClass().GetBandFrequencyInfo(m_heaterBand, false);
-    const uint16_t route = FindNrTxRoute(generation, m_heaterBand);
+        CNrUtilityClass().GetBandFrequencyInfo(m_settings.paBand, false);
+    const uint16_t route = FindNrTxRoute(generation, m_settings.paBand);
     const auto fill = [&](auto& request) {
         request.enable = 1;
-        request.band = m_heaterBand;
+        request.band = m_settings.paBand;
         request.on = 1;
         request.ulFrequencyKhz = static_cast<uint32_t>((range.low + range.high) * 0.5 * 1000.0);
         request.bandwidth = kNrBandwidth;
         request.slots = 1;
         request.modulation = kNrModulation;
-        request.powerX256 = PowerX256(m_heaterTxPower);
+        request.powerX256 = PowerX256(m_settings.paPower);
         request.txRoute = route;
     };
     if (generation >= 6) {
@@ -415,15 +419,15 @@ void CLteMmTmsClass::ReleaseHeaterRequests() {
 void CLteMmTmsClass::StartHeaterTx(uint8_t generation) {
     const uint32_t id = ItemHandleId();
     const int handle = static_cast<int>(id);
-    if (m_heaterTxType == kTxTypeGsm && m_gsmMultiSlotRequest) {
+    if (m_settings.paTxType == kTxTypeGsm && m_gsmMultiSlotRequest) {
         Calls()
             .WithFailureAction([id](int32_t answer) {
                 LogError(id, "QUOR_Rf_MultiSlot_TX_Ex1_r (%d) %s", answer, TargetErrorText(answer));
             })
             .QUOR_Rf_MultiSlot_TX_Ex1_r(handle, kLongTimeoutMs, m_gsmMultiSlotRequest.get());
-    } else if (m_heaterTxType == kTxTypeWcdma && m_wcdmaHeater.Prepared()) {
+    } else if (m_settings.paTxType == kTxTypeWcdma && m_wcdmaHeater.Prepared()) {
         m_wcdmaHeater.Start(id, ItemStatus());
-    } else if (m_heaterTxType == kTxTypeLte && (m_ltePuschV2Request || m_ltePuschV5Request)) {
+    } else if (m_settings.paTxType == kTxTypeLte && (m_ltePuschV2Request || m_ltePuschV5Request)) {
         unsigned int status = 0;
         unsigned char statusByte = 0;
         const auto failed = [&](int32_t answer) {
@@ -441,7 +445,7 @@ void CLteMmTmsClass::StartHeaterTx(uint8_t generation) {
             Calls().WithFailureAction(failed).QUOR_ERf_TxPusch_V5_r(
                 handle, kCommandTimeoutMs, m_ltePuschV5Request.get(), &statusByte);
         }
-    } else if (m_heaterTxType == kTxTypeNr && (m_nrPuschV7Request || m_nrPuschV8Request)) {
+    } else if (m_settings.paTxType == kTxTypeNr && (m_nrPuschV7Request || m_nrPuschV8Request)) {
         unsigned int status = 0;
         const auto failed = [&](int32_t answer) {
             LogError(id, "QUOR_NRf_TxPusch_V7_r(%d) %s sync_status:(%u)", answer,
@@ -472,17 +476,17 @@ void CLteMmTmsClass::StopHeaterTx(uint32_t handleId) {
     };
     // A refused stop keeps the transmission on in the item's view, so that the way out of
     // the cycle asks once more.
-    if (m_heaterTxType == kTxTypeGsm) {
+    if (m_settings.paTxType == kTxTypeGsm) {
         Calls()
             .WithFailureAction(failed("QUOR_Rf_Stop_Ex_r"))
             .QUOR_Rf_Stop_Ex_r(handle, kGsmStopTimeoutMs);
-    } else if (m_heaterTxType == kTxTypeWcdma) {
+    } else if (m_settings.paTxType == kTxTypeWcdma) {
         m_wcdmaHeater.Stop(Calls().WithFailureAction(failed("QUOR_3Grf_TestStop_r")), handleId);
-    } else if (m_heaterTxType == kTxTypeLte) {
+    } else if (m_settings.paTxType == kTxTypeLte) {
         Calls()
             .WithFailureAction(failed("QUOR_ERf_StopTestMode_r"))
             .QUOR_ERf_StopTestMode_r(handle, kLongTimeoutMs);
-    } else if (m_heaterTxType == kTxTypeNr) {
+    } else if (m_settings.paTxType == kTxTypeNr) {
         Calls()
             .WithFailureAction(failed("QUOR_NRf_TestStop_V7_r"))
             .QUOR_NRf_TestStop_V7_r(handle, kCommandTimeoutMs);
