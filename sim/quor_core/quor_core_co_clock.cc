@@ -1,7 +1,8 @@
 // QuorCore stand-in, GPS co-clock and co-TMS: GSM bursts and the PA heater's LTE transmission
 // that heat the phone (one with the thermistor's AUXADC), the PMIC heater, the crystal's
-// temperature in degrees or as AUXADC, the Rx co-TMS query, the co-TMS data, whether the
-// modem keeps a record, and the connection between the modem and the application processor.
+// temperature in degrees or as AUXADC, the Rx co-TMS query, the co-TMS data (written and read
+// by the V3, multi-mode and LTE commands), whether the modem keeps a record, and the
+// connection between the modem and the application processor.
 
 #include <cmath>
 #include <cstring>
@@ -154,6 +155,53 @@ QUOR_RESULT QUOR_MMRf_GetCoTmsDataV3_r(int handleId, unsigned int timeoutMs,
     confirm->c1Fixed = data[1];
     confirm->c2Fixed = data[2];
     confirm->c3Fixed = data[3];
+    return quorsim::kQuorOk;
+}
+
+// The multi-mode read: C0 and C1 of the co-TMS data the phone holds, in fixed point.
+QUOR_RESULT QUOR_MMRf_GetCoTmsData_r(int handleId, unsigned int timeoutMs,
+                                     MMRfCoTmsDataCnf* confirm) {
+    if (confirm != nullptr) {
+        *confirm = MMRfCoTmsDataCnf{};
+    }
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const std::vector<std::int32_t> data = CoClockState::Instance().CoTms(handleId);
+    confirm->c0Fixed = data[0];
+    confirm->c1Fixed = data[1];
+    return quorsim::kQuorOk;
+}
+
+// The LTE read: C0 and C1 as floats, those the last write gave when it gave floats, else the
+// fixed point the phone holds.
+QUOR_RESULT QUOR_ERf_GetCoTmsData_r(int handleId, unsigned int timeoutMs,
+                                    ErfCoTmsDataCnf* confirm) {
+    if (confirm != nullptr) {
+        *confirm = ErfCoTmsDataCnf{};
+    }
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const std::vector<float> floats = CoClockState::Instance().CoTmsFloats(handleId);
+    if (floats.size() >= 2) {
+        confirm->c0 = floats[0];
+        confirm->c1 = floats[1];
+        return quorsim::kQuorOk;
+    }
+    const std::vector<std::int32_t> data = CoClockState::Instance().CoTms(handleId);
+    confirm->c0 = static_cast<float>(std::ldexp(static_cast<double>(data[0]), -28));
+    confirm->c1 = static_cast<float>(std::ldexp(static_cast<double>(data[1]), -30));
     return quorsim::kQuorOk;
 }
 
