@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "bench/bench.h"
 #include "bench/co_clock_state.h"
@@ -77,6 +79,24 @@ QUOR_RESULT NrPusch(const char* function, int handleId, unsigned int timeoutMs,
     return quorsim::kQuorOk;
 }
 
+// The start of a co-TMS data read: the confirm cleared and the command taken; the answer when
+// the read ends there.
+template <typename Confirm>
+std::optional<QUOR_RESULT> BeginCoTmsRead(const char* function, int handleId,
+                                          unsigned int timeoutMs, Confirm* confirm) {
+    if (confirm != nullptr) {
+        *confirm = Confirm{};
+    }
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            function, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return early;
+    }
+    if (confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 extern "C" {
@@ -139,16 +159,8 @@ QUOR_RESULT QUOR_MMRf_QueryCoTmsDegree_r(int handleId, unsigned int timeoutMs, u
 
 QUOR_RESULT QUOR_MMRf_GetCoTmsDataV3_r(int handleId, unsigned int timeoutMs,
                                        MMRfCoTmsDataV3Cnf* confirm) {
-    if (confirm != nullptr) {
-        *confirm = MMRfCoTmsDataV3Cnf{};
-    }
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+    if (auto early = BeginCoTmsRead(__func__, handleId, timeoutMs, confirm)) {
         return *early;
-    }
-    if (confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
     }
     const std::vector<std::int32_t> data = CoClockState::Instance().CoTms(handleId);
     confirm->c0Fixed = data[0];
@@ -161,16 +173,8 @@ QUOR_RESULT QUOR_MMRf_GetCoTmsDataV3_r(int handleId, unsigned int timeoutMs,
 // The multi-mode read: C0 and C1 of the co-TMS data the phone holds, in fixed point.
 QUOR_RESULT QUOR_MMRf_GetCoTmsData_r(int handleId, unsigned int timeoutMs,
                                      MMRfCoTmsDataCnf* confirm) {
-    if (confirm != nullptr) {
-        *confirm = MMRfCoTmsDataCnf{};
-    }
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+    if (auto early = BeginCoTmsRead(__func__, handleId, timeoutMs, confirm)) {
         return *early;
-    }
-    if (confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
     }
     const std::vector<std::int32_t> data = CoClockState::Instance().CoTms(handleId);
     confirm->c0Fixed = data[0];
@@ -182,16 +186,8 @@ QUOR_RESULT QUOR_MMRf_GetCoTmsData_r(int handleId, unsigned int timeoutMs,
 // fixed point the phone holds.
 QUOR_RESULT QUOR_ERf_GetCoTmsData_r(int handleId, unsigned int timeoutMs,
                                     ErfCoTmsDataCnf* confirm) {
-    if (confirm != nullptr) {
-        *confirm = ErfCoTmsDataCnf{};
-    }
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+    if (auto early = BeginCoTmsRead(__func__, handleId, timeoutMs, confirm)) {
         return *early;
-    }
-    if (confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
     }
     const std::vector<float> floats = CoClockState::Instance().CoTmsFloats(handleId);
     if (floats.size() >= 2) {
