@@ -138,8 +138,8 @@ void CMultiRatTmsClass::SetupWcdmaPaHeater() {
 }
 
 void CMultiRatTmsClass::SetupLtePaHeater() {
-    // The 80-byte request of generations 2 and 3 is not built: those phones are refused
-    // rather than heated with a request they do not read.
+    // Generations 2 and 3 never come here: the AFC band's car-kit lookup refuses them before
+    // the heaters are set up, and the item keeps no route data of theirs for a Tx route.
     if (m_generation < 4 || m_generation > 7) {
         PaHeaterFormMissing("Lte");
     }

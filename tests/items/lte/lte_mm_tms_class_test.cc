@@ -645,14 +645,27 @@ TEST_F(LteMmTmsTest, GenerationTwoWcdmaHeaterTransmitsTheDpchInUbinMode) {
     EXPECT_EQ(Sent("QUOR_3Grf_TestStop_r"), 2u);
     ExpectHeatersOff();
 
-    // Without a Tx record the phone does not transmit and its confirm says so.
-    TearDown();
-    SetUp();
-    setUp();
-    EXPECT_EQ(Run(), 1u);
-    EXPECT_EQ(code_, 4001);
-    EXPECT_NE(detail_.find("QUOR_3Grf_TxDpch_r"), std::string::npos) << detail_;
-    ExpectHeatersOff();
+    // Without a Tx record the phone does not transmit and its confirm says so; a refused
+    // transmission or test stop fails the run as well, each with the heaters off.
+    for (const char* refused : {"", "QUOR_3Grf_TxDpch_r", "QUOR_3Grf_TestStop_r"}) {
+        SCOPED_TRACE(*refused != 0 ? refused : "no Tx record");
+        TearDown();
+        SetUp();
+        setUp();
+        if (*refused != 0) {
+            quorsim::wcdma_tx::HoldTxRecord(Id(), 1, record);
+            quorsim::FailureSpec spec;
+            spec.function = refused;
+            spec.handle = Id();
+            quorsim::failures::Inject(spec);
+        }
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4001);
+        EXPECT_NE(detail_.find(*refused != 0 ? refused : "QUOR_3Grf_TxDpch_r"), std::string::npos)
+            << detail_;
+        EXPECT_EQ(quorsim::failures::Pending(), 0u);
+        ExpectHeatersOff();
+    }
 }
 
 }  // namespace
