@@ -1,10 +1,13 @@
 // QuorCore stand-in, GPS co-clock and co-TMS: GSM bursts and the PA heater's LTE transmission
 // that heat the phone (one with the thermistor's AUXADC), the PMIC heater, the crystal's
-// temperature in degrees or as AUXADC, the Rx co-TMS query, the co-TMS data, whether the
-// modem keeps a record, and the connection between the modem and the application processor.
+// temperature in degrees or as AUXADC, the Rx co-TMS query, the co-TMS data (written and read
+// by the V3, multi-mode and LTE commands), whether the modem keeps a record, and the
+// connection between the modem and the application processor.
 
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <vector>
 
 #include "bench/bench.h"
 #include "bench/co_clock_state.h"
@@ -76,6 +79,24 @@ QUOR_RESULT NrPusch(const char* function, int handleId, unsigned int timeoutMs,
     return quorsim::kQuorOk;
 }
 
+// The start of a co-TMS data read: the confirm cleared and the command taken; the answer when
+// the read ends there.
+template <typename Confirm>
+std::optional<QUOR_RESULT> BeginCoTmsRead(const char* function, int handleId,
+                                          unsigned int timeoutMs, Confirm* confirm) {
+    if (confirm != nullptr) {
+        *confirm = Confirm{};
+    }
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            function, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return early;
+    }
+    if (confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return std::nullopt;
+}
+
 }  // namespace
 
 extern "C" {
@@ -138,22 +159,45 @@ QUOR_RESULT QUOR_MMRf_QueryCoTmsDegree_r(int handleId, unsigned int timeoutMs, u
 
 QUOR_RESULT QUOR_MMRf_GetCoTmsDataV3_r(int handleId, unsigned int timeoutMs,
                                        MMRfCoTmsDataV3Cnf* confirm) {
-    if (confirm != nullptr) {
-        *confirm = MMRfCoTmsDataV3Cnf{};
-    }
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+    if (auto early = BeginCoTmsRead(__func__, handleId, timeoutMs, confirm)) {
         return *early;
-    }
-    if (confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
     }
     const std::vector<std::int32_t> data = CoClockState::Instance().CoTms(handleId);
     confirm->c0Fixed = data[0];
     confirm->c1Fixed = data[1];
     confirm->c2Fixed = data[2];
     confirm->c3Fixed = data[3];
+    return quorsim::kQuorOk;
+}
+
+// The multi-mode read: C0 and C1 of the co-TMS data the phone holds, in fixed point.
+QUOR_RESULT QUOR_MMRf_GetCoTmsData_r(int handleId, unsigned int timeoutMs,
+                                     MMRfCoTmsDataCnf* confirm) {
+    if (auto early = BeginCoTmsRead(__func__, handleId, timeoutMs, confirm)) {
+        return *early;
+    }
+    const std::vector<std::int32_t> data = CoClockState::Instance().CoTms(handleId);
+    confirm->c0Fixed = data[0];
+    confirm->c1Fixed = data[1];
+    return quorsim::kQuorOk;
+}
+
+// The LTE read: C0 and C1 as floats, those the last write gave when it gave floats, else the
+// fixed point the phone holds.
+QUOR_RESULT QUOR_ERf_GetCoTmsData_r(int handleId, unsigned int timeoutMs,
+                                    ErfCoTmsDataCnf* confirm) {
+    if (auto early = BeginCoTmsRead(__func__, handleId, timeoutMs, confirm)) {
+        return *early;
+    }
+    const std::vector<float> floats = CoClockState::Instance().CoTmsFloats(handleId);
+    if (floats.size() >= 2) {
+        confirm->c0 = floats[0];
+        confirm->c1 = floats[1];
+        return quorsim::kQuorOk;
+    }
+    const std::vector<std::int32_t> data = CoClockState::Instance().CoTms(handleId);
+    confirm->c0 = static_cast<float>(std::ldexp(static_cast<double>(data[0]), -28));
+    confirm->c1 = static_cast<float>(std::ldexp(static_cast<double>(data[1]), -30));
     return quorsim::kQuorOk;
 }
 

@@ -10,6 +10,7 @@
 
 #include "bench/bench.h"
 #include "bench/capability_profile.h"
+#include "bench/co_clock_state.h"
 #include "bench/phone_truth.h"
 #include "bench/text_format.h"
 #include "bench/wcdma_bands.h"
@@ -133,6 +134,8 @@ QUOR_RESULT QUOR_3Grf_TxDpch_r(int handleId, unsigned int timeoutMs,
     quorsim::WcdmaTransmitCode(bench, handleId, request->band, request->uarfcn, *uplink,
                                request->paMode, code, pathDb, request->afcDac);
     held.SetTransmission(handleId, request->paMode, request->tpcIndex);
+    // A DPCH on air heats the phone until the WCDMA test stops (the co-TMS PA heater).
+    quorsim::CoClockState::Instance().NoteBurst(handleId, bench.Rf().Truth(handleId));
     confirm->ok = 1;
     return quorsim::kQuorOk;
 }

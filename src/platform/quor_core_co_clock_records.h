@@ -40,6 +40,13 @@ struct MMRfCoTmsDataV3Cnf {
 };
 static_assert(sizeof(MMRfCoTmsDataV3Cnf) == 16, "the co-TMS data confirm is 16 bytes");
 
+// The phone's C0 and C1 in fixed point (the multi-mode read).
+struct MMRfCoTmsDataCnf {
+    std::int32_t c0Fixed;
+    std::int32_t c1Fixed;
+};
+static_assert(sizeof(MMRfCoTmsDataCnf) == 8, "the multi-mode co-TMS data confirm is 8 bytes");
+
 // The two coefficients C0 and C1 as floats and as fixed point (the multi-mode command).
 struct MMRfCoTmsDataReq {
     float c0;
@@ -56,6 +63,14 @@ struct ErfCoTmsDataReq {
     std::uint8_t reserved[8];
 };
 static_assert(sizeof(ErfCoTmsDataReq) == 16, "the LTE co-TMS data request is 16 bytes");
+
+// The phone's LTE co-TMS data: C0 and C1 as floats first.
+struct ErfCoTmsDataCnf {
+    float c0;
+    float c1;
+    std::uint8_t reserved[8];
+};
+static_assert(sizeof(ErfCoTmsDataCnf) == 16, "the LTE co-TMS data confirm is 16 bytes");
 
 // The Rx co-TMS query: the phone measures the instrument's CW tone of the RAT's band and
 // route and answers its crystal's temperature and frequency offset.

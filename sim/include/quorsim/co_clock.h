@@ -31,6 +31,9 @@ double TemperatureC(int handle);
 // The co-TMS data the phone holds (fixed point C0 x 2^28, C1 x 2^30, C2 and C3 x 2^31) and
 // how many times it was set; the floats of the last write ({C0, C1, C2, C3} from the V3
 // command, {C0, C1} from the multi-mode and LTE commands, which leave C2 and C3 as they are).
+// The phone's reads answer the same data: the V3 read all four in fixed point, the
+// multi-mode read C0 and C1 in fixed point, the LTE read C0 and C1 as the floats of the last
+// write (as the fixed point converted back when the last write gave none).
 void SetCoTmsData(int handle, const std::int32_t (&fixed)[4]);
 std::vector<std::int32_t> CoTmsData(int handle);
 std::vector<float> CoTmsDataFloats(int handle);

@@ -8,6 +8,9 @@
 // above 6.5 GHz keep their value. Every monitor period is at least 1 ms and every duration
 // bounded, so that a phase ends.
 
+#include <cstdint>
+#include <string>
+
 #include "items/base/config_rows.h"
 
 namespace QUORCalibrationLibrary {
@@ -167,21 +170,51 @@ struct PhaseSettings {
     double step = 0.8;
 };
 
-// The heating and cooling cycles of the current configuration form, read in the order the
-// file form gives them (the first key out of range is the one reported).
-inline void ReadPhaseSettings(ConfigReader& reader, PhaseSettings& heating,
-                              PhaseSettings& cooling) {
-    heating.periodMs = static_cast<uint32_t>(reader.Integer(kHeatingPeriod));
-    heating.durationMs = reader.Real(kHeatingDuration);
-    heating.bufferMs = static_cast<uint32_t>(reader.Integer(kHeatingBuffer));
-    heating.points = static_cast<uint16_t>(reader.Integer(kHeatingPoints));
-    cooling.step = reader.Real(kCoolingStep);
-    cooling.periodMs = static_cast<uint32_t>(reader.Integer(kCoolingPeriod));
-    cooling.durationMs = reader.Real(kCoolingDuration);
-    cooling.bufferMs = static_cast<uint32_t>(reader.Integer(kCoolingBuffer));
-    cooling.points = static_cast<uint16_t>(reader.Integer(kCoolingPoints));
-    heating.step = reader.Real(kHeatingStep);
-}
+// The settings both co-TMS items read from "GPS COClock calibration" (and the training
+// sequence of "TX PCL table"), each in a field as wide as its row allows.
+struct CoTmsSettings {
+    uint8_t tsc = 5;
+    double coTmsPower = 23.0;
+    double maxC0 = 5.0;
+    double minC0 = -5.0;
+    double maxC1 = -0.1;
+    double minC1 = -0.35;
+    int32_t unitTest = 0;
+    // The file has no TMS_MODE: the legacy form, heating only.
+    bool legacy = false;
+    int32_t minTemperature = 20;
+    int32_t maxTemperature = 40;
+    uint8_t paTxType = 0;
+    uint16_t paBand = 1;
+    double paPower = 23.0;
+    std::string paHeaterOn = "N";
+    uint8_t pmicLevel = 2;
+    std::string pmicHeaterOn = "N";
+    int32_t tmsMode = 0;
+    int32_t crystalCheck = 0;
+    PhaseSettings heating;
+    PhaseSettings cooling;
+    double maxStartEndDifference = 0.5;
+    double maxFrequencyDifference = 0.05;
+    uint16_t gsmArfcn[4] = {128, 0, 700, 660};  // bands 1 to 4
+};
+
+// Where the items' forms differ.
+struct CoTmsConfigForm {
+    // An NR item refuses a file without TMS_MODE whatever the co-TMS version.
+    bool nr = false;
+    // The error line of a TMS_MODE on a co-TMS version-3 phone.
+    const char* modeOnVersion3Line = "";
+    // The legacy form reads the current form's keys too, before its own replace them.
+    bool legacyReadsCurrentKeys = false;
+};
+
+// Reads the settings in the order of the file form, so that the first key out of range is
+// the one reported (2002). A file without TMS_MODE on an NR item or a version-4 phone is
+// refused with 1001, one with TMS_MODE on a version-3 phone with 1002, as are a TMS_MODE or
+// CRYSTAL_CHECK other than 0 or 1; each is thrown as `status`.
+void ReadCoTmsSettings(TIniFile* cfg, CQuorErrorStatus& status, uint32_t handleId,
+                       uint32_t coTmsVersion, const CoTmsConfigForm& form, CoTmsSettings* settings);
 
 }  // namespace co_tms_rows
 }  // namespace QUORCalibrationLibrary

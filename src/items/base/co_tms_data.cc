@@ -60,4 +60,9 @@ void CoTmsCoefficientsOf(const MMRfCoTmsDataV3Cnf& confirm, float out[4]) {
     out[3] = static_cast<float>(std::ldexp(static_cast<double>(confirm.c3Fixed), -kCoTmsC23Shift));
 }
 
+void CoTmsCoefficientsOf(const MMRfCoTmsDataCnf& confirm, float out[2]) {
+    out[0] = static_cast<float>(std::ldexp(static_cast<double>(confirm.c0Fixed), -kCoTmsC0Shift));
+    out[1] = static_cast<float>(std::ldexp(static_cast<double>(confirm.c1Fixed), -kCoTmsC1Shift));
+}
+
 }  // namespace QUORCalibrationLibrary

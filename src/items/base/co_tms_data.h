@@ -35,5 +35,7 @@ std::optional<MMRfCoTmsDataV3Req> CoTmsDataV3Request(float c0, float c1, float c
 std::optional<MMRfCoTmsDataReq> CoTmsDataRequest(float c0, float c1);
 // The coefficients of a V3 confirm: {C0, C1, C2, C3}.
 void CoTmsCoefficientsOf(const MMRfCoTmsDataV3Cnf& confirm, float out[4]);
+// The coefficients of a multi-mode confirm: {C0, C1}.
+void CoTmsCoefficientsOf(const MMRfCoTmsDataCnf& confirm, float out[2]);
 
 }  // namespace QUORCalibrationLibrary

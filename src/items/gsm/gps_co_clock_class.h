@@ -94,7 +94,10 @@ class CGpsCoClockClass : public IGsmCalibrationInterface {
     float LastTemperature();
     // The capability facts the calibration-data operations need without a calibration.
     void ReadCapabilities();
-    void ReadCoTmsData();
+    // The phone's co-TMS data: C2 and C3 where its version keeps them, and C0 and C1 with
+    // `withC0C1`.
+    void ReadCoTmsData(bool withC0C1);
+    void ReadLteCoTmsData();
     // Sets the error and throws it.
     [[noreturn]] void Fail(uint32_t code, const std::string& detail);
 

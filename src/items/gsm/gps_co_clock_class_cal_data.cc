@@ -7,6 +7,7 @@
 #include "items/base/nvram_record_image.h"
 #include "items/gsm/gps_co_clock_class.h"
 #include "platform/sibling_calls.h"
+#include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -34,30 +35,65 @@ void CGpsCoClockClass::ReadCapabilities() {
     m_coClockWord = GgeItem(kGgeItemBypassCheckFixafc);
 }
 
-void CGpsCoClockClass::ReadCoTmsData() {
-    // Only the V3 data is read and written by this item.
-    if (m_capability.coTmsVersion != 3 && m_capability.coTmsVersion != 4) {
-        LogError(GetHandleId(), "co-TMS data of version %u is not read by this item",
-                 m_capability.coTmsVersion);
-        Fail(4004, "support_mm_cotms_cal");
+void CGpsCoClockClass::ReadCoTmsData(bool withC0C1) {
+    const uint32_t id = GetHandleId();
+    // A refused read logs the command's code and the phone's text for it.
+    const auto failed = [id](const char* command) {
+        return [id, command](int32_t answer) {
+            LogError(id, "%s (%d) (%s)", command, answer, TargetErrorText(answer));
+        };
+    };
+    if (m_capability.coTmsVersion == 3 || m_capability.coTmsVersion == 4) {
+        MMRfCoTmsDataV3Cnf confirm{};
+        Calls()
+            .WithFailureAction(failed("QUOR_MMRf_GetCoTmsDataV3_r"))
+            .QUOR_MMRf_GetCoTmsDataV3_r(static_cast<int>(id), kCommandTimeoutMs, &confirm);
+        float coefficients[4];
+        CoTmsCoefficientsOf(confirm, coefficients);
+        m_c2 = coefficients[2];
+        m_c3 = coefficients[3];
+        if (withC0C1) {
+            m_c0 = coefficients[0];
+            m_c1 = coefficients[1];
+        }
+        return;
     }
-    MMRfCoTmsDataV3Cnf confirm{};
+    // The data of the other versions holds C0 and C1 alone.
+    if (!withC0C1) {
+        return;
+    }
+    MMRfCoTmsDataCnf confirm{};
     Calls()
-        .WithFailureLine(GetHandleId(), "QUOR_MMRf_GetCoTmsDataV3_r failed")
-        .QUOR_MMRf_GetCoTmsDataV3_r(static_cast<int>(GetHandleId()), kCommandTimeoutMs, &confirm);
-    float coefficients[4];
+        .WithFailureAction(failed("QUOR_MMRf_GetCoTmsData_r"))
+        .QUOR_MMRf_GetCoTmsData_r(static_cast<int>(id), kCommandTimeoutMs, &confirm);
+    float coefficients[2];
     CoTmsCoefficientsOf(confirm, coefficients);
-    m_c2 = coefficients[2];
-    m_c3 = coefficients[3];
     m_c0 = coefficients[0];
     m_c1 = coefficients[1];
+}
+
+void CGpsCoClockClass::ReadLteCoTmsData() {
+    const uint32_t id = GetHandleId();
+    ErfCoTmsDataCnf confirm{};
+    Calls()
+        .WithFailureAction([id](int32_t answer) {
+            LogError(id, "QUOR_ERf_GetCoTmsData_r (%d) (%s)", answer, TargetErrorText(answer));
+        })
+        .QUOR_ERf_GetCoTmsData_r(static_cast<int>(id), kCommandTimeoutMs, &confirm);
+    m_c0 = confirm.c0;
+    m_c1 = confirm.c1;
 }
 
 int32_t CGpsCoClockClass::ReadFromTarget(void*) {
     return SlotResult([this] {
         ReadCapabilities();
         if (m_capability.coTmsData) {
-            ReadCoTmsData();
+            ReadCoTmsData(true);
+            return;
+        }
+        // An LTE co-TMS phone without the modem's record keeps C0 and C1 in its LTE data.
+        if (HasLteCoTms() && !HasModemCoClockRecord()) {
+            ReadLteCoTmsData();
             return;
         }
         NvramRecordImage record(GetHandleId(), kGpsCoClockModemLid, m_errorStatus);
@@ -97,11 +133,7 @@ int32_t CGpsCoClockClass::ImportFromFile(void* file, const char*) {
         m_c0 = static_cast<float>(ini.ReadFloat(kGpsCoClockCoefficientsSection, "C0", 0.0));
         m_c1 = static_cast<float>(ini.ReadFloat(kGpsCoClockCoefficientsSection, "C1", 0.0));
         if (m_capability.coTmsData) {
-            const float c0 = m_c0;
-            const float c1 = m_c1;
-            ReadCoTmsData();
-            m_c0 = c0;
-            m_c1 = c1;
+            ReadCoTmsData(false);
         }
         // An LTE co-TMS phone without the modem's record keeps no temperatures.
         if (HasLteCoTms() && !HasModemCoClockRecord()) {

@@ -8,6 +8,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/c2k/c2k_c0c1_share.h"
+#include "items/base/lte/lte_interface.h"
 #include "items/base/nvram_record_image.h"
 #include "items/gsm/gps_co_clock_class.h"
 #include "platform/sibling_calls.h"
@@ -21,7 +22,6 @@ constexpr unsigned int kCommandTimeoutMs = 5000;
 constexpr unsigned int kRecordWriteTimeoutMs = 3000;
 constexpr unsigned int kSmartPhoneTimeoutMs = 3000;
 constexpr int8_t kGpsTcxoTypeCoClock = -2;
-constexpr unsigned int kSupportQueryTimeoutMs = 2000;
 // The LTE co-TMS bit: bit 0 of byte 112 of the LTE capability.
 constexpr size_t kLteItemCoTms = 11;
 
@@ -75,13 +75,15 @@ void CGpsCoClockClass::WriteGpsCoTmsToNvram() {
     if (!HasLteCoTms()) {
         return;
     }
-    const TargetSupport support =
-        QueryTargetSupport(id, kSupportQueryTimeoutMs, "QUOR_ERf_TxPusch");
+    // The world mode answers where the phone gives one, else the phone's list of commands.
+    const IWorldModeIdInterface worldMode(&Owner());
+    const char* failedQuery = nullptr;
+    const bool supported = IsLteTxPuschSupportedBy(worldMode, id, &failedQuery);
     // A question the phone did not answer is no "not supported": C0 and C1 would go nowhere.
-    if (support == TargetSupport::kQueryFailed) {
-        Fail(4001, "QUOR_QueryIfFunctionSupportedByTarget_r");
+    if (failedQuery != nullptr) {
+        Fail(4001, failedQuery);
     }
-    if (support != TargetSupport::kSupported) {
+    if (!supported) {
         return;
     }
     Log(id, "CGpsCoClockClass::WriteGpsCoTmsToNvram()");

@@ -121,82 +121,11 @@ void CLteMmTmsClass::ParseCalibrationConfig() {
 }
 
 void CLteMmTmsClass::ParseTmsSettings() {
-    namespace rows = co_tms_rows;
-    ConfigReader reader(Cfg(), ItemStatus());
-    m_gsmTsc = static_cast<uint8_t>(reader.Integer(gsm_rows::kTrainingSequence));
-    m_legacyHeaterPower = reader.Real(rows::kCoTmsPower);
-    m_maxC0Limit = reader.Real(rows::kMaxC0);
-    m_minC0Limit = reader.Real(rows::kMinC0);
-    m_maxC1Limit = reader.Real(rows::kMaxC1);
-    m_minC1Limit = reader.Real(rows::kMinC1);
-    m_unitTestMode = reader.Integer(rows::kUnitTest);
-    TIniFile* cfg = Cfg();
-    const bool hasMode = cfg != nullptr && cfg->KeyExists(rows::kSection, "TMS_MODE");
-    const uint32_t version = m_coTms.coTmsVersion;
-    if (!hasMode) {
-        m_legacyTmsConfig = true;
-        if (version == 4) {
-            LogError(ItemHandleId(),
-                     "Modem CoTMS version is V4, please help to update cfg file "
-                     "keyword:[TMS_MODE] for CoTMS V4");
-            ItemStatus().SetError(1001,
-                                  ErrorDetailSectionKeyword(rows::kSection, "TMS_MODE").c_str());
-            throw ItemStatus();
-        }
-    } else if (version == 3) {
-        LogError(ItemHandleId(),
-                 "Modem CoTMS version is V3 but cfg file is V4, please help to change cfg file "
-                 "setting.");
-        ItemStatus().SetError(1002, ErrorDetailSectionKeyword(rows::kSection, "TMS_MODE").c_str());
-        throw ItemStatus();
-    }
-    if (m_legacyTmsConfig) {
-        m_heating.bufferMs = 0;
-        m_heating.points = 2;
-        m_maxTmsTempLimit = 40;
-        m_minTmsTempLimit = 20;
-        m_tmsMode = 0;
-        m_crystalCheck = 0;
-        m_pmicHeaterLevel = static_cast<uint8_t>(reader.Integer(rows::kLegacyPmicLevel));
-        m_heating.periodMs = static_cast<uint32_t>(reader.Integer(rows::kLegacyHeatingPeriod));
-        m_heating.durationMs = reader.Real(rows::kLegacyHeatingDuration);
-        m_heating.step = reader.Real(rows::kLegacyHeatingStep, nullptr, version < 3 ? 0.2 : 0.8);
-        return;
-    }
-    m_minTmsTempLimit = reader.Integer(rows::kMinTemperature);
-    m_maxTmsTempLimit = reader.Integer(rows::kMaxTemperature);
-    if (m_maxTmsTempLimit < m_minTmsTempLimit) {
-        reader.Refuse(rows::kMaxTemperature, nullptr, std::to_string(m_maxTmsTempLimit),
-                      "below MIN_TMS_TEMP_LIMIT");
-    }
-    m_heaterTxType = static_cast<uint8_t>(reader.Integer(rows::kPaTxType));
-    m_heaterBand = static_cast<uint8_t>(reader.Integer(rows::kPaBand));
-    m_heaterTxPower = reader.Real(rows::kPaPower);
-    m_paHeaterOn = reader.Text(rows::kPaHeaterOn);
-    m_pmicHeaterLevel = static_cast<uint8_t>(reader.Integer(rows::kPmicLevel));
-    m_pmicHeaterOn = reader.Text(rows::kPmicHeaterOn);
-    m_tmsMode = reader.Integer(rows::kTmsMode);
-    if (m_tmsMode != 0 && m_tmsMode != 1) {
-        LogError(ItemHandleId(),
-                 "TMS_MODE need to equal 0 or 1. The input value is %d, please check the cfg "
-                 "file.",
-                 m_tmsMode);
-        Refuse1002("TMS_MODE", std::to_string(m_tmsMode));
-    }
-    m_crystalCheck = reader.Integer(rows::kCrystalCheck);
-    if (m_crystalCheck != 0 && m_crystalCheck != 1) {
-        LogError(ItemHandleId(),
-                 "Crystal check(CRYSTAL_CHECK) must equal to 0 or 1. The input value is %d, "
-                 "please check the cfg file.",
-                 m_crystalCheck);
-        Refuse1002("CRYSTAL_CHECK", std::to_string(m_crystalCheck));
-    }
-    rows::ReadPhaseSettings(reader, m_heating, m_cooling);
-    m_maxStartEndTempDiff = reader.Real(rows::kMaxStartEndDifference);
-    m_maxC0DiffLimit = reader.Real(rows::kMaxFrequencyDifference);
-    for (size_t band = 0; band < 4; ++band) {
-        m_gsmHeaterArfcn[band + 1] = static_cast<uint32_t>(reader.Integer(rows::kGsmArfcn[band]));
-    }
+    co_tms_rows::CoTmsConfigForm form;
+    form.modeOnVersion3Line =
+        "Modem CoTMS version is V3 but cfg file is V4, please help to change cfg file setting.";
+    co_tms_rows::ReadCoTmsSettings(Cfg(), ItemStatus(), ItemHandleId(), m_coTms.coTmsVersion, form,
+                                   &m_settings);
 }
 
 void CLteMmTmsClass::PopulateInitialValues() {
@@ -247,8 +176,8 @@ void CLteMmTmsClass::CalcualteC0C1(float* c0, float* c1, uint16_t points,
         Fail(3000, degrees ? "CO_CLK_LS_TEMP return fail!" : "CO_CLK_LS return fail!",
              Qualified("CalcualteC0C1"));
     }
-    *c0 = m_unitTestMode != 0 ? kUnitTestC0 : fitted[0];
-    *c1 = m_unitTestMode != 0 ? kUnitTestC1 : fitted[1];
+    *c0 = m_settings.unitTest != 0 ? kUnitTestC0 : fitted[0];
+    *c1 = m_settings.unitTest != 0 ? kUnitTestC1 : fitted[1];
     // In measurement order: a cooling cycle keeps its first point in the last slot.
     const auto at = [&](uint16_t i) { return cooling ? points - 1 - i : i; };
     for (uint16_t i = 0; i < points; ++i) {
@@ -269,39 +198,39 @@ void CLteMmTmsClass::StartCheck() {
     ReportManager& reports = ICommonInterface::m_reportManager;
     reports.ResetProperties();
     reports.SetProperty(0, "LTE");
-    reports.SetProperty(2, static_cast<unsigned int>(m_heaterBand));
+    reports.SetProperty(2, static_cast<unsigned int>(m_settings.paBand));
     reports.SetProperty(5, static_cast<unsigned int>(GetAfcFrequency()));
     reports.SetProperty(22, GetAfcUplinkPower());
-    reports.CheckAndReport("CoTMS.C0", "", static_cast<double>(m_finalC0), m_maxC0Limit,
-                           m_minC0Limit);
-    reports.CheckAndReport("CoTMS.C1", "", static_cast<double>(m_finalC1), m_maxC1Limit,
-                           m_minC1Limit);
+    reports.CheckAndReport("CoTMS.C0", "", static_cast<double>(m_finalC0), m_settings.maxC0,
+                           m_settings.minC0);
+    reports.CheckAndReport("CoTMS.C1", "", static_cast<double>(m_finalC1), m_settings.maxC1,
+                           m_settings.minC1);
     char line[256];
     // A NaN is inside no range.
     const auto inside = [](double value, double low, double high) {
         return value >= low && value <= high;
     };
-    if (!inside(m_finalC0, m_minC0Limit, m_maxC0Limit)) {
+    if (!inside(m_finalC0, m_settings.minC0, m_settings.maxC0)) {
         std::snprintf(line, sizeof line, "C0: %f (Out of range, Min: %f, Max: %f)", m_finalC0,
-                      m_minC0Limit, m_maxC0Limit);
+                      m_settings.minC0, m_settings.maxC0);
         Fail(4000, line, "C0");
     }
-    if (!inside(m_finalC1, m_minC1Limit, m_maxC1Limit)) {
+    if (!inside(m_finalC1, m_settings.minC1, m_settings.maxC1)) {
         std::snprintf(line, sizeof line, "C1: %f (Out of range, Min: %f, Max: %f)", m_finalC1,
-                      m_minC1Limit, m_maxC1Limit);
+                      m_settings.minC1, m_settings.maxC1);
         Fail(4000, line, "C1");
     }
-    if (m_crystalCheck == 1) {
+    if (m_settings.crystalCheck == 1) {
         char detail[160];
         const double d = std::fabs(m_startTemperature - m_endTemperature);
-        if (!(d <= m_maxStartEndTempDiff)) {
-            std::snprintf(line, sizeof line,
-                          "Start temperature:%f, End temperature:%f. Diff %f is out of %f",
-                          m_startTemperature, m_endTemperature, d, m_maxStartEndTempDiff);
+        if (!(d <= m_settings.maxStartEndDifference)) {
+            std::snprintf(
+                line, sizeof line, "Start temperature:%f, End temperature:%f. Diff %f is out of %f",
+                m_startTemperature, m_endTemperature, d, m_settings.maxStartEndDifference);
             std::snprintf(detail, sizeof detail, "Crystal temperature different: %f", d);
             Fail(4000, line, detail);
         }
-        Log(id, "Temperature diff %f is in range %f", d, m_maxStartEndTempDiff);
+        Log(id, "Temperature diff %f is in range %f", d, m_settings.maxStartEndDifference);
         const auto both = [&](const char* name, float heat, float cool, double low, double high) {
             if (inside(heat, low, high) && inside(cool, low, high)) {
                 Log(id, "%s: [heat %f, cool %f] (Are in range, Min: %f, Max: %f)", name, heat, cool,
@@ -315,19 +244,19 @@ void CLteMmTmsClass::StartCheck() {
                           cool);
             Fail(4000, line, detail);
         };
-        both("C0", m_heatC0, m_coolC0, m_minC0Limit, m_maxC0Limit);
-        both("C1", m_heatC1, m_coolC1, m_minC1Limit, m_maxC1Limit);
+        both("C0", m_heatC0, m_coolC0, m_settings.minC0, m_settings.maxC0);
+        both("C1", m_heatC1, m_coolC1, m_settings.minC1, m_settings.maxC1);
         const double interpolated =
             m_endFrequencyError - m_finalC1 * (m_endTemperature - m_startTemperature);
         const double h = std::fabs(interpolated - m_startFrequencyError);
-        if (!(h <= m_maxC0DiffLimit)) {
-            std::snprintf(line, sizeof line,
-                          "Interp frequence:%f, first frequency:%f. Diff %f is out of %f",
-                          interpolated, m_startFrequencyError, h, m_maxC0DiffLimit);
+        if (!(h <= m_settings.maxFrequencyDifference)) {
+            std::snprintf(
+                line, sizeof line, "Interp frequence:%f, first frequency:%f. Diff %f is out of %f",
+                interpolated, m_startFrequencyError, h, m_settings.maxFrequencyDifference);
             std::snprintf(detail, sizeof detail, "Frequency different: %f", h);
             Fail(4000, line, detail);
         }
-        Log(id, "Frequence diff %f is in range %f", h, m_maxC0DiffLimit);
+        Log(id, "Frequence diff %f is in range %f", h, m_settings.maxFrequencyDifference);
     }
     ReleaseHeaterRequests();
 }
@@ -335,8 +264,8 @@ void CLteMmTmsClass::StartCheck() {
 void CLteMmTmsClass::WriteCalibrationData() {
     Log(ItemHandleId(), "CLteMmTmsClass::WriteCalibrationData()");
     RunGuarded(ItemHandleId(), Qualified("WriteCalibrationData"), ItemStatus(), [&] {
-        m_finalC0 = m_tmsMode == 1 ? m_coolC0 : m_heatC0;
-        m_finalC1 = m_tmsMode == 1 ? m_coolC1 : m_heatC1;
+        m_finalC0 = m_settings.tmsMode == 1 ? m_coolC0 : m_heatC0;
+        m_finalC1 = m_settings.tmsMode == 1 ? m_coolC1 : m_heatC1;
         TIniFile* file = Owner().GetCalibrationResult();
         if (file == nullptr ||
             file->WriteFloat(kCoefficientSection, "C0", m_finalC0, -1) != E_INI_FILE_OK ||
@@ -468,8 +397,9 @@ void CLteMmTmsClass::StartCalibration() {
         SetupPaHeater(afcDac, generation, capId);
         SetupPmicHeater();
 
-        const bool coolFirst = m_tmsMode == 1;
-        const double firstDuration = coolFirst ? m_cooling.durationMs : m_heating.durationMs;
+        const bool coolFirst = m_settings.tmsMode == 1;
+        const double firstDuration =
+            coolFirst ? m_settings.cooling.durationMs : m_settings.heating.durationMs;
         std::unique_ptr<CoTmsPhasePoints> first = RaiseTemp(tone, firstDuration, coolFirst);
         float* c0 = coolFirst ? &m_coolC0 : &m_heatC0;
         float* c1 = coolFirst ? &m_coolC1 : &m_heatC1;
@@ -480,10 +410,11 @@ void CLteMmTmsClass::StartCalibration() {
         m_finalC0 = *c0;
         m_finalC1 = *c1;
         m_lastCycle = std::move(first);
-        if (m_crystalCheck != 1) {
+        if (m_settings.crystalCheck != 1) {
             return;
         }
-        const double secondDuration = coolFirst ? m_heating.durationMs : m_cooling.durationMs;
+        const double secondDuration =
+            coolFirst ? m_settings.heating.durationMs : m_settings.cooling.durationMs;
         std::unique_ptr<CoTmsPhasePoints> second = RaiseTemp(tone, secondDuration, !coolFirst);
         FitCycle(*second, !coolFirst, coolFirst ? &m_heatC0 : &m_coolC0,
                  coolFirst ? &m_heatC1 : &m_coolC1);
@@ -505,17 +436,17 @@ void CLteMmTmsClass::StartCalibration() {
 }
 
 void CLteMmTmsClass::FitCycle(const CoTmsPhasePoints& points, bool cooling, float* c0, float* c1) {
-    const CycleSettings& settings = cooling ? m_cooling : m_heating;
+    const CycleSettings& settings = cooling ? m_settings.cooling : m_settings.heating;
     CalcualteC0C1(c0, c1, settings.points, points.Temperatures().data(), points.Ratios().data(),
                   points.FrequencyErrors().data(), cooling);
 }
 
 void CLteMmTmsClass::CheckWindow(double temperature) {
-    if (!(temperature >= m_minTmsTempLimit && temperature <= m_maxTmsTempLimit)) {
+    if (!(temperature >= m_settings.minTemperature && temperature <= m_settings.maxTemperature)) {
         char line[160];
         std::snprintf(line, sizeof line,
                       "Current temporature (%.2f) is not within %d~%d degree Celcius.", temperature,
-                      m_minTmsTempLimit, m_maxTmsTempLimit);
+                      m_settings.minTemperature, m_settings.maxTemperature);
         Fail(3000, line, Qualified("RaiseTemp"));
     }
 }
@@ -525,7 +456,7 @@ std::unique_ptr<CoTmsPhasePoints> CLteMmTmsClass::RaiseTemp(const ErfAfcSingleTo
     const uint32_t id = ItemHandleId();
     Log(id, cooling ? "CLteMmTmsClass::RaiseTemp(Cooling Start)"
                     : "CLteMmTmsClass::RaiseTemp(Heating Start)");
-    const CycleSettings& settings = cooling ? m_cooling : m_heating;
+    const CycleSettings& settings = cooling ? m_settings.cooling : m_settings.heating;
     const char* pointsKey = cooling ? "COOLING_FREQ_TEMP_POINT" : "HEATING_FREQ_TEMP_POINT";
     if (settings.points > kCoTmsMaxPoints) {
         LogError(id, "Request FT points %d higher than upper limit 12", settings.points);
@@ -567,21 +498,21 @@ std::unique_ptr<CoTmsPhasePoints> CLteMmTmsClass::RaiseTemp(const ErfAfcSingleTo
         }
     } heatersOff{*this};
 
-    if (m_legacyTmsConfig) {
+    if (m_settings.legacy) {
         float ratio = 0.0f;
         const double temperature = QueryCrystalTemperature(&ratio);
         CheckWindow(temperature);
         points->Keep(temperature, ratio, static_cast<float>(MeasureFrequencyError(tone)));
     }
     if (m_pmicHeaterEnabled && !cooling) {
-        PmicHeater(m_pmicHeaterLevel);
+        PmicHeater(m_settings.pmicLevel);
     }
     uint32_t buffer = settings.bufferMs;
     double elapsed = 0.0;
     // The transmission heats in a heating cycle, except where the legacy form lets the PMIC
     // heater do it alone.
     const bool txHeating =
-        m_paHeaterEnabled && !cooling && !(m_pmicHeaterEnabled && m_legacyTmsConfig);
+        m_paHeaterEnabled && !cooling && !(m_pmicHeaterEnabled && m_settings.legacy);
     while (durationMs > 0.0 && !points->Complete()) {
         // A cycle lasts up to its configured duration: the operator's stop ends it.
         Owner().CheckIfUserTerminate();

@@ -17,6 +17,7 @@
 #include "items/base/co_tms_config_rows.h"
 #include "items/base/co_tms_data.h"
 #include "items/base/co_tms_points.h"
+#include "items/base/co_tms_wcdma_heater.h"
 #include "items/base/lte/lte_afc_interface.h"
 #include "platform/quor_core_co_clock_records.h"
 #include "platform/quor_core_gsm_records.h"
@@ -53,7 +54,7 @@ class CLteMmTmsClass : public ILteAfcInterface {
     float CoolC1() const { return m_coolC1; }
     float FinalC0() const { return m_finalC0; }
     float FinalC1() const { return m_finalC1; }
-    bool IsLegacyConfig() const { return m_legacyTmsConfig; }
+    bool IsLegacyConfig() const { return m_settings.legacy; }
     // The points of the last cycle, as the fit read them.
     const CoTmsPhasePoints* LastCycle() const { return m_lastCycle.get(); }
 
@@ -104,30 +105,8 @@ class CLteMmTmsClass : public ILteAfcInterface {
     std::unique_ptr<CMmrfCarkitMappingAgent> m_carkitMappingAgent;
 
     // Configuration.
-    uint32_t m_gsmHeaterArfcn[5] = {0, 0, 0, 0, 0};
-    uint8_t m_gsmTsc = 0;
+    co_tms_rows::CoTmsSettings m_settings;
     uint16_t m_gsmAfcDac = 0;
-    double m_legacyHeaterPower = 0.0;
-    int32_t m_unitTestMode = 0;
-    double m_maxC0Limit = 0.0;
-    double m_minC0Limit = 0.0;
-    double m_maxC1Limit = 0.0;
-    double m_minC1Limit = 0.0;
-    int32_t m_minTmsTempLimit = 0;
-    int32_t m_maxTmsTempLimit = 0;
-    uint8_t m_heaterTxType = 0;
-    uint8_t m_heaterBand = 0;
-    double m_heaterTxPower = 0.0;
-    std::string m_paHeaterOn;
-    uint8_t m_pmicHeaterLevel = 0;
-    std::string m_pmicHeaterOn;
-    CycleSettings m_heating;
-    CycleSettings m_cooling;
-    double m_maxStartEndTempDiff = 0.0;
-    double m_maxC0DiffLimit = 0.0;
-    int32_t m_tmsMode = 0;
-    int32_t m_crystalCheck = 0;
-    bool m_legacyTmsConfig = false;
 
     // Heater state.
     bool m_paHeaterEnabled = false;
@@ -139,8 +118,7 @@ class CLteMmTmsClass : public ILteAfcInterface {
     std::unique_ptr<RfMultiSlotTxExReq> m_gsmMultiSlotRequest;
     std::unique_ptr<NrTxPuschV7Req> m_nrPuschV7Request;
     std::unique_ptr<NrTxPuschV8Req> m_nrPuschV8Request;
-    std::unique_ptr<WcdmaTxDpchRequest> m_wcdmaDpchV7Request;
-    std::unique_ptr<WcdmaTxDpchRequest> m_wcdmaDpchRequest;
+    CoTmsWcdmaHeater m_wcdmaHeater;
 
     // Results.
     float m_heatC0 = 0.0f;

@@ -7,14 +7,11 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
-#include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/co_tms_config_rows.h"
 #include "items/base/config_rows.h"
 #include "items/base/gsm/gsm_capability_interface.h"
 #include "items/base/nr/nr_utility_class.h"
-#include "items/base/wcdma/wcdma_band_tables.h"
-#include "items/base/wcdma/wcdma_capability_interface.h"
 #include "items/lte/lte_mm_tms_class.h"
 #include "platform/sibling_calls.h"
 #include "target/mmrf_rf_v7_cap_class.h"
@@ -40,12 +37,6 @@ constexpr uint8_t kResourceBlocks = 100;
 constexpr uint32_t kNrBandwidth = 5000;
 constexpr uint32_t kNrModulation = 2;
 constexpr uint32_t kRatNr = 1;
-constexpr size_t kWcdmaStopConfirmBytes = 3452;
-constexpr uint32_t kWcdmaStopSettleMs = 80;
-// The WCDMA capability: the CAP ID command (capability word bit 5) and the low-power
-// calibration item (bit 0 valid, the interface version from bit 2).
-constexpr uint32_t kWcdmaCapabilityCapIdBit = 1u << 5;
-constexpr size_t kWcdmaCalItemLowPowerCal = 17;  // byte 108 of the record
 
 std::string Qualified(const char* operation) {
     return std::string(kClass) + "::" + operation;
@@ -97,21 +88,21 @@ uint32_t DynamicQueryOf(uint8_t generation) {
 // ---- The choice ----
 
 void CLteMmTmsClass::SetupPaHeater(uint16_t afcDac, uint8_t generation, uint32_t capId) {
-    if (m_legacyTmsConfig) {
+    if (m_settings.legacy) {
         const uint8_t bandIndex = static_cast<uint8_t>(GetAfcBandIndex());
-        m_heaterTxType = kTxTypeLte;
-        m_heaterBand = static_cast<uint8_t>(GetBandNumberByIndex(bandIndex));
-        m_heaterTxPower = m_legacyHeaterPower;
+        m_settings.paTxType = kTxTypeLte;
+        m_settings.paBand = static_cast<uint8_t>(GetBandNumberByIndex(bandIndex));
+        m_settings.paPower = m_settings.coTmsPower;
         SetLtePaHeater(generation, afcDac,
                        static_cast<uint8_t>(GetDuplexModeByBandIndex(bandIndex)));
         return;
     }
     // On where the text holds an upper-case Y anywhere.
-    if (m_paHeaterOn.find('Y') == std::string::npos) {
+    if (m_settings.paHeaterOn.find('Y') == std::string::npos) {
         Log(ItemHandleId(), "User don't use PA.");
         return;
     }
-    switch (m_heaterTxType) {
+    switch (m_settings.paTxType) {
         case kTxTypeGsm:
             if (IsGsmHeaterBandSupported()) {
                 SetGsmPaHeater(generation);
@@ -124,7 +115,7 @@ void CLteMmTmsClass::SetupPaHeater(uint16_t afcDac, uint8_t generation, uint32_t
             return;
         case kTxTypeLte:
             if (IsLteHeaterBandSupported(generation)) {
-                const uint8_t index = GetBandIndexByNumber(m_heaterBand);
+                const uint8_t index = GetBandIndexByNumber(m_settings.paBand);
                 SetLtePaHeater(generation, afcDac,
                                static_cast<uint8_t>(GetDuplexModeByBandIndex(index)));
             }
@@ -140,17 +131,17 @@ void CLteMmTmsClass::SetupPaHeater(uint16_t afcDac, uint8_t generation, uint32_t
 }
 
 void CLteMmTmsClass::CheckPmicLevel() {
-    if (m_pmicHeaterLevel < 1 || m_pmicHeaterLevel > 3) {
+    if (m_settings.pmicLevel < 1 || m_settings.pmicLevel > 3) {
         LogError(ItemHandleId(),
                  "PMIC setting  %d wrong, please input 1/2/3 (1: 133mW, 2: 266mW, 3: 400mW)!!",
-                 m_pmicHeaterLevel);
-        Refuse1002("PMIC_HEATER", std::to_string(m_pmicHeaterLevel));
+                 m_settings.pmicLevel);
+        Refuse1002("PMIC_HEATER", std::to_string(m_settings.pmicLevel));
     }
 }
 
 void CLteMmTmsClass::SetupPmicHeater() {
     const uint32_t version = m_coTms.coTmsVersion;
-    if (m_legacyTmsConfig) {
+    if (m_settings.legacy) {
         ConfigReader reader(Cfg(), ItemStatus());
         const int32_t forceByTx = reader.Integer(co_tms_rows::kForceRaiseByTx);
         if (version == 3 && forceByTx == 0) {
@@ -161,11 +152,11 @@ void CLteMmTmsClass::SetupPmicHeater() {
         }
         return;
     }
-    if (m_pmicHeaterOn.find('Y') == std::string::npos) {
+    if (m_settings.pmicHeaterOn.find('Y') == std::string::npos) {
         return;
     }
     if (version == 3) {
-        m_pmicHeaterLevel = 1;
+        m_settings.pmicLevel = 1;
         m_pmicHeaterEnabled = true;
     } else if (version >= 4) {
         CheckPmicLevel();
@@ -177,31 +168,25 @@ void CLteMmTmsClass::SetupPmicHeater() {
 
 void CLteMmTmsClass::HeaterBandNotSupported(const char* rat) {
     char line[96];
-    std::snprintf(line, sizeof line, "%s Band %d is not support !", rat, m_heaterBand);
+    std::snprintf(line, sizeof line, "%s Band %d is not support !", rat, m_settings.paBand);
     char detail[32];
-    std::snprintf(detail, sizeof detail, "Tx Band: %d", m_heaterBand);
+    std::snprintf(detail, sizeof detail, "Tx Band: %d", m_settings.paBand);
     Fail(4004, line, detail);
 }
 
 bool CLteMmTmsClass::IsGsmHeaterBandSupported() {
-    if (m_heaterBand > 4) {
+    if (m_settings.paBand > 4) {
         HeaterBandNotSupported("GSM");
     }
     // The GSM capability copy is taken only for a GSM heater.
     const IGsmCapabilityInterface gsm(&Owner(), true);
     uint8_t bits[5] = {};
     gsm.GetCapabilityBits(bits);
-    return bits[m_heaterBand] != 0;
+    return bits[m_settings.paBand] != 0;
 }
 
 bool CLteMmTmsClass::IsWcdmaHeaterBandSupported() {
-    // The band bit is 1 << (band - 1): band 0 or above 32 is no band of the phone's word.
-    if (m_heaterBand < 1 || m_heaterBand > 32) {
-        HeaterBandNotSupported("WCDMA");
-    }
-    const uint32_t index = m_heaterBand - 1u;
-    const IWcdmaCapabilityInterface wcdma(&Owner(), true);
-    if ((wcdma.WcdmaCapability().bandSupport & WcdmaBandBit(index) & (1u << index)) == 0) {
+    if (!IsCoTmsWcdmaHeaterBandSupported(Owner(), m_settings.paBand)) {
         HeaterBandNotSupported("WCDMA");
     }
     return true;
@@ -210,12 +195,12 @@ bool CLteMmTmsClass::IsWcdmaHeaterBandSupported() {
 bool CLteMmTmsClass::IsLteHeaterBandSupported(uint8_t generation) {
     bool supported = false;
     if (generation >= 2 && generation <= 5) {
-        supported = GetBandIndexByNumber(m_heaterBand) != 255;
+        supported = GetBandIndexByNumber(m_settings.paBand) != 255;
     } else if (generation == 6 || generation == 7) {
         std::vector<DynamicBandRouteRecord> records;
         uint16_t route = 0;
         supported = QueryLteDynamicMdConfig(Owner(), DynamicQueryOf(generation), &records) &&
-                    FirstRouteOf(records, m_heaterBand, &route);
+                    FirstRouteOf(records, m_settings.paBand, &route);
     }
     if (!supported) {
         HeaterBandNotSupported("LTE");
@@ -227,12 +212,12 @@ bool CLteMmTmsClass::IsNrHeaterBandSupported(uint8_t generation) {
     bool supported = false;
     if (generation == 5) {
         CMmrfRfV7CapClass nr(&Owner(), kRatNr);
-        supported = nr.IsRouteInCapability(m_heaterBand) != kMmrfBandAbsent;
+        supported = nr.IsRouteInCapability(m_settings.paBand) != kMmrfBandAbsent;
     } else if (generation == 6 || generation == 7) {
         std::vector<DynamicBandRouteRecord> records;
         uint16_t route = 0;
         supported = QueryNrDynamicMdConfig(Owner(), DynamicQueryOf(generation), &records) &&
-                    FirstRouteOf(records, m_heaterBand, &route);
+                    FirstRouteOf(records, m_settings.paBand, &route);
     }
     if (!supported) {
         HeaterBandNotSupported("NR");
@@ -304,11 +289,13 @@ void CLteMmTmsClass::HeaterFormMissing(const char* rat, const char* detailRat, u
     char line[160];
     std::snprintf(line, sizeof line,
                   "Set %s PA heater fail!! (band: %d, txPower: %d, txType: %d, Gen: %d", rat,
-                  m_heaterBand, static_cast<int>(m_heaterTxPower), m_heaterTxType, generation);
+                  m_settings.paBand, static_cast<int>(m_settings.paPower), m_settings.paTxType,
+                  generation);
     char detail[160];
     std::snprintf(detail, sizeof detail,
                   "Set %s PA heater fail!! (band: %d, txPower: %d, txType: %d, Gen: %d", detailRat,
-                  m_heaterBand, static_cast<int>(m_heaterTxPower), m_heaterTxType, generation);
+                  m_settings.paBand, static_cast<int>(m_settings.paPower), m_settings.paTxType,
+                  generation);
     Fail(3000, line, detail);
 }
 
@@ -319,12 +306,14 @@ void CLteMmTmsClass::SetGsmPaHeater(uint8_t generation) {
     m_gsmAfcDac = static_cast<uint16_t>(Owner().GetAfcDac());
     auto request = std::make_unique<RfMultiSlotTxExReq>();
     *request = RfMultiSlotTxExReq{};
-    request->arfcn = static_cast<uint16_t>(m_gsmHeaterArfcn[m_heaterBand]);
-    request->tsc = m_gsmTsc;
+    // Bands 1 to 4 have a channel; the band check lets no other one transmit but band 0.
+    const uint16_t band = m_settings.paBand;
+    request->arfcn = band >= 1 && band <= 4 ? m_settings.gsmArfcn[band - 1] : 0;
+    request->tsc = m_settings.tsc;
     request->slotSelection = kGsmHeatingSlots;
     for (size_t slot = 0; slot < 4; ++slot) {
         // GSM850 and GSM900 transmit at level 5, the high bands at level 0: each band's top.
-        request->powerLevel[slot] = m_heaterBand == 1 || m_heaterBand == 2 ? 5 : 0;
+        request->powerLevel[slot] = m_settings.paBand == 1 || m_settings.paBand == 2 ? 5 : 0;
         request->codingScheme[slot] = 1;
     }
     request->frames = kGsmContinuous;
@@ -337,41 +326,8 @@ void CLteMmTmsClass::SetWcdmaPaHeater(uint8_t generation, uint16_t afcDac, uint3
     if (generation < 2 || generation > 7) {
         HeaterFormMissing("WCDMA", "WCDMA", generation);
     }
-    const int handle = static_cast<int>(ItemHandleId());
-    // The phone's WCDMA Tx is prepared first: its fixed-gain index and its CAP ID.
-    const IWcdmaCapabilityInterface wcdma(&Owner(), true);
-    const S_WCDMA_UE_CAPABILITY& capability = wcdma.WcdmaCapability();
-    if ((capability.calibrationItems[kWcdmaCalItemApcExtend] & 1u) != 0) {
-        const uint32_t lowPower = capability.calibrationItems[kWcdmaCalItemLowPowerCal];
-        if ((lowPower & 1u) != 0 && (lowPower & ~3u) == 4u) {
-            const WcdmaLowPowerCalV3Request request{3, 0};
-            Calls().QUOR_3Grf_LowPowerCalV3_r(handle, kLongTimeoutMs, &request);
-        } else {
-            const WcdmaTxFixGainRequest request{3};
-            Calls().QUOR_3Grf_TxDpchFixGain_r(handle, kLongTimeoutMs, &request);
-        }
-    }
-    if ((capability.capability & kWcdmaCapabilityCapIdBit) != 0) {
-        Calls().QUOR_3Grf_SetCapId_r(handle, kLongTimeoutMs, capId);
-    }
-    const S_BAND_RANGE_T range =
-        GetWcdmaBandFrequencyInfo(IWcdma3gppInterface(), m_heaterBand, false);
-    auto request = std::make_unique<WcdmaTxDpchRequest>();
-    *request = WcdmaTxDpchRequest{};
-    request->uarfcn = static_cast<uint16_t>((range.low + range.high) / 2.0);
-    request->one = 1;
-    request->afcDac = afcDac;
-    request->eight = 8;
-    request->fifteen = 15;
-    request->band = m_heaterBand;
-    request->reserved4[0] = 1;  // byte 24
-    if (generation >= 5) {
-        // Only the V7 request carries the power, in whole dBm.
-        request->tpcIndex = static_cast<uint16_t>(static_cast<int16_t>(m_heaterTxPower));
-        m_wcdmaDpchV7Request = std::move(request);
-    } else {
-        m_wcdmaDpchRequest = std::move(request);
-    }
+    m_wcdmaHeater.Prepare(Owner(), Calls(), ItemHandleId(), generation, m_settings.paBand,
+                          m_settings.paPower, afcDac, capId);
     m_paHeaterEnabled = true;
 }
 
@@ -379,37 +335,37 @@ void CLteMmTmsClass::SetLtePaHeater(uint8_t generation, uint16_t afcDac, uint8_t
     if (generation < 2 || generation > 7) {
         HeaterFormMissing("Lte", "Lte", generation);
     }
-    const uint16_t route = FindLteTxRoute(generation, m_heaterBand);
+    const uint16_t route = FindLteTxRoute(generation, m_settings.paBand);
     if (generation <= 3) {
         // Generations 2 and 3 transmit at the item's AFC frequency.
         auto request = std::make_unique<ErfTxPuschV2Req>();
         *request = ErfTxPuschV2Req{};
         request->enable = 1;
         request->afcDac = afcDac;
-        request->band = m_heaterBand;
+        request->band = static_cast<uint8_t>(m_settings.paBand);
         request->duplexMode = duplexMode;
         request->ulFrequency = GetAfcFrequency();
         request->bandwidth = kBandwidth20MHz;
         request->resourceBlocks = kResourceBlocks;
-        request->powerX256 = PowerX256(m_heaterTxPower);
+        request->powerX256 = PowerX256(m_settings.paPower);
         request->on = 1;
         request->txRoute = route;
         m_ltePuschV2Request = std::move(request);
     } else {
         // Later generations at the centre of the heater band's uplink.
         const S_LTE_BAND_RANGE_T range =
-            GetBandFrequencyInfo(GetBandIndexByNumber(m_heaterBand), false);
+            GetBandFrequencyInfo(GetBandIndexByNumber(m_settings.paBand), false);
         auto request = std::make_unique<ErfTxPuschV5Req>();
         *request = ErfTxPuschV5Req{};
         request->enable = 1;
         request->afcDac = afcDac;
-        request->band = m_heaterBand;
+        request->band = static_cast<uint8_t>(m_settings.paBand);
         // Byte 7 carries the heater band's duplex mode.
         request->bandIndex = duplexMode;
         request->ulFrequency = static_cast<uint16_t>((range.low + range.high) * 0.5 * 10.0);
         request->bandwidth = kBandwidth20MHz;
         request->resourceBlocks = kResourceBlocks;
-        request->powerX256 = PowerX256(m_heaterTxPower);
+        request->powerX256 = PowerX256(m_settings.paPower);
         request->on = 1;
         request->txRoute = route;
         m_ltePuschV5Request = std::move(request);
@@ -422,17 +378,17 @@ void CLteMmTmsClass::SetNrPaHeater(uint8_t generation) {
         HeaterFormMissing("Nr", "Nr", generation);
     }
     const S_NR_BAND_FREQUENCY_INFO_T range =
-        CNrUtilityClass().GetBandFrequencyInfo(m_heaterBand, false);
-    const uint16_t route = FindNrTxRoute(generation, m_heaterBand);
+        CNrUtilityClass().GetBandFrequencyInfo(m_settings.paBand, false);
+    const uint16_t route = FindNrTxRoute(generation, m_settings.paBand);
     const auto fill = [&](auto& request) {
         request.enable = 1;
-        request.band = m_heaterBand;
+        request.band = m_settings.paBand;
         request.on = 1;
         request.ulFrequencyKhz = static_cast<uint32_t>((range.low + range.high) * 0.5 * 1000.0);
         request.bandwidth = kNrBandwidth;
         request.slots = 1;
         request.modulation = kNrModulation;
-        request.powerX256 = PowerX256(m_heaterTxPower);
+        request.powerX256 = PowerX256(m_settings.paPower);
         request.txRoute = route;
     };
     if (generation >= 6) {
@@ -455,8 +411,7 @@ void CLteMmTmsClass::ReleaseHeaterRequests() {
     m_gsmMultiSlotRequest.reset();
     m_nrPuschV7Request.reset();
     m_nrPuschV8Request.reset();
-    m_wcdmaDpchV7Request.reset();
-    m_wcdmaDpchRequest.reset();
+    m_wcdmaHeater.Release();
 }
 
 // ---- Start and stop ----
@@ -464,42 +419,15 @@ void CLteMmTmsClass::ReleaseHeaterRequests() {
 void CLteMmTmsClass::StartHeaterTx(uint8_t generation) {
     const uint32_t id = ItemHandleId();
     const int handle = static_cast<int>(id);
-    if (m_heaterTxType == kTxTypeGsm && m_gsmMultiSlotRequest) {
+    if (m_settings.paTxType == kTxTypeGsm && m_gsmMultiSlotRequest) {
         Calls()
             .WithFailureAction([id](int32_t answer) {
                 LogError(id, "QUOR_Rf_MultiSlot_TX_Ex1_r (%d) %s", answer, TargetErrorText(answer));
             })
             .QUOR_Rf_MultiSlot_TX_Ex1_r(handle, kLongTimeoutMs, m_gsmMultiSlotRequest.get());
-    } else if (m_heaterTxType == kTxTypeWcdma && (m_wcdmaDpchRequest || m_wcdmaDpchV7Request)) {
-        const bool v7 = generation >= 5;
-        const char* command = v7 ? "QUOR_3Grf_TxDpchV7_r" : "QUOR_3Grf_TxDpch_r";
-        int32_t answer = 0;
-        uint8_t status = 0;
-        if (v7) {
-            auto confirm = std::make_unique<WcdmaTxDpchV7Cnf>();
-            *confirm = WcdmaTxDpchV7Cnf{};
-            // Raw: the transmission fails on its answer or on the confirm's status, judged
-            // together below.
-            answer = platform::QUOR_3Grf_TxDpchV7_r(handle, kLongTimeoutMs,
-                                                    m_wcdmaDpchV7Request.get(), confirm.get());
-            status = confirm->status;
-        } else {
-            AnsweredCalls([id](int32_t) {
-                LogFatal(id, "Init WCDMA UBIN mode failed");
-            }).QUOR_3Grf_UbinModeSetup_r(handle, kCommandTimeoutMs, 1);
-            WcdmaTxDpchConfirm confirm{};
-            // Raw: as above.
-            answer = platform::QUOR_3Grf_TxDpch_r(handle, kLongTimeoutMs, m_wcdmaDpchRequest.get(),
-                                                  &confirm);
-            status = confirm.ok;
-        }
-        if (answer != 0 || status == 0) {
-            LogError(id, "QUOR_3Grf_TxDpchV7_r (%d) %s, Status Code = %d.(Success status code = 1)",
-                     answer, TargetErrorText(answer), status);
-            ItemStatus().SetError(4001, ErrorDetailCommand(command, answer).c_str());
-            throw ItemStatus();
-        }
-    } else if (m_heaterTxType == kTxTypeLte && (m_ltePuschV2Request || m_ltePuschV5Request)) {
+    } else if (m_settings.paTxType == kTxTypeWcdma && m_wcdmaHeater.Prepared()) {
+        m_wcdmaHeater.Start(id, ItemStatus());
+    } else if (m_settings.paTxType == kTxTypeLte && (m_ltePuschV2Request || m_ltePuschV5Request)) {
         unsigned int status = 0;
         unsigned char statusByte = 0;
         const auto failed = [&](int32_t answer) {
@@ -517,7 +445,7 @@ void CLteMmTmsClass::StartHeaterTx(uint8_t generation) {
             Calls().WithFailureAction(failed).QUOR_ERf_TxPusch_V5_r(
                 handle, kCommandTimeoutMs, m_ltePuschV5Request.get(), &statusByte);
         }
-    } else if (m_heaterTxType == kTxTypeNr && (m_nrPuschV7Request || m_nrPuschV8Request)) {
+    } else if (m_settings.paTxType == kTxTypeNr && (m_nrPuschV7Request || m_nrPuschV8Request)) {
         unsigned int status = 0;
         const auto failed = [&](int32_t answer) {
             LogError(id, "QUOR_NRf_TxPusch_V7_r(%d) %s sync_status:(%u)", answer,
@@ -548,24 +476,17 @@ void CLteMmTmsClass::StopHeaterTx(uint32_t handleId) {
     };
     // A refused stop keeps the transmission on in the item's view, so that the way out of
     // the cycle asks once more.
-    if (m_heaterTxType == kTxTypeGsm) {
+    if (m_settings.paTxType == kTxTypeGsm) {
         Calls()
             .WithFailureAction(failed("QUOR_Rf_Stop_Ex_r"))
             .QUOR_Rf_Stop_Ex_r(handle, kGsmStopTimeoutMs);
-    } else if (m_heaterTxType == kTxTypeWcdma) {
-        AnsweredCalls([handleId](int32_t) {
-            LogFatal(handleId, "Deinit WCDMA UBIN mode failed");
-        }).QUOR_3Grf_UbinModeSetup_r(handle, kCommandTimeoutMs, 0);
-        uint8_t confirm[kWcdmaStopConfirmBytes] = {};
-        Calls()
-            .WithFailureAction(failed("QUOR_3Grf_TestStop_r"))
-            .QUOR_3Grf_TestStop_r(handle, kCommandTimeoutMs, confirm, sizeof confirm);
-        PauseMilliseconds(kWcdmaStopSettleMs);
-    } else if (m_heaterTxType == kTxTypeLte) {
+    } else if (m_settings.paTxType == kTxTypeWcdma) {
+        m_wcdmaHeater.Stop(Calls().WithFailureAction(failed("QUOR_3Grf_TestStop_r")), handleId);
+    } else if (m_settings.paTxType == kTxTypeLte) {
         Calls()
             .WithFailureAction(failed("QUOR_ERf_StopTestMode_r"))
             .QUOR_ERf_StopTestMode_r(handle, kLongTimeoutMs);
-    } else if (m_heaterTxType == kTxTypeNr) {
+    } else if (m_settings.paTxType == kTxTypeNr) {
         Calls()
             .WithFailureAction(failed("QUOR_NRf_TestStop_V7_r"))
             .QUOR_NRf_TestStop_V7_r(handle, kCommandTimeoutMs);

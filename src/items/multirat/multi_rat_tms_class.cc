@@ -188,84 +188,15 @@ void CMultiRatTmsClass::ParseAfcTone() {
 }
 
 void CMultiRatTmsClass::ParseTmsSettings() {
-    namespace rows = co_tms_rows;
     ConfigReader reader(Cfg(), ItemStatus());
-    m_rxTrigger = m_forcedRx || reader.Flag(rows::kRxTriggerMode);
-    m_tsc = static_cast<uint8_t>(reader.Integer(gsm_rows::kTrainingSequence));
-    m_coTmsPower = reader.Real(rows::kCoTmsPower);
-    m_maxC0 = reader.Real(rows::kMaxC0);
-    m_minC0 = reader.Real(rows::kMinC0);
-    m_maxC1 = reader.Real(rows::kMaxC1);
-    m_minC1 = reader.Real(rows::kMinC1);
-    m_unitTest = reader.Integer(rows::kUnitTest);
-    TIniFile* cfg = Cfg();
-    const bool hasMode = cfg != nullptr && cfg->KeyExists(rows::kSection, "TMS_MODE");
-    const uint32_t version = m_coTms.coTmsVersion;
-    if (!hasMode) {
-        if (IsNr() || version == 4) {
-            LogError(ItemHandleId(),
-                     IsNr() ? "Please help to update cfg file keyword:[TMS_MODE] for NR CoTMS "
-                              "execution flow"
-                            : "Modem CoTMS version is V4, please help to update cfg file "
-                              "keyword:[TMS_MODE] for CoTMS V4");
-            ItemStatus().SetError(1001,
-                                  ErrorDetailSectionKeyword(rows::kSection, "TMS_MODE").c_str());
-            throw ItemStatus();
-        }
-        m_legacy = true;
-    } else if (version == 3) {
-        LogError(ItemHandleId(),
-                 "Modem MMRF CoTMS version is V3 but cfg file is V4, please help to upgrade "
-                 "modem load.");
-        ItemStatus().SetError(1002, ErrorDetailSectionKeyword(rows::kSection, "TMS_MODE").c_str());
-        throw ItemStatus();
-    }
-    m_minTemperature = reader.Integer(rows::kMinTemperature);
-    m_maxTemperature = reader.Integer(rows::kMaxTemperature);
-    if (m_maxTemperature < m_minTemperature) {
-        reader.Refuse(rows::kMaxTemperature, nullptr, std::to_string(m_maxTemperature),
-                      "below MIN_TMS_TEMP_LIMIT");
-    }
-    m_paTxType = static_cast<uint8_t>(reader.Integer(rows::kPaTxType));
-    m_paBand = static_cast<uint16_t>(reader.Integer(rows::kPaBand));
-    m_paPower = reader.Real(rows::kPaPower);
-    m_paHeaterOn = reader.Text(rows::kPaHeaterOn);
-    m_pmicLevel = static_cast<uint8_t>(reader.Integer(rows::kPmicLevel));
-    m_pmicHeaterOn = reader.Text(rows::kPmicHeaterOn);
-    m_tmsMode = reader.Integer(rows::kTmsMode);
-    if (m_tmsMode != 0 && m_tmsMode != 1) {
-        LogError(ItemHandleId(),
-                 "TMS_MODE need to equal 0 or 1. The input value is %d, please check the cfg "
-                 "file.",
-                 m_tmsMode);
-        Refuse1002("TMS_MODE", std::to_string(m_tmsMode));
-    }
-    m_crystalCheck = reader.Integer(rows::kCrystalCheck);
-    if (m_crystalCheck != 0 && m_crystalCheck != 1) {
-        LogError(ItemHandleId(),
-                 "Crystal check(CRYSTAL_CHECK) must equal to 0 or 1. The input value is %d, "
-                 "please check the cfg file.",
-                 m_crystalCheck);
-        Refuse1002("CRYSTAL_CHECK", std::to_string(m_crystalCheck));
-    }
-    rows::ReadPhaseSettings(reader, m_heating, m_cooling);
-    m_maxStartEndDifference = reader.Real(rows::kMaxStartEndDifference);
-    m_maxFrequencyDifference = reader.Real(rows::kMaxFrequencyDifference);
-    for (size_t band = 0; band < 4; ++band) {
-        m_gsmArfcn[band] = static_cast<uint16_t>(reader.Integer(rows::kGsmArfcn[band]));
-    }
-    if (m_legacy) {
-        m_heating.bufferMs = 0;
-        m_heating.points = 2;
-        m_minTemperature = 20;
-        m_maxTemperature = 40;
-        m_tmsMode = 0;
-        m_crystalCheck = 0;
-        m_pmicLevel = static_cast<uint8_t>(reader.Integer(rows::kLegacyPmicLevel));
-        m_heating.periodMs = static_cast<uint32_t>(reader.Integer(rows::kLegacyHeatingPeriod));
-        m_heating.durationMs = reader.Real(rows::kLegacyHeatingDuration);
-        m_heating.step = reader.Real(rows::kLegacyHeatingStep, nullptr, version < 3 ? 0.2 : 0.8);
-    }
+    m_rxTrigger = m_forcedRx || reader.Flag(co_tms_rows::kRxTriggerMode);
+    co_tms_rows::CoTmsConfigForm form;
+    form.nr = IsNr();
+    form.modeOnVersion3Line =
+        "Modem MMRF CoTMS version is V3 but cfg file is V4, please help to upgrade modem load.";
+    form.legacyReadsCurrentKeys = true;
+    co_tms_rows::ReadCoTmsSettings(Cfg(), ItemStatus(), ItemHandleId(), m_coTms.coTmsVersion, form,
+                                   &m_settings);
 }
 
 void CMultiRatTmsClass::PopulateInitialValues() {
@@ -344,8 +275,8 @@ void CMultiRatTmsClass::CalcualteC0C1(float* c0, float* c1, uint16_t count,
         Fail(3000, degrees ? "CO_CLK_LS_TEMP return fail!" : "CO_CLK_LS return fail!",
              Qualified("CalcualteC0C1"));
     }
-    *c0 = m_unitTest != 0 ? kUnitTestC0 : fitted[0];
-    *c1 = m_unitTest != 0 ? kUnitTestC1 : fitted[1];
+    *c0 = m_settings.unitTest != 0 ? kUnitTestC0 : fitted[0];
+    *c1 = m_settings.unitTest != 0 ? kUnitTestC1 : fitted[1];
     const auto at = [&](uint16_t i) { return reverseLog ? count - 1 - i : i; };
     for (uint16_t i = 0; i < count; ++i) {
         LogInfo(id, "Temperature  %d (unit: degree Celcius): [%f]", i, temperatures[at(i)]);
@@ -365,55 +296,59 @@ void CMultiRatTmsClass::StartCheck() {
     ReportManager& reports = ICommonInterface::m_reportManager;
     reports.ResetProperties();
     reports.SetProperty(0, "MMRF");
-    reports.SetProperty(2, static_cast<unsigned int>(m_paBand));
+    reports.SetProperty(2, static_cast<unsigned int>(m_settings.paBand));
     reports.SetProperty(5, static_cast<unsigned int>(m_uplinkFrequency));
-    reports.SetProperty(22, m_coTmsPower);
-    reports.CheckAndReport("CoTMS.C0", "", static_cast<double>(m_finalC0), m_maxC0, m_minC0);
-    reports.CheckAndReport("CoTMS.C1", "", static_cast<double>(m_finalC1), m_maxC1, m_minC1);
+    reports.SetProperty(22, m_settings.coTmsPower);
+    reports.CheckAndReport("CoTMS.C0", "", static_cast<double>(m_finalC0), m_settings.maxC0,
+                           m_settings.minC0);
+    reports.CheckAndReport("CoTMS.C1", "", static_cast<double>(m_finalC1), m_settings.maxC1,
+                           m_settings.minC1);
     char line[256];
     // A NaN is inside no range.
     const auto inside = [](double value, double low, double high) {
         return value >= low && value <= high;
     };
-    if (!inside(m_finalC0, m_minC0, m_maxC0)) {
+    if (!inside(m_finalC0, m_settings.minC0, m_settings.maxC0)) {
         std::snprintf(line, sizeof line, "C0: %f (Out of range, Min: %f, Max: %f)", m_finalC0,
-                      m_minC0, m_maxC0);
+                      m_settings.minC0, m_settings.maxC0);
         Fail(4000, line, "C0");
     }
-    if (!inside(m_finalC1, m_minC1, m_maxC1)) {
+    if (!inside(m_finalC1, m_settings.minC1, m_settings.maxC1)) {
         std::snprintf(line, sizeof line, "C1: %f (Out of range, Min: %f, Max: %f)", m_finalC1,
-                      m_minC1, m_maxC1);
+                      m_settings.minC1, m_settings.maxC1);
         Fail(4000, line, "C1");
     }
-    if (m_crystalCheck == 1) {
+    if (m_settings.crystalCheck == 1) {
         char detail[160];
         const double d = std::fabs(m_startTemperature - m_endTemperature);
-        if (!(d <= m_maxStartEndDifference)) {
-            std::snprintf(line, sizeof line,
-                          "Start temperature:%f, End temperature:%f. Diff %f is out of %f",
-                          m_startTemperature, m_endTemperature, d, m_maxStartEndDifference);
+        if (!(d <= m_settings.maxStartEndDifference)) {
+            std::snprintf(
+                line, sizeof line, "Start temperature:%f, End temperature:%f. Diff %f is out of %f",
+                m_startTemperature, m_endTemperature, d, m_settings.maxStartEndDifference);
             std::snprintf(detail, sizeof detail, "Crystal temperature different: %f", d);
             Fail(4000, line, detail);
         }
-        Log(id, "Temperature diff %f is in range %f", d, m_maxStartEndDifference);
-        if (inside(m_heatC0, m_minC0, m_maxC0) && inside(m_coolC0, m_minC0, m_maxC0)) {
+        Log(id, "Temperature diff %f is in range %f", d, m_settings.maxStartEndDifference);
+        if (inside(m_heatC0, m_settings.minC0, m_settings.maxC0) &&
+            inside(m_coolC0, m_settings.minC0, m_settings.maxC0)) {
             Log(id, "C0: [heat %f, cool %f] (Are in range, Min: %f, Max: %f)", m_heatC0, m_coolC0,
-                m_minC0, m_maxC0);
+                m_settings.minC0, m_settings.maxC0);
         } else {
             std::snprintf(line, sizeof line,
                           "One of the C0: [heat %f, cool %f] (Out of range, Min: %f, Max: %f)",
-                          m_heatC0, m_coolC0, m_minC0, m_maxC0);
+                          m_heatC0, m_coolC0, m_settings.minC0, m_settings.maxC0);
             std::snprintf(detail, sizeof detail, "One of the C0: [heat %f, cool %f]", m_heatC0,
                           m_coolC0);
             Fail(4000, line, detail);
         }
-        if (inside(m_heatC1, m_minC1, m_maxC1) && inside(m_coolC1, m_minC1, m_maxC1)) {
+        if (inside(m_heatC1, m_settings.minC1, m_settings.maxC1) &&
+            inside(m_coolC1, m_settings.minC1, m_settings.maxC1)) {
             Log(id, "C1: [heat %f, cool %f] (Are in range, Min: %f, Max: %f)", m_heatC1, m_coolC1,
-                m_minC1, m_maxC1);
+                m_settings.minC1, m_settings.maxC1);
         } else {
             std::snprintf(line, sizeof line,
                           "One of the C1: [heat %f, cool %f] (Out of range, Min: %f, Max: %f)",
-                          m_heatC1, m_coolC1, m_minC1, m_maxC1);
+                          m_heatC1, m_coolC1, m_settings.minC1, m_settings.maxC1);
             std::snprintf(detail, sizeof detail, "One of the C1: [heat %f, cool %f]", m_heatC1,
                           m_coolC1);
             Fail(4000, line, detail);
@@ -421,14 +356,14 @@ void CMultiRatTmsClass::StartCheck() {
         const double projected =
             m_endFrequency - (m_endTemperature - m_startTemperature) * m_finalC1;
         const double difference = std::fabs(projected - m_startFrequency);
-        if (!(difference <= m_maxFrequencyDifference)) {
-            std::snprintf(line, sizeof line,
-                          "Interp frequence:%f, first frequency:%f. Diff %f is out of %f",
-                          projected, m_startFrequency, difference, m_maxFrequencyDifference);
+        if (!(difference <= m_settings.maxFrequencyDifference)) {
+            std::snprintf(
+                line, sizeof line, "Interp frequence:%f, first frequency:%f. Diff %f is out of %f",
+                projected, m_startFrequency, difference, m_settings.maxFrequencyDifference);
             std::snprintf(detail, sizeof detail, "Frequency different: %f", difference);
             Fail(4000, line, detail);
         }
-        Log(id, "Frequence diff %f is in range %f", difference, m_maxFrequencyDifference);
+        Log(id, "Frequence diff %f is in range %f", difference, m_settings.maxFrequencyDifference);
     }
     ReleaseRequestBuffers();
 }
@@ -436,8 +371,8 @@ void CMultiRatTmsClass::StartCheck() {
 void CMultiRatTmsClass::WriteCalibrationData() {
     Log(ItemHandleId(), "CMultiRatTmsClass::WriteCalibrationData()");
     RunLoggingFailed(ItemHandleId(), Qualified("WriteCalibrationData"), ItemStatus(), [&] {
-        m_finalC0 = m_tmsMode == 1 ? m_coolC0 : m_heatC0;
-        m_finalC1 = m_tmsMode == 1 ? m_coolC1 : m_heatC1;
+        m_finalC0 = m_settings.tmsMode == 1 ? m_coolC0 : m_heatC0;
+        m_finalC1 = m_settings.tmsMode == 1 ? m_coolC1 : m_heatC1;
         TIniFile* file = Owner().GetCalibrationResult();
         if (file == nullptr ||
             file->WriteFloat(kCoefficientSection, "C0", m_finalC0, -1) != E_INI_FILE_OK ||

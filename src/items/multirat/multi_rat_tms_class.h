@@ -19,6 +19,7 @@
 #include "items/base/co_tms_config_rows.h"
 #include "items/base/co_tms_data.h"
 #include "items/base/co_tms_points.h"
+#include "items/base/co_tms_wcdma_heater.h"
 #include "items/multirat/mmrf_afc_band_routes.h"
 #include "platform/quor_core_co_clock_records.h"
 #include "platform/quor_core_gsm_records.h"
@@ -58,7 +59,7 @@ class CMultiRatTmsClass : public CMmrfAfcBandRoutes {
     float CoolC1() const { return m_coolC1; }
     float FinalC0() const { return m_finalC0; }
     float FinalC1() const { return m_finalC1; }
-    bool IsLegacy() const { return m_legacy; }
+    bool IsLegacy() const { return m_settings.legacy; }
     bool IsRxTrigger() const { return m_rxTrigger || m_forcedRx; }
 
   protected:
@@ -74,6 +75,7 @@ class CMultiRatTmsClass : public CMmrfAfcBandRoutes {
     // Heaters.
     void SetupPaHeater();
     void SetupGsmPaHeater();
+    void SetupWcdmaPaHeater();
     void SetupLtePaHeater();
     void SetupNrPaHeater();
     [[noreturn]] void PaHeaterFormMissing(const char* rat);
@@ -125,29 +127,7 @@ class CMultiRatTmsClass : public CMmrfAfcBandRoutes {
     double m_downlinkPower = 0.0;
     bool m_rxTrigger = false;
     bool m_forcedRx = false;
-    uint8_t m_tsc = 5;
-    double m_coTmsPower = 23.0;
-    double m_maxC0 = 5.0;
-    double m_minC0 = -5.0;
-    double m_maxC1 = -0.1;
-    double m_minC1 = -0.35;
-    int32_t m_unitTest = 0;
-    int32_t m_minTemperature = 20;
-    int32_t m_maxTemperature = 40;
-    uint8_t m_paTxType = 0;
-    uint16_t m_paBand = 1;
-    double m_paPower = 23.0;
-    std::string m_paHeaterOn = "N";
-    uint8_t m_pmicLevel = 2;
-    std::string m_pmicHeaterOn = "N";
-    int32_t m_tmsMode = 0;
-    int32_t m_crystalCheck = 0;
-    PhaseSettings m_heating;
-    PhaseSettings m_cooling;
-    double m_maxStartEndDifference = 0.5;
-    double m_maxFrequencyDifference = 0.05;
-    uint16_t m_gsmArfcn[4] = {128, 0, 700, 660};
-    bool m_legacy = false;
+    co_tms_rows::CoTmsSettings m_settings;
 
     // Heater state.
     bool m_paPrepared = false;
@@ -158,6 +138,7 @@ class CMultiRatTmsClass : public CMmrfAfcBandRoutes {
     ErfTxPuschV5Req m_lteRequest{};
     NrTxPuschV7Req m_nrRequestV7{};
     NrTxPuschV8Req m_nrRequestV8{};
+    CoTmsWcdmaHeater m_wcdmaHeater;
 
     // Results.
     float m_heatC0 = 0.0f;

@@ -8,9 +8,9 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/co_tms_config_rows.h"
 #include "items/base/nr/nr_utility_class.h"
 #include "items/base/shared_instrument_command.h"
-#include "items/base/co_tms_config_rows.h"
 #include "items/multirat/multi_rat_tms_class.h"
 #include "platform/sibling_calls.h"
 #include "target/quor_cal_lib_target_mm_rf_stop_helper.h"
@@ -50,44 +50,52 @@ int16_t PowerX256(double dbm) {
 
 void CMultiRatTmsClass::SetupPaHeater() {
     m_paPrepared = false;
-    if (m_legacy) {
-        m_paTxType = kTxTypeLte;
-        m_paBand = GetBandFromIndex(m_bandIndex, m_ratIndex);
-        m_paPower = m_coTmsPower;
+    if (m_settings.legacy) {
+        m_settings.paTxType = kTxTypeLte;
+        m_settings.paBand = GetBandFromIndex(m_bandIndex, m_ratIndex);
+        m_settings.paPower = m_settings.coTmsPower;
         GetDuplexMode(m_bandIndex);
         SetupLtePaHeater();
         return;
     }
-    if (m_paHeaterOn.find('Y') == std::string::npos) {
+    if (m_settings.paHeaterOn.find('Y') == std::string::npos) {
         Log(ItemHandleId(), "User don't use PA.");
         return;
     }
     char detail[32];
-    std::snprintf(detail, sizeof detail, "Tx Band: %d", m_paBand);
-    switch (m_paTxType) {
+    std::snprintf(detail, sizeof detail, "Tx Band: %d", m_settings.paBand);
+    switch (m_settings.paTxType) {
         case kTxTypeGsm:
-            if (m_paBand < 1 || m_paBand > 4) {
-                Fail(4004, "GSM Band " + std::to_string(m_paBand) + " is not support !", detail);
+            if (m_settings.paBand < 1 || m_settings.paBand > 4) {
+                Fail(4004, "GSM Band " + std::to_string(m_settings.paBand) + " is not support !",
+                     detail);
             }
             SetupGsmPaHeater();
             return;
         case kTxTypeLte: {
-            const uint8_t index = GetBandIndex(m_paBand, 0);
+            const uint8_t index = GetBandIndex(m_settings.paBand, 0);
             if (IsNr() || index == 255) {
-                Fail(4004, "LTE Band " + std::to_string(m_paBand) + " is not support !", detail);
+                Fail(4004, "LTE Band " + std::to_string(m_settings.paBand) + " is not support !",
+                     detail);
             }
             GetDuplexMode(index);
             SetupLtePaHeater();
             return;
         }
         case kTxTypeNr:
-            if (GetBandIndex(m_paBand, 1) == 255) {
-                Fail(4004, "NR Band " + std::to_string(m_paBand) + " is not support !", detail);
+            if (GetBandIndex(m_settings.paBand, 1) == 255) {
+                Fail(4004, "NR Band " + std::to_string(m_settings.paBand) + " is not support !",
+                     detail);
             }
             SetupNrPaHeater();
             return;
         case kTxTypeWcdma:
-            PaHeaterFormMissing("WCDMA");
+            if (!IsCoTmsWcdmaHeaterBandSupported(Owner(), m_settings.paBand)) {
+                Fail(4004, "WCDMA Band " + std::to_string(m_settings.paBand) + " is not support !",
+                     detail);
+            }
+            SetupWcdmaPaHeater();
+            return;
         default:
             return;
     }
@@ -97,7 +105,8 @@ void CMultiRatTmsClass::PaHeaterFormMissing(const char* rat) {
     char text[160];
     std::snprintf(text, sizeof text,
                   "Set %s PA heater fail!! (band: %d, txPower: %d, txType: %d, Gen: %d", rat,
-                  m_paBand, static_cast<int>(m_paPower), m_paTxType, m_generation);
+                  m_settings.paBand, static_cast<int>(m_settings.paPower), m_settings.paTxType,
+                  m_generation);
     Fail(3000, text, text);
 }
 
@@ -106,12 +115,12 @@ void CMultiRatTmsClass::SetupGsmPaHeater() {
         PaHeaterFormMissing("Gsm");
     }
     m_gsmRequest = RfMultiSlotTxExReq{};
-    m_gsmRequest.arfcn = m_gsmArfcn[m_paBand - 1];
-    m_gsmRequest.tsc = m_tsc;
+    m_gsmRequest.arfcn = m_settings.gsmArfcn[m_settings.paBand - 1];
+    m_gsmRequest.tsc = m_settings.tsc;
     m_gsmRequest.slotSelection = kGsmHeatingSlots;
     for (size_t slot = 0; slot < 4; ++slot) {
         // The low bands' top level is 5, the high bands' 0.
-        m_gsmRequest.powerLevel[slot] = m_paBand <= 2 ? 5 : 0;
+        m_gsmRequest.powerLevel[slot] = m_settings.paBand <= 2 ? 5 : 0;
         m_gsmRequest.codingScheme[slot] = 1;
     }
     m_gsmRequest.frames = kGsmContinuous;
@@ -119,25 +128,34 @@ void CMultiRatTmsClass::SetupGsmPaHeater() {
     m_paPrepared = true;
 }
 
+void CMultiRatTmsClass::SetupWcdmaPaHeater() {
+    if (m_generation < 2 || m_generation > 7) {
+        PaHeaterFormMissing("WCDMA");
+    }
+    m_wcdmaHeater.Prepare(Owner(), Calls(), ItemHandleId(), m_generation, m_settings.paBand,
+                          m_settings.paPower, m_targetDac, m_targetCapId);
+    m_paPrepared = true;
+}
+
 void CMultiRatTmsClass::SetupLtePaHeater() {
-    // The 80-byte request of generations 2 and 3 is not built: those phones are refused
-    // rather than heated with a request they do not read.
+    // Generations 2 and 3 never come here: the AFC band's car-kit lookup refuses them before
+    // the heaters are set up, and the item keeps no route data of theirs for a Tx route.
     if (m_generation < 4 || m_generation > 7) {
         PaHeaterFormMissing("Lte");
     }
-    const uint8_t index = GetBandIndex(m_paBand, 0);
+    const uint8_t index = GetBandIndex(m_settings.paBand, 0);
     const S_LTE_BAND_RANGE_T range = GetBandFrequencyInfo(index, false);
     m_lteRequest = ErfTxPuschV5Req{};
     m_lteRequest.enable = 1;
     m_lteRequest.afcDac = m_targetDac;
-    m_lteRequest.band = static_cast<uint8_t>(m_paBand);
+    m_lteRequest.band = static_cast<uint8_t>(m_settings.paBand);
     m_lteRequest.bandIndex = index;
     m_lteRequest.ulFrequency = static_cast<uint16_t>((range.low + range.high) / 2.0 * 10.0);
     m_lteRequest.bandwidth = 5;
     m_lteRequest.resourceBlocks = 100;
-    m_lteRequest.powerX256 = PowerX256(m_paPower);
+    m_lteRequest.powerX256 = PowerX256(m_settings.paPower);
     m_lteRequest.on = 1;
-    m_lteRequest.txRoute = FindLteTxRoute(m_paBand);
+    m_lteRequest.txRoute = FindLteTxRoute(m_settings.paBand);
     m_paPrepared = true;
 }
 
@@ -146,17 +164,17 @@ void CMultiRatTmsClass::SetupNrPaHeater() {
         PaHeaterFormMissing("Nr");
     }
     const S_NR_BAND_FREQUENCY_INFO_T range =
-        CNrUtilityClass().GetBandFrequencyInfo(m_paBand, false);
+        CNrUtilityClass().GetBandFrequencyInfo(m_settings.paBand, false);
     const auto fill = [&](auto& request) {
         request.enable = 1;
-        request.band = m_paBand;
+        request.band = m_settings.paBand;
         request.on = 1;
         request.ulFrequencyKhz = static_cast<uint32_t>((range.low + range.high) / 2.0 * 1000.0);
         request.bandwidth = 5000;
         request.slots = 1;
         request.modulation = 2;
-        request.powerX256 = PowerX256(m_paPower);
-        request.txRoute = FindNrTxRoute(m_paBand);
+        request.powerX256 = PowerX256(m_settings.paPower);
+        request.txRoute = FindNrTxRoute(m_settings.paBand);
     };
     if (m_generation >= 6) {
         m_nrRequestV8 = NrTxPuschV8Req{};
@@ -170,9 +188,11 @@ void CMultiRatTmsClass::SetupNrPaHeater() {
 
 void CMultiRatTmsClass::TurnOnPaHeaterTx() {
     const int id = static_cast<int>(ItemHandleId());
-    if (m_paTxType == kTxTypeGsm) {
+    if (m_settings.paTxType == kTxTypeGsm) {
         Calls().QUOR_Rf_MultiSlot_TX_Ex1_r(id, kLongTimeoutMs, &m_gsmRequest);
-    } else if (m_paTxType == kTxTypeLte) {
+    } else if (m_settings.paTxType == kTxTypeWcdma) {
+        m_wcdmaHeater.Start(ItemHandleId(), ItemStatus());
+    } else if (m_settings.paTxType == kTxTypeLte) {
         unsigned char status = 0;
         Calls()
             .WithFailureAction([&](int32_t answer) {
@@ -184,7 +204,7 @@ void CMultiRatTmsClass::TurnOnPaHeaterTx() {
                                                   "version!");
             })
             .QUOR_ERf_TxPusch_V5_r(id, kCommandTimeoutMs, &m_lteRequest, &status);
-    } else if (m_paTxType == kTxTypeNr) {
+    } else if (m_settings.paTxType == kTxTypeNr) {
         unsigned int status = 0;
         const auto failed = [&](int32_t answer) {
             LogError(ItemHandleId(), "QUOR_NRf_TxPusch_V7_r(%d) %s sync_status:(%u)", answer,
@@ -209,13 +229,15 @@ void CMultiRatTmsClass::StopRfTx() {
     const auto failed = [id](int32_t) {
         LogError(id, "RF Stop failed: (Possibly non-recoverable error occurred)");
     };
-    if (m_paTxType == kTxTypeGsm) {
+    if (m_settings.paTxType == kTxTypeGsm) {
         Calls().WithFailureAction(failed).QUOR_Rf_Stop_Ex_r(static_cast<int>(id),
                                                             kGsmStopTimeoutMs);
-    } else if (m_paTxType == kTxTypeLte) {
+    } else if (m_settings.paTxType == kTxTypeWcdma) {
+        m_wcdmaHeater.Stop(Calls().WithFailureAction(failed), id);
+    } else if (m_settings.paTxType == kTxTypeLte) {
         Calls().WithFailureAction(failed).QUOR_ERf_StopTestMode_r(static_cast<int>(id),
                                                                   kLongTimeoutMs);
-    } else if (m_paTxType == kTxTypeNr) {
+    } else if (m_settings.paTxType == kTxTypeNr) {
         Calls().WithFailureAction(failed).QUOR_NRf_TestStop_V7_r(static_cast<int>(id),
                                                                  kCommandTimeoutMs);
     }
@@ -223,18 +245,18 @@ void CMultiRatTmsClass::StopRfTx() {
 }
 
 void CMultiRatTmsClass::CheckPmicLevel(const char* key) {
-    if (m_pmicLevel < 1 || m_pmicLevel > 3) {
+    if (m_settings.pmicLevel < 1 || m_settings.pmicLevel > 3) {
         LogError(ItemHandleId(),
                  "PMIC setting  %d wrong, please input 1/2/3 (1: 133mW, 2: 266mW, 3: 400mW)!!",
-                 m_pmicLevel);
-        Refuse1002(key, std::to_string(m_pmicLevel));
+                 m_settings.pmicLevel);
+        Refuse1002(key, std::to_string(m_settings.pmicLevel));
     }
 }
 
 void CMultiRatTmsClass::SetupPmicHeater() {
     const uint32_t version = m_coTms.coTmsVersion;
     m_pmicEnabled = false;
-    if (m_legacy) {
+    if (m_settings.legacy) {
         ConfigReader reader(Cfg(), ItemStatus());
         const int32_t forceByTx = reader.Integer(co_tms_rows::kForceRaiseByTx);
         if (version == 3 && forceByTx == 0) {
@@ -245,7 +267,7 @@ void CMultiRatTmsClass::SetupPmicHeater() {
         }
         return;
     }
-    if (m_pmicHeaterOn.find('Y') == std::string::npos) {
+    if (m_settings.pmicHeaterOn.find('Y') == std::string::npos) {
         Log(ItemHandleId(), "User don't use PMIC heater.");
         return;
     }
@@ -253,7 +275,7 @@ void CMultiRatTmsClass::SetupPmicHeater() {
         CheckPmicLevel("PMIC_HEATER");
         m_pmicEnabled = true;
     } else if (version == 3) {
-        m_pmicLevel = 1;
+        m_settings.pmicLevel = 1;
         m_pmicEnabled = true;
     }
 }
@@ -262,7 +284,7 @@ void CMultiRatTmsClass::TurnOnPmicHeater() {
     Calls()
         .WithFailureLine(ItemHandleId(), "Trun on PMIC heater control fail!")
         .QUOR_MMRf_HeaterControl_r(static_cast<int>(ItemHandleId()), kCommandTimeoutMs,
-                                   &m_pmicLevel);
+                                   &m_settings.pmicLevel);
     m_pmicOn = true;
 }
 
@@ -390,7 +412,7 @@ bool CMultiRatTmsClass::InstrumentCwToneOff() {
 
 void CMultiRatTmsClass::FitPhase(const CoTmsPhasePoints& points, bool cooling, float* c0,
                                  float* c1) {
-    const PhaseSettings& settings = cooling ? m_cooling : m_heating;
+    const PhaseSettings& settings = cooling ? m_settings.cooling : m_settings.heating;
     CalcualteC0C1(c0, c1, settings.points, points.Temperatures().data(), points.Ratios().data(),
                   points.FrequencyErrors().data(), cooling);
 }
@@ -398,7 +420,7 @@ void CMultiRatTmsClass::FitPhase(const CoTmsPhasePoints& points, bool cooling, f
 void CMultiRatTmsClass::ExecuteTmsFlow() {
     SetupPaHeater();
     SetupPmicHeater();
-    const bool coolFirst = m_tmsMode == 1;
+    const bool coolFirst = m_settings.tmsMode == 1;
     const CoTmsPhasePoints first = RaiseTemp(coolFirst);
     float* c0 = coolFirst ? &m_coolC0 : &m_heatC0;
     float* c1 = coolFirst ? &m_coolC1 : &m_heatC1;
@@ -408,7 +430,7 @@ void CMultiRatTmsClass::ExecuteTmsFlow() {
     m_startFrequency = first.FrequencyErrors()[start];
     m_finalC0 = *c0;
     m_finalC1 = *c1;
-    if (m_crystalCheck != 1) {
+    if (m_settings.crystalCheck != 1) {
         return;
     }
     const CoTmsPhasePoints second = RaiseTemp(!coolFirst);
@@ -433,14 +455,14 @@ CoTmsPhasePoints CMultiRatTmsClass::RaiseTemp(bool cooling) {
     }
     Log(id, cooling ? "CMultiRatTmsClass::RaiseTemp(Cooling Start)"
                     : "CMultiRatTmsClass::RaiseTemp(Heating Start)");
-    const PhaseSettings& settings = cooling ? m_cooling : m_heating;
+    const PhaseSettings& settings = cooling ? m_settings.cooling : m_settings.heating;
     if (settings.points > kCoTmsMaxPoints) {
         LogError(id, "Request FT points %d higher than upper limit 12", settings.points);
         Refuse1002(cooling ? "COOLING_FREQ_TEMP_POINT" : "HEATING_FREQ_TEMP_POINT",
                    std::to_string(settings.points));
     }
     CoTmsPhasePoints points(cooling, settings.points, settings.step);
-    const double duration = cooling ? m_cooling.durationMs : m_heating.durationMs;
+    const double duration = cooling ? m_settings.cooling.durationMs : m_settings.heating.durationMs;
 
     // The heaters go off on every way out of the phase (a failure, the operator's stop); the
     // failure that ended it stays the item's.
@@ -470,21 +492,22 @@ CoTmsPhasePoints CMultiRatTmsClass::RaiseTemp(bool cooling) {
     } heatersOff{*this, cooling};
 
     const auto checkWindow = [&](double temperature) {
-        if (!(temperature >= m_minTemperature && temperature <= m_maxTemperature)) {
+        if (!(temperature >= m_settings.minTemperature &&
+              temperature <= m_settings.maxTemperature)) {
             ShutDownPmicHeater(cooling);
             LogError(id, "Current temporature (%.2f) is not within %d~%d degree Celcius.",
-                     temperature, m_minTemperature, m_maxTemperature);
+                     temperature, m_settings.minTemperature, m_settings.maxTemperature);
             Fail(3000, "RaiseTemp", Qualified("RaiseTemp"));
         }
     };
     const auto toneError = [&] { return m_singleTone ? MeasureMmTxFreqErr() : MeasureTxFreqErr(); };
-    if (m_legacy) {
+    if (m_settings.legacy) {
         const Sample sample = MeasureSample();
         checkWindow(sample.temperature);
         points.Keep(sample.temperature, sample.ratio,
                     IsRxTrigger() ? sample.errorPpm : static_cast<float>(toneError()));
     }
-    if (m_pmicEnabled && (!cooling || m_legacy)) {
+    if (m_pmicEnabled && (!cooling || m_settings.legacy)) {
         TurnOnPmicHeater();
     }
     uint32_t buffer = settings.bufferMs;
@@ -492,7 +515,7 @@ CoTmsPhasePoints CMultiRatTmsClass::RaiseTemp(bool cooling) {
     while (duration > 0.0 && !points.Complete() && elapsed < duration) {
         Owner().CheckIfUserTerminate();
         // The PA transmits during the wait only, and only where it is the heater.
-        const bool txOn = m_paPrepared && !cooling && !(m_pmicEnabled && m_legacy);
+        const bool txOn = m_paPrepared && !cooling && !(m_pmicEnabled && m_settings.legacy);
         if (txOn) {
             TurnOnPaHeaterTx();
         }
@@ -662,6 +685,7 @@ void CMultiRatTmsClass::ReleaseRequestBuffers() {
     m_carkitMappingAgent.reset();
     m_nsftRouteAgent.reset();
     m_rfPort.reset();
+    m_wcdmaHeater.Release();
 }
 
 }  // namespace QUORCalibrationLibrary

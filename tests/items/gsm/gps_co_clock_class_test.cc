@@ -359,6 +359,103 @@ TEST_F(GpsCoClockTest, CalibrationDataOperationsMoveTheRecordBetweenPhoneAndFile
     EXPECT_EQ(failing.ErrorStatus().GetCode(), 4001);
 }
 
+// The read without a calibration takes C0 and C1 from where the phone keeps them: the V3
+// co-TMS data of versions 3 and 4, the multi-mode data of other versions, the LTE co-TMS data
+// of an LTE co-TMS phone without the modem's record. A refused read fails it with 4001 naming
+// the command. An import on a phone whose co-TMS data is not V3 takes C0 and C1 from the file
+// and reads nothing.
+TEST_F(GpsCoClockTest, ReadFromTargetTakesEachCoTmsForm) {
+    const struct {
+        const char* name;
+        uint32_t version;  // 0: no co-TMS data
+        bool lteCoTms;
+        const char* read;
+    } cases[] = {
+        {"co-TMS data V4", 4, false, "QUOR_MMRf_GetCoTmsDataV3_r"},
+        {"co-TMS data V2", 2, false, "QUOR_MMRf_GetCoTmsData_r"},
+        {"LTE co-TMS, no modem record", 0, true, "QUOR_ERf_GetCoTmsData_r"},
+    };
+    const char* const reads[] = {"QUOR_MMRf_GetCoTmsDataV3_r", "QUOR_MMRf_GetCoTmsData_r",
+                                 "QUOR_ERf_GetCoTmsData_r"};
+    // What the phone holds: C0 0.5 and C1 -0.2 in fixed point, C3 the law's.
+    const int32_t held[4] = {134217728, static_cast<int32_t>(std::trunc(-0.2 * 1073741824.0)), 0,
+                             static_cast<int32_t>(law_.c3PpmPerC3 * 2147483648.0)};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restart();
+        UseStore(Store::kApRecord);
+        if (c.version != 0) {
+            UseCoTmsData(c.version);
+        }
+        gsm_testing::g_lteCoTmsWord = c.lteCoTms ? 1 : 0;
+        quorsim::co_clock::SetCoTmsData(Id(), held);
+        quorsim::journal::Clear();
+        CGpsCoClockClass reader(handle_, id_, true);
+        ASSERT_EQ(reader.ReadFromTarget(nullptr), 0) << reader.ErrorStatus().GetDetail();
+        EXPECT_FLOAT_EQ(reader.C0(), 0.5f);
+        EXPECT_FLOAT_EQ(reader.C1(), static_cast<float>(std::ldexp(held[1], -30)));
+        for (const char* read : reads) {
+            EXPECT_EQ(Sent(read), std::string(read) == c.read ? 1u : 0u) << read;
+        }
+        EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Read_Ex_r"), 0u) << "no record read";
+
+        quorsim::FailureSpec spec;
+        spec.function = c.read;
+        spec.handle = Id();
+        quorsim::failures::Inject(spec);
+        CGpsCoClockClass failing(handle_, id_, true);
+        EXPECT_EQ(failing.ReadFromTarget(nullptr), 1);
+        EXPECT_EQ(failing.ErrorStatus().GetCode(), 4001);
+        EXPECT_NE(std::string(failing.ErrorStatus().GetDetail()).find(c.read), std::string::npos)
+            << failing.ErrorStatus().GetDetail();
+    }
+
+    Restart();
+    UseStore(Store::kModemRecord);
+    UseCoTmsData(2);
+    TIniFile file(folder_.File("import.cal").c_str());
+    file.WriteFloat("GPS COClock Coefficients", "C0", 0.25, -1);
+    file.WriteFloat("GPS COClock Coefficients", "C1", -0.15, -1);
+    quorsim::journal::Clear();
+    CGpsCoClockClass importer(handle_, id_, true);
+    ASSERT_EQ(importer.ImportFromFile(&file, nullptr), 0) << importer.ErrorStatus().GetDetail();
+    EXPECT_FLOAT_EQ(importer.C0(), 0.25f);
+    EXPECT_FLOAT_EQ(importer.C1(), -0.15f);
+    EXPECT_EQ(Sent("QUOR_MMRf_GetCoTmsDataV3_r") + Sent("QUOR_MMRf_GetCoTmsData_r"), 0u);
+    ASSERT_EQ(importer.WriteToTarget(nullptr), 0);
+    const std::vector<float> floats = quorsim::co_clock::CoTmsDataFloats(Id());
+    ASSERT_EQ(floats.size(), 2u);
+    EXPECT_FLOAT_EQ(floats[0], 0.25f);
+    EXPECT_FLOAT_EQ(floats[1], -0.15f);
+}
+
+// An LTE co-TMS phone gets its LTE co-TMS data when its world mode has LTE, without asking
+// for the command; a world mode without LTE gets none although the phone lists the command.
+TEST_F(GpsCoClockTest, TheWorldModeDecidesTheLteCoTmsWrite) {
+    for (const bool lte : {true, false}) {
+        SCOPED_TRACE(lte ? "world mode with LTE" : "world mode without LTE");
+        Restart();
+        gsm_testing::g_lteCoTmsWord = 1;
+        // The multi-mode world-mode word: valid, GSM, and LTE (bits 6 and 7) or not.
+        g_mmrf.items[kMmrfItemRatmapSupportWm] = (lte ? 0xC5u : 0x05u);
+        quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+        profile.supportedFunctions.insert("QUOR_ERf_TxPusch");
+        quorsim::phone::SetProfile(Id(), profile);
+        UseStore(Store::kModemRecord);
+        quorsim::journal::Clear();
+        ASSERT_EQ(RunAll(), 0u) << LastErrorCode();
+        EXPECT_EQ(Sent("QUOR_ERf_SetCoTmsData_r"), lte ? 1u : 0u);
+        EXPECT_EQ(Sent("QUOR_QueryIfFunctionSupportedByTarget_r"), 0u) << "the world mode answers";
+        if (lte) {
+            const std::vector<float> floats = quorsim::co_clock::CoTmsDataFloats(Id());
+            ASSERT_EQ(floats.size(), 2u);
+            EXPECT_NEAR(floats[0], law_.c0Ppm, 2e-3);
+            EXPECT_NEAR(floats[1], law_.c1PpmPerC, 2e-4);
+        }
+        EXPECT_EQ(g_c2k.writes, 1);
+    }
+}
+
 // Without the modem's record the application processor's record is written through the
 // switch, keeping its other bytes, and the phone ends on the modem (the connection's answer 39
 // is connected too).

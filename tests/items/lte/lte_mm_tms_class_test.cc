@@ -19,6 +19,7 @@
 #include "items/lte/lte_mm_tms_class.h"
 #include "lte_item_test_support.h"
 #include "quorsim/co_clock.h"
+#include "quorsim/wcdma_tx.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -604,6 +605,66 @@ TEST_F(LteMmTmsTest, TheWcdmaHeaterAndItsBandCheck) {
         EXPECT_EQ(code_, 4004);
         EXPECT_EQ(detail_, std::string("Tx Band: ") + band);
         EXPECT_EQ(Sent("QUOR_3Grf_TxDpchV7_r"), 0u);
+    }
+}
+
+// The WCDMA heater of generations 2 to 4: the DPCH command inside the UBIN mode, without a
+// power of its own; the phone transmits on the Tx record it holds, and the transmission heats
+// it until the WCDMA test stops. A confirm that is not 1 fails the run with the heaters off.
+TEST_F(LteMmTmsTest, GenerationTwoWcdmaHeaterTransmitsTheDpchInUbinMode) {
+    const auto setUp = [this] {
+        SetGeneration(2);
+        PutU16(576 + 0, kAfcBand);
+        Area()[704] = 1;
+        PutU16(704 + 2, kAfcBand);
+        PutU16(704 + 36, 12);
+        quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, kAfcBand - 1, RF_PORT_TYPE_TX, 0);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, kAfcBand - 1, 0, RF_PORT_TYPE_TX, 3);
+        Phone().wcdma.bandSupport = 1u << 0;
+        UseCfg(Cfg({{"TX_PA_TX_TYPE", "3"}, {"TX_PA_Band", "1"}}));
+    };
+    setUp();
+    // One PA control level: high mode at 24 dBm, TPC index 0, as the heater's request asks.
+    WcdmaTxCalibrationRecord record{};
+    record.band = 1;
+    record.levels.levelCount = 1;
+    record.levels.levels[0].paMode = 0;
+    record.levels.levels[0].prf = 24;
+    record.levels.levels[0].paGain = 100;
+    quorsim::wcdma_tx::HoldTxRecord(Id(), 1, record);
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    EXPECT_NEAR(fitted_[0], law_.c0Ppm, 0.01);
+    EXPECT_NEAR(fitted_[1], law_.c1PpmPerC, 0.005);
+    const std::vector<std::string> dpch = FieldsOf("QUOR_3Grf_TxDpch_r");
+    ASSERT_EQ(dpch.size(), 2u);
+    EXPECT_NE(dpch[0].find("band=1 uarfcn=9750 paMode=0 tpc=0 "), std::string::npos) << dpch[0];
+    EXPECT_EQ(Sent("QUOR_3Grf_TxDpchV7_r"), 0u);
+    const std::vector<std::string> ubin = FieldsOf("QUOR_3Grf_UbinModeSetup_r");
+    ASSERT_EQ(ubin.size(), 4u) << "entered before, left after every transmission";
+    EXPECT_EQ(Sent("QUOR_3Grf_TestStop_r"), 2u);
+    ExpectHeatersOff();
+
+    // Without a Tx record the phone does not transmit and its confirm says so; a refused
+    // transmission or test stop fails the run as well, each with the heaters off.
+    for (const char* refused : {"", "QUOR_3Grf_TxDpch_r", "QUOR_3Grf_TestStop_r"}) {
+        SCOPED_TRACE(*refused != 0 ? refused : "no Tx record");
+        TearDown();
+        SetUp();
+        setUp();
+        if (*refused != 0) {
+            quorsim::wcdma_tx::HoldTxRecord(Id(), 1, record);
+            quorsim::FailureSpec spec;
+            spec.function = refused;
+            spec.handle = Id();
+            quorsim::failures::Inject(spec);
+        }
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4001);
+        EXPECT_NE(detail_.find(*refused != 0 ? refused : "QUOR_3Grf_TxDpch_r"), std::string::npos)
+            << detail_;
+        EXPECT_EQ(quorsim::failures::Pending(), 0u);
+        ExpectHeatersOff();
     }
 }
 

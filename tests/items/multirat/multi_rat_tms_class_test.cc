@@ -17,6 +17,7 @@
 
 #include "../lte/lte_item_test_support.h"
 #include "items/base/co_tms_points.h"
+#include "items/base/wcdma/wcdma_capability_interface.h"
 #include "items/multirat/multi_rat_tms_class.h"
 #include "quorsim/co_clock.h"
 
@@ -48,6 +49,10 @@ class MultiRatTmsTest : public lte_testing::LteItemTest {
         Phone().nrTables.rxType1Routes = {MmrfRxType1RouteRecord{kNrBand, 40}};
         Phone().mmrf.items[kMmrfItemRatmapSupportWm] = Capable(0x30 | 0x40);
         Phone().mmrf.items[kMmrfItemTmsDegree] = 0x3;
+        // WCDMA band 1 for the WCDMA PA heater, with the fixed-gain and CAP ID commands.
+        Phone().wcdma.bandSupport = 1u << 0;
+        Phone().wcdma.capability = 1u << 5;
+        Phone().wcdma.calibrationItems[kWcdmaCalItemApcExtend] = 1;
         UseCoTmsData(4);
         UseCables();
         // A crystal that holds its frequency at every AFC DAC and CAP ID: what the
@@ -154,6 +159,16 @@ class MultiRatTmsTest : public lte_testing::LteItemTest {
         fitted_[1] = item.FinalC1();
         return result;
     }
+    // The fields of every journal entry of a function, in order.
+    std::vector<std::string> FieldsOf(const char* function) {
+        std::vector<std::string> fields;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == function) {
+                fields.push_back(entry.fields);
+            }
+        }
+        return fields;
+    }
     // The heaters are off and nothing heats by transmission.
     void ExpectHeatersOff() {
         EXPECT_EQ(quorsim::co_clock::PmicHeaterLevel(Id()), 0);
@@ -176,22 +191,31 @@ TEST_F(MultiRatTmsTest, HeatingFitsTheTruthsC0AndC1AndWritesThem) {
         double noiseHz;
         std::map<std::string, std::string> heater;
         uint32_t rat = 0;
+        // The PA heater's transmission command; none for the PMIC heater.
+        const char* heaterCommand = nullptr;
     };
     const std::map<std::string, std::string> paHeater = {{"PMIC_HEATER_ON", "N"},
                                                          {"PA_HEATER_ON", "Y"},
                                                          {"TX_PA_TX_TYPE", "4"},
                                                          {"TX_PA_Band", "5"}};
+    const std::map<std::string, std::string> wcdmaHeater = {{"PMIC_HEATER_ON", "N"},
+                                                            {"PA_HEATER_ON", "Y"},
+                                                            {"TX_PA_TX_TYPE", "3"},
+                                                            {"TX_PA_Band", "1"}};
     const Case cases[] = {
         {"PMIC heater, lossy compensated cable", 0.0, {}},
         {"PMIC heater, noisy", 0.2, {}},
-        {"LTE PA heater", 0.0, paHeater},
+        {"LTE PA heater", 0.0, paHeater, 0, "QUOR_ERf_TxPusch_V5_r"},
+        {"WCDMA PA heater, lossy compensated cable", 0.0, wcdmaHeater, 0, "QUOR_3Grf_TxDpchV7_r"},
+        {"WCDMA PA heater, noisy", 0.2, wcdmaHeater, 0, "QUOR_3Grf_TxDpchV7_r"},
         {"NR item, NR PA heater",
          0.0,
          {{"PMIC_HEATER_ON", "N"},
           {"PA_HEATER_ON", "Y"},
           {"TX_PA_TX_TYPE", "5"},
           {"TX_PA_Band", "1"}},
-         1},
+         1,
+         "QUOR_NRf_TxPusch_V7_r"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -228,9 +252,11 @@ TEST_F(MultiRatTmsTest, HeatingFitsTheTruthsC0AndC1AndWritesThem) {
         EXPECT_NEAR(CalibrationData().ReadFloat("GPS COClock Coefficients", "C1", 99.0),
                     law_.c1PpmPerC, c1Tolerance);
         ExpectHeatersOff();
-        EXPECT_EQ(Sent("QUOR_ERf_TxPusch_V5_r") > 0,
-                  c.heater.count("PA_HEATER_ON") > 0 && c.rat == 0);
-        EXPECT_EQ(Sent("QUOR_NRf_TxPusch_V7_r") > 0, c.rat == 1);
+        for (const char* command :
+             {"QUOR_ERf_TxPusch_V5_r", "QUOR_NRf_TxPusch_V7_r", "QUOR_3Grf_TxDpchV7_r"}) {
+            const bool used = c.heaterCommand != nullptr && std::string(c.heaterCommand) == command;
+            EXPECT_EQ(Sent(command) > 0, used) << command;
+        }
         EXPECT_EQ(Sent("QUOR_MMRf_HeaterControl_r") > 0, c.heater.empty());
     }
 }
@@ -292,6 +318,15 @@ TEST_F(MultiRatTmsTest, FailuresEndWithTheHeatersOff) {
         {"heater never warms",
          27.0,
          {{"HEATING_TOTAL_DURATION", "600"}},
+         4000,
+         "Expected to collected 2 FT points but only collected 1 points !!"},
+        {"WCDMA heater never warms",
+         27.0,
+         {{"HEATING_TOTAL_DURATION", "600"},
+          {"PMIC_HEATER_ON", "N"},
+          {"PA_HEATER_ON", "Y"},
+          {"TX_PA_TX_TYPE", "3"},
+          {"TX_PA_Band", "1"}},
          4000,
          "Expected to collected 2 FT points but only collected 1 points !!"},
         {"leaves the window",
@@ -373,38 +408,100 @@ TEST_F(MultiRatTmsTest, RxTriggerFitsTheTruthFromThePhonesReadings) {
 }
 
 // Every phone command and instrument call of a good run, failed on its own at its own
-// occurrence, fails the run, and the heaters end off.
+// occurrence, fails the run, and the heaters end off: with the PMIC heater and with the WCDMA
+// PA heater.
 TEST_F(MultiRatTmsTest, EachFailedCallFailsTheRun) {
-    quorsim::journal::Clear();
-    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
-    std::vector<std::pair<std::string, unsigned int>> calls;
-    std::map<std::string, unsigned int> seen;
-    // The stop after a tone is cleanup, logged when it fails; the port handle's carkit
-    // lookups are queries whose refusal is an answer.
-    const std::set<std::string> answers = {
-        "QUOR_ERf_StopTestMode_r", "VANTIX_Common_IsCarkitMode_r", "VANTIX_LTE_GetRfCarkit_r"};
-    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-        if (answers.count(entry.function) == 0) {
-            calls.emplace_back(entry.function, ++seen[entry.function]);
-        }
-    }
-    ASSERT_GT(calls.size(), 10u);
-    EXPECT_GT(seen["QUOR_MMRf_HeaterControl_r"], 1u);
-    for (const auto& [function, nth] : calls) {
-        SCOPED_TRACE(function + " #" + std::to_string(nth));
+    const std::map<std::string, std::string> heaters[] = {
+        {},
+        {{"PMIC_HEATER_ON", "N"},
+         {"PA_HEATER_ON", "Y"},
+         {"TX_PA_TX_TYPE", "3"},
+         {"TX_PA_Band", "1"}},
+    };
+    for (const auto& heater : heaters) {
+        SCOPED_TRACE(heater.empty() ? "PMIC heater" : "WCDMA PA heater");
         TearDown();
         SetUp();
-        quorsim::FailureSpec spec;
-        spec.function = function;
-        spec.handle = Id();
-        spec.nthCall = nth;
-        quorsim::failures::Inject(spec);
-        EXPECT_EQ(Run(), 1u);
-        EXPECT_NE(code_, 0);
-        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
-        if (function != "QUOR_MMRf_HeaterControl_r") {
-            ExpectHeatersOff();
+        UseCfg(Cfg(heater));
+        quorsim::journal::Clear();
+        ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+        std::vector<std::pair<std::string, unsigned int>> calls;
+        std::map<std::string, unsigned int> seen;
+        // The stop after a tone and the WCDMA heater's leaving of the UBIN mode are cleanup,
+        // logged when they fail; the port handle's carkit lookups are queries whose refusal is
+        // an answer.
+        const std::set<std::string> answers = {
+            "QUOR_ERf_StopTestMode_r", "QUOR_3Grf_UbinModeSetup_r", "VANTIX_Common_IsCarkitMode_r",
+            "VANTIX_LTE_GetRfCarkit_r"};
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (answers.count(entry.function) == 0) {
+                calls.emplace_back(entry.function, ++seen[entry.function]);
+            }
         }
+        ASSERT_GT(calls.size(), 10u);
+        if (heater.empty()) {
+            EXPECT_GT(seen["QUOR_MMRf_HeaterControl_r"], 1u);
+        } else {
+            EXPECT_GT(seen["QUOR_3Grf_TxDpchV7_r"], 0u);
+            EXPECT_GT(seen["QUOR_3Grf_TestStop_r"], 0u);
+        }
+        for (const auto& [function, nth] : calls) {
+            SCOPED_TRACE(function + " #" + std::to_string(nth));
+            TearDown();
+            SetUp();
+            UseCfg(Cfg(heater));
+            quorsim::FailureSpec spec;
+            spec.function = function;
+            spec.handle = Id();
+            spec.nthCall = nth;
+            quorsim::failures::Inject(spec);
+            EXPECT_EQ(Run(), 1u);
+            EXPECT_NE(code_, 0);
+            EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+            if (function != "QUOR_MMRf_HeaterControl_r") {
+                ExpectHeatersOff();
+            }
+        }
+    }
+}
+
+// The WCDMA PA heater of generation 5: the V7 DPCH at the centre of the band's uplink UARFCNs
+// with the power in whole dBm and the target AFC DAC, after the phone's fixed gain and CAP ID;
+// the WCDMA test stops before every point. A confirm status of 0 fails the run although the
+// command answered 0; a band the phone lacks, 0 or above 32 is 4004 before any transmission.
+TEST_F(MultiRatTmsTest, TheWcdmaPaHeaterAndItsBandCheck) {
+    const std::map<std::string, std::string> wcdma = {{"PMIC_HEATER_ON", "N"},
+                                                      {"PA_HEATER_ON", "Y"},
+                                                      {"TX_PA_TX_TYPE", "3"},
+                                                      {"TX_PA_Band", "1"},
+                                                      {"TX_PA_POWER(dBm)", "22.7"}};
+    UseCfg(Cfg(wcdma));
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
+    const std::vector<std::string> dpch = FieldsOf("QUOR_3Grf_TxDpchV7_r");
+    ASSERT_EQ(dpch.size(), 2u) << "one transmission before each point";
+    // Band 1 uplink UARFCNs 9612 to 9888; the phone's AFC DAC as the handle holds it.
+    EXPECT_NE(dpch[0].find("band=1 uarfcn=9750 power=22 afcDac=" +
+                           std::to_string(static_cast<int>(Phone().afcDac))),
+              std::string::npos)
+        << dpch[0];
+    EXPECT_EQ(Sent("QUOR_3Grf_TxDpchFixGain_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_3Grf_SetCapId_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_3Grf_TestStop_r"), 2u);
+    EXPECT_EQ(Sent("QUOR_MMRf_HeaterControl_r"), 0u);
+    ExpectHeatersOff();
+
+    for (const char* band : {"2", "0", "33"}) {
+        SCOPED_TRACE(band);
+        TearDown();
+        SetUp();
+        std::map<std::string, std::string> keys = wcdma;
+        keys["TX_PA_Band"] = band;
+        UseCfg(Cfg(keys));
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 4004);
+        EXPECT_EQ(detail_, std::string("Tx Band: ") + band);
+        EXPECT_EQ(Sent("QUOR_3Grf_TxDpchV7_r"), 0u);
     }
 }
 

@@ -120,8 +120,13 @@ bool ILteInterface::GetEtBandSupportedWithoutUserSelected(uint32_t handleId) {
 }
 
 bool ILteInterface::IsLteTxPuschSupported(uint32_t handleId, const char** failedQuery) {
-    if (IWorldModeIdInterface::IsWorldModeIdValid()) {
-        return IWorldModeIdInterface::IsLteWorldModeSupported();
+    return IsLteTxPuschSupportedBy(*this, handleId, failedQuery);
+}
+
+bool IsLteTxPuschSupportedBy(const IWorldModeIdInterface& worldMode, uint32_t handleId,
+                             const char** failedQuery) {
+    if (worldMode.IsWorldModeIdValid()) {
+        return worldMode.IsLteWorldModeSupported();
     }
     const TargetSupport support = QueryTargetSupport(handleId, 2000, "QUOR_ERf_TxPusch");
     if (support == TargetSupport::kQueryFailed && failedQuery != nullptr) {

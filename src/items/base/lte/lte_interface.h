@@ -42,6 +42,12 @@ struct S_LTE_BAND_RANGE_T {
     double high = 0.0;
 };
 
+// The world mode's LTE bit when the phone gives a world mode, else the phone's answer for
+// "QUOR_ERf_TxPusch"; a support query that fails answers false and names itself in
+// `failedQuery` when given. For items that ask it without being LTE items.
+bool IsLteTxPuschSupportedBy(const IWorldModeIdInterface& worldMode, uint32_t handleId,
+                             const char** failedQuery = nullptr);
+
 class ILteInterface : public IWorldModeIdInterface, public CMmrfRfV7CapClass {
   public:
     // Takes the capability snapshot; a failure of the handle's capability getter leaves the
