@@ -8,6 +8,7 @@
 namespace quorsim {
 namespace {
 
+using QUORCalibrationLibrary::GetTasSettingV9Confirm;
 using QUORCalibrationLibrary::GetTrxSettingV9Confirm;
 using QUORCalibrationLibrary::GetTrxSettingV9Request;
 using QUORCalibrationLibrary::GetTrxV9RxEntry;
@@ -17,19 +18,18 @@ using QUORCalibrationLibrary::kSetTrxV9Cb;
 using QUORCalibrationLibrary::kSetTrxV9Lmhb;
 using QUORCalibrationLibrary::kSetTrxV9RxBase;
 using QUORCalibrationLibrary::kSetTrxV9Tx;
-using QUORCalibrationLibrary::MultiTrxBlockBytes;
-using QUORCalibrationLibrary::MultiTrxCalDataHeader;
-using QUORCalibrationLibrary::MultiTrxRxUnitHeader;
-using QUORCalibrationLibrary::MultiTrxTxUnitHeader;
-using QUORCalibrationLibrary::SetTrxSettingV9Request;
-using QUORCalibrationLibrary::SetTrxV9RxEntry;
-using QUORCalibrationLibrary::SetTrxV9TxEntry;
-using QUORCalibrationLibrary::GetTasSettingV9Confirm;
 using QUORCalibrationLibrary::kTasV9RxRecordBytes;
 using QUORCalibrationLibrary::kTasV9RxRecords;
 using QUORCalibrationLibrary::kTasV9TxRecordBytes;
 using QUORCalibrationLibrary::kTasV9TxRecords;
+using QUORCalibrationLibrary::MultiTrxBlockBytes;
+using QUORCalibrationLibrary::MultiTrxCalDataHeader;
+using QUORCalibrationLibrary::MultiTrxRxUnitHeader;
+using QUORCalibrationLibrary::MultiTrxTxUnitHeader;
 using QUORCalibrationLibrary::SetTasSettingV9Request;
+using QUORCalibrationLibrary::SetTrxSettingV9Request;
+using QUORCalibrationLibrary::SetTrxV9RxEntry;
+using QUORCalibrationLibrary::SetTrxV9TxEntry;
 using QUORCalibrationLibrary::TasSettingV9Info;
 
 constexpr std::size_t kUnitHeaderBytes = sizeof(MultiTrxTxUnitHeader);
@@ -309,8 +309,8 @@ bool MmrfCalDataStore::ReadTasV9(int handle, const TasSettingV9Info& request,
     const PhoneStore& phone = m_phones[handle];
     for (std::size_t i = 0; i < request.txCount; ++i) {
         const auto& entry = request.tx[i];
-        const auto found = phone.tasTx.find(
-            TxKey{rat, 0, entry.calIndex, entry.bandwidthIndex, entry.txCarkit});
+        const auto found =
+            phone.tasTx.find(TxKey{rat, 0, entry.calIndex, entry.bandwidthIndex, entry.txCarkit});
         if (found != phone.tasTx.end()) {
             std::memcpy(confirm->txRecords[i], found->second.data(), kTasV9TxRecordBytes);
         }
@@ -324,9 +324,10 @@ bool MmrfCalDataStore::ReadTasV9(int handle, const TasSettingV9Info& request,
     return true;
 }
 
-std::optional<std::vector<std::uint8_t>> MmrfCalDataStore::TasTxRecord(
-    int handle, int rat, std::uint16_t calIndex, std::uint8_t bandwidthIndex,
-    std::uint8_t carkit) const {
+std::optional<std::vector<std::uint8_t>> MmrfCalDataStore::TasTxRecord(int handle, int rat,
+                                                                       std::uint16_t calIndex,
+                                                                       std::uint8_t bandwidthIndex,
+                                                                       std::uint8_t carkit) const {
     if (!Valid(handle)) {
         return std::nullopt;
     }
@@ -552,8 +553,7 @@ std::optional<std::vector<std::uint8_t>> StoredTasTxRecord(int handle, int rat,
     return MmrfCalDataStore::Instance().TasTxRecord(handle, rat, calIndex, bandwidthIndex, carkit);
 }
 
-std::optional<std::vector<std::uint8_t>> StoredRxRecord(int handle, int rat,
-                                                        std::uint32_t version,
+std::optional<std::vector<std::uint8_t>> StoredRxRecord(int handle, int rat, std::uint32_t version,
                                                         std::uint16_t calIndex) {
     const auto unit = MmrfCalDataStore::Instance().RxUnit(handle, rat, version, calIndex);
     if (!unit) {

@@ -4,8 +4,8 @@
 // keyed by family, record version, calibration index and, for Tx units, bandwidth index and
 // carkit. The per-command V9 write and read reach the same Rx units (version 100 base
 // blocks, 101 LMHB and 102 CB groups) and keep their Tx units by calibration index and
-// bandwidth in kHz; the per-command TAS records are kept apart. The phone applies the V9 base blocks it holds, for Tx the later written
-// of the two forms (bench/mmrf_fhc_exchange.h).
+// bandwidth in kHz; the per-command TAS records are kept apart. The phone applies the V9 base
+// blocks it holds, for Tx the later written of the two forms (bench/mmrf_fhc_exchange.h).
 
 #include <cstddef>
 #include <cstdint>

@@ -23,19 +23,18 @@ std::string Text(const char (&text)[128]) {
     return std::string(text, strnlen(text, sizeof text));
 }
 
-// A unit of the fill's type that still has blocks to write.
-bool TakesPart(const CBaseCalibrationDataUnit& unit, uint32_t type) {
+}  // namespace
+
+bool CCalDataHandlerV9::TakesPart(const CBaseCalibrationDataUnit& unit, uint32_t type) {
     return unit.m_calDataType == type && !(unit.m_isPartial && !unit.m_isLoaded) &&
            !unit.IsAllReadWriteNvramDone();
 }
 
-void MarkAll(CBaseCalibrationDataUnit& unit) {
+void CCalDataHandlerV9::MarkAll(CBaseCalibrationDataUnit& unit) {
     for (size_t b = 0; b < unit.isWriteNvramDoneFlagByIdx.size(); ++b) {
         unit.SetNvramDoneFlag(b);
     }
 }
-
-}  // namespace
 
 CCalDataHandlerV9::CCalDataHandlerV9(IItemHandle& handle, uint32_t handleId, uint32_t ratIndex)
     : CCalDataInterfaceV9(handle, handleId, ratIndex) {
@@ -43,7 +42,6 @@ CCalDataHandlerV9::CCalDataHandlerV9(IItemHandle& handle, uint32_t handleId, uin
 }
 
 void CCalDataHandlerV9::WriteNvramDataFlowV9(uint32_t option) {
-    const std::string name = Qualified("WriteNvramDataFlowV9");
     if ((option & kNvramTxBase) != 0) {
         Log(m_handleId, "----- Start to set %s TX base calibration data -----", RatName());
         WriteNvramCalDataV9(CAL_DATA_TX, option);
@@ -60,17 +58,13 @@ void CCalDataHandlerV9::WriteNvramDataFlowV9(uint32_t option) {
         Log(m_handleId, "----- Start to set %s NVRAM last_cal_data -----", RatName());
         SetNvramLastCalDataV9(option);
     }
-    for (const uint32_t type : {CAL_DATA_TAS_TX, CAL_DATA_TAS_RX}) {
-        const uint32_t bit = type == CAL_DATA_TAS_TX ? kNvramTxTas : kNvramRxTas;
-        if ((option & bit) == 0) {
-            continue;
-        }
-        for (const auto& unit : m_units) {
-            if (unit->m_calDataType == type) {
-                Fail(3000, name, "%s() per-command %s write is not supported", name.c_str(),
-                     CBaseCalibrationDataUnit::GetCalDataTypeName(type));
-            }
-        }
+    if ((option & kNvramTxTas) != 0) {
+        Log(m_handleId, "----- Start to set %s TX TAS calibration data -----", RatName());
+        WriteNvramTasCalDataV9(CAL_DATA_TAS_TX, 0);
+    }
+    if ((option & kNvramRxTas) != 0) {
+        Log(m_handleId, "----- Start to set %s RX TAS calibration data -----", RatName());
+        WriteNvramTasCalDataV9(CAL_DATA_TAS_RX, option);
     }
 }
 

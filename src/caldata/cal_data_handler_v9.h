@@ -4,9 +4,9 @@
 // base, Rx base and Rx SX-offset data per command (QUOR_MMRf_EN_SetTRxSetting_V9_r, batches
 // of at most 118 Tx and 51 Rx base blocks, 573 LMHB and 20 CB calibration indexes), closes
 // them with its end-of-data marker (the confirm's status must be 1), and reads them back with
-// QUOR_MMRf_EN_GetTRxSetting_V9_r, the Tx data with their TPWO. The per-command forms of the
-// V9r handler and the per-command TAS data are not part of this build: they refuse (3000, or
-// false for a read).
+// QUOR_MMRf_EN_GetTRxSetting_V9_r, the Tx data with their TPWO; its TAS Tx records go out and
+// come back per command too. The per-command forms of the V9r handler are not part of this
+// build: they refuse (3000, or false for a read).
 
 #include <cstddef>
 #include <cstdint>
@@ -39,7 +39,18 @@ class CCalDataHandlerV9 : public CCalDataInterfaceV9 {
     bool ExecuteGetTrxCalDataCmdV9(GetTrxSettingV9Request* request, uint32_t type,
                                    const EntryUnits& units);
 
+    // The TAS Tx data per command, 468 records a request; TAS Rx units are not part of this
+    // build.
+    void WriteNvramTasCalDataV9(uint32_t type, uint32_t option);
+    void ExecuteSetTasTrxCalDataCmdV9(const SetTasSettingV9Request& request);
+    bool ReadNvramTasTxCalData() override;
+    bool ExecuteGetTasTrxCalDataCmdV9(TasSettingV9Info* request, const EntryUnits& units);
+
   private:
+    // A unit of the fill's type that still has blocks to write; every block of a unit marked.
+    static bool TakesPart(const CBaseCalibrationDataUnit& unit, uint32_t type);
+    static void MarkAll(CBaseCalibrationDataUnit& unit);
+    bool FillNvramCmdTxTasDataV9(SetTasSettingV9Request* request);
     bool FillNvramCmdTxBaseDataV9(SetTrxSettingV9Request* request);
     bool FillNvramCmdRxBaseDataV9(SetTrxSettingV9Request* request);
     // All units of a calibration index share its group, one slot each (at most three).

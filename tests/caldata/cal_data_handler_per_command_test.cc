@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -302,8 +303,105 @@ TEST_F(PerCommandTest, EachFailingCommandFailsItsWriteOrRead) {
         }
         quorsim::failures::Clear();
     }
+    // Result 11 with a zeroed confirm is the command's own failure, not the L1's.
+    mmrf_testing::g_lines.clear();
+    quorsim::failures::Inject(quorsim::FailureSpec{kGetTrx, 1, 1, 0, 11, "busy", 5011});
+    EXPECT_FALSE(MakeHandler(Routes())->ReadNvramData(kNvramTxBase));
+    quorsim::failures::Clear();
+    const auto logged = [&](const std::string& part) {
+        return std::any_of(
+            mmrf_testing::g_lines.begin(), mmrf_testing::g_lines.end(),
+            [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("QUOR_MMRf_EN_GetTRxSetting_V9_r failed quorResult = 11"));
+    EXPECT_FALSE(logged("L1 status code"));
+
     auto fresh = MakeHandler(Routes());
     EXPECT_TRUE(fresh->ReadNvramData(kNvramTxBase | kNvramRxBase));
+}
+
+// 470 TAS Tx units go out as 468 and 2 records and come back in the same batches; a dummy
+// route's unit is neither written nor read. A failed write command fails 4001, a failed read
+// answers false.
+TEST_F(PerCommandTest, TasTxRecordsSplitAt468AndReadBackEqual) {
+    constexpr uint16_t kUnits = 470;
+    constexpr const char* kSetTas = "QUOR_MMRf_EN_SetTasSetting_V9_r";
+    constexpr const char* kGetTas = "QUOR_MMRf_EN_GetTasSetting_V9_r";
+    for (uint16_t u = 0; u <= kUnits; ++u) {
+        CTxCalibrationUnit* route = TxRoute(u, static_cast<uint16_t>(500 + u));
+        route->MutableRouteKey().type = CAL_DATA_TAS_TX;
+        route->m_isDummy = u == kUnits ? 1 : 0;
+    }
+    const auto seed = [](size_t u) { return static_cast<int16_t>(1 + u % 50); };
+    auto handler = MakeHandler(Routes());
+    for (size_t u = 0; u <= kUnits; ++u) {
+        FillTx(&Tx(*handler, u), kFrequenciesKhz, seed(u));
+    }
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxTas));
+    std::vector<unsigned long> written;
+    for (const std::string& fields : FieldsOf(kSetTas)) {
+        written.push_back(FieldValue(fields, "tx"));
+    }
+    EXPECT_EQ(written, (std::vector<unsigned long>{468, 2}));
+    EXPECT_EQ(FieldsOf(kSetTrx).size(), 0u) << "no base data, no marker";
+    for (const size_t u : {size_t{0}, size_t{467}, size_t{468}, size_t{469}}) {
+        const auto record = quorsim::mmrf_caldata::StoredTasTxRecord(
+            0, 0, static_cast<uint16_t>(500 + u), m_bwIdx, quorsim_test::kTxCarkit);
+        ASSERT_TRUE(record.has_value()) << u;
+        ASSERT_EQ(record->size(), kTasV9TxRecordBytes);
+        MmtstEnTxSrsLossCompensationCarkitParam stored{};
+        std::memcpy(&stored, record->data(), record->size());
+        EXPECT_EQ(stored.band, quorsim_test::kMmrfBand);
+        EXPECT_EQ(stored.calibrated, 1);
+        for (size_t s = 0; s < kSections.size(); ++s) {
+            EXPECT_EQ(stored.paGain[s], 25 * 32 + seed(u)) << u << " section " << s;
+        }
+        for (size_t m = 0; m < 3; ++m) {
+            EXPECT_EQ(stored.couplerLoss[m], -seed(u)) << u;
+        }
+        EXPECT_EQ(stored.paSubband[1][4], seed(u) + 4) << u;
+    }
+    EXPECT_FALSE(quorsim::mmrf_caldata::StoredTasTxRecord(0, 0, 500 + kUnits, m_bwIdx,
+                                                          quorsim_test::kTxCarkit)
+                     .has_value())
+        << "the dummy route's record";
+
+    auto fresh = MakeHandler(Routes());
+    quorsim::journal::Clear();
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramTxTas));
+    std::vector<unsigned long> read;
+    for (const std::string& fields : FieldsOf(kGetTas)) {
+        read.push_back(FieldValue(fields, "tx"));
+    }
+    EXPECT_EQ(read, (std::vector<unsigned long>{468, 2}));
+    for (size_t u = 0; u < kUnits; ++u) {
+        const TxCalTableSet& got = Tx(*fresh, u).m_txCalTable[kTxSetInitial];
+        const TxCalTableSet& sent = Tx(*handler, u).m_txCalTable[kTxSetResult];
+        ASSERT_TRUE(Tx(*fresh, u).m_isLoaded) << u;
+        for (size_t s = 0; s < kSections.size(); ++s) {
+            EXPECT_EQ(got.m_pa_level_handle[s].paGain, sent.m_pa_level_handle[s].paGain) << u;
+        }
+        EXPECT_EQ(got.m_couplerLoss, sent.m_couplerLoss) << u;
+        for (size_t m = 0; m < 3; ++m) {
+            for (size_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+                EXPECT_EQ(got.m_pa_sub_compensate_value[m][f], sent.m_pa_sub_compensate_value[m][f])
+                    << u << " " << m << " " << f;
+            }
+        }
+    }
+    EXPECT_FALSE(Tx(*fresh, kUnits).m_isLoaded) << "the dummy route is not read";
+
+    quorsim::journal::Clear();
+    quorsim::failures::Inject(quorsim::FailureSpec{kSetTas, 2, 1, 0, 7, "refused", 5011});
+    EXPECT_EQ(CodeOf([&] { MakeHandler(Routes())->WriteNvramData(kNvramTxTas); }), 4001);
+    EXPECT_NE(std::string(status.GetDetail()).find(kSetTas), std::string::npos);
+    quorsim::failures::Clear();
+    quorsim::failures::Inject(quorsim::FailureSpec{kGetTas, 2, 1, 0, 7, "refused", 5011});
+    auto refused = MakeHandler(Routes());
+    EXPECT_FALSE(refused->ReadNvramData(kNvramTxTas));
+    EXPECT_TRUE(Tx(*refused, 0).m_isLoaded) << "the first batch came back";
+    EXPECT_FALSE(Tx(*refused, kUnits - 1).m_isLoaded) << "the second did not";
+    quorsim::failures::Clear();
 }
 
 }  // namespace
