@@ -1,6 +1,5 @@
 #include "items/lte/lte_dpd_pa_class.h"
 
-#include <cmath>
 #include <cstdio>
 
 #include "foundation/log/quor_log.h"
@@ -88,21 +87,17 @@ void CLteDpdPaClass::ParseCalibrationConfig() {
 
 void CLteDpdPaClass::ParseDpdPaCommonCalibrationConfig() {
     const uint32_t id = ItemHandleId();
-    RunLoggingFailures(
-        id, "QUORCalibrationLibrary::CLteDpdPaClass::ParseDpdPaCommonCalibrationConfig",
-        ItemStatus(), [&] {
-            ConfigReader reader(Cfg(), ItemStatus(), 1002);
-            for (uint8_t index : LteDpdBands()) {
-                CheckBandIndex(index);
-                const std::string band = std::to_string(GetBandNumberByIndex(index));
-                // The uplink centre of the band, 0 for a band without a table entry.
-                const double centre = std::trunc(GetBandCenterFrequency(index, false));
-                const int32_t fallback =
-                    centre >= 0.0 && centre <= 65535.0 ? static_cast<int32_t>(centre) : 0;
-                m_aptRefChannel[index] = static_cast<uint16_t>(
-                    reader.Integer(lte_dpd_rows::kAptRefChannel, band.c_str(), fallback));
-            }
-        });
+    RunLoggingFailures(id,
+                       "QUORCalibrationLibrary::CLteDpdPaClass::ParseDpdPaCommonCalibrationConfig",
+                       ItemStatus(), [&] {
+                           ConfigReader reader(Cfg(), ItemStatus(), 1002);
+                           for (uint8_t index : LteDpdBands()) {
+                               CheckBandIndex(index);
+                               const std::string band = std::to_string(GetBandNumberByIndex(index));
+                               m_aptRefChannel[index] = lte_dpd_rows::ReadAptRefChannel(
+                                   reader, band, GetBandCenterFrequency(index, false));
+                           }
+                       });
 }
 
 void CLteDpdPaClass::PopulateInitialValues() {

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <memory>
 
@@ -155,19 +154,16 @@ void CLteDpdV2Class::PreInitCaRouteInformation() {
 void CLteDpdV2Class::ParseDpdPaCommonCalibrationConfig() {
     const uint32_t id = ItemHandleId();
     Log(id, "CLteDpdV2Class::ParseDpdPaCommonCalibrationConfig()");
-    RunLoggingFailures(
-        id, "QUORCalibrationLibrary::CLteDpdV2Class::ParseDpdPaCommonCalibrationConfig",
-        ItemStatus(), [&] {
-            ConfigReader reader(Cfg(), ItemStatus(), 1002);
-            for (uint8_t index : DpdBands()) {
-                const std::string band = std::to_string(GetDpdBandNumber(index));
-                const double centre = std::trunc(GetBandCenterFrequency(index, false));
-                const int32_t fallback =
-                    centre >= 0.0 && centre <= 65535.0 ? static_cast<int32_t>(centre) : 0;
-                m_aptRefChannel[index] = static_cast<uint16_t>(
-                    reader.Integer(lte_dpd_rows::kAptRefChannel, band.c_str(), fallback));
-            }
-        });
+    RunLoggingFailures(id,
+                       "QUORCalibrationLibrary::CLteDpdV2Class::ParseDpdPaCommonCalibrationConfig",
+                       ItemStatus(), [&] {
+                           ConfigReader reader(Cfg(), ItemStatus(), 1002);
+                           for (uint8_t index : DpdBands()) {
+                               const std::string band = std::to_string(GetDpdBandNumber(index));
+                               m_aptRefChannel[index] = lte_dpd_rows::ReadAptRefChannel(
+                                   reader, band, GetBandCenterFrequency(index, false));
+                           }
+                       });
 }
 
 uint16_t CLteDpdV2Class::GetAptRefChannelByBand(uint16_t band) {
@@ -464,18 +460,7 @@ std::vector<CLteDpdV2Class::RouteResult> CLteDpdV2Class::FetchResults(
     }
     // Every route asked for is answered, and no more than the confirm holds.
     CheckCount(kGetCommand, confirm->recordCount, request.entryCount);
-    std::vector<RouteResult> results;
-    for (uint16_t k = 0; k < confirm->recordCount; ++k) {
-        const LteDpdResultRecordV2& from = confirm->records[k];
-        RouteResult result;
-        result.table = from.table;
-        result.txPathCompensation.assign(std::begin(from.txPathCompensation),
-                                         std::end(from.txPathCompensation));
-        result.amGain.assign(&from.amGain[0][0][0], &from.amGain[0][0][0] + 15 * 8 * 16);
-        result.pmGain.assign(&from.pmGain[0][0][0], &from.pmGain[0][0][0] + 15 * 8 * 16);
-        results.push_back(std::move(result));
-    }
-    return results;
+    return RouteResultsOf(confirm->records, confirm->recordCount);
 }
 
 void CLteDpdV2Class::WritePaControlTableToFile(const std::string& section,

@@ -14,7 +14,9 @@
 // CCA types are recorded but not calibrated here.
 
 #include <cstdint>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "items/base/lte/lte_calibration_interface.h"
@@ -75,6 +77,9 @@ class CLteDpdV2Class : public CMmrfDpdPaAndDpdClass, public ILteCalibrationInter
         std::vector<int32_t> amGain;
         std::vector<int32_t> pmGain;
     };
+    // The routes' answers of a get confirm, from the generation's result records.
+    template <typename Record>
+    static std::vector<RouteResult> RouteResultsOf(const Record* records, uint16_t count);
 
     // The generation's route model and limits.
     virtual uint8_t PathCount() const { return 2; }
@@ -118,5 +123,22 @@ class CLteDpdV2Class : public CMmrfDpdPaAndDpdClass, public ILteCalibrationInter
     RouteEntry m_routes[kRouteEntries] = {};
     uint16_t m_aptRefChannel[kLteBandIndexLimit] = {};
 };
+
+template <typename Record>
+std::vector<CLteDpdV2Class::RouteResult> CLteDpdV2Class::RouteResultsOf(const Record* records,
+                                                                        uint16_t count) {
+    std::vector<RouteResult> results;
+    for (uint16_t k = 0; k < count; ++k) {
+        const Record& from = records[k];
+        RouteResult result;
+        result.table = from.table;
+        result.txPathCompensation.assign(std::begin(from.txPathCompensation),
+                                         std::end(from.txPathCompensation));
+        result.amGain.assign(&from.amGain[0][0][0], &from.amGain[0][0][0] + 15 * 8 * 16);
+        result.pmGain.assign(&from.pmGain[0][0][0], &from.pmGain[0][0][0] + 15 * 8 * 16);
+        results.push_back(std::move(result));
+    }
+    return results;
+}
 
 }  // namespace QUORCalibrationLibrary

@@ -187,18 +187,7 @@ std::vector<CLteDpdV2Class::RouteResult> CLteDpdV3Class::FetchResults(
         Fail(4001, detail + std::to_string(confirm->status));
     }
     Log(id, "%s is OK.", kGetCommand);
-    std::vector<RouteResult> results;
-    for (uint16_t k = 0; k < confirm->recordCount; ++k) {
-        const LteDpdV3ResultRecord& from = confirm->records[k];
-        RouteResult result;
-        result.table = from.table;
-        result.txPathCompensation.assign(std::begin(from.txPathCompensation),
-                                         std::end(from.txPathCompensation));
-        result.amGain.assign(&from.amGain[0][0][0], &from.amGain[0][0][0] + 15 * 8 * 16);
-        result.pmGain.assign(&from.pmGain[0][0][0], &from.pmGain[0][0][0] + 15 * 8 * 16);
-        results.push_back(std::move(result));
-    }
-    return results;
+    return RouteResultsOf(confirm->records, confirm->recordCount);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -293,12 +293,8 @@ void CLteDpdV5Class::StartCalibration() {
     for (const Pair& pair : Pairs()) {
         const std::string band = std::to_string(pair.band);
         const uint8_t index = GetBandIndexByNumber(pair.band);
-        const double centre =
-            index < kLteBandIndexLimit ? std::trunc(GetBandCenterFrequency(index, false)) : 0.0;
-        const int32_t fallback =
-            centre >= 0.0 && centre <= 65535.0 ? static_cast<int32_t>(centre) : 0;
-        const uint16_t apt = static_cast<uint16_t>(
-            cfg.Integer(lte_dpd_rows::kAptRefChannel, band.c_str(), fallback));
+        const uint16_t apt = lte_dpd_rows::ReadAptRefChannel(
+            cfg, band, index < kLteBandIndexLimit ? GetBandCenterFrequency(index, false) : 0.0);
         LteDpdV3StartEntry& entry = request->entries[request->entryCount++];
         entry.frequency =
             GetNearestCentralFreqFromFile(TpcSectionName(pair.band, pair.position, pair.path), apt);

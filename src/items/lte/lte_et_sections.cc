@@ -26,4 +26,14 @@ std::string LteEtSectionName(uint16_t band, uint32_t caIndex, uint32_t path) {
     return text;
 }
 
+std::string LteEtKey(const char* format, int first, int second) {
+    char text[64];
+    if (second < 0) {
+        std::snprintf(text, sizeof text, format, first);
+    } else {
+        std::snprintf(text, sizeof text, format, first, second);
+    }
+    return text;
+}
+
 }  // namespace QUORCalibrationLibrary

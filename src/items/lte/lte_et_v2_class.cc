@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <memory>
 
 #include "foundation/log/quor_log.h"
@@ -22,23 +21,6 @@ constexpr unsigned int kCommandTimeoutMs = 5000;
 constexpr unsigned int kSettingTimeoutMs = 120000;
 constexpr uint32_t kWarmUpMs = 50;
 constexpr uint8_t kPaths = 4;
-
-std::string Key(const char* format, int first, int second = -1) {
-    char text[64];
-    if (second < 0) {
-        std::snprintf(text, sizeof text, format, first);
-    } else {
-        std::snprintf(text, sizeof text, format, first, second);
-    }
-    return text;
-}
-
-template <typename Field, typename Value>
-void CopyInto(Field* field, const std::vector<Value>& values) {
-    for (size_t i = 0; i < values.size(); ++i) {
-        field[i] = static_cast<Field>(values[i]);
-    }
-}
 
 }  // namespace
 
@@ -133,37 +115,28 @@ uint16_t CLteEtV2Class::RouteOfFile(const std::string& section, uint16_t route) 
 void CLteEtV2Class::ReadDataByBandByRouteByPath(const std::string& section, uint16_t band,
                                                 uint16_t path, uint16_t route) {
     namespace rows = lte_cim3_et_rows;
-    const uint32_t id = EtHandleId();
-    Log(id, "CLteEtV2Class::ReadDataByBandByRouteByPath() %s", section.c_str());
-    TIniFile* ini = Owner().GetIni();
-    const char* s = section.c_str();
-    if (ini == nullptr || !ini->SectionExists(s)) {
-        Fail(2000, ErrorDetailSection(s));
-    }
-    if (m_etRouteTable.size() >= kRouteEntryLimit) {
-        Fail(3000,
-             "too many ET route entries (more than " + std::to_string(kRouteEntryLimit) + ")");
-    }
-    ConfigReader reader(ini, EtStatus());
-    LteEtV2RouteEntry entry{};
-    entry.band = band;
-    entry.route = RouteOfFile(section, route);
-    entry.path = path;
-    CopyInto(entry.gainComp0, reader.IntegerList(InSection(rows::kV2GainComp, s), "0", 8));
-    CopyInto(entry.gainComp1, reader.IntegerList(InSection(rows::kV2GainComp, s), "1", 8));
-    CopyInto(entry.paGainAdjustment,
-             reader.IntegerList(InSection(rows::kV2PaGainAdjustment, s), nullptr, 8));
-    for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-        const std::string n = std::to_string(sub);
-        CopyInto(entry.groupDelayOffset0[sub], reader.IntegerList(InSection(rows::kGroupDelay0, s),
-                                                                  n.c_str(), kLteEtV2GroupDelays));
-    }
-    for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-        const std::string n = std::to_string(sub);
-        CopyInto(entry.groupDelayOffset1[sub], reader.IntegerList(InSection(rows::kGroupDelay1, s),
-                                                                  n.c_str(), kLteEtV2GroupDelays));
-    }
-    m_etRouteTable.push_back(entry);
+    ReadRouteEntry(section, band, path, route, &m_etRouteTable, kRouteEntryLimit,
+                   [](ConfigReader& reader, const char* s, LteEtV2RouteEntry* entry) {
+                       LteEtCopyInto(entry->gainComp0,
+                                     reader.IntegerList(InSection(rows::kV2GainComp, s), "0", 8));
+                       LteEtCopyInto(entry->gainComp1,
+                                     reader.IntegerList(InSection(rows::kV2GainComp, s), "1", 8));
+                       LteEtCopyInto(
+                           entry->paGainAdjustment,
+                           reader.IntegerList(InSection(rows::kV2PaGainAdjustment, s), nullptr, 8));
+                       for (int sub = 0; sub < kLteEtSubbands; ++sub) {
+                           const std::string n = std::to_string(sub);
+                           LteEtCopyInto(entry->groupDelayOffset0[sub],
+                                         reader.IntegerList(InSection(rows::kGroupDelay0, s),
+                                                            n.c_str(), kLteEtV2GroupDelays));
+                       }
+                       for (int sub = 0; sub < kLteEtSubbands; ++sub) {
+                           const std::string n = std::to_string(sub);
+                           LteEtCopyInto(entry->groupDelayOffset1[sub],
+                                         reader.IntegerList(InSection(rows::kGroupDelay1, s),
+                                                            n.c_str(), kLteEtV2GroupDelays));
+                       }
+                   });
 }
 
 uint32_t CLteEtV2Class::GetCalMode() {
@@ -323,13 +296,8 @@ void CLteEtV2Class::WriteCalibrationData() {
                                                &requests[n], confirm.get());
         GetEtCalSetting(confirm->status);
         // Every route asked for is answered, and no more than the confirm holds.
-        if (confirm->resultCount != requests[n].entryCount) {
-            LogError(id,
-                     "QUOR_MMRf_GetEtCalSetting_V2_r with inconsistent number of route (confirm: "
-                     "%d, request: %d)",
-                     confirm->resultCount, requests[n].entryCount);
-            Fail(4001, "QUOR_MMRf_GetEtCalSetting_V2_r() failed with inconsistent number of route");
-        }
+        CheckRouteCount("QUOR_MMRf_GetEtCalSetting_V2_r", confirm->resultCount,
+                        requests[n].entryCount);
         for (uint16_t k = 0; k < confirm->resultCount; ++k) {
             const LteEtV2Result& result = confirm->results[k];
             if (result.route != requests[n].entries[k].route ||
@@ -344,6 +312,15 @@ void CLteEtV2Class::WriteCalibrationData() {
     }
 }
 
+void CLteEtV2Class::CheckRouteCount(const char* command, uint32_t confirmCount,
+                                    uint32_t requestCount) {
+    if (confirmCount != requestCount) {
+        LogError(EtHandleId(), "%s with inconsistent number of route (confirm: %d, request: %d)",
+                 command, confirmCount, requestCount);
+        Fail(4001, std::string(command) + "() failed with inconsistent number of route");
+    }
+}
+
 namespace {
 
 void WriteTableSet(uint32_t id, TIniFile* file, const char* s, const LteEtV2TableSet& set,
@@ -352,27 +329,28 @@ void WriteTableSet(uint32_t id, TIniFile* file, const char* s, const LteEtV2Tabl
         CheckCalibrationDataWritten(id, file->WriteString(s, key.c_str(), value.c_str()), s);
     };
     for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-        write(Key("Subband%d_VinVpaLut_%d", sub, which),
+        write(LteEtKey("Subband%d_VinVpaLut_%d", sub, which),
               LteEtJoined(set.vinVpaLut[sub], kLteEtmLutPoints));
     }
     for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-        write(Key("Subband%d_VinPmLut_%d", sub, which),
+        write(LteEtKey("Subband%d_VinPmLut_%d", sub, which),
               LteEtJoined(set.vinPmLut[sub], kLteEtmLutPoints));
     }
     for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-        write(Key("Subband%d_VinAmLut_%d", sub, which),
+        write(LteEtKey("Subband%d_VinAmLut_%d", sub, which),
               LteEtJoined(set.vinAmLut[sub], kLteEtmLutPoints));
     }
     for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-        write(Key("Subband%d_PathDelay_%d", sub, which),
+        write(LteEtKey("Subband%d_PathDelay_%d", sub, which),
               LteEtJoined(set.pathDelay[sub], kLteEtV2PathDelays));
     }
-    write(Key("Pout_max_%d", which), LteEtJoined(set.poutMax, kLteEtSubbands));
-    write(Key("Pout_gain_offset_%d", which), LteEtJoined(set.poutGainOffset, kLteEtSubbands));
-    write(Key("GainComp_dB_%d", which), LteEtJoined(set.gainCompDb, kLteEtSubbands));
-    write(Key("GainComp_dB_delta_%d", which), LteEtJoined(set.gainCompDbDelta, kLteEtSubbands));
+    write(LteEtKey("Pout_max_%d", which), LteEtJoined(set.poutMax, kLteEtSubbands));
+    write(LteEtKey("Pout_gain_offset_%d", which), LteEtJoined(set.poutGainOffset, kLteEtSubbands));
+    write(LteEtKey("GainComp_dB_%d", which), LteEtJoined(set.gainCompDb, kLteEtSubbands));
+    write(LteEtKey("GainComp_dB_delta_%d", which),
+          LteEtJoined(set.gainCompDbDelta, kLteEtSubbands));
     for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-        write(Key("Subband%d_GrpDelayoffset_%d", sub, which),
+        write(LteEtKey("Subband%d_GrpDelayoffset_%d", sub, which),
               LteEtJoined(set.groupDelayOffset[sub], kLteEtV2GroupDelays));
     }
 }

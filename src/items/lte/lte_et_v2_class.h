@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/base/config_rows.h"
 #include "items/base/lte/lte_interface.h"
 #include "items/mmrf/mmrf_et_class.h"
 
@@ -61,6 +64,15 @@ class CLteEtV2Class : public CMmrfEtClass, public ILteInterface {
     std::vector<EtRoute> WalkRoutes();
     // The route the phone reports; a different "Route" in the file is only warned about.
     uint16_t RouteOfFile(const std::string& section, uint16_t route);
+    // Reads one route entry from its route's ET section into `table`, which holds fewer than
+    // `limit` entries: band, route and path are set here, `readFields(reader, section, &entry)`
+    // reads the rest of the generation's entry.
+    template <typename Entry, typename ReadFields>
+    void ReadRouteEntry(const std::string& section, uint16_t band, uint16_t path, uint16_t route,
+                        std::vector<Entry>* table, size_t limit, ReadFields readFields);
+    // Fails 4001 naming the command when the confirm answers another number of routes than
+    // the request asked for.
+    void CheckRouteCount(const char* command, uint32_t confirmCount, uint32_t requestCount);
     // Clears the route entries before they are read again.
     virtual void ClearRouteEntries();
     virtual const char* LogName() const { return "CLteEtV2Class"; }
@@ -83,5 +95,27 @@ class CLteEtV2Class : public CMmrfEtClass, public ILteInterface {
     void WriteEtCalRes0ToFile(const std::string& section, const LteEtV2Result& result);
     void WriteEtCalRes1ToFile(const std::string& section, const LteEtV2Result& result);
 };
+
+template <typename Entry, typename ReadFields>
+void CLteEtV2Class::ReadRouteEntry(const std::string& section, uint16_t band, uint16_t path,
+                                   uint16_t route, std::vector<Entry>* table, size_t limit,
+                                   ReadFields readFields) {
+    Log(EtHandleId(), "%s::ReadDataByBandByRouteByPath() %s", LogName(), section.c_str());
+    TIniFile* ini = Owner().GetIni();
+    const char* s = section.c_str();
+    if (ini == nullptr || !ini->SectionExists(s)) {
+        Fail(2000, ErrorDetailSection(s));
+    }
+    if (table->size() >= limit) {
+        Fail(3000, "too many ET route entries (more than " + std::to_string(limit) + ")");
+    }
+    ConfigReader reader(ini, EtStatus());
+    Entry entry{};
+    entry.band = band;
+    entry.route = RouteOfFile(section, route);
+    entry.path = path;
+    readFields(reader, s, &entry);
+    table->push_back(entry);
+}
 
 }  // namespace QUORCalibrationLibrary

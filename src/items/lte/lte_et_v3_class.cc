@@ -1,7 +1,6 @@
 #include "items/lte/lte_et_v3_class.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
 
 #include "foundation/log/quor_log.h"
@@ -18,19 +17,6 @@ namespace {
 constexpr unsigned int kResultTimeoutMs = 120000;
 // The third generation's route groups name routes 0 to 49.
 constexpr size_t kV3RouteFlagLimit = 50;
-
-std::string Key(const char* format, int value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-template <typename Field, typename Value>
-void CopyInto(Field* field, const std::vector<Value>& values) {
-    for (size_t i = 0; i < values.size(); ++i) {
-        field[i] = static_cast<Field>(values[i]);
-    }
-}
 
 }  // namespace
 
@@ -61,42 +47,34 @@ void CLteEtV3Class::PreInitCaRouteInformation() {
 void CLteEtV3Class::ReadDataByBandByRouteByPath(const std::string& section, uint16_t band,
                                                 uint16_t path, uint16_t route) {
     namespace rows = lte_cim3_et_rows;
-    const uint32_t id = EtHandleId();
-    Log(id, "CLteEtV3Class::ReadDataByBandByRouteByPath() %s", section.c_str());
-    TIniFile* ini = Owner().GetIni();
-    const char* s = section.c_str();
-    if (ini == nullptr || !ini->SectionExists(s)) {
-        Fail(2000, ErrorDetailSection(s));
-    }
-    if (m_v3Entries.size() >= kV3RouteEntryLimit) {
-        Fail(3000,
-             "too many ET route entries (more than " + std::to_string(kV3RouteEntryLimit) + ")");
-    }
-    ConfigReader reader(ini, EtStatus());
-    LteEtV3RouteEntry entry{};
-    entry.band = band;
-    entry.route = RouteOfFile(section, route);
-    entry.path = path;
-    CopyInto(entry.gainComp0, reader.IntegerList(InSection(rows::kV3GainComp0, s), nullptr, 8));
-    CopyInto(entry.txGainIdx, reader.IntegerList(InSection(rows::kV3TxGainIdx, s), nullptr, 8));
-    for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-        CopyInto(entry.groupDelayOffset0[sub],
-                 reader.IntegerList(InSection(rows::kGroupDelay0, s), std::to_string(sub).c_str(),
-                                    kLteEtV2GroupDelays));
-    }
-    CopyInto(entry.ccaPoutgain, reader.IntegerList(InSection(rows::kCcaPoutgain, s), nullptr, 8));
-    entry.etkAlgorithm = static_cast<uint16_t>(reader.Integer(InSection(rows::kV3EtkAlgorithm, s)));
-    entry.durationOfGainK =
-        static_cast<uint16_t>(reader.Integer(InSection(rows::kV3DurationOfGainK, s)));
-    entry.iteNum = static_cast<uint16_t>(reader.Integer(InSection(rows::kV3IteNum, s)));
-    entry.durationDlyK = static_cast<uint16_t>(reader.Integer(InSection(rows::kV3DurationDlyK, s)));
-    CopyInto(entry.step2DefineCalDly[0],
-             reader.IntegerList(InSection(rows::kV3Step2Dly, s), "0", 3));
-    CopyInto(entry.step2DefineCalDly[1],
-             reader.IntegerList(InSection(rows::kV3Step2Dly, s), "1", 3));
-    CopyInto(entry.step2DefineCalCbw,
-             reader.IntegerList(InSection(rows::kStep2Cbw, s), nullptr, 8));
-    m_v3Entries.push_back(entry);
+    ReadRouteEntry(
+        section, band, path, route, &m_v3Entries, kV3RouteEntryLimit,
+        [](ConfigReader& reader, const char* s, LteEtV3RouteEntry* entry) {
+            LteEtCopyInto(entry->gainComp0,
+                          reader.IntegerList(InSection(rows::kV3GainComp0, s), nullptr, 8));
+            LteEtCopyInto(entry->txGainIdx,
+                          reader.IntegerList(InSection(rows::kV3TxGainIdx, s), nullptr, 8));
+            for (int sub = 0; sub < kLteEtSubbands; ++sub) {
+                LteEtCopyInto(entry->groupDelayOffset0[sub],
+                              reader.IntegerList(InSection(rows::kGroupDelay0, s),
+                                                 std::to_string(sub).c_str(), kLteEtV2GroupDelays));
+            }
+            LteEtCopyInto(entry->ccaPoutgain,
+                          reader.IntegerList(InSection(rows::kCcaPoutgain, s), nullptr, 8));
+            entry->etkAlgorithm =
+                static_cast<uint16_t>(reader.Integer(InSection(rows::kV3EtkAlgorithm, s)));
+            entry->durationOfGainK =
+                static_cast<uint16_t>(reader.Integer(InSection(rows::kV3DurationOfGainK, s)));
+            entry->iteNum = static_cast<uint16_t>(reader.Integer(InSection(rows::kV3IteNum, s)));
+            entry->durationDlyK =
+                static_cast<uint16_t>(reader.Integer(InSection(rows::kV3DurationDlyK, s)));
+            LteEtCopyInto(entry->step2DefineCalDly[0],
+                          reader.IntegerList(InSection(rows::kV3Step2Dly, s), "0", 3));
+            LteEtCopyInto(entry->step2DefineCalDly[1],
+                          reader.IntegerList(InSection(rows::kV3Step2Dly, s), "1", 3));
+            LteEtCopyInto(entry->step2DefineCalCbw,
+                          reader.IntegerList(InSection(rows::kStep2Cbw, s), nullptr, 8));
+        });
 }
 
 void CLteEtV3Class::StartCalibration() {
@@ -184,13 +162,7 @@ void CLteEtV3Class::GetEtCalibrationResult(const LteEtV3ResultRequest& request, 
              "cnf.cnfParam.lteGetCalResultInfo.get_status = 0");
     }
     // Every route asked for is answered, and no more than the confirm holds.
-    if (confirm->resultCount != request.pairCount) {
-        LogError(id,
-                 "QUOR_MMRf_GetEtFacCalResult_V3_r with inconsistent number of route (confirm: "
-                 "%d, request: %d)",
-                 confirm->resultCount, request.pairCount);
-        Fail(4001, "QUOR_MMRf_GetEtFacCalResult_V3_r() failed with inconsistent number of route");
-    }
+    CheckRouteCount("QUOR_MMRf_GetEtFacCalResult_V3_r", confirm->resultCount, request.pairCount);
 }
 
 void CLteEtV3Class::WriteCalDataToFile(const LteEtV3ResultRequest& request,
@@ -215,16 +187,16 @@ void CLteEtV3Class::WriteCalDataToFile(const LteEtV3ResultRequest& request,
         write("Route", std::to_string(r.route));
         write("path_select", std::to_string(r.pathSelect));
         for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-            write(Key("Subband%d_VinVpaLut", sub), LteEtJoined(r.vinVpaLut[sub], 16));
+            write(LteEtKey("Subband%d_VinVpaLut", sub), LteEtJoined(r.vinVpaLut[sub], 16));
         }
         for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-            write(Key("Subband%d_VinPmLut", sub), LteEtJoined(r.vinPmLut[sub], 16));
+            write(LteEtKey("Subband%d_VinPmLut", sub), LteEtJoined(r.vinPmLut[sub], 16));
         }
         for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-            write(Key("Subband%d_VinAmLut", sub), LteEtJoined(r.vinAmLut[sub], 16));
+            write(LteEtKey("Subband%d_VinAmLut", sub), LteEtJoined(r.vinAmLut[sub], 16));
         }
         for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-            write(Key("Subband%d_PathDelay", sub),
+            write(LteEtKey("Subband%d_PathDelay", sub),
                   LteEtJoined(r.pathDelay[sub], kLteEtV2PathDelays));
         }
         write("Pout_max", LteEtJoined(r.poutMax, kLteEtSubbands));
@@ -232,13 +204,13 @@ void CLteEtV3Class::WriteCalDataToFile(const LteEtV3ResultRequest& request,
         write("GainComp_dB", LteEtJoined(r.gainCompDb, kLteEtSubbands));
         write("GainComp_dB_0", LteEtJoined(r.gainComp0, kLteEtSubbands));
         for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-            write(Key("Subband%d_GrpDelayoffset_0", sub),
+            write(LteEtKey("Subband%d_GrpDelayoffset_0", sub),
                   LteEtJoined(r.groupDelayOffset0[sub], kLteEtV2GroupDelays));
         }
         write("Tx_gain_idx", LteEtJoined(r.txGainIdx, kLteEtSubbands));
         write("PaGainFineTuneStep1", LteEtJoined(r.paGainFineTuneStep1, kLteEtSubbands));
         for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-            write(Key("Subband%d_PaGainFineTuneStep2", sub),
+            write(LteEtKey("Subband%d_PaGainFineTuneStep2", sub),
                   LteEtJoined(r.paGainFineTuneStep2[sub], kLteEtV2PathDelays));
         }
         write("EtCalDoneFlag", std::to_string(r.etCalDoneFlag));

@@ -1,9 +1,7 @@
 #include "items/lte/lte_et_v5_class.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <memory>
-#include <type_traits>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
@@ -21,16 +19,6 @@ constexpr size_t kLteItemEtModuleSupport = 6;  // et_module_support
 constexpr uint32_t kEtModuleWithLog = 0x8000000C;
 constexpr uint16_t kPathEt = 0;
 constexpr uint16_t kPathCca = 2;
-
-std::string Key(const char* format, int first, int second = -1) {
-    char text[64];
-    if (second < 0) {
-        std::snprintf(text, sizeof text, format, first);
-    } else {
-        std::snprintf(text, sizeof text, format, first, second);
-    }
-    return text;
-}
 
 }  // namespace
 
@@ -178,27 +166,15 @@ void CLteEtV5Class::ReadStartCmdParamFromFile(const std::string& section, uint16
     entry.route = route;
     for (int sub = 0; sub < kLteEtSubbands; ++sub) {
         const std::string n = std::to_string(sub);
-        const std::vector<int32_t> gains =
-            reader.IntegerList(InSection(rows::kV5GainComp, s), n.c_str(), 3);
-        for (size_t i = 0; i < gains.size(); ++i) {
-            entry.gainCompDb[sub][i] = static_cast<int8_t>(gains[i]);
-        }
-        const std::vector<int32_t> delays =
-            reader.IntegerList(InSection(rows::kV5GroupDelay, s), n.c_str(), 44);
-        for (size_t i = 0; i < delays.size(); ++i) {
-            entry.groupDelay[sub][i] = static_cast<int16_t>(delays[i]);
-        }
-        const std::vector<int32_t> indices =
-            reader.IntegerList(InSection(rows::kV5TxrfGainIdx, s), n.c_str(), 3);
-        for (size_t i = 0; i < indices.size(); ++i) {
-            entry.txrfGainIdx[sub][i] = static_cast<uint8_t>(indices[i]);
-        }
+        LteEtCopyInto(entry.gainCompDb[sub],
+                      reader.IntegerList(InSection(rows::kV5GainComp, s), n.c_str(), 3));
+        LteEtCopyInto(entry.groupDelay[sub],
+                      reader.IntegerList(InSection(rows::kV5GroupDelay, s), n.c_str(), 44));
+        LteEtCopyInto(entry.txrfGainIdx[sub],
+                      reader.IntegerList(InSection(rows::kV5TxrfGainIdx, s), n.c_str(), 3));
     }
     const auto fill = [&](const ConfigRow& row, auto* field, size_t count) {
-        const std::vector<int32_t> values = reader.IntegerList(InSection(row, s), nullptr, count);
-        for (size_t i = 0; i < values.size(); ++i) {
-            field[i] = static_cast<std::remove_reference_t<decltype(field[0])>>(values[i]);
-        }
+        LteEtCopyInto(field, reader.IntegerList(InSection(row, s), nullptr, count));
     };
     fill(rows::kCcaPoutgain, entry.ccaPoutgain, kLteEtSubbands);
     fill(rows::kV5DlySbw, entry.step2DefineCalDlySbw, 3);
@@ -425,27 +401,28 @@ void CLteEtV5Class::WriteEtCalDataToFile(const std::string& section, const LteEt
     write("path_select", std::to_string(result.pathSelect));
     write("EtCalDoneFlag", std::to_string(result.etCalDoneFlag));
     for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-        write(Key("Subband%d_PathDelay", sub), LteEtJoined(result.pathDelay[sub], 10));
+        write(LteEtKey("Subband%d_PathDelay", sub), LteEtJoined(result.pathDelay[sub], 10));
     }
     for (int sub = 0; sub < kLteEtSubbands; ++sub) {
         for (int lut = 0; lut < kLteEtV5Luts; ++lut) {
-            write(Key("Subband%d_VinVpaLut_%d", sub, lut),
+            write(LteEtKey("Subband%d_VinVpaLut_%d", sub, lut),
                   LteEtJoined(result.vinVpaLut[sub][lut], 16));
         }
     }
     for (int sub = 0; sub < kLteEtSubbands; ++sub) {
         const LteEtV5SubbandPolynomials& poly = result.polynomials[sub];
         for (int lut = 0; lut < kLteEtV5Luts; ++lut) {
-            write(Key("Subband%d_DPDPoly_HP_%d", sub, lut), LteEtJoined(poly.dpdPolyHp[lut], 5));
+            write(LteEtKey("Subband%d_DPDPoly_HP_%d", sub, lut),
+                  LteEtJoined(poly.dpdPolyHp[lut], 5));
         }
-        write(Key("Subband%d_DPDPoly_HP_SRB", sub), LteEtJoined(poly.dpdPolyHpSrb, 5));
-        write(Key("Subband%d_DPDPoly_Normal", sub), LteEtJoined(poly.dpdPolyNormal, 5));
+        write(LteEtKey("Subband%d_DPDPoly_HP_SRB", sub), LteEtJoined(poly.dpdPolyHpSrb, 5));
+        write(LteEtKey("Subband%d_DPDPoly_Normal", sub), LteEtJoined(poly.dpdPolyNormal, 5));
     }
     for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-        write(Key("Subband%d_Pout_max", sub), LteEtJoined(result.poutMax[sub], kLteEtV5Luts));
+        write(LteEtKey("Subband%d_Pout_max", sub), LteEtJoined(result.poutMax[sub], kLteEtV5Luts));
     }
     for (int sub = 0; sub < kLteEtSubbands; ++sub) {
-        write(Key("Subband%d_PaGainFineTune", sub),
+        write(LteEtKey("Subband%d_PaGainFineTune", sub),
               LteEtJoined(result.paGainFineTune[sub], kLteEtV5Luts));
     }
 }

@@ -1,7 +1,6 @@
 #include "items/lte/lte_etm_class.h"
 
 #include <cmath>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -43,19 +42,6 @@ uint16_t UlCentreFrequency(uint16_t band) {
     }
     static const ILte3gppInterface table;
     return static_cast<uint16_t>(std::lround(table.GetUlCenterFreq(band) * 10.0));
-}
-
-std::string Named(const char* format, int value) {
-    char text[64];
-    std::snprintf(text, sizeof text, format, value);
-    return text;
-}
-
-template <typename Field, typename Value>
-void CopyInto(Field* field, const std::vector<Value>& values) {
-    for (size_t i = 0; i < values.size(); ++i) {
-        field[i] = static_cast<Field>(values[i]);
-    }
 }
 
 }  // namespace
@@ -127,12 +113,14 @@ void CLteEtmClass::ParseEtCalibrationConfig(TIniFile* cfg, const char* section,
                 bands.push_back(std::to_string(GetBandNumberByIndex(static_cast<uint8_t>(b))));
             }
             for (int b = 0; b < kLteEtmBands; ++b) {
-                CopyInto(request->gainComp0[b],
-                         reader.IntegerList(rows::kEtmGainComp0, bands[b].c_str(), kLteEtSubbands));
+                LteEtCopyInto(
+                    request->gainComp0[b],
+                    reader.IntegerList(rows::kEtmGainComp0, bands[b].c_str(), kLteEtSubbands));
             }
             for (int b = 0; b < kLteEtmBands; ++b) {
-                CopyInto(request->gainComp1[b],
-                         reader.IntegerList(rows::kEtmGainComp1, bands[b].c_str(), kLteEtSubbands));
+                LteEtCopyInto(
+                    request->gainComp1[b],
+                    reader.IntegerList(rows::kEtmGainComp1, bands[b].c_str(), kLteEtSubbands));
             }
             for (int b = 0; b < kLteEtmBands; ++b) {
                 request->paGainAdjustment[b] = static_cast<int16_t>(
@@ -144,23 +132,25 @@ void CLteEtmClass::ParseEtCalibrationConfig(TIniFile* cfg, const char* section,
                         const std::string name = bands[b] + "_Subband" + std::to_string(s);
                         auto& field = row == &rows::kEtmGroupDelay0 ? request->groupDelayOffset0
                                                                     : request->groupDelayOffset1;
-                        CopyInto(field[b][s],
-                                 reader.IntegerList(*row, name.c_str(), kLteEtmGroupDelays));
+                        LteEtCopyInto(field[b][s],
+                                      reader.IntegerList(*row, name.c_str(), kLteEtmGroupDelays));
                     }
                 }
             }
             for (int b = 0; b < kLteEtmBands; ++b) {
-                CopyInto(
+                LteEtCopyInto(
                     request->etkStep2VpaTarget[b],
                     reader.IntegerList(rows::kEtmStep2VpaTarget, bands[b].c_str(), kLteEtSubbands));
             }
             for (int b = 0; b < kLteEtmBands; ++b) {
-                CopyInto(request->etkStep2Gain[b],
-                         reader.IntegerList(rows::kEtmStep2Gain, bands[b].c_str(), kLteEtSubbands));
+                LteEtCopyInto(
+                    request->etkStep2Gain[b],
+                    reader.IntegerList(rows::kEtmStep2Gain, bands[b].c_str(), kLteEtSubbands));
             }
             for (int b = 0; b < kLteEtmBands; ++b) {
-                CopyInto(request->etkStep2Dc[b],
-                         reader.IntegerList(rows::kEtmStep2Dc, bands[b].c_str(), kLteEtSubbands));
+                LteEtCopyInto(
+                    request->etkStep2Dc[b],
+                    reader.IntegerList(rows::kEtmStep2Dc, bands[b].c_str(), kLteEtSubbands));
             }
             request->etkFlag = static_cast<uint16_t>(reader.Integer(rows::kEtmEtkFlag));
         });
@@ -301,8 +291,8 @@ void CLteEtmClass::DumpEtCalibrationData(uint8_t bandIndex, uint16_t path) {
         ItemStatus().SetError(3000, ErrorDetailNullPointer("file").c_str());
         throw ItemStatus();
     }
-    WriteEtmLut0ToFile(file, Named(kLut0Sections[path], band).c_str(), confirm->lut0);
-    WriteEtmLut1ToFile(file, Named(kLut1Sections[path], band).c_str(), confirm->lut1);
+    WriteEtmLut0ToFile(file, LteEtKey(kLut0Sections[path], band).c_str(), confirm->lut0);
+    WriteEtmLut1ToFile(file, LteEtKey(kLut1Sections[path], band).c_str(), confirm->lut1);
 }
 
 namespace {
@@ -315,16 +305,16 @@ void WriteLutTables(uint32_t id, TIniFile* file, const char* section,
                                     section);
     };
     for (int s = 0; s < kLteEtSubbands; ++s) {
-        write(Named("VinVpaLut %d", s), LteEtJoined(tables.vinVpaLut[s], kLteEtmLutPoints));
+        write(LteEtKey("VinVpaLut %d", s), LteEtJoined(tables.vinVpaLut[s], kLteEtmLutPoints));
     }
     for (int s = 0; s < kLteEtSubbands; ++s) {
-        write(Named("VinPmLut %d", s), LteEtJoined(tables.vinPmLut[s], kLteEtmLutPoints));
+        write(LteEtKey("VinPmLut %d", s), LteEtJoined(tables.vinPmLut[s], kLteEtmLutPoints));
     }
     for (int s = 0; s < kLteEtSubbands; ++s) {
-        write(Named("VinAmLut %d", s), LteEtJoined(tables.vinAmLut[s], kLteEtmLutPoints));
+        write(LteEtKey("VinAmLut %d", s), LteEtJoined(tables.vinAmLut[s], kLteEtmLutPoints));
     }
     for (int s = 0; s < kLteEtSubbands; ++s) {
-        write(Named("Path delay %d", s), LteEtJoined(tables.pathDelay[s], kLteEtmPathDelays));
+        write(LteEtKey("Path delay %d", s), LteEtJoined(tables.pathDelay[s], kLteEtmPathDelays));
     }
     write("Pout max", LteEtJoined(tables.poutMax, kLteEtSubbands));
     write("Pout gain offset", LteEtJoined(tables.poutGainOffset, kLteEtSubbands));
@@ -344,13 +334,12 @@ void CLteEtmClass::WriteEtmLut0ToFile(TIniFile* file, const char* section,
     WriteLutTables(id, file, section, block.tables);
     for (int s = 0; s < kLteEtSubbands; ++s) {
         for (int j = 0; j < kLteEtmPathDelays; ++j) {
-            char key[64];
-            std::snprintf(key, sizeof key, "PathDelayOffsetByTemp Subband%d %d", s, j);
-            write(key, LteEtJoined(block.pathDelayOffsetByTemp[s][j], kLteEtSubbands));
+            write(LteEtKey("PathDelayOffsetByTemp Subband%d %d", s, j),
+                  LteEtJoined(block.pathDelayOffsetByTemp[s][j], kLteEtSubbands));
         }
     }
     for (int s = 0; s < kLteEtSubbands; ++s) {
-        write(Named("GrpDlyOfstBySubband %d", s),
+        write(LteEtKey("GrpDlyOfstBySubband %d", s),
               LteEtJoined(block.grpDlyOfstBySubband[s], kLteEtmGroupDelays));
     }
     write("PaGainAdjustStep1", std::to_string(block.paGainAdjustStep1));
@@ -367,7 +356,7 @@ void CLteEtmClass::WriteEtmLut1ToFile(TIniFile* file, const char* section,
         CheckCalibrationDataWritten(
             id,
             file->WriteString(
-                section, Named("GrpDlyOfstBySubband %d", s).c_str(),
+                section, LteEtKey("GrpDlyOfstBySubband %d", s).c_str(),
                 LteEtJoined(block.grpDlyOfstBySubband[s], kLteEtmGroupDelays).c_str()),
             section);
     }

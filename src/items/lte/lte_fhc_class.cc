@@ -53,6 +53,17 @@ uint32_t RxSteps(const LteFhcBandPlan& plan) {
     return steps;
 }
 
+// Runs `step` on the Rx item, then on the Tx item, each where the item has one.
+template <typename Step>
+void OnRxThenTx(CLteAgcClass* rx, CLteApcClass* tx, Step step) {
+    if (rx != nullptr) {
+        step(*rx);
+    }
+    if (tx != nullptr) {
+        step(*tx);
+    }
+}
+
 }  // namespace
 
 CLteFhcClass::CLteFhcClass(IItemHandle* owner, uint32_t handleId, CLteAgcClass* rx,
@@ -108,38 +119,19 @@ void CLteFhcClass::RequireItem(const void* item, const char* what) {
 // ---- the items' own steps ----
 
 void CLteFhcClass::StartCheck() {
-    Forward("StartCheck", [&] {
-        if (m_rx != nullptr) {
-            m_rx->StartCheck();
-        }
-        if (m_tx != nullptr) {
-            m_tx->StartCheck();
-        }
-    });
+    Forward("StartCheck", [&] { OnRxThenTx(m_rx, m_tx, [](auto& item) { item.StartCheck(); }); });
 }
 
 void CLteFhcClass::PopulateInitialValues() {
     Log(ItemHandleId(), "CLteFhcClass::PopulateInitialValues()");
-    Forward("PopulateInitialValues", [&] {
-        if (m_rx != nullptr) {
-            m_rx->PopulateInitialValues();
-        }
-        if (m_tx != nullptr) {
-            m_tx->PopulateInitialValues();
-        }
-    });
+    Forward("PopulateInitialValues",
+            [&] { OnRxThenTx(m_rx, m_tx, [](auto& item) { item.PopulateInitialValues(); }); });
 }
 
 void CLteFhcClass::WriteCalibrationData() {
     Log(ItemHandleId(), "CLteFhcClass::WriteCalibrationData()");
-    Forward("WriteCalibrationData", [&] {
-        if (m_rx != nullptr) {
-            m_rx->WriteCalibrationData();
-        }
-        if (m_tx != nullptr) {
-            m_tx->WriteCalibrationData();
-        }
-    });
+    Forward("WriteCalibrationData",
+            [&] { OnRxThenTx(m_rx, m_tx, [](auto& item) { item.WriteCalibrationData(); }); });
 }
 
 // ---- configuration ----
@@ -217,12 +209,7 @@ void CLteFhcClass::ParseCalibrationConfig() {
         if (ApcOn()) {
             RequireItem(m_tx, "Tx power");
         }
-        if (m_rx != nullptr) {
-            m_rx->ParseCalibrationConfig();
-        }
-        if (m_tx != nullptr) {
-            m_tx->ParseCalibrationConfig();
-        }
+        OnRxThenTx(m_rx, m_tx, [](auto& item) { item.ParseCalibrationConfig(); });
     });
 }
 

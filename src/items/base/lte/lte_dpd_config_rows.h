@@ -4,6 +4,10 @@
 // TPC section in the INI file (the section given by the read). dB values become 1/32 dB in 16
 // signed bits and PRFs 0.1 dBm in 16 signed bits, so their rows stop where those fields do.
 
+#include <cmath>
+#include <cstdint>
+#include <string>
+
 #include "items/base/config_rows.h"
 
 namespace QUORCalibrationLibrary {
@@ -20,6 +24,17 @@ inline constexpr double kMaxPrf = 3276.7;
 inline constexpr ConfigRow kAptRefChannel{
     "LTE DPD", "BAND%s_DPD_APT_REF_CHANNEL", K::kInteger, "100 kHz", 0, 65535, "0",
     "a band's APT reference channel"};
+// clang-format on
+
+// A band's APT reference channel; a missing key is the band's uplink centre (100 kHz,
+// truncated), or 0 where that centre lies outside the row.
+inline uint16_t ReadAptRefChannel(ConfigReader& reader, const std::string& band,
+                                  double uplinkCentre) {
+    const double centre = std::trunc(uplinkCentre);
+    const int32_t fallback = centre >= 0.0 && centre <= 65535.0 ? static_cast<int32_t>(centre) : 0;
+    return static_cast<uint16_t>(reader.Integer(kAptRefChannel, band.c_str(), fallback));
+}
+// clang-format off
 
 inline constexpr ConfigRow kLteBands{
     "LTE Common", "LTE_BAND", K::kIntegerList, "", 0, 255, "1,2,3,4,5", "the LTE band numbers"};
