@@ -8,6 +8,7 @@
 namespace quorsim {
 namespace {
 
+using QUORCalibrationLibrary::GetTasSettingV9Confirm;
 using QUORCalibrationLibrary::GetTrxSettingV9Confirm;
 using QUORCalibrationLibrary::GetTrxSettingV9Request;
 using QUORCalibrationLibrary::GetTrxV9RxEntry;
@@ -17,13 +18,19 @@ using QUORCalibrationLibrary::kSetTrxV9Cb;
 using QUORCalibrationLibrary::kSetTrxV9Lmhb;
 using QUORCalibrationLibrary::kSetTrxV9RxBase;
 using QUORCalibrationLibrary::kSetTrxV9Tx;
+using QUORCalibrationLibrary::kTasV9RxRecordBytes;
+using QUORCalibrationLibrary::kTasV9RxRecords;
+using QUORCalibrationLibrary::kTasV9TxRecordBytes;
+using QUORCalibrationLibrary::kTasV9TxRecords;
 using QUORCalibrationLibrary::MultiTrxBlockBytes;
 using QUORCalibrationLibrary::MultiTrxCalDataHeader;
 using QUORCalibrationLibrary::MultiTrxRxUnitHeader;
 using QUORCalibrationLibrary::MultiTrxTxUnitHeader;
+using QUORCalibrationLibrary::SetTasSettingV9Request;
 using QUORCalibrationLibrary::SetTrxSettingV9Request;
 using QUORCalibrationLibrary::SetTrxV9RxEntry;
 using QUORCalibrationLibrary::SetTrxV9TxEntry;
+using QUORCalibrationLibrary::TasSettingV9Info;
 
 constexpr std::size_t kUnitHeaderBytes = sizeof(MultiTrxTxUnitHeader);
 constexpr std::uint32_t kVersionV9 = 100;
@@ -266,6 +273,73 @@ bool MmrfCalDataStore::WriteTrxV9(int handle, const SetTrxSettingV9Request& requ
     return true;
 }
 
+bool MmrfCalDataStore::WriteTasV9(int handle, const SetTasSettingV9Request& request,
+                                  std::string* reason) {
+    const TasSettingV9Info& info = request.info;
+    if (!Valid(handle) || info.rat > 1 || info.txCount > kTasV9TxRecords ||
+        info.rxCount > kTasV9RxRecords) {
+        *reason = "invalid RAT or entry counts";
+        return false;
+    }
+    const int rat = static_cast<int>(info.rat);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    PhoneStore& phone = m_phones[handle];
+    for (std::size_t i = 0; i < info.txCount; ++i) {
+        const auto& entry = info.tx[i];
+        phone.tasTx[TxKey{rat, 0, entry.calIndex, entry.bandwidthIndex, entry.txCarkit}] =
+            std::vector<std::uint8_t>(request.txRecords[i],
+                                      request.txRecords[i] + kTasV9TxRecordBytes);
+    }
+    for (std::size_t i = 0; i < info.rxCount; ++i) {
+        phone.tasRx[RxKey{rat, 0, info.rx[i].calIndex}] = std::vector<std::uint8_t>(
+            request.rxRecords[i], request.rxRecords[i] + kTasV9RxRecordBytes);
+    }
+    return true;
+}
+
+bool MmrfCalDataStore::ReadTasV9(int handle, const TasSettingV9Info& request,
+                                 GetTasSettingV9Confirm* confirm, std::string* reason) {
+    if (!Valid(handle) || request.rat > 1 || request.txCount > kTasV9TxRecords ||
+        request.rxCount > kTasV9RxRecords) {
+        *reason = "invalid RAT or entry counts";
+        return false;
+    }
+    const int rat = static_cast<int>(request.rat);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const PhoneStore& phone = m_phones[handle];
+    for (std::size_t i = 0; i < request.txCount; ++i) {
+        const auto& entry = request.tx[i];
+        const auto found =
+            phone.tasTx.find(TxKey{rat, 0, entry.calIndex, entry.bandwidthIndex, entry.txCarkit});
+        if (found != phone.tasTx.end()) {
+            std::memcpy(confirm->txRecords[i], found->second.data(), kTasV9TxRecordBytes);
+        }
+    }
+    for (std::size_t i = 0; i < request.rxCount; ++i) {
+        const auto found = phone.tasRx.find(RxKey{rat, 0, request.rx[i].calIndex});
+        if (found != phone.tasRx.end()) {
+            std::memcpy(confirm->rxRecords[i], found->second.data(), kTasV9RxRecordBytes);
+        }
+    }
+    return true;
+}
+
+std::optional<std::vector<std::uint8_t>> MmrfCalDataStore::TasTxRecord(int handle, int rat,
+                                                                       std::uint16_t calIndex,
+                                                                       std::uint8_t bandwidthIndex,
+                                                                       std::uint8_t carkit) const {
+    if (!Valid(handle)) {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto& records = m_phones[handle].tasTx;
+    const auto found = records.find(TxKey{rat, 0, calIndex, bandwidthIndex, carkit});
+    if (found == records.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
 bool MmrfCalDataStore::ReadTrxV9(int handle, const GetTrxSettingV9Request& request,
                                  GetTrxSettingV9Confirm* confirm, std::string* reason) {
     if (!Valid(handle) || request.rat > 1 || request.rxBaseCount > kSetTrxV9RxBase ||
@@ -470,6 +544,22 @@ std::optional<std::int16_t> StoredTpwo(int handle, int rat, std::uint32_t bandwi
 
 void SetTrxWriteStatusRefused(int handle, bool refused) {
     MmrfCalDataStore::Instance().SetTrxWriteStatusRefused(handle, refused);
+}
+
+std::optional<std::vector<std::uint8_t>> StoredTasTxRecord(int handle, int rat,
+                                                           std::uint16_t calIndex,
+                                                           std::uint8_t bandwidthIndex,
+                                                           std::uint8_t carkit) {
+    return MmrfCalDataStore::Instance().TasTxRecord(handle, rat, calIndex, bandwidthIndex, carkit);
+}
+
+std::optional<std::vector<std::uint8_t>> StoredRxRecord(int handle, int rat, std::uint32_t version,
+                                                        std::uint16_t calIndex) {
+    const auto unit = MmrfCalDataStore::Instance().RxUnit(handle, rat, version, calIndex);
+    if (!unit) {
+        return std::nullopt;
+    }
+    return unit->blocks;
 }
 
 }  // namespace mmrf_caldata

@@ -4,8 +4,8 @@
 // keyed by family, record version, calibration index and, for Tx units, bandwidth index and
 // carkit. The per-command V9 write and read reach the same Rx units (version 100 base
 // blocks, 101 LMHB and 102 CB groups) and keep their Tx units by calibration index and
-// bandwidth in kHz. The phone applies the V9 base blocks it holds, for Tx the later written
-// of the two forms (bench/mmrf_fhc_exchange.h).
+// bandwidth in kHz; the per-command TAS records are kept apart. The phone applies the V9 base
+// blocks it holds, for Tx the later written of the two forms (bench/mmrf_fhc_exchange.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/quor_core_mmrf_tas_caldata_records.h"
 #include "platform/quor_core_records.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_caldata.h"
@@ -60,6 +61,17 @@ class MmrfCalDataStore {
     bool ReadTrxV9(int handle, const QUORCalibrationLibrary::GetTrxSettingV9Request& request,
                    QUORCalibrationLibrary::GetTrxSettingV9Confirm* confirm, std::string* reason);
 
+    // The per-command V9 TAS write and read: Tx records by calibration index, bandwidth index
+    // and carkit, Rx records by calibration index; a record never written answers zeros.
+    bool WriteTasV9(int handle, const QUORCalibrationLibrary::SetTasSettingV9Request& request,
+                    std::string* reason);
+    bool ReadTasV9(int handle, const QUORCalibrationLibrary::TasSettingV9Info& request,
+                   QUORCalibrationLibrary::GetTasSettingV9Confirm* confirm, std::string* reason);
+    std::optional<std::vector<std::uint8_t>> TasTxRecord(int handle, int rat,
+                                                         std::uint16_t calIndex,
+                                                         std::uint8_t bandwidthIndex,
+                                                         std::uint8_t carkit) const;
+
     // The V9 Tx base unit a route runs on: of the multi-TRx unit (any carkit) of its
     // bandwidth index and the per-command unit of its bandwidth, the later written.
     std::optional<StoredCalUnit> TxBaseUnit(int handle, int rat, std::uint16_t calIndex,
@@ -102,6 +114,8 @@ class MmrfCalDataStore {
         std::map<TxKey, StoredCalUnit> tx;
         std::map<TxBandwidthKey, StoredCalUnit> txByBandwidth;
         std::map<RxKey, StoredCalUnit> rx;
+        std::map<TxKey, std::vector<std::uint8_t>> tasTx;  // version kept 0
+        std::map<RxKey, std::vector<std::uint8_t>> tasRx;
         unsigned int marks[2] = {0, 0};
         std::map<TuningKey, std::vector<std::uint8_t>> tuning;
         std::map<TxBandwidthKey, std::int16_t> tpwo;

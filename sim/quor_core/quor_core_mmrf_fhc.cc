@@ -215,6 +215,47 @@ QUOR_RESULT QUOR_MMRf_EN_GetTRxSetting_V9_r(int handleId, unsigned int timeoutMs
     return quorsim::kQuorOk;
 }
 
+QUOR_RESULT QUOR_MMRf_EN_SetTasSetting_V9_r(int handleId, unsigned int timeoutMs,
+                                            const SetTasSettingV9Request* request,
+                                            SetTasSettingConfirm* confirm) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u tx=%u rx=%u", request->info.rat,
+                                  static_cast<unsigned int>(request->info.txCount),
+                                  static_cast<unsigned int>(request->info.rxCount));
+    }
+    if (auto early = BeginRecordCommand(__func__, handleId, fields, request, confirm)) {
+        return *early;
+    }
+    if (Bench::Instance().Rf().Truth(handleId).mmrf.faults.storeRefusesWrites) {
+        return quorsim::kQuorWriteRefused;
+    }
+    std::string reason;
+    if (!MmrfCalDataStore::Instance().WriteTasV9(handleId, *request, &reason)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_EN_GetTasSetting_V9_r(int handleId, unsigned int timeoutMs,
+                                            const TasSettingV9Info* request,
+                                            GetTasSettingV9Confirm* confirm) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u tx=%u rx=%u", request->rat,
+                                  static_cast<unsigned int>(request->txCount),
+                                  static_cast<unsigned int>(request->rxCount));
+    }
+    if (auto early = BeginRecordCommand(__func__, handleId, fields, request, confirm)) {
+        return *early;
+    }
+    std::string reason;
+    if (!MmrfCalDataStore::Instance().ReadTasV9(handleId, *request, confirm, &reason)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::kQuorOk;
+}
+
 }  // extern "C"
 
 }  // namespace sibling_exports

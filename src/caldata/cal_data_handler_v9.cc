@@ -23,19 +23,18 @@ std::string Text(const char (&text)[128]) {
     return std::string(text, strnlen(text, sizeof text));
 }
 
-// A unit of the fill's type that still has blocks to write.
-bool TakesPart(const CBaseCalibrationDataUnit& unit, uint32_t type) {
+}  // namespace
+
+bool CCalDataHandlerV9::TakesPart(const CBaseCalibrationDataUnit& unit, uint32_t type) {
     return unit.m_calDataType == type && !(unit.m_isPartial && !unit.m_isLoaded) &&
            !unit.IsAllReadWriteNvramDone();
 }
 
-void MarkAll(CBaseCalibrationDataUnit& unit) {
+void CCalDataHandlerV9::MarkAll(CBaseCalibrationDataUnit& unit) {
     for (size_t b = 0; b < unit.isWriteNvramDoneFlagByIdx.size(); ++b) {
         unit.SetNvramDoneFlag(b);
     }
 }
-
-}  // namespace
 
 CCalDataHandlerV9::CCalDataHandlerV9(IItemHandle& handle, uint32_t handleId, uint32_t ratIndex)
     : CCalDataInterfaceV9(handle, handleId, ratIndex) {
@@ -43,7 +42,6 @@ CCalDataHandlerV9::CCalDataHandlerV9(IItemHandle& handle, uint32_t handleId, uin
 }
 
 void CCalDataHandlerV9::WriteNvramDataFlowV9(uint32_t option) {
-    const std::string name = Qualified("WriteNvramDataFlowV9");
     if ((option & kNvramTxBase) != 0) {
         Log(m_handleId, "----- Start to set %s TX base calibration data -----", RatName());
         WriteNvramCalDataV9(CAL_DATA_TX, option);
@@ -51,30 +49,22 @@ void CCalDataHandlerV9::WriteNvramDataFlowV9(uint32_t option) {
     if ((option & kNvramRxBase) != 0) {
         Log(m_handleId, "----- Start to set %s RX base calibration data -----", RatName());
         WriteNvramCalDataV9(CAL_DATA_RX_TYPE1, option);
-        for (const uint32_t type : {CAL_DATA_RX_LMHB, CAL_DATA_RX_CB}) {
-            for (const auto& unit : m_units) {
-                if (unit->m_calDataType == type) {
-                    Fail(3000, name, "%s() per-command %s write is not supported", name.c_str(),
-                         CBaseCalibrationDataUnit::GetCalDataTypeName(type));
-                }
-            }
-        }
+        Log(m_handleId, "----- Start to set %s RX SxOffset LMHB calibration data -----", RatName());
+        WriteNvramCalDataV9(CAL_DATA_RX_LMHB, option);
+        Log(m_handleId, "----- Start to set %s RX SxOffset CB calibration data -----", RatName());
+        WriteNvramCalDataV9(CAL_DATA_RX_CB, option);
     }
     if ((option & (kNvramTxBase | kNvramRxBase)) != 0) {
         Log(m_handleId, "----- Start to set %s NVRAM last_cal_data -----", RatName());
         SetNvramLastCalDataV9(option);
     }
-    for (const uint32_t type : {CAL_DATA_TAS_TX, CAL_DATA_TAS_RX}) {
-        const uint32_t bit = type == CAL_DATA_TAS_TX ? kNvramTxTas : kNvramRxTas;
-        if ((option & bit) == 0) {
-            continue;
-        }
-        for (const auto& unit : m_units) {
-            if (unit->m_calDataType == type) {
-                Fail(3000, name, "%s() per-command %s write is not supported", name.c_str(),
-                     CBaseCalibrationDataUnit::GetCalDataTypeName(type));
-            }
-        }
+    if ((option & kNvramTxTas) != 0) {
+        Log(m_handleId, "----- Start to set %s TX TAS calibration data -----", RatName());
+        WriteNvramTasCalDataV9(CAL_DATA_TAS_TX, 0);
+    }
+    if ((option & kNvramRxTas) != 0) {
+        Log(m_handleId, "----- Start to set %s RX TAS calibration data -----", RatName());
+        WriteNvramTasCalDataV9(CAL_DATA_TAS_RX, option);
     }
 }
 
@@ -89,6 +79,10 @@ void CCalDataHandlerV9::WriteNvramCalDataV9(uint32_t type, uint32_t option) {
             placed = FillNvramCmdTxBaseDataV9(request.get());
         } else if (type == CAL_DATA_RX_TYPE1) {
             placed = FillNvramCmdRxBaseDataV9(request.get());
+        } else if (type == CAL_DATA_RX_LMHB) {
+            placed = FillNvramCmdRxLmhbData(request.get());
+        } else if (type == CAL_DATA_RX_CB) {
+            placed = FillNvramCmdRxCbData(request.get());
         } else {
             Fail(3000, name,
                  "%s() The function does not handle calDataType = %d, Need to check flow",
@@ -228,6 +222,116 @@ bool CCalDataHandlerV9::FillNvramCmdRxBaseDataV9(SetTrxSettingV9Request* request
         ++request->rxBaseCount;
         UnitStep([&] { MarkAll(rx); });
         placed = true;
+    }
+    return placed;
+}
+
+bool CCalDataHandlerV9::FillNvramCmdRxLmhbData(SetTrxSettingV9Request* request) {
+    return FillNvramCmdRxSxOffsetData(request, CAL_DATA_RX_LMHB);
+}
+
+bool CCalDataHandlerV9::FillNvramCmdRxCbData(SetTrxSettingV9Request* request) {
+    return FillNvramCmdRxSxOffsetData(request, CAL_DATA_RX_CB);
+}
+
+bool CCalDataHandlerV9::FillNvramCmdRxSxOffsetData(SetTrxSettingV9Request* request, uint32_t type) {
+    const bool cb = type == CAL_DATA_RX_CB;
+    const std::string name = Qualified(cb ? "FillNvramCmdRxCbData" : "FillNvramCmdRxLmhbData");
+    const size_t limit = cb ? kSetTrxV9Cb : kSetTrxV9Lmhb;
+    uint16_t& count = cb ? request->cbCount : request->lmhbCount;
+    SetTrxV9RxEntry* entries = cb ? request->cb : request->lmhb;
+    // The SX index of slot s of group g, where a free slot holds all bits set.
+    const auto route = [&](size_t g, size_t s) -> uint32_t& {
+        return cb ? request->cbGroups[g].slot[s].rfRoute : request->lmhbGroups[g].slot[s].rfRoute;
+    };
+    request->rat = m_ratIndex;
+    Log(m_handleId,
+        cb ? "maxAllowedRxCbBlkCount = array size limit = %zu"
+           : "maxAllowedRxLmhbBlkCount = array size limit = %zu",
+        limit);
+    bool placed = false;
+    bool full = false;
+    for (const auto& unit : m_units) {
+        if (!UnitStep([&] { return TakesPart(*unit, type); })) {
+            continue;
+        }
+        auto& rx = static_cast<CRxT1CalibrationDataUnit&>(*unit);
+        size_t group = count;
+        for (size_t e = 0; e < count; ++e) {
+            if (entries[e].calIndex == rx.m_calIdx) {
+                group = e;
+                break;
+            }
+        }
+        if (group == count) {
+            // A full request still takes the units of the indexes it holds.
+            if (count == limit) {
+                full = true;
+                continue;
+            }
+            entries[count].blockCount = 1;
+            entries[count].calIndex = rx.m_calIdx;
+            Log(m_handleId,
+                cb ? "setCalDataReq.data_info.rx_offset_cblaa[%d].total_blk_num = %d, m_calIdx = "
+                     "%d"
+                   : "setCalDataReq.data_info.rx_offset_lmhb[%d].total_blk_num = %d, m_calIdx = %d",
+                static_cast<int>(count), 1, static_cast<int>(rx.m_calIdx));
+            if (cb) {
+                request->cbGroups[count].band = rx.m_band;
+                request->cbGroups[count].calIndex = rx.m_calIdx;
+            } else {
+                request->lmhbGroups[count].band = rx.m_band;
+            }
+            for (size_t s = 0; s < kSxOffsetSlots; ++s) {
+                route(count, s) = kSxOffsetFreeSlot;
+            }
+            ++count;
+        }
+        size_t slot = kSxOffsetSlots;
+        for (size_t s = 0; s < kSxOffsetSlots; ++s) {
+            if (route(group, s) == kSxOffsetFreeSlot) {
+                slot = s;
+                break;
+            }
+        }
+        // A fourth unit of one index would overwrite another unit's slot.
+        if (slot == kSxOffsetSlots) {
+            Fail(3000, name, "%s() cid %d: unit%d finds no free slot among %zu", name.c_str(),
+                 static_cast<int>(rx.m_calIdx), static_cast<int>(rx.m_unitIdx), kSxOffsetSlots);
+        }
+        placed = true;
+        Log(m_handleId,
+            cb ? "RX CB Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s), "
+                 "freqCount = %zu, blkCount = %d"
+               : "RX LMHB Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s), "
+                 "freqCount = %zu, blkCount = %d",
+            static_cast<int>(rx.m_unitIdx), RatName(), static_cast<int>(rx.m_band),
+            static_cast<int>(rx.m_calIdx), static_cast<int>(rx.m_feIdx),
+            JoinToString(std::vector<unsigned int>(rx.m_sxIdxList.begin(), rx.m_sxIdxList.end()),
+                         ", ")
+                .c_str(),
+            rx.GetFrequencyCount(), 1);
+        UnitStep([&] {
+            if (cb) {
+                rx.ComposeCbCalDataV9(&request->cbGroups[group].slot[slot]);
+            } else {
+                rx.ComposeLmhbCalDataV9(&request->lmhbGroups[group].slot[slot]);
+            }
+            MarkAll(rx);
+        });
+        // A unit without an SX index would leave its slot looking free.
+        if (route(group, slot) == kSxOffsetFreeSlot) {
+            Fail(3000, name, "%s() unit%d has no SX index", name.c_str(),
+                 static_cast<int>(rx.m_unitIdx));
+        }
+    }
+    if (full) {
+        Log(m_handleId,
+            cb ? "Buffer left is not enough, totalCidCount(%d) > maxAllowedRxCbBlkCount(%d), stop "
+                 "filling data."
+               : "Buffer left is not enough, totalCidCount(%d) > maxAllowedRxLmhbBlkCount(%d), "
+                 "stop filling data.",
+            static_cast<int>(count), static_cast<int>(limit));
     }
     return placed;
 }

@@ -170,18 +170,39 @@ struct MmtstRxPlBsV9Block {
 static_assert(sizeof(MmtstRxPlBsV9Block) == 1112, "V9 Rx base block is 1,112 bytes");
 static_assert(offsetof(MmtstRxPlBsV9Block, slot) == 72, "slots at 72");
 
-// The Rx SX-offset groups (one per calibration index): three slots, the u32 at byte 4 of a
-// slot its SX index.
+// The Rx SX-offset groups (one per calibration index): three slots, one per SX route, the
+// u32 at byte 4 of a slot its SX index (all bits set in a free slot). A slot holds the
+// channel's position in the band's base frequency list and the path losses (1/32 dB) by
+// path (main, diversity), power mode (HPM, LPM) and LNA NV index 0 to 2; the CB slot has two
+// channels.
+inline constexpr std::size_t kSxOffsetSlots = 3;
+inline constexpr std::size_t kSxOffsetNvIndexes = 3;
+inline constexpr uint32_t kSxOffsetFreeSlot = 0xFFFFFFFFu;
+struct MmtstRxPlSxOffsetLmhbSlotV9 {
+    uint8_t frequencyIndex;
+    uint8_t reserved[3];
+    uint32_t rfRoute;
+    int16_t pathLoss[kRxBlockPaths][2][kSxOffsetNvIndexes];
+};
+static_assert(sizeof(MmtstRxPlSxOffsetLmhbSlotV9) == 32, "LMHB slot is 32 bytes");
+struct MmtstRxPlSxOffsetCbSlotV9 {
+    uint8_t frequencyIndex[2];
+    uint8_t reserved[2];
+    uint32_t rfRoute;
+    int16_t pathLoss[kRxBlockPaths][2][kSxOffsetNvIndexes][2];
+};
+static_assert(sizeof(MmtstRxPlSxOffsetCbSlotV9) == 56, "CB slot is 56 bytes");
+static_assert(offsetof(MmtstRxPlSxOffsetCbSlotV9, pathLoss[1]) == 32, "CB diversity at 32");
 struct MmtstRxPlSxOffsetLmhbGroupV9 {
     uint16_t band;
     uint16_t reserved;
-    uint8_t slot[3][32];
+    MmtstRxPlSxOffsetLmhbSlotV9 slot[kSxOffsetSlots];
 };
 static_assert(sizeof(MmtstRxPlSxOffsetLmhbGroupV9) == 100, "LMHB group is 100 bytes");
 struct MmtstRxPlSxOffsetCbGroupV9 {
     uint16_t band;
     uint16_t calIndex;
-    uint8_t slot[3][56];
+    MmtstRxPlSxOffsetCbSlotV9 slot[kSxOffsetSlots];
 };
 static_assert(sizeof(MmtstRxPlSxOffsetCbGroupV9) == 172, "CB group is 172 bytes");
 

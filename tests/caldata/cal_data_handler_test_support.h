@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -209,6 +210,33 @@ class CalDataHandlerTest : public testing_support::OccupiedHandleTest {
                     }
                 }
             }
+        }
+    }
+
+    // The tables a read-back gives against those sent, over the first `frequencies`.
+    static void ExpectEqualSets(const TxCalTableSet& read, const TxCalTableSet& sent,
+                                size_t frequencies) {
+        EXPECT_EQ(read.m_temp_idx, sent.m_temp_idx);
+        EXPECT_EQ(read.m_pa_section_used, sent.m_pa_section_used);
+        EXPECT_EQ(read.m_pa_mode_used, sent.m_pa_mode_used);
+        ASSERT_EQ(read.m_pa_level_handle.size(), sent.m_pa_level_handle.size());
+        for (size_t s = 0; s < sent.m_pa_level_handle.size(); ++s) {
+            EXPECT_EQ(0, std::memcmp(&read.m_pa_level_handle[s], &sent.m_pa_level_handle[s],
+                                     sizeof(TxPaLevel)))
+                << "section " << s;
+        }
+        EXPECT_EQ(read.m_pa_level_idx, sent.m_pa_level_idx);
+        EXPECT_EQ(read.m_couplerLoss, sent.m_couplerLoss);
+        EXPECT_EQ(read.m_pa_temp_offset, sent.m_pa_temp_offset);
+        EXPECT_EQ(read.m_pd_temp_offset, sent.m_pd_temp_offset);
+        for (int m = 0; m < 3; ++m) {
+            const auto head = [&](const std::vector<int16_t>& row) {
+                return std::vector<int16_t>(row.begin(), row.begin() + frequencies);
+            };
+            EXPECT_EQ(head(read.m_pa_sub_compensate_value[m]),
+                      head(sent.m_pa_sub_compensate_value[m]));
+            EXPECT_EQ(head(read.m_cpl_sub_compensate_value[m]),
+                      head(sent.m_cpl_sub_compensate_value[m]));
         }
     }
 

@@ -3,8 +3,9 @@
 // RF tuning record (128 bytes) of each Tx and Rx calibration index, the Tx power offset
 // (TPWO, 1/32 dB) of each Tx calibration index and bandwidth, both as the library last wrote
 // them, and the PC-max custom setting the phone answers per calibration index (three values,
-// zeros unless a test sets them). A test can make the phone answer its per-command V9 writes
-// with status 0 while the command itself succeeds, and claim more tuning records than asked.
+// zeros unless a test sets them); a test reads the Rx records it holds. A test can make the phone
+// answer its per-command V9 writes with status 0 while the command itself succeeds, and claim more
+// tuning records than asked.
 
 #include <array>
 #include <cstdint>
@@ -28,6 +29,16 @@ void SetTuningRecord(int handle, int rat, int trxType, std::uint16_t calIndex,
 std::optional<std::int16_t> StoredTpwo(int handle, int rat, std::uint32_t bandwidthKhz,
                                        std::uint16_t calIndex);
 void SetTrxWriteStatusRefused(int handle, bool refused);
+// The Rx record the phone holds for a calibration index in a record version (100 base
+// blocks, 101 LMHB and 102 CB groups), byte for byte as written; none when never written.
+std::optional<std::vector<std::uint8_t>> StoredRxRecord(int handle, int rat, std::uint32_t version,
+                                                        std::uint16_t calIndex);
+// The per-command TAS Tx record (126 bytes) of a calibration index, bandwidth index and
+// carkit; none when never written.
+std::optional<std::vector<std::uint8_t>> StoredTasTxRecord(int handle, int rat,
+                                                           std::uint16_t calIndex,
+                                                           std::uint8_t bandwidthIndex,
+                                                           std::uint8_t carkit);
 // The phone's tuning answers claim this many records more than were asked for.
 void SetTuningExtraRecords(int handle, std::uint16_t extra);
 

@@ -1,0 +1,409 @@
+// The V9 handler on a phone without the multi-TRx commands: Tx base, Rx base and Rx SX-offset
+// data written per command in batches the request's arrays bound, the phone's records
+// against the tables the test gave, and the read-back into fresh units (the SX-offset units'
+// channels rebuilt from their band's base list). A failure of each command on its own.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cal_data_handler_test_support.h"
+#include "caldata/cal_data_capability_items.h"
+
+namespace QUORCalibrationLibrary {
+namespace caldata_testing {
+namespace {
+
+using fhc_testing::CodeOf;
+
+constexpr const char* kSetTrx = "QUOR_MMRf_EN_SetTRxSetting_V9_r";
+constexpr const char* kGetTrx = "QUOR_MMRf_EN_GetTRxSetting_V9_r";
+constexpr uint16_t kBand = 3;
+constexpr size_t kBaseFrequencies = 20;
+constexpr uint32_t kLmhbVersion = 101;
+constexpr uint32_t kCbVersion = 102;
+
+// What FillRx gives a path, power mode, frequency row and NV index.
+int16_t Seeded(int16_t seed, int path, int mode, int row, int nv) {
+    return static_cast<int16_t>(seed + 100 * path + 40 * mode + 3 * row + nv);
+}
+
+class PerCommandTest : public CalDataHandlerTest {
+  protected:
+    void SetUp() override {
+        CalDataHandlerTest::SetUp();
+        ReportVersions(0, {});
+    }
+
+    // An SX-offset route of band 3; its channels come from the base unit on a read-back.
+    CRxCalibrationUnit* SxRoute(uint32_t type, uint16_t unit, uint16_t calIndex, uint32_t sx) {
+        CRxCalibrationUnit* route = RxRoute(unit, calIndex, 0);
+        route->MutableRouteKey().type = type;
+        route->MutableRouteKey().sxOrRfRouteList = {sx};
+        return route;
+    }
+    static CRxT1CalibrationDataUnit& Rx(CCalBaseDataHandler& handler, size_t index) {
+        return static_cast<CRxT1CalibrationDataUnit&>(*handler.Units()[index]);
+    }
+    static CTxCalibrationDataUnit& Tx(CCalBaseDataHandler& handler, size_t index) {
+        return static_cast<CTxCalibrationDataUnit&>(*handler.Units()[index]);
+    }
+    // The path losses of NV indexes 0 to 2 on the first `rows` rows of a unit.
+    static std::vector<int16_t> OffsetValues(const CRxT1CalibrationDataUnit& unit, uint8_t rows) {
+        std::vector<int16_t> values;
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (uint8_t mode = 0; mode < 2; ++mode) {
+                for (uint8_t row = 0; row < rows; ++row) {
+                    for (uint8_t nv = 0; nv < 3; ++nv) {
+                        const auto entry =
+                            unit.GetScPathLossDataPtrV9(unit.m_pathLoss[path], mode, row, nv, -1);
+                        values.push_back(entry ? entry->pathLoss : INT16_MIN);
+                    }
+                }
+            }
+        }
+        return values;
+    }
+    static std::vector<unsigned long> Counts(const std::string& name) {
+        std::vector<unsigned long> counts;
+        for (const std::string& fields : FieldsOf(kSetTrx)) {
+            counts.push_back(FieldValue(fields, name));
+        }
+        return counts;
+    }
+};
+
+// Two LMHB units of one index share its group (slots 0 and 1, one entry); 21 CB indexes go
+// out as 20 and 1. Read back into fresh units, every unit holds its slot's path losses and
+// its channels from the base unit of its band; a channel position beyond that list names
+// no channel.
+TEST_F(PerCommandTest, SxOffsetUnitsShareTheirIndexGroupAndReadBackTheirChannels) {
+    RxRoute(0, 5, kBaseFrequencies);
+    SxRoute(CAL_DATA_RX_LMHB, 1, 5, 301);
+    SxRoute(CAL_DATA_RX_LMHB, 2, 5, 302);
+    SxRoute(CAL_DATA_RX_LMHB, 3, 6, 303);
+    for (uint16_t c = 0; c < 21; ++c) {
+        SxRoute(CAL_DATA_RX_CB, static_cast<uint16_t>(4 + c), static_cast<uint16_t>(30 + c),
+                400u + c);
+    }
+    auto handler = MakeHandler(Routes());
+    FillRx(&Rx(*handler, 0), 1000);
+    const std::vector<std::vector<uint8_t>> positions = {{2}, {7}, {40}};
+    for (size_t i = 0; i < 3; ++i) {
+        Rx(*handler, 1 + i).m_subBandIdxList = positions[i];
+        Rx(*handler, 1 + i).m_freqKhzList = {1};  // one channel row for FillRx
+        FillRx(&Rx(*handler, 1 + i), static_cast<int16_t>(2000 + 500 * i));
+    }
+    for (size_t c = 0; c < 21; ++c) {
+        CRxT1CalibrationDataUnit& cb = Rx(*handler, 4 + c);
+        cb.m_subBandIdxList = {1, static_cast<uint8_t>(3 + c % 5)};
+        cb.m_freqKhzList = {1, 2};
+        FillRx(&cb, static_cast<int16_t>(-3000 + 50 * c));
+    }
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase));
+    EXPECT_EQ(Counts("rx"), (std::vector<unsigned long>{1, 0, 0, 0, 0}));
+    EXPECT_EQ(Counts("lmhb"), (std::vector<unsigned long>{0, 2, 0, 0, 0}));
+    EXPECT_EQ(Counts("cb"), (std::vector<unsigned long>{0, 0, 20, 1, 0}));
+    EXPECT_EQ(Counts("op"), (std::vector<unsigned long>{0, 0, 0, 0, 1})) << "the marker last";
+
+    const auto record = quorsim::mmrf_caldata::StoredRxRecord(0, 0, kLmhbVersion, 5);
+    ASSERT_TRUE(record.has_value());
+    ASSERT_EQ(record->size(), sizeof(MmtstRxPlSxOffsetLmhbGroupV9));
+    MmtstRxPlSxOffsetLmhbGroupV9 group{};
+    std::memcpy(&group, record->data(), sizeof group);
+    EXPECT_EQ(group.band, kBand);
+    EXPECT_EQ(group.slot[0].rfRoute, 301u);
+    EXPECT_EQ(group.slot[1].rfRoute, 302u);
+    EXPECT_EQ(group.slot[2].rfRoute, 0xFFFFFFFFu) << "the third slot stays free";
+    for (int s = 0; s < 2; ++s) {
+        EXPECT_EQ(group.slot[s].frequencyIndex, positions[s][0]);
+        for (int path = 0; path < 2; ++path) {
+            for (int mode = 0; mode < 2; ++mode) {
+                for (int nv = 0; nv < 3; ++nv) {
+                    EXPECT_EQ(group.slot[s].pathLoss[path][mode][nv],
+                              Seeded(static_cast<int16_t>(2000 + 500 * s), path, mode, 0, nv));
+                }
+            }
+        }
+    }
+    const auto last = quorsim::mmrf_caldata::StoredRxRecord(0, 0, kCbVersion, 50);
+    ASSERT_TRUE(last.has_value()) << "the 21st index went out in the second request";
+    MmtstRxPlSxOffsetCbGroupV9 cbGroup{};
+    std::memcpy(&cbGroup, last->data(), sizeof cbGroup);
+    EXPECT_EQ(cbGroup.calIndex, 50);
+    EXPECT_EQ(cbGroup.slot[0].rfRoute, 420u);
+    EXPECT_EQ(cbGroup.slot[0].pathLoss[1][1][2][1], Seeded(-3000 + 50 * 20, 1, 1, 1, 2));
+
+    auto fresh = MakeHandler(Routes());
+    quorsim::journal::Clear();
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramRxBase));
+    std::vector<unsigned long> reads;
+    for (const std::string& fields : FieldsOf(kGetTrx)) {
+        reads.push_back(FieldValue(fields, "rx") + 100 * FieldValue(fields, "lmhb") +
+                        1000 * FieldValue(fields, "cb"));
+    }
+    EXPECT_EQ(reads, (std::vector<unsigned long>{1, 300, 20000, 1000}))
+        << "base, the three LMHB units, then the CB units as 20 and 1";
+    const std::vector<uint32_t>& base = Rx(*fresh, 0).m_freqKhzList;
+    ASSERT_EQ(base.size(), kBaseFrequencies);
+    for (size_t f = 0; f < kBaseFrequencies; ++f) {
+        EXPECT_EQ(base[f], 1805000 + 100 * f);
+    }
+    for (size_t i = 0; i < 2; ++i) {
+        const CRxT1CalibrationDataUnit& lmhb = Rx(*fresh, 1 + i);
+        EXPECT_TRUE(lmhb.m_isLoaded);
+        EXPECT_EQ(lmhb.m_subBandIdxList, positions[i]);
+        EXPECT_EQ(lmhb.m_freqKhzList, std::vector<uint32_t>{base[positions[i][0]]});
+        EXPECT_EQ(OffsetValues(lmhb, 1), OffsetValues(Rx(*handler, 1 + i), 1));
+    }
+    EXPECT_TRUE(Rx(*fresh, 3).m_isLoaded);
+    EXPECT_TRUE(Rx(*fresh, 3).m_freqKhzList.empty()) << "position 40 of a 20-frequency band";
+    for (size_t c = 0; c < 21; ++c) {
+        const CRxT1CalibrationDataUnit& cb = Rx(*fresh, 4 + c);
+        EXPECT_TRUE(cb.m_isLoaded) << c;
+        EXPECT_EQ(cb.m_freqKhzList, (std::vector<uint32_t>{base[1], base[3 + c % 5]})) << c;
+        EXPECT_EQ(OffsetValues(cb, 2), OffsetValues(Rx(*handler, 4 + c), 2)) << c;
+    }
+}
+
+// A fourth SX-offset unit of one index has no slot left: the write fails rather than
+// overwrite another unit's slot.
+TEST_F(PerCommandTest, AFourthSxOffsetUnitOfOneIndexFails) {
+    for (uint16_t u = 0; u < 4; ++u) {
+        SxRoute(CAL_DATA_RX_LMHB, u, 5, 300u + u);
+    }
+    auto handler = MakeHandler(Routes());
+    EXPECT_EQ(CodeOf([&] { handler->WriteNvramData(kNvramRxBase); }), 3000);
+    EXPECT_STREQ(status.GetDetail(),
+                 "QUORCalibrationLibrary::CCalDataHandlerV9::FillNvramCmdRxLmhbData");
+    EXPECT_EQ(FieldsOf(kSetTrx).size(), 0u);
+}
+
+// Tx units of 100 and 40 blocks go out in two writes (118 a request) and come back in two
+// reads (126 a request), with their TPWO; 52 one-block Rx base units go out and come back as
+// 51 and 1. The fresh units hold the tables sent.
+TEST_F(PerCommandTest, BaseUnitsSplitAtTheRequestLimitsAndReadBackEqual) {
+    Phone().mmrf.items[kMmrfItemCalDataTpwoSetGet] = Capable(1);
+    TxRoute(0, 20, 100);
+    TxRoute(1, 21, 40);
+    for (uint16_t u = 0; u < 52; ++u) {
+        RxRoute(static_cast<uint16_t>(2 + u), static_cast<uint16_t>(100 + u), 5);
+    }
+    auto handler = MakeHandler(Routes());
+    const std::vector<float> tpwo = {-1.5f, 1.25f};
+    for (size_t i = 0; i < 2; ++i) {
+        std::vector<uint32_t> frequencies;
+        for (uint32_t f = 0; f < (i == 0 ? 100u : 40u) * 16; ++f) {
+            frequencies.push_back(1920000 + 10 * f);
+        }
+        FillTx(&Tx(*handler, i), frequencies, static_cast<int16_t>(7 + i));
+        Tx(*handler, i).m_tpwoNew = tpwo[i];
+    }
+    for (size_t u = 0; u < 52; ++u) {
+        FillRx(&Rx(*handler, 2 + u), static_cast<int16_t>(10 * u));
+    }
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase | kNvramRxBase));
+    handler->WriteNvramTPWOData();
+    EXPECT_EQ(Counts("tx"), (std::vector<unsigned long>{1, 1, 0, 0, 0}));
+    EXPECT_EQ(Counts("rx"), (std::vector<unsigned long>{0, 0, 51, 1, 0}));
+    EXPECT_EQ(quorsim::mmrf_caldata::StoredTpwo(0, 0, kBandwidthKhz, 20), -48);
+    for (uint16_t u = 0; u < 52; ++u) {
+        const auto record = quorsim::mmrf_caldata::StoredRxRecord(0, 0, 100, 100 + u);
+        ASSERT_TRUE(record.has_value()) << u;
+        MmtstRxPlBsV9Block block{};
+        std::memcpy(&block, record->data(), sizeof block);
+        EXPECT_EQ(block.slot[4].pair[1][6].hpm, Seeded(static_cast<int16_t>(10 * u), 1, 0, 4, 6));
+        EXPECT_EQ(block.frequencyKhz[2], 1805200u);
+    }
+
+    auto fresh = MakeHandler(Routes());
+    quorsim::journal::Clear();
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramTxBase | kNvramRxBase));
+    std::vector<unsigned long> txEntries;
+    std::vector<unsigned long> rxEntries;
+    for (const std::string& fields : FieldsOf(kGetTrx)) {
+        txEntries.push_back(FieldValue(fields, "tx"));
+        rxEntries.push_back(FieldValue(fields, "rx"));
+    }
+    EXPECT_EQ(txEntries, (std::vector<unsigned long>{1, 1, 0, 0}));
+    EXPECT_EQ(rxEntries, (std::vector<unsigned long>{0, 0, 51, 1}))
+        << "no SX-offset units: their reads send nothing";
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_TRUE(Tx(*fresh, i).m_isLoaded);
+        EXPECT_EQ(Tx(*fresh, i).m_freqKhzList, Tx(*handler, i).m_freqKhzList);
+        ExpectEqualSets(Tx(*fresh, i).m_txCalTable[kTxSetInitial],
+                        Tx(*handler, i).m_txCalTable[kTxSetResult],
+                        Tx(*handler, i).m_freqKhzList.size());
+        EXPECT_FLOAT_EQ(Tx(*fresh, i).m_tpwoStored, tpwo[i]);
+    }
+    for (size_t u = 0; u < 52; ++u) {
+        const CRxT1CalibrationDataUnit& read = Rx(*fresh, 2 + u);
+        EXPECT_TRUE(read.m_isLoaded);
+        EXPECT_EQ(read.m_freqKhzList, Rx(*handler, 2 + u).m_freqKhzList);
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (const auto& [key, entry] : Rx(*handler, 2 + u).m_pathLoss[path].v9) {
+                const auto found = read.m_pathLoss[path].v9.find(key);
+                ASSERT_NE(found, read.m_pathLoss[path].v9.end());
+                EXPECT_EQ(found->second.pathLoss, entry.pathLoss);
+            }
+        }
+    }
+}
+
+// Each write and read command failing on its own: a write fails 4001 naming the command and
+// sends no marker after it; a read answers false and the unit it did not reach stays
+// unloaded.
+TEST_F(PerCommandTest, EachFailingCommandFailsItsWriteOrRead) {
+    Phone().mmrf.items[kMmrfItemCalDataTpwoSetGet] = Capable(1);
+    TxRoute(0, m_txCalIndex);
+    RxRoute(1, 5, 5);
+    SxRoute(CAL_DATA_RX_LMHB, 2, 5, 301);
+    const auto build = [&] {
+        auto handler = MakeHandler(Routes());
+        FillTx(&Tx(*handler, 0), kFrequenciesKhz);
+        FillRx(&Rx(*handler, 1), 0);
+        Rx(*handler, 2).m_subBandIdxList = {1};
+        Rx(*handler, 2).m_freqKhzList = {1};
+        FillRx(&Rx(*handler, 2), 50);
+        return handler;
+    };
+    // Tx, Rx base, LMHB, the marker.
+    for (unsigned int nth = 1; nth <= 4; ++nth) {
+        SCOPED_TRACE(nth);
+        auto handler = build();
+        quorsim::journal::Clear();
+        quorsim::failures::Inject(quorsim::FailureSpec{kSetTrx, nth, 1, 0, 7, "refused", 5011});
+        EXPECT_EQ(CodeOf([&] { handler->WriteNvramData(kNvramTxBase | kNvramRxBase); }), 4001);
+        EXPECT_NE(std::string(status.GetDetail()).find(kSetTrx), std::string::npos);
+        EXPECT_EQ(FieldsOf(kSetTrx).size(), nth) << "nothing after the failed command";
+        quorsim::failures::Clear();
+    }
+    auto handler = build();
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase | kNvramRxBase));
+    handler->WriteNvramTPWOData();
+    struct Case {
+        const char* function;
+        unsigned int nth;
+        size_t unloaded;  // the unit the failed read leaves unloaded
+    };
+    const Case cases[] = {
+        {kGetTrx, 1, 0}, {kGetTrx, 2, 1}, {kGetTrx, 3, 2}, {"QUOR_MMRf_EN_GetTPWO_r", 1, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.function) + " " + std::to_string(c.nth));
+        auto fresh = MakeHandler(Routes());
+        quorsim::failures::Inject(
+            quorsim::FailureSpec{c.function, c.nth, 1, 0, 7, "refused", 5011});
+        EXPECT_FALSE(fresh->ReadNvramData(kNvramTxBase | kNvramRxBase));
+        for (size_t u = 0; u < 3; ++u) {
+            EXPECT_EQ(fresh->Units()[u]->m_isLoaded, u != c.unloaded) << "unit " << u;
+        }
+        quorsim::failures::Clear();
+    }
+    // Result 11 with a zeroed confirm is the command's own failure, not the L1's.
+    mmrf_testing::g_lines.clear();
+    quorsim::failures::Inject(quorsim::FailureSpec{kGetTrx, 1, 1, 0, 11, "busy", 5011});
+    EXPECT_FALSE(MakeHandler(Routes())->ReadNvramData(kNvramTxBase));
+    quorsim::failures::Clear();
+    const auto logged = [&](const std::string& part) {
+        return std::any_of(
+            mmrf_testing::g_lines.begin(), mmrf_testing::g_lines.end(),
+            [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("QUOR_MMRf_EN_GetTRxSetting_V9_r failed quorResult = 11"));
+    EXPECT_FALSE(logged("L1 status code"));
+
+    auto fresh = MakeHandler(Routes());
+    EXPECT_TRUE(fresh->ReadNvramData(kNvramTxBase | kNvramRxBase));
+}
+
+// 470 TAS Tx units go out as 468 and 2 records and come back in the same batches; a dummy
+// route's unit is neither written nor read. A failed write command fails 4001, a failed read
+// answers false.
+TEST_F(PerCommandTest, TasTxRecordsSplitAt468AndReadBackEqual) {
+    constexpr uint16_t kUnits = 470;
+    constexpr const char* kSetTas = "QUOR_MMRf_EN_SetTasSetting_V9_r";
+    constexpr const char* kGetTas = "QUOR_MMRf_EN_GetTasSetting_V9_r";
+    for (uint16_t u = 0; u <= kUnits; ++u) {
+        CTxCalibrationUnit* route = TxRoute(u, static_cast<uint16_t>(500 + u));
+        route->MutableRouteKey().type = CAL_DATA_TAS_TX;
+        route->m_isDummy = u == kUnits ? 1 : 0;
+    }
+    const auto seed = [](size_t u) { return static_cast<int16_t>(1 + u % 50); };
+    auto handler = MakeHandler(Routes());
+    for (size_t u = 0; u <= kUnits; ++u) {
+        FillTx(&Tx(*handler, u), kFrequenciesKhz, seed(u));
+    }
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxTas));
+    std::vector<unsigned long> written;
+    for (const std::string& fields : FieldsOf(kSetTas)) {
+        written.push_back(FieldValue(fields, "tx"));
+    }
+    EXPECT_EQ(written, (std::vector<unsigned long>{468, 2}));
+    EXPECT_EQ(FieldsOf(kSetTrx).size(), 0u) << "no base data, no marker";
+    for (const size_t u : {size_t{0}, size_t{467}, size_t{468}, size_t{469}}) {
+        const auto record = quorsim::mmrf_caldata::StoredTasTxRecord(
+            0, 0, static_cast<uint16_t>(500 + u), m_bwIdx, quorsim_test::kTxCarkit);
+        ASSERT_TRUE(record.has_value()) << u;
+        ASSERT_EQ(record->size(), kTasV9TxRecordBytes);
+        MmtstEnTxSrsLossCompensationCarkitParam stored{};
+        std::memcpy(&stored, record->data(), record->size());
+        EXPECT_EQ(stored.band, quorsim_test::kMmrfBand);
+        EXPECT_EQ(stored.calibrated, 1);
+        for (size_t s = 0; s < kSections.size(); ++s) {
+            EXPECT_EQ(stored.paGain[s], 25 * 32 + seed(u)) << u << " section " << s;
+        }
+        for (size_t m = 0; m < 3; ++m) {
+            EXPECT_EQ(stored.couplerLoss[m], -seed(u)) << u;
+        }
+        EXPECT_EQ(stored.paSubband[1][4], seed(u) + 4) << u;
+    }
+    EXPECT_FALSE(quorsim::mmrf_caldata::StoredTasTxRecord(0, 0, 500 + kUnits, m_bwIdx,
+                                                          quorsim_test::kTxCarkit)
+                     .has_value())
+        << "the dummy route's record";
+
+    auto fresh = MakeHandler(Routes());
+    quorsim::journal::Clear();
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramTxTas));
+    std::vector<unsigned long> read;
+    for (const std::string& fields : FieldsOf(kGetTas)) {
+        read.push_back(FieldValue(fields, "tx"));
+    }
+    EXPECT_EQ(read, (std::vector<unsigned long>{468, 2}));
+    for (size_t u = 0; u < kUnits; ++u) {
+        const TxCalTableSet& got = Tx(*fresh, u).m_txCalTable[kTxSetInitial];
+        const TxCalTableSet& sent = Tx(*handler, u).m_txCalTable[kTxSetResult];
+        ASSERT_TRUE(Tx(*fresh, u).m_isLoaded) << u;
+        for (size_t s = 0; s < kSections.size(); ++s) {
+            EXPECT_EQ(got.m_pa_level_handle[s].paGain, sent.m_pa_level_handle[s].paGain) << u;
+        }
+        EXPECT_EQ(got.m_couplerLoss, sent.m_couplerLoss) << u;
+        for (size_t m = 0; m < 3; ++m) {
+            for (size_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+                EXPECT_EQ(got.m_pa_sub_compensate_value[m][f], sent.m_pa_sub_compensate_value[m][f])
+                    << u << " " << m << " " << f;
+            }
+        }
+    }
+    EXPECT_FALSE(Tx(*fresh, kUnits).m_isLoaded) << "the dummy route is not read";
+
+    quorsim::journal::Clear();
+    quorsim::failures::Inject(quorsim::FailureSpec{kSetTas, 2, 1, 0, 7, "refused", 5011});
+    EXPECT_EQ(CodeOf([&] { MakeHandler(Routes())->WriteNvramData(kNvramTxTas); }), 4001);
+    EXPECT_NE(std::string(status.GetDetail()).find(kSetTas), std::string::npos);
+    quorsim::failures::Clear();
+    quorsim::failures::Inject(quorsim::FailureSpec{kGetTas, 2, 1, 0, 7, "refused", 5011});
+    auto refused = MakeHandler(Routes());
+    EXPECT_FALSE(refused->ReadNvramData(kNvramTxTas));
+    EXPECT_TRUE(Tx(*refused, 0).m_isLoaded) << "the first batch came back";
+    EXPECT_FALSE(Tx(*refused, kUnits - 1).m_isLoaded) << "the second did not";
+    quorsim::failures::Clear();
+}
+
+}  // namespace
+}  // namespace caldata_testing
+}  // namespace QUORCalibrationLibrary
