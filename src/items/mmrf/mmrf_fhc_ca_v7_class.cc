@@ -30,7 +30,11 @@ uint8_t SwitchTimeField(uint32_t word, unsigned int shift) {
     return static_cast<uint8_t>((word >> shift) & 0x7u);
 }
 
+// The plan's steps in this round: the items' count once they filled it, else the plans'.
 uint32_t TxSteps(const calPlan& plan) {
+    if (plan.pDutArrangedPlanV7) {
+        return plan.pDutArrangedPlanV7->currentTxStep;
+    }
     uint32_t steps = 0;
     for (const MmrfFhcV7TxRouteEntry& entry : plan.tx) {
         steps += entry.stepCount;
@@ -39,6 +43,9 @@ uint32_t TxSteps(const calPlan& plan) {
 }
 
 uint32_t RxSteps(const calPlan& plan) {
+    if (plan.pDutArrangedPlanV7) {
+        return plan.pDutArrangedPlanV7->currentRxStep;
+    }
     uint32_t steps = 0;
     for (const MmrfFhcV7RxRouteEntry& entry : plan.rx) {
         steps += entry.stepCount;
@@ -502,6 +509,8 @@ size_t CMmrfFhcCaV7Class::ExecuteBandCombineArrangement(size_t first) {
         uint32_t rx = 0;
         // The round's records hold so many band blocks, routes and entries.
         size_t txRoutes = 0;
+        size_t scRoutes = 0;
+        size_t gbgRoutes = 0;
         size_t txEntries = 0;
         size_t scEntries = 0;
         size_t gbgEntries = 0;
@@ -509,17 +518,24 @@ size_t CMmrfFhcCaV7Class::ExecuteBandCombineArrangement(size_t first) {
             const calPlan& plan = m_plans[i];
             const uint32_t nextTx = tx + TxSteps(plan);
             const uint32_t nextRx = rx + RxSteps(plan);
-            // At most four DUT entries per route, one for a dummy Tx.
-            const size_t planEntries =
-                plan.tx.size() * (plan.kind == FHC_V7_PLAN_DUMMY_TX ? 1 : kFhcV7DutEntriesPerRoute);
-            size_t planSc = 0;
-            size_t planGbg = 0;
-            for (const MmrfFhcV7RxRouteEntry& e : plan.rx) {
-                (e.rxType == FHC_V7_RX_TYPE2 && e.path == kFhcV7BothPaths ? planGbg : planSc) +=
-                    kFhcV7DutEntriesPerRoute;
+            // The entries the items made for the plan (every plan is filled before a combined
+            // execution); without them, at most four per route.
+            size_t planEntries = plan.tx.size() * kFhcV7DutEntriesPerRoute;
+            size_t planSc = plan.rx.size() * kFhcV7DutEntriesPerRoute;
+            size_t planGbg = planSc;
+            size_t planScRoutes = plan.rx.size();
+            size_t planGbgRoutes = plan.rx.size();
+            if (plan.pDutArrangedPlanV7) {
+                planEntries = plan.pDutArrangedPlanV7->txEntries.size();
+                planSc = plan.pDutArrangedPlanV7->rxScEntries.size();
+                planGbg = plan.pDutArrangedPlanV7->rxGbgEntries.size();
+                planScRoutes = plan.pDutArrangedPlanV7->rxScCounts.size();
+                planGbgRoutes = plan.pDutArrangedPlanV7->rxGbgCounts.size();
             }
             const bool overCapacity = i > first && (i - first + 1 > kFhcBandFormBands ||
                                                     txRoutes + plan.tx.size() > kFhcV7Counts ||
+                                                    scRoutes + planScRoutes > kFhcV7Counts ||
+                                                    gbgRoutes + planGbgRoutes > kFhcV7Counts ||
                                                     txEntries + planEntries > kFhcV7TxEntries ||
                                                     scEntries + planSc > kFhcV7RxScEntries ||
                                                     gbgEntries + planGbg > kFhcV7RxGbgEntries);
@@ -536,6 +552,8 @@ size_t CMmrfFhcCaV7Class::ExecuteBandCombineArrangement(size_t first) {
             tx = nextTx;
             rx = nextRx;
             txRoutes += plan.tx.size();
+            scRoutes += planScRoutes;
+            gbgRoutes += planGbgRoutes;
             txEntries += planEntries;
             scEntries += planSc;
             gbgEntries += planGbg;

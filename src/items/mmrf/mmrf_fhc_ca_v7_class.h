@@ -79,7 +79,7 @@ class CMmrfFhcCaV7Class : public ICalibrationInterface, public IMmrfCalibrationI
     // True when the phone refused the request (the item's status holds 4001).
     bool SendDutFhcCmdV7(uint32_t timeoutMs, const MmrfFhcV7Request& request,
                          MmrfFhcV7Confirm* confirm);
-    void ReadTemperatureCompensation(const calPlan& first, uint32_t timeoutMs);
+    void ReadTemperatureCompensation(size_t first, size_t last, uint32_t timeoutMs);
     void DistributeResults(size_t first, size_t last, int pass, const MmrfFhcV7Request& request,
                            const MmrfFhcV7Confirm& confirm);
     void DistributeTx(calPlan& plan, RoundCounters& counters, const MmrfFhcV7Request& request,

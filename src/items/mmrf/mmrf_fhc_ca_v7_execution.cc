@@ -313,21 +313,35 @@ bool CMmrfFhcCaV7Class::SendDutFhcCmdV7(uint32_t timeoutMs, const MmrfFhcV7Reque
     return false;
 }
 
-void CMmrfFhcCaV7Class::ReadTemperatureCompensation(const calPlan& first, uint32_t timeoutMs) {
-    if (m_txItem == nullptr || first.kind == FHC_V7_PLAN_DUMMY_TX ||
-        !IsPaTemperatureCompensationSupported(Owner()) || !first.pDutArrangedPlanV7) {
+// The records of every Tx entry of the round, asked for unless the round starts with a dummy
+// Tx; the Tx item gets those of the plans it evaluates (not the dummy ones), in entry order.
+void CMmrfFhcCaV7Class::ReadTemperatureCompensation(size_t first, size_t last,
+                                                    uint32_t timeoutMs) {
+    if (m_txItem == nullptr || m_plans[first].kind == FHC_V7_PLAN_DUMMY_TX ||
+        !IsPaTemperatureCompensationSupported(Owner())) {
         return;
     }
-    const uint16_t count = static_cast<uint16_t>(
-        std::min<size_t>(first.pDutArrangedPlanV7->txEntries.size(), kFhcV7TxEntries));
+    size_t entries = 0;
+    for (size_t p = first; p <= last; ++p) {
+        entries += m_plans[p].pDutArrangedPlanV7 ? m_plans[p].pDutArrangedPlanV7->txEntries.size()
+                                                 : 0;
+    }
+    const uint16_t count = static_cast<uint16_t>(std::min<size_t>(entries, kFhcV7TxEntries));
     auto confirm = std::make_unique<MmrfFhcV7PaPdTemperatureConfirm>();
     std::memset(confirm.get(), 0, sizeof *confirm);
     Calls()
         .WithFailureLine(GetHandleId(), "%s() failed.", "QUOR_MMRf_EnGetPaPdTempComp_V7_r")
         .QUOR_MMRf_EnGetPaPdTempComp_V7_r(static_cast<int>(GetHandleId()), timeoutMs, &count,
                                           confirm.get());
-    for (uint16_t e = 0; e < count; ++e) {
-        m_txItem->AddTemperatureRecord(confirm->record[e]);
+    size_t record = 0;
+    for (size_t p = first; p <= last; ++p) {
+        const size_t planEntries =
+            m_plans[p].pDutArrangedPlanV7 ? m_plans[p].pDutArrangedPlanV7->txEntries.size() : 0;
+        for (size_t e = 0; e < planEntries && record < count; ++e, ++record) {
+            if (m_plans[p].kind != FHC_V7_PLAN_DUMMY_TX) {
+                m_txItem->AddTemperatureRecord(confirm->record[record]);
+            }
+        }
     }
 }
 
@@ -408,7 +422,10 @@ void CMmrfFhcCaV7Class::ExecuteCalibrationPlan() {
                     LogError(id, "QUOR_MMRf_EN_FHC_V7() failed.");
                     throw CQuorErrorStatus(ErrorStatus());
                 }
-                ReadTemperatureCompensation(m_plans[first], timeoutMs);
+                // The diversity pass repeats the Tx part, whose results the first pass took.
+                if (pass == 0) {
+                    ReadTemperatureCompensation(first, last, timeoutMs);
+                }
                 Log(id, "[%s DUT FHC command end]", kind);
 
                 std::memset(m_result.get(), 0, sizeof *m_result);

@@ -276,8 +276,70 @@ TEST_F(MmrfFhcCaV7ClassTest, APowerDifferenceOf12Point5DbFailsTheEvaluation) {
     EXPECT_EQ(tx_->evaluated[1].outcomes[0], TxEvaluationOutcome::kDone);
 }
 
+TEST_F(MmrfFhcCaV7ClassTest, RxRoundsReportTheLevelsLessThePathLossOfTheTruth) {
+    // Route 40 of band 1 on both paths, triggered by the band's Tx part; 12 frequencies grow
+    // the Tx part's first entry to 12 channels at 23 dBm.
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_AGC, 1);
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    quorsim::MmrfRxRouteTruth rxRoute;
+    rxRoute.band = 1;
+    rxRoute.lowKhz = 2110000;
+    rxRoute.highKhz = 2170000;
+    rxRoute.lossDb[0] = 3.2;
+    rxRoute.lossDb[1] = 4.1;
+    rxRoute.lossSlopeDbPerMHz = 0.02;
+    for (int n = 0; n < quorsim::kMmrfGainSteps; ++n) {
+        rxRoute.gainStepDb[n] = 6.0 * n;
+    }
+    rxRoute.lpmDeltaDb[0] = 5.0;
+    rxRoute.lpmDeltaDb[1] = 5.5;
+    truth.mmrf.rx[{0, 40}] = rxRoute;
+    quorsim::truth::Set(Id(), truth);
+    fhc_v7_testing::TestRxPart rx(Handle(), Id());
+    fhc_v7_testing::RxRouteSetup setup;
+    setup.band = 1;
+    for (uint32_t f = 0; f < 12; ++f) {
+        setup.frequencies.push_back(2112500 + 5000 * f);
+    }
+    setup.hpmPower = {-60 * 32, -50 * 32, -40 * 32};
+    setup.lpmPower = {-45 * 32, -30 * 32};
+    rx.routes[40] = setup;
+    MmrfFhcV7RxRouteEntry entry;
+    entry.route = 40;
+    entry.stepCount = 12 * 5;
+    rx.plans[1] = {{entry}};
+    quorsim::NoiseSigma noise;
+    noise.rxLevelDb = 0.02;
+    quorsim::rf::SetNoise(noise);
+
+    CMmrfFhcCaV7Class driver = Driver(&rx);
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetDetail();
+    quorsim::rf::SetNoise({});
+    ASSERT_EQ(rx.reports[40].size(), 1u);
+    const MmrfFhcV7RxReport& report = rx.reports[40][0];
+    for (size_t f = 0; f < setup.frequencies.size(); ++f) {
+        for (int path = 0; path < 2; ++path) {
+            for (int k = 0; k < 5; ++k) {
+                const int mode = k < 3 ? 0 : 1;
+                const int nv = k < 3 ? k : k - 3;
+                const double level = (k < 3 ? setup.hpmPower[k] : setup.lpmPower[k - 3]) / 32.0;
+                const double loss =
+                    quorsim::mmrf_truth::RxLossDb(rxRoute, path, mode, nv, setup.frequencies[f]);
+                EXPECT_NEAR(report.singlePath[f].level[path][mode][nv], 32.0 * (level - loss), 4.0)
+                    << f << " " << path << " " << k;
+            }
+        }
+    }
+    // The Tx part still reports the truth; its first entry carries the Rx extension.
+    ASSERT_EQ(tx_->evaluated.size(), 2u);
+    ExpectReport(tx_->evaluated[0], kBand1, 0.0, 0.1);
+    EXPECT_EQ(tx_->evaluated[0].reports[0].usedPowerSteps[11], 1);
+    EXPECT_EQ(quorsim::mmrf_fhc_v7::Rounds(Id())[0].rxScEntries, 1u);
+}
+
 TEST_F(MmrfFhcCaV7ClassTest, BandCombineRunsBothBandsInOneRoundUntilTheStepLimit) {
     UseCfg("[LTE Common]\nLTE_BAND=1,3\n[EN FHC]\nBandCombine=1\n");
+    Phone().mmrf.items[kMmrfItemFhcGetTempCompensationInfo] = 1;
     {
         CMmrfFhcCaV7Class driver = Driver();
         ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetDetail();
@@ -288,6 +350,9 @@ TEST_F(MmrfFhcCaV7ClassTest, BandCombineRunsBothBandsInOneRoundUntilTheStepLimit
         ASSERT_EQ(tx_->evaluated.size(), 2u);
         ExpectReport(tx_->evaluated[0], kBand1, 0.0, 1e-9);
         ExpectReport(tx_->evaluated[1], kBand3, 1.3, 1e-9);
+        // One temperature record for each band's Tx entry of the combined round.
+        EXPECT_EQ(quorsim::mmrf_fhc_v7::TemperatureQueries(Id()), (std::vector<uint16_t>{2}));
+        EXPECT_EQ(tx_->temperatureRecords.size(), 2u);
     }
 }
 

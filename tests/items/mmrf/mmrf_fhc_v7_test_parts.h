@@ -4,6 +4,7 @@
 // steps; the Rx part only hands out the Rx plans a test gives. Both record what the driver
 // handed back.
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <utility>
@@ -158,6 +159,110 @@ class PlanOnlyRxPart final : public IMmrfFhcV7RxPart {
     std::map<uint16_t, std::vector<MmrfFhcV7RxPlan>> plans;
     std::map<uint16_t, std::vector<uint32_t>> loadsSeen;
     std::set<uint16_t> deferred;
+};
+
+// Fills one Rx SC command per type-1 route of a plan: the route's frequencies (at most 16) and
+// the HPM and LPM downlink powers the test gives, with the instrument's SC blocks; collects
+// each command's results into the route's report.
+struct RxRouteSetup {
+    uint16_t band = 0;
+    std::vector<uint32_t> frequencies;
+    std::vector<int16_t> hpmPower;  // 1/32 dBm per step
+    std::vector<int16_t> lpmPower;
+};
+
+class TestRxPart final : public IMmrfFhcV7RxPart {
+  public:
+    TestRxPart(IItemHandle* owner, uint32_t handleId) : item(owner, handleId) {}
+
+    ICalibrationInterface& CalibrationItem() override { return item; }
+    void SetRxmBypassRoutes(const std::set<uint16_t>&) override {}
+    void SetRxdBypassRoutes(const std::set<uint16_t>&) override {}
+    void SetBypassCarkits(const std::set<uint16_t>&) override {}
+    void ArrangeRxCalibraitonPlanByInstrumentAndCmdLimit(uint32_t, uint16_t band,
+                                                         std::vector<MmrfFhcV7RxPlan>* out,
+                                                         const std::vector<uint32_t>&) override {
+        const auto it = plans.find(band);
+        *out = it != plans.end() ? it->second : std::vector<MmrfFhcV7RxPlan>{};
+    }
+    void ArrangeRxCalibraitonPlanByCarkit(uint32_t, const std::vector<MmrfCarkitPath>&,
+                                          std::vector<MmrfFhcV7RxPlan>* out,
+                                          const std::vector<uint32_t>&) override {
+        out->clear();
+    }
+    bool IsDeferredRxRoute(uint16_t) override { return false; }
+    void ArrangeCalibrationPlan(calPlan& plan) override {
+        MmrfFhcV7DutArrangedPlan& dut = *plan.pDutArrangedPlanV7;
+        FhcTrxBandParam& band = *plan.pInstArrangedPlanV7;
+        band.rfBand = plan.band;
+        band.rxScFreqOffset = 150;
+        for (MmrfFhcV7RxRouteEntry& route : plan.rx) {
+            const RxRouteSetup& setup = routes.at(route.route);
+            MmrfFhcV7RxScEntry entry{};
+            entry.band = setup.band;
+            entry.compensationRoute = route.route;
+            entry.frequencyCount = static_cast<uint16_t>(setup.frequencies.size());
+            entry.path = kFhcV7BothPaths;
+            entry.hpmStepCount = static_cast<uint8_t>(setup.hpmPower.size());
+            entry.lpmStepCount = static_cast<uint8_t>(setup.lpmPower.size());
+            for (size_t k = 0; k < setup.hpmPower.size(); ++k) {
+                entry.hpmDlPower[k] = setup.hpmPower[k];
+            }
+            for (size_t k = 0; k < setup.lpmPower.size(); ++k) {
+                entry.lpmDlPower[k] = setup.lpmPower[k];
+            }
+            for (size_t f = 0; f < setup.frequencies.size(); ++f) {
+                entry.dlFrequencyKhz[f] = setup.frequencies[f];
+                FhcBandRxFrequencyStep& step = band.sRxFreqSteps[f];
+                FhcBandRxScBlock& block = step.rxScBlk[step.totalRxScBlkCount++];
+                block.frequency = setup.frequencies[f];
+                size_t n = 0;
+                for (const int16_t power : setup.hpmPower) {
+                    block.powerSteps[n++] = power / 32.0;
+                }
+                for (const int16_t power : setup.lpmPower) {
+                    block.powerSteps[n++] = power / 32.0;
+                }
+                block.pwrStepNum = static_cast<uint8_t>(n);
+                dut.currentRxStep += static_cast<uint32_t>(n);
+            }
+            band.iNumberOfRxFrequencySteps = std::max<int32_t>(
+                band.iNumberOfRxFrequencySteps, static_cast<int32_t>(setup.frequencies.size()));
+            route.commandCount = 1;
+            dut.rxScCounts.push_back(1);
+            dut.rxScEntries.push_back(entry);
+        }
+    }
+    void CollectDutRxScCalibrationRpt(uint8_t count, uint32_t* counter,
+                                      const MmrfFhcV7Request& request,
+                                      const MmrfFhcV7Confirm& confirm,
+                                      MmrfFhcV7RxReport* report) override {
+        for (uint8_t c = 0; c < count; ++c, ++*counter) {
+            const MmrfFhcV7RxScEntry& entry = request.rxScEntry[*counter];
+            for (size_t f = 0; f < entry.frequencyCount; ++f) {
+                report->singlePath[c * kFhcV7Channels + f] =
+                    confirm.rxScResult[*counter * kFhcV7Channels + f];
+            }
+        }
+    }
+    void CollectDutRxGbgCalibrationRpt(uint8_t, uint32_t*, const MmrfFhcV7Request&,
+                                       const MmrfFhcV7Confirm&, MmrfFhcV7RxReport*) override {}
+    uint16_t GetPartialOnPathSourceRoute(uint16_t, uint32_t) override {
+        return kFhcV7PathMeasuredHere;
+    }
+    bool IsCormCsvLogEnabled() const override { return false; }
+    void SetCormCsvLog(bool) override {}
+    void EvaluateCalibrationResultType1Route(calPlan& plan) override {
+        for (size_t j = 0; j < plan.rx.size() && j < plan.rxReports.size(); ++j) {
+            reports[plan.rx[j].route].push_back(plan.rxReports[j]);
+        }
+    }
+    void EvaluateCalibrationResultType2Route(calPlan&) override {}
+
+    CountingItem item;
+    std::map<uint16_t, std::vector<MmrfFhcV7RxPlan>> plans;
+    std::map<uint16_t, RxRouteSetup> routes;
+    std::map<uint16_t, std::vector<MmrfFhcV7RxReport>> reports;
 };
 
 }  // namespace fhc_v7_testing
