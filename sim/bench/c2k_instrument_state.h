@@ -1,8 +1,8 @@
 #pragma once
 // The instrument's C2K measurements per DUT: the carrier its AFC measurement expects (with the
 // tone offset it looks at), and the band class and channel of its Tx power measurement, which
-// reads once initiated; and its fast-hopping sweep: the set-up, the first band plan of the
-// sweep started, and the uplink power it read of each Tx step the phone ran in it.
+// reads once initiated; and its fast-hopping sweep: the set-up, the band plans of the sweep
+// started, and the uplink power it read of each Tx step the phone ran in each of them.
 
 #include <cstdint>
 #include <optional>
@@ -22,8 +22,8 @@ struct C2kMeasurements {
     std::uint32_t apcChannel = 0;
     bool initiated = false;
     std::optional<QUORCalibrationLibrary::S_VANTIX_C2K_FHC_PRESETTING_T> fhcSetUp;
-    std::optional<QUORCalibrationLibrary::S_VANTIX_C2K_FHC_BAND_PLAN_T> fhcPlan;
-    std::vector<double> fhcMeasuredDbm;
+    std::vector<QUORCalibrationLibrary::S_VANTIX_C2K_FHC_BAND_PLAN_T> fhcPlans;
+    std::vector<std::vector<double>> fhcMeasuredDbm;
     bool fhcSwept = false;
 };
 

@@ -1,7 +1,13 @@
 #include "bench/c2k_phone_record.h"
 
+#include <cstring>
+
 #include "bench/bench.h"
 #include "bench/c2k_bands.h"
+#include "bench/c2k_phone_state.h"
+#include "bench/c2k_rx_state.h"
+#include "platform/quor_core_c2k_rx_records.h"
+#include "platform/quor_core_c2k_tx_records.h"
 #include "quorsim/c2k_rx.h"
 #include "quorsim/c2k_tx.h"
 
@@ -105,11 +111,114 @@ void WriteTx(int handle, std::ostream& out) {
     }
 }
 
+// The input each gain state of the Quassa receiver is meant for (High Power LNA modes 0 to 4,
+// Low Power 0 to 5): the level at which its loss is the phone's truth.
+constexpr double kQuassaNominalInputDbm[2][6] = {{-97, -76, -67, -58, -46, 0},
+                                                 {-97, -92, -86, -80, -74, -54}};
+constexpr int kQuassaLnaModes[2] = {5, 6};
+
+// The legacy record `type` of band class 0 as `Record`, when the phone holds one of its size.
+template <typename Record>
+std::optional<Record> LegacyRecord(int handle, unsigned int type) {
+    const C2kNvram nvram = C2kNvramState().Get(handle);
+    const auto held = nvram.find({static_cast<unsigned int>(kBandClass), type});
+    if (held == nvram.end() || held->second.size() != sizeof(Record)) {
+        return std::nullopt;
+    }
+    Record record{};
+    std::memcpy(&record, held->second.data(), sizeof record);
+    return record;
+}
+
+void WriteQuassaRx(int handle, const PhoneTruth& truth, std::ostream& out) {
+    for (int path = 0; path < static_cast<int>(cal::kC2kQuassaRxPathCount); ++path) {
+        for (int mode = 0; mode < 2; ++mode) {
+            const auto record = LegacyRecord<cal::C2kQuassaRxLossRecord>(
+                handle, cal::kC2kQuassaRxRecordType[path][mode]);
+            if (!record) {
+                continue;
+            }
+            out << "[C2K Legacy Rx " << path << "." << mode << "]\n";
+            for (int lna = 0; lna < kQuassaLnaModes[mode]; ++lna) {
+                const double point = kQuassaNominalInputDbm[mode][lna];
+                for (int k = 0; k < static_cast<int>(cal::kC2kRxSubbandCount) &&
+                                record->channel[k] != cal::kC2kQuassaNoChannel;
+                     ++k) {
+                    const std::optional<double> downlink =
+                        C2kDownlinkMHz(kBandClass, record->channel[k]);
+                    const std::optional<double> raw =
+                        downlink ? RxRawLevelDbm(truth, SimRat::kC2k, kBandClass, path, lna, point,
+                                                 *downlink)
+                                 : std::nullopt;
+                    out << "Loss." << lna << "." << k << " = "
+                        << record->lossDb[kTemperatureIndex][lna][k] << "\n";
+                    if (raw) {
+                        const double offset =
+                            mode == 1 ? truth.c2kRx.lowPowerOffsetDb[kBandClass][path] : 0.0;
+                        out << "TrueLoss." << lna << "." << k << " = " << point - (*raw + offset)
+                            << "\n";
+                    }
+                }
+            }
+            out << "\n";
+        }
+    }
+}
+
+// Each PA section of the Quassa PA control record (24) as the phone holds it, and its true
+// output sending the section at its Prf with that gain on the middle channel of the EVDO
+// PA sub-band record (26).
+void WriteQuassaTx(int handle, std::ostream& out) {
+    const auto control =
+        LegacyRecord<cal::C2kPaControlTable>(handle, cal::kC2kQuassaPaControlRecordType);
+    const auto subbands =
+        LegacyRecord<cal::C2kTempSubbandTable>(handle, cal::kC2kQuassaEvdoPaSubbandRecordType);
+    if (!control || !subbands) {
+        return;
+    }
+    int channels = 0;
+    while (channels < static_cast<int>(cal::kC2kTxSubbandCount) &&
+           subbands->maxChannel[channels] != cal::kC2kQuassaTxNoChannel) {
+        ++channels;
+    }
+    if (channels == 0) {
+        return;
+    }
+    const int channel = subbands->maxChannel[channels / 2];
+    const std::optional<double> uplink = C2kUplinkMHz(kBandClass, channel);
+    if (!uplink) {
+        return;
+    }
+    out << "[C2K Legacy Tx]\n"
+        << "Channel = " << channel << "\n";
+    for (int s = 0; s < control->sectionCount && s < static_cast<int>(cal::kC2kPaSectionCount);
+         ++s) {
+        const cal::C2kPaOctLevel& held = control->sections[s];
+        TxCommand command;
+        command.paMode = static_cast<int>(held.paMode);
+        command.paLevel = static_cast<int>(held.paMode);
+        command.targetDbm = held.prfDbm - held.paGainDb;
+        out << "Prf." << s << " = " << held.prfDbm << "\n"
+            << "PaGain." << s << " = " << held.paGainDb << "\n"
+            << "Output." << s << " = "
+            << rf::AntennaTxDbm(handle, SimRat::kC2k, kBandClass, command, *uplink) << "\n";
+    }
+    out << "\n";
+}
+
 }  // namespace
 
 void WriteC2kPhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out) {
     SimulatedPhone* phone = Bench::Instance().Phone(handle);
-    if (phone == nullptr || !phone->Profile().c2kMultiMode) {
+    if (phone == nullptr) {
+        return;
+    }
+    if (IsC2kQuassaPhone(handle)) {
+        WriteQuassaRx(handle, truth, out);
+        WriteQuassaTx(handle, out);
+        return;
+    }
+    if (!phone->Profile().c2kMultiMode) {
         return;
     }
     const cal::MmC2kAfcData data = phone->MmC2kAfcData();

@@ -7,6 +7,7 @@
 #include "bench/bench.h"
 #include "bench/lte_route_lookup.h"
 #include "bench/phone_truth.h"
+#include "bench/rf_measurement.h"
 #include "quorsim/lte_rx.h"
 
 namespace quorsim {
@@ -75,15 +76,27 @@ struct PointOverride {
     std::uint16_t paGain;
 };
 
+const std::optional<lte_tx::StoredTpc>& PathRecord(const LteTxBand& band, int path) {
+    return path == lte_tx::kFilterModePath ? band.filterMode
+           : path == lte_tx::kHrmPath      ? band.hrm
+                                           : band.stored;
+}
+
 std::optional<LteTone> ToneOf(int handle, int band, std::uint16_t ulFrequency, int paMode,
-                              double powerDbm, const std::optional<PointOverride>& point) {
+                              double powerDbm, const std::optional<PointOverride>& point,
+                              int path = lte_tx::kNormalPath) {
     const auto route = lte_tx::TxRoute(handle, band, ulFrequency);
     if (!route || paMode < 0 || paMode >= kMmrfPaModes) {
         return std::nullopt;
     }
     const LteTxPhone phone = LteTxState::Instance().Phones().Get(handle);
     const auto found = phone.bands.find(band);
-    const LteTxBand held = found != phone.bands.end() ? found->second : LteTxBand{};
+    const LteTxBand bandState = found != phone.bands.end() ? found->second : LteTxBand{};
+    LteTxBand held;
+    held.stored = PathRecord(bandState, path);
+    if (path == lte_tx::kNormalPath) {
+        held.runTimeGains = bandState.runTimeGains;
+    }
     const std::uint32_t khz = ulFrequency * 100u;
     const std::uint32_t bandwidth = route->bandwidthsKhz.empty() ? 0 : route->bandwidthsKhz.front();
     const int temperature = lte_rx::TemperatureIndex(handle);
@@ -194,6 +207,37 @@ std::uint16_t UplinkFrequencyOfEarfcn(int band, std::uint32_t earfcn) {
     const auto& row = kUplink[band - 1];
     const int frequency = row.low + static_cast<int>(earfcn) - row.offset;
     return frequency > 0 && frequency <= 65535 ? static_cast<std::uint16_t>(frequency) : 0;
+}
+
+std::optional<StoredTpc> StoredPathTpcRecord(int handle, int path, int band) {
+    const LteTxPhone phone = LteTxState::Instance().Phones().Get(handle);
+    const auto found = phone.bands.find(band);
+    if (found == phone.bands.end()) {
+        return std::nullopt;
+    }
+    return PathRecord(found->second, path);
+}
+
+std::optional<TxPointReading> MeasureCaTxPoint(int handle, int band, int path,
+                                               std::uint16_t ulFrequency, int paMode,
+                                               std::uint16_t paGain, double powerDbm) {
+    const auto record = StoredPathTpcRecord(handle, path, band);
+    const int level = record ? ToneLevel(record->record, paMode, powerDbm) : -1;
+    if (level < 0) {
+        return std::nullopt;
+    }
+    const auto tone =
+        ToneOf(handle, band, ulFrequency, paMode, powerDbm, PointOverride{level, paGain}, path);
+    if (!tone) {
+        return std::nullopt;
+    }
+    Bench& bench = Bench::Instance();
+    TxPointReading reading;
+    reading.report = LteDetectorReport(*tone);
+    reading.measuredDbm = tone->outputDbm +
+                          LinkGainDb(bench, handle, SimRat::kLte, 0, ulFrequency / 10.0) +
+                          bench.Rf().Noise(handle, NoiseQuantity::kPower);
+    return reading;
 }
 
 std::optional<std::int16_t> DetectorReport(int handle, int band, std::uint16_t ulFrequency,

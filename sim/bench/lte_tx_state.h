@@ -15,6 +15,9 @@ namespace quorsim {
 
 struct LteTxBand {
     std::optional<lte_tx::StoredTpc> stored;
+    // The records of the filter-mode and HRM paths (lte_tx::kFilterModePath, kHrmPath).
+    std::optional<lte_tx::StoredTpc> filterMode;
+    std::optional<lte_tx::StoredTpc> hrm;
     std::optional<std::array<std::uint16_t, QUORCalibrationLibrary::kLteTpcLevels>> runTimeGains;
 };
 

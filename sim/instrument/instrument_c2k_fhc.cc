@@ -1,9 +1,9 @@
 // Instrument library stand-in: C2K fast hopping. The specific settings from the DUT's knobs, the
 // sweep's set-up, the instruction set the phone's next sweep runs against, and the fetch of the
 // Tx powers that sweep measured; a fetch before any sweep of an armed instruction set is
-// refused. A multi-mode phone sweeps through quorsim/c2k_fhc.h; a legacy phone of RF chip 3
-// through its own fast-hopping command (quor_core_c2k_rx.cc), against the first band plan,
-// which the instrument's C2K state keeps beside its readings.
+// refused. A multi-mode phone sweeps through quorsim/c2k_fhc.h; a legacy phone through its own
+// fast-hopping command (quor_core_c2k_rx.cc), against the band plans, which the instrument's
+// C2K state keeps beside its readings.
 
 #include <algorithm>
 
@@ -81,8 +81,11 @@ int VANTIX_C2K_FHC_StartIteration_r(int handleId, const S_VANTIX_C2K_FHC_PLAN_T*
         return *early;
     }
     if (plan == nullptr || plan->bandPlanCount == 0 || plan->bandPlanCount > kC2kFhcBandPlans ||
-        plan->bandPlan[0].powerStepCount > kC2kFhcPowerSteps ||
-        plan->bandPlan[0].frequencyStepCount > kC2kFhcTxFrequencies) {
+        std::any_of(plan->bandPlan, plan->bandPlan + plan->bandPlanCount,
+                    [](const S_VANTIX_C2K_FHC_BAND_PLAN_T& band) {
+                        return band.powerStepCount > kC2kFhcPowerSteps ||
+                               band.frequencyStepCount > kC2kFhcTxFrequencies;
+                    })) {
         return Refuse(handleId, "C2K FHC plan");
     }
     if (!quorsim::C2kFhcRuns().Get(handleId).preSetting) {
@@ -93,7 +96,7 @@ int VANTIX_C2K_FHC_StartIteration_r(int handleId, const S_VANTIX_C2K_FHC_PLAN_T*
         run.results.reset();
     });
     quorsim::C2kInstrumentState().Update(handleId, [plan](quorsim::C2kMeasurements& set) {
-        set.fhcPlan = plan->bandPlan[0];
+        set.fhcPlans.assign(plan->bandPlan, plan->bandPlan + plan->bandPlanCount);
         set.fhcMeasuredDbm.clear();
         set.fhcSwept = false;
     });
@@ -112,9 +115,12 @@ int VANTIX_C2K_FHC_FetchResult_r(int handleId, const S_VANTIX_C2K_FHC_PLAN_T* pl
     const quorsim::C2kMeasurements legacy = quorsim::C2kInstrumentState().Get(handleId);
     if (!run.results && legacy.fhcSwept) {
         std::fill(results, results + kC2kFhcBandPlans, S_VANTIX_C2K_FHC_RESULT_T{});
-        const size_t readings = std::min<size_t>(legacy.fhcMeasuredDbm.size(), kC2kFhcResultTxSteps);
-        for (size_t i = 0; i < readings; ++i) {
-            results[0].txDbm[i] = legacy.fhcMeasuredDbm[i];
+        for (size_t k = 0; k < legacy.fhcMeasuredDbm.size() && k < kC2kFhcBandPlans; ++k) {
+            const std::vector<double>& read = legacy.fhcMeasuredDbm[k];
+            const size_t readings = std::min<size_t>(read.size(), kC2kFhcResultTxSteps);
+            for (size_t i = 0; i < readings; ++i) {
+                results[k].txDbm[i] = read[i];
+            }
         }
         return quorsim::kInstrumentOk;
     }

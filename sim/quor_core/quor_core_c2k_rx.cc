@@ -5,12 +5,15 @@
 // reading, which needs the spy on, reports the main path's level and the second path's, each
 // with what the phone's NVRAM record of that path adds (bench/c2k_rx_state.h), and 0.0 of a
 // path that is not listening. The power
-// detector reports the legacy Tx AGC transmission (bench/c2k_tx_state.h). The fast-hopping
-// command runs its request's steps in order on the same radio and receiver: each Tx step's
-// set-up on air with its detector's report (which the instrument reads through the link on
-// its plan's Tx channel of the step's frequency), each Rx step's main and diversity level of
-// the instrument's cell (its plan's downlink power of the power step on its Rx channel of the
-// frequency), then the transmitter and receiver off.
+// detector reports the legacy Tx AGC transmission (bench/c2k_tx_state.h; the Quassa
+// transceiver with its records 26 and 27). The fast-hopping command runs its request's steps
+// in order on the same radio and receiver, band plan k of the instrument's instruction set
+// taking the next F x P steps (step f x P + p of it): each Tx step's set-up (PA mode, PA
+// gain, coupler loss) on air with its detector's report, which the instrument reads through
+// the link when the step is on the plan's band class and Tx channel of the step's frequency;
+// each Rx step's main and second level of the instrument's cell (the plan's downlink power of
+// the power step on its Rx channel of the frequency), the Quassa step's byte naming path code,
+// power mode and LNA mode; then the transmitter and receiver off.
 
 #include <algorithm>
 #include <cstring>
@@ -86,6 +89,28 @@ bool ForceLegacyGain(int handle, unsigned int gain, C2kReceiver& receiver) {
         }
     }
     return true;
+}
+
+// Where step i of a sweep falls in the instrument's band plans: band plan k runs the next
+// F x P steps, step s = f x P + p of it.
+struct PlannedStep {
+    size_t plan;
+    unsigned int frequency;
+    unsigned int power;
+};
+std::optional<PlannedStep> PlanOfStep(const std::vector<S_VANTIX_C2K_FHC_BAND_PLAN_T>& plans,
+                                      unsigned int step) {
+    unsigned int first = 0;
+    for (size_t k = 0; k < plans.size(); ++k) {
+        const unsigned int powers = plans[k].powerStepCount;
+        const unsigned int count = plans[k].frequencyStepCount * powers;
+        if (powers > 0 && step < first + count) {
+            const unsigned int s = step - first;
+            return PlannedStep{k, s / powers, s % powers};
+        }
+        first += count;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -203,13 +228,14 @@ QUOR_RESULT QUOR_C2K_FhcStart_r(int handleId, unsigned int timeoutMs, const C2kF
     }
     std::memset(confirm, 0, sizeof *confirm);
     const quorsim::C2kMeasurements instrument = quorsim::C2kInstrumentState().Get(handleId);
-    const std::optional<S_VANTIX_C2K_FHC_BAND_PLAN_T> plan = instrument.fhcPlan;
-    const unsigned int powerSteps = plan && plan->powerStepCount > 0 ? plan->powerStepCount : 1;
-    std::vector<double> measured;
+    const std::vector<S_VANTIX_C2K_FHC_BAND_PLAN_T>& plans = instrument.fhcPlans;
+    std::vector<std::vector<double>> measured(plans.size());
     const unsigned int steps = std::max(request->txStepCount, request->rxStepCount);
     for (unsigned int i = 0; i < steps; ++i) {
-        const unsigned int f = i / powerSteps;
-        const unsigned int p = i % powerSteps;
+        const std::optional<PlannedStep> planned = PlanOfStep(plans, i);
+        const S_VANTIX_C2K_FHC_BAND_PLAN_T* plan = planned ? &plans[planned->plan] : nullptr;
+        const unsigned int f = planned ? planned->frequency : 0;
+        const unsigned int p = planned ? planned->power : 0;
         if (i < request->txStepCount) {
             const C2kFhcTxStep& step = request->tx[i];
             if (step.paMode > 2 || !quorsim::C2kUplinkMHz(step.bandClass, step.channel)) {
@@ -228,12 +254,12 @@ QUOR_RESULT QUOR_C2K_FhcStart_r(int handleId, unsigned int timeoutMs, const C2kF
             });
             quorsim::ApplyC2kRadio(bench, handleId);
             confirm->pdDbm[i] = quorsim::C2kLegacyDetectorReadingDbm(bench, handleId);
-            if (plan && f < kC2kFhcMaxTxFrequencies) {
-                // The instrument reads the step on its own plan's channel only.
+            if (plan != nullptr && f < kC2kFhcMaxTxFrequencies) {
+                // The instrument reads the step on its own plan's band class and channel only.
                 const auto slots = quorsim::MeasureSlotPowersDbm(bench, handleId);
-                measured.push_back(plan->tx[f].channel == step.channel && slots && !slots->empty()
-                                       ? slots->front()
-                                       : -999.0);
+                const bool heard = plan->tx[f].channel == step.channel &&
+                                   plan->bandClass == step.bandClass && slots && !slots->empty();
+                measured[planned->plan].push_back(heard ? slots->front() : -999.0);
             }
         }
         if (i < request->rxStepCount) {
@@ -250,7 +276,7 @@ QUOR_RESULT QUOR_C2K_FhcStart_r(int handleId, unsigned int timeoutMs, const C2kF
                 !quorsim::C2kDownlinkMHz(step.bandClass, step.channel)) {
                 return quorsim::kQuorInvalidArgument;
             }
-            if (plan && f < 19 && p < kC2kFhcMaxPowerSteps) {
+            if (plan != nullptr && f < kC2kFhcRxFrequencies && p < kC2kFhcMaxPowerSteps) {
                 quorsim::GeneratorState generator = bench.InstrumentRfState().Generator(handleId);
                 const std::optional<double> downlink =
                     quorsim::C2kDownlinkMHz(static_cast<int>(plan->bandClass), plan->rx[f].channel);
@@ -278,7 +304,7 @@ QUOR_RESULT QUOR_C2K_FhcStart_r(int handleId, unsigned int timeoutMs, const C2kF
     });
     quorsim::ApplyC2kRadio(bench, handleId);
     C2kReceiverState().Update(handleId, [](C2kReceiver& receiver) { receiver.on = false; });
-    if (plan) {
+    if (!plans.empty()) {
         quorsim::C2kInstrumentState().Update(handleId, [&](quorsim::C2kMeasurements& set) {
             set.fhcMeasuredDbm = measured;
             set.fhcSwept = true;

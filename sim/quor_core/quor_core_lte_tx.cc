@@ -1,7 +1,8 @@
 // QuorCore stand-in: the LTE RF transmit commands outside fast hopping (quorsim/lte_tx.h). The
 // phone samples its thermistor and keeps the TADC table it is given; it keeps each band's TPC
-// record and the run-time PA gains, sends the Tx power calibration's single tone by them on
-// the band's Tx route, and reports the tone through its detector.
+// record, those of its filter-mode and HRM paths and the run-time PA gains, sends the Tx power
+// calibration's single tone by them on the band's Tx route, and reports the tone through its
+// detector.
 
 #include <cmath>
 
@@ -24,7 +25,8 @@ bool StoreRefusesWrites(int handleId) {
 }
 
 QUOR_RESULT StoreTpc(const char* function, int handleId, unsigned char band,
-                     const LteTpcRecord* record, unsigned int timeoutMs, bool earfcnForm) {
+                     const LteTpcRecord* record, unsigned int timeoutMs, bool earfcnForm,
+                     int path = quorsim::lte_tx::kNormalPath) {
     Bench& bench = Bench::Instance();
     std::string fields =
         quorsim::Format("timeout=%u band=%u", timeoutMs, static_cast<unsigned>(band));
@@ -42,8 +44,15 @@ QUOR_RESULT StoreTpc(const char* function, int handleId, unsigned char band,
     }
     quorsim::LteTxState::Instance().Phones().Update(handleId, [&](quorsim::LteTxPhone& phone) {
         quorsim::LteTxBand& held = phone.bands[band];
-        held.stored = quorsim::lte_tx::StoredTpc{*record, earfcnForm};
-        held.runTimeGains.reset();
+        const quorsim::lte_tx::StoredTpc stored{*record, earfcnForm};
+        if (path == quorsim::lte_tx::kFilterModePath) {
+            held.filterMode = stored;
+        } else if (path == quorsim::lte_tx::kHrmPath) {
+            held.hrm = stored;
+        } else {
+            held.stored = stored;
+            held.runTimeGains.reset();
+        }
     });
     return quorsim::kQuorOk;
 }
@@ -173,6 +182,17 @@ QUOR_RESULT QUOR_ERf_SetTpcSetting_r(int handleId, unsigned char band, const Lte
 QUOR_RESULT QUOR_ERf_SetTpcSetting_Bc_r(int handleId, unsigned char band,
                                         const LteTpcRecord* record, unsigned int timeoutMs) {
     return StoreTpc(__func__, handleId, band, record, timeoutMs, true);
+}
+
+QUOR_RESULT QUOR_ERf_SetFilterModeTpcSetting_r(int handleId, unsigned char band,
+                                               const LteTpcRecord* record, unsigned int timeoutMs) {
+    return StoreTpc(__func__, handleId, band, record, timeoutMs, false,
+                    quorsim::lte_tx::kFilterModePath);
+}
+
+QUOR_RESULT QUOR_ERf_SetHrmTpcSetting_r(int handleId, unsigned char band,
+                                        const LteTpcRecord* record, unsigned int timeoutMs) {
+    return StoreTpc(__func__, handleId, band, record, timeoutMs, false, quorsim::lte_tx::kHrmPath);
 }
 
 }  // extern "C"

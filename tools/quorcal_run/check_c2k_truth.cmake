@@ -1,4 +1,5 @@
-# The C2K part of a sample run's check, for one multi-mode C2K DUT: what its phone holds
+# The C2K part of a sample run's check, for one multi-mode C2K DUT (a legacy one of the Quassa
+# transceiver: check_c2k_legacy_truth.cmake): what its phone holds
 # against the phone's truth, both read from the phone record file the stand-ins wrote when the
 # DUT's run ended (QUORSIM_RECORD_DIR), and what the DUT's result file holds against that.
 #
@@ -12,6 +13,13 @@
 # power item's levels as the Tx part below says.
 
 include("${CMAKE_CURRENT_LIST_DIR}/truth_check_macros.cmake")
+
+# A legacy phone of the Quassa transceiver has a check of its own.
+string(FIND "${record_text}" "[C2K Legacy Rx " c2k_legacy)
+if(NOT c2k_legacy EQUAL -1)
+    include("${CMAKE_CURRENT_LIST_DIR}/check_c2k_legacy_truth.cmake")
+    return()
+endif()
 
 # The crystal: on frequency at the held CAP ID and DAC, its own slope, the CAP ID in the
 # result file.

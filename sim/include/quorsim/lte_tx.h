@@ -21,6 +21,12 @@
 // power measurement reads the tone at the uplink frequency it is set to through the DUT's Tx link,
 // with the power noise: nothing when no tone is on air there.
 //
+// The filter-mode and HRM paths keep a TPC record per band of their own
+// (QUOR_ERf_SetFilterModeTpcSetting_r, QUOR_ERf_SetHrmTpcSetting_r): a tone on a path is sent
+// by that path's record, on the band's Tx route. A carrier-aggregation sweep's Tx point names
+// its PA mode, power and PA gain: the phone sends it on the level of the path's record that a
+// single tone of that mode and power takes, with the point's gain in place of the level's.
+//
 // The RF temperature command reports the thermistor ADC summed over the samples it is asked
 // for (each conversion the divider's exact value), with status 1. A store that refuses writes
 // (MmrfFaults::storeRefusesWrites) refuses the TADC and TPC writes.
@@ -39,9 +45,26 @@ struct StoredTpc {
     bool earfcnForm = false;  // sub-band entries as EARFCNs (the band-channel command)
 };
 
+inline constexpr int kNormalPath = 0;
+inline constexpr int kHrmPath = 1;
+inline constexpr int kFilterModePath = 2;
+
+struct TxPointReading {
+    std::int16_t report = 0;   // the detector, 1/32 dB
+    double measuredDbm = 0.0;  // what the instrument measures through the DUT's Tx link
+};
+
 std::optional<MmrfTxRouteTruth> TxRoute(int handle, int band, std::uint16_t ulFrequency);
 // The band's TPC record as the phone received it; nothing before a write.
 std::optional<StoredTpc> StoredTpcRecord(int handle, int band);
+// A path's TPC record of the band as the phone received it; nothing before a write.
+std::optional<StoredTpc> StoredPathTpcRecord(int handle, int path, int band);
+// A carrier-aggregation sweep's Tx point on the band's path: the detector report and the
+// power the instrument measures (with the power noise); nothing when the path holds no record
+// with a level of the PA mode or the phone has no route there.
+std::optional<TxPointReading> MeasureCaTxPoint(int handle, int band, int path,
+                                               std::uint16_t ulFrequency, int paMode,
+                                               std::uint16_t paGain, double powerDbm);
 // The TADC table the phone holds; nothing before a write.
 std::optional<QUORCalibrationLibrary::LteTadcSetting> StoredTadc(int handle);
 // The uplink frequency (100 kHz, rounded) of an uplink EARFCN of bands 1 to 8; 0 for another

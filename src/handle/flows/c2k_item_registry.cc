@@ -14,6 +14,7 @@
 #include "items/c2k/c2k_dcxo_afc_class.h"
 #include "items/c2k/c2k_dpd_v3_class.h"
 #include "items/c2k/c2k_fhc_class.h"
+#include "items/c2k/c2k_fhc_class_quassa.h"
 #include "items/c2k/mmc2k_afc_class.h"
 #include "items/c2k/mmc2k_agc_class.h"
 #include "items/c2k/mmc2k_apc_class.h"
@@ -79,7 +80,6 @@ const C2kCrystalRow kLegacyCrystalRows[] = {
      kWhole},
 };
 
-// Not built yet: the fast-hopping item of the Quassa transceiver.
 const C2kAgcRow kLegacyAgcRows[] = {
     {"CC2kAgcClass", RAT_INDEX_C2K, kNoItemFlag, &LegacyBase,
      &BuildC2kItem<CC2kAgcClass, IC2kAgcInterface>, kWhole},
@@ -95,7 +95,9 @@ const C2kApcRow kLegacyApcRows[] = {
 const C2kFhcRow kLegacyFhcRows[] = {
     {"CC2kFhcClass", RAT_INDEX_C2K, kNoItemFlag, &LegacyBase,
      &BuildC2kItem<CC2kFhcClass, IC2kFhcInterface, IC2kAgcInterface*, IC2kApcInterface*>, kWhole},
-    {"CC2kFhcClassQuassa", RAT_INDEX_C2K, kNoItemFlag, nullptr, nullptr, kWhole},
+    {"CC2kFhcClassQuassa", RAT_INDEX_C2K, kNoItemFlag, nullptr,
+     &BuildC2kItem<CC2kFhcClassQuassa, IC2kFhcInterface, IC2kAgcInterface*, IC2kApcInterface*>,
+     kWhole},
 };
 
 }  // namespace

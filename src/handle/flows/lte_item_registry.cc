@@ -8,7 +8,10 @@
 #include "items/lte/lte_afc_class.h"
 #include "items/lte/lte_agc_2port_cal_class.h"
 #include "items/lte/lte_agc_class.h"
+#include "items/lte/lte_apc_ca_class.h"
 #include "items/lte/lte_apc_class.h"
+#include "items/lte/lte_apc_filter_mode_class.h"
+#include "items/lte/lte_apc_hrm_class.h"
 #include "items/lte/lte_cap_id_class.h"
 #include "items/lte/lte_cim3_class.h"
 #include "items/lte/lte_dpd_class.h"
@@ -133,8 +136,8 @@ const LteSelfCalRow kSelfCalRows[] = {
      InstrumentLockScope::kPerCommand},
 };
 
-// Not built yet: every CA generation's items; the legacy phone's Rx gain and Tx power items
-// are.
+// Not built yet: the CA generations' Rx gain items and the generations' Tx power items; the
+// legacy phone's and the CA phone's Tx power items are.
 const LteAgcRow kFhcAgcRows[] = {
     QUORCAL_LTE_NOT_BUILT("CLteAgcCaV2Class", kNoItemFlag, &OfGeneration<2>),
     QUORCAL_LTE_NOT_BUILT("CLteAgcCaV3Class", kNoItemFlag, &OfGeneration<3>),
@@ -150,7 +153,8 @@ const LteApcRow kFhcApcRows[] = {
     QUORCAL_LTE_NOT_BUILT("CLteApcCaV3Class", kNoItemFlag, &OfGeneration<3>),
     QUORCAL_LTE_NOT_BUILT("CLteApcCaV5Class", kNoItemFlag, &OfGeneration<4>),
     QUORCAL_LTE_NOT_BUILT("CMmrfApcCaV7Class", kNoItemFlag, &OfGeneration<5>),
-    QUORCAL_LTE_NOT_BUILT("CLteApcCaClass", kNoItemFlag, &CaWithoutGeneration),
+    {"CLteApcCaClass", kLte, kNoItemFlag, &CaWithoutGeneration,
+     &BuildPlainItem<CLteApcCaClass, ILteApcInterface>, kWhole},
     {"CLteApcClass", kLte, kNoItemFlag, &Legacy, &BuildPlainItem<CLteApcClass, ILteApcInterface>,
      kWhole},
 };
@@ -182,7 +186,8 @@ const LteTwoPortFhcRow kTwoPortFhcRows[] = {
 };
 
 const LteApcRow kHrmApcRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CLteApcHrmClass", kNoItemFlag, nullptr),
+    {"CLteApcHrmClass", kLte, kNoItemFlag, nullptr,
+     &BuildPlainItem<CLteApcHrmClass, ILteApcInterface>, kWhole},
 };
 const LteVariantFhcRow kHrmFhcRows[] = {
     QUORCAL_LTE_NOT_BUILT("CLteFhcHrmMultiPortClass", kNoItemFlag,
@@ -190,7 +195,8 @@ const LteVariantFhcRow kHrmFhcRows[] = {
     QUORCAL_LTE_NOT_BUILT("CLteFhcHrmClass", kNoItemFlag, nullptr),
 };
 const LteApcRow kFilterModeApcRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CLteApcFilterModeClass", kNoItemFlag, nullptr),
+    {"CLteApcFilterModeClass", kLte, kNoItemFlag, nullptr,
+     &BuildPlainItem<CLteApcFilterModeClass, ILteApcInterface>, kWhole},
 };
 const LteVariantFhcRow kFilterModeFhcRows[] = {
     QUORCAL_LTE_NOT_BUILT("CLteFhcFilterModeMultiPortClass", kNoItemFlag,

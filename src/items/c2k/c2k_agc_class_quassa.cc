@@ -21,7 +21,6 @@ namespace rows = c2k_quassa_rx_rows;
 
 constexpr unsigned int kTimeoutMs = 5000;
 constexpr unsigned int kInitTimeoutMs = 8000;
-constexpr uint32_t kMostReadings = 20;
 constexpr uint32_t kPathCode[kC2kQuassaRxPathCount] = {1, 3, 4};
 constexpr uint32_t kGainStateBase[kC2kQuassaPowerModeCount] = {0, 8};
 // The input power the phone expects in each gain state, whatever the calibration points.
@@ -38,16 +37,11 @@ constexpr double kHighestFirstPointDbm = -70.0;
 constexpr int32_t kInvalidCfgValue = 1002;
 constexpr int32_t kInvalidIniValue = 2002;
 constexpr int32_t kRfPerformanceFailed = 4000;
-constexpr const char kQualifiedPrefix[] = "QUORCalibrationLibrary::CC2kAgcClassQuassa::";
 constexpr const char* kStems[kC2kQuassaRxPathCount] = {"C2K BC%u RX", "C2K BC%u RX DIV",
                                                        "C2K BC%u RX SHDR"};
 constexpr const char* kPowerModeSuffix[kC2kQuassaPowerModeCount] = {"High Power", "Low Power"};
 constexpr const char* kPathNames[kC2kQuassaRxPathCount] = {"Main", "Diversity", "SHDR"};
 constexpr const char* kPowerModeNames[kC2kQuassaPowerModeCount] = {"High", "Low"};
-
-std::string Qualified(const char* operation) {
-    return std::string(kQualifiedPrefix) + operation;
-}
 
 std::string Stem(uint32_t bandClass, uint32_t path) {
     return C2kText(kStems[path % kC2kQuassaRxPathCount], bandClass);
@@ -84,16 +78,9 @@ void EmptyFrom(C2kQuassaRxLossRecord& record, uint32_t first) {
 }  // namespace
 
 CC2kAgcClassQuassa::CC2kAgcClassQuassa(IItemHandle* owner, uint32_t handleId)
-    : IC2kAgcInterface(owner, handleId),
+    : CC2kLegacyRxItem(owner, handleId, "CC2kAgcClassQuassa", 2, true),
       m_records(new C2kQuassaRxLossRecord[kC2kBandClassCount * kC2kQuassaPowerModeCount *
-                                          kC2kQuassaRxPathCount]()) {
-    m_startBanner = "-------------- C2K AGC start --------------";
-    m_endBanner = "--------------- C2K AGC end ---------------";
-    m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4020);
-    m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4022);
-    m_displayName = "[C2K AGC Calibration]";
-    SetUpC2kFhcReporting();
-}
+                                          kC2kQuassaRxPathCount]()) {}
 
 CC2kAgcClassQuassa::~CC2kAgcClassQuassa() = default;
 
@@ -111,23 +98,6 @@ const C2kQuassaRxLossRecord& CC2kAgcClassQuassa::Record(uint32_t bandClass, uint
                       powerMode % kC2kQuassaPowerModeCount) *
                          kC2kQuassaRxPathCount +
                      path % kC2kQuassaRxPathCount];
-}
-
-bool CC2kAgcClassQuassa::IsBandEnabled(uint32_t bandClass) {
-    return IsBandSupported(m_handleId, bandClass, GetConfiguredBandMask());
-}
-
-bool CC2kAgcClassQuassa::IsRxdActive(uint32_t bandClass) {
-    return IsBandSupported_RxD(m_handleId, bandClass, GetConfiguredBandMask()) &&
-           m_owner->GetStartConfig().Flag(START_FLAG_C2K_RXD_CHECK);
-}
-
-bool CC2kAgcClassQuassa::IsTwoPortOn() const {
-    return m_owner->GetStartConfig().Flag(START_FLAG_C2K_RXD_TWO_PORT);
-}
-
-void CC2kAgcClassQuassa::AddReportLine(const std::string& line) {
-    m_owner->AddReportLine(m_displayName, line);
 }
 
 uint32_t CC2kAgcClassQuassa::GetRxChannelCount(uint32_t bandClass) const {
@@ -162,16 +132,10 @@ double CC2kAgcClassQuassa::GetPowerPoint(uint32_t bandClass, uint32_t powerMode,
 void CC2kAgcClassQuassa::ParseCalibrationConfig() {
     RunLoggingFailures(m_handleId, Qualified("ParseCalibrationConfig").c_str(), m_errorStatus, [&] {
         Log(m_handleId, "CC2kAgcClassQuassa::ParseCalibrationConfig()");
-        ParseC2kCalibrationConfig(m_handleId, m_owner->GetCfg());
         ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
         // The points and the LNA mode counts are CFG values the item refuses as such.
         ConfigReader cfgReader(m_owner->GetCfg(), m_errorStatus, kInvalidCfgValue);
-        m_cellPowerDbm = reader.Real(mmc2k_rx_rows::kCellPower);
-        m_pichDb = reader.Real(mmc2k_rx_rows::kPichLevel);
-        m_syncDb = reader.Real(mmc2k_rx_rows::kSyncLevel);
-        m_pchDb = reader.Real(mmc2k_rx_rows::kPchLevel);
-        m_fchDb = reader.Real(mmc2k_rx_rows::kFchLevel);
-        m_rssiCount = static_cast<uint32_t>(reader.Integer(c2k_rx_rows::kRssiCount));
+        ReadCellSettings(reader);
         const ConfigRow* pointRows[kC2kQuassaPowerModeCount] = {&rows::kHighPowerPoints,
                                                                 &rows::kLowPowerPoints};
         const ConfigRow* countRows[kC2kQuassaPowerModeCount] = {&rows::kHighPowerLnaModeCount,
@@ -209,19 +173,13 @@ void CC2kAgcClassQuassa::ParseCalibrationConfig() {
                                           m_maxLossDb[band][k], m_minLossDb[band][k]);
             }
         }
-        m_csvEnabled = reader.Flag(c2k_rows::kCsvLog);
-        m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, m_csvEnabled);
-        m_reportManager.PrintReportTypeInformation();
+        ReadReportSwitch(reader);
     });
 }
 
 // ---- Records: the initial values, the phone and the calibration-data file ----
 
-void CC2kAgcClassQuassa::ParseRecords(TIniFile& ini, uint32_t bandClass, uint32_t path) {
-    Log(m_handleId,
-        path == kMainPath ? "CC2kAgcClassQuassa::ParseRxAgcInitialValues() %d"
-                          : "CC2kAgcClassQuassa::ParseRxAgcInitialValues_RxD() %d",
-        bandClass);
+void CC2kAgcClassQuassa::ParsePathRecords(TIniFile& ini, uint32_t bandClass, uint32_t path) {
     ConfigReader reader(&ini, m_errorStatus);
     for (uint32_t mode = 0; mode < kC2kQuassaPowerModeCount; ++mode) {
         const std::string section = SectionName(bandClass, mode, path);
@@ -245,24 +203,14 @@ void CC2kAgcClassQuassa::ParseRecords(TIniFile& ini, uint32_t bandClass, uint32_
     }
 }
 
-void CC2kAgcClassQuassa::WriteRecords(uint32_t bandClass, uint32_t path) {
-    Log(m_handleId,
-        path == kMainPath ? "CC2kAgcClassQuassa::WriteNvramDataByBand() %d"
-                          : "CC2kAgcClassQuassa::WriteNvramDataByBand_RxD() %d",
-        bandClass);
+void CC2kAgcClassQuassa::WritePathRecords(uint32_t bandClass, uint32_t path) {
     for (uint32_t mode = 0; mode < kC2kQuassaPowerModeCount; ++mode) {
         const C2kQuassaRxLossRecord& record = RecordOf(bandClass, mode, path);
-        Calls().QUOR_C2K_WriteNvram_r(
-            static_cast<int>(m_handleId), kTimeoutMs, bandClass, kC2kQuassaRxRecordType[path][mode],
-            reinterpret_cast<const unsigned char*>(&record), sizeof record);
+        WriteRecord(bandClass, kC2kQuassaRxRecordType[path][mode], &record, sizeof record);
     }
 }
 
-void CC2kAgcClassQuassa::DumpRecords(TIniFile& file, uint32_t bandClass, uint32_t path) {
-    Log(m_handleId,
-        path == kMainPath ? "CC2kAgcClassQuassa::DumpRxAgcCalibrationData() %d"
-                          : "CC2kAgcClassQuassa::DumpRxAgcCalibrationData_RxD() %d",
-        bandClass);
+void CC2kAgcClassQuassa::DumpPathRecords(TIniFile& file, uint32_t bandClass, uint32_t path) {
     for (uint32_t mode = 0; mode < kC2kQuassaPowerModeCount; ++mode) {
         const std::string section = SectionName(bandClass, mode, path);
         const char* name = section.c_str();
@@ -296,175 +244,11 @@ void CC2kAgcClassQuassa::DumpRecords(TIniFile& file, uint32_t bandClass, uint32_
     }
 }
 
-void CC2kAgcClassQuassa::LoadInitialValues() {
-    RunLoggingFailures(m_handleId, Qualified("LoadInitialValues").c_str(), m_errorStatus, [&] {
-        TIniFile* ini = m_owner->GetIni();
-        for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
-            if (!IsBandEnabled(band)) {
-                continue;
-            }
-            if (ini == nullptr) {
-                m_errorStatus.SetError(2000, ErrorDetailSection("INI").c_str());
-                throw m_errorStatus;
-            }
-            ParseRecords(*ini, band, kMainPath);
-            if (IsRxdActive(band)) {
-                ParseRecords(*ini, band, kDiversityPath);
-                ParseRecords(*ini, band, kShdrPath);
-            }
-        }
-    });
-}
-
-void CC2kAgcClassQuassa::PopulateInitialValues() {
-    RunLoggingFailures(m_handleId, Qualified("PopulateInitialValues").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CC2kAgcClassQuassa::PopulateInitialValues()");
-        LoadInitialValues();
-        for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
-            if (!IsBandEnabled(band)) {
-                continue;
-            }
-            WriteRecords(band, kMainPath);
-            if (IsRxdActive(band)) {
-                WriteRecords(band, kDiversityPath);
-                WriteRecords(band, kShdrPath);
-            }
-        }
-        Calls().QUOR_C2K_CalInitNvramEx_r(static_cast<int>(m_handleId), kInitTimeoutMs, 0, 1);
-    });
-}
-
-void CC2kAgcClassQuassa::WriteCalibrationData() {
-    RunLoggingFailures(m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CC2kAgcClassQuassa::WriteCalibrationData()");
-        TIniFile* file = m_owner->GetCalibrationResult();
-        for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
-            if (!IsBandEnabled(band)) {
-                continue;
-            }
-            for (uint32_t path : {kMainPath, kDiversityPath, kShdrPath}) {
-                if (path != kMainPath && !IsRxdActive(band)) {
-                    continue;
-                }
-                if (file != nullptr) {
-                    DumpRecords(*file, band, path);
-                }
-                WriteRecords(band, path);
-            }
-        }
-    });
-}
-
-// ---- Instrument ----
-
-void CC2kAgcClassQuassa::TesterPreSetting() {
-    RunLoggingFailures(m_handleId, Qualified("TesterPreSetting").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CC2kAgcClassQuassa::TesterPreSetting()");
-        const C2kAgcPreSetting setting{0, 0, m_cellPowerDbm, m_pichDb, m_syncDb, m_pchDb, m_fchDb};
-        Calls().VANTIX_C2K_AGC_PreSetting_r(static_cast<int>(m_handleId), &setting);
-    });
-}
-
-void CC2kAgcClassQuassa::TesterChangeBand(uint32_t bandClass) {
-    RunLoggingFailures(m_handleId, Qualified("TesterChangeBand").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CC2kAgcClassQuassa::TesterChangeBand() %d", bandClass);
-        Calls().VANTIX_C2K_AGC_ChangeCellBand_r(static_cast<int>(m_handleId), bandClass);
-    });
-}
-
-void CC2kAgcClassQuassa::TesterChangeChannel(uint16_t channel) {
-    RunLoggingFailures(m_handleId, Qualified("TesterChangeChannel").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CC2kAgcClassQuassa::TesterChangeChannel() %d", channel);
-        Calls().VANTIX_C2K_AGC_ChangeChannel_r(static_cast<int>(m_handleId), channel);
-    });
-}
-
-void CC2kAgcClassQuassa::TesterChangePower(double powerDbm) {
-    RunLoggingFailures(m_handleId, Qualified("TesterChangePower").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CC2kAgcClassQuassa::TesterChangePower() %f", powerDbm);
-        Calls().VANTIX_C2K_AGC_ChangeCellPower_r(static_cast<int>(m_handleId), powerDbm);
-    });
-}
-
-void CC2kAgcClassQuassa::TesterPreSetting_RxD() {
-    RunLoggingFailures(m_handleId, Qualified("TesterPreSetting_RxD").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CC2kAgcClassQuassa::TesterPreSetting_RxD()");
-        const C2kAgcPreSetting setting{0, 0, m_cellPowerDbm, m_pichDb, m_syncDb, m_pchDb, m_fchDb};
-        Calls().VANTIX_C2K_AGC_RXD_PreSetting_r(static_cast<int>(m_handleId), &setting);
-    });
-}
-
-void CC2kAgcClassQuassa::TesterChangeBand_RxD(uint32_t bandClass) {
-    RunLoggingFailures(m_handleId, Qualified("TesterChangeBand_RxD").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CC2kAgcClassQuassa::TesterChangeBand_RxD() %d", bandClass);
-        Calls().VANTIX_C2K_AGC_RXD_ChangeCellBand_r(static_cast<int>(m_handleId), bandClass);
-    });
-}
-
-void CC2kAgcClassQuassa::TesterChangeChannel_RxD(uint16_t channel) {
-    RunLoggingFailures(
-        m_handleId, Qualified("TesterChangeChannel_RxD").c_str(), m_errorStatus, [&] {
-            Log(m_handleId, "CC2kAgcClassQuassa::TesterChangeChannel_RxD() %d", channel);
-            Calls().VANTIX_C2K_AGC_RXD_ChangeChannel_r(static_cast<int>(m_handleId), channel);
-        });
-}
-
-void CC2kAgcClassQuassa::TesterChangePower_RxD(double powerDbm) {
-    RunLoggingFailures(m_handleId, Qualified("TesterChangePower_RxD").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CC2kAgcClassQuassa::TesterChangePower_RxD() %f", powerDbm);
-        Calls().VANTIX_C2K_AGC_RXD_ChangeCellPower_r(static_cast<int>(m_handleId), powerDbm);
-    });
+void CC2kAgcClassQuassa::CalInitNvram() {
+    Calls().QUOR_C2K_CalInitNvramEx_r(static_cast<int>(m_handleId), kInitTimeoutMs, 0, 1);
 }
 
 // ---- Measurement ----
-
-void CC2kAgcClassQuassa::SwitchReceiver(bool on, uint32_t pathCode, uint32_t bandClass,
-                                        uint16_t channel) {
-    if (on) {
-        Calls().QUOR_C2K_ReceiverCtrl_r(static_cast<int>(m_handleId), kTimeoutMs, 1, 1, pathCode,
-                                        bandClass, channel);
-        m_receiverOn = true;
-        m_receiverPath = pathCode;
-        m_receiverBand = bandClass;
-        m_receiverChannel = channel;
-        return;
-    }
-    m_receiverOn = false;
-    Calls().QUOR_C2K_ReceiverCtrl_r(static_cast<int>(m_handleId), kTimeoutMs, 0, 1, pathCode,
-                                    bandClass, channel);
-}
-
-void CC2kAgcClassQuassa::DutRssiMeasurement(uint32_t count, double* mainDbm, double* diversityDbm) {
-    Log(m_handleId, "CC2kAgcClassQuassa::DutRssiMeasurement()");
-    const int id = static_cast<int>(m_handleId);
-    const uint32_t readings = std::clamp<uint32_t>(count, 1, kMostReadings);
-    C2kRssiReading records[kMostReadings] = {};
-    Calls().QUOR_C2K_EnableRxTxSpy_r(id, kTimeoutMs, 1);
-    try {
-        Calls().QUOR_C2K_Rssi_r(id, kTimeoutMs, readings, records);
-    } catch (...) {
-        // The spy goes off with the failed reading; the reading's failure stays the item's.
-        const CQuorErrorStatus first = m_errorStatus;
-        try {
-            Calls().QUOR_C2K_EnableRxTxSpy_r(id, kTimeoutMs, 0);
-        } catch (...) {
-            LogError(m_handleId, "the RSSI spy could not be switched off after a failure");
-        }
-        m_errorStatus = first;
-        throw;
-    }
-    double main = 0.0;
-    double diversity = 0.0;
-    for (uint32_t i = 0; i < readings; ++i) {
-        main += records[i].mainDbm;
-        diversity += records[i].diversityDbm;
-    }
-    *mainDbm = main / readings;
-    *diversityDbm = diversity / readings;
-    Calls().QUOR_C2K_EnableRxTxSpy_r(id, kTimeoutMs, 0);
-    Log(m_handleId, "CC2kAgcClassQuassa::DutRssiMeasurement() main_ant = %f, div_ant = %f",
-        *mainDbm, *diversityDbm);
-}
 
 void CC2kAgcClassQuassa::UpdateLoss(uint32_t bandClass, uint32_t path,
                                     C2kQuassaRxLossRecord& record, uint32_t lnaMode,
@@ -498,7 +282,7 @@ void CC2kAgcClassQuassa::UpdateLoss(uint32_t bandClass, uint32_t path,
 void CC2kAgcClassQuassa::MeasureSubbands(uint32_t bandClass, uint32_t path, Pass pass) {
     const bool rxdPort = pass == Pass::kRxdPort;
     const uint32_t code = kPathCode[path];
-    try {
+    WithReceiverOffAfter([&] {
         for (uint32_t mode = 0; mode < kC2kQuassaPowerModeCount; ++mode) {
             C2kQuassaRxLossRecord& main = RecordOf(bandClass, mode, kMainPath);
             C2kQuassaRxLossRecord& own = RecordOf(bandClass, mode, path);
@@ -537,6 +321,7 @@ void CC2kAgcClassQuassa::MeasureSubbands(uint32_t bandClass, uint32_t path, Pass
                                                     kExpectedInputDbm[mode][m]);
                     double mainDbm = 0.0;
                     double diversityDbm = 0.0;
+                    Log(m_handleId, "CC2kAgcClassQuassa::DutRssiMeasurement()");
                     DutRssiMeasurement(m_rssiCount, &mainDbm, &diversityDbm);
                     if (pass == Pass::kMain) {
                         UpdateLoss(bandClass, kMainPath, main, m, k, power - mainDbm, "pathloss");
@@ -560,73 +345,24 @@ void CC2kAgcClassQuassa::MeasureSubbands(uint32_t bandClass, uint32_t path, Pass
                 SwitchReceiver(false, code, bandClass, channel);
             }
         }
-    } catch (...) {
-        // The receiver goes off on every way out, a limit failure and a stop included. An off
-        // that fails then is logged; the failure that ended the pass stays the item's.
-        if (m_receiverOn) {
-            const CQuorErrorStatus first = m_errorStatus;
-            try {
-                SwitchReceiver(false, m_receiverPath, m_receiverBand, m_receiverChannel);
-            } catch (...) {
-                LogError(m_handleId, "the receiver could not be switched off after a failure");
-            }
-            m_errorStatus = first;
-        }
-        throw;
-    }
+    });
 }
 
-void CC2kAgcClassQuassa::StartLnaCalibration(uint32_t bandClass) {
-    Log(m_handleId, "CC2kAgcClassQuassa::StartLnaCalibration(): Band: %d", bandClass);
-    AddReportLine(C2kText("[AGC Band Class (%d)]", bandClass));
-    if (IsRxdActive(bandClass) && !IsTwoPortOn()) {
-        RunLoggingFailures(
-            m_handleId, Qualified("StartLnaCalibration_Main_Div").c_str(), m_errorStatus, [&] {
-                Log(m_handleId, "CC2kAgcClassQuassa::StartLnaCalibration_Main_Div()");
-                MeasureSubbands(bandClass, kDiversityPath, Pass::kCombined);
-                MeasureSubbands(bandClass, kShdrPath, Pass::kCombined);
-            });
-        return;
-    }
-    RunLoggingFailures(m_handleId, Qualified("StartLnaCalibration_Main").c_str(), m_errorStatus,
-                       [&] {
-                           Log(m_handleId, "CC2kAgcClassQuassa::StartLnaCalibration_Main()");
-                           MeasureSubbands(bandClass, kMainPath, Pass::kMain);
-                       });
+void CC2kAgcClassQuassa::MeasureMain(uint32_t bandClass) {
+    Log(m_handleId, "CC2kAgcClassQuassa::StartLnaCalibration_Main()");
+    MeasureSubbands(bandClass, kMainPath, Pass::kMain);
 }
 
-void CC2kAgcClassQuassa::StartCalibration() {
-    Log(m_handleId, "CC2kAgcClassQuassa::StartCalibration()");
-    TesterPreSetting();
-    const bool rxdCheck = m_owner->GetStartConfig().Flag(START_FLAG_C2K_RXD_CHECK);
-    for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
-        if (!IsBandEnabled(band)) {
-            continue;
-        }
-        SwitchAndConfigRxPort(RF_PORT_TYPE_RX, band);
-        if (rxdCheck && !IsTwoPortOn()) {
-            SwitchAndConfigRxPort(RF_PORT_TYPE_RXD, band);
-        }
-        TesterChangeBand(band);
-        StartLnaCalibration(band);
-    }
-    if (!rxdCheck || !IsTwoPortOn()) {
-        return;
-    }
-    TesterPreSetting_RxD();
-    for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
-        if (!IsBandEnabled(band) || !IsRxdActive(band)) {
-            continue;
-        }
-        SwitchAndConfigRxPort(RF_PORT_TYPE_RXD, band);
-        TesterChangeBand_RxD(band);
-        RunLoggingFailures(m_handleId, Qualified("StartLnaCalibration_Div").c_str(), m_errorStatus,
-                           [&] {
-                               Log(m_handleId, "CC2kAgcClassQuassa::StartLnaCalibration_Div()");
-                               MeasureSubbands(band, kDiversityPath, Pass::kRxdPort);
-                               MeasureSubbands(band, kShdrPath, Pass::kRxdPort);
-                           });
-    }
+void CC2kAgcClassQuassa::MeasureMainWithRxd(uint32_t bandClass) {
+    Log(m_handleId, "CC2kAgcClassQuassa::StartLnaCalibration_Main_Div()");
+    MeasureSubbands(bandClass, kDiversityPath, Pass::kCombined);
+    MeasureSubbands(bandClass, kShdrPath, Pass::kCombined);
+}
+
+void CC2kAgcClassQuassa::MeasureThroughRxdPort(uint32_t bandClass) {
+    Log(m_handleId, "CC2kAgcClassQuassa::StartLnaCalibration_Div()");
+    MeasureSubbands(bandClass, kDiversityPath, Pass::kRxdPort);
+    MeasureSubbands(bandClass, kShdrPath, Pass::kRxdPort);
 }
 
 // ---- Check ----
@@ -644,20 +380,12 @@ bool CC2kAgcClassQuassa::CheckSubbandCompensation(uint32_t bandClass, uint32_t p
         main ? "CC2kAgcClassQuassa::CheckSubbandCompensation"
              : "CC2kAgcClassQuassa::CheckSubbandCompensation_RxD",
         bandClass, temperature, lnaMode, subband, channel, value, min, max);
-    m_reportManager.ResetProperties();
-    m_reportManager.SetProperty(0, "C2K");
-    m_reportManager.SetProperty(2, bandClass);
-    m_reportManager.SetProperty(3, channel);
-    const std::string item = C2kText("%s-LNA%u-PathLoss", main ? "RxM" : "RxD", lnaMode);
-    const bool pass = m_reportManager.CheckAndReport(item.c_str(), "dB", value, max, min);
+    const bool pass = ReportLossCheck(bandClass, path, channel, lnaMode, value, min, max);
     AddReportLine(
         C2kText("band: %d, tempIdx: %d, LNA Mode: %d, freqIdx: %d, UARFCN: %d, "
                 "compensation: %f, (Min: %f, Max: %f), %s",
                 bandClass, temperature, lnaMode, subband, channel, value, min, max,
                 pass ? "PASS" : "FAIL"));
-    if (!pass) {
-        m_errorStatus.SetError(kRfPerformanceFailed, main ? "path loss(RXM)" : "path loss(RXD)");
-    }
     return pass;
 }
 
@@ -676,35 +404,6 @@ void CC2kAgcClassQuassa::CheckPathValues(uint32_t bandClass, uint32_t path) {
                     }
                 }
             }
-        }
-    }
-}
-
-void CC2kAgcClassQuassa::StartValueCheck(uint32_t bandClass) {
-    Log(m_handleId, "CC2kAgcClassQuassa::StartValueCheck() %d", bandClass);
-    AddReportLine("[Main Path]");
-    CheckPathValues(bandClass, kMainPath);
-}
-
-void CC2kAgcClassQuassa::StartValueCheck_RxD(uint32_t bandClass) {
-    Log(m_handleId, "CC2kAgcClassQuassa::StartValueCheck_RxD() %d", bandClass);
-    AddReportLine("[Diversity Path]");
-    CheckPathValues(bandClass, kDiversityPath);
-    AddReportLine("[SHDR Path]");
-    CheckPathValues(bandClass, kShdrPath);
-}
-
-void CC2kAgcClassQuassa::StartCheck() {
-    Log(m_handleId, "CC2kAgcClassQuassa::StartCheck()");
-    AddReportLine("[C2K AGC CHECK]");
-    for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
-        if (!IsBandEnabled(band)) {
-            continue;
-        }
-        AddReportLine(C2kText("[AGC Band Class (%d)]", band));
-        StartValueCheck(band);
-        if (IsRxdActive(band)) {
-            StartValueCheck_RxD(band);
         }
     }
 }
@@ -772,44 +471,21 @@ void CC2kAgcClassQuassa::ArrangeDutCalibrationPlan(C2kFhcBandPlan& plan) {
         static_cast<uint8_t>(((mask & (kMaskMain | kMaskDiversity)) != 0 ? kPathCode[kDiversityPath]
                                                                          : kPathCode[kShdrPath])
                              << kPathCodeShift);
-    C2kFhcRequest& request = plan.request;
-    request.rxStepCount = static_cast<uint16_t>(frequencies * powers);
-    for (uint32_t f = 0; f < frequencies; ++f) {
-        for (uint32_t p = 0; p < powers; ++p) {
-            C2kFhcRxStep& step = request.rx[f * powers + p];
-            step.retune = p + 1 == powers && f + 1 < frequencies ? 1 : 0;
-            if (f < channels) {
-                step.bandClass = static_cast<uint8_t>(band);
-                step.channel = GetRxChannel(band, f);
-            } else {
-                step.bandClass = request.rx[0].bandClass;
-                step.channel = request.rx[0].channel;
-            }
-            uint32_t mode = kHighPower;
-            uint32_t lna = p;
-            if (p >= modes) {
-                const C2kFhcRxStep& last = request.rx[f * powers + modes - 1];
-                step.lnaMode = last.lnaMode;
-                step.cellDbm = last.cellDbm;
-                mode = (last.lnaMode & kLowPowerBit) != 0 ? kLowPower : kHighPower;
-                lna = last.lnaMode & kLnaModeBits;
-            } else {
-                if (p >= high) {
-                    mode = kLowPower;
-                    lna = p - high;
-                }
-                step.lnaMode =
-                    static_cast<uint8_t>(pathBits | (mode == kLowPower ? kLowPowerBit : 0) | lna);
-                step.cellDbm = kExpectedInputDbm[mode][lna];
-            }
-            if (f == 0) {
-                Log(m_handleId,
-                    "DUT RX Power Step(%3d): %s Power Mode, LNA Mode(%d), Cell Power(%.1f)", p + 1,
-                    kPowerModeNames[mode], lna, step.cellDbm);
-            }
-        }
-        Log(m_handleId, "DUT RX Freq Step(%3d): %6d", f + 1, request.rx[f * powers].channel);
-    }
+    ArrangeRxSteps(
+        plan, channels, modes, [&](uint32_t f) { return GetRxChannel(band, f); },
+        [&](C2kFhcRxStep& step, uint32_t p) {
+            const uint32_t mode = p >= high ? kLowPower : kHighPower;
+            const uint32_t lna = p >= high ? p - high : p;
+            step.lnaMode =
+                static_cast<uint8_t>(pathBits | (mode == kLowPower ? kLowPowerBit : 0) | lna);
+            step.cellDbm = kExpectedInputDbm[mode][lna];
+        },
+        [&](const C2kFhcRxStep& step, uint32_t p) {
+            const bool low = (step.lnaMode & kLowPowerBit) != 0;
+            Log(m_handleId, "DUT RX Power Step(%3d): %s Power Mode, LNA Mode(%d), Cell Power(%.1f)",
+                p + 1, kPowerModeNames[low ? kLowPower : kHighPower], step.lnaMode & kLnaModeBits,
+                step.cellDbm);
+        });
 }
 
 int32_t CC2kAgcClassQuassa::GetRxChannelOfStep(const C2kFhcBandPlan& plan,

@@ -14,13 +14,13 @@
 #include <memory>
 #include <string>
 
-#include "items/base/c2k/c2k_agc_interface.h"
+#include "items/c2k/c2k_legacy_rx_item.h"
 #include "platform/quor_core_c2k_fhc_records.h"
 #include "platform/quor_core_c2k_rx_records.h"
 
 namespace QUORCalibrationLibrary {
 
-class CC2kAgcClassQuassa : public IC2kAgcInterface {
+class CC2kAgcClassQuassa : public CC2kLegacyRxItem {
   public:
     static constexpr uint32_t kMainPath = 0;
     static constexpr uint32_t kDiversityPath = 1;
@@ -35,51 +35,36 @@ class CC2kAgcClassQuassa : public IC2kAgcInterface {
     CC2kAgcClassQuassa(IItemHandle* owner, uint32_t handleId);
     ~CC2kAgcClassQuassa() override;
 
-    const char* GetClassName() const override { return "CC2kAgcClassQuassa"; }
-
-    void StartCheck() override;
-    void StartCalibration() override;
     void ParseCalibrationConfig() override;
-    void PopulateInitialValues() override;
-    void WriteCalibrationData() override;
-
-    // The initial values read into the records without writing them to the phone: what the
-    // fast-hopping item arranges a disabled item's steps from.
-    void LoadInitialValues();
 
     // The fast-hopping plan of one band class and receive-path mask: its F x P Rx steps (the
     // request's other fields untouched); the losses from the sweep's RSSI and the
     // instrument's downlink powers; the channel of a frequency step (-1 past F) and the
     // instrument's downlink power of a power step (-1.0 past P).
-    void ArrangeDutCalibrationPlan(C2kFhcBandPlan& plan);
-    void EvaluateCalibrationResult(C2kFhcBandPlan& plan);
-    int32_t GetRxChannelOfStep(const C2kFhcBandPlan& plan, uint32_t frequency) const;
-    double GetRxPowerOfStep(const C2kFhcBandPlan& plan, uint32_t power) const;
-
-    void TesterPreSetting();
-    void TesterChangeBand(uint32_t bandClass);
-    void TesterChangeChannel(uint16_t channel);
-    void TesterChangePower(double powerDbm);
-    void TesterPreSetting_RxD();
-    void TesterChangeBand_RxD(uint32_t bandClass);
-    void TesterChangeChannel_RxD(uint16_t channel);
-    void TesterChangePower_RxD(double powerDbm);
+    void ArrangeDutCalibrationPlan(C2kFhcBandPlan& plan) override;
+    void EvaluateCalibrationResult(C2kFhcBandPlan& plan) override;
+    int32_t GetRxChannelOfStep(const C2kFhcBandPlan& plan, uint32_t frequency) const override;
+    double GetRxPowerOfStep(const C2kFhcBandPlan& plan, uint32_t power) const override;
 
     // The sub-bands of the band class's High Power main list before the first empty entry.
-    uint32_t GetRxChannelCount(uint32_t bandClass) const;
+    uint32_t GetRxChannelCount(uint32_t bandClass) const override;
     uint16_t GetRxChannel(uint32_t bandClass, uint32_t subband) const;
     // High plus Low Power LNA modes: the band class's Rx power steps.
-    uint32_t GetLnaModeCount(uint32_t bandClass) const;
+    uint32_t GetLnaModeCount(uint32_t bandClass) const override;
     uint32_t GetLnaModeCount(uint32_t bandClass, uint32_t powerMode) const;
     double GetPowerPoint(uint32_t bandClass, uint32_t powerMode, uint32_t lnaMode) const;
-    double GetPichLevel() const { return m_pichDb; }
-    double GetSyncLevel() const { return m_syncDb; }
-    double GetPchLevel() const { return m_pchDb; }
-    double GetFchLevel() const { return m_fchDb; }
-    void StartValueCheck(uint32_t bandClass);
-    void StartValueCheck_RxD(uint32_t bandClass);
     const C2kQuassaRxLossRecord& Record(uint32_t bandClass, uint32_t powerMode,
                                         uint32_t path) const;
+
+  protected:
+    void ParsePathRecords(TIniFile& ini, uint32_t bandClass, uint32_t path) override;
+    void WritePathRecords(uint32_t bandClass, uint32_t path) override;
+    void DumpPathRecords(TIniFile& file, uint32_t bandClass, uint32_t path) override;
+    void CalInitNvram() override;
+    void CheckPathValues(uint32_t bandClass, uint32_t path) override;
+    void MeasureMain(uint32_t bandClass) override;
+    void MeasureMainWithRxd(uint32_t bandClass) override;
+    void MeasureThroughRxdPort(uint32_t bandClass) override;
 
   private:
     // How a measurement pass reads the phone: the main path alone, a diversity or SHDR path
@@ -87,46 +72,23 @@ class CC2kAgcClassQuassa : public IC2kAgcInterface {
     enum class Pass { kMain, kRxdPort, kCombined };
 
     C2kQuassaRxLossRecord& RecordOf(uint32_t bandClass, uint32_t powerMode, uint32_t path);
-    bool IsBandEnabled(uint32_t bandClass);
-    // The band class has a diversity receiver and "RXD Check" is on.
-    bool IsRxdActive(uint32_t bandClass);
-    bool IsTwoPortOn() const;
-    void AddReportLine(const std::string& line);
-    void ParseRecords(TIniFile& ini, uint32_t bandClass, uint32_t path);
-    void WriteRecords(uint32_t bandClass, uint32_t path);
-    void DumpRecords(TIniFile& file, uint32_t bandClass, uint32_t path);
     bool CheckSubbandCompensation(uint32_t bandClass, uint32_t path, uint32_t temperature,
                                   uint32_t subband, uint32_t lnaMode, double value);
-    void CheckPathValues(uint32_t bandClass, uint32_t path);
-    void StartLnaCalibration(uint32_t bandClass);
     void MeasureSubbands(uint32_t bandClass, uint32_t path, Pass pass);
     // Adds the delta to every temperature column of (LNA mode, sub-band) with its report line
     // and the strict limit test of the sub-band.
     void UpdateLoss(uint32_t bandClass, uint32_t path, C2kQuassaRxLossRecord& record,
                     uint32_t lnaMode, uint32_t subband, double deltaDb, const char* detail);
-    void DutRssiMeasurement(uint32_t count, double* mainDbm, double* diversityDbm);
-    void SwitchReceiver(bool on, uint32_t pathCode, uint32_t bandClass, uint16_t channel);
     // Refuses, with 2002 on the band class's main section, channel lists the plan's steps
     // would key differently.
     void RequireIdenticalChannels(uint32_t bandClass, uint32_t mask, bool rxd);
 
-    double m_cellPowerDbm = -90.0;
-    double m_pichDb = -7.0;
-    double m_syncDb = -16.0;
-    double m_pchDb = -12.0;
-    double m_fchDb = -15.6;
-    uint32_t m_rssiCount = 2;
-    bool m_csvEnabled = false;
     double m_pointsDbm[kC2kBandClassCount][kC2kQuassaPowerModeCount][kC2kRxLnaModeCount] = {};
     uint32_t m_lnaModes[kC2kBandClassCount][kC2kQuassaPowerModeCount] = {};
     double m_minLossDb[kC2kBandClassCount][kC2kRxSubbandCount] = {};
     double m_maxLossDb[kC2kBandClassCount][kC2kRxSubbandCount] = {};
     // [band class][power mode][path], on the heap (790 KB).
     std::unique_ptr<C2kQuassaRxLossRecord[]> m_records;
-    bool m_receiverOn = false;
-    uint32_t m_receiverPath = 0;
-    uint32_t m_receiverBand = 0;
-    uint16_t m_receiverChannel = 0;
 };
 
 }  // namespace QUORCalibrationLibrary

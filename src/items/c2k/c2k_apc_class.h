@@ -107,6 +107,10 @@ class CC2kApcClass : public IC2kApcInterface {
     uint16_t GetRxReadyDuration(uint32_t type) const { return m_durations.RxReadyUs(type); }
     double GetStepDuration(uint32_t type) const { return m_durations.StepMs(type); }
     double GetRetuneDuration(uint32_t type) const { return m_durations.RetuneMs(type); }
+    // The instrument's own durations in place of the CFG's for an instrument type.
+    void SetInstrumentDurations(uint32_t type, uint16_t rxReadyUs, double stepMs, double retuneMs) {
+        m_durations.Set(type, rxReadyUs, stepMs, retuneMs);
+    }
     const BandTables& Tables(uint32_t bandClass) const;
 
   protected:

@@ -8,6 +8,8 @@
 #include "foundation/log/quor_log.h"
 #include "items/c2k/c2k_agc_class.h"
 #include "items/c2k/c2k_apc_class.h"
+#include "items/c2k/c2k_apc_class_quassa.h"
+#include "items/c2k/c2k_legacy_rx_item.h"
 #include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
@@ -17,18 +19,19 @@ namespace {
 constexpr int32_t kToolFlowException = 3000;
 constexpr unsigned int kPhoneTimeoutMarginMs = 5000;
 constexpr double kInstrumentTimeoutMarginS = 5.0;
-constexpr const char kQualifiedPrefix[] = "QUORCalibrationLibrary::CC2kFhcClass::";
-
-std::string Qualified(const char* operation) {
-    return std::string(kQualifiedPrefix) + operation;
-}
 
 }  // namespace
 
 CC2kFhcClass::CC2kFhcClass(IItemHandle* owner, uint32_t handleId, IC2kAgcInterface* rx,
                            IC2kApcInterface* tx)
+    : CC2kFhcClass(owner, handleId, rx, tx, "CC2kFhcClass", false) {}
+
+CC2kFhcClass::CC2kFhcClass(IItemHandle* owner, uint32_t handleId, IC2kAgcInterface* rx,
+                           IC2kApcInterface* tx, const char* name, bool txFrequenciesFirst)
     : IC2kFhcInterface(owner, handleId),
-      m_rx(dynamic_cast<CC2kAgcClass*>(rx)),
+      m_name(name),
+      m_txFrequenciesFirst(txFrequenciesFirst),
+      m_rx(dynamic_cast<CC2kLegacyRxItem*>(rx)),
       m_tx(dynamic_cast<CC2kApcClass*>(tx)) {
     m_startBanner = "-------------- C2K FHC start --------------";
     m_endBanner = "--------------- C2K FHC end ---------------";
@@ -39,6 +42,10 @@ CC2kFhcClass::CC2kFhcClass(IItemHandle* owner, uint32_t handleId, IC2kAgcInterfa
 }
 
 CC2kFhcClass::~CC2kFhcClass() = default;
+
+std::string CC2kFhcClass::Qualified(const char* operation) const {
+    return std::string("QUORCalibrationLibrary::") + m_name + "::" + operation;
+}
 
 bool CC2kFhcClass::IsBandEnabled(uint32_t bandClass) {
     return IsBandSupported(m_handleId, bandClass, GetConfiguredBandMask());
@@ -52,13 +59,30 @@ bool CC2kFhcClass::TxOn() const {
     return m_owner->GetStartConfig().Flag(START_FLAG_C2K_APC);
 }
 
+bool CC2kFhcClass::RxdCheckOn() const {
+    return m_owner->GetStartConfig().Flag(START_FLAG_C2K_RXD_CHECK);
+}
+
+bool CC2kFhcClass::TwoPortOn() const {
+    return m_owner->GetStartConfig().Flag(START_FLAG_C2K_RXD_TWO_PORT);
+}
+
 uint32_t CC2kFhcClass::InstrumentType() const {
     return m_owner->GetStartConfig().DeviceType(StartDeviceType::kC2k);
 }
 
+bool CC2kFhcClass::ItemsFit() const {
+    return dynamic_cast<CC2kAgcClass*>(m_rx) != nullptr &&
+           dynamic_cast<CC2kApcClassQuassa*>(m_tx) == nullptr;
+}
+
+bool CC2kFhcClass::TxEvaluates(const C2kFhcBandPlan& /*plan*/) const {
+    return true;
+}
+
 void CC2kFhcClass::RequireItems() {
-    if (m_rx == nullptr || m_tx == nullptr) {
-        LogError(m_handleId, "CC2kFhcClass: the Rx gain or Tx power item is not of RF chip 3");
+    if (m_rx == nullptr || m_tx == nullptr || !ItemsFit()) {
+        LogError(m_handleId, "%s: the Rx gain or Tx power item is not of its transceiver", m_name);
         m_errorStatus.SetError(kToolFlowException, Qualified("RequireItems").c_str());
         throw m_errorStatus;
     }
@@ -67,7 +91,7 @@ void CC2kFhcClass::RequireItems() {
 // ---- The items' configuration, initial values and results ----
 
 void CC2kFhcClass::ParseCalibrationConfig() {
-    Log(m_handleId, "CC2kFhcClass::ParseCalibrationConfig()");
+    Log(m_handleId, "%s::ParseCalibrationConfig()", m_name);
     const std::string name = Qualified("ParseCalibrationConfig");
     RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus, [&] {
         RequireItems();
@@ -81,7 +105,7 @@ void CC2kFhcClass::ParseCalibrationConfig() {
 
 // A disabled item's initial values are read for its steps but not written to the phone.
 void CC2kFhcClass::PopulateInitialValues() {
-    Log(m_handleId, "CC2kFhcClass::PopulateInitialValues()");
+    Log(m_handleId, "%s::PopulateInitialValues()", m_name);
     const std::string name = Qualified("PopulateInitialValues");
     RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus, [&] {
         if (RxOn()) {
@@ -100,7 +124,7 @@ void CC2kFhcClass::PopulateInitialValues() {
 }
 
 void CC2kFhcClass::WriteCalibrationData() {
-    Log(m_handleId, "CC2kFhcClass::WriteCalibrationData()");
+    Log(m_handleId, "%s::WriteCalibrationData()", m_name);
     const std::string name = Qualified("WriteCalibrationData");
     RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus, [&] {
         if (RxOn()) {
@@ -118,10 +142,10 @@ void CC2kFhcClass::WriteCalibrationData() {
 
 void CC2kFhcClass::TesterPreSetting() {
     RunLoggingFailures(m_handleId, Qualified("TesterPreSetting").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CC2kFhcClass::TesterPreSetting()");
+        Log(m_handleId, "%s::TesterPreSetting()", m_name);
         const S_VANTIX_C2K_FHC_PRESETTING_T setting{m_tx->GetStepDuration(InstrumentType()),
-                                                 m_rx->GetPichLevel(), m_rx->GetSyncLevel(),
-                                                 m_rx->GetPchLevel(), m_rx->GetFchLevel()};
+                                                    m_rx->GetPichLevel(), m_rx->GetSyncLevel(),
+                                                    m_rx->GetPchLevel(), m_rx->GetFchLevel()};
         Calls().VANTIX_C2K_FHC_PreSetting_r(static_cast<int>(m_handleId), &setting);
     });
 }
@@ -137,45 +161,58 @@ void CC2kFhcClass::ArrangeCalibrationPlan() {
         }
     }
     for (const std::unique_ptr<C2kFhcBandPlan>& plan : m_plans) {
-        const uint32_t band = plan->bandClass;
-        plan->frequencySteps = static_cast<uint16_t>(
-            std::max(m_tx->GetTxChannelCount(band), m_rx->GetRxChannelCount(band)));
-        plan->powerSteps = static_cast<uint16_t>(
-            std::max(m_tx->GetPaSectionCount(band), m_rx->GetLnaModeCount(band)));
-        // The Tx item clears the request: it arranges first.
-        m_tx->ArrangeDutCalibrationPlan(*plan, InstrumentType());
-        m_rx->ArrangeDutCalibrationPlan(*plan);
-        ArrangeTesterCalibrationPlan(*plan);
+        ArrangePlan(*plan);
     }
 }
 
-void CC2kFhcClass::ArrangeTesterCalibrationPlan(C2kFhcBandPlan& plan) {
-    Log(m_handleId, "CC2kFhcClass::ArrangeTesterCalibrationPlan()");
+void CC2kFhcClass::ArrangePlan(C2kFhcBandPlan& plan) {
     const uint32_t band = plan.bandClass;
+    plan.frequencySteps = static_cast<uint16_t>(
+        std::max(m_tx->GetTxChannelCount(band), m_rx->GetRxChannelCount(band)));
+    plan.powerSteps =
+        static_cast<uint16_t>(std::max(m_tx->GetPaSectionCount(band), m_rx->GetLnaModeCount(band)));
+    // The Tx item clears the request: it arranges first.
+    m_tx->ArrangeDutCalibrationPlan(plan, InstrumentType());
+    m_rx->ArrangeDutCalibrationPlan(plan);
+    ArrangeTesterCalibrationPlan(plan);
+}
+
+void CC2kFhcClass::ArrangeTesterCalibrationPlan(C2kFhcBandPlan& plan) {
+    Log(m_handleId, "%s::ArrangeTesterCalibrationPlan()", m_name);
     const uint32_t frequencies = plan.frequencySteps;
     const uint32_t powers = plan.powerSteps;
     S_VANTIX_C2K_FHC_BAND_PLAN_T& tester = plan.instrumentPlan;
     tester = S_VANTIX_C2K_FHC_BAND_PLAN_T{};
-    tester.bandClass = band;
+    tester.bandClass = plan.bandClass;
     tester.retuneMs = m_tx->GetRetuneDuration(InstrumentType());
     tester.frequencyStepCount = frequencies;
-    for (uint32_t f = 0; f < frequencies && f < kC2kFhcMaxRxFrequencies; ++f) {
-        tester.rx[f].channel = static_cast<uint16_t>(m_rx->GetRxChannelOfStep(plan, f));
-        Log(m_handleId, "Tester RX Freq Step(%3d): %6d", f + 1, tester.rx[f].channel);
-    }
-    for (uint32_t f = 0; f < frequencies && f < kC2kFhcMaxTxFrequencies; ++f) {
-        tester.tx[f].channel = static_cast<uint16_t>(m_tx->GetTxChannelOfStep(plan, f));
-        Log(m_handleId, "Tester TX Freq Step(%3d): %6d", f + 1, tester.tx[f].channel);
+    const auto rxFrequencies = [&] {
+        for (uint32_t f = 0; f < frequencies && f < kC2kFhcMaxRxFrequencies; ++f) {
+            tester.rx[f].channel = static_cast<uint16_t>(m_rx->GetRxChannelOfStep(plan, f));
+            Log(m_handleId, "Tester RX Freq Step(%3d): %6d", f + 1, tester.rx[f].channel);
+        }
+    };
+    const auto txFrequencies = [&] {
+        for (uint32_t f = 0; f < frequencies && f < kC2kFhcMaxTxFrequencies; ++f) {
+            tester.tx[f].channel = static_cast<uint16_t>(m_tx->GetTxChannelOfStep(plan, f));
+            Log(m_handleId, "Tester TX Freq Step(%3d): %6d", f + 1, tester.tx[f].channel);
+        }
+    };
+    if (m_txFrequenciesFirst) {
+        txFrequencies();
+        rxFrequencies();
+    } else {
+        rxFrequencies();
+        txFrequencies();
     }
     tester.powerStepCount = powers;
-    const uint32_t modes = m_rx->GetLnaModeCount(band);
     for (uint32_t p = 0; p < powers && p < kC2kFhcMaxPowerSteps; ++p) {
         tester.uplinkDbm[p] = m_tx->GetTxPowerOfStep(plan, p);
         Log(m_handleId, "Tester TX Power Step(%3d): uplink power (%6.3lf)", p + 1,
             tester.uplinkDbm[p]);
     }
     for (uint32_t p = 0; p < powers && p < kC2kFhcMaxPowerSteps; ++p) {
-        tester.downlinkDbm[p] = m_rx->GetPowerPoint(band, p < modes ? p : modes - 1);
+        tester.downlinkDbm[p] = m_rx->GetRxPowerOfStep(plan, p);
         Log(m_handleId, "Tester RX Power Step(%3d): downlink power (%6.3lf)", p + 1,
             tester.downlinkDbm[p]);
     }
@@ -184,7 +221,7 @@ void CC2kFhcClass::ArrangeTesterCalibrationPlan(C2kFhcBandPlan& plan) {
 }
 
 void CC2kFhcClass::EvaluateBandResult(C2kFhcBandPlan& plan) {
-    if (TxOn()) {
+    if (TxOn() && TxEvaluates(plan)) {
         m_tx->EvaluateCalibrationResult(plan);
     }
     if (RxOn()) {
@@ -235,10 +272,10 @@ void CC2kFhcClass::StartCalibration() {
 
 // A disabled item's results are its initial values: only the evaluated items are checked.
 void CC2kFhcClass::StartCheck() {
-    Log(m_handleId, "CC2kFhcClass::StartCheck()");
+    Log(m_handleId, "%s::StartCheck()", m_name);
     RequireItems();
     GetUeCapability(m_handleId);
-    const bool rxd = m_owner->GetStartConfig().Flag(START_FLAG_C2K_RXD_CHECK);
+    const bool rxd = RxdCheckOn();
     for (uint32_t band = 0; band < kC2kBandClassCount; ++band) {
         if (!IsBandEnabled(band)) {
             continue;

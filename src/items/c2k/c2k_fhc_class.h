@@ -6,9 +6,14 @@
 // phone (one command) and the instrument, with the ports and cable loss of that band class.
 // The two items then evaluate the sweep, check their results and write them as after their
 // stepwise runs. An item whose run switch (APC, AGC) is off only arranges its steps.
+//
+// The item of the Quassa transceiver builds on it: what the two share (the items'
+// configuration, initial values, results and checks, the instrument's pre-setting, the steps
+// and instrument band plan of one band plan, its evaluation) is here.
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "items/base/c2k/c2k_fhc_interface.h"
@@ -18,8 +23,8 @@ namespace QUORCalibrationLibrary {
 
 class IC2kAgcInterface;
 class IC2kApcInterface;
-class CC2kAgcClass;
 class CC2kApcClass;
+class CC2kLegacyRxItem;
 
 class CC2kFhcClass : public IC2kFhcInterface {
   public:
@@ -27,7 +32,7 @@ class CC2kFhcClass : public IC2kFhcInterface {
     CC2kFhcClass(IItemHandle* owner, uint32_t handleId, IC2kAgcInterface* rx, IC2kApcInterface* tx);
     ~CC2kFhcClass() override;
 
-    const char* GetClassName() const override { return "CC2kFhcClass"; }
+    const char* GetClassName() const override { return m_name; }
 
     void StartCheck() override;
     void StartCalibration() override;
@@ -40,20 +45,37 @@ class CC2kFhcClass : public IC2kFhcInterface {
     size_t BandPlanCount() const { return m_plans.size(); }
     const C2kFhcBandPlan& BandPlan(size_t index) const { return *m_plans.at(index); }
 
-  private:
+  protected:
+    // What a derived item differs in: its name, and whether the instrument band plan lists
+    // its Tx frequency steps before its Rx ones.
+    CC2kFhcClass(IItemHandle* owner, uint32_t handleId, IC2kAgcInterface* rx, IC2kApcInterface* tx,
+                 const char* name, bool txFrequenciesFirst);
+
     bool IsBandEnabled(uint32_t bandClass);
     bool RxOn() const;
     bool TxOn() const;
+    bool RxdCheckOn() const;
+    bool TwoPortOn() const;
     uint32_t InstrumentType() const;
+    std::string Qualified(const char* operation) const;
     // The items the flow gave, as the classes this item drives; 3000 for others.
     void RequireItems();
+    // Whether the items are of the transceiver family the item drives.
+    virtual bool ItemsFit() const;
+    // Whether the Tx item evaluates a band plan's sweep.
+    virtual bool TxEvaluates(const C2kFhcBandPlan& plan) const;
     void TesterPreSetting();
+    // A plan with its band class (and receive-path mask) set: its F and P, the Tx item's and
+    // then the Rx item's steps, the instrument band plan.
+    void ArrangePlan(C2kFhcBandPlan& plan);
     void ArrangeTesterCalibrationPlan(C2kFhcBandPlan& plan);
     void EvaluateBandResult(C2kFhcBandPlan& plan);
 
-    CC2kAgcClass* m_rx;
+    const char* m_name;
+    bool m_txFrequenciesFirst;
+    CC2kLegacyRxItem* m_rx;
     CC2kApcClass* m_tx;
-    // In band-class order, each on the heap (150 KB).
+    // In list order, each on the heap (150 KB).
     std::vector<std::unique_ptr<C2kFhcBandPlan>> m_plans;
 };
 

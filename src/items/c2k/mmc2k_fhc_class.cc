@@ -6,7 +6,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/c2k/mmc2k_tx_config_rows.h"
+#include "items/base/c2k/c2k_fhc_sweep_settings.h"
 #include "items/c2k/mmc2k_agc_class.h"
 #include "items/c2k/mmc2k_apc_class.h"
 #include "platform/sibling_calls.h"
@@ -15,8 +15,6 @@
 namespace QUORCalibrationLibrary {
 
 namespace {
-
-namespace rows = mmc2k_tx_rows;
 
 constexpr uint32_t kRfMode1xRtt = 0;
 constexpr uint32_t kRfModeEvdo = 1;
@@ -32,9 +30,6 @@ constexpr int32_t kInvalidCfgValue = 1002;
 constexpr int32_t kToolFlowException = 3000;
 constexpr int32_t kCheckCodes[] = {4024, 4025, 4026, 4050, 4051, 4052, 4053};
 constexpr const char kQualifiedPrefix[] = "QUORCalibrationLibrary::CMMC2kFhcClass::";
-// The durations the plan holds in 16-bit microseconds.
-constexpr uint32_t kLongestDurationMs = 65;
-constexpr uint32_t kLongestRxReadyUs = 65535;
 
 std::string Qualified(const char* operation) {
     return std::string(kQualifiedPrefix) + operation;
@@ -105,31 +100,16 @@ void CMMC2kFhcClass::ParseCalibrationConfig() {
     Calls().VANTIX_C2K_GET_SpecificSettings_r(static_cast<int>(m_handleId), &settings);
     Guarded("ParseCalibrationConfig", "C2K-FHC-AGC-Dll-ParseCfgFileFail", [&] {
         // The request holds at most 1,000 steps of each kind, whatever the instrument takes.
-        const uint32_t maxTx = settings.word[3];
-        const uint32_t maxRx = settings.word[2];
-        m_maxTxSteps = std::min(maxTx, kMmC2kFhcSteps);
-        m_maxRxSteps = std::min(maxRx, kMmC2kFhcSteps);
-        m_multiBand = settings.word[4];
         ConfigReader reader(m_owner->GetCfg(), m_errorStatus, kInvalidCfgValue);
         const uint32_t type = m_tx->InstrumentType();
-        if (!reader.Flag(rows::kUseUserInstrumentConfig)) {
-            if (settings.word[5] > kLongestRxReadyUs || settings.word[6] > kLongestDurationMs ||
-                settings.word[7] > kLongestDurationMs) {
-                m_errorStatus.SetError(
-                    kInvalidCfgValue,
-                    "VANTIX_C2K_GET_SpecificSettings_r: durations beyond the plan's 16-bit "
-                    "microseconds");
-                throw m_errorStatus;
-            }
-            m_tx->SetInstrumentDurations(type, static_cast<uint16_t>(settings.word[5]),
-                                         static_cast<double>(settings.word[6]),
-                                         static_cast<double>(settings.word[7]));
-        } else {
-            m_multiBand = reader.Flag(rows::kMultipleBand) ? 1 : 0;
-        }
-        if (type == 0) {
-            m_multiBand = 0;
-        }
+        const C2kFhcSweepLimits limits = ApplyC2kFhcSpecificSettings(
+            settings, kMmC2kFhcSteps, type, reader, m_errorStatus,
+            [&](uint16_t rxReadyUs, double stepMs, double retuneMs) {
+                m_tx->SetInstrumentDurations(type, rxReadyUs, stepMs, retuneMs);
+            });
+        m_maxTxSteps = limits.maxTxSteps;
+        m_maxRxSteps = limits.maxRxSteps;
+        m_multiBand = limits.multiBand;
     });
 }
 

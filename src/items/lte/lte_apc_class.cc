@@ -116,11 +116,15 @@ uint32_t CLteApcClass::GetFrequencyStep(uint8_t bandIndex) {
 
 // ---- configuration ----
 
+void CLteApcClass::ParseTpcCalibrationBands() {
+    ParseLteCalibrationBandConfig();
+}
+
 void CLteApcClass::ParseCalibrationConfig() {
     Log(ItemHandleId(), "CLteApcClass::ParseCalibrationConfig()");
     RunLoggingFailures(
         ItemHandleId(), Qualified("ParseCalibrationConfig").c_str(), ItemStatus(), [&] {
-            ParseLteCalibrationBandConfig();
+            ParseTpcCalibrationBands();
             ParseUpLinkCentralChannel();
             ConfigReader reader(Cfg(), ItemStatus());
             namespace rows = lte_tpc_rows;

@@ -70,13 +70,22 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
     // compensation arithmetic.
     LteTpcRecord& GetTpcTableReferenceByTableIndex(uint32_t table, uint8_t bandIndex);
 
-    // A band's record from a file's "LTE BAND%d TPC" section (lte_apc_tpc_file.cc): an absent
-    // file or section is an all-zero record; a value outside its row throws 2002.
+    // A band's record from a file's TPC section (lte_apc_tpc_file.cc): an absent file or
+    // section is an all-zero record; a value outside its row throws 2002.
     bool ReadTpcTableFromFile(TIniFile* file, uint8_t bandIndex, LteTpcRecord& record);
     // The record into the band's section; false (3000) when the file takes a value not.
     bool WriteTpcTableToFile(TIniFile& file, uint8_t bandIndex, const LteTpcRecord& record);
 
+    // The band's TPC section of the INI and calibration-data files: "LTE BAND%d TPC"; the
+    // path variants keep their records in sections of their own.
+    virtual std::string TpcSectionName(uint16_t bandNumber) const;
+
   protected:
+    // The bands the item calibrates, read before every per-band key so that each band of the
+    // list has its limits and powers: the "LTE_BAND" bands the phone supports; the path
+    // variants take their own list.
+    virtual void ParseTpcCalibrationBands();
+
     // The tester and phone steps of the sweep.
     void TesterPreSetting();
     void TesterChangeBandForMidChannel(uint8_t bandIndex);
@@ -141,6 +150,9 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
     std::string BandName(uint8_t bandIndex) const { return std::to_string(BandNumber(bandIndex)); }
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
 
+    // The title of the fast-hopping evaluation's report tables: empty here, the
+    // carrier-aggregation and path variants name theirs.
+    std::string m_reportTitle;
     double m_tpcDelta = 0.0;
     uint32_t m_recursiveTimes = 10;
     bool m_useCalibratedTemperatureMeter = false;

@@ -233,7 +233,7 @@ void CLteApcClass::EvaluateCalibrationResult(const LteFhcBandPlan& plan) {
     if (!SubbandCalibrationOn()) {
         return;
     }
-    CQUORCalLteFhcTxRptHelper table(ICommonInterface::Owner(), ItemHandleId(), "",
+    CQUORCalLteFhcTxRptHelper table(ICommonInterface::Owner(), ItemHandleId(), m_reportTitle,
                                     static_cast<uint32_t>(number), "[APC Subband Calibration]");
     const uint32_t steps = GetFrequencyStep(band);
     for (uint32_t k = 0; k < steps && k < plan.txCount; ++k) {
@@ -252,7 +252,7 @@ void CLteApcClass::EvaluateDutMidChannelCalibrationPlan(const LteFhcBandPlan& pl
                                                         uint8_t bandIndex, int middle) {
     Log(ItemHandleId(), "CLteApcClass::EvaluateDutMidChannelCalibrationPlan()");
     m_pointIndex = 0;
-    CQUORCalLteFhcTxRptHelper table(ICommonInterface::Owner(), ItemHandleId(), "",
+    CQUORCalLteFhcTxRptHelper table(ICommonInterface::Owner(), ItemHandleId(), m_reportTitle,
                                     BandNumber(bandIndex), "[APC Mid Channel Calibration]");
     const LteTpcRecord& record = GetTpcTableReferenceByTableIndex(0, bandIndex);
     for (uint8_t m = 0; m < kLteTpcPaModes; ++m) {

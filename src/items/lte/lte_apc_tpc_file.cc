@@ -1,4 +1,4 @@
-// The LTE Tx power item's TPC record in its file form, section "LTE BAND%d TPC": read from the
+// The LTE Tx power item's TPC record in its file form, in the band's TPC section: read from the
 // INI file of initial values, written to the calibration-data file. dB values are 1/32 dB in
 // the record, PRFs 0.1 dBm; conversions to the record truncate.
 
@@ -20,10 +20,6 @@ namespace {
 constexpr const char* kModeNames[kLteTpcPaModes] = {"high", "middle", "low"};
 constexpr const char kModeLetters[kLteTpcPaModes] = {'H', 'M', 'L'};
 constexpr size_t kDc2dcTextLimit = 9;
-
-std::string TpcSection(uint16_t bandNumber) {
-    return "LTE BAND" + std::to_string(bandNumber) + " TPC";
-}
 
 std::string PaGainRowKey(size_t mode, size_t temperature) {
     return std::string("Tx compensation pa gain pa ") + kModeNames[mode] + " temperature " +
@@ -69,10 +65,14 @@ std::string Decimal(double value, int decimals) {
 
 }  // namespace
 
+std::string CLteApcClass::TpcSectionName(uint16_t bandNumber) const {
+    return "LTE BAND" + std::to_string(bandNumber) + " TPC";
+}
+
 bool CLteApcClass::ReadTpcTableFromFile(TIniFile* file, uint8_t bandIndex, LteTpcRecord& record) {
     namespace rows = lte_tpc_rows;
     record = LteTpcRecord{};
-    const std::string section = TpcSection(BandNumber(bandIndex));
+    const std::string section = TpcSectionName(BandNumber(bandIndex));
     if (file == nullptr || !file->SectionExists(section.c_str())) {
         return true;
     }
@@ -182,7 +182,7 @@ bool CLteApcClass::ReadTpcTableFromFile(TIniFile* file, uint8_t bandIndex, LteTp
 
 bool CLteApcClass::WriteTpcTableToFile(TIniFile& file, uint8_t bandIndex,
                                        const LteTpcRecord& record) {
-    const std::string section = TpcSection(BandNumber(bandIndex));
+    const std::string section = TpcSectionName(BandNumber(bandIndex));
     bool written = true;
     const auto put = [&](const std::string& key, const std::string& value) {
         written = CheckCalibrationDataWritten(

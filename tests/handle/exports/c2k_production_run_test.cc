@@ -4,10 +4,10 @@
 // one phone and eight on one shared tester, on a short cable, a lossy compensated one and
 // with the instrument's noise; a phone of the legacy command set (crystal, temperature sensor,
 // around the common item's opening and closing); a receiver and a PA the bench makes fail;
-// item classes the library does not build; the Rx calibration's signal, the UBIN mode and
-// tool-usage block, the self-calibration and DPD gates; and every phone and instrument call
-// of the multi-mode run failing on its own. Every expected value comes from the CFG and INI
-// texts, the truth record and the bench's C2K channel plan.
+// the legacy fast-hopping items of both transceivers; the Rx calibration's signal, the UBIN mode
+// and tool-usage block, the self-calibration and DPD gates; and every phone and instrument call of
+// the multi-mode run failing on its own. Every expected value comes from the CFG and INI texts, the
+// truth record and the bench's C2K channel plan.
 
 #include <gtest/gtest.h>
 
@@ -188,6 +188,42 @@ class C2kProductionRun : public ::testing::Test {
                         NumberList(result.ReadString(section.c_str(), key.c_str(), ""));
                     ASSERT_GE(file.size(), 3u) << section << " " << key;
                     EXPECT_NEAR(file[0], record.loss[mode][lna][4][0], 1e-5) << key;
+                }
+            }
+        }
+    }
+
+    // The Quassa path-loss records 18 to 23 of band class 0 (sub-bands 200, 400, 600): at every
+    // temperature index the default point of the power and LNA mode less the chain truth's raw
+    // level of it through the link.
+    void ExpectQuassaRxRecords(int id, const C2kLink& link, double tolerance) {
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(id);
+        // The default points of the High (five) and Low (six) Power LNA modes.
+        const std::vector<double> points[2] = {{-97, -76, -67, -58, -46},
+                                               {-97, -92, -86, -80, -74, -54}};
+        for (int path = 0; path < 3; ++path) {
+            for (int mode = 0; mode < 2; ++mode) {
+                auto record = std::make_unique<C2kQuassaRxLossRecord>();
+                ASSERT_EQ(platform::QUOR_C2K_ReadNvram_r(
+                              id, 5000, 0, kC2kQuassaRxRecordType[path][mode],
+                              reinterpret_cast<unsigned char*>(record.get()), sizeof *record),
+                          0);
+                for (int k = 0; k < 3; ++k) {
+                    const uint16_t channel = record->channel[k];
+                    EXPECT_EQ(channel, (std::vector<uint16_t>{200, 400, 600}[k]));
+                    for (size_t m = 0; m < points[mode].size(); ++m) {
+                        const double antenna = points[mode][m] - link.trueDb + link.configuredDb;
+                        const double raw =
+                            quorsim_test::ExpectedChainRxDbm(truth, quorsim::SimRat::kC2k, 0, path,
+                                                             static_cast<int>(m), antenna,
+                                                             DownlinkMHz(channel)) +
+                            (mode == 1 ? truth.c2kRx.lowPowerOffsetDb[0][path] : 0.0);
+                        for (int t = 0; t < 8; ++t) {
+                            EXPECT_NEAR(record->lossDb[t][m][k], points[mode][m] - raw, tolerance)
+                                << "path " << path << " mode " << mode << " channel " << channel
+                                << " LNA " << m << " temperature " << t;
+                        }
+                    }
                 }
             }
         }
@@ -433,35 +469,7 @@ TEST_F(C2kProductionRun, ALegacyQuassaPhoneHasItsRxPathLossesCalibratedToTheTrut
     ExpectEveryItemStartedAndPassed(log, {"C2K AGC"});
     EXPECT_NE(log.find("CC2kAgcClassQuassa::StartLnaCalibration_Main_Div()"), std::string::npos);
     EXPECT_NE(log.find("CC2kCommonClass::CalPostProcess()"), std::string::npos);
-    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
-    // The default points of the High (five) and Low (six) Power LNA modes.
-    const std::vector<double> points[2] = {{-97, -76, -67, -58, -46},
-                                           {-97, -92, -86, -80, -74, -54}};
-    for (int path = 0; path < 3; ++path) {
-        for (int mode = 0; mode < 2; ++mode) {
-            auto record = std::make_unique<C2kQuassaRxLossRecord>();
-            ASSERT_EQ(platform::QUOR_C2K_ReadNvram_r(0, 5000, 0, kC2kQuassaRxRecordType[path][mode],
-                                                     reinterpret_cast<unsigned char*>(record.get()),
-                                                     sizeof *record),
-                      0);
-            for (int k = 0; k < 3; ++k) {
-                const uint16_t channel = record->channel[k];
-                EXPECT_EQ(channel, (std::vector<uint16_t>{200, 400, 600}[k]));
-                for (size_t m = 0; m < points[mode].size(); ++m) {
-                    const double raw =
-                        quorsim_test::ExpectedChainRxDbm(truth, quorsim::SimRat::kC2k, 0, path,
-                                                         static_cast<int>(m), points[mode][m],
-                                                         DownlinkMHz(channel)) +
-                        (mode == 1 ? truth.c2kRx.lowPowerOffsetDb[0][path] : 0.0);
-                    for (int t = 0; t < 8; ++t) {
-                        EXPECT_NEAR(record->lossDb[t][m][k], points[mode][m] - raw, 1e-6)
-                            << "path " << path << " mode " << mode << " channel " << channel
-                            << " LNA " << m << " temperature " << t;
-                    }
-                }
-            }
-        }
-    }
+    ExpectQuassaRxRecords(0, link, 1e-6);
     TIniFile result(dut.files.File("run.cal").c_str());
     ASSERT_EQ(result.EnsureLoaded(), E_INI_FILE_OK);
     EXPECT_EQ(
@@ -908,47 +916,148 @@ TEST_F(C2kProductionRun, APaGivingOutFailsTheRunWithTheTxItemsStatus) {
     EXPECT_EQ(log.find("Calibration Done."), std::string::npos);
 }
 
-// Item classes the library does not build: the run fails naming the class the target calls
-// for, before any item of the step is built, and runs no other class in its place.
-TEST_F(C2kProductionRun, AClassNotBuiltFailsTheRunByName) {
-    struct Case {
-        const char* profile;
-        std::vector<int> flags;
-        const char* missing;
+// A legacy Quassa DUT with the FHC flag beside the Rx gain, Tx power, sub-band and diversity
+// flags: the sample's Quassa Rx and Tx files (sub-bands 200, 400, 600 of every Rx path; Tx
+// sub-bands 100 to 700 around the mid channel 400).
+void UseLegacyQuassaFhc(C2kDut& dut, const std::string& extraCfg = "") {
+    dut.Set(START_FLAG_C2K_DCXO_AFC, 0);
+    dut.Set(START_FLAG_C2K_AFC, 0);
+    for (int flag : {START_FLAG_C2K_AGC, START_FLAG_C2K_RXD_CHECK, START_FLAG_C2K_APC,
+                     START_FLAG_C2K_APC_OPTION, START_FLAG_C2K_FHC}) {
+        dut.Set(flag, 1);
+    }
+    UseLegacyQuassaFiles(dut);
+    dut.files.Write("run.cfg", Example("c2k_production_run.cfg") +
+                                   "\r\n[C2K TPC table]\r\nBC0_TPC_UARFCN_UL = 400\r\n" + extraCfg);
+}
+
+// With the FHC flag a legacy phone of the Quassa transceiver is calibrated by the Quassa
+// fast-hopping item in place of the stepwise items: a main sweep with diversity and an SHDR
+// sweep, on a short cable, a lossy compensated one and with the tester's noise. Records 18 to
+// 23 hold the chain truth's loss in every temperature column, and each PA section, sent at
+// its Prf with the gain record 24 holds on the mid channel, puts out its Prf.
+TEST_F(C2kProductionRun, ALegacyQuassaPhoneWithTheFhcFlagIsCalibratedInTwoSweeps) {
+    const C2kLink links[] = {
+        {"short cable", 0.0, 0.0, {}},
+        {"lossy compensated cable", 6.5, 6.5, {}},
+        {"noise on", 0.8, 0.8, Noisy()},
     };
-    const Case cases[] = {
-        {"C2kLegacy", {START_FLAG_C2K_AGC, START_FLAG_C2K_FHC}, "CC2kFhcClassQuassa"},
-        {"C2kLegacy", {START_FLAG_C2K_APC, START_FLAG_C2K_FHC}, "CC2kFhcClassQuassa"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.missing);
+    for (const C2kLink& link : links) {
+        SCOPED_TRACE(link.name);
         quorsim::ResetBench();
         g_received = Received{};
-        UseProfile(c.profile, 1);
+        UseProfile("C2kLegacyQuassa", 1);
+        UseLink(0, link);
         C2kDut dut(0);
-        for (int flag : {START_FLAG_C2K_DCXO_AFC, START_FLAG_C2K_AFC, START_FLAG_C2K_AGC,
-                         START_FLAG_C2K_RXD_CHECK}) {
-            dut.Set(flag, 0);
-        }
-        for (int flag : c.flags) {
-            dut.Set(flag, 1);
-        }
+        UseLegacyQuassaFhc(dut);
         ASSERT_EQ(QUORCalibrationLibrary_Init(0), 0);
         QUORCalibrationLibrary_StatusCallBackRegister(0, 5, &OnError);
 
-        EXPECT_EQ(dut.Start(), 1);
+        const int32_t started = dut.Start();
+        for (const S_ERROR_STATUS_RECORD& error : Errors()) {
+            ADD_FAILURE() << error.code << " " << error.itemText << " " << error.extraMessage;
+        }
+        ASSERT_EQ(started, 0) << dut.files.Log();
+
+        const std::string log = dut.files.Log();
+        ExpectEveryItemStartedAndPassed(log, {"C2K FHC"});
+        EXPECT_EQ(log.find(StartBanner("C2K AGC")), std::string::npos);
+        EXPECT_NE(log.find("CC2kFhcClassQuassa::StartCalibrationDiv()"), std::string::npos);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_C2K_FhcStart_r", 0), 2u);
+        ExpectQuassaRxRecords(0, link, 1e-6 + 5.0 * link.sigma.rxLevelDb);
+        C2kPaControlTable pa{};
+        ASSERT_EQ(platform::QUOR_C2K_ReadNvram_r(0, 5000, 0, kC2kQuassaPaControlRecordType,
+                                                 reinterpret_cast<unsigned char*>(&pa), sizeof pa),
+                  0);
+        ASSERT_EQ(pa.sectionCount, 8);
+        // One correction per section from the sweep: within the CFG's gain tolerance where
+        // the PA starts to compress.
+        const double delta = cfg_.ReadFloat("C2K TPC table", "C2K_TPC_DELTA", 0.0);
+        const int modeOf[8] = {2, 2, 1, 1, 1, 0, 0, 0};  // L,L,M,M,M,H,H,H
+        for (int s = 0; s < 8; ++s) {
+            quorsim::TxCommand command;
+            command.paMode = modeOf[s];
+            command.paLevel = modeOf[s];
+            command.targetDbm = pa.sections[s].prfDbm - pa.sections[s].paGainDb;
+            EXPECT_NEAR(quorsim::rf::AntennaTxDbm(0, quorsim::SimRat::kC2k, 0, command,
+                                                  825.0 + 0.030 * 400),
+                        pa.sections[s].prfDbm, delta)
+                << "section " << s;
+        }
+        auto evdo = std::make_unique<C2kTempSubbandTable>();
+        ASSERT_EQ(platform::QUOR_C2K_ReadNvram_r(0, 5000, 0, kC2kQuassaEvdoPaSubbandRecordType,
+                                                 reinterpret_cast<unsigned char*>(evdo.get()),
+                                                 sizeof *evdo),
+                  0);
+        for (int t = 0; t < 8; ++t) {
+            EXPECT_DOUBLE_EQ(evdo->compensationDb[0][t][0], evdo->compensationDb[0][4][0]);
+        }
+        EXPECT_EQ(evdo->compensationDb[0][4][2], 0.0) << "the mid channel's delta";
+    }
+}
+
+// A PA that saturates at 20 dBm: the sweep's single correction leaves the high PA mode's
+// gains below the CFG's lowest, and the FHC item's check fails the run with 4000.
+TEST_F(C2kProductionRun, ALegacyQuassaPaGivingOutFailsTheFhcRun) {
+    // 20 dB: the sample's 22 dBm section needs about 21 dB on a PA that does not give out.
+    const std::string limit = "BC0_C2K_TPC_PA_HIGH_GAIN_MIN = 640\r\n";
+    for (const char* profile : {"C2kLegacyQuassa", "C2kLegacyQuassaBadPa"}) {
+        SCOPED_TRACE(profile);
+        quorsim::ResetBench();
+        g_received = Received{};
+        UseProfile(profile, 1);
+        C2kDut dut(0);
+        UseLegacyQuassaFhc(dut, limit);
+        ASSERT_EQ(QUORCalibrationLibrary_Init(0), 0);
+        QUORCalibrationLibrary_StatusCallBackRegister(0, 5, &OnError);
+        const bool weak = std::string(profile) == "C2kLegacyQuassaBadPa";
+
+        EXPECT_EQ(dut.Start(), weak ? 1 : 0) << dut.files.Log();
 
         const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
-        ASSERT_FALSE(errors.empty());
-        EXPECT_EQ(errors[0].code, 4004u);
-        EXPECT_STREQ(errors[0].itemText, "C2K Calibration");
-        EXPECT_EQ(std::string(errors[0].extraMessage),
-                  std::string(c.missing) + " is not built in this library");
-        const std::string log = dut.files.Log();
-        EXPECT_EQ(log.find("Calibration Done."), std::string::npos);
-        EXPECT_EQ(log.find(StartBanner("C2K AGC")), std::string::npos);
-        EXPECT_NE(dut.files.Csv().find("Error report: C2K Calibration"), std::string::npos);
+        ASSERT_EQ(errors.size(), weak ? 1u : 0u);
+        if (weak) {
+            EXPECT_EQ(errors[0].code, 4000u);
+            EXPECT_STREQ(errors[0].extraMessage, "PA gain Dac");
+            EXPECT_EQ(dut.files.Log().find("Calibration Done."), std::string::npos);
+        }
     }
+}
+
+// Beside the calls of every run whose failure is only logged: the multi-mode RF capability,
+// which a legacy phone need not answer (its refusal leaves the carkit mapping unloaded and
+// the band classes on their own ports).
+std::set<std::string> LegacyCallsWhoseFailureIsLogged() {
+    std::set<std::string> calls = CallsWhoseFailureIsLogged();
+    calls.insert("QUOR_MMRf_GetRfCapability_r");
+    return calls;
+}
+
+// Each phone and instrument call of the legacy Quassa FHC run, failed on its own (its first
+// call), ends the run with a failure and never with "Calibration Done.".
+TEST_F(C2kProductionRun, EveryCallOfTheLegacyQuassaFhcRunFailedOnItsOwnFailsTheRun) {
+    std::vector<std::string> calls;
+    {
+        quorsim::ResetBench();
+        UseProfile("C2kLegacyQuassa", 1);
+        C2kDut dut(0);
+        UseLegacyQuassaFhc(dut);
+        ASSERT_EQ(dut.Start(), 0) << dut.files.Log();
+        calls = CallsThatMustFailTheRun(0, LegacyCallsWhoseFailureIsLogged());
+    }
+    for (const char* sweep : {"QUOR_C2K_FhcStart_r", "VANTIX_C2K_GET_SpecificSettings_r",
+                              "VANTIX_C2K_FHC_StartIteration_r", "VANTIX_C2K_FHC_FetchResult_r"}) {
+        EXPECT_NE(std::find(calls.begin(), calls.end(), sweep), calls.end()) << sweep;
+    }
+    ExpectEachCallFailingFailsTheRun(
+        calls, [this] { UseProfile("C2kLegacyQuassa", 1); },
+        [](std::string* log) {
+            C2kDut dut(0);
+            UseLegacyQuassaFhc(dut);
+            const int32_t result = dut.Start();
+            *log = dut.files.Log();
+            return result;
+        });
 }
 
 // The Rx calibration's downlink: a multi-mode phone whose capability word 7 has bit 0 set

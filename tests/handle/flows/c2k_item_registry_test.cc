@@ -62,9 +62,8 @@ TEST(C2kItemRows, LegacyClassesFollowWordFourOfTheCapability) {
     }
 }
 
-// The classes the run flows refuse by name until they are built: exactly these rows have no
-// factory, every other one has.
-TEST(C2kItemRows, OnlyTheClassesNotBuiltYetLackAFactory) {
+// Every C2K row builds its class: none is refused by name as not built.
+TEST(C2kItemRows, EveryRowHasAFactory) {
     std::set<std::string> unbuilt;
     auto collect = [&unbuilt](const auto& rows) {
         for (const auto& row : rows) {
@@ -82,7 +81,7 @@ TEST(C2kItemRows, OnlyTheClassesNotBuiltYetLackAFactory) {
     collect(LegacyC2kAgcRows());
     collect(LegacyC2kApcRows());
     collect(LegacyC2kFhcRows());
-    EXPECT_EQ(unbuilt, (std::set<std::string>{"CC2kFhcClassQuassa"}));
+    EXPECT_EQ(unbuilt, std::set<std::string>{});
 }
 
 class C2kItemRowFactoryTest : public mmc2k_testing::MmC2kItemTest {

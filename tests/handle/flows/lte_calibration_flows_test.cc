@@ -301,7 +301,7 @@ TEST_F(LteFlowTest, AGenerationWithoutFamilyBuildsNothingButStillRunsTheHrmStep)
         EXPECT_EQ(RunLteTrxCalibration(H()), 0);
         SetLteItem(kLteItemHrmSupport, 1);
         EXPECT_EQ(Thrown([this] { RunLteTrxCalibration(H()); }),
-                  std::make_pair(int32_t{4004}, NotBuilt("CLteApcHrmClass")));
+                  std::make_pair(int32_t{4004}, NotBuilt("CLteFhcHrmClass")));
         // "LTE_TX_HRM_CAL_ON" as a CFG line has no trailing blank, so it cannot switch the step
         // off; the filter-mode step follows its own capability.
         UseCfg("[LTE TPC table]\nLTE_TX_HRM_CAL_ON = 0\n");
@@ -309,7 +309,7 @@ TEST_F(LteFlowTest, AGenerationWithoutFamilyBuildsNothingButStillRunsTheHrmStep)
         SetLteItem(kLteItemHrmSupport, 0);
         SetLteItem(kLteItemCoexistenceSupport, 1);
         EXPECT_EQ(Thrown([this] { RunLteTrxCalibration(H()); }),
-                  std::make_pair(int32_t{4004}, NotBuilt("CLteApcFilterModeClass")));
+                  std::make_pair(int32_t{4004}, NotBuilt("CLteFhcFilterModeClass")));
         EXPECT_TRUE(ItemsStarted().empty());
     }
 }

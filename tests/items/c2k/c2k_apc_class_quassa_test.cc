@@ -24,7 +24,6 @@ namespace {
 using c2k_legacy_testing::C2kLegacyItemTest;
 using mmc2k_testing::Link;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr uint16_t kMid = 400;
 constexpr uint16_t kChannels[] = {100, 250, 400, 550, 700};
 constexpr int kSections = 8;
@@ -127,13 +126,6 @@ class C2kApcQuassa : public C2kLegacyItemTest {
             (Output(section, kPrf[section], gain, kMid) > kPrf[section] ? low : high) = gain;
         }
         return (low + high) / 2.0;
-    }
-    double DetectorRipple(uint16_t channel) const {
-        const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-        const double centre = truth.tx.at({quorsim::SimRat::kC2k, 0}).centreMHz;
-        return truth.c2kTx.detectorRippleDb[0] *
-               std::sin(2.0 * kPi * (825.0 + 0.030 * channel - centre) /
-                        truth.c2kTx.detectorRipplePeriodMHz);
     }
 
     static std::string Cfg(const std::string& extra = "") {

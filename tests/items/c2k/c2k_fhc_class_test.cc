@@ -24,7 +24,6 @@ namespace {
 
 using c2k_legacy_testing::C2kLegacyItemTest;
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr uint16_t kMid = 400;
 constexpr uint16_t kTxChannels[5] = {100, 250, 400, 550, 700};
 constexpr uint16_t kRxChannels[3] = {100, 400, 700};
@@ -95,13 +94,6 @@ class C2kFhc : public C2kLegacyItemTest {
         command.targetDbm = kPrf[section] - gainDb;
         return quorsim::rf::AntennaTxDbm(Id(), quorsim::SimRat::kC2k, 0, command,
                                          825.0 + 0.030 * channel);
-    }
-    double DetectorRipple(uint16_t channel) const {
-        const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-        const double centre = truth.tx.at({quorsim::SimRat::kC2k, 0}).centreMHz;
-        return truth.c2kTx.detectorRippleDb[0] *
-               std::sin(2.0 * kPi * (825.0 + 0.030 * channel - centre) /
-                        truth.c2kTx.detectorRipplePeriodMHz);
     }
     double ExpectedRx(int path, int lna, uint16_t channel) const {
         return kPoints[lna] -

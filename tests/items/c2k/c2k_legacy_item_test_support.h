@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 #include "items/c2k/mmc2k_item_test_support.h"
 #include "platform/sibling_calls.h"
+#include "quorsim/control.h"
 
 namespace QUORCalibrationLibrary {
 namespace c2k_legacy_testing {
@@ -34,6 +36,15 @@ class C2kLegacyItemTest : public mmc2k_testing::MmC2kItemTest {
             Id(), 5000, bandClass, type, reinterpret_cast<unsigned char*>(&record), sizeof record);
         EXPECT_EQ(result, 0) << "record " << type;
         return record;
+    }
+    // The power detector's ripple (dB) of the truth on a channel of band class 0.
+    double DetectorRipple(uint16_t channel) const {
+        constexpr double kPi = 3.14159265358979323846;
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        const double centre = truth.tx.at({quorsim::SimRat::kC2k, 0}).centreMHz;
+        return truth.c2kTx.detectorRippleDb[0] *
+               std::sin(2.0 * kPi * (825.0 + 0.030 * channel - centre) /
+                        truth.c2kTx.detectorRipplePeriodMHz);
     }
     size_t Written(unsigned int bandClass, unsigned int type) const {
         size_t count = 0;

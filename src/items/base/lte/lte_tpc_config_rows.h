@@ -60,6 +60,10 @@ inline constexpr ConfigRow kSubbandPdCompMin{
 inline constexpr ConfigRow kWantedPowerOffset{
     kTpcSection, "BAND%s_TPC_WANTED_P_OFFSET", K::kReal, "dB", -30, 30, "0.0",
     "the wanted power offset"};
+// The filter-mode path's own offset, which replaces the band's.
+inline constexpr ConfigRow kFilterPathWantedPowerOffset{
+    kTpcSection, "BAND%s_FILTER_PATH_TPC_WANTED_P_OFFSET", K::kReal, "dB", -30, 30, "0.0",
+    "the filter path's wanted power offset"};
 // The middle and low settings default to the high one's value.
 inline constexpr ConfigRow kMaxPowerSetting[3] = {
     {kTpcSection, "BAND%s_PA_HI_MAX_P_SETTING", K::kInteger, "dBm", -60, 60, "24",

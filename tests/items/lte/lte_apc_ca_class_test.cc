@@ -1,0 +1,181 @@
+// CLteApcCaClass run by the test-only CA driver (lte_apc_ca_test_support.h): every step of a
+// band is swept with the first step's 11 points, and the item's TPC records land on the
+// route truth through a compensated cable.
+
+#include "items/lte/lte_apc_ca_class.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/ports/captured_log.h"
+#include "lte_apc_ca_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace lte_testing {
+namespace {
+
+TEST_F(LteApcCaTest, EveryStepIsSweptWithTheFirstStepsPointsAndTheRecordsLandOnTheTruth) {
+    testing_support::CapturedLog log;
+    CLteApcCaClass item(Handle(), id_);
+    ASSERT_EQ(RunCaSweep(item), 0u) << item.ErrorStatus().GetStatusText();
+    for (const CaTxBand* band : kCaBands) {
+        SCOPED_TRACE("band " + std::to_string(band->number));
+        ExpectTxAtTruth(*band, 1.0);
+    }
+    // The evaluation's tables carry the CA title.
+    const std::vector<std::string> lines = log.TextsOf(id_);
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        " ------ Evaluate TX calibration result of Band: 3 CA Start ------ "),
+              lines.end());
+    // The plan as the CA driver got it: the band's five sub-bands, each with the same 11
+    // points (a coupler point and the levels of each PA mode from the configuration's table),
+    // and 11 points in every instrument step.
+    ASSERT_EQ(arranged_.size(), 2u);
+    const LteFhcCaTxFields& band1 = arranged_[0];
+    EXPECT_EQ(band1.band, 1);
+    ASSERT_EQ(band1.stepCount, 5);
+    EXPECT_EQ(band1.instrumentBand, 1);
+    EXPECT_EQ(band1.instrumentStepCount, 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(band1.ulFrequency[i], kCaBand1.subbands[i]);
+        EXPECT_EQ(band1.instrumentTx[i].ulFrequency, kCaBand1.subbands[i]);
+        EXPECT_EQ(band1.instrumentTx[i].pointCount, kLteFhcCaTxPoints);
+    }
+    // PRFs 23, 20, 17 (high), 14, 11, 8 (middle), 5, 2 (low): each mode's coupler point at
+    // the middle of its first and last PRF, then its levels.
+    const int powers[11] = {20, 23, 20, 17, 11, 14, 11, 8, 3, 5, 2};
+    const int modes[11] = {0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2};
+    for (size_t j = 0; j < 11; ++j) {
+        EXPECT_EQ(band1.requestedPower[j], powers[j] * 256) << "point " << j;
+        EXPECT_EQ(band1.paMode[j], modes[j]) << "point " << j;
+    }
+    EXPECT_EQ(band1.paGain[1], 18 * 32);
+    EXPECT_EQ(band1.paGain[9], 12 * 32);
+    // The calibration-data file holds the calibrated record.
+    EXPECT_EQ(CalibrationData().ReadString("LTE BAND3 TPC", "Pa control level", ""),
+              std::string("8"));
+}
+
+// Band 29 has no uplink: its plan is one dummy tone on band 1, the first band that transmits,
+// which the CA fields carry with the instrument on band 1; it is not evaluated.
+TEST_F(LteApcCaTest, ADownlinkOnlyBandSendsTheDummyToneOfTheFirstTxBand) {
+    constexpr uint8_t kBand29 = 28;
+    SetBandMap(kLteBandMapSupport, {kCaBand1.index, kBand29});
+    UseCfg(Cfg("", "1,29"));
+    CLteApcCaClass item(Handle(), id_);
+    ASSERT_EQ(RunCaSweep(item), 0u) << item.ErrorStatus().GetStatusText();
+    ExpectTxAtTruth(kCaBand1, 1.0);
+    ASSERT_EQ(arranged_.size(), 2u);
+    const LteFhcCaTxFields& dummy = arranged_[1];
+    EXPECT_EQ(dummy.band, 1);
+    EXPECT_EQ(dummy.stepCount, 1);
+    EXPECT_EQ(dummy.ulFrequency[0], kCaBand1.middle);
+    EXPECT_EQ(dummy.requestedPower[0], 18 * 256);
+    EXPECT_EQ(dummy.paGain[0], 982);
+    EXPECT_EQ(dummy.paMode[0], 0);
+    EXPECT_EQ(dummy.instrumentBand, 1);
+    EXPECT_EQ(dummy.instrumentStepCount, 1u);
+    EXPECT_FALSE(quorsim::lte_tx::StoredTpcRecord(Id(), 29));
+}
+
+TEST_F(LteApcCaTest, NoiseOnTheMeasurementsStaysWithinItsScatter) {
+    quorsim::rf::SetNoise({0.05, 0.0, 0.05, 0.0});
+    CLteApcCaClass item(Handle(), id_);
+    ASSERT_EQ(RunCaSweep(item), 0u) << item.ErrorStatus().GetStatusText();
+    for (const CaTxBand* band : kCaBands) {
+        SCOPED_TRACE("band " + std::to_string(band->number));
+        ExpectTxAtTruth(*band, 2 * 4 * 32 * 0.05 + 1);
+    }
+}
+
+TEST_F(LteApcCaTest, TheWantedPowerOffsetMovesTheGainsAndCouplerLosses) {
+    UseCfg(Cfg("BAND1_TPC_WANTED_P_OFFSET=0.5\n"));
+    CLteApcCaClass item(Handle(), id_);
+    ASSERT_EQ(RunCaSweep(item), 0u) << item.ErrorStatus().GetStatusText();
+    ExpectTxAtTruth(kCaBand1, 1.0, quorsim::lte_tx::kNormalPath, 0.5);
+    ExpectTxAtTruth(kCaBand3, 1.0);
+}
+
+TEST_F(LteApcCaTest, OnlyTheRxGainSwitchOnLeavesTheInitialRecords) {
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_APC, 0);
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_AGC, 1);
+    CLteApcCaClass item(Handle(), id_);
+    ASSERT_EQ(RunCaSweep(item), 0u) << item.ErrorStatus().GetStatusText();
+    const LteTpcRecord record = PhoneTpc(kCaBand1);
+    EXPECT_EQ(record.paGain[0], 18 * 32);
+    EXPECT_EQ(record.couplerLoss[0], 0);
+}
+
+TEST_F(LteApcCaTest, APlanTheCaSweepCannotCarryIsRefused) {
+    struct Case {
+        const char* what;
+        std::string cfg;
+        std::function<void(LteFhcBandPlan&)> plan;
+        const char* detail;
+    };
+    const Case cases[] = {
+        // A second Rx item asks for 16 frequency slots: the CA fields hold 15.
+        {"16 Tx steps", Cfg(), [](LteFhcBandPlan& p) { p.stepCount = 16; },
+         "Index out of range:freq_idx"},
+        // Two points a level at the middle sub-band: 19 points.
+        {"two middle points a level", Cfg("FHC_MIDDLE_CHANNEL_CAL_MODE=1\n"), nullptr,
+         "Index out of range:point"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        UseCfg(c.cfg);
+        CLteApcCaClass item(Handle(), id_);
+        EXPECT_EQ(RunCaSweep(item, quorsim::lte_tx::kNormalPath, c.plan), 1u);
+        EXPECT_EQ(item.ErrorStatus().GetCode(), 3000);
+        EXPECT_STREQ(item.ErrorStatus().GetDetail(), c.detail);
+    }
+}
+
+TEST_F(LteApcCaTest, TheBenchMakesTheEvaluationFail) {
+    struct Case {
+        const char* what;
+        std::function<void(quorsim::PhoneTruth&)> spoil;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"a coupler loss past its limit",
+         [](quorsim::PhoneTruth& t) {
+             t.mmrf.tx[{0, 103}].couplerDb[1] = 40.0;
+         },
+         "PD Coupler Loss"},
+        {"a sub-band PA compensation past its limit",
+         [](quorsim::PhoneTruth& t) {
+             t.mmrf.tx[{0, 101}].gainSlopeDbPerMHz = 0.5;
+         },
+         "PA Compensation"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        c.spoil(truth);
+        quorsim::truth::Set(Id(), truth);
+        CLteApcCaClass item(Handle(), id_);
+        EXPECT_EQ(RunCaSweep(item), 1u);
+        EXPECT_EQ(item.ErrorStatus().GetCode(), 4000);
+        EXPECT_STREQ(item.ErrorStatus().GetDetail(), c.detail);
+    }
+}
+
+TEST_F(LteApcCaTest, EveryPhoneAndInstrumentCallFailingOnItsOwnFailsTheRun) {
+    ExpectEachCallFailingFailsTheRun(
+        [this] { return std::make_unique<CLteApcCaClass>(Handle(), id_); },
+        quorsim::lte_tx::kNormalPath);
+}
+
+}  // namespace
+}  // namespace lte_testing
+}  // namespace QUORCalibrationLibrary
