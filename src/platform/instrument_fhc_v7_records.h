@@ -125,6 +125,31 @@ static_assert(sizeof(FhcBandFormResult) == 3523400, "band-form result is 3,523,4
 static_assert(offsetof(FhcBandFormResult, band[1].slot[2].block[3].value[4]) ==
                   24 + 8 * (17617 * 1 + 1101 * 2 + 11 * 3 + 4),
               "value k of band b, slot s and block c");
+
+// The instrument's band-form limits and switch times (ms).
+struct FhcCaSpecificSettings {
+    uint32_t maxRxSteps;
+    uint32_t maxTxSteps;
+    uint8_t reserved;
+    uint8_t txToRxSwitchTime;
+    uint8_t switchTime;
+    uint8_t txStepWidth;
+};
+static_assert(sizeof(FhcCaSpecificSettings) == 12, "FHC CA settings are 12 bytes");
+
+struct FhcCaV3SpecificSettings {
+    uint16_t rxMeasurementOffset;
+    uint8_t signalBroadcast;
+    uint8_t switchPortInSequence;
+};
+static_assert(sizeof(FhcCaV3SpecificSettings) == 4, "FHC CA V3 settings are 4 bytes");
+
+// Byte 1: 1 when the instrument sends one Rx signal to the main and diversity ports at once.
+struct EnSpecificSettings {
+    uint8_t reserved;
+    uint8_t rxPortBroadcast;
+};
+static_assert(sizeof(EnSpecificSettings) == 2, "EN settings are 2 bytes");
 #pragma pack(pop)
 
 }  // namespace QUORCalibrationLibrary

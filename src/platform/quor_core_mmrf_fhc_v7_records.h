@@ -22,6 +22,44 @@ inline constexpr std::size_t kFhcV7GbgSteps = 48;
 inline constexpr std::size_t kFhcV7TemperatureOffsets = 8;
 inline constexpr std::size_t kFhcV7TxCalibrationBytes = 452;
 
+// The Tx calibration block of one route, bandwidth and block of 16 uplink frequencies: what the
+// phone transmits by (its PA control steps, coupler losses and sub-band compensations, all
+// 1/32 dB) and what its NVRAM stores.
+struct MmrfTxTpcPaStepV7 {
+    uint8_t paModeMap;
+    uint8_t dc2dcLevel;
+    uint8_t qam256Usage;
+    uint8_t reserved;
+    int16_t prf;
+    uint16_t paGain;
+};
+struct MmrfTxTpcPaModeV7 {
+    uint8_t prfIndex;
+    uint8_t reserved;
+    int16_t subbandPaGain[kFhcV7Channels];
+    int16_t temperatureOffsetPaGain[kFhcV7TemperatureOffsets];
+    int16_t subbandCouplerLoss[kFhcV7Channels];
+    int16_t temperatureOffsetDetector[kFhcV7TemperatureOffsets];
+};
+struct MmrfTxTpcBlockV7 {
+    uint16_t band;
+    uint8_t temperatureIndex;
+    uint8_t paSectionNumber;
+    uint8_t paModeNumber;
+    uint8_t reserved;
+    MmrfTxTpcPaStepV7 paStep[kFhcV7PowerSteps];
+    int16_t couplerLoss[3];
+    uint32_t frequencyKhz[kFhcV7Channels];
+    MmrfTxTpcPaModeV7 paMode[3];
+    uint16_t reserved2;
+};
+static_assert(sizeof(MmrfTxTpcPaStepV7) == 8 && sizeof(MmrfTxTpcPaModeV7) == 98,
+              "Tx TPC step and PA mode records");
+static_assert(sizeof(MmrfTxTpcBlockV7) == kFhcV7TxCalibrationBytes, "Tx TPC block is 452 bytes");
+static_assert(offsetof(MmrfTxTpcBlockV7, couplerLoss) == 86, "coupler losses at 86");
+static_assert(offsetof(MmrfTxTpcBlockV7, frequencyKhz) == 92, "frequencies at 92");
+static_assert(offsetof(MmrfTxTpcBlockV7, paMode) == 156, "PA modes at 156");
+
 struct MmrfFhcV7TxEntry {
     uint16_t band;
     uint16_t compensationRoute;

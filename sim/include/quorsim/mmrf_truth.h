@@ -83,6 +83,8 @@ struct MmrfFaults {
     // Generation 6: the confirm claims one frequency more for this Rx SC block (0 first) of
     // the request than the block holds.
     std::optional<unsigned int> miscountedRxScBlock;
+    // V7 list mode: the confirm reports one Tx route fewer than the request holds.
+    bool v7ConfirmDropsTxRoute = false;
 };
 
 // Keys: (RAT selector 0 LTE / 1 NR, verify index).

@@ -1,0 +1,440 @@
+#include "bench/mmrf_fhc_v7_exchange.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "bench/bench.h"
+#include "bench/mmrf_rx_report.h"
+#include "bench/rf_measurement.h"
+#include "bench/rf_model.h"
+#include "bench/text_format.h"
+
+namespace quorsim {
+namespace {
+
+using namespace QUORCalibrationLibrary;  // the exchange's records
+
+// How far the instrument's carrier may lie from the phone's and still be the same.
+constexpr std::int64_t kSameCarrierKhz = 200;
+constexpr std::uint16_t kReportedTemperature = 2048;
+
+bool SameCarrier(std::uint32_t a, std::uint32_t b) {
+    return std::llabs(static_cast<std::int64_t>(a) - static_cast<std::int64_t>(b)) <=
+           kSameCarrierKhz;
+}
+
+SimRat SimRatOf(int rat) {
+    return rat == 1 ? SimRat::kNr : SimRat::kLte;
+}
+
+// The PA control step the phone takes for a requested power: the nearest Prf among the used
+// steps, the lower one on a tie; -1 when the block has none.
+int PaStepOf(const MmrfTxTpcBlockV7& block, std::int16_t power) {
+    int best = -1;
+    const int used = std::min<int>(block.paSectionNumber, kFhcV7PowerSteps);
+    for (int step = 0; step < used; ++step) {
+        if (best < 0 ||
+            std::abs(block.paStep[step].prf - power) < std::abs(block.paStep[best].prf - power)) {
+            best = step;
+        }
+    }
+    return best;
+}
+
+std::uint32_t Sum(const std::uint8_t* counts, std::size_t n) {
+    std::uint32_t total = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        total += counts[i];
+    }
+    return total;
+}
+
+}  // namespace
+
+MmrfFhcV7State& MmrfFhcV7State::Instance() {
+    static MmrfFhcV7State state;
+    return state;
+}
+
+void MmrfFhcV7State::Reset() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    for (Dut& dut : m_duts) {
+        dut = Dut{};
+    }
+}
+
+FhcV7Round MmrfFhcV7State::Round(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return Valid(handle) ? m_duts[handle].round : FhcV7Round{};
+}
+
+void MmrfFhcV7State::SetRound(int handle, FhcV7Round round) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Valid(handle)) {
+        m_duts[handle].round = std::move(round);
+    }
+}
+
+mmrf_fhc_v7::InstrumentSettings MmrfFhcV7State::Settings(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return Valid(handle) ? m_duts[handle].settings : mmrf_fhc_v7::InstrumentSettings{};
+}
+
+void MmrfFhcV7State::SetSettings(int handle, const mmrf_fhc_v7::InstrumentSettings& settings) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Valid(handle)) {
+        m_duts[handle].settings = settings;
+    }
+}
+
+std::vector<mmrf_fhc_v7::RoundRecord> MmrfFhcV7State::Records(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return Valid(handle) ? m_duts[handle].records : std::vector<mmrf_fhc_v7::RoundRecord>{};
+}
+
+void MmrfFhcV7State::AddRecord(int handle, mmrf_fhc_v7::RoundRecord record) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Valid(handle)) {
+        m_duts[handle].records.push_back(std::move(record));
+    }
+}
+
+std::vector<std::uint16_t> MmrfFhcV7State::TemperatureQueries(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return Valid(handle) ? m_duts[handle].temperatureQueries : std::vector<std::uint16_t>{};
+}
+
+void MmrfFhcV7State::AddTemperatureQuery(int handle, std::uint16_t count) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Valid(handle)) {
+        m_duts[handle].temperatureQueries.push_back(count);
+    }
+}
+
+bool ConfigureFhcV7(Bench& bench, int handle, const FhcBandFormInstruction& instruction,
+                    std::string* reason) {
+    (void)bench;
+    if (instruction.num_of_band > kFhcBandFormBands) {
+        *reason = Format("%u band blocks exceed %zu", instruction.num_of_band, kFhcBandFormBands);
+        return false;
+    }
+    const mmrf_fhc_v7::InstrumentSettings limits = MmrfFhcV7State::Instance().Settings(handle);
+    FhcV7Round round;
+    round.configured = true;
+    round.rat = instruction.ratIdx;
+    round.rxmCarkit = instruction.rxmCarkit;
+    round.txCarkit = instruction.txCarkit;
+    std::uint32_t txSteps = 0;
+    std::uint32_t rxSteps = 0;
+    for (std::size_t b = 0; b < instruction.num_of_band; ++b) {
+        const FhcTrxBandParam& param = instruction.sTRxBandParam[b];
+        if (param.iNumberOfTxFrequencySteps < 0 ||
+            param.iNumberOfTxFrequencySteps > static_cast<int>(kFhcBandFormFrequencySteps) ||
+            param.iNumberOfRxFrequencySteps < 0 ||
+            param.iNumberOfRxFrequencySteps > static_cast<int>(kFhcBandFormFrequencySteps)) {
+            *reason = Format("band block %zu: frequency step counts out of range", b);
+            return false;
+        }
+        FhcV7BandBlock block;
+        block.band = param.rfBand;
+        for (int s = 0; s < param.iNumberOfTxFrequencySteps; ++s) {
+            const FhcBandTxFrequencyStep& step = param.sTxFreqSteps[s];
+            if (step.totalTxBlkCount > kFhcBandFormTxBlocks) {
+                *reason =
+                    Format("band block %zu Tx step %d: %u blocks", b, s, step.totalTxBlkCount);
+                return false;
+            }
+            for (std::size_t c = 0; c < step.totalTxBlkCount; ++c) {
+                const FhcBandTxBlock& tx = step.txBlock[c];
+                block.tx[s].push_back({tx.frequency + param.txFreqOffset, tx.pwrStepNum});
+                txSteps += tx.pwrStepNum;
+            }
+        }
+        for (int s = 0; s < param.iNumberOfRxFrequencySteps; ++s) {
+            const FhcBandRxFrequencyStep& step = param.sRxFreqSteps[s];
+            if (step.totalRxScBlkCount > kFhcBandFormRxScBlocks ||
+                step.totalRxGbgBlkCount > kFhcBandFormRxGbgBlocks) {
+                *reason = Format("band block %zu Rx step %d: %u SC and %u GBG blocks", b, s,
+                                 step.totalRxScBlkCount, step.totalRxGbgBlkCount);
+                return false;
+            }
+            for (std::size_t c = 0; c < step.totalRxScBlkCount; ++c) {
+                const FhcBandRxScBlock& sc = step.rxScBlk[c];
+                FhcV7RxBlock rx;
+                rx.frequencyKhz = sc.frequency + param.rxScFreqOffset;
+                rx.levelCount = static_cast<std::uint8_t>(
+                    std::min<std::size_t>(sc.pwrStepNum, kFhcBandFormRxScPowers));
+                std::copy(sc.powerSteps, sc.powerSteps + rx.levelCount, rx.levelDbm);
+                rxSteps += rx.levelCount;
+                block.rx[s].push_back(rx);
+            }
+            block.gbgBlocks += step.totalRxGbgBlkCount;
+        }
+        round.bands.push_back(std::move(block));
+    }
+    if (txSteps > limits.maxTxSteps || rxSteps > limits.maxRxSteps) {
+        *reason = Format("%u Tx and %u Rx steps exceed the limits of %u and %u", txSteps, rxSteps,
+                         limits.maxTxSteps, limits.maxRxSteps);
+        return false;
+    }
+    MmrfFhcV7State::Instance().SetRound(handle, std::move(round));
+    return true;
+}
+
+QUOR_RESULT RunFhcV7Request(Bench& bench, int handle, const MmrfFhcV7Request& request,
+                            MmrfFhcV7Confirm* confirm, bool wideForm) {
+    const std::uint32_t txEntries = Sum(request.tx.count, request.tx.routeCount);
+    const std::uint32_t scEntries = Sum(request.rxSc.count, request.rxSc.routeCount);
+    const std::uint32_t gbgEntries = Sum(request.rxGbg.count, request.rxGbg.routeCount);
+    if (request.tx.routeCount > kFhcV7Counts || request.rxSc.routeCount > kFhcV7Counts ||
+        request.rxGbg.routeCount > kFhcV7Counts || txEntries > kFhcV7TxEntries ||
+        scEntries > kFhcV7RxScEntries || gbgEntries > kFhcV7RxGbgEntries) {
+        return kQuorInvalidArgument;
+    }
+    const PhoneTruth truth = bench.Rf().Truth(handle);
+    confirm->tx = request.tx;
+    confirm->rxSc = request.rxSc;
+    confirm->rxGbg = request.rxGbg;
+    if (truth.mmrf.faults.v7ConfirmDropsTxRoute && confirm->tx.routeCount > 0) {
+        --confirm->tx.routeCount;
+    }
+
+    FhcV7Round round = MmrfFhcV7State::Instance().Round(handle);
+    const int rat = static_cast<int>(request.ratAndMode & 1u);
+    round.phoneRan = true;
+    round.aligned = true;
+    round.reason.clear();
+    round.txEntries.clear();
+    auto fail = [&round](const std::string& why) {
+        if (round.aligned) {
+            round.aligned = false;
+            round.reason = why;
+        }
+    };
+    if (!round.configured || round.rat != rat) {
+        fail("no instrument instruction for the RAT");
+    }
+    if (gbgEntries != 0) {
+        fail("GBG entries are not run by this phone");
+    }
+
+    for (std::uint32_t e = 0; e < txEntries; ++e) {
+        const MmrfFhcV7TxEntry& entry = request.txEntry[e];
+        MmrfTxTpcBlockV7 block;
+        std::memcpy(&block, entry.txCalibration, sizeof block);
+        const auto route = truth.mmrf.tx.find({rat, entry.compensationRoute});
+        std::vector<FhcV7TxChannel> channels;
+        const std::size_t channelCount = std::min<std::size_t>(entry.channelCount, kFhcV7Channels);
+        for (std::size_t c = 0; c < channelCount; ++c) {
+            FhcV7TxChannel channel;
+            channel.frequencyKhz = entry.channelKhz[c];
+            channel.powerCount = static_cast<std::uint8_t>(
+                std::min<std::size_t>(entry.powerStepCount[c], kFhcV7PowerSteps));
+            for (std::size_t k = 0; k < channel.powerCount; ++k) {
+                if (route == truth.mmrf.tx.end()) {
+                    continue;
+                }
+                const std::int16_t power = entry.power[c][k];
+                const int step = PaStepOf(block, power);
+                const int level = step < 0 ? 0 : step;
+                const double storedGain =
+                    step < 0 ? route->second.nominalPaGainDb : block.paStep[step].paGain / 32.0;
+                const int mode =
+                    step < 0 ? 0 : std::min<int>(block.paStep[step].paModeMap, kMmrfPaModes - 1);
+                const double output =
+                    std::min(power / 32.0 +
+                                 mmrf_truth::TxGainDb(route->second, level, entry.bandwidth,
+                                                      channel.frequencyKhz) -
+                                 storedGain - block.paMode[mode].subbandPaGain[c] / 32.0,
+                             route->second.saturationDbm);
+                channel.outputDbm[k] = output;
+                const double detector =
+                    32.0 * (output +
+                            mmrf_truth::CouplerDb(route->second, mode, channel.frequencyKhz)) -
+                    block.couplerLoss[mode] - block.paMode[mode].subbandCouplerLoss[c];
+                confirm->txResult[e * kFhcV7Channels + c].detector[k] =
+                    static_cast<std::int16_t>(std::lround(detector));
+            }
+            channels.push_back(channel);
+        }
+        round.txEntries.push_back(std::move(channels));
+    }
+
+    // Rx SC: frequency f of each entry meets the next SC block of the instrument's step f.
+    std::size_t band[kFhcBandFormFrequencySteps] = {};
+    std::size_t position[kFhcBandFormFrequencySteps] = {};
+    for (std::uint32_t i = 0; i < scEntries; ++i) {
+        const MmrfFhcV7RxScEntry& entry = request.rxScEntry[i];
+        const auto route = truth.mmrf.rx.find({rat, entry.compensationRoute});
+        if (route == truth.mmrf.rx.end()) {
+            fail(Format("Rx SC entry %u: no route %u", i, entry.compensationRoute));
+            continue;
+        }
+        const std::size_t frequencies = std::min<std::size_t>(entry.frequencyCount, kFhcV7Channels);
+        for (std::size_t f = 0; f < frequencies; ++f) {
+            while (band[f] < round.bands.size() &&
+                   position[f] >= round.bands[band[f]].rx[f].size()) {
+                ++band[f];
+                position[f] = 0;
+            }
+            if (band[f] >= round.bands.size()) {
+                fail(Format("Rx SC entry %u frequency %zu: no instrument block", i, f));
+                continue;
+            }
+            const FhcV7RxBlock& played = round.bands[band[f]].rx[f][position[f]++];
+            const std::size_t hpm = std::min<std::size_t>(entry.hpmStepCount, kFhcV7ScSteps);
+            const std::size_t lpm = std::min<std::size_t>(entry.lpmStepCount, kFhcV7ScSteps);
+            if (!SameCarrier(played.frequencyKhz, entry.dlFrequencyKhz[f]) ||
+                played.levelCount != hpm + lpm) {
+                fail(
+                    Format("Rx SC entry %u frequency %zu: the instrument plays %u kHz with %u "
+                           "levels",
+                           i, f, played.frequencyKhz, played.levelCount));
+                continue;
+            }
+            MmrfFhcV7RxScResult& result = confirm->rxScResult[i * kFhcV7Channels + f];
+            for (int path = 0; path < 2; ++path) {
+                for (std::size_t k = 0; k < hpm + lpm; ++k) {
+                    const int mode = k < hpm ? 0 : 1;
+                    const int nv = static_cast<int>(k < hpm ? k : k - hpm);
+                    std::optional<double> antenna;
+                    if (path == 0 || route->second.diversity) {
+                        antenna = played.levelDbm[k] + LinkGainDb(bench, handle, SimRatOf(rat),
+                                                                  path == 0 ? 1 : 2,
+                                                                  entry.dlFrequencyKhz[f] / 1000.0);
+                    }
+                    result.level[path][mode][nv] = MmrfRxReport(
+                        route->second, antenna, path, mode, nv, entry.dlFrequencyKhz[f],
+                        [&bench, handle] {
+                            return bench.Rf().Noise(handle, NoiseQuantity::kRxLevel);
+                        },
+                        0);
+                }
+            }
+        }
+    }
+
+    mmrf_fhc_v7::RoundRecord record;
+    record.wideForm = wideForm;
+    record.ratAndMode = request.ratAndMode;
+    record.txRoutes = request.tx.routeCount;
+    record.txEntries = txEntries;
+    record.rxScEntries = scEntries;
+    record.rxGbgEntries = gbgEntries;
+    record.instrumentBands = static_cast<std::uint32_t>(round.bands.size());
+    record.rxmCarkit = round.rxmCarkit;
+    record.txCarkit = round.txCarkit;
+    record.aligned = round.aligned;
+    record.reason = round.reason;
+    MmrfFhcV7State::Instance().AddRecord(handle, std::move(record));
+    MmrfFhcV7State::Instance().SetRound(handle, std::move(round));
+    return kQuorOk;
+}
+
+QUOR_RESULT AnswerPaPdTemperature(int handle, std::uint16_t count,
+                                  MmrfFhcV7PaPdTemperatureConfirm* confirm) {
+    MmrfFhcV7State::Instance().AddTemperatureQuery(handle, count);
+    if (count > kFhcV7TxEntries) {
+        return kQuorInvalidArgument;
+    }
+    for (std::size_t e = 0; e < count; ++e) {
+        for (auto& channel : confirm->record[e].step) {
+            for (MmrfFhcV7PaPdTemperatureStep& step : channel) {
+                step = {kReportedTemperature, 0, 0};
+            }
+        }
+    }
+    return kQuorOk;
+}
+
+int FetchFhcV7Results(Bench& bench, int handle, FhcBandFormResult* result, std::string* reason) {
+    const FhcV7Round round = MmrfFhcV7State::Instance().Round(handle);
+    if (!round.configured) {
+        *reason = "no instruction configured";
+        return kInstrumentInvalidArgument;
+    }
+    if (!round.phoneRan || !round.aligned) {
+        *reason = round.phoneRan ? "round verdict failed: " + round.reason
+                                 : std::string("the phone has not run the round");
+        return kInstrumentNoSignal;
+    }
+    // Per Tx step s: the next phone entry with a channel s, and the result position of the run.
+    std::size_t entry[kFhcBandFormFrequencySteps] = {};
+    std::size_t position[kFhcBandFormFrequencySteps] = {};
+    int run = -1;
+    std::uint16_t runBand = 0;
+    for (std::size_t b = 0; b < round.bands.size(); ++b) {
+        const FhcV7BandBlock& block = round.bands[b];
+        if (run < 0 || block.band != runBand) {
+            ++run;
+            runBand = block.band;
+            std::fill(std::begin(position), std::end(position), 0);
+        }
+        for (std::size_t s = 0; s < kFhcBandFormFrequencySteps; ++s) {
+            for (const FhcV7TxBlock& tx : block.tx[s]) {
+                while (entry[s] < round.txEntries.size() && round.txEntries[entry[s]].size() <= s) {
+                    ++entry[s];
+                }
+                if (entry[s] >= round.txEntries.size()) {
+                    *reason = Format(
+                        "round verdict failed: band block %zu Tx step %zu has no "
+                        "phone entry",
+                        b, s);
+                    return kInstrumentNoSignal;
+                }
+                const FhcV7TxChannel& channel = round.txEntries[entry[s]++][s];
+                if (!SameCarrier(tx.frequencyKhz, channel.frequencyKhz) ||
+                    tx.powerCount != channel.powerCount) {
+                    *reason = Format(
+                        "round verdict failed: band block %zu Tx step %zu plays %u kHz "
+                        "with %u steps, the phone %u kHz with %u",
+                        b, s, tx.frequencyKhz, tx.powerCount, channel.frequencyKhz,
+                        channel.powerCount);
+                    return kInstrumentNoSignal;
+                }
+                if (position[s] >= kFhcBandFormTxBlocks) {
+                    *reason = Format("band run %d Tx step %zu: more than 100 blocks", run, s);
+                    return kInstrumentInvalidArgument;
+                }
+                FhcBandMeasurementBlock& out = result->band[run].slot[s].block[position[s]++];
+                for (std::size_t k = 0; k < channel.powerCount; ++k) {
+                    if (!channel.outputDbm[k]) {
+                        *reason = Format(
+                            "round verdict failed: no signal at band block %zu Tx "
+                            "step %zu",
+                            b, s);
+                        return kInstrumentNoSignal;
+                    }
+                    out.value[k] = *channel.outputDbm[k] +
+                                   LinkGainDb(bench, handle, SimRatOf(round.rat), 0,
+                                              channel.frequencyKhz / 1000.0) +
+                                   bench.Rf().Noise(handle, NoiseQuantity::kPower);
+                }
+            }
+        }
+    }
+    return kInstrumentOk;
+}
+
+namespace mmrf_fhc_v7 {
+
+void SetInstrumentSettings(int handle, const InstrumentSettings& settings) {
+    MmrfFhcV7State::Instance().SetSettings(handle, settings);
+}
+
+InstrumentSettings Settings(int handle) {
+    return MmrfFhcV7State::Instance().Settings(handle);
+}
+
+std::vector<RoundRecord> Rounds(int handle) {
+    return MmrfFhcV7State::Instance().Records(handle);
+}
+
+std::vector<std::uint16_t> TemperatureQueries(int handle) {
+    return MmrfFhcV7State::Instance().TemperatureQueries(handle);
+}
+
+}  // namespace mmrf_fhc_v7
+}  // namespace quorsim

@@ -1,0 +1,105 @@
+#pragma once
+// The V7 list-mode fast-hopping round per DUT (quorsim/mmrf_fhc_v7.h): the instrument's
+// band-form instruction as it was configured, the phone's run of a V7 request on the physical
+// model, and the instrument's results of that run.
+
+#include <array>
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/instrument_records.h"
+#include "platform/quor_core_records.h"
+#include "quorsim/control.h"
+#include "quorsim/mmrf_fhc_v7.h"
+
+namespace quorsim {
+
+class Bench;
+
+// What the instrument keeps of a configured instruction.
+struct FhcV7TxBlock {
+    std::uint32_t frequencyKhz = 0;  // with the Tx offset
+    std::uint8_t powerCount = 0;
+};
+struct FhcV7RxBlock {
+    std::uint32_t frequencyKhz = 0;  // with the Rx SC offset
+    std::uint8_t levelCount = 0;
+    double levelDbm[QUORCalibrationLibrary::kFhcBandFormRxScPowers] = {};
+};
+struct FhcV7BandBlock {
+    std::uint16_t band = 0;
+    std::vector<FhcV7TxBlock> tx[QUORCalibrationLibrary::kFhcBandFormFrequencySteps];
+    std::vector<FhcV7RxBlock> rx[QUORCalibrationLibrary::kFhcBandFormFrequencySteps];
+    std::uint32_t gbgBlocks = 0;
+};
+// One Tx channel the phone ran: its carrier, power count and output per step (nothing when it
+// did not transmit).
+struct FhcV7TxChannel {
+    std::uint32_t frequencyKhz = 0;
+    std::uint8_t powerCount = 0;
+    std::optional<double> outputDbm[QUORCalibrationLibrary::kFhcV7PowerSteps];
+};
+
+struct FhcV7Round {
+    bool configured = false;
+    int rat = 0;
+    std::int32_t rxmCarkit = -1;
+    std::int32_t txCarkit = -1;
+    std::vector<FhcV7BandBlock> bands;
+    bool phoneRan = false;
+    // Per Tx entry of the request, its channels.
+    std::vector<std::vector<FhcV7TxChannel>> txEntries;
+    bool aligned = false;
+    std::string reason;
+};
+
+class MmrfFhcV7State {
+  public:
+    static MmrfFhcV7State& Instance();
+    void Reset();
+    FhcV7Round Round(int handle) const;
+    void SetRound(int handle, FhcV7Round round);
+    mmrf_fhc_v7::InstrumentSettings Settings(int handle) const;
+    void SetSettings(int handle, const mmrf_fhc_v7::InstrumentSettings& settings);
+    std::vector<mmrf_fhc_v7::RoundRecord> Records(int handle) const;
+    void AddRecord(int handle, mmrf_fhc_v7::RoundRecord record);
+    std::vector<std::uint16_t> TemperatureQueries(int handle) const;
+    void AddTemperatureQuery(int handle, std::uint16_t count);
+
+  private:
+    MmrfFhcV7State() = default;
+    static bool Valid(int handle) { return handle >= 0 && handle < kHandleCount; }
+    struct Dut {
+        FhcV7Round round;
+        mmrf_fhc_v7::InstrumentSettings settings;
+        std::vector<mmrf_fhc_v7::RoundRecord> records;
+        std::vector<std::uint16_t> temperatureQueries;
+    };
+    mutable std::mutex m_mutex;
+    std::array<Dut, kHandleCount> m_duts;
+};
+
+// The instrument keeps an instruction; false and the reason when it breaks the instrument's
+// block limits (25 bands, 16 steps, 100 Tx, 48 SC and 4 GBG blocks a step) or step limits.
+bool ConfigureFhcV7(Bench& bench, int handle,
+                    const QUORCalibrationLibrary::FhcBandFormInstruction& instruction,
+                    std::string* reason);
+
+// The phone runs a V7 request on the DUT's round; the QuorCore result.
+QUORCalibrationLibrary::QUOR_RESULT RunFhcV7Request(
+    Bench& bench, int handle, const QUORCalibrationLibrary::MmrfFhcV7Request& request,
+    QUORCalibrationLibrary::MmrfFhcV7Confirm* confirm, bool wideForm);
+
+// The phone's PA/PD temperature compensations of the first `count` Tx entries of its round.
+QUORCalibrationLibrary::QUOR_RESULT AnswerPaPdTemperature(
+    int handle, std::uint16_t count,
+    QUORCalibrationLibrary::MmrfFhcV7PaPdTemperatureConfirm* confirm);
+
+// The instrument's measured powers of the round; 0, else the failing result with its reason.
+int FetchFhcV7Results(Bench& bench, int handle, QUORCalibrationLibrary::FhcBandFormResult* result,
+                      std::string* reason);
+
+}  // namespace quorsim

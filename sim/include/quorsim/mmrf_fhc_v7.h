@@ -1,0 +1,72 @@
+#pragma once
+// The V7 list-mode fast-hopping exchange of the LTE and NR phones. A round is the instrument's
+// band-form instruction (configured first) and the phone's V7 (or V7_2) request. The phone runs
+// its Tx entries in request order on its truth route of (RAT, compensation route)
+// (quorsim/mmrf_truth.h): channel c of an entry at f kHz, power step k requested at P (1/32 dBm),
+// takes the PA control step L of the entry's Tx calibration block whose Prf lies nearest P
+// among its first "PA section number" steps (the lower step on a tie; step 0 with the nominal
+// PA gain when the block has none) and transmits
+//   min(P / 32 + TxGainDb(route, L, bandwidth, f) - G_L / 32 - S_q(c) / 32, saturationDbm)
+// with G_L the step's PA gain, q its PA mode (at most 2) and S_q(c) the block's sub-band PA
+// gain of channel c; its detector reports
+//   round(32 * (output + CouplerDb(route, q, f)) - K_q - D_q(c))
+// with K_q the block's coupler loss and D_q(c) its sub-band coupler loss. An entry whose route
+// the truth lacks transmits nothing and reports 0.
+//
+// Each Rx SC entry reports, per frequency, both antenna paths of its truth Rx route (RAT,
+// compensation route): HPM step k in LNA NV index k (power mode 0), LPM step k in NV index k
+// (power mode 1), each round(32 * (level at the antenna - loss)) with the level the instrument
+// sends for that step through the DUT's Rx link (the floor and saturation of the truth route
+// apply). This phone does not run GBG entries: a request with GBG entries fails the round.
+//
+// The instrument plays, band block by band block and frequency step by step, its Tx blocks:
+// block c of Tx step s is met by the next Tx entry (in request order) with a channel s on the
+// same carrier (its frequency plus the block's Tx offset within 200 kHz of the channel's) and
+// the same power count. Its result of (band run r, step s, block position) is the phone's output
+// through the DUT's Tx link with the power noise; r advances when a band block's band differs
+// from the previous one's, and block positions of one run count on over its band blocks. A round
+// whose steps do not meet the phone's entries fails the fetch with the reason.
+//
+// The PA/PD temperature-compensation query answers, for each of the first `count` Tx entries,
+// temperature 2048 and compensations 0 at every channel and step.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace quorsim {
+namespace mmrf_fhc_v7 {
+
+struct InstrumentSettings {
+    std::uint32_t maxRxSteps = 1500;
+    std::uint32_t maxTxSteps = 1000;
+    std::uint8_t txToRxSwitchTime = 2;
+    std::uint8_t switchTime = 1;
+    std::uint8_t txStepWidth = 1;
+    std::uint16_t rxMeasurementOffset = 0;
+    std::uint8_t signalBroadcast = 0;
+    std::uint8_t rxPortBroadcast = 1;  // the EN settings' byte 1
+};
+void SetInstrumentSettings(int handle, const InstrumentSettings& settings);
+InstrumentSettings Settings(int handle);
+
+// A round the phone ran, as it saw it.
+struct RoundRecord {
+    bool wideForm = false;  // sent as V7_2
+    std::uint32_t ratAndMode = 0;
+    std::uint32_t txRoutes = 0;
+    std::uint32_t txEntries = 0;
+    std::uint32_t rxScEntries = 0;
+    std::uint32_t rxGbgEntries = 0;
+    std::uint32_t instrumentBands = 0;  // of the instruction configured before it
+    std::int32_t rxmCarkit = -1;
+    std::int32_t txCarkit = -1;
+    bool aligned = false;
+    std::string reason;
+};
+std::vector<RoundRecord> Rounds(int handle);
+// The counts the temperature-compensation query was asked for, in order.
+std::vector<std::uint16_t> TemperatureQueries(int handle);
+
+}  // namespace mmrf_fhc_v7
+}  // namespace quorsim

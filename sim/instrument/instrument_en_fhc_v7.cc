@@ -1,0 +1,124 @@
+// Instrument library stand-in: the LTE and NR fast-hopping band form of the V7 list mode
+// (quorsim/mmrf_fhc_v7.h): the DUT's settings, the instruction it keeps and, after the phone
+// has run its request, the phone's power at every Tx block through the DUT's link.
+
+#include <cstring>
+#include <string>
+
+#include "bench/bench.h"
+#include "bench/mmrf_fhc_v7_exchange.h"
+#include "bench/rf_measurement.h"
+#include "bench/text_format.h"
+#include "instrument/checked_call.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+namespace {
+
+using quorsim::Bench;
+using quorsim::MmrfFhcV7State;
+
+int Refuse(int handle, const std::string& detail) {
+    return Bench::Instance().Instrument().Fail(handle, quorsim::kInstrumentInvalidArgument, detail);
+}
+
+std::string InstructionFields(const FhcBandFormInstruction* instruction) {
+    if (instruction == nullptr) {
+        return "instruction=null";
+    }
+    return quorsim::Format("rat=%u bands=%u rxm=%d tx=%d",
+                           static_cast<unsigned int>(instruction->ratIdx),
+                           static_cast<unsigned int>(instruction->num_of_band),
+                           instruction->rxmCarkit, instruction->txCarkit);
+}
+
+}  // namespace
+
+extern "C" {
+
+int VANTIX_LTE_FHC_CA_GET_SpecificSettings_r(int handleId, FhcCaSpecificSettings* settings) {
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
+        return *early;
+    }
+    if (settings == nullptr) {
+        return Refuse(handleId, "FHC CA settings record");
+    }
+    const quorsim::mmrf_fhc_v7::InstrumentSettings knobs =
+        MmrfFhcV7State::Instance().Settings(handleId);
+    *settings = FhcCaSpecificSettings{};
+    settings->maxRxSteps = knobs.maxRxSteps;
+    settings->maxTxSteps = knobs.maxTxSteps;
+    settings->txToRxSwitchTime = knobs.txToRxSwitchTime;
+    settings->switchTime = knobs.switchTime;
+    settings->txStepWidth = knobs.txStepWidth;
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_LTE_FHC_CA_V3_GET_SpecificSettings_r(int handleId, FhcCaV3SpecificSettings* settings) {
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
+        return *early;
+    }
+    if (settings == nullptr) {
+        return Refuse(handleId, "FHC CA V3 settings record");
+    }
+    const quorsim::mmrf_fhc_v7::InstrumentSettings knobs =
+        MmrfFhcV7State::Instance().Settings(handleId);
+    *settings = FhcCaV3SpecificSettings{};
+    settings->rxMeasurementOffset = knobs.rxMeasurementOffset;
+    settings->signalBroadcast = knobs.signalBroadcast;
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_EN_GET_SpecificSettings_r(int handleId, EnSpecificSettings* settings) {
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
+        return *early;
+    }
+    if (settings == nullptr) {
+        return Refuse(handleId, "EN settings record");
+    }
+    *settings = EnSpecificSettings{};
+    settings->rxPortBroadcast = MmrfFhcV7State::Instance().Settings(handleId).rxPortBroadcast;
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_EN_FHC_CA_V7_Config_r(int handleId, const FhcBandFormInstruction* instruction) {
+    if (auto early =
+            quorsim::BeginCheckedCall(__func__, handleId, InstructionFields(instruction))) {
+        return *early;
+    }
+    if (instruction == nullptr) {
+        return Refuse(handleId, "null instruction");
+    }
+    std::string reason;
+    if (!quorsim::ConfigureFhcV7(Bench::Instance(), handleId, *instruction, &reason)) {
+        return Refuse(handleId, reason);
+    }
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_EN_FHC_CA_V7_FetchResult_r(int handleId, const FhcBandFormInstruction* instruction,
+                                      FhcBandFormResult* result) {
+    if (auto early =
+            quorsim::BeginCheckedCall(__func__, handleId, InstructionFields(instruction))) {
+        return *early;
+    }
+    Bench& bench = Bench::Instance();
+    if (instruction == nullptr || result == nullptr) {
+        return Refuse(handleId, "null instruction or result");
+    }
+    const int access = quorsim::MeasurementAccess(bench, handleId);
+    if (access != quorsim::kInstrumentOk) {
+        return bench.Instrument().Fail(handleId, access, __func__);
+    }
+    std::string reason;
+    const int fetched = quorsim::FetchFhcV7Results(bench, handleId, result, &reason);
+    if (fetched != quorsim::kInstrumentOk) {
+        return bench.Instrument().Fail(handleId, fetched, reason);
+    }
+    return quorsim::kInstrumentOk;
+}
+
+}  // extern "C"
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

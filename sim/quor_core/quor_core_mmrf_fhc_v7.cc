@@ -1,0 +1,127 @@
+// QuorCore stand-in: the V7 list-mode fast-hopping exchange of the LTE and NR phones
+// (quorsim/mmrf_fhc_v7.h).
+
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "bench/bench.h"
+#include "bench/mmrf_fhc_v7_exchange.h"
+#include "bench/text_format.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+namespace {
+
+using quorsim::Bench;
+using quorsim::PhoneNeed;
+
+template <typename Request, typename Confirm>
+std::optional<QUOR_RESULT> Begin(const char* function, int handleId, unsigned int timeoutMs,
+                                 const Request* request, Confirm* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u tx=%u sc=%u gbg=%u", request->ratAndMode,
+                                  static_cast<unsigned int>(request->tx.routeCount),
+                                  static_cast<unsigned int>(request->rxSc.routeCount),
+                                  static_cast<unsigned int>(request->rxGbg.routeCount));
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return std::nullopt;
+}
+
+// The wide form's count lists hold more routes than the phone runs in one round.
+bool FitsNarrowForm(const MmrfFhcV7CountList<kFhcV72Counts>& list) {
+    return list.routeCount <= kFhcV7Counts;
+}
+
+}  // namespace
+
+extern "C" {
+
+QUOR_RESULT QUOR_MMRf_EN_FHC_V7_r(int handleId, unsigned int timeoutMs,
+                                  const MmrfFhcV7Request* request, MmrfFhcV7Confirm* confirm) {
+    if (auto early = Begin(__func__, handleId, timeoutMs, request, confirm)) {
+        return *early;
+    }
+    return quorsim::RunFhcV7Request(Bench::Instance(), handleId, *request, confirm, false);
+}
+
+QUOR_RESULT QUOR_MMRf_EN_FHC_V7_2_r(int handleId, unsigned int timeoutMs,
+                                    const MmrfFhcV72Request* request, MmrfFhcV72Confirm* confirm) {
+    if (auto early = Begin(__func__, handleId, timeoutMs, request, confirm)) {
+        return *early;
+    }
+    if (!FitsNarrowForm(request->tx) || !FitsNarrowForm(request->rxSc) ||
+        !FitsNarrowForm(request->rxGbg)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    // The same run as the narrow form, its confirm laid out wide.
+    auto narrow = std::make_unique<MmrfFhcV7Request>();
+    auto answer = std::make_unique<MmrfFhcV7Confirm>();
+    std::memset(narrow.get(), 0, sizeof *narrow);
+    std::memset(answer.get(), 0, sizeof *answer);
+    narrow->ratAndMode = request->ratAndMode;
+    narrow->switchTime = request->switchTime;
+    narrow->txRxSwitchTime = request->txRxSwitchTime;
+    narrow->rxMeasurementOffset = request->rxMeasurementOffset;
+    auto copyList = [](const MmrfFhcV7CountList<kFhcV72Counts>& wide,
+                       MmrfFhcV7CountList<kFhcV7Counts>* out) {
+        out->routeCount = wide.routeCount;
+        std::memcpy(out->count, wide.count, sizeof out->count);
+    };
+    copyList(request->tx, &narrow->tx);
+    copyList(request->rxSc, &narrow->rxSc);
+    copyList(request->rxGbg, &narrow->rxGbg);
+    std::memcpy(narrow->txEntry, request->txEntry, sizeof narrow->txEntry);
+    std::memcpy(narrow->rxScEntry, request->rxScEntry, sizeof narrow->rxScEntry);
+    std::memcpy(narrow->rxGbgEntry, request->rxGbgEntry, sizeof narrow->rxGbgEntry);
+    const QUOR_RESULT result =
+        quorsim::RunFhcV7Request(Bench::Instance(), handleId, *narrow, answer.get(), true);
+    auto wideList = [](const MmrfFhcV7CountList<kFhcV7Counts>& list,
+                       MmrfFhcV7CountList<kFhcV72Counts>* out) {
+        out->routeCount = list.routeCount;
+        std::memcpy(out->count, list.count, sizeof list.count);
+    };
+    wideList(answer->tx, &confirm->tx);
+    wideList(answer->rxSc, &confirm->rxSc);
+    wideList(answer->rxGbg, &confirm->rxGbg);
+    std::memcpy(confirm->txResult, answer->txResult, sizeof answer->txResult);
+    std::memcpy(confirm->rxScResult, answer->rxScResult, sizeof answer->rxScResult);
+    std::memcpy(confirm->rxGbgResult, answer->rxGbgResult, sizeof answer->rxGbgResult);
+    return result;
+}
+
+QUOR_RESULT QUOR_MMRf_EnGetPaPdTempComp_V7_r(int handleId, unsigned int timeoutMs,
+                                             const uint16_t* txEntryCount,
+                                             MmrfFhcV7PaPdTemperatureConfirm* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    const std::string fields =
+        quorsim::Format("timeout=%u count=%u", timeoutMs,
+                        txEntryCount != nullptr ? static_cast<unsigned int>(*txEntryCount) : 0u);
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (txEntryCount == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::AnswerPaPdTemperature(handleId, *txEntryCount, confirm);
+}
+
+}  // extern "C"
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

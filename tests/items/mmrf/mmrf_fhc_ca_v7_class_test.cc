@@ -1,0 +1,530 @@
+// The V7 list-mode fast-hopping driver on the bench: its rounds of Tx entries as the phone ran
+// them and the instrument measured them, compared with the phone's truth; the pairing of Tx
+// and Rx plans; and every phone or instrument call of a round failing on its own.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "../../target/mmrf_test_phone.h"
+#include "items/mmrf/mmrf_fhc_ca_v7_class.h"
+#include "mmrf_fhc_v7_test_parts.h"
+#include "quorsim/control.h"
+#include "quorsim/mmrf_fhc_v7.h"
+#include "target/mmrf_capability_agent.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using fhc_v7_testing::PlanOnlyRxPart;
+using fhc_v7_testing::TestTxPart;
+using mmrf_testing::LinesWith;
+
+constexpr uint16_t kRoute1 = 10;  // band 1
+constexpr uint16_t kRoute3 = 12;  // band 3
+constexpr uint32_t kBandwidth = 10000;
+// Stored PA gain of every step and the Prf of steps 0..3 (dBm).
+constexpr double kStoredGainDb = 20.0;
+constexpr double kPrfDbm[4] = {23.0, 17.0, 10.0, 3.0};
+constexpr uint8_t kPaModeOfStep[4] = {0, 0, 1, 2};
+// The Prf step each PA mode transmits at the sub-band channels.
+constexpr uint8_t kPrfIndexOfMode[3] = {0, 2, 3};
+
+struct BandSetup {
+    uint16_t band;
+    uint16_t route;
+    uint32_t lowKhz;
+    uint32_t highKhz;
+    std::vector<uint32_t> frequencies;
+    uint8_t middle;
+};
+const BandSetup kBand1{1, kRoute1, 1920000, 1980000, {1922000, 1935000, 1950000, 1965000, 1978000},
+                       2};
+const BandSetup kBand3{3, kRoute3, 1710000, 1785000, {1712000, 1747500, 1783000}, 1};
+
+class MmrfFhcCaV7ClassTest : public mmrf_testing::MmrfPhoneTest {
+  protected:
+    void SetUp() override {
+        MmrfPhoneTest::SetUp();
+        UseCormPhone();
+        Phone().lteTables.bands = {{1, 0, 0}, {3, 0, 0}};
+        Phone().lteTables.txRoutes = {{1, kRoute1, 1, 0, {kBandwidth, 0, 0, 0}},
+                                      {3, kRoute3, 1, 0, {kBandwidth, 0, 0, 0}}};
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_APC, 1);
+        // Direct ports, carkit 0, for the bands' Tx and Rx signals.
+        for (uint16_t band : {1, 3}) {
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, band, 0, RF_PORT_TYPE_TX, 1);
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, band, 0, RF_PORT_TYPE_RX, 2);
+        }
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.mmrf.tx[{0, kRoute1}] = Route(kBand1, 0.0);
+        truth.mmrf.tx[{0, kRoute3}] = Route(kBand3, 1.3);
+        quorsim::truth::Set(Id(), truth);
+        UseCfg("[LTE Common]\nLTE_BAND=1,3\n");
+        tx_ = std::make_unique<TestTxPart>(Handle(), Id());
+        for (const BandSetup* band : {&kBand1, &kBand3}) {
+            tx_->settings[{band->route, 0}] = Setting(*band);
+            tx_->plans[band->band] = {{Entry(*band)}};
+        }
+    }
+
+    static quorsim::MmrfTxRouteTruth Route(const BandSetup& band, double shift) {
+        quorsim::MmrfTxRouteTruth route;
+        route.band = band.band;
+        route.lowKhz = band.lowKhz;
+        route.highKhz = band.highKhz;
+        route.bandwidthsKhz = {kBandwidth};
+        const double gains[4] = {24.1, 23.5, 22.2, 21.0};
+        for (int k = 0; k < 4; ++k) {
+            route.paGainDb[k] = gains[k] + shift;
+        }
+        route.saturationDbm = 30.0;
+        route.couplerDb[0] = 2.3;
+        route.couplerDb[1] = 1.7 + shift;
+        route.couplerDb[2] = -1.2;
+        return route;
+    }
+    static TxTpcSetting Setting(const BandSetup& band) {
+        TxTpcSetting setting;
+        setting.band = band.band;
+        setting.route = band.route;
+        setting.paSectionNumber = 4;
+        setting.paModeNumber = 3;
+        for (size_t f = 0; f < band.frequencies.size(); ++f) {
+            setting.ulFrequencyKhz[f] = band.frequencies[f];
+        }
+        setting.ulFrequencyCount = static_cast<uint8_t>(band.frequencies.size());
+        setting.middleChannelIndex = band.middle;
+        for (int k = 0; k < 4; ++k) {
+            setting.paStep[k].prf = static_cast<int16_t>(kPrfDbm[k] * 32);
+            setting.paStep[k].paGain = static_cast<uint16_t>(kStoredGainDb * 32);
+            setting.paStep[k].paModeMap = kPaModeOfStep[k];
+        }
+        for (int u = 0; u < 3; ++u) {
+            setting.paMode[u].prfIndex = kPrfIndexOfMode[u];
+        }
+        return setting;
+    }
+    static MmrfFhcV7TxRouteEntry Entry(const BandSetup& band) {
+        MmrfFhcV7TxRouteEntry entry;
+        entry.route = band.route;
+        entry.bandwidthValue = kBandwidth;
+        entry.stepCount = static_cast<uint16_t>(4 + (band.frequencies.size() - 1) * 3);
+        return entry;
+    }
+    // What the phone transmits (dBm) and its detector reports (1/32 dB) at PA step k of a
+    // band's route, from the truth record: no slope, no ripple, nothing stored but the gain.
+    static double Output(const BandSetup& band, double shift, int k) {
+        return kPrfDbm[k] + Route(band, shift).paGainDb[k] - kStoredGainDb;
+    }
+    static int Detector(const BandSetup& band, double shift, int k) {
+        return static_cast<int>(std::lround(
+            32.0 * (Output(band, shift, k) + Route(band, shift).couplerDb[kPaModeOfStep[k]])));
+    }
+    // Every channel of a band's report against the truth, within `tolerance` dB.
+    void ExpectReport(const fhc_v7_testing::EvaluatedPlan& plan, const BandSetup& band,
+                      double shift, double tolerance) {
+        ASSERT_EQ(plan.reports.size(), 1u);
+        const MmrfFhcV7TxReport& report = plan.reports[0];
+        for (size_t f = 0; f < band.frequencies.size(); ++f) {
+            SCOPED_TRACE("band " + std::to_string(band.band) + " channel " + std::to_string(f));
+            if (f == band.middle) {
+                ASSERT_EQ(report.usedPowerSteps[f], 4);
+                for (int j = 0; j < 4; ++j) {
+                    const int k = 3 - j;  // descending steps
+                    EXPECT_NEAR(report.measuredPower[f][j], Output(band, shift, k), tolerance);
+                    EXPECT_EQ(report.pdReport[f][j], Detector(band, shift, k));
+                }
+            } else {
+                ASSERT_EQ(report.usedPowerSteps[f], 3);
+                for (int u = 0; u < 3; ++u) {
+                    const int k = kPrfIndexOfMode[u];
+                    EXPECT_NEAR(report.measuredPower[f][u], Output(band, shift, k), tolerance);
+                }
+            }
+        }
+    }
+    // One Tx cable on port 3 for both bands, `lossDb` true and the same compensated.
+    void UseCable(double lossDb) {
+        for (uint16_t band : {1, 3}) {
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, band, 0, RF_PORT_TYPE_TX, 3);
+            quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, band, 0,
+                                        quorsim::ports::kEveryCarkit,
+                                        {{17000, lossDb}, {20000, lossDb}});
+        }
+        quorsim::rf::SetTrueLoss(Id(), 3, 0, {{17000, lossDb}, {20000, lossDb}});
+    }
+    CMmrfFhcCaV7Class Driver(IMmrfFhcV7RxPart* rx = nullptr) {
+        return CMmrfFhcCaV7Class(Handle(), Id(), 0, rx, tx_.get());
+    }
+
+    std::unique_ptr<TestTxPart> tx_;
+};
+
+TEST_F(MmrfFhcCaV7ClassTest, EachBandRoundMeasuresThePhonesTruthWithAndWithoutNoiseOrCable) {
+    struct Case {
+        const char* name;
+        double noiseDb;
+        double cableDb;
+        double tolerance;
+    };
+    for (const Case& c : {Case{"quiet", 0.0, 0.0, 1e-9}, Case{"noisy", 0.02, 0.0, 0.1},
+                          Case{"lossy compensated cable", 0.0, 4.5, 1e-9}}) {
+        SCOPED_TRACE(c.name);
+        quorsim::NoiseSigma noise;
+        noise.powerDb = c.noiseDb;
+        quorsim::rf::SetNoise(noise);
+        if (c.cableDb != 0.0) {
+            UseCable(c.cableDb);
+        }
+        tx_->evaluated.clear();
+        CMmrfFhcCaV7Class driver = Driver();
+        ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetDetail();
+        ASSERT_EQ(tx_->evaluated.size(), 2u);
+        ExpectReport(tx_->evaluated[0], kBand1, 0.0, c.tolerance);
+        ExpectReport(tx_->evaluated[1], kBand3, 1.3, c.tolerance);
+    }
+    quorsim::rf::SetNoise({});
+    // The instrument's own limits and switch times reach the plan and the request.
+    const auto rounds = quorsim::mmrf_fhc_v7::Rounds(Id());
+    ASSERT_FALSE(rounds.empty());
+    EXPECT_EQ(rounds.back().txRoutes, 1u);
+    EXPECT_EQ(rounds.back().txEntries, 1u);
+    EXPECT_FALSE(rounds.back().wideForm);
+    EXPECT_EQ(tx_->maxStepSeen, 1000u);
+    EXPECT_EQ(tx_->item.parses, 3);
+    EXPECT_EQ(tx_->item.writes, 3);
+    EXPECT_EQ(tx_->item.checks, 3);
+}
+
+TEST_F(MmrfFhcCaV7ClassTest, TheEvaluatedValuesOfTheRoundsEqualTheTruth) {
+    // Band 1 with slopes and ripples: the middle gains and coupler losses, and the sub-band
+    // compensations against the middle channel, come out of the rounds as the truth has them.
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    quorsim::MmrfTxRouteTruth& route = truth.mmrf.tx[{0, kRoute1}];
+    route.gainSlopeDbPerMHz = 0.01;
+    route.rippleDb = 0.6;
+    route.ripplePeriodMHz = 40.0;
+    route.couplerSlopeDbPerMHz = -0.008;
+    quorsim::truth::Set(Id(), truth);
+    tx_->backoffDb = 0.5;
+    struct Case {
+        const char* name;
+        double noiseDb;
+        double cableDb;
+        double slack;  // steps of 1/32 dB beyond truncation and the detector's rounding
+    };
+    for (const Case& c : {Case{"quiet", 0.0, 0.0, 0.0}, Case{"noisy", 0.005, 0.0, 0.75},
+                          Case{"lossy compensated cable", 0.0, 6.0, 0.0}}) {
+        SCOPED_TRACE(c.name);
+        quorsim::NoiseSigma noise;
+        noise.powerDb = c.noiseDb;
+        quorsim::rf::SetNoise(noise);
+        if (c.cableDb != 0.0) {
+            UseCable(c.cableDb);
+        }
+        tx_->evaluated.clear();
+        CMmrfFhcCaV7Class driver = Driver();
+        ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetDetail();
+        ASSERT_EQ(tx_->evaluated.size(), 2u);
+        const fhc_v7_testing::EvaluatedPlan& plan = tx_->evaluated[0];
+        ASSERT_EQ(plan.outcomes.size(), 1u);
+        ASSERT_EQ(plan.outcomes[0], TxEvaluationOutcome::kDone);
+        const uint32_t mid = kBand1.frequencies[kBand1.middle];
+        for (int k = 0; k < 4; ++k) {
+            const double gain = quorsim::mmrf_truth::TxGainDb(route, k, kBandwidth, mid);
+            EXPECT_NEAR(plan.middle[0].paGain[k], 32.0 * (gain - 0.5), 1.0 + c.slack) << k;
+        }
+        for (int u = 0; u < 3; ++u) {
+            const int k = kPrfIndexOfMode[u];
+            const int mode = kPaModeOfStep[k];
+            const double coupler = quorsim::mmrf_truth::CouplerDb(route, mode, mid);
+            EXPECT_NEAR(plan.middle[0].couplerLoss[u], 32.0 * (coupler + 0.5), 1.5 + c.slack) << u;
+            for (size_t f = 0; f < kBand1.frequencies.size(); ++f) {
+                if (f == kBand1.middle) {
+                    EXPECT_FALSE(plan.subband[0].evaluated[f]);
+                    continue;
+                }
+                const uint32_t at = kBand1.frequencies[f];
+                const double ripple = quorsim::mmrf_truth::TxGainDb(route, k, kBandwidth, at) -
+                                      quorsim::mmrf_truth::TxGainDb(route, k, kBandwidth, mid);
+                const double pdRipple = quorsim::mmrf_truth::CouplerDb(route, mode, at) -
+                                        quorsim::mmrf_truth::CouplerDb(route, mode, mid);
+                EXPECT_NEAR(plan.subband[0].paGain[u][f], 32.0 * ripple, 1.0 + 2 * c.slack)
+                    << u << " " << f;
+                EXPECT_NEAR(plan.subband[0].couplerLoss[u][f], 32.0 * pdRipple, 2.0 + 2 * c.slack)
+                    << u << " " << f;
+            }
+        }
+    }
+    quorsim::rf::SetNoise({});
+}
+
+TEST_F(MmrfFhcCaV7ClassTest, APowerDifferenceOf12Point5DbFailsTheEvaluation) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    for (double& gain : truth.mmrf.tx[{0, kRoute1}].paGainDb) {
+        gain = kStoredGainDb + 12.5;
+    }
+    quorsim::truth::Set(Id(), truth);
+    CMmrfFhcCaV7Class driver = Driver();
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetDetail();
+    ASSERT_EQ(tx_->evaluated.size(), 2u);
+    EXPECT_EQ(tx_->evaluated[0].outcomes[0], TxEvaluationOutcome::kPowerDifference);
+    EXPECT_NEAR(tx_->evaluated[0].middle[0].failedValue, 12.5, 1e-9);
+    EXPECT_EQ(tx_->evaluated[1].outcomes[0], TxEvaluationOutcome::kDone);
+}
+
+TEST_F(MmrfFhcCaV7ClassTest, RxRoundsReportTheLevelsLessThePathLossOfTheTruth) {
+    // Route 40 of band 1 on both paths, triggered by the band's Tx part; 12 frequencies grow
+    // the Tx part's first entry to 12 channels at 23 dBm.
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_AGC, 1);
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    quorsim::MmrfRxRouteTruth rxRoute;
+    rxRoute.band = 1;
+    rxRoute.lowKhz = 2110000;
+    rxRoute.highKhz = 2170000;
+    rxRoute.lossDb[0] = 3.2;
+    rxRoute.lossDb[1] = 4.1;
+    rxRoute.lossSlopeDbPerMHz = 0.02;
+    for (int n = 0; n < quorsim::kMmrfGainSteps; ++n) {
+        rxRoute.gainStepDb[n] = 6.0 * n;
+    }
+    rxRoute.lpmDeltaDb[0] = 5.0;
+    rxRoute.lpmDeltaDb[1] = 5.5;
+    truth.mmrf.rx[{0, 40}] = rxRoute;
+    quorsim::truth::Set(Id(), truth);
+    fhc_v7_testing::TestRxPart rx(Handle(), Id());
+    fhc_v7_testing::RxRouteSetup setup;
+    setup.band = 1;
+    for (uint32_t f = 0; f < 12; ++f) {
+        setup.frequencies.push_back(2112500 + 5000 * f);
+    }
+    setup.hpmPower = {-60 * 32, -50 * 32, -40 * 32};
+    setup.lpmPower = {-45 * 32, -30 * 32};
+    rx.routes[40] = setup;
+    MmrfFhcV7RxRouteEntry entry;
+    entry.route = 40;
+    entry.stepCount = 12 * 5;
+    rx.plans[1] = {{entry}};
+    quorsim::NoiseSigma noise;
+    noise.rxLevelDb = 0.02;
+    quorsim::rf::SetNoise(noise);
+
+    CMmrfFhcCaV7Class driver = Driver(&rx);
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetDetail();
+    quorsim::rf::SetNoise({});
+    ASSERT_EQ(rx.reports[40].size(), 1u);
+    const MmrfFhcV7RxReport& report = rx.reports[40][0];
+    for (size_t f = 0; f < setup.frequencies.size(); ++f) {
+        for (int path = 0; path < 2; ++path) {
+            for (int k = 0; k < 5; ++k) {
+                const int mode = k < 3 ? 0 : 1;
+                const int nv = k < 3 ? k : k - 3;
+                const double level = (k < 3 ? setup.hpmPower[k] : setup.lpmPower[k - 3]) / 32.0;
+                const double loss =
+                    quorsim::mmrf_truth::RxLossDb(rxRoute, path, mode, nv, setup.frequencies[f]);
+                EXPECT_NEAR(report.singlePath[f].level[path][mode][nv], 32.0 * (level - loss), 4.0)
+                    << f << " " << path << " " << k;
+            }
+        }
+    }
+    // The Tx part still reports the truth; its first entry carries the Rx extension.
+    ASSERT_EQ(tx_->evaluated.size(), 2u);
+    ExpectReport(tx_->evaluated[0], kBand1, 0.0, 0.1);
+    EXPECT_EQ(tx_->evaluated[0].reports[0].usedPowerSteps[11], 1);
+    EXPECT_EQ(quorsim::mmrf_fhc_v7::Rounds(Id())[0].rxScEntries, 1u);
+}
+
+TEST_F(MmrfFhcCaV7ClassTest, BandCombineRunsBothBandsInOneRoundUntilTheStepLimit) {
+    UseCfg("[LTE Common]\nLTE_BAND=1,3\n[EN FHC]\nBandCombine=1\n");
+    Phone().mmrf.items[kMmrfItemFhcGetTempCompensationInfo] = 1;
+    {
+        CMmrfFhcCaV7Class driver = Driver();
+        ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetDetail();
+        const auto rounds = quorsim::mmrf_fhc_v7::Rounds(Id());
+        ASSERT_EQ(rounds.size(), 1u);
+        EXPECT_EQ(rounds[0].instrumentBands, 2u);
+        EXPECT_EQ(rounds[0].txEntries, 2u);
+        ASSERT_EQ(tx_->evaluated.size(), 2u);
+        ExpectReport(tx_->evaluated[0], kBand1, 0.0, 1e-9);
+        ExpectReport(tx_->evaluated[1], kBand3, 1.3, 1e-9);
+        // One temperature record for each band's Tx entry of the combined round.
+        EXPECT_EQ(quorsim::mmrf_fhc_v7::TemperatureQueries(Id()), (std::vector<uint16_t>{2}));
+        EXPECT_EQ(tx_->temperatureRecords.size(), 2u);
+    }
+}
+
+TEST_F(MmrfFhcCaV7ClassTest, ACombinedRoundEndsBeforeTheInstrumentsStepLimit) {
+    // 16 + 10 steps do not fit a limit of 20: one round per band.
+    UseCfg("[LTE Common]\nLTE_BAND=1,3\n[EN FHC]\nBandCombine=1\n");
+    quorsim::mmrf_fhc_v7::InstrumentSettings settings;
+    settings.maxTxSteps = 20;
+    quorsim::mmrf_fhc_v7::SetInstrumentSettings(Id(), settings);
+    CMmrfFhcCaV7Class driver = Driver();
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetDetail();
+    EXPECT_EQ(quorsim::mmrf_fhc_v7::Rounds(Id()).size(), 2u);
+    EXPECT_EQ(LinesWith("Current TX Step: 26 > MAX TX supported Step: 20"), 1u);
+    ExpectReport(tx_->evaluated[1], kBand3, 1.3, 1e-9);
+}
+
+TEST_F(MmrfFhcCaV7ClassTest, TheWideFormAndTheTemperatureReadGiveTheSameResults) {
+    Phone().mmrf.items[kMmrfItemTstDutRouteSizeVersion] = 1;
+    Phone().mmrf.items[kMmrfItemFhcGetTempCompensationInfo] = 1;
+    CMmrfFhcCaV7Class driver = Driver();
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetDetail();
+    const auto rounds = quorsim::mmrf_fhc_v7::Rounds(Id());
+    ASSERT_EQ(rounds.size(), 2u);
+    EXPECT_TRUE(rounds[0].wideForm);
+    ExpectReport(tx_->evaluated[0], kBand1, 0.0, 1e-9);
+    ExpectReport(tx_->evaluated[1], kBand3, 1.3, 1e-9);
+    // One record per DUT Tx entry of each round's first plan, the phone's constant 2048.
+    EXPECT_EQ(quorsim::mmrf_fhc_v7::TemperatureQueries(Id()), (std::vector<uint16_t>{1, 1}));
+    ASSERT_EQ(tx_->temperatureRecords.size(), 2u);
+    EXPECT_EQ(tx_->temperatureRecords[1].step[0][0].temperature, 2048);
+}
+
+TEST_F(MmrfFhcCaV7ClassTest, AConfirmWithATxRouteMissingFailsWith3000) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.mmrf.faults.v7ConfirmDropsTxRoute = true;
+    quorsim::truth::Set(Id(), truth);
+    CMmrfFhcCaV7Class driver = Driver();
+    EXPECT_EQ(driver.RunCalibration(false), 1u);
+    EXPECT_EQ(driver.ErrorStatus().GetCode(), 3000);
+    EXPECT_STREQ(driver.ErrorStatus().GetDetail(), "Route count inconsistent between REQ and CNF.");
+    EXPECT_EQ(LinesWith("(TX REQ, TX CNF) = (1, 0), (RX SC REQ, RX SC CNF) = (0, 0), (RX GBG "
+                        "REQ, RX GBG CNF) = (0, 0)"),
+              1u);
+    EXPECT_TRUE(tx_->evaluated.empty());
+}
+
+TEST_F(MmrfFhcCaV7ClassTest, ARouteThePhoneLacksLeavesTheInstrumentWithoutSignal) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.mmrf.tx.erase({0, kRoute3});
+    quorsim::truth::Set(Id(), truth);
+    CMmrfFhcCaV7Class driver = Driver();
+    EXPECT_EQ(driver.RunCalibration(false), 1u);
+    EXPECT_NE(driver.ErrorStatus().GetCode(), 0);
+    EXPECT_TRUE(tx_->evaluated.empty());
+}
+
+TEST_F(MmrfFhcCaV7ClassTest, EveryPhoneAndInstrumentCallFailingOnItsOwnFailsTheRun) {
+    struct Case {
+        const char* function;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"VANTIX_LTE_FHC_CA_GET_SpecificSettings_r", 5011},
+        {"VANTIX_LTE_FHC_CA_V3_GET_SpecificSettings_r", 5011},
+        {"VANTIX_LTE_FHC_PreSetting_r", 5011},
+        {"VANTIX_EN_FHC_CA_V7_Config_r", 5011},
+        {"QUOR_MMRf_EN_FHC_V7_r", 4001},
+        {"QUOR_MMRf_EnGetPaPdTempComp_V7_r", 4001},
+        {"VANTIX_EN_FHC_CA_V7_FetchResult_r", 5011},
+    };
+    Phone().mmrf.items[kMmrfItemFhcGetTempCompensationInfo] = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        quorsim::failures::Clear();
+        quorsim::FailureSpec spec;
+        spec.function = c.function;
+        spec.handle = Id();
+        spec.times = 0;
+        spec.errorCode = 5011;
+        quorsim::failures::Inject(spec);
+        tx_->evaluated.clear();
+        CMmrfFhcCaV7Class driver = Driver();
+        EXPECT_EQ(driver.RunCalibration(false), 1u);
+        EXPECT_EQ(driver.ErrorStatus().GetCode(), c.code);
+        EXPECT_TRUE(tx_->evaluated.empty());
+    }
+    quorsim::failures::Clear();
+}
+
+TEST_F(MmrfFhcCaV7ClassTest, TxAndRxPlansOfABandPairIntoBandPlansWithDummies) {
+    PlanOnlyRxPart rx(Handle(), Id());
+    MmrfFhcV7RxRouteEntry rxEntry;
+    rxEntry.route = 40;
+    rxEntry.stepCount = 30;
+    struct Case {
+        const char* name;
+        size_t txPlans;
+        size_t rxPlans;
+        std::vector<uint32_t> kinds;
+    };
+    for (const Case& c : {Case{"3 Tx, 1 Rx", 3, 1, {0, 2, 2}}, Case{"1 Tx, 3 Rx", 1, 3, {0, 1, 1}},
+                          Case{"2 Tx, no Rx", 2, 0, {0, 0}}}) {
+        SCOPED_TRACE(c.name);
+        tx_->plans[1] = std::vector<MmrfFhcV7TxPlan>(c.txPlans, {Entry(kBand1)});
+        tx_->plans.erase(3);
+        rx.plans[1] = std::vector<MmrfFhcV7RxPlan>(c.rxPlans, {rxEntry});
+        CMmrfFhcCaV7Class driver = Driver(&rx);
+        driver.ParseCalibrationConfig();
+        driver.ArrangeCalibrationPlan();
+        ASSERT_EQ(driver.BandPlans().size(), c.kinds.size());
+        for (size_t i = 0; i < c.kinds.size(); ++i) {
+            const calPlan& plan = driver.BandPlans()[i];
+            EXPECT_EQ(plan.kind, c.kinds[i]) << i;
+            ASSERT_EQ(plan.tx.size(), 1u);
+            // A dummy carries its source's route but no steps.
+            EXPECT_EQ(plan.tx[0].stepCount, plan.kind == FHC_V7_PLAN_DUMMY_TX ? 0 : 16);
+            EXPECT_EQ(plan.rx.size(), c.rxPlans == 0 ? 0u : 1u);
+            if (!plan.rx.empty()) {
+                EXPECT_EQ(plan.rx[0].stepCount, plan.kind == FHC_V7_PLAN_DUMMY_RX ? 0 : 30);
+            }
+        }
+        // The Tx part's result load per Tx plan goes to the Rx arrangement.
+        EXPECT_EQ(rx.loadsSeen[1], std::vector<uint32_t>(c.txPlans, 320));
+    }
+    // Rx plans without any Tx plan: nothing triggers the Rx rounds.
+    tx_->plans[1].clear();
+    rx.plans[1] = {{rxEntry}};
+    CMmrfFhcCaV7Class driver = Driver(&rx);
+    driver.ParseCalibrationConfig();
+    try {
+        driver.ArrangeCalibrationPlan();
+        ADD_FAILURE() << "a band without Tx plans must fail";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 3000);
+    }
+    EXPECT_EQ(LinesWith("band(1) without TX routes to trigger RX calibration."), 1u);
+}
+
+TEST_F(MmrfFhcCaV7ClassTest, ADeferredRouteEndsACombinedRound) {
+    PlanOnlyRxPart rx(Handle(), Id());
+    MmrfFhcV7RxRouteEntry rxEntry;
+    rxEntry.route = 40;
+    rx.plans[1] = {{rxEntry}};
+    rx.deferred = {40};
+    UseCfg("[LTE Common]\nLTE_BAND=1,3\n[EN FHC]\nBandCombine=1\n");
+    CMmrfFhcCaV7Class driver = Driver(&rx);
+    driver.ParseCalibrationConfig();
+    driver.ArrangeCalibrationPlan();
+    ASSERT_EQ(driver.BandPlans().size(), 2u);
+    EXPECT_EQ(driver.BandPlans()[0].deferredRoute, 1);
+    EXPECT_EQ(driver.ExecuteBandCombineArrangement(0), 0u);
+    EXPECT_EQ(driver.ExecuteBandCombineArrangement(1), 1u);
+}
+
+TEST_F(MmrfFhcCaV7ClassTest, NoCalibrationBandFailsWith1002BeforeAnyInstrumentCall) {
+    UseCfg("[LTE Common]\nLTE_BAND=7\n");
+    CMmrfFhcCaV7Class driver = Driver();
+    EXPECT_EQ(driver.RunCalibration(false), 1u);
+    EXPECT_EQ(driver.ErrorStatus().GetCode(), 1002);
+    EXPECT_STREQ(driver.ErrorStatus().GetDetail(), "No calibration bands");
+    EXPECT_EQ(Sent("VANTIX_LTE_FHC_CA_GET_SpecificSettings_r"), 0u);
+}
+
+TEST_F(MmrfFhcCaV7ClassTest, ARefusedSettingNamesSectionKeyAndValue) {
+    UseCfg("[LTE Common]\nLTE_BAND=1,3\nTX_Trigger_Carkit=20\n");
+    CMmrfFhcCaV7Class driver = Driver();
+    EXPECT_EQ(driver.RunCalibration(false), 1u);
+    EXPECT_EQ(driver.ErrorStatus().GetCode(), 2002);
+    EXPECT_NE(
+        std::string(driver.ErrorStatus().GetDetail()).find("LTE Common: TX_Trigger_Carkit = 20"),
+        std::string::npos);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
