@@ -170,25 +170,7 @@ void CLteAgcCaClass::ParseCalibrationConfig() {
                 throw ItemStatus();
             }
             for (uint8_t band : m_calibrationBandList) {
-                const std::string name = std::to_string(BandNumber(band));
-                const std::string maxMain = reader.Raw(lte_rows::kMaxNccaRxLoss, name.c_str());
-                const std::string minMain = reader.Raw(lte_rows::kMinNccaRxLoss, name.c_str());
-                const struct {
-                    const ConfigRow& row;
-                    const char* fallback;
-                    double (&limits)[kLteBandIndexLimit][kLtePathLossFrequencies];
-                } lists[] = {
-                    {lte_rows::kMaxNccaRxLoss, lte_rows::kDefaultMaxNccaLoss, m_maxNccaRxLoss},
-                    {lte_rows::kMaxNccaRxdLoss, maxMain.c_str(), m_maxNccaRxdLoss},
-                    {lte_rows::kMinNccaRxLoss, lte_rows::kDefaultMinNccaLoss, m_minNccaRxLoss},
-                    {lte_rows::kMinNccaRxdLoss, minMain.c_str(), m_minNccaRxdLoss}};
-                for (const auto& list : lists) {
-                    const auto values = reader.RealListOver(list.row, name.c_str(),
-                                                            kLtePathLossFrequencies, list.fallback);
-                    for (size_t f = 0; f < values.size(); ++f) {
-                        list.limits[band][f] = values[f];
-                    }
-                }
+                m_nccaLimits.ReadBand(reader, band, BandNumber(band));
             }
             PreInitCaRouteElement();
         });
@@ -756,10 +738,8 @@ void CLteAgcCaClass::CheckCaType2CalibrationResult(uint8_t bandIndex, const CaRo
                                                    bool diversity) {
     const uint16_t number = BandNumber(bandIndex);
     for (size_t k = 0; k < kLtePathLossFrequencies && block.dlFrequency[k] != 0; ++k) {
-        const double minimum =
-            diversity ? m_minNccaRxdLoss[bandIndex][k] : m_minNccaRxLoss[bandIndex][k];
-        const double maximum =
-            diversity ? m_maxNccaRxdLoss[bandIndex][k] : m_maxNccaRxLoss[bandIndex][k];
+        const double minimum = m_nccaLimits.Minimum(bandIndex, k, diversity);
+        const double maximum = m_nccaLimits.Maximum(bandIndex, k, diversity);
         for (size_t p = 0; p < kLteCaCarriers; ++p) {
             for (size_t i = 0; i < kLteNccaModes; ++i) {
                 for (size_t j = 0; j < kLteNccaModes; ++j) {

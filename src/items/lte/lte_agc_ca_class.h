@@ -17,6 +17,7 @@
 
 #include "items/lte/lte_agc_ca_plan_records.h"
 #include "items/lte/lte_agc_class.h"
+#include "items/lte/lte_ncca_loss_limits.h"
 #include "platform/quor_core_lte_rx_ca_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -94,10 +95,7 @@ class CLteAgcCaClass : public CLteAgcClass {
     double m_gainLower[kLteCaLnaModes] = {};
     uint8_t m_skipGainRangeCheck = 0;
     uint8_t m_slotCount = 1;
-    double m_maxNccaRxLoss[kLteBandIndexLimit][kLtePathLossFrequencies] = {};
-    double m_minNccaRxLoss[kLteBandIndexLimit][kLtePathLossFrequencies] = {};
-    double m_maxNccaRxdLoss[kLteBandIndexLimit][kLtePathLossFrequencies] = {};
-    double m_minNccaRxdLoss[kLteBandIndexLimit][kLtePathLossFrequencies] = {};
+    LteNccaLossLimits m_nccaLimits;
     CaRouteElement m_elements[kLteBandIndexLimit][kLteCaSlots];
     std::vector<CaRouteBlock> m_routeBlocks;
     int16_t m_routeTemperatureOffset[kLteCaRoutes][kLtePathLossTemperatures] = {};

@@ -210,25 +210,7 @@ void CLteAgcCaV2Class::ParseCalibrationConfig() {
                 }
             }
             for (uint8_t band : m_calibrationBandList) {
-                const std::string name = std::to_string(BandNumber(band));
-                const std::string maxMain = reader.Raw(lte_rows::kMaxNccaRxLoss, name.c_str());
-                const std::string minMain = reader.Raw(lte_rows::kMinNccaRxLoss, name.c_str());
-                const struct {
-                    const ConfigRow& row;
-                    const char* fallback;
-                    double (&limits)[kLteBandIndexLimit][kLtePathLossFrequencies];
-                } lists[] = {
-                    {lte_rows::kMaxNccaRxLoss, lte_rows::kDefaultMaxNccaLoss, m_maxNccaRxLoss},
-                    {lte_rows::kMaxNccaRxdLoss, maxMain.c_str(), m_maxNccaRxdLoss},
-                    {lte_rows::kMinNccaRxLoss, lte_rows::kDefaultMinNccaLoss, m_minNccaRxLoss},
-                    {lte_rows::kMinNccaRxdLoss, minMain.c_str(), m_minNccaRxdLoss}};
-                for (const auto& list : lists) {
-                    const auto values = reader.RealListOver(list.row, name.c_str(),
-                                                            kLtePathLossFrequencies, list.fallback);
-                    for (size_t f = 0; f < values.size(); ++f) {
-                        list.limits[band][f] = values[f];
-                    }
-                }
+                m_nccaLimits.ReadBand(reader, band, BandNumber(band));
             }
             // The item's cell frequency offset is fixed.
             m_frequencyOffset = kForcedFrequencyOffset;
@@ -876,8 +858,8 @@ void CLteAgcCaV2Class::CheckLosses(const RouteElement& element, bool diversity) 
         const auto& partial =
             diversity ? block.type2.diversityPartialOn : block.type2.mainPartialOn;
         const auto& gbg = diversity ? block.type2.diversityGainByGain : block.type2.mainGainByGain;
-        const double nccaMin = diversity ? m_minNccaRxdLoss[band][k] : m_minNccaRxLoss[band][k];
-        const double nccaMax = diversity ? m_maxNccaRxdLoss[band][k] : m_maxNccaRxLoss[band][k];
+        const double nccaMin = m_nccaLimits.Minimum(band, k, diversity);
+        const double nccaMax = m_nccaLimits.Maximum(band, k, diversity);
         for (int p = 0; p < 2; ++p) {
             for (int m = 0; m < 6; ++m) {
                 const double hpm = partial[k][0][p][m] / 32.0;

@@ -22,6 +22,7 @@
 #include "items/lte/lte_agc_ca_plan_records.h"
 #include "items/lte/lte_agc_class.h"
 #include "items/lte/lte_ca_v2_route_plan.h"
+#include "items/lte/lte_ncca_loss_limits.h"
 #include "platform/quor_core_lte_rx_ca_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -108,10 +109,7 @@ class CLteAgcCaV2Class : public CLteAgcClass {
     bool m_lpmGainByGain[kLteNccaModes][kLteNccaModes] = {};
     bool m_partialOnHpm[kLteCaCarriers][kLteNccaModes] = {};
     bool m_partialOnLpm[kLteCaCarriers][kLteNccaModes] = {};
-    double m_maxNccaRxLoss[kLteBandIndexLimit][kLtePathLossFrequencies] = {};
-    double m_minNccaRxLoss[kLteBandIndexLimit][kLtePathLossFrequencies] = {};
-    double m_maxNccaRxdLoss[kLteBandIndexLimit][kLtePathLossFrequencies] = {};
-    double m_minNccaRxdLoss[kLteBandIndexLimit][kLtePathLossFrequencies] = {};
+    LteNccaLossLimits m_nccaLimits;
     LteCompensationRouteTable m_type1Routes{};
     LteCompensationRouteTable m_type2Routes{};
     std::vector<RouteElement> m_routes;
