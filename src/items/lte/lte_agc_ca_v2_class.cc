@@ -601,46 +601,52 @@ void CLteAgcCaV2Class::EvaluateNine(const char* operation, uint16_t route, const
     }
 }
 
+template <typename Result, typename Record, typename Body>
+void CLteAgcCaV2Class::ForEachRouteResult(uint16_t band, const Result* results,
+                                          const Record* records, size_t count,
+                                          const char* operation, const char* title,
+                                          const char* label, Body&& body) {
+    for (size_t r = 0; r < count; ++r) {
+        const Result& result = results[r];
+        const Record& record = records[r];
+        CheckResult(result.route, record.route, result.frequencyCount, operation);
+        LteCaV2RouteBlock& block = m_blocks[result.route];
+        CQUORCalLteFhcRxRptHelper table(Owner(), ItemHandleId(), band, result.route, title, label);
+        for (size_t k = 0; k < result.frequencyCount; ++k) {
+            body(result, record, block, table, k, DiversityCableLoss(band, record.dlFrequency[k]));
+        }
+    }
+}
+
 void CLteAgcCaV2Class::EvaluateCaType1CalibrationResult(const LteFhcCaV2BandPlan& plan) {
     const uint16_t band = BandNumber(plan.bandIndex);
     Log(ItemHandleId(), "CLteAgcCaV2Class::EvaluateCaType1CalibrationResult() Band %d", band);
-    const size_t count = std::min<size_t>(plan.type1ResultCount, Header(plan).type1Count);
-    for (size_t r = 0; r < count && r < kLteCaV2Type1Records; ++r) {
-        const LteFhcCaV2Type1Result& result = plan.type1Result[r];
-        const LteFhcCaV2Type1Record& record = plan.type1Record[r];
-        CheckResult(result.route, record.route, result.frequencyCount,
-                    "EvaluateCaType1CalibrationResult");
-        LteCaV2RouteBlock& block = m_blocks[result.route];
-        CQUORCalLteFhcRxRptHelper table(Owner(), ItemHandleId(), band, result.route,
-                                        "[LTE AGC Calibration]", "Type1");
-        for (size_t k = 0; k < result.frequencyCount; ++k) {
-            const double loss = DiversityCableLoss(band, record.dlFrequency[k]);
+    const size_t count =
+        std::min<size_t>({plan.type1ResultCount, Header(plan).type1Count, kLteCaV2Type1Records});
+    ForEachRouteResult(
+        band, plan.type1Result, plan.type1Record, count, "EvaluateCaType1CalibrationResult",
+        "[LTE AGC Calibration]", "Type1",
+        [&](const LteFhcCaV2Type1Result& result, const LteFhcCaV2Type1Record& record,
+            LteCaV2RouteBlock& block, CQUORCalLteFhcRxRptHelper& table, size_t k, double loss) {
             EvaluateNine("EvaluateCaType1CalibrationResult", result.route,
                          {result.frequency[k].main, result.frequency[k].diversity}, m_hpmEnabled,
                          m_lpmEnabled, &block.type1.mainLoss[k][0][0],
                          &block.type1.mainLoss[k][1][0], &block.type1.diversityLoss[k][0][0],
                          &block.type1.diversityLoss[k][1][0], 1, loss, table, record.dlFrequency[k],
                          255);
-        }
-    }
+        });
 }
 
 void CLteAgcCaV2Class::EvaluateCaType2aCalibrationResultEnableLPM(const LteFhcCaV2BandPlan& plan) {
     const uint16_t band = BandNumber(plan.bandIndex);
     Log(ItemHandleId(), "CLteAgcCaV2Class::EvaluateCaType2aCalibrationResultEnableLPM() Band %d",
         band);
-    const size_t count = std::min<size_t>(plan.type2ResultCount, Header(plan).type2Count);
-    for (size_t r = 0; r < count && r < kLteCaV2Type2Records; ++r) {
-        const LteFhcCaV2Type2Result& result = plan.type2Result[r];
-        const LteFhcCaV2Type2Record& record = plan.type2Record[r];
-        CheckResult(result.route, record.route, result.frequencyCount,
-                    "EvaluateCaType2aCalibrationResultEnableLPM");
-        LteCaV2RouteBlock& block = m_blocks[result.route];
-        CQUORCalLteFhcRxRptHelper table(Owner(), ItemHandleId(), band, result.route,
-                                        "[LTE AGC Type2 partial on Calibration]",
-                                        "Type2 Partial On");
-        for (size_t k = 0; k < result.frequencyCount; ++k) {
-            const double loss = DiversityCableLoss(band, record.dlFrequency[k]);
+    ForEachRouteResult(
+        band, plan.type2Result, plan.type2Record, Type2ResultCount(plan),
+        "EvaluateCaType2aCalibrationResultEnableLPM", "[LTE AGC Type2 partial on Calibration]",
+        "Type2 Partial On",
+        [&](const LteFhcCaV2Type2Result& result, const LteFhcCaV2Type2Record& record,
+            LteCaV2RouteBlock& block, CQUORCalLteFhcRxRptHelper& table, size_t k, double loss) {
             for (uint8_t p = 0; p < kLteCaCarriers; ++p) {
                 EvaluateNine("EvaluateCaType2aCalibrationResultEnableLPM", result.route,
                              {result.frequency[k].main.partialOn[p],
@@ -652,25 +658,18 @@ void CLteAgcCaV2Class::EvaluateCaType2aCalibrationResultEnableLPM(const LteFhcCa
                              &block.type2.diversityPartialOn[k][1][p][0], 1, loss, table,
                              record.dlFrequency[k], p);
             }
-        }
-    }
+        });
 }
 
 void CLteAgcCaV2Class::EvaluateCaType2CalibrationResultHPM(const LteFhcCaV2BandPlan& plan) {
     const uint16_t band = BandNumber(plan.bandIndex);
     const char* operation = "EvaluateCaType2CalibrationResultHPM";
     Log(ItemHandleId(), "CLteAgcCaV2Class::EvaluateCaType2CalibrationResultHPM() Band %d", band);
-    const size_t count = std::min<size_t>(plan.type2ResultCount, Header(plan).type2Count);
-    for (size_t r = 0; r < count && r < kLteCaV2Type2Records; ++r) {
-        const LteFhcCaV2Type2Result& result = plan.type2Result[r];
-        const LteFhcCaV2Type2Record& record = plan.type2Record[r];
-        CheckResult(result.route, record.route, result.frequencyCount, operation);
-        LteCaV2RouteBlock& block = m_blocks[result.route];
-        CQUORCalLteFhcRxRptHelper table(Owner(), ItemHandleId(), band, result.route,
-                                        "[LTE AGC Type2 Gain by Gain Calibration]",
-                                        "Type2 NCCA simultaneously");
-        for (size_t k = 0; k < result.frequencyCount; ++k) {
-            const double loss = DiversityCableLoss(band, record.dlFrequency[k]);
+    ForEachRouteResult(
+        band, plan.type2Result, plan.type2Record, Type2ResultCount(plan), operation,
+        "[LTE AGC Type2 Gain by Gain Calibration]", "Type2 NCCA simultaneously",
+        [&](const LteFhcCaV2Type2Result& result, const LteFhcCaV2Type2Record& record,
+            LteCaV2RouteBlock& block, CQUORCalLteFhcRxRptHelper& table, size_t k, double loss) {
             for (uint8_t p = 0; p < kLteCaCarriers; ++p) {
                 for (uint8_t i = 0; i < kLteNccaModes; ++i) {
                     for (uint8_t j = 0; j < kLteNccaModes; ++j) {
@@ -709,8 +708,7 @@ void CLteAgcCaV2Class::EvaluateCaType2CalibrationResultHPM(const LteFhcCaV2BandP
                     }
                 }
             }
-        }
-    }
+        });
 }
 
 void CLteAgcCaV2Class::EvaluateCaType2bCalibrationResultEnableLPM(const LteFhcCaV2BandPlan& plan) {
@@ -718,17 +716,11 @@ void CLteAgcCaV2Class::EvaluateCaType2bCalibrationResultEnableLPM(const LteFhcCa
     const char* operation = "EvaluateCaType2bCalibrationResultEnableLPM";
     Log(ItemHandleId(), "CLteAgcCaV2Class::EvaluateCaType2bCalibrationResultEnableLPM() Band %d",
         band);
-    const size_t count = std::min<size_t>(plan.type2ResultCount, Header(plan).type2Count);
-    for (size_t r = 0; r < count && r < kLteCaV2Type2Records; ++r) {
-        const LteFhcCaV2Type2Result& result = plan.type2Result[r];
-        const LteFhcCaV2Type2Record& record = plan.type2Record[r];
-        CheckResult(result.route, record.route, result.frequencyCount, operation);
-        LteCaV2RouteBlock& block = m_blocks[result.route];
-        CQUORCalLteFhcRxRptHelper table(Owner(), ItemHandleId(), band, result.route,
-                                        "[LTE AGC Gain by Gain low power mode Calibration]",
-                                        "Type2 NCCA LPM");
-        for (size_t k = 0; k < result.frequencyCount; ++k) {
-            const double loss = DiversityCableLoss(band, record.dlFrequency[k]);
+    ForEachRouteResult(
+        band, plan.type2Result, plan.type2Record, Type2ResultCount(plan), operation,
+        "[LTE AGC Gain by Gain low power mode Calibration]", "Type2 NCCA LPM",
+        [&](const LteFhcCaV2Type2Result& result, const LteFhcCaV2Type2Record& record,
+            LteCaV2RouteBlock& block, CQUORCalLteFhcRxRptHelper& table, size_t k, double loss) {
             auto& mainTable = block.type2.mainGainByGain[k];
             auto& diversityTable = block.type2.diversityGainByGain[k];
             const auto addRow = [&](uint8_t p, uint8_t i, uint8_t j, double power, int16_t mainRssi,
@@ -820,8 +812,7 @@ void CLteAgcCaV2Class::EvaluateCaType2bCalibrationResultEnableLPM(const LteFhcCa
                     }
                 }
             }
-        }
-    }
+        });
 }
 
 void CLteAgcCaV2Class::CheckLosses(const RouteElement& element, bool diversity) {

@@ -14,6 +14,8 @@
 // and writes them to the phone in batches (QUOR_ERf_SetRxTxSetting_r) and to the calibration-data
 // file.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -90,6 +92,10 @@ class CLteAgcCaV2Class : public CLteAgcClass {
     const LteFhcCaV2RxHeader& Header(const LteFhcCaV2BandPlan& plan) const {
         return plan.rxHeader[plan.rxHeaderSelector == 0 ? 0 : 1];
     }
+    size_t Type2ResultCount(const LteFhcCaV2BandPlan& plan) const {
+        return std::min<size_t>(
+            {plan.type2ResultCount, Header(plan).type2Count, kLteCaV2Type2Records});
+    }
     double CellPower(uint16_t route, bool lpm, size_t mode) const;
     double DiversityCableLoss(uint16_t bandNumber, uint16_t dlFrequency);
     void StoreEntry(int16_t* entry, double value, const char* operation, const char* detail);
@@ -97,6 +103,13 @@ class CLteAgcCaV2Class : public CLteAgcClass {
     // The r-th result must be the r-th DUT record's route, with at most 15 frequencies.
     void CheckResult(uint16_t reported, uint16_t expected, uint8_t frequencies,
                      const char* operation);
+    // Walks the first `count` results of one route type: each checked against its DUT record,
+    // then `body` per frequency with the route's block, its report table and the diversity cable
+    // loss at that frequency.
+    template <typename Result, typename Record, typename Body>
+    void ForEachRouteResult(uint16_t band, const Result* results, const Record* records,
+                            size_t count, const char* operation, const char* title,
+                            const char* label, Body&& body);
     void CheckLosses(const RouteElement& element, bool diversity);
 
     // [HPM, LPM, eLNA HPM, eLNA LPM][mode]
