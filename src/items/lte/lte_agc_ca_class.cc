@@ -10,6 +10,7 @@
 #include "items/base/common_interface.h"
 #include "items/base/config_rows.h"
 #include "items/base/lte/lte_config_rows.h"
+#include "items/lte/lte_path_loss_tables.h"
 #include "items/lte/quor_cal_lte_fhc_rx_rpt_helper.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
@@ -58,23 +59,6 @@ std::string SlotSection(uint8_t slot, uint16_t band, bool diversity) {
     char text[64];
     std::snprintf(text, sizeof text,
                   diversity ? kSlotSections[slot].diversity : kSlotSections[slot].main, band);
-    return text;
-}
-
-// A file's dB value in 1/32 dB: single precision, rounded half away from zero. The rows bound
-// the value to +-1023 dB, so it fits.
-int16_t FileValue(double db) {
-    const float scaled = static_cast<float>(db) * 32.0f;
-    return static_cast<int16_t>(std::trunc(scaled + (scaled > 0.0f ? 0.5f : -0.5f)));
-}
-
-std::string FixedList(const int16_t* values, size_t count, size_t stride) {
-    std::string text;
-    for (size_t i = 0; i < count; ++i) {
-        char value[32];
-        std::snprintf(value, sizeof value, "%.5lf", values[i * stride] / 32.0);
-        text += (i == 0 ? "" : ",") + std::string(value);
-    }
     return text;
 }
 
@@ -350,7 +334,7 @@ void CLteAgcCaClass::ParseCaPathLossDataInitialValues(const CaRouteElement& elem
             InSection(WithKey(lte_rows::kPathLossList, key.c_str()), section.c_str()), nullptr,
             kLtePathLossFrequencies);
         for (size_t f = 0; f < kLtePathLossFrequencies; ++f) {
-            first[f * stride] = f < values.size() ? FileValue(values[f]) : 0;
+            first[f * stride] = f < values.size() ? PathLossFileEntry(values[f]) : 0;
         }
     };
     if (element.caType == 1) {
@@ -374,7 +358,8 @@ void CLteAgcCaClass::ParseCaPathLossDataInitialValues(const CaRouteElement& elem
         reader.RealList(InSection(lte_rows::kCaTemperatureOffsetList, main.c_str()), nullptr,
                         kLtePathLossTemperatures);
     for (size_t t = 0; t < kLtePathLossTemperatures; ++t) {
-        m_routeTemperatureOffset[element.route][t] = t < offsets.size() ? FileValue(offsets[t]) : 0;
+        m_routeTemperatureOffset[element.route][t] =
+            t < offsets.size() ? PathLossFileEntry(offsets[t]) : 0;
     }
 }
 
@@ -850,10 +835,11 @@ void CLteAgcCaClass::DumpPathLossDataCalibrationData(const CaRouteElement& eleme
     if (element.caType == 1) {
         for (size_t m = 0; m < kLteCaLnaModes; ++m) {
             write(main, Type1Key(m),
-                  FixedList(&block.type1.mainLoss[0][m], kLtePathLossFrequencies, kLteCaLnaModes));
+                  PathLossFileList(&block.type1.mainLoss[0][m], kLtePathLossFrequencies,
+                                   kLteCaLnaModes));
             write(diversity, Type1Key(m),
-                  FixedList(&block.type1.diversityLoss[0][m], kLtePathLossFrequencies,
-                            kLteCaLnaModes));
+                  PathLossFileList(&block.type1.diversityLoss[0][m], kLtePathLossFrequencies,
+                                   kLteCaLnaModes));
         }
     } else {
         constexpr size_t kStride = kLteCaCarriers * kLteNccaModes * kLteNccaModes;
@@ -862,17 +848,17 @@ void CLteAgcCaClass::DumpPathLossDataCalibrationData(const CaRouteElement& eleme
                 for (size_t j = 0; j < kLteNccaModes; ++j) {
                     const std::string key = ModePairKey(p == 0 ? "pcc" : "scc", i, j);
                     write(main, key,
-                          FixedList(&block.type2.mainLoss[0][p][i][j], kLtePathLossFrequencies,
-                                    kStride));
+                          PathLossFileList(&block.type2.mainLoss[0][p][i][j],
+                                           kLtePathLossFrequencies, kStride));
                     write(diversity, key,
-                          FixedList(&block.type2.diversityLoss[0][p][i][j], kLtePathLossFrequencies,
-                                    kStride));
+                          PathLossFileList(&block.type2.diversityLoss[0][p][i][j],
+                                           kLtePathLossFrequencies, kStride));
                 }
             }
         }
     }
     write(main, "Temperature Offset",
-          FixedList(
+          PathLossFileList(
               element.caType == 1 ? block.type1.temperatureOffset : block.type2.temperatureOffset,
               kLtePathLossTemperatures, 1));
 }

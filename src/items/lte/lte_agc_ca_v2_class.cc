@@ -12,6 +12,7 @@
 #include "items/base/common_interface.h"
 #include "items/base/config_rows.h"
 #include "items/base/lte/lte_config_rows.h"
+#include "items/lte/lte_path_loss_tables.h"
 #include "items/lte/quor_cal_lte_fhc_rx_rpt_helper.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
@@ -56,21 +57,6 @@ std::string Sections(uint8_t type, uint8_t index, uint16_t band, bool diversity)
         std::snprintf(text, sizeof text, "LTE BAND%d Route CA%d %s", band, index - 1, path);
     } else {
         std::snprintf(text, sizeof text, "LTE BAND%d Route NCCA%d %s", band, index, path);
-    }
-    return text;
-}
-
-int16_t FileValue(double db) {
-    const float scaled = static_cast<float>(db) * 32.0f;
-    return static_cast<int16_t>(std::trunc(scaled + (scaled > 0.0f ? 0.5f : -0.5f)));
-}
-
-std::string FixedList(const int16_t* values, size_t count, size_t stride) {
-    std::string text;
-    for (size_t i = 0; i < count; ++i) {
-        char value[32];
-        std::snprintf(value, sizeof value, "%.5lf", values[i * stride] / 32.0);
-        text += (i == 0 ? "" : ",") + std::string(value);
     }
     return text;
 }
@@ -337,7 +323,7 @@ void CLteAgcCaV2Class::ParseRSSIRouteGainTableInitialValues(const RouteElement& 
             InSection(WithKey(lte_rows::kPathLossList, key.c_str()), section.c_str()), nullptr,
             kLtePathLossFrequencies);
         for (size_t f = 0; f < kLtePathLossFrequencies; ++f) {
-            first[f * stride] = f < values.size() ? FileValue(values[f]) : 0;
+            first[f * stride] = f < values.size() ? PathLossFileEntry(values[f]) : 0;
         }
     };
     int16_t* offsets = nullptr;
@@ -386,7 +372,7 @@ void CLteAgcCaV2Class::ParseRSSIRouteGainTableInitialValues(const RouteElement& 
         reader.RealList(InSection(lte_rows::kCaTemperatureOffsetList, main.c_str()), nullptr,
                         kLtePathLossTemperatures);
     for (size_t t = 0; t < kLtePathLossTemperatures; ++t) {
-        offsets[t] = t < temperature.size() ? FileValue(temperature[t]) : 0;
+        offsets[t] = t < temperature.size() ? PathLossFileEntry(temperature[t]) : 0;
     }
 }
 
@@ -981,11 +967,11 @@ void CLteAgcCaV2Class::DumpPathLossDataCalibrationData() {
                     const std::string key =
                         ModeKey(pm == 0 ? "RX loss hpm mode%d" : "RX loss lpm mode%d", m);
                     write(main, key,
-                          FixedList(&block.type1.mainLoss[0][pm][m], kLtePathLossFrequencies,
-                                    kStride));
+                          PathLossFileList(&block.type1.mainLoss[0][pm][m], kLtePathLossFrequencies,
+                                           kStride));
                     write(diversity, key,
-                          FixedList(&block.type1.diversityLoss[0][pm][m], kLtePathLossFrequencies,
-                                    kStride));
+                          PathLossFileList(&block.type1.diversityLoss[0][pm][m],
+                                           kLtePathLossFrequencies, kStride));
                 }
             }
         } else {
@@ -1002,27 +988,27 @@ void CLteAgcCaV2Class::DumpPathLossDataCalibrationData() {
                                                 : "RX srx path%d gbg loss for lpm mode%d,%d",
                                         p + 1, m, j);
                             write(main, key,
-                                  FixedList(&block.type2.mainGainByGain[0][pm][p][m][j],
-                                            kLtePathLossFrequencies, kGbgStride));
+                                  PathLossFileList(&block.type2.mainGainByGain[0][pm][p][m][j],
+                                                   kLtePathLossFrequencies, kGbgStride));
                             write(diversity, key,
-                                  FixedList(&block.type2.diversityGainByGain[0][pm][p][m][j],
-                                            kLtePathLossFrequencies, kGbgStride));
+                                  PathLossFileList(&block.type2.diversityGainByGain[0][pm][p][m][j],
+                                                   kLtePathLossFrequencies, kGbgStride));
                         }
                         const std::string key =
                             ModeKey(pm == 0 ? "RX srx path%d partial on loss for hpm mode%d"
                                             : "RX srx path%d partial on loss for lpm mode%d",
                                     p + 1, m);
                         write(main, key,
-                              FixedList(&block.type2.mainPartialOn[0][pm][p][m],
-                                        kLtePathLossFrequencies, kPartialStride));
+                              PathLossFileList(&block.type2.mainPartialOn[0][pm][p][m],
+                                               kLtePathLossFrequencies, kPartialStride));
                         write(diversity, key,
-                              FixedList(&block.type2.diversityPartialOn[0][pm][p][m],
-                                        kLtePathLossFrequencies, kPartialStride));
+                              PathLossFileList(&block.type2.diversityPartialOn[0][pm][p][m],
+                                               kLtePathLossFrequencies, kPartialStride));
                     }
                 }
             }
         }
-        write(main, "Temperature Offset", FixedList(offsets, kLtePathLossTemperatures, 1));
+        write(main, "Temperature Offset", PathLossFileList(offsets, kLtePathLossTemperatures, 1));
     }
 }
 

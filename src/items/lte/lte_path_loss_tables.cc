@@ -1,6 +1,7 @@
 #include "items/lte/lte_path_loss_tables.h"
 
 #include <cmath>
+#include <cstdio>
 
 namespace QUORCalibrationLibrary {
 
@@ -46,6 +47,21 @@ uint32_t LeadingFrequencyCount(const uint16_t (&frequencies)[kLtePathLossFrequen
         ++count;
     }
     return count;
+}
+
+int16_t PathLossFileEntry(double db) {
+    const float scaled = static_cast<float>(db) * 32.0f;
+    return static_cast<int16_t>(std::trunc(scaled + (scaled > 0.0f ? 0.5f : -0.5f)));
+}
+
+std::string PathLossFileList(const int16_t* entries, size_t count, size_t stride) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        char value[32];
+        std::snprintf(value, sizeof value, "%.5lf", entries[i * stride] / 32.0);
+        text += (i == 0 ? "" : ",") + std::string(value);
+    }
+    return text;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -3,8 +3,10 @@
 // entry of one measurement, and the tables of the other temperature sub-ranges derived from
 // the measured one. A value that does not fit its entry is refused, never wrapped.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "platform/quor_core_lte_rx_records.h"
 
@@ -21,5 +23,12 @@ bool ApplyTemperatureOffset(LtePathLossBlock& block, uint8_t measuredIndex,
 
 // The number of leading non-zero frequencies of a list.
 uint32_t LeadingFrequencyCount(const uint16_t (&frequencies)[kLtePathLossFrequencies]);
+
+// A calibration-data file's dB value as an entry: 1/32 dB in single precision, rounded half away
+// from zero. The caller's row bounds the value to +-1023 dB, so it fits.
+int16_t PathLossFileEntry(double db);
+
+// `count` entries, `stride` apart, as the file's comma-separated dB list ("%.5lf" each).
+std::string PathLossFileList(const int16_t* entries, size_t count, size_t stride);
 
 }  // namespace QUORCalibrationLibrary
