@@ -99,6 +99,9 @@ class CRfPortHandleClass {
     double GetRxCableLossOffsetByCarkitIdx(uint16_t band, uint32_t frequency, int8_t carkit,
                                            int8_t selector);
 
+    // Whether the instrument's ports are mapped by carkit; a failed query is no.
+    bool IsCarkitMode();
+
   private:
     [[noreturn]] void Fail(const char* method, int32_t code, const std::string& detail);
     [[noreturn]] void FailInvalidRat(const char* method);
@@ -107,7 +110,6 @@ class CRfPortHandleClass {
     Column RatCall(const char* method, Column RfPortRatCalls::*column);
     // Fails with the code and the command detail of the call when its result is not 0.
     void CheckResult(const char* method, int32_t code, const char* call, int result);
-    bool IsCarkitMode();
     void ConfigCableLossAfterSwitch(uint16_t band, uint8_t portType, int8_t carkit, uint8_t option1,
                                     uint8_t option2);
     double GetCableLossOffset(const char* method, uint16_t band, uint8_t direction,

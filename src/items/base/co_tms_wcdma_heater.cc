@@ -91,14 +91,14 @@ void CoTmsWcdmaHeater::Start(uint32_t handleId, CQuorErrorStatus& status) {
             LogFatal(handleId, "Init WCDMA UBIN mode failed");
         }).QUOR_3Grf_UbinModeSetup_r(handle, kCommandTimeoutMs, 1);
         WcdmaTxDpchConfirm confirm{};
-        // Raw: as above.
+        // Raw: the transmission fails on its answer or on the confirm's status, judged
+        // together below.
         answer = platform::QUOR_3Grf_TxDpch_r(handle, kLongTimeoutMs, m_request.get(), &confirm);
         confirmed = confirm.ok;
     }
     if (answer != 0 || confirmed == 0) {
-        LogError(handleId,
-                 "QUOR_3Grf_TxDpchV7_r (%d) %s, Status Code = %d.(Success status code = 1)", answer,
-                 TargetErrorText(answer), confirmed);
+        LogError(handleId, "%s (%d) %s, Status Code = %d.(Success status code = 1)", command,
+                 answer, TargetErrorText(answer), confirmed);
         status.SetError(4001, ErrorDetailCommand(command, answer).c_str());
         throw status;
     }

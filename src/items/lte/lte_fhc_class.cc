@@ -398,8 +398,7 @@ void CLteFhcClass::ExecuteRounds(bool diversityPort) {
                 throw ItemStatus();
             }
             Calls().VANTIX_LTE_SwitchRfPort_r(id, kPortTypeRxd, static_cast<unsigned int>(port));
-            // Raw: a yes/no answer; a failed query (-1) is no carkit mode.
-            if (platform::VANTIX_Common_IsCarkitMode_r(id) == 1) {
+            if (RfPortHandle().IsCarkitMode()) {
                 const int8_t carkit = RfPortHandle().GetRfCarkit(band, kPortTypeRxd, kQueryCarkit);
                 RfPortHandle().ConfigCableLossByCarkit(carkit, kDirectionRx, multiBand != 0);
             } else {

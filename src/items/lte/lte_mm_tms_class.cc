@@ -11,6 +11,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/co_tms_check.h"
 #include "items/base/co_tms_config_rows.h"
 #include "items/base/config_rows.h"
 #include "items/base/gsm/gsm_config_rows.h"
@@ -205,59 +206,21 @@ void CLteMmTmsClass::StartCheck() {
                            m_settings.minC0);
     reports.CheckAndReport("CoTMS.C1", "", static_cast<double>(m_finalC1), m_settings.maxC1,
                            m_settings.minC1);
-    char line[256];
-    // A NaN is inside no range.
-    const auto inside = [](double value, double low, double high) {
-        return value >= low && value <= high;
-    };
-    if (!inside(m_finalC0, m_settings.minC0, m_settings.maxC0)) {
-        std::snprintf(line, sizeof line, "C0: %f (Out of range, Min: %f, Max: %f)", m_finalC0,
-                      m_settings.minC0, m_settings.maxC0);
-        Fail(4000, line, "C0");
-    }
-    if (!inside(m_finalC1, m_settings.minC1, m_settings.maxC1)) {
-        std::snprintf(line, sizeof line, "C1: %f (Out of range, Min: %f, Max: %f)", m_finalC1,
-                      m_settings.minC1, m_settings.maxC1);
-        Fail(4000, line, "C1");
-    }
-    if (m_settings.crystalCheck == 1) {
-        char detail[160];
-        const double d = std::fabs(m_startTemperature - m_endTemperature);
-        if (!(d <= m_settings.maxStartEndDifference)) {
-            std::snprintf(
-                line, sizeof line, "Start temperature:%f, End temperature:%f. Diff %f is out of %f",
-                m_startTemperature, m_endTemperature, d, m_settings.maxStartEndDifference);
-            std::snprintf(detail, sizeof detail, "Crystal temperature different: %f", d);
-            Fail(4000, line, detail);
-        }
-        Log(id, "Temperature diff %f is in range %f", d, m_settings.maxStartEndDifference);
-        const auto both = [&](const char* name, float heat, float cool, double low, double high) {
-            if (inside(heat, low, high) && inside(cool, low, high)) {
-                Log(id, "%s: [heat %f, cool %f] (Are in range, Min: %f, Max: %f)", name, heat, cool,
-                    low, high);
-                return;
-            }
-            std::snprintf(line, sizeof line,
-                          "One of the %s: [heat %f, cool %f] (Out of range, Min: %f, Max: %f)",
-                          name, heat, cool, low, high);
-            std::snprintf(detail, sizeof detail, "One of the %s: [heat %f, cool %f]", name, heat,
-                          cool);
-            Fail(4000, line, detail);
-        };
-        both("C0", m_heatC0, m_coolC0, m_settings.minC0, m_settings.maxC0);
-        both("C1", m_heatC1, m_coolC1, m_settings.minC1, m_settings.maxC1);
-        const double interpolated =
-            m_endFrequencyError - m_finalC1 * (m_endTemperature - m_startTemperature);
-        const double h = std::fabs(interpolated - m_startFrequencyError);
-        if (!(h <= m_settings.maxFrequencyDifference)) {
-            std::snprintf(
-                line, sizeof line, "Interp frequence:%f, first frequency:%f. Diff %f is out of %f",
-                interpolated, m_startFrequencyError, h, m_settings.maxFrequencyDifference);
-            std::snprintf(detail, sizeof detail, "Frequency different: %f", h);
-            Fail(4000, line, detail);
-        }
-        Log(id, "Frequence diff %f is in range %f", h, m_settings.maxFrequencyDifference);
-    }
+    CoTmsCheckResult result;
+    result.finalC0 = m_finalC0;
+    result.finalC1 = m_finalC1;
+    result.heatC0 = m_heatC0;
+    result.heatC1 = m_heatC1;
+    result.coolC0 = m_coolC0;
+    result.coolC1 = m_coolC1;
+    result.startTemperature = m_startTemperature;
+    result.endTemperature = m_endTemperature;
+    result.startFrequency = m_startFrequencyError;
+    result.endFrequency = m_endFrequencyError;
+    CheckCoTmsResult(id, m_settings, result,
+                     [this](int32_t code, const std::string& line, const std::string& detail) {
+                         Fail(code, line, detail);
+                     });
     ReleaseHeaterRequests();
 }
 

@@ -300,7 +300,7 @@ bool CMmrfFhcCaV7Class::SendDutFhcCmdV7(uint32_t timeoutMs, const MmrfFhcV7Reque
                         sizeof confirm->rxGbgResult);
         }
     } else {
-        // Raw: as above.
+        // Raw: the round reports a refused request by its own status and line.
         result =
             platform::QUOR_MMRf_EN_FHC_V7_r(static_cast<int>(id), timeoutMs, &request, confirm);
     }
@@ -315,16 +315,15 @@ bool CMmrfFhcCaV7Class::SendDutFhcCmdV7(uint32_t timeoutMs, const MmrfFhcV7Reque
 
 // The records of every Tx entry of the round, asked for unless the round starts with a dummy
 // Tx; the Tx item gets those of the plans it evaluates (not the dummy ones), in entry order.
-void CMmrfFhcCaV7Class::ReadTemperatureCompensation(size_t first, size_t last,
-                                                    uint32_t timeoutMs) {
+void CMmrfFhcCaV7Class::ReadTemperatureCompensation(size_t first, size_t last, uint32_t timeoutMs) {
     if (m_txItem == nullptr || m_plans[first].kind == FHC_V7_PLAN_DUMMY_TX ||
         !IsPaTemperatureCompensationSupported(Owner())) {
         return;
     }
     size_t entries = 0;
     for (size_t p = first; p <= last; ++p) {
-        entries += m_plans[p].pDutArrangedPlanV7 ? m_plans[p].pDutArrangedPlanV7->txEntries.size()
-                                                 : 0;
+        entries +=
+            m_plans[p].pDutArrangedPlanV7 ? m_plans[p].pDutArrangedPlanV7->txEntries.size() : 0;
     }
     const uint16_t count = static_cast<uint16_t>(std::min<size_t>(entries, kFhcV7TxEntries));
     auto confirm = std::make_unique<MmrfFhcV7PaPdTemperatureConfirm>();
