@@ -75,6 +75,61 @@ static_assert(sizeof(LteTxRouteTableV3) == 1560 &&
                   offsetof(LteTxRouteTableV3, compensation.detectorCompensation) == 840,
               "the third generation's Tx route table is 1,560 bytes");
 
+// The low/high-temperature DC-DC levels of one route and path kind (QUOR_ERf_SetHLTempDc2dc_r).
+struct LteHlTempDc2dcRecord {
+    uint16_t band;  // band number
+    uint8_t highTemperatureLevel[kLteTpcLevels];
+    uint8_t lowTemperatureLevel[kLteTpcLevels];
+    uint8_t reserved;       // 0
+    uint8_t notNormalPath;  // 1 for the path kinds 1 to 3
+    uint32_t route;
+};
+static_assert(sizeof(LteHlTempDc2dcRecord) == 24, "a DC-DC record is 24 bytes");
+
+inline constexpr size_t kLteHlTempDc2dcRecords = 500;
+struct LteHlTempDc2dcHeader {
+    uint8_t version;  // 1
+    uint32_t count;
+};
+static_assert(sizeof(LteHlTempDc2dcHeader) == 5, "the DC-DC request header is 5 bytes");
+struct LteHlTempDc2dcConfirm {
+    uint8_t bytes[6000];
+};
+
+// The reset of a band's NSFT Tx power offset.
+struct LteNsftTxPowerOffsetRequest {
+    uint16_t band;    // band number
+    uint16_t offset;  // 0
+    uint8_t reset;    // 1
+};
+static_assert(sizeof(LteNsftTxPowerOffsetRequest) == 5,
+              "the NSFT Tx power offset request is 5 bytes");
+
+// The third generation's route-record request (QUOR_ERf_SetRxTxSettingV3_r): the Rx records of
+// the route-list generation's third form and up to 32 Tx route tables; the Tx items leave the
+// Rx part empty.
+inline constexpr size_t kLteRxTxTxTables = 32;
+struct LteRxTxSettingV3Request {
+    uint16_t rxType1Count;
+    uint16_t rxType2Count;
+    uint16_t txCount;
+    uint8_t rxRoutes[120];
+    uint16_t txRoute[kLteRxTxTxTables];
+    uint8_t rxRecords[91200];
+    LteTxRouteTableV3 txTable[kLteRxTxTxTables];
+};
+static_assert(sizeof(LteRxTxSettingV3Request) == 141310 &&
+                  offsetof(LteRxTxSettingV3Request, txCount) == 4 &&
+                  offsetof(LteRxTxSettingV3Request, txRoute) == 126 &&
+                  offsetof(LteRxTxSettingV3Request, txTable) == 91390,
+              "the third generation's route-record request is 141,310 bytes");
+struct LteRxTxSettingV3Confirm {
+    uint32_t status;
+    uint32_t l1CommandStatus;
+    uint8_t reserved[376];
+};
+static_assert(sizeof(LteRxTxSettingV3Confirm) == 384, "the V3 route-record confirm is 384 bytes");
+
 #pragma pack(pop)
 
 }  // namespace QUORCalibrationLibrary

@@ -11,6 +11,8 @@
 #include "items/lte/lte_agc_ca_v2_class.h"
 #include "items/lte/lte_agc_class.h"
 #include "items/lte/lte_apc_ca_class.h"
+#include "items/lte/lte_apc_ca_v2_class.h"
+#include "items/lte/lte_apc_ca_v3_class.h"
 #include "items/lte/lte_apc_class.h"
 #include "items/lte/lte_apc_filter_mode_class.h"
 #include "items/lte/lte_apc_hrm_class.h"
@@ -154,8 +156,10 @@ const LteAgcRow kFhcAgcRows[] = {
 };
 
 const LteApcRow kFhcApcRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CLteApcCaV2Class", kNoItemFlag, &OfGeneration<2>),
-    QUORCAL_LTE_NOT_BUILT("CLteApcCaV3Class", kNoItemFlag, &OfGeneration<3>),
+    {"CLteApcCaV2Class", kLte, kNoItemFlag, &OfGeneration<2>,
+     &BuildPlainItem<CLteApcCaV2Class, ILteApcInterface>, kWhole},
+    {"CLteApcCaV3Class", kLte, kNoItemFlag, &OfGeneration<3>,
+     &BuildPlainItem<CLteApcCaV3Class, ILteApcInterface>, kWhole},
     QUORCAL_LTE_NOT_BUILT("CLteApcCaV5Class", kNoItemFlag, &OfGeneration<4>),
     QUORCAL_LTE_NOT_BUILT("CMmrfApcCaV7Class", kNoItemFlag, &OfGeneration<5>),
     {"CLteApcCaClass", kLte, kNoItemFlag, &CaWithoutGeneration,

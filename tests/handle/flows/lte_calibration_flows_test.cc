@@ -190,7 +190,7 @@ TEST_F(LteFlowTest, EachGenerationAsksForItsFastHoppingFamily) {
         const char* refused;
     };
     const Case cases[] = {
-        {"generation 2", 2, false, false, false, "CLteApcCaV2Class"},
+        {"generation 2", 2, false, false, false, "CLteFhcCaV2Class"},
         {"generation 3", 3, false, false, true, "CLteAgcCaV3Class"},
         {"generation 4", 4, false, false, true, "CLteAgcCaV5Class"},
         {"generation 5", 5, false, false, false, "CMmrfAgcCaV7Class"},
@@ -339,9 +339,10 @@ TEST_F(LteFlowTest, DornAndElvaWithoutTheMultiportSettingAreRefused) {
 TEST_F(LteFlowTest, TheTraditionalCalibrationRefusesCaRxGainAndNewTxPower) {
     Set(START_FLAG_LTE_AGC);
     SetLteItem(kLteItemCaSupport, 1);
-    EXPECT_EQ(Thrown([this] { RunLteTradCal(H()); }),
-              std::make_pair(int32_t{3000},
-                             std::string("QUORCalibrationLibrary::CLteAgcCaClass::RunCalibration")));
+    EXPECT_EQ(
+        Thrown([this] { RunLteTradCal(H()); }),
+        std::make_pair(int32_t{3000},
+                       std::string("QUORCalibrationLibrary::CLteAgcCaClass::RunCalibration")));
     TearDown();
     SetUp();
     Set(START_FLAG_LTE_APC);
