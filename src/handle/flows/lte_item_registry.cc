@@ -13,6 +13,7 @@
 #include "items/lte/lte_apc_ca_class.h"
 #include "items/lte/lte_apc_ca_v2_class.h"
 #include "items/lte/lte_apc_ca_v3_class.h"
+#include "items/lte/lte_apc_ca_v5_class.h"
 #include "items/lte/lte_apc_class.h"
 #include "items/lte/lte_apc_filter_mode_class.h"
 #include "items/lte/lte_apc_hrm_class.h"
@@ -160,7 +161,8 @@ const LteApcRow kFhcApcRows[] = {
      &BuildPlainItem<CLteApcCaV2Class, ILteApcInterface>, kWhole},
     {"CLteApcCaV3Class", kLte, kNoItemFlag, &OfGeneration<3>,
      &BuildPlainItem<CLteApcCaV3Class, ILteApcInterface>, kWhole},
-    QUORCAL_LTE_NOT_BUILT("CLteApcCaV5Class", kNoItemFlag, &OfGeneration<4>),
+    {"CLteApcCaV5Class", kLte, kNoItemFlag, &OfGeneration<4>,
+     &BuildPlainItem<CLteApcCaV5Class, ILteApcInterface>, kWhole},
     QUORCAL_LTE_NOT_BUILT("CMmrfApcCaV7Class", kNoItemFlag, &OfGeneration<5>),
     {"CLteApcCaClass", kLte, kNoItemFlag, &CaWithoutGeneration,
      &BuildPlainItem<CLteApcCaClass, ILteApcInterface>, kWhole},

@@ -66,70 +66,53 @@ double ReadMeasured(const LteFhcCaV2BandPlan& plan, size_t subband, size_t entry
 
 }  // namespace
 
-LteTpcRecord RouteTableAsTpcRecord(const LteTxRouteTable& table) {
-    LteTpcRecord record{};
-    const LteTxRoutePaControl& pa = table.paControl;
-    record.levelCount = pa.levelCount;
-    record.temperatureIndex = pa.temperatureIndex;
-    record.hysteresisStart1 = pa.hysteresis[0];
-    record.hysteresisEnd1 = pa.hysteresis[1];
-    record.hysteresisStart2 = pa.hysteresis[2];
-    record.hysteresisEnd2 = pa.hysteresis[3];
+namespace {
+
+// Every field a route table shares with the TPC record, handed to `copy` as (record field,
+// table field) in one order for both directions; the record's sub-bands past 15 stay out.
+template <typename Record, typename Table, typename Copy>
+void EachSharedTpcField(Record& record, Table& table, Copy copy) {
+    auto& pa = table.paControl;
+    copy(record.levelCount, pa.levelCount);
+    copy(record.temperatureIndex, pa.temperatureIndex);
+    copy(record.hysteresisStart1, pa.hysteresis[0]);
+    copy(record.hysteresisEnd1, pa.hysteresis[1]);
+    copy(record.hysteresisStart2, pa.hysteresis[2]);
+    copy(record.hysteresisEnd2, pa.hysteresis[3]);
     for (size_t level = 0; level < kLteTpcLevels; ++level) {
-        record.paMode[level] = pa.paMode[level];
-        record.prf[level] = pa.prf[level];
-        record.paGain[level] = pa.paGain[level];
-        record.dc2dcLevel[level] = pa.dc2dcLevel[level];
-        record.vbiasDac[level] = pa.vbiasDac[level];
-        record.vm0[level] = table.vm0[level];
-        record.vm1[level] = table.vm1[level];
+        copy(record.paMode[level], pa.paMode[level]);
+        copy(record.prf[level], pa.prf[level]);
+        copy(record.paGain[level], pa.paGain[level]);
+        copy(record.dc2dcLevel[level], pa.dc2dcLevel[level]);
+        copy(record.vbiasDac[level], pa.vbiasDac[level]);
+        copy(record.vm0[level], table.vm0[level]);
+        copy(record.vm1[level], table.vm1[level]);
     }
-    const LteTxRouteCompensation& c = table.compensation;
+    auto& c = table.compensation;
     for (size_t k = 0; k < kLteTxRouteSubbands; ++k) {
-        record.subbandFrequency[k] = c.subbandFrequency[k];
+        copy(record.subbandFrequency[k], c.subbandFrequency[k]);
     }
     for (size_t m = 0; m < kLteTpcPaModes; ++m) {
-        record.couplerLoss[m] = c.couplerLoss[m];
+        copy(record.couplerLoss[m], c.couplerLoss[m]);
         for (size_t t = 0; t < kLteTpcTemperatures; ++t) {
             for (size_t k = 0; k < kLteTxRouteSubbands; ++k) {
-                record.paCompensation[m][t][k] = c.paCompensation[m][t][k];
-                record.detectorCompensation[m][t][k] = c.detectorCompensation[m][t][k];
+                copy(record.paCompensation[m][t][k], c.paCompensation[m][t][k]);
+                copy(record.detectorCompensation[m][t][k], c.detectorCompensation[m][t][k]);
             }
         }
     }
+}
+
+}  // namespace
+
+LteTpcRecord RouteTableAsTpcRecord(const LteTxRouteTable& table) {
+    LteTpcRecord record{};
+    EachSharedTpcField(record, table, [](auto& to, const auto& from) { to = from; });
     return record;
 }
 
 void TpcRecordIntoRouteTable(const LteTpcRecord& record, LteTxRouteTable& table) {
-    LteTxRoutePaControl& pa = table.paControl;
-    pa.levelCount = record.levelCount;
-    pa.temperatureIndex = record.temperatureIndex;
-    pa.hysteresis[0] = record.hysteresisStart1;
-    pa.hysteresis[1] = record.hysteresisEnd1;
-    pa.hysteresis[2] = record.hysteresisStart2;
-    pa.hysteresis[3] = record.hysteresisEnd2;
-    for (size_t level = 0; level < kLteTpcLevels; ++level) {
-        pa.paMode[level] = record.paMode[level];
-        pa.prf[level] = record.prf[level];
-        pa.paGain[level] = record.paGain[level];
-        pa.dc2dcLevel[level] = record.dc2dcLevel[level];
-        pa.vbiasDac[level] = record.vbiasDac[level];
-        table.vm0[level] = record.vm0[level];
-        table.vm1[level] = record.vm1[level];
-    }
-    LteTxRouteCompensation& c = table.compensation;
-    for (size_t k = 0; k < kLteTxRouteSubbands; ++k) {
-        c.subbandFrequency[k] = record.subbandFrequency[k];
-    }
-    for (size_t m = 0; m < kLteTpcPaModes; ++m) {
-        c.couplerLoss[m] = record.couplerLoss[m];
-        for (size_t t = 0; t < kLteTpcTemperatures; ++t) {
-            for (size_t k = 0; k < kLteTxRouteSubbands; ++k) {
-                c.paCompensation[m][t][k] = record.paCompensation[m][t][k];
-                c.detectorCompensation[m][t][k] = record.detectorCompensation[m][t][k];
-            }
-        }
-    }
+    EachSharedTpcField(record, table, [](const auto& from, auto& to) { to = from; });
 }
 
 CLteApcCaV2Class::CLteApcCaV2Class(IItemHandle* owner, uint32_t handleId)

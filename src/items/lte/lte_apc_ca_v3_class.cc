@@ -80,34 +80,42 @@ void CLteApcCaV3Class::EvaluateCalibrationResult(const LteFhcCaV3BandPlan& plan)
     CLteApcCaV2Class::EvaluateCalibrationResult(*work);
 }
 
+namespace {
+
+// The fields a third-generation step shares with a second-generation entry, but the table.
+template <typename Step, typename Entry, typename Copy>
+void EachSharedStepField(Step& step, Entry& entry, Copy copy) {
+    copy(step.route, entry.route);
+    copy(step.band, entry.band);
+    copy(step.pathKind, entry.pathKind);
+    copy(step.pointCount, entry.pointCount);
+    copy(step.paMode, entry.paMode);
+    copy(step.requestedPower, entry.requestedPower);
+    copy(step.paGain, entry.paGain);
+}
+
+// Plain fields and arrays of one type alike.
+template <typename T>
+void Assign(T& to, const T& from) {
+    std::memcpy(&to, &from, sizeof to);
+}
+
+}  // namespace
+
 void CLteApcCaV3Class::CopyEntriesToSteps(const LteFhcCaV2BandPlan& work,
                                           LteFhcCaV3TxStep (&steps)[kLteCaV3TxEntries]) {
     for (size_t e = 0; e < kLteCaV3TxEntries; ++e) {
-        const LteFhcCaV2TxEntry& from = work.txEntry[e];
-        LteFhcCaV3TxStep& to = steps[e];
-        to.route = from.route;
-        to.band = from.band;
-        to.pathKind = from.pathKind;
-        std::memcpy(to.pointCount, from.pointCount, sizeof to.pointCount);
-        std::memcpy(to.paMode, from.paMode, sizeof to.paMode);
-        std::memcpy(to.requestedPower, from.requestedPower, sizeof to.requestedPower);
-        std::memcpy(to.paGain, from.paGain, sizeof to.paGain);
-        to.table = ToV3RouteTable(from.table);
+        EachSharedStepField(steps[e], work.txEntry[e],
+                            [](auto& to, const auto& from) { Assign(to, from); });
+        steps[e].table = ToV3RouteTable(work.txEntry[e].table);
     }
 }
 
 void CLteApcCaV3Class::CopyStepsToEntries(const LteFhcCaV3TxStep (&steps)[kLteCaV3TxEntries],
                                           LteFhcCaV2BandPlan& work) {
     for (size_t e = 0; e < kLteCaV3TxEntries; ++e) {
-        const LteFhcCaV3TxStep& from = steps[e];
-        LteFhcCaV2TxEntry& to = work.txEntry[e];
-        to.route = from.route;
-        to.band = from.band;
-        to.pathKind = from.pathKind;
-        std::memcpy(to.pointCount, from.pointCount, sizeof to.pointCount);
-        std::memcpy(to.paMode, from.paMode, sizeof to.paMode);
-        std::memcpy(to.requestedPower, from.requestedPower, sizeof to.requestedPower);
-        std::memcpy(to.paGain, from.paGain, sizeof to.paGain);
+        EachSharedStepField(steps[e], work.txEntry[e],
+                            [](const auto& from, auto& to) { Assign(to, from); });
     }
 }
 

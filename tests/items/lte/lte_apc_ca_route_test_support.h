@@ -9,11 +9,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -150,7 +152,7 @@ class LteApcCaRouteTest : public LteItemTest {
     // The initial table of a route and kind: 8 levels (11 points a sub-band), gains below the
     // truth's codes, no coupler loss.
     static std::string Section(uint16_t route, uint8_t caIndex, uint8_t kind,
-                               const std::string& extra = "") {
+                               const std::string& extra = "", const std::string& subbands = "") {
         std::string text = "[" + CLteApcCaV2Class::RouteSectionName(1, caIndex, kind) + "]\n";
         text += "Route=" + std::to_string(route) + "\n";
         text += "Pa control level=8\nPa control pa mode=H,H,H,M,M,M,L,L\n";
@@ -158,9 +160,10 @@ class LteApcCaRouteTest : public LteItemTest {
         text += "Pa control pa gain=18,18,18,15,15,13,12,12\n";
         text += "Pa control dc2dc level HT=3.4V,3.2V,3.0V,2.8V,1.6V,1.2V,1.2V,0.9V\n";
         text += "Tx compensation pa gain frequency(100KHz)=";
-        for (size_t k = 0; k < kSubbands.size(); ++k) {
+        for (size_t k = 0; k < kSubbands.size() && subbands.empty(); ++k) {
             text += (k == 0 ? "" : ",") + std::to_string(kSubbands[k]);
         }
+        text += subbands;
         return text + "\n" + extra;
     }
     static std::string Ini(const std::vector<CaTxRoute>& routes) {
@@ -358,11 +361,17 @@ class LteApcCaRouteTest : public LteItemTest {
     // Each call the good run made, failed on its own at its own occurrence, fails the run.
     template <typename Item, typename Plan>
     void ExpectEachCallFailingFailsTheRun(const std::function<void()>& prepare) {
+        ExpectEachCallFailingFailsTheRunOf<Item>(
+            prepare, [this](Item& item) { return RunSweep<Item, Plan>(item); });
+    }
+    template <typename Item>
+    void ExpectEachCallFailingFailsTheRunOf(const std::function<void()>& prepare,
+                                            const std::function<uint32_t(Item&)>& run) {
         prepare();
         {
             Item item(Handle(), id_);
             quorsim::journal::Clear();
-            ASSERT_EQ((RunSweep<Item, Plan>(item)), 0u) << item.ErrorStatus().GetStatusText();
+            ASSERT_EQ(run(item), 0u) << item.ErrorStatus().GetStatusText();
         }
         std::vector<std::pair<std::string, unsigned int>> calls;
         std::map<std::string, unsigned int> seen;
@@ -385,7 +394,7 @@ class LteApcCaRouteTest : public LteItemTest {
             spec.handle = Id();
             spec.nthCall = nth;
             quorsim::failures::Inject(spec);
-            const uint32_t result = RunSweep<Item, Plan>(item);
+            const uint32_t result = run(item);
             // The NSFT Tx power offset reset is only logged when it fails.
             if (function == "QUOR_ERf_SetNsftTxPowerOffset_r") {
                 EXPECT_EQ(result, 0u);
