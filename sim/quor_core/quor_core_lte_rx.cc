@@ -165,8 +165,10 @@ QUOR_RESULT QUOR_ERf_SetRxTxSetting_r(int handleId, unsigned char updateNvram,
     std::string fields =
         quorsim::Format("timeout=%u update=%u", timeoutMs, static_cast<unsigned>(updateNvram));
     if (request != nullptr) {
-        fields += quorsim::Format(" type1=%u type2=%u tx=%u", request->type1Count,
-                                  request->type2Count, request->txCount);
+        fields += quorsim::Format(" type1=%u type2=%u", request->type1Count, request->type2Count);
+        if (request->txCount > 0) {
+            fields += quorsim::Format(" tx=%u", request->txCount);
+        }
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;
