@@ -23,9 +23,6 @@ namespace {
 
 constexpr char kClass[] = "QUORCalibrationLibrary::CLteAgcCaV2Class::";
 constexpr unsigned int kTimeoutMs = 5000;
-constexpr auto kAgcStart = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2496);
-constexpr auto kAgcDone = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2497);
-constexpr char kReportSection[] = "[LTE AGC CA Calibration]";
 constexpr uint16_t kForcedFrequencyOffset = 150;
 constexpr int kEntryLimit = 32766;
 constexpr size_t kLpmEntries = 3;  // the LPM modes a measurement carries: 3, 4 and 5
@@ -62,11 +59,7 @@ std::string ModeKey(const char* format, int a, int b = 0, int c = 0) {
 
 CLteAgcCaV2Class::CLteAgcCaV2Class(IItemHandle* owner, uint32_t handleId, bool mostDerived)
     : CLteAgcClass(owner, handleId, mostDerived), m_blocks(kLteCaV2Routes) {
-    ICommonInterface::m_startBanner = "-------------- LTE AGC CA calibration start --------------";
-    ICommonInterface::m_endBanner = "--------------- LTE AGC CA calibration end ---------------";
-    ICommonInterface::m_startStatusCode = kAgcStart;
-    ICommonInterface::m_endStatusCode = kAgcDone;
-    ICommonInterface::m_displayName = kReportSection;
+    UseCarrierAggregationIdentity();
 }
 
 CLteAgcCaV2Class::~CLteAgcCaV2Class() = default;
