@@ -328,6 +328,16 @@ void CLteAgcCaV2Class::ReadRouteSectionHeader(ConfigReader& reader, const RouteE
     }
 }
 
+void CLteAgcCaV2Class::ReadLossList(ConfigReader& reader, const std::string& section,
+                                    const std::string& key, int16_t* first, size_t stride) {
+    const auto values =
+        reader.RealList(InSection(WithKey(lte_rows::kPathLossList, key.c_str()), section.c_str()),
+                        nullptr, kLtePathLossFrequencies);
+    for (size_t f = 0; f < kLtePathLossFrequencies; ++f) {
+        first[f * stride] = f < values.size() ? PathLossFileEntry(values[f]) : 0;
+    }
+}
+
 void CLteAgcCaV2Class::ParseRSSIRouteGainTableInitialValues(const RouteElement& element) {
     Log(ItemHandleId(),
         "CLteAgcCaV2Class::ParseRSSIRouteGainTableInitialValues() type = %d, Route Index = %d",
@@ -346,12 +356,7 @@ void CLteAgcCaV2Class::ParseRSSIRouteGainTableInitialValues(const RouteElement& 
         element.type == 1 ? block.type1.temperatureOffset : block.type2.temperatureOffset);
     const auto readTable = [&](const std::string& section, const std::string& key, int16_t* first,
                                size_t stride) {
-        const auto values = reader.RealList(
-            InSection(WithKey(lte_rows::kPathLossList, key.c_str()), section.c_str()), nullptr,
-            kLtePathLossFrequencies);
-        for (size_t f = 0; f < kLtePathLossFrequencies; ++f) {
-            first[f * stride] = f < values.size() ? PathLossFileEntry(values[f]) : 0;
-        }
+        ReadLossList(reader, section, key, first, stride);
     };
     if (element.type == 1) {
         constexpr size_t kStride = kLteCaV2PowerModes * kLteNccaModes;
@@ -932,39 +937,28 @@ void CLteAgcCaV2Class::WriteCalibrationData() {
 void CLteAgcCaV2Class::WriteNvramData(uint8_t update) {
     Log(ItemHandleId(), "CLteAgcCaV2Class::WriteNvramData() Update to NVRAM = %s",
         update == 1 ? "Yes" : "No");
-    std::vector<uint8_t> types;
-    for (const RouteElement& element : m_routes) {
-        types.push_back(element.type);
-    }
-    for (const LteRxTxBatch& batch : BatchRoutesForRxTxSetting(types)) {
-        Owner().CheckIfUserTerminate();
-        auto request = std::make_unique<LteRxTxSettingRequest>();
-        std::memset(request.get(), 0, sizeof *request);
-        auto confirm = std::make_unique<LteRxTxSettingConfirm>();
-        std::memset(confirm.get(), 0, sizeof *confirm);
-        for (size_t k = 0; k < batch.type1.size(); ++k) {
-            const uint16_t route = m_routes[batch.type1[k]].route;
-            request->type1Route[k] = route;
-            std::memcpy(request->type1Block[k], &m_blocks[route], kLteCaV2Type1BlockBytes);
-        }
-        for (size_t k = 0; k < batch.type2.size(); ++k) {
-            const uint16_t route = m_routes[batch.type2[k]].route;
-            request->type2Route[k] = route;
-            request->type2Block[k] = m_blocks[route];
-        }
-        request->type1Count = static_cast<uint16_t>(batch.type1.size());
-        request->type2Count = static_cast<uint16_t>(batch.type2.size());
-        LteRxTxSettingConfirm* answer = confirm.get();
-        Calls()
-            .WithFailureAction([&](int32_t result) {
-                LogError(ItemHandleId(),
-                         "QUOR_ERf_SetRxTxSetting_r failed! API return code (%d) L1 Command "
-                         "Status (%d)",
-                         result, static_cast<int>(answer->l1CommandStatus));
-            })
-            .QUOR_ERf_SetRxTxSetting_r(static_cast<int>(ItemHandleId()), update, request.get(),
-                                       kTimeoutMs, answer);
-    }
+    SendRouteBatches<LteRxTxSettingRequest, LteRxTxSettingConfirm>(
+        kLteRxTxSettingBatch,
+        [&](LteRxTxSettingRequest& request, uint8_t type, size_t k, uint16_t route) {
+            if (type == 1) {
+                request.type1Route[k] = route;
+                std::memcpy(request.type1Block[k], &m_blocks[route], kLteCaV2Type1BlockBytes);
+            } else {
+                request.type2Route[k] = route;
+                request.type2Block[k] = m_blocks[route];
+            }
+        },
+        [&](LteRxTxSettingRequest* request, LteRxTxSettingConfirm* answer) {
+            Calls()
+                .WithFailureAction([&](int32_t result) {
+                    LogError(ItemHandleId(),
+                             "QUOR_ERf_SetRxTxSetting_r failed! API return code (%d) L1 Command "
+                             "Status (%d)",
+                             result, static_cast<int>(answer->l1CommandStatus));
+                })
+                .QUOR_ERf_SetRxTxSetting_r(static_cast<int>(ItemHandleId()), update, request,
+                                           kTimeoutMs, answer);
+        });
 }
 
 void CLteAgcCaV2Class::DumpPathLossDataCalibrationData() {

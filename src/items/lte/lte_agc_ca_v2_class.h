@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -99,6 +101,36 @@ class CLteAgcCaV2Class : public CLteAgcClass {
     void ReadRouteSectionHeader(ConfigReader& reader, const RouteElement& element,
                                 const std::string& section, uint16_t* dlFrequency,
                                 int16_t* temperatureOffset);
+    // A "DL Frequency"-long list of losses in dB (key of the path-loss row) into every
+    // `stride`-th entry from `first`, 1/32 dB; missing values 0.
+    static void ReadLossList(ConfigReader& reader, const std::string& section,
+                             const std::string& key, int16_t* first, size_t stride);
+    // The route-to-write list to the phone in batches of `limits`: per batch a zeroed request
+    // and confirm, `fill` (request, type, position in its type, route) per route, the counts,
+    // then `send` (request, confirm).
+    template <typename Request, typename Confirm, typename Fill, typename Send>
+    void SendRouteBatches(const LteRxTxBatchLimits& limits, Fill&& fill, Send&& send) {
+        std::vector<uint8_t> types;
+        for (const RouteElement& element : m_routes) {
+            types.push_back(element.type);
+        }
+        for (const LteRxTxBatch& batch : BatchRoutesForRxTxSetting(types, limits)) {
+            Owner().CheckIfUserTerminate();
+            auto request = std::make_unique<Request>();
+            std::memset(request.get(), 0, sizeof(Request));
+            auto confirm = std::make_unique<Confirm>();
+            std::memset(confirm.get(), 0, sizeof(Confirm));
+            for (size_t k = 0; k < batch.type1.size(); ++k) {
+                fill(*request, uint8_t{1}, k, m_routes[batch.type1[k]].route);
+            }
+            for (size_t k = 0; k < batch.type2.size(); ++k) {
+                fill(*request, uint8_t{2}, k, m_routes[batch.type2[k]].route);
+            }
+            request->type1Count = static_cast<uint16_t>(batch.type1.size());
+            request->type2Count = static_cast<uint16_t>(batch.type2.size());
+            send(request.get(), confirm.get());
+        }
+    }
     // One loss of a route record for the limit checks: kind 0 type 1 (srx and second unused),
     // 1 partial on, 2 gain by gain; power mode 0 HPM, 1 LPM; in 1/32 dB.
     using LossReader = std::function<int16_t(size_t frequency, bool diversity, int kind, int srx,

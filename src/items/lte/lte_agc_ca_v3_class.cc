@@ -9,7 +9,6 @@
 #include "foundation/log/quor_log.h"
 #include "items/base/common_interface.h"
 #include "items/base/config_rows.h"
-#include "items/base/lte/lte_config_rows.h"
 #include "items/lte/lte_path_loss_tables.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
@@ -150,15 +149,10 @@ void CLteAgcCaV3Class::ParseRSSIRouteGainTableInitialValues(const RouteElement& 
     if (!m_skipRxdPathCheck) {
         return;
     }
-    ForEachLossKey(
-        record, element.type, 1, [&](const std::string& key, int16_t* first, size_t stride) {
-            const auto values = reader.RealList(
-                InSection(WithKey(lte_rows::kPathLossList, key.c_str()), diversity.c_str()),
-                nullptr, kLtePathLossFrequencies);
-            for (size_t f = 0; f < kLtePathLossFrequencies; ++f) {
-                first[f * stride] = f < values.size() ? PathLossFileEntry(values[f]) : 0;
-            }
-        });
+    ForEachLossKey(record, element.type, 1,
+                   [&](const std::string& key, int16_t* first, size_t stride) {
+                       ReadLossList(reader, diversity, key, first, stride);
+                   });
 }
 
 void CLteAgcCaV3Class::StartCheck() {
@@ -188,39 +182,28 @@ void CLteAgcCaV3Class::StartCheck() {
 void CLteAgcCaV3Class::WriteNvramData(uint8_t update) {
     Log(ItemHandleId(), "CLteAgcCaV3Class::WriteNvramData() Update to NVRAM = %s",
         update == 1 ? "Yes" : "No");
-    std::vector<uint8_t> types;
-    for (const RouteElement& element : m_routes) {
-        types.push_back(element.type);
-    }
-    for (const LteRxTxBatch& batch : BatchRoutesForRxTxSetting(types, kLteRxTxSettingV3Batch)) {
-        Owner().CheckIfUserTerminate();
-        auto request = std::make_unique<LteRxTxSettingV3Request>();
-        std::memset(request.get(), 0, sizeof *request);
-        auto confirm = std::make_unique<LteRxTxSettingV3Confirm>();
-        std::memset(confirm.get(), 0, sizeof *confirm);
-        for (size_t k = 0; k < batch.type1.size(); ++k) {
-            const uint16_t route = m_routes[batch.type1[k]].route;
-            request->type1Route[k] = route;
-            request->type1[k] = m_records[route].type1;
-        }
-        for (size_t k = 0; k < batch.type2.size(); ++k) {
-            const uint16_t route = m_routes[batch.type2[k]].route;
-            request->type2Route[k] = route;
-            request->type2[k] = m_records[route].type2;
-        }
-        request->type1Count = static_cast<uint16_t>(batch.type1.size());
-        request->type2Count = static_cast<uint16_t>(batch.type2.size());
-        LteRxTxSettingV3Confirm* answer = confirm.get();
-        Calls()
-            .WithFailureAction([&](int32_t result) {
-                LogError(ItemHandleId(),
-                         "QUOR_ERf_SetRxTxSettingV3_r failed! API return code (%d) L1 Command "
-                         "Status (%d)",
-                         result, static_cast<int>(answer->l1CommandStatus));
-            })
-            .QUOR_ERf_SetRxTxSettingV3_r(static_cast<int>(ItemHandleId()), update, request.get(),
-                                         kTimeoutMs, answer);
-    }
+    SendRouteBatches<LteRxTxSettingV3Request, LteRxTxSettingV3Confirm>(
+        kLteRxTxSettingV3Batch,
+        [&](LteRxTxSettingV3Request& request, uint8_t type, size_t k, uint16_t route) {
+            if (type == 1) {
+                request.type1Route[k] = route;
+                request.type1[k] = m_records[route].type1;
+            } else {
+                request.type2Route[k] = route;
+                request.type2[k] = m_records[route].type2;
+            }
+        },
+        [&](LteRxTxSettingV3Request* request, LteRxTxSettingV3Confirm* answer) {
+            Calls()
+                .WithFailureAction([&](int32_t result) {
+                    LogError(ItemHandleId(),
+                             "QUOR_ERf_SetRxTxSettingV3_r failed! API return code (%d) L1 "
+                             "Command Status (%d)",
+                             result, static_cast<int>(answer->l1CommandStatus));
+                })
+                .QUOR_ERf_SetRxTxSettingV3_r(static_cast<int>(ItemHandleId()), update, request,
+                                             kTimeoutMs, answer);
+        });
 }
 
 void CLteAgcCaV3Class::DumpPathLossDataCalibrationData() {
