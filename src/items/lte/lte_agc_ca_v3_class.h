@@ -120,8 +120,8 @@ class CLteAgcCaV3Class : public CLteAgcCaV2Class {
     template <typename Body>
     void ForEachType2Path(const LteFhcCaV3Type2Record& record, const LteFhcCaV3Type2Result& result,
                           uint16_t band, const Type2Kind& kind, Body&& body);
-    // One measured or derived loss: cell power less RSSI, plus the cable loss on the diversity
-    // path, stored after its range check (4000 `detail`).
+    // One measured loss: cell power less RSSI, the RSSI on the diversity path raised by the
+    // cable loss the sweep did not compensate, stored after its range check (4000 `detail`).
     int16_t MeasuredLoss(int16_t* entry, int16_t cellPower, int16_t rssi, uint8_t path,
                          double cableLoss, const char* operation, const char* detail);
 

@@ -402,8 +402,10 @@ void CLteAgcCaV3Class::ArrangeInstCalibrationPlan(LteFhcCaV3BandPlan& plan) {
 int16_t CLteAgcCaV3Class::MeasuredLoss(int16_t* entry, int16_t cellPower, int16_t rssi,
                                        uint8_t path, double cableLoss, const char* operation,
                                        const char* detail) {
+    // The sweep leaves the diversity cable uncompensated: its loss comes off the path's loss,
+    // as the RSSI it would have read without the cable.
     const double cable = path == 1 ? std::trunc(32.0 * cableLoss) : 0.0;
-    StoreEntry(entry, static_cast<double>(cellPower) - rssi + cable, operation, detail);
+    StoreEntry(entry, static_cast<double>(cellPower) - (rssi + cable), operation, detail);
     return *entry;
 }
 

@@ -412,7 +412,11 @@ class LteAgcCaV3Test : public lte_testing::LteAgcTest {
 TEST_F(LteAgcCaV3Test, EveryRouteHoldsItsTruthWithDerivedLowPowerModes) {
     auto item = MakeItem();
     TestCaV3FhcDriver driver(*item, Id());
-    driver.Run();
+    try {
+        driver.Run();
+    } catch (const CQuorErrorStatus& status) {
+        FAIL() << status.GetCode() << " " << status.GetDetail() << " " << status.GetStatusText();
+    }
     ExpectRoutesHoldTheTruth(1.0);
     EXPECT_EQ(Requests(), (std::vector<std::string>{"update=1 type1=2 type2=1 tx=0"}));
     // The file names the carriers from 1 and holds mode 6 of a bypass route.
