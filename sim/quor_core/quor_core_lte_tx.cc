@@ -196,33 +196,6 @@ QUOR_RESULT QUOR_ERf_SetHrmTpcSetting_r(int handleId, unsigned char band,
     return StoreTpc(__func__, handleId, band, record, timeoutMs, false, quorsim::lte_tx::kHrmPath);
 }
 
-QUOR_RESULT QUOR_ERf_SetRxTxSettingV3_r(int handleId, unsigned char updateNvram,
-                                        const LteRxTxSettingV3Request* request,
-                                        unsigned int timeoutMs, LteRxTxSettingV3Confirm* confirm) {
-    Bench& bench = Bench::Instance();
-    if (confirm != nullptr) {
-        *confirm = LteRxTxSettingV3Confirm{};
-    }
-    std::string fields =
-        quorsim::Format("timeout=%u update=%u", timeoutMs, static_cast<unsigned>(updateNvram));
-    if (request != nullptr) {
-        fields += quorsim::Format(" tx=%u", request->txCount);
-    }
-    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (request == nullptr || confirm == nullptr || request->txCount > kLteRxTxTxTables) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    if (StoreRefusesWrites(handleId)) {
-        confirm->l1CommandStatus = 1;
-        return quorsim::kQuorWriteRefused;
-    }
-    quorsim::StoreLteTxRouteTables(handleId, request->txCount, request->txRoute, nullptr,
-                                   request->txTable, updateNvram != 0);
-    return quorsim::kQuorOk;
-}
-
 QUOR_RESULT QUOR_ERf_SetHLTempDc2dc_r(int handleId, unsigned int timeoutMs,
                                       const LteHlTempDc2dcHeader* header,
                                       const LteHlTempDc2dcRecord* records,

@@ -105,30 +105,8 @@ struct LteNsftTxPowerOffsetRequest {
 static_assert(sizeof(LteNsftTxPowerOffsetRequest) == 5,
               "the NSFT Tx power offset request is 5 bytes");
 
-// The third generation's route-record request (QUOR_ERf_SetRxTxSettingV3_r): the Rx records of
-// the route-list generation's third form and up to 32 Tx route tables; the Tx items leave the
-// Rx part empty.
+// Up to 32 Tx route tables travel with one route-record request.
 inline constexpr size_t kLteRxTxTxTables = 32;
-struct LteRxTxSettingV3Request {
-    uint16_t rxType1Count;
-    uint16_t rxType2Count;
-    uint16_t txCount;
-    uint8_t rxRoutes[120];
-    uint16_t txRoute[kLteRxTxTxTables];
-    uint8_t rxRecords[91200];
-    LteTxRouteTableV3 txTable[kLteRxTxTxTables];
-};
-static_assert(sizeof(LteRxTxSettingV3Request) == 141310 &&
-                  offsetof(LteRxTxSettingV3Request, txCount) == 4 &&
-                  offsetof(LteRxTxSettingV3Request, txRoute) == 126 &&
-                  offsetof(LteRxTxSettingV3Request, txTable) == 91390,
-              "the third generation's route-record request is 141,310 bytes");
-struct LteRxTxSettingV3Confirm {
-    uint32_t status;
-    uint32_t l1CommandStatus;
-    uint8_t reserved[376];
-};
-static_assert(sizeof(LteRxTxSettingV3Confirm) == 384, "the V3 route-record confirm is 384 bytes");
 
 #pragma pack(pop)
 

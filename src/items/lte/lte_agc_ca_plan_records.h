@@ -354,39 +354,6 @@ struct LteFhcCaV3TxStep {
 static_assert(sizeof(LteFhcCaV3TxStep) == 1646 && offsetof(LteFhcCaV3TxStep, table) == 86,
               "a V3 Tx step is 1,646 bytes");
 
-// The third generation's band plan as its Tx item reads and writes it: the driver's header in
-// the second generation's form, the Tx steps, results and instrument blocks at their places;
-// the Rx item's parts lie between them.
-struct LteFhcCaV3BandPlan {
-    uint8_t driverHeader[kLteCaDriverHeaderBytes];
-    uint8_t txEntrySubbandCount[kLteCaV3TxEntries];
-    LteFhcCaV2BandHeader bandHeader[2];
-    LteFhcCaV3TxStep txStep[kLteCaV3TxEntries];
-    uint8_t rxPlan[21866 - 19946];
-    uint16_t txPointCount;
-    uint8_t rxCounts[6];
-    uint16_t txResultCount;
-    uint8_t rxResults[68064 - 21876];
-    LteFhcCaV2TxResult txResult[kLteCaV3TxEntries];
-    uint32_t instrumentHeader[4];
-    LteFhcCaV2TxInstrumentSubband txInstrumentSubband[kLteCaV2TxSubbands];
-    uint8_t rxInstrument[145576 - 101776];
-    uint8_t txInstrumentResult[kLteCaV2TxInstrumentResultBytes];
-};
-static_assert(offsetof(LteFhcCaV3BandPlan, txEntrySubbandCount) == 166 &&
-                  offsetof(LteFhcCaV3BandPlan, bandHeader) == 178 &&
-                  offsetof(LteFhcCaV3BandPlan, txStep) == 194 &&
-                  offsetof(LteFhcCaV3BandPlan, rxPlan) == 19946 &&
-                  offsetof(LteFhcCaV3BandPlan, txPointCount) == 21866 &&
-                  offsetof(LteFhcCaV3BandPlan, txResultCount) == 21874 &&
-                  offsetof(LteFhcCaV3BandPlan, txResult) == 68064 &&
-                  offsetof(LteFhcCaV3BandPlan, instrumentHeader) == 72840 &&
-                  offsetof(LteFhcCaV3BandPlan, txInstrumentSubband) == 72856 &&
-                  offsetof(LteFhcCaV3BandPlan, rxInstrument) == 101776 &&
-                  offsetof(LteFhcCaV3BandPlan, txInstrumentResult) == 145576 &&
-                  sizeof(LteFhcCaV3BandPlan) == 172592,
-              "the V3 band plan's Tx fields sit at their fixed offsets");
-
 // ---- The Tx fields of the fifth CA generation's band plan ----
 
 struct LteFhcCaV5TxRoute {

@@ -50,18 +50,17 @@ void CLteApcCaV3Class::ArrangeCalibrationPlan(LteFhcCaV3BandPlan& plan) {
     Log(ItemHandleId(), "CLteApcCaV3Class::ArrangeCalibrationPlan()");
     auto work = std::make_unique<LteFhcCaV2BandPlan>();
     std::memset(work.get(), 0, sizeof *work);
-    std::memcpy(work.get(), plan.driverHeader, sizeof plan.driverHeader);
+    std::memcpy(work.get(), &plan, kLteCaDriverHeaderBytes);
     ArrangeDutCalibrationPlan(*work);
     std::memcpy(plan.txEntrySubbandCount, work->txEntrySubbandCount,
                 sizeof plan.txEntrySubbandCount);
-    std::memcpy(plan.bandHeader, work->rxHeader, kBandHeaderBytes);
+    std::memcpy(plan.rxHeader, work->rxHeader, kBandHeaderBytes);
     plan.txPointCount = work->txPointCount;
     CopyEntriesToSteps(*work, plan.txStep);
     ArrangeInstCalibrationPlan(*work);
-    plan.instrumentHeader[0] = work->instrumentBand;
-    plan.instrumentHeader[1] = work->instrumentDriverByte;
-    plan.instrumentHeader[2] = work->instrumentTxSubbandCount;
-    plan.instrumentHeader[3] = work->instrumentSubbandCount;
+    // The band and the Tx count only: the driver byte and the Rx count are the Rx item's.
+    plan.instrumentBand = work->instrumentBand;
+    plan.instrumentTxSubbandCount = work->instrumentTxSubbandCount;
     std::memcpy(plan.txInstrumentSubband, work->txInstrumentSubband,
                 sizeof plan.txInstrumentSubband);
 }
@@ -69,12 +68,12 @@ void CLteApcCaV3Class::ArrangeCalibrationPlan(LteFhcCaV3BandPlan& plan) {
 void CLteApcCaV3Class::EvaluateCalibrationResult(const LteFhcCaV3BandPlan& plan) {
     auto work = std::make_unique<LteFhcCaV2BandPlan>();
     std::memset(work.get(), 0, sizeof *work);
-    std::memcpy(work.get(), plan.driverHeader, sizeof plan.driverHeader);
+    std::memcpy(work.get(), &plan, kLteCaDriverHeaderBytes);
     std::memcpy(work->txInstrumentResult, plan.txInstrumentResult, sizeof work->txInstrumentResult);
     CopyResults(plan.txResult, plan.txResultCount, *work);
     std::memcpy(work->txEntrySubbandCount, plan.txEntrySubbandCount,
                 sizeof plan.txEntrySubbandCount);
-    std::memcpy(work->rxHeader, plan.bandHeader, kBandHeaderBytes);
+    std::memcpy(work->rxHeader, plan.rxHeader, kBandHeaderBytes);
     work->txPointCount = plan.txPointCount;
     CopyStepsToEntries(plan.txStep, *work);
     CLteApcCaV2Class::EvaluateCalibrationResult(*work);
@@ -151,7 +150,7 @@ void CLteApcCaV3Class::WriteNvramData(int updateToNvram) {
         *confirm = LteRxTxSettingV3Confirm{};
         for (size_t i = 0; i < tables.size(); ++i) {
             request->txRoute[i] = tables[i].first;
-            request->txTable[i] =
+            request->tx[i] =
                 ToV3RouteTable(GetTpcTableReferenceByRouteIndex(tables[i].first, tables[i].second));
         }
         request->txCount = static_cast<uint16_t>(tables.size());

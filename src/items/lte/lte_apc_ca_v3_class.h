@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "items/lte/lte_agc_ca_v3_plan_records.h"
 #include "items/lte/lte_apc_ca_v2_class.h"
 
 namespace QUORCalibrationLibrary {

@@ -244,10 +244,10 @@ class LteApcCaRouteTest : public LteItemTest {
                     sizeof plan.txInstrumentResult);
     }
     static void ToWork(const LteFhcCaV3BandPlan& plan, LteFhcCaV2BandPlan& work) {
-        std::memcpy(&work, plan.driverHeader, sizeof plan.driverHeader);
+        std::memcpy(&work, &plan, kLteCaDriverHeaderBytes);
         std::memcpy(work.txEntrySubbandCount, plan.txEntrySubbandCount,
                     sizeof plan.txEntrySubbandCount);
-        std::memcpy(work.rxHeader, plan.bandHeader, sizeof plan.bandHeader);
+        std::memcpy(work.rxHeader, plan.rxHeader, sizeof plan.rxHeader);
         for (size_t e = 0; e < kLteCaV3TxEntries; ++e) {
             const LteFhcCaV3TxStep& from = plan.txStep[e];
             LteFhcCaV2TxEntry& to = work.txEntry[e];
@@ -262,8 +262,8 @@ class LteApcCaRouteTest : public LteItemTest {
             to.table.paControl = from.table.paControl;
             to.table.compensation = from.table.compensation;
         }
-        work.instrumentBand = plan.instrumentHeader[0];
-        work.instrumentTxSubbandCount = plan.instrumentHeader[2];
+        work.instrumentBand = plan.instrumentBand;
+        work.instrumentTxSubbandCount = plan.instrumentTxSubbandCount;
         std::memcpy(work.txInstrumentSubband, plan.txInstrumentSubband,
                     sizeof plan.txInstrumentSubband);
     }
