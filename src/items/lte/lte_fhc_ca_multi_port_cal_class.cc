@@ -10,10 +10,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr E_QUORCalibrationLibrary_STATUS_CODE kFhcStart =
-    static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2688);
-constexpr E_QUORCalibrationLibrary_STATUS_CODE kFhcDone =
-    static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2689);
 constexpr int8_t kQueryCarkit = 14;
 constexpr int8_t kAnyCarkit = -1;
 constexpr uint8_t kPortTypeTx = 0;
@@ -29,10 +25,9 @@ bool Holds(const std::list<uint8_t>& list, uint8_t value) {
 CLteFhcCaMultiPortCalClass::CLteFhcCaMultiPortCalClass(IItemHandle* owner, uint32_t handleId,
                                                        CLteAgcCaClass* agc, CLteApcCaClass* apc)
     : CLteFhcCaClass(owner, handleId, agc, apc) {
+    // The status codes and the report section are the CA driver's.
     ICommonInterface::m_startBanner = "-------------- LTE FHC CA Multi Port start --------------";
     ICommonInterface::m_endBanner = "--------------- LTE FHC CA Multi Port end ---------------";
-    ICommonInterface::m_startStatusCode = kFhcStart;
-    ICommonInterface::m_endStatusCode = kFhcDone;
 }
 
 CLteFhcCaMultiPortCalClass::~CLteFhcCaMultiPortCalClass() = default;

@@ -217,14 +217,14 @@ TEST_F(LteFlowTest, EachGenerationAsksForItsFastHoppingFamily) {
 }
 
 // A CA phone without generation runs the first CA generation's driver on its CA items (this
-// bare phone has no CA bands, so the run ends with the driver's failure).
+// bare phone supports none of the configured bands: nothing to sweep).
 TEST_F(LteFlowTest, ACaPhoneRunsTheFirstCaDriver) {
     Set(START_FLAG_LTE_FHC);
     Set(START_FLAG_LTE_AGC);
     Set(START_FLAG_LTE_APC);
     SetLteItem(kLteItemCaSupport, 1);
     quorsim::instrument::SetMultiDutTestMode(2);
-    EXPECT_NE(RunLteTrxCalibration(H()), 0);
+    EXPECT_EQ(RunLteTrxCalibration(H()), 0);
     EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CLteFhcCaClass"});
 }
 
