@@ -2,10 +2,11 @@
 // The Rx fields of the carrier-aggregation fast-hopping records that the CA Rx gain items fill
 // and evaluate and the CA drivers play on the phone and the instrument.
 //
-// LteFhcCaRound (first CA generation): one record per band and round. The item writes the DUT
-// part (the frequencies and the expected gains of the band's CA slots) and the instrument part
-// (per frequency the cell powers of every slot in slot order); the driver fills a result record
-// per CA slot from the phone's answer. Within a frequency of the instrument part, slot 0 holds
+// LteFhcCaRound (first CA generation): the band plan of one band and sweep, seen with its CA
+// fields. The item writes the DUT part (the Rx block: the frequencies and the expected gains of
+// the band's CA slots) and the Rx entries of the instrument part (per frequency the cell powers
+// of every slot in slot order); the driver fills a result record per CA slot from the phone's
+// answer. Within a frequency of the instrument part, slot 0 holds
 // the powers of its enabled modes (padded to 10 with the mode-B power when mode B is on), slots
 // 1 and 2 one power per enabled mode, and the NCCA slot two per (PCC mode, SCC mode) pair: the
 // PCC's power, then the SCC's.
@@ -18,7 +19,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "items/base/lte/lte_fhc_plan_records.h"
+#include "platform/instrument_lte_fhc_ca_records.h"
+#include "platform/quor_core_lte_fhc_ca_records.h"
 #include "platform/quor_core_lte_rx_ca_records.h"
 #include "platform/quor_core_lte_tx_route_records.h"
 
@@ -26,7 +31,7 @@ namespace QUORCalibrationLibrary {
 
 inline constexpr size_t kLteCaSlots = 4;  // single band, CA, CA-alt, NCCA
 inline constexpr size_t kLteCaNccaSlot = 3;
-inline constexpr size_t kLteCaCellPowers = 93;
+inline constexpr size_t kLteCaCellPowers = kLteFhcCaCellPowers;
 inline constexpr size_t kLteCaV2Type1Records = 16;
 inline constexpr size_t kLteCaV2Type2Records = 8;
 // The driver has room for 24 Rx steps of a group.
@@ -36,67 +41,67 @@ inline constexpr size_t kLteCaV2PlanRoutes = 24;
 
 // ---- First CA generation ----
 
+// The Rx block of the band plan, byte for byte the Rx fields of the phone's request: the
+// expected gains of CA slots 0..2 (the request's Rx paths, array A main, B diversity) and of the
+// NCCA slot (the CA group), then the Rx tail.
 struct LteFhcCaDutPart {
-    uint16_t band;   // band number
-    uint8_t caMask;  // bit s: CA slot s present
-    uint8_t frequencyCount;
-    uint16_t dlFrequency[kLtePathLossFrequencies];
+    uint16_t band;                                          // band number
     uint16_t type1Gain[kLteCaNccaSlot][2][kLteCaLnaModes];  // [slot][main, diversity][mode]
     uint16_t nccaMainGain[kLteCaCarriers][kLteNccaModes][kLteNccaModes];
     uint16_t nccaDiversityGain[kLteCaCarriers][kLteNccaModes][kLteNccaModes];
-};
-
-struct LteFhcCaInstrumentFrequency {
-    uint16_t dlFrequency;
-    uint16_t frequencyOffset;
-    uint8_t powerCount;
-    double cellPowerDbm[kLteCaCellPowers];
-};
-
-struct LteFhcCaInstrumentPart {
-    uint32_t band;  // band number
-    uint8_t secondByte;
-    uint32_t frequencyCount;
-    LteFhcCaInstrumentFrequency frequency[kLtePathLossFrequencies];
-};
-
-struct LteFhcCaType1Frequency {
-    uint16_t dlFrequency;
-    int16_t mainRssi[kLteCaLnaModes];
-    int16_t diversityRssi[kLteCaLnaModes];
-};
-struct LteFhcCaType1Result {
-    uint8_t route;
-    uint8_t band;  // band number the phone reports (read from slot 0)
-    uint8_t frequencyCount;
+    uint8_t tailBand;        // band number
+    uint8_t caMask;          // bit s: CA slot s present (the request's path mask)
+    uint8_t frequencyCount;  // the request's repeat count
     uint8_t reserved;
-    LteFhcCaType1Frequency frequency[kLtePathLossFrequencies];
+    uint16_t dlFrequency[kLtePathLossFrequencies];
 };
-static_assert(sizeof(LteFhcCaType1Result) == 454, "a CA Rx result is 454 bytes");
+static_assert(sizeof(LteFhcCaDutPart) == 2 + kLteFhcCaRxPaths * sizeof(LteFhcCaRxPath) +
+                                             sizeof(LteFhcCaRxGroup) + sizeof(LteFhcCaRxTail) &&
+                  offsetof(LteFhcCaDutPart, nccaMainGain) ==
+                      2 + offsetof(LteFhcCaRequest, caGroup) - offsetof(LteFhcCaRequest, rxPath) &&
+                  offsetof(LteFhcCaDutPart, tailBand) == 374,
+              "the Rx block is the request's Rx paths, CA group and Rx tail");
 
-struct LteFhcCaNccaFrequency {
-    uint16_t dlFrequency;
-    int16_t mainRssi[kLteCaCarriers][kLteNccaModes][kLteNccaModes];
-    int16_t diversityRssi[kLteCaCarriers][kLteNccaModes][kLteNccaModes];
-};
-struct LteFhcCaNccaResult {
-    uint8_t route;
-    uint8_t reserved;
-    uint8_t frequencyCount;
-    uint8_t reserved2;
-    LteFhcCaNccaFrequency frequency[kLtePathLossFrequencies];
-};
-static_assert(sizeof(LteFhcCaNccaResult) == 4354, "a CA NCCA result is 4,354 bytes");
+using LteFhcCaInstrumentPart = LteFhcCaInstrumentBandPlan;
 
+// The band plan (lte_fhc_plan_records.h) as the first CA generation's items and driver read it:
+// the header the driver writes, the Tx block, the Rx block, the Rx antenna path type, the
+// phone's results, the instrument's band plan and its band result.
 struct LteFhcCaRound {
     uint8_t bandIndex;
-    uint8_t secondByte;  // the driver's, copied into the instrument part
-    uint16_t stepCount;  // frequency slots chosen by the driver
+    uint8_t duplexMode;  // 1 FDD, 0 TDD; copied into the instrument part
+    uint8_t reserved[2];
+    uint32_t stepCount;  // frequency slots chosen by the driver
+    uint8_t reserved2[26232 - 8];
+    LteFhcCaTxBlock txBlock;
     LteFhcCaDutPart dut;
-    LteFhcCaInstrumentPart instrument;
+    uint32_t antennaPathType;  // 0 RXM round, 1 RXD round, 2 both paths in one sweep
     LteFhcCaType1Result type1Result[kLteCaNccaSlot];
     LteFhcCaNccaResult nccaResult;
+    LteFhcCaTxResult txResult;
+    uint8_t reserved3[4];
+    LteFhcCaInstrumentPart instrument;
+    LteFhcCaInstrumentBandResult instrumentResult;
 };
+static_assert(sizeof(LteFhcCaRound) == sizeof(LteFhcBandPlan) &&
+                  offsetof(LteFhcCaRound, txBlock) == 26232 &&
+                  offsetof(LteFhcCaRound, dut) == 26320 &&
+                  offsetof(LteFhcCaRound, antennaPathType) ==
+                      offsetof(LteFhcBandPlan, arrangement) &&
+                  offsetof(LteFhcCaRound, type1Result) == 26732 &&
+                  offsetof(LteFhcCaRound, nccaResult) == 28094 &&
+                  offsetof(LteFhcCaRound, txResult) == 32448 &&
+                  offsetof(LteFhcCaRound, instrument) == 32816 &&
+                  offsetof(LteFhcCaRound, instrumentResult) == 47592,
+              "the CA round's fields sit at their places in the band plan");
+
+// The band plan seen as a CA round and back, whole.
+inline void ReadCaRound(const LteFhcBandPlan& plan, LteFhcCaRound& round) {
+    std::memcpy(&round, &plan, sizeof round);
+}
+inline void WriteCaRound(LteFhcBandPlan& plan, const LteFhcCaRound& round) {
+    std::memcpy(&plan, &round, sizeof plan);
+}
 
 // ---- Route-list generation ----
 

@@ -68,7 +68,10 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
                          "CLteEtV3Class",    "CLteEtV5Class",          "CLteApcCaClass",
                          "CLteApcHrmClass",  "CLteApcFilterModeClass", "CLteAgcCaClass",
                          "CLteAgcCaV2Class", "CLteApcCaV2Class",       "CLteApcCaV3Class",
-                         "CLteApcCaV5Class", "CLteAgcCaV3Class"}));
+                         "CLteApcCaV5Class", "CLteAgcCaV3Class", "CLteFhcCaClass",
+                         "CLteFhcCaELnaClass", "CLteFhcCaMultiPortCalClass", "CLteFhcHrmClass",
+                         "CLteFhcHrmMultiPortClass", "CLteFhcFilterModeClass",
+                         "CLteFhcFilterModeMultiPortClass"}));
 }
 
 class LteItemRowFactoryTest : public lte_flow_testing::LteFlowTest {
