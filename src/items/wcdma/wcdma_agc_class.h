@@ -136,6 +136,16 @@ class CWcdmaAgcClass : public IWcdmaAgcInterface, public IWcdmaAgcCheckRangeInte
     PlanRxAnswer PlanAnswer(const WcdmaFhcBandPlan& plan) const;
     // Marks the requests' Rx part as the eLNA items': the eLNA sweep then takes the part.
     static void SetPlanRxMarker(WcdmaFhcBandPlan& plan);
+    // `edit` on the plan's general request and on the general part of its extended one.
+    template <typename Edit>
+    static void EditBothRequests(WcdmaFhcBandPlan& plan, Edit edit) {
+        WcdmaFhcExtendedRequest extended = plan.ExtendedRequest();
+        WcdmaFhcGeneralRequest general = plan.GeneralRequest();
+        edit(extended.general);
+        edit(general);
+        plan.SetExtendedRequest(extended);
+        plan.SetGeneralRequest(general);
+    }
     // Capability bit 12: the phone tracks the expected Rx gain the plan gives each step.
     bool SoftwareGainMode() const;
 

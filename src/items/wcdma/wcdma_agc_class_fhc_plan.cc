@@ -46,23 +46,19 @@ void CWcdmaAgcClass::WritePlanRxSteps(WcdmaFhcBandPlan& plan, uint32_t frequency
                                       const uint8_t (&points)[kWcdmaFhcRequestSteps],
                                       std::optional<uint8_t> temperatureIndex) {
     const auto band = static_cast<uint8_t>(plan.BandIndex() + 1);
-    WcdmaFhcExtendedRequest extended = plan.ExtendedRequest();
-    WcdmaFhcGeneralRequest general = plan.GeneralRequest();
-    for (WcdmaFhcGeneralRequest* request : {&extended.general, &general}) {
+    EditBothRequests(plan, [&](WcdmaFhcGeneralRequest& request) {
         if (temperatureIndex) {
-            request->temperatureIndex = *temperatureIndex;
+            request.temperatureIndex = *temperatureIndex;
         }
         for (uint32_t f = 0; f < frequencySteps; ++f) {
-            request->band[f] = band;
-            request->rxUarfcn[f] = uarfcns[f];
+            request.band[f] = band;
+            request.rxUarfcn[f] = uarfcns[f];
         }
-        std::copy(std::begin(points), std::end(points), std::begin(request->rxLnaMode));
-    }
+        std::copy(std::begin(points), std::end(points), std::begin(request.rxLnaMode));
+    });
     for (uint32_t f = 0; f < frequencySteps; ++f) {
         Log(m_handleId, "DUT RX Freq Step(%3d): %6d", static_cast<int>(f + 1), uarfcns[f]);
     }
-    plan.SetExtendedRequest(extended);
-    plan.SetGeneralRequest(general);
 }
 
 void CWcdmaAgcClass::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t frequencySteps) {
@@ -89,12 +85,8 @@ bool CWcdmaAgcClass::SoftwareGainMode() const {
 }
 
 void CWcdmaAgcClass::SetPlanRxMarker(WcdmaFhcBandPlan& plan) {
-    WcdmaFhcExtendedRequest extended = plan.ExtendedRequest();
-    WcdmaFhcGeneralRequest general = plan.GeneralRequest();
-    extended.general.rxMarker = kElnaRxMarker;
-    general.rxMarker = kElnaRxMarker;
-    plan.SetExtendedRequest(extended);
-    plan.SetGeneralRequest(general);
+    EditBothRequests(plan,
+                     [](WcdmaFhcGeneralRequest& request) { request.rxMarker = kElnaRxMarker; });
 }
 
 int32_t CWcdmaAgcClass::GetPlanUarfcn(const WcdmaFhcBandPlan& plan, uint32_t step) const {

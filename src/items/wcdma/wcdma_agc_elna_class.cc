@@ -164,12 +164,7 @@ void CWcdmaAgcELNAClass::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan,
     if (!SoftwareGainMode()) {
         const auto word =
             static_cast<int16_t>(std::trunc(4.0 * (-15.0 - GetDlPower(band, kWcdmaLnaHigh))));
-        WcdmaFhcExtendedRequest extended = plan.ExtendedRequest();
-        WcdmaFhcGeneralRequest general = plan.GeneralRequest();
-        extended.general.rxGain = word;
-        general.rxGain = word;
-        plan.SetExtendedRequest(extended);
-        plan.SetGeneralRequest(general);
+        EditBothRequests(plan, [word](WcdmaFhcGeneralRequest& request) { request.rxGain = word; });
         SetPlanRxMarker(plan);
         return;
     }

@@ -230,6 +230,8 @@ void CWcdmaAgcElnaV2Class::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan,
                          "QUORCalibrationLibrary::CWcdmaAgcElnaV2Class::ArrangeDutCalibrationPlan");
     Log(m_handleId, "CWcdmaAgcElnaV2Class::ArrangeDutCalibrationPlan()");
     RequirePlanSteps(plan, frequencySteps);
+    // A band without a channel would pass with nothing measured.
+    RequireLeadingChannel(plan.BandIndex(), m_operation);
     RxSoftwareModeTrack(plan, frequencySteps);
     ArrangeGainStepPlanSteps(plan, frequencySteps);
 }

@@ -34,6 +34,8 @@ void CWcdmaAgcV2Class::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_
                          "QUORCalibrationLibrary::CWcdmaAgcV2Class::ArrangeDutCalibrationPlan");
     Log(m_handleId, "CWcdmaAgcV2Class::ArrangeDutCalibrationPlan()");
     RequirePlanSteps(plan, frequencySteps);
+    // A band without a channel would pass with nothing measured.
+    RequireLeadingChannel(plan.BandIndex(), m_operation);
     RxSoftwareModeTrack(plan, frequencySteps);
     ArrangeGainStepPlanSteps(plan, frequencySteps);
 }
@@ -42,24 +44,23 @@ void CWcdmaAgcV2Class::RxSoftwareModeTrack(WcdmaFhcBandPlan& plan, uint32_t /*st
     const uint32_t band = plan.BandIndex();
     const bool tracks = SoftwareGainMode();
     Log(m_handleId, "CWcdmaAgcV2Class::RxSoftwareModeTrack() %d", tracks ? 1 : 0);
-    WcdmaFhcExtendedRequest extended = plan.ExtendedRequest();
-    WcdmaFhcGeneralRequest general = plan.GeneralRequest();
     if (tracks) {
+        WcdmaFhcExtendedRequest extended = plan.ExtendedRequest();
         for (uint32_t s = 0; s < kWcdmaFhcRequestSteps; ++s) {
             extended.rxGainDb[s] =
                 WholeDbGain(s < GetLnaModeCount() ? GetCalModeRxGain(band, s)
                                                   : m_lpmRxGain[kWcdmaLpmReferenceStep]);
         }
-    } else {
-        // The one gain word, quarter dB, from the high mode's cell power.
-        const auto word = static_cast<int16_t>(std::trunc((-15.0 - m_lnaHighModePdl) * 4.0));
-        extended.general.rxGain = word;
-        general.rxGain = word;
+        plan.SetExtendedRequest(extended);
     }
-    extended.general.temperatureIndex = kPhoneTemperatureIndex;
-    general.temperatureIndex = kPhoneTemperatureIndex;
-    plan.SetExtendedRequest(extended);
-    plan.SetGeneralRequest(general);
+    // Without the track, the one gain word, quarter dB, from the high mode's cell power.
+    const auto word = static_cast<int16_t>(std::trunc((-15.0 - m_lnaHighModePdl) * 4.0));
+    EditBothRequests(plan, [&](WcdmaFhcGeneralRequest& request) {
+        if (!tracks) {
+            request.rxGain = word;
+        }
+        request.temperatureIndex = kPhoneTemperatureIndex;
+    });
 }
 
 void CWcdmaAgcV2Class::ArrangeGainStepPlanSteps(WcdmaFhcBandPlan& plan, uint32_t frequencySteps) {

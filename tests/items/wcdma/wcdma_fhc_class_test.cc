@@ -481,6 +481,16 @@ TEST_F(WcdmaFhcGainStepTest, TheElnaSweepRefusesPgaStepsItCannotName) {
     EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FHC_ELNA_r", Id()), 0u);
 }
 
+TEST_F(WcdmaFhcGainStepTest, ABandWithoutAChannelFailsBeforeAnySweep) {
+    UseIni(BandSection(1, kV2Levels, 2.0, "", kV2Hysteresis) +
+           "[WCDMA BAND1 RX loss]\nMax UARFCN=0,10700\n[WCDMA BAND1 RXD loss]\nMax UARFCN=0\n");
+    CWcdmaAgcV2Class rx(handle_, id_, true);
+    CWcdmaApcV2Class tx(handle_, id_, true);
+    EXPECT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 1u);
+    EXPECT_EQ(LastError().code, 2002u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FHC_StartEx_r", Id()), 0u);
+}
+
 TEST_F(WcdmaFhcGainStepTest, ABenchLossBeyondTheLimitsFailsTheRun) {
     wcdma_rx_testing::AddBand1RxLoss(Id(), 0, 12.0);
     CWcdmaAgcV2Class rx(handle_, id_, true);
