@@ -16,6 +16,7 @@
 #include "items/mmrf/mmrf_apc_ca_v7_class.h"
 #include "items/mmrf/mmrf_fhc_ca_v7_class.h"
 #include "items/mmrf/mmrf_tx_tpc_nvram_request.h"
+#include "items/mmrf/mmrf_tx_tpc_setting_file.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_fhc_v7.h"
 #include "target/mmrf_capability_agent.h"
@@ -463,7 +464,44 @@ TEST_F(MmrfApcCaV7ClassTest, TxPlansFollowTheStepLimitTheCarkitsAndTheBandsWitho
     EXPECT_EQ(LinesWith("There is no any configured TX band. Please check CFG file."), 1u);
 }
 
-// ---- the NVRAM requests on their own ----
+TEST_F(MmrfApcCaV7ClassTest, MultiPortRoundsRunPerTxCarkitAndABypassedCarkitKeepsItsRoute) {
+    // Band 1's route on carkit 1, band 3's on carkit 2, which is bypassed.
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+    Phone().carkits.lteTx = {{kRoute1, 1, 1, 0}, {kRoute3, 3, 2, 0}};
+    quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 1, RF_PORT_TYPE_TX, 4);
+    quorsim::ports::SetPort(quorsim::SimRat::kLte, 3, 2, RF_PORT_TYPE_TX, 5);
+    UseCfg(std::string(kCfg) + "[Bypass Setting]\nBypassCarkitNumber=2\n");
+    CMmrfApcCaV7Class item(Handle(), Id(), 0);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    const auto rounds = quorsim::mmrf_fhc_v7::Rounds(Id());
+    ASSERT_EQ(rounds.size(), 1u);
+    EXPECT_EQ(rounds[0].txCarkit, 1);
+    ExpectStoredTruth(item, kRoute1, kFrequencies1, 5, kMiddle1, kBackoffDb, 0.0);
+    // The bypassed route keeps its initial values and is written with them.
+    const TxTpcSetting* kept = item.Setting(kRoute3, 0);
+    ASSERT_NE(kept, nullptr);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(kept->paStep[k].paGain, 640) << k;
+    }
+    EXPECT_EQ(quorsim::mmrf_fhc_v7::HeldTxBlocks(Id(), 0, kRoute3, kBandwidth).size(), 1u);
+}
+
+// ---- the file sections and the NVRAM requests on their own ----
+
+TEST(MmrfTxTpcSettingFileTest, SectionNamesCarryTheCaIndexOfLaterRoutes) {
+    struct Case {
+        uint32_t rat;
+        uint16_t band;
+        size_t routeIndex;
+        uint8_t bandwidth;
+        const char* section;
+    };
+    for (const Case& c :
+         {Case{0, 1, 0, 0, "LTE BAND1 BW0 TPC"}, Case{0, 1, 2, 3, "LTE BAND1 CA1 BW3 TPC"},
+          Case{1, 78, 0, 4, "NR n78 BW4 TPC"}, Case{1, 78, 1, 1, "NR n78 CA0 BW1 TPC"}}) {
+        EXPECT_EQ(TxTpcSectionName(c.rat, c.band, c.routeIndex, c.bandwidth), c.section);
+    }
+}
 
 TEST(MmrfTxTpcNvramRequestTest, RequestsStartARouteWhileAtMost127BlocksAreUsed) {
     struct Case {
