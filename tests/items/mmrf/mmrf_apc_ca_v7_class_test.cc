@@ -282,12 +282,16 @@ TEST_F(MmrfApcCaV7ClassTest, StoredValuesOutsideTheirRangesFailTheCheck) {
         const char* key;
         const char* detail;
     };
-    // The truth's high-mode gain is about 24 dB (771 steps), its coupler losses about 2.3 dB
-    // and its sub-band ripples up to 0.6 dB.
+    // The truth's high-mode gain is about 24 dB (771 steps), its coupler losses about 2.3 dB,
+    // its sub-band PA ripples up to 0.6 dB and its detector's slope 0.2 dB at the band's ends.
     for (const Case& c :
          {Case{"BAND1_LTE_TPC_PA_HIGH_GAIN_MAX=600", "Middle Channel PA Gain"},
           Case{"BAND1_LTE_TPC_POWER_DETECTOR_GAIN_MAX=40", "Middle Channel CouplerLoss"},
-          Case{"BAND1_LTE_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MAX=0.2", "Subband PA Gain"}}) {
+          Case{"BAND1_LTE_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MAX=0.2", "Subband PA Gain"},
+          Case{"BAND1_LTE_TPC_SUBBAND_POWER_DETECTOR_POWER_OFFSET_DB_COMP_MAX=0.05",
+               "Subband PD Coupler Loss"},
+          Case{"ENABLE_PA_GAIN_STEP_CHECK=1\nTX_GAIN_SUBBAND_STEP=0.05",
+               "Subband PA Gain(Step Check)"}}) {
         SCOPED_TRACE(c.key);
         UseCfg(std::string(kCfg) + c.key + "\n");
         CMmrfApcCaV7Class item(Handle(), Id(), 0);
