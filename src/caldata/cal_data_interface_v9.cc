@@ -79,6 +79,13 @@ void CCalDataInterfaceV9::WriteNvramCalData(uint32_t option) {
         WriteNvramDataFlowV9(option);
         return;
     }
+    if ((option & kNvramCrossRat) != 0) {
+        // The LTE-to-NR rewrite of the multi-TRx records is not part of this build: refused
+        // rather than written into the LTE records again.
+        Fail(3000, Qualified("WriteNvramCalData"),
+             "%s() the cross-RAT multi-TRx write is not supported (opt = %u)",
+             Qualified("WriteNvramCalData").c_str(), option);
+    }
     if ((option & (kNvramTxBase | kNvramRxBase | kNvramTxTas | kNvramRxTas)) != 0) {
         if ((option & kNvramTxBase) != 0) {
             Log(m_handleId, "----- Start to set %s TX base calibration data -----", RatName());
@@ -139,6 +146,43 @@ bool CCalDataInterfaceV9::ReadNvramTasRxCalData() {
 
 bool CCalDataInterfaceV9::ReadNvramRxCalData(uint32_t type) {
     return ReadMultiOrRefuse(type, "ReadNvramRxCalData");
+}
+
+bool CCalDataInterfaceV9::TakesPart(const CBaseCalibrationDataUnit& unit, uint32_t type) {
+    return unit.m_calDataType == type && !(unit.m_isPartial && !unit.m_isLoaded) &&
+           !unit.IsAllReadWriteNvramDone();
+}
+
+void CCalDataInterfaceV9::MarkAll(CBaseCalibrationDataUnit& unit) {
+    for (size_t b = 0; b < unit.isWriteNvramDoneFlagByIdx.size(); ++b) {
+        unit.SetNvramDoneFlag(b);
+    }
+}
+
+void CCalDataInterfaceV9::CheckSetTrxConfirm(
+    const char* method, const char* command, uint8_t status,
+    std::initializer_list<std::pair<const char*, const char*>> texts) {
+    if (status == 1) {
+        Log(m_handleId, "%s OK! status = %d", command, 1);
+        return;
+    }
+    LogError(m_handleId, "%s failed! status = %d", command, static_cast<int>(status));
+    for (const auto& [label, text] : texts) {
+        LogError(m_handleId, "%s: %s", label, text);
+    }
+    Status().SetError(3000, Qualified(method).c_str());
+    throw CQuorErrorStatus(Status());
+}
+
+void CCalDataInterfaceV9::RewriteCrossRatTable(const std::string& method, uint16_t count,
+                                               size_t capacity, SetTrxV9RxEntry* entries) {
+    if (count > capacity) {
+        Fail(3000, method, "%s() Data count(%d) is larger than expexted(%d)", method.c_str(),
+             static_cast<int>(count), static_cast<int>(capacity));
+    }
+    for (size_t i = 0; i < count; ++i) {
+        entries[i].calIndex = CrossRatCalIdx(method, entries[i].calIndex);
+    }
 }
 
 bool CCalDataInterfaceV9::ReadNvramTxCalDataV9() {
