@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "caldata/cal_data_call_failure.h"
 #include "caldata/cal_data_capability_items.h"
@@ -10,6 +11,7 @@
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -75,16 +77,15 @@ void CCalDataHandlerV9::WriteNvramCalDataV9(uint32_t type, uint32_t option) {
             }
         },
         [&](SetTrxSettingV9Request& request) {
-            if ((option & kNvramCrossRat) != 0) {
-                // The NR offset records hold entries of their own that the merge with the
-                // phone's records would keep; without it the write is refused.
-                if (type == CAL_DATA_RX_LMHB || type == CAL_DATA_RX_CB) {
-                    Fail(3000, Qualified(method),
-                         "%s() the cross-RAT write of %s data is not supported",
-                         Qualified(method).c_str(),
-                         CBaseCalibrationDataUnit::GetCalDataTypeName(type));
-                }
+            const bool crossRat = (option & kNvramCrossRat) != 0;
+            if (crossRat) {
                 GenCrossRatNvramDataV9(&request);
+            }
+            // The NR offset groups hold the entries of both RATs: each side's write keeps
+            // what the other provided.
+            if ((type == CAL_DATA_RX_LMHB || type == CAL_DATA_RX_CB) &&
+                (m_ratIndex == 1 || crossRat)) {
+                UpdateCrossRatNvramDataV9(&request, type);
             }
             ExecuteSetTrxCalDataCmdV9(request);
         });
@@ -220,6 +221,118 @@ void CCalDataHandlerV9::GenCrossRatNvramDataV9(SetTrxSettingV9Request* request) 
     RewriteCrossRatTable(name, request->rxBaseCount, kSetTrxV9RxBase, request->rxBase);
     RewriteCrossRatTable(name, request->lmhbCount, kSetTrxV9Lmhb, request->lmhb);
     RewriteCrossRatTable(name, request->cbCount, kSetTrxV9Cb, request->cb);
+}
+
+namespace {
+
+bool HoldsRoute(const uint32_t* routes, uint32_t route) {
+    return std::find(routes, routes + kSxOffsetSlots, route) != routes + kSxOffsetSlots;
+}
+
+// The slots of an LTE group merged into the NR group as the phone holds it: a slot of an SX
+// index the NR group has replaces that slot, another takes the first free one or is left out.
+// The NR group's other slots stay as the phone holds them.
+template <typename Group>
+Group MergeIntoNr(const Group& lte, const Group& nr) {
+    Group merged = nr;
+    uint32_t held[kSxOffsetSlots];
+    for (size_t s = 0; s < kSxOffsetSlots; ++s) {
+        held[s] = nr.slot[s].rfRoute;
+    }
+    for (const auto& slot : lte.slot) {
+        const uint32_t want = HoldsRoute(held, slot.rfRoute) ? slot.rfRoute : kSxOffsetFreeSlot;
+        for (auto& target : merged.slot) {
+            if (target.rfRoute == want) {
+                target = slot;
+                break;
+            }
+        }
+    }
+    return merged;
+}
+
+// NR's own group with the slots LTE provided (those of the shared SX indexes) kept in its
+// free slots; one without a free slot is left out.
+template <typename Group>
+void KeepLteSlots(const Group& phone, const std::vector<uint32_t>& shared, Group* own) {
+    for (const auto& slot : phone.slot) {
+        if (std::find(shared.begin(), shared.end(), slot.rfRoute) == shared.end()) {
+            continue;
+        }
+        for (auto& target : own->slot) {
+            if (target.rfRoute == kSxOffsetFreeSlot) {
+                target = slot;
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void CCalDataHandlerV9::UpdateCrossRatNvramDataV9(SetTrxSettingV9Request* request, uint32_t type) {
+    const std::string name = Qualified("UpdateCrossRatNvramDataV9");
+    const bool cb = type == CAL_DATA_RX_CB;
+    const uint16_t count = cb ? request->cbCount : request->lmhbCount;
+    const size_t capacity = cb ? kSetTrxV9Cb : kSetTrxV9Lmhb;
+    if (count > capacity) {
+        Fail(3000, name,
+             "%s() Unexpected cal index count(=%d) that is larger than the data array size(=%d)",
+             name.c_str(), static_cast<int>(count), static_cast<int>(capacity));
+    }
+    if (m_calibrationUnit == nullptr) {
+        return;
+    }
+    const CCalibrationUnit::SharedSxMap& sharedSx = m_calibrationUnit->SharedSx(cb);
+    const SetTrxV9RxEntry* entries = cb ? request->cb : request->lmhb;
+    std::vector<size_t> positions;
+    for (size_t i = 0; i < count; ++i) {
+        if (sharedSx.count(entries[i].calIndex) != 0) {
+            positions.push_back(i);
+        }
+    }
+    // NR's groups of the shared indexes as the phone holds them, read in batches the read's
+    // single-byte counts allow.
+    for (size_t first = 0; first < positions.size(); first += per_command::kMaxLmhbEntriesPerRead) {
+        const size_t batch =
+            std::min(positions.size() - first, per_command::kMaxLmhbEntriesPerRead);
+        auto asked = std::make_unique<GetTrxSettingV9Request>();
+        asked->rat = 1;
+        for (size_t k = 0; k < batch; ++k) {
+            GetTrxV9RxEntry& entry = cb ? asked->cb[k] : asked->lmhb[k];
+            entry.blockCount = 1;
+            entry.calIndex = entries[positions[first + k]].calIndex;
+        }
+        (cb ? asked->cbCount : asked->lmhbCount) = static_cast<uint8_t>(batch);
+        auto phone = std::make_unique<GetTrxSettingV9Confirm>();
+        // Raw: a failed read of NR's groups fails the write with the merge's own detail.
+        const QUOR_RESULT result = platform::QUOR_MMRf_EN_GetTRxSetting_V9_r(
+            static_cast<int>(m_handleId), per_command::kTimeoutMs, asked.get(), phone.get());
+        if (result != 0 || phone->status != 1 ||
+            (cb ? phone->cbCount : phone->lmhbCount) != batch) {
+            Fail(3000, name, "%s() Failed to update sx offset cal data for cross rat share",
+                 name.c_str());
+        }
+        for (size_t k = 0; k < batch; ++k) {
+            const size_t i = positions[first + k];
+            // A group the phone never held has nothing of NR's to keep.
+            if ((cb ? phone->cb[k].blockCount : phone->lmhb[k].blockCount) == 0) {
+                continue;
+            }
+            const std::vector<uint32_t>& shared = sharedSx.at(entries[i].calIndex);
+            if (cb) {
+                if (m_ratIndex == 0) {
+                    request->cbGroups[i] = MergeIntoNr(request->cbGroups[i], phone->cbGroups[k]);
+                } else {
+                    KeepLteSlots(phone->cbGroups[k], shared, &request->cbGroups[i]);
+                }
+            } else if (m_ratIndex == 0) {
+                request->lmhbGroups[i] = MergeIntoNr(request->lmhbGroups[i], phone->lmhbGroups[k]);
+            } else {
+                KeepLteSlots(phone->lmhbGroups[k], shared, &request->lmhbGroups[i]);
+            }
+        }
+    }
 }
 
 void CCalDataHandlerV9::SetNvramLastCalDataV9(uint32_t option) {

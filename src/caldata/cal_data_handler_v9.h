@@ -28,6 +28,10 @@ class CCalDataHandlerV9 : public CCalDataInterfaceV9 {
     void ExecuteSetTrxCalDataCmdV9(const SetTrxSettingV9Request& request);
     // The cross-RAT form of a request: NR's RAT and NR's calibration indexes in its Rx tables.
     void GenCrossRatNvramDataV9(SetTrxSettingV9Request* request);
+    // The offset groups (type 6 or 7) of a request whose calibration indexes the shared-SX map
+    // holds, against NR's groups as the phone holds them: the LTE cross-RAT write merges its
+    // slots into them, the NR write keeps the slots LTE provided.
+    void UpdateCrossRatNvramDataV9(SetTrxSettingV9Request* request, uint32_t type);
 
     // The per-command reads: every unit of the type, batch by batch, each unit asking its
     // block count; false (never thrown) when a batch fails or its answer does not parse. The

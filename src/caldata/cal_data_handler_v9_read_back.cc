@@ -17,16 +17,13 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-// The request's entry counts are single bytes: an LMHB batch of more would be cut.
-constexpr size_t kMaxLmhbEntriesPerRead = 255;
-
 // The block room of a type's read region, which is also its entry room.
 size_t RegionOf(uint32_t type) {
     switch (type) {
         case CAL_DATA_RX_TYPE1:
             return kSetTrxV9RxBase;
         case CAL_DATA_RX_LMHB:
-            return kMaxLmhbEntriesPerRead;
+            return per_command::kMaxLmhbEntriesPerRead;
         default:
             return kSetTrxV9Cb;
     }

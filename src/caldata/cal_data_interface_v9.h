@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -100,6 +101,10 @@ class CCalDataInterfaceV9 : public CCalBaseDataHandler {
     bool GetTrxPerCommand(const char* command, Request* request, Call call, Parse parse);
     // The answer's Tx and Rx base entries into the units, every count bounded by what was
     // asked and by the answer's block room.
+    template <typename Entry, typename AskedEntry, typename Take>
+    bool ParseEntries(const std::string& name, size_t count, const Entry* answered,
+                      size_t askedCount, const AskedEntry* asked, const EntryUnits& units,
+                      size_t blockRoom, Take take);
     template <typename Confirm, typename Request, typename Decompose>
     bool ParseTxEntries(const char* method, const Confirm& confirm, const Request& asked,
                         const EntryUnits& units, size_t blockRoom, Decompose decompose);

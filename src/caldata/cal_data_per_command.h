@@ -24,6 +24,8 @@ namespace per_command {
 
 inline constexpr uint32_t kTimeoutMs = 60000;
 inline constexpr QUOR_RESULT kResultStatusInConfirm = 11;
+// The V9 read's entry counts are single bytes: an LMHB batch of more would be cut.
+inline constexpr size_t kMaxLmhbEntriesPerRead = 255;
 
 inline std::string Text(const char (&text)[128]) {
     return std::string(text, strnlen(text, sizeof text));
@@ -303,72 +305,59 @@ bool CCalDataInterfaceV9::GetTrxPerCommand(const char* command, Request* request
     }
 }
 
+template <typename Entry, typename AskedEntry, typename Take>
+bool CCalDataInterfaceV9::ParseEntries(const std::string& name, size_t count, const Entry* answered,
+                                       size_t askedCount, const AskedEntry* asked,
+                                       const EntryUnits& units, size_t blockRoom, Take take) {
+    size_t block = 0;
+    bool result = true;
+    for (size_t i = 0; i < count; ++i) {
+        const auto found = units.find(i);
+        if (found == units.end() || i >= askedCount) {
+            LogError(m_handleId, "%s() failed: Tx data unit not found!", name.c_str());
+            return false;
+        }
+        const size_t blocks = answered[i].blockCount;
+        if (blocks > asked[i].blockCount || block + blocks > blockRoom) {
+            LogError(m_handleId, "%s() entry %zu answers %zu blocks, %u asked", name.c_str(), i,
+                     blocks, static_cast<unsigned int>(asked[i].blockCount));
+            return false;
+        }
+        if (blocks == 0) {
+            LogError(m_handleId, "%s() cid %d: the phone holds no data", name.c_str(),
+                     static_cast<int>(answered[i].calIndex));
+            result = false;
+            continue;
+        }
+        UnitStep([&] { take(*found->second, block, static_cast<uint32_t>(blocks)); });
+        found->second->m_isLoaded = true;
+        block += blocks;
+    }
+    return result;
+}
+
 template <typename Confirm, typename Request, typename Decompose>
 bool CCalDataInterfaceV9::ParseTxEntries(const char* method, const Confirm& confirm,
                                          const Request& asked, const EntryUnits& units,
                                          size_t blockRoom, Decompose decompose) {
-    const std::string name = Qualified(method);
-    size_t block = 0;
-    bool result = true;
-    for (size_t i = 0; i < confirm.txCount; ++i) {
-        const auto found = units.find(i);
-        if (found == units.end() || i >= asked.txCount) {
-            LogError(m_handleId, "%s() failed: Tx data unit not found!", name.c_str());
-            return false;
-        }
-        const size_t count = confirm.tx[i].blockCount;
-        if (count > asked.tx[i].blockCount || block + count > blockRoom) {
-            LogError(m_handleId, "%s() entry %zu answers %zu blocks, %u asked", name.c_str(), i,
-                     count, static_cast<unsigned int>(asked.tx[i].blockCount));
-            return false;
-        }
-        if (count == 0) {
-            LogError(m_handleId, "%s() cid %d: the phone holds no data", name.c_str(),
-                     static_cast<int>(confirm.tx[i].calIndex));
-            result = false;
-            continue;
-        }
-        auto* tx = static_cast<CTxCalibrationDataUnit*>(found->second);
-        UnitStep([&] { decompose(*tx, &confirm.txBlocks[block], static_cast<uint32_t>(count)); });
-        tx->m_isLoaded = true;
-        block += count;
-    }
-    return result;
+    return ParseEntries(
+        Qualified(method), confirm.txCount, confirm.tx, asked.txCount, asked.tx, units, blockRoom,
+        [&](CBaseCalibrationDataUnit& unit, size_t block, uint32_t count) {
+            decompose(static_cast<CTxCalibrationDataUnit&>(unit), &confirm.txBlocks[block], count);
+        });
 }
 
 template <typename Confirm, typename Request>
 bool CCalDataInterfaceV9::ParseRxBaseEntries(const Confirm& confirm, const Request& asked,
                                              const EntryUnits& units, size_t blockRoom) {
-    const std::string name = "QUORCalibrationLibrary::CCalDataInterfaceV9::ParseGetRxT1CalDataV9";
-    size_t block = 0;
-    bool result = true;
-    for (size_t i = 0; i < confirm.rxBaseCount; ++i) {
-        const auto found = units.find(i);
-        if (found == units.end() || i >= asked.rxBaseCount) {
-            LogError(m_handleId, "%s() failed: Tx data unit not found!", name.c_str());
-            return false;
-        }
-        const size_t count = confirm.rxBase[i].blockCount;
-        if (count > asked.rxBase[i].blockCount || block + count > blockRoom) {
-            LogError(m_handleId, "%s() entry %zu answers %zu blocks, %u asked", name.c_str(), i,
-                     count, static_cast<unsigned int>(asked.rxBase[i].blockCount));
-            return false;
-        }
-        if (count == 0) {
-            LogError(m_handleId, "%s() cid %d: the phone holds no data", name.c_str(),
-                     static_cast<int>(confirm.rxBase[i].calIndex));
-            result = false;
-            continue;
-        }
-        auto* rx = static_cast<CRxT1CalibrationDataUnit*>(found->second);
-        UnitStep([&] {
-            rx->DecomposeBaseCalDataV9(&confirm.rxBaseBlocks[block], static_cast<uint32_t>(count));
-        });
-        m_baseFrequencies.emplace(rx->m_band, rx->m_freqKhzList);
-        rx->m_isLoaded = true;
-        block += count;
-    }
-    return result;
+    return ParseEntries("QUORCalibrationLibrary::CCalDataInterfaceV9::ParseGetRxT1CalDataV9",
+                        confirm.rxBaseCount, confirm.rxBase, asked.rxBaseCount, asked.rxBase, units,
+                        blockRoom,
+                        [&](CBaseCalibrationDataUnit& unit, size_t block, uint32_t count) {
+                            auto& rx = static_cast<CRxT1CalibrationDataUnit&>(unit);
+                            rx.DecomposeBaseCalDataV9(&confirm.rxBaseBlocks[block], count);
+                            m_baseFrequencies.emplace(rx.m_band, rx.m_freqKhzList);
+                        });
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -149,6 +150,33 @@ TEST_F(CrossRatShareTest, SharedRoutesFollowFrequencyListsAndBaseRoutes) {
     EXPECT_EQ(table->SharedSx(false).at(60), (std::vector<uint32_t>{303}));
 }
 
+// On a phone that keeps its tuning data apart, NR's lists come from NR's Rx tuning records:
+// index 50 holds LTE index 5's frequencies, index 60 one frequency more.
+TEST_F(CrossRatShareTest, PurifiedTuningDataGiveTheOtherRatsLists) {
+    Phone().mmrf.items[kMmrfItemCalDataPurifyRfTuningData] = Capable(1);
+    Share({{5, 50}, {6, 60}});
+    RxRoute(0, 5, kFrequencies);
+    RxRoute(1, 6, kFrequencies);
+    auto handler = MakeHandler(Routes());
+    auto table = ShareTable(0);
+    handler->SetCalibrationUnit(table.get());
+    for (const uint16_t nr : {uint16_t{50}, uint16_t{60}}) {
+        MmrfRxTuningRecord record{};
+        record.band = kBand;
+        const std::vector<uint32_t> list = RouteList();
+        std::copy(list.begin(), list.end(), record.subbandFrequencyKhz);
+        if (nr == 60) {
+            record.subbandFrequencyKhz[kFrequencies] = 1806000;
+        }
+        std::vector<uint8_t> bytes(sizeof record);
+        std::memcpy(bytes.data(), &record, sizeof record);
+        quorsim::mmrf_caldata::SetTuningRecord(0, 1, 1, nr, bytes);
+    }
+    EXPECT_EQ(CodeOf([&] { handler->CheckSharedState(); }), 2002);
+    EXPECT_TRUE(Rx(*handler, 0).m_crossRatShared);
+    EXPECT_FALSE(Rx(*handler, 1).m_crossRatShared);
+}
+
 // The NR handler reads LTE's sections, marks its shared units and drops them; an empty share
 // table changes nothing and prints no list.
 TEST_F(CrossRatShareTest, TheNrHandlerDropsItsSharedUnits) {
@@ -225,6 +253,98 @@ TEST_F(CrossRatShareTest, TheCrossRatWriteLeavesLteValuesInTheNrRecords) {
     handler->SetCalibrationUnit(stale.get());
     EXPECT_EQ(CodeOf([&] { handler->WriteNvramData(kNvramRxBase | kNvramCrossRat); }), 4005);
     EXPECT_STREQ(status.GetDetail(), "Failed to find cross share CID for LTE CID 5");
+}
+
+// The LTE cross-RAT write of an offset group merges LTE's slot into NR's group as the phone
+// holds it (NR's slot of another SX index kept; with no slot free and none of LTE's index the
+// phone's group stays as it was), and NR's own write keeps the slot LTE provided. A failed
+// read of NR's groups fails the write.
+TEST_F(CrossRatShareTest, OffsetGroupsKeepTheSlotsOfBothRats) {
+    constexpr uint32_t kLmhbVersion = 101;
+    const auto offsetUnit = [](CCalBaseDataHandler& handler, size_t index, int16_t seed) {
+        CRxT1CalibrationDataUnit& unit = Rx(handler, index);
+        unit.m_subBandIdxList = {2};
+        unit.m_freqKhzList = {kCentralKhz};
+        FillRx(&unit, seed);
+    };
+    const auto nrGroup = [] {
+        const auto record = quorsim::mmrf_caldata::StoredRxRecord(0, 1, kLmhbVersion, 50);
+        MmtstRxPlSxOffsetLmhbGroupV9 group{};
+        EXPECT_TRUE(record.has_value());
+        if (record) {
+            std::memcpy(&group, record->data(), sizeof group);
+        }
+        return group;
+    };
+    // NR's own write of its group: the SX indexes given, each unit seeded apart.
+    const auto writeNr = [&](const std::vector<uint32_t>& sx, CCalibrationUnit* table) {
+        m_routes.clear();
+        for (size_t k = 0; k < sx.size(); ++k) {
+            OffsetRoute(static_cast<uint16_t>(k), 50, sx[k]);
+        }
+        auto nr = std::make_unique<CCalDataHandlerV9>(Handle(), 0, 1);
+        nr->SetErrorStatus(&status);
+        nr->SetDataUnitSources(&txSources, &rxSources);
+        EXPECT_TRUE(nr->InitialRouteList(Routes()));
+        nr->SetCalibrationUnit(table);
+        for (size_t k = 0; k < sx.size(); ++k) {
+            offsetUnit(*nr, k, static_cast<int16_t>(4000 + 100 * k));
+        }
+        EXPECT_TRUE(nr->WriteNvramData(kNvramRxBase));
+    };
+    // LTE's write and cross-RAT write of base index 5 and its offset unit of SX 301.
+    const auto writeLte = [&] {
+        m_routes.clear();
+        RxRoute(0, 5, kFrequencies);
+        OffsetRoute(1, 5, 301);
+        auto lte = MakeHandler(Routes());
+        auto table = ShareTable(0);
+        lte->SetCalibrationUnit(table.get());
+        FillRx(&Rx(*lte, 0), 500);
+        offsetUnit(*lte, 1, 2000);
+        const auto ini = File(Section("NR n", 50, RouteList()));
+        lte->SetInitialDataFile(ini.get());
+        lte->CheckSharedState();
+        EXPECT_TRUE(lte->WriteNvramData(kNvramRxBase));
+        return lte->WriteNvramData(kNvramRxBase | kNvramCrossRat);
+    };
+    Share({{5, 50}});
+
+    writeNr({301, 302}, nullptr);
+    ASSERT_TRUE(writeLte());
+    MmtstRxPlSxOffsetLmhbGroupV9 group = nrGroup();
+    EXPECT_EQ(group.band, kBand);
+    EXPECT_EQ(group.slot[0].rfRoute, 301u);
+    EXPECT_EQ(group.slot[0].pathLoss[1][1][2], 2000 + 100 + 40 + 2) << "LTE's values";
+    EXPECT_EQ(group.slot[1].rfRoute, 302u);
+    EXPECT_EQ(group.slot[1].pathLoss[0][0][1], 4100 + 1) << "NR's own slot kept";
+    EXPECT_EQ(quorsim::mmrf_caldata::StoredRxRecord(0, 1, 100, 50),
+              quorsim::mmrf_caldata::StoredRxRecord(0, 0, 100, 5))
+        << "the base route under NR's index";
+
+    // NR's own write now keeps LTE's slot of the shared SX index.
+    auto shared = std::make_unique<CCalibrationUnit>(Handle(), 0, 1, 6);
+    shared->SetSharedSx({{50, {301}}}, {});
+    writeNr({302}, shared.get());
+    group = nrGroup();
+    EXPECT_EQ(group.slot[0].rfRoute, 302u);
+    EXPECT_EQ(group.slot[0].pathLoss[0][0][1], 4000 + 1);
+    EXPECT_EQ(group.slot[1].rfRoute, 301u);
+    EXPECT_EQ(group.slot[1].pathLoss[1][1][2], 2000 + 100 + 40 + 2);
+
+    // No slot free and none of SX 301: the phone's group is written back as it held it.
+    writeNr({302, 303, 304}, nullptr);
+    const MmtstRxPlSxOffsetLmhbGroupV9 full = nrGroup();
+    ASSERT_TRUE(writeLte());
+    group = nrGroup();
+    EXPECT_EQ(std::memcmp(&group, &full, sizeof group), 0);
+
+    quorsim::failures::Inject(
+        quorsim::FailureSpec{"QUOR_MMRf_EN_GetTRxSetting_V9_r", 1, 1, 0, 7, "refused", 5011});
+    EXPECT_EQ(CodeOf([&] { writeLte(); }), 3000);
+    EXPECT_STREQ(status.GetDetail(),
+                 "QUORCalibrationLibrary::CCalDataHandlerV9::UpdateCrossRatNvramDataV9");
+    quorsim::failures::Clear();
 }
 
 }  // namespace
