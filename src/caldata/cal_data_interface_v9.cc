@@ -80,11 +80,17 @@ void CCalDataInterfaceV9::WriteNvramCalData(uint32_t option) {
         return;
     }
     if ((option & kNvramCrossRat) != 0) {
-        // The LTE-to-NR rewrite of the multi-TRx records is not part of this build: refused
-        // rather than written into the LTE records again.
-        Fail(3000, Qualified("WriteNvramCalData"),
-             "%s() the cross-RAT multi-TRx write is not supported (opt = %u)",
-             Qualified("WriteNvramCalData").c_str(), option);
+        // NR's offset records hold entries of its own, which the merge with the records the
+        // phone holds would keep; that merge is not part of this build, so such a write is
+        // refused before anything is sent rather than overwrite them.
+        for (const auto& unit : m_units) {
+            const auto* rx = dynamic_cast<const CRxT1CalibrationDataUnit*>(unit.get());
+            if (rx != nullptr && rx->IsRxSxOffsetCalData() && rx->m_crossRatShared) {
+                Fail(3000, Qualified("WriteNvramCalData"),
+                     "%s() the cross-RAT multi-TRx write of offset records is not supported",
+                     Qualified("WriteNvramCalData").c_str());
+            }
+        }
     }
     if ((option & (kNvramTxBase | kNvramRxBase | kNvramTxTas | kNvramRxTas)) != 0) {
         if ((option & kNvramTxBase) != 0) {
@@ -382,7 +388,41 @@ void CCalDataInterfaceV9::WriteNvramMultiCalData(uint32_t type, uint32_t option)
         }
         Log(m_handleId, "%s() calDataType = %d, isExistDataToWrite = %d", name.c_str(),
             static_cast<int>(type), 1);
+        if ((option & kNvramCrossRat) != 0) {
+            GenCrossRatNvramMultiCalData(&header, &buffer);
+        }
         ExecuteSetMultiTrxCalDataCmd(header, buffer);
+    }
+}
+
+void CCalDataInterfaceV9::GenCrossRatNvramMultiCalData(MultiTrxCalDataHeader* header,
+                                                       std::vector<uint8_t>* buffer) {
+    const std::string name = Qualified("GenCrossRatNvramMultiCalData");
+    if (m_calibrationUnit == nullptr) {
+        Fail(3000, name, "%s() no calibration unit", name.c_str());
+    }
+    const auto& share = m_calibrationUnit->LteToNrCalIdx();
+    header->rat = 1;
+    // Offsets run over the whole buffer: past 32,767 bytes a 16-bit one would wrap.
+    size_t offset = 0;
+    const size_t units = static_cast<size_t>(header->txUnitCount) + header->rxUnitCount;
+    for (size_t i = 0; i < units; ++i) {
+        const bool tx = i < header->txUnitCount;
+        if (buffer->size() - offset < kUnitHeaderBytes) {
+            Fail(3000, name, "%s() unit %zu runs past the buffer (%zu bytes)", name.c_str(), i,
+                 buffer->size());
+        }
+        auto unit = HeaderAt<MultiTrxRxUnitHeader>(buffer->data() + offset);
+        if (!tx) {
+            const auto found = share.find(unit.calIndex);
+            if (found == share.end()) {
+                Fail(3000, name, "%s() Failed to find cross rat share CID for %s CID %d",
+                     name.c_str(), RatName(), static_cast<int>(unit.calIndex));
+            }
+            unit.calIndex = found->second;
+            PutHeader(buffer, offset, unit);
+        }
+        offset += kUnitHeaderBytes + MultiTrxBlockBytes(tx, unit.version) * unit.blockCount;
     }
 }
 

@@ -54,6 +54,9 @@ class CCalDataInterfaceV9 : public CCalBaseDataHandler {
                                   std::vector<uint8_t>* buffer);
     bool FillMultiReadNvramHeader(uint32_t type, MultiTrxCalDataHeader* header,
                                   std::vector<uint8_t>* headers);
+    // The cross-RAT form of an exchange: NR's RAT and NR's calibration index in every Rx
+    // unit record (3000 for an index the LTE share map lacks).
+    void GenCrossRatNvramMultiCalData(MultiTrxCalDataHeader* header, std::vector<uint8_t>* buffer);
     void ExecuteSetMultiTrxCalDataCmd(const MultiTrxCalDataHeader& header,
                                       const std::vector<uint8_t>& buffer);
     void ExecuteGetMultiTrxCalDataCmd(const MultiTrxCalDataHeader& header,

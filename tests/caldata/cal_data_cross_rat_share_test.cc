@@ -255,6 +255,54 @@ TEST_F(CrossRatShareTest, TheCrossRatWriteLeavesLteValuesInTheNrRecords) {
     EXPECT_STREQ(status.GetDetail(), "Failed to find cross share CID for LTE CID 5");
 }
 
+// Through the multi-TRx exchange the cross-RAT write sends the shared base route under NR's
+// RAT and index and closes NR's data; a shared offset unit, whose merge that exchange does not
+// have, is refused before anything is sent.
+TEST_F(CrossRatShareTest, TheMultiTrxCrossRatWriteTakesNrsIndexes) {
+    // A generation-7 phone; the routes marked shared as the share check leaves them.
+    Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] = Capable(7);
+    ReportVersions(0, {{0, 100}, {1, 100}, {2, 101}, {3, 102}});
+    Share({{5, 50}});
+    RxRoute(0, 5, kFrequencies);
+    RxRoute(1, 6, kFrequencies);
+    auto handler = MakeHandler(Routes());
+    ASSERT_TRUE(handler->IsMultiTrxCalDataSupported());
+    auto table = ShareTable(0);
+    handler->SetCalibrationUnit(table.get());
+    FillRx(&Rx(*handler, 0), 700);
+    FillRx(&Rx(*handler, 1), 900);
+    Rx(*handler, 0).m_crossRatShared = true;
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase));
+    quorsim::journal::Clear();
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase | kNvramCrossRat));
+    std::vector<std::string> sent;
+    for (const std::string& fields : FieldsOf("QUOR_MMRf_EN_SetMultiTRxCalData_r")) {
+        sent.push_back(std::to_string(FieldValue(fields, "rat")) + "/" +
+                       std::to_string(FieldValue(fields, "rx")) + "/" +
+                       std::to_string(FieldValue(fields, "op")));
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"1/1/0", "1/0/1"})) << "the shared unit, the marker";
+    const auto lte = quorsim::mmrf_caldata::StoredRxRecord(0, 0, 100, 5);
+    const auto nr = quorsim::mmrf_caldata::StoredRxRecord(0, 1, 100, 50);
+    ASSERT_TRUE(lte.has_value());
+    ASSERT_TRUE(nr.has_value());
+    EXPECT_EQ(*nr, *lte);
+    EXPECT_FALSE(quorsim::mmrf_caldata::StoredRxRecord(0, 1, 100, 5).has_value());
+    EXPECT_FALSE(quorsim::mmrf_caldata::StoredRxRecord(0, 1, 100, 6).has_value());
+
+    m_routes.clear();
+    RxRoute(0, 5, kFrequencies);
+    OffsetRoute(1, 5, 301);
+    auto offsets = MakeHandler(Routes());
+    offsets->SetCalibrationUnit(table.get());
+    FillRx(&Rx(*offsets, 0), 700);
+    Rx(*offsets, 0).m_crossRatShared = true;
+    Rx(*offsets, 1).m_crossRatShared = true;
+    quorsim::journal::Clear();
+    EXPECT_EQ(CodeOf([&] { offsets->WriteNvramData(kNvramRxBase | kNvramCrossRat); }), 3000);
+    EXPECT_TRUE(FieldsOf("QUOR_MMRf_EN_SetMultiTRxCalData_r").empty());
+}
+
 // The LTE cross-RAT write of an offset group merges LTE's slot into NR's group as the phone
 // holds it (NR's slot of another SX index kept; with no slot free and none of LTE's index the
 // phone's group stays as it was), and NR's own write keeps the slot LTE provided. A failed
