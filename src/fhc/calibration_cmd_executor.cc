@@ -167,6 +167,12 @@ void CCalibrationCmdExecutor::FetchInstrumentV8(const FhcInstruction& instructio
         LogError(m_handleId, "VANTIX_EN_FHC_FetchResult_r() fetch Instrument failed.");
         Raise(kFetchFailed, kFetchInstrumentV8);
     }
+    // A step the instrument left out would pair every later result with the wrong step.
+    if (result.count != results->size()) {
+        LogError(m_handleId, "%s() the instrument answered %u results for %u steps, failed.",
+                 kFetchInstrumentV8, result.count, static_cast<unsigned>(results->size()));
+        Raise(kFetchFailed, kFetchInstrumentV8);
+    }
     Log(m_handleId, "[Instrument fetch end]");
 }
 

@@ -93,14 +93,14 @@ struct BenchDut {
     explicit BenchDut(int dutId) : id(dutId), sources(dutId) {}
 
     // The link's true losses equal the instrument's tables: `offsetDb` more than DUT 0's.
-    void Wire(double offsetDb) {
+    void Wire(double offsetDb, uint8_t generation) {
         namespace ports = quorsim::ports;
         txLoss = {{19200, 4.25 + offsetDb}, {19800, 4.75 + offsetDb}};
         rxLoss = {{21100, 3.0 + offsetDb}, {21700, 3.5 + offsetDb}};
         rxdLoss = {{21100, 5.25 + offsetDb}, {21700, 5.75 + offsetDb}};
         ASSERT_EQ(quorsim_test::ConnectInstrument(id), 0);
         quorsim::dynamic::UseElvaPhone(id);
-        plan_testing::SetLteGeneration(id, 6);
+        plan_testing::SetLteGeneration(id, generation);
         ports::SetBandLoss(SimRat::kLte, kBand, 0, kTxCarkit, txLoss, id);
         ports::SetBandLoss(SimRat::kLte, kBand, 1, kRxCarkit, rxLoss, id);
         ports::SetBandLoss(SimRat::kLte, kBand, 1, kRxdCarkit, rxdLoss, id);
@@ -235,7 +235,7 @@ class TwoDutBench : public ::testing::Test {
         ports::SetPort(SimRat::kLte, kBand, kRxdCarkit, 1, kRxdPort);
         ports::SetPort(SimRat::kLte, kBand, kRxdCarkit, 2, kRxdPort);
         for (int id = 0; id < 2; ++id) {
-            ASSERT_NO_FATAL_FAILURE(duts[id]->Wire(0.5 * id));
+            ASSERT_NO_FATAL_FAILURE(duts[id]->Wire(0.5 * id, generation));
             duts[id]->handle->ResetTargetInfo();
             duts[id]->MakePlan(*duts[id]->handle);
         }
@@ -251,6 +251,8 @@ class TwoDutBench : public ::testing::Test {
     }
 
     std::vector<std::unique_ptr<BenchDut>> duts;
+    // The phones' modem generation, set before the plans read it.
+    uint8_t generation = 6;
 
   private:
     std::optional<ScopedTargetInformationFactory> m_factory;
