@@ -74,6 +74,19 @@ class CCalibrationCmdExecutor {
     void AddRoundDetail(CQuorErrorStatus& failure, const FhcRoundContext& context, uint16_t band);
     [[noreturn]] void Raise(int32_t code, const std::string& detail);
 
+    // The round's entry line and carkit counts (the Tx count free with `anyTxCarkits`); the
+    // results sized to the steps; the number of antenna iterations.
+    uint32_t BeginRound(const FhcRoundContext& context, const FhcInstruction& instruction,
+                        bool anyTxCarkits, std::vector<FhcResultItem>* results);
+    // The ports and losses of antenna iteration i (1 first).
+    void SetIterationPorts(const FhcRoundContext& context, uint32_t i, uint16_t band,
+                           FhcInstruction* instruction);
+    // The step form configured, the DUT's command and the fetch, each timed; a DUT or fetch
+    // failure carries the round's band and carkits.
+    void RunMeasuredIteration(const FhcRoundContext& context, uint16_t band, CStepTimer* timer,
+                              FhcInstruction* instruction, std::vector<FhcResultItem>* results,
+                              const std::function<void()>& dutCommand);
+
     // Generation 7.
     int32_t DutCommandTimeout();
     unsigned int SyncRatCode() const;
@@ -84,6 +97,10 @@ class CCalibrationCmdExecutor {
                                const FhcInstruction& instruction, uint16_t band, CStepTimer* timer,
                                MmrfFhcV9StartConfirm* confirm);
     void SendDutFhcCmdV9(const MmrfFhcV9StartRequest& request, MmrfFhcV9StartConfirm* confirm);
+    // The phone's answers sorted into the confirm; a type it cannot sort fails 3000 (`method`).
+    void SaveAnswers(const MmrfFhcV9ConfirmHeader& header, const std::vector<uint8_t>& answers,
+                     const MmrfFhcV9StartRequest& request, MmrfFhcV9StartConfirm* confirm,
+                     const char* method);
     void SendRxTriggerDutFhcCmdV9r(const FhcRoundContext& context,
                                    const MmrfFhcV9StartRequest& request,
                                    MmrfFhcRxTriggerConfirm* armed);

@@ -78,70 +78,31 @@ void CCalibrationCmdExecutor::StartExecution(const FhcRoundContext& context,
                                              FhcInstruction* instruction,
                                              MmrfFhcV9StartConfirm* confirm,
                                              std::vector<FhcResultItem>* results) {
-    Log(m_handleId,
-        "%s() isSeparateRxd(%d), txCarkit(%s), rxCarkit(%s), isSwitchPortMode(%d), "
-        "isRxTriggerMode(%d)",
-        kStartExecution, context.isSeparateRXD, JoinToString(context.txCarkits, ", ").c_str(),
-        JoinToString(context.rxCarkits, ", ").c_str(), instruction->isSwitchPortMode,
-        context.isRxTriggerMode);
     CStepTimer timer(m_handleId);
-    if (instruction->isSwitchPortMode == 0) {
-        // In Rx-trigger mode the round transmits nothing of its own: any Tx carkits will do.
-        if (context.isRxTriggerMode == 0 && context.txCarkits.size() != 1) {
-            LogError(m_handleId, "%s() txCarkit count is not 1, not handled condition",
-                     kStartExecution);
-            Raise(3000, kStartExecution);
-        }
-        if (!context.rxCarkits.empty() && context.rxCarkits.size() != 2) {
-            LogError(m_handleId, "%s() rxCarkit count is not 0 and not 2, not handled condition",
-                     kStartExecution);
-            Raise(3000, kStartExecution);
-        }
-    }
+    // In Rx-trigger mode the round transmits nothing of its own: any Tx carkits will do.
+    const uint32_t iterations =
+        BeginRound(context, *instruction, context.isRxTriggerMode != 0, results);
     if (request.verifyCount == 0 || request.verifyCount > kFhcV9VerifyEntries) {
         LogError(m_handleId, "%s() verify_seq_cnt = %d, failed", kStartExecution,
                  request.verifyCount);
         Raise(3000, kStartExecution);
     }
     const uint16_t band = request.verify[0].band;
-    const uint32_t iterations = context.isSeparateRXD != 0 && !context.rxCarkits.empty() ? 2 : 1;
     // One confirm per iteration; the caller's is written only once the round passed.
     std::unique_ptr<MmrfFhcV9StartConfirm> confirms[2] = {
         std::make_unique<MmrfFhcV9StartConfirm>(), std::make_unique<MmrfFhcV9StartConfirm>()};
-    const int32_t steps = instruction->stepCount < 0 ? 0 : instruction->stepCount;
-    results->assign(static_cast<size_t>(steps), FhcResultItem{});
     for (uint32_t i = 1; i <= iterations; ++i) {
         Log(m_handleId, "Antenna Iteration: %d/%d", static_cast<int>(i),
             static_cast<int>(iterations));
         PhaseMark();
-        RunShared("SwitchPortAndConfigLoss", &timer, [&] {
-            if (instruction->isSwitchPortMode != 0) {
-                if (context.isSeparateRXD != 0) {
-                    SeparatePortV8(i - 1, instruction);
-                }
-            } else {
-                SwitchPortAndConfigLoss(context, i - 1, band, false);
-            }
-            ConfigAllCarkitAveLoss(context, band);
-        });
+        RunShared("SwitchPortAndConfigLoss", &timer,
+                  [&] { SetIterationPorts(context, i, band, instruction); });
         MmrfFhcV9StartConfirm* answers = confirms[i - 1].get();
         if (context.isRxTriggerMode != 0) {
             RunRxTriggerIteration(context, request, *instruction, band, &timer, answers);
         } else {
-            timer.Start("ConfigInstrument");
-            ConfigInstrumentV8(*instruction);
-            timer.Stop("");
-            try {
-                timer.Start("SendDutFhcCmd");
-                SendDutFhcCmdV9(request, answers);
-                timer.Stop("");
-                timer.Start("FetchInstrument");
-                FetchInstrumentV8(*instruction, results);
-                timer.Stop("");
-            } catch (CQuorErrorStatus& failure) {
-                AddRoundDetail(failure, context, band);
-                throw;
-            }
+            RunMeasuredIteration(context, band, &timer, instruction, results,
+                                 [&] { SendDutFhcCmdV9(request, answers); });
         }
         if (!CheckDutReqCnfV9(m_handleId, request, *answers)) {
             LogError(m_handleId, "DUT FHC Req and Cnf are not matched. failed.");
@@ -195,6 +156,17 @@ void CCalibrationCmdExecutor::RunRxTriggerIteration(const FhcRoundContext& conte
     }
 }
 
+void CCalibrationCmdExecutor::SaveAnswers(const MmrfFhcV9ConfirmHeader& header,
+                                          const std::vector<uint8_t>& answers,
+                                          const MmrfFhcV9StartRequest& request,
+                                          MmrfFhcV9StartConfirm* confirm, const char* method) {
+    if (!SaveDutResult(m_handleId, header, answers.data(), answers.size(), request, confirm,
+                       *m_pStatus)) {
+        LogError(m_handleId, "SaveDutResult() failed.");
+        Raise(3000, method);
+    }
+}
+
 void CCalibrationCmdExecutor::SendDutFhcCmdV9(const MmrfFhcV9StartRequest& request,
                                               MmrfFhcV9StartConfirm* confirm) {
     LogNoHeader(m_handleId, "[FHC Send DUT Command]");
@@ -217,11 +189,7 @@ void CCalibrationCmdExecutor::SendDutFhcCmdV9(const MmrfFhcV9StartRequest& reque
                 data.data(), static_cast<unsigned int>(data.size()), &answerHeader, answers.data(),
                 static_cast<unsigned int>(answers.size()));
     }
-    if (!SaveDutResult(m_handleId, answerHeader, answers.data(), answers.size(), request, confirm,
-                       *m_pStatus)) {
-        LogError(m_handleId, "SaveDutResult() failed.");
-        Raise(3000, kSendDutFhcCmdV9);
-    }
+    SaveAnswers(answerHeader, answers, request, confirm, kSendDutFhcCmdV9);
     Log(m_handleId, "[DUT FHC command end]");
 }
 
@@ -262,11 +230,7 @@ void CCalibrationCmdExecutor::GetRxTriggerDutFhcReportV9r(uint8_t parameter,
                 static_cast<int>(m_handleId), static_cast<unsigned int>(timeout), parameter,
                 &answerHeader, answers.data(), static_cast<unsigned int>(answers.size()));
     }
-    if (!SaveDutResult(m_handleId, answerHeader, answers.data(), answers.size(), request, confirm,
-                       *m_pStatus)) {
-        LogError(m_handleId, "SaveDutResult() failed.");
-        Raise(3000, kGetRxTriggerReport);
-    }
+    SaveAnswers(answerHeader, answers, request, confirm, kGetRxTriggerReport);
     Log(m_handleId, "[DUT Rx trigger Get Report command end]");
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +25,8 @@ namespace QUORCalibrationLibrary {
 
 // The unit-type names of the plan's log lines; "Unknown" outside the table.
 const char* PlanUnitTypeName(uint32_t calDataType);
+
+class CCalibrationCmdExecutor;
 
 class CCalibrationPlan {
   public:
@@ -121,7 +124,18 @@ class CCalibrationPlan {
     const IFhcRoundConfig* pDelegator = nullptr;
 
   private:
-    void ExecuteRoundsExt();
+    // A failure of an execution form logged under its name (first a catch line with
+    // `logCatch`); any other exception becomes 3000.
+    void RunExecutionForm(const char* name, bool logCatch, const std::function<void()>& body);
+    // The frame every execution form shares: its start lines and checks, one executor, then
+    // each round in order between its log lines and timed; `run` composes, runs and collects it.
+    using RoundRun =
+        std::function<void(CCalibrationCmdExecutor& executor, int number, const ArrangementRound&)>;
+    void ExecuteRounds(const char* name, uint8_t generation, bool hasTranslator,
+                       const RoundRun& run);
+    // The step form as the instrument takes it, printed.
+    FhcInstruction PrintedInstruction(FhcStepForm& form);
+    FhcRoundContext LoggedRoundContext(int number, const ArrangementRound& round);
     // A new generation-6 report of a unit measured on `frequencies` frequencies.
     static RouteReport NewRouteReport(const CalUnitRouteKey& key, size_t frequencies);
     // One Rx block of the confirm's SC or GBG reports appended to a report.
@@ -146,8 +160,31 @@ class CCalibrationPlan {
     const CBasicCalibrationUnit& CalUnitOf(const CBasicArrangementUnit* unit, const char* method,
                                            const char* unitLine, const char* calUnitLine);
 
-    void ExecuteRoundsV9();
     static RouteReportV9 NewRouteReportV9(const CalUnitRouteKey& key, size_t frequencies);
+    // The report a unit's collection goes into: the one found, else `created` made anew.
+    template <typename Report, typename Make>
+    Report& ReportToUse(Report* found, Report* created, Make make) {
+        LogReportUse(found != nullptr);
+        if (found != nullptr) {
+            return *found;
+        }
+        *created = make();
+        return *created;
+    }
+    void LogReportUse(bool found);
+    // The fields both report forms take from the route key.
+    template <typename Report>
+    static Report RouteReportOfKey(const CalUnitRouteKey& key, size_t frequencies) {
+        Report report;
+        report.type = key.type;
+        report.unitIndex = key.unitNumber;
+        report.band = key.band;
+        report.calIndex = key.calIndex;
+        report.feIndex = key.feUnit;
+        report.sxList = key.sxOrRfRouteList;
+        report.freqNum = static_cast<uint32_t>(frequencies);
+        return report;
+    }
     // 5002 when a step the DUT used at a frequency of the unit was never measured.
     void ExpectUsedStepsMeasured(const std::vector<uint8_t>& usedPwrStepNum,
                                  const std::vector<std::vector<bool>>& marks, int32_t index,

@@ -36,25 +36,15 @@ bool IsTxType(uint32_t type) {
 
 RouteReportV9* CCalibrationPlan::FindRouteReportV9(uint32_t type, uint16_t calIndex,
                                                    uint16_t verifyIndex, uint16_t unitIndex) {
-    for (RouteReportV9& report : routeReportsV9) {
-        if (report.type == type && report.calIndex == calIndex &&
-            report.verifyIndex == verifyIndex && report.unitIndex == unitIndex) {
-            return &report;
-        }
-    }
-    return nullptr;
+    return FirstRouteReport(routeReportsV9, [&](const RouteReportV9& report) {
+        return report.type == type && report.calIndex == calIndex &&
+               report.verifyIndex == verifyIndex && report.unitIndex == unitIndex;
+    });
 }
 
 RouteReportV9 CCalibrationPlan::NewRouteReportV9(const CalUnitRouteKey& key, size_t frequencies) {
-    RouteReportV9 report;
-    report.type = key.type;
-    report.unitIndex = key.unitNumber;
-    report.band = key.band;
-    report.calIndex = key.calIndex;
-    report.feIndex = key.feUnit;
+    RouteReportV9 report = RouteReportOfKey<RouteReportV9>(key, frequencies);
     report.feLgpIndex = key.feLayoutGroup;
-    report.sxList = key.sxOrRfRouteList;
-    report.freqNum = static_cast<uint32_t>(frequencies);
     report.verifyIndex = key.verifyIndex;
     return report;
 }
@@ -129,13 +119,8 @@ void CCalibrationPlan::CollectRxReport(const ArrangementRound& round,
         RouteReportV9* found =
             FindRouteReportV9(key.type, key.calIndex, key.verifyIndex, key.unitNumber);
         RouteReportV9 created;
-        if (found == nullptr) {
-            Log(m_handleId, "Find existed report = 0, use pNewReport");
-            created = NewRouteReportV9(key, frequencies.size());
-        } else {
-            Log(m_handleId, "Find existed report = 1, use pFoundReport");
-        }
-        RouteReportV9& used = found != nullptr ? *found : created;
+        RouteReportV9& used =
+            ReportToUse(found, &created, [&] { return NewRouteReportV9(key, frequencies.size()); });
         // The blocks run over the report's count while the frequencies are this unit's.
         if (frequencies.size() < used.freqNum) {
             LogError(m_handleId, "%s() freqKhzList.size=%d < freqNum=%d, failed.", kCollectRxReport,

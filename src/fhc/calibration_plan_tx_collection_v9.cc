@@ -44,58 +44,50 @@ struct TxFamily {
     size_t requestBandwidthAt;
 };
 
-const TxFamily kPlain{"[TX]",
-                      true,
-                      false,
-                      kFhcPaSteps,
-                      8,
-                      88,
-                      92,
-                      offsetof(MmrfFhcV9StartRequest, txElement),
-                      sizeof(MmrfFhcV9TxElement),
-                      kFhcV9TxElements,
-                      offsetof(MmrfFhcV9TxElement, verifyIndex),
-                      offsetof(MmrfFhcV9TxElement, frequencyKhz),
-                      offsetof(MmrfFhcV9TxElement, bandwidthKhz)};
-const TxFamily kPdExt{"[TX_PD_EXT1]",
-                      true,
-                      true,
-                      kPdExtValues,
-                      8,
-                      168,
-                      172,
-                      offsetof(MmrfFhcV9StartRequest, txPdExt1Element),
-                      sizeof(MmrfFhcV9TxPdExtElement),
-                      kFhcV9TxPdExt1Elements,
-                      offsetof(MmrfFhcV9TxPdExtElement, verifyIndex),
-                      offsetof(MmrfFhcV9TxPdExtElement, frequencyKhz),
-                      offsetof(MmrfFhcV9TxPdExtElement, bandwidthKhz)};
-const TxFamily kWexa1{"[TX_WEXA1]",
-                      false,
-                      true,
-                      kPdExtValues,
-                      8,
-                      168,
-                      172,
-                      offsetof(MmrfFhcV9StartRequest, txPdExt1Element),
-                      sizeof(MmrfFhcV9TxPdExtElement),
-                      kFhcV9TxPdExt1Elements,
-                      offsetof(MmrfFhcV9TxPdExtElement, verifyIndex),
-                      offsetof(MmrfFhcV9TxPdExtElement, frequencyKhz),
-                      offsetof(MmrfFhcV9TxPdExtElement, bandwidthKhz)};
-const TxFamily kApt2{"[TX_APT2_TABLE0]",
-                     false,
-                     false,
-                     kFhcPaSteps,
-                     8,
-                     88,
-                     92,
-                     offsetof(MmrfFhcV9StartRequest, txApt2Element),
-                     sizeof(MmrfFhcV9TxApt2Element),
-                     kFhcV9TxApt2Elements,
-                     offsetof(MmrfFhcV9TxElement, verifyIndex),
-                     offsetof(MmrfFhcV9TxElement, frequencyKhz),
-                     offsetof(MmrfFhcV9TxElement, bandwidthKhz)};
+// The plain and APT2 answers hold ten values per array and answer a 48- or 52-byte element
+// that begins as the plain one.
+TxFamily TenValueForm(const char* tag, bool comparesTasState, size_t requestOffset,
+                      size_t requestBytes, size_t requestCapacity) {
+    return {tag,
+            comparesTasState,
+            false,
+            kFhcPaSteps,
+            8,
+            88,
+            92,
+            requestOffset,
+            requestBytes,
+            requestCapacity,
+            offsetof(MmrfFhcV9TxElement, verifyIndex),
+            offsetof(MmrfFhcV9TxElement, frequencyKhz),
+            offsetof(MmrfFhcV9TxElement, bandwidthKhz)};
+}
+
+// The PD-extension and WEXA1 answers hold twenty values per array, of which the element's
+// steps are used, and answer the 80-byte element.
+TxFamily TwentyValueForm(const char* tag, bool comparesTasState) {
+    return {tag,
+            comparesTasState,
+            true,
+            kPdExtValues,
+            8,
+            168,
+            172,
+            offsetof(MmrfFhcV9StartRequest, txPdExt1Element),
+            sizeof(MmrfFhcV9TxPdExtElement),
+            kFhcV9TxPdExt1Elements,
+            offsetof(MmrfFhcV9TxPdExtElement, verifyIndex),
+            offsetof(MmrfFhcV9TxPdExtElement, frequencyKhz),
+            offsetof(MmrfFhcV9TxPdExtElement, bandwidthKhz)};
+}
+
+const TxFamily kPlain = TenValueForm("[TX]", true, offsetof(MmrfFhcV9StartRequest, txElement),
+                                     sizeof(MmrfFhcV9TxElement), kFhcV9TxElements);
+const TxFamily kPdExt = TwentyValueForm("[TX_PD_EXT1]", true);
+const TxFamily kWexa1 = TwentyValueForm("[TX_WEXA1]", false);
+const TxFamily kApt2 =
+    TenValueForm("[TX_APT2_TABLE0]", false, offsetof(MmrfFhcV9StartRequest, txApt2Element),
+                 sizeof(MmrfFhcV9TxApt2Element), kFhcV9TxApt2Elements);
 
 bool IsApt2(uint32_t elementType) {
     return elementType == kFhcTxApt2Base || elementType == kFhcTxApt2Tas;
@@ -217,8 +209,11 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
     for (size_t i = 0; i < stepMap.size(); ++i) {
         const uint32_t a = stepMap[i].arrgmtUnitIdx;
         const uint32_t f = stepMap[i].freqDataIdx;
+        // The further power steps of one frequency follow its first; a step back to a power
+        // already played (APT2's second table right behind the first) is the pair again.
         if (a == kStepMapNoUnit ||
-            (i > 0 && stepMap[i - 1].arrgmtUnitIdx == a && stepMap[i - 1].freqDataIdx == f)) {
+            (i > 0 && stepMap[i - 1].arrgmtUnitIdx == a && stepMap[i - 1].freqDataIdx == f &&
+             stepMap[i - 1].pwrStepIdx < stepMap[i].pwrStepIdx)) {
             continue;
         }
         const CalUnitRouteKey& key = unitOf(a).m_pCalUnit->RouteKey();
@@ -333,6 +328,22 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
                 rows[k]->push_back(std::move(row));
             }
         };
+        const auto notFound = [&](uint32_t f, const MatchValues& want, bool withTasState) {
+            if (withTasState) {
+                LogError(m_handleId,
+                         "%s() Find result arrgmtUnitIndex(%d) tasState(%d) verifyIdx(%d) "
+                         "blkIdx(%d) freqDataIdx(%d) bw(%d) failed.",
+                         name.c_str(), static_cast<int>(a), want.tasState, want.verifyIndex,
+                         want.block, static_cast<int>(f), static_cast<int>(want.bandwidthKhz));
+            } else {
+                LogError(m_handleId,
+                         "%s() Find result arrgmtUnitIndex(%d) verifyIdx(%d) blkIdx(%d) "
+                         "freqDataIdx(%d) bw(%d) failed.",
+                         name.c_str(), static_cast<int>(a), want.verifyIndex, want.block,
+                         static_cast<int>(f), static_cast<int>(want.bandwidthKhz));
+            }
+            Raise(3000, name);
+        };
         // The answer at list position e, checked against the unit.
         const auto answerAt = [&](uint32_t e, uint32_t f, const MatchValues& want) {
             if (e >= kind.capacity) {
@@ -341,20 +352,7 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
                 Raise(3000, ErrorDetailIndexOutOfRange("elmIdx"));
             }
             if (e >= answered || !AnswerMatches(family, ConfirmEntry(confirm, type, e), want)) {
-                if (family.comparesTasState) {
-                    LogError(m_handleId,
-                             "%s() Find result arrgmtUnitIndex(%d) tasState(%d) verifyIdx(%d) "
-                             "blkIdx(%d) freqDataIdx(%d) bw(%d) failed.",
-                             name.c_str(), static_cast<int>(a), want.tasState, want.verifyIndex,
-                             want.block, static_cast<int>(f), static_cast<int>(want.bandwidthKhz));
-                } else {
-                    LogError(m_handleId,
-                             "%s() Find result arrgmtUnitIndex(%d) verifyIdx(%d) blkIdx(%d) "
-                             "freqDataIdx(%d) bw(%d) failed.",
-                             name.c_str(), static_cast<int>(a), want.verifyIndex, want.block,
-                             static_cast<int>(f), static_cast<int>(want.bandwidthKhz));
-                }
-                Raise(3000, name);
+                notFound(f, want, family.comparesTasState);
             }
         };
 
@@ -366,12 +364,7 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
                                    txCal->m_bw};
             const auto seq = txSeq.find({a, f});
             if (seq == txSeq.end()) {
-                LogError(m_handleId,
-                         "%s() Find result arrgmtUnitIndex(%d) verifyIdx(%d) blkIdx(%d) "
-                         "freqDataIdx(%d) bw(%d) failed.",
-                         name.c_str(), static_cast<int>(a), want.verifyIndex, want.block,
-                         static_cast<int>(f), static_cast<int>(want.bandwidthKhz));
-                Raise(3000, name);
+                notFound(f, want, false);
             }
             answerAt(seq->second, f, want);
             take(family.tag, seq->second, f, want);

@@ -122,6 +122,21 @@ bool ElementCountFits(uint32_t logHandle, const MmrfFhcV9StartRequest& request) 
     return true;
 }
 
+// The fields both request heads take from the request; the lengths fit 16 bits, since the
+// stream fits the phone's buffer.
+template <typename Head>
+void FillHead(const MmrfFhcV9StartRequest& request, size_t verifyBytes, size_t verifyAndBlockBytes,
+              Head* head) {
+    head->rat = request.rat;
+    head->switchTime = request.switchTime;
+    head->txRxSwitchTime = request.txRxSwitchTime;
+    head->rxMeasurementStartOffset = request.rxMeasurementStartOffset;
+    head->verifyBytes = static_cast<uint16_t>(verifyBytes);
+    head->verifyAndBlockBytes = static_cast<uint16_t>(verifyAndBlockBytes);
+    head->verifyCount = request.verifyCount;
+    head->elementCount = request.elementCount;
+}
+
 }  // namespace
 
 const FhcV9ElementKind* FhcV9Kind(uint32_t type) {
@@ -200,14 +215,7 @@ bool GenerateDutCommand(uint32_t logHandle, const MmrfFhcV9StartRequest& request
         return false;
     }
     *header = MmrfFhcV9RequestHeader{};
-    header->rat = request.rat;
-    header->switchTime = request.switchTime;
-    header->txRxSwitchTime = request.txRxSwitchTime;
-    header->rxMeasurementStartOffset = request.rxMeasurementStartOffset;
-    header->verifyBytes = static_cast<uint16_t>(verifyBytes);
-    header->verifyAndBlockBytes = static_cast<uint16_t>(verifyAndBlockBytes);
-    header->verifyCount = request.verifyCount;
-    header->elementCount = request.elementCount;
+    FillHead(request, verifyBytes, verifyAndBlockBytes, header);
     return true;
 }
 
@@ -265,14 +273,7 @@ bool GenerateDutCommand(uint32_t logHandle, const FhcRoundContext& context,
         return false;
     }
     *parameter = MmrfFhcRxTriggerRequest{};
-    parameter->rat = request.rat;
-    parameter->switchTime = request.switchTime;
-    parameter->txRxSwitchTime = request.txRxSwitchTime;
-    parameter->rxMeasurementStartOffset = request.rxMeasurementStartOffset;
-    parameter->verifyBytes = static_cast<uint16_t>(verifyBytes);
-    parameter->verifyAndBlockBytes = static_cast<uint16_t>(verifyAndBlockBytes);
-    parameter->verifyCount = request.verifyCount;
-    parameter->elementCount = request.elementCount;
+    FillHead(request, verifyBytes, verifyAndBlockBytes, parameter);
     parameter->signalTimeMs = context.m_signalTime;
     parameter->rat2 = request.rat;
     parameter->triggerPowerLevel = static_cast<uint16_t>(static_cast<int16_t>(level));

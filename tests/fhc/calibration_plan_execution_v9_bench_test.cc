@@ -124,6 +124,7 @@ class PlanExecutionV9BenchTest : public execution_testing::TwoDutBench {
   protected:
     void SetUp() override {
         generation = 7;
+        firstId = 2;
         TwoDutBench::SetUp();
         for (auto& dut : duts) {
             for (int mode = 0; mode < 2; ++mode) {
@@ -211,9 +212,10 @@ TEST_F(PlanExecutionV9BenchTest, TwoDutsSharingTheInstrumentReportTheirOwnTruth)
         EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r", dut->id), 2u);
     }
     // Two rounds, one shared port and loss set-up each, performed by one of the DUTs.
-    EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_ConfigMultiCarkitAvgCableLoss_r", 0) +
-                  quorsim::journal::Count("VANTIX_LTE_ConfigMultiCarkitAvgCableLoss_r", 1),
-              2u);
+    EXPECT_EQ(
+        quorsim::journal::Count("VANTIX_LTE_ConfigMultiCarkitAvgCableLoss_r", duts[0]->id) +
+            quorsim::journal::Count("VANTIX_LTE_ConfigMultiCarkitAvgCableLoss_r", duts[1]->id),
+        2u);
 }
 
 TEST_F(PlanExecutionV9BenchTest, WithMeasurementNoiseTheReportsStayWithinItsSpread) {
@@ -357,8 +359,9 @@ class RxTriggerV9BenchTest : public PlanExecutionV9BenchTest {
         ExpectRxTruth(dut, *dut.rxUnit, tol);
         ExpectRxTruth(dut, *dut.rxUnit2, tol);
     }
-    static unsigned int Count(const char* call) {
-        return quorsim::journal::Count(call, 0) + quorsim::journal::Count(call, 1);
+    unsigned int Count(const char* call) const {
+        return quorsim::journal::Count(call, duts[0]->id) +
+               quorsim::journal::Count(call, duts[1]->id);
     }
 
     RxTriggerConfig trigger;
