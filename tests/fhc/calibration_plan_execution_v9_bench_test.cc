@@ -251,9 +251,8 @@ TEST_F(PlanExecutionV9BenchTest, AStepTheInstrumentDropsFailsInsteadOfShiftingLa
     }
 }
 
-// A phone that drops an answer, or whose answer no longer carries its unit's frequency, fails
-// the round: no report takes another frequency's readings.
-TEST_F(PlanExecutionV9BenchTest, AMissingOrMisplacedAnswerFailsTheRun) {
+// A phone that drops an element fails the round: no report takes another element's readings.
+TEST_F(PlanExecutionV9BenchTest, APhoneThatDropsAnElementFailsTheRun) {
     BenchDut& dut = Alone();
     quorsim::PhoneTruth truth = quorsim::truth::Of(dut.id);
     truth.mmrf.faults.droppedElement = 3;
