@@ -123,6 +123,36 @@ QUOR_RESULT QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r(int handleId, unsigned int t
                                     static_cast<std::uint8_t*>(confirmData), confirmSize);
 }
 
+QUOR_RESULT QUOR_MMRf_EN_RX_TRIGGER_FHC_r(int handleId, unsigned int timeoutMs,
+                                          const MmrfFhcRxTriggerRequest* parameter,
+                                          const void* data, unsigned int dataSize,
+                                          MmrfFhcRxTriggerConfirm* confirm) {
+    std::string fields = quorsim::Format("timeout=%u size=%u", timeoutMs, dataSize);
+    if (parameter != nullptr) {
+        fields += quorsim::Format(" rat=%u verify=%u elements=%u signal=%u", parameter->rat,
+                                  static_cast<unsigned int>(parameter->verifyCount),
+                                  parameter->elementCount, parameter->signalTimeMs);
+    }
+    if (auto early = BeginRecordCommand(__func__, handleId, fields, parameter, confirm)) {
+        return *early;
+    }
+    return quorsim::ArmRxTrigger(Bench::Instance(), handleId, *parameter,
+                                 static_cast<const std::uint8_t*>(data), dataSize, confirm);
+}
+
+QUOR_RESULT QUOR_MMRf_EN_RX_TRIGGER_FHC_GET_REPORT_r(int handleId, unsigned int timeoutMs,
+                                                     unsigned char parameter,
+                                                     MmrfFhcV9ConfirmHeader* confirmHeader,
+                                                     void* confirmData, unsigned int confirmSize) {
+    const std::string fields = quorsim::Format("timeout=%u parameter=%u size=%u", timeoutMs,
+                                               static_cast<unsigned int>(parameter), confirmSize);
+    if (auto early = BeginRecordCommand(__func__, handleId, fields, confirmHeader, confirmHeader)) {
+        return *early;
+    }
+    return quorsim::RunRxTriggerReport(Bench::Instance(), handleId, confirmHeader,
+                                       static_cast<std::uint8_t*>(confirmData), confirmSize);
+}
+
 QUOR_RESULT QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r(int handleId, unsigned int timeoutMs,
                                              const MmrfFhcV8StartRequest* request,
                                              MmrfFhcV8StartConfirm* confirm) {

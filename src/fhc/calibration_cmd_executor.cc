@@ -57,20 +57,17 @@ void CCalibrationCmdExecutor::AddRoundDetail(CQuorErrorStatus& failure,
     m_pStatus->SetDetail(detail.c_str());
 }
 
-void CCalibrationCmdExecutor::StartExecution(const FhcRoundContext& context,
-                                             const MmrfFhcV8StartRequest& request,
-                                             FhcInstruction* instruction,
-                                             MmrfFhcV8StartConfirm* confirm,
+uint32_t CCalibrationCmdExecutor::BeginRound(const FhcRoundContext& context,
+                                             const FhcInstruction& instruction, bool anyTxCarkits,
                                              std::vector<FhcResultItem>* results) {
     Log(m_handleId,
         "%s() isSeparateRxd(%d), txCarkit(%s), rxCarkit(%s), isSwitchPortMode(%d), "
         "isRxTriggerMode(%d)",
         kStartExecution, context.isSeparateRXD, JoinToString(context.txCarkits, ", ").c_str(),
-        JoinToString(context.rxCarkits, ", ").c_str(), instruction->isSwitchPortMode,
+        JoinToString(context.rxCarkits, ", ").c_str(), instruction.isSwitchPortMode,
         context.isRxTriggerMode);
-    CStepTimer timer(m_handleId);
-    if (instruction->isSwitchPortMode == 0) {
-        if (context.txCarkits.size() != 1) {
+    if (instruction.isSwitchPortMode == 0) {
+        if (!anyTxCarkits && context.txCarkits.size() != 1) {
             LogError(m_handleId, "%s() txCarkit count is not 1, not handled condition",
                      kStartExecution);
             Raise(3000, kStartExecution);
@@ -81,40 +78,62 @@ void CCalibrationCmdExecutor::StartExecution(const FhcRoundContext& context,
             Raise(3000, kStartExecution);
         }
     }
+    const int32_t steps = instruction.stepCount < 0 ? 0 : instruction.stepCount;
+    results->assign(static_cast<size_t>(steps), FhcResultItem{});
+    return context.isSeparateRXD != 0 && !context.rxCarkits.empty() ? 2 : 1;
+}
+
+void CCalibrationCmdExecutor::SetIterationPorts(const FhcRoundContext& context, uint32_t i,
+                                                uint16_t band, FhcInstruction* instruction) {
+    if (instruction->isSwitchPortMode != 0) {
+        if (context.isSeparateRXD != 0) {
+            SeparatePortV8(i - 1, instruction);
+        }
+    } else {
+        SwitchPortAndConfigLoss(context, i - 1, band, false);
+    }
+    ConfigAllCarkitAveLoss(context, band);
+}
+
+void CCalibrationCmdExecutor::RunMeasuredIteration(const FhcRoundContext& context, uint16_t band,
+                                                   CStepTimer* timer, FhcInstruction* instruction,
+                                                   std::vector<FhcResultItem>* results,
+                                                   const std::function<void()>& dutCommand) {
+    timer->Start("ConfigInstrument");
+    ConfigInstrumentV8(*instruction);
+    timer->Stop("");
+    try {
+        timer->Start("SendDutFhcCmd");
+        dutCommand();
+        timer->Stop("");
+        timer->Start("FetchInstrument");
+        FetchInstrumentV8(*instruction, results);
+        timer->Stop("");
+    } catch (CQuorErrorStatus& failure) {
+        AddRoundDetail(failure, context, band);
+        throw;
+    }
+}
+
+void CCalibrationCmdExecutor::StartExecution(const FhcRoundContext& context,
+                                             const MmrfFhcV8StartRequest& request,
+                                             FhcInstruction* instruction,
+                                             MmrfFhcV8StartConfirm* confirm,
+                                             std::vector<FhcResultItem>* results) {
+    CStepTimer timer(m_handleId);
+    const uint32_t iterations = BeginRound(context, *instruction, false, results);
     const uint16_t band = request.txBlock[0].band;
-    const uint32_t iterations = context.isSeparateRXD != 0 && !context.rxCarkits.empty() ? 2 : 1;
     // One confirm per iteration; the caller's is written only once the round passed.
     std::unique_ptr<MmrfFhcV8StartConfirm> confirms[2] = {
         std::make_unique<MmrfFhcV8StartConfirm>(), std::make_unique<MmrfFhcV8StartConfirm>()};
-    const int32_t steps = instruction->stepCount < 0 ? 0 : instruction->stepCount;
-    results->assign(static_cast<size_t>(steps), FhcResultItem{});
     for (uint32_t i = 1; i <= iterations; ++i) {
         Log(m_handleId, "Antenna Iteration: %d/%d", static_cast<int>(i),
             static_cast<int>(iterations));
         timer.Start("SwitchPortAndConfigLoss");
-        if (instruction->isSwitchPortMode != 0) {
-            if (context.isSeparateRXD != 0) {
-                SeparatePortV8(i - 1, instruction);
-            }
-        } else {
-            SwitchPortAndConfigLoss(context, i - 1, band, false);
-        }
-        ConfigAllCarkitAveLoss(context, band);
+        SetIterationPorts(context, i, band, instruction);
         timer.Stop("");
-        timer.Start("ConfigInstrument");
-        ConfigInstrumentV8(*instruction);
-        timer.Stop("");
-        try {
-            timer.Start("SendDutFhcCmd");
-            SendDutFhcCmd(request, confirms[i - 1].get());
-            timer.Stop("");
-            timer.Start("FetchInstrument");
-            FetchInstrumentV8(*instruction, results);
-            timer.Stop("");
-        } catch (CQuorErrorStatus& failure) {
-            AddRoundDetail(failure, context, band);
-            throw;
-        }
+        RunMeasuredIteration(context, band, &timer, instruction, results,
+                             [&] { SendDutFhcCmd(request, confirms[i - 1].get()); });
         if (!CheckDutReqCnf(m_handleId, request, *confirms[i - 1])) {
             LogError(m_handleId, "DUT FHC Req and Cnf are not matched. failed.");
             Raise(3000, kStartExecution);
@@ -165,6 +184,12 @@ void CCalibrationCmdExecutor::FetchInstrumentV8(const FhcInstruction& instructio
         throw;
     } catch (const std::exception&) {
         LogError(m_handleId, "VANTIX_EN_FHC_FetchResult_r() fetch Instrument failed.");
+        Raise(kFetchFailed, kFetchInstrumentV8);
+    }
+    // A step the instrument left out would pair every later result with the wrong step.
+    if (result.count != results->size()) {
+        LogError(m_handleId, "%s() the instrument answered %u results for %u steps, failed.",
+                 kFetchInstrumentV8, result.count, static_cast<unsigned>(results->size()));
         Raise(kFetchFailed, kFetchInstrumentV8);
     }
     Log(m_handleId, "[Instrument fetch end]");

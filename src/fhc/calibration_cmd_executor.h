@@ -1,6 +1,6 @@
 #pragma once
-// CCalibrationCmdExecutor: runs one generation-6 fast-hopping round against the instrument and
-// the DUT. Per antenna iteration (two when the diversity path is measured on its own and the
+// CCalibrationCmdExecutor: runs one fast-hopping round (generation 6 or 7) against the instrument
+// and the DUT. Per antenna iteration (two when the diversity path is measured on its own and the
 // round has Rx carkits) it connects the instrument's ports to the round's carkits and applies
 // the cable losses, configures the instrument's step form, has the DUT run its request, fetches
 // the instrument's results and checks that the DUT's confirm answers the request; a second
@@ -8,6 +8,7 @@
 // are left with the caller. Every failure fills the caller's status and throws a copy of it.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,8 +20,12 @@
 #include "platform/instrument_fhc_records.h"
 #include "platform/instrument_port_records.h"
 #include "platform/quor_core_mmrf_fhc_v8_records.h"
+#include "platform/quor_core_mmrf_fhc_v9_confirm_records.h"
+#include "platform/quor_core_mmrf_fhc_v9_request_records.h"
 
 namespace QUORCalibrationLibrary {
+
+class CStepTimer;
 
 class CCalibrationCmdExecutor {
   public:
@@ -51,6 +56,14 @@ class CCalibrationCmdExecutor {
     // Narrows every Rx step to the port of the antenna iteration.
     void SeparatePortV8(uint32_t antIterIdx, FhcInstruction* instruction);
 
+    // The generation-7 round: the ports and losses as a command shared by the DUTs on the
+    // instrument; a normal round runs the step form against the phone's packed request and
+    // fetches one result per step; in Rx-trigger mode the instrument's broadcast is configured
+    // and started as shared commands around arming the phone and fetching its report.
+    void StartExecution(const FhcRoundContext& context, const MmrfFhcV9StartRequest& request,
+                        FhcInstruction* instruction, MmrfFhcV9StartConfirm* confirm,
+                        std::vector<FhcResultItem>* results);
+
   private:
     void ConfigInstrumentV8(const FhcInstruction& instruction);
     void SendDutFhcCmd(const MmrfFhcV8StartRequest& request, MmrfFhcV8StartConfirm* confirm);
@@ -60,6 +73,41 @@ class CCalibrationCmdExecutor {
     // A DUT command (4001) or fetch (5002) failure carries the round's band and carkits.
     void AddRoundDetail(CQuorErrorStatus& failure, const FhcRoundContext& context, uint16_t band);
     [[noreturn]] void Raise(int32_t code, const std::string& detail);
+
+    // The round's entry line and carkit counts (the Tx count free with `anyTxCarkits`); the
+    // results sized to the steps; the number of antenna iterations.
+    uint32_t BeginRound(const FhcRoundContext& context, const FhcInstruction& instruction,
+                        bool anyTxCarkits, std::vector<FhcResultItem>* results);
+    // The ports and losses of antenna iteration i (1 first).
+    void SetIterationPorts(const FhcRoundContext& context, uint32_t i, uint16_t band,
+                           FhcInstruction* instruction);
+    // The step form configured, the DUT's command and the fetch, each timed; a DUT or fetch
+    // failure carries the round's band and carkits.
+    void RunMeasuredIteration(const FhcRoundContext& context, uint16_t band, CStepTimer* timer,
+                              FhcInstruction* instruction, std::vector<FhcResultItem>* results,
+                              const std::function<void()>& dutCommand);
+
+    // Generation 7.
+    int32_t DutCommandTimeout();
+    unsigned int SyncRatCode() const;
+    void PhaseMark();
+    // A step every DUT sharing the instrument meets and one of them performs, timed.
+    void RunShared(const char* step, CStepTimer* timer, const std::function<void()>& command);
+    void RunRxTriggerIteration(const FhcRoundContext& context, const MmrfFhcV9StartRequest& request,
+                               const FhcInstruction& instruction, uint16_t band, CStepTimer* timer,
+                               MmrfFhcV9StartConfirm* confirm);
+    void SendDutFhcCmdV9(const MmrfFhcV9StartRequest& request, MmrfFhcV9StartConfirm* confirm);
+    // The phone's answers sorted into the confirm; a type it cannot sort fails 3000 (`method`).
+    void SaveAnswers(const MmrfFhcV9ConfirmHeader& header, const std::vector<uint8_t>& answers,
+                     const MmrfFhcV9StartRequest& request, MmrfFhcV9StartConfirm* confirm,
+                     const char* method);
+    void SendRxTriggerDutFhcCmdV9r(const FhcRoundContext& context,
+                                   const MmrfFhcV9StartRequest& request,
+                                   MmrfFhcRxTriggerConfirm* armed);
+    void GetRxTriggerDutFhcReportV9r(uint8_t parameter, const MmrfFhcV9StartRequest& request,
+                                     MmrfFhcV9StartConfirm* confirm);
+    void ConfigInstrumentV9r(const FhcInstruction& instruction);
+    void StartInstrumentV9r();
 
     IItemHandle& m_handle;
     uint32_t m_handleId;

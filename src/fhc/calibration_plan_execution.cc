@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -46,63 +47,90 @@ FhcRoundContext CCalibrationPlan::RoundContext(const ArrangementRound& round) {
     return context;
 }
 
-void CCalibrationPlan::ExecuteCalibrationPlanExt() {
+void CCalibrationPlan::RunExecutionForm(const char* name, bool logCatch,
+                                        const std::function<void()>& body) {
     try {
-        ExecuteRoundsExt();
+        body();
     } catch (const CQuorErrorStatus& failure) {
-        LogError(m_handleId, "%s() %s", kExecuteExt, failure.GetStatusText());
+        if (logCatch) {
+            LogError(m_handleId, "%s() catch failed.", name);
+        }
+        LogError(m_handleId, "%s() %s", name, failure.GetStatusText());
         throw;
     } catch (const std::exception&) {
-        LogError(m_handleId, "%s() failed.", kExecuteExt);
-        Raise(3000, kExecuteExt);
+        if (logCatch) {
+            LogError(m_handleId, "%s() catch failed.", name);
+        }
+        LogError(m_handleId, "%s() failed.", name);
+        Raise(3000, name);
     }
 }
 
-void CCalibrationPlan::ExecuteRoundsExt() {
-    Log(m_handleId, "%s()", kExecuteExt);
-    // The rounds are the generation-6 phone's requests; another phone cannot run them.
-    if (m_generation != 6) {
-        LogError(m_handleId, "%s() %s failed. Unsupported generation.", kExecuteExt,
+void CCalibrationPlan::ExecuteRounds(const char* name, uint8_t generation, bool hasTranslator,
+                                     const RoundRun& run) {
+    Log(m_handleId, "%s()", name);
+    // The rounds are the requests of one phone generation; another phone cannot run them.
+    if (m_generation != generation) {
+        LogError(m_handleId, "%s() %s failed. Unsupported generation.", name,
                  m_ratIdx == 0 ? "LTE" : "NR");
         Raise(3000, "Unsupported generation");
     }
     m_handle.CheckIfUserTerminate();
-    Log(m_handleId, "%s() isSeparateRXD = %d", kExecuteExt, isSeparateRXD);
-    if (pTranslator == nullptr) {
-        LogError(m_handleId, "%s() pTranslator is NULL, failed.", kExecuteExt);
+    Log(m_handleId, "%s() isSeparateRXD = %d", name, isSeparateRXD);
+    if (!hasTranslator) {
+        LogError(m_handleId, "%s() pTranslator is NULL, failed.", name);
         Raise(3000, ErrorDetailNullPointer("pTranslator"));
     }
     CCalibrationCmdExecutor executor(m_handle, m_handleId, m_ratIdx, &Status());
-    // The confirm is the largest record of a round; one serves every round.
-    auto confirm = std::make_unique<MmrfFhcV8StartConfirm>();
     CStepTimer timer(m_handleId);
     for (size_t r = 0; r < rounds.size(); ++r) {
         const int number = static_cast<int>(r);
         timer.Start("FHCRound");
         LogNoHeader(m_handleId, "[Execution Round %d]", number);
         Log(m_handleId, "<<<<< Execute in round %d START >>>>>", number);
-        std::memset(confirm.get(), 0, sizeof *confirm);
-        const ArrangementRound round = GetRound(r);
-        auto request = std::make_unique<MmrfFhcV8StartRequest>();
-        pTranslator->ComposeFhcCmd(round, request.get());
-        FhcStepForm form = pTranslator->ComposeInstInstructionV8(round);
-        FhcInstruction instruction{form.ratIndex,
-                                   enCarkitCombine,
-                                   {},
-                                   static_cast<int32_t>(form.steps.size()),
-                                   form.steps.data()};
-        PrintInstFhcCmd(m_handleId, instruction, form.map, &Status());
-        const FhcRoundContext context = RoundContext(round);
-        Log(m_handleId, "Round %d,TX carkits %s,RX carkits %s", number,
-            JoinToString(context.txCarkits, ", ").c_str(),
-            JoinToString(context.rxCarkits, ", ").c_str());
-        std::vector<FhcResultItem> results;
-        executor.StartExecution(context, *request, &instruction, confirm.get(), &results);
-        CollectTxReport(round, *request, *confirm, results, form.map);
-        CollectRxReport(round, *confirm, true);
+        run(executor, number, GetRound(r));
         Log(m_handleId, "<<<<< Execute in round %d END >>>>>", number);
         timer.Stop("");
     }
+}
+
+FhcInstruction CCalibrationPlan::PrintedInstruction(FhcStepForm& form) {
+    FhcInstruction instruction{form.ratIndex,
+                               enCarkitCombine,
+                               {},
+                               static_cast<int32_t>(form.steps.size()),
+                               form.steps.data()};
+    PrintInstFhcCmd(m_handleId, instruction, form.map, &Status());
+    return instruction;
+}
+
+FhcRoundContext CCalibrationPlan::LoggedRoundContext(int number, const ArrangementRound& round) {
+    const FhcRoundContext context = RoundContext(round);
+    Log(m_handleId, "Round %d,TX carkits %s,RX carkits %s", number,
+        JoinToString(context.txCarkits, ", ").c_str(),
+        JoinToString(context.rxCarkits, ", ").c_str());
+    return context;
+}
+
+void CCalibrationPlan::ExecuteCalibrationPlanExt() {
+    RunExecutionForm(kExecuteExt, false, [this] {
+        // The confirm is the largest record of a round; one serves every round.
+        auto confirm = std::make_unique<MmrfFhcV8StartConfirm>();
+        ExecuteRounds(
+            kExecuteExt, 6, pTranslator != nullptr,
+            [&](CCalibrationCmdExecutor& executor, int number, const ArrangementRound& round) {
+                std::memset(confirm.get(), 0, sizeof *confirm);
+                auto request = std::make_unique<MmrfFhcV8StartRequest>();
+                pTranslator->ComposeFhcCmd(round, request.get());
+                FhcStepForm form = pTranslator->ComposeInstInstructionV8(round);
+                FhcInstruction instruction = PrintedInstruction(form);
+                const FhcRoundContext context = LoggedRoundContext(number, round);
+                std::vector<FhcResultItem> results;
+                executor.StartExecution(context, *request, &instruction, confirm.get(), &results);
+                CollectTxReport(round, *request, *confirm, results, form.map);
+                CollectRxReport(round, *confirm, true);
+            });
+    });
 }
 
 void CCalibrationPlan::CheckReportCompleteness() {
