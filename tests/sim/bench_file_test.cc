@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <unistd.h>
 
@@ -22,8 +23,21 @@ class BenchFileTest : public BenchTest {
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name() +
                                  ".ini";
         std::ofstream(path) << text;
+        if (std::find(m_written.begin(), m_written.end(), path) == m_written.end()) {
+            m_written.push_back(path);
+        }
         return path;
     }
+    // The files go with the test, so repeated runs leave nothing behind in the temporary folder.
+    void TearDown() override {
+        for (const std::string& path : m_written) {
+            EXPECT_EQ(std::remove(path.c_str()), 0) << path;
+        }
+        BenchTest::TearDown();
+    }
+
+  private:
+    std::vector<std::string> m_written;
 };
 
 TEST_F(BenchFileTest, SectionsShapeThePhonesTheLinksAndTheBench) {
