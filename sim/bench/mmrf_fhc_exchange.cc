@@ -468,6 +468,27 @@ class PhoneRun {
     StepCursor m_cursor;
 };
 
+// The DUT's round as the phone starts to run it: no output yet, its verdict open, and whether
+// the instrument holds an instruction for the phone's RAT.
+FhcRound StartedRound(int handle, int rat, bool* configured) {
+    FhcRound round = MmrfFhcState::Instance().Round(handle);
+    *configured = round.configured && round.rat == rat;
+    round.outputDbm.assign(round.steps.size(), std::nullopt);
+    round.phoneRan = true;
+    round.aligned = true;
+    round.reason.clear();
+    return round;
+}
+
+// The verdict of a generation-6 run in its confirm, and the round kept for the fetch.
+template <typename Confirm>
+void FinishedRound(int handle, FhcRound round, Confirm* confirm) {
+    confirm->status = round.aligned ? 1 : 0;
+    const std::string text = round.aligned ? std::string("OK") : round.reason;
+    std::memcpy(confirm->text, text.data(), std::min(text.size(), sizeof confirm->text - 1));
+    MmrfFhcState::Instance().SetRound(handle, std::move(round));
+}
+
 void SetText(char (&text)[128], const std::string& value) {
     std::memset(text, 0, sizeof text);
     std::memcpy(text, value.data(), std::min(value.size(), sizeof text - 1));
@@ -549,12 +570,8 @@ QUOR_RESULT RunFhcV9Request(Bench& bench, int handle, const MmrfFhcV9RequestHead
         header.verifyAndBlockBytes < header.verifyBytes || header.verifyAndBlockBytes > dataSize) {
         return kQuorInvalidArgument;
     }
-    FhcRound round = MmrfFhcState::Instance().Round(handle);
-    const bool configured = round.configured && round.rat == static_cast<int>(header.rat);
-    round.outputDbm.assign(round.steps.size(), std::nullopt);
-    round.phoneRan = true;
-    round.aligned = true;
-    round.reason.clear();
+    bool configured = false;
+    FhcRound round = StartedRound(handle, static_cast<int>(header.rat), &configured);
     PhoneRun run(bench, handle, &round);
     if (!configured) {
         run.Fail("no instrument instruction for the RAT");
@@ -656,12 +673,8 @@ QUOR_RESULT RunFhcV8Request(Bench& bench, int handle, const MmrfFhcV8StartReques
     if (txReports > kFhcV8ReportedFrequencies || scReports > kFhcV8ReportedFrequencies) {
         return kQuorBufferTooSmall;
     }
-    FhcRound round = MmrfFhcState::Instance().Round(handle);
-    const bool configured = round.configured && round.rat == rat;
-    round.outputDbm.assign(round.steps.size(), std::nullopt);
-    round.phoneRan = true;
-    round.aligned = true;
-    round.reason.clear();
+    bool configured = false;
+    FhcRound round = StartedRound(handle, rat, &configured);
     PhoneRun run(bench, handle, &round);
     if (!configured) {
         run.Fail("no instrument instruction for the RAT");
@@ -689,10 +702,7 @@ QUOR_RESULT RunFhcV8Request(Bench& bench, int handle, const MmrfFhcV8StartReques
     if (miscounted && *miscounted < blocks[1]) {
         ++confirm->rxSc.frequencyCount[*miscounted];
     }
-    confirm->status = round.aligned ? 1 : 0;
-    const std::string text = round.aligned ? std::string("OK") : round.reason;
-    std::memcpy(confirm->text, text.data(), std::min(text.size(), sizeof confirm->text - 1));
-    MmrfFhcState::Instance().SetRound(handle, std::move(round));
+    FinishedRound(handle, std::move(round), confirm);
     return kQuorOk;
 }
 
@@ -721,13 +731,8 @@ QUOR_RESULT RunFhcMultiCplRequest(Bench& bench, int handle, const MmrfFhcMultiCp
     if (reports > kFhcV8ReportedFrequencies) {
         return kQuorBufferTooSmall;
     }
-    FhcRound round = MmrfFhcState::Instance().Round(handle);
-    const int rat = static_cast<int>(request.rat - 2);
-    const bool configured = round.configured && round.rat == rat;
-    round.outputDbm.assign(round.steps.size(), std::nullopt);
-    round.phoneRan = true;
-    round.aligned = true;
-    round.reason.clear();
+    bool configured = false;
+    FhcRound round = StartedRound(handle, static_cast<int>(request.rat - 2), &configured);
     PhoneRun run(bench, handle, &round);
     if (!configured) {
         run.Fail("no instrument instruction for the RAT");
@@ -740,10 +745,7 @@ QUOR_RESULT RunFhcMultiCplRequest(Bench& bench, int handle, const MmrfFhcMultiCp
         }
     }
     run.CheckLeftover();
-    confirm->status = round.aligned ? 1 : 0;
-    const std::string text = round.aligned ? std::string("OK") : round.reason;
-    std::memcpy(confirm->text, text.data(), std::min(text.size(), sizeof confirm->text - 1));
-    MmrfFhcState::Instance().SetRound(handle, std::move(round));
+    FinishedRound(handle, std::move(round), confirm);
     return kQuorOk;
 }
 

@@ -235,36 +235,37 @@ void CCalibrationCmdExecutor::ConfigInstrumentV8(const FhcInstruction& instructi
     Log(m_handleId, "[Instrument configure FHC end]");
 }
 
-int32_t CCalibrationCmdExecutor::CommandTimeout() {
+void CCalibrationCmdExecutor::SendDutCommand(
+    const char* title, const char* kind, const char* command,
+    const std::function<void(const CheckedCalls&, unsigned int timeoutMs)>& call) {
+    LogNoHeader(m_handleId, "%s", title);
     // Read at every round, so that a changed setting takes effect at once.
     ConfigReader reader(m_handle.GetCfg(), *m_pStatus);
-    return reader.Integer(InSection(fhc_rows::kCmdTimeout, m_ratIdx == 0 ? "LTE FHC" : "NR FHC"));
+    const int32_t timeout =
+        reader.Integer(InSection(fhc_rows::kCmdTimeout, m_ratIdx == 0 ? "LTE FHC" : "NR FHC"));
+    Log(m_handleId, "[DUT FHC %scommand start]", kind);
+    CodeOnlyCallFailure failure(m_handleId, *m_pStatus);
+    call(CheckedCalls(failure).WithFailureLine(m_handleId, "%s () failed.", command),
+         static_cast<unsigned int>(timeout));
+    Log(m_handleId, "[DUT FHC %scommand end]", kind);
 }
 
 void CCalibrationCmdExecutor::SendDutFhcCmd(const MmrfFhcV8StartRequest& request,
                                             MmrfFhcV8StartConfirm* confirm) {
-    LogNoHeader(m_handleId, "[FHC Send DUT Command]");
-    const int32_t timeout = CommandTimeout();
-    Log(m_handleId, "[DUT FHC command start]");
-    CodeOnlyCallFailure failure(m_handleId, *m_pStatus);
-    CheckedCalls(failure)
-        .WithFailureLine(m_handleId, "QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r () failed.")
-        .QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r(static_cast<int>(m_handleId),
-                                          static_cast<unsigned int>(timeout), &request, confirm);
-    Log(m_handleId, "[DUT FHC command end]");
+    SendDutCommand("[FHC Send DUT Command]", "", "QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r",
+                   [&](const CheckedCalls& calls, unsigned int timeout) {
+                       calls.QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r(static_cast<int>(m_handleId), timeout,
+                                                              &request, confirm);
+                   });
 }
 
 void CCalibrationCmdExecutor::SendDutMultiCplFhcCmd(const MmrfFhcMultiCplRequest& request,
                                                     MmrfFhcMultiCplConfirm* confirm) {
-    LogNoHeader(m_handleId, "[FHC Send DUT Multi CPL Command]");
-    const int32_t timeout = CommandTimeout();
-    Log(m_handleId, "[DUT FHC Multi CPL command start]");
-    CodeOnlyCallFailure failure(m_handleId, *m_pStatus);
-    CheckedCalls(failure)
-        .WithFailureLine(m_handleId, "QUOR_MMRf_EnMultiCPLCal_r () failed.")
-        .QUOR_MMRf_EnMultiCPLCal_r(static_cast<int>(m_handleId), static_cast<unsigned int>(timeout),
-                                   &request, confirm);
-    Log(m_handleId, "[DUT FHC Multi CPL command end]");
+    SendDutCommand("[FHC Send DUT Multi CPL Command]", "Multi CPL ", "QUOR_MMRf_EnMultiCPLCal_r",
+                   [&](const CheckedCalls& calls, unsigned int timeout) {
+                       calls.QUOR_MMRf_EnMultiCPLCal_r(static_cast<int>(m_handleId), timeout,
+                                                       &request, confirm);
+                   });
 }
 
 void CCalibrationCmdExecutor::FetchInstrumentV8(const FhcInstruction& instruction,

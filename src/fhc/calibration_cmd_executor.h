@@ -18,6 +18,7 @@
 #include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/status/quor_status.h"
 #include "handle/item_handle_view.h"
+#include "items/base/checked_calls.h"
 #include "platform/instrument_fhc_records.h"
 #include "platform/instrument_fhc_v7_records.h"
 #include "platform/instrument_port_records.h"
@@ -88,8 +89,10 @@ class CCalibrationCmdExecutor {
     void SendDutFhcCmd(const MmrfFhcV8StartRequest& request, MmrfFhcV8StartConfirm* confirm);
     void SendDutMultiCplFhcCmd(const MmrfFhcMultiCplRequest& request,
                                MmrfFhcMultiCplConfirm* confirm);
-    // The phone's time-out (ms) of an FHC command, read at every call.
-    int32_t CommandTimeout();
+    // A phone FHC command with the CFG time-out, logged under its title and kind.
+    void SendDutCommand(
+        const char* title, const char* kind, const char* command,
+        const std::function<void(const CheckedCalls&, unsigned int timeoutMs)>& call);
     void FetchInstrumentV8(const FhcInstruction& instruction, std::vector<FhcResultItem>* results);
     // Per carkit in carkit mode, else per band, for a direction (0 Tx, 1 Rx).
     void ConfigLossOfCarkit(uint16_t band, int8_t carkit, uint8_t direction);

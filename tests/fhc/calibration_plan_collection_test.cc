@@ -479,19 +479,24 @@ class PlanOtherGenerationTest : public target_testing::DynamicPhoneTest {
         plan_testing::UseLtePhone(Id(), 7);
         handle_->ResetTargetInfo();
     }
+    // A plan of one Rx round on the phone's generation; the journal cleared.
+    std::unique_ptr<CCalibrationPlan> OneRoundPlan() {
+        auto plan = std::make_unique<CCalibrationPlan>(Handle(), Handle().GetHandleId(), 0);
+        plan->pStatus = &status_;
+        auto* unit = new CRxArrangementUnit;
+        unit->m_pCalUnit = units_.Rx(0, 1, CAL_DATA_RX_TYPE1, 4, 6, 2);
+        plan->rounds = {{unit}};
+        quorsim::journal::Clear();
+        return plan;
+    }
+    UnitSet units_;
+    CQuorErrorStatus status_;
 };
 
 // Only a generation-6 phone runs these rounds: another fails before anything is sent.
 TEST_F(PlanOtherGenerationTest, AnotherGenerationIsRefusedBeforeAnyRound) {
-    UnitSet units;
-    CQuorErrorStatus status;
-    auto plan = std::make_unique<CCalibrationPlan>(Handle(), Handle().GetHandleId(), 0);
-    plan->pStatus = &status;
+    auto plan = OneRoundPlan();
     ASSERT_EQ(plan->Generation(), 7);
-    auto* unit = new CRxArrangementUnit;
-    unit->m_pCalUnit = units.Rx(0, 1, CAL_DATA_RX_TYPE1, 4, 6, 2);
-    plan->rounds = {{unit}};
-    quorsim::journal::Clear();
     const auto [code, detail] = Failure([&] { plan->ExecuteCalibrationPlanExt(); });
     EXPECT_EQ(code, 3000);
     EXPECT_EQ(detail, "Unsupported generation");
@@ -503,15 +508,8 @@ TEST_F(PlanOtherGenerationTest, AnotherGenerationIsRefusedBeforeAnyRound) {
 TEST_F(PlanOtherGenerationTest, StartingAnUnsupportedGenerationSendsNothing) {
     plan_testing::SetLteGeneration(Id(), 5);
     handle_->ResetTargetInfo();
-    UnitSet units;
-    CQuorErrorStatus status;
-    auto plan = std::make_unique<CCalibrationPlan>(Handle(), Handle().GetHandleId(), 0);
-    plan->pStatus = &status;
+    auto plan = OneRoundPlan();
     ASSERT_EQ(plan->Generation(), 5);
-    auto* unit = new CRxArrangementUnit;
-    unit->m_pCalUnit = units.Rx(0, 1, CAL_DATA_RX_TYPE1, 4, 6, 2);
-    plan->rounds = {{unit}};
-    quorsim::journal::Clear();
     const auto [code, detail] = Failure([&] { plan->StartCalibrationPlan(); });
     EXPECT_EQ(code, 3000);
     EXPECT_EQ(detail, "Unsupported generation");

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
 #include <ostream>
 #include <set>
@@ -151,6 +152,38 @@ class PlanExecutionBenchTest : public execution_testing::TwoDutBench {
             return false;
         }
     }
+    // Every phone and instrument call of a passing run (at least `kinds` different ones),
+    // failed on its own at its own occurrence, ends the run with a status of its own and fewer
+    // than `reports` reports. The port handle's carkit-mode query is one whose refusal is an
+    // answer (the per-band loss).
+    static void ExpectEachCallFailedEndsTheRun(BenchDut& dut, const std::function<bool()>& run,
+                                               size_t kinds, size_t reports) {
+        quorsim::journal::Clear();
+        ASSERT_TRUE(run()) << dut.failure.GetStatusText();
+        std::vector<std::pair<std::string, unsigned int>> calls;
+        std::map<std::string, unsigned int> seen;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(dut.id)) {
+            if (entry.function != "VANTIX_Common_IsCarkitMode_r") {
+                calls.emplace_back(entry.function, ++seen[entry.function]);
+            }
+        }
+        ASSERT_GE(seen.size(), kinds);
+        for (const auto& [call, nth] : calls) {
+            SCOPED_TRACE(call + " #" + std::to_string(nth));
+            dut.plan->routeReports.clear();
+            dut.failure = CQuorErrorStatus();
+            quorsim::FailureSpec spec;
+            spec.function = call;
+            spec.nthCall = nth;
+            spec.handle = dut.id;
+            spec.result = 7;
+            quorsim::failures::Inject(spec);
+            EXPECT_FALSE(run());
+            quorsim::failures::Clear();
+            EXPECT_NE(dut.failure.GetCode(), 999) << "failed without a status of its own";
+            EXPECT_LT(dut.plan->routeReports.size(), reports);
+        }
+    }
     // The reports of a DUT's two rounds; the trigger of the second leaves none of its own.
     static void ExpectDutTruth(const BenchDut& dut, const Tolerance& tol) {
         SCOPED_TRACE(dut.id);
@@ -261,40 +294,14 @@ TEST_P(BothFormsTest, AConfirmThatDoesNotAnswerTheRequestFailsTheRun) {
 }
 
 // Every phone and instrument call of a passing run, failed on its own at its own occurrence,
-// ends the run with a failure: never with a pass, never with the reports of every round. The
-// port handle's carkit-mode query is one whose refusal is an answer (the per-band loss).
+// ends the run with a failure: never with a pass, never with the reports of every round.
 TEST_P(BothFormsTest, EachCallOfTheRunFailedOnItsOwnEndsTheRun) {
     BenchDut& dut = *duts[0];
     dut.ArrangeTwoRounds();
-    quorsim::journal::Clear();
-    ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
-    std::vector<std::pair<std::string, unsigned int>> calls;
-    std::map<std::string, unsigned int> seen;
-    std::set<std::string> kinds;
-    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(dut.id)) {
-        if (entry.function != "VANTIX_Common_IsCarkitMode_r") {
-            calls.emplace_back(entry.function, ++seen[entry.function]);
-            kinds.insert(entry.function);
-        }
-    }
     // The port switches, the losses, the instrument's form, the phone's run and the fetch (on
     // the step form also the loss offsets of both directions).
-    ASSERT_GE(kinds.size(), 6u);
-    for (const auto& [call, nth] : calls) {
-        SCOPED_TRACE(call + " #" + std::to_string(nth));
-        dut.plan->routeReports.clear();
-        dut.failure = CQuorErrorStatus();
-        quorsim::FailureSpec spec;
-        spec.function = call;
-        spec.nthCall = nth;
-        spec.handle = dut.id;
-        spec.result = 7;
-        quorsim::failures::Inject(spec);
-        EXPECT_FALSE(Run(dut));
-        quorsim::failures::Clear();
-        EXPECT_NE(dut.failure.GetCode(), 999) << "failed without a status of its own";
-        EXPECT_LT(dut.plan->routeReports.size(), 3u);
-    }
+    ExpectEachCallFailedEndsTheRun(
+        dut, [&dut] { return Run(dut); }, 6, 3);
 }
 
 // The phone's refusal carries the round it failed in.
@@ -420,33 +427,10 @@ TEST_F(MultiCouplerRoundTest, TheReportIsThePhonesOutput) {
 // Every phone and instrument call of the round, failed on its own, ends it with a failure and
 // no report.
 TEST_F(MultiCouplerRoundTest, EachCallOfTheRoundFailedOnItsOwnEndsIt) {
-    BenchDut& dut = *duts[0];
-    quorsim::journal::Clear();
-    ASSERT_TRUE(RunRound()) << dut.failure.GetStatusText();
-    std::vector<std::pair<std::string, unsigned int>> calls;
-    std::map<std::string, unsigned int> seen;
-    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(dut.id)) {
-        if (entry.function != "VANTIX_Common_IsCarkitMode_r") {
-            calls.emplace_back(entry.function, ++seen[entry.function]);
-        }
-    }
-    ASSERT_GE(seen.count("QUOR_MMRf_EnMultiCPLCal_r"), 1u);
-    ASSERT_GE(seen.count("VANTIX_EN_FHC_FetchResult_r"), 1u);
-    for (const auto& [call, nth] : calls) {
-        SCOPED_TRACE(call + " #" + std::to_string(nth));
-        dut.plan->routeReports.clear();
-        dut.failure = CQuorErrorStatus();
-        quorsim::FailureSpec spec;
-        spec.function = call;
-        spec.nthCall = nth;
-        spec.handle = dut.id;
-        spec.result = 7;
-        quorsim::failures::Inject(spec);
-        EXPECT_FALSE(RunRound());
-        quorsim::failures::Clear();
-        EXPECT_NE(dut.failure.GetCode(), 999) << "failed without a status of its own";
-        EXPECT_TRUE(dut.plan->routeReports.empty());
-    }
+    // The Tx port switch, the averaged loss, the step form, the phone's run, the fetch and the
+    // Tx loss offset.
+    ExpectEachCallFailedEndsTheRun(
+        *duts[0], [this] { return RunRound(); }, 6, 1);
 }
 
 }  // namespace
