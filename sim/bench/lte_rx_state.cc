@@ -22,6 +22,7 @@ void LteRxState::Reset() {
     m_cells.Reset();
     m_caRoutes.Reset();
     m_caV2Routes.Reset();
+    m_caV3Routes.Reset();
 }
 
 int LteStoredLoss(const std::optional<QUORCalibrationLibrary::LtePathLossBlock>& block, int path,
@@ -187,6 +188,15 @@ std::optional<QUORCalibrationLibrary::LteCaV2RouteBlock> StoredCaV2Route(int han
     const auto blocks = LteRxState::Instance().CaV2Routes().Get(handle);
     const auto found = blocks.find(route);
     if (found == blocks.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+std::optional<QUORCalibrationLibrary::LteCaV3RouteRecord> StoredCaV3Route(int handle, int route) {
+    const auto records = LteRxState::Instance().CaV3Routes().Get(handle);
+    const auto found = records.find(route);
+    if (found == records.end()) {
         return std::nullopt;
     }
     return found->second;

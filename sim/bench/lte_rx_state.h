@@ -10,6 +10,7 @@
 #include "bench/per_handle_store.h"
 #include "platform/instrument_lte_agc_records.h"
 #include "platform/quor_core_lte_rx_ca_records.h"
+#include "platform/quor_core_lte_rx_ca_v3_records.h"
 #include "platform/quor_core_lte_rx_records.h"
 
 namespace quorsim {
@@ -38,12 +39,17 @@ class LteRxState {
     PerHandleStore<std::map<int, QUORCalibrationLibrary::LteCaV2RouteBlock>>& CaV2Routes() {
         return m_caV2Routes;
     }
+    // The third CA generation's route records, a type-1 route's in its first 890 bytes.
+    PerHandleStore<std::map<int, QUORCalibrationLibrary::LteCaV3RouteRecord>>& CaV3Routes() {
+        return m_caV3Routes;
+    }
 
   private:
     PerHandleStore<std::map<int, QUORCalibrationLibrary::LtePathLossBlock>> m_pathLoss;
     PerHandleStore<LteCell> m_cells;
     PerHandleStore<std::map<int, QUORCalibrationLibrary::CaRouteBlock>> m_caRoutes;
     PerHandleStore<std::map<int, QUORCalibrationLibrary::LteCaV2RouteBlock>> m_caV2Routes;
+    PerHandleStore<std::map<int, QUORCalibrationLibrary::LteCaV3RouteRecord>> m_caV3Routes;
 };
 
 // The loss the phone stores for a path (0 main, 1 diversity) at a DL frequency, temperature

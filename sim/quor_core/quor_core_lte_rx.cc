@@ -191,6 +191,46 @@ QUOR_RESULT QUOR_ERf_SetRxTxSetting_r(int handleId, unsigned char updateNvram,
     return quorsim::kQuorOk;
 }
 
+QUOR_RESULT QUOR_ERf_SetRxTxSettingV3_r(int handleId, unsigned char updateNvram,
+                                        const LteRxTxSettingV3Request* request,
+                                        unsigned int timeoutMs, LteRxTxSettingV3Confirm* confirm) {
+    Bench& bench = Bench::Instance();
+    if (confirm != nullptr) {
+        *confirm = LteRxTxSettingV3Confirm{};
+    }
+    std::string fields =
+        quorsim::Format("timeout=%u update=%u", timeoutMs, static_cast<unsigned>(updateNvram));
+    if (request != nullptr) {
+        fields += quorsim::Format(" type1=%u type2=%u tx=%u", request->type1Count,
+                                  request->type2Count, request->txCount);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || request->type1Count > kLteRxTxV3Type1Routes ||
+        request->type2Count > kLteRxTxV3Type2Routes || request->txCount > kLteRxTxV3TxTables) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    if (bench.Rf().Truth(handleId).mmrf.faults.storeRefusesWrites) {
+        confirm->l1CommandStatus = 1;
+        return quorsim::kQuorWriteRefused;
+    }
+    quorsim::LteRxState::Instance().CaV3Routes().Update(
+        handleId, [&](std::map<int, LteCaV3RouteRecord>& routes) {
+            for (size_t k = 0; k < request->type1Count; ++k) {
+                LteCaV3RouteRecord record{};
+                record.type1 = request->type1[k];
+                routes[request->type1Route[k]] = record;
+            }
+            for (size_t k = 0; k < request->type2Count; ++k) {
+                LteCaV3RouteRecord record{};
+                record.type2 = request->type2[k];
+                routes[request->type2Route[k]] = record;
+            }
+        });
+    return quorsim::kQuorOk;
+}
+
 }  // extern "C"
 
 }  // namespace sibling_exports

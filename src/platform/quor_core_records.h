@@ -152,6 +152,7 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/quor_core_lte_nr_mode_records.h"
 #include "platform/quor_core_lte_rx_records.h"
 #include "platform/quor_core_lte_rx_ca_records.h"
+#include "platform/quor_core_lte_rx_ca_v3_records.h"
 #include "platform/quor_core_lte_tx_records.h"
 #include "platform/quor_core_lte_fhc_records.h"
 #include "platform/quor_core_mmrf_caldata_records.h"

@@ -24,6 +24,7 @@
 #include <optional>
 
 #include "platform/quor_core_lte_rx_ca_records.h"
+#include "platform/quor_core_lte_rx_ca_v3_records.h"
 #include "platform/quor_core_lte_rx_records.h"
 #include "quorsim/mmrf_truth.h"
 
@@ -66,6 +67,9 @@ std::optional<CaReport> CaNccaReport(int handle, int route, std::uint16_t dlFreq
 // The route blocks the phone holds (QUOR_ERf_SetPathLossSettingEx_r, QUOR_ERf_SetRxTxSetting_r).
 std::optional<QUORCalibrationLibrary::CaRouteBlock> StoredCaRoute(int handle, int route);
 std::optional<QUORCalibrationLibrary::LteCaV2RouteBlock> StoredCaV2Route(int handle, int route);
+// The third CA generation's route records (QUOR_ERf_SetRxTxSettingV3_r); a type-1 route's
+// record fills the first 890 bytes, the rest zero.
+std::optional<QUORCalibrationLibrary::LteCaV3RouteRecord> StoredCaV3Route(int handle, int route);
 
 }  // namespace lte_rx
 }  // namespace quorsim

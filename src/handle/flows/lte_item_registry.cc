@@ -9,6 +9,7 @@
 #include "items/lte/lte_agc_2port_cal_class.h"
 #include "items/lte/lte_agc_ca_class.h"
 #include "items/lte/lte_agc_ca_v2_class.h"
+#include "items/lte/lte_agc_ca_v3_class.h"
 #include "items/lte/lte_agc_class.h"
 #include "items/lte/lte_apc_ca_class.h"
 #include "items/lte/lte_apc_class.h"
@@ -139,12 +140,13 @@ const LteSelfCalRow kSelfCalRows[] = {
 };
 
 // Not built yet: the later CA generations' Rx gain items and the generations' Tx power items;
-// the legacy phone's, the first CA generation's and the route-list generation's Rx gain items
-// and the legacy and CA phones' Tx power items are.
+// the legacy phone's, the first CA generation's, the route-list generation's and the third CA
+// generation's Rx gain items and the legacy and CA phones' Tx power items are.
 const LteAgcRow kFhcAgcRows[] = {
     {"CLteAgcCaV2Class", kLte, kNoItemFlag, &OfGeneration<2>,
      &BuildLteItem<CLteAgcCaV2Class, ILteAgcInterface>, kWhole},
-    QUORCAL_LTE_NOT_BUILT("CLteAgcCaV3Class", kNoItemFlag, &OfGeneration<3>),
+    {"CLteAgcCaV3Class", kLte, kNoItemFlag, &OfGeneration<3>,
+     &BuildLteItem<CLteAgcCaV3Class, ILteAgcInterface>, kWhole},
     QUORCAL_LTE_NOT_BUILT("CLteAgcCaV5Class", kNoItemFlag, &OfGeneration<4>),
     QUORCAL_LTE_NOT_BUILT("CMmrfAgcCaV7Class", kNoItemFlag, &OfGeneration<5>),
     {"CLteAgcCaClass", kLte, START_FLAG_LTE_AGC, &CaWithoutGeneration,

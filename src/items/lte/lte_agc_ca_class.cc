@@ -21,9 +21,6 @@ namespace {
 
 constexpr char kClass[] = "QUORCalibrationLibrary::CLteAgcCaClass::";
 constexpr unsigned int kTimeoutMs = 5000;
-constexpr auto kAgcStart = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2496);
-constexpr auto kAgcDone = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2497);
-constexpr char kReportSection[] = "[LTE AGC CA Calibration]";
 constexpr char kEvaluationSection[] = "[LTE AGC Calibration]";
 
 // The CA part of the phone's LTE capability: calibration items and CA area offsets.
@@ -83,11 +80,7 @@ std::string CombinationName(uint8_t pccBand, uint8_t pccClass, uint8_t sccBand, 
 
 CLteAgcCaClass::CLteAgcCaClass(IItemHandle* owner, uint32_t handleId, bool mostDerived)
     : CLteAgcClass(owner, handleId, mostDerived), m_routeBlocks(kLteCaRoutes) {
-    ICommonInterface::m_startBanner = "-------------- LTE AGC CA calibration start --------------";
-    ICommonInterface::m_endBanner = "--------------- LTE AGC CA calibration end ---------------";
-    ICommonInterface::m_startStatusCode = kAgcStart;
-    ICommonInterface::m_endStatusCode = kAgcDone;
-    ICommonInterface::m_displayName = kReportSection;
+    UseCarrierAggregationIdentity();
 }
 
 CLteAgcCaClass::~CLteAgcCaClass() = default;
@@ -242,18 +235,14 @@ uint32_t CLteAgcCaClass::GetCalibrationFrequencyCount(uint8_t bandIndex) {
     if (bandIndex >= kLteBandIndexLimit) {
         return 0;
     }
-    for (uint8_t s = 0; s < m_slotCount; ++s) {
-        const CaRouteElement& element = m_elements[bandIndex][s];
-        if (!element.valid) {
-            continue;
-        }
+    ForEachValidSlot(bandIndex, [&](const CaRouteElement& element) {
         uint32_t count = 0;
         while (count < kLtePathLossFrequencies &&
                m_routeBlocks[element.route].dlFrequency[count] != 0) {
             ++count;
         }
         largest = std::max(largest, count);
-    }
+    });
     return largest;
 }
 
@@ -273,15 +262,11 @@ void CLteAgcCaClass::PopulateInitialValues() {
     RunLoggingFailures(ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(),
                        [&] {
                            for (uint8_t band : m_calibrationBandList) {
-                               for (uint8_t s = 0; s < m_slotCount; ++s) {
-                                   const CaRouteElement& element = m_elements[band][s];
-                                   if (!element.valid) {
-                                       continue;
-                                   }
+                               ForEachValidSlot(band, [&](const CaRouteElement& element) {
                                    ParseCaPathLossDataInitialValues(element);
                                    // The phone starts from the file's values.
                                    WriteNvramDataByRoute(element.route, element.caType);
-                               }
+                               });
                            }
                        });
 }
@@ -512,16 +497,13 @@ void CLteAgcCaClass::EvaluateCalibrationResult(const LteFhcCaRound& round) {
         ItemStatus().SetError(3000, Qualified("EvaluateCalibrationResult").c_str());
         throw ItemStatus();
     }
-    for (uint8_t s = 0; s < m_slotCount; ++s) {
-        if (!m_elements[bandIndex][s].valid) {
-            continue;
-        }
-        if (s < kLteCaNccaSlot) {
-            EvaluateCaType1CalibrationResult(s, round);
+    ForEachValidSlot(bandIndex, [&](const CaRouteElement& element) {
+        if (element.slot < kLteCaNccaSlot) {
+            EvaluateCaType1CalibrationResult(element.slot, round);
         } else {
             EvaluateCaType2CalibrationResult(round);
         }
-    }
+    });
 }
 
 void CLteAgcCaClass::CheckResultRoute(const CaRouteElement& element, uint8_t reportedRoute,
@@ -753,18 +735,14 @@ void CLteAgcCaClass::CheckCalibrationResultByBand(uint8_t bandIndex) {
         if (diversity && m_skipRxdPathCheck) {
             continue;
         }
-        for (uint8_t s = 0; s < m_slotCount; ++s) {
-            const CaRouteElement& element = m_elements[bandIndex][s];
-            if (!element.valid) {
-                continue;
-            }
+        ForEachValidSlot(bandIndex, [&](const CaRouteElement& element) {
             const CaRouteBlock& block = m_routeBlocks[element.route];
             if (element.caType == 1) {
                 CheckCaType1CalibrationResult(bandIndex, block, diversity);
             } else {
                 CheckCaType2CalibrationResult(bandIndex, block, diversity);
             }
-        }
+        });
     }
 }
 
@@ -868,15 +846,11 @@ void CLteAgcCaClass::WriteCalibrationData() {
     RunLoggingFailures(ItemHandleId(), Qualified("WriteCalibrationData").c_str(), ItemStatus(),
                        [&] {
                            for (uint8_t band : m_calibrationBandList) {
-                               for (uint8_t s = 0; s < m_slotCount; ++s) {
-                                   const CaRouteElement& element = m_elements[band][s];
-                                   if (!element.valid) {
-                                       continue;
-                                   }
+                               ForEachValidSlot(band, [&](const CaRouteElement& element) {
                                    ApplyTemperatureOffset(element.route, element.caType);
                                    DumpPathLossDataCalibrationData(element);
                                    WriteNvramDataByRoute(element.route, element.caType);
-                               }
+                               });
                            }
                        });
 }

@@ -88,6 +88,16 @@ class CLteAgcCaClass : public CLteAgcClass {
     void CheckResultRoute(const CaRouteElement& element, uint8_t reportedRoute,
                           uint8_t frequencyCount, const char* operation);
 
+    // `body` for each bound CA slot of the band that the run uses, in slot order.
+    template <typename Body>
+    void ForEachValidSlot(uint8_t bandIndex, Body&& body) const {
+        for (uint8_t s = 0; s < m_slotCount; ++s) {
+            if (m_elements[bandIndex][s].valid) {
+                body(m_elements[bandIndex][s]);
+            }
+        }
+    }
+
     double m_caDownlinkPower[kLteCaLnaModes] = {};
     double m_caExpectedGain[kLteCaLnaModes] = {};
     bool m_caModeEnabled[kLteCaLnaModes] = {};

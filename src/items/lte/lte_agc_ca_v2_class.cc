@@ -23,9 +23,6 @@ namespace {
 
 constexpr char kClass[] = "QUORCalibrationLibrary::CLteAgcCaV2Class::";
 constexpr unsigned int kTimeoutMs = 5000;
-constexpr auto kAgcStart = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2496);
-constexpr auto kAgcDone = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2497);
-constexpr char kReportSection[] = "[LTE AGC CA Calibration]";
 constexpr uint16_t kForcedFrequencyOffset = 150;
 constexpr int kEntryLimit = 32766;
 constexpr size_t kLpmEntries = 3;  // the LPM modes a measurement carries: 3, 4 and 5
@@ -48,19 +45,6 @@ std::string Qualified(const char* operation) {
     return std::string(kClass) + operation;
 }
 
-std::string Sections(uint8_t type, uint8_t index, uint16_t band, bool diversity) {
-    const char* path = diversity ? "RXD loss" : "RX loss";
-    char text[80];
-    if (type == 1 && index == 0) {
-        std::snprintf(text, sizeof text, "LTE BAND%d %s", band, path);
-    } else if (type == 1) {
-        std::snprintf(text, sizeof text, "LTE BAND%d Route CA%d %s", band, index - 1, path);
-    } else {
-        std::snprintf(text, sizeof text, "LTE BAND%d Route NCCA%d %s", band, index, path);
-    }
-    return text;
-}
-
 int16_t AreaI16(const ILteInterface& lte, size_t offset) {
     return static_cast<int16_t>(lte.CaAreaU16(offset));
 }
@@ -75,18 +59,33 @@ std::string ModeKey(const char* format, int a, int b = 0, int c = 0) {
 
 CLteAgcCaV2Class::CLteAgcCaV2Class(IItemHandle* owner, uint32_t handleId, bool mostDerived)
     : CLteAgcClass(owner, handleId, mostDerived), m_blocks(kLteCaV2Routes) {
-    ICommonInterface::m_startBanner = "-------------- LTE AGC CA calibration start --------------";
-    ICommonInterface::m_endBanner = "--------------- LTE AGC CA calibration end ---------------";
-    ICommonInterface::m_startStatusCode = kAgcStart;
-    ICommonInterface::m_endStatusCode = kAgcDone;
-    ICommonInterface::m_displayName = kReportSection;
+    UseCarrierAggregationIdentity();
 }
 
 CLteAgcCaV2Class::~CLteAgcCaV2Class() = default;
 
+std::string CLteAgcCaV2Class::RouteSectionName(uint8_t type, uint8_t index, uint16_t band,
+                                               bool diversity) {
+    const char* path = diversity ? "RXD loss" : "RX loss";
+    char text[80];
+    if (type == 1 && index == 0) {
+        std::snprintf(text, sizeof text, "LTE BAND%d %s", band, path);
+    } else if (type == 1) {
+        std::snprintf(text, sizeof text, "LTE BAND%d Route CA%d %s", band, index - 1, path);
+    } else {
+        std::snprintf(text, sizeof text, "LTE BAND%d Route NCCA%d %s", band, index, path);
+    }
+    return text;
+}
+
+std::string CLteAgcCaV2Class::QualifiedName(const char* operation) const {
+    return std::string("QUORCalibrationLibrary::") + GetClassName() + "::" + operation;
+}
+
 void CLteAgcCaV2Class::Fail(int32_t code, const char* operation, const std::string& detail) {
     ItemStatus().SetError(code, detail.c_str());
-    LogError(ItemHandleId(), "%s() %s", Qualified(operation).c_str(), ItemStatus().GetStatusText());
+    LogError(ItemHandleId(), "%s() %s", QualifiedName(operation).c_str(),
+             ItemStatus().GetStatusText());
     throw ItemStatus();
 }
 
@@ -100,108 +99,110 @@ uint8_t CLteAgcCaV2Class::GetElnaRouteType(uint16_t route) const {
 
 void CLteAgcCaV2Class::ParseCalibrationConfig() {
     Log(ItemHandleId(), "CLteAgcCaV2Class::ParseCalibrationConfig ()");
-    RunLoggingFailures(
-        ItemHandleId(), Qualified("ParseCalibrationConfig").c_str(), ItemStatus(), [&] {
-            for (LteCaV2RouteBlock& block : m_blocks) {
-                std::memset(&block, 0, sizeof block);
+    RunLoggingFailures(ItemHandleId(), Qualified("ParseCalibrationConfig").c_str(), ItemStatus(),
+                       [&] {
+                           for (LteCaV2RouteBlock& block : m_blocks) {
+                               std::memset(&block, 0, sizeof block);
+                           }
+                           std::memset(m_routeSubbands, 0, sizeof m_routeSubbands);
+                           std::memset(m_bandSubbands, 0, sizeof m_bandSubbands);
+                           m_routes.clear();
+                           CLteAgcClass::ParseCalibrationConfig();
+                           ConfigReader reader(Cfg(), ItemStatus());
+                           ParseGenerationSettings(reader);
+                           for (uint8_t band : m_calibrationBandList) {
+                               m_nccaLimits.ReadBand(reader, band, BandNumber(band));
+                           }
+                           // The item's cell frequency offset is fixed.
+                           m_frequencyOffset = kForcedFrequencyOffset;
+                           PreInitCaRouteInformation();
+                       });
+}
+
+void CLteAgcCaV2Class::ParseGenerationSettings(ConfigReader& reader) {
+    m_skipGainRangeCheck = static_cast<uint8_t>(reader.Integer(lte_rows::kSkipLnaGainRangeCheck));
+    for (size_t set = 0; set < 4; ++set) {
+        const auto powers =
+            reader.RealListOver(lte_rows::kCaV2DownlinkPower[set], nullptr, kLteNccaModes,
+                                lte_rows::kDefaultCaV2DownlinkPowers);
+        const auto gains = reader.RealListOver(lte_rows::kCaV2ExpectedGain[set], nullptr,
+                                               kLteNccaModes, lte_rows::kDefaultCaV2Gains);
+        for (size_t m = 0; m < kLteNccaModes; ++m) {
+            m_cellPower[set][m] = m < powers.size() ? powers[m] : 0.0;
+            m_gain[set][m] = m < gains.size() ? gains[m] : 0.0;
+        }
+    }
+    for (size_t m = 0; m < kLteNccaModes; ++m) {
+        m_hpmEnabled[m] = CaAreaU8(kHpmEnabledAt + m) != 0;
+        m_lpmEnabled[m] = CaAreaU8(kLpmEnabledAt + m) != 0;
+        for (size_t j = 0; j < kLteNccaModes; ++j) {
+            m_hpmGainByGain[m][j] = CaAreaU8(kHpmGainByGainAt + 6 * m + j) != 0;
+            m_lpmGainByGain[m][j] = CaAreaU8(kLpmGainByGainAt + 6 * m + j) != 0;
+        }
+    }
+    for (size_t p = 0; p < kLteCaCarriers; ++p) {
+        for (size_t m = 0; m < kLteNccaModes; ++m) {
+            m_partialOnHpm[p][m] = CaAreaU8(kPartialOnHpmAt + 6 * p + m) != 0;
+            m_partialOnLpm[p][m] = CaAreaU8(kPartialOnLpmAt + 6 * p + m) != 0;
+        }
+    }
+    // The phone reports LPM for modes 3..5 only, and the derived modes take mode 3's
+    // difference: a capability that asks otherwise cannot be calibrated.
+    const auto lpmSetUsable = [&](const bool(&lpm)[kLteNccaModes]) {
+        bool derived = false;
+        for (size_t m = 0; m < kLteNccaModes; ++m) {
+            if (lpm[m] && m < kFirstMeasuredLpmMode) {
+                return false;
             }
-            std::memset(m_routeSubbands, 0, sizeof m_routeSubbands);
-            std::memset(m_bandSubbands, 0, sizeof m_bandSubbands);
-            m_routes.clear();
-            CLteAgcClass::ParseCalibrationConfig();
-            ConfigReader reader(Cfg(), ItemStatus());
-            m_skipGainRangeCheck =
-                static_cast<uint8_t>(reader.Integer(lte_rows::kSkipLnaGainRangeCheck));
-            for (size_t set = 0; set < 4; ++set) {
-                const auto powers =
-                    reader.RealListOver(lte_rows::kCaV2DownlinkPower[set], nullptr, kLteNccaModes,
-                                        lte_rows::kDefaultCaV2DownlinkPowers);
-                const auto gains = reader.RealListOver(lte_rows::kCaV2ExpectedGain[set], nullptr,
-                                                       kLteNccaModes, lte_rows::kDefaultCaV2Gains);
-                for (size_t m = 0; m < kLteNccaModes; ++m) {
-                    m_cellPower[set][m] = m < powers.size() ? powers[m] : 0.0;
-                    m_gain[set][m] = m < gains.size() ? gains[m] : 0.0;
-                }
-            }
-            for (size_t m = 0; m < kLteNccaModes; ++m) {
-                m_hpmEnabled[m] = CaAreaU8(kHpmEnabledAt + m) != 0;
-                m_lpmEnabled[m] = CaAreaU8(kLpmEnabledAt + m) != 0;
-                for (size_t j = 0; j < kLteNccaModes; ++j) {
-                    m_hpmGainByGain[m][j] = CaAreaU8(kHpmGainByGainAt + 6 * m + j) != 0;
-                    m_lpmGainByGain[m][j] = CaAreaU8(kLpmGainByGainAt + 6 * m + j) != 0;
-                }
-            }
-            for (size_t p = 0; p < kLteCaCarriers; ++p) {
-                for (size_t m = 0; m < kLteNccaModes; ++m) {
-                    m_partialOnHpm[p][m] = CaAreaU8(kPartialOnHpmAt + 6 * p + m) != 0;
-                    m_partialOnLpm[p][m] = CaAreaU8(kPartialOnLpmAt + 6 * p + m) != 0;
-                }
-            }
-            // The phone reports LPM for modes 3..5 only, and the derived modes take mode 3's
-            // difference: a capability that asks otherwise cannot be calibrated.
-            const auto lpmSetUsable = [&](const bool(&lpm)[kLteNccaModes]) {
-                bool derived = false;
-                for (size_t m = 0; m < kLteNccaModes; ++m) {
-                    if (lpm[m] && m < kFirstMeasuredLpmMode) {
-                        return false;
-                    }
-                    derived = derived || !lpm[m];
-                }
-                return !derived || lpm[kFirstMeasuredLpmMode];
+            derived = derived || !lpm[m];
+        }
+        return !derived || lpm[kFirstMeasuredLpmMode];
+    };
+    size_t lpmGainByGain = 0;
+    for (const auto& row : m_lpmGainByGain) {
+        lpmGainByGain += static_cast<size_t>(std::count(row, row + kLteNccaModes, true));
+    }
+    if (!lpmSetUsable(m_lpmEnabled) || !lpmSetUsable(m_partialOnLpm[0]) ||
+        !lpmSetUsable(m_partialOnLpm[1]) || lpmGainByGain > kLpmEntries) {
+        Fail(4005, "ParseCalibrationConfig",
+             "LPM steps of the phone's capability outside LNA modes 3..5, without mode 3 "
+             "or beyond three gain-by-gain pairs");
+    }
+    if (m_skipGainRangeCheck == 0) {
+        for (size_t m = 0; m < kLteNccaModes; ++m) {
+            const struct {
+                bool enabled;
+                size_t set;
+                size_t rangeAt;
+                const char* line;
+            } checks[] = {
+                {m_hpmEnabled[m], kHpm, kHpmRangesAt,
+                 "Gain mode %d : %f is out of range (upper : %f, lower : %f )"},
+                {m_hpmEnabled[m], kElnaHpm, kHpmRangesAt,
+                 "ELNA Gain mode %d : %f is out of range (upper : %f, lower : %f )"},
+                {m_lpmEnabled[m], kLpm, kLpmRangesAt,
+                 "Low power mode gain mode %d : %f is out of range (upper : %f, lower : "
+                 "%f )"},
+                {m_lpmEnabled[m], kElnaLpm, kLpmRangesAt,
+                 "Low power mode gain mode %d : %f is out of range (upper : %f, lower : "
+                 "%f )"},
             };
-            size_t lpmGainByGain = 0;
-            for (const auto& row : m_lpmGainByGain) {
-                lpmGainByGain += static_cast<size_t>(std::count(row, row + kLteNccaModes, true));
-            }
-            if (!lpmSetUsable(m_lpmEnabled) || !lpmSetUsable(m_partialOnLpm[0]) ||
-                !lpmSetUsable(m_partialOnLpm[1]) || lpmGainByGain > kLpmEntries) {
-                Fail(4005, "ParseCalibrationConfig",
-                     "LPM steps of the phone's capability outside LNA modes 3..5, without mode 3 "
-                     "or beyond three gain-by-gain pairs");
-            }
-            if (m_skipGainRangeCheck == 0) {
-                for (size_t m = 0; m < kLteNccaModes; ++m) {
-                    const struct {
-                        bool enabled;
-                        size_t set;
-                        size_t rangeAt;
-                        const char* line;
-                    } checks[] = {
-                        {m_hpmEnabled[m], kHpm, kHpmRangesAt,
-                         "Gain mode %d : %f is out of range (upper : %f, lower : %f )"},
-                        {m_hpmEnabled[m], kElnaHpm, kHpmRangesAt,
-                         "ELNA Gain mode %d : %f is out of range (upper : %f, lower : %f )"},
-                        {m_lpmEnabled[m], kLpm, kLpmRangesAt,
-                         "Low power mode gain mode %d : %f is out of range (upper : %f, lower : "
-                         "%f )"},
-                        {m_lpmEnabled[m], kElnaLpm, kLpmRangesAt,
-                         "Low power mode gain mode %d : %f is out of range (upper : %f, lower : "
-                         "%f )"},
-                    };
-                    for (const auto& check : checks) {
-                        const double upper = AreaI16(*this, check.rangeAt + 4 * m) / 32.0;
-                        const double lower = AreaI16(*this, check.rangeAt + 4 * m + 2) / 32.0;
-                        const double gain = m_gain[check.set][m];
-                        if (check.enabled && !(lower <= gain && gain <= upper)) {
-                            LogError(ItemHandleId(), check.line, static_cast<int>(m), gain, upper,
-                                     lower);
-                            ItemStatus().SetError(
-                                1002, ErrorDetailSectionKeywordValue(
-                                          lte_rows::kRssiSection,
-                                          lte_rows::kCaV2ExpectedGain[check.set].key, gain)
-                                          .c_str());
-                            throw ItemStatus();
-                        }
-                    }
+            for (const auto& check : checks) {
+                const double upper = AreaI16(*this, check.rangeAt + 4 * m) / 32.0;
+                const double lower = AreaI16(*this, check.rangeAt + 4 * m + 2) / 32.0;
+                const double gain = m_gain[check.set][m];
+                if (check.enabled && !(lower <= gain && gain <= upper)) {
+                    LogError(ItemHandleId(), check.line, static_cast<int>(m), gain, upper, lower);
+                    ItemStatus().SetError(1002,
+                                          ErrorDetailSectionKeywordValue(
+                                              lte_rows::kRssiSection,
+                                              lte_rows::kCaV2ExpectedGain[check.set].key, gain)
+                                              .c_str());
+                    throw ItemStatus();
                 }
             }
-            for (uint8_t band : m_calibrationBandList) {
-                m_nccaLimits.ReadBand(reader, band, BandNumber(band));
-            }
-            // The item's cell frequency offset is fixed.
-            m_frequencyOffset = kForcedFrequencyOffset;
-            PreInitCaRouteInformation();
-        });
+        }
+    }
 }
 
 void CLteAgcCaV2Class::PreInitCaRouteInformation() {
@@ -213,6 +214,10 @@ void CLteAgcCaV2Class::PreInitCaRouteInformation() {
         !GetCompensationRouteList(ItemHandleId(), &type2, &m_type2Routes)) {
         Fail(4005, "PreInitCaRouteInformation", "Band not support");
     }
+    BuildRouteList(kLteCaV2Routes);
+}
+
+void CLteAgcCaV2Class::BuildRouteList(size_t routeLimit) {
     m_routes.clear();
     for (uint8_t band = 0; band < kLteBandIndexLimit; ++band) {
         if (!IsCalibrationBand(band)) {
@@ -222,11 +227,11 @@ void CLteAgcCaV2Class::PreInitCaRouteInformation() {
             const S_LTE_COMPENSATION_ROUTE_ENTRY_T& entry = (*table)[band];
             const uint8_t type = table == &m_type1Routes ? 1 : 2;
             for (uint8_t k = 0; k < entry.routeCount && k < kLteCompensationRoutes; ++k) {
-                if (entry.routes[k] >= kLteCaV2Routes) {
+                if (entry.routes[k] >= routeLimit) {
                     LogWarning(ItemHandleId(),
-                               "CLteAgcCaV2Class::PreInitCaRouteInformation() route %d of band %d "
-                               "has no route block, skipped",
-                               entry.routes[k], BandNumber(band));
+                               "%s::PreInitCaRouteInformation() route %d of band %d has no "
+                               "route record, skipped",
+                               GetClassName(), entry.routes[k], BandNumber(band));
                     continue;
                 }
                 m_routes.push_back({BandNumber(band), entry.routes[k], k, type, band});
@@ -247,37 +252,90 @@ uint32_t CLteAgcCaV2Class::GetCalibrationFrequencyCount(uint8_t bandIndex) {
 
 void CLteAgcCaV2Class::PopulateInitialValues() {
     Log(ItemHandleId(), "CLteAgcCaV2Class::PopulateInitialValues()");
-    RunLoggingFailures(
-        ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(), [&] {
-            for (uint8_t band : m_calibrationBandList) {
-                uint8_t reference = 0;
-                for (const RouteElement& element : m_routes) {
-                    if (element.bandIndex != band) {
-                        continue;
-                    }
-                    ParseRSSIRouteGainTableInitialValues(element);
-                    const uint8_t count = m_routeSubbands[element.route];
-                    if (element.type == 1 && reference == 0) {
-                        reference = count;
-                        continue;
-                    }
-                    if (count != reference) {
-                        const std::string section =
-                            Sections(element.type, element.index, element.band, false);
-                        if (element.type == 2) {
-                            LogError(ItemHandleId(),
-                                     "Subband number (%d) of Section [%s] is differencet from "
-                                     "other route !",
-                                     count, section.c_str());
-                        }
-                        Fail(3000, "PopulateInitialValues",
-                             "Subband number (" + std::to_string(count) + ") of Section [" +
-                                 section + "] is different from other route !");
-                    }
-                }
-                m_bandSubbands[band] = reference;
+    RunLoggingFailures(ItemHandleId(), Qualified("PopulateInitialValues").c_str(), ItemStatus(),
+                       [&] { PopulateRouteInitialValues(); });
+}
+
+void CLteAgcCaV2Class::PopulateRouteInitialValues() {
+    for (uint8_t band : m_calibrationBandList) {
+        uint8_t reference = 0;
+        for (const RouteElement& element : m_routes) {
+            if (element.bandIndex != band) {
+                continue;
             }
-        });
+            ParseRSSIRouteGainTableInitialValues(element);
+            const uint8_t count = m_routeSubbands[element.route];
+            if (element.type == 1 && reference == 0) {
+                reference = count;
+                continue;
+            }
+            if (count != reference) {
+                const std::string section =
+                    RouteSectionName(element.type, element.index, element.band, false);
+                if (element.type == 2) {
+                    LogError(ItemHandleId(),
+                             "Subband number (%d) of Section [%s] is differencet from "
+                             "other route !",
+                             count, section.c_str());
+                }
+                Fail(3000, "PopulateInitialValues",
+                     "Subband number (" + std::to_string(count) + ") of Section [" + section +
+                         "] is different from other route !");
+            }
+        }
+        m_bandSubbands[band] = reference;
+    }
+}
+
+void CLteAgcCaV2Class::RequireRouteSections(TIniFile* file, const std::string& main,
+                                            const std::string& diversity,
+                                            const std::function<void()>& clear) {
+    for (const std::string& section : {main, diversity}) {
+        if (file == nullptr || !file->SectionExists(section.c_str())) {
+            LogError(ItemHandleId(), "Section [%s] not exist in INI file !", section.c_str());
+            clear();
+            ItemStatus().SetError(2000, ErrorDetailSection(section.c_str()).c_str());
+            throw ItemStatus();
+        }
+    }
+}
+
+void CLteAgcCaV2Class::ReadRouteSectionHeader(ConfigReader& reader, const RouteElement& element,
+                                              const std::string& section, uint16_t* dlFrequency,
+                                              int16_t* temperatureOffset) {
+    const int32_t fileRoute = reader.Integer(InSection(lte_rows::kCaRoute, section.c_str()));
+    if (fileRoute != element.route) {
+        LogWarning(ItemHandleId(),
+                   "Section [%s] route %d not match with SW route %d, route index will be "
+                   "replaced by SW route %d",
+                   section.c_str(), fileRoute, element.route, element.route);
+    }
+    const auto frequencies = reader.IntegerList(
+        InSection(lte_rows::kDlFrequencyList, section.c_str()), nullptr, kLtePathLossFrequencies);
+    uint8_t leading = 0;
+    bool ended = false;
+    for (size_t f = 0; f < frequencies.size(); ++f) {
+        dlFrequency[f] = static_cast<uint16_t>(frequencies[f]);
+        ended = ended || frequencies[f] == 0;
+        leading = static_cast<uint8_t>(leading + (ended ? 0 : 1));
+    }
+    m_routeSubbands[element.route] = leading;
+    const auto temperature =
+        reader.RealList(InSection(lte_rows::kCaTemperatureOffsetList, section.c_str()), nullptr,
+                        kLtePathLossTemperatures);
+    for (size_t t = 0; t < kLtePathLossTemperatures; ++t) {
+        temperatureOffset[t] = t < temperature.size() ? PathLossFileEntry(temperature[t]) : 0;
+    }
+}
+
+void CLteAgcCaV2Class::ReadLossList(ConfigReader& reader, const std::string& section,
+                                    const std::string& key, int16_t* first, size_t stride) {
+    const auto values =
+        reader.RealList(InSection(WithKey(lte_rows::kPathLossList, key.c_str()), section.c_str()),
+                        nullptr, kLtePathLossFrequencies);
+    for (size_t f = 0; f < kLtePathLossFrequencies; ++f) {
+        first[f * stride] = f < values.size() ? PathLossFileEntry(values[f]) : 0;
+    }
 }
 
 void CLteAgcCaV2Class::ParseRSSIRouteGainTableInitialValues(const RouteElement& element) {
@@ -286,47 +344,20 @@ void CLteAgcCaV2Class::ParseRSSIRouteGainTableInitialValues(const RouteElement& 
         element.type - 1, element.index);
     TIniFile* file = Owner().GetIni();
     LteCaV2RouteBlock& block = m_blocks[element.route];
-    const std::string main = Sections(element.type, element.index, element.band, false);
-    const std::string diversity = Sections(element.type, element.index, element.band, true);
-    for (const std::string& section : {main, diversity}) {
-        if (file == nullptr || !file->SectionExists(section.c_str())) {
-            LogError(ItemHandleId(), "Section [%s] not exist in INI file !", section.c_str());
-            std::memset(&block, 0, sizeof block);
-            ItemStatus().SetError(2000, ErrorDetailSection(section.c_str()).c_str());
-            throw ItemStatus();
-        }
-    }
+    const std::string main = RouteSectionName(element.type, element.index, element.band, false);
+    const std::string diversity = RouteSectionName(element.type, element.index, element.band, true);
+    RequireRouteSections(file, main, diversity, [&] { std::memset(&block, 0, sizeof block); });
     std::memset(&block, 0, sizeof block);
     block.band = element.band;
     block.route = element.route;
     ConfigReader reader(file, ItemStatus());
-    const int32_t fileRoute = reader.Integer(InSection(lte_rows::kCaRoute, main.c_str()));
-    if (fileRoute != element.route) {
-        LogWarning(ItemHandleId(),
-                   "Section [%s] route %d not match with SW route %d, route index will be "
-                   "replaced by SW route %d",
-                   main.c_str(), fileRoute, element.route, element.route);
-    }
-    const auto frequencies = reader.IntegerList(InSection(lte_rows::kDlFrequencyList, main.c_str()),
-                                                nullptr, kLtePathLossFrequencies);
-    uint8_t leading = 0;
-    bool ended = false;
-    for (size_t f = 0; f < frequencies.size(); ++f) {
-        block.dlFrequency[f] = static_cast<uint16_t>(frequencies[f]);
-        ended = ended || frequencies[f] == 0;
-        leading = static_cast<uint8_t>(leading + (ended ? 0 : 1));
-    }
-    m_routeSubbands[element.route] = leading;
+    ReadRouteSectionHeader(
+        reader, element, main, block.dlFrequency,
+        element.type == 1 ? block.type1.temperatureOffset : block.type2.temperatureOffset);
     const auto readTable = [&](const std::string& section, const std::string& key, int16_t* first,
                                size_t stride) {
-        const auto values = reader.RealList(
-            InSection(WithKey(lte_rows::kPathLossList, key.c_str()), section.c_str()), nullptr,
-            kLtePathLossFrequencies);
-        for (size_t f = 0; f < kLtePathLossFrequencies; ++f) {
-            first[f * stride] = f < values.size() ? PathLossFileEntry(values[f]) : 0;
-        }
+        ReadLossList(reader, section, key, first, stride);
     };
-    int16_t* offsets = nullptr;
     if (element.type == 1) {
         constexpr size_t kStride = kLteCaV2PowerModes * kLteNccaModes;
         for (int m = 0; m < 6; ++m) {
@@ -339,7 +370,6 @@ void CLteAgcCaV2Class::ParseRSSIRouteGainTableInitialValues(const RouteElement& 
             readTable(diversity, ModeKey("RX loss lpm mode%d", m),
                       &block.type1.diversityLoss[0][1][m], kStride);
         }
-        offsets = block.type1.temperatureOffset;
     } else {
         constexpr size_t kPartialStride = kLteCaV2PowerModes * kLteCaCarriers * kLteNccaModes;
         constexpr size_t kGbgStride = kPartialStride * kLteNccaModes;
@@ -366,13 +396,6 @@ void CLteAgcCaV2Class::ParseRSSIRouteGainTableInitialValues(const RouteElement& 
                 }
             }
         }
-        offsets = block.type2.temperatureOffset;
-    }
-    const auto temperature =
-        reader.RealList(InSection(lte_rows::kCaTemperatureOffsetList, main.c_str()), nullptr,
-                        kLtePathLossTemperatures);
-    for (size_t t = 0; t < kLtePathLossTemperatures; ++t) {
-        offsets[t] = t < temperature.size() ? PathLossFileEntry(temperature[t]) : 0;
     }
 }
 
@@ -492,12 +515,11 @@ void CLteAgcCaV2Class::StoreEntry(int16_t* entry, double value, const char* oper
 }
 
 void CLteAgcCaV2Class::CheckResult(uint16_t reported, uint16_t expected, uint8_t frequencies,
-                                   const char* operation) {
-    if (reported != expected || frequencies > kLtePathLossFrequencies ||
-        reported >= kLteCaV2Routes) {
+                                   const char* operation, size_t routeLimit) {
+    if (reported != expected || frequencies > kLtePathLossFrequencies || reported >= routeLimit) {
         LogError(ItemHandleId(), "%s() route %d with %d frequencies, expected route %d",
-                 Qualified(operation).c_str(), reported, frequencies, expected);
-        ItemStatus().SetError(3000, Qualified(operation).c_str());
+                 QualifiedName(operation).c_str(), reported, frequencies, expected);
+        ItemStatus().SetError(3000, QualifiedName(operation).c_str());
         throw ItemStatus();
     }
 }
@@ -803,9 +825,32 @@ void CLteAgcCaV2Class::EvaluateCaType2bCalibrationResultEnableLPM(const LteFhcCa
 
 void CLteAgcCaV2Class::CheckLosses(const RouteElement& element, bool diversity) {
     const LteCaV2RouteBlock& block = m_blocks[element.route];
+    CheckRouteLosses(
+        element, block.dlFrequency, diversity,
+        [&](size_t k, bool rxd, int kind, int p, int m, int j, int pm) -> int16_t {
+            if (kind == 0) {
+                return (rxd ? block.type1.diversityLoss : block.type1.mainLoss)[k][pm][m];
+            }
+            if (kind == 1) {
+                return (rxd ? block.type2.diversityPartialOn
+                            : block.type2.mainPartialOn)[k][pm][p][m];
+            }
+            return (rxd ? block.type2.diversityGainByGain
+                        : block.type2.mainGainByGain)[k][pm][p][m][j];
+        },
+        "CLteAgcCaClass");
+}
+
+void CLteAgcCaV2Class::CheckRouteLosses(const RouteElement& element, const uint16_t* dlFrequency,
+                                        bool diversity, const LossReader& loss,
+                                        const char* type1Class) {
     const uint8_t band = element.bandIndex;
     const char* path = diversity ? "Div" : "Main";
-    for (size_t k = 0; k < kLtePathLossFrequencies && block.dlFrequency[k] != 0; ++k) {
+    const std::string type1Line =
+        std::string(type1Class) +
+        "::CheckCaV2Type1CalibrationResult(): Band: %d, ucFreqIdx: %d, %s_type1_loss%s[%d]: %lf, "
+        "(Min: %lf, Max: %lf)";
+    for (size_t k = 0; k < kLtePathLossFrequencies && dlFrequency[k] != 0; ++k) {
         const double minimum = diversity ? m_minRxdLoss[band][k] : m_minRxLoss[band][k];
         const double maximum = diversity ? m_maxRxdLoss[band][k] : m_maxRxLoss[band][k];
         const auto check = [&](double value, double low, double high, const char* operation,
@@ -815,51 +860,43 @@ void CLteAgcCaV2Class::CheckLosses(const RouteElement& element, bool diversity) 
             }
         };
         if (element.type == 1) {
-            const auto& table = diversity ? block.type1.diversityLoss : block.type1.mainLoss;
             for (int m = 0; m < 6; ++m) {
-                const double hpm = table[k][0][m] / 32.0;
-                Log(ItemHandleId(),
-                    "CLteAgcCaClass::CheckCaV2Type1CalibrationResult(): Band: %d, ucFreqIdx: %d, "
-                    "%s_type1_loss[%d]: %lf, (Min: %lf, Max: %lf)",
-                    element.band, static_cast<int>(k), path, m, hpm, minimum, maximum);
+                const double hpm = loss(k, diversity, 0, 0, m, 0, 0) / 32.0;
+                Log(ItemHandleId(), type1Line.c_str(), element.band, static_cast<int>(k), path, "",
+                    m, hpm, minimum, maximum);
                 check(hpm, minimum, maximum, "CheckCaV2Type1CalibrationResult", "Pathloss");
-                const double lpm = table[k][1][m] / 32.0;
-                Log(ItemHandleId(),
-                    "CLteAgcCaClass::CheckCaV2Type1CalibrationResult(): Band: %d, ucFreqIdx: %d, "
-                    "%s_type1_loss_lpm[%d]: %lf, (Min: %lf, Max: %lf)",
-                    element.band, static_cast<int>(k), path, m, lpm, minimum, maximum);
+                const double lpm = loss(k, diversity, 0, 0, m, 0, 1) / 32.0;
+                Log(ItemHandleId(), type1Line.c_str(), element.band, static_cast<int>(k), path,
+                    "_lpm", m, lpm, minimum, maximum);
                 check(lpm, minimum, maximum, "CheckCaV2Type1CalibrationResult", "Pathloss LPM");
             }
             continue;
         }
-        const auto& partial =
-            diversity ? block.type2.diversityPartialOn : block.type2.mainPartialOn;
-        const auto& gbg = diversity ? block.type2.diversityGainByGain : block.type2.mainGainByGain;
         const double nccaMin = m_nccaLimits.Minimum(band, k, diversity);
         const double nccaMax = m_nccaLimits.Maximum(band, k, diversity);
         for (int p = 0; p < 2; ++p) {
             for (int m = 0; m < 6; ++m) {
-                const double hpm = partial[k][0][p][m] / 32.0;
+                const double hpm = loss(k, diversity, 1, p, m, 0, 0) / 32.0;
                 Log(ItemHandleId(),
                     "CLteAgcCaClass::CheckCaV2Type2CalibrationResult(): Band: %d, ucFreqIdx: %d, "
                     "%s_PatialOn_loss[%d][%d]: %lf, (Min: %lf, Max: %lf)",
                     element.band, static_cast<int>(k), path, p, m, hpm, minimum, maximum);
                 check(hpm, minimum, maximum, "CheckCaV2Type2CalibrationResult", "Pathloss");
-                const double lpm = partial[k][1][p][m] / 32.0;
+                const double lpm = loss(k, diversity, 1, p, m, 0, 1) / 32.0;
                 Log(ItemHandleId(),
                     "CLteAgcCaClass::CheckCaV2Type2CalibrationResult(): Band: %d, ucFreqIdx: %d, "
                     "%s_PatialOn_loss_lpm[%d][%d]: %lf, (Min: %lf, Max: %lf)",
                     element.band, static_cast<int>(k), path, p, m, lpm, minimum, maximum);
                 check(lpm, minimum, maximum, "CheckCaV2Type2CalibrationResult", "Pathloss LPM");
                 for (int j = 0; j < 6; ++j) {
-                    const double high = gbg[k][0][p][m][j] / 32.0;
+                    const double high = loss(k, diversity, 2, p, m, j, 0) / 32.0;
                     Log(ItemHandleId(),
                         "CLteAgcCaClass::CheckCaV2Type2CalibrationResult(): Band: %d, ucFreqIdx: "
                         "%d, %s_Gbg_loss[%d][%d][%d]: %lf, (Min: %lf, Max: %lf)",
                         element.band, static_cast<int>(k), path, p, m, j, high, nccaMin, nccaMax);
                     check(high, nccaMin, nccaMax, "CheckCaV2Type2CalibrationResult",
                           "Pathloss NCCA");
-                    const double low = gbg[k][1][p][m][j] / 32.0;
+                    const double low = loss(k, diversity, 2, p, m, j, 1) / 32.0;
                     Log(ItemHandleId(),
                         "CLteAgcCaClass::CheckCaV2Type2CalibrationResult(): Band: %d, ucFreqIdx: "
                         "%d, %s_Gbg_loss_lpm[%d][%d][%d]: %lf, (Min: %lf, Max: %lf)",
@@ -900,39 +937,28 @@ void CLteAgcCaV2Class::WriteCalibrationData() {
 void CLteAgcCaV2Class::WriteNvramData(uint8_t update) {
     Log(ItemHandleId(), "CLteAgcCaV2Class::WriteNvramData() Update to NVRAM = %s",
         update == 1 ? "Yes" : "No");
-    std::vector<uint8_t> types;
-    for (const RouteElement& element : m_routes) {
-        types.push_back(element.type);
-    }
-    for (const LteRxTxBatch& batch : BatchRoutesForRxTxSetting(types)) {
-        Owner().CheckIfUserTerminate();
-        auto request = std::make_unique<LteRxTxSettingRequest>();
-        std::memset(request.get(), 0, sizeof *request);
-        auto confirm = std::make_unique<LteRxTxSettingConfirm>();
-        std::memset(confirm.get(), 0, sizeof *confirm);
-        for (size_t k = 0; k < batch.type1.size(); ++k) {
-            const uint16_t route = m_routes[batch.type1[k]].route;
-            request->type1Route[k] = route;
-            std::memcpy(request->type1Block[k], &m_blocks[route], kLteCaV2Type1BlockBytes);
-        }
-        for (size_t k = 0; k < batch.type2.size(); ++k) {
-            const uint16_t route = m_routes[batch.type2[k]].route;
-            request->type2Route[k] = route;
-            request->type2Block[k] = m_blocks[route];
-        }
-        request->type1Count = static_cast<uint16_t>(batch.type1.size());
-        request->type2Count = static_cast<uint16_t>(batch.type2.size());
-        LteRxTxSettingConfirm* answer = confirm.get();
-        Calls()
-            .WithFailureAction([&](int32_t result) {
-                LogError(ItemHandleId(),
-                         "QUOR_ERf_SetRxTxSetting_r failed! API return code (%d) L1 Command "
-                         "Status (%d)",
-                         result, static_cast<int>(answer->l1CommandStatus));
-            })
-            .QUOR_ERf_SetRxTxSetting_r(static_cast<int>(ItemHandleId()), update, request.get(),
-                                       kTimeoutMs, answer);
-    }
+    SendRouteBatches<LteRxTxSettingRequest, LteRxTxSettingConfirm>(
+        kLteRxTxSettingBatch,
+        [&](LteRxTxSettingRequest& request, uint8_t type, size_t k, uint16_t route) {
+            if (type == 1) {
+                request.type1Route[k] = route;
+                std::memcpy(request.type1Block[k], &m_blocks[route], kLteCaV2Type1BlockBytes);
+            } else {
+                request.type2Route[k] = route;
+                request.type2Block[k] = m_blocks[route];
+            }
+        },
+        [&](LteRxTxSettingRequest* request, LteRxTxSettingConfirm* answer) {
+            Calls()
+                .WithFailureAction([&](int32_t result) {
+                    LogError(ItemHandleId(),
+                             "QUOR_ERf_SetRxTxSetting_r failed! API return code (%d) L1 Command "
+                             "Status (%d)",
+                             result, static_cast<int>(answer->l1CommandStatus));
+                })
+                .QUOR_ERf_SetRxTxSetting_r(static_cast<int>(ItemHandleId()), update, request,
+                                           kTimeoutMs, answer);
+        });
 }
 
 void CLteAgcCaV2Class::DumpPathLossDataCalibrationData() {
@@ -944,8 +970,9 @@ void CLteAgcCaV2Class::DumpPathLossDataCalibrationData() {
     for (const RouteElement& element : m_routes) {
         Owner().CheckIfUserTerminate();
         const LteCaV2RouteBlock& block = m_blocks[element.route];
-        const std::string main = Sections(element.type, element.index, element.band, false);
-        const std::string diversity = Sections(element.type, element.index, element.band, true);
+        const std::string main = RouteSectionName(element.type, element.index, element.band, false);
+        const std::string diversity =
+            RouteSectionName(element.type, element.index, element.band, true);
         const auto write = [&](const std::string& section, const std::string& key,
                                const std::string& text) {
             CheckCalibrationDataWritten(

@@ -17,9 +17,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "items/base/config_rows.h"
 #include "items/base/lte/lte_interface.h"
 #include "items/lte/lte_agc_ca_plan_records.h"
 #include "items/lte/lte_agc_class.h"
@@ -53,8 +57,8 @@ class CLteAgcCaV2Class : public CLteAgcClass {
     uint32_t GetCalibrationFrequencyCount(uint8_t bandIndex) override;
 
     // The fast-hopping hooks of the CA V2 driver.
-    void ArrangeRxCalibraitonPlanByInstrumentLimit(uint16_t maxRxSteps, uint8_t bandIndex,
-                                                   std::vector<LteCaV2RouteGroup>& out);
+    virtual void ArrangeRxCalibraitonPlanByInstrumentLimit(uint16_t maxRxSteps, uint8_t bandIndex,
+                                                           std::vector<LteCaV2RouteGroup>& out);
     using CLteAgcClass::ArrangeCalibrationPlan;
     using CLteAgcClass::EvaluateCalibrationResult;
     void ArrangeCalibrationPlan(LteFhcCaV2BandPlan& plan);
@@ -66,11 +70,95 @@ class CLteAgcCaV2Class : public CLteAgcClass {
     const LteCaV2RouteBlock& RouteBlock(uint16_t route) const { return m_blocks[route]; }
     uint8_t RouteSubbands(uint16_t route) const { return m_routeSubbands[route]; }
 
+  protected:
+    // The settings of the generation's own keys and capability, read by ParseCalibrationConfig
+    // between the base settings and the route lists.
+    virtual void ParseGenerationSettings(ConfigReader& reader);
+    // The route lists of the phone into m_routes (the route-to-write list), ending the parse.
+    virtual void PreInitCaRouteInformation();
+    virtual void ParseRSSIRouteGainTableInitialValues(const RouteElement& element);
+    virtual void WriteNvramData(uint8_t update);
+    virtual void DumpPathLossDataCalibrationData();
+    // Appends the routes of every calibration band of m_type1Routes and m_type2Routes to
+    // m_routes, band by band, type 1 first; a route from `routeLimit` on has no record and is
+    // skipped with a warning.
+    void BuildRouteList(size_t routeLimit);
+    // Reads every calibration band's routes (ParseRSSIRouteGainTableInitialValues) and sets the
+    // band's sub-band count from its first type-1 route with frequencies; a route of another
+    // count fails 3000.
+    void PopulateRouteInitialValues();
+    // A route's INI and calibration-data section: "LTE BAND%d RX loss" for the first type-1
+    // route, "... Route CA%d ..." (position - 1) for the others, "... Route NCCA%d ..." (position)
+    // for type 2; the RXD form for the diversity path.
+    static std::string RouteSectionName(uint8_t type, uint8_t index, uint16_t band, bool diversity);
+    // Reads a route section's "Route" (a mismatch keeps the phone's route with a warning), its
+    // "DL Frequency" list into `dlFrequency` and the route's sub-band count, and its
+    // "Temperature Offset" into `temperatureOffset`.
+    // Both sections of a route must exist in the INI file: a missing one runs `clear` and fails
+    // 2000.
+    void RequireRouteSections(TIniFile* file, const std::string& main, const std::string& diversity,
+                              const std::function<void()>& clear);
+    void ReadRouteSectionHeader(ConfigReader& reader, const RouteElement& element,
+                                const std::string& section, uint16_t* dlFrequency,
+                                int16_t* temperatureOffset);
+    // A "DL Frequency"-long list of losses in dB (key of the path-loss row) into every
+    // `stride`-th entry from `first`, 1/32 dB; missing values 0.
+    static void ReadLossList(ConfigReader& reader, const std::string& section,
+                             const std::string& key, int16_t* first, size_t stride);
+    // The route-to-write list to the phone in batches of `limits`: per batch a zeroed request
+    // and confirm, `fill` (request, type, position in its type, route) per route, the counts,
+    // then `send` (request, confirm).
+    template <typename Request, typename Confirm, typename Fill, typename Send>
+    void SendRouteBatches(const LteRxTxBatchLimits& limits, Fill&& fill, Send&& send) {
+        std::vector<uint8_t> types;
+        for (const RouteElement& element : m_routes) {
+            types.push_back(element.type);
+        }
+        for (const LteRxTxBatch& batch : BatchRoutesForRxTxSetting(types, limits)) {
+            Owner().CheckIfUserTerminate();
+            auto request = std::make_unique<Request>();
+            std::memset(request.get(), 0, sizeof(Request));
+            auto confirm = std::make_unique<Confirm>();
+            std::memset(confirm.get(), 0, sizeof(Confirm));
+            for (size_t k = 0; k < batch.type1.size(); ++k) {
+                fill(*request, uint8_t{1}, k, m_routes[batch.type1[k]].route);
+            }
+            for (size_t k = 0; k < batch.type2.size(); ++k) {
+                fill(*request, uint8_t{2}, k, m_routes[batch.type2[k]].route);
+            }
+            request->type1Count = static_cast<uint16_t>(batch.type1.size());
+            request->type2Count = static_cast<uint16_t>(batch.type2.size());
+            send(request.get(), confirm.get());
+        }
+    }
+    // One loss of a route record for the limit checks: kind 0 type 1 (srx and second unused),
+    // 1 partial on, 2 gain by gain; power mode 0 HPM, 1 LPM; in 1/32 dB.
+    using LossReader = std::function<int16_t(size_t frequency, bool diversity, int kind, int srx,
+                                             int mode, int second, int powerMode)>;
+    // The limit checks of one path of a route over its listed frequencies and LNA modes 0..5:
+    // type 1 against the band's Rx limits ("Pathloss", "Pathloss LPM", logged under
+    // `type1Class`), type 2 partial on likewise and gain by gain against the NCCA limits
+    // ("Pathloss NCCA", "Pathloss NCCA LPM").
+    void CheckRouteLosses(const RouteElement& element, const uint16_t* dlFrequency, bool diversity,
+                          const LossReader& loss, const char* type1Class);
+    [[noreturn]] void Fail(int32_t code, const char* operation, const std::string& detail);
+    // "QUORCalibrationLibrary::<class>::<operation>" of the most-derived class.
+    std::string QualifiedName(const char* operation) const;
+    double DiversityCableLoss(uint16_t bandNumber, uint16_t dlFrequency);
+    void StoreEntry(int16_t* entry, double value, const char* operation, const char* detail);
+    // The r-th result must be the r-th DUT record's route, below `routeLimit`, with at most 15
+    // frequencies.
+    void CheckResult(uint16_t reported, uint16_t expected, uint8_t frequencies,
+                     const char* operation, size_t routeLimit = kLteCaV2Routes);
+
+    LteNccaLossLimits m_nccaLimits;
+    LteCompensationRouteTable m_type1Routes{};
+    LteCompensationRouteTable m_type2Routes{};
+    std::vector<RouteElement> m_routes;
+    uint8_t m_routeSubbands[kLteCaV2Routes] = {};
+    uint8_t m_bandSubbands[kLteBandIndexLimit] = {};
+
   private:
-    void PreInitCaRouteInformation();
-    void ParseRSSIRouteGainTableInitialValues(const RouteElement& element);
-    void WriteNvramData(uint8_t update);
-    void DumpPathLossDataCalibrationData();
     void StartValueCheck(const RouteElement& element);
     void ArrangeDutCalibrationPlan(LteFhcCaV2BandPlan& plan);
     void ArrangeInstCalibrationPlan(LteFhcCaV2BandPlan& plan);
@@ -97,12 +185,6 @@ class CLteAgcCaV2Class : public CLteAgcClass {
             {plan.type2ResultCount, Header(plan).type2Count, kLteCaV2Type2Records});
     }
     double CellPower(uint16_t route, bool lpm, size_t mode) const;
-    double DiversityCableLoss(uint16_t bandNumber, uint16_t dlFrequency);
-    void StoreEntry(int16_t* entry, double value, const char* operation, const char* detail);
-    [[noreturn]] void Fail(int32_t code, const char* operation, const std::string& detail);
-    // The r-th result must be the r-th DUT record's route, with at most 15 frequencies.
-    void CheckResult(uint16_t reported, uint16_t expected, uint8_t frequencies,
-                     const char* operation);
     // Walks the first `count` results of one route type: each checked against its DUT record,
     // then `body` per frequency with the route's block, its report table and the diversity cable
     // loss at that frequency.
@@ -122,13 +204,7 @@ class CLteAgcCaV2Class : public CLteAgcClass {
     bool m_lpmGainByGain[kLteNccaModes][kLteNccaModes] = {};
     bool m_partialOnHpm[kLteCaCarriers][kLteNccaModes] = {};
     bool m_partialOnLpm[kLteCaCarriers][kLteNccaModes] = {};
-    LteNccaLossLimits m_nccaLimits;
-    LteCompensationRouteTable m_type1Routes{};
-    LteCompensationRouteTable m_type2Routes{};
-    std::vector<RouteElement> m_routes;
     std::vector<LteCaV2RouteBlock> m_blocks;
-    uint8_t m_routeSubbands[kLteCaV2Routes] = {};
-    uint8_t m_bandSubbands[kLteBandIndexLimit] = {};
 };
 
 }  // namespace QUORCalibrationLibrary

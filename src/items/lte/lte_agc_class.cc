@@ -58,6 +58,14 @@ CLteAgcClass::CLteAgcClass(IItemHandle* owner, uint32_t handleId, bool)
 
 CLteAgcClass::~CLteAgcClass() = default;
 
+void CLteAgcClass::UseCarrierAggregationIdentity() {
+    ICommonInterface::m_startBanner = "-------------- LTE AGC CA calibration start --------------";
+    ICommonInterface::m_endBanner = "--------------- LTE AGC CA calibration end ---------------";
+    ICommonInterface::m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2496);
+    ICommonInterface::m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(2497);
+    ICommonInterface::m_displayName = "[LTE AGC CA Calibration]";
+}
+
 bool CLteAgcClass::TwoPortRun() const {
     return Owner().GetStartConfig().Flag(START_FLAG_LTE_TWO_PORT_CAL) != 0;
 }

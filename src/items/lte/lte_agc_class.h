@@ -70,6 +70,8 @@ class CLteAgcClass : public ILteAgcInterface {
     uint16_t GetDlFrequency(uint8_t bandIndex, uint32_t frequencyIndex) const;
 
   protected:
+    // The banners, status codes and report section every CA generation's Rx item shares.
+    void UseCarrierAggregationIdentity();
     // Which paths a measurement or evaluation updates: the plain item's main (and diversity
     // unless skipped or a two-port run) or the two-port item's diversity alone.
     struct PathUpdate {

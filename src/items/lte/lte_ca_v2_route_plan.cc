@@ -7,7 +7,6 @@ namespace {
 constexpr uint32_t kType1StepsPerSubband = 9;
 constexpr uint32_t kSplitType2StepsPerSubband = 54;
 constexpr uint32_t kType2StepsPerSubband = 27;
-constexpr size_t kBatchBytes = 52100;
 
 }  // namespace
 
@@ -52,27 +51,63 @@ std::vector<LteCaV2RouteGroup> GroupRoutesByInstrumentLimit(
     return groups;
 }
 
-std::vector<LteRxTxBatch> BatchRoutesForRxTxSetting(const std::vector<uint8_t>& types) {
+const LteRxTxBatchLimits kLteRxTxSettingBatch = {kLteRxTxType1Routes, kLteRxTxType2Routes,
+                                                 kLteCaV2Type1BlockBytes, sizeof(LteCaV2RouteBlock),
+                                                 52100};
+const LteRxTxBatchLimits kLteRxTxSettingV3Batch = {kLteRxTxV3Type1Routes, kLteRxTxV3Type2Routes,
+                                                   sizeof(LteCaV3Type1Record),
+                                                   sizeof(LteCaV3Type2Record), 51200};
+
+std::vector<LteRxTxBatch> BatchRoutesForRxTxSetting(const std::vector<uint8_t>& types,
+                                                    const LteRxTxBatchLimits& limits) {
     std::vector<LteRxTxBatch> batches;
     LteRxTxBatch batch;
     size_t bytes = 0;
     for (size_t i = 0; i < types.size(); ++i) {
         if (types[i] == 1) {
             batch.type1.push_back(i);
-            bytes += kLteCaV2Type1BlockBytes;
+            bytes += limits.type1Bytes;
         } else {
             batch.type2.push_back(i);
-            bytes += sizeof(LteCaV2RouteBlock);
+            bytes += limits.type2Bytes;
         }
-        if (batch.type1.size() == kLteRxTxType1Routes ||
-            batch.type2.size() == kLteRxTxType2Routes || bytes >= kBatchBytes ||
-            i + 1 == types.size()) {
+        if (batch.type1.size() == limits.type1Routes || batch.type2.size() == limits.type2Routes ||
+            bytes >= limits.closingBytes || i + 1 == types.size()) {
             batches.push_back(batch);
             batch = LteRxTxBatch{};
             bytes = 0;
         }
     }
     return batches;
+}
+
+std::vector<LteCaV2RouteGroup> GroupRouteEntriesByInstrumentLimit(
+    uint16_t maxRxSteps, const std::vector<LteCaRouteEntrySteps>& entries, size_t maxType1,
+    size_t maxType2) {
+    std::vector<LteCaV2RouteGroup> groups;
+    LteCaV2RouteGroup current;
+    uint32_t total = 0;
+    size_t type1 = 0;
+    size_t type2 = 0;
+    for (const LteCaRouteEntrySteps& item : entries) {
+        total += item.steps;
+        const bool full = item.entry.type == 1 ? type1 >= maxType1 : type2 >= maxType2;
+        if (total > maxRxSteps || full) {
+            if (!current.empty()) {
+                groups.push_back(current);
+            }
+            current.clear();
+            type1 = 0;
+            type2 = 0;
+            total = item.steps;
+        }
+        current.push_back(item.entry);
+        ++(item.entry.type == 1 ? type1 : type2);
+    }
+    if (!current.empty()) {
+        groups.push_back(current);
+    }
+    return groups;
 }
 
 bool IsD55ModePair(uint8_t carrier, uint8_t pccMode, uint8_t sccMode) {

@@ -191,7 +191,7 @@ TEST_F(LteFlowTest, EachGenerationAsksForItsFastHoppingFamily) {
     };
     const Case cases[] = {
         {"generation 2", 2, false, false, false, "CLteApcCaV2Class"},
-        {"generation 3", 3, false, false, true, "CLteAgcCaV3Class"},
+        {"generation 3", 3, false, false, true, "CLteApcCaV3Class"},
         {"generation 4", 4, false, false, true, "CLteAgcCaV5Class"},
         {"generation 5", 5, false, false, false, "CMmrfAgcCaV7Class"},
         {"CA", -1, true, false, false, "CLteFhcCaClass"},

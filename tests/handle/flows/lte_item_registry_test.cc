@@ -67,7 +67,7 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
                          "CLteEtmClass",    "CLteCim3Class",         "CLteEtV2Class",
                          "CLteEtV3Class",   "CLteEtV5Class",         "CLteApcCaClass",
                          "CLteApcHrmClass", "CLteApcFilterModeClass", "CLteAgcCaClass",
-                         "CLteAgcCaV2Class"}));
+                         "CLteAgcCaV2Class", "CLteAgcCaV3Class"}));
 }
 
 class LteItemRowFactoryTest : public lte_flow_testing::LteFlowTest {

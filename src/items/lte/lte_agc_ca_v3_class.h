@@ -1,0 +1,133 @@
+#pragma once
+// CLteAgcCaV3Class: the LTE Rx path-loss item of the third carrier-aggregation generation. Its
+// routes come from the phone's V3 route lists; a type-1 route has one loss per sub-band, path,
+// LNA mode 0..6 and power mode, a type-2 route a partial-on table (one carrier active) and a
+// gain-by-gain table (both carriers, per mode pair). Each path of a route has an eLNA type
+// (0..4, 3 and 4 bypassing the external LNA) that picks the cell-power steps the phone measures
+// (quor_core_lte_ca_v3_capability_records.h); the phone measures LPM from LNA mode 3 up and the
+// item derives the lower modes from mode 3's (gain by gain: the (3, 3) or (4, 4) pair's)
+// HPM-LPM difference.
+//
+// The CA V3 driver owns it: it groups each band's routes
+// (ArrangeRxCalibraitonPlanByInstrumentLimit), has the item fill one band plan per group
+// (lte_agc_ca_v3_plan_records.h), sweeps and hands the plans back. The item checks its route
+// records against the CA limits of its base, writes them to the phone in batches
+// (QUOR_ERf_SetRxTxSettingV3_r) and to the calibration-data file. Configuration, the route-to-
+// write list, the sub-band counts and the limit checks are the route-list generation's.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "items/lte/lte_agc_ca_v2_class.h"
+#include "items/lte/lte_agc_ca_v3_plan_records.h"
+#include "items/lte/quor_cal_lte_fhc_rx_rpt_helper.h"
+#include "platform/quor_core_lte_ca_v3_capability_records.h"
+#include "platform/quor_core_lte_rx_ca_v3_records.h"
+
+namespace QUORCalibrationLibrary {
+
+class CLteAgcCaV3Class : public CLteAgcCaV2Class {
+  public:
+    CLteAgcCaV3Class(IItemHandle* owner, uint32_t handleId, bool mostDerived);
+    ~CLteAgcCaV3Class() override;
+
+    const char* GetClassName() const override { return "CLteAgcCaV3Class"; }
+
+    void StartCheck() override;
+    void ParseCalibrationConfig() override;
+    void PopulateInitialValues() override;
+
+    // The fast-hopping hooks of the CA V3 driver. The grouping refuses a band with more routes
+    // than it takes (16 type-1, 8 type-2) and a route whose steps the item cannot evaluate, both
+    // before any group; a group closes at the instrument's 8 type-1 and 4 type-2 sub-records.
+    void ArrangeRxCalibraitonPlanByInstrumentLimit(uint16_t maxRxSteps, uint8_t bandIndex,
+                                                   std::vector<LteCaV2RouteGroup>& out) override;
+    using CLteAgcCaV2Class::ArrangeCalibrationPlan;
+    using CLteAgcCaV2Class::EvaluateCalibrationResult;
+    void ArrangeCalibrationPlan(LteFhcCaV3BandPlan& plan);
+    void EvaluateCalibrationResult(const LteFhcCaV3BandPlan& plan);
+
+    // The route's eLNA type for path selector 0 main, 1 diversity, 2 both (the main type).
+    int8_t GetRouteElnaType(uint16_t route, uint8_t pathSel) const;
+    bool IsElnaBypassType(uint16_t route, uint8_t pathSel) const;
+    bool IsRouteElnaTypeDifferent(uint16_t route) const;
+    // The step tables of a route (power mode 0 HPM, 1 LPM); zero for an eLNA type without one.
+    uint8_t GetType1StepCount(uint16_t route, uint8_t powerMode) const;
+    int16_t GetType1StepCellPower(uint16_t route, uint8_t powerMode, uint8_t step) const;
+    uint8_t GetPartialOnStepCount(uint16_t route, uint8_t pathSel, uint8_t powerMode) const;
+    int16_t GetPartialOnStepCellPower(uint16_t route, uint8_t pathSel, uint8_t powerMode,
+                                      uint8_t step) const;
+    uint8_t GetGainByGainStepCount(uint16_t route, uint8_t pathSel, uint8_t powerMode) const;
+    int16_t GetGainByGainStepCellPower(uint16_t route, uint8_t pathSel, uint8_t powerMode,
+                                       uint8_t step) const;
+    std::pair<uint8_t, uint8_t> GetGainByGainLnaModePair(uint16_t route, uint8_t pathSel,
+                                                         uint8_t powerMode, uint8_t step) const;
+    // The runs of equal cell power among the gain-by-gain steps of a power mode: the number of
+    // powers the instrument lists for them.
+    uint8_t CountGainByGainCellPowerChanges(uint16_t route, uint8_t pathSel,
+                                            uint8_t powerMode) const;
+    const LteCaV3RouteRecord& GetRoutePathLossTable(uint16_t route) const {
+        return m_records[route];
+    }
+
+  protected:
+    void ParseGenerationSettings(ConfigReader& reader) override;
+    void PreInitCaRouteInformation() override;
+    void ParseRSSIRouteGainTableInitialValues(const RouteElement& element) override;
+    void WriteNvramData(uint8_t update) override;
+    void DumpPathLossDataCalibrationData() override;
+
+  private:
+    const LteCaV3Type1StepTable* Type1Table(uint16_t route) const;
+    const LteCaV3Type2StepMode* Type2Table(uint16_t route, uint8_t pathSel,
+                                           uint8_t powerMode) const;
+    // Refuses (4005) a route entry whose step tables the plan records cannot hold or whose
+    // derived low-power losses would take a reference the phone does not measure.
+    void CheckRouteSteps(uint16_t route, uint8_t type, uint8_t pathSel);
+    uint16_t EntrySteps(uint16_t route, uint8_t type, uint8_t pathSel) const;
+    void ArrangeDutCalibrationPlan(LteFhcCaV3BandPlan& plan);
+    void ArrangeInstCalibrationPlan(LteFhcCaV3BandPlan& plan);
+    void EvaluateCaType1CalibrationResult(const LteFhcCaV3BandPlan& plan);
+    void EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
+                              const LteFhcCaV3Type1Result& result, uint16_t band,
+                              CQUORCalLteFhcRxRptHelper& table);
+    void EvaluateCaType2CalibrationResult(const LteFhcCaV3BandPlan& plan);
+    void EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Type2Record& record,
+                                               const LteFhcCaV3Type2Result& result, uint16_t band);
+    void EvaluateCaType2ElnaCalibrationResultHPM(const LteFhcCaV3Type2Record& record,
+                                                 const LteFhcCaV3Type2Result& result,
+                                                 uint16_t band);
+    void EvaluateCaType2bElnaCalibrationResultEnableLPM(const LteFhcCaV3Type2Record& record,
+                                                        const LteFhcCaV3Type2Result& result,
+                                                        uint16_t band);
+    // The evaluation of one type-2 kind (1 partial on, 2 gain-by-gain HPM, 3 gain-by-gain LPM)
+    // of a route: its paths by the record's mask, one report table (the common section for both
+    // paths, else the path's), `body` per path, sub-band and the diversity cable loss; `body`
+    // adds its rows through the row sink (the second path of a both-path route fills the first
+    // path's rows).
+    struct Type2Kind {
+        const char* operation;
+        const char* common;
+        const char* main;
+        const char* diversity;
+        const char* label;
+    };
+    using RowSink = std::function<void(size_t row, uint8_t path, CQUORCalLteFhcRxRptHelper::Row)>;
+    template <typename Body>
+    void ForEachType2Path(const LteFhcCaV3Type2Record& record, const LteFhcCaV3Type2Result& result,
+                          uint16_t band, const Type2Kind& kind, Body&& body);
+    // One measured loss: cell power less RSSI, the RSSI on the diversity path raised by the
+    // cable loss the sweep did not compensate, stored after its range check (4000 `detail`).
+    int16_t MeasuredLoss(int16_t* entry, int16_t cellPower, int16_t rssi, uint8_t path,
+                         double cableLoss, const char* operation, const char* detail);
+
+    std::vector<LteCaV3RouteRecord> m_records;
+    int8_t m_elnaType[kLteCaV3Routes][3] = {};
+    LteCaV3RxStepArea m_steps{};
+};
+
+}  // namespace QUORCalibrationLibrary
