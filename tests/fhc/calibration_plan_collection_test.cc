@@ -242,6 +242,20 @@ class PlanTxCollectionTest : public PlanCollectionTest {
     void Collect(const ArrangementRound& round) {
         plan_->CollectTxReport(round, *request_, *confirm_, results_, map_);
     }
+    // A trigger of 3 frequencies (index 5), a Tx unit of 20 (index 6), an Rx unit and a Tx unit
+    // of 3 (index 7) on carkit 2 with its Tx loss of 1.25 dB; their request blocks.
+    ArrangementRound TriggerWideRxNarrow() {
+        quorsim::ports::SetBandLoss(SimRat::kLte, 1, 0, 2, {{19200, 1.25}});
+        CTxCalibrationUnit* trigger = TxCal(9, 3);
+        CTxCalibrationUnit* wide = TxCal(0, 20);
+        CTxCalibrationUnit* narrow = TxCal(1, 3);
+        CTxArrangementUnit* dummy = Tx(trigger, 5);
+        dummy->isDummyArrgmtTx = true;
+        dummy->SetFreqList(trigger->RouteKey().frequencies);
+        dummy->SetAssignedPrfList({{320, 160}, {320, 160}, {320, 160}});
+        TxBlocks({3, 16, 4, 3});
+        return {dummy, Tx(wide, 6), Rx(units_.Rx(2, 1, CAL_DATA_RX_TYPE1, 4, 6, 2)), Tx(narrow, 7)};
+    }
 
     std::vector<FhcResultItem> results_;
     std::vector<FhcStepMapEntry> map_;
@@ -251,17 +265,9 @@ class PlanTxCollectionTest : public PlanCollectionTest {
 // the next unit starts at block 2 and entry 20. A trigger ahead of them takes its block and
 // entries but leaves no report. Each measured power carries the carkit's Tx loss.
 TEST_F(PlanTxCollectionTest, TxUnitsWalkTheBlocksAndReportsInRoundOrder) {
-    quorsim::ports::SetBandLoss(SimRat::kLte, 1, 0, 2, {{19200, 1.25}});
-    CTxCalibrationUnit* trigger = TxCal(9, 3);
-    CTxCalibrationUnit* wide = TxCal(0, 20);
-    CTxCalibrationUnit* narrow = TxCal(1, 3);
-    CTxArrangementUnit* dummy = Tx(trigger, 5);
-    dummy->isDummyArrgmtTx = true;
-    dummy->SetFreqList(trigger->RouteKey().frequencies);
-    dummy->SetAssignedPrfList({{320, 160}, {320, 160}, {320, 160}});
-    TxBlocks({3, 16, 4, 3});
+    const ArrangementRound round = TriggerWideRxNarrow();
     Steps({{5, 3}, {6, 20}, {7, 3}});
-    Collect({dummy, Tx(wide, 6), Rx(units_.Rx(2, 1, CAL_DATA_RX_TYPE1, 4, 6, 2)), Tx(narrow, 7)});
+    Collect(round);
     ASSERT_EQ(plan_->routeReports.size(), 2u);
     const size_t firstEntry[2] = {3, 23};
     const uint32_t index[2] = {6, 7};
@@ -365,18 +371,9 @@ class PlanBandFormCollectionTest : public PlanTxCollectionTest {
 // block 2 of positions 0-2 and block 1 of position 3. The powers stand as measured, whatever
 // cable loss the carkit has.
 TEST_F(PlanBandFormCollectionTest, FrequenciesReadTheResultBlockOfTheirPosition) {
-    quorsim::ports::SetBandLoss(SimRat::kLte, 1, 0, 2, {{19200, 1.25}});
-    CTxCalibrationUnit* trigger = TxCal(9, 3);
-    CTxCalibrationUnit* wide = TxCal(0, 20);
-    CTxCalibrationUnit* narrow = TxCal(1, 3);
-    CTxArrangementUnit* dummy = Tx(trigger, 5);
-    dummy->isDummyArrgmtTx = true;
-    dummy->SetFreqList(trigger->RouteKey().frequencies);
-    dummy->SetAssignedPrfList({{320, 160}, {320, 160}, {320, 160}});
-    TxBlocks({3, 16, 4, 3});
+    const ArrangementRound round = TriggerWideRxNarrow();
     Measured();
-    CollectBand(
-        {dummy, Tx(wide, 6), Rx(units_.Rx(2, 1, CAL_DATA_RX_TYPE1, 4, 6, 2)), Tx(narrow, 7)});
+    CollectBand(round);
     ASSERT_EQ(plan_->routeReports.size(), 2u);
     const TxReport& first = plan_->routeReports[0].txRpt;
     ASSERT_EQ(first.instMeasuredPwr.size(), 20u);
