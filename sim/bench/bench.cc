@@ -29,6 +29,7 @@
 #include "bench/lte_dpd_fac_state.h"
 #include "bench/lte_dpd_state.h"
 #include "bench/lte_et_state.h"
+#include "bench/lte_fhc_ca_state.h"
 #include "bench/lte_fhc_state.h"
 #include "bench/lte_nr_mode_state.h"
 #include "bench/lte_rx_state.h"
@@ -115,6 +116,7 @@ void Bench::Reset() {
     C2kDpdStates().Reset();
     C2kFhcRuns().Reset();
     LteFhcRuns().Reset();
+    LteFhcCaRuns().Reset();
     LteAfcFhcRuns().Reset();
     GgeSpecificSettings::Instance().Reset();
     GsmWCoefState::Instance().Reset();

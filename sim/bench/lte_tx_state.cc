@@ -82,6 +82,49 @@ const std::optional<lte_tx::StoredTpc>& PathRecord(const LteTxBand& band, int pa
                                            : band.stored;
 }
 
+// The tone on a route, by the record the phone holds for it (none: PA entry 0 at the nominal
+// gain), with a point's level and gain in place of the record's where given.
+LteTone ToneOnRoute(int handle, const MmrfTxRouteTruth& route, int band, std::uint16_t ulFrequency,
+                    int paMode, double powerDbm, const std::optional<lte_tx::StoredTpc>& held,
+                    const std::optional<std::array<std::uint16_t, kLteTpcLevels>>& runTimeGains,
+                    const std::optional<PointOverride>& point) {
+    const std::uint32_t khz = ulFrequency * 100u;
+    const std::uint32_t bandwidth = route.bandwidthsKhz.empty() ? 0 : route.bandwidthsKhz.front();
+    const int temperature = lte_rx::TemperatureIndex(handle);
+    int level = -1;
+    double storedGain = 32.0 * route.nominalPaGainDb;
+    int paCompensation = 0;
+    LteTone tone;
+    tone.band = band;
+    tone.ulFrequency = ulFrequency;
+    tone.paMode = paMode;
+    if (held) {
+        const LteTpcRecord& record = held->record;
+        level = point ? point->level : ToneLevel(record, paMode, powerDbm);
+        if (point) {
+            storedGain = point->paGain;
+        } else if (level >= 0) {
+            storedGain = runTimeGains ? (*runTimeGains)[static_cast<std::size_t>(level)]
+                                      : record.paGain[level];
+        }
+        tone.couplerLoss = record.couplerLoss[paMode];
+        const int k = NearestSubband(*held, band, ulFrequency);
+        if (k >= 0 && temperature < static_cast<int>(QUORCalibrationLibrary::kLteTpcTemperatures)) {
+            paCompensation = record.paCompensation[paMode][temperature][k];
+            tone.detectorCompensation = record.detectorCompensation[paMode][temperature][k];
+        }
+    }
+    if (point && !held) {
+        level = point->level;
+        storedGain = point->paGain;
+    }
+    const double gain = mmrf_truth::TxGainDb(route, level < 0 ? 0 : level, bandwidth, khz);
+    const double linear = powerDbm + gain - storedGain / 32.0 - paCompensation / 32.0;
+    tone.outputDbm = std::min(linear, route.saturationDbm);
+    tone.detectorDb = tone.outputDbm + mmrf_truth::CouplerDb(route, paMode, khz);
+    return tone;
+}
+
 std::optional<LteTone> ToneOf(int handle, int band, std::uint16_t ulFrequency, int paMode,
                               double powerDbm, const std::optional<PointOverride>& point,
                               int path = lte_tx::kNormalPath) {
@@ -92,46 +135,17 @@ std::optional<LteTone> ToneOf(int handle, int band, std::uint16_t ulFrequency, i
     const LteTxPhone phone = LteTxState::Instance().Phones().Get(handle);
     const auto found = phone.bands.find(band);
     const LteTxBand bandState = found != phone.bands.end() ? found->second : LteTxBand{};
-    LteTxBand held;
-    held.stored = PathRecord(bandState, path);
-    if (path == lte_tx::kNormalPath) {
-        held.runTimeGains = bandState.runTimeGains;
-    }
-    const std::uint32_t khz = ulFrequency * 100u;
-    const std::uint32_t bandwidth = route->bandwidthsKhz.empty() ? 0 : route->bandwidthsKhz.front();
-    const int temperature = lte_rx::TemperatureIndex(handle);
-    int level = -1;
-    double storedGain = 32.0 * route->nominalPaGainDb;
-    int paCompensation = 0;
-    LteTone tone;
-    tone.band = band;
-    tone.ulFrequency = ulFrequency;
-    tone.paMode = paMode;
-    if (held.stored) {
-        const LteTpcRecord& record = held.stored->record;
-        level = point ? point->level : ToneLevel(record, paMode, powerDbm);
-        if (point) {
-            storedGain = point->paGain;
-        } else if (level >= 0) {
-            storedGain = held.runTimeGains ? (*held.runTimeGains)[static_cast<std::size_t>(level)]
-                                           : record.paGain[level];
-        }
-        tone.couplerLoss = record.couplerLoss[paMode];
-        const int k = NearestSubband(*held.stored, band, ulFrequency);
-        if (k >= 0 && temperature < static_cast<int>(QUORCalibrationLibrary::kLteTpcTemperatures)) {
-            paCompensation = record.paCompensation[paMode][temperature][k];
-            tone.detectorCompensation = record.detectorCompensation[paMode][temperature][k];
-        }
-    }
-    if (point && !held.stored) {
-        level = point->level;
-        storedGain = point->paGain;
-    }
-    const double gain = mmrf_truth::TxGainDb(*route, level < 0 ? 0 : level, bandwidth, khz);
-    const double linear = powerDbm + gain - storedGain / 32.0 - paCompensation / 32.0;
-    tone.outputDbm = std::min(linear, route->saturationDbm);
-    tone.detectorDb = tone.outputDbm + mmrf_truth::CouplerDb(*route, paMode, khz);
-    return tone;
+    const std::optional<std::array<std::uint16_t, kLteTpcLevels>> runTimeGains =
+        path == lte_tx::kNormalPath ? bandState.runTimeGains : std::nullopt;
+    return ToneOnRoute(handle, *route, band, ulFrequency, paMode, powerDbm,
+                       PathRecord(bandState, path), runTimeGains, point);
+}
+
+// What the instrument measures of a tone through the DUT's Tx link, with the power noise.
+double MeasuredThroughTxLink(int handle, const LteTone& tone) {
+    Bench& bench = Bench::Instance();
+    return tone.outputDbm + LinkGainDb(bench, handle, SimRat::kLte, 0, tone.ulFrequency / 10.0) +
+           bench.Rf().Noise(handle, NoiseQuantity::kPower);
 }
 
 }  // namespace
@@ -173,6 +187,28 @@ bool StartLteTone(int handle, int band, std::uint16_t ulFrequency, int paMode, d
     state.slots = {command};
     phone->SetRf(state);
     return true;
+}
+
+void StoreLteTxRouteTables(int handle, std::size_t count, const std::uint16_t* routes,
+                           const QUORCalibrationLibrary::LteTxRouteTable* tables,
+                           const QUORCalibrationLibrary::LteTxRouteTableV3* thirdFormTables,
+                           bool toNvram) {
+    LteTxState::Instance().Phones().Update(handle, [&](LteTxPhone& phone) {
+        for (std::size_t k = 0; k < count; ++k) {
+            lte_tx::StoredRouteTable stored;
+            if (thirdFormTables != nullptr) {
+                const QUORCalibrationLibrary::LteTxRouteTableV3& v3 = thirdFormTables[k];
+                stored.table.head = v3.head;
+                stored.table.paControl = v3.paControl;
+                stored.table.compensation = v3.compensation;
+                stored.thirdForm = true;
+            } else {
+                stored.table = tables[k];
+            }
+            stored.toNvram = toNvram;
+            phone.routeTables[{routes[k], stored.table.head.pathFlags & 3}] = stored;
+        }
+    });
 }
 
 namespace lte_tx {
@@ -231,13 +267,78 @@ std::optional<TxPointReading> MeasureCaTxPoint(int handle, int band, int path,
     if (!tone) {
         return std::nullopt;
     }
-    Bench& bench = Bench::Instance();
     TxPointReading reading;
     reading.report = LteDetectorReport(*tone);
-    reading.measuredDbm = tone->outputDbm +
-                          LinkGainDb(bench, handle, SimRat::kLte, 0, ulFrequency / 10.0) +
-                          bench.Rf().Noise(handle, NoiseQuantity::kPower);
+    reading.measuredDbm = MeasuredThroughTxLink(handle, *tone);
     return reading;
+}
+
+StoredTpc RouteTableAsTpc(const QUORCalibrationLibrary::LteTxRouteTable& table) {
+    StoredTpc stored;
+    LteTpcRecord& record = stored.record;
+    record.levelCount = table.paControl.levelCount;
+    record.temperatureIndex = table.paControl.temperatureIndex;
+    for (std::size_t level = 0; level < kLteTpcLevels; ++level) {
+        record.paMode[level] = table.paControl.paMode[level];
+        record.prf[level] = table.paControl.prf[level];
+        record.paGain[level] = table.paControl.paGain[level];
+    }
+    const auto& compensation = table.compensation;
+    for (std::size_t m = 0; m < QUORCalibrationLibrary::kLteTpcPaModes; ++m) {
+        record.couplerLoss[m] = compensation.couplerLoss[m];
+        for (std::size_t t = 0; t < QUORCalibrationLibrary::kLteTpcTemperatures; ++t) {
+            for (std::size_t k = 0; k < QUORCalibrationLibrary::kLteTxRouteSubbands; ++k) {
+                record.paCompensation[m][t][k] = compensation.paCompensation[m][t][k];
+                record.detectorCompensation[m][t][k] = compensation.detectorCompensation[m][t][k];
+            }
+        }
+    }
+    for (std::size_t k = 0; k < QUORCalibrationLibrary::kLteTxRouteSubbands; ++k) {
+        record.subbandFrequency[k] = compensation.subbandFrequency[k];
+    }
+    return stored;
+}
+
+std::optional<TxPointReading> MeasureCaRouteTxPoint(
+    int handle, std::uint16_t route, const QUORCalibrationLibrary::LteTxRouteTable& table,
+    std::uint16_t ulFrequency, int paMode, std::uint16_t paGain, double powerDbm) {
+    const PhoneTruth truth = Bench::Instance().Rf().Truth(handle);
+    const auto found = truth.mmrf.tx.find({0, route});
+    const StoredTpc held = RouteTableAsTpc(table);
+    const int level = ToneLevel(held.record, paMode, powerDbm);
+    if (found == truth.mmrf.tx.end() || level < 0 || paMode >= kMmrfPaModes) {
+        return std::nullopt;
+    }
+    const LteTone tone = ToneOnRoute(handle, found->second, found->second.band, ulFrequency, paMode,
+                                     powerDbm, held, std::nullopt, PointOverride{level, paGain});
+    TxPointReading reading;
+    reading.report = LteDetectorReport(tone);
+    reading.measuredDbm = MeasuredThroughTxLink(handle, tone);
+    return reading;
+}
+
+std::optional<StoredRouteTable> StoredTxRouteTable(int handle, std::uint16_t route, int pathKind) {
+    const LteTxPhone phone = LteTxState::Instance().Phones().Get(handle);
+    const auto found = phone.routeTables.find({route, pathKind});
+    if (found == phone.routeTables.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+std::optional<QUORCalibrationLibrary::LteHlTempDc2dcRecord> StoredHlTempDc2dc(int handle,
+                                                                              std::uint16_t route,
+                                                                              int pathKind) {
+    const LteTxPhone phone = LteTxState::Instance().Phones().Get(handle);
+    const auto found = phone.hlTempDc2dc.find({route, pathKind != 0 ? 1 : 0});
+    if (found == phone.hlTempDc2dc.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+std::vector<int> NsftTxPowerOffsetResets(int handle) {
+    return LteTxState::Instance().Phones().Get(handle).nsftOffsetResets;
 }
 
 std::optional<std::int16_t> DetectorReport(int handle, int band, std::uint16_t ulFrequency,

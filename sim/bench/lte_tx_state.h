@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "bench/per_handle_store.h"
 #include "quorsim/lte_tx.h"
@@ -39,6 +41,11 @@ struct LteApcMeasurement {
 
 struct LteTxPhone {
     std::map<int, LteTxBand> bands;
+    // The carrier-aggregation Tx route tables and DC-DC levels, by (route, path kind), and the
+    // bands whose NSFT Tx power offset was reset, in order.
+    std::map<std::pair<int, int>, lte_tx::StoredRouteTable> routeTables;
+    std::map<std::pair<int, int>, QUORCalibrationLibrary::LteHlTempDc2dcRecord> hlTempDc2dc;
+    std::vector<int> nsftOffsetResets;
     std::optional<LteTone> tone;
     std::optional<QUORCalibrationLibrary::LteTadcSetting> tadc;
 };
@@ -68,6 +75,12 @@ std::int16_t LteDetectorReport(const LteTone& tone);
 // Starts the single tone of a request on the phone: the tone held for the detector and the
 // instrument's reading, the phone's RF state transmitting on the band. No tone for a request
 // the phone cannot send: false, and nothing changes.
+// The Tx route tables of a route-record request into the phone's store, the third form widened
+// to the second's (its VM values 0).
+void StoreLteTxRouteTables(int handle, std::size_t count, const std::uint16_t* routes,
+                           const QUORCalibrationLibrary::LteTxRouteTable* tables,
+                           const QUORCalibrationLibrary::LteTxRouteTableV3* thirdFormTables,
+                           bool toNvram);
 bool StartLteTone(int handle, int band, std::uint16_t ulFrequency, int paMode, double powerDbm);
 
 }  // namespace quorsim

@@ -10,12 +10,18 @@ namespace {
 
 using QUORCalibrationLibrary::GetTasSettingV9Confirm;
 using QUORCalibrationLibrary::GetTrxSettingV9Confirm;
+using QUORCalibrationLibrary::GetTrxSettingV9rConfirm;
 using QUORCalibrationLibrary::GetTrxSettingV9Request;
+using QUORCalibrationLibrary::GetTrxSettingV9rRequest;
 using QUORCalibrationLibrary::GetTrxV9RxEntry;
 using QUORCalibrationLibrary::GetTrxV9TxEntry;
+using QUORCalibrationLibrary::kGetTrxV9rRxBaseBlocks;
+using QUORCalibrationLibrary::kGetTrxV9rTxBlocks;
 using QUORCalibrationLibrary::kMmrfPeerBufferBytes;
 using QUORCalibrationLibrary::kSetTrxV9Cb;
 using QUORCalibrationLibrary::kSetTrxV9Lmhb;
+using QUORCalibrationLibrary::kSetTrxV9rRxBase;
+using QUORCalibrationLibrary::kSetTrxV9rTx;
 using QUORCalibrationLibrary::kSetTrxV9RxBase;
 using QUORCalibrationLibrary::kSetTrxV9Tx;
 using QUORCalibrationLibrary::kTasV9RxRecordBytes;
@@ -28,6 +34,7 @@ using QUORCalibrationLibrary::MultiTrxRxUnitHeader;
 using QUORCalibrationLibrary::MultiTrxTxUnitHeader;
 using QUORCalibrationLibrary::SetTasSettingV9Request;
 using QUORCalibrationLibrary::SetTrxSettingV9Request;
+using QUORCalibrationLibrary::SetTrxSettingV9rRequest;
 using QUORCalibrationLibrary::SetTrxV9RxEntry;
 using QUORCalibrationLibrary::SetTrxV9TxEntry;
 using QUORCalibrationLibrary::TasSettingV9Info;
@@ -36,6 +43,7 @@ constexpr std::size_t kUnitHeaderBytes = sizeof(MultiTrxTxUnitHeader);
 constexpr std::uint32_t kVersionV9 = 100;
 constexpr std::uint32_t kVersionLmhb = 101;
 constexpr std::uint32_t kVersionCb = 102;
+constexpr std::uint32_t kVersionV9r = 101;  // of the Tx family
 
 template <typename Block>
 StoredCalUnit UnitOf(std::uint32_t version, std::uint16_t count, const Block* first) {
@@ -271,6 +279,104 @@ bool MmrfCalDataStore::WriteTrxV9(int handle, const SetTrxSettingV9Request& requ
         ++phone.marks[rat];
     }
     return true;
+}
+
+bool MmrfCalDataStore::WriteTrxV9r(int handle, const SetTrxSettingV9rRequest& request,
+                                   std::string* reason) {
+    if (!Valid(handle) || request.rat > 1 || request.rxBaseCount > kSetTrxV9rRxBase ||
+        request.txCount > kSetTrxV9rTx) {
+        *reason = "invalid RAT or entry counts";
+        return false;
+    }
+    const int rat = static_cast<int>(request.rat);
+    std::map<RxKey, StoredCalUnit> rx;
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < request.rxBaseCount; ++i) {
+        const SetTrxV9RxEntry& entry = request.rxBase[i];
+        if (next + entry.blockCount > kSetTrxV9rRxBase) {
+            *reason = Format("Rx base entry %zu: blocks past the array", i);
+            return false;
+        }
+        rx[RxKey{rat, kVersionV9, entry.calIndex}] =
+            UnitOf(kVersionV9, entry.blockCount, &request.rxBaseBlocks[next]);
+        next += entry.blockCount;
+    }
+    std::map<TxBandwidthKey, StoredCalUnit> tx;
+    next = 0;
+    for (std::size_t i = 0; i < request.txCount; ++i) {
+        const auto& entry = request.tx[i];
+        if (next + entry.blockCount > kSetTrxV9rTx) {
+            *reason = Format("Tx entry %zu: blocks past the array", i);
+            return false;
+        }
+        tx[TxBandwidthKey{rat, entry.calIndex, entry.aggregatedBandwidthKhz}] =
+            UnitOf(kVersionV9r, entry.blockCount, &request.txBlocks[next]);
+        next += entry.blockCount;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    PhoneStore& phone = m_phones[handle];
+    for (auto& [key, unit] : rx) {
+        unit.sequence = ++m_sequence;
+        phone.rx[key] = std::move(unit);
+    }
+    for (auto& [key, unit] : tx) {
+        unit.sequence = ++m_sequence;
+        phone.txV9rByBandwidth[key] = std::move(unit);
+    }
+    if (request.opMode == 1 || request.opMode == 3) {
+        ++phone.marks[rat];
+    }
+    return true;
+}
+
+bool MmrfCalDataStore::ReadTrxV9r(int handle, const GetTrxSettingV9rRequest& request,
+                                  GetTrxSettingV9rConfirm* confirm, std::string* reason) {
+    if (!Valid(handle) || request.rat > 1 || request.rxBaseCount > kSetTrxV9rRxBase ||
+        request.txCount > kSetTrxV9rTx) {
+        *reason = "invalid RAT or entry counts";
+        return false;
+    }
+    const int rat = static_cast<int>(request.rat);
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const PhoneStore& phone = m_phones[handle];
+    // The confirm has room for fewer Rx blocks than the request may ask: the rest are cut.
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < request.rxBaseCount; ++i) {
+        auto entry = request.rxBase[i];
+        const auto found = phone.rx.find(RxKey{rat, kVersionV9, entry.calIndex});
+        entry.blockCount = static_cast<std::uint16_t>(
+            CopyBlocks(found != phone.rx.end() ? &found->second : nullptr, entry.blockCount,
+                       confirm->rxBaseBlocks, kGetTrxV9rRxBaseBlocks, &next));
+        confirm->rxBase[i] = entry;
+    }
+    next = 0;
+    for (std::size_t i = 0; i < request.txCount; ++i) {
+        auto entry = request.tx[i];
+        const auto found = phone.txV9rByBandwidth.find(
+            TxBandwidthKey{rat, entry.calIndex, entry.aggregatedBandwidthKhz});
+        entry.blockCount = static_cast<std::uint16_t>(
+            CopyBlocks(found != phone.txV9rByBandwidth.end() ? &found->second : nullptr,
+                       entry.blockCount, confirm->txBlocks, kGetTrxV9rTxBlocks, &next));
+        confirm->tx[i] = entry;
+    }
+    confirm->rxBaseCount = request.rxBaseCount;
+    confirm->txCount = request.txCount;
+    return true;
+}
+
+std::optional<StoredCalUnit> MmrfCalDataStore::TxV9rUnit(int handle, int rat,
+                                                         std::uint16_t calIndex,
+                                                         std::uint32_t bandwidthKhz) const {
+    if (!Valid(handle)) {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto& units = m_phones[handle].txV9rByBandwidth;
+    const auto found = units.find(TxBandwidthKey{rat, calIndex, bandwidthKhz});
+    if (found == units.end()) {
+        return std::nullopt;
+    }
+    return found->second;
 }
 
 bool MmrfCalDataStore::WriteTasV9(int handle, const SetTasSettingV9Request& request,
@@ -556,6 +662,16 @@ std::optional<std::vector<std::uint8_t>> StoredTasTxRecord(int handle, int rat,
 std::optional<std::vector<std::uint8_t>> StoredRxRecord(int handle, int rat, std::uint32_t version,
                                                         std::uint16_t calIndex) {
     const auto unit = MmrfCalDataStore::Instance().RxUnit(handle, rat, version, calIndex);
+    if (!unit) {
+        return std::nullopt;
+    }
+    return unit->blocks;
+}
+
+std::optional<std::vector<std::uint8_t>> StoredTxV9rRecord(int handle, int rat,
+                                                           std::uint16_t calIndex,
+                                                           std::uint32_t bandwidthKhz) {
+    const auto unit = MmrfCalDataStore::Instance().TxV9rUnit(handle, rat, calIndex, bandwidthKhz);
     if (!unit) {
         return std::nullopt;
     }

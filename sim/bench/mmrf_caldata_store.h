@@ -4,8 +4,9 @@
 // keyed by family, record version, calibration index and, for Tx units, bandwidth index and
 // carkit. The per-command V9 write and read reach the same Rx units (version 100 base
 // blocks, 101 LMHB and 102 CB groups) and keep their Tx units by calibration index and
-// bandwidth in kHz; the per-command TAS records are kept apart. The phone applies the V9 base
-// blocks it holds, for Tx the later written of the two forms (bench/mmrf_fhc_exchange.h).
+// bandwidth in kHz; the per-command V9r write and read share those Rx units and keep their
+// 516-byte Tx units apart; the per-command TAS records are kept apart. The phone applies the V9
+// base blocks it holds, for Tx the later written of the two forms (bench/mmrf_fhc_exchange.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -61,6 +62,15 @@ class MmrfCalDataStore {
     bool ReadTrxV9(int handle, const QUORCalibrationLibrary::GetTrxSettingV9Request& request,
                    QUORCalibrationLibrary::GetTrxSettingV9Confirm* confirm, std::string* reason);
 
+    // The per-command V9r write and read: the Rx base blocks are the V9 ones, the Tx units
+    // (516-byte blocks) are kept apart by calibration index and bandwidth in kHz.
+    bool WriteTrxV9r(int handle, const QUORCalibrationLibrary::SetTrxSettingV9rRequest& request,
+                     std::string* reason);
+    bool ReadTrxV9r(int handle, const QUORCalibrationLibrary::GetTrxSettingV9rRequest& request,
+                    QUORCalibrationLibrary::GetTrxSettingV9rConfirm* confirm, std::string* reason);
+    std::optional<StoredCalUnit> TxV9rUnit(int handle, int rat, std::uint16_t calIndex,
+                                           std::uint32_t bandwidthKhz) const;
+
     // The per-command V9 TAS write and read: Tx records by calibration index, bandwidth index
     // and carkit, Rx records by calibration index; a record never written answers zeros.
     bool WriteTasV9(int handle, const QUORCalibrationLibrary::SetTasSettingV9Request& request,
@@ -113,6 +123,7 @@ class MmrfCalDataStore {
     struct PhoneStore {
         std::map<TxKey, StoredCalUnit> tx;
         std::map<TxBandwidthKey, StoredCalUnit> txByBandwidth;
+        std::map<TxBandwidthKey, StoredCalUnit> txV9rByBandwidth;
         std::map<RxKey, StoredCalUnit> rx;
         std::map<TxKey, std::vector<std::uint8_t>> tasTx;  // version kept 0
         std::map<RxKey, std::vector<std::uint8_t>> tasRx;

@@ -468,16 +468,21 @@ class PhoneRun {
     StepCursor m_cursor;
 };
 
-// The DUT's round as the phone starts to run it: no output yet, its verdict open, and whether
-// the instrument holds an instruction for the phone's RAT.
-FhcRound StartedRound(int handle, int rat, bool* configured) {
-    FhcRound round = MmrfFhcState::Instance().Round(handle);
-    *configured = round.configured && round.rat == rat;
+// A round of the steps the phone runs its elements on, before it ran any.
+FhcRound FreshRun(FhcRound round) {
     round.outputDbm.assign(round.steps.size(), std::nullopt);
     round.phoneRan = true;
     round.aligned = true;
     round.reason.clear();
     return round;
+}
+
+// The DUT's round as the phone starts to run it: no output yet, its verdict open, and whether
+// the instrument holds an instruction for the phone's RAT.
+FhcRound StartedRound(int handle, int rat, bool* configured) {
+    FhcRound round = MmrfFhcState::Instance().Round(handle);
+    *configured = round.configured && round.rat == rat;
+    return FreshRun(std::move(round));
 }
 
 // The verdict of a generation-6 run in its confirm, and the round kept for the fetch.
@@ -506,7 +511,11 @@ void MmrfFhcState::Reset() {
     for (int h = 0; h < kHandleCount; ++h) {
         m_rounds[h] = FhcRound{};
         m_limits[h] = mmrf_fhc::StepLimits{};
+        m_droppedTxStep[h].reset();
+        m_armed[h] = Armed{};
     }
+    m_broadcast = FhcRound{};
+    m_broadcastStarts = 0;
 }
 
 FhcRound MmrfFhcState::Round(int handle) const {
@@ -541,6 +550,53 @@ void MmrfFhcState::SetLimits(int handle, const mmrf_fhc::StepLimits& limits) {
     m_limits[handle] = limits;
 }
 
+std::optional<unsigned int> MmrfFhcState::DroppedTxStep(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return Valid(handle) ? m_droppedTxStep[handle] : std::nullopt;
+}
+
+void MmrfFhcState::SetDroppedTxStep(int handle, std::optional<unsigned int> step) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Valid(handle)) {
+        m_droppedTxStep[handle] = step;
+    }
+}
+
+void MmrfFhcState::SetBroadcast(int rat, std::vector<FhcInstrumentStep> steps) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_broadcast = FhcRound{};
+    m_broadcast.configured = true;
+    m_broadcast.rat = rat;
+    m_broadcast.steps = std::move(steps);
+}
+
+bool MmrfFhcState::StartBroadcast() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_broadcast.configured) {
+        return false;
+    }
+    ++m_broadcastStarts;
+    return true;
+}
+
+FhcRound MmrfFhcState::Broadcast(unsigned int* starts) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    *starts = m_broadcastStarts;
+    return m_broadcast;
+}
+
+MmrfFhcState::Armed MmrfFhcState::ArmedOf(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return Valid(handle) ? m_armed[handle] : Armed{};
+}
+
+void MmrfFhcState::Arm(int handle, Armed armed) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Valid(handle)) {
+        m_armed[handle] = std::move(armed);
+    }
+}
+
 std::optional<FhcStepCounts> CountFhcSteps(const FhcInstruction& instruction) {
     if (instruction.stepCount < 0 || (instruction.stepCount > 0 && instruction.steps == nullptr) ||
         instruction.ratIndex > 1) {
@@ -560,27 +616,21 @@ std::optional<FhcStepCounts> CountFhcSteps(const FhcInstruction& instruction) {
     return counts;
 }
 
-QUOR_RESULT RunFhcV9Request(Bench& bench, int handle, const MmrfFhcV9RequestHeader& header,
-                            const std::uint8_t* data, std::size_t dataSize,
-                            MmrfFhcV9ConfirmHeader* confirm, std::uint8_t* out,
-                            std::size_t outSize) {
-    std::memset(confirm, 0, sizeof *confirm);
-    if (data == nullptr || out == nullptr || dataSize > kMmrfPeerBufferBytes || header.rat > 1 ||
-        header.verifyBytes != header.verifyCount * sizeof(MmrfFhcV9VerifyEntry) ||
-        header.verifyAndBlockBytes < header.verifyBytes || header.verifyAndBlockBytes > dataSize) {
-        return kQuorInvalidArgument;
-    }
-    bool configured = false;
-    FhcRound round = StartedRound(handle, static_cast<int>(header.rat), &configured);
-    PhoneRun run(bench, handle, &round);
-    if (!configured) {
+namespace {
+
+// The phone runs the `count` elements from `at` of its data on the round's steps and answers
+// them into `out`.
+QUOR_RESULT RunV9Elements(Bench& bench, int handle, FhcRound* round, const std::uint8_t* data,
+                          std::size_t at, std::size_t dataSize, std::uint32_t count,
+                          MmrfFhcV9ConfirmHeader* confirm, std::uint8_t* out, std::size_t outSize) {
+    PhoneRun run(bench, handle, round);
+    if (!round->configured) {
         run.Fail("no instrument instruction for the RAT");
     }
     const std::optional<unsigned int> dropped = bench.Rf().Truth(handle).mmrf.faults.droppedElement;
-    std::size_t at = header.verifyAndBlockBytes;
     std::size_t written = 0;
     std::uint32_t answered = 0;
-    for (std::uint32_t k = 0; k < header.elementCount; ++k) {
+    for (std::uint32_t k = 0; k < count; ++k) {
         std::uint32_t type = std::numeric_limits<std::uint32_t>::max();
         if (dataSize - at >= sizeof type) {
             std::memcpy(&type, data + at, sizeof type);
@@ -623,11 +673,102 @@ QUOR_RESULT RunFhcV9Request(Bench& bench, int handle, const MmrfFhcV9RequestHead
         at += bytes;
     }
     run.CheckLeftover();
-    confirm->status = round.aligned ? 1 : 0;
-    SetText(confirm->text, round.aligned ? std::string("OK") : round.reason);
+    confirm->status = round->aligned ? 1 : 0;
+    SetText(confirm->text, round->aligned ? std::string("OK") : round->reason);
     confirm->elementCount = answered;
-    MmrfFhcState::Instance().SetRound(handle, std::move(round));
     return kQuorOk;
+}
+
+// The broadcast past its trigger pattern: the leading Rx steps with a time offset, then the
+// step that holds the signal until the first element.
+FhcRound PastTrigger(FhcRound round) {
+    std::size_t first = 0;
+    while (first < round.steps.size() && round.steps[first].type == kFhcStepRx &&
+           round.steps[first].rx.timeOffset != 0.0f) {
+        ++first;
+    }
+    if (first > 0 && first < round.steps.size()) {
+        ++first;
+    }
+    round.steps.erase(round.steps.begin(),
+                      round.steps.begin() + static_cast<std::ptrdiff_t>(first));
+    return round;
+}
+
+}  // namespace
+
+QUOR_RESULT RunFhcV9Request(Bench& bench, int handle, const MmrfFhcV9RequestHeader& header,
+                            const std::uint8_t* data, std::size_t dataSize,
+                            MmrfFhcV9ConfirmHeader* confirm, std::uint8_t* out,
+                            std::size_t outSize) {
+    std::memset(confirm, 0, sizeof *confirm);
+    if (data == nullptr || out == nullptr || dataSize > kMmrfPeerBufferBytes || header.rat > 1 ||
+        header.verifyBytes != header.verifyCount * sizeof(MmrfFhcV9VerifyEntry) ||
+        header.verifyAndBlockBytes < header.verifyBytes || header.verifyAndBlockBytes > dataSize) {
+        return kQuorInvalidArgument;
+    }
+    FhcRound round = FreshRun(MmrfFhcState::Instance().Round(handle));
+    const bool configured = round.configured;
+    round.configured = configured && round.rat == static_cast<int>(header.rat);
+    const QUOR_RESULT result =
+        RunV9Elements(bench, handle, &round, data, header.verifyAndBlockBytes, dataSize,
+                      header.elementCount, confirm, out, outSize);
+    if (result == kQuorOk) {
+        round.configured = configured;
+        MmrfFhcState::Instance().SetRound(handle, std::move(round));
+    }
+    return result;
+}
+
+QUOR_RESULT ArmRxTrigger(Bench& bench, int handle, const MmrfFhcRxTriggerRequest& parameter,
+                         const std::uint8_t* data, std::size_t dataSize,
+                         MmrfFhcRxTriggerConfirm* confirm) {
+    std::memset(confirm, 0, sizeof *confirm);
+    if (data == nullptr || dataSize > kMmrfPeerBufferBytes || parameter.rat > 1 ||
+        parameter.verifyBytes != parameter.verifyCount * sizeof(MmrfFhcV9VerifyEntry) ||
+        parameter.verifyAndBlockBytes < parameter.verifyBytes ||
+        parameter.verifyAndBlockBytes > dataSize ||
+        dataSize - parameter.verifyAndBlockBytes !=
+            std::size_t{parameter.elementCount} * sizeof(MmrfFhcV9RxElement)) {
+        return kQuorInvalidArgument;
+    }
+    if (bench.Rf().Truth(handle).mmrf.faults.refusesRxTrigger) {
+        SetText(confirm->text, "Rx trigger refused");
+        return kQuorOk;
+    }
+    MmrfFhcState::Armed armed;
+    armed.armed = true;
+    MmrfFhcState::Instance().Broadcast(&armed.startsWhenArmed);
+    armed.parameter = parameter;
+    armed.data.assign(data, data + dataSize);
+    MmrfFhcState::Instance().Arm(handle, std::move(armed));
+    confirm->status = 1;
+    SetText(confirm->text, "OK");
+    return kQuorOk;
+}
+
+QUOR_RESULT RunRxTriggerReport(Bench& bench, int handle, MmrfFhcV9ConfirmHeader* confirm,
+                               std::uint8_t* out, std::size_t outSize) {
+    std::memset(confirm, 0, sizeof *confirm);
+    if (out == nullptr) {
+        return kQuorInvalidArgument;
+    }
+    MmrfFhcState::Armed armed = MmrfFhcState::Instance().ArmedOf(handle);
+    unsigned int starts = 0;
+    FhcRound round = MmrfFhcState::Instance().Broadcast(&starts);
+    if (!armed.armed) {
+        SetText(confirm->text, "not armed for an Rx-trigger round");
+        return kQuorOk;
+    }
+    round.configured = round.configured && starts > armed.startsWhenArmed &&
+                       round.rat == static_cast<int>(armed.parameter.rat);
+    round = FreshRun(PastTrigger(std::move(round)));
+    const QUOR_RESULT result =
+        RunV9Elements(bench, handle, &round, armed.data.data(), armed.parameter.verifyAndBlockBytes,
+                      armed.data.size(), armed.parameter.elementCount, confirm, out, outSize);
+    armed.armed = false;
+    MmrfFhcState::Instance().Arm(handle, std::move(armed));
+    return result;
 }
 
 QUOR_RESULT RunFhcV8Request(Bench& bench, int handle, const MmrfFhcV8StartRequest& request,
@@ -787,6 +928,20 @@ int FetchFhcResults(Bench& bench, int handle, const FhcInstruction& instruction,
             kFhcStepTx, 0,
             *round.outputDbm[i] + link + bench.Rf().Noise(handle, NoiseQuantity::kPower)};
     }
+    result->count = static_cast<std::uint32_t>(round.steps.size());
+    // A Tx step the instrument loses leaves no result: the later ones move up.
+    if (const std::optional<unsigned int> dropped =
+            MmrfFhcState::Instance().DroppedTxStep(handle)) {
+        unsigned int tx = 0;
+        for (std::size_t i = 0; i < round.steps.size(); ++i) {
+            if (round.steps[i].type == kFhcStepTx && tx++ == *dropped) {
+                std::copy(result->items + i + 1, result->items + round.steps.size(),
+                          result->items + i);
+                --result->count;
+                break;
+            }
+        }
+    }
     return kInstrumentOk;
 }
 
@@ -803,6 +958,10 @@ StepLimits Limits(int handle) {
 RoundVerdict LastRound(int handle) {
     const FhcRound round = MmrfFhcState::Instance().Round(handle);
     return RoundVerdict{round.configured, round.phoneRan, round.aligned, round.reason};
+}
+
+void DropInstrumentTxStep(int handle, std::optional<unsigned int> step) {
+    MmrfFhcState::Instance().SetDroppedTxStep(handle, step);
 }
 
 unsigned int LastCalDataMarks(int handle, int rat) {

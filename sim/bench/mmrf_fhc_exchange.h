@@ -51,6 +51,23 @@ class MmrfFhcState {
     void SetRound(int handle, FhcRound round);
     mmrf_fhc::StepLimits Limits(int handle) const;
     void SetLimits(int handle, const mmrf_fhc::StepLimits& limits);
+    std::optional<unsigned int> DroppedTxStep(int handle) const;
+    void SetDroppedTxStep(int handle, std::optional<unsigned int> step);
+
+    // The instrument's Rx-trigger broadcast, one for every DUT on it: its steps, and how
+    // many times it was started.
+    void SetBroadcast(int rat, std::vector<QUORCalibrationLibrary::FhcInstrumentStep> steps);
+    bool StartBroadcast();
+    FhcRound Broadcast(unsigned int* starts) const;
+    // What a phone was armed with for an Rx-trigger round, and the broadcast starts then.
+    struct Armed {
+        bool armed = false;
+        unsigned int startsWhenArmed = 0;
+        QUORCalibrationLibrary::MmrfFhcRxTriggerRequest parameter{};
+        std::vector<std::uint8_t> data;
+    };
+    Armed ArmedOf(int handle) const;
+    void Arm(int handle, Armed armed);
 
   private:
     MmrfFhcState() = default;
@@ -59,6 +76,10 @@ class MmrfFhcState {
     mutable std::mutex m_mutex;
     FhcRound m_rounds[kHandleCount];
     mmrf_fhc::StepLimits m_limits[kHandleCount];
+    std::optional<unsigned int> m_droppedTxStep[kHandleCount];
+    FhcRound m_broadcast;
+    unsigned int m_broadcastStarts = 0;
+    Armed m_armed[kHandleCount];
 };
 
 // Tx and Rx steps of an instruction; nothing when it cannot be read (a null step list, a
@@ -76,6 +97,18 @@ QUORCalibrationLibrary::QUOR_RESULT RunFhcV9Request(
     const std::uint8_t* data, std::size_t dataSize,
     QUORCalibrationLibrary::MmrfFhcV9ConfirmHeader* confirm, std::uint8_t* out,
     std::size_t outSize);
+
+// An Rx-trigger round: the phone is armed with its Rx elements (its confirm status 1, or 0
+// when the truth refuses); the instrument's broadcast is configured and started once for
+// every DUT; each armed phone then reports its elements measured on the broadcast started
+// after it was armed.
+QUORCalibrationLibrary::QUOR_RESULT ArmRxTrigger(
+    Bench& bench, int handle, const QUORCalibrationLibrary::MmrfFhcRxTriggerRequest& parameter,
+    const std::uint8_t* data, std::size_t dataSize,
+    QUORCalibrationLibrary::MmrfFhcRxTriggerConfirm* confirm);
+QUORCalibrationLibrary::QUOR_RESULT RunRxTriggerReport(
+    Bench& bench, int handle, QUORCalibrationLibrary::MmrfFhcV9ConfirmHeader* confirm,
+    std::uint8_t* out, std::size_t outSize);
 
 // The generation-6 phone runs a normal round's request on the DUT's round: slot by slot each
 // Tx block's steps, then each Rx SC block's; its confirm reports per block frequency.

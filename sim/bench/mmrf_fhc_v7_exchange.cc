@@ -113,6 +113,97 @@ void MmrfFhcV7State::AddTemperatureQuery(int handle, std::uint16_t count) {
     }
 }
 
+std::vector<MmrfTxTpcBlockV7> MmrfFhcV7State::HeldTxBlocks(int handle,
+                                                           const TxBlockKey& key) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!Valid(handle)) {
+        return {};
+    }
+    const auto found = m_duts[handle].heldTx.find(key);
+    return found != m_duts[handle].heldTx.end() ? found->second : std::vector<MmrfTxTpcBlockV7>{};
+}
+
+void MmrfFhcV7State::HoldTxBlocks(int handle, const TxBlockKey& key,
+                                  std::vector<MmrfTxTpcBlockV7> blocks) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Valid(handle)) {
+        m_duts[handle].heldTx[key] = std::move(blocks);
+    }
+}
+
+std::vector<mmrf_fhc_v7::TrxSettingWrite> MmrfFhcV7State::TrxSettingWrites(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return Valid(handle) ? m_duts[handle].trxWrites : std::vector<mmrf_fhc_v7::TrxSettingWrite>{};
+}
+
+void MmrfFhcV7State::AddTrxSettingWrite(int handle, const mmrf_fhc_v7::TrxSettingWrite& write) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Valid(handle)) {
+        m_duts[handle].trxWrites.push_back(write);
+    }
+}
+
+bool MmrfFhcV7State::TrxSettingV8Refused(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return Valid(handle) && m_duts[handle].v8Refused;
+}
+
+void MmrfFhcV7State::SetTrxSettingV8Refused(int handle, bool refused) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Valid(handle)) {
+        m_duts[handle].v8Refused = refused;
+    }
+}
+
+FhcV7TxStep TxStepOf(const MmrfTxRouteTruth& route, const MmrfTxTpcBlockV7& block,
+                     std::int16_t power, std::size_t channel, std::uint32_t frequencyKhz,
+                     std::uint32_t bandwidthKhz) {
+    const std::size_t c = std::min<std::size_t>(channel, kFhcV7Channels - 1);
+    const int step = PaStepOf(block, power);
+    const int level = step < 0 ? 0 : step;
+    const double storedGain = step < 0 ? route.nominalPaGainDb : block.paStep[step].paGain / 32.0;
+    const int mode = step < 0 ? 0 : std::min<int>(block.paStep[step].paModeMap, kMmrfPaModes - 1);
+    FhcV7TxStep answer;
+    answer.outputDbm =
+        std::min(power / 32.0 + mmrf_truth::TxGainDb(route, level, bandwidthKhz, frequencyKhz) -
+                     storedGain - block.paMode[mode].subbandPaGain[c] / 32.0,
+                 route.saturationDbm);
+    answer.detector = 32.0 * (answer.outputDbm + mmrf_truth::CouplerDb(route, mode, frequencyKhz)) -
+                      block.couplerLoss[mode] - block.paMode[mode].subbandCouplerLoss[c];
+    return answer;
+}
+
+QUOR_RESULT HoldTrxSetting(int handle, std::uint32_t rat, std::uint8_t lastRequest,
+                           std::uint16_t count, const MmrfTrxSettingTxEntry* table,
+                           const MmrfTxTpcBlockV7* blocks, bool v8Form) {
+    if (count > kTrxSettingTxEntries) {
+        return kQuorInvalidArgument;
+    }
+    std::size_t total = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        total += table[i].blockCount;
+    }
+    if (total > kTrxSettingTxEntries) {
+        return kQuorInvalidArgument;
+    }
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::vector<MmrfTxTpcBlockV7> held(blocks + next, blocks + next + table[i].blockCount);
+        next += table[i].blockCount;
+        MmrfFhcV7State::Instance().HoldTxBlocks(
+            handle, {static_cast<int>(rat), table[i].route, table[i].bandwidthKhz},
+            std::move(held));
+    }
+    mmrf_fhc_v7::TrxSettingWrite write;
+    write.v8Form = v8Form;
+    write.rat = rat;
+    write.lastRequest = lastRequest;
+    write.txEntries = count;
+    write.txBlocks = static_cast<std::uint16_t>(total);
+    MmrfFhcV7State::Instance().AddTrxSettingWrite(handle, write);
+    return kQuorOk;
+}
+
 bool ConfigureFhcV7(Bench& bench, int handle, const FhcBandFormInstruction& instruction,
                     std::string* reason) {
     (void)bench;
@@ -236,26 +327,11 @@ QUOR_RESULT RunFhcV7Request(Bench& bench, int handle, const MmrfFhcV7Request& re
                 if (route == truth.mmrf.tx.end()) {
                     continue;
                 }
-                const std::int16_t power = entry.power[c][k];
-                const int step = PaStepOf(block, power);
-                const int level = step < 0 ? 0 : step;
-                const double storedGain =
-                    step < 0 ? route->second.nominalPaGainDb : block.paStep[step].paGain / 32.0;
-                const int mode =
-                    step < 0 ? 0 : std::min<int>(block.paStep[step].paModeMap, kMmrfPaModes - 1);
-                const double output =
-                    std::min(power / 32.0 +
-                                 mmrf_truth::TxGainDb(route->second, level, entry.bandwidth,
-                                                      channel.frequencyKhz) -
-                                 storedGain - block.paMode[mode].subbandPaGain[c] / 32.0,
-                             route->second.saturationDbm);
-                channel.outputDbm[k] = output;
-                const double detector =
-                    32.0 * (output +
-                            mmrf_truth::CouplerDb(route->second, mode, channel.frequencyKhz)) -
-                    block.couplerLoss[mode] - block.paMode[mode].subbandCouplerLoss[c];
+                const FhcV7TxStep answer = TxStepOf(route->second, block, entry.power[c][k], c,
+                                                    channel.frequencyKhz, entry.bandwidth);
+                channel.outputDbm[k] = answer.outputDbm;
                 confirm->txResult[e * kFhcV7Channels + c].detector[k] =
-                    static_cast<std::int16_t>(std::lround(detector));
+                    static_cast<std::int16_t>(std::lround(answer.detector));
             }
             channels.push_back(channel);
         }
@@ -434,6 +510,45 @@ std::vector<RoundRecord> Rounds(int handle) {
 
 std::vector<std::uint16_t> TemperatureQueries(int handle) {
     return MmrfFhcV7State::Instance().TemperatureQueries(handle);
+}
+
+std::vector<TrxSettingWrite> TrxSettingWrites(int handle) {
+    return MmrfFhcV7State::Instance().TrxSettingWrites(handle);
+}
+
+std::vector<std::vector<std::uint8_t>> HeldTxBlocks(int handle, int rat, std::uint16_t route,
+                                                    std::uint32_t bandwidthKhz) {
+    std::vector<std::vector<std::uint8_t>> out;
+    for (const MmrfTxTpcBlockV7& block :
+         MmrfFhcV7State::Instance().HeldTxBlocks(handle, {rat, route, bandwidthKhz})) {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&block);
+        out.emplace_back(bytes, bytes + sizeof block);
+    }
+    return out;
+}
+
+std::optional<double> HeldTxOutputDbm(int handle, int rat, std::uint16_t route,
+                                      std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz,
+                                      std::int16_t power) {
+    const PhoneTruth truth = Bench::Instance().Rf().Truth(handle);
+    const auto found = truth.mmrf.tx.find({rat, route});
+    if (found == truth.mmrf.tx.end()) {
+        return std::nullopt;
+    }
+    for (const MmrfTxTpcBlockV7& block :
+         MmrfFhcV7State::Instance().HeldTxBlocks(handle, {rat, route, bandwidthKhz})) {
+        for (std::size_t c = 0; c < kFhcV7Channels; ++c) {
+            if (block.frequencyKhz[c] == frequencyKhz && frequencyKhz != 0) {
+                return TxStepOf(found->second, block, power, c, frequencyKhz, bandwidthKhz)
+                    .outputDbm;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void SetTrxSettingV8Refused(int handle, bool refused) {
+    MmrfFhcV7State::Instance().SetTrxSettingV8Refused(handle, refused);
 }
 
 }  // namespace mmrf_fhc_v7

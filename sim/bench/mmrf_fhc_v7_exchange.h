@@ -5,15 +5,18 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_fhc_v7.h"
+#include "quorsim/mmrf_truth.h"
 
 namespace quorsim {
 
@@ -69,6 +72,16 @@ class MmrfFhcV7State {
     std::vector<std::uint16_t> TemperatureQueries(int handle) const;
     void AddTemperatureQuery(int handle, std::uint16_t count);
 
+    using TxBlockKey = std::tuple<int, std::uint16_t, std::uint32_t>;  // RAT, route, bandwidth
+    std::vector<QUORCalibrationLibrary::MmrfTxTpcBlockV7> HeldTxBlocks(int handle,
+                                                                       const TxBlockKey& key) const;
+    void HoldTxBlocks(int handle, const TxBlockKey& key,
+                      std::vector<QUORCalibrationLibrary::MmrfTxTpcBlockV7> blocks);
+    std::vector<mmrf_fhc_v7::TrxSettingWrite> TrxSettingWrites(int handle) const;
+    void AddTrxSettingWrite(int handle, const mmrf_fhc_v7::TrxSettingWrite& write);
+    bool TrxSettingV8Refused(int handle) const;
+    void SetTrxSettingV8Refused(int handle, bool refused);
+
   private:
     MmrfFhcV7State() = default;
     static bool Valid(int handle) { return handle >= 0 && handle < kHandleCount; }
@@ -77,6 +90,9 @@ class MmrfFhcV7State {
         mmrf_fhc_v7::InstrumentSettings settings;
         std::vector<mmrf_fhc_v7::RoundRecord> records;
         std::vector<std::uint16_t> temperatureQueries;
+        std::map<TxBlockKey, std::vector<QUORCalibrationLibrary::MmrfTxTpcBlockV7>> heldTx;
+        std::vector<mmrf_fhc_v7::TrxSettingWrite> trxWrites;
+        bool v8Refused = false;
     };
     mutable std::mutex m_mutex;
     std::array<Dut, kHandleCount> m_duts;
@@ -97,6 +113,23 @@ QUORCalibrationLibrary::QUOR_RESULT RunFhcV7Request(
 QUORCalibrationLibrary::QUOR_RESULT AnswerPaPdTemperature(
     int handle, std::uint16_t count,
     QUORCalibrationLibrary::MmrfFhcV7PaPdTemperatureConfirm* confirm);
+
+// A Tx step of the phone's law (quorsim/mmrf_fhc_v7.h): what it transmits for a power asked
+// for at channel `channel` of a block, and its detector reading (1/32 dB, not yet rounded).
+struct FhcV7TxStep {
+    double outputDbm = 0.0;
+    double detector = 0.0;
+};
+FhcV7TxStep TxStepOf(const MmrfTxRouteTruth& route,
+                     const QUORCalibrationLibrary::MmrfTxTpcBlockV7& block, std::int16_t power,
+                     std::size_t channel, std::uint32_t frequencyKhz, std::uint32_t bandwidthKhz);
+
+// The phone takes a Tx/Rx setting request: the Tx entries' blocks become what it holds.
+// Refuses (invalid argument) a table or block count beyond the request's room.
+QUORCalibrationLibrary::QUOR_RESULT HoldTrxSetting(
+    int handle, std::uint32_t rat, std::uint8_t lastRequest, std::uint16_t count,
+    const QUORCalibrationLibrary::MmrfTrxSettingTxEntry* table,
+    const QUORCalibrationLibrary::MmrfTxTpcBlockV7* blocks, bool v8Form);
 
 // The instrument's measured powers of the round; 0, else the failing result with its reason.
 int FetchFhcV7Results(Bench& bench, int handle, QUORCalibrationLibrary::FhcBandFormResult* result,

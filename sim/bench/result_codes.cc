@@ -18,6 +18,7 @@ constexpr QuorResultText kQuorResultTexts[] = {
     {kQuorUnknownRecord, "NVRAM record does not exist"},
     {kQuorBufferTooSmall, "Buffer is too small for the record"},
     {kQuorWriteRefused, "The target refused to store the data"},
+    {kQuorBusy, "The target is busy"},
 };
 
 struct InstrumentFailureRow {

@@ -24,6 +24,7 @@ enum SimQuorResult : QUOR_RESULT {
     kQuorUnknownRecord = 7,
     kQuorBufferTooSmall = 8,
     kQuorWriteRefused = 9,  // the phone's calibration-data store refused a write
+    kQuorBusy = 10,         // the phone has not finished what it was asked: ask again
 };
 
 // Status byte of an NVRAM read or write confirm; a failed command leaves kNvramStatusFailed

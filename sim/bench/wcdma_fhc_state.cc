@@ -9,6 +9,7 @@
 #include "bench/phone_truth.h"
 #include "bench/rf_measurement.h"
 #include "bench/wcdma_bands.h"
+#include "bench/wcdma_gain_step_report.h"
 #include "bench/wcdma_phone_state.h"
 #include "bench/wcdma_rx_v3_report.h"
 #include "bench/wcdma_truth.h"
@@ -110,7 +111,31 @@ SweptAnswer AnswerEntry(Bench& bench, int handle, const WcdmaFhcSweptEntry& entr
         // The phone receives the instrument's downlink when the plan sends this channel.
         const bool sent = plan && f < plan->frequencySteps &&
                           std::fabs(plan->rx[f].frequencyMHz - downlink) < 0.1;
-        for (std::size_t s = 0; entry.lnaModeRx && s < entry.powerSteps; ++s) {
+        const bool gainSteps = bench.Rf().Truth(handle).wcdma.gainStepReceiver;
+        for (std::size_t s = 0; entry.lnaModeRx && gainSteps && s < entry.powerSteps; ++s) {
+            // The gain-step receiver measures in the power mode and gain step the point
+            // names, and reports power step s at f * (power steps) + s.
+            const int code = entry.lnaMode[s];
+            const std::size_t k = f * entry.powerSteps + s;
+            if (code >= 2 * QUORCalibrationLibrary::kWcdmaFhcGainStepsPerMode ||
+                k >= QUORCalibrationLibrary::kWcdmaFhcRxReports) {
+                continue;
+            }
+            const int powerMode = code / QUORCalibrationLibrary::kWcdmaFhcGainStepsPerMode;
+            const int step = code % QUORCalibrationLibrary::kWcdmaFhcGainStepsPerMode;
+            for (int path = 0; path < 2; ++path) {
+                const double antenna =
+                    sent ? plan->rxDownlinkDbm[s] +
+                               LinkGainDb(bench, handle, SimRat::kWcdma, path + 1, downlink)
+                         : kSilentDbm;
+                if (const auto report = WcdmaGainStepReport(bench, handle, entry.band, path, uarfcn,
+                                                            downlink, powerMode, step, antenna)) {
+                    result.lnaRx[path][k] = QUORCalibrationLibrary::WcdmaFhcRxReport{
+                        static_cast<std::uint8_t>(step + 1), static_cast<std::int16_t>(*report)};
+                }
+            }
+        }
+        for (std::size_t s = 0; entry.lnaModeRx && !gainSteps && s < entry.powerSteps; ++s) {
             const int mode = entry.lnaMode[s];
             if (mode >= static_cast<int>(QUORCalibrationLibrary::kWcdmaFhcRxPointsPerFrequency)) {
                 continue;
@@ -304,6 +329,14 @@ WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcGeneralReq
     return LnaModeEntryOf(request, request.frequencySteps, request.powerSteps);
 }
 
+WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcExtendedRequest& request) {
+    WcdmaFhcSweptEntry swept = SweptEntryOf(request.general);
+    for (std::size_t s = 0; s < swept.powerSteps; ++s) {
+        swept.fixGainIndex[s] = request.fixGainIndex[s];
+    }
+    return swept;
+}
+
 WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcElnaRequest& request) {
     return LnaModeEntryOf(request, request.frequencySteps, request.powerSteps);
 }
@@ -322,6 +355,25 @@ PerHandleStore<WcdmaFhcRun>& WcdmaFhcRuns() {
     static PerHandleStore<WcdmaFhcRun> runs;
     return runs;
 }
+
+bool TakeWcdmaFhcBusyPoll(int handle) {
+    bool busy = false;
+    WcdmaFhcRuns().Update(handle, [&busy](WcdmaFhcRun& run) {
+        busy = run.busyPolls > 0;
+        if (busy) {
+            --run.busyPolls;
+        }
+    });
+    return busy;
+}
+
+namespace phone {
+
+void SetWcdmaFhcBusyPolls(int handle, int polls) {
+    WcdmaFhcRuns().Update(handle, [polls](WcdmaFhcRun& run) { run.busyPolls = polls; });
+}
+
+}  // namespace phone
 
 std::optional<WcdmaFhcV3Result> WcdmaFhcV3PhoneResult(Bench& bench, int handle) {
     return PhoneResult<WcdmaFhcV3Result>(bench, handle, kWcdmaFhcV3RxColumns);

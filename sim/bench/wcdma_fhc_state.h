@@ -43,15 +43,21 @@ WcdmaFhcSweptEntry SweptEntryOf(int handle,
 
 // The general, extended and eLNA requests of the oldest interfaces.
 WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcGeneralRequest& request);
+// The extended request also names the PGA path of each power step.
+WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcExtendedRequest& request);
 WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcElnaRequest& request);
 
 struct WcdmaFhcRun {
     bool presetting = false;
+    // The result queries of the oldest interfaces still to be answered busy.
+    int busyPolls = 0;
     std::map<std::uint32_t, QUORCalibrationLibrary::WcdmaFhcTesterPlan> plans;
     std::vector<WcdmaFhcSweptEntry> entries;
 };
 
 PerHandleStore<WcdmaFhcRun>& WcdmaFhcRuns();
+// True, counting it, while the phone still answers its sweep's result queries busy.
+bool TakeWcdmaFhcBusyPoll(int handle);
 
 // The phone's answer of its last sweep: per entry the detector report of each PA mode's
 // coupler-loss step and the received power of each Rx point at each frequency step, of the

@@ -86,6 +86,37 @@ int VANTIX_EN_FHC_FetchResult_r(int handleId, const FhcInstruction* instruction,
     return quorsim::kInstrumentOk;
 }
 
+int VANTIX_EN_FHC_V9R_Config_r(int handleId, const FhcInstruction* instruction) {
+    if (auto early =
+            quorsim::BeginCheckedCall(__func__, handleId, InstructionFields(instruction))) {
+        return *early;
+    }
+    Bench& bench = Bench::Instance();
+    const auto counts =
+        instruction != nullptr ? quorsim::CountFhcSteps(*instruction) : std::nullopt;
+    if (!counts || counts->tx != 0) {
+        return bench.Instrument().Fail(handleId, quorsim::kInstrumentInvalidArgument,
+                                       "unreadable Rx-trigger broadcast");
+    }
+    MmrfFhcState::Instance().SetBroadcast(
+        instruction->ratIndex,
+        std::vector<FhcInstrumentStep>(instruction->steps,
+                                       instruction->steps + instruction->stepCount));
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_EN_FHC_V9R_Start_r(int handleId, unsigned int start) {
+    if (auto early =
+            quorsim::BeginCheckedCall(__func__, handleId, quorsim::Format("start=%u", start))) {
+        return *early;
+    }
+    if (start != 1 || !MmrfFhcState::Instance().StartBroadcast()) {
+        return Bench::Instance().Instrument().Fail(handleId, quorsim::kInstrumentInvalidArgument,
+                                                   "no Rx-trigger broadcast configured");
+    }
+    return quorsim::kInstrumentOk;
+}
+
 int VANTIX_EN_FHC_GetStepLimit_r(int handleId, const FhcInstruction* instruction,
                                  unsigned char* fits) {
     if (auto early =

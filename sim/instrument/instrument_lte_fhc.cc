@@ -8,6 +8,7 @@
 #include "bench/lte_fhc_state.h"
 #include "bench/text_format.h"
 #include "instrument/checked_call.h"
+#include "instrument/lte_fhc_iteration.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -63,43 +64,14 @@ int VANTIX_LTE_FHC_PreSetting_r(int handleId, const LteFhcPreSetting* setting) {
 }
 
 int VANTIX_LTE_FHC_StartIteration_r(int handleId, const LteFhcInstrumentPlan* plan) {
-    const std::string fields =
-        plan == nullptr ? "" : quorsim::Format("bands=%u", static_cast<unsigned>(plan->bandCount));
-    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
-        return *early;
-    }
-    if (plan == nullptr || plan->bandCount == 0 || plan->bandCount > kLteFhcRoundSlots) {
-        return Refuse(handleId, "LTE FHC plan");
-    }
-    if (!quorsim::LteFhcRuns().Get(handleId).preSet) {
-        return Refuse(handleId, "LTE FHC plan without a pre-setting");
-    }
-    auto held = std::make_shared<LteFhcInstrumentPlan>(*plan);
-    quorsim::LteFhcRuns().Update(handleId, [&](LteFhcRun& run) {
-        run.plan = held;
-        run.result.reset();
-    });
-    return quorsim::kInstrumentOk;
+    return quorsim::StartLteFhcIteration(__func__, handleId, plan, kLteFhcRoundSlots,
+                                         quorsim::LteFhcRuns(), "LTE FHC plan");
 }
 
 int VANTIX_LTE_FHC_FetchResult_r(int handleId, const LteFhcInstrumentPlan* plan,
                                  LteFhcInstrumentResult* result) {
-    if (auto early = quorsim::BeginMeasurementCall(__func__, handleId, "")) {
-        return *early;
-    }
-    if (plan == nullptr || result == nullptr) {
-        return Refuse(handleId, "LTE FHC fetch records");
-    }
-    const LteFhcRun run = quorsim::LteFhcRuns().Get(handleId);
-    if (!run.result) {
-        return Refuse(handleId, "LTE FHC fetch without a round the phone ran");
-    }
-    *result = *run.result;
-    quorsim::LteFhcRuns().Update(handleId, [](LteFhcRun& held) {
-        held.plan.reset();
-        held.result.reset();
-    });
-    return quorsim::kInstrumentOk;
+    return quorsim::FetchLteFhcIteration(__func__, handleId, plan, result, quorsim::LteFhcRuns(),
+                                         "LTE FHC");
 }
 
 }  // extern "C"

@@ -8,6 +8,7 @@
 
 #include "bench/bench.h"
 #include "bench/lte_rx_state.h"
+#include "bench/lte_tx_state.h"
 #include "bench/mmrf_rx_report.h"
 #include "bench/phone_truth.h"
 #include "bench/rf_measurement.h"
@@ -165,12 +166,15 @@ QUOR_RESULT QUOR_ERf_SetRxTxSetting_r(int handleId, unsigned char updateNvram,
         quorsim::Format("timeout=%u update=%u", timeoutMs, static_cast<unsigned>(updateNvram));
     if (request != nullptr) {
         fields += quorsim::Format(" type1=%u type2=%u", request->type1Count, request->type2Count);
+        if (request->txCount > 0) {
+            fields += quorsim::Format(" tx=%u", request->txCount);
+        }
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;
     }
     if (request == nullptr || confirm == nullptr || request->type1Count > kLteRxTxType1Routes ||
-        request->type2Count > kLteRxTxType2Routes) {
+        request->type2Count > kLteRxTxType2Routes || request->txCount > kLteRxTxTxTables) {
         return quorsim::kQuorInvalidArgument;
     }
     if (bench.Rf().Truth(handleId).mmrf.faults.storeRefusesWrites) {
@@ -188,6 +192,8 @@ QUOR_RESULT QUOR_ERf_SetRxTxSetting_r(int handleId, unsigned char updateNvram,
                 routes[request->type2Route[k]] = request->type2Block[k];
             }
         });
+    quorsim::StoreLteTxRouteTables(handleId, request->txCount, request->txRoute, request->txTable,
+                                   nullptr, updateNvram != 0);
     return quorsim::kQuorOk;
 }
 
@@ -228,6 +234,8 @@ QUOR_RESULT QUOR_ERf_SetRxTxSettingV3_r(int handleId, unsigned char updateNvram,
                 routes[request->type2Route[k]] = record;
             }
         });
+    quorsim::StoreLteTxRouteTables(handleId, request->txCount, request->txRoute, nullptr,
+                                   request->tx, updateNvram != 0);
     return quorsim::kQuorOk;
 }
 

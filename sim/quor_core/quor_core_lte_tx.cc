@@ -2,7 +2,8 @@
 // phone samples its thermistor and keeps the TADC table it is given; it keeps each band's TPC
 // record, those of its filter-mode and HRM paths and the run-time PA gains, sends the Tx power
 // calibration's single tone by them on the band's Tx route, and reports the tone through its
-// detector.
+// detector. It keeps the route tables and DC-DC levels of the carrier-aggregation Tx items and
+// the resets of its NSFT Tx power offsets.
 
 #include <cmath>
 
@@ -193,6 +194,55 @@ QUOR_RESULT QUOR_ERf_SetFilterModeTpcSetting_r(int handleId, unsigned char band,
 QUOR_RESULT QUOR_ERf_SetHrmTpcSetting_r(int handleId, unsigned char band,
                                         const LteTpcRecord* record, unsigned int timeoutMs) {
     return StoreTpc(__func__, handleId, band, record, timeoutMs, false, quorsim::lte_tx::kHrmPath);
+}
+
+QUOR_RESULT QUOR_ERf_SetHLTempDc2dc_r(int handleId, unsigned int timeoutMs,
+                                      const LteHlTempDc2dcHeader* header,
+                                      const LteHlTempDc2dcRecord* records,
+                                      LteHlTempDc2dcConfirm* confirm) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (header != nullptr) {
+        fields += quorsim::Format(" count=%u", header->count);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (header == nullptr || confirm == nullptr || header->version != 1 ||
+        header->count > kLteHlTempDc2dcRecords || (header->count > 0 && records == nullptr)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    if (StoreRefusesWrites(handleId)) {
+        return quorsim::kQuorWriteRefused;
+    }
+    quorsim::LteTxState::Instance().Phones().Update(handleId, [&](quorsim::LteTxPhone& phone) {
+        for (size_t k = 0; k < header->count; ++k) {
+            // The record names its path only as normal or not: the kinds 1 to 3 share one entry.
+            const LteHlTempDc2dcRecord& record = records[k];
+            phone.hlTempDc2dc[{static_cast<int>(record.route), record.notNormalPath}] = record;
+        }
+    });
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_ERf_SetNsftTxPowerOffset_r(int handleId, unsigned int timeoutMs,
+                                            const LteNsftTxPowerOffsetRequest* request) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u reset=%u", request->band,
+                                  static_cast<unsigned>(request->reset));
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || request->reset != 1) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::LteTxState::Instance().Phones().Update(handleId, [&](quorsim::LteTxPhone& phone) {
+        phone.nsftOffsetResets.push_back(request->band);
+    });
+    return quorsim::kQuorOk;
 }
 
 }  // extern "C"

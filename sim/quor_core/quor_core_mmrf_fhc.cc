@@ -39,6 +39,17 @@ void SetTrxStatus(Confirm* confirm, bool ok, const std::string& text) {
     }
 }
 
+void SetTrxStatus(SetTrxSettingV9rConfirm* confirm, bool ok, const std::string& text) {
+    confirm->status = ok ? 1 : 0;
+    SetText(confirm->rxStatus, text);
+    SetText(confirm->txStatus, text);
+}
+void SetTrxStatus(GetTrxSettingV9rConfirm* confirm, bool ok, const std::string& text) {
+    confirm->status = ok ? 1 : 0;
+    SetText(confirm->rxStatus, text);
+    SetText(confirm->txStatus, text);
+}
+
 std::string HeaderFields(unsigned int timeoutMs, const MultiTrxCalDataHeader* header,
                          unsigned int size) {
     std::string fields = quorsim::Format("timeout=%u size=%u", timeoutMs, size);
@@ -63,6 +74,11 @@ std::string TrxFields(unsigned int timeoutMs, const Request* request) {
                                   static_cast<unsigned int>(request->txCount));
     }
     return fields;
+}
+
+// The V9r requests have no SX-offset kinds: their counts read 0.
+std::string TrxV9rFields(unsigned int timeoutMs, uint32_t rat, unsigned int rx, unsigned int tx) {
+    return quorsim::Format("timeout=%u rat=%u rx=%u lmhb=0 cb=0 tx=%u", timeoutMs, rat, rx, tx);
 }
 
 // Clears the confirm, starts the command and checks that both records are given: the result
@@ -105,6 +121,36 @@ QUOR_RESULT QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r(int handleId, unsigned int t
     return quorsim::RunFhcV9Request(Bench::Instance(), handleId, *header,
                                     static_cast<const std::uint8_t*>(data), dataSize, confirmHeader,
                                     static_cast<std::uint8_t*>(confirmData), confirmSize);
+}
+
+QUOR_RESULT QUOR_MMRf_EN_RX_TRIGGER_FHC_r(int handleId, unsigned int timeoutMs,
+                                          const MmrfFhcRxTriggerRequest* parameter,
+                                          const void* data, unsigned int dataSize,
+                                          MmrfFhcRxTriggerConfirm* confirm) {
+    std::string fields = quorsim::Format("timeout=%u size=%u", timeoutMs, dataSize);
+    if (parameter != nullptr) {
+        fields += quorsim::Format(" rat=%u verify=%u elements=%u signal=%u", parameter->rat,
+                                  static_cast<unsigned int>(parameter->verifyCount),
+                                  parameter->elementCount, parameter->signalTimeMs);
+    }
+    if (auto early = BeginRecordCommand(__func__, handleId, fields, parameter, confirm)) {
+        return *early;
+    }
+    return quorsim::ArmRxTrigger(Bench::Instance(), handleId, *parameter,
+                                 static_cast<const std::uint8_t*>(data), dataSize, confirm);
+}
+
+QUOR_RESULT QUOR_MMRf_EN_RX_TRIGGER_FHC_GET_REPORT_r(int handleId, unsigned int timeoutMs,
+                                                     unsigned char parameter,
+                                                     MmrfFhcV9ConfirmHeader* confirmHeader,
+                                                     void* confirmData, unsigned int confirmSize) {
+    const std::string fields = quorsim::Format("timeout=%u parameter=%u size=%u", timeoutMs,
+                                               static_cast<unsigned int>(parameter), confirmSize);
+    if (auto early = BeginRecordCommand(__func__, handleId, fields, confirmHeader, confirmHeader)) {
+        return *early;
+    }
+    return quorsim::RunRxTriggerReport(Bench::Instance(), handleId, confirmHeader,
+                                       static_cast<std::uint8_t*>(confirmData), confirmSize);
 }
 
 QUOR_RESULT QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r(int handleId, unsigned int timeoutMs,
@@ -222,6 +268,53 @@ QUOR_RESULT QUOR_MMRf_EN_GetTRxSetting_V9_r(int handleId, unsigned int timeoutMs
     }
     std::string reason;
     if (!MmrfCalDataStore::Instance().ReadTrxV9(handleId, *request, confirm, &reason)) {
+        SetTrxStatus(confirm, false, reason);
+        return quorsim::kQuorInvalidArgument;
+    }
+    SetTrxStatus(confirm, true, "OK");
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_EN_SetTRxSetting_MRx10_V9_r(int handleId, unsigned int timeoutMs,
+                                                  const SetTrxSettingV9rRequest* request,
+                                                  SetTrxSettingV9rConfirm* confirm) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields = TrxV9rFields(timeoutMs, request->rat, request->rxBaseCount, request->txCount) +
+                 quorsim::Format(" op=%u", static_cast<unsigned int>(request->opMode));
+    }
+    if (auto early = BeginRecordCommand(__func__, handleId, fields, request, confirm)) {
+        return *early;
+    }
+    if (Bench::Instance().Rf().Truth(handleId).mmrf.faults.storeRefusesWrites) {
+        SetTrxStatus(confirm, false, "write refused by the calibration-data store");
+        return quorsim::kQuorWriteRefused;
+    }
+    if (MmrfCalDataStore::Instance().TrxWriteStatusRefused(handleId)) {
+        SetTrxStatus(confirm, false, "L1 refused the calibration data");
+        return quorsim::kQuorOk;
+    }
+    std::string reason;
+    if (!MmrfCalDataStore::Instance().WriteTrxV9r(handleId, *request, &reason)) {
+        SetTrxStatus(confirm, false, reason);
+        return quorsim::kQuorInvalidArgument;
+    }
+    SetTrxStatus(confirm, true, "OK");
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_EN_GetTRxSetting_MRx10_V9_r(int handleId, unsigned int timeoutMs,
+                                                  const GetTrxSettingV9rRequest* request,
+                                                  GetTrxSettingV9rConfirm* confirm) {
+    const std::string fields =
+        request == nullptr
+            ? quorsim::Format("timeout=%u", timeoutMs)
+            : TrxV9rFields(timeoutMs, request->rat, request->rxBaseCount, request->txCount);
+    if (auto early = BeginRecordCommand(__func__, handleId, fields, request, confirm)) {
+        return *early;
+    }
+    std::string reason;
+    if (!MmrfCalDataStore::Instance().ReadTrxV9r(handleId, *request, confirm, &reason)) {
         SetTrxStatus(confirm, false, reason);
         return quorsim::kQuorInvalidArgument;
     }

@@ -1,6 +1,7 @@
-// QuorCore stand-in: the V7 list-mode fast-hopping exchange of the LTE and NR phones
-// (quorsim/mmrf_fhc_v7.h).
+// QuorCore stand-in: the V7 list-mode fast-hopping exchange of the LTE and NR phones and the
+// Tx/Rx setting write of the V7 items (quorsim/mmrf_fhc_v7.h).
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -18,18 +19,18 @@ namespace {
 using quorsim::Bench;
 using quorsim::PhoneNeed;
 
-template <typename Request, typename Confirm>
-std::optional<QUOR_RESULT> Begin(const char* function, int handleId, unsigned int timeoutMs,
-                                 const Request* request, Confirm* confirm) {
+// Zeroes the confirm, journals the command with its time-out and what `describe` says of the
+// request, and answers early as the bench says; then an invalid argument for a missing record.
+template <typename Request, typename Confirm, typename Describe>
+std::optional<QUOR_RESULT> BeginWith(const char* function, int handleId, unsigned int timeoutMs,
+                                     const Request* request, Confirm* confirm,
+                                     Describe&& describe) {
     if (confirm != nullptr) {
         std::memset(confirm, 0, sizeof *confirm);
     }
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
-        fields += quorsim::Format(" rat=%u tx=%u sc=%u gbg=%u", request->ratAndMode,
-                                  static_cast<unsigned int>(request->tx.routeCount),
-                                  static_cast<unsigned int>(request->rxSc.routeCount),
-                                  static_cast<unsigned int>(request->rxGbg.routeCount));
+        fields += describe(*request);
     }
     if (auto early =
             Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
@@ -39,6 +40,26 @@ std::optional<QUOR_RESULT> Begin(const char* function, int handleId, unsigned in
         return quorsim::kQuorInvalidArgument;
     }
     return std::nullopt;
+}
+
+template <typename Request, typename Confirm>
+std::optional<QUOR_RESULT> Begin(const char* function, int handleId, unsigned int timeoutMs,
+                                 const Request* request, Confirm* confirm) {
+    return BeginWith(function, handleId, timeoutMs, request, confirm, [](const Request& r) {
+        return quorsim::Format(" rat=%u tx=%u sc=%u gbg=%u", r.ratAndMode,
+                               static_cast<unsigned int>(r.tx.routeCount),
+                               static_cast<unsigned int>(r.rxSc.routeCount),
+                               static_cast<unsigned int>(r.rxGbg.routeCount));
+    });
+}
+
+template <typename Request, typename Confirm>
+std::optional<QUOR_RESULT> BeginTrxSetting(const char* function, int handleId,
+                                           unsigned int timeoutMs, const Request* request,
+                                           Confirm* confirm) {
+    return BeginWith(function, handleId, timeoutMs, request, confirm, [](const Request& r) {
+        return quorsim::Format(" rat=%u tx=%u", r.rat, static_cast<unsigned int>(r.txCount));
+    });
 }
 
 // The wide form's count lists hold more routes than the phone runs in one round.
@@ -120,6 +141,33 @@ QUOR_RESULT QUOR_MMRf_EnGetPaPdTempComp_V7_r(int handleId, unsigned int timeoutM
         return quorsim::kQuorInvalidArgument;
     }
     return quorsim::AnswerPaPdTemperature(handleId, *txEntryCount, confirm);
+}
+
+QUOR_RESULT QUOR_MMRf_EN_SetTRxSetting_V7_r(int handleId, unsigned int timeoutMs,
+                                            const MmrfTrxSettingV7Request* request,
+                                            MmrfTrxSettingV7Confirm* confirm) {
+    if (auto early = BeginTrxSetting(__func__, handleId, timeoutMs, request, confirm)) {
+        return *early;
+    }
+    return quorsim::HoldTrxSetting(handleId, request->rat, request->lastRequest, request->txCount,
+                                   request->tx, request->txBlock, false);
+}
+
+QUOR_RESULT QUOR_MMRf_EN_SetTRxSetting_V8_r(int handleId, unsigned int timeoutMs,
+                                            const MmrfTrxSettingV8Request* request,
+                                            MmrfTrxSettingV8Confirm* confirm) {
+    if (auto early = BeginTrxSetting(__func__, handleId, timeoutMs, request, confirm)) {
+        return *early;
+    }
+    if (quorsim::MmrfFhcV7State::Instance().TrxSettingV8Refused(handleId)) {
+        std::snprintf(confirm->txStatus, sizeof confirm->txStatus, "%s", "tx store refused");
+        return quorsim::kQuorOk;
+    }
+    const QUOR_RESULT result =
+        quorsim::HoldTrxSetting(handleId, request->rat, request->opMode, request->txCount,
+                                request->tx, request->txBlock, true);
+    confirm->status = result == quorsim::kQuorOk ? 1 : 0;
+    return result;
 }
 
 }  // extern "C"

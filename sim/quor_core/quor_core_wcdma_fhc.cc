@@ -120,6 +120,9 @@ QUOR_RESULT AnswerSweep(const char* function, int handleId, unsigned int timeout
     if (result == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
+    if (quorsim::TakeWcdmaFhcBusyPoll(handleId)) {
+        return quorsim::kQuorBusy;
+    }
     const std::optional<Result> answer = answerOf(bench, handleId);
     if (!answer) {
         return quorsim::kQuorInvalidArgument;
@@ -130,9 +133,21 @@ QUOR_RESULT AnswerSweep(const char* function, int handleId, unsigned int timeout
 
 // A sweep of the oldest interfaces: one band, its Tx steps and the LNA mode of each Rx point
 // kept; the band's path-loss tables and Tx data stay as the phone holds them.
+// The part of a request the sweep's checks read.
+const WcdmaFhcGeneralRequest& HeadOf(const WcdmaFhcGeneralRequest& request) {
+    return request;
+}
+const WcdmaFhcGeneralRequest& HeadOf(const WcdmaFhcExtendedRequest& request) {
+    return request.general;
+}
+const WcdmaFhcElnaRequest& HeadOf(const WcdmaFhcElnaRequest& request) {
+    return request;
+}
+
 template <typename Request>
 QUOR_RESULT StartLnaModeSweep(const char* function, int handleId, unsigned int timeoutMs,
-                              const Request* request) {
+                              const Request* whole) {
+    const auto* request = whole == nullptr ? nullptr : &HeadOf(*whole);
     const std::string fields =
         request == nullptr
             ? quorsim::Format("timeout=%u", timeoutMs)
@@ -152,7 +167,7 @@ QUOR_RESULT StartLnaModeSweep(const char* function, int handleId, unsigned int t
             return quorsim::kQuorInvalidArgument;
         }
     }
-    const quorsim::WcdmaFhcSweptEntry entry = quorsim::SweptEntryOf(*request);
+    const quorsim::WcdmaFhcSweptEntry entry = quorsim::SweptEntryOf(*whole);
     quorsim::WcdmaFhcRuns().Update(handleId,
                                    [&entry](quorsim::WcdmaFhcRun& run) { run.entries = {entry}; });
     return quorsim::kQuorOk;
@@ -169,8 +184,7 @@ QUOR_RESULT QUOR_3Grf_FHC_NoWaitResult_r(int handleId, unsigned int timeoutMs,
 
 QUOR_RESULT QUOR_3Grf_FHC_StartEx_r(int handleId, unsigned int timeoutMs,
                                     const WcdmaFhcExtendedRequest* request) {
-    return StartLnaModeSweep(__func__, handleId, timeoutMs,
-                             request == nullptr ? nullptr : &request->general);
+    return StartLnaModeSweep(__func__, handleId, timeoutMs, request);
 }
 
 QUOR_RESULT QUOR_3Grf_FHC_ELNA_r(int handleId, unsigned int timeoutMs,

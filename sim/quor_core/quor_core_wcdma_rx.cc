@@ -12,6 +12,7 @@
 #include "bench/phone_truth.h"
 #include "bench/text_format.h"
 #include "bench/wcdma_bands.h"
+#include "bench/wcdma_gain_step_report.h"
 #include "bench/wcdma_phone_state.h"
 #include "bench/wcdma_truth.h"
 #include "platform/sibling_exports.h"
@@ -122,29 +123,21 @@ std::optional<QUOR_RESULT> MeasureGainSteps(const char* function, int handleId,
     const auto found = truth.wcdma.bands.find(band->number);
     const quorsim::WcdmaBandTruth own =
         found != truth.wcdma.bands.end() ? found->second : quorsim::WcdmaBandTruth{};
-    const int temperatureIndex = quorsim::WcdmaTemperatureIndex(truth);
     std::int32_t levels[2] = {0, 0};
     for (int path = 0; path < 2; ++path) {
         const int step = NearestGainStep(own.stepNominalGainDb[path][powerMode], gainDb[path]);
         const std::optional<double> antenna =
             quorsim::AntennaLevelDbm(bench, handleId, SimRat::kWcdma, path, downlink);
-        const std::optional<double> raw =
-            quorsim::RxRawLevelDbm(truth, SimRat::kWcdma, band->number, path, step,
-                                   antenna.value_or(quorsim::kSilentDbm), downlink);
-        if (!raw) {
+        const std::optional<std::int32_t> report =
+            quorsim::WcdmaGainStepReport(bench, handleId, band->number, path, uarfcn, downlink,
+                                         powerMode, step, antenna.value_or(quorsim::kSilentDbm));
+        if (!report) {
             if (path == 0) {
                 return std::nullopt;  // the main path hears nothing: the report is not ok
             }
             continue;
         }
-        const double lpm = powerMode == 1 ? own.lpmGainOffsetDb[path] : 0.0;
-        const double level =
-            *raw + lpm + bench.Rf().Noise(handleId, quorsim::NoiseQuantity::kRxLevel);
-        levels[path] =
-            static_cast<std::int32_t>(std::lround(4.0 * level)) +
-            WcdmaPhoneState::Instance().RxOffsetV2QuarterDb(
-                handleId, band->number, path + 1, uarfcn, powerMode, step, temperatureIndex);
-        WcdmaPhoneState::Instance().SetLnaMode(handleId, path, step + 1);
+        levels[path] = *report;
     }
     reports->ok = true;
     reports->main = levels[0];

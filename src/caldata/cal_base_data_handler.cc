@@ -368,6 +368,7 @@ bool CCalBaseDataHandler::ReadInitialDataFromFile(TIniFile* ini, uint32_t option
     const std::string name = Qualified("ReadInitialDataFromFile");
     Log(m_handleId, "%s() %s", name.c_str(), RatName());
     m_handle.CheckIfUserTerminate();
+    m_initialIni = ini;
     if (!m_partialUpdate && !GetPCMaxSetting()) {
         m_errorStatus->SetError(4004, "GetPCMaxSetting");
         return false;
@@ -512,11 +513,12 @@ bool CCalBaseDataHandler::WriteNvramData(uint32_t option) {
     const std::string name = Qualified("WriteNvramData");
     Log(m_handleId, "%s() %s, opt = %u", name.c_str(), RatName(), option);
     m_handle.CheckIfUserTerminate();
-    if ((option & kNvramCrossRat) != 0) {
-        // The shared-route write belongs to the LTE/NR sharing, which this build does not hold.
-        Fail(3000, name, "%s() cross-RAT write is not supported", name.c_str());
+    const bool crossRat = (option & kNvramCrossRat) != 0;
+    if (crossRat) {
+        ResetReadWriteNvramDoneFlagForCrossRatShare();
+    } else {
+        ResetReadWriteNvramDoneFlag();
     }
-    ResetReadWriteNvramDoneFlag();
     WriteNvramCalData(option);
     if ((option & kNvramTxBase) != 0) {
         if ((option & kNvramTxEmiOnly) != 0) {
@@ -524,7 +526,8 @@ bool CCalBaseDataHandler::WriteNvramData(uint32_t option) {
             return true;
         }
         if ((CapabilityItem(kMmrfItemCalDataTpwoSetGet) & 1u) != 0) {
-            Log(m_handleId, "----- Start to write %s TPWO data to NVRAM -----", RatName());
+            Log(m_handleId, "----- Start to write %s TPWO data to NVRAM -----",
+                crossRat ? "NR" : RatName());
             WriteNvramTPWOData();
         }
     }

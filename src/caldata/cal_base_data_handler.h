@@ -113,6 +113,18 @@ class CCalBaseDataHandler {
     bool ReadNvramData(uint32_t option);
     bool DumpCalibrationData(TIniFile* ini, uint32_t option);
 
+    // LTE/NR sharing of Rx routes, after the initial read: which RX_Type1, RX_LMHB, RX_CB and
+    // TAS_RX units the other RAT's records take from this calibration (same frequencies on
+    // both sides, an offset unit only with its base route), their flags and the calibration
+    // unit's shared-SX maps, printed as the share list. A partial share on generation 6 fails
+    // 2002. The NR calibration then drops the shared units.
+    void CheckSharedState();
+    // The initial-value file the share check reads the other RAT's sections from;
+    // ReadInitialDataFromFile sets it to the file it reads. Not owned.
+    void SetInitialDataFile(TIniFile* ini) { m_initialIni = ini; }
+    void RemoveSharedUnit();
+    bool HasCrossRatSharedUnit() const;
+
     // TPWO and RF tuning data (the phone keeps them apart from the blocks).
     void WriteNvramTPWOData();
     bool ReadTxTunningDataFromDUT();
@@ -135,6 +147,14 @@ class CCalBaseDataHandler {
     CQuorErrorStatus& Status() const { return *m_errorStatus; }
     std::string Qualified(const char* operation) const;
 
+    // A cross-RAT write: only the shared Rx units are pending.
+    void ResetReadWriteNvramDoneFlagForCrossRatShare();
+    // The NR calibration index the LTE share map gives; 4005 naming the index when none.
+    uint16_t CrossRatCalIdx(const std::string& method, uint16_t calIdx) const;
+    // The other RAT's Rx frequency lists of the shared indexes, from its tuning records.
+    std::map<uint16_t, std::vector<uint32_t>> QuerySharedTuningFrequencies(
+        const std::map<uint16_t, uint16_t>& share);
+
     // Sends one TPWO get and stores the answers into the units of its entries.
     bool ParseGetTpwoData(MmrfTpwoRequest* request,
                           const std::map<size_t, CTxCalibrationDataUnit*>& units);
@@ -154,6 +174,7 @@ class CCalBaseDataHandler {
     CCalibrationDelegator* m_delegator = nullptr;
     CCalibrationUnit* m_calibrationUnit = nullptr;
     bool m_partialUpdate = false;
+    TIniFile* m_initialIni = nullptr;  // the last initial-value file read; not owned
     std::unique_ptr<CMMRfCalDataFormatAgent> m_formatAgent;
     CQuorErrorStatus m_ownStatus;  // until the owner gives its own
     CQuorErrorStatus* m_errorStatus = &m_ownStatus;

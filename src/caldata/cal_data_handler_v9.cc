@@ -3,38 +3,25 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "caldata/cal_data_call_failure.h"
 #include "caldata/cal_data_capability_items.h"
+#include "caldata/cal_data_per_command.h"
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr uint32_t kSetTrxTimeoutMs = 60000;
 // The Tx blocks of one request: its array holds 126, the phone's peer buffer 118.
 constexpr size_t kMaxTxBlocksV9 = 118;
 constexpr size_t kMaxRxBaseBlocksV9 = kSetTrxV9RxBase;
 
-std::string Text(const char (&text)[128]) {
-    return std::string(text, strnlen(text, sizeof text));
-}
-
 }  // namespace
-
-bool CCalDataHandlerV9::TakesPart(const CBaseCalibrationDataUnit& unit, uint32_t type) {
-    return unit.m_calDataType == type && !(unit.m_isPartial && !unit.m_isLoaded) &&
-           !unit.IsAllReadWriteNvramDone();
-}
-
-void CCalDataHandlerV9::MarkAll(CBaseCalibrationDataUnit& unit) {
-    for (size_t b = 0; b < unit.isWriteNvramDoneFlagByIdx.size(); ++b) {
-        unit.SetNvramDoneFlag(b);
-    }
-}
 
 CCalDataHandlerV9::CCalDataHandlerV9(IItemHandle& handle, uint32_t handleId, uint32_t ratIndex)
     : CCalDataInterfaceV9(handle, handleId, ratIndex) {
@@ -69,161 +56,56 @@ void CCalDataHandlerV9::WriteNvramDataFlowV9(uint32_t option) {
 }
 
 void CCalDataHandlerV9::WriteNvramCalDataV9(uint32_t type, uint32_t option) {
-    const std::string name = Qualified("WriteNvramCalDataV9");
-    Log(m_handleId, "%s() %s, calDataType = %d", name.c_str(), RatName(), static_cast<int>(type));
-    for (;;) {
-        auto request = std::make_unique<SetTrxSettingV9Request>();
-        bool placed = false;
-        if (type == CAL_DATA_TX) {
-            request->opMode = (option & kNvramTxEmiOnly) != 0 ? 2 : 0;
-            placed = FillNvramCmdTxBaseDataV9(request.get());
-        } else if (type == CAL_DATA_RX_TYPE1) {
-            placed = FillNvramCmdRxBaseDataV9(request.get());
-        } else if (type == CAL_DATA_RX_LMHB) {
-            placed = FillNvramCmdRxLmhbData(request.get());
-        } else if (type == CAL_DATA_RX_CB) {
-            placed = FillNvramCmdRxCbData(request.get());
-        } else {
-            Fail(3000, name,
-                 "%s() The function does not handle calDataType = %d, Need to check flow",
-                 name.c_str(), static_cast<int>(type));
-        }
-        if (!placed) {
-            Log(m_handleId, "%s() calDataType = %d, isExistDataToWrite = %d. Stop!", name.c_str(),
-                static_cast<int>(type), 0);
-            return;
-        }
-        Log(m_handleId, "%s() calDataType = %d, isExistDataToWrite = %d", name.c_str(),
-            static_cast<int>(type), 1);
-        ExecuteSetTrxCalDataCmdV9(*request);
-    }
+    const char* method = "WriteNvramCalDataV9";
+    WritePerCommandBatches<SetTrxSettingV9Request>(
+        method, type,
+        [&](SetTrxSettingV9Request* request) {
+            switch (type) {
+                case CAL_DATA_TX:
+                    request->opMode = (option & kNvramTxEmiOnly) != 0 ? 2 : 0;
+                    return FillNvramCmdTxBaseDataV9(request);
+                case CAL_DATA_RX_TYPE1:
+                    return FillNvramCmdRxBaseDataV9(request);
+                case CAL_DATA_RX_LMHB:
+                    return FillNvramCmdRxLmhbData(request);
+                case CAL_DATA_RX_CB:
+                    return FillNvramCmdRxCbData(request);
+                default:
+                    Fail(3000, Qualified(method),
+                         "%s() The function does not handle calDataType = %d, Need to check flow",
+                         Qualified(method).c_str(), static_cast<int>(type));
+            }
+        },
+        [&](SetTrxSettingV9Request& request) {
+            const bool crossRat = (option & kNvramCrossRat) != 0;
+            if (crossRat) {
+                GenCrossRatNvramDataV9(&request);
+            }
+            // The NR offset groups hold the entries of both RATs: each side's write keeps
+            // what the other provided.
+            if ((type == CAL_DATA_RX_LMHB || type == CAL_DATA_RX_CB) &&
+                (m_ratIndex == 1 || crossRat)) {
+                UpdateCrossRatNvramDataV9(&request, type);
+            }
+            ExecuteSetTrxCalDataCmdV9(request);
+        });
 }
 
 bool CCalDataHandlerV9::FillNvramCmdTxBaseDataV9(SetTrxSettingV9Request* request) {
-    const std::string name = Qualified("FillNvramCmdTxBaseDataV9");
-    request->rat = m_ratIndex;
     Log(m_handleId,
         "maxAllowedTxBlkCount = min(array size limit:%zu, peer buffer limit = %zu) = %zu",
         kSetTrxV9Tx, kMaxTxBlocksV9, kMaxTxBlocksV9);
-    size_t blocksUsed = 0;
-    bool placed = false;
-    for (const auto& unit : m_units) {
-        if (!UnitStep([&] { return TakesPart(*unit, CAL_DATA_TX); })) {
-            continue;
-        }
-        auto& tx = static_cast<CTxCalibrationDataUnit&>(*unit);
-        if (request->opMode == 0 && tx.m_isDummyTx) {
-            UnitStep([&] { MarkAll(tx); });
-            continue;
-        }
-        const uint32_t blocks = tx.GetNvramBlockCount();
-        Log(m_handleId,
-            "TX Base Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, bwIdx = %d, bwKhz = %u, "
-            "freqCount = %zu, blkCount = %u",
-            static_cast<int>(tx.m_unitIdx), RatName(), static_cast<int>(tx.m_band),
-            static_cast<int>(tx.m_calIdx), static_cast<int>(tx.m_bwIdx), tx.m_bwKhz,
-            tx.GetFrequencyCount(), blocks);
-        if (blocksUsed + blocks > kMaxTxBlocksV9) {
-            if (!placed) {
-                // A unit larger than a whole request would never be written.
-                Fail(3000, name, "%s() unit%d of %u blocks exceeds maxAllowedTxBlkCount(%zu)",
-                     name.c_str(), static_cast<int>(tx.m_unitIdx), blocks, kMaxTxBlocksV9);
-            }
-            Log(m_handleId,
-                "Buffer left is not enough, blkArrIdxToFill(%zu) + blkCount(%u) > "
-                "maxAllowedTxBlkCount(%zu), stop filling data.",
-                blocksUsed, blocks, kMaxTxBlocksV9);
-            break;
-        }
-        const uint8_t set = (request->opMode != 0 || tx.m_isPartial || tx.m_operatorMode)
-                                ? kTxSetInitial
-                                : kTxSetResult;
-        const std::vector<MmtstTxTpcV9Block> list =
-            UnitStep([&] { return tx.ComposeBaseCalDataListV9(set); });
-        if (list.size() != blocks) {
-            Fail(3000, name,
-                 "%s() ComposeCalData wrong! blkCount = %u !=  txBlkCalDataVec.size() = %zu, need "
-                 "to check flow",
-                 name.c_str(), blocks, list.size());
-        }
-        SetTrxV9TxEntry& entry = request->tx[request->txCount];
-        entry.aggregatedBandwidthKhz = tx.m_bwKhz;
-        entry.blockCount = static_cast<uint16_t>(blocks);
-        entry.calIndex = tx.m_calIdx;
-        Log(m_handleId,
-            "setCalDataReq.data_info.tx[%d].agg_bw_khz = %u, total_blk_num = %u, route_idx = %d",
-            static_cast<int>(request->txCount), tx.m_bwKhz, blocks, static_cast<int>(tx.m_calIdx));
-        for (size_t b = 0; b < list.size(); ++b) {
-            request->txBlocks[blocksUsed] = list[b];
-            Log(m_handleId, "fill blkIdx %zu to nvram setCalDataReq.tx_blk_data[%zu]", b,
-                blocksUsed);
-            ++blocksUsed;
-        }
-        ++request->txCount;
-        UnitStep([&] { MarkAll(tx); });
-        placed = true;
-    }
-    return placed;
+    return FillTxBaseBlocks(request, "FillNvramCmdTxBaseDataV9", kMaxTxBlocksV9,
+                            [](const CTxCalibrationDataUnit& tx, uint8_t set) {
+                                return tx.ComposeBaseCalDataListV9(set);
+                            });
 }
 
 bool CCalDataHandlerV9::FillNvramCmdRxBaseDataV9(SetTrxSettingV9Request* request) {
-    const std::string name = Qualified("FillNvramCmdRxBaseDataV9");
-    request->rat = m_ratIndex;
     Log(m_handleId,
         "maxAllowedRxBaseBlkCount = min(array size limit:%zu, peer buffer limit = %zu) = %zu",
         kSetTrxV9RxBase, kMaxTxBlocksV9, kMaxRxBaseBlocksV9);
-    size_t blocksUsed = 0;
-    bool placed = false;
-    for (const auto& unit : m_units) {
-        if (!UnitStep([&] { return TakesPart(*unit, CAL_DATA_RX_TYPE1); })) {
-            continue;
-        }
-        auto& rx = static_cast<CRxT1CalibrationDataUnit&>(*unit);
-        const uint32_t blocks = rx.GetNvramBlockCount();
-        Log(m_handleId,
-            "RX Base Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s), "
-            "freqCount = %zu, blkCount = %u",
-            static_cast<int>(rx.m_unitIdx), RatName(), static_cast<int>(rx.m_band),
-            static_cast<int>(rx.m_calIdx), static_cast<int>(rx.m_feIdx),
-            JoinToString(std::vector<unsigned int>(rx.m_sxIdxList.begin(), rx.m_sxIdxList.end()),
-                         ", ")
-                .c_str(),
-            rx.GetFrequencyCount(), blocks);
-        if (blocksUsed + blocks > kMaxRxBaseBlocksV9) {
-            if (!placed) {
-                Fail(3000, name, "%s() unit%d of %u blocks exceeds maxAllowedRxBlkCount(%zu)",
-                     name.c_str(), static_cast<int>(rx.m_unitIdx), blocks, kMaxRxBaseBlocksV9);
-            }
-            Log(m_handleId,
-                "Buffer left is not enough, blkArrIdxToFill(%zu) + blkCount(%u) > "
-                "maxAllowedRxBlkCount(%zu), stop filling data.",
-                blocksUsed, blocks, kMaxRxBaseBlocksV9);
-            break;
-        }
-        const std::vector<MmtstRxPlBsV9Block> list =
-            UnitStep([&] { return rx.ComposeBaseCalDataListV9(); });
-        if (list.size() != blocks) {
-            Fail(3000, name,
-                 "%s() ComposeCalData wrong! blkCount = %u !=  rxBaseBlkCalDataVec.size() = %zu, "
-                 "need to check flow",
-                 name.c_str(), blocks, list.size());
-        }
-        SetTrxV9RxEntry& entry = request->rxBase[request->rxBaseCount];
-        entry.blockCount = static_cast<uint16_t>(blocks);
-        entry.calIndex = rx.m_calIdx;
-        Log(m_handleId, "setCalDataReq.data_info.rx_base[%d].total_blk_num = %u, m_calIdx = %d",
-            static_cast<int>(request->rxBaseCount), blocks, static_cast<int>(rx.m_calIdx));
-        for (size_t b = 0; b < list.size(); ++b) {
-            request->rxBaseBlocks[blocksUsed] = list[b];
-            Log(m_handleId, "fill blkIdx %zu to nvram setCalDataReq.rx_base_blk_data[%zu]", b,
-                blocksUsed);
-            ++blocksUsed;
-        }
-        ++request->rxBaseCount;
-        UnitStep([&] { MarkAll(rx); });
-        placed = true;
-    }
-    return placed;
+    return FillRxBaseBlocks(request, "FillNvramCmdRxBaseDataV9", kMaxRxBaseBlocksV9);
 }
 
 bool CCalDataHandlerV9::FillNvramCmdRxLmhbData(SetTrxSettingV9Request* request) {
@@ -307,10 +189,7 @@ bool CCalDataHandlerV9::FillNvramCmdRxSxOffsetData(SetTrxSettingV9Request* reque
                  "freqCount = %zu, blkCount = %d",
             static_cast<int>(rx.m_unitIdx), RatName(), static_cast<int>(rx.m_band),
             static_cast<int>(rx.m_calIdx), static_cast<int>(rx.m_feIdx),
-            JoinToString(std::vector<unsigned int>(rx.m_sxIdxList.begin(), rx.m_sxIdxList.end()),
-                         ", ")
-                .c_str(),
-            rx.GetFrequencyCount(), 1);
+            per_command::SxText(rx).c_str(), rx.GetFrequencyCount(), 1);
         UnitStep([&] {
             if (cb) {
                 rx.ComposeCbCalDataV9(&request->cbGroups[group].slot[slot]);
@@ -336,6 +215,126 @@ bool CCalDataHandlerV9::FillNvramCmdRxSxOffsetData(SetTrxSettingV9Request* reque
     return placed;
 }
 
+void CCalDataHandlerV9::GenCrossRatNvramDataV9(SetTrxSettingV9Request* request) {
+    const std::string name = Qualified("GenCrossRatNvramDataV9");
+    request->rat = 1;
+    RewriteCrossRatTable(name, request->rxBaseCount, kSetTrxV9RxBase, request->rxBase);
+    RewriteCrossRatTable(name, request->lmhbCount, kSetTrxV9Lmhb, request->lmhb);
+    RewriteCrossRatTable(name, request->cbCount, kSetTrxV9Cb, request->cb);
+}
+
+namespace {
+
+bool HoldsRoute(const uint32_t* routes, uint32_t route) {
+    return std::find(routes, routes + kSxOffsetSlots, route) != routes + kSxOffsetSlots;
+}
+
+// The slots of an LTE group merged into the NR group as the phone holds it: a slot of an SX
+// index the NR group has replaces that slot, another takes the first free one or is left out.
+// The NR group's other slots stay as the phone holds them.
+template <typename Group>
+Group MergeIntoNr(const Group& lte, const Group& nr) {
+    Group merged = nr;
+    uint32_t held[kSxOffsetSlots];
+    for (size_t s = 0; s < kSxOffsetSlots; ++s) {
+        held[s] = nr.slot[s].rfRoute;
+    }
+    for (const auto& slot : lte.slot) {
+        const uint32_t want = HoldsRoute(held, slot.rfRoute) ? slot.rfRoute : kSxOffsetFreeSlot;
+        for (auto& target : merged.slot) {
+            if (target.rfRoute == want) {
+                target = slot;
+                break;
+            }
+        }
+    }
+    return merged;
+}
+
+// NR's own group with the slots LTE provided (those of the shared SX indexes) kept in its
+// free slots; one without a free slot is left out.
+template <typename Group>
+void KeepLteSlots(const Group& phone, const std::vector<uint32_t>& shared, Group* own) {
+    for (const auto& slot : phone.slot) {
+        if (std::find(shared.begin(), shared.end(), slot.rfRoute) == shared.end()) {
+            continue;
+        }
+        for (auto& target : own->slot) {
+            if (target.rfRoute == kSxOffsetFreeSlot) {
+                target = slot;
+                break;
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void CCalDataHandlerV9::UpdateCrossRatNvramDataV9(SetTrxSettingV9Request* request, uint32_t type) {
+    const std::string name = Qualified("UpdateCrossRatNvramDataV9");
+    const bool cb = type == CAL_DATA_RX_CB;
+    const uint16_t count = cb ? request->cbCount : request->lmhbCount;
+    const size_t capacity = cb ? kSetTrxV9Cb : kSetTrxV9Lmhb;
+    if (count > capacity) {
+        Fail(3000, name,
+             "%s() Unexpected cal index count(=%d) that is larger than the data array size(=%d)",
+             name.c_str(), static_cast<int>(count), static_cast<int>(capacity));
+    }
+    if (m_calibrationUnit == nullptr) {
+        return;
+    }
+    const CCalibrationUnit::SharedSxMap& sharedSx = m_calibrationUnit->SharedSx(cb);
+    const SetTrxV9RxEntry* entries = cb ? request->cb : request->lmhb;
+    std::vector<size_t> positions;
+    for (size_t i = 0; i < count; ++i) {
+        if (sharedSx.count(entries[i].calIndex) != 0) {
+            positions.push_back(i);
+        }
+    }
+    // NR's groups of the shared indexes as the phone holds them, read in batches the read's
+    // single-byte counts allow.
+    for (size_t first = 0; first < positions.size(); first += per_command::kMaxLmhbEntriesPerRead) {
+        const size_t batch =
+            std::min(positions.size() - first, per_command::kMaxLmhbEntriesPerRead);
+        auto asked = std::make_unique<GetTrxSettingV9Request>();
+        asked->rat = 1;
+        for (size_t k = 0; k < batch; ++k) {
+            GetTrxV9RxEntry& entry = cb ? asked->cb[k] : asked->lmhb[k];
+            entry.blockCount = 1;
+            entry.calIndex = entries[positions[first + k]].calIndex;
+        }
+        (cb ? asked->cbCount : asked->lmhbCount) = static_cast<uint8_t>(batch);
+        auto phone = std::make_unique<GetTrxSettingV9Confirm>();
+        // Raw: a failed read of NR's groups fails the write with the merge's own detail.
+        const QUOR_RESULT result = platform::QUOR_MMRf_EN_GetTRxSetting_V9_r(
+            static_cast<int>(m_handleId), per_command::kTimeoutMs, asked.get(), phone.get());
+        if (result != 0 || phone->status != 1 ||
+            (cb ? phone->cbCount : phone->lmhbCount) != batch) {
+            Fail(3000, name, "%s() Failed to update sx offset cal data for cross rat share",
+                 name.c_str());
+        }
+        for (size_t k = 0; k < batch; ++k) {
+            const size_t i = positions[first + k];
+            // A group the phone never held has nothing of NR's to keep.
+            if ((cb ? phone->cb[k].blockCount : phone->lmhb[k].blockCount) == 0) {
+                continue;
+            }
+            const std::vector<uint32_t>& shared = sharedSx.at(entries[i].calIndex);
+            if (cb) {
+                if (m_ratIndex == 0) {
+                    request->cbGroups[i] = MergeIntoNr(request->cbGroups[i], phone->cbGroups[k]);
+                } else {
+                    KeepLteSlots(phone->cbGroups[k], shared, &request->cbGroups[i]);
+                }
+            } else if (m_ratIndex == 0) {
+                request->lmhbGroups[i] = MergeIntoNr(request->lmhbGroups[i], phone->lmhbGroups[k]);
+            } else {
+                KeepLteSlots(phone->lmhbGroups[k], shared, &request->lmhbGroups[i]);
+            }
+        }
+    }
+}
+
 void CCalDataHandlerV9::SetNvramLastCalDataV9(uint32_t option) {
     auto request = std::make_unique<SetTrxSettingV9Request>();
     request->rat = (option & kNvramCrossRat) != 0 ? 1 - m_ratIndex : m_ratIndex;
@@ -346,47 +345,17 @@ void CCalDataHandlerV9::SetNvramLastCalDataV9(uint32_t option) {
 }
 
 void CCalDataHandlerV9::ExecuteSetTrxCalDataCmdV9(const SetTrxSettingV9Request& request) {
-    const std::string name = Qualified("ExecuteSetTrxCalDataCmdV9");
-    const char* command = "QUOR_MMRf_EN_SetTRxSetting_V9_r";
-    Log(m_handleId, "%s() %s", name.c_str(), RatName());
+    const char* method = "ExecuteSetTrxCalDataCmdV9";
+    Log(m_handleId, "%s() %s", Qualified(method).c_str(), RatName());
     auto confirm = std::make_unique<SetTrxSettingV9Confirm>();
     CalDataCallFailure failure(m_handleId, Status());
     CheckedCalls(failure).QUOR_MMRf_EN_SetTRxSetting_V9_r(
-        static_cast<int>(m_handleId), kSetTrxTimeoutMs, &request, confirm.get());
-    if (confirm->status != 1) {
-        LogError(m_handleId, "%s failed! status = %d", command, static_cast<int>(confirm->status));
-        LogError(m_handleId, "rx_status_code: %s", Text(confirm->rxStatus).c_str());
-        LogError(m_handleId, "rx_lmhb_status_code: %s", Text(confirm->lmhbStatus).c_str());
-        LogError(m_handleId, "rx_cb_status_code: %s", Text(confirm->cbStatus).c_str());
-        LogError(m_handleId, "tx_status_code: %s", Text(confirm->txStatus).c_str());
-        Status().SetError(3000, name.c_str());
-        throw CQuorErrorStatus(Status());
-    }
-    Log(m_handleId, "%s OK! status = %d", command, 1);
-}
-
-CCalDataHandlerV9r::CCalDataHandlerV9r(IItemHandle& handle, uint32_t handleId, uint32_t ratIndex)
-    : CCalDataInterfaceV9(handle, handleId, ratIndex) {
-    m_className = "CCalDataHandlerV9r";
-}
-
-bool CCalDataHandlerV9r::ReadNvramRxCalData(uint32_t type) {
-    if (!IsMultiTrxCalDataSupported() && (type == CAL_DATA_RX_LMHB || type == CAL_DATA_RX_CB)) {
-        return true;
-    }
-    return CCalDataInterfaceV9::ReadNvramRxCalData(type);
-}
-
-void CCalDataHandlerV9r::WriteNvramDataFlowV9(uint32_t option) {
-    const std::string name = Qualified("WriteNvramDataFlowV9");
-    if ((CapabilityItem(kMmrfItemCalDataPurifyRfTuningData) & 1u) != 0) {
-        Fail(3000, name,
-             "%s() Invalid condition: support_pd_gear_extension.is_capable=1 and "
-             "support_purify_rf_tuning_data.is_capable=1",
-             name.c_str());
-    }
-    Fail(3000, name, "%s() %s: the per-command V9r write is not supported (opt = %u)", name.c_str(),
-         RatName(), option);
+        static_cast<int>(m_handleId), per_command::kTimeoutMs, &request, confirm.get());
+    CheckSetTrxConfirm(method, "QUOR_MMRf_EN_SetTRxSetting_V9_r", confirm->status,
+                       {{"rx_status_code", per_command::Text(confirm->rxStatus).c_str()},
+                        {"rx_lmhb_status_code", per_command::Text(confirm->lmhbStatus).c_str()},
+                        {"rx_cb_status_code", per_command::Text(confirm->cbStatus).c_str()},
+                        {"tx_status_code", per_command::Text(confirm->txStatus).c_str()}});
 }
 
 }  // namespace QUORCalibrationLibrary

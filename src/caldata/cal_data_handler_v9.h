@@ -5,8 +5,7 @@
 // of at most 118 Tx and 51 Rx base blocks, 573 LMHB and 20 CB calibration indexes), closes
 // them with its end-of-data marker (the confirm's status must be 1), and reads them back with
 // QUOR_MMRf_EN_GetTRxSetting_V9_r, the Tx data with their TPWO; its TAS Tx records go out and
-// come back per command too. The per-command forms of the V9r handler are not part of this
-// build: they refuse (3000, or false for a read).
+// come back per command too.
 
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +26,12 @@ class CCalDataHandlerV9 : public CCalDataInterfaceV9 {
     // The end-of-data marker of the per-command write.
     void SetNvramLastCalDataV9(uint32_t option);
     void ExecuteSetTrxCalDataCmdV9(const SetTrxSettingV9Request& request);
+    // The cross-RAT form of a request: NR's RAT and NR's calibration indexes in its Rx tables.
+    void GenCrossRatNvramDataV9(SetTrxSettingV9Request* request);
+    // The offset groups (type 6 or 7) of a request whose calibration indexes the shared-SX map
+    // holds, against NR's groups as the phone holds them: the LTE cross-RAT write merges its
+    // slots into them, the NR write keeps the slots LTE provided.
+    void UpdateCrossRatNvramDataV9(SetTrxSettingV9Request* request, uint32_t type);
 
     // The per-command reads: every unit of the type, batch by batch, each unit asking its
     // block count; false (never thrown) when a batch fails or its answer does not parse. The
@@ -35,7 +40,6 @@ class CCalDataHandlerV9 : public CCalDataInterfaceV9 {
     bool ReadNvramRxCalData(uint32_t type) override;
     // Sends one read of a type (0, 1, 6 or 7) and parses its answer into the units of the
     // request's entries; the request is zeroed for the next batch.
-    using EntryUnits = std::map<size_t, CBaseCalibrationDataUnit*>;
     bool ExecuteGetTrxCalDataCmdV9(GetTrxSettingV9Request* request, uint32_t type,
                                    const EntryUnits& units);
 
@@ -47,9 +51,6 @@ class CCalDataHandlerV9 : public CCalDataInterfaceV9 {
     bool ExecuteGetTasTrxCalDataCmdV9(TasSettingV9Info* request, const EntryUnits& units);
 
   private:
-    // A unit of the fill's type that still has blocks to write; every block of a unit marked.
-    static bool TakesPart(const CBaseCalibrationDataUnit& unit, uint32_t type);
-    static void MarkAll(CBaseCalibrationDataUnit& unit);
     bool FillNvramCmdTxTasDataV9(SetTasSettingV9Request* request);
     bool FillNvramCmdTxBaseDataV9(SetTrxSettingV9Request* request);
     bool FillNvramCmdRxBaseDataV9(SetTrxSettingV9Request* request);
@@ -69,14 +70,31 @@ class CCalDataHandlerV9 : public CCalDataInterfaceV9 {
     void RebuildSxOffsetFrequencies(uint32_t type);
 };
 
+// The V9r handler without the multi-TRx exchange: Tx base (516-byte blocks, 116 a request)
+// and Rx base data (53 blocks a request) per command, closed by the end-of-data marker; no
+// SX-offset data. Its reads gather at most 116 Tx and 51 Rx base blocks a batch, the room of
+// the answer.
 class CCalDataHandlerV9r : public CCalDataInterfaceV9 {
   public:
     CCalDataHandlerV9r(IItemHandle& handle, uint32_t handleId, uint32_t ratIndex);
 
+    void WriteNvramDataFlowV9(uint32_t option) override;
+    // One batch loop of a type (0 or 1) of the per-command write.
+    void WriteNvramCalDataV9r(uint32_t type, uint32_t option);
+    void SetNvramLastCalDataV9r(uint32_t option);
+    void ExecuteSetTrxCalDataCmdV9r(const SetTrxSettingV9rRequest& request);
+    void GenCrossRatNvramDataV9r(SetTrxSettingV9rRequest* request);
+
+    bool ReadNvramTxCalDataV9() override;
     // The V9r phone keeps no SX-offset data apart: without the multi-TRx exchange their
     // read has nothing to do.
     bool ReadNvramRxCalData(uint32_t type) override;
-    void WriteNvramDataFlowV9(uint32_t option) override;
+    bool ExecuteGetTrxCalDataCmdV9r(GetTrxSettingV9rRequest* request, uint32_t type,
+                                    const EntryUnits& units);
+
+  private:
+    bool FillNvramCmdTxBaseDataV9r(SetTrxSettingV9rRequest* request);
+    bool FillNvramCmdRxBaseDataV9r(SetTrxSettingV9rRequest* request);
 };
 
 }  // namespace QUORCalibrationLibrary

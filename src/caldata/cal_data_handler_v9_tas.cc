@@ -8,6 +8,7 @@
 
 #include "caldata/cal_data_call_failure.h"
 #include "caldata/cal_data_handler_v9.h"
+#include "caldata/cal_data_per_command.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "target/target_command.h"
@@ -27,8 +28,9 @@ uint8_t FirstCarkit(const CBaseCalibrationDataUnit& unit) {
 // The option word would select the cross-RAT form, which is not part of this build.
 void CCalDataHandlerV9::WriteNvramTasCalDataV9(uint32_t type, uint32_t /*option*/) {
     const std::string name = Qualified("WriteNvramTasCalDataV9");
-    Log(m_handleId, "%s() %s, calDataType = %d", name.c_str(), RatName(), static_cast<int>(type));
     if (type != CAL_DATA_TAS_TX) {
+        Log(m_handleId, "%s() %s, calDataType = %d", name.c_str(), RatName(),
+            static_cast<int>(type));
         // The TAS Rx units are not part of this build; none can be in the list.
         for (const auto& unit : m_units) {
             if (unit->m_calDataType == type) {
@@ -39,17 +41,10 @@ void CCalDataHandlerV9::WriteNvramTasCalDataV9(uint32_t type, uint32_t /*option*
         }
         return;
     }
-    for (;;) {
-        auto request = std::make_unique<SetTasSettingV9Request>();
-        if (!FillNvramCmdTxTasDataV9(request.get())) {
-            Log(m_handleId, "%s() calDataType = %d, isExistDataToWrite = %d. Stop!", name.c_str(),
-                static_cast<int>(type), 0);
-            return;
-        }
-        Log(m_handleId, "%s() calDataType = %d, isExistDataToWrite = %d", name.c_str(),
-            static_cast<int>(type), 1);
-        ExecuteSetTasTrxCalDataCmdV9(*request);
-    }
+    WritePerCommandBatches<SetTasSettingV9Request>(
+        "WriteNvramTasCalDataV9", type,
+        [&](SetTasSettingV9Request* request) { return FillNvramCmdTxTasDataV9(request); },
+        [&](const SetTasSettingV9Request& request) { ExecuteSetTasTrxCalDataCmdV9(request); });
 }
 
 bool CCalDataHandlerV9::FillNvramCmdTxTasDataV9(SetTasSettingV9Request* request) {

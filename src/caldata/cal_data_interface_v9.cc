@@ -79,6 +79,19 @@ void CCalDataInterfaceV9::WriteNvramCalData(uint32_t option) {
         WriteNvramDataFlowV9(option);
         return;
     }
+    if ((option & kNvramCrossRat) != 0) {
+        // NR's offset records hold entries of its own, which the merge with the records the
+        // phone holds would keep; that merge is not part of this build, so such a write is
+        // refused before anything is sent rather than overwrite them.
+        for (const auto& unit : m_units) {
+            const auto* rx = dynamic_cast<const CRxT1CalibrationDataUnit*>(unit.get());
+            if (rx != nullptr && rx->IsRxSxOffsetCalData() && rx->m_crossRatShared) {
+                Fail(3000, Qualified("WriteNvramCalData"),
+                     "%s() the cross-RAT multi-TRx write of offset records is not supported",
+                     Qualified("WriteNvramCalData").c_str());
+            }
+        }
+    }
     if ((option & (kNvramTxBase | kNvramRxBase | kNvramTxTas | kNvramRxTas)) != 0) {
         if ((option & kNvramTxBase) != 0) {
             Log(m_handleId, "----- Start to set %s TX base calibration data -----", RatName());
@@ -139,6 +152,43 @@ bool CCalDataInterfaceV9::ReadNvramTasRxCalData() {
 
 bool CCalDataInterfaceV9::ReadNvramRxCalData(uint32_t type) {
     return ReadMultiOrRefuse(type, "ReadNvramRxCalData");
+}
+
+bool CCalDataInterfaceV9::TakesPart(const CBaseCalibrationDataUnit& unit, uint32_t type) {
+    return unit.m_calDataType == type && !(unit.m_isPartial && !unit.m_isLoaded) &&
+           !unit.IsAllReadWriteNvramDone();
+}
+
+void CCalDataInterfaceV9::MarkAll(CBaseCalibrationDataUnit& unit) {
+    for (size_t b = 0; b < unit.isWriteNvramDoneFlagByIdx.size(); ++b) {
+        unit.SetNvramDoneFlag(b);
+    }
+}
+
+void CCalDataInterfaceV9::CheckSetTrxConfirm(
+    const char* method, const char* command, uint8_t status,
+    std::initializer_list<std::pair<const char*, const char*>> texts) {
+    if (status == 1) {
+        Log(m_handleId, "%s OK! status = %d", command, 1);
+        return;
+    }
+    LogError(m_handleId, "%s failed! status = %d", command, static_cast<int>(status));
+    for (const auto& [label, text] : texts) {
+        LogError(m_handleId, "%s: %s", label, text);
+    }
+    Status().SetError(3000, Qualified(method).c_str());
+    throw CQuorErrorStatus(Status());
+}
+
+void CCalDataInterfaceV9::RewriteCrossRatTable(const std::string& method, uint16_t count,
+                                               size_t capacity, SetTrxV9RxEntry* entries) {
+    if (count > capacity) {
+        Fail(3000, method, "%s() Data count(%d) is larger than expexted(%d)", method.c_str(),
+             static_cast<int>(count), static_cast<int>(capacity));
+    }
+    for (size_t i = 0; i < count; ++i) {
+        entries[i].calIndex = CrossRatCalIdx(method, entries[i].calIndex);
+    }
 }
 
 bool CCalDataInterfaceV9::ReadNvramTxCalDataV9() {
@@ -338,7 +388,41 @@ void CCalDataInterfaceV9::WriteNvramMultiCalData(uint32_t type, uint32_t option)
         }
         Log(m_handleId, "%s() calDataType = %d, isExistDataToWrite = %d", name.c_str(),
             static_cast<int>(type), 1);
+        if ((option & kNvramCrossRat) != 0) {
+            GenCrossRatNvramMultiCalData(&header, &buffer);
+        }
         ExecuteSetMultiTrxCalDataCmd(header, buffer);
+    }
+}
+
+void CCalDataInterfaceV9::GenCrossRatNvramMultiCalData(MultiTrxCalDataHeader* header,
+                                                       std::vector<uint8_t>* buffer) {
+    const std::string name = Qualified("GenCrossRatNvramMultiCalData");
+    if (m_calibrationUnit == nullptr) {
+        Fail(3000, name, "%s() no calibration unit", name.c_str());
+    }
+    const auto& share = m_calibrationUnit->LteToNrCalIdx();
+    header->rat = 1;
+    // Offsets run over the whole buffer: past 32,767 bytes a 16-bit one would wrap.
+    size_t offset = 0;
+    const size_t units = static_cast<size_t>(header->txUnitCount) + header->rxUnitCount;
+    for (size_t i = 0; i < units; ++i) {
+        const bool tx = i < header->txUnitCount;
+        if (buffer->size() - offset < kUnitHeaderBytes) {
+            Fail(3000, name, "%s() unit %zu runs past the buffer (%zu bytes)", name.c_str(), i,
+                 buffer->size());
+        }
+        auto unit = HeaderAt<MultiTrxRxUnitHeader>(buffer->data() + offset);
+        if (!tx) {
+            const auto found = share.find(unit.calIndex);
+            if (found == share.end()) {
+                Fail(3000, name, "%s() Failed to find cross rat share CID for %s CID %d",
+                     name.c_str(), RatName(), static_cast<int>(unit.calIndex));
+            }
+            unit.calIndex = found->second;
+            PutHeader(buffer, offset, unit);
+        }
+        offset += kUnitHeaderBytes + MultiTrxBlockBytes(tx, unit.version) * unit.blockCount;
     }
 }
 

@@ -59,8 +59,8 @@ void CCalibrationCmdExecutor::AddRoundDetail(CQuorErrorStatus& failure,
     m_pStatus->SetDetail(detail.c_str());
 }
 
-void CCalibrationCmdExecutor::CheckRoundCarkits(const FhcRoundContext& context) {
-    if (context.txCarkits.size() != 1) {
+void CCalibrationCmdExecutor::CheckRoundCarkits(const FhcRoundContext& context, bool anyTxCarkits) {
+    if (!anyTxCarkits && context.txCarkits.size() != 1) {
         LogError(m_handleId, "%s() txCarkit count is not 1, not handled condition",
                  kStartExecution);
         Raise(3000, kStartExecution);
@@ -72,12 +72,75 @@ void CCalibrationCmdExecutor::CheckRoundCarkits(const FhcRoundContext& context) 
     }
 }
 
+uint32_t CCalibrationCmdExecutor::BeginRound(const FhcRoundContext& context,
+                                             const FhcInstruction& instruction, bool anyTxCarkits,
+                                             std::vector<FhcResultItem>* results) {
+    Log(m_handleId,
+        "%s() isSeparateRxd(%d), txCarkit(%s), rxCarkit(%s), isSwitchPortMode(%d), "
+        "isRxTriggerMode(%d)",
+        kStartExecution, context.isSeparateRXD, JoinToString(context.txCarkits, ", ").c_str(),
+        JoinToString(context.rxCarkits, ", ").c_str(), instruction.isSwitchPortMode,
+        context.isRxTriggerMode);
+    if (instruction.isSwitchPortMode == 0) {
+        CheckRoundCarkits(context, anyTxCarkits);
+    }
+    const int32_t steps = instruction.stepCount < 0 ? 0 : instruction.stepCount;
+    results->assign(static_cast<size_t>(steps), FhcResultItem{});
+    return IterationCount(context);
+}
+
+uint32_t CCalibrationCmdExecutor::IterationCount(const FhcRoundContext& context) {
+    return context.isSeparateRXD != 0 && !context.rxCarkits.empty() ? 2 : 1;
+}
+
+void CCalibrationCmdExecutor::SetIterationPorts(const FhcRoundContext& context, uint32_t i,
+                                                uint16_t band, FhcInstruction* instruction) {
+    if (instruction->isSwitchPortMode != 0) {
+        if (context.isSeparateRXD != 0) {
+            SeparatePortV8(i - 1, instruction);
+        }
+    } else {
+        SwitchPortAndConfigLoss(context, i - 1, band, false);
+    }
+    ConfigAllCarkitAveLoss(context, band);
+}
+
+void CCalibrationCmdExecutor::RunMeasuredSteps(const FhcRoundContext& context, uint16_t band,
+                                               CStepTimer* timer,
+                                               const std::function<void()>& configure,
+                                               const std::function<void()>& dutCommand,
+                                               const std::function<void()>& fetch) {
+    timer->Start("ConfigInstrument");
+    configure();
+    timer->Stop("");
+    try {
+        timer->Start("SendDutFhcCmd");
+        dutCommand();
+        timer->Stop("");
+        timer->Start("FetchInstrument");
+        fetch();
+        timer->Stop("");
+    } catch (CQuorErrorStatus& failure) {
+        AddRoundDetail(failure, context, band);
+        throw;
+    }
+}
+
+void CCalibrationCmdExecutor::RunMeasuredIteration(const FhcRoundContext& context, uint16_t band,
+                                                   CStepTimer* timer, FhcInstruction* instruction,
+                                                   std::vector<FhcResultItem>* results,
+                                                   const std::function<void()>& dutCommand) {
+    RunMeasuredSteps(
+        context, band, timer, [&] { ConfigInstrumentV8(*instruction); }, dutCommand,
+        [&] { FetchInstrumentV8(*instruction, results); });
+}
+
 void CCalibrationCmdExecutor::RunIterations(const FhcRoundContext& context, uint16_t band,
                                             const MmrfFhcV8StartRequest& request,
                                             MmrfFhcV8StartConfirm* confirm,
                                             const IterationSteps& steps) {
     CStepTimer timer(m_handleId);
-    const uint32_t iterations = context.isSeparateRXD != 0 && !context.rxCarkits.empty() ? 2 : 1;
+    const uint32_t iterations = IterationCount(context);
     // One confirm per iteration; the caller's is written only once the round passed.
     std::unique_ptr<MmrfFhcV8StartConfirm> confirms[2] = {
         std::make_unique<MmrfFhcV8StartConfirm>(), std::make_unique<MmrfFhcV8StartConfirm>()};
@@ -87,20 +150,9 @@ void CCalibrationCmdExecutor::RunIterations(const FhcRoundContext& context, uint
         timer.Start("SwitchPortAndConfigLoss");
         steps.connect(i - 1);
         timer.Stop("");
-        timer.Start("ConfigInstrument");
-        steps.configure();
-        timer.Stop("");
-        try {
-            timer.Start("SendDutFhcCmd");
-            SendDutFhcCmd(request, confirms[i - 1].get());
-            timer.Stop("");
-            timer.Start("FetchInstrument");
-            steps.fetch(i - 1);
-            timer.Stop("");
-        } catch (CQuorErrorStatus& failure) {
-            AddRoundDetail(failure, context, band);
-            throw;
-        }
+        RunMeasuredSteps(
+            context, band, &timer, steps.configure,
+            [&] { SendDutFhcCmd(request, confirms[i - 1].get()); }, [&] { steps.fetch(i - 1); });
         if (!CheckDutReqCnf(m_handleId, request, *confirms[i - 1])) {
             LogError(m_handleId, "DUT FHC Req and Cnf are not matched. failed.");
             Raise(3000, kStartExecution);
@@ -120,7 +172,7 @@ void CCalibrationCmdExecutor::StartExecution(const FhcRoundContext& context,
     Log(m_handleId, "%s() isSeparateRxd(%d), txCarkit(%s), rxCarkit(%s), isRxTriggerMode(%d)",
         kStartExecution, context.isSeparateRXD, JoinToString(context.txCarkits, ", ").c_str(),
         JoinToString(context.rxCarkits, ", ").c_str(), context.isRxTriggerMode);
-    CheckRoundCarkits(context);
+    CheckRoundCarkits(context, false);
     const uint16_t band = instruction.sTRxBandParam[0].rfBand;
     // One result per iteration; the caller keeps the first iteration's.
     std::unique_ptr<FhcBandFormResult> results[2] = {std::make_unique<FhcBandFormResult>(),
@@ -142,28 +194,11 @@ void CCalibrationCmdExecutor::StartExecution(const FhcRoundContext& context,
                                              FhcInstruction* instruction,
                                              MmrfFhcV8StartConfirm* confirm,
                                              std::vector<FhcResultItem>* results) {
-    Log(m_handleId,
-        "%s() isSeparateRxd(%d), txCarkit(%s), rxCarkit(%s), isSwitchPortMode(%d), "
-        "isRxTriggerMode(%d)",
-        kStartExecution, context.isSeparateRXD, JoinToString(context.txCarkits, ", ").c_str(),
-        JoinToString(context.rxCarkits, ", ").c_str(), instruction->isSwitchPortMode,
-        context.isRxTriggerMode);
-    if (instruction->isSwitchPortMode == 0) {
-        CheckRoundCarkits(context);
-    }
+    BeginRound(context, *instruction, false, results);
     const uint16_t band = request.txBlock[0].band;
-    const int32_t stepCount = instruction->stepCount < 0 ? 0 : instruction->stepCount;
-    results->assign(static_cast<size_t>(stepCount), FhcResultItem{});
     IterationSteps steps;
     steps.connect = [&](uint32_t antIterIdx) {
-        if (instruction->isSwitchPortMode != 0) {
-            if (context.isSeparateRXD != 0) {
-                SeparatePortV8(antIterIdx, instruction);
-            }
-        } else {
-            SwitchPortAndConfigLoss(context, antIterIdx, band, false);
-        }
-        ConfigAllCarkitAveLoss(context, band);
+        SetIterationPorts(context, antIterIdx + 1, band, instruction);
     };
     steps.configure = [&] { ConfigInstrumentV8(*instruction); };
     // The second iteration's items replace the first's.
@@ -278,6 +313,12 @@ void CCalibrationCmdExecutor::FetchInstrumentV8(const FhcInstruction& instructio
         CheckedCalls(failure).VANTIX_EN_FHC_FetchResult_r(static_cast<int>(m_handleId),
                                                           &instruction, &result);
     });
+    // A step the instrument left out would pair every later result with the wrong step.
+    if (result.count != results->size()) {
+        LogError(m_handleId, "%s() the instrument answered %u results for %u steps, failed.",
+                 kFetchInstrumentV8, result.count, static_cast<unsigned>(results->size()));
+        Raise(kFetchFailed, kFetchInstrumentV8);
+    }
     Log(m_handleId, "[Instrument fetch end]");
 }
 

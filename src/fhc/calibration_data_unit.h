@@ -153,6 +153,12 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     std::vector<MmtstTxTpcV9Block> ComposeBaseCalDataListV9(uint8_t set) const;
     std::vector<MmtstTxTpcV9DymVccBlock> ComposeBaseCalDataListApt2(uint8_t set) const;
     void DecomposeCalDataV9(const MmtstTxTpcV9Block* blocks, uint32_t count);
+    // The V9r (PD gear extension) blocks: up to ten coupler losses and one detector row per
+    // PD gear (at most four); a set beyond the block's room fails 3000 before any block is
+    // built. Back into set 0: the ten coupler losses, three PA rows and four PD gear rows, a
+    // PA section or mode count beyond the block's room failing 3000.
+    std::vector<MmtstTxTpcV9rBlock> ComposeBaseCalDataListV9r(uint8_t set) const;
+    void DecomposeCalDataV9r(const MmtstTxTpcV9rBlock* blocks, uint32_t count);
     void DecomposeCalDataApt2(const MmtstTxTpcV9DymVccBlock* blocks, uint32_t count);
 
     // The calibration-data file. The initial read fills set 0 from the unit's sections (0 read,
@@ -365,6 +371,11 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     std::string TuningSection(uint8_t path) const;
 
     bool ReadDlFrequencyFromFile(TIniFile* ini, const std::string& section, uint32_t option);
+    // The other RAT's frequency list of a shared calibration index, appended to `out` from
+    // that RAT's section of the unit's band (an offset unit's list reduced to its channels);
+    // false, logged, when the section holds none.
+    bool ReadDlFrequencyFromFileForCrossRatShare(TIniFile* ini, uint32_t ratIndex, uint16_t calIdx,
+                                                 std::vector<uint32_t>* out);
     bool ReadTemperatureOffsetFromFile(TIniFile* ini, const std::string& section);
     // A missing key fails with 2001 naming section and key.
     bool ReadPathLossTableFromFileV9(TIniFile* ini, const std::string& section,
@@ -393,6 +404,8 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     // operator) rather than from a calibration.
     bool m_nativeData = false;
     std::vector<uint8_t> m_subBandIdxList;  // SX-offset units: the channels' positions
+    // The other RAT's records take this unit's results (LTE/NR sharing of Rx routes).
+    bool m_crossRatShared = false;
 
   protected:
     // The configured flags resized to the frequency count, new entries calibrated; every

@@ -19,11 +19,14 @@
 #include "fhc/fhc_round_translator.h"
 #include "fhc/route_report.h"
 #include "handle/item_handle_view.h"
+#include "platform/quor_core_mmrf_fhc_v9_confirm_records.h"
 
 namespace QUORCalibrationLibrary {
 
 // The unit-type names of the plan's log lines; "Unknown" outside the table.
 const char* PlanUnitTypeName(uint32_t calDataType);
+
+class CCalibrationCmdExecutor;
 
 class CCalibrationPlan {
   public:
@@ -80,10 +83,14 @@ class CCalibrationPlan {
     // Per arrangement unit index, which cells a step reached.
     using TxReachedMap = std::map<int32_t, std::vector<std::vector<bool>>>;
     TxMeasPowerMap InitTxMeasPowerData(const ArrangementRound& round, bool addLoss);
+    // With `table1`, a step into a cell already reached goes to the unit's second table (the
+    // APT2 middle channel measured again) instead of failing.
     TxMeasPowerMap CollectTxMeasPower(const ArrangementRound& round,
                                       const std::vector<FhcResultItem>& results,
                                       const std::vector<FhcStepMapEntry>& stepMap,
-                                      TxReachedMap* reached = nullptr);
+                                      TxReachedMap* reached = nullptr,
+                                      TxMeasPowerMap* table1 = nullptr,
+                                      TxReachedMap* reached1 = nullptr);
     void CollectTxReport(const ArrangementRound& round, const MmrfFhcV8StartRequest& request,
                          const MmrfFhcV8StartConfirm& confirm,
                          const std::vector<FhcResultItem>& results,
@@ -101,6 +108,25 @@ class CCalibrationPlan {
     RouteReport* FindRouteReport(uint32_t type, uint16_t calIndex, uint16_t unitIndex);
     RouteReport* FindRxT1Report(uint16_t band, uint16_t feIndex, uint16_t sxIndex);
 
+    // ---- Execution of generation-7 rounds ----
+    // As ExecuteCalibrationPlanExt, with the V9 request and the V9 step form; in Rx-trigger
+    // mode a round collects Rx reports only.
+    void ExecuteCalibrationPlanV9();
+    // Per Tx unit of the round, every frequency's answer found at the position of its
+    // (unit, frequency) pair among the Tx steps of the unit's own element list, checked
+    // against the unit and its request element, with the measured powers of its steps.
+    void CollectTxReport(const ArrangementRound& round, const MmrfFhcV9StartRequest& request,
+                         const MmrfFhcV9StartConfirm& confirm,
+                         const std::vector<FhcResultItem>& results,
+                         const std::vector<FhcStepMapEntry>& stepMap);
+    // Per Rx unit of the round, every frequency's answer found by verify index, frequency and
+    // block.
+    void CollectRxReport(const ArrangementRound& round, const MmrfFhcV9StartConfirm& confirm,
+                         bool addLossOffset);
+    RouteReportV9* FindRouteReportV9(uint32_t type, uint16_t calIndex, uint16_t verifyIndex,
+                                     uint16_t unitIndex);
+    IFhcRoundTranslatorV9* pTranslatorV9 = nullptr;
+
     uint8_t enBandCombine = 0;
     uint8_t enCarkitCombine = 0;
     uint8_t isSeparateRXD = 0;
@@ -112,11 +138,18 @@ class CCalibrationPlan {
     const IFhcRoundConfig* pDelegator = nullptr;
 
   private:
-    // The frame of the execution forms: per round the composition, the executor's run and the
-    // collection of the form.
-    struct ExecutionForm;
-    void ExecuteRounds(const char* name, ExecutionForm& form);
-    void ExecuteRoundsOf(const char* name, ExecutionForm& form);
+    // A failure of an execution form logged under its name (first a catch line with
+    // `logCatch`); any other exception becomes 3000.
+    void RunExecutionForm(const char* name, bool logCatch, const std::function<void()>& body);
+    // The frame every execution form shares: its start lines and checks, one executor, then
+    // each round in order between its log lines and timed; `run` composes, runs and collects it.
+    using RoundRun =
+        std::function<void(CCalibrationCmdExecutor& executor, int number, const ArrangementRound&)>;
+    void ExecuteRounds(const char* name, uint8_t generation, bool hasTranslator,
+                       const RoundRun& run);
+    // The step form as the instrument takes it, printed.
+    FhcInstruction PrintedInstruction(FhcStepForm& form);
+    FhcRoundContext LoggedRoundContext(int number, const ArrangementRound& round);
     // The Tx block walk of a round on the request and confirm of its form.
     struct TxWalkForm;
     template <typename Request, typename Confirm>
@@ -148,6 +181,43 @@ class CCalibrationPlan {
     // The calibration unit of a round's unit; 3000 with the name of what is missing.
     const CBasicCalibrationUnit& CalUnitOf(const CBasicArrangementUnit* unit, const char* method,
                                            const char* unitLine, const char* calUnitLine);
+
+    static RouteReportV9 NewRouteReportV9(const CalUnitRouteKey& key, size_t frequencies);
+    // The report a unit's collection goes into: the one found, else `created` made anew.
+    template <typename Report, typename Make>
+    Report& ReportToUse(Report* found, Report* created, Make make) {
+        LogReportUse(found != nullptr);
+        if (found != nullptr) {
+            return *found;
+        }
+        *created = make();
+        return *created;
+    }
+    void LogReportUse(bool found);
+    // The fields both report forms take from the route key.
+    template <typename Report>
+    static Report RouteReportOfKey(const CalUnitRouteKey& key, size_t frequencies) {
+        Report report;
+        report.type = key.type;
+        report.unitIndex = key.unitNumber;
+        report.band = key.band;
+        report.calIndex = key.calIndex;
+        report.feIndex = key.feUnit;
+        report.sxList = key.sxOrRfRouteList;
+        report.freqNum = static_cast<uint32_t>(frequencies);
+        return report;
+    }
+    // 5002 when a step the DUT used at a frequency of the unit was never measured.
+    void ExpectUsedStepsMeasured(const std::vector<uint8_t>& usedPwrStepNum,
+                                 const std::vector<std::vector<bool>>& marks, int32_t index,
+                                 const std::string& name);
+    // One Rx answer of the unit's verify index, frequency and block (and TAS state) from a
+    // V9 list, scanned from `cursor`, appended to the report.
+    void CollectDutRxElmCalibrationRpt(uint32_t type, size_t modes, size_t steps,
+                                       uint16_t verifyIndex, const MmrfFhcV9StartConfirm& confirm,
+                                       uint32_t frequencyKhz, uint8_t blkIdx,
+                                       const std::optional<uint8_t>& tasState, RxScReport* report,
+                                       uint32_t* cursor);
 
     IItemHandle& m_handle;
     uint32_t m_handleId;

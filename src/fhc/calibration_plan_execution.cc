@@ -1,9 +1,11 @@
-// The plan's execution of generation-6 rounds on the instrument's band form or step form: per
-// round the phone's request and the instrument's form are composed, the round executor runs
-// them and the round's reports are collected, then whether every unit got its report.
+// The plan's execution of generation-6 rounds on the instrument's band form or step form (and
+// the start of a plan on its generation's form): per round the phone's request and the
+// instrument's form are composed, the round executor runs them and the round's reports are
+// collected, then whether every unit got its report.
 
 #include <cstring>
 #include <exception>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -49,151 +51,133 @@ FhcRoundContext CCalibrationPlan::RoundContext(const ArrangementRound& round) {
     return context;
 }
 
-// One execution form: its round's instrument record composed beside the phone's request, run
-// by the executor and collected.
-struct CCalibrationPlan::ExecutionForm {
-    virtual ~ExecutionForm() = default;
-    virtual void Compose(const ArrangementRound& round) = 0;
-    virtual void Execute(CCalibrationCmdExecutor& executor, const FhcRoundContext& context,
-                         const MmrfFhcV8StartRequest& request, MmrfFhcV8StartConfirm* confirm) = 0;
-    virtual void Collect(const ArrangementRound& round, const MmrfFhcV8StartRequest& request,
-                         const MmrfFhcV8StartConfirm& confirm) = 0;
-    // The step form logs the round's carkits.
-    bool logsCarkits = false;
-};
-
 void CCalibrationPlan::StartCalibrationPlan() {
-    try {
+    RunExecutionForm(kStart, false, [this] {
         if (m_generation == 6) {
             if (enBandCombine != 0 || enCarkitCombine != 0) {
                 ExecuteCalibrationPlanExt();
             } else {
                 ExecuteCalibrationPlan();
             }
+        } else if (m_generation == 7) {
+            ExecuteCalibrationPlanV9();
         } else {
             LogError(m_handleId,
                      "CMmrfFhcCaClass::StartCalibration () %s failed. Unsupported generation.",
                      m_ratIdx == 0 ? "LTE" : "NR");
             Raise(3000, "Unsupported generation");
         }
-    } catch (const CQuorErrorStatus& failure) {
-        LogError(m_handleId, "%s() %s", kStart, failure.GetStatusText());
-        throw;
-    } catch (const std::exception&) {
-        LogError(m_handleId, "%s() failed.", kStart);
-        Raise(3000, kStart);
-    }
+    });
 }
 
 void CCalibrationPlan::ExecuteCalibrationPlan() {
-    // The band form's records are the largest of a round; one of each serves every round.
-    struct BandForm final : ExecutionForm {
-        BandForm(CCalibrationPlan& plan) : plan(plan) {}
-        void Compose(const ArrangementRound& round) override {
-            std::memset(instruction.get(), 0, sizeof *instruction);
-            std::memset(result.get(), 0, sizeof *result);
-            plan.pTranslator->ComposeInstInstruction(round, instruction.get());
-            PrintInstFhcCmd(plan.m_handleId, *instruction, &plan.Status());
-        }
-        void Execute(CCalibrationCmdExecutor& executor, const FhcRoundContext& context,
-                     const MmrfFhcV8StartRequest& request,
-                     MmrfFhcV8StartConfirm* confirm) override {
-            executor.StartExecution(context, request, *instruction, confirm, result.get());
-        }
-        void Collect(const ArrangementRound& round, const MmrfFhcV8StartRequest& request,
-                     const MmrfFhcV8StartConfirm& confirm) override {
-            plan.CollectTxReport(round, request, confirm, *result);
-            // The instrument compensated the Rx cable losses too.
-            plan.CollectRxReport(round, confirm, false);
-        }
-        CCalibrationPlan& plan;
-        std::unique_ptr<FhcBandFormInstruction> instruction =
-            std::make_unique<FhcBandFormInstruction>();
-        std::unique_ptr<FhcBandFormResult> result = std::make_unique<FhcBandFormResult>();
-    } form(*this);
-    ExecuteRounds(kExecute, form);
+    RunExecutionForm(kExecute, false, [this] {
+        // The band form's records are the largest of a round; one of each serves every round.
+        auto confirm = std::make_unique<MmrfFhcV8StartConfirm>();
+        auto instruction = std::make_unique<FhcBandFormInstruction>();
+        auto result = std::make_unique<FhcBandFormResult>();
+        ExecuteRounds(kExecute, 6, pTranslator != nullptr,
+                      [&](CCalibrationCmdExecutor& executor, int, const ArrangementRound& round) {
+                          std::memset(confirm.get(), 0, sizeof *confirm);
+                          auto request = std::make_unique<MmrfFhcV8StartRequest>();
+                          pTranslator->ComposeFhcCmd(round, request.get());
+                          std::memset(instruction.get(), 0, sizeof *instruction);
+                          std::memset(result.get(), 0, sizeof *result);
+                          pTranslator->ComposeInstInstruction(round, instruction.get());
+                          PrintInstFhcCmd(m_handleId, *instruction, &Status());
+                          executor.StartExecution(RoundContext(round), *request, *instruction,
+                                                  confirm.get(), result.get());
+                          CollectTxReport(round, *request, *confirm, *result);
+                          // The instrument compensated the Rx cable losses too.
+                          CollectRxReport(round, *confirm, false);
+                      });
+    });
 }
 
-void CCalibrationPlan::ExecuteCalibrationPlanExt() {
-    struct StepForm final : ExecutionForm {
-        StepForm(CCalibrationPlan& plan) : plan(plan) { logsCarkits = true; }
-        void Compose(const ArrangementRound& round) override {
-            form = plan.pTranslator->ComposeInstInstructionV8(round);
-            instruction = FhcInstruction{form.ratIndex,
-                                         plan.enCarkitCombine,
-                                         {},
-                                         static_cast<int32_t>(form.steps.size()),
-                                         form.steps.data()};
-            PrintInstFhcCmd(plan.m_handleId, instruction, form.map, &plan.Status());
-        }
-        void Execute(CCalibrationCmdExecutor& executor, const FhcRoundContext& context,
-                     const MmrfFhcV8StartRequest& request,
-                     MmrfFhcV8StartConfirm* confirm) override {
-            executor.StartExecution(context, request, &instruction, confirm, &results);
-        }
-        void Collect(const ArrangementRound& round, const MmrfFhcV8StartRequest& request,
-                     const MmrfFhcV8StartConfirm& confirm) override {
-            plan.CollectTxReport(round, request, confirm, results, form.map);
-            plan.CollectRxReport(round, confirm, true);
-        }
-        CCalibrationPlan& plan;
-        FhcStepForm form;
-        FhcInstruction instruction{};
-        std::vector<FhcResultItem> results;
-    } form(*this);
-    ExecuteRounds(kExecuteExt, form);
-}
-
-void CCalibrationPlan::ExecuteRounds(const char* name, ExecutionForm& form) {
+void CCalibrationPlan::RunExecutionForm(const char* name, bool logCatch,
+                                        const std::function<void()>& body) {
     try {
-        ExecuteRoundsOf(name, form);
+        body();
     } catch (const CQuorErrorStatus& failure) {
+        if (logCatch) {
+            LogError(m_handleId, "%s() catch failed.", name);
+        }
         LogError(m_handleId, "%s() %s", name, failure.GetStatusText());
         throw;
     } catch (const std::exception&) {
+        if (logCatch) {
+            LogError(m_handleId, "%s() catch failed.", name);
+        }
         LogError(m_handleId, "%s() failed.", name);
         Raise(3000, name);
     }
 }
 
-void CCalibrationPlan::ExecuteRoundsOf(const char* name, ExecutionForm& form) {
+void CCalibrationPlan::ExecuteRounds(const char* name, uint8_t generation, bool hasTranslator,
+                                     const RoundRun& run) {
     Log(m_handleId, "%s()", name);
-    // The rounds are the generation-6 phone's requests; another phone cannot run them.
-    if (m_generation != 6) {
+    // The rounds are the requests of one phone generation; another phone cannot run them.
+    if (m_generation != generation) {
         LogError(m_handleId, "%s() %s failed. Unsupported generation.", name,
                  m_ratIdx == 0 ? "LTE" : "NR");
         Raise(3000, "Unsupported generation");
     }
     m_handle.CheckIfUserTerminate();
     Log(m_handleId, "%s() isSeparateRXD = %d", name, isSeparateRXD);
-    if (pTranslator == nullptr) {
+    if (!hasTranslator) {
         LogError(m_handleId, "%s() pTranslator is NULL, failed.", name);
         Raise(3000, ErrorDetailNullPointer("pTranslator"));
     }
     CCalibrationCmdExecutor executor(m_handle, m_handleId, m_ratIdx, &Status());
-    auto confirm = std::make_unique<MmrfFhcV8StartConfirm>();
     CStepTimer timer(m_handleId);
     for (size_t r = 0; r < rounds.size(); ++r) {
         const int number = static_cast<int>(r);
         timer.Start("FHCRound");
         LogNoHeader(m_handleId, "[Execution Round %d]", number);
         Log(m_handleId, "<<<<< Execute in round %d START >>>>>", number);
-        std::memset(confirm.get(), 0, sizeof *confirm);
-        const ArrangementRound round = GetRound(r);
-        auto request = std::make_unique<MmrfFhcV8StartRequest>();
-        pTranslator->ComposeFhcCmd(round, request.get());
-        form.Compose(round);
-        const FhcRoundContext context = RoundContext(round);
-        if (form.logsCarkits) {
-            Log(m_handleId, "Round %d,TX carkits %s,RX carkits %s", number,
-                JoinToString(context.txCarkits, ", ").c_str(),
-                JoinToString(context.rxCarkits, ", ").c_str());
-        }
-        form.Execute(executor, context, *request, confirm.get());
-        form.Collect(round, *request, *confirm);
+        run(executor, number, GetRound(r));
         Log(m_handleId, "<<<<< Execute in round %d END >>>>>", number);
         timer.Stop("");
     }
+}
+
+FhcInstruction CCalibrationPlan::PrintedInstruction(FhcStepForm& form) {
+    FhcInstruction instruction{form.ratIndex,
+                               enCarkitCombine,
+                               {},
+                               static_cast<int32_t>(form.steps.size()),
+                               form.steps.data()};
+    PrintInstFhcCmd(m_handleId, instruction, form.map, &Status());
+    return instruction;
+}
+
+FhcRoundContext CCalibrationPlan::LoggedRoundContext(int number, const ArrangementRound& round) {
+    const FhcRoundContext context = RoundContext(round);
+    Log(m_handleId, "Round %d,TX carkits %s,RX carkits %s", number,
+        JoinToString(context.txCarkits, ", ").c_str(),
+        JoinToString(context.rxCarkits, ", ").c_str());
+    return context;
+}
+
+void CCalibrationPlan::ExecuteCalibrationPlanExt() {
+    RunExecutionForm(kExecuteExt, false, [this] {
+        // The confirm is the largest record of a round; one serves every round.
+        auto confirm = std::make_unique<MmrfFhcV8StartConfirm>();
+        ExecuteRounds(
+            kExecuteExt, 6, pTranslator != nullptr,
+            [&](CCalibrationCmdExecutor& executor, int number, const ArrangementRound& round) {
+                std::memset(confirm.get(), 0, sizeof *confirm);
+                auto request = std::make_unique<MmrfFhcV8StartRequest>();
+                pTranslator->ComposeFhcCmd(round, request.get());
+                FhcStepForm form = pTranslator->ComposeInstInstructionV8(round);
+                FhcInstruction instruction = PrintedInstruction(form);
+                const FhcRoundContext context = LoggedRoundContext(number, round);
+                std::vector<FhcResultItem> results;
+                executor.StartExecution(context, *request, &instruction, confirm.get(), &results);
+                CollectTxReport(round, *request, *confirm, results, form.map);
+                CollectRxReport(round, *confirm, true);
+            });
+    });
 }
 
 void CCalibrationPlan::CheckReportCompleteness() {

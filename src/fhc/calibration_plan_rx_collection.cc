@@ -39,12 +39,9 @@ int16_t WithOffset(int16_t rssi, int16_t offset) {
 
 RouteReport* CCalibrationPlan::FindRouteReport(uint32_t type, uint16_t calIndex,
                                                uint16_t unitIndex) {
-    for (RouteReport& report : routeReports) {
-        if (report.type == type && report.calIndex == calIndex && report.unitIndex == unitIndex) {
-            return &report;
-        }
-    }
-    return nullptr;
+    return FirstRouteReport(routeReports, [&](const RouteReport& report) {
+        return report.type == type && report.calIndex == calIndex && report.unitIndex == unitIndex;
+    });
 }
 
 RouteReport* CCalibrationPlan::FindRxT1Report(uint16_t band, uint16_t feIndex, uint16_t sxIndex) {
@@ -66,16 +63,14 @@ RouteReport* CCalibrationPlan::FindRxT1Report(uint16_t band, uint16_t feIndex, u
     return nullptr;
 }
 
+void CCalibrationPlan::LogReportUse(bool found) {
+    Log(m_handleId, found ? "Find existed report = 1, use pFoundReport"
+                          : "Find existed report = 0, use pNewReport");
+}
+
 RouteReport CCalibrationPlan::NewRouteReport(const CalUnitRouteKey& key, size_t frequencies) {
-    RouteReport report;
-    report.type = key.type;
-    report.unitIndex = key.unitNumber;
-    report.band = key.band;
-    report.calIndex = key.calIndex;
-    report.feIndex = key.feUnit;
+    RouteReport report = RouteReportOfKey<RouteReport>(key, frequencies);
     report.sxListIndex = key.sxListIndex;
-    report.sxList = key.sxOrRfRouteList;
-    report.freqNum = static_cast<uint32_t>(frequencies);
     return report;
 }
 
@@ -304,13 +299,8 @@ void CCalibrationPlan::CollectRxReport(const ArrangementRound& round,
             JoinToString(key.sxOrRfRouteList, ", ").c_str(), static_cast<int>(frequencies.size()));
         RouteReport* found = FindRouteReport(key.type, key.calIndex, key.unitNumber);
         RouteReport created;
-        if (found == nullptr) {
-            Log(m_handleId, "Find existed report = 0, use pNewReport");
-            created = NewRouteReport(key, frequencies.size());
-        } else {
-            Log(m_handleId, "Find existed report = 1, use pFoundReport");
-        }
-        RouteReport& used = found != nullptr ? *found : created;
+        RouteReport& used =
+            ReportToUse(found, &created, [&] { return NewRouteReport(key, frequencies.size()); });
         const uint32_t blocks = FrequencyBlockCount(frequencies.size());
         const auto scBlocks = [&](const char* line, RxScReport* target) {
             for (uint32_t b = 0; b < blocks; ++b) {

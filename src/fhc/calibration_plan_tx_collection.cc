@@ -33,6 +33,24 @@ bool IsTxTableType(uint32_t type) {
 
 }  // namespace
 
+void CCalibrationPlan::ExpectUsedStepsMeasured(const std::vector<uint8_t>& usedPwrStepNum,
+                                               const std::vector<std::vector<bool>>& marks,
+                                               int32_t index, const std::string& name) {
+    // Every step the DUT used was measured: a cell holding the cable loss alone is no
+    // measured power.
+    for (size_t f = 0; f < usedPwrStepNum.size(); ++f) {
+        for (size_t p = 0; p < usedPwrStepNum[f]; ++p) {
+            if (f >= marks.size() || p >= marks[f].size() || !marks[f][p]) {
+                LogError(m_handleId,
+                         "%s() measPower[freq%d][pwr%d] of arrgmtUnitIndex=%d was not "
+                         "measured, failed.",
+                         name.c_str(), static_cast<int>(f), static_cast<int>(p), index);
+                Raise(kNotMeasured, name);
+            }
+        }
+    }
+}
+
 CCalibrationPlan::TxMeasPowerMap CCalibrationPlan::InitTxMeasPowerData(
     const ArrangementRound& round, bool addLoss) {
     const std::string name = Qualified("InitTxMeasPowerData");
@@ -89,7 +107,8 @@ CCalibrationPlan::TxMeasPowerMap CCalibrationPlan::InitTxMeasPowerData(
 
 CCalibrationPlan::TxMeasPowerMap CCalibrationPlan::CollectTxMeasPower(
     const ArrangementRound& round, const std::vector<FhcResultItem>& results,
-    const std::vector<FhcStepMapEntry>& stepMap, TxReachedMap* reached) {
+    const std::vector<FhcStepMapEntry>& stepMap, TxReachedMap* reached, TxMeasPowerMap* table1,
+    TxReachedMap* reached1) {
     const std::string name = Qualified("CollectTxMeasPower");
     Log(m_handleId, "%s()", name.c_str());
     if (stepMap.size() != results.size()) {
@@ -105,6 +124,11 @@ CCalibrationPlan::TxMeasPowerMap CCalibrationPlan::CollectTxMeasPower(
         for (const auto& row : table) {
             rows.emplace_back(row.size(), false);
         }
+    }
+    TxReachedMap marks1;
+    if (table1 != nullptr) {
+        *table1 = tables;
+        marks1 = marks;
     }
     Log(m_handleId, "TX(instStep):(arrgmtUnitIndex,freqIdx,pwrIdx)");
     for (size_t i = 0; i < results.size(); ++i) {
@@ -144,6 +168,17 @@ CCalibrationPlan::TxMeasPowerMap CCalibrationPlan::CollectTxMeasPower(
         }
         // A second step into one cell would report the sum of two powers as one.
         std::vector<bool>::reference mark = marks[index][step.freqDataIdx][step.pwrStepIdx];
+        if (mark && table1 != nullptr && !marks1[index][step.freqDataIdx][step.pwrStepIdx]) {
+            // The cell's second step starts the second table's group.
+            marks1[index][step.freqDataIdx][step.pwrStepIdx] = true;
+            double& cell1 = (*table1)[index][step.freqDataIdx][step.pwrStepIdx];
+            cell1 += results[i].measuredDbm;
+            Log(m_handleId, "TX(%4d):(%d,%d,%d) measPowerTable1[freq%d][pwr%d]=%.3f (ori=%.3f)",
+                static_cast<int>(i), index, static_cast<int>(step.freqDataIdx),
+                static_cast<int>(step.pwrStepIdx), static_cast<int>(step.freqDataIdx),
+                static_cast<int>(step.pwrStepIdx), cell1, results[i].measuredDbm);
+            continue;
+        }
         if (mark) {
             LogError(m_handleId,
                      "%s() something wrong happened, freqIdx=%d, pwrIdx=%d of arrgmtUnitIndex=%d "
@@ -162,6 +197,9 @@ CCalibrationPlan::TxMeasPowerMap CCalibrationPlan::CollectTxMeasPower(
     }
     if (reached != nullptr) {
         *reached = std::move(marks);
+    }
+    if (reached1 != nullptr) {
+        *reached1 = std::move(marks1);
     }
     return tables;
 }
@@ -398,20 +436,7 @@ CCalibrationPlan::TxWalkForm CCalibrationPlan::StepFormWalk(
                      name.c_str(), index);
             Raise(3000, name);
         }
-        // Every step the DUT used was measured: a cell holding the cable loss alone is no
-        // measured power.
-        const auto& marks = (*reached)[index];
-        for (size_t f = 0; f < tx->usedPwrStepNum.size(); ++f) {
-            for (size_t p = 0; p < tx->usedPwrStepNum[f]; ++p) {
-                if (f >= marks.size() || p >= marks[f].size() || !marks[f][p]) {
-                    LogError(m_handleId,
-                             "%s() measPower[freq%d][pwr%d] of arrgmtUnitIndex=%d was not "
-                             "measured, failed.",
-                             name.c_str(), static_cast<int>(f), static_cast<int>(p), index);
-                    Raise(kNotMeasured, name);
-                }
-            }
-        }
+        ExpectUsedStepsMeasured(tx->usedPwrStepNum, (*reached)[index], index, name);
         tx->instMeasuredPwr = table->second;
     };
     return form;

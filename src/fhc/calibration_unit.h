@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fhc/basic_calibration_unit.h"
@@ -73,6 +74,14 @@ class CCalibrationUnit {
     const std::map<uint16_t, uint16_t>& NrToLteCalIdx() const { return m_nrToLteCalIdx; }
     const std::map<uint16_t, uint16_t>& LteToNrVerifyIdx() const { return m_lteToNrVerifyIdx; }
     const std::map<uint16_t, uint16_t>& NrToLteVerifyIdx() const { return m_nrToLteVerifyIdx; }
+    // Per NR calibration index the SX indexes whose RX_LMHB (or RX_CB) offsets LTE provides;
+    // the calibration-data handler's share check replaces both.
+    using SharedSxMap = std::map<uint16_t, std::vector<uint32_t>>;
+    const SharedSxMap& SharedSx(bool cb) const { return m_sharedSx[cb ? 1 : 0]; }
+    void SetSharedSx(SharedSxMap lmhb, SharedSxMap cb) {
+        m_sharedSx[0] = std::move(lmhb);
+        m_sharedSx[1] = std::move(cb);
+    }
 
     // Rx gain attributes.
     const std::vector<RxAttribute>& RxAttributes() const { return m_rxAttributes; }
@@ -223,6 +232,7 @@ class CCalibrationUnit {
     std::map<uint16_t, uint16_t> m_lteToNrCalIdx;
     std::map<uint16_t, uint16_t> m_nrToLteCalIdx;
     std::map<uint16_t, uint16_t> m_lteToNrVerifyIdx;
+    SharedSxMap m_sharedSx[2];  // RX_LMHB, RX_CB
     std::map<uint16_t, uint16_t> m_nrToLteVerifyIdx;
 };
 

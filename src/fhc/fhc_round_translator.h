@@ -1,7 +1,7 @@
 #pragma once
-// What the plan's execution of generation-6 rounds asks of the objects around it: the
-// translator (a round's phone request, its instrument band form, or its step form with the
-// step map) and the
+// What the plan's execution of rounds asks of the objects around it: the translator (a round's
+// phone request and its instrument band form, or its step form with the step map, per
+// generation) and the
 // configuration (trigger mode, bypassed carkits, the Rx-trigger settings). The adapters below
 // put the translator's composers and the delegator behind them.
 
@@ -11,9 +11,11 @@
 #include "fhc/arrangement_sources.h"
 #include "fhc/band_form_composer.h"
 #include "fhc/calibration_delegator.h"
+#include "fhc/instruction_printout.h"
 #include "fhc/phone_request_composer.h"
 #include "fhc/step_form_composer.h"
 #include "platform/quor_core_mmrf_fhc_v8_records.h"
+#include "platform/quor_core_mmrf_fhc_v9_request_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -77,6 +79,51 @@ class DelegatorRoundConfig final : public IFhcRoundConfig {
 
   private:
     const CCalibrationDelegator& m_delegator;
+};
+
+// The generation-7 halves: the phone's V9 request, the V9 step form and the round's list-mode
+// summary.
+class IFhcRoundTranslatorV9 {
+  public:
+    virtual ~IFhcRoundTranslatorV9() = default;
+    virtual void ComposeFhcCmdV9(const ArrangementRound& round, MmrfFhcV9StartRequest* request) = 0;
+    virtual FhcStepForm ComposeInstInstructionV9(const ArrangementRound& round) = 0;
+    // Round counted from 1.
+    virtual void PrintCalibrationListMode(const ArrangementRound& round,
+                                          const FhcInstruction& instruction, uint32_t roundNumber,
+                                          uint32_t roundCount) = 0;
+};
+
+class FhcRoundTranslatorV9 final : public IFhcRoundTranslatorV9 {
+  public:
+    FhcRoundTranslatorV9(uint32_t logHandle, uint32_t ratIndex, CFhcPhoneRequestComposer& request,
+                         CFhcStepFormComposer& steps, IFhcStepSources& sources,
+                         CQuorErrorStatus* status)
+        : m_logHandle(logHandle),
+          m_ratIndex(ratIndex),
+          m_request(request),
+          m_steps(steps),
+          m_sources(sources),
+          m_pStatus(status) {}
+    void ComposeFhcCmdV9(const ArrangementRound& round, MmrfFhcV9StartRequest* request) override {
+        m_request.ComposeFhcCmdV9(round, request);
+    }
+    FhcStepForm ComposeInstInstructionV9(const ArrangementRound& round) override {
+        return m_steps.ComposeV9(round, false);
+    }
+    void PrintCalibrationListMode(const ArrangementRound& round, const FhcInstruction& instruction,
+                                  uint32_t roundNumber, uint32_t roundCount) override {
+        PrintListModeSummary(m_logHandle, m_ratIndex, round, instruction, roundNumber, roundCount,
+                             m_sources, m_pStatus);
+    }
+
+  private:
+    uint32_t m_logHandle;
+    uint32_t m_ratIndex;
+    CFhcPhoneRequestComposer& m_request;
+    CFhcStepFormComposer& m_steps;
+    IFhcStepSources& m_sources;
+    CQuorErrorStatus* m_pStatus;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -54,6 +54,17 @@ struct RouteReport {
     RouteRxReport rxRpt;
 };
 
+// The first report of a list that `matches`, or null.
+template <typename Report, typename Match>
+Report* FirstRouteReport(std::vector<Report>& reports, Match matches) {
+    for (Report& report : reports) {
+        if (matches(report)) {
+            return &report;
+        }
+    }
+    return nullptr;
+}
+
 struct RouteReportV9 {
     uint32_t type = 0;
     uint16_t unitIndex = 0;

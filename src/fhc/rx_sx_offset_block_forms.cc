@@ -24,97 +24,120 @@ const auto& SlotOfRoute(const Group& group, const std::vector<uint32_t>& sxList)
     return group.slot[0];
 }
 
-}  // namespace
-
-void CRxT1CalibrationDataUnit::ComposeLmhbCalDataV9(MmtstRxPlSxOffsetLmhbSlotV9* slot) const {
-    std::memset(slot, 0, sizeof *slot);
-    slot->frequencyIndex = m_subBandIdxList.empty() ? 0 : m_subBandIdxList[0];
-    slot->rfRoute = m_sxIdxList.empty() ? m_rfRoute : m_sxIdxList[0];
-    for (uint8_t path = 0; path < kRxBlockPaths; ++path) {
-        for (uint8_t mode = 0; mode < kRxPowerModeCount; ++mode) {
-            for (uint8_t nv = 0; nv < kSxOffsetNvIndexes; ++nv) {
-                const auto entry = GetScPathLossDataPtrV9(m_pathLoss[path], mode, 0, nv, -1);
-                slot->pathLoss[path][mode][nv] = entry ? entry->pathLoss : 0;
-            }
-        }
-    }
+// What tells the two slot kinds apart: RX_LMHB one channel, RX_CB two.
+uint8_t* Channels(MmtstRxPlSxOffsetLmhbSlotV9& slot) {
+    return &slot.frequencyIndex;
+}
+uint8_t* Channels(MmtstRxPlSxOffsetCbSlotV9& slot) {
+    return slot.frequencyIndex;
+}
+const uint8_t* Channels(const MmtstRxPlSxOffsetLmhbSlotV9& slot) {
+    return &slot.frequencyIndex;
+}
+const uint8_t* Channels(const MmtstRxPlSxOffsetCbSlotV9& slot) {
+    return slot.frequencyIndex;
+}
+constexpr uint8_t ChannelCount(const MmtstRxPlSxOffsetLmhbSlotV9&) {
+    return 1;
+}
+constexpr uint8_t ChannelCount(const MmtstRxPlSxOffsetCbSlotV9&) {
+    return 2;
+}
+int16_t& LossAt(MmtstRxPlSxOffsetLmhbSlotV9& slot, uint8_t path, uint8_t mode, uint8_t nv,
+                uint8_t) {
+    return slot.pathLoss[path][mode][nv];
+}
+int16_t& LossAt(MmtstRxPlSxOffsetCbSlotV9& slot, uint8_t path, uint8_t mode, uint8_t nv,
+                uint8_t channel) {
+    return slot.pathLoss[path][mode][nv][channel];
+}
+int16_t LossAt(const MmtstRxPlSxOffsetLmhbSlotV9& slot, uint8_t path, uint8_t mode, uint8_t nv,
+               uint8_t) {
+    return slot.pathLoss[path][mode][nv];
+}
+int16_t LossAt(const MmtstRxPlSxOffsetCbSlotV9& slot, uint8_t path, uint8_t mode, uint8_t nv,
+               uint8_t channel) {
+    return slot.pathLoss[path][mode][nv][channel];
 }
 
-void CRxT1CalibrationDataUnit::ComposeCbCalDataV9(MmtstRxPlSxOffsetCbSlotV9* slot) const {
+// A unit's slot: its channel positions, its first SX index and, per path, power mode, NV
+// index and channel, the path loss its table holds (0 where it holds none).
+template <typename Slot>
+void ComposeSlot(const CRxT1CalibrationDataUnit& unit, Slot* slot) {
     std::memset(slot, 0, sizeof *slot);
-    for (size_t c = 0; c < 2 && c < m_subBandIdxList.size(); ++c) {
-        slot->frequencyIndex[c] = m_subBandIdxList[c];
+    const uint8_t channels = ChannelCount(*slot);
+    for (size_t c = 0; c < channels && c < unit.m_subBandIdxList.size(); ++c) {
+        Channels(*slot)[c] = unit.m_subBandIdxList[c];
     }
-    slot->rfRoute = m_sxIdxList.empty() ? m_rfRoute : m_sxIdxList[0];
+    slot->rfRoute = unit.m_sxIdxList.empty() ? unit.m_rfRoute : unit.m_sxIdxList[0];
     for (uint8_t path = 0; path < kRxBlockPaths; ++path) {
         for (uint8_t mode = 0; mode < kRxPowerModeCount; ++mode) {
             for (uint8_t nv = 0; nv < kSxOffsetNvIndexes; ++nv) {
-                for (uint8_t c = 0; c < 2; ++c) {
-                    const auto entry = GetScPathLossDataPtrV9(m_pathLoss[path], mode, c, nv, -1);
-                    slot->pathLoss[path][mode][nv][c] = entry ? entry->pathLoss : 0;
+                for (uint8_t c = 0; c < channels; ++c) {
+                    const auto entry =
+                        unit.GetScPathLossDataPtrV9(unit.m_pathLoss[path], mode, c, nv, -1);
+                    LossAt(*slot, path, mode, nv, c) = entry ? entry->pathLoss : 0;
                 }
             }
         }
     }
 }
 
-bool CRxT1CalibrationDataUnit::DecomposeLmhbCalDataV9(const MmtstRxPlSxOffsetLmhbGroupV9& group) {
-    const MmtstRxPlSxOffsetLmhbSlotV9& slot = SlotOfRoute(group, m_sxIdxList);
+// The slot back into the unit's tables, each value under every anchor gain step of its NV
+// index; false, logged, when the slot is free.
+template <typename Slot>
+bool DecomposeSlot(CRxT1CalibrationDataUnit* unit, const Slot& slot, IRxDataUnitSources& sources,
+                   uint32_t logHandle, const char* method, const char* kind) {
     if (slot.rfRoute == kSxOffsetFreeSlot) {
-        LogError(m_logHandle, "%s() cid %d: the phone holds no LMHB slot",
-                 "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::DecomposeLmhbCalDataV9",
-                 static_cast<int>(m_calIdx));
+        LogError(logHandle, "%s() cid %d: the phone holds no %s slot", method,
+                 static_cast<int>(unit->m_calIdx), kind);
         return false;
     }
-    const uint16_t attrIdx = Sources().GetAttributeIndex(m_calIdx).value_or(0);
-    m_pathLoss[0] = RxPathLossTable{};
-    m_pathLoss[1] = RxPathLossTable{};
-    m_subBandIdxList = {slot.frequencyIndex};
+    const uint16_t attrIdx = sources.GetAttributeIndex(unit->m_calIdx).value_or(0);
+    unit->m_pathLoss[0] = RxPathLossTable{};
+    unit->m_pathLoss[1] = RxPathLossTable{};
+    const uint8_t channels = ChannelCount(slot);
+    unit->m_subBandIdxList.assign(Channels(slot), Channels(slot) + channels);
     for (uint8_t mode = 0; mode < kRxPowerModeCount; ++mode) {
-        const uint32_t steps = Sources().GetScGainStepCount(true, mode, attrIdx);
+        const uint32_t steps = sources.GetScGainStepCount(true, mode, attrIdx);
         for (uint8_t path = 0; path < kRxBlockPaths; ++path) {
             for (uint32_t s = 0; s < steps && s <= 0xFF; ++s) {
-                const ScGainStep step = Sources().GetScGainByStep(
-                    true, mode, static_cast<uint8_t>(s), attrIdx, path == 0);
-                if (step.nvIdx < kSxOffsetNvIndexes) {
-                    SetScPathLossV9(&m_pathLoss[path], mode, 0, step,
-                                    slot.pathLoss[path][mode][step.nvIdx]);
-                }
-            }
-        }
-    }
-    return true;
-}
-
-bool CRxT1CalibrationDataUnit::DecomposeCbCalDataV9(const MmtstRxPlSxOffsetCbGroupV9& group) {
-    const MmtstRxPlSxOffsetCbSlotV9& slot = SlotOfRoute(group, m_sxIdxList);
-    if (slot.rfRoute == kSxOffsetFreeSlot) {
-        LogError(m_logHandle, "%s() cid %d: the phone holds no CB slot",
-                 "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::DecomposeCbCalDataV9",
-                 static_cast<int>(m_calIdx));
-        return false;
-    }
-    const uint16_t attrIdx = Sources().GetAttributeIndex(m_calIdx).value_or(0);
-    m_pathLoss[0] = RxPathLossTable{};
-    m_pathLoss[1] = RxPathLossTable{};
-    m_subBandIdxList = {slot.frequencyIndex[0], slot.frequencyIndex[1]};
-    for (uint8_t mode = 0; mode < kRxPowerModeCount; ++mode) {
-        const uint32_t steps = Sources().GetScGainStepCount(true, mode, attrIdx);
-        for (uint8_t path = 0; path < kRxBlockPaths; ++path) {
-            for (uint32_t s = 0; s < steps && s <= 0xFF; ++s) {
-                const ScGainStep step = Sources().GetScGainByStep(
-                    true, mode, static_cast<uint8_t>(s), attrIdx, path == 0);
+                const ScGainStep step = sources.GetScGainByStep(true, mode, static_cast<uint8_t>(s),
+                                                                attrIdx, path == 0);
                 if (step.nvIdx >= kSxOffsetNvIndexes) {
                     continue;
                 }
-                for (uint8_t c = 0; c < 2; ++c) {
-                    SetScPathLossV9(&m_pathLoss[path], mode, c, step,
-                                    slot.pathLoss[path][mode][step.nvIdx][c]);
+                for (uint8_t c = 0; c < channels; ++c) {
+                    CRxT1CalibrationDataUnit::SetScPathLossV9(
+                        &unit->m_pathLoss[path], mode, c, step,
+                        LossAt(slot, path, mode, step.nvIdx, c));
                 }
             }
         }
     }
     return true;
+}
+
+}  // namespace
+
+void CRxT1CalibrationDataUnit::ComposeLmhbCalDataV9(MmtstRxPlSxOffsetLmhbSlotV9* slot) const {
+    ComposeSlot(*this, slot);
+}
+
+void CRxT1CalibrationDataUnit::ComposeCbCalDataV9(MmtstRxPlSxOffsetCbSlotV9* slot) const {
+    ComposeSlot(*this, slot);
+}
+
+bool CRxT1CalibrationDataUnit::DecomposeLmhbCalDataV9(const MmtstRxPlSxOffsetLmhbGroupV9& group) {
+    return DecomposeSlot(this, SlotOfRoute(group, m_sxIdxList), Sources(), m_logHandle,
+                         "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::DecomposeLmhbCalDataV9",
+                         "LMHB");
+}
+
+bool CRxT1CalibrationDataUnit::DecomposeCbCalDataV9(const MmtstRxPlSxOffsetCbGroupV9& group) {
+    return DecomposeSlot(this, SlotOfRoute(group, m_sxIdxList), Sources(), m_logHandle,
+                         "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::DecomposeCbCalDataV9",
+                         "CB");
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -243,6 +243,36 @@ bool CRxT1CalibrationDataUnit::ReduceToChannels(TIniFile* ini) {
     return false;
 }
 
+bool CRxT1CalibrationDataUnit::ReadDlFrequencyFromFileForCrossRatShare(TIniFile* ini,
+                                                                       uint32_t ratIndex,
+                                                                       uint16_t calIdx,
+                                                                       std::vector<uint32_t>* out) {
+    const std::string name = Qualified("ReadDlFrequencyFromFileForCrossRatShare");
+    const std::string form = std::string(ratIndex == 1 ? "NR n%d CID%d " : "LTE BAND%d CID%d ") +
+                             "RX loss" + (m_useTuningData ? " Tuning Data" : "");
+    const std::string section = CfgKeyText(form.c_str(), m_band, calIdx);
+    if (ini == nullptr || !ini->SectionExists(section.c_str())) {
+        return false;
+    }
+    for (const double value : Numbers(ini, section, kFrequencyKey, kFileFrequencies)) {
+        if (value == 0.0) {
+            break;
+        }
+        out->push_back(static_cast<uint32_t>(
+            FileValue(value, 1.0, 1, std::numeric_limits<int32_t>::max(), section, kFrequencyKey)));
+    }
+    if (out->empty()) {
+        LogError(m_logHandle, "DL Frequency count is 0. Please check section [%s] %s = ...",
+                 section.c_str(), kFrequencyKey);
+        return false;
+    }
+    if (!CheckAnchorSplitBandInfo(ini, out)) {
+        LogError(m_logHandle, "%s() Check Anchor split band info fail.", name.c_str());
+        return false;
+    }
+    return true;
+}
+
 bool CRxT1CalibrationDataUnit::ReadDlFrequencyFromFile(TIniFile* ini, const std::string& section,
                                                        uint32_t option) {
     const std::string name = Qualified("ReadDlFrequencyFromFile");

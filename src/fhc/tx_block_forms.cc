@@ -1,8 +1,9 @@
-// The Tx unit's V9 and dynamic-VCC NVRAM blocks: block b carries frequencies 16b to 16b + 15
-// with their sub-band values, and every block repeats the header, the PA sections, the
-// coupler losses, the reference sections and the temperature offsets. The two forms differ
-// only in their PA table and header; counts the set disagrees with fail before any block is
-// built, so a unit never hands out a partial list.
+// The Tx unit's V9, dynamic-VCC and V9r NVRAM blocks: block b carries frequencies 16b to
+// 16b + 15 with their sub-band values, and every block repeats the header, the PA sections,
+// the coupler losses, the reference sections and the temperature offsets. The V9 and
+// dynamic-VCC forms differ only in their PA table and header; the V9r form keeps its
+// detector rows per PD gear. Counts the set disagrees with fail before any block is built,
+// so a unit never hands out a partial list.
 
 #include <algorithm>
 #include <cstring>
@@ -157,6 +158,122 @@ std::vector<MmtstTxTpcV9DymVccBlock> CTxCalibrationDataUnit::ComposeBaseCalDataL
         }
     }
     return list;
+}
+
+std::vector<MmtstTxTpcV9rBlock> CTxCalibrationDataUnit::ComposeBaseCalDataListV9r(
+    uint8_t setIndex) const {
+    const char* method =
+        "QUORCalibrationLibrary::CTxCalibrationDataUnit::ComposeBaseCalDataByBlkV9r";
+    const TxCalTableSet& set = Set(setIndex);
+    if (m_checkMidChannel && set.m_pa_section_used != set.m_pa_level_handle.size()) {
+        FailLogged(3000, method, "pa_section_used = %d != m_pa_level_handle.size() = %d,",
+                   set.m_pa_section_used, static_cast<int>(set.m_pa_level_handle.size()));
+    }
+    if (set.m_pa_mode_used != set.m_pa_level_idx.size() || set.m_pa_mode_used > kTxBlockPaModes) {
+        FailLogged(3000, method, "pa_mode_used = %d != m_pa_level_idx.size() = %d",
+                   set.m_pa_mode_used, static_cast<int>(set.m_pa_level_idx.size()));
+    }
+    // A table the block has no room for would be cut without a word.
+    if (set.m_pa_level_handle.size() > kTxBlockPaLevels ||
+        set.m_couplerLoss.size() > kTxBlockV9rCouplerLosses ||
+        set.m_cpl_sub_compensate_value.size() > kTxBlockV9rPdGears ||
+        set.m_pd_temp_offset.size() > kTxBlockV9rPdGears) {
+        FailLogged(3000, method,
+                   "%s() sections = %d, coupler losses = %d, PD rows = %d/%d beyond the V9r block",
+                   method, static_cast<int>(set.m_pa_level_handle.size()),
+                   static_cast<int>(set.m_couplerLoss.size()),
+                   static_cast<int>(set.m_cpl_sub_compensate_value.size()),
+                   static_cast<int>(set.m_pd_temp_offset.size()));
+    }
+    std::vector<MmtstTxTpcV9rBlock> list(NvramBlockCount());
+    for (size_t b = 0; b < list.size(); ++b) {
+        MmtstTxTpcV9rBlock& block = list[b];
+        std::memset(&block, 0, sizeof block);
+        const size_t first = b * kTxBlockFrequencies;
+        block.band = m_band;
+        block.calRoomTemperatureIndex = set.m_temp_idx;
+        block.paSectionUsed = set.m_pa_section_used;
+        block.paModeUsed = set.m_pa_mode_used;
+        for (size_t s = 0; s < set.m_pa_level_handle.size(); ++s) {
+            block.paLevel[s] = set.m_pa_level_handle[s];
+            block.paLevel[s].reserved = 0;
+        }
+        CopyRow(set.m_couplerLoss, 0, block.couplerLoss);
+        CopyRow(m_freqKhzList, first, block.frequencyKhz);
+        for (size_t m = 0; m < set.m_pa_level_idx.size(); ++m) {
+            block.mode[m].prfIndex = set.m_pa_level_idx[m];
+            if (m < set.m_pa_sub_compensate_value.size()) {
+                CopyRow(set.m_pa_sub_compensate_value[m], first, block.mode[m].paGain);
+            }
+            if (m < set.m_pa_temp_offset.size()) {
+                CopyRow(set.m_pa_temp_offset[m], 0, block.mode[m].paGainTemperatureOffset);
+            }
+        }
+        for (size_t g = 0; g < set.m_cpl_sub_compensate_value.size(); ++g) {
+            CopyRow(set.m_cpl_sub_compensate_value[g], first, block.gear[g].detector);
+        }
+        for (size_t g = 0; g < set.m_pd_temp_offset.size(); ++g) {
+            CopyRow(set.m_pd_temp_offset[g], 0, block.gear[g].detectorTemperatureOffset);
+        }
+    }
+    return list;
+}
+
+void CTxCalibrationDataUnit::DecomposeCalDataV9r(const MmtstTxTpcV9rBlock* blocks, uint32_t count) {
+    const char* method = "QUORCalibrationLibrary::CTxCalibrationDataUnit::DecomposeCalDataV9r";
+    Log(m_logHandle, "%s() TX Block[cnt = %d]", method, count);
+    if (blocks == nullptr || count == 0) {
+        FailLogged(3000, ErrorDetailNullPointer("blocks"), "%s() no block to decompose", method);
+    }
+    const MmtstTxTpcV9rBlock& head = blocks[0];
+    // The counts come from the phone: beyond the block's room they name nothing it holds.
+    if (head.paSectionUsed > kTxBlockPaLevels || head.paModeUsed > kTxBlockPaModes) {
+        FailLogged(3000, method, "%s() pa_section_used = %d, pa_mode_used = %d beyond the block",
+                   method, head.paSectionUsed, head.paModeUsed);
+    }
+    TxCalTableSet& set = m_txCalTable[kTxSetInitial];
+    set.m_temp_idx = head.calRoomTemperatureIndex;
+    set.m_pa_section_used = head.paSectionUsed;
+    set.m_pa_section_used1 = head.paSectionUsed;
+    set.m_pa_mode_used = head.paModeUsed;
+    set.m_pa_level_handle.assign(head.paLevel, head.paLevel + head.paSectionUsed);
+    for (TxPaLevel& level : set.m_pa_level_handle) {
+        level.reserved = 0;
+    }
+    set.m_pa_level_handle_v9_dym_vcc.assign(head.paSectionUsed, TxPaLevelDymVcc{});
+    set.m_pa_level_idx.clear();
+    for (size_t m = 0; m < head.paModeUsed; ++m) {
+        set.m_pa_level_idx.push_back(head.mode[m].prfIndex);
+    }
+    set.m_couplerLoss.assign(head.couplerLoss, head.couplerLoss + kTxBlockV9rCouplerLosses);
+    set.m_pa_temp_offset.assign(kTxBlockPaModes, {});
+    for (size_t m = 0; m < kTxBlockPaModes; ++m) {
+        set.m_pa_temp_offset[m].assign(head.mode[m].paGainTemperatureOffset,
+                                       head.mode[m].paGainTemperatureOffset + kTemperatureOffsets);
+    }
+    set.m_pd_temp_offset.assign(kTxBlockV9rPdGears, {});
+    for (size_t g = 0; g < kTxBlockV9rPdGears; ++g) {
+        set.m_pd_temp_offset[g].assign(
+            head.gear[g].detectorTemperatureOffset,
+            head.gear[g].detectorTemperatureOffset + kTemperatureOffsets);
+    }
+    m_freqKhzList.clear();
+    set.m_pa_sub_compensate_value.assign(kTxBlockPaModes, {});
+    set.m_cpl_sub_compensate_value.assign(kTxBlockV9rPdGears, {});
+    for (uint32_t b = 0; b < count; ++b) {
+        const MmtstTxTpcV9rBlock& block = blocks[b];
+        m_freqKhzList.insert(m_freqKhzList.end(), block.frequencyKhz,
+                             block.frequencyKhz + kTxBlockFrequencies);
+        for (size_t m = 0; m < kTxBlockPaModes; ++m) {
+            auto& row = set.m_pa_sub_compensate_value[m];
+            row.insert(row.end(), block.mode[m].paGain, block.mode[m].paGain + kTxBlockFrequencies);
+        }
+        for (size_t g = 0; g < kTxBlockV9rPdGears; ++g) {
+            auto& row = set.m_cpl_sub_compensate_value[g];
+            row.insert(row.end(), block.gear[g].detector,
+                       block.gear[g].detector + kTxBlockFrequencies);
+        }
+    }
 }
 
 void CTxCalibrationDataUnit::DecomposeCalDataV9(const MmtstTxTpcV9Block* blocks, uint32_t count) {

@@ -78,7 +78,8 @@ struct FhcResultItem {
 };
 static_assert(sizeof(FhcResultItem) == 16, "result item is 16 bytes");
 
-// The caller sets `count` and allocates the items; the instrument fills them.
+// The caller sets `count` and allocates the items; the instrument fills them and answers in
+// `count` how many it filled.
 struct FhcResult {
     uint32_t count;
     uint32_t reserved;

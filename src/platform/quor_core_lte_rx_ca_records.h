@@ -2,12 +2,14 @@
 // The LTE RF's carrier-aggregation receive records: the route block of the first CA generation
 // (one per phone route, written with QUOR_ERf_SetPathLossSettingEx_r), the route block of the
 // route-list generation and the batch request that carries those blocks to the phone
-// (QUOR_ERf_SetRxTxSetting_r). Losses are signed 1/32 dB, frequencies 100 kHz (0 ends a list).
+// (QUOR_ERf_SetRxTxSetting_r), which also carries the Tx route tables of that generation. Losses
+// are signed 1/32 dB, frequencies 100 kHz (0 ends a list).
 
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/quor_core_lte_rx_records.h"
+#include "platform/quor_core_lte_tx_route_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -99,19 +101,21 @@ inline constexpr size_t kLteRxTxType2Routes = 5;
 struct LteRxTxSettingRequest {
     uint16_t type1Count;
     uint16_t type2Count;
-    uint8_t reserved[2];
+    uint16_t txCount;  // Tx route tables, at most 32
     uint16_t type1Route[kLteRxTxType1Routes];
     uint16_t type2Route[kLteRxTxType2Routes];
-    uint8_t reserved2[64];
+    uint16_t txRoute[kLteRxTxTxTables];
     uint8_t type1Block[kLteRxTxType1Routes][kLteCaV2Type1BlockBytes];
     LteCaV2RouteBlock type2Block[kLteRxTxType2Routes];
-    uint8_t reserved3[50432];
+    LteTxRouteTable txTable[kLteRxTxTxTables];
 };
 static_assert(sizeof(LteRxTxSettingRequest) == 151342 &&
                   offsetof(LteRxTxSettingRequest, type1Route) == 6 &&
                   offsetof(LteRxTxSettingRequest, type2Route) == 136 &&
                   offsetof(LteRxTxSettingRequest, type1Block) == 210 &&
-                  offsetof(LteRxTxSettingRequest, type2Block) == 50260,
+                  offsetof(LteRxTxSettingRequest, type2Block) == 50260 &&
+                  offsetof(LteRxTxSettingRequest, txRoute) == 146 &&
+                  offsetof(LteRxTxSettingRequest, txTable) == 100910,
               "the Rx/Tx setting request is 151,342 bytes");
 
 struct LteRxTxSettingConfirm {

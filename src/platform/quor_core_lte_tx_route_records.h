@@ -75,6 +75,39 @@ static_assert(sizeof(LteTxRouteTableV3) == 1560 &&
                   offsetof(LteTxRouteTableV3, compensation.detectorCompensation) == 840,
               "the third generation's Tx route table is 1,560 bytes");
 
+// The low/high-temperature DC-DC levels of one route and path kind (QUOR_ERf_SetHLTempDc2dc_r).
+struct LteHlTempDc2dcRecord {
+    uint16_t band;  // band number
+    uint8_t highTemperatureLevel[kLteTpcLevels];
+    uint8_t lowTemperatureLevel[kLteTpcLevels];
+    uint8_t reserved;       // 0
+    uint8_t notNormalPath;  // 1 for the path kinds 1 to 3
+    uint32_t route;
+};
+static_assert(sizeof(LteHlTempDc2dcRecord) == 24, "a DC-DC record is 24 bytes");
+
+inline constexpr size_t kLteHlTempDc2dcRecords = 500;
+struct LteHlTempDc2dcHeader {
+    uint8_t version;  // 1
+    uint32_t count;
+};
+static_assert(sizeof(LteHlTempDc2dcHeader) == 5, "the DC-DC request header is 5 bytes");
+struct LteHlTempDc2dcConfirm {
+    uint8_t bytes[6000];
+};
+
+// The reset of a band's NSFT Tx power offset.
+struct LteNsftTxPowerOffsetRequest {
+    uint16_t band;    // band number
+    uint16_t offset;  // 0
+    uint8_t reset;    // 1
+};
+static_assert(sizeof(LteNsftTxPowerOffsetRequest) == 5,
+              "the NSFT Tx power offset request is 5 bytes");
+
+// Up to 32 Tx route tables travel with one route-record request.
+inline constexpr size_t kLteRxTxTxTables = 32;
+
 #pragma pack(pop)
 
 }  // namespace QUORCalibrationLibrary

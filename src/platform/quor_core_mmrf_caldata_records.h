@@ -1,7 +1,7 @@
 #pragma once
 // Records of the multi-mode RF calibration data a phone stores per RAT: the multi-TRx
-// exchange (request header, unit headers, confirm), the per-command V9 write and read, and
-// the V9 blocks they carry.
+// exchange (request header, unit headers, confirm), the per-command V9 and V9r writes and
+// reads, and the blocks they carry.
 
 #include <cstddef>
 #include <cstdint>
@@ -90,6 +90,42 @@ static_assert(sizeof(MmtstTxTpcV9Block) == 452, "V9 Tx block is 452 bytes");
 static_assert(offsetof(MmtstTxTpcV9Block, couplerLoss) == 86, "coupler losses at 86");
 static_assert(offsetof(MmtstTxTpcV9Block, frequencyKhz) == 92, "frequencies at 92");
 static_assert(offsetof(MmtstTxTpcV9Block, mode) == 156, "PA mode compensations at 156");
+
+// The V9r (PD gear extension) Tx base block: ten coupler losses, the PA gain compensation of
+// each PA mode and the detector compensation of each of the four PD gears.
+inline constexpr std::size_t kTxBlockV9rCouplerLosses = 10;
+inline constexpr std::size_t kTxBlockV9rPdGears = 4;
+struct TxPaModeCompensationV9r {
+    uint8_t prfIndex;
+    uint8_t reserved;
+    int16_t paGain[kTxBlockFrequencies];
+    int16_t paGainTemperatureOffset[kTemperatureOffsets];
+};
+static_assert(sizeof(TxPaModeCompensationV9r) == 50, "V9r PA mode compensation is 50 bytes");
+struct TxPdGearCompensationV9r {
+    int16_t detector[kTxBlockFrequencies];
+    int16_t detectorTemperatureOffset[kTemperatureOffsets];
+};
+static_assert(sizeof(TxPdGearCompensationV9r) == 48, "V9r PD gear compensation is 48 bytes");
+struct MmtstTxTpcV9rBlock {
+    uint16_t band;
+    uint8_t calRoomTemperatureIndex;
+    uint8_t paSectionUsed;
+    uint8_t paModeUsed;
+    uint8_t reserved;
+    TxPaLevel paLevel[kTxBlockPaLevels];
+    int16_t couplerLoss[kTxBlockV9rCouplerLosses];
+    uint16_t reserved2;
+    uint32_t frequencyKhz[kTxBlockFrequencies];
+    TxPaModeCompensationV9r mode[kTxBlockPaModes];
+    TxPdGearCompensationV9r gear[kTxBlockV9rPdGears];
+    uint16_t reserved3;
+};
+static_assert(sizeof(MmtstTxTpcV9rBlock) == 516, "V9r Tx block is 516 bytes");
+static_assert(offsetof(MmtstTxTpcV9rBlock, couplerLoss) == 86, "V9r coupler losses at 86");
+static_assert(offsetof(MmtstTxTpcV9rBlock, frequencyKhz) == 108, "V9r frequencies at 108");
+static_assert(offsetof(MmtstTxTpcV9rBlock, mode) == 172, "V9r PA mode compensations at 172");
+static_assert(offsetof(MmtstTxTpcV9rBlock, gear) == 322, "V9r PD gear compensations at 322");
 
 // A PA control entry of the two-table dynamic-VCC form: per table its DC-DC level, VCC
 // scale (x 32), 256QAM usage, gain slope (x 32) and PA gain (1/32 dB); one PRF (1/32 dBm).
@@ -315,6 +351,75 @@ static_assert(offsetof(GetTrxSettingV9Confirm, tx) == 3100, "Tx entries at 3,100
 static_assert(offsetof(GetTrxSettingV9Confirm, rxBaseBlocks) == 4108, "Rx base blocks at 4,108");
 static_assert(offsetof(GetTrxSettingV9Confirm, lmhbGroups) == 60820, "LMHB groups at 60,820");
 static_assert(offsetof(GetTrxSettingV9Confirm, txBlocks) == 121560, "Tx blocks at 121,560");
+// The per-command V9r write: no SX-offset kinds, larger Tx blocks; the Tx entry puts its
+// counts before the bandwidth.
+inline constexpr std::size_t kSetTrxV9rRxBase = 53;
+inline constexpr std::size_t kSetTrxV9rTx = 116;
+struct SetTrxV9rTxEntry {
+    uint16_t blockCount;
+    uint16_t calIndex;
+    uint32_t aggregatedBandwidthKhz;
+};
+struct SetTrxSettingV9rRequest {
+    uint32_t rat;
+    uint8_t opMode;
+    uint8_t reserved;
+    uint16_t rxBaseCount;
+    uint16_t reserved2;
+    uint16_t txCount;
+    uint8_t reserved3[4];
+    SetTrxV9RxEntry rxBase[kSetTrxV9rRxBase];
+    SetTrxV9rTxEntry tx[kSetTrxV9rTx];
+    MmtstRxPlBsV9Block rxBaseBlocks[kSetTrxV9rRxBase];
+    MmtstTxTpcV9rBlock txBlocks[kSetTrxV9rTx];
+};
+static_assert(sizeof(SetTrxSettingV9rRequest) == 119948, "V9r set TRx request is 119,948 bytes");
+static_assert(offsetof(SetTrxSettingV9rRequest, rxBase) == 16, "V9r Rx base entries at 16");
+static_assert(offsetof(SetTrxSettingV9rRequest, tx) == 228, "V9r Tx entries at 228");
+static_assert(offsetof(SetTrxSettingV9rRequest, rxBaseBlocks) == 1156, "V9r Rx blocks at 1,156");
+static_assert(offsetof(SetTrxSettingV9rRequest, txBlocks) == 60092, "V9r Tx blocks at 60,092");
+
+struct SetTrxSettingV9rConfirm {
+    uint8_t status;
+    char rxStatus[128];
+    char txStatus[128];
+};
+static_assert(sizeof(SetTrxSettingV9rConfirm) == 257, "V9r set TRx confirm is 257 bytes");
+
+// The per-command V9r read; the confirm's Rx block array holds 51 blocks, fewer than the
+// request's 53 entries.
+inline constexpr std::size_t kGetTrxV9rRxBaseBlocks = 51;
+inline constexpr std::size_t kGetTrxV9rTxBlocks = 126;
+struct GetTrxSettingV9rRequest {
+    uint32_t rat;
+    uint8_t rxBaseCount;
+    uint8_t txCount;
+    SetTrxV9RxEntry rxBase[kSetTrxV9rRxBase];
+    uint16_t reserved;
+    SetTrxV9rTxEntry tx[kSetTrxV9rTx];
+};
+static_assert(sizeof(GetTrxSettingV9rRequest) == 1148, "V9r get TRx request is 1,148 bytes");
+static_assert(offsetof(GetTrxSettingV9rRequest, tx) == 220, "V9r get Tx entries at 220");
+
+struct GetTrxSettingV9rConfirm {
+    uint8_t status;
+    char rxStatus[128];
+    char txStatus[128];
+    uint8_t reserved;
+    uint16_t rxBaseCount;
+    uint16_t txCount;
+    SetTrxV9RxEntry rxBase[kSetTrxV9rRxBase];
+    uint16_t reserved2;
+    SetTrxV9rTxEntry tx[kSetTrxV9rTx];
+    MmtstRxPlBsV9Block rxBaseBlocks[kGetTrxV9rRxBaseBlocks];
+    MmtstTxTpcV9rBlock txBlocks[kGetTrxV9rTxBlocks];
+};
+static_assert(sizeof(GetTrxSettingV9rConfirm) == 123132, "V9r get TRx confirm is 123,132 bytes");
+static_assert(offsetof(GetTrxSettingV9rConfirm, rxBaseCount) == 258, "V9r counts at 258");
+static_assert(offsetof(GetTrxSettingV9rConfirm, rxBase) == 262, "V9r Rx entries at 262");
+static_assert(offsetof(GetTrxSettingV9rConfirm, tx) == 476, "V9r Tx entries at 476");
+static_assert(offsetof(GetTrxSettingV9rConfirm, rxBaseBlocks) == 1404, "V9r Rx blocks at 1,404");
+static_assert(offsetof(GetTrxSettingV9rConfirm, txBlocks) == 58116, "V9r Tx blocks at 58,116");
 #pragma pack(pop)
 
 // Block sizes of the record versions the phone reports per calibration-data type; 0 where

@@ -47,18 +47,6 @@ static_assert(sizeof(MmrfFhcV9TxTasBlock) == 128, "V9 TAS Tx block is 128 bytes"
 static_assert(offsetof(MmrfFhcV9TxTasBlock, paGainCompensation) == 26, "record offset 24");
 static_assert(offsetof(MmrfFhcV9TxTasBlock, couplerLoss) == 74, "record offset 72");
 
-// The V9r (PD gear extension) Tx base block: its PA table and the coupler loss per PD index;
-// the rest as the calibration data holds it.
-struct MmtstTxTpcV9rBlock {
-    uint16_t band;
-    uint8_t head[4];
-    TxPaLevel paLevel[kTxBlockPaLevels];
-    int16_t couplerLoss[kTxBlockPaLevels];
-    uint8_t rest[410];
-};
-static_assert(sizeof(MmtstTxTpcV9rBlock) == 516, "V9r Tx block is 516 bytes");
-static_assert(offsetof(MmtstTxTpcV9rBlock, couplerLoss) == 86, "V9r coupler losses at 86");
-
 // The carkit record of a V9r TAS Tx route, built from its base block.
 struct MmrfFhcV9TxPdExt1TasBlock {
     uint8_t carkit;

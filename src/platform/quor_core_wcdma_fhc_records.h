@@ -176,6 +176,9 @@ inline constexpr std::size_t kWcdmaFhcRequestSteps = 40;
 inline constexpr std::size_t kWcdmaFhcRxPointsPerFrequency = 4;
 // A power step the Rx part does not measure.
 inline constexpr uint8_t kWcdmaFhcNoRxPoint = 255;
+inline constexpr uint8_t kWcdmaFhcGainStepsPerMode = 6;
+// The gain-step receivers' reports of power step s of frequency step f are at
+// [f * (power steps) + s], up to the 60 reports of each path.
 
 struct WcdmaFhcGeneralRequest {
     uint8_t flag;  // 1
@@ -198,7 +201,7 @@ struct WcdmaFhcGeneralRequest {
     uint16_t readyVgaDacTpcIndex;
     uint8_t rxMarker;  // the eLNA Rx items: 255
     uint8_t one;       // 1
-    uint16_t rxGain;
+    int16_t rxGain;    // the Rx items' one gain word, quarter dB
     uint8_t initCondition;
     uint8_t stepDuration;
     uint8_t readyDuration;
@@ -214,7 +217,9 @@ struct WcdmaFhcGeneralRequest {
     uint8_t oddRecord;
     uint8_t reserved219;
     uint8_t detectorStep;  // Keltra: the power step at which the phone reads its detector
-    // The LNA mode the Rx part measures at power step s (kWcdmaFhcNoRxPoint: none).
+    // The Rx point of power step s (kWcdmaFhcNoRxPoint: none): the LNA mode it is measured
+    // in, or for the gain-step receivers its gain step, kWcdmaFhcGainStepsPerMode x power
+    // mode (0 HPM, 1 LPM) + gain index.
     uint8_t rxLnaMode[kWcdmaFhcRequestSteps];
     uint8_t band[kWcdmaFhcRequestSteps];
     uint8_t reserved301;
@@ -244,9 +249,16 @@ static_assert(offsetof(WcdmaFhcGeneralRequest, detectorGain) == 662, "detector g
 struct WcdmaFhcExtendedRequest {
     WcdmaFhcGeneralRequest general;
     uint8_t paSection[kWcdmaFhcRequestSteps];
-    uint8_t reserved[80];
+    // The PGA path of each power step (0 none, 1 PGA-12B, 2 PGA-12A), from the Tx items with
+    // fix-gain paths.
+    uint8_t fixGainIndex[kWcdmaFhcRequestSteps];
+    // The gain-step Rx items' software gain track: the expected Rx gain of each power step,
+    // whole dB (the configuration bounds gains to +-100 dB).
+    int8_t rxGainDb[kWcdmaFhcRequestSteps];
 };
 static_assert(sizeof(WcdmaFhcExtendedRequest) == 822, "extended FHC request");
+static_assert(offsetof(WcdmaFhcExtendedRequest, fixGainIndex) == 742, "fix-gain indexes at 742");
+static_assert(offsetof(WcdmaFhcExtendedRequest, rxGainDb) == 782, "Rx gains at 782");
 
 // The eLNA request: its first 716 bytes are copied from the extended request (the table of
 // the eLNA item), the rest is the eLNA Rx part.
@@ -274,7 +286,12 @@ struct WcdmaFhcElnaRequest {
     uint16_t tpcIndex[kWcdmaFhcRequestSteps];
     uint16_t paGain[kWcdmaFhcRequestSteps];
     uint8_t paSection[kWcdmaFhcRequestSteps];
-    uint8_t rxPart[240];
+    // The eLNA Rx part, the eLNA Rx items' own: per power step the expected gain of the main
+    // and the diversity path (whole dB), ten words they clear, and the low-power-mode flag.
+    int16_t mainGainDb[kWcdmaFhcRequestSteps];
+    int16_t diversityGainDb[kWcdmaFhcRequestSteps];
+    uint32_t cleared[10];
+    uint8_t lpmFlag[kWcdmaFhcRequestSteps];
 };
 static_assert(sizeof(WcdmaFhcElnaRequest) == 956, "eLNA FHC request");
 static_assert(offsetof(WcdmaFhcElnaRequest, rxMarker) == 186, "eLNA marker at 186");
@@ -282,7 +299,8 @@ static_assert(offsetof(WcdmaFhcElnaRequest, rxLnaMode) == 196, "eLNA Rx LNA mode
 static_assert(offsetof(WcdmaFhcElnaRequest, rxUarfcn) == 276, "eLNA Rx UARFCNs at 276");
 static_assert(offsetof(WcdmaFhcElnaRequest, paMode) == 476, "eLNA PA modes at 476");
 static_assert(offsetof(WcdmaFhcElnaRequest, paSection) == 676, "eLNA PA sections at 676");
-static_assert(offsetof(WcdmaFhcElnaRequest, rxPart) == 716, "eLNA Rx part at 716");
+static_assert(offsetof(WcdmaFhcElnaRequest, mainGainDb) == 716, "eLNA Rx part at 716");
+static_assert(offsetof(WcdmaFhcElnaRequest, lpmFlag) == 916, "eLNA LPM flags at 916");
 
 // One received-power report: the LNA mode the phone measured in and the level, quarter dBm.
 struct WcdmaFhcRxReport {
@@ -290,7 +308,7 @@ struct WcdmaFhcRxReport {
     int16_t rssi;
 };
 static_assert(sizeof(WcdmaFhcRxReport) == 3, "FHC Rx report");
-// The reports of Rx point m of frequency step f are at [f * 4 + m].
+// The reports of the LNA-mode point m of frequency step f are at [f * 4 + m].
 inline constexpr std::size_t kWcdmaFhcRxReports = 15 * kWcdmaFhcRxPointsPerFrequency;
 
 struct WcdmaFhcGeneralResult {

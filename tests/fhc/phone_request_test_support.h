@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -88,8 +89,11 @@ class RequestSources : public IFhcRequestSources {
             for (size_t e = 0; e < kTxBlockPaLevels; ++e) {
                 block.couplerLoss[e] = static_cast<int16_t>(-300 - static_cast<int>(e));
             }
-            for (size_t k = 0; k < sizeof block.rest; ++k) {
-                block.rest[k] = static_cast<uint8_t>(k);
+            // Every byte after the coupler losses tells its position apart.
+            auto* bytes = reinterpret_cast<uint8_t*>(&block);
+            const size_t rest = offsetof(MmtstTxTpcV9rBlock, reserved2);
+            for (size_t k = 0; rest + k < sizeof block; ++k) {
+                bytes[rest + k] = static_cast<uint8_t>(k);
             }
             blocks->push_back(block);
         }

@@ -93,14 +93,14 @@ struct BenchDut {
     explicit BenchDut(int dutId) : id(dutId), sources(dutId) {}
 
     // The link's true losses equal the instrument's tables: `offsetDb` more than DUT 0's.
-    void Wire(double offsetDb) {
+    void Wire(double offsetDb, uint8_t generation) {
         namespace ports = quorsim::ports;
         txLoss = {{19200, 4.25 + offsetDb}, {19800, 4.75 + offsetDb}};
         rxLoss = {{21100, 3.0 + offsetDb}, {21700, 3.5 + offsetDb}};
         rxdLoss = {{21100, 5.25 + offsetDb}, {21700, 5.75 + offsetDb}};
         ASSERT_EQ(quorsim_test::ConnectInstrument(id), 0);
         quorsim::dynamic::UseElvaPhone(id);
-        plan_testing::SetLteGeneration(id, 6);
+        plan_testing::SetLteGeneration(id, generation);
         ports::SetBandLoss(SimRat::kLte, kBand, 0, kTxCarkit, txLoss, id);
         ports::SetBandLoss(SimRat::kLte, kBand, 1, kRxCarkit, rxLoss, id);
         ports::SetBandLoss(SimRat::kLte, kBand, 1, kRxdCarkit, rxdLoss, id);
@@ -223,12 +223,13 @@ class TwoDutBench : public ::testing::Test {
     void SetUp() override {
         quorsim::ResetBench();
         m_factory.emplace(&target_testing::BuildProfileTargetInformation);
-        for (int id = 0; id < 2; ++id) {
+        for (int d = 0; d < 2; ++d) {
+            const int id = firstId + d;
             duts.push_back(std::make_unique<BenchDut>(id));
             ASSERT_EQ(QUORCalibrationLibrary_Init(static_cast<uint32_t>(id)), 0);
-            duts[id]->handle =
+            duts[d]->handle =
                 QUORCalibrationLibrary_Handle_Array::Instance().Get(static_cast<uint32_t>(id));
-            ASSERT_NE(duts[id]->handle, nullptr);
+            ASSERT_NE(duts[d]->handle, nullptr);
         }
         // The instrument's ports serve both DUTs; the Rx steps name both Rx carkits by their
         // main-antenna port.
@@ -237,10 +238,10 @@ class TwoDutBench : public ::testing::Test {
         ports::SetPort(SimRat::kLte, kBand, kRxCarkit, 1, kRxPort);
         ports::SetPort(SimRat::kLte, kBand, kRxdCarkit, 1, kRxdPort);
         ports::SetPort(SimRat::kLte, kBand, kRxdCarkit, 2, kRxdPort);
-        for (int id = 0; id < 2; ++id) {
-            ASSERT_NO_FATAL_FAILURE(duts[id]->Wire(0.5 * id));
-            duts[id]->handle->ResetTargetInfo();
-            duts[id]->MakePlan(*duts[id]->handle);
+        for (int d = 0; d < 2; ++d) {
+            ASSERT_NO_FATAL_FAILURE(duts[d]->Wire(0.5 * d, generation));
+            duts[d]->handle->ResetTargetInfo();
+            duts[d]->MakePlan(*duts[d]->handle);
         }
     }
     void TearDown() override {
@@ -254,6 +255,10 @@ class TwoDutBench : public ::testing::Test {
     }
 
     std::vector<std::unique_ptr<BenchDut>> duts;
+    // The phones' modem generation, set before the plans read it; a handle keeps the
+    // generation it first read, so another generation takes other handles.
+    uint8_t generation = 6;
+    int firstId = 0;
 
   private:
     std::optional<ScopedTargetInformationFactory> m_factory;

@@ -217,11 +217,8 @@ TEST_F(StepFormTest, MiddleChannelReversalFollowsTheSelectionAndTheGearExtension
         bool wexa1 = false;
     };
     const std::vector<Case> cases = {
-        {{1, 1, 1, 1}, false, 2},
-        {{1, 0, 1, 1}, false, 1},
-        {{0, 0, 0, 1}, false, -1},
-        {{1, 1, 1, 1}, true, -1},
-        {{1, 1, 1, 1}, false, -1, true},
+        {{1, 1, 1, 1}, false, 2}, {{1, 0, 1, 1}, false, 1},        {{0, 0, 0, 1}, false, -1},
+        {{1, 1, 1, 1}, true, -1}, {{1, 1, 1, 1}, false, -1, true},
     };
     for (const Case& c : cases) {
         owned.clear();

@@ -30,6 +30,7 @@ struct TestPhone {
     MmrfRfCapabilityTables lteTables;
     MmrfRfCapabilityTables nrTables;
     MMTST_TAS_VERIFY_LIST_T tasVerify;
+    std::vector<MMRfShareRouteRow> shareRoutes;
     int16_t afcDac = 0;
 };
 inline std::unique_ptr<TestPhone> g_phone;
@@ -76,7 +77,7 @@ class TestTargetInformation final : public ITargetInformation {
     bool IsLabTuningSupported() override { return false; }
     void GetShareRouteTable(std::vector<MMRfShareRouteRow>* table, uint8_t) override {
         ++g_shareRouteReads;
-        table->clear();
+        *table = g_phone->shareRoutes;
     }
     int16_t GetAfcDac() override { return g_phone->afcDac; }
     bool SetAfcDac(uint32_t dac) override {

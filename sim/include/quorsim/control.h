@@ -231,13 +231,12 @@ void SetRf(int handle, const PhoneRfState& state);
 std::uint32_t CalibrationCompleteNotifications(int handle);
 // A named phone profile of the bench description file ("GsmEdge", "GsmEdgeBadPa",
 // "GsmEdgeFhc", "GsmEdgeGen7" (the GsmEdge phone of modem generation 7, with LTE in its RAT
-// map, the GMSK open-loop TXPC feature and the factory-event notice), "Wcdma", "WcdmaBadPa", "Tdscdma", "TdscdmaBadPa", "C2kLegacy",
-// "C2kLegacyBadPa", "C2kLegacyChip3", "C2kLegacyChip3BadPa" (the legacy phone of RF chip id
-// 3 with Rx diversity), "C2kLegacyQuassa", "C2kLegacyQuassaBadPa" (the legacy phone of the
-// Quassa transceiver, RF chip id 5, with Rx diversity and SHDR), "C2kMultiMode",
-// "C2kMultiModeBadPa"; "TdscdmaOpenLoop" and
-// "TdscdmaOpenLoopBadPa", the TD-SCDMA phone with the open-loop transceiver); false for a name
-// the bench does not know.
+// map, the GMSK open-loop TXPC feature and the factory-event notice), "Wcdma", "WcdmaBadPa",
+// "Tdscdma", "TdscdmaBadPa", "C2kLegacy", "C2kLegacyBadPa", "C2kLegacyChip3", "C2kLegacyChip3BadPa"
+// (the legacy phone of RF chip id 3 with Rx diversity), "C2kLegacyQuassa", "C2kLegacyQuassaBadPa"
+// (the legacy phone of the Quassa transceiver, RF chip id 5, with Rx diversity and SHDR),
+// "C2kMultiMode", "C2kMultiModeBadPa"; "TdscdmaOpenLoop" and "TdscdmaOpenLoopBadPa", the TD-SCDMA
+// phone with the open-loop transceiver); false for a name the bench does not know.
 bool ApplyNamedProfile(int handle, const std::string& name);
 }  // namespace phone
 
@@ -478,7 +477,8 @@ TxIqOptimum TxIqOptimumOf(const IqTruth& truth);
 //        dT/dt = (hotC - T) / tauS      otherwise:  dT/dt = (base - T) / tauS
 // with base = chamberC + selfHeatingC. The temperature follows the bench clock (the real time
 // plus every pause a test skipped, co_clock::AdvanceClock), on a 1/1024 degree grid; it
-// settles when the heating changes and when the phone reads it, and holds in between. The co-TMS AUXADC reading is 65536 r, r / (1 - r) = exp(4311 (1/T_K - 1/298.15)).
+// settles when the heating changes and when the phone reads it, and holds in between. The co-TMS
+// AUXADC reading is 65536 r, r / (1 - r) = exp(4311 (1/T_K - 1/298.15)).
 struct CoClockTruth {
     bool enabled = false;
     double c0Ppm = 0.8;
@@ -614,6 +614,9 @@ int CapId(int handle);
 std::uint16_t ThermistorAdc(int handle);
 // The power detector's reading of the first burst on air; nothing when the phone is silent.
 std::optional<std::uint16_t> DetectorReading(int handle);
+// The phone answers the next `polls` result queries of its WCDMA fast-hopping sweeps busy
+// (result 10, nothing filled) before it answers.
+void SetWcdmaFhcBusyPolls(int handle, int polls);
 }  // namespace phone
 
 // The instrument's generator per DUT: what it sends, at the downlink carrier.

@@ -31,8 +31,8 @@ struct ModeState {
     std::vector<std::uint32_t> ubinCommands;  // 1 enter, 0 leave, in order
     unsigned int hrmFlags = 0;
     unsigned int pathFlags = 0;
-    // The path of the next first-generation DPD start (0 normal, 1 HRM, 2 filter): the HRM and
-    // path flags set it, the start returns it to normal.
+    // The path of the next first-generation DPD start or CA fast-hopping sweep (0 normal,
+    // 1 HRM, 2 filter): the HRM and path flags set it, the start or sweep returns it to normal.
     std::uint8_t dpdPath = 0;
     std::vector<std::array<std::uint8_t, 8>> forceTasRequests;
     // RAT code (0x30, 0x40) whose TAS state is forced now, 0 when none.

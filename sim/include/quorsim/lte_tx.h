@@ -27,14 +27,26 @@
 // its PA mode, power and PA gain: the phone sends it on the level of the path's record that a
 // single tone of that mode and power takes, with the point's gain in place of the level's.
 //
+// The carrier-aggregation Tx items keep one route table per (route, path kind) on the phone
+// (QUOR_ERf_SetRxTxSetting_r in the second generation's form, QUOR_ERf_SetRxTxSettingV3_r in the
+// third's, which carries no VM values), the low/high-temperature DC-DC levels of each
+// (QUOR_ERf_SetHLTempDc2dc_r) and reset a band's NSFT Tx power offset
+// (QUOR_ERf_SetNsftTxPowerOffset_r). A route-list sweep's Tx point names its route, the route
+// table it is sent by, its PA mode, power and PA gain: the phone sends it on that route's truth
+// (the LTE Tx route whose calibration index is the route) on the level of the table that a
+// single tone of that mode and power takes, with the point's gain in place of the level's and
+// the table's coupler loss and sub-band compensations.
+//
 // The RF temperature command reports the thermistor ADC summed over the samples it is asked
 // for (each conversion the divider's exact value), with status 1. A store that refuses writes
 // (MmrfFaults::storeRefusesWrites) refuses the TADC and TPC writes.
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "platform/quor_core_lte_tx_records.h"
+#include "platform/quor_core_lte_tx_route_records.h"
 #include "quorsim/mmrf_truth.h"
 
 namespace quorsim {
@@ -65,6 +77,23 @@ std::optional<StoredTpc> StoredPathTpcRecord(int handle, int path, int band);
 std::optional<TxPointReading> MeasureCaTxPoint(int handle, int band, int path,
                                                std::uint16_t ulFrequency, int paMode,
                                                std::uint16_t paGain, double powerDbm);
+struct StoredRouteTable {
+    QUORCalibrationLibrary::LteTxRouteTable table{};  // the VM values 0 in the third form
+    bool thirdForm = false;
+    bool toNvram = false;
+};
+// A route-list sweep's Tx point on a route by the table the sweep carries; nothing when the
+// phone has no such route or the table no level of the PA mode.
+std::optional<TxPointReading> MeasureCaRouteTxPoint(
+    int handle, std::uint16_t route, const QUORCalibrationLibrary::LteTxRouteTable& table,
+    std::uint16_t ulFrequency, int paMode, std::uint16_t paGain, double powerDbm);
+// The route table the phone last received for (route, path kind); nothing before a write.
+std::optional<StoredRouteTable> StoredTxRouteTable(int handle, std::uint16_t route, int pathKind);
+// The DC-DC levels of a route as last received; its path kinds 1 to 3 share one record.
+std::optional<QUORCalibrationLibrary::LteHlTempDc2dcRecord> StoredHlTempDc2dc(int handle,
+                                                                              std::uint16_t route,
+                                                                              int pathKind);
+std::vector<int> NsftTxPowerOffsetResets(int handle);
 // The TADC table the phone holds; nothing before a write.
 std::optional<QUORCalibrationLibrary::LteTadcSetting> StoredTadc(int handle);
 // The uplink frequency (100 kHz, rounded) of an uplink EARFCN of bands 1 to 8; 0 for another

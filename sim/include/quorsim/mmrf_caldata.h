@@ -33,6 +33,11 @@ void SetTrxWriteStatusRefused(int handle, bool refused);
 // blocks, 101 LMHB and 102 CB groups), byte for byte as written; none when never written.
 std::optional<std::vector<std::uint8_t>> StoredRxRecord(int handle, int rat, std::uint32_t version,
                                                         std::uint16_t calIndex);
+// The V9r Tx blocks (516 bytes each) the phone holds for a calibration index and bandwidth,
+// byte for byte as written; none when never written.
+std::optional<std::vector<std::uint8_t>> StoredTxV9rRecord(int handle, int rat,
+                                                           std::uint16_t calIndex,
+                                                           std::uint32_t bandwidthKhz);
 // The per-command TAS Tx record (126 bytes) of a calibration index, bandwidth index and
 // carkit; none when never written.
 std::optional<std::vector<std::uint8_t>> StoredTasTxRecord(int handle, int rat,

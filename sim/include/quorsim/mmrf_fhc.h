@@ -10,11 +10,18 @@
 // step's port. A step of another kind or on another carrier, an element the phone drops, an
 // element of a kind the phone does not run or an instrument step left over fails the round:
 // the phone's confirm status is 0 with the reason, and the instrument's fetch fails.
+// An Rx-trigger round: the phone is armed with a request of Rx elements (its confirm status 1,
+// 0 when its truth refuses); the instrument's V9r broadcast is configured and started once for
+// all DUTs (one step list on one instrument); each armed phone then reports its elements, each
+// run on the broadcast's next 2 x 9 Rx steps after its trigger pattern (the leading Rx steps
+// with a time offset and the step that follows them), heard through the DUT's own link. A
+// report before a start that followed the arming fails the round.
 // The phone's calibration data, written and read through the multi-TRx exchange, is a pure
 // store per RAT; the V9 base blocks (version 100) of a route's calibration index (and, for
 // Tx, its bandwidth index) are the tables the phone applies (quorsim/mmrf_truth.h).
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace quorsim {
@@ -36,6 +43,11 @@ struct RoundVerdict {
     std::string reason;       // why not
 };
 RoundVerdict LastRound(int handle);
+
+// The instrument loses the result of its Tx step `step` (0 first) of the DUT's next fetches:
+// the later results move up one place and the fetch answers one result fewer. Nothing: none
+// is lost.
+void DropInstrumentTxStep(int handle, std::optional<unsigned int> step);
 
 // Last-calibration-data marks the phone received for a RAT (0 LTE, 1 NR).
 unsigned int LastCalDataMarks(int handle, int rat);

@@ -29,8 +29,14 @@
 //
 // The PA/PD temperature-compensation query answers, for each of the first `count` Tx entries,
 // temperature 2048 and compensations 0 at every channel and step.
+//
+// The Tx/Rx setting write (V7 request, or its V8 relay) stores the Tx TPC blocks of each Tx
+// route/bandwidth entry under (RAT, route, bandwidth), replacing what the phone held for it;
+// the phone then transmits by what it holds, with the law above. The V8 form answers status 1
+// (stored) unless a test makes it refuse.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -67,6 +73,28 @@ struct RoundRecord {
 std::vector<RoundRecord> Rounds(int handle);
 // The counts the temperature-compensation query was asked for, in order.
 std::vector<std::uint16_t> TemperatureQueries(int handle);
+
+// A Tx/Rx setting request the phone took, as it saw it.
+struct TrxSettingWrite {
+    bool v8Form = false;
+    std::uint32_t rat = 0;
+    std::uint8_t lastRequest = 0;
+    std::uint16_t txEntries = 0;
+    std::uint16_t txBlocks = 0;
+};
+std::vector<TrxSettingWrite> TrxSettingWrites(int handle);
+// The 452-byte Tx TPC blocks the phone holds for a route and bandwidth (kHz), in the order
+// written; empty when never written.
+std::vector<std::vector<std::uint8_t>> HeldTxBlocks(int handle, int rat, std::uint16_t route,
+                                                    std::uint32_t bandwidthKhz);
+// What the phone transmits (dBm) for a power asked for (1/32 dBm) at a frequency of a route
+// and bandwidth, by the held block that lists the frequency; none when no held block lists
+// it or the truth lacks the route.
+std::optional<double> HeldTxOutputDbm(int handle, int rat, std::uint16_t route,
+                                      std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz,
+                                      std::int16_t power);
+// The V8 form answers status 0 (nothing stored) while the command itself succeeds.
+void SetTrxSettingV8Refused(int handle, bool refused);
 
 }  // namespace mmrf_fhc_v7
 }  // namespace quorsim

@@ -85,6 +85,8 @@ struct MmrfFaults {
     std::optional<unsigned int> miscountedRxScBlock;
     // V7 list mode: the confirm reports one Tx route fewer than the request holds.
     bool v7ConfirmDropsTxRoute = false;
+    // The phone does not arm for an Rx-trigger round: its confirm status is 0.
+    bool refusesRxTrigger = false;
 };
 
 // Keys: (RAT selector 0 LTE / 1 NR, verify index).

@@ -16,6 +16,14 @@
 //   answer has 15 columns a frequency step (LPM point p in column 7 + p), and an LPM point
 //   is received on each path in the low-power gain the phone's V5 calibration information
 //   names for that point and path (quorsim/wcdma_rx_v3.h).
+// The oldest interfaces' one-band sweep (general, extended or eLNA request) measures each
+// power step's Rx point (the request's byte per power step; 255 none): an LNA mode, reported
+// at frequency step x 4 + mode, or, on a gain-step receiver (wcdma_truth.h), a gain step,
+// 6 x power mode + gain index, measured as the low-power-mode measurement measures that step
+// and reported at frequency step x power steps + power step (up to the 60 reports of a path),
+// with the step number as its LNA mode. The extended request's power steps run through the PGA
+// path each names. phone::SetWcdmaFhcBusyPolls makes the phone answer that many result
+// queries busy (result 10) first.
 // The instrument's fetch of a band's plan measures, through the link, each power step s at
 // each frequency step f (measurement f * power steps + s): the step's PA gain in its PA mode,
 // less the held PA sub-band compensation of the channel, through the PGA path of its fix-gain

@@ -1,6 +1,7 @@
 #include "foundation/common/text_format.h"
 
 #include <cctype>
+#include <cstdio>
 #include <sstream>
 
 namespace QUORCalibrationLibrary {
@@ -86,6 +87,21 @@ std::string JoinToString(const std::vector<unsigned char>& values, const std::st
 
 std::string JoinToString(const std::set<unsigned short>& values, const std::string& separator) {
     return Join(values.begin(), values.end(), separator.c_str());
+}
+
+std::string JoinToString(const std::vector<std::string>& values, const std::string& separator) {
+    return Join(values.begin(), values.end(), separator.c_str());
+}
+
+std::string JoinFixedToString(const std::vector<double>& values, int decimals,
+                              const std::string& separator) {
+    std::vector<std::string> texts;
+    for (const double value : values) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.*f", decimals, value);
+        texts.emplace_back(text);
+    }
+    return JoinToString(texts, separator);
 }
 
 std::string JoinArrayToString(const double* values, uint32_t count, const char* separator) {

@@ -23,6 +23,10 @@ std::string JoinToString(const std::vector<unsigned short>& values, const std::s
 std::string JoinToString(const std::vector<signed char>& values, const std::string& separator);
 std::string JoinToString(const std::vector<unsigned char>& values, const std::string& separator);
 std::string JoinToString(const std::set<unsigned short>& values, const std::string& separator);
+std::string JoinToString(const std::vector<std::string>& values, const std::string& separator);
+// Each value in fixed point with `decimals` decimals, as printf's "%.*f".
+std::string JoinFixedToString(const std::vector<double>& values, int decimals,
+                              const std::string& separator);
 
 // The same for the first count values of an array; nothing when the array is null. A null
 // separator joins without one.

@@ -12,6 +12,9 @@
 #include "items/lte/lte_agc_ca_v3_class.h"
 #include "items/lte/lte_agc_class.h"
 #include "items/lte/lte_apc_ca_class.h"
+#include "items/lte/lte_apc_ca_v2_class.h"
+#include "items/lte/lte_apc_ca_v3_class.h"
+#include "items/lte/lte_apc_ca_v5_class.h"
 #include "items/lte/lte_apc_class.h"
 #include "items/lte/lte_apc_filter_mode_class.h"
 #include "items/lte/lte_apc_hrm_class.h"
@@ -31,7 +34,12 @@
 #include "items/lte/lte_et_v5_class.h"
 #include "items/lte/lte_etm_class.h"
 #include "items/lte/lte_fhc_2port_cal_class.h"
+#include "items/lte/lte_fhc_ca_class.h"
+#include "items/lte/lte_fhc_ca_elna_class.h"
+#include "items/lte/lte_fhc_ca_multi_port_cal_class.h"
 #include "items/lte/lte_fhc_class.h"
+#include "items/lte/lte_fhc_filter_mode_class.h"
+#include "items/lte/lte_fhc_hrm_class.h"
 #include "items/multirat/mm_afc_class.h"
 #include "items/multirat/rf_self_cal_class.h"
 
@@ -80,6 +88,23 @@ std::unique_ptr<ICalibrationInterface> BuildLteFhc2Port(QUORCalibrationLibrary_H
     return std::make_unique<CLteFhc2PortCalClass>(
         &handle, handle.GetHandleId(), dynamic_cast<CLteAgcClass*>(agc),
         dynamic_cast<CLteApcClass*>(apc), dynamic_cast<CLteAgc2PortCalClass*>(twoPortAgc));
+}
+
+// The CA drivers of phones without a generation run the CA items their rows build; the HRM
+// and filter-mode drivers their path's Tx power item.
+template <typename Driver>
+std::unique_ptr<ICalibrationInterface> BuildLteFhcCa(QUORCalibrationLibrary_HANDLE& handle,
+                                                     const char* /*flowName*/,
+                                                     ILteAgcInterface* agc, ILteApcInterface* apc) {
+    return std::make_unique<Driver>(&handle, handle.GetHandleId(),
+                                    dynamic_cast<CLteAgcCaClass*>(agc),
+                                    dynamic_cast<CLteApcCaClass*>(apc));
+}
+template <typename Driver, typename Item>
+std::unique_ptr<ICalibrationInterface> BuildLteFhcPath(QUORCalibrationLibrary_HANDLE& handle,
+                                                       const char* /*flowName*/,
+                                                       ILteApcInterface* apc) {
+    return std::make_unique<Driver>(&handle, handle.GetHandleId(), dynamic_cast<Item*>(apc));
 }
 
 // The generation rows of the fast-hopping family: the generation capability with its number.
@@ -156,9 +181,12 @@ const LteAgcRow kFhcAgcRows[] = {
 };
 
 const LteApcRow kFhcApcRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CLteApcCaV2Class", kNoItemFlag, &OfGeneration<2>),
-    QUORCAL_LTE_NOT_BUILT("CLteApcCaV3Class", kNoItemFlag, &OfGeneration<3>),
-    QUORCAL_LTE_NOT_BUILT("CLteApcCaV5Class", kNoItemFlag, &OfGeneration<4>),
+    {"CLteApcCaV2Class", kLte, kNoItemFlag, &OfGeneration<2>,
+     &BuildPlainItem<CLteApcCaV2Class, ILteApcInterface>, kWhole},
+    {"CLteApcCaV3Class", kLte, kNoItemFlag, &OfGeneration<3>,
+     &BuildPlainItem<CLteApcCaV3Class, ILteApcInterface>, kWhole},
+    {"CLteApcCaV5Class", kLte, kNoItemFlag, &OfGeneration<4>,
+     &BuildPlainItem<CLteApcCaV5Class, ILteApcInterface>, kWhole},
     QUORCAL_LTE_NOT_BUILT("CMmrfApcCaV7Class", kNoItemFlag, &OfGeneration<5>),
     {"CLteApcCaClass", kLte, kNoItemFlag, &CaWithoutGeneration,
      &BuildPlainItem<CLteApcCaClass, ILteApcInterface>, kWhole},
@@ -174,9 +202,12 @@ const LteFhcRow kFhcRows[] = {
     QUORCAL_LTE_NOT_BUILT("CLteFhcCaV3Class", kNoItemFlag, &OfGeneration<3>),
     QUORCAL_LTE_NOT_BUILT("CLteFhcCaV5Class", kNoItemFlag, &OfGeneration<4>),
     QUORCAL_LTE_NOT_BUILT("CMmrfFhcCaV7Class", kNoItemFlag, &OfGeneration<5>),
-    QUORCAL_LTE_NOT_BUILT("CLteFhcCaMultiPortCalClass", kNoItemFlag, &CaWithoutGenerationMultiPort),
-    QUORCAL_LTE_NOT_BUILT("CLteFhcCaELnaClass", kNoItemFlag, &CaWithoutGenerationElna),
-    QUORCAL_LTE_NOT_BUILT("CLteFhcCaClass", kNoItemFlag, &CaWithoutGeneration),
+    {"CLteFhcCaMultiPortCalClass", kLte, kNoItemFlag, &CaWithoutGenerationMultiPort,
+     &BuildLteFhcCa<CLteFhcCaMultiPortCalClass>, kWhole},
+    {"CLteFhcCaELnaClass", kLte, kNoItemFlag, &CaWithoutGenerationElna,
+     &BuildLteFhcCa<CLteFhcCaELnaClass>, kWhole},
+    {"CLteFhcCaClass", kLte, kNoItemFlag, &CaWithoutGeneration, &BuildLteFhcCa<CLteFhcCaClass>,
+     kWhole},
     {"CLteFhcClass", kLte, kNoItemFlag, &Legacy, &BuildLteFhc, kWhole},
 };
 
@@ -197,18 +228,22 @@ const LteApcRow kHrmApcRows[] = {
      &BuildPlainItem<CLteApcHrmClass, ILteApcInterface>, kWhole},
 };
 const LteVariantFhcRow kHrmFhcRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CLteFhcHrmMultiPortClass", kNoItemFlag,
-                          [](const LteChoiceFacts& f) { return f.multiPort; }),
-    QUORCAL_LTE_NOT_BUILT("CLteFhcHrmClass", kNoItemFlag, nullptr),
+    {"CLteFhcHrmMultiPortClass", kLte, kNoItemFlag,
+     [](const LteChoiceFacts& f) { return f.multiPort; },
+     &BuildLteFhcPath<CLteFhcHrmMultiPortClass, CLteApcHrmClass>, kWhole},
+    {"CLteFhcHrmClass", kLte, kNoItemFlag, nullptr,
+     &BuildLteFhcPath<CLteFhcHrmClass, CLteApcHrmClass>, kWhole},
 };
 const LteApcRow kFilterModeApcRows[] = {
     {"CLteApcFilterModeClass", kLte, kNoItemFlag, nullptr,
      &BuildPlainItem<CLteApcFilterModeClass, ILteApcInterface>, kWhole},
 };
 const LteVariantFhcRow kFilterModeFhcRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CLteFhcFilterModeMultiPortClass", kNoItemFlag,
-                          [](const LteChoiceFacts& f) { return f.multiPort; }),
-    QUORCAL_LTE_NOT_BUILT("CLteFhcFilterModeClass", kNoItemFlag, nullptr),
+    {"CLteFhcFilterModeMultiPortClass", kLte, kNoItemFlag,
+     [](const LteChoiceFacts& f) { return f.multiPort; },
+     &BuildLteFhcPath<CLteFhcFilterModeMultiPortClass, CLteApcFilterModeClass>, kWhole},
+    {"CLteFhcFilterModeClass", kLte, kNoItemFlag, nullptr,
+     &BuildLteFhcPath<CLteFhcFilterModeClass, CLteApcFilterModeClass>, kWhole},
 };
 const LteItemRow kPathTestRows[] = {
     QUORCAL_LTE_NOT_BUILT("CLtePathTestClass", kNoItemFlag, nullptr),

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -74,6 +75,15 @@ std::string CombinationName(uint8_t pccBand, uint8_t pccClass, uint8_t sccBand, 
     std::snprintf(text, sizeof text, "CA_%d%X_%d%X", pccBand, pccClass + 10u, sccBand,
                   sccClass + 10u);
     return text;
+}
+
+// The DL frequencies a route block lists: up to the first 0, at most 15.
+uint32_t ListedFrequencies(const CaRouteBlock& block) {
+    uint32_t count = 0;
+    while (count < kLtePathLossFrequencies && block.dlFrequency[count] != 0) {
+        ++count;
+    }
+    return count;
 }
 
 }  // namespace
@@ -236,12 +246,7 @@ uint32_t CLteAgcCaClass::GetCalibrationFrequencyCount(uint8_t bandIndex) {
         return 0;
     }
     ForEachValidSlot(bandIndex, [&](const CaRouteElement& element) {
-        uint32_t count = 0;
-        while (count < kLtePathLossFrequencies &&
-               m_routeBlocks[element.route].dlFrequency[count] != 0) {
-            ++count;
-        }
-        largest = std::max(largest, count);
+        largest = std::max(largest, ListedFrequencies(m_routeBlocks[element.route]));
     });
     return largest;
 }
@@ -355,6 +360,19 @@ void CLteAgcCaClass::WriteNvramDataByRoute(uint8_t route, uint8_t caType) {
                                             &m_routeBlocks[route], kTimeoutMs, &update);
 }
 
+void CLteAgcCaClass::ArrangeCalibrationPlan(LteFhcBandPlan& plan) {
+    auto round = std::make_unique<LteFhcCaRound>();
+    ReadCaRound(plan, *round);
+    ArrangeCalibrationPlan(*round);
+    WriteCaRound(plan, *round);
+}
+
+void CLteAgcCaClass::EvaluateCalibrationResult(const LteFhcBandPlan& plan) {
+    auto round = std::make_unique<LteFhcCaRound>();
+    ReadCaRound(plan, *round);
+    EvaluateCalibrationResult(*round);
+}
+
 void CLteAgcCaClass::ArrangeCalibrationPlan(LteFhcCaRound& round) {
     if (Owner().GetStartConfig().Flag(START_FLAG_LTE_AGC) == 0) {
         return;
@@ -374,6 +392,7 @@ void CLteAgcCaClass::ArrangeDutCalibrationPlan(LteFhcCaRound& round) {
     LteFhcCaDutPart& dut = round.dut;
     dut = LteFhcCaDutPart{};
     dut.band = number;
+    dut.tailBand = static_cast<uint8_t>(number);
     const auto gain = [](double db) {
         return static_cast<uint16_t>(static_cast<int16_t>(std::trunc(32.0 * db)));
     };
@@ -433,10 +452,13 @@ void CLteAgcCaClass::ArrangeDutCalibrationPlan(LteFhcCaRound& round) {
 
 void CLteAgcCaClass::ArrangeInstCalibrationPlan(LteFhcCaRound& round) {
     Log(ItemHandleId(), "CLteAgcCaClass::ArrangeInstCalibrationPlan()");
+    // The instrument part's Tx entries are the Tx item's.
     LteFhcCaInstrumentPart& instrument = round.instrument;
-    instrument = LteFhcCaInstrumentPart{};
+    for (LteFhcCaInstrumentFrequency& entry : instrument.frequency) {
+        entry = LteFhcCaInstrumentFrequency{};
+    }
     instrument.band = round.dut.band;
-    instrument.secondByte = round.secondByte;
+    instrument.duplexMode = round.duplexMode;
     instrument.frequencyCount = round.dut.frequencyCount;
     const CaRouteElement* elements = m_elements[round.bandIndex];
     for (size_t k = 0; k < round.dut.frequencyCount; ++k) {
@@ -550,7 +572,11 @@ void CLteAgcCaClass::EvaluateCaType1CalibrationResult(uint8_t slot, const LteFhc
     const uint16_t number = BandNumber(round.bandIndex);
     CQUORCalLteFhcRxRptHelper table(Owner(), ItemHandleId(), number, kEvaluationSection,
                                     element.usage);
-    for (size_t k = 0; k < result.frequencyCount; ++k) {
+    // The sweep repeats a band's last frequency up to the record's count: only the block's
+    // own frequencies are evaluated.
+    const uint32_t frequencies =
+        std::min<uint32_t>(result.frequencyCount, ListedFrequencies(block));
+    for (size_t k = 0; k < frequencies; ++k) {
         const LteFhcCaType1Frequency& measured = result.frequency[k];
         for (size_t m = 0; m < kLteCaLnaModes; ++m) {
             Owner().CheckIfUserTerminate();
@@ -616,7 +642,11 @@ void CLteAgcCaClass::EvaluateCaType2CalibrationResult(const LteFhcCaRound& round
     const uint16_t number = BandNumber(round.bandIndex);
     CQUORCalLteFhcRxRptHelper table(Owner(), ItemHandleId(), number, kEvaluationSection,
                                     element.usage);
-    for (size_t k = 0; k < result.frequencyCount; ++k) {
+    // The sweep repeats a band's last frequency up to the record's count: only the block's
+    // own frequencies are evaluated.
+    const uint32_t frequencies =
+        std::min<uint32_t>(result.frequencyCount, ListedFrequencies(block));
+    for (size_t k = 0; k < frequencies; ++k) {
         const LteFhcCaNccaFrequency& measured = result.frequency[k];
         for (size_t p = 0; p < kLteCaCarriers; ++p) {
             for (size_t i = 0; i < kLteNccaModes; ++i) {

@@ -48,9 +48,10 @@ class CLteAgcCaClass : public CLteAgcClass {
     void PopulateInitialValues() override;
     void WriteCalibrationData() override;
 
-    using CLteAgcClass::ArrangeCalibrationPlan;
-    using CLteAgcClass::EvaluateCalibrationResult;
     uint32_t GetCalibrationFrequencyCount(uint8_t bandIndex) override;
+    // A band plan is read and filled as the CA round it holds.
+    void ArrangeCalibrationPlan(LteFhcBandPlan& plan) override;
+    void EvaluateCalibrationResult(const LteFhcBandPlan& plan) override;
     void ArrangeCalibrationPlan(LteFhcCaRound& round);
     void EvaluateCalibrationResult(const LteFhcCaRound& round);
     void CheckCalibrationResultByBand(uint8_t bandIndex);

@@ -2,10 +2,11 @@
 // The Rx fields of the carrier-aggregation fast-hopping records that the CA Rx gain items fill
 // and evaluate and the CA drivers play on the phone and the instrument.
 //
-// LteFhcCaRound (first CA generation): one record per band and round. The item writes the DUT
-// part (the frequencies and the expected gains of the band's CA slots) and the instrument part
-// (per frequency the cell powers of every slot in slot order); the driver fills a result record
-// per CA slot from the phone's answer. Within a frequency of the instrument part, slot 0 holds
+// LteFhcCaRound (first CA generation): the band plan of one band and sweep, seen with its CA
+// fields. The item writes the DUT part (the Rx block: the frequencies and the expected gains of
+// the band's CA slots) and the Rx entries of the instrument part (per frequency the cell powers
+// of every slot in slot order); the driver fills a result record per CA slot from the phone's
+// answer. Within a frequency of the instrument part, slot 0 holds
 // the powers of its enabled modes (padded to 10 with the mode-B power when mode B is on), slots
 // 1 and 2 one power per enabled mode, and the NCCA slot two per (PCC mode, SCC mode) pair: the
 // PCC's power, then the SCC's.
@@ -18,83 +19,89 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "items/base/lte/lte_fhc_plan_records.h"
+#include "platform/instrument_lte_fhc_ca_records.h"
+#include "platform/quor_core_lte_fhc_ca_records.h"
 #include "platform/quor_core_lte_rx_ca_records.h"
+#include "platform/quor_core_lte_tx_route_records.h"
 
 namespace QUORCalibrationLibrary {
 
 inline constexpr size_t kLteCaSlots = 4;  // single band, CA, CA-alt, NCCA
 inline constexpr size_t kLteCaNccaSlot = 3;
-inline constexpr size_t kLteCaCellPowers = 93;
+inline constexpr size_t kLteCaCellPowers = kLteFhcCaCellPowers;
 inline constexpr size_t kLteCaV2Type1Records = 16;
 inline constexpr size_t kLteCaV2Type2Records = 8;
-inline constexpr size_t kLteCaV2PlanRoutes = kLteCaV2Type1Records + kLteCaV2Type2Records * 2;
+// The driver has room for 24 Rx steps of a group.
+inline constexpr size_t kLteCaV2PlanRoutes = 24;
 
 #pragma pack(push, 1)
 
 // ---- First CA generation ----
 
+// The Rx block of the band plan, byte for byte the Rx fields of the phone's request: the
+// expected gains of CA slots 0..2 (the request's Rx paths, array A main, B diversity) and of the
+// NCCA slot (the CA group), then the Rx tail.
 struct LteFhcCaDutPart {
-    uint16_t band;   // band number
-    uint8_t caMask;  // bit s: CA slot s present
-    uint8_t frequencyCount;
-    uint16_t dlFrequency[kLtePathLossFrequencies];
+    uint16_t band;                                          // band number
     uint16_t type1Gain[kLteCaNccaSlot][2][kLteCaLnaModes];  // [slot][main, diversity][mode]
     uint16_t nccaMainGain[kLteCaCarriers][kLteNccaModes][kLteNccaModes];
     uint16_t nccaDiversityGain[kLteCaCarriers][kLteNccaModes][kLteNccaModes];
-};
-
-struct LteFhcCaInstrumentFrequency {
-    uint16_t dlFrequency;
-    uint16_t frequencyOffset;
-    uint8_t powerCount;
-    double cellPowerDbm[kLteCaCellPowers];
-};
-
-struct LteFhcCaInstrumentPart {
-    uint32_t band;  // band number
-    uint8_t secondByte;
-    uint32_t frequencyCount;
-    LteFhcCaInstrumentFrequency frequency[kLtePathLossFrequencies];
-};
-
-struct LteFhcCaType1Frequency {
-    uint16_t dlFrequency;
-    int16_t mainRssi[kLteCaLnaModes];
-    int16_t diversityRssi[kLteCaLnaModes];
-};
-struct LteFhcCaType1Result {
-    uint8_t route;
-    uint8_t band;  // band number the phone reports (read from slot 0)
-    uint8_t frequencyCount;
+    uint8_t tailBand;        // band number
+    uint8_t caMask;          // bit s: CA slot s present (the request's path mask)
+    uint8_t frequencyCount;  // the request's repeat count
     uint8_t reserved;
-    LteFhcCaType1Frequency frequency[kLtePathLossFrequencies];
+    uint16_t dlFrequency[kLtePathLossFrequencies];
 };
-static_assert(sizeof(LteFhcCaType1Result) == 454, "a CA Rx result is 454 bytes");
+static_assert(sizeof(LteFhcCaDutPart) == 2 + kLteFhcCaRxPaths * sizeof(LteFhcCaRxPath) +
+                                             sizeof(LteFhcCaRxGroup) + sizeof(LteFhcCaRxTail) &&
+                  offsetof(LteFhcCaDutPart, nccaMainGain) ==
+                      2 + offsetof(LteFhcCaRequest, caGroup) - offsetof(LteFhcCaRequest, rxPath) &&
+                  offsetof(LteFhcCaDutPart, tailBand) == 374,
+              "the Rx block is the request's Rx paths, CA group and Rx tail");
 
-struct LteFhcCaNccaFrequency {
-    uint16_t dlFrequency;
-    int16_t mainRssi[kLteCaCarriers][kLteNccaModes][kLteNccaModes];
-    int16_t diversityRssi[kLteCaCarriers][kLteNccaModes][kLteNccaModes];
-};
-struct LteFhcCaNccaResult {
-    uint8_t route;
-    uint8_t reserved;
-    uint8_t frequencyCount;
-    uint8_t reserved2;
-    LteFhcCaNccaFrequency frequency[kLtePathLossFrequencies];
-};
-static_assert(sizeof(LteFhcCaNccaResult) == 4354, "a CA NCCA result is 4,354 bytes");
+using LteFhcCaInstrumentPart = LteFhcCaInstrumentBandPlan;
 
+// The band plan (lte_fhc_plan_records.h) as the first CA generation's items and driver read it:
+// the header the driver writes, the Tx block, the Rx block, the Rx antenna path type, the
+// phone's results, the instrument's band plan and its band result.
 struct LteFhcCaRound {
     uint8_t bandIndex;
-    uint8_t secondByte;  // the driver's, copied into the instrument part
-    uint16_t stepCount;  // frequency slots chosen by the driver
+    uint8_t duplexMode;  // 1 FDD, 0 TDD; copied into the instrument part
+    uint8_t reserved[2];
+    uint32_t stepCount;  // frequency slots chosen by the driver
+    uint8_t reserved2[26232 - 8];
+    LteFhcCaTxBlock txBlock;
     LteFhcCaDutPart dut;
-    LteFhcCaInstrumentPart instrument;
+    uint32_t antennaPathType;  // 0 RXM round, 1 RXD round, 2 both paths in one sweep
     LteFhcCaType1Result type1Result[kLteCaNccaSlot];
     LteFhcCaNccaResult nccaResult;
+    LteFhcCaTxResult txResult;
+    uint8_t reserved3[4];
+    LteFhcCaInstrumentPart instrument;
+    LteFhcCaInstrumentBandResult instrumentResult;
 };
+static_assert(sizeof(LteFhcCaRound) == sizeof(LteFhcBandPlan) &&
+                  offsetof(LteFhcCaRound, txBlock) == 26232 &&
+                  offsetof(LteFhcCaRound, dut) == 26320 &&
+                  offsetof(LteFhcCaRound, antennaPathType) ==
+                      offsetof(LteFhcBandPlan, arrangement) &&
+                  offsetof(LteFhcCaRound, type1Result) == 26732 &&
+                  offsetof(LteFhcCaRound, nccaResult) == 28094 &&
+                  offsetof(LteFhcCaRound, txResult) == 32448 &&
+                  offsetof(LteFhcCaRound, instrument) == 32816 &&
+                  offsetof(LteFhcCaRound, instrumentResult) == 47592,
+              "the CA round's fields sit at their places in the band plan");
+
+// The band plan seen as a CA round and back, whole.
+inline void ReadCaRound(const LteFhcBandPlan& plan, LteFhcCaRound& round) {
+    std::memcpy(&round, &plan, sizeof round);
+}
+inline void WriteCaRound(LteFhcBandPlan& plan, const LteFhcCaRound& round) {
+    std::memcpy(&plan, &round, sizeof plan);
+}
 
 // ---- Route-list generation ----
 
@@ -103,15 +110,6 @@ struct LteFhcCaV2PlanRoute {
     uint16_t route;
     uint8_t type;
     uint8_t carrier;
-};
-
-struct LteFhcCaV2RxHeader {
-    uint16_t band;  // band number
-    uint8_t type1Count;
-    uint8_t type2Count;
-    uint8_t reserved;
-    uint8_t subbandCount;
-    uint8_t reserved2[2];
 };
 
 struct LteFhcCaV2Type1Record {
@@ -202,43 +200,253 @@ struct LteFhcCaV2InstrumentSubband {
 static_assert(sizeof(LteFhcCaV2InstrumentSubband) == 4808,
               "a V2 instrument sub-band record is 4,808 bytes");
 
+// ---- The Tx fields of the route-list generation (the CA Tx power items) ----
+
+inline constexpr size_t kLteCaV2TxEntries = 16;  // Tx entries of a band plan
+inline constexpr size_t kLteCaV2TxPoints = 13;   // power points of a Tx entry
+inline constexpr size_t kLteCaV2TxSubbands = 15;
+
+// A (route, path kind) pair of the band the driver hands the Tx item.
+struct LteFhcCaV2TxStep {
+    uint16_t route;
+    uint8_t pathKind;
+    uint8_t reserved;
+};
+
+// One route and path kind of a band: its route table and the points it sends at each sub-band.
+struct LteFhcCaV2TxEntry {
+    uint16_t route;
+    uint16_t band;  // band number
+    uint16_t pathKind;
+    LteTxRouteTable table;
+    uint8_t pointCount[kLteCaV2TxSubbands];
+    uint8_t paMode[kLteCaV2TxPoints];
+    int16_t requestedPower[kLteCaV2TxPoints];  // dBm x 256
+    uint16_t paGain[kLteCaV2TxPoints];
+};
+static_assert(sizeof(LteFhcCaV2TxEntry) == 1662 &&
+                  offsetof(LteFhcCaV2TxEntry, pointCount) == 1582 &&
+                  offsetof(LteFhcCaV2TxEntry, paMode) == 1597 &&
+                  offsetof(LteFhcCaV2TxEntry, requestedPower) == 1610 &&
+                  offsetof(LteFhcCaV2TxEntry, paGain) == 1636,
+              "a V2 Tx entry is 1,662 bytes");
+
+// The phone's detector reports of a Tx entry: per sub-band one report per point.
+struct LteFhcCaV2TxResult {
+    uint16_t route;
+    uint16_t band;  // band number
+    uint16_t pathKind;
+    uint8_t subbandCount;
+    uint8_t reserved;
+    int16_t report[kLteCaV2TxSubbands][kLteCaV2TxPoints];
+};
+static_assert(sizeof(LteFhcCaV2TxResult) == 398, "a V2 Tx result is 398 bytes");
+
+// The instrument's view of a Tx entry at one sub-band.
+struct LteFhcCaV2TxInstrumentEntry {
+    uint16_t ulFrequency;
+    int16_t singleToneOffset;
+    uint8_t reserved[4];
+    double expectedPowerDbm[kLteCaV2TxPoints];
+    uint8_t pointCount;
+    uint8_t reserved2[7];
+};
+struct LteFhcCaV2TxInstrumentSubband {
+    uint8_t entryCount;
+    uint8_t reserved[7];
+    LteFhcCaV2TxInstrumentEntry entry[kLteCaV2TxEntries];
+};
+static_assert(sizeof(LteFhcCaV2TxInstrumentEntry) == 120 &&
+                  offsetof(LteFhcCaV2TxInstrumentEntry, pointCount) == 112 &&
+                  sizeof(LteFhcCaV2TxInstrumentSubband) == 1928,
+              "a V2 Tx instrument sub-band is 1,928 bytes");
+
+// The band header of a phone request; the Rx item fills its Rx counts, the Tx item its Tx
+// entry count and its sub-band count.
+struct LteFhcCaV2BandHeader {
+    uint16_t band;  // band number
+    uint8_t type1Count;
+    uint8_t type2Count;
+    uint8_t txEntryCount;
+    uint8_t subbandCount;  // the Rx sub-bands
+    uint16_t txSubbandCount;
+};
+using LteFhcCaV2RxHeader = LteFhcCaV2BandHeader;
+
+// The instrument's Tx results: per sub-band k and entry e the powers of the points, point p at
+// index p + 1, from byte 24 + 1,800 k + 112 e of the region (the last sub-band's tail lies past
+// the record's end and is not kept).
+inline constexpr size_t kLteCaV2TxInstrumentResultBytes = 27016;
+inline constexpr size_t kLteCaV2TxMeasuredSlots = 14;
+inline constexpr size_t MeasuredTxPowerOffset(size_t subband, size_t entry, size_t point) {
+    return 24 + 1800 * subband + 112 * entry + 8 * (point + 1);
+}
+
+// One record per band and batch of the route-list generation, shared by its Rx and Tx items:
+// the driver's header (band, Rx steps, Tx steps), the phone's part (Tx entries, Rx records,
+// their band headers), the phone's results (Rx results, Tx detector reports) and the
+// instrument's plan and results (Tx blocks, then Rx blocks, per sub-band). Offsets are fixed:
+// the record is copied byte for byte into the phone and instrument exchanges.
 struct LteFhcCaV2BandPlan {
     uint8_t bandIndex;
-    uint8_t driverByte;        // copied into the instrument plan
-    uint8_t rxHeaderSelector;  // 0 the first header, else the second
-    uint8_t reserved;
-    uint8_t routeCount;  // of the group's route list
-    uint8_t reserved2;
+    uint8_t driverByte;        // duplex mode, copied into the instrument plan
+    uint8_t rxHeaderSelector;  // the downlink-only flag: 0 the first header, else the second
+    uint8_t planType;          // 0 normal, 1 dummy Tx, 2 dummy Rx
+    uint8_t routeCount;        // of the group's Rx route list
+    uint8_t txStepCount;       // of the band's Tx steps
     LteFhcCaV2PlanRoute routes[kLteCaV2PlanRoutes];
+    LteFhcCaV2TxStep txSteps[kLteCaV2TxEntries];
+    uint8_t txEntrySubbandCount[kLteCaV2TxEntries];
     LteFhcCaV2GainSet gains[2];  // normal, eLNA
-    uint8_t reserved3[48];
-    LteFhcCaV2RxHeader rxHeader[2];
-    uint8_t reserved4[26592];
+    LteFhcCaV2BandHeader rxHeader[2];
+    LteFhcCaV2TxEntry txEntry[kLteCaV2TxEntries];
     LteFhcCaV2Type1Record type1Record[kLteCaV2Type1Records];
-    uint8_t reserved5[2];
     LteFhcCaV2Type2Record type2Record[kLteCaV2Type2Records];
+    uint16_t txPointCount;
     uint16_t rxStepCount;
     uint16_t type1ResultCount;
     uint16_t type2ResultCount;
+    uint16_t txResultCount;
     LteFhcCaV2Type1Result type1Result[kLteCaV2Type1Records];
     LteFhcCaV2Type2Result type2Result[kLteCaV2Type2Records];
-    uint8_t reserved6[6370];
+    LteFhcCaV2TxResult txResult[kLteCaV2TxEntries];
     uint32_t instrumentBand;
-    uint8_t instrumentDriverByte;
-    uint8_t reserved7[7];
-    uint32_t instrumentSubbandCount;
-    uint8_t reserved8[28920];
+    uint32_t instrumentDriverByte;
+    uint32_t instrumentTxSubbandCount;
+    uint32_t instrumentSubbandCount;  // the Rx sub-bands
+    LteFhcCaV2TxInstrumentSubband txInstrumentSubband[kLteCaV2TxSubbands];
     LteFhcCaV2InstrumentSubband instrumentSubband[kLtePathLossFrequencies];
+    uint8_t txInstrumentResult[kLteCaV2TxInstrumentResultBytes];
 };
-static_assert(offsetof(LteFhcCaV2BandPlan, rxHeader) == 254 &&
+static_assert(sizeof(LteFhcCaV2BandPlan) == 217392 && offsetof(LteFhcCaV2BandPlan, routes) == 6 &&
+                  offsetof(LteFhcCaV2BandPlan, txSteps) == 102 &&
+                  offsetof(LteFhcCaV2BandPlan, txEntrySubbandCount) == 166 &&
+                  offsetof(LteFhcCaV2BandPlan, gains) == 182 &&
+                  offsetof(LteFhcCaV2BandPlan, rxHeader) == 254 &&
+                  offsetof(LteFhcCaV2BandPlan, txEntry) == 270 &&
                   offsetof(LteFhcCaV2BandPlan, type1Record) == 26862 &&
-                  offsetof(LteFhcCaV2BandPlan, type2Record) == 27664 &&
+                  offsetof(LteFhcCaV2BandPlan, type2Record) == 27662 &&
+                  offsetof(LteFhcCaV2BandPlan, txPointCount) == 28078 &&
                   offsetof(LteFhcCaV2BandPlan, rxStepCount) == 28080 &&
+                  offsetof(LteFhcCaV2BandPlan, txResultCount) == 28086 &&
+                  offsetof(LteFhcCaV2BandPlan, txResult) == 82952 &&
                   offsetof(LteFhcCaV2BandPlan, instrumentBand) == 89320 &&
                   offsetof(LteFhcCaV2BandPlan, instrumentDriverByte) == 89324 &&
+                  offsetof(LteFhcCaV2BandPlan, instrumentTxSubbandCount) == 89328 &&
                   offsetof(LteFhcCaV2BandPlan, instrumentSubbandCount) == 89332 &&
-                  offsetof(LteFhcCaV2BandPlan, instrumentSubband) == 118256,
+                  offsetof(LteFhcCaV2BandPlan, txInstrumentSubband) == 89336 &&
+                  offsetof(LteFhcCaV2BandPlan, instrumentSubband) == 118256 &&
+                  offsetof(LteFhcCaV2BandPlan, txInstrumentResult) == 190376,
               "the V2 band plan's fields sit at their fixed offsets");
+
+// ---- The Tx fields of the third CA generation's band plan ----
+
+inline constexpr size_t kLteCaV3TxEntries = 12;
+inline constexpr size_t kLteCaDriverHeaderBytes = 166;
+
+// A Tx step of the third generation: the second's entry with the route table, in its third
+// form, moved to the end.
+struct LteFhcCaV3TxStep {
+    uint16_t route;
+    uint16_t band;  // band number
+    uint16_t pathKind;
+    uint8_t pointCount[kLteCaV2TxSubbands];
+    uint8_t paMode[kLteCaV2TxPoints];
+    int16_t requestedPower[kLteCaV2TxPoints];  // dBm x 256
+    uint16_t paGain[kLteCaV2TxPoints];
+    LteTxRouteTableV3 table;
+};
+static_assert(sizeof(LteFhcCaV3TxStep) == 1646 && offsetof(LteFhcCaV3TxStep, table) == 86,
+              "a V3 Tx step is 1,646 bytes");
+
+// ---- The Tx fields of the fifth CA generation's band plan ----
+
+struct LteFhcCaV5TxRoute {
+    uint16_t route;
+    uint8_t pathKind;  // 1, 2 or 3; another value is the normal path
+    uint8_t reserved;
+};
+
+// The instrument's view of a Tx step at one sub-band, with the car kit that serves it.
+struct LteFhcCaV5TxInstrumentEntry {
+    uint32_t carkit;
+    uint16_t ulFrequency;
+    int16_t singleToneOffset;
+    double expectedPowerDbm[kLteCaV2TxPoints];
+    uint8_t pointCount;
+    uint8_t reserved[7];
+};
+struct LteFhcCaV5TxInstrumentSubband {
+    uint8_t entryCount;
+    uint8_t reserved[7];
+    LteFhcCaV5TxInstrumentEntry entry[kLteCaV2TxEntries];
+};
+static_assert(sizeof(LteFhcCaV5TxInstrumentEntry) == 120 &&
+                  offsetof(LteFhcCaV5TxInstrumentEntry, expectedPowerDbm) == 8 &&
+                  sizeof(LteFhcCaV5TxInstrumentSubband) == 1928,
+              "a V5 Tx instrument sub-band is 1,928 bytes");
+
+// The measured powers of the fifth generation: per sub-band s and step j one power a point,
+// point p at index p, from byte 24 + 1,800 s + 112 j of the region.
+inline constexpr size_t MeasuredV5TxPowerOffset(size_t subband, size_t step, size_t point) {
+    return 24 + 1800 * subband + 112 * step + 8 * point;
+}
+
+struct LteFhcCaV5BandPlan {
+    uint8_t bandIndex;
+    uint8_t driverByte;  // the instrument's duplex byte unless the band is a dummy's
+    uint8_t rxOnly;      // the Tx plan runs as a dummy on the first Tx band
+    uint8_t planType;    // 0 normal, 1 dummy Tx, 2 dummy Rx
+    uint8_t txCarkit;
+    uint8_t rxCarkit;
+    uint8_t dummyBand;  // the Tx plan uses the band index at byte 7
+    uint8_t dummyBandIndex;
+    uint8_t dummyDriverByte;  // the instrument's duplex byte of a dummy band
+    uint8_t reserved[2];
+    uint8_t txRouteCount;
+    uint8_t rxRoutes[108 - 12];
+    LteFhcCaV5TxRoute txRoutes[kLteCaV2TxEntries];
+    uint8_t txStepSubbandCount[kLteCaV3TxEntries];
+    uint16_t band;  // band number
+    uint8_t reserved2[2];
+    uint8_t txStepCount;
+    uint8_t reserved3;
+    uint8_t subbandCount;
+    uint8_t reserved4[9];
+    LteFhcCaV3TxStep txStep[kLteCaV3TxEntries];
+    uint8_t rxPlan[21872 - 19952];
+    uint16_t txPointCount;
+    uint8_t reserved5[6];
+    uint16_t evaluationCount;
+    uint8_t rxResults[68070 - 21882];
+    LteFhcCaV2TxResult txResult[kLteCaV3TxEntries];
+    uint8_t reserved6[2];
+    uint32_t instrumentBand;
+    uint8_t instrumentDriverByte;
+    uint8_t reserved7[3];
+    uint32_t instrumentSubbandCount;
+    uint8_t reserved8[4];
+    LteFhcCaV5TxInstrumentSubband txInstrumentSubband[kLteCaV2TxSubbands];
+    uint8_t rxInstrument[171024 - 101784];
+    uint8_t txInstrumentResult[kLteCaV2TxInstrumentResultBytes];
+};
+static_assert(offsetof(LteFhcCaV5BandPlan, txRouteCount) == 11 &&
+                  offsetof(LteFhcCaV5BandPlan, txRoutes) == 108 &&
+                  offsetof(LteFhcCaV5BandPlan, txStepSubbandCount) == 172 &&
+                  offsetof(LteFhcCaV5BandPlan, band) == 184 &&
+                  offsetof(LteFhcCaV5BandPlan, txStepCount) == 188 &&
+                  offsetof(LteFhcCaV5BandPlan, subbandCount) == 190 &&
+                  offsetof(LteFhcCaV5BandPlan, txStep) == 200 &&
+                  offsetof(LteFhcCaV5BandPlan, txPointCount) == 21872 &&
+                  offsetof(LteFhcCaV5BandPlan, evaluationCount) == 21880 &&
+                  offsetof(LteFhcCaV5BandPlan, txResult) == 68070 &&
+                  offsetof(LteFhcCaV5BandPlan, instrumentBand) == 72848 &&
+                  offsetof(LteFhcCaV5BandPlan, instrumentDriverByte) == 72852 &&
+                  offsetof(LteFhcCaV5BandPlan, instrumentSubbandCount) == 72856 &&
+                  offsetof(LteFhcCaV5BandPlan, txInstrumentSubband) == 72864 &&
+                  offsetof(LteFhcCaV5BandPlan, txInstrumentResult) == 171024 &&
+                  offsetof(LteFhcCaV5BandPlan, txInstrumentResult) + 24 == 171048,
+              "the V5 band plan's Tx fields sit at their fixed offsets");
 
 #pragma pack(pop)
 

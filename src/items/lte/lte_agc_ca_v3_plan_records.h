@@ -26,14 +26,9 @@ inline constexpr size_t kLteCaV3LpmGainByGainCells = 4;
 
 #pragma pack(push, 1)
 
-struct LteFhcCaV3RxHeader {
-    uint16_t band;  // band number
-    uint8_t type1Count;
-    uint8_t type2Count;
-    uint8_t reserved;
-    uint8_t subbandCount;
-    uint8_t reserved2[2];
-};
+// The band header the Rx and Tx items share: the Rx counts, the Tx entry count and the Tx
+// sub-band count.
+using LteFhcCaV3RxHeader = LteFhcCaV2BandHeader;
 
 struct LteFhcCaV3Type1Record {
     uint16_t route;
@@ -136,9 +131,9 @@ struct LteFhcCaV3BandPlan {
     uint8_t routeCount;
     uint8_t reserved2;
     LteFhcCaV2PlanRoute routes[kLteCaV3PlanRoutes];  // {route, type, path 0/1/2}
-    uint8_t txPart[12];
+    uint8_t txEntrySubbandCount[kLteCaV3TxEntries];
     LteFhcCaV3RxHeader rxHeader[2];
-    uint8_t txSteps[19752];
+    LteFhcCaV3TxStep txStep[kLteCaV3TxEntries];
     LteFhcCaV3Type1Record type1Record[kLteCaV3Type1PlanRecords];
     LteFhcCaV3Type2Record type2Record[kLteCaV3Type2PlanRecords];
     uint16_t txPointCount;
@@ -148,16 +143,24 @@ struct LteFhcCaV3BandPlan {
     uint16_t txResultCount;
     LteFhcCaV3Type1Result type1Result[kLteCaV3Type1PlanRecords];
     LteFhcCaV3Type2Result type2Result[kLteCaV3Type2PlanRecords];
-    uint8_t txResults[4776];
+    LteFhcCaV2TxResult txResult[kLteCaV3TxEntries];
     uint32_t instrumentBand;
     uint8_t instrumentDriverByte;
-    uint8_t reserved3[7];
+    uint8_t reserved3[3];
+    uint32_t instrumentTxSubbandCount;
     uint32_t instrumentSubbandCount;
-    uint8_t txInstrumentPlan[28920];
+    LteFhcCaV2TxInstrumentSubband txInstrumentSubband[kLteCaV2TxSubbands];
     LteFhcCaV3InstrumentSubband instrumentSubband[kLtePathLossFrequencies];
-    uint8_t instrumentResults[27016];
+    uint8_t txInstrumentResult[kLteCaV2TxInstrumentResultBytes];
 };
-static_assert(offsetof(LteFhcCaV3BandPlan, rxHeader) == 178 &&
+static_assert(offsetof(LteFhcCaV3BandPlan, txEntrySubbandCount) == 166 &&
+                  offsetof(LteFhcCaV3BandPlan, rxHeader) == 178 &&
+                  offsetof(LteFhcCaV3BandPlan, txStep) == 194 &&
+                  offsetof(LteFhcCaV3BandPlan, txPointCount) == 21866 &&
+                  offsetof(LteFhcCaV3BandPlan, txResultCount) == 21874 &&
+                  offsetof(LteFhcCaV3BandPlan, txResult) == 68064 &&
+                  offsetof(LteFhcCaV3BandPlan, txInstrumentSubband) == 72856 &&
+                  offsetof(LteFhcCaV3BandPlan, txInstrumentResult) == 145576 &&
                   offsetof(LteFhcCaV3BandPlan, type1Record) == 19946 &&
                   offsetof(LteFhcCaV3BandPlan, type2Record) == 20930 &&
                   offsetof(LteFhcCaV3BandPlan, rxStepCount) == 21868 &&
@@ -165,6 +168,7 @@ static_assert(offsetof(LteFhcCaV3BandPlan, rxHeader) == 178 &&
                   offsetof(LteFhcCaV3BandPlan, type2Result) == 32028 &&
                   offsetof(LteFhcCaV3BandPlan, instrumentBand) == 72840 &&
                   offsetof(LteFhcCaV3BandPlan, instrumentDriverByte) == 72844 &&
+                  offsetof(LteFhcCaV3BandPlan, instrumentTxSubbandCount) == 72848 &&
                   offsetof(LteFhcCaV3BandPlan, instrumentSubbandCount) == 72852 &&
                   offsetof(LteFhcCaV3BandPlan, instrumentSubband) == 101776 &&
                   sizeof(LteFhcCaV3BandPlan) == 172592,

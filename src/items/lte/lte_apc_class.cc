@@ -669,7 +669,10 @@ void CLteApcClass::StartValueCheck(uint8_t bandIndex) {
         return;
     }
     Log(ItemHandleId(), "CLteApcClass::StartValueCheck(): Band %d", BandNumber(bandIndex));
-    const LteTpcRecord& record = GetTpcTableReferenceByTableIndex(0, bandIndex);
+    CheckTpcRecordValues(bandIndex, GetTpcTableReferenceByTableIndex(0, bandIndex));
+}
+
+void CLteApcClass::CheckTpcRecordValues(uint8_t bandIndex, const LteTpcRecord& record) {
     const auto fail = [&](const char* method, const char* detail) {
         ItemStatus().SetError(4000, detail);
         LogError(ItemHandleId(), "%s() %s", Qualified(method).c_str(),

@@ -31,6 +31,7 @@
 namespace QUORCalibrationLibrary {
 
 class ConfigReader;
+struct ConfigRow;
 class CQUORCalLteFhcTxRptHelper;
 
 class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
@@ -76,6 +77,17 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
     // The record into the band's section; false (3000) when the file takes a value not.
     bool WriteTpcTableToFile(TIniFile& file, uint8_t bandIndex, const LteTpcRecord& record);
 
+    // The same for a named section that exists; the carrier-aggregation items keep a record
+    // per route and path kind. `withVm` writes the VM keys, which later generations lack.
+    bool ReadTpcSection(TIniFile& file, const std::string& section, uint8_t bandIndex,
+                        LteTpcRecord& record);
+    bool WriteTpcSection(TIniFile& file, const std::string& section, const LteTpcRecord& record,
+                         bool withVm);
+    // A row of eight DC-DC level texts into their level indices, and back.
+    void ReadDc2dcLevels(ConfigReader& reader, const ConfigRow& row,
+                         uint8_t (&levels)[kLteTpcLevels]);
+    static std::string Dc2dcLevelsText(const uint8_t (&levels)[kLteTpcLevels]);
+
     // The band's TPC section of the INI and calibration-data files: "LTE BAND%d TPC"; the
     // path variants keep their records in sections of their own.
     virtual std::string TpcSectionName(uint16_t bandNumber) const;
@@ -108,6 +120,10 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
     void OffsetSubbandCompensation(uint8_t bandIndex);
     void RestoreSubbandCompensation(uint8_t bandIndex);
     void StartValueCheck(uint8_t bandIndex);
+    // The four checks of a record against the band's limits: each level's PA gain, each PA
+    // mode's coupler loss and, per sub-band, its PA and detector compensation at the
+    // calibration temperature.
+    void CheckTpcRecordValues(uint8_t bandIndex, const LteTpcRecord& record);
     // A stored gain less the sub-band compensation of the middle sub-band, logged.
     int64_t OffsetPaGainCompensation(int64_t gain, int16_t compensation);
 

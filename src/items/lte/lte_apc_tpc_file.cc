@@ -69,13 +69,38 @@ std::string CLteApcClass::TpcSectionName(uint16_t bandNumber) const {
     return "LTE BAND" + std::to_string(bandNumber) + " TPC";
 }
 
+void CLteApcClass::ReadDc2dcLevels(ConfigReader& reader, const ConfigRow& row,
+                                   uint8_t (&levels)[kLteTpcLevels]) {
+    const std::vector<std::string> texts = Tokens(reader.Raw(row, nullptr));
+    for (size_t level = 0; level < kLteTpcLevels; ++level) {
+        const std::string text = level < texts.size() ? texts[level] : "0.9V";
+        if (text.size() > kDc2dcTextLimit) {
+            reader.Refuse(row, nullptr, text, "a level text of at most 9 characters");
+        }
+        levels[level] = static_cast<uint8_t>(
+            GetDc2dcLevelIndex(text.c_str(), PackDc2dcLevelOptions(false, false, 0)));
+    }
+}
+
+std::string CLteApcClass::Dc2dcLevelsText(const uint8_t (&levels)[kLteTpcLevels]) {
+    return Joined(levels, kLteTpcLevels,
+                  [](uint8_t level) { return std::string(GetDc2dcLevelString(level, 53)); });
+}
+
 bool CLteApcClass::ReadTpcTableFromFile(TIniFile* file, uint8_t bandIndex, LteTpcRecord& record) {
-    namespace rows = lte_tpc_rows;
     record = LteTpcRecord{};
     const std::string section = TpcSectionName(BandNumber(bandIndex));
     if (file == nullptr || !file->SectionExists(section.c_str())) {
         return true;
     }
+    return ReadTpcSection(*file, section, bandIndex, record);
+}
+
+bool CLteApcClass::ReadTpcSection(TIniFile& fileRef, const std::string& section, uint8_t bandIndex,
+                                  LteTpcRecord& record) {
+    namespace rows = lte_tpc_rows;
+    TIniFile* file = &fileRef;
+    record = LteTpcRecord{};
     ConfigReader reader(file, ItemStatus());
     const auto row = [&](const ConfigRow& r) { return InSection(r, section.c_str()); };
     const auto keyed = [&](const ConfigRow& r, const std::string& key) {
@@ -96,7 +121,7 @@ bool CLteApcClass::ReadTpcTableFromFile(TIniFile* file, uint8_t bandIndex, LteTp
         reader.RealListOver(row(rows::kPrf), nullptr, kLteTpcLevels, rows::kPrf.defaultText);
     const std::vector<double> gain =
         reader.RealListOver(row(rows::kPaGain), nullptr, kLteTpcLevels, rows::kPaGain.defaultText);
-    const std::vector<std::string> dc2dc = Tokens(reader.Raw(row(rows::kDc2dcLevel), nullptr));
+    ReadDc2dcLevels(reader, row(rows::kDc2dcLevel), record.dc2dcLevel);
     const std::vector<int32_t> vbias = reader.IntegerListOver(
         row(rows::kVbiasDac), nullptr, kLteTpcLevels, rows::kVbiasDac.defaultText);
     const std::vector<int32_t> vm0 =
@@ -108,13 +133,6 @@ bool CLteApcClass::ReadTpcTableFromFile(TIniFile* file, uint8_t bandIndex, LteTp
         record.paMode[level] = letter.empty() || letter[0] == 'H' ? 0 : (letter[0] == 'L' ? 2 : 1);
         record.prf[level] = static_cast<int16_t>(prf[level] * 10);
         record.paGain[level] = static_cast<uint16_t>(gain[level] * 32);
-        const std::string text = level < dc2dc.size() ? dc2dc[level] : "0.9V";
-        if (text.size() > kDc2dcTextLimit) {
-            reader.Refuse(row(rows::kDc2dcLevel), nullptr, text,
-                          "a level text of at most 9 characters");
-        }
-        record.dc2dcLevel[level] = static_cast<uint8_t>(
-            GetDc2dcLevelIndex(text.c_str(), PackDc2dcLevelOptions(false, false, 0)));
         record.vbiasDac[level] = static_cast<uint16_t>(vbias[level]);
         record.vm0[level] = static_cast<uint8_t>(vm0[level]);
         record.vm1[level] = static_cast<uint8_t>(vm1[level]);
@@ -182,7 +200,11 @@ bool CLteApcClass::ReadTpcTableFromFile(TIniFile* file, uint8_t bandIndex, LteTp
 
 bool CLteApcClass::WriteTpcTableToFile(TIniFile& file, uint8_t bandIndex,
                                        const LteTpcRecord& record) {
-    const std::string section = TpcSectionName(BandNumber(bandIndex));
+    return WriteTpcSection(file, TpcSectionName(BandNumber(bandIndex)), record, true);
+}
+
+bool CLteApcClass::WriteTpcSection(TIniFile& file, const std::string& section,
+                                   const LteTpcRecord& record, bool withVm) {
     bool written = true;
     const auto put = [&](const std::string& key, const std::string& value) {
         written = CheckCalibrationDataWritten(
@@ -201,13 +223,13 @@ bool CLteApcClass::WriteTpcTableToFile(TIniFile& file, uint8_t bandIndex,
     put("Pa control prf",
         Joined(record.prf, kLteTpcLevels, [](int16_t prf) { return Decimal(prf / 10.0, 1); }));
     put("Pa control pa gain", Joined(record.paGain, kLteTpcLevels, db));
-    put("Pa control dc2dc level", Joined(record.dc2dcLevel, kLteTpcLevels, [](uint8_t level) {
-            return std::string(GetDc2dcLevelString(level, 53));
-        }));
+    put("Pa control dc2dc level", Dc2dcLevelsText(record.dc2dcLevel));
     const auto integer = [](int value) { return std::to_string(value); };
     put("Pa control vbias dac", Joined(record.vbiasDac, kLteTpcLevels, integer));
-    put("Pa control vm0", Joined(record.vm0, kLteTpcLevels, integer));
-    put("Pa control vm1", Joined(record.vm1, kLteTpcLevels, integer));
+    if (withVm) {
+        put("Pa control vm0", Joined(record.vm0, kLteTpcLevels, integer));
+        put("Pa control vm1", Joined(record.vm1, kLteTpcLevels, integer));
+    }
     for (size_t t = 0; t < kLteTpcTemperatures; ++t) {
         for (size_t m = 0; m < kLteTpcPaModes; ++m) {
             put(PaGainRowKey(m, t), Joined(record.paCompensation[m][t], kLteTpcSubbands, db));

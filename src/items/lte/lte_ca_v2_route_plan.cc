@@ -110,6 +110,27 @@ std::vector<LteCaV2RouteGroup> GroupRouteEntriesByInstrumentLimit(
     return groups;
 }
 
+bool GroupRouteEntriesByCarkit(uint16_t maxRxSteps,
+                               const std::vector<LteCaCarkitRouteEntry>& entries, size_t maxType1,
+                               size_t maxType2, LteCaCarkitGroups* groups, uint8_t* badCarkit) {
+    std::array<std::vector<LteCaRouteEntrySteps>, kLteCaCarkits> byCarkit;
+    for (auto& list : *groups) {
+        list.clear();
+    }
+    for (const LteCaCarkitRouteEntry& item : entries) {
+        if (item.carkit >= kLteCaCarkits) {
+            *badCarkit = item.carkit;
+            return false;
+        }
+        byCarkit[item.carkit].push_back(item.steps);
+    }
+    for (size_t carkit = 0; carkit < kLteCaCarkits; ++carkit) {
+        (*groups)[carkit] =
+            GroupRouteEntriesByInstrumentLimit(maxRxSteps, byCarkit[carkit], maxType1, maxType2);
+    }
+    return true;
+}
+
 bool IsD55ModePair(uint8_t carrier, uint8_t pccMode, uint8_t sccMode) {
     static constexpr uint8_t kPairs[2][4][2] = {{{4, 0}, {4, 2}, {5, 1}, {5, 3}},
                                                 {{0, 4}, {1, 5}, {2, 4}, {3, 5}}};

@@ -4,6 +4,7 @@
 // which route records go to the phone, and the route-list generation's gain-by-gain mode pairs
 // that derive their low-power loss from the (5, 5) pair instead of the (4, 4) pair.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -67,6 +68,21 @@ struct LteCaRouteEntrySteps {
 std::vector<LteCaV2RouteGroup> GroupRouteEntriesByInstrumentLimit(
     uint16_t maxRxSteps, const std::vector<LteCaRouteEntrySteps>& entries, size_t maxType1,
     size_t maxType2);
+
+// The by-port grouping: each entry goes to the groups of the car kit that serves its path, and
+// every car kit's entries group among themselves as GroupRouteEntriesByInstrumentLimit groups
+// them. Only car kits 0 to 5 exist.
+constexpr size_t kLteCaCarkits = 6;
+struct LteCaCarkitRouteEntry {
+    uint8_t carkit = 0;
+    LteCaRouteEntrySteps steps;
+};
+using LteCaCarkitGroups = std::array<std::vector<LteCaV2RouteGroup>, kLteCaCarkits>;
+// False, with no groups, when an entry names a car kit outside 0 to 5 (the car-kit map answers
+// 255 for a route it cannot place); *badCarkit is that car kit.
+bool GroupRouteEntriesByCarkit(uint16_t maxRxSteps,
+                               const std::vector<LteCaCarkitRouteEntry>& entries, size_t maxType1,
+                               size_t maxType2, LteCaCarkitGroups* groups, uint8_t* badCarkit);
 
 // The (carrier, PCC mode, SCC mode) pairs whose derived low-power loss uses D55.
 bool IsD55ModePair(uint8_t carrier, uint8_t pccMode, uint8_t sccMode);

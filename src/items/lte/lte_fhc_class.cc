@@ -271,16 +271,20 @@ void CLteFhcClass::ArrangeCalibrationPlan() {
 void CLteFhcClass::ArrangeBands(CLteAgcClass* rx, uint32_t arrangementWord) {
     m_plans.clear();
     for (const uint8_t band : m_calibrationBandList) {
-        const uint32_t rxCount = rx != nullptr ? rx->GetCalibrationFrequencyCount(band) : 0;
-        const uint32_t txCount = m_tx != nullptr ? m_tx->GetFrequencyStep(band) : 0;
-        ICommonInterface::Owner().CheckIfUserTerminate();
-        auto plan = std::make_unique<LteFhcBandPlan>();
-        std::memset(plan.get(), 0, sizeof(LteFhcBandPlan));
-        plan->bandIndex = band;
-        plan->duplexMode = static_cast<uint8_t>(GetDuplexModeByBandIndex(band));
-        plan->stepCount = std::max(rxCount, txCount);
-        plan->arrangement = arrangementWord;
-        m_plans.push_back(std::move(plan));
+        const uint32_t rounds = RoundsOfBand(band);
+        for (uint32_t r = 0; r < rounds; ++r) {
+            const uint32_t rxCount = rx != nullptr ? rx->GetCalibrationFrequencyCount(band) : 0;
+            const uint32_t txCount = m_tx != nullptr ? m_tx->GetFrequencyStep(band) : 0;
+            ICommonInterface::Owner().CheckIfUserTerminate();
+            auto plan = std::make_unique<LteFhcBandPlan>();
+            std::memset(plan.get(), 0, sizeof(LteFhcBandPlan));
+            plan->bandIndex = band;
+            plan->duplexMode = static_cast<uint8_t>(GetDuplexModeByBandIndex(band));
+            plan->stepCount = std::max(rxCount, txCount);
+            // A band of several rounds numbers them in its records.
+            plan->arrangement = rounds > 1 ? r : arrangementWord;
+            m_plans.push_back(std::move(plan));
+        }
     }
     if (m_tx != nullptr) {
         m_tx->PreArrangeCalibrationPlan();
@@ -389,21 +393,7 @@ void CLteFhcClass::ExecuteRounds(bool diversityPort) {
             RfPortHandle().SwitchRxPortAndConfigCableLoss(band, kQueryCarkit, multiBand, 1, true);
         } else if (owner.GetStartConfig().Flag(START_FLAG_LTE_TWO_PORT_CAL) == 0) {
             // The diversity path listens on the main Rx port.
-            // Raw: the port query answers a port number, not a result code.
-            const int port = platform::VANTIX_LTE_GetRfPort_r(id, band, kPortTypeRx);
-            if (port <= 0 || port > 255) {
-                LogError(ItemHandleId(), "VANTIX_LTE_GetRfPort_r (%d) band index %d", port, band);
-                ItemStatus().SetError(3000,
-                                      ErrorDetailPortNotDefined(band, kQueryCarkit, true).c_str());
-                throw ItemStatus();
-            }
-            Calls().VANTIX_LTE_SwitchRfPort_r(id, kPortTypeRxd, static_cast<unsigned int>(port));
-            if (RfPortHandle().IsCarkitMode()) {
-                const int8_t carkit = RfPortHandle().GetRfCarkit(band, kPortTypeRxd, kQueryCarkit);
-                RfPortHandle().ConfigCableLossByCarkit(carkit, kDirectionRx, multiBand != 0);
-            } else {
-                Calls().VANTIX_LTE_ConfigCableLoss_r(id, band, kDirectionRx, multiBand);
-            }
+            SwitchDiversityPort(band, kPortTypeRx, multiBand);
         }
         Calls().VANTIX_LTE_FHC_StartIteration_r(id, &instrument);
         owner.CheckIfUserTerminate();
@@ -420,6 +410,24 @@ void CLteFhcClass::ExecuteRounds(bool diversityPort) {
                         sizeof(LteFhcInstrumentResultBlock));
         }
         LogLteTemperature();
+    }
+}
+
+void CLteFhcClass::SwitchDiversityPort(uint16_t band, unsigned int portType, uint8_t multiBand) {
+    const int id = static_cast<int>(ItemHandleId());
+    // Raw: the port query answers a port number, not a result code.
+    const int port = platform::VANTIX_LTE_GetRfPort_r(id, band, portType);
+    if (port <= 0 || port > 255) {
+        LogError(ItemHandleId(), "VANTIX_LTE_GetRfPort_r (%d) band index %d", port, band);
+        ItemStatus().SetError(3000, ErrorDetailPortNotDefined(band, kQueryCarkit, true).c_str());
+        throw ItemStatus();
+    }
+    Calls().VANTIX_LTE_SwitchRfPort_r(id, kPortTypeRxd, static_cast<unsigned int>(port));
+    if (RfPortHandle().IsCarkitMode()) {
+        const int8_t carkit = RfPortHandle().GetRfCarkit(band, kPortTypeRxd, kQueryCarkit);
+        RfPortHandle().ConfigCableLossByCarkit(carkit, kDirectionRx, multiBand != 0);
+    } else {
+        Calls().VANTIX_LTE_ConfigCableLoss_r(id, band, kDirectionRx, multiBand);
     }
 }
 

@@ -71,8 +71,14 @@ class CLteFhcClass : public ILteFhcInterface, public ILteSetCalModeInterface {
     // calibration mode on, arrangement, execution and evaluation, calibration mode off.
     void RunSweep();
     void ArrangeBands(CLteAgcClass* rx, uint32_t arrangementWord);
+    // The records a calibration band gets; a band of several rounds numbers them 0, 1, ... in
+    // the record's arrangement word instead of `arrangementWord`.
+    virtual uint32_t RoundsOfBand(uint8_t /*bandIndex*/) { return 1; }
     void ExecuteRounds(bool diversityPort);
     void EvaluateBands(CLteAgcClass* rx);
+    // Switches the instrument's RXD port to the band's port of `portType` and configures the
+    // RXD cable loss (by carkit in carkit mode); `band` is the port calls' band argument.
+    void SwitchDiversityPort(uint16_t band, unsigned int portType, uint8_t multiBand);
     // The phone's time-out of a round.
     virtual uint32_t RoundTimeoutMs(uint32_t bands, uint32_t txSteps, uint32_t rxSteps) const;
     // Runs a step of the items under the qualified name `operation` of this class.

@@ -1,6 +1,7 @@
 #include "items/lte/quor_cal_lte_fhc_tx_rpt_helper.h"
 
 #include <cstdio>
+#include <string>
 #include <utility>
 
 #include "foundation/log/quor_log.h"
@@ -17,6 +18,14 @@ CQUORCalLteFhcTxRptHelper::CQUORCalLteFhcTxRptHelper(IItemHandle& owner, uint32_
       m_bandNumber(bandNumber),
       m_section(std::move(section)) {}
 
+CQUORCalLteFhcTxRptHelper::CQUORCalLteFhcTxRptHelper(IItemHandle& owner, uint32_t handleId,
+                                                     std::string title, uint32_t bandNumber,
+                                                     std::string section, RouteForm route)
+    : CQUORCalLteFhcTxRptHelper(owner, handleId, std::move(title), bandNumber, std::move(section)) {
+    m_routeForm = true;
+    m_route = std::move(route);
+}
+
 CQUORCalLteFhcTxRptHelper::~CQUORCalLteFhcTxRptHelper() {
     try {
         Write();
@@ -26,7 +35,7 @@ CQUORCalLteFhcTxRptHelper::~CQUORCalLteFhcTxRptHelper() {
 }
 
 void CQUORCalLteFhcTxRptHelper::Add(const Row& row) {
-    if (m_rows.size() < kCapacity) {
+    if (m_rows.size() < (m_routeForm ? kRouteCapacity : kCapacity)) {
         m_rows.push_back(row);
     }
 }
@@ -35,12 +44,29 @@ void CQUORCalLteFhcTxRptHelper::Write() {
     const char* header =
         "Power Step, Frequency, TargetPower, PA mode, PA Gain, PD Gain, PD Report, PD Offset, "
         "TX Power, Diffence, BackOff, Result";
-    Log(m_handleId, " ------ Evaluate TX calibration result of Band: %d %s Start ------ ",
-        m_bandNumber, m_title.c_str());
+    if (m_routeForm) {
+        Log(m_handleId,
+            " ------ Evaluate TX %s calibration result of Band: %d Route: %d TxPath: %s %s Start "
+            "------ ",
+            m_route.evaluation.c_str(), m_bandNumber, m_route.route, m_route.pathName.c_str(),
+            m_title.c_str());
+    } else {
+        Log(m_handleId, " ------ Evaluate TX calibration result of Band: %d %s Start ------ ",
+            m_bandNumber, m_title.c_str());
+    }
     LogNoHeader(m_handleId, " %s", header);
-    m_owner.ReportLine(m_section.c_str(), "TX calibration result of Band %d", m_bandNumber);
+    if (m_routeForm) {
+        m_owner.ReportLine(m_section.c_str(), "TX calibration result of Band %d Route %d Txpath %s",
+                           m_bandNumber, m_route.route, m_route.pathName.c_str());
+    } else {
+        m_owner.ReportLine(m_section.c_str(), "TX calibration result of Band %d", m_bandNumber);
+    }
     m_owner.AddReportLine(m_section, header);
-    for (const Row& row : m_rows) {
+    for (size_t i = 0; i < m_rows.size(); ++i) {
+        const Row& row = m_rows[i];
+        if (m_routeForm && i > 0 && m_rows[i - 1].frequency != row.frequency) {
+            LogNoHeader(m_handleId, "%s", std::string(115, '-').c_str());
+        }
         char text[256];
         std::snprintf(
             text, sizeof text,
@@ -49,6 +75,14 @@ void CQUORCalLteFhcTxRptHelper::Write() {
             row.pdReport, row.pdOffset, row.txPower, row.difference, row.backOff, row.result);
         LogNoHeader(m_handleId, "%s", text);
         m_owner.AddReportLine(m_section, text);
+    }
+    if (m_routeForm) {
+        Log(m_handleId,
+            " ------ Evaluate TX %s calibration result of Band: %d Route: %d TxPath: %s %s End "
+            "------ ",
+            m_route.endEvaluation.c_str(), m_bandNumber, m_route.route, m_route.pathName.c_str(),
+            m_title.c_str());
+        return;
     }
     Log(m_handleId, " ------ Evaluate TX calibration result of Band: %d %s End ------ ",
         m_bandNumber, m_title.c_str());

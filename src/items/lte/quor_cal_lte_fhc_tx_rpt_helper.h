@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QUORCalibrationLibrary {
@@ -31,9 +32,21 @@ class CQUORCalLteFhcTxRptHelper {
     };
     static constexpr int kNoResult = -999;
     static constexpr size_t kCapacity = 594;
+    static constexpr size_t kRouteCapacity = 3120;
 
     CQUORCalLteFhcTxRptHelper(IItemHandle& owner, uint32_t handleId, std::string title,
                               uint32_t bandNumber, std::string section);
+    // The table of one route and path kind of the route-list generation: its banners name
+    // the evaluation ("Mid Channel" or "Subband"), the route and the path, a line of dashes
+    // parts the rows of different frequencies, and it holds more rows.
+    struct RouteForm {
+        std::string evaluation;
+        std::string endEvaluation;  // the end banner's spelling of it
+        uint32_t route = 0;
+        std::string pathName;
+    };
+    CQUORCalLteFhcTxRptHelper(IItemHandle& owner, uint32_t handleId, std::string title,
+                              uint32_t bandNumber, std::string section, RouteForm route);
     ~CQUORCalLteFhcTxRptHelper();
     CQUORCalLteFhcTxRptHelper(const CQUORCalLteFhcTxRptHelper&) = delete;
     CQUORCalLteFhcTxRptHelper& operator=(const CQUORCalLteFhcTxRptHelper&) = delete;
@@ -50,6 +63,8 @@ class CQUORCalLteFhcTxRptHelper {
     uint32_t m_bandNumber;
     std::string m_section;
     std::vector<Row> m_rows;
+    bool m_routeForm = false;
+    RouteForm m_route;
 };
 
 }  // namespace QUORCalibrationLibrary

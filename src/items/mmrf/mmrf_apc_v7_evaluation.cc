@@ -21,18 +21,11 @@ double InDb(double stored) {
     return stored * 0.03125;
 }
 
-size_t Sections(const TxTpcSetting& setting) {
-    return std::min<size_t>(setting.paSectionNumber, kTxTpcPaSteps);
-}
-size_t Modes(const TxTpcSetting& setting) {
-    return std::min<size_t>(setting.paModeNumber, kTxTpcPaModes);
-}
 // The transmit position at the middle channel of the step a PA mode uses; the steps go out
 // in descending order.
 size_t MiddlePosition(const TxTpcSetting& setting, size_t mode) {
-    const size_t n = Sections(setting);
-    const size_t k = std::min<size_t>(setting.paMode[mode].prfIndex, n == 0 ? 0 : n - 1);
-    return n == 0 ? 0 : n - 1 - k;
+    const size_t n = UsedPaSteps(setting);
+    return n == 0 ? 0 : n - 1 - PrfStepOf(setting, mode);
 }
 
 }  // namespace
@@ -42,7 +35,7 @@ TxEvaluationOutcome EvaluateTxMiddleChannel(const TxTpcSetting& setting,
                                             double differenceMin, double differenceMax,
                                             TxMiddleChannelResult* result) {
     const size_t m = std::min<size_t>(setting.middleChannelIndex, kFhcV7ReportChannels - 1);
-    const size_t n = Sections(setting);
+    const size_t n = UsedPaSteps(setting);
     if (report.usedPowerSteps[m] != n) {
         result->failedStep = static_cast<int>(report.usedPowerSteps[m]);
         result->failedValue = static_cast<double>(n);
@@ -62,7 +55,7 @@ TxEvaluationOutcome EvaluateTxMiddleChannel(const TxTpcSetting& setting,
             return TxEvaluationOutcome::kPowerDifference;
         }
     }
-    for (size_t u = 0; u < Modes(setting); ++u) {
+    for (size_t u = 0; u < UsedPaModes(setting); ++u) {
         const size_t j = MiddlePosition(setting, u);
         const double current = InDb(setting.couplerLoss[u]);
         const double detector = InDb(report.pdReport[m][j]);
@@ -80,7 +73,7 @@ void EvaluateTxSubband(const TxTpcSetting& setting, const MmrfFhcV7TxReport& rep
             continue;
         }
         result->evaluated[f] = true;
-        for (size_t u = 0; u < Modes(setting); ++u) {
+        for (size_t u = 0; u < UsedPaModes(setting); ++u) {
             const size_t j = MiddlePosition(setting, u);
             const double measuredHere = report.measuredPower[f][u];
             const double measuredMiddle = report.measuredPower[m][j];

@@ -65,9 +65,9 @@ MmrfFhcV7RxRouteEntry DummyOf(MmrfFhcV7RxRouteEntry entry) {
     return entry;
 }
 
-// How a driver step passes a failure on: an error status as a copy, a status code unchanged,
-// anything else as the item's status with 3000 and the method's name. `rat` names the RAT in
-// the lines of the steps that log it; the others log the status text.
+// How a driver step passes a failure on: an error status as a copy (kept as the driver's own),
+// a status code unchanged, anything else as the item's status with 3000 and the method's name.
+// `rat` names the RAT in the lines of the steps that log it; the others log the status text.
 template <typename Body>
 void Guarded(uint32_t handleId, CQuorErrorStatus& status, const char* method, const char* rat,
              Body&& body) {
@@ -80,6 +80,8 @@ void Guarded(uint32_t handleId, CQuorErrorStatus& status, const char* method, co
         } else {
             LogError(handleId, "%s() %s", name.c_str(), caught.GetMessage());
         }
+        // The item's own failure becomes the driver's, also past the attempts (the write).
+        status = caught;
         throw CQuorErrorStatus(caught);
     } catch (const E_QUORCalibrationLibrary_STATUS_CODE& code) {
         LogError(handleId, "%s() failed. Error Code = %d", name.c_str(), static_cast<int>(code));

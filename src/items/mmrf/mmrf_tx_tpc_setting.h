@@ -4,6 +4,7 @@
 // compensations, all in the phone's units (1/32 dB, kHz); and how the phone's 452-byte block
 // of 16 of its frequencies is taken from it.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -50,6 +51,19 @@ struct TxTpcSetting {
     uint8_t ulFrequencyCount = 0;
     uint8_t middleChannelIndex = 0;
 };
+
+// The PA control steps and PA modes a setting uses, held to its room.
+inline size_t UsedPaSteps(const TxTpcSetting& setting) {
+    return std::min<size_t>(setting.paSectionNumber, kTxTpcPaSteps);
+}
+inline size_t UsedPaModes(const TxTpcSetting& setting) {
+    return std::min<size_t>(setting.paModeNumber, kTxTpcPaModes);
+}
+// The step a PA mode transmits at the sub-band channels, within the steps in use.
+inline size_t PrfStepOf(const TxTpcSetting& setting, size_t mode) {
+    const size_t n = UsedPaSteps(setting);
+    return std::min<size_t>(setting.paMode[mode].prfIndex, n == 0 ? 0 : n - 1);
+}
 
 // The block of frequencies 16 k to 16 k + 15: band, counts, the PA control steps (the first
 // PA-section-number ones, or all ten), the coupler losses and per PA mode the block's sub-band

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "items/base/config_rows.h"
@@ -113,6 +114,42 @@ class CWcdmaAgcClass : public IWcdmaAgcInterface, public IWcdmaAgcCheckRangeInte
     // The downlink channel powers of the cell: CPICH, PICH, PCCPCH, DPCH (dBm).
     void DownlinkChannelPowers(double (&powers)[4]) const;
 
+  protected:
+    // The cell power (dBm) the instrument sends at the plan's Rx point `point`.
+    virtual double PlanPointDownlinkDbm(uint32_t band, uint32_t point);
+    // 3000 before anything is written when the plan is not a base-layout plan of a band or
+    // its frequency steps exceed the answers.
+    void RequirePlanSteps(const WcdmaFhcBandPlan& plan, uint32_t frequencySteps);
+    // The Rx fields of both requests: per frequency step its band and UARFCN, per power step
+    // its Rx point, and the temperature index when given.
+    void WritePlanRxSteps(WcdmaFhcBandPlan& plan, uint32_t frequencySteps,
+                          const uint16_t (&uarfcns)[kWcdmaFhcRequestSteps],
+                          const uint8_t (&points)[kWcdmaFhcRequestSteps],
+                          std::optional<uint8_t> temperatureIndex);
+    // The phone's Rx reports of the band's sweep, from the answer it gives (extended with
+    // capability bit 0, else general), with its counts of frequency and power steps.
+    struct PlanRxAnswer {
+        uint8_t frequencySteps = 0;
+        uint8_t powerSteps = 0;
+        WcdmaFhcRxReport reports[2][kWcdmaFhcRxReports] = {};
+    };
+    PlanRxAnswer PlanAnswer(const WcdmaFhcBandPlan& plan) const;
+    // Marks the requests' Rx part as the eLNA items': the eLNA sweep then takes the part.
+    static void SetPlanRxMarker(WcdmaFhcBandPlan& plan);
+    // `edit` on the plan's general request and on the general part of its extended one.
+    template <typename Edit>
+    static void EditBothRequests(WcdmaFhcBandPlan& plan, Edit edit) {
+        WcdmaFhcExtendedRequest extended = plan.ExtendedRequest();
+        WcdmaFhcGeneralRequest general = plan.GeneralRequest();
+        edit(extended.general);
+        edit(general);
+        plan.SetExtendedRequest(extended);
+        plan.SetGeneralRequest(general);
+    }
+    // Capability bit 12: the phone tracks the expected Rx gain the plan gives each step.
+    bool SoftwareGainMode() const;
+
+  public:
     // A phone command fails with 4001 and "<command> (<code>) <text>", logged under the
     // operation that sent it.
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;

@@ -21,6 +21,8 @@ constexpr double kFixedListDbm[] = {-65.0, -50.0, -35.0, -50.0};
 constexpr double kFixedListBeyondDbm = -60.0;
 // Capability word bit 0: the phone answers with the extended result.
 constexpr uint32_t kExtendedFhcBit = 1u << 0;
+constexpr uint8_t kElnaRxMarker = 255;
+constexpr uint32_t kSoftwareGainModeBit = 1u << 12;
 
 }  // namespace
 
@@ -31,37 +33,60 @@ void CWcdmaAgcClass::DownlinkChannelPowers(double (&powers)[4]) const {
     powers[3] = m_dpchPdl;
 }
 
+void CWcdmaAgcClass::RequirePlanSteps(const WcdmaFhcBandPlan& plan, uint32_t frequencySteps) {
+    // The answers hold 15 frequency steps of reports.
+    if (plan.BandIndex() >= kWcdmaBandCount || plan.Layout() != WcdmaFhcPlanLayout::kBase ||
+        frequencySteps > kWcdmaFhcFrequencySteps) {
+        Fail(m_operation, 3000, ErrorDetailIndexOutOfRange("frequency step"));
+    }
+}
+
+void CWcdmaAgcClass::WritePlanRxSteps(WcdmaFhcBandPlan& plan, uint32_t frequencySteps,
+                                      const uint16_t (&uarfcns)[kWcdmaFhcRequestSteps],
+                                      const uint8_t (&points)[kWcdmaFhcRequestSteps],
+                                      std::optional<uint8_t> temperatureIndex) {
+    const auto band = static_cast<uint8_t>(plan.BandIndex() + 1);
+    EditBothRequests(plan, [&](WcdmaFhcGeneralRequest& request) {
+        if (temperatureIndex) {
+            request.temperatureIndex = *temperatureIndex;
+        }
+        for (uint32_t f = 0; f < frequencySteps; ++f) {
+            request.band[f] = band;
+            request.rxUarfcn[f] = uarfcns[f];
+        }
+        std::copy(std::begin(points), std::end(points), std::begin(request.rxLnaMode));
+    });
+    for (uint32_t f = 0; f < frequencySteps; ++f) {
+        Log(m_handleId, "DUT RX Freq Step(%3d): %6d", static_cast<int>(f + 1), uarfcns[f]);
+    }
+}
+
 void CWcdmaAgcClass::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t frequencySteps) {
     OperationScope scope(*this,
                          "QUORCalibrationLibrary::CWcdmaAgcClass::ArrangeDutCalibrationPlan");
     const uint32_t band = plan.BandIndex();
     Log(m_handleId, "%s::ArrangeDutCalibrationPlan() Band(%u)", GetClassName(), band + 1);
-    // The answers hold 15 frequency steps of four Rx points.
-    if (band >= kWcdmaBandCount || plan.Layout() != WcdmaFhcPlanLayout::kBase ||
-        frequencySteps > kWcdmaFhcFrequencySteps) {
-        Fail(m_operation, 3000, ErrorDetailIndexOutOfRange("frequency step"));
-    }
+    RequirePlanSteps(plan, frequencySteps);
     RetrieveTempIdx();
     const uint32_t channels = GetChannelCount(band);
-    WcdmaFhcExtendedRequest extended = plan.ExtendedRequest();
-    WcdmaFhcGeneralRequest& request = extended.general;
-    request.temperatureIndex = m_temperatureIndex;
+    uint16_t uarfcns[kWcdmaFhcRequestSteps] = {};
     for (uint32_t f = 0; f < frequencySteps; ++f) {
-        request.rxUarfcn[f] =
-            f < channels ? GetMaxUarfcn(band, m_temperatureIndex, f) : request.rxUarfcn[0];
-        Log(m_handleId, "DUT RX Freq Step(%3d): %6d", static_cast<int>(f + 1), request.rxUarfcn[f]);
+        uarfcns[f] = f < channels ? GetMaxUarfcn(band, m_temperatureIndex, f) : uarfcns[0];
     }
+    uint8_t points[kWcdmaFhcRequestSteps] = {};
     for (uint32_t s = 0; s < kWcdmaFhcRequestSteps; ++s) {
-        request.rxLnaMode[s] = s < GetLnaModeCount() ? static_cast<uint8_t>(s) : kWcdmaFhcNoRxPoint;
+        points[s] = s < GetLnaModeCount() ? static_cast<uint8_t>(s) : kWcdmaFhcNoRxPoint;
     }
-    plan.SetExtendedRequest(extended);
-    WcdmaFhcGeneralRequest general = plan.GeneralRequest();
-    general.temperatureIndex = request.temperatureIndex;
-    std::copy(std::begin(request.rxUarfcn), std::end(request.rxUarfcn),
-              std::begin(general.rxUarfcn));
-    std::copy(std::begin(request.rxLnaMode), std::end(request.rxLnaMode),
-              std::begin(general.rxLnaMode));
-    plan.SetGeneralRequest(general);
+    WritePlanRxSteps(plan, frequencySteps, uarfcns, points, m_temperatureIndex);
+}
+
+bool CWcdmaAgcClass::SoftwareGainMode() const {
+    return (WcdmaCapability().capability & kSoftwareGainModeBit) != 0;
+}
+
+void CWcdmaAgcClass::SetPlanRxMarker(WcdmaFhcBandPlan& plan) {
+    EditBothRequests(plan,
+                     [](WcdmaFhcGeneralRequest& request) { request.rxMarker = kElnaRxMarker; });
 }
 
 int32_t CWcdmaAgcClass::GetPlanUarfcn(const WcdmaFhcBandPlan& plan, uint32_t step) const {
@@ -72,8 +97,13 @@ int32_t CWcdmaAgcClass::GetPlanUarfcn(const WcdmaFhcBandPlan& plan, uint32_t ste
     return request.rxUarfcn[step];
 }
 
+double CWcdmaAgcClass::PlanPointDownlinkDbm(uint32_t band, uint32_t point) {
+    return GetDlPower(band, point);
+}
+
 void CWcdmaAgcClass::ArrangeTesterCalibrationPlan(WcdmaFhcBandPlan& plan) {
     const uint32_t band = plan.BandIndex();
+    Log(m_handleId, "%s::ArrangeTesterCalibrationPlan()", GetClassName());
     WcdmaFhcTesterPlan tester = plan.TesterPlan();
     const bool fixedList =
         m_owner->GetStartConfig().DeviceType(StartDeviceType::kWcdma) == kFixedListInstrumentType;
@@ -82,12 +112,29 @@ void CWcdmaAgcClass::ArrangeTesterCalibrationPlan(WcdmaFhcBandPlan& plan) {
             tester.rxDownlinkDbm[s] =
                 s < std::size(kFixedListDbm) ? kFixedListDbm[s] : kFixedListBeyondDbm;
         } else {
-            tester.rxDownlinkDbm[s] = s < GetLnaModeCount() ? GetDlPower(band, s) : kSilentStepDbm;
+            tester.rxDownlinkDbm[s] =
+                s < GetLnaModeCount() ? PlanPointDownlinkDbm(band, s) : kSilentStepDbm;
         }
         Log(m_handleId, "[Rx Loss] Tester Rx Power Step(%3d): downlink power (%6.3lf)",
             static_cast<int>(s + 1), tester.rxDownlinkDbm[s]);
     }
     plan.SetTesterPlan(tester);
+}
+
+CWcdmaAgcClass::PlanRxAnswer CWcdmaAgcClass::PlanAnswer(const WcdmaFhcBandPlan& plan) const {
+    PlanRxAnswer answer;
+    const auto take = [&answer](const auto& result) {
+        answer.frequencySteps = result.frequencySteps;
+        answer.powerSteps = result.powerSteps;
+        std::copy(std::begin(result.rxm), std::end(result.rxm), std::begin(answer.reports[0]));
+        std::copy(std::begin(result.rxd), std::end(result.rxd), std::begin(answer.reports[1]));
+    };
+    if ((WcdmaCapability().capability & kExtendedFhcBit) != 0) {
+        take(plan.ExtendedResult());
+    } else {
+        take(plan.GeneralResult());
+    }
+    return answer;
 }
 
 void CWcdmaAgcClass::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
@@ -100,11 +147,7 @@ void CWcdmaAgcClass::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
     if (band >= kWcdmaBandCount || plan.Layout() != WcdmaFhcPlanLayout::kBase) {
         Fail(m_operation, 3000, ErrorDetailIndexOutOfRange("plan"));
     }
-    const bool extended = (WcdmaCapability().capability & kExtendedFhcBit) != 0;
-    const WcdmaFhcGeneralResult general = plan.GeneralResult();
-    const WcdmaFhcExtendedResult extendedResult = plan.ExtendedResult();
-    const WcdmaFhcRxReport* reports[2] = {extended ? extendedResult.rxm : general.rxm,
-                                          extended ? extendedResult.rxd : general.rxd};
+    const PlanRxAnswer answer = PlanAnswer(plan);
     const WcdmaFhcTesterPlan tester = plan.TesterPlan();
     const bool rxd = CalibratesRxd(band);
     const uint32_t row = m_temperatureIndex;
@@ -122,7 +165,7 @@ void CWcdmaAgcClass::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
             const int32_t q = QuarterDbOf(power);
             for (int path = 0; path < (rxd ? 2 : 1); ++path) {
                 const WcdmaFhcRxReport report =
-                    reports[path][f * kWcdmaFhcRxPointsPerFrequency + mode];
+                    answer.reports[path][f * kWcdmaFhcRxPointsPerFrequency + mode];
                 int32_t old = 0;
                 int32_t middle = 0;
                 if (path == 0) {

@@ -1,6 +1,8 @@
 #include "items/wcdma/wcdma_agc_elna_class.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -153,6 +155,33 @@ void CWcdmaAgcELNAClass::DutRssiMeasurement(uint32_t band, uint16_t uarfcn, uint
     } else {
         Log(m_handleId, "CWcdmaAgcELNAClass::DutRssiMeasurement() main_ant = %d", *mainRssi);
     }
+}
+
+void CWcdmaAgcELNAClass::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan,
+                                                   uint32_t frequencySteps) {
+    CWcdmaAgcClass::ArrangeDutCalibrationPlan(plan, frequencySteps);
+    const uint32_t band = plan.BandIndex();
+    if (!SoftwareGainMode()) {
+        const auto word =
+            static_cast<int16_t>(std::trunc(4.0 * (-15.0 - GetDlPower(band, kWcdmaLnaHigh))));
+        EditBothRequests(plan, [word](WcdmaFhcGeneralRequest& request) { request.rxGain = word; });
+        SetPlanRxMarker(plan);
+        return;
+    }
+    const uint32_t type = GetELnaType(band);
+    const bool lpm = HasLowPowerMode();
+    WcdmaFhcElnaRequest elna = plan.ElnaRequest();
+    for (uint32_t s = 0; s < kWcdmaFhcRequestSteps; ++s) {
+        const uint32_t mode = s < kWcdmaLnaLowPower || (s == kWcdmaLnaLowPower && lpm)
+                                  ? s
+                                  : static_cast<uint32_t>(kWcdmaLnaLow);
+        elna.mainGainDb[s] = static_cast<int16_t>(std::trunc(m_prxGain[type][mode]));
+        elna.diversityGainDb[s] = static_cast<int16_t>(std::trunc(m_drxGain[type][mode]));
+        elna.lpmFlag[s] = s == kWcdmaLnaLowPower && lpm ? 1 : 0;
+    }
+    std::fill(std::begin(elna.cleared), std::end(elna.cleared), 0u);
+    plan.SetElnaRequest(elna);
+    SetPlanRxMarker(plan);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -26,6 +26,11 @@ class CWcdmaAgcELNAClass : public CWcdmaAgcClass {
     void DutRssiMeasurement(uint32_t band, uint16_t uarfcn, uint32_t lnaMode, bool withRxd,
                             int32_t* mainRssi, int32_t* rxdRssi) override;
 
+    // The base's Rx steps, then the eLNA Rx part of the plan: with the phone's software gain
+    // mode the expected gain of each LNA mode per path (further entries the low mode's) and
+    // the LPM flag, else the one gain word from the high mode's cell power.
+    void ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t frequencySteps) override;
+
     // An eLNA on the band's main (path 0) or diversity (path 1) path.
     virtual bool IsELnaBandSupportOnPath(uint32_t band, uint32_t path) const;
     // 0 no eLNA, 1 diversity only, 2 main only, 3 both.

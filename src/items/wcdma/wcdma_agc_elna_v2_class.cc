@@ -214,4 +214,58 @@ void CWcdmaAgcElnaV2Class::EvaluateUnmeasuredLpmResult(uint32_t band, uint32_t c
                        });
 }
 
+void CWcdmaAgcElnaV2Class::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
+    RunLoggingFailures(m_handleId,
+                       "QUORCalibrationLibrary::CWcdmaAgcElnaV2Class::EvaluateCalibrationResult",
+                       m_errorStatus, [&] {
+                           Log(m_handleId, "CWcdmaAgcElnaV2Class::EvaluateCalibrationResult()");
+                           const CWcdmaRxdTwoPortOffHelper oneBench(*this);
+                           CWcdmaAgcV2Class::EvaluateCalibrationResult(plan);
+                       });
+}
+
+void CWcdmaAgcElnaV2Class::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan,
+                                                     uint32_t frequencySteps) {
+    OperationScope scope(*this,
+                         "QUORCalibrationLibrary::CWcdmaAgcElnaV2Class::ArrangeDutCalibrationPlan");
+    Log(m_handleId, "CWcdmaAgcElnaV2Class::ArrangeDutCalibrationPlan()");
+    RequirePlanSteps(plan, frequencySteps);
+    // A band without a channel would pass with nothing measured.
+    RequireLeadingChannel(plan.BandIndex(), m_operation);
+    RxSoftwareModeTrack(plan, frequencySteps);
+    ArrangeGainStepPlanSteps(plan, frequencySteps);
+}
+
+void CWcdmaAgcElnaV2Class::RxSoftwareModeTrack(WcdmaFhcBandPlan& plan, uint32_t steps) {
+    const bool tracks = SoftwareGainMode();
+    Log(m_handleId, "CWcdmaAgcElnaV2Class::RxSoftwareModeTrack() %s", tracks ? "Y" : "N");
+    if (!tracks) {
+        LogError(m_handleId, "CWcdmaAgcElnaV2Class::RxSoftwareModeTrack() Not support");
+        return;
+    }
+    const uint32_t band = plan.BandIndex();
+    WcdmaFhcElnaRequest elna = plan.ElnaRequest();
+    for (uint32_t s = 0; s < kWcdmaFhcRequestSteps; ++s) {
+        const bool mode = s < GetLnaModeCount();
+        int16_t gains[2] = {0, 0};
+        if (mode || s < steps) {
+            const uint32_t calMode = mode ? s : 0;
+            for (uint32_t path = 0; path < 2; ++path) {
+                gains[path] =
+                    static_cast<int16_t>(std::trunc(GetCalModeRxGainByPath(band, calMode, path)));
+            }
+        }
+        uint32_t powerMode = 0;
+        uint32_t gainIndex = 0;
+        if (mode) {
+            GetPwrModInfoFromCalModeIdx(band, s, &powerMode, &gainIndex);
+        }
+        elna.lpmFlag[s] = mode && powerMode == kWcdmaLowPowerModeV2 ? 1 : 0;
+        elna.mainGainDb[s] = gains[0];
+        elna.diversityGainDb[s] = gains[1];
+    }
+    plan.SetElnaRequest(elna);
+    SetPlanRxMarker(plan);
+}
+
 }  // namespace QUORCalibrationLibrary

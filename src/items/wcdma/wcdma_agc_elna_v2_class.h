@@ -25,6 +25,10 @@ class CWcdmaAgcElnaV2Class : public CWcdmaAgcV2Class {
     void PopulateInitialValues() override;
     void WriteCalibrationData() override;
     void EvaluateUnmeasuredLpmResult(uint32_t band, uint32_t channels) override;
+    // The plan's Rx steps with the eLNA Rx part's gain track (the phone's request of the
+    // eLNA sweep), no temperature row and no gain word.
+    void ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t frequencySteps) override;
+    void EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) override;
     bool CheckRxLoss(uint32_t band, uint32_t channel, double lossDb) override;
     bool CheckRxLoss_RXD(uint32_t band, uint32_t channel, double lossDb) override;
     using CWcdmaAgcV2Class::DutRssiMeasurement;
@@ -39,6 +43,10 @@ class CWcdmaAgcElnaV2Class : public CWcdmaAgcV2Class {
     // The diversity value of a measurement is the item's: "RXD Check" on and "RXD Two Port"
     // off here, always in the two-port form.
     virtual bool ReportsDiversity() const;
+    // The eLNA Rx part: per entry the mode's LPM flag and expected gain of each path (entries
+    // past the modes, up to `steps`, repeat mode 0's gains), and the part's marker; nothing
+    // without the phone's software gain mode.
+    void RxSoftwareModeTrack(WcdmaFhcBandPlan& plan, uint32_t steps) override;
 
     // Cell powers per step (dBm), plain and with an eLNA; the LPM ones at steps 4 to 6.
     double m_plainHpmDlPower[kWcdmaRxGainSteps] = {};

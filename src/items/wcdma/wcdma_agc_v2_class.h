@@ -84,12 +84,39 @@ class CWcdmaAgcV2Class : public CWcdmaAgcClass {
     virtual void SetGainStepLoss_RxD(uint32_t band, uint32_t powerMode, uint32_t channel,
                                      uint32_t gainIndex, int32_t loss);
 
+    // ---- The fast-hopping plan of a band ----
+    // Calibration mode m is measured at power step m of every frequency step (the band's
+    // channels, then channel 0 again): the Rx point names the mode's gain step, the
+    // instrument sends the mode's cell power there, and the phone's reports give the losses
+    // as the stepped run does. The phone reports power step s of frequency step f at
+    // f * (the answer's power steps) + s.
+    void ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t frequencySteps) override;
+    // The planned Rx UARFCN of a frequency step; 0 past the request's steps.
+    virtual uint16_t GetDutRxUarfcn(const WcdmaFhcBandPlan& plan, uint32_t step) const;
+    // The band's losses from the reports of its sweep (with the AGC item on): a report out of
+    // the answer fails with 3000 and a loss out of the table with 4000, both at once; a
+    // report of another gain step than planned fails with 3000 once every row is logged and
+    // LPM G1 to G3 are derived.
+    void EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) override;
+
     const WcdmaRxPathLossBandV2& MainRecordV2(uint32_t band) const { return m_rxPathLossV2[band]; }
     const WcdmaRxPathLossBandV2& DiversityRecordV2(uint32_t band) const {
         return m_rxdPathLossV2[band];
     }
 
   protected:
+    double PlanPointDownlinkDbm(uint32_t band, uint32_t point) override;
+    // The Rx gain track of the plan: with the phone's software gain mode (capability bit 12)
+    // the expected gain of each power step, else the one gain word from the high mode's cell
+    // power; the phone's own temperature row. `steps`: the arrangement's step count.
+    virtual void RxSoftwareModeTrack(WcdmaFhcBandPlan& plan, uint32_t steps);
+    // The Rx steps of a gain-step plan: per frequency step the band and the channel, per
+    // power step below the mode count the mode's gain step.
+    void ArrangeGainStepPlanSteps(WcdmaFhcBandPlan& plan, uint32_t frequencySteps);
+    // The reported LNA step of a measurement against the planned gain index; a mismatch is
+    // logged.
+    bool CheckLnaMode(uint8_t reported, uint32_t powerMode, uint32_t gainIndex);
+
     void ParsePathLossDataInitialValuesBySection(const std::string& section,
                                                  WcdmaRxPathLossBandV2* record);
     void DumpPathLossDataCalibrationDataBySection(const std::string& section,

@@ -154,8 +154,9 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     };
     // The PA modes in the order the plan sweeps them.
     virtual std::array<int, 3> FhcModeOrder() const;
-    // The PGA paths' steps of a V3 plan (none here).
-    virtual void AppendFixGainPowerSteps(WcdmaFhcV3RequestEntry&) {}
+    // The PGA paths' steps of a band's V3 or base plan (none here).
+    virtual void AppendFixGainPowerSteps(uint32_t, WcdmaFhcV3RequestEntry&) {}
+    virtual void AppendFixGainPowerSteps(uint32_t, WcdmaFhcGeneralRequest&) {}
     // The PGA gains of the plan's PGA steps at the mid channel (none here).
     virtual void EvaluateFixGainCalibrationResult(const WcdmaFhcBandPlan&, int) {}
     // The arrangement and evaluation of a band's plan on the requests and results of every
@@ -171,6 +172,11 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
                               int requestedSteps = -1);
     template <typename Entry, typename Result>
     void EvaluatePlan(const WcdmaFhcBandPlan& plan);
+    // The PA gain the plan's power step carries, and the phone's baseband gain correction
+    // (dB) of the measurement of step `step` at frequency step `frequency` (none but in the
+    // extended answer).
+    uint16_t PlannedPaGain(const WcdmaFhcBandPlan& plan, size_t step) const;
+    double MeasuredCorrection(const WcdmaFhcBandPlan& plan, int frequency, size_t step) const;
     template <typename Entry>
     void AppendPowerStep(uint32_t band, Entry& entry, const FhcTxStep& step, int tpcIndex,
                          int gain);

@@ -227,8 +227,9 @@ void CWcdmaApcClass::ArrangeDutPowerSteps(uint32_t band, const WcdmaFhcCouplerSe
         }
         return;
     }
-    if constexpr (std::is_same_v<Entry, WcdmaFhcV3RequestEntry>) {
-        AppendFixGainPowerSteps(entry);
+    if constexpr (std::is_same_v<Entry, WcdmaFhcV3RequestEntry> ||
+                  std::is_same_v<Entry, WcdmaFhcGeneralRequest>) {
+        AppendFixGainPowerSteps(band, entry);
     }
 }
 
@@ -239,6 +240,7 @@ struct TxStepsView {
     uint8_t frequencySteps;
     uint8_t powerSteps;
     uint16_t tpcIndex[kWcdmaFhcRequestSteps];
+    uint16_t paGain[kWcdmaFhcRequestSteps];
     uint16_t txUarfcn[kWcdmaFhcFrequencySteps];
 };
 
@@ -248,6 +250,7 @@ TxStepsView ViewOf(const Entry& entry) {
     view.frequencySteps = entry.frequencySteps;
     view.powerSteps = std::min<uint8_t>(entry.powerSteps, std::size(entry.tpcIndex));
     std::copy(std::begin(entry.tpcIndex), std::end(entry.tpcIndex), view.tpcIndex);
+    std::copy(std::begin(entry.paGain), std::end(entry.paGain), view.paGain);
     view.frequencySteps =
         std::min<uint8_t>(entry.frequencySteps, static_cast<uint8_t>(kWcdmaFhcFrequencySteps));
     std::copy_n(std::begin(entry.txUarfcn), kWcdmaFhcFrequencySteps, view.txUarfcn);
@@ -305,6 +308,20 @@ int32_t CWcdmaApcClass::GetDutFrequencyStepUarfcn(const WcdmaFhcBandPlan& plan,
                                                   uint32_t step) const {
     const TxStepsView view = ViewOf(plan);
     return step < view.frequencySteps && step < kWcdmaFhcFrequencySteps ? view.txUarfcn[step] : -1;
+}
+
+uint16_t CWcdmaApcClass::PlannedPaGain(const WcdmaFhcBandPlan& plan, size_t step) const {
+    const TxStepsView view = ViewOf(plan);
+    return step < view.powerSteps ? view.paGain[step] : 0;
+}
+
+double CWcdmaApcClass::MeasuredCorrection(const WcdmaFhcBandPlan& plan, int frequency,
+                                          size_t step) const {
+    if (plan.Layout() != WcdmaFhcPlanLayout::kBase) {
+        return 0.0;
+    }
+    const size_t k = static_cast<size_t>(frequency) * plan.TesterPlan().powerSteps + step;
+    return GainCorrection(plan.ExtendedResult(), k);
 }
 
 double CWcdmaApcClass::MeasuredPower(const WcdmaFhcBandPlan& plan, int frequency,
@@ -524,8 +541,10 @@ void CWcdmaApcClass::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t 
     ArrangeDutPowerSteps(band, plan.CouplerSections(), request);
     std::fill(std::begin(extended.paSection), std::end(extended.paSection), 0);
     const std::vector<FhcTxStep>& steps = m_fhcSteps[band].steps;
+    std::fill(std::begin(extended.fixGainIndex), std::end(extended.fixGainIndex), 0);
     for (size_t s = 0; s < steps.size(); ++s) {
         extended.paSection[s] = static_cast<uint8_t>(steps[s].level);
+        extended.fixGainIndex[s] = steps[s].fixGainIndex;
     }
     plan.SetExtendedRequest(extended);
     // The general request carries the frequency steps the extended one does.
@@ -563,6 +582,8 @@ template void CWcdmaApcClass::ArrangeDutPowerSteps(uint32_t, const WcdmaFhcCoupl
 template void CWcdmaApcClass::ArrangeDutPowerSteps(uint32_t, const WcdmaFhcCouplerSections&,
                                                    WcdmaFhcV5RequestEntry&, int);
 template void CWcdmaApcClass::AppendPowerStep(uint32_t, WcdmaFhcV3RequestEntry&, const FhcTxStep&,
+                                              int, int);
+template void CWcdmaApcClass::AppendPowerStep(uint32_t, WcdmaFhcGeneralRequest&, const FhcTxStep&,
                                               int, int);
 template void CWcdmaApcClass::EvaluatePlan<WcdmaFhcV3RequestEntry, WcdmaFhcV3ResultEntry>(
     const WcdmaFhcBandPlan&);

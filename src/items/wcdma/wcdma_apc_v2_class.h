@@ -39,6 +39,9 @@ class CWcdmaApcV2Class : public CWcdmaApcClass {
     void SetPga12ABGainValue(uint32_t band, int level, uint8_t index);
     void AdjustPaLowGainModeGain(uint32_t band);
 
+    // The PGA fix-gain paths are calibrated (and level 0 backed off).
+    virtual bool CalibratesFixGain() const { return true; }
+
     // The PGA gain of a fix-gain index (2: PGA-12A, 1: PGA-12B; 0 for any other).
     uint16_t PgaGain(uint32_t band, uint8_t index) const;
     int32_t BackOff() const { return m_backOff; }
@@ -61,6 +64,18 @@ class CWcdmaApcV2Class : public CWcdmaApcClass {
         bool m_used[kWcdmaBandCount] = {};
     };
     void SetPgaGain(uint32_t band, uint8_t index, uint16_t gain);
+
+    // ---- The fast-hopping plan of a band (base and V3 records) ----
+    // After the PA control levels, level 0 through each PGA path (PGA-12A, then PGA-12B) at
+    // the gain of the low mode's coupler section: the back-off raises the TPC index of the
+    // low mode's coupler step and of level 0, and lowers level 0's target (its PRF stays).
+    void AppendFixGainPowerSteps(uint32_t band, WcdmaFhcV3RequestEntry& entry) override;
+    void AppendFixGainPowerSteps(uint32_t band, WcdmaFhcGeneralRequest& request) override;
+    // Each PGA path's gain from its step's power at the mid channel (with the phone's
+    // baseband correction where the answer has one), then level 0's own gain.
+    void EvaluateFixGainCalibrationResult(const WcdmaFhcBandPlan& plan, int mid) override;
+    template <typename Entry>
+    void AppendFixGainSteps(uint32_t band, Entry& entry);
 
   private:
     // Saturated, never wrapped: a PRF off the table is refused by the level check.

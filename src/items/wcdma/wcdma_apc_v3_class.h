@@ -46,8 +46,8 @@ class CWcdmaApcV3Class : public CWcdmaApcV2Class {
     // The composition's Tx records in requests of five.
     void WriteApcNvramDataToTarget(const WcdmaRxTxCompositionV3& buffer);
 
-    // The PGA fix-gain paths are calibrated (and level 0 backed off).
-    virtual bool CalibratesFixGain() const { return IsPaDriftCompSupported(); }
+    // With the PA drift compensation only.
+    bool CalibratesFixGain() const override { return IsPaDriftCompSupported(); }
 
     // Every used band's tables from the initial-values file, not sent; every used band's
     // tables into the calibration-result file.
@@ -102,8 +102,6 @@ class CWcdmaApcV3Class : public CWcdmaApcV2Class {
 
   protected:
     std::array<int, 3> FhcModeOrder() const override { return {2, 1, 0}; }
-    void AppendFixGainPowerSteps(WcdmaFhcV3RequestEntry& entry) override;
-    void EvaluateFixGainCalibrationResult(const WcdmaFhcBandPlan& plan, int mid) override;
 };
 
 }  // namespace QUORCalibrationLibrary

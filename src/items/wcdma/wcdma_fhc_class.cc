@@ -15,9 +15,6 @@
 #include "items/base/wcdma/wcdma_pa_drift_comp_helper.h"
 #include "items/base/wcdma/wcdma_power_control_mode_helper.h"
 #include "items/wcdma/wcdma_agc_class.h"
-#include "items/wcdma/wcdma_agc_elna_class.h"
-#include "items/wcdma/wcdma_agc_v2_class.h"
-#include "items/wcdma/wcdma_agc_v3_class.h"
 #include "items/wcdma/wcdma_apc_class.h"
 #include "items/wcdma/wcdma_temperature_sensor_class.h"
 #include "platform/sibling_calls.h"
@@ -74,18 +71,6 @@ CWcdmaFhcClass::CWcdmaFhcClass(IItemHandle* owner, uint32_t handleId, IWcdmaAgcI
     // The sweep's halves are the items' own: nothing else can fill them.
     if (m_rxItem == nullptr || m_txItem == nullptr) {
         m_errorStatus.SetError(3000, "CWcdmaFhcClass needs the WCDMA Rx and Tx items");
-        throw m_errorStatus;
-    }
-    // The gain-step and eLNA Rx items keep tables of their own, whose plan fields are not
-    // built: the base fields they would inherit fill and evaluate tables they do not use.
-    const bool gainSteps = dynamic_cast<CWcdmaAgcV2Class*>(rx) != nullptr &&
-                           dynamic_cast<CWcdmaAgcV3Class*>(rx) == nullptr;
-    if (gainSteps || dynamic_cast<CWcdmaAgcELNAClass*>(rx) != nullptr) {
-        m_errorStatus.SetError(
-            4004, (std::string(m_rxItem->GetClassName()) + " plan fields are not built in this "
-                                                           "library")
-                      .c_str());
-        LogError(m_handleId, "%s", m_errorStatus.GetStatusText());
         throw m_errorStatus;
     }
 }

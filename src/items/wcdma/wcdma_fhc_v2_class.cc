@@ -69,6 +69,16 @@ void CWcdmaFhcV2Class::CopyGeneralDutParameterToELNA(WcdmaFhcBandPlan& plan) {
         to[zero] = 0;
     }
     static_assert(sizeof(WcdmaFhcElnaRequest) >= kElnaCopiedBytes, "eLNA copy");
+    // The eLNA request has no place for a step's PGA path: the phone would run such a step
+    // as a plain one and its PGA gain would come from the wrong measurement.
+    for (uint8_t index : extended.fixGainIndex) {
+        if (index != 0) {
+            m_errorStatus.SetError(3000, "the eLNA request carries no PGA path");
+            LogError(m_handleId, "%s() %s", Qualified("CopyGeneralDutParameterToELNA").c_str(),
+                     m_errorStatus.GetStatusText());
+            throw m_errorStatus;
+        }
+    }
     plan.SetElnaRequest(elna);
 }
 

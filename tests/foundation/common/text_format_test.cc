@@ -67,6 +67,15 @@ TEST(TextFormat, JoinWritesEightBitValuesAsNumbers) {
     EXPECT_EQ(JoinArrayToString(none, 5, ","), "");
 }
 
+TEST(TextFormat, JoinWritesTextsAndFixedPointValues) {
+    EXPECT_EQ(JoinToString(std::vector<std::string>{"0.9V", "", "3.4V"}, ","), "0.9V,,3.4V");
+    EXPECT_EQ(JoinToString(std::vector<std::string>{}, ","), "");
+    // As printf's "%.*f": rounded at the last decimal, negative zero kept.
+    EXPECT_EQ(JoinFixedToString({-0.1875, 24.09375, 1.0 / 3}, 5, ","), "-0.18750,24.09375,0.33333");
+    EXPECT_EQ(JoinFixedToString({2.5, -0.0}, 0, " "), "2 -0");
+    EXPECT_EQ(JoinFixedToString({}, 5, ","), "");
+}
+
 TEST(TextFormat, TrimLeadingControlChars) {
     struct Case {
         std::string in;

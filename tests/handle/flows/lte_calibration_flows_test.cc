@@ -190,11 +190,10 @@ TEST_F(LteFlowTest, EachGenerationAsksForItsFastHoppingFamily) {
         const char* refused;
     };
     const Case cases[] = {
-        {"generation 2", 2, false, false, false, "CLteApcCaV2Class"},
-        {"generation 3", 3, false, false, true, "CLteApcCaV3Class"},
+        {"generation 2", 2, false, false, false, "CLteFhcCaV2Class"},
+        {"generation 3", 3, false, false, true, "CLteFhcCaV3MultiPortClass"},
         {"generation 4", 4, false, false, true, "CLteAgcCaV5Class"},
         {"generation 5", 5, false, false, false, "CMmrfAgcCaV7Class"},
-        {"CA", -1, true, false, false, "CLteFhcCaClass"},
         {"generation 6, multiport", 6, false, false, true, "CMmrfFhcCaClass"},
         {"generation 7, multiport", 7, false, false, true, "CMmrfFhcCaClass"},
     };
@@ -215,6 +214,18 @@ TEST_F(LteFlowTest, EachGenerationAsksForItsFastHoppingFamily) {
                   std::make_pair(int32_t{4004}, NotBuilt(c.refused)));
         EXPECT_TRUE(ItemsStarted().empty());
     }
+}
+
+// A CA phone without generation runs the first CA generation's driver on its CA items (this
+// bare phone supports none of the configured bands: nothing to sweep).
+TEST_F(LteFlowTest, ACaPhoneRunsTheFirstCaDriver) {
+    Set(START_FLAG_LTE_FHC);
+    Set(START_FLAG_LTE_AGC);
+    Set(START_FLAG_LTE_APC);
+    SetLteItem(kLteItemCaSupport, 1);
+    quorsim::instrument::SetMultiDutTestMode(2);
+    EXPECT_EQ(RunLteTrxCalibration(H()), 0);
+    EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CLteFhcCaClass"});
 }
 
 // A phone without generation and CA capability runs the legacy family's fast-hopping item on
@@ -299,18 +310,21 @@ TEST_F(LteFlowTest, AGenerationWithoutFamilyBuildsNothingButStillRunsTheHrmStep)
         Set(START_FLAG_LTE_APC);
         SetGeneration(generation);
         EXPECT_EQ(RunLteTrxCalibration(H()), 0);
+        EXPECT_TRUE(ItemsStarted().empty());
+        // The HRM driver runs (and fails on this phone without HRM bands).
+        quorsim::instrument::SetMultiDutTestMode(2);
         SetLteItem(kLteItemHrmSupport, 1);
-        EXPECT_EQ(Thrown([this] { RunLteTrxCalibration(H()); }),
-                  std::make_pair(int32_t{4004}, NotBuilt("CLteFhcHrmClass")));
+        EXPECT_NE(RunLteTrxCalibration(H()), 0);
+        EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CLteFhcHrmClass"});
         // "LTE_TX_HRM_CAL_ON" as a CFG line has no trailing blank, so it cannot switch the step
         // off; the filter-mode step follows its own capability.
         UseCfg("[LTE TPC table]\nLTE_TX_HRM_CAL_ON = 0\n");
-        EXPECT_EQ(Thrown([this] { RunLteTrxCalibration(H()); }).first, 4004);
+        EXPECT_NE(RunLteTrxCalibration(H()), 0);
+        EXPECT_EQ(ItemsStarted(), (std::vector<std::string>{"CLteFhcHrmClass", "CLteFhcHrmClass"}));
         SetLteItem(kLteItemHrmSupport, 0);
         SetLteItem(kLteItemCoexistenceSupport, 1);
-        EXPECT_EQ(Thrown([this] { RunLteTrxCalibration(H()); }),
-                  std::make_pair(int32_t{4004}, NotBuilt("CLteFhcFilterModeClass")));
-        EXPECT_TRUE(ItemsStarted().empty());
+        EXPECT_NE(RunLteTrxCalibration(H()), 0);
+        EXPECT_EQ(ItemsStarted().back(), "CLteFhcFilterModeClass");
     }
 }
 
@@ -339,9 +353,10 @@ TEST_F(LteFlowTest, DornAndElvaWithoutTheMultiportSettingAreRefused) {
 TEST_F(LteFlowTest, TheTraditionalCalibrationRefusesCaRxGainAndNewTxPower) {
     Set(START_FLAG_LTE_AGC);
     SetLteItem(kLteItemCaSupport, 1);
-    EXPECT_EQ(Thrown([this] { RunLteTradCal(H()); }),
-              std::make_pair(int32_t{3000},
-                             std::string("QUORCalibrationLibrary::CLteAgcCaClass::RunCalibration")));
+    EXPECT_EQ(
+        Thrown([this] { RunLteTradCal(H()); }),
+        std::make_pair(int32_t{3000},
+                       std::string("QUORCalibrationLibrary::CLteAgcCaClass::RunCalibration")));
     TearDown();
     SetUp();
     Set(START_FLAG_LTE_APC);

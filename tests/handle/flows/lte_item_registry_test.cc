@@ -58,16 +58,20 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
     CollectBuilt(LteEtEarlyGenerationRows(), built);
     CollectBuilt(LteEtMmrfGenerationRows(), built);
     EXPECT_EQ(built, (std::set<std::string>{
-                         "CMmAfcClass",     "CLteCapIdClass",        "CLteAfcClass",
-                         "CRfSelfCalClass", "CLteAgcClass",          "CLteAgc2PortCalClass",
-                         "CLteApcClass",    "CLteFhcClass",          "CLteFhc2PortCalClass",
-                         "CLteDpdV2Class",  "CLteDpdV3Class",        "CLteDpdV5Class",
-                         "CLteDpdPaClass",  "CLteDpdPaHrmClass",     "CLteDpdPaFilterModeClass",
-                         "CLteDpdClass",    "CLteDpdHrmClass",       "CLteDpdFilterModeClass",
-                         "CLteEtmClass",    "CLteCim3Class",         "CLteEtV2Class",
-                         "CLteEtV3Class",   "CLteEtV5Class",         "CLteApcCaClass",
-                         "CLteApcHrmClass", "CLteApcFilterModeClass", "CLteAgcCaClass",
-                         "CLteAgcCaV2Class", "CLteAgcCaV3Class"}));
+                         "CMmAfcClass",      "CLteCapIdClass",         "CLteAfcClass",
+                         "CRfSelfCalClass",  "CLteAgcClass",           "CLteAgc2PortCalClass",
+                         "CLteApcClass",     "CLteFhcClass",           "CLteFhc2PortCalClass",
+                         "CLteDpdV2Class",   "CLteDpdV3Class",         "CLteDpdV5Class",
+                         "CLteDpdPaClass",   "CLteDpdPaHrmClass",      "CLteDpdPaFilterModeClass",
+                         "CLteDpdClass",     "CLteDpdHrmClass",        "CLteDpdFilterModeClass",
+                         "CLteEtmClass",     "CLteCim3Class",          "CLteEtV2Class",
+                         "CLteEtV3Class",    "CLteEtV5Class",          "CLteApcCaClass",
+                         "CLteApcHrmClass",  "CLteApcFilterModeClass", "CLteAgcCaClass",
+                         "CLteAgcCaV2Class", "CLteApcCaV2Class",       "CLteApcCaV3Class",
+                         "CLteApcCaV5Class", "CLteAgcCaV3Class", "CLteFhcCaClass",
+                         "CLteFhcCaELnaClass", "CLteFhcCaMultiPortCalClass", "CLteFhcHrmClass",
+                         "CLteFhcHrmMultiPortClass", "CLteFhcFilterModeClass",
+                         "CLteFhcFilterModeMultiPortClass"}));
 }
 
 class LteItemRowFactoryTest : public lte_flow_testing::LteFlowTest {

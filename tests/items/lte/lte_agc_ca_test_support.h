@@ -33,8 +33,8 @@ class TestCaFhcDriver {
             auto round = std::make_unique<LteFhcCaRound>();
             std::memset(round.get(), 0, sizeof(LteFhcCaRound));
             round->bandIndex = band;
-            round->secondByte = static_cast<uint8_t>(m_item.GetDuplexModeByBandIndex(band));
-            round->stepCount = static_cast<uint16_t>(
+            round->duplexMode = static_cast<uint8_t>(m_item.GetDuplexModeByBandIndex(band));
+            round->stepCount = static_cast<uint32_t>(
                 std::max<uint32_t>(m_item.GetCalibrationFrequencyCount(band), slots));
             m_item.ArrangeCalibrationPlan(*round);
             m_rounds.push_back(std::move(round));

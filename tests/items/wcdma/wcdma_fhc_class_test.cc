@@ -1,8 +1,9 @@
 // The WCDMA fast-hopping items of the oldest interfaces on the simulated bench, driving the
-// base Rx path-loss and Tx power items: one sweep per band finds the phone's true losses,
-// levels and coupler losses, the eLNA form sends the request it builds from the extended one,
-// the multi-port form sweeps each Rx port, and a bench loss past its limit or any one failing
-// call ends the run with a failure.
+// base, eLNA, gain-step (V2) and eLNA V2 Rx path-loss items and the base and V2 Tx power
+// items: one sweep per band finds the phone's true losses, levels, coupler losses and PGA
+// gains, the eLNA form sends the request it builds from the extended one, the multi-port form
+// sweeps each Rx port, and a bench loss past its limit, a phone that stays busy or any one
+// failing call ends the run with a failure.
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,15 @@
 #include <string>
 #include <vector>
 
+#include "foundation/portable/platform_time.h"
 #include "items/base/wcdma/wcdma_capability_interface.h"
 #include "items/wcdma/wcdma_agc_class.h"
 #include "items/wcdma/wcdma_agc_elna_class.h"
+#include "items/wcdma/wcdma_agc_elna_v2_class.h"
 #include "items/wcdma/wcdma_agc_v2_class.h"
+#include "items/wcdma/wcdma_agc_v2_test_support.h"
 #include "items/wcdma/wcdma_apc_test_support.h"
+#include "items/wcdma/wcdma_apc_v2_class.h"
 #include "items/wcdma/wcdma_fhc_class.h"
 #include "items/wcdma/wcdma_fhc_v2_class.h"
 #include "items/wcdma/wcdma_rx_test_support.h"
@@ -191,22 +196,6 @@ TEST_F(WcdmaFhcTest, TheMultiPortFormSweepsEachRxPortAndKeepsTheDiversityReports
     ExpectLevelsOnTarget(tx, 1, 0.25);
 }
 
-TEST_F(WcdmaFhcTest, RxItemsWhosePlanFieldsAreNotBuiltAreRefused) {
-    CWcdmaApcClass tx(handle_, id_, true);
-    CWcdmaAgcV2Class gainSteps(handle_, id_, true);
-    CWcdmaAgcELNAClass elna(handle_, id_, true);
-    for (CWcdmaAgcClass* rx :
-         {static_cast<CWcdmaAgcClass*>(&gainSteps), static_cast<CWcdmaAgcClass*>(&elna)}) {
-        SCOPED_TRACE(rx->GetClassName());
-        try {
-            CWcdmaFhcV2Class fhc(handle_, id_, rx, &tx, true);
-            ADD_FAILURE() << "built";
-        } catch (const CQuorErrorStatus& status) {
-            EXPECT_EQ(status.GetCode(), 4004);
-        }
-    }
-}
-
 TEST_F(WcdmaFhcTest, ABenchLossBeyondTheLimitsFailsTheRun) {
     wcdma_rx_testing::AddBand1RxLoss(Id(), 0, 12.0);
     CWcdmaAgcClass rx(handle_, id_, true);
@@ -230,6 +219,351 @@ TEST_F(WcdmaFhcTest, AnyOneFailingCallEndsTheRunWithAFailure) {
         CWcdmaAgcClass rx(handle_, id_, true);
         CWcdmaApcClass tx(handle_, id_, true);
         EXPECT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 1u);
+        EXPECT_NE(LastError().code, 0u);
+        quorsim::failures::Clear();
+    }
+}
+
+// ---- The gain-step (V2, eLNA V2) and eLNA Rx items, and the V2 Tx item's PGA paths ----
+
+using wcdma_apc_testing::UplinkMHz;
+using wcdma_v2_testing::kModes;
+using wcdma_v2_testing::StepTrueLoss;
+
+// Coupler-loss TPC indexes 6, 12 and 18 (hysteresis 4/8 and 16/20) fall on levels 4, 2 and
+// 1, so level 0 may move by a back-off without taking the low mode's coupler step with it.
+const std::vector<wcdma_apc_testing::LevelText> kV2Levels = {
+    {"H", 24, "3.4V"}, {"H", 22, "3.4V"}, {"H", 20, "3.4V"}, {"H", 18, "3.4V"},
+    {"M", 14, "1.2V"}, {"M", 12, "1.2V"}, {"L", 6, "0.9V"},  {"L", 2, "0.9V"}};
+constexpr const char kV2Hysteresis[] = "Start1=4\nEnd1=8\nStart2=16\nEnd2=20\n";
+constexpr const char kV2RxIni[] =
+    "[WCDMA BAND1 RX loss]\nTemperature Offset=0,0,0,0,0,0,0,0\n"
+    "Max UARFCN=10562,10700,10838\nRX loss HPM G2=1.5,-0.75,0\nRX loss LPM G5=0.5\n"
+    "[WCDMA BAND1 RXD loss]\nMax UARFCN=10562,10700,10838\nRX loss HPM G6=-1.25\n";
+// Capability bit 12: the phone tracks the Rx gains the plan gives.
+constexpr uint32_t kSoftwareGainMode = 1u << 12;
+
+class WcdmaFhcGainStepTest : public WcdmaFhcTest {
+  protected:
+    void SetUp() override {
+        WcdmaFhcTest::SetUp();
+        previousPause_ = SetPauseHandler(&SkipPause);
+        UsePhone(true, true);
+        UseV2Setup(0, "");
+    }
+    void TearDown() override {
+        SetPauseHandler(previousPause_);
+        WcdmaFhcTest::TearDown();
+    }
+    static void SkipPause(uint32_t) {}
+    void UsePhone(bool gainSteps, bool softwareGainMode) {
+        quorsim::capability::WcdmaPhone phone = FiveBandPhone();
+        phone.capability |= 1u;
+        if (softwareGainMode) {
+            phone.capability |= kSoftwareGainMode;
+        }
+        phone.calibrationItems[kWcdmaCalItemNvramAccessInterface] = kByCommand;
+        phone.calibrationItems[kWcdmaCalItemRxGainLpmOffset] = 1;
+        DescribePhone(phone);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.wcdma.gainStepReceiver = gainSteps;
+        quorsim::truth::Set(Id(), truth);
+    }
+    // The V2 Tx levels with a back-off of level 0, and every Rx item's keys and limits.
+    void UseV2Setup(int backOff, const std::string& rxExtra) {
+        ApcCfg setup;
+        setup.extra = "8TH_PA_CALIBRATION_BACK_OFF=" + std::to_string(backOff) +
+                      "\n[WCDMA RSSI/LNA table]\n" + rxExtra +
+                      std::string(kRxCfg).substr(std::strlen("[WCDMA RSSI/LNA table]\n")) +
+                      "BAND1_MAX_PRX_LOSS = 8\nBAND1_MIN_PRX_LOSS = -8\n"
+                      "BAND1_MAX_DRX_LOSS = 8\nBAND1_MIN_DRX_LOSS = -8\n" +
+                      wcdma_v2_testing::ModeKeys();
+        UseSetup(setup);
+        UseIni(BandSection(1, kV2Levels, 2.0, "", kV2Hysteresis) + kV2RxIni);
+    }
+    // Every measured and derived step of both paths is the truth's, within `tolerance`
+    // quarter dB (three times that for the derived ones).
+    void ExpectTrueSteps(const CWcdmaAgcV2Class& rx, int tolerance) {
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        for (int path = 0; path < 2; ++path) {
+            const WcdmaRxPathLossBandV2& table =
+                path == 0 ? rx.MainRecordV2(0) : rx.DiversityRecordV2(0);
+            for (size_t ch = 0; ch < 3; ++ch) {
+                int hpm[6] = {};
+                int lpm[6] = {};
+                for (const wcdma_v2_testing::Mode& m : kModes) {
+                    (m.powerMode == 0 ? hpm : lpm)[m.step] =
+                        StepTrueLoss(truth, path, m.powerMode, m.step, m.cellDbm, kChannels[ch]);
+                }
+                for (int g = 0; g < 6; ++g) {
+                    SCOPED_TRACE("path " + std::to_string(path) + " channel " + std::to_string(ch) +
+                                 " G" + std::to_string(g + 1));
+                    EXPECT_NEAR(table.entries[ch].hpmLoss[g], hpm[g], tolerance);
+                    const int expected = g < 3 ? hpm[g] + (lpm[3] - hpm[3]) : lpm[g];
+                    EXPECT_NEAR(table.entries[ch].lpmLoss[g], expected,
+                                g < 3 ? 3 * tolerance : tolerance);
+                }
+            }
+        }
+    }
+    // Levels 1 to 7 of the V2 level list meet their targets (level 0 is the PGA paths').
+    void ExpectV2LevelsOnTarget(const CWcdmaApcClass& tx, double tolerance) {
+        const double mid = UplinkMHz(1, 9750);
+        for (size_t entry = 0; entry + 1 < kV2Levels.size(); ++entry) {
+            const wcdma_apc_testing::LevelText& level = kV2Levels[entry];
+            const int index = 7 - static_cast<int>(entry);
+            const int mode = wcdma_apc_testing::ModeOfLetter(level.mode);
+            EXPECT_NEAR(TrueOutput(1, mode, tx.Levels(0).levels[index].paGain, mid),
+                        Target(1, mode, level.prf), tolerance)
+                << "level " << index;
+        }
+    }
+    void ExpectTruePgaGains(const CWcdmaApcV2Class& tx, const WcdmaFhcBandPlan& plan, int backOff,
+                            double noiseDb) {
+        const double mid = UplinkMHz(1, 9750);
+        // Level 0 met its target (lowered by the back-off) before it was moved by the
+        // paths' difference; each path's gain meets it through the path.
+        const int moved = tx.Levels(0).levels[0].paGain;
+        const int before =
+            moved - (tx.PgaGain(0, kWcdmaFixGainPga12A) - tx.PgaGain(0, kWcdmaFixGainPga12B));
+        EXPECT_NEAR(TrueOutput(1, 2, before, mid), Target(1, 2, 2 - backOff), 0.25);
+        // Each path's step ran at the gain the plan gave it (the low mode's coupler
+        // section's): its gain moves from there by what the path's truth output misses level
+        // 0's PRF (lowered by the back-off) plus the band's wanted-power offset.
+        const WcdmaFhcGeneralRequest request = plan.ExtendedRequest().general;
+        const int sent = request.paGain[request.powerSteps - 1];
+        const double wanted = 2 - backOff + CfgReal("BAND1_TPC_WANTED_P_OFFSET", 0.0);
+        const quorsim::WcdmaBandTruth& own = BandTruth(1);
+        for (const uint8_t index : {kWcdmaFixGainPga12A, kWcdmaFixGainPga12B}) {
+            const double through = TrueOutput(1, 2, sent, mid) + own.fixGainPathDb[index];
+            EXPECT_NEAR(tx.PgaGain(0, index), std::trunc((through - wanted) * 32.0 + sent),
+                        1.0 + 64.0 * noiseDb)
+                << int(index);
+        }
+        EXPECT_EQ(tx.Levels(0).levels[0].prf, 2) << "the PRF itself is never lowered";
+    }
+    PauseHandler previousPause_ = nullptr;
+};
+
+TEST_F(WcdmaFhcGainStepTest, TheGainStepItemsSweepFindsTheTruthAndTheV2TxItemsPgaGains) {
+    struct Condition {
+        const char* name;
+        double noiseDb;
+        double cableDb;
+        int backOff;
+    };
+    const Condition conditions[] = {{"short cable", 0.0, 2.0, 0},
+                                    {"noise on", 0.02, 2.0, 0},
+                                    {"lossy compensated cable, back-off 3", 0.0, 7.5, 3}};
+    for (const Condition& c : conditions) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        UseV2Setup(c.backOff, "");
+        UseCable(c.cableDb);
+        UseLossyCable(c.cableDb, 0);
+        quorsim::NoiseSigma sigma;
+        sigma.rxLevelDb = c.noiseDb;
+        sigma.powerDb = c.noiseDb;
+        quorsim::rf::SetNoise(sigma);
+        CWcdmaAgcV2Class rx(handle_, id_, true);
+        CWcdmaApcV2Class tx(handle_, id_, true);
+        CWcdmaFhcClass fhc(handle_, id_, &rx, &tx, true);
+        ASSERT_EQ(fhc.RunCalibration(), 0u) << LastError().detail;
+        EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FHC_StartEx_r", Id()), 1u);
+        const int tolerance = c.noiseDb > 0.0 ? 1 : 0;
+        ExpectTrueSteps(rx, tolerance);
+        ExpectV2LevelsOnTarget(tx, 0.25 + 4.0 * c.noiseDb);
+        ExpectTruePgaGains(tx, fhc.Plan().at(0), c.backOff, c.noiseDb);
+        // What the plan told the phone: each mode's gain step and gain, the PGA paths last,
+        // the back-off on the low mode's coupler step and on level 0.
+        const WcdmaFhcExtendedRequest request = fhc.Plan().at(0).ExtendedRequest();
+        const uint8_t steps[9] = {0, 1, 2, 3, 4, 5, 9, 10, 11};
+        for (size_t s = 0; s < 9; ++s) {
+            EXPECT_EQ(request.general.rxLnaMode[s], steps[s]) << s;
+            EXPECT_EQ(request.rxGainDb[s], static_cast<int>(kModes[s].gainDb)) << s;
+        }
+        EXPECT_EQ(request.general.rxLnaMode[9], kWcdmaFhcNoRxPoint);
+        EXPECT_EQ(request.rxGainDb[20], 34) << "the LPM G4 gain past the modes";
+        EXPECT_EQ(request.general.temperatureIndex, 0xFF);
+        const int count = request.general.powerSteps;
+        ASSERT_EQ(count, 13);
+        EXPECT_EQ(request.fixGainIndex[count - 2], kWcdmaFixGainPga12A);
+        EXPECT_EQ(request.fixGainIndex[count - 1], kWcdmaFixGainPga12B);
+        bool levelZero = false;
+        for (int s = 0; s < count - 2; ++s) {
+            EXPECT_EQ(request.fixGainIndex[s], 0) << s;
+            // Level 0 (PRF 2) is sent the back-off below its PRF.
+            if (request.general.paMode[s] == 2 && request.paSection[s] == 0) {
+                EXPECT_EQ(request.general.tpcIndex[s], 22 + c.backOff);
+                levelZero = true;
+            }
+        }
+        EXPECT_TRUE(levelZero);
+        // The PGA steps run at the low mode's coupler step.
+        EXPECT_EQ(request.general.paMode[count - 1], 2);
+        EXPECT_EQ(request.general.tpcIndex[count - 1], 18 + c.backOff);
+    }
+    quorsim::rf::SetNoise(quorsim::NoiseSigma{});
+}
+
+TEST_F(WcdmaFhcGainStepTest, WithoutTheSoftwareGainModeThePlanCarriesOneGainWord) {
+    UsePhone(true, false);
+    CWcdmaAgcV2Class rx(handle_, id_, true);
+    CWcdmaApcClass tx(handle_, id_, true);
+    CWcdmaFhcClass fhc(handle_, id_, &rx, &tx, true);
+    ASSERT_EQ(fhc.RunCalibration(), 0u) << LastError().detail;
+    ExpectTrueSteps(rx, 0);
+    const WcdmaFhcExtendedRequest request = fhc.Plan().at(0).ExtendedRequest();
+    // (-15 - (-70)) * 4, from the high mode's cell power.
+    EXPECT_EQ(request.general.rxGain, 220);
+    EXPECT_EQ(fhc.Plan().at(0).GeneralRequest().rxGain, 220);
+    EXPECT_EQ(request.rxGainDb[0], 0);
+    EXPECT_EQ(request.fixGainIndex[request.general.powerSteps - 1], 0) << "no PGA paths";
+}
+
+TEST_F(WcdmaFhcGainStepTest, TheElnaV2ItemFillsTheElnaPartAndFindsTheTruthThroughTheElnaSweep) {
+    CWcdmaAgcElnaV2Class rx(handle_, id_, true);
+    CWcdmaApcClass tx(handle_, id_, true);
+    // The diversity path is the item's on a one-port bench.
+    handle_->StartConfig().SetFlag(START_FLAG_WCDMA_RXD_TWO_PORT, 1);
+    CWcdmaFhcV2Class fhc(handle_, id_, &rx, &tx, true);
+    ASSERT_EQ(fhc.RunCalibration(), 0u) << LastError().detail;
+    EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FHC_ELNA_r", Id()), 1u);
+    EXPECT_EQ(handle_->StartConfig().Flag(START_FLAG_WCDMA_RXD_TWO_PORT), 1) << "restored";
+    ExpectTrueSteps(rx, 0);
+    ExpectV2LevelsOnTarget(tx, 0.25);
+    const WcdmaFhcElnaRequest elna = fhc.Plan().at(0).ElnaRequest();
+    EXPECT_EQ(elna.rxMarker, 255);
+    for (size_t s = 0; s < 9; ++s) {
+        // A band without an eLNA takes the gains of arrangement 0 on both paths.
+        EXPECT_EQ(elna.mainGainDb[s], static_cast<int>(kModes[s].gainDb)) << s;
+        EXPECT_EQ(elna.diversityGainDb[s], static_cast<int>(kModes[s].gainDb)) << s;
+        EXPECT_EQ(elna.lpmFlag[s], s >= 6 ? 1 : 0) << s;
+    }
+    EXPECT_EQ(elna.mainGainDb[9], 0);
+    EXPECT_EQ(elna.lpmFlag[9], 0);
+    // The steps the phone measures, copied from the extended request.
+    EXPECT_EQ(elna.rxLnaMode[6], 9);
+    EXPECT_EQ(elna.rxUarfcn[1], 10700);
+}
+
+TEST_F(WcdmaFhcGainStepTest, TheElnaItemFillsTheElnaPartAndFindsTheTruthThroughTheElnaSweep) {
+    UsePhone(false, true);
+    UseV2Setup(0,
+               "WCDMA_HPM_H_DL_POWER=-70\nWCDMA_HPM_M_DL_POWER=-50\nWCDMA_HPM_L_DL_POWER=-30\n"
+               "WCDMA_LPM_M_DL_POWER=-50\n");
+    UseIni(BandSection(1, kEightLevels, 3.0) + kRxIni);
+    CWcdmaAgcELNAClass rx(handle_, id_, true);
+    CWcdmaApcClass tx(handle_, id_, true);
+    CWcdmaFhcV2Class fhc(handle_, id_, &rx, &tx, true);
+    ASSERT_EQ(fhc.RunCalibration(), 0u) << LastError().detail;
+    ExpectTrueLosses(rx, 0);
+    ExpectLevelsOnTarget(tx, 1, 0.25);
+    const WcdmaFhcElnaRequest elna = fhc.Plan().at(0).ElnaRequest();
+    EXPECT_EQ(elna.rxMarker, 255);
+    // The gains of arrangement 0: high, middle, low, the low-power mode's (the middle one's),
+    // then the low one's.
+    const int gains[6] = {39, 21, 9, 21, 9, 9};
+    for (size_t s = 0; s < 6; ++s) {
+        EXPECT_EQ(elna.mainGainDb[s], gains[s]) << s;
+        EXPECT_EQ(elna.diversityGainDb[s], gains[s]) << s;
+        EXPECT_EQ(elna.lpmFlag[s], s == 3 ? 1 : 0) << s;
+    }
+}
+
+TEST_F(WcdmaFhcGainStepTest, TheElnaSweepRefusesPgaStepsItCannotName) {
+    CWcdmaAgcV2Class rx(handle_, id_, true);
+    CWcdmaApcV2Class tx(handle_, id_, true);
+    EXPECT_EQ(Run<CWcdmaFhcV2Class>(&rx, &tx), 1u);
+    EXPECT_EQ(LastError().code, 3000u);
+    EXPECT_EQ(LastError().detail, "the eLNA request carries no PGA path");
+    EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FHC_ELNA_r", Id()), 0u);
+}
+
+TEST_F(WcdmaFhcGainStepTest, ABandWithoutAChannelFailsBeforeAnySweep) {
+    UseIni(BandSection(1, kV2Levels, 2.0, "", kV2Hysteresis) +
+           "[WCDMA BAND1 RX loss]\nMax UARFCN=0,10700\n[WCDMA BAND1 RXD loss]\nMax UARFCN=0\n");
+    CWcdmaAgcV2Class rx(handle_, id_, true);
+    CWcdmaApcV2Class tx(handle_, id_, true);
+    EXPECT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 1u);
+    EXPECT_EQ(LastError().code, 2002u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FHC_StartEx_r", Id()), 0u);
+}
+
+TEST_F(WcdmaFhcGainStepTest, ABenchLossBeyondTheLimitsFailsTheRun) {
+    wcdma_rx_testing::AddBand1RxLoss(Id(), 0, 12.0);
+    CWcdmaAgcV2Class rx(handle_, id_, true);
+    CWcdmaApcV2Class tx(handle_, id_, true);
+    CWcdmaFhcClass fhc(handle_, id_, &rx, &tx, true);
+    EXPECT_EQ(fhc.RunCalibration(), 1u);
+    EXPECT_EQ(LastError().code, 4000u);
+    EXPECT_EQ(LastError().detail, "path loss(HPM)");
+}
+
+TEST_F(WcdmaFhcGainStepTest, ThePhoneMayStayBusyUpToTheFiftiethQuery) {
+    for (int busy : {49, 50}) {
+        SCOPED_TRACE(busy);
+        TearDown();
+        SetUp();
+        driver_testing::g_statuses.clear();
+        CWcdmaAgcV2Class rx(handle_, id_, true);
+        CWcdmaApcV2Class tx(handle_, id_, true);
+        CWcdmaFhcClass fhc(handle_, id_, &rx, &tx, true);
+        fhc.ParseWcdmaCalibrationConfig(id_, handle_->GetCfg());
+        fhc.ParseCalibrationConfig();
+        fhc.PopulateInitialValues();
+        quorsim::phone::SetWcdmaFhcBusyPolls(Id(), busy);
+        quorsim::journal::Clear();
+        if (busy < 50) {
+            EXPECT_NO_THROW(fhc.StartCalibration());
+            EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_QueryFHCResultEx_r", Id()), 50u);
+            continue;
+        }
+        try {
+            fhc.StartCalibration();
+            ADD_FAILURE() << "passed";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 4001);
+            EXPECT_NE(std::string(status.GetStatusText())
+                          .find("QUOR_3Grf_QueryFHCResultEx_r (10) The target is busy"),
+                      std::string::npos)
+                << status.GetStatusText();
+        }
+        EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_QueryFHCResultEx_r", Id()), 50u);
+    }
+}
+
+TEST_F(WcdmaFhcGainStepTest, AnyOneFailingCallOfTheGainStepSweepsEndsTheRunWithAFailure) {
+    struct Case {
+        const char* call;
+        bool elnaSweep;
+    };
+    const Case cases[] = {{"QUOR_3Grf_FHC_StartEx_r", false},
+                          {"QUOR_3Grf_QueryFHCResultEx_r", false},
+                          {"VANTIX_WCDMA_FHC_StartIteration_r", false},
+                          {"VANTIX_WCDMA_FHC_FetchResult_r", false},
+                          {"QUOR_3Grf_Set_RX_CalibrationData_r", false},
+                          {"QUOR_3Grf_Set_TX_CalibrationData_r", false},
+                          {"QUOR_3Grf_FHC_ELNA_r", true},
+                          {"QUOR_3Grf_QueryFHCResultEx_r", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + (c.elnaSweep ? " (eLNA sweep)" : ""));
+        TearDown();
+        SetUp();
+        FailEveryCall(c.call);
+        driver_testing::g_statuses.clear();
+        uint32_t result = 0;
+        if (c.elnaSweep) {
+            CWcdmaAgcElnaV2Class rx(handle_, id_, true);
+            CWcdmaApcClass tx(handle_, id_, true);
+            result = Run<CWcdmaFhcV2Class>(&rx, &tx);
+        } else {
+            CWcdmaAgcV2Class rx(handle_, id_, true);
+            CWcdmaApcV2Class tx(handle_, id_, true);
+            result = Run<CWcdmaFhcClass>(&rx, &tx);
+        }
+        EXPECT_EQ(result, 1u);
         EXPECT_NE(LastError().code, 0u);
         quorsim::failures::Clear();
     }

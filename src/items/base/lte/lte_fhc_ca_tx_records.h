@@ -12,20 +12,14 @@
 #include <cstring>
 
 #include "items/base/lte/lte_fhc_plan_records.h"
+#include "platform/quor_core_lte_fhc_ca_records.h"
 
 namespace QUORCalibrationLibrary {
 
-inline constexpr size_t kLteFhcCaTxPoints = 11;
 inline constexpr size_t kLteFhcCaTxSteps = 15;
 inline constexpr size_t kLteFhcCaTxFieldsOffset = 26232;
 
 #pragma pack(push, 1)
-
-struct LteFhcCaTxResultStep {
-    uint16_t ulFrequency;
-    int16_t report[kLteFhcCaTxPoints];
-};
-static_assert(sizeof(LteFhcCaTxResultStep) == 24, "a CA Tx result step is 24 bytes");
 
 struct LteFhcCaTxFields {
     // The phone's plan (Tx power item).

@@ -387,6 +387,32 @@ void ILteInterface::GetDpdRouteTypeFlagsV3(uint32_t handleId, LteRouteFlags* fla
     MarkRouteGroups(handleId, kGroups, limit, flags);
 }
 
+void ILteInterface::GetTxRouteKindFlagsV5(uint32_t handleId, LteRouteFlags* flags,
+                                          size_t limit) const {
+    limit = std::min(limit, flags->size());
+    const auto mark = [&](uint16_t route, uint8_t bit) {
+        if (route >= limit) {
+            Log(handleId, "ILteInterface::GetTxRouteKindFlagsV5() route %d skipped", route);
+            return;
+        }
+        (*flags)[route] |= bit;
+    };
+    for (size_t row = 0; row < 150; ++row) {
+        const size_t at = 100 + row * 24;
+        if (AreaU16(at) == 0) {
+            break;
+        }
+        mark(AreaU16(at + 2), 1u << 0);
+    }
+    for (size_t row = 0; row < 25; ++row) {
+        const size_t at = 50800 + row * 18;
+        const size_t count = std::min<size_t>(m_caArea[at + 2], 5);
+        for (size_t k = 0; k < count; ++k) {
+            mark(AreaU16(at + 8 + 2 * k), 1u << 2);
+        }
+    }
+}
+
 bool ILteInterface::GetCompensationRouteListV3(uint32_t handleId, const uint32_t* type,
                                                LteCompensationRouteTable* table) const {
     static constexpr RowLayout kLayouts[] = {

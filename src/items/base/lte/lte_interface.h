@@ -105,6 +105,11 @@ class ILteInterface : public IWorldModeIdInterface, public CMmrfRfV7CapClass {
     void GetDpdRouteTypeFlags(uint32_t handleId, LteRouteFlags* flags) const;
     // The same from the generation-3 route groups, for route ids below `limit`.
     void GetDpdRouteTypeFlagsV3(uint32_t handleId, LteRouteFlags* flags, size_t limit) const;
+    // The Tx path kinds of the generation-4 layout, for route ids below `limit`: bit 0 for a
+    // route of the Tx type-1 entries (150 of 24 bytes, the route at 2, ended by an entry whose
+    // first u16 is 0), bit 2 for a route of the CCA groups (25 of 18 bytes from byte 50,800 of
+    // the area, the count at 2 and the routes from 8). No other kind is listed.
+    void GetTxRouteKindFlagsV5(uint32_t handleId, LteRouteFlags* flags, size_t limit) const;
 
     const S_LTE_UE_CAPABILITY& LteCapability() const { return m_capability; }
     // A byte and a u16 of the CA configuration area (record byte 336 on); 0 past its end.

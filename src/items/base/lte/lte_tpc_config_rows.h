@@ -138,6 +138,36 @@ inline constexpr ConfigRow kSubbandFrequency{
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the sub-band uplink frequencies"};
 inline constexpr ConfigRow kCouplerLoss{
     "", "", K::kReal, "dB", -kMaxI16Db, kMaxI16Db, "0", "a coupler loss"};
+
+// ---- a Tx route's TPC record of the route-list generation, its section per route and kind ----
+inline constexpr ConfigRow kRoute{
+    "", "Route", K::kInteger, "", 0, 65535, "-1", "the route of the section"};
+inline constexpr ConfigRow kPgaG12aPaGain{
+    "", "Pa control pga-g12a pa gain", K::kReal, "dB", 0, kMaxU16Db, "0.0",
+    "the first PGA point's PA gain"};
+inline constexpr ConfigRow kPgaG12bPaGain{
+    "", "Pa control pga-g12b pa gain", K::kReal, "dB", 0, kMaxU16Db, "0.0",
+    "the second PGA point's PA gain"};
+inline constexpr ConfigRow kRouteTemperatureIndex{
+    "", "Temperature Index", K::kInteger, "", 0, 8, "4",
+    "the temperature whose compensation rows the phone measures itself"};
+inline constexpr ConfigRow kDc2dcLevelHt{
+    "", "Pa control dc2dc level HT", K::kText, "", 0, 0,
+    "0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V", "the high-temperature DC-DC level of each level"};
+inline constexpr ConfigRow kDc2dcLevelLt{
+    "", "Pa control dc2dc level LT", K::kText, "", 0, 0,
+    "0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V,0.9V", "the low-temperature DC-DC level of each level"};
+// The wanted-power offset of a route position and path kind; "%s" is the band number, or for
+// a position c above 0 "<band>_Route_CA<c-1>". The band's own offset is the default.
+inline constexpr ConfigRow kRouteWantedPowerOffset[4] = {
+    {kTpcSection, "BAND%s_TPC_WANTED_P_OFFSET", K::kReal, "dB", -30, 30, "0.0",
+     "the route's wanted power offset"},
+    {kTpcSection, "BAND%s_FILTER_TPC_WANTED_P_OFFSET", K::kReal, "dB", -30, 30, "0.0",
+     "the route's filter path wanted power offset"},
+    {kTpcSection, "BAND%s_CCA_TPC_WANTED_P_OFFSET", K::kReal, "dB", -30, 30, "0.0",
+     "the route's CCA path wanted power offset"},
+    {kTpcSection, "BAND%s_CCA_FILTER_TPC_WANTED_P_OFFSET", K::kReal, "dB", -30, 30, "0.0",
+     "the route's filter and CCA path wanted power offset"}};
 // clang-format on
 
 }  // namespace lte_tpc_rows

@@ -1,0 +1,64 @@
+#pragma once
+// The instrument's LTE fast-hopping iterations of both generations' plans: a start arms the
+// plan of one to `limit` bands after the sweep's pre-setting (the phone's next command runs on
+// it), a fetch hands out what the phone's run on the armed plan measured and disarms it.
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "bench/bench.h"
+#include "bench/lte_fhc_state.h"
+#include "bench/text_format.h"
+#include "instrument/checked_call.h"
+
+namespace quorsim {
+
+inline int RefuseLteFhc(int handle, const std::string& detail) {
+    return Bench::Instance().Instrument().Fail(handle, kInstrumentInvalidArgument, detail);
+}
+
+template <typename Plan, typename Store>
+int StartLteFhcIteration(const char* function, int handle, const Plan* plan, std::size_t limit,
+                         Store& runs, const std::string& what) {
+    const std::string fields =
+        plan == nullptr ? "" : Format("bands=%u", static_cast<unsigned>(plan->bandCount));
+    if (auto early = BeginCheckedCall(function, handle, fields)) {
+        return *early;
+    }
+    if (plan == nullptr || plan->bandCount == 0 || plan->bandCount > limit) {
+        return RefuseLteFhc(handle, what);
+    }
+    if (!LteFhcRuns().Get(handle).preSet) {
+        return RefuseLteFhc(handle, what + " without a pre-setting");
+    }
+    auto held = std::make_shared<Plan>(*plan);
+    runs.Update(handle, [&](auto& run) {
+        run.plan = held;
+        run.result.reset();
+    });
+    return kInstrumentOk;
+}
+
+template <typename Plan, typename Result, typename Store>
+int FetchLteFhcIteration(const char* function, int handle, const Plan* plan, Result* result,
+                         Store& runs, const std::string& what) {
+    if (auto early = BeginMeasurementCall(function, handle, "")) {
+        return *early;
+    }
+    if (plan == nullptr || result == nullptr) {
+        return RefuseLteFhc(handle, what + " fetch records");
+    }
+    const auto run = runs.Get(handle);
+    if (!run.result) {
+        return RefuseLteFhc(handle, what + " fetch without a round the phone ran");
+    }
+    *result = *run.result;
+    runs.Update(handle, [](auto& held) {
+        held.plan.reset();
+        held.result.reset();
+    });
+    return kInstrumentOk;
+}
+
+}  // namespace quorsim

@@ -1,0 +1,174 @@
+// The V9r handler's per-command write and read: Tx base and Rx base data in set TRx requests
+// of the MRx10 V9 commands (116 Tx and 53 Rx base blocks a request), the end-of-data marker,
+// the TAS order of the write flow, and the read-back of both kinds, the Tx data with their
+// TPWO.
+
+#include <memory>
+
+#include "caldata/cal_data_call_failure.h"
+#include "caldata/cal_data_capability_items.h"
+#include "caldata/cal_data_handler_v9.h"
+#include "caldata/cal_data_per_command.h"
+#include "foundation/log/quor_log.h"
+#include "platform/sibling_calls.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+// The answer to a read carries 51 Rx base blocks, two fewer than the request admits.
+constexpr size_t kMaxRxBaseBlocksPerRead = kGetTrxV9rRxBaseBlocks;
+
+}  // namespace
+
+CCalDataHandlerV9r::CCalDataHandlerV9r(IItemHandle& handle, uint32_t handleId, uint32_t ratIndex)
+    : CCalDataInterfaceV9(handle, handleId, ratIndex) {
+    m_className = "CCalDataHandlerV9r";
+}
+
+void CCalDataHandlerV9r::WriteNvramDataFlowV9(uint32_t option) {
+    const std::string name = Qualified("WriteNvramDataFlowV9");
+    if ((CapabilityItem(kMmrfItemCalDataPurifyRfTuningData) & 1u) != 0) {
+        Fail(3000, name,
+             "%s() Invalid condition: support_pd_gear_extension.is_capable=1 and "
+             "support_purify_rf_tuning_data.is_capable=1",
+             name.c_str());
+    }
+    // The TAS records of a V9r phone have no per-command form in this build: refused before
+    // anything is sent rather than left unwritten.
+    if ((option & (kNvramTxTas | kNvramRxTas)) != 0) {
+        Fail(3000, name, "%s() %s: the per-command V9r TAS write is not supported (opt = %u)",
+             name.c_str(), RatName(), option);
+    }
+    if ((option & kNvramTxBase) != 0) {
+        Log(m_handleId, "----- Start to set %s TX base calibration data -----", RatName());
+        WriteNvramCalDataV9r(CAL_DATA_TX, option);
+    }
+    if ((option & kNvramRxBase) != 0) {
+        Log(m_handleId, "----- Start to set %s RX base calibration data -----", RatName());
+        WriteNvramCalDataV9r(CAL_DATA_RX_TYPE1, option);
+    }
+    if ((option & (kNvramTxBase | kNvramRxBase)) != 0) {
+        Log(m_handleId, "----- Start to set %s NVRAM last_cal_data -----", RatName());
+        SetNvramLastCalDataV9r(option);
+    }
+}
+
+void CCalDataHandlerV9r::WriteNvramCalDataV9r(uint32_t type, uint32_t option) {
+    const char* method = "WriteNvramCalDataV9r";
+    WritePerCommandBatches<SetTrxSettingV9rRequest>(
+        method, type,
+        [&](SetTrxSettingV9rRequest* request) {
+            switch (type) {
+                case CAL_DATA_TX:
+                    request->opMode = (option & kNvramTxEmiOnly) != 0 ? 2 : 0;
+                    return FillNvramCmdTxBaseDataV9r(request);
+                case CAL_DATA_RX_TYPE1:
+                    return FillNvramCmdRxBaseDataV9r(request);
+                default:
+                    Fail(3000, Qualified(method),
+                         "%s() The function does not handle calDataType = %d, Need to check flow",
+                         Qualified(method).c_str(), static_cast<int>(type));
+            }
+        },
+        [&](SetTrxSettingV9rRequest& request) {
+            if ((option & kNvramCrossRat) != 0) {
+                GenCrossRatNvramDataV9r(&request);
+            }
+            ExecuteSetTrxCalDataCmdV9r(request);
+        });
+}
+
+bool CCalDataHandlerV9r::FillNvramCmdTxBaseDataV9r(SetTrxSettingV9rRequest* request) {
+    Log(m_handleId, "maxAllowedTxBlkCount = %zu", kSetTrxV9rTx);
+    return FillTxBaseBlocks(request, "FillNvramCmdTxBaseDataV9r", kSetTrxV9rTx,
+                            [](const CTxCalibrationDataUnit& tx, uint8_t set) {
+                                return tx.ComposeBaseCalDataListV9r(set);
+                            });
+}
+
+bool CCalDataHandlerV9r::FillNvramCmdRxBaseDataV9r(SetTrxSettingV9rRequest* request) {
+    Log(m_handleId, "maxAllowedRxBaseBlkCount = %zu", kSetTrxV9rRxBase);
+    return FillRxBaseBlocks(request, "FillNvramCmdRxBaseDataV9r", kSetTrxV9rRxBase);
+}
+
+void CCalDataHandlerV9r::GenCrossRatNvramDataV9r(SetTrxSettingV9rRequest* request) {
+    request->rat = 1;
+    RewriteCrossRatTable(Qualified("GenCrossRatNvramDataV9r"), request->rxBaseCount,
+                         kSetTrxV9rRxBase, request->rxBase);
+}
+
+void CCalDataHandlerV9r::SetNvramLastCalDataV9r(uint32_t option) {
+    auto request = std::make_unique<SetTrxSettingV9rRequest>();
+    request->rat = (option & kNvramCrossRat) != 0 ? 1 - m_ratIndex : m_ratIndex;
+    request->opMode = (option & kNvramTxEmiOnly) != 0 ? 3 : 1;
+    Log(m_handleId, "setCalDataReq.rat = %u, op_mode = %d", request->rat,
+        static_cast<int>(request->opMode));
+    ExecuteSetTrxCalDataCmdV9r(*request);
+}
+
+void CCalDataHandlerV9r::ExecuteSetTrxCalDataCmdV9r(const SetTrxSettingV9rRequest& request) {
+    const char* method = "ExecuteSetTrxCalDataCmdV9r";
+    Log(m_handleId, "%s() %s", Qualified(method).c_str(), RatName());
+    auto confirm = std::make_unique<SetTrxSettingV9rConfirm>();
+    CalDataCallFailure failure(m_handleId, Status());
+    CheckedCalls(failure).QUOR_MMRf_EN_SetTRxSetting_MRx10_V9_r(
+        static_cast<int>(m_handleId), per_command::kTimeoutMs, &request, confirm.get());
+    CheckSetTrxConfirm(method, "QUOR_MMRf_EN_SetTRxSetting_MRx10_V9_r", confirm->status,
+                       {{"rx_status_code", per_command::Text(confirm->rxStatus).c_str()},
+                        {"tx_status_code", per_command::Text(confirm->txStatus).c_str()}});
+}
+
+bool CCalDataHandlerV9r::ReadNvramTxCalDataV9() {
+    return ReadTxPerCommand<GetTrxSettingV9rRequest>(
+        "ReadNvramTxCalDataV9", kSetTrxV9rTx,
+        [&](GetTrxSettingV9rRequest* request, const EntryUnits& entries) {
+            return ExecuteGetTrxCalDataCmdV9r(request, CAL_DATA_TX, entries);
+        });
+}
+
+bool CCalDataHandlerV9r::ReadNvramRxCalData(uint32_t type) {
+    if (IsMultiTrxCalDataSupported()) {
+        return ReadNvramMultiCalData(type);
+    }
+    if (type == CAL_DATA_RX_LMHB || type == CAL_DATA_RX_CB) {
+        return true;
+    }
+    if (type != CAL_DATA_RX_TYPE1) {
+        LogError(m_handleId, "%s() %s has no per-command read",
+                 Qualified("ReadNvramRxCalData").c_str(),
+                 CBaseCalibrationDataUnit::GetCalDataTypeName(type));
+        return false;
+    }
+    return ReadRxPerCommand<GetTrxSettingV9rRequest>(
+        type, kMaxRxBaseBlocksPerRead, kSetTrxV9rRxBase,
+        [](GetTrxSettingV9rRequest* request) {
+            return std::make_pair(&request->rxBaseCount, request->rxBase);
+        },
+        [&](GetTrxSettingV9rRequest* request, const EntryUnits& entries) {
+            return ExecuteGetTrxCalDataCmdV9r(request, type, entries);
+        });
+}
+
+bool CCalDataHandlerV9r::ExecuteGetTrxCalDataCmdV9r(GetTrxSettingV9rRequest* request, uint32_t type,
+                                                    const EntryUnits& units) {
+    return GetTrxPerCommand<GetTrxSettingV9rRequest, GetTrxSettingV9rConfirm>(
+        "QUOR_MMRf_EN_GetTRxSetting_MRx10_V9_r", request,
+        // Raw: a refused read answers false to the read flow, which reports the failed read.
+        platform::QUOR_MMRf_EN_GetTRxSetting_MRx10_V9_r,
+        [&](const GetTrxSettingV9rConfirm& confirm, const GetTrxSettingV9rRequest& asked) {
+            switch (type) {
+                case CAL_DATA_TX:
+                    return ParseTxEntries(
+                        "ParseGetTxCalDataV9r", confirm, asked, units, kGetTrxV9rTxBlocks,
+                        [](CTxCalibrationDataUnit& tx, const MmtstTxTpcV9rBlock* blocks,
+                           uint32_t count) { tx.DecomposeCalDataV9r(blocks, count); });
+                case CAL_DATA_RX_TYPE1:
+                    return ParseRxBaseEntries(confirm, asked, units, kGetTrxV9rRxBaseBlocks);
+                default:
+                    return true;
+            }
+        });
+}
+
+}  // namespace QUORCalibrationLibrary

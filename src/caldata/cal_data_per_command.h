@@ -1,0 +1,363 @@
+#pragma once
+// The per-command write and read forms the V9 and V9r handlers share, over their request and
+// confirm records: the batch loop of a write, the Tx and Rx base fills, the check of a set
+// confirm, the gathering of a read into bounded batches, the Get command with its two
+// failure forms, and the parse of the Tx and Rx base entries of an answer. Included only by
+// the handlers' own files.
+
+#include <cstring>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "caldata/cal_data_capability_items.h"
+#include "caldata/cal_data_interface_v9.h"
+#include "foundation/common/text_format.h"
+#include "foundation/log/quor_log.h"
+#include "target/target_command.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace per_command {
+
+inline constexpr uint32_t kTimeoutMs = 60000;
+inline constexpr QUOR_RESULT kResultStatusInConfirm = 11;
+// The V9 read's entry counts are single bytes: an LMHB batch of more would be cut.
+inline constexpr size_t kMaxLmhbEntriesPerRead = 255;
+
+inline std::string Text(const char (&text)[128]) {
+    return std::string(text, strnlen(text, sizeof text));
+}
+
+inline std::string SxText(const CBaseCalibrationDataUnit& unit) {
+    return JoinToString(std::vector<unsigned int>(unit.m_sxIdxList.begin(), unit.m_sxIdxList.end()),
+                        ", ");
+}
+
+}  // namespace per_command
+
+template <typename Request, typename Fill, typename Send>
+void CCalDataInterfaceV9::WritePerCommandBatches(const char* method, uint32_t type, Fill fill,
+                                                 Send send) {
+    const std::string name = Qualified(method);
+    Log(m_handleId, "%s() %s, calDataType = %d", name.c_str(), RatName(), static_cast<int>(type));
+    for (;;) {
+        auto request = std::make_unique<Request>();
+        if (!fill(request.get())) {
+            Log(m_handleId, "%s() calDataType = %d, isExistDataToWrite = %d. Stop!", name.c_str(),
+                static_cast<int>(type), 0);
+            return;
+        }
+        Log(m_handleId, "%s() calDataType = %d, isExistDataToWrite = %d", name.c_str(),
+            static_cast<int>(type), 1);
+        send(*request);
+    }
+}
+
+template <typename Request, typename Compose>
+bool CCalDataInterfaceV9::FillTxBaseBlocks(Request* request, const char* method, size_t limit,
+                                           Compose compose) {
+    const std::string name = Qualified(method);
+    request->rat = m_ratIndex;
+    size_t blocksUsed = 0;
+    bool placed = false;
+    for (const auto& unit : m_units) {
+        if (!UnitStep([&] { return TakesPart(*unit, CAL_DATA_TX); })) {
+            continue;
+        }
+        auto& tx = static_cast<CTxCalibrationDataUnit&>(*unit);
+        if (request->opMode == 0 && tx.m_isDummyTx) {
+            UnitStep([&] { MarkAll(tx); });
+            continue;
+        }
+        const uint32_t blocks = tx.GetNvramBlockCount();
+        Log(m_handleId,
+            "TX Base Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, bwIdx = %d, bwKhz = %u, "
+            "freqCount = %zu, blkCount = %u",
+            static_cast<int>(tx.m_unitIdx), RatName(), static_cast<int>(tx.m_band),
+            static_cast<int>(tx.m_calIdx), static_cast<int>(tx.m_bwIdx), tx.m_bwKhz,
+            tx.GetFrequencyCount(), blocks);
+        if (blocksUsed + blocks > limit) {
+            if (!placed) {
+                // A unit larger than a whole request would never be written.
+                Fail(3000, name, "%s() unit%d of %u blocks exceeds maxAllowedTxBlkCount(%zu)",
+                     name.c_str(), static_cast<int>(tx.m_unitIdx), blocks, limit);
+            }
+            Log(m_handleId,
+                "Buffer left is not enough, blkArrIdxToFill(%zu) + blkCount(%u) > "
+                "maxAllowedTxBlkCount(%zu), stop filling data.",
+                blocksUsed, blocks, limit);
+            break;
+        }
+        const uint8_t set = (request->opMode != 0 || tx.m_isPartial || tx.m_operatorMode)
+                                ? kTxSetInitial
+                                : kTxSetResult;
+        const auto list = UnitStep([&] { return compose(tx, set); });
+        if (list.size() != blocks) {
+            Fail(3000, name,
+                 "%s() ComposeCalData wrong! blkCount = %u !=  txBlkCalDataVec.size() = %zu, need "
+                 "to check flow",
+                 name.c_str(), blocks, list.size());
+        }
+        auto& entry = request->tx[request->txCount];
+        entry.aggregatedBandwidthKhz = tx.m_bwKhz;
+        entry.blockCount = static_cast<uint16_t>(blocks);
+        entry.calIndex = tx.m_calIdx;
+        Log(m_handleId,
+            "setCalDataReq.data_info.tx[%d].agg_bw_khz = %u, total_blk_num = %u, route_idx = %d",
+            static_cast<int>(request->txCount), tx.m_bwKhz, blocks, static_cast<int>(tx.m_calIdx));
+        for (size_t b = 0; b < list.size(); ++b) {
+            request->txBlocks[blocksUsed] = list[b];
+            Log(m_handleId, "fill blkIdx %zu to nvram setCalDataReq.tx_blk_data[%zu]", b,
+                blocksUsed);
+            ++blocksUsed;
+        }
+        ++request->txCount;
+        UnitStep([&] { MarkAll(tx); });
+        placed = true;
+    }
+    return placed;
+}
+
+template <typename Request>
+bool CCalDataInterfaceV9::FillRxBaseBlocks(Request* request, const char* method, size_t limit) {
+    const std::string name = Qualified(method);
+    request->rat = m_ratIndex;
+    size_t blocksUsed = 0;
+    bool placed = false;
+    for (const auto& unit : m_units) {
+        if (!UnitStep([&] { return TakesPart(*unit, CAL_DATA_RX_TYPE1); })) {
+            continue;
+        }
+        auto& rx = static_cast<CRxT1CalibrationDataUnit&>(*unit);
+        const uint32_t blocks = rx.GetNvramBlockCount();
+        Log(m_handleId,
+            "RX Base Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s), "
+            "freqCount = %zu, blkCount = %u",
+            static_cast<int>(rx.m_unitIdx), RatName(), static_cast<int>(rx.m_band),
+            static_cast<int>(rx.m_calIdx), static_cast<int>(rx.m_feIdx),
+            per_command::SxText(rx).c_str(), rx.GetFrequencyCount(), blocks);
+        if (blocksUsed + blocks > limit) {
+            if (!placed) {
+                Fail(3000, name, "%s() unit%d of %u blocks exceeds maxAllowedRxBlkCount(%zu)",
+                     name.c_str(), static_cast<int>(rx.m_unitIdx), blocks, limit);
+            }
+            Log(m_handleId,
+                "Buffer left is not enough, blkArrIdxToFill(%zu) + blkCount(%u) > "
+                "maxAllowedRxBlkCount(%zu), stop filling data.",
+                blocksUsed, blocks, limit);
+            break;
+        }
+        const std::vector<MmtstRxPlBsV9Block> list =
+            UnitStep([&] { return rx.ComposeBaseCalDataListV9(); });
+        if (list.size() != blocks) {
+            Fail(3000, name,
+                 "%s() ComposeCalData wrong! blkCount = %u !=  rxBaseBlkCalDataVec.size() = %zu, "
+                 "need to check flow",
+                 name.c_str(), blocks, list.size());
+        }
+        auto& entry = request->rxBase[request->rxBaseCount];
+        entry.blockCount = static_cast<uint16_t>(blocks);
+        entry.calIndex = rx.m_calIdx;
+        Log(m_handleId, "setCalDataReq.data_info.rx_base[%d].total_blk_num = %u, m_calIdx = %d",
+            static_cast<int>(request->rxBaseCount), blocks, static_cast<int>(rx.m_calIdx));
+        for (size_t b = 0; b < list.size(); ++b) {
+            request->rxBaseBlocks[blocksUsed] = list[b];
+            Log(m_handleId, "fill blkIdx %zu to nvram setCalDataReq.rx_base_blk_data[%zu]", b,
+                blocksUsed);
+            ++blocksUsed;
+        }
+        ++request->rxBaseCount;
+        UnitStep([&] { MarkAll(rx); });
+        placed = true;
+    }
+    return placed;
+}
+
+template <typename Request, typename Execute>
+bool CCalDataInterfaceV9::ReadTxPerCommand(const char* method, size_t limit, Execute execute) {
+    const std::string name = Qualified(method);
+    Log(m_handleId, "%s() %s", name.c_str(), RatName());
+    const bool tpwoWanted = (CapabilityItem(kMmrfItemCalDataTpwoSetGet) & 1u) != 0;
+    auto tpwo = std::make_unique<MmrfTpwoRequest>();
+    auto request = std::make_unique<Request>();
+    EntryUnits entries;
+    std::map<size_t, CTxCalibrationDataUnit*> tpwoUnits;
+    bool result = true;
+    // The TPWO of a batch is read with it; a TPWO the phone does not answer fails the read.
+    const auto readTpwo = [&] {
+        if (tpwoWanted && tpwo->entryCount != 0) {
+            result = ParseGetTpwoData(tpwo.get(), tpwoUnits) && result;
+            std::memset(tpwo.get(), 0, sizeof *tpwo);
+            tpwoUnits.clear();
+        }
+    };
+    size_t blocks = 0;
+    for (const auto& unit : m_units) {
+        if (unit->m_calDataType != CAL_DATA_TX) {
+            continue;
+        }
+        auto* tx = static_cast<CTxCalibrationDataUnit*>(unit.get());
+        tx->m_isLoaded = false;
+        if (tx->m_isDummyTx) {
+            continue;
+        }
+        const uint16_t n = ReadBlockCount(*tx);
+        if (n > limit) {
+            LogError(m_handleId, "%s() unit%d asks %u blocks, a request holds %zu", name.c_str(),
+                     static_cast<int>(tx->m_unitIdx), n, limit);
+            result = false;
+            break;
+        }
+        if (blocks + n > limit || request->txCount == limit) {
+            if (!execute(request.get(), entries)) {
+                result = false;
+                break;
+            }
+            readTpwo();
+            entries.clear();
+            blocks = 0;
+        }
+        entries[request->txCount] = tx;
+        auto& entry = request->tx[request->txCount++];
+        entry.blockCount = static_cast<decltype(entry.blockCount)>(n);
+        entry.calIndex = tx->m_calIdx;
+        entry.aggregatedBandwidthKhz = tx->m_bwKhz;
+        if (tpwoWanted) {
+            tpwoUnits[tpwo->entryCount] = tx;
+            MmrfTpwoEntry& tpwoEntry = tpwo->entries[tpwo->entryCount++];
+            tpwoEntry.bandwidthKhz = tx->m_bwKhz;
+            tpwoEntry.calIndex = tx->m_calIdx;
+        }
+        blocks += n;
+    }
+    if (result && blocks != 0) {
+        result = execute(request.get(), entries);
+    }
+    readTpwo();
+    return result;
+}
+
+template <typename Request, typename Region, typename Execute>
+bool CCalDataInterfaceV9::ReadRxPerCommand(uint32_t type, size_t blockLimit, size_t entryLimit,
+                                           Region region, Execute execute) {
+    const std::string name = Qualified("ReadNvramRxCalData");
+    auto request = std::make_unique<Request>();
+    auto [count, regionEntries] = region(request.get());
+    EntryUnits entries;
+    size_t blocks = 0;
+    for (const auto& unit : m_units) {
+        if (unit->m_calDataType != type) {
+            continue;
+        }
+        unit->m_isLoaded = false;
+        const uint16_t n = ReadBlockCount(*unit);
+        if (n > blockLimit) {
+            LogError(m_handleId, "%s() unit%d asks %u blocks, a request holds %zu", name.c_str(),
+                     static_cast<int>(unit->m_unitIdx), n, blockLimit);
+            return false;
+        }
+        if (blocks + n > blockLimit || *count == entryLimit) {
+            if (!execute(request.get(), entries)) {
+                return false;
+            }
+            entries.clear();
+            blocks = 0;
+        }
+        entries[*count] = unit.get();
+        auto& entry = regionEntries[(*count)++];
+        entry.blockCount = static_cast<decltype(entry.blockCount)>(n);
+        entry.calIndex = unit->m_calIdx;
+        blocks += n;
+    }
+    return blocks == 0 || execute(request.get(), entries);
+}
+
+template <typename Request, typename Confirm, typename Call, typename Parse>
+bool CCalDataInterfaceV9::GetTrxPerCommand(const char* command, Request* request, Call call,
+                                           Parse parse) {
+    request->rat = m_ratIndex;
+    auto confirm = std::make_unique<Confirm>();
+    const QUOR_RESULT result =
+        call(static_cast<int>(m_handleId), per_command::kTimeoutMs, request, confirm.get());
+    if (confirm->status != 1 && result != per_command::kResultStatusInConfirm) {
+        LogError(m_handleId, "%s failed, L1 status code:%d, tx status:%s", command,
+                 static_cast<int>(confirm->status), per_command::Text(confirm->txStatus).c_str());
+        return false;
+    }
+    if (result != 0) {
+        LogError(m_handleId, "%s failed quorResult = %d : %s", command, static_cast<int>(result),
+                 TargetErrorText(result));
+        return false;
+    }
+    // What was asked bounds what the answer may give; the next batch starts from zero.
+    const auto asked = std::make_unique<Request>(*request);
+    std::memset(request, 0, sizeof *request);
+    try {
+        return parse(*confirm, *asked);
+    } catch (const CQuorErrorStatus& status) {
+        // A block the unit refuses: the unit keeps its loaded flag clear.
+        LogError(m_handleId, "%s() %s", Qualified("ExecuteGetTrxCalDataCmd").c_str(),
+                 status.GetStatusText());
+        return false;
+    }
+}
+
+template <typename Entry, typename AskedEntry, typename Take>
+bool CCalDataInterfaceV9::ParseEntries(const std::string& name, size_t count, const Entry* answered,
+                                       size_t askedCount, const AskedEntry* asked,
+                                       const EntryUnits& units, size_t blockRoom, Take take) {
+    size_t block = 0;
+    bool result = true;
+    for (size_t i = 0; i < count; ++i) {
+        const auto found = units.find(i);
+        if (found == units.end() || i >= askedCount) {
+            LogError(m_handleId, "%s() failed: Tx data unit not found!", name.c_str());
+            return false;
+        }
+        const size_t blocks = answered[i].blockCount;
+        if (blocks > asked[i].blockCount || block + blocks > blockRoom) {
+            LogError(m_handleId, "%s() entry %zu answers %zu blocks, %u asked", name.c_str(), i,
+                     blocks, static_cast<unsigned int>(asked[i].blockCount));
+            return false;
+        }
+        if (blocks == 0) {
+            LogError(m_handleId, "%s() cid %d: the phone holds no data", name.c_str(),
+                     static_cast<int>(answered[i].calIndex));
+            result = false;
+            continue;
+        }
+        UnitStep([&] { take(*found->second, block, static_cast<uint32_t>(blocks)); });
+        found->second->m_isLoaded = true;
+        block += blocks;
+    }
+    return result;
+}
+
+template <typename Confirm, typename Request, typename Decompose>
+bool CCalDataInterfaceV9::ParseTxEntries(const char* method, const Confirm& confirm,
+                                         const Request& asked, const EntryUnits& units,
+                                         size_t blockRoom, Decompose decompose) {
+    return ParseEntries(
+        Qualified(method), confirm.txCount, confirm.tx, asked.txCount, asked.tx, units, blockRoom,
+        [&](CBaseCalibrationDataUnit& unit, size_t block, uint32_t count) {
+            decompose(static_cast<CTxCalibrationDataUnit&>(unit), &confirm.txBlocks[block], count);
+        });
+}
+
+template <typename Confirm, typename Request>
+bool CCalDataInterfaceV9::ParseRxBaseEntries(const Confirm& confirm, const Request& asked,
+                                             const EntryUnits& units, size_t blockRoom) {
+    return ParseEntries("QUORCalibrationLibrary::CCalDataInterfaceV9::ParseGetRxT1CalDataV9",
+                        confirm.rxBaseCount, confirm.rxBase, asked.rxBaseCount, asked.rxBase, units,
+                        blockRoom,
+                        [&](CBaseCalibrationDataUnit& unit, size_t block, uint32_t count) {
+                            auto& rx = static_cast<CRxT1CalibrationDataUnit&>(unit);
+                            rx.DecomposeBaseCalDataV9(&confirm.rxBaseBlocks[block], count);
+                            m_baseFrequencies.emplace(rx.m_band, rx.m_freqKhzList);
+                        });
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,100 @@
+#pragma once
+// The fast-hopping drivers of a special Tx signal path (HRM, filter mode): a CA driver
+// (`Driver`, the single-port or the multi-port one) with the path's Tx power item as its only
+// sub-item and no Rx gain item. The configuration is the driver's, then the calibration bands
+// are read again for the path; the item's initial values, check and output are forwarded to
+// it under the driver's name; before the first phone command of every sweep the phone is put
+// on the path by its flag command.
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "items/lte/lte_apc_ca_class.h"
+#include "target/qualified_failures.h"
+
+namespace QUORCalibrationLibrary {
+
+// What a path driver differs in.
+struct LteFhcPathRow {
+    const char* className;
+    const char* parseLine;  // logged by ParseCalibrationConfig
+    const char* startBanner;
+    const char* endBanner;
+    int32_t startCode;
+    int32_t endCode;
+    const char* section;
+    void (ILteCalibrationInterface::*rereadBands)();
+    void (ILteCalibrationInterface::*setFlag)();
+};
+
+template <typename Driver>
+class LteFhcPathDriver : public Driver {
+  public:
+    LteFhcPathDriver(IItemHandle* owner, uint32_t handleId, CLteApcCaClass* item,
+                     const LteFhcPathRow& row)
+        : Driver(owner, handleId, nullptr, item), m_pLteApcPathItem(item), m_row(row) {
+        this->ICommonInterface::m_startBanner = row.startBanner;
+        this->ICommonInterface::m_endBanner = row.endBanner;
+        this->ICommonInterface::m_startStatusCode =
+            static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(row.startCode);
+        this->ICommonInterface::m_endStatusCode =
+            static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(row.endCode);
+        this->ICommonInterface::m_displayName = row.section;
+    }
+
+    const char* GetClassName() const override { return m_row.className; }
+
+    void ParseCalibrationConfig() override {
+        Log(this->ItemHandleId(), "%s", m_row.parseLine);
+        RequirePathItem("ParseCalibrationConfig");
+        Driver::ParseCalibrationConfig();
+        (this->*m_row.rereadBands)();
+    }
+    void PopulateInitialValues() override {
+        ForwardToItem("PopulateInitialValues", true,
+                      [](CLteApcCaClass& item) { item.PopulateInitialValues(); });
+    }
+    void WriteCalibrationData() override {
+        ForwardToItem("WriteCalibrationData", true,
+                      [](CLteApcCaClass& item) { item.WriteCalibrationData(); });
+    }
+    void StartCheck() override {
+        ForwardToItem("StartCheck", false, [](CLteApcCaClass& item) { item.StartCheck(); });
+    }
+
+  protected:
+    void SetSignalPathFlag() override {
+        Log(this->ItemHandleId(), "%s::SetSignalPathFlag()", m_row.className);
+        (this->*m_row.setFlag)();
+    }
+
+  private:
+    std::string PathQualified(const char* operation) const {
+        return std::string("QUORCalibrationLibrary::") + m_row.className + "::" + operation;
+    }
+    // A driver built without its item cannot run: 3000 before the item is used.
+    void RequirePathItem(const char* operation) {
+        if (m_pLteApcPathItem == nullptr) {
+            this->ItemStatus().SetError(3000, ErrorDetailNullPointer("m_pLteApcPathItem").c_str());
+            LogError(this->ItemHandleId(), "%s() %s", PathQualified(operation).c_str(),
+                     this->ItemStatus().GetStatusText());
+            throw this->ItemStatus();
+        }
+    }
+    template <typename Step>
+    void ForwardToItem(const char* operation, bool logged, Step step) {
+        if (logged) {
+            Log(this->ItemHandleId(), "%s::%s()", m_row.className, operation);
+        }
+        RequirePathItem(operation);
+        RunLoggingFailures(this->ItemHandleId(), PathQualified(operation).c_str(),
+                           this->ItemStatus(), [&] { step(*m_pLteApcPathItem); });
+    }
+
+    CLteApcCaClass* m_pLteApcPathItem;
+    LteFhcPathRow m_row;
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,400 @@
+// LTE/NR sharing of Rx routes: the share check against the other RAT's sections of the
+// initial-value file (equal frequency lists, offset routes only with their base route, the
+// printed list and the shared-SX map), the refusal of a partial share on generation 6, the
+// NR handler dropping its shared units, and the LTE cross-RAT write that leaves the phone's
+// NR records holding the LTE values under the NR calibration indexes.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cal_data_handler_test_support.h"
+#include "caldata/cal_data_capability_items.h"
+#include "fhc/calibration_unit.h"
+#include "target/mmrf_capability_agent.h"
+
+namespace QUORCalibrationLibrary {
+namespace caldata_testing {
+namespace {
+
+using fhc_testing::CodeOf;
+
+constexpr uint16_t kBand = 3;
+constexpr size_t kFrequencies = 5;
+constexpr uint32_t kCentralKhz = 1805200;  // the offset units' channel
+
+class SharingView final : public ICalibrationDelegatorView {
+  public:
+    bool IsRxTriggerMode() const override { return false; }
+    bool IsCalibrationBand(uint32_t, uint16_t band, uint32_t kind) const override {
+        return kind == 0 && band == kBand;
+    }
+    bool IsTasTxCidBypassed(uint32_t, uint16_t) const override { return false; }
+    bool IsTasRxCidBypassed(uint32_t, uint16_t) const override { return false; }
+    bool IsCrossRatShareEnabled() const override { return true; }
+};
+
+class CrossRatShareTest : public CalDataHandlerTest {
+  protected:
+    void SetUp() override {
+        CalDataHandlerTest::SetUp();
+        ReportVersions(0, {});
+        Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] = Capable(6);
+        Phone().mmrf.items[kMmrfItemSupportEnDataShared] = Capable(1);
+        rxSources.rxCentralKhz = kCentralKhz;
+    }
+
+    // The phone's share table: LTE index -> NR index, on band 3.
+    void Share(const std::vector<std::pair<uint16_t, uint16_t>>& pairs) {
+        for (const auto& [lte, nr] : pairs) {
+            Phone().shareRoutes.push_back(MMRfShareRouteRow{kBand, lte, nr, 1});
+        }
+    }
+    std::unique_ptr<CCalibrationUnit> ShareTable(uint32_t rat) {
+        auto unit = std::make_unique<CCalibrationUnit>(Handle(), 0, rat, 6);
+        unit->SetDelegator(&view_);
+        unit->SetErrorStatus(&status);
+        unit->UpdateCrossRatShareTable(false);
+        return unit;
+    }
+    CRxCalibrationUnit* OffsetRoute(uint16_t unit, uint16_t calIndex, uint32_t sx) {
+        CRxCalibrationUnit* route = RxRoute(unit, calIndex, 0);
+        route->MutableRouteKey().type = CAL_DATA_RX_LMHB;
+        route->MutableRouteKey().sxOrRfRouteList = {sx};
+        return route;
+    }
+    // The other RAT's DL list of an index in the initial-value file.
+    static std::string Section(const char* form, uint16_t calIndex,
+                               const std::vector<uint32_t>& list) {
+        std::string text = std::string("[") + form + std::to_string(kBand) + " CID" +
+                           std::to_string(calIndex) + " RX loss]\nDL Frequency(1KHz)=";
+        for (size_t f = 0; f < list.size(); ++f) {
+            text += (f == 0 ? "" : ",") + std::to_string(list[f]);
+        }
+        return text + "\n";
+    }
+    std::unique_ptr<TIniFile> File(const std::string& text) {
+        const std::string path = folder_.File("initial.ini");
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        return std::make_unique<TIniFile>(path.c_str());
+    }
+    static std::vector<uint32_t> RouteList() {
+        std::vector<uint32_t> list;
+        for (uint32_t f = 0; f < kFrequencies; ++f) {
+            list.push_back(1805000 + 100 * f);
+        }
+        return list;
+    }
+    static CRxT1CalibrationDataUnit& Rx(CCalBaseDataHandler& handler, size_t index) {
+        return static_cast<CRxT1CalibrationDataUnit&>(*handler.Units()[index]);
+    }
+
+    SharingView view_;
+};
+
+// LTE index 5 has NR's list, index 6 a different one; the offset units of 5 go with their
+// shared base route, the one of 6 stays unshared for its base, and the one of 8 (no base
+// unit at all) is left out of the list. Their SX indexes land under NR index 50. The partial
+// share fails 2002 on generation 6; with every listed route shared it passes.
+TEST_F(CrossRatShareTest, SharedRoutesFollowFrequencyListsAndBaseRoutes) {
+    Share({{5, 50}, {6, 60}, {8, 80}});
+    RxRoute(0, 5, kFrequencies);
+    RxRoute(1, 6, kFrequencies);
+    OffsetRoute(2, 5, 301);
+    OffsetRoute(3, 5, 302);
+    OffsetRoute(4, 6, 303);
+    OffsetRoute(5, 8, 304);
+    auto handler = MakeHandler(Routes());
+    ASSERT_EQ(handler->ModemGeneration(), 6);
+    auto table = ShareTable(0);
+    handler->SetCalibrationUnit(table.get());
+    for (size_t u = 2; u < 6; ++u) {
+        Rx(*handler, u).m_freqKhzList = {kCentralKhz};
+    }
+    std::vector<uint32_t> other = RouteList();
+    other[4] += 1;
+    const auto ini = File(Section("NR n", 50, RouteList()) + Section("NR n", 60, other) +
+                          Section("NR n", 80, RouteList()));
+    handler->SetInitialDataFile(ini.get());
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(CodeOf([&] { handler->CheckSharedState(); }), 2002);
+    const std::vector<bool> shared = {true, false, true, true, false, false};
+    for (size_t u = 0; u < shared.size(); ++u) {
+        EXPECT_EQ(Rx(*handler, u).m_crossRatShared, shared[u]) << u;
+        EXPECT_EQ(static_cast<CRxCalibrationUnit*>(Rx(*handler, u).m_pCalibrationUnit)->m_isShared,
+                  shared[u] ? 1 : 0)
+            << u;
+    }
+    EXPECT_EQ(table->SharedSx(false).at(50), (std::vector<uint32_t>{301, 302}));
+    EXPECT_EQ(table->SharedSx(false).size(), 1u);
+    EXPECT_TRUE(table->SharedSx(true).empty());
+    EXPECT_EQ(mmrf_testing::LinesWith("Shared route count = 3/5"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("<Base route is not shared>"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("<Different frequency list between LTE/NR>"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("RF304"), 0u) << "no base unit: not listed";
+    EXPECT_EQ(mmrf_testing::LinesWith("Cross rat partial share is not supported"), 1u);
+
+    const auto same = File(Section("NR n", 50, RouteList()) + Section("NR n", 60, RouteList()));
+    handler->SetInitialDataFile(same.get());
+    handler->CheckSharedState();
+    EXPECT_TRUE(Rx(*handler, 1).m_crossRatShared);
+    EXPECT_TRUE(Rx(*handler, 4).m_crossRatShared) << "its base route is shared now";
+    EXPECT_FALSE(Rx(*handler, 5).m_crossRatShared);
+    EXPECT_EQ(table->SharedSx(false).at(60), (std::vector<uint32_t>{303}));
+}
+
+// On a phone that keeps its tuning data apart, NR's lists come from NR's Rx tuning records:
+// index 50 holds LTE index 5's frequencies, index 60 one frequency more.
+TEST_F(CrossRatShareTest, PurifiedTuningDataGiveTheOtherRatsLists) {
+    Phone().mmrf.items[kMmrfItemCalDataPurifyRfTuningData] = Capable(1);
+    Share({{5, 50}, {6, 60}});
+    RxRoute(0, 5, kFrequencies);
+    RxRoute(1, 6, kFrequencies);
+    auto handler = MakeHandler(Routes());
+    auto table = ShareTable(0);
+    handler->SetCalibrationUnit(table.get());
+    for (const uint16_t nr : {uint16_t{50}, uint16_t{60}}) {
+        MmrfRxTuningRecord record{};
+        record.band = kBand;
+        const std::vector<uint32_t> list = RouteList();
+        std::copy(list.begin(), list.end(), record.subbandFrequencyKhz);
+        if (nr == 60) {
+            record.subbandFrequencyKhz[kFrequencies] = 1806000;
+        }
+        std::vector<uint8_t> bytes(sizeof record);
+        std::memcpy(bytes.data(), &record, sizeof record);
+        quorsim::mmrf_caldata::SetTuningRecord(0, 1, 1, nr, bytes);
+    }
+    EXPECT_EQ(CodeOf([&] { handler->CheckSharedState(); }), 2002);
+    EXPECT_TRUE(Rx(*handler, 0).m_crossRatShared);
+    EXPECT_FALSE(Rx(*handler, 1).m_crossRatShared);
+}
+
+// The NR handler reads LTE's sections, marks its shared units and drops them; an empty share
+// table changes nothing and prints no list.
+TEST_F(CrossRatShareTest, TheNrHandlerDropsItsSharedUnits) {
+    Share({{5, 50}});
+    RxRoute(0, 50, kFrequencies);
+    RxRoute(1, 51, kFrequencies);
+    OffsetRoute(2, 50, 301);
+    auto handler = std::make_unique<CCalDataHandlerV9>(Handle(), 0, 1);
+    handler->SetErrorStatus(&status);
+    handler->SetDataUnitSources(&txSources, &rxSources);
+    ASSERT_TRUE(handler->InitialRouteList(Routes()));
+    Rx(*handler, 2).m_freqKhzList = {kCentralKhz};
+    auto table = ShareTable(1);
+    handler->SetCalibrationUnit(table.get());
+    const auto ini = File(Section("LTE BAND", 5, RouteList()));
+    handler->SetInitialDataFile(ini.get());
+    handler->CheckSharedState();
+    EXPECT_TRUE(handler->HasCrossRatSharedUnit());
+    EXPECT_EQ(table->SharedSx(false).at(50), (std::vector<uint32_t>{301}));
+    handler->RemoveSharedUnit();
+    ASSERT_EQ(handler->Units().size(), 1u);
+    EXPECT_EQ(handler->Units()[0]->m_calIdx, 51);
+    EXPECT_FALSE(handler->HasCrossRatSharedUnit());
+
+    Phone().shareRoutes.clear();
+    auto empty = ShareTable(1);
+    auto plain = MakeHandler(Routes());
+    plain->SetCalibrationUnit(empty.get());
+    mmrf_testing::g_lines.clear();
+    plain->CheckSharedState();
+    EXPECT_FALSE(plain->HasCrossRatSharedUnit());
+    EXPECT_EQ(mmrf_testing::LinesWith("[Cross Rat Share List]"), 0u);
+}
+
+// After its own write the LTE handler writes the shared route again with the cross-RAT flag:
+// the phone's NR record of index 50 holds LTE index 5's blocks, NR has nothing of the
+// unshared index 6, and the marker closes NR's data. An index the share map lacks fails 4005.
+TEST_F(CrossRatShareTest, TheCrossRatWriteLeavesLteValuesInTheNrRecords) {
+    Share({{5, 50}});
+    RxRoute(0, 5, kFrequencies);
+    RxRoute(1, 6, kFrequencies);
+    auto handler = MakeHandler<CCalDataHandlerV9r>(Routes());
+    auto table = ShareTable(0);
+    handler->SetCalibrationUnit(table.get());
+    FillRx(&Rx(*handler, 0), 500);
+    FillRx(&Rx(*handler, 1), 900);
+    const auto ini = File(Section("NR n", 50, RouteList()));
+    handler->SetInitialDataFile(ini.get());
+    handler->CheckSharedState();
+    ASSERT_TRUE(handler->HasCrossRatSharedUnit());
+
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase));
+    quorsim::journal::Clear();
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase | kNvramCrossRat));
+    std::vector<std::string> rats;
+    for (const std::string& fields : FieldsOf("QUOR_MMRf_EN_SetTRxSetting_MRx10_V9_r")) {
+        rats.push_back(std::to_string(FieldValue(fields, "rat")) + "/" +
+                       std::to_string(FieldValue(fields, "rx")));
+    }
+    EXPECT_EQ(rats, (std::vector<std::string>{"1/1", "1/0"})) << "one shared unit, the marker";
+    const auto lte = quorsim::mmrf_caldata::StoredRxRecord(0, 0, 100, 5);
+    const auto nr = quorsim::mmrf_caldata::StoredRxRecord(0, 1, 100, 50);
+    ASSERT_TRUE(lte.has_value());
+    ASSERT_TRUE(nr.has_value());
+    EXPECT_EQ(*nr, *lte);
+    MmtstRxPlBsV9Block block{};
+    std::memcpy(&block, nr->data(), sizeof block);
+    EXPECT_EQ(block.slot[2].pair[0][3].lpm, 500 + 40 + 3 * 2 + 3) << "LTE's value, NR's index";
+    EXPECT_FALSE(quorsim::mmrf_caldata::StoredRxRecord(0, 1, 100, 6).has_value());
+    EXPECT_FALSE(quorsim::mmrf_caldata::StoredRxRecord(0, 1, 100, 5).has_value());
+
+    Phone().shareRoutes.clear();
+    auto stale = ShareTable(0);
+    handler->SetCalibrationUnit(stale.get());
+    EXPECT_EQ(CodeOf([&] { handler->WriteNvramData(kNvramRxBase | kNvramCrossRat); }), 4005);
+    EXPECT_STREQ(status.GetDetail(), "Failed to find cross share CID for LTE CID 5");
+}
+
+// Through the multi-TRx exchange the cross-RAT write sends the shared base route under NR's
+// RAT and index and closes NR's data; a shared offset unit, whose merge that exchange does not
+// have, is refused before anything is sent.
+TEST_F(CrossRatShareTest, TheMultiTrxCrossRatWriteTakesNrsIndexes) {
+    // A generation-7 phone; the routes marked shared as the share check leaves them.
+    Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] = Capable(7);
+    ReportVersions(0, {{0, 100}, {1, 100}, {2, 101}, {3, 102}});
+    Share({{5, 50}});
+    RxRoute(0, 5, kFrequencies);
+    RxRoute(1, 6, kFrequencies);
+    auto handler = MakeHandler(Routes());
+    ASSERT_TRUE(handler->IsMultiTrxCalDataSupported());
+    auto table = ShareTable(0);
+    handler->SetCalibrationUnit(table.get());
+    FillRx(&Rx(*handler, 0), 700);
+    FillRx(&Rx(*handler, 1), 900);
+    Rx(*handler, 0).m_crossRatShared = true;
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase));
+    quorsim::journal::Clear();
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase | kNvramCrossRat));
+    std::vector<std::string> sent;
+    for (const std::string& fields : FieldsOf("QUOR_MMRf_EN_SetMultiTRxCalData_r")) {
+        sent.push_back(std::to_string(FieldValue(fields, "rat")) + "/" +
+                       std::to_string(FieldValue(fields, "rx")) + "/" +
+                       std::to_string(FieldValue(fields, "op")));
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"1/1/0", "1/0/1"})) << "the shared unit, the marker";
+    const auto lte = quorsim::mmrf_caldata::StoredRxRecord(0, 0, 100, 5);
+    const auto nr = quorsim::mmrf_caldata::StoredRxRecord(0, 1, 100, 50);
+    ASSERT_TRUE(lte.has_value());
+    ASSERT_TRUE(nr.has_value());
+    EXPECT_EQ(*nr, *lte);
+    EXPECT_FALSE(quorsim::mmrf_caldata::StoredRxRecord(0, 1, 100, 5).has_value());
+    EXPECT_FALSE(quorsim::mmrf_caldata::StoredRxRecord(0, 1, 100, 6).has_value());
+
+    m_routes.clear();
+    RxRoute(0, 5, kFrequencies);
+    OffsetRoute(1, 5, 301);
+    auto offsets = MakeHandler(Routes());
+    offsets->SetCalibrationUnit(table.get());
+    FillRx(&Rx(*offsets, 0), 700);
+    Rx(*offsets, 0).m_crossRatShared = true;
+    Rx(*offsets, 1).m_crossRatShared = true;
+    quorsim::journal::Clear();
+    EXPECT_EQ(CodeOf([&] { offsets->WriteNvramData(kNvramRxBase | kNvramCrossRat); }), 3000);
+    EXPECT_TRUE(FieldsOf("QUOR_MMRf_EN_SetMultiTRxCalData_r").empty());
+}
+
+// The LTE cross-RAT write of an offset group merges LTE's slot into NR's group as the phone
+// holds it (NR's slot of another SX index kept; with no slot free and none of LTE's index the
+// phone's group stays as it was), and NR's own write keeps the slot LTE provided. A failed
+// read of NR's groups fails the write.
+TEST_F(CrossRatShareTest, OffsetGroupsKeepTheSlotsOfBothRats) {
+    constexpr uint32_t kLmhbVersion = 101;
+    const auto offsetUnit = [](CCalBaseDataHandler& handler, size_t index, int16_t seed) {
+        CRxT1CalibrationDataUnit& unit = Rx(handler, index);
+        unit.m_subBandIdxList = {2};
+        unit.m_freqKhzList = {kCentralKhz};
+        FillRx(&unit, seed);
+    };
+    const auto nrGroup = [] {
+        const auto record = quorsim::mmrf_caldata::StoredRxRecord(0, 1, kLmhbVersion, 50);
+        MmtstRxPlSxOffsetLmhbGroupV9 group{};
+        EXPECT_TRUE(record.has_value());
+        if (record) {
+            std::memcpy(&group, record->data(), sizeof group);
+        }
+        return group;
+    };
+    // NR's own write of its group: the SX indexes given, each unit seeded apart.
+    const auto writeNr = [&](const std::vector<uint32_t>& sx, CCalibrationUnit* table) {
+        m_routes.clear();
+        for (size_t k = 0; k < sx.size(); ++k) {
+            OffsetRoute(static_cast<uint16_t>(k), 50, sx[k]);
+        }
+        auto nr = std::make_unique<CCalDataHandlerV9>(Handle(), 0, 1);
+        nr->SetErrorStatus(&status);
+        nr->SetDataUnitSources(&txSources, &rxSources);
+        EXPECT_TRUE(nr->InitialRouteList(Routes()));
+        nr->SetCalibrationUnit(table);
+        for (size_t k = 0; k < sx.size(); ++k) {
+            offsetUnit(*nr, k, static_cast<int16_t>(4000 + 100 * k));
+        }
+        EXPECT_TRUE(nr->WriteNvramData(kNvramRxBase));
+    };
+    // LTE's write and cross-RAT write of base index 5 and its offset unit of SX 301.
+    const auto writeLte = [&] {
+        m_routes.clear();
+        RxRoute(0, 5, kFrequencies);
+        OffsetRoute(1, 5, 301);
+        auto lte = MakeHandler(Routes());
+        auto table = ShareTable(0);
+        lte->SetCalibrationUnit(table.get());
+        FillRx(&Rx(*lte, 0), 500);
+        offsetUnit(*lte, 1, 2000);
+        const auto ini = File(Section("NR n", 50, RouteList()));
+        lte->SetInitialDataFile(ini.get());
+        lte->CheckSharedState();
+        EXPECT_TRUE(lte->WriteNvramData(kNvramRxBase));
+        return lte->WriteNvramData(kNvramRxBase | kNvramCrossRat);
+    };
+    Share({{5, 50}});
+
+    writeNr({301, 302}, nullptr);
+    ASSERT_TRUE(writeLte());
+    MmtstRxPlSxOffsetLmhbGroupV9 group = nrGroup();
+    EXPECT_EQ(group.band, kBand);
+    EXPECT_EQ(group.slot[0].rfRoute, 301u);
+    EXPECT_EQ(group.slot[0].pathLoss[1][1][2], 2000 + 100 + 40 + 2) << "LTE's values";
+    EXPECT_EQ(group.slot[1].rfRoute, 302u);
+    EXPECT_EQ(group.slot[1].pathLoss[0][0][1], 4100 + 1) << "NR's own slot kept";
+    EXPECT_EQ(quorsim::mmrf_caldata::StoredRxRecord(0, 1, 100, 50),
+              quorsim::mmrf_caldata::StoredRxRecord(0, 0, 100, 5))
+        << "the base route under NR's index";
+
+    // NR's own write now keeps LTE's slot of the shared SX index.
+    auto shared = std::make_unique<CCalibrationUnit>(Handle(), 0, 1, 6);
+    shared->SetSharedSx({{50, {301}}}, {});
+    writeNr({302}, shared.get());
+    group = nrGroup();
+    EXPECT_EQ(group.slot[0].rfRoute, 302u);
+    EXPECT_EQ(group.slot[0].pathLoss[0][0][1], 4000 + 1);
+    EXPECT_EQ(group.slot[1].rfRoute, 301u);
+    EXPECT_EQ(group.slot[1].pathLoss[1][1][2], 2000 + 100 + 40 + 2);
+
+    // No slot free and none of SX 301: the phone's group is written back as it held it.
+    writeNr({302, 303, 304}, nullptr);
+    const MmtstRxPlSxOffsetLmhbGroupV9 full = nrGroup();
+    ASSERT_TRUE(writeLte());
+    group = nrGroup();
+    EXPECT_EQ(std::memcmp(&group, &full, sizeof group), 0);
+
+    quorsim::failures::Inject(
+        quorsim::FailureSpec{"QUOR_MMRf_EN_GetTRxSetting_V9_r", 1, 1, 0, 7, "refused", 5011});
+    EXPECT_EQ(CodeOf([&] { writeLte(); }), 3000);
+    EXPECT_STREQ(status.GetDetail(),
+                 "QUORCalibrationLibrary::CCalDataHandlerV9::UpdateCrossRatNvramDataV9");
+    quorsim::failures::Clear();
+}
+
+}  // namespace
+}  // namespace caldata_testing
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,266 @@
+// The V9r handler on a phone without the multi-TRx commands: Tx base (516-byte blocks with
+// ten coupler losses and four PD gear rows) and Rx base data written per command in the
+// batches its request bounds, the end-of-data marker's RAT and mode, the phone's records
+// against the tables the test gave, the read-back into fresh units in batches the answer's
+// room bounds, and each command failing on its own.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "cal_data_handler_test_support.h"
+#include "caldata/cal_data_capability_items.h"
+
+namespace QUORCalibrationLibrary {
+namespace caldata_testing {
+namespace {
+
+using fhc_testing::CodeOf;
+
+constexpr const char* kSetTrx = "QUOR_MMRf_EN_SetTRxSetting_MRx10_V9_r";
+constexpr const char* kGetTrx = "QUOR_MMRf_EN_GetTRxSetting_MRx10_V9_r";
+
+class V9rPerCommandTest : public CalDataHandlerTest {
+  protected:
+    void SetUp() override {
+        CalDataHandlerTest::SetUp();
+        ReportVersions(0, {});
+        Phone().mmrf.items[kMmrfItemSupportPdGearExtension] = Capable(1);
+    }
+
+    static CTxCalibrationDataUnit& Tx(CCalBaseDataHandler& handler, size_t index) {
+        return static_cast<CTxCalibrationDataUnit&>(*handler.Units()[index]);
+    }
+    static CRxT1CalibrationDataUnit& Rx(CCalBaseDataHandler& handler, size_t index) {
+        return static_cast<CRxT1CalibrationDataUnit&>(*handler.Units()[index]);
+    }
+    // A PD-gear unit's tables: ten coupler losses, four detector rows and their temperature
+    // offsets, each value telling unit, row and frequency apart.
+    static void FillTxV9r(CTxCalibrationDataUnit* unit, const std::vector<uint32_t>& frequencies,
+                          int16_t seed) {
+        FillTx(unit, frequencies, seed);
+        TxCalTableSet& set = unit->m_txCalTable[kTxSetInitial];
+        set.m_couplerLoss.clear();
+        for (int16_t c = 0; c < 10; ++c) {
+            set.m_couplerLoss.push_back(static_cast<int16_t>(-seed - 3 * c));
+        }
+        set.m_cpl_sub_compensate_value.assign(4, std::vector<int16_t>(frequencies.size()));
+        set.m_pd_temp_offset.assign(4, std::vector<int16_t>(8));
+        for (size_t g = 0; g < 4; ++g) {
+            for (size_t f = 0; f < frequencies.size(); ++f) {
+                set.m_cpl_sub_compensate_value[g][f] =
+                    static_cast<int16_t>(seed + 1000 * g + f % 500);
+            }
+            for (size_t t = 0; t < 8; ++t) {
+                set.m_pd_temp_offset[g][t] = static_cast<int16_t>(seed * 2 + 10 * g + t);
+            }
+        }
+        unit->PrepareResultSet();
+    }
+    static std::vector<uint32_t> Frequencies(size_t count) {
+        std::vector<uint32_t> frequencies;
+        for (uint32_t f = 0; f < count; ++f) {
+            frequencies.push_back(1920000 + 10 * f);
+        }
+        return frequencies;
+    }
+    static std::vector<unsigned long> Counts(const char* function, const std::string& name) {
+        std::vector<unsigned long> counts;
+        for (const std::string& fields : FieldsOf(function)) {
+            counts.push_back(FieldValue(fields, name));
+        }
+        return counts;
+    }
+};
+
+// Tx units of 100 and 40 blocks go out in two requests (116 a request), 52 one-block Rx
+// base units in one (53 a request), then the marker. The phone holds the 516-byte blocks as
+// sent; read back, the Tx units come in two reads and the Rx units as 51 and 1 (the answer's
+// room), and the fresh units hold the tables sent, the TPWO with them.
+TEST_F(V9rPerCommandTest, BaseUnitsSplitAtTheV9rLimitsAndReadBackEqual) {
+    Phone().mmrf.items[kMmrfItemCalDataTpwoSetGet] = Capable(1);
+    TxRoute(0, 20, 100);
+    TxRoute(1, 21, 40);
+    for (uint16_t u = 0; u < 52; ++u) {
+        RxRoute(static_cast<uint16_t>(2 + u), static_cast<uint16_t>(100 + u), 5);
+    }
+    auto handler = MakeHandler<CCalDataHandlerV9r>(Routes());
+    const std::vector<float> tpwo = {-1.5f, 1.25f};
+    for (size_t i = 0; i < 2; ++i) {
+        FillTxV9r(&Tx(*handler, i), Frequencies((i == 0 ? 100u : 40u) * 16),
+                  static_cast<int16_t>(7 + i));
+        Tx(*handler, i).m_tpwoNew = tpwo[i];
+    }
+    for (size_t u = 0; u < 52; ++u) {
+        FillRx(&Rx(*handler, 2 + u), static_cast<int16_t>(10 * u));
+    }
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase | kNvramRxBase));
+    handler->WriteNvramTPWOData();
+    EXPECT_EQ(Counts(kSetTrx, "tx"), (std::vector<unsigned long>{1, 1, 0, 0}));
+    EXPECT_EQ(Counts(kSetTrx, "rx"), (std::vector<unsigned long>{0, 0, 52, 0}));
+    EXPECT_EQ(Counts(kSetTrx, "op"), (std::vector<unsigned long>{0, 0, 0, 1})) << "marker last";
+    EXPECT_EQ(FieldsOf("QUOR_MMRf_EN_SetTRxSetting_V9_r").size(), 0u);
+
+    const auto stored = quorsim::mmrf_caldata::StoredTxV9rRecord(0, 0, 21, kBandwidthKhz);
+    ASSERT_TRUE(stored.has_value());
+    ASSERT_EQ(stored->size(), 40 * sizeof(MmtstTxTpcV9rBlock));
+    MmtstTxTpcV9rBlock block{};
+    std::memcpy(&block, stored->data() + 3 * sizeof block, sizeof block);
+    EXPECT_EQ(block.band, quorsim_test::kMmrfBand);
+    EXPECT_EQ(block.paSectionUsed, kSections.size());
+    EXPECT_EQ(block.couplerLoss[9], -8 - 27);
+    EXPECT_EQ(block.frequencyKhz[5], 1920000u + 10 * (3 * 16 + 5));
+    EXPECT_EQ(block.gear[3].detector[5], 8 + 3000 + (3 * 16 + 5));
+    EXPECT_EQ(block.gear[2].detectorTemperatureOffset[7], 16 + 20 + 7);
+    EXPECT_EQ(block.mode[1].prfIndex, kReference[1]);
+    EXPECT_EQ(quorsim::mmrf_caldata::StoredTpwo(0, 0, kBandwidthKhz, 20), -48);
+    const auto rx = quorsim::mmrf_caldata::StoredRxRecord(0, 0, 100, 151);
+    ASSERT_TRUE(rx.has_value()) << "the 52nd Rx unit went out with the others";
+
+    auto fresh = MakeHandler<CCalDataHandlerV9r>(Routes());
+    quorsim::journal::Clear();
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramTxBase | kNvramRxBase));
+    EXPECT_EQ(Counts(kGetTrx, "tx"), (std::vector<unsigned long>{1, 1, 0, 0}));
+    EXPECT_EQ(Counts(kGetTrx, "rx"), (std::vector<unsigned long>{0, 0, 51, 1}));
+    for (size_t i = 0; i < 2; ++i) {
+        const TxCalTableSet& got = Tx(*fresh, i).m_txCalTable[kTxSetInitial];
+        const TxCalTableSet& sent = Tx(*handler, i).m_txCalTable[kTxSetResult];
+        EXPECT_TRUE(Tx(*fresh, i).m_isLoaded);
+        EXPECT_EQ(Tx(*fresh, i).m_freqKhzList, Tx(*handler, i).m_freqKhzList);
+        ExpectEqualSets(got, sent, Tx(*handler, i).m_freqKhzList.size());
+        EXPECT_EQ(got.m_cpl_sub_compensate_value, sent.m_cpl_sub_compensate_value);
+        EXPECT_EQ(got.m_pd_temp_offset, sent.m_pd_temp_offset);
+        EXPECT_FLOAT_EQ(Tx(*fresh, i).m_tpwoStored, tpwo[i]);
+    }
+    for (size_t u = 0; u < 52; ++u) {
+        const CRxT1CalibrationDataUnit& read = Rx(*fresh, 2 + u);
+        EXPECT_TRUE(read.m_isLoaded) << u;
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (const auto& [key, entry] : Rx(*handler, 2 + u).m_pathLoss[path].v9) {
+                const auto found = read.m_pathLoss[path].v9.find(key);
+                ASSERT_NE(found, read.m_pathLoss[path].v9.end()) << u;
+                EXPECT_EQ(found->second.pathLoss, entry.pathLoss) << u;
+            }
+        }
+    }
+}
+
+// The option word shapes the requests: an EMI-only write carries op_mode 2 and a dummy
+// route's unit, closed by marker 3; a normal write leaves the dummy unit out; the cross-RAT
+// marker closes the other RAT's records.
+TEST_F(V9rPerCommandTest, OptionWordSetsModesDummyRoutesAndTheMarkersRat) {
+    TxRoute(0, 20);
+    TxRoute(1, 21)->m_isDummy = 1;
+    struct Case {
+        uint32_t option;
+        std::vector<unsigned long> tx;
+        std::vector<unsigned long> op;
+        unsigned long markerRat;
+    };
+    const Case cases[] = {
+        {kNvramTxBase, {1, 0}, {0, 1}, 0},
+        {kNvramTxBase | kNvramTxEmiOnly, {2, 0}, {2, 3}, 0},
+        {kNvramTxBase | kNvramCrossRat, {1, 0}, {0, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        auto handler = MakeHandler<CCalDataHandlerV9r>(Routes());
+        for (size_t i = 0; i < 2; ++i) {
+            FillTxV9r(&Tx(*handler, i), kFrequenciesKhz, static_cast<int16_t>(3 + i));
+        }
+        quorsim::journal::Clear();
+        handler->ResetReadWriteNvramDoneFlag();
+        handler->WriteNvramCalData(c.option);
+        EXPECT_EQ(Counts(kSetTrx, "tx"), c.tx);
+        EXPECT_EQ(Counts(kSetTrx, "op"), c.op);
+        EXPECT_EQ(Counts(kSetTrx, "rat").back(), c.markerRat);
+        EXPECT_TRUE(handler->IsAllReadWriteNvramDone()) << "the dummy unit is marked either way";
+    }
+}
+
+// Each set command failing on its own fails the write with 4001 and sends nothing after it;
+// a status of 0 fails 3000 after both status texts; each read failing answers false and
+// leaves the unit it did not reach unloaded. A phone with purified tuning data and a TAS
+// option are refused before anything is sent.
+TEST_F(V9rPerCommandTest, EachFailingCommandFailsItsWriteOrRead) {
+    TxRoute(0, m_txCalIndex);
+    RxRoute(1, 5, 5);
+    const auto build = [&] {
+        auto handler = MakeHandler<CCalDataHandlerV9r>(Routes());
+        FillTxV9r(&Tx(*handler, 0), kFrequenciesKhz, 5);
+        FillRx(&Rx(*handler, 1), 0);
+        return handler;
+    };
+    for (unsigned int nth = 1; nth <= 3; ++nth) {  // Tx, Rx base, the marker
+        SCOPED_TRACE(nth);
+        auto handler = build();
+        quorsim::journal::Clear();
+        quorsim::failures::Inject(quorsim::FailureSpec{kSetTrx, nth, 1, 0, 7, "refused", 5011});
+        EXPECT_EQ(CodeOf([&] { handler->WriteNvramData(kNvramTxBase | kNvramRxBase); }), 4001);
+        EXPECT_NE(std::string(status.GetDetail()).find(kSetTrx), std::string::npos);
+        EXPECT_EQ(FieldsOf(kSetTrx).size(), nth) << "nothing after the failed command";
+        quorsim::failures::Clear();
+    }
+
+    quorsim::mmrf_caldata::SetTrxWriteStatusRefused(0, true);
+    mmrf_testing::g_lines.clear();
+    EXPECT_EQ(CodeOf([&] { build()->WriteNvramData(kNvramTxBase); }), 3000);
+    EXPECT_STREQ(status.GetDetail(),
+                 "QUORCalibrationLibrary::CCalDataHandlerV9r::ExecuteSetTrxCalDataCmdV9r");
+    const auto logged = [&](const std::string& part) {
+        return std::any_of(
+            mmrf_testing::g_lines.begin(), mmrf_testing::g_lines.end(),
+            [&](const std::string& line) { return line.find(part) != std::string::npos; });
+    };
+    EXPECT_TRUE(logged("QUOR_MMRf_EN_SetTRxSetting_MRx10_V9_r failed! status = 0"));
+    EXPECT_TRUE(logged("rx_status_code: L1 refused"));
+    EXPECT_TRUE(logged("tx_status_code: L1 refused"));
+    quorsim::mmrf_caldata::SetTrxWriteStatusRefused(0, false);
+
+    for (const uint32_t option : {uint32_t{kNvramTxTas}, uint32_t{kNvramTxBase | kNvramRxTas}}) {
+        quorsim::journal::Clear();
+        EXPECT_EQ(CodeOf([&] { build()->WriteNvramData(option); }), 3000) << option;
+        EXPECT_EQ(FieldsOf(kSetTrx).size(), 0u) << option;
+    }
+    Phone().mmrf.items[kMmrfItemCalDataPurifyRfTuningData] = Capable(1);
+    EXPECT_EQ(CodeOf([&] { build()->WriteNvramData(kNvramTxBase); }), 3000);
+    EXPECT_STREQ(status.GetDetail(),
+                 "QUORCalibrationLibrary::CCalDataHandlerV9r::WriteNvramDataFlowV9");
+    Phone().mmrf.items[kMmrfItemCalDataPurifyRfTuningData] = 0;
+
+    ASSERT_TRUE(build()->WriteNvramData(kNvramTxBase | kNvramRxBase));
+    for (unsigned int nth = 1; nth <= 2; ++nth) {  // the Tx read, then the Rx read
+        SCOPED_TRACE(nth);
+        auto fresh = MakeHandler<CCalDataHandlerV9r>(Routes());
+        quorsim::failures::Inject(quorsim::FailureSpec{kGetTrx, nth, 1, 0, 7, "refused", 5011});
+        EXPECT_FALSE(fresh->ReadNvramData(kNvramTxBase | kNvramRxBase));
+        EXPECT_EQ(fresh->Units()[0]->m_isLoaded, nth != 1);
+        EXPECT_EQ(fresh->Units()[1]->m_isLoaded, nth != 2);
+        quorsim::failures::Clear();
+    }
+    EXPECT_TRUE(
+        MakeHandler<CCalDataHandlerV9r>(Routes())->ReadNvramData(kNvramTxBase | kNvramRxBase));
+}
+
+// A set the V9r block has no room for (eleven coupler losses) is refused before any block is
+// built; a block whose PA section count runs past its ten entries is refused on the way back.
+TEST_F(V9rPerCommandTest, TablesBeyondTheBlockAreRefusedBothWays) {
+    TxRoute(0, 20);
+    auto handler = MakeHandler<CCalDataHandlerV9r>(Routes());
+    CTxCalibrationDataUnit& tx = Tx(*handler, 0);
+    FillTxV9r(&tx, kFrequenciesKhz, 4);
+    tx.m_txCalTable[kTxSetResult].m_couplerLoss.push_back(1);
+    EXPECT_EQ(CodeOf([&] { tx.ComposeBaseCalDataListV9r(kTxSetResult); }), 3000);
+    std::vector<MmtstTxTpcV9rBlock> blocks = tx.ComposeBaseCalDataListV9r(kTxSetInitial);
+    ASSERT_EQ(blocks.size(), 1u);
+    blocks[0].paSectionUsed = 11;
+    EXPECT_EQ(CodeOf([&] { tx.DecomposeCalDataV9r(blocks.data(), 1); }), 3000);
+}
+
+}  // namespace
+}  // namespace caldata_testing
+}  // namespace QUORCalibrationLibrary

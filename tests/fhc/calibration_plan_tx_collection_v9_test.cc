@@ -1,0 +1,319 @@
+// The generation-7 Tx report collection on records the test writes: each (unit, frequency) pair
+// numbered by its first instrument step within its unit's element list, the answer at that
+// number checked against the unit and against the request element it names, the answer's
+// readings and the measured powers copied; APT2's second table at the middle channel.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "calibration_plan_test_support.h"
+#include "calibration_unit_test_support.h"
+#include "fhc/calibration_plan.h"
+#include "fhc/round_confirm_v9.h"
+#include "target/dynamic_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using fhc_testing::Failure;
+
+constexpr uint32_t kBandwidthKhz = 10000;
+constexpr char kName[] = "QUORCalibrationLibrary::CCalibrationPlan::CollectTxReport";
+
+template <typename Value>
+void Put(uint8_t* at, size_t offset, Value value) {
+    std::memcpy(at + offset, &value, sizeof value);
+}
+
+class PlanTxCollectionV9Test : public target_testing::DynamicPhoneTest {
+  public:
+    void SetUp() override {
+        DynamicPhoneTest::SetUp();
+        plan_testing::UseLtePhone(Id(), 7);
+        handle_->ResetTargetInfo();
+        plan_ = std::make_unique<CCalibrationPlan>(Handle(), Handle().GetHandleId(), 0);
+        plan_->pStatus = &status_;
+        confirm_ = std::make_unique<MmrfFhcV9StartConfirm>();
+        request_ = std::make_unique<MmrfFhcV9StartRequest>();
+    }
+    void TearDown() override {
+        plan_.reset();
+        DynamicPhoneTest::TearDown();
+    }
+
+    // A fresh request, confirm and instrument result for the next case.
+    void Reset() {
+        confirm_ = std::make_unique<MmrfFhcV9StartConfirm>();
+        request_ = std::make_unique<MmrfFhcV9StartRequest>();
+        plan_->routeReportsV9.clear();
+        results_.clear();
+        map_.clear();
+        seen_.clear();
+        txCount_ = pdExtCount_ = apt2Count_ = 0;
+    }
+
+    // A Tx unit of `frequencies` with `prfs` PRF entries each, verify index 10 + number.
+    CTxArrangementUnit* Unit(uint16_t number, size_t frequencies, uint32_t type = CAL_DATA_TX,
+                             size_t prfs = 2) {
+        CTxCalibrationUnit* cal = units_.Tx(number, 1, 2, frequencies, type);
+        cal->m_prfByFreq.assign(frequencies, std::vector<int16_t>(prfs, 320));
+        cal->m_bwIdx = 2;
+        cal->m_bw = kBandwidthKhz;
+        cal->MutableRouteKey().verifyIndex = static_cast<uint16_t>(10 + number);
+        cal->MutableRouteKey().tasState = type == CAL_DATA_TAS_TX ? 1 : 0;
+        auto* unit = new CTxArrangementUnit;
+        unit->m_pCalUnit = cal;
+        unit->m_pStatus = &status_;
+        unit->arrgmtUnitIdx = number;
+        owned_.emplace_back(unit);
+        return unit;
+    }
+
+    // The unit's request elements of element type `elementType` (one verify entry), each
+    // frequency with `paSteps` power steps, and the phone's answers at list positions from
+    // `firstAnswer`, with coded detector readings.
+    void Request(const CTxArrangementUnit& unit, uint32_t elementType, uint8_t paSteps,
+                 uint32_t firstAnswer) {
+        const CTxCalibrationUnit& cal = static_cast<const CTxCalibrationUnit&>(*unit.m_pCalUnit);
+        const CalUnitRouteKey& key = cal.RouteKey();
+        MmrfFhcV9VerifyEntry& entry = request_->verify[request_->verifyCount++];
+        entry = {elementType, key.tasState, 1, key.verifyIndex, key.band, 0, kBandwidthKhz};
+        const bool pdExt = elementType == kFhcTxPdExt1Base || elementType == kFhcTxPdExt1Tas ||
+                           elementType == kFhcTxWexa1Base;
+        const bool apt2 = elementType == kFhcTxApt2Base || elementType == kFhcTxApt2Tas;
+        for (uint32_t f = 0; f < key.frequencies.size(); ++f) {
+            AddElement(cal, elementType, pdExt, apt2, f, paSteps, firstAnswer + f);
+        }
+    }
+    void AddElement(const CTxCalibrationUnit& cal, uint32_t elementType, bool pdExt, bool apt2,
+                    uint32_t f, uint8_t paSteps, uint32_t answer) {
+        const CalUnitRouteKey& key = cal.RouteKey();
+        const auto block = static_cast<uint8_t>(f / 16);
+        uint16_t raw = 0;
+        uint8_t* element = nullptr;
+        size_t verifyAt = 18;
+        size_t frequencyAt = 40;
+        if (pdExt) {
+            raw = pdExtCount_++;
+            element = reinterpret_cast<uint8_t*>(&request_->txPdExt1Element[raw]);
+            verifyAt = 28;
+            frequencyAt = 72;
+        } else if (apt2) {
+            raw = apt2Count_++;
+            element = reinterpret_cast<uint8_t*>(&request_->txApt2Element[raw]);
+        } else {
+            raw = txCount_++;
+            element = reinterpret_cast<uint8_t*>(&request_->txElement[raw]);
+        }
+        Put<uint32_t>(element, 0, elementType);
+        Put<uint8_t>(element, 4, key.tasState);
+        Put<uint8_t>(element, 5, block);
+        Put<uint8_t>(element, 6, paSteps);
+        Put<uint16_t>(element, verifyAt, key.verifyIndex);
+        Put<uint32_t>(element, frequencyAt, key.frequencies[f]);
+        Put<uint32_t>(element, frequencyAt + 4, kBandwidthKhz);
+        request_->order[request_->elementCount++] = {0, static_cast<uint8_t>(pdExt),
+                                                     static_cast<uint8_t>(apt2), 0, raw};
+        // The answer: raw index, TAS state, block, verify index, four coded arrays, frequency
+        // and bandwidth.
+        const FhcV9ElementKind& kind = *FhcV9Kind(elementType);
+        auto* entry = const_cast<uint8_t*>(ConfirmEntry(*confirm_, elementType, answer));
+        const size_t values = pdExt ? 20 : 10;
+        Put<uint16_t>(entry, 0, raw);
+        Put<uint8_t>(entry, 4, key.tasState);
+        Put<uint8_t>(entry, 5, block);
+        Put<uint16_t>(entry, 6, key.verifyIndex);
+        for (size_t a = 0; a < 4; ++a) {
+            for (size_t v = 0; v < values; ++v) {
+                Put<uint16_t>(entry, 8 + 2 * (a * values + v),
+                              static_cast<uint16_t>(1000 * a + 100 * answer + v));
+            }
+        }
+        Put<uint32_t>(entry, 8 + 8 * values, key.frequencies[f]);
+        Put<uint32_t>(entry, 12 + 8 * values, kBandwidthKhz);
+        uint32_t& count = confirm_->count[kind.counterSlot];
+        count = std::max(count, answer + 1);
+        confirm_->elementCount = request_->elementCount;
+    }
+
+    // One instrument step per (unit, frequency, power), in the order given.
+    void Steps(uint32_t unit, const std::vector<uint32_t>& frequencies, uint32_t powers) {
+        results_.push_back({kFhcStepSwitch, 0, 0.0});
+        map_.push_back({kStepMapNoUnit, 0, 0, 0});
+        for (const uint32_t f : frequencies) {
+            for (uint32_t p = 0; p < powers; ++p) {
+                results_.push_back({kFhcStepTx, 0, 10.0 * unit + f + 0.25 * p + 0.5 * seen_[f]});
+                map_.push_back({unit, f, p, 0});
+            }
+            ++seen_[f];
+        }
+    }
+    void Collect(const ArrangementRound& round) {
+        plan_->CollectTxReport(round, *request_, *confirm_, results_, map_);
+    }
+    const RouteReportV9& ReportOf(uint16_t unit) const {
+        for (const RouteReportV9& report : plan_->routeReportsV9) {
+            if (report.unitIndex == unit) {
+                return report;
+            }
+        }
+        ADD_FAILURE() << "no report of unit " << unit;
+        return plan_->routeReportsV9.front();
+    }
+
+    plan_testing::UnitSet units_;
+    CQuorErrorStatus status_;
+    std::unique_ptr<CCalibrationPlan> plan_;
+    std::unique_ptr<MmrfFhcV9StartConfirm> confirm_;
+    std::unique_ptr<MmrfFhcV9StartRequest> request_;
+    std::vector<std::unique_ptr<CBasicArrangementUnit>> owned_;
+    std::vector<FhcResultItem> results_;
+    std::vector<FhcStepMapEntry> map_;
+    uint16_t txCount_ = 0;
+    uint16_t pdExtCount_ = 0;
+    uint16_t apt2Count_ = 0;
+    std::map<uint32_t, int> seen_;
+};
+
+// A TX unit and a TAS_TX unit in one round: each is found in its own list from position 0,
+// whatever the other's steps before it; rows of all ten values, the request's step count, and
+// the measured powers of its own steps. A unit of 18 frequencies matches block 1 from its
+// 17th frequency on.
+TEST_F(PlanTxCollectionV9Test, BaseAndTasUnitsOfOneRoundAreMatchedInTheirOwnLists) {
+    CTxArrangementUnit* base = Unit(0, 18);
+    CTxArrangementUnit* tas = Unit(1, 3, CAL_DATA_TAS_TX);
+    Request(*tas, kFhcTxTas, 2, 0);
+    Request(*base, kFhcTxBase, 2, 0);
+    Steps(1, {0, 1, 2}, 2);
+    seen_.clear();
+    std::vector<uint32_t> all;
+    for (uint32_t f = 0; f < 18; ++f) {
+        all.push_back(f);
+    }
+    Steps(0, all, 2);
+    Collect({tas, base});
+    ASSERT_EQ(plan_->routeReportsV9.size(), 2u);
+    for (const auto& [unit, frequencies] : {std::pair<uint16_t, size_t>{0, 18}, {1, 3}}) {
+        SCOPED_TRACE(unit);
+        const RouteReportV9& report = ReportOf(unit);
+        const TxReport& tx = report.txRpt;
+        EXPECT_EQ(report.verifyIndex, 10 + unit);
+        EXPECT_EQ(tx.bwIdx, 2);
+        ASSERT_EQ(tx.pd.size(), frequencies);
+        ASSERT_EQ(tx.instMeasuredPwr.size(), frequencies);
+        for (size_t f = 0; f < frequencies; ++f) {
+            EXPECT_EQ(tx.usedPwrStepNum[f], 2);
+            ASSERT_EQ(tx.pd[f].size(), 10u);
+            EXPECT_EQ(tx.pd[f][3], 100 * f + 3);
+            EXPECT_EQ(tx.pd_temp_comp[f][9], 3000 + 100 * f + 9);
+            EXPECT_DOUBLE_EQ(tx.instMeasuredPwr[f][1], 10.0 * unit + f + 0.25);
+        }
+    }
+}
+
+// What fails the matching: an answer of another bandwidth, a missing answer, a request element
+// that is not the unit's, a pair met again apart from its steps, an instrument step of a
+// frequency the unit has not.
+TEST_F(PlanTxCollectionV9Test, AnAnswerThatIsNotTheUnitsFails) {
+    struct Case {
+        const char* name;
+        std::function<void(PlanTxCollectionV9Test&)> spoil;
+        std::string detail;
+    };
+    const Case cases[] = {
+        {"bandwidth",
+         [](PlanTxCollectionV9Test& t) {
+             Put<uint32_t>(const_cast<uint8_t*>(ConfirmEntry(*t.confirm_, kFhcTxBase, 1)), 92,
+                           5000);
+         },
+         kName},
+        {"missing", [](PlanTxCollectionV9Test& t) { t.confirm_->count[0] = 2; }, kName},
+        {"request",
+         [](PlanTxCollectionV9Test& t) { t.request_->txElement[2].frequencyKhz += 1000; }, kName},
+        {"raw index",
+         [](PlanTxCollectionV9Test& t) {
+             Put<uint16_t>(const_cast<uint8_t*>(ConfirmEntry(*t.confirm_, kFhcTxBase, 0)), 0,
+                           static_cast<uint16_t>(kFhcV9TxElements));
+         },
+         "Index out of range:req_raw_id"},
+        {"again", [](PlanTxCollectionV9Test& t) { t.Steps(0, {0}, 1); }, kName},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Reset();
+        CTxArrangementUnit* unit = Unit(0, 3);
+        Request(*unit, kFhcTxBase, 2, 0);
+        Steps(0, {0, 1, 2}, 2);
+        c.spoil(*this);
+        const auto [code, detail] = Failure([&] { Collect({unit}); });
+        EXPECT_EQ(code, 3000);
+        EXPECT_EQ(detail, c.detail);
+        EXPECT_TRUE(plan_->routeReportsV9.empty());
+    }
+}
+
+// PD-extension answers give rows of pa_seq_num values; more than the answer's 20 fail.
+TEST_F(PlanTxCollectionV9Test, PdExtensionRowsHoldTheUsedStepsOnly) {
+    CTxArrangementUnit* unit = Unit(0, 2, CAL_DATA_TX, 7);
+    Request(*unit, kFhcTxPdExt1Base, 7, 0);
+    Steps(0, {0, 1}, 7);
+    Collect({unit});
+    const TxReport& tx = ReportOf(0).txRpt;
+    ASSERT_EQ(tx.pd.size(), 2u);
+    EXPECT_EQ(tx.pd[1], (std::vector<uint16_t>{100, 101, 102, 103, 104, 105, 106}));
+    EXPECT_EQ(tx.degree[0].size(), 7u);
+    EXPECT_EQ(tx.degree[0][6], 1006);
+
+    plan_->routeReportsV9.clear();
+    request_->txPdExt1Element[1].paStepCount = 21;
+    const auto [code, detail] = Failure([&] { Collect({unit}); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail, "Index out of range:pa_seq_num");
+}
+
+// APT2: the middle channel measured again is the second table's answer after every first-table
+// answer, and one more row of every list; without it, n rows. A unit of one frequency measured
+// twice gets its second-table row too.
+TEST_F(PlanTxCollectionV9Test, Apt2AddsTheMiddleChannelsSecondTableRow) {
+    for (const auto& [frequencies, order, rows] :
+         {std::tuple<size_t, std::vector<uint32_t>, size_t>{5, {0, 1, 2, 3, 4, 2}, 6},
+          {5, {0, 1, 2, 3, 4}, 5},
+          {1, {0, 0}, 2}}) {
+        SCOPED_TRACE(rows);
+        Reset();
+        CTxArrangementUnit* unit = Unit(0, frequencies);
+        auto* cal = const_cast<CTxCalibrationUnit*>(
+            static_cast<const CTxCalibrationUnit*>(unit->m_pCalUnit));
+        cal->m_midChannelIdx = frequencies == 1 ? 0 : 2;
+        Request(*unit, kFhcTxApt2Base, 2, 0);
+        if (rows > frequencies) {
+            const CTxCalibrationUnit& c = *cal;
+            AddElement(c, kFhcTxApt2Base, false, true, cal->m_midChannelIdx, 2,
+                       static_cast<uint32_t>(frequencies));
+        }
+        Steps(0, order, 2);
+        const auto [code, detail] = Failure([&] { Collect({unit}); });
+        ASSERT_EQ(code, 0) << detail;
+        const TxReport& tx = ReportOf(0).txRpt;
+        ASSERT_EQ(tx.pd.size(), rows);
+        ASSERT_EQ(tx.instMeasuredPwr.size(), rows);
+        if (rows > frequencies) {
+            const uint32_t m = cal->m_midChannelIdx;
+            EXPECT_EQ(tx.pd.back()[0], 100 * frequencies);
+            // The middle channel's second steps: its first measurement plus 0.5.
+            EXPECT_DOUBLE_EQ(tx.instMeasuredPwr.back()[1], m + 0.25 + 0.5);
+            EXPECT_DOUBLE_EQ(tx.instMeasuredPwr[m][1], m + 0.25);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,194 @@
+// The generation-7 phone exchange of a round on hand-made records: the packed stream's layout
+// and limits, the sorting of the phone's answers into the confirm's lists, what makes a
+// confirm not answer its request, and the diversity merge.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "fhc/round_confirm_v9.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+template <typename Record>
+void AppendRecord(std::vector<uint8_t>* bytes, const Record& record) {
+    const auto* begin = reinterpret_cast<const uint8_t*>(&record);
+    bytes->insert(bytes->end(), begin, begin + sizeof record);
+}
+
+// A request of one Tx base unit (one block, Tx element 0 at 1,950 MHz) and one Rx base unit
+// (one block, Rx element 0 at 2,140 MHz), Tx first.
+class RoundConfirmV9Test : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        request = std::make_unique<MmrfFhcV9StartRequest>();
+        confirm = std::make_unique<MmrfFhcV9StartConfirm>();
+        request->rat = 0;
+        request->verifyCount = 2;
+        request->verify[0] = {kFhcTxBase, 0, 1, 10, 1, 0, 10000};
+        request->verify[1] = {kFhcRxBase, 0, 1, 20, 1, 0, 0};
+        request->txBaseBlock[0].band = 1;
+        request->rxBaseBlock[0].stepCount[0] = 9;
+        request->txElement[0].trxType = kFhcTxBase;
+        request->txElement[0].verifyIndex = 10;
+        request->txElement[0].frequencyKhz = 1950000;
+        request->rxElement[0].trxType = kFhcRxBase;
+        request->rxElement[0].verifyIndex = 20;
+        request->rxElement[0].frequencyKhz = 2140000;
+        request->elementCount = 2;
+        request->order[0] = {0, 0, 0, 0, 0};
+        request->order[1] = {1, 0, 0, 0, 0};
+    }
+
+    // The phone's answers to both elements, in request order.
+    std::vector<uint8_t> Answers() const {
+        std::vector<uint8_t> data;
+        MmrfFhcV9TxReport tx{};
+        tx.trxType = kFhcTxBase;
+        tx.verifyIndex = 10;
+        tx.detector[0] = 1234;
+        tx.frequencyKhz = 1950000;
+        AppendRecord(&data, tx);
+        MmrfFhcV9RxReport rx{};
+        rx.trxType = kFhcRxBase;
+        rx.verifyIndex = 20;
+        rx.rssi[0][0][0] = -1000;
+        rx.rssi[1][1][8] = -2000;
+        rx.frequencyKhz = 2140000;
+        AppendRecord(&data, rx);
+        return data;
+    }
+
+    bool Save(const std::vector<uint8_t>& data, uint32_t count) {
+        MmrfFhcV9ConfirmHeader header{};
+        header.status = 1;
+        header.elementCount = count;
+        return SaveDutResult(0, header, data.data(), data.size(), *request, confirm.get(), status);
+    }
+
+    std::unique_ptr<MmrfFhcV9StartRequest> request;
+    std::unique_ptr<MmrfFhcV9StartConfirm> confirm;
+    CQuorErrorStatus status;
+};
+
+// The stream is the verify entries, the blocks in the phone's type order, then the elements in
+// request order; the header gives both lengths.
+TEST_F(RoundConfirmV9Test, TheStreamCarriesVerifyEntriesBlocksAndElementsInOrder) {
+    MmrfFhcV9RequestHeader header{};
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(GenerateDutCommand(0, *request, &header, &data));
+    const size_t blocks = sizeof(MmtstTxTpcV9Block) + sizeof(MmrfFhcV9RxBaseBlock);
+    EXPECT_EQ(header.verifyBytes, 32u);
+    EXPECT_EQ(header.verifyAndBlockBytes, 32u + blocks);
+    EXPECT_EQ(header.verifyCount, 2u);
+    EXPECT_EQ(header.elementCount, 2u);
+    ASSERT_EQ(data.size(), 32u + blocks + sizeof(MmrfFhcV9TxElement) + sizeof(MmrfFhcV9RxElement));
+    uint16_t band = 0;
+    std::memcpy(&band, data.data() + 32, sizeof band);
+    EXPECT_EQ(band, 1u);  // the Tx base block leads
+    uint8_t rxSteps = 0;
+    std::memcpy(&rxSteps, data.data() + 32 + sizeof(MmtstTxTpcV9Block), 1);
+    EXPECT_EQ(rxSteps, 9u);
+    MmrfFhcV9RxElement rx{};
+    std::memcpy(&rx, data.data() + data.size() - sizeof rx, sizeof rx);
+    EXPECT_EQ(rx.frequencyKhz, 2140000u);
+}
+
+// A stream that fills the phone's buffer exactly is packed; one element more is refused before
+// anything is sent, and so are an element index outside its list and a block count beyond its
+// type's area.
+TEST_F(RoundConfirmV9Test, AStreamThatDoesNotFitOrPointsOutsideItsListsIsRefused) {
+    MmrfFhcV9RequestHeader header{};
+    std::vector<uint8_t> data;
+    // 32 verify bytes, two Tx blocks (904), one Rx block (72), a Tx element (48) and 5,032 Rx
+    // elements (60,384): 61,440 bytes.
+    request->verify[0].blockCount = 2;
+    for (size_t i = 2; i < 5033; ++i) {
+        request->order[i] = {1, 0, 0, 0, 0};
+    }
+    request->elementCount = 5033;
+    ASSERT_TRUE(GenerateDutCommand(0, *request, &header, &data));
+    EXPECT_EQ(data.size(), kMmrfPeerBufferBytes);
+    request->order[5033] = {1, 0, 0, 0, 0};
+    request->elementCount = 5034;
+    EXPECT_FALSE(GenerateDutCommand(0, *request, &header, &data));
+
+    SetUp();
+    request->order[1].rawIndex = static_cast<uint16_t>(kFhcV9RxElements);
+    EXPECT_FALSE(GenerateDutCommand(0, *request, &header, &data));
+    SetUp();
+    request->verify[0].blockCount = static_cast<uint8_t>(kFhcV9TxBaseBlocks);
+    request->verify[2] = {kFhcTxBase, 0, 1, 11, 1, 0, 10000};
+    request->verifyCount = 3;
+    EXPECT_FALSE(GenerateDutCommand(0, *request, &header, &data));
+}
+
+// Answers land in their type's list, in arrival order, each behind the request's index; the
+// confirm then answers the request.
+TEST_F(RoundConfirmV9Test, AnswersAreSortedIntoTheirListsAndAnswerTheRequest) {
+    ASSERT_TRUE(Save(Answers(), 2));
+    EXPECT_EQ(ConfirmCount(*confirm, kFhcTxBase), 1u);
+    EXPECT_EQ(ConfirmCount(*confirm, kFhcRxBase), 1u);
+    EXPECT_EQ(confirm->txBase[0].rawIndex, 0u);
+    MmrfFhcV9RxReport rx{};
+    std::memcpy(&rx, &confirm->rxBase[0], sizeof rx);
+    EXPECT_EQ(rx.verifyIndex, 20u);
+    EXPECT_EQ(rx.rssi[0][0][0], -1000);
+    EXPECT_EQ(rx.rssi[1][1][8], -2000);
+    EXPECT_EQ(rx.frequencyKhz, 2140000u);
+    EXPECT_TRUE(CheckDutReqCnfV9(0, *request, *confirm));
+}
+
+// One answer short: the totals differ. Both answers but one of another type than its request
+// element: 4005. More answers claimed than asked, or answers past the data: 4005 before any
+// is read.
+TEST_F(RoundConfirmV9Test, AConfirmThatDoesNotAnswerTheRequestIsCaught) {
+    std::vector<uint8_t> data = Answers();
+    ASSERT_TRUE(Save(data, 1));
+    EXPECT_FALSE(CheckDutReqCnfV9(0, *request, *confirm));
+
+    std::vector<uint8_t> swapped(data.begin() + sizeof(MmrfFhcV9TxReport), data.end());
+    swapped.insert(swapped.end(), data.begin(), data.begin() + sizeof(MmrfFhcV9TxReport));
+    try {
+        Save(swapped, 2);
+        FAIL() << "swapped answers were taken";
+    } catch (const CQuorErrorStatus& failure) {
+        EXPECT_EQ(failure.GetCode(), 4005);
+        EXPECT_STREQ(failure.GetDetail(), "Mismatch unit type");
+    }
+    for (const auto& [bytes, count] :
+         {std::pair<size_t, uint32_t>{data.size(), 3}, {data.size() - 1, 2}}) {
+        std::vector<uint8_t> cut(data.begin(), data.begin() + static_cast<long>(bytes));
+        try {
+            Save(cut, count);
+            FAIL() << count << " answers in " << bytes << " bytes were taken";
+        } catch (const CQuorErrorStatus& failure) {
+            EXPECT_EQ(failure.GetCode(), 4005);
+        }
+    }
+}
+
+// The second iteration's diversity readings replace the first's; its main ones do not.
+TEST_F(RoundConfirmV9Test, TheDiversityIterationMergesItsPathOnly) {
+    ASSERT_TRUE(Save(Answers(), 2));
+    auto second = std::make_unique<MmrfFhcV9StartConfirm>();
+    std::memcpy(second.get(), confirm.get(), sizeof *second);
+    MmrfFhcV9RxReport rx{};
+    std::memcpy(&rx, &second->rxBase[0], sizeof rx);
+    rx.rssi[0][0][0] = -1;
+    rx.rssi[1][0][0] = -3000;
+    rx.rssi[1][1][8] = -4000;
+    std::memcpy(&second->rxBase[0], &rx, sizeof rx);
+    MergeRxdResultV9(0, confirm.get(), *second);
+    std::memcpy(&rx, &confirm->rxBase[0], sizeof rx);
+    EXPECT_EQ(rx.rssi[0][0][0], -1000);
+    EXPECT_EQ(rx.rssi[1][0][0], -3000);
+    EXPECT_EQ(rx.rssi[1][1][8], -4000);
+    EXPECT_EQ(rx.frequencyKhz, 2140000u);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,584 @@
+// The V7 Tx power item through the V7 list-mode driver on the bench: the values it stores
+// against the phone's truth (quiet, noisy, over a lossy compensated cable), what the phone
+// holds and transmits after the NVRAM write (V7 and V8 forms), the calibration-data file round
+// trip, the initial values it refuses, the limits that fail it, and each phone or instrument
+// call failing on its own.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "../../target/mmrf_test_phone.h"
+#include "items/mmrf/mmrf_apc_ca_v7_class.h"
+#include "items/mmrf/mmrf_fhc_ca_v7_class.h"
+#include "items/mmrf/mmrf_tx_tpc_nvram_request.h"
+#include "items/mmrf/mmrf_tx_tpc_setting_file.h"
+#include "quorsim/control.h"
+#include "quorsim/mmrf_fhc_v7.h"
+#include "target/mmrf_capability_agent.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using mmrf_testing::LinesWith;
+
+// support_gain_mode_extension: the phone takes the V8 relay of the Tx/Rx setting write.
+constexpr size_t kGainModeExtensionItem = 63;
+constexpr uint16_t kRoute1 = 10;  // band 1
+constexpr uint16_t kRoute3 = 12;  // band 3
+constexpr uint32_t kBandwidth = 10000;
+constexpr double kBackoffDb = 0.5;  // band 1 only
+constexpr double kPrfDbm[4] = {23.0, 17.0, 10.0, 3.0};
+constexpr uint8_t kPaModeOfStep[4] = {0, 0, 1, 2};
+constexpr uint8_t kPrfIndexOfMode[3] = {0, 2, 3};
+constexpr size_t kMiddle1 = 2;  // 1950000 is the first at or above band 1's centre
+constexpr size_t kMiddle3 = 1;
+const uint32_t kFrequencies1[] = {1922000, 1935000, 1950000, 1965000, 1978000};
+const uint32_t kFrequencies3[] = {1712000, 1747500, 1783000};
+
+std::string Section(const char* name, const uint32_t* frequencies, size_t count) {
+    std::string list;
+    for (size_t i = 0; i < count; ++i) {
+        list += (i == 0 ? "" : ",") + std::to_string(frequencies[i]);
+    }
+    return std::string("[") + name +
+           "]\n"
+           "Temperature Index=3\nPa section number=4\nPa mode number=3\n"
+           "Tx compensation pa gain frequency(1KHz)=" +
+           list +
+           "\nPa mode map=0,0,1,2\nPa control dc2dc level=3.4V,3.0V,1.0V,0.9V\n"
+           "Pa control prf=23,17,10,3\nPa control pa gain=20,20,20,20\n256QAM usage=1,0,0,0\n"
+           "Pa mode prf_idx=0,2,3\n";
+}
+
+class MmrfApcCaV7ClassTest : public mmrf_testing::MmrfPhoneTest {
+  protected:
+    void SetUp() override {
+        MmrfPhoneTest::SetUp();
+        UseCormPhone();
+        Phone().lteTables.bands = {{1, 0, 0}, {3, 0, 0}};
+        Phone().lteTables.txRoutes = {{1, kRoute1, 1, 0, {kBandwidth, 0, 0, 0}},
+                                      {3, kRoute3, 1, 0, {kBandwidth, 0, 0, 0}}};
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_APC, 1);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_APC_OPTION, 1);
+        for (uint16_t band : {1, 3}) {
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, band, 0, RF_PORT_TYPE_TX, 1);
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, band, 0, RF_PORT_TYPE_RX, 2);
+        }
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.mmrf.tx[{0, kRoute1}] = Route(1, 1920000, 1980000, 0.0);
+        truth.mmrf.tx[{0, kRoute3}] = Route(3, 1710000, 1785000, 1.3);
+        // Band 1 with a slope and a ripple over its sub-band channels.
+        truth.mmrf.tx[{0, kRoute1}].gainSlopeDbPerMHz = 0.01;
+        truth.mmrf.tx[{0, kRoute1}].rippleDb = 0.6;
+        truth.mmrf.tx[{0, kRoute1}].ripplePeriodMHz = 40.0;
+        truth.mmrf.tx[{0, kRoute1}].couplerSlopeDbPerMHz = -0.008;
+        quorsim::truth::Set(Id(), truth);
+        UseCfg(kCfg);
+        UseInitialValues(Section("LTE BAND1 BW0 TPC", kFrequencies1, 5) +
+                         Section("LTE BAND3 BW0 TPC", kFrequencies3, 3));
+        handle_->SetCalibrationResult(
+            std::make_unique<TIniFile>(folder_.File("result.ini").c_str()));
+    }
+
+    static constexpr const char* kCfg =
+        "[LTE Common]\nLTE_BAND=1,3\n[LTE TPC table]\nBAND1_BW0_TPC_WANTED_P_OFFSET=0.5\n";
+
+    static quorsim::MmrfTxRouteTruth Route(uint16_t band, uint32_t low, uint32_t high,
+                                           double shift) {
+        quorsim::MmrfTxRouteTruth route;
+        route.band = band;
+        route.lowKhz = low;
+        route.highKhz = high;
+        route.bandwidthsKhz = {kBandwidth};
+        const double gains[4] = {24.1, 23.5, 22.2, 21.0};
+        for (int k = 0; k < 4; ++k) {
+            route.paGainDb[k] = gains[k] + shift;
+        }
+        route.saturationDbm = 30.0;
+        route.couplerDb[0] = 2.3;
+        route.couplerDb[1] = 1.7 + shift;
+        route.couplerDb[2] = -1.2;
+        return route;
+    }
+    void UseInitialValues(const std::string& text) {
+        const std::string path = folder_.File("initial.ini");
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        handle_->SetIni(std::make_unique<TIniFile>(path.c_str()));
+        ASSERT_EQ(handle_->GetIni()->EnsureLoaded(), E_INI_FILE_OK);
+    }
+    void UseCable(double lossDb) {
+        for (uint16_t band : {1, 3}) {
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, band, 0, RF_PORT_TYPE_TX, 3);
+            quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, band, 0,
+                                        quorsim::ports::kEveryCarkit,
+                                        {{17000, lossDb}, {20000, lossDb}});
+        }
+        quorsim::rf::SetTrueLoss(Id(), 3, 0, {{17000, lossDb}, {20000, lossDb}});
+    }
+    uint32_t Run(CMmrfApcCaV7Class& item) {
+        CMmrfFhcCaV7Class driver(Handle(), Id(), 0, nullptr, &item);
+        const uint32_t result = driver.RunCalibration(false);
+        status_ = driver.ErrorStatus();
+        return result;
+    }
+    const quorsim::MmrfTxRouteTruth& Truth(uint16_t route) {
+        truth_ = quorsim::truth::Of(Id());
+        return truth_.mmrf.tx.at({0, route});
+    }
+
+    // Every stored value of a route against the truth: the middle gains less the backoff,
+    // the coupler losses plus it, and the sub-band compensations against the middle channel.
+    // Truncation costs up to one step, the detector's rounding half a step more.
+    void ExpectStoredTruth(const CMmrfApcCaV7Class& item, uint16_t route, const uint32_t* freqs,
+                           size_t count, size_t middle, double backoff, double slack) {
+        SCOPED_TRACE("route " + std::to_string(route));
+        const TxTpcSetting* s = item.Setting(route, 0);
+        ASSERT_NE(s, nullptr);
+        const quorsim::MmrfTxRouteTruth& truth = Truth(route);
+        const uint32_t mid = freqs[middle];
+        for (int k = 0; k < 4; ++k) {
+            const double gain = quorsim::mmrf_truth::TxGainDb(truth, k, kBandwidth, mid);
+            EXPECT_NEAR(s->paStep[k].paGain, 32.0 * (gain - backoff) - 0.5, 0.5 + slack) << k;
+        }
+        for (int u = 0; u < 3; ++u) {
+            const int k = kPrfIndexOfMode[u];
+            const int mode = kPaModeOfStep[k];
+            const double coupler = quorsim::mmrf_truth::CouplerDb(truth, mode, mid);
+            EXPECT_NEAR(s->couplerLoss[u], 32.0 * (coupler + backoff), 1.5 + slack) << u;
+            for (size_t f = 0; f < count; ++f) {
+                const double ripple =
+                    quorsim::mmrf_truth::TxGainDb(truth, k, kBandwidth, freqs[f]) -
+                    quorsim::mmrf_truth::TxGainDb(truth, k, kBandwidth, mid);
+                const double pdRipple = quorsim::mmrf_truth::CouplerDb(truth, mode, freqs[f]) -
+                                        quorsim::mmrf_truth::CouplerDb(truth, mode, mid);
+                EXPECT_NEAR(s->paMode[u].subbandPaGain[f], 32.0 * ripple, 1.0 + 2 * slack)
+                    << u << " " << f;
+                EXPECT_NEAR(s->paMode[u].subbandCouplerLoss[f], 32.0 * pdRipple, 1.5 + 2 * slack)
+                    << u << " " << f;
+            }
+        }
+    }
+
+    CQuorErrorStatus status_;
+    quorsim::PhoneTruth truth_;
+};
+
+TEST_F(MmrfApcCaV7ClassTest, StoredValuesEqualTheTruthQuietNoisyAndOverACompensatedCable) {
+    struct Case {
+        const char* name;
+        double noiseDb;
+        double cableDb;
+        double slack;  // steps beyond truncation and the detector's rounding
+    };
+    for (const Case& c : {Case{"quiet", 0.0, 0.0, 0.0}, Case{"noisy", 0.005, 0.0, 0.75},
+                          Case{"lossy compensated cable", 0.0, 6.0, 0.0}}) {
+        SCOPED_TRACE(c.name);
+        quorsim::NoiseSigma noise;
+        noise.powerDb = c.noiseDb;
+        quorsim::rf::SetNoise(noise);
+        if (c.cableDb != 0.0) {
+            UseCable(c.cableDb);
+        }
+        CMmrfApcCaV7Class item(Handle(), Id(), 0);
+        ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+        ExpectStoredTruth(item, kRoute1, kFrequencies1, 5, kMiddle1, kBackoffDb, c.slack);
+        ExpectStoredTruth(item, kRoute3, kFrequencies3, 3, kMiddle3, 0.0, c.slack);
+    }
+    quorsim::rf::SetNoise({});
+}
+
+TEST_F(MmrfApcCaV7ClassTest, AfterTheWriteThePhoneHoldsTheBlocksAndTransmitsWhatIsAskedFor) {
+    struct Case {
+        const char* name;
+        bool v8;
+    };
+    size_t run = 0;
+    for (const Case& c : {Case{"V7 request", false}, Case{"V8 relay", true}}) {
+        SCOPED_TRACE(c.name);
+        Phone().mmrf.items[kGainModeExtensionItem] = c.v8 ? 1 : 0;
+        CMmrfApcCaV7Class item(Handle(), Id(), 0);
+        ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+        const auto writes = quorsim::mmrf_fhc_v7::TrxSettingWrites(Id());
+        ASSERT_EQ(writes.size(), ++run);
+        EXPECT_EQ(writes.back().v8Form, c.v8);
+        EXPECT_EQ(writes.back().lastRequest, 1);
+        EXPECT_EQ(writes.back().txEntries, 2u);
+        EXPECT_EQ(writes.back().txBlocks, 2u);
+        for (const uint16_t route : {kRoute1, kRoute3}) {
+            const auto held = quorsim::mmrf_fhc_v7::HeldTxBlocks(Id(), 0, route, kBandwidth);
+            ASSERT_EQ(held.size(), 1u);
+            MmrfTxTpcBlockV7 expected;
+            item.GetNvramBlockByRouteByBw(route, 0, 0, &expected);
+            EXPECT_EQ(std::memcmp(held[0].data(), &expected, sizeof expected), 0) << route;
+        }
+        // Band 1: every PA step at the middle channel and every PA mode's step at the sub-band
+        // channels comes out at the power asked for plus the backoff, within the two
+        // truncations of the stored gain and the sub-band compensation.
+        for (size_t f = 0; f < 5; ++f) {
+            for (int k = 0; k < 4; ++k) {
+                if (f != kMiddle1 && k == 1) {
+                    continue;  // no PA mode transmits step 1 there
+                }
+                const auto output = quorsim::mmrf_fhc_v7::HeldTxOutputDbm(
+                    Id(), 0, kRoute1, kBandwidth, kFrequencies1[f],
+                    static_cast<int16_t>(kPrfDbm[k] * 32));
+                ASSERT_TRUE(output.has_value());
+                EXPECT_NEAR(*output, kPrfDbm[k] + kBackoffDb, 2.0 / 32) << f << " " << k;
+            }
+        }
+    }
+}
+
+TEST_F(MmrfApcCaV7ClassTest, TheDumpReadBackGivesTheSameSettings) {
+    CMmrfApcCaV7Class item(Handle(), Id(), 0);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    TIniFile dump(folder_.File("dump.ini").c_str());
+    ASSERT_EQ(item.ExportToFile(&dump, nullptr), 0);
+    EXPECT_EQ(dump.ReadString("LTE BAND1 BW0 TPC", "Pa control prf", ""), "23,17,10,3,0,0,0,0,0,0");
+    EXPECT_EQ(dump.ReadString("LTE BAND1 BW0 TPC", "Pa control dc2dc level", ""),
+              "3.4V,3.0V,1.0V,0.9V,0.0V,0.0V,0.0V,0.0V,0.0V,0.0V");
+
+    CMmrfApcCaV7Class again(Handle(), Id(), 0);
+    again.ParseCalibrationConfig();
+    ASSERT_EQ(again.ImportFromFile(&dump, nullptr), 0);
+    for (const uint16_t route : {kRoute1, kRoute3}) {
+        MmrfTxTpcBlockV7 written;
+        MmrfTxTpcBlockV7 read;
+        item.GetNvramBlockByRouteByBw(route, 0, 0, &written);
+        again.GetNvramBlockByRouteByBw(route, 0, 0, &read);
+        EXPECT_EQ(std::memcmp(&written, &read, sizeof read), 0) << route;
+        EXPECT_EQ(again.Setting(route, 0)->middleChannelIndex,
+                  item.Setting(route, 0)->middleChannelIndex);
+    }
+}
+
+TEST_F(MmrfApcCaV7ClassTest, APowerDifferenceOf12Point5DbFails4000) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    for (double& gain : truth.mmrf.tx[{0, kRoute1}].paGainDb) {
+        gain = 20.0 + 12.5;
+    }
+    quorsim::truth::Set(Id(), truth);
+    CMmrfApcCaV7Class item(Handle(), Id(), 0);
+    EXPECT_EQ(Run(item), 1u);
+    EXPECT_EQ(status_.GetCode(), 4000);
+    EXPECT_STREQ(status_.GetDetail(), "power Diff of measure power and Prf");
+    EXPECT_EQ(LinesWith("instMeasuredPwr - prf = powerDiff(12.500000) is out of range "
+                        "[-12.000000,12.000000]"),
+              1u);
+    // Nothing reached the phone.
+    EXPECT_TRUE(quorsim::mmrf_fhc_v7::TrxSettingWrites(Id()).empty());
+}
+
+TEST_F(MmrfApcCaV7ClassTest, StoredValuesOutsideTheirRangesFailTheCheck) {
+    struct Case {
+        const char* key;
+        const char* detail;
+    };
+    // The truth's high-mode gain is about 24 dB (771 steps), its coupler losses about 2.3 dB,
+    // its sub-band PA ripples up to 0.6 dB and its detector's slope 0.2 dB at the band's ends.
+    for (const Case& c :
+         {Case{"BAND1_LTE_TPC_PA_HIGH_GAIN_MAX=600", "Middle Channel PA Gain"},
+          Case{"BAND1_LTE_TPC_POWER_DETECTOR_GAIN_MAX=40", "Middle Channel CouplerLoss"},
+          Case{"BAND1_LTE_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MAX=0.2", "Subband PA Gain"},
+          Case{"BAND1_LTE_TPC_SUBBAND_POWER_DETECTOR_POWER_OFFSET_DB_COMP_MAX=0.05",
+               "Subband PD Coupler Loss"},
+          Case{"ENABLE_PA_GAIN_STEP_CHECK=1\nTX_GAIN_SUBBAND_STEP=0.05",
+               "Subband PA Gain(Step Check)"}}) {
+        SCOPED_TRACE(c.key);
+        UseCfg(std::string(kCfg) + c.key + "\n");
+        CMmrfApcCaV7Class item(Handle(), Id(), 0);
+        EXPECT_EQ(Run(item), 1u);
+        EXPECT_EQ(status_.GetCode(), 4000);
+        EXPECT_STREQ(status_.GetDetail(), c.detail);
+    }
+}
+
+TEST_F(MmrfApcCaV7ClassTest, ARouteOnABypassedCarkitIsMeasuredButKeepsItsValues) {
+    CMmrfApcCaV7Class item(Handle(), Id(), 0);
+    item.ParseCalibrationConfig();
+    item.PopulateInitialValues();
+    item.SetTxBypassRoutes({kRoute3});
+    calPlan plan;
+    plan.band = 3;
+    MmrfFhcV7TxRouteEntry entry;
+    entry.route = kRoute3;
+    entry.dutEntryCount = 1;
+    plan.tx = {entry};
+    MmrfFhcV7TxReport report{};
+    report.usedPowerSteps[kMiddle3] = 4;
+    for (int j = 0; j < 4; ++j) {
+        report.measuredPower[kMiddle3][j] = kPrfDbm[3 - j] + 3.0;
+    }
+    plan.txReports.push_back(report);
+    const TxTpcSetting before = *item.Setting(kRoute3, 0);
+    item.EvaluateCalibrationResult(plan);
+    EXPECT_EQ(std::memcmp(item.Setting(kRoute3, 0), &before, sizeof before), 0);
+    EXPECT_GE(LinesWith("TX Mid Channel calibration result of Band: 3"), 1u);
+}
+
+TEST_F(MmrfApcCaV7ClassTest, InitialValuesThatDoNotFitAreRefused) {
+    struct Case {
+        const char* name;
+        const char* from;  // in band 3's section
+        const char* to;
+        int32_t code;
+    };
+    const Case cases[] = {
+        {"missing section", "[LTE BAND3 BW0 TPC]", "[LTE BAND3 BW1 TPC]", 2000},
+        {"DC-DC level without V", "3.4V,3.0V,1.0V,0.9V", "3.4V,3.0V,1.0,0.9V", 2002},
+        {"frequency outside the uplink", "=1712000,", "=1700000,", 2002},
+        {"no frequency", "=1712000,", "=0,", 2002},
+        {"no frequency at or above the centre", "=1712000,1747500,1783000", "=1712000,1713000",
+         2002},
+        {"eleven PA control steps", "Pa section number=4", "Pa section number=11", 2002},
+        {"four PA modes", "Pa mode number=3", "Pa mode number=4", 2002},
+        {"a Prf index past the steps", "Pa mode prf_idx=0,2,3", "Pa mode prf_idx=0,2,4", 2002},
+        {"a PA mode map past the modes", "Pa mode map=0,0,1,2", "Pa mode map=0,0,1,3", 2002},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string band3 = Section("LTE BAND3 BW0 TPC", kFrequencies3, 3);
+        const size_t at = band3.find(c.from);
+        ASSERT_NE(at, std::string::npos);
+        band3.replace(at, std::strlen(c.from), c.to);
+        UseInitialValues(Section("LTE BAND1 BW0 TPC", kFrequencies1, 5) + band3);
+        CMmrfApcCaV7Class item(Handle(), Id(), 0);
+        EXPECT_EQ(Run(item), 1u);
+        EXPECT_EQ(status_.GetCode(), c.code);
+        EXPECT_TRUE(quorsim::mmrf_fhc_v7::Rounds(Id()).empty());
+    }
+    EXPECT_EQ(LinesWith("[LTE BAND3 BW0 TPC] Pa control dc2dc level value format is error"), 1u);
+    EXPECT_EQ(LinesWith("TX frequency (1700000) is out of range (1710000, 1785000)"), 1u);
+    EXPECT_EQ(LinesWith("UL Frequency count is 0. Please check section [LTE BAND3 BW0 TPC]"), 1u);
+}
+
+TEST_F(MmrfApcCaV7ClassTest, EveryPhoneAndInstrumentCallFailingOnItsOwnFailsTheRun) {
+    struct Case {
+        const char* function;
+        int32_t code;
+        bool v8;
+    };
+    const Case cases[] = {
+        {"VANTIX_EN_FHC_CA_V7_Config_r", 5011, false},
+        {"QUOR_MMRf_EN_FHC_V7_r", 4001, false},
+        {"QUOR_MMRf_EnGetPaPdTempComp_V7_r", 4001, false},
+        {"VANTIX_EN_FHC_CA_V7_FetchResult_r", 5011, false},
+        {"QUOR_MMRf_EN_SetTRxSetting_V7_r", 4003, false},
+        {"QUOR_MMRf_EN_SetTRxSetting_V8_r", 4003, true},
+    };
+    Phone().mmrf.items[kMmrfItemFhcGetTempCompensationInfo] = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        Phone().mmrf.items[kGainModeExtensionItem] = c.v8 ? 1 : 0;
+        quorsim::failures::Clear();
+        quorsim::FailureSpec spec;
+        spec.function = c.function;
+        spec.handle = Id();
+        spec.times = 0;
+        spec.errorCode = 5011;
+        quorsim::failures::Inject(spec);
+        CMmrfApcCaV7Class item(Handle(), Id(), 0);
+        EXPECT_EQ(Run(item), 1u);
+        EXPECT_EQ(status_.GetCode(), c.code);
+    }
+    quorsim::failures::Clear();
+    // A V8 phone that takes the command but refuses to store fails the write too.
+    Phone().mmrf.items[kGainModeExtensionItem] = 1;
+    quorsim::mmrf_fhc_v7::SetTrxSettingV8Refused(Id(), true);
+    CMmrfApcCaV7Class item(Handle(), Id(), 0);
+    EXPECT_EQ(Run(item), 1u);
+    EXPECT_EQ(status_.GetCode(), 4003);
+    EXPECT_EQ(LinesWith("tx_status_code: tx store refused"), 1u);
+}
+
+TEST_F(MmrfApcCaV7ClassTest, TemperatureRecordsOfEveryPlanAreUsedUpInCombinedRounds) {
+    UseCfg(std::string(kCfg) + "[EN FHC]\nBandCombine=1\n");
+    Phone().mmrf.items[kMmrfItemFhcGetTempCompensationInfo] = 1;
+    CMmrfApcCaV7Class item(Handle(), Id(), 0);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    EXPECT_EQ(quorsim::mmrf_fhc_v7::Rounds(Id()).size(), 1u);
+    EXPECT_EQ(item.TemperatureRecordCount(), 0u);
+    ExpectStoredTruth(item, kRoute3, kFrequencies3, 3, kMiddle3, 0.0, 0.0);
+    // The temperature columns show the phone's records.
+    EXPECT_GE(LinesWith((std::string(",") + std::string(50, ' ') + "2048,").c_str()), 1u);
+}
+
+TEST_F(MmrfApcCaV7ClassTest, TxPlansFollowTheStepLimitTheCarkitsAndTheBandsWithoutTx) {
+    // Band 7 has Rx only: its Rx routes are triggered by band 1's first route.
+    Phone().lteTables.bands = {{1, 0, 0}, {3, 0, 0}, {7, 1, 0}};
+    UseCfg("[LTE Common]\nLTE_BAND=1,3,7\n");
+    CMmrfApcCaV7Class item(Handle(), Id(), 0);
+    item.ParseCalibrationConfig();
+    item.PopulateInitialValues();
+    const auto routes = [](const std::vector<MmrfFhcV7TxPlan>& plans) {
+        std::vector<std::vector<uint16_t>> out;
+        for (const MmrfFhcV7TxPlan& plan : plans) {
+            out.emplace_back();
+            for (const MmrfFhcV7TxRouteEntry& entry : plan) {
+                out.back().push_back(entry.route);
+            }
+        }
+        return out;
+    };
+    using Routes = std::vector<std::vector<uint16_t>>;
+    std::vector<MmrfFhcV7TxPlan> plans;
+    item.ArrangeTxCalibraitonPlanByInstrumentLimit(1000, 1, &plans);
+    ASSERT_EQ(routes(plans), (Routes{{kRoute1}}));
+    // The middle channel's four steps and three at each of the other four channels.
+    EXPECT_EQ(plans[0][0].stepCount, 16u);
+    EXPECT_EQ(plans[0][0].bandwidthValue, kBandwidth);
+    item.ArrangeTxCalibraitonPlanByInstrumentLimit(1000, 7, &plans);
+    EXPECT_EQ(routes(plans), (Routes{{kRoute1}}));
+
+    const std::vector<MmrfFhcV7CarkitRoute> byCarkit = {{1, kRoute1}, {1, kRoute3}, {2, kRoute3}};
+    item.ArrangeTxCalibraitonPlanByCarkit(1000, byCarkit, &plans);
+    EXPECT_EQ(routes(plans), (Routes{{kRoute1, kRoute3}, {kRoute3}}));
+    // 16 + 10 steps pass a limit of 20.
+    item.ArrangeTxCalibraitonPlanByCarkit(20, byCarkit, &plans);
+    EXPECT_EQ(routes(plans), (Routes{{kRoute1}, {kRoute3}, {kRoute3}}));
+    // A route on a bypassed carkit is in no plan.
+    item.SetTxBypassRoutes({kRoute3});
+    item.ArrangeTxCalibraitonPlanByCarkit(1000, byCarkit, &plans);
+    EXPECT_EQ(routes(plans), (Routes{{kRoute1}}));
+
+    MmrfFhcV7TxRouteEntry dummy;
+    item.ArrangeDummyTxCalibraitonPlan(&dummy);
+    EXPECT_EQ(dummy.route, kRoute1);
+    EXPECT_EQ(dummy.bandwidthIndex, 0u);
+
+    // Without any band that has Tx the Rx-only band has nothing to trigger it.
+    UseCfg("[LTE Common]\nLTE_BAND=7\n");
+    CMmrfApcCaV7Class rxOnly(Handle(), Id(), 0);
+    rxOnly.ParseCalibrationConfig();
+    try {
+        rxOnly.ArrangeTxCalibraitonPlanByInstrumentLimit(1000, 7, &plans);
+        ADD_FAILURE() << "an Rx-only band without a Tx band was arranged";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 1002);
+        EXPECT_STREQ(status.GetDetail(), "No LTE TX calibration bands is configured");
+    }
+    EXPECT_EQ(LinesWith("There is no any configured TX band. Please check CFG file."), 1u);
+}
+
+TEST_F(MmrfApcCaV7ClassTest, MultiPortRoundsRunPerTxCarkitAndABypassedCarkitKeepsItsRoute) {
+    // Band 1's route on carkit 1, band 3's on carkit 2, which is bypassed.
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+    Phone().carkits.lteTx = {{kRoute1, 1, 1, 0}, {kRoute3, 3, 2, 0}};
+    quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 1, RF_PORT_TYPE_TX, 4);
+    quorsim::ports::SetPort(quorsim::SimRat::kLte, 3, 2, RF_PORT_TYPE_TX, 5);
+    UseCfg(std::string(kCfg) + "[Bypass Setting]\nBypassCarkitNumber=2\n");
+    CMmrfApcCaV7Class item(Handle(), Id(), 0);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    const auto rounds = quorsim::mmrf_fhc_v7::Rounds(Id());
+    ASSERT_EQ(rounds.size(), 1u);
+    EXPECT_EQ(rounds[0].txCarkit, 1);
+    ExpectStoredTruth(item, kRoute1, kFrequencies1, 5, kMiddle1, kBackoffDb, 0.0);
+    // The bypassed route keeps its initial values and is written with them.
+    const TxTpcSetting* kept = item.Setting(kRoute3, 0);
+    ASSERT_NE(kept, nullptr);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(kept->paStep[k].paGain, 640) << k;
+    }
+    EXPECT_EQ(quorsim::mmrf_fhc_v7::HeldTxBlocks(Id(), 0, kRoute3, kBandwidth).size(), 1u);
+}
+
+// ---- the file sections and the NVRAM requests on their own ----
+
+TEST(MmrfTxTpcSettingFileTest, SectionNamesCarryTheCaIndexOfLaterRoutes) {
+    struct Case {
+        uint32_t rat;
+        uint16_t band;
+        size_t routeIndex;
+        uint8_t bandwidth;
+        const char* section;
+    };
+    for (const Case& c :
+         {Case{0, 1, 0, 0, "LTE BAND1 BW0 TPC"}, Case{0, 1, 2, 3, "LTE BAND1 CA1 BW3 TPC"},
+          Case{1, 78, 0, 4, "NR n78 BW4 TPC"}, Case{1, 78, 1, 1, "NR n78 CA0 BW1 TPC"}}) {
+        EXPECT_EQ(TxTpcSectionName(c.rat, c.band, c.routeIndex, c.bandwidth), c.section);
+    }
+}
+
+TEST(MmrfTxTpcNvramRequestTest, RequestsStartARouteWhileAtMost127BlocksAreUsed) {
+    struct Case {
+        const char* name;
+        size_t routes;
+        size_t frequencies;
+        std::vector<size_t> entries;  // per request
+    };
+    for (const Case& c :
+         {Case{"200 of one block", 200, 16, {128, 72}}, Case{"33 of four blocks", 33, 64, {32, 1}},
+          Case{"127 of one block and one of four", 128, 0, {128}}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<TxTpcSetting> settings(c.routes);
+        std::vector<TxTpcNvramEntry> entries;
+        for (size_t i = 0; i < c.routes; ++i) {
+            const size_t count = c.frequencies != 0 ? c.frequencies : (i + 1 == c.routes ? 64 : 16);
+            settings[i].ulFrequencyCount = static_cast<uint8_t>(count);
+            settings[i].band = 1;
+            for (size_t f = 0; f < count; ++f) {
+                settings[i].ulFrequencyKhz[f] = 1920000 + static_cast<uint32_t>(f) * 100;
+            }
+            entries.push_back({&settings[i], static_cast<uint16_t>(i), 10000});
+        }
+        const auto requests = PackTxTpcRequests(1, entries);
+        ASSERT_EQ(requests.size(), c.entries.size());
+        size_t route = 0;
+        for (size_t r = 0; r < requests.size(); ++r) {
+            EXPECT_EQ(requests[r]->rat, 1u);
+            EXPECT_EQ(requests[r]->txCount, c.entries[r]) << r;
+            // Only the final request ends the write.
+            EXPECT_EQ(requests[r]->lastRequest, r + 1 == requests.size() ? 1 : 0) << r;
+            size_t blocks = 0;
+            for (size_t e = 0; e < requests[r]->txCount; ++e, ++route) {
+                EXPECT_EQ(requests[r]->tx[e].route, route);
+                blocks += requests[r]->tx[e].blockCount;
+            }
+            EXPECT_LE(blocks, kTrxSettingTxEntries);
+        }
+        EXPECT_EQ(route, c.routes);
+    }
+}
+
+TEST(MmrfTxTpcNvramRequestTest, TwentyFrequenciesMakeTwoBlocksAndTheV8RelayKeepsThem) {
+    TxTpcSetting setting;
+    setting.band = 3;
+    setting.paSectionNumber = 2;
+    setting.ulFrequencyCount = 20;
+    for (size_t f = 0; f < 20; ++f) {
+        setting.ulFrequencyKhz[f] = 1710000 + static_cast<uint32_t>(f) * 1000;
+        setting.paMode[1].subbandPaGain[f] = static_cast<int16_t>(f + 1);
+    }
+    setting.paStep[0].prf = 736;
+    setting.paStep[5].prf = 99;  // beyond the section number: not in the phone's block
+    const auto requests = PackTxTpcRequests(0, {{&setting, 12, 20000}});
+    ASSERT_EQ(requests.size(), 1u);
+    const MmrfTrxSettingV7Request& request = *requests[0];
+    ASSERT_EQ(request.txCount, 1u);
+    EXPECT_EQ(request.tx[0].blockCount, 2u);
+    EXPECT_EQ(request.tx[0].bandwidthKhz, 20000u);
+    EXPECT_EQ(request.txBlock[1].frequencyKhz[3], 1729000u);
+    EXPECT_EQ(request.txBlock[1].frequencyKhz[4], 0u);
+    EXPECT_EQ(request.txBlock[1].paMode[1].subbandPaGain[3], 20);
+    EXPECT_EQ(request.txBlock[1].paMode[1].subbandPaGain[4], 0);
+    EXPECT_EQ(request.txBlock[0].paStep[0].prf, 736);
+    EXPECT_EQ(request.txBlock[0].paStep[5].prf, 0);
+
+    auto relay = std::make_unique<MmrfTrxSettingV8Request>();
+    RelayTrxSettingToV8(request, relay.get());
+    EXPECT_EQ(relay->opMode, 1);
+    EXPECT_EQ(relay->txCount, 1u);
+    EXPECT_EQ(std::memcmp(relay->tx, request.tx, sizeof relay->tx), 0);
+    EXPECT_EQ(std::memcmp(relay->txBlock, request.txBlock, sizeof relay->txBlock), 0);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
