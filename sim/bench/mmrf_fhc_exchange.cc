@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "bench/bench.h"
 #include "bench/mmrf_caldata_store.h"
@@ -317,7 +318,7 @@ class PhoneRun {
                 }
                 for (std::size_t path = 0; path < kFhcRxPaths; ++path) {
                     report->rssi[path][mode][n] =
-                        Rssi(route->second, tables, *step, static_cast<int>(path),
+                        Rssi(route->second, tables, *step, index, static_cast<int>(path),
                              static_cast<int>(mode), static_cast<int>(n), element.frequencyKhz);
                 }
             }
@@ -326,16 +327,22 @@ class PhoneRun {
 
     // Generation 6: one Tx block's steps at position j, on the route of its band and
     // calibration index; the PA level of a step names the PA control entry it runs.
-    void RunV8Tx(std::size_t b, const MmrfFhcV8TxBlock& block, std::size_t j,
-                 MmrfFhcV8TxRoute* report) {
+    // A multi-coupler block's steps are those of a normal block on the same route.
+    template <typename Block>
+    void RunV8Tx(std::size_t b, const Block& block, std::size_t j, MmrfFhcV8TxRoute* report) {
         report->band = block.band;
         report->frequencyKhz = block.frequencyKhz[j];
         const auto route = RouteOf(m_truth.mmrf.tx, block.band, block.calIndex, "Tx", b);
         if (route == m_truth.mmrf.tx.end()) {
             return;
         }
-        const TxTables tables =
-            TxTablesOf(m_handle, m_round.rat, route->second, block.aggregatedBandwidthKhz);
+        std::uint32_t bandwidthKhz = 0;
+        if constexpr (std::is_same_v<Block, MmrfFhcMultiCplTxBlock>) {
+            bandwidthKhz = block.bandwidthKhz;
+        } else {
+            bandwidthKhz = block.aggregatedBandwidthKhz;
+        }
+        const TxTables tables = TxTablesOf(m_handle, m_round.rat, route->second, bandwidthKhz);
         const unsigned int steps = std::min<unsigned int>(block.powerStepCount[j], kFhcV8PaSteps);
         for (unsigned int s = 0; s < steps; ++s) {
             std::size_t index = 0;
@@ -348,7 +355,7 @@ class PhoneRun {
             }
             const TxStepOutput output = TxStep(
                 route->second, tables, std::min<int>(block.paLevel[j][s], kMmrfPaEntries - 1),
-                block.prf[j][s], block.aggregatedBandwidthKhz, block.frequencyKhz[j]);
+                block.prf[j][s], bandwidthKhz, block.frequencyKhz[j]);
             m_round.outputDbm[index] = output.outputDbm;
             report->detector[s] = output.detector;
             report->temperature[s] = kReportedDegree;
@@ -381,7 +388,7 @@ class PhoneRun {
                 }
                 for (std::size_t path = 0; path < kFhcRxPaths; ++path) {
                     report->rssi[path][mode][i] =
-                        Rssi(route->second, tables, *step, static_cast<int>(path),
+                        Rssi(route->second, tables, *step, index, static_cast<int>(path),
                              static_cast<int>(mode), nvIndex, block.frequencyKhz[j]);
                 }
             }
@@ -429,12 +436,17 @@ class PhoneRun {
     }
 
     std::int16_t Rssi(const MmrfRxRouteTruth& route, const RxTables& tables,
-                      const FhcInstrumentStep& step, int path, int mode, int nvIndex,
-                      std::uint32_t frequencyKhz) {
-        const bool hears = static_cast<std::size_t>(path) < step.rx.portCount &&
-                           (path == 0 || (route.diversity && !m_truth.faults.noDiversityPath));
+                      const FhcInstrumentStep& step, std::size_t index, int path, int mode,
+                      int nvIndex, std::uint32_t frequencyKhz) {
+        const bool pathWorks = path == 0 || (route.diversity && !m_truth.faults.noDiversityPath);
+        const bool hears = static_cast<std::size_t>(path) < step.rx.portCount && pathWorks;
         std::optional<double> antennaDbm;
-        if (hears) {
+        if (m_round.bandForm) {
+            // The band form's player worked out what reaches each antenna.
+            if (pathWorks && index < m_round.antennaDbm.size()) {
+                antennaDbm = m_round.antennaDbm[index][static_cast<std::size_t>(path)];
+            }
+        } else if (hears) {
             antennaDbm =
                 step.rx.powerDbm + LinkGainAtPortDb(m_bench, m_handle, SimRatOf(m_round.rat),
                                                     step.rx.port[path], path == 0 ? 1 : 2,
@@ -455,6 +467,32 @@ class PhoneRun {
     PhoneTruth m_truth;
     StepCursor m_cursor;
 };
+
+// A round of the steps the phone runs its elements on, before it ran any.
+FhcRound FreshRun(FhcRound round) {
+    round.outputDbm.assign(round.steps.size(), std::nullopt);
+    round.phoneRan = true;
+    round.aligned = true;
+    round.reason.clear();
+    return round;
+}
+
+// The DUT's round as the phone starts to run it: no output yet, its verdict open, and whether
+// the instrument holds an instruction for the phone's RAT.
+FhcRound StartedRound(int handle, int rat, bool* configured) {
+    FhcRound round = MmrfFhcState::Instance().Round(handle);
+    *configured = round.configured && round.rat == rat;
+    return FreshRun(std::move(round));
+}
+
+// The verdict of a generation-6 run in its confirm, and the round kept for the fetch.
+template <typename Confirm>
+void FinishedRound(int handle, FhcRound round, Confirm* confirm) {
+    confirm->status = round.aligned ? 1 : 0;
+    const std::string text = round.aligned ? std::string("OK") : round.reason;
+    std::memcpy(confirm->text, text.data(), std::min(text.size(), sizeof confirm->text - 1));
+    MmrfFhcState::Instance().SetRound(handle, std::move(round));
+}
 
 void SetText(char (&text)[128], const std::string& value) {
     std::memset(text, 0, sizeof text);
@@ -641,15 +679,6 @@ QUOR_RESULT RunV9Elements(Bench& bench, int handle, FhcRound* round, const std::
     return kQuorOk;
 }
 
-// A round of the steps the phone runs its elements on, before it ran any.
-FhcRound FreshRun(FhcRound round) {
-    round.outputDbm.assign(round.steps.size(), std::nullopt);
-    round.phoneRan = true;
-    round.aligned = true;
-    round.reason.clear();
-    return round;
-}
-
 // The broadcast past its trigger pattern: the leading Rx steps with a time offset, then the
 // step that holds the signal until the first element.
 FhcRound PastTrigger(FhcRound round) {
@@ -785,12 +814,8 @@ QUOR_RESULT RunFhcV8Request(Bench& bench, int handle, const MmrfFhcV8StartReques
     if (txReports > kFhcV8ReportedFrequencies || scReports > kFhcV8ReportedFrequencies) {
         return kQuorBufferTooSmall;
     }
-    FhcRound round = MmrfFhcState::Instance().Round(handle);
-    const bool configured = round.configured && round.rat == rat;
-    round.outputDbm.assign(round.steps.size(), std::nullopt);
-    round.phoneRan = true;
-    round.aligned = true;
-    round.reason.clear();
+    bool configured = false;
+    FhcRound round = StartedRound(handle, rat, &configured);
     PhoneRun run(bench, handle, &round);
     if (!configured) {
         run.Fail("no instrument instruction for the RAT");
@@ -818,10 +843,50 @@ QUOR_RESULT RunFhcV8Request(Bench& bench, int handle, const MmrfFhcV8StartReques
     if (miscounted && *miscounted < blocks[1]) {
         ++confirm->rxSc.frequencyCount[*miscounted];
     }
-    confirm->status = round.aligned ? 1 : 0;
-    const std::string text = round.aligned ? std::string("OK") : round.reason;
-    std::memcpy(confirm->text, text.data(), std::min(text.size(), sizeof confirm->text - 1));
-    MmrfFhcState::Instance().SetRound(handle, std::move(round));
+    FinishedRound(handle, std::move(round), confirm);
+    return kQuorOk;
+}
+
+QUOR_RESULT RunFhcMultiCplRequest(Bench& bench, int handle, const MmrfFhcMultiCplRequest& request,
+                                  MmrfFhcMultiCplConfirm* confirm) {
+    std::memset(confirm, 0, sizeof *confirm);
+    if ((request.rat != 2 && request.rat != 3) || request.unitCount > kFhcV8UnitSlots) {
+        return kQuorInvalidArgument;
+    }
+    confirm->unitCount = request.unitCount;
+    std::size_t blocks = 0;
+    for (std::size_t u = 0; u < request.unitCount; ++u) {
+        confirm->blockCount[u] = request.blockCount[u];
+        blocks += request.blockCount[u];
+    }
+    if (blocks > kFhcV8MultiCplBlocks) {
+        return kQuorInvalidArgument;
+    }
+    std::vector<std::size_t> first;
+    std::size_t reports = 0;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        first.push_back(reports);
+        confirm->frequencyCount[b] = static_cast<std::uint8_t>(request.txBlock[b].frequencyCount);
+        reports += std::min<std::size_t>(request.txBlock[b].frequencyCount, kFhcV8BlockFrequencies);
+    }
+    if (reports > kFhcV8ReportedFrequencies) {
+        return kQuorBufferTooSmall;
+    }
+    bool configured = false;
+    FhcRound round = StartedRound(handle, static_cast<int>(request.rat - 2), &configured);
+    PhoneRun run(bench, handle, &round);
+    if (!configured) {
+        run.Fail("no instrument instruction for the RAT");
+    }
+    for (std::size_t j = 0; j < kFhcV8BlockFrequencies; ++j) {
+        for (std::size_t b = 0; b < blocks; ++b) {
+            if (j < request.txBlock[b].frequencyCount) {
+                run.RunV8Tx(b, request.txBlock[b], j, &confirm->calReport[first[b] + j]);
+            }
+        }
+    }
+    run.CheckLeftover();
+    FinishedRound(handle, std::move(round), confirm);
     return kQuorOk;
 }
 

@@ -3,6 +3,7 @@
 // phone put on air at each step, and the round's verdict; the phone's run of a V9 request
 // and the instrument's results, both on the physical model.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -28,6 +29,18 @@ struct FhcRound {
     bool phoneRan = false;
     bool aligned = false;
     std::string reason;
+    // A band form the instrument plays as these steps (mmrf_fhc_band_player.h): per step the
+    // level at each antenna path of the phone, nothing where the path hears no Rx port, and
+    // per Tx step its place in the band form's result.
+    struct BandPlace {
+        std::size_t band = 0;
+        std::size_t slot = 0;
+        std::size_t block = 0;
+        std::size_t step = 0;
+    };
+    bool bandForm = false;
+    std::vector<std::array<std::optional<double>, 2>> antennaDbm;
+    std::vector<BandPlace> bandPlaces;
 };
 
 class MmrfFhcState {
@@ -102,6 +115,12 @@ QUORCalibrationLibrary::QUOR_RESULT RunRxTriggerReport(
 QUORCalibrationLibrary::QUOR_RESULT RunFhcV8Request(
     Bench& bench, int handle, const QUORCalibrationLibrary::MmrfFhcV8StartRequest& request,
     QUORCalibrationLibrary::MmrfFhcV8StartConfirm* confirm);
+
+// The generation-6 phone runs a multi-coupler round's request on the DUT's round: slot by slot
+// each Tx block's steps; its confirm reports per block frequency.
+QUORCalibrationLibrary::QUOR_RESULT RunFhcMultiCplRequest(
+    Bench& bench, int handle, const QUORCalibrationLibrary::MmrfFhcMultiCplRequest& request,
+    QUORCalibrationLibrary::MmrfFhcMultiCplConfirm* confirm);
 
 // The instrument's result of every step of the round; 0, else the failing result with its
 // reason (the verdict of a round the phone did not run on its steps).

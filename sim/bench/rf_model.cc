@@ -164,4 +164,9 @@ double RfModel::TrueLossDb(int handle, int port, int direction, std::uint32_t fr
     return found != m_trueLosses.end() ? InterpolateLoss(found->second, frequency) : 0.0;
 }
 
+bool RfModel::HasTrueLoss(int handle, int port, int direction) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_trueLosses.count({handle, port, direction}) != 0;
+}
+
 }  // namespace quorsim

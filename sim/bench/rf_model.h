@@ -40,6 +40,9 @@ class RfModel {
 
     void SetTrueLoss(int handle, int port, int direction, const std::vector<LossPoint>& table);
     double TrueLossDb(int handle, int port, int direction, std::uint32_t frequency) const;
+    // Whether a cable joins an instrument port to the phone in a direction (0 Tx, 1 Rx main,
+    // 2 Rx diversity): the bench wired it with a true loss.
+    bool HasTrueLoss(int handle, int port, int direction) const;
 
   private:
     double SigmaLocked(NoiseQuantity quantity) const;

@@ -3,9 +3,11 @@
 // has run its request, the phone's power at every Tx block through the DUT's link.
 
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "bench/bench.h"
+#include "bench/mmrf_fhc_band_player.h"
 #include "bench/mmrf_fhc_v7_exchange.h"
 #include "bench/rf_measurement.h"
 #include "bench/text_format.h"
@@ -94,6 +96,7 @@ int VANTIX_EN_FHC_CA_V7_Config_r(int handleId, const FhcBandFormInstruction* ins
     if (!quorsim::ConfigureFhcV7(Bench::Instance(), handleId, *instruction, &reason)) {
         return Refuse(handleId, reason);
     }
+    quorsim::PlayBandForm(Bench::Instance(), handleId, *instruction);
     return quorsim::kInstrumentOk;
 }
 
@@ -112,7 +115,11 @@ int VANTIX_EN_FHC_CA_V7_FetchResult_r(int handleId, const FhcBandFormInstruction
         return bench.Instrument().Fail(handleId, access, __func__);
     }
     std::string reason;
-    const int fetched = quorsim::FetchFhcV7Results(bench, handleId, result, &reason);
+    // The generation-6 phone's run of the played band form, else the list-mode phone's.
+    const std::optional<int> played =
+        quorsim::FetchPlayedBandForm(bench, handleId, result, &reason);
+    const int fetched =
+        played ? *played : quorsim::FetchFhcV7Results(bench, handleId, result, &reason);
     if (fetched != quorsim::kInstrumentOk) {
         return bench.Instrument().Fail(handleId, fetched, reason);
     }

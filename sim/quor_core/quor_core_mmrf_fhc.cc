@@ -169,6 +169,20 @@ QUOR_RESULT QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r(int handleId, unsigned int timeoutM
     return quorsim::RunFhcV8Request(Bench::Instance(), handleId, *request, confirm);
 }
 
+QUOR_RESULT QUOR_MMRf_EnMultiCPLCal_r(int handleId, unsigned int timeoutMs,
+                                      const MmrfFhcMultiCplRequest* request,
+                                      MmrfFhcMultiCplConfirm* confirm) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u units=%u", request->rat,
+                                  static_cast<unsigned int>(request->unitCount));
+    }
+    if (auto early = BeginRecordCommand(__func__, handleId, fields, request, confirm)) {
+        return *early;
+    }
+    return quorsim::RunFhcMultiCplRequest(Bench::Instance(), handleId, *request, confirm);
+}
+
 QUOR_RESULT QUOR_MMRf_EN_SetMultiTRxCalData_r(int handleId, unsigned int timeoutMs,
                                               const MultiTrxCalDataHeader* header,
                                               const void* buffer, unsigned int bufferSize,

@@ -17,6 +17,8 @@ namespace {
 
 constexpr const char kStartExecution[] =
     "QUORCalibrationLibrary::CCalibrationCmdExecutor::StartExecution";
+constexpr const char kFetchInstrumentV7[] =
+    "QUORCalibrationLibrary::CCalibrationCmdExecutor::FetchInstrumentV7";
 constexpr const char kFetchInstrumentV8[] =
     "QUORCalibrationLibrary::CCalibrationCmdExecutor::FetchInstrumentV8";
 constexpr int32_t kDutCommandFailed = 4001;
@@ -57,6 +59,19 @@ void CCalibrationCmdExecutor::AddRoundDetail(CQuorErrorStatus& failure,
     m_pStatus->SetDetail(detail.c_str());
 }
 
+void CCalibrationCmdExecutor::CheckRoundCarkits(const FhcRoundContext& context, bool anyTxCarkits) {
+    if (!anyTxCarkits && context.txCarkits.size() != 1) {
+        LogError(m_handleId, "%s() txCarkit count is not 1, not handled condition",
+                 kStartExecution);
+        Raise(3000, kStartExecution);
+    }
+    if (!context.rxCarkits.empty() && context.rxCarkits.size() != 2) {
+        LogError(m_handleId, "%s() rxCarkit count is not 0 and not 2, not handled condition",
+                 kStartExecution);
+        Raise(3000, kStartExecution);
+    }
+}
+
 uint32_t CCalibrationCmdExecutor::BeginRound(const FhcRoundContext& context,
                                              const FhcInstruction& instruction, bool anyTxCarkits,
                                              std::vector<FhcResultItem>* results) {
@@ -67,19 +82,14 @@ uint32_t CCalibrationCmdExecutor::BeginRound(const FhcRoundContext& context,
         JoinToString(context.rxCarkits, ", ").c_str(), instruction.isSwitchPortMode,
         context.isRxTriggerMode);
     if (instruction.isSwitchPortMode == 0) {
-        if (!anyTxCarkits && context.txCarkits.size() != 1) {
-            LogError(m_handleId, "%s() txCarkit count is not 1, not handled condition",
-                     kStartExecution);
-            Raise(3000, kStartExecution);
-        }
-        if (!context.rxCarkits.empty() && context.rxCarkits.size() != 2) {
-            LogError(m_handleId, "%s() rxCarkit count is not 0 and not 2, not handled condition",
-                     kStartExecution);
-            Raise(3000, kStartExecution);
-        }
+        CheckRoundCarkits(context, anyTxCarkits);
     }
     const int32_t steps = instruction.stepCount < 0 ? 0 : instruction.stepCount;
     results->assign(static_cast<size_t>(steps), FhcResultItem{});
+    return IterationCount(context);
+}
+
+uint32_t CCalibrationCmdExecutor::IterationCount(const FhcRoundContext& context) {
     return context.isSeparateRXD != 0 && !context.rxCarkits.empty() ? 2 : 1;
 }
 
@@ -95,19 +105,20 @@ void CCalibrationCmdExecutor::SetIterationPorts(const FhcRoundContext& context, 
     ConfigAllCarkitAveLoss(context, band);
 }
 
-void CCalibrationCmdExecutor::RunMeasuredIteration(const FhcRoundContext& context, uint16_t band,
-                                                   CStepTimer* timer, FhcInstruction* instruction,
-                                                   std::vector<FhcResultItem>* results,
-                                                   const std::function<void()>& dutCommand) {
+void CCalibrationCmdExecutor::RunMeasuredSteps(const FhcRoundContext& context, uint16_t band,
+                                               CStepTimer* timer,
+                                               const std::function<void()>& configure,
+                                               const std::function<void()>& dutCommand,
+                                               const std::function<void()>& fetch) {
     timer->Start("ConfigInstrument");
-    ConfigInstrumentV8(*instruction);
+    configure();
     timer->Stop("");
     try {
         timer->Start("SendDutFhcCmd");
         dutCommand();
         timer->Stop("");
         timer->Start("FetchInstrument");
-        FetchInstrumentV8(*instruction, results);
+        fetch();
         timer->Stop("");
     } catch (CQuorErrorStatus& failure) {
         AddRoundDetail(failure, context, band);
@@ -115,14 +126,21 @@ void CCalibrationCmdExecutor::RunMeasuredIteration(const FhcRoundContext& contex
     }
 }
 
-void CCalibrationCmdExecutor::StartExecution(const FhcRoundContext& context,
-                                             const MmrfFhcV8StartRequest& request,
-                                             FhcInstruction* instruction,
-                                             MmrfFhcV8StartConfirm* confirm,
-                                             std::vector<FhcResultItem>* results) {
+void CCalibrationCmdExecutor::RunMeasuredIteration(const FhcRoundContext& context, uint16_t band,
+                                                   CStepTimer* timer, FhcInstruction* instruction,
+                                                   std::vector<FhcResultItem>* results,
+                                                   const std::function<void()>& dutCommand) {
+    RunMeasuredSteps(
+        context, band, timer, [&] { ConfigInstrumentV8(*instruction); }, dutCommand,
+        [&] { FetchInstrumentV8(*instruction, results); });
+}
+
+void CCalibrationCmdExecutor::RunIterations(const FhcRoundContext& context, uint16_t band,
+                                            const MmrfFhcV8StartRequest& request,
+                                            MmrfFhcV8StartConfirm* confirm,
+                                            const IterationSteps& steps) {
     CStepTimer timer(m_handleId);
-    const uint32_t iterations = BeginRound(context, *instruction, false, results);
-    const uint16_t band = request.txBlock[0].band;
+    const uint32_t iterations = IterationCount(context);
     // One confirm per iteration; the caller's is written only once the round passed.
     std::unique_ptr<MmrfFhcV8StartConfirm> confirms[2] = {
         std::make_unique<MmrfFhcV8StartConfirm>(), std::make_unique<MmrfFhcV8StartConfirm>()};
@@ -130,10 +148,11 @@ void CCalibrationCmdExecutor::StartExecution(const FhcRoundContext& context,
         Log(m_handleId, "Antenna Iteration: %d/%d", static_cast<int>(i),
             static_cast<int>(iterations));
         timer.Start("SwitchPortAndConfigLoss");
-        SetIterationPorts(context, i, band, instruction);
+        steps.connect(i - 1);
         timer.Stop("");
-        RunMeasuredIteration(context, band, &timer, instruction, results,
-                             [&] { SendDutFhcCmd(request, confirms[i - 1].get()); });
+        RunMeasuredSteps(
+            context, band, &timer, steps.configure,
+            [&] { SendDutFhcCmd(request, confirms[i - 1].get()); }, [&] { steps.fetch(i - 1); });
         if (!CheckDutReqCnf(m_handleId, request, *confirms[i - 1])) {
             LogError(m_handleId, "DUT FHC Req and Cnf are not matched. failed.");
             Raise(3000, kStartExecution);
@@ -145,6 +164,104 @@ void CCalibrationCmdExecutor::StartExecution(const FhcRoundContext& context,
     std::memcpy(confirm, confirms[0].get(), sizeof *confirm);
 }
 
+void CCalibrationCmdExecutor::StartExecution(const FhcRoundContext& context,
+                                             const MmrfFhcV8StartRequest& request,
+                                             const FhcBandFormInstruction& instruction,
+                                             MmrfFhcV8StartConfirm* confirm,
+                                             FhcBandFormResult* result) {
+    Log(m_handleId, "%s() isSeparateRxd(%d), txCarkit(%s), rxCarkit(%s), isRxTriggerMode(%d)",
+        kStartExecution, context.isSeparateRXD, JoinToString(context.txCarkits, ", ").c_str(),
+        JoinToString(context.rxCarkits, ", ").c_str(), context.isRxTriggerMode);
+    CheckRoundCarkits(context, false);
+    const uint16_t band = instruction.sTRxBandParam[0].rfBand;
+    // One result per iteration; the caller keeps the first iteration's.
+    std::unique_ptr<FhcBandFormResult> results[2] = {std::make_unique<FhcBandFormResult>(),
+                                                     std::make_unique<FhcBandFormResult>()};
+    IterationSteps steps;
+    steps.connect = [&](uint32_t antIterIdx) {
+        SwitchPortAndConfigLoss(context, antIterIdx, band, true);
+    };
+    steps.configure = [&] { ConfigInstrumentV7(instruction); };
+    steps.fetch = [&](uint32_t antIterIdx) {
+        FetchInstrumentV7(instruction, results[antIterIdx].get());
+    };
+    RunIterations(context, band, request, confirm, steps);
+    std::memcpy(result, results[0].get(), sizeof *result);
+}
+
+void CCalibrationCmdExecutor::StartExecution(const FhcRoundContext& context,
+                                             const MmrfFhcV8StartRequest& request,
+                                             FhcInstruction* instruction,
+                                             MmrfFhcV8StartConfirm* confirm,
+                                             std::vector<FhcResultItem>* results) {
+    BeginRound(context, *instruction, false, results);
+    const uint16_t band = request.txBlock[0].band;
+    IterationSteps steps;
+    steps.connect = [&](uint32_t antIterIdx) {
+        SetIterationPorts(context, antIterIdx + 1, band, instruction);
+    };
+    steps.configure = [&] { ConfigInstrumentV8(*instruction); };
+    // The second iteration's items replace the first's.
+    steps.fetch = [&](uint32_t) { FetchInstrumentV8(*instruction, results); };
+    RunIterations(context, band, request, confirm, steps);
+}
+
+void CCalibrationCmdExecutor::StartExecution(const FhcRoundContext& context,
+                                             const MmrfFhcMultiCplRequest& request,
+                                             const FhcInstruction& instruction,
+                                             MmrfFhcMultiCplConfirm* confirm,
+                                             std::vector<FhcResultItem>* results) {
+    Log(m_handleId, "%s() txCarkit(%s), isRxTriggerMode(%d)", kStartExecution,
+        JoinToString(context.txCarkits, ", ").c_str(), context.isRxTriggerMode);
+    const int32_t stepCount = instruction.stepCount < 0 ? 0 : instruction.stepCount;
+    results->assign(static_cast<size_t>(stepCount), FhcResultItem{});
+    const uint16_t band = request.txBlock[0].band;
+    SwitchPortAndConfigLoss(context, 0, band, false);
+    ConfigAllCarkitAveLoss(context, band);
+    ConfigInstrumentV8(instruction);
+    try {
+        SendDutMultiCplFhcCmd(request, confirm);
+        FetchInstrumentV8(instruction, results);
+    } catch (CQuorErrorStatus& failure) {
+        AddRoundDetail(failure, context, band);
+        throw;
+    }
+}
+
+void CCalibrationCmdExecutor::ConfigInstrumentV7(const FhcBandFormInstruction& instruction) {
+    LogNoHeader(m_handleId, "[FHC Config Instrument V7]");
+    Log(m_handleId, "[Instrument configure FHC start]");
+    StatusCallFailure failure(m_handleId, *m_pStatus);
+    CheckedCalls(failure).VANTIX_EN_FHC_CA_V7_Config_r(static_cast<int>(m_handleId), &instruction);
+    Log(m_handleId, "[Instrument configure FHC end]");
+}
+
+void CCalibrationCmdExecutor::Fetch(const char* method, const char* failedLine,
+                                    const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const CQuorErrorStatus& failure) {
+        // The instrument's own error is the one caught; the log names it.
+        LogError(m_handleId, "%s() %s", method, failure.GetStatusText());
+        throw;
+    } catch (const std::exception&) {
+        LogError(m_handleId, "%s", failedLine);
+        Raise(kFetchFailed, method);
+    }
+}
+
+void CCalibrationCmdExecutor::FetchInstrumentV7(const FhcBandFormInstruction& instruction,
+                                                FhcBandFormResult* result) {
+    LogNoHeader(m_handleId, "[FHC Fetch Instrument V7]");
+    Log(m_handleId, "[Instrument fetch start]");
+    Fetch(kFetchInstrumentV7, "VANTIX_EN_FHC_CA_V7_FetchResult_r() fetch Instrument failed.", [&] {
+        StatusCallFailure failure(m_handleId, *m_pStatus);
+        CheckedCalls(failure).VANTIX_EN_FHC_CA_V7_FetchResult_r(static_cast<int>(m_handleId),
+                                                                &instruction, result);
+    });
+    Log(m_handleId, "[Instrument fetch end]");
+}
+
 void CCalibrationCmdExecutor::ConfigInstrumentV8(const FhcInstruction& instruction) {
     LogNoHeader(m_handleId, "[FHC Config Instrument V8]");
     Log(m_handleId, "[Instrument configure FHC start]");
@@ -153,20 +270,37 @@ void CCalibrationCmdExecutor::ConfigInstrumentV8(const FhcInstruction& instructi
     Log(m_handleId, "[Instrument configure FHC end]");
 }
 
-void CCalibrationCmdExecutor::SendDutFhcCmd(const MmrfFhcV8StartRequest& request,
-                                            MmrfFhcV8StartConfirm* confirm) {
-    LogNoHeader(m_handleId, "[FHC Send DUT Command]");
+void CCalibrationCmdExecutor::SendDutCommand(
+    const char* title, const char* kind, const char* command,
+    const std::function<void(const CheckedCalls&, unsigned int timeoutMs)>& call) {
+    LogNoHeader(m_handleId, "%s", title);
     // Read at every round, so that a changed setting takes effect at once.
     ConfigReader reader(m_handle.GetCfg(), *m_pStatus);
     const int32_t timeout =
         reader.Integer(InSection(fhc_rows::kCmdTimeout, m_ratIdx == 0 ? "LTE FHC" : "NR FHC"));
-    Log(m_handleId, "[DUT FHC command start]");
+    Log(m_handleId, "[DUT FHC %scommand start]", kind);
     CodeOnlyCallFailure failure(m_handleId, *m_pStatus);
-    CheckedCalls(failure)
-        .WithFailureLine(m_handleId, "QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r () failed.")
-        .QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r(static_cast<int>(m_handleId),
-                                          static_cast<unsigned int>(timeout), &request, confirm);
-    Log(m_handleId, "[DUT FHC command end]");
+    call(CheckedCalls(failure).WithFailureLine(m_handleId, "%s () failed.", command),
+         static_cast<unsigned int>(timeout));
+    Log(m_handleId, "[DUT FHC %scommand end]", kind);
+}
+
+void CCalibrationCmdExecutor::SendDutFhcCmd(const MmrfFhcV8StartRequest& request,
+                                            MmrfFhcV8StartConfirm* confirm) {
+    SendDutCommand("[FHC Send DUT Command]", "", "QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r",
+                   [&](const CheckedCalls& calls, unsigned int timeout) {
+                       calls.QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r(static_cast<int>(m_handleId), timeout,
+                                                              &request, confirm);
+                   });
+}
+
+void CCalibrationCmdExecutor::SendDutMultiCplFhcCmd(const MmrfFhcMultiCplRequest& request,
+                                                    MmrfFhcMultiCplConfirm* confirm) {
+    SendDutCommand("[FHC Send DUT Multi CPL Command]", "Multi CPL ", "QUOR_MMRf_EnMultiCPLCal_r",
+                   [&](const CheckedCalls& calls, unsigned int timeout) {
+                       calls.QUOR_MMRf_EnMultiCPLCal_r(static_cast<int>(m_handleId), timeout,
+                                                       &request, confirm);
+                   });
 }
 
 void CCalibrationCmdExecutor::FetchInstrumentV8(const FhcInstruction& instruction,
@@ -174,18 +308,11 @@ void CCalibrationCmdExecutor::FetchInstrumentV8(const FhcInstruction& instructio
     LogNoHeader(m_handleId, "[FHC Fetch Instrument V8]");
     Log(m_handleId, "[Instrument fetch start]");
     FhcResult result{static_cast<uint32_t>(results->size()), 0, results->data()};
-    try {
+    Fetch(kFetchInstrumentV8, "VANTIX_EN_FHC_FetchResult_r() fetch Instrument failed.", [&] {
         StatusCallFailure failure(m_handleId, *m_pStatus);
         CheckedCalls(failure).VANTIX_EN_FHC_FetchResult_r(static_cast<int>(m_handleId),
                                                           &instruction, &result);
-    } catch (const CQuorErrorStatus& failure) {
-        // The instrument's own error is the one caught; the log names it.
-        LogError(m_handleId, "%s() %s", kFetchInstrumentV8, failure.GetStatusText());
-        throw;
-    } catch (const std::exception&) {
-        LogError(m_handleId, "VANTIX_EN_FHC_FetchResult_r() fetch Instrument failed.");
-        Raise(kFetchFailed, kFetchInstrumentV8);
-    }
+    });
     // A step the instrument left out would pair every later result with the wrong step.
     if (result.count != results->size()) {
         LogError(m_handleId, "%s() the instrument answered %u results for %u steps, failed.",

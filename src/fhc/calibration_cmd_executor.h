@@ -1,6 +1,8 @@
 #pragma once
-// CCalibrationCmdExecutor: runs one fast-hopping round (generation 6 or 7) against the instrument
-// and the DUT. Per antenna iteration (two when the diversity path is measured on its own and the
+// CCalibrationCmdExecutor: runs one fast-hopping round against the instrument and the DUT: a
+// generation-6 round on the instrument's band form or its step form, a multi-coupler round on
+// the step form, or a generation-7 round. Per antenna iteration (two when the diversity path is
+// measured on its own and the
 // round has Rx carkits) it connects the instrument's ports to the round's carkits and applies
 // the cable losses, configures the instrument's step form, has the DUT run its request, fetches
 // the instrument's results and checks that the DUT's confirm answers the request; a second
@@ -17,7 +19,9 @@
 #include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/status/quor_status.h"
 #include "handle/item_handle_view.h"
+#include "items/base/checked_calls.h"
 #include "platform/instrument_fhc_records.h"
+#include "platform/instrument_fhc_v7_records.h"
 #include "platform/instrument_port_records.h"
 #include "platform/quor_core_mmrf_fhc_v8_records.h"
 #include "platform/quor_core_mmrf_fhc_v9_confirm_records.h"
@@ -37,11 +41,22 @@ class CCalibrationCmdExecutor {
     CCalibrationCmdExecutor(const CCalibrationCmdExecutor&) = delete;
     CCalibrationCmdExecutor& operator=(const CCalibrationCmdExecutor&) = delete;
 
+    // The band-form round: the instrument was given the losses with the ports; `result` gets
+    // the first iteration's measured powers.
+    void StartExecution(const FhcRoundContext& context, const MmrfFhcV8StartRequest& request,
+                        const FhcBandFormInstruction& instruction, MmrfFhcV8StartConfirm* confirm,
+                        FhcBandFormResult* result);
     // The step-form round: `instruction` points at the round's steps (narrowed in place to
     // one Rx port per iteration in switch-port mode with a separate diversity iteration);
     // `results` gets one item per step.
     void StartExecution(const FhcRoundContext& context, const MmrfFhcV8StartRequest& request,
                         FhcInstruction* instruction, MmrfFhcV8StartConfirm* confirm,
+                        std::vector<FhcResultItem>* results);
+
+    // The multi-coupler round: one iteration on the Tx carkit with the averaged loss, the
+    // confirm passed on unchecked.
+    void StartExecution(const FhcRoundContext& context, const MmrfFhcMultiCplRequest& request,
+                        const FhcInstruction& instruction, MmrfFhcMultiCplConfirm* confirm,
                         std::vector<FhcResultItem>* results);
 
     // Ports and losses of one antenna iteration (0 main, 1 diversity).
@@ -65,8 +80,40 @@ class CCalibrationCmdExecutor {
                         std::vector<FhcResultItem>* results);
 
   private:
+    // What one antenna iteration (0 main, 1 diversity) does besides the phone's run: connect
+    // the ports and apply the losses, configure the instrument, fetch its results.
+    struct IterationSteps {
+        std::function<void(uint32_t)> connect;
+        std::function<void()> configure;
+        std::function<void(uint32_t)> fetch;
+    };
+    // The antenna iterations of a round and the merge of their confirms into `confirm`.
+    void RunIterations(const FhcRoundContext& context, uint16_t band,
+                       const MmrfFhcV8StartRequest& request, MmrfFhcV8StartConfirm* confirm,
+                       const IterationSteps& steps);
+    // One Tx carkit (any with `anyTxCarkits`) and no or two Rx carkits.
+    void CheckRoundCarkits(const FhcRoundContext& context, bool anyTxCarkits);
+    // Two antenna iterations when the diversity path of a round with Rx carkits is its own.
+    static uint32_t IterationCount(const FhcRoundContext& context);
+    // The instrument configured, the DUT's command and the fetch, each timed; a DUT or fetch
+    // failure carries the round's band and carkits.
+    void RunMeasuredSteps(const FhcRoundContext& context, uint16_t band, CStepTimer* timer,
+                          const std::function<void()>& configure,
+                          const std::function<void()>& dutCommand,
+                          const std::function<void()>& fetch);
+    void ConfigInstrumentV7(const FhcBandFormInstruction& instruction);
+    void FetchInstrumentV7(const FhcBandFormInstruction& instruction, FhcBandFormResult* result);
+    // The instrument's fetch: its own error passes on with the log naming it, anything else
+    // fails 5002.
+    void Fetch(const char* method, const char* failedLine, const std::function<void()>& call);
     void ConfigInstrumentV8(const FhcInstruction& instruction);
     void SendDutFhcCmd(const MmrfFhcV8StartRequest& request, MmrfFhcV8StartConfirm* confirm);
+    void SendDutMultiCplFhcCmd(const MmrfFhcMultiCplRequest& request,
+                               MmrfFhcMultiCplConfirm* confirm);
+    // A phone FHC command with the CFG time-out, logged under its title and kind.
+    void SendDutCommand(
+        const char* title, const char* kind, const char* command,
+        const std::function<void(const CheckedCalls&, unsigned int timeoutMs)>& call);
     void FetchInstrumentV8(const FhcInstruction& instruction, std::vector<FhcResultItem>* results);
     // Per carkit in carkit mode, else per band, for a direction (0 Tx, 1 Rx).
     void ConfigLossOfCarkit(uint16_t band, int8_t carkit, uint8_t direction);

@@ -63,6 +63,12 @@ class CCalibrationPlan {
     // Every round in order: composed, run by the round executor and collected into the route
     // reports; a failure ends the execution (the reports collected stay).
     void ExecuteCalibrationPlanExt();
+    // ---- Execution of the plan ----
+    // Every round on the form the phone's generation and the combine flags choose: generation
+    // 6 on the step form when bands or carkits are combined, else on the band form.
+    void StartCalibrationPlan();
+    // Every round on the band form, as ExecuteCalibrationPlanExt on the step form.
+    void ExecuteCalibrationPlan();
     // The Rx Type 2 units whose SC paths were not measured take the report of the Rx Type 1
     // unit of their band, FE and SX.
     void CopySharedReport();
@@ -87,6 +93,14 @@ class CCalibrationPlan {
                                       TxReachedMap* reached1 = nullptr);
     void CollectTxReport(const ArrangementRound& round, const MmrfFhcV8StartRequest& request,
                          const MmrfFhcV8StartConfirm& confirm,
+                         const std::vector<FhcResultItem>& results,
+                         const std::vector<FhcStepMapEntry>& stepMap);
+    // The band form's: the powers the instrument measured per reported frequency, as they are.
+    void CollectTxReport(const ArrangementRound& round, const MmrfFhcV8StartRequest& request,
+                         const MmrfFhcV8StartConfirm& confirm, const FhcBandFormResult& result);
+    // A multi-coupler round's: one report per multi-coupler unit.
+    void CollectTxReport(const ArrangementRound& round, const MmrfFhcMultiCplRequest& request,
+                         const MmrfFhcMultiCplConfirm& confirm,
                          const std::vector<FhcResultItem>& results,
                          const std::vector<FhcStepMapEntry>& stepMap);
     void CollectRxReport(const ArrangementRound& round, const MmrfFhcV8StartConfirm& confirm,
@@ -136,6 +150,14 @@ class CCalibrationPlan {
     // The step form as the instrument takes it, printed.
     FhcInstruction PrintedInstruction(FhcStepForm& form);
     FhcRoundContext LoggedRoundContext(int number, const ArrangementRound& round);
+    // The Tx block walk of a round on the request and confirm of its form.
+    struct TxWalkForm;
+    template <typename Request, typename Confirm>
+    void WalkTxBlocks(const ArrangementRound& round, const Request& request, const Confirm& confirm,
+                      const TxWalkForm& form);
+    TxWalkForm StepFormWalk(const ArrangementRound& round,
+                            const std::vector<FhcResultItem>& results,
+                            const std::vector<FhcStepMapEntry>& stepMap, bool multiCoupler);
     // A new generation-6 report of a unit measured on `frequencies` frequencies.
     static RouteReport NewRouteReport(const CalUnitRouteKey& key, size_t frequencies);
     // One Rx block of the confirm's SC or GBG reports appended to a report.

@@ -1,6 +1,7 @@
-// The plan's execution of generation-6 rounds on the instrument's step form: per round the
-// phone's request and the step form are composed, the round executor runs them and the round's
-// reports are collected, then whether every unit got its report.
+// The plan's execution of generation-6 rounds on the instrument's band form or step form (and
+// the start of a plan on its generation's form): per round the phone's request and the
+// instrument's form are composed, the round executor runs them and the round's reports are
+// collected, then whether every unit got its report.
 
 #include <cstring>
 #include <exception>
@@ -20,6 +21,9 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
+constexpr const char kStart[] = "QUORCalibrationLibrary::CCalibrationPlan::StartCalibrationPlan";
+constexpr const char kExecute[] =
+    "QUORCalibrationLibrary::CCalibrationPlan::ExecuteCalibrationPlan";
 constexpr const char kExecuteExt[] =
     "QUORCalibrationLibrary::CCalibrationPlan::ExecuteCalibrationPlanExt";
 constexpr const char kCompleteness[] =
@@ -45,6 +49,49 @@ FhcRoundContext CCalibrationPlan::RoundContext(const ArrangementRound& round) {
         context.m_triggerPowerLevel = pDelegator->TriggerPowerLevel();
     }
     return context;
+}
+
+void CCalibrationPlan::StartCalibrationPlan() {
+    RunExecutionForm(kStart, false, [this] {
+        if (m_generation == 6) {
+            if (enBandCombine != 0 || enCarkitCombine != 0) {
+                ExecuteCalibrationPlanExt();
+            } else {
+                ExecuteCalibrationPlan();
+            }
+        } else if (m_generation == 7) {
+            ExecuteCalibrationPlanV9();
+        } else {
+            LogError(m_handleId,
+                     "CMmrfFhcCaClass::StartCalibration () %s failed. Unsupported generation.",
+                     m_ratIdx == 0 ? "LTE" : "NR");
+            Raise(3000, "Unsupported generation");
+        }
+    });
+}
+
+void CCalibrationPlan::ExecuteCalibrationPlan() {
+    RunExecutionForm(kExecute, false, [this] {
+        // The band form's records are the largest of a round; one of each serves every round.
+        auto confirm = std::make_unique<MmrfFhcV8StartConfirm>();
+        auto instruction = std::make_unique<FhcBandFormInstruction>();
+        auto result = std::make_unique<FhcBandFormResult>();
+        ExecuteRounds(kExecute, 6, pTranslator != nullptr,
+                      [&](CCalibrationCmdExecutor& executor, int, const ArrangementRound& round) {
+                          std::memset(confirm.get(), 0, sizeof *confirm);
+                          auto request = std::make_unique<MmrfFhcV8StartRequest>();
+                          pTranslator->ComposeFhcCmd(round, request.get());
+                          std::memset(instruction.get(), 0, sizeof *instruction);
+                          std::memset(result.get(), 0, sizeof *result);
+                          pTranslator->ComposeInstInstruction(round, instruction.get());
+                          PrintInstFhcCmd(m_handleId, *instruction, &Status());
+                          executor.StartExecution(RoundContext(round), *request, *instruction,
+                                                  confirm.get(), result.get());
+                          CollectTxReport(round, *request, *confirm, *result);
+                          // The instrument compensated the Rx cable losses too.
+                          CollectRxReport(round, *confirm, false);
+                      });
+    });
 }
 
 void CCalibrationPlan::RunExecutionForm(const char* name, bool logCatch,

@@ -1,9 +1,14 @@
-// The Tx report collection of generation-6 rounds on the step form: the instrument's measured
-// power of every step, placed by the step map into its unit's table (with the unit's Tx cable
-// loss added), and per Tx unit, walking the request's Tx blocks and the confirm's Tx reports in
-// round order, the steps the DUT used and its detector and temperature readings.
+// The Tx report collection of generation-6 rounds: per Tx unit, walking the request's Tx blocks
+// and the confirm's Tx reports in round order, the steps the DUT used and its detector and
+// temperature readings, with the measured powers of the instrument's form: on the band form as
+// the instrument measured them (it compensated the cable loss), on the step form (normal and
+// multi-coupler rounds) each step's power placed by the step map into its unit's table with
+// the unit's Tx cable loss added.
 
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <type_traits>
 
 #include "fhc/calibration_plan.h"
 #include "fhc/translator_common.h"
@@ -199,14 +204,35 @@ CCalibrationPlan::TxMeasPowerMap CCalibrationPlan::CollectTxMeasPower(
     return tables;
 }
 
-void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
-                                       const MmrfFhcV8StartRequest& request,
-                                       const MmrfFhcV8StartConfirm& confirm,
-                                       const std::vector<FhcResultItem>& results,
-                                       const std::vector<FhcStepMapEntry>& stepMap) {
+// What tells the block walks of the three forms apart.
+struct CCalibrationPlan::TxWalkForm {
+    bool multiCoupler;
+    // The measured powers of one reported frequency (its position in its block, the steps the
+    // DUT used), on the V7 form, beside the DUT's rows.
+    std::function<void(uint32_t position, uint8_t used, TxReport* report)> onFrequency;
+    // The unit's measured powers once its frequencies were walked, on the step forms.
+    std::function<void(const CBasicArrangementUnit& unit, TxReport* report)> onUnit;
+};
+
+namespace {
+
+const MmrfFhcV8TxRoute* TxRoutesOf(const MmrfFhcV8StartConfirm& confirm) {
+    return confirm.txRoute;
+}
+const MmrfFhcV8TxRoute* TxRoutesOf(const MmrfFhcMultiCplConfirm& confirm) {
+    return confirm.calReport;
+}
+
+}  // namespace
+
+template <typename Request, typename Confirm>
+void CCalibrationPlan::WalkTxBlocks(const ArrangementRound& round, const Request& request,
+                                    const Confirm& confirm, const TxWalkForm& form) {
     const std::string name = Qualified("CollectTxReport");
-    TxReachedMap reached;
-    const TxMeasPowerMap tables = CollectTxMeasPower(round, results, stepMap, &reached);
+    const bool multi = form.multiCoupler;
+    const uint32_t unitType = multi ? CAL_DATA_TX_MULTI_COUPLER : CAL_DATA_TX;
+    constexpr size_t kRequestBlocks = std::extent_v<decltype(Request::txBlock)>;
+    const MmrfFhcV8TxRoute* routes = TxRoutesOf(confirm);
     uint32_t requestBlock = 0;
     uint32_t confirmEntry = 0;
     for (size_t u = 0; u < round.size(); ++u) {
@@ -215,36 +241,55 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
             CalUnitOf(unit, "CollectTxReport", "%s() pArrgmtUnit is NULL, failed.",
                       "%s() pCalUnit is NULL, failed.");
         const CalUnitRouteKey& key = cal.RouteKey();
-        if (key.type != CAL_DATA_TX) {
+        if (key.type != unitType) {
             continue;
         }
-        Log(m_handleId, "%s() start to collect TX result arrgmtUnitVecIdx = %d", name.c_str(),
-            static_cast<int>(u));
+        Log(m_handleId,
+            multi ? "%s() start to collect TX Multi CPL result arrgmtUnitVecIdx = %d"
+                  : "%s() start to collect TX result arrgmtUnitVecIdx = %d",
+            name.c_str(), static_cast<int>(u));
         const std::vector<uint32_t> frequencies = unit->KeyList();
         const auto* txCal = dynamic_cast<const CTxCalibrationUnit*>(&cal);
         const uint8_t bwIdx = txCal != nullptr ? txCal->m_bwIdx : 0;
-        Log(m_handleId,
-            " ---- Find TX Report: Band: %d, UnitIdx: %d, CalIdx: %d, FE: %d, sxListIndex:%d, sx: "
-            "(%s), BwIdx: %d, FreqNum: %d --- ",
-            key.band, key.unitNumber, key.calIndex, key.feUnit, key.sxListIndex,
-            JoinToString(key.sxOrRfRouteList, ", ").c_str(), bwIdx,
-            static_cast<int>(frequencies.size()));
         RouteReport report = NewRouteReport(key, frequencies.size());
-        report.txRpt.bwIdx = bwIdx;
+        if (multi) {
+            const auto* multiCal = dynamic_cast<const CTxMultiCplCalibrationUnit*>(&cal);
+            Log(m_handleId,
+                " ---- Find TX Multi CPL Report: Band: %d, UnitIdx: %d, CalIdx: %d, MrxIdx:%d, "
+                "StateIdx: %d, carkit: (%s), FreqNum: %d --- ",
+                key.band, key.unitNumber, key.calIndex,
+                multiCal != nullptr ? multiCal->m_mrxIdx : 0,
+                multiCal != nullptr ? multiCal->m_stateIdx : 0,
+                JoinToString(key.carkits, ", ").c_str(), static_cast<int>(frequencies.size()));
+            // A multi-coupler report names its route by band and calibration index only.
+            report.feIndex = 0;
+            report.sxListIndex = 0;
+            report.sxList.clear();
+        } else {
+            Log(m_handleId,
+                " ---- Find TX Report: Band: %d, UnitIdx: %d, CalIdx: %d, FE: %d, "
+                "sxListIndex:%d, sx: (%s), BwIdx: %d, FreqNum: %d --- ",
+                key.band, key.unitNumber, key.calIndex, key.feUnit, key.sxListIndex,
+                JoinToString(key.sxOrRfRouteList, ", ").c_str(), bwIdx,
+                static_cast<int>(frequencies.size()));
+            report.txRpt.bwIdx = bwIdx;
+        }
         TxReport& tx = report.txRpt;
         const uint32_t blocks = FrequencyBlockCount(frequencies.size());
         for (uint32_t b = 0; b < blocks; ++b) {
-            if (requestBlock >= kFhcV8TxBlocks) {
+            if (requestBlock >= kRequestBlocks) {
                 LogError(m_handleId, "%s() txReqBlkIdx = %u >= %u, failed", name.c_str(),
-                         requestBlock, static_cast<unsigned>(kFhcV8TxBlocks));
+                         requestBlock, static_cast<unsigned>(kRequestBlocks));
                 Raise(3000, ErrorDetailIndexOutOfRange("txReqBlkIdx"));
             }
-            const MmrfFhcV8TxBlock& block = request.txBlock[requestBlock];
+            const auto& block = request.txBlock[requestBlock];
             const uint32_t count = block.frequencyCount;
             Log(m_handleId, "freqCount = %u", count);
             Log(m_handleId,
-                "[TX][DUT][REQ] blkIdx = %u, dutFhcCmd.tx_sc_1x_block[%u].tx_sc_1x_info.freq_num "
-                "= %u",
+                multi ? "[TX][MULTICPL][DUT][REQ] blkIdx = %u, dutFhcCmd.tx_blk_data[%u].info."
+                        "freq_num = %u"
+                      : "[TX][DUT][REQ] blkIdx = %u, "
+                        "dutFhcCmd.tx_sc_1x_block[%u].tx_sc_1x_info.freq_num = %u",
                 b, requestBlock, count);
             for (uint32_t f = 0; f < count; ++f) {
                 if (f >= kFhcV8BlockFrequencies) {
@@ -253,11 +298,17 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
                     Raise(3000, ErrorDetailIndexOutOfRange("freqIdx"));
                 }
                 const uint8_t used = block.powerStepCount[f];
-                Log(m_handleId,
-                    "[TX][DUT][REQ] "
-                    "dutFhcCmd.tx_sc_1x_block[%u].tx_sc_1x_raw.used_pwr_step_num[%u] "
-                    "= %d",
-                    requestBlock, f, used);
+                if (multi) {
+                    Log(m_handleId,
+                        "[TX][MULTICPL][DUT][REQ] dutFhcCmd.tx_blk_data[%u].raw.used_pwr_step_num "
+                        "= %d",
+                        requestBlock, used);
+                } else {
+                    Log(m_handleId,
+                        "[TX][DUT][REQ] "
+                        "dutFhcCmd.tx_sc_1x_block[%u].tx_sc_1x_raw.used_pwr_step_num[%u] = %d",
+                        requestBlock, f, used);
+                }
                 // A report holds ten steps; more would read the next report's values.
                 if (used > kFhcV8PaSteps) {
                     LogError(m_handleId, "%s() used_pwr_step_num = %d > %u, failed", name.c_str(),
@@ -266,46 +317,129 @@ void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
                 }
                 if (confirmEntry >= kFhcV8ReportedFrequencies) {
                     LogError(m_handleId,
-                             "Cnf Tx Freq count overflow failed. txCnfFreqIdx = %u > %u",
+                             multi ? "Cnf Tx count overflow failed. txCnfFreqIdx = %u > %u"
+                                   : "Cnf Tx Freq count overflow failed. txCnfFreqIdx = %u > %u",
                              confirmEntry, static_cast<unsigned>(kFhcV8ReportedFrequencies));
                     Raise(3000, ErrorDetailIndexOutOfRange("txCnfFreqIdx"));
                 }
                 tx.usedPwrStepNum.push_back(used);
-                Log(m_handleId, "[TX][DUT][CNF] tx_sc_1x_route[%u]", confirmEntry);
-                const MmrfFhcV8TxRoute& route = confirm.txRoute[confirmEntry];
+                Log(m_handleId,
+                    multi ? "[TX][MULTICPL][DUT][CNF] dutFhcCnf.cal_rpt[%u]"
+                          : "[TX][DUT][CNF] tx_sc_1x_route[%u]",
+                    confirmEntry);
+                const MmrfFhcV8TxRoute& route = routes[confirmEntry];
                 tx.pd.emplace_back(route.detector, route.detector + used);
                 tx.degree.emplace_back(route.temperature, route.temperature + used);
                 tx.pa_temp_comp.emplace_back(route.paTemperatureCompensation,
                                              route.paTemperatureCompensation + used);
                 tx.pd_temp_comp.emplace_back(route.detectorTemperatureCompensation,
                                              route.detectorTemperatureCompensation + used);
+                if (form.onFrequency) {
+                    form.onFrequency(f, used, &tx);
+                }
                 ++confirmEntry;
             }
             ++requestBlock;
         }
         const auto* txUnit = dynamic_cast<const CTxArrangementUnit*>(unit);
-        if (txUnit != nullptr && txUnit->isDummyArrgmtTx) {
+        if (!multi && txUnit != nullptr && txUnit->isDummyArrgmtTx) {
             Log(m_handleId, "arrgmtUnitVecIdx = %d. Dummy TX, bypass save report",
                 static_cast<int>(u));
             continue;
         }
-        const auto index = static_cast<int32_t>(unit->arrgmtUnitIdx);
-        const auto table = tables.find(index);
-        if (table == tables.end()) {
+        if (form.onUnit) {
+            form.onUnit(*unit, &tx);
+        }
+        if (multi) {
+            Log(m_handleId,
+                "--- Save TX Report: Band: %d, UnitIdx: %d, CalIdx: %d, FreqNum: %d --- ",
+                report.band, report.unitIndex, report.calIndex, static_cast<int>(report.freqNum));
+        } else {
+            Log(m_handleId,
+                "--- Save TX Report: Band: %d, UnitIdx: %d, CalIdx: %d, FE: %d, sxListIndex:%d, "
+                "sx: (%s), BwIdx: %d, FreqNum: %d --- ",
+                report.band, report.unitIndex, report.calIndex, report.feIndex, report.sxListIndex,
+                JoinToString(report.sxList, ", ").c_str(), tx.bwIdx,
+                static_cast<int>(report.freqNum));
+        }
+        routeReports.push_back(std::move(report));
+    }
+}
+
+void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
+                                       const MmrfFhcV8StartRequest& request,
+                                       const MmrfFhcV8StartConfirm& confirm,
+                                       const FhcBandFormResult& result) {
+    const std::string name = Qualified("CollectTxReport");
+    // Per frequency position, the Tx blocks of the round already walked that had one there:
+    // the block of the band form's result that the next one reads.
+    uint32_t blockByPosition[kFhcV8BlockFrequencies] = {};
+    TxWalkForm form{false, nullptr, nullptr};
+    form.onFrequency = [&](uint32_t f, uint8_t used, TxReport* tx) {
+        const uint32_t k = blockByPosition[f];
+        if (k >= kFhcBandFormTxBlocks) {
+            LogError(m_handleId, "%s() txBlockIdxByFreq[%u] = %u >= %u, failed", name.c_str(), f, k,
+                     static_cast<unsigned>(kFhcBandFormTxBlocks));
+            Raise(3000, ErrorDetailIndexOutOfRange("txBlockIdxByFreq"));
+        }
+        const FhcBandMeasurementBlock& measured = result.band[0].slot[f].block[k];
+        const uint8_t measuredSteps = measured.head[0];
+        Log(m_handleId,
+            "[TX][INST][CNF] sTxBandResult[%d].sTxFreqResult[%u].txBlock[%u].pwrStepNum = %d", 0, f,
+            k, measuredSteps);
+        // A step the instrument did not measure would be reported as 0 dBm.
+        if (measuredSteps < used) {
+            LogError(m_handleId,
+                     "%s() sTxFreqResult[%u].txBlock[%u].pwrStepNum = %d < used_pwr_step_num = "
+                     "%d, failed.",
+                     name.c_str(), f, k, measuredSteps, used);
+            Raise(kNotMeasured, name);
+        }
+        // The instrument compensated the cable loss itself: the powers stand as measured.
+        tx->instMeasuredPwr.emplace_back(measured.value, measured.value + used);
+        ++blockByPosition[f];
+    };
+    WalkTxBlocks(round, request, confirm, form);
+}
+
+void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
+                                       const MmrfFhcV8StartRequest& request,
+                                       const MmrfFhcV8StartConfirm& confirm,
+                                       const std::vector<FhcResultItem>& results,
+                                       const std::vector<FhcStepMapEntry>& stepMap) {
+    WalkTxBlocks(round, request, confirm, StepFormWalk(round, results, stepMap, false));
+}
+
+void CCalibrationPlan::CollectTxReport(const ArrangementRound& round,
+                                       const MmrfFhcMultiCplRequest& request,
+                                       const MmrfFhcMultiCplConfirm& confirm,
+                                       const std::vector<FhcResultItem>& results,
+                                       const std::vector<FhcStepMapEntry>& stepMap) {
+    WalkTxBlocks(round, request, confirm, StepFormWalk(round, results, stepMap, true));
+}
+
+CCalibrationPlan::TxWalkForm CCalibrationPlan::StepFormWalk(
+    const ArrangementRound& round, const std::vector<FhcResultItem>& results,
+    const std::vector<FhcStepMapEntry>& stepMap, bool multiCoupler) {
+    const std::string name = Qualified("CollectTxReport");
+    // The tables come first: their failures precede any report.
+    auto reached = std::make_shared<TxReachedMap>();
+    auto tables = std::make_shared<TxMeasPowerMap>(
+        CollectTxMeasPower(round, results, stepMap, reached.get()));
+    TxWalkForm form{multiCoupler, nullptr, nullptr};
+    form.onUnit = [this, name, reached, tables](const CBasicArrangementUnit& unit, TxReport* tx) {
+        const auto index = static_cast<int32_t>(unit.arrgmtUnitIdx);
+        const auto table = tables->find(index);
+        if (table == tables->end()) {
             LogError(m_handleId,
                      "%s() cannot find tx meas power rpt of arrgmtUnitIndex=%d, failed.",
                      name.c_str(), index);
             Raise(3000, name);
         }
-        ExpectUsedStepsMeasured(tx.usedPwrStepNum, reached[index], index, name);
-        tx.instMeasuredPwr = table->second;
-        Log(m_handleId,
-            "--- Save TX Report: Band: %d, UnitIdx: %d, CalIdx: %d, FE: %d, sxListIndex:%d, sx: "
-            "(%s), BwIdx: %d, FreqNum: %d --- ",
-            report.band, report.unitIndex, report.calIndex, report.feIndex, report.sxListIndex,
-            JoinToString(report.sxList, ", ").c_str(), tx.bwIdx, static_cast<int>(report.freqNum));
-        routeReports.push_back(std::move(report));
-    }
+        ExpectUsedStepsMeasured(tx->usedPwrStepNum, (*reached)[index], index, name);
+        tx->instMeasuredPwr = table->second;
+    };
+    return form;
 }
 
 }  // namespace QUORCalibrationLibrary

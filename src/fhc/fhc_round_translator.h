@@ -1,6 +1,7 @@
 #pragma once
-// What the plan's execution of rounds asks of the objects around it: the translator (a
-// round's phone request and its instrument step form with the step map, per generation) and the
+// What the plan's execution of rounds asks of the objects around it: the translator (a round's
+// phone request and its instrument band form, or its step form with the step map, per
+// generation) and the
 // configuration (trigger mode, bypassed carkits, the Rx-trigger settings). The adapters below
 // put the translator's composers and the delegator behind them.
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "fhc/arrangement_sources.h"
+#include "fhc/band_form_composer.h"
 #include "fhc/calibration_delegator.h"
 #include "fhc/instruction_printout.h"
 #include "fhc/phone_request_composer.h"
@@ -21,6 +23,9 @@ class IFhcRoundTranslator {
   public:
     virtual ~IFhcRoundTranslator() = default;
     virtual void ComposeFhcCmd(const ArrangementRound& round, MmrfFhcV8StartRequest* request) = 0;
+    // Fills the zeroed band form of the round.
+    virtual void ComposeInstInstruction(const ArrangementRound& round,
+                                        FhcBandFormInstruction* instruction) = 0;
     virtual FhcStepForm ComposeInstInstructionV8(const ArrangementRound& round) = 0;
 };
 
@@ -35,14 +40,19 @@ class IFhcRoundConfig {
     virtual uint32_t TriggerPowerLevel() const = 0;
 };
 
-// The generation-6 halves of the translator: the phone's request and the step form, composed
-// as the round stands (its Tx triggers are units of its own).
+// The generation-6 halves of the translator: the phone's request, the band form and the step
+// form, composed as the round stands (its Tx triggers are units of its own).
 class FhcRoundTranslatorV8 final : public IFhcRoundTranslator {
   public:
-    FhcRoundTranslatorV8(CFhcPhoneRequestComposer& request, CFhcStepFormComposer& steps)
-        : m_request(request), m_steps(steps) {}
+    FhcRoundTranslatorV8(CFhcPhoneRequestComposer& request, CFhcBandFormComposer& bandForm,
+                         CFhcStepFormComposer& steps)
+        : m_request(request), m_bandForm(bandForm), m_steps(steps) {}
     void ComposeFhcCmd(const ArrangementRound& round, MmrfFhcV8StartRequest* request) override {
         m_request.ComposeFhcCmdV8(round, request);
+    }
+    void ComposeInstInstruction(const ArrangementRound& round,
+                                FhcBandFormInstruction* instruction) override {
+        m_bandForm.ComposeInstInstructionV8(round, instruction);
     }
     FhcStepForm ComposeInstInstructionV8(const ArrangementRound& round) override {
         return m_steps.ComposeV8(round, false);
@@ -50,6 +60,7 @@ class FhcRoundTranslatorV8 final : public IFhcRoundTranslator {
 
   private:
     CFhcPhoneRequestComposer& m_request;
+    CFhcBandFormComposer& m_bandForm;
     CFhcStepFormComposer& m_steps;
 };
 

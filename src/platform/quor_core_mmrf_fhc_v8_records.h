@@ -1,7 +1,7 @@
 #pragma once
 // Records of the generation-6 multi-mode RF fast-hopping exchange: the request of a normal
 // round (Tx, Rx SC and Rx GBG blocks of up to 16 frequencies each) with the phone's confirm,
-// and the request of a Tx multi-coupler round.
+// and the request of a Tx multi-coupler round with its confirm.
 
 #include <cstddef>
 #include <cstdint>
@@ -194,6 +194,20 @@ struct MmrfFhcV8StartConfirm {
 };
 static_assert(sizeof(MmrfFhcV8StartConfirm) == 186796, "V8 FHC confirm is 186,796 bytes");
 static_assert(offsetof(MmrfFhcV8StartConfirm, txRoute) == 2842, "Tx reports at 2,842");
+
+// The confirm of a multi-coupler round: the units and their blocks with each block's frequency
+// count as the phone ran them, then one Tx report per measured frequency, consecutive over the
+// blocks.
+struct MmrfFhcMultiCplConfirm {
+    uint16_t unitCount;
+    uint8_t blockCount[kFhcV8UnitSlots];
+    uint8_t frequencyCount[kFhcV8MultiCplBlocks];  // per block
+    uint8_t status;                                // 1: the phone ran every block on its carrier
+    char text[371];
+    MmrfFhcV8TxRoute calReport[kFhcV8ReportedFrequencies];
+};
+static_assert(offsetof(MmrfFhcMultiCplConfirm, calReport) == 902, "Tx reports at 902");
+static_assert(sizeof(MmrfFhcMultiCplConfirm) == 62306, "multi-coupler confirm is 62,306 bytes");
 #pragma pack(pop)
 
 }  // namespace QUORCalibrationLibrary

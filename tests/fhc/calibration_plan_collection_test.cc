@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "calibration_plan_test_support.h"
@@ -241,6 +242,20 @@ class PlanTxCollectionTest : public PlanCollectionTest {
     void Collect(const ArrangementRound& round) {
         plan_->CollectTxReport(round, *request_, *confirm_, results_, map_);
     }
+    // A trigger of 3 frequencies (index 5), a Tx unit of 20 (index 6), an Rx unit and a Tx unit
+    // of 3 (index 7) on carkit 2 with its Tx loss of 1.25 dB; their request blocks.
+    ArrangementRound TriggerWideRxNarrow() {
+        quorsim::ports::SetBandLoss(SimRat::kLte, 1, 0, 2, {{19200, 1.25}});
+        CTxCalibrationUnit* trigger = TxCal(9, 3);
+        CTxCalibrationUnit* wide = TxCal(0, 20);
+        CTxCalibrationUnit* narrow = TxCal(1, 3);
+        CTxArrangementUnit* dummy = Tx(trigger, 5);
+        dummy->isDummyArrgmtTx = true;
+        dummy->SetFreqList(trigger->RouteKey().frequencies);
+        dummy->SetAssignedPrfList({{320, 160}, {320, 160}, {320, 160}});
+        TxBlocks({3, 16, 4, 3});
+        return {dummy, Tx(wide, 6), Rx(units_.Rx(2, 1, CAL_DATA_RX_TYPE1, 4, 6, 2)), Tx(narrow, 7)};
+    }
 
     std::vector<FhcResultItem> results_;
     std::vector<FhcStepMapEntry> map_;
@@ -250,17 +265,9 @@ class PlanTxCollectionTest : public PlanCollectionTest {
 // the next unit starts at block 2 and entry 20. A trigger ahead of them takes its block and
 // entries but leaves no report. Each measured power carries the carkit's Tx loss.
 TEST_F(PlanTxCollectionTest, TxUnitsWalkTheBlocksAndReportsInRoundOrder) {
-    quorsim::ports::SetBandLoss(SimRat::kLte, 1, 0, 2, {{19200, 1.25}});
-    CTxCalibrationUnit* trigger = TxCal(9, 3);
-    CTxCalibrationUnit* wide = TxCal(0, 20);
-    CTxCalibrationUnit* narrow = TxCal(1, 3);
-    CTxArrangementUnit* dummy = Tx(trigger, 5);
-    dummy->isDummyArrgmtTx = true;
-    dummy->SetFreqList(trigger->RouteKey().frequencies);
-    dummy->SetAssignedPrfList({{320, 160}, {320, 160}, {320, 160}});
-    TxBlocks({3, 16, 4, 3});
+    const ArrangementRound round = TriggerWideRxNarrow();
     Steps({{5, 3}, {6, 20}, {7, 3}});
-    Collect({dummy, Tx(wide, 6), Rx(units_.Rx(2, 1, CAL_DATA_RX_TYPE1, 4, 6, 2)), Tx(narrow, 7)});
+    Collect(round);
     ASSERT_EQ(plan_->routeReports.size(), 2u);
     const size_t firstEntry[2] = {3, 23};
     const uint32_t index[2] = {6, 7};
@@ -337,6 +344,71 @@ TEST_F(PlanTxCollectionTest, AFrequencyWithoutUsedStepsGivesEmptyRows) {
     EXPECT_EQ(tx.pd[2][0], 200);
 }
 
+class PlanBandFormCollectionTest : public PlanTxCollectionTest {
+  protected:
+    // Every result block at frequency position f and block k measured `steps` powers coded
+    // 100 f + 10 k + step.
+    void Measured(uint8_t steps = 2) {
+        for (size_t f = 0; f < kFhcBandFormFrequencySteps; ++f) {
+            for (size_t k = 0; k < 8; ++k) {
+                FhcBandMeasurementBlock& block = result_->band[0].slot[f].block[k];
+                block.head[0] = steps;
+                for (size_t s = 0; s < steps; ++s) {
+                    block.value[s] = 100.0 * f + 10.0 * k + s;
+                }
+            }
+        }
+    }
+    void CollectBand(const ArrangementRound& round) {
+        plan_->CollectTxReport(round, *request_, *confirm_, *result_);
+    }
+    std::unique_ptr<FhcBandFormResult> result_ = std::make_unique<FhcBandFormResult>();
+};
+
+// On the band form a frequency reads the result block of its position that the round's
+// earlier blocks with a frequency there left next: a trigger takes block 0 of positions 0-2,
+// the 20-frequency unit's first block block 1 there (block 0 elsewhere), its second block
+// block 2 of positions 0-2 and block 1 of position 3. The powers stand as measured, whatever
+// cable loss the carkit has.
+TEST_F(PlanBandFormCollectionTest, FrequenciesReadTheResultBlockOfTheirPosition) {
+    const ArrangementRound round = TriggerWideRxNarrow();
+    Measured();
+    CollectBand(round);
+    ASSERT_EQ(plan_->routeReports.size(), 2u);
+    const TxReport& first = plan_->routeReports[0].txRpt;
+    ASSERT_EQ(first.instMeasuredPwr.size(), 20u);
+    for (size_t f = 0; f < 20; ++f) {
+        SCOPED_TRACE(f);
+        const size_t position = f % 16;
+        const size_t block = f < 16 ? (position < 3 ? 1 : 0) : (position < 3 ? 2 : 1);
+        EXPECT_EQ(first.instMeasuredPwr[f],
+                  (std::vector<double>{100.0 * position + 10.0 * block,
+                                       100.0 * position + 10.0 * block + 1}));
+        EXPECT_EQ(first.pd[f][0], 100 * (3 + f));
+    }
+    const TxReport& second = plan_->routeReports[1].txRpt;
+    ASSERT_EQ(second.instMeasuredPwr.size(), 3u);
+    EXPECT_EQ(second.instMeasuredPwr[2], (std::vector<double>{230.0, 231.0}));
+    EXPECT_EQ(second.pd[2][1], 100 * 25 + 1);
+}
+
+// A block whose steps the instrument measured fewer of than the phone used fails 5002 instead
+// of reporting 0 dBm; a used step count beyond a report's room fails 3000.
+TEST_F(PlanBandFormCollectionTest, AShortMeasurementOrTooManyStepsFail) {
+    CTxCalibrationUnit* unit = TxCal(0, 3);
+    TxBlocks({3});
+    Measured(1);
+    auto [code, detail] = Failure([&] { CollectBand({Tx(unit, 4)}); });
+    EXPECT_EQ(code, 5002);
+    EXPECT_EQ(detail, "QUORCalibrationLibrary::CCalibrationPlan::CollectTxReport");
+    Measured(2);
+    request_->txBlock[0].powerStepCount[2] = 11;
+    std::tie(code, detail) = Failure([&] { CollectBand({Tx(unit, 4)}); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail, "Index out of range:used_pwr_step_num");
+    EXPECT_TRUE(plan_->routeReports.empty());
+}
+
 // A type-2 route's unmeasured SC paths take the type-1 report of their band, FE and SX (the SX
 // index is the low half of an entry); a path that has no such report fails.
 TEST_F(PlanCollectionTest, Type2PathsShareTheType1ReportOfTheirSx) {
@@ -404,20 +476,38 @@ class PlanOtherGenerationTest : public target_testing::DynamicPhoneTest {
         plan_testing::UseLtePhone(Id(), 7);
         handle_->ResetTargetInfo();
     }
+    // A plan of one Rx round on the phone's generation; the journal cleared.
+    std::unique_ptr<CCalibrationPlan> OneRoundPlan() {
+        auto plan = std::make_unique<CCalibrationPlan>(Handle(), Handle().GetHandleId(), 0);
+        plan->pStatus = &status_;
+        auto* unit = new CRxArrangementUnit;
+        unit->m_pCalUnit = units_.Rx(0, 1, CAL_DATA_RX_TYPE1, 4, 6, 2);
+        plan->rounds = {{unit}};
+        quorsim::journal::Clear();
+        return plan;
+    }
+    UnitSet units_;
+    CQuorErrorStatus status_;
 };
 
 // Only a generation-6 phone runs these rounds: another fails before anything is sent.
 TEST_F(PlanOtherGenerationTest, AnotherGenerationIsRefusedBeforeAnyRound) {
-    UnitSet units;
-    CQuorErrorStatus status;
-    auto plan = std::make_unique<CCalibrationPlan>(Handle(), Handle().GetHandleId(), 0);
-    plan->pStatus = &status;
+    auto plan = OneRoundPlan();
     ASSERT_EQ(plan->Generation(), 7);
-    auto* unit = new CRxArrangementUnit;
-    unit->m_pCalUnit = units.Rx(0, 1, CAL_DATA_RX_TYPE1, 4, 6, 2);
-    plan->rounds = {{unit}};
-    quorsim::journal::Clear();
     const auto [code, detail] = Failure([&] { plan->ExecuteCalibrationPlanExt(); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail, "Unsupported generation");
+    EXPECT_TRUE(quorsim::journal::EntriesOf(Id()).empty());
+}
+
+// The plan starts only a generation it has a form for: generation 5 fails before anything is
+// sent, its refusal logged with the plan's start.
+TEST_F(PlanOtherGenerationTest, StartingAnUnsupportedGenerationSendsNothing) {
+    plan_testing::SetLteGeneration(Id(), 5);
+    handle_->ResetTargetInfo();
+    auto plan = OneRoundPlan();
+    ASSERT_EQ(plan->Generation(), 5);
+    const auto [code, detail] = Failure([&] { plan->StartCalibrationPlan(); });
     EXPECT_EQ(code, 3000);
     EXPECT_EQ(detail, "Unsupported generation");
     EXPECT_TRUE(quorsim::journal::EntriesOf(Id()).empty());

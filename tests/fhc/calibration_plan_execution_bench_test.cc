@@ -1,19 +1,23 @@
-// Generation-6 plans executed end to end on the bench by two DUTs sharing one instrument: the
-// round executor switches the ports and applies the losses averaged over the round's carkits,
-// the phone runs each round's request while the instrument plays its step form, and the plan
-// collects the route reports. What a report holds is compared with the bench's truth: the true
-// path loss per route, path, power mode, LNA state and frequency, and the phone's output per
-// frequency and power.
+// Generation-6 plans executed end to end on the bench by two DUTs sharing one instrument, on
+// the instrument's band form and on its step form: the round executor switches the ports and
+// applies the losses (on the band form each port's own, on the step form the loss averaged
+// over the round's carkits), the phone runs each round's request while the instrument plays
+// its form, and the plan collects the route reports. What a report holds is compared with the
+// bench's truth: the true path loss per route, path, power mode, LNA state and frequency, and the
+// phone's output per frequency and power.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "fhc/calibration_cmd_executor.h"
 #include "plan_execution_bench_support.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_truth.h"
@@ -47,15 +51,17 @@ const RouteReport* ReportOf(const CCalibrationPlan& plan, uint16_t unit) {
 }
 
 // The Tx report of a unit against the phone's output at each frequency and power, and its
-// detector readings against the detector's truth.
+// detector readings against the detector's truth. A normal block plays the middle channel's
+// powers reversed on entries n-1 .. 0 and the other channels' on the PA modes' entries.
 void ExpectTxTruth(const BenchDut& dut, const CTxCalibrationUnit& unit, const Tolerance& tol) {
     const RouteReport* report = ReportOf(*dut.plan, unit.RouteKey().unitNumber);
     ASSERT_NE(report, nullptr);
     const std::vector<uint32_t>& frequencies = unit.RouteKey().frequencies;
     const TxReport& tx = report->txRpt;
-    EXPECT_EQ(report->type, CAL_DATA_TX);
+    EXPECT_EQ(report->type, unit.RouteKey().type);
     EXPECT_EQ(report->freqNum, frequencies.size());
-    EXPECT_EQ(tx.bwIdx, 1);
+    // A multi-coupler report names no bandwidth.
+    EXPECT_EQ(tx.bwIdx, unit.RouteKey().type == CAL_DATA_TX ? 1 : 0);
     ASSERT_EQ(tx.usedPwrStepNum.size(), frequencies.size());
     ASSERT_EQ(tx.instMeasuredPwr.size(), frequencies.size());
     ASSERT_EQ(tx.pd.size(), frequencies.size());
@@ -64,14 +70,16 @@ void ExpectTxTruth(const BenchDut& dut, const CTxCalibrationUnit& unit, const To
         EXPECT_EQ(tx.usedPwrStepNum[f], kPrf.size());
         ASSERT_EQ(tx.instMeasuredPwr[f].size(), kPrf.size());
         ASSERT_EQ(tx.pd[f].size(), kPrf.size());
-        const bool middle = f == unit.m_midChannelIdx;
+        // A multi-coupler block runs PA entry p at power p on every channel.
+        const bool multiCoupler = unit.RouteKey().type == CAL_DATA_TX_MULTI_COUPLER;
+        const bool middle = !multiCoupler && f == unit.m_midChannelIdx;
         for (size_t p = 0; p < kPrf.size(); ++p) {
-            const int entry = TxEntry(middle, p);
-            const double output =
-                std::min(TxPrf(middle, p) / 32.0 +
-                             mmrf_truth::TxGainDb(dut.tx, entry, kBandwidthKhz, frequencies[f]) -
-                             dut.tx.nominalPaGainDb,
-                         dut.tx.saturationDbm);
+            const int entry = multiCoupler ? static_cast<int>(p) : TxEntry(middle, p);
+            const int16_t prf = multiCoupler ? kPrf[p] : TxPrf(middle, p);
+            const double output = std::min(
+                prf / 32.0 + mmrf_truth::TxGainDb(dut.tx, entry, kBandwidthKhz, frequencies[f]) -
+                    dut.tx.nominalPaGainDb,
+                dut.tx.saturationDbm);
             EXPECT_NEAR(tx.instMeasuredPwr[f][p], output, tol.txDb) << p;
             // Without stored tables entry e runs PA mode e * 3 / 10.
             const double detector =
@@ -108,8 +116,20 @@ void ExpectRxTruth(const BenchDut& dut, const CRxCalibrationUnit& unit, const To
     }
 }
 
+// The instrument form a plan runs on: the band form unless bands or carkits are combined.
+enum class Form { kBand, kStep };
+
+void PrintTo(Form form, std::ostream* out) {
+    *out << (form == Form::kBand ? "band form" : "step form");
+}
+
 class PlanExecutionBenchTest : public execution_testing::TwoDutBench {
   protected:
+    void SelectForm(Form form) {
+        for (auto& dut : duts) {
+            dut->plan->enBandCombine = form == Form::kStep ? 1 : 0;
+        }
+    }
     // Both DUTs run their plans at once, each on its own thread; false when one threw.
     bool RunBoth() {
         bool passed[2] = {false, false};
@@ -124,12 +144,44 @@ class PlanExecutionBenchTest : public execution_testing::TwoDutBench {
     }
     static bool Run(BenchDut& dut) {
         try {
-            dut.plan->ExecuteCalibrationPlanExt();
+            dut.plan->StartCalibrationPlan();
             dut.plan->CheckReportCompleteness();
             return true;
         } catch (const CQuorErrorStatus& failure) {
             dut.failure = failure;
             return false;
+        }
+    }
+    // Every phone and instrument call of a passing run (at least `kinds` different ones),
+    // failed on its own at its own occurrence, ends the run with a status of its own and fewer
+    // than `reports` reports. The port handle's carkit-mode query is one whose refusal is an
+    // answer (the per-band loss).
+    static void ExpectEachCallFailedEndsTheRun(BenchDut& dut, const std::function<bool()>& run,
+                                               size_t kinds, size_t reports) {
+        quorsim::journal::Clear();
+        ASSERT_TRUE(run()) << dut.failure.GetStatusText();
+        std::vector<std::pair<std::string, unsigned int>> calls;
+        std::map<std::string, unsigned int> seen;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(dut.id)) {
+            if (entry.function != "VANTIX_Common_IsCarkitMode_r") {
+                calls.emplace_back(entry.function, ++seen[entry.function]);
+            }
+        }
+        ASSERT_GE(seen.size(), kinds);
+        for (const auto& [call, nth] : calls) {
+            SCOPED_TRACE(call + " #" + std::to_string(nth));
+            dut.plan->routeReports.clear();
+            dut.failure = CQuorErrorStatus();
+            quorsim::FailureSpec spec;
+            spec.function = call;
+            spec.nthCall = nth;
+            spec.handle = dut.id;
+            spec.result = 7;
+            quorsim::failures::Inject(spec);
+            EXPECT_FALSE(run());
+            quorsim::failures::Clear();
+            EXPECT_NE(dut.failure.GetCode(), 999) << "failed without a status of its own";
+            EXPECT_LT(dut.plan->routeReports.size(), reports);
         }
     }
     // The reports of a DUT's two rounds; the trigger of the second leaves none of its own.
@@ -148,9 +200,24 @@ class PlanExecutionBenchTest : public execution_testing::TwoDutBench {
     }
 };
 
+class BothFormsTest : public PlanExecutionBenchTest, public ::testing::WithParamInterface<Form> {
+  protected:
+    void SetUp() override {
+        PlanExecutionBenchTest::SetUp();
+        SelectForm(GetParam());
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Forms, BothFormsTest, ::testing::Values(Form::kBand, Form::kStep),
+                         [](const ::testing::TestParamInfo<Form>& info) {
+                             return std::string(info.param == Form::kBand ? "BandForm"
+                                                                          : "StepForm");
+                         });
+
 // Each DUT's reports are its own phone's truth through its own lossy cable, which the
-// instrument compensates by the averaged loss and the plan by each carkit's offset from it.
-TEST_F(PlanExecutionBenchTest, TwoDutsSharingTheInstrumentReportTheirOwnTruth) {
+// instrument compensates (on the step form by the averaged loss, with the plan adding each
+// carkit's offset from it).
+TEST_P(BothFormsTest, TwoDutsSharingTheInstrumentReportTheirOwnTruth) {
     for (auto& dut : duts) {
         dut->ArrangeTwoRounds();
     }
@@ -161,7 +228,7 @@ TEST_F(PlanExecutionBenchTest, TwoDutsSharingTheInstrumentReportTheirOwnTruth) {
     ExpectTruth({0.01, 2 * kLsb});
 }
 
-TEST_F(PlanExecutionBenchTest, WithMeasurementNoiseTheReportsStayWithinItsSpread) {
+TEST_P(BothFormsTest, WithMeasurementNoiseTheReportsStayWithinItsSpread) {
     quorsim::NoiseSigma sigma;
     sigma.powerDb = 0.05;
     sigma.rxLevelDb = 0.1;
@@ -176,8 +243,10 @@ TEST_F(PlanExecutionBenchTest, WithMeasurementNoiseTheReportsStayWithinItsSpread
 
 // With the diversity path measured in an iteration of its own, the phone runs every round
 // once per iteration, the instrument's Rx port following the iteration's carkit; the merged
-// reports are still the truth.
-TEST_F(PlanExecutionBenchTest, ASeparateDiversityIterationRunsEachRoundTwice) {
+// reports are still the truth. On the band form the instrument sends on that port alone, so
+// the path it does not reach reads the floor in that iteration: the diversity reports come
+// from the second iteration only.
+TEST_P(BothFormsTest, ASeparateDiversityIterationRunsEachRoundTwice) {
     BenchDut& dut = *duts[0];
     dut.plan->isSeparateRXD = 1;
     dut.ArrangeTwoRounds();
@@ -203,7 +272,7 @@ TEST_F(PlanExecutionBenchTest, ACarkitCombinedRunSwitchesNoPortAndKeepsTheTruth)
 }
 
 // A plan without rounds commands nothing and is complete.
-TEST_F(PlanExecutionBenchTest, APlanWithoutRoundsCommandsNothing) {
+TEST_P(BothFormsTest, APlanWithoutRoundsCommandsNothing) {
     BenchDut& dut = *duts[0];
     quorsim::journal::Clear();
     ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
@@ -213,7 +282,7 @@ TEST_F(PlanExecutionBenchTest, APlanWithoutRoundsCommandsNothing) {
 
 // A phone whose confirm claims one frequency more for an Rx block than the request holds
 // fails its round: the confirm does not answer the request.
-TEST_F(PlanExecutionBenchTest, AConfirmThatDoesNotAnswerTheRequestFailsTheRun) {
+TEST_P(BothFormsTest, AConfirmThatDoesNotAnswerTheRequestFailsTheRun) {
     BenchDut& dut = *duts[0];
     quorsim::PhoneTruth truth = quorsim::truth::Of(dut.id);
     truth.mmrf.faults.miscountedRxScBlock = 0;
@@ -225,44 +294,18 @@ TEST_F(PlanExecutionBenchTest, AConfirmThatDoesNotAnswerTheRequestFailsTheRun) {
 }
 
 // Every phone and instrument call of a passing run, failed on its own at its own occurrence,
-// ends the run with a failure: never with a pass, never with the reports of every round. The
-// port handle's carkit-mode query is one whose refusal is an answer (the per-band loss).
-TEST_F(PlanExecutionBenchTest, EachCallOfTheRunFailedOnItsOwnEndsTheRun) {
+// ends the run with a failure: never with a pass, never with the reports of every round.
+TEST_P(BothFormsTest, EachCallOfTheRunFailedOnItsOwnEndsTheRun) {
     BenchDut& dut = *duts[0];
     dut.ArrangeTwoRounds();
-    quorsim::journal::Clear();
-    ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
-    std::vector<std::pair<std::string, unsigned int>> calls;
-    std::map<std::string, unsigned int> seen;
-    std::set<std::string> kinds;
-    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(dut.id)) {
-        if (entry.function != "VANTIX_Common_IsCarkitMode_r") {
-            calls.emplace_back(entry.function, ++seen[entry.function]);
-            kinds.insert(entry.function);
-        }
-    }
-    // The port switches, the averaged loss, the step form, the phone's run, the fetch and
-    // the loss offsets of both directions.
-    ASSERT_GE(kinds.size(), 6u);
-    for (const auto& [call, nth] : calls) {
-        SCOPED_TRACE(call + " #" + std::to_string(nth));
-        dut.plan->routeReports.clear();
-        dut.failure = CQuorErrorStatus();
-        quorsim::FailureSpec spec;
-        spec.function = call;
-        spec.nthCall = nth;
-        spec.handle = dut.id;
-        spec.result = 7;
-        quorsim::failures::Inject(spec);
-        EXPECT_FALSE(Run(dut));
-        quorsim::failures::Clear();
-        EXPECT_NE(dut.failure.GetCode(), 999) << "failed without a status of its own";
-        EXPECT_LT(dut.plan->routeReports.size(), 3u);
-    }
+    // The port switches, the losses, the instrument's form, the phone's run and the fetch (on
+    // the step form also the loss offsets of both directions).
+    ExpectEachCallFailedEndsTheRun(
+        dut, [&dut] { return Run(dut); }, 6, 3);
 }
 
 // The phone's refusal carries the round it failed in.
-TEST_F(PlanExecutionBenchTest, ARefusedRoundNamesItsBandAndCarkits) {
+TEST_P(BothFormsTest, ARefusedRoundNamesItsBandAndCarkits) {
     BenchDut& dut = *duts[0];
     dut.ArrangeTwoRounds();
     quorsim::FailureSpec spec;
@@ -279,7 +322,7 @@ TEST_F(PlanExecutionBenchTest, ARefusedRoundNamesItsBandAndCarkits) {
 
 // A stop request seen while the second round is collected ends the run with 6002; the first
 // round's reports stay.
-TEST_F(PlanExecutionBenchTest, AStopDuringTheSecondRoundKeepsTheFirstRoundsReports) {
+TEST_P(BothFormsTest, AStopDuringTheSecondRoundKeepsTheFirstRoundsReports) {
     BenchDut& dut = *duts[0];
     dut.ArrangeTwoRounds();
     const int32_t stop = 0x5430;
@@ -292,6 +335,10 @@ TEST_F(PlanExecutionBenchTest, AStopDuringTheSecondRoundKeepsTheFirstRoundsRepor
                 handle->SetStopFlag(flag);
             }
             inner.ComposeFhcCmd(round, r);
+        }
+        void ComposeInstInstruction(const ArrangementRound& round,
+                                    FhcBandFormInstruction* instruction) override {
+            inner.ComposeInstInstruction(round, instruction);
         }
         FhcStepForm ComposeInstInstructionV8(const ArrangementRound& round) override {
             return inner.ComposeInstInstructionV8(round);
@@ -307,6 +354,83 @@ TEST_F(PlanExecutionBenchTest, AStopDuringTheSecondRoundKeepsTheFirstRoundsRepor
     ASSERT_EQ(dut.plan->routeReports.size(), 2u);
     EXPECT_NE(ReportOf(*dut.plan, 0), nullptr);
     EXPECT_NE(ReportOf(*dut.plan, 1), nullptr);
+}
+
+// A multi-coupler round as its driver runs it: the phone's multi-coupler request and the
+// step form composed from the round, the executor's multi-coupler form on the Tx carkit with
+// the averaged loss, and the plan's multi-coupler Tx collection.
+class MultiCouplerRoundTest : public PlanExecutionBenchTest {
+  protected:
+    void SetUp() override {
+        PlanExecutionBenchTest::SetUp();
+        BenchDut& dut = *duts[0];
+        cal = new CTxMultiCplCalibrationUnit;
+        CalUnitRouteKey& key = cal->MutableRouteKey();
+        key.type = CAL_DATA_TX_MULTI_COUPLER;
+        key.unitNumber = 4;
+        key.band = execution_testing::kBand;
+        key.calIndex = dut.tx.calIndex;
+        key.carkits = {execution_testing::kTxCarkit};
+        key.frequencies = execution_testing::Frequencies(1922500, 2500, 20);
+        cal->m_bw = kBandwidthKhz;
+        cal->m_midChannelIdx = 10;
+        cal->m_prfByFreq.assign(key.frequencies.size(), kPrf);
+        cal->m_mrxIdx = 1;
+        cal->m_stateIdx = 2;
+        dut.calUnits.emplace_back(cal);
+        unit.reset(dut.Arranged(cal, 0));
+    }
+    // One round; false when it threw.
+    bool RunRound() {
+        BenchDut& dut = *duts[0];
+        const ArrangementRound round = {unit.get()};
+        try {
+            auto request = std::make_unique<MmrfFhcMultiCplRequest>();
+            dut.request->ComposeFhcCmdV8(round, request.get());
+            FhcStepForm form = dut.steps->ComposeV8(round, false);
+            const FhcInstruction instruction{
+                form.ratIndex, 0, {}, static_cast<int32_t>(form.steps.size()), form.steps.data()};
+            FhcRoundContext context;
+            context.txCarkits = dut.plan->GetCarkitInARound(round, true);
+            context.rxCarkits = dut.plan->GetCarkitInARound(round, false);
+            CCalibrationCmdExecutor executor(*dut.handle, static_cast<uint32_t>(dut.id), 0,
+                                             &dut.status);
+            auto confirm = std::make_unique<MmrfFhcMultiCplConfirm>();
+            std::vector<FhcResultItem> results;
+            executor.StartExecution(context, *request, instruction, confirm.get(), &results);
+            dut.plan->CollectTxReport(round, *request, *confirm, results, form.map);
+            return true;
+        } catch (const CQuorErrorStatus& failure) {
+            dut.failure = failure;
+            return false;
+        }
+    }
+    CTxMultiCplCalibrationUnit* cal = nullptr;
+    std::unique_ptr<CTxArrangementUnit> unit;
+};
+
+// The report is the phone's output through the lossy compensated cable, noise off and on.
+TEST_F(MultiCouplerRoundTest, TheReportIsThePhonesOutput) {
+    for (const double sigma : {0.0, 0.05}) {
+        SCOPED_TRACE(sigma);
+        quorsim::NoiseSigma noise;
+        noise.powerDb = sigma;
+        quorsim::rf::SetNoise(noise);
+        duts[0]->plan->routeReports.clear();
+        ASSERT_TRUE(RunRound()) << duts[0]->failure.GetStatusText();
+        ASSERT_EQ(duts[0]->plan->routeReports.size(), 1u);
+        ExpectTxTruth(*duts[0], *cal, {0.01 + 5 * sigma, 0.0});
+        EXPECT_TRUE(duts[0]->plan->routeReports[0].sxList.empty());
+    }
+}
+
+// Every phone and instrument call of the round, failed on its own, ends it with a failure and
+// no report.
+TEST_F(MultiCouplerRoundTest, EachCallOfTheRoundFailedOnItsOwnEndsIt) {
+    // The Tx port switch, the averaged loss, the step form, the phone's run, the fetch and the
+    // Tx loss offset.
+    ExpectEachCallFailedEndsTheRun(
+        *duts[0], [this] { return RunRound(); }, 6, 1);
 }
 
 }  // namespace

@@ -262,6 +262,35 @@ TEST_F(PlanExecutionV9BenchTest, APhoneThatDropsAnElementFailsTheRun) {
     EXPECT_TRUE(dut.plan->routeReportsV9.empty());
 }
 
+// The plan's start runs a generation-7 plan on the V9 form: the phone gets V9 requests only,
+// the reports are its truth, and an instrument that drops a step fails the start as unmeasured.
+TEST_F(PlanExecutionV9BenchTest, StartingTheFormRunsGenerationSevenOnTheV9Form) {
+    BenchDut& dut = Alone();
+    const auto start = [&dut] {
+        try {
+            dut.plan->StartCalibrationPlan();
+            dut.plan->CheckReportCompleteness();
+            return true;
+        } catch (const CQuorErrorStatus& failure) {
+            dut.failure = failure;
+            return false;
+        }
+    };
+    quorsim::journal::Clear();
+    ASSERT_TRUE(start()) << dut.failure.GetStatusText();
+    ExpectDutTruth(dut, {0.01, 2 * kLsb});
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r", dut.id), 2u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r", dut.id), 0u);
+
+    dut.plan->ClearPlan();
+    dut.calUnits.clear();
+    Arrange(dut);
+    quorsim::mmrf_fhc::DropInstrumentTxStep(dut.id, 5);
+    EXPECT_FALSE(start());
+    EXPECT_EQ(dut.failure.GetCode(), 5002) << dut.failure.GetStatusText();
+    EXPECT_EQ(ReportOf(*dut.plan, 0), nullptr);
+}
+
 // Every phone and instrument call of a passing run, failed on its own at its own occurrence,
 // ends the run with a failure: never with a pass, never with the reports of every round.
 TEST_F(PlanExecutionV9BenchTest, EachCallOfTheRunFailedOnItsOwnEndsTheRun) {

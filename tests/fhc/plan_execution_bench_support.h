@@ -117,10 +117,12 @@ struct BenchDut {
         const FhcStepFormSettings stepSettings{0, 1, 2, 1, 1, false, 0, 0};
         steps = std::make_unique<CFhcStepFormComposer>(static_cast<uint32_t>(id), config, sources,
                                                        stepSettings, &status);
+        bandForm = std::make_unique<CFhcBandFormComposer>(static_cast<uint32_t>(id), sources,
+                                                          stepSettings, &status);
         const FhcRequestSettings phoneSettings{0, 1, 2, 0, 1, false, 0, 0, 0};
         request = std::make_unique<CFhcPhoneRequestComposer>(static_cast<uint32_t>(id), config,
                                                              sources, phoneSettings, &status);
-        translator = std::make_unique<FhcRoundTranslatorV8>(*request, *steps);
+        translator = std::make_unique<FhcRoundTranslatorV8>(*request, *bandForm, *steps);
         plan = std::make_unique<CCalibrationPlan>(itemHandle, static_cast<uint32_t>(id), 0);
         plan->pStatus = &status;
         plan->pTranslator = translator.get();
@@ -205,6 +207,7 @@ struct BenchDut {
     CQuorErrorStatus status;
     CQuorErrorStatus failure;  // what ended the DUT's last run
     std::unique_ptr<CFhcStepFormComposer> steps;
+    std::unique_ptr<CFhcBandFormComposer> bandForm;
     std::unique_ptr<CFhcPhoneRequestComposer> request;
     std::unique_ptr<FhcRoundTranslatorV8> translator;
     std::unique_ptr<CCalibrationPlan> plan;
