@@ -52,6 +52,25 @@ StoredCalUnit UnitOf(std::uint32_t version, std::uint16_t count, const Block* fi
                          std::vector<std::uint8_t>(bytes, bytes + count * sizeof(Block)), 0};
 }
 
+// The units of entries whose blocks follow one another in entry order, keyed by `keyOf`; false
+// with the reason when an entry's run of blocks passes the array.
+template <typename Key, typename Entry, typename Block, typename KeyOf>
+bool CollectUnits(const char* kind, const Entry* entries, std::size_t count, const Block* blocks,
+                  std::size_t capacity, std::uint32_t version, KeyOf keyOf,
+                  std::map<Key, StoredCalUnit>* units, std::string* reason) {
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const Entry& entry = entries[i];
+        if (next + entry.blockCount > capacity) {
+            *reason = Format("%s entry %zu: blocks past the array", kind, i);
+            return false;
+        }
+        (*units)[keyOf(entry)] = UnitOf(version, entry.blockCount, &blocks[next]);
+        next += entry.blockCount;
+    }
+    return true;
+}
+
 // Copies up to `wanted` blocks of a unit into an array from `*next` on; the count copied.
 template <typename Block>
 std::size_t CopyBlocks(const StoredCalUnit* unit, std::size_t wanted, Block* array,
@@ -223,6 +242,25 @@ std::optional<StoredCalUnit> MmrfCalDataStore::TxBaseUnit(int handle, int rat,
     return newest;
 }
 
+void MmrfCalDataStore::Keep(int handle, int rat, std::uint8_t opMode,
+                            std::map<RxKey, StoredCalUnit>* rx,
+                            std::map<TxBandwidthKey, StoredCalUnit>* tx,
+                            std::map<TxBandwidthKey, StoredCalUnit> PhoneStore::*txStore) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    PhoneStore& phone = m_phones[handle];
+    for (auto& [key, unit] : *rx) {
+        unit.sequence = ++m_sequence;
+        phone.rx[key] = std::move(unit);
+    }
+    for (auto& [key, unit] : *tx) {
+        unit.sequence = ++m_sequence;
+        (phone.*txStore)[key] = std::move(unit);
+    }
+    if (opMode == 1 || opMode == 3) {
+        ++phone.marks[rat];
+    }
+}
+
 bool MmrfCalDataStore::WriteTrxV9(int handle, const SetTrxSettingV9Request& request,
                                   std::string* reason) {
     if (!Valid(handle) || request.rat > 1 || request.rxBaseCount > kSetTrxV9RxBase ||
@@ -234,16 +272,11 @@ bool MmrfCalDataStore::WriteTrxV9(int handle, const SetTrxSettingV9Request& requ
     const int rat = static_cast<int>(request.rat);
     // Each kind's blocks follow one another in entry order.
     std::map<RxKey, StoredCalUnit> rx;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < request.rxBaseCount; ++i) {
-        const SetTrxV9RxEntry& entry = request.rxBase[i];
-        if (next + entry.blockCount > kSetTrxV9RxBase) {
-            *reason = Format("Rx base entry %zu: blocks past the array", i);
-            return false;
-        }
-        rx[RxKey{rat, kVersionV9, entry.calIndex}] =
-            UnitOf(kVersionV9, entry.blockCount, &request.rxBaseBlocks[next]);
-        next += entry.blockCount;
+    if (!CollectUnits(
+            "Rx base", request.rxBase, request.rxBaseCount, request.rxBaseBlocks, kSetTrxV9RxBase,
+            kVersionV9, [&](const auto& e) { return RxKey{rat, kVersionV9, e.calIndex}; }, &rx,
+            reason)) {
+        return false;
     }
     for (std::size_t i = 0; i < request.lmhbCount; ++i) {
         rx[RxKey{rat, kVersionLmhb, request.lmhb[i].calIndex}] =
@@ -254,30 +287,15 @@ bool MmrfCalDataStore::WriteTrxV9(int handle, const SetTrxSettingV9Request& requ
             UnitOf(kVersionCb, 1, &request.cbGroups[i]);
     }
     std::map<TxBandwidthKey, StoredCalUnit> tx;
-    next = 0;
-    for (std::size_t i = 0; i < request.txCount; ++i) {
-        const SetTrxV9TxEntry& entry = request.tx[i];
-        if (next + entry.blockCount > kSetTrxV9Tx) {
-            *reason = Format("Tx entry %zu: blocks past the array", i);
-            return false;
-        }
-        tx[TxBandwidthKey{rat, entry.calIndex, entry.aggregatedBandwidthKhz}] =
-            UnitOf(kVersionV9, entry.blockCount, &request.txBlocks[next]);
-        next += entry.blockCount;
+    if (!CollectUnits(
+            "Tx", request.tx, request.txCount, request.txBlocks, kSetTrxV9Tx, kVersionV9,
+            [&](const auto& e) {
+                return TxBandwidthKey{rat, e.calIndex, e.aggregatedBandwidthKhz};
+            },
+            &tx, reason)) {
+        return false;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    PhoneStore& phone = m_phones[handle];
-    for (auto& [key, unit] : rx) {
-        unit.sequence = ++m_sequence;
-        phone.rx[key] = std::move(unit);
-    }
-    for (auto& [key, unit] : tx) {
-        unit.sequence = ++m_sequence;
-        phone.txByBandwidth[key] = std::move(unit);
-    }
-    if (request.opMode == 1 || request.opMode == 3) {
-        ++phone.marks[rat];
-    }
+    Keep(handle, rat, request.opMode, &rx, &tx, &PhoneStore::txByBandwidth);
     return true;
 }
 
@@ -290,42 +308,22 @@ bool MmrfCalDataStore::WriteTrxV9r(int handle, const SetTrxSettingV9rRequest& re
     }
     const int rat = static_cast<int>(request.rat);
     std::map<RxKey, StoredCalUnit> rx;
-    std::size_t next = 0;
-    for (std::size_t i = 0; i < request.rxBaseCount; ++i) {
-        const SetTrxV9RxEntry& entry = request.rxBase[i];
-        if (next + entry.blockCount > kSetTrxV9rRxBase) {
-            *reason = Format("Rx base entry %zu: blocks past the array", i);
-            return false;
-        }
-        rx[RxKey{rat, kVersionV9, entry.calIndex}] =
-            UnitOf(kVersionV9, entry.blockCount, &request.rxBaseBlocks[next]);
-        next += entry.blockCount;
+    if (!CollectUnits(
+            "Rx base", request.rxBase, request.rxBaseCount, request.rxBaseBlocks, kSetTrxV9rRxBase,
+            kVersionV9, [&](const auto& e) { return RxKey{rat, kVersionV9, e.calIndex}; }, &rx,
+            reason)) {
+        return false;
     }
     std::map<TxBandwidthKey, StoredCalUnit> tx;
-    next = 0;
-    for (std::size_t i = 0; i < request.txCount; ++i) {
-        const auto& entry = request.tx[i];
-        if (next + entry.blockCount > kSetTrxV9rTx) {
-            *reason = Format("Tx entry %zu: blocks past the array", i);
-            return false;
-        }
-        tx[TxBandwidthKey{rat, entry.calIndex, entry.aggregatedBandwidthKhz}] =
-            UnitOf(kVersionV9r, entry.blockCount, &request.txBlocks[next]);
-        next += entry.blockCount;
+    if (!CollectUnits(
+            "Tx", request.tx, request.txCount, request.txBlocks, kSetTrxV9rTx, kVersionV9r,
+            [&](const auto& e) {
+                return TxBandwidthKey{rat, e.calIndex, e.aggregatedBandwidthKhz};
+            },
+            &tx, reason)) {
+        return false;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    PhoneStore& phone = m_phones[handle];
-    for (auto& [key, unit] : rx) {
-        unit.sequence = ++m_sequence;
-        phone.rx[key] = std::move(unit);
-    }
-    for (auto& [key, unit] : tx) {
-        unit.sequence = ++m_sequence;
-        phone.txV9rByBandwidth[key] = std::move(unit);
-    }
-    if (request.opMode == 1 || request.opMode == 3) {
-        ++phone.marks[rat];
-    }
+    Keep(handle, rat, request.opMode, &rx, &tx, &PhoneStore::txV9rByBandwidth);
     return true;
 }
 

@@ -135,6 +135,11 @@ class MmrfCalDataStore {
         std::uint16_t tuningExtraRecords = 0;
     };
     static bool Valid(int handle) { return handle >= 0 && handle < kHandleCount; }
+    // A write's units kept under the store's lock, each with the next sequence number, the Tx
+    // units in `txStore`; a last-calibration-data op mode counts a marker for its RAT.
+    void Keep(int handle, int rat, std::uint8_t opMode, std::map<RxKey, StoredCalUnit>* rx,
+              std::map<TxBandwidthKey, StoredCalUnit>* tx,
+              std::map<TxBandwidthKey, StoredCalUnit> PhoneStore::*txStore);
 
     mutable std::mutex m_mutex;
     PhoneStore m_phones[kHandleCount];

@@ -100,6 +100,28 @@ std::optional<QUOR_RESULT> BeginRecordCommand(const char* function, int handle,
     return std::nullopt;
 }
 
+// A calibration-data write after its command began: refused whole by a refusing store, answered
+// with a failed status when L1 refuses it, else kept by the store (a request it cannot keep is
+// an invalid argument).
+template <typename Confirm, typename Write>
+QUOR_RESULT AnswerTrxWrite(int handleId, Confirm* confirm, const Write& write) {
+    if (Bench::Instance().Rf().Truth(handleId).mmrf.faults.storeRefusesWrites) {
+        SetTrxStatus(confirm, false, "write refused by the calibration-data store");
+        return quorsim::kQuorWriteRefused;
+    }
+    if (MmrfCalDataStore::Instance().TrxWriteStatusRefused(handleId)) {
+        SetTrxStatus(confirm, false, "L1 refused the calibration data");
+        return quorsim::kQuorOk;
+    }
+    std::string reason;
+    if (!write(&reason)) {
+        SetTrxStatus(confirm, false, reason);
+        return quorsim::kQuorInvalidArgument;
+    }
+    SetTrxStatus(confirm, true, "OK");
+    return quorsim::kQuorOk;
+}
+
 }  // namespace
 
 extern "C" {
@@ -242,21 +264,9 @@ QUOR_RESULT QUOR_MMRf_EN_SetTRxSetting_V9_r(int handleId, unsigned int timeoutMs
     if (auto early = BeginRecordCommand(__func__, handleId, fields, request, confirm)) {
         return *early;
     }
-    if (Bench::Instance().Rf().Truth(handleId).mmrf.faults.storeRefusesWrites) {
-        SetTrxStatus(confirm, false, "write refused by the calibration-data store");
-        return quorsim::kQuorWriteRefused;
-    }
-    if (MmrfCalDataStore::Instance().TrxWriteStatusRefused(handleId)) {
-        SetTrxStatus(confirm, false, "L1 refused the calibration data");
-        return quorsim::kQuorOk;
-    }
-    std::string reason;
-    if (!MmrfCalDataStore::Instance().WriteTrxV9(handleId, *request, &reason)) {
-        SetTrxStatus(confirm, false, reason);
-        return quorsim::kQuorInvalidArgument;
-    }
-    SetTrxStatus(confirm, true, "OK");
-    return quorsim::kQuorOk;
+    return AnswerTrxWrite(handleId, confirm, [&](std::string* reason) {
+        return MmrfCalDataStore::Instance().WriteTrxV9(handleId, *request, reason);
+    });
 }
 
 QUOR_RESULT QUOR_MMRf_EN_GetTRxSetting_V9_r(int handleId, unsigned int timeoutMs,
@@ -286,21 +296,9 @@ QUOR_RESULT QUOR_MMRf_EN_SetTRxSetting_MRx10_V9_r(int handleId, unsigned int tim
     if (auto early = BeginRecordCommand(__func__, handleId, fields, request, confirm)) {
         return *early;
     }
-    if (Bench::Instance().Rf().Truth(handleId).mmrf.faults.storeRefusesWrites) {
-        SetTrxStatus(confirm, false, "write refused by the calibration-data store");
-        return quorsim::kQuorWriteRefused;
-    }
-    if (MmrfCalDataStore::Instance().TrxWriteStatusRefused(handleId)) {
-        SetTrxStatus(confirm, false, "L1 refused the calibration data");
-        return quorsim::kQuorOk;
-    }
-    std::string reason;
-    if (!MmrfCalDataStore::Instance().WriteTrxV9r(handleId, *request, &reason)) {
-        SetTrxStatus(confirm, false, reason);
-        return quorsim::kQuorInvalidArgument;
-    }
-    SetTrxStatus(confirm, true, "OK");
-    return quorsim::kQuorOk;
+    return AnswerTrxWrite(handleId, confirm, [&](std::string* reason) {
+        return MmrfCalDataStore::Instance().WriteTrxV9r(handleId, *request, reason);
+    });
 }
 
 QUOR_RESULT QUOR_MMRf_EN_GetTRxSetting_MRx10_V9_r(int handleId, unsigned int timeoutMs,
