@@ -274,8 +274,11 @@ bool MmrfCalDataStore::WriteTrxV9(int handle, const SetTrxSettingV9Request& requ
     std::map<RxKey, StoredCalUnit> rx;
     if (!CollectUnits(
             "Rx base", request.rxBase, request.rxBaseCount, request.rxBaseBlocks, kSetTrxV9RxBase,
-            kVersionV9, [&](const auto& e) { return RxKey{rat, kVersionV9, e.calIndex}; }, &rx,
-            reason)) {
+            kVersionV9,
+            [&](const auto& e) {
+                return RxKey{rat, kVersionV9, e.calIndex};
+            },
+            &rx, reason)) {
         return false;
     }
     for (std::size_t i = 0; i < request.lmhbCount; ++i) {
@@ -310,8 +313,11 @@ bool MmrfCalDataStore::WriteTrxV9r(int handle, const SetTrxSettingV9rRequest& re
     std::map<RxKey, StoredCalUnit> rx;
     if (!CollectUnits(
             "Rx base", request.rxBase, request.rxBaseCount, request.rxBaseBlocks, kSetTrxV9rRxBase,
-            kVersionV9, [&](const auto& e) { return RxKey{rat, kVersionV9, e.calIndex}; }, &rx,
-            reason)) {
+            kVersionV9,
+            [&](const auto& e) {
+                return RxKey{rat, kVersionV9, e.calIndex};
+            },
+            &rx, reason)) {
         return false;
     }
     std::map<TxBandwidthKey, StoredCalUnit> tx;
