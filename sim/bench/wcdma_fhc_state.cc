@@ -45,6 +45,8 @@ struct SweptAnswer {
     // The oldest interfaces: per path the report of each LNA mode's point.
     QUORCalibrationLibrary::WcdmaFhcRxReport lnaRx[2][QUORCalibrationLibrary::kWcdmaFhcRxReports] =
         {};
+    // A phone with one PA gain per PA mode: the detector word of each frequency step.
+    std::uint16_t stepDetector[kWcdmaFhcFrequencySteps] = {};
 };
 
 // An LNA mode's point of the oldest interfaces on a path: the level the phone hears in the
@@ -105,6 +107,13 @@ SweptAnswer AnswerEntry(Bench& bench, int handle, const WcdmaFhcSweptEntry& entr
             const int report = WcdmaDetectorReport(bench, handle, bench.Phone(handle)->Rf(), mode);
             const std::uint16_t word = WcdmaDetectorWord(handle, report);
             result.detector[f][mode] = static_cast<std::int16_t>(word);
+        }
+        if (entry.detectorAtStep && entry.detectorStep < entry.powerSteps) {
+            TransmitStep(bench, handle, entry, f, entry.detectorStep);
+            const int report =
+                WcdmaDetectorReport(bench, handle, bench.Phone(handle)->Rf(),
+                                    entry.paMode[entry.detectorStep], entry.detectorGain[f]);
+            result.stepDetector[f] = WcdmaDetectorWord(handle, report);
         }
         const std::uint16_t uarfcn = entry.rxUarfcn[f];
         const double downlink = WcdmaDownlinkMHz(entry.band, uarfcn).value_or(0.0);
@@ -229,6 +238,10 @@ std::optional<Result> LnaModeResult(Bench& bench, int handle) {
                 result.detector[f][m] = answer.detector[f][m];
             }
         }
+    } else if constexpr (std::is_same_v<Result, QUORCalibrationLibrary::WcdmaFhcGeneralResult>) {
+        for (std::size_t f = 0; entry.detectorAtStep && f < kWcdmaFhcFrequencySteps; ++f) {
+            result.detector[f] = answer.stepDetector[f];
+        }
     }
     bench.Phone(handle)->StopRf();
     return result;
@@ -327,6 +340,23 @@ WcdmaFhcSweptEntry LnaModeEntryOf(const Request& request, std::uint8_t frequency
 
 WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcGeneralRequest& request) {
     return LnaModeEntryOf(request, request.frequencySteps, request.powerSteps);
+}
+
+WcdmaFhcSweptEntry SweptEntryOf(int handle,
+                                const QUORCalibrationLibrary::WcdmaFhcGeneralRequest& request) {
+    WcdmaFhcSweptEntry swept = SweptEntryOf(request);
+    if (WcdmaHasPaControlLevels(handle)) {
+        return swept;
+    }
+    // The model's gain codes are 1/32 dB.
+    for (std::size_t s = 0; s < swept.powerSteps; ++s) {
+        swept.paGain[s] = static_cast<std::uint16_t>(std::min(2 * swept.paGain[s], 65535));
+    }
+    swept.detectorAtStep = true;
+    swept.detectorStep = request.detectorStep;
+    std::copy_n(std::begin(request.detectorGain), kWcdmaFhcFrequencySteps,
+                swept.detectorGain.begin());
+    return swept;
 }
 
 WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcExtendedRequest& request) {

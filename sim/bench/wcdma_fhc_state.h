@@ -35,6 +35,11 @@ struct WcdmaFhcSweptEntry {
     std::array<std::uint8_t, kSteps> lnaMode{};
     std::array<std::uint16_t, QUORCalibrationLibrary::kWcdmaFhcFrequencySteps> rxUarfcn{};
     std::array<std::uint16_t, QUORCalibrationLibrary::kWcdmaFhcFrequencySteps> txUarfcn{};
+    // A phone with one PA gain per PA mode reads its detector at one power step of each
+    // frequency step, with the plan's detector gain (1/8 dB) as its coupler loss.
+    bool detectorAtStep = false;
+    std::uint8_t detectorStep = 0;
+    std::array<std::uint8_t, QUORCalibrationLibrary::kWcdmaFhcFrequencySteps> detectorGain{};
 };
 WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcV3RequestEntry& entry);
 // An LPM point of a V5 entry takes on each path the gain its calibration information names.
@@ -43,6 +48,10 @@ WcdmaFhcSweptEntry SweptEntryOf(int handle,
 
 // The general, extended and eLNA requests of the oldest interfaces.
 WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcGeneralRequest& request);
+// The general request to a phone with one PA gain per PA mode: its power steps' gains are
+// 1/16 dB, and it reads its detector at the request's detector step.
+WcdmaFhcSweptEntry SweptEntryOf(int handle,
+                                const QUORCalibrationLibrary::WcdmaFhcGeneralRequest& request);
 // The extended request also names the PGA path of each power step.
 WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcExtendedRequest& request);
 WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcElnaRequest& request);

@@ -30,7 +30,15 @@ bool WcdmaUnsignedDetector(int handle) {
     return (chip >= 2 && chip <= 9) || chip == 16;
 }
 
-int WcdmaDetectorReport(Bench& bench, int handle, const PhoneRfState& state, int paMode) {
+bool WcdmaHasPaControlLevels(int handle) {
+    std::uint32_t capability = 1;
+    CapabilityProfiles::Instance().CopyRecord(handle, "QUOR_3Grf_QueryUeCapability_r", &capability,
+                                              sizeof capability);
+    return (capability & 1u) != 0;
+}
+
+int WcdmaDetectorReport(Bench& bench, int handle, const PhoneRfState& state, int paMode,
+                        std::optional<int> appliedLoss) {
     const PhoneTruth truth = bench.Rf().Truth(handle);
     const double output =
         TxOutputDbm(truth, SimRat::kWcdma, state.band, state.slots.front(), state.frequencyMHz);
@@ -40,7 +48,8 @@ int WcdmaDetectorReport(Bench& bench, int handle, const PhoneRfState& state, int
     const double period = band.detectorRipplePeriodMHz > 0.0 ? band.detectorRipplePeriodMHz : 1.0;
     const WcdmaPhoneState& held = WcdmaPhoneState::Instance();
     const double detected =
-        output - band.couplerLossDb[paMode] + held.CouplerLoss(handle, state.band, paMode) / 8.0 +
+        output - band.couplerLossDb[paMode] +
+        appliedLoss.value_or(held.CouplerLoss(handle, state.band, paMode)) / 8.0 +
         band.detectorRippleDb * std::sin(2.0 * kPi * (state.frequencyMHz - centre) / period) +
         bench.Rf().Noise(handle, NoiseQuantity::kPower);
     return static_cast<int>(std::lround(32.0 * detected)) +

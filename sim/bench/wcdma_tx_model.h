@@ -5,6 +5,7 @@
 // the transmission on air (quorsim/wcdma_truth.h).
 
 #include <cstdint>
+#include <optional>
 
 #include "bench/bench.h"
 
@@ -12,9 +13,14 @@ namespace quorsim {
 
 // RF chips 2 to 9 and 16 report the detector unsigned, 80 dB up.
 bool WcdmaUnsignedDetector(int handle);
+// Bit 0 of the phone's WCDMA capability word: its Tx runs through PA control levels; without
+// it the phone holds one PA gain per PA mode (1/16 dB, whatever the TPC index).
+bool WcdmaHasPaControlLevels(int handle);
 // The detector's reading of the WCDMA transmission on air, 1/32 dB, and the word the phone
-// reports for it.
-int WcdmaDetectorReport(Bench& bench, int handle, const PhoneRfState& state, int paMode);
+// reports for it. The reading carries the held coupler loss of the PA mode, or the one given
+// (1/8 dB) when the phone applies another.
+int WcdmaDetectorReport(Bench& bench, int handle, const PhoneRfState& state, int paMode,
+                        std::optional<int> appliedLoss = std::nullopt);
 std::uint16_t WcdmaDetectorWord(int handle, int report);
 // Puts the transmission on air: `code` in `paMode` on (band, uplink UARFCN), less the held PA
 // sub-band compensation, `pathDb` stronger when it runs through a PGA path.

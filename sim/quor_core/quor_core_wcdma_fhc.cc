@@ -167,7 +167,12 @@ QUOR_RESULT StartLnaModeSweep(const char* function, int handleId, unsigned int t
             return quorsim::kQuorInvalidArgument;
         }
     }
-    const quorsim::WcdmaFhcSweptEntry entry = quorsim::SweptEntryOf(*whole);
+    quorsim::WcdmaFhcSweptEntry entry;
+    if constexpr (std::is_same_v<Request, WcdmaFhcGeneralRequest>) {
+        entry = quorsim::SweptEntryOf(handleId, *whole);
+    } else {
+        entry = quorsim::SweptEntryOf(*whole);
+    }
     quorsim::WcdmaFhcRuns().Update(handleId,
                                    [&entry](quorsim::WcdmaFhcRun& run) { run.entries = {entry}; });
     return quorsim::kQuorOk;

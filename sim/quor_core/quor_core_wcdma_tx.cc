@@ -32,15 +32,6 @@ bool ValidLevels(const WcdmaPaOctLevelData& data) {
     return data.levelCount <= kWcdmaPaOctLevels;
 }
 
-// Bit 0 of the phone's WCDMA capability word: its Tx runs through PA control levels; without
-// it the phone holds one PA gain per PA mode.
-bool HasPaControlLevels(int handle) {
-    std::uint32_t capability = 1;
-    quorsim::CapabilityProfiles::Instance().CopyRecord(handle, "QUOR_3Grf_QueryUeCapability_r",
-                                                       &capability, sizeof capability);
-    return (capability & 1u) != 0;
-}
-
 // The NVRAM images are the records themselves; a buffer shorter than the record is refused.
 template <typename Record>
 QUOR_RESULT ComposeImage(const char* function, int handle, const Record* data,
@@ -102,7 +93,7 @@ QUOR_RESULT QUOR_3Grf_TxDpch_r(int handleId, unsigned int timeoutMs,
     int levelIndex = -1;
     std::optional<WcdmaPaOctLevelEntry> level =
         held.LevelFor(handleId, request->band, request->paMode, request->tpcIndex, &levelIndex);
-    if (!HasPaControlLevels(handleId)) {
+    if (!quorsim::WcdmaHasPaControlLevels(handleId)) {
         // One PA gain per PA mode (1/16 dB), whatever the TPC index.
         const std::optional<int> gain = held.ModeGain(handleId, request->band, request->paMode);
         level.reset();

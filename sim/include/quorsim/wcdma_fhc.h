@@ -22,9 +22,12 @@
 // 6 x power mode + gain index, measured as the low-power-mode measurement measures that step
 // and reported at frequency step x power steps + power step (up to the 60 reports of a path),
 // with the step number as its LNA mode. The extended request's power steps run through the PGA
-// path each names. phone::SetWcdmaFhcBusyPolls makes the phone answer that many result
-// queries busy (result 10) first.
-// The instrument's fetch of a band's plan measures, through the link, each power step s at
+// path each names. A phone with one PA gain per PA mode (WCDMA capability bit 0 clear) takes
+// the general request's PA gains in 1/16 dB, whatever the step's TPC index, and reads its
+// detector at the request's detector step on each frequency step with the plan's detector
+// gain of that step (1/8 dB) as its coupler loss, answered per frequency step.
+// phone::SetWcdmaFhcBusyPolls makes the phone answer that many result queries busy (result 10)
+// first. The instrument's fetch of a band's plan measures, through the link, each power step s at
 // each frequency step f (measurement f * power steps + s): the step's PA gain in its PA mode,
 // less the held PA sub-band compensation of the channel, through the PGA path of its fix-gain
 // index (1 PGA-12B, 2 PGA-12A: the band's fixGainPathDb stronger). A fetch whose plan was not

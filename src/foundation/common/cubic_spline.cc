@@ -12,7 +12,8 @@ namespace {
 // Every divisor of the sweep is non-zero: the neighbouring intervals and the spans
 // x[i+1] - x[i-1]. The first four points are compared pairwise, as the phone tools always
 // have, so a table that turns back on itself early is refused too.
-bool HasSweepableAbscissae(const double* x, int n) {
+template <typename Abscissa>
+bool HasSweepableAbscissae(const Abscissa* x, int n) {
     if (n > 3) {
         for (int i = 0; i < 4; ++i) {
             for (int j = i + 1; j < 4; ++j) {
@@ -30,8 +31,8 @@ bool HasSweepableAbscissae(const double* x, int n) {
     return true;
 }
 
-template <typename Ordinate>
-bool SolveSecondDerivatives(const double* x, const Ordinate* y, int n, double* y2) {
+template <typename Abscissa, typename Ordinate>
+bool SolveSecondDerivatives(const Abscissa* x, const Ordinate* y, int n, double* y2) {
     if (x == nullptr || y == nullptr || y2 == nullptr || n < 2 || !HasSweepableAbscissae(x, n)) {
         return false;
     }
@@ -39,14 +40,18 @@ bool SolveSecondDerivatives(const double* x, const Ordinate* y, int n, double* y
         std::vector<double> u(static_cast<std::size_t>(n), 0.0);
         y2[0] = 0.0;
         for (int i = 1; i < n - 1; ++i) {
-            const double sig = (x[i] - x[i - 1]) / (x[i + 1] - x[i - 1]);
+            // Differences are taken in double whatever the types: a DAC curve may fall, and a
+            // gain abscissa of 16 bits is no narrower there.
+            const double below = static_cast<double>(x[i]) - static_cast<double>(x[i - 1]);
+            const double above = static_cast<double>(x[i + 1]) - static_cast<double>(x[i]);
+            const double span = static_cast<double>(x[i + 1]) - static_cast<double>(x[i - 1]);
+            const double sig = below / span;
             const double p = sig * y2[i - 1] + 2.0;
             y2[i] = (sig - 1.0) / p;
-            // Ordinate differences are signed whatever the ordinate type: a DAC curve may fall.
-            const int rise = static_cast<int>(y[i + 1]) - static_cast<int>(y[i]);
-            const int fall = static_cast<int>(y[i]) - static_cast<int>(y[i - 1]);
-            const double slopeChange = rise / (x[i + 1] - x[i]) - fall / (x[i] - x[i - 1]);
-            u[i] = (6.0 * slopeChange / (x[i + 1] - x[i - 1]) - sig * u[i - 1]) / p;
+            const double rise = static_cast<double>(y[i + 1]) - static_cast<double>(y[i]);
+            const double fall = static_cast<double>(y[i]) - static_cast<double>(y[i - 1]);
+            const double slopeChange = rise / above - fall / below;
+            u[i] = (6.0 * slopeChange / span - sig * u[i - 1]) / p;
         }
         y2[n - 1] = 0.0;
         for (int k = n - 2; k >= 1; --k) {
@@ -63,8 +68,8 @@ bool SolveSecondDerivatives(const double* x, const Ordinate* y, int n, double* y
     return true;
 }
 
-template <typename Ordinate>
-bool EvaluateSpline(const double* x, const Ordinate* y, const double* y2, int n, double xValue,
+template <typename Abscissa, typename Ordinate>
+bool EvaluateSpline(const Abscissa* x, const Ordinate* y, const double* y2, int n, double xValue,
                     bool bFromA, double* out) {
     if (x == nullptr || y == nullptr || y2 == nullptr || out == nullptr || n < 2) {
         return false;
@@ -79,13 +84,13 @@ bool EvaluateSpline(const double* x, const Ordinate* y, const double* y2, int n,
             lo = k;
         }
     }
-    const double h = x[hi] - x[lo];
+    const double h = static_cast<double>(x[hi]) - static_cast<double>(x[lo]);
     if (h == 0.0) {
         return false;
     }
-    const double a = (x[hi] - xValue) / h;
-    const double b = bFromA ? 1.0 - a : (xValue - x[lo]) / h;
-    const double line = a * y[lo] + b * y[hi];
+    const double a = (static_cast<double>(x[hi]) - xValue) / h;
+    const double b = bFromA ? 1.0 - a : (xValue - static_cast<double>(x[lo])) / h;
+    const double line = a * static_cast<double>(y[lo]) + b * static_cast<double>(y[hi]);
     if (a * b <= 0.0 || y2[lo] * y2[hi] < 0.0) {
         *out = line;
         return true;
@@ -112,6 +117,15 @@ bool CubicSplineEvaluate(const double* x, const short* y, const double* y2, int 
 bool CS_int(const double* x, const uint16_t* y, const double* ypp, int32_t n, double xv,
             double* out) {
     return EvaluateSpline(x, y, ypp, n, xv, true, out);
+}
+
+bool CubicSplineSecondDerivativesShortX(const short* x, const double* y, int n, double* y2) {
+    return SolveSecondDerivatives(x, y, n, y2);
+}
+
+bool CubicSplineInterpolateShortX(const short* x, const double* y, const double* y2, int n,
+                                  double xValue, double* out) {
+    return EvaluateSpline(x, y, y2, n, xValue, true, out);
 }
 
 }  // namespace QUORCalibrationLibrary

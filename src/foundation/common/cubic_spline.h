@@ -1,8 +1,9 @@
 #pragma once
 // The natural cubic spline the GSM, EDGE, WCDMA and LTE power curves are drawn with: the
 // second derivatives through a set of points once, then any number of evaluations between
-// them. Two ordinate forms share one solver: signed 16-bit values (the GSM and WCDMA curve
-// fits) and unsigned 16-bit DAC codes (the high-speed power items' CS_ypp and CS_int).
+// them. Three forms share one solver: powers as x with signed 16-bit values (the GSM and WCDMA
+// curve fits) or unsigned 16-bit DAC codes (the high-speed power items' CS_ypp and CS_int) as
+// y, and signed 16-bit gain codes as x with powers as y (the power a gain gives, ShortX).
 //
 // The evaluation damps the curvature term to three quarters of the textbook spline and falls
 // back to the straight line between the two bracketing points outside the points and where
@@ -31,5 +32,11 @@ bool CubicSplineEvaluate(const double* x, const short* y, const double* y2, int 
 // The same over DAC codes, with b taken as 1 - a.
 bool CS_int(const double* x, const uint16_t* y, const double* ypp, int32_t n, double xv,
             double* out);
+
+// Gain codes as x and powers as y, with the same refusals and the same evaluation (b taken as
+// 1 - a).
+bool CubicSplineSecondDerivativesShortX(const short* x, const double* y, int n, double* y2);
+bool CubicSplineInterpolateShortX(const short* x, const double* y, const double* y2, int n,
+                                  double xValue, double* out);
 
 }  // namespace QUORCalibrationLibrary

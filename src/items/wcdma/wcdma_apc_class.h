@@ -129,7 +129,7 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     virtual void ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t frequencySteps);
     uint8_t GetDutPowerStepCount(const WcdmaFhcBandPlan& plan) const;
     // 24 - the step's TPC index; -1.0 past the steps.
-    double GetDutExpectedPower(const WcdmaFhcBandPlan& plan, uint32_t step) const;
+    virtual double GetDutExpectedPower(const WcdmaFhcBandPlan& plan, uint32_t step) const;
     uint8_t GetDutFrequencyStepCount(const WcdmaFhcBandPlan& plan) const;
     // -1 past the steps.
     int32_t GetDutFrequencyStepUarfcn(const WcdmaFhcBandPlan& plan, uint32_t step) const;
@@ -182,6 +182,12 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
                          int gain);
     // The measured power of a power step at a frequency step (tester result).
     double MeasuredPower(const WcdmaFhcBandPlan& plan, int frequency, size_t step) const;
+    // The frequency step of the band's mid channel among the request's Tx channels; 1002
+    // when the mid channel is none of them.
+    int MidFrequencyStep(uint32_t band, const uint16_t* txUarfcn, int frequencySteps);
+    // The fixed fields of the extended request: the sweep's settings and those of the run's
+    // instrument type.
+    void ArrangeDutFixedFields(WcdmaFhcGeneralRequest& request);
     // "QUORCalibrationLibrary::<class>::<operation>".
     std::string Qualified(const char* operation) const;
     [[noreturn]] void FailIndexOutOfRange(const char* what, const char* operation);
@@ -195,9 +201,6 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     void EvaluateTxSubbandCalibrationResult(const WcdmaFhcBandPlan& plan, int mid);
     // The target of a level in the plan: its PRF lowered by the plan's back-off on level 0.
     double PlanTarget(uint32_t band, int level) const;
-    // The fixed fields of the extended request: the sweep's settings and those of the run's
-    // instrument type.
-    void ArrangeDutFixedFields(WcdmaFhcGeneralRequest& request);
 
     double m_detectorReference[kWcdmaBandCount][3] = {};
     double m_referencePower[kWcdmaBandCount][3] = {};

@@ -331,32 +331,30 @@ double CWcdmaApcClass::MeasuredPower(const WcdmaFhcBandPlan& plan, int frequency
     return k < kWcdmaFhcTesterMeasurements ? plan.TesterResult().txDbm[k] : 0.0;
 }
 
+int CWcdmaApcClass::MidFrequencyStep(uint32_t band, const uint16_t* txUarfcn, int frequencySteps) {
+    for (int f = 0; f < frequencySteps && f < static_cast<int>(kWcdmaFhcFrequencySteps); ++f) {
+        if (txUarfcn[f] == BandConfig(band).midUarfcn) {
+            return f;
+        }
+    }
+    LogError(ICalibrationInterface::GetHandleId(),
+             "Middle channel is not found, please check the CFG file and INI file that the "
+             "BAND*_TPC_UARFCN_UL is defined in the subband max UARFCN");
+    Fail(1002,
+         ErrorDetailSectionKeyword(kWcdmaTpcTableSection,
+                                   ("BAND" + std::to_string(band + 1) + "_TPC_UARFCN_UL").c_str()),
+         Qualified("EvaluateCalibrationResult").c_str());
+}
+
 template <typename Entry, typename Result>
 void CWcdmaApcClass::EvaluatePlan(const WcdmaFhcBandPlan& plan) {
-    const uint32_t id = ICalibrationInterface::GetHandleId();
     const uint32_t band = plan.BandIndex();
     const Entry entry = plan.Request<Entry>();
     // Only a plan this item arranged is evaluated: its steps say what each measurement is.
     if (band >= kWcdmaBandCount || m_fhcSteps[band].steps.size() != entry.powerSteps) {
         FailIndexOutOfRange("power step", "EvaluateCalibrationResult");
     }
-    int mid = static_cast<int>(kWcdmaFhcFrequencySteps);
-    for (int f = 0; f < entry.frequencySteps; ++f) {
-        if (entry.txUarfcn[f] == BandConfig(band).midUarfcn) {
-            mid = f;
-            break;
-        }
-    }
-    if (mid >= entry.frequencySteps) {
-        LogError(id,
-                 "Middle channel is not found, please check the CFG file and INI file that the "
-                 "BAND*_TPC_UARFCN_UL is defined in the subband max UARFCN");
-        Fail(1002,
-             ErrorDetailSectionKeyword(
-                 kWcdmaTpcTableSection,
-                 ("BAND" + std::to_string(band + 1) + "_TPC_UARFCN_UL").c_str()),
-             Qualified("EvaluateCalibrationResult").c_str());
-    }
+    const int mid = MidFrequencyStep(band, entry.txUarfcn, entry.frequencySteps);
     EvaluateTxPowerResult<Result>(plan, mid);
     EvaluateTxSubbandCalibrationResult<Entry, Result>(plan, mid);
     EvaluateFixGainCalibrationResult(plan, mid);
@@ -577,6 +575,7 @@ template void CWcdmaApcClass::ArrangeDutCouplerSections(WcdmaFhcBandPlan&, Wcdma
 template void CWcdmaApcClass::ArrangeDutCouplerSections(WcdmaFhcBandPlan&, WcdmaFhcV5RequestEntry&);
 template void CWcdmaApcClass::ArrangeDutFrequencySteps(uint32_t, WcdmaFhcV3RequestEntry&, uint32_t);
 template void CWcdmaApcClass::ArrangeDutFrequencySteps(uint32_t, WcdmaFhcV5RequestEntry&, uint32_t);
+template void CWcdmaApcClass::ArrangeDutFrequencySteps(uint32_t, WcdmaFhcGeneralRequest&, uint32_t);
 template void CWcdmaApcClass::ArrangeDutPowerSteps(uint32_t, const WcdmaFhcCouplerSections&,
                                                    WcdmaFhcV3RequestEntry&, int);
 template void CWcdmaApcClass::ArrangeDutPowerSteps(uint32_t, const WcdmaFhcCouplerSections&,

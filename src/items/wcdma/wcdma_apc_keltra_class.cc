@@ -4,8 +4,11 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "foundation/common/cubic_spline.h"
 #include "foundation/log/quor_log.h"
+#include "items/base/wcdma/wcdma_fhc_config_rows.h"
 #include "items/base/wcdma/wcdma_power_control_mode_helper.h"
 #include "items/base/wcdma/wcdma_tx_config_rows.h"
 #include "items/wcdma/wcdma_pa_gain_search.h"
@@ -17,6 +20,16 @@ namespace {
 
 constexpr int kMiddleMode = 1;
 constexpr uint16_t kNoGain = 65535;
+// The request's per-mode fields hold bands 1 to 10, three PA modes each.
+constexpr uint32_t kPlanBands = 10;
+constexpr const char* kSweepModeName[kWcdmaTxPaModes] = {"PA_HIGH", "PA_MID", "PA_LOW"};
+// The fits take gains as 16-bit signed values.
+constexpr int kHighestSweepGain = 32767;
+constexpr double kNoExpectedPower = -55.0;
+
+std::string SweepKeyName(uint32_t band, int paMode) {
+    return "BAND" + std::to_string(band + 1) + "_" + kSweepModeName[paMode];
+}
 
 }  // namespace
 
@@ -45,6 +58,16 @@ void CWcdmaApcKeltraClass::ParseCalibrationConfig() {
     ConfigReader reader(Owner().GetCfg(), m_errorStatus);
     m_middleTpcIndex = static_cast<uint8_t>(reader.Integer(wcdma_tx_rows::kMiddleModeTpcIndex));
     m_paModeCalNum = reader.Integer(wcdma_tx_rows::kPaModeCalNum);
+    m_splineFit = reader.Integer(wcdma_fhc_rows::kMathMode) == 1;
+    for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+        for (int mode = 0; mode < kWcdmaTxPaModes; ++mode) {
+            const std::string name = SweepKeyName(band, mode);
+            SweepSetting& sweep = m_sweep[band][mode];
+            sweep.up = reader.Integer(wcdma_fhc_rows::kPaGainUpRange, name.c_str());
+            sweep.down = reader.Integer(wcdma_fhc_rows::kPaGainDownRange, name.c_str());
+            sweep.points = reader.Integer(wcdma_fhc_rows::kPaGainPoints, name.c_str());
+        }
+    }
 }
 
 uint16_t CWcdmaApcKeltraClass::GetPaGainByPaMode(uint32_t band, int paMode) const {
@@ -186,6 +209,335 @@ void CWcdmaApcKeltraClass::StartValueCheck(uint32_t band) {
                     band, 1, GetCouplerSubbandCompensationByFrequency(band, subband) / 32.0);
             }
         }
+    }
+}
+
+// ---- The fast-hopping plan ----
+
+void CWcdmaApcKeltraClass::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan,
+                                                     uint32_t frequencySteps) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    const uint32_t band = plan.BandIndex();
+    Log(id, "CWcdmaApcKeltraClass::ArrangeDutCalibrationPlan() band(%d)", static_cast<int>(band));
+    // Everything the plan cannot hold is refused before the phone or the instrument is asked.
+    if (band >= kWcdmaBandCount || plan.Layout() != WcdmaFhcPlanLayout::kBase) {
+        FailIndexOutOfRange("band", "ArrangeDutCalibrationPlan");
+    }
+    if (band >= kPlanBands) {
+        LogError(id, "band index %u: the plan's PA mode fields hold band indexes 0 to %u", band,
+                 kPlanBands - 1);
+        FailIndexOutOfRange("band", "ArrangeDutCalibrationPlan");
+    }
+    ConfigReader reader(Owner().GetCfg(), m_errorStatus);
+    // Each mode's gain comes from the fits of all three modes' sweeps.
+    if (m_paModeCalNum != kWcdmaTxPaModes) {
+        reader.Refuse(wcdma_tx_rows::kPaModeCalNum, nullptr, std::to_string(m_paModeCalNum),
+                      "the fast-hopping sweep calibrates all three PA modes");
+    }
+    int steps = 0;
+    for (int mode = 0; mode < kWcdmaTxPaModes; ++mode) {
+        const SweepSetting& sweep = m_sweep[band][mode];
+        if (sweep.points < 2) {
+            reader.Refuse(wcdma_fhc_rows::kPaGainPoints, SweepKeyName(band, mode).c_str(),
+                          std::to_string(sweep.points), "a fitted sweep needs two points");
+        }
+        // The middle mode is swept at the two hysteresis indexes as well.
+        steps += sweep.points * (mode == kMiddleMode ? 3 : 1);
+    }
+    if (steps > static_cast<int>(kWcdmaFhcRequestSteps)) {
+        LogError(id, "power steps of band %u (%d) exceed the request's %u", band + 1, steps,
+                 static_cast<unsigned>(kWcdmaFhcRequestSteps));
+        FailIndexOutOfRange("power step", "ArrangeDutPowerSteps");
+    }
+    if (static_cast<int32_t>(Owner().GetStartConfig().DeviceType(StartDeviceType::kWcdma)) < 0) {
+        LogError(id, "error: illegal device_type_wcdma");
+        FailIndexOutOfRange("i_device_type_wcdma", "ArrangeDutCalibrationPlan");
+    }
+    WcdmaFhcGeneralRequest request{};
+    ArrangeDutFixedFields(request);
+    // The phone reads its detector at the first step of the middle mode's own sweep.
+    request.detectorStep = static_cast<uint8_t>(m_sweep[band][0].points + m_sweep[band][1].points);
+    ArrangeDutFrequencySteps(band, request, frequencySteps);
+    ArrangeDutPowerSteps(band, request);
+    plan.SetGeneralRequest(request);
+    // Whichever start the phone takes carries the same steps.
+    WcdmaFhcExtendedRequest extended = plan.ExtendedRequest();
+    extended.general = request;
+    std::fill(std::begin(extended.paSection), std::end(extended.paSection), 0);
+    std::fill(std::begin(extended.fixGainIndex), std::end(extended.fixGainIndex), 0);
+    plan.SetExtendedRequest(extended);
+}
+
+void CWcdmaApcKeltraClass::AppendSweep(WcdmaFhcGeneralRequest& request, int paMode, int tpcIndex,
+                                       int gain, const SweepSetting& setting, SweepSpan& span) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    // One point takes the bottom of the range; the arrangement asks for two at least.
+    const double step = setting.points > 1
+                            ? static_cast<double>(setting.up - setting.down) / (setting.points - 1)
+                            : 0.0;
+    span.first = request.powerSteps;
+    span.points = setting.points;
+    for (int k = 0; k < setting.points; ++k) {
+        const size_t s = request.powerSteps;
+        const double code = std::trunc(gain + setting.down + k * step + 0.5);
+        // Held to what the fits take, never wrapped.
+        const auto held = static_cast<uint16_t>(std::clamp(code, 0.0, double{kHighestSweepGain}));
+        request.paMode[s] = static_cast<uint8_t>(paMode);
+        request.tpcIndex[s] = static_cast<uint16_t>(tpcIndex);
+        request.paGain[s] = held;
+        request.powerSteps = static_cast<uint8_t>(s + 1);
+        Log(id, "Power Step[%d]: PA mode(%d), TPC (%d), PA Gain(%d)", static_cast<int>(s), paMode,
+            tpcIndex, held);
+    }
+}
+
+void CWcdmaApcKeltraClass::ArrangeDutPowerSteps(uint32_t band, WcdmaFhcGeneralRequest& request) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    Log(id, "CWcdmaApcKeltraClass::ArrangeDutPowerSteps() band(%d)", static_cast<int>(band));
+    const auto detectorGain = static_cast<uint8_t>(GetCouplerLossByPaMode(band, 0) & 0xFFu);
+    for (uint32_t f = 0; f < request.frequencySteps; ++f) {
+        request.detectorGain[f] = detectorGain;
+    }
+    const uint16_t* h = TxDac(band).hysteresis;
+    Log(id, "Hysteresis (%d, %d), (%d, %d)", h[0], h[1], h[2], h[3]);
+    PlanSteps& steps = m_planSteps[band];
+    steps = PlanSteps{};
+    request.powerSteps = 0;
+    for (int u = 0; u < m_paModeCalNum && u < kWcdmaTxPaModes; ++u) {
+        const WcdmaTxPaModeBlock& block = TxDac(band).modes[u];
+        const size_t slot = band * kWcdmaTxPaModes + static_cast<size_t>(u);
+        request.vm1[slot] = block.vm1;
+        request.vm2[slot] = block.vm2;
+        request.dcdcLevel[slot] = block.dcdcLevel;
+        request.vbiasDac[slot] = block.vbiasDac;
+        const SweepSetting& own = m_sweep[band][u];
+        Log(id, "PA Gain Step for PA mode (%d): %.3lf", u,
+            own.points > 1 ? static_cast<double>(own.up - own.down) / (own.points - 1) : 0.0);
+        AppendSweep(request, u, GetSubbandCalibrationTpcIndex(band, u), GetPaGainByPaMode(band, u),
+                    own, steps.main[u]);
+        if (u < 2) {
+            // The middle mode where the phone switches to the high (pair 0) or low mode.
+            const SweepSetting& middle = m_sweep[band][kMiddleMode];
+            Log(id, "PA Gain Step for Hysteresis (%d): %.3lf", u,
+                middle.points > 1
+                    ? static_cast<double>(middle.up - middle.down) / (middle.points - 1)
+                    : 0.0);
+            AppendSweep(request, kMiddleMode, GetSubbandCalibrationTpcIndex(band, u == 0 ? 0 : 2),
+                        GetPaGainByPaMode(band, kMiddleMode), middle, steps.hysteresis[u]);
+        }
+    }
+    steps.count = request.powerSteps;
+    steps.arranged = true;
+}
+
+double CWcdmaApcKeltraClass::GetDutExpectedPower(const WcdmaFhcBandPlan& plan,
+                                                 uint32_t step) const {
+    const uint32_t band = plan.BandIndex();
+    const WcdmaFhcGeneralRequest request = plan.GeneralRequest();
+    if (band >= kWcdmaBandCount || step >= request.powerSteps || step >= kWcdmaFhcRequestSteps) {
+        return kNoExpectedPower;
+    }
+    const int mode = request.paMode[step];
+    const int tpc = request.tpcIndex[step];
+    if (mode >= kWcdmaTxPaModes || tpc >= kWcdmaTpcIndexes) {
+        return kNoExpectedPower;
+    }
+    const double wanted = BandConfig(band).wanted[mode][tpc];
+    // A higher code gives less power.
+    const int delta = static_cast<int>(request.paGain[step]) - TxDac(band).modes[mode].vga[0];
+    return delta >= 0 ? wanted - std::ceil(delta / 16.0) : wanted + std::ceil(-delta / 16.0);
+}
+
+std::vector<CWcdmaApcKeltraClass::SweepPoint> CWcdmaApcKeltraClass::SweepPoints(
+    const WcdmaFhcBandPlan& plan, int frequency, const SweepSpan& span) const {
+    const WcdmaFhcGeneralRequest request = plan.GeneralRequest();
+    std::vector<SweepPoint> points;
+    for (int k = 0; k < span.points; ++k) {
+        const auto s = static_cast<size_t>(span.first + k);
+        points.push_back({MeasuredPower(plan, frequency, s), request.paGain[s]});
+    }
+    return points;
+}
+
+void CWcdmaApcKeltraClass::FailFit(int paMode) {
+    LogError(ICalibrationInterface::GetHandleId(),
+             "PA mode (%d): the sweep's powers do not rise strictly as its gain falls", paMode);
+    Fail(4000, "PA gain sweep of PA mode (" + std::to_string(paMode) + ") has no fit",
+         "QUORCalibrationLibrary::CWcdmaApcKeltraClass::EvaluateCalibrationResult");
+}
+
+int CWcdmaApcKeltraClass::FitGainAtPower(const std::vector<SweepPoint>& points, double power,
+                                         int paMode) {
+    std::vector<SweepPoint> sorted = points;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const SweepPoint& a, const SweepPoint& b) { return a.power < b.power; });
+    std::vector<double> x;
+    std::vector<short> y;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        // A higher power needs a lower code: anything else (a saturated PA) has no fit.
+        if (i > 0 &&
+            (sorted[i].power <= sorted[i - 1].power || sorted[i].gain >= sorted[i - 1].gain)) {
+            FailFit(paMode);
+        }
+        x.push_back(sorted[i].power);
+        y.push_back(static_cast<short>(sorted[i].gain));
+    }
+    const int n = static_cast<int>(x.size());
+    // Without the spline the second derivatives stay 0: straight lines between the points.
+    std::vector<double> y2(x.size(), 0.0);
+    double gain = 0.0;
+    if (n < 2 || (m_splineFit && !CubicSplineSecondDerivatives(x.data(), y.data(), n, y2.data())) ||
+        !CubicSplineEvaluate(x.data(), y.data(), y2.data(), n, power, &gain)) {
+        FailFit(paMode);
+    }
+    return static_cast<int>(std::lround(gain));
+}
+
+double CWcdmaApcKeltraClass::FitPowerAtGain(const std::vector<SweepPoint>& points, int gain,
+                                            int paMode) {
+    std::vector<SweepPoint> sorted = points;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const SweepPoint& a, const SweepPoint& b) { return a.gain < b.gain; });
+    std::vector<short> x;
+    std::vector<double> y;
+    for (size_t i = 0; i < sorted.size(); ++i) {
+        if (i > 0 &&
+            (sorted[i].gain <= sorted[i - 1].gain || sorted[i].power >= sorted[i - 1].power)) {
+            FailFit(paMode);
+        }
+        x.push_back(static_cast<short>(sorted[i].gain));
+        y.push_back(sorted[i].power);
+    }
+    const int n = static_cast<int>(x.size());
+    std::vector<double> y2(x.size(), 0.0);
+    double power = 0.0;
+    if (n < 2 ||
+        (m_splineFit && !CubicSplineSecondDerivativesShortX(x.data(), y.data(), n, y2.data())) ||
+        !CubicSplineInterpolateShortX(x.data(), y.data(), y2.data(), n, gain, &power)) {
+        FailFit(paMode);
+    }
+    return power;
+}
+
+void CWcdmaApcKeltraClass::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    const uint32_t band = plan.BandIndex();
+    Log(id, "CWcdmaApcKeltraClass::EvaluateCalibrationResult() band(%d)", static_cast<int>(band));
+    if (band >= kWcdmaBandCount || plan.Layout() != WcdmaFhcPlanLayout::kBase) {
+        FailIndexOutOfRange("plan", "EvaluateCalibrationResult");
+    }
+    const WcdmaFhcGeneralRequest request = plan.GeneralRequest();
+    const PlanSteps& steps = m_planSteps[band];
+    // Only a plan this item arranged is evaluated: its steps say what each measurement is.
+    if (!steps.arranged || steps.count != request.powerSteps) {
+        FailIndexOutOfRange("power step", "EvaluateCalibrationResult");
+    }
+    // The detector reports are those of the general answer: zeros are no measurement.
+    const WcdmaFhcGeneralResult result = plan.GeneralResult();
+    if (result.powerSteps == 0) {
+        LogError(id,
+                 "CWcdmaApcKeltraClass::EvaluateCalibrationResult() band(%d): no general "
+                 "answer of the sweep",
+                 static_cast<int>(band));
+        FailIndexOutOfRange("general result", "EvaluateCalibrationResult");
+    }
+    Log(id,
+        " [TPC][idx] UARFCN, vga_index, pa_mode, pa_gain, pd_gain, pdt_report, meas_pwr "
+        "(tester_power)");
+    int row = 0;
+    for (int f = 0; f < request.frequencySteps; ++f) {
+        for (int s = 0; s < request.powerSteps; ++s) {
+            const double measured = MeasuredPower(plan, f, static_cast<size_t>(s));
+            const double expected = GetDutExpectedPower(plan, static_cast<uint32_t>(s));
+            Log(id,
+                "     [%3d]    %d,      %d,        %d,      %d,     %d,      %d,     %9.5f "
+                "(%5.2f, dif:%5.2f)",
+                row++, request.txUarfcn[f], request.tpcIndex[s], request.paMode[s],
+                request.paGain[s], request.detectorGain[f], result.detector[f], measured, expected,
+                std::fabs(measured - expected));
+        }
+    }
+    const int mid = MidFrequencyStep(band, request.txUarfcn, request.frequencySteps);
+    double target[kWcdmaTxPaModes];
+    for (int mode = 0; mode < kWcdmaTxPaModes; ++mode) {
+        target[mode] = TargetPower(band, mode, 24 - GetSubbandCalibrationTpcIndex(band, mode));
+    }
+    const int mathMode = m_splineFit ? 1 : 0;
+    const auto store = [&](int mode, int gain) {
+        const int32_t gainMax = BandConfig(band).gainMax[mode];
+        const int32_t gainMin = BandConfig(band).gainMin[mode];
+        if (gain > gainMax || gain < gainMin) {
+            LogError(id, "PA gain(%d) exceed the range[%d,%d]", gain, gainMin, gainMax);
+        }
+        // Out of its limits it is only reported (the check refuses it), but never wrapped.
+        SetPaGainByPaMode(band, mode, static_cast<uint16_t>(std::clamp(gain, 0, 65535)));
+    };
+    const int middle =
+        FitGainAtPower(SweepPoints(plan, mid, steps.main[kMiddleMode]), target[1], kMiddleMode);
+    Log(id, "[Result] Middle mode target power(%.5f) --> PA Gain(%d) (math mode:%d)", target[1],
+        middle, mathMode);
+    store(kMiddleMode, middle);
+    // What the middle mode now gives where the phone switches is the other modes' target.
+    const double atHigh =
+        FitPowerAtGain(SweepPoints(plan, mid, steps.hysteresis[0]), middle, kMiddleMode);
+    const int high = FitGainAtPower(SweepPoints(plan, mid, steps.main[0]), atHigh, 0);
+    Log(id, "[Result] High mode target power(%.5f) --> PA Gain(%d) (math mode:%d)", atHigh, high,
+        mathMode);
+    store(0, high);
+    const double atLow =
+        FitPowerAtGain(SweepPoints(plan, mid, steps.hysteresis[1]), middle, kMiddleMode);
+    const int low = FitGainAtPower(SweepPoints(plan, mid, steps.main[2]), atLow, 2);
+    Log(id, "[Result] Low mode target power(%.5f) --> PA Gain(%d) (math mode:%d)", atLow, low,
+        mathMode);
+    store(2, low);
+    // The detector gain from the phone's reading at the plan's detector step.
+    const double detected = ConvertPdReportToPower(result.detector[mid]);
+    const double power = MeasuredPower(plan, mid, request.detectorStep);
+    const double offset = BandConfig(band).wantedOffset;
+    const double loss = std::trunc((power - offset - detected) * 8.0 + request.detectorGain[mid]);
+    const auto held = static_cast<uint16_t>(std::clamp(loss, 0.0, 65535.0));
+    Log(id,
+        "[Result] PD Gain: (%d, %.5f dBm) from [tpc_idx:%d] (%d, %d, %.5f dBm) when real "
+        "Pout(%.5f)- offset(%.5f)",
+        held, held / 8.0, request.tpcIndex[request.detectorStep], request.detectorGain[mid],
+        result.detector[mid], detected, power, offset);
+    SetCouplerLossByPaMode(band, 0, held);
+    EvaluateTxSubbandCalibrationResult(plan, mid);
+}
+
+void CWcdmaApcKeltraClass::EvaluateTxSubbandCalibrationResult(const WcdmaFhcBandPlan& plan,
+                                                              int mid) {
+    if (!Owner().GetStartConfig().Flag(START_FLAG_WCDMA_APC_OPTION)) {
+        return;
+    }
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    const uint32_t band = plan.BandIndex();
+    Log(id, "CWcdmaApcKeltraClass::EvaluateTxSubbandCalibrationResult() band(%d)",
+        static_cast<int>(band));
+    const WcdmaFhcGeneralRequest request = plan.GeneralRequest();
+    const WcdmaFhcGeneralResult result = plan.GeneralResult();
+    const PlanSteps& steps = m_planSteps[band];
+    const int subbands =
+        std::min(static_cast<int>(GetTxChannelNum(band)), static_cast<int>(request.frequencySteps));
+    const auto toCode = [](double db) {
+        return static_cast<int16_t>(std::clamp(std::trunc(db * 32.0), -32768.0, 32767.0));
+    };
+    for (int u = 0; u < m_paModeCalNum && u < kWcdmaTxPaModes; ++u) {
+        // Each mode against its own first sweep point, which every channel transmits alike.
+        const auto step = static_cast<size_t>(steps.main[u].first);
+        const double reference = MeasuredPower(plan, mid, step);
+        for (int k = 0; k < subbands; ++k) {
+            const double c = k == mid ? 0.0 : -(MeasuredPower(plan, k, step) - reference);
+            Log(id, "PA compensation(%.5lf) in subband %d", c, GetSubbandMaxUarfcn(band, u, k));
+            SetPaSubbandCompensationByFrequency(band, u, k, toCode(c));
+        }
+    }
+    // The detector's ripple over the channels, in dB of its reports.
+    const double reference = ConvertPdReportToPower(result.detector[mid]);
+    for (int k = 0; k < subbands; ++k) {
+        const double d = k == mid ? 0.0 : -(ConvertPdReportToPower(result.detector[k]) - reference);
+        Log(id, "PD compensation(%.5lf) in subband %d", d, GetSubbandMaxUarfcn(band, 1, k));
+        SetCouplerSubbandCompensationByFrequency(band, k, toCode(d));
     }
 }
 

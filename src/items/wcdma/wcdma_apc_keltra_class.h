@@ -6,8 +6,17 @@
 // middle mode gives at their switching points, so that a mode switch keeps the power. The
 // middle mode's detector reading gives the one coupler loss (kept as mode 0's). Sub-bands,
 // data, dumps and NVRAM are the base item's.
+//
+// As the fast-hopping item's Tx part it sweeps, per band, each PA mode's gain over its
+// configured points around the mode's gain, and the middle mode's gain at the two hysteresis
+// TPC indexes; the powers the instrument measured at the mid channel are fitted (a natural
+// spline in math mode 1, straight lines between the points otherwise) to give the middle
+// mode's gain at its target, the powers it then gives at the switching points and the high
+// and low modes' gains that give those powers. A sweep whose powers do not rise strictly
+// with falling gain has no fit and fails the evaluation.
 
 #include <cstdint>
+#include <vector>
 
 #include "items/wcdma/wcdma_apc_class.h"
 
@@ -27,6 +36,17 @@ class CWcdmaApcKeltraClass : public CWcdmaApcClass {
     // configured one of the middle mode.
     uint8_t GetSubbandCalibrationTpcIndex(uint32_t band, int paMode) override;
 
+    // The fast-hopping plan of a band (bands 1 to 10: the plan's per-mode fields hold no
+    // more) and its evaluation; the plan is refused before anything is sent unless all three
+    // PA modes are calibrated, every sweep has two points or more and the steps fit the
+    // request.
+    void ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t frequencySteps) override;
+    // The wanted power of the step's PA mode at its TPC index, a whole dB lower for each
+    // started 16 codes the step's gain lies above the mode's gain (higher below); -55.0 past
+    // the steps.
+    double GetDutExpectedPower(const WcdmaFhcBandPlan& plan, uint32_t step) const override;
+    void EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) override;
+
     uint16_t GetPaGainByPaMode(uint32_t band, int paMode) const;
     void SetPaGainByPaMode(uint32_t band, int paMode, uint16_t gain);
     void StartMidChannelCalibration(uint32_t band);
@@ -36,8 +56,45 @@ class CWcdmaApcKeltraClass : public CWcdmaApcClass {
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
 
   private:
+    // A PA mode's sweep: its range around the mode's gain (codes) and its points.
+    struct SweepSetting {
+        int32_t up = 40;
+        int32_t down = -40;
+        int32_t points = 4;
+    };
+    // Where a band's plan holds a sweep: its first power step and its points.
+    struct SweepSpan {
+        int first = 0;
+        int points = 0;
+    };
+    struct PlanSteps {
+        bool arranged = false;
+        int count = 0;
+        SweepSpan main[kWcdmaTxPaModes];
+        SweepSpan hysteresis[2];  // the middle mode at the TPC index of pair 0 and of pair 1
+    };
+    // The sweeps' points of one frequency step: measured power and gain code.
+    struct SweepPoint {
+        double power;
+        int gain;
+    };
+
+    void ArrangeDutPowerSteps(uint32_t band, WcdmaFhcGeneralRequest& request);
+    void AppendSweep(WcdmaFhcGeneralRequest& request, int paMode, int tpcIndex, int gain,
+                     const SweepSetting& setting, SweepSpan& span);
+    void EvaluateTxSubbandCalibrationResult(const WcdmaFhcBandPlan& plan, int mid);
+    std::vector<SweepPoint> SweepPoints(const WcdmaFhcBandPlan& plan, int frequency,
+                                        const SweepSpan& span) const;
+    // The gain a sweep gives a power, and the power it gives a gain; 4000 without a fit.
+    int FitGainAtPower(const std::vector<SweepPoint>& points, double power, int paMode);
+    double FitPowerAtGain(const std::vector<SweepPoint>& points, int gain, int paMode);
+    [[noreturn]] void FailFit(int paMode);
+
     uint8_t m_middleTpcIndex = 18;
     int32_t m_paModeCalNum = 3;
+    bool m_splineFit = false;
+    SweepSetting m_sweep[kWcdmaBandCount][kWcdmaTxPaModes];
+    PlanSteps m_planSteps[kWcdmaBandCount];
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -239,5 +239,45 @@ TEST(CubicSpline, CsIntFollowsTheLineAtNodesOutsideAndAcrossACurvatureSignChange
     EXPECT_EQ(out, -1.0);
 }
 
+// Gain codes as x and powers as y: y = x^3 at 0..3 has the inner equations 4a + b = 36 and
+// a + 4b = 72, so a = 4.8 and b = 16.8; a gain between two codes bends by three quarters of
+// the cubic term, outside the codes it follows the line.
+TEST(CubicSpline, ShortAbscissaeCarryPowersAsOrdinates) {
+    const short gains[] = {0, 1, 2, 3};
+    const double cubes[] = {0.0, 1.0, 8.0, 27.0};
+    double y2[4];
+    ASSERT_TRUE(CubicSplineSecondDerivativesShortX(gains, cubes, 4, y2));
+    const double expected[] = {0.0, 4.8, 16.8, 0.0};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(y2[i], expected[i], 1e-12) << i;
+    }
+    double out = 0.0;
+    ASSERT_TRUE(CubicSplineInterpolateShortX(gains, cubes, y2, 4, 1.5, &out));
+    EXPECT_NEAR(out, 4.5 + 0.75 * (-0.375 * 4.8 - 0.375 * 16.8) / 6.0, 1e-12);
+    ASSERT_TRUE(CubicSplineInterpolateShortX(gains, cubes, y2, 4, 2.0, &out));
+    EXPECT_NEAR(out, 8.0, 1e-12);
+    ASSERT_TRUE(CubicSplineInterpolateShortX(gains, cubes, y2, 4, 4.0, &out));
+    EXPECT_NEAR(out, 46.0, 1e-12) << "beyond the last code: the last interval's line";
+
+    // Codes past the 8-bit range and below zero keep their value.
+    const short wide[] = {-400, 960, 1013, 30000};
+    const double line[] = {10.0, 7.0, 3.0, -1.0};
+    ASSERT_TRUE(CubicSplineSecondDerivativesShortX(wide, line, 4, y2));
+    ASSERT_TRUE(CubicSplineInterpolateShortX(wide, line, y2, 4, 960.0, &out));
+    EXPECT_NEAR(out, 7.0, 1e-12);
+
+    // A gain repeated among the first four, or two points, one interval of zero width.
+    const short repeated[] = {960, 987, 960, 1040};
+    double untouched[4] = {5, 5, 5, 5};
+    EXPECT_FALSE(CubicSplineSecondDerivativesShortX(repeated, cubes, 4, untouched));
+    EXPECT_EQ(untouched[1], 5.0);
+    const short same[] = {7, 7};
+    const double zero[] = {0.0, 0.0};
+    out = -1.0;
+    EXPECT_FALSE(CubicSplineInterpolateShortX(same, cubes, zero, 2, 7.0, &out));
+    EXPECT_FALSE(CubicSplineInterpolateShortX(gains, cubes, zero, 1, 0.5, &out));
+    EXPECT_EQ(out, -1.0);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

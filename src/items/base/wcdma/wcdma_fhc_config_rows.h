@@ -106,16 +106,34 @@ inline constexpr ConfigRow kPaModeReverse{
     kWcdmaFhcFactorySection, "WCDMA_FHC_TPC_PAMODE_REVERSE", K::kText, "", 0, 0, "N",
     "the PA mode order of the sweep"};
 
+// The one-gain-per-mode Tx item's sweeps: "%s" is the band and PA mode, "BAND1_PA_HIGH". The
+// ranges are PA gain codes (1/16 dB) around the mode's gain; a sweep's points fill the
+// request's 40 power steps at most.
+inline constexpr ConfigRow kPaGainUpRange{
+    kWcdmaFhcFactorySection, "%s_FHC_WCDMA_TPC_PA_GAIN_UP_RANGE", K::kInteger, "", -32768, 32767,
+    "40", "the top of the PA gain sweep"};
+inline constexpr ConfigRow kPaGainDownRange{
+    kWcdmaFhcFactorySection, "%s_FHC_WCDMA_TPC_PA_GAIN_DOWN_RANGE", K::kInteger, "", -32768,
+    32767, "-40", "the bottom of the PA gain sweep"};
+inline constexpr ConfigRow kPaGainPoints{
+    kWcdmaFhcFactorySection, "%s_FHC_WCDMA_TPC_PA_GAIN_NUM", K::kInteger, "", 0, 40, "4",
+    "the points of the PA gain sweep"};
+// 1 fits the sweeps by the spline; any other value by straight lines between the points.
+inline constexpr ConfigRow kMathMode{
+    kWcdmaFhcFactorySection, "FHC_WCDMA_MATH_MODE", K::kInteger, "", 0, 255, "0",
+    "the fit of the PA gain sweeps"};
+
 // clang-format on
 
 inline constexpr const ConfigRow* kAllRows[] = {
-    &kPowerControlMode,   &kOddRecord,           &kInitTxOnOff,   &kReadyTxOnOff,
-    &kInitPaMode,         &kReadyPaMode,         &kInitPaGain,    &kReadyPaGain,
-    &kInitVgaDacTpcIndex, &kReadyVgaDacTpcIndex, &kInitCondition, &kReadyDuration,
-    &kRetuneDuration,     &kGainStableTime,      &kMaxVgaDac,     &kMinVgaDac,
-    &kJumpVgaDac,         &kPaModeReverse,       &kStepDuration,  &kApproachPoints,
-    &kApproachDelta,      &kCouplerLossCalMode,  &kTxPeakPower,   &kTxTriggerInterval,
-    &kTxTriggerOffset,    &kCombinedBand,        &kTemperatureLog};
+    &kPowerControlMode,   &kOddRecord,           &kInitTxOnOff,    &kReadyTxOnOff,
+    &kInitPaMode,         &kReadyPaMode,         &kInitPaGain,     &kReadyPaGain,
+    &kInitVgaDacTpcIndex, &kReadyVgaDacTpcIndex, &kInitCondition,  &kReadyDuration,
+    &kRetuneDuration,     &kGainStableTime,      &kMaxVgaDac,      &kMinVgaDac,
+    &kJumpVgaDac,         &kPaModeReverse,       &kStepDuration,   &kApproachPoints,
+    &kApproachDelta,      &kCouplerLossCalMode,  &kTxPeakPower,    &kTxTriggerInterval,
+    &kTxTriggerOffset,    &kCombinedBand,        &kTemperatureLog, &kPaGainUpRange,
+    &kPaGainDownRange,    &kPaGainPoints,        &kMathMode};
 
 }  // namespace wcdma_fhc_rows
 }  // namespace QUORCalibrationLibrary
