@@ -532,10 +532,16 @@ void CWcdmaApcKeltraClass::EvaluateTxSubbandCalibrationResult(const WcdmaFhcBand
             SetPaSubbandCompensationByFrequency(band, u, k, toCode(c));
         }
     }
-    // The detector's ripple over the channels, in dB of its reports.
-    const double reference = ConvertPdReportToPower(result.detector[mid]);
+    // The detector's error over the channels: what it reads beyond the output the instrument
+    // measured at the detector step, against the mid channel's (the output's own change over
+    // the channels is the PA compensation's).
+    const auto detectorError = [&](int k) {
+        return ConvertPdReportToPower(result.detector[k]) -
+               MeasuredPower(plan, k, request.detectorStep);
+    };
+    const double reference = detectorError(mid);
     for (int k = 0; k < subbands; ++k) {
-        const double d = k == mid ? 0.0 : -(ConvertPdReportToPower(result.detector[k]) - reference);
+        const double d = k == mid ? 0.0 : -(detectorError(k) - reference);
         Log(id, "PD compensation(%.5lf) in subband %d", d, GetSubbandMaxUarfcn(band, 1, k));
         SetCouplerSubbandCompensationByFrequency(band, k, toCode(d));
     }

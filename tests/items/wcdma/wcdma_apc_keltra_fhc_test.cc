@@ -178,6 +178,31 @@ TEST_F(WcdmaApcKeltraFhcTest, ThePlanSweepsEachModeAroundItsGainAndTheMiddleMode
     EXPECT_DOUBLE_EQ(tester.txExpectedDbm[11], wanted - 3.0);
 }
 
+TEST_F(WcdmaApcKeltraFhcTest, TheSubbandSwitchCompensatesEachModesOutputAndTheDetectorsRipple) {
+    handle_->StartConfig().SetFlag(START_FLAG_WCDMA_APC_OPTION, 1);
+    ASSERT_EQ(RunFhc(), 0u) << LastError().detail;
+    const int uarfcns[] = {9620, 9660, 9700, 9750, 9800, 9850, 9888};
+    // The bench's band tilts and ripples: the lowest channel needs compensating.
+    ASSERT_NE(std::trunc(-32.0 *
+                         (ModeDbm(1, initial_[1] - 40, 9620 / 5.0) - ModeDbm(1, initial_[1] - 40))),
+              0.0);
+    for (int k = 0; k < 7; ++k) {
+        SCOPED_TRACE(uarfcns[k]);
+        const double mhz = uarfcns[k] / 5.0;
+        for (int mode = 0; mode < 3; ++mode) {
+            // Each mode against its first sweep point (40 codes below its initial gain).
+            const double gain = initial_[mode] - 40;
+            const double change = ModeDbm(mode, gain, mhz) - ModeDbm(mode, gain);
+            EXPECT_NEAR(keltra_->GetPaSubbandCompensationByFrequency(0, mode, k),
+                        std::trunc(-32.0 * change), 1.0)
+                << "mode " << mode;
+        }
+        const double ripple = DetectorRipple(1, mhz) - DetectorRipple(1, kMid);
+        EXPECT_NEAR(keltra_->GetCouplerSubbandCompensationByFrequency(0, k),
+                    std::trunc(-32.0 * ripple), 1.0);
+    }
+}
+
 TEST_F(WcdmaApcKeltraFhcTest, AWeakPaOrAModeShortOfItsTargetFailsTheRun) {
     const std::vector<std::pair<const char*, std::function<void(quorsim::PhoneTruth&)>>> faults = {
         {"PA saturating below the targets",
