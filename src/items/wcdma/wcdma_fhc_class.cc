@@ -284,22 +284,36 @@ void CWcdmaFhcClass::ExecuteCalibrationIteration(WcdmaFhcBandPlan& plan) {
         SwitchAndConfigRxPort(kRxDiversityPath, kAllBands);
     }
     LogWcdmaTemperature();
-    m_owner->CheckIfUserTerminate();
-    ExecuteTesterFhcStartCmd(plan);
-    {
-        const CQUORCalLibTargetWcdmaRfStopHelper rfStop(m_handleId);
-        m_owner->CheckIfUserTerminate();
-        SetCalStartFlag();
-        ExecuteDutFhcStartCmd(plan);
-        ExecuteDutQueryFhcResult(plan);
-        SetCalDoneFlag();
-        m_owner->CheckIfUserTerminate();
-        ExecuteTesterFhcFetchResultCmd(plan);
-        m_owner->CheckIfUserTerminate();
-    }
+    RunSweepCommands(BandSweepCommands(plan, true));
     EvaluateCalibrationResult(plan);
     LogWcdmaTemperature();
     Log(m_handleId, "<<<<< Band %d end >>>>>", static_cast<int>(band + 1));
+}
+
+void CWcdmaFhcClass::RunSweepCommands(const SweepCommands& commands) {
+    m_owner->CheckIfUserTerminate();
+    commands.testerStart();
+    const CQUORCalLibTargetWcdmaRfStopHelper rfStop(m_handleId);
+    m_owner->CheckIfUserTerminate();
+    if (commands.setsCalFlags) {
+        SetCalStartFlag();
+    }
+    commands.dutStart();
+    commands.dutQuery();
+    if (commands.setsCalFlags) {
+        SetCalDoneFlag();
+    }
+    m_owner->CheckIfUserTerminate();
+    commands.testerFetch();
+    m_owner->CheckIfUserTerminate();
+}
+
+CWcdmaFhcClass::SweepCommands CWcdmaFhcClass::BandSweepCommands(WcdmaFhcBandPlan& plan,
+                                                                bool setsCalFlags) {
+    return {[this, &plan] { ExecuteTesterFhcStartCmd(plan); },
+            [this, &plan] { ExecuteDutFhcStartCmd(plan); },
+            [this, &plan] { ExecuteDutQueryFhcResult(plan); },
+            [this, &plan] { ExecuteTesterFhcFetchResultCmd(plan); }, setsCalFlags};
 }
 
 void CWcdmaFhcClass::ExecuteMultiPortIteration(WcdmaFhcBandPlan& plan,
@@ -319,23 +333,7 @@ void CWcdmaFhcClass::ExecuteMultiPortIteration(WcdmaFhcBandPlan& plan,
     for (int pass = 0; pass < passes.passes; ++pass) {
         SwitchAndConfigTxPort(band);
         SwitchAndConfigRxPort(pass == 0 ? kRxMainPath : kRxDiversityPath, band);
-        m_owner->CheckIfUserTerminate();
-        ExecuteTesterFhcStartCmd(plan);
-        {
-            const CQUORCalLibTargetWcdmaRfStopHelper rfStop(m_handleId);
-            m_owner->CheckIfUserTerminate();
-            if (passes.setsCalFlags) {
-                SetCalStartFlag();
-            }
-            ExecuteDutFhcStartCmd(plan);
-            ExecuteDutQueryFhcResult(plan);
-            if (passes.setsCalFlags) {
-                SetCalDoneFlag();
-            }
-            m_owner->CheckIfUserTerminate();
-            ExecuteTesterFhcFetchResultCmd(plan);
-            m_owner->CheckIfUserTerminate();
-        }
+        RunSweepCommands(BandSweepCommands(plan, passes.setsCalFlags));
         // The main pass gives the phone area; the diversity pass only the diversity reports.
         if (pass == 0) {
             scratch->CopyBytes(plan, WcdmaFhcBandPlan::kPhoneArea,

@@ -9,6 +9,7 @@
 // ends the run before any band is evaluated from it.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,21 @@ class CWcdmaFhcClass : public IWcdmaFhcInterface {
     // The phone's calibration start and done flags around a sweep, when it takes them.
     virtual void SetCalStartFlag();
     virtual void SetCalDoneFlag();
+
+    // The commands of one sweep, of one band or of all bands at once.
+    struct SweepCommands {
+        std::function<void()> testerStart;
+        std::function<void()> dutStart;
+        std::function<void()> dutQuery;
+        std::function<void()> testerFetch;
+        bool setsCalFlags;
+    };
+    // The one sequence of every sweep: the instrument's start, then with the phone's RF
+    // stopped the phone's start and answer (between the calibration flags, when the sweep
+    // sends them) and the instrument's fetch; the stop flag is tested between them.
+    void RunSweepCommands(const SweepCommands& commands);
+    // A band's sweep through the hooks above.
+    SweepCommands BandSweepCommands(WcdmaFhcBandPlan& plan, bool setsCalFlags);
 
     // The multi-port forms' band, whose main and diversity Rx paths sit on their own
     // instrument ports: pass 0 on the main port, pass 1 on the diversity port. The plan keeps

@@ -7,7 +7,6 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/wcdma/quor_cal_lib_target_wcdma_rf_stop_helper.h"
 #include "items/base/wcdma/wcdma_band_tables.h"
 #include "items/base/wcdma/wcdma_fhc_config_rows.h"
 #include "platform/sibling_calls.h"
@@ -229,23 +228,11 @@ void CWcdmaFhcV3Class::ExecuteMultiPortIteration(WcdmaFhcBandPlan& plan, const c
 void CWcdmaFhcV3Class::ExecuteCalibration() {
     Log(m_handleId, "%s::ExecuteCalibration()", GetClassName());
     LogWcdmaTemperature();
-    m_owner->CheckIfUserTerminate();
-    ExecuteCombinedTesterFhcStartCmd();
-    {
-        const CQUORCalLibTargetWcdmaRfStopHelper rfStop(m_handleId);
-        m_owner->CheckIfUserTerminate();
-        if (CombinedSweepSetsCalFlags()) {
-            SetCalStartFlag();
-        }
-        ExecuteCombinedDutFhcStartCmd();
-        ExecuteCombinedDutQueryFhcResult();
-        if (CombinedSweepSetsCalFlags()) {
-            SetCalDoneFlag();
-        }
-        m_owner->CheckIfUserTerminate();
-        ExecuteCombinedTesterFhcFetchResultCmd();
-        m_owner->CheckIfUserTerminate();
-    }
+    RunSweepCommands({[this] { ExecuteCombinedTesterFhcStartCmd(); },
+                      [this] { ExecuteCombinedDutFhcStartCmd(); },
+                      [this] { ExecuteCombinedDutQueryFhcResult(); },
+                      [this] { ExecuteCombinedTesterFhcFetchResultCmd(); },
+                      CombinedSweepSetsCalFlags()});
     DistributeCombinedDutResult();
     for (const WcdmaFhcBandPlan& plan : m_plan) {
         EvaluateCalibrationResult(plan);

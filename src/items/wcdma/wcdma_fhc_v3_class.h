@@ -20,9 +20,6 @@
 
 namespace QUORCalibrationLibrary {
 
-class IWcdmaAgcInterface;
-class IWcdmaApcInterface;
-
 class CWcdmaFhcV3Class : public CWcdmaFhcV2Class {
   public:
     // The items are not owned and must outlive this one; they must be the V3 items (3000
