@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,23 @@ constexpr double kNoExpectedPower = -55.0;
 
 std::string SweepKeyName(uint32_t band, int paMode) {
     return "BAND" + std::to_string(band + 1) + "_" + kSweepModeName[paMode];
+}
+
+// The value at `at` of the sweep's fit: the damped spline, or with `spline` false straight
+// lines between the points (second derivatives 0); nothing when the points have none.
+template <typename X, typename Y>
+std::optional<double> FitAt(const std::vector<X>& x, const std::vector<Y>& y, double at,
+                            bool spline, bool (*solve)(const X*, const Y*, int, double*),
+                            bool (*evaluate)(const X*, const Y*, const double*, int, double,
+                                             double*)) {
+    const int n = static_cast<int>(x.size());
+    std::vector<double> y2(x.size(), 0.0);
+    double value = 0.0;
+    if ((spline && !solve(x.data(), y.data(), n, y2.data())) ||
+        !evaluate(x.data(), y.data(), y2.data(), n, at, &value)) {
+        return std::nullopt;
+    }
+    return value;
 }
 
 }  // namespace
@@ -366,57 +384,55 @@ void CWcdmaApcKeltraClass::FailFit(int paMode) {
          "QUORCalibrationLibrary::CWcdmaApcKeltraClass::EvaluateCalibrationResult");
 }
 
-int CWcdmaApcKeltraClass::FitGainAtPower(const std::vector<SweepPoint>& points, double power,
-                                         int paMode) {
-    std::vector<SweepPoint> sorted = points;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const SweepPoint& a, const SweepPoint& b) { return a.power < b.power; });
-    std::vector<double> x;
-    std::vector<short> y;
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        // A higher power needs a lower code: anything else (a saturated PA) has no fit.
-        if (i > 0 &&
-            (sorted[i].power <= sorted[i - 1].power || sorted[i].gain >= sorted[i - 1].gain)) {
-            FailFit(paMode);
-        }
-        x.push_back(sorted[i].power);
-        y.push_back(static_cast<short>(sorted[i].gain));
-    }
-    const int n = static_cast<int>(x.size());
-    // Without the spline the second derivatives stay 0: straight lines between the points.
-    std::vector<double> y2(x.size(), 0.0);
-    double gain = 0.0;
-    if (n < 2 || (m_splineFit && !CubicSplineSecondDerivatives(x.data(), y.data(), n, y2.data())) ||
-        !CubicSplineEvaluate(x.data(), y.data(), y2.data(), n, power, &gain)) {
+std::vector<CWcdmaApcKeltraClass::SweepPoint> CWcdmaApcKeltraClass::OrderedSweep(
+    std::vector<SweepPoint> points, int paMode) {
+    std::sort(points.begin(), points.end(),
+              [](const SweepPoint& a, const SweepPoint& b) { return a.gain > b.gain; });
+    if (points.size() < 2) {
         FailFit(paMode);
     }
-    return static_cast<int>(std::lround(gain));
+    // A higher power needs a lower code: anything else (a saturated PA) has no fit.
+    for (size_t i = 1; i < points.size(); ++i) {
+        if (points[i].gain >= points[i - 1].gain || points[i].power <= points[i - 1].power) {
+            FailFit(paMode);
+        }
+    }
+    return points;
+}
+
+int CWcdmaApcKeltraClass::FitGainAtPower(const std::vector<SweepPoint>& points, double power,
+                                         int paMode) {
+    std::vector<double> x;
+    std::vector<short> y;
+    for (const SweepPoint& point : OrderedSweep(points, paMode)) {
+        x.push_back(point.power);
+        y.push_back(static_cast<short>(point.gain));
+    }
+    const std::optional<double> gain =
+        FitAt(x, y, power, m_splineFit, &CubicSplineSecondDerivatives, &CubicSplineEvaluate);
+    if (!gain) {
+        FailFit(paMode);
+    }
+    return static_cast<int>(std::lround(*gain));
 }
 
 double CWcdmaApcKeltraClass::FitPowerAtGain(const std::vector<SweepPoint>& points, int gain,
                                             int paMode) {
-    std::vector<SweepPoint> sorted = points;
-    std::sort(sorted.begin(), sorted.end(),
-              [](const SweepPoint& a, const SweepPoint& b) { return a.gain < b.gain; });
+    const std::vector<SweepPoint> ordered = OrderedSweep(points, paMode);
+    // Rising gains as x.
     std::vector<short> x;
     std::vector<double> y;
-    for (size_t i = 0; i < sorted.size(); ++i) {
-        if (i > 0 &&
-            (sorted[i].gain <= sorted[i - 1].gain || sorted[i].power >= sorted[i - 1].power)) {
-            FailFit(paMode);
-        }
-        x.push_back(static_cast<short>(sorted[i].gain));
-        y.push_back(sorted[i].power);
+    for (auto point = ordered.rbegin(); point != ordered.rend(); ++point) {
+        x.push_back(static_cast<short>(point->gain));
+        y.push_back(point->power);
     }
-    const int n = static_cast<int>(x.size());
-    std::vector<double> y2(x.size(), 0.0);
-    double power = 0.0;
-    if (n < 2 ||
-        (m_splineFit && !CubicSplineSecondDerivativesShortX(x.data(), y.data(), n, y2.data())) ||
-        !CubicSplineInterpolateShortX(x.data(), y.data(), y2.data(), n, gain, &power)) {
+    const std::optional<double> power =
+        FitAt(x, y, gain, m_splineFit, &CubicSplineSecondDerivativesShortX,
+              &CubicSplineInterpolateShortX);
+    if (!power) {
         FailFit(paMode);
     }
-    return power;
+    return *power;
 }
 
 void CWcdmaApcKeltraClass::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
@@ -477,19 +493,21 @@ void CWcdmaApcKeltraClass::EvaluateCalibrationResult(const WcdmaFhcBandPlan& pla
     Log(id, "[Result] Middle mode target power(%.5f) --> PA Gain(%d) (math mode:%d)", target[1],
         middle, mathMode);
     store(kMiddleMode, middle);
-    // What the middle mode now gives where the phone switches is the other modes' target.
-    const double atHigh =
-        FitPowerAtGain(SweepPoints(plan, mid, steps.hysteresis[0]), middle, kMiddleMode);
-    const int high = FitGainAtPower(SweepPoints(plan, mid, steps.main[0]), atHigh, 0);
-    Log(id, "[Result] High mode target power(%.5f) --> PA Gain(%d) (math mode:%d)", atHigh, high,
-        mathMode);
-    store(0, high);
-    const double atLow =
-        FitPowerAtGain(SweepPoints(plan, mid, steps.hysteresis[1]), middle, kMiddleMode);
-    const int low = FitGainAtPower(SweepPoints(plan, mid, steps.main[2]), atLow, 2);
-    Log(id, "[Result] Low mode target power(%.5f) --> PA Gain(%d) (math mode:%d)", atLow, low,
-        mathMode);
-    store(2, low);
+    // What the middle mode now gives where the phone switches is the other modes' target:
+    // the high mode at hysteresis pair 0, the low mode at pair 1.
+    const struct {
+        int mode;
+        const char* name;
+    } switched[2] = {{0, "High"}, {2, "Low"}};
+    for (int pair = 0; pair < 2; ++pair) {
+        const int mode = switched[pair].mode;
+        const double atSwitch =
+            FitPowerAtGain(SweepPoints(plan, mid, steps.hysteresis[pair]), middle, kMiddleMode);
+        const int gain = FitGainAtPower(SweepPoints(plan, mid, steps.main[mode]), atSwitch, mode);
+        Log(id, "[Result] %s mode target power(%.5f) --> PA Gain(%d) (math mode:%d)",
+            switched[pair].name, atSwitch, gain, mathMode);
+        store(mode, gain);
+    }
     // The detector gain from the phone's reading at the plan's detector step.
     const double detected = ConvertPdReportToPower(result.detector[mid]);
     const double power = MeasuredPower(plan, mid, request.detectorStep);

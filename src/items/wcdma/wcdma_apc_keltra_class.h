@@ -85,6 +85,9 @@ class CWcdmaApcKeltraClass : public CWcdmaApcClass {
     void EvaluateTxSubbandCalibrationResult(const WcdmaFhcBandPlan& plan, int mid);
     std::vector<SweepPoint> SweepPoints(const WcdmaFhcBandPlan& plan, int frequency,
                                         const SweepSpan& span) const;
+    // The sweep's points by rising power, which must come with strictly falling gains (4000
+    // otherwise: no fit), two at least.
+    std::vector<SweepPoint> OrderedSweep(std::vector<SweepPoint> points, int paMode);
     // The gain a sweep gives a power, and the power it gives a gain; 4000 without a fit.
     int FitGainAtPower(const std::vector<SweepPoint>& points, double power, int paMode);
     double FitPowerAtGain(const std::vector<SweepPoint>& points, int gain, int paMode);
