@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "foundation/common/cubic_spline.h"
 #include "foundation/log/quor_log.h"
 #include "items/base/wcdma/wcdma_fhc_config_rows.h"
 #include "items/base/wcdma/wcdma_power_control_mode_helper.h"
@@ -24,29 +23,10 @@ constexpr uint16_t kNoGain = 65535;
 // The request's per-mode fields hold bands 1 to 10, three PA modes each.
 constexpr uint32_t kPlanBands = 10;
 constexpr const char* kSweepModeName[kWcdmaTxPaModes] = {"PA_HIGH", "PA_MID", "PA_LOW"};
-// The fits take gains as 16-bit signed values.
-constexpr int kHighestSweepGain = 32767;
 constexpr double kNoExpectedPower = -55.0;
 
 std::string SweepKeyName(uint32_t band, int paMode) {
     return "BAND" + std::to_string(band + 1) + "_" + kSweepModeName[paMode];
-}
-
-// The value at `at` of the sweep's fit: the damped spline, or with `spline` false straight
-// lines between the points (second derivatives 0); nothing when the points have none.
-template <typename X, typename Y>
-std::optional<double> FitAt(const std::vector<X>& x, const std::vector<Y>& y, double at,
-                            bool spline, bool (*solve)(const X*, const Y*, int, double*),
-                            bool (*evaluate)(const X*, const Y*, const double*, int, double,
-                                             double*)) {
-    const int n = static_cast<int>(x.size());
-    std::vector<double> y2(x.size(), 0.0);
-    double value = 0.0;
-    if ((spline && !solve(x.data(), y.data(), n, y2.data())) ||
-        !evaluate(x.data(), y.data(), y2.data(), n, at, &value)) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 }  // namespace
@@ -80,7 +60,7 @@ void CWcdmaApcKeltraClass::ParseCalibrationConfig() {
     for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
         for (int mode = 0; mode < kWcdmaTxPaModes; ++mode) {
             const std::string name = SweepKeyName(band, mode);
-            SweepSetting& sweep = m_sweep[band][mode];
+            WcdmaPaGainSweepSetting& sweep = m_sweep[band][mode];
             sweep.up = reader.Integer(wcdma_fhc_rows::kPaGainUpRange, name.c_str());
             sweep.down = reader.Integer(wcdma_fhc_rows::kPaGainDownRange, name.c_str());
             sweep.points = reader.Integer(wcdma_fhc_rows::kPaGainPoints, name.c_str());
@@ -254,7 +234,7 @@ void CWcdmaApcKeltraClass::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan,
     }
     int steps = 0;
     for (int mode = 0; mode < kWcdmaTxPaModes; ++mode) {
-        const SweepSetting& sweep = m_sweep[band][mode];
+        const WcdmaPaGainSweepSetting& sweep = m_sweep[band][mode];
         if (sweep.points < 2) {
             reader.Refuse(wcdma_fhc_rows::kPaGainPoints, SweepKeyName(band, mode).c_str(),
                           std::to_string(sweep.points), "a fitted sweep needs two points");
@@ -287,25 +267,19 @@ void CWcdmaApcKeltraClass::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan,
 }
 
 void CWcdmaApcKeltraClass::AppendSweep(WcdmaFhcGeneralRequest& request, int paMode, int tpcIndex,
-                                       int gain, const SweepSetting& setting, SweepSpan& span) {
-    const uint32_t id = ICalibrationInterface::GetHandleId();
-    // One point takes the bottom of the range; the arrangement asks for two at least.
-    const double step = setting.points > 1
-                            ? static_cast<double>(setting.up - setting.down) / (setting.points - 1)
-                            : 0.0;
+                                       int gain, const WcdmaPaGainSweepSetting& setting,
+                                       SweepSpan& span) {
     span.first = request.powerSteps;
     span.points = setting.points;
-    for (int k = 0; k < setting.points; ++k) {
+    for (const uint16_t code : WcdmaPaGainSweepCodes(gain, setting)) {
         const size_t s = request.powerSteps;
-        const double code = std::trunc(gain + setting.down + k * step + 0.5);
-        // Held to what the fits take, never wrapped.
-        const auto held = static_cast<uint16_t>(std::clamp(code, 0.0, double{kHighestSweepGain}));
         request.paMode[s] = static_cast<uint8_t>(paMode);
         request.tpcIndex[s] = static_cast<uint16_t>(tpcIndex);
-        request.paGain[s] = held;
+        request.paGain[s] = code;
         request.powerSteps = static_cast<uint8_t>(s + 1);
-        Log(id, "Power Step[%d]: PA mode(%d), TPC (%d), PA Gain(%d)", static_cast<int>(s), paMode,
-            tpcIndex, held);
+        Log(ICalibrationInterface::GetHandleId(),
+            "Power Step[%d]: PA mode(%d), TPC (%d), PA Gain(%d)", static_cast<int>(s), paMode,
+            tpcIndex, code);
     }
 }
 
@@ -328,18 +302,14 @@ void CWcdmaApcKeltraClass::ArrangeDutPowerSteps(uint32_t band, WcdmaFhcGeneralRe
         request.vm2[slot] = block.vm2;
         request.dcdcLevel[slot] = block.dcdcLevel;
         request.vbiasDac[slot] = block.vbiasDac;
-        const SweepSetting& own = m_sweep[band][u];
-        Log(id, "PA Gain Step for PA mode (%d): %.3lf", u,
-            own.points > 1 ? static_cast<double>(own.up - own.down) / (own.points - 1) : 0.0);
+        const WcdmaPaGainSweepSetting& own = m_sweep[band][u];
+        Log(id, "PA Gain Step for PA mode (%d): %.3lf", u, WcdmaPaGainSweepStep(own));
         AppendSweep(request, u, GetSubbandCalibrationTpcIndex(band, u), GetPaGainByPaMode(band, u),
                     own, steps.main[u]);
         if (u < 2) {
             // The middle mode where the phone switches to the high (pair 0) or low mode.
-            const SweepSetting& middle = m_sweep[band][kMiddleMode];
-            Log(id, "PA Gain Step for Hysteresis (%d): %.3lf", u,
-                middle.points > 1
-                    ? static_cast<double>(middle.up - middle.down) / (middle.points - 1)
-                    : 0.0);
+            const WcdmaPaGainSweepSetting& middle = m_sweep[band][kMiddleMode];
+            Log(id, "PA Gain Step for Hysteresis (%d): %.3lf", u, WcdmaPaGainSweepStep(middle));
             AppendSweep(request, kMiddleMode, GetSubbandCalibrationTpcIndex(band, u == 0 ? 0 : 2),
                         GetPaGainByPaMode(band, kMiddleMode), middle, steps.hysteresis[u]);
         }
@@ -366,10 +336,11 @@ double CWcdmaApcKeltraClass::GetDutExpectedPower(const WcdmaFhcBandPlan& plan,
     return delta >= 0 ? wanted - std::ceil(delta / 16.0) : wanted + std::ceil(-delta / 16.0);
 }
 
-std::vector<CWcdmaApcKeltraClass::SweepPoint> CWcdmaApcKeltraClass::SweepPoints(
-    const WcdmaFhcBandPlan& plan, int frequency, const SweepSpan& span) const {
+std::vector<WcdmaPaGainSweepPoint> CWcdmaApcKeltraClass::SweepPoints(const WcdmaFhcBandPlan& plan,
+                                                                     int frequency,
+                                                                     const SweepSpan& span) const {
     const WcdmaFhcGeneralRequest request = plan.GeneralRequest();
-    std::vector<SweepPoint> points;
+    std::vector<WcdmaPaGainSweepPoint> points;
     for (int k = 0; k < span.points; ++k) {
         const auto s = static_cast<size_t>(span.first + k);
         points.push_back({MeasuredPower(plan, frequency, s), request.paGain[s]});
@@ -377,62 +348,15 @@ std::vector<CWcdmaApcKeltraClass::SweepPoint> CWcdmaApcKeltraClass::SweepPoints(
     return points;
 }
 
-void CWcdmaApcKeltraClass::FailFit(int paMode) {
-    LogError(ICalibrationInterface::GetHandleId(),
-             "PA mode (%d): the sweep's powers do not rise strictly as its gain falls", paMode);
-    Fail(4000, "PA gain sweep of PA mode (" + std::to_string(paMode) + ") has no fit",
-         "QUORCalibrationLibrary::CWcdmaApcKeltraClass::EvaluateCalibrationResult");
-}
-
-std::vector<CWcdmaApcKeltraClass::SweepPoint> CWcdmaApcKeltraClass::OrderedSweep(
-    std::vector<SweepPoint> points, int paMode) {
-    std::sort(points.begin(), points.end(),
-              [](const SweepPoint& a, const SweepPoint& b) { return a.gain > b.gain; });
-    if (points.size() < 2) {
-        FailFit(paMode);
+template <typename T>
+T CWcdmaApcKeltraClass::Fitted(const std::optional<T>& value, int paMode) {
+    if (!value) {
+        LogError(ICalibrationInterface::GetHandleId(),
+                 "PA mode (%d): the sweep's powers do not rise strictly as its gain falls", paMode);
+        Fail(4000, "PA gain sweep of PA mode (" + std::to_string(paMode) + ") has no fit",
+             "QUORCalibrationLibrary::CWcdmaApcKeltraClass::EvaluateCalibrationResult");
     }
-    // A higher power needs a lower code: anything else (a saturated PA) has no fit.
-    for (size_t i = 1; i < points.size(); ++i) {
-        if (points[i].gain >= points[i - 1].gain || points[i].power <= points[i - 1].power) {
-            FailFit(paMode);
-        }
-    }
-    return points;
-}
-
-int CWcdmaApcKeltraClass::FitGainAtPower(const std::vector<SweepPoint>& points, double power,
-                                         int paMode) {
-    std::vector<double> x;
-    std::vector<short> y;
-    for (const SweepPoint& point : OrderedSweep(points, paMode)) {
-        x.push_back(point.power);
-        y.push_back(static_cast<short>(point.gain));
-    }
-    const std::optional<double> gain =
-        FitAt(x, y, power, m_splineFit, &CubicSplineSecondDerivatives, &CubicSplineEvaluate);
-    if (!gain) {
-        FailFit(paMode);
-    }
-    return static_cast<int>(std::lround(*gain));
-}
-
-double CWcdmaApcKeltraClass::FitPowerAtGain(const std::vector<SweepPoint>& points, int gain,
-                                            int paMode) {
-    const std::vector<SweepPoint> ordered = OrderedSweep(points, paMode);
-    // Rising gains as x.
-    std::vector<short> x;
-    std::vector<double> y;
-    for (auto point = ordered.rbegin(); point != ordered.rend(); ++point) {
-        x.push_back(static_cast<short>(point->gain));
-        y.push_back(point->power);
-    }
-    const std::optional<double> power =
-        FitAt(x, y, gain, m_splineFit, &CubicSplineSecondDerivativesShortX,
-              &CubicSplineInterpolateShortX);
-    if (!power) {
-        FailFit(paMode);
-    }
-    return *power;
+    return *value;
 }
 
 void CWcdmaApcKeltraClass::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
@@ -489,7 +413,9 @@ void CWcdmaApcKeltraClass::EvaluateCalibrationResult(const WcdmaFhcBandPlan& pla
         SetPaGainByPaMode(band, mode, static_cast<uint16_t>(std::clamp(gain, 0, 65535)));
     };
     const int middle =
-        FitGainAtPower(SweepPoints(plan, mid, steps.main[kMiddleMode]), target[1], kMiddleMode);
+        Fitted(WcdmaPaGainSweepCodeAt(SweepPoints(plan, mid, steps.main[kMiddleMode]), target[1],
+                                      m_splineFit),
+               kMiddleMode);
     Log(id, "[Result] Middle mode target power(%.5f) --> PA Gain(%d) (math mode:%d)", target[1],
         middle, mathMode);
     store(kMiddleMode, middle);
@@ -502,8 +428,12 @@ void CWcdmaApcKeltraClass::EvaluateCalibrationResult(const WcdmaFhcBandPlan& pla
     for (int pair = 0; pair < 2; ++pair) {
         const int mode = switched[pair].mode;
         const double atSwitch =
-            FitPowerAtGain(SweepPoints(plan, mid, steps.hysteresis[pair]), middle, kMiddleMode);
-        const int gain = FitGainAtPower(SweepPoints(plan, mid, steps.main[mode]), atSwitch, mode);
+            Fitted(WcdmaPaGainSweepPowerAt(SweepPoints(plan, mid, steps.hysteresis[pair]), middle,
+                                           m_splineFit),
+                   kMiddleMode);
+        const int gain = Fitted(
+            WcdmaPaGainSweepCodeAt(SweepPoints(plan, mid, steps.main[mode]), atSwitch, m_splineFit),
+            mode);
         Log(id, "[Result] %s mode target power(%.5f) --> PA Gain(%d) (math mode:%d)",
             switched[pair].name, atSwitch, gain, mathMode);
         store(mode, gain);

@@ -16,9 +16,11 @@
 // with falling gain has no fit and fails the evaluation.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "items/wcdma/wcdma_apc_class.h"
+#include "items/wcdma/wcdma_pa_gain_sweep.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -56,12 +58,6 @@ class CWcdmaApcKeltraClass : public CWcdmaApcClass {
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
 
   private:
-    // A PA mode's sweep: its range around the mode's gain (codes) and its points.
-    struct SweepSetting {
-        int32_t up = 40;
-        int32_t down = -40;
-        int32_t points = 4;
-    };
     // Where a band's plan holds a sweep: its first power step and its points.
     struct SweepSpan {
         int first = 0;
@@ -73,30 +69,22 @@ class CWcdmaApcKeltraClass : public CWcdmaApcClass {
         SweepSpan main[kWcdmaTxPaModes];
         SweepSpan hysteresis[2];  // the middle mode at the TPC index of pair 0 and of pair 1
     };
-    // The sweeps' points of one frequency step: measured power and gain code.
-    struct SweepPoint {
-        double power;
-        int gain;
-    };
 
     void ArrangeDutPowerSteps(uint32_t band, WcdmaFhcGeneralRequest& request);
     void AppendSweep(WcdmaFhcGeneralRequest& request, int paMode, int tpcIndex, int gain,
-                     const SweepSetting& setting, SweepSpan& span);
+                     const WcdmaPaGainSweepSetting& setting, SweepSpan& span);
     void EvaluateTxSubbandCalibrationResult(const WcdmaFhcBandPlan& plan, int mid);
-    std::vector<SweepPoint> SweepPoints(const WcdmaFhcBandPlan& plan, int frequency,
-                                        const SweepSpan& span) const;
-    // The sweep's points by rising power, which must come with strictly falling gains (4000
-    // otherwise: no fit), two at least.
-    std::vector<SweepPoint> OrderedSweep(std::vector<SweepPoint> points, int paMode);
-    // The gain a sweep gives a power, and the power it gives a gain; 4000 without a fit.
-    int FitGainAtPower(const std::vector<SweepPoint>& points, double power, int paMode);
-    double FitPowerAtGain(const std::vector<SweepPoint>& points, int gain, int paMode);
-    [[noreturn]] void FailFit(int paMode);
+    // The sweep's points at a frequency step: the measured power of each of its codes.
+    std::vector<WcdmaPaGainSweepPoint> SweepPoints(const WcdmaFhcBandPlan& plan, int frequency,
+                                                   const SweepSpan& span) const;
+    // The fit's answer; 4000 without one.
+    template <typename T>
+    T Fitted(const std::optional<T>& value, int paMode);
 
     uint8_t m_middleTpcIndex = 18;
     int32_t m_paModeCalNum = 3;
     bool m_splineFit = false;
-    SweepSetting m_sweep[kWcdmaBandCount][kWcdmaTxPaModes];
+    WcdmaPaGainSweepSetting m_sweep[kWcdmaBandCount][kWcdmaTxPaModes];
     PlanSteps m_planSteps[kWcdmaBandCount];
 };
 
