@@ -268,5 +268,35 @@ TEST_F(WcdmaFlowTest, TheFastHoppingFlagRunsTheGenerationsFastHoppingItem) {
     EXPECT_GE(quorsim::journal::Count("QUOR_3Grf_GetCalInfoV3_r", Id()), 1u);
 }
 
+// A phone without PA control levels and of the oldest interfaces: the fast-hopping item of
+// the first generation with the one-gain-per-mode Tx item as its Tx part, whose plan sweeps
+// each band in 20 power steps (three modes and the middle mode at the two switches, four
+// points each) and whose evaluation takes the sweep. The sample's initial values are those of
+// a phone with PA control levels, so the result of the run is not this test's.
+TEST_F(WcdmaFlowTest, TheOneGainPerModeTxItemRunsInTheOldestFastHoppingItem) {
+    Set(START_FLAG_WCDMA_AGC);
+    Set(START_FLAG_WCDMA_APC);
+    Set(START_FLAG_WCDMA_FHC);
+    phone_.capability &= ~1u;
+    DescribePhone();
+    RunWcdmaCalibrationAndTest(H());
+    const std::vector<std::string> marks = Marks();
+    EXPECT_NE(std::find(marks.begin(), marks.end(), Start("WCDMA FHC")), marks.end());
+    EXPECT_EQ(std::find(marks.begin(), marks.end(), Start("WCDMA APC (WCDMA only)")), marks.end());
+    const std::vector<quorsim::JournalEntry> entries = quorsim::journal::EntriesOf(Id());
+    const auto sweep = std::find_if(entries.begin(), entries.end(), [](const auto& entry) {
+        return entry.function == "QUOR_3Grf_FHC_NoWaitResult_r";
+    });
+    ASSERT_NE(sweep, entries.end());
+    EXPECT_NE(sweep->fields.find("band=1 freq=7 power=20"), std::string::npos) << sweep->fields;
+    EXPECT_NE(std::find_if(g_lines.begin(), g_lines.end(),
+                           [](const std::string& line) {
+                               return line.find(
+                                          "CWcdmaApcKeltraClass::EvaluateCalibrationResult()"
+                                          " band(0)") != std::string::npos;
+                           }),
+              g_lines.end());
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
