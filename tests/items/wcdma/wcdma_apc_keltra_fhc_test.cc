@@ -315,7 +315,9 @@ TEST_F(WcdmaApcKeltraFhcTest, AnyOneFailingCallEndsTheRunWithAFailure) {
         "VANTIX_WCDMA_FHC_StartIteration_r", "QUOR_3Grf_FHC_NoWaitResult_r",
         "QUOR_3Grf_QueryFHCResult_r",        "VANTIX_WCDMA_FHC_FetchResult_r",
         "VANTIX_WCDMA_SwitchRfPort_r",       "VANTIX_WCDMA_ConfigCableLoss_r",
-        "QUOR_3Grf_SetRxPathLoss_r"};
+        "QUOR_3Grf_SetRxPathLoss_r",         "QUOR_3Grf_SetPowerControlMode_r",
+        "QUOR_3Grf_SetRxAntenna_r",          "QUOR_NVRAM_3G_Compose_txdacData_B_r",
+        "QUOR_NVRAM_4Bytes_LID_Write_Ex_r"};
     for (const std::string& call : calls) {
         SCOPED_TRACE(call);
         TearDown();
