@@ -216,8 +216,9 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     void GuardedStep(const char* qualified, const std::function<void()>& step);
     // A used band's tables from the initial-values file, anew for every try, with the fields
     // of the phone's Tx DAC record that the item does not own carried as the phone holds
-    // them.
-    void LoadBandInitialValues(uint32_t band);
+    // them. With `zeroSubbands` the sub-band compensations start from 0 when the item
+    // calibrates them.
+    void LoadBandInitialValues(uint32_t band, bool zeroSubbands);
     // The phone's Tx DAC record of a band (once a run), whose bytes the item keeps without
     // interpreting them go into the item's record; a phone without the record keeps the
     // item's (zero) bytes, with a warning.

@@ -167,19 +167,21 @@ void CWcdmaApcClass::PopulateInitialValues() {
             if (!IsBandUsed(band)) {
                 continue;
             }
-            LoadBandInitialValues(band);
+            LoadBandInitialValues(band, true);
             WriteInitialNvramData(band);
         }
     });
 }
 
-void CWcdmaApcClass::LoadBandInitialValues(uint32_t band) {
+void CWcdmaApcClass::LoadBandInitialValues(uint32_t band, bool zeroSubbands) {
     // Every try starts from the file again, with nothing left of the last.
     m_txDac[band] = WcdmaTxDacRecord{};
     m_levels[band] = WcdmaPaOctLevelData{};
     ParseCompensationInitialValues(band, nullptr);
     ParsePaControlInitialValues(band, nullptr);
-    ZeroSubbandCompensation(band);
+    if (zeroSubbands) {
+        ZeroSubbandCompensation(band);
+    }
     CarryPhoneTxDacFields(band);
 }
 

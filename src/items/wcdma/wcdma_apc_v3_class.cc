@@ -81,7 +81,7 @@ void CWcdmaApcV3Class::PopulateInitialValues() {
         Log(ICalibrationInterface::GetHandleId(), "%s::PopulateInitialValues()", GetClassName());
         for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
             if (IsBandUsed(band)) {
-                LoadBandInitialValues(band);
+                LoadBandInitialValues(band, true);
             }
         }
         // The phone starts without PGA gains when this item calibrates them.
@@ -102,7 +102,9 @@ void CWcdmaApcV3Class::ParseInitialValues() {
         Log(ICalibrationInterface::GetHandleId(), "%s::ParseInitialValues()", GetClassName());
         for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
             if (IsBandUsed(band)) {
-                LoadBandInitialValues(band);
+                // A band whose Tx carkit is bypassed is not measured through it: its sub-band
+                // compensations stay as the file gives them.
+                LoadBandInitialValues(band, !IsCarkitBypassed(band + 1, kTxPortType));
             }
         }
     });

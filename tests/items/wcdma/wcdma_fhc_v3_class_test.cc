@@ -18,6 +18,7 @@
 #include "items/wcdma/wcdma_fhc_v3_class.h"
 #include "items/wcdma/wcdma_fhc_v3_multi_port_class.h"
 #include "items/wcdma/wcdma_rx_generations_test_support.h"
+#include "quorsim/capability_records.h"
 #include "quorsim/wcdma_caldata.h"
 #include "quorsim/wcdma_rx_v3.h"
 #include "quorsim/wcdma_tx.h"
@@ -275,6 +276,50 @@ TEST_F(WcdmaFhcV3Test, OneSweepFindsWhatTheSteppedItemsFindAndThePhoneHoldsIt) {
         }
         const WcdmaPaOctLevelData held = quorsim::wcdma_tx::HeldPaLevels(Id(), 1);
         EXPECT_EQ(std::memcmp(&held, &swept.levels, sizeof held), 0);
+    }
+}
+
+TEST_F(WcdmaFhcV3Test, ABandSweptPastABypassedTxCarkitKeepsTheFilesMidChannelCompensations) {
+    // The file's sub-band compensations: 0.5 dB on every PA sub-band and 0.25 dB on every
+    // detector sub-band; the mid channel (9750) is the fourth sub-band, which the sweep's
+    // evaluation leaves as the starting values have it.
+    std::string compensations;
+    for (const char* mode : {"PA high mode", "PA middle mode", "PA low mode"}) {
+        compensations +=
+            std::string("Subband power offset dB, ") + mode + "=0.5,0.5,0.5,0.5,0.5,0.5,0.5\n";
+    }
+    compensations += "Power detector subband power offset dB=0.25,0.25,0.25,0.25,0.25,0.25,0.25\n";
+    constexpr int kMidSubband = 3;
+    const struct {
+        const char* name;
+        bool bypassed;
+        int16_t pa;
+        int16_t detector;
+    } cases[] = {{"through the carkit: calibrated from 0", false, 0, 0},
+                 {"carkit bypassed: the file's values", true, 16, 8}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        handle_->StartConfig().SetFlag(START_FLAG_WCDMA_APC_OPTION, 1);
+        // Band 1's Rx paths go by carkit 1, its Tx port by carkit 14.
+        quorsim::capability::CarkitPhone carkits;
+        carkits.legacy[3] = {{1, 1, 1, 14}};
+        quorsim::capability::Describe(Id(), carkits);
+        ApcCfg setup;
+        setup.extra = std::string(kRxCfg) +
+                      (c.bypassed ? "[Bypass Setting]\nBypassCarkitNumber_WCDMA = 14\n" : "");
+        UseSetup(setup);
+        UseIni(BandSection(1, kEightLevels, 3.0, compensations) + kRxIni);
+        auto rx = MakeRx();
+        auto tx = MakeTx();
+        CWcdmaFhcV3Class fhc(handle_, id_, rx.get(), tx.get(), true);
+        ASSERT_EQ(fhc.RunCalibration(), 0u) << LastError().detail;
+        for (int mode = 0; mode < 3; ++mode) {
+            EXPECT_EQ(tx->GetPaSubbandCompensationByFrequency(0, mode, kMidSubband), c.pa)
+                << "mode " << mode;
+        }
+        EXPECT_EQ(tx->GetCouplerSubbandCompensationByFrequency(0, kMidSubband), c.detector);
     }
 }
 

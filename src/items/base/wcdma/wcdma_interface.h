@@ -72,6 +72,7 @@ class IWcdmaInterface : public IWcdmaCapabilityInterface {
 
     // RF ports: port type 0 TX, 1 RX (main), 2 RXD (diversity). A band index of all ones
     // stands for the first supported band of the configured mask.
+    static constexpr uint32_t kTxPortType = 0;
     uint8_t GetRfPort(uint32_t handleId, uint8_t bandIndex, uint32_t portType);
     int SwitchAndConfigTxPort(uint32_t bandIndex);
     int SwitchAndConfigRxPort(uint32_t path, uint32_t bandIndex);
