@@ -13,6 +13,7 @@
 #include "items/mmrf/mmrf_apc_v7_config_rows.h"
 #include "items/mmrf/mmrf_apc_v7_evaluation.h"
 #include "items/mmrf/mmrf_apc_v7_plan_steps.h"
+#include "items/mmrf/mmrf_trx_setting_confirm.h"
 #include "items/mmrf/mmrf_tx_tpc_nvram_request.h"
 #include "items/mmrf/mmrf_tx_tpc_setting_file.h"
 #include "target/capability_tests.h"
@@ -1013,18 +1014,7 @@ void CMmrfApcCaV7Class::SendTRxSetting(const MmrfTrxSettingV7Request& request) {
         MmrfTrxSettingV8Confirm confirm{};
         Calls().QUOR_MMRf_EN_SetTRxSetting_V8_r(static_cast<int>(id), kTrxSettingTimeoutMs,
                                                 relay.get(), &confirm);
-        // The phone may take the command and still refuse to store the blocks.
-        if (confirm.status != 1) {
-            const auto text = [](const char* field, size_t size) {
-                return std::string(field, strnlen(field, size));
-            };
-            LogError(id, "QUOR_MMRf_EN_SetTRxSetting_V8_r failed! status = %d", confirm.status);
-            LogError(id, "rx_t1_status_code: %s",
-                     text(confirm.rxType1Status, sizeof confirm.rxType1Status).c_str());
-            LogError(id, "rx_t2_status_code: %s",
-                     text(confirm.rxType2Status, sizeof confirm.rxType2Status).c_str());
-            LogError(id, "tx_status_code: %s",
-                     text(confirm.txStatus, sizeof confirm.txStatus).c_str());
+        if (!TrxSettingV8Stored(id, confirm)) {
             LogError(id, "SetTRxSetting failed!");
             Fail(4003, ErrorDetailCommand("SetTRxSetting", confirm.status));
         }
