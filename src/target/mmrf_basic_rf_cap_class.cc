@@ -5,6 +5,16 @@
 
 namespace QUORCalibrationLibrary {
 
+namespace {
+
+// Whether any of the first `count` steps (at most the table's) matches.
+template <typename Step, size_t N, typename Match>
+bool AnyStep(const Step (&steps)[N], size_t count, Match&& match) {
+    return std::any_of(steps, steps + std::min(count, N), match);
+}
+
+}  // namespace
+
 CMmrfBasicRfCapClass::CMmrfBasicRfCapClass() = default;
 CMmrfBasicRfCapClass::~CMmrfBasicRfCapClass() = default;
 
@@ -82,8 +92,7 @@ uint8_t CMmrfBasicRfCapClass::GetGbgDistinctDlPowerCount(uint32_t powerMode) con
 
 bool CMmrfBasicRfCapClass::IsScGainModeUsed(uint32_t powerMode, uint8_t eLna, uint8_t iLna) const {
     const MmrfRxGainStepTableExtended table = GainStepTable(powerMode);
-    const size_t count = std::min<size_t>(table.scStepCount, kMmrfRxScGainSteps);
-    return std::any_of(table.sc, table.sc + count, [&](const MmrfRxScGainStep& step) {
+    return AnyStep(table.sc, table.scStepCount, [&](const MmrfRxScGainStep& step) {
         return step.eLna == eLna && step.iLna == iLna;
     });
 }
@@ -91,8 +100,7 @@ bool CMmrfBasicRfCapClass::IsScGainModeUsed(uint32_t powerMode, uint8_t eLna, ui
 bool CMmrfBasicRfCapClass::IsGbgGainModeUsed(uint32_t powerMode, uint8_t eLna, uint8_t iLna0,
                                              uint8_t iLna1) const {
     const MmrfRxGainStepTableExtended table = GainStepTable(powerMode);
-    const size_t count = std::min<size_t>(table.gbgStepCount, kMmrfRxGbgGainSteps);
-    return std::any_of(table.gbg, table.gbg + count, [&](const MmrfRxGbgGainStep& step) {
+    return AnyStep(table.gbg, table.gbgStepCount, [&](const MmrfRxGbgGainStep& step) {
         return step.eLna == eLna && step.iLna0 == iLna0 && step.iLna1 == iLna1;
     });
 }

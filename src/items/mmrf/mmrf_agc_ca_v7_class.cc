@@ -8,7 +8,9 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/mmrf/mmrf_v7_item_reports.h"
 #include "target/capability_tests.h"
+#include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -26,6 +28,8 @@ constexpr int32_t kPathLossLimit = 32766;
 constexpr uint8_t kMaxLpmScSteps = 8;
 constexpr uint8_t kElnaLimit = 7;  // without the gain-mode extension
 constexpr uint8_t kGbgDerivationElna = 4;
+constexpr const char kRxReportHelper[] = "CQUORCalLteFhcRxRptHelper";
+const std::string kReportEndLine(115, '-');
 
 std::string Qualified(const char* method) {
     return std::string(kClass) + method;
@@ -41,37 +45,6 @@ std::string Printed(const char* format, Args... args) {
     std::snprintf(text, sizeof text, format, args...);
     return text;
 }
-
-// The rows of one evaluation for the report, written under their section when the object
-// ends, if the CSV log is on.
-class RxReportRows {
-  public:
-    RxReportRows(IItemHandle& owner, uint32_t handleId, bool enabled, std::string section)
-        : m_owner(owner), m_handleId(handleId), m_enabled(enabled), m_section(std::move(section)) {}
-    ~RxReportRows() {
-        if (!m_enabled || m_lines.empty()) {
-            return;
-        }
-        try {
-            for (const std::string& line : m_lines) {
-                m_owner.AddReportLine(m_section, line);
-            }
-            m_owner.AddReportLine(m_section, std::string(115, '-'));
-        } catch (...) {
-            LogError(m_handleId, "CQUORCalLteFhcRxRptHelper unhandling error happen");
-        }
-    }
-    RxReportRows(const RxReportRows&) = delete;
-    RxReportRows& operator=(const RxReportRows&) = delete;
-    std::vector<std::string>* Lines() { return &m_lines; }
-
-  private:
-    IItemHandle& m_owner;
-    uint32_t m_handleId;
-    bool m_enabled;
-    std::string m_section;
-    std::vector<std::string> m_lines;
-};
 
 // Splits Rx plan entries into plans: a plan closes before an entry that would take its steps
 // past the instrument's maximum, its result bytes past the round's budget, or its SC or GBG
@@ -148,6 +121,35 @@ class RxPlanSplitter {
     uint32_t m_gbgBlocks = 0;
 };
 
+// The phone commands of one Rx entry, one per 16 of the route's DL frequencies, with the
+// levels of every step of both power modes (0 past the counts); how many were made.
+template <typename Entry, typename Level, typename Extra>
+uint8_t AppendRxCommands(const RxRoutePathLossRecord& record, uint16_t band, uint8_t hpm,
+                         uint8_t lpm, Level&& level, std::vector<Entry>* entries, Extra&& extra) {
+    constexpr size_t kLevels = sizeof(Entry::hpmDlPower) / sizeof(int16_t);
+    const size_t n = record.FrequencyCount();
+    uint8_t commands = 0;
+    for (size_t first = 0; first < n; first += kMmrfRxBlockFrequencies) {
+        Entry entry{};
+        entry.band = band;
+        entry.compensationRoute = record.route;
+        entry.frequencyCount =
+            static_cast<uint16_t>(std::min<size_t>(n - first, kMmrfRxBlockFrequencies));
+        entry.hpmStepCount = hpm;
+        entry.lpmStepCount = lpm;
+        std::copy_n(record.dlFrequencyKhz + first, entry.frequencyCount, entry.dlFrequencyKhz);
+        std::copy_n(record.temperatureOffset, kMmrfRxTemperatureOffsets, entry.temperatureOffset);
+        for (size_t k = 0; k < kLevels; ++k) {
+            entry.hpmDlPower[k] = k < hpm ? level(RX_POWER_MODE_HPM, k) : 0;
+            entry.lpmDlPower[k] = k < lpm ? level(RX_POWER_MODE_LPM, k) : 0;
+        }
+        extra(entry);
+        entries->push_back(entry);
+        ++commands;
+    }
+    return commands;
+}
+
 uint32_t BlocksOf(size_t frequencies) {
     return static_cast<uint32_t>((frequencies + kMmrfRxBlockFrequencies - 1) /
                                  kMmrfRxBlockFrequencies);
@@ -157,21 +159,13 @@ uint32_t BlocksOf(size_t frequencies) {
 
 CMmrfAgcCaV7Class::CMmrfAgcCaV7Class(IItemHandle* owner, uint32_t handleId, uint32_t rat)
     : ICalibrationInterface(owner, handleId), IMmrfAgcInterface(owner, rat), m_rat(rat) {
-    const bool nr = rat == 1;
     ICommonInterface::m_startBanner =
         "-------------- MMRF AGC CA V7 calibration start --------------";
     ICommonInterface::m_endBanner =
         "--------------- MMRF AGC CA V7 calibration end ---------------";
-    const E_RAT_INDEX_T statusRat = nr ? RAT_INDEX_NR : RAT_INDEX_LTE;
-    ICommonInterface::m_errorStatus.SetRatItemMode(statusRat, ITEM_INDEX_FHC, MODE_INDEX_NONE);
-    ICommonInterface::m_infoStatus.SetRatItemMode(statusRat, ITEM_INDEX_FHC, MODE_INDEX_NONE);
-    ICommonInterface::m_displayName = nr ? "[NR FHC]" : "[LTE FHC]";
-    ReportManager& reports = ICommonInterface::m_reportManager;
-    reports.SetReportSection(ICommonInterface::m_displayName);
-    reports.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
-    reports.SetReportTypeEnable(REPORT_TYPE_REPORT, false);
-    reports.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
-    reports.PrintReportTypeInformation();
+    ICommonInterface::m_displayName =
+        SetUpMmrfV7ItemReports(rat, ICommonInterface::m_errorStatus, ICommonInterface::m_infoStatus,
+                               ICommonInterface::m_reportManager);
 }
 
 CMmrfAgcCaV7Class::~CMmrfAgcCaV7Class() = default;
@@ -181,18 +175,7 @@ void CMmrfAgcCaV7Class::Run(const char* method, const std::function<void()>& bod
     const std::string name = Qualified(method);
     Log(id, "%s()", name.c_str());
     Owner().CheckIfUserTerminate();
-    try {
-        body();
-    } catch (const CQuorErrorStatus& caught) {
-        LogError(id, "%s() %s", name.c_str(), caught.GetStatusText());
-        throw;
-    } catch (const E_QUORCalibrationLibrary_STATUS_CODE&) {
-        throw;
-    } catch (...) {
-        LogError(id, "%s() failed.", name.c_str());
-        ICommonInterface::m_errorStatus.SetError(3000, name.c_str());
-        throw CQuorErrorStatus(ICommonInterface::m_errorStatus);
-    }
+    RunLoggingFailures(id, name.c_str(), ICommonInterface::m_errorStatus, body);
 }
 
 void CMmrfAgcCaV7Class::Fail(int32_t code, const std::string& detail) {
@@ -563,28 +546,12 @@ void CMmrfAgcCaV7Class::ArrangeDutRxScCalibrationPlan(calPlan& plan, uint16_t ro
         Qualified("ArrangeDutRxScCalibrationPlan").c_str(), route,
         path == kFhcV7BothPaths ? "RX Type1" : "RX Type2");
     MmrfFhcV7DutArrangedPlan& dut = *plan.pDutArrangedPlanV7;
-    const size_t n = record.FrequencyCount();
-    const uint8_t hpm = GetScGainStepCount(RX_POWER_MODE_HPM);
-    const uint8_t lpm = GetScGainStepCount(RX_POWER_MODE_LPM);
-    for (size_t first = 0; first < n; first += kMmrfRxBlockFrequencies) {
-        MmrfFhcV7RxScEntry entry{};
-        entry.band = plan.band;
-        entry.compensationRoute = route;
-        entry.frequencyCount =
-            static_cast<uint16_t>(std::min<size_t>(n - first, kMmrfRxBlockFrequencies));
-        entry.path = path;
-        entry.hpmStepCount = hpm;
-        entry.lpmStepCount = lpm;
-        std::copy_n(record.dlFrequencyKhz + first, entry.frequencyCount, entry.dlFrequencyKhz);
-        std::copy_n(record.temperatureOffset, kMmrfRxTemperatureOffsets, entry.temperatureOffset);
-        for (size_t k = 0; k < kMmrfRxScGainSteps; ++k) {
-            entry.hpmDlPower[k] = k < hpm ? GetScGainStepDlPower(RX_POWER_MODE_HPM, k) : 0;
-            entry.lpmDlPower[k] = k < lpm ? GetScGainStepDlPower(RX_POWER_MODE_LPM, k) : 0;
-        }
-        dut.rxScEntries.push_back(entry);
-        dut.currentRxStep += static_cast<uint32_t>(hpm + lpm) * entry.frequencyCount;
-        ++*commands;
-    }
+    *commands = AppendRxCommands(
+        record, plan.band, GetScGainStepCount(RX_POWER_MODE_HPM),
+        GetScGainStepCount(RX_POWER_MODE_LPM),
+        [this](uint32_t mode, size_t k) { return GetScGainStepDlPower(mode, k); }, &dut.rxScEntries,
+        [path](MmrfFhcV7RxScEntry& entry) { entry.path = path; });
+    dut.currentRxStep += ScStepCount() * static_cast<uint32_t>(record.FrequencyCount());
 }
 
 void CMmrfAgcCaV7Class::ArrangeDutRxGbgCalibrationPlan(calPlan& plan, uint16_t route,
@@ -593,27 +560,12 @@ void CMmrfAgcCaV7Class::ArrangeDutRxGbgCalibrationPlan(calPlan& plan, uint16_t r
     Log(ICalibrationInterface::GetHandleId(), "%s() Comp route: %d",
         Qualified("ArrangeDutRxGbgCalibrationPlan").c_str(), route);
     MmrfFhcV7DutArrangedPlan& dut = *plan.pDutArrangedPlanV7;
-    const size_t n = record.FrequencyCount();
-    const uint8_t hpm = GetGbgGainStepCount(RX_POWER_MODE_HPM);
-    const uint8_t lpm = GetGbgGainStepCount(RX_POWER_MODE_LPM);
-    for (size_t first = 0; first < n; first += kMmrfRxBlockFrequencies) {
-        MmrfFhcV7RxGbgEntry entry{};
-        entry.band = plan.band;
-        entry.compensationRoute = route;
-        entry.frequencyCount =
-            static_cast<uint16_t>(std::min<size_t>(n - first, kMmrfRxBlockFrequencies));
-        entry.hpmStepCount = hpm;
-        entry.lpmStepCount = lpm;
-        std::copy_n(record.dlFrequencyKhz + first, entry.frequencyCount, entry.dlFrequencyKhz);
-        std::copy_n(record.temperatureOffset, kMmrfRxTemperatureOffsets, entry.temperatureOffset);
-        for (size_t k = 0; k < kMmrfRxGbgGainSteps; ++k) {
-            entry.hpmDlPower[k] = k < hpm ? GetGbgGainStepDlPower(RX_POWER_MODE_HPM, k) : 0;
-            entry.lpmDlPower[k] = k < lpm ? GetGbgGainStepDlPower(RX_POWER_MODE_LPM, k) : 0;
-        }
-        dut.rxGbgEntries.push_back(entry);
-        dut.currentRxStep += GbgStepCount() * entry.frequencyCount;
-        ++*commands;
-    }
+    *commands = AppendRxCommands(
+        record, plan.band, GetGbgGainStepCount(RX_POWER_MODE_HPM),
+        GetGbgGainStepCount(RX_POWER_MODE_LPM),
+        [this](uint32_t mode, size_t k) { return GetGbgGainStepDlPower(mode, k); },
+        &dut.rxGbgEntries, [](MmrfFhcV7RxGbgEntry&) {});
+    dut.currentRxStep += GbgStepCount() * static_cast<uint32_t>(record.FrequencyCount());
 }
 
 void CMmrfAgcCaV7Class::ArrangeInstCalibrationPlan(calPlan& plan) {
@@ -826,7 +778,8 @@ void CMmrfAgcCaV7Class::EvaluateCalibrationResultType1Route(calPlan& plan) {
             }
             Log(id, "[ Evaluate %s RX SC calibration result of Band: %d, Comp Route: %d ]",
                 RatName(), plan.band, entry.route);
-            RxReportRows report(Owner(), id, m_bIsEnableCormCsvLog, "[LTE AGC Calibration]");
+            MmrfV7ReportRows report(Owner(), id, m_bIsEnableCormCsvLog, "[LTE AGC Calibration]",
+                                    kRxReportHelper);
             report.Lines()->push_back(
                 Printed("------ Evaluate %s RX SC calibration result of Band: %d, Comp Route: "
                         "%d ------ ",
@@ -834,6 +787,7 @@ void CMmrfAgcCaV7Class::EvaluateCalibrationResultType1Route(calPlan& plan) {
             RxScPathLoss loss{};
             EvaluateRxScRouteCalibrationResult(entry.route, plan.rxReports[j].singlePath, &loss,
                                                report.Lines());
+            report.Add(kReportEndLine);
             m_pathLossCache[entry.route] = loss;
             RxRoutePathLossRecord& record =
                 MutableRecord(entry.route, "EvaluateCalibrationResultType1Route");
@@ -906,10 +860,11 @@ void CMmrfAgcCaV7Class::EvaluateRxType2PartialOnPathCalibrationResult(
                 "------ Evaluate %s RX GBG partial-on calibration result of Band: %d, Comp "
                 "Route: %d, Path: %d ------ ",
                 RatName(), record.band, route, p);
-            RxReportRows rows(Owner(), id, m_bIsEnableCormCsvLog,
-                              "[LTE AGC Type2 partial on Calibration]");
+            MmrfV7ReportRows rows(Owner(), id, m_bIsEnableCormCsvLog,
+                                  "[LTE AGC Type2 partial on Calibration]", kRxReportHelper);
             EvaluateRxScRouteCalibrationResult(route, p == 0 ? report.singlePath : report.path1,
                                                &loss[p], rows.Lines());
+            rows.Add(kReportEndLine);
             continue;
         }
         const auto cached = m_pathLossCache.find(source);
@@ -947,7 +902,8 @@ void CMmrfAgcCaV7Class::EvaluateRxType2GbgPathCalibrationResult(uint16_t route,
     const uint32_t id = ICalibrationInterface::GetHandleId();
     Log(id, "%s() %s", Qualified("EvaluateRxType2GbgPathCalibrationResult").c_str(), RatName());
     RxRoutePathLossRecord& record = MutableRecord(route, "EvaluateRxType2GbgPathCalibrationResult");
-    RxReportRows rows(Owner(), id, m_bIsEnableCormCsvLog, "[LTE AGC Type2 Gbg Lpm Calibration]");
+    MmrfV7ReportRows rows(Owner(), id, m_bIsEnableCormCsvLog, "[LTE AGC Type2 Gbg Lpm Calibration]",
+                          kRxReportHelper);
     const auto line = [&](const std::string& text) {
         Log(id, "%s", text.c_str());
         rows.Lines()->push_back(text);
@@ -1028,6 +984,7 @@ void CMmrfAgcCaV7Class::EvaluateRxType2GbgPathCalibrationResult(uint16_t route,
             }
         }
     }
+    rows.Add(kReportEndLine);
 }
 
 // ---- value checks ----

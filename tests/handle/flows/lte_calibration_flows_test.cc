@@ -215,6 +215,18 @@ TEST_F(LteFlowTest, EachGenerationAsksForItsFastHoppingFamily) {
     }
 }
 
+// Generation 5 runs the V7 list-mode driver, whose row builds its Rx gain and Tx power items
+// (this bare phone has none of the configured bands: the driver refuses to start).
+TEST_F(LteFlowTest, GenerationFiveRunsTheV7DriverOnTheItemsItsRowBuilds) {
+    Set(START_FLAG_LTE_FHC);
+    Set(START_FLAG_LTE_AGC);
+    Set(START_FLAG_LTE_APC);
+    SetGeneration(5);
+    quorsim::instrument::SetMultiDutTestMode(2);
+    EXPECT_NE(RunLteTrxCalibration(H()), 0);
+    EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CMmrfFhcCaV7Class"});
+}
+
 // A CA phone without generation runs the first CA generation's driver on its CA items (this
 // bare phone supports none of the configured bands: nothing to sweep).
 TEST_F(LteFlowTest, ACaPhoneRunsTheFirstCaDriver) {

@@ -438,5 +438,139 @@ TEST_F(MmrfAgcCaV7ClassTest, EachCallOfTheWriteFailingOnItsOwnFailsTheRunWith400
     }
 }
 
+TEST_F(MmrfAgcCaV7ClassTest, RxPlansCloseAtTheStepLimitAndNeedATxRoundToTrigger) {
+    // Route 40: 20 frequencies x 13 SC steps = 260 steps in two commands; route 41: 6
+    // frequencies, each partial-on path 78 steps, its GBG entry 6 x (4 LPM + 6 HPM levels).
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    item.ParseCalibrationConfig();
+    item.PopulateInitialValues();
+    struct Case {
+        const char* name;
+        uint32_t maxRxStep;
+        std::vector<std::vector<uint32_t>> paths;  // per plan the entries' paths
+    };
+    const Case cases[] = {{"all in one", 1500, {{3, 0, 1, 3}}},
+                          {"the first partial-on path closes the plan", 300, {{3}, {0, 1, 3}}},
+                          {"every entry alone", 100, {{}, {3}, {0}, {1}, {3}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<MmrfFhcV7RxPlan> plans;
+        item.ArrangeRxCalibraitonPlanByInstrumentAndCmdLimit(c.maxRxStep, 1, &plans, {320});
+        ASSERT_EQ(plans.size(), c.paths.size());
+        for (size_t p = 0; p < plans.size(); ++p) {
+            ASSERT_EQ(plans[p].size(), c.paths[p].size()) << p;
+            for (size_t e = 0; e < plans[p].size(); ++e) {
+                const MmrfFhcV7RxRouteEntry& entry = plans[p][e];
+                EXPECT_EQ(entry.path, c.paths[p][e]);
+                const bool type1 = entry.route == kType1Route;
+                EXPECT_EQ(entry.rxType, type1 ? 1u : 2u);
+                EXPECT_EQ(entry.stepCount, type1 ? 260 : entry.path == 3 ? 60 : 78);
+            }
+        }
+    }
+    // The carkit form takes the same routes without Tx loads.
+    std::vector<MmrfFhcV7RxPlan> plans;
+    item.ArrangeRxCalibraitonPlanByCarkit(1500, {{1, kType1Route}, {1, kType2Route}}, &plans, {});
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_EQ(plans[0].size(), 4u);
+    // Without a Tx round nothing triggers the band's Rx rounds.
+    EXPECT_THROW(item.ArrangeRxCalibraitonPlanByInstrumentAndCmdLimit(1500, 1, &plans, {}),
+                 CQuorErrorStatus);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 3000);
+    EXPECT_EQ(LinesWith("band(1) without TX routes to trigger RX calibration."), 1u);
+}
+
+TEST_F(MmrfAgcCaV7ClassTest, APartialOnPathCopiedFromAType1RouteTakesItsPathLoss) {
+    Phone().lteTables.rxType2Routes[0].partialOnPath[0] = kType1Route;
+    // The copied path needs DL frequencies of its own route's count.
+    UseInitialValues(std::string(kTxSection) +
+                     RxSections("LTE BAND1", kType1Frequencies, &Type1Frequency) +
+                     RxSections("LTE BAND1 Route NCCA0", kType1Frequencies, &Type1Frequency));
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    // Only path 1 was measured on route 41 itself.
+    EXPECT_EQ(LinesWith("Path0: Copy from route  40"), 1u);
+    EXPECT_EQ(quorsim::mmrf_fhc_v7::Rounds(Id())[0].rxScEntries, 2u + 2u);
+    const RxRoutePathLossRecord& type1 = *item.Record(kType1Route);
+    const RxRoutePathLossRecord& type2 = *item.Record(kType2Route);
+    for (size_t f = 0; f < kType1Frequencies; ++f) {
+        for (int a = 0; a < 2; ++a) {
+            for (size_t s = 0; s < kHpmSteps; ++s) {
+                EXPECT_EQ(type2.type2[f][a][PartialOnPair(0, s)].hpm, type1.type1[f][a][s].hpm);
+            }
+            for (size_t s = 0; s < kLpmSteps + 2; ++s) {
+                EXPECT_EQ(type2.type2[f][a][PartialOnPair(0, s)].lpm, type1.type1[f][a][s].lpm);
+            }
+        }
+    }
+}
+
+TEST_F(MmrfAgcCaV7ClassTest, AReadingFarFromItsLevelFailsRatherThanWrappingIntoRange) {
+    // A 10 dBm level saturates the antenna: the reading -32768 leaves a loss of 33,088, which
+    // in 16 bits would wrap to -32,448 and pass.
+    MmrfRxGainStepTable table;
+    std::memcpy(&table, Phone().lteTables.blocks[0].data(), sizeof table);
+    table.sc[0].dlPower = 320;
+    std::memcpy(Phone().lteTables.blocks[0].data(), &table, sizeof table);
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    EXPECT_EQ(Run(item), 1u);
+    EXPECT_EQ(status_.GetCode(), 4000);
+    EXPECT_STREQ(status_.GetDetail(), "pathlossMain");
+    EXPECT_EQ(LinesWith("CheckPathLossRXM failed, Path Loss (33088) is out of range (min: -32767, "
+                        "max: 32767)"),
+              1u);
+}
+
+TEST_F(MmrfAgcCaV7ClassTest, AnAntennaOnABypassedCarkitKeepsTheLossesOfTheFile) {
+    // The main antenna of route 40 is not calibrated: its losses come from the initial values
+    // (x 32, truncated: 1.99 dB reads as 63) and go back to the file as they came.
+    std::string losses;
+    const auto keyLine = [](const std::string& key, const std::string& value) {
+        return key + "=" + List(kType1Frequencies, [&value](size_t) { return value; }) + "\n";
+    };
+    const char* const hpmNames[kHpmSteps] = {"G0,g0", "G0,g1", "G0,g2", "G1,g0",
+                                             "G1,g1", "G1,g2", "G2,g0", "G2,g1"};
+    for (const char* name : hpmNames) {
+        losses += keyLine(std::string("RX loss hpm ") + name, "1.99");
+    }
+    // LPM slots 0 and 1 carry the names of HPM steps 0 and 1, LPM step k that of mode k + 2.
+    const char* const lpmNames[kLpmSteps + 2] = {"G0,g0", "G0,g1", "G0,g2", "G1,g0",
+                                                 "G1,g1", "G1,g2", "G2,g0"};
+    for (const char* name : lpmNames) {
+        losses += keyLine(std::string("RX loss lpm ") + name, "-2.5");
+    }
+    const std::string type1 = RxSections("LTE BAND1", kType1Frequencies, &Type1Frequency);
+    const std::string main = "[LTE BAND1 RX loss]\n";
+    const std::string withLosses =
+        type1.substr(0, main.size()) + losses + type1.substr(main.size());
+    UseInitialValues(std::string(kTxSection) + withLosses +
+                     RxSections("LTE BAND1 Route NCCA0", kType2Frequencies, &Type2Frequency));
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    item.ParseCalibrationConfig();
+    item.SetRxmBypassRoutes({kType1Route});
+    item.PopulateInitialValues();
+    const RxRoutePathLossRecord& record = *item.Record(kType1Route);
+    for (size_t f = 0; f < kType1Frequencies; ++f) {
+        for (size_t s = 0; s < kHpmSteps; ++s) {
+            EXPECT_EQ(record.type1[f][0][s].hpm, 63);
+            EXPECT_EQ(record.type1[f][1][s].hpm, 0);  // calibrated by the run
+        }
+        for (size_t s = 0; s < kLpmSteps + 2; ++s) {
+            EXPECT_EQ(record.type1[f][0][s].lpm, -80);
+        }
+    }
+    item.DumpPathLossDataCalibrationData();
+    const std::string written =
+        handle_->GetCalibrationResult()->ReadString("LTE BAND1 RX loss", "RX loss hpm G2,g1", "");
+    EXPECT_EQ(written.substr(0, 16), "1.96875,1.96875,");
+    // A gain mode the phone runs but the file lacks is refused by name.
+    UseInitialValues(std::string(kTxSection) + withLosses.substr(0, withLosses.find("RX loss lpm")) +
+                     withLosses.substr(withLosses.find("DL Frequency")) +
+                     RxSections("LTE BAND1 Route NCCA0", kType2Frequencies, &Type2Frequency));
+    EXPECT_THROW(item.PopulateInitialValues(), CQuorErrorStatus);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 2001);
+    EXPECT_EQ(LinesWith("DUT supports [RX loss lpm G0,g0], But it does not exist in the file."), 1u);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
