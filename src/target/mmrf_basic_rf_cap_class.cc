@@ -13,6 +13,12 @@ bool AnyStep(const Step (&steps)[N], size_t count, Match&& match) {
     return std::any_of(steps, steps + std::min(count, N), match);
 }
 
+// Step `step` of a table; zero beyond it.
+template <typename Step, size_t N>
+Step StepAt(const Step (&steps)[N], size_t step) {
+    return step < N ? steps[step] : Step{};
+}
+
 }  // namespace
 
 CMmrfBasicRfCapClass::CMmrfBasicRfCapClass() = default;
@@ -45,20 +51,19 @@ uint8_t CMmrfBasicRfCapClass::GetScGainStepCount(uint32_t powerMode) const {
 }
 
 int16_t CMmrfBasicRfCapClass::GetScGainStepDlPower(uint32_t powerMode, size_t step) const {
-    return step < kMmrfRxScGainSteps ? GainStepTable(powerMode).sc[step].dlPower : 0;
+    return StepAt(GainStepTable(powerMode).sc, step).dlPower;
 }
 
 void CMmrfBasicRfCapClass::GetScGainStepLnaIndex(uint32_t powerMode, size_t step, uint8_t* eLna,
                                                  uint8_t* iLna, bool* direct) const {
-    const MmrfRxScGainStep entry =
-        step < kMmrfRxScGainSteps ? GainStepTable(powerMode).sc[step] : MmrfRxScGainStep{};
+    const MmrfRxScGainStep entry = StepAt(GainStepTable(powerMode).sc, step);
     *eLna = entry.eLna;
     *iLna = entry.iLna;
     *direct = IsGainModeExtension() && entry.direct != 0;
 }
 
 uint8_t CMmrfBasicRfCapClass::GetScGainStepSlot(uint32_t powerMode, size_t step) const {
-    return step < kMmrfRxScGainSteps ? GainStepTable(powerMode).sc[step].slot : 0;
+    return StepAt(GainStepTable(powerMode).sc, step).slot;
 }
 
 uint8_t CMmrfBasicRfCapClass::GetGbgGainStepCount(uint32_t powerMode) const {
@@ -66,13 +71,12 @@ uint8_t CMmrfBasicRfCapClass::GetGbgGainStepCount(uint32_t powerMode) const {
 }
 
 int16_t CMmrfBasicRfCapClass::GetGbgGainStepDlPower(uint32_t powerMode, size_t step) const {
-    return step < kMmrfRxGbgGainSteps ? GainStepTable(powerMode).gbg[step].dlPower : 0;
+    return StepAt(GainStepTable(powerMode).gbg, step).dlPower;
 }
 
 void CMmrfBasicRfCapClass::GetGbgGainStepLnaIndex(uint32_t powerMode, size_t step, uint8_t* eLna,
                                                   uint8_t* iLna0, uint8_t* iLna1) const {
-    const MmrfRxGbgGainStep entry =
-        step < kMmrfRxGbgGainSteps ? GainStepTable(powerMode).gbg[step] : MmrfRxGbgGainStep{};
+    const MmrfRxGbgGainStep entry = StepAt(GainStepTable(powerMode).gbg, step);
     *eLna = entry.eLna;
     *iLna0 = entry.iLna0;
     *iLna1 = entry.iLna1;

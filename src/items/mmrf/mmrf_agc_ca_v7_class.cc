@@ -35,16 +35,8 @@ std::string Qualified(const char* method) {
     return std::string(kClass) + method;
 }
 
-double InDb(double stored) {
-    return stored * 0.03125;
-}
-
-template <typename... Args>
-std::string Printed(const char* format, Args... args) {
-    char text[512];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
+using mmrf_v7_text::InDb;
+using mmrf_v7_text::Printed;
 
 // Splits Rx plan entries into plans: a plan closes before an entry that would take its steps
 // past the instrument's maximum, its result bytes past the round's budget, or its SC or GBG

@@ -34,17 +34,8 @@ std::string Qualified(const char* method) {
     return std::string(kClass) + method;
 }
 
-double InDb(double stored) {
-    return stored * 0.03125;
-}
-
-// A row of the evaluation's log and report.
-template <typename... Args>
-std::string Printed(const char* format, Args... args) {
-    char text[512];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
+using mmrf_v7_text::InDb;
+using mmrf_v7_text::Printed;
 
 }  // namespace
 

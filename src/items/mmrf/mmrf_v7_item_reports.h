@@ -4,6 +4,7 @@
 // report under their section when the CSV log is on.
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,23 @@
 #include "handle/item_handle_view.h"
 
 namespace QUORCalibrationLibrary {
+
+namespace mmrf_v7_text {
+
+// A log or report row.
+template <typename... Args>
+std::string Printed(const char* format, Args... args) {
+    char text[512];
+    std::snprintf(text, sizeof text, format, args...);
+    return text;
+}
+
+// A 1/32 dB value in dB.
+inline double InDb(double stored) {
+    return stored * 0.03125;
+}
+
+}  // namespace mmrf_v7_text
 
 // Status items RAT 6 (LTE) or 7 (NR), item FHC; the report section "[LTE FHC]" or "[NR FHC]"
 // with only the external callback on. Returns the section, the item's display name.
