@@ -404,6 +404,37 @@ TEST_F(MmrfAgcCaV7ClassTest, ALossPastItsLimitFails4000BeforeAnythingIsWritten) 
     EXPECT_TRUE(quorsim::mmrf_fhc_v7::TrxSettingWrites(Id()).empty());
 }
 
+TEST_F(MmrfAgcCaV7ClassTest, TheStepChecksHoldNeighbouringGainModesAndFrequencies) {
+    // Neighbouring gain modes lie 1.5 dB apart in the truth, neighbouring frequencies at most
+    // 0.2 dB (0.02 dB per MHz, 9 MHz apart on route 41, and the readings' rounding).
+    struct Case {
+        const char* name;
+        double gmStep;
+        double subbandStep;
+        const char* failure;  // nullptr: passes
+    };
+    const Case cases[] = {{"within both", 2.0, 1.0, nullptr},
+                          {"gain modes too far apart", 1.0, 1.0, "GM Step Check"},
+                          {"frequencies too far apart", 2.0, 0.01, "Subband Step Check"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        UseCfg(Cfg(20.0) + "ENABLE_LOSS_STEP_CHECK=1\nRX_LOSS_GM_STEP=" + std::to_string(c.gmStep) +
+               "\nRX_LOSS_SUBBAND_STEP=" + std::to_string(c.subbandStep) + "\n");
+        CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+        const uint32_t result = Run(item);
+        if (c.failure == nullptr) {
+            EXPECT_EQ(result, 0u) << status_.GetDetail();
+            continue;
+        }
+        EXPECT_EQ(result, 1u);
+        EXPECT_EQ(status_.GetCode(), 4000);
+        EXPECT_STREQ(status_.GetDetail(), "Path Loss(Step Check)");
+        EXPECT_GT(LinesWith(c.failure), 0u);
+    }
+}
+
 TEST_F(MmrfAgcCaV7ClassTest, EachCallOfTheWriteFailingOnItsOwnFailsTheRunWith4003) {
     struct Case {
         const char* function;
@@ -521,6 +552,40 @@ TEST_F(MmrfAgcCaV7ClassTest, AReadingFarFromItsLevelFailsRatherThanWrappingIntoR
               1u);
 }
 
+TEST_F(MmrfAgcCaV7ClassTest, GainTablesBeyondTheRecordsAndCommandsAreRefused) {
+    struct Case {
+        const char* name;
+        int mode;
+        void (*change)(MmrfRxGainStepTable&);
+        int32_t code;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"eleven HPM SC steps", 0, [](MmrfRxGainStepTable& t) { t.scStepCount = 11; }, 4005,
+         "SC gain steps (HPM 11, LPM 5) are over (10, 8)"},
+        {"nine LPM SC steps", 1, [](MmrfRxGainStepTable& t) { t.scStepCount = 9; }, 4005,
+         "SC gain steps (HPM 8, LPM 9) are over (10, 8)"},
+        {"49 GBG steps", 0, [](MmrfRxGainStepTable& t) { t.gbgStepCount = 49; }, 4005,
+         "GBG gain steps (HPM 49, LPM 4) are over 48"},
+        {"eLNA 7 without the extension", 1, [](MmrfRxGainStepTable& t) { t.gbg[0].eLna = 7; }, 3000,
+         "Gbg LPM eLna count overflow."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        MmrfRxGainStepTable table;
+        std::memcpy(&table, Phone().lteTables.blocks[c.mode].data(), sizeof table);
+        c.change(table);
+        std::memcpy(Phone().lteTables.blocks[c.mode].data(), &table, sizeof table);
+        CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+        EXPECT_EQ(Run(item), 1u);
+        EXPECT_EQ(status_.GetCode(), c.code);
+        EXPECT_GT(LinesWith(c.line), 0u);
+        EXPECT_TRUE(quorsim::mmrf_fhc_v7::Rounds(Id()).empty());
+    }
+}
+
 TEST_F(MmrfAgcCaV7ClassTest, AnAntennaOnABypassedCarkitKeepsTheLossesOfTheFile) {
     // The main antenna of route 40 is not calibrated: its losses come from the initial values
     // (x 32, truncated: 1.99 dB reads as 63) and go back to the file as they came.
@@ -564,12 +629,14 @@ TEST_F(MmrfAgcCaV7ClassTest, AnAntennaOnABypassedCarkitKeepsTheLossesOfTheFile) 
         handle_->GetCalibrationResult()->ReadString("LTE BAND1 RX loss", "RX loss hpm G2,g1", "");
     EXPECT_EQ(written.substr(0, 16), "1.96875,1.96875,");
     // A gain mode the phone runs but the file lacks is refused by name.
-    UseInitialValues(std::string(kTxSection) + withLosses.substr(0, withLosses.find("RX loss lpm")) +
+    UseInitialValues(std::string(kTxSection) +
+                     withLosses.substr(0, withLosses.find("RX loss lpm")) +
                      withLosses.substr(withLosses.find("DL Frequency")) +
                      RxSections("LTE BAND1 Route NCCA0", kType2Frequencies, &Type2Frequency));
     EXPECT_THROW(item.PopulateInitialValues(), CQuorErrorStatus);
     EXPECT_EQ(item.ErrorStatus().GetCode(), 2001);
-    EXPECT_EQ(LinesWith("DUT supports [RX loss lpm G0,g0], But it does not exist in the file."), 1u);
+    EXPECT_EQ(LinesWith("DUT supports [RX loss lpm G0,g0], But it does not exist in the file."),
+              1u);
 }
 
 }  // namespace
