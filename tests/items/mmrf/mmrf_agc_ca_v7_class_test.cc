@@ -18,6 +18,7 @@
 #include "items/mmrf/mmrf_fhc_ca_v7_class.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_fhc_v7.h"
+#include "target/mmrf_capability_agent.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -550,6 +551,36 @@ TEST_F(MmrfAgcCaV7ClassTest, AReadingFarFromItsLevelFailsRatherThanWrappingIntoR
     EXPECT_EQ(LinesWith("CheckPathLossRXM failed, Path Loss (33088) is out of range (min: -32767, "
                         "max: 32767)"),
               1u);
+}
+
+TEST_F(MmrfAgcCaV7ClassTest, AnLteRouteThatNrSharesIsWrittenForBothRatsAndSkippedByNr) {
+    // LTE route 40 is NR route 140, the share table's index 2.
+    Phone().mmrf.items[kMmrfItemRatmapSupportWm] = 1u << 8;
+    Phone().mmrf.items[kMmrfItemSupportEnDataShared] = 1;
+    Phone().shareRoutes = {{1, kType1Route, 140, 2}};
+    UseCfg(Cfg(20.0) + "[CoRat Share Settings]\nCoRat share=Y\n");
+    CMmrfAgcCaV7Class lte(Handle(), Id(), 0);
+    ASSERT_EQ(Run(lte), 0u) << status_.GetDetail();
+    TIniFile& file = *handle_->GetCalibrationResult();
+    EXPECT_EQ(file.ReadString("NR n1 Route CA1 RX loss", "Comp Route", ""), "140");
+    EXPECT_EQ(file.ReadString("NR n1 Route CA1 RXD loss", "RX loss lpm G0,g2", "x"),
+              file.ReadString("LTE BAND1 RXD loss", "RX loss lpm G0,g2", "y"));
+    // The NR item leaves the shared route out of its plans, its NVRAM write and its file.
+    Phone().nrTables = Phone().lteTables;
+    Phone().nrTables.rxType2Routes.clear();
+    Phone().shareRoutes = {{1, 30, kType1Route, 0}};
+    UseCfg("[NR Common]\nNR_BAND=1\n[CoRat Share Settings]\nCoRat share=Y\n");
+    CMmrfAgcCaV7Class nr(Handle(), Id(), 1);
+    nr.ParseCalibrationConfig();
+    std::vector<MmrfFhcV7RxPlan> plans;
+    nr.ArrangeRxCalibraitonPlanByInstrumentAndCmdLimit(1500, 1, &plans, {320});
+    EXPECT_TRUE(plans.empty());
+    // A route the table does not share stays in.
+    Phone().shareRoutes = {{1, 30, 99, 0}};
+    nr.ParseCalibrationConfig();
+    nr.ArrangeRxCalibraitonPlanByInstrumentAndCmdLimit(1500, 1, &plans, {320});
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_EQ(plans[0][0].route, kType1Route);
 }
 
 TEST_F(MmrfAgcCaV7ClassTest, GainTablesBeyondTheRecordsAndCommandsAreRefused) {
