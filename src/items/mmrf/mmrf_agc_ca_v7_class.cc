@@ -30,6 +30,9 @@ constexpr uint8_t kElnaLimit = 7;  // without the gain-mode extension
 constexpr uint8_t kGbgDerivationElna = 4;
 constexpr const char kRxReportHelper[] = "CQUORCalLteFhcRxRptHelper";
 const std::string kReportEndLine(115, '-');
+constexpr const char kGbgHeader[] =
+    "Power Step, Frequency, Path, DL Power,  RSSI_M,  RSSI_D, PathLoss_M, PathLoss_D, G_idx, "
+    "g_p0_idx, g_p1_idx";
 
 std::string Qualified(const char* method) {
     return std::string(kClass) + method;
@@ -37,6 +40,12 @@ std::string Qualified(const char* method) {
 
 using mmrf_v7_text::InDb;
 using mmrf_v7_text::Printed;
+
+// A report value in dB with three decimals; 127 dB is shown as "*".
+std::string LossText(int16_t stored) {
+    const double db = InDb(stored);
+    return db == 127.0 ? std::string("*") : Printed("%.3f", db);
+}
 
 // Splits Rx plan entries into plans: a plan closes before an entry that would take its steps
 // past the instrument's maximum, its result bytes past the round's budget, or its SC or GBG
@@ -700,17 +709,19 @@ void CMmrfAgcCaV7Class::EvaluateRxScRouteCalibrationResult(uint16_t route,
         MutableRecord(route, "EvaluateRxScRouteCalibrationResult");
     const bool mainBypassed = m_rxmBypass.count(route) != 0;
     const bool divBypassed = m_rxdBypass.count(route) != 0;
-    const auto line = [&](const std::string& text) {
-        Log(id, "%s", text.c_str());
-        rows->push_back(text);
+    // The log's line and the report's row of the same thing.
+    const auto line = [&](const std::string& logged, const std::string& reported) {
+        Log(id, "%s", logged.c_str());
+        rows->push_back(reported);
     };
     for (size_t f = 0; f < record.FrequencyCount(); ++f) {
         const uint32_t frequency = record.dlFrequencyKhz[f];
         RxScPathLossUnit& unit = (*out)[f];
-        line(std::string(71, '-'));
+        line(std::string(71, '-'), kReportEndLine);
         for (const uint32_t mode : {RX_POWER_MODE_HPM, RX_POWER_MODE_LPM}) {
             const bool hpm = mode == RX_POWER_MODE_HPM;
-            line(Printed("%10s", hpm ? "[HPM]" : "[LPM]"));
+            const std::string title = Printed("%10s", hpm ? "[HPM]" : "[LPM]");
+            line(title, title);
             for (size_t k = 0; k < GetScGainStepCount(mode); ++k) {
                 const int16_t level = GetScGainStepDlPower(mode, k);
                 const int16_t rssiMain = rssi[f].level[0][mode][k];
@@ -721,12 +732,16 @@ void CMmrfAgcCaV7Class::EvaluateRxScRouteCalibrationResult(uint16_t route,
                 const size_t slot = hpm ? k : k + 2;
                 unit[ScUnitIndex(mode, 0, slot)] = main;
                 unit[ScUnitIndex(mode, 1, slot)] = div;
-                line(Printed("%10d,%10d,%9.3f,%8.3f,%8.3f,%11.3f,%11.3f", static_cast<int>(slot),
-                             frequency, InDb(level), InDb(rssiMain), InDb(rssiDiv), InDb(main),
-                             InDb(div)));
+                const int step = static_cast<int>(slot);
+                line(Printed("%10d,%10d,%9.3f,%8.3f,%8.3f,%11.3f,%11.3f", step, frequency,
+                             InDb(level), InDb(rssiMain), InDb(rssiDiv), InDb(main), InDb(div)),
+                     Printed("%10d,%10d,%9s,%8s,%8s,%11s,%11s", step, frequency,
+                             LossText(level).c_str(), LossText(rssiMain).c_str(),
+                             LossText(rssiDiv).c_str(), LossText(main).c_str(),
+                             LossText(div).c_str()));
             }
         }
-        line("[LPM Derived]");
+        line("[LPM Derived]", "[LPM Derived]");
         int16_t derived[2][2] = {};
         for (uint32_t a = 0; a < 2; ++a) {
             const int32_t h2 = unit[ScUnitIndex(RX_POWER_MODE_HPM, a, 2)];
@@ -738,17 +753,26 @@ void CMmrfAgcCaV7Class::EvaluateRxScRouteCalibrationResult(uint16_t route,
             }
         }
         for (size_t s = 0; s < 2; ++s) {
-            const auto term = [&](uint32_t mode, uint32_t a, size_t slot) {
-                return InDb(unit[ScUnitIndex(mode, a, slot)]);
-            };
-            line(Printed(
-                "%10d,%10d,%9s,%8s,%8s,%11.3f,%11.3f, PathLoss_M = H_M - (H2_M - L2_M) = "
-                "%.3f - (%.3f - %.3f), PathLoss_D = H_D - (H2_D - L2_D) = %.3f - (%.3f "
-                "- %.3f)",
-                static_cast<int>(s), frequency, "*", "*", "*", InDb(derived[0][s]),
-                InDb(derived[1][s]), term(RX_POWER_MODE_HPM, 0, s), term(RX_POWER_MODE_HPM, 0, 2),
-                term(RX_POWER_MODE_LPM, 0, 2), term(RX_POWER_MODE_HPM, 1, s),
-                term(RX_POWER_MODE_HPM, 1, 2), term(RX_POWER_MODE_LPM, 1, 2)));
+            const int16_t terms[2][3] = {{unit[ScUnitIndex(RX_POWER_MODE_HPM, 0, s)],
+                                          unit[ScUnitIndex(RX_POWER_MODE_HPM, 0, 2)],
+                                          unit[ScUnitIndex(RX_POWER_MODE_LPM, 0, 2)]},
+                                         {unit[ScUnitIndex(RX_POWER_MODE_HPM, 1, s)],
+                                          unit[ScUnitIndex(RX_POWER_MODE_HPM, 1, 2)],
+                                          unit[ScUnitIndex(RX_POWER_MODE_LPM, 1, 2)]}};
+            const int step = static_cast<int>(s);
+            line(Printed("%10d,%10d,%9s,%8s,%8s,%11.3f,%11.3f, PathLoss_M = H_M - (H2_M - L2_M) = "
+                         "%.3f - (%.3f - %.3f), PathLoss_D = H_D - (H2_D - L2_D) = %.3f - (%.3f "
+                         "- %.3f)",
+                         step, frequency, "*", "*", "*", InDb(derived[0][s]), InDb(derived[1][s]),
+                         InDb(terms[0][0]), InDb(terms[0][1]), InDb(terms[0][2]), InDb(terms[1][0]),
+                         InDb(terms[1][1]), InDb(terms[1][2])),
+                 Printed("%10d,%10d,%9s,%8s,%8s,%11s,%11s, PathLoss_M = H_M - (H2_M - L2_M) = "
+                         "%5s - (%5s - %5s), PathLoss_D = H_D - (H2_D - L2_D) = %5s - (%5s - %5s)",
+                         step, frequency, "*", "*", "*", LossText(derived[0][s]).c_str(),
+                         LossText(derived[1][s]).c_str(), LossText(terms[0][0]).c_str(),
+                         LossText(terms[0][1]).c_str(), LossText(terms[0][2]).c_str(),
+                         LossText(terms[1][0]).c_str(), LossText(terms[1][1]).c_str(),
+                         LossText(terms[1][2]).c_str()));
         }
     }
 }
@@ -776,6 +800,8 @@ void CMmrfAgcCaV7Class::EvaluateCalibrationResultType1Route(calPlan& plan) {
                 Printed("------ Evaluate %s RX SC calibration result of Band: %d, Comp Route: "
                         "%d ------ ",
                         RatName(), plan.band, entry.route));
+            report.Add(
+                Printed("CMmrfAgcCaV7Class::EvaluateRxScRouteCalibrationResult () %s ", RatName()));
             RxScPathLoss loss{};
             EvaluateRxScRouteCalibrationResult(entry.route, plan.rxReports[j].singlePath, &loss,
                                                report.Lines());
@@ -841,19 +867,40 @@ void CMmrfAgcCaV7Class::EvaluateRxType2PartialOnPathCalibrationResult(
     Log(id, "%s() %s", name.c_str(), RatName());
     RxRoutePathLossRecord& record =
         MutableRecord(route, "EvaluateRxType2PartialOnPathCalibrationResult");
+    // The report's head of the route and of each measured path.
+    std::vector<std::string> head = {
+        Printed("------ Evaluate %s RX Type2 calibration result of Band: %d, Comp Route: %d "
+                "------ ",
+                RatName(), record.band, route),
+        Printed("CMmrfAgcCaV7Class::EvaluateRxType2PartialOnPathCalibrationResult () %s ",
+                RatName())};
+    for (uint32_t p = 0; p < 2; ++p) {
+        const uint16_t source = GetPartialOnPathSourceRoute(route, p);
+        const std::string text =
+            Printed("Path%d: %s %d", p,
+                    source == kFhcV7PathMeasuredHere ? "Evaluated from route " : "Copy from route ",
+                    source == kFhcV7PathMeasuredHere ? route : source);
+        Log(id, "%s", text.c_str());
+        head.push_back(text + " ");
+    }
+    MmrfV7ReportRows summary(Owner(), id, m_bIsEnableCormCsvLog,
+                             "[LTE AGC Type2 Gbg Lpm Calibration]", kRxReportHelper);
+    *summary.Lines() = head;
+    summary.Add(kGbgHeader);
+    summary.Add(kReportEndLine);
     RxScPathLoss loss[2] = {};
     for (uint32_t p = 0; p < 2; ++p) {
         const uint16_t source = GetPartialOnPathSourceRoute(route, p);
-        Log(id, "Path%d: %s %d", p,
-            source == kFhcV7PathMeasuredHere ? "Evaluated from route " : "Copy from route ",
-            source == kFhcV7PathMeasuredHere ? route : source);
         if (source == kFhcV7PathMeasuredHere) {
-            Log(id,
+            const std::string title = Printed(
                 "------ Evaluate %s RX GBG partial-on calibration result of Band: %d, Comp "
                 "Route: %d, Path: %d ------ ",
                 RatName(), record.band, route, p);
+            Log(id, "%s", title.c_str());
             MmrfV7ReportRows rows(Owner(), id, m_bIsEnableCormCsvLog,
                                   "[LTE AGC Type2 partial on Calibration]", kRxReportHelper);
+            *rows.Lines() = head;
+            rows.Add(title);
             EvaluateRxScRouteCalibrationResult(route, p == 0 ? report.singlePath : report.path1,
                                                &loss[p], rows.Lines());
             rows.Add(kReportEndLine);
@@ -896,27 +943,26 @@ void CMmrfAgcCaV7Class::EvaluateRxType2GbgPathCalibrationResult(uint16_t route,
     RxRoutePathLossRecord& record = MutableRecord(route, "EvaluateRxType2GbgPathCalibrationResult");
     MmrfV7ReportRows rows(Owner(), id, m_bIsEnableCormCsvLog, "[LTE AGC Type2 Gbg Lpm Calibration]",
                           kRxReportHelper);
-    const auto line = [&](const std::string& text) {
-        Log(id, "%s", text.c_str());
-        rows.Lines()->push_back(text);
+    // The log's line and the report's row of the same thing.
+    const auto line = [&](const std::string& logged, const std::string& reported) {
+        Log(id, "%s", logged.c_str());
+        rows.Add(reported);
     };
-    line(
-        Printed("------ Evaluate %s RX GBG simultaneously calibration result of Band: %d, Comp "
-                "Route: %d ------ ",
-                RatName(), record.band, route));
-    const std::string header =
-        "Power Step, Frequency, Path, DL Power,  RSSI_M,  RSSI_D, PathLoss_M, PathLoss_D, G_idx, "
-        "g_p0_idx, g_p1_idx";
-    line(header);
+    const auto same = [&](const std::string& text) { line(text, text); };
+    Log(id,
+        "------ Evaluate %s RX GBG simultaneously calibration result of Band: %d, Comp Route: "
+        "%d ------ ",
+        RatName(), record.band, route);
+    Log(id, "%s", kGbgHeader);
     const bool storeMain = m_rxmBypass.count(route) == 0;
     const bool storeDiv = m_rxdBypass.count(route) == 0;
     const size_t frequencies = record.FrequencyCount();
     for (size_t f = 0; f < frequencies; ++f) {
-        line(std::string(77, '-'));
+        line(std::string(77, '-'), kReportEndLine);
         for (const uint32_t mode : {RX_POWER_MODE_HPM, RX_POWER_MODE_LPM}) {
-            line(mode == RX_POWER_MODE_HPM ? "[HPM]" : "[LPM]");
+            same(mode == RX_POWER_MODE_HPM ? "[HPM]" : "[LPM]");
             for (uint32_t p = 0; p < 2; ++p) {
-                line(Printed("         @ Path %d", p));
+                same(Printed("         @ Path %d", p));
                 for (size_t k = 0; k < GetGbgGainStepCount(mode); ++k) {
                     uint8_t e = 0;
                     uint8_t i0 = 0;
@@ -933,20 +979,26 @@ void CMmrfAgcCaV7Class::EvaluateRxType2GbgPathCalibrationResult(uint16_t route,
                     if (storeDiv) {
                         PairHalf(record.type2[f][1][GbgPair(e, p, i0, i1)], mode) = div;
                     }
+                    const int step = static_cast<int>(k);
                     line(Printed("%10d,%10d,   P%d,%9.3f,%8.3f,%8.3f,%11.3f,%11.3f,%6d,%9d,%9d",
-                                 static_cast<int>(k), record.dlFrequencyKhz[f], p, InDb(level),
-                                 InDb(rssiMain), InDb(rssiDiv), InDb(main), InDb(div), e, i0, i1));
+                                 step, record.dlFrequencyKhz[f], p, InDb(level), InDb(rssiMain),
+                                 InDb(rssiDiv), InDb(main), InDb(div), e, i0, i1),
+                         Printed("%10d,%10d,    P%d,%9s,%8s,%8s,%11s,%11s,%6d,%9d,%9d", step,
+                                 record.dlFrequencyKhz[f], p, LossText(level).c_str(),
+                                 LossText(rssiMain).c_str(), LossText(rssiDiv).c_str(),
+                                 LossText(main).c_str(), LossText(div).c_str(), e, i0, i1));
                 }
             }
         }
     }
-    line("============================== LPM Derived ==================================");
-    line(header);
+    line("============================== LPM Derived ==================================",
+         "============================== LPM Derived ================================== ");
+    same(kGbgHeader);
     const bool extension = IsGainModeExtension();
     for (size_t f = 0; f < frequencies; ++f) {
-        line(std::string(77, '-'));
+        line(std::string(77, '-'), kReportEndLine);
         for (uint32_t p = 0; p < 2; ++p) {
-            line(Printed("         @ Path %d", p));
+            same(Printed("         @ Path %d", p));
             for (size_t k = 0; k < GetGbgGainStepCount(RX_POWER_MODE_HPM); ++k) {
                 uint8_t e = 0;
                 uint8_t i0 = 0;
@@ -970,9 +1022,13 @@ void CMmrfAgcCaV7Class::EvaluateRxType2GbgPathCalibrationResult(uint16_t route,
                         record.type2[f][a][GbgPair(e, p, i0, i1)].lpm = values[a];
                     }
                 }
-                line(Printed("%10d,%10d,   P%d,%9s,%8s,%8s,%11.3f,%11.3f,%6d,%9d,%9d",
-                             static_cast<int>(k), record.dlFrequencyKhz[f], p, "*", "*", "*",
-                             InDb(values[0]), InDb(values[1]), e, i0, i1));
+                const int step = static_cast<int>(k);
+                line(Printed("%10d,%10d,   P%d,%9s,%8s,%8s,%11.3f,%11.3f,%6d,%9d,%9d", step,
+                             record.dlFrequencyKhz[f], p, "*", "*", "*", InDb(values[0]),
+                             InDb(values[1]), e, i0, i1),
+                     Printed("%10d,%10d,    P%d,%9s,%8s,%8s,%11s,%11s,%6d,%9d,%9d", step,
+                             record.dlFrequencyKhz[f], p, "*", "*", "*",
+                             LossText(values[0]).c_str(), LossText(values[1]).c_str(), e, i0, i1));
             }
         }
     }

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -392,6 +394,36 @@ TEST_F(MmrfAgcCaV7ClassTest, TheCalibrationDataFileHoldsTheRecordsInDb) {
     EXPECT_TRUE(file.KeyExists("LTE BAND1 Route NCCA0 RX loss",
                                "RX srx path0 partial on loss for hpm G2,g1"));
     EXPECT_EQ(file.ReadString("LTE BAND1 Route NCCA0 RX loss", "Comp Route", ""), "41");
+}
+
+TEST_F(MmrfAgcCaV7ClassTest, TheReportRowsOfTheEvaluationFollowTheCsvSwitch) {
+    for (const bool csv : {false, true}) {
+        SCOPED_TRACE(csv);
+        TearDown();
+        SetUp();
+        UseCfg(Cfg(20.0) + "[LTE FHC]\nENABLE_CORM_CSV_LOG=" + (csv ? "1" : "0") + "\n");
+        handle_->OpenReportFiles(folder_.WideFile("cal.txt").c_str(), nullptr);
+        CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+        ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+        handle_->FlushReports(false);
+        std::ifstream in(folder_.File("cal.csv"));
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        // HPM step 0 at the first frequency: its level, and the main loss as stored.
+        const int16_t loss = item.Record(kType1Route)->type1[0][0][0].hpm;
+        char row[64];
+        std::snprintf(row, sizeof row, "         0,   2112000,  -75.000,");
+        char lossText[16];
+        std::snprintf(lossText, sizeof lossText, ",%11.3f,", loss * 0.03125);
+        const size_t at = text.find(row);
+        EXPECT_EQ(text.find("[LTE AGC Calibration]") != std::string::npos, csv);
+        EXPECT_EQ(text.find("[LTE AGC Type2 Gbg Lpm Calibration]") != std::string::npos, csv);
+        EXPECT_EQ(at != std::string::npos, csv);
+        if (csv && at != std::string::npos) {
+            const std::string line = text.substr(at, text.find('\n', at) - at);
+            EXPECT_NE(line.find(lossText), std::string::npos) << line;
+        }
+    }
 }
 
 TEST_F(MmrfAgcCaV7ClassTest, ALossPastItsLimitFails4000BeforeAnythingIsWritten) {
