@@ -293,6 +293,45 @@ TEST_F(MmrfAgcCaV7ClassTest, RouteRecordsEqualTheTruthQuietNoisyAndOverACompensa
     quorsim::rf::SetNoise({});
 }
 
+TEST_F(MmrfAgcCaV7ClassTest, MultiPortRoundsWithASeparateDiversityPortOrABypassedCarkit) {
+    // Tx on carkit 1; both Rx routes' main paths on carkit 1, diversity paths on carkit 2.
+    struct Case {
+        const char* name;
+        bool bypassDiversity;
+    };
+    for (const Case& c : {Case{"both carkits", false}, Case{"diversity carkit bypassed", true}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+        Phone().carkits.lteTx = {{kTxRoute, 1, 1, 0}};
+        Phone().carkits.lteRx = {{kType1Route, 1, 1, 2}, {kType2Route, 1, 1, 2}};
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 1, RF_PORT_TYPE_TX, 1);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 1, RF_PORT_TYPE_RX, 2);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 2, RF_PORT_TYPE_RX, 3);
+        UseCfg(Cfg(20.0) + "[EN FHC]\nDisable RX Port Broadcast=1\n" +
+               (c.bypassDiversity ? "[Bypass Setting]\nBypassCarkitNumber=2\n" : ""));
+        CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+        if (c.bypassDiversity) {
+            // The diversity paths are not calibrated: their losses must come from the file.
+            EXPECT_EQ(Run(item), 1u);
+            EXPECT_EQ(status_.GetCode(), 2001);
+            EXPECT_STREQ(status_.GetDetail(),
+                         "Section:[LTE BAND1 RXD loss], Keyword:RX loss hpm G0,g0");
+            continue;
+        }
+        ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+        // The Rx rounds run twice, on the main and on the diversity carkit's port.
+        size_t rxPasses = 0;
+        for (const auto& round : quorsim::mmrf_fhc_v7::Rounds(Id())) {
+            rxPasses += round.rxScEntries != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(rxPasses, 2u);
+        ExpectType1Truth(*item.Record(kType1Route), 0.0);
+        ExpectType2Truth(*item.Record(kType2Route), 0.0);
+    }
+}
+
 TEST_F(MmrfAgcCaV7ClassTest, AfterTheWriteThePhoneHoldsTheRecordsAndReportsCorrectedLevels) {
     struct Case {
         const char* name;
