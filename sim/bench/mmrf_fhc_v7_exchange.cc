@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include "bench/bench.h"
 #include "bench/mmrf_rx_report.h"
@@ -143,6 +144,23 @@ void MmrfFhcV7State::AddTrxSettingWrite(int handle, const mmrf_fhc_v7::TrxSettin
     }
 }
 
+std::vector<MmrfRxLossPair> MmrfFhcV7State::HeldRxLosses(int handle, const RxLossKey& key) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!Valid(handle)) {
+        return {};
+    }
+    const auto found = m_duts[handle].heldRx.find(key);
+    return found != m_duts[handle].heldRx.end() ? found->second : std::vector<MmrfRxLossPair>{};
+}
+
+void MmrfFhcV7State::HoldRxLosses(int handle, const RxLossKey& key,
+                                  std::vector<MmrfRxLossPair> pairs) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Valid(handle)) {
+        m_duts[handle].heldRx[key] = std::move(pairs);
+    }
+}
+
 bool MmrfFhcV7State::TrxSettingV8Refused(int handle) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return Valid(handle) && m_duts[handle].v8Refused;
@@ -175,7 +193,8 @@ FhcV7TxStep TxStepOf(const MmrfTxRouteTruth& route, const MmrfTxTpcBlockV7& bloc
 
 QUOR_RESULT HoldTrxSetting(int handle, std::uint32_t rat, std::uint8_t lastRequest,
                            std::uint16_t count, const MmrfTrxSettingTxEntry* table,
-                           const MmrfTxTpcBlockV7* blocks, bool v8Form) {
+                           const MmrfTxTpcBlockV7* blocks, bool v8Form, std::uint16_t rxType1Routes,
+                           std::uint16_t rxType2Routes) {
     if (count > kTrxSettingTxEntries) {
         return kQuorInvalidArgument;
     }
@@ -200,8 +219,99 @@ QUOR_RESULT HoldTrxSetting(int handle, std::uint32_t rat, std::uint8_t lastReque
     write.lastRequest = lastRequest;
     write.txEntries = count;
     write.txBlocks = static_cast<std::uint16_t>(total);
+    write.rxType1Routes = rxType1Routes;
+    write.rxType2Routes = rxType2Routes;
     MmrfFhcV7State::Instance().AddTrxSettingWrite(handle, write);
     return kQuorOk;
+}
+
+namespace {
+
+// Rows of `Pairs` pairs of a V7 block in the V8 order: type-1 slots 0..7, or partial-on
+// [path][slot 0..7] and GBG eLNA 0..6; the rest stays 0.
+template <typename Block>
+std::vector<MmrfRxLossPair> RowOf(const Block& block, std::size_t k) {
+    constexpr std::size_t pairs = Block::kPairs;
+    const bool type1 = pairs <= kMmrfRxType1Slots;
+    const std::size_t v8Pairs = type1 ? kMmrfRxType1Slots : kMmrfRxType2Pairs;
+    std::vector<MmrfRxLossPair> row(2 * v8Pairs, MmrfRxLossPair{0, 0});
+    for (std::size_t a = 0; a < 2; ++a) {
+        MmrfRxLossPair* into = row.data() + a * v8Pairs;
+        const MmrfRxLossPair* from = block.loss[k][a];
+        if (type1 || pairs == kMmrfRxType2Pairs) {
+            std::copy(from, from + pairs, into);
+            continue;
+        }
+        std::copy(from, from + kMmrfRxType1SlotsV7, into + PartialOnPair(0, 0));
+        std::copy(from + kMmrfRxType1SlotsV7, from + 2 * kMmrfRxType1SlotsV7,
+                  into + PartialOnPair(1, 0));
+        std::copy(from + kMmrfRxPartialOnPairsV7, from + pairs, into + kMmrfRxPartialOnPairs);
+    }
+    return row;
+}
+
+template <typename Block>
+void HoldBlock(int handle, int rat, int rxType, std::uint16_t route, const Block& block) {
+    for (std::size_t k = 0; k < kMmrfRxBlockFrequencies; ++k) {
+        if (block.dlFrequencyKhz[k] != 0) {
+            MmrfFhcV7State::Instance().HoldRxLosses(
+                handle, {rat, rxType, route, block.dlFrequencyKhz[k]}, RowOf(block, k));
+        }
+    }
+}
+
+template <typename Type1, typename Type2, typename Request>
+QUOR_RESULT HoldRxBlocks(int handle, const Request& request) {
+    constexpr std::size_t type1Room = sizeof request.rxType1Blocks / sizeof(Type1);
+    constexpr std::size_t type2Room = sizeof request.rxType2Blocks / sizeof(Type2);
+    constexpr std::size_t type1Entries =
+        sizeof request.rxType1Table / sizeof(MmrfRxType1TableEntry);
+    constexpr std::size_t type2Entries =
+        sizeof request.rxType2Table / sizeof(MmrfRxType2TableEntry);
+    if (request.rxType1Count > type1Entries || request.rxType2Count > type2Entries) {
+        return kQuorInvalidArgument;
+    }
+    const int rat = static_cast<int>(request.rat & 1u);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < request.rxType1Count; ++i) {
+        MmrfRxType1TableEntry entry;
+        std::memcpy(&entry, request.rxType1Table + i * sizeof entry, sizeof entry);
+        if (entry.blockCount > 4 || next + entry.blockCount > type1Room) {
+            return kQuorInvalidArgument;
+        }
+        for (std::size_t b = 0; b < entry.blockCount; ++b, ++next) {
+            Type1 block;
+            std::memcpy(&block, request.rxType1Blocks + next * sizeof block, sizeof block);
+            HoldBlock(handle, rat, 1, entry.route, block);
+        }
+    }
+    next = 0;
+    for (std::size_t i = 0; i < request.rxType2Count; ++i) {
+        MmrfRxType2TableEntry entry;
+        std::memcpy(&entry, request.rxType2Table + i * sizeof entry, sizeof entry);
+        if (entry.blocksPresent > 4 || next + entry.blocksPresent > type2Room) {
+            return kQuorInvalidArgument;
+        }
+        for (std::size_t b = 0; b < entry.blocksPresent; ++b, ++next) {
+            if (entry.blockIndex[b] >= entry.blockCount) {
+                return kQuorInvalidArgument;
+            }
+            auto block = std::make_unique<Type2>();
+            std::memcpy(block.get(), request.rxType2Blocks + next * sizeof(Type2), sizeof(Type2));
+            HoldBlock(handle, rat, 2, entry.route, *block);
+        }
+    }
+    return kQuorOk;
+}
+
+}  // namespace
+
+QUOR_RESULT HoldRxSetting(int handle, const MmrfTrxSettingV8Request& request) {
+    return HoldRxBlocks<MmrfRxType1BlockV8, MmrfRxType2BlockV8>(handle, request);
+}
+
+QUOR_RESULT HoldRxSetting(int handle, const MmrfTrxSettingV7Request& request) {
+    return HoldRxBlocks<MmrfRxType1BlockV7, MmrfRxType2BlockV7>(handle, request);
 }
 
 bool ConfigureFhcV7(Bench& bench, int handle, const FhcBandFormInstruction& instruction,
@@ -261,6 +371,22 @@ bool ConfigureFhcV7(Bench& bench, int handle, const FhcBandFormInstruction& inst
                 rxSteps += rx.levelCount;
                 block.rx[s].push_back(rx);
             }
+            for (std::size_t c = 0; c < step.totalRxGbgBlkCount; ++c) {
+                const FhcBandRxGbgBlock& played = step.rxGbgBlk[c];
+                FhcV7GbgBlock gbg;
+                gbg.frequencyKhz = played.frequency + param.rxGbgFreqOffset;
+                const std::size_t groups =
+                    std::min<std::size_t>(played.hpmPwrStepNum, kFhcBandFormRxGbgPowers);
+                for (std::size_t g = 0; g < groups; ++g) {
+                    gbg.hpmDbm.insert(gbg.hpmDbm.end(), played.hpmPwrStepDuration[g],
+                                      played.hpmPowerSteps[g]);
+                }
+                const std::size_t lpm =
+                    std::min<std::size_t>(played.lpmPwrStepNum, kFhcBandFormRxGbgPowers);
+                gbg.lpmDbm.assign(played.lpmPowerSteps, played.lpmPowerSteps + lpm);
+                rxSteps += static_cast<std::uint32_t>(groups + lpm);
+                block.gbg[s].push_back(std::move(gbg));
+            }
             block.gbgBlocks += step.totalRxGbgBlkCount;
         }
         round.bands.push_back(std::move(block));
@@ -306,9 +432,6 @@ QUOR_RESULT RunFhcV7Request(Bench& bench, int handle, const MmrfFhcV7Request& re
     };
     if (!round.configured || round.rat != rat) {
         fail("no instrument instruction for the RAT");
-    }
-    if (gbgEntries != 0) {
-        fail("GBG entries are not run by this phone");
     }
 
     for (std::uint32_t e = 0; e < txEntries; ++e) {
@@ -371,22 +494,114 @@ QUOR_RESULT RunFhcV7Request(Bench& bench, int handle, const MmrfFhcV7Request& re
                 continue;
             }
             MmrfFhcV7RxScResult& result = confirm->rxScResult[i * kFhcV7Channels + f];
+            const bool type1 = entry.path > 1;
+            const std::vector<MmrfRxLossPair> held = MmrfFhcV7State::Instance().HeldRxLosses(
+                handle, {rat, type1 ? 1 : 2, entry.compensationRoute, entry.dlFrequencyKhz[f]});
             for (int path = 0; path < 2; ++path) {
                 for (std::size_t k = 0; k < hpm + lpm; ++k) {
                     const int mode = k < hpm ? 0 : 1;
-                    const int nv = static_cast<int>(k < hpm ? k : k - hpm);
+                    const int nv = static_cast<int>(k < hpm ? k : k - hpm + 2);
+                    const std::size_t pair =
+                        type1 ? static_cast<std::size_t>(nv)
+                              : PartialOnPair(entry.path, static_cast<std::size_t>(nv));
+                    const std::size_t pairs = held.size() / 2;
+                    const int stored =
+                        nv < static_cast<int>(kMmrfRxType1Slots) && pair < pairs
+                            ? PairHalf(held[static_cast<std::size_t>(path) * pairs + pair],
+                                       static_cast<std::uint32_t>(mode))
+                            : 0;
                     std::optional<double> antenna;
                     if (path == 0 || route->second.diversity) {
                         antenna = played.levelDbm[k] + LinkGainDb(bench, handle, SimRatOf(rat),
                                                                   path == 0 ? 1 : 2,
                                                                   entry.dlFrequencyKhz[f] / 1000.0);
                     }
-                    result.level[path][mode][nv] = MmrfRxReport(
+                    result.level[path][mode][k < hpm ? k : k - hpm] = MmrfRxReport(
                         route->second, antenna, path, mode, nv, entry.dlFrequencyKhz[f],
                         [&bench, handle] {
                             return bench.Rf().Noise(handle, NoiseQuantity::kRxLevel);
                         },
-                        0);
+                        stored);
+                }
+            }
+        }
+    }
+
+    // Rx GBG: frequency f of each entry meets the next GBG block of the instrument's step f.
+    std::size_t gbgBand[kFhcBandFormFrequencySteps] = {};
+    std::size_t gbgPosition[kFhcBandFormFrequencySteps] = {};
+    for (std::uint32_t i = 0; i < gbgEntries; ++i) {
+        const MmrfFhcV7RxGbgEntry& entry = request.rxGbgEntry[i];
+        const auto route = truth.mmrf.rx.find({rat, entry.compensationRoute});
+        if (route == truth.mmrf.rx.end()) {
+            fail(Format("Rx GBG entry %u: no route %u", i, entry.compensationRoute));
+            continue;
+        }
+        const std::vector<MmrfGbgStepTruth>* steps = truth.mmrf.gbgSteps[rat];
+        const std::size_t counts[2] = {
+            std::min<std::size_t>({entry.hpmStepCount, kFhcV7GbgSteps, steps[0].size()}),
+            std::min<std::size_t>({entry.lpmStepCount, kFhcV7GbgSteps, steps[1].size()})};
+        const std::size_t frequencies = std::min<std::size_t>(entry.frequencyCount, kFhcV7Channels);
+        for (std::size_t f = 0; f < frequencies; ++f) {
+            while (gbgBand[f] < round.bands.size() &&
+                   gbgPosition[f] >= round.bands[gbgBand[f]].gbg[f].size()) {
+                ++gbgBand[f];
+                gbgPosition[f] = 0;
+            }
+            if (gbgBand[f] >= round.bands.size()) {
+                fail(Format("Rx GBG entry %u frequency %zu: no instrument block", i, f));
+                continue;
+            }
+            const FhcV7GbgBlock& played = round.bands[gbgBand[f]].gbg[f][gbgPosition[f]++];
+            if (!SameCarrier(played.frequencyKhz, entry.dlFrequencyKhz[f]) ||
+                played.hpmDbm.size() != entry.hpmStepCount ||
+                played.lpmDbm.size() != entry.lpmStepCount) {
+                fail(
+                    Format("Rx GBG entry %u frequency %zu: the instrument plays %u kHz with %zu "
+                           "and %zu levels",
+                           i, f, played.frequencyKhz, played.hpmDbm.size(), played.lpmDbm.size()));
+                continue;
+            }
+            const std::vector<MmrfRxLossPair> held = MmrfFhcV7State::Instance().HeldRxLosses(
+                handle, {rat, 2, entry.compensationRoute, entry.dlFrequencyKhz[f]});
+            MmrfFhcV7RxGbgResult& result = confirm->rxGbgResult[i * kFhcV7Channels + f];
+            for (int path = 0; path < 2; ++path) {
+                std::optional<double> link;
+                if (path == 0 || route->second.diversity) {
+                    link = LinkGainDb(bench, handle, SimRatOf(rat), path == 0 ? 1 : 2,
+                                      entry.dlFrequencyKhz[f] / 1000.0);
+                }
+                for (int mode = 0; mode < 2; ++mode) {
+                    const std::vector<double>& levels = mode == 0 ? played.hpmDbm : played.lpmDbm;
+                    for (int carrier = 0; carrier < 2; ++carrier) {
+                        for (std::size_t k = 0; k < counts[mode]; ++k) {
+                            const MmrfGbgStepTruth& step = steps[mode][k];
+                            const std::size_t pair =
+                                GbgPair(static_cast<std::size_t>(step.eLna),
+                                        static_cast<std::uint32_t>(carrier),
+                                        static_cast<std::size_t>(step.iLna[0]),
+                                        static_cast<std::size_t>(step.iLna[1]));
+                            const std::size_t pairs = held.size() / 2;
+                            const int stored =
+                                pair < pairs
+                                    ? PairHalf(held[static_cast<std::size_t>(path) * pairs + pair],
+                                               static_cast<std::uint32_t>(mode))
+                                    : 0;
+                            std::optional<double> antenna;
+                            if (link) {
+                                antenna = levels[k] + *link;
+                            }
+                            result.level[path][mode][carrier][k] = MmrfRxReportOfLoss(
+                                route->second, antenna, path,
+                                mmrf_truth::RxGbgLossDb(route->second, path, mode, step, carrier,
+                                                        entry.dlFrequencyKhz[f]),
+                                entry.dlFrequencyKhz[f],
+                                [&bench, handle] {
+                                    return bench.Rf().Noise(handle, NoiseQuantity::kRxLevel);
+                                },
+                                stored);
+                        }
+                    }
                 }
             }
         }
@@ -549,6 +764,19 @@ std::optional<double> HeldTxOutputDbm(int handle, int rat, std::uint16_t route,
 
 void SetTrxSettingV8Refused(int handle, bool refused) {
     MmrfFhcV7State::Instance().SetTrxSettingV8Refused(handle, refused);
+}
+
+std::optional<int> HeldRxLoss(int handle, int rat, int rxType, std::uint16_t route,
+                              std::uint32_t frequencyKhz, int antenna, int powerMode,
+                              std::size_t pair) {
+    const std::vector<MmrfRxLossPair> held =
+        MmrfFhcV7State::Instance().HeldRxLosses(handle, {rat, rxType, route, frequencyKhz});
+    const std::size_t pairs = held.size() / 2;
+    if (held.empty() || pair >= pairs || antenna < 0 || antenna > 1) {
+        return std::nullopt;
+    }
+    return PairHalf(held[static_cast<std::size_t>(antenna) * pairs + pair],
+                    static_cast<std::uint32_t>(powerMode));
 }
 
 }  // namespace mmrf_fhc_v7

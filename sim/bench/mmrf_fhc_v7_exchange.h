@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/instrument_records.h"
+#include "platform/quor_core_mmrf_rx_v7_records.h"
 #include "platform/quor_core_records.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_fhc_v7.h"
@@ -32,10 +33,17 @@ struct FhcV7RxBlock {
     std::uint8_t levelCount = 0;
     double levelDbm[QUORCalibrationLibrary::kFhcBandFormRxScPowers] = {};
 };
+// A GBG block: its carrier and the level of every HPM step (its runs expanded) and LPM step.
+struct FhcV7GbgBlock {
+    std::uint32_t frequencyKhz = 0;  // with the Rx GBG offset
+    std::vector<double> hpmDbm;
+    std::vector<double> lpmDbm;
+};
 struct FhcV7BandBlock {
     std::uint16_t band = 0;
     std::vector<FhcV7TxBlock> tx[QUORCalibrationLibrary::kFhcBandFormFrequencySteps];
     std::vector<FhcV7RxBlock> rx[QUORCalibrationLibrary::kFhcBandFormFrequencySteps];
+    std::vector<FhcV7GbgBlock> gbg[QUORCalibrationLibrary::kFhcBandFormFrequencySteps];
     std::uint32_t gbgBlocks = 0;
 };
 // One Tx channel the phone ran: its carrier, power count and output per step (nothing when it
@@ -80,6 +88,13 @@ class MmrfFhcV7State {
     std::vector<mmrf_fhc_v7::TrxSettingWrite> TrxSettingWrites(int handle) const;
     void AddTrxSettingWrite(int handle, const mmrf_fhc_v7::TrxSettingWrite& write);
     bool TrxSettingV8Refused(int handle) const;
+    // The Rx path losses the phone holds per (RAT, Rx type, route, DL frequency): per antenna
+    // the {LPM, HPM} pairs of the frequency's row of its last written block.
+    using RxLossKey = std::tuple<int, int, std::uint16_t, std::uint32_t>;
+    std::vector<QUORCalibrationLibrary::MmrfRxLossPair> HeldRxLosses(int handle,
+                                                                     const RxLossKey& key) const;
+    void HoldRxLosses(int handle, const RxLossKey& key,
+                      std::vector<QUORCalibrationLibrary::MmrfRxLossPair> pairs);
     void SetTrxSettingV8Refused(int handle, bool refused);
 
   private:
@@ -92,6 +107,7 @@ class MmrfFhcV7State {
         std::vector<std::uint16_t> temperatureQueries;
         std::map<TxBlockKey, std::vector<QUORCalibrationLibrary::MmrfTxTpcBlockV7>> heldTx;
         std::vector<mmrf_fhc_v7::TrxSettingWrite> trxWrites;
+        std::map<RxLossKey, std::vector<QUORCalibrationLibrary::MmrfRxLossPair>> heldRx;
         bool v8Refused = false;
     };
     mutable std::mutex m_mutex;
@@ -129,7 +145,15 @@ FhcV7TxStep TxStepOf(const MmrfTxRouteTruth& route,
 QUORCalibrationLibrary::QUOR_RESULT HoldTrxSetting(
     int handle, std::uint32_t rat, std::uint8_t lastRequest, std::uint16_t count,
     const QUORCalibrationLibrary::MmrfTrxSettingTxEntry* table,
-    const QUORCalibrationLibrary::MmrfTxTpcBlockV7* blocks, bool v8Form);
+    const QUORCalibrationLibrary::MmrfTxTpcBlockV7* blocks, bool v8Form,
+    std::uint16_t rxType1Routes = 0, std::uint16_t rxType2Routes = 0);
+
+// The Rx type-1 and type-2 blocks of a Tx/Rx setting request become what the phone holds;
+// refuses (invalid argument) route or block counts beyond the layout's room.
+QUORCalibrationLibrary::QUOR_RESULT HoldRxSetting(
+    int handle, const QUORCalibrationLibrary::MmrfTrxSettingV8Request& request);
+QUORCalibrationLibrary::QUOR_RESULT HoldRxSetting(
+    int handle, const QUORCalibrationLibrary::MmrfTrxSettingV7Request& request);
 
 // The instrument's measured powers of the round; 0, else the failing result with its reason.
 int FetchFhcV7Results(Bench& bench, int handle, QUORCalibrationLibrary::FhcBandFormResult* result,

@@ -8,6 +8,14 @@ namespace quorsim {
 std::int16_t MmrfRxReport(const MmrfRxRouteTruth& route, std::optional<double> antennaDbm, int path,
                           int powerMode, int nvIndex, std::uint32_t frequencyKhz,
                           const std::function<double()>& noise, int storedLoss) {
+    return MmrfRxReportOfLoss(route, antennaDbm, path,
+                              mmrf_truth::RxLossDb(route, path, powerMode, nvIndex, frequencyKhz),
+                              frequencyKhz, noise, storedLoss);
+}
+
+std::int16_t MmrfRxReportOfLoss(const MmrfRxRouteTruth& route, std::optional<double> antennaDbm,
+                                int path, double lossDb, std::uint32_t frequencyKhz,
+                                const std::function<double()>& noise, int storedLoss) {
     const auto floor = static_cast<std::int16_t>(std::lround(32.0 * route.floorDbm));
     if (!antennaDbm) {
         return floor;
@@ -18,8 +26,7 @@ std::int16_t MmrfRxReport(const MmrfRxRouteTruth& route, std::optional<double> a
     if (*antennaDbm - mmrf_truth::RxFrontEndLossDb(route, path, frequencyKhz) < route.floorDbm) {
         return floor;
     }
-    const double levelDb =
-        *antennaDbm - mmrf_truth::RxLossDb(route, path, powerMode, nvIndex, frequencyKhz) + noise();
+    const double levelDb = *antennaDbm - lossDb + noise();
     const long value = std::lround(32.0 * levelDb) + storedLoss;
     return static_cast<std::int16_t>(std::clamp<long>(value, -32767, 32767));
 }

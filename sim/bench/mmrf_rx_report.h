@@ -20,4 +20,9 @@ std::int16_t MmrfRxReport(const MmrfRxRouteTruth& route, std::optional<double> a
                           int powerMode, int nvIndex, std::uint32_t frequencyKhz,
                           const std::function<double()>& noise, int storedLoss);
 
+// The same with the route's loss given (a GBG step's, say).
+std::int16_t MmrfRxReportOfLoss(const MmrfRxRouteTruth& route, std::optional<double> antennaDbm,
+                                int path, double lossDb, std::uint32_t frequencyKhz,
+                                const std::function<double()>& noise, int storedLoss);
+
 }  // namespace quorsim

@@ -40,6 +40,12 @@ double RxLossDb(const MmrfRxRouteTruth& route, int path, int powerMode, int nvIn
            (powerMode == 0 ? 0.0 : route.lpmDeltaDb[path == 0 ? 0 : 1]);
 }
 
+double RxGbgLossDb(const MmrfRxRouteTruth& route, int path, int powerMode,
+                   const MmrfGbgStepTruth& step, int carrierPath, std::uint32_t frequencyKhz) {
+    return RxLossDb(route, path, powerMode, step.eLna, frequencyKhz) +
+           route.nccaCouplingDb * step.iLna[carrierPath == 0 ? 1 : 0];
+}
+
 double TxGainDb(const MmrfTxRouteTruth& route, int paEntry, std::uint32_t bandwidthKhz,
                 std::uint32_t frequencyKhz) {
     const int entry = paEntry < 0 ? 0 : (paEntry >= kMmrfPaEntries ? kMmrfPaEntries - 1 : paEntry);

@@ -149,8 +149,12 @@ QUOR_RESULT QUOR_MMRf_EN_SetTRxSetting_V7_r(int handleId, unsigned int timeoutMs
     if (auto early = BeginTrxSetting(__func__, handleId, timeoutMs, request, confirm)) {
         return *early;
     }
+    if (const QUOR_RESULT rx = quorsim::HoldRxSetting(handleId, *request); rx != quorsim::kQuorOk) {
+        return rx;
+    }
     return quorsim::HoldTrxSetting(handleId, request->rat, request->lastRequest, request->txCount,
-                                   request->tx, request->txBlock, false);
+                                   request->tx, request->txBlock, false, request->rxType1Count,
+                                   request->rxType2Count);
 }
 
 QUOR_RESULT QUOR_MMRf_EN_SetTRxSetting_V8_r(int handleId, unsigned int timeoutMs,
@@ -163,9 +167,12 @@ QUOR_RESULT QUOR_MMRf_EN_SetTRxSetting_V8_r(int handleId, unsigned int timeoutMs
         std::snprintf(confirm->txStatus, sizeof confirm->txStatus, "%s", "tx store refused");
         return quorsim::kQuorOk;
     }
-    const QUOR_RESULT result =
-        quorsim::HoldTrxSetting(handleId, request->rat, request->opMode, request->txCount,
-                                request->tx, request->txBlock, true);
+    QUOR_RESULT result = quorsim::HoldRxSetting(handleId, *request);
+    if (result == quorsim::kQuorOk) {
+        result = quorsim::HoldTrxSetting(handleId, request->rat, request->opMode, request->txCount,
+                                         request->tx, request->txBlock, true, request->rxType1Count,
+                                         request->rxType2Count);
+    }
     confirm->status = result == quorsim::kQuorOk ? 1 : 0;
     return result;
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "mmrf_test_phone.h"
@@ -162,6 +163,58 @@ TEST_F(MmrfRfV7CapClassTest, CapabilityTestsReadTheirRatsWords) {
     EXPECT_FALSE(other.GetSfftTxDlSyncPowerInfoFromUeCapability(powers));
     EXPECT_EQ(LinesWith("m_rat(2) is not handled"), 1u);
     EXPECT_TRUE(CMmrfRfV8CapClass(Handle()).IsFr2TxBeamIndexConversionSupported());
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// The Rx gain-step tables: the 610-byte blocks, or the 1,108-byte ones with the gain-mode
+// extension; the GBG levels counted by their changes.
+TEST_F(MmrfRfV7CapClassTest, GainStepTablesComeFromTheBlockOfTheLayoutInUse) {
+    MmrfRxGainStepTable plain{};
+    plain.scStepCount = 2;
+    plain.sc[1] = {-1600, 3, 2, 1, 1};
+    plain.gbgStepCount = 4;
+    const int16_t levels[4] = {320, 320, 320, 256};
+    for (size_t k = 0; k < 4; ++k) {
+        plain.gbg[k] = {levels[k], static_cast<uint8_t>(k), 1, 2, 0};
+    }
+    MmrfRxGainStepTableExtended extended{};
+    extended.scStepCount = 9;
+    Phone().lteTables.blocks.assign(2, {});
+    std::memcpy(Phone().lteTables.blocks[1].data(), &plain, sizeof plain);
+    Phone().lteTables.extendedBlocks.assign(2, {});
+    std::memcpy(Phone().lteTables.extendedBlocks[1].data(), &extended, sizeof extended);
+    for (const bool extension : {false, true}) {
+        SCOPED_TRACE(extension);
+        Phone().mmrf.items[kMmrfItemSupportGainModeExtension] = extension ? 1 : 0;
+        CMmrfRfV7CapClass cap(Handle(), 0);
+        EXPECT_EQ(cap.GetScGainStepCount(RX_POWER_MODE_HPM), 0u);
+        if (extension) {
+            EXPECT_EQ(cap.GetScGainStepCount(RX_POWER_MODE_LPM), 9u);
+            continue;
+        }
+        EXPECT_EQ(cap.GetScGainStepCount(RX_POWER_MODE_LPM), 2u);
+        EXPECT_EQ(cap.GetScGainStepDlPower(RX_POWER_MODE_LPM, 1), -1600);
+        EXPECT_EQ(cap.GetScGainStepSlot(RX_POWER_MODE_LPM, 1), 1u);
+        uint8_t e = 0;
+        uint8_t i = 0;
+        bool direct = true;
+        cap.GetScGainStepLnaIndex(RX_POWER_MODE_LPM, 1, &e, &i, &direct);
+        EXPECT_EQ(e, 3u);
+        EXPECT_EQ(i, 2u);
+        EXPECT_FALSE(direct);  // the direct names belong to the extended layout
+        EXPECT_TRUE(cap.IsScGainModeUsed(RX_POWER_MODE_LPM, 3, 2));
+        EXPECT_FALSE(cap.IsScGainModeUsed(RX_POWER_MODE_HPM, 3, 2));
+        // 10, 10, 10, 8 dBm: two distinct levels; a step beyond the table reads zero.
+        EXPECT_EQ(cap.GetGbgDistinctDlPowerCount(RX_POWER_MODE_LPM), 2u);
+        EXPECT_EQ(cap.GetGbgGainStepDlPower(RX_POWER_MODE_LPM, 48), 0);
+        EXPECT_TRUE(cap.IsGbgGainModeUsed(RX_POWER_MODE_LPM, 3, 1, 2));
+        EXPECT_FALSE(cap.IsGbgGainModeUsed(RX_POWER_MODE_LPM, 3, 2, 1));
+    }
 }
 
 }  // namespace

@@ -17,7 +17,13 @@
 // compensation route): HPM step k in LNA NV index k (power mode 0), LPM step k in NV index k
 // (power mode 1), each round(32 * (level at the antenna - loss)) with the level the instrument
 // sends for that step through the DUT's Rx link (the floor and saturation of the truth route
-// apply). This phone does not run GBG entries: a request with GBG entries fails the round.
+// apply). The phone's LPM gain steps start at its third gain mode: LPM step k runs in NV index
+// k + 2. A partial-on entry (path 0 or 1) reports the same way. Each GBG entry reports, per
+// frequency, antenna path, power mode and carrier path, every GBG step k of its GBG gain table
+// (quorsim/mmrf_truth.h, gbgSteps) at the level the instrument sends for step k of its GBG
+// block (the HPM runs expanded). Readings carry the path loss the phone holds for them: its
+// type-1 (for a type-1 entry) or type-2 (partial-on pairs of the entry's path, GBG pairs) row
+// of the frequency, gain slot k (HPM) or k + 2 (LPM).
 //
 // The instrument plays, band block by band block and frequency step by step, its Tx blocks:
 // block c of Tx step s is met by the next Tx entry (in request order) with a channel s on the
@@ -32,9 +38,13 @@
 //
 // The Tx/Rx setting write (V7 request, or its V8 relay) stores the Tx TPC blocks of each Tx
 // route/bandwidth entry under (RAT, route, bandwidth), replacing what the phone held for it;
-// the phone then transmits by what it holds, with the law above. The V8 form answers status 1
-// (stored) unless a test makes it refuse.
+// the phone then transmits by what it holds, with the law above. Its Rx type-1 blocks (by
+// route in table order) and type-2 blocks (by the table entry's block indexes) replace the
+// rows the phone holds for their frequencies; V7 blocks count as V8 ones with gain slots 8
+// and 9 and GBG eLNA 7 at 0. The V8 form answers status 1 (stored) unless a test makes it
+// refuse.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -81,6 +91,8 @@ struct TrxSettingWrite {
     std::uint8_t lastRequest = 0;
     std::uint16_t txEntries = 0;
     std::uint16_t txBlocks = 0;
+    std::uint16_t rxType1Routes = 0;
+    std::uint16_t rxType2Routes = 0;
 };
 std::vector<TrxSettingWrite> TrxSettingWrites(int handle);
 // The 452-byte Tx TPC blocks the phone holds for a route and bandwidth (kHz), in the order
@@ -93,6 +105,12 @@ std::vector<std::vector<std::uint8_t>> HeldTxBlocks(int handle, int rat, std::ui
 std::optional<double> HeldTxOutputDbm(int handle, int rat, std::uint16_t route,
                                       std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz,
                                       std::int16_t power);
+// The path loss (1/32 dB) the phone holds for an Rx route (type 1 or 2) at a DL frequency,
+// antenna (0 main), power mode (0 HPM) and pair (the gain slot of a type-1 route, the pair of
+// a type-2 route); none when it holds no row for the frequency.
+std::optional<int> HeldRxLoss(int handle, int rat, int rxType, std::uint16_t route,
+                              std::uint32_t frequencyKhz, int antenna, int powerMode,
+                              std::size_t pair);
 // The V8 form answers status 0 (nothing stored) while the command itself succeeds.
 void SetTrxSettingV8Refused(int handle, bool refused);
 

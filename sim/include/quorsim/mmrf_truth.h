@@ -13,6 +13,11 @@
 // the path hears nothing below floorDbm (reports round(32 * floorDbm)) and reports -32768
 // above saturationDbm.
 //
+// A GBG (both carriers at once) step k of power mode m, with carrier path g (0, 1) and the
+// phone's GBG gain table of (RAT, m) giving the step its eLNA e and the iLNA of each path:
+//   loss = loss(p, m, e, f) of the law above + nccaCouplingDb * (iLNA of the other path)
+// so every GBG LPM row is its HPM row less the same gain as at eLNA 4.
+//
 // Tx route (RAT, verify index), PA control entry e (its PA mode q = the entry's mode in the
 // phone's tables), bandwidth b kHz, at f kHz:
 //   gain = paGainDb[e] + gainSlopeDbPerMHz * (f - c) / 1000
@@ -75,6 +80,12 @@ struct MmrfTxRouteTruth {
     double couplerSlopeDbPerMHz = 0.0;
 };
 
+// One GBG gain step of the phone: its eLNA and the iLNA of carrier paths 0 and 1.
+struct MmrfGbgStepTruth {
+    int eLna = 0;
+    int iLna[2] = {0, 0};
+};
+
 struct MmrfFaults {
     // The phone skips this element (0 first) of its next fast-hopping exchanges: it neither
     // transmits nor measures it and leaves it out of its confirm.
@@ -96,11 +107,15 @@ struct MmrfTruth {
     std::map<MmrfRouteKey, MmrfRxRouteTruth> rx;
     std::map<MmrfRouteKey, MmrfTxRouteTruth> tx;
     MmrfFaults faults;
+    // Per RAT and power mode (0 HPM, 1 LPM), the phone's GBG gain steps in step order.
+    std::vector<MmrfGbgStepTruth> gbgSteps[2][2];
 };
 
 namespace mmrf_truth {
 double RxLossDb(const MmrfRxRouteTruth& route, int path, int powerMode, int nvIndex,
                 std::uint32_t frequencyKhz);
+double RxGbgLossDb(const MmrfRxRouteTruth& route, int path, int powerMode,
+                   const MmrfGbgStepTruth& step, int carrierPath, std::uint32_t frequencyKhz);
 // The loss of a path before its gain steps, at f kHz.
 double RxFrontEndLossDb(const MmrfRxRouteTruth& route, int path, std::uint32_t frequencyKhz);
 double TxGainDb(const MmrfTxRouteTruth& route, int paEntry, std::uint32_t bandwidthKhz,

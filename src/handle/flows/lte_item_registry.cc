@@ -40,6 +40,7 @@
 #include "items/lte/lte_fhc_class.h"
 #include "items/lte/lte_fhc_filter_mode_class.h"
 #include "items/lte/lte_fhc_hrm_class.h"
+#include "items/mmrf/mmrf_fhc_ca_v7_with_items.h"
 #include "items/multirat/mm_afc_class.h"
 #include "items/multirat/rf_self_cal_class.h"
 
@@ -107,6 +108,15 @@ std::unique_ptr<ICalibrationInterface> BuildLteFhcPath(QUORCalibrationLibrary_HA
     return std::make_unique<Driver>(&handle, handle.GetHandleId(), dynamic_cast<Item*>(apc));
 }
 
+// Generation 5 runs the V7 list-mode driver on the V7 Rx gain and Tx power items, which are
+// not items of the LTE Rx gain and Tx power slots: its row builds all three.
+std::unique_ptr<ICalibrationInterface> BuildMmrfFhcCaV7(QUORCalibrationLibrary_HANDLE& handle,
+                                                        const char* /*flowName*/,
+                                                        ILteAgcInterface* /*agc*/,
+                                                        ILteApcInterface* /*apc*/) {
+    return std::make_unique<CMmrfFhcCaV7WithItems>(&handle, handle.GetHandleId(), 0u);
+}
+
 // The generation rows of the fast-hopping family: the generation capability with its number.
 template <uint32_t Generation>
 bool OfGeneration(const LteChoiceFacts& f) {
@@ -166,14 +176,14 @@ const LteSelfCalRow kSelfCalRows[] = {
 
 // Not built yet: the later CA generations' Rx gain items and the generations' Tx power items;
 // the legacy phone's, the first CA generation's, the route-list generation's and the third CA
-// generation's Rx gain items and the legacy and CA phones' Tx power items are.
+// generation's Rx gain items and the legacy and CA phones' Tx power items are. Generation 5
+// has no row in these two slots: its driver's row builds its V7 items.
 const LteAgcRow kFhcAgcRows[] = {
     {"CLteAgcCaV2Class", kLte, kNoItemFlag, &OfGeneration<2>,
      &BuildLteItem<CLteAgcCaV2Class, ILteAgcInterface>, kWhole},
     {"CLteAgcCaV3Class", kLte, kNoItemFlag, &OfGeneration<3>,
      &BuildLteItem<CLteAgcCaV3Class, ILteAgcInterface>, kWhole},
     QUORCAL_LTE_NOT_BUILT("CLteAgcCaV5Class", kNoItemFlag, &OfGeneration<4>),
-    QUORCAL_LTE_NOT_BUILT("CMmrfAgcCaV7Class", kNoItemFlag, &OfGeneration<5>),
     {"CLteAgcCaClass", kLte, START_FLAG_LTE_AGC, &CaWithoutGeneration,
      &BuildLteItem<CLteAgcCaClass, ILteAgcInterface>, kWhole},
     {"CLteAgcClass", kLte, kNoItemFlag, &Legacy, &BuildLteItem<CLteAgcClass, ILteAgcInterface>,
@@ -187,7 +197,6 @@ const LteApcRow kFhcApcRows[] = {
      &BuildPlainItem<CLteApcCaV3Class, ILteApcInterface>, kWhole},
     {"CLteApcCaV5Class", kLte, kNoItemFlag, &OfGeneration<4>,
      &BuildPlainItem<CLteApcCaV5Class, ILteApcInterface>, kWhole},
-    QUORCAL_LTE_NOT_BUILT("CMmrfApcCaV7Class", kNoItemFlag, &OfGeneration<5>),
     {"CLteApcCaClass", kLte, kNoItemFlag, &CaWithoutGeneration,
      &BuildPlainItem<CLteApcCaClass, ILteApcInterface>, kWhole},
     {"CLteApcClass", kLte, kNoItemFlag, &Legacy, &BuildPlainItem<CLteApcClass, ILteApcInterface>,
@@ -201,7 +210,7 @@ const LteFhcRow kFhcRows[] = {
     QUORCAL_LTE_NOT_BUILT("CLteFhcCaV3MultiPortClass", kNoItemFlag, &OfGenerationMultiPort<3>),
     QUORCAL_LTE_NOT_BUILT("CLteFhcCaV3Class", kNoItemFlag, &OfGeneration<3>),
     QUORCAL_LTE_NOT_BUILT("CLteFhcCaV5Class", kNoItemFlag, &OfGeneration<4>),
-    QUORCAL_LTE_NOT_BUILT("CMmrfFhcCaV7Class", kNoItemFlag, &OfGeneration<5>),
+    {"CMmrfFhcCaV7Class", kLte, kNoItemFlag, &OfGeneration<5>, &BuildMmrfFhcCaV7, kWhole},
     {"CLteFhcCaMultiPortCalClass", kLte, kNoItemFlag, &CaWithoutGenerationMultiPort,
      &BuildLteFhcCa<CLteFhcCaMultiPortCalClass>, kWhole},
     {"CLteFhcCaELnaClass", kLte, kNoItemFlag, &CaWithoutGenerationElna,

@@ -13,8 +13,10 @@
 #include "items/mmrf/mmrf_apc_v7_config_rows.h"
 #include "items/mmrf/mmrf_apc_v7_evaluation.h"
 #include "items/mmrf/mmrf_apc_v7_plan_steps.h"
+#include "items/mmrf/mmrf_trx_setting_confirm.h"
 #include "items/mmrf/mmrf_tx_tpc_nvram_request.h"
 #include "items/mmrf/mmrf_tx_tpc_setting_file.h"
+#include "items/mmrf/mmrf_v7_item_reports.h"
 #include "target/capability_tests.h"
 
 namespace QUORCalibrationLibrary {
@@ -32,67 +34,20 @@ std::string Qualified(const char* method) {
     return std::string(kClass) + method;
 }
 
-double InDb(double stored) {
-    return stored * 0.03125;
-}
-
-// A row of the evaluation's log and report.
-template <typename... Args>
-std::string Printed(const char* format, Args... args) {
-    char text[512];
-    std::snprintf(text, sizeof text, format, args...);
-    return text;
-}
-
-// The rows of one Tx entry's evaluation for the report: written as report lines under their
-// section at the end of the entry's evaluation, when the CSV log is on.
-class TxReportRows {
-  public:
-    TxReportRows(IItemHandle& owner, uint32_t handleId, bool enabled, std::string section)
-        : m_owner(owner), m_handleId(handleId), m_enabled(enabled), m_section(std::move(section)) {}
-    ~TxReportRows() {
-        if (!m_enabled) {
-            return;
-        }
-        try {
-            for (const std::string& line : m_lines) {
-                m_owner.AddReportLine(m_section, line);
-            }
-        } catch (...) {
-            LogError(m_handleId, "CQUORCalLteFhcTxRptHelper unhandling error happen");
-        }
-    }
-    TxReportRows(const TxReportRows&) = delete;
-    TxReportRows& operator=(const TxReportRows&) = delete;
-    void Add(const std::string& line) { m_lines.push_back(line); }
-
-  private:
-    IItemHandle& m_owner;
-    uint32_t m_handleId;
-    bool m_enabled;
-    std::string m_section;
-    std::vector<std::string> m_lines;
-};
+using mmrf_v7_text::InDb;
+using mmrf_v7_text::Printed;
 
 }  // namespace
 
 CMmrfApcCaV7Class::CMmrfApcCaV7Class(IItemHandle* owner, uint32_t handleId, uint32_t rat)
     : ICalibrationInterface(owner, handleId), IMmrfApcInterface(owner, rat), m_rat(rat) {
-    const bool nr = rat == 1;
     ICommonInterface::m_startBanner =
         "-------------- MMRF APC CA V7 calibration start --------------";
     ICommonInterface::m_endBanner =
         "--------------- MMRF APC CA V7 calibration end ---------------";
-    const E_RAT_INDEX_T statusRat = nr ? RAT_INDEX_NR : RAT_INDEX_LTE;
-    ICommonInterface::m_errorStatus.SetRatItemMode(statusRat, ITEM_INDEX_FHC, MODE_INDEX_NONE);
-    ICommonInterface::m_infoStatus.SetRatItemMode(statusRat, ITEM_INDEX_FHC, MODE_INDEX_NONE);
-    ICommonInterface::m_displayName = nr ? "[NR FHC]" : "[LTE FHC]";
-    ReportManager& reports = ICommonInterface::m_reportManager;
-    reports.SetReportSection(ICommonInterface::m_displayName);
-    reports.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
-    reports.SetReportTypeEnable(REPORT_TYPE_REPORT, false);
-    reports.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
-    reports.PrintReportTypeInformation();
+    ICommonInterface::m_displayName =
+        SetUpMmrfV7ItemReports(rat, ICommonInterface::m_errorStatus, ICommonInterface::m_infoStatus,
+                               ICommonInterface::m_reportManager);
     m_settings.assign(kMmrfTxRouteTableSize, std::vector<TxTpcSetting>(kMmrfTxBandwidths));
 }
 
@@ -435,8 +390,8 @@ void CMmrfApcCaV7Class::EvaluateMiddleChannelCalibrationResult(calPlan& plan) {
                     "------ Evaluate %s TX Mid Channel calibration result of Band: %d, Comp Route: "
                     "%d, TX BW index: %d ------ ",
                     RatName(), plan.band, r, b);
-                TxReportRows rows(Owner(), id, m_bIsEnableCormCsvLog,
-                                  "[APC Mid Channel Calibration]");
+                MmrfV7ReportRows rows(Owner(), id, m_bIsEnableCormCsvLog,
+                                      "[APC Mid Channel Calibration]", "CQUORCalLteFhcTxRptHelper");
                 rows.Add(
                     Printed("%s TX Mid Channel calibration result of Band: %d, Comp Route: %d, TX "
                             "BW index: %d  ",
@@ -570,7 +525,8 @@ void CMmrfApcCaV7Class::EvaluateSubbandChannelCalibrationResult(calPlan& plan) {
                     "0(ignored "
                     "subband PA gain response)",
                     m_subbandInitialGain ? " + Initial PA Gain" : "");
-                TxReportRows rows(Owner(), id, m_bIsEnableCormCsvLog, "[APC Subband Calibration]");
+                MmrfV7ReportRows rows(Owner(), id, m_bIsEnableCormCsvLog,
+                                      "[APC Subband Calibration]", "CQUORCalLteFhcTxRptHelper");
                 rows.Add(
                     Printed("%s TX Subband Channel calibration result of Band: %d, Comp Route: "
                             "%d, TX BW index: %d ",
@@ -1013,18 +969,7 @@ void CMmrfApcCaV7Class::SendTRxSetting(const MmrfTrxSettingV7Request& request) {
         MmrfTrxSettingV8Confirm confirm{};
         Calls().QUOR_MMRf_EN_SetTRxSetting_V8_r(static_cast<int>(id), kTrxSettingTimeoutMs,
                                                 relay.get(), &confirm);
-        // The phone may take the command and still refuse to store the blocks.
-        if (confirm.status != 1) {
-            const auto text = [](const char* field, size_t size) {
-                return std::string(field, strnlen(field, size));
-            };
-            LogError(id, "QUOR_MMRf_EN_SetTRxSetting_V8_r failed! status = %d", confirm.status);
-            LogError(id, "rx_t1_status_code: %s",
-                     text(confirm.rxType1Status, sizeof confirm.rxType1Status).c_str());
-            LogError(id, "rx_t2_status_code: %s",
-                     text(confirm.rxType2Status, sizeof confirm.rxType2Status).c_str());
-            LogError(id, "tx_status_code: %s",
-                     text(confirm.txStatus, sizeof confirm.txStatus).c_str());
+        if (!TrxSettingV8Stored(id, confirm)) {
             LogError(id, "SetTRxSetting failed!");
             Fail(4003, ErrorDetailCommand("SetTRxSetting", confirm.status));
         }

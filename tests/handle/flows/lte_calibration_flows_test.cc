@@ -193,7 +193,6 @@ TEST_F(LteFlowTest, EachGenerationAsksForItsFastHoppingFamily) {
         {"generation 2", 2, false, false, false, "CLteFhcCaV2Class"},
         {"generation 3", 3, false, false, true, "CLteFhcCaV3MultiPortClass"},
         {"generation 4", 4, false, false, true, "CLteAgcCaV5Class"},
-        {"generation 5", 5, false, false, false, "CMmrfAgcCaV7Class"},
         {"generation 6, multiport", 6, false, false, true, "CMmrfFhcCaClass"},
         {"generation 7, multiport", 7, false, false, true, "CMmrfFhcCaClass"},
     };
@@ -214,6 +213,18 @@ TEST_F(LteFlowTest, EachGenerationAsksForItsFastHoppingFamily) {
                   std::make_pair(int32_t{4004}, NotBuilt(c.refused)));
         EXPECT_TRUE(ItemsStarted().empty());
     }
+}
+
+// Generation 5 runs the V7 list-mode driver, whose row builds its Rx gain and Tx power items
+// (this bare phone has none of the configured bands: the driver refuses to start).
+TEST_F(LteFlowTest, GenerationFiveRunsTheV7DriverOnTheItemsItsRowBuilds) {
+    Set(START_FLAG_LTE_FHC);
+    Set(START_FLAG_LTE_AGC);
+    Set(START_FLAG_LTE_APC);
+    SetGeneration(5);
+    quorsim::instrument::SetMultiDutTestMode(2);
+    EXPECT_NE(RunLteTrxCalibration(H()), 0);
+    EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CMmrfFhcCaV7Class"});
 }
 
 // A CA phone without generation runs the first CA generation's driver on its CA items (this

@@ -57,21 +57,46 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
     CollectBuilt(LteDpdGenerationRows(), built);
     CollectBuilt(LteEtEarlyGenerationRows(), built);
     CollectBuilt(LteEtMmrfGenerationRows(), built);
-    EXPECT_EQ(built, (std::set<std::string>{
-                         "CMmAfcClass",      "CLteCapIdClass",         "CLteAfcClass",
-                         "CRfSelfCalClass",  "CLteAgcClass",           "CLteAgc2PortCalClass",
-                         "CLteApcClass",     "CLteFhcClass",           "CLteFhc2PortCalClass",
-                         "CLteDpdV2Class",   "CLteDpdV3Class",         "CLteDpdV5Class",
-                         "CLteDpdPaClass",   "CLteDpdPaHrmClass",      "CLteDpdPaFilterModeClass",
-                         "CLteDpdClass",     "CLteDpdHrmClass",        "CLteDpdFilterModeClass",
-                         "CLteEtmClass",     "CLteCim3Class",          "CLteEtV2Class",
-                         "CLteEtV3Class",    "CLteEtV5Class",          "CLteApcCaClass",
-                         "CLteApcHrmClass",  "CLteApcFilterModeClass", "CLteAgcCaClass",
-                         "CLteAgcCaV2Class", "CLteApcCaV2Class",       "CLteApcCaV3Class",
-                         "CLteApcCaV5Class", "CLteAgcCaV3Class", "CLteFhcCaClass",
-                         "CLteFhcCaELnaClass", "CLteFhcCaMultiPortCalClass", "CLteFhcHrmClass",
-                         "CLteFhcHrmMultiPortClass", "CLteFhcFilterModeClass",
-                         "CLteFhcFilterModeMultiPortClass"}));
+    EXPECT_EQ(built, (std::set<std::string>{"CMmAfcClass",
+                                            "CLteCapIdClass",
+                                            "CLteAfcClass",
+                                            "CRfSelfCalClass",
+                                            "CLteAgcClass",
+                                            "CLteAgc2PortCalClass",
+                                            "CLteApcClass",
+                                            "CLteFhcClass",
+                                            "CLteFhc2PortCalClass",
+                                            "CLteDpdV2Class",
+                                            "CLteDpdV3Class",
+                                            "CLteDpdV5Class",
+                                            "CLteDpdPaClass",
+                                            "CLteDpdPaHrmClass",
+                                            "CLteDpdPaFilterModeClass",
+                                            "CLteDpdClass",
+                                            "CLteDpdHrmClass",
+                                            "CLteDpdFilterModeClass",
+                                            "CLteEtmClass",
+                                            "CLteCim3Class",
+                                            "CLteEtV2Class",
+                                            "CLteEtV3Class",
+                                            "CLteEtV5Class",
+                                            "CLteApcCaClass",
+                                            "CLteApcHrmClass",
+                                            "CLteApcFilterModeClass",
+                                            "CLteAgcCaClass",
+                                            "CLteAgcCaV2Class",
+                                            "CLteApcCaV2Class",
+                                            "CLteApcCaV3Class",
+                                            "CLteApcCaV5Class",
+                                            "CLteAgcCaV3Class",
+                                            "CLteFhcCaClass",
+                                            "CLteFhcCaELnaClass",
+                                            "CLteFhcCaMultiPortCalClass",
+                                            "CLteFhcHrmClass",
+                                            "CLteFhcHrmMultiPortClass",
+                                            "CLteFhcFilterModeClass",
+                                            "CLteFhcFilterModeMultiPortClass",
+                                            "CMmrfFhcCaV7Class"}));
 }
 
 class LteItemRowFactoryTest : public lte_flow_testing::LteFlowTest {
@@ -108,8 +133,8 @@ TEST_F(LteItemRowFactoryTest, EveryBuildingRowBuildsTheClassItNames) {
     ExpectBuiltRowsBuildTheirClass(LteCim3Rows());
     ExpectBuiltRowsBuildTheirClass(LteEtEarlyGenerationRows());
     // The fast-hopping drivers on the items their flow builds first.
-    const auto agc = LteFhcAgcRows().begin()[5].make(H(), "test");
-    const auto apc = LteFhcApcRows().begin()[5].make(H(), "test");
+    const auto agc = LteFhcAgcRows().begin()[4].make(H(), "test");
+    const auto apc = LteFhcApcRows().begin()[4].make(H(), "test");
     const auto twoPort = LteTwoPortAgcRows().begin()->make(H(), "test");
     ExpectBuiltRowsBuildTheirClass(LteFhcRows(), agc.get(), apc.get());
     ExpectBuiltRowsBuildTheirClass(LteTwoPortFhcRows(), agc.get(), apc.get(), twoPort.get());

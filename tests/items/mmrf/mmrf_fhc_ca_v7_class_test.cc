@@ -321,11 +321,14 @@ TEST_F(MmrfFhcCaV7ClassTest, RxRoundsReportTheLevelsLessThePathLossOfTheTruth) {
         for (int path = 0; path < 2; ++path) {
             for (int k = 0; k < 5; ++k) {
                 const int mode = k < 3 ? 0 : 1;
-                const int nv = k < 3 ? k : k - 3;
+                const int step = k < 3 ? k : k - 3;
+                // The phone's LPM steps run from its third gain mode on.
+                const int nv = k < 3 ? k : step + 2;
                 const double level = (k < 3 ? setup.hpmPower[k] : setup.lpmPower[k - 3]) / 32.0;
                 const double loss =
                     quorsim::mmrf_truth::RxLossDb(rxRoute, path, mode, nv, setup.frequencies[f]);
-                EXPECT_NEAR(report.singlePath[f].level[path][mode][nv], 32.0 * (level - loss), 4.0)
+                EXPECT_NEAR(report.singlePath[f].level[path][mode][step], 32.0 * (level - loss),
+                            4.0)
                     << f << " " << path << " " << k;
             }
         }

@@ -1,0 +1,745 @@
+// The V7 Rx gain item through the V7 list-mode driver on the bench (beside the Tx power item,
+// whose rounds trigger the Rx rounds): the route records against the phone's truth (quiet,
+// noisy, over a lossy compensated cable), with the LPM slots the phone does not measure
+// derived; what the phone holds after the NVRAM write (V7 and V8 forms) and that it then
+// reports corrected levels; the calibration-data file; a loss past its limit; and each call
+// of the write failing on its own.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+
+#include "../../target/mmrf_test_phone.h"
+#include "items/mmrf/mmrf_agc_ca_v7_class.h"
+#include "items/mmrf/mmrf_apc_ca_v7_class.h"
+#include "items/mmrf/mmrf_fhc_ca_v7_class.h"
+#include "quorsim/control.h"
+#include "quorsim/mmrf_fhc_v7.h"
+#include "target/mmrf_capability_agent.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using mmrf_testing::LinesWith;
+
+// support_gain_mode_extension: the phone takes the V8 layout of the Tx/Rx setting write.
+constexpr size_t kGainModeExtensionItem = 63;
+constexpr uint16_t kTxRoute = 10;
+constexpr uint16_t kType1Route = 40;
+constexpr uint16_t kType2Route = 41;
+constexpr size_t kType1Frequencies = 20;  // two blocks
+constexpr size_t kType2Frequencies = 6;
+constexpr size_t kHpmSteps = 8;
+constexpr size_t kLpmSteps = 5;
+
+uint32_t Type1Frequency(size_t f) {
+    return static_cast<uint32_t>(2112000 + 2500 * f);
+}
+uint32_t Type2Frequency(size_t f) {
+    return static_cast<uint32_t>(2115000 + 9000 * f);
+}
+
+// The phone's GBG steps: HPM in six eLNAs at two iLNA pairs (levels in runs of two), LPM at
+// eLNA 4 and 6 for the same pairs.
+std::vector<quorsim::MmrfGbgStepTruth> GbgSteps(int mode) {
+    std::vector<quorsim::MmrfGbgStepTruth> steps;
+    const std::vector<int> elnas =
+        mode == 0 ? std::vector<int>{0, 1, 2, 3, 4, 5} : std::vector<int>{4, 6};
+    for (const int e : elnas) {
+        for (const int i : {0, 1}) {
+            quorsim::MmrfGbgStepTruth step;
+            step.eLna = e;
+            step.iLna[0] = i;
+            step.iLna[1] = i;
+            steps.push_back(step);
+        }
+    }
+    return steps;
+}
+
+// The gain-step table of a power mode as the phone's configuration blocks carry it.
+std::array<uint8_t, 610> GainTable(int mode) {
+    MmrfRxGainStepTable table{};
+    const size_t sc = mode == 0 ? kHpmSteps : kLpmSteps;
+    table.scStepCount = static_cast<uint8_t>(sc);
+    for (size_t k = 0; k < sc; ++k) {
+        // HPM step k in gain mode k; LPM step k in gain mode k + 2, its slot.
+        const size_t n = mode == 0 ? k : k + 2;
+        table.sc[k] = {
+            static_cast<int16_t>(
+                (mode == 0 ? -75 + 5 * static_cast<int>(k) : -60 + 5 * static_cast<int>(k)) * 32),
+            static_cast<uint8_t>(n / 3), static_cast<uint8_t>(n % 3), static_cast<uint8_t>(n), 0};
+    }
+    const auto gbg = GbgSteps(mode);
+    table.gbgStepCount = static_cast<uint8_t>(gbg.size());
+    for (size_t k = 0; k < gbg.size(); ++k) {
+        table.gbg[k] = {static_cast<int16_t>((-72 + 4 * static_cast<int>(k / 2)) * 32),
+                        static_cast<uint8_t>(gbg[k].eLna), static_cast<uint8_t>(gbg[k].iLna[0]),
+                        static_cast<uint8_t>(gbg[k].iLna[1]), 0};
+    }
+    std::array<uint8_t, 610> bytes{};
+    std::memcpy(bytes.data(), &table, sizeof table);
+    return bytes;
+}
+
+std::string List(size_t count, const std::function<std::string(size_t)>& value) {
+    std::string text;
+    for (size_t i = 0; i < count; ++i) {
+        text += (i == 0 ? "" : ",") + value(i);
+    }
+    return text;
+}
+
+std::string RxSections(const std::string& head, size_t count, uint32_t (*frequency)(size_t)) {
+    const std::string frequencies =
+        List(count, [frequency](size_t f) { return std::to_string(frequency(f)); });
+    return "[" + head + " RX loss]\nComp Route=0\nDL Frequency(1KHz)=" + frequencies +
+           "\nTemperature Offset=0.5,-0.5,0.015,0,0,0,0,0\n[" + head + " RXD loss]\nComp Route=0\n";
+}
+
+const char kTxSection[] =
+    "[LTE BAND1 BW0 TPC]\nTemperature Index=3\nPa section number=2\nPa mode number=1\n"
+    "Tx compensation pa gain frequency(1KHz)=1950000\nPa mode map=0,0\n"
+    "Pa control dc2dc level=3.4V,3.0V\nPa control prf=23,17\nPa control pa gain=20,20\n"
+    "256QAM usage=0,0\nPa mode prf_idx=0\n";
+
+class MmrfAgcCaV7ClassTest : public mmrf_testing::MmrfPhoneTest {
+  protected:
+    void SetUp() override {
+        MmrfPhoneTest::SetUp();
+        UseCormPhone();
+        MmrfRfCapabilityTables& tables = Phone().lteTables;
+        tables.bands = {{1, 0, 0}};
+        tables.txRoutes = {{1, kTxRoute, 1, 0, {10000, 0, 0, 0}}};
+        tables.rxType1Routes = {{1, kType1Route}};
+        tables.rxType2Routes = {
+            {1, kType2Route, {kFhcV7PathMeasuredHere, kFhcV7PathMeasuredHere, 0}}};
+        tables.blocks = {GainTable(0), GainTable(1)};
+        tables.extendedBlocks.assign(2, {});
+        for (int mode = 0; mode < 2; ++mode) {
+            std::memcpy(tables.extendedBlocks[mode].data(), tables.blocks[mode].data(), 610);
+        }
+        // Rx only: the Tx item's rounds trigger the Rx rounds, its results are not used.
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_AGC, 1);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_TX, 1);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_RX, 2);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        quorsim::MmrfTxRouteTruth tx;
+        tx.band = 1;
+        tx.lowKhz = 1920000;
+        tx.highKhz = 1980000;
+        tx.bandwidthsKhz = {10000};
+        tx.paGainDb[0] = tx.paGainDb[1] = 20.0;
+        truth.mmrf.tx[{0, kTxRoute}] = tx;
+        for (const uint16_t route : {kType1Route, kType2Route}) {
+            quorsim::MmrfRxRouteTruth rx;
+            rx.band = 1;
+            rx.lowKhz = 2110000;
+            rx.highKhz = 2170000;
+            rx.lossDb[0] = route == kType1Route ? 3.2 : 2.1;
+            rx.lossDb[1] = route == kType1Route ? 4.1 : 3.3;
+            rx.lossSlopeDbPerMHz = 0.02;
+            for (int n = 0; n < quorsim::kMmrfGainSteps; ++n) {
+                rx.gainStepDb[n] = 1.5 * n;
+            }
+            rx.lpmDeltaDb[0] = 5.0;
+            rx.lpmDeltaDb[1] = 5.5;
+            rx.nccaCouplingDb = 0.75;
+            truth.mmrf.rx[{0, route}] = rx;
+        }
+        for (int mode = 0; mode < 2; ++mode) {
+            truth.mmrf.gbgSteps[0][mode] = GbgSteps(mode);
+        }
+        quorsim::truth::Set(Id(), truth);
+        UseCfg(Cfg(20.0));
+        UseInitialValues(std::string(kTxSection) +
+                         RxSections("LTE BAND1", kType1Frequencies, &Type1Frequency) +
+                         RxSections("LTE BAND1 Route NCCA0", kType2Frequencies, &Type2Frequency));
+        handle_->SetCalibrationResult(
+            std::make_unique<TIniFile>(folder_.File("result.ini").c_str()));
+    }
+
+    // Every loss range of band 1 at +-limit dB.
+    static std::string Cfg(double limit) {
+        const std::string high = List(64, [limit](size_t) { return std::to_string(limit); });
+        const std::string low = List(64, [limit](size_t) { return std::to_string(-limit); });
+        return "[LTE Common]\nLTE_BAND=1\n[LTE RSSI/LNA table]\nBAND1_MAX_RX_LOSS=" + high +
+               "\nBAND1_MIN_RX_LOSS=" + low + "\nBAND1_MAX_NCCA_RX_LOSS=" + high +
+               "\nBAND1_MIN_NCCA_RX_LOSS=" + low + "\n";
+    }
+    void UseInitialValues(const std::string& text) {
+        const std::string path = folder_.File("initial.ini");
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        handle_->SetIni(std::make_unique<TIniFile>(path.c_str()));
+        ASSERT_EQ(handle_->GetIni()->EnsureLoaded(), E_INI_FILE_OK);
+    }
+    void UseCable(double lossDb) {
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 0, RF_PORT_TYPE_RX, 3);
+        for (const int direction : {1, 2}) {
+            quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, 1, direction,
+                                        quorsim::ports::kEveryCarkit,
+                                        {{21000, lossDb}, {22000, lossDb}});
+            quorsim::rf::SetTrueLoss(Id(), 3, direction, {{21000, lossDb}, {22000, lossDb}});
+        }
+    }
+    uint32_t Run(CMmrfAgcCaV7Class& rx) {
+        CMmrfApcCaV7Class tx(Handle(), Id(), 0);
+        CMmrfFhcCaV7Class driver(Handle(), Id(), 0, &rx, &tx);
+        const uint32_t result = driver.RunCalibration(false);
+        status_ = driver.ErrorStatus();
+        return result;
+    }
+    const quorsim::MmrfRxRouteTruth& Truth(uint16_t route) {
+        truth_ = quorsim::truth::Of(Id());
+        return truth_.mmrf.rx.at({0, route});
+    }
+
+    // The type-1 route: HPM slots 0..7 and LPM slots 2..6 as measured, LPM slots 0 and 1
+    // derived, on both antennas; the truth's LPM row is its HPM row less a constant, so the
+    // derived slots land on it too. The readings' rounding costs half a step, the derivation
+    // three halves.
+    void ExpectType1Truth(const RxRoutePathLossRecord& record, double slack) {
+        const quorsim::MmrfRxRouteTruth& truth = Truth(kType1Route);
+        ASSERT_EQ(record.FrequencyCount(), kType1Frequencies);
+        for (size_t f = 0; f < kType1Frequencies; ++f) {
+            const uint32_t khz = Type1Frequency(f);
+            for (int a = 0; a < 2; ++a) {
+                for (size_t s = 0; s < kHpmSteps; ++s) {
+                    const double loss = quorsim::mmrf_truth::RxLossDb(truth, a, 0, int(s), khz);
+                    EXPECT_NEAR(record.type1[f][a][s].hpm, 32.0 * loss, 0.5 + slack)
+                        << f << " " << a << " " << s;
+                }
+                for (size_t s = 0; s < kLpmSteps + 2; ++s) {
+                    const double loss = quorsim::mmrf_truth::RxLossDb(truth, a, 1, int(s), khz);
+                    EXPECT_NEAR(record.type1[f][a][s].lpm, 32.0 * loss, (s < 2 ? 1.5 : 0.5) + slack)
+                        << f << " " << a << " " << s;
+                }
+            }
+        }
+    }
+    // The type-2 route: both partial-on paths as a type-1 route, and every GBG step of the
+    // HPM table in both power modes (the LPM values of eLNA 4 measured, the others derived).
+    void ExpectType2Truth(const RxRoutePathLossRecord& record, double slack) {
+        const quorsim::MmrfRxRouteTruth& truth = Truth(kType2Route);
+        ASSERT_EQ(record.FrequencyCount(), kType2Frequencies);
+        for (size_t f = 0; f < kType2Frequencies; ++f) {
+            const uint32_t khz = Type2Frequency(f);
+            for (int a = 0; a < 2; ++a) {
+                for (uint32_t p = 0; p < 2; ++p) {
+                    for (size_t s = 0; s < kHpmSteps; ++s) {
+                        const double loss = quorsim::mmrf_truth::RxLossDb(truth, a, 0, int(s), khz);
+                        EXPECT_NEAR(record.type2[f][a][PartialOnPair(p, s)].hpm, 32.0 * loss,
+                                    0.5 + slack);
+                    }
+                    for (const quorsim::MmrfGbgStepTruth& step : GbgSteps(0)) {
+                        const MmrfRxLossPair& pair = record.type2[f][a][GbgPair(
+                            size_t(step.eLna), p, size_t(step.iLna[0]), size_t(step.iLna[1]))];
+                        for (int mode = 0; mode < 2; ++mode) {
+                            const double loss =
+                                quorsim::mmrf_truth::RxGbgLossDb(truth, a, mode, step, int(p), khz);
+                            const double tolerance = (mode == 1 && step.eLna != 4 ? 1.5 : 0.5);
+                            EXPECT_NEAR(PairHalf(pair, uint32_t(mode)), 32.0 * loss,
+                                        tolerance + slack)
+                                << f << " " << a << " " << p << " e" << step.eLna << " i"
+                                << step.iLna[0] << " m" << mode;
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    CQuorErrorStatus status_;
+    quorsim::PhoneTruth truth_;
+};
+
+TEST_F(MmrfAgcCaV7ClassTest, RouteRecordsEqualTheTruthQuietNoisyAndOverACompensatedCable) {
+    struct Case {
+        const char* name;
+        double noiseDb;
+        double cableDb;
+        double slack;  // steps beyond the rounding
+    };
+    for (const Case& c : {Case{"quiet", 0.0, 0.0, 0.0}, Case{"noisy", 0.01, 0.0, 1.5},
+                          Case{"lossy compensated cable", 0.0, 7.0, 0.0}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        quorsim::NoiseSigma noise;
+        noise.rxLevelDb = c.noiseDb;
+        quorsim::rf::SetNoise(noise);
+        if (c.cableDb != 0.0) {
+            UseCable(c.cableDb);
+        }
+        CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+        ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+        ASSERT_NE(item.Record(kType1Route), nullptr);
+        ASSERT_NE(item.Record(kType2Route), nullptr);
+        ExpectType1Truth(*item.Record(kType1Route), c.slack);
+        ExpectType2Truth(*item.Record(kType2Route), c.slack);
+        // The initial values' temperature offsets, rounded half away from zero.
+        const int16_t offsets[8] = {16, -16, 0, 0, 0, 0, 0, 0};
+        EXPECT_EQ(std::memcmp(item.Record(kType1Route)->temperatureOffset, offsets, sizeof offsets),
+                  0);
+    }
+    quorsim::rf::SetNoise({});
+}
+
+TEST_F(MmrfAgcCaV7ClassTest, MultiPortRoundsWithASeparateDiversityPortOrABypassedCarkit) {
+    // Tx on carkit 1; both Rx routes' main paths on carkit 1, diversity paths on carkit 2.
+    struct Case {
+        const char* name;
+        bool bypassDiversity;
+    };
+    for (const Case& c : {Case{"both carkits", false}, Case{"diversity carkit bypassed", true}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+        Phone().carkits.lteTx = {{kTxRoute, 1, 1, 0}};
+        Phone().carkits.lteRx = {{kType1Route, 1, 1, 2}, {kType2Route, 1, 1, 2}};
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 1, RF_PORT_TYPE_TX, 1);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 1, RF_PORT_TYPE_RX, 2);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 1, 2, RF_PORT_TYPE_RX, 3);
+        UseCfg(Cfg(20.0) + "[EN FHC]\nDisable RX Port Broadcast=1\n" +
+               (c.bypassDiversity ? "[Bypass Setting]\nBypassCarkitNumber=2\n" : ""));
+        CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+        if (c.bypassDiversity) {
+            // The diversity paths are not calibrated: their losses must come from the file.
+            EXPECT_EQ(Run(item), 1u);
+            EXPECT_EQ(status_.GetCode(), 2001);
+            EXPECT_STREQ(status_.GetDetail(),
+                         "Section:[LTE BAND1 RXD loss], Keyword:RX loss hpm G0,g0");
+            continue;
+        }
+        ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+        // The Rx rounds run twice, on the main and on the diversity carkit's port.
+        size_t rxPasses = 0;
+        for (const auto& round : quorsim::mmrf_fhc_v7::Rounds(Id())) {
+            rxPasses += round.rxScEntries != 0 ? 1 : 0;
+        }
+        EXPECT_EQ(rxPasses, 2u);
+        ExpectType1Truth(*item.Record(kType1Route), 0.0);
+        ExpectType2Truth(*item.Record(kType2Route), 0.0);
+    }
+}
+
+TEST_F(MmrfAgcCaV7ClassTest, AfterTheWriteThePhoneHoldsTheRecordsAndReportsCorrectedLevels) {
+    struct Case {
+        const char* name;
+        bool v8;
+    };
+    for (const Case& c : {Case{"V7 layout", false}, Case{"V8 layout", true}}) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        Phone().mmrf.items[kGainModeExtensionItem] = c.v8 ? 1 : 0;
+        CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+        ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+        // One request of the type-1 route (two blocks), one of the type-2 route's block; each
+        // kind's last one is flagged.
+        const auto writes = quorsim::mmrf_fhc_v7::TrxSettingWrites(Id());
+        ASSERT_EQ(writes.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_EQ(writes[i].v8Form, c.v8);
+            EXPECT_EQ(writes[i].lastRequest, 1);
+            EXPECT_EQ(writes[i].rxType1Routes, i == 0 ? 1u : 0u);
+            EXPECT_EQ(writes[i].rxType2Routes, i == 0 ? 0u : 1u);
+        }
+        const RxRoutePathLossRecord& type1 = *item.Record(kType1Route);
+        const RxRoutePathLossRecord& type2 = *item.Record(kType2Route);
+        for (size_t f = 0; f < kType1Frequencies; ++f) {
+            for (int a = 0; a < 2; ++a) {
+                for (size_t s = 0; s < kHpmSteps; ++s) {
+                    for (int mode = 0; mode < 2; ++mode) {
+                        EXPECT_EQ(quorsim::mmrf_fhc_v7::HeldRxLoss(Id(), 0, 1, kType1Route,
+                                                                   Type1Frequency(f), a, mode, s),
+                                  PairHalf(type1.type1[f][a][s], uint32_t(mode)));
+                    }
+                }
+            }
+        }
+        for (size_t f = 0; f < kType2Frequencies; ++f) {
+            for (int a = 0; a < 2; ++a) {
+                for (const size_t pair :
+                     {PartialOnPair(1, 3), GbgPair(5, 1, 1, 1), GbgPair(4, 0, 0, 0)}) {
+                    EXPECT_EQ(quorsim::mmrf_fhc_v7::HeldRxLoss(Id(), 0, 2, kType2Route,
+                                                               Type2Frequency(f), a, 1, pair),
+                              type2.type2[f][a][pair].lpm);
+                }
+            }
+        }
+        // The phone now reads every level as it arrives: the next calibration finds no loss.
+        CMmrfAgcCaV7Class again(Handle(), Id(), 0);
+        ASSERT_EQ(Run(again), 0u) << status_.GetDetail();
+        for (size_t f = 0; f < kType1Frequencies; ++f) {
+            for (int a = 0; a < 2; ++a) {
+                for (size_t s = 0; s < kHpmSteps; ++s) {
+                    EXPECT_NEAR(again.Record(kType1Route)->type1[f][a][s].hpm, 0, 1) << f << s;
+                }
+                for (size_t s = 2; s < kLpmSteps + 2; ++s) {
+                    EXPECT_NEAR(again.Record(kType1Route)->type1[f][a][s].lpm, 0, 1) << f << s;
+                }
+            }
+        }
+        for (size_t f = 0; f < kType2Frequencies; ++f) {
+            for (const quorsim::MmrfGbgStepTruth& step : GbgSteps(0)) {
+                const MmrfRxLossPair& pair =
+                    again.Record(kType2Route)
+                        ->type2[f][0][GbgPair(size_t(step.eLna), 0, size_t(step.iLna[0]),
+                                              size_t(step.iLna[1]))];
+                EXPECT_NEAR(pair.hpm, 0, 1) << f;
+            }
+        }
+    }
+}
+
+TEST_F(MmrfAgcCaV7ClassTest, TheCalibrationDataFileHoldsTheRecordsInDb) {
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    TIniFile& file = *handle_->GetCalibrationResult();
+    const RxRoutePathLossRecord& type1 = *item.Record(kType1Route);
+    char expected[64];
+    // HPM step 4 runs in eLNA 1, iLNA 1; LPM slot 0 is named after HPM step 0.
+    std::snprintf(expected, sizeof expected, "%.5f", type1.type1[3][1][4].hpm * 0.03125);
+    const std::string rxd = file.ReadString("LTE BAND1 RXD loss", "RX loss hpm G1,g1", "");
+    EXPECT_EQ(rxd.substr(0, rxd.find(',')).empty(), false);
+    std::vector<std::string> values;
+    size_t start = 0;
+    for (size_t end; (end = rxd.find(',', start)) != std::string::npos; start = end + 1) {
+        values.push_back(rxd.substr(start, end - start));
+    }
+    values.push_back(rxd.substr(start));
+    ASSERT_EQ(values.size(), 64u);
+    EXPECT_EQ(values[3], expected);
+    EXPECT_TRUE(file.KeyExists("LTE BAND1 RX loss", "RX loss lpm G0,g0"));
+    EXPECT_EQ(file.ReadString("LTE BAND1 RX loss", "Temperature Offset", ""),
+              "0.50000,-0.50000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000");
+    // GBG keys name the gain modes the phone runs in each power mode.
+    EXPECT_TRUE(
+        file.KeyExists("LTE BAND1 Route NCCA0 RXD loss", "RX srx path1 gbg loss for hpm G5,g1,g1"));
+    EXPECT_TRUE(
+        file.KeyExists("LTE BAND1 Route NCCA0 RXD loss", "RX srx path0 gbg loss for lpm G6,g0,g0"));
+    EXPECT_FALSE(
+        file.KeyExists("LTE BAND1 Route NCCA0 RXD loss", "RX srx path0 gbg loss for lpm G5,g0,g0"));
+    EXPECT_TRUE(file.KeyExists("LTE BAND1 Route NCCA0 RX loss",
+                               "RX srx path0 partial on loss for hpm G2,g1"));
+    EXPECT_EQ(file.ReadString("LTE BAND1 Route NCCA0 RX loss", "Comp Route", ""), "41");
+}
+
+TEST_F(MmrfAgcCaV7ClassTest, TheReportRowsOfTheEvaluationFollowTheCsvSwitch) {
+    for (const bool csv : {false, true}) {
+        SCOPED_TRACE(csv);
+        TearDown();
+        SetUp();
+        UseCfg(Cfg(20.0) + "[LTE FHC]\nENABLE_CORM_CSV_LOG=" + (csv ? "1" : "0") + "\n");
+        handle_->OpenReportFiles(folder_.WideFile("cal.txt").c_str(), nullptr);
+        CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+        ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+        handle_->FlushReports(false);
+        std::ifstream in(folder_.File("cal.csv"));
+        const std::string text((std::istreambuf_iterator<char>(in)),
+                               std::istreambuf_iterator<char>());
+        // HPM step 0 at the first frequency: its level, and the main loss as stored.
+        const int16_t loss = item.Record(kType1Route)->type1[0][0][0].hpm;
+        char row[64];
+        std::snprintf(row, sizeof row, "         0,   2112000,  -75.000,");
+        char lossText[16];
+        std::snprintf(lossText, sizeof lossText, ",%11.3f,", loss * 0.03125);
+        const size_t at = text.find(row);
+        EXPECT_EQ(text.find("[LTE AGC Calibration]") != std::string::npos, csv);
+        EXPECT_EQ(text.find("[LTE AGC Type2 Gbg Lpm Calibration]") != std::string::npos, csv);
+        EXPECT_EQ(at != std::string::npos, csv);
+        if (csv && at != std::string::npos) {
+            const std::string line = text.substr(at, text.find('\n', at) - at);
+            EXPECT_NE(line.find(lossText), std::string::npos) << line;
+        }
+    }
+}
+
+TEST_F(MmrfAgcCaV7ClassTest, ALossPastItsLimitFails4000BeforeAnythingIsWritten) {
+    // The truth's type-1 losses reach 8 dB; limits of +-6 dB fail some of them.
+    UseCfg(Cfg(6.0));
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    EXPECT_EQ(Run(item), 1u);
+    EXPECT_EQ(status_.GetCode(), 4000);
+    EXPECT_EQ(LinesWith("Result: FAIL (RXM,RXD)"), 2u);
+    EXPECT_GT(LinesWith("PassLoss Check (min: -6.000, max: 6.000)"), 0u);
+    EXPECT_TRUE(quorsim::mmrf_fhc_v7::TrxSettingWrites(Id()).empty());
+}
+
+TEST_F(MmrfAgcCaV7ClassTest, TheStepChecksHoldNeighbouringGainModesAndFrequencies) {
+    // Neighbouring gain modes lie 1.5 dB apart in the truth, neighbouring frequencies at most
+    // 0.2 dB (0.02 dB per MHz, 9 MHz apart on route 41, and the readings' rounding).
+    struct Case {
+        const char* name;
+        double gmStep;
+        double subbandStep;
+        const char* failure;  // nullptr: passes
+    };
+    const Case cases[] = {{"within both", 2.0, 1.0, nullptr},
+                          {"gain modes too far apart", 1.0, 1.0, "GM Step Check"},
+                          {"frequencies too far apart", 2.0, 0.01, "Subband Step Check"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        UseCfg(Cfg(20.0) + "ENABLE_LOSS_STEP_CHECK=1\nRX_LOSS_GM_STEP=" + std::to_string(c.gmStep) +
+               "\nRX_LOSS_SUBBAND_STEP=" + std::to_string(c.subbandStep) + "\n");
+        CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+        const uint32_t result = Run(item);
+        if (c.failure == nullptr) {
+            EXPECT_EQ(result, 0u) << status_.GetDetail();
+            continue;
+        }
+        EXPECT_EQ(result, 1u);
+        EXPECT_EQ(status_.GetCode(), 4000);
+        EXPECT_STREQ(status_.GetDetail(), "Path Loss(Step Check)");
+        EXPECT_GT(LinesWith(c.failure), 0u);
+    }
+}
+
+TEST_F(MmrfAgcCaV7ClassTest, EachCallOfTheWriteFailingOnItsOwnFailsTheRunWith4003) {
+    struct Case {
+        const char* function;
+        bool v8;
+        bool refused;  // the command succeeds but the phone does not store
+    };
+    for (const Case& c :
+         {Case{"QUOR_MMRf_EN_SetTRxSetting_V7_r", false, false},
+          Case{"QUOR_MMRf_EN_SetTRxSetting_V8_r", true, false}, Case{"", true, true}}) {
+        SCOPED_TRACE(c.function);
+        TearDown();
+        SetUp();
+        Phone().mmrf.items[kGainModeExtensionItem] = c.v8 ? 1 : 0;
+        if (!c.refused) {
+            quorsim::FailureSpec spec;
+            spec.function = c.function;
+            spec.handle = Id();
+            spec.times = 0;
+            spec.errorCode = 5011;
+            quorsim::failures::Inject(spec);
+        }
+        quorsim::mmrf_fhc_v7::SetTrxSettingV8Refused(Id(), c.refused);
+        CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+        CMmrfApcCaV7Class tx(Handle(), Id(), 0);
+        CMmrfFhcCaV7Class driver(Handle(), Id(), 0, &item, &tx);
+        EXPECT_EQ(driver.RunCalibration(false), 1u);
+        EXPECT_EQ(driver.ErrorStatus().GetCode(), 4003);
+        EXPECT_EQ(LinesWith("SetTRxSetting() failed!"), 1u);
+        // Nothing of the file is written after a failed NVRAM write.
+        EXPECT_FALSE(handle_->GetCalibrationResult()->SectionExists("LTE BAND1 RX loss"));
+        quorsim::failures::Clear();
+    }
+}
+
+TEST_F(MmrfAgcCaV7ClassTest, RxPlansCloseAtTheStepLimitAndNeedATxRoundToTrigger) {
+    // Route 40: 20 frequencies x 13 SC steps = 260 steps in two commands; route 41: 6
+    // frequencies, each partial-on path 78 steps, its GBG entry 6 x (4 LPM + 6 HPM levels).
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    item.ParseCalibrationConfig();
+    item.PopulateInitialValues();
+    struct Case {
+        const char* name;
+        uint32_t maxRxStep;
+        std::vector<std::vector<uint32_t>> paths;  // per plan the entries' paths
+    };
+    const Case cases[] = {{"all in one", 1500, {{3, 0, 1, 3}}},
+                          {"the first partial-on path closes the plan", 300, {{3}, {0, 1, 3}}},
+                          {"every entry alone", 100, {{}, {3}, {0}, {1}, {3}}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<MmrfFhcV7RxPlan> plans;
+        item.ArrangeRxCalibraitonPlanByInstrumentAndCmdLimit(c.maxRxStep, 1, &plans, {320});
+        ASSERT_EQ(plans.size(), c.paths.size());
+        for (size_t p = 0; p < plans.size(); ++p) {
+            ASSERT_EQ(plans[p].size(), c.paths[p].size()) << p;
+            for (size_t e = 0; e < plans[p].size(); ++e) {
+                const MmrfFhcV7RxRouteEntry& entry = plans[p][e];
+                EXPECT_EQ(entry.path, c.paths[p][e]);
+                const bool type1 = entry.route == kType1Route;
+                EXPECT_EQ(entry.rxType, type1 ? 1u : 2u);
+                EXPECT_EQ(entry.stepCount, type1 ? 260 : entry.path == 3 ? 60 : 78);
+            }
+        }
+    }
+    // The carkit form takes the same routes without Tx loads.
+    std::vector<MmrfFhcV7RxPlan> plans;
+    item.ArrangeRxCalibraitonPlanByCarkit(1500, {{1, kType1Route}, {1, kType2Route}}, &plans, {});
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_EQ(plans[0].size(), 4u);
+    // Without a Tx round nothing triggers the band's Rx rounds.
+    EXPECT_THROW(item.ArrangeRxCalibraitonPlanByInstrumentAndCmdLimit(1500, 1, &plans, {}),
+                 CQuorErrorStatus);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 3000);
+    EXPECT_EQ(LinesWith("band(1) without TX routes to trigger RX calibration."), 1u);
+}
+
+TEST_F(MmrfAgcCaV7ClassTest, APartialOnPathCopiedFromAType1RouteTakesItsPathLoss) {
+    Phone().lteTables.rxType2Routes[0].partialOnPath[0] = kType1Route;
+    // The copied path needs DL frequencies of its own route's count.
+    UseInitialValues(std::string(kTxSection) +
+                     RxSections("LTE BAND1", kType1Frequencies, &Type1Frequency) +
+                     RxSections("LTE BAND1 Route NCCA0", kType1Frequencies, &Type1Frequency));
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
+    // Only path 1 was measured on route 41 itself.
+    EXPECT_EQ(LinesWith("Path0: Copy from route  40"), 1u);
+    EXPECT_EQ(quorsim::mmrf_fhc_v7::Rounds(Id())[0].rxScEntries, 2u + 2u);
+    const RxRoutePathLossRecord& type1 = *item.Record(kType1Route);
+    const RxRoutePathLossRecord& type2 = *item.Record(kType2Route);
+    for (size_t f = 0; f < kType1Frequencies; ++f) {
+        for (int a = 0; a < 2; ++a) {
+            for (size_t s = 0; s < kHpmSteps; ++s) {
+                EXPECT_EQ(type2.type2[f][a][PartialOnPair(0, s)].hpm, type1.type1[f][a][s].hpm);
+            }
+            for (size_t s = 0; s < kLpmSteps + 2; ++s) {
+                EXPECT_EQ(type2.type2[f][a][PartialOnPair(0, s)].lpm, type1.type1[f][a][s].lpm);
+            }
+        }
+    }
+}
+
+TEST_F(MmrfAgcCaV7ClassTest, AReadingFarFromItsLevelFailsRatherThanWrappingIntoRange) {
+    // A 10 dBm level saturates the antenna: the reading -32768 leaves a loss of 33,088, which
+    // in 16 bits would wrap to -32,448 and pass.
+    MmrfRxGainStepTable table;
+    std::memcpy(&table, Phone().lteTables.blocks[0].data(), sizeof table);
+    table.sc[0].dlPower = 320;
+    std::memcpy(Phone().lteTables.blocks[0].data(), &table, sizeof table);
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    EXPECT_EQ(Run(item), 1u);
+    EXPECT_EQ(status_.GetCode(), 4000);
+    EXPECT_STREQ(status_.GetDetail(), "pathlossMain");
+    EXPECT_EQ(LinesWith("CheckPathLossRXM failed, Path Loss (33088) is out of range (min: -32767, "
+                        "max: 32767)"),
+              1u);
+}
+
+TEST_F(MmrfAgcCaV7ClassTest, AnLteRouteThatNrSharesIsWrittenForBothRatsAndSkippedByNr) {
+    // LTE route 40 is NR route 140, the share table's index 2.
+    Phone().mmrf.items[kMmrfItemRatmapSupportWm] = 1u << 8;
+    Phone().mmrf.items[kMmrfItemSupportEnDataShared] = 1;
+    Phone().shareRoutes = {{1, kType1Route, 140, 2}};
+    UseCfg(Cfg(20.0) + "[CoRat Share Settings]\nCoRat share=Y\n");
+    CMmrfAgcCaV7Class lte(Handle(), Id(), 0);
+    ASSERT_EQ(Run(lte), 0u) << status_.GetDetail();
+    TIniFile& file = *handle_->GetCalibrationResult();
+    EXPECT_EQ(file.ReadString("NR n1 Route CA1 RX loss", "Comp Route", ""), "140");
+    EXPECT_EQ(file.ReadString("NR n1 Route CA1 RXD loss", "RX loss lpm G0,g2", "x"),
+              file.ReadString("LTE BAND1 RXD loss", "RX loss lpm G0,g2", "y"));
+    // The NR item leaves the shared route out of its plans, its NVRAM write and its file.
+    Phone().nrTables = Phone().lteTables;
+    Phone().nrTables.rxType2Routes.clear();
+    Phone().shareRoutes = {{1, 30, kType1Route, 0}};
+    UseCfg("[NR Common]\nNR_BAND=1\n[CoRat Share Settings]\nCoRat share=Y\n");
+    CMmrfAgcCaV7Class nr(Handle(), Id(), 1);
+    nr.ParseCalibrationConfig();
+    std::vector<MmrfFhcV7RxPlan> plans;
+    nr.ArrangeRxCalibraitonPlanByInstrumentAndCmdLimit(1500, 1, &plans, {320});
+    EXPECT_TRUE(plans.empty());
+    // A route the table does not share stays in.
+    Phone().shareRoutes = {{1, 30, 99, 0}};
+    nr.ParseCalibrationConfig();
+    nr.ArrangeRxCalibraitonPlanByInstrumentAndCmdLimit(1500, 1, &plans, {320});
+    ASSERT_EQ(plans.size(), 1u);
+    EXPECT_EQ(plans[0][0].route, kType1Route);
+}
+
+TEST_F(MmrfAgcCaV7ClassTest, GainTablesBeyondTheRecordsAndCommandsAreRefused) {
+    struct Case {
+        const char* name;
+        int mode;
+        void (*change)(MmrfRxGainStepTable&);
+        int32_t code;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"eleven HPM SC steps", 0, [](MmrfRxGainStepTable& t) { t.scStepCount = 11; }, 4005,
+         "SC gain steps (HPM 11, LPM 5) are over (10, 8)"},
+        {"nine LPM SC steps", 1, [](MmrfRxGainStepTable& t) { t.scStepCount = 9; }, 4005,
+         "SC gain steps (HPM 8, LPM 9) are over (10, 8)"},
+        {"49 GBG steps", 0, [](MmrfRxGainStepTable& t) { t.gbgStepCount = 49; }, 4005,
+         "GBG gain steps (HPM 49, LPM 4) are over 48"},
+        {"eLNA 7 without the extension", 1, [](MmrfRxGainStepTable& t) { t.gbg[0].eLna = 7; }, 3000,
+         "Gbg LPM eLna count overflow."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        MmrfRxGainStepTable table;
+        std::memcpy(&table, Phone().lteTables.blocks[c.mode].data(), sizeof table);
+        c.change(table);
+        std::memcpy(Phone().lteTables.blocks[c.mode].data(), &table, sizeof table);
+        CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+        EXPECT_EQ(Run(item), 1u);
+        EXPECT_EQ(status_.GetCode(), c.code);
+        EXPECT_GT(LinesWith(c.line), 0u);
+        EXPECT_TRUE(quorsim::mmrf_fhc_v7::Rounds(Id()).empty());
+    }
+}
+
+TEST_F(MmrfAgcCaV7ClassTest, AnAntennaOnABypassedCarkitKeepsTheLossesOfTheFile) {
+    // The main antenna of route 40 is not calibrated: its losses come from the initial values
+    // (x 32, truncated: 1.99 dB reads as 63) and go back to the file as they came.
+    std::string losses;
+    const auto keyLine = [](const std::string& key, const std::string& value) {
+        return key + "=" + List(kType1Frequencies, [&value](size_t) { return value; }) + "\n";
+    };
+    const char* const hpmNames[kHpmSteps] = {"G0,g0", "G0,g1", "G0,g2", "G1,g0",
+                                             "G1,g1", "G1,g2", "G2,g0", "G2,g1"};
+    for (const char* name : hpmNames) {
+        losses += keyLine(std::string("RX loss hpm ") + name, "1.99");
+    }
+    // LPM slots 0 and 1 carry the names of HPM steps 0 and 1, LPM step k that of mode k + 2.
+    const char* const lpmNames[kLpmSteps + 2] = {"G0,g0", "G0,g1", "G0,g2", "G1,g0",
+                                                 "G1,g1", "G1,g2", "G2,g0"};
+    for (const char* name : lpmNames) {
+        losses += keyLine(std::string("RX loss lpm ") + name, "-2.5");
+    }
+    const std::string type1 = RxSections("LTE BAND1", kType1Frequencies, &Type1Frequency);
+    const std::string main = "[LTE BAND1 RX loss]\n";
+    const std::string withLosses =
+        type1.substr(0, main.size()) + losses + type1.substr(main.size());
+    UseInitialValues(std::string(kTxSection) + withLosses +
+                     RxSections("LTE BAND1 Route NCCA0", kType2Frequencies, &Type2Frequency));
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    item.ParseCalibrationConfig();
+    item.SetRxmBypassRoutes({kType1Route});
+    item.PopulateInitialValues();
+    const RxRoutePathLossRecord& record = *item.Record(kType1Route);
+    for (size_t f = 0; f < kType1Frequencies; ++f) {
+        for (size_t s = 0; s < kHpmSteps; ++s) {
+            EXPECT_EQ(record.type1[f][0][s].hpm, 63);
+            EXPECT_EQ(record.type1[f][1][s].hpm, 0);  // calibrated by the run
+        }
+        for (size_t s = 0; s < kLpmSteps + 2; ++s) {
+            EXPECT_EQ(record.type1[f][0][s].lpm, -80);
+        }
+    }
+    item.DumpPathLossDataCalibrationData();
+    const std::string written =
+        handle_->GetCalibrationResult()->ReadString("LTE BAND1 RX loss", "RX loss hpm G2,g1", "");
+    EXPECT_EQ(written.substr(0, 16), "1.96875,1.96875,");
+    // A gain mode the phone runs but the file lacks is refused by name.
+    UseInitialValues(std::string(kTxSection) +
+                     withLosses.substr(0, withLosses.find("RX loss lpm")) +
+                     withLosses.substr(withLosses.find("DL Frequency")) +
+                     RxSections("LTE BAND1 Route NCCA0", kType2Frequencies, &Type2Frequency));
+    EXPECT_THROW(item.PopulateInitialValues(), CQuorErrorStatus);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 2001);
+    EXPECT_EQ(LinesWith("DUT supports [RX loss lpm G0,g0], But it does not exist in the file."),
+              1u);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,168 @@
+// The V7 Rx path losses in the Tx/Rx setting requests: how type-1 routes are batched whole,
+// how type-2 blocks go two a request with a route continuing into the next one, where the
+// last-request flag falls, and what the V7 repacking keeps of each block.
+
+#include "items/mmrf/mmrf_rx_path_loss_nvram_request.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// A route of `frequencies` DL frequencies whose losses tell their place apart.
+std::unique_ptr<RxRoutePathLossRecord> Route(uint16_t route, size_t frequencies) {
+    auto record = std::make_unique<RxRoutePathLossRecord>();
+    record->band = 3;
+    record->route = route;
+    for (size_t f = 0; f < frequencies; ++f) {
+        record->dlFrequencyKhz[f] = static_cast<uint32_t>(1805000 + 1000 * f);
+        for (size_t a = 0; a < 2; ++a) {
+            for (size_t s = 0; s < kMmrfRxType1Slots; ++s) {
+                record->type1[f][a][s] = {static_cast<int16_t>(-(route * 1000 + f * 10 + s)),
+                                          static_cast<int16_t>(route * 1000 + f * 10 + s)};
+            }
+            for (size_t p = 0; p < kMmrfRxType2Pairs; ++p) {
+                record->type2[f][a][p] = {static_cast<int16_t>(p + a), static_cast<int16_t>(f)};
+            }
+        }
+    }
+    record->temperatureOffset[0] = 16;
+    return record;
+}
+
+std::vector<MmrfRxType1TableEntry> Type1Table(const MmrfTrxSettingV8Request& request) {
+    std::vector<MmrfRxType1TableEntry> table(request.rxType1Count);
+    std::memcpy(table.data(), request.rxType1Table, table.size() * sizeof table[0]);
+    return table;
+}
+std::vector<MmrfRxType2TableEntry> Type2Table(const MmrfTrxSettingV8Request& request) {
+    std::vector<MmrfRxType2TableEntry> table(request.rxType2Count);
+    std::memcpy(table.data(), request.rxType2Table, table.size() * sizeof table[0]);
+    return table;
+}
+
+TEST(RxPathLossNvramRequestTest, Type1RoutesGoWholeUntilTheBlockBytesAreUsed) {
+    struct Case {
+        size_t routes;
+        std::vector<size_t> perRequest;
+    };
+    // 40 blocks reach 54,560 bytes: the eleventh route of four blocks takes a new request.
+    for (const Case& c : {Case{3, {3}}, Case{11, {10, 1}}}) {
+        SCOPED_TRACE(c.routes);
+        std::vector<std::unique_ptr<RxRoutePathLossRecord>> records;
+        std::vector<RxPathLossNvramRoute> routes;
+        for (size_t r = 0; r < c.routes; ++r) {
+            records.push_back(Route(static_cast<uint16_t>(10 + r), 64));
+            routes.push_back({records.back().get(), 1});
+        }
+        const auto requests = PackRxPathLossRequests(1, routes);
+        ASSERT_EQ(requests.size(), c.perRequest.size());
+        size_t next = 0;
+        for (size_t q = 0; q < requests.size(); ++q) {
+            const MmrfTrxSettingV8Request& request = *requests[q];
+            EXPECT_EQ(request.rat, 1u);
+            EXPECT_EQ(request.opMode, q + 1 == requests.size() ? 1 : 0);
+            const auto table = Type1Table(request);
+            ASSERT_EQ(table.size(), c.perRequest[q]);
+            for (size_t i = 0; i < table.size(); ++i, ++next) {
+                EXPECT_EQ(table[i].route, 10 + next);
+                EXPECT_EQ(table[i].blockCount, 4u);
+                for (size_t b = 0; b < 4; ++b) {
+                    const MmrfRxType1BlockV8 expected = RxType1BlockOf(*records[next], b);
+                    EXPECT_EQ(std::memcmp(request.rxType1Blocks + (i * 4 + b) * sizeof expected,
+                                          &expected, sizeof expected),
+                              0);
+                }
+            }
+        }
+    }
+    // Block 2 of a 40-frequency route holds frequencies 32..39, the rest of its rows zero.
+    const auto record = Route(7, 40);
+    const MmrfRxType1BlockV8 block = RxType1BlockOf(*record, 2);
+    EXPECT_EQ(block.band, 3);
+    EXPECT_EQ(block.dlFrequencyKhz[7], 1805000u + 39000u);
+    EXPECT_EQ(block.dlFrequencyKhz[8], 0u);
+    EXPECT_EQ(block.loss[7][1][9].hpm, 7000 + 390 + 9);
+    EXPECT_EQ(block.loss[8][1][9].hpm, 0);
+    EXPECT_EQ(block.temperatureOffset[0], 16);
+}
+
+TEST(RxPathLossNvramRequestTest, Type2BlocksGoTwoARequestAndARouteContinuesInTheNext) {
+    // Route 20 of 40 frequencies has three blocks, route 21 of 16 one.
+    const auto first = Route(20, 40);
+    const auto second = Route(21, 16);
+    const auto type1 = Route(5, 10);
+    const auto requests =
+        PackRxPathLossRequests(0, {{type1.get(), 1}, {first.get(), 2}, {second.get(), 2}});
+    ASSERT_EQ(requests.size(), 3u);
+    EXPECT_EQ(requests[0]->rxType1Count, 1u);
+    EXPECT_EQ(requests[0]->opMode, 1);
+    struct Expected {
+        uint16_t route;
+        uint16_t blocks;
+        std::vector<uint16_t> indexes;
+    };
+    const std::vector<std::vector<Expected>> expected = {{{20, 3, {0, 1}}},
+                                                         {{20, 3, {2}}, {21, 1, {0}}}};
+    for (size_t q = 0; q < 2; ++q) {
+        SCOPED_TRACE(q);
+        const MmrfTrxSettingV8Request& request = *requests[q + 1];
+        EXPECT_EQ(request.rxType1Count, 0u);
+        EXPECT_EQ(request.opMode, q == 1 ? 1 : 0);
+        const auto table = Type2Table(request);
+        ASSERT_EQ(table.size(), expected[q].size());
+        size_t slot = 0;
+        for (size_t i = 0; i < table.size(); ++i) {
+            EXPECT_EQ(table[i].route, expected[q][i].route);
+            EXPECT_EQ(table[i].blockCount, expected[q][i].blocks);
+            ASSERT_EQ(table[i].blocksPresent, expected[q][i].indexes.size());
+            for (size_t b = 0; b < table[i].blocksPresent; ++b, ++slot) {
+                EXPECT_EQ(table[i].blockIndex[b], expected[q][i].indexes[b]);
+                const auto block = std::make_unique<MmrfRxType2BlockV8>(RxType2BlockOf(
+                    table[i].route == 20 ? *first : *second, table[i].blockIndex[b]));
+                EXPECT_EQ(std::memcmp(request.rxType2Blocks + slot * sizeof *block, block.get(),
+                                      sizeof *block),
+                          0);
+            }
+        }
+    }
+}
+
+TEST(RxPathLossNvramRequestTest, TheV7LayoutKeepsEightSlotsAndSevenGbgElnas) {
+    const auto type1 = Route(5, 16);
+    const auto type2 = Route(6, 16);
+    const auto requests = PackRxPathLossRequests(0, {{type1.get(), 1}, {type2.get(), 2}});
+    ASSERT_EQ(requests.size(), 2u);
+    auto v7 = std::make_unique<MmrfTrxSettingV7Request>();
+    RepackTrxSettingToV7(*requests[0], v7.get());
+    EXPECT_EQ(v7->lastRequest, 1);
+    EXPECT_EQ(v7->rxType1Count, 1u);
+    EXPECT_EQ(std::memcmp(v7->rxType1Table, requests[0]->rxType1Table, 4), 0);
+    MmrfRxType1BlockV7 block;
+    std::memcpy(&block, v7->rxType1Blocks, sizeof block);
+    EXPECT_EQ(block.band, 3);
+    EXPECT_EQ(block.dlFrequencyKhz[15], 1805000u + 15000u);
+    EXPECT_EQ(block.loss[15][1][7].hpm, 5000 + 150 + 7);
+    EXPECT_EQ(block.loss[15][1][7].lpm, -(5000 + 150 + 7));
+    EXPECT_EQ(block.temperatureOffset[0], 16);
+
+    RepackTrxSettingToV7(*requests[1], v7.get());
+    EXPECT_EQ(v7->rxType2Count, 1u);
+    auto block2 = std::make_unique<MmrfRxType2BlockV7>();
+    std::memcpy(block2.get(), v7->rxType2Blocks, sizeof *block2);
+    EXPECT_EQ(block2->band, 3);
+    // Per antenna: partial-on path 0 slots 0..7, path 1 slots 0..7, then GBG eLNA 0..6.
+    const MmrfRxLossPair* row = block2->loss[4][1];
+    EXPECT_EQ(row[7].lpm, int16_t(PartialOnPair(0, 7) + 1));
+    EXPECT_EQ(row[8].lpm, int16_t(PartialOnPair(1, 0) + 1));
+    EXPECT_EQ(row[kMmrfRxPartialOnPairsV7].lpm, int16_t(GbgPair(0, 0, 0, 0) + 1));
+    EXPECT_EQ(row[kMmrfRxType2PairsV7 - 1].lpm, int16_t(GbgPair(6, 1, 2, 2) + 1));
+    EXPECT_EQ(row[0].hpm, 4);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
