@@ -23,6 +23,7 @@ using namespace QUORCalibrationLibrary;  // the exchange's records
 constexpr std::int64_t kSameCarrierKhz = 200;
 constexpr std::uint32_t kCalDataVersionV9 = 100;
 constexpr std::uint16_t kReportedDegree = 25;
+constexpr std::size_t kPdExtReportedSteps = 20;
 
 bool SameCarrier(std::uint32_t stepKhz, std::uint32_t elementKhz) {
     return std::llabs(static_cast<std::int64_t>(stepKhz) - static_cast<std::int64_t>(elementKhz)) <=
@@ -85,6 +86,29 @@ std::size_t AnswerPayloadBytes(std::uint32_t type) {
             return 0;
     }
 }
+
+// The answers of the PD-extension and WEXA1 forms (twenty values per array) and of the APT2
+// form (the plain answer and four reserved bytes).
+#pragma pack(push, 1)
+struct TxPdExtReport {
+    std::uint32_t trxType;
+    std::uint8_t tasState;
+    std::uint8_t block;
+    std::uint16_t verifyIndex;
+    std::uint16_t detector[kPdExtReportedSteps];
+    std::uint16_t temperature[kPdExtReportedSteps];
+    std::uint16_t paTemperatureCompensation[kPdExtReportedSteps];
+    std::uint16_t detectorTemperatureCompensation[kPdExtReportedSteps];
+    std::uint32_t frequencyKhz;
+    std::uint32_t bandwidthKhz;
+};
+struct TxApt2Report {
+    MmrfFhcV9TxReport base;
+    std::uint8_t reserved[4];
+};
+#pragma pack(pop)
+static_assert(sizeof(TxPdExtReport) == 4 + 172, "PD-extension answer: the type and 172 bytes");
+static_assert(sizeof(TxApt2Report) == 4 + 96, "APT2 answer: the type and 96 bytes");
 
 template <typename Record>
 Record RecordAt(const std::uint8_t* at) {
@@ -172,8 +196,10 @@ struct TxStepOutput {
     std::uint16_t detector = 0;
 };
 
+// `tableGainDb`: what the PA table the step runs on adds (APT2's second table).
 TxStepOutput TxStep(const MmrfTxRouteTruth& route, const TxTables& tables, int entry,
-                    std::int16_t prf, std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz) {
+                    std::int16_t prf, std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz,
+                    double tableGainDb = 0.0) {
     const bool storedEntry = tables.stored && entry < tables.paSectionUsed;
     const double tableGain =
         storedEntry ? tables.paLevel[entry].paGain / 32.0 : route.nominalPaGainDb;
@@ -183,7 +209,7 @@ TxStepOutput TxStep(const MmrfTxRouteTruth& route, const TxTables& tables, int e
     TxStepOutput step;
     step.outputDbm =
         std::min(prf / 32.0 + mmrf_truth::TxGainDb(route, entry, bandwidthKhz, frequencyKhz) -
-                     tableGain - subBand,
+                     tableGain - subBand + tableGainDb,
                  route.saturationDbm);
     const double coupler =
         tables.stored ? (tables.couplerLoss[mode] + tables.detector[mode].At(frequencyKhz)) / 32.0
@@ -265,8 +291,10 @@ class PhoneRun {
         }
     }
 
-    void RunTx(unsigned int k, const MmrfFhcV9TxElement& element, bool dropped,
-               MmrfFhcV9TxReport* report) {
+    // A Tx element of any form (its steps, the report's arrays as long as the form's); an
+    // element on `table` 1 runs on the second PA table.
+    template <typename Element, typename Report>
+    void RunTx(unsigned int k, const Element& element, int table, bool dropped, Report* report) {
         report->bandwidthKhz = element.bandwidthKhz;
         const auto route = Route(k, element, m_truth.mmrf.tx, report);
         if (route == m_truth.mmrf.tx.end()) {
@@ -274,7 +302,10 @@ class PhoneRun {
         }
         const TxTables tables =
             TxTablesOf(m_handle, m_round.rat, route->second, element.bandwidthKhz);
-        const unsigned int steps = std::min<unsigned int>(element.paStepCount, kFhcPaSteps);
+        const double tableGainDb = table == 1 ? route->second.apt2Table1GainDb : 0.0;
+        constexpr std::size_t kCapacity = sizeof element.prf / sizeof element.prf[0];
+        constexpr std::size_t kReported = sizeof report->detector / sizeof report->detector[0];
+        const unsigned int steps = std::min<unsigned int>(element.paStepCount, kCapacity);
         for (unsigned int s = 0; s < steps; ++s) {
             std::size_t index = 0;
             const FhcInstrumentStep* step = m_cursor.Next(&index);
@@ -289,10 +320,12 @@ class PhoneRun {
             }
             const TxStepOutput output =
                 TxStep(route->second, tables, std::min<int>(element.paLevel[s], kMmrfPaEntries - 1),
-                       element.prf[s], element.bandwidthKhz, element.frequencyKhz);
+                       element.prf[s], element.bandwidthKhz, element.frequencyKhz, tableGainDb);
             m_round.outputDbm[index] = output.outputDbm;
-            report->detector[s] = output.detector;
-            report->temperature[s] = kReportedDegree;
+            if (s < kReported) {
+                report->detector[s] = output.detector;
+                report->temperature[s] = kReportedDegree;
+            }
         }
     }
 
@@ -645,24 +678,48 @@ QUOR_RESULT RunV9Elements(Bench& bench, int handle, FhcRound* round, const std::
             return kQuorBufferTooSmall;
         }
         std::uint8_t* slot = out + written;
-        if (type == kFhcTxBase) {
-            MmrfFhcV9TxReport report{};
-            run.RunTx(k, RecordAt<MmrfFhcV9TxElement>(data + at), drop, &report);
+        // Runs the element into its answer, kept unless the phone drops it.
+        const auto answerWith = [&](auto report, const auto& runElement) {
+            static_assert(std::is_trivially_copyable_v<decltype(report)>);
+            runElement(&report);
             if (!drop) {
                 std::memcpy(slot, &report, sizeof report);
             }
-        } else if (type == kFhcRxBase) {
-            MmrfFhcV9RxReport report{};
-            run.RunRx(k, RecordAt<MmrfFhcV9RxElement>(data + at), drop, &report);
-            if (!drop) {
-                std::memcpy(slot, &report, sizeof report);
-            }
-        } else {
-            run.Fail(Format("element %u: type %u is not run by this phone", k, type));
-            if (!drop) {
-                std::memset(slot, 0, answer);
-                std::memcpy(slot, &type, sizeof type);
-            }
+        };
+        const std::uint8_t* element = data + at;
+        switch (type) {
+            case kFhcTxBase:
+            case kFhcTxTas:
+                answerWith(MmrfFhcV9TxReport{}, [&](MmrfFhcV9TxReport* report) {
+                    run.RunTx(k, RecordAt<MmrfFhcV9TxElement>(element), 0, drop, report);
+                });
+                break;
+            case kFhcTxApt2Base:
+            case kFhcTxApt2Tas:
+                answerWith(TxApt2Report{}, [&](TxApt2Report* report) {
+                    const auto apt2 = RecordAt<MmrfFhcV9TxApt2Element>(element);
+                    run.RunTx(k, apt2.base, apt2.table, drop, &report->base);
+                });
+                break;
+            case kFhcTxPdExt1Base:
+            case kFhcTxPdExt1Tas:
+            case kFhcTxWexa1Base:
+                answerWith(TxPdExtReport{}, [&](TxPdExtReport* report) {
+                    run.RunTx(k, RecordAt<MmrfFhcV9TxPdExtElement>(element), 0, drop, report);
+                });
+                break;
+            case kFhcRxBase:
+            case kFhcRxWexa1Base:
+                answerWith(MmrfFhcV9RxReport{}, [&](MmrfFhcV9RxReport* report) {
+                    run.RunRx(k, RecordAt<MmrfFhcV9RxElement>(element), drop, report);
+                });
+                break;
+            default:
+                run.Fail(Format("element %u: type %u is not run by this phone", k, type));
+                if (!drop) {
+                    std::memset(slot, 0, answer);
+                    std::memcpy(slot, &type, sizeof type);
+                }
         }
         if (drop) {
             run.Fail(Format("element %u dropped", k));

@@ -500,6 +500,19 @@ TEST_F(PlanOtherGenerationTest, AnotherGenerationIsRefusedBeforeAnyRound) {
     EXPECT_TRUE(quorsim::journal::EntriesOf(Id()).empty());
 }
 
+// The V9 form runs only a generation-7 phone's rounds: a generation-6 phone's plan fails
+// before anything is sent.
+TEST_F(PlanOtherGenerationTest, TheV9FormRefusesAnotherGenerationBeforeAnyRound) {
+    plan_testing::SetLteGeneration(Id(), 6);
+    handle_->ResetTargetInfo();
+    auto plan = OneRoundPlan();
+    ASSERT_EQ(plan->Generation(), 6);
+    const auto [code, detail] = Failure([&] { plan->ExecuteCalibrationPlanV9(); });
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail, "Unsupported generation");
+    EXPECT_TRUE(quorsim::journal::EntriesOf(Id()).empty());
+}
+
 // The plan starts only a generation it has a form for: generation 5 fails before anything is
 // sent, its refusal logged with the plan's start.
 TEST_F(PlanOtherGenerationTest, StartingAnUnsupportedGenerationSendsNothing) {

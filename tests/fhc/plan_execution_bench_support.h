@@ -74,6 +74,20 @@ class DutSources final : public plan_testing::RequestSources {
         }
         temperature.clear();
     }
+    // The APT2 PA table names entry e on both of its tables, as the V9 table does.
+    bool TpcSettingBlocksApt2(const CBasicCalibrationUnit& unit,
+                              std::vector<MmtstTxTpcV9DymVccBlock>* blocks) override {
+        if (!RequestSources::TpcSettingBlocksApt2(unit, blocks)) {
+            return false;
+        }
+        for (MmtstTxTpcV9DymVccBlock& block : *blocks) {
+            for (size_t e = 0; e < kTxBlockPaLevels; ++e) {
+                block.paLevel[e].qam256Usage[0] = static_cast<uint8_t>(paLevelBase + e);
+                block.paLevel[e].qam256Usage[1] = static_cast<uint8_t>(paLevelBase + e);
+            }
+        }
+        return true;
+    }
     // The ports the bench wires (below), so that every instrument call of a run is the
     // library's own.
     uint32_t InstrumentPort(uint16_t, uint8_t carkit, uint8_t portType) override {
@@ -217,13 +231,14 @@ struct BenchDut {
     CRxCalibrationUnit* rxUnit2 = nullptr;
 };
 
-// Two occupied handles over the bench, target information read from the phones' profiles.
+// Occupied handles over the bench (two unless the test sets another count before SetUp),
+// target information read from the phones' profiles.
 class TwoDutBench : public ::testing::Test {
   protected:
     void SetUp() override {
         quorsim::ResetBench();
         m_factory.emplace(&target_testing::BuildProfileTargetInformation);
-        for (int d = 0; d < 2; ++d) {
+        for (int d = 0; d < dutCount; ++d) {
             const int id = firstId + d;
             duts.push_back(std::make_unique<BenchDut>(id));
             ASSERT_EQ(QUORCalibrationLibrary_Init(static_cast<uint32_t>(id)), 0);
@@ -238,7 +253,7 @@ class TwoDutBench : public ::testing::Test {
         ports::SetPort(SimRat::kLte, kBand, kRxCarkit, 1, kRxPort);
         ports::SetPort(SimRat::kLte, kBand, kRxdCarkit, 1, kRxdPort);
         ports::SetPort(SimRat::kLte, kBand, kRxdCarkit, 2, kRxdPort);
-        for (int d = 0; d < 2; ++d) {
+        for (int d = 0; d < dutCount; ++d) {
             ASSERT_NO_FATAL_FAILURE(duts[d]->Wire(0.5 * d, generation));
             duts[d]->handle->ResetTargetInfo();
             duts[d]->MakePlan(*duts[d]->handle);
@@ -259,6 +274,7 @@ class TwoDutBench : public ::testing::Test {
     // generation it first read, so another generation takes other handles.
     uint8_t generation = 6;
     int firstId = 0;
+    int dutCount = 2;
 
   private:
     std::optional<ScopedTargetInformationFactory> m_factory;
