@@ -338,13 +338,25 @@ TEST_F(PlanExecutionV9BenchTest, EachCallOfTheRunFailedOnItsOwnEndsTheRun) {
     ExpectEachCallFailedOnItsOwnEndsTheRun(dut, 3);
 }
 
-// The Tx element forms of generation-7 phones besides the plain one: the PD gear extension
-// (V9r capability), WEXA1 (calibration-data type 8, also for the Rx base) and APT2 (type 10,
-// its second PA table measured again on the middle channel).
-enum class TxForm { kPdExtension, kWexa1, kApt2 };
+// The Tx element forms of generation-7 phones: the plain one, the PD gear extension (V9r
+// capability, for TAS units too), WEXA1 (calibration-data type 8 of the Tx base, also for the
+// Rx base; TAS units stay plain) and APT2 (types 10 and 11, the second PA table measured again
+// on the middle channel).
+enum class TxForm { kPlain, kPdExtension, kWexa1, kApt2 };
+
+// The forms that answer twenty values per array.
+bool TwentyValues(TxForm form) {
+    return form == TxForm::kPdExtension || form == TxForm::kWexa1;
+}
+// The form a TAS Tx unit gets on a phone of the form.
+TxForm TasForm(TxForm form) {
+    return form == TxForm::kWexa1 ? TxForm::kPlain : form;
+}
 
 std::string FormName(const ::testing::TestParamInfo<TxForm>& info) {
     switch (info.param) {
+        case TxForm::kPlain:
+            return "Plain";
         case TxForm::kPdExtension:
             return "PdExtension";
         case TxForm::kWexa1:
@@ -378,6 +390,8 @@ class TxFormV9BenchTest : public PlanExecutionV9BenchTest,
         FhcRequestSettings request{0, 1, 2, 0, 1, false, 0, 0, 0};
         FhcStepFormSettings steps{0, 1, 2, 1, 1, false, 0, 0, false};
         switch (GetParam()) {
+            case TxForm::kPlain:
+                break;
             case TxForm::kPdExtension:
                 request.pdGearExtension = true;
                 steps.pdGearExtension = true;
@@ -389,6 +403,7 @@ class TxFormV9BenchTest : public PlanExecutionV9BenchTest,
                 break;
             case TxForm::kApt2:
                 request.txBaseType = kFhcTxApt2Base;
+                request.tasTxType = kFhcTxApt2Tas;
                 break;
         }
         for (auto& dut : duts) {
@@ -413,9 +428,8 @@ class TxFormV9BenchTest : public PlanExecutionV9BenchTest,
 
     void ArrangeForm(BenchDut& dut) const {
         Arrange(dut);
-        if (GetParam() != TxForm::kApt2) {
-            dut.txUnit->m_prfByFreq.assign(dut.txUnit->RouteKey().frequencies.size(), kPdExtPrf);
-        }
+        dut.txUnit->m_prfByFreq.assign(dut.txUnit->RouteKey().frequencies.size(),
+                                       Powers(GetParam()));
     }
     void ArrangeAll() const {
         for (const auto& dut : duts) {
@@ -428,15 +442,21 @@ class TxFormV9BenchTest : public PlanExecutionV9BenchTest,
         return *duts[0];
     }
 
-    // The rows the Tx unit's report holds, as its configuration asks them: per frequency its
+    // The powers a unit of the form transmits at every frequency.
+    static const std::vector<int16_t>& Powers(TxForm form) {
+        return TwentyValues(form) ? kPdExtPrf : kPrf;
+    }
+
+    // The rows a Tx unit's report holds, as its configuration asks them: per frequency its
     // steps, and for APT2 the middle channel's table-1 steps last.
-    std::vector<std::vector<TxStepAsked>> AskedRows(const BenchDut& dut) const {
-        const CTxCalibrationUnit& unit = *dut.txUnit;
+    static std::vector<std::vector<TxStepAsked>> AskedRows(const CTxCalibrationUnit& unit,
+                                                           TxForm form,
+                                                           const quorsim::MmrfTxRouteTruth& tx) {
         const size_t n = unit.RouteKey().frequencies.size();
         std::vector<std::vector<TxStepAsked>> rows(n);
         for (size_t f = 0; f < n; ++f) {
             const bool middle = f == unit.m_midChannelIdx;
-            switch (GetParam()) {
+            switch (form) {
                 case TxForm::kPdExtension:
                     for (size_t p = 0; p < kPdExtPrf.size(); ++p) {
                         rows[f].push_back({kPdExtPrf[p], static_cast<int>(p), 0.0});
@@ -448,6 +468,7 @@ class TxFormV9BenchTest : public PlanExecutionV9BenchTest,
                             {kPdExtPrf[p], static_cast<int>(kPdExtPrf.size() - 1 - p), 0.0});
                     }
                     break;
+                case TxForm::kPlain:
                 case TxForm::kApt2:
                     for (size_t p = 0; p < kPrf.size(); ++p) {
                         rows[f].push_back({TxPrf(middle, p), TxEntry(middle, p), 0.0});
@@ -455,13 +476,13 @@ class TxFormV9BenchTest : public PlanExecutionV9BenchTest,
                     break;
             }
         }
-        if (GetParam() == TxForm::kApt2) {
+        if (form == TxForm::kApt2) {
             // Table 1 again on the middle channel: its first sections, played as the middle
             // channel's steps are (reversed), the entries of the sections backwards.
             std::vector<TxStepAsked> table1;
             for (size_t q = 0; q < kTable1Sections; ++q) {
                 table1.push_back({TxPrf(true, q), static_cast<int>(kTable1Sections - 1 - q),
-                                  dut.tx.apt2Table1GainDb});
+                                  tx.apt2Table1GainDb});
             }
             rows.push_back(table1);
         }
@@ -470,14 +491,14 @@ class TxFormV9BenchTest : public PlanExecutionV9BenchTest,
 
     // The Tx report against the phone's truth: per row the output of every step through the
     // compensated link and its detector reading; the twenty-value forms report the used steps.
-    void ExpectFormTxTruth(const BenchDut& dut, double txDb) const {
-        const CTxCalibrationUnit& unit = *dut.txUnit;
+    static void ExpectFormTxTruth(const BenchDut& dut, const CTxCalibrationUnit& unit, TxForm form,
+                                  double txDb) {
         const RouteReportV9* report = ReportOf(*dut.plan, unit.RouteKey().unitNumber);
         ASSERT_NE(report, nullptr);
         const std::vector<uint32_t>& frequencies = unit.RouteKey().frequencies;
-        const std::vector<std::vector<TxStepAsked>> rows = AskedRows(dut);
+        const std::vector<std::vector<TxStepAsked>> rows = AskedRows(unit, form, dut.tx);
         const TxReport& tx = report->txRpt;
-        EXPECT_EQ(report->type, CAL_DATA_TX);
+        EXPECT_EQ(report->type, unit.RouteKey().type);
         EXPECT_EQ(report->verifyIndex, kTxRoute);
         ASSERT_EQ(tx.usedPwrStepNum.size(), rows.size());
         ASSERT_EQ(tx.instMeasuredPwr.size(), rows.size());
@@ -487,10 +508,10 @@ class TxFormV9BenchTest : public PlanExecutionV9BenchTest,
             const uint32_t f = frequencies[r < frequencies.size() ? r : unit.m_midChannelIdx];
             EXPECT_EQ(tx.usedPwrStepNum[r], rows[r].size());
             ASSERT_GE(tx.instMeasuredPwr[r].size(), rows[r].size());
-            if (GetParam() == TxForm::kApt2) {
-                ASSERT_EQ(tx.pd[r].size(), kFhcPaSteps);
-            } else {
+            if (TwentyValues(form)) {
                 ASSERT_EQ(tx.pd[r].size(), rows[r].size());
+            } else {
+                ASSERT_EQ(tx.pd[r].size(), kFhcPaSteps);
             }
             for (size_t p = 0; p < rows[r].size(); ++p) {
                 const TxStepAsked& step = rows[r][p];
@@ -508,7 +529,7 @@ class TxFormV9BenchTest : public PlanExecutionV9BenchTest,
     void ExpectFormTruth(const BenchDut& dut, const Tolerance& tol) const {
         SCOPED_TRACE(dut.id);
         ASSERT_EQ(dut.plan->routeReportsV9.size(), 3u);
-        ExpectFormTxTruth(dut, tol.txDb);
+        ExpectFormTxTruth(dut, *dut.txUnit, GetParam(), tol.txDb);
         ExpectRxTruth(dut, *dut.rxUnit, tol);
         ExpectRxTruth(dut, *dut.rxUnit2, tol);
     }
@@ -562,8 +583,7 @@ TEST_P(TxFormV9BenchTest, StartingThePlanRunsTheForm) {
 TEST_P(TxFormV9BenchTest, AStepTheInstrumentDropsFailsInsteadOfShiftingLaterResults) {
     BenchDut& dut = AloneInForm();
     const unsigned int txSteps = static_cast<unsigned int>(
-        20 * (GetParam() == TxForm::kApt2 ? kPrf.size() : kPdExtPrf.size()) +
-        (GetParam() == TxForm::kApt2 ? kTable1Sections : 0));
+        20 * Powers(GetParam()).size() + (GetParam() == TxForm::kApt2 ? kTable1Sections : 0));
     for (const unsigned int step : {0u, 9u, txSteps - 1}) {
         SCOPED_TRACE(step);
         dut.plan->ClearPlan();
@@ -636,6 +656,43 @@ TEST_P(TwentyValueFormV9BenchTest, AUnitOfMoreStepsThanTheAnswerHoldsIsRefused) 
 
 INSTANTIATE_TEST_SUITE_P(Forms, TwentyValueFormV9BenchTest,
                          ::testing::Values(TxForm::kPdExtension, TxForm::kWexa1), FormName);
+
+// A round that holds a Tx unit and a TAS Tx unit on the same route and carkit, on every form.
+class TxAndTasTxV9BenchTest : public TxFormV9BenchTest {
+  protected:
+    // The TAS unit: three frequencies, placed in the first round behind the Tx unit.
+    CTxCalibrationUnit* AddTasUnit(BenchDut& dut) const {
+        CTxCalibrationUnit* tas =
+            dut.TxUnit(4, execution_testing::Frequencies(1925000, 10000, 3), 1);
+        CalUnitRouteKey& key = tas->MutableRouteKey();
+        key.type = CAL_DATA_TAS_TX;
+        key.tasState = 1;
+        key.verifyIndex = kTxRoute;
+        tas->m_prfByFreq.assign(key.frequencies.size(), Powers(TasForm(GetParam())));
+        ArrangementRound& first = dut.plan->rounds.front();
+        first.insert(first.begin() + 1, dut.Arranged(tas, 4));
+        return tas;
+    }
+};
+
+// Each unit is answered in its own element list (WEXA1 phones answer TAS units in the plain
+// form): both reports are the phone's truth, none takes the other's readings.
+TEST_P(TxAndTasTxV9BenchTest, EachUnitIsMatchedInItsOwnElementList) {
+    BenchDut& dut = AloneInForm();
+    const CTxCalibrationUnit* tas = AddTasUnit(dut);
+    ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
+    ASSERT_EQ(dut.plan->routeReportsV9.size(), 4u);
+    const Tolerance tol{0.01, 2 * kLsb};
+    ExpectFormTxTruth(dut, *dut.txUnit, GetParam(), tol.txDb);
+    ExpectFormTxTruth(dut, *tas, TasForm(GetParam()), tol.txDb);
+    ExpectRxTruth(dut, *dut.rxUnit, tol);
+    ExpectRxTruth(dut, *dut.rxUnit2, tol);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, TxAndTasTxV9BenchTest,
+                         ::testing::Values(TxForm::kPlain, TxForm::kPdExtension, TxForm::kWexa1,
+                                           TxForm::kApt2),
+                         FormName);
 
 INSTANTIATE_TEST_SUITE_P(Forms, TxFormV9BenchTest,
                          ::testing::Values(TxForm::kPdExtension, TxForm::kWexa1, TxForm::kApt2),

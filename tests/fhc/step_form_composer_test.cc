@@ -236,6 +236,38 @@ TEST_F(StepFormTest, MiddleChannelReversalFollowsTheSelectionAndTheGearExtension
     }
 }
 
+// A slot plays the sub-groups of units with 48-byte elements before those with 80-byte ones,
+// as the phone runs its elements: a WEXA1 Tx unit placed before a plain TAS unit plays second;
+// without a wide form, and when every Tx element is wide, the round's order stands.
+TEST_F(StepFormTest, SlotsPlayNarrowElementsBeforeWideOnes) {
+    struct Case {
+        bool gear;
+        bool wexa1;
+        std::vector<uint32_t> order;  // arrangement units of the slot's Tx steps
+    };
+    const std::vector<Case> cases = {
+        {false, false, {10, 11}}, {false, true, {11, 10}}, {true, false, {10, 11}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "gear " << c.gear << " wexa1 " << c.wexa1);
+        owned.clear();
+        round.clear();
+        settings.pdGearExtension = c.gear;
+        settings.txWexa1Form = c.wexa1;
+        AddTx(1, 1);
+        CTxCalibrationUnit* tas = units.Tx(2, 1, 3, 1, CAL_DATA_TAS_TX);
+        Place(std::make_unique<CTxArrangementUnit>(), tas);
+        const FhcStepForm form = Compose();
+        std::vector<uint32_t> order;
+        for (size_t i = 0; i < form.steps.size(); ++i) {
+            if (form.steps[i].type == kFhcStepTx &&
+                (order.empty() || order.back() != form.map[i].arrgmtUnitIdx)) {
+                order.push_back(form.map[i].arrgmtUnitIdx);
+            }
+        }
+        EXPECT_EQ(order, c.order);
+    }
+}
+
 // Rx-only units of 3 frequencies: a reserved round gives every one of the 16 slots a Tx trigger
 // step (port 0, frequency 0, 20 dBm) and its switch; without reservation the round is refused.
 TEST_F(StepFormTest, ReservedTxTriggersFillEverySlot) {
