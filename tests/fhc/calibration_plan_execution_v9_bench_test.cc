@@ -10,7 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -200,36 +200,30 @@ class PlanExecutionV9BenchTest : public execution_testing::TwoDutBench {
         ExpectRxTruth(dut, *dut.rxUnit2, tol);
     }
 
-    // Every phone and instrument call the journal shows of the DUT's passing run, failed on its
-    // own at its own occurrence, ends the run with a failure: never with a pass, never with the
-    // `reports` of every unit.
-    static void ExpectEachCallFailedOnItsOwnEndsTheRun(BenchDut& dut, size_t reports) {
-        std::vector<std::pair<std::string, unsigned int>> calls;
-        std::map<std::string, unsigned int> seen;
-        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(dut.id)) {
-            // A refused carkit-mode query answers "no", the per-band loss.
-            if (entry.function != "VANTIX_Common_IsCarkitMode_r") {
-                calls.emplace_back(entry.function, ++seen[entry.function]);
-            }
-        }
-        // The phase marks, the shared frame, the port switches, the averaged loss, the step
-        // form, the phone's run, the fetch and the loss offsets of both directions.
-        ASSERT_GE(seen.size(), 8u);
-        for (const auto& [call, nth] : calls) {
-            SCOPED_TRACE(call + " #" + std::to_string(nth));
-            dut.plan->routeReportsV9.clear();
+    // The instrument loses each of the Tx `steps` in turn, the DUT `arrange`d anew: the run
+    // fails as unmeasured (5002), and no Tx report is kept.
+    static void ExpectDroppedTxStepsFail(BenchDut& dut,
+                                         const std::function<void(BenchDut&)>& arrange,
+                                         const std::vector<unsigned int>& steps) {
+        for (const unsigned int step : steps) {
+            SCOPED_TRACE(step);
+            dut.plan->ClearPlan();
+            dut.calUnits.clear();
+            arrange(dut);
             dut.failure = CQuorErrorStatus();
-            quorsim::FailureSpec spec;
-            spec.function = call;
-            spec.nthCall = nth;
-            spec.handle = dut.id;
-            spec.result = 7;
-            quorsim::failures::Inject(spec);
+            quorsim::mmrf_fhc::DropInstrumentTxStep(dut.id, step);
             EXPECT_FALSE(Run(dut));
-            quorsim::failures::Clear();
-            EXPECT_NE(dut.failure.GetCode(), 0) << "failed without a status of its own";
-            EXPECT_LT(dut.plan->routeReportsV9.size(), reports);
+            EXPECT_EQ(dut.failure.GetCode(), 5002) << dut.failure.GetStatusText();
+            EXPECT_EQ(ReportOf(*dut.plan, 0), nullptr);
         }
+    }
+    // Every phone and instrument call of the DUT's passing run, failed on its own at its own
+    // occurrence, ends the run with a failure: never with a pass, never with the `reports` of
+    // every unit. The phase marks, the shared frame, the port switches, the averaged loss, the
+    // step form, the phone's run, the fetch and the loss offsets of both directions.
+    static void ExpectEachCallFailedOnItsOwnEndsTheRun(BenchDut& dut, size_t reports) {
+        execution_testing::ExpectEachCallFailedEndsTheRun(
+            dut, [&dut] { return Run(dut); }, 8, dut.plan->routeReportsV9, reports);
     }
 
     std::vector<std::unique_ptr<FhcRoundTranslatorV9>> translators;
@@ -274,19 +268,7 @@ TEST_F(PlanExecutionV9BenchTest, WithMeasurementNoiseTheReportsStayWithinItsSpre
 // The instrument loses one Tx step's result: the run fails as unmeasured instead of giving the
 // later steps their neighbours' powers, and no Tx report is kept.
 TEST_F(PlanExecutionV9BenchTest, AStepTheInstrumentDropsFailsInsteadOfShiftingLaterResults) {
-    for (const unsigned int step : {0u, 5u, 79u}) {
-        SCOPED_TRACE(step);
-        BenchDut& dut = step == 0 ? Alone() : *duts[0];
-        if (step != 0) {
-            dut.plan->ClearPlan();
-            dut.calUnits.clear();
-            Arrange(dut);
-        }
-        quorsim::mmrf_fhc::DropInstrumentTxStep(dut.id, step);
-        EXPECT_FALSE(Run(dut));
-        EXPECT_EQ(dut.failure.GetCode(), 5002) << dut.failure.GetStatusText();
-        EXPECT_EQ(ReportOf(*dut.plan, 0), nullptr);
-    }
+    ExpectDroppedTxStepsFail(Alone(), Arrange, {0, 5, 79});
 }
 
 // A phone that drops an element fails the round: no report takes another element's readings.
@@ -333,8 +315,6 @@ TEST_F(PlanExecutionV9BenchTest, StartingTheFormRunsGenerationSevenOnTheV9Form) 
 // ends the run with a failure: never with a pass, never with the reports of every round.
 TEST_F(PlanExecutionV9BenchTest, EachCallOfTheRunFailedOnItsOwnEndsTheRun) {
     BenchDut& dut = Alone();
-    quorsim::journal::Clear();
-    ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
     ExpectEachCallFailedOnItsOwnEndsTheRun(dut, 3);
 }
 
@@ -584,17 +564,7 @@ TEST_P(TxFormV9BenchTest, AStepTheInstrumentDropsFailsInsteadOfShiftingLaterResu
     BenchDut& dut = AloneInForm();
     const unsigned int txSteps = static_cast<unsigned int>(
         20 * Powers(GetParam()).size() + (GetParam() == TxForm::kApt2 ? kTable1Sections : 0));
-    for (const unsigned int step : {0u, 9u, txSteps - 1}) {
-        SCOPED_TRACE(step);
-        dut.plan->ClearPlan();
-        dut.calUnits.clear();
-        ArrangeForm(dut);
-        dut.failure = CQuorErrorStatus();
-        quorsim::mmrf_fhc::DropInstrumentTxStep(dut.id, step);
-        EXPECT_FALSE(Run(dut));
-        EXPECT_EQ(dut.failure.GetCode(), 5002) << dut.failure.GetStatusText();
-        EXPECT_EQ(ReportOf(*dut.plan, 0), nullptr);
-    }
+    ExpectDroppedTxStepsFail(dut, [this](BenchDut& d) { ArrangeForm(d); }, {0, 9, txSteps - 1});
 }
 
 // The phone leaves out the first element of the round, one in the middle or the last (for APT2
@@ -628,8 +598,6 @@ TEST_P(TxFormV9BenchTest, AnElementThePhoneDropsFailsTheRound) {
 // run with a failure.
 TEST_P(TxFormV9BenchTest, EachCallOfTheRunFailedOnItsOwnEndsTheRun) {
     BenchDut& dut = AloneInForm();
-    quorsim::journal::Clear();
-    ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
     ExpectEachCallFailedOnItsOwnEndsTheRun(dut, 3);
 }
 
@@ -813,8 +781,6 @@ TEST_F(RxTriggerV9BenchTest, EachCallOfTheRunFailedOnItsOwnEndsTheRun) {
     ASSERT_EQ(platform::VANTIX_Common_Disconnect_r(duts[1]->id), 0);
     BenchDut& dut = *duts[0];
     ArrangeRx(dut);
-    quorsim::journal::Clear();
-    ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
     ExpectEachCallFailedOnItsOwnEndsTheRun(dut, 2);
 }
 

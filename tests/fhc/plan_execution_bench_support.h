@@ -10,7 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "calibration_plan_test_support.h"
@@ -230,6 +234,40 @@ struct BenchDut {
     CRxCalibrationUnit* rxUnit = nullptr;
     CRxCalibrationUnit* rxUnit2 = nullptr;
 };
+
+// Every phone and instrument call of a passing `run` of the DUT (at least `kinds` different
+// ones), failed on its own at its own occurrence, ends the run with a status of its own and
+// fewer than `reports` of the reports `held` (cleared before each run). The port handle's
+// carkit-mode query is one whose refusal is an answer (the per-band loss).
+template <typename Reports>
+void ExpectEachCallFailedEndsTheRun(BenchDut& dut, const std::function<bool()>& run, size_t kinds,
+                                    Reports& held, size_t reports) {
+    quorsim::journal::Clear();
+    ASSERT_TRUE(run()) << dut.failure.GetStatusText();
+    std::vector<std::pair<std::string, unsigned int>> calls;
+    std::map<std::string, unsigned int> seen;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(dut.id)) {
+        if (entry.function != "VANTIX_Common_IsCarkitMode_r") {
+            calls.emplace_back(entry.function, ++seen[entry.function]);
+        }
+    }
+    ASSERT_GE(seen.size(), kinds);
+    for (const auto& [call, nth] : calls) {
+        SCOPED_TRACE(call + " #" + std::to_string(nth));
+        held.clear();
+        dut.failure = CQuorErrorStatus();
+        quorsim::FailureSpec spec;
+        spec.function = call;
+        spec.nthCall = nth;
+        spec.handle = dut.id;
+        spec.result = 7;
+        quorsim::failures::Inject(spec);
+        EXPECT_FALSE(run());
+        quorsim::failures::Clear();
+        EXPECT_NE(dut.failure.GetCode(), 0) << "failed without a status of its own";
+        EXPECT_LT(held.size(), reports);
+    }
+}
 
 // Occupied handles over the bench (two unless the test sets another count before SetUp),
 // target information read from the phones' profiles.
