@@ -1,10 +1,11 @@
-// Generation-7 plans executed end to end on the bench by two DUTs sharing one instrument: the
-// round executor sets the ports and the averaged losses as commands one DUT performs for both,
-// the phone runs each round's packed V9 request while the instrument plays the V9 step form,
-// and the plan matches every Tx answer and every measured step with its request and collects
-// the route reports. What a report holds is compared with the bench's truth: the phone's output
-// per frequency and power, its detector readings, and the true path loss per path, power mode,
-// gain step and frequency.
+// Generation-7 plans executed end to end on the bench by two DUTs sharing one instrument (three
+// on one Rx-trigger broadcast): the round executor sets the ports and the averaged losses as
+// commands one DUT performs for all, the phone runs each round's packed V9 request in the Tx
+// form its plan composes (plain, PD extension, WEXA1 or APT2) while the instrument plays the V9
+// step form, and the plan matches every Tx answer and every measured step with its request and
+// collects the route reports. What a report holds is compared with the bench's truth: the phone's
+// output per frequency and power, its detector readings, and the true path loss per path, power
+// mode, gain step and frequency.
 
 #include <gtest/gtest.h>
 
@@ -347,7 +348,8 @@ std::string FormName(const ::testing::TestParamInfo<TxForm>& info) {
     return "Unknown";
 }
 
-// The seven powers of the twenty-step forms: the V9 table's entries 0 to 6 (23 - 3e dBm).
+// The seven powers of the twenty-value forms' units: the V9 table's entries 0 to 6 (23 - 3e
+// dBm).
 const std::vector<int16_t> kPdExtPrf = {23 * 32, 20 * 32, 17 * 32, 14 * 32,
                                         11 * 32, 8 * 32,  5 * 32};
 constexpr size_t kTable1Sections = 3;
