@@ -169,12 +169,18 @@ class PlanExecutionV9BenchTest : public execution_testing::TwoDutBench {
         const std::vector<bool> passed = RunEach();
         return std::all_of(passed.begin(), passed.end(), [](bool p) { return p; });
     }
-    // Every DUT's run on a thread of its own: which passed.
-    std::vector<bool> RunEach() {
+    // Every DUT's run on a thread of its own, `then` called on that thread after it: which
+    // passed.
+    std::vector<bool> RunEach(const std::function<void(BenchDut&, bool)>& then = nullptr) {
         std::vector<char> passed(duts.size(), 0);
         std::vector<std::thread> threads;
         for (size_t d = 0; d < duts.size(); ++d) {
-            threads.emplace_back([this, d, &passed] { passed[d] = Run(*duts[d]) ? 1 : 0; });
+            threads.emplace_back([this, d, &passed, &then] {
+                passed[d] = Run(*duts[d]) ? 1 : 0;
+                if (then) {
+                    then(*duts[d], passed[d] != 0);
+                }
+            });
         }
         for (std::thread& thread : threads) {
             thread.join();
@@ -818,10 +824,11 @@ TEST_F(ThreeDutRxTriggerV9BenchTest, OneBroadcastPerRoundServesAllThreeDuts) {
 }
 
 // The middle DUT does not arm: it fails with 4001 naming its round and starts no broadcast,
-// while the other two, no longer waited for by it, start the broadcast themselves and report
-// their own truth.
+// while the other two start the broadcast themselves and report their own truth. The station
+// takes a failed DUT off the instrument, so that the others wait for it no longer (and, should
+// they come to a shared command before it left, not beyond a short time).
 TEST_F(ThreeDutRxTriggerV9BenchTest, ADutThatDoesNotArmFailsAloneWhileTheOthersPass) {
-    quorsim::mmrf_afc::SetSharedCommandTimeoutMs(300);
+    quorsim::mmrf_afc::SetSharedCommandTimeoutMs(2000);
     for (auto& dut : duts) {
         ArrangeRx(*dut);
     }
@@ -830,7 +837,11 @@ TEST_F(ThreeDutRxTriggerV9BenchTest, ADutThatDoesNotArmFailsAloneWhileTheOthersP
     truth.mmrf.faults.refusesRxTrigger = true;
     quorsim::truth::Set(refusing.id, truth);
     quorsim::journal::Clear();
-    const std::vector<bool> passed = RunEach();
+    const std::vector<bool> passed = RunEach([](BenchDut& dut, bool ok) {
+        if (!ok) {
+            EXPECT_EQ(platform::VANTIX_Common_Disconnect_r(dut.id), 0);
+        }
+    });
     EXPECT_FALSE(passed[1]);
     EXPECT_EQ(refusing.failure.GetCode(), 4001);
     EXPECT_STREQ(refusing.failure.GetDetail(),
