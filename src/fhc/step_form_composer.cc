@@ -193,8 +193,9 @@ std::vector<uint8_t> CFhcStepFormComposer::RxPorts(const CBasicCalibrationUnit& 
 std::vector<int16_t> CFhcStepFormComposer::CheckedCellPowers(const CBasicCalibrationUnit& unit,
                                                              uint8_t powerMode, const char* method,
                                                              bool gbg) {
-    const uint32_t type = unit.RouteKey().type;
-    const bool anchor = type == CAL_DATA_RX_TYPE1_ANCHOR || type == CAL_DATA_RX_TYPE2_ANCHOR;
+    // The offset units (LMHB, CB) play the anchor cell powers, as their phone blocks carry them
+    // and their evaluation reads them.
+    const bool anchor = IsAnchorCalDataType(unit.RouteKey().type);
     std::vector<int16_t> powers = gbg ? m_sources.RxGbgCellPowers(unit, anchor, powerMode)
                                       : m_sources.RxScCellPowers(unit, anchor, powerMode);
     const uint32_t steps = gbg ? m_sources.RxGbgCalibrationStepCount(unit, anchor, powerMode)

@@ -3,9 +3,10 @@
 // commands one DUT performs for all, the phone runs each round's packed V9 request in the Tx
 // form its plan composes (plain, PD extension, WEXA1 or APT2) while the instrument plays the V9
 // step form, and the plan matches every Tx answer and every measured step with its request and
-// collects the route reports. What a report holds is compared with the bench's truth: the phone's
-// output per frequency and power, its detector readings, and the true path loss per path, power
-// mode, gain step and frequency.
+// collects the route reports; the Rx units beside type 1 (LMHB, CB, TAS) run on the phone by
+// their own blocks. What a report holds is compared with the bench's truth: the phone's output
+// per frequency and power, its detector readings, and the true path loss per path, power mode,
+// gain step and frequency.
 
 #include <gtest/gtest.h>
 
@@ -92,32 +93,54 @@ void ExpectTxTruth(const BenchDut& dut, const CTxCalibrationUnit& unit, const To
     }
 }
 
-// The Rx report of a type-1 unit: per frequency, path, power mode and gain step the cell power
-// less the reported RSSI (with the plan's loss offset) is the route's true loss.
-void ExpectRxTruth(const BenchDut& dut, const CRxCalibrationUnit& unit, const Tolerance& tol) {
+// One step of an Rx report row: the cell power the instrument plays and the LNA NV index the
+// phone runs it on.
+struct RxStepAsked {
+    int16_t cellPower;
+    int nvIndex;
+};
+using RxRows = std::vector<RxStepAsked>[2];  // by power mode
+
+// The Rx report of a unit: per frequency, path, power mode and step the cell power less the
+// reported RSSI (with the plan's loss offset) is the route's true loss. `reported`: the steps
+// per power mode its answer holds.
+void ExpectRxRowsTruth(const BenchDut& dut, const CRxCalibrationUnit& unit, const RxRows& rows,
+                       const size_t (&reported)[2], const Tolerance& tol) {
     const RouteReportV9* report = ReportOf(*dut.plan, unit.RouteKey().unitNumber);
     ASSERT_NE(report, nullptr);
     const std::vector<uint32_t>& frequencies = unit.RouteKey().frequencies;
-    EXPECT_EQ(report->type, CAL_DATA_RX_TYPE1);
+    EXPECT_EQ(report->type, unit.RouteKey().type);
     EXPECT_EQ(report->verifyIndex, kRxRoute);
     const RxScReport& rx = report->rxRpt;
     ASSERT_EQ(rx.rssiGroups.size(), frequencies.size());
     for (size_t f = 0; f < frequencies.size(); ++f) {
         for (int path = 0; path < 2; ++path) {
             for (int mode = 0; mode < 2; ++mode) {
-                ASSERT_EQ(rx.rssiGroups[f][path][mode].size(), kGainSteps);
-                for (size_t k = 0; k < kGainSteps; ++k) {
-                    const double loss =
-                        (CellPower(mode, k) - rx.rssiGroups[f][path][mode][k]) / 32.0;
-                    EXPECT_NEAR(loss,
-                                mmrf_truth::RxLossDb(dut.rx, path, mode, static_cast<int>(k),
-                                                     frequencies[f]),
-                                tol.rxDb)
+                const std::vector<int16_t>& group = rx.rssiGroups[f][path][mode];
+                ASSERT_EQ(group.size(), reported[mode]);
+                ASSERT_GE(group.size(), rows[mode].size());
+                for (size_t k = 0; k < rows[mode].size(); ++k) {
+                    const RxStepAsked& step = rows[mode][k];
+                    EXPECT_NEAR(
+                        (step.cellPower - group[k]) / 32.0,
+                        mmrf_truth::RxLossDb(dut.rx, path, mode, step.nvIndex, frequencies[f]),
+                        tol.rxDb)
                         << "f" << f << " path" << path << " mode" << mode << " step" << k;
                 }
             }
         }
     }
+}
+
+// A type-1 unit's rows: nine gain steps per power mode.
+void ExpectRxTruth(const BenchDut& dut, const CRxCalibrationUnit& unit, const Tolerance& tol) {
+    RxRows rows;
+    for (int mode = 0; mode < 2; ++mode) {
+        for (size_t n = 0; n < kGainSteps; ++n) {
+            rows[mode].push_back({CellPower(mode, n), static_cast<int>(n)});
+        }
+    }
+    ExpectRxRowsTruth(dut, unit, rows, {kGainSteps, kGainSteps}, tol);
 }
 
 // DUTs 0 and 1 as generation-7 phones, their plans composing V9 rounds: the Rx steps are the
@@ -673,6 +696,174 @@ INSTANTIATE_TEST_SUITE_P(Forms, TxAndTasTxV9BenchTest,
 INSTANTIATE_TEST_SUITE_P(Forms, TxFormV9BenchTest,
                          ::testing::Values(TxForm::kPdExtension, TxForm::kWexa1, TxForm::kApt2),
                          FormName);
+
+// The Rx units other than type 1: the SX-offset units (LMHB on one frequency, CB on two) on
+// the anchor cell powers and gain steps, and a TAS Rx unit on its TAS steps.
+enum class RxForm { kLmhb, kCb, kTas };
+
+std::string RxFormName(const ::testing::TestParamInfo<RxForm>& info) {
+    switch (info.param) {
+        case RxForm::kLmhb:
+            return "Lmhb";
+        case RxForm::kCb:
+            return "Cb";
+        case RxForm::kTas:
+            return "Tas";
+    }
+    return "Unknown";
+}
+
+// The anchor steps: three per power mode, on gain steps other than their positions.
+constexpr size_t kAnchorSteps = 3;
+constexpr uint16_t kAnchorSeq[2][kAnchorSteps] = {{2, 4, 6}, {1, 3, 5}};
+int16_t AnchorPower(int mode, size_t i) {
+    return static_cast<int16_t>(32 * (-90 + 6 * kAnchorSeq[mode][i] + 3 * mode));
+}
+// The TAS steps: HPM on gain steps 0 and 1, each played at its gain step's cell power.
+const std::vector<FhcTasRxStep> kTasSteps = {{0, 0}, {0, 1}};
+
+class RxFormV9BenchTest : public PlanExecutionV9BenchTest,
+                          public ::testing::WithParamInterface<RxForm> {
+  protected:
+    void SetUp() override {
+        PlanExecutionV9BenchTest::SetUp();
+        for (auto& dut : duts) {
+            for (int mode = 0; mode < 2; ++mode) {
+                std::vector<int16_t> powers;
+                std::vector<uint16_t> sequence;
+                for (size_t i = 0; i < kAnchorSteps; ++i) {
+                    powers.push_back(AnchorPower(mode, i));
+                    sequence.push_back(kAnchorSeq[mode][i]);
+                }
+                dut->sources.anchorCellPowers[mode] = powers;
+                dut->sources.anchorCalSeq[mode] = sequence;
+            }
+            dut->sources.tas = kTasSteps;
+        }
+    }
+
+    // The two rounds, the form's unit in the first behind the type-1 unit.
+    static CRxCalibrationUnit* ArrangeForm(BenchDut& dut) {
+        Arrange(dut);
+        CRxCalibrationUnit* unit = nullptr;
+        switch (GetParam()) {
+            case RxForm::kLmhb:
+                unit = dut.RxUnit(4, {2132500});
+                unit->MutableRouteKey().type = CAL_DATA_RX_LMHB;
+                break;
+            case RxForm::kCb:
+                unit = dut.RxUnit(4, {2122500, 2142500});
+                unit->MutableRouteKey().type = CAL_DATA_RX_CB;
+                break;
+            case RxForm::kTas:
+                unit = dut.RxUnit(4, execution_testing::Frequencies(2117500, 15000, 3));
+                unit->MutableRouteKey().type = CAL_DATA_TAS_RX;
+                unit->MutableRouteKey().tasState = 1;
+                break;
+        }
+        unit->MutableRouteKey().verifyIndex = kRxRoute;
+        dut.plan->rounds.front().push_back(dut.Arranged(unit, 4));
+        return unit;
+    }
+    BenchDut& AloneInForm() {
+        EXPECT_EQ(platform::VANTIX_Common_Disconnect_r(duts[1]->id), 0);
+        formUnits[0] = ArrangeForm(*duts[0]);
+        return *duts[0];
+    }
+
+    // The form's unit against the truth: the SX-offset forms report five steps per power mode,
+    // the anchor steps first; the TAS form reports its two HPM steps.
+    static void ExpectFormUnitTruth(const BenchDut& dut, const CRxCalibrationUnit& unit,
+                                    const Tolerance& tol) {
+        RxRows rows;
+        if (GetParam() == RxForm::kTas) {
+            for (const FhcTasRxStep& step : kTasSteps) {
+                rows[step.powerMode].push_back(
+                    {CellPower(step.powerMode, step.gainStepIndex), step.gainStepIndex});
+            }
+            ExpectRxRowsTruth(dut, unit, rows, {kFhcRxTasSteps, 0}, tol);
+            return;
+        }
+        for (int mode = 0; mode < 2; ++mode) {
+            for (size_t i = 0; i < kAnchorSteps; ++i) {
+                rows[mode].push_back({AnchorPower(mode, i), kAnchorSeq[mode][i]});
+            }
+        }
+        ExpectRxRowsTruth(dut, unit, rows, {kFhcRxSxOffsetSteps, kFhcRxSxOffsetSteps}, tol);
+    }
+    void ExpectFormTruth(size_t d, const Tolerance& tol) const {
+        const BenchDut& dut = *duts[d];
+        SCOPED_TRACE(dut.id);
+        ASSERT_EQ(dut.plan->routeReportsV9.size(), 4u);
+        ExpectTxTruth(dut, *dut.txUnit, tol);
+        ExpectRxTruth(dut, *dut.rxUnit, tol);
+        ExpectRxTruth(dut, *dut.rxUnit2, tol);
+        ExpectFormUnitTruth(dut, *formUnits[d], tol);
+    }
+    void ArrangeAll() {
+        for (size_t d = 0; d < duts.size(); ++d) {
+            formUnits[d] = ArrangeForm(*duts[d]);
+        }
+    }
+
+    CRxCalibrationUnit* formUnits[2] = {};
+};
+
+// Both DUTs run the form's unit with the others of the round and report their own phone's
+// truth through their own lossy, compensated cable.
+TEST_P(RxFormV9BenchTest, BothDutsReportTheirOwnTruth) {
+    ArrangeAll();
+    ASSERT_TRUE(RunBoth()) << duts[0]->failure.GetStatusText() << " / "
+                           << duts[1]->failure.GetStatusText();
+    for (size_t d = 0; d < duts.size(); ++d) {
+        ExpectFormTruth(d, {0.01, 2 * kLsb});
+    }
+}
+
+TEST_P(RxFormV9BenchTest, WithMeasurementNoiseTheReportsStayWithinItsSpread) {
+    quorsim::NoiseSigma sigma;
+    sigma.powerDb = 0.05;
+    sigma.rxLevelDb = 0.1;
+    quorsim::rf::SetNoise(sigma);
+    ArrangeAll();
+    ASSERT_TRUE(RunBoth()) << duts[0]->failure.GetStatusText() << " / "
+                           << duts[1]->failure.GetStatusText();
+    for (size_t d = 0; d < duts.size(); ++d) {
+        ExpectFormTruth(d, {5 * sigma.powerDb, 5 * sigma.rxLevelDb + 2 * kLsb});
+    }
+}
+
+// Whichever element of the first round the phone drops (the form's unit's among them), the
+// run fails and no report takes another element's readings.
+TEST_P(RxFormV9BenchTest, EveryElementThePhoneDropsFailsTheRun) {
+    BenchDut& dut = AloneInForm();
+    const size_t elements = dut.txUnit->RouteKey().frequencies.size() +
+                            dut.rxUnit->RouteKey().frequencies.size() +
+                            formUnits[0]->RouteKey().frequencies.size();
+    for (unsigned int k = 0; k < elements; ++k) {
+        SCOPED_TRACE(k);
+        dut.plan->ClearPlan();
+        dut.calUnits.clear();
+        formUnits[0] = ArrangeForm(dut);
+        dut.failure = CQuorErrorStatus();
+        quorsim::PhoneTruth truth = quorsim::truth::Of(dut.id);
+        truth.mmrf.faults.droppedElement = k;
+        quorsim::truth::Set(dut.id, truth);
+        EXPECT_FALSE(Run(dut));
+        EXPECT_NE(dut.failure.GetCode(), 0);
+        EXPECT_TRUE(dut.plan->routeReportsV9.empty());
+    }
+}
+
+// Every phone and instrument call of a passing run with the form's unit, failed on its own,
+// ends the run with a failure.
+TEST_P(RxFormV9BenchTest, EachCallOfTheRunFailedOnItsOwnEndsTheRun) {
+    BenchDut& dut = AloneInForm();
+    ExpectEachCallFailedOnItsOwnEndsTheRun(dut, 4);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, RxFormV9BenchTest,
+                         ::testing::Values(RxForm::kLmhb, RxForm::kCb, RxForm::kTas), RxFormName);
 
 // The phone's refusal carries the round it failed in.
 TEST_F(PlanExecutionV9BenchTest, ARefusedRoundNamesItsBandAndCarkits) {

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +93,23 @@ class DutSources final : public plan_testing::RequestSources {
         }
         return true;
     }
+    // The anchor forms (the Rx anchor, LMHB and CB units) read cell powers and gain steps of
+    // their own when the test sets them.
+    std::vector<int16_t> RxScCellPowers(const CBasicCalibrationUnit& unit, bool anchor,
+                                        uint8_t mode) override {
+        return anchor && anchorCellPowers[mode]
+                   ? *anchorCellPowers[mode]
+                   : RequestSources::RxScCellPowers(unit, anchor, mode);
+    }
+    uint32_t RxScCalibrationStepCount(const CBasicCalibrationUnit& unit, bool anchor,
+                                      uint8_t mode) override {
+        return static_cast<uint32_t>(RxScCellPowers(unit, anchor, mode).size());
+    }
+    std::vector<uint16_t> RxScCalSeq(const CBasicCalibrationUnit& unit, bool anchor,
+                                     uint8_t mode) override {
+        return anchor && anchorCalSeq[mode] ? *anchorCalSeq[mode]
+                                            : RequestSources::RxScCalSeq(unit, anchor, mode);
+    }
     // The ports the bench wires (below), so that every instrument call of a run is the
     // library's own.
     uint32_t InstrumentPort(uint16_t, uint8_t carkit, uint8_t portType) override {
@@ -101,6 +119,9 @@ class DutSources final : public plan_testing::RequestSources {
         return carkit == kRxdCarkit ? kRxdPort : kRxPort;
     }
     int dut() const { return m_dut; }
+
+    std::optional<std::vector<int16_t>> anchorCellPowers[2];
+    std::optional<std::vector<uint16_t>> anchorCalSeq[2];
 
   private:
     int m_dut;

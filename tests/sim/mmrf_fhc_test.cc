@@ -411,13 +411,14 @@ TEST_F(MmrfFhcTest, RoundVerdictFailsInsteadOfShiftingResults) {
     }
 }
 
-TEST_F(MmrfFhcTest, ElementKindThePhoneDoesNotRunFailsTheRound) {
+// An element whose verify entry is of another kind has no block the phone could run it by.
+TEST_F(MmrfFhcTest, AnElementWithoutABlockOfItsKindFailsTheRound) {
     V9Round round;
     round.AddRx(kRxRoute, kRxFrequenciesKhz[0]);
     round.SetElementType(0, kFhcRxTas);  // same size, another kind
     ASSERT_EQ(round.Run(0), 0);
     EXPECT_EQ(round.confirm.status, 0);
-    EXPECT_NE(std::string(round.confirm.text).find("type 5"), std::string::npos)
+    EXPECT_NE(std::string(round.confirm.text).find("element 0: no TAS Rx block"), std::string::npos)
         << round.confirm.text;
     EXPECT_NE(round.fetchResult, 0);
     std::uint32_t type = 0;
