@@ -12,6 +12,7 @@
 #include "bench/rf_measurement.h"
 #include "bench/rf_model.h"
 #include "bench/text_format.h"
+#include "platform/quor_core_mmrf_fhc_v9_request_records.h"
 
 namespace quorsim {
 namespace {
@@ -23,6 +24,7 @@ using namespace QUORCalibrationLibrary;  // the exchange's records
 constexpr std::int64_t kSameCarrierKhz = 200;
 constexpr std::uint32_t kCalDataVersionV9 = 100;
 constexpr std::uint16_t kReportedDegree = 25;
+constexpr std::size_t kPdExtReportedSteps = 20;
 
 bool SameCarrier(std::uint32_t stepKhz, std::uint32_t elementKhz) {
     return std::llabs(static_cast<std::int64_t>(stepKhz) - static_cast<std::int64_t>(elementKhz)) <=
@@ -92,6 +94,111 @@ Record RecordAt(const std::uint8_t* at) {
     std::memcpy(&record, at, sizeof record);
     return record;
 }
+
+// Bytes a block of an element type takes in the request; 0 for a type the phone does not know.
+std::size_t BlockBytes(std::uint32_t type) {
+    switch (type) {
+        case kFhcTxBase:
+            return sizeof(MmtstTxTpcV9Block);
+        case kFhcTxTas:
+            return sizeof(MmrfFhcV9TxTasBlock);
+        case kFhcRxBase:
+            return sizeof(MmrfFhcV9RxBaseBlock);
+        case kFhcRxLmhb:
+        case kFhcRxCb:
+            return sizeof(MmrfFhcV9RxSxOffsetBlock);
+        case kFhcRxTas:
+            return sizeof(MmrfFhcV9RxTasBlock);
+        case kFhcTxPdExt1Base:
+            return sizeof(MmtstTxTpcV9rBlock);
+        case kFhcTxPdExt1Tas:
+            return sizeof(MmrfFhcV9TxPdExt1TasBlock);
+        case kFhcTxWexa1Base:
+            return sizeof(MmtstTxTpcWexa1Block);
+        case kFhcRxWexa1Base:
+            return sizeof(MmrfFhcV9RxWexa1BaseBlock);
+        case kFhcTxApt2Base:
+            return sizeof(MmtstTxTpcV9DymVccBlock);
+        case kFhcTxApt2Tas:
+            return sizeof(MmrfFhcV9TxApt2TasBlock);
+        default:
+            return 0;
+    }
+}
+
+// The request's verify entries and the blocks behind them.
+struct RequestBlocks {
+    const std::uint8_t* data = nullptr;
+    std::size_t verifyCount = 0;
+    std::size_t verifyAndBlockBytes = 0;
+};
+
+// The first block of an Rx element's verify entry (of its type, verify index and TAS state),
+// found as the phone walks the request: the blocks follow the verify entries type by type in
+// the stream's order, each type's in the order of its entries. Nothing when the request
+// holds none, or a block past the request's blocks.
+template <typename Block>
+std::optional<Block> BlockOf(const RequestBlocks& request, const MmrfFhcV9RxElement& element) {
+    constexpr std::uint32_t kStreamOrder[] = {0, 10, 1, 11, 6, 7, 2, 3, 4, 5, 8, 9};
+    std::size_t at = request.verifyCount * sizeof(MmrfFhcV9VerifyEntry);
+    for (const std::uint32_t type : kStreamOrder) {
+        for (std::size_t v = 0; v < request.verifyCount; ++v) {
+            const auto entry =
+                RecordAt<MmrfFhcV9VerifyEntry>(request.data + v * sizeof(MmrfFhcV9VerifyEntry));
+            if (entry.trxType != type) {
+                continue;
+            }
+            if (type == element.trxType && entry.verifyIndex == element.verifyIndex &&
+                entry.tasState == element.tasState && entry.blockCount > 0) {
+                if (sizeof(Block) != BlockBytes(type) ||
+                    at + sizeof(Block) > request.verifyAndBlockBytes) {
+                    return std::nullopt;
+                }
+                return RecordAt<Block>(request.data + at);
+            }
+            at += std::size_t{entry.blockCount} * BlockBytes(type);
+        }
+    }
+    return std::nullopt;
+}
+
+// The answers of the PD-extension and WEXA1 forms (twenty values per array) and of the APT2
+// form (the plain answer and four reserved bytes).
+#pragma pack(push, 1)
+struct TxPdExtReport {
+    std::uint32_t trxType;
+    std::uint8_t tasState;
+    std::uint8_t block;
+    std::uint16_t verifyIndex;
+    std::uint16_t detector[kPdExtReportedSteps];
+    std::uint16_t temperature[kPdExtReportedSteps];
+    std::uint16_t paTemperatureCompensation[kPdExtReportedSteps];
+    std::uint16_t detectorTemperatureCompensation[kPdExtReportedSteps];
+    std::uint32_t frequencyKhz;
+    std::uint32_t bandwidthKhz;
+};
+struct TxApt2Report {
+    MmrfFhcV9TxReport base;
+    std::uint8_t reserved[4];
+};
+// The answers of the SX-offset (LMHB, CB) elements, five gain steps per power mode, and of the
+// TAS element, two steps of one power mode.
+template <std::size_t Modes, std::size_t Steps>
+struct RxReportOf {
+    std::uint32_t trxType;
+    std::uint8_t tasState;
+    std::uint8_t block;
+    std::uint16_t verifyIndex;
+    std::int16_t rssi[kFhcRxPaths][Modes][Steps];
+    std::uint32_t frequencyKhz;
+};
+using RxSxOffsetReport = RxReportOf<kFhcRxPowerModes, kFhcRxSxOffsetSteps>;
+using RxTasReport = RxReportOf<1, kFhcRxTasSteps>;
+#pragma pack(pop)
+static_assert(sizeof(RxSxOffsetReport) == 4 + 48, "SX-offset answer: the type and 48 bytes");
+static_assert(sizeof(RxTasReport) == 4 + 16, "TAS Rx answer: the type and 16 bytes");
+static_assert(sizeof(TxPdExtReport) == 4 + 172, "PD-extension answer: the type and 172 bytes");
+static_assert(sizeof(TxApt2Report) == 4 + 96, "APT2 answer: the type and 96 bytes");
 
 // The blocks of a stored unit as records of their type.
 template <typename Block>
@@ -172,8 +279,10 @@ struct TxStepOutput {
     std::uint16_t detector = 0;
 };
 
+// `tableGainDb`: what the PA table the step runs on adds (APT2's second table).
 TxStepOutput TxStep(const MmrfTxRouteTruth& route, const TxTables& tables, int entry,
-                    std::int16_t prf, std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz) {
+                    std::int16_t prf, std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz,
+                    double tableGainDb = 0.0) {
     const bool storedEntry = tables.stored && entry < tables.paSectionUsed;
     const double tableGain =
         storedEntry ? tables.paLevel[entry].paGain / 32.0 : route.nominalPaGainDb;
@@ -183,7 +292,7 @@ TxStepOutput TxStep(const MmrfTxRouteTruth& route, const TxTables& tables, int e
     TxStepOutput step;
     step.outputDbm =
         std::min(prf / 32.0 + mmrf_truth::TxGainDb(route, entry, bandwidthKhz, frequencyKhz) -
-                     tableGain - subBand,
+                     tableGain - subBand + tableGainDb,
                  route.saturationDbm);
     const double coupler =
         tables.stored ? (tables.couplerLoss[mode] + tables.detector[mode].At(frequencyKhz)) / 32.0
@@ -265,8 +374,10 @@ class PhoneRun {
         }
     }
 
-    void RunTx(unsigned int k, const MmrfFhcV9TxElement& element, bool dropped,
-               MmrfFhcV9TxReport* report) {
+    // A Tx element of any form (its steps, the report's arrays as long as the form's); an
+    // element on `table` 1 runs on the second PA table.
+    template <typename Element, typename Report>
+    void RunTx(unsigned int k, const Element& element, int table, bool dropped, Report* report) {
         report->bandwidthKhz = element.bandwidthKhz;
         const auto route = Route(k, element, m_truth.mmrf.tx, report);
         if (route == m_truth.mmrf.tx.end()) {
@@ -274,7 +385,10 @@ class PhoneRun {
         }
         const TxTables tables =
             TxTablesOf(m_handle, m_round.rat, route->second, element.bandwidthKhz);
-        const unsigned int steps = std::min<unsigned int>(element.paStepCount, kFhcPaSteps);
+        const double tableGainDb = table == 1 ? route->second.apt2Table1GainDb : 0.0;
+        constexpr std::size_t kCapacity = sizeof element.prf / sizeof element.prf[0];
+        constexpr std::size_t kReported = sizeof report->detector / sizeof report->detector[0];
+        const unsigned int steps = std::min<unsigned int>(element.paStepCount, kCapacity);
         for (unsigned int s = 0; s < steps; ++s) {
             std::size_t index = 0;
             const FhcInstrumentStep* step = m_cursor.Next(&index);
@@ -289,37 +403,104 @@ class PhoneRun {
             }
             const TxStepOutput output =
                 TxStep(route->second, tables, std::min<int>(element.paLevel[s], kMmrfPaEntries - 1),
-                       element.prf[s], element.bandwidthKhz, element.frequencyKhz);
+                       element.prf[s], element.bandwidthKhz, element.frequencyKhz, tableGainDb);
             m_round.outputDbm[index] = output.outputDbm;
-            report->detector[s] = output.detector;
-            report->temperature[s] = kReportedDegree;
+            if (s < kReported) {
+                report->detector[s] = output.detector;
+                report->temperature[s] = kReportedDegree;
+            }
         }
     }
 
-    void RunRx(unsigned int k, const MmrfFhcV9RxElement& element, bool dropped,
-               MmrfFhcV9RxReport* report) {
+    // An Rx element's steps: for each power mode of its answer, the power mode the phone runs
+    // and the gain steps (LNA NV indexes) it runs in it, in order.
+    struct RxSteps {
+        std::size_t modes = 0;
+        int powerMode[kFhcRxPowerModes] = {};
+        std::size_t count[kFhcRxPowerModes] = {};
+        int nvIndex[kFhcRxPowerModes][kFhcRxBaseSteps] = {};
+    };
+
+    // The base forms: nine gain steps in each power mode.
+    static RxSteps BaseSteps() {
+        RxSteps steps;
+        steps.modes = kFhcRxPowerModes;
+        for (std::size_t mode = 0; mode < kFhcRxPowerModes; ++mode) {
+            steps.powerMode[mode] = static_cast<int>(mode);
+            steps.count[mode] = kFhcRxGainSteps;
+            for (std::size_t n = 0; n < kFhcRxGainSteps; ++n) {
+                steps.nvIndex[mode][n] = static_cast<int>(n);
+            }
+        }
+        return steps;
+    }
+
+    // The SX-offset forms (LMHB, CB): per power mode the block's step count and gain sequence.
+    RxSteps SxOffsetSteps(unsigned int k, const std::optional<MmrfFhcV9RxSxOffsetBlock>& block) {
+        RxSteps steps;
+        if (!block) {
+            Fail(Format("element %u: no SX-offset block of its verify entry", k));
+            return steps;
+        }
+        steps.modes = kFhcRxPowerModes;
+        for (std::size_t mode = 0; mode < kFhcRxPowerModes; ++mode) {
+            steps.powerMode[mode] = static_cast<int>(mode);
+            steps.count[mode] = std::min<std::size_t>(block->stepCount[mode], kFhcRxSxOffsetSteps);
+            for (std::size_t i = 0; i < steps.count[mode]; ++i) {
+                steps.nvIndex[mode][i] = block->calSequence[mode][i];
+            }
+        }
+        return steps;
+    }
+
+    // The TAS form: the block's steps, all in the power mode of its first, each on the gain
+    // step its step index names.
+    RxSteps TasSteps(unsigned int k, const std::optional<MmrfFhcV9RxTasBlock>& block) {
+        RxSteps steps;
+        if (!block || block->powerMode >= kFhcRxPowerModes) {
+            Fail(Format("element %u: no TAS Rx block of its verify entry", k));
+            return steps;
+        }
+        steps.modes = 1;
+        steps.powerMode[0] = block->powerMode;
+        steps.count[0] = std::min<std::size_t>(block->stepCount, kFhcRxTasSteps);
+        for (std::size_t i = 0; i < steps.count[0]; ++i) {
+            steps.nvIndex[0][i] = block->stepIndex[i];
+        }
+        return steps;
+    }
+
+    // An Rx element of any form: each of its steps read on every path into the answer's row of
+    // the step's power mode.
+    template <typename Report>
+    void RunRx(unsigned int k, const MmrfFhcV9RxElement& element, const RxSteps& steps,
+               bool dropped, Report* report) {
         const auto route = Route(k, element, m_truth.mmrf.rx, report);
         if (route == m_truth.mmrf.rx.end()) {
             return;
         }
         const RxTables tables = RxTablesOf(m_handle, m_round.rat, route->second);
-        for (std::size_t mode = 0; mode < kFhcRxPowerModes; ++mode) {
-            for (std::size_t n = 0; n < kFhcRxGainSteps; ++n) {
+        constexpr std::size_t kModes = sizeof report->rssi[0] / sizeof report->rssi[0][0];
+        constexpr std::size_t kSteps = sizeof report->rssi[0][0] / sizeof report->rssi[0][0][0];
+        for (std::size_t m = 0; m < std::min(steps.modes, kModes); ++m) {
+            for (std::size_t n = 0; n < std::min(steps.count[m], kSteps); ++n) {
                 std::size_t index = 0;
                 const FhcInstrumentStep* step = m_cursor.Next(&index);
+                const int nvIndex = steps.nvIndex[m][n];
                 if (step == nullptr || step->type != kFhcStepRx ||
-                    !SameCarrier(step->rx.frequencyKhz, element.frequencyKhz)) {
-                    Fail(Format("element %u step %zu: no Rx step on %u kHz", k,
-                                mode * kFhcRxGainSteps + n, element.frequencyKhz));
+                    !SameCarrier(step->rx.frequencyKhz, element.frequencyKhz) ||
+                    nvIndex >= kMmrfGainSteps) {
+                    Fail(Format("element %u step %zu: no Rx step on %u kHz", k, m * kSteps + n,
+                                element.frequencyKhz));
                     continue;
                 }
                 if (dropped) {
                     continue;
                 }
                 for (std::size_t path = 0; path < kFhcRxPaths; ++path) {
-                    report->rssi[path][mode][n] =
+                    report->rssi[path][m][n] =
                         Rssi(route->second, tables, *step, index, static_cast<int>(path),
-                             static_cast<int>(mode), static_cast<int>(n), element.frequencyKhz);
+                             steps.powerMode[m], nvIndex, element.frequencyKhz);
                 }
             }
         }
@@ -620,9 +801,11 @@ namespace {
 
 // The phone runs the `count` elements from `at` of its data on the round's steps and answers
 // them into `out`.
-QUOR_RESULT RunV9Elements(Bench& bench, int handle, FhcRound* round, const std::uint8_t* data,
-                          std::size_t at, std::size_t dataSize, std::uint32_t count,
+QUOR_RESULT RunV9Elements(Bench& bench, int handle, FhcRound* round, const RequestBlocks& blocks,
+                          std::size_t dataSize, std::uint32_t count,
                           MmrfFhcV9ConfirmHeader* confirm, std::uint8_t* out, std::size_t outSize) {
+    const std::uint8_t* data = blocks.data;
+    std::size_t at = blocks.verifyAndBlockBytes;
     PhoneRun run(bench, handle, round);
     if (!round->configured) {
         run.Fail("no instrument instruction for the RAT");
@@ -645,24 +828,65 @@ QUOR_RESULT RunV9Elements(Bench& bench, int handle, FhcRound* round, const std::
             return kQuorBufferTooSmall;
         }
         std::uint8_t* slot = out + written;
-        if (type == kFhcTxBase) {
-            MmrfFhcV9TxReport report{};
-            run.RunTx(k, RecordAt<MmrfFhcV9TxElement>(data + at), drop, &report);
+        // Runs the element into its answer, kept unless the phone drops it.
+        const auto answerWith = [&](auto report, const auto& runElement) {
+            static_assert(std::is_trivially_copyable_v<decltype(report)>);
+            runElement(&report);
             if (!drop) {
                 std::memcpy(slot, &report, sizeof report);
             }
-        } else if (type == kFhcRxBase) {
-            MmrfFhcV9RxReport report{};
-            run.RunRx(k, RecordAt<MmrfFhcV9RxElement>(data + at), drop, &report);
-            if (!drop) {
-                std::memcpy(slot, &report, sizeof report);
-            }
-        } else {
-            run.Fail(Format("element %u: type %u is not run by this phone", k, type));
-            if (!drop) {
-                std::memset(slot, 0, answer);
-                std::memcpy(slot, &type, sizeof type);
-            }
+        };
+        const std::uint8_t* element = data + at;
+        switch (type) {
+            case kFhcTxBase:
+            case kFhcTxTas:
+                answerWith(MmrfFhcV9TxReport{}, [&](MmrfFhcV9TxReport* report) {
+                    run.RunTx(k, RecordAt<MmrfFhcV9TxElement>(element), 0, drop, report);
+                });
+                break;
+            case kFhcTxApt2Base:
+            case kFhcTxApt2Tas:
+                answerWith(TxApt2Report{}, [&](TxApt2Report* report) {
+                    const auto apt2 = RecordAt<MmrfFhcV9TxApt2Element>(element);
+                    run.RunTx(k, apt2.base, apt2.table, drop, &report->base);
+                });
+                break;
+            case kFhcTxPdExt1Base:
+            case kFhcTxPdExt1Tas:
+            case kFhcTxWexa1Base:
+                answerWith(TxPdExtReport{}, [&](TxPdExtReport* report) {
+                    run.RunTx(k, RecordAt<MmrfFhcV9TxPdExtElement>(element), 0, drop, report);
+                });
+                break;
+            case kFhcRxBase:
+            case kFhcRxWexa1Base:
+                answerWith(MmrfFhcV9RxReport{}, [&](MmrfFhcV9RxReport* report) {
+                    run.RunRx(k, RecordAt<MmrfFhcV9RxElement>(element), PhoneRun::BaseSteps(), drop,
+                              report);
+                });
+                break;
+            case kFhcRxLmhb:
+            case kFhcRxCb:
+                answerWith(RxSxOffsetReport{}, [&](RxSxOffsetReport* report) {
+                    const auto rx = RecordAt<MmrfFhcV9RxElement>(element);
+                    run.RunRx(k, rx,
+                              run.SxOffsetSteps(k, BlockOf<MmrfFhcV9RxSxOffsetBlock>(blocks, rx)),
+                              drop, report);
+                });
+                break;
+            case kFhcRxTas:
+                answerWith(RxTasReport{}, [&](RxTasReport* report) {
+                    const auto rx = RecordAt<MmrfFhcV9RxElement>(element);
+                    run.RunRx(k, rx, run.TasSteps(k, BlockOf<MmrfFhcV9RxTasBlock>(blocks, rx)),
+                              drop, report);
+                });
+                break;
+            default:
+                run.Fail(Format("element %u: type %u is not run by this phone", k, type));
+                if (!drop) {
+                    std::memset(slot, 0, answer);
+                    std::memcpy(slot, &type, sizeof type);
+                }
         }
         if (drop) {
             run.Fail(Format("element %u dropped", k));
@@ -711,8 +935,8 @@ QUOR_RESULT RunFhcV9Request(Bench& bench, int handle, const MmrfFhcV9RequestHead
     const bool configured = round.configured;
     round.configured = configured && round.rat == static_cast<int>(header.rat);
     const QUOR_RESULT result =
-        RunV9Elements(bench, handle, &round, data, header.verifyAndBlockBytes, dataSize,
-                      header.elementCount, confirm, out, outSize);
+        RunV9Elements(bench, handle, &round, {data, header.verifyCount, header.verifyAndBlockBytes},
+                      dataSize, header.elementCount, confirm, out, outSize);
     if (result == kQuorOk) {
         round.configured = configured;
         MmrfFhcState::Instance().SetRound(handle, std::move(round));
@@ -763,9 +987,10 @@ QUOR_RESULT RunRxTriggerReport(Bench& bench, int handle, MmrfFhcV9ConfirmHeader*
     round.configured = round.configured && starts > armed.startsWhenArmed &&
                        round.rat == static_cast<int>(armed.parameter.rat);
     round = FreshRun(PastTrigger(std::move(round)));
-    const QUOR_RESULT result =
-        RunV9Elements(bench, handle, &round, armed.data.data(), armed.parameter.verifyAndBlockBytes,
-                      armed.data.size(), armed.parameter.elementCount, confirm, out, outSize);
+    const QUOR_RESULT result = RunV9Elements(
+        bench, handle, &round,
+        {armed.data.data(), armed.parameter.verifyCount, armed.parameter.verifyAndBlockBytes},
+        armed.data.size(), armed.parameter.elementCount, confirm, out, outSize);
     armed.armed = false;
     MmrfFhcState::Instance().Arm(handle, std::move(armed));
     return result;

@@ -125,9 +125,9 @@ void CFhcStepFormComposer::FillTxSteps(const CBasicArrangementUnit& unit,
         static_cast<uint8_t>(m_sources.InstrumentPort(key.band, key.carkits.front(), 0) & 0xFFu);
     // The phone sends the middle channel's steps in reverse only in the V9 element forms: not
     // with the PD gear extension, and not in the WEXA1 form of a Tx base unit.
-    const bool reversible = !m_settings.pdGearExtension &&
-                            (key.type == CAL_DATA_TAS_TX ||
-                             (key.type == CAL_DATA_TX && !m_settings.txWexa1Form));
+    const bool reversible =
+        !m_settings.pdGearExtension &&
+        (key.type == CAL_DATA_TAS_TX || (key.type == CAL_DATA_TX && !m_settings.txWexa1Form));
     const uint32_t middle = reversible ? TxMiddlePosition(m_config, *calUnit) : kNoMiddlePosition;
     uint32_t table1Sections = 0;
     if (!frequencies.empty()) {
@@ -193,8 +193,9 @@ std::vector<uint8_t> CFhcStepFormComposer::RxPorts(const CBasicCalibrationUnit& 
 std::vector<int16_t> CFhcStepFormComposer::CheckedCellPowers(const CBasicCalibrationUnit& unit,
                                                              uint8_t powerMode, const char* method,
                                                              bool gbg) {
-    const uint32_t type = unit.RouteKey().type;
-    const bool anchor = type == CAL_DATA_RX_TYPE1_ANCHOR || type == CAL_DATA_RX_TYPE2_ANCHOR;
+    // The offset units (LMHB, CB) play the anchor cell powers, as their phone blocks carry them
+    // and their evaluation reads them.
+    const bool anchor = IsAnchorCalDataType(unit.RouteKey().type);
     std::vector<int16_t> powers = gbg ? m_sources.RxGbgCellPowers(unit, anchor, powerMode)
                                       : m_sources.RxScCellPowers(unit, anchor, powerMode);
     const uint32_t steps = gbg ? m_sources.RxGbgCalibrationStepCount(unit, anchor, powerMode)
@@ -236,12 +237,13 @@ void CFhcStepFormComposer::FillRxGbgSteps(const CBasicArrangementUnit& unit,
             for (uint8_t mode = 0; mode < kFhcRxPowerModes; ++mode) {
                 for (size_t i = 0; i < powers[mode].size(); ++i) {
                     // A power equal to the one before in its mode holds the last step 1 ms longer.
-                    if (i > 0 && InstrumentPowerDbm(powers[mode][i]) == InstrumentPowerDbm(powers[mode][i - 1])) {
+                    if (i > 0 && InstrumentPowerDbm(powers[mode][i]) ==
+                                     InstrumentPowerDbm(powers[mode][i - 1])) {
                         ++group.back().step.rx.durationMs;
                         continue;
                     }
-                    group.push_back(RxStep(ports, frequencies[d], InstrumentPowerDbm(powers[mode][i]), 1,
-                                           0.0f,
+                    group.push_back(RxStep(ports, frequencies[d],
+                                           InstrumentPowerDbm(powers[mode][i]), 1, 0.0f,
                                            {unit.arrgmtUnitIdx, static_cast<uint32_t>(d),
                                             static_cast<uint32_t>(i), mode}));
                 }
@@ -284,8 +286,9 @@ void CFhcStepFormComposer::FillRxScSteps(const CBasicArrangementUnit& unit,
             if (tas) {
                 for (const FhcTasRxStep& step : tasSteps) {
                     (*rxGroups)[j].push_back(RxStep(
-                        ports, frequency, InstrumentPowerDbm(powers[step.powerMode][step.gainStepIndex]), 1,
-                        0.0f, {unit.arrgmtUnitIdx, position, step.gainStepIndex, step.powerMode}));
+                        ports, frequency,
+                        InstrumentPowerDbm(powers[step.powerMode][step.gainStepIndex]), 1, 0.0f,
+                        {unit.arrgmtUnitIdx, position, step.gainStepIndex, step.powerMode}));
                 }
             } else {
                 for (uint8_t mode = 0; mode < kFhcRxPowerModes; ++mode) {
@@ -511,6 +514,11 @@ FhcStepForm CFhcStepFormComposer::ComposeV9(const ArrangementRound& round, bool 
     }
     const bool rxTrigger = m_config.IsRxTriggerMode();
     std::vector<StepGroup> txGroups(kFrequencySlots);
+    // The phone runs a slot's 48-byte Tx elements before its 80-byte ones (PD gear extension,
+    // WEXA1 Tx base), whatever the order of their units in the round: a round of WEXA1 base and
+    // plain TAS units plays the slot's sub-groups in that order too, or the phone would transmit
+    // one unit's powers on the other unit's steps.
+    std::vector<StepGroup> wideTxGroups(kFrequencySlots);
     std::vector<StepGroup> rxGroups(kFrequencySlots);
     StepGroup table1;
     for (size_t u = 0; u < round.size(); ++u) {
@@ -521,9 +529,12 @@ FhcStepForm CFhcStepFormComposer::ComposeV9(const ArrangementRound& round, bool 
         }
         switch (type) {
             case CAL_DATA_TX:
-            case CAL_DATA_TAS_TX:
-                FillTxSteps(*unit, &txGroups, &table1);
+            case CAL_DATA_TAS_TX: {
+                const bool wide =
+                    m_settings.pdGearExtension || (type == CAL_DATA_TX && m_settings.txWexa1Form);
+                FillTxSteps(*unit, wide ? &wideTxGroups : &txGroups, &table1);
                 break;
+            }
             case CAL_DATA_RX_TYPE1:
             case CAL_DATA_RX_LMHB:
             case CAL_DATA_RX_CB:
@@ -535,6 +546,9 @@ FhcStepForm CFhcStepFormComposer::ComposeV9(const ArrangementRound& round, bool 
                          static_cast<int>(type));
                 Raise(name);
         }
+    }
+    for (size_t j = 0; j < kFrequencySlots; ++j) {
+        txGroups[j].insert(txGroups[j].end(), wideTxGroups[j].begin(), wideTxGroups[j].end());
     }
     LogInfo(m_logHandle, "-----------------------------------------------------");
     if (txTriggerReserved && !rxTrigger) {

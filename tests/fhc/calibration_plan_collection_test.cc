@@ -486,31 +486,37 @@ class PlanOtherGenerationTest : public target_testing::DynamicPhoneTest {
         quorsim::journal::Clear();
         return plan;
     }
+    // A phone of `generation`: its plan's `form` fails with 3000 "Unsupported generation"
+    // before anything is sent.
+    void ExpectRefusedBeforeAnyRound(uint8_t generation, void (CCalibrationPlan::*form)()) {
+        plan_testing::SetLteGeneration(Id(), generation);
+        handle_->ResetTargetInfo();
+        auto plan = OneRoundPlan();
+        ASSERT_EQ(plan->Generation(), generation);
+        const auto [code, detail] = Failure([&] { ((*plan).*form)(); });
+        EXPECT_EQ(code, 3000);
+        EXPECT_EQ(detail, "Unsupported generation");
+        EXPECT_TRUE(quorsim::journal::EntriesOf(Id()).empty());
+    }
     UnitSet units_;
     CQuorErrorStatus status_;
 };
 
 // Only a generation-6 phone runs these rounds: another fails before anything is sent.
 TEST_F(PlanOtherGenerationTest, AnotherGenerationIsRefusedBeforeAnyRound) {
-    auto plan = OneRoundPlan();
-    ASSERT_EQ(plan->Generation(), 7);
-    const auto [code, detail] = Failure([&] { plan->ExecuteCalibrationPlanExt(); });
-    EXPECT_EQ(code, 3000);
-    EXPECT_EQ(detail, "Unsupported generation");
-    EXPECT_TRUE(quorsim::journal::EntriesOf(Id()).empty());
+    ExpectRefusedBeforeAnyRound(7, &CCalibrationPlan::ExecuteCalibrationPlanExt);
+}
+
+// The V9 form runs only a generation-7 phone's rounds: a generation-6 phone's plan fails
+// before anything is sent.
+TEST_F(PlanOtherGenerationTest, TheV9FormRefusesAnotherGenerationBeforeAnyRound) {
+    ExpectRefusedBeforeAnyRound(6, &CCalibrationPlan::ExecuteCalibrationPlanV9);
 }
 
 // The plan starts only a generation it has a form for: generation 5 fails before anything is
 // sent, its refusal logged with the plan's start.
 TEST_F(PlanOtherGenerationTest, StartingAnUnsupportedGenerationSendsNothing) {
-    plan_testing::SetLteGeneration(Id(), 5);
-    handle_->ResetTargetInfo();
-    auto plan = OneRoundPlan();
-    ASSERT_EQ(plan->Generation(), 5);
-    const auto [code, detail] = Failure([&] { plan->StartCalibrationPlan(); });
-    EXPECT_EQ(code, 3000);
-    EXPECT_EQ(detail, "Unsupported generation");
-    EXPECT_TRUE(quorsim::journal::EntriesOf(Id()).empty());
+    ExpectRefusedBeforeAnyRound(5, &CCalibrationPlan::StartCalibrationPlan);
 }
 
 }  // namespace

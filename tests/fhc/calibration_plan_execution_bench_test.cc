@@ -10,7 +10,6 @@
 
 #include <cmath>
 #include <functional>
-#include <map>
 #include <ostream>
 #include <set>
 #include <string>
@@ -152,37 +151,10 @@ class PlanExecutionBenchTest : public execution_testing::TwoDutBench {
             return false;
         }
     }
-    // Every phone and instrument call of a passing run (at least `kinds` different ones),
-    // failed on its own at its own occurrence, ends the run with a status of its own and fewer
-    // than `reports` reports. The port handle's carkit-mode query is one whose refusal is an
-    // answer (the per-band loss).
     static void ExpectEachCallFailedEndsTheRun(BenchDut& dut, const std::function<bool()>& run,
                                                size_t kinds, size_t reports) {
-        quorsim::journal::Clear();
-        ASSERT_TRUE(run()) << dut.failure.GetStatusText();
-        std::vector<std::pair<std::string, unsigned int>> calls;
-        std::map<std::string, unsigned int> seen;
-        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(dut.id)) {
-            if (entry.function != "VANTIX_Common_IsCarkitMode_r") {
-                calls.emplace_back(entry.function, ++seen[entry.function]);
-            }
-        }
-        ASSERT_GE(seen.size(), kinds);
-        for (const auto& [call, nth] : calls) {
-            SCOPED_TRACE(call + " #" + std::to_string(nth));
-            dut.plan->routeReports.clear();
-            dut.failure = CQuorErrorStatus();
-            quorsim::FailureSpec spec;
-            spec.function = call;
-            spec.nthCall = nth;
-            spec.handle = dut.id;
-            spec.result = 7;
-            quorsim::failures::Inject(spec);
-            EXPECT_FALSE(run());
-            quorsim::failures::Clear();
-            EXPECT_NE(dut.failure.GetCode(), 999) << "failed without a status of its own";
-            EXPECT_LT(dut.plan->routeReports.size(), reports);
-        }
+        execution_testing::ExpectEachCallFailedEndsTheRun(dut, run, kinds, dut.plan->routeReports,
+                                                          reports);
     }
     // The reports of a DUT's two rounds; the trigger of the second leaves none of its own.
     static void ExpectDutTruth(const BenchDut& dut, const Tolerance& tol) {

@@ -10,7 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "calibration_plan_test_support.h"
@@ -74,6 +79,37 @@ class DutSources final : public plan_testing::RequestSources {
         }
         temperature.clear();
     }
+    // The APT2 PA table names entry e on both of its tables, as the V9 table does.
+    bool TpcSettingBlocksApt2(const CBasicCalibrationUnit& unit,
+                              std::vector<MmtstTxTpcV9DymVccBlock>* blocks) override {
+        if (!RequestSources::TpcSettingBlocksApt2(unit, blocks)) {
+            return false;
+        }
+        for (MmtstTxTpcV9DymVccBlock& block : *blocks) {
+            for (size_t e = 0; e < kTxBlockPaLevels; ++e) {
+                block.paLevel[e].qam256Usage[0] = static_cast<uint8_t>(paLevelBase + e);
+                block.paLevel[e].qam256Usage[1] = static_cast<uint8_t>(paLevelBase + e);
+            }
+        }
+        return true;
+    }
+    // The anchor forms (the Rx anchor, LMHB and CB units) read cell powers and gain steps of
+    // their own when the test sets them.
+    std::vector<int16_t> RxScCellPowers(const CBasicCalibrationUnit& unit, bool anchor,
+                                        uint8_t mode) override {
+        return anchor && anchorCellPowers[mode]
+                   ? *anchorCellPowers[mode]
+                   : RequestSources::RxScCellPowers(unit, anchor, mode);
+    }
+    uint32_t RxScCalibrationStepCount(const CBasicCalibrationUnit& unit, bool anchor,
+                                      uint8_t mode) override {
+        return static_cast<uint32_t>(RxScCellPowers(unit, anchor, mode).size());
+    }
+    std::vector<uint16_t> RxScCalSeq(const CBasicCalibrationUnit& unit, bool anchor,
+                                     uint8_t mode) override {
+        return anchor && anchorCalSeq[mode] ? *anchorCalSeq[mode]
+                                            : RequestSources::RxScCalSeq(unit, anchor, mode);
+    }
     // The ports the bench wires (below), so that every instrument call of a run is the
     // library's own.
     uint32_t InstrumentPort(uint16_t, uint8_t carkit, uint8_t portType) override {
@@ -83,6 +119,9 @@ class DutSources final : public plan_testing::RequestSources {
         return carkit == kRxdCarkit ? kRxdPort : kRxPort;
     }
     int dut() const { return m_dut; }
+
+    std::optional<std::vector<int16_t>> anchorCellPowers[2];
+    std::optional<std::vector<uint16_t>> anchorCalSeq[2];
 
   private:
     int m_dut;
@@ -217,13 +256,48 @@ struct BenchDut {
     CRxCalibrationUnit* rxUnit2 = nullptr;
 };
 
-// Two occupied handles over the bench, target information read from the phones' profiles.
+// Every phone and instrument call of a passing `run` of the DUT (at least `kinds` different
+// ones), failed on its own at its own occurrence, ends the run with a status of its own and
+// fewer than `reports` of the reports `held` (cleared before each run). The port handle's
+// carkit-mode query is one whose refusal is an answer (the per-band loss).
+template <typename Reports>
+void ExpectEachCallFailedEndsTheRun(BenchDut& dut, const std::function<bool()>& run, size_t kinds,
+                                    Reports& held, size_t reports) {
+    quorsim::journal::Clear();
+    ASSERT_TRUE(run()) << dut.failure.GetStatusText();
+    std::vector<std::pair<std::string, unsigned int>> calls;
+    std::map<std::string, unsigned int> seen;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(dut.id)) {
+        if (entry.function != "VANTIX_Common_IsCarkitMode_r") {
+            calls.emplace_back(entry.function, ++seen[entry.function]);
+        }
+    }
+    ASSERT_GE(seen.size(), kinds);
+    for (const auto& [call, nth] : calls) {
+        SCOPED_TRACE(call + " #" + std::to_string(nth));
+        held.clear();
+        dut.failure = CQuorErrorStatus();
+        quorsim::FailureSpec spec;
+        spec.function = call;
+        spec.nthCall = nth;
+        spec.handle = dut.id;
+        spec.result = 7;
+        quorsim::failures::Inject(spec);
+        EXPECT_FALSE(run());
+        quorsim::failures::Clear();
+        EXPECT_NE(dut.failure.GetCode(), 0) << "failed without a status of its own";
+        EXPECT_LT(held.size(), reports);
+    }
+}
+
+// Occupied handles over the bench (two unless the test sets another count before SetUp),
+// target information read from the phones' profiles.
 class TwoDutBench : public ::testing::Test {
   protected:
     void SetUp() override {
         quorsim::ResetBench();
         m_factory.emplace(&target_testing::BuildProfileTargetInformation);
-        for (int d = 0; d < 2; ++d) {
+        for (int d = 0; d < dutCount; ++d) {
             const int id = firstId + d;
             duts.push_back(std::make_unique<BenchDut>(id));
             ASSERT_EQ(QUORCalibrationLibrary_Init(static_cast<uint32_t>(id)), 0);
@@ -238,7 +312,7 @@ class TwoDutBench : public ::testing::Test {
         ports::SetPort(SimRat::kLte, kBand, kRxCarkit, 1, kRxPort);
         ports::SetPort(SimRat::kLte, kBand, kRxdCarkit, 1, kRxdPort);
         ports::SetPort(SimRat::kLte, kBand, kRxdCarkit, 2, kRxdPort);
-        for (int d = 0; d < 2; ++d) {
+        for (int d = 0; d < dutCount; ++d) {
             ASSERT_NO_FATAL_FAILURE(duts[d]->Wire(0.5 * d, generation));
             duts[d]->handle->ResetTargetInfo();
             duts[d]->MakePlan(*duts[d]->handle);
@@ -259,6 +333,7 @@ class TwoDutBench : public ::testing::Test {
     // generation it first read, so another generation takes other handles.
     uint8_t generation = 6;
     int firstId = 0;
+    int dutCount = 2;
 
   private:
     std::optional<ScopedTargetInformationFactory> m_factory;

@@ -26,8 +26,14 @@ class TestSources final : public IFhcStepSources {
     uint32_t InstrumentPort(uint16_t, uint8_t carkit, uint8_t portType) override {
         return portType == 0 ? 0x100u + carkit : 0x200u + 40u + carkit;
     }
-    std::vector<int16_t> RxScCellPowers(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
-        return cellPowers[mode];
+    // The anchor forms' cell powers are the regular ones shifted by `anchorShift`.
+    std::vector<int16_t> RxScCellPowers(const CBasicCalibrationUnit&, bool anchor,
+                                        uint8_t mode) override {
+        std::vector<int16_t> powers = cellPowers[mode];
+        for (int16_t& power : powers) {
+            power = static_cast<int16_t>(power + (anchor ? anchorShift : 0));
+        }
+        return powers;
     }
     uint32_t RxScCalibrationStepCount(const CBasicCalibrationUnit&, bool, uint8_t mode) override {
         return stepCount[mode];
@@ -46,6 +52,7 @@ class TestSources final : public IFhcStepSources {
 
     std::vector<int16_t> cellPowers[2] = {{-1600, -1920}, {-2560}};  // -50, -60 / -80 dBm
     uint32_t stepCount[2] = {2, 1};
+    int16_t anchorShift = 0;
     std::vector<int16_t> gbgPowers[2] = {{320, 320, 320, 256}, {-640}};  // 10, 10, 10, 8 / -20
     uint32_t gbgExtraStep = 0;  // LPM steps the powers lack
     std::vector<FhcTasRxStep> tas;
@@ -236,6 +243,38 @@ TEST_F(StepFormTest, MiddleChannelReversalFollowsTheSelectionAndTheGearExtension
     }
 }
 
+// A slot plays the sub-groups of units with 48-byte elements before those with 80-byte ones,
+// as the phone runs its elements: a WEXA1 Tx unit placed before a plain TAS unit plays second;
+// without a wide form, and when every Tx element is wide, the round's order stands.
+TEST_F(StepFormTest, SlotsPlayNarrowElementsBeforeWideOnes) {
+    struct Case {
+        bool gear;
+        bool wexa1;
+        std::vector<uint32_t> order;  // arrangement units of the slot's Tx steps
+    };
+    const std::vector<Case> cases = {
+        {false, false, {10, 11}}, {false, true, {11, 10}}, {true, false, {10, 11}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "gear " << c.gear << " wexa1 " << c.wexa1);
+        owned.clear();
+        round.clear();
+        settings.pdGearExtension = c.gear;
+        settings.txWexa1Form = c.wexa1;
+        AddTx(1, 1);
+        CTxCalibrationUnit* tas = units.Tx(2, 1, 3, 1, CAL_DATA_TAS_TX);
+        Place(std::make_unique<CTxArrangementUnit>(), tas);
+        const FhcStepForm form = Compose();
+        std::vector<uint32_t> order;
+        for (size_t i = 0; i < form.steps.size(); ++i) {
+            if (form.steps[i].type == kFhcStepTx &&
+                (order.empty() || order.back() != form.map[i].arrgmtUnitIdx)) {
+                order.push_back(form.map[i].arrgmtUnitIdx);
+            }
+        }
+        EXPECT_EQ(order, c.order);
+    }
+}
+
 // Rx-only units of 3 frequencies: a reserved round gives every one of the 16 slots a Tx trigger
 // step (port 0, frequency 0, 20 dBm) and its switch; without reservation the round is refused.
 TEST_F(StepFormTest, ReservedTxTriggersFillEverySlot) {
@@ -321,6 +360,33 @@ TEST_F(StepFormTest, TasRxPlaysOneStepPerTasStep) {
         expected.push_back(Switch(j == 0 ? kTxRxMs : kSwitchMs));
     }
     ExpectSteps(Compose(), expected);
+}
+
+// The SX-offset units (LMHB, CB) play the anchor cell powers, the ones their phone blocks carry;
+// type-1 units the regular ones.
+TEST_F(StepFormTest, OffsetUnitsPlayTheAnchorCellPowers) {
+    sources.anchorShift = 320;  // 10 dB
+    const struct {
+        uint32_t type;
+        double shiftDb;
+    } cases[] = {{CAL_DATA_RX_TYPE1, 0.0}, {CAL_DATA_RX_LMHB, 10.0}, {CAL_DATA_RX_CB, 10.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        round.clear();
+        AddTx(1, 1);
+        AddRx(2, 1, c.type);
+        const uint32_t unit = static_cast<uint32_t>(owned.size() + 9);
+        // The one Tx frequency is the middle channel: played reversed.
+        std::vector<Expect> expected = {Tx(1920100 + 90, 10.0, unit - 1, 0, 0),
+                                        Tx(1920100 + 90, 20.0, unit - 1, 0, 1),
+                                        Tx(1920100 + 90, 23.0, unit - 1, 0, 2),
+                                        Switch(kTxRxMs),
+                                        Rx(2110150, -50.0 + c.shiftDb, unit, 0, 0, 0),
+                                        Rx(2110150, -60.0 + c.shiftDb, unit, 0, 1, 0),
+                                        Rx(2110150, -80.0 + c.shiftDb, unit, 0, 0, 1),
+                                        Switch(kSwitchMs)};
+        ExpectSteps(Compose(), expected);
+    }
 }
 
 // In Rx trigger mode the first unit of the round puts 23 sync steps in front of slot 0: the

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -409,18 +411,82 @@ TEST_F(MmrfFhcTest, RoundVerdictFailsInsteadOfShiftingResults) {
     }
 }
 
-TEST_F(MmrfFhcTest, ElementKindThePhoneDoesNotRunFailsTheRound) {
+// An element whose verify entry is of another kind has no block the phone could run it by.
+TEST_F(MmrfFhcTest, AnElementWithoutABlockOfItsKindFailsTheRound) {
     V9Round round;
     round.AddRx(kRxRoute, kRxFrequenciesKhz[0]);
     round.SetElementType(0, kFhcRxTas);  // same size, another kind
     ASSERT_EQ(round.Run(0), 0);
     EXPECT_EQ(round.confirm.status, 0);
-    EXPECT_NE(std::string(round.confirm.text).find("type 5"), std::string::npos)
+    EXPECT_NE(std::string(round.confirm.text).find("element 0: no TAS Rx block"), std::string::npos)
         << round.confirm.text;
     EXPECT_NE(round.fetchResult, 0);
     std::uint32_t type = 0;
     std::memcpy(&type, round.confirmData.data(), sizeof type);
     EXPECT_EQ(type, static_cast<std::uint32_t>(kFhcRxTas));
+}
+
+template <typename Value, std::size_t N>
+Value FieldOf(const std::array<std::uint8_t, N>& answer, std::size_t offset) {
+    Value value{};
+    std::memcpy(&value, answer.data() + offset, sizeof value);
+    return value;
+}
+
+// The other Tx forms run their steps on the PA control entries their levels name: a 21-step
+// PD-extension element transmits every step and reports the first 20 (four arrays of 20, then
+// its frequency and bandwidth), and APT2's table-1 element transmits on the second PA table.
+TEST_F(MmrfFhcTest, EveryTxFormTransmitsItsStepsOnTheEntriesItNames) {
+    std::vector<PaStep> steps;
+    for (int s = 0; s < 21; ++s) {
+        steps.push_back(
+            {static_cast<std::uint8_t>(s % 10), static_cast<std::int16_t>(32 * (20 - s))});
+    }
+    const std::uint32_t pdExtKhz = kTxFrequenciesKhz[0];
+    const std::uint32_t apt2Khz = kTxFrequenciesKhz[1];
+    V9Round round;
+    round.AddTxOfForm(kFhcTxPdExt1Base, kTxRoute, pdExtKhz, steps);
+    round.AddTxOfForm(kFhcTxApt2Base, kTxRoute, apt2Khz, kPaSteps, 0);
+    round.AddTxOfForm(kFhcTxApt2Base, kTxRoute, apt2Khz, kPaSteps, 1);
+    ASSERT_EQ(round.Run(0), 0);
+    EXPECT_EQ(round.confirm.status, 1) << round.confirm.text;
+    EXPECT_EQ(round.confirm.elementCount, 3u);
+    ASSERT_EQ(round.fetchResult, 0);
+    ASSERT_EQ(round.txSteps.size(), 21u + 2 * kPaSteps.size());
+    const MmrfTxRouteTruth tx = TxTruth();
+
+    const auto pdExt = round.Answer<std::array<std::uint8_t, 176>>(0);
+    EXPECT_EQ(FieldOf<std::uint32_t>(pdExt, 0), static_cast<std::uint32_t>(kFhcTxPdExt1Base));
+    EXPECT_EQ(FieldOf<std::uint16_t>(pdExt, 6), kTxRoute);
+    EXPECT_EQ(FieldOf<std::uint32_t>(pdExt, 168), pdExtKhz);
+    EXPECT_EQ(FieldOf<std::uint32_t>(pdExt, 172), kBandwidthKhz);
+    for (std::size_t s = 0; s < steps.size(); ++s) {
+        SCOPED_TRACE(s);
+        const double output = DefaultOutputDbm(tx, steps[s], pdExtKhz);
+        EXPECT_NEAR(round.items[round.txSteps[s]].measuredDbm, output, kLsb);
+        if (s < 20) {
+            const double detector = FieldOf<std::int16_t>(pdExt, 8 + 2 * s) / 32.0;
+            EXPECT_NEAR(detector,
+                        output + mmrf_truth::CouplerDb(tx, PaModeOf(steps[s].entry), pdExtKhz),
+                        kLsb);
+        }
+    }
+
+    for (std::uint8_t table = 0; table < 2; ++table) {
+        SCOPED_TRACE(static_cast<int>(table));
+        const auto apt2 = round.Answer<std::array<std::uint8_t, 100>>(1 + table);
+        EXPECT_EQ(FieldOf<std::uint32_t>(apt2, 0), static_cast<std::uint32_t>(kFhcTxApt2Base));
+        EXPECT_EQ(FieldOf<std::uint32_t>(apt2, 88), apt2Khz);
+        EXPECT_EQ(FieldOf<std::uint32_t>(apt2, 92), kBandwidthKhz);
+        for (std::size_t s = 0; s < kPaSteps.size(); ++s) {
+            const double output = std::min(DefaultOutputDbm(tx, kPaSteps[s], apt2Khz) +
+                                               (table == 1 ? tx.apt2Table1GainDb : 0.0),
+                                           tx.saturationDbm);
+            EXPECT_NEAR(round.items[round.txSteps[21 + table * kPaSteps.size() + s]].measuredDbm,
+                        output, kLsb)
+                << s;
+        }
+    }
 }
 
 TEST_F(MmrfFhcTest, DroppedStepFailsTheRound) {

@@ -46,9 +46,49 @@ class V9Round {
 
     void AddTx(std::uint16_t verifyIndex, std::uint32_t frequencyKhz,
                const std::vector<PaStep>& steps) {
-        AddVerify(kFhcTxBase, verifyIndex, m_bandwidthKhz, sizeof(MmtstTxTpcV9Block));
-        MmrfFhcV9TxElement element{};
-        element.trxType = kFhcTxBase;
+        AppendBytes(&m_elements,
+                    TxElement<MmrfFhcV9TxElement>(kFhcTxBase, verifyIndex, frequencyKhz, steps));
+    }
+    // A Tx element of another form: the 80-byte PD-extension or WEXA1 one (types 6 to 8), or
+    // the APT2 one (types 10 and 11) on PA table `table`.
+    void AddTxOfForm(std::uint32_t type, std::uint16_t verifyIndex, std::uint32_t frequencyKhz,
+                     const std::vector<PaStep>& steps, std::uint8_t table = 0) {
+        if (type == kFhcTxApt2Base || type == kFhcTxApt2Tas) {
+            MmrfFhcV9TxApt2Element element{};
+            element.base = TxElement<MmrfFhcV9TxElement>(type, verifyIndex, frequencyKhz, steps);
+            element.table = table;
+            AppendBytes(&m_elements, element);
+        } else {
+            AppendBytes(&m_elements,
+                        TxElement<MmrfFhcV9TxPdExtElement>(type, verifyIndex, frequencyKhz, steps));
+        }
+    }
+    // The bytes an answer of the element type takes in the confirm, its type word included.
+    static std::size_t AnswerBytes(std::uint32_t type) {
+        switch (type) {
+            case kFhcRxBase:
+            case kFhcRxWexa1Base:
+                return sizeof(MmrfFhcV9RxReport);
+            case kFhcTxPdExt1Base:
+            case kFhcTxPdExt1Tas:
+            case kFhcTxWexa1Base:
+                return 4 + 172;
+            case kFhcTxApt2Base:
+            case kFhcTxApt2Tas:
+                return 4 + 96;
+            default:
+                return sizeof(MmrfFhcV9TxReport);
+        }
+    }
+
+  private:
+    // The element of a Tx form and its steps on the instrument, behind a switch.
+    template <typename Element>
+    Element TxElement(std::uint32_t type, std::uint16_t verifyIndex, std::uint32_t frequencyKhz,
+                      const std::vector<PaStep>& steps) {
+        AddVerify(type, verifyIndex, m_bandwidthKhz, sizeof(MmtstTxTpcV9Block));
+        Element element{};
+        element.trxType = type;
         element.paStepCount = static_cast<std::uint8_t>(steps.size());
         element.verifyIndex = verifyIndex;
         element.frequencyKhz = frequencyKhz;
@@ -66,9 +106,10 @@ class V9Round {
             m_steps.push_back(step);
         }
         AddSwitch();
-        AppendBytes(&m_elements, element);
+        return element;
     }
 
+  public:
     void AddRx(std::uint16_t verifyIndex, std::uint32_t frequencyKhz) {
         AddVerify(kFhcRxBase, verifyIndex, 0, 72);
         MmrfFhcV9RxElement element{};
@@ -132,7 +173,7 @@ class V9Round {
         for (std::size_t i = 0; i < position; ++i) {
             std::uint32_t type = 0;
             std::memcpy(&type, confirmData.data() + at, sizeof type);
-            at += type == kFhcRxBase ? sizeof(MmrfFhcV9RxReport) : sizeof(MmrfFhcV9TxReport);
+            at += AnswerBytes(type);
         }
         Report report{};
         std::memcpy(&report, confirmData.data() + at, sizeof report);

@@ -4,7 +4,11 @@
 // runs its elements in order, each on the next instrument steps that are not port switches
 // (a Tx element on one Tx step per PA step, an Rx element on 2 x 9 Rx steps: HPM then LPM,
 // LNA NV index 0 to 8), transmitting its Tx steps at the powers its stored tables give and
-// reporting the RSSI of every Rx step on each path (path p hears port p of the step). A step
+// reporting the RSSI of every Rx step on each path (path p hears port p of the step). Every Tx
+// form runs so, each step on the PA control entry its PA level names: the plain and APT2 forms
+// (up to 10 steps; an APT2 element on table 1 transmits on the second PA table) and the
+// PD-extension and WEXA1 forms (up to 21 steps, the first 20 reported); the WEXA1 Rx element
+// runs as the Rx base element. The LMHB, CB and TAS Rx elements are not run. A step
 // is on the element's carrier when its frequency lies within 200 kHz of the element's. The
 // instrument then returns, per Tx step, the phone's output through the DUT's link at the
 // step's port. A step of another kind or on another carrier, an element the phone drops, an

@@ -27,7 +27,8 @@
 //   min(Prf / 32 + gain - G / 32 - S(q, f) / 32, saturationDbm)
 // with G the entry's stored PA gain and S the stored PA sub-band compensation (the phone's
 // defaults without stored tables: G = 32 * nominalPaGainDb, S = 0, and entry e in PA mode
-// e * 3 / 10). Its detector reads
+// e * 3 / 10); a step on the second PA table of an APT2 phone transmits apt2Table1GainDb more
+// (before saturation). Its detector reads
 //   round(32 * (output + couplerDb[q] + couplerSlopeDbPerMHz * (f - c) / 1000
 //               - K(q) / 32 - D(q, f) / 32))
 // with K the stored coupler loss and D the stored detector sub-band compensation (0 without).
@@ -76,6 +77,7 @@ struct MmrfTxRouteTruth {
     double ripplePeriodMHz = 20.0;
     double bandwidthGainDbPerMHz = 0.0;
     double saturationDbm = 28.0;
+    double apt2Table1GainDb = 1.0;
     double couplerDb[kMmrfPaModes] = {};
     double couplerSlopeDbPerMHz = 0.0;
 };
