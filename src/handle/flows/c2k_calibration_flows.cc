@@ -136,6 +136,16 @@ void InitRfDriver(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& statu
                                                          kRfDriverTimeoutMs));
 }
 
+// The end of a multi-mode branch: a failed result is returned as it is; after a pass the RF
+// driver is initialised again.
+int32_t EndMultiModeBranch(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
+                           const char* flowName, int32_t result) {
+    if (result == 0) {
+        InitRfDriver(handle, status, flowName);
+    }
+    return result;
+}
+
 void SendToolUsage(QUORCalibrationLibrary_HANDLE& handle, int usage) {
     handle.SetMmrfToolUsage(kC2kRatMap, usage);
 }
@@ -399,12 +409,8 @@ int32_t RunC2kAfc(QUORCalibrationLibrary_HANDLE& handle) {
                                  sizeof request, &record, sizeof record));
         }
         // With both flags only the CAP ID item runs: it calibrates the AFC DAC as well.
-        if (const int32_t result = RunChosen(handle, MmC2kCrystalRows(), facts, status, name);
-            result != 0) {
-            return result;
-        }
-        InitRfDriver(handle, status, name);
-        return 0;
+        return EndMultiModeBranch(handle, status, name,
+                                  RunChosen(handle, MmC2kCrystalRows(), facts, status, name));
     }
     if (crystal) {
         QueryLegacyCapability(handle, status, name);
@@ -444,11 +450,7 @@ int32_t RunC2kPreSelfCalibration(QUORCalibrationLibrary_HANDLE& handle) {
         if (PreSelfCalBypassed(handle, status) || !RfSelfCalCapable(handle, true)) {
             return 0;
         }
-        if (const int32_t result = RunPreSelfCal(handle); result != 0) {
-            return result;
-        }
-        InitRfDriver(handle, status, name);
-        return 0;
+        return EndMultiModeBranch(handle, status, name, RunPreSelfCal(handle));
     }
     // The legacy self-calibration runs inside the common item's calibration session; the
     // bypass bitmap does not apply to it.
@@ -483,12 +485,8 @@ int32_t RunC2kDpdCalibration(QUORCalibrationLibrary_HANDLE& handle) {
         return 0;
     }
     SetDpdCalibrationFlagWhereAsked(handle, status, name, capability);
-    if (const int32_t result = RunChosen(handle, C2kDpdRows(), C2kChoiceFacts{}, status, name);
-        result != 0) {
-        return result;
-    }
-    InitRfDriver(handle, status, name);
-    return 0;
+    return EndMultiModeBranch(handle, status, name,
+                              RunChosen(handle, C2kDpdRows(), C2kChoiceFacts{}, status, name));
 }
 
 int32_t RunC2kTrxCalibration(QUORCalibrationLibrary_HANDLE& handle) {
@@ -506,11 +504,8 @@ int32_t RunC2kTrxCalibration(QUORCalibrationLibrary_HANDLE& handle) {
     }
     const CQUORCalLibTargetCC2kUbinSetupHelper ubin(handle.GetHandleId());
     QueryMmCapabilityAndRxSignal(handle, status, name);
-    if (const int32_t result = RunMultiModeTransceiverItems(handle, status, name); result != 0) {
-        return result;
-    }
-    InitRfDriver(handle, status, name);
-    return 0;
+    return EndMultiModeBranch(handle, status, name,
+                              RunMultiModeTransceiverItems(handle, status, name));
 }
 
 int32_t RunC2kNsft(QUORCalibrationLibrary_HANDLE& handle) {
