@@ -151,7 +151,7 @@ void SendToolUsage(QUORCalibrationLibrary_HANDLE& handle, int usage) {
 }
 
 // Runs `run` between the tool usages `begins` and `ends`: the block closes whatever the run
-// gives, also when it throws (its error then passes on before any of the closing).
+// gives, also when it throws (the run's error then passes on, not one of the closing).
 template <typename Run>
 int32_t InToolUsageBlock(QUORCalibrationLibrary_HANDLE& handle, int begins, int ends, Run&& run) {
     SendToolUsage(handle, begins);
