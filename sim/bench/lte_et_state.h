@@ -1,11 +1,12 @@
 #pragma once
 // What a simulated phone holds of its LTE ET calibrations (quorsim/lte_et.h): the ETM start
-// request and path-delay bands, the ET route table and PA gain adjustment switches, the V5
-// capability, the route entries of each generation by (route, path), the start requests
-// counted, and the faults a test gave it.
+// request and path-delay bands, the ET route table, PA gain adjustment switches and programmed path
+// delays, the V5 capability, the route entries of each generation by (route, path), the start
+// requests counted, and the faults a test gave it.
 
 #include <map>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -19,7 +20,9 @@ using LteEtPair = std::pair<int, int>;  // (route, path)
 struct LteEtState {
     std::optional<QUORCalibrationLibrary::LteEtmStartRequest> etm;
     std::vector<std::uint16_t> pathDelayBands;
-    QUORCalibrationLibrary::MmrfEtPathDelayCheckResultV2 routeTable{};
+    QUORCalibrationLibrary::MmrfEtPathDelayCheckResultExV2 routeTable{};
+    std::map<std::tuple<int, int, int>, QUORCalibrationLibrary::MmrfEtPathDelaySearchRequestV2>
+        pathDelays;  // by (band, route, path)
     std::vector<std::uint32_t> paGainAdjustments;
     QUORCalibrationLibrary::LteEtV5RfCapability v5Capability{};
     std::map<LteEtPair, QUORCalibrationLibrary::LteEtV2RouteEntry> v2;

@@ -2,7 +2,9 @@
 // phone holds of them and the route's PA; the V2 single tone goes on air as the LTE single
 // tone of the band (quorsim/lte_tx.h).
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 #include "bench/bench.h"
@@ -143,7 +145,60 @@ QUOR_RESULT QUOR_MMRf_GetEtPathDelayCheckResult_V2_r(int handleId, unsigned int 
     if (request == nullptr || confirm == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    *confirm = quorsim::LteEtStates().Get(handleId).routeTable;
+    const MmrfEtPathDelayCheckResultExV2 whole = quorsim::lte_et::EtRouteTable(handleId);
+    *confirm = MmrfEtPathDelayCheckResultV2{};
+    std::copy(whole.band, whole.band + kMmrfEtRoutes, confirm->band);
+    std::copy(whole.mode, whole.mode + kMmrfEtRoutes, confirm->mode);
+    std::copy(whole.route, whole.route + kMmrfEtRoutes, confirm->route);
+    std::copy(whole.path, whole.path + kMmrfEtRoutes, confirm->path);
+    std::memcpy(confirm->frequency, whole.frequency, sizeof confirm->frequency);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_GetEtPathDelayCheckResultEx_V2_r(int handleId, unsigned int timeoutMs,
+                                                       const unsigned short* request,
+                                                       MmrfEtPathDelayCheckResultExV2* confirm) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=0x%X", *request);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *confirm = quorsim::lte_et::EtRouteTable(handleId);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_StartEtPathDelaySearch_V2_r(int handleId, unsigned int timeoutMs,
+                                                  const MmrfEtPathDelaySearchRequestV2* request) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u route=%u path=%u rat=%u frequency=%u rb=%u delay=%d",
+                                  request->band, request->route, request->path, request->rat,
+                                  request->frequency, request->rbCase, request->delay);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const MmrfEtPathDelayCheckResultExV2 table = quorsim::lte_et::EtRouteTable(handleId);
+    bool listed = false;
+    for (int p = 0; p < kMmrfEtRoutesEx && !listed; ++p) {
+        listed = table.route[p] == request->route && table.path[p] == request->path;
+    }
+    if (!listed) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::LteEtStates().Update(handleId, [request](LteEtState& state) {
+        state.pathDelays[{request->band, request->route, request->path}] = *request;
+    });
     return quorsim::kQuorOk;
 }
 
@@ -376,6 +431,24 @@ QUOR_RESULT QUOR_MMRf_GetEtCalResult_V5_r(int handleId, unsigned int timeoutMs,
     answer->resultCount = static_cast<uint16_t>(request->pairCount + state.faults.countOffset);
     answer->getStatus = GetStatus<uint8_t>(state, 1);
     *confirm = *answer;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_GetEtLabTuningRouteTestInfo_V5_r(int handleId, unsigned int timeoutMs,
+                                                       const unsigned short* request,
+                                                       LteEtV5RouteTestInfo* confirm) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" request=0x%X", *request);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || *request != kLteEtV5RouteTestInfoRequest) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *confirm = quorsim::lte_et::RouteTestInfo(handleId);
     return quorsim::kQuorOk;
 }
 
