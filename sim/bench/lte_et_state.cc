@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <set>
 
 #include "bench/bench.h"
@@ -86,11 +85,7 @@ LteEtmCalSettingConfirm EtmSetting(int handle, int band, int path) {
 
 void SetEtRouteTable(int handle, const MmrfEtPathDelayCheckResultV2& table) {
     MmrfEtPathDelayCheckResultExV2 whole{};
-    std::copy(std::begin(table.band), std::end(table.band), whole.band);
-    std::copy(std::begin(table.mode), std::end(table.mode), whole.mode);
-    std::copy(std::begin(table.route), std::end(table.route), whole.route);
-    std::copy(std::begin(table.path), std::end(table.path), whole.path);
-    std::memcpy(whole.frequency, table.frequency, sizeof table.frequency);
+    CopyEtRoutePositions(table, &whole);
     SetEtRouteTableEx(handle, whole);
 }
 

@@ -4,6 +4,9 @@
 // delays, the V5 capability, the route entries of each generation by (route, path), the start
 // requests counted, and the faults a test gave it.
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <tuple>
@@ -32,5 +35,18 @@ struct LteEtState {
     lte_et::Faults faults;
 };
 PerHandleStore<LteEtState>& LteEtStates();
+
+// The positions both ET route tables hold (the plain table's 301) from one to the other.
+template <typename From, typename To>
+void CopyEtRoutePositions(const From& from, To* to) {
+    constexpr size_t kFrom = sizeof from.route / sizeof from.route[0];
+    constexpr size_t kTo = sizeof to->route / sizeof to->route[0];
+    constexpr size_t kPositions = kFrom < kTo ? kFrom : kTo;
+    std::copy_n(from.band, kPositions, to->band);
+    std::copy_n(from.mode, kPositions, to->mode);
+    std::copy_n(from.route, kPositions, to->route);
+    std::copy_n(from.path, kPositions, to->path);
+    std::memcpy(to->frequency, from.frequency, kPositions * sizeof from.frequency[0]);
+}
 
 }  // namespace quorsim

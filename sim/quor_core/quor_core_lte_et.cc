@@ -2,9 +2,7 @@
 // phone holds of them and the route's PA; the V2 single tone goes on air as the LTE single
 // tone of the band (quorsim/lte_tx.h).
 
-#include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 
 #include "bench/bench.h"
@@ -45,6 +43,26 @@ void Answer(int handleId, const Map& held, const LteEtRoutePath* pairs, unsigned
             results[k] = answer(handleId, found->second);
         }
     }
+}
+
+// The ET route query, plain or extended: the positions of the phone's table the form holds.
+template <typename Confirm>
+QUOR_RESULT AnswerRouteQuery(const char* function, int handleId, unsigned int timeoutMs,
+                             const unsigned short* request, Confirm* confirm) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=0x%X", *request);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *confirm = Confirm{};
+    quorsim::CopyEtRoutePositions(quorsim::lte_et::EtRouteTable(handleId), confirm);
+    return quorsim::kQuorOk;
 }
 
 }  // namespace
@@ -134,43 +152,13 @@ QUOR_RESULT QUOR_MMRf_StartEtPaGainAdjust_r(int handleId, unsigned int timeoutMs
 QUOR_RESULT QUOR_MMRf_GetEtPathDelayCheckResult_V2_r(int handleId, unsigned int timeoutMs,
                                                      const unsigned short* request,
                                                      MmrfEtPathDelayCheckResultV2* confirm) {
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" rat=0x%X", *request);
-    }
-    if (auto early =
-            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (request == nullptr || confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    const MmrfEtPathDelayCheckResultExV2 whole = quorsim::lte_et::EtRouteTable(handleId);
-    *confirm = MmrfEtPathDelayCheckResultV2{};
-    std::copy(whole.band, whole.band + kMmrfEtRoutes, confirm->band);
-    std::copy(whole.mode, whole.mode + kMmrfEtRoutes, confirm->mode);
-    std::copy(whole.route, whole.route + kMmrfEtRoutes, confirm->route);
-    std::copy(whole.path, whole.path + kMmrfEtRoutes, confirm->path);
-    std::memcpy(confirm->frequency, whole.frequency, sizeof confirm->frequency);
-    return quorsim::kQuorOk;
+    return AnswerRouteQuery(__func__, handleId, timeoutMs, request, confirm);
 }
 
 QUOR_RESULT QUOR_MMRf_GetEtPathDelayCheckResultEx_V2_r(int handleId, unsigned int timeoutMs,
                                                        const unsigned short* request,
                                                        MmrfEtPathDelayCheckResultExV2* confirm) {
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" rat=0x%X", *request);
-    }
-    if (auto early =
-            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
-        return *early;
-    }
-    if (request == nullptr || confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    *confirm = quorsim::lte_et::EtRouteTable(handleId);
-    return quorsim::kQuorOk;
+    return AnswerRouteQuery(__func__, handleId, timeoutMs, request, confirm);
 }
 
 QUOR_RESULT QUOR_MMRf_StartEtPathDelaySearch_V2_r(int handleId, unsigned int timeoutMs,
