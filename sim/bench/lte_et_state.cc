@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <set>
+
+#include "bench/bench.h"
+#include "bench/lte_route_lookup.h"
 
 #include "quorsim/lte_dpd.h"
 
@@ -80,7 +84,76 @@ LteEtmCalSettingConfirm EtmSetting(int handle, int band, int path) {
 }
 
 void SetEtRouteTable(int handle, const MmrfEtPathDelayCheckResultV2& table) {
+    MmrfEtPathDelayCheckResultExV2 whole{};
+    CopyEtRoutePositions(table, &whole);
+    SetEtRouteTableEx(handle, whole);
+}
+
+void SetEtRouteTableEx(int handle, const MmrfEtPathDelayCheckResultExV2& table) {
     LteEtStates().Update(handle, [&table](LteEtState& state) { state.routeTable = table; });
+}
+
+MmrfEtPathDelayCheckResultExV2 EtRouteTable(int handle) {
+    return LteEtStates().Get(handle).routeTable;
+}
+
+std::optional<MmrfEtPathDelaySearchRequestV2> HeldPathDelay(int handle, int band, int route,
+                                                            int path) {
+    const LteEtState state = LteEtStates().Get(handle);
+    const auto found = state.pathDelays.find({band, route, path});
+    if (found == state.pathDelays.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
+LteEtV5RouteTestInfo RouteTestInfo(int handle) {
+    const LteEtV5RfCapability capability = LteEtStates().Get(handle).v5Capability;
+    std::vector<std::uint16_t> bands;
+    std::set<std::uint16_t> ccaBands;
+    const auto add = [&bands](std::uint16_t band) {
+        if (std::find(bands.begin(), bands.end(), band) == bands.end() &&
+            bands.size() < static_cast<size_t>(kLteEtV5RouteTestBands)) {
+            bands.push_back(band);
+        }
+    };
+    const int etCount = std::min<int>(capability.etBandCount, kLteEtV5CapabilityBands);
+    const int ccaCount = std::min<int>(capability.ccaBandCount, kLteEtV5CapabilityBands);
+    for (int g = 0; g < etCount; ++g) {
+        add(capability.etBands[g].band);
+    }
+    for (int g = 0; g < ccaCount; ++g) {
+        add(capability.ccaBands[g].band);
+        ccaBands.insert(capability.ccaBands[g].band);
+    }
+    const MmrfTruth truth = Bench::Instance().Rf().Truth(handle).mmrf;
+    LteEtV5RouteTestInfo info{};
+    for (size_t b = 0; b < bands.size(); ++b) {
+        const bool cca = ccaBands.count(bands[b]) != 0;
+        info.band[b] = bands[b];
+        for (int j = 0; j < 3; ++j) {
+            info.rbConfig[b][0][j] = kRouteTestRbConfig[0][j];
+            info.testPowerDbm[b][0][j] = static_cast<std::uint8_t>(23 - j);
+            if (cca) {
+                info.rbConfig[b][1][j] = kRouteTestRbConfig[1][j];
+                info.testPowerDbm[b][1][j] = static_cast<std::uint8_t>(20 - j);
+            }
+        }
+        const std::optional<MmrfTxRouteTruth> route = LteRouteAt(truth.tx, bands[b], 0);
+        if (!route) {
+            continue;
+        }
+        const std::uint32_t eighthKhz = (route->highKhz - route->lowKhz) / kLteEtSubbands;
+        for (int s = 0; s < kLteEtSubbands; ++s) {
+            const std::uint32_t centreKhz = route->lowKhz + eighthKhz * s + eighthKhz / 2;
+            for (int w = 0; w < kLteEtV5RouteTestBandwidths; ++w) {
+                if (w < 6 || cca) {
+                    info.frequency[b][s][w] = static_cast<std::uint16_t>(centreKhz / 100);
+                }
+            }
+        }
+    }
+    return info;
 }
 
 std::vector<std::uint32_t> PaGainAdjustments(int handle) {

@@ -45,6 +45,26 @@ void Answer(int handleId, const Map& held, const LteEtRoutePath* pairs, unsigned
     }
 }
 
+// The ET route query, plain or extended: the positions of the phone's table the form holds.
+template <typename Confirm>
+QUOR_RESULT AnswerRouteQuery(const char* function, int handleId, unsigned int timeoutMs,
+                             const unsigned short* request, Confirm* confirm) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=0x%X", *request);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *confirm = Confirm{};
+    quorsim::CopyEtRoutePositions(quorsim::lte_et::EtRouteTable(handleId), confirm);
+    return quorsim::kQuorOk;
+}
+
 }  // namespace
 
 extern "C" {
@@ -132,18 +152,41 @@ QUOR_RESULT QUOR_MMRf_StartEtPaGainAdjust_r(int handleId, unsigned int timeoutMs
 QUOR_RESULT QUOR_MMRf_GetEtPathDelayCheckResult_V2_r(int handleId, unsigned int timeoutMs,
                                                      const unsigned short* request,
                                                      MmrfEtPathDelayCheckResultV2* confirm) {
+    return AnswerRouteQuery(__func__, handleId, timeoutMs, request, confirm);
+}
+
+QUOR_RESULT QUOR_MMRf_GetEtPathDelayCheckResultEx_V2_r(int handleId, unsigned int timeoutMs,
+                                                       const unsigned short* request,
+                                                       MmrfEtPathDelayCheckResultExV2* confirm) {
+    return AnswerRouteQuery(__func__, handleId, timeoutMs, request, confirm);
+}
+
+QUOR_RESULT QUOR_MMRf_StartEtPathDelaySearch_V2_r(int handleId, unsigned int timeoutMs,
+                                                  const MmrfEtPathDelaySearchRequestV2* request) {
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
-        fields += quorsim::Format(" rat=0x%X", *request);
+        fields += quorsim::Format(" band=%u route=%u path=%u rat=%u frequency=%u rb=%u delay=%d",
+                                  request->band, request->route, request->path, request->rat,
+                                  request->frequency, request->rbCase, request->delay);
     }
     if (auto early =
             Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;
     }
-    if (request == nullptr || confirm == nullptr) {
+    if (request == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    *confirm = quorsim::LteEtStates().Get(handleId).routeTable;
+    const MmrfEtPathDelayCheckResultExV2 table = quorsim::lte_et::EtRouteTable(handleId);
+    bool listed = false;
+    for (int p = 0; p < kMmrfEtRoutesEx && !listed; ++p) {
+        listed = table.route[p] == request->route && table.path[p] == request->path;
+    }
+    if (!listed) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::LteEtStates().Update(handleId, [request](LteEtState& state) {
+        state.pathDelays[{request->band, request->route, request->path}] = *request;
+    });
     return quorsim::kQuorOk;
 }
 
@@ -376,6 +419,24 @@ QUOR_RESULT QUOR_MMRf_GetEtCalResult_V5_r(int handleId, unsigned int timeoutMs,
     answer->resultCount = static_cast<uint16_t>(request->pairCount + state.faults.countOffset);
     answer->getStatus = GetStatus<uint8_t>(state, 1);
     *confirm = *answer;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_GetEtLabTuningRouteTestInfo_V5_r(int handleId, unsigned int timeoutMs,
+                                                       const unsigned short* request,
+                                                       LteEtV5RouteTestInfo* confirm) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" request=0x%X", *request);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || *request != kLteEtV5RouteTestInfoRequest) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *confirm = quorsim::lte_et::RouteTestInfo(handleId);
     return quorsim::kQuorOk;
 }
 

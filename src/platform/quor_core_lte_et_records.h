@@ -97,6 +97,29 @@ struct MmrfEtPathDelayCheckResultV2 {
     uint8_t reserved[2];
 };
 
+// The extended ET route table of the path-delay search: the lists of the plain table, 522
+// positions each.
+inline constexpr int kMmrfEtRoutesEx = 522;
+struct MmrfEtPathDelayCheckResultExV2 {
+    uint32_t band[kMmrfEtRoutesEx];
+    uint16_t mode[kMmrfEtRoutesEx];
+    uint16_t route[kMmrfEtRoutesEx];
+    uint16_t path[kMmrfEtRoutesEx];
+    uint16_t frequency[kMmrfEtRoutesEx][kLteEtSubbands];
+};
+
+// One path delay the search programs into the phone.
+inline constexpr uint16_t kMmrfEtPathDelaySearchRat = 48;
+struct MmrfEtPathDelaySearchRequestV2 {
+    uint16_t band;
+    uint16_t route;
+    uint16_t path;
+    uint16_t rat;        // 48
+    uint16_t frequency;  // sub-band centre, 100 kHz
+    uint16_t rbCase;
+    int16_t delay;
+};
+
 // ---- V2 ----
 inline constexpr int kLteEtV2GroupDelays = 36;
 inline constexpr int kLteEtV2StartEntries = 49;
@@ -343,6 +366,18 @@ struct LteEtV5LogConfirm {
     LteEtV5LogRecord records[kLteEtV5LogRoutes];
 };
 
+// The test points the phone proposes for the ET lab sweeps (the request is the u16 0x30).
+inline constexpr uint16_t kLteEtV5RouteTestInfoRequest = 0x30;
+inline constexpr int kLteEtV5RouteTestBands = 25;
+inline constexpr int kLteEtV5RouteTestBandwidths = 10;
+struct LteEtV5RouteTestInfo {
+    uint16_t rbConfig[kLteEtV5RouteTestBands][2][3];  // band position, kind (0 ET, 1 CCA), entry
+    uint8_t testPowerDbm[kLteEtV5RouteTestBands][2][3];
+    uint16_t frequency[kLteEtV5RouteTestBands][kLteEtSubbands]
+                      [kLteEtV5RouteTestBandwidths];  // uplink, 100 kHz; 0 for none
+    uint16_t band[kLteEtV5RouteTestBands];
+};
+
 struct LteEtV5ResultRequest {
     uint8_t flag;
     uint8_t reserved;
@@ -406,6 +441,18 @@ static_assert(sizeof(MmrfEtPathDelayCheckResultV2) == 7828 &&
                   offsetof(MmrfEtPathDelayCheckResultV2, path) == 2408 &&
                   offsetof(MmrfEtPathDelayCheckResultV2, frequency) == 3010,
               "the ET route table is 7,828 bytes");
+static_assert(sizeof(MmrfEtPathDelayCheckResultExV2) == 13572 &&
+                  offsetof(MmrfEtPathDelayCheckResultExV2, route) == 3132 &&
+                  offsetof(MmrfEtPathDelayCheckResultExV2, frequency) == 5220,
+              "the extended ET route table is 13,572 bytes");
+static_assert(sizeof(MmrfEtPathDelaySearchRequestV2) == 14 &&
+                  offsetof(MmrfEtPathDelaySearchRequestV2, delay) == 12,
+              "the path-delay search request is seven words");
+static_assert(sizeof(LteEtV5RouteTestInfo) == 4500 &&
+                  offsetof(LteEtV5RouteTestInfo, testPowerDbm) == 300 &&
+                  offsetof(LteEtV5RouteTestInfo, frequency) == 450 &&
+                  offsetof(LteEtV5RouteTestInfo, band) == 4450,
+              "the V5 route test information is 4,500 bytes");
 static_assert(sizeof(LteEtV2RouteEntry) == 1258 &&
                   offsetof(LteEtV2RouteEntry, paGainAdjustment) == 40 &&
                   offsetof(LteEtV2RouteEntry, groupDelayOffset1) == 632 &&

@@ -21,6 +21,7 @@ enum E_MMRF_CAPABILITY_ITEM : size_t {
     kMmrfItemRatmapSupportRfPostSelfCal = 17,
     kMmrfItemSupport32kLess = 22,
     kMmrfItemSupportChecksumVerify = 29,
+    kMmrfItemSupportMmUtasQueryCfgV7 = 34,
     kMmrfItemSupportEnDataShared = 39,
     kMmrfItemFhcGetTempCompensationInfo = 41,
     kMmrfItemSupportPaPdSubbandIniValue = 46,

@@ -15,6 +15,22 @@
 // single tone transmits as the LTE Tx power item's single tone of PA mode 0 at the tone's
 // band and frequency, so its detector reading is lte_tx::DetectorReport.
 //
+// ET path-delay search: the phone holds one ET route table of 522 positions; the plain route
+// query answers its first 301, the extended query all of it (SetEtRouteTable sets the first
+// 301 and clears the rest). A programmed path delay is kept per (band, route, path), the last
+// one winning; a (route, path) that no position of the table lists is refused (invalid
+// argument).
+//
+// Lab route test information (request 0x30; another: invalid argument), from the V5 ET RF
+// capability: the band list is the bands of the ET groups, then those only in CCA groups, in
+// order of first appearance, at most 25. Band position b answers, for entry j = 0 to 2,
+//   RB configuration kind 0 (ET) kRouteTestRbConfig[0][j] and test power 23 - j dBm; kind 1
+//   (CCA) kRouteTestRbConfig[1][j] and 20 - j dBm when the band has a CCA group, else 0;
+//   frequency [s][w], sub-band s, total-bandwidth index w: (low + e s + e / 2) / 100 with
+//   e = (high - low) / 8 in whole kHz (integer division) over the range of the band's first
+//   LTE Tx route truth, for w < 6, and for w >= 6 when the band has a CCA group; 0 otherwise
+//   and for a band without a Tx route truth.
+//
 // V2, V3, V5: the phone keeps every route entry of every start request, by (route, path), the
 // last one winning. V2 and V3 results answer each requested (route, path) in request order:
 // its band, route and path, EtCalDoneFlag 1 and, per sub-band s, Pout max
@@ -48,8 +64,17 @@ void SetPathDelayBands(int handle, const std::vector<std::uint16_t>& bands);
 std::optional<QUORCalibrationLibrary::LteEtmStartRequest> HeldEtmRequest(int handle);
 QUORCalibrationLibrary::LteEtmCalSettingConfirm EtmSetting(int handle, int band, int path);
 
-// ---- PA gain adjustment and the route generations ----
+// ---- PA gain adjustment, the path-delay search and the route generations ----
 void SetEtRouteTable(int handle, const QUORCalibrationLibrary::MmrfEtPathDelayCheckResultV2& t);
+void SetEtRouteTableEx(int handle,
+                       const QUORCalibrationLibrary::MmrfEtPathDelayCheckResultExV2& table);
+QUORCalibrationLibrary::MmrfEtPathDelayCheckResultExV2 EtRouteTable(int handle);
+std::optional<QUORCalibrationLibrary::MmrfEtPathDelaySearchRequestV2> HeldPathDelay(int handle,
+                                                                                    int band,
+                                                                                    int route,
+                                                                                    int path);
+inline constexpr std::uint16_t kRouteTestRbConfig[2][3] = {{3, 6, 15}, {21, 28, 43}};
+QUORCalibrationLibrary::LteEtV5RouteTestInfo RouteTestInfo(int handle);
 // The PA gain adjustment's on word of every start and stop, in order.
 std::vector<std::uint32_t> PaGainAdjustments(int handle);
 void SetV5Capability(int handle, const QUORCalibrationLibrary::LteEtV5RfCapability& capability);

@@ -12,6 +12,8 @@
 #include "items/base/c2k/c2k_fhc_interface.h"
 #include "items/base/c2k/quor_cal_lib_target_c_c2k_ubin_setup_helper.h"
 #include "items/base/config_rows.h"
+#include "items/base/nsft_interface.h"
+#include "items/base/tas_interface.h"
 #include "items/c2k/c2k_common_class.h"
 #include "items/c2k/c2k_temperature_sensor_class.h"
 #include "items/multirat/rf_self_cal_class.h"
@@ -27,6 +29,16 @@ namespace {
 constexpr char kAfcFlowName[] = "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunC2KAfc";
 constexpr char kCalibrationFlowName[] =
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunC2kCalibration";
+constexpr char kPreSelfCalFlowName[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunC2kPreSelfCalibration";
+constexpr char kDpdFlowName[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunC2kDpdCalibration";
+constexpr char kTrxFlowName[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunC2kTrxCalibration";
+constexpr char kNsftFlowName[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunC2kNsft";
+constexpr char kTasFlowName[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunC2kTasTest";
 
 constexpr unsigned int kCapabilityTimeoutMs = 5000;
 constexpr unsigned int kRfDriverTimeoutMs = 5000;
@@ -51,6 +63,8 @@ constexpr uint32_t kC2kRfRat = 2;
 constexpr uint16_t kPreSelfCal = 0;
 constexpr int kToolUsageBlockBegins = 7;
 constexpr int kToolUsageBlockEnds = 8;
+constexpr int kToolUsageNsftBegins = 5;
+constexpr int kToolUsageNsftEnds = 6;
 
 constexpr int32_t kInstrumentCallFailed = 5011;
 
@@ -122,8 +136,38 @@ void InitRfDriver(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& statu
                                                          kRfDriverTimeoutMs));
 }
 
+// The end of a multi-mode branch: a failed result is returned as it is; after a pass the RF
+// driver is initialised again.
+int32_t EndMultiModeBranch(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
+                           const char* flowName, int32_t result) {
+    if (result == 0) {
+        InitRfDriver(handle, status, flowName);
+    }
+    return result;
+}
+
 void SendToolUsage(QUORCalibrationLibrary_HANDLE& handle, int usage) {
     handle.SetMmrfToolUsage(kC2kRatMap, usage);
+}
+
+// Runs `run` between the tool usages `begins` and `ends`: the block closes whatever the run
+// gives, also when it throws (the run's error then passes on, not one of the closing).
+template <typename Run>
+int32_t InToolUsageBlock(QUORCalibrationLibrary_HANDLE& handle, int begins, int ends, Run&& run) {
+    SendToolUsage(handle, begins);
+    int32_t result = 0;
+    try {
+        result = run();
+    } catch (...) {
+        try {
+            SendToolUsage(handle, ends);
+        } catch (...) {
+            // The run's own error is the one to report.
+        }
+        throw;
+    }
+    SendToolUsage(handle, ends);
+    return result;
 }
 
 template <typename Row>
@@ -144,6 +188,14 @@ int32_t RunChosen(QUORCalibrationLibrary_HANDLE& handle, const ItemRows<Row>& ro
     return static_cast<int32_t>(row.make(handle, flowName)->RunCalibration(true));
 }
 
+// The NSFT and TAS tests run through their test interface.
+template <typename Row>
+int32_t RunChosenTest(QUORCalibrationLibrary_HANDLE& handle, const ItemRows<Row>& rows,
+                      CQuorErrorStatus& status, const char* flowName) {
+    const Row& row = ChooseBuilt(handle, rows, C2kChoiceFacts{}, status, flowName);
+    return static_cast<int32_t>(row.make(handle, flowName)->Run());
+}
+
 int32_t RunPreSelfCal(QUORCalibrationLibrary_HANDLE& handle) {
     CRfSelfCalClass item(&handle, handle.GetHandleId(), kC2kRfRat, kPreSelfCal);
     return static_cast<int32_t>(item.RunCalibration(true));
@@ -160,6 +212,33 @@ bool RfSelfCalCapable(QUORCalibrationLibrary_HANDLE& handle, bool orV2) {
 bool PreSelfCalBypassed(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status) {
     ConfigReader reader(handle.GetCfg(), status);
     return (reader.Integer(self_cal_rows::kBypassBitmap) & kC2kRatMap) != 0;
+}
+
+// The opening of a multi-mode step, once UBIN mode is on: the capability, and the instrument
+// told which downlink the Rx calibration takes.
+S_MMC2K_UE_CAPABILITY QueryMmCapabilityAndRxSignal(QUORCalibrationLibrary_HANDLE& handle,
+                                                   CQuorErrorStatus& status, const char* flowName) {
+    const S_MMC2K_UE_CAPABILITY capability = QueryMmCapability(handle, status, flowName);
+    SelectRxCalSignal(handle, status, flowName,
+                      (capability.words[kRxOptionsWord] & kCwRxSignalBit) != 0);
+    return capability;
+}
+
+// Capability word 7 bit 2: the target's DPD calibration flag is set before any DPD.
+void SetDpdCalibrationFlagWhereAsked(QUORCalibrationLibrary_HANDLE& handle,
+                                     CQuorErrorStatus& status, const char* flowName,
+                                     const S_MMC2K_UE_CAPABILITY& capability) {
+    if ((capability.words[kRxOptionsWord] & kDpdFlagBit) == 0) {
+        return;
+    }
+    // The flag is cleared before the DPD item sets it again.
+    MmC2kDpdFlagRequest request{};
+    request.one = 1;
+    request.value = 0;
+    CheckFlowCommand(handle, status, flowName, "QUOR_MMC2K_SetDpdCalibrationFlag_r",
+                     platform::QUOR_MMC2K_SetDpdCalibrationFlag_r(
+                         static_cast<int>(handle.GetHandleId()), kCapabilityTimeoutMs, &request,
+                         sizeof request));
 }
 
 // The Rx gain and Tx power items, or the fast-hopping item on one of each; the first failure
@@ -187,58 +266,60 @@ int32_t RunTransceiverItems(QUORCalibrationLibrary_HANDLE& handle, const C2kChoi
         agc ? &ChooseBuilt(handle, agcRows, facts, status, flowName) : nullptr;
     const C2kApcRow* apcRow =
         apc ? &ChooseBuilt(handle, apcRows, facts, status, flowName) : nullptr;
-    if (toolUsage) {
-        SendToolUsage(handle, kToolUsageBlockBegins);
-    }
-    int32_t result = 0;
-    if (agcRow != nullptr) {
-        result = static_cast<int32_t>(agcRow->make(handle, flowName)->RunCalibration(true));
-    }
-    if (result == 0 && apcRow != nullptr) {
-        result = static_cast<int32_t>(apcRow->make(handle, flowName)->RunCalibration(true));
-    }
-    if (toolUsage) {
-        SendToolUsage(handle, kToolUsageBlockEnds);
-    }
-    return result;
+    const auto items = [&]() -> int32_t {
+        int32_t result = 0;
+        if (agcRow != nullptr) {
+            result = static_cast<int32_t>(agcRow->make(handle, flowName)->RunCalibration(true));
+        }
+        if (result == 0 && apcRow != nullptr) {
+            result = static_cast<int32_t>(apcRow->make(handle, flowName)->RunCalibration(true));
+        }
+        return result;
+    };
+    return toolUsage ? InToolUsageBlock(handle, kToolUsageBlockBegins, kToolUsageBlockEnds, items)
+                     : items();
+}
+
+// The multi-mode transceiver calibration, in UBIN mode after its opening.
+int32_t RunMultiModeTransceiverItems(QUORCalibrationLibrary_HANDLE& handle,
+                                     CQuorErrorStatus& status, const char* flowName) {
+    return RunTransceiverItems(handle, C2kChoiceFacts{}, status, flowName, MmC2kAgcRows(),
+                               MmC2kApcRows(), MmC2kFhcRows(), true);
+}
+
+bool MultiModeTransceiverAsked(const StartConfigImage& start) {
+    return start.Flag(START_FLAG_C2K_AGC) || start.Flag(START_FLAG_C2K_APC);
+}
+
+// Whether the calibration steps have anything to serve: a step with none of these flags sends
+// nothing.
+bool CalibrationStepAsked(const StartConfigImage& start) {
+    return start.Flag(START_FLAG_C2K_TADC) || MultiModeTransceiverAsked(start) ||
+           start.AnyFlag(START_FLAG_C2K_NSFT_TPC, START_FLAG_C2K_NSFT_LIST_MODE);
 }
 
 int32_t RunMultiModeCalibration(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status) {
     const char* name = kCalibrationFlowName;
     const StartConfigImage& start = handle.GetStartConfig();
-    if (!start.Flag(START_FLAG_C2K_AGC) && !start.Flag(START_FLAG_C2K_APC)) {
+    if (!MultiModeTransceiverAsked(start)) {
         return 0;
     }
     const CQUORCalLibTargetCC2kUbinSetupHelper ubin(handle.GetHandleId());
-    const S_MMC2K_UE_CAPABILITY capability = QueryMmCapability(handle, status, name);
-    SelectRxCalSignal(handle, status, name,
-                      (capability.words[kRxOptionsWord] & kCwRxSignalBit) != 0);
+    const S_MMC2K_UE_CAPABILITY capability = QueryMmCapabilityAndRxSignal(handle, status, name);
     if ((capability.words[0] & 0xFFFFu) < kPreSelfCalFirstFieldLimit &&
         !PreSelfCalBypassed(handle, status) && RfSelfCalCapable(handle, true)) {
         if (const int32_t result = RunPreSelfCal(handle); result != 0) {
             return result;
         }
     }
-    const C2kChoiceFacts facts;
-    if (const int32_t result = RunTransceiverItems(handle, facts, status, name, MmC2kAgcRows(),
-                                                   MmC2kApcRows(), MmC2kFhcRows(), true);
-        result != 0) {
+    if (const int32_t result = RunMultiModeTransceiverItems(handle, status, name); result != 0) {
         return result;
     }
-    if ((capability.words[kRxOptionsWord] & kDpdFlagBit) != 0) {
-        // The flag is cleared before the DPD item sets it again.
-        MmC2kDpdFlagRequest request{};
-        request.one = 1;
-        request.value = 0;
-        CheckFlowCommand(handle, status, name, "QUOR_MMC2K_SetDpdCalibrationFlag_r",
-                         platform::QUOR_MMC2K_SetDpdCalibrationFlag_r(
-                             static_cast<int>(handle.GetHandleId()), kCapabilityTimeoutMs, &request,
-                             sizeof request));
-    }
+    SetDpdCalibrationFlagWhereAsked(handle, status, name, capability);
     ConfigReader reader(handle.GetCfg(), status);
     if (capability.words[kDpdWord] != 0 && reader.Integer(kBypassDpd) == 0 &&
         start.Flag(START_FLAG_C2K_APC)) {
-        if (const int32_t result = RunChosen(handle, C2kDpdRows(), facts, status, name);
+        if (const int32_t result = RunChosen(handle, C2kDpdRows(), C2kChoiceFacts{}, status, name);
             result != 0) {
             return result;
         }
@@ -247,11 +328,11 @@ int32_t RunMultiModeCalibration(QUORCalibrationLibrary_HANDLE& handle, CQuorErro
     return 0;
 }
 
-// The legacy calibration: the common item, the temperature sensor, the self-calibration of
-// the base classes, then the Rx gain and Tx power items; closed by the common item's
-// post-processing when it ran.
-int32_t RunLegacyCalibration(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status) {
-    const char* name = kCalibrationFlowName;
+// The legacy procedure: the common item, the temperature sensor, with `selfCal` the
+// self-calibration of the base classes, then the Rx gain and Tx power items; closed by the
+// common item's post-processing when it ran.
+int32_t RunLegacyProcedure(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
+                           const char* name, bool selfCal) {
     const uint32_t id = handle.GetHandleId();
     const StartConfigImage& start = handle.GetStartConfig();
     const bool tadc = start.Flag(START_FLAG_C2K_TADC);
@@ -261,8 +342,7 @@ int32_t RunLegacyCalibration(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorSt
         SelectRxCalSignal(handle, status, name, false);
     }
     C2kChoiceFacts facts;
-    if (tadc || agc || apc ||
-        start.AnyFlag(START_FLAG_C2K_NSFT_TPC, START_FLAG_C2K_NSFT_LIST_MODE)) {
+    if (CalibrationStepAsked(start)) {
         facts.legacyItemWord = QueryLegacyCapability(handle, status, name).words[kLegacyItemWord];
     }
     std::unique_ptr<CC2kCommonClass> common;
@@ -278,7 +358,7 @@ int32_t RunLegacyCalibration(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorSt
             return static_cast<int32_t>(result);
         }
     }
-    if (facts.legacyItemWord == kLegacyBaseClasses && (agc || apc) &&
+    if (selfCal && facts.legacyItemWord == kLegacyBaseClasses && (agc || apc) &&
         TargetHasFunction(handle, status, name, "QUOR_MMRf_GetRfCapability_r")) {
         if (const int32_t result = RunPreSelfCal(handle); result != 0) {
             return result;
@@ -318,9 +398,7 @@ int32_t RunC2kAfc(QUORCalibrationLibrary_HANDLE& handle) {
             return 0;
         }
         const CQUORCalLibTargetCC2kUbinSetupHelper ubin(id);
-        const S_MMC2K_UE_CAPABILITY capability = QueryMmCapability(handle, status, name);
-        SelectRxCalSignal(handle, status, name,
-                          (capability.words[kRxOptionsWord] & kCwRxSignalBit) != 0);
+        QueryMmCapabilityAndRxSignal(handle, status, name);
         if (TargetHasFunction(handle, status, name, "QUOR_MMRf_GetRfCapability_r")) {
             // Asked for the target's own sake; the record is not used further.
             const QUOR_CAPABILITY_REQ_T request{4, 0x1FC};
@@ -331,12 +409,8 @@ int32_t RunC2kAfc(QUORCalibrationLibrary_HANDLE& handle) {
                                  sizeof request, &record, sizeof record));
         }
         // With both flags only the CAP ID item runs: it calibrates the AFC DAC as well.
-        if (const int32_t result = RunChosen(handle, MmC2kCrystalRows(), facts, status, name);
-            result != 0) {
-            return result;
-        }
-        InitRfDriver(handle, status, name);
-        return 0;
+        return EndMultiModeBranch(handle, status, name,
+                                  RunChosen(handle, MmC2kCrystalRows(), facts, status, name));
     }
     if (crystal) {
         QueryLegacyCapability(handle, status, name);
@@ -354,16 +428,117 @@ int32_t RunC2kAfc(QUORCalibrationLibrary_HANDLE& handle) {
 }
 
 int32_t RunC2kCalibration(QUORCalibrationLibrary_HANDLE& handle) {
-    const StartConfigImage& start = handle.GetStartConfig();
-    if (!start.Flag(START_FLAG_C2K_TADC) && !start.Flag(START_FLAG_C2K_AGC) &&
-        !start.Flag(START_FLAG_C2K_APC) &&
-        !start.AnyFlag(START_FLAG_C2K_NSFT_TPC, START_FLAG_C2K_NSFT_LIST_MODE)) {
+    if (!CalibrationStepAsked(handle.GetStartConfig())) {
         return 0;
     }
     CQuorErrorStatus status(999, ITEM_INDEX_CALIBRATION, MODE_INDEX_NONE, RAT_INDEX_C2K, nullptr);
     return IsMultiMode(handle, status, kCalibrationFlowName)
                ? RunMultiModeCalibration(handle, status)
-               : RunLegacyCalibration(handle, status);
+               : RunLegacyProcedure(handle, status, kCalibrationFlowName, true);
+}
+
+int32_t RunC2kPreSelfCalibration(QUORCalibrationLibrary_HANDLE& handle) {
+    const char* name = kPreSelfCalFlowName;
+    const uint32_t id = handle.GetHandleId();
+    if (!handle.GetStartConfig().Flag(START_FLAG_C2K_PRE_SELF_CAL)) {
+        return 0;
+    }
+    CQuorErrorStatus status(999, ITEM_INDEX_PRE_SELF_CALIBRATION, MODE_INDEX_NONE, RAT_INDEX_C2K,
+                            nullptr);
+    if (IsMultiMode(handle, status, name)) {
+        const CQUORCalLibTargetCC2kUbinSetupHelper ubin(id);
+        if (PreSelfCalBypassed(handle, status) || !RfSelfCalCapable(handle, true)) {
+            return 0;
+        }
+        return EndMultiModeBranch(handle, status, name, RunPreSelfCal(handle));
+    }
+    // The legacy self-calibration runs inside the common item's calibration session; the
+    // bypass bitmap does not apply to it.
+    CC2kCommonClass common(&handle, id, true);
+    if (const uint32_t result = common.RunCalibration(false); result != 0) {
+        return static_cast<int32_t>(result);
+    }
+    const uint32_t itemWord = QueryLegacyCapability(handle, status, name).words[kLegacyItemWord];
+    if (itemWord == kLegacyBaseClasses && RfSelfCalCapable(handle, false)) {
+        if (const int32_t result = RunPreSelfCal(handle); result != 0) {
+            return result;
+        }
+    }
+    if (const QUOR_RESULT result = common.CalPostProcess(); result != 0) {
+        return static_cast<int32_t>(result);
+    }
+    return 0;
+}
+
+int32_t RunC2kDpdCalibration(QUORCalibrationLibrary_HANDLE& handle) {
+    const char* name = kDpdFlowName;
+    if (!handle.GetStartConfig().Flag(START_FLAG_C2K_DPD)) {
+        return 0;
+    }
+    CQuorErrorStatus status(999, ITEM_INDEX_SELF_CAL, MODE_INDEX_NONE, RAT_INDEX_C2K, nullptr);
+    if (!IsMultiMode(handle, status, name)) {
+        return 0;
+    }
+    const CQUORCalLibTargetCC2kUbinSetupHelper ubin(handle.GetHandleId());
+    const S_MMC2K_UE_CAPABILITY capability = QueryMmCapability(handle, status, name);
+    if (capability.words[kDpdWord] == 0) {
+        return 0;
+    }
+    SetDpdCalibrationFlagWhereAsked(handle, status, name, capability);
+    return EndMultiModeBranch(handle, status, name,
+                              RunChosen(handle, C2kDpdRows(), C2kChoiceFacts{}, status, name));
+}
+
+int32_t RunC2kTrxCalibration(QUORCalibrationLibrary_HANDLE& handle) {
+    const char* name = kTrxFlowName;
+    const StartConfigImage& start = handle.GetStartConfig();
+    if (!CalibrationStepAsked(start)) {
+        return 0;
+    }
+    CQuorErrorStatus status(999, ITEM_INDEX_FHC, MODE_INDEX_NONE, RAT_INDEX_C2K, nullptr);
+    if (!IsMultiMode(handle, status, name)) {
+        return RunLegacyProcedure(handle, status, name, false);
+    }
+    if (!MultiModeTransceiverAsked(start)) {
+        return 0;
+    }
+    const CQUORCalLibTargetCC2kUbinSetupHelper ubin(handle.GetHandleId());
+    QueryMmCapabilityAndRxSignal(handle, status, name);
+    return EndMultiModeBranch(handle, status, name,
+                              RunMultiModeTransceiverItems(handle, status, name));
+}
+
+int32_t RunC2kNsft(QUORCalibrationLibrary_HANDLE& handle) {
+    const char* name = kNsftFlowName;
+    const StartConfigImage& start = handle.GetStartConfig();
+    // The ListMode flag alone opens nothing: it only chooses the form of the test.
+    if (!start.Flag(START_FLAG_C2K_NSFT_TPC) && !start.Flag(START_FLAG_C2K_NSFT_FER)) {
+        return 0;
+    }
+    CQuorErrorStatus status(999, ITEM_INDEX_NSFT, MODE_INDEX_NONE, RAT_INDEX_C2K, nullptr);
+    if (!IsMultiMode(handle, status, name)) {
+        return RunChosenTest(handle, LegacyC2kNsftRows(), status, name);
+    }
+    const CQUORCalLibTargetCC2kUbinSetupHelper ubin(handle.GetHandleId());
+    if (start.Flag(START_FLAG_C2K_NSFT_LIST_MODE)) {
+        return RunChosenTest(handle, MmC2kNsftRows(), status, name);
+    }
+    return InToolUsageBlock(handle, kToolUsageNsftBegins, kToolUsageNsftEnds,
+                            [&] { return RunChosenTest(handle, MmC2kNsftRows(), status, name); });
+}
+
+int32_t RunC2kTasTest(QUORCalibrationLibrary_HANDLE& handle) {
+    const StartConfigImage& start = handle.GetStartConfig();
+    if (!start.Flag(START_FLAG_C2K_TAS_TEST_TX) && !start.Flag(START_FLAG_C2K_TAS_TEST_RX)) {
+        return 0;
+    }
+    S_MMRF_UE_CAPABILITY mmrf{};
+    handle.GetMmrfUeCapability(&mmrf);
+    if (!IsCapable(mmrf.items[kMmrfItemSupportMmUtasQueryCfgV7])) {
+        return 0;
+    }
+    CQuorErrorStatus status(999, ITEM_INDEX_TAS_NSFT, MODE_INDEX_NONE, RAT_INDEX_C2K, nullptr);
+    return RunChosenTest(handle, MmC2kTasRows(), status, kTasFlowName);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -73,6 +73,16 @@ const C2kDpdRow kDpdRows[] = {
      &BuildC2kItem<CC2kDpdV3Class, IC2kCalibrationInterface>, kWhole},
 };
 
+// Not built yet: the C2K NSFT and TAS tests.
+const C2kNsftRow kMmNsftRows[] = {
+    {"CMMC2kListModeNsftClass", RAT_INDEX_C2K, START_FLAG_C2K_NSFT_LIST_MODE, nullptr, nullptr,
+     kWhole},
+    {"CMMC2kNsftClass", RAT_INDEX_C2K, kNoItemFlag, nullptr, nullptr, kWhole},
+};
+const C2kTasRow kMmTasRows[] = {
+    {"CMMC2kTasV7Class", RAT_INDEX_C2K, kNoItemFlag, nullptr, nullptr, kWhole},
+};
+
 const C2kCrystalRow kLegacyCrystalRows[] = {
     {"CC2kDcxoAfcClass", RAT_INDEX_C2K, START_FLAG_C2K_DCXO_AFC, nullptr,
      &BuildC2kCrystalItem<CC2kDcxoAfcClass>, kWhole},
@@ -100,6 +110,13 @@ const C2kFhcRow kLegacyFhcRows[] = {
      kWhole},
 };
 
+// Not built yet: the legacy C2K NSFT tests.
+const C2kNsftRow kLegacyNsftRows[] = {
+    {"CC2kListModeNsftClass", RAT_INDEX_C2K, START_FLAG_C2K_NSFT_LIST_MODE, nullptr, nullptr,
+     kWhole},
+    {"CC2kNsftClass", RAT_INDEX_C2K, kNoItemFlag, nullptr, nullptr, kWhole},
+};
+
 }  // namespace
 
 ItemRows<C2kCrystalRow> MmC2kCrystalRows() {
@@ -117,6 +134,12 @@ ItemRows<C2kFhcRow> MmC2kFhcRows() {
 ItemRows<C2kDpdRow> C2kDpdRows() {
     return RowsOf(kDpdRows);
 }
+ItemRows<C2kNsftRow> MmC2kNsftRows() {
+    return RowsOf(kMmNsftRows);
+}
+ItemRows<C2kTasRow> MmC2kTasRows() {
+    return RowsOf(kMmTasRows);
+}
 ItemRows<C2kCrystalRow> LegacyC2kCrystalRows() {
     return RowsOf(kLegacyCrystalRows);
 }
@@ -128,6 +151,9 @@ ItemRows<C2kApcRow> LegacyC2kApcRows() {
 }
 ItemRows<C2kFhcRow> LegacyC2kFhcRows() {
     return RowsOf(kLegacyFhcRows);
+}
+ItemRows<C2kNsftRow> LegacyC2kNsftRows() {
+    return RowsOf(kLegacyNsftRows);
 }
 
 }  // namespace QUORCalibrationLibrary

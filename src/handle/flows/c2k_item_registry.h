@@ -4,6 +4,9 @@
 // has one class per slot; the legacy set chooses by word 4 of its capability record (3: the
 // base classes, any other value the Quassa classes).
 //
+// The NSFT and TAS tests have rows of their own: the NSFT's list-mode test with the ListMode
+// flag, else the step-mode test, per command set; the TAS test of the multi-mode set.
+//
 // A row whose class this library does not build yet has no factory: the flow that chooses it
 // fails the run with 4004 naming the class, never runs another class in its place. A class
 // joins by giving its row a factory.
@@ -18,6 +21,8 @@ class IC2kCalibrationInterface;
 class IC2kAgcInterface;
 class IC2kApcInterface;
 class IC2kFhcInterface;
+class INsftInterface;
+class ITasInterface;
 
 // What the rows decide on.
 struct C2kChoiceFacts {
@@ -32,16 +37,21 @@ using C2kApcRow = ItemRow<C2kChoiceFacts, ItemBuilder<IC2kApcInterface>>;
 using C2kFhcRow =
     ItemRow<C2kChoiceFacts, ItemBuilder<IC2kFhcInterface, IC2kAgcInterface*, IC2kApcInterface*>>;
 using C2kDpdRow = ItemRow<C2kChoiceFacts, ItemBuilder<IC2kCalibrationInterface>>;
+using C2kNsftRow = ItemRow<C2kChoiceFacts, ItemBuilder<INsftInterface>>;
+using C2kTasRow = ItemRow<C2kChoiceFacts, ItemBuilder<ITasInterface>>;
 
 ItemRows<C2kCrystalRow> MmC2kCrystalRows();
 ItemRows<C2kAgcRow> MmC2kAgcRows();
 ItemRows<C2kApcRow> MmC2kApcRows();
 ItemRows<C2kFhcRow> MmC2kFhcRows();
 ItemRows<C2kDpdRow> C2kDpdRows();
+ItemRows<C2kNsftRow> MmC2kNsftRows();
+ItemRows<C2kTasRow> MmC2kTasRows();
 
 ItemRows<C2kCrystalRow> LegacyC2kCrystalRows();
 ItemRows<C2kAgcRow> LegacyC2kAgcRows();
 ItemRows<C2kApcRow> LegacyC2kApcRows();
 ItemRows<C2kFhcRow> LegacyC2kFhcRows();
+ItemRows<C2kNsftRow> LegacyC2kNsftRows();
 
 }  // namespace QUORCalibrationLibrary

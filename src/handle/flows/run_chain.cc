@@ -13,6 +13,12 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
+// The chain's TAS step: each RAT's TAS test in the order GSM/EDGE, WCDMA, TD-SCDMA, C2K, LTE,
+// NR, the first failure ending it. Of these this library has the C2K test's step so far.
+int32_t RunTasTest(QUORCalibrationLibrary_HANDLE& handle) {
+    return RunC2kTasTest(handle);
+}
+
 const RunChainStep kDefaultChain[] = {
     {"QUORCalibrationLibrary_HANDLE::RunTemperatureSensorCalibration",
      &RunTemperatureSensorCalibration, true},
@@ -25,7 +31,9 @@ const RunChainStep kDefaultChain[] = {
      true},
     {"QUORCalibrationLibrary_HANDLE::RunLteCalibration", &RunLteCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunC2kCalibration", &RunC2kCalibration, true},
+    {"QUORCalibrationLibrary_HANDLE::RunC2kNsft", &RunC2kNsft, true},
     {"QUORCalibrationLibrary_HANDLE::RunCoTmsCalibration", &RunCoTmsCalibration, true},
+    {"QUORCalibrationLibrary_HANDLE::RunTasTest", &RunTasTest, true},
     {"QUORCalibrationLibrary_HANDLE::CheckCalDataDownload",
      [](QUORCalibrationLibrary_HANDLE& handle) -> int32_t { return handle.CheckCalDataDownload(); },
      true},

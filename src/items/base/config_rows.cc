@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "foundation/ini/ini_number_text.h"
+#include "foundation/status/error_detail.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -223,6 +224,14 @@ ConfigReader::Found ConfigReader::Find(const ConfigRow& row, const char* bandNam
     found.text = m_file != nullptr ? m_file->ReadString(row.section, found.key.c_str(), defaultText)
                                    : std::string(defaultText);
     return found;
+}
+
+void ConfigReader::Require(const ConfigRow& row, const char* bandName, int32_t code) {
+    const std::string key = ConfigKeyName(row, bandName);
+    if (m_file == nullptr || !m_file->KeyExists(row.section, key.c_str())) {
+        m_status.SetError(code, ErrorDetailSectionKeyword(row.section, key.c_str()).c_str());
+        throw m_status;
+    }
 }
 
 std::string ConfigReader::Raw(const ConfigRow& row, const char* bandName, const char* fallback) {

@@ -83,6 +83,10 @@ class ConfigReader {
     std::vector<double> RealListOver(const ConfigRow& row, const char* bandName, size_t capacity,
                                      const char* fallback);
 
+    // A key the item cannot do without: when the file lacks it, fails with `code` naming the
+    // section and the key ("Section:[<section>], Keyword:<key>").
+    void Require(const ConfigRow& row, const char* bandName, int32_t code);
+
     // The text a read of the row found (the default when the key is missing).
     std::string Raw(const ConfigRow& row, const char* bandName, const char* fallback = nullptr);
 

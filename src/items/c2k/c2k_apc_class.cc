@@ -26,7 +26,6 @@ namespace rows = c2k_tx_rows;
 constexpr unsigned int kTimeoutMs = 5000;
 constexpr unsigned int kInitTimeoutMs = 8000;
 constexpr uint32_t kControlModeCalibrating = 2;
-constexpr const char* kPaModeNames[kC2kTxPaModeCount] = {"PA_HIGH", "PA_MID", "PA_LOW"};
 constexpr const char* kPaModeKeys[kC2kTxPaModeCount] = {"PA high mode", "PA middle mode",
                                                         "PA low mode"};
 constexpr const char* kStartEndKeys[4] = {"Start0", "End0", "Start1", "End1"};
@@ -260,18 +259,7 @@ uint16_t CC2kApcClass::GetSubbandMaxUarfcn(uint32_t bandClass, uint32_t paMode,
 
 void CC2kApcClass::ReadBandLimits(ConfigReader& reader, uint32_t bandClass) {
     const std::string band = BandName(bandClass);
-    Limits& limits = m_limits[bandClass];
-    for (uint32_t mode = 0; mode < kC2kTxPaModeCount; ++mode) {
-        const std::string name = band + "_C2K_TPC_" + kPaModeNames[mode];
-        limits.paGainMax[mode] = reader.Integer(mm::kPaGainMax, name.c_str());
-        limits.paGainMin[mode] = reader.Integer(mm::kPaGainMin, name.c_str());
-    }
-    limits.couplerMax = reader.Integer(mm::kCouplerLossMax, band.c_str());
-    limits.couplerMin = reader.Integer(mm::kCouplerLossMin, band.c_str());
-    limits.paCompensationMax = reader.Real(mm::kPaCompensationMax, band.c_str());
-    limits.paCompensationMin = reader.Real(mm::kPaCompensationMin, band.c_str());
-    limits.detectorCompensationMax = reader.Real(mm::kDetectorCompensationMax, band.c_str());
-    limits.detectorCompensationMin = reader.Real(mm::kDetectorCompensationMin, band.c_str());
+    m_limits[bandClass] = ReadC2kTxBandLimits(reader, band.c_str());
     m_wantedOffsetDb[bandClass] = reader.Real(mm::kWantedOffset, band.c_str());
 }
 

@@ -16,6 +16,7 @@
 
 #include "items/base/c2k/c2k_apc_interface.h"
 #include "items/base/c2k/c2k_instrument_durations.h"
+#include "items/base/c2k/c2k_tx_band_limits.h"
 #include "items/base/config_rows.h"
 #include "platform/quor_core_c2k_fhc_records.h"
 #include "platform/quor_core_c2k_rf_records.h"
@@ -116,16 +117,8 @@ class CC2kApcClass : public IC2kApcInterface {
   protected:
     CC2kApcClass(IItemHandle* owner, uint32_t handleId, const Variant& variant);
 
-    struct Limits {
-        int32_t paGainMax[kC2kTxPaModeCount] = {};
-        int32_t paGainMin[kC2kTxPaModeCount] = {};
-        int32_t couplerMax = 0;
-        int32_t couplerMin = 0;
-        double paCompensationMax = 0.0;
-        double paCompensationMin = 0.0;
-        double detectorCompensationMax = 0.0;
-        double detectorCompensationMin = 0.0;
-    };
+    using Limits = C2kTxBandLimits;
+    static_assert(kC2kTxPaModeCount == kC2kTxLimitPaModes, "a limit per PA mode");
 
     BandTables& TablesOf(uint32_t bandClass);
     const C2kPaOctLevel* SectionOf(uint32_t bandClass, uint32_t section) const;

@@ -25,7 +25,6 @@ constexpr unsigned int kTimeoutMs = 5000;
 constexpr uint32_t kAllBands = 0xFFFFFFFFu;
 constexpr uint32_t kRfMode1xRtt = 0;
 constexpr uint8_t kSignalType[kMmC2kRfModeCount] = {2, 3};
-constexpr const char* kPaModeNames[kMmC2kPaModeCount] = {"PA_HIGH", "PA_MID", "PA_LOW"};
 constexpr int32_t kInvalidCfgValue = 1002;
 constexpr int32_t kToolFlowException = 3000;
 constexpr int32_t kRfPerformanceFailed = 4000;
@@ -237,18 +236,7 @@ void CMMC2kApcClass::RefreshCapability() {
 void CMMC2kApcClass::ReadBandLimits(ConfigReader& reader, uint32_t bandClass) {
     TIniFile* cfg = m_owner->GetCfg();
     const std::string band = BandName(bandClass);
-    Limits& limits = m_limits[bandClass];
-    for (uint32_t mode = 0; mode < kMmC2kPaModeCount; ++mode) {
-        const std::string name = band + "_C2K_TPC_" + kPaModeNames[mode];
-        limits.paGainMax[mode] = reader.Integer(rows::kPaGainMax, name.c_str());
-        limits.paGainMin[mode] = reader.Integer(rows::kPaGainMin, name.c_str());
-    }
-    limits.couplerMax = reader.Integer(rows::kCouplerLossMax, band.c_str());
-    limits.couplerMin = reader.Integer(rows::kCouplerLossMin, band.c_str());
-    limits.paCompensationMax = reader.Real(rows::kPaCompensationMax, band.c_str());
-    limits.paCompensationMin = reader.Real(rows::kPaCompensationMin, band.c_str());
-    limits.detectorCompensationMax = reader.Real(rows::kDetectorCompensationMax, band.c_str());
-    limits.detectorCompensationMin = reader.Real(rows::kDetectorCompensationMin, band.c_str());
+    m_limits[bandClass] = ReadC2kTxBandLimits(reader, band.c_str());
     const double evdo = reader.Real(rows::kWantedOffset, band.c_str());
     m_wantedOffsetDb[bandClass][1] = evdo;
     const std::string rtt = ConfigKeyName(rows::kWantedOffset1xRtt, band.c_str());

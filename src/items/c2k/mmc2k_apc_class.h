@@ -17,6 +17,7 @@
 
 #include "items/base/c2k/c2k_apc_interface.h"
 #include "items/base/c2k/c2k_instrument_durations.h"
+#include "items/base/c2k/c2k_tx_band_limits.h"
 #include "items/base/config_rows.h"
 #include "platform/quor_core_c2k_crystal_records.h"
 #include "platform/quor_core_mmc2k_fhc_records.h"
@@ -96,16 +97,8 @@ class CMMC2kApcClass : public IC2kApcInterface {
     void SetInstrumentDurations(uint32_t type, uint16_t rxReadyUs, double stepMs, double retuneMs);
 
   private:
-    struct Limits {
-        int32_t paGainMax[kMmC2kPaModeCount] = {};
-        int32_t paGainMin[kMmC2kPaModeCount] = {};
-        int32_t couplerMax = 0;
-        int32_t couplerMin = 0;
-        double paCompensationMax = 0.0;
-        double paCompensationMin = 0.0;
-        double detectorCompensationMax = 0.0;
-        double detectorCompensationMin = 0.0;
-    };
+    using Limits = C2kTxBandLimits;
+    static_assert(kMmC2kPaModeCount == kC2kTxLimitPaModes, "a limit per PA mode");
 
     MmC2kTxCalibrationData& RecordOf(uint32_t bandClass, uint32_t rfMode);
     const MmC2kPaOctLevel* LevelOf(uint32_t bandClass, uint32_t rfMode, uint32_t level) const;

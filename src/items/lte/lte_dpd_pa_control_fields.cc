@@ -83,4 +83,12 @@ const ConfigRow& LteDpdPaFieldRow(LteDpdPaField field) {
     return rows::kPaControlLevel;
 }
 
+uint8_t ReadLteDpdTemperatureIndex(ConfigReader& reader, const char* section) {
+    constexpr int32_t kMissingSetting = 1002;
+    const ConfigRow row = InSection(lte_dpd_rows::kTemperatureIndex, section);
+    reader.Require(row, nullptr, kMissingSetting);
+    const int32_t temperature = reader.Integer(row);
+    return static_cast<uint8_t>(temperature > 0 ? temperature - 1 : 0);
+}
+
 }  // namespace QUORCalibrationLibrary

@@ -6,8 +6,8 @@
 // them out differently; the generations read and write them in their own orders.
 //
 // Conversions: dB to 1/32 dB and dBm to 0.1 dBm truncated toward zero, in signed 16 bits; the
-// temperature index is 1-based in the files and 0-based in the record (0 or a missing key is
-// the first); PA mode "H" 0, "L" 2, any other letter 1, written back "H", "M", "L" ("H" for
+// temperature index is 1-based in the files and 0-based in the record (0 is the first, a
+// missing key fails); PA mode "H" 0, "L" 2, any other letter 1, written back "H", "M", "L" ("H" for
 // any other value).
 
 #include <cmath>
@@ -73,6 +73,11 @@ struct LteDpdPaFieldForm {
 
 const ConfigRow& LteDpdPaFieldRow(LteDpdPaField field);
 
+// The 0-based temperature index of a DPD section from its 1-based "Temperature Index" (0 is
+// the first as well). A section without the key fails with 1002 naming the section and the
+// key: the PA record has no calibration temperature to stand in for it.
+uint8_t ReadLteDpdTemperatureIndex(ConfigReader& reader, const char* section);
+
 template <typename Record>
 void ReadLteDpdPaField(ConfigReader& reader, const char* section, LteDpdPaField field,
                        const LteDpdPaFieldForm& form, Record* record) {
@@ -95,11 +100,9 @@ void ReadLteDpdPaField(ConfigReader& reader, const char* section, LteDpdPaField 
         case LteDpdPaField::kLevel:
             record->paControlLevel = static_cast<uint8_t>(reader.Integer(row));
             break;
-        case LteDpdPaField::kTemperatureIndex: {
-            const int32_t temperature = reader.Integer(row);
-            record->temperatureIndex = static_cast<uint8_t>(temperature > 0 ? temperature - 1 : 0);
+        case LteDpdPaField::kTemperatureIndex:
+            record->temperatureIndex = ReadLteDpdTemperatureIndex(reader, section);
             break;
-        }
         case LteDpdPaField::kHysteresisStart:
         case LteDpdPaField::kHysteresisEnd: {
             const size_t end = field == LteDpdPaField::kHysteresisEnd ? 1 : 0;

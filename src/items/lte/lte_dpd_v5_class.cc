@@ -201,8 +201,7 @@ LteDpdV5PaControlTable CLteDpdV5Class::ReadIniDataFromFile(const std::string& se
     table.route = RouteOfFile(section, route);
     table.paControlLevel =
         static_cast<uint8_t>(reader.Integer(InSection(rows::kPaControlLevel, s)));
-    const int32_t temperature = reader.Integer(InSection(rows::kTemperatureIndex, s));
-    table.temperatureIndex = static_cast<uint8_t>(temperature > 0 ? temperature - 1 : 0);
+    table.temperatureIndex = ReadLteDpdTemperatureIndex(reader, s);
 
     const ConfigRow prfRow = InSection(rows::kPrf, s);
     const std::vector<double> prf = reader.RealList(prfRow, nullptr, kLteDpdPaLevels + 1);

@@ -15,6 +15,7 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr unsigned int kCommandTimeoutMs = 5000;
+constexpr unsigned int kRouteTestInfoTimeoutMs = 20000;
 constexpr size_t kLteItemEtModuleSupport = 6;  // et_module_support
 constexpr uint32_t kEtModuleWithLog = 0x8000000C;
 constexpr uint16_t kPathEt = 0;
@@ -335,6 +336,16 @@ void CLteEtV5Class::GetEtCalibrationResults(const LteEtV5ResultRequest& request,
                  confirm->resultCount, request.pairCount);
         Fail(4001, "QUOR_MMRf_GetEtCalResult_V5_r() failed with inconsistent number of route");
     }
+}
+
+void CLteEtV5Class::GetEtLabTuningRouteTestInfo(LteEtV5RouteTestInfo* destination) {
+    const uint32_t id = ItemHandleId();
+    Log(id, "CLteEtV5Class::GetEtLabTuningRouteTestInfo()");
+    const uint16_t request = kLteEtV5RouteTestInfoRequest;
+    auto confirm = std::make_unique<LteEtV5RouteTestInfo>();
+    Calls().QUOR_MMRf_GetEtLabTuningRouteTestInfo_V5_r(
+        static_cast<int>(id), kRouteTestInfoTimeoutMs, &request, confirm.get());
+    *destination = *confirm;
 }
 
 void CLteEtV5Class::WriteCalibrationDataToFile(const LteEtV5ResultConfirm& confirm) {

@@ -59,6 +59,8 @@ class CLteEtV5Class : public ILteCalibrationInterface, public IMmrfSetCalModeInt
     void GetEtCalibrationLog();
     void GetEtCalibrationResults(const LteEtV5ResultRequest& request,
                                  LteEtV5ResultConfirm* confirm);
+    // The test points the phone proposes for the ET lab sweeps, into `destination`.
+    void GetEtLabTuningRouteTestInfo(LteEtV5RouteTestInfo* destination);
     void WriteInitialValueToFile(const std::string& section, const LteEtV5RouteParameters& entry);
     void WriteEtCalDataToFile(const std::string& section, const LteEtV5Result& result);
     [[noreturn]] void Fail(int32_t code, const std::string& detail);

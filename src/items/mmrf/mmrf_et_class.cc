@@ -13,6 +13,7 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr unsigned int kCommandTimeoutMs = 5000;
+constexpr unsigned int kPathDelaySearchTimeoutMs = 20000;
 constexpr const char* kEtSections[] = {"GSM ETM",   "TDSCDMA ETM", "C2K ETM",
                                        "WCDMA ETM", "LTE ETM",     "LTE ETM"};
 constexpr E_RAT_INDEX_T kStatusRats[] = {RAT_INDEX_GSM, RAT_INDEX_TDSCDMA, RAT_INDEX_C2K,
@@ -146,6 +147,26 @@ void CMmrfEtClass::GetEtPathDelayCheckResult() {
     m_pathDelayCheckResult = MmrfEtPathDelayCheckResultV2{};
     Calls().QUOR_MMRf_GetEtPathDelayCheckResult_V2_r(static_cast<int>(id), kCommandTimeoutMs,
                                                      &request, &m_pathDelayCheckResult);
+}
+
+void CMmrfEtClass::CheckEtPathDelaySearchV2(uint16_t request,
+                                            MmrfEtPathDelayCheckResultV2* confirm) {
+    Log(EtHandleId(), "CMmrfEtClass::CheckEtPathDelaySearchV2()");
+    Calls().QUOR_MMRf_GetEtPathDelayCheckResult_V2_r(static_cast<int>(EtHandleId()),
+                                                     kPathDelaySearchTimeoutMs, &request, confirm);
+}
+
+void CMmrfEtClass::CheckEtPathDelaySearchExV2(uint16_t request,
+                                              MmrfEtPathDelayCheckResultExV2* confirm) {
+    Log(EtHandleId(), "CMmrfEtClass::CheckEtPathDelaySearchExV2()");
+    Calls().QUOR_MMRf_GetEtPathDelayCheckResultEx_V2_r(
+        static_cast<int>(EtHandleId()), kPathDelaySearchTimeoutMs, &request, confirm);
+}
+
+void CMmrfEtClass::StartEtPathDelaySearchV2(const MmrfEtPathDelaySearchRequestV2& request) {
+    Log(EtHandleId(), "CMmrfEtClass::StartEtPathDelaySearchV2()");
+    Calls().QUOR_MMRf_StartEtPathDelaySearch_V2_r(static_cast<int>(EtHandleId()),
+                                                  kPathDelaySearchTimeoutMs, &request);
 }
 
 int16_t CMmrfEtClass::PaGainAdjustOffset(size_t route, size_t subband) const {

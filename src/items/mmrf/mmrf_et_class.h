@@ -5,7 +5,8 @@
 // time-out, cal mode, the single-tone and PA gain adjustment settings), the route entries the
 // derived item reads, and the PA gain adjustment: the phone's adjustment mode around the
 // derived item's sweep over the ET route table the phone reports, and the measured offsets
-// copied into the route entries of the same route and path. It calibrates nothing by itself.
+// copied into the route entries of the same route and path; and the ET path-delay search the
+// derived lab items run. It calibrates nothing by itself.
 
 #include <cstdint>
 #include <vector>
@@ -51,6 +52,13 @@ class CMmrfEtClass : public ICalibrationInterface, public IMmrfSetCalModeInterfa
     int16_t PaGainAdjustOffset(size_t route, size_t subband) const;
 
   protected:
+    // The ET path-delay search of the derived lab items, on the caller's records: the route
+    // query, plain (301 positions) and extended (522), and the programming of one path delay.
+    virtual void CheckEtPathDelaySearchV2(uint16_t request, MmrfEtPathDelayCheckResultV2* confirm);
+    virtual void CheckEtPathDelaySearchExV2(uint16_t request,
+                                            MmrfEtPathDelayCheckResultExV2* confirm);
+    virtual void StartEtPathDelaySearchV2(const MmrfEtPathDelaySearchRequestV2& request);
+
     void SetPaGainAdjustOffset(size_t route, size_t subband, int16_t offset);
     void StartEtPaGainAdjust(uint32_t on);
     void GetEtPathDelayCheckResult();

@@ -62,8 +62,20 @@ TEST(C2kItemRows, LegacyClassesFollowWordFourOfTheCapability) {
     }
 }
 
-// Every C2K row builds its class: none is refused by name as not built.
-TEST(C2kItemRows, EveryRowHasAFactory) {
+// The NSFT test rows: the list-mode test with the ListMode flag, else the step-mode test.
+TEST(C2kItemRows, TheNsftRowsFollowTheListModeFlag) {
+    EXPECT_EQ(Chosen(MmC2kNsftRows(), 0), "CMMC2kNsftClass");
+    EXPECT_EQ(Chosen(MmC2kNsftRows(), 0, {START_FLAG_C2K_NSFT_LIST_MODE}),
+              "CMMC2kListModeNsftClass");
+    EXPECT_EQ(Chosen(LegacyC2kNsftRows(), 3), "CC2kNsftClass");
+    EXPECT_EQ(Chosen(LegacyC2kNsftRows(), 5, {START_FLAG_C2K_NSFT_LIST_MODE}),
+              "CC2kListModeNsftClass");
+    EXPECT_EQ(Chosen(MmC2kTasRows(), 0), "CMMC2kTasV7Class");
+}
+
+// Every C2K calibration row builds its class; the rows of the NSFT and TAS tests, which are
+// not built yet, are refused by name.
+TEST(C2kItemRows, EveryRowHasAFactoryButTheTests) {
     std::set<std::string> unbuilt;
     auto collect = [&unbuilt](const auto& rows) {
         for (const auto& row : rows) {
@@ -81,7 +93,12 @@ TEST(C2kItemRows, EveryRowHasAFactory) {
     collect(LegacyC2kAgcRows());
     collect(LegacyC2kApcRows());
     collect(LegacyC2kFhcRows());
-    EXPECT_EQ(unbuilt, std::set<std::string>{});
+    collect(MmC2kNsftRows());
+    collect(MmC2kTasRows());
+    collect(LegacyC2kNsftRows());
+    EXPECT_EQ(unbuilt, (std::set<std::string>{"CC2kListModeNsftClass", "CC2kNsftClass",
+                                              "CMMC2kListModeNsftClass", "CMMC2kNsftClass",
+                                              "CMMC2kTasV7Class"}));
 }
 
 class C2kItemRowFactoryTest : public mmc2k_testing::MmC2kItemTest {

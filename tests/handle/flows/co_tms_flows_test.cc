@@ -46,12 +46,14 @@ TEST_F(CoTmsFlowsTest, TheChainRunsTheStepsAtTheirPlaces) {
     const int afc = IndexOfStep("QUORCalibrationLibrary_HANDLE::RunAfcCalibration");
     const int coTms = IndexOfStep("QUORCalibrationLibrary_HANDLE::RunLteNrCoTmsCalibration");
     const int c2k = IndexOfStep("QUORCalibrationLibrary_HANDLE::RunC2kCalibration");
+    const int c2kNsft = IndexOfStep("QUORCalibrationLibrary_HANDLE::RunC2kNsft");
     const int gps = IndexOfStep("QUORCalibrationLibrary_HANDLE::RunCoTmsCalibration");
     const int download = IndexOfStep("QUORCalibrationLibrary_HANDLE::CheckCalDataDownload");
     ASSERT_GE(afc, 0);
     EXPECT_EQ(coTms, afc + 1);
     ASSERT_GE(c2k, 0);
-    EXPECT_EQ(gps, c2k + 1);
+    EXPECT_EQ(c2kNsft, c2k + 1);
+    EXPECT_EQ(gps, c2kNsft + 1);
     EXPECT_LT(gps, download);
 }
 

@@ -579,7 +579,9 @@ TEST_F(GgeFlowTest, TheDefaultChainRunsTheAfcStepBeforeTheGsmCalibration) {
                          "QUORCalibrationLibrary_HANDLE::RunTdscdmaCalibrationAndTest",
                          "QUORCalibrationLibrary_HANDLE::RunLteCalibration",
                          "QUORCalibrationLibrary_HANDLE::RunC2kCalibration",
+                         "QUORCalibrationLibrary_HANDLE::RunC2kNsft",
                          "QUORCalibrationLibrary_HANDLE::RunCoTmsCalibration",
+                         "QUORCalibrationLibrary_HANDLE::RunTasTest",
                          "QUORCalibrationLibrary_HANDLE::CheckCalDataDownload"}));
 
     // A refused crystal step ends the chain before any calibration item.

@@ -500,8 +500,9 @@ TEST_F(LteFlowTest, TheFirstGenerationDpdFamiliesRunEachPathFormInTurn) {
     SetBandMap(kLteBandMapCoexistence, {39});
     UseCfg("[LTE DPD]\nLTE_DPD_BAND = 1\nLTE_DPD_HRM_BAND = 17\nLTE_DPD_FILTER_MODE_BAND = 40\n");
     UseIni(
-        "[LTE BAND1 DPD PA]\nPa control level = 4\n[LTE BAND17 DPD PA HRM]\n"
-        "Pa control level = 4\n[LTE BAND40 DPD PA FILTER MODE]\nPa control level = 4\n"
+        "[LTE BAND1 DPD PA]\nPa control level = 4\nTemperature Index = 1\n"
+        "[LTE BAND17 DPD PA HRM]\nPa control level = 4\nTemperature Index = 1\n"
+        "[LTE BAND40 DPD PA FILTER MODE]\nPa control level = 4\nTemperature Index = 1\n"
         "[LTE BAND1 DPD]\nSubband Frequency = 19500\n[LTE BAND17 HRM DPD]\n"
         "Subband Frequency = 7100\n[LTE BAND40 DPD FILTER MODE]\nSubband Frequency = 23500\n");
     Set(START_FLAG_LTE_APC);

@@ -145,8 +145,8 @@ TEST_F(LteDpdPaTest, EachFormLoadsEveryProfileThenStartsEachAtItsAptChannelOnIts
         for (uint16_t band : {1, 3, 17, 40}) {
             char section[64];
             std::snprintf(section, sizeof section, c.section, band);
-            // A missing temperature index is the first; band 3's is the third.
-            ini += Profile(section, band, band == 3 ? "3" : "");
+            // Index 0 is the first, as 1 is; band 3's is the third.
+            ini += Profile(section, band, band == 3 ? "3" : "0");
         }
         UseIni(ini);
         if (c.noise) {
@@ -281,6 +281,8 @@ TEST_F(LteDpdPaTest, TheConfigurationAndThePhoneRefuseWhatCannotBeCalibrated) {
          false},
         {"a temperature index beyond eight", "", hot, 2002,
          "LTE BAND1 DPD PA: Temperature Index = 9", false},
+        {"no temperature index", "", Profile("LTE BAND1 DPD PA", 1, ""), 1002,
+         "Section:[LTE BAND1 DPD PA], Keyword:Temperature Index", false},
         {"a PRF beyond the field", "", strong, 2002, "LTE BAND1 DPD PA: Pa control prf", false},
         // The phone refuses to calibrate at channel 0.
         {"APT channel 0", "BAND1_DPD_APT_REF_CHANNEL = 0", good, 4001,

@@ -397,10 +397,26 @@ TEST_F(LteDpdV2Test, TheIniFileMustHoldEveryRoutesSectionAndAFrequencyAtTheAptCh
     EXPECT_EQ(code_, 2002);
 }
 
-TEST_F(LteDpdV2Test, TheRecordsKeepNegativePrfsAndAMissingTemperatureIndexIsTheFirst) {
+// A DPD section without "Temperature Index" fails with 1002 naming it before the phone is
+// asked to calibrate; an index of 0 is the first, as 1 is.
+TEST_F(LteDpdV2Test, AMissingTemperatureIndexFailsTheRunNamingTheSectionAndKey) {
     UseRoutes(1, 0);
     UseIni(
-        "[LTE BAND1 DPD]\nRoute = 99\nPa control prf = -5.5,3\nPa control pa gain = -1.5\n"
+        "[LTE BAND1 DPD]\nRoute = 10\nPa control prf = 20,3\nPa control pa gain = 1.5\n"
+        "[LTE BAND1 TPC]\nTx compensation pa gain frequency(100KHz) = 19500\n");
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 1002);
+    EXPECT_EQ(detail_, "Section:[LTE BAND1 DPD], Keyword:Temperature Index");
+    EXPECT_EQ(Sent("QUOR_MMRf_StartDpdPaAndDpdFacCal_V2_r"), 0u);
+    EXPECT_FALSE(quorsim::lte_dpd::HeldRecord(Id(), 10, 0).has_value());
+}
+
+TEST_F(LteDpdV2Test, TheRecordsKeepNegativePrfsAndTemperatureIndexZeroIsTheFirst) {
+    UseRoutes(1, 0);
+    UseIni(
+        "[LTE BAND1 DPD]\nRoute = 99\nTemperature Index = 0\nPa control prf = -5.5,3\n"
+        "Pa control pa gain = -1.5\n"
         "[LTE BAND1 TPC]\nTx compensation pa gain frequency(100KHz) = 19500\n");
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     const auto held = quorsim::lte_dpd::HeldRecord(Id(), 10, 0);

@@ -199,6 +199,23 @@ TEST_F(LteDpdV5Test, TablesGoOutAHundredAndTwentyARequest) {
     EXPECT_EQ(Key("LTE BAND1 DPD", "Cal done"), "1");
 }
 
+// A DPD section without "Temperature Index" fails with 1002 naming the section and the key,
+// before any table reaches the phone.
+TEST_F(LteDpdV5Test, AMissingTemperatureIndexFailsTheRunNamingTheSectionAndKey) {
+    std::string band3 = DpdSection("LTE BAND3 DPD", 20);
+    band3.erase(band3.find("Temperature Index = 2\n"), 22);
+    UseIni(DpdSection("LTE BAND1 DPD", 10) +
+           "[LTE BAND1 TPC]\nTx compensation pa gain frequency(100KHz) = 19220,19500\n" + band3 +
+           DpdSection("LTE BAND3 Route CA0 CCA DPD", 21) +
+           "[LTE BAND3 TPC]\nTx compensation pa gain frequency(100KHz) = 17480\n"
+           "[LTE BAND3 Route CA0 CCA TPC]\nTx compensation pa gain frequency(100KHz) = 17500\n");
+    quorsim::journal::Clear();
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_EQ(code_, 1002);
+    EXPECT_EQ(detail_, "Section:[LTE BAND3 DPD], Keyword:Temperature Index");
+    EXPECT_EQ(Sent("QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V5_r"), 0u);
+}
+
 TEST_F(LteDpdV5Test, PaLevelsBeyondTheBandsCountMustBeZero) {
     struct Case {
         const char* prf;

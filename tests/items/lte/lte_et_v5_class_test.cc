@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -279,6 +281,88 @@ TEST_F(LteEtV5Test, AFailureOfAnyOneCallEndsTheRunWithAFailureAndToolUsageIsRest
             EXPECT_EQ(ToolUsageModes(), (std::vector<int>{2, 0})) << "tool usage is set back";
         }
     }
+}
+
+// The derived lab items fetch the phone's test points through the protected operation.
+class RouteTestInfoReader : public CLteEtV5Class {
+  public:
+    using CLteEtV5Class::CLteEtV5Class;
+    using CLteEtV5Class::GetEtLabTuningRouteTestInfo;
+};
+
+TEST_F(LteEtV5Test, TheRouteTestInformationIsThePhonesTestPointsOfItsEtBands) {
+    // Tx route truth for bands 1 and 3; band 7 has none.
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    const uint32_t ranges[2][3] = {{1, 1920000, 1980000}, {3, 1710000, 1785000}};
+    for (const auto& range : ranges) {
+        quorsim::MmrfTxRouteTruth route;
+        route.band = static_cast<uint16_t>(range[0]);
+        route.lowKhz = range[1];
+        route.highKhz = range[2];
+        route.bandwidthsKhz = {10000};
+        truth.mmrf.tx[{0, static_cast<uint16_t>(300 + range[0])}] = route;
+    }
+    quorsim::truth::Set(Id(), truth);
+
+    RouteTestInfoReader item(Handle(), id_);
+    auto info = std::make_unique<LteEtV5RouteTestInfo>();
+    item.GetEtLabTuningRouteTestInfo(info.get());
+    EXPECT_EQ(OnlyFields("QUOR_MMRf_GetEtLabTuningRouteTestInfo_V5_r"),
+              "timeout=20000 request=0x30|");
+
+    // The ET groups' bands in order, band 3 once though it also has a CCA group.
+    EXPECT_EQ(info->band[0], 1);
+    EXPECT_EQ(info->band[1], 7);
+    EXPECT_EQ(info->band[2], 3);
+    EXPECT_EQ(info->band[3], 0);
+    for (int b = 0; b < 3; ++b) {
+        const bool cca = b == 2;
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_EQ(info->rbConfig[b][0][j], quorsim::lte_et::kRouteTestRbConfig[0][j]);
+            EXPECT_EQ(info->testPowerDbm[b][0][j], 23 - j);
+            EXPECT_EQ(info->rbConfig[b][1][j], cca ? quorsim::lte_et::kRouteTestRbConfig[1][j] : 0);
+            EXPECT_EQ(info->testPowerDbm[b][1][j], cca ? 20 - j : 0);
+        }
+    }
+    // Sub-band centres of the band's Tx range, 100 kHz; the CCA bandwidths for band 3 only.
+    const auto centre = [](uint32_t low, uint32_t high, int s) {
+        const uint32_t eighth = (high - low) / 8;
+        return static_cast<uint16_t>((low + eighth * s + eighth / 2) / 100);
+    };
+    for (int s = 0; s < kLteEtSubbands; ++s) {
+        for (int w = 0; w < kLteEtV5RouteTestBandwidths; ++w) {
+            SCOPED_TRACE("sub-band " + std::to_string(s) + " bandwidth " + std::to_string(w));
+            EXPECT_EQ(info->frequency[0][s][w], w < 6 ? centre(1920000, 1980000, s) : 0);
+            EXPECT_EQ(info->frequency[1][s][w], 0);
+            EXPECT_EQ(info->frequency[2][s][w], centre(1710000, 1785000, s));
+        }
+    }
+    EXPECT_EQ(info->frequency[0][0][0], 19237);
+    const LteEtV5RouteTestInfo phone = quorsim::lte_et::RouteTestInfo(Id());
+    EXPECT_EQ(std::memcmp(info.get(), &phone, sizeof phone), 0) << "all 4,500 bytes copied";
+}
+
+TEST_F(LteEtV5Test, AFailedRouteTestInformationCommandIs4001NamingItAndLeavesTheBufferAlone) {
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_MMRf_GetEtLabTuningRouteTestInfo_V5_r";
+    spec.handle = Id();
+    quorsim::failures::Inject(spec);
+    RouteTestInfoReader item(Handle(), id_);
+    auto info = std::make_unique<LteEtV5RouteTestInfo>();
+    std::memset(info.get(), 0xA5, sizeof *info);
+    bool thrown = false;
+    try {
+        item.GetEtLabTuningRouteTestInfo(info.get());
+    } catch (const CQuorErrorStatus& status) {
+        thrown = true;
+        EXPECT_EQ(status.GetCode(), 4001);
+        EXPECT_NE(std::string(status.GetDetail()).find(spec.function), std::string::npos)
+            << status.GetDetail();
+    }
+    EXPECT_TRUE(thrown);
+    EXPECT_EQ(quorsim::failures::Pending(), 0u);
+    EXPECT_EQ(info->band[0], 0xA5A5);
+    EXPECT_EQ(info->rbConfig[0][0][0], 0xA5A5);
 }
 
 }  // namespace

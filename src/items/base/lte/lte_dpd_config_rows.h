@@ -44,7 +44,7 @@ inline constexpr ConfigRow kCalDone{"", "Cal done", K::kInteger, "", 0, 65535, "
 inline constexpr ConfigRow kTrVal{
     "", "Tr Val subband %s", K::kIntegerList, "", -32768, 32767, "0,0,0,0,0,0",
     "a sub-band's transition values"};
-// 1-based; 0 or a missing key is the first index.
+// 1-based; 0 is the first index. A DPD section must hold it.
 inline constexpr ConfigRow kTemperatureIndex{
     "", "Temperature Index", K::kInteger, "", 0, 8, "0", "the temperature index"};
 inline constexpr ConfigRow kPaControlLevel{
