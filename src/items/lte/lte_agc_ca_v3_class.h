@@ -52,20 +52,24 @@ class CLteAgcCaV3Class : public CLteAgcCaV2Class {
     void EvaluateCalibrationResult(const LteFhcCaV3BandPlan& plan);
 
     // The route's eLNA type for path selector 0 main, 1 diversity, 2 both (the main type).
-    int8_t GetRouteElnaType(uint16_t route, uint8_t pathSel) const;
+    virtual int8_t GetRouteElnaType(uint16_t route, uint8_t pathSel) const;
     bool IsElnaBypassType(uint16_t route, uint8_t pathSel) const;
     bool IsRouteElnaTypeDifferent(uint16_t route) const;
     // The step tables of a route (power mode 0 HPM, 1 LPM); zero for an eLNA type without one.
-    uint8_t GetType1StepCount(uint16_t route, uint8_t powerMode) const;
-    int16_t GetType1StepCellPower(uint16_t route, uint8_t powerMode, uint8_t step) const;
-    uint8_t GetPartialOnStepCount(uint16_t route, uint8_t pathSel, uint8_t powerMode) const;
-    int16_t GetPartialOnStepCellPower(uint16_t route, uint8_t pathSel, uint8_t powerMode,
-                                      uint8_t step) const;
-    uint8_t GetGainByGainStepCount(uint16_t route, uint8_t pathSel, uint8_t powerMode) const;
-    int16_t GetGainByGainStepCellPower(uint16_t route, uint8_t pathSel, uint8_t powerMode,
-                                       uint8_t step) const;
-    std::pair<uint8_t, uint8_t> GetGainByGainLnaModePair(uint16_t route, uint8_t pathSel,
-                                                         uint8_t powerMode, uint8_t step) const;
+    // A later generation takes them from tables of its own.
+    virtual uint8_t GetType1StepCount(uint16_t route, uint8_t powerMode) const;
+    virtual int16_t GetType1StepCellPower(uint16_t route, uint8_t powerMode, uint8_t step) const;
+    virtual uint8_t GetPartialOnStepCount(uint16_t route, uint8_t pathSel,
+                                          uint8_t powerMode) const;
+    virtual int16_t GetPartialOnStepCellPower(uint16_t route, uint8_t pathSel, uint8_t powerMode,
+                                              uint8_t step) const;
+    virtual uint8_t GetGainByGainStepCount(uint16_t route, uint8_t pathSel,
+                                           uint8_t powerMode) const;
+    virtual int16_t GetGainByGainStepCellPower(uint16_t route, uint8_t pathSel, uint8_t powerMode,
+                                               uint8_t step) const;
+    virtual std::pair<uint8_t, uint8_t> GetGainByGainLnaModePair(uint16_t route, uint8_t pathSel,
+                                                                 uint8_t powerMode,
+                                                                 uint8_t step) const;
     // The runs of equal cell power among the gain-by-gain steps of a power mode: the number of
     // powers the instrument lists for them.
     uint8_t CountGainByGainCellPowerChanges(uint16_t route, uint8_t pathSel,
@@ -75,20 +79,68 @@ class CLteAgcCaV3Class : public CLteAgcCaV2Class {
     }
 
   protected:
+    // A later generation keeps records for route numbers below `routes`.
+    CLteAgcCaV3Class(IItemHandle* owner, uint32_t handleId, bool mostDerived, size_t routes);
+
     void ParseGenerationSettings(ConfigReader& reader) override;
     void PreInitCaRouteInformation() override;
     void ParseRSSIRouteGainTableInitialValues(const RouteElement& element) override;
     void WriteNvramData(uint8_t update) override;
     void DumpPathLossDataCalibrationData() override;
 
+    // Whether the route leaves out a sub-band of its band; none does here.
+    virtual bool SkipsRxSubband(uint16_t band, uint16_t route, uint16_t dlFrequency);
+    // The diversity cable loss the sweep left uncompensated for a route at a DL frequency.
+    virtual double RouteDiversityCableLoss(uint16_t route, uint16_t band, uint16_t dlFrequency);
+    uint16_t EntrySteps(uint16_t route, uint8_t type, uint8_t pathSel) const;
+    // Refuses (4005) a route entry whose step tables the plan records cannot hold or whose
+    // derived low-power losses would take a reference the phone does not measure.
+    virtual void CheckRouteSteps(uint16_t route, uint8_t type, uint8_t pathSel);
+    // The DUT plan records of a group's route entries (each checked by CheckRouteSteps) into the
+    // room a band plan has; an entry beyond the room or the route records fails 3000. Returns
+    // the records filled and the Rx steps they take.
+    struct DutRecordRoom {
+        LteFhcCaV3Type1Record* type1;
+        size_t type1Count;
+        LteFhcCaV3Type2Record* type2;
+        size_t type2Count;
+    };
+    struct DutRecordCounts {
+        uint8_t type1 = 0;
+        uint8_t type2 = 0;
+        uint32_t steps = 0;
+    };
+    DutRecordCounts FillDutRecords(const LteFhcCaV2PlanRoute* routes, size_t count, uint16_t band,
+                                   const DutRecordRoom& room);
+
+    // The evaluation of one type-2 kind (1 partial on, 2 gain-by-gain HPM, 3 gain-by-gain LPM)
+    // of a route: its paths by the record's mask, one report table (the common section for both
+    // paths, else the path's), `body` per path, sub-band and the diversity cable loss; `body`
+    // adds its rows through the row sink (the second path of a both-path route fills the first
+    // path's rows). A sub-band the route does not serve (SkipsRxSubband) is left out.
+    struct Type2Kind {
+        const char* operation;
+        const char* common;
+        const char* main;
+        const char* diversity;
+        const char* label;
+    };
+    using RowSink = std::function<void(size_t row, uint8_t path, CQUORCalLteFhcRxRptHelper::Row)>;
+    using Type2Body = std::function<void(uint8_t path, size_t subband, double cableLoss,
+                                         size_t& row, const RowSink& sink)>;
+    void ForEachType2Path(const LteFhcCaV3Type2Record& record, const LteFhcCaV3Type2Result& result,
+                          uint16_t band, const Type2Kind& kind, const Type2Body& body);
+    // One measured loss: cell power less RSSI, the RSSI on the diversity path raised by the
+    // cable loss the sweep did not compensate, stored after its range check (4000 `detail`).
+    int16_t MeasuredLoss(int16_t* entry, int16_t cellPower, int16_t rssi, uint8_t path,
+                         double cableLoss, const char* operation, const char* detail);
+
+    std::vector<LteCaV3RouteRecord> m_records;
+
   private:
     const LteCaV3Type1StepTable* Type1Table(uint16_t route) const;
     const LteCaV3Type2StepMode* Type2Table(uint16_t route, uint8_t pathSel,
                                            uint8_t powerMode) const;
-    // Refuses (4005) a route entry whose step tables the plan records cannot hold or whose
-    // derived low-power losses would take a reference the phone does not measure.
-    void CheckRouteSteps(uint16_t route, uint8_t type, uint8_t pathSel);
-    uint16_t EntrySteps(uint16_t route, uint8_t type, uint8_t pathSel) const;
     void ArrangeDutCalibrationPlan(LteFhcCaV3BandPlan& plan);
     void ArrangeInstCalibrationPlan(LteFhcCaV3BandPlan& plan);
     void EvaluateCaType1CalibrationResult(const LteFhcCaV3BandPlan& plan);
@@ -104,28 +156,6 @@ class CLteAgcCaV3Class : public CLteAgcCaV2Class {
     void EvaluateCaType2bElnaCalibrationResultEnableLPM(const LteFhcCaV3Type2Record& record,
                                                         const LteFhcCaV3Type2Result& result,
                                                         uint16_t band);
-    // The evaluation of one type-2 kind (1 partial on, 2 gain-by-gain HPM, 3 gain-by-gain LPM)
-    // of a route: its paths by the record's mask, one report table (the common section for both
-    // paths, else the path's), `body` per path, sub-band and the diversity cable loss; `body`
-    // adds its rows through the row sink (the second path of a both-path route fills the first
-    // path's rows).
-    struct Type2Kind {
-        const char* operation;
-        const char* common;
-        const char* main;
-        const char* diversity;
-        const char* label;
-    };
-    using RowSink = std::function<void(size_t row, uint8_t path, CQUORCalLteFhcRxRptHelper::Row)>;
-    template <typename Body>
-    void ForEachType2Path(const LteFhcCaV3Type2Record& record, const LteFhcCaV3Type2Result& result,
-                          uint16_t band, const Type2Kind& kind, Body&& body);
-    // One measured loss: cell power less RSSI, the RSSI on the diversity path raised by the
-    // cable loss the sweep did not compensate, stored after its range check (4000 `detail`).
-    int16_t MeasuredLoss(int16_t* entry, int16_t cellPower, int16_t rssi, uint8_t path,
-                         double cableLoss, const char* operation, const char* detail);
-
-    std::vector<LteCaV3RouteRecord> m_records;
     int8_t m_elnaType[kLteCaV3Routes][3] = {};
     LteCaV3RxStepArea m_steps{};
 };

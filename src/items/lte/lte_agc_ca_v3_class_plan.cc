@@ -277,30 +277,42 @@ void CLteAgcCaV3Class::ArrangeDutCalibrationPlan(LteFhcCaV3BandPlan& plan) {
     }
     LteFhcCaV3RxHeader& header = plan.rxHeader[plan.rxHeaderSelector == 0 ? 0 : 1];
     header.band = BandNumber(plan.bandIndex);
-    uint8_t type1 = 0;
-    uint8_t type2 = 0;
-    for (uint8_t e = 0; e < plan.routeCount; ++e) {
+    // Every record needs the instrument's downlink cells: no more than its sub-records.
+    const DutRecordRoom room{plan.type1Record, kLteCaV3InstrumentType1, plan.type2Record,
+                             kLteCaV3InstrumentType2};
+    const DutRecordCounts counts = FillDutRecords(plan.routes, plan.routeCount, header.band, room);
+    plan.rxStepCount = static_cast<uint16_t>(plan.rxStepCount + counts.steps);
+    header.type1Count = counts.type1;
+    header.type2Count = counts.type2;
+    header.subbandCount = m_bandSubbands[plan.bandIndex];
+}
+
+CLteAgcCaV3Class::DutRecordCounts CLteAgcCaV3Class::FillDutRecords(
+    const LteFhcCaV2PlanRoute* routes, size_t count, uint16_t band, const DutRecordRoom& room) {
+    DutRecordCounts counts;
+    for (size_t e = 0; e < count; ++e) {
         Owner().CheckIfUserTerminate();
-        const LteFhcCaV2PlanRoute entry = plan.routes[e];
+        const LteFhcCaV2PlanRoute entry = routes[e];
         const uint16_t r = entry.route;
         if (entry.type != 1 && entry.type != 2) {
             continue;
         }
-        // Every record needs the instrument's downlink cells: no more than its sub-records.
-        if (r >= kLteCaV3Routes || entry.carrier > 2 ||
-            (entry.type == 1 && type1 >= kLteCaV3InstrumentType1) ||
-            (entry.type == 2 && type2 >= kLteCaV3InstrumentType2)) {
+        if (r >= m_records.size() || entry.carrier > 2 ||
+            (entry.type == 1 && counts.type1 >= room.type1Count) ||
+            (entry.type == 2 && counts.type2 >= room.type2Count)) {
             Fail(3000, "ArrangeDutCalibrationPlan",
-                 "the band plan holds 8 type-1 and 4 type-2 routes below 110");
+                 "the band plan holds " + std::to_string(room.type1Count) + " type-1 and " +
+                     std::to_string(room.type2Count) + " type-2 routes below " +
+                     std::to_string(m_records.size()));
         }
         CheckRouteSteps(r, entry.type, entry.carrier);
         const LteCaV3RouteRecord& source = m_records[r];
         const int16_t* offsets =
             entry.type == 1 ? source.type1.temperatureOffset : source.type2.temperatureOffset;
         if (entry.type == 1) {
-            LteFhcCaV3Type1Record& record = plan.type1Record[type1++];
+            LteFhcCaV3Type1Record& record = room.type1[counts.type1++];
             record.route = r;
-            record.band = header.band;
+            record.band = band;
             record.pathMask = PathMask(entry.carrier);
             std::copy_n(source.type1.dlFrequency, kLtePathLossFrequencies, record.dlFrequency);
             std::copy_n(offsets, kLtePathLossTemperatures, record.temperatureOffset);
@@ -312,9 +324,9 @@ void CLteAgcCaV3Class::ArrangeDutCalibrationPlan(LteFhcCaV3BandPlan& plan) {
             }
         } else {
             const uint8_t p = entry.carrier;
-            LteFhcCaV3Type2Record& record = plan.type2Record[type2++];
+            LteFhcCaV3Type2Record& record = room.type2[counts.type2++];
             record.route = r;
-            record.band = header.band;
+            record.band = band;
             record.pathMask = PathMask(p);
             std::copy_n(source.type2.dlFrequency, kLtePathLossFrequencies, record.dlFrequency);
             std::copy_n(offsets, kLtePathLossTemperatures, record.temperatureOffset);
@@ -331,12 +343,9 @@ void CLteAgcCaV3Class::ArrangeDutCalibrationPlan(LteFhcCaV3BandPlan& plan) {
                 record.gainByGainLpmCellPower[i] = GetGainByGainStepCellPower(r, p, 1, i);
             }
         }
-        plan.rxStepCount =
-            static_cast<uint16_t>(plan.rxStepCount + EntrySteps(r, entry.type, entry.carrier));
+        counts.steps += EntrySteps(r, entry.type, entry.carrier);
     }
-    header.type1Count = type1;
-    header.type2Count = type2;
-    header.subbandCount = m_bandSubbands[plan.bandIndex];
+    return counts;
 }
 
 void CLteAgcCaV3Class::ArrangeInstCalibrationPlan(LteFhcCaV3BandPlan& plan) {
@@ -507,10 +516,19 @@ void CLteAgcCaV3Class::EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
     }
 }
 
-template <typename Body>
+bool CLteAgcCaV3Class::SkipsRxSubband(uint16_t /*band*/, uint16_t /*route*/,
+                                      uint16_t /*dlFrequency*/) {
+    return false;
+}
+
+double CLteAgcCaV3Class::RouteDiversityCableLoss(uint16_t /*route*/, uint16_t band,
+                                                 uint16_t dlFrequency) {
+    return DiversityCableLoss(band, dlFrequency);
+}
+
 void CLteAgcCaV3Class::ForEachType2Path(const LteFhcCaV3Type2Record& record,
                                         const LteFhcCaV3Type2Result& result, uint16_t band,
-                                        const Type2Kind& kind, Body&& body) {
+                                        const Type2Kind& kind, const Type2Body& body) {
     const uint16_t mask = record.pathMask & 3u;
     const uint8_t first = mask == 2 ? 1 : 0;
     const uint8_t end = mask == 1 ? 1 : mask == 0 ? 0 : 2;
@@ -531,8 +549,12 @@ void CLteAgcCaV3Class::ForEachType2Path(const LteFhcCaV3Type2Record& record,
             continue;
         }
         size_t index = 0;
-        for (size_t f = 0; f < result.frequencyCount; ++f) {
-            const double cableLoss = DiversityCableLoss(band, record.dlFrequency[f]);
+        for (size_t f = 0; f < result.frequencyCount && f < kLtePathLossFrequencies; ++f) {
+            if (SkipsRxSubband(band, record.route, record.dlFrequency[f])) {
+                continue;
+            }
+            const double cableLoss =
+                RouteDiversityCableLoss(record.route, band, record.dlFrequency[f]);
             body(path, f, cableLoss, index, sink);
         }
     }
