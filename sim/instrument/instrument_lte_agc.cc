@@ -129,9 +129,9 @@ int VANTIX_LTE_GetRxCableLoss_V2_r(int handleId, unsigned int band, unsigned int
         return bench.Instrument().Fail(handleId, quorsim::kInstrumentInvalidArgument,
                                        "no band or no place for the loss");
     }
-    *lossDb = bench.RfPorts().BandLossDb(quorsim::SimRat::kLte, static_cast<int>(band) - 1,
-                                         kRxdDirection, static_cast<int>(diversityCarkit),
-                                         dlFrequency, handleId);
+    *lossDb =
+        bench.RfPorts().BandLossDb(quorsim::SimRat::kLte, static_cast<int>(band) - 1, kRxdDirection,
+                                   static_cast<int>(diversityCarkit), dlFrequency, handleId);
     return quorsim::kInstrumentOk;
 }
 

@@ -59,8 +59,7 @@ class CLteAgcCaV3Class : public CLteAgcCaV2Class {
     // A later generation takes them from tables of its own.
     virtual uint8_t GetType1StepCount(uint16_t route, uint8_t powerMode) const;
     virtual int16_t GetType1StepCellPower(uint16_t route, uint8_t powerMode, uint8_t step) const;
-    virtual uint8_t GetPartialOnStepCount(uint16_t route, uint8_t pathSel,
-                                          uint8_t powerMode) const;
+    virtual uint8_t GetPartialOnStepCount(uint16_t route, uint8_t pathSel, uint8_t powerMode) const;
     virtual int16_t GetPartialOnStepCellPower(uint16_t route, uint8_t pathSel, uint8_t powerMode,
                                               uint8_t step) const;
     virtual uint8_t GetGainByGainStepCount(uint16_t route, uint8_t pathSel,

@@ -13,7 +13,7 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr size_t kRouteListEntries = 110;  // the route-to-write list
+constexpr size_t kRouteListEntries = 110;      // the route-to-write list
 constexpr size_t kLteItemRfdeCalVersion = 43;  // lte_rfde_cal_version
 constexpr uint32_t kOldRfdeCalVersions = 4;
 // The capability's Rx route records inside the CA configuration area.
@@ -200,9 +200,7 @@ std::pair<uint8_t, uint8_t> CLteAgcCaV5Class::GetGainByGainLnaModePair(uint16_t 
 
 void CLteAgcCaV5Class::CheckRouteSteps(uint16_t route, uint8_t type, uint8_t pathSel) {
     const std::string what = "route " + std::to_string(route) + ": ";
-    const auto refuse = [&](const std::string& why) {
-        Fail(4005, "CheckRouteSteps", what + why);
-    };
+    const auto refuse = [&](const std::string& why) { Fail(4005, "CheckRouteSteps", what + why); };
     const auto index = [&](uint8_t path) { return GetRouteStepTableIndex(route, path); };
     if (type == 1) {
         if (Type1Of(route, 0) == nullptr) {
@@ -336,8 +334,8 @@ double CLteAgcCaV5Class::RouteDiversityCableLoss(uint16_t route, uint16_t band,
     if (!TwoPortRun() && m_carkits != nullptr) {
         const uint8_t main = m_carkits->GetCarkit(route, 1);
         const uint8_t diversity = m_carkits->GetCarkit(route, 2);
-        Calls().VANTIX_LTE_GetRxCableLoss_V2_r(static_cast<int>(ItemHandleId()), band,
-                                               dlFrequency, main, diversity, &loss);
+        Calls().VANTIX_LTE_GetRxCableLoss_V2_r(static_cast<int>(ItemHandleId()), band, dlFrequency,
+                                               main, diversity, &loss);
     }
     return loss;
 }

@@ -128,7 +128,7 @@ class CLteAgcCaV5Class : public CLteAgcCaV3Class, public ILtePartialBandHandleCl
     std::vector<Type1Table> m_type1Tables;
     std::vector<Type2Table> m_type2Tables;
     bool m_partialBandsKnown = false;
-    CMmrfCarkitMappingAgent* m_carkits = nullptr;  // the driver's, during an evaluation
+    CMmrfCarkitMappingAgent* m_carkits = nullptr;      // the driver's, during an evaluation
     CMmrfCarkitMappingAgent* m_planCarkits = nullptr;  // the driver's, during an arrangement
 };
 

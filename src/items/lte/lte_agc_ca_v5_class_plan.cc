@@ -212,8 +212,8 @@ void CLteAgcCaV5Class::EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
     const uint8_t nL = GetType1StepCount(r, 1);
     const bool paths[2] = {(record.pathMask & 1u) != 0,
                            (record.pathMask & 2u) != 0 && !m_skipRxdPathCheck};
-    const bool shared = GetRouteElnaType(r, 0) == GetRouteElnaType(r, 1) && !TwoPortRun() &&
-                        paths[0] && paths[1];
+    const bool shared =
+        GetRouteElnaType(r, 0) == GetRouteElnaType(r, 1) && !TwoPortRun() && paths[0] && paths[1];
     const LteCaV5Type1StepTable* steps[2] = {Type1Of(r, 0), Type1Of(r, 1)};
     for (size_t f = 0; f < result.frequencyCount && f < kLtePathLossFrequencies; ++f) {
         const uint16_t frequency = record.dlFrequency[f];
@@ -229,7 +229,8 @@ void CLteAgcCaV5Class::EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
         int16_t lpmRssi[2][kLteCaV5LnaModes] = {};
         int16_t lpmPower[2][kLteCaV5LnaModes] = {};
         std::vector<CQUORCalLteFhcRxRptHelper::Row> rows;
-        const auto addRow = [&](size_t at, uint8_t path, const CQUORCalLteFhcRxRptHelper::Row& row) {
+        const auto addRow = [&](size_t at, uint8_t path,
+                                const CQUORCalLteFhcRxRptHelper::Row& row) {
             if (shared && path == 1 && at < rows.size()) {
                 rows[at].diversityRssiDbm = row.diversityRssiDbm;
                 rows[at].diversityResultDb = row.diversityResultDb;
@@ -246,14 +247,15 @@ void CLteAgcCaV5Class::EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
             for (uint8_t s = 0; s < nN; ++s) {
                 Owner().CheckIfUserTerminate();
                 const int16_t loss0 = MeasuredLoss(
-                    &loss[path][s][kLteCaV3Hpm], record.hpmCellPower[s], values[s], path,
-                    cableLoss, kOperation, path == 0 ? "AGC gain offset" : "AGC gain offset RXD");
+                    &loss[path][s][kLteCaV3Hpm], record.hpmCellPower[s], values[s], path, cableLoss,
+                    kOperation, path == 0 ? "AGC gain offset" : "AGC gain offset RXD");
                 hpmMeasured[path][s] = true;
-                const uint8_t mode = steps[path] != nullptr ? steps[path]->reportedLnaMode[path][0][s]
-                                                            : kNotApplicable;
+                const uint8_t mode = steps[path] != nullptr
+                                         ? steps[path]->reportedLnaMode[path][0][s]
+                                         : kNotApplicable;
                 addRow(rowsBefore + s, path,
-                       StepRow(frequency, record.hpmCellPower[s], path, values[s], loss0, 127,
-                               mode, kNotApplicable));
+                       StepRow(frequency, record.hpmCellPower[s], path, values[s], loss0,
+                               kNotApplicable, mode, kNotApplicable));
             }
         }
         for (uint8_t path = 0; path < 2; ++path) {
@@ -279,8 +281,8 @@ void CLteAgcCaV5Class::EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
                 for (const uint8_t m : entry.derived) {
                     RequireMeasured(hpmMeasured[path][m], kOperation, r, m);
                     StoreEntry(&loss[path][m][kLteCaV3Lpm],
-                               static_cast<double>(loss[path][m][kLteCaV3Hpm]) - offset,
-                               kOperation, "AGC gain offset");
+                               static_cast<double>(loss[path][m][kLteCaV3Hpm]) - offset, kOperation,
+                               "AGC gain offset");
                 }
             }
         }
@@ -290,11 +292,12 @@ void CLteAgcCaV5Class::EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
                 continue;
             }
             for (uint8_t m = 0; m < nN; ++m) {
-                const uint8_t mode = steps[path] != nullptr ? steps[path]->reportedLnaMode[path][0][m]
-                                                            : kNotApplicable;
+                const uint8_t mode = steps[path] != nullptr
+                                         ? steps[path]->reportedLnaMode[path][0][m]
+                                         : kNotApplicable;
                 addRow(lpmRowsAt + m, path,
                        StepRow(frequency, lpmPower[path][m], path, lpmRssi[path][m],
-                               loss[path][m][kLteCaV3Lpm], 127, mode, kNotApplicable));
+                               loss[path][m][kLteCaV3Lpm], kNotApplicable, mode, kNotApplicable));
             }
         }
         for (const auto& row : rows) {
@@ -375,8 +378,8 @@ void CLteAgcCaV5Class::EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Typ
                      LteCaV5LpmDerivationTable(GetRouteElnaType(r, a))) {
                     const uint8_t k = entry.reference;
                     RequireMeasured(hpmMeasured[k] && lpmMeasured[k], kKind.operation, r, k);
-                    const int16_t offset =
-                        static_cast<int16_t>(table[srx][k][kLteCaV3Hpm] - table[srx][k][kLteCaV3Lpm]);
+                    const int16_t offset = static_cast<int16_t>(table[srx][k][kLteCaV3Hpm] -
+                                                                table[srx][k][kLteCaV3Lpm]);
                     for (const uint8_t m : entry.derived) {
                         RequireMeasured(hpmMeasured[m], kKind.operation, r, m);
                         StoreEntry(&table[srx][m][kLteCaV3Lpm],
@@ -463,8 +466,9 @@ void CLteAgcCaV5Class::EvaluateCaType2bElnaCalibrationResultEnableLPM(
                 for (const LteCaV5GbgLpmDerivation& entry :
                      LteCaV5GbgLpmDerivationTable(GetRouteElnaType(r, a), phone)) {
                     const LteCaV2ModePair k = entry.reference;
-                    RequireMeasured(hpmMeasured[k.first][k.second] && lpmMeasured[k.first][k.second],
-                                    kKind.operation, r, k.first);
+                    RequireMeasured(
+                        hpmMeasured[k.first][k.second] && lpmMeasured[k.first][k.second],
+                        kKind.operation, r, k.first);
                     const int16_t offset =
                         static_cast<int16_t>(table[srx][k.first][k.second][kLteCaV3Hpm] -
                                              table[srx][k.first][k.second][kLteCaV3Lpm]);
@@ -472,11 +476,11 @@ void CLteAgcCaV5Class::EvaluateCaType2bElnaCalibrationResultEnableLPM(
                         RequireMeasured(hpmMeasured[pair.first][pair.second], kKind.operation, r,
                                         pair.first);
                         int16_t& value = table[srx][pair.first][pair.second][kLteCaV3Lpm];
-                        StoreEntry(&value,
-                                   static_cast<double>(
-                                       table[srx][pair.first][pair.second][kLteCaV3Hpm]) -
-                                       offset,
-                                   kKind.operation, "AGC gain offset");
+                        StoreEntry(
+                            &value,
+                            static_cast<double>(table[srx][pair.first][pair.second][kLteCaV3Hpm]) -
+                                offset,
+                            kKind.operation, "AGC gain offset");
                         const uint8_t t =
                             FindLteCaV5GainByGainStep(*steps, pair.first, pair.second);
                         sink(index++, a,

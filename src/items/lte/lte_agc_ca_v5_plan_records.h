@@ -20,7 +20,7 @@ namespace QUORCalibrationLibrary {
 inline constexpr size_t kLteCaV5PlanRoutes = 24;
 inline constexpr size_t kLteCaV5Type1PlanRecords = 12;
 inline constexpr size_t kLteCaV5Type2PlanRecords = 6;
-inline constexpr size_t kLteCaV5InstrumentSteps = 14;     // a type-1 or partial-on entry's cells
+inline constexpr size_t kLteCaV5InstrumentSteps = 14;      // a type-1 or partial-on entry's cells
 inline constexpr size_t kLteCaV5InstrumentGbgGroups = 18;  // runs of equal gain-by-gain power
 inline constexpr size_t kLteCaV5InstrumentLpmGbgCells = 7;
 

@@ -68,7 +68,7 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
                          "CLteEtV3Class",    "CLteEtV5Class",          "CLteApcCaClass",
                          "CLteApcHrmClass",  "CLteApcFilterModeClass", "CLteAgcCaClass",
                          "CLteAgcCaV2Class", "CLteApcCaV2Class",       "CLteApcCaV3Class",
-                         "CLteApcCaV5Class", "CLteAgcCaV3Class", "CLteFhcCaClass",
+                         "CLteApcCaV5Class", "CLteAgcCaV3Class", "CLteAgcCaV5Class", "CLteFhcCaClass",
                          "CLteFhcCaELnaClass", "CLteFhcCaMultiPortCalClass", "CLteFhcHrmClass",
                          "CLteFhcHrmMultiPortClass", "CLteFhcFilterModeClass",
                          "CLteFhcFilterModeMultiPortClass"}));
