@@ -111,6 +111,50 @@ class CLteAgcCaV3Class : public CLteAgcCaV2Class {
     };
     DutRecordCounts FillDutRecords(const LteFhcCaV2PlanRoute* routes, size_t count, uint16_t band,
                                    const DutRecordRoom& room);
+    // The grouping entries of a band's routes, each checked by CheckRouteSteps: a type-1 route
+    // one for both paths, a type-2 route one per path when its eLNA types differ; a band with
+    // more routes of a type than the grouping takes fails 3000.
+    std::vector<LteCaRouteEntrySteps> BandRouteEntries(uint8_t bandIndex, size_t type1Routes,
+                                                       size_t type2Routes);
+    // The instrument's cells of a route entry in any generation's sub-record: type 1 the
+    // normal-mode steps, then the LPM ones; type 2 (path selector p) the partial-on steps on
+    // both carriers, the gain-by-gain normal-mode powers run by run (the first step always
+    // opens a run) and the LPM gain-by-gain powers.
+    template <typename Type1Sub>
+    void FillType1Cells(Type1Sub& sub, uint16_t route) const {
+        for (uint8_t pm = 0; pm < 2; ++pm) {
+            for (uint8_t i = 0; i < GetType1StepCount(route, pm); ++i) {
+                sub.flag[sub.count] = 1;
+                sub.cellPowerDbm[sub.count++] = GetType1StepCellPower(route, pm, i) / 32.0;
+            }
+        }
+    }
+    template <typename Type2Sub>
+    void FillType2Cells(Type2Sub& sub, uint16_t route, uint8_t p) {
+        for (uint8_t pm = 0; pm < 2; ++pm) {
+            for (uint8_t i = 0; i < GetPartialOnStepCount(route, p, pm); ++i) {
+                Owner().CheckIfUserTerminate();
+                const double power = GetPartialOnStepCellPower(route, p, pm, i) / 32.0;
+                sub.flagA[sub.countA] = 1;
+                sub.listA[sub.countA++] = power;
+                sub.flagB[sub.countB] = 1;
+                sub.listB[sub.countB++] = power;
+            }
+        }
+        for (uint8_t i = 0; i < GetGainByGainStepCount(route, p, 0); ++i) {
+            Owner().CheckIfUserTerminate();
+            const double power = GetGainByGainStepCellPower(route, p, 0, i) / 32.0;
+            if (sub.countC == 0 || sub.listC[sub.countC - 1] != power) {
+                sub.listC[sub.countC++] = power;
+            }
+            ++sub.repeatC[sub.countC - 1];
+        }
+        for (uint8_t i = 0; i < GetGainByGainStepCount(route, p, 1); ++i) {
+            Owner().CheckIfUserTerminate();
+            sub.flagD[sub.countD] = 1;
+            sub.listD[sub.countD++] = GetGainByGainStepCellPower(route, p, 1, i) / 32.0;
+        }
+    }
 
     // The evaluation of one type-2 kind (1 partial on, 2 gain-by-gain HPM, 3 gain-by-gain LPM)
     // of a route: its paths by the record's mask, one report table (the common section for both

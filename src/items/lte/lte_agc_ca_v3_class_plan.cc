@@ -223,9 +223,9 @@ uint16_t CLteAgcCaV3Class::EntrySteps(uint16_t route, uint8_t type, uint8_t path
                                   GetGainByGainStepCount(route, pathSel, 1)));
 }
 
-void CLteAgcCaV3Class::ArrangeRxCalibraitonPlanByInstrumentLimit(
-    uint16_t maxRxSteps, uint8_t bandIndex, std::vector<LteCaV2RouteGroup>& out) {
-    Log(ItemHandleId(), "CLteAgcCaV3Class::ArrangeRxCalibraitonPlanByInstrumentLimit()");
+std::vector<LteCaRouteEntrySteps> CLteAgcCaV3Class::BandRouteEntries(uint8_t bandIndex,
+                                                                     size_t type1Routes,
+                                                                     size_t type2Routes) {
     std::vector<LteCaRouteEntrySteps> entries;
     size_t type1 = 0;
     size_t type2 = 0;
@@ -254,11 +254,20 @@ void CLteAgcCaV3Class::ArrangeRxCalibraitonPlanByInstrumentLimit(
         }
     }
     // A route the sweep leaves out would be written with its initial values as if calibrated.
-    if (type1 > kLteCaV2Type1Records || type2 > kLteCaV2Type2Records) {
+    if (type1 > type1Routes || type2 > type2Routes) {
         Fail(3000, "ArrangeRxCalibraitonPlanByInstrumentLimit",
-             "band " + std::to_string(BandNumber(bandIndex)) +
-                 " has more than 16 type-1 or 8 type-2 routes");
+             "band " + std::to_string(BandNumber(bandIndex)) + " has more than " +
+                 std::to_string(type1Routes) + " type-1 or " + std::to_string(type2Routes) +
+                 " type-2 routes");
     }
+    return entries;
+}
+
+void CLteAgcCaV3Class::ArrangeRxCalibraitonPlanByInstrumentLimit(
+    uint16_t maxRxSteps, uint8_t bandIndex, std::vector<LteCaV2RouteGroup>& out) {
+    Log(ItemHandleId(), "CLteAgcCaV3Class::ArrangeRxCalibraitonPlanByInstrumentLimit()");
+    const std::vector<LteCaRouteEntrySteps> entries =
+        BandRouteEntries(bandIndex, kLteCaV2Type1Records, kLteCaV2Type2Records);
     const std::vector<LteCaV2RouteGroup> groups = GroupRouteEntriesByInstrumentLimit(
         maxRxSteps, entries, kLteCaV3InstrumentType1, kLteCaV3InstrumentType2);
     out.insert(out.end(), groups.begin(), groups.end());
@@ -361,17 +370,7 @@ void CLteAgcCaV3Class::ArrangeInstCalibrationPlan(LteFhcCaV3BandPlan& plan) {
         for (size_t r = 0; r < header.type1Count && r < kLteCaV3InstrumentType1; ++r) {
             const LteFhcCaV3Type1Record& record = plan.type1Record[r];
             subband.dlFrequency = record.dlFrequency[s];
-            LteFhcCaV3Type1SubRecord& sub = subband.type1[r];
-            const auto add = [&](int16_t power) {
-                sub.flag[sub.count] = 1;
-                sub.cellPowerDbm[sub.count++] = power / 32.0;
-            };
-            for (uint8_t i = 0; i < record.hpmSteps; ++i) {
-                add(GetType1StepCellPower(record.route, 0, i));
-            }
-            for (uint8_t i = 0; i < record.lpmSteps; ++i) {
-                add(GetType1StepCellPower(record.route, 1, i));
-            }
+            FillType1Cells(subband.type1[r], record.route);
             ++subband.type1Count;
         }
         for (size_t r = 0; r < header.type2Count && r < kLteCaV3InstrumentType2; ++r) {
@@ -379,30 +378,7 @@ void CLteAgcCaV3Class::ArrangeInstCalibrationPlan(LteFhcCaV3BandPlan& plan) {
             const uint16_t route = record.route;
             const uint8_t p = PathSelOfMask(record.pathMask);
             subband.dlFrequency = record.dlFrequency[s];
-            LteFhcCaV3Type2SubRecord& sub = subband.type2[r];
-            for (uint8_t pm = 0; pm < 2; ++pm) {
-                for (uint8_t i = 0; i < GetPartialOnStepCount(route, p, pm); ++i) {
-                    Owner().CheckIfUserTerminate();
-                    const double power = GetPartialOnStepCellPower(route, p, pm, i) / 32.0;
-                    sub.flagA[sub.countA] = 1;
-                    sub.listA[sub.countA++] = power;
-                    sub.flagB[sub.countB] = 1;
-                    sub.listB[sub.countB++] = power;
-                }
-            }
-            for (uint8_t i = 0; i < GetGainByGainStepCount(route, p, 0); ++i) {
-                Owner().CheckIfUserTerminate();
-                const double power = GetGainByGainStepCellPower(route, p, 0, i) / 32.0;
-                if (sub.countC == 0 || sub.listC[sub.countC - 1] != power) {
-                    sub.listC[sub.countC++] = power;
-                }
-                ++sub.repeatC[sub.countC - 1];
-            }
-            for (uint8_t i = 0; i < GetGainByGainStepCount(route, p, 1); ++i) {
-                Owner().CheckIfUserTerminate();
-                sub.flagD[sub.countD] = 1;
-                sub.listD[sub.countD++] = GetGainByGainStepCellPower(route, p, 1, i) / 32.0;
-            }
+            FillType2Cells(subband.type2[r], route, p);
             ++subband.type2Count;
         }
     }

@@ -231,40 +231,8 @@ void CLteAgcCaV5Class::ArrangeRxCalibraitonPlanByInstrumentLimit(
     uint16_t maxRxSteps, uint8_t bandIndex, std::vector<LteCaV2RouteGroup>& out) {
     Log(ItemHandleId(), "CLteAgcCaV5Class::ArrangeRxCalibraitonPlanByInstrumentLimit(%d)",
         maxRxSteps);
-    out.clear();
-    std::vector<LteCaRouteEntrySteps> entries;
-    size_t type1 = 0;
-    size_t type2 = 0;
-    const uint8_t both = m_skipRxdPathCheck ? 0 : 2;
-    for (const RouteElement& element : m_routes) {
-        if (element.bandIndex != bandIndex) {
-            continue;
-        }
-        Owner().CheckIfUserTerminate();
-        const uint16_t route = element.route;
-        if (element.type == 1) {
-            ++type1;
-            CheckRouteSteps(route, 1, both);
-            entries.push_back({{route, 1, both}, EntrySteps(route, 1, both)});
-            continue;
-        }
-        ++type2;
-        if (IsRouteElnaTypeDifferent(route)) {
-            for (uint8_t path = 0; path < (m_skipRxdPathCheck ? 1 : 2); ++path) {
-                CheckRouteSteps(route, 2, path);
-                entries.push_back({{route, 2, path}, EntrySteps(route, 2, path)});
-            }
-        } else {
-            CheckRouteSteps(route, 2, both);
-            entries.push_back({{route, 2, both}, EntrySteps(route, 2, 0)});
-        }
-    }
-    // A route the sweep leaves out would be written with its initial values as if calibrated.
-    if (type1 > kGroupedRoutes || type2 > kGroupedRoutes) {
-        Fail(3000, "ArrangeRxCalibraitonPlanByInstrumentLimit",
-             "band " + std::to_string(BandNumber(bandIndex)) +
-                 " has more than 20 type-1 or 20 type-2 routes");
-    }
+    const std::vector<LteCaRouteEntrySteps> entries =
+        BandRouteEntries(bandIndex, kGroupedRoutes, kGroupedRoutes);
     out = GroupRouteEntriesByInstrumentLimit(maxRxSteps, entries, kLteCaV5Type1PlanRecords,
                                              kLteCaV5Type2PlanRecords);
 }

@@ -123,6 +123,12 @@ class CLteAgcCaV5Class : public CLteAgcCaV3Class, public ILtePartialBandHandleCl
                                                         uint16_t band);
     // 4005 unless the reference the derivation takes was measured at this sub-band.
     void RequireMeasured(bool measured, const char* operation, uint16_t route, uint8_t mode);
+    // The low-power losses of one path (type 1) or carrier (partial on) at one sub-band that
+    // the path's eLNA type derives from a reference; the reference and the derived modes'
+    // normal-mode losses must have been measured there.
+    void DeriveLowPowerLosses(int16_t (&losses)[kLteCaV3LnaModes][2], const bool* hpmMeasured,
+                              const bool* lpmMeasured, int8_t elnaType, const char* operation,
+                              uint16_t route);
 
     std::unique_ptr<LteCaV5RoutePaths> m_paths;
     std::vector<Type1Table> m_type1Tables;

@@ -79,6 +79,24 @@ void CLteAgcCaV5Class::RequireMeasured(bool measured, const char* operation, uin
     }
 }
 
+void CLteAgcCaV5Class::DeriveLowPowerLosses(int16_t (&losses)[kLteCaV3LnaModes][2],
+                                            const bool* hpmMeasured, const bool* lpmMeasured,
+                                            int8_t elnaType, const char* operation,
+                                            uint16_t route) {
+    for (const LteCaV5LpmDerivation& entry : LteCaV5LpmDerivationTable(elnaType)) {
+        const uint8_t k = entry.reference;
+        RequireMeasured(hpmMeasured[k] && lpmMeasured[k], operation, route, k);
+        const int16_t offset =
+            static_cast<int16_t>(losses[k][kLteCaV3Hpm] - losses[k][kLteCaV3Lpm]);
+        for (const uint8_t m : entry.derived) {
+            RequireMeasured(hpmMeasured[m], operation, route, m);
+            StoreEntry(&losses[m][kLteCaV3Lpm],
+                       static_cast<double>(losses[m][kLteCaV3Hpm]) - offset, operation,
+                       "AGC gain offset");
+        }
+    }
+}
+
 void CLteAgcCaV5Class::ArrangeCalibrationPlan(LteFhcCaV5BandPlan& plan,
                                               CMmrfCarkitMappingAgent& carkits, bool isRx) {
     Log(ItemHandleId(), "CLteAgcCaV5Class::ArrangeCalibrationPlan()");
@@ -130,13 +148,7 @@ void CLteAgcCaV5Class::ArrangeInstCalibrationPlan(LteFhcCaV5BandPlan& plan, bool
             block.dlFrequency = record.dlFrequency[s];
             LteFhcCaV5Type1InstrumentEntry& entry = block.type1[i];
             entry.carkit = type1Carkits[i];
-            for (uint8_t pm = 0; pm < 2; ++pm) {
-                for (uint8_t k = 0; k < GetType1StepCount(record.route, pm); ++k) {
-                    entry.stepValid[entry.stepCount] = 1;
-                    entry.cellPowerDb[entry.stepCount++] =
-                        GetType1StepCellPower(record.route, pm, k) / 32.0;
-                }
-            }
+            FillType1Cells(entry, record.route);
             ++block.type1Count;
         }
         for (size_t j = 0; j < type2Carkits.size(); ++j) {
@@ -146,32 +158,7 @@ void CLteAgcCaV5Class::ArrangeInstCalibrationPlan(LteFhcCaV5BandPlan& plan, bool
             block.dlFrequency = record.dlFrequency[s];
             LteFhcCaV5Type2InstrumentEntry& entry = block.type2[j];
             entry.carkit = type2Carkits[j];
-            for (uint8_t pm = 0; pm < 2; ++pm) {
-                for (uint8_t k = 0; k < GetPartialOnStepCount(route, p, pm); ++k) {
-                    Owner().CheckIfUserTerminate();
-                    const double power = GetPartialOnStepCellPower(route, p, pm, k) / 32.0;
-                    entry.partialOnFlagPcc[entry.partialOnCountPcc] = 1;
-                    entry.partialOnPowerPcc[entry.partialOnCountPcc++] = power;
-                    entry.partialOnFlagScc[entry.partialOnCountScc] = 1;
-                    entry.partialOnPowerScc[entry.partialOnCountScc++] = power;
-                }
-            }
-            // The first step always opens a run, whatever its power.
-            for (uint8_t k = 0; k < GetGainByGainStepCount(route, p, 0); ++k) {
-                Owner().CheckIfUserTerminate();
-                const double power = GetGainByGainStepCellPower(route, p, 0, k) / 32.0;
-                if (entry.gbgGroupCount == 0 ||
-                    entry.gbgGroupPower[entry.gbgGroupCount - 1] != power) {
-                    entry.gbgGroupPower[entry.gbgGroupCount++] = power;
-                }
-                ++entry.gbgGroupSteps[entry.gbgGroupCount - 1];
-            }
-            for (uint8_t k = 0; k < GetGainByGainStepCount(route, p, 1); ++k) {
-                Owner().CheckIfUserTerminate();
-                entry.lpmGbgFlag[entry.lpmGbgCount] = 1;
-                entry.lpmGbgPower[entry.lpmGbgCount++] =
-                    GetGainByGainStepCellPower(route, p, 1, k) / 32.0;
-            }
+            FillType2Cells(entry, route, p);
             ++block.type2Count;
         }
     }
@@ -272,19 +259,8 @@ void CLteAgcCaV5Class::EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
                              path == 0 ? "AGC gain offset LPM" : "AGC gain offset LPM RXD");
                 lpmMeasured[path][m] = true;
             }
-            for (const LteCaV5LpmDerivation& entry :
-                 LteCaV5LpmDerivationTable(GetRouteElnaType(r, path))) {
-                const uint8_t k = entry.reference;
-                RequireMeasured(hpmMeasured[path][k] && lpmMeasured[path][k], kOperation, r, k);
-                const int16_t offset =
-                    static_cast<int16_t>(loss[path][k][kLteCaV3Hpm] - loss[path][k][kLteCaV3Lpm]);
-                for (const uint8_t m : entry.derived) {
-                    RequireMeasured(hpmMeasured[path][m], kOperation, r, m);
-                    StoreEntry(&loss[path][m][kLteCaV3Lpm],
-                               static_cast<double>(loss[path][m][kLteCaV3Hpm]) - offset, kOperation,
-                               "AGC gain offset");
-                }
-            }
+            DeriveLowPowerLosses(loss[path], hpmMeasured[path], lpmMeasured[path],
+                                 GetRouteElnaType(r, path), kOperation, r);
         }
         const size_t lpmRowsAt = rows.size();
         for (uint8_t path = 0; path < 2; ++path) {
@@ -374,19 +350,8 @@ void CLteAgcCaV5Class::EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Typ
                                  cableLoss, kKind.operation, "AGC gain offset LPM");
                     lpmMeasured[m] = true;
                 }
-                for (const LteCaV5LpmDerivation& entry :
-                     LteCaV5LpmDerivationTable(GetRouteElnaType(r, a))) {
-                    const uint8_t k = entry.reference;
-                    RequireMeasured(hpmMeasured[k] && lpmMeasured[k], kKind.operation, r, k);
-                    const int16_t offset = static_cast<int16_t>(table[srx][k][kLteCaV3Hpm] -
-                                                                table[srx][k][kLteCaV3Lpm]);
-                    for (const uint8_t m : entry.derived) {
-                        RequireMeasured(hpmMeasured[m], kKind.operation, r, m);
-                        StoreEntry(&table[srx][m][kLteCaV3Lpm],
-                                   static_cast<double>(table[srx][m][kLteCaV3Hpm]) - offset,
-                                   kKind.operation, "AGC gain offset");
-                    }
-                }
+                DeriveLowPowerLosses(table[srx], hpmMeasured, lpmMeasured, GetRouteElnaType(r, a),
+                                     kKind.operation, r);
                 for (uint8_t m = 0; m < nN; ++m) {
                     row(lpmPower[m], lpmRssi[m], table[srx][m][kLteCaV3Lpm], m);
                 }

@@ -28,27 +28,27 @@ inline constexpr size_t kLteCaV5InstrumentLpmGbgCells = 7;
 
 struct LteFhcCaV5Type1InstrumentEntry {
     uint32_t carkit;
-    uint8_t stepCount;
-    uint8_t stepValid[19];
-    double cellPowerDb[kLteCaV5InstrumentSteps];  // normal-mode steps, then LPM steps
+    uint8_t count;                                 // steps
+    uint8_t flag[19];                              // step valid
+    double cellPowerDbm[kLteCaV5InstrumentSteps];  // normal-mode steps, then LPM steps
 };
 struct LteFhcCaV5Type2InstrumentEntry {
     uint32_t carkit;
-    uint8_t partialOnCountPcc;
-    uint8_t partialOnCountScc;
-    uint8_t gbgGroupCount;
-    uint8_t lpmGbgCount;
-    uint8_t partialOnFlagPcc[16];
-    double partialOnPowerPcc[kLteCaV5InstrumentSteps];
-    uint8_t partialOnFlagScc[16];
-    double partialOnPowerScc[kLteCaV5InstrumentSteps];
-    uint8_t gbgGroupSteps[24];
-    double gbgGroupPower[kLteCaV5InstrumentGbgGroups];
-    uint8_t lpmGbgFlag[8];
-    double lpmGbgPower[kLteCaV5InstrumentLpmGbgCells];
+    uint8_t countA;  // partial on, PCC
+    uint8_t countB;  // partial on, SCC
+    uint8_t countC;  // runs of equal normal-mode gain-by-gain powers
+    uint8_t countD;  // LPM gain by gain
+    uint8_t flagA[16];
+    double listA[kLteCaV5InstrumentSteps];
+    uint8_t flagB[16];
+    double listB[kLteCaV5InstrumentSteps];
+    uint8_t repeatC[24];  // steps of each run
+    double listC[kLteCaV5InstrumentGbgGroups];
+    uint8_t flagD[8];
+    double listD[kLteCaV5InstrumentLpmGbgCells];
 };
 static_assert(sizeof(LteFhcCaV5Type1InstrumentEntry) == 136 &&
-                  offsetof(LteFhcCaV5Type1InstrumentEntry, cellPowerDb) == 24 &&
+                  offsetof(LteFhcCaV5Type1InstrumentEntry, cellPowerDbm) == 24 &&
                   sizeof(LteFhcCaV5Type2InstrumentEntry) == 496,
               "the V5 instrument Rx entries are 136 and 496 bytes");
 struct LteFhcCaV5RxInstrumentSubband {

@@ -42,6 +42,7 @@ constexpr uint16_t kPlainRoute = 600;     // eLNA 0/0, step table 0
 constexpr uint16_t kBypassRoute = 11;     // eLNA 3/3, step table 1
 constexpr uint16_t kMixedRoute = 700;     // eLNA 0 main, 4 diversity
 constexpr uint16_t kAlwaysOnRoute = 701;  // eLNA 4/4
+constexpr uint16_t kBeyondRoute = 862;    // listed by the phone, no record: skipped
 // Cell powers in dBm by LNA mode; a gain-by-gain pair takes its higher mode's.
 constexpr int kPowerDbm[7] = {-25, -35, -40, -45, -50, -55, -60};
 // The LNA modes the low-power steps measure, by type-1 step table.
@@ -146,14 +147,14 @@ class TestCaV5FhcDriver {
                 result.route = route;
                 result.frequencyCount = static_cast<uint8_t>(subbands);
                 const LteFhcCaV5Type1InstrumentEntry& entry = block.type1[r];
-                ASSERT_EQ(entry.stepCount, dut.hpmSteps + dut.lpmSteps);
+                ASSERT_EQ(entry.count, dut.hpmSteps + dut.lpmSteps);
                 const std::vector<uint8_t>& lpmModes = kType1LpmModes[route == kBypassRoute];
-                for (int e = 0; e < entry.stepCount; ++e) {
+                for (int e = 0; e < entry.count; ++e) {
                     const bool lpm = e >= dut.hpmSteps;
                     const int step = lpm ? e - dut.hpmSteps : e;
                     const int at = lpm ? 7 + step : e;
                     const int mode = lpm ? lpmModes[static_cast<size_t>(step)] : e;
-                    Step(entry.cellPowerDb[e], &result.subband[s].main[at],
+                    Step(entry.cellPowerDbm[e], &result.subband[s].main[at],
                          &result.subband[s].diversity[at], [&] {
                              return quorsim::lte_rx::CaSingleCarrierReport(
                                  m_handle, route, frequency, mode, lpm ? 1 : 0, false);
@@ -172,10 +173,8 @@ class TestCaV5FhcDriver {
                 auto& diversity = result.subband[s][1];
                 const size_t lpmSteps = std::size(kPartialOnLpmModes);
                 for (int srx = 0; srx < 2; ++srx) {
-                    const double* list =
-                        srx == 0 ? entry.partialOnPowerPcc : entry.partialOnPowerScc;
-                    ASSERT_EQ(srx == 0 ? entry.partialOnCountPcc : entry.partialOnCountScc,
-                              7 + lpmSteps);
+                    const double* list = srx == 0 ? entry.listA : entry.listB;
+                    ASSERT_EQ(srx == 0 ? entry.countA : entry.countB, 7 + lpmSteps);
                     for (size_t e = 0; e < 7 + lpmSteps; ++e) {
                         const bool lpm = e >= 7;
                         const size_t step = lpm ? e - 7 : e;
@@ -194,24 +193,24 @@ class TestCaV5FhcDriver {
                 size_t group = 0;
                 size_t inGroup = 0;
                 for (size_t i = 0; i < std::size(kGbgHpm); ++i) {
-                    ASSERT_LT(group, entry.gbgGroupCount);
+                    ASSERT_LT(group, entry.countC);
                     for (int srx = 0; srx < 2; ++srx) {
-                        Step(entry.gbgGroupPower[group], &main.gainByGainHpm[srx][i],
+                        Step(entry.listC[group], &main.gainByGainHpm[srx][i],
                              &diversity.gainByGainHpm[srx][i], [&] {
                                  return quorsim::lte_rx::CaNccaReport(m_handle, route, frequency,
                                                                       srx, kGbgHpm[i][0],
                                                                       kGbgHpm[i][1], 0, false);
                              });
                     }
-                    if (++inGroup == entry.gbgGroupSteps[group]) {
+                    if (++inGroup == entry.repeatC[group]) {
                         ++group;
                         inGroup = 0;
                     }
                 }
-                ASSERT_EQ(entry.lpmGbgCount, std::size(kGbgLpm));
+                ASSERT_EQ(entry.countD, std::size(kGbgLpm));
                 for (size_t i = 0; i < std::size(kGbgLpm); ++i) {
                     for (int srx = 0; srx < 2; ++srx) {
-                        Step(entry.lpmGbgPower[i], &main.gainByGainLpm[srx][i],
+                        Step(entry.listD[i], &main.gainByGainLpm[srx][i],
                              &diversity.gainByGainLpm[srx][i], [&] {
                                  return quorsim::lte_rx::CaNccaReport(m_handle, route, frequency,
                                                                       srx, kGbgLpm[i][0],
@@ -251,6 +250,7 @@ class LteAgcCaV5Test : public lte_testing::LteAgcTest {
         PutU16(4 * kBand3Index, 3);  // the fifth layout keeps a band number every 4 bytes
         DescribeRoutes({{kPlainRoute, 1, {0, 0}, {0, 0}},
                         {kBypassRoute, 1, {3, 3}, {1, 1}},
+                        {kBeyondRoute, 1, {0, 0}, {0, 0}},
                         {kMixedRoute, 2, {0, 4}, {0, 1}},
                         {kAlwaysOnRoute, 2, {4, 4}, {2, 2}}});
         PutType1Table(0, kType1LpmModes[0]);
@@ -512,14 +512,14 @@ TEST_F(LteAgcCaV5Test, ThePlanCarriesStepsFromTheStepTablesAndTheCarkitsOfThePat
     EXPECT_EQ(Copy(plan.rxInstrumentSubbandCount), 3u);
     const LteFhcCaV5RxInstrumentSubband& block = plan.rxInstrumentSubband[2];
     EXPECT_EQ(Copy(block.frequencyOffset), 150);
-    EXPECT_EQ(Copy(block.type1[1].stepCount), 12);
-    EXPECT_EQ(Copy(block.type1[1].cellPowerDb[11]), -60.0);
+    EXPECT_EQ(Copy(block.type1[1].count), 12);
+    EXPECT_EQ(Copy(block.type1[1].cellPowerDbm[11]), -60.0);
     // The main path's car kit, but the diversity one for the diversity-only record.
     EXPECT_EQ(Copy(block.type1[0].carkit), 0u);
     EXPECT_EQ(Copy(block.type2[0].carkit), 0u);
     EXPECT_EQ(Copy(block.type2[1].carkit), 1u);
-    EXPECT_EQ(Copy(block.type2[0].lpmGbgCount), 3);
-    EXPECT_EQ(Copy(block.type2[0].partialOnCountScc), 12);
+    EXPECT_EQ(Copy(block.type2[0].countD), 3);
+    EXPECT_EQ(Copy(block.type2[0].countB), 12);
 }
 
 TEST_F(LteAgcCaV5Test, APartialBandRouteIsNotEvaluatedOutsideItsPart) {
