@@ -116,6 +116,11 @@ class CLteAgcCaV3Class : public CLteAgcCaV2Class {
     // more routes of a type than the grouping takes fails 3000.
     std::vector<LteCaRouteEntrySteps> BandRouteEntries(uint8_t bandIndex, size_t type1Routes,
                                                        size_t type2Routes);
+    void RequireGroupedRoutes(uint8_t bandIndex, size_t type1, size_t type2, size_t type1Routes,
+                              size_t type2Routes);
+    // The LNA modes a gain-by-gain step's report row names for the PCC and the SCC: its pair.
+    virtual std::pair<uint8_t, uint8_t> GainByGainRowModes(uint16_t route, uint8_t pathSel,
+                                                           uint8_t powerMode, uint8_t step) const;
     // The instrument's cells of a route entry in any generation's sub-record: type 1 the
     // normal-mode steps, then the LPM ones; type 2 (path selector p) the partial-on steps on
     // both carriers, the gain-by-gain normal-mode powers run by run (the first step always
@@ -178,6 +183,11 @@ class CLteAgcCaV3Class : public CLteAgcCaV2Class {
     int16_t MeasuredLoss(int16_t* entry, int16_t cellPower, int16_t rssi, uint8_t path,
                          double cableLoss, const char* operation, const char* detail);
 
+    // The normal-mode gain-by-gain losses of a type-2 record.
+    void EvaluateCaType2ElnaCalibrationResultHPM(const LteFhcCaV3Type2Record& record,
+                                                 const LteFhcCaV3Type2Result& result,
+                                                 uint16_t band);
+
     std::vector<LteCaV3RouteRecord> m_records;
 
   private:
@@ -193,9 +203,6 @@ class CLteAgcCaV3Class : public CLteAgcCaV2Class {
     void EvaluateCaType2CalibrationResult(const LteFhcCaV3BandPlan& plan);
     void EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Type2Record& record,
                                                const LteFhcCaV3Type2Result& result, uint16_t band);
-    void EvaluateCaType2ElnaCalibrationResultHPM(const LteFhcCaV3Type2Record& record,
-                                                 const LteFhcCaV3Type2Result& result,
-                                                 uint16_t band);
     void EvaluateCaType2bElnaCalibrationResultEnableLPM(const LteFhcCaV3Type2Record& record,
                                                         const LteFhcCaV3Type2Result& result,
                                                         uint16_t band);

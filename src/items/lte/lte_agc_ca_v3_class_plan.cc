@@ -253,6 +253,12 @@ std::vector<LteCaRouteEntrySteps> CLteAgcCaV3Class::BandRouteEntries(uint8_t ban
             entries.push_back({{route, 2, both}, EntrySteps(route, 2, 0)});
         }
     }
+    RequireGroupedRoutes(bandIndex, type1, type2, type1Routes, type2Routes);
+    return entries;
+}
+
+void CLteAgcCaV3Class::RequireGroupedRoutes(uint8_t bandIndex, size_t type1, size_t type2,
+                                            size_t type1Routes, size_t type2Routes) {
     // A route the sweep leaves out would be written with its initial values as if calibrated.
     if (type1 > type1Routes || type2 > type2Routes) {
         Fail(3000, "ArrangeRxCalibraitonPlanByInstrumentLimit",
@@ -260,7 +266,12 @@ std::vector<LteCaRouteEntrySteps> CLteAgcCaV3Class::BandRouteEntries(uint8_t ban
                  std::to_string(type1Routes) + " type-1 or " + std::to_string(type2Routes) +
                  " type-2 routes");
     }
-    return entries;
+}
+
+std::pair<uint8_t, uint8_t> CLteAgcCaV3Class::GainByGainRowModes(uint16_t route, uint8_t pathSel,
+                                                                 uint8_t powerMode,
+                                                                 uint8_t step) const {
+    return GetGainByGainLnaModePair(route, pathSel, powerMode, step);
 }
 
 void CLteAgcCaV3Class::ArrangeRxCalibraitonPlanByInstrumentLimit(
@@ -656,9 +667,10 @@ void CLteAgcCaV3Class::EvaluateCaType2ElnaCalibrationResultHPM(const LteFhcCaV3T
                     const int16_t loss = MeasuredLoss(&table[s][m1][m2][kLteCaV3Hpm], power,
                                                       rssi.gainByGainHpm[s][i], a, cableLoss,
                                                       kKind.operation, "AGC gain offset");
+                    const auto [pcc, scc] = GainByGainRowModes(route, a, 0, i);
                     sink(index++, a,
                          Type2Row(record.dlFrequency[f], power / 32.0, a, rssi.gainByGainHpm[s][i],
-                                  loss, s, m1, m2));
+                                  loss, s, pcc, scc));
                 }
             }
         });

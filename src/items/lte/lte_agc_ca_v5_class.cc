@@ -271,11 +271,7 @@ void CLteAgcCaV5Class::ArrangeRxCalibraitonPlanByInstrumentLimitByPort(
                 {carkit, {{route, element.type, path}, EntrySteps(route, element.type, path)}});
         }
     }
-    if (type1 > kGroupedRoutes || type2 > kGroupedRoutes) {
-        Fail(3000, "ArrangeRxCalibraitonPlanByInstrumentLimitByPort",
-             "band " + std::to_string(BandNumber(bandIndex)) +
-                 " has more than 20 type-1 or 20 type-2 routes");
-    }
+    RequireGroupedRoutes(bandIndex, type1, type2, kGroupedRoutes, kGroupedRoutes);
     uint8_t bad = 0;
     if (!GroupRouteEntriesByCarkit(maxRxSteps, entries, kLteCaV5Type1PlanRecords,
                                    kLteCaV5Type2PlanRecords, &groups, &bad)) {

@@ -88,6 +88,8 @@ class CLteAgcCaV5Class : public CLteAgcCaV3Class, public ILtePartialBandHandleCl
     void CheckRouteSteps(uint16_t route, uint8_t type, uint8_t pathSel) override;
     bool SkipsRxSubband(uint16_t band, uint16_t route, uint16_t dlFrequency) override;
     double RouteDiversityCableLoss(uint16_t route, uint16_t band, uint16_t dlFrequency) override;
+    std::pair<uint8_t, uint8_t> GainByGainRowModes(uint16_t route, uint8_t pathSel,
+                                                   uint8_t powerMode, uint8_t step) const override;
 
   private:
     struct Type1Table {
@@ -115,9 +117,6 @@ class CLteAgcCaV5Class : public CLteAgcCaV3Class, public ILtePartialBandHandleCl
     void EvaluateCaType2CalibrationResult(const LteFhcCaV5BandPlan& plan);
     void EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Type2Record& record,
                                                const LteFhcCaV3Type2Result& result, uint16_t band);
-    void EvaluateCaType2ElnaCalibrationResultHPM(const LteFhcCaV3Type2Record& record,
-                                                 const LteFhcCaV3Type2Result& result,
-                                                 uint16_t band);
     void EvaluateCaType2bElnaCalibrationResultEnableLPM(const LteFhcCaV3Type2Record& record,
                                                         const LteFhcCaV3Type2Result& result,
                                                         uint16_t band);

@@ -359,35 +359,15 @@ void CLteAgcCaV5Class::EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Typ
         });
 }
 
-void CLteAgcCaV5Class::EvaluateCaType2ElnaCalibrationResultHPM(const LteFhcCaV3Type2Record& record,
-                                                               const LteFhcCaV3Type2Result& result,
-                                                               uint16_t band) {
-    static constexpr Type2Kind kKind = {
-        "EvaluateCaType2ElnaCalibrationResultHPM", "[LTE AGC Type2 Gbg Calibration]",
-        "[LTE AGC Type2 Main Path Gbg Calibration]", "[LTE AGC Type2 Div Path Gbg Calibration]",
-        "Type2 NCCA simultaneously"};
-    const uint16_t r = record.route;
-    ForEachType2Path(
-        record, result, band, kKind,
-        [&](uint8_t a, size_t f, double cableLoss, size_t& index, const RowSink& sink) {
-            const LteCaV5Type2StepTable* steps = Type2Of(r, a);
-            const uint8_t n = GetGainByGainStepCount(r, a, 0);
-            const LteFhcCaV3Type2Values& rssi = result.subband[f][a];
-            auto& table = m_records[r].type2.path[f][a].gainByGain;
-            for (uint8_t srx = 0; srx < kLteCaV3Srx; ++srx) {
-                for (uint8_t s = 0; s < n; ++s) {
-                    const auto [m1, m2] = GetGainByGainLnaModePair(r, a, 0, s);
-                    const int16_t power = GetGainByGainStepCellPower(r, a, 0, s);
-                    const int16_t loss = MeasuredLoss(&table[srx][m1][m2][kLteCaV3Hpm], power,
-                                                      rssi.gainByGainHpm[srx][s], a, cableLoss,
-                                                      kKind.operation, "AGC gain offset");
-                    sink(index++, a,
-                         StepRow(record.dlFrequency[f], power, a, rssi.gainByGainHpm[srx][s], loss,
-                                 srx, steps->gbgReportedLnaMode[0][0][s],
-                                 steps->gbgReportedLnaMode[0][1][s]));
-                }
-            }
-        });
+std::pair<uint8_t, uint8_t> CLteAgcCaV5Class::GainByGainRowModes(uint16_t route, uint8_t pathSel,
+                                                                 uint8_t powerMode,
+                                                                 uint8_t step) const {
+    const LteCaV5Type2StepTable* steps = Type2Of(route, pathSel);
+    if (steps == nullptr || powerMode > 1 || step >= kLteCaV5GbgSteps) {
+        return {kNotApplicable, kNotApplicable};
+    }
+    return {steps->gbgReportedLnaMode[powerMode][0][step],
+            steps->gbgReportedLnaMode[powerMode][1][step]};
 }
 
 void CLteAgcCaV5Class::EvaluateCaType2bElnaCalibrationResultEnableLPM(
