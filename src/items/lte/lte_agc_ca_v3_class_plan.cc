@@ -572,24 +572,6 @@ void CLteAgcCaV3Class::EvaluateCaType2CalibrationResult(const LteFhcCaV3BandPlan
     }
 }
 
-namespace {
-
-CQUORCalLteFhcRxRptHelper::Row Type2Row(uint16_t frequency, double power, uint8_t path,
-                                        int16_t rssi, int16_t loss, uint8_t srx, uint8_t pcc,
-                                        uint8_t scc) {
-    CQUORCalLteFhcRxRptHelper::Row row;
-    row.frequency = frequency;
-    row.powerDbm = power;
-    (path == 0 ? row.mainRssiDbm : row.diversityRssiDbm) = rssi / 32.0;
-    (path == 0 ? row.mainResultDb : row.diversityResultDb) = loss / 32.0;
-    row.carrier = srx;
-    row.pccMode = pcc;
-    row.sccMode = scc;
-    return row;
-}
-
-}  // namespace
-
 void CLteAgcCaV3Class::EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Type2Record& record,
                                                              const LteFhcCaV3Type2Result& result,
                                                              uint16_t band) {
@@ -617,8 +599,9 @@ void CLteAgcCaV3Class::EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Typ
                         MeasuredLoss(&table[s][i][kLteCaV3Hpm], power, rssi.partialOnHpm[s][i], a,
                                      cableLoss, kKind.operation, "AGC gain offset");
                     sink(index++, a,
-                         Type2Row(frequency, power / 32.0, a, rssi.partialOnHpm[s][i], loss, s,
-                                  modes(i).first, modes(i).second));
+                         CQUORCalLteFhcRxRptHelper::PathRow(frequency, power / 32.0, a,
+                                                            rssi.partialOnHpm[s][i], loss, s,
+                                                            modes(i).first, modes(i).second));
                 }
                 for (int k = n - 1; k >= 0; --k) {
                     if (k >= kFirstLpmMode) {
@@ -638,9 +621,10 @@ void CLteAgcCaV3Class::EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Typ
                     const int16_t power =
                         measured ? GetPartialOnStepCellPower(route, a, 1, k - kFirstLpmMode) : 0;
                     sink(index++, a,
-                         Type2Row(frequency, power / 32.0, a,
-                                  measured ? rssi.partialOnLpm[s][k - kFirstLpmMode] : 0,
-                                  table[s][k][kLteCaV3Lpm], s, modes(k).first, modes(k).second));
+                         CQUORCalLteFhcRxRptHelper::PathRow(
+                             frequency, power / 32.0, a,
+                             measured ? rssi.partialOnLpm[s][k - kFirstLpmMode] : 0,
+                             table[s][k][kLteCaV3Lpm], s, modes(k).first, modes(k).second));
                 }
             }
         });
@@ -669,8 +653,9 @@ void CLteAgcCaV3Class::EvaluateCaType2ElnaCalibrationResultHPM(const LteFhcCaV3T
                                                       kKind.operation, "AGC gain offset");
                     const auto [pcc, scc] = GainByGainRowModes(route, a, 0, i);
                     sink(index++, a,
-                         Type2Row(record.dlFrequency[f], power / 32.0, a, rssi.gainByGainHpm[s][i],
-                                  loss, s, pcc, scc));
+                         CQUORCalLteFhcRxRptHelper::PathRow(record.dlFrequency[f], power / 32.0, a,
+                                                            rssi.gainByGainHpm[s][i], loss, s, pcc,
+                                                            scc));
                 }
             }
         });
@@ -699,9 +684,10 @@ void CLteAgcCaV3Class::EvaluateCaType2bElnaCalibrationResultEnableLPM(
                     const int16_t loss = MeasuredLoss(&table[s][m1][m2][kLteCaV3Lpm], power,
                                                       rssi.gainByGainLpm[s][i], a, cableLoss,
                                                       kKind.operation, "AGC gain offset");
-                    sink(index++, a,
-                         Type2Row(frequency, power / 32.0, a, rssi.gainByGainLpm[s][i], loss, s, m1,
-                                  m2));
+                    sink(
+                        index++, a,
+                        CQUORCalLteFhcRxRptHelper::PathRow(
+                            frequency, power / 32.0, a, rssi.gainByGainLpm[s][i], loss, s, m1, m2));
                 }
                 const int d33 = table[s][3][3][kLteCaV3Hpm] - table[s][3][3][kLteCaV3Lpm];
                 const int d44 = table[s][4][4][kLteCaV3Hpm] - table[s][4][4][kLteCaV3Lpm];
@@ -715,7 +701,8 @@ void CLteAgcCaV3Class::EvaluateCaType2bElnaCalibrationResultEnableLPM(
                                static_cast<double>(table[s][m1][m2][kLteCaV3Hpm]) - d,
                                kKind.operation, "AGC gain offset");
                     sink(index++, a,
-                         Type2Row(frequency, 0.0, a, 0, table[s][m1][m2][kLteCaV3Lpm], s, m1, m2));
+                         CQUORCalLteFhcRxRptHelper::PathRow(
+                             frequency, 0.0, a, 0, table[s][m1][m2][kLteCaV3Lpm], s, m1, m2));
                 }
             }
         });

@@ -54,18 +54,12 @@ uint8_t PathSelOfMask(uint16_t mask) {
     return (mask & 3u) == 3u ? 2 : (mask & 1u) != 0 ? 0 : 1;
 }
 
+// A row of a step whose cell power is in 1/32 dB.
 CQUORCalLteFhcRxRptHelper::Row StepRow(uint16_t frequency, int16_t cellPower, uint8_t path,
                                        int16_t rssi, int16_t loss, uint8_t srx, uint8_t pcc,
                                        uint8_t scc) {
-    CQUORCalLteFhcRxRptHelper::Row row;
-    row.frequency = frequency;
-    row.powerDbm = cellPower / 32.0;
-    (path == 0 ? row.mainRssiDbm : row.diversityRssiDbm) = rssi / 32.0;
-    (path == 0 ? row.mainResultDb : row.diversityResultDb) = loss / 32.0;
-    row.carrier = srx;
-    row.pccMode = pcc;
-    row.sccMode = scc;
-    return row;
+    return CQUORCalLteFhcRxRptHelper::PathRow(frequency, cellPower / 32.0, path, rssi, loss, srx,
+                                              pcc, scc);
 }
 
 }  // namespace

@@ -68,6 +68,22 @@ void CQUORCalLteFhcRxRptHelper::Write() {
     }
 }
 
+CQUORCalLteFhcRxRptHelper::Row CQUORCalLteFhcRxRptHelper::PathRow(uint16_t frequency,
+                                                                  double powerDbm, uint8_t path,
+                                                                  int16_t rssi, int16_t loss,
+                                                                  uint8_t carrier, uint8_t pccMode,
+                                                                  uint8_t sccMode) {
+    Row row;
+    row.frequency = frequency;
+    row.powerDbm = powerDbm;
+    (path == 0 ? row.mainRssiDbm : row.diversityRssiDbm) = rssi / 32.0;
+    (path == 0 ? row.mainResultDb : row.diversityResultDb) = loss / 32.0;
+    row.carrier = carrier;
+    row.pccMode = pccMode;
+    row.sccMode = sccMode;
+    return row;
+}
+
 void CQUORCalLteFhcRxRptHelper::WriteFirstGeneration() {
     const char* section = m_section.c_str();
     Log(m_handleId,

@@ -40,6 +40,9 @@ class CQUORCalLteFhcRxRptHelper {
     CQUORCalLteFhcRxRptHelper(const CQUORCalLteFhcRxRptHelper&) = delete;
     CQUORCalLteFhcRxRptHelper& operator=(const CQUORCalLteFhcRxRptHelper&) = delete;
 
+    // A row of one path's step: the RSSI and the loss (1/32 dB) fill that path's columns.
+    static Row PathRow(uint16_t frequency, double powerDbm, uint8_t path, int16_t rssi,
+                       int16_t loss, uint8_t carrier, uint8_t pccMode, uint8_t sccMode);
     // Rows past the capacity are not kept.
     void Add(const Row& row);
     Row& Last() { return m_rows.back(); }
