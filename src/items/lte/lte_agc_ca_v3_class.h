@@ -183,10 +183,25 @@ class CLteAgcCaV3Class : public CLteAgcCaV2Class {
     int16_t MeasuredLoss(int16_t* entry, int16_t cellPower, int16_t rssi, uint8_t path,
                          double cableLoss, const char* operation, const char* detail);
 
+    // The first `count` results of a type, each checked against its DUT record (route, below
+    // the route records, at most 15 sub-bands), then evaluated: a type-1 route by
+    // EvaluateCaType1Route, a type-2 route partial on, gain by gain HPM, then gain by gain LPM.
+    void EvaluateType1Results(const LteFhcCaV3Type1Result* results,
+                              const LteFhcCaV3Type1Record* records, size_t count, uint16_t band);
+    void EvaluateType2Results(const LteFhcCaV3Type2Result* results,
+                              const LteFhcCaV3Type2Record* records, size_t count, uint16_t band);
+    virtual void EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
+                                      const LteFhcCaV3Type1Result& result, uint16_t band);
+    virtual void EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Type2Record& record,
+                                                       const LteFhcCaV3Type2Result& result,
+                                                       uint16_t band);
     // The normal-mode gain-by-gain losses of a type-2 record.
     void EvaluateCaType2ElnaCalibrationResultHPM(const LteFhcCaV3Type2Record& record,
                                                  const LteFhcCaV3Type2Result& result,
                                                  uint16_t band);
+    virtual void EvaluateCaType2bElnaCalibrationResultEnableLPM(const LteFhcCaV3Type2Record& record,
+                                                                const LteFhcCaV3Type2Result& result,
+                                                                uint16_t band);
 
     std::vector<LteCaV3RouteRecord> m_records;
 
@@ -197,15 +212,10 @@ class CLteAgcCaV3Class : public CLteAgcCaV2Class {
     void ArrangeDutCalibrationPlan(LteFhcCaV3BandPlan& plan);
     void ArrangeInstCalibrationPlan(LteFhcCaV3BandPlan& plan);
     void EvaluateCaType1CalibrationResult(const LteFhcCaV3BandPlan& plan);
-    void EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
+    void EvaluateCaType1Table(const LteFhcCaV3Type1Record& record,
                               const LteFhcCaV3Type1Result& result, uint16_t band,
                               CQUORCalLteFhcRxRptHelper& table);
     void EvaluateCaType2CalibrationResult(const LteFhcCaV3BandPlan& plan);
-    void EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Type2Record& record,
-                                               const LteFhcCaV3Type2Result& result, uint16_t band);
-    void EvaluateCaType2bElnaCalibrationResultEnableLPM(const LteFhcCaV3Type2Record& record,
-                                                        const LteFhcCaV3Type2Result& result,
-                                                        uint16_t band);
     int8_t m_elnaType[kLteCaV3Routes][3] = {};
     LteCaV3RxStepArea m_steps{};
 };

@@ -420,18 +420,39 @@ void CLteAgcCaV3Class::EvaluateCaType1CalibrationResult(const LteFhcCaV3BandPlan
     Log(ItemHandleId(), "CLteAgcCaV3Class::EvaluateCaType1CalibrationResult() Band %d", band);
     const size_t count =
         std::min<size_t>({plan.type1ResultCount, header.type1Count, kLteCaV3InstrumentType1});
+    EvaluateType1Results(plan.type1Result, plan.type1Record, count, band);
+}
+
+void CLteAgcCaV3Class::EvaluateType1Results(const LteFhcCaV3Type1Result* results,
+                                            const LteFhcCaV3Type1Record* records, size_t count,
+                                            uint16_t band) {
     for (size_t i = 0; i < count; ++i) {
-        const LteFhcCaV3Type1Result& result = plan.type1Result[i];
-        const LteFhcCaV3Type1Record& record = plan.type1Record[i];
-        CheckResult(result.route, record.route, result.frequencyCount,
-                    "EvaluateCaType1CalibrationResult", kLteCaV3Routes);
-        CQUORCalLteFhcRxRptHelper table(Owner(), ItemHandleId(), band, result.route,
-                                        "[LTE AGC Calibration]", "Type1");
-        EvaluateCaType1Route(record, result, band, table);
+        CheckResult(results[i].route, records[i].route, results[i].frequencyCount,
+                    "EvaluateCaType1CalibrationResult", m_records.size());
+        EvaluateCaType1Route(records[i], results[i], band);
+    }
+}
+
+void CLteAgcCaV3Class::EvaluateType2Results(const LteFhcCaV3Type2Result* results,
+                                            const LteFhcCaV3Type2Record* records, size_t count,
+                                            uint16_t band) {
+    for (size_t i = 0; i < count; ++i) {
+        CheckResult(results[i].route, records[i].route, results[i].frequencyCount,
+                    "EvaluateCaType2CalibrationResult", m_records.size());
+        EvaluateCaType2aElnaCalibrationResult(records[i], results[i], band);
+        EvaluateCaType2ElnaCalibrationResultHPM(records[i], results[i], band);
+        EvaluateCaType2bElnaCalibrationResultEnableLPM(records[i], results[i], band);
     }
 }
 
 void CLteAgcCaV3Class::EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
+                                            const LteFhcCaV3Type1Result& result, uint16_t band) {
+    CQUORCalLteFhcRxRptHelper table(Owner(), ItemHandleId(), band, result.route,
+                                    "[LTE AGC Calibration]", "Type1");
+    EvaluateCaType1Table(record, result, band, table);
+}
+
+void CLteAgcCaV3Class::EvaluateCaType1Table(const LteFhcCaV3Type1Record& record,
                                             const LteFhcCaV3Type1Result& result, uint16_t band,
                                             CQUORCalLteFhcRxRptHelper& table) {
     const uint16_t route = record.route;
@@ -561,15 +582,7 @@ void CLteAgcCaV3Class::EvaluateCaType2CalibrationResult(const LteFhcCaV3BandPlan
         band);
     const size_t count =
         std::min<size_t>({plan.type2ResultCount, header.type2Count, kLteCaV3InstrumentType2});
-    for (size_t i = 0; i < count; ++i) {
-        const LteFhcCaV3Type2Result& result = plan.type2Result[i];
-        const LteFhcCaV3Type2Record& record = plan.type2Record[i];
-        CheckResult(result.route, record.route, result.frequencyCount,
-                    "EvaluateCaType2CalibrationResult", kLteCaV3Routes);
-        EvaluateCaType2aElnaCalibrationResult(record, result, band);
-        EvaluateCaType2ElnaCalibrationResultHPM(record, result, band);
-        EvaluateCaType2bElnaCalibrationResultEnableLPM(record, result, band);
-    }
+    EvaluateType2Results(plan.type2Result, plan.type2Record, count, band);
 }
 
 void CLteAgcCaV3Class::EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Type2Record& record,

@@ -88,6 +88,14 @@ class CLteAgcCaV5Class : public CLteAgcCaV3Class, public ILtePartialBandHandleCl
     void CheckRouteSteps(uint16_t route, uint8_t type, uint8_t pathSel) override;
     bool SkipsRxSubband(uint16_t band, uint16_t route, uint16_t dlFrequency) override;
     double RouteDiversityCableLoss(uint16_t route, uint16_t band, uint16_t dlFrequency) override;
+    void EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
+                              const LteFhcCaV3Type1Result& result, uint16_t band) override;
+    void EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Type2Record& record,
+                                               const LteFhcCaV3Type2Result& result,
+                                               uint16_t band) override;
+    void EvaluateCaType2bElnaCalibrationResultEnableLPM(const LteFhcCaV3Type2Record& record,
+                                                        const LteFhcCaV3Type2Result& result,
+                                                        uint16_t band) override;
     std::pair<uint8_t, uint8_t> GainByGainRowModes(uint16_t route, uint8_t pathSel,
                                                    uint8_t powerMode, uint8_t step) const override;
 
@@ -112,14 +120,7 @@ class CLteAgcCaV5Class : public CLteAgcCaV3Class, public ILtePartialBandHandleCl
     void ArrangeDutCalibrationPlan(LteFhcCaV5BandPlan& plan);
     void ArrangeInstCalibrationPlan(LteFhcCaV5BandPlan& plan, bool isRx);
     void EvaluateCaType1CalibrationResult(const LteFhcCaV5BandPlan& plan);
-    void EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
-                              const LteFhcCaV3Type1Result& result, uint16_t band);
     void EvaluateCaType2CalibrationResult(const LteFhcCaV5BandPlan& plan);
-    void EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Type2Record& record,
-                                               const LteFhcCaV3Type2Result& result, uint16_t band);
-    void EvaluateCaType2bElnaCalibrationResultEnableLPM(const LteFhcCaV3Type2Record& record,
-                                                        const LteFhcCaV3Type2Result& result,
-                                                        uint16_t band);
     // 4005 unless the reference the derivation takes was measured at this sub-band.
     void RequireMeasured(bool measured, const char* operation, uint16_t route, uint8_t mode);
     // The low-power losses of one path (type 1) or carrier (partial on) at one sub-band that

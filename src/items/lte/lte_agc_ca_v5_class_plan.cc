@@ -175,12 +175,7 @@ void CLteAgcCaV5Class::EvaluateCaType1CalibrationResult(const LteFhcCaV5BandPlan
         header.band);
     const size_t count =
         std::min<size_t>({plan.type1ResultCount, header.type1, kLteCaV5Type1PlanRecords});
-    for (size_t i = 0; i < count; ++i) {
-        CheckResult(plan.type1Result[i].route, plan.type1Record[i].route,
-                    plan.type1Result[i].frequencyCount, "EvaluateCaType1CalibrationResult",
-                    kLteCaV5Routes);
-        EvaluateCaType1Route(plan.type1Record[i], plan.type1Result[i], header.band);
-    }
+    EvaluateType1Results(plan.type1Result, plan.type1Record, count, header.band);
 }
 
 void CLteAgcCaV5Class::EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
@@ -285,15 +280,7 @@ void CLteAgcCaV5Class::EvaluateCaType2CalibrationResult(const LteFhcCaV5BandPlan
         header.band);
     const size_t count =
         std::min<size_t>({plan.type2ResultCount, header.type2, kLteCaV5Type2PlanRecords});
-    for (size_t j = 0; j < count; ++j) {
-        const LteFhcCaV3Type2Result& result = plan.type2Result[j];
-        const LteFhcCaV3Type2Record& record = plan.type2Record[j];
-        CheckResult(result.route, record.route, result.frequencyCount,
-                    "EvaluateCaType2CalibrationResult", kLteCaV5Routes);
-        EvaluateCaType2aElnaCalibrationResult(record, result, header.band);
-        EvaluateCaType2ElnaCalibrationResultHPM(record, result, header.band);
-        EvaluateCaType2bElnaCalibrationResultEnableLPM(record, result, header.band);
-    }
+    EvaluateType2Results(plan.type2Result, plan.type2Record, count, header.band);
 }
 
 void CLteAgcCaV5Class::EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Type2Record& record,
