@@ -173,6 +173,10 @@ class CLteAgcCaV3Class : public CLteAgcCaV2Class {
         const char* diversity;
         const char* label;
     };
+    // Partial on, gain by gain HPM and LPM: their operations, report sections and labels.
+    static const Type2Kind kPartialOnKind;
+    static const Type2Kind kGainByGainHpmKind;
+    static const Type2Kind kGainByGainLpmKind;
     using RowSink = std::function<void(size_t row, uint8_t path, CQUORCalLteFhcRxRptHelper::Row)>;
     using Type2Body = std::function<void(uint8_t path, size_t subband, double cableLoss,
                                          size_t& row, const RowSink& sink)>;

@@ -524,6 +524,19 @@ void CLteAgcCaV3Class::EvaluateCaType1Table(const LteFhcCaV3Type1Record& record,
     }
 }
 
+const CLteAgcCaV3Class::Type2Kind CLteAgcCaV3Class::kPartialOnKind = {
+    "EvaluateCaType2aElnaCalibrationResult", "[LTE AGC Type2 partial on Calibration]",
+    "[LTE AGC Type2 Main Path partial on Calibration]",
+    "[LTE AGC Type2 Div Path partial on Calibration]", "Type2 Partial On"};
+const CLteAgcCaV3Class::Type2Kind CLteAgcCaV3Class::kGainByGainHpmKind = {
+    "EvaluateCaType2ElnaCalibrationResultHPM", "[LTE AGC Type2 Gbg Calibration]",
+    "[LTE AGC Type2 Main Path Gbg Calibration]", "[LTE AGC Type2 Div Path Gbg Calibration]",
+    "Type2 NCCA simultaneously"};
+const CLteAgcCaV3Class::Type2Kind CLteAgcCaV3Class::kGainByGainLpmKind = {
+    "EvaluateCaType2bElnaCalibrationResultEnableLPM", "[LTE AGC Type2 Gbg Lpm Calibration]",
+    "[LTE AGC Type2 Main Path Gbg Lpm Calibration]", "[LTE AGC Type2 Div Path Gbg Lpm Calibration]",
+    "Type2 NCCA LPM"};
+
 bool CLteAgcCaV3Class::SkipsRxSubband(uint16_t /*band*/, uint16_t /*route*/,
                                       uint16_t /*dlFrequency*/) {
     return false;
@@ -588,10 +601,7 @@ void CLteAgcCaV3Class::EvaluateCaType2CalibrationResult(const LteFhcCaV3BandPlan
 void CLteAgcCaV3Class::EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Type2Record& record,
                                                              const LteFhcCaV3Type2Result& result,
                                                              uint16_t band) {
-    static constexpr Type2Kind kKind = {
-        "EvaluateCaType2aElnaCalibrationResult", "[LTE AGC Type2 partial on Calibration]",
-        "[LTE AGC Type2 Main Path partial on Calibration]",
-        "[LTE AGC Type2 Div Path partial on Calibration]", "Type2 Partial On"};
+    const Type2Kind& kKind = kPartialOnKind;
     const uint16_t route = record.route;
     ForEachType2Path(
         record, result, band, kKind,
@@ -646,10 +656,7 @@ void CLteAgcCaV3Class::EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Typ
 void CLteAgcCaV3Class::EvaluateCaType2ElnaCalibrationResultHPM(const LteFhcCaV3Type2Record& record,
                                                                const LteFhcCaV3Type2Result& result,
                                                                uint16_t band) {
-    static constexpr Type2Kind kKind = {
-        "EvaluateCaType2ElnaCalibrationResultHPM", "[LTE AGC Type2 Gbg Calibration]",
-        "[LTE AGC Type2 Main Path Gbg Calibration]", "[LTE AGC Type2 Div Path Gbg Calibration]",
-        "Type2 NCCA simultaneously"};
+    const Type2Kind& kKind = kGainByGainHpmKind;
     const uint16_t route = record.route;
     ForEachType2Path(
         record, result, band, kKind,
@@ -676,10 +683,7 @@ void CLteAgcCaV3Class::EvaluateCaType2ElnaCalibrationResultHPM(const LteFhcCaV3T
 
 void CLteAgcCaV3Class::EvaluateCaType2bElnaCalibrationResultEnableLPM(
     const LteFhcCaV3Type2Record& record, const LteFhcCaV3Type2Result& result, uint16_t band) {
-    static constexpr Type2Kind kKind = {
-        "EvaluateCaType2bElnaCalibrationResultEnableLPM", "[LTE AGC Type2 Gbg Lpm Calibration]",
-        "[LTE AGC Type2 Main Path Gbg Lpm Calibration]",
-        "[LTE AGC Type2 Div Path Gbg Lpm Calibration]", "Type2 NCCA LPM"};
+    const Type2Kind& kKind = kGainByGainLpmKind;
     const uint16_t route = record.route;
     ForEachType2Path(
         record, result, band, kKind,

@@ -286,10 +286,7 @@ void CLteAgcCaV5Class::EvaluateCaType2CalibrationResult(const LteFhcCaV5BandPlan
 void CLteAgcCaV5Class::EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Type2Record& record,
                                                              const LteFhcCaV3Type2Result& result,
                                                              uint16_t band) {
-    static constexpr Type2Kind kKind = {
-        "EvaluateCaType2aElnaCalibrationResult", "[LTE AGC Type2 partial on Calibration]",
-        "[LTE AGC Type2 Main Path partial on Calibration]",
-        "[LTE AGC Type2 Div Path partial on Calibration]", "Type2 Partial On"};
+    const Type2Kind& kKind = kPartialOnKind;
     Log(ItemHandleId(), "CLteAgcCaV5Class::EvaluateCaType2aElnaCalibrationResult() Band %d", band);
     const uint16_t r = record.route;
     ForEachType2Path(
@@ -353,10 +350,7 @@ std::pair<uint8_t, uint8_t> CLteAgcCaV5Class::GainByGainRowModes(uint16_t route,
 
 void CLteAgcCaV5Class::EvaluateCaType2bElnaCalibrationResultEnableLPM(
     const LteFhcCaV3Type2Record& record, const LteFhcCaV3Type2Result& result, uint16_t band) {
-    static constexpr Type2Kind kKind = {
-        "EvaluateCaType2bElnaCalibrationResultEnableLPM", "[LTE AGC Type2 Gbg Lpm Calibration]",
-        "[LTE AGC Type2 Main Path Gbg Lpm Calibration]",
-        "[LTE AGC Type2 Div Path Gbg Lpm Calibration]", "Type2 NCCA LPM"};
+    const Type2Kind& kKind = kGainByGainLpmKind;
     const uint16_t r = record.route;
     const LteCaV5GbgDerivationPhone phone{HasOldRfdeCalVersion(), LteCapability().bandMapFlag == 9};
     ForEachType2Path(
