@@ -492,6 +492,23 @@ TEST_F(LteAgcCaV5Test, NoiseOnTheReadingsStaysWithinTheirScatter) {
     ExpectRoutesHoldTheTruth(32 * 0.05 * 4 + 1);
 }
 
+// In a two-port run each antenna has its own compensated port: no cable-loss query, no
+// correction.
+TEST_F(LteAgcCaV5Test, ATwoPortRunAsksForNoDiversityCableLoss) {
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+    quorsim::rf::SetTrueLoss(Id(), 0, 2, {{18000, 0.0}, {19000, 0.0}});
+    quorsim::journal::Clear();
+    auto item = MakeItem();
+    TestCaV5FhcDriver driver(*item, Handle(), Id());
+    ASSERT_EQ(driver.Run(), 0u) << driver.FailureCode() << " " << driver.FailureDetail();
+    ExpectRoutesHoldTheTruth(1.0);
+    size_t queries = 0;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        queries += entry.function == "VANTIX_LTE_GetRxCableLoss_V2_r" ? 1 : 0;
+    }
+    EXPECT_EQ(queries, 0u);
+}
+
 TEST_F(LteAgcCaV5Test, ThePlanCarriesStepsFromTheStepTablesAndTheCarkitsOfThePaths) {
     auto item = MakeItem();
     TestCaV5FhcDriver driver(*item, Handle(), Id());
