@@ -18,6 +18,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -118,9 +119,15 @@ class CLteAgcCaV3Class : public CLteAgcCaV2Class {
                                                        size_t type2Routes);
     void RequireGroupedRoutes(uint8_t bandIndex, size_t type1, size_t type2, size_t type1Routes,
                               size_t type2Routes);
-    // The LNA modes a gain-by-gain step's report row names for the PCC and the SCC: its pair.
-    virtual std::pair<uint8_t, uint8_t> GainByGainRowModes(uint16_t route, uint8_t pathSel,
-                                                           uint8_t powerMode, uint8_t step) const;
+    // What a generation adds to the report row of a normal-mode gain-by-gain step (srx 0 PCC,
+    // 1 SCC), which names its LNA-mode pair; nothing here.
+    virtual void DecorateGainByGainRow(CQUORCalLteFhcRxRptHelper::Row& row, uint16_t route,
+                                       uint8_t path, uint8_t srx, uint8_t step) const;
+    // The report table of a type-2 record (path mask 1, 2 or 3) under `section`.
+    virtual std::unique_ptr<CQUORCalLteFhcRxRptHelper> MakeType2Table(uint16_t band, uint16_t route,
+                                                                      const char* section,
+                                                                      const char* label,
+                                                                      uint16_t mask);
     // The instrument's cells of a route entry in any generation's sub-record: type 1 the
     // normal-mode steps, then the LPM ones; type 2 (path selector p) the partial-on steps on
     // both carriers, the gain-by-gain normal-mode powers run by run (the first step always

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -268,11 +269,9 @@ void CLteAgcCaV3Class::RequireGroupedRoutes(uint8_t bandIndex, size_t type1, siz
     }
 }
 
-std::pair<uint8_t, uint8_t> CLteAgcCaV3Class::GainByGainRowModes(uint16_t route, uint8_t pathSel,
-                                                                 uint8_t powerMode,
-                                                                 uint8_t step) const {
-    return GetGainByGainLnaModePair(route, pathSel, powerMode, step);
-}
+void CLteAgcCaV3Class::DecorateGainByGainRow(CQUORCalLteFhcRxRptHelper::Row& /*row*/,
+                                             uint16_t /*route*/, uint8_t /*path*/, uint8_t /*srx*/,
+                                             uint8_t /*step*/) const {}
 
 void CLteAgcCaV3Class::ArrangeRxCalibraitonPlanByInstrumentLimit(
     uint16_t maxRxSteps, uint8_t bandIndex, std::vector<LteCaV2RouteGroup>& out) {
@@ -554,8 +553,8 @@ void CLteAgcCaV3Class::ForEachType2Path(const LteFhcCaV3Type2Record& record,
     const uint8_t first = mask == 2 ? 1 : 0;
     const uint8_t end = mask == 1 ? 1 : mask == 0 ? 0 : 2;
     const char* section = mask == 3 ? kind.common : mask == 1 ? kind.main : kind.diversity;
-    CQUORCalLteFhcRxRptHelper table(Owner(), ItemHandleId(), band, record.route, section,
-                                    kind.label);
+    const std::unique_ptr<CQUORCalLteFhcRxRptHelper> table =
+        MakeType2Table(band, record.route, section, kind.label, mask);
     std::vector<CQUORCalLteFhcRxRptHelper::Row> rows;
     const RowSink sink = [&](size_t index, uint8_t path, CQUORCalLteFhcRxRptHelper::Row row) {
         if (mask == 3 && path == 1 && index < rows.size()) {
@@ -580,8 +579,14 @@ void CLteAgcCaV3Class::ForEachType2Path(const LteFhcCaV3Type2Record& record,
         }
     }
     for (const auto& row : rows) {
-        table.Add(row);
+        table->Add(row);
     }
+}
+
+std::unique_ptr<CQUORCalLteFhcRxRptHelper> CLteAgcCaV3Class::MakeType2Table(
+    uint16_t band, uint16_t route, const char* section, const char* label, uint16_t /*mask*/) {
+    return std::make_unique<CQUORCalLteFhcRxRptHelper>(Owner(), ItemHandleId(), band, route,
+                                                       section, label);
 }
 
 void CLteAgcCaV3Class::EvaluateCaType2CalibrationResult(const LteFhcCaV3BandPlan& plan) {
@@ -671,11 +676,11 @@ void CLteAgcCaV3Class::EvaluateCaType2ElnaCalibrationResultHPM(const LteFhcCaV3T
                     const int16_t loss = MeasuredLoss(&table[s][m1][m2][kLteCaV3Hpm], power,
                                                       rssi.gainByGainHpm[s][i], a, cableLoss,
                                                       kKind.operation, "AGC gain offset");
-                    const auto [pcc, scc] = GainByGainRowModes(route, a, 0, i);
-                    sink(index++, a,
-                         CQUORCalLteFhcRxRptHelper::PathRow(record.dlFrequency[f], power / 32.0, a,
-                                                            rssi.gainByGainHpm[s][i], loss, s, pcc,
-                                                            scc));
+                    CQUORCalLteFhcRxRptHelper::Row row = CQUORCalLteFhcRxRptHelper::PathRow(
+                        record.dlFrequency[f], power / 32.0, a, rssi.gainByGainHpm[s][i], loss, s,
+                        m1, m2);
+                    DecorateGainByGainRow(row, route, a, s, i);
+                    sink(index++, a, row);
                 }
             }
         });

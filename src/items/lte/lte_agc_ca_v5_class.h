@@ -96,8 +96,12 @@ class CLteAgcCaV5Class : public CLteAgcCaV3Class, public ILtePartialBandHandleCl
     void EvaluateCaType2bElnaCalibrationResultEnableLPM(const LteFhcCaV3Type2Record& record,
                                                         const LteFhcCaV3Type2Result& result,
                                                         uint16_t band) override;
-    std::pair<uint8_t, uint8_t> GainByGainRowModes(uint16_t route, uint8_t pathSel,
-                                                   uint8_t powerMode, uint8_t step) const override;
+    void DecorateGainByGainRow(CQUORCalLteFhcRxRptHelper::Row& row, uint16_t route, uint8_t path,
+                               uint8_t srx, uint8_t step) const override;
+    std::unique_ptr<CQUORCalLteFhcRxRptHelper> MakeType2Table(uint16_t band, uint16_t route,
+                                                              const char* section,
+                                                              const char* label,
+                                                              uint16_t mask) override;
 
   private:
     struct Type1Table {

@@ -3,6 +3,7 @@
 // a reference it measured at the same sub-band.
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -14,7 +15,7 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr uint8_t kNotApplicable = 255;
+constexpr uint8_t kNotApplicable = CQUORCalLteFhcRxRptHelper::kNotApplicable;
 
 // The Rx header of a band plan: A unless a plan selector is set.
 struct RxHeader {
@@ -54,12 +55,19 @@ uint8_t PathSelOfMask(uint16_t mask) {
     return (mask & 3u) == 3u ? 2 : (mask & 1u) != 0 ? 0 : 1;
 }
 
-// A row of a step whose cell power is in 1/32 dB.
+// A row of one path's step (cell power in 1/32 dB); the other path's columns do not apply.
 CQUORCalLteFhcRxRptHelper::Row StepRow(uint16_t frequency, int16_t cellPower, uint8_t path,
                                        int16_t rssi, int16_t loss, uint8_t srx, uint8_t pcc,
-                                       uint8_t scc) {
-    return CQUORCalLteFhcRxRptHelper::PathRow(frequency, cellPower / 32.0, path, rssi, loss, srx,
-                                              pcc, scc);
+                                       uint8_t scc, uint8_t bypass, int8_t powerMode) {
+    CQUORCalLteFhcRxRptHelper::Row row = CQUORCalLteFhcRxRptHelper::PathRow(
+        frequency, cellPower / 32.0, path, rssi, loss, srx, pcc, scc);
+    (path == 0 ? row.diversityRssiDbm : row.mainRssiDbm) =
+        CQUORCalLteFhcRxRptHelper::kNotApplicableReal;
+    (path == 0 ? row.diversityResultDb : row.mainResultDb) =
+        CQUORCalLteFhcRxRptHelper::kNotApplicableReal;
+    row.elnaBypass = bypass;
+    row.powerMode = powerMode;
+    return row;
 }
 
 }  // namespace
@@ -183,7 +191,7 @@ void CLteAgcCaV5Class::EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
     static constexpr char kOperation[] = "EvaluateCaType1CalibrationResult";
     const uint16_t r = record.route;
     CQUORCalLteFhcRxRptHelper table(Owner(), ItemHandleId(), band, r, "[LTE AGC Calibration]",
-                                    "Type1");
+                                    "Type1", GetRouteElnaType(r, 0), GetRouteElnaType(r, 1));
     const uint8_t nN = GetType1StepCount(r, 0);
     const uint8_t nL = GetType1StepCount(r, 1);
     const bool paths[2] = {(record.pathMask & 1u) != 0,
@@ -231,7 +239,10 @@ void CLteAgcCaV5Class::EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
                                          : kNotApplicable;
                 addRow(rowsBefore + s, path,
                        StepRow(frequency, record.hpmCellPower[s], path, values[s], loss0,
-                               kNotApplicable, mode, kNotApplicable));
+                               kNotApplicable, mode, kNotApplicable,
+                               steps[path] != nullptr ? steps[path]->elnaBypass[path][0][s]
+                                                      : kNotApplicable,
+                               0));
             }
         }
         for (uint8_t path = 0; path < 2; ++path) {
@@ -262,7 +273,10 @@ void CLteAgcCaV5Class::EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
                                          : kNotApplicable;
                 addRow(lpmRowsAt + m, path,
                        StepRow(frequency, lpmPower[path][m], path, lpmRssi[path][m],
-                               loss[path][m][kLteCaV3Lpm], kNotApplicable, mode, kNotApplicable));
+                               loss[path][m][kLteCaV3Lpm], kNotApplicable, mode, kNotApplicable,
+                               steps[path] != nullptr ? steps[path]->elnaBypass[path][0][m]
+                                                      : kNotApplicable,
+                               1));
             }
         }
         for (const auto& row : rows) {
@@ -303,12 +317,13 @@ void CLteAgcCaV5Class::EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Typ
                 bool lpmMeasured[kLteCaV5LnaModes] = {};
                 int16_t lpmRssi[kLteCaV5LnaModes] = {};
                 int16_t lpmPower[kLteCaV5LnaModes] = {};
-                const auto row = [&](int16_t power, int16_t value, int16_t loss, uint8_t s) {
+                const auto row = [&](int16_t power, int16_t value, int16_t loss, uint8_t s,
+                                     int8_t powerMode) {
                     const uint8_t mode = steps->partialOnReportedLnaMode[0][s];
                     sink(index++, a,
                          StepRow(frequency, power, a, value, loss, srx,
-                                 srx == 0 ? mode : kNotApplicable,
-                                 srx == 1 ? mode : kNotApplicable));
+                                 srx == 0 ? mode : kNotApplicable, srx == 1 ? mode : kNotApplicable,
+                                 steps->partialOnElnaBypass[0][s], powerMode));
                 };
                 for (uint8_t s = 0; s < nN; ++s) {
                     Owner().CheckIfUserTerminate();
@@ -317,7 +332,7 @@ void CLteAgcCaV5Class::EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Typ
                         MeasuredLoss(&table[srx][s][kLteCaV3Hpm], power, rssi.partialOnHpm[srx][s],
                                      a, cableLoss, kKind.operation, "AGC gain offset");
                     hpmMeasured[s] = true;
-                    row(power, rssi.partialOnHpm[srx][s], loss, s);
+                    row(power, rssi.partialOnHpm[srx][s], loss, s, 0);
                 }
                 for (uint8_t t = 0; t < nL; ++t) {
                     const uint8_t m = steps->partialOnMeasuredLnaMode[1][t];
@@ -331,21 +346,36 @@ void CLteAgcCaV5Class::EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Typ
                 DeriveLowPowerLosses(table[srx], hpmMeasured, lpmMeasured, GetRouteElnaType(r, a),
                                      kKind.operation, r);
                 for (uint8_t m = 0; m < nN; ++m) {
-                    row(lpmPower[m], lpmRssi[m], table[srx][m][kLteCaV3Lpm], m);
+                    row(lpmPower[m], lpmRssi[m], table[srx][m][kLteCaV3Lpm], m, 1);
                 }
             }
         });
 }
 
-std::pair<uint8_t, uint8_t> CLteAgcCaV5Class::GainByGainRowModes(uint16_t route, uint8_t pathSel,
-                                                                 uint8_t powerMode,
-                                                                 uint8_t step) const {
-    const LteCaV5Type2StepTable* steps = Type2Of(route, pathSel);
-    if (steps == nullptr || powerMode > 1 || step >= kLteCaV5GbgSteps) {
-        return {kNotApplicable, kNotApplicable};
+void CLteAgcCaV5Class::DecorateGainByGainRow(CQUORCalLteFhcRxRptHelper::Row& row, uint16_t route,
+                                             uint8_t path, uint8_t srx, uint8_t step) const {
+    const LteCaV5Type2StepTable* steps = Type2Of(route, path);
+    (path == 0 ? row.diversityRssiDbm : row.mainRssiDbm) =
+        CQUORCalLteFhcRxRptHelper::kNotApplicableReal;
+    (path == 0 ? row.diversityResultDb : row.mainResultDb) =
+        CQUORCalLteFhcRxRptHelper::kNotApplicableReal;
+    row.powerMode = 0;
+    if (steps == nullptr || step >= kLteCaV5GbgSteps) {
+        return;
     }
-    return {steps->gbgReportedLnaMode[powerMode][0][step],
-            steps->gbgReportedLnaMode[powerMode][1][step]};
+    row.pccMode = steps->gbgReportedLnaMode[0][0][step];
+    row.sccMode = steps->gbgReportedLnaMode[0][1][step];
+    row.elnaBypass = steps->gbgElnaBypass[0][srx][step];
+}
+
+std::unique_ptr<CQUORCalLteFhcRxRptHelper> CLteAgcCaV5Class::MakeType2Table(
+    uint16_t band, uint16_t route, const char* section, const char* label, uint16_t mask) {
+    // A single-path table names only its path's eLNA type.
+    const int8_t none = CQUORCalLteFhcRxRptHelper::kNoElna;
+    return std::make_unique<CQUORCalLteFhcRxRptHelper>(
+        Owner(), ItemHandleId(), band, route, section, label,
+        mask == 2 ? none : GetRouteElnaType(route, 0),
+        mask == 1 ? none : GetRouteElnaType(route, 1));
 }
 
 void CLteAgcCaV5Class::EvaluateCaType2bElnaCalibrationResultEnableLPM(
@@ -381,7 +411,8 @@ void CLteAgcCaV5Class::EvaluateCaType2bElnaCalibrationResultEnableLPM(
                     sink(index++, a,
                          StepRow(frequency, power, a, rssi.gainByGainLpm[srx][s], loss, srx,
                                  steps->gbgReportedLnaMode[1][0][s],
-                                 steps->gbgReportedLnaMode[1][1][s]));
+                                 steps->gbgReportedLnaMode[1][1][s],
+                                 steps->gbgElnaBypass[0][srx][s], 1));
                 }
                 for (const LteCaV5GbgLpmDerivation& entry :
                      LteCaV5GbgLpmDerivationTable(GetRouteElnaType(r, a), phone)) {
@@ -406,7 +437,8 @@ void CLteAgcCaV5Class::EvaluateCaType2bElnaCalibrationResultEnableLPM(
                         sink(index++, a,
                              StepRow(frequency, 0, a, lpmRssi[pair.first][pair.second], value, srx,
                                      steps->gbgReportedLnaMode[0][0][t],
-                                     steps->gbgReportedLnaMode[0][1][t]));
+                                     steps->gbgReportedLnaMode[0][1][t],
+                                     steps->gbgElnaBypass[0][srx][t], 1));
                     }
                 }
             }

@@ -509,6 +509,45 @@ TEST_F(LteAgcCaV5Test, ATwoPortRunAsksForNoDiversityCableLoss) {
     EXPECT_EQ(queries, 0u);
 }
 
+// The report tables name the route's eLNA types and each step's eLNA-bypass flag and power
+// mode; a column that does not apply prints "*".
+TEST_F(LteAgcCaV5Test, TheReportTablesCarryTheElnaTypesBypassFlagsAndPowerModes) {
+    handle_->OpenReportFiles(folder_.WideFile("run.cal").c_str(), nullptr);
+    handle_->FlushReports(false);
+    const size_t start = testing_support::ReadFile(folder_.File("run.csv")).size();
+    // Route 11's first normal-mode step bypasses its eLNA.
+    Area()[kLteCaV5Type1StepTablesAt + kLteCaV5Type1StepTableBytes + 116] = 1;
+    auto item = MakeItem();
+    TestCaV5FhcDriver driver(*item, Handle(), Id());
+    ASSERT_EQ(driver.Run(), 0u) << driver.FailureCode() << " " << driver.FailureDetail();
+    handle_->FlushReports(false);
+    const std::vector<std::string> lines = testing_support::SplitLines(
+        testing_support::ReadFile(folder_.File("run.csv")).substr(start));
+    const auto has = [&](const std::string& part) {
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(
+        has("RX path loss calibration result of Band: 3 Type1 Route: 11 (Main ELNA: "
+            "ALWAYS_ON_LOW_TX_ISO, Div ELNA: ALWAYS_ON_LOW_TX_ISO) Start"));
+    EXPECT_TRUE(has("Route: 700 (Main ELNA: OFF) Start"));
+    EXPECT_TRUE(has("Route: 700 (Div ELNA: ALWAYS_ON_HIGH_TX_ISO) Start"));
+    EXPECT_TRUE(
+        has("Freq, DL Pwr, RSSI_M, RSSI_D, result_M, result_D, Pcc/Scc, eLNA bypass, "
+            "Pcc LNA mode, Scc LNA mode, Power Mode"));
+    // Route 11's rows share both paths; its first normal-mode step at 18100: -25 dBm, bypassed,
+    // LNA mode 0, no carrier.
+    const auto row = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("18100, -25.000, ", 0) == 0 &&
+               line.find(", *, 1, 0, *, Normal") != std::string::npos;
+    });
+    ASSERT_NE(row, lines.end());
+    // Both paths' readings are in the row: only the carrier and the SCC mode are "*".
+    EXPECT_EQ(std::count(row->begin(), row->end(), '*'), 2) << *row;
+    EXPECT_TRUE(has(", Low"));
+}
+
 TEST_F(LteAgcCaV5Test, ThePlanCarriesStepsFromTheStepTablesAndTheCarkitsOfThePaths) {
     auto item = MakeItem();
     TestCaV5FhcDriver driver(*item, Handle(), Id());
