@@ -222,7 +222,6 @@ void CLteAgcCaV5Class::EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
             }
             rows.push_back(row);
         };
-        const size_t rowsBefore = rows.size();
         for (uint8_t path = 0; path < 2; ++path) {
             if (!paths[path]) {
                 continue;
@@ -237,7 +236,7 @@ void CLteAgcCaV5Class::EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
                 const uint8_t mode = steps[path] != nullptr
                                          ? steps[path]->reportedLnaMode[path][0][s]
                                          : kNotApplicable;
-                addRow(rowsBefore + s, path,
+                addRow(s, path,
                        StepRow(frequency, record.hpmCellPower[s], path, values[s], loss0,
                                kNotApplicable, mode, kNotApplicable,
                                steps[path] != nullptr ? steps[path]->elnaBypass[path][0][s]
