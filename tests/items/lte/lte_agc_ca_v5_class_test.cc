@@ -732,6 +732,29 @@ TEST_F(LteAgcCaV5Test, ByPortGroupsPutEachPathOnItsCarkitAndRefuseAnUnknownOne) 
     }
 }
 
+// Without diversity measurements every entry is main-only, also in the by-port grouping.
+TEST_F(LteAgcCaV5Test, WithoutDiversityChecksEveryEntryIsMainOnly) {
+    UseCfg(LimitsCfg("SKIP_RXD_PATH_CHECK=1\n"));
+    auto item = MakeItem();
+    TestCaV5FhcDriver driver(*item, Handle(), Id());
+    item->ParseCalibrationConfig();
+    item->PopulateInitialValues();
+    std::vector<LteCaV2RouteGroup> groups;
+    item->ArrangeRxCalibraitonPlanByInstrumentLimit(4000, kBand3Index, groups);
+    ASSERT_EQ(groups.size(), 1u);
+    // Route 700's paths differ in eLNA type, yet only its main path is measured.
+    EXPECT_EQ(groups[0].size(), 4u);
+    for (const LteFhcCaV2PlanRoute& e : groups[0]) {
+        EXPECT_EQ(e.carrier, 0) << e.route;
+    }
+    LteCaCarkitGroups byPort;
+    item->ArrangeRxCalibraitonPlanByInstrumentLimitByPort(4000, kBand3Index, byPort,
+                                                          driver.Carkits());
+    ASSERT_EQ(byPort[0].size(), 1u);
+    EXPECT_EQ(byPort[0][0].size(), 4u);
+    EXPECT_TRUE(byPort[1].empty());
+}
+
 TEST_F(LteAgcCaV5Test, ARouteTheBenchMakesTooLossyFailsTheLimitCheck) {
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
     truth.mmrf.rx[{0, kBypassRoute}].lossDb[0] = 14.0;
