@@ -152,24 +152,21 @@ std::string CLteApcCaV2Class::RouteSectionName(uint16_t band, uint8_t caIndex, u
     return text;
 }
 
-LteTxRouteTable& CLteApcCaV2Class::GetTpcTableReferenceByRouteIndex(uint16_t route, uint8_t kind) {
+size_t CLteApcCaV2Class::RouteSlot(uint16_t route, uint8_t kind, const char* accessor) {
     if (route >= 256 || kind >= kLteTxPathKinds) {
-        LogError(ItemHandleId(),
-                 "CLteApcCaV2Class::GetTpcTableReferenceByRouteIndex() table index (%d, %d)", route,
+        LogError(ItemHandleId(), "CLteApcCaV2Class::%s() table index (%d, %d)", accessor, route,
                  kind);
         Fail(3000, ErrorDetailIndexOutOfRange("routeIndex"));
     }
-    return m_routeTables[route * kLteTxPathKinds + kind];
+    return static_cast<size_t>(route) * kLteTxPathKinds + kind;
+}
+
+LteTxRouteTable& CLteApcCaV2Class::GetTpcTableReferenceByRouteIndex(uint16_t route, uint8_t kind) {
+    return m_routeTables[RouteSlot(route, kind, "GetTpcTableReferenceByRouteIndex")];
 }
 
 LteHlTempDc2dcRecord& CLteApcCaV2Class::GetHLTempDc2dcByRouteIndex(uint16_t route, uint8_t kind) {
-    if (route >= 256 || kind >= kLteTxPathKinds) {
-        LogError(ItemHandleId(),
-                 "CLteApcCaV2Class::GetHLTempDc2dcByRouteIndex() table index (%d, %d)", route,
-                 kind);
-        Fail(3000, ErrorDetailIndexOutOfRange("routeIndex"));
-    }
-    return m_dc2dcTables[route * kLteTxPathKinds + kind];
+    return m_dc2dcTables[RouteSlot(route, kind, "GetHLTempDc2dcByRouteIndex")];
 }
 
 uint8_t CLteApcCaV2Class::CaIndexOf(uint8_t bandIndex, uint16_t route) const {

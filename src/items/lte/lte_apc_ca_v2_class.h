@@ -128,6 +128,8 @@ class CLteApcCaV2Class : public CLteApcClass {
     bool AdditionalPaLevelSupported() const;
     bool HlTempDc2dcSupported() const;
     uint8_t CaIndexOf(uint8_t bandIndex, uint16_t route) const;
+    // The [route][kind] slot of the route tables; 3000, logged as `accessor`'s, past them.
+    size_t RouteSlot(uint16_t route, uint8_t kind, const char* accessor);
     [[noreturn]] void FailIn(int32_t code, const char* operation, const std::string& detail);
 
     // Generation limits: route numbers the tables take and Tx entries a band plan holds.
