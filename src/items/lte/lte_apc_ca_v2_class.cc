@@ -700,14 +700,7 @@ void CLteApcCaV2Class::ArrangeInstCalibrationPlan(LteFhcCaV2BandPlan& plan) {
         for (size_t e = 0; e < entries; ++e) {
             ICommonInterface::Owner().CheckIfUserTerminate();
             const LteFhcCaV2TxEntry& entry = plan.txEntry[e];
-            LteFhcCaV2TxInstrumentEntry& part = block.entry[block.entryCount];
-            part.ulFrequency = entry.table.compensation.subbandFrequency[k];
-            part.singleToneOffset = m_singleToneOffset;
-            part.pointCount = entry.pointCount[k];
-            for (size_t p = 0; p < part.pointCount && p < kLteCaV2TxPoints; ++p) {
-                part.expectedPowerDbm[p] = entry.requestedPower[p] / 256.0;
-            }
-            ++block.entryCount;
+            AppendInstrumentEntry(block, entry, k, entry.table.compensation.subbandFrequency[k]);
         }
     }
 }
