@@ -112,6 +112,29 @@ int VANTIX_LTE_GetRxCableLoss_r(int handleId, unsigned int band, unsigned int dl
     return quorsim::kInstrumentOk;
 }
 
+int VANTIX_LTE_GetRxCableLoss_V2_r(int handleId, unsigned int band, unsigned int dlFrequency,
+                                   unsigned int mainCarkit, unsigned int diversityCarkit,
+                                   double* lossDb) {
+    if (lossDb != nullptr) {
+        *lossDb = 0.0;
+    }
+    if (auto early = quorsim::BeginCheckedCall(
+            __func__, handleId,
+            quorsim::Format("band=%u dlFrequency=%u mainCarkit=%u diversityCarkit=%u", band,
+                            dlFrequency, mainCarkit, diversityCarkit))) {
+        return *early;
+    }
+    Bench& bench = Bench::Instance();
+    if (lossDb == nullptr || band == 0) {
+        return bench.Instrument().Fail(handleId, quorsim::kInstrumentInvalidArgument,
+                                       "no band or no place for the loss");
+    }
+    *lossDb =
+        bench.RfPorts().BandLossDb(quorsim::SimRat::kLte, static_cast<int>(band) - 1, kRxdDirection,
+                                   static_cast<int>(diversityCarkit), dlFrequency, handleId);
+    return quorsim::kInstrumentOk;
+}
+
 }  // extern "C"
 
 }  // namespace sibling_exports

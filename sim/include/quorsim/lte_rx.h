@@ -18,7 +18,9 @@
 //
 // The instrument's diversity cable-loss query answers, for a band number and DL frequency,
 // the RXD cable loss it knows of band index (number - 1): the table of the band's RXD carkit
-// (ports::SetBandCarkit, port type 2) or of every carkit.
+// (ports::SetBandCarkit, port type 2) or of every carkit. Its car-kit form (the fifth CA
+// generation's, for a route's main and diversity car kits) answers the RXD cable loss of the
+// diversity car kit's table (or of every carkit's): the main path's cable is compensated.
 
 #include <cstdint>
 #include <optional>

@@ -10,6 +10,7 @@
 #include "items/lte/lte_agc_ca_class.h"
 #include "items/lte/lte_agc_ca_v2_class.h"
 #include "items/lte/lte_agc_ca_v3_class.h"
+#include "items/lte/lte_agc_ca_v5_class.h"
 #include "items/lte/lte_agc_class.h"
 #include "items/lte/lte_apc_ca_class.h"
 #include "items/lte/lte_apc_ca_v2_class.h"
@@ -183,7 +184,8 @@ const LteAgcRow kFhcAgcRows[] = {
      &BuildLteItem<CLteAgcCaV2Class, ILteAgcInterface>, kWhole},
     {"CLteAgcCaV3Class", kLte, kNoItemFlag, &OfGeneration<3>,
      &BuildLteItem<CLteAgcCaV3Class, ILteAgcInterface>, kWhole},
-    QUORCAL_LTE_NOT_BUILT("CLteAgcCaV5Class", kNoItemFlag, &OfGeneration<4>),
+    {"CLteAgcCaV5Class", kLte, kNoItemFlag, &OfGeneration<4>,
+     &BuildLteItem<CLteAgcCaV5Class, ILteAgcInterface>, kWhole},
     {"CLteAgcCaClass", kLte, START_FLAG_LTE_AGC, &CaWithoutGeneration,
      &BuildLteItem<CLteAgcCaClass, ILteAgcInterface>, kWhole},
     {"CLteAgcClass", kLte, kNoItemFlag, &Legacy, &BuildLteItem<CLteAgcClass, ILteAgcInterface>,

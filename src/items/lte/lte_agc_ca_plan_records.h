@@ -359,7 +359,7 @@ struct LteFhcCaV3TxStep {
 static_assert(sizeof(LteFhcCaV3TxStep) == 1646 && offsetof(LteFhcCaV3TxStep, table) == 86,
               "a V3 Tx step is 1,646 bytes");
 
-// ---- The Tx fields of the fifth CA generation's band plan ----
+// ---- The Tx fields of the fifth CA generation's band plan (lte_agc_ca_v5_plan_records.h) ----
 
 struct LteFhcCaV5TxRoute {
     uint16_t route;
@@ -391,62 +391,6 @@ static_assert(sizeof(LteFhcCaV5TxInstrumentEntry) == 120 &&
 inline constexpr size_t MeasuredV5TxPowerOffset(size_t subband, size_t step, size_t point) {
     return 24 + 1800 * subband + 112 * step + 8 * point;
 }
-
-struct LteFhcCaV5BandPlan {
-    uint8_t bandIndex;
-    uint8_t driverByte;  // the instrument's duplex byte unless the band is a dummy's
-    uint8_t rxOnly;      // the Tx plan runs as a dummy on the first Tx band
-    uint8_t planType;    // 0 normal, 1 dummy Tx, 2 dummy Rx
-    uint8_t txCarkit;
-    uint8_t rxCarkit;
-    uint8_t dummyBand;  // the Tx plan uses the band index at byte 7
-    uint8_t dummyBandIndex;
-    uint8_t dummyDriverByte;  // the instrument's duplex byte of a dummy band
-    uint8_t reserved[2];
-    uint8_t txRouteCount;
-    uint8_t rxRoutes[108 - 12];
-    LteFhcCaV5TxRoute txRoutes[kLteCaV2TxEntries];
-    uint8_t txStepSubbandCount[kLteCaV3TxEntries];
-    uint16_t band;  // band number
-    uint8_t reserved2[2];
-    uint8_t txStepCount;
-    uint8_t reserved3;
-    uint8_t subbandCount;
-    uint8_t reserved4[9];
-    LteFhcCaV3TxStep txStep[kLteCaV3TxEntries];
-    uint8_t rxPlan[21872 - 19952];
-    uint16_t txPointCount;
-    uint8_t reserved5[6];
-    uint16_t evaluationCount;
-    uint8_t rxResults[68070 - 21882];
-    LteFhcCaV2TxResult txResult[kLteCaV3TxEntries];
-    uint8_t reserved6[2];
-    uint32_t instrumentBand;
-    uint8_t instrumentDriverByte;
-    uint8_t reserved7[3];
-    uint32_t instrumentSubbandCount;
-    uint8_t reserved8[4];
-    LteFhcCaV5TxInstrumentSubband txInstrumentSubband[kLteCaV2TxSubbands];
-    uint8_t rxInstrument[171024 - 101784];
-    uint8_t txInstrumentResult[kLteCaV2TxInstrumentResultBytes];
-};
-static_assert(offsetof(LteFhcCaV5BandPlan, txRouteCount) == 11 &&
-                  offsetof(LteFhcCaV5BandPlan, txRoutes) == 108 &&
-                  offsetof(LteFhcCaV5BandPlan, txStepSubbandCount) == 172 &&
-                  offsetof(LteFhcCaV5BandPlan, band) == 184 &&
-                  offsetof(LteFhcCaV5BandPlan, txStepCount) == 188 &&
-                  offsetof(LteFhcCaV5BandPlan, subbandCount) == 190 &&
-                  offsetof(LteFhcCaV5BandPlan, txStep) == 200 &&
-                  offsetof(LteFhcCaV5BandPlan, txPointCount) == 21872 &&
-                  offsetof(LteFhcCaV5BandPlan, evaluationCount) == 21880 &&
-                  offsetof(LteFhcCaV5BandPlan, txResult) == 68070 &&
-                  offsetof(LteFhcCaV5BandPlan, instrumentBand) == 72848 &&
-                  offsetof(LteFhcCaV5BandPlan, instrumentDriverByte) == 72852 &&
-                  offsetof(LteFhcCaV5BandPlan, instrumentSubbandCount) == 72856 &&
-                  offsetof(LteFhcCaV5BandPlan, txInstrumentSubband) == 72864 &&
-                  offsetof(LteFhcCaV5BandPlan, txInstrumentResult) == 171024 &&
-                  offsetof(LteFhcCaV5BandPlan, txInstrumentResult) + 24 == 171048,
-              "the V5 band plan's Tx fields sit at their fixed offsets");
 
 #pragma pack(pop)
 

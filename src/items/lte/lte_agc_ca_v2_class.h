@@ -26,6 +26,7 @@
 #include "items/base/config_rows.h"
 #include "items/base/lte/lte_interface.h"
 #include "items/lte/lte_agc_ca_plan_records.h"
+#include "items/lte/lte_agc_ca_v5_route_paths.h"
 #include "items/lte/lte_agc_class.h"
 #include "items/lte/lte_ca_v2_route_plan.h"
 #include "items/lte/lte_ncca_loss_limits.h"
@@ -155,7 +156,8 @@ class CLteAgcCaV2Class : public CLteAgcClass {
     LteCompensationRouteTable m_type1Routes{};
     LteCompensationRouteTable m_type2Routes{};
     std::vector<RouteElement> m_routes;
-    uint8_t m_routeSubbands[kLteCaV2Routes] = {};
+    // By route number, up to the largest any generation has.
+    uint8_t m_routeSubbands[kLteCaV5Routes] = {};
     uint8_t m_bandSubbands[kLteBandIndexLimit] = {};
 
   private:

@@ -66,7 +66,11 @@ void ForEachLossKey(LteCaV3RouteRecord& record, uint8_t type, uint8_t path, Visi
 }  // namespace
 
 CLteAgcCaV3Class::CLteAgcCaV3Class(IItemHandle* owner, uint32_t handleId, bool mostDerived)
-    : CLteAgcCaV2Class(owner, handleId, mostDerived), m_records(kLteCaV3Routes) {
+    : CLteAgcCaV3Class(owner, handleId, mostDerived, kLteCaV3Routes) {}
+
+CLteAgcCaV3Class::CLteAgcCaV3Class(IItemHandle* owner, uint32_t handleId, bool mostDerived,
+                                   size_t routes)
+    : CLteAgcCaV2Class(owner, handleId, mostDerived), m_records(routes) {
     std::memset(m_records.data(), 0, m_records.size() * sizeof(LteCaV3RouteRecord));
 }
 

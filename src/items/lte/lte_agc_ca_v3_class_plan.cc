@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -223,9 +224,9 @@ uint16_t CLteAgcCaV3Class::EntrySteps(uint16_t route, uint8_t type, uint8_t path
                                   GetGainByGainStepCount(route, pathSel, 1)));
 }
 
-void CLteAgcCaV3Class::ArrangeRxCalibraitonPlanByInstrumentLimit(
-    uint16_t maxRxSteps, uint8_t bandIndex, std::vector<LteCaV2RouteGroup>& out) {
-    Log(ItemHandleId(), "CLteAgcCaV3Class::ArrangeRxCalibraitonPlanByInstrumentLimit()");
+std::vector<LteCaRouteEntrySteps> CLteAgcCaV3Class::BandRouteEntries(uint8_t bandIndex,
+                                                                     size_t type1Routes,
+                                                                     size_t type2Routes) {
     std::vector<LteCaRouteEntrySteps> entries;
     size_t type1 = 0;
     size_t type2 = 0;
@@ -253,12 +254,30 @@ void CLteAgcCaV3Class::ArrangeRxCalibraitonPlanByInstrumentLimit(
             entries.push_back({{route, 2, both}, EntrySteps(route, 2, 0)});
         }
     }
+    RequireGroupedRoutes(bandIndex, type1, type2, type1Routes, type2Routes);
+    return entries;
+}
+
+void CLteAgcCaV3Class::RequireGroupedRoutes(uint8_t bandIndex, size_t type1, size_t type2,
+                                            size_t type1Routes, size_t type2Routes) {
     // A route the sweep leaves out would be written with its initial values as if calibrated.
-    if (type1 > kLteCaV2Type1Records || type2 > kLteCaV2Type2Records) {
+    if (type1 > type1Routes || type2 > type2Routes) {
         Fail(3000, "ArrangeRxCalibraitonPlanByInstrumentLimit",
-             "band " + std::to_string(BandNumber(bandIndex)) +
-                 " has more than 16 type-1 or 8 type-2 routes");
+             "band " + std::to_string(BandNumber(bandIndex)) + " has more than " +
+                 std::to_string(type1Routes) + " type-1 or " + std::to_string(type2Routes) +
+                 " type-2 routes");
     }
+}
+
+void CLteAgcCaV3Class::DecorateGainByGainRow(CQUORCalLteFhcRxRptHelper::Row& /*row*/,
+                                             uint16_t /*route*/, uint8_t /*path*/, uint8_t /*srx*/,
+                                             uint8_t /*step*/) const {}
+
+void CLteAgcCaV3Class::ArrangeRxCalibraitonPlanByInstrumentLimit(
+    uint16_t maxRxSteps, uint8_t bandIndex, std::vector<LteCaV2RouteGroup>& out) {
+    Log(ItemHandleId(), "CLteAgcCaV3Class::ArrangeRxCalibraitonPlanByInstrumentLimit()");
+    const std::vector<LteCaRouteEntrySteps> entries =
+        BandRouteEntries(bandIndex, kLteCaV2Type1Records, kLteCaV2Type2Records);
     const std::vector<LteCaV2RouteGroup> groups = GroupRouteEntriesByInstrumentLimit(
         maxRxSteps, entries, kLteCaV3InstrumentType1, kLteCaV3InstrumentType2);
     out.insert(out.end(), groups.begin(), groups.end());
@@ -277,30 +296,42 @@ void CLteAgcCaV3Class::ArrangeDutCalibrationPlan(LteFhcCaV3BandPlan& plan) {
     }
     LteFhcCaV3RxHeader& header = plan.rxHeader[plan.rxHeaderSelector == 0 ? 0 : 1];
     header.band = BandNumber(plan.bandIndex);
-    uint8_t type1 = 0;
-    uint8_t type2 = 0;
-    for (uint8_t e = 0; e < plan.routeCount; ++e) {
+    // Every record needs the instrument's downlink cells: no more than its sub-records.
+    const DutRecordRoom room{plan.type1Record, kLteCaV3InstrumentType1, plan.type2Record,
+                             kLteCaV3InstrumentType2};
+    const DutRecordCounts counts = FillDutRecords(plan.routes, plan.routeCount, header.band, room);
+    plan.rxStepCount = static_cast<uint16_t>(plan.rxStepCount + counts.steps);
+    header.type1Count = counts.type1;
+    header.type2Count = counts.type2;
+    header.subbandCount = m_bandSubbands[plan.bandIndex];
+}
+
+CLteAgcCaV3Class::DutRecordCounts CLteAgcCaV3Class::FillDutRecords(
+    const LteFhcCaV2PlanRoute* routes, size_t count, uint16_t band, const DutRecordRoom& room) {
+    DutRecordCounts counts;
+    for (size_t e = 0; e < count; ++e) {
         Owner().CheckIfUserTerminate();
-        const LteFhcCaV2PlanRoute entry = plan.routes[e];
+        const LteFhcCaV2PlanRoute entry = routes[e];
         const uint16_t r = entry.route;
         if (entry.type != 1 && entry.type != 2) {
             continue;
         }
-        // Every record needs the instrument's downlink cells: no more than its sub-records.
-        if (r >= kLteCaV3Routes || entry.carrier > 2 ||
-            (entry.type == 1 && type1 >= kLteCaV3InstrumentType1) ||
-            (entry.type == 2 && type2 >= kLteCaV3InstrumentType2)) {
+        if (r >= m_records.size() || entry.carrier > 2 ||
+            (entry.type == 1 && counts.type1 >= room.type1Count) ||
+            (entry.type == 2 && counts.type2 >= room.type2Count)) {
             Fail(3000, "ArrangeDutCalibrationPlan",
-                 "the band plan holds 8 type-1 and 4 type-2 routes below 110");
+                 "the band plan holds " + std::to_string(room.type1Count) + " type-1 and " +
+                     std::to_string(room.type2Count) + " type-2 routes below " +
+                     std::to_string(m_records.size()));
         }
         CheckRouteSteps(r, entry.type, entry.carrier);
         const LteCaV3RouteRecord& source = m_records[r];
         const int16_t* offsets =
             entry.type == 1 ? source.type1.temperatureOffset : source.type2.temperatureOffset;
         if (entry.type == 1) {
-            LteFhcCaV3Type1Record& record = plan.type1Record[type1++];
+            LteFhcCaV3Type1Record& record = room.type1[counts.type1++];
             record.route = r;
-            record.band = header.band;
+            record.band = band;
             record.pathMask = PathMask(entry.carrier);
             std::copy_n(source.type1.dlFrequency, kLtePathLossFrequencies, record.dlFrequency);
             std::copy_n(offsets, kLtePathLossTemperatures, record.temperatureOffset);
@@ -312,9 +343,9 @@ void CLteAgcCaV3Class::ArrangeDutCalibrationPlan(LteFhcCaV3BandPlan& plan) {
             }
         } else {
             const uint8_t p = entry.carrier;
-            LteFhcCaV3Type2Record& record = plan.type2Record[type2++];
+            LteFhcCaV3Type2Record& record = room.type2[counts.type2++];
             record.route = r;
-            record.band = header.band;
+            record.band = band;
             record.pathMask = PathMask(p);
             std::copy_n(source.type2.dlFrequency, kLtePathLossFrequencies, record.dlFrequency);
             std::copy_n(offsets, kLtePathLossTemperatures, record.temperatureOffset);
@@ -331,12 +362,9 @@ void CLteAgcCaV3Class::ArrangeDutCalibrationPlan(LteFhcCaV3BandPlan& plan) {
                 record.gainByGainLpmCellPower[i] = GetGainByGainStepCellPower(r, p, 1, i);
             }
         }
-        plan.rxStepCount =
-            static_cast<uint16_t>(plan.rxStepCount + EntrySteps(r, entry.type, entry.carrier));
+        counts.steps += EntrySteps(r, entry.type, entry.carrier);
     }
-    header.type1Count = type1;
-    header.type2Count = type2;
-    header.subbandCount = m_bandSubbands[plan.bandIndex];
+    return counts;
 }
 
 void CLteAgcCaV3Class::ArrangeInstCalibrationPlan(LteFhcCaV3BandPlan& plan) {
@@ -352,17 +380,7 @@ void CLteAgcCaV3Class::ArrangeInstCalibrationPlan(LteFhcCaV3BandPlan& plan) {
         for (size_t r = 0; r < header.type1Count && r < kLteCaV3InstrumentType1; ++r) {
             const LteFhcCaV3Type1Record& record = plan.type1Record[r];
             subband.dlFrequency = record.dlFrequency[s];
-            LteFhcCaV3Type1SubRecord& sub = subband.type1[r];
-            const auto add = [&](int16_t power) {
-                sub.flag[sub.count] = 1;
-                sub.cellPowerDbm[sub.count++] = power / 32.0;
-            };
-            for (uint8_t i = 0; i < record.hpmSteps; ++i) {
-                add(GetType1StepCellPower(record.route, 0, i));
-            }
-            for (uint8_t i = 0; i < record.lpmSteps; ++i) {
-                add(GetType1StepCellPower(record.route, 1, i));
-            }
+            FillType1Cells(subband.type1[r], record.route);
             ++subband.type1Count;
         }
         for (size_t r = 0; r < header.type2Count && r < kLteCaV3InstrumentType2; ++r) {
@@ -370,30 +388,7 @@ void CLteAgcCaV3Class::ArrangeInstCalibrationPlan(LteFhcCaV3BandPlan& plan) {
             const uint16_t route = record.route;
             const uint8_t p = PathSelOfMask(record.pathMask);
             subband.dlFrequency = record.dlFrequency[s];
-            LteFhcCaV3Type2SubRecord& sub = subband.type2[r];
-            for (uint8_t pm = 0; pm < 2; ++pm) {
-                for (uint8_t i = 0; i < GetPartialOnStepCount(route, p, pm); ++i) {
-                    Owner().CheckIfUserTerminate();
-                    const double power = GetPartialOnStepCellPower(route, p, pm, i) / 32.0;
-                    sub.flagA[sub.countA] = 1;
-                    sub.listA[sub.countA++] = power;
-                    sub.flagB[sub.countB] = 1;
-                    sub.listB[sub.countB++] = power;
-                }
-            }
-            for (uint8_t i = 0; i < GetGainByGainStepCount(route, p, 0); ++i) {
-                Owner().CheckIfUserTerminate();
-                const double power = GetGainByGainStepCellPower(route, p, 0, i) / 32.0;
-                if (sub.countC == 0 || sub.listC[sub.countC - 1] != power) {
-                    sub.listC[sub.countC++] = power;
-                }
-                ++sub.repeatC[sub.countC - 1];
-            }
-            for (uint8_t i = 0; i < GetGainByGainStepCount(route, p, 1); ++i) {
-                Owner().CheckIfUserTerminate();
-                sub.flagD[sub.countD] = 1;
-                sub.listD[sub.countD++] = GetGainByGainStepCellPower(route, p, 1, i) / 32.0;
-            }
+            FillType2Cells(subband.type2[r], route, p);
             ++subband.type2Count;
         }
     }
@@ -424,18 +419,39 @@ void CLteAgcCaV3Class::EvaluateCaType1CalibrationResult(const LteFhcCaV3BandPlan
     Log(ItemHandleId(), "CLteAgcCaV3Class::EvaluateCaType1CalibrationResult() Band %d", band);
     const size_t count =
         std::min<size_t>({plan.type1ResultCount, header.type1Count, kLteCaV3InstrumentType1});
+    EvaluateType1Results(plan.type1Result, plan.type1Record, count, band);
+}
+
+void CLteAgcCaV3Class::EvaluateType1Results(const LteFhcCaV3Type1Result* results,
+                                            const LteFhcCaV3Type1Record* records, size_t count,
+                                            uint16_t band) {
     for (size_t i = 0; i < count; ++i) {
-        const LteFhcCaV3Type1Result& result = plan.type1Result[i];
-        const LteFhcCaV3Type1Record& record = plan.type1Record[i];
-        CheckResult(result.route, record.route, result.frequencyCount,
-                    "EvaluateCaType1CalibrationResult", kLteCaV3Routes);
-        CQUORCalLteFhcRxRptHelper table(Owner(), ItemHandleId(), band, result.route,
-                                        "[LTE AGC Calibration]", "Type1");
-        EvaluateCaType1Route(record, result, band, table);
+        CheckResult(results[i].route, records[i].route, results[i].frequencyCount,
+                    "EvaluateCaType1CalibrationResult", m_records.size());
+        EvaluateCaType1Route(records[i], results[i], band);
+    }
+}
+
+void CLteAgcCaV3Class::EvaluateType2Results(const LteFhcCaV3Type2Result* results,
+                                            const LteFhcCaV3Type2Record* records, size_t count,
+                                            uint16_t band) {
+    for (size_t i = 0; i < count; ++i) {
+        CheckResult(results[i].route, records[i].route, results[i].frequencyCount,
+                    "EvaluateCaType2CalibrationResult", m_records.size());
+        EvaluateCaType2aElnaCalibrationResult(records[i], results[i], band);
+        EvaluateCaType2ElnaCalibrationResultHPM(records[i], results[i], band);
+        EvaluateCaType2bElnaCalibrationResultEnableLPM(records[i], results[i], band);
     }
 }
 
 void CLteAgcCaV3Class::EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
+                                            const LteFhcCaV3Type1Result& result, uint16_t band) {
+    CQUORCalLteFhcRxRptHelper table(Owner(), ItemHandleId(), band, result.route,
+                                    "[LTE AGC Calibration]", "Type1");
+    EvaluateCaType1Table(record, result, band, table);
+}
+
+void CLteAgcCaV3Class::EvaluateCaType1Table(const LteFhcCaV3Type1Record& record,
                                             const LteFhcCaV3Type1Result& result, uint16_t band,
                                             CQUORCalLteFhcRxRptHelper& table) {
     const uint16_t route = record.route;
@@ -507,16 +523,38 @@ void CLteAgcCaV3Class::EvaluateCaType1Route(const LteFhcCaV3Type1Record& record,
     }
 }
 
-template <typename Body>
+const CLteAgcCaV3Class::Type2Kind CLteAgcCaV3Class::kPartialOnKind = {
+    "EvaluateCaType2aElnaCalibrationResult", "[LTE AGC Type2 partial on Calibration]",
+    "[LTE AGC Type2 Main Path partial on Calibration]",
+    "[LTE AGC Type2 Div Path partial on Calibration]", "Type2 Partial On"};
+const CLteAgcCaV3Class::Type2Kind CLteAgcCaV3Class::kGainByGainHpmKind = {
+    "EvaluateCaType2ElnaCalibrationResultHPM", "[LTE AGC Type2 Gbg Calibration]",
+    "[LTE AGC Type2 Main Path Gbg Calibration]", "[LTE AGC Type2 Div Path Gbg Calibration]",
+    "Type2 NCCA simultaneously"};
+const CLteAgcCaV3Class::Type2Kind CLteAgcCaV3Class::kGainByGainLpmKind = {
+    "EvaluateCaType2bElnaCalibrationResultEnableLPM", "[LTE AGC Type2 Gbg Lpm Calibration]",
+    "[LTE AGC Type2 Main Path Gbg Lpm Calibration]", "[LTE AGC Type2 Div Path Gbg Lpm Calibration]",
+    "Type2 NCCA LPM"};
+
+bool CLteAgcCaV3Class::SkipsRxSubband(uint16_t /*band*/, uint16_t /*route*/,
+                                      uint16_t /*dlFrequency*/) {
+    return false;
+}
+
+double CLteAgcCaV3Class::RouteDiversityCableLoss(uint16_t /*route*/, uint16_t band,
+                                                 uint16_t dlFrequency) {
+    return DiversityCableLoss(band, dlFrequency);
+}
+
 void CLteAgcCaV3Class::ForEachType2Path(const LteFhcCaV3Type2Record& record,
                                         const LteFhcCaV3Type2Result& result, uint16_t band,
-                                        const Type2Kind& kind, Body&& body) {
+                                        const Type2Kind& kind, const Type2Body& body) {
     const uint16_t mask = record.pathMask & 3u;
     const uint8_t first = mask == 2 ? 1 : 0;
     const uint8_t end = mask == 1 ? 1 : mask == 0 ? 0 : 2;
     const char* section = mask == 3 ? kind.common : mask == 1 ? kind.main : kind.diversity;
-    CQUORCalLteFhcRxRptHelper table(Owner(), ItemHandleId(), band, record.route, section,
-                                    kind.label);
+    const std::unique_ptr<CQUORCalLteFhcRxRptHelper> table =
+        MakeType2Table(band, record.route, section, kind.label, mask);
     std::vector<CQUORCalLteFhcRxRptHelper::Row> rows;
     const RowSink sink = [&](size_t index, uint8_t path, CQUORCalLteFhcRxRptHelper::Row row) {
         if (mask == 3 && path == 1 && index < rows.size()) {
@@ -531,14 +569,24 @@ void CLteAgcCaV3Class::ForEachType2Path(const LteFhcCaV3Type2Record& record,
             continue;
         }
         size_t index = 0;
-        for (size_t f = 0; f < result.frequencyCount; ++f) {
-            const double cableLoss = DiversityCableLoss(band, record.dlFrequency[f]);
+        for (size_t f = 0; f < result.frequencyCount && f < kLtePathLossFrequencies; ++f) {
+            if (SkipsRxSubband(band, record.route, record.dlFrequency[f])) {
+                continue;
+            }
+            const double cableLoss =
+                RouteDiversityCableLoss(record.route, band, record.dlFrequency[f]);
             body(path, f, cableLoss, index, sink);
         }
     }
     for (const auto& row : rows) {
-        table.Add(row);
+        table->Add(row);
     }
+}
+
+std::unique_ptr<CQUORCalLteFhcRxRptHelper> CLteAgcCaV3Class::MakeType2Table(
+    uint16_t band, uint16_t route, const char* section, const char* label, uint16_t /*mask*/) {
+    return std::make_unique<CQUORCalLteFhcRxRptHelper>(Owner(), ItemHandleId(), band, route,
+                                                       section, label);
 }
 
 void CLteAgcCaV3Class::EvaluateCaType2CalibrationResult(const LteFhcCaV3BandPlan& plan) {
@@ -552,42 +600,13 @@ void CLteAgcCaV3Class::EvaluateCaType2CalibrationResult(const LteFhcCaV3BandPlan
         band);
     const size_t count =
         std::min<size_t>({plan.type2ResultCount, header.type2Count, kLteCaV3InstrumentType2});
-    for (size_t i = 0; i < count; ++i) {
-        const LteFhcCaV3Type2Result& result = plan.type2Result[i];
-        const LteFhcCaV3Type2Record& record = plan.type2Record[i];
-        CheckResult(result.route, record.route, result.frequencyCount,
-                    "EvaluateCaType2CalibrationResult", kLteCaV3Routes);
-        EvaluateCaType2aElnaCalibrationResult(record, result, band);
-        EvaluateCaType2ElnaCalibrationResultHPM(record, result, band);
-        EvaluateCaType2bElnaCalibrationResultEnableLPM(record, result, band);
-    }
+    EvaluateType2Results(plan.type2Result, plan.type2Record, count, band);
 }
-
-namespace {
-
-CQUORCalLteFhcRxRptHelper::Row Type2Row(uint16_t frequency, double power, uint8_t path,
-                                        int16_t rssi, int16_t loss, uint8_t srx, uint8_t pcc,
-                                        uint8_t scc) {
-    CQUORCalLteFhcRxRptHelper::Row row;
-    row.frequency = frequency;
-    row.powerDbm = power;
-    (path == 0 ? row.mainRssiDbm : row.diversityRssiDbm) = rssi / 32.0;
-    (path == 0 ? row.mainResultDb : row.diversityResultDb) = loss / 32.0;
-    row.carrier = srx;
-    row.pccMode = pcc;
-    row.sccMode = scc;
-    return row;
-}
-
-}  // namespace
 
 void CLteAgcCaV3Class::EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Type2Record& record,
                                                              const LteFhcCaV3Type2Result& result,
                                                              uint16_t band) {
-    static constexpr Type2Kind kKind = {
-        "EvaluateCaType2aElnaCalibrationResult", "[LTE AGC Type2 partial on Calibration]",
-        "[LTE AGC Type2 Main Path partial on Calibration]",
-        "[LTE AGC Type2 Div Path partial on Calibration]", "Type2 Partial On"};
+    const Type2Kind& kKind = kPartialOnKind;
     const uint16_t route = record.route;
     ForEachType2Path(
         record, result, band, kKind,
@@ -608,8 +627,9 @@ void CLteAgcCaV3Class::EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Typ
                         MeasuredLoss(&table[s][i][kLteCaV3Hpm], power, rssi.partialOnHpm[s][i], a,
                                      cableLoss, kKind.operation, "AGC gain offset");
                     sink(index++, a,
-                         Type2Row(frequency, power / 32.0, a, rssi.partialOnHpm[s][i], loss, s,
-                                  modes(i).first, modes(i).second));
+                         CQUORCalLteFhcRxRptHelper::PathRow(frequency, power / 32.0, a,
+                                                            rssi.partialOnHpm[s][i], loss, s,
+                                                            modes(i).first, modes(i).second));
                 }
                 for (int k = n - 1; k >= 0; --k) {
                     if (k >= kFirstLpmMode) {
@@ -629,9 +649,10 @@ void CLteAgcCaV3Class::EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Typ
                     const int16_t power =
                         measured ? GetPartialOnStepCellPower(route, a, 1, k - kFirstLpmMode) : 0;
                     sink(index++, a,
-                         Type2Row(frequency, power / 32.0, a,
-                                  measured ? rssi.partialOnLpm[s][k - kFirstLpmMode] : 0,
-                                  table[s][k][kLteCaV3Lpm], s, modes(k).first, modes(k).second));
+                         CQUORCalLteFhcRxRptHelper::PathRow(
+                             frequency, power / 32.0, a,
+                             measured ? rssi.partialOnLpm[s][k - kFirstLpmMode] : 0,
+                             table[s][k][kLteCaV3Lpm], s, modes(k).first, modes(k).second));
                 }
             }
         });
@@ -640,10 +661,7 @@ void CLteAgcCaV3Class::EvaluateCaType2aElnaCalibrationResult(const LteFhcCaV3Typ
 void CLteAgcCaV3Class::EvaluateCaType2ElnaCalibrationResultHPM(const LteFhcCaV3Type2Record& record,
                                                                const LteFhcCaV3Type2Result& result,
                                                                uint16_t band) {
-    static constexpr Type2Kind kKind = {
-        "EvaluateCaType2ElnaCalibrationResultHPM", "[LTE AGC Type2 Gbg Calibration]",
-        "[LTE AGC Type2 Main Path Gbg Calibration]", "[LTE AGC Type2 Div Path Gbg Calibration]",
-        "Type2 NCCA simultaneously"};
+    const Type2Kind& kKind = kGainByGainHpmKind;
     const uint16_t route = record.route;
     ForEachType2Path(
         record, result, band, kKind,
@@ -658,9 +676,11 @@ void CLteAgcCaV3Class::EvaluateCaType2ElnaCalibrationResultHPM(const LteFhcCaV3T
                     const int16_t loss = MeasuredLoss(&table[s][m1][m2][kLteCaV3Hpm], power,
                                                       rssi.gainByGainHpm[s][i], a, cableLoss,
                                                       kKind.operation, "AGC gain offset");
-                    sink(index++, a,
-                         Type2Row(record.dlFrequency[f], power / 32.0, a, rssi.gainByGainHpm[s][i],
-                                  loss, s, m1, m2));
+                    CQUORCalLteFhcRxRptHelper::Row row = CQUORCalLteFhcRxRptHelper::PathRow(
+                        record.dlFrequency[f], power / 32.0, a, rssi.gainByGainHpm[s][i], loss, s,
+                        m1, m2);
+                    DecorateGainByGainRow(row, route, a, s, i);
+                    sink(index++, a, row);
                 }
             }
         });
@@ -668,10 +688,7 @@ void CLteAgcCaV3Class::EvaluateCaType2ElnaCalibrationResultHPM(const LteFhcCaV3T
 
 void CLteAgcCaV3Class::EvaluateCaType2bElnaCalibrationResultEnableLPM(
     const LteFhcCaV3Type2Record& record, const LteFhcCaV3Type2Result& result, uint16_t band) {
-    static constexpr Type2Kind kKind = {
-        "EvaluateCaType2bElnaCalibrationResultEnableLPM", "[LTE AGC Type2 Gbg Lpm Calibration]",
-        "[LTE AGC Type2 Main Path Gbg Lpm Calibration]",
-        "[LTE AGC Type2 Div Path Gbg Lpm Calibration]", "Type2 NCCA LPM"};
+    const Type2Kind& kKind = kGainByGainLpmKind;
     const uint16_t route = record.route;
     ForEachType2Path(
         record, result, band, kKind,
@@ -689,9 +706,10 @@ void CLteAgcCaV3Class::EvaluateCaType2bElnaCalibrationResultEnableLPM(
                     const int16_t loss = MeasuredLoss(&table[s][m1][m2][kLteCaV3Lpm], power,
                                                       rssi.gainByGainLpm[s][i], a, cableLoss,
                                                       kKind.operation, "AGC gain offset");
-                    sink(index++, a,
-                         Type2Row(frequency, power / 32.0, a, rssi.gainByGainLpm[s][i], loss, s, m1,
-                                  m2));
+                    sink(
+                        index++, a,
+                        CQUORCalLteFhcRxRptHelper::PathRow(
+                            frequency, power / 32.0, a, rssi.gainByGainLpm[s][i], loss, s, m1, m2));
                 }
                 const int d33 = table[s][3][3][kLteCaV3Hpm] - table[s][3][3][kLteCaV3Lpm];
                 const int d44 = table[s][4][4][kLteCaV3Hpm] - table[s][4][4][kLteCaV3Lpm];
@@ -705,7 +723,8 @@ void CLteAgcCaV3Class::EvaluateCaType2bElnaCalibrationResultEnableLPM(
                                static_cast<double>(table[s][m1][m2][kLteCaV3Hpm]) - d,
                                kKind.operation, "AGC gain offset");
                     sink(index++, a,
-                         Type2Row(frequency, 0.0, a, 0, table[s][m1][m2][kLteCaV3Lpm], s, m1, m2));
+                         CQUORCalLteFhcRxRptHelper::PathRow(
+                             frequency, 0.0, a, 0, table[s][m1][m2][kLteCaV3Lpm], s, m1, m2));
                 }
             }
         });

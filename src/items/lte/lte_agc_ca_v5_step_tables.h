@@ -15,6 +15,13 @@ constexpr size_t kLteCaV5Type2StepTableBytes = 566;
 constexpr size_t kLteCaV5SingleSteps = 7;  // normal-mode or low-power steps of one kind
 constexpr size_t kLteCaV5GbgSteps = 18;
 constexpr uint8_t kLteCaV5LnaModes = 7;  // LNA modes 0 to 6
+// Where the phone's CA configuration area keeps its step tables (after the route records and
+// the Tx CCA groups): so many tables of each kind, one after the other.
+constexpr size_t kLteCaV5Type1StepTablesAt = 51264;
+constexpr size_t kLteCaV5Type1StepTableCount = 16;
+constexpr size_t kLteCaV5Type2StepTablesAt =
+    kLteCaV5Type1StepTablesAt + kLteCaV5Type1StepTableCount * kLteCaV5Type1StepTableBytes;
+constexpr size_t kLteCaV5Type2StepTableCount = 12;
 
 // [power mode][step] and [path][power mode][step]; cell powers in 1/32 dB.
 struct LteCaV5Type1StepTable {

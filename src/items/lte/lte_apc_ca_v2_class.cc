@@ -152,24 +152,21 @@ std::string CLteApcCaV2Class::RouteSectionName(uint16_t band, uint8_t caIndex, u
     return text;
 }
 
-LteTxRouteTable& CLteApcCaV2Class::GetTpcTableReferenceByRouteIndex(uint16_t route, uint8_t kind) {
+size_t CLteApcCaV2Class::RouteSlot(uint16_t route, uint8_t kind, const char* accessor) {
     if (route >= 256 || kind >= kLteTxPathKinds) {
-        LogError(ItemHandleId(),
-                 "CLteApcCaV2Class::GetTpcTableReferenceByRouteIndex() table index (%d, %d)", route,
+        LogError(ItemHandleId(), "CLteApcCaV2Class::%s() table index (%d, %d)", accessor, route,
                  kind);
         Fail(3000, ErrorDetailIndexOutOfRange("routeIndex"));
     }
-    return m_routeTables[route * kLteTxPathKinds + kind];
+    return static_cast<size_t>(route) * kLteTxPathKinds + kind;
+}
+
+LteTxRouteTable& CLteApcCaV2Class::GetTpcTableReferenceByRouteIndex(uint16_t route, uint8_t kind) {
+    return m_routeTables[RouteSlot(route, kind, "GetTpcTableReferenceByRouteIndex")];
 }
 
 LteHlTempDc2dcRecord& CLteApcCaV2Class::GetHLTempDc2dcByRouteIndex(uint16_t route, uint8_t kind) {
-    if (route >= 256 || kind >= kLteTxPathKinds) {
-        LogError(ItemHandleId(),
-                 "CLteApcCaV2Class::GetHLTempDc2dcByRouteIndex() table index (%d, %d)", route,
-                 kind);
-        Fail(3000, ErrorDetailIndexOutOfRange("routeIndex"));
-    }
-    return m_dc2dcTables[route * kLteTxPathKinds + kind];
+    return m_dc2dcTables[RouteSlot(route, kind, "GetHLTempDc2dcByRouteIndex")];
 }
 
 uint8_t CLteApcCaV2Class::CaIndexOf(uint8_t bandIndex, uint16_t route) const {
@@ -703,14 +700,7 @@ void CLteApcCaV2Class::ArrangeInstCalibrationPlan(LteFhcCaV2BandPlan& plan) {
         for (size_t e = 0; e < entries; ++e) {
             ICommonInterface::Owner().CheckIfUserTerminate();
             const LteFhcCaV2TxEntry& entry = plan.txEntry[e];
-            LteFhcCaV2TxInstrumentEntry& part = block.entry[block.entryCount];
-            part.ulFrequency = entry.table.compensation.subbandFrequency[k];
-            part.singleToneOffset = m_singleToneOffset;
-            part.pointCount = entry.pointCount[k];
-            for (size_t p = 0; p < part.pointCount && p < kLteCaV2TxPoints; ++p) {
-                part.expectedPowerDbm[p] = entry.requestedPower[p] / 256.0;
-            }
-            ++block.entryCount;
+            AppendInstrumentEntry(block, entry, k, entry.table.compensation.subbandFrequency[k]);
         }
     }
 }

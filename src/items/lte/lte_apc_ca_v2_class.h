@@ -119,6 +119,21 @@ class CLteApcCaV2Class : public CLteApcClass {
     void EvaluateSubbandDutCalibrationPlanByRoute(const LteFhcCaV2BandPlan& plan, size_t entry,
                                                   int subband, uint8_t paMode,
                                                   CQUORCalLteFhcTxRptHelper& table);
+    // Appends the instrument's view of a Tx entry (or step) at `subband` to the sub-band's
+    // block: its frequency, the single-tone offset and the points' expected powers.
+    template <class Block, class Entry>
+    auto& AppendInstrumentEntry(Block& block, const Entry& source, size_t subband,
+                                uint16_t frequency) const {
+        auto& part = block.entry[block.entryCount];
+        part.ulFrequency = frequency;
+        part.singleToneOffset = m_singleToneOffset;
+        part.pointCount = source.pointCount[subband];
+        for (size_t p = 0; p < part.pointCount && p < kLteCaV2TxPoints; ++p) {
+            part.expectedPowerDbm[p] = source.requestedPower[p] / 256.0;
+        }
+        ++block.entryCount;
+        return part;
+    }
     // The route's sub-band whose frequency is the first at or above the band's middle; the
     // last listed one when none is; -1 for an empty list.
     int RouteMiddleSubband(uint8_t bandIndex, const LteTxRouteTable& table) const;
@@ -128,6 +143,8 @@ class CLteApcCaV2Class : public CLteApcClass {
     bool AdditionalPaLevelSupported() const;
     bool HlTempDc2dcSupported() const;
     uint8_t CaIndexOf(uint8_t bandIndex, uint16_t route) const;
+    // The [route][kind] slot of the route tables; 3000, logged as `accessor`'s, past them.
+    size_t RouteSlot(uint16_t route, uint8_t kind, const char* accessor);
     [[noreturn]] void FailIn(int32_t code, const char* operation, const std::string& detail);
 
     // Generation limits: route numbers the tables take and Tx entries a band plan holds.

@@ -147,15 +147,8 @@ void CLteApcCaV5Class::ArrangeInstCalibrationPlan(LteFhcCaV5BandPlan& plan,
                 (frequency < part.startFrequency || frequency > part.endFrequency)) {
                 frequency = part.startFrequency;
             }
-            LteFhcCaV5TxInstrumentEntry& entry = block.entry[block.entryCount];
+            LteFhcCaV5TxInstrumentEntry& entry = AppendInstrumentEntry(block, step, s, frequency);
             entry.carkit = carkits.GetCarkit(step.route, isRx ? 1 : 0) & 0xFFu;
-            entry.ulFrequency = frequency;
-            entry.singleToneOffset = m_singleToneOffset;
-            entry.pointCount = step.pointCount[s];
-            for (size_t p = 0; p < entry.pointCount && p < kLteCaV2TxPoints; ++p) {
-                entry.expectedPowerDbm[p] = step.requestedPower[p] / 256.0;
-            }
-            ++block.entryCount;
         }
     }
 }

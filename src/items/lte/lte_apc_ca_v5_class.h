@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "items/base/lte/lte_partial_band_handle_class.h"
+#include "items/lte/lte_agc_ca_v5_plan_records.h"
 #include "items/lte/lte_apc_ca_v3_class.h"
 #include "target/mmrf_carkit_mapping_agent.h"
 

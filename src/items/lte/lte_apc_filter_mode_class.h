@@ -5,26 +5,13 @@
 // command and its own wanted power offset ("BAND%d_FILTER_PATH_TPC_WANTED_P_OFFSET", which
 // replaces the band's). The per-band limits and powers are read for the filter-mode bands.
 
-#include <cstdint>
-#include <string>
-
-#include "items/lte/lte_apc_ca_class.h"
+#include "items/lte/lte_apc_ca_path_class.h"
 
 namespace QUORCalibrationLibrary {
 
-class CLteApcFilterModeClass : public CLteApcCaClass {
+class CLteApcFilterModeClass : public CLteApcCaPathClass {
   public:
     CLteApcFilterModeClass(IItemHandle* owner, uint32_t handleId);
-    ~CLteApcFilterModeClass() override;
-
-    const char* GetClassName() const override { return "CLteApcFilterModeClass"; }
-
-    void ParseCalibrationConfig() override;
-    void WriteNvramDataByBand(uint8_t bandIndex) override;
-    std::string TpcSectionName(uint16_t bandNumber) const override;
-
-  protected:
-    void ParseTpcCalibrationBands() override;
 };
 
 }  // namespace QUORCalibrationLibrary

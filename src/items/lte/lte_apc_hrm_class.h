@@ -4,26 +4,13 @@
 // HRM, its own sections ("LTE BAND%d HRM TPC") and its own phone command. The per-band limits
 // and powers are read for the HRM bands.
 
-#include <cstdint>
-#include <string>
-
-#include "items/lte/lte_apc_ca_class.h"
+#include "items/lte/lte_apc_ca_path_class.h"
 
 namespace QUORCalibrationLibrary {
 
-class CLteApcHrmClass : public CLteApcCaClass {
+class CLteApcHrmClass : public CLteApcCaPathClass {
   public:
     CLteApcHrmClass(IItemHandle* owner, uint32_t handleId);
-    ~CLteApcHrmClass() override;
-
-    const char* GetClassName() const override { return "CLteApcHrmClass"; }
-
-    void ParseCalibrationConfig() override;
-    void WriteNvramDataByBand(uint8_t bandIndex) override;
-    std::string TpcSectionName(uint16_t bandNumber) const override;
-
-  protected:
-    void ParseTpcCalibrationBands() override;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -27,7 +27,16 @@ class CQUORCalLteFhcRxRptHelper {
         uint8_t carrier = 255;  // 0 PCC, 1 SCC, 255 none
         uint8_t pccMode = 255;
         uint8_t sccMode = 255;
+        // The fifth CA generation's table only: the step's eLNA-bypass flag and its power mode
+        // (0 normal, 1 low).
+        uint8_t elnaBypass = kNotApplicable;
+        int8_t powerMode = 0;
     };
+    // The fifth CA generation's table prints a byte of 127 and a real of 127.0 as "*".
+    static constexpr uint8_t kNotApplicable = 127;
+    static constexpr double kNotApplicableReal = 127.0;
+    // An eLNA type of 6 or more names none.
+    static constexpr int8_t kNoElna = 6;
     static constexpr size_t kCapacity = 1470;
 
     // The first CA generation's table: `usage` is the slot's usage text.
@@ -36,10 +45,18 @@ class CQUORCalLteFhcRxRptHelper {
     // The route-list generation's table of a route under `title`.
     CQUORCalLteFhcRxRptHelper(IItemHandle& owner, uint32_t handleId, uint32_t bandNumber,
                               uint32_t route, std::string section, std::string title);
+    // The fifth CA generation's table of a route, with the eLNA types of its paths and the
+    // eLNA-bypass and power-mode columns.
+    CQUORCalLteFhcRxRptHelper(IItemHandle& owner, uint32_t handleId, uint32_t bandNumber,
+                              uint32_t route, std::string section, std::string title,
+                              int8_t mainElna, int8_t diversityElna);
     ~CQUORCalLteFhcRxRptHelper();
     CQUORCalLteFhcRxRptHelper(const CQUORCalLteFhcRxRptHelper&) = delete;
     CQUORCalLteFhcRxRptHelper& operator=(const CQUORCalLteFhcRxRptHelper&) = delete;
 
+    // A row of one path's step: the RSSI and the loss (1/32 dB) fill that path's columns.
+    static Row PathRow(uint16_t frequency, double powerDbm, uint8_t path, int16_t rssi,
+                       int16_t loss, uint8_t carrier, uint8_t pccMode, uint8_t sccMode);
     // Rows past the capacity are not kept.
     void Add(const Row& row);
     Row& Last() { return m_rows.back(); }
@@ -49,12 +66,16 @@ class CQUORCalLteFhcRxRptHelper {
     void Write();
     void WriteFirstGeneration();
     void WriteRouteList();
+    void WriteFifthGeneration();
 
     IItemHandle& m_owner;
     uint32_t m_handleId;
     uint32_t m_bandNumber;
     uint32_t m_route = 0;
     bool m_routeList = false;
+    bool m_fifthGeneration = false;
+    int8_t m_mainElna = kNoElna;
+    int8_t m_diversityElna = kNoElna;
     std::string m_section;
     std::string m_title;
     std::vector<Row> m_rows;

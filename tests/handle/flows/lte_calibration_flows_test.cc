@@ -192,7 +192,7 @@ TEST_F(LteFlowTest, EachGenerationAsksForItsFastHoppingFamily) {
     const Case cases[] = {
         {"generation 2", 2, false, false, false, "CLteFhcCaV2Class"},
         {"generation 3", 3, false, false, true, "CLteFhcCaV3MultiPortClass"},
-        {"generation 4", 4, false, false, true, "CLteAgcCaV5Class"},
+        {"generation 4", 4, false, false, true, "CLteFhcCaV5Class"},
         {"generation 6, multiport", 6, false, false, true, "CMmrfFhcCaClass"},
         {"generation 7, multiport", 7, false, false, true, "CMmrfFhcCaClass"},
     };

@@ -89,6 +89,7 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
                                             "CLteApcCaV3Class",
                                             "CLteApcCaV5Class",
                                             "CLteAgcCaV3Class",
+                                            "CLteAgcCaV5Class",
                                             "CLteFhcCaClass",
                                             "CLteFhcCaELnaClass",
                                             "CLteFhcCaMultiPortCalClass",

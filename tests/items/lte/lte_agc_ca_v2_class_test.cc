@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "items/lte/lte_agc_ca_v2_class.h"
-#include "lte_agc_test_support.h"
+#include "lte_agc_ca_generation_test_support.h"
 #include "quorsim/lte_rx.h"
 
 namespace QUORCalibrationLibrary {
@@ -192,7 +192,7 @@ class TestCaV2FhcDriver {
     std::vector<std::pair<uint8_t, uint8_t>> m_lpmPairs = {{3, 3}, {4, 4}, {5, 5}};
 };
 
-class LteAgcCaV2Test : public lte_testing::LteAgcTest {
+class LteAgcCaV2Test : public lte_testing::LteAgcCaGenerationTest<TestCaV2FhcDriver> {
   protected:
     void SetUp() override {
         LteAgcTest::SetUp();
@@ -504,48 +504,20 @@ TEST_F(LteAgcCaV2Test, SixtySixType1RoutesGoToThePhoneInTwoRequests) {
 }
 
 TEST_F(LteAgcCaV2Test, ALossPastItsLimitFailsTheCheck) {
-    struct Case {
-        const char* cfg;
-        const char* detail;
-    };
     // Route 20's main loss is near 1 dB in HPM and 7 dB in LPM; route 30's diversity gain by
     // gain near 2.3 dB and 8.8 dB.
-    const Case cases[] = {
-        {"BAND3_MIN_RX_LOSS=4,-12,-12", "Pathloss"},
-        {"BAND3_MAX_RX_LOSS=5,12,12", "Pathloss LPM"},
-        {"BAND3_MAX_NCCA_RXD_LOSS=12,12,5", "Pathloss NCCA LPM"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.detail);
-        TearDown();
-        SetUp();
-        UseCfg(LimitsCfg(c.cfg));
-        auto item = MakeItem();
-        TestCaV2FhcDriver driver(*item, Id());
-        driver.Arrange();
-        driver.Sweep();
-        item->EvaluateCalibrationResult(driver.Plan(0));
-        EXPECT_THROW(item->StartCheck(), CQuorErrorStatus);
-        EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
-        EXPECT_STREQ(item->ErrorStatus().GetDetail(), c.detail);
-        EXPECT_EQ(Sent("QUOR_ERf_SetRxTxSetting_r"), 0u);
-    }
+    ExpectEachLimitFailsTheCheck(
+        {
+            {"BAND3_MIN_RX_LOSS=4,-12,-12", "Pathloss"},
+            {"BAND3_MAX_RX_LOSS=5,12,12", "Pathloss LPM"},
+            {"BAND3_MAX_NCCA_RXD_LOSS=12,12,5", "Pathloss NCCA LPM"},
+        },
+        LimitsCfg, "QUOR_ERf_SetRxTxSetting_r", [&] { return MakeItem(); });
 }
 
 TEST_F(LteAgcCaV2Test, EachFailedCallEndsTheRunWithAFailure) {
-    for (const char* function : {"QUOR_ERf_SetRxTxSetting_r", "VANTIX_LTE_GetRxCableLoss_r"}) {
-        SCOPED_TRACE(function);
-        TearDown();
-        SetUp();
-        quorsim::FailureSpec spec;
-        spec.function = function;
-        spec.handle = Id();
-        quorsim::failures::Inject(spec);
-        auto item = MakeItem();
-        TestCaV2FhcDriver driver(*item, Id());
-        EXPECT_THROW(driver.Run(), CQuorErrorStatus);
-        EXPECT_NE(item->ErrorStatus().GetCode(), 0);
-    }
+    ExpectEachFailedCallEndsTheRun({"QUOR_ERf_SetRxTxSetting_r", "VANTIX_LTE_GetRxCableLoss_r"},
+                                   [&] { return MakeItem(); });
 }
 
 TEST_F(LteAgcCaV2Test, APhoneOrConfigurationTheItemCannotServeIsRefused) {

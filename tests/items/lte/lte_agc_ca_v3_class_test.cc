@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "items/lte/lte_agc_ca_v3_class.h"
-#include "lte_agc_test_support.h"
+#include "lte_agc_ca_generation_test_support.h"
 #include "quorsim/lte_rx.h"
 
 namespace QUORCalibrationLibrary {
@@ -199,7 +199,7 @@ class TestCaV3FhcDriver {
     std::vector<std::unique_ptr<LteFhcCaV3BandPlan>> m_plans;
 };
 
-class LteAgcCaV3Test : public lte_testing::LteAgcTest {
+class LteAgcCaV3Test : public lte_testing::LteAgcCaGenerationTest<TestCaV3FhcDriver> {
   protected:
     void SetUp() override {
         LteAgcTest::SetUp();
@@ -626,48 +626,21 @@ TEST_F(LteAgcCaV3Test, TheSectionsRoundTrip) {
 }
 
 TEST_F(LteAgcCaV3Test, ALossPastItsLimitFailsTheCheck) {
-    struct Case {
-        const char* cfg;
-        const char* detail;
-    };
     // The main losses are near 1 to 3 dB in HPM and 7 to 9 dB in LPM.
-    const Case cases[] = {
-        {"BAND3_MIN_RX_LOSS=5,-12,-12", "Pathloss"},
-        {"BAND3_MAX_RXD_LOSS=12,12,6", "Pathloss LPM"},
-        {"BAND3_MAX_NCCA_RX_LOSS=12,1,12", "Pathloss NCCA"},
-        {"BAND3_MAX_NCCA_RXD_LOSS=6,12,12", "Pathloss NCCA LPM"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.detail);
-        TearDown();
-        SetUp();
-        UseCfg(LimitsCfg(c.cfg));
-        auto item = MakeItem();
-        TestCaV3FhcDriver driver(*item, Id());
-        driver.Arrange();
-        driver.Sweep();
-        item->EvaluateCalibrationResult(driver.Plan(0));
-        EXPECT_THROW(item->StartCheck(), CQuorErrorStatus);
-        EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
-        EXPECT_STREQ(item->ErrorStatus().GetDetail(), c.detail);
-        EXPECT_EQ(Sent("QUOR_ERf_SetRxTxSettingV3_r"), 0u);
-    }
+    ExpectEachLimitFailsTheCheck(
+        {
+            {"BAND3_MIN_RX_LOSS=5,-12,-12", "Pathloss"},
+            {"BAND3_MAX_RXD_LOSS=12,12,6", "Pathloss LPM"},
+            {"BAND3_MAX_NCCA_RX_LOSS=12,1,12", "Pathloss NCCA"},
+            {"BAND3_MAX_NCCA_RXD_LOSS=6,12,12", "Pathloss NCCA LPM"},
+        },
+        [](const std::string& cfg) { return LimitsCfg(cfg); }, "QUOR_ERf_SetRxTxSettingV3_r",
+        [&] { return MakeItem(); });
 }
 
 TEST_F(LteAgcCaV3Test, EachFailedCallEndsTheRunWithAFailure) {
-    for (const char* function : {"QUOR_ERf_SetRxTxSettingV3_r", "VANTIX_LTE_GetRxCableLoss_r"}) {
-        SCOPED_TRACE(function);
-        TearDown();
-        SetUp();
-        quorsim::FailureSpec spec;
-        spec.function = function;
-        spec.handle = Id();
-        quorsim::failures::Inject(spec);
-        auto item = MakeItem();
-        TestCaV3FhcDriver driver(*item, Id());
-        EXPECT_THROW(driver.Run(), CQuorErrorStatus);
-        EXPECT_NE(item->ErrorStatus().GetCode(), 0);
-    }
+    ExpectEachFailedCallEndsTheRun({"QUOR_ERf_SetRxTxSettingV3_r", "VANTIX_LTE_GetRxCableLoss_r"},
+                                   [&] { return MakeItem(); });
 }
 
 TEST_F(LteAgcCaV3Test, StepsOrRoutesTheItemCannotServeAreRefused) {
