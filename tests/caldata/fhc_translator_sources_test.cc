@@ -15,6 +15,7 @@
 
 #include "caldata/cal_data_handler_v9.h"
 #include "caldata/fhc_translator_sources.h"
+#include "fhc/band1_route_table_support.h"
 #include "fhc/calibration_unit_test_support.h"
 #include "fhc/fhc_round_translator.h"
 #include "fhc/plan_execution_bench_support.h"
@@ -41,28 +42,14 @@ using execution_testing::TxPrf;
 namespace mmrf_truth = quorsim::mmrf_truth;
 
 constexpr double kLsb = 1.0 / 32.0;
-constexpr uint16_t kTxVerify = 10;  // the phone's band 1 Tx route
-constexpr uint16_t kRxVerify = 20;  // and its Rx route (eLNA types 3 and 4)
-// The bench phone plays nine gain steps per power mode of a V9 Rx element.
-constexpr size_t kSteps[2] = {9, 9};
+constexpr uint16_t kTxVerify = execution_testing::kBand1TxVerify;
+constexpr uint16_t kRxVerify = execution_testing::kBand1RxVerify;
+constexpr size_t kSteps[2] = {execution_testing::kBand1GainSteps,
+                              execution_testing::kBand1GainSteps};
 const std::vector<int16_t> kTemperature = {3, -2, 7};
 
-// The phone's gain-mode description: step s of power mode m at this cell power, NV index s.
 int16_t CellPower(int mode, size_t step) {
-    return static_cast<int16_t>(32 * (-95 + 6 * static_cast<int>(step) + 3 * mode));
-}
-
-fhc_testing::GainModeTruth GainMode(int mode) {
-    fhc_testing::GainModeTruth truth;
-    truth.pair = {3, 4};
-    for (size_t s = 0; s < kSteps[mode]; ++s) {
-        const int16_t power = CellPower(mode, s);
-        const uint8_t nv = static_cast<uint8_t>(s);
-        truth.base.push_back({power, static_cast<int16_t>(power + 320),
-                              static_cast<int16_t>(power - 320), ScGainStep{nv, 0, 0, nv},
-                              ScGainStep{nv, 1, 0, nv}});
-    }
-    return truth;
+    return execution_testing::Band1CellPower(mode, step);
 }
 
 class FhcTranslatorSourcesTest : public execution_testing::TwoDutBench {
@@ -73,19 +60,7 @@ class FhcTranslatorSourcesTest : public execution_testing::TwoDutBench {
         TwoDutBench::SetUp();
         // One DUT on the instrument: no shared command waits for the other.
         ASSERT_EQ(platform::VANTIX_Common_Disconnect_r(duts[1]->id), 0);
-        BenchDut& dut = Dut();
-        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(dut.id);
-        for (int mode = 0; mode < 2; ++mode) {
-            auto& records = profile.lists[0][17 + mode];
-            records.clear();
-            quorsim::dynamic::Append(&records, fhc_testing::GainModeRecord(GainMode(mode)));
-        }
-        quorsim::dynamic::SetProfile(dut.id, profile);
-        quorsim::capability::CarkitPhone carkits;
-        carkits.routes[0].push_back({kTxVerify, 1, kTxCarkit, 0});
-        carkits.routes[1].push_back({kRxVerify, 1, kRxCarkit, kRxdCarkit});
-        quorsim::capability::Describe(dut.id, carkits);
-        dut.handle->ResetTargetInfo();
+        execution_testing::DescribeBand1Routes(Dut());
         try {
             BuildRoutes();
         } catch (const CQuorErrorStatus& failure) {

@@ -1,0 +1,119 @@
+#pragma once
+// CMmrfFhcCaClass: the fast-hopping calibration of the V9 and V9r multi-mode RF interfaces for
+// LTE or NR (in TAS mode the antenna-switching routes instead). It measures nothing itself: it
+// owns the calibration-data handler (V9r with the phone's PD gear extension, else V9), the
+// delegator, the route table, the arrangement, the translator's composers over the production
+// sources and the plan, wires them, reads the instrument's settings, and runs parse, initial
+// values, arrangement, execution and evaluation, the check with retries of the failed units by
+// calibration index, and the write. A generation-6 phone needs the V8 handler, which is not
+// built: its run is refused with 3000 before anything is sent.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "caldata/cal_base_data_handler.h"
+#include "caldata/fhc_arrangement_data_handler.h"
+#include "caldata/fhc_translator_sources.h"
+#include "fhc/arrangement_sources.h"
+#include "fhc/calibration_delegator.h"
+#include "fhc/calibration_plan.h"
+#include "fhc/calibration_plan_arrangement.h"
+#include "fhc/calibration_unit.h"
+#include "fhc/fhc_round_translator.h"
+#include "fhc/phone_request_composer.h"
+#include "fhc/step_form_composer.h"
+#include "fhc/step_timer.h"
+#include "items/base/calibration_interface.h"
+
+namespace QUORCalibrationLibrary {
+
+class CMmrfFhcCaClass : public ICalibrationInterface {
+  public:
+    // `rat` 0 LTE, 1 NR.
+    CMmrfFhcCaClass(IItemHandle* owner, uint32_t handleId, uint32_t rat);
+    ~CMmrfFhcCaClass() override;
+
+    const char* GetClassName() const override { return "CMmrfFhcCaClass"; }
+    using ICommonInterface::ErrorStatus;
+
+    // The TAS run flows' form: only the TAS Tx and TAS Rx kinds can be selected.
+    void SetTasCalibrationMode();
+
+    void StartCheck() override;
+    void PostCalibration() override;
+    void StartCalibration() override;
+    void StartRetry() override;
+    void ParseCalibrationConfig() override;
+    void PopulateInitialValues() override;
+    void WriteCalibrationData() override;
+
+    void GetInstrumentSpecificSettings();
+    void InstrumentPreSetting();
+    bool IsSeparateRxd();
+    ArrangementSettings FillArrangeSetting() const;
+    void CheckAndRetryByCid();
+
+    uint8_t ModemGeneration() const { return m_generation; }
+    // Null on a generation-6 phone.
+    CCalBaseDataHandler* Handler() { return m_handler.get(); }
+    CCalibrationDelegator& Delegator() { return m_delegator; }
+    CCalibrationUnit& CalibrationUnit() { return m_calibrationUnit; }
+    CCalibrationPlan& Plan() { return m_plan; }
+    bool AllUnitsShared() const { return m_allUnitsShared; }
+
+  private:
+    const char* RatName() const { return m_rat == 0 ? "LTE" : "NR"; }
+    void Enter(const std::string& qualifiedName, bool withRat);
+    [[noreturn]] void Fail(int32_t code, const std::string& detail);
+    // The handler, or 3000 on a phone whose handler is not built.
+    CCalBaseDataHandler& CheckedHandler();
+    bool TxSelected() const;
+    bool RxSelected() const;
+    bool TasTxSelected() const;
+    bool TasRxSelected() const;
+    // The route list handed to the delegator and the arrangement.
+    void AssignRouteList();
+    // The composers over the production sources with the instrument's timing, the TRX ratio
+    // and the Rx-trigger settings.
+    void MakeTranslator();
+    // The arranged plan executed, the shared reports copied, checked complete and evaluated.
+    void ExecuteAndEvaluate(CStepTimer& timer);
+    // The delegator's check over the data units; 0 passes.
+    uint32_t CheckUnits(const std::vector<CBaseCalibrationDataUnit*>& units, CStepTimer& timer);
+
+    uint32_t m_rat;
+    uint8_t m_generation;
+    CCalibrationDelegator m_delegator;
+    CCalibrationUnit m_calibrationUnit;
+    std::unique_ptr<CCalBaseDataHandler> m_handler;
+    CCalibrationPlanArrangement m_arrangement;
+    DelegatorArrangementView m_arrangementView;
+    DelegatorRoundConfig m_roundConfig;
+    std::unique_ptr<FhcArrangementDataHandler> m_arrangementHandler;
+    std::unique_ptr<FhcTranslatorSources> m_sources;
+    std::unique_ptr<CFhcStepFormComposer> m_steps;
+    std::unique_ptr<CFhcPhoneRequestComposer> m_request;
+    std::unique_ptr<FhcRoundTranslatorV9> m_translator;
+    CCalibrationPlan m_plan;
+
+    uint8_t m_switchTime = 0;
+    uint8_t m_txToRxSwitchTime = 0;
+    uint32_t m_maxTxStep = 0;
+    uint32_t m_maxRxStep = 0;
+    bool m_bandCombine = false;
+    bool m_carkitCombine = false;
+    bool m_t1RouteShare = false;
+    bool m_disableRxPortBroadcast = false;
+    int32_t m_txTriggerCarkit = -1;
+    uint8_t m_txStepWidth = 0;
+    uint16_t m_rxMeasurementOffset = 0;
+    bool m_signalBroadcast = false;
+    bool m_switchPortInSequence = false;
+    bool m_normalCalibration = true;
+    bool m_tasCalibration = false;
+    bool m_allUnitsShared = false;
+};
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,76 @@
+#pragma once
+// The generation-7 bench phone's band 1 routes as a route table reads them: its Tx route
+// (verify index 10) on the bench's Tx carkit, its Rx route (verify index 20, eLNA types 3 and
+// 4) on the main and diversity carkits, and one gain mode of nine steps per power mode, step s
+// at a cell power of its own and on NV index s. The bench phone plays nine gain steps per
+// power mode of a V9 Rx element.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "fhc/calibration_unit_test_support.h"
+#include "fhc/plan_execution_bench_support.h"
+#include "quorsim/capability_records.h"
+#include "quorsim/dynamic.h"
+
+namespace QUORCalibrationLibrary {
+namespace execution_testing {
+
+inline constexpr uint16_t kBand1TxVerify = 10;
+inline constexpr uint16_t kBand1RxVerify = 20;
+inline constexpr size_t kBand1GainSteps = 9;
+
+inline int16_t Band1CellPower(int mode, size_t step) {
+    return static_cast<int16_t>(32 * (-95 + 6 * static_cast<int>(step) + 3 * mode));
+}
+
+inline fhc_testing::GainModeTruth Band1GainMode(int mode) {
+    fhc_testing::GainModeTruth truth;
+    truth.pair = {3, 4};
+    for (size_t s = 0; s < kBand1GainSteps; ++s) {
+        const int16_t power = Band1CellPower(mode, s);
+        const uint8_t nv = static_cast<uint8_t>(s);
+        truth.base.push_back({power, static_cast<int16_t>(power + 320),
+                              static_cast<int16_t>(power - 320), ScGainStep{nv, 0, 0, nv},
+                              ScGainStep{nv, 1, 0, nv}});
+    }
+    return truth;
+}
+
+// The verify row of a route, its range in kHz as the route table and the calibration-data
+// file take it (the truth's range, which the profile gives in 100 kHz).
+template <typename Row>
+void RangeInKhz(std::vector<uint8_t>* rows, uint16_t verifyIndex) {
+    for (size_t at = 0; at + sizeof(Row) <= rows->size(); at += sizeof(Row)) {
+        Row row;
+        std::memcpy(&row, rows->data() + at, sizeof row);
+        if (row.verifyIndex == verifyIndex) {
+            row.startFrequency *= 100;
+            row.endFrequency *= 100;
+            std::memcpy(rows->data() + at, &row, sizeof row);
+        }
+    }
+}
+
+// Writes the description into the phone of `dut` and drops what the handle read before.
+inline void DescribeBand1Routes(BenchDut& dut) {
+    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(dut.id);
+    RangeInKhz<MMTST_VERIFY_IDX_INFO_V9_T>(&profile.lists[0][1], kBand1TxVerify);
+    RangeInKhz<MMTST_VERIFY_IDX_INFO_V9_T>(&profile.lists[0][2], kBand1RxVerify);
+    for (int mode = 0; mode < 2; ++mode) {
+        auto& records = profile.lists[0][17 + mode];
+        records.clear();
+        quorsim::dynamic::Append(&records, fhc_testing::GainModeRecord(Band1GainMode(mode)));
+    }
+    quorsim::dynamic::SetProfile(dut.id, profile);
+    quorsim::capability::CarkitPhone carkits;
+    carkits.routes[0].push_back({kBand1TxVerify, 1, kTxCarkit, 0});
+    carkits.routes[1].push_back({kBand1RxVerify, 1, kRxCarkit, kRxdCarkit});
+    quorsim::capability::Describe(dut.id, carkits);
+    dut.handle->ResetTargetInfo();
+}
+
+}  // namespace execution_testing
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,368 @@
+// The V9 fast-hopping driver on a generation-7 bench phone over a lossy, compensated cable:
+// RunCalibration parses the configuration, reads the initial values, arranges, executes and
+// evaluates the band 1 routes, checks them and writes them. The calibrated tables are
+// compared with the phone's truth; the phone holds what was written; a bad first measurement
+// of one route is retried alone; every phone and instrument call failed on its own fails the
+// run.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../target/mmrf_test_phone.h"
+#include "caldata/cal_data_handler_v9.h"
+#include "fhc/band1_route_table_support.h"
+#include "fhc/plan_execution_bench_support.h"
+#include "foundation/ini/ini_file.h"
+#include "handle/handle_test_support.h"
+#include "items/mmrf/mmrf_fhc_ca_class.h"
+#include "quorsim/control.h"
+#include "quorsim/dynamic.h"
+#include "quorsim/mmrf_caldata.h"
+#include "quorsim/mmrf_fhc.h"
+#include "quorsim/mmrf_truth.h"
+#include "sim/sim_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using execution_testing::BenchDut;
+using execution_testing::kBand1RxVerify;
+using execution_testing::kBand1TxVerify;
+using execution_testing::kBandwidthKhz;
+using mmrf_testing::LinesWith;
+namespace mmrf_truth = quorsim::mmrf_truth;
+
+constexpr double kLsb = 1.0 / 32.0;
+constexpr uint8_t kSections = 10;
+const std::vector<uint8_t> kModeSections = {0, 4, 8};
+
+// The PA control table of the initial-value file: section e on PA level e in PA mode
+// e * 3 / 10 at 23 - 2e dBm, its gain what the fresh phone applies.
+int16_t SectionPrf(uint8_t e) {
+    return static_cast<int16_t>(32 * (23 - 2 * e));
+}
+
+class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
+  protected:
+    void SetUp() override {
+        generation = 7;
+        firstId = 2;
+        TwoDutBench::SetUp();
+        ASSERT_EQ(platform::VANTIX_Common_Disconnect_r(duts[1]->id), 0);
+        BenchDut& dut = Dut();
+        mmrf_testing::g_lines.clear();
+        dut.handle->RegisterLogCallback(&mmrf_testing::KeepLine);
+        execution_testing::DescribeBand1Routes(dut);
+        // A phone without the multi-TRx exchange: the handler writes and reads per command.
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(dut.id);
+        profile.lists[0][25].clear();
+        quorsim::dynamic::SetProfile(dut.id, profile);
+        dut.handle->ResetTargetInfo();
+        dut.tx = quorsim::truth::Of(dut.id).mmrf.tx.at({0, kBand1TxVerify});
+        dut.rx = quorsim::truth::Of(dut.id).mmrf.rx.at({0, kBand1RxVerify});
+        StartConfigImage& start = dut.handle->StartConfig();
+        start.SetFlag(START_FLAG_LTE_APC, 1);
+        start.SetFlag(START_FLAG_LTE_AGC, 1);
+        start.SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+        // The coupler-loss limits 2.5 dB around the route's true losses at the middle channel.
+        const uint32_t middle = quorsim::mmrf_truth::CentreKhz(dut.tx.lowKhz, dut.tx.highKhz);
+        double lowest = 1e9;
+        double highest = -1e9;
+        for (int mode = 0; mode < 3; ++mode) {
+            const double loss = 32 * mmrf_truth::CouplerDb(dut.tx, mode, middle);
+            lowest = std::min(lowest, loss);
+            highest = std::max(highest, loss);
+        }
+        cfgText +=
+            "[LTE TPC table]\nBAND1_LTE_TPC_POWER_DETECTOR_GAIN_MAX=" +
+            std::to_string(std::lround(highest) + 80) +
+            "\nBAND1_LTE_TPC_POWER_DETECTOR_GAIN_MIN=" + std::to_string(std::lround(lowest) - 80) +
+            "\n";
+        UseCfg(cfgText);
+        ASSERT_NO_FATAL_FAILURE(WriteInitialValues());
+        dut.handle->SetCalibrationResult(
+            std::make_unique<TIniFile>(folder.File("result.ini").c_str()));
+    }
+
+    BenchDut& Dut() { return *duts[0]; }
+    uint32_t Id() { return static_cast<uint32_t>(Dut().id); }
+
+    void UseCfg(const std::string& text) {
+        const std::string path = folder.File("run.cfg");
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        Dut().handle->SetCfg(std::make_unique<TIniFile>(path.c_str()));
+    }
+
+    // The initial-value file: the routes' frequencies, the Tx PA control table and flat Rx
+    // tables, written as a driver's parse of this configuration gives them.
+    void WriteInitialValues() {
+        CMmrfFhcCaClass writer(Dut().handle, Id(), 0);
+        try {
+            writer.ParseCalibrationConfig();
+        } catch (const CQuorErrorStatus& failure) {
+            FAIL() << failure.GetStatusText();
+        }
+        for (const auto& unit : writer.Handler()->Units()) {
+            if (auto* tx = dynamic_cast<CTxCalibrationDataUnit*>(unit.get())) {
+                tx->m_freqKhzList = execution_testing::Frequencies(1922500, 7500, 8);
+                TxCalTableSet& set = tx->m_txCalTable[kTxSetInitial];
+                set = TxCalTableSet{};
+                set.m_pa_section_used = kSections;
+                set.m_pa_mode_used = 3;
+                for (uint8_t e = 0; e < kSections; ++e) {
+                    set.m_pa_level_handle.push_back(TxPaLevel{
+                        static_cast<uint8_t>(e * 3 / 10), 9, e, 0, SectionPrf(e),
+                        static_cast<uint16_t>(std::lround(32 * Dut().tx.nominalPaGainDb))});
+                }
+                set.m_pa_level_idx = kModeSections;
+                set.m_couplerLoss.assign(3, 0);
+                set.m_pa_sub_compensate_value.assign(3, std::vector<int16_t>(8, 0));
+                set.m_cpl_sub_compensate_value = set.m_pa_sub_compensate_value;
+                set.m_pa_temp_offset.assign(3, std::vector<int16_t>(8, 0));
+                set.m_pd_temp_offset = set.m_pa_temp_offset;
+                tx->PrepareResultSet();
+                tx->m_operatorMode = true;
+            } else if (auto* rx = dynamic_cast<CRxT1CalibrationDataUnit*>(unit.get())) {
+                rx->m_freqKhzList = execution_testing::Frequencies(2112500, 10000, 5);
+                rx->m_temperatureOffsets.assign(8, 0);
+                rx->m_nativeData = true;
+            }
+        }
+        const std::string path = folder.File("initial.ini");
+        auto ini = std::make_unique<TIniFile>(path.c_str());
+        ASSERT_TRUE(writer.Handler()->DumpCalibrationData(ini.get(), 0x303));
+        ASSERT_EQ(ini->SaveFileA(path.c_str()), 0);
+        Dut().handle->SetIni(std::make_unique<TIniFile>(path.c_str()));
+    }
+
+    // The route's data units after the run.
+    const CTxCalibrationDataUnit* TxData(CMmrfFhcCaClass& driver) {
+        for (const auto& unit : driver.Handler()->Units()) {
+            if (auto* tx = dynamic_cast<const CTxCalibrationDataUnit*>(unit.get())) {
+                return tx;
+            }
+        }
+        return nullptr;
+    }
+    const CRxT1CalibrationDataUnit* RxData(CMmrfFhcCaClass& driver) {
+        for (const auto& unit : driver.Handler()->Units()) {
+            if (auto* rx = dynamic_cast<const CRxT1CalibrationDataUnit*>(unit.get())) {
+                return rx;
+            }
+        }
+        return nullptr;
+    }
+
+    // The middle channel's PA gains are the route's true gains; the Rx path losses of every
+    // frequency, path, power mode and gain step the true losses.
+    void ExpectTruth(CMmrfFhcCaClass& driver, double txDb, double rxDb) {
+        const CTxCalibrationDataUnit* tx = TxData(driver);
+        ASSERT_NE(tx, nullptr);
+        const TxCalTableSet& result = tx->Set(kTxSetResult);
+        ASSERT_EQ(result.m_pa_level_handle.size(), kSections);
+        const uint32_t middle = tx->m_freqKhzList.at(tx->m_midChannelIdx);
+        for (uint8_t e = 0; e < kSections; ++e) {
+            EXPECT_NEAR(result.m_pa_level_handle[e].paGain / 32.0,
+                        mmrf_truth::TxGainDb(Dut().tx, e, kBandwidthKhz, middle), txDb)
+                << "section " << int{e};
+        }
+        ASSERT_EQ(result.m_couplerLoss.size(), 3u);
+        for (int mode = 0; mode < 3; ++mode) {
+            EXPECT_NEAR(result.m_couplerLoss[mode] / 32.0,
+                        mmrf_truth::CouplerDb(Dut().tx, mode, middle), txDb + kLsb)
+                << "PA mode " << mode;
+        }
+        const CRxT1CalibrationDataUnit* rx = RxData(driver);
+        ASSERT_NE(rx, nullptr);
+        for (uint8_t path = 0; path < 2; ++path) {
+            const RxPathLossTable table = rx->GetPathLossTableCopy(path);
+            for (uint8_t f = 0; f < rx->m_freqKhzList.size(); ++f) {
+                for (uint8_t mode = 0; mode < 2; ++mode) {
+                    for (uint8_t nv = 0; nv < 8; ++nv) {
+                        EXPECT_NEAR(
+                            rx->GetScPathLossV9(table, mode, f, nv) / 32.0,
+                            mmrf_truth::RxLossDb(Dut().rx, path, mode, nv, rx->m_freqKhzList[f]),
+                            rxDb)
+                            << "path " << int{path} << " f " << int{f} << " mode " << int{mode}
+                            << " nv " << int{nv};
+                    }
+                }
+            }
+        }
+    }
+
+    testing_support::TemporaryFolder folder;
+    std::string cfgText =
+        "[LTE Common]\nLTE_BAND=1\n"
+        "[LTE FHC]\nFHC Retry Count By CID=1\n"
+        "[LTE TPC table]\nBAND1_LTE_GAIN_MAX=2000\nBAND1_LTE_GAIN_MIN=0\n"
+        "[LTE RSSI/LNA table]\nBAND1_MAX_RX_LOSS=60\nBAND1_MIN_RX_LOSS=-60\n";
+};
+
+TEST_F(MmrfFhcCaClassTest, ARunCalibratesTheRoutesOnTheirTruthAndWritesThem) {
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    ASSERT_NE(dynamic_cast<CCalDataHandlerV9*>(driver.Handler()), nullptr);
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+    ExpectTruth(driver, kLsb, 2 * kLsb);
+    EXPECT_EQ(LinesWith("Check PASS. No need to retry any"), 1u);
+
+    // The phone holds what was written: a fresh handler reads the calibrated tables back.
+    CCalDataHandlerV9 reader(*Dut().handle, Id(), 0);
+    CQuorErrorStatus status;
+    reader.SetErrorStatus(&status);
+    reader.SetCalibrationUnit(&driver.CalibrationUnit());
+    reader.SetDelegator(&driver.Delegator());
+    ASSERT_TRUE(reader.InitialRouteList(driver.CalibrationUnit().Units()));
+    for (const auto& unit : reader.Units()) {
+        unit->m_freqKhzList = TxData(driver)->m_freqKhzList;
+        if (dynamic_cast<CRxT1CalibrationDataUnit*>(unit.get()) != nullptr) {
+            unit->m_freqKhzList = RxData(driver)->m_freqKhzList;
+        }
+    }
+    ASSERT_TRUE(reader.ReadNvramData(kNvramTxBase)) << status.GetStatusText();
+    const CTxCalibrationDataUnit* held = nullptr;
+    for (const auto& unit : reader.Units()) {
+        held = held != nullptr ? held : dynamic_cast<const CTxCalibrationDataUnit*>(unit.get());
+    }
+    ASSERT_NE(held, nullptr);
+    const TxCalTableSet& stored = held->Set(kTxSetInitial);
+    const TxCalTableSet& written = TxData(driver)->Set(kTxSetResult);
+    ASSERT_EQ(stored.m_pa_level_handle.size(), written.m_pa_level_handle.size());
+    for (size_t e = 0; e < stored.m_pa_level_handle.size(); ++e) {
+        EXPECT_EQ(stored.m_pa_level_handle[e].paGain, written.m_pa_level_handle[e].paGain) << e;
+    }
+    EXPECT_EQ(stored.m_couplerLoss, written.m_couplerLoss);
+    EXPECT_TRUE(quorsim::mmrf_caldata::StoredRxRecord(Dut().id, 0, 100, RxData(driver)->m_calIdx)
+                    .has_value());
+}
+
+TEST_F(MmrfFhcCaClassTest, WithMeasurementNoiseTheTablesStayWithinItsSpread) {
+    quorsim::NoiseSigma sigma;
+    sigma.powerDb = 0.05;
+    sigma.rxLevelDb = 0.1;
+    quorsim::rf::SetNoise(sigma);
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+    ExpectTruth(driver, 5 * sigma.powerDb + kLsb, 5 * sigma.rxLevelDb + 2 * kLsb);
+}
+
+// The detector of the Tx route reads 5 dB high in its first round: the first check fails on
+// its coupler loss, the retry arranges that route's units alone, and the run passes on the
+// truth.
+TEST_F(MmrfFhcCaClassTest, AFailedRouteIsRetriedAloneAndPasses) {
+    quorsim::mmrf_fhc::SetFirstRunDetectorError(Dut().id, Dut().tx.calIndex, 5.0);
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+    EXPECT_EQ(LinesWith("Check status(FAIL)"), 1u);
+    // The failed units are the route's own, one per bandwidth.
+    size_t routeUnits = 0;
+    for (const CBasicCalibrationUnit* unit : driver.CalibrationUnit().Units()) {
+        routeUnits += unit->RouteKey().calIndex == Dut().tx.calIndex ? 1 : 0;
+    }
+    ASSERT_GE(routeUnits, 1u);
+    EXPECT_EQ(LinesWith("retryNo(1) Retry route count (" + std::to_string(routeUnits) + ")"), 1u);
+    EXPECT_EQ(LinesWith("retryNo(1), Check status(PASS)"), 1u);
+    EXPECT_EQ(LinesWith("Check PASS. No need to retry any"), 0u);
+    // The retry's plan holds the Tx route only.
+    ASSERT_FALSE(driver.Plan().rounds.empty());
+    for (const ArrangementRound& round : driver.Plan().rounds) {
+        for (const CBasicArrangementUnit* unit : round) {
+            EXPECT_EQ(unit->m_pCalUnit->RouteKey().calIndex, Dut().tx.calIndex);
+        }
+    }
+    ExpectTruth(driver, kLsb, 2 * kLsb);
+}
+
+// Without a retry the same error fails the run with the check's status.
+TEST_F(MmrfFhcCaClassTest, WithoutARetryTheFailedCheckFailsTheRun) {
+    cfgText.replace(cfgText.find("By CID=1"), 8, "By CID=0");
+    UseCfg(cfgText);
+    quorsim::mmrf_fhc::SetFirstRunDetectorError(Dut().id, Dut().tx.calIndex, 5.0);
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    EXPECT_EQ(driver.RunCalibration(false), 1u);
+    EXPECT_NE(driver.ErrorStatus().GetCode(), 0);
+    EXPECT_EQ(LinesWith("WriteNvramData"), 0u);
+}
+
+// Every phone and instrument call of a passing run, failed on its own at its own occurrence,
+// ends the run with a failure status.
+TEST_F(MmrfFhcCaClassTest, EachCallOfTheRunFailedOnItsOwnFailsTheRun) {
+    quorsim::journal::Clear();
+    {
+        CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+        ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+    }
+    std::vector<std::pair<std::string, unsigned int>> calls;
+    std::map<std::string, unsigned int> seen;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Dut().id)) {
+        // A refused carkit-mode query answers "no", the per-band loss.
+        if (entry.function != "VANTIX_Common_IsCarkitMode_r") {
+            calls.emplace_back(entry.function, ++seen[entry.function]);
+        }
+    }
+    ASSERT_GE(seen.count("VANTIX_LTE_FHC_CA_GET_SpecificSettings_r"), 1u);
+    ASSERT_GE(seen.count("VANTIX_LTE_FHC_PreSetting_r"), 1u);
+    ASSERT_GE(seen.count("QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r"), 1u);
+    for (const auto& [call, nth] : calls) {
+        SCOPED_TRACE(call + " #" + std::to_string(nth));
+        quorsim::FailureSpec spec;
+        spec.function = call;
+        spec.nthCall = nth;
+        spec.handle = Dut().id;
+        spec.result = call.find("GetRfPort") != std::string::npos ? -1 : 7;
+        quorsim::failures::Inject(spec);
+        CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+        EXPECT_EQ(driver.RunCalibration(false), 1u);
+        quorsim::failures::Clear();
+        EXPECT_NE(driver.ErrorStatus().GetCode(), 0) << "failed without a status of its own";
+    }
+}
+
+// The PD gear extension of the phone selects the V9r handler.
+TEST_F(MmrfFhcCaClassTest, ThePdGearExtensionSelectsTheV9rHandler) {
+    plan_testing::SetLteGeneration(Dut().id, 7, 1u | (4u << 2) | (2u << 10));
+    Dut().handle->ResetTargetInfo();
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    EXPECT_NE(dynamic_cast<CCalDataHandlerV9r*>(driver.Handler()), nullptr);
+}
+
+// A generation-6 phone needs the V8 handler, which is not built: the run is refused with 3000
+// before any instrument or phone call.
+class MmrfFhcCaClassGeneration6Test : public MmrfFhcCaClassTest {
+  protected:
+    void SetUp() override {
+        execution_testing::TwoDutBench::SetUp();
+        StartConfigImage& start = Dut().handle->StartConfig();
+        start.SetFlag(START_FLAG_LTE_APC, 1);
+        start.SetFlag(START_FLAG_LTE_AGC, 1);
+    }
+};
+
+TEST_F(MmrfFhcCaClassGeneration6Test, TheRunIsRefusedBeforeAnythingIsSent) {
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    ASSERT_EQ(driver.ModemGeneration(), 6);
+    EXPECT_EQ(driver.Handler(), nullptr);
+    quorsim::journal::Clear();
+    EXPECT_EQ(driver.RunCalibration(false), 1u);
+    EXPECT_EQ(driver.ErrorStatus().GetCode(), 3000);
+    EXPECT_STREQ(driver.ErrorStatus().GetDetail(), "V8 calibration-data handler not supported");
+    // No instrument setting is read and nothing reaches the instrument or the phone's store.
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Dut().id)) {
+        for (const char* part : {"FHC", "SpecificSettings", "Switch", "Config", "SetTRxSetting"}) {
+            EXPECT_EQ(entry.function.find(part), std::string::npos) << entry.function;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
