@@ -15,13 +15,13 @@
 #include <string>
 #include <vector>
 
-#include "../../target/mmrf_test_phone.h"
+#include "../../../target/mmrf_test_phone.h"
 #include "caldata/cal_data_handler_v9.h"
 #include "fhc/band1_route_table_support.h"
 #include "fhc/plan_execution_bench_support.h"
 #include "foundation/ini/ini_file.h"
 #include "handle/handle_test_support.h"
-#include "items/mmrf/mmrf_fhc_ca_class.h"
+#include "items/mmrf/fhc/mmrf_fhc_ca_class.h"
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_caldata.h"

@@ -1,4 +1,4 @@
-#include "items/mmrf/mmrf_fhc_ca_class.h"
+#include "items/mmrf/fhc/mmrf_fhc_ca_class.h"
 
 #include <algorithm>
 #include <list>
@@ -10,7 +10,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/config_rows.h"
 #include "items/base/shared_instrument_command.h"
-#include "items/mmrf/mmrf_fhc_ca_config_rows.h"
+#include "items/mmrf/fhc/mmrf_fhc_ca_config_rows.h"
 #include "items/mmrf/mmrf_fhc_guarded_step.h"
 #include "items/mmrf/mmrf_fhc_instrument_settings.h"
 #include "platform/instrument_lte_fhc_records.h"
