@@ -32,9 +32,12 @@ inline fhc_testing::GainModeTruth Band1GainMode(int mode) {
     for (size_t s = 0; s < kBand1GainSteps; ++s) {
         const int16_t power = Band1CellPower(mode, s);
         const uint8_t nv = static_cast<uint8_t>(s);
+        // Each step its own (mLNA, iLNA) pair, so that every NV index has a gain name of its own.
+        const uint8_t mLna = static_cast<uint8_t>(s % 3);
+        const uint8_t iLna = static_cast<uint8_t>(s / 3);
         truth.base.push_back({power, static_cast<int16_t>(power + 320),
-                              static_cast<int16_t>(power - 320), ScGainStep{nv, 0, 0, nv},
-                              ScGainStep{nv, 1, 0, nv}});
+                              static_cast<int16_t>(power - 320), ScGainStep{mLna, iLna, 0, nv},
+                              ScGainStep{mLna, iLna, 0, nv}});
     }
     return truth;
 }

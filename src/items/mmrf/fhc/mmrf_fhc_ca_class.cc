@@ -1,9 +1,11 @@
 #include "items/mmrf/fhc/mmrf_fhc_ca_class.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <list>
 #include <utility>
 
+#include "caldata/cal_data_capability_items.h"
 #include "caldata/cal_data_handler_v9.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/report/report_property.h"
@@ -612,6 +614,161 @@ void CMmrfFhcCaClass::PostCalibration() {
     if (m_generation == 6 || m_generation == 7) {
         Owner().GetTargetHelpers().Clear();
     }
+}
+
+namespace {
+
+constexpr uint32_t kTxKinds = kNvramTxBase | kNvramTxTuning;
+constexpr uint32_t kRxKinds = kNvramRxBase | kNvramRxTuning;
+
+// The kind bits a mask selects: the tuning bits select the units of their calibration kind.
+uint32_t KindsOf(uint32_t mask) {
+    return ((mask & kTxKinds) != 0 ? kNvramTxBase : 0u) |
+           ((mask & kRxKinds) != 0 ? kNvramRxBase : 0u) | (mask & (kNvramTxTas | kNvramRxTas));
+}
+
+uint32_t MaskOf(const void* value) {
+    return static_cast<uint32_t>(reinterpret_cast<uintptr_t>(value));
+}
+
+}  // namespace
+
+bool CMmrfFhcCaClass::InitNativeData(uint32_t mask) {
+    const std::string name = Qualified("InitNativeData");
+    if (m_calDataState == 2) {
+        return false;
+    }
+    const uint32_t kinds = KindsOf(mask) | m_preparedKinds;
+    if (m_calDataState == 1 && kinds == m_preparedKinds) {
+        return true;
+    }
+    try {
+        CCalBaseDataHandler& handler = CheckedHandler();
+        m_plan.ClearPlan();
+        m_calibrationUnit.ClearUnits();
+        handler.ClearDataUnits();
+        handler.SetDelegator(&m_delegator);
+        m_delegator.ParseCalBand(true);
+        m_delegator.ParseTasCalBand(true);
+        const bool tx = (kinds & kNvramTxBase) != 0;
+        const bool rx = (kinds & kNvramRxBase) != 0;
+        const bool tasTx = (kinds & kNvramTxTas) != 0;
+        const bool tasRx = (kinds & kNvramRxTas) != 0;
+        m_calibrationUnit.InitRouteTable(tx, rx, tasTx, tasRx);
+        handler.InitialRouteList(m_calibrationUnit.Units());
+        AssignRouteList();
+        handler.SetCalibrationUnit(&m_calibrationUnit);
+        // The units hold what the phone or a file gives them, not a calibration's results.
+        for (const auto& unit : handler.Units()) {
+            if (auto* txUnit = dynamic_cast<CTxCalibrationDataUnit*>(unit.get())) {
+                txUnit->m_operatorMode = true;
+            } else if (auto* rxUnit = dynamic_cast<CRxT1CalibrationDataUnit*>(unit.get())) {
+                rxUnit->m_nativeData = true;
+            }
+        }
+        m_calDataState = 1;
+        m_preparedKinds = kinds;
+        Log(GetHandleId(),
+            "%s() isTxCalSelected:%d, isRxCalSelected:%d, isTasTxCalSelected:%d, "
+            "isTasRxCalSelected:%d",
+            name.c_str(), tx ? 1 : 0, rx ? 1 : 0, tasTx ? 1 : 0, tasRx ? 1 : 0);
+        return true;
+    } catch (...) {
+        m_calDataState = 2;
+        LogError(GetHandleId(), "%s(): option:%d failed!", name.c_str(), static_cast<int>(mask));
+        return false;
+    }
+}
+
+int32_t CMmrfFhcCaClass::ReadFromTarget(void* maskValue) {
+    const uint32_t mask = MaskOf(maskValue);
+    if (!InitNativeData(mask)) {
+        return 1;
+    }
+    const bool read = m_handler->ReadNvramData(mask);
+    Log(GetHandleId(), "%s() readNvSuccess = %d", Qualified("ReadFromTarget").c_str(),
+        read ? 1 : 0);
+    return read ? 0 : 1;
+}
+
+int32_t CMmrfFhcCaClass::WriteToTarget(void* maskValue) {
+    const uint32_t mask = MaskOf(maskValue);
+    if (!InitNativeData(mask)) {
+        return 1;
+    }
+    const bool written = m_handler->WriteNvramData(mask);
+    Log(GetHandleId(), "%s() writeNvSuccess = %d", Qualified("WriteToTarget").c_str(),
+        written ? 1 : 0);
+    return written ? 0 : 1;
+}
+
+int32_t CMmrfFhcCaClass::ImportFromFile(void* file, const char* maskValue) {
+    const uint32_t mask = MaskOf(maskValue);
+    if (!InitNativeData(mask)) {
+        return 1;
+    }
+    if (!m_handler->ReadInitialDataFromFile(static_cast<TIniFile*>(file), mask)) {
+        LogError(GetHandleId(), "%s() Parse Ini file failed!!",
+                 Qualified("ImportFromFile").c_str());
+        return 1;
+    }
+    return 0;
+}
+
+int32_t CMmrfFhcCaClass::ExportToFile(void* file, const char* maskValue) {
+    const uint32_t mask = MaskOf(maskValue);
+    if (!InitNativeData(mask)) {
+        return 1;
+    }
+    return m_handler->DumpCalibrationData(static_cast<TIniFile*>(file), mask) ? 0 : 1;
+}
+
+bool CMmrfFhcCaClass::IsSectionExist(void* file, const char* maskValue) {
+    const uint32_t mask = MaskOf(maskValue);
+    if (file == nullptr || !InitNativeData(mask)) {
+        return false;
+    }
+    return m_handler->IsSectionExist(static_cast<TIniFile*>(file), mask);
+}
+
+int32_t CMmrfFhcCaClass::GetCalDataItemInfo(const char** name, const char** category,
+                                            const char** description, uint32_t* mask) {
+    if (category != nullptr) {
+        *category = RatName();
+    }
+    const uint32_t operation = mask != nullptr ? *mask : 0u;
+    const bool purified =
+        (MmrfCapabilityWord(Owner(), kMmrfItemCalDataPurifyRfTuningData) & 0x1u) != 0;
+    const char* text = nullptr;
+    switch (operation) {
+        case kNvramTxBase:
+            text = purified ? "TPC Calibration" : (m_rat == 0 ? "TPC" : "APT Profile");
+            break;
+        case kNvramRxBase:
+            text = purified ? "RX Path Loss Calibration" : "RX Path Loss";
+            break;
+        case kNvramTxTas:
+            text = "TAS Tx";
+            break;
+        case kNvramRxTas:
+            text = "TAS Rx";
+            break;
+        case kNvramTxTuning:
+            text = "TPC Tuning";
+            break;
+        case kNvramRxTuning:
+            text = "RX Path Loss Tuning";
+            break;
+        default:
+            return 1;
+    }
+    if (name != nullptr) {
+        *name = text;
+    }
+    if (description != nullptr) {
+        *description = text;
+    }
+    return 0;
 }
 
 }  // namespace QUORCalibrationLibrary

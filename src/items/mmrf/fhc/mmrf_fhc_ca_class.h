@@ -49,6 +49,20 @@ class CMmrfFhcCaClass : public ICalibrationInterface {
     void PopulateInitialValues() override;
     void WriteCalibrationData() override;
 
+    // The calibration-data functions: no instrument, no calibration; the masks are the
+    // handler's option words (0x1 Tx, 0x2 Rx, 0x40 TAS Tx, 0x80 TAS Rx, 0x100 Tx tuning,
+    // 0x200 Rx tuning) passed as the pointer values, the files as TIniFile objects.
+    int32_t ReadFromTarget(void* mask) override;
+    int32_t WriteToTarget(void* mask) override;
+    int32_t ImportFromFile(void* file, const char* mask) override;
+    int32_t ExportToFile(void* file, const char* mask) override;
+    bool IsSectionExist(void* file, const char* mask) override;
+    int32_t GetCalDataItemInfo(const char** name, const char** category, const char** description,
+                               uint32_t* mask) override;
+    // Builds the units the mask's kinds need, once per kind: a later mask with kinds not yet
+    // built prepares them all again. False, and false from then on, when a preparation failed.
+    bool InitNativeData(uint32_t mask);
+
     void GetInstrumentSpecificSettings();
     void InstrumentPreSetting();
     bool IsSeparateRxd();
@@ -114,6 +128,9 @@ class CMmrfFhcCaClass : public ICalibrationInterface {
     bool m_normalCalibration = true;
     bool m_tasCalibration = false;
     bool m_allUnitsShared = false;
+    // The calibration-data functions' preparation: 0 not prepared, 1 prepared, 2 failed.
+    uint32_t m_calDataState = 0;
+    uint32_t m_preparedKinds = 0;  // the kind bits (0x1, 0x2, 0x40, 0x80) prepared
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -342,6 +342,8 @@ class MmrfFhcCaClassGeneration6Test : public MmrfFhcCaClassTest {
   protected:
     void SetUp() override {
         execution_testing::TwoDutBench::SetUp();
+        mmrf_testing::g_lines.clear();
+        Dut().handle->RegisterLogCallback(&mmrf_testing::KeepLine);
         StartConfigImage& start = Dut().handle->StartConfig();
         start.SetFlag(START_FLAG_LTE_APC, 1);
         start.SetFlag(START_FLAG_LTE_AGC, 1);
@@ -362,6 +364,126 @@ TEST_F(MmrfFhcCaClassGeneration6Test, TheRunIsRefusedBeforeAnythingIsSent) {
             EXPECT_EQ(entry.function.find(part), std::string::npos) << entry.function;
         }
     }
+}
+
+// ---- Calibration-data functions -------------------------------------------------------------
+
+void* TargetMask(uint32_t mask) {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(mask));
+}
+const char* FileMask(uint32_t mask) {
+    return reinterpret_cast<const char*>(static_cast<uintptr_t>(mask));
+}
+
+// What the calibration wrote, read from the phone, exported, imported into a new object and
+// written back leaves the phone holding the same records.
+TEST_F(MmrfFhcCaClassTest, CalibrationDataRoundTripsThroughExportAndImport) {
+    std::vector<uint16_t> calibrated;
+    {
+        CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+        ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+        for (const uint16_t gain :
+             {TxData(driver)->Set(kTxSetResult).m_pa_level_handle[0].paGain,
+              TxData(driver)->Set(kTxSetResult).m_pa_level_handle[9].paGain}) {
+            calibrated.push_back(gain);
+        }
+    }
+    const uint16_t rxCalIndex = Dut().rx.calIndex;
+    const auto heldRx = quorsim::mmrf_caldata::StoredRxRecord(Dut().id, 0, 100, rxCalIndex);
+    ASSERT_TRUE(heldRx.has_value());
+
+    const std::string path = folder.File("export.ini");
+    try {
+        // The routes' frequencies are tuning data this phone does not keep: the initial-value
+        // file gives them, the phone the calibration data.
+        CMmrfFhcCaClass reader(Dut().handle, Id(), 0);
+        ASSERT_EQ(reader.ImportFromFile(Dut().handle->GetIni(), FileMask(0x303)), 0);
+        ASSERT_EQ(reader.ReadFromTarget(TargetMask(0x3)), 0);
+        const CTxCalibrationDataUnit* tx = TxData(reader);
+        ASSERT_NE(tx, nullptr);
+        ASSERT_EQ(tx->Set(kTxSetInitial).m_pa_level_handle.size(), kSections);
+        EXPECT_EQ(tx->Set(kTxSetInitial).m_pa_level_handle.at(0).paGain, calibrated[0]);
+        EXPECT_EQ(tx->Set(kTxSetInitial).m_pa_level_handle.at(9).paGain, calibrated[1]);
+        TIniFile file(path.c_str());
+        ASSERT_EQ(reader.ExportToFile(&file, FileMask(0x303)), 0);
+        ASSERT_EQ(file.SaveFileA(path.c_str()), 0);
+    } catch (const CQuorErrorStatus& failure) {
+        FAIL() << failure.GetStatusText();
+    }
+    // The file written back through a new object.
+    {
+        CMmrfFhcCaClass importer(Dut().handle, Id(), 0);
+        TIniFile file(path.c_str());
+        ASSERT_EQ(file.EnsureLoaded(), E_INI_FILE_OK);
+        EXPECT_TRUE(importer.IsSectionExist(&file, FileMask(0x3)));
+        ASSERT_EQ(importer.ImportFromFile(&file, FileMask(0x303)), 0);
+        ASSERT_EQ(importer.WriteToTarget(TargetMask(0x3)), 0);
+    }
+    EXPECT_EQ(quorsim::mmrf_caldata::StoredRxRecord(Dut().id, 0, 100, rxCalIndex), heldRx);
+    CMmrfFhcCaClass again(Dut().handle, Id(), 0);
+    ASSERT_EQ(again.ImportFromFile(Dut().handle->GetIni(), FileMask(0x101)), 0);
+    ASSERT_EQ(again.ReadFromTarget(TargetMask(0x1)), 0);
+    ASSERT_EQ(TxData(again)->Set(kTxSetInitial).m_pa_level_handle.size(), kSections);
+    EXPECT_EQ(TxData(again)->Set(kTxSetInitial).m_pa_level_handle.at(0).paGain, calibrated[0]);
+    EXPECT_EQ(TxData(again)->Set(kTxSetInitial).m_pa_level_handle.at(9).paGain, calibrated[1]);
+}
+
+// An object prepared for the Tx data prepares the Rx units too when a later mask asks for them,
+// so that the Rx export writes what it was asked for instead of nothing.
+TEST_F(MmrfFhcCaClassTest, ALaterMaskPreparesTheKindsItAddsToo) {
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    ASSERT_EQ(driver.ImportFromFile(Dut().handle->GetIni(), FileMask(0x101)), 0);
+    EXPECT_EQ(RxData(driver), nullptr);
+    ASSERT_EQ(driver.ImportFromFile(Dut().handle->GetIni(), FileMask(0x202)), 0);
+    ASSERT_NE(RxData(driver), nullptr);
+    EXPECT_EQ(RxData(driver)->m_freqKhzList.size(), 5u);
+    const std::string path = folder.File("rx.ini");
+    TIniFile file(path.c_str());
+    ASSERT_EQ(driver.ExportToFile(&file, FileMask(0x202)), 0);
+    EXPECT_NE(RxData(driver), nullptr);
+    EXPECT_TRUE(driver.IsSectionExist(&file, FileMask(0x2)));
+}
+
+TEST_F(MmrfFhcCaClassTest, DataItemNamesFollowTheMaskAndThePurifyBit) {
+    struct Case {
+        uint32_t mask;
+        const char* name;  // null: refused
+    };
+    const Case cases[] = {{0x1, "TPC"},     {0x2, "RX Path Loss"}, {0x40, "TAS Tx"},
+                          {0x80, "TAS Rx"}, {0x100, "TPC Tuning"}, {0x200, "RX Path Loss Tuning"},
+                          {0x3, nullptr},   {0, nullptr}};
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        const char* name = "untouched";
+        const char* category = nullptr;
+        const char* description = "untouched";
+        uint32_t mask = c.mask;
+        EXPECT_EQ(driver.GetCalDataItemInfo(&name, &category, &description, &mask),
+                  c.name != nullptr ? 0 : 1);
+        EXPECT_STREQ(category, "LTE");
+        EXPECT_STREQ(name, c.name != nullptr ? c.name : "untouched");
+        EXPECT_STREQ(description, c.name != nullptr ? c.name : "untouched");
+    }
+    CMmrfFhcCaClass nr(Dut().handle, Id(), 1);
+    const char* name = nullptr;
+    const char* category = nullptr;
+    uint32_t mask = 0x1;
+    EXPECT_EQ(nr.GetCalDataItemInfo(&name, &category, nullptr, &mask), 0);
+    EXPECT_STREQ(name, "APT Profile");
+    EXPECT_STREQ(category, "NR");
+}
+
+// After a failed preparation every function fails without preparing again.
+TEST_F(MmrfFhcCaClassGeneration6Test, AFailedPreparationFailsEveryCalibrationDataFunction) {
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    TIniFile file(folder.File("none.ini").c_str());
+    EXPECT_EQ(driver.ReadFromTarget(TargetMask(0x1)), 1);
+    EXPECT_EQ(driver.WriteToTarget(TargetMask(0x1)), 1);
+    EXPECT_EQ(driver.ImportFromFile(&file, FileMask(0x2)), 1);
+    EXPECT_EQ(driver.ExportToFile(&file, FileMask(0x2)), 1);
+    EXPECT_FALSE(driver.IsSectionExist(&file, FileMask(0x1)));
+    EXPECT_EQ(LinesWith("InitNativeData(): option:"), 1u);
 }
 
 }  // namespace
