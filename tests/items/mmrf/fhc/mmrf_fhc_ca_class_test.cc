@@ -283,6 +283,29 @@ TEST_F(MmrfFhcCaClassTest, AFailedRouteIsRetriedAloneAndPasses) {
     ExpectTruth(driver, kLsb, 2 * kLsb);
 }
 
+// The caller asks to stop once the retry started: the run ends with the stop's 6002, not with
+// the check's failure or a retry's code, and nothing is written.
+int32_t g_stop = 0;
+void QUORCAL_CALL StopAtTheRetry(const char* line) {
+    mmrf_testing::KeepLine(line);
+    if (std::string(line).find("Check result and retry") != std::string::npos) {
+        g_stop = 9876;  // a value the handle takes as a stop
+    }
+}
+
+TEST_F(MmrfFhcCaClassTest, AStopDuringTheRetryEndsTheRunWithTheStop) {
+    g_stop = 0;
+    Dut().handle->RegisterLogCallback(&StopAtTheRetry);
+    Dut().handle->SetStopFlag(&g_stop);
+    quorsim::mmrf_fhc::SetFirstRunDetectorError(Dut().id, Dut().tx.calIndex, 5.0);
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    EXPECT_EQ(driver.RunCalibration(false), 1u);
+    EXPECT_EQ(driver.ErrorStatus().GetCode(), 6002) << driver.ErrorStatus().GetStatusText();
+    EXPECT_EQ(LinesWith("retryNo(1) Retry route count"), 0u);
+    EXPECT_EQ(LinesWith("WriteNvramData"), 0u);
+    Dut().handle->SetStopFlag(nullptr);
+}
+
 // Without a retry the same error fails the run with the check's status.
 TEST_F(MmrfFhcCaClassTest, WithoutARetryTheFailedCheckFailsTheRun) {
     cfgText.replace(cfgText.find("By CID=1"), 8, "By CID=0");
