@@ -158,7 +158,8 @@ void CMmrfFhcCaV7Class::GetInstrumentSpecificSettings() {
     Guarded(GetHandleId(), ErrorStatus(), "GetInstrumentSpecificSettings", nullptr, [&] {
         Enter(name.c_str());
         const uint32_t id = GetHandleId();
-        const MmrfFhcInstrumentSettings settings = ReadMmrfFhcInstrumentSettings(*this, m_rat);
+        const MmrfFhcInstrumentSettings settings =
+            ReadMmrfFhcInstrumentSettings(*this, m_rat, ErrorStatus());
         m_switchTime = settings.switchTime;
         m_txToRxSwitchTime = settings.txToRxSwitchTime;
         m_maxTxStep = settings.maxTxStep;
@@ -166,25 +167,16 @@ void CMmrfFhcCaV7Class::GetInstrumentSpecificSettings() {
         m_txStepWidth = settings.txStepWidth;
         m_rxMeasurementOffset = settings.rxMeasurementOffset;
         m_signalBroadcast = settings.signalBroadcast;
+        m_disableRxPortBroadcast = settings.disableRxPortBroadcast;
+        m_txTriggerCarkit = settings.txTriggerCarkit;
+        m_bandCombine =
+            ConfigReader(Owner().GetCfg(), ErrorStatus()).Flag(fhc_v7_rows::kBandCombine);
 
-        ConfigReader reader(Owner().GetCfg(), ErrorStatus());
-        m_bandCombine = reader.Flag(fhc_v7_rows::kBandCombine);
-        m_disableRxPortBroadcast = reader.Flag(fhc_v7_rows::kDisableRxPortBroadcast);
-        m_txTriggerCarkit = reader.Integer(
-            InSection(fhc_v7_rows::kTxTriggerCarkit, m_rat == 0 ? "LTE Common" : "NR Common"));
-
-        const char* rule = "---------------FHC instrument settings------------------";
-        Log(id, "%s", rule);
-        Log(id, "Switch time              - %d", m_switchTime);
-        Log(id, "TX to RX switch time     - %d", m_txToRxSwitchTime);
-        Log(id, "TX step width            - %d", m_txStepWidth);
-        Log(id, "Max TX support step      - %d", static_cast<int>(m_maxTxStep));
-        Log(id, "Max RX support step      - %d", static_cast<int>(m_maxRxStep));
-        Log(id, "Rx measurement offset    - %d", m_rxMeasurementOffset);
+        LogMmrfFhcInstrumentTimings(id, settings);
         Log(id, "Multiple band support    - %s", m_bandCombine ? "True" : "False");
         Log(id, "Signal Broadcast support - %s", m_signalBroadcast ? "True" : "False");
         Log(id, "Disable RX Port Broadcast - %s", m_disableRxPortBroadcast ? "True" : "False");
-        Log(id, "%s", rule);
+        Log(id, "%s", kMmrfFhcSettingsRule);
     });
 }
 

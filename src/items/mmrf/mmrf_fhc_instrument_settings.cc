@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "foundation/log/quor_log.h"
+#include "items/base/config_rows.h"
+#include "items/mmrf/mmrf_fhc_v7_config_rows.h"
 #include "platform/instrument_fhc_v7_records.h"
 #include "platform/instrument_lte_fhc_records.h"
 
@@ -18,7 +20,8 @@ uint8_t SwitchTimeField(uint32_t word, unsigned int shift) {
 
 }  // namespace
 
-MmrfFhcInstrumentSettings ReadMmrfFhcInstrumentSettings(ICommonInterface& item, uint32_t rat) {
+MmrfFhcInstrumentSettings ReadMmrfFhcInstrumentSettings(ICommonInterface& item, uint32_t rat,
+                                                        CQuorErrorStatus& status) {
     const int id = static_cast<int>(item.GetHandleId());
     uint32_t word = 0;
     if (rat == 0) {
@@ -44,7 +47,21 @@ MmrfFhcInstrumentSettings ReadMmrfFhcInstrumentSettings(ICommonInterface& item, 
     out.rxMeasurementOffset = v3.rxMeasurementOffset;
     out.signalBroadcast = v3.signalBroadcast != 0;
     out.switchPortInSequence = v3.switchPortInSequence != 0;
+    ConfigReader reader(item.Owner().GetCfg(), status);
+    out.disableRxPortBroadcast = reader.Flag(fhc_v7_rows::kDisableRxPortBroadcast);
+    out.txTriggerCarkit = reader.Integer(
+        InSection(fhc_v7_rows::kTxTriggerCarkit, rat == 0 ? "LTE Common" : "NR Common"));
     return out;
+}
+
+void LogMmrfFhcInstrumentTimings(uint32_t id, const MmrfFhcInstrumentSettings& settings) {
+    Log(id, "%s", kMmrfFhcSettingsRule);
+    Log(id, "Switch time              - %d", settings.switchTime);
+    Log(id, "TX to RX switch time     - %d", settings.txToRxSwitchTime);
+    Log(id, "TX step width            - %d", settings.txStepWidth);
+    Log(id, "Max TX support step      - %d", static_cast<int>(settings.maxTxStep));
+    Log(id, "Max RX support step      - %d", static_cast<int>(settings.maxRxStep));
+    Log(id, "Rx measurement offset    - %d", settings.rxMeasurementOffset);
 }
 
 bool IsMmrfFhcSeparateRxd(ICommonInterface& item, uint32_t rat, bool multiPort,

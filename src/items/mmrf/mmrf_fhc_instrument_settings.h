@@ -20,10 +20,19 @@ struct MmrfFhcInstrumentSettings {
     uint16_t rxMeasurementOffset = 0;
     bool signalBroadcast = false;
     bool switchPortInSequence = false;
+    // The CFG's: the Rx port broadcast switch and the Tx trigger carkit (-1 none).
+    bool disableRxPortBroadcast = false;
+    int32_t txTriggerCarkit = -1;
 };
 
-// `rat` 0 LTE, 1 NR.
-MmrfFhcInstrumentSettings ReadMmrfFhcInstrumentSettings(ICommonInterface& item, uint32_t rat);
+// `rat` 0 LTE, 1 NR; a CFG value out of range fails with `status`'s 2002.
+MmrfFhcInstrumentSettings ReadMmrfFhcInstrumentSettings(ICommonInterface& item, uint32_t rat,
+                                                        CQuorErrorStatus& status);
+// The settings' opening lines: the rule, the switch times, the step width and limits, the Rx
+// measurement offset.
+void LogMmrfFhcInstrumentTimings(uint32_t handleId, const MmrfFhcInstrumentSettings& settings);
+inline constexpr char kMmrfFhcSettingsRule[] =
+    "---------------FHC instrument settings------------------";
 
 // In multi-port mode the diversity path is measured apart when the Rx port broadcast is
 // disabled, a Tx trigger carkit is fixed (not -1), or the instrument says so; logged.

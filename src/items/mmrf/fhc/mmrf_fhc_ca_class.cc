@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <list>
 #include <utility>
 
@@ -222,37 +223,18 @@ void CMmrfFhcCaClass::GetInstrumentSpecificSettings() {
         const uint32_t id = GetHandleId();
         Log(id, "CMmrfFhcCaClass::GetInstrumentSpecificSettings ()");
         Owner().CheckIfUserTerminate();
-        const MmrfFhcInstrumentSettings settings = ReadMmrfFhcInstrumentSettings(*this, m_rat);
-        m_switchTime = settings.switchTime;
-        m_txToRxSwitchTime = settings.txToRxSwitchTime;
-        m_maxTxStep = settings.maxTxStep;
-        m_maxRxStep = settings.maxRxStep;
-        m_txStepWidth = settings.txStepWidth;
-        m_rxMeasurementOffset = settings.rxMeasurementOffset;
-        m_signalBroadcast = settings.signalBroadcast;
-        m_switchPortInSequence = settings.switchPortInSequence;
-
-        ConfigReader reader(Owner().GetCfg(), ErrorStatus());
-        m_t1RouteShare = reader.Flag(fhc_ca_rows::kT1RouteShare);
-        m_disableRxPortBroadcast = reader.Flag(fhc_v7_rows::kDisableRxPortBroadcast);
-        m_txTriggerCarkit = reader.Integer(
-            InSection(fhc_v7_rows::kTxTriggerCarkit, m_rat == 0 ? "LTE Common" : "NR Common"));
-
-        const char* rule = "---------------FHC instrument settings------------------";
-        Log(id, "%s", rule);
-        Log(id, "Switch time              - %d", m_switchTime);
-        Log(id, "TX to RX switch time     - %d", m_txToRxSwitchTime);
-        Log(id, "TX step width            - %d", m_txStepWidth);
-        Log(id, "Max TX support step      - %d", static_cast<int>(m_maxTxStep));
-        Log(id, "Max RX support step      - %d", static_cast<int>(m_maxRxStep));
-        Log(id, "Rx measurement offset    - %d", m_rxMeasurementOffset);
+        m_instrument = ReadMmrfFhcInstrumentSettings(*this, m_rat, ErrorStatus());
+        m_t1RouteShare =
+            ConfigReader(Owner().GetCfg(), ErrorStatus()).Flag(fhc_ca_rows::kT1RouteShare);
+        LogMmrfFhcInstrumentTimings(id, m_instrument);
         Log(id, "Enable band combine      - %s", TrueFalse(m_bandCombine));
         Log(id, "Enable carkit combine    - %s", TrueFalse(m_carkitCombine));
-        Log(id, "Switch port in a sequence support - %s", TrueFalse(m_switchPortInSequence));
-        Log(id, "Signal Broadcast support - %s", TrueFalse(m_signalBroadcast));
-        Log(id, "Disable RX Port Broadcast - %s", TrueFalse(m_disableRxPortBroadcast));
-        Log(id, "Tx Trigger Carkit         - %d", m_txTriggerCarkit);
-        Log(id, "%s", rule);
+        Log(id, "Switch port in a sequence support - %s",
+            TrueFalse(m_instrument.switchPortInSequence));
+        Log(id, "Signal Broadcast support - %s", TrueFalse(m_instrument.signalBroadcast));
+        Log(id, "Disable RX Port Broadcast - %s", TrueFalse(m_instrument.disableRxPortBroadcast));
+        Log(id, "Tx Trigger Carkit         - %d", m_instrument.txTriggerCarkit);
+        Log(id, "%s", kMmrfFhcSettingsRule);
     });
 }
 
@@ -263,18 +245,18 @@ void CMmrfFhcCaClass::MakeTranslator() {
     const uint32_t ratio = static_cast<uint32_t>(m_delegator.TrxRatio());
     FhcStepFormSettings steps;
     steps.ratIndex = rat;
-    steps.switchTimeMs = m_switchTime;
-    steps.txRxSwitchTimeMs = m_txToRxSwitchTime;
-    steps.txStepWidthMs = m_txStepWidth;
+    steps.switchTimeMs = m_instrument.switchTime;
+    steps.txRxSwitchTimeMs = m_instrument.txToRxSwitchTime;
+    steps.txStepWidthMs = m_instrument.txStepWidth;
     steps.trxFreqRatio = ratio;
     steps.pdGearExtension = pdGear;
     steps.triggerPowerLevelDbm = m_delegator.TriggerPowerLevel();
     steps.signalTimeMs = static_cast<uint32_t>(m_delegator.SignalTime());
     FhcRequestSettings request;
     request.ratIndex = rat;
-    request.switchTimeMs = m_switchTime;
-    request.txRxSwitchTimeMs = m_txToRxSwitchTime;
-    request.rxMeasurementStartOffset = m_rxMeasurementOffset;
+    request.switchTimeMs = m_instrument.switchTime;
+    request.txRxSwitchTimeMs = m_instrument.txToRxSwitchTime;
+    request.rxMeasurementStartOffset = m_instrument.rxMeasurementOffset;
     request.trxFreqRatio = ratio;
     request.pdGearExtension = pdGear;
     // The plan's rounds read the composers: they go before the composers are replaced.
@@ -294,8 +276,8 @@ bool CMmrfFhcCaClass::IsSeparateRxd() {
     const StartConfigImage& start = Owner().GetStartConfig();
     const bool multiPort =
         start.Flag(START_FLAG_LTE_TWO_PORT_CAL) || start.Flag(START_FLAG_NR_MULTIPORT_SETTING);
-    return IsMmrfFhcSeparateRxd(*this, m_rat, multiPort, m_disableRxPortBroadcast,
-                                m_txTriggerCarkit);
+    return IsMmrfFhcSeparateRxd(*this, m_rat, multiPort, m_instrument.disableRxPortBroadcast,
+                                m_instrument.txTriggerCarkit);
 }
 
 void CMmrfFhcCaClass::PopulateInitialValues() {
@@ -335,11 +317,12 @@ ArrangementSettings CMmrfFhcCaClass::FillArrangeSetting() const {
     // The record's step limits are 16-bit; a larger instrument limit stays at the most the
     // record can say rather than wrapping to a small one.
     settings.instLimit.txStepLimit =
-        static_cast<uint16_t>(std::min<uint32_t>(m_maxTxStep, 0xFFFFu));
+        static_cast<uint16_t>(std::min<uint32_t>(m_instrument.maxTxStep, 0xFFFFu));
     settings.instLimit.rxStepLimit =
-        static_cast<uint16_t>(std::min<uint32_t>(m_maxRxStep, 0xFFFFu));
-    settings.dummyTxUseCarkit =
-        m_txTriggerCarkit < 0 ? kNoDummyTxCarkit : static_cast<uint32_t>(m_txTriggerCarkit);
+        static_cast<uint16_t>(std::min<uint32_t>(m_instrument.maxRxStep, 0xFFFFu));
+    settings.dummyTxUseCarkit = m_instrument.txTriggerCarkit < 0
+                                    ? kNoDummyTxCarkit
+                                    : static_cast<uint32_t>(m_instrument.txTriggerCarkit);
     settings.enBandCombine = m_bandCombine ? 1 : 0;
     settings.enCarkitCombine = m_carkitCombine ? 1 : 0;
     settings.enReduceDummyTx = 0;
@@ -680,47 +663,46 @@ bool CMmrfFhcCaClass::InitNativeData(uint32_t mask) {
     }
 }
 
+int32_t CMmrfFhcCaClass::OnNativeData(uint32_t mask, const std::function<bool()>& body) {
+    return InitNativeData(mask) && body() ? 0 : 1;
+}
+
 int32_t CMmrfFhcCaClass::ReadFromTarget(void* maskValue) {
     const uint32_t mask = MaskOf(maskValue);
-    if (!InitNativeData(mask)) {
-        return 1;
-    }
-    const bool read = m_handler->ReadNvramData(mask);
-    Log(GetHandleId(), "%s() readNvSuccess = %d", Qualified("ReadFromTarget").c_str(),
-        read ? 1 : 0);
-    return read ? 0 : 1;
+    return OnNativeData(mask, [&] {
+        const bool read = m_handler->ReadNvramData(mask);
+        Log(GetHandleId(), "%s() readNvSuccess = %d", Qualified("ReadFromTarget").c_str(),
+            read ? 1 : 0);
+        return read;
+    });
 }
 
 int32_t CMmrfFhcCaClass::WriteToTarget(void* maskValue) {
     const uint32_t mask = MaskOf(maskValue);
-    if (!InitNativeData(mask)) {
-        return 1;
-    }
-    const bool written = m_handler->WriteNvramData(mask);
-    Log(GetHandleId(), "%s() writeNvSuccess = %d", Qualified("WriteToTarget").c_str(),
-        written ? 1 : 0);
-    return written ? 0 : 1;
+    return OnNativeData(mask, [&] {
+        const bool written = m_handler->WriteNvramData(mask);
+        Log(GetHandleId(), "%s() writeNvSuccess = %d", Qualified("WriteToTarget").c_str(),
+            written ? 1 : 0);
+        return written;
+    });
 }
 
 int32_t CMmrfFhcCaClass::ImportFromFile(void* file, const char* maskValue) {
     const uint32_t mask = MaskOf(maskValue);
-    if (!InitNativeData(mask)) {
-        return 1;
-    }
-    if (!m_handler->ReadInitialDataFromFile(static_cast<TIniFile*>(file), mask)) {
-        LogError(GetHandleId(), "%s() Parse Ini file failed!!",
-                 Qualified("ImportFromFile").c_str());
-        return 1;
-    }
-    return 0;
+    return OnNativeData(mask, [&] {
+        if (!m_handler->ReadInitialDataFromFile(static_cast<TIniFile*>(file), mask)) {
+            LogError(GetHandleId(), "%s() Parse Ini file failed!!",
+                     Qualified("ImportFromFile").c_str());
+            return false;
+        }
+        return true;
+    });
 }
 
 int32_t CMmrfFhcCaClass::ExportToFile(void* file, const char* maskValue) {
     const uint32_t mask = MaskOf(maskValue);
-    if (!InitNativeData(mask)) {
-        return 1;
-    }
-    return m_handler->DumpCalibrationData(static_cast<TIniFile*>(file), mask) ? 0 : 1;
+    return OnNativeData(
+        mask, [&] { return m_handler->DumpCalibrationData(static_cast<TIniFile*>(file), mask); });
 }
 
 bool CMmrfFhcCaClass::IsSectionExist(void* file, const char* maskValue) {

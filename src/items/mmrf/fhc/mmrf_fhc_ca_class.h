@@ -9,6 +9,7 @@
 // built: its run is refused with 3000 before anything is sent.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "fhc/step_form_composer.h"
 #include "fhc/step_timer.h"
 #include "items/base/calibration_interface.h"
+#include "items/mmrf/mmrf_fhc_instrument_settings.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -81,6 +83,8 @@ class CMmrfFhcCaClass : public ICalibrationInterface {
     const char* RatName() const { return m_rat == 0 ? "LTE" : "NR"; }
     void Enter(const std::string& qualifiedName, bool withRat);
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
+    // 0 when the units of the mask are prepared and `body` succeeds, else 1.
+    int32_t OnNativeData(uint32_t mask, const std::function<bool()>& body);
     // The handler, or 3000 on a phone whose handler is not built.
     CCalBaseDataHandler& CheckedHandler();
     bool TxSelected() const;
@@ -112,19 +116,11 @@ class CMmrfFhcCaClass : public ICalibrationInterface {
     std::unique_ptr<FhcRoundTranslatorV9> m_translator;
     CCalibrationPlan m_plan;
 
-    uint8_t m_switchTime = 0;
-    uint8_t m_txToRxSwitchTime = 0;
-    uint32_t m_maxTxStep = 0;
-    uint32_t m_maxRxStep = 0;
+    MmrfFhcInstrumentSettings m_instrument;
+    // Never set by this driver: its rounds combine neither bands nor carkits.
     bool m_bandCombine = false;
     bool m_carkitCombine = false;
     bool m_t1RouteShare = false;
-    bool m_disableRxPortBroadcast = false;
-    int32_t m_txTriggerCarkit = -1;
-    uint8_t m_txStepWidth = 0;
-    uint16_t m_rxMeasurementOffset = 0;
-    bool m_signalBroadcast = false;
-    bool m_switchPortInSequence = false;
     bool m_normalCalibration = true;
     bool m_tasCalibration = false;
     bool m_allUnitsShared = false;
