@@ -156,24 +156,25 @@ CCalBaseDataHandler& CMmrfFhcCaClass::CheckedHandler() {
     return *m_handler;
 }
 
+bool CMmrfFhcCaClass::Selected(bool enabled, E_START_CONFIG_FLAG lte,
+                               E_START_CONFIG_FLAG nr) const {
+    return enabled && Owner().GetStartConfig().Flag(m_rat == 0 ? lte : nr);
+}
+
 bool CMmrfFhcCaClass::TxSelected() const {
-    return m_normalCalibration &&
-           Owner().GetStartConfig().Flag(m_rat == 0 ? START_FLAG_LTE_APC : START_FLAG_NR_APC);
+    return Selected(m_normalCalibration, START_FLAG_LTE_APC, START_FLAG_NR_APC);
 }
 
 bool CMmrfFhcCaClass::RxSelected() const {
-    return m_normalCalibration &&
-           Owner().GetStartConfig().Flag(m_rat == 0 ? START_FLAG_LTE_AGC : START_FLAG_NR_AGC);
+    return Selected(m_normalCalibration, START_FLAG_LTE_AGC, START_FLAG_NR_AGC);
 }
 
 bool CMmrfFhcCaClass::TasTxSelected() const {
-    return m_tasCalibration &&
-           Owner().GetStartConfig().Flag(m_rat == 0 ? START_FLAG_LTE_TAS_TX : START_FLAG_NR_TAS_TX);
+    return Selected(m_tasCalibration, START_FLAG_LTE_TAS_TX, START_FLAG_NR_TAS_TX);
 }
 
 bool CMmrfFhcCaClass::TasRxSelected() const {
-    return m_tasCalibration &&
-           Owner().GetStartConfig().Flag(m_rat == 0 ? START_FLAG_LTE_TAS_RX : START_FLAG_NR_TAS_RX);
+    return Selected(m_tasCalibration, START_FLAG_LTE_TAS_RX, START_FLAG_NR_TAS_RX);
 }
 
 void CMmrfFhcCaClass::AssignRouteList() {

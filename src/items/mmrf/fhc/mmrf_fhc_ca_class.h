@@ -87,6 +87,8 @@ class CMmrfFhcCaClass : public ICalibrationInterface {
     int32_t OnNativeData(uint32_t mask, const std::function<bool()>& body);
     // The handler, or 3000 on a phone whose handler is not built.
     CCalBaseDataHandler& CheckedHandler();
+    // A calibration kind: its RAT's start flag, while its mode (normal or TAS) is on.
+    bool Selected(bool enabled, E_START_CONFIG_FLAG lte, E_START_CONFIG_FLAG nr) const;
     bool TxSelected() const;
     bool RxSelected() const;
     bool TasTxSelected() const;
