@@ -365,26 +365,15 @@ TEST_F(FhcTranslatorSourcesTest, ADroppedInstrumentStepFailsTheStart) {
 TEST_F(FhcTranslatorSourcesTest, EachCallOfTheRunFailedOnItsOwnEndsTheRun) {
     quorsim::journal::Clear();
     ASSERT_TRUE(Run()) << Dut().failure.GetStatusText();
-    std::vector<std::pair<std::string, unsigned int>> calls;
-    std::map<std::string, unsigned int> seen;
-    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Dut().id)) {
-        // A refused carkit-mode query answers "no", the per-band loss.
-        if (entry.function != "VANTIX_Common_IsCarkitMode_r") {
-            calls.emplace_back(entry.function, ++seen[entry.function]);
-        }
-    }
-    ASSERT_GE(seen.count("VANTIX_LTE_GetRfPortByCarkit_r"), 1u);
-    ASSERT_GE(seen.count("QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r"), 1u);
-    for (const auto& [call, nth] : calls) {
-        SCOPED_TRACE(call + " #" + std::to_string(nth));
+    const std::vector<execution_testing::JournalCall> calls =
+        execution_testing::CallsOfRun(Dut().id);
+    ASSERT_TRUE(execution_testing::CallsInclude(calls, "VANTIX_LTE_GetRfPortByCarkit_r"));
+    ASSERT_TRUE(execution_testing::CallsInclude(calls, "QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r"));
+    for (const execution_testing::JournalCall& call : calls) {
+        SCOPED_TRACE(call.function + " #" + std::to_string(call.nth));
         Dut().plan->routeReportsV9.clear();
         Dut().status = CQuorErrorStatus();
-        quorsim::FailureSpec spec;
-        spec.function = call;
-        spec.nthCall = nth;
-        spec.handle = Dut().id;
-        spec.result = call == "VANTIX_LTE_GetRfPortByCarkit_r" ? -1 : 7;
-        quorsim::failures::Inject(spec);
+        execution_testing::FailOnly(call, Dut().id);
         EXPECT_FALSE(Run());
         quorsim::failures::Clear();
         EXPECT_NE(Dut().failure.GetCode(), 0) << "failed without a status of its own";

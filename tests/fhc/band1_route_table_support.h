@@ -8,11 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "fhc/calibration_unit_test_support.h"
 #include "fhc/plan_execution_bench_support.h"
 #include "quorsim/capability_records.h"
+#include "quorsim/control.h"
 #include "quorsim/dynamic.h"
 
 namespace QUORCalibrationLibrary {
@@ -73,6 +76,41 @@ inline void DescribeBand1Routes(BenchDut& dut) {
     carkits.routes[1].push_back({kBand1RxVerify, 1, kRxCarkit, kRxdCarkit});
     quorsim::capability::Describe(dut.id, carkits);
     dut.handle->ResetTargetInfo();
+}
+
+// Each call a DUT's passing run made, with its occurrence (1 first), in call order; the
+// carkit-mode query is left out (refused, it answers "no": the per-band loss).
+struct JournalCall {
+    std::string function;
+    unsigned int nth;
+};
+inline std::vector<JournalCall> CallsOfRun(int dut) {
+    std::vector<JournalCall> calls;
+    std::map<std::string, unsigned int> seen;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(dut)) {
+        if (entry.function != "VANTIX_Common_IsCarkitMode_r") {
+            calls.push_back({entry.function, ++seen[entry.function]});
+        }
+    }
+    return calls;
+}
+inline bool CallsInclude(const std::vector<JournalCall>& calls, const std::string& function) {
+    for (const JournalCall& call : calls) {
+        if (call.function == function) {
+            return true;
+        }
+    }
+    return false;
+}
+// Fails that occurrence of the call for the DUT: a port lookup answers no port, any other
+// call a failing result.
+inline void FailOnly(const JournalCall& call, int dut) {
+    quorsim::FailureSpec spec;
+    spec.function = call.function;
+    spec.nthCall = call.nth;
+    spec.handle = dut;
+    spec.result = call.function.find("GetRfPort") != std::string::npos ? -1 : 7;
+    quorsim::failures::Inject(spec);
 }
 
 }  // namespace execution_testing

@@ -325,25 +325,16 @@ TEST_F(MmrfFhcCaClassTest, EachCallOfTheRunFailedOnItsOwnFailsTheRun) {
         CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
         ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
     }
-    std::vector<std::pair<std::string, unsigned int>> calls;
-    std::map<std::string, unsigned int> seen;
-    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Dut().id)) {
-        // A refused carkit-mode query answers "no", the per-band loss.
-        if (entry.function != "VANTIX_Common_IsCarkitMode_r") {
-            calls.emplace_back(entry.function, ++seen[entry.function]);
-        }
+    const std::vector<execution_testing::JournalCall> calls =
+        execution_testing::CallsOfRun(Dut().id);
+    for (const char* call :
+         {"VANTIX_LTE_FHC_CA_GET_SpecificSettings_r", "VANTIX_LTE_FHC_PreSetting_r",
+          "VANTIX_LTE_GetRfPortByCarkit_r", "QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r"}) {
+        ASSERT_TRUE(execution_testing::CallsInclude(calls, call)) << call;
     }
-    ASSERT_GE(seen.count("VANTIX_LTE_FHC_CA_GET_SpecificSettings_r"), 1u);
-    ASSERT_GE(seen.count("VANTIX_LTE_FHC_PreSetting_r"), 1u);
-    ASSERT_GE(seen.count("QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r"), 1u);
-    for (const auto& [call, nth] : calls) {
-        SCOPED_TRACE(call + " #" + std::to_string(nth));
-        quorsim::FailureSpec spec;
-        spec.function = call;
-        spec.nthCall = nth;
-        spec.handle = Dut().id;
-        spec.result = call.find("GetRfPort") != std::string::npos ? -1 : 7;
-        quorsim::failures::Inject(spec);
+    for (const execution_testing::JournalCall& call : calls) {
+        SCOPED_TRACE(call.function + " #" + std::to_string(call.nth));
+        execution_testing::FailOnly(call, Dut().id);
         CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
         EXPECT_EQ(driver.RunCalibration(false), 1u);
         quorsim::failures::Clear();
