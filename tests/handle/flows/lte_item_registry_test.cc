@@ -71,7 +71,7 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
                          "CLteApcCaV5Class", "CLteAgcCaV3Class", "CLteFhcCaClass",
                          "CLteFhcCaELnaClass", "CLteFhcCaMultiPortCalClass", "CLteFhcHrmClass",
                          "CLteFhcHrmMultiPortClass", "CLteFhcFilterModeClass",
-                         "CLteFhcFilterModeMultiPortClass"}));
+                         "CLteFhcFilterModeMultiPortClass", "CMmrfFhcCaClass"}));
 }
 
 class LteItemRowFactoryTest : public lte_flow_testing::LteFlowTest {
@@ -107,6 +107,8 @@ TEST_F(LteItemRowFactoryTest, EveryBuildingRowBuildsTheClassItNames) {
     ExpectBuiltRowsBuildTheirClass(LteEtmRows());
     ExpectBuiltRowsBuildTheirClass(LteCim3Rows());
     ExpectBuiltRowsBuildTheirClass(LteEtEarlyGenerationRows());
+    ExpectBuiltRowsBuildTheirClass(LteMmrfFhcRows());
+    ExpectBuiltRowsBuildTheirClass(LteTasTrxRows());
     // The fast-hopping drivers on the items their flow builds first.
     const auto agc = LteFhcAgcRows().begin()[5].make(H(), "test");
     const auto apc = LteFhcApcRows().begin()[5].make(H(), "test");

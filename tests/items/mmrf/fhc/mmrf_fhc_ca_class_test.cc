@@ -260,9 +260,14 @@ TEST_F(MmrfFhcCaClassTest, WithMeasurementNoiseTheTablesStayWithinItsSpread) {
 // its coupler loss, the retry arranges that route's units alone, and the run passes on the
 // truth.
 TEST_F(MmrfFhcCaClassTest, AFailedRouteIsRetriedAloneAndPasses) {
+    cfgText.replace(cfgText.find("LTE_BAND=1"), 10, "LTE_BAND=1\nENABLE_CSV_LOG=1");
+    UseCfg(cfgText);
     quorsim::mmrf_fhc::SetFirstRunDetectorError(Dut().id, Dut().tx.calIndex, 5.0);
     CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
     ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+    // The retry turned the CSV rows and the caller's report rows off for itself only.
+    EXPECT_TRUE(driver.Delegator().IsCsvLogEnabled());
+    EXPECT_TRUE(driver.Delegator().Report().IsReportTypeEnabled(REPORT_TYPE_EXT_CB));
     EXPECT_EQ(LinesWith("Check status(FAIL)"), 1u);
     // The failed units are the route's own, one per bandwidth.
     size_t routeUnits = 0;
