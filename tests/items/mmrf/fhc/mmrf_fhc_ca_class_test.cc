@@ -22,6 +22,7 @@
 #include "foundation/ini/ini_file.h"
 #include "handle/handle_test_support.h"
 #include "items/mmrf/fhc/mmrf_fhc_ca_class.h"
+#include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_caldata.h"
@@ -344,6 +345,24 @@ TEST_F(MmrfFhcCaClassTest, EachCallOfTheRunFailedOnItsOwnFailsTheRun) {
         EXPECT_EQ(driver.RunCalibration(false), 1u);
         quorsim::failures::Clear();
         EXPECT_NE(driver.ErrorStatus().GetCode(), 0) << "failed without a status of its own";
+    }
+}
+
+// The Tx EMI data go to the phone before the plan only when the phone asks for the optimal
+// initial-value update with a count of at least 1; the run passes either way.
+TEST_F(MmrfFhcCaClassTest, TheEmiUpdateRunsOnlyWhenThePhoneAsksForIt) {
+    for (const uint32_t word : {quorsim::capability::Capable(0), quorsim::capability::Capable(1)}) {
+        SCOPED_TRACE(word);
+        quorsim::capability::CapabilityProfile caps = quorsim::capability::Profile(Dut().id);
+        caps.mmrf[quorsim::capability::kMmrfFirstItem + 92] = word;
+        quorsim::capability::SetProfile(Dut().id, caps);
+        Dut().handle->ResetTargetInfo();
+        mmrf_testing::g_lines.clear();
+        CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+        ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+        EXPECT_EQ(LinesWith("[Time] Update_TX_EMI_Before_FHC_"),
+                  word == quorsim::capability::Capable(1) ? 1u : 0u);
+        EXPECT_EQ(LinesWith("[Time] ExecuteCalibrationPlan_"), 1u);
     }
 }
 
