@@ -366,6 +366,24 @@ TEST_F(MmrfFhcCaClassTest, TheEmiUpdateRunsOnlyWhenThePhoneAsksForIt) {
     }
 }
 
+// The NR instrument's broadcast answer is checked like the LTE one: a failed query fails
+// instead of reading its zeroed record as "measured apart".
+TEST_F(MmrfFhcCaClassTest, AFailedBroadcastQueryFailsInsteadOfSeparatingTheDiversityPath) {
+    for (const uint32_t rat : {0u, 1u}) {
+        SCOPED_TRACE(rat);
+        const char* query =
+            rat == 0 ? "VANTIX_LTE_GET_SpecificSettings_r" : "VANTIX_EN_GET_SpecificSettings_r";
+        CMmrfFhcCaClass driver(Dut().handle, Id(), rat);
+        quorsim::journal::Clear();
+        EXPECT_NO_THROW(driver.IsSeparateRxd());
+        EXPECT_EQ(quorsim::journal::Count(query, Dut().id), 1u);
+        execution_testing::FailOnly({query, 1}, Dut().id);
+        EXPECT_THROW(driver.IsSeparateRxd(), CQuorErrorStatus);
+        quorsim::failures::Clear();
+        EXPECT_NE(driver.ErrorStatus().GetCode(), 0);
+    }
+}
+
 // The PD gear extension of the phone selects the V9r handler.
 TEST_F(MmrfFhcCaClassTest, ThePdGearExtensionSelectsTheV9rHandler) {
     plan_testing::SetLteGeneration(Dut().id, 7, 1u | (4u << 2) | (2u << 10));
