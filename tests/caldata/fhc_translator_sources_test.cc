@@ -261,6 +261,18 @@ class FhcTranslatorSourcesTest : public execution_testing::TwoDutBench {
 };
 
 // The lookups answer what the phone described, the initial tables hold and the bench wires.
+// The phone's verify rows give a route's range in kHz, the unit the calibration-data file's
+// frequencies are checked in: the data units carry the bench route's range unconverted.
+TEST_F(FhcTranslatorSourcesTest, TheDataUnitsCarryThePhonesRouteRangeInKhz) {
+    const BenchDut& dut = Dut();
+    ASSERT_NE(TxData(), nullptr);
+    ASSERT_NE(RxData(), nullptr);
+    EXPECT_EQ(TxData()->m_freqLimit[0], dut.tx.highKhz);
+    EXPECT_EQ(TxData()->m_freqLimit[1], dut.tx.lowKhz);
+    EXPECT_EQ(RxData()->m_freqLimit[0], dut.rx.highKhz);
+    EXPECT_EQ(RxData()->m_freqLimit[1], dut.rx.lowKhz);
+}
+
 TEST_F(FhcTranslatorSourcesTest, LookupsAnswerTheDescriptionTheTablesAndTheWiring) {
     EXPECT_EQ(sources->InstrumentPort(1, kTxCarkit, 0), static_cast<uint32_t>(kTxPort));
     EXPECT_EQ(sources->InstrumentPort(1, kRxCarkit, 1), static_cast<uint32_t>(kRxPort));

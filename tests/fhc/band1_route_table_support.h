@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,26 +44,9 @@ inline fhc_testing::GainModeTruth Band1GainMode(int mode) {
     return truth;
 }
 
-// The verify row of a route, its range in kHz as the route table and the calibration-data
-// file take it (the truth's range, which the profile gives in 100 kHz).
-template <typename Row>
-void RangeInKhz(std::vector<uint8_t>* rows, uint16_t verifyIndex) {
-    for (size_t at = 0; at + sizeof(Row) <= rows->size(); at += sizeof(Row)) {
-        Row row;
-        std::memcpy(&row, rows->data() + at, sizeof row);
-        if (row.verifyIndex == verifyIndex) {
-            row.startFrequency *= 100;
-            row.endFrequency *= 100;
-            std::memcpy(rows->data() + at, &row, sizeof row);
-        }
-    }
-}
-
 // Writes the description into the phone of `dut` and drops what the handle read before.
 inline void DescribeBand1Routes(BenchDut& dut) {
     quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(dut.id);
-    RangeInKhz<MMTST_VERIFY_IDX_INFO_V9_T>(&profile.lists[0][1], kBand1TxVerify);
-    RangeInKhz<MMTST_VERIFY_IDX_INFO_V9_T>(&profile.lists[0][2], kBand1RxVerify);
     for (int mode = 0; mode < 2; ++mode) {
         auto& records = profile.lists[0][17 + mode];
         records.clear();
