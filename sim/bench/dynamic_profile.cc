@@ -117,13 +117,13 @@ DynamicProfile ElvaProfile() {
          {MMTST_TRX_BAND_INFO_T{1, 0, 0}, {3, 0, 0}, {7, 0, 0}, {29, 1, 0}}) {
         Append(&l[0], band);
     }
-    Append(&l[1], VerifyV9(10, 1, 0, 100, 19200, 19800));
-    Append(&l[1], VerifyV9(11, 3, 0, 101, 17100, 17850));
-    Append(&l[1], VerifyV9(12, 7, 1, 102, 25000, 25700));  // an RSE CID: no calibration unit
-    Append(&l[1], VerifyV9(13, 7, 0, 103, 25000, 25700));  // no Tx info row: no unit
-    Append(&l[2], VerifyV9(20, 1, 0, 200, 21100, 21700));
-    Append(&l[2], VerifyV9(21, 3, 0, 201, 18050, 18800));
-    Append(&l[2], VerifyV9(22, 29, 2, 202, 7170, 7280));
+    Append(&l[1], VerifyV9(10, 1, 0, 100, 1920000, 1980000));
+    Append(&l[1], VerifyV9(11, 3, 0, 101, 1710000, 1785000));
+    Append(&l[1], VerifyV9(12, 7, 1, 102, 2500000, 2570000));  // an RSE CID: no calibration unit
+    Append(&l[1], VerifyV9(13, 7, 0, 103, 2500000, 2570000));  // no Tx info row: no unit
+    Append(&l[2], VerifyV9(20, 1, 0, 200, 2110000, 2170000));
+    Append(&l[2], VerifyV9(21, 3, 0, 201, 1805000, 1880000));
+    Append(&l[2], VerifyV9(22, 29, 2, 202, 717000, 728000));
     Append(&l[9], MaxPower(10, 2, 10000));
     Append(&l[9], MaxPower(11, 7, 5000));  // more bandwidths than the row holds
     Append(&l[9], MaxPower(12, 1, 20000));

@@ -366,6 +366,14 @@ class PhoneRun {
           m_round(*round),
           m_truth(bench.Rf().Truth(handle)),
           m_cursor(round->steps) {}
+    // A first run's detector error is spent once the run read it.
+    ~PhoneRun() {
+        if (m_detectorErrorApplied) {
+            MmrfFhcState::Instance().SetFirstRunDetectorError(m_handle, std::nullopt);
+        }
+    }
+    PhoneRun(const PhoneRun&) = delete;
+    PhoneRun& operator=(const PhoneRun&) = delete;
 
     void Fail(const std::string& reason) {
         if (m_round.aligned) {
@@ -407,6 +415,11 @@ class PhoneRun {
             m_round.outputDbm[index] = output.outputDbm;
             if (s < kReported) {
                 report->detector[s] = output.detector;
+                if (m_detectorError && m_detectorError->calIndex == route->second.calIndex) {
+                    report->detector[s] = static_cast<std::int16_t>(
+                        report->detector[s] + std::lround(32 * m_detectorError->errorDb));
+                    m_detectorErrorApplied = true;
+                }
                 report->temperature[s] = kReportedDegree;
             }
         }
@@ -539,6 +552,11 @@ class PhoneRun {
                 block.prf[j][s], bandwidthKhz, block.frequencyKhz[j]);
             m_round.outputDbm[index] = output.outputDbm;
             report->detector[s] = output.detector;
+            if (m_detectorError && m_detectorError->calIndex == route->second.calIndex) {
+                report->detector[s] = static_cast<std::int16_t>(
+                    report->detector[s] + std::lround(32 * m_detectorError->errorDb));
+                m_detectorErrorApplied = true;
+            }
             report->temperature[s] = kReportedDegree;
         }
     }
@@ -647,6 +665,9 @@ class PhoneRun {
     FhcRound& m_round;
     PhoneTruth m_truth;
     StepCursor m_cursor;
+    std::optional<MmrfFhcState::DetectorError> m_detectorError =
+        MmrfFhcState::Instance().FirstRunDetectorError(m_handle);
+    bool m_detectorErrorApplied = false;
 };
 
 // A round of the steps the phone runs its elements on, before it ran any.
@@ -693,6 +714,7 @@ void MmrfFhcState::Reset() {
         m_rounds[h] = FhcRound{};
         m_limits[h] = mmrf_fhc::StepLimits{};
         m_droppedTxStep[h].reset();
+        m_firstRunDetectorError[h].reset();
         m_armed[h] = Armed{};
     }
     m_broadcast = FhcRound{};
@@ -740,6 +762,18 @@ void MmrfFhcState::SetDroppedTxStep(int handle, std::optional<unsigned int> step
     std::lock_guard<std::mutex> lock(m_mutex);
     if (Valid(handle)) {
         m_droppedTxStep[handle] = step;
+    }
+}
+
+std::optional<MmrfFhcState::DetectorError> MmrfFhcState::FirstRunDetectorError(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return Valid(handle) ? m_firstRunDetectorError[handle] : std::nullopt;
+}
+
+void MmrfFhcState::SetFirstRunDetectorError(int handle, std::optional<DetectorError> error) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (Valid(handle)) {
+        m_firstRunDetectorError[handle] = error;
     }
 }
 
@@ -1187,6 +1221,11 @@ RoundVerdict LastRound(int handle) {
 
 void DropInstrumentTxStep(int handle, std::optional<unsigned int> step) {
     MmrfFhcState::Instance().SetDroppedTxStep(handle, step);
+}
+
+void SetFirstRunDetectorError(int handle, std::uint16_t calIndex, double errorDb) {
+    MmrfFhcState::Instance().SetFirstRunDetectorError(
+        handle, MmrfFhcState::DetectorError{calIndex, errorDb});
 }
 
 unsigned int LastCalDataMarks(int handle, int rat) {

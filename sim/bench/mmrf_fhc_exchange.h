@@ -53,6 +53,13 @@ class MmrfFhcState {
     void SetLimits(int handle, const mmrf_fhc::StepLimits& limits);
     std::optional<unsigned int> DroppedTxStep(int handle) const;
     void SetDroppedTxStep(int handle, std::optional<unsigned int> step);
+    // The detector error of a route's first run (mmrf_fhc::SetFirstRunDetectorError).
+    struct DetectorError {
+        std::uint16_t calIndex = 0;
+        double errorDb = 0.0;
+    };
+    std::optional<DetectorError> FirstRunDetectorError(int handle) const;
+    void SetFirstRunDetectorError(int handle, std::optional<DetectorError> error);
 
     // The instrument's Rx-trigger broadcast, one for every DUT on it: its steps, and how
     // many times it was started.
@@ -77,6 +84,7 @@ class MmrfFhcState {
     FhcRound m_rounds[kHandleCount];
     mmrf_fhc::StepLimits m_limits[kHandleCount];
     std::optional<unsigned int> m_droppedTxStep[kHandleCount];
+    std::optional<DetectorError> m_firstRunDetectorError[kHandleCount];
     FhcRound m_broadcast;
     unsigned int m_broadcastStarts = 0;
     Armed m_armed[kHandleCount];

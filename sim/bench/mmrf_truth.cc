@@ -147,9 +147,6 @@ const dynamic::Rows& List(const std::map<std::uint32_t, dynamic::Rows>& lists, s
     return found != lists.end() ? found->second : kEmpty;
 }
 
-// Frequencies of the verify rows are in 100 kHz.
-constexpr std::uint32_t kKhzPerUnit = 100;
-
 // The V9 rows: list 1 Tx routes, list 2 Rx routes, list 9 their bandwidths.
 void DescribeV9(MmrfTruth* mmrf, std::uint64_t seed, int rat,
                 const std::map<std::uint32_t, dynamic::Rows>& lists) {
@@ -162,14 +159,13 @@ void DescribeV9(MmrfTruth* mmrf, std::uint64_t seed, int rat,
          RowsOf<MMTST_VERIFY_IDX_INFO_V9_T>(List(lists, 1))) {
         mmrf->tx[{rat, row.verifyIndex}] =
             DrawTx(RouteSeed(seed, rat, row.verifyIndex, true), row.band, row.cid,
-                   row.startFrequency * kKhzPerUnit, row.endFrequency * kKhzPerUnit,
-                   bandwidths[row.verifyIndex]);
+                   row.startFrequency, row.endFrequency, bandwidths[row.verifyIndex]);
     }
     for (const MMTST_VERIFY_IDX_INFO_V9_T& row :
          RowsOf<MMTST_VERIFY_IDX_INFO_V9_T>(List(lists, 2))) {
         mmrf->rx[{rat, row.verifyIndex}] =
             DrawRx(RouteSeed(seed, rat, row.verifyIndex, false), row.band, row.cid,
-                   row.startFrequency * kKhzPerUnit, row.endFrequency * kKhzPerUnit);
+                   row.startFrequency, row.endFrequency);
     }
 }
 

@@ -144,6 +144,10 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
     uint8_t SkipRxdPathCheck() const { return m_skipRxdPathCheck; }
     bool IsPcMaxOffsetCheckEnabled() const { return m_enablePcMaxOffsetCheck; }
     bool IsCsvLogEnabled() const { return m_enableCsvLog; }
+    // The driver's retry turns the CSV rows and the multi-DUT Rx trigger off for its own
+    // duration and back after it.
+    void SetCsvLogEnabled(bool enabled) { m_enableCsvLog = enabled; }
+    void SetMultiDutMode(bool multiDut) { m_isMultiDutMode = multiDut; }
     int32_t TrxRatio() const { return m_trxRatio; }
     int32_t RetryCountByCid() const { return m_retryCountByCid; }
     bool ReadTxSubbandInitialPaGain() const { return m_readTxSubbandInitialPaGain; }

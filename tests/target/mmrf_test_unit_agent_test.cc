@@ -51,8 +51,8 @@ TEST_F(TestUnitAgent, ElvaPathsCarryTheirRowFieldsPowersAndPairings) {
     EXPECT_EQ(Tx<uint16_t>(agent, 0, 5), 1u);
     EXPECT_EQ(Tx<uint16_t>(agent, 0, 6), 0u);
     EXPECT_EQ(Tx<uint16_t>(agent, 0, 7), 100u);
-    EXPECT_EQ(Tx<uint32_t>(agent, 0, 8), 19200u);
-    EXPECT_EQ(Tx<uint32_t>(agent, 0, 9), 19800u);
+    EXPECT_EQ(Tx<uint32_t>(agent, 0, 8), 1920000u);
+    EXPECT_EQ(Tx<uint32_t>(agent, 0, 9), 1980000u);
     EXPECT_EQ(Tx<uint16_t>(agent, 0, 10), 1u);
     EXPECT_EQ(Tx<uint16_t>(agent, 0, 15), 2u);
     EXPECT_EQ(Tx<U32s>(agent, 0, 16), (U32s{10000, 20000, 0, 0, 0}));
@@ -173,7 +173,7 @@ TEST_F(TestUnitAgent, ElvaPrintoutAndNrBandFlags) {
     CMMRfTestUnitAgent lte(Handle(), 0);
     lte.QueryAndPrint();
     EXPECT_EQ(LinesWith("VID:  10, Band:  1, FE:     2, FE Layout group:    1, RF Route:    266, "
-                        "StartFreq:   19200, EndFreq:   19800, is default path: 1"),
+                        "StartFreq: 1920000, EndFreq: 1980000, is default path: 1"),
               1u);
     EXPECT_EQ(LinesWith(", SX: "), 0u);
     EXPECT_EQ(LinesWith("Band:  29, isRxOnly:  1, isSul:  0"), 1u);

@@ -53,6 +53,11 @@ RoundVerdict LastRound(int handle);
 // is lost.
 void DropInstrumentTxStep(int handle, std::optional<unsigned int> step);
 
+// The phone's detector reads `errorDb` more on the Tx steps of the route with calibration
+// index `calIndex` in the first generation-7 exchange that runs that route; later exchanges
+// read true. Nothing: no error.
+void SetFirstRunDetectorError(int handle, std::uint16_t calIndex, double errorDb);
+
 // Last-calibration-data marks the phone received for a RAT (0 LTE, 1 NR).
 unsigned int LastCalDataMarks(int handle, int rat);
 

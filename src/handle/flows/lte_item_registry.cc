@@ -41,6 +41,7 @@
 #include "items/lte/lte_fhc_class.h"
 #include "items/lte/lte_fhc_filter_mode_class.h"
 #include "items/lte/lte_fhc_hrm_class.h"
+#include "items/mmrf/fhc/mmrf_fhc_ca_class.h"
 #include "items/mmrf/mmrf_fhc_ca_v7_with_items.h"
 #include "items/multirat/mm_afc_class.h"
 #include "items/multirat/rf_self_cal_class.h"
@@ -71,6 +72,18 @@ std::unique_ptr<Item> BuildPlainItem(QUORCalibrationLibrary_HANDLE& handle,
 std::unique_ptr<ICalibrationInterface> BuildCrystalMmAfc(QUORCalibrationLibrary_HANDLE& handle,
                                                          const char* /*flowName*/) {
     return std::make_unique<CMmAfcClass>(&handle, handle.GetHandleId(), true, kMmAfcLte);
+}
+
+// The multi-mode fast-hopping item of LTE, in TAS mode for the TAS calibration.
+std::unique_ptr<ICalibrationInterface> BuildMmrfFhc(QUORCalibrationLibrary_HANDLE& handle,
+                                                    const char* /*flowName*/) {
+    return std::make_unique<CMmrfFhcCaClass>(&handle, handle.GetHandleId(), 0);
+}
+std::unique_ptr<ICalibrationInterface> BuildMmrfFhcTas(QUORCalibrationLibrary_HANDLE& handle,
+                                                       const char* /*flowName*/) {
+    auto item = std::make_unique<CMmrfFhcCaClass>(&handle, handle.GetHandleId(), 0);
+    item->SetTasCalibrationMode();
+    return item;
 }
 
 // The fast-hopping drivers of phones without a generation run the plain Rx gain and Tx power
@@ -223,7 +236,7 @@ const LteFhcRow kFhcRows[] = {
 };
 
 const LteItemRow kMmrfFhcRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CMmrfFhcCaClass", kNoItemFlag, &DornOrElva),
+    {"CMmrfFhcCaClass", kLte, kNoItemFlag, &DornOrElva, &BuildMmrfFhc, kWhole},
 };
 
 const LteAgcRow kTwoPortAgcRows[] = {
@@ -280,7 +293,7 @@ const LteItemRow kTradApcRows[] = {
 // The TAS calibration runs the multi-mode fast-hopping item, which its builder puts in TAS
 // mode.
 const LteItemRow kTasTrxRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CMmrfFhcCaClass", kNoItemFlag, nullptr),
+    {"CMmrfFhcCaClass", kLte, kNoItemFlag, nullptr, &BuildMmrfFhcTas, kWhole},
 };
 const LteItemRow kSrsApcRows[] = {
     QUORCAL_LTE_NOT_BUILT("CMmrfApcSrsV7Class", kNoItemFlag, nullptr),

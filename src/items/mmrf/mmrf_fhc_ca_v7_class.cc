@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <utility>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/config_rows.h"
+#include "items/mmrf/mmrf_fhc_guarded_step.h"
+#include "items/mmrf/mmrf_fhc_instrument_settings.h"
 #include "items/mmrf/mmrf_fhc_v7_config_rows.h"
 
 namespace QUORCalibrationLibrary {
@@ -14,8 +17,6 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfFhcCaV7Class::";
-constexpr size_t kLteItemFhcSwitchTime = 18;   // fhc_sw_time of the LTE capability
-constexpr size_t kNrItemFhcSwitchTime = 1;     // and of the NR capability
 constexpr uint32_t kTxCommandLoadBytes = 320;  // result bytes of one DUT Tx entry
 constexpr uint8_t kInvalidCarkit = 0xFF;
 constexpr char kEqualsLine[] =
@@ -24,10 +25,6 @@ constexpr char kEqualsLine[] =
 
 std::string Qualified(const char* method) {
     return std::string(kClass) + method;
-}
-
-uint8_t SwitchTimeField(uint32_t word, unsigned int shift) {
-    return static_cast<uint8_t>((word >> shift) & 0x7u);
 }
 
 // The plan's steps in this round: the items' count once they filled it, else the plans'.
@@ -65,32 +62,10 @@ MmrfFhcV7RxRouteEntry DummyOf(MmrfFhcV7RxRouteEntry entry) {
     return entry;
 }
 
-// How a driver step passes a failure on: an error status as a copy (kept as the driver's own),
-// a status code unchanged, anything else as the item's status with 3000 and the method's name.
-// `rat` names the RAT in the lines of the steps that log it; the others log the status text.
 template <typename Body>
 void Guarded(uint32_t handleId, CQuorErrorStatus& status, const char* method, const char* rat,
              Body&& body) {
-    const std::string name = Qualified(method);
-    try {
-        body();
-    } catch (const CQuorErrorStatus& caught) {
-        if (rat != nullptr) {
-            LogError(handleId, "%s() %s failed.", name.c_str(), rat);
-        } else {
-            LogError(handleId, "%s() %s", name.c_str(), caught.GetMessage());
-        }
-        // The item's own failure becomes the driver's, also past the attempts (the write).
-        status = caught;
-        throw CQuorErrorStatus(caught);
-    } catch (const E_QUORCalibrationLibrary_STATUS_CODE& code) {
-        LogError(handleId, "%s() failed. Error Code = %d", name.c_str(), static_cast<int>(code));
-        throw;
-    } catch (...) {
-        LogError(handleId, "%s() failed.", name.c_str());
-        status.SetError(3000, name.c_str());
-        throw CQuorErrorStatus(status);
-    }
+    GuardedFhcStep(handleId, status, Qualified(method), rat, std::forward<Body>(body));
 }
 
 }  // namespace
@@ -183,48 +158,25 @@ void CMmrfFhcCaV7Class::GetInstrumentSpecificSettings() {
     Guarded(GetHandleId(), ErrorStatus(), "GetInstrumentSpecificSettings", nullptr, [&] {
         Enter(name.c_str());
         const uint32_t id = GetHandleId();
-        uint32_t word = 0;
-        if (m_rat == 0) {
-            const S_LTE_UE_CAPABILITY_RECORD* lte = Owner().GetLteUeCapability();
-            word = lte != nullptr ? lte->capability.calibrationItems[kLteItemFhcSwitchTime] : 0u;
-        } else {
-            S_NR_UE_CAPABILITY_RECORD nr{};
-            Owner().GetNrUeCapability(&nr);
-            word = nr.capability.calibrationItems[kNrItemFhcSwitchTime];
-        }
-        const uint8_t dutSwitch = std::max(SwitchTimeField(word, 5), SwitchTimeField(word, 8));
-
-        FhcCaSpecificSettings settings{};
-        Calls().VANTIX_LTE_FHC_CA_GET_SpecificSettings_r(static_cast<int>(id), &settings);
+        const MmrfFhcInstrumentSettings settings =
+            ReadMmrfFhcInstrumentSettings(*this, m_rat, ErrorStatus());
         m_switchTime = settings.switchTime;
-        m_txToRxSwitchTime = std::max(dutSwitch, settings.txToRxSwitchTime);
-        m_maxTxStep = settings.maxTxSteps;
-        m_maxRxStep = settings.maxRxSteps;
+        m_txToRxSwitchTime = settings.txToRxSwitchTime;
+        m_maxTxStep = settings.maxTxStep;
+        m_maxRxStep = settings.maxRxStep;
         m_txStepWidth = settings.txStepWidth;
+        m_rxMeasurementOffset = settings.rxMeasurementOffset;
+        m_signalBroadcast = settings.signalBroadcast;
+        m_disableRxPortBroadcast = settings.disableRxPortBroadcast;
+        m_txTriggerCarkit = settings.txTriggerCarkit;
+        m_bandCombine =
+            ConfigReader(Owner().GetCfg(), ErrorStatus()).Flag(fhc_v7_rows::kBandCombine);
 
-        ConfigReader reader(Owner().GetCfg(), ErrorStatus());
-        m_bandCombine = reader.Flag(fhc_v7_rows::kBandCombine);
-        m_disableRxPortBroadcast = reader.Flag(fhc_v7_rows::kDisableRxPortBroadcast);
-        m_txTriggerCarkit = reader.Integer(
-            InSection(fhc_v7_rows::kTxTriggerCarkit, m_rat == 0 ? "LTE Common" : "NR Common"));
-
-        FhcCaV3SpecificSettings v3{};
-        Calls().VANTIX_LTE_FHC_CA_V3_GET_SpecificSettings_r(static_cast<int>(id), &v3);
-        m_rxMeasurementOffset = v3.rxMeasurementOffset;
-        m_signalBroadcast = v3.signalBroadcast != 0;
-
-        const char* rule = "---------------FHC instrument settings------------------";
-        Log(id, "%s", rule);
-        Log(id, "Switch time              - %d", m_switchTime);
-        Log(id, "TX to RX switch time     - %d", m_txToRxSwitchTime);
-        Log(id, "TX step width            - %d", m_txStepWidth);
-        Log(id, "Max TX support step      - %d", static_cast<int>(m_maxTxStep));
-        Log(id, "Max RX support step      - %d", static_cast<int>(m_maxRxStep));
-        Log(id, "Rx measurement offset    - %d", m_rxMeasurementOffset);
+        LogMmrfFhcInstrumentTimings(id, settings);
         Log(id, "Multiple band support    - %s", m_bandCombine ? "True" : "False");
         Log(id, "Signal Broadcast support - %s", m_signalBroadcast ? "True" : "False");
         Log(id, "Disable RX Port Broadcast - %s", m_disableRxPortBroadcast ? "True" : "False");
-        Log(id, "%s", rule);
+        Log(id, "%s", kMmrfFhcSettingsRule);
     });
 }
 

@@ -13,6 +13,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_fhc_ca_v7_class.h"
+#include "items/mmrf/mmrf_fhc_instrument_settings.h"
 #include "items/mmrf/mmrf_fhc_v7_config_rows.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
@@ -83,24 +84,8 @@ void CMmrfFhcCaV7Class::FreePlanBuffers(calPlan& plan) {
 }
 
 bool CMmrfFhcCaV7Class::IsSeparateRxd() {
-    if (!IsMultiPortMode()) {
-        return false;
-    }
-    bool separate = m_disableRxPortBroadcast || m_txTriggerCarkit != -1;
-    if (!separate) {
-        const int id = static_cast<int>(GetHandleId());
-        if (m_rat == 0) {
-            LteFhcSpecificSettings settings{};
-            Calls().VANTIX_LTE_GET_SpecificSettings_r(id, &settings);
-            separate = settings.separateRxd == 0;
-        } else {
-            EnSpecificSettings settings{};
-            Calls().VANTIX_EN_GET_SpecificSettings_r(id, &settings);
-            separate = settings.rxPortBroadcast == 0;
-        }
-    }
-    Log(GetHandleId(), "SeparateRXD = %d", separate ? 1 : 0);
-    return separate;
+    return IsMmrfFhcSeparateRxd(*this, m_rat, IsMultiPortMode(), m_disableRxPortBroadcast,
+                                m_txTriggerCarkit);
 }
 
 bool CMmrfFhcCaV7Class::IsFhcInstCmdValid(const FhcBandFormInstruction& instruction) {

@@ -193,8 +193,6 @@ TEST_F(LteFlowTest, EachGenerationAsksForItsFastHoppingFamily) {
         {"generation 2", 2, false, false, false, "CLteFhcCaV2Class"},
         {"generation 3", 3, false, false, true, "CLteFhcCaV3MultiPortClass"},
         {"generation 4", 4, false, false, true, "CLteFhcCaV5Class"},
-        {"generation 6, multiport", 6, false, false, true, "CMmrfFhcCaClass"},
-        {"generation 7, multiport", 7, false, false, true, "CMmrfFhcCaClass"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -225,6 +223,25 @@ TEST_F(LteFlowTest, GenerationFiveRunsTheV7DriverOnTheItemsItsRowBuilds) {
     quorsim::instrument::SetMultiDutTestMode(2);
     EXPECT_NE(RunLteTrxCalibration(H()), 0);
     EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CMmrfFhcCaV7Class"});
+}
+
+// Generations 6 and 7 run the multi-mode fast-hopping item (this bare phone shares no routes
+// with NR, which the default configuration asks for: the item fails with 4005).
+TEST_F(LteFlowTest, TheDornAndElvaGenerationsRunTheMultiModeFastHoppingItem) {
+    for (const int generation : {6, 7}) {
+        SCOPED_TRACE(generation);
+        TearDown();
+        SetUp();
+        Set(START_FLAG_LTE_FHC);
+        Set(START_FLAG_LTE_AGC);
+        Set(START_FLAG_LTE_APC);
+        Set(START_FLAG_LTE_TWO_PORT_CAL);
+        SetGeneration(static_cast<uint32_t>(generation));
+        EXPECT_EQ(RunLteTrxCalibration(H()), 1);
+        EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CMmrfFhcCaClass"});
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(driver_testing::g_statuses.back().code, 4005u);
+    }
 }
 
 // A CA phone without generation runs the first CA generation's driver on its CA items (this
@@ -395,8 +412,9 @@ TEST_F(LteFlowTest, TasSrsAndMultiCouplerStepsFollowTheirGates) {
     EXPECT_EQ(RunLteTasTrxCalibration(H()), 0) << "the phone's TAS calibration is off";
     SetMmrf(kMmrfItemSupportEnTasCalibration, 0);
     Set(START_FLAG_LTE_TWO_PORT_CAL);
-    EXPECT_EQ(Thrown([this] { RunLteTasTrxCalibration(H()); }),
-              std::make_pair(int32_t{4004}, NotBuilt("CMmrfFhcCaClass")));
+    // The multi-mode fast-hopping item in TAS mode runs (and fails on this bare phone).
+    EXPECT_EQ(RunLteTasTrxCalibration(H()), 1);
+    EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CMmrfFhcCaClass"});
 
     Set(START_FLAG_LTE_SRS);
     SetMmrf(kMmrfItemSupportEnSrsTxCal, Capable(2));

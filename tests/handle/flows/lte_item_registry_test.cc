@@ -97,7 +97,8 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
                                             "CLteFhcHrmMultiPortClass",
                                             "CLteFhcFilterModeClass",
                                             "CLteFhcFilterModeMultiPortClass",
-                                            "CMmrfFhcCaV7Class"}));
+                                            "CMmrfFhcCaV7Class",
+                                            "CMmrfFhcCaClass"}));
 }
 
 class LteItemRowFactoryTest : public lte_flow_testing::LteFlowTest {
@@ -133,6 +134,8 @@ TEST_F(LteItemRowFactoryTest, EveryBuildingRowBuildsTheClassItNames) {
     ExpectBuiltRowsBuildTheirClass(LteEtmRows());
     ExpectBuiltRowsBuildTheirClass(LteCim3Rows());
     ExpectBuiltRowsBuildTheirClass(LteEtEarlyGenerationRows());
+    ExpectBuiltRowsBuildTheirClass(LteMmrfFhcRows());
+    ExpectBuiltRowsBuildTheirClass(LteTasTrxRows());
     // The fast-hopping drivers on the items their flow builds first.
     const auto agc = LteFhcAgcRows().begin()[4].make(H(), "test");
     const auto apc = LteFhcApcRows().begin()[4].make(H(), "test");

@@ -1,0 +1,99 @@
+#pragma once
+// The generation-7 bench phone's band 1 routes as a route table reads them: its Tx route
+// (verify index 10) on the bench's Tx carkit, its Rx route (verify index 20, eLNA types 3 and
+// 4) on the main and diversity carkits, and one gain mode of nine steps per power mode, step s
+// at a cell power of its own and on NV index s. The bench phone plays nine gain steps per
+// power mode of a V9 Rx element.
+
+#include <cstddef>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fhc/calibration_unit_test_support.h"
+#include "fhc/plan_execution_bench_support.h"
+#include "quorsim/capability_records.h"
+#include "quorsim/control.h"
+#include "quorsim/dynamic.h"
+
+namespace QUORCalibrationLibrary {
+namespace execution_testing {
+
+inline constexpr uint16_t kBand1TxVerify = 10;
+inline constexpr uint16_t kBand1RxVerify = 20;
+inline constexpr size_t kBand1GainSteps = 9;
+
+inline int16_t Band1CellPower(int mode, size_t step) {
+    return static_cast<int16_t>(32 * (-95 + 6 * static_cast<int>(step) + 3 * mode));
+}
+
+inline fhc_testing::GainModeTruth Band1GainMode(int mode) {
+    fhc_testing::GainModeTruth truth;
+    truth.pair = {3, 4};
+    for (size_t s = 0; s < kBand1GainSteps; ++s) {
+        const int16_t power = Band1CellPower(mode, s);
+        const uint8_t nv = static_cast<uint8_t>(s);
+        // Each step its own (mLNA, iLNA) pair, so that every NV index has a gain name of its own.
+        const uint8_t mLna = static_cast<uint8_t>(s % 3);
+        const uint8_t iLna = static_cast<uint8_t>(s / 3);
+        truth.base.push_back({power, static_cast<int16_t>(power + 320),
+                              static_cast<int16_t>(power - 320), ScGainStep{mLna, iLna, 0, nv},
+                              ScGainStep{mLna, iLna, 0, nv}});
+    }
+    return truth;
+}
+
+// Writes the description into the phone of `dut` and drops what the handle read before.
+inline void DescribeBand1Routes(BenchDut& dut) {
+    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(dut.id);
+    for (int mode = 0; mode < 2; ++mode) {
+        auto& records = profile.lists[0][17 + mode];
+        records.clear();
+        quorsim::dynamic::Append(&records, fhc_testing::GainModeRecord(Band1GainMode(mode)));
+    }
+    quorsim::dynamic::SetProfile(dut.id, profile);
+    quorsim::capability::CarkitPhone carkits;
+    carkits.routes[0].push_back({kBand1TxVerify, 1, kTxCarkit, 0});
+    carkits.routes[1].push_back({kBand1RxVerify, 1, kRxCarkit, kRxdCarkit});
+    quorsim::capability::Describe(dut.id, carkits);
+    dut.handle->ResetTargetInfo();
+}
+
+// Each call a DUT's passing run made, with its occurrence (1 first), in call order; the
+// carkit-mode query is left out (refused, it answers "no": the per-band loss).
+struct JournalCall {
+    std::string function;
+    unsigned int nth;
+};
+inline std::vector<JournalCall> CallsOfRun(int dut) {
+    std::vector<JournalCall> calls;
+    std::map<std::string, unsigned int> seen;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(dut)) {
+        if (entry.function != "VANTIX_Common_IsCarkitMode_r") {
+            calls.push_back({entry.function, ++seen[entry.function]});
+        }
+    }
+    return calls;
+}
+inline bool CallsInclude(const std::vector<JournalCall>& calls, const std::string& function) {
+    for (const JournalCall& call : calls) {
+        if (call.function == function) {
+            return true;
+        }
+    }
+    return false;
+}
+// Fails that occurrence of the call for the DUT: a port lookup answers no port, any other
+// call a failing result.
+inline void FailOnly(const JournalCall& call, int dut) {
+    quorsim::FailureSpec spec;
+    spec.function = call.function;
+    spec.nthCall = call.nth;
+    spec.handle = dut;
+    spec.result = call.function.find("GetRfPort") != std::string::npos ? -1 : 7;
+    quorsim::failures::Inject(spec);
+}
+
+}  // namespace execution_testing
+}  // namespace QUORCalibrationLibrary

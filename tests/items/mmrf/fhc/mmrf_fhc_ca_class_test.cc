@@ -1,0 +1,546 @@
+// The V9 fast-hopping driver on a generation-7 bench phone over a lossy, compensated cable:
+// RunCalibration parses the configuration, reads the initial values, arranges, executes and
+// evaluates the band 1 routes, checks them and writes them. The calibrated tables are
+// compared with the phone's truth; the phone holds what was written; a bad first measurement
+// of one route is retried alone; every phone and instrument call failed on its own fails the
+// run.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../../../target/mmrf_test_phone.h"
+#include "caldata/cal_data_handler_v9.h"
+#include "fhc/band1_route_table_support.h"
+#include "fhc/plan_execution_bench_support.h"
+#include "foundation/ini/ini_file.h"
+#include "handle/handle_test_support.h"
+#include "items/mmrf/fhc/mmrf_fhc_ca_class.h"
+#include "quorsim/capability.h"
+#include "quorsim/control.h"
+#include "quorsim/dynamic.h"
+#include "quorsim/mmrf_caldata.h"
+#include "quorsim/mmrf_fhc.h"
+#include "quorsim/mmrf_truth.h"
+#include "sim/sim_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using execution_testing::BenchDut;
+using execution_testing::kBand1RxVerify;
+using execution_testing::kBand1TxVerify;
+using execution_testing::kBandwidthKhz;
+using mmrf_testing::LinesWith;
+namespace mmrf_truth = quorsim::mmrf_truth;
+
+constexpr double kLsb = 1.0 / 32.0;
+constexpr uint8_t kSections = 10;
+const std::vector<uint8_t> kModeSections = {0, 4, 8};
+
+// The PA control table of the initial-value file: section e on PA level e in PA mode
+// e * 3 / 10 at 23 - 2e dBm, its gain what the fresh phone applies.
+int16_t SectionPrf(uint8_t e) {
+    return static_cast<int16_t>(32 * (23 - 2 * e));
+}
+
+class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
+  protected:
+    void SetUp() override {
+        generation = 7;
+        firstId = 2;
+        TwoDutBench::SetUp();
+        ASSERT_EQ(platform::VANTIX_Common_Disconnect_r(duts[1]->id), 0);
+        BenchDut& dut = Dut();
+        mmrf_testing::g_lines.clear();
+        dut.handle->RegisterLogCallback(&mmrf_testing::KeepLine);
+        execution_testing::DescribeBand1Routes(dut);
+        // A phone without the multi-TRx exchange: the handler writes and reads per command.
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(dut.id);
+        profile.lists[0][25].clear();
+        quorsim::dynamic::SetProfile(dut.id, profile);
+        dut.handle->ResetTargetInfo();
+        dut.tx = quorsim::truth::Of(dut.id).mmrf.tx.at({0, kBand1TxVerify});
+        dut.rx = quorsim::truth::Of(dut.id).mmrf.rx.at({0, kBand1RxVerify});
+        StartConfigImage& start = dut.handle->StartConfig();
+        start.SetFlag(START_FLAG_LTE_APC, 1);
+        start.SetFlag(START_FLAG_LTE_AGC, 1);
+        start.SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+        // The coupler-loss limits 2.5 dB around the route's true losses at the middle channel.
+        const uint32_t middle = quorsim::mmrf_truth::CentreKhz(dut.tx.lowKhz, dut.tx.highKhz);
+        double lowest = 1e9;
+        double highest = -1e9;
+        for (int mode = 0; mode < 3; ++mode) {
+            const double loss = 32 * mmrf_truth::CouplerDb(dut.tx, mode, middle);
+            lowest = std::min(lowest, loss);
+            highest = std::max(highest, loss);
+        }
+        cfgText +=
+            "[LTE TPC table]\nBAND1_LTE_TPC_POWER_DETECTOR_GAIN_MAX=" +
+            std::to_string(std::lround(highest) + 80) +
+            "\nBAND1_LTE_TPC_POWER_DETECTOR_GAIN_MIN=" + std::to_string(std::lround(lowest) - 80) +
+            "\n";
+        UseCfg(cfgText);
+        ASSERT_NO_FATAL_FAILURE(WriteInitialValues());
+        dut.handle->SetCalibrationResult(
+            std::make_unique<TIniFile>(folder.File("result.ini").c_str()));
+    }
+
+    BenchDut& Dut() { return *duts[0]; }
+    uint32_t Id() { return static_cast<uint32_t>(Dut().id); }
+
+    void UseCfg(const std::string& text) {
+        const std::string path = folder.File("run.cfg");
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        Dut().handle->SetCfg(std::make_unique<TIniFile>(path.c_str()));
+    }
+
+    // The initial-value file: the routes' frequencies, the Tx PA control table and flat Rx
+    // tables, written as a driver's parse of this configuration gives them.
+    void WriteInitialValues() {
+        CMmrfFhcCaClass writer(Dut().handle, Id(), 0);
+        try {
+            writer.ParseCalibrationConfig();
+        } catch (const CQuorErrorStatus& failure) {
+            FAIL() << failure.GetStatusText();
+        }
+        for (const auto& unit : writer.Handler()->Units()) {
+            if (auto* tx = dynamic_cast<CTxCalibrationDataUnit*>(unit.get())) {
+                tx->m_freqKhzList = execution_testing::Frequencies(1922500, 7500, 8);
+                TxCalTableSet& set = tx->m_txCalTable[kTxSetInitial];
+                set = TxCalTableSet{};
+                set.m_pa_section_used = kSections;
+                set.m_pa_mode_used = 3;
+                for (uint8_t e = 0; e < kSections; ++e) {
+                    set.m_pa_level_handle.push_back(TxPaLevel{
+                        static_cast<uint8_t>(e * 3 / 10), 9, e, 0, SectionPrf(e),
+                        static_cast<uint16_t>(std::lround(32 * Dut().tx.nominalPaGainDb))});
+                }
+                set.m_pa_level_idx = kModeSections;
+                set.m_couplerLoss.assign(3, 0);
+                set.m_pa_sub_compensate_value.assign(3, std::vector<int16_t>(8, 0));
+                set.m_cpl_sub_compensate_value = set.m_pa_sub_compensate_value;
+                set.m_pa_temp_offset.assign(3, std::vector<int16_t>(8, 0));
+                set.m_pd_temp_offset = set.m_pa_temp_offset;
+                tx->PrepareResultSet();
+                tx->m_operatorMode = true;
+            } else if (auto* rx = dynamic_cast<CRxT1CalibrationDataUnit*>(unit.get())) {
+                rx->m_freqKhzList = execution_testing::Frequencies(2112500, 10000, 5);
+                rx->m_temperatureOffsets.assign(8, 0);
+                rx->m_nativeData = true;
+            }
+        }
+        const std::string path = folder.File("initial.ini");
+        auto ini = std::make_unique<TIniFile>(path.c_str());
+        ASSERT_TRUE(writer.Handler()->DumpCalibrationData(ini.get(), 0x303));
+        ASSERT_EQ(ini->SaveFileA(path.c_str()), 0);
+        Dut().handle->SetIni(std::make_unique<TIniFile>(path.c_str()));
+    }
+
+    // The route's data units after the run.
+    const CTxCalibrationDataUnit* TxData(CMmrfFhcCaClass& driver) {
+        for (const auto& unit : driver.Handler()->Units()) {
+            if (auto* tx = dynamic_cast<const CTxCalibrationDataUnit*>(unit.get())) {
+                return tx;
+            }
+        }
+        return nullptr;
+    }
+    const CRxT1CalibrationDataUnit* RxData(CMmrfFhcCaClass& driver) {
+        for (const auto& unit : driver.Handler()->Units()) {
+            if (auto* rx = dynamic_cast<const CRxT1CalibrationDataUnit*>(unit.get())) {
+                return rx;
+            }
+        }
+        return nullptr;
+    }
+
+    // The middle channel's PA gains are the route's true gains; the Rx path losses of every
+    // frequency, path, power mode and gain step the true losses.
+    void ExpectTruth(CMmrfFhcCaClass& driver, double txDb, double rxDb) {
+        const CTxCalibrationDataUnit* tx = TxData(driver);
+        ASSERT_NE(tx, nullptr);
+        const TxCalTableSet& result = tx->Set(kTxSetResult);
+        ASSERT_EQ(result.m_pa_level_handle.size(), kSections);
+        const uint32_t middle = tx->m_freqKhzList.at(tx->m_midChannelIdx);
+        for (uint8_t e = 0; e < kSections; ++e) {
+            EXPECT_NEAR(result.m_pa_level_handle[e].paGain / 32.0,
+                        mmrf_truth::TxGainDb(Dut().tx, e, kBandwidthKhz, middle), txDb)
+                << "section " << int{e};
+        }
+        ASSERT_EQ(result.m_couplerLoss.size(), 3u);
+        for (int mode = 0; mode < 3; ++mode) {
+            EXPECT_NEAR(result.m_couplerLoss[mode] / 32.0,
+                        mmrf_truth::CouplerDb(Dut().tx, mode, middle), txDb + kLsb)
+                << "PA mode " << mode;
+        }
+        const CRxT1CalibrationDataUnit* rx = RxData(driver);
+        ASSERT_NE(rx, nullptr);
+        for (uint8_t path = 0; path < 2; ++path) {
+            const RxPathLossTable table = rx->GetPathLossTableCopy(path);
+            for (uint8_t f = 0; f < rx->m_freqKhzList.size(); ++f) {
+                for (uint8_t mode = 0; mode < 2; ++mode) {
+                    for (uint8_t nv = 0; nv < 8; ++nv) {
+                        EXPECT_NEAR(
+                            rx->GetScPathLossV9(table, mode, f, nv) / 32.0,
+                            mmrf_truth::RxLossDb(Dut().rx, path, mode, nv, rx->m_freqKhzList[f]),
+                            rxDb)
+                            << "path " << int{path} << " f " << int{f} << " mode " << int{mode}
+                            << " nv " << int{nv};
+                    }
+                }
+            }
+        }
+    }
+
+    testing_support::TemporaryFolder folder;
+    std::string cfgText =
+        "[LTE Common]\nLTE_BAND=1\n"
+        "[LTE FHC]\nFHC Retry Count By CID=1\n"
+        "[LTE TPC table]\nBAND1_LTE_GAIN_MAX=2000\nBAND1_LTE_GAIN_MIN=0\n"
+        "[LTE RSSI/LNA table]\nBAND1_MAX_RX_LOSS=60\nBAND1_MIN_RX_LOSS=-60\n";
+};
+
+TEST_F(MmrfFhcCaClassTest, ARunCalibratesTheRoutesOnTheirTruthAndWritesThem) {
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    ASSERT_NE(dynamic_cast<CCalDataHandlerV9*>(driver.Handler()), nullptr);
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+    ExpectTruth(driver, kLsb, 2 * kLsb);
+    EXPECT_EQ(LinesWith("Check PASS. No need to retry any"), 1u);
+
+    // The phone holds what was written: a fresh handler reads the calibrated tables back.
+    CCalDataHandlerV9 reader(*Dut().handle, Id(), 0);
+    CQuorErrorStatus status;
+    reader.SetErrorStatus(&status);
+    reader.SetCalibrationUnit(&driver.CalibrationUnit());
+    reader.SetDelegator(&driver.Delegator());
+    ASSERT_TRUE(reader.InitialRouteList(driver.CalibrationUnit().Units()));
+    for (const auto& unit : reader.Units()) {
+        unit->m_freqKhzList = TxData(driver)->m_freqKhzList;
+        if (dynamic_cast<CRxT1CalibrationDataUnit*>(unit.get()) != nullptr) {
+            unit->m_freqKhzList = RxData(driver)->m_freqKhzList;
+        }
+    }
+    ASSERT_TRUE(reader.ReadNvramData(kNvramTxBase)) << status.GetStatusText();
+    const CTxCalibrationDataUnit* held = nullptr;
+    for (const auto& unit : reader.Units()) {
+        held = held != nullptr ? held : dynamic_cast<const CTxCalibrationDataUnit*>(unit.get());
+    }
+    ASSERT_NE(held, nullptr);
+    const TxCalTableSet& stored = held->Set(kTxSetInitial);
+    const TxCalTableSet& written = TxData(driver)->Set(kTxSetResult);
+    ASSERT_EQ(stored.m_pa_level_handle.size(), written.m_pa_level_handle.size());
+    for (size_t e = 0; e < stored.m_pa_level_handle.size(); ++e) {
+        EXPECT_EQ(stored.m_pa_level_handle[e].paGain, written.m_pa_level_handle[e].paGain) << e;
+    }
+    EXPECT_EQ(stored.m_couplerLoss, written.m_couplerLoss);
+    EXPECT_TRUE(quorsim::mmrf_caldata::StoredRxRecord(Dut().id, 0, 100, RxData(driver)->m_calIdx)
+                    .has_value());
+}
+
+TEST_F(MmrfFhcCaClassTest, WithMeasurementNoiseTheTablesStayWithinItsSpread) {
+    quorsim::NoiseSigma sigma;
+    sigma.powerDb = 0.05;
+    sigma.rxLevelDb = 0.1;
+    quorsim::rf::SetNoise(sigma);
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+    ExpectTruth(driver, 5 * sigma.powerDb + kLsb, 5 * sigma.rxLevelDb + 2 * kLsb);
+}
+
+// The detector of the Tx route reads 5 dB high in its first round: the first check fails on
+// its coupler loss, the retry arranges that route's units alone, and the run passes on the
+// truth.
+TEST_F(MmrfFhcCaClassTest, AFailedRouteIsRetriedAloneAndPasses) {
+    cfgText.replace(cfgText.find("LTE_BAND=1"), 10, "LTE_BAND=1\nENABLE_CSV_LOG=1");
+    UseCfg(cfgText);
+    quorsim::mmrf_fhc::SetFirstRunDetectorError(Dut().id, Dut().tx.calIndex, 5.0);
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+    // The retry turned the CSV rows and the caller's report rows off for itself only.
+    EXPECT_TRUE(driver.Delegator().IsCsvLogEnabled());
+    EXPECT_TRUE(driver.Delegator().Report().IsReportTypeEnabled(REPORT_TYPE_EXT_CB));
+    EXPECT_EQ(LinesWith("Check status(FAIL)"), 1u);
+    // The failed units are the route's own, one per bandwidth.
+    size_t routeUnits = 0;
+    for (const CBasicCalibrationUnit* unit : driver.CalibrationUnit().Units()) {
+        routeUnits += unit->RouteKey().calIndex == Dut().tx.calIndex ? 1 : 0;
+    }
+    ASSERT_GE(routeUnits, 1u);
+    EXPECT_EQ(LinesWith("retryNo(1) Retry route count (" + std::to_string(routeUnits) + ")"), 1u);
+    EXPECT_EQ(LinesWith("retryNo(1), Check status(PASS)"), 1u);
+    EXPECT_EQ(LinesWith("Check PASS. No need to retry any"), 0u);
+    // The retry's plan holds the Tx route only.
+    ASSERT_FALSE(driver.Plan().rounds.empty());
+    for (const ArrangementRound& round : driver.Plan().rounds) {
+        for (const CBasicArrangementUnit* unit : round) {
+            EXPECT_EQ(unit->m_pCalUnit->RouteKey().calIndex, Dut().tx.calIndex);
+        }
+    }
+    ExpectTruth(driver, kLsb, 2 * kLsb);
+}
+
+// The caller asks to stop once the retry started: the run ends with the stop's 6002, not with
+// the check's failure or a retry's code, and nothing is written.
+int32_t g_stop = 0;
+void QUORCAL_CALL StopAtTheRetry(const char* line) {
+    mmrf_testing::KeepLine(line);
+    if (std::string(line).find("Check result and retry") != std::string::npos) {
+        g_stop = 9876;  // a value the handle takes as a stop
+    }
+}
+
+TEST_F(MmrfFhcCaClassTest, AStopDuringTheRetryEndsTheRunWithTheStop) {
+    g_stop = 0;
+    Dut().handle->RegisterLogCallback(&StopAtTheRetry);
+    Dut().handle->SetStopFlag(&g_stop);
+    quorsim::mmrf_fhc::SetFirstRunDetectorError(Dut().id, Dut().tx.calIndex, 5.0);
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    EXPECT_EQ(driver.RunCalibration(false), 1u);
+    EXPECT_EQ(driver.ErrorStatus().GetCode(), 6002) << driver.ErrorStatus().GetStatusText();
+    EXPECT_EQ(LinesWith("retryNo(1) Retry route count"), 0u);
+    EXPECT_EQ(LinesWith("WriteNvramData"), 0u);
+    Dut().handle->SetStopFlag(nullptr);
+}
+
+// Without a retry the same error fails the run with the check's status.
+TEST_F(MmrfFhcCaClassTest, WithoutARetryTheFailedCheckFailsTheRun) {
+    cfgText.replace(cfgText.find("By CID=1"), 8, "By CID=0");
+    UseCfg(cfgText);
+    quorsim::mmrf_fhc::SetFirstRunDetectorError(Dut().id, Dut().tx.calIndex, 5.0);
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    EXPECT_EQ(driver.RunCalibration(false), 1u);
+    EXPECT_NE(driver.ErrorStatus().GetCode(), 0);
+    EXPECT_EQ(LinesWith("WriteNvramData"), 0u);
+}
+
+// Every phone and instrument call of a passing run, failed on its own at its own occurrence,
+// ends the run with a failure status.
+TEST_F(MmrfFhcCaClassTest, EachCallOfTheRunFailedOnItsOwnFailsTheRun) {
+    quorsim::journal::Clear();
+    {
+        CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+        ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+    }
+    const std::vector<execution_testing::JournalCall> calls =
+        execution_testing::CallsOfRun(Dut().id);
+    for (const char* call :
+         {"VANTIX_LTE_FHC_CA_GET_SpecificSettings_r", "VANTIX_LTE_FHC_PreSetting_r",
+          "VANTIX_LTE_GetRfPortByCarkit_r", "QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r"}) {
+        ASSERT_TRUE(execution_testing::CallsInclude(calls, call)) << call;
+    }
+    for (const execution_testing::JournalCall& call : calls) {
+        SCOPED_TRACE(call.function + " #" + std::to_string(call.nth));
+        execution_testing::FailOnly(call, Dut().id);
+        CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+        EXPECT_EQ(driver.RunCalibration(false), 1u);
+        quorsim::failures::Clear();
+        EXPECT_NE(driver.ErrorStatus().GetCode(), 0) << "failed without a status of its own";
+    }
+}
+
+// The Tx EMI data go to the phone before the plan only when the phone asks for the optimal
+// initial-value update with a count of at least 1; the run passes either way.
+TEST_F(MmrfFhcCaClassTest, TheEmiUpdateRunsOnlyWhenThePhoneAsksForIt) {
+    for (const uint32_t word : {quorsim::capability::Capable(0), quorsim::capability::Capable(1)}) {
+        SCOPED_TRACE(word);
+        quorsim::capability::CapabilityProfile caps = quorsim::capability::Profile(Dut().id);
+        caps.mmrf[quorsim::capability::kMmrfFirstItem + 92] = word;
+        quorsim::capability::SetProfile(Dut().id, caps);
+        Dut().handle->ResetTargetInfo();
+        mmrf_testing::g_lines.clear();
+        CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+        ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+        EXPECT_EQ(LinesWith("[Time] Update_TX_EMI_Before_FHC_"),
+                  word == quorsim::capability::Capable(1) ? 1u : 0u);
+        EXPECT_EQ(LinesWith("[Time] ExecuteCalibrationPlan_"), 1u);
+    }
+}
+
+// The NR instrument's broadcast answer is checked like the LTE one: a failed query fails
+// instead of reading its zeroed record as "measured apart".
+TEST_F(MmrfFhcCaClassTest, AFailedBroadcastQueryFailsInsteadOfSeparatingTheDiversityPath) {
+    for (const uint32_t rat : {0u, 1u}) {
+        SCOPED_TRACE(rat);
+        const char* query =
+            rat == 0 ? "VANTIX_LTE_GET_SpecificSettings_r" : "VANTIX_EN_GET_SpecificSettings_r";
+        CMmrfFhcCaClass driver(Dut().handle, Id(), rat);
+        quorsim::journal::Clear();
+        EXPECT_NO_THROW(driver.IsSeparateRxd());
+        EXPECT_EQ(quorsim::journal::Count(query, Dut().id), 1u);
+        execution_testing::FailOnly({query, 1}, Dut().id);
+        EXPECT_THROW(driver.IsSeparateRxd(), CQuorErrorStatus);
+        quorsim::failures::Clear();
+        EXPECT_NE(driver.ErrorStatus().GetCode(), 0);
+    }
+}
+
+// The PD gear extension of the phone selects the V9r handler.
+TEST_F(MmrfFhcCaClassTest, ThePdGearExtensionSelectsTheV9rHandler) {
+    plan_testing::SetLteGeneration(Dut().id, 7, 1u | (4u << 2) | (2u << 10));
+    Dut().handle->ResetTargetInfo();
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    EXPECT_NE(dynamic_cast<CCalDataHandlerV9r*>(driver.Handler()), nullptr);
+}
+
+// A generation-6 phone needs the V8 handler, which is not built: the run is refused with 3000
+// before any instrument or phone call.
+class MmrfFhcCaClassGeneration6Test : public MmrfFhcCaClassTest {
+  protected:
+    void SetUp() override {
+        execution_testing::TwoDutBench::SetUp();
+        mmrf_testing::g_lines.clear();
+        Dut().handle->RegisterLogCallback(&mmrf_testing::KeepLine);
+        StartConfigImage& start = Dut().handle->StartConfig();
+        start.SetFlag(START_FLAG_LTE_APC, 1);
+        start.SetFlag(START_FLAG_LTE_AGC, 1);
+    }
+};
+
+TEST_F(MmrfFhcCaClassGeneration6Test, TheRunIsRefusedBeforeAnythingIsSent) {
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    ASSERT_EQ(driver.ModemGeneration(), 6);
+    EXPECT_EQ(driver.Handler(), nullptr);
+    quorsim::journal::Clear();
+    EXPECT_EQ(driver.RunCalibration(false), 1u);
+    EXPECT_EQ(driver.ErrorStatus().GetCode(), 3000);
+    EXPECT_STREQ(driver.ErrorStatus().GetDetail(), "V8 calibration-data handler not supported");
+    // No instrument setting is read and nothing reaches the instrument or the phone's store.
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Dut().id)) {
+        for (const char* part : {"FHC", "SpecificSettings", "Switch", "Config", "SetTRxSetting"}) {
+            EXPECT_EQ(entry.function.find(part), std::string::npos) << entry.function;
+        }
+    }
+}
+
+// ---- Calibration-data functions -------------------------------------------------------------
+
+void* TargetMask(uint32_t mask) {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(mask));
+}
+const char* FileMask(uint32_t mask) {
+    return reinterpret_cast<const char*>(static_cast<uintptr_t>(mask));
+}
+
+// What the calibration wrote, read from the phone, exported, imported into a new object and
+// written back leaves the phone holding the same records.
+TEST_F(MmrfFhcCaClassTest, CalibrationDataRoundTripsThroughExportAndImport) {
+    std::vector<uint16_t> calibrated;
+    {
+        CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+        ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+        for (const uint16_t gain :
+             {TxData(driver)->Set(kTxSetResult).m_pa_level_handle[0].paGain,
+              TxData(driver)->Set(kTxSetResult).m_pa_level_handle[9].paGain}) {
+            calibrated.push_back(gain);
+        }
+    }
+    const uint16_t rxCalIndex = Dut().rx.calIndex;
+    const auto heldRx = quorsim::mmrf_caldata::StoredRxRecord(Dut().id, 0, 100, rxCalIndex);
+    ASSERT_TRUE(heldRx.has_value());
+
+    const std::string path = folder.File("export.ini");
+    try {
+        // The routes' frequencies are tuning data this phone does not keep: the initial-value
+        // file gives them, the phone the calibration data.
+        CMmrfFhcCaClass reader(Dut().handle, Id(), 0);
+        ASSERT_EQ(reader.ImportFromFile(Dut().handle->GetIni(), FileMask(0x303)), 0);
+        ASSERT_EQ(reader.ReadFromTarget(TargetMask(0x3)), 0);
+        const CTxCalibrationDataUnit* tx = TxData(reader);
+        ASSERT_NE(tx, nullptr);
+        ASSERT_EQ(tx->Set(kTxSetInitial).m_pa_level_handle.size(), kSections);
+        EXPECT_EQ(tx->Set(kTxSetInitial).m_pa_level_handle.at(0).paGain, calibrated[0]);
+        EXPECT_EQ(tx->Set(kTxSetInitial).m_pa_level_handle.at(9).paGain, calibrated[1]);
+        TIniFile file(path.c_str());
+        ASSERT_EQ(reader.ExportToFile(&file, FileMask(0x303)), 0);
+        ASSERT_EQ(file.SaveFileA(path.c_str()), 0);
+    } catch (const CQuorErrorStatus& failure) {
+        FAIL() << failure.GetStatusText();
+    }
+    // The file written back through a new object.
+    {
+        CMmrfFhcCaClass importer(Dut().handle, Id(), 0);
+        TIniFile file(path.c_str());
+        ASSERT_EQ(file.EnsureLoaded(), E_INI_FILE_OK);
+        EXPECT_TRUE(importer.IsSectionExist(&file, FileMask(0x3)));
+        ASSERT_EQ(importer.ImportFromFile(&file, FileMask(0x303)), 0);
+        ASSERT_EQ(importer.WriteToTarget(TargetMask(0x3)), 0);
+    }
+    EXPECT_EQ(quorsim::mmrf_caldata::StoredRxRecord(Dut().id, 0, 100, rxCalIndex), heldRx);
+    CMmrfFhcCaClass again(Dut().handle, Id(), 0);
+    ASSERT_EQ(again.ImportFromFile(Dut().handle->GetIni(), FileMask(0x101)), 0);
+    ASSERT_EQ(again.ReadFromTarget(TargetMask(0x1)), 0);
+    ASSERT_EQ(TxData(again)->Set(kTxSetInitial).m_pa_level_handle.size(), kSections);
+    EXPECT_EQ(TxData(again)->Set(kTxSetInitial).m_pa_level_handle.at(0).paGain, calibrated[0]);
+    EXPECT_EQ(TxData(again)->Set(kTxSetInitial).m_pa_level_handle.at(9).paGain, calibrated[1]);
+}
+
+// An object prepared for the Tx data prepares the Rx units too when a later mask asks for them,
+// so that the Rx export writes what it was asked for instead of nothing.
+TEST_F(MmrfFhcCaClassTest, ALaterMaskPreparesTheKindsItAddsToo) {
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    ASSERT_EQ(driver.ImportFromFile(Dut().handle->GetIni(), FileMask(0x101)), 0);
+    EXPECT_EQ(RxData(driver), nullptr);
+    ASSERT_EQ(driver.ImportFromFile(Dut().handle->GetIni(), FileMask(0x202)), 0);
+    ASSERT_NE(RxData(driver), nullptr);
+    EXPECT_EQ(RxData(driver)->m_freqKhzList.size(), 5u);
+    const std::string path = folder.File("rx.ini");
+    TIniFile file(path.c_str());
+    ASSERT_EQ(driver.ExportToFile(&file, FileMask(0x202)), 0);
+    EXPECT_NE(RxData(driver), nullptr);
+    EXPECT_TRUE(driver.IsSectionExist(&file, FileMask(0x2)));
+}
+
+TEST_F(MmrfFhcCaClassTest, DataItemNamesFollowTheMaskAndThePurifyBit) {
+    struct Case {
+        uint32_t mask;
+        const char* name;  // null: refused
+    };
+    const Case cases[] = {{0x1, "TPC"},     {0x2, "RX Path Loss"}, {0x40, "TAS Tx"},
+                          {0x80, "TAS Rx"}, {0x100, "TPC Tuning"}, {0x200, "RX Path Loss Tuning"},
+                          {0x3, nullptr},   {0, nullptr}};
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mask);
+        const char* name = "untouched";
+        const char* category = nullptr;
+        const char* description = "untouched";
+        uint32_t mask = c.mask;
+        EXPECT_EQ(driver.GetCalDataItemInfo(&name, &category, &description, &mask),
+                  c.name != nullptr ? 0 : 1);
+        EXPECT_STREQ(category, "LTE");
+        EXPECT_STREQ(name, c.name != nullptr ? c.name : "untouched");
+        EXPECT_STREQ(description, c.name != nullptr ? c.name : "untouched");
+    }
+    CMmrfFhcCaClass nr(Dut().handle, Id(), 1);
+    const char* name = nullptr;
+    const char* category = nullptr;
+    uint32_t mask = 0x1;
+    EXPECT_EQ(nr.GetCalDataItemInfo(&name, &category, nullptr, &mask), 0);
+    EXPECT_STREQ(name, "APT Profile");
+    EXPECT_STREQ(category, "NR");
+}
+
+// After a failed preparation every function fails without preparing again.
+TEST_F(MmrfFhcCaClassGeneration6Test, AFailedPreparationFailsEveryCalibrationDataFunction) {
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    TIniFile file(folder.File("none.ini").c_str());
+    EXPECT_EQ(driver.ReadFromTarget(TargetMask(0x1)), 1);
+    EXPECT_EQ(driver.WriteToTarget(TargetMask(0x1)), 1);
+    EXPECT_EQ(driver.ImportFromFile(&file, FileMask(0x2)), 1);
+    EXPECT_EQ(driver.ExportToFile(&file, FileMask(0x2)), 1);
+    EXPECT_FALSE(driver.IsSectionExist(&file, FileMask(0x1)));
+    EXPECT_EQ(LinesWith("InitNativeData(): option:"), 1u);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
