@@ -8,14 +8,13 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_fhc_v7_config_rows.h"
+#include "items/mmrf/mmrf_fhc_v7_instrument_settings.h"
 
 namespace QUORCalibrationLibrary {
 
 namespace {
 
 constexpr const char kClass[] = "QUORCalibrationLibrary::CMmrfFhcCaV7Class::";
-constexpr size_t kLteItemFhcSwitchTime = 18;   // fhc_sw_time of the LTE capability
-constexpr size_t kNrItemFhcSwitchTime = 1;     // and of the NR capability
 constexpr uint32_t kTxCommandLoadBytes = 320;  // result bytes of one DUT Tx entry
 constexpr uint8_t kInvalidCarkit = 0xFF;
 constexpr char kEqualsLine[] =
@@ -24,10 +23,6 @@ constexpr char kEqualsLine[] =
 
 std::string Qualified(const char* method) {
     return std::string(kClass) + method;
-}
-
-uint8_t SwitchTimeField(uint32_t word, unsigned int shift) {
-    return static_cast<uint8_t>((word >> shift) & 0x7u);
 }
 
 // The plan's steps in this round: the items' count once they filled it, else the plans'.
@@ -182,49 +177,22 @@ void CMmrfFhcCaV7Class::GetInstrumentSpecificSettings() {
     const std::string name = Qualified("GetInstrumentSpecificSettings");
     Guarded(GetHandleId(), ErrorStatus(), "GetInstrumentSpecificSettings", nullptr, [&] {
         Enter(name.c_str());
-        const uint32_t id = GetHandleId();
-        uint32_t word = 0;
-        if (m_rat == 0) {
-            const S_LTE_UE_CAPABILITY_RECORD* lte = Owner().GetLteUeCapability();
-            word = lte != nullptr ? lte->capability.calibrationItems[kLteItemFhcSwitchTime] : 0u;
-        } else {
-            S_NR_UE_CAPABILITY_RECORD nr{};
-            Owner().GetNrUeCapability(&nr);
-            word = nr.capability.calibrationItems[kNrItemFhcSwitchTime];
-        }
-        const uint8_t dutSwitch = std::max(SwitchTimeField(word, 5), SwitchTimeField(word, 8));
-
-        FhcCaSpecificSettings settings{};
-        Calls().VANTIX_LTE_FHC_CA_GET_SpecificSettings_r(static_cast<int>(id), &settings);
+        const FhcV7InstrumentSettings settings = ReadFhcV7InstrumentSettings(*this, m_rat);
         m_switchTime = settings.switchTime;
-        m_txToRxSwitchTime = std::max(dutSwitch, settings.txToRxSwitchTime);
-        m_maxTxStep = settings.maxTxSteps;
-        m_maxRxStep = settings.maxRxSteps;
+        m_txToRxSwitchTime = settings.txToRxSwitchTime;
+        m_maxTxStep = settings.maxTxStep;
+        m_maxRxStep = settings.maxRxStep;
         m_txStepWidth = settings.txStepWidth;
+        m_rxMeasurementOffset = settings.rxMeasurementOffset;
+        m_signalBroadcast = settings.signalBroadcast;
 
         ConfigReader reader(Owner().GetCfg(), ErrorStatus());
         m_bandCombine = reader.Flag(fhc_v7_rows::kBandCombine);
         m_disableRxPortBroadcast = reader.Flag(fhc_v7_rows::kDisableRxPortBroadcast);
         m_txTriggerCarkit = reader.Integer(
             InSection(fhc_v7_rows::kTxTriggerCarkit, m_rat == 0 ? "LTE Common" : "NR Common"));
-
-        FhcCaV3SpecificSettings v3{};
-        Calls().VANTIX_LTE_FHC_CA_V3_GET_SpecificSettings_r(static_cast<int>(id), &v3);
-        m_rxMeasurementOffset = v3.rxMeasurementOffset;
-        m_signalBroadcast = v3.signalBroadcast != 0;
-
-        const char* rule = "---------------FHC instrument settings------------------";
-        Log(id, "%s", rule);
-        Log(id, "Switch time              - %d", m_switchTime);
-        Log(id, "TX to RX switch time     - %d", m_txToRxSwitchTime);
-        Log(id, "TX step width            - %d", m_txStepWidth);
-        Log(id, "Max TX support step      - %d", static_cast<int>(m_maxTxStep));
-        Log(id, "Max RX support step      - %d", static_cast<int>(m_maxRxStep));
-        Log(id, "Rx measurement offset    - %d", m_rxMeasurementOffset);
-        Log(id, "Multiple band support    - %s", m_bandCombine ? "True" : "False");
-        Log(id, "Signal Broadcast support - %s", m_signalBroadcast ? "True" : "False");
-        Log(id, "Disable RX Port Broadcast - %s", m_disableRxPortBroadcast ? "True" : "False");
-        Log(id, "%s", rule);
+        LogFhcV7InstrumentSettings(GetHandleId(), settings, m_bandCombine,
+                                   &m_disableRxPortBroadcast);
     });
 }
 

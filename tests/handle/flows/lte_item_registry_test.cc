@@ -57,21 +57,47 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
     CollectBuilt(LteDpdGenerationRows(), built);
     CollectBuilt(LteEtEarlyGenerationRows(), built);
     CollectBuilt(LteEtMmrfGenerationRows(), built);
-    EXPECT_EQ(built, (std::set<std::string>{
-                         "CMmAfcClass",      "CLteCapIdClass",         "CLteAfcClass",
-                         "CRfSelfCalClass",  "CLteAgcClass",           "CLteAgc2PortCalClass",
-                         "CLteApcClass",     "CLteFhcClass",           "CLteFhc2PortCalClass",
-                         "CLteDpdV2Class",   "CLteDpdV3Class",         "CLteDpdV5Class",
-                         "CLteDpdPaClass",   "CLteDpdPaHrmClass",      "CLteDpdPaFilterModeClass",
-                         "CLteDpdClass",     "CLteDpdHrmClass",        "CLteDpdFilterModeClass",
-                         "CLteEtmClass",     "CLteCim3Class",          "CLteEtV2Class",
-                         "CLteEtV3Class",    "CLteEtV5Class",          "CLteApcCaClass",
-                         "CLteApcHrmClass",  "CLteApcFilterModeClass", "CLteAgcCaClass",
-                         "CLteAgcCaV2Class", "CLteApcCaV2Class",       "CLteApcCaV3Class",
-                         "CLteApcCaV5Class", "CLteAgcCaV3Class", "CLteFhcCaClass",
-                         "CLteFhcCaELnaClass", "CLteFhcCaMultiPortCalClass", "CLteFhcHrmClass",
-                         "CLteFhcHrmMultiPortClass", "CLteFhcFilterModeClass",
-                         "CLteFhcFilterModeMultiPortClass"}));
+    EXPECT_EQ(built, (std::set<std::string>{"CMmAfcClass",
+                                            "CLteCapIdClass",
+                                            "CLteAfcClass",
+                                            "CRfSelfCalClass",
+                                            "CLteAgcClass",
+                                            "CLteAgc2PortCalClass",
+                                            "CLteApcClass",
+                                            "CLteFhcClass",
+                                            "CLteFhc2PortCalClass",
+                                            "CLteDpdV2Class",
+                                            "CLteDpdV3Class",
+                                            "CLteDpdV5Class",
+                                            "CLteDpdPaClass",
+                                            "CLteDpdPaHrmClass",
+                                            "CLteDpdPaFilterModeClass",
+                                            "CLteDpdClass",
+                                            "CLteDpdHrmClass",
+                                            "CLteDpdFilterModeClass",
+                                            "CLteEtmClass",
+                                            "CLteCim3Class",
+                                            "CLteEtV2Class",
+                                            "CLteEtV3Class",
+                                            "CLteEtV5Class",
+                                            "CLteApcCaClass",
+                                            "CLteApcHrmClass",
+                                            "CLteApcFilterModeClass",
+                                            "CLteAgcCaClass",
+                                            "CLteAgcCaV2Class",
+                                            "CLteApcCaV2Class",
+                                            "CLteApcCaV3Class",
+                                            "CLteApcCaV5Class",
+                                            "CLteAgcCaV3Class",
+                                            "CLteFhcCaClass",
+                                            "CLteFhcCaELnaClass",
+                                            "CLteFhcCaMultiPortCalClass",
+                                            "CLteFhcHrmClass",
+                                            "CLteFhcHrmMultiPortClass",
+                                            "CLteFhcFilterModeClass",
+                                            "CLteFhcFilterModeMultiPortClass",
+                                            "CMmrfApcSrsV7Class",
+                                            "CMmrfFhcSrsV7Class"}));
 }
 
 class LteItemRowFactoryTest : public lte_flow_testing::LteFlowTest {
@@ -113,6 +139,10 @@ TEST_F(LteItemRowFactoryTest, EveryBuildingRowBuildsTheClassItNames) {
     const auto twoPort = LteTwoPortAgcRows().begin()->make(H(), "test");
     ExpectBuiltRowsBuildTheirClass(LteFhcRows(), agc.get(), apc.get());
     ExpectBuiltRowsBuildTheirClass(LteTwoPortFhcRows(), agc.get(), apc.get(), twoPort.get());
+    // The SRS driver on the SRS item.
+    ExpectBuiltRowsBuildTheirClass(LteSrsApcRows());
+    const auto srs = LteSrsApcRows().begin()->make(H(), "test");
+    ExpectBuiltRowsBuildTheirClass(LteSrsFhcRows(), srs.get());
 }
 
 }  // namespace
