@@ -9,6 +9,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_srs_v7_config_rows.h"
+#include "target/qualified_failures.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
 namespace QUORCalibrationLibrary {
@@ -94,18 +95,7 @@ void CMmrfApcSrsV7Class::Run(const char* method, Body&& body, bool checkStop) {
     if (checkStop) {
         Owner().CheckIfUserTerminate();
     }
-    try {
-        body();
-    } catch (const CQuorErrorStatus& caught) {
-        LogError(id, "%s() %s", name.c_str(), caught.GetStatusText());
-        throw;
-    } catch (const E_QUORCalibrationLibrary_STATUS_CODE&) {
-        throw;
-    } catch (...) {
-        LogError(id, "%s() failed.", name.c_str());
-        ICommonInterface::m_errorStatus.SetError(3000, name.c_str());
-        throw CQuorErrorStatus(ICommonInterface::m_errorStatus);
-    }
+    RunLoggingFailures(id, name.c_str(), ICommonInterface::m_errorStatus, body);
 }
 
 void CMmrfApcSrsV7Class::Fail(int32_t code, const std::string& detail) {
@@ -549,6 +539,16 @@ std::string CMmrfApcSrsV7Class::SectionName(uint16_t band, uint8_t routeIndex,
     return Printed("%s%d CA%d SRS", head, band, routeIndex - 1);
 }
 
+std::string CMmrfApcSrsV7Class::RecordSection(size_t index, const char* step) const {
+    const SrsTxCalRouteInfo& entry = m_routes[index];
+    // The file forms use the route index's low byte.
+    const auto routeIndex = static_cast<uint8_t>(entry.routeIndex & 0xFFu);
+    Log(ICalibrationInterface::GetHandleId(),
+        "CMmrfApcSrsV7Class::%s () Band: %d, Comp route: %d, Route index: %d", step, entry.band,
+        entry.route, routeIndex);
+    return SectionName(entry.band, routeIndex, entry.route);
+}
+
 void CMmrfApcSrsV7Class::PopulateInitialValues() {
     Run("PopulateInitialValues", [&] {
         TIniFile* file = Owner().GetIni();
@@ -567,10 +567,7 @@ bool CMmrfApcSrsV7Class::ReadFromFile(TIniFile& file, size_t index) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const SrsTxCalRouteInfo& entry = m_routes[index];
     SrsTxCompRecord& record = m_records[index];
-    const auto routeIndex = static_cast<uint8_t>(entry.routeIndex & 0xFFu);
-    Log(id, "CMmrfApcSrsV7Class::_REQ_Read_From_File () Band: %d, Comp route: %d, Route index: %d",
-        entry.band, entry.route, routeIndex);
-    const std::string section = SectionName(entry.band, routeIndex, entry.route);
+    const std::string section = RecordSection(index, "_REQ_Read_From_File");
     if (!file.SectionExists(section.c_str())) {
         LogError(id, "Section [%s] not exist in INI file !", section.c_str());
         ICommonInterface::m_errorStatus.SetError(2000, ErrorDetailSection(section.c_str()).c_str());
@@ -665,12 +662,8 @@ void CMmrfApcSrsV7Class::DumpSrsCalibrationData() {
 
 bool CMmrfApcSrsV7Class::WriteToFile(TIniFile& file, size_t index) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    const SrsTxCalRouteInfo& entry = m_routes[index];
     const SrsTxCompRecord& record = m_records[index];
-    const auto routeIndex = static_cast<uint8_t>(entry.routeIndex & 0xFFu);
-    Log(id, "CMmrfApcSrsV7Class::_REQ_Write_To_File () Band: %d, Comp route: %d, Route index: %d",
-        entry.band, entry.route, routeIndex);
-    const std::string section = SectionName(entry.band, routeIndex, entry.route);
+    const std::string section = RecordSection(index, "_REQ_Write_To_File");
     const char* s = section.c_str();
     Log(id, "CMmrfApcSrsV7Class::WriteUlFrequencyToFile () [%s]", s);
     const std::string frequencies =

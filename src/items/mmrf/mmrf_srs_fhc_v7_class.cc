@@ -7,6 +7,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/config_rows.h"
 #include "items/mmrf/mmrf_srs_v7_config_rows.h"
+#include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -56,21 +57,16 @@ void CMmrfFhcSrsV7Class::Run(const char* method, Body&& body) {
     const uint32_t id = GetHandleId();
     const std::string name = Qualified(method);
     Log(id, "CMmrfFhcSrsV7Class::%s ()", method);
-    try {
-        Owner().CheckIfUserTerminate();
-        body();
-    } catch (const CQuorErrorStatus& caught) {
-        LogError(id, "%s() %s", name.c_str(), caught.GetStatusText());
-        // The item's failure becomes the driver's own.
-        ICommonInterface::m_errorStatus = caught;
-        throw CQuorErrorStatus(caught);
-    } catch (const E_QUORCalibrationLibrary_STATUS_CODE&) {
-        throw;
-    } catch (...) {
-        LogError(id, "%s() failed.", name.c_str());
-        ICommonInterface::m_errorStatus.SetError(3000, name.c_str());
-        throw CQuorErrorStatus(ICommonInterface::m_errorStatus);
-    }
+    RunLoggingFailures(id, name.c_str(), ICommonInterface::m_errorStatus, [&] {
+        try {
+            Owner().CheckIfUserTerminate();
+            body();
+        } catch (const CQuorErrorStatus& caught) {
+            // The item's failure becomes the driver's own.
+            ICommonInterface::m_errorStatus = caught;
+            throw;
+        }
+    });
 }
 
 void CMmrfFhcSrsV7Class::Fail(int32_t code, const std::string& detail) {

@@ -188,6 +188,28 @@ TEST_F(MmrfSrsV7Test, StoredCompensationsEqualTheTruthQuietNoisyAndOverACompensa
     quorsim::rf::SetNoise({});
 }
 
+TEST_F(MmrfSrsV7Test, ARoundOfAnotherBandTakesItsOwnTxPortAndCableLoss) {
+    // Band 3 lies on port 2 behind a 6 dB cable the instrument knows; band 1 on port 1.
+    for (int carkit = 0; carkit < 14; ++carkit) {
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 3, carkit, RF_PORT_TYPE_TX, 2);
+    }
+    quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, 3, 0, quorsim::ports::kEveryCarkit,
+                                {{17000, 6.0}, {20000, 6.0}});
+    quorsim::rf::SetTrueLoss(Id(), 2, 0, {{17000, 6.0}, {20000, 6.0}});
+    CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+    std::vector<SrsCalPlanV7> plans;
+    ASSERT_EQ(Run(item, &plans), 0u) << status_.GetDetail();
+    EXPECT_EQ(quorsim::mmrf_srs_v7::Rounds(Id()).size(), 2u);
+    const auto last = quorsim::ports::LastSwitch(Id(), quorsim::SimRat::kLte);
+    ASSERT_TRUE(last.has_value());
+    EXPECT_EQ(last->port, 2);
+    ASSERT_EQ(plans.size(), 2u);
+    for (size_t f = 0; f < 2; ++f) {
+        EXPECT_NEAR(plans[1].measuredPower[f][0],
+                    kPrf3 + Offset(kRoute3, kDefault3, kFrequencies3[f]), 0.001);
+    }
+}
+
 TEST_F(MmrfSrsV7Test, AfterTheWriteThePhoneHoldsTheRecordsAndSendsEveryCarkitAsTheDefault) {
     CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
     ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
@@ -339,6 +361,36 @@ TEST_F(MmrfSrsV7Test, BandCombineJoinsRoutesUpToTheStepLimit) {
     }
 }
 
+TEST_F(MmrfSrsV7Test, ACombinedRoundHoldsAtMostTheInstrumentPlansHundredRecords) {
+    // 101 more SRS routes of band 1, one carkit and one frequency each.
+    UseCfg(std::string(kCfg) + "[EN SRS]\nBandCombine=1\n");
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    std::string initial = kInitial;
+    for (uint16_t route = 100; route <= 200; ++route) {
+        truth.mmrf.tx[{0, route}] = Route(1, 1920000, 1980000, {{0, 0, 0.1, 0.0}});
+        initial += "[LTE BAND1 CID" + std::to_string(route) + " SRS]\nFrequency=1950000\n";
+    }
+    quorsim::truth::Set(Id(), truth);
+    UseInitialValues(initial);
+    CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+    std::vector<SrsCalPlanV7> plans;
+    ASSERT_EQ(Run(item, &plans), 0u) << status_.GetDetail();
+    // Nothing of band 3's three carkits reaches the one-carkit routes after it.
+    for (const SrsCalPlanV7& plan : plans) {
+        for (size_t c = plan.request.carkitCount; c < 12; ++c) {
+            EXPECT_EQ(plan.request.carkit[c], 0) << plan.request.route << " column " << c;
+        }
+    }
+    const auto rounds = quorsim::mmrf_srs_v7::Rounds(Id());
+    ASSERT_EQ(rounds.size(), 2u);
+    EXPECT_EQ(rounds[0].entries, 100u);
+    EXPECT_EQ(rounds[1].entries, 3u);
+    for (const auto& round : rounds) {
+        EXPECT_TRUE(round.aligned) << round.reason;
+    }
+    ExpectStoredTruth(item, kRoute3, kDefault3, {kDefault3, 5}, kFrequencies3, 2, 0.0);
+}
+
 TEST_F(MmrfSrsV7Test, RefusedBandsPhoneCountsAndInitialValues) {
     struct Case {
         const char* name;
@@ -388,6 +440,57 @@ TEST_F(MmrfSrsV7Test, RefusedBandsPhoneCountsAndInitialValues) {
     EXPECT_EQ(LinesWith("Section [LTE BAND3 CID12 SRS] not exist in INI file !"), 1u);
     EXPECT_EQ(LinesWith("UL Frequency count is 0. Please check INI section [LTE BAND3 CID12 SRS]"),
               1u);
+}
+
+TEST_F(MmrfSrsV7Test, NrFirstGenerationNamesCaRoutesAndHoldsFrequenciesToTheUplink) {
+    // Band n78's main route and its first CA route; the default carkit of both is 0.
+    constexpr uint16_t kMain = 20;
+    constexpr uint16_t kCa = 21;
+    Phone().nrTables.bands = {{78, 0, 0}};
+    Phone().nrTables.txRoutes = {{78, kMain, 1, 0, {100000, 0, 0, 0}},
+                                 {78, kCa, 1, 0, {100000, 0, 0, 0}}};
+    for (int carkit = 0; carkit < 14; ++carkit) {
+        quorsim::ports::SetPort(quorsim::SimRat::kNr, 78, carkit, RF_PORT_TYPE_TX, 1);
+    }
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.mmrf.tx[{1, kMain}] = Route(78, 3300000, 3800000, {{0, 0, 0.2, 0.0}, {3, 1, -1.5, 0.0}});
+    truth.mmrf.tx[{1, kCa}] = Route(78, 3300000, 3800000, {{0, 0, -0.3, 0.0}, {6, 1, 0.9, 0.0}});
+    truth.mmrf.tx[{1, kCa}].srsRouteIndex = 1;
+    quorsim::truth::Set(Id(), truth);
+    UseCfg("[NR Common]\nNR_BAND=78\n[NR SRS table]\nn78_prf=12\nn78_ca0_prf=14\n");
+    const std::string sections =
+        "[NR n78 SRS]\nFrequency=3400000,3550000,3700000\n"
+        "[NR n78 CA0 SRS]\nFrequency=3450000,3650000\n";
+    UseInitialValues(sections);
+    CMmrfApcSrsV7Class item(Handle(), Id(), 1, true);
+    CMmrfFhcSrsV7Class driver(Handle(), Id(), 1, &item, true);
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetDetail();
+    EXPECT_EQ(item.GenerationCode(), 1u);
+    ASSERT_EQ(driver.Plans().size(), 2u);
+    EXPECT_EQ(driver.Plans()[0].request.prf, 12 * 32);
+    EXPECT_EQ(driver.Plans()[1].request.prf, 14 * 32);
+    const auto offset = [&](uint16_t route, uint8_t carkit) {
+        return quorsim::mmrf_truth::SrsOffsetDb(quorsim::truth::Of(Id()).mmrf.tx.at({1, route}),
+                                                carkit, 3500000);
+    };
+    const SrsTxCompRecord& main = item.Records()[0];
+    const SrsTxCompRecord& ca = item.Records()[1];
+    EXPECT_NEAR(main.compensation[3][1], 32.0 * (offset(kMain, 0) - offset(kMain, 3)), 1.0);
+    EXPECT_NEAR(ca.compensation[6][0], 32.0 * (offset(kCa, 0) - offset(kCa, 6)), 1.0);
+    TIniFile* result = handle_->GetCalibrationResult();
+    EXPECT_EQ(result->ReadInteger("NR n78 CA0 SRS", "Comp Route", 0), kCa);
+    EXPECT_EQ(result->ReadString("NR n78 SRS", "Frequency", ""), "3400000,3550000,3700000");
+
+    // A frequency outside the route's uplink range is refused before any round.
+    UseInitialValues("[NR n78 SRS]\nFrequency=3200000\n" +
+                     sections.substr(sections.find("[NR n78 CA0")));
+    const size_t rounds = quorsim::mmrf_srs_v7::Rounds(Id()).size();
+    CMmrfApcSrsV7Class refused(Handle(), Id(), 1, true);
+    CMmrfFhcSrsV7Class again(Handle(), Id(), 1, &refused, true);
+    EXPECT_EQ(again.RunCalibration(false), 1u);
+    EXPECT_EQ(again.ErrorStatus().GetCode(), 2002);
+    EXPECT_EQ(LinesWith("TX frequency (3200000) is out of range (3300000, 3800000)"), 1u);
+    EXPECT_EQ(quorsim::mmrf_srs_v7::Rounds(Id()).size(), rounds);
 }
 
 TEST_F(MmrfSrsV7Test, EveryPhoneAndInstrumentCallFailingOnItsOwnFailsTheRun) {
