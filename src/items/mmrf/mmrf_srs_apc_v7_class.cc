@@ -552,7 +552,7 @@ std::string CMmrfApcSrsV7Class::RecordSection(size_t index, const char* step) co
 void CMmrfApcSrsV7Class::PopulateInitialValues() {
     Run("PopulateInitialValues", [&] {
         TIniFile* file = Owner().GetIni();
-        if (file == nullptr) {
+        if (file == nullptr && !m_records.empty()) {
             Fail(3000, ErrorDetailNullPointer("initial-value INI"));
         }
         for (size_t i = 0; i < m_records.size(); ++i) {
@@ -649,7 +649,7 @@ void CMmrfApcSrsV7Class::WriteNvramData() {
 void CMmrfApcSrsV7Class::DumpSrsCalibrationData() {
     Run("DumpSrsCalibrationData", [&] {
         TIniFile* file = Owner().GetCalibrationResult();
-        if (file == nullptr) {
+        if (file == nullptr && !m_records.empty()) {
             Fail(3000, ErrorDetailNullPointer("calibration-data INI"));
         }
         for (size_t i = 0; i < m_records.size(); ++i) {
