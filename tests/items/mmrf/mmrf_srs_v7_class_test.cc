@@ -493,6 +493,17 @@ TEST_F(MmrfSrsV7Test, NrFirstGenerationNamesCaRoutesAndHoldsFrequenciesToTheUpli
     EXPECT_EQ(quorsim::mmrf_srs_v7::Rounds(Id()).size(), rounds);
 }
 
+TEST_F(MmrfSrsV7Test, AStopRequestEndsTheRunWith6002BeforeAnyRoundOrWrite) {
+    int32_t stop = QUORCalibrationLibrary_HANDLE::kStopValues[0];
+    handle_->SetStopFlag(&stop);
+    CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+    EXPECT_EQ(Run(item), 1u);
+    EXPECT_EQ(status_.GetCode(), 6002) << status_.GetStatusText();
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EnSrsTxCal_V7_r", Id()), 0u);
+    EXPECT_TRUE(quorsim::mmrf_srs_v7::NvramWrites(Id()).empty());
+    handle_->SetStopFlag(nullptr);
+}
+
 TEST_F(MmrfSrsV7Test, EveryPhoneAndInstrumentCallFailingOnItsOwnFailsTheRun) {
     struct Case {
         const char* function;
