@@ -237,6 +237,15 @@ void CMmrfApcSrsV7Class::GetSrsCalInfo() {
             Log(id, "index(%2d), band(%2d), route(%2d), carkit(%s)%s", i, entry.band, entry.route,
                 carkits.c_str(), chosen ? "" : " bypass");
         }
+        // A phone with SRS routes of which no band is calibrated would pass the step having
+        // calibrated nothing.
+        if (confirm->count > 0 && m_routes.empty()) {
+            LogError(id, "None of the phone's %d SRS routes lies in an SRS cal band",
+                     confirm->count);
+            Fail(1002, bands.empty()
+                           ? ErrorDetailSectionKeyword(m_rat == 0 ? "LTE Common" : "NR Common", key)
+                           : ErrorDetailSectionKeywordValue("EN SRS", key, text));
+        }
         for (const SrsTxCalRouteInfo& entry : m_routes) {
             SrsTxCompRecord record{};
             record.route = entry.route;

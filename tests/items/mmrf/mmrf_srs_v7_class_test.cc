@@ -16,13 +16,16 @@
 #include "items/mmrf/mmrf_srs_apc_v7_class.h"
 #include "items/mmrf/mmrf_srs_fhc_v7_class.h"
 #include "quorsim/control.h"
+#include "quorsim/dynamic.h"
 #include "quorsim/mmrf_fhc_v7.h"
 #include "quorsim/mmrf_srs_v7.h"
 #include "quorsim/mmrf_truth.h"
+#include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
+using mmrf_testing::Capable;
 using mmrf_testing::LinesWith;
 
 constexpr uint16_t kRoute1 = 10;  // band 1
@@ -140,52 +143,100 @@ class MmrfSrsV7Test : public mmrf_testing::MmrfPhoneTest {
         }
     }
 
+    // The stored compensations of both routes against the truth, quiet, noisy and over a lossy
+    // compensated cable; the instrument read each carkit at the Prf plus its offset.
+    void ExpectStoredTruthQuietNoisyAndOverACompensatedCable(uint16_t route1, uint16_t route3) {
+        struct Case {
+            const char* name;
+            double noiseDb;
+            double cableDb;
+            double slack;  // steps beyond truncation
+        };
+        for (const Case& c : {Case{"quiet", 0.0, 0.0, 0.0}, Case{"noisy", 0.005, 0.0, 1.0},
+                              Case{"lossy compensated cable", 0.0, 6.0, 0.0}}) {
+            SCOPED_TRACE(c.name);
+            quorsim::NoiseSigma noise;
+            noise.powerDb = c.noiseDb;
+            quorsim::rf::SetNoise(noise);
+            if (c.cableDb != 0.0) {
+                UseCable(c.cableDb);
+            }
+            CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+            std::vector<SrsCalPlanV7> plans;
+            ASSERT_EQ(Run(item, &plans), 0u) << status_.GetDetail();
+            ExpectStoredTruth(item, route1, kDefault1, {0, kDefault1, 2}, kFrequencies1, 3,
+                              c.slack);
+            ExpectStoredTruth(item, route3, kDefault3, {kDefault3, 5}, kFrequencies3, 2, c.slack);
+            // The instrument read each carkit's SRS at the Prf plus its offset: the cable's loss
+            // is compensated.
+            ASSERT_EQ(plans.size(), 2u);
+            for (const SrsCalPlanV7& plan : plans) {
+                const double prf = plan.request.route == route1 ? kPrf1 : kPrf3;
+                EXPECT_EQ(plan.request.prf, prf * 32);
+                for (size_t f = 0; f < plan.request.frequencyCount; ++f) {
+                    for (size_t k = 0; k < plan.request.carkitCount; ++k) {
+                        EXPECT_NEAR(plan.measuredPower[f][k],
+                                    prf + Offset(plan.request.route, plan.request.carkit[k],
+                                                 plan.request.frequency[f]),
+                                    0.001 + 5 * c.noiseDb);
+                    }
+                }
+            }
+            // Carkit 12 is measured but has no row; the third frequency row of band 3 is unused.
+            EXPECT_EQ(plans[1].request.carkitCount, 3u);
+            EXPECT_EQ(plans[1].request.frequencyCount, 2u);
+            EXPECT_EQ(plans[1].request.frequency[2], 0u) << "band 1's third frequency carried over";
+            EXPECT_EQ(plans[1].measuredPower[2][0], 0.0);
+        }
+        quorsim::rf::SetNoise({});
+    }
+
+    struct FailedCall {
+        const char* function;
+        int32_t code;
+    };
+    // Each phone and instrument call of a good run, failed on its own, fails the run; `more`
+    // are the calls of the phone's generation.
+    void ExpectEachCallFailingOnItsOwnFailsTheRun(const std::vector<FailedCall>& more = {}) {
+        std::vector<FailedCall> cases = {
+            {"VANTIX_LTE_FHC_CA_GET_SpecificSettings_r", 5011},
+            {"VANTIX_LTE_FHC_CA_V3_GET_SpecificSettings_r", 5011},
+            {"QUOR_MMRf_EnQuerySrsTxCalInfo_V7_r", 4001},
+            {"VANTIX_LTE_FHC_PreSetting_r", 5011},
+            {"VANTIX_EN_FHC_SRS_V7_StartIteration_r", 5011},
+            {"QUOR_MMRf_EnSrsTxCal_V7_r", 4001},
+            {"VANTIX_EN_FHC_SRS_V7_FetchResult_r", 5011},
+            {"QUOR_MMRf_EnSetSrsTxCal_V7_DQ_cnt_r", 4001},
+        };
+        cases.insert(cases.end(), more.begin(), more.end());
+        for (const FailedCall& c : cases) {
+            SCOPED_TRACE(c.function);
+            // A fresh handle: the phone's dynamic configuration is asked once per handle.
+            TearDown();
+            SetUp();
+            quorsim::failures::Clear();
+            quorsim::FailureSpec spec;
+            spec.function = c.function;
+            spec.handle = Id();
+            spec.times = 0;
+            spec.errorCode = 5011;
+            quorsim::failures::Inject(spec);
+            CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+            EXPECT_EQ(Run(item), 1u);
+            EXPECT_EQ(status_.GetCode(), c.code);
+            if (c.code == 4001) {
+                EXPECT_NE(std::string(status_.GetDetail()).find(c.function), std::string::npos)
+                    << status_.GetDetail();
+            }
+        }
+        quorsim::failures::Clear();
+    }
+
     CQuorErrorStatus status_;
 };
 
 TEST_F(MmrfSrsV7Test, StoredCompensationsEqualTheTruthQuietNoisyAndOverACompensatedCable) {
-    struct Case {
-        const char* name;
-        double noiseDb;
-        double cableDb;
-        double slack;  // steps beyond truncation
-    };
-    for (const Case& c : {Case{"quiet", 0.0, 0.0, 0.0}, Case{"noisy", 0.005, 0.0, 1.0},
-                          Case{"lossy compensated cable", 0.0, 6.0, 0.0}}) {
-        SCOPED_TRACE(c.name);
-        quorsim::NoiseSigma noise;
-        noise.powerDb = c.noiseDb;
-        quorsim::rf::SetNoise(noise);
-        if (c.cableDb != 0.0) {
-            UseCable(c.cableDb);
-        }
-        CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
-        std::vector<SrsCalPlanV7> plans;
-        ASSERT_EQ(Run(item, &plans), 0u) << status_.GetDetail();
-        ExpectStoredTruth(item, kRoute1, kDefault1, {0, kDefault1, 2}, kFrequencies1, 3, c.slack);
-        ExpectStoredTruth(item, kRoute3, kDefault3, {kDefault3, 5}, kFrequencies3, 2, c.slack);
-        // The instrument read each carkit's SRS at the Prf plus its offset: the cable's loss
-        // is compensated.
-        ASSERT_EQ(plans.size(), 2u);
-        for (const SrsCalPlanV7& plan : plans) {
-            const double prf = plan.request.route == kRoute1 ? kPrf1 : kPrf3;
-            EXPECT_EQ(plan.request.prf, prf * 32);
-            for (size_t f = 0; f < plan.request.frequencyCount; ++f) {
-                for (size_t k = 0; k < plan.request.carkitCount; ++k) {
-                    EXPECT_NEAR(plan.measuredPower[f][k],
-                                prf + Offset(plan.request.route, plan.request.carkit[k],
-                                             plan.request.frequency[f]),
-                                0.001 + 5 * c.noiseDb);
-                }
-            }
-        }
-        // Carkit 12 is measured but has no row; the third frequency row of band 3 is unused.
-        EXPECT_EQ(plans[1].request.carkitCount, 3u);
-        EXPECT_EQ(plans[1].request.frequencyCount, 2u);
-        EXPECT_EQ(plans[1].request.frequency[2], 0u) << "band 1's third frequency carried over";
-        EXPECT_EQ(plans[1].measuredPower[2][0], 0.0);
-    }
-    quorsim::rf::SetNoise({});
+    ExpectStoredTruthQuietNoisyAndOverACompensatedCable(kRoute1, kRoute3);
 }
 
 TEST_F(MmrfSrsV7Test, ARoundOfAnotherBandTakesItsOwnTxPortAndCableLoss) {
@@ -505,38 +556,7 @@ TEST_F(MmrfSrsV7Test, AStopRequestEndsTheRunWith6002BeforeAnyRoundOrWrite) {
 }
 
 TEST_F(MmrfSrsV7Test, EveryPhoneAndInstrumentCallFailingOnItsOwnFailsTheRun) {
-    struct Case {
-        const char* function;
-        int32_t code;
-    };
-    const Case cases[] = {
-        {"VANTIX_LTE_FHC_CA_GET_SpecificSettings_r", 5011},
-        {"VANTIX_LTE_FHC_CA_V3_GET_SpecificSettings_r", 5011},
-        {"QUOR_MMRf_EnQuerySrsTxCalInfo_V7_r", 4001},
-        {"VANTIX_LTE_FHC_PreSetting_r", 5011},
-        {"VANTIX_EN_FHC_SRS_V7_StartIteration_r", 5011},
-        {"QUOR_MMRf_EnSrsTxCal_V7_r", 4001},
-        {"VANTIX_EN_FHC_SRS_V7_FetchResult_r", 5011},
-        {"QUOR_MMRf_EnSetSrsTxCal_V7_DQ_cnt_r", 4001},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.function);
-        quorsim::failures::Clear();
-        quorsim::FailureSpec spec;
-        spec.function = c.function;
-        spec.handle = Id();
-        spec.times = 0;
-        spec.errorCode = 5011;
-        quorsim::failures::Inject(spec);
-        CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
-        EXPECT_EQ(Run(item), 1u);
-        EXPECT_EQ(status_.GetCode(), c.code);
-        if (c.code == 4001) {
-            EXPECT_NE(std::string(status_.GetDetail()).find(c.function), std::string::npos)
-                << status_.GetDetail();
-        }
-    }
-    quorsim::failures::Clear();
+    ExpectEachCallFailingOnItsOwnFailsTheRun();
 }
 
 TEST_F(MmrfSrsV7Test, TheDriversFileSlotsWithoutAnItemOrAFile) {
@@ -558,6 +578,88 @@ TEST_F(MmrfSrsV7Test, TheDriversFileSlotsWithoutAnItemOrAFile) {
     EXPECT_EQ(driver.ExportToFile(nullptr, nullptr), 1);
     EXPECT_EQ(LinesWith("failed, empty TIniFile!"), 2u);
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EnSetSrsTxCal_V7_DQ_cnt_r", Id()), 0u);
+}
+
+// A generation-7 phone: its bands come from the band records of its dynamic configuration, its
+// SRS routes are calibration indexes and each route's default carkit is looked up with the
+// route's Tx verify index.
+class MmrfSrsV7Generation7Test : public MmrfSrsV7Test {
+  protected:
+    static constexpr uint16_t kCid1 = 100;  // the profile's verify rows: CID 100 is verify
+    static constexpr uint16_t kCid3 = 101;  // index 10 (band 1), CID 101 index 11 (band 3)
+
+    void SetUp() override {
+        MmrfSrsV7Test::SetUp();
+        Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] = Capable(7);
+        Phone().mmrf.items[kMmrfItemSupportEnDynamicQueryCfgV9] = Capable(0);
+        quorsim::dynamic::SetProfile(Id(), quorsim::dynamic::ElvaProfile());
+        Phone().carkits.lteTx = {{10, 1, kDefault1, 0}, {11, 3, kDefault3, 0}};
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.mmrf.tx[{0, kCid1}] = truth.mmrf.tx.at({0, kRoute1});
+        truth.mmrf.tx[{0, kCid3}] = truth.mmrf.tx.at({0, kRoute3});
+        truth.mmrf.tx.erase({0, kRoute1});
+        truth.mmrf.tx.erase({0, kRoute3});
+        quorsim::truth::Set(Id(), truth);
+        UseCfg(kCfg7);
+        UseInitialValues(kInitial7);
+    }
+
+    static constexpr const char* kCfg7 =
+        "[LTE Common]\nLTE_BAND=1,3\n[LTE SRS table]\nBAND1_cid100_prf=10\n";
+    static constexpr const char* kInitial7 =
+        "[LTE BAND1 CID100 SRS]\nMax_Pwr=23\nFrequency=1922000,1950000,1978000\n"
+        "[LTE BAND3 CID101 SRS]\nMax_Pwr=29\nFrequency=1712000,1747500,0\n";
+};
+
+TEST_F(MmrfSrsV7Generation7Test,
+       StoredCompensationsEqualTheTruthQuietNoisyAndOverACompensatedCable) {
+    ExpectStoredTruthQuietNoisyAndOverACompensatedCable(kCid1, kCid3);
+    // The phone holds what was stored, in the calibration-index sections of the file.
+    ASSERT_TRUE(quorsim::mmrf_srs_v7::Held(Id(), 0, kCid1).has_value());
+    ASSERT_TRUE(quorsim::mmrf_srs_v7::Held(Id(), 0, kCid3).has_value());
+    EXPECT_TRUE(handle_->GetCalibrationResult()->SectionExists("LTE BAND1 CID100 SRS"));
+    EXPECT_TRUE(handle_->GetCalibrationResult()->SectionExists("LTE BAND3 CID101 SRS"));
+}
+
+TEST_F(MmrfSrsV7Generation7Test, EveryPhoneAndInstrumentCallFailingOnItsOwnFailsTheRun) {
+    ExpectEachCallFailingOnItsOwnFailsTheRun({{"QUOR_MMRf_EN_Dynamic_Query_V9_DQ_cnt_r", 4004},
+                                              {"QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r", 4004}});
+}
+
+// A phone that lists SRS routes never passes the step without calibrating one of them.
+TEST_F(MmrfSrsV7Generation7Test, SrsRoutesOfNoCalibratedBandFailTheStepBeforeAnyRound) {
+    struct Case {
+        const char* name;
+        const char* cfg;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"a calibration band without SRS routes", "[LTE Common]\nLTE_BAND=7\n",
+         "Section:[LTE Common], Keyword:LTE_BAND"},
+        {"only an Rx-only SRS band", "[LTE Common]\nLTE_BAND=1,3,29\n[EN SRS]\nLTE_BAND=29\n",
+         "Section:[EN SRS], Keyword:LTE_BAND, value:29"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseCfg(c.cfg);
+        CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+        EXPECT_EQ(Run(item), 1u);
+        EXPECT_EQ(status_.GetCode(), 1002);
+        EXPECT_STREQ(status_.GetDetail(), c.detail);
+        EXPECT_TRUE(quorsim::mmrf_srs_v7::Rounds(Id()).empty());
+        EXPECT_TRUE(quorsim::mmrf_srs_v7::NvramWrites(Id()).empty());
+    }
+    EXPECT_EQ(LinesWith("None of the phone's 2 SRS routes lies in an SRS cal band"), 2u);
+}
+
+// Without the dynamic configuration's band records the phone cannot say which bands it has.
+TEST_F(MmrfSrsV7Generation7Test, APhoneWithoutBandRecordsFails4004) {
+    Phone().mmrf.items[kMmrfItemSupportEnDynamicQueryCfgV9] = 0;
+    CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
+    EXPECT_EQ(Run(item), 1u);
+    EXPECT_EQ(status_.GetCode(), 4004);
+    EXPECT_STREQ(status_.GetDetail(), "GetLteMdConfigById(E_EN_QUERY_TRX_BAND_INFO)");
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EnQuerySrsTxCalInfo_V7_r", Id()), 0u);
 }
 
 }  // namespace
