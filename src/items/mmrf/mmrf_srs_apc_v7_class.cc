@@ -237,14 +237,10 @@ void CMmrfApcSrsV7Class::GetSrsCalInfo() {
             Log(id, "index(%2d), band(%2d), route(%2d), carkit(%s)%s", i, entry.band, entry.route,
                 carkits.c_str(), chosen ? "" : " bypass");
         }
-        // A phone with SRS routes of which no band is calibrated would pass the step having
-        // calibrated nothing.
+        // A configuration may serve several phone models: SRS routes outside the calibrated
+        // bands leave the step with nothing to do, as for every other LTE item, but say so.
         if (confirm->count > 0 && m_routes.empty()) {
-            LogError(id, "None of the phone's %d SRS routes lies in an SRS cal band",
-                     confirm->count);
-            Fail(1002, bands.empty()
-                           ? ErrorDetailSectionKeyword(m_rat == 0 ? "LTE Common" : "NR Common", key)
-                           : ErrorDetailSectionKeywordValue("EN SRS", key, text));
+            Log(id, "None of the phone's %d SRS routes lies in an SRS cal band", confirm->count);
         }
         for (const SrsTxCalRouteInfo& entry : m_routes) {
             SrsTxCompRecord record{};
