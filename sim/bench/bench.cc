@@ -38,6 +38,7 @@
 #include "bench/mmrf_caldata_store.h"
 #include "bench/mmrf_fhc_exchange.h"
 #include "bench/mmrf_fhc_v7_exchange.h"
+#include "bench/mmrf_srs_v7_exchange.h"
 #include "bench/mmrf_power_state.h"
 #include "bench/mmrf_route_state.h"
 #include "bench/mmrf_tadc_state.h"
@@ -87,6 +88,7 @@ void Bench::Reset() {
     MmrfTadcPhones().Reset();
     MmrfFhcState::Instance().Reset();
     MmrfFhcV7State::Instance().Reset();
+    MmrfSrsV7State::Instance().Reset();
     MmrfCalDataStore::Instance().Reset();
     LteRxState::Instance().Reset();
     LteTxState::Instance().Reset();

@@ -64,6 +64,16 @@ double CouplerDb(const MmrfTxRouteTruth& route, int paMode, std::uint32_t freque
            route.couplerSlopeDbPerMHz * OffsetMHz(route.lowKhz, route.highKhz, frequencyKhz);
 }
 
+double SrsOffsetDb(const MmrfTxRouteTruth& route, std::uint8_t carkit, std::uint32_t frequencyKhz) {
+    for (const MmrfSrsCarkitTruth& entry : route.srsCarkits) {
+        if (entry.carkit == carkit) {
+            return entry.offsetDb +
+                   entry.slopeDbPerMHz * OffsetMHz(route.lowKhz, route.highKhz, frequencyKhz);
+        }
+    }
+    return 0.0;
+}
+
 }  // namespace mmrf_truth
 
 namespace {

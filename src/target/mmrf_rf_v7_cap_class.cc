@@ -7,12 +7,14 @@
 #include "platform/sibling_calls.h"
 #include "target/item_modem_generation.h"
 #include "target/qualified_failures.h"
+#include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr unsigned int kRouteQueryTimeoutMs = 100000;
+constexpr uint32_t kDynamicQueryBandRecords = 0;
 
 // Capability items of the LTE and NR records read here.
 constexpr size_t kLteItemSyncFree = 52;  // printed as reserved
@@ -77,7 +79,11 @@ CMmrfRfV7CapClass::CMmrfRfV7CapClass(IItemHandle* handle, uint32_t ratIndex)
             LoadRouteTables(*source);
         }
     }
-    GetDutSupportedBand();
+    // The newer generations' band records are a phone query: they are asked for when the
+    // calibration bands are, so that an item that needs no bands sends nothing for them.
+    if (m_modemGeneration == MODEM_GEN_TYPE_CORM) {
+        GetDutSupportedBand();
+    }
 }
 
 CMmrfRfV7CapClass::~CMmrfRfV7CapClass() = default;
@@ -152,6 +158,10 @@ bool CMmrfRfV7CapClass::GetCalibrationBand() {
         RunLoggingFailures(m_handleId, kName, m_errorStatus, [&] {
             Log(m_handleId, "%s()", kName);
             m_calibrationBands.clear();
+            if (m_modemGeneration == MODEM_GEN_TYPE_DORN ||
+                m_modemGeneration == MODEM_GEN_TYPE_ELVA) {
+                GetDutSupportedBand();
+            }
             TIniFile* cfg = m_handle != nullptr ? m_handle->GetCfg() : nullptr;
             const bool nr = m_ratIndex == 1;
             const std::string text = cfg != nullptr
@@ -184,19 +194,37 @@ bool CMmrfRfV7CapClass::GetDutSupportedBand() {
     m_sulBands.clear();
     try {
         RunLoggingFailures(m_handleId, kName, m_errorStatus, [&] {
-            // Dorn and Elva describe their bands through the dynamic configuration, which
-            // these bases do not read; their sets stay empty.
-            if (m_modemGeneration != MODEM_GEN_TYPE_CORM) {
+            const auto keep = [this](uint16_t band, uint8_t rxOnly, uint8_t sul) {
+                m_dutBands.insert(band);
+                if (rxOnly != 0) {
+                    m_rxOnlyBands.insert(band);
+                }
+                if (sul != 0) {
+                    m_sulBands.insert(band);
+                }
+            };
+            if (m_modemGeneration == MODEM_GEN_TYPE_CORM) {
+                for (const MmrfBandRecord& record : m_tables->bands) {
+                    keep(record.band, record.rxOnly, record.sul);
+                }
                 return;
             }
-            for (const MmrfBandRecord& record : m_tables->bands) {
-                m_dutBands.insert(record.band);
-                if (record.rxOnly != 0) {
-                    m_rxOnlyBands.insert(record.band);
-                }
-                if (record.sul != 0) {
-                    m_sulBands.insert(record.band);
-                }
+            if (m_modemGeneration != MODEM_GEN_TYPE_DORN &&
+                m_modemGeneration != MODEM_GEN_TYPE_ELVA) {
+                return;
+            }
+            // Dorn and Elva describe their bands through the band records of the dynamic
+            // configuration; a phone that gives none cannot say which bands it has.
+            std::vector<MMTST_TRX_BAND_INFO_T> records;
+            if (m_handle == nullptr || m_ratIndex > 1 ||
+                !QueryDynamicMdConfig(*m_handle, m_ratIndex, kDynamicQueryBandRecords, &records)) {
+                m_errorStatus.SetError(4004, m_ratIndex == 1
+                                                 ? "GetNrMdConfigById(E_EN_QUERY_TRX_BAND_INFO)"
+                                                 : "GetLteMdConfigById(E_EN_QUERY_TRX_BAND_INFO)");
+                throw m_errorStatus;
+            }
+            for (const MMTST_TRX_BAND_INFO_T& record : records) {
+                keep(record.band, record.rxOnly, record.sul);
             }
         });
     } catch (...) {

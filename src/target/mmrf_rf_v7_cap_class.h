@@ -49,7 +49,10 @@ class CMmrfRfV7CapClass : public CMmrfBasicRfCapClass {
     bool IsRxConfigUpdateSupported() const;
     bool GetRatCapabilityFlag() const;
 
+    // On Dorn and Elva the calibration bands first ask the phone for its band records.
     bool GetCalibrationBand();
+    // Corm: from the band list (read at construction). Dorn and Elva: the band records of the
+    // dynamic configuration; a phone that gives none fails with 4004.
     bool GetDutSupportedBand();
     void LoadRouteTables(const MmrfRfCapabilityTables& tables);
 

@@ -6,7 +6,9 @@
 #include <string>
 
 #include "mmrf_test_phone.h"
+#include "quorsim/dynamic.h"
 #include "target/mmrf_rf_v8_cap_class.h"
+#include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -49,6 +51,40 @@ TEST_F(MmrfRfV7CapClassTest, CalibrationBandsKeepConfiguredBandsThePhoneHasOnce)
         EXPECT_FALSE(capability.IsRxOnlyBand(7));
     }
     EXPECT_EQ(LinesWith("User configure Band: 3,1,3,99,7"), 1u);
+}
+
+// Generation-7 phones give their bands as the dynamic configuration's band records, asked for
+// with the calibration bands only; without them the phone cannot say which bands it has.
+TEST_F(MmrfRfV7CapClassTest, Generation7BandsComeFromTheDynamicBandRecords) {
+    Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] = Capable(7);
+    Phone().nr.capability.calibrationItems[kNrItemGenerationVersion] = Capable(3);
+    Phone().mmrf.items[kMmrfItemSupportEnDynamicQueryCfgV9] = Capable(0);
+    quorsim::dynamic::SetProfile(Id(), quorsim::dynamic::ElvaProfile());
+    UseCfg("[LTE Common]\nLTE_BAND=3,29,41,1\n[NR Common]\nNR_BAND=80,78\n");
+    CMmrfRfV7CapClass lte(Handle(), 0);
+    EXPECT_TRUE(lte.DutSupportedBands().empty()) << "asked for at construction";
+    EXPECT_EQ(Sent("QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r"), 0u);
+    EXPECT_TRUE(lte.GetCalibrationBand());
+    EXPECT_EQ(lte.DutSupportedBands(), (std::set<uint16_t>{1, 3, 7, 29}));
+    EXPECT_EQ(lte.CalibrationBands(), (std::set<uint16_t>{1, 3, 29}));
+    EXPECT_TRUE(lte.IsRxOnlyBand(29));
+    EXPECT_FALSE(lte.IsRxOnlyBand(3));
+    CMmrfRfV7CapClass nr(Handle(), 1);
+    EXPECT_TRUE(nr.GetCalibrationBand());
+    EXPECT_EQ(nr.CalibrationBands(), (std::set<uint16_t>{78, 80}));
+    EXPECT_TRUE(nr.IsSulBand(80));
+    EXPECT_FALSE(nr.IsSulBand(78));
+
+    Phone().mmrf.items[kMmrfItemSupportEnDynamicQueryCfgV9] = 0;
+    CMmrfRfV7CapClass without(Handle(), 0);
+    try {
+        without.GetCalibrationBand();
+        ADD_FAILURE() << "a phone without band records gave calibration bands";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4004);
+        EXPECT_STREQ(status.GetDetail(), "GetLteMdConfigById(E_EN_QUERY_TRX_BAND_INFO)");
+    }
+    EXPECT_TRUE(without.CalibrationBands().empty());
 }
 
 TEST_F(MmrfRfV7CapClassTest, CompensationRoutesGroupByBandPositionAndSkipBandsWithoutOne) {

@@ -32,6 +32,11 @@
 //   round(32 * (output + couplerDb[q] + couplerSlopeDbPerMHz * (f - c) / 1000
 //               - K(q) / 32 - D(q, f) / 32))
 // with K the stored coupler loss and D the stored detector sub-band compensation (0 without).
+//
+// A Tx route with SRS carkits is an SRS compensation route of its band: a sounding reference
+// signal asked for at Prf dBm through carkit k at f kHz leaves the phone at
+//   min(Prf + srsOffsetDb(k) + srsSlopeDbPerMHz(k) * (f - c) / 1000, saturationDbm)
+// before the compensation it holds for the carkit is applied.
 
 #include <cstdint>
 #include <map>
@@ -64,6 +69,13 @@ struct MmrfRxRouteTruth {
     double nccaCouplingDb = 0.0;
 };
 
+struct MmrfSrsCarkitTruth {
+    std::uint8_t carkit = 0;
+    std::uint8_t parameter = 0;  // what the phone lists with the carkit
+    double offsetDb = 0.0;
+    double slopeDbPerMHz = 0.0;
+};
+
 struct MmrfTxRouteTruth {
     std::uint16_t band = 0;
     std::uint16_t calIndex = 0;
@@ -80,6 +92,10 @@ struct MmrfTxRouteTruth {
     double apt2Table1GainDb = 1.0;
     double couplerDb[kMmrfPaModes] = {};
     double couplerSlopeDbPerMHz = 0.0;
+    // SRS: the route's carkits in the order the phone lists them, and its place among its
+    // band's SRS routes (0 the main route, k CA route k - 1). No carkits: no SRS route.
+    std::vector<MmrfSrsCarkitTruth> srsCarkits;
+    std::uint16_t srsRouteIndex = 0;
 };
 
 // One GBG gain step of the phone: its eLNA and the iLNA of carrier paths 0 and 1.
@@ -100,6 +116,10 @@ struct MmrfFaults {
     bool v7ConfirmDropsTxRoute = false;
     // The phone does not arm for an Rx-trigger round: its confirm status is 0.
     bool refusesRxTrigger = false;
+    // The SRS information claims this many routes, or this many carkits for its first route,
+    // whatever it lists.
+    std::optional<std::uint16_t> srsReportedRouteCount;
+    std::optional<std::uint8_t> srsReportedCarkitCount;
 };
 
 // Keys: (RAT selector 0 LTE / 1 NR, verify index).
@@ -123,6 +143,8 @@ double RxFrontEndLossDb(const MmrfRxRouteTruth& route, int path, std::uint32_t f
 double TxGainDb(const MmrfTxRouteTruth& route, int paEntry, std::uint32_t bandwidthKhz,
                 std::uint32_t frequencyKhz);
 double CouplerDb(const MmrfTxRouteTruth& route, int paMode, std::uint32_t frequencyKhz);
+// What carkit k adds to an SRS at f kHz (0 for a carkit the route lacks).
+double SrsOffsetDb(const MmrfTxRouteTruth& route, std::uint8_t carkit, std::uint32_t frequencyKhz);
 // The middle of a route's range.
 std::uint32_t CentreKhz(std::uint32_t lowKhz, std::uint32_t highKhz);
 }  // namespace mmrf_truth

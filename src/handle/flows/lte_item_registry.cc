@@ -43,6 +43,8 @@
 #include "items/lte/lte_fhc_hrm_class.h"
 #include "items/mmrf/fhc/mmrf_fhc_ca_class.h"
 #include "items/mmrf/mmrf_fhc_ca_v7_with_items.h"
+#include "items/mmrf/mmrf_srs_apc_v7_class.h"
+#include "items/mmrf/mmrf_srs_fhc_v7_class.h"
 #include "items/multirat/mm_afc_class.h"
 #include "items/multirat/rf_self_cal_class.h"
 
@@ -129,6 +131,18 @@ std::unique_ptr<ICalibrationInterface> BuildMmrfFhcCaV7(QUORCalibrationLibrary_H
                                                         ILteAgcInterface* /*agc*/,
                                                         ILteApcInterface* /*apc*/) {
     return std::make_unique<CMmrfFhcCaV7WithItems>(&handle, handle.GetHandleId(), 0u);
+}
+
+// The SRS item of LTE, and the SRS driver that runs the SRS item its row builds.
+std::unique_ptr<ICalibrationInterface> BuildLteSrsApc(QUORCalibrationLibrary_HANDLE& handle,
+                                                      const char* /*flowName*/) {
+    return std::make_unique<CMmrfApcSrsV7Class>(&handle, handle.GetHandleId(), 0u, true);
+}
+std::unique_ptr<ICalibrationInterface> BuildLteSrsFhc(QUORCalibrationLibrary_HANDLE& handle,
+                                                      const char* /*flowName*/,
+                                                      ICalibrationInterface* srs) {
+    return std::make_unique<CMmrfFhcSrsV7Class>(&handle, handle.GetHandleId(), 0u,
+                                                dynamic_cast<CMmrfApcSrsV7Class*>(srs), true);
 }
 
 // The generation rows of the fast-hopping family: the generation capability with its number.
@@ -296,10 +310,10 @@ const LteItemRow kTasTrxRows[] = {
     {"CMmrfFhcCaClass", kLte, kNoItemFlag, nullptr, &BuildMmrfFhcTas, kWhole},
 };
 const LteItemRow kSrsApcRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CMmrfApcSrsV7Class", kNoItemFlag, nullptr),
+    {"CMmrfApcSrsV7Class", kLte, kNoItemFlag, nullptr, &BuildLteSrsApc, kWhole},
 };
 const LteOnItemRow kSrsFhcRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CMmrfFhcSrsV7Class", kNoItemFlag, nullptr),
+    {"CMmrfFhcSrsV7Class", kLte, kNoItemFlag, nullptr, &BuildLteSrsFhc, kWhole},
 };
 const LteItemRow kMultiCplRows[] = {
     QUORCAL_LTE_NOT_BUILT("CMmrfFhcMultiCplV8Class", kNoItemFlag, nullptr),

@@ -20,8 +20,7 @@ uint8_t SwitchTimeField(uint32_t word, unsigned int shift) {
 
 }  // namespace
 
-MmrfFhcInstrumentSettings ReadMmrfFhcInstrumentSettings(ICommonInterface& item, uint32_t rat,
-                                                        CQuorErrorStatus& status) {
+MmrfFhcInstrumentSettings ReadMmrfFhcInstrumentSettings(ICommonInterface& item, uint32_t rat) {
     const int id = static_cast<int>(item.GetHandleId());
     uint32_t word = 0;
     if (rat == 0) {
@@ -47,6 +46,12 @@ MmrfFhcInstrumentSettings ReadMmrfFhcInstrumentSettings(ICommonInterface& item, 
     out.rxMeasurementOffset = v3.rxMeasurementOffset;
     out.signalBroadcast = v3.signalBroadcast != 0;
     out.switchPortInSequence = v3.switchPortInSequence != 0;
+    return out;
+}
+
+MmrfFhcInstrumentSettings ReadMmrfFhcInstrumentSettings(ICommonInterface& item, uint32_t rat,
+                                                        CQuorErrorStatus& status) {
+    MmrfFhcInstrumentSettings out = ReadMmrfFhcInstrumentSettings(item, rat);
     ConfigReader reader(item.Owner().GetCfg(), status);
     out.disableRxPortBroadcast = reader.Flag(fhc_v7_rows::kDisableRxPortBroadcast);
     out.txTriggerCarkit = reader.Integer(

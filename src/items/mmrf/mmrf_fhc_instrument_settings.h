@@ -25,7 +25,11 @@ struct MmrfFhcInstrumentSettings {
     int32_t txTriggerCarkit = -1;
 };
 
-// `rat` 0 LTE, 1 NR; a CFG value out of range fails with `status`'s 2002.
+// `rat` 0 LTE, 1 NR; the instrument's and the phone's part only (the CFG fields at their
+// defaults), for a driver that reads neither CFG switch.
+MmrfFhcInstrumentSettings ReadMmrfFhcInstrumentSettings(ICommonInterface& item, uint32_t rat);
+// The same with the CFG's Rx port broadcast switch and Tx trigger carkit; a CFG value out of
+// range fails with `status`'s 2002.
 MmrfFhcInstrumentSettings ReadMmrfFhcInstrumentSettings(ICommonInterface& item, uint32_t rat,
                                                         CQuorErrorStatus& status);
 // The settings' opening lines: the rule, the switch times, the step width and limits, the Rx

@@ -420,8 +420,14 @@ TEST_F(LteFlowTest, TasSrsAndMultiCouplerStepsFollowTheirGates) {
     SetMmrf(kMmrfItemSupportEnSrsTxCal, Capable(2));
     EXPECT_EQ(RunLteSrsCalibration(H()), 0) << "parameter bit 0 clear";
     SetMmrf(kMmrfItemSupportEnSrsTxCal, Capable(1));
-    EXPECT_EQ(Thrown([this] { RunLteSrsCalibration(H()); }),
-              std::make_pair(int32_t{4004}, NotBuilt("CMmrfApcSrsV7Class")));
+    // The SRS item and its driver are built and configured (the phone is asked for its SRS
+    // routes); this handle holds no instrument, so the run ends at the instrument's lock.
+    SetGeneration(5);
+    EXPECT_EQ(RunLteSrsCalibration(H()), 1);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EnQuerySrsTxCalInfo_V7_r",
+                                      static_cast<int>(H().GetHandleId())),
+              1u);
+    SetGeneration(7);
 
     Set(START_FLAG_LTE_MULTI_COUPLER);
     SetMmrf(kMmrfItemSupportEnMultiCplCal, Capable(1));

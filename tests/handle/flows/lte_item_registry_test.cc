@@ -98,7 +98,9 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
                                             "CLteFhcFilterModeClass",
                                             "CLteFhcFilterModeMultiPortClass",
                                             "CMmrfFhcCaV7Class",
-                                            "CMmrfFhcCaClass"}));
+                                            "CMmrfFhcCaClass",
+                                            "CMmrfApcSrsV7Class",
+                                            "CMmrfFhcSrsV7Class"}));
 }
 
 class LteItemRowFactoryTest : public lte_flow_testing::LteFlowTest {
@@ -142,6 +144,10 @@ TEST_F(LteItemRowFactoryTest, EveryBuildingRowBuildsTheClassItNames) {
     const auto twoPort = LteTwoPortAgcRows().begin()->make(H(), "test");
     ExpectBuiltRowsBuildTheirClass(LteFhcRows(), agc.get(), apc.get());
     ExpectBuiltRowsBuildTheirClass(LteTwoPortFhcRows(), agc.get(), apc.get(), twoPort.get());
+    // The SRS driver on the SRS item.
+    ExpectBuiltRowsBuildTheirClass(LteSrsApcRows());
+    const auto srs = LteSrsApcRows().begin()->make(H(), "test");
+    ExpectBuiltRowsBuildTheirClass(LteSrsFhcRows(), srs.get());
 }
 
 }  // namespace
