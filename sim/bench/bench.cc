@@ -30,6 +30,7 @@
 #include "bench/lte_dpd_state.h"
 #include "bench/lte_et_state.h"
 #include "bench/lte_fhc_ca_state.h"
+#include "bench/lte_fhc_ca_v2_state.h"
 #include "bench/lte_fhc_state.h"
 #include "bench/lte_nr_mode_state.h"
 #include "bench/lte_rx_state.h"
@@ -119,6 +120,7 @@ void Bench::Reset() {
     C2kFhcRuns().Reset();
     LteFhcRuns().Reset();
     LteFhcCaRuns().Reset();
+    LteFhcCaV2Runs().Reset();
     LteAfcFhcRuns().Reset();
     GgeSpecificSettings::Instance().Reset();
     GsmWCoefState::Instance().Reset();

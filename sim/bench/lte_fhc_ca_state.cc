@@ -22,6 +22,15 @@ using QUORCalibrationLibrary::LteFhcCaInstrumentFrequency;
 using QUORCalibrationLibrary::LteFhcCaInstrumentResult;
 using QUORCalibrationLibrary::LteFhcCaRequest;
 
+void SendLteCell(Bench& bench, int handle, std::uint16_t dlFrequency, double powerDbm) {
+    GeneratorState generator;
+    generator.on = true;
+    generator.levelDbm = powerDbm;
+    generator.frequencyMHz = dlFrequency / 10.0;
+    generator.channel = dlFrequency;
+    bench.InstrumentRfState().SetGenerator(handle, generator);
+}
+
 PerHandleStore<LteFhcCaRun>& LteFhcCaRuns() {
     static PerHandleStore<LteFhcCaRun> runs;
     return runs;
@@ -35,16 +44,6 @@ constexpr std::uint32_t kTddExtraSteps = 11;
 
 std::size_t Bounded(std::size_t count, std::size_t limit) {
     return count < limit ? count : limit;
-}
-
-// The instrument's cell at a step: the entry's DL frequency at the step's power.
-void SendCell(Bench& bench, int handle, std::uint16_t dlFrequency, double powerDbm) {
-    GeneratorState generator;
-    generator.on = true;
-    generator.levelDbm = powerDbm;
-    generator.frequencyMHz = dlFrequency / 10.0;
-    generator.channel = dlFrequency;
-    bench.InstrumentRfState().SetGenerator(handle, generator);
 }
 
 // The steps of one Rx frequency, walking the entry's cell powers in order.
@@ -62,8 +61,8 @@ class RxWalk {
     bool NextCell() {
         const bool heard = m_entry != nullptr && m_entry->dlFrequency == m_dlFrequency &&
                            m_cursor < Bounded(m_entry->powerCount, kLteFhcCaCellPowers);
-        SendCell(m_bench, m_handle, m_dlFrequency,
-                 heard ? m_entry->cellPowerDbm[m_cursor] : kSilentDbm);
+        SendLteCell(m_bench, m_handle, m_dlFrequency,
+                    heard ? m_entry->cellPowerDbm[m_cursor] : kSilentDbm);
         ++m_cursor;
         return heard;
     }

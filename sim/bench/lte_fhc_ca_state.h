@@ -3,6 +3,7 @@
 // (quorsim/lte_fhc_ca.h): the instrument's armed plan and the measurements of the phone's last
 // run on it, the phone's CA routes per band, its receive antenna and the sweeps it ran.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <vector>
@@ -23,6 +24,9 @@ struct LteFhcCaRun {
     std::vector<lte_fhc_ca::Sweep> sweeps;
 };
 PerHandleStore<LteFhcCaRun>& LteFhcCaRuns();
+
+// The instrument's LTE cell of a CA sweep's step: the DL frequency at the step's power.
+void SendLteCell(Bench& bench, int handle, std::uint16_t dlFrequency, double powerDbm);
 
 // The phone runs the request against the armed plan and fills the confirm; the instrument's
 // measurements are kept for its fetch. False when the protocol refuses the command.

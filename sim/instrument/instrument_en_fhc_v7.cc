@@ -51,6 +51,7 @@ int VANTIX_LTE_FHC_CA_GET_SpecificSettings_r(int handleId, FhcCaSpecificSettings
     *settings = FhcCaSpecificSettings{};
     settings->maxRxSteps = knobs.maxRxSteps;
     settings->maxTxSteps = knobs.maxTxSteps;
+    settings->bandCombine = knobs.bandCombine;
     settings->txToRxSwitchTime = knobs.txToRxSwitchTime;
     settings->switchTime = knobs.switchTime;
     settings->txStepWidth = knobs.txStepWidth;

@@ -130,7 +130,7 @@ static_assert(offsetof(FhcBandFormResult, band[1].slot[2].block[3].value[4]) ==
 struct FhcCaSpecificSettings {
     uint32_t maxRxSteps;
     uint32_t maxTxSteps;
-    uint8_t reserved;
+    uint8_t bandCombine;
     uint8_t txToRxSwitchTime;
     uint8_t switchTime;
     uint8_t txStepWidth;

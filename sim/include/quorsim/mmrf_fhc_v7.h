@@ -56,6 +56,7 @@ namespace mmrf_fhc_v7 {
 struct InstrumentSettings {
     std::uint32_t maxRxSteps = 1500;
     std::uint32_t maxTxSteps = 1000;
+    std::uint8_t bandCombine = 0;  // the FHC CA settings' byte 8
     std::uint8_t txToRxSwitchTime = 2;
     std::uint8_t switchTime = 1;
     std::uint8_t txStepWidth = 1;

@@ -38,6 +38,8 @@
 #include "items/lte/lte_fhc_ca_class.h"
 #include "items/lte/lte_fhc_ca_elna_class.h"
 #include "items/lte/lte_fhc_ca_multi_port_cal_class.h"
+#include "items/lte/lte_fhc_ca_v2_class.h"
+#include "items/lte/lte_fhc_ca_v2_multi_port_class.h"
 #include "items/lte/lte_fhc_class.h"
 #include "items/lte/lte_fhc_filter_mode_class.h"
 #include "items/lte/lte_fhc_hrm_class.h"
@@ -116,6 +118,16 @@ std::unique_ptr<ICalibrationInterface> BuildLteFhcCa(QUORCalibrationLibrary_HAND
     return std::make_unique<Driver>(&handle, handle.GetHandleId(),
                                     dynamic_cast<CLteAgcCaClass*>(agc),
                                     dynamic_cast<CLteApcCaClass*>(apc));
+}
+// The route-list CA drivers run the route-list CA items their rows build.
+template <typename Driver>
+std::unique_ptr<ICalibrationInterface> BuildLteFhcCaV2(QUORCalibrationLibrary_HANDLE& handle,
+                                                       const char* /*flowName*/,
+                                                       ILteAgcInterface* agc,
+                                                       ILteApcInterface* apc) {
+    return std::make_unique<Driver>(&handle, handle.GetHandleId(),
+                                    dynamic_cast<CLteAgcCaV2Class*>(agc),
+                                    dynamic_cast<CLteApcCaV2Class*>(apc));
 }
 template <typename Driver, typename Item>
 std::unique_ptr<ICalibrationInterface> BuildLteFhcPath(QUORCalibrationLibrary_HANDLE& handle,
@@ -234,8 +246,10 @@ const LteApcRow kFhcApcRows[] = {
 
 // Generation 4 has no multi-port form of its own.
 const LteFhcRow kFhcRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CLteFhcCaV2MulitPortClass", kNoItemFlag, &OfGenerationMultiPort<2>),
-    QUORCAL_LTE_NOT_BUILT("CLteFhcCaV2Class", kNoItemFlag, &OfGeneration<2>),
+    {"CLteFhcCaV2MulitPortClass", kLte, kNoItemFlag, &OfGenerationMultiPort<2>,
+     &BuildLteFhcCaV2<CLteFhcCaV2MulitPortClass>, kWhole},
+    {"CLteFhcCaV2Class", kLte, kNoItemFlag, &OfGeneration<2>, &BuildLteFhcCaV2<CLteFhcCaV2Class>,
+     kWhole},
     QUORCAL_LTE_NOT_BUILT("CLteFhcCaV3MultiPortClass", kNoItemFlag, &OfGenerationMultiPort<3>),
     QUORCAL_LTE_NOT_BUILT("CLteFhcCaV3Class", kNoItemFlag, &OfGeneration<3>),
     QUORCAL_LTE_NOT_BUILT("CLteFhcCaV5Class", kNoItemFlag, &OfGeneration<4>),

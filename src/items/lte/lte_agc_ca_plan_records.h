@@ -23,6 +23,7 @@
 
 #include "items/base/lte/lte_fhc_plan_records.h"
 #include "platform/instrument_lte_fhc_ca_records.h"
+#include "platform/instrument_lte_fhc_ca_v2_records.h"
 #include "platform/quor_core_lte_fhc_ca_records.h"
 #include "platform/quor_core_lte_rx_ca_records.h"
 #include "platform/quor_core_lte_tx_route_records.h"
@@ -32,8 +33,6 @@ namespace QUORCalibrationLibrary {
 inline constexpr size_t kLteCaSlots = 4;  // single band, CA, CA-alt, NCCA
 inline constexpr size_t kLteCaNccaSlot = 3;
 inline constexpr size_t kLteCaCellPowers = kLteFhcCaCellPowers;
-inline constexpr size_t kLteCaV2Type1Records = 16;
-inline constexpr size_t kLteCaV2Type2Records = 8;
 // The driver has room for 24 Rx steps of a group.
 inline constexpr size_t kLteCaV2PlanRoutes = 24;
 
@@ -112,99 +111,13 @@ struct LteFhcCaV2PlanRoute {
     uint8_t carrier;
 };
 
-struct LteFhcCaV2Type1Record {
-    uint16_t route;
-    uint16_t band;
-    uint16_t dlFrequency[kLtePathLossFrequencies];
-    int16_t temperatureOffset[kLtePathLossTemperatures];
-};
-struct LteFhcCaV2Type2Record {
-    uint16_t route;
-    uint16_t band;
-    uint8_t carrierMask;  // bit 0 PCC, bit 1 SCC
-    uint8_t reserved;
-    uint16_t dlFrequency[kLtePathLossFrequencies];
-    int16_t temperatureOffset[kLtePathLossTemperatures];
-};
-static_assert(sizeof(LteFhcCaV2Type1Record) == 50 && sizeof(LteFhcCaV2Type2Record) == 52,
-              "the V2 DUT records are 50 and 52 bytes");
-
 // Expected gains of one set (normal or eLNA): HPM modes 0..5, then the enabled LPM modes.
 struct LteFhcCaV2GainSet {
     uint16_t main[9];
     uint16_t diversity[9];
 };
 
-// Per frequency: HPM modes 0..5, then LPM modes 3, 4, 5.
-struct LteFhcCaV2Type1Frequency {
-    int16_t main[9];
-    int16_t diversity[9];
-};
-struct LteFhcCaV2Type1Result {
-    uint16_t route;
-    uint16_t reserved;
-    uint8_t frequencyCount;
-    uint8_t reserved2;
-    LteFhcCaV2Type1Frequency frequency[kLtePathLossFrequencies];
-};
-// Per frequency: partial on [carrier][HPM 0..5, LPM 3..5], LPM gain by gain [carrier][LPM
-// 3..5], HPM gain by gain [carrier][PCC mode][SCC mode].
-struct LteFhcCaV2Type2Values {
-    int16_t partialOn[kLteCaCarriers][9];
-    int16_t lpmGainByGain[kLteCaCarriers][3];
-    int16_t hpmGainByGain[kLteCaCarriers][kLteNccaModes][kLteNccaModes];
-};
-static_assert(sizeof(LteFhcCaV2Type2Values) == 192, "96 values per path");
-struct LteFhcCaV2Type2Frequency {
-    LteFhcCaV2Type2Values main;
-    LteFhcCaV2Type2Values diversity;
-};
-struct LteFhcCaV2Type2Result {
-    uint16_t route;
-    uint16_t reserved;
-    uint8_t frequencyCount;
-    uint8_t reserved2;
-    LteFhcCaV2Type2Frequency frequency[kLtePathLossFrequencies];
-};
-
-struct LteFhcCaV2Type1SubRecord {
-    uint8_t count;
-    uint8_t flag[15];
-    double cellPowerDbm[12];
-};
-struct LteFhcCaV2Type2SubRecord {
-    uint8_t countA;  // partial on, PCC
-    uint8_t countB;  // partial on, SCC
-    uint8_t countC;  // distinct HPM gain-by-gain powers
-    uint8_t countD;  // LPM gain by gain
-    uint8_t flagA[12];
-    double listA[9];
-    uint8_t flagB[16];
-    double listB[9];
-    uint8_t repeatC[24];
-    double listC[18];
-    uint8_t flagD[8];
-    double listD[3];
-};
-static_assert(sizeof(LteFhcCaV2Type1SubRecord) == 112 && sizeof(LteFhcCaV2Type2SubRecord) == 376,
-              "the V2 instrument sub-records are 112 and 376 bytes");
-struct LteFhcCaV2InstrumentSubband {
-    uint16_t dlFrequency;
-    uint16_t frequencyOffset;
-    uint16_t secondOffset;
-    uint8_t type1Count;
-    uint8_t type2Count;
-    LteFhcCaV2Type1SubRecord type1[kLteCaV2Type1Records];
-    LteFhcCaV2Type2SubRecord type2[kLteCaV2Type2Records];
-};
-static_assert(sizeof(LteFhcCaV2InstrumentSubband) == 4808,
-              "a V2 instrument sub-band record is 4,808 bytes");
-
 // ---- The Tx fields of the route-list generation (the CA Tx power items) ----
-
-inline constexpr size_t kLteCaV2TxEntries = 16;  // Tx entries of a band plan
-inline constexpr size_t kLteCaV2TxPoints = 13;   // power points of a Tx entry
-inline constexpr size_t kLteCaV2TxSubbands = 15;
 
 // A (route, path kind) pair of the band the driver hands the Tx item.
 struct LteFhcCaV2TxStep {
@@ -212,75 +125,6 @@ struct LteFhcCaV2TxStep {
     uint8_t pathKind;
     uint8_t reserved;
 };
-
-// One route and path kind of a band: its route table and the points it sends at each sub-band.
-struct LteFhcCaV2TxEntry {
-    uint16_t route;
-    uint16_t band;  // band number
-    uint16_t pathKind;
-    LteTxRouteTable table;
-    uint8_t pointCount[kLteCaV2TxSubbands];
-    uint8_t paMode[kLteCaV2TxPoints];
-    int16_t requestedPower[kLteCaV2TxPoints];  // dBm x 256
-    uint16_t paGain[kLteCaV2TxPoints];
-};
-static_assert(sizeof(LteFhcCaV2TxEntry) == 1662 &&
-                  offsetof(LteFhcCaV2TxEntry, pointCount) == 1582 &&
-                  offsetof(LteFhcCaV2TxEntry, paMode) == 1597 &&
-                  offsetof(LteFhcCaV2TxEntry, requestedPower) == 1610 &&
-                  offsetof(LteFhcCaV2TxEntry, paGain) == 1636,
-              "a V2 Tx entry is 1,662 bytes");
-
-// The phone's detector reports of a Tx entry: per sub-band one report per point.
-struct LteFhcCaV2TxResult {
-    uint16_t route;
-    uint16_t band;  // band number
-    uint16_t pathKind;
-    uint8_t subbandCount;
-    uint8_t reserved;
-    int16_t report[kLteCaV2TxSubbands][kLteCaV2TxPoints];
-};
-static_assert(sizeof(LteFhcCaV2TxResult) == 398, "a V2 Tx result is 398 bytes");
-
-// The instrument's view of a Tx entry at one sub-band.
-struct LteFhcCaV2TxInstrumentEntry {
-    uint16_t ulFrequency;
-    int16_t singleToneOffset;
-    uint8_t reserved[4];
-    double expectedPowerDbm[kLteCaV2TxPoints];
-    uint8_t pointCount;
-    uint8_t reserved2[7];
-};
-struct LteFhcCaV2TxInstrumentSubband {
-    uint8_t entryCount;
-    uint8_t reserved[7];
-    LteFhcCaV2TxInstrumentEntry entry[kLteCaV2TxEntries];
-};
-static_assert(sizeof(LteFhcCaV2TxInstrumentEntry) == 120 &&
-                  offsetof(LteFhcCaV2TxInstrumentEntry, pointCount) == 112 &&
-                  sizeof(LteFhcCaV2TxInstrumentSubband) == 1928,
-              "a V2 Tx instrument sub-band is 1,928 bytes");
-
-// The band header of a phone request; the Rx item fills its Rx counts, the Tx item its Tx
-// entry count and its sub-band count.
-struct LteFhcCaV2BandHeader {
-    uint16_t band;  // band number
-    uint8_t type1Count;
-    uint8_t type2Count;
-    uint8_t txEntryCount;
-    uint8_t subbandCount;  // the Rx sub-bands
-    uint16_t txSubbandCount;
-};
-using LteFhcCaV2RxHeader = LteFhcCaV2BandHeader;
-
-// The instrument's Tx results: per sub-band k and entry e the powers of the points, point p at
-// index p + 1, from byte 24 + 1,800 k + 112 e of the region (the last sub-band's tail lies past
-// the record's end and is not kept).
-inline constexpr size_t kLteCaV2TxInstrumentResultBytes = 27016;
-inline constexpr size_t kLteCaV2TxMeasuredSlots = 14;
-inline constexpr size_t MeasuredTxPowerOffset(size_t subband, size_t entry, size_t point) {
-    return 24 + 1800 * subband + 112 * entry + 8 * (point + 1);
-}
 
 // One record per band and batch of the route-list generation, shared by its Rx and Tx items:
 // the driver's header (band, Rx steps, Tx steps), the phone's part (Tx entries, Rx records,

@@ -10,12 +10,6 @@ constexpr uint32_t kType2StepsPerSubband = 27;
 
 }  // namespace
 
-const LteCaV2ModePair kLteCaV2GainByGainPairs[36] = {
-    {0, 0}, {1, 0}, {1, 1}, {0, 1}, {2, 0}, {2, 1}, {2, 2}, {1, 2}, {0, 2}, {3, 0}, {3, 1}, {3, 2},
-    {3, 3}, {2, 3}, {1, 3}, {0, 3}, {4, 0}, {4, 1}, {4, 2}, {4, 3}, {4, 4}, {3, 4}, {2, 4}, {1, 4},
-    {0, 4}, {5, 0}, {5, 1}, {5, 2}, {5, 3}, {5, 4}, {5, 5}, {4, 5}, {3, 5}, {2, 5}, {1, 5}, {0, 5},
-};
-
 std::vector<LteCaV2RouteGroup> GroupRoutesByInstrumentLimit(
     uint16_t maxRxSteps, const std::vector<LteCaV2GroupInput>& type1,
     const std::vector<LteCaV2GroupInput>& type2) {

@@ -87,11 +87,4 @@ bool GroupRouteEntriesByCarkit(uint16_t maxRxSteps,
 // The (carrier, PCC mode, SCC mode) pairs whose derived low-power loss uses D55.
 bool IsD55ModePair(uint8_t carrier, uint8_t pccMode, uint8_t sccMode);
 
-// The 36 gain-by-gain mode pairs in the instrument's order.
-struct LteCaV2ModePair {
-    uint8_t first;
-    uint8_t second;
-};
-extern const LteCaV2ModePair kLteCaV2GainByGainPairs[36];
-
 }  // namespace QUORCalibrationLibrary

@@ -190,7 +190,6 @@ TEST_F(LteFlowTest, EachGenerationAsksForItsFastHoppingFamily) {
         const char* refused;
     };
     const Case cases[] = {
-        {"generation 2", 2, false, false, false, "CLteFhcCaV2Class"},
         {"generation 3", 3, false, false, true, "CLteFhcCaV3MultiPortClass"},
         {"generation 4", 4, false, false, true, "CLteFhcCaV5Class"},
     };
@@ -254,6 +253,26 @@ TEST_F(LteFlowTest, ACaPhoneRunsTheFirstCaDriver) {
     quorsim::instrument::SetMultiDutTestMode(2);
     EXPECT_EQ(RunLteTrxCalibration(H()), 0);
     EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CLteFhcCaClass"});
+}
+
+// A generation-2 phone runs the route-list CA driver on its route-list CA items, the
+// multi-port form with the multiport setting (this bare phone maps none of the configured
+// band numbers to a band index, so the driver's configuration refuses the run).
+TEST_F(LteFlowTest, AGeneration2PhoneRunsTheRouteListCaDriver) {
+    for (const bool multiPort : {false, true}) {
+        SCOPED_TRACE(multiPort);
+        TearDown();
+        SetUp();
+        Set(START_FLAG_LTE_FHC);
+        Set(START_FLAG_LTE_AGC);
+        Set(START_FLAG_LTE_APC);
+        Set(START_FLAG_LTE_TWO_PORT_CAL, multiPort ? 1 : 0);
+        SetGeneration(2);
+        quorsim::instrument::SetMultiDutTestMode(2);
+        EXPECT_NE(RunLteTrxCalibration(H()), 0);
+        EXPECT_EQ(ItemsStarted(), std::vector<std::string>{multiPort ? "CLteFhcCaV2MulitPortClass"
+                                                                     : "CLteFhcCaV2Class"});
+    }
 }
 
 // A phone without generation and CA capability runs the legacy family's fast-hopping item on

@@ -100,7 +100,9 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
                                             "CMmrfFhcCaV7Class",
                                             "CMmrfFhcCaClass",
                                             "CMmrfApcSrsV7Class",
-                                            "CMmrfFhcSrsV7Class"}));
+                                            "CMmrfFhcSrsV7Class",
+                                            "CLteFhcCaV2Class",
+                                            "CLteFhcCaV2MulitPortClass"}));
 }
 
 class LteItemRowFactoryTest : public lte_flow_testing::LteFlowTest {

@@ -53,6 +53,25 @@ inline constexpr ConfigRow kTxStepWidth{
 inline constexpr ConfigRow kNccaSeparate{
     kLteFhcSection, "LTE_FHC_NCCA_SEPARATE", K::kInteger, "", 0, 255, "0",
     "the NCCA separation"};
+// The route-list CA generation's own settings, taken from the user in place of the
+// instrument's.
+inline constexpr ConfigRow kCaV2SwitchTime{
+    kLteFhcSection, "LTE_FHC_SWITCH_TIME", K::kInteger, "", 0, 255, "2", "the switch time"};
+inline constexpr ConfigRow kCaV2TxToRxTime{
+    kLteFhcSection, "LTE_FHC_TX_TO_RX_TIME", K::kInteger, "", 0, 255, "2",
+    "the Tx to Rx time"};
+inline constexpr ConfigRow kCaV2TxSupportStep{
+    kLteFhcSection, "LTE_FHC_TX_Support_Step", K::kInteger, "", 1, 65535, "1000",
+    "the Tx steps of an iteration"};
+inline constexpr ConfigRow kCaV2RxSupportStep{
+    kLteFhcSection, "LTE_FHC_RX_Support_Step", K::kInteger, "", 1, 65535, "1000",
+    "the Rx steps of an iteration"};
+inline constexpr ConfigRow kCaV2BandCombine{
+    kLteFhcSection, "LTE_FHC_Band_Combine", K::kInteger, "", 0, 255, "1",
+    "the band-combine switch"};
+inline constexpr ConfigRow kCaV2TxStepWidth{
+    kLteFhcSection, "LTE_FHC_Tx_Step_Width", K::kInteger, "", 0, 255, "1",
+    "the Tx step width"};
 // Only 1 samples the temperature around each round.
 inline constexpr ConfigRow kTemperatureLog{
     "tweaks", "LTE Temperature Log", K::kInteger, "", -kAnyInteger - 1, kAnyInteger, "0",
@@ -71,6 +90,12 @@ inline constexpr const ConfigRow* kAllRows[] = {&kUseCalibratedTemperatureMeter,
                                                 &kBandSwitchTime,
                                                 &kTxStepWidth,
                                                 &kNccaSeparate,
+                                                &kCaV2SwitchTime,
+                                                &kCaV2TxToRxTime,
+                                                &kCaV2TxSupportStep,
+                                                &kCaV2RxSupportStep,
+                                                &kCaV2BandCombine,
+                                                &kCaV2TxStepWidth,
                                                 &kTemperatureLog};
 
 }  // namespace lte_fhc_rows

@@ -1,0 +1,122 @@
+#pragma once
+// CLteFhcCaV2Class: the fast-hopping driver of the route-list carrier-aggregation generation.
+// It calibrates nothing itself: it pairs the CA Rx gain item's route groups and the CA Tx power
+// item's Tx batches of each band into band-sequence records (lte_agc_ca_plan_records.h, the
+// dummy side borrowed from the band's first sequence), lets the items fill every record, and
+// runs the records in iterations: consecutive records merged while one phone request holds
+// their entries (16 Tx, 16 Rx type-1, 8 Rx type-2, 16 band headers) and their step totals stay
+// below the instrument's support steps, a downlink-only band always alone. An iteration is the
+// instrument's start, one phone command (QUOR_ERf_FHC_CaModeV2_r) and the fetch; the phone's
+// results are filed into the records by band number, each record taking its own share in
+// request order, and the items evaluate them (a dummy-Tx record only by the Rx item, a dummy-Rx
+// record only by the Tx item).
+//
+// With LTE_FHC_NCCA_SEPARATE set, an iteration with Rx type-2 entries or longer than 72 units
+// runs as split passes: Tx alone, the Rx type-1 entries in chunks of at most 72 units, then two
+// commands per Rx type-2 entry (the second with the alternative Rx setting, which replaces the
+// partial-on values); the confirm and the instrument result are rebuilt from the passes. Only
+// an iteration of one band plan is split: a merged one runs its records one by one instead.
+// A record that alone passes a support step runs alone with the excess logged; one whose
+// entries do not fit a request fails 3000.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "items/lte/lte_agc_ca_plan_records.h"
+#include "items/lte/lte_fhc_class.h"
+
+namespace QUORCalibrationLibrary {
+
+class CLteAgcCaV2Class;
+class CLteApcCaV2Class;
+
+// The record a band's Tx and Rx sequence share with the two items.
+using FhcCaV2BandSequence = LteFhcCaV2BandPlan;
+
+inline constexpr uint8_t FHC_PLAN_NORMAL = 0;
+inline constexpr uint8_t FHC_PLAN_DUMMY_TX = 1;
+inline constexpr uint8_t FHC_PLAN_DUMMY_RX = 2;
+
+class CLteFhcCaV2Class : public CLteFhcClass {
+  public:
+    CLteFhcCaV2Class(IItemHandle* owner, uint32_t handleId, CLteAgcCaV2Class* agc,
+                     CLteApcCaV2Class* apc);
+    ~CLteFhcCaV2Class() override;
+
+    const char* GetClassName() const override { return "CLteFhcCaV2Class"; }
+
+    void StartCheck() override;
+    void ParseCalibrationConfig() override;
+    void PopulateInitialValues() override;
+    void WriteCalibrationData() override;
+    void ArrangeCalibrationPlan() override;
+    void ExecuteCalibrationPlan() override;
+    void EvaluateCalibrationResult() override;
+    virtual void ArrangeTesterCalibrationPlan() {}
+
+    const std::vector<std::unique_ptr<FhcCaV2BandSequence>>& Sequences() const {
+        return m_sequences;
+    }
+    uint8_t SwitchTime() const { return m_switchTime; }
+    uint8_t TxToRxTime() const { return m_txToRxTime; }
+    uint32_t TxSupportStep() const { return m_maxTxSteps; }
+    uint32_t RxSupportStep() const { return m_maxRxSteps; }
+    bool BandCombine() const { return m_bandCombine; }
+
+  protected:
+    // The records of an iteration and what they add up to.
+    struct Iteration {
+        std::vector<size_t> members;  // positions in the band-sequence list, in merge order
+        uint32_t txEntries = 0;
+        uint32_t type1Entries = 0;
+        uint32_t type2Entries = 0;
+        uint32_t headers = 0;
+        uint32_t txSteps = 0;
+        uint32_t rxSteps = 0;
+    };
+    // Which records a walk over the list runs: all of them by default.
+    virtual bool IsMember(const FhcCaV2BandSequence& /*record*/) const { return true; }
+
+    void FillBandSequenceVector();
+    void InitPlanHeaders();
+    // Zeroes the request, the confirm and the plan and sets their headers.
+    void ResetIterationBuffers();
+    // Merges the records from `first` on into the buffers; returns the position the walk goes
+    // on from.
+    size_t MergeIteration(size_t first, Iteration& iteration);
+    void TakeRecord(size_t position, Iteration& iteration);
+    // The port calls' band argument of a record: its band number less one.
+    uint16_t PortBand(const FhcCaV2BandSequence& record) const;
+    // The instrument's start, the phone command with `timeoutMs` and the fetch.
+    void RunCommand(uint32_t timeoutMs);
+    // Files the confirm and the instrument result into the iteration's records; in a
+    // diversity pass only the diversity halves of the Rx results.
+    void CollectResults(const Iteration& iteration, bool diversity);
+    // The iteration's duration (switch times, steps) from its first band header and Rx part.
+    uint32_t IterationDuration(const Iteration& iteration);
+    void ExecuteSplitPlan(uint32_t txLimit, uint32_t rxLimit);
+    std::string Qualified(const char* operation) const override;
+    [[noreturn]] void Fail(int32_t code, const char* operation, const std::string& detail);
+
+    CLteAgcCaV2Class* m_agcCaV2;
+    CLteApcCaV2Class* m_apcCaV2;
+    std::unique_ptr<LteFhcCaV2Request> m_v2Request;
+    std::unique_ptr<LteFhcCaV2Confirm> m_v2Confirm;
+    std::unique_ptr<LteFhcCaV2InstrumentPlan> m_v2Plan;
+    std::unique_ptr<LteFhcCaV2InstrumentResult> m_v2Result;
+    uint8_t m_txToRxTime = 0;
+    std::vector<std::unique_ptr<FhcCaV2BandSequence>> m_sequences;
+    uint8_t m_switchTime = 0;
+
+  private:
+    struct SplitBuffers;
+    void RunIteration(Iteration& iteration);
+    void ExecuteTxOnlyPlan(SplitBuffers& saved, uint32_t timeoutMs);
+    void ExecuteRxType1OnlyPlan(SplitBuffers& saved, uint32_t timeoutMs);
+    void ExecuteRxType2OnlyPlan(SplitBuffers& saved, uint32_t timeoutMs);
+};
+
+}  // namespace QUORCalibrationLibrary
