@@ -151,6 +151,12 @@ DynamicProfile ElvaProfile() {
     Append(&l[25], MMTST_TRX_CALDATA_VERSION_INFO_T{1, 3, {}});  // the later record wins
 
     std::map<uint32_t, Rows>& n = p.lists[1];
+    for (std::map<uint32_t, Rows>* lists : {&l, &n}) {
+        for (const MMTST_CALDATA_TYPE_MAP_T pair :
+             {MMTST_CALDATA_TYPE_MAP_T{0, 0}, {1, 2}, {4, 1}}) {
+            Append(&(*lists)[26], pair);
+        }
+    }
     Append(&n[0], MMTST_TRX_BAND_INFO_T{78, 0, 0});
     Append(&n[0], MMTST_TRX_BAND_INFO_T{80, 0, 1});  // SUL: no Rx
 
@@ -257,6 +263,20 @@ void UseElvaPhone(int handle) {
         DescribeMmrfRoutes(&truth, rf.PhoneSeed(handle), profile);
         rf.SetTruth(handle, truth);
     }
+}
+
+void SetCalDataTypeMap(int handle, uint32_t rat,
+                       const std::vector<std::pair<uint32_t, uint32_t>>& pairs) {
+    if (rat >= 2) {
+        return;
+    }
+    DynamicProfile profile = Profile(handle);
+    Rows& rows = profile.lists[rat][26];
+    rows.clear();
+    for (const auto& [key, value] : pairs) {
+        Append(&rows, MMTST_CALDATA_TYPE_MAP_T{key, value});
+    }
+    SetProfile(handle, profile);
 }
 
 void SetProfile(int handle, const DynamicProfile& profile) {

@@ -295,6 +295,12 @@ struct MMTST_TRX_CALDATA_VERSION_INFO_T {
     uint8_t version;
     uint8_t reserved[3];
 };
+// One (key, value) pair of the calibration-data type map: key 0 the Tx base, 1 the Rx base and
+// 4 the TAS Tx data type.
+struct MMTST_CALDATA_TYPE_MAP_T {
+    uint32_t key;
+    uint32_t value;
+};
 // The subbands of a calibration index whose band is split (room for 10).
 struct MMTST_SPLIT_BAND_INFO_T {
     uint16_t band;
@@ -339,6 +345,7 @@ static_assert(offsetof(MMTST_ROUTE_BLK_INFO_TX_BW_V8_T, blocks) == 10, "Tx block
 static_assert(sizeof(MMTST_RX_TAS_CAL_GAIN_INFO_V9_T) == 8, "TAS gain row");
 static_assert(sizeof(MMTST_MRX_CAL_INFO_T) == 40, "MRX row");
 static_assert(sizeof(MMTST_TRX_CALDATA_VERSION_INFO_T) == 8, "calibration-data version row");
+static_assert(sizeof(MMTST_CALDATA_TYPE_MAP_T) == 8, "calibration-data type map pair");
 static_assert(sizeof(MMTST_SPLIT_BAND_INFO_T) == 88, "split-band row");
 static_assert(offsetof(MMTST_SPLIT_BAND_INFO_T, subbandCount) == 4, "split-band count");
 static_assert(offsetof(MMTST_SPLIT_BAND_INFO_T, subbands) == 8, "split-band subbands");

@@ -344,4 +344,28 @@ bool QueryDynamicMdConfigRows(IItemHandle& handle, uint32_t rat, uint32_t id,
     return helper->Rows(id, rows, elementSize);
 }
 
+bool QueryCalDataTypeMap(IItemHandle& handle, uint32_t rat, CalDataTypeMap* map) {
+    std::vector<MMTST_CALDATA_TYPE_MAP_T> pairs;
+    if (!QueryDynamicMdConfig(handle, rat, kDynamicQueryCalDataTypeMap, &pairs)) {
+        return false;
+    }
+    *map = CalDataTypeMap{};
+    for (const MMTST_CALDATA_TYPE_MAP_T& pair : pairs) {
+        switch (pair.key) {
+            case 0:
+                map->txBaseType = pair.value;
+                break;
+            case 1:
+                map->rxBaseType = pair.value;
+                break;
+            case 4:
+                map->tasTxType = pair.value;
+                break;
+            default:
+                break;  // keys the calibration does not use
+        }
+    }
+    return true;
+}
+
 }  // namespace QUORCalibrationLibrary

@@ -107,6 +107,17 @@ bool RowsAsRecords(const std::vector<uint8_t>& rows, uint32_t elementSize, std::
     return true;
 }
 
+// The calibration-data type map of a RAT (query 26): the data types of the Tx base, Rx base
+// and TAS Tx units, 0 for a key the phone does not list.
+inline constexpr uint32_t kDynamicQueryCalDataTypeMap = 26;
+struct CalDataTypeMap {
+    uint32_t txBaseType = 0;
+    uint32_t rxBaseType = 0;
+    uint32_t tasTxType = 0;
+};
+// False when the query failed or the phone does not offer it.
+bool QueryCalDataTypeMap(IItemHandle& handle, uint32_t rat, CalDataTypeMap* map);
+
 template <typename T>
 bool QueryDynamicMdConfig(IItemHandle& handle, uint32_t rat, uint32_t id, std::vector<T>* out) {
     std::vector<uint8_t> rows;

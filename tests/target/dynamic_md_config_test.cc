@@ -102,6 +102,26 @@ TEST_F(DynamicConfig, V9OverCountFailsWithoutAnExceptionAndIsAskedAgainLater) {
     EXPECT_EQ(Sent(kV9Data), 2u);
 }
 
+// The calibration-data type map reads keys 0, 1 and 4; a key the phone does not list is 0,
+// other keys are passed over, and a failed query answers false instead of a plain map.
+TEST_F(DynamicConfig, TheCalibrationDataTypeMapReadsItsThreeKeys) {
+    quorsim::dynamic::UseElvaPhone(Id());
+    quorsim::dynamic::SetCalDataTypeMap(Id(), 0, {{7, 8}, {1, 9}, {4, 11}, {2, 10}});
+    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Id());
+    profile.v9OverCount[0][26] = 1;
+    quorsim::dynamic::SetProfile(Id(), profile);
+    CalDataTypeMap map;
+    EXPECT_FALSE(QueryCalDataTypeMap(Handle(), 0, &map));
+
+    profile.v9OverCount[0].clear();
+    quorsim::dynamic::SetProfile(Id(), profile);
+    map.txBaseType = 99;
+    ASSERT_TRUE(QueryCalDataTypeMap(Handle(), 0, &map));
+    EXPECT_EQ(map.txBaseType, 0u);
+    EXPECT_EQ(map.rxBaseType, 9u);
+    EXPECT_EQ(map.tasTxType, 11u);
+}
+
 // The phone answers counts for ids it was not asked for; only the asked id is copied.
 TEST_F(DynamicConfig, V9SingleIdLoadCopiesOnlyTheAskedId) {
     quorsim::dynamic::UseElvaPhone(Id());

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <map>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace quorsim {
@@ -39,6 +40,13 @@ void Append(Rows* rows, const Row& row) {
     rows->resize(at + sizeof row);
     std::memcpy(rows->data() + at, &row, sizeof row);
 }
+
+// The calibration-data type map of a RAT (query 26) as (key, value) pairs, replacing the
+// profile's: key 0 the Tx base type (0 plain, 8 WEXA1, 10 APT2), key 1 the Rx base type (2
+// plain, 9 WEXA1), key 4 the TAS Tx type (1 plain, 11 APT2). The V9-interface phone lists
+// the plain types.
+void SetCalDataTypeMap(int handle, std::uint32_t rat,
+                       const std::vector<std::pair<std::uint32_t, std::uint32_t>>& pairs);
 
 void SetProfile(int handle, const DynamicProfile& profile);
 DynamicProfile Profile(int handle);

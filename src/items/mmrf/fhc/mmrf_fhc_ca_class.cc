@@ -244,6 +244,17 @@ void CMmrfFhcCaClass::MakeTranslator() {
     const uint8_t rat = static_cast<uint8_t>(m_rat);
     const bool pdGear = CheckedHandler().IsPdGearExtension();
     const uint32_t ratio = static_cast<uint32_t>(m_delegator.TrxRatio());
+    // The phone's calibration-data types choose the request's element forms; without the map
+    // the forms would be guessed, so a failed query fails.
+    CalDataTypeMap types;
+    if (!QueryCalDataTypeMap(Owner(), m_rat, &types)) {
+        const std::string name = Qualified("MakeTranslator");
+        LogError(id, "%s() Get rat:%d calibration-data type map failed", name.c_str(),
+                 static_cast<int>(m_rat));
+        Fail(3000, name);
+    }
+    Log(id, "Calibration-data types: Tx base %u, Rx base %u, TAS Tx %u", types.txBaseType,
+        types.rxBaseType, types.tasTxType);
     FhcStepFormSettings steps;
     steps.ratIndex = rat;
     steps.switchTimeMs = m_instrument.switchTime;
@@ -253,6 +264,7 @@ void CMmrfFhcCaClass::MakeTranslator() {
     steps.pdGearExtension = pdGear;
     steps.triggerPowerLevelDbm = m_delegator.TriggerPowerLevel();
     steps.signalTimeMs = static_cast<uint32_t>(m_delegator.SignalTime());
+    steps.txWexa1Form = types.txBaseType == kFhcTxWexa1Base;
     FhcRequestSettings request;
     request.ratIndex = rat;
     request.switchTimeMs = m_instrument.switchTime;
@@ -260,6 +272,9 @@ void CMmrfFhcCaClass::MakeTranslator() {
     request.rxMeasurementStartOffset = m_instrument.rxMeasurementOffset;
     request.trxFreqRatio = ratio;
     request.pdGearExtension = pdGear;
+    request.txBaseType = types.txBaseType;
+    request.rxBaseType = types.rxBaseType;
+    request.tasTxType = types.tasTxType;
     // The plan's rounds read the composers: they go before the composers are replaced.
     m_plan.ClearPlan();
     m_translator.reset();

@@ -29,6 +29,7 @@
 #include "quorsim/mmrf_fhc.h"
 #include "quorsim/mmrf_truth.h"
 #include "sim/sim_test_support.h"
+#include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -381,6 +382,57 @@ TEST_F(MmrfFhcCaClassTest, AFailedBroadcastQueryFailsInsteadOfSeparatingTheDiver
         EXPECT_THROW(driver.IsSeparateRxd(), CQuorErrorStatus);
         quorsim::failures::Clear();
         EXPECT_NE(driver.ErrorStatus().GetCode(), 0);
+    }
+}
+
+// The phone's calibration-data type map chooses the request forms. A WEXA1 phone needs WEXA1
+// data units, which this library does not hold: the run fails with a status before the phone
+// receives a request. A type map the phone fails to give fails the run too, instead of
+// composing the plain forms.
+TEST_F(MmrfFhcCaClassTest, AWexa1TypeMapOrAFailedTypeMapQueryFailsTheRun) {
+    constexpr const char* kData = "QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r";
+    // A phone whose first load of all its lists failed loads each list on its own later; the
+    // ordinal of the type map's own load among them.
+    const auto loadListsOneByOne = [&] {
+        Dut().handle->ResetTargetInfo();
+        quorsim::failures::Inject({kData, 1, 1, Dut().id, 9, "data lost"});
+        std::vector<MMTST_TRX_BAND_INFO_T> bands;
+        ASSERT_FALSE(QueryLteDynamicMdConfig(*Dut().handle, 0, &bands));
+        quorsim::journal::Clear();
+    };
+    ASSERT_NO_FATAL_FAILURE(loadListsOneByOne());
+    {
+        CMmrfFhcCaClass dryRun(Dut().handle, Id(), 0);
+        ASSERT_NO_THROW(dryRun.ParseCalibrationConfig());
+    }
+    unsigned int typeMapLoad = 0;
+    unsigned int loads = 0;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Dut().id)) {
+        if (entry.function == kData) {
+            ++loads;
+            if (entry.fields.find("bitmap=4000000") != std::string::npos) {
+                typeMapLoad = loads;
+            }
+        }
+    }
+    ASSERT_NE(typeMapLoad, 0u);
+
+    for (const bool wexa1 : {true, false}) {
+        SCOPED_TRACE(wexa1);
+        ASSERT_NO_FATAL_FAILURE(loadListsOneByOne());
+        if (wexa1) {
+            quorsim::dynamic::SetCalDataTypeMap(Dut().id, 0, {{0, 8}, {1, 9}, {4, 1}});
+        } else {
+            quorsim::failures::Inject({kData, typeMapLoad, 1, Dut().id, 9, "data lost"});
+        }
+        mmrf_testing::g_lines.clear();
+        CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+        EXPECT_EQ(driver.RunCalibration(false), 1u);
+        quorsim::failures::Clear();
+        EXPECT_EQ(driver.ErrorStatus().GetCode(), 3000) << driver.ErrorStatus().GetStatusText();
+        EXPECT_EQ(LinesWith("calibration-data type map failed"), wexa1 ? 0u : 1u);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r", Dut().id), 0u);
+        EXPECT_EQ(LinesWith("WriteNvramData"), 0u);
     }
 }
 
