@@ -415,7 +415,8 @@ void CLteFhcClass::ExecuteRounds(bool diversityPort) {
 
 void CLteFhcClass::SwitchDiversityPort(uint16_t band, unsigned int portType, uint8_t multiBand) {
     const int id = static_cast<int>(ItemHandleId());
-    // Raw: the port query answers a port number, not a result code.
+    // Raw: the query answers a port number, not a result code, and a port outside 1..255 is
+    // this item's own 3000 "port not defined" for the band, not the port handle's failure.
     const int port = platform::VANTIX_LTE_GetRfPort_r(id, band, portType);
     if (port <= 0 || port > 255) {
         LogError(ItemHandleId(), "VANTIX_LTE_GetRfPort_r (%d) band index %d", port, band);
