@@ -198,6 +198,47 @@ std::vector<std::uint8_t> LteCaV3OlderArea(const std::vector<LteCaV3Band>& bands
     return CaV3Layout(bands, kOlderCaAreaBytes, kOlderTxRows, kOlderRxRows);
 }
 
+// The first CA generation's layout: 6-byte combination records from 2,746 by combination
+// number, 21 band entries of four slots {band, route, first, last combination} from 4,282, 21
+// support entries {band, slot mask, 0, 0} from 4,618, the LNA mode mask at 4,702 and the seven
+// modes' gain ranges {upper, lower} in dB from 4,706.
+constexpr std::size_t kCaCombinationsAt = 2746;
+constexpr std::size_t kCaCombinationBytes = 6;
+constexpr std::size_t kCaBandTableAt = 4282;
+constexpr std::size_t kCaBandEntryBytes = 16;
+constexpr std::size_t kCaSupportAt = 4618;
+constexpr std::size_t kCaSupportBytes = 4;
+constexpr std::size_t kCaLnaModeMaskAt = 4702;
+constexpr std::size_t kCaGainRangesAt = 4706;
+constexpr std::size_t kCaBandEntries = 21;
+constexpr std::size_t kCaLnaModes = 7;
+
+std::vector<std::uint8_t> LteCaArea(const std::vector<LteCaV3Band>& bands, std::uint8_t lnaModeMask,
+                                    std::uint16_t gainUpperDb) {
+    std::vector<std::uint8_t> bytes(kCaAreaBytes, 0);
+    const std::size_t count = std::min(bands.size(), kCaBandEntries);
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto band = static_cast<std::uint8_t>(bands[i].band);
+        const std::size_t combination = kCaCombinationsAt + kCaCombinationBytes * i;
+        bytes[combination] = 1;
+        bytes[combination + 1] = band;
+        if (!bands[i].rxRoutes.empty()) {
+            const std::size_t slot = kCaBandTableAt + kCaBandEntryBytes * i;
+            bytes[slot] = band;
+            bytes[slot + 1] = static_cast<std::uint8_t>(bands[i].rxRoutes.front());
+            bytes[slot + 2] = static_cast<std::uint8_t>(i);
+            bytes[slot + 3] = static_cast<std::uint8_t>(i);
+        }
+        bytes[kCaSupportAt + kCaSupportBytes * i] = band;
+        bytes[kCaSupportAt + kCaSupportBytes * i + 1] = 0x01;
+    }
+    bytes[kCaLnaModeMaskAt] = lnaModeMask;
+    for (std::size_t m = 0; m < kCaLnaModes; ++m) {
+        PutU16(bytes, kCaGainRangesAt + 4 * m, gainUpperDb);
+    }
+    return bytes;
+}
+
 void Describe(int handle, const NrPhone& phone) {
     CapabilityProfile profile = Profile(handle);
     std::vector<std::uint32_t> words(34, 0);

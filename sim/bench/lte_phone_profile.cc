@@ -10,6 +10,7 @@
 #include "bench/phone_truth.h"
 #include "quorsim/capability.h"
 #include "quorsim/capability_records.h"
+#include "quorsim/lte_fhc_ca.h"
 #include "quorsim/mmrf_truth.h"
 
 namespace quorsim {
@@ -44,7 +45,16 @@ constexpr std::size_t kLteItemCapIdCalibration = 9;  // the largest CAP ID from 
 constexpr std::size_t kLteItemDpdSupport = 14;       // the DPD command generation from bit 2
 constexpr std::uint32_t kDpdGeneration = 2;          // the third DPD command set
 constexpr std::size_t kLteDpdBandMapWord = 6;        // supportDpdBandMap[0]
+// A first-CA phone's generation word names generation 3 without its capable bit: the word the
+// library's capability query asks for (no phone below generation 3 is served), and a phone
+// the run flows take for one without a generation.
+constexpr std::size_t kLteItemGenerationVersion = 22;
+constexpr std::uint32_t kFirstCaGenerationWord = kGeneration << 2;
 constexpr std::size_t kMmrfItemToolUsage = 9;
+// The first CA generation's phone calibrates LNA modes 0 to 5 (not mode B), each gain in 0 to
+// 60 dB.
+constexpr std::uint8_t kCaLnaModeMask = 0x3F;
+constexpr std::uint16_t kCaGainUpperDb = 60;
 constexpr std::uint32_t kLteRatMap = 0x30;
 
 // The production design of the routes and the share of it each phone draws its own: the
@@ -169,11 +179,35 @@ void DescribeCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
     capability::SetMmrfItem(handle, kMmrfItemToolUsage, capability::Capable(kLteRatMap));
 }
 
+// The first CA generation's phone: the CA support word without a generation; its bands
+// numbered by band number - 1, each band's Rx route its single-band CA route.
+void DescribeCaCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
+    capability::LtePhone phone;
+    phone.bandMap = {0, 0};
+    const std::vector<capability::LteCaV3Band> bands = CaBandsOf(mmrf);
+    for (const capability::LteCaV3Band& band : bands) {
+        const unsigned index = band.band - 1u;
+        phone.bandMap[index / 32] |= 1u << (index % 32);
+        lte_fhc_ca::SetCaRoutes(handle, band.band,
+                                std::vector<int>(band.rxRoutes.begin(), band.rxRoutes.end()));
+    }
+    phone.calibrationItems = {
+        {kLteItemGenerationVersion, kFirstCaGenerationWord},
+        {kLteItemFrequencyBasedTpc, 1},
+        {kLteItemTemperatureInfo, 1},
+        {kLteItemCapIdCalibration, capability::Capable(static_cast<std::uint32_t>(maxCapId))},
+    };
+    phone.caArea = capability::LteCaArea(bands, kCaLnaModeMask, kCaGainUpperDb);
+    capability::Describe(handle, phone);
+    capability::SetMmrfItem(handle, kMmrfItemToolUsage, capability::Capable(kLteRatMap));
+}
+
 }  // namespace
 
 bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
+    const bool firstCa = name == "LteCa";
     const bool badPa = name == "LteCaV3BadPa";
-    if ((name != "LteCaV3" && !badPa) || bench.Phone(handle) == nullptr) {
+    if ((name != "LteCaV3" && !badPa && !firstCa) || bench.Phone(handle) == nullptr) {
         return false;
     }
     PhoneTruth truth = bench.Rf().Truth(handle);
@@ -194,10 +228,14 @@ bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
     PhoneProfile profile = phone->Profile();
     profile.nvramRecords["NVRAM_EF_L1_AFCDATA_LID"].length = 16;
     phone->Apply(profile);
-    DescribeCapability(handle, truth.mmrf, truth.crystal.maxCapId);
+    if (firstCa) {
+        DescribeCaCapability(handle, truth.mmrf, truth.crystal.maxCapId);
+    } else {
+        DescribeCapability(handle, truth.mmrf, truth.crystal.maxCapId);
+    }
     // The tester's LTE ports are named by band number - 1, as the Tx power item asks for them;
-    // the crystal and Rx gain items ask by the phone's band index. Every band is wired alike,
-    // so both names reach the same ports.
+    // the crystal and Rx gain items ask by the phone's band index (on a first-CA phone the
+    // same name). Every band is wired alike, so both names reach the same ports.
     for (std::size_t index = 0; index < std::size(kBands); ++index) {
         for (const auto& [type, port] : kPorts) {
             WireProfilePort(bench, SimRat::kLte, static_cast<int>(index), kCarkit, type, port);

@@ -14,6 +14,11 @@
 //                   the LTE items give the port handler
 //   "LteCaV3BadPa"  the same phone whose Tx routes give out at 20 dBm, below the top PA
 //                   control levels of every band
+//   "LteCa"         the same bands and routes on a phone of the first CA generation: the CA
+//                   support word without a generation, no DPD; its bands numbered by band
+//                   number - 1, each band one single-band combination whose CA route is the
+//                   band's Rx route (LNA modes 0 to 5), which the phone's fast-hopping sweep
+//                   binds to Rx path 0
 
 #include <string>
 

@@ -69,6 +69,32 @@ void WriteRx(int handle, int band, std::ostream& out) {
     out << "\n";
 }
 
+// The first CA generation's type-1 route block the phone holds of an Rx route, beside the
+// route's true losses at its frequencies (LNA modes 0 to 5, 1/32 dB).
+void WriteCaRx(int handle, int routeId, const MmrfRxRouteTruth& route, std::ostream& out) {
+    const std::optional<cal::CaRouteBlock> block = lte_rx::StoredCaRoute(handle, routeId);
+    if (!block) {
+        return;
+    }
+    out << "[LTE CA Rx " << routeId << "]\n"
+        << "Band = " << static_cast<int>(block->band) << "\n";
+    for (std::size_t f = 0; f < cal::kLtePathLossFrequencies && block->dlFrequency[f] != 0; ++f) {
+        const std::uint16_t frequency = block->dlFrequency[f];
+        out << "Frequency." << f << " = " << frequency << "\n";
+        for (int path = 0; path < 2; ++path) {
+            const auto& table = path == 0 ? block->type1.mainLoss : block->type1.diversityLoss;
+            for (std::size_t mode = 0; mode < cal::kLteLnaModes; ++mode) {
+                out << "Loss." << path << "." << mode << "." << f << " = " << table[f][mode] << "\n"
+                    << "TrueLoss." << path << "." << mode << "." << f << " = "
+                    << 32.0 * mmrf_truth::RxLossDb(route, path, 0, static_cast<int>(mode),
+                                                   frequency * 100u)
+                    << "\n";
+            }
+        }
+    }
+    out << "\n";
+}
+
 void WriteTx(int handle, int band, const MmrfTxRouteTruth& route, std::ostream& out) {
     const std::optional<lte_tx::StoredTpc> stored = lte_tx::StoredTpcRecord(handle, band);
     if (!stored) {
@@ -166,6 +192,11 @@ void WriteLtePhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out)
     }
     for (const int band : rxBands) {
         WriteRx(handle, band, out);
+    }
+    for (const auto& [key, route] : truth.mmrf.rx) {
+        if (key.first == kLteRat) {
+            WriteCaRx(handle, key.second, route, out);
+        }
     }
     std::set<int> txBands;
     for (const auto& [key, route] : truth.mmrf.tx) {

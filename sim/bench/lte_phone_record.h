@@ -8,6 +8,10 @@
 // diversity), listed DL frequency f (Frequency.<p>.<f>, 100 kHz) and LNA mode m the loss its
 // path-loss block holds in that row (Loss.<p>.<m>.<f>, 1/32 dB) and the loss its truth gives
 // there (TrueLoss.<p>.<m>.<f>, 32 times the route's loss in HPM, gain step m).
+// [LTE CA Rx <route>] per LTE Rx route whose first-CA-generation route block the phone holds:
+// the block's band number (Band), per listed DL frequency f (Frequency.<f>, 100 kHz), path p
+// and LNA mode m (0 to 5) the block's loss (Loss.<p>.<m>.<f>, 1/32 dB) and the truth's there
+// (TrueLoss.<p>.<m>.<f>, as above).
 // [LTE Tx <band>]: the uplink frequency at the middle of the route (Frequency, 100 kHz); per PA
 // control level l of the TPC record the phone holds, its PA mode, PRF (dBm) and PA gain
 // (1/32 dB) and the phone's true output at the antenna when it sends the level's PRF in its

@@ -5,8 +5,9 @@
 #
 # Included by check_sample_run.cmake with, in scope: `dut`, `record_text` (the phone record
 # file), `result_text` (the DUT's result file), INI (the run's INI file), LTE_BANDS (the
-# 3GPP band numbers, "|" between them) and LTE_DPD (ON when the run calibrates DPD). Failures
-# go to `fail`.
+# 3GPP band numbers, "|" between them), LTE_DPD (ON when the run calibrates DPD) and LTE_CA
+# (ON when the phones are of the first CA generation, whose Rx data are route blocks).
+# Failures go to `fail`.
 #
 # The tolerances are the items' own, widened by four sigmas of the sample bench's reading
 # noise (0.02 dB of power and Rx level, 5 Hz): the CAP ID search and the two-point DAC fit
@@ -66,47 +67,101 @@ set(lte_lna_modes 0 1 2 3 4 5)
 set(lte_result_sections "RX loss;RXD loss")
 string(REPLACE "|" ";" lte_bands "${LTE_BANDS}")
 foreach(lte_band IN LISTS lte_bands)
-    # Rx: every listed DL frequency of both paths in every LNA mode on its truth, and the
-    # result file's dB of the phone's temperature row.
-    set(lte_section "LTE Rx ${lte_band}")
-    string(FIND "${record_text}" "[${lte_section}]" lte_found)
-    if(lte_found EQUAL -1)
-        fail("DUT${dut}: the phone holds no path-loss block of band ${lte_band}")
-    else()
-        truth_ini_value(record_text "${lte_section}" "Row" lte_row)
-        foreach(lte_path 0 1)
-            list(GET lte_result_sections ${lte_path} lte_result_name)
-            set(lte_result_section "LTE BAND${lte_band} ${lte_result_name}")
+    if(LTE_CA)
+        # Rx on a first-CA phone: the route block the phone holds of the band's route in the
+        # INI names the band, and so does the result file; its listed DL frequencies are the
+        # result file's, and every LNA mode's loss of both paths is on its truth, the result
+        # file's dB that loss.
+        truth_ini_value(lte_ini_text "LTE BAND${lte_band} RX loss" "Route" lte_route)
+        truth_ini_value(result_text "LTE BAND${lte_band} RX loss" "Route" lte_filed)
+        set(lte_section "LTE CA Rx ${lte_route}")
+        string(FIND "${record_text}" "[${lte_section}]" lte_found)
+        if(lte_route STREQUAL "" OR lte_found EQUAL -1)
+            fail("DUT${dut}: the phone holds no CA route block of band ${lte_band} (route \"${lte_route}\")")
+        elseif(NOT lte_filed STREQUAL lte_route)
+            fail("DUT${dut}: the result file names route \"${lte_filed}\" for band ${lte_band}, the INI ${lte_route}")
+        else()
+            truth_ini_value(record_text "${lte_section}" "Band" lte_held_band)
+            if(NOT lte_held_band STREQUAL lte_band)
+                fail("DUT${dut}: route ${lte_route}'s block names band \"${lte_held_band}\", not ${lte_band}")
+            endif()
             set(lte_points 0)
             foreach(lte_f RANGE 0 14)
-                truth_record("${lte_section}" "Frequency.${lte_path}.${lte_f}" lte_frequency)
+                truth_record("${lte_section}" "Frequency.${lte_f}" lte_frequency)
                 if(lte_frequency STREQUAL "")
                     break()
                 endif()
-                truth_result_element("${lte_result_section}" "DL Frequency" ${lte_f} lte_filed)
-                truth_expect_near("result file band ${lte_band} path ${lte_path} frequency ${lte_f}"
-                                  "${lte_filed}" "${lte_frequency}" 0)
-                foreach(lte_mode IN LISTS lte_lna_modes)
-                    math(EXPR lte_points "${lte_points} + 1")
-                    set(lte_what "band ${lte_band} path ${lte_path} LNA mode ${lte_mode} frequency ${lte_f}")
-                    truth_record("${lte_section}" "Loss.${lte_path}.${lte_mode}.${lte_f}" lte_loss)
-                    truth_record("${lte_section}" "TrueLoss.${lte_path}.${lte_mode}.${lte_f}"
-                                 lte_true)
-                    truth_expect_near("${lte_what} loss (1/32 dB)" "${lte_loss}" "${lte_true}" 3000)
-                    truth_result_element("${lte_result_section}"
-                                         "Temperature ${lte_row} RX loss mode${lte_mode}"
-                                         ${lte_f} lte_filed)
-                    if(NOT lte_filed STREQUAL "")
-                        math(EXPR lte_filed "${lte_filed} * 32")
-                    endif()
-                    truth_expect_near("result file ${lte_what} loss" "${lte_filed}" "${lte_loss}"
-                                      32)
+                truth_result_element("LTE BAND${lte_band} RX loss" "DL Frequency" ${lte_f}
+                                     lte_filed)
+                truth_expect_near("result file band ${lte_band} frequency ${lte_f}" "${lte_filed}"
+                                  "${lte_frequency}" 0)
+                foreach(lte_path 0 1)
+                    list(GET lte_result_sections ${lte_path} lte_result_name)
+                    foreach(lte_mode IN LISTS lte_lna_modes)
+                        math(EXPR lte_points "${lte_points} + 1")
+                        set(lte_what "band ${lte_band} path ${lte_path} LNA mode ${lte_mode} frequency ${lte_f}")
+                        truth_record("${lte_section}" "Loss.${lte_path}.${lte_mode}.${lte_f}" lte_loss)
+                        truth_record("${lte_section}" "TrueLoss.${lte_path}.${lte_mode}.${lte_f}"
+                                     lte_true)
+                        truth_expect_near("${lte_what} loss (1/32 dB)" "${lte_loss}" "${lte_true}"
+                                          3000)
+                        truth_result_element("LTE BAND${lte_band} ${lte_result_name}"
+                                             "RX loss mode${lte_mode}" ${lte_f} lte_filed)
+                        if(NOT lte_filed STREQUAL "")
+                            math(EXPR lte_filed "${lte_filed} * 32")
+                        endif()
+                        truth_expect_near("result file ${lte_what} loss" "${lte_filed}"
+                                          "${lte_loss}" 32)
+                    endforeach()
                 endforeach()
             endforeach()
             if(lte_points EQUAL 0)
-                fail("DUT${dut}: band ${lte_band} path ${lte_path}'s path-loss block lists no frequency")
+                fail("DUT${dut}: route ${lte_route}'s block lists no frequency")
             endif()
-        endforeach()
+        endif()
+    else()
+        # Rx: every listed DL frequency of both paths in every LNA mode on its truth, and the
+        # result file's dB of the phone's temperature row.
+        set(lte_section "LTE Rx ${lte_band}")
+        string(FIND "${record_text}" "[${lte_section}]" lte_found)
+        if(lte_found EQUAL -1)
+            fail("DUT${dut}: the phone holds no path-loss block of band ${lte_band}")
+        else()
+            truth_ini_value(record_text "${lte_section}" "Row" lte_row)
+            foreach(lte_path 0 1)
+                list(GET lte_result_sections ${lte_path} lte_result_name)
+                set(lte_result_section "LTE BAND${lte_band} ${lte_result_name}")
+                set(lte_points 0)
+                foreach(lte_f RANGE 0 14)
+                    truth_record("${lte_section}" "Frequency.${lte_path}.${lte_f}" lte_frequency)
+                    if(lte_frequency STREQUAL "")
+                        break()
+                    endif()
+                    truth_result_element("${lte_result_section}" "DL Frequency" ${lte_f} lte_filed)
+                    truth_expect_near("result file band ${lte_band} path ${lte_path} frequency ${lte_f}"
+                                      "${lte_filed}" "${lte_frequency}" 0)
+                    foreach(lte_mode IN LISTS lte_lna_modes)
+                        math(EXPR lte_points "${lte_points} + 1")
+                        set(lte_what "band ${lte_band} path ${lte_path} LNA mode ${lte_mode} frequency ${lte_f}")
+                        truth_record("${lte_section}" "Loss.${lte_path}.${lte_mode}.${lte_f}" lte_loss)
+                        truth_record("${lte_section}" "TrueLoss.${lte_path}.${lte_mode}.${lte_f}"
+                                     lte_true)
+                        truth_expect_near("${lte_what} loss (1/32 dB)" "${lte_loss}" "${lte_true}" 3000)
+                        truth_result_element("${lte_result_section}"
+                                             "Temperature ${lte_row} RX loss mode${lte_mode}"
+                                             ${lte_f} lte_filed)
+                        if(NOT lte_filed STREQUAL "")
+                            math(EXPR lte_filed "${lte_filed} * 32")
+                        endif()
+                        truth_expect_near("result file ${lte_what} loss" "${lte_filed}" "${lte_loss}"
+                                          32)
+                    endforeach()
+                endforeach()
+                if(lte_points EQUAL 0)
+                    fail("DUT${dut}: band ${lte_band} path ${lte_path}'s path-loss block lists no frequency")
+                endif()
+            endforeach()
+        endif()
     endif()
 
     # Tx: every PA control level of the INI's table, sent at its PRF with the PA gain the phone

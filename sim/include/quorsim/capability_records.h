@@ -78,6 +78,13 @@ struct LteCaV3Band {
 std::vector<std::uint8_t> LteCaV3Area(const std::vector<LteCaV3Band>& bands);
 std::vector<std::uint8_t> LteCaV3OlderArea(const std::vector<LteCaV3Band>& bands);
 
+// The CA configuration of the first CA generation (lte_ca_support without a generation): each
+// band (at most 21) one single-band combination, its first Rx route in slot 0 of its band
+// entry, slot 0 supported; the LNA modes of the mask calibrated, each with the gain range 0 to
+// gainUpperDb.
+std::vector<std::uint8_t> LteCaArea(const std::vector<LteCaV3Band>& bands, std::uint8_t lnaModeMask,
+                                    std::uint16_t gainUpperDb);
+
 struct NrPhone {
     std::uint32_t generation = 1;  // generation_version as Capable(generation)
     std::uint32_t rfChipId = 0x50;
