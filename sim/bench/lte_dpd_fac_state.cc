@@ -50,9 +50,7 @@ double CompressionDb(int handle, int band, std::uint32_t frequency100kHz, double
 
 }  // namespace lte_dpd_fac
 
-namespace {
-
-LteDpdTxPathPart TxPathAt(int handle, int band, std::uint32_t frequency100kHz) {
+LteDpdTxPathPart LteDpdFacTxPath(int handle, int band, std::uint32_t frequency100kHz) {
     const double saturation = lte_dpd_fac::SaturationDbm(handle, band, frequency100kHz);
     LteDpdTxPathPart part{};
     part.calDone = 1;
@@ -64,20 +62,8 @@ LteDpdTxPathPart TxPathAt(int handle, int band, std::uint32_t frequency100kHz) {
     return part;
 }
 
-}  // namespace
-
-void LteDpdFacAnswer(int handle, int band, const LteDpdSubbandPart& held, std::uint16_t part,
-                     LteDpdParamRecord* confirm) {
-    if (part == kLteDpdPartSubbands) {
-        LteDpdPutPart(confirm, held);
-        return;
-    }
-    if (part == kLteDpdPartTxPath) {
-        LteDpdPutPart(confirm, TxPathAt(handle, band, held.subbandFrequency[0]));
-        return;
-    }
-    auto am = std::make_unique<LteDpdAmPart>();
-    auto pm = std::make_unique<LteDpdPmPart>();
+void LteDpdFacTables(int handle, int band, const LteDpdSubbandPart& held, LteDpdAmPart* am,
+                     LteDpdPmPart* pm) {
     for (int s = 0; s < kLteDpdFacSubbands; ++s) {
         const std::uint32_t f = held.subbandFrequency[s];
         const double saturation = lte_dpd_fac::SaturationDbm(handle, band, f);
@@ -92,6 +78,21 @@ void LteDpdFacAnswer(int handle, int band, const LteDpdSubbandPart& held, std::u
             }
         }
     }
+}
+
+void LteDpdFacAnswer(int handle, int band, const LteDpdSubbandPart& held, std::uint16_t part,
+                     LteDpdParamRecord* confirm) {
+    if (part == kLteDpdPartSubbands) {
+        LteDpdPutPart(confirm, held);
+        return;
+    }
+    if (part == kLteDpdPartTxPath) {
+        LteDpdPutPart(confirm, LteDpdFacTxPath(handle, band, held.subbandFrequency[0]));
+        return;
+    }
+    auto am = std::make_unique<LteDpdAmPart>();
+    auto pm = std::make_unique<LteDpdPmPart>();
+    LteDpdFacTables(handle, band, held, am.get(), pm.get());
     if (part == kLteDpdPartAmGain) {
         LteDpdPutPart(confirm, *am);
     } else {
@@ -103,7 +104,7 @@ void LteDpdPaFacAnswer(int handle, const LteDpdPaProfileRecord& held, std::uint1
                        std::uint16_t part, LteDpdPaProfileRecord* confirm) {
     const int band = held.header.band;
     if (part == kLteDpdPaPartTxPath) {
-        LteDpdPutPart(confirm, TxPathAt(handle, band, aptChannel));
+        LteDpdPutPart(confirm, LteDpdFacTxPath(handle, band, aptChannel));
         return;
     }
     *confirm = held;

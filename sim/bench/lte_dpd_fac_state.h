@@ -3,6 +3,7 @@
 // (quorsim/lte_dpd_fac.h): the sub-band frequencies and PA profiles by (band, path), the pairs
 // it calibrated, and the answers its calibration gives.
 
+#include <cstdint>
 #include <map>
 #include <set>
 #include <utility>
@@ -22,6 +23,15 @@ struct LteDpdFacState {
     std::map<LteDpdFacPair, std::uint16_t> profileCalibratedAt;
 };
 PerHandleStore<LteDpdFacState>& LteDpdFacStates();
+
+// What the phone's calibration gives (quorsim/lte_dpd_fac.h): the Tx path compensation of the
+// band's PA at a frequency (100 kHz), with Cal done 1, and the AM and PM tables of its held
+// sub-band frequencies.
+QUORCalibrationLibrary::LteDpdTxPathPart LteDpdFacTxPath(int handle, int band,
+                                                         std::uint32_t frequency100kHz);
+void LteDpdFacTables(int handle, int band, const QUORCalibrationLibrary::LteDpdSubbandPart& held,
+                     QUORCalibrationLibrary::LteDpdAmPart* am,
+                     QUORCalibrationLibrary::LteDpdPmPart* pm);
 
 // The answer of a part of a calibrated pair into the confirm's buffer.
 void LteDpdFacAnswer(int handle, int band, const QUORCalibrationLibrary::LteDpdSubbandPart& held,

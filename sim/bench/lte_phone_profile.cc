@@ -51,6 +51,7 @@ constexpr std::size_t kLteDpdBandMapWord = 6;        // supportDpdBandMap[0]
 constexpr std::size_t kLteItemGenerationVersion = 22;
 constexpr std::uint32_t kFirstCaGenerationWord = kGeneration << 2;
 constexpr std::size_t kMmrfItemToolUsage = 9;
+constexpr std::size_t kMmrfItemRatmapDpdCal = 4;  // ratmap_support_dpd_cal
 // The first CA generation's phone calibrates LNA modes 0 to 5 (not mode B), each gain in 0 to
 // 60 dB.
 constexpr std::uint8_t kCaLnaModeMask = 0x3F;
@@ -199,7 +200,14 @@ void DescribeCaCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
     };
     phone.caArea = capability::LteCaArea(bands, kCaLnaModeMask, kCaGainUpperDb);
     capability::Describe(handle, phone);
+    // Every band has the first command generation's DPD (its DPD band map, the LTE bits of
+    // the multi-mode RF DPD ratmap; no DPD support word).
+    capability::CapabilityProfile words = capability::Profile(handle);
+    words.lte[kLteFirstCapabilityWord + kLteDpdBandMapWord] = phone.bandMap[0];
+    words.lte[kLteFirstCapabilityWord + kLteDpdBandMapWord + 1] = phone.bandMap[1];
+    capability::SetProfile(handle, words);
     capability::SetMmrfItem(handle, kMmrfItemToolUsage, capability::Capable(kLteRatMap));
+    capability::SetMmrfItem(handle, kMmrfItemRatmapDpdCal, capability::Capable(kLteRatMap));
 }
 
 }  // namespace

@@ -15,10 +15,12 @@
 //   "LteCaV3BadPa"  the same phone whose Tx routes give out at 20 dBm, below the top PA
 //                   control levels of every band
 //   "LteCa"         the same bands and routes on a phone of the first CA generation: the CA
-//                   support word without a generation, no DPD; its bands numbered by band
-//                   number - 1, each band one single-band combination whose CA route is the
-//                   band's Rx route (LNA modes 0 to 5), which the phone's fast-hopping sweep
-//                   binds to Rx path 0
+//                   support word without a generation; its bands numbered by band number - 1,
+//                   each band one single-band combination whose CA route is the band's Rx
+//                   route (LNA modes 0 to 5), which the phone's fast-hopping sweep binds to Rx
+//                   path 0; the first DPD command generation on every band (its DPD band map
+//                   and the LTE bits of the DPD ratmap; the model of quorsim/lte_dpd_fac.h on
+//                   the truth's Tx routes)
 
 #include <string>
 

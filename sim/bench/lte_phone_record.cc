@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <set>
 #include <string>
 
 #include "bench/bench.h"
+#include "bench/lte_dpd_fac_state.h"
 #include "bench/lte_tx_state.h"
 #include "quorsim/lte_dpd.h"
 #include "quorsim/lte_rx.h"
@@ -173,6 +175,55 @@ void WriteDpd(int handle, int band, int route, std::ostream& out) {
     out << "\n";
 }
 
+// A comma list of `count` values.
+template <typename Value>
+std::string ListOfValues(const Value* values, int count) {
+    return ListOf(count, [values](int i) { return static_cast<long>(values[i]); });
+}
+
+// The first DPD command generation's results of a band's normal path, as the phone's model
+// gives them: of the PA profile it calibrated, its APT channel, each level's PA gain (1/32 dB)
+// and the Tx path compensation there; of the DPD sub-bands it calibrated, their frequencies,
+// the AM and PM tables and the Tx path compensation at the first.
+void WriteFirstDpd(int handle, int band, std::ostream& out) {
+    constexpr int kNormalPath = 0;
+    const LteDpdFacState state = LteDpdFacStates().Get(handle);
+    const auto profile = state.profiles.find({band, kNormalPath});
+    const auto channel = state.profileCalibratedAt.find({band, kNormalPath});
+    if (profile != state.profiles.end() && channel != state.profileCalibratedAt.end()) {
+        cal::LteDpdPaProfileRecord answer{};
+        LteDpdPaFacAnswer(handle, profile->second, channel->second, cal::kLteDpdPartSubbands,
+                          &answer);
+        const cal::LteDpdTxPathPart txPath = LteDpdFacTxPath(handle, band, channel->second);
+        out << "[LTE DPD PA " << band << "]\n"
+            << "AptChannel = " << channel->second << "\n"
+            << "PaGain = " << ListOfValues(answer.paGain, cal::kLteDpdFacPaLevels) << "\n"
+            << "TxPathCompensation = "
+            << ListOfValues(txPath.txPathCompensation, cal::kLteDpdFacTxPathValues) << "\n\n";
+    }
+    const auto subbands = state.subbands.find({band, kNormalPath});
+    if (subbands == state.subbands.end() || state.dpdCalibrated.count({band, kNormalPath}) == 0) {
+        return;
+    }
+    const cal::LteDpdSubbandPart& held = subbands->second;
+    auto am = std::make_unique<cal::LteDpdAmPart>();
+    auto pm = std::make_unique<cal::LteDpdPmPart>();
+    LteDpdFacTables(handle, band, held, am.get(), pm.get());
+    const cal::LteDpdTxPathPart txPath = LteDpdFacTxPath(handle, band, held.subbandFrequency[0]);
+    out << "[LTE DPD FAC " << band << "]\n"
+        << "Subbands = " << ListOfValues(held.subbandFrequency, cal::kLteDpdFacSubbands) << "\n";
+    for (int s = 0; s < cal::kLteDpdFacSubbands; ++s) {
+        for (int n = 0; n < cal::kLteDpdFacGainNumbers; ++n) {
+            out << "Am." << s << "." << n << " = "
+                << ListOfValues(am->amGain[s][n], cal::kLteDpdFacGainPoints) << "\n"
+                << "Pm." << s << "." << n << " = "
+                << ListOfValues(pm->pmGain[s][n], cal::kLteDpdFacGainPoints) << "\n";
+        }
+    }
+    out << "TxPathCompensation = "
+        << ListOfValues(txPath.txPathCompensation, cal::kLteDpdFacTxPathValues) << "\n\n";
+}
+
 }  // namespace
 
 void WriteLtePhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out) {
@@ -208,6 +259,9 @@ void WriteLtePhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out)
         if (key.first == kLteRat) {
             WriteDpd(handle, route.band, key.second, out);
         }
+    }
+    for (const int band : txBands) {
+        WriteFirstDpd(handle, band, out);
     }
 }
 

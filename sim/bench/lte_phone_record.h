@@ -22,6 +22,13 @@
 // widths: each level's PA gain (PaGain.<l>, 1/32 dB), the 240 Tx path compensations
 // (TxPathCompensation) and per sub-band s and gain number g the 16 AM and PM points
 // (Am.<s>.<g>, Pm.<s>.<g>), as comma lists.
+// [LTE DPD PA <band>] when the phone calibrated the band's PA profile of the first DPD command
+// generation on its normal path: the APT channel it was started at (AptChannel, 100 kHz), the
+// profile's PA gains its model gives (PaGain, 1/32 dB) and the 512 Tx path compensations there
+// (TxPathCompensation). [LTE DPD FAC <band>] when it calibrated the band's DPD sub-bands of
+// that generation: their frequencies (Subbands), per sub-band s and gain number g the 32 AM
+// and PM points (Am.<s>.<g>, Pm.<s>.<g>) and the Tx path compensations at the first sub-band
+// (TxPathCompensation), as comma lists.
 
 #include <ostream>
 

@@ -6,7 +6,8 @@
 # Included by check_sample_run.cmake with, in scope: `dut`, `record_text` (the phone record
 # file), `result_text` (the DUT's result file), INI (the run's INI file), LTE_BANDS (the
 # 3GPP band numbers, "|" between them), LTE_DPD (ON when the run calibrates DPD) and LTE_CA
-# (ON when the phones are of the first CA generation, whose Rx data are route blocks).
+# (ON when the phones are of the first CA generation, whose Rx data are route blocks) and
+# LTE_FIRST_DPD (ON when the run calibrates DPD of the first command generation).
 # Failures go to `fail`.
 #
 # The tolerances are the items' own, widened by four sigmas of the sample bench's reading
@@ -22,6 +23,30 @@
 # thousandths, as the record file writes them.
 
 include("${CMAKE_CURRENT_LIST_DIR}/truth_check_macros.cmake")
+
+# Each "<record key>=<result key>" pair of `pairs`: the comma list the record holds under the
+# record key in `section` is the result file's under the result key in `result_section`.
+macro(lte_expect_lists section result_section pairs)
+    foreach(lte_pair IN ITEMS ${pairs})
+        string(REPLACE "=" ";" lte_pair "${lte_pair}")
+        list(GET lte_pair 0 lte_key)
+        list(GET lte_pair 1 lte_result_key)
+        truth_ini_value(record_text "${section}" "${lte_key}" lte_true)
+        truth_ini_value(result_text "${result_section}" "${lte_result_key}" lte_filed)
+        string(REPLACE " " "" lte_filed "${lte_filed}")
+        if(lte_true STREQUAL "" OR NOT lte_filed STREQUAL lte_true)
+            fail("DUT${dut}: band ${lte_band} ${result_section} ${lte_result_key}: \"${lte_filed}\" against the model's \"${lte_true}\"")
+        endif()
+    endforeach()
+endmacro()
+
+# The result file's section says its calibration is done.
+macro(lte_expect_cal_done result_section)
+    truth_ini_value(result_text "${result_section}" "Cal Done" lte_done)
+    if(NOT lte_done STREQUAL "1")
+        fail("DUT${dut}: ${result_section}: Cal Done \"${lte_done}\"")
+    endif()
+endmacro()
 
 file(READ "${INI}" lte_ini_text)
 
@@ -249,16 +274,67 @@ if(LTE_DPD)
                      "Pm.${lte_s}.${lte_g}=Subband${lte_s} PM Gain Num${lte_g}")
             endforeach()
         endforeach()
-        foreach(lte_pair IN LISTS lte_lists)
-            string(REPLACE "=" ";" lte_pair "${lte_pair}")
-            list(GET lte_pair 0 lte_key)
-            list(GET lte_pair 1 lte_result_key)
-            truth_ini_value(record_text "${lte_section}" "${lte_key}" lte_true)
-            truth_ini_value(result_text "${lte_result_section}" "${lte_result_key}" lte_filed)
-            string(REPLACE " " "" lte_filed "${lte_filed}")
-            if(lte_true STREQUAL "" OR NOT lte_filed STREQUAL lte_true)
-                fail("DUT${dut}: band ${lte_band} DPD ${lte_result_key}: \"${lte_filed}\" against the model's \"${lte_true}\"")
+        lte_expect_lists("${lte_section}" "${lte_result_section}" "${lte_lists}")
+    endforeach()
+endif()
+
+# DPD of the first command generation: each band's PA profile was started at the CFG's APT
+# reference channel, and the result file's profile PA gains, Tx path compensations and Cal done
+# are what the phone's model gives there; its DPD sub-bands are the INI's, and the result
+# file's AM and PM points and Tx path compensations those of the model, exactly.
+if(LTE_FIRST_DPD)
+    file(READ "${CFG}" lte_cfg_text)
+    foreach(lte_band IN LISTS lte_bands)
+        set(lte_section "LTE DPD PA ${lte_band}")
+        set(lte_result_section "LTE BAND${lte_band} DPD PA")
+        string(FIND "${record_text}" "[${lte_section}]" lte_found)
+        if(lte_found EQUAL -1)
+            fail("DUT${dut}: the phone holds no calibrated DPD PA profile of band ${lte_band}")
+        else()
+            truth_ini_value(lte_cfg_text "LTE DPD" "BAND${lte_band}_DPD_APT_REF_CHANNEL" lte_wanted)
+            truth_ini_value(record_text "${lte_section}" "AptChannel" lte_channel)
+            if(lte_wanted STREQUAL "" OR NOT lte_channel STREQUAL lte_wanted)
+                fail("DUT${dut}: band ${lte_band}'s DPD PA profile started at \"${lte_channel}\", the CFG's APT channel \"${lte_wanted}\"")
             endif()
+            truth_ini_value(record_text "${lte_section}" "PaGain" lte_gains)
+            string(REPLACE "," ";" lte_gains "${lte_gains}")
+            set(lte_level 0)
+            foreach(lte_gain IN LISTS lte_gains)
+                truth_result_element("${lte_result_section}" "Pa control pa gain" ${lte_level}
+                                     lte_filed)
+                if(NOT lte_filed STREQUAL "")
+                    math(EXPR lte_filed "${lte_filed} * 32")
+                endif()
+                truth_expect_near("band ${lte_band} DPD PA level ${lte_level} PA gain (1/32 dB)"
+                                  "${lte_filed}" "${lte_gain}000" 32)
+                math(EXPR lte_level "${lte_level} + 1")
+            endforeach()
+            set(lte_lists "TxPathCompensation=Tx path compensation")
+            lte_expect_lists("${lte_section}" "${lte_result_section}" "${lte_lists}")
+            lte_expect_cal_done("${lte_result_section}")
+        endif()
+
+        set(lte_section "LTE DPD FAC ${lte_band}")
+        set(lte_result_section "LTE BAND${lte_band} DPD")
+        string(FIND "${record_text}" "[${lte_section}]" lte_found)
+        if(lte_found EQUAL -1)
+            fail("DUT${dut}: the phone holds no calibrated DPD sub-bands of band ${lte_band}")
+            continue()
+        endif()
+        truth_ini_value(lte_ini_text "${lte_result_section}" "Subband Frequency" lte_wanted)
+        truth_ini_value(record_text "${lte_section}" "Subbands" lte_held)
+        string(REPLACE " " "" lte_wanted "${lte_wanted}")
+        if(NOT lte_held STREQUAL lte_wanted)
+            fail("DUT${dut}: band ${lte_band}'s DPD sub-bands \"${lte_held}\", the INI's \"${lte_wanted}\"")
+        endif()
+        set(lte_lists "Subbands=Subband Frequency" "TxPathCompensation=Tx path compensation")
+        foreach(lte_s RANGE 0 14)
+            foreach(lte_g RANGE 0 7)
+                list(APPEND lte_lists "Am.${lte_s}.${lte_g}=Subband${lte_s} AM Gain Num${lte_g}"
+                     "Pm.${lte_s}.${lte_g}=Subband${lte_s} PM Gain Num${lte_g}")
+            endforeach()
         endforeach()
+        lte_expect_lists("${lte_section}" "${lte_result_section}" "${lte_lists}")
+        lte_expect_cal_done("${lte_result_section}")
     endforeach()
 endif()
