@@ -37,6 +37,10 @@ constexpr char kMultiCplFlowName[] =
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunLteMultiCplCalibration";
 constexpr char kLinearisationFlowName[] =
     "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunLteCalibration";
+constexpr char kDpdTaskFlowName[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunLteDpdCalibration";
+constexpr char kEtTaskFlowName[] =
+    "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunLteEtCalibration";
 
 // The RF RAT numbers of LTE in the self-calibration item: bit 0x10 of a ratmap gives 4, bit
 // 0x20 alone 5.
@@ -300,22 +304,21 @@ int32_t RunVariantFhc(QUORCalibrationLibrary_HANDLE& handle, const LteChoiceFact
 // A family of linearisation items: the main item, then while it lives its HRM and
 // filter-mode variants when they are on.
 int32_t RunLinearisationFamily(QUORCalibrationLibrary_HANDLE& handle,
-                               const ItemRows<LteItemRow>& family, bool hrm, bool filterMode) {
+                               const ItemRows<LteItemRow>& family, bool hrm, bool filterMode,
+                               const char* flowName) {
     CQuorErrorStatus status = FlowStatus(ITEM_INDEX_DPD);
     const LteItemRow* rows = family.begin();
-    const auto main = BuiltRow(handle, rows[0], status, kLinearisationFlowName)
-                          .make(handle, kLinearisationFlowName);
+    const auto main = BuiltRow(handle, rows[0], status, flowName).make(handle, flowName);
     if (const uint32_t result = main->RunCalibration(false); result != 0) {
         return static_cast<int32_t>(result);
     }
     if (hrm) {
-        if (const int32_t result = RunRow(handle, rows[1], status, kLinearisationFlowName, false);
-            result != 0) {
+        if (const int32_t result = RunRow(handle, rows[1], status, flowName, false); result != 0) {
             return result;
         }
     }
     if (filterMode) {
-        return RunRow(handle, rows[2], status, kLinearisationFlowName, false);
+        return RunRow(handle, rows[2], status, flowName, false);
     }
     return 0;
 }
@@ -644,8 +647,8 @@ int32_t RunLteLinearisationSteps(QUORCalibrationLibrary_HANDLE& handle) {
             return 0;
         }
         if ((facts.dpdRatmapLte || facts.cim3RatmapLte) && !bypassDpdPa) {
-            if (const int32_t result =
-                    RunLinearisationFamily(handle, LteDpdPaFamilyRows(), hrm, filterMode);
+            if (const int32_t result = RunLinearisationFamily(handle, LteDpdPaFamilyRows(), hrm,
+                                                              filterMode, kLinearisationFlowName);
                 result != 0) {
                 return result;
             }
@@ -654,8 +657,8 @@ int32_t RunLteLinearisationSteps(QUORCalibrationLibrary_HANDLE& handle) {
             return 0;
         }
         if (facts.dpdRatmapLte && !bypassDpd) {
-            if (const int32_t result =
-                    RunLinearisationFamily(handle, LteDpdFamilyRows(), hrm, filterMode);
+            if (const int32_t result = RunLinearisationFamily(handle, LteDpdFamilyRows(), hrm,
+                                                              filterMode, kLinearisationFlowName);
                 result != 0) {
                 return result;
             }
@@ -699,6 +702,81 @@ int32_t RunLteLinearisationSteps(QUORCalibrationLibrary_HANDLE& handle) {
                          false);
     }
     return 0;
+}
+
+int32_t RunLtePreSelfCalibrationTask(QUORCalibrationLibrary_HANDLE& handle) {
+    const S_MMRF_UE_CAPABILITY mmrf = MmrfCapability(handle);
+    if ((!IsCapable(mmrf.items[kMmrfItemRatmapSupportRfSelfCal]) &&
+         !IsCapable(mmrf.items[kMmrfItemRatmapSupportRfSelfCalV2])) ||
+        !Flag(handle, START_FLAG_LTE_PRE_SELF_CAL)) {
+        return 0;
+    }
+    CQuorErrorStatus status = FlowStatus(ITEM_INDEX_SELF_CAL);
+    return RunRow(handle, *LteSelfCalRows().begin(), status, kSelfCalFlowName, true, kLteRfRatHigh,
+                  kPreSelfCal);
+}
+
+int32_t RunLtePostSelfCalibrationTask(QUORCalibrationLibrary_HANDLE& handle) {
+    const uint32_t word = MmrfCapability(handle).items[kMmrfItemRatmapSupportRfPostSelfCal];
+    if (!IsCapable(word) || (CapabilityValue(word) & kLteRatMap) == 0 ||
+        !Flag(handle, START_FLAG_LTE_POST_SELF_CAL)) {
+        return 0;
+    }
+    CQuorErrorStatus status = FlowStatus(ITEM_INDEX_SELF_CAL);
+    return RunRow(handle, *LteSelfCalRows().begin(), status, kPostSelfCalFlowName, false,
+                  kLteRfRatHigh, kPostSelfCal);
+}
+
+int32_t RunLteDpdCalibration(QUORCalibrationLibrary_HANDLE& handle) {
+    if (!Flag(handle, START_FLAG_LTE_DPD)) {
+        return 0;
+    }
+    const LteChoiceFacts facts = ChoiceFacts(handle);
+    CQuorErrorStatus status = FlowStatus(ITEM_INDEX_DPD);
+    if (facts.dpdGeneration == 0 && (facts.dpdRatmapLte || facts.cim3RatmapLte)) {
+        if (const int32_t result =
+                RunLinearisationFamily(handle, LteDpdPaFamilyRows(), facts.hrmSupport,
+                                       facts.coexistenceSupport, kDpdTaskFlowName);
+            result != 0) {
+            return result;
+        }
+        if (facts.dpdRatmapLte) {
+            if (const int32_t result =
+                    RunLinearisationFamily(handle, LteDpdFamilyRows(), facts.hrmSupport,
+                                           facts.coexistenceSupport, kDpdTaskFlowName);
+                result != 0) {
+                return result;
+            }
+        }
+        if (facts.cim3RatmapLte) {
+            if (const int32_t result =
+                    RunRow(handle, *LteCim3Rows().begin(), status, kDpdTaskFlowName, false);
+                result != 0) {
+                return result;
+            }
+        }
+    }
+    if (!facts.dpdCapable) {
+        return 0;
+    }
+    return RunChosen(handle, LteDpdGenerationRows(), facts, status, kDpdTaskFlowName, false);
+}
+
+int32_t RunLteEtCalibration(QUORCalibrationLibrary_HANDLE& handle) {
+    if (!Flag(handle, START_FLAG_LTE_ET)) {
+        return 0;
+    }
+    const LteChoiceFacts facts = ChoiceFacts(handle);
+    CQuorErrorStatus status = FlowStatus(ITEM_INDEX_ET);
+    if (facts.etGeneration == 0) {
+        return RunRow(handle, *LteEtmRows().begin(), status, kEtTaskFlowName, false);
+    }
+    if (const int32_t result =
+            RunChosen(handle, LteEtEarlyGenerationRows(), facts, status, kEtTaskFlowName, false);
+        result != 0) {
+        return result;
+    }
+    return RunChosen(handle, LteEtMmrfGenerationRows(), facts, status, kEtTaskFlowName, false);
 }
 
 }  // namespace QUORCalibrationLibrary

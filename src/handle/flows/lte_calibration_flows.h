@@ -3,8 +3,9 @@
 // TD-SCDMA), and the chain's LTE calibration step: pre self-calibration, the transceiver
 // calibration (Rx gain and Tx power, fast-hopping or traditional), SRS, TAS and multi-coupler
 // calibration, the linearisation and supply steps (ETM, DPD PA, DPD, CIM3, DPD and ET by
-// generation) and post self-calibration. Each step builds its items from the rows of
-// lte_item_registry.h, runs each once and deletes it before the next, also when it throws.
+// generation) and post self-calibration; and the LTE steps of the task table. Each step builds
+// its items from the rows of lte_item_registry.h, runs each once and deletes it before the
+// next, also when it throws.
 //
 // Every step returns 0 when it passed or had nothing to do, otherwise the failing item's
 // result. What a step cannot serve (a setting it cannot take, an item class this library does
@@ -51,5 +52,16 @@ int32_t RunLteMultiDutPasses(QUORCalibrationLibrary_HANDLE& handle, ICalibration
 // The linearisation and supply steps inside the calibration step (gated by APC and the
 // bypass keys): 0 or the first failing item's result.
 int32_t RunLteLinearisationSteps(QUORCalibrationLibrary_HANDLE& handle);
+
+// The task table's LTE steps. The self-calibration tasks are gated by their own start flag and
+// the capability alone (no bypass bitmap, no Rx or Tx flag) and take RF RAT number 5; the DPD
+// task by the DPD flag (the first generation's families by the ratmaps and their HRM and
+// filter-mode forms by the capability alone, no bypass key, no APC gate); the ET task by the
+// ET flag, its generation read without the capable bit. Each returns 0 or the first failing
+// item's result.
+int32_t RunLtePreSelfCalibrationTask(QUORCalibrationLibrary_HANDLE& handle);
+int32_t RunLtePostSelfCalibrationTask(QUORCalibrationLibrary_HANDLE& handle);
+int32_t RunLteDpdCalibration(QUORCalibrationLibrary_HANDLE& handle);
+int32_t RunLteEtCalibration(QUORCalibrationLibrary_HANDLE& handle);
 
 }  // namespace QUORCalibrationLibrary

@@ -571,5 +571,127 @@ TEST_F(LteFlowTest, TheFirstGenerationDpdFamiliesRunEachPathFormInTurn) {
     EXPECT_EQ(Sent("QUOR_MMRf_StartDpdFacCal_r"), 3u);
 }
 
+// ---- The task table's LTE steps ------------------------------------------------------------
+
+// The self-calibration tasks ask their own flag and the capability, not the bypass bitmap nor
+// the Rx and Tx flags, which the calibration step asks.
+TEST_F(LteFlowTest, TheSelfCalibrationTasksFollowTheirFlagAndTheCapabilityAlone) {
+    UseCfg("[Self Calibration]\nBypass Self Calibration Bitmap = 16\n");
+    SetMmrf(kMmrfItemRatmapSupportRfSelfCalV2, Capable(kLteLowBit));
+    SetMmrf(kMmrfItemRatmapSupportRfPostSelfCal, Capable(kLteLowBit));
+    EXPECT_EQ(RunLtePreSelfCalibrationTask(H()), 0);
+    EXPECT_EQ(RunLtePostSelfCalibrationTask(H()), 0);
+    EXPECT_TRUE(ItemsStarted().empty()) << "their flags clear";
+    Set(START_FLAG_LTE_PRE_SELF_CAL);
+    Set(START_FLAG_LTE_POST_SELF_CAL);
+    RunLtePreSelfCalibrationTask(H());
+    RunLtePostSelfCalibrationTask(H());
+    EXPECT_EQ(ItemsStarted(), (std::vector<std::string>{"CRfSelfCalClass", "CRfSelfCalClass"}));
+    Set(START_FLAG_LTE_APC);
+    EXPECT_EQ(RunLteSelfCalibration(H()), 0);
+    EXPECT_EQ(RunLtePostSelfCalibration(H()), 0);
+    EXPECT_EQ(ItemsStarted().size(), 2u) << "the calibration step keeps the bypass";
+
+    // Without the capability, or with a post ratmap without an LTE bit, the tasks do nothing.
+    TearDown();
+    SetUp();
+    Set(START_FLAG_LTE_PRE_SELF_CAL);
+    Set(START_FLAG_LTE_POST_SELF_CAL);
+    SetMmrf(kMmrfItemRatmapSupportRfPostSelfCal, Capable(0x8));
+    EXPECT_EQ(RunLtePreSelfCalibrationTask(H()), 0);
+    EXPECT_EQ(RunLtePostSelfCalibrationTask(H()), 0);
+    EXPECT_TRUE(ItemsStarted().empty());
+}
+
+// The DPD task runs for the DPD flag whatever APC and the bypass keys say, its first
+// generation's forms by the capability alone; the ET task for the ET flag, its generation read
+// without the capable bit.
+TEST_F(LteFlowTest, TheDpdAndEtTasksFollowTheirFlagsNotApcOrTheBypassKeys) {
+    struct Case {
+        const char* what;
+        E_START_CONFIG_FLAG flag;
+        uint32_t et;   // et_module_support word
+        uint32_t dpd;  // lte_dpd_support word
+        uint32_t dpdRatmap;
+        uint32_t cim3Ratmap;
+        std::vector<std::string> started;
+        const char* notBuilt = "";  // the class the task asks for and this library lacks
+        int32_t dpdResult = 0;      // the DPD task's: its item's
+    };
+    const uint32_t lte = Capable(kLteHighBit);
+    const Case cases[] = {
+        {"DPD flag clear", START_FLAG_LTE_ET, 0, 0, lte, lte, {"CLteEtmClass"}},
+        {"DPD PA, DPD and CIM3",
+         START_FLAG_LTE_DPD,
+         0,
+         0,
+         lte,
+         lte,
+         {"CLteDpdPaClass", "CLteDpdClass", "CLteCim3Class"}},
+        {"CIM3 ratmap alone",
+         START_FLAG_LTE_DPD,
+         0,
+         0,
+         0,
+         lte,
+         {"CLteDpdPaClass", "CLteCim3Class"}},
+        {"no LTE bit", START_FLAG_LTE_DPD, 0, Capable(0), Capable(0x1), 0, {}},
+        // The third command set's item finds no Tx route list on this phone and fails: the
+        // task returns its result.
+        {"DPD generation 2", START_FLAG_LTE_DPD, 0, Capable(2), lte, 0, {"CLteDpdV3Class"}, "", 1},
+        {"DPD generation 5", START_FLAG_LTE_DPD, 0, Capable(5), 0, 0, {}, "CMmrfDpdV8Class"},
+        {"ET generation 0 not capable", START_FLAG_LTE_ET, 0, 0, 0, 0, {"CLteEtmClass"}},
+        {"ET generation 3 not capable", START_FLAG_LTE_ET, 3u << 2, 0, 0, 0, {"CLteEtV5Class"}},
+        {"ET generation 4", START_FLAG_LTE_ET, Capable(4), 0, 0, 0, {}, "CMmrfEtCalibrationV7"},
+        {"ET generation 8", START_FLAG_LTE_ET, Capable(8), 0, 0, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        SetLteItem(kLteItemEtModuleSupport, c.et);
+        SetLteItem(kLteItemDpdSupport, c.dpd);
+        SetMmrf(kMmrfItemRatmapSupportDpdCal, c.dpdRatmap);
+        SetMmrf(kMmrfItemRatmapSupportCim3Cal, c.cim3Ratmap);
+        UseCfg(
+            "[LTE DPD]\nBYPASS_DPD_PA_CALIBRATION = 1\nBYPASS_DPD_CALIBRATION = 1\n"
+            "[LTE CIM3]\nBYPASS_CIM3_CALIBRATION = 1\n[LTE ETM]\nBypass ETM Calibration = 1\n"
+            "[LTE ET]\nBYPASS_ET_CALIBRATION = 1\n");
+        EXPECT_EQ(RunLteDpdCalibration(H()), 0);
+        EXPECT_EQ(RunLteEtCalibration(H()), 0);
+        EXPECT_TRUE(ItemsStarted().empty()) << "neither flag set";
+        Set(c.flag);
+        const auto thrown = Thrown([this, &c] {
+            EXPECT_EQ(RunLteDpdCalibration(H()), c.dpdResult);
+            EXPECT_EQ(RunLteEtCalibration(H()), 0);
+        });
+        if (*c.notBuilt != '\0') {
+            EXPECT_EQ(thrown, std::make_pair(int32_t{4004}, NotBuilt(c.notBuilt)));
+        } else {
+            EXPECT_EQ(thrown.first, 0) << thrown.second;
+            EXPECT_EQ(ItemsStarted(), c.started);
+        }
+    }
+}
+
+// A failing first item of the DPD task ends it before the next family.
+TEST_F(LteFlowTest, AFailingDpdPaItemEndsTheDpdTask) {
+    SetMmrf(kMmrfItemRatmapSupportDpdCal, Capable(kLteHighBit));
+    SetBandMap(kLteBandMapSupport, {0});
+    SetBandMap(kLteBandMapDpd, {0});
+    UseCfg("[LTE DPD]\nLTE_DPD_BAND = 1\n");
+    UseIni(
+        "[LTE BAND1 DPD PA]\nPa control level = 4\nTemperature Index = 1\n"
+        "[LTE BAND1 DPD]\nSubband Frequency = 19500\n");
+    Set(START_FLAG_LTE_DPD);
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_MMRf_StartDpdPaProfileFacCal_r";
+    spec.handle = Id();
+    quorsim::failures::Inject(spec);
+    EXPECT_EQ(RunLteDpdCalibration(H()), 1);
+    EXPECT_EQ(ItemsStarted(), (std::vector<std::string>{"CLteDpdPaClass"}));
+    EXPECT_EQ(Sent("QUOR_MMRf_StartDpdFacCal_r"), 0u);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
