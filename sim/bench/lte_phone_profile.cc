@@ -1,5 +1,6 @@
 #include "bench/lte_phone_profile.h"
 
+#include <array>
 #include <cstdint>
 #include <iterator>
 #include <optional>
@@ -153,6 +154,14 @@ std::vector<capability::LteCaV3Band> CaBandsOf(const MmrfTruth& mmrf) {
     return bands;
 }
 
+// Every band of the phone's band map has DPD: its DPD band map is the same.
+void GiveEveryBandDpd(int handle, const std::array<std::uint32_t, 2>& bandMap) {
+    capability::CapabilityProfile words = capability::Profile(handle);
+    words.lte[kLteFirstCapabilityWord + kLteDpdBandMapWord] = bandMap[0];
+    words.lte[kLteFirstCapabilityWord + kLteDpdBandMapWord + 1] = bandMap[1];
+    capability::SetProfile(handle, words);
+}
+
 void DescribeCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
     capability::LtePhone phone;
     phone.generation = kGeneration;
@@ -172,11 +181,7 @@ void DescribeCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
     phone.caArea = capability::LteCaV3Area(bands);
     phone.olderCaArea = capability::LteCaV3OlderArea(bands);
     capability::Describe(handle, phone);
-    // Every band of the phone has DPD.
-    capability::CapabilityProfile words = capability::Profile(handle);
-    words.lte[kLteFirstCapabilityWord + kLteDpdBandMapWord] = phone.bandMap[0];
-    words.lte[kLteFirstCapabilityWord + kLteDpdBandMapWord + 1] = phone.bandMap[1];
-    capability::SetProfile(handle, words);
+    GiveEveryBandDpd(handle, phone.bandMap);
     capability::SetMmrfItem(handle, kMmrfItemToolUsage, capability::Capable(kLteRatMap));
 }
 
@@ -200,12 +205,9 @@ void DescribeCaCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
     };
     phone.caArea = capability::LteCaArea(bands, kCaLnaModeMask, kCaGainUpperDb);
     capability::Describe(handle, phone);
-    // Every band has the first command generation's DPD (its DPD band map, the LTE bits of
-    // the multi-mode RF DPD ratmap; no DPD support word).
-    capability::CapabilityProfile words = capability::Profile(handle);
-    words.lte[kLteFirstCapabilityWord + kLteDpdBandMapWord] = phone.bandMap[0];
-    words.lte[kLteFirstCapabilityWord + kLteDpdBandMapWord + 1] = phone.bandMap[1];
-    capability::SetProfile(handle, words);
+    // The first command generation's DPD: the DPD band map and the LTE bits of the multi-mode
+    // RF DPD ratmap, no DPD support word.
+    GiveEveryBandDpd(handle, phone.bandMap);
     capability::SetMmrfItem(handle, kMmrfItemToolUsage, capability::Capable(kLteRatMap));
     capability::SetMmrfItem(handle, kMmrfItemRatmapDpdCal, capability::Capable(kLteRatMap));
 }
