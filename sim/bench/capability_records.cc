@@ -199,13 +199,17 @@ std::vector<std::uint8_t> LteCaV3OlderArea(const std::vector<LteCaV3Band>& bands
 }
 
 // The first CA generation's layout: 6-byte combination records from 2,746 by combination
-// number, 21 band entries of four slots {band, route, first, last combination} from 4,282, 21
-// support entries {band, slot mask, 0, 0} from 4,618, the LNA mode mask at 4,702 and the seven
-// modes' gain ranges {upper, lower} in dB from 4,706.
+// number ({band count, band, PCC band, PCC class, SCC band, SCC class}), 21 band entries of
+// four slots {band, route, first, last combination} from 4,282, 21 support entries {band, slot
+// mask, 0, 0} from 4,618, the LNA mode mask at 4,702 and the seven modes' gain ranges {upper,
+// lower} in dB from 4,706.
 constexpr std::size_t kCaCombinationsAt = 2746;
 constexpr std::size_t kCaCombinationBytes = 6;
+constexpr std::size_t kCaCombinations = 256;
 constexpr std::size_t kCaBandTableAt = 4282;
 constexpr std::size_t kCaBandEntryBytes = 16;
+constexpr std::size_t kCaSlotBytes = 4;
+constexpr std::size_t kCaType1Slots = 3;
 constexpr std::size_t kCaSupportAt = 4618;
 constexpr std::size_t kCaSupportBytes = 4;
 constexpr std::size_t kCaLnaModeMaskAt = 4702;
@@ -217,20 +221,39 @@ std::vector<std::uint8_t> LteCaArea(const std::vector<LteCaV3Band>& bands, std::
                                     std::uint16_t gainUpperDb) {
     std::vector<std::uint8_t> bytes(kCaAreaBytes, 0);
     const std::size_t count = std::min(bands.size(), kCaBandEntries);
+    // Single-band combinations first, one per band, then one two-band combination per CA slot.
+    std::size_t next = count;
     for (std::size_t i = 0; i < count; ++i) {
         const auto band = static_cast<std::uint8_t>(bands[i].band);
-        const std::size_t combination = kCaCombinationsAt + kCaCombinationBytes * i;
-        bytes[combination] = 1;
-        bytes[combination + 1] = band;
-        if (!bands[i].rxRoutes.empty()) {
-            const std::size_t slot = kCaBandTableAt + kCaBandEntryBytes * i;
-            bytes[slot] = band;
-            bytes[slot + 1] = static_cast<std::uint8_t>(bands[i].rxRoutes.front());
-            bytes[slot + 2] = static_cast<std::uint8_t>(i);
-            bytes[slot + 3] = static_cast<std::uint8_t>(i);
+        std::uint8_t* single = bytes.data() + kCaCombinationsAt + kCaCombinationBytes * i;
+        single[0] = 1;
+        single[1] = band;
+        std::uint8_t mask = 0;
+        const std::size_t slots = std::min(bands[i].rxRoutes.size(), kCaType1Slots);
+        for (std::size_t s = 0; s < slots; ++s) {
+            std::size_t combination = i;
+            if (s > 0) {
+                if (next >= kCaCombinations || count < 2) {
+                    break;
+                }
+                combination = next++;
+                std::uint8_t* pair =
+                    bytes.data() + kCaCombinationsAt + kCaCombinationBytes * combination;
+                pair[0] = 2;
+                pair[1] = band;
+                pair[2] = band;
+                pair[4] = static_cast<std::uint8_t>(bands[(i + s) % count].band);
+            }
+            std::uint8_t* slot =
+                bytes.data() + kCaBandTableAt + kCaBandEntryBytes * i + kCaSlotBytes * s;
+            slot[0] = band;
+            slot[1] = static_cast<std::uint8_t>(bands[i].rxRoutes[s]);
+            slot[2] = static_cast<std::uint8_t>(combination);
+            slot[3] = static_cast<std::uint8_t>(combination);
+            mask = static_cast<std::uint8_t>(mask | (1u << s));
         }
         bytes[kCaSupportAt + kCaSupportBytes * i] = band;
-        bytes[kCaSupportAt + kCaSupportBytes * i + 1] = 0x01;
+        bytes[kCaSupportAt + kCaSupportBytes * i + 1] = mask;
     }
     bytes[kCaLnaModeMaskAt] = lnaModeMask;
     for (std::size_t m = 0; m < kCaLnaModes; ++m) {

@@ -57,6 +57,10 @@ constexpr std::size_t kMmrfItemRatmapDpdCal = 4;  // ratmap_support_dpd_cal
 // 60 dB.
 constexpr std::uint8_t kCaLnaModeMask = 0x3F;
 constexpr std::uint16_t kCaGainUpperDb = 60;
+// The Rx routes of band 3's CA slots 1 and 2 on a first-CA phone; the CA support item that
+// enables them.
+constexpr std::uint16_t kBand3CaRoutes[] = {33, 34};
+constexpr std::size_t kLteItemCaEna = 13;
 constexpr std::uint32_t kLteRatMap = 0x30;
 
 // The production design of the routes and the share of it each phone draws its own: the
@@ -199,6 +203,7 @@ void DescribeCaCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
     }
     phone.calibrationItems = {
         {kLteItemGenerationVersion, kFirstCaGenerationWord},
+        {kLteItemCaEna, capability::Capable(0)},
         {kLteItemFrequencyBasedTpc, 1},
         {kLteItemTemperatureInfo, 1},
         {kLteItemCapIdCalibration, capability::Capable(static_cast<std::uint32_t>(maxCapId))},
@@ -230,6 +235,14 @@ bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
         truth.mmrf.rx[{kLteRat, band.rxRoute}] = DrawRx(RouteSeed(seed, band.rxRoute), band);
         truth.mmrf.tx[{kLteRat, band.txRoute}] =
             DrawTx(RouteSeed(seed, band.txRoute), band, saturation);
+    }
+    if (firstCa) {
+        // Band 3's CA routes, the receive chains of its two CA combinations.
+        for (const std::uint16_t route : kBand3CaRoutes) {
+            MmrfRxRouteTruth rx = DrawRx(RouteSeed(seed, route), kBands[1]);
+            rx.calIndex = route;
+            truth.mmrf.rx[{kLteRat, route}] = rx;
+        }
     }
     bench.Rf().SetTruth(handle, truth);
     // The GSM side's crystal record, from which the handle reads the AFC DAC the LTE items

@@ -18,7 +18,9 @@
 //                   support word without a generation; its bands numbered by band number - 1,
 //                   each band one single-band combination whose CA route is the band's Rx
 //                   route (LNA modes 0 to 5), which the phone's fast-hopping sweep binds to Rx
-//                   path 0; the first DPD command generation on every band (its DPD band map
+//                   path 0, and band 3 two more Rx routes (33 and 34) in its CA slots 1 and 2
+//                   (combinations CA_3A_7A and CA_3A_1A; the CA support item on), bound to
+//                   paths 1 and 2; the first DPD command generation on every band (its DPD band map
 //                   and the LTE bits of the DPD ratmap; the model of quorsim/lte_dpd_fac.h on
 //                   the truth's Tx routes)
 

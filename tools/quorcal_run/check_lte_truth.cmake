@@ -99,62 +99,76 @@ else()
     endif()
 endif()
 
+# One CA route block of a first-CA phone: the block the phone holds of `route` (the INI's
+# route of the band's slot whose sections begin with `slot_section`) names the band, and so
+# does the result file; its listed DL frequencies are the result file's, and every LNA mode's
+# loss of both paths is on its truth, the result file's dB that loss.
+macro(lte_check_ca_route slot_section route)
+    truth_ini_value(result_text "${slot_section} RX loss" "Route" lte_filed)
+    set(lte_section "LTE CA Rx ${route}")
+    string(FIND "${record_text}" "[${lte_section}]" lte_found)
+    if("${route}" STREQUAL "" OR lte_found EQUAL -1)
+        fail("DUT${dut}: the phone holds no CA route block of [${slot_section} RX loss] (route \"${route}\")")
+    elseif(NOT lte_filed STREQUAL "${route}")
+        fail("DUT${dut}: the result file names route \"${lte_filed}\" in [${slot_section} RX loss], the INI ${route}")
+    else()
+        truth_ini_value(record_text "${lte_section}" "Band" lte_held_band)
+        if(NOT lte_held_band STREQUAL lte_band)
+            fail("DUT${dut}: route ${route}'s block names band \"${lte_held_band}\", not ${lte_band}")
+        endif()
+        set(lte_points 0)
+        foreach(lte_f RANGE 0 14)
+            truth_record("${lte_section}" "Frequency.${lte_f}" lte_frequency)
+            if(lte_frequency STREQUAL "")
+                break()
+            endif()
+            truth_result_element("${slot_section} RX loss" "DL Frequency" ${lte_f} lte_filed)
+            truth_expect_near("result file route ${route} frequency ${lte_f}" "${lte_filed}"
+                              "${lte_frequency}" 0)
+            foreach(lte_path 0 1)
+                list(GET lte_result_sections ${lte_path} lte_result_name)
+                foreach(lte_mode IN LISTS lte_lna_modes)
+                    math(EXPR lte_points "${lte_points} + 1")
+                    set(lte_what "band ${lte_band} route ${route} path ${lte_path} LNA mode ${lte_mode} frequency ${lte_f}")
+                    truth_record("${lte_section}" "Loss.${lte_path}.${lte_mode}.${lte_f}" lte_loss)
+                    truth_record("${lte_section}" "TrueLoss.${lte_path}.${lte_mode}.${lte_f}"
+                                 lte_true)
+                    truth_expect_near("${lte_what} loss (1/32 dB)" "${lte_loss}" "${lte_true}"
+                                      3000)
+                    truth_result_element("${slot_section} ${lte_result_name}"
+                                         "RX loss mode${lte_mode}" ${lte_f} lte_filed)
+                    if(NOT lte_filed STREQUAL "")
+                        math(EXPR lte_filed "${lte_filed} * 32")
+                    endif()
+                    truth_expect_near("result file ${lte_what} loss" "${lte_filed}" "${lte_loss}"
+                                      32)
+                endforeach()
+            endforeach()
+        endforeach()
+        if(lte_points EQUAL 0)
+            fail("DUT${dut}: route ${route}'s block lists no frequency")
+        endif()
+    endif()
+endmacro()
+
 set(lte_lna_modes 0 1 2 3 4 5)
 set(lte_result_sections "RX loss;RXD loss")
 string(REPLACE "|" ";" lte_bands "${LTE_BANDS}")
 foreach(lte_band IN LISTS lte_bands)
     if(LTE_CA)
-        # Rx on a first-CA phone: the route block the phone holds of the band's route in the
-        # INI names the band, and so does the result file; its listed DL frequencies are the
-        # result file's, and every LNA mode's loss of both paths is on its truth, the result
-        # file's dB that loss.
-        truth_ini_value(lte_ini_text "LTE BAND${lte_band} RX loss" "Route" lte_route)
-        truth_ini_value(result_text "LTE BAND${lte_band} RX loss" "Route" lte_filed)
-        set(lte_section "LTE CA Rx ${lte_route}")
-        string(FIND "${record_text}" "[${lte_section}]" lte_found)
-        if(lte_route STREQUAL "" OR lte_found EQUAL -1)
-            fail("DUT${dut}: the phone holds no CA route block of band ${lte_band} (route \"${lte_route}\")")
-        elseif(NOT lte_filed STREQUAL lte_route)
-            fail("DUT${dut}: the result file names route \"${lte_filed}\" for band ${lte_band}, the INI ${lte_route}")
-        else()
-            truth_ini_value(record_text "${lte_section}" "Band" lte_held_band)
-            if(NOT lte_held_band STREQUAL lte_band)
-                fail("DUT${dut}: route ${lte_route}'s block names band \"${lte_held_band}\", not ${lte_band}")
+        # Rx on a first-CA phone, for each CA slot the INI lists of the band (the single-band
+        # slot, Route CA0 and Route CA1): the route block the phone holds of the slot's route
+        # in the INI names the band, and so does the result file; its listed DL frequencies
+        # are the result file's, and every LNA mode's loss of both paths is on its truth, the
+        # result file's dB that loss.
+        foreach(lte_slot "" " Route CA0" " Route CA1")
+            set(lte_slot_section "LTE BAND${lte_band}${lte_slot}")
+            truth_ini_value(lte_ini_text "${lte_slot_section} RX loss" "Route" lte_route)
+            if(lte_route STREQUAL "" AND NOT lte_slot STREQUAL "")
+                continue()
             endif()
-            set(lte_points 0)
-            foreach(lte_f RANGE 0 14)
-                truth_record("${lte_section}" "Frequency.${lte_f}" lte_frequency)
-                if(lte_frequency STREQUAL "")
-                    break()
-                endif()
-                truth_result_element("LTE BAND${lte_band} RX loss" "DL Frequency" ${lte_f}
-                                     lte_filed)
-                truth_expect_near("result file band ${lte_band} frequency ${lte_f}" "${lte_filed}"
-                                  "${lte_frequency}" 0)
-                foreach(lte_path 0 1)
-                    list(GET lte_result_sections ${lte_path} lte_result_name)
-                    foreach(lte_mode IN LISTS lte_lna_modes)
-                        math(EXPR lte_points "${lte_points} + 1")
-                        set(lte_what "band ${lte_band} path ${lte_path} LNA mode ${lte_mode} frequency ${lte_f}")
-                        truth_record("${lte_section}" "Loss.${lte_path}.${lte_mode}.${lte_f}" lte_loss)
-                        truth_record("${lte_section}" "TrueLoss.${lte_path}.${lte_mode}.${lte_f}"
-                                     lte_true)
-                        truth_expect_near("${lte_what} loss (1/32 dB)" "${lte_loss}" "${lte_true}"
-                                          3000)
-                        truth_result_element("LTE BAND${lte_band} ${lte_result_name}"
-                                             "RX loss mode${lte_mode}" ${lte_f} lte_filed)
-                        if(NOT lte_filed STREQUAL "")
-                            math(EXPR lte_filed "${lte_filed} * 32")
-                        endif()
-                        truth_expect_near("result file ${lte_what} loss" "${lte_filed}"
-                                          "${lte_loss}" 32)
-                    endforeach()
-                endforeach()
-            endforeach()
-            if(lte_points EQUAL 0)
-                fail("DUT${dut}: route ${lte_route}'s block lists no frequency")
-            endif()
-        endif()
+            lte_check_ca_route("${lte_slot_section}" "${lte_route}")
+        endforeach()
     else()
         # Rx: every listed DL frequency of both paths in every LNA mode on its truth, and the
         # result file's dB of the phone's temperature row.
