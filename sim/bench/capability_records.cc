@@ -252,6 +252,18 @@ std::vector<std::uint8_t> LteCaArea(const std::vector<LteCaV3Band>& bands, std::
             slot[3] = static_cast<std::uint8_t>(combination);
             mask = static_cast<std::uint8_t>(mask | (1u << s));
         }
+        // A fourth Rx route is the band's NCCA route, on the band's CA combinations.
+        if (bands[i].rxRoutes.size() > kCaType1Slots && mask > 1) {
+            std::uint8_t* slot = bytes.data() + kCaBandTableAt + kCaBandEntryBytes * i +
+                                 kCaSlotBytes * kCaType1Slots;
+            const std::uint8_t* first =
+                bytes.data() + kCaBandTableAt + kCaBandEntryBytes * i + kCaSlotBytes;
+            slot[0] = band;
+            slot[1] = static_cast<std::uint8_t>(bands[i].rxRoutes[kCaType1Slots]);
+            slot[2] = first[2];
+            slot[3] = static_cast<std::uint8_t>(next - 1);
+            mask = static_cast<std::uint8_t>(mask | (1u << kCaType1Slots));
+        }
         bytes[kCaSupportAt + kCaSupportBytes * i] = band;
         bytes[kCaSupportAt + kCaSupportBytes * i + 1] = mask;
     }

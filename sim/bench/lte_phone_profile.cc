@@ -57,9 +57,12 @@ constexpr std::size_t kMmrfItemRatmapDpdCal = 4;  // ratmap_support_dpd_cal
 // 60 dB.
 constexpr std::uint8_t kCaLnaModeMask = 0x3F;
 constexpr std::uint16_t kCaGainUpperDb = 60;
-// The Rx routes of band 3's CA slots 1 and 2 on a first-CA phone; the CA support item that
-// enables them.
-constexpr std::uint16_t kBand3CaRoutes[] = {33, 34};
+// The Rx routes of band 3's CA slots 1 and 2 and its NCCA slot on a first-CA phone, the
+// coupling of the NCCA route's carriers (dB per LNA mode step of the other carrier), and the
+// CA support item that enables them.
+constexpr std::uint16_t kBand3CaRoutes[] = {33, 34, 35};
+constexpr std::uint16_t kBand3NccaRoute = 35;
+constexpr double kNccaCouplingDb = 0.15;
 constexpr std::size_t kLteItemCaEna = 13;
 constexpr std::uint32_t kLteRatMap = 0x30;
 
@@ -237,10 +240,12 @@ bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
             DrawTx(RouteSeed(seed, band.txRoute), band, saturation);
     }
     if (firstCa) {
-        // Band 3's CA routes, the receive chains of its two CA combinations.
+        // Band 3's CA routes, the receive chains of its two CA combinations, and its NCCA
+        // route, whose carriers couple.
         for (const std::uint16_t route : kBand3CaRoutes) {
             MmrfRxRouteTruth rx = DrawRx(RouteSeed(seed, route), kBands[1]);
             rx.calIndex = route;
+            rx.nccaCouplingDb = route == kBand3NccaRoute ? kNccaCouplingDb : 0.0;
             truth.mmrf.rx[{kLteRat, route}] = rx;
         }
     }

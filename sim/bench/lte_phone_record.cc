@@ -8,6 +8,7 @@
 
 #include "bench/bench.h"
 #include "bench/lte_dpd_fac_state.h"
+#include "bench/lte_fhc_ca_state.h"
 #include "bench/lte_tx_state.h"
 #include "quorsim/lte_dpd.h"
 #include "quorsim/lte_rx.h"
@@ -71,11 +72,61 @@ void WriteRx(int handle, int band, std::ostream& out) {
     out << "\n";
 }
 
-// The first CA generation's type-1 route block the phone holds of an Rx route, beside the
-// route's true losses at its frequencies (LNA modes 0 to 5, 1/32 dB).
+// Whether the phone binds the route to a band's CA group, which makes it an NCCA route.
+bool IsNccaRoute(int handle, int routeId) {
+    constexpr std::size_t kCaGroup = 3;
+    for (const auto& [band, routes] : LteFhcCaRuns().Get(handle).routes) {
+        if (routes.size() > kCaGroup && routes[kCaGroup] == routeId) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The first CA generation's NCCA route block the phone holds of an Rx route, beside the
+// route's true losses at its frequencies (1/32 dB): per path, carrier and pair of LNA modes
+// (PCC, SCC; 0 to 5) the carrier's own mode's loss raised by the coupling of the other's.
+void WriteNccaRx(const cal::CaRouteBlock& block, int routeId, const MmrfRxRouteTruth& route,
+                 std::ostream& out) {
+    out << "[LTE NCCA Rx " << routeId << "]\n"
+        << "Band = " << static_cast<int>(block.band) << "\n";
+    for (std::size_t f = 0; f < cal::kLtePathLossFrequencies && block.dlFrequency[f] != 0; ++f) {
+        const std::uint16_t frequency = block.dlFrequency[f];
+        out << "Frequency." << f << " = " << frequency << "\n";
+        for (int path = 0; path < 2; ++path) {
+            const auto& table = path == 0 ? block.type2.mainLoss : block.type2.diversityLoss;
+            for (int carrier = 0; carrier < 2; ++carrier) {
+                for (int i = 0; i < static_cast<int>(cal::kLteNccaModes); ++i) {
+                    for (int j = 0; j < static_cast<int>(cal::kLteNccaModes); ++j) {
+                        MmrfGbgStepTruth step;
+                        step.eLna = carrier == 0 ? i : j;
+                        step.iLna[0] = step.iLna[1] = carrier == 0 ? j : i;
+                        const std::string key = std::to_string(path) + "." +
+                                                std::to_string(carrier) + "." + std::to_string(i) +
+                                                "." + std::to_string(j) + "." + std::to_string(f);
+                        out << "Loss." << key << " = " << table[f][carrier][i][j] << "\n"
+                            << "TrueLoss." << key << " = "
+                            << 32.0 * mmrf_truth::RxGbgLossDb(route, path, 0, step, carrier,
+                                                              frequency * 100u)
+                            << "\n";
+                    }
+                }
+            }
+        }
+    }
+    out << "\n";
+}
+
+// The first CA generation's route block the phone holds of an Rx route, beside the route's
+// true losses at its frequencies (1/32 dB): a type-1 block per LNA mode (0 to 5), an NCCA
+// route's by WriteNccaRx.
 void WriteCaRx(int handle, int routeId, const MmrfRxRouteTruth& route, std::ostream& out) {
     const std::optional<cal::CaRouteBlock> block = lte_rx::StoredCaRoute(handle, routeId);
     if (!block) {
+        return;
+    }
+    if (IsNccaRoute(handle, routeId)) {
+        WriteNccaRx(*block, routeId, route, out);
         return;
     }
     out << "[LTE CA Rx " << routeId << "]\n"

@@ -11,7 +11,10 @@
 // [LTE CA Rx <route>] per LTE Rx route whose first-CA-generation route block the phone holds:
 // the block's band number (Band), per listed DL frequency f (Frequency.<f>, 100 kHz), path p
 // and LNA mode m (0 to 5) the block's loss (Loss.<p>.<m>.<f>, 1/32 dB) and the truth's there
-// (TrueLoss.<p>.<m>.<f>, as above).
+// (TrueLoss.<p>.<m>.<f>, as above). [LTE NCCA Rx <route>] the same for a route the phone
+// binds to a band's CA group: per path p, carrier c (0 PCC, 1 SCC) and LNA modes i (PCC) and j
+// (SCC) the block's loss (Loss.<p>.<c>.<i>.<j>.<f>) and the truth's, the carrier's own mode's
+// loss raised by the route's coupling times the other's mode (TrueLoss.<p>.<c>.<i>.<j>.<f>).
 // [LTE Tx <band>]: the uplink frequency at the middle of the route (Frequency, 100 kHz); per PA
 // control level l of the TPC record the phone holds, its PA mode, PRF (dBm) and PA gain
 // (1/32 dB) and the phone's true output at the antenna when it sends the level's PRF in its

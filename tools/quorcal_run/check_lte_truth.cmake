@@ -151,15 +151,69 @@ macro(lte_check_ca_route slot_section route)
     endif()
 endmacro()
 
+# The NCCA route block of a first-CA phone, as lte_check_ca_route checks a type-1 block: per
+# listed frequency, path, carrier (PCC, SCC) and pair of LNA modes, the loss on its truth and
+# the result file's dB that loss.
+macro(lte_check_ncca_route slot_section route)
+    truth_ini_value(result_text "${slot_section} RX loss" "Route" lte_filed)
+    set(lte_section "LTE NCCA Rx ${route}")
+    string(FIND "${record_text}" "[${lte_section}]" lte_found)
+    if(lte_found EQUAL -1 OR NOT lte_filed STREQUAL "${route}")
+        fail("DUT${dut}: no NCCA route block of [${slot_section} RX loss] (route \"${route}\", the result file's \"${lte_filed}\")")
+    else()
+        truth_ini_value(record_text "${lte_section}" "Band" lte_held_band)
+        if(NOT lte_held_band STREQUAL lte_band)
+            fail("DUT${dut}: route ${route}'s block names band \"${lte_held_band}\", not ${lte_band}")
+        endif()
+        set(lte_points 0)
+        foreach(lte_f RANGE 0 14)
+            truth_record("${lte_section}" "Frequency.${lte_f}" lte_frequency)
+            if(lte_frequency STREQUAL "")
+                break()
+            endif()
+            foreach(lte_path 0 1)
+                list(GET lte_result_sections ${lte_path} lte_result_name)
+                foreach(lte_carrier 0 1)
+                    list(GET lte_carriers ${lte_carrier} lte_carrier_name)
+                    foreach(lte_i IN LISTS lte_lna_modes)
+                        foreach(lte_j IN LISTS lte_lna_modes)
+                            math(EXPR lte_points "${lte_points} + 1")
+                            set(lte_key "${lte_path}.${lte_carrier}.${lte_i}.${lte_j}.${lte_f}")
+                            set(lte_what "band ${lte_band} route ${route} ${lte_key}")
+                            truth_record("${lte_section}" "Loss.${lte_key}" lte_loss)
+                            truth_record("${lte_section}" "TrueLoss.${lte_key}" lte_true)
+                            truth_expect_near("${lte_what} loss (1/32 dB)" "${lte_loss}"
+                                              "${lte_true}" 3000)
+                            truth_result_element(
+                                "${slot_section} ${lte_result_name}"
+                                "RX ${lte_carrier_name} loss for mode${lte_i},${lte_j}" ${lte_f}
+                                lte_filed)
+                            if(NOT lte_filed STREQUAL "")
+                                math(EXPR lte_filed "${lte_filed} * 32")
+                            endif()
+                            truth_expect_near("result file ${lte_what} loss" "${lte_filed}"
+                                              "${lte_loss}" 32)
+                        endforeach()
+                    endforeach()
+                endforeach()
+            endforeach()
+        endforeach()
+        if(lte_points EQUAL 0)
+            fail("DUT${dut}: route ${route}'s block lists no frequency")
+        endif()
+    endif()
+endmacro()
+
 set(lte_lna_modes 0 1 2 3 4 5)
+set(lte_carriers "pcc;scc")
 set(lte_result_sections "RX loss;RXD loss")
 string(REPLACE "|" ";" lte_bands "${LTE_BANDS}")
 foreach(lte_band IN LISTS lte_bands)
     if(LTE_CA)
         # Rx on a first-CA phone, for each CA slot the INI lists of the band (the single-band
-        # slot, Route CA0 and Route CA1): the route block the phone holds of the slot's route
-        # in the INI names the band, and so does the result file; its listed DL frequencies
-        # are the result file's, and every LNA mode's loss of both paths is on its truth, the
+        # slot, Route CA0, Route CA1 and Route NCCA): the route block the phone holds of the
+        # slot's route in the INI names the band, and so does the result file; its listed DL
+        # frequencies are the result file's, and every loss of both paths is on its truth, the
         # result file's dB that loss.
         foreach(lte_slot "" " Route CA0" " Route CA1")
             set(lte_slot_section "LTE BAND${lte_band}${lte_slot}")
@@ -169,6 +223,10 @@ foreach(lte_band IN LISTS lte_bands)
             endif()
             lte_check_ca_route("${lte_slot_section}" "${lte_route}")
         endforeach()
+        truth_ini_value(lte_ini_text "LTE BAND${lte_band} Route NCCA RX loss" "Route" lte_route)
+        if(NOT lte_route STREQUAL "")
+            lte_check_ncca_route("LTE BAND${lte_band} Route NCCA" "${lte_route}")
+        endif()
     else()
         # Rx: every listed DL frequency of both paths in every LNA mode on its truth, and the
         # result file's dB of the phone's temperature row.

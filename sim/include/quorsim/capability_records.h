@@ -82,8 +82,8 @@ std::vector<std::uint8_t> LteCaV3OlderArea(const std::vector<LteCaV3Band>& bands
 // band (at most 21) one single-band combination on its first Rx route (slot 0 of its band
 // entry), and its second and third Rx routes, when it has them, in the CA slots 1 and 2, each
 // with a two-band combination of its own (the band with the next and the one after next of
-// the list); the slots given supported; the LNA modes of the mask calibrated, each with the
-// gain range 0 to gainUpperDb.
+// the list), and a fourth Rx route in the NCCA slot over those combinations; the slots given
+// supported; the LNA modes of the mask calibrated, each with the gain range 0 to gainUpperDb.
 std::vector<std::uint8_t> LteCaArea(const std::vector<LteCaV3Band>& bands, std::uint8_t lnaModeMask,
                                     std::uint16_t gainUpperDb);
 

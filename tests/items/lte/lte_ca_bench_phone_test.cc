@@ -1,8 +1,9 @@
 // The bench's LTE phone of the first CA generation ("LteCa") through the library's own target
 // information: the capability query serves it (generation 3 named without its capable bit) as
 // a phone of the first CA generation, and the CA Rx gain item binds each band's CA slots to
-// the Rx routes of the phone's truth, named by the combinations its CA configuration gives
-// them. Expected bands and routes are those of the phone's truth record.
+// the Rx routes of the phone's truth (band 3's fourth the NCCA one), named by the
+// combinations its CA configuration gives them. Expected bands and routes are those of the phone's
+// truth record.
 
 #include <gtest/gtest.h>
 
@@ -46,13 +47,13 @@ TEST_F(LteCaBenchPhone, EachBandsCaSlotsAreTheRxRoutesOfItsTruth) {
         }
     }
     ASSERT_EQ(routes.size(), 3u);
-    ASSERT_EQ(routes[3].size(), 3u) << "band 3 has two CA routes beside its own";
+    ASSERT_EQ(routes[3].size(), 4u) << "band 3 has two CA routes and an NCCA route";
 
     CLteAgcCaClass item(handle_, id_, true);
     item.ParseCalibrationConfig();
     const std::map<uint16_t, std::vector<std::string>> usages = {
         {1, {"Single band 1"}},
-        {3, {"Single band 3", "CA_3A_7A", "CA_3A_1A"}},
+        {3, {"Single band 3", "CA_3A_7A", "CA_3A_1A", "CA_3A_7A, CA_3A_1A"}},
         {7, {"Single band 7"}}};
     for (const auto& [band, list] : routes) {
         SCOPED_TRACE(testing::Message() << "band " << band);
@@ -67,7 +68,7 @@ TEST_F(LteCaBenchPhone, EachBandsCaSlotsAreTheRxRoutesOfItsTruth) {
             ASSERT_TRUE(element.valid) << "slot " << static_cast<int>(slot);
             EXPECT_EQ(element.band, band);
             EXPECT_EQ(element.route, list[slot]);
-            EXPECT_EQ(element.caType, 1);
+            EXPECT_EQ(element.caType, slot == 3 ? 2 : 1) << "the fourth slot is the NCCA one";
             EXPECT_EQ(element.usage, usages.at(band)[slot]);
         }
     }
