@@ -99,16 +99,17 @@ else()
     endif()
 endif()
 
-# One CA route block of a first-CA phone: the block the phone holds of `route` (the INI's
-# route of the band's slot whose sections begin with `slot_section`) names the band, and so
-# does the result file; its listed DL frequencies are the result file's, and every LNA mode's
-# loss of both paths is on its truth, the result file's dB that loss.
-macro(lte_check_ca_route slot_section route)
+# The record's section `section` of the route block the phone holds of `route` (the INI's
+# route of the band's slot whose sections begin with `slot_section`): it must be there and
+# name the band, and the result file must name the same route. Sets lte_section and
+# lte_block_found.
+macro(lte_find_ca_block slot_section route section)
+    set(lte_section "${section}")
+    set(lte_block_found FALSE)
     truth_ini_value(result_text "${slot_section} RX loss" "Route" lte_filed)
-    set(lte_section "LTE CA Rx ${route}")
     string(FIND "${record_text}" "[${lte_section}]" lte_found)
     if("${route}" STREQUAL "" OR lte_found EQUAL -1)
-        fail("DUT${dut}: the phone holds no CA route block of [${slot_section} RX loss] (route \"${route}\")")
+        fail("DUT${dut}: the phone holds no route block of [${slot_section} RX loss] (route \"${route}\")")
     elseif(NOT lte_filed STREQUAL "${route}")
         fail("DUT${dut}: the result file names route \"${lte_filed}\" in [${slot_section} RX loss], the INI ${route}")
     else()
@@ -116,6 +117,17 @@ macro(lte_check_ca_route slot_section route)
         if(NOT lte_held_band STREQUAL lte_band)
             fail("DUT${dut}: route ${route}'s block names band \"${lte_held_band}\", not ${lte_band}")
         endif()
+        set(lte_block_found TRUE)
+    endif()
+endmacro()
+
+# One CA route block of a first-CA phone: the block the phone holds of `route` (the INI's
+# route of the band's slot whose sections begin with `slot_section`) names the band, and so
+# does the result file; its listed DL frequencies are the result file's, and every LNA mode's
+# loss of both paths is on its truth, the result file's dB that loss.
+macro(lte_check_ca_route slot_section route)
+    lte_find_ca_block("${slot_section}" "${route}" "LTE CA Rx ${route}")
+    if(lte_block_found)
         set(lte_points 0)
         foreach(lte_f RANGE 0 14)
             truth_record("${lte_section}" "Frequency.${lte_f}" lte_frequency)
@@ -155,16 +167,8 @@ endmacro()
 # listed frequency, path, carrier (PCC, SCC) and pair of LNA modes, the loss on its truth and
 # the result file's dB that loss.
 macro(lte_check_ncca_route slot_section route)
-    truth_ini_value(result_text "${slot_section} RX loss" "Route" lte_filed)
-    set(lte_section "LTE NCCA Rx ${route}")
-    string(FIND "${record_text}" "[${lte_section}]" lte_found)
-    if(lte_found EQUAL -1 OR NOT lte_filed STREQUAL "${route}")
-        fail("DUT${dut}: no NCCA route block of [${slot_section} RX loss] (route \"${route}\", the result file's \"${lte_filed}\")")
-    else()
-        truth_ini_value(record_text "${lte_section}" "Band" lte_held_band)
-        if(NOT lte_held_band STREQUAL lte_band)
-            fail("DUT${dut}: route ${route}'s block names band \"${lte_held_band}\", not ${lte_band}")
-        endif()
+    lte_find_ca_block("${slot_section}" "${route}" "LTE NCCA Rx ${route}")
+    if(lte_block_found)
         set(lte_points 0)
         foreach(lte_f RANGE 0 14)
             truth_record("${lte_section}" "Frequency.${lte_f}" lte_frequency)

@@ -501,13 +501,7 @@ TEST_F(LteFlowTest, TheLinearisationStepsFollowApcTheCapabilityAndTheBypassKeys)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        SetLteItem(kLteItemEtModuleSupport, c.et);
-        SetLteItem(kLteItemDpdSupport, c.dpd);
-        SetMmrf(kMmrfItemRatmapSupportDpdCal, c.dpdRatmap);
-        SetMmrf(kMmrfItemRatmapSupportCim3Cal, c.cim3Ratmap);
-        SetMmrf(kMmrfItemRatmapSupportEtCal, c.etRatmap);
+        UseLinearisationCapability(c.et, c.dpd, c.dpdRatmap, c.cim3Ratmap, c.etRatmap);
         UseCfg(c.cfg);
         // APC clear: none of them runs.
         EXPECT_EQ(RunLteLinearisationSteps(H()), 0);
@@ -647,12 +641,7 @@ TEST_F(LteFlowTest, TheDpdAndEtTasksFollowTheirFlagsNotApcOrTheBypassKeys) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        TearDown();
-        SetUp();
-        SetLteItem(kLteItemEtModuleSupport, c.et);
-        SetLteItem(kLteItemDpdSupport, c.dpd);
-        SetMmrf(kMmrfItemRatmapSupportDpdCal, c.dpdRatmap);
-        SetMmrf(kMmrfItemRatmapSupportCim3Cal, c.cim3Ratmap);
+        UseLinearisationCapability(c.et, c.dpd, c.dpdRatmap, c.cim3Ratmap, 0);
         UseCfg(
             "[LTE DPD]\nBYPASS_DPD_PA_CALIBRATION = 1\nBYPASS_DPD_CALIBRATION = 1\n"
             "[LTE CIM3]\nBYPASS_CIM3_CALIBRATION = 1\n[LTE ETM]\nBypass ETM Calibration = 1\n"

@@ -33,6 +33,18 @@ class LteFlowTest : public lte_testing::LteItemTest {
     bool FlagOf(E_START_CONFIG_FLAG flag) { return handle_->GetStartConfig().Flag(flag); }
     void SetMmrf(size_t item, uint32_t word) { Phone().mmrf.items[item] = word; }
     QUORCalibrationLibrary_HANDLE& H() { return *handle_; }
+    // A fresh handle and phone with the linearisation and supply capability given: the ET and
+    // DPD support words and the DPD, CIM3 and ET ratmaps.
+    void UseLinearisationCapability(uint32_t et, uint32_t dpd, uint32_t dpdRatmap,
+                                    uint32_t cim3Ratmap, uint32_t etRatmap) {
+        TearDown();
+        SetUp();
+        SetLteItem(kLteItemEtModuleSupport, et);
+        SetLteItem(kLteItemDpdSupport, dpd);
+        SetMmrf(kMmrfItemRatmapSupportDpdCal, dpdRatmap);
+        SetMmrf(kMmrfItemRatmapSupportCim3Cal, cim3Ratmap);
+        SetMmrf(kMmrfItemRatmapSupportEtCal, etRatmap);
+    }
 
     // The item classes whose calibration started, in log order.
     static std::vector<std::string> ItemsStarted() {
