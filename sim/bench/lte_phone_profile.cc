@@ -64,6 +64,10 @@ constexpr std::uint16_t kBand3CaRoutes[] = {33, 34, 35};
 constexpr std::uint16_t kBand3NccaRoute = 35;
 constexpr double kNccaCouplingDb = 0.15;
 constexpr std::size_t kLteItemCaEna = 13;
+// The first-CA phone's band with the HRM path (lte_hrm_support and its HRM band map).
+constexpr std::size_t kLteItemHrmSupport = 17;
+constexpr std::size_t kLteHrmBandMapWord = 10;  // supportHrmBandMap[0]
+constexpr std::uint16_t kHrmBand = 7;
 constexpr std::uint32_t kLteRatMap = 0x30;
 
 // The production design of the routes and the share of it each phone draws its own: the
@@ -207,6 +211,7 @@ void DescribeCaCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
     phone.calibrationItems = {
         {kLteItemGenerationVersion, kFirstCaGenerationWord},
         {kLteItemCaEna, capability::Capable(0)},
+        {kLteItemHrmSupport, capability::Capable(0)},
         {kLteItemFrequencyBasedTpc, 1},
         {kLteItemTemperatureInfo, 1},
         {kLteItemCapIdCalibration, capability::Capable(static_cast<std::uint32_t>(maxCapId))},
@@ -216,6 +221,12 @@ void DescribeCaCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
     // The first command generation's DPD: the DPD band map and the LTE bits of the multi-mode
     // RF DPD ratmap, no DPD support word.
     GiveEveryBandDpd(handle, phone.bandMap);
+    // Band 7 has the HRM path too.
+    capability::CapabilityProfile words = capability::Profile(handle);
+    const unsigned hrmIndex = kHrmBand - 1u;
+    words.lte[kLteFirstCapabilityWord + kLteHrmBandMapWord + hrmIndex / 32] |= 1u
+                                                                               << (hrmIndex % 32);
+    capability::SetProfile(handle, words);
     capability::SetMmrfItem(handle, kMmrfItemToolUsage, capability::Capable(kLteRatMap));
     capability::SetMmrfItem(handle, kMmrfItemRatmapDpdCal, capability::Capable(kLteRatMap));
 }

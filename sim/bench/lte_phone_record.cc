@@ -148,15 +148,18 @@ void WriteCaRx(int handle, int routeId, const MmrfRxRouteTruth& route, std::ostr
     out << "\n";
 }
 
-void WriteTx(int handle, int band, const MmrfTxRouteTruth& route, std::ostream& out) {
-    const std::optional<lte_tx::StoredTpc> stored = lte_tx::StoredTpcRecord(handle, band);
+void WriteTx(int handle, int band, const MmrfTxRouteTruth& route, std::ostream& out,
+             int path = lte_tx::kNormalPath) {
+    const std::optional<lte_tx::StoredTpc> stored =
+        path == lte_tx::kNormalPath ? lte_tx::StoredTpcRecord(handle, band)
+                                    : lte_tx::StoredPathTpcRecord(handle, path, band);
     if (!stored) {
         return;
     }
     const cal::LteTpcRecord& record = stored->record;
     const std::uint32_t middleKhz = mmrf_truth::CentreKhz(route.lowKhz, route.highKhz);
     const auto middle = static_cast<std::uint16_t>(middleKhz / 100u);
-    out << "[LTE Tx " << band << "]\n"
+    out << "[LTE " << (path == lte_tx::kHrmPath ? "HRM " : "") << "Tx " << band << "]\n"
         << "Frequency = " << middle << "\n";
     const std::size_t levels =
         record.levelCount < cal::kLteTpcLevels ? record.levelCount : cal::kLteTpcLevels;
@@ -167,7 +170,8 @@ void WriteTx(int handle, int band, const MmrfTxRouteTruth& route, std::ostream& 
         out << "PaMode." << level << " = " << paMode << "\n"
             << "Prf." << level << " = " << prfDbm << "\n"
             << "PaGain." << level << " = " << record.paGain[level] << "\n";
-        if (const std::optional<LteTone> tone = LteToneOf(handle, band, middle, paMode, prfDbm)) {
+        if (const std::optional<LteTone> tone =
+                LteToneOf(handle, band, middle, paMode, prfDbm, path)) {
             out << "Output." << level << " = " << tone->outputDbm << "\n";
         }
         modes.insert(paMode);
@@ -232,28 +236,28 @@ std::string ListOfValues(const Value* values, int count) {
     return ListOf(count, [values](int i) { return static_cast<long>(values[i]); });
 }
 
-// The first DPD command generation's results of a band's normal path, as the phone's model
-// gives them: of the PA profile it calibrated, its APT channel, each level's PA gain (1/32 dB)
-// and the Tx path compensation there; of the DPD sub-bands it calibrated, their frequencies,
+// The first DPD command generation's results of a band's path (normal or HRM), as the phone's
+// model gives them: of the PA profile it calibrated, its APT channel, each level's PA gain (1/32
+// dB) and the Tx path compensation there; of the DPD sub-bands it calibrated, their frequencies,
 // the AM and PM tables and the Tx path compensation at the first.
-void WriteFirstDpd(int handle, int band, std::ostream& out) {
-    constexpr int kNormalPath = 0;
+void WriteFirstDpd(int handle, int band, int path, std::ostream& out) {
+    const char* const form = path == lte_tx::kHrmPath ? "HRM " : "";
     const LteDpdFacState state = LteDpdFacStates().Get(handle);
-    const auto profile = state.profiles.find({band, kNormalPath});
-    const auto channel = state.profileCalibratedAt.find({band, kNormalPath});
+    const auto profile = state.profiles.find({band, path});
+    const auto channel = state.profileCalibratedAt.find({band, path});
     if (profile != state.profiles.end() && channel != state.profileCalibratedAt.end()) {
         cal::LteDpdPaProfileRecord answer{};
         LteDpdPaFacAnswer(handle, profile->second, channel->second, cal::kLteDpdPartSubbands,
                           &answer);
         const cal::LteDpdTxPathPart txPath = LteDpdFacTxPath(handle, band, channel->second);
-        out << "[LTE DPD PA " << band << "]\n"
+        out << "[LTE DPD PA " << form << band << "]\n"
             << "AptChannel = " << channel->second << "\n"
             << "PaGain = " << ListOfValues(answer.paGain, cal::kLteDpdFacPaLevels) << "\n"
             << "TxPathCompensation = "
             << ListOfValues(txPath.txPathCompensation, cal::kLteDpdFacTxPathValues) << "\n\n";
     }
-    const auto subbands = state.subbands.find({band, kNormalPath});
-    if (subbands == state.subbands.end() || state.dpdCalibrated.count({band, kNormalPath}) == 0) {
+    const auto subbands = state.subbands.find({band, path});
+    if (subbands == state.subbands.end() || state.dpdCalibrated.count({band, path}) == 0) {
         return;
     }
     const cal::LteDpdSubbandPart& held = subbands->second;
@@ -261,7 +265,7 @@ void WriteFirstDpd(int handle, int band, std::ostream& out) {
     auto pm = std::make_unique<cal::LteDpdPmPart>();
     LteDpdFacTables(handle, band, held, am.get(), pm.get());
     const cal::LteDpdTxPathPart txPath = LteDpdFacTxPath(handle, band, held.subbandFrequency[0]);
-    out << "[LTE DPD FAC " << band << "]\n"
+    out << "[LTE DPD FAC " << form << band << "]\n"
         << "Subbands = " << ListOfValues(held.subbandFrequency, cal::kLteDpdFacSubbands) << "\n";
     for (int s = 0; s < cal::kLteDpdFacSubbands; ++s) {
         for (int n = 0; n < cal::kLteDpdFacGainNumbers; ++n) {
@@ -304,6 +308,7 @@ void WriteLtePhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out)
     for (const auto& [key, route] : truth.mmrf.tx) {
         if (key.first == kLteRat && txBands.insert(route.band).second) {
             WriteTx(handle, route.band, route, out);
+            WriteTx(handle, route.band, route, out, lte_tx::kHrmPath);
         }
     }
     for (const auto& [key, route] : truth.mmrf.tx) {
@@ -312,7 +317,8 @@ void WriteLtePhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out)
         }
     }
     for (const int band : txBands) {
-        WriteFirstDpd(handle, band, out);
+        WriteFirstDpd(handle, band, lte_tx::kNormalPath, out);
+        WriteFirstDpd(handle, band, lte_tx::kHrmPath, out);
     }
 }
 

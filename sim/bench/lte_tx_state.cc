@@ -151,8 +151,8 @@ double MeasuredThroughTxLink(int handle, const LteTone& tone) {
 }  // namespace
 
 std::optional<LteTone> LteToneOf(int handle, int band, std::uint16_t ulFrequency, int paMode,
-                                 double powerDbm) {
-    return ToneOf(handle, band, ulFrequency, paMode, powerDbm, std::nullopt);
+                                 double powerDbm, int path) {
+    return ToneOf(handle, band, ulFrequency, paMode, powerDbm, std::nullopt, path);
 }
 
 std::optional<LteTone> LteFhcToneOf(int handle, int band, std::uint16_t ulFrequency, int paMode,

@@ -63,9 +63,10 @@ class LteTxState {
     PerHandleStore<LteApcMeasurement> m_measurements;
 };
 
-// The tone a phone sends for a request of PA mode q at P dBm, by the band's record in force.
+// The tone a phone sends for a request of PA mode q at P dBm, by the band's record in force
+// on the path (lte_tx::kNormalPath, kHrmPath, kFilterModePath).
 std::optional<LteTone> LteToneOf(int handle, int band, std::uint16_t ulFrequency, int paMode,
-                                 double powerDbm);
+                                 double powerDbm, int path = lte_tx::kNormalPath);
 // The tone of a fast-hopping point, which names its own PA control level and PA gain (1/32
 // dB): the same transmission with that level's truth and that gain in place of the record's.
 std::optional<LteTone> LteFhcToneOf(int handle, int band, std::uint16_t ulFrequency, int paMode,

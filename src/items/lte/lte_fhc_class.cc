@@ -203,7 +203,7 @@ void CLteFhcClass::ParseCalibrationConfig() {
     Log(ItemHandleId(), "CLteFhcClass::ParseCalibrationConfig ()");
     ReadDriverSettings();
     Forward("ParseCalibrationConfig", [&] {
-        if (AgcOn()) {
+        if (AgcOn() && TakesRxGainItem()) {
             RequireItem(m_rx, "Rx gain");
         }
         if (ApcOn()) {

@@ -85,6 +85,9 @@ class CLteFhcClass : public ILteFhcInterface, public ILteSetCalModeInterface {
     void Forward(const char* operation, const std::function<void()>& step);
     // A sub-item whose run switch is on must be there: 3000 otherwise.
     void RequireItem(const void* item, const char* what);
+    // Whether the driver calibrates Rx at all: a Tx-only driver (a special Tx signal path)
+    // runs without an Rx gain item whatever the AGC flag says.
+    virtual bool TakesRxGainItem() const { return true; }
     bool AgcOn() const;
     bool ApcOn() const;
     virtual std::string Qualified(const char* operation) const;

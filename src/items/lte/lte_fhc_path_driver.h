@@ -65,6 +65,8 @@ class LteFhcPathDriver : public Driver {
     }
 
   protected:
+    // The path is Tx only: the run's AGC flag asks for no Rx gain item here.
+    bool TakesRxGainItem() const override { return false; }
     void SetSignalPathFlag() override {
         Log(this->ItemHandleId(), "%s::SetSignalPathFlag()", m_row.className);
         (this->*m_row.setFlag)();

@@ -711,6 +711,27 @@ TEST_F(LteFhcPathTest, TheHrmDriverSweepsEachHrmBandOnItsPath) {
     }
 }
 
+// In a production run the AGC flag is set beside APC when the path drivers run after the main
+// driver: they still sweep Tx only, without an Rx gain item, and reach the truth.
+TEST_F(LteFhcPathTest, WithTheRxGainFlagSetThePathDriversStillSweepTxOnly) {
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_AGC, 1);
+    auto hrm = std::make_unique<CLteApcHrmClass>(Handle(), id_);
+    CLteFhcHrmClass fhc(Handle(), id_, hrm.get());
+    ASSERT_EQ(fhc.RunCalibration(false), 0u) << fhc.ErrorStatus().GetStatusText();
+    const auto sweeps = quorsim::lte_fhc_ca::Sweeps(Id());
+    ASSERT_EQ(sweeps.size(), 2u);
+    for (const auto& sweep : sweeps) {
+        EXPECT_EQ(sweep.rxSteps, 0u);
+        EXPECT_EQ(sweep.txPath, quorsim::lte_tx::kHrmPath);
+    }
+    ExpectTxAtTruth(1.0, quorsim::lte_tx::kHrmPath, {&kBand3, &kBand41});
+    // The main driver still needs its Rx gain item.
+    auto tx = std::make_unique<CLteApcCaClass>(Handle(), id_);
+    CLteFhcCaClass plain(Handle(), id_, nullptr, tx.get());
+    EXPECT_EQ(plain.RunCalibration(false), 1u);
+    EXPECT_EQ(plain.ErrorStatus().GetCode(), 3000);
+}
+
 // A failed path flag ends the sweep before its phone command.
 TEST_F(LteFhcPathTest, AFailedHrmFlagEndsTheRunBeforeThePhoneCommand) {
     quorsim::FailureSpec spec;
