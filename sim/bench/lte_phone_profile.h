@@ -14,17 +14,17 @@
 //                   the LTE items give the port handler
 //   "LteCaV3BadPa"  the same phone whose Tx routes give out at 20 dBm, below the top PA
 //                   control levels of every band
-//   "LteCa"         the same bands and routes on a phone of the first CA generation: the CA
-//                   support word without a generation; its bands numbered by band number - 1,
-//                   each band one single-band combination whose CA route is the band's Rx
-//                   route (LNA modes 0 to 5), which the phone's fast-hopping sweep binds to Rx
-//                   path 0, and band 3 two more Rx routes (33 and 34) in its CA slots 1 and 2
-//                   (combinations CA_3A_7A and CA_3A_1A; the CA support item on), bound to
-//                   paths 1 and 2, and an NCCA route (35, its carriers coupling by 0.15 dB per
-//                   LNA mode step of the other) bound to the CA group; band 7 with the HRM
-//                   path too (lte_hrm_support and its HRM band map); the first DPD command generation on every band (its DPD band map
-//                   and the LTE bits of the DPD ratmap; the model of quorsim/lte_dpd_fac.h on
-//                   the truth's Tx routes)
+//   "LteCa"         the same bands and routes on a phone of the first CA generation: the CA support
+//                   word and a generation word of 3 without its capable bit; its bands numbered by
+//                   band number - 1, each band one single-band combination whose CA route is the
+//                   band's Rx route (LNA modes 0 to 5), which the phone's fast-hopping sweep binds
+//                   to Rx path 0, and band 3 two more Rx routes (33 and 34) in its CA slots 1 and 2
+//                   (combinations CA_3A_7A and CA_3A_1A; the CA support item on), bound to paths 1
+//                   and 2, and an NCCA route (35, its carriers coupling by 0.15 dB per LNA mode
+//                   step of the other) bound to the CA group; band 7 with the HRM path too
+//                   (lte_hrm_support and its HRM band map); the first DPD command generation on
+//                   every band (its DPD band map and the LTE bits of the DPD ratmap; the model of
+//                   quorsim/lte_dpd_fac.h on the truth's Tx routes)
 
 #include <string>
 
