@@ -64,10 +64,13 @@ constexpr std::uint16_t kBand3CaRoutes[] = {33, 34, 35};
 constexpr std::uint16_t kBand3NccaRoute = 35;
 constexpr double kNccaCouplingDb = 0.15;
 constexpr std::size_t kLteItemCaEna = 13;
-// The first-CA phone's band with the HRM path (lte_hrm_support and its HRM band map).
+// The first-CA phone's band with the HRM and filter-mode paths (lte_hrm_support and
+// lte_coexistence_support, and their band maps).
+constexpr std::size_t kLteItemCoexistenceSupport = 16;
 constexpr std::size_t kLteItemHrmSupport = 17;
-constexpr std::size_t kLteHrmBandMapWord = 10;  // supportHrmBandMap[0]
-constexpr std::uint16_t kHrmBand = 7;
+constexpr std::size_t kLteCoexistenceBandMapWord = 4;  // supportCoexistenceBandMap[0]
+constexpr std::size_t kLteHrmBandMapWord = 10;         // supportHrmBandMap[0]
+constexpr std::uint16_t kPathBand = 7;
 constexpr std::uint32_t kLteRatMap = 0x30;
 
 // The production design of the routes and the share of it each phone draws its own: the
@@ -212,6 +215,7 @@ void DescribeCaCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
         {kLteItemGenerationVersion, kFirstCaGenerationWord},
         {kLteItemCaEna, capability::Capable(0)},
         {kLteItemHrmSupport, capability::Capable(0)},
+        {kLteItemCoexistenceSupport, capability::Capable(0)},
         {kLteItemFrequencyBasedTpc, 1},
         {kLteItemTemperatureInfo, 1},
         {kLteItemCapIdCalibration, capability::Capable(static_cast<std::uint32_t>(maxCapId))},
@@ -221,11 +225,12 @@ void DescribeCaCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
     // The first command generation's DPD: the DPD band map and the LTE bits of the multi-mode
     // RF DPD ratmap, no DPD support word.
     GiveEveryBandDpd(handle, phone.bandMap);
-    // Band 7 has the HRM path too.
+    // Band 7 has the HRM and the filter-mode paths too.
     capability::CapabilityProfile words = capability::Profile(handle);
-    const unsigned hrmIndex = kHrmBand - 1u;
-    words.lte[kLteFirstCapabilityWord + kLteHrmBandMapWord + hrmIndex / 32] |= 1u
-                                                                               << (hrmIndex % 32);
+    const unsigned pathIndex = kPathBand - 1u;
+    for (const std::size_t map : {kLteHrmBandMapWord, kLteCoexistenceBandMapWord}) {
+        words.lte[kLteFirstCapabilityWord + map + pathIndex / 32] |= 1u << (pathIndex % 32);
+    }
     capability::SetProfile(handle, words);
     capability::SetMmrfItem(handle, kMmrfItemToolUsage, capability::Capable(kLteRatMap));
     capability::SetMmrfItem(handle, kMmrfItemRatmapDpdCal, capability::Capable(kLteRatMap));

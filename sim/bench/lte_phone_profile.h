@@ -21,10 +21,10 @@
 //                   to Rx path 0, and band 3 two more Rx routes (33 and 34) in its CA slots 1 and 2
 //                   (combinations CA_3A_7A and CA_3A_1A; the CA support item on), bound to paths 1
 //                   and 2, and an NCCA route (35, its carriers coupling by 0.15 dB per LNA mode
-//                   step of the other) bound to the CA group; band 7 with the HRM path too
-//                   (lte_hrm_support and its HRM band map); the first DPD command generation on
-//                   every band (its DPD band map and the LTE bits of the DPD ratmap; the model of
-//                   quorsim/lte_dpd_fac.h on the truth's Tx routes)
+//                   step of the other) bound to the CA group; band 7 with the HRM and filter-mode
+//                   paths too (lte_hrm_support, lte_coexistence_support and their band maps); the
+//                   first DPD command generation on every band (its DPD band map and the LTE bits
+//                   of the DPD ratmap; the model of quorsim/lte_dpd_fac.h on the truth's Tx routes)
 
 #include <string>
 

@@ -148,6 +148,14 @@ void WriteCaRx(int handle, int routeId, const MmrfRxRouteTruth& route, std::ostr
     out << "\n";
 }
 
+// The name of a Tx signal path in the record's section names: "", "HRM " or "FILTER MODE ".
+const char* PathForm(int path) {
+    if (path == lte_tx::kHrmPath) {
+        return "HRM ";
+    }
+    return path == lte_tx::kFilterModePath ? "FILTER MODE " : "";
+}
+
 void WriteTx(int handle, int band, const MmrfTxRouteTruth& route, std::ostream& out,
              int path = lte_tx::kNormalPath) {
     const std::optional<lte_tx::StoredTpc> stored =
@@ -159,7 +167,7 @@ void WriteTx(int handle, int band, const MmrfTxRouteTruth& route, std::ostream& 
     const cal::LteTpcRecord& record = stored->record;
     const std::uint32_t middleKhz = mmrf_truth::CentreKhz(route.lowKhz, route.highKhz);
     const auto middle = static_cast<std::uint16_t>(middleKhz / 100u);
-    out << "[LTE " << (path == lte_tx::kHrmPath ? "HRM " : "") << "Tx " << band << "]\n"
+    out << "[LTE " << PathForm(path) << "Tx " << band << "]\n"
         << "Frequency = " << middle << "\n";
     const std::size_t levels =
         record.levelCount < cal::kLteTpcLevels ? record.levelCount : cal::kLteTpcLevels;
@@ -236,12 +244,12 @@ std::string ListOfValues(const Value* values, int count) {
     return ListOf(count, [values](int i) { return static_cast<long>(values[i]); });
 }
 
-// The first DPD command generation's results of a band's path (normal or HRM), as the phone's
-// model gives them: of the PA profile it calibrated, its APT channel, each level's PA gain (1/32
-// dB) and the Tx path compensation there; of the DPD sub-bands it calibrated, their frequencies,
-// the AM and PM tables and the Tx path compensation at the first.
+// The first DPD command generation's results of a band's path (normal, HRM or filter mode), as
+// the phone's model gives them: of the PA profile it calibrated, its APT channel, each level's PA
+// gain (1/32 dB) and the Tx path compensation there; of the DPD sub-bands it calibrated, their
+// frequencies, the AM and PM tables and the Tx path compensation at the first.
 void WriteFirstDpd(int handle, int band, int path, std::ostream& out) {
-    const char* const form = path == lte_tx::kHrmPath ? "HRM " : "";
+    const char* const form = PathForm(path);
     const LteDpdFacState state = LteDpdFacStates().Get(handle);
     const auto profile = state.profiles.find({band, path});
     const auto channel = state.profileCalibratedAt.find({band, path});
@@ -309,6 +317,7 @@ void WriteLtePhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out)
         if (key.first == kLteRat && txBands.insert(route.band).second) {
             WriteTx(handle, route.band, route, out);
             WriteTx(handle, route.band, route, out, lte_tx::kHrmPath);
+            WriteTx(handle, route.band, route, out, lte_tx::kFilterModePath);
         }
     }
     for (const auto& [key, route] : truth.mmrf.tx) {
@@ -319,6 +328,7 @@ void WriteLtePhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out)
     for (const int band : txBands) {
         WriteFirstDpd(handle, band, lte_tx::kNormalPath, out);
         WriteFirstDpd(handle, band, lte_tx::kHrmPath, out);
+        WriteFirstDpd(handle, band, lte_tx::kFilterModePath, out);
     }
 }
 

@@ -276,11 +276,12 @@ foreach(lte_band IN LISTS lte_bands)
         endif()
     endif()
 
-    # Tx of the normal path and, when the INI has its TPC section, of the HRM path: every PA
+    # Tx of the normal path and, when the INI has their TPC sections, of the HRM and
+    # filter-mode paths: every PA
     # control level of the INI's table, sent at its PRF with the PA gain the phone holds on the
     # path, puts out that PRF; the result file names the same gains; each PA mode's coupler
     # loss is the true one.
-    foreach(lte_form "" "HRM ")
+    foreach(lte_form "" "HRM " "FILTER MODE ")
         string(FIND "${lte_ini_text}" "[LTE BAND${lte_band} ${lte_form}TPC]" lte_found)
         if(NOT lte_form STREQUAL "" AND lte_found EQUAL -1)
             continue()
@@ -368,7 +369,7 @@ if(LTE_DPD)
 endif()
 
 # DPD of the first command generation, per band on its normal path and, where the INI has
-# its sections, its HRM path: the PA profile was started at the CFG's APT reference channel,
+# their sections, its HRM and filter-mode paths: the PA profile was started at the CFG's APT reference channel,
 # and the result file's profile PA gains, Tx path compensations and Cal done are what the
 # phone's model gives there; its DPD sub-bands are the INI's, and the result file's AM and PM
 # points and Tx path compensations those of the model, exactly. The record's PA profile
@@ -428,11 +429,17 @@ if(LTE_FIRST_DPD)
     foreach(lte_band IN LISTS lte_bands)
         lte_check_first_dpd("LTE DPD PA ${lte_band}" "LTE BAND${lte_band} DPD PA"
                             "LTE DPD FAC ${lte_band}" "LTE BAND${lte_band} DPD")
-        # The HRM path where the INI has its sections.
+        # The HRM and filter-mode paths where the INI has their sections.
         string(FIND "${lte_ini_text}" "[LTE BAND${lte_band} DPD PA HRM]" lte_found)
         if(NOT lte_found EQUAL -1)
             lte_check_first_dpd("LTE DPD PA HRM ${lte_band}" "LTE BAND${lte_band} DPD PA HRM"
                                 "LTE DPD FAC HRM ${lte_band}" "LTE BAND${lte_band} HRM DPD")
+        endif()
+        string(FIND "${lte_ini_text}" "[LTE BAND${lte_band} DPD PA FILTER MODE]" lte_found)
+        if(NOT lte_found EQUAL -1)
+            lte_check_first_dpd(
+                "LTE DPD PA FILTER MODE ${lte_band}" "LTE BAND${lte_band} DPD PA FILTER MODE"
+                "LTE DPD FAC FILTER MODE ${lte_band}" "LTE BAND${lte_band} DPD FILTER MODE")
         endif()
     endforeach()
 endif()
