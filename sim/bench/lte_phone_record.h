@@ -20,18 +20,21 @@
 // (1/32 dB) and the phone's true output at the antenna when it sends the level's PRF in its
 // PA mode there (PaMode.<l>, Prf.<l>, PaGain.<l>, Output.<l>, dBm); per PA mode q the
 // record's coupler loss and the true one there (Coupler.<q>, TrueCoupler.<q>, 1/32 dB).
+// [LTE HRM Tx <band>] and [LTE FILTER MODE Tx <band>] the same of the TPC record the phone
+// holds for the band's HRM or filter-mode path, its output sent on that path.
 // [LTE DPD <band>] per Tx route whose plain-path DPD PA control record the phone holds: the
 // route, and the results its DPD model (quorsim/lte_dpd.h) gives in the third command set's
 // widths: each level's PA gain (PaGain.<l>, 1/32 dB), the 240 Tx path compensations
 // (TxPathCompensation) and per sub-band s and gain number g the 16 AM and PM points
 // (Am.<s>.<g>, Pm.<s>.<g>), as comma lists.
 // [LTE DPD PA <band>] when the phone calibrated the band's PA profile of the first DPD command
-// generation on its normal path: the APT channel it was started at (AptChannel, 100 kHz), the
-// profile's PA gains its model gives (PaGain, 1/32 dB) and the 512 Tx path compensations there
-// (TxPathCompensation). [LTE DPD FAC <band>] when it calibrated the band's DPD sub-bands of
-// that generation: their frequencies (Subbands), per sub-band s and gain number g the 32 AM
-// and PM points (Am.<s>.<g>, Pm.<s>.<g>) and the Tx path compensations at the first sub-band
-// (TxPathCompensation), as comma lists.
+// generation on its normal path ([LTE DPD PA HRM <band>], [LTE DPD PA FILTER MODE <band>] on
+// the other paths, and so for the sub-bands' sections): the APT channel it was started at
+// (AptChannel, 100 kHz), the profile's PA gains its model gives (PaGain, 1/32 dB) and the 512 Tx
+// path compensations there (TxPathCompensation). [LTE DPD FAC <band>] when it calibrated the band's
+// DPD sub-bands of that generation: their frequencies (Subbands), per sub-band s and gain number g
+// the 32 AM and PM points (Am.<s>.<g>, Pm.<s>.<g>) and the Tx path compensations at the first
+// sub-band (TxPathCompensation), as comma lists.
 
 #include <ostream>
 
