@@ -506,6 +506,19 @@ bool MmrfCalDataStore::ReadTrxV9(int handle, const GetTrxSettingV9Request& reque
     return true;
 }
 
+void MmrfCalDataStore::SetRxUnit(int handle, int rat, std::uint32_t version, std::uint16_t calIndex,
+                                 const std::vector<std::uint8_t>& blocks, std::size_t blockBytes) {
+    if (!Valid(handle) || blockBytes == 0) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    StoredCalUnit& unit = m_phones[handle].rx[RxKey{rat, version, calIndex}];
+    unit.version = version;
+    unit.blockCount = static_cast<std::uint16_t>(blocks.size() / blockBytes);
+    unit.blocks = blocks;
+    unit.sequence = ++m_sequence;
+}
+
 std::optional<StoredCalUnit> MmrfCalDataStore::RxUnit(int handle, int rat, std::uint32_t version,
                                                       std::uint16_t calIndex) const {
     if (!Valid(handle)) {
@@ -670,6 +683,11 @@ std::optional<std::vector<std::uint8_t>> StoredRxRecord(int handle, int rat, std
         return std::nullopt;
     }
     return unit->blocks;
+}
+
+void SetStoredRxRecord(int handle, int rat, std::uint32_t version, std::uint16_t calIndex,
+                       const std::vector<std::uint8_t>& blocks, std::size_t blockBytes) {
+    MmrfCalDataStore::Instance().SetRxUnit(handle, rat, version, calIndex, blocks, blockBytes);
 }
 
 std::optional<std::vector<std::uint8_t>> StoredTxV9rRecord(int handle, int rat,

@@ -87,6 +87,9 @@ class MmrfCalDataStore {
     std::optional<StoredCalUnit> TxBaseUnit(int handle, int rat, std::uint16_t calIndex,
                                             std::uint8_t bandwidthIndex,
                                             std::uint32_t bandwidthKhz) const;
+    // Keeps the blocks of an Rx unit as if the library had written them.
+    void SetRxUnit(int handle, int rat, std::uint32_t version, std::uint16_t calIndex,
+                   const std::vector<std::uint8_t>& blocks, std::size_t blockBytes);
     std::optional<StoredCalUnit> RxUnit(int handle, int rat, std::uint32_t version,
                                         std::uint16_t calIndex) const;
     // Last-calibration-data marks the phone received for a RAT.

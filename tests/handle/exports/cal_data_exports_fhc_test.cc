@@ -1,0 +1,272 @@
+// The calibration-data exports over the fast-hopping driver's items on the generation-7 bench
+// phone given LTE routes (band 1: Tx verify index 10, Rx verify index 20 on carkits 1 and 2,
+// nine gain steps per power mode) and calibrated once: the phone holds the Rx path losses of
+// its truth at 16 channels of the route. The LTE Rx path-loss item reads them, exports them,
+// imports them back and writes them; the abort flag raised after the first item stops the
+// rest; every phone call of the passing transfer failed on its own fails it. Expected values
+// are the bench's record and truth, never what the library reported.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "QUORCalibrationLibrary.h"
+#include "fhc/band1_route_table_support.h"
+#include "handle/exports/cal_data_exports_test_support.h"
+#include "handle/start_test_support.h"
+#include "platform/quor_core_dynamic_records.h"
+#include "platform/quor_core_mmrf_caldata_records.h"
+#include "quorsim/capability.h"
+#include "quorsim/capability_records.h"
+#include "quorsim/control.h"
+#include "quorsim/dynamic.h"
+#include "quorsim/mmrf_caldata.h"
+#include "quorsim/mmrf_truth.h"
+#include "target/quor_target_information.h"
+
+namespace QUORCalibrationLibrary {
+namespace start_testing {
+namespace {
+
+constexpr uint32_t kId = 0;
+constexpr uint16_t kRxVerify = execution_testing::kBand1RxVerify;
+constexpr uint32_t kRxBaseVersion = 100;
+// Item ids of the calibration-data table.
+constexpr uint8_t kLteRxPathLoss = 37;
+constexpr uint8_t kLteTpc = 39;
+constexpr uint8_t kGsmEpskTxpc = 17;
+// Multi-mode RF capability items (words after the three header words).
+constexpr size_t kMmrfAfcNvram = 14;
+constexpr size_t kMmrfQueryTempInfo = 10;
+constexpr size_t kMmrfFetchTpcInfo = 67;
+
+using Request = CalDataRequest;
+
+// The values of a key of a section in an INI text, in the order written.
+std::vector<double> ValuesOf(const std::string& text, const std::string& section,
+                             const std::string& key) {
+    const size_t at = text.find("[" + section + "]");
+    if (at == std::string::npos) {
+        return {};
+    }
+    const size_t line = text.find("\n" + key + " = ", at);
+    const size_t next = text.find("\n[", at + 1);
+    if (line == std::string::npos || (next != std::string::npos && line > next)) {
+        return {};
+    }
+    const size_t start = line + key.size() + 4;
+    std::stringstream values(text.substr(start, text.find('\n', start) - start));
+    std::vector<double> out;
+    for (std::string value; std::getline(values, value, ',');) {
+        out.push_back(std::stod(value));
+    }
+    return out;
+}
+
+class CalDataExportsFhc : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        quorsim::ResetBench();
+        g_received = Received{};
+        ASSERT_NO_FATAL_FAILURE(MakePhone());
+        Init();
+    }
+    void TearDown() override {
+        QUORCalibrationLibrary_RegisterCallBack(kId, nullptr);
+        QUORCalibrationLibrary_StatusCallBackRegister(kId, 0, nullptr);
+        QUORCalibrationLibrary_DeInit(kId);
+        quorsim::ResetBench();
+    }
+    void Init() {
+        ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
+        QUORCalibrationLibrary_RegisterCallBack(kId, &OnLine);
+        QUORCalibrationLibrary_StatusCallBackRegister(kId, 0, &OnError);
+    }
+
+    // The generation-7 GSM/EDGE phone with the LTE routes of the bench's V9 phone, their
+    // carkits and gain modes, the per-command calibration-data exchange, and the Rx record of
+    // band 1 as a calibration left it.
+    void MakePhone() {
+        ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(kId, "GsmEdgeGen7"));
+        quorsim::dynamic::UseElvaPhone(kId);
+        quorsim::capability::SetMmrfItem(kId, kMmrfAfcNvram, 0);
+        quorsim::capability::SetMmrfItem(kId, kMmrfQueryTempInfo, 1);
+        quorsim::capability::SetMmrfItem(kId, kMmrfFetchTpcInfo, 0);
+        quorsim::capability::CarkitPhone carkits;
+        carkits.routes[0].push_back({execution_testing::kBand1TxVerify, 1, 0, 0});
+        carkits.routes[1].push_back({kRxVerify, 1, 1, 2});
+        quorsim::capability::Describe(kId, carkits);
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(kId);
+        for (int mode = 0; mode < 2; ++mode) {
+            quorsim::dynamic::Rows& rows = profile.lists[0][17 + mode];
+            rows.clear();
+            quorsim::dynamic::Append(
+                &rows, fhc_testing::GainModeRecord(execution_testing::Band1GainMode(mode)));
+        }
+        profile.lists[0][25].clear();
+        quorsim::dynamic::SetProfile(kId, profile);
+        rx_ = quorsim::truth::Of(kId).mmrf.rx.at({0, kRxVerify});
+        MmtstRxPlBsV9Block block{};
+        block.band = rx_.band;
+        block.rfRoute = RouteOfVerifyIndex(profile, kRxVerify);
+        for (size_t f = 0; f < kTxBlockFrequencies; ++f) {
+            block.frequencyKhz[f] = rx_.lowKhz + 1000 + 3500 * static_cast<uint32_t>(f);
+            for (int path = 0; path < 2; ++path) {
+                for (int nv = 0; nv < static_cast<int>(kRxBlockNvIndexes); ++nv) {
+                    block.slot[f].pair[path][nv].hpm = Stored(path, 0, nv, block.frequencyKhz[f]);
+                    block.slot[f].pair[path][nv].lpm = Stored(path, 1, nv, block.frequencyKhz[f]);
+                }
+            }
+        }
+        block_ = block;
+        const auto* bytes = reinterpret_cast<const uint8_t*>(&block);
+        seeded_.assign(bytes, bytes + sizeof block);
+        quorsim::mmrf_caldata::SetStoredRxRecord(kId, 0, kRxBaseVersion, rx_.calIndex, seeded_,
+                                                 sizeof block);
+    }
+    // The route's RF route in the phone's own description of its Rx routes.
+    static uint32_t RouteOfVerifyIndex(const quorsim::dynamic::DynamicProfile& profile,
+                                       uint16_t verifyIndex) {
+        const quorsim::dynamic::Rows& rows = profile.lists[0].at(2);
+        for (size_t at = 0; at + sizeof(MMTST_VERIFY_IDX_INFO_V9_T) <= rows.size();
+             at += sizeof(MMTST_VERIFY_IDX_INFO_V9_T)) {
+            MMTST_VERIFY_IDX_INFO_V9_T row{};
+            std::memcpy(&row, rows.data() + at, sizeof row);
+            if (row.verifyIndex == verifyIndex) {
+                return row.rfRoute;
+            }
+        }
+        ADD_FAILURE() << "no Rx route " << verifyIndex;
+        return 0;
+    }
+    // The path loss the calibrated phone keeps, in 1/32 dB.
+    int16_t Stored(int path, int mode, int nv, uint32_t khz) const {
+        return static_cast<int16_t>(
+            std::lround(32 * quorsim::mmrf_truth::RxLossDb(rx_, path, mode, nv, khz)));
+    }
+    std::vector<uint8_t> Held() const {
+        return quorsim::mmrf_caldata::StoredRxRecord(kId, 0, kRxBaseVersion, rx_.calIndex)
+            .value_or(std::vector<uint8_t>{});
+    }
+
+    ScopedTargetInformationFactory target_{&BuildQuorTargetInformation};
+    TemporaryFolder folder_;
+    quorsim::MmrfRxRouteTruth rx_;
+    MmtstRxPlBsV9Block block_{};
+    std::vector<uint8_t> seeded_;
+};
+
+TEST_F(CalDataExportsFhc, TheRxPathLossItemCarriesThePhonesRecordThroughAFile) {
+    ASSERT_GT(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), 0);
+    Request request({kLteRxPathLoss});
+    ASSERT_EQ(QUORCalibrationLibrary_ReadCalDataFromTarget(kId, &request.record, 0, nullptr), 0);
+    EXPECT_EQ(StatusesOf("LTE RX Path Loss").back(), "2:Item read from target success.");
+    const std::wstring file = folder_.WideFile("lte.ini");
+    ASSERT_EQ(
+        QUORCalibrationLibrary_ExportCalDataToFile(kId, file.c_str(), &request.record, 0, nullptr),
+        0);
+
+    // The file holds the route's channels and, per path, power mode and gain step (gain step s
+    // on NV index s: mLNA s % 3, iLNA s / 3), the losses the phone kept.
+    const std::string text = ReadFile(folder_.Path() + "/lte.ini");
+    const std::string section = "LTE BAND1 CID" + std::to_string(rx_.calIndex) + " RX";
+    const std::vector<double> channels = ValuesOf(text, section + " loss", "DL Frequency(1KHz)");
+    ASSERT_GE(channels.size(), kTxBlockFrequencies);
+    for (size_t f = 0; f < kTxBlockFrequencies; ++f) {
+        EXPECT_EQ(channels[f], block_.frequencyKhz[f]) << f;
+    }
+    for (int path = 0; path < 2; ++path) {
+        for (int mode = 0; mode < 2; ++mode) {
+            for (int nv = 0; nv < static_cast<int>(kRxBlockNvIndexes); ++nv) {
+                const std::string key = std::string("RX Loss ") + (mode == 0 ? "HPM" : "LPM") +
+                                        " BP(-6)+G" + std::to_string(nv % 3) + "+g" +
+                                        std::to_string(nv / 3);
+                const std::vector<double> losses =
+                    ValuesOf(text, section + (path == 0 ? " loss" : "D loss"), key);
+                ASSERT_GE(losses.size(), kTxBlockFrequencies) << key;
+                for (size_t f = 0; f < kTxBlockFrequencies; ++f) {
+                    EXPECT_DOUBLE_EQ(losses[f],
+                                     Stored(path, mode, nv, block_.frequencyKhz[f]) / 32.0)
+                        << key << " path " << path << " channel " << f;
+                }
+            }
+        }
+    }
+
+    // Another phone's record in its place: the import and write bring the file's back.
+    quorsim::mmrf_caldata::SetStoredRxRecord(kId, 0, kRxBaseVersion, rx_.calIndex,
+                                             std::vector<uint8_t>(seeded_.size()), seeded_.size());
+    ASSERT_EQ(QUORCalibrationLibrary_ImportCalDataFromFile(kId, file.c_str(), &request.record, 0,
+                                                           nullptr),
+              0);
+    ASSERT_EQ(QUORCalibrationLibrary_WriteCalDataToTarget(kId, &request.record, 0, nullptr), 0);
+    EXPECT_EQ(StatusesOf("LTE RX Path Loss").back(), "2:Item write to target success.");
+    EXPECT_EQ(Held(), seeded_);
+}
+
+TEST_F(CalDataExportsFhc, TheAbortFlagRaisedAfterTheFirstItemEndsTheOthers) {
+    ASSERT_GT(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), 0);
+    static int32_t abort = 0;
+    abort = 0;
+    // The caller raises the flag when the first item reports its success.
+    QUORCalibrationLibrary_StatusCallBackRegister(kId, 0, [](S_ERROR_STATUS_RECORD* status) {
+        OnError(status);
+        if (std::strcmp(status->extraMessage, "Item read from target success.") == 0) {
+            abort = 1;
+        }
+    });
+    quorsim::journal::Clear();
+    Request request({kGsmEpskTxpc, kLteRxPathLoss, kLteTpc});
+    EXPECT_EQ(QUORCalibrationLibrary_ReadCalDataFromTarget(kId, &request.record, 0, &abort), 1);
+    EXPECT_EQ(StatusesOf("GSM EPSK, Open loop TXPC").back(), "2:Item read from target success.");
+    EXPECT_EQ(StatusesOf("LTE RX Path Loss").back(), "6002");
+    EXPECT_EQ(StatusesOf("LTE TPC").back(), "6002");
+    // Nothing of the LTE items reached the phone.
+    for (const std::string& call : CallsOf(kId)) {
+        EXPECT_EQ(call.find("QUOR_MMRf_"), std::string::npos) << call;
+    }
+}
+
+TEST_F(CalDataExportsFhc, EveryPhoneCallOfAPassingTransferFailsIt) {
+    const std::wstring file = folder_.WideFile("lte.ini");
+    Request request({kLteRxPathLoss});
+    ASSERT_GT(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), 0);
+    quorsim::journal::Clear();
+    ASSERT_EQ(QUORCalibrationLibrary_ReadCalDataFromTarget(kId, &request.record, 0, nullptr), 0);
+    ASSERT_EQ(QUORCalibrationLibrary_WriteCalDataToTarget(kId, &request.record, 0, nullptr), 0);
+    std::vector<std::string> calls;
+    for (const std::string& call : CallsOf(kId)) {
+        if (std::find(calls.begin(), calls.end(), call) == calls.end()) {
+            calls.push_back(call);
+        }
+    }
+    ASSERT_FALSE(calls.empty());
+    for (const std::string& call : calls) {
+        SCOPED_TRACE(call);
+        QUORCalibrationLibrary_DeInit(kId);
+        quorsim::ResetBench();
+        ASSERT_NO_FATAL_FAILURE(MakePhone());
+        Init();
+        ASSERT_GT(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), 0);
+        quorsim::FailureSpec spec;
+        spec.function = call;
+        spec.handle = kId;
+        spec.errorText = "injected";
+        quorsim::failures::Inject(spec);
+        const int32_t read =
+            QUORCalibrationLibrary_ReadCalDataFromTarget(kId, &request.record, 0, nullptr);
+        const int32_t written =
+            QUORCalibrationLibrary_WriteCalDataToTarget(kId, &request.record, 0, nullptr);
+        EXPECT_TRUE(read != 0 || written != 0);
+        quorsim::failures::Clear();
+    }
+}
+
+}  // namespace
+}  // namespace start_testing
+}  // namespace QUORCalibrationLibrary
