@@ -1,7 +1,6 @@
 // The calibration-data exports over the fast-hopping driver's items on the generation-7 bench
-// phone given LTE routes (band 1: Tx verify index 10, Rx verify index 20 on carkits 1 and 2,
-// nine gain steps per power mode) and calibrated once: the phone holds the Rx path losses of
-// its truth at 16 channels of the route. The LTE Rx path-loss item reads them, exports them,
+// phone with LTE routes (GsmEdgeGen7Lte), calibrated once: it holds the Rx path losses of its
+// truth at 16 channels of its band 1 route. The LTE Rx path-loss item reads them, exports them,
 // imports them back and writes them; the abort flag raised after the first item stops the
 // rest; every phone call of the passing transfer failed on its own fails it. Expected values
 // are the bench's record and truth, never what the library reported.
@@ -16,15 +15,11 @@
 #include <vector>
 
 #include "QUORCalibrationLibrary.h"
-#include "fhc/band1_route_table_support.h"
 #include "handle/exports/cal_data_exports_test_support.h"
 #include "handle/start_test_support.h"
-#include "platform/quor_core_dynamic_records.h"
 #include "platform/quor_core_mmrf_caldata_records.h"
 #include "quorsim/capability.h"
-#include "quorsim/capability_records.h"
 #include "quorsim/control.h"
-#include "quorsim/dynamic.h"
 #include "quorsim/mmrf_caldata.h"
 #include "quorsim/mmrf_truth.h"
 #include "target/quor_target_information.h"
@@ -34,7 +29,7 @@ namespace start_testing {
 namespace {
 
 constexpr uint32_t kId = 0;
-constexpr uint16_t kRxVerify = execution_testing::kBand1RxVerify;
+constexpr uint16_t kRxVerify = 20;  // band 1
 constexpr uint32_t kRxBaseVersion = 100;
 // Item ids of the calibration-data table.
 constexpr uint8_t kLteRxPathLoss = 37;
@@ -88,61 +83,30 @@ class CalDataExportsFhc : public ::testing::Test {
         QUORCalibrationLibrary_StatusCallBackRegister(kId, 0, &OnError);
     }
 
-    // The generation-7 GSM/EDGE phone with the LTE routes of the bench's V9 phone, their
-    // carkits and gain modes, the per-command calibration-data exchange, and the Rx record of
-    // band 1 as a calibration left it.
+    // The generation-7 GSM/EDGE phone with LTE routes, its band 1 Rx record kept from a
+    // calibration: the record is the route's truth at the channels the bench chose.
     void MakePhone() {
-        ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(kId, "GsmEdgeGen7"));
-        quorsim::dynamic::UseElvaPhone(kId);
+        ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(kId, "GsmEdgeGen7Lte"));
         quorsim::capability::SetMmrfItem(kId, kMmrfAfcNvram, 0);
         quorsim::capability::SetMmrfItem(kId, kMmrfQueryTempInfo, 1);
         quorsim::capability::SetMmrfItem(kId, kMmrfFetchTpcInfo, 0);
-        quorsim::capability::CarkitPhone carkits;
-        carkits.routes[0].push_back({execution_testing::kBand1TxVerify, 1, 0, 0});
-        carkits.routes[1].push_back({kRxVerify, 1, 1, 2});
-        quorsim::capability::Describe(kId, carkits);
-        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(kId);
-        for (int mode = 0; mode < 2; ++mode) {
-            quorsim::dynamic::Rows& rows = profile.lists[0][17 + mode];
-            rows.clear();
-            quorsim::dynamic::Append(
-                &rows, fhc_testing::GainModeRecord(execution_testing::Band1GainMode(mode)));
-        }
-        profile.lists[0][25].clear();
-        quorsim::dynamic::SetProfile(kId, profile);
         rx_ = quorsim::truth::Of(kId).mmrf.rx.at({0, kRxVerify});
-        MmtstRxPlBsV9Block block{};
-        block.band = rx_.band;
-        block.rfRoute = RouteOfVerifyIndex(profile, kRxVerify);
+        seeded_ = Held();
+        ASSERT_EQ(seeded_.size(), sizeof block_);
+        std::memcpy(&block_, seeded_.data(), sizeof block_);
+        ASSERT_EQ(block_.band, rx_.band);
         for (size_t f = 0; f < kTxBlockFrequencies; ++f) {
-            block.frequencyKhz[f] = rx_.lowKhz + 1000 + 3500 * static_cast<uint32_t>(f);
+            ASSERT_GE(block_.frequencyKhz[f], rx_.lowKhz);
+            ASSERT_LE(block_.frequencyKhz[f], rx_.highKhz);
             for (int path = 0; path < 2; ++path) {
                 for (int nv = 0; nv < static_cast<int>(kRxBlockNvIndexes); ++nv) {
-                    block.slot[f].pair[path][nv].hpm = Stored(path, 0, nv, block.frequencyKhz[f]);
-                    block.slot[f].pair[path][nv].lpm = Stored(path, 1, nv, block.frequencyKhz[f]);
+                    ASSERT_EQ(block_.slot[f].pair[path][nv].hpm,
+                              Stored(path, 0, nv, block_.frequencyKhz[f]));
+                    ASSERT_EQ(block_.slot[f].pair[path][nv].lpm,
+                              Stored(path, 1, nv, block_.frequencyKhz[f]));
                 }
             }
         }
-        block_ = block;
-        const auto* bytes = reinterpret_cast<const uint8_t*>(&block);
-        seeded_.assign(bytes, bytes + sizeof block);
-        quorsim::mmrf_caldata::SetStoredRxRecord(kId, 0, kRxBaseVersion, rx_.calIndex, seeded_,
-                                                 sizeof block);
-    }
-    // The route's RF route in the phone's own description of its Rx routes.
-    static uint32_t RouteOfVerifyIndex(const quorsim::dynamic::DynamicProfile& profile,
-                                       uint16_t verifyIndex) {
-        const quorsim::dynamic::Rows& rows = profile.lists[0].at(2);
-        for (size_t at = 0; at + sizeof(MMTST_VERIFY_IDX_INFO_V9_T) <= rows.size();
-             at += sizeof(MMTST_VERIFY_IDX_INFO_V9_T)) {
-            MMTST_VERIFY_IDX_INFO_V9_T row{};
-            std::memcpy(&row, rows.data() + at, sizeof row);
-            if (row.verifyIndex == verifyIndex) {
-                return row.rfRoute;
-            }
-        }
-        ADD_FAILURE() << "no Rx route " << verifyIndex;
-        return 0;
     }
     // The path loss the calibrated phone keeps, in 1/32 dB.
     int16_t Stored(int path, int mode, int nv, uint32_t khz) const {
