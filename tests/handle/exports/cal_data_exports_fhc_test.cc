@@ -1,7 +1,8 @@
 // The calibration-data exports over the fast-hopping driver's items on the generation-7 bench
 // phone with LTE routes (GsmEdgeGen7Lte), calibrated once: it holds the Rx path losses of its
-// truth at 16 channels of its band 1 route. The LTE Rx path-loss item reads them, exports them,
-// imports them back and writes them; the abort flag raised after the first item stops the
+// truth at 16 channels of its band 1 route. The LTE Rx path-loss item (or, with purified
+// tuning data, its calibration half) reads them, exports them, imports them back and writes
+// them; the abort flag raised after the first item stops the
 // rest; every phone call of the passing transfer failed on its own fails it. Expected values
 // are the bench's record and truth, never what the library reported.
 
@@ -33,12 +34,15 @@ constexpr uint16_t kRxVerify = 20;  // band 1
 constexpr uint32_t kRxBaseVersion = 100;
 // Item ids of the calibration-data table.
 constexpr uint8_t kLteRxPathLoss = 37;
+constexpr uint8_t kLteRxPathLossCalibration = 56;
 constexpr uint8_t kLteTpc = 39;
 constexpr uint8_t kGsmEpskTxpc = 17;
 // Multi-mode RF capability items (words after the three header words).
 constexpr size_t kMmrfAfcNvram = 14;
 constexpr size_t kMmrfQueryTempInfo = 10;
 constexpr size_t kMmrfFetchTpcInfo = 67;
+constexpr size_t kMmrfPurifyTuningData = 102;
+constexpr size_t kMmrfPdGearExtension = 85;
 
 using Request = CalDataRequest;
 
@@ -125,11 +129,24 @@ class CalDataExportsFhc : public ::testing::Test {
     std::vector<uint8_t> seeded_;
 };
 
-TEST_F(CalDataExportsFhc, TheRxPathLossItemCarriesThePhonesRecordThroughAFile) {
+// The plain item, and on a phone with purified tuning data its calibration half.
+class CalDataExportsFhcRx : public CalDataExportsFhc, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CalDataExportsFhcRx, TheRxPathLossItemCarriesThePhonesRecordThroughAFile) {
+    const bool purified = GetParam();
+    const uint8_t item = purified ? kLteRxPathLossCalibration : kLteRxPathLoss;
+    const std::string itemText = purified ? "LTE RX Path Loss Calibration" : "LTE RX Path Loss";
+    if (purified) {
+        QUORCalibrationLibrary_DeInit(kId);
+        // Purified tuning data go with the V9 handler, not with the PD gear extension.
+        quorsim::capability::SetMmrfItem(kId, kMmrfPurifyTuningData, 1);
+        quorsim::capability::SetMmrfItem(kId, kMmrfPdGearExtension, 0);
+        Init();
+    }
     ASSERT_GT(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), 0);
-    Request request({kLteRxPathLoss});
+    Request request({item});
     ASSERT_EQ(QUORCalibrationLibrary_ReadCalDataFromTarget(kId, &request.record, 0, nullptr), 0);
-    EXPECT_EQ(StatusesOf("LTE RX Path Loss").back(), "2:Item read from target success.");
+    EXPECT_EQ(StatusesOf(itemText).back(), "2:Item read from target success.");
     const std::wstring file = folder_.WideFile("lte.ini");
     ASSERT_EQ(
         QUORCalibrationLibrary_ExportCalDataToFile(kId, file.c_str(), &request.record, 0, nullptr),
@@ -169,9 +186,19 @@ TEST_F(CalDataExportsFhc, TheRxPathLossItemCarriesThePhonesRecordThroughAFile) {
                                                            nullptr),
               0);
     ASSERT_EQ(QUORCalibrationLibrary_WriteCalDataToTarget(kId, &request.record, 0, nullptr), 0);
-    EXPECT_EQ(StatusesOf("LTE RX Path Loss").back(), "2:Item write to target success.");
-    EXPECT_EQ(Held(), seeded_);
+    EXPECT_EQ(StatusesOf(itemText).back(), "2:Item write to target success.");
+    std::vector<uint8_t> expected = seeded_;
+    if (purified) {
+        // With purified tuning data the RF route is tuning data, which this item does not
+        // carry: the phone's tuning records (none on this phone) give it.
+        MmtstRxPlBsV9Block block = block_;
+        block.rfRoute = 0;
+        std::memcpy(expected.data(), &block, sizeof block);
+    }
+    EXPECT_EQ(Held(), expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(PlainAndPurified, CalDataExportsFhcRx, ::testing::Bool());
 
 TEST_F(CalDataExportsFhc, TheAbortFlagRaisedAfterTheFirstItemEndsTheOthers) {
     ASSERT_GT(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), 0);
