@@ -2,8 +2,8 @@
 // phone with LTE routes (GsmEdgeGen7Lte), calibrated once: it holds the Rx path losses of its
 // truth at 16 channels of its band 1 route. The LTE Rx path-loss item (or, with purified
 // tuning data, its calibration half) reads them, exports them, imports them back and writes
-// them; the abort flag raised after the first item stops the
-// rest; every phone call of the passing transfer failed on its own fails it. Expected values
+// them; the abort flag raised after the first item stops the rest; every phone call of the
+// passing transfer failed on its own fails it. Expected values
 // are the bench's record and truth, never what the library reported.
 
 #include <gtest/gtest.h>
