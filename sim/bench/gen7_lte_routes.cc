@@ -21,6 +21,7 @@ namespace {
 using QUORCalibrationLibrary::MMTST_RX_GM_INFO_V9_T;
 using QUORCalibrationLibrary::MMTST_VERIFY_IDX_INFO_V9_T;
 using QUORCalibrationLibrary::MmtstRxPlBsV9Block;
+using QUORCalibrationLibrary::MmtstTxTpcV9rBlock;
 
 constexpr std::uint16_t kTxVerify = 10;
 constexpr std::uint16_t kRxVerify = 20;
@@ -31,6 +32,8 @@ constexpr std::uint8_t kRxmElna = 3;
 constexpr std::uint8_t kRxdElna = 4;
 constexpr int kGainSteps = 9;
 constexpr std::uint32_t kRxBaseVersion = 100;
+// Eight Tx channels 7.5 MHz apart: fewer than the sixteen whose span the Tx data checks.
+constexpr std::size_t kTxChannels = 8;
 // The dynamic lists: Rx verify rows, the gain modes of HPM and LPM, the multi-TRx versions.
 constexpr std::uint32_t kRxVerifyList = 2;
 constexpr std::uint32_t kGainModeList = 17;
@@ -118,6 +121,36 @@ void DescribeGen7LteRoutes(Bench& bench, int handle) {
     MmrfCalDataStore::Instance().SetRxUnit(handle, 0, kRxBaseVersion, rx.calIndex,
                                            std::vector<std::uint8_t>(bytes, bytes + sizeof block),
                                            sizeof block);
+
+    // The Tx route's PA control table per bandwidth at eight channels: entry e on PA level e in PA
+    // mode e * 3 / 10 at 23 - 2e dBm with the route's true gain at the middle channel, the true
+    // coupler losses of the three PA modes, no sub-band compensations.
+    const MmrfTxRouteTruth tx = bench.Rf().Truth(handle).mmrf.tx.at({0, kTxVerify});
+    const std::uint32_t middle = mmrf_truth::CentreKhz(tx.lowKhz, tx.highKhz);
+    for (const std::uint32_t bandwidth : tx.bandwidthsKhz) {
+        MmtstTxTpcV9rBlock txBlock{};
+        txBlock.band = tx.band;
+        txBlock.paSectionUsed = kMmrfPaEntries;
+        txBlock.paModeUsed = kMmrfPaModes;
+        for (int e = 0; e < kMmrfPaEntries; ++e) {
+            auto& level = txBlock.paLevel[e];
+            level.paMode = static_cast<std::uint8_t>(e * 3 / 10);
+            level.prf = static_cast<std::int16_t>(32 * (23 - 2 * e));
+            level.paGain = static_cast<std::uint16_t>(
+                std::lround(32 * mmrf_truth::TxGainDb(tx, e, bandwidth, middle)));
+        }
+        for (int q = 0; q < kMmrfPaModes; ++q) {
+            txBlock.couplerLoss[q] =
+                static_cast<std::int16_t>(std::lround(32 * mmrf_truth::CouplerDb(tx, q, middle)));
+        }
+        for (std::size_t f = 0; f < kTxChannels; ++f) {
+            txBlock.frequencyKhz[f] = tx.lowKhz + 2500 + 7500 * static_cast<std::uint32_t>(f);
+        }
+        const auto* txBytes = reinterpret_cast<const std::uint8_t*>(&txBlock);
+        MmrfCalDataStore::Instance().SetTxV9rUnit(
+            handle, 0, tx.calIndex, bandwidth,
+            std::vector<std::uint8_t>(txBytes, txBytes + sizeof txBlock), sizeof txBlock);
+    }
 }
 
 }  // namespace quorsim

@@ -42,6 +42,10 @@ void SetStoredRxRecord(int handle, int rat, std::uint32_t version, std::uint16_t
 std::optional<std::vector<std::uint8_t>> StoredTxV9rRecord(int handle, int rat,
                                                            std::uint16_t calIndex,
                                                            std::uint32_t bandwidthKhz);
+// The phone holds these V9r Tx blocks for a calibration index and bandwidth, as if the library
+// had written them.
+void SetStoredTxV9rRecord(int handle, int rat, std::uint16_t calIndex, std::uint32_t bandwidthKhz,
+                          const std::vector<std::uint8_t>& blocks);
 // The per-command TAS Tx record (126 bytes) of a calibration index, bandwidth index and
 // carkit; none when never written.
 std::optional<std::vector<std::uint8_t>> StoredTasTxRecord(int handle, int rat,

@@ -1,10 +1,10 @@
 // The calibration-data exports over the fast-hopping driver's items on the generation-7 bench
 // phone with LTE routes (GsmEdgeGen7Lte), calibrated once: it holds the Rx path losses of its
-// truth at 16 channels of its band 1 route. The LTE Rx path-loss item (or, with purified
-// tuning data, its calibration half) reads them, exports them, imports them back and writes
-// them; the abort flag raised after the first item stops the rest; every phone call of the
-// passing transfer failed on its own fails it. Expected values
-// are the bench's record and truth, never what the library reported.
+// truth at 16 channels of its band 1 route and the PA gains and coupler losses of its Tx route.
+// The LTE Rx path-loss item (or, with purified tuning data, its calibration half) and the LTE
+// TPC item read them, export them, import them back and write them; the abort flag raised after the
+// first item stops the rest; every phone call of the passing transfer failed on its own fails it.
+// Expected values are the bench's record and truth, never what the library reported.
 
 #include <gtest/gtest.h>
 
@@ -31,6 +31,7 @@ namespace {
 
 constexpr uint32_t kId = 0;
 constexpr uint16_t kRxVerify = 20;  // band 1
+constexpr uint16_t kTxVerify = 10;
 constexpr uint32_t kRxBaseVersion = 100;
 // Item ids of the calibration-data table.
 constexpr uint8_t kLteRxPathLoss = 37;
@@ -200,6 +201,48 @@ TEST_P(CalDataExportsFhcRx, TheRxPathLossItemCarriesThePhonesRecordThroughAFile)
 
 INSTANTIATE_TEST_SUITE_P(PlainAndPurified, CalDataExportsFhcRx, ::testing::Bool());
 
+// The Tx item: the PA control tables and coupler losses the phone kept for each bandwidth of
+// its band 1 route come back to it through the file.
+TEST_F(CalDataExportsFhc, TheTpcItemCarriesThePhonesTablesThroughAFile) {
+    const quorsim::MmrfTxRouteTruth tx = quorsim::truth::Of(kId).mmrf.tx.at({0, kTxVerify});
+    ASSERT_FALSE(tx.bandwidthsKhz.empty());
+    std::vector<std::vector<uint8_t>> held;
+    for (const uint32_t bandwidth : tx.bandwidthsKhz) {
+        held.push_back(quorsim::mmrf_caldata::StoredTxV9rRecord(kId, 0, tx.calIndex, bandwidth)
+                           .value_or(std::vector<uint8_t>{}));
+        ASSERT_EQ(held.back().size(), sizeof(MmtstTxTpcV9rBlock));
+        MmtstTxTpcV9rBlock block{};
+        std::memcpy(&block, held.back().data(), sizeof block);
+        const uint32_t middle = quorsim::mmrf_truth::CentreKhz(tx.lowKhz, tx.highKhz);
+        for (int e = 0; e < 10; ++e) {
+            EXPECT_EQ(block.paLevel[e].paGain,
+                      std::lround(32 * quorsim::mmrf_truth::TxGainDb(tx, e, bandwidth, middle)));
+        }
+    }
+    ASSERT_GT(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), 0);
+    Request request({kLteTpc});
+    ASSERT_EQ(QUORCalibrationLibrary_ReadCalDataFromTarget(kId, &request.record, 0, nullptr), 0);
+    const std::wstring file = folder_.WideFile("tpc.ini");
+    ASSERT_EQ(
+        QUORCalibrationLibrary_ExportCalDataToFile(kId, file.c_str(), &request.record, 0, nullptr),
+        0);
+    for (const uint32_t bandwidth : tx.bandwidthsKhz) {
+        quorsim::mmrf_caldata::SetStoredTxV9rRecord(
+            kId, 0, tx.calIndex, bandwidth, std::vector<uint8_t>(sizeof(MmtstTxTpcV9rBlock)));
+    }
+    ASSERT_EQ(QUORCalibrationLibrary_ImportCalDataFromFile(kId, file.c_str(), &request.record, 0,
+                                                           nullptr),
+              0);
+    ASSERT_EQ(QUORCalibrationLibrary_WriteCalDataToTarget(kId, &request.record, 0, nullptr), 0);
+    EXPECT_EQ(StatusesOf("LTE TPC").back(), "2:Item write to target success.");
+    for (size_t b = 0; b < tx.bandwidthsKhz.size(); ++b) {
+        EXPECT_EQ(
+            quorsim::mmrf_caldata::StoredTxV9rRecord(kId, 0, tx.calIndex, tx.bandwidthsKhz[b]),
+            held[b])
+            << tx.bandwidthsKhz[b];
+    }
+}
+
 TEST_F(CalDataExportsFhc, TheAbortFlagRaisedAfterTheFirstItemEndsTheOthers) {
     ASSERT_GT(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), 0);
     static int32_t abort = 0;
@@ -224,8 +267,7 @@ TEST_F(CalDataExportsFhc, TheAbortFlagRaisedAfterTheFirstItemEndsTheOthers) {
 }
 
 TEST_F(CalDataExportsFhc, EveryPhoneCallOfAPassingTransferFailsIt) {
-    const std::wstring file = folder_.WideFile("lte.ini");
-    Request request({kLteRxPathLoss});
+    Request request({kLteRxPathLoss, kLteTpc});
     ASSERT_GT(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), 0);
     quorsim::journal::Clear();
     ASSERT_EQ(QUORCalibrationLibrary_ReadCalDataFromTarget(kId, &request.record, 0, nullptr), 0);
