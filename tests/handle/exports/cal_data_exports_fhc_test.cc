@@ -286,17 +286,7 @@ TEST_F(CalDataExportsFhc, EveryPhoneCallOfAPassingTransferFailsIt) {
         ASSERT_NO_FATAL_FAILURE(MakePhone());
         Init();
         ASSERT_GT(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), 0);
-        quorsim::FailureSpec spec;
-        spec.function = call;
-        spec.handle = kId;
-        spec.errorText = "injected";
-        quorsim::failures::Inject(spec);
-        const int32_t read =
-            QUORCalibrationLibrary_ReadCalDataFromTarget(kId, &request.record, 0, nullptr);
-        const int32_t written =
-            QUORCalibrationLibrary_WriteCalDataToTarget(kId, &request.record, 0, nullptr);
-        EXPECT_TRUE(read != 0 || written != 0);
-        quorsim::failures::Clear();
+        EXPECT_TRUE(TransferFailsWith(kId, call, request.record));
     }
 }
 

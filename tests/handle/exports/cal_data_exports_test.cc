@@ -425,17 +425,7 @@ TEST_F(CalDataExports, EveryPhoneCallOfAPassingTransferFailsIt) {
         quorsim::capability::SetMmrfItem(kId, kMmrfFetchTpcInfo, 0);
         Init();
         ASSERT_EQ(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), kItemsOfThePhone);
-        quorsim::FailureSpec spec;
-        spec.function = call;
-        spec.handle = kId;
-        spec.errorText = "injected";
-        quorsim::failures::Inject(spec);
-        const int32_t read =
-            QUORCalibrationLibrary_ReadCalDataFromTarget(kId, &request.record, 0, nullptr);
-        const int32_t written =
-            QUORCalibrationLibrary_WriteCalDataToTarget(kId, &request.record, 0, nullptr);
-        EXPECT_TRUE(read != 0 || written != 0);
-        quorsim::failures::Clear();
+        EXPECT_TRUE(TransferFailsWith(kId, call, request.record));
     }
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// What the calibration-data export tests share: a request over a list of item ids, and the
-// statuses the caller received for one item.
+// What the calibration-data export tests share: a request over a list of item ids, the
+// statuses the caller received for one item, and a transfer with one phone call failing.
 
 #include <cstdint>
 #include <string>
@@ -9,6 +9,7 @@
 
 #include "QUORCalibrationLibrary.h"
 #include "handle/start_test_support.h"
+#include "quorsim/control.h"
 
 namespace QUORCalibrationLibrary {
 namespace start_testing {
@@ -35,6 +36,22 @@ inline std::vector<std::string> StatusesOf(const std::string& itemText) {
         }
     }
     return seen;
+}
+
+// A read and then a write of the request's items while `call` of the handle fails: true
+// when either of them failed.
+inline bool TransferFailsWith(uint32_t handle, const std::string& call,
+                              const S_CAL_DATA_OPERATION_T& request) {
+    quorsim::FailureSpec spec;
+    spec.function = call;
+    spec.handle = static_cast<int>(handle);
+    spec.errorText = "injected";
+    quorsim::failures::Inject(spec);
+    const int32_t read = QUORCalibrationLibrary_ReadCalDataFromTarget(handle, &request, 0, nullptr);
+    const int32_t written =
+        QUORCalibrationLibrary_WriteCalDataToTarget(handle, &request, 0, nullptr);
+    quorsim::failures::Clear();
+    return read != 0 || written != 0;
 }
 
 }  // namespace start_testing
