@@ -29,7 +29,7 @@ namespace QUORCalibrationLibrary {
 namespace start_testing {
 namespace {
 
-constexpr uint32_t kId = 0;
+constexpr uint32_t kId = CalDataExportsTest::kHandle;
 constexpr uint16_t kRxVerify = 20;  // band 1
 constexpr uint16_t kTxVerify = 10;
 constexpr uint32_t kRxBaseVersion = 100;
@@ -68,24 +68,13 @@ std::vector<double> ValuesOf(const std::string& text, const std::string& section
     return out;
 }
 
-class CalDataExportsFhc : public ::testing::Test {
+class CalDataExportsFhc : public CalDataExportsTest {
   protected:
     void SetUp() override {
         quorsim::ResetBench();
         g_received = Received{};
         ASSERT_NO_FATAL_FAILURE(MakePhone());
         Init();
-    }
-    void TearDown() override {
-        QUORCalibrationLibrary_RegisterCallBack(kId, nullptr);
-        QUORCalibrationLibrary_StatusCallBackRegister(kId, 0, nullptr);
-        QUORCalibrationLibrary_DeInit(kId);
-        quorsim::ResetBench();
-    }
-    void Init() {
-        ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
-        QUORCalibrationLibrary_RegisterCallBack(kId, &OnLine);
-        QUORCalibrationLibrary_StatusCallBackRegister(kId, 0, &OnError);
     }
 
     // The generation-7 GSM/EDGE phone with LTE routes, its band 1 Rx record kept from a
@@ -123,8 +112,6 @@ class CalDataExportsFhc : public ::testing::Test {
             .value_or(std::vector<uint8_t>{});
     }
 
-    ScopedTargetInformationFactory target_{&BuildQuorTargetInformation};
-    TemporaryFolder folder_;
     quorsim::MmrfRxRouteTruth rx_;
     MmtstRxPlBsV9Block block_{};
     std::vector<uint8_t> seeded_;

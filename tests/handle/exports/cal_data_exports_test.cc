@@ -28,7 +28,7 @@ namespace QUORCalibrationLibrary {
 namespace start_testing {
 namespace {
 
-constexpr uint32_t kId = 0;
+constexpr uint32_t kId = CalDataExportsTest::kHandle;
 constexpr const char kEpskTxpcLid[] = "NVRAM_EF_L1_EPSK_TXPC_LID";
 constexpr const char kGmskTxpcLid[] = "NVRAM_EF_L1_GMSK_TXPC_LID";
 const char* const kRampLids[] = {
@@ -101,7 +101,7 @@ std::vector<uint8_t> TxpcRecord(unsigned int seed) {
 
 using Request = CalDataRequest;
 
-class CalDataExports : public ::testing::Test {
+class CalDataExports : public CalDataExportsTest {
   protected:
     void SetUp() override {
         quorsim::ResetBench();
@@ -124,17 +124,6 @@ class CalDataExports : public ::testing::Test {
         ASSERT_TRUE(quorsim::phone::SetNvramRecord(kId, kGmskTxpcLid, 1, TxpcRecord(13)));
         Init();
     }
-    void TearDown() override {
-        QUORCalibrationLibrary_RegisterCallBack(kId, nullptr);
-        QUORCalibrationLibrary_StatusCallBackRegister(kId, 0, nullptr);
-        QUORCalibrationLibrary_DeInit(kId);
-        quorsim::ResetBench();
-    }
-    void Init() {
-        ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
-        QUORCalibrationLibrary_RegisterCallBack(kId, &OnLine);
-        QUORCalibrationLibrary_StatusCallBackRegister(kId, 0, &OnError);
-    }
     static std::vector<uint8_t> Stored(const char* lid) {
         return quorsim::phone::NvramRecord(kId, lid, 1).value_or(std::vector<uint8_t>{});
     }
@@ -152,8 +141,6 @@ class CalDataExports : public ::testing::Test {
         }
         return ids;
     }
-    ScopedTargetInformationFactory target_{&BuildQuorTargetInformation};
-    TemporaryFolder folder_;
 };
 
 TEST_F(CalDataExports, RefusesAFreeSlotAndAPhoneOfAnotherGeneration) {

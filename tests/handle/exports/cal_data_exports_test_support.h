@@ -7,9 +7,12 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include "QUORCalibrationLibrary.h"
+
 #include "handle/start_test_support.h"
 #include "quorsim/control.h"
+#include "target/quor_target_information.h"
 
 namespace QUORCalibrationLibrary {
 namespace start_testing {
@@ -37,6 +40,28 @@ inline std::vector<std::string> StatusesOf(const std::string& itemText) {
     }
     return seen;
 }
+
+// The handle the tests use, its slot occupied by Init with the log and status callbacks, and
+// released (the bench reset) at the end.
+class CalDataExportsTest : public ::testing::Test {
+  public:
+    static constexpr uint32_t kHandle = 0;
+
+  protected:
+    void TearDown() override {
+        QUORCalibrationLibrary_RegisterCallBack(kHandle, nullptr);
+        QUORCalibrationLibrary_StatusCallBackRegister(kHandle, 0, nullptr);
+        QUORCalibrationLibrary_DeInit(kHandle);
+        quorsim::ResetBench();
+    }
+    void Init() {
+        ASSERT_EQ(QUORCalibrationLibrary_Init(kHandle), 0);
+        QUORCalibrationLibrary_RegisterCallBack(kHandle, &OnLine);
+        QUORCalibrationLibrary_StatusCallBackRegister(kHandle, 0, &OnError);
+    }
+    ScopedTargetInformationFactory target_{&BuildQuorTargetInformation};
+    TemporaryFolder folder_;
+};
 
 // A read and then a write of the request's items while `call` of the handle fails: true
 // when either of them failed.
