@@ -259,12 +259,7 @@ TEST_F(CalDataExportsFhc, EveryPhoneCallOfAPassingTransferFailsIt) {
     quorsim::journal::Clear();
     ASSERT_EQ(QUORCalibrationLibrary_ReadCalDataFromTarget(kId, &request.record, 0, nullptr), 0);
     ASSERT_EQ(QUORCalibrationLibrary_WriteCalDataToTarget(kId, &request.record, 0, nullptr), 0);
-    std::vector<std::string> calls;
-    for (const std::string& call : CallsOf(kId)) {
-        if (std::find(calls.begin(), calls.end(), call) == calls.end()) {
-            calls.push_back(call);
-        }
-    }
+    const std::vector<std::string> calls = DistinctCallsOf(kId);
     ASSERT_FALSE(calls.empty());
     for (const std::string& call : calls) {
         SCOPED_TRACE(call);

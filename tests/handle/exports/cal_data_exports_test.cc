@@ -392,15 +392,9 @@ TEST_F(CalDataExports, EveryPhoneCallOfAPassingTransferFailsIt) {
     ASSERT_EQ(QUORCalibrationLibrary_WriteCalDataToTarget(kId, &request.record, 0, nullptr), 0);
     // Yes/no questions whose refusal is their answer: whether the phone keeps two APC DC
     // offsets, and the active modem server (C2K or not).
-    const std::set<std::string> answeredByRefusal = {
-        "QUOR_Rf_QueryIfTwoApcDCOffsetSupport_r", "QuorConn_GetMdActiveIdx", "QuorConn_GetMdSrv"};
-    std::vector<std::string> calls;
-    for (const std::string& call : CallsOf(kId)) {
-        if (answeredByRefusal.count(call) == 0 &&
-            std::find(calls.begin(), calls.end(), call) == calls.end()) {
-            calls.push_back(call);
-        }
-    }
+    const std::vector<std::string> calls = DistinctCallsOf(
+        kId,
+        {"QUOR_Rf_QueryIfTwoApcDCOffsetSupport_r", "QuorConn_GetMdActiveIdx", "QuorConn_GetMdSrv"});
     ASSERT_FALSE(calls.empty());
     for (const std::string& call : calls) {
         SCOPED_TRACE(call);

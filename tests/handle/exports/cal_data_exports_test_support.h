@@ -2,6 +2,7 @@
 // What the calibration-data export tests share: a request over a list of item ids, the
 // statuses the caller received for one item, and a transfer with one phone call failing.
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -62,6 +63,19 @@ class CalDataExportsTest : public ::testing::Test {
     ScopedTargetInformationFactory target_{&BuildQuorTargetInformation};
     TemporaryFolder folder_;
 };
+
+// The calls the handle made to the stand-ins, each once, oldest first, without `except`.
+inline std::vector<std::string> DistinctCallsOf(uint32_t handle,
+                                                const std::vector<std::string>& except = {}) {
+    std::vector<std::string> calls;
+    for (const std::string& call : CallsOf(static_cast<int>(handle))) {
+        if (std::find(except.begin(), except.end(), call) == except.end() &&
+            std::find(calls.begin(), calls.end(), call) == calls.end()) {
+            calls.push_back(call);
+        }
+    }
+    return calls;
+}
 
 // A read and then a write of the request's items while `call` of the handle fails: true
 // when either of them failed.
