@@ -254,11 +254,15 @@ void UseDornPhone(int handle) {
 }
 
 void UseElvaPhone(int handle) {
+    UseElvaPhone(Bench::Instance(), handle);
+}
+
+void UseElvaPhone(Bench& bench, int handle) {
     SetPhoneCapability(handle, 7, kMmrfDynamicQueryV9);
     const DynamicProfile profile = ElvaProfile();
     SetProfile(handle, profile);
     if (ValidHandle(handle)) {
-        RfModel& rf = Bench::Instance().Rf();
+        RfModel& rf = bench.Rf();
         PhoneTruth truth = rf.Truth(handle);
         DescribeMmrfRoutes(&truth, rf.PhoneSeed(handle), profile);
         rf.SetTruth(handle, truth);

@@ -8,6 +8,8 @@
 
 namespace quorsim {
 
+class Bench;
+
 class DynamicProfiles {
   public:
     static DynamicProfiles& Instance();
@@ -21,5 +23,10 @@ class DynamicProfiles {
     mutable std::mutex m_mutex;
     dynamic::DynamicProfile m_profiles[kHandleCount];
 };
+
+namespace dynamic {
+// dynamic::UseElvaPhone on the bench being built (a named profile of the bench file).
+void UseElvaPhone(Bench& bench, int handle);
+}  // namespace dynamic
 
 }  // namespace quorsim

@@ -5,6 +5,7 @@
 
 #include "bench/bench.h"
 #include "bench/c2k_phone_profile.h"
+#include "bench/gen7_lte_routes.h"
 #include "bench/lte_phone_profile.h"
 #include "bench/named_profile_parts.h"
 #include "bench/phone_truth.h"
@@ -126,7 +127,8 @@ bool ApplyNamedPhoneProfile(Bench& bench, int handle, const std::string& name) {
         ApplyC2kPhoneProfile(bench, handle, name) || ApplyLtePhoneProfile(bench, handle, name)) {
         return true;
     }
-    const bool generation7 = name == "GsmEdgeGen7";
+    const bool lteRoutes = name == "GsmEdgeGen7Lte";
+    const bool generation7 = name == "GsmEdgeGen7" || lteRoutes;
     if ((name != "GsmEdge" && name != "GsmEdgeBadPa" && name != "GsmEdgeFhc" && !generation7) ||
         bench.Phone(handle) == nullptr) {
         return false;
@@ -153,6 +155,9 @@ bool ApplyNamedPhoneProfile(Bench& bench, int handle, const std::string& name) {
         truth.faults.paSaturationDbm = kBadPaSaturationDbm;
     }
     bench.Rf().SetTruth(handle, truth);
+    if (lteRoutes) {
+        DescribeGen7LteRoutes(bench, handle);
+    }
     return true;
 }
 

@@ -11,6 +11,8 @@
 //                   powers of the highest PCLs of every band
 //   "GsmEdgeFhc"    the same phone with the capability of the 100-point downlink
 //                   fast-hopping sequence (dts_gain_cmb version 1)
+//   "GsmEdgeGen7"   the same phone of modem generation 7 (LTE in its multi-mode RAT map)
+//   "GsmEdgeGen7Lte" that phone with the LTE routes of gen7_lte_routes.h
 // and the WCDMA, TD-SCDMA, C2K and LTE profiles of wcdma_phone_profile.h,
 // tdscdma_phone_profile.h, c2k_phone_profile.h and lte_phone_profile.h.
 

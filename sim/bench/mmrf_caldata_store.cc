@@ -368,6 +368,21 @@ bool MmrfCalDataStore::ReadTrxV9r(int handle, const GetTrxSettingV9rRequest& req
     return true;
 }
 
+void MmrfCalDataStore::SetTxV9rUnit(int handle, int rat, std::uint16_t calIndex,
+                                    std::uint32_t bandwidthKhz,
+                                    const std::vector<std::uint8_t>& blocks,
+                                    std::size_t blockBytes) {
+    if (!Valid(handle) || blockBytes == 0) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    StoredCalUnit& unit =
+        m_phones[handle].txV9rByBandwidth[TxBandwidthKey{rat, calIndex, bandwidthKhz}];
+    unit.blockCount = static_cast<std::uint16_t>(blocks.size() / blockBytes);
+    unit.blocks = blocks;
+    unit.sequence = ++m_sequence;
+}
+
 std::optional<StoredCalUnit> MmrfCalDataStore::TxV9rUnit(int handle, int rat,
                                                          std::uint16_t calIndex,
                                                          std::uint32_t bandwidthKhz) const {
@@ -504,6 +519,19 @@ bool MmrfCalDataStore::ReadTrxV9(int handle, const GetTrxSettingV9Request& reque
     confirm->cbCount = request.cbCount;
     confirm->txCount = request.txCount;
     return true;
+}
+
+void MmrfCalDataStore::SetRxUnit(int handle, int rat, std::uint32_t version, std::uint16_t calIndex,
+                                 const std::vector<std::uint8_t>& blocks, std::size_t blockBytes) {
+    if (!Valid(handle) || blockBytes == 0) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    StoredCalUnit& unit = m_phones[handle].rx[RxKey{rat, version, calIndex}];
+    unit.version = version;
+    unit.blockCount = static_cast<std::uint16_t>(blocks.size() / blockBytes);
+    unit.blocks = blocks;
+    unit.sequence = ++m_sequence;
 }
 
 std::optional<StoredCalUnit> MmrfCalDataStore::RxUnit(int handle, int rat, std::uint32_t version,
@@ -670,6 +698,17 @@ std::optional<std::vector<std::uint8_t>> StoredRxRecord(int handle, int rat, std
         return std::nullopt;
     }
     return unit->blocks;
+}
+
+void SetStoredRxRecord(int handle, int rat, std::uint32_t version, std::uint16_t calIndex,
+                       const std::vector<std::uint8_t>& blocks, std::size_t blockBytes) {
+    MmrfCalDataStore::Instance().SetRxUnit(handle, rat, version, calIndex, blocks, blockBytes);
+}
+
+void SetStoredTxV9rRecord(int handle, int rat, std::uint16_t calIndex, std::uint32_t bandwidthKhz,
+                          const std::vector<std::uint8_t>& blocks) {
+    MmrfCalDataStore::Instance().SetTxV9rUnit(handle, rat, calIndex, bandwidthKhz, blocks,
+                                              sizeof(QUORCalibrationLibrary::MmtstTxTpcV9rBlock));
 }
 
 std::optional<std::vector<std::uint8_t>> StoredTxV9rRecord(int handle, int rat,

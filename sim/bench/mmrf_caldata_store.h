@@ -70,6 +70,10 @@ class MmrfCalDataStore {
                     QUORCalibrationLibrary::GetTrxSettingV9rConfirm* confirm, std::string* reason);
     std::optional<StoredCalUnit> TxV9rUnit(int handle, int rat, std::uint16_t calIndex,
                                            std::uint32_t bandwidthKhz) const;
+    // Keeps V9r Tx blocks of a calibration index and bandwidth as if the library had written
+    // them.
+    void SetTxV9rUnit(int handle, int rat, std::uint16_t calIndex, std::uint32_t bandwidthKhz,
+                      const std::vector<std::uint8_t>& blocks, std::size_t blockBytes);
 
     // The per-command V9 TAS write and read: Tx records by calibration index, bandwidth index
     // and carkit, Rx records by calibration index; a record never written answers zeros.
@@ -87,6 +91,9 @@ class MmrfCalDataStore {
     std::optional<StoredCalUnit> TxBaseUnit(int handle, int rat, std::uint16_t calIndex,
                                             std::uint8_t bandwidthIndex,
                                             std::uint32_t bandwidthKhz) const;
+    // Keeps the blocks of an Rx unit as if the library had written them.
+    void SetRxUnit(int handle, int rat, std::uint32_t version, std::uint16_t calIndex,
+                   const std::vector<std::uint8_t>& blocks, std::size_t blockBytes);
     std::optional<StoredCalUnit> RxUnit(int handle, int rat, std::uint32_t version,
                                         std::uint16_t calIndex) const;
     // Last-calibration-data marks the phone received for a RAT.

@@ -384,6 +384,13 @@ bool CCalBaseDataHandler::ReadInitialDataFromFile(TIniFile* ini, uint32_t option
         }
         for (const auto& unit : m_units) {
             unit->m_isLoaded = false;
+            // A dummy Tx only triggers the Rx measurement: a file of Rx data holds no section
+            // of it (its dump writes none), so only a read of Tx data asks for it.
+            if (IsTxOrTasTx(unit->m_calDataType) &&
+                static_cast<const CTxCalibrationDataUnit*>(unit.get())->m_isDummyTx &&
+                (option & (kNvramTxBase | kNvramTxTuning | kNvramTxTas)) == 0) {
+                continue;
+            }
             const int result = UnitStep([&] {
                 return unit->ReadInitialDataFromFile(ini, option,
                                                      GetCalDataVersion(unit->m_calDataType));

@@ -231,7 +231,9 @@ void SetRf(int handle, const PhoneRfState& state);
 std::uint32_t CalibrationCompleteNotifications(int handle);
 // A named phone profile of the bench description file ("GsmEdge", "GsmEdgeBadPa",
 // "GsmEdgeFhc", "GsmEdgeGen7" (the GsmEdge phone of modem generation 7, with LTE in its RAT
-// map, the GMSK open-loop TXPC feature and the factory-event notice), "Wcdma", "WcdmaBadPa",
+// map, the GMSK open-loop TXPC feature and the factory-event notice), "GsmEdgeGen7Lte" (that
+// phone with LTE routes of band 1 and its Rx path losses kept from a calibration,
+// bench/gen7_lte_routes.h), "Wcdma", "WcdmaBadPa",
 // "Tdscdma", "TdscdmaBadPa", "C2kLegacy", "C2kLegacyBadPa", "C2kLegacyChip3", "C2kLegacyChip3BadPa"
 // (the legacy phone of RF chip id 3 with Rx diversity), "C2kLegacyQuassa", "C2kLegacyQuassaBadPa"
 // (the legacy phone of the Quassa transceiver, RF chip id 5, with Rx diversity and SHDR),

@@ -33,11 +33,19 @@ void SetTrxWriteStatusRefused(int handle, bool refused);
 // blocks, 101 LMHB and 102 CB groups), byte for byte as written; none when never written.
 std::optional<std::vector<std::uint8_t>> StoredRxRecord(int handle, int rat, std::uint32_t version,
                                                         std::uint16_t calIndex);
+// The phone holds these Rx blocks (of blockBytes each) for a calibration index in a record
+// version, as if the library had written them: a phone calibrated before.
+void SetStoredRxRecord(int handle, int rat, std::uint32_t version, std::uint16_t calIndex,
+                       const std::vector<std::uint8_t>& blocks, std::size_t blockBytes);
 // The V9r Tx blocks (516 bytes each) the phone holds for a calibration index and bandwidth,
 // byte for byte as written; none when never written.
 std::optional<std::vector<std::uint8_t>> StoredTxV9rRecord(int handle, int rat,
                                                            std::uint16_t calIndex,
                                                            std::uint32_t bandwidthKhz);
+// The phone holds these V9r Tx blocks for a calibration index and bandwidth, as if the library
+// had written them.
+void SetStoredTxV9rRecord(int handle, int rat, std::uint16_t calIndex, std::uint32_t bandwidthKhz,
+                          const std::vector<std::uint8_t>& blocks);
 // The per-command TAS Tx record (126 bytes) of a calibration index, bandwidth index and
 // carkit; none when never written.
 std::optional<std::vector<std::uint8_t>> StoredTasTxRecord(int handle, int rat,

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "QUORCalibrationLibrary.h"
+#include "handle/exports/cal_data_exports_test_support.h"
 #include "handle/start_test_support.h"
 #include "platform/quor_core_gsm_tx_records.h"
 #include "quorsim/capability.h"
@@ -27,7 +28,7 @@ namespace QUORCalibrationLibrary {
 namespace start_testing {
 namespace {
 
-constexpr uint32_t kId = 0;
+constexpr uint32_t kId = CalDataExportsTest::kHandle;
 constexpr const char kEpskTxpcLid[] = "NVRAM_EF_L1_EPSK_TXPC_LID";
 constexpr const char kGmskTxpcLid[] = "NVRAM_EF_L1_GMSK_TXPC_LID";
 const char* const kRampLids[] = {
@@ -38,6 +39,8 @@ constexpr size_t kMmrfAfcNvram = 14;
 constexpr size_t kMmrfQueryTempInfo = 10;
 constexpr size_t kMmrfPurifyTuningData = 102;
 constexpr size_t kMmrfFetchTpcInfo = 67;
+// The items the phone has without purified tuning data.
+constexpr int32_t kItemsOfThePhone = 16;
 // Item ids of the calibration-data table.
 constexpr uint8_t kWCoefficient = 11;
 constexpr uint8_t kGmskRamp = 12;
@@ -96,30 +99,9 @@ std::vector<uint8_t> TxpcRecord(unsigned int seed) {
     return bytes;
 }
 
-struct Request {
-    explicit Request(std::vector<uint8_t> itemIds, const wchar_t* log = nullptr) : ids(itemIds) {
-        record.logPath = log;
-        record.itemCount = static_cast<uint32_t>(ids.size());
-        record.itemIds = ids.data();
-    }
-    std::vector<uint8_t> ids;
-    S_CAL_DATA_OPERATION_T record{};
-};
+using Request = CalDataRequest;
 
-// The statuses the caller received for one item text, as "<code>" or "<code>:<detail>".
-std::vector<std::string> StatusesOf(const std::string& itemText) {
-    std::vector<std::string> seen;
-    for (const S_ERROR_STATUS_RECORD& record : g_received.errors) {
-        if (itemText == record.itemText) {
-            seen.push_back(std::to_string(record.code) +
-                           (record.extraMessage[0] != '\0' ? std::string(":") + record.extraMessage
-                                                           : std::string()));
-        }
-    }
-    return seen;
-}
-
-class CalDataExports : public ::testing::Test {
+class CalDataExports : public CalDataExportsTest {
   protected:
     void SetUp() override {
         quorsim::ResetBench();
@@ -142,17 +124,6 @@ class CalDataExports : public ::testing::Test {
         ASSERT_TRUE(quorsim::phone::SetNvramRecord(kId, kGmskTxpcLid, 1, TxpcRecord(13)));
         Init();
     }
-    void TearDown() override {
-        QUORCalibrationLibrary_RegisterCallBack(kId, nullptr);
-        QUORCalibrationLibrary_StatusCallBackRegister(kId, 0, nullptr);
-        QUORCalibrationLibrary_DeInit(kId);
-        quorsim::ResetBench();
-    }
-    void Init() {
-        ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
-        QUORCalibrationLibrary_RegisterCallBack(kId, &OnLine);
-        QUORCalibrationLibrary_StatusCallBackRegister(kId, 0, &OnError);
-    }
     static std::vector<uint8_t> Stored(const char* lid) {
         return quorsim::phone::NvramRecord(kId, lid, 1).value_or(std::vector<uint8_t>{});
     }
@@ -170,8 +141,6 @@ class CalDataExports : public ::testing::Test {
         }
         return ids;
     }
-    ScopedTargetInformationFactory target_{&BuildQuorTargetInformation};
-    TemporaryFolder folder_;
 };
 
 TEST_F(CalDataExports, RefusesAFreeSlotAndAPhoneOfAnotherGeneration) {
@@ -198,10 +167,29 @@ TEST_F(CalDataExports, ListsTheItemsOfThePhoneWithAndWithoutPurifiedTuningData) 
     // The items this phone has, by the item table: IMEI, GPS co-clock, multi-RAT TADC, FR1
     // self-calibration; GSM Rx path loss, W coefficient, GMSK and EPSK ramps, the interslot
     // ramps (EDGE interslot bits), GMSK and EPSK open-loop TXPC; the LTE AFC (no multi-mode
-    // AFC NVRAM). The LTE path-loss and TPC items, split or not, need the multi-mode RF FHC
-    // class, which this library does not have, so purified tuning data changes nothing here.
-    const std::set<int> expected = {0, 4, 5, 6, 10, 11, 12, 13, 15, 16, 17, 36};
-    for (const uint32_t purified : {0u, 1u}) {
+    // AFC NVRAM), the LTE TAS Tx and Rx (no TAS calibration capability); then either the
+    // plain LTE path-loss and TPC items or, with purified tuning data, their calibration and
+    // tuning halves.
+    const std::set<int> common = {0, 4, 5, 6, 10, 11, 12, 13, 15, 16, 17, 36, 52, 53};
+    struct Case {
+        uint32_t purified;
+        std::set<int> lte;
+        std::map<int, std::string> names;  // of the LTE items
+    };
+    const Case cases[] = {
+        {0, {37, 39}, {{37, "RX Path Loss"}, {39, "TPC"}, {52, "TAS Tx"}, {53, "TAS Rx"}}},
+        {1,
+         {55, 56, 57, 58},
+         {{55, "TPC Calibration"},
+          {56, "RX Path Loss Calibration"},
+          {57, "TPC Tuning"},
+          {58, "RX Path Loss Tuning"},
+          {52, "TAS Tx"}}},
+    };
+    for (const Case& c : cases) {
+        const uint32_t purified = c.purified;
+        std::set<int> expected = common;
+        expected.insert(c.lte.begin(), c.lte.end());
         SCOPED_TRACE(purified ? "purified" : "not purified");
         QUORCalibrationLibrary_DeInit(kId);
         quorsim::capability::SetMmrfItem(kId, kMmrfPurifyTuningData, purified);
@@ -219,11 +207,23 @@ TEST_F(CalDataExports, ListsTheItemsOfThePhoneWithAndWithoutPurifiedTuningData) 
             EXPECT_EQ(items[k].fr2, 0) << static_cast<int>(items[k].itemId);
         }
         EXPECT_STREQ(items[5].category, "GSM");  // the W coefficient, sixth in id order
+        for (int k = 0; k < count; ++k) {
+            const auto name = c.names.find(items[k].itemId);
+            if (name != c.names.end()) {
+                EXPECT_EQ(items[k].name, name->second);
+                EXPECT_STREQ(items[k].category, "LTE");
+            }
+        }
 
         // A status per created item, none for the NR ids; GSM AFC refused as not supported.
         EXPECT_EQ(StatusesOf("GSM W Coefficient"),
                   std::vector<std::string>{"2:Object Initialization Success."});
-        EXPECT_EQ(StatusesOf("LTE TPC"), std::vector<std::string>{"2:Object Initialization Skip."});
+        EXPECT_EQ(StatusesOf("LTE TPC"),
+                  std::vector<std::string>{purified ? "2:Object Initialization Skip."
+                                                    : "2:Object Initialization Success."});
+        EXPECT_EQ(StatusesOf("LTE TPC Calibration"),
+                  std::vector<std::string>{purified ? "2:Object Initialization Success."
+                                                    : "2:Object Initialization Skip."});
         EXPECT_EQ(StatusesOf("GSM AFC"), std::vector<std::string>{"4004"});
         EXPECT_TRUE(StatusesOf("NR TPC Calibration").empty());
 
@@ -380,27 +380,21 @@ TEST_F(CalDataExports, ALogPathTakesTheOperationsLinesAndTheHandlesLogComesBack)
     const std::string text = ReadFile(folder_.Path() + "/transfer.log");
     EXPECT_NE(text.find("QUORCalibrationLibrary::CCalDataOperator::ReadFromTarget():"),
               std::string::npos);
-    EXPECT_EQ(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), 12);
+    EXPECT_EQ(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), kItemsOfThePhone);
     EXPECT_EQ(ReadFile(folder_.Path() + "/transfer.log"), text) << "a later line went there";
 }
 
 TEST_F(CalDataExports, EveryPhoneCallOfAPassingTransferFailsIt) {
     Request request({kWCoefficient, kGmskRamp, kGmskTxpc, kEpskTxpc});
-    ASSERT_EQ(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), 12);
+    ASSERT_EQ(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), kItemsOfThePhone);
     quorsim::journal::Clear();
     ASSERT_EQ(QUORCalibrationLibrary_ReadCalDataFromTarget(kId, &request.record, 0, nullptr), 0);
     ASSERT_EQ(QUORCalibrationLibrary_WriteCalDataToTarget(kId, &request.record, 0, nullptr), 0);
     // Yes/no questions whose refusal is their answer: whether the phone keeps two APC DC
     // offsets, and the active modem server (C2K or not).
-    const std::set<std::string> answeredByRefusal = {
-        "QUOR_Rf_QueryIfTwoApcDCOffsetSupport_r", "QuorConn_GetMdActiveIdx", "QuorConn_GetMdSrv"};
-    std::vector<std::string> calls;
-    for (const std::string& call : CallsOf(kId)) {
-        if (answeredByRefusal.count(call) == 0 &&
-            std::find(calls.begin(), calls.end(), call) == calls.end()) {
-            calls.push_back(call);
-        }
-    }
+    const std::vector<std::string> calls = DistinctCallsOf(
+        kId,
+        {"QUOR_Rf_QueryIfTwoApcDCOffsetSupport_r", "QuorConn_GetMdActiveIdx", "QuorConn_GetMdSrv"});
     ASSERT_FALSE(calls.empty());
     for (const std::string& call : calls) {
         SCOPED_TRACE(call);
@@ -411,18 +405,8 @@ TEST_F(CalDataExports, EveryPhoneCallOfAPassingTransferFailsIt) {
         quorsim::capability::SetMmrfItem(kId, kMmrfQueryTempInfo, 1);
         quorsim::capability::SetMmrfItem(kId, kMmrfFetchTpcInfo, 0);
         Init();
-        ASSERT_EQ(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), 12);
-        quorsim::FailureSpec spec;
-        spec.function = call;
-        spec.handle = kId;
-        spec.errorText = "injected";
-        quorsim::failures::Inject(spec);
-        const int32_t read =
-            QUORCalibrationLibrary_ReadCalDataFromTarget(kId, &request.record, 0, nullptr);
-        const int32_t written =
-            QUORCalibrationLibrary_WriteCalDataToTarget(kId, &request.record, 0, nullptr);
-        EXPECT_TRUE(read != 0 || written != 0);
-        quorsim::failures::Clear();
+        ASSERT_EQ(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), kItemsOfThePhone);
+        EXPECT_TRUE(TransferFailsWith(kId, call, request.record));
     }
 }
 

@@ -282,6 +282,41 @@ TEST_F(ProgramTest, CalibrationDataModeListsReadsAndWritesThePhonesItems) {
     }
 }
 
+// The calibration-data mode on the generation-7 phone with LTE routes: the list names the LTE
+// Rx path-loss item of the fast-hopping driver, a read of it writes the band 1 route's section
+// into the file, and a write of that file passes.
+TEST_F(ProgramTest, CalibrationDataModeCarriesTheLteFastHoppingItem) {
+    const std::string bench = (m_dir / "in" / "gen7_lte.ini").string();
+    std::ofstream(bench) << "[Bench]\nSeed = 2024\nProfile = GsmEdgeGen7Lte\n";
+    const char* const previous = std::getenv("QUORSIM_BENCH_FILE");
+    const std::string kept = previous != nullptr ? previous : "";
+    ASSERT_EQ(setenv("QUORSIM_BENCH_FILE", bench.c_str(), 1), 0);
+    const std::string file = (m_dir / "lte.ini").string();
+
+    const ProgramRun list = RunProgram(m_dir, {"--cal-data", "list"});
+    EXPECT_EQ(list.status, 0) << list.out << list.err;
+    EXPECT_NE(list.out.find("  37  "), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find("[LTE]"), std::string::npos) << list.out;
+
+    const ProgramRun read = RunProgram(
+        m_dir, {"--cal-data", "read", "--cal-data-items", "37", "--cal-data-file", file});
+    EXPECT_EQ(read.status, 0) << read.out << read.err;
+    const std::string text = ReadFile(file);
+    EXPECT_NE(text.find("[LTE BAND1 CID200 RX loss]"), std::string::npos) << text;
+    EXPECT_NE(text.find("[LTE BAND1 CID200 RXD loss]"), std::string::npos) << text;
+
+    const ProgramRun write = RunProgram(
+        m_dir, {"--cal-data", "write", "--cal-data-items", "37", "--cal-data-file", file});
+    EXPECT_EQ(write.status, 0) << write.out << write.err;
+    EXPECT_NE(write.out.find("calibration data write of 1 item(s) passed"), std::string::npos)
+        << write.out;
+    if (previous != nullptr) {
+        setenv("QUORSIM_BENCH_FILE", kept.c_str(), 1);
+    } else {
+        unsetenv("QUORSIM_BENCH_FILE");
+    }
+}
+
 }  // namespace
 }  // namespace host
 }  // namespace QUORCalibrationLibrary

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "QUORCalibrationLibraryCalData.h"
-#include "caldata/cal_data_item_table.h"
+#include "caldata/operator/cal_data_item_table.h"
 #include "foundation/ini/ini_file.h"
 #include "handle/item_handle_view.h"
 #include "handle/target_helper_store.h"

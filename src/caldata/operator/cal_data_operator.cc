@@ -1,10 +1,11 @@
-#include "caldata/cal_data_operator.h"
+#include "caldata/operator/cal_data_operator.h"
 
 #include <algorithm>
 #include <cstring>
 #include <exception>
 #include <new>
 
+#include "caldata/operator/cal_data_fhc_object.h"
 #include "foundation/common/string_conversion.h"
 #include "foundation/log/quor_log.h"
 #include "handle/status_code.h"
@@ -64,7 +65,9 @@ constexpr size_t kMmrfQueryTempInfo = 52;
 constexpr size_t kMmrfAfcNvram = 68;
 constexpr size_t kMmrfFetchTpcInfo = 280;
 constexpr size_t kMmrfMultiCpl = 308;
+constexpr size_t kMmrfEnTasCalibration = 408;
 constexpr size_t kMmrfNotifyFactoryEvent = 412;
+constexpr size_t kMmrfPurifyRfTuningData = 420;
 constexpr size_t kLteDpdSupport = 124;
 constexpr size_t kWcdmaDpdGeneration = 112;
 constexpr size_t kGgeFeatureWord = 4;
@@ -177,6 +180,15 @@ std::unique_ptr<ICalibrationInterface> CCalDataOperator::NewCalObject(uint32_t i
     };
     const uint32_t fetchTpc = WordAt(mmrf, kMmrfFetchTpcInfo);
     const bool maxPaInput = (fetchTpc & 1u) != 0 && (fetchTpc & (1u << 24)) != 0;
+    // A phone with purified tuning data keeps calibration and tuning data apart: its
+    // fast-hopping data are the split items (calibration, tuning) instead of the plain ones.
+    const bool purified = Capable(WordAt(mmrf, kMmrfPurifyRfTuningData));
+    const uint32_t tasCalibration = WordAt(mmrf, kMmrfEnTasCalibration);
+    const bool tasItems = !Capable(tasCalibration) || (tasCalibration & 0x4) == 0;
+    // The fast-hopping driver of the RAT (0 LTE, 1 NR) when `present`.
+    auto fhc = [o, h](bool present, uint32_t rat) {
+        return present ? NewFhcCalDataObject(o, h, rat) : nullptr;
+    };
     auto gge = [o] {
         S_GGE_UE_CAPABILITY record{};
         o->GetGgeUeCapability(&record);
@@ -274,6 +286,28 @@ std::unique_ptr<ICalibrationInterface> CCalDataOperator::NewCalObject(uint32_t i
         }
         case 36:
             return Capable(afcNvram) ? nullptr : Make<CLteAfcClass>(o, h, true);
+        case 37:
+        case 39:
+            return fhc(!purified, 0);
+        case 52:
+        case 53:
+            return fhc(tasItems, 0);
+        case 55:
+        case 56:
+        case 57:
+        case 58:
+            return fhc(purified, 0);
+        case 68:
+        case 69:
+            return fhc(!purified, 1);
+        case 77:
+        case 78:
+            return fhc(tasItems, 1);
+        case 80:
+        case 81:
+        case 82:
+        case 83:
+            return fhc(purified, 1);
         case 46:
             if (Parameter(WordAt(o->GetLteUeCapability()->capability, kLteDpdSupport)) == 0) {
                 NotSupportedByPhone();
@@ -309,8 +343,8 @@ std::unique_ptr<ICalibrationInterface> CCalDataOperator::NewCalObject(uint32_t i
             return maxPaInput ? Make<CMultiRatMaxPaInput>(o, h, uint32_t{1}) : nullptr;
         default:
             // Ids without a class of their own (1, 14, 20-25, 30, 35, 38, 50, 59, 63-65, 67)
-            // and the items of the multi-mode RF FHC, ET, DPD, FR2 self-calibration and FR2 DPD
-            // classes, which this library does not have: no object.
+            // and the items of the V9 ET and DPD, FR2 self-calibration and FR2 DPD classes,
+            // which this library does not have: no object.
             return nullptr;
     }
 }

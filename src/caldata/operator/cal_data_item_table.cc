@@ -1,4 +1,4 @@
-#include "caldata/cal_data_item_table.h"
+#include "caldata/operator/cal_data_item_table.h"
 
 namespace QUORCalibrationLibrary {
 
