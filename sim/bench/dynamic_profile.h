@@ -1,7 +1,11 @@
 #pragma once
 // The dynamic-query profiles of the 32 simulated phones, behind quorsim/dynamic.h.
 
+#include <cstdint>
+#include <cstring>
+#include <map>
 #include <mutex>
+#include <vector>
 
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
@@ -21,5 +25,23 @@ class DynamicProfiles {
     mutable std::mutex m_mutex;
     dynamic::DynamicProfile m_profiles[kHandleCount];
 };
+
+// The rows of a list as records of their type (a partial record at the end is left out).
+template <typename Row>
+std::vector<Row> RowsOf(const dynamic::Rows& rows) {
+    std::vector<Row> out(rows.size() / sizeof(Row));
+    if (!out.empty()) {
+        std::memcpy(out.data(), rows.data(), out.size() * sizeof(Row));
+    }
+    return out;
+}
+
+// The list of a query id; an empty one when the profile has none.
+inline const dynamic::Rows& ProfileList(const std::map<std::uint32_t, dynamic::Rows>& lists,
+                                        std::uint32_t id) {
+    static const dynamic::Rows kEmpty;
+    const auto found = lists.find(id);
+    return found != lists.end() ? found->second : kEmpty;
+}
 
 }  // namespace quorsim
