@@ -15,7 +15,7 @@
 
 #include "platform/quor_core_c2k_rx_records.h"
 #include "platform/quor_core_c2k_tx_records.h"
-#include "sim/sim_test_support.h"
+#include "sim/c2k_test_support.h"
 
 namespace quorsim_test {
 namespace {
@@ -29,14 +29,10 @@ constexpr int kRxdPort = 3;
 constexpr int kTxPort = 1;
 constexpr double kTrueRxDb = 4.0;
 constexpr double kConfiguredRxDb = 3.0;  // the instrument knows 3 of the 4 dB lost
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 double DownlinkMHz(unsigned int channel) {
     return 870.0 + 0.030 * channel;
-}
-double UplinkMHz(unsigned int channel) {
-    return 825.0 + 0.030 * channel;
 }
 
 template <typename Record>
@@ -113,21 +109,6 @@ class C2kLegacyBench : public BenchTest, public ::testing::WithParamInterface<co
         double reading = kNaN;
         EXPECT_EQ(platform::QUOR_C2K_ReadCurrentTxPower_r(0, 5000, &reading), 0);
         return reading;
-    }
-    // What the truth's chain sends for a target (wanted less gain and compensation).
-    static double Output(int paMode, double targetDbm, unsigned int channel) {
-        quorsim::TxCommand command;
-        command.paMode = paMode;
-        command.paLevel = paMode;
-        command.targetDbm = targetDbm;
-        return quorsim::rf::AntennaTxDbm(0, SimRat::kC2k, kBandClass, command, UplinkMHz(channel));
-    }
-    static double DetectorRipple(unsigned int channel) {
-        const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
-        const double centre = truth.tx.at({SimRat::kC2k, kBandClass}).centreMHz;
-        return truth.c2kTx.detectorRippleDb[kBandClass] *
-               std::sin(2.0 * kPi * (UplinkMHz(channel) - centre) /
-                        truth.c2kTx.detectorRipplePeriodMHz);
     }
 };
 
@@ -212,8 +193,8 @@ TEST_P(C2kLegacyBench, TheDetectorAndThePaRecordsFollowTheFamilysSigns) {
     const unsigned int channel = 450;
     const double trueCoupler = quorsim::truth::Of(0).c2kTx.couplerLossDb[kBandClass][paMode];
     Send(channel, paMode, 20.0, 12.0, trueCoupler + 1.5);
-    const double output = Output(paMode, 20.0 - 12.0, channel);
-    EXPECT_NEAR(Detector(), output + 1.5 + DetectorRipple(channel), 1e-9);
+    const double output = C2kOutputDbm(kBandClass, paMode, 20.0 - 12.0, channel);
+    EXPECT_NEAR(Detector(), output + 1.5 + C2kDetectorRippleDb(kBandClass, channel), 1e-9);
 
     const double paCompensation = 0.75;
     const double detectorCompensation = -0.5;
@@ -244,7 +225,8 @@ TEST_P(C2kLegacyBench, TheDetectorAndThePaRecordsFollowTheFamilysSigns) {
         ASSERT_EQ(WriteRecord(kC2kCouplerSubbandRecordType, pd), 0);
     }
     Send(channel, paMode, 20.0, 12.0, trueCoupler + 1.5);
-    const double compensated = Output(paMode, 20.0 - 12.0 - paCompensation, channel);
+    const double compensated =
+        C2kOutputDbm(kBandClass, paMode, 20.0 - 12.0 - paCompensation, channel);
     double measured = kNaN;
     const C2kApcPreSetting apc{{3000.0, 616.7, 0.0}, 0};
     ASSERT_EQ(platform::VANTIX_C2K_APC_PreSetting_r(0, &apc), 0);
@@ -254,8 +236,10 @@ TEST_P(C2kLegacyBench, TheDetectorAndThePaRecordsFollowTheFamilysSigns) {
     ASSERT_EQ(platform::VANTIX_C2K_APC_FetchResult_r(0, &measured), 0);
     EXPECT_NEAR(measured, compensated, 1e-9) << "through the compensated 6 dB cable";
     const double sign = Quassa() ? 1.0 : -1.0;
-    EXPECT_NEAR(Detector(),
-                compensated + 1.5 + DetectorRipple(channel) + sign * detectorCompensation, 1e-9);
+    EXPECT_NEAR(
+        Detector(),
+        compensated + 1.5 + C2kDetectorRippleDb(kBandClass, channel) + sign * detectorCompensation,
+        1e-9);
     // Off air the detector reads nothing.
     ASSERT_EQ(platform::QUOR_C2K_TxCdma_r(0, 5000, 0, 1), 0);
     EXPECT_EQ(Detector(), 0.0);

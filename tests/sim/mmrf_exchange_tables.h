@@ -1,8 +1,9 @@
 #pragma once
-// What a calibration would make of a by-hand fast-hopping exchange of an LTE phone, whatever
-// the generation of its request: the Tx and Rx base blocks computed from the readings of an
-// exchange on the phone's default tables, and what a later exchange must read once the phone
-// holds them. Expected values come from the requested powers, the cell levels and the truth.
+// A by-hand fast-hopping exchange of an LTE phone on DUT 0's link, whatever the generation of
+// its request: the instrument's steps and their fetch, the Tx and Rx base blocks a calibration
+// computes from the readings of an exchange on the phone's default tables, and what a later
+// exchange must read once the phone holds them. Expected values come from the requested
+// powers, the cell levels and the truth.
 
 #include <gtest/gtest.h>
 
@@ -13,8 +14,11 @@
 #include <functional>
 #include <vector>
 
+#include "platform/instrument_fhc_records.h"
 #include "platform/quor_core_mmrf_caldata_records.h"
+#include "platform/sibling_calls.h"
 #include "quorsim/mmrf_truth.h"
+#include "sim/mmrf_bench_link.h"
 
 namespace quorsim_test {
 
@@ -25,6 +29,53 @@ struct PaStep {
 };
 
 inline constexpr double kMmrfLsb = 1.0 / 32.0;
+
+// Where the instrument's steps sit beside the phone's carriers.
+inline constexpr std::uint32_t kTxOffsetKhz = 90;
+inline constexpr std::uint32_t kRxOffsetKhz = 150;
+
+// An instrument step measuring the phone's carrier at a power on the link's Tx port.
+inline QUORCalibrationLibrary::FhcInstrumentStep TxStepAt(std::uint32_t carrierKhz,
+                                                          double powerDbm) {
+    QUORCalibrationLibrary::FhcInstrumentStep step{};
+    step.tx.type = QUORCalibrationLibrary::kFhcStepTx;
+    step.tx.port = kTxPort;
+    step.tx.frequencyKhz = carrierKhz + kTxOffsetKhz;
+    step.tx.powerDbm = powerDbm;
+    step.tx.durationMs = 1;
+    return step;
+}
+
+// An instrument step sending a cell level beside the phone's carrier on both Rx ports.
+inline QUORCalibrationLibrary::FhcInstrumentStep RxStepAt(std::uint32_t carrierKhz,
+                                                          double cellDbm) {
+    QUORCalibrationLibrary::FhcInstrumentStep step{};
+    step.rx.type = QUORCalibrationLibrary::kFhcStepRx;
+    step.rx.portCount = 2;
+    step.rx.port[0] = kRxPort;
+    step.rx.port[1] = kRxdPort;
+    step.rx.frequencyKhz = carrierKhz + kRxOffsetKhz;
+    step.rx.powerDbm = cellDbm;
+    step.rx.durationMs = 1;
+    return step;
+}
+
+inline QUORCalibrationLibrary::FhcInstrumentStep SwitchStep() {
+    QUORCalibrationLibrary::FhcInstrumentStep step{};
+    step.portSwitch.type = QUORCalibrationLibrary::kFhcStepSwitch;
+    step.portSwitch.durationMs = 2;
+    return step;
+}
+
+// The instrument's results of every step of an instruction into `items`; the fetch's answer.
+inline int FetchStepResults(int handle, QUORCalibrationLibrary::FhcInstruction* instruction,
+                            std::vector<QUORCalibrationLibrary::FhcResultItem>* items) {
+    items->assign(static_cast<std::size_t>(instruction->stepCount),
+                  QUORCalibrationLibrary::FhcResultItem{});
+    QUORCalibrationLibrary::FhcResult result{static_cast<std::uint32_t>(items->size()), 0,
+                                             items->data()};
+    return platform::VANTIX_EN_FHC_FetchResult_r(handle, instruction, &result);
+}
 
 inline int PaModeOf(std::uint8_t entry) {
     return entry * 3 / 10;  // the phone's default PA mode of its control entries

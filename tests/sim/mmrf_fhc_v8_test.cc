@@ -40,8 +40,6 @@ constexpr std::uint8_t kBandwidthIndex = 1;
 const std::vector<std::uint32_t> kTxKhz = {1922500, 1950000, 1977500};
 const std::vector<std::uint32_t> kRxKhz = {2112500, 2140000, 2167500};
 const std::vector<PaStep> kPaSteps = {{0, 23 * 32}, {4, 10 * 32}, {8, -10 * 32}};
-constexpr std::uint32_t kTxOffsetKhz = 90;
-constexpr std::uint32_t kRxOffsetKhz = 150;
 constexpr std::size_t kNvSteps = 9;  // every NV index in each power mode
 
 // One round: a Tx block and an Rx SC block of the given frequencies, and the instrument's
@@ -83,31 +81,18 @@ class V8Round {
             for (std::size_t s = 0; s < kPaSteps.size(); ++s) {
                 tx.paLevel[j][s] = kPaSteps[s].entry;
                 tx.prf[j][s] = kPaSteps[s].prf;
-                FhcInstrumentStep step{};
-                step.tx.type = kFhcStepTx;
-                step.tx.port = kTxPort;
-                step.tx.frequencyKhz = tx.frequencyKhz[j] + kTxOffsetKhz;
-                step.tx.powerDbm = kPaSteps[s].prf / 32.0;
-                step.tx.durationMs = 1;
                 txSteps.push_back(m_steps.size());
-                m_steps.push_back(step);
+                m_steps.push_back(TxStepAt(tx.frequencyKhz[j], kPaSteps[s].prf / 32.0));
             }
-            AddSwitch();
+            m_steps.push_back(SwitchStep());
             rx.frequencyKhz[j] = kRxKhz[frequencies[j]];
             for (int mode = 0; mode < 2; ++mode) {
                 for (std::size_t n = 0; n < kNvSteps; ++n) {
-                    FhcInstrumentStep step{};
-                    step.rx.type = kFhcStepRx;
-                    step.rx.portCount = 2;
-                    step.rx.port[0] = kRxPort;
-                    step.rx.port[1] = kRxdPort;
-                    step.rx.frequencyKhz = rx.frequencyKhz[j] + kRxOffsetKhz;
-                    step.rx.powerDbm = CellPowerDbm(mode, static_cast<int>(n));
-                    step.rx.durationMs = 1;
-                    m_steps.push_back(step);
+                    m_steps.push_back(
+                        RxStepAt(rx.frequencyKhz[j], CellPowerDbm(mode, static_cast<int>(n))));
                 }
             }
-            AddSwitch();
+            m_steps.push_back(SwitchStep());
         }
     }
 
@@ -123,9 +108,7 @@ class V8Round {
         if (dut != 0) {
             return dut;
         }
-        items.assign(m_steps.size(), FhcResultItem{});
-        FhcResult result{static_cast<std::uint32_t>(items.size()), 0, items.data()};
-        fetchResult = platform::VANTIX_EN_FHC_FetchResult_r(handle, &instruction, &result);
+        fetchResult = FetchStepResults(handle, &instruction, &items);
         return 0;
     }
 
@@ -156,13 +139,6 @@ class V8Round {
     std::vector<std::size_t> txSteps;  // positions of the Tx steps, in order
 
   private:
-    void AddSwitch() {
-        FhcInstrumentStep step{};
-        step.portSwitch.type = kFhcStepSwitch;
-        step.portSwitch.durationMs = 2;
-        m_steps.push_back(step);
-    }
-
     std::vector<std::size_t> m_frequencies;
     std::unique_ptr<MmrfFhcV8StartRequest> m_request;
     std::vector<FhcInstrumentStep> m_steps;

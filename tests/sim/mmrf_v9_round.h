@@ -21,10 +21,6 @@ namespace quorsim_test {
 
 using namespace QUORCalibrationLibrary;  // the exchange's records
 
-// Where the instrument's steps sit beside the phone's carriers.
-inline constexpr std::uint32_t kTxOffsetKhz = 90;
-inline constexpr std::uint32_t kRxOffsetKhz = 150;
-
 template <typename Record>
 void AppendBytes(std::vector<std::uint8_t>* bytes, const Record& record) {
     const auto* begin = reinterpret_cast<const std::uint8_t*>(&record);
@@ -91,14 +87,8 @@ class V9Round {
         for (std::size_t s = 0; s < steps.size(); ++s) {
             element.paLevel[s] = steps[s].entry;
             element.prf[s] = steps[s].prf;
-            FhcInstrumentStep step{};
-            step.tx.type = kFhcStepTx;
-            step.tx.port = kTxPort;
-            step.tx.frequencyKhz = frequencyKhz + kTxOffsetKhz;
-            step.tx.powerDbm = steps[s].prf / 32.0;
-            step.tx.durationMs = 1;
             txSteps.push_back(m_steps.size());
-            m_steps.push_back(step);
+            m_steps.push_back(TxStepAt(frequencyKhz, steps[s].prf / 32.0));
         }
         AddSwitch();
         return element;
@@ -129,15 +119,7 @@ class V9Round {
             block.stepIndex[i] = positions[i];
             block.dlPower[i] =
                 static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(32 * cellDbm[i])));
-            FhcInstrumentStep step{};
-            step.rx.type = kFhcStepRx;
-            step.rx.portCount = 2;
-            step.rx.port[0] = kRxPort;
-            step.rx.port[1] = kRxdPort;
-            step.rx.frequencyKhz = frequencyKhz + kRxOffsetKhz;
-            step.rx.powerDbm = cellDbm[i];
-            step.rx.durationMs = 1;
-            m_steps.push_back(step);
+            m_steps.push_back(RxStepAt(frequencyKhz, cellDbm[i]));
         }
         std::memcpy(m_blocks.data() + m_blocks.size() - sizeof block, &block, sizeof block);
         AddSwitch();
@@ -156,15 +138,7 @@ class V9Round {
         element.frequencyKhz = frequencyKhz;
         for (int mode = 0; mode < 2; ++mode) {
             for (int n = 0; n < 9; ++n) {
-                FhcInstrumentStep step{};
-                step.rx.type = kFhcStepRx;
-                step.rx.portCount = 2;
-                step.rx.port[0] = kRxPort;
-                step.rx.port[1] = kRxdPort;
-                step.rx.frequencyKhz = frequencyKhz + kRxOffsetKhz;
-                step.rx.powerDbm = CellPowerDbm(mode, n);
-                step.rx.durationMs = 1;
-                m_steps.push_back(step);
+                m_steps.push_back(RxStepAt(frequencyKhz, CellPowerDbm(mode, n)));
             }
         }
         AddSwitch();
@@ -200,9 +174,7 @@ class V9Round {
         if (dut != 0) {
             return dut;
         }
-        items.assign(m_steps.size(), FhcResultItem{});
-        FhcResult result{static_cast<std::uint32_t>(items.size()), 0, items.data()};
-        fetchResult = platform::VANTIX_EN_FHC_FetchResult_r(handle, &instruction, &result);
+        fetchResult = FetchStepResults(handle, &instruction, &items);
         return 0;
     }
 
@@ -236,10 +208,7 @@ class V9Round {
         ++m_elementCount;
     }
     void AddSwitch() {
-        FhcInstrumentStep step{};
-        step.portSwitch.type = kFhcStepSwitch;
-        step.portSwitch.durationMs = 2;
-        m_steps.push_back(step);
+        m_steps.push_back(SwitchStep());
     }
 
     std::uint16_t m_band;

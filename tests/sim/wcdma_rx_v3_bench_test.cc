@@ -1,9 +1,11 @@
 // The bench's V3, V5 and V7 WCDMA received power, with no item in between: both paths read
 // through the Rx chains in the power mode and gain steps the last gain selection set, in 1/32
-// dBm, plus the loss the phone holds for the segment, power mode and step from the last write;
+// dBm, plus the loss the phone holds for the segment, power mode and step from the last write
+// and the block's temperature offset of the phone's temperature row;
 // a path the phone lacks makes the report not ok; the calibration information answers the
 // entry the phone was given, in its generation's layout.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -27,6 +29,12 @@ void SelectStep(int handle, int step, bool lpm) {
     selection.rx_dl_power = static_cast<std::int16_t>(32 * kCellDbm);
     WcdmaGainSelectConfirm gains{};
     ASSERT_EQ(platform::QUOR_3Grf_GainSelectFromPowerV3_r(handle, 1000, &selection, &gains), 0);
+}
+
+// The phone's temperature index (the control header's law): the row of its temperature.
+int TemperatureIndexOf(const quorsim::PhoneTruth& truth) {
+    const double temperature = truth.thermal.chamberC + truth.thermal.selfHeatingC;
+    return std::clamp(static_cast<int>(std::floor((temperature + 10.0) / 10.0)), 0, 7);
 }
 
 std::optional<WcdmaRssiConfirmV3> Measure(int handle) {
@@ -58,6 +66,9 @@ TEST_F(WcdmaRxV3BenchTest, BothPathsReadTheirChainInTheSelectedStepPlusTheHeldLo
         block.segments[0].maxUarfcn = kDownlinkMid - 100;
         block.segments[0].hpm[2] = 999;
         block.segments[1].maxUarfcn = kDownlinkMid + 50;
+        for (int t = 0; t < 8; ++t) {
+            block.temperatureOffset[t] = static_cast<std::int8_t>(3 * t + path);
+        }
         for (int g = 0; g < 7; ++g) {
             block.segments[1].hpm[g] = static_cast<std::int16_t>(10 * g + path);
             block.segments[1].lpm[g] = static_cast<std::int16_t>(-10 * g - path);
@@ -74,8 +85,11 @@ TEST_F(WcdmaRxV3BenchTest, BothPathsReadTheirChainInTheSelectedStepPlusTheHeldLo
             ASSERT_TRUE(confirm.has_value());
             EXPECT_EQ(confirm->ok, 1);
             for (int path = 0; path < 2; ++path) {
-                const int loss =
-                    held == 0 ? 0 : (lpm ? -10 * step - (path + 1) : 10 * step + path + 1);
+                // The segment's entry and the block's offset of the phone's temperature row.
+                const int loss = held == 0
+                                     ? 0
+                                     : (lpm ? -10 * step - (path + 1) : 10 * step + path + 1) +
+                                           3 * TemperatureIndexOf(truth) + path + 1;
                 // The low-power mode reads the same state, offset by the band's LPM offset.
                 const double offset =
                     lpm ? truth.wcdma.bands.at(kBand1).lpmGainOffsetDb[path] : 0.0;
@@ -174,6 +188,8 @@ TEST_F(WcdmaRxV3BenchTest, TheV7SelectionReadsTheThirdPowerModeWithItsHeldLoss) 
     write->rxm[0].segments[0].maxUarfcn = kDownlinkMid;
     write->rxm[0].segments[0].tkm[7] = -77;
     write->rxm[0].segments[0].lpm[7] = 55;
+    write->rxm[0].temperatureOffset[TemperatureIndexOf(truth)] = 12;
+    write->rxm[0].temperatureOffset[(TemperatureIndexOf(truth) + 1) % 8] = 500;  // another row
     ASSERT_EQ(platform::QUOR_3Grf_SetRxTxCalibrationDataV7_r(0, 5000, write.get()), 0);
     WcdmaGainSelectRequestV7 selection{};
     selection.power_mode = 2;
@@ -187,10 +203,11 @@ TEST_F(WcdmaRxV3BenchTest, TheV7SelectionReadsTheThirdPowerModeWithItsHeldLoss) 
     ASSERT_EQ(platform::QUOR_3Grf_GetRssiV5_r(0, 20000, &request, &confirm), 0);
     ASSERT_EQ(confirm.ok, 1);
     const quorsim::WcdmaBandTruth& band = truth.wcdma.bands.at(kBand1);
-    // Step 7 reads the chain's last LNA state; the diversity path holds no block.
+    // Step 7 reads the chain's last LNA state, with the entry and the temperature row's offset
+    // of its block; the diversity path holds no block.
     EXPECT_EQ(confirm.rxmRssi, std::lround(32.0 * (ExpectedWcdmaRawDbm(truth, 0, 5, kCellDbm) +
                                                    band.tkmGainOffsetDb[0])) -
-                                   77);
+                                   77 + 12);
     EXPECT_EQ(confirm.rxdRssi, std::lround(32.0 * (ExpectedWcdmaRawDbm(truth, 1, 5, kCellDbm) +
                                                    band.tkmGainOffsetDb[1])));
 }
