@@ -10,6 +10,7 @@
 #include "bench/bench.h"
 #include "bench/dynamic_profile.h"
 #include "bench/mmrf_caldata_store.h"
+#include "bench/mmrf_fhc_v7_exchange.h"
 #include "bench/rf_measurement.h"
 #include "bench/rf_model.h"
 #include "bench/text_format.h"
@@ -244,17 +245,9 @@ int DefaultPaMode(int entry) {
     return entry * kMmrfPaModes / kMmrfPaEntries;
 }
 
-TxTables TxTablesOf(int handle, int rat, const MmrfTxRouteTruth& route,
-                    std::uint32_t bandwidthKhz) {
+// The Tx tables of a route's blocks; the defaults without any.
+TxTables TxTablesOfBlocks(const std::vector<MmtstTxTpcV9Block>& blocks) {
     TxTables tables;
-    const auto bandwidth =
-        std::find(route.bandwidthsKhz.begin(), route.bandwidthsKhz.end(), bandwidthKhz);
-    if (bandwidth == route.bandwidthsKhz.end()) {
-        return tables;
-    }
-    const auto index = static_cast<std::uint8_t>(bandwidth - route.bandwidthsKhz.begin());
-    const std::vector<MmtstTxTpcV9Block> blocks = BlocksOf<MmtstTxTpcV9Block>(
-        MmrfCalDataStore::Instance().TxBaseUnit(handle, rat, route.calIndex, index, bandwidthKhz));
     if (blocks.empty()) {
         return tables;
     }
@@ -274,6 +267,35 @@ TxTables TxTablesOf(int handle, int rat, const MmrfTxRouteTruth& route,
         }
     }
     return tables;
+}
+
+TxTables TxTablesOf(int handle, int rat, const MmrfTxRouteTruth& route,
+                    std::uint32_t bandwidthKhz) {
+    const auto bandwidth =
+        std::find(route.bandwidthsKhz.begin(), route.bandwidthsKhz.end(), bandwidthKhz);
+    if (bandwidth == route.bandwidthsKhz.end()) {
+        return TxTables{};
+    }
+    const auto index = static_cast<std::uint8_t>(bandwidth - route.bandwidthsKhz.begin());
+    return TxTablesOfBlocks(BlocksOf<MmtstTxTpcV9Block>(
+        MmrfCalDataStore::Instance().TxBaseUnit(handle, rat, route.calIndex, index, bandwidthKhz)));
+}
+
+// Generation 6: the Tx blocks of its own per-command write (the V8 Tx/Rx setting, keyed by
+// calibration index and aggregate bandwidth, 452 bytes laid out as the V9 base block) when the
+// phone holds them, else the store's V9 base blocks.
+static_assert(sizeof(MmrfTxTpcBlockV7) == sizeof(MmtstTxTpcV9Block),
+              "the V8 Tx block is laid out as the V9 one");
+TxTables V8TxTablesOf(int handle, int rat, const MmrfTxRouteTruth& route,
+                      std::uint32_t bandwidthKhz) {
+    const std::vector<MmrfTxTpcBlockV7> held =
+        MmrfFhcV7State::Instance().HeldTxBlocks(handle, {rat, route.calIndex, bandwidthKhz});
+    if (held.empty()) {
+        return TxTablesOf(handle, rat, route, bandwidthKhz);
+    }
+    std::vector<MmtstTxTpcV9Block> blocks(held.size());
+    std::memcpy(blocks.data(), held.data(), held.size() * sizeof(MmtstTxTpcV9Block));
+    return TxTablesOfBlocks(blocks);
 }
 
 struct TxStepOutput {
@@ -558,7 +580,7 @@ class PhoneRun {
         } else {
             bandwidthKhz = block.aggregatedBandwidthKhz;
         }
-        const TxTables tables = TxTablesOf(m_handle, m_round.rat, route->second, bandwidthKhz);
+        const TxTables tables = V8TxTablesOf(m_handle, m_round.rat, route->second, bandwidthKhz);
         const unsigned int steps = std::min<unsigned int>(block.powerStepCount[j], kFhcV8PaSteps);
         for (unsigned int s = 0; s < steps; ++s) {
             std::size_t index = 0;
@@ -614,9 +636,14 @@ class PhoneRun {
                     continue;
                 }
                 for (std::size_t path = 0; path < kFhcRxPaths; ++path) {
+                    // The loss of its own per-command write (the V8 type-1 row of the DL
+                    // frequency, slot = NV index) when the phone holds one, else the store's.
+                    const std::optional<int> held = mmrf_fhc_v7::HeldRxLoss(
+                        m_handle, m_round.rat, 1, block.calIndex, block.frequencyKhz[j],
+                        static_cast<int>(path), static_cast<int>(mode), nvIndex);
                     report->rssi[path][mode][i] =
                         Rssi(route->second, tables, *step, index, static_cast<int>(path),
-                             static_cast<int>(mode), nvIndex, block.frequencyKhz[j]);
+                             static_cast<int>(mode), nvIndex, block.frequencyKhz[j], held);
                 }
             }
         }
@@ -695,9 +722,11 @@ class PhoneRun {
         return route;
     }
 
+    // `held`: the loss the phone applies in place of its stored tables' one.
     std::int16_t Rssi(const MmrfRxRouteTruth& route, const RxTables& tables,
                       const FhcInstrumentStep& step, std::size_t index, int path, int mode,
-                      int nvIndex, std::uint32_t frequencyKhz) {
+                      int nvIndex, std::uint32_t frequencyKhz,
+                      std::optional<int> held = std::nullopt) {
         const bool pathWorks = path == 0 || (route.diversity && !m_truth.faults.noDiversityPath);
         const bool hears = static_cast<std::size_t>(path) < step.rx.portCount && pathWorks;
         std::optional<double> antennaDbm;
@@ -713,7 +742,8 @@ class PhoneRun {
                                                     In100kHz(frequencyKhz));
         }
         const int stored =
-            nvIndex < static_cast<int>(kRxBlockNvIndexes)
+            held ? *held
+            : nvIndex < static_cast<int>(kRxBlockNvIndexes)
                 ? static_cast<int>(std::lround(tables.loss[path][mode][nvIndex].At(frequencyKhz)))
                 : 0;
         return MmrfRxReport(

@@ -14,9 +14,12 @@
 #include "platform/instrument_fhc_records.h"
 #include "platform/quor_core_mmrf_caldata_records.h"
 #include "platform/quor_core_mmrf_fhc_v8_records.h"
+#include "platform/quor_core_mmrf_rx_v7_records.h"
+#include "platform/quor_core_mmrf_trx_setting_v7_records.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_fhc.h"
+#include "quorsim/mmrf_fhc_v7.h"
 #include "sim/mmrf_bench_link.h"
 #include "sim/mmrf_exchange_tables.h"
 #include "sim_test_support.h"
@@ -243,6 +246,58 @@ TEST_F(MmrfFhcV8Test, TablesWrittenToTheStoreCorrectTheNextExchange) {
               0);
     ASSERT_EQ(WriteUnit(MultiTrxRxUnitHeader{100, 1, kRxCalIndex, {}}, rxBlock, 0, 1), 0);
 
+    V8Round second({0, 1, 2});
+    ASSERT_EQ(second.Run(0), 0);
+    ASSERT_EQ(second.fetchResult, 0);
+    EXPECT_EQ(second.confirm->status, 1) << second.confirm->text;
+    ExpectCorrected(second.Readings(), RxTruth());
+}
+
+// The generation's own per-command write (the V8 Tx/Rx setting: Tx blocks by calibration index
+// and aggregate bandwidth, Rx type-1 rows by calibration index and DL frequency, slot = NV
+// index) is what the phone applies; a phone that refuses to store it keeps its defaults.
+TEST_F(MmrfFhcV8Test, TablesWrittenPerCommandCorrectTheNextExchange) {
+    V8Round first({0, 1, 2});
+    ASSERT_EQ(first.Run(0), 0);
+    ASSERT_EQ(first.fetchResult, 0);
+    MmtstTxTpcV9Block txBlock{};
+    MmtstRxPlBsV9Block rxBlock{};
+    CalibratedBlocks(first.Readings(), TxTruth().nominalPaGainDb, &txBlock, &rxBlock);
+    auto request = std::make_unique<MmrfTrxSettingV8Request>();
+    request->rat = kLte;
+    request->opMode = 1;
+    request->txCount = 1;
+    request->tx[0] = {kBandwidthKhz, 1, kTxCalIndex};
+    std::memcpy(&request->txBlock[0], &txBlock, sizeof txBlock);
+    request->rxType1Count = 1;
+    const MmrfRxType1TableEntry entry{1, kRxCalIndex};
+    std::memcpy(request->rxType1Table, &entry, sizeof entry);
+    auto rx = std::make_unique<MmrfRxType1BlockV8>();
+    rx->band = kBand;
+    for (std::size_t f = 0; f < kRxKhz.size(); ++f) {
+        rx->dlFrequencyKhz[f] = kRxKhz[f];
+        for (int path = 0; path < 2; ++path) {
+            for (std::size_t n = 0; n < kRxBlockNvIndexes; ++n) {
+                const RxPathLossPair& pair = rxBlock.slot[f].pair[path][n];
+                rx->loss[f][path][n] = {pair.lpm, pair.hpm};
+            }
+        }
+    }
+    std::memcpy(request->rxType1Blocks, rx.get(), sizeof *rx);
+
+    quorsim::mmrf_fhc_v7::SetTrxSettingV8Refused(0, true);
+    auto confirm = std::make_unique<MmrfTrxSettingV8Confirm>();
+    ASSERT_EQ(platform::QUOR_MMRf_EN_SetTRxSetting_V8_r(0, 60000, request.get(), confirm.get()), 0);
+    EXPECT_EQ(confirm->status, 0);
+    V8Round refused({1});
+    ASSERT_EQ(refused.Run(0), 0);
+    EXPECT_NEAR(refused.Readings().measuredDbm(0, 0),
+                DefaultOutputDbm(TxTruth(), kPaSteps[0], kBandwidthKhz, kTxKhz[1]), kMmrfLsb)
+        << "nothing stored: the defaults";
+
+    quorsim::mmrf_fhc_v7::SetTrxSettingV8Refused(0, false);
+    ASSERT_EQ(platform::QUOR_MMRf_EN_SetTRxSetting_V8_r(0, 60000, request.get(), confirm.get()), 0);
+    EXPECT_EQ(confirm->status, 1);
     V8Round second({0, 1, 2});
     ASSERT_EQ(second.Run(0), 0);
     ASSERT_EQ(second.fetchResult, 0);
