@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 
+#include "quorsim/capability_records.h"
 #include "quorsim/wcdma_rx_v3.h"
 #include "sim/wcdma_test_support.h"
 
@@ -114,15 +115,24 @@ TEST_F(WcdmaRxV3BenchTest, APathThePhoneLacksMakesTheReportNotOk) {
     EXPECT_EQ(confirm->ok, 0);
 }
 
+// The phone's capability record lists bands 1 and 2 only.
+void DescribeBands12() {
+    quorsim::capability::WcdmaPhone phone;
+    phone.bandSupport = 0x3;
+    quorsim::capability::Describe(0, phone);
+}
+
 TEST_F(WcdmaRxV3BenchTest, TheCalibrationInformationAnswersThePhonesEntry) {
     quorsim::wcdma_rx_v3::CalInfoEntry entry{};
     entry[3] = 4;  // HPM points
     entry[4] = 2;  // LPM points
     quorsim::wcdma_rx_v3::SetCalInfoEntry(0, 1, entry);
+    DescribeBands12();
     WcdmaCalInfoQueryV3Request request{};
-    request.count = 2;
+    request.count = 3;
     request.band[0] = 2;
     request.band[1] = 1;
+    request.band[2] = 3;
     WcdmaCalInfoConfirmV3 confirm{};
     ASSERT_EQ(platform::QUOR_3Grf_GetCalInfoV3_r(0, 1000, &request, &confirm), 0);
     EXPECT_EQ(confirm.entries[0][0], 2);
@@ -130,6 +140,8 @@ TEST_F(WcdmaRxV3BenchTest, TheCalibrationInformationAnswersThePhonesEntry) {
     EXPECT_EQ(confirm.entries[1][0], 1);
     EXPECT_EQ(confirm.entries[1][3], 4);
     EXPECT_EQ(confirm.entries[1][4], 2);
+    EXPECT_EQ(confirm.entries[2][0], 0) << "a band the phone lacks has an empty entry";
+    EXPECT_EQ(confirm.entries[2][1], 0);
 }
 
 // The V5 gain selection gives each path the low-power gain the phone's own entry names for the
@@ -220,25 +232,29 @@ TEST_F(WcdmaRxV3BenchTest, TheV5AndV7InformationAnswerThePhonesEntriesInTheirLay
     v7[1] = 8;  // HPM points
     v7[3] = 2;  // TKM points
     quorsim::wcdma_rx_v3::SetCalInfoEntryV7(0, 1, v7);
+    DescribeBands12();
     WcdmaCalInfoRequest request{};
-    request.count = 2;
+    request.count = 3;
     request.band[0] = 2;
     request.band[1] = 1;
+    request.band[2] = 3;
     WcdmaCalInfoConfirmV5 confirm{};
     ASSERT_EQ(platform::QUOR_3Grf_GetCalInfoV5_r(0, 1000, &request, &confirm), 0);
-    EXPECT_EQ(confirm.count, 2);
+    EXPECT_EQ(confirm.count, 3);
     EXPECT_EQ(confirm.entries[0][0], 2);
     EXPECT_EQ(confirm.entries[1][0], 1);
     EXPECT_EQ(confirm.entries[1][3], 7);
+    EXPECT_EQ(confirm.entries[2][0], 0) << "band 3 is not the phone's";
     WcdmaCalInfoV7Record record{};
     ASSERT_EQ(platform::QUOR_3Grf_GetCalInfoV7_r(0, 1000, &request, &record), 0);
     // A u16 count, then 154 bytes an entry.
-    EXPECT_EQ(record.bytes[0], 2);
+    EXPECT_EQ(record.bytes[0], 3);
     EXPECT_EQ(record.bytes[1], 0);
     EXPECT_EQ(record.bytes[2], 2);
     EXPECT_EQ(record.bytes[2 + 154], 1);
     EXPECT_EQ(record.bytes[2 + 154 + 1], 8);
     EXPECT_EQ(record.bytes[2 + 154 + 3], 2);
+    EXPECT_EQ(record.bytes[2 + 2 * 154], 0) << "band 3 is not the phone's";
 }
 
 }  // namespace
