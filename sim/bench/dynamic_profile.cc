@@ -139,7 +139,8 @@ DynamicProfile ElvaProfile() {
     Append(&l[17], GainModeV9(1, 3, 9, 5));
     Append(&l[17], GainModeV9(2, 0, 4, 2));
     Append(&l[18], GainModeV9(3, 9, 12, 7));  // counts above the record's room
-    Append(&l[24], MMTST_RX_TAS_CAL_GAIN_INFO_V9_T{{1, 2, 3}, 3, {40, 41, 42, 0}});
+    // The TAS gain list of CID 200's eLNA pair: HPM gain steps 2, 5 and 7.
+    Append(&l[24], MMTST_RX_TAS_CAL_GAIN_INFO_V9_T{{3, 4, 0}, 3, {2, 5, 7, 0}});
     MMTST_MRX_CAL_INFO_T mrx{};
     const uint8_t flags[10] = {1, 1, 3, 2, 1, 0, 0, 0, 0, 0};
     for (int i = 0; i < 10; ++i) {
@@ -185,12 +186,12 @@ DynamicProfile DornProfile() {
     std::map<uint32_t, Rows>& l = p.lists[0];
     Append(&l[0], MMTST_TRX_BAND_INFO_T{1, 0, 0});
     Append(&l[0], MMTST_TRX_BAND_INFO_T{3, 0, 0});
-    MMTST_VERIFY_IDX_SX_INFO_V8_T tx{1, 1, 2, 0, 8, 10, 19200, 19800, 1, 21, 22, 0, 24, 0};
+    MMTST_VERIFY_IDX_SX_INFO_V8_T tx{1, 1, 2, 0, 8, 10, 1920000, 1980000, 1, 21, 22, 0, 24, 0};
     Append(&l[1], tx);
     tx.verifyIndex = 2;
     tx.band = 3;
     Append(&l[1], tx);  // no maximum-power row
-    MMTST_VERIFY_IDX_SX_INFO_V8_T rx{5, 1, 3, 1, 0, 0, 21100, 21700, 1, 0, 0, 0, 0, 0};
+    MMTST_VERIFY_IDX_SX_INFO_V8_T rx{5, 1, 3, 1, 0, 0, 2110000, 2170000, 1, 0, 0, 0, 0, 0};
     Append(&l[2], rx);
     MMTST_VERIFY_IDX_SX_PAIR_INFO_V8_T pair{};
     pair.verifyIndex = 7;
@@ -213,11 +214,13 @@ DynamicProfile DornProfile() {
         txInfo.bandwidthKhz[i] = 5000u * (i + 1u);
         txInfo.entries[i] = {i, static_cast<uint16_t>(10 + i)};
     }
-    txInfo.lowerFrequency = 19200;
-    txInfo.upperFrequency = 19800;
+    txInfo.lowerFrequency = 1920000;
+    txInfo.upperFrequency = 1980000;
     Append(&l[4], txInfo);
     txInfo.calIndex = 31;
     txInfo.band = 3;
+    txInfo.lowerFrequency = 1710000;
+    txInfo.upperFrequency = 1785000;
     txInfo.bandwidthCount = 7;  // more than the row holds
     txInfo.entryCount = 1;
     Append(&l[4], txInfo);
@@ -226,6 +229,8 @@ DynamicProfile DornProfile() {
     MMTST_RX_T1_INFO_V8_T rx1{};
     rx1.calIndex = 40;
     rx1.band = 1;
+    rx1.lowerFrequency = 2110000;
+    rx1.upperFrequency = 2170000;
     rx1.entryCount = 2;
     rx1.furtherValue = 77;
     Append(&l[5], rx1);
@@ -248,9 +253,24 @@ DynamicProfile DornProfile() {
     return p;
 }
 
+namespace {
+
+// The phone answers the profile and its truth holds the routes the profile describes.
+void UseProfilePhone(Bench& bench, int handle, int generation, const DynamicProfile& profile) {
+    SetProfile(handle, profile);
+    if (ValidHandle(handle)) {
+        RfModel& rf = bench.Rf();
+        PhoneTruth truth = rf.Truth(handle);
+        DescribeMmrfRoutes(&truth, rf.PhoneSeed(handle), profile, generation);
+        rf.SetTruth(handle, truth);
+    }
+}
+
+}  // namespace
+
 void UseDornPhone(int handle) {
     SetPhoneCapability(handle, 6, kMmrfDynamicQueryV8);
-    SetProfile(handle, DornProfile());
+    UseProfilePhone(Bench::Instance(), handle, 6, DornProfile());
 }
 
 void UseElvaPhone(int handle) {
@@ -259,14 +279,7 @@ void UseElvaPhone(int handle) {
 
 void UseElvaPhone(Bench& bench, int handle) {
     SetPhoneCapability(handle, 7, kMmrfDynamicQueryV9);
-    const DynamicProfile profile = ElvaProfile();
-    SetProfile(handle, profile);
-    if (ValidHandle(handle)) {
-        RfModel& rf = bench.Rf();
-        PhoneTruth truth = rf.Truth(handle);
-        DescribeMmrfRoutes(&truth, rf.PhoneSeed(handle), profile);
-        rf.SetTruth(handle, truth);
-    }
+    UseProfilePhone(bench, handle, 7, ElvaProfile());
 }
 
 void SetCalDataTypeMap(int handle, uint32_t rat,

@@ -1,7 +1,11 @@
 #pragma once
 // The dynamic-query profiles of the 32 simulated phones, behind quorsim/dynamic.h.
 
+#include <cstdint>
+#include <cstring>
+#include <map>
 #include <mutex>
+#include <vector>
 
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
@@ -28,5 +32,23 @@ namespace dynamic {
 // dynamic::UseElvaPhone on the bench being built (a named profile of the bench file).
 void UseElvaPhone(Bench& bench, int handle);
 }  // namespace dynamic
+
+// The rows of a list as records of their type (a partial record at the end is left out).
+template <typename Row>
+std::vector<Row> RowsOf(const dynamic::Rows& rows) {
+    std::vector<Row> out(rows.size() / sizeof(Row));
+    if (!out.empty()) {
+        std::memcpy(out.data(), rows.data(), out.size() * sizeof(Row));
+    }
+    return out;
+}
+
+// The list of a query id; an empty one when the profile has none.
+inline const dynamic::Rows& ProfileList(const std::map<std::uint32_t, dynamic::Rows>& lists,
+                                        std::uint32_t id) {
+    static const dynamic::Rows kEmpty;
+    const auto found = lists.find(id);
+    return found != lists.end() ? found->second : kEmpty;
+}
 
 }  // namespace quorsim

@@ -8,10 +8,13 @@
 #include <type_traits>
 
 #include "bench/bench.h"
+#include "bench/dynamic_profile.h"
 #include "bench/mmrf_caldata_store.h"
+#include "bench/mmrf_fhc_v7_exchange.h"
 #include "bench/rf_measurement.h"
 #include "bench/rf_model.h"
 #include "bench/text_format.h"
+#include "platform/quor_core_dynamic_records.h"
 #include "platform/quor_core_mmrf_fhc_v9_request_records.h"
 
 namespace quorsim {
@@ -242,17 +245,9 @@ int DefaultPaMode(int entry) {
     return entry * kMmrfPaModes / kMmrfPaEntries;
 }
 
-TxTables TxTablesOf(int handle, int rat, const MmrfTxRouteTruth& route,
-                    std::uint32_t bandwidthKhz) {
+// The Tx tables of a route's blocks; the defaults without any.
+TxTables TxTablesOfBlocks(const std::vector<MmtstTxTpcV9Block>& blocks) {
     TxTables tables;
-    const auto bandwidth =
-        std::find(route.bandwidthsKhz.begin(), route.bandwidthsKhz.end(), bandwidthKhz);
-    if (bandwidth == route.bandwidthsKhz.end()) {
-        return tables;
-    }
-    const auto index = static_cast<std::uint8_t>(bandwidth - route.bandwidthsKhz.begin());
-    const std::vector<MmtstTxTpcV9Block> blocks = BlocksOf<MmtstTxTpcV9Block>(
-        MmrfCalDataStore::Instance().TxBaseUnit(handle, rat, route.calIndex, index, bandwidthKhz));
     if (blocks.empty()) {
         return tables;
     }
@@ -272,6 +267,35 @@ TxTables TxTablesOf(int handle, int rat, const MmrfTxRouteTruth& route,
         }
     }
     return tables;
+}
+
+TxTables TxTablesOf(int handle, int rat, const MmrfTxRouteTruth& route,
+                    std::uint32_t bandwidthKhz) {
+    const auto bandwidth =
+        std::find(route.bandwidthsKhz.begin(), route.bandwidthsKhz.end(), bandwidthKhz);
+    if (bandwidth == route.bandwidthsKhz.end()) {
+        return TxTables{};
+    }
+    const auto index = static_cast<std::uint8_t>(bandwidth - route.bandwidthsKhz.begin());
+    return TxTablesOfBlocks(BlocksOf<MmtstTxTpcV9Block>(
+        MmrfCalDataStore::Instance().TxBaseUnit(handle, rat, route.calIndex, index, bandwidthKhz)));
+}
+
+// Generation 6: the Tx blocks of its own per-command write (the V8 Tx/Rx setting, keyed by
+// calibration index and aggregate bandwidth, 452 bytes laid out as the V9 base block) when the
+// phone holds them, else the store's V9 base blocks.
+static_assert(sizeof(MmrfTxTpcBlockV7) == sizeof(MmtstTxTpcV9Block),
+              "the V8 Tx block is laid out as the V9 one");
+TxTables V8TxTablesOf(int handle, int rat, const MmrfTxRouteTruth& route,
+                      std::uint32_t bandwidthKhz) {
+    const std::vector<MmrfTxTpcBlockV7> held =
+        MmrfFhcV7State::Instance().HeldTxBlocks(handle, {rat, route.calIndex, bandwidthKhz});
+    if (held.empty()) {
+        return TxTablesOf(handle, rat, route, bandwidthKhz);
+    }
+    std::vector<MmtstTxTpcV9Block> blocks(held.size());
+    std::memcpy(blocks.data(), held.data(), held.size() * sizeof(MmtstTxTpcV9Block));
+    return TxTablesOfBlocks(blocks);
 }
 
 struct TxStepOutput {
@@ -425,12 +449,12 @@ class PhoneRun {
         }
     }
 
-    // An Rx element's steps: for each power mode of its answer, the power mode the phone runs
-    // and the gain steps (LNA NV indexes) it runs in it, in order.
+    // An Rx element's steps: for each row of its answer the steps the phone runs in order,
+    // each in a power mode on a gain step (LNA NV index).
     struct RxSteps {
         std::size_t modes = 0;
-        int powerMode[kFhcRxPowerModes] = {};
         std::size_t count[kFhcRxPowerModes] = {};
+        int powerMode[kFhcRxPowerModes][kFhcRxBaseSteps] = {};
         int nvIndex[kFhcRxPowerModes][kFhcRxBaseSteps] = {};
     };
 
@@ -439,9 +463,9 @@ class PhoneRun {
         RxSteps steps;
         steps.modes = kFhcRxPowerModes;
         for (std::size_t mode = 0; mode < kFhcRxPowerModes; ++mode) {
-            steps.powerMode[mode] = static_cast<int>(mode);
             steps.count[mode] = kFhcRxGainSteps;
             for (std::size_t n = 0; n < kFhcRxGainSteps; ++n) {
+                steps.powerMode[mode][n] = static_cast<int>(mode);
                 steps.nvIndex[mode][n] = static_cast<int>(n);
             }
         }
@@ -457,28 +481,46 @@ class PhoneRun {
         }
         steps.modes = kFhcRxPowerModes;
         for (std::size_t mode = 0; mode < kFhcRxPowerModes; ++mode) {
-            steps.powerMode[mode] = static_cast<int>(mode);
             steps.count[mode] = std::min<std::size_t>(block->stepCount[mode], kFhcRxSxOffsetSteps);
             for (std::size_t i = 0; i < steps.count[mode]; ++i) {
+                steps.powerMode[mode][i] = static_cast<int>(mode);
                 steps.nvIndex[mode][i] = block->calSequence[mode][i];
             }
         }
         return steps;
     }
 
-    // The TAS form: the block's steps, all in the power mode of its first, each on the gain
-    // step its step index names.
-    RxSteps TasSteps(unsigned int k, const std::optional<MmrfFhcV9RxTasBlock>& block) {
+    // The TAS form: the block's steps in one row. A step index is a position in the phone's
+    // own TAS gain list for the route (the TAS gain set of the route's eLNA pair), and that
+    // entry names the power mode and gain step the phone runs; a position past the list fails
+    // the round.
+    RxSteps TasSteps(unsigned int k, const MmrfFhcV9RxElement& element,
+                     const std::optional<MmrfFhcV9RxTasBlock>& block) {
         RxSteps steps;
         if (!block || block->powerMode >= kFhcRxPowerModes) {
             Fail(Format("element %u: no TAS Rx block of its verify entry", k));
             return steps;
         }
+        const auto route = m_truth.mmrf.rx.find({m_round.rat, element.verifyIndex});
+        if (route == m_truth.mmrf.rx.end()) {
+            return steps;  // the run fails the element for its route
+        }
+        const std::vector<TasGainStep> gains = TasGainList(route->second.calIndex);
         steps.modes = 1;
-        steps.powerMode[0] = block->powerMode;
         steps.count[0] = std::min<std::size_t>(block->stepCount, kFhcRxTasSteps);
         for (std::size_t i = 0; i < steps.count[0]; ++i) {
-            steps.nvIndex[0][i] = block->stepIndex[i];
+            const std::size_t position = block->stepIndex[i];
+            if (position >= gains.size() ||
+                gains[position].powerMode >= static_cast<int>(kFhcRxPowerModes)) {
+                Fail(
+                    Format("element %u: TAS step index %zu beyond the %zu steps of the phone's "
+                           "TAS gain list",
+                           k, position, gains.size()));
+                steps.nvIndex[0][i] = kMmrfGainSteps;  // not a step the phone runs
+                continue;
+            }
+            steps.powerMode[0][i] = gains[position].powerMode;
+            steps.nvIndex[0][i] = gains[position].step;
         }
         return steps;
     }
@@ -513,7 +555,7 @@ class PhoneRun {
                 for (std::size_t path = 0; path < kFhcRxPaths; ++path) {
                     report->rssi[path][m][n] =
                         Rssi(route->second, tables, *step, index, static_cast<int>(path),
-                             steps.powerMode[m], nvIndex, element.frequencyKhz);
+                             steps.powerMode[m][n], nvIndex, element.frequencyKhz);
                 }
             }
         }
@@ -521,9 +563,11 @@ class PhoneRun {
 
     // Generation 6: one Tx block's steps at position j, on the route of its band and
     // calibration index; the PA level of a step names the PA control entry it runs.
-    // A multi-coupler block's steps are those of a normal block on the same route.
+    // A multi-coupler block's steps are those of a normal block on the same route. A dropped
+    // position takes its instrument steps and neither transmits nor reports.
     template <typename Block>
-    void RunV8Tx(std::size_t b, const Block& block, std::size_t j, MmrfFhcV8TxRoute* report) {
+    void RunV8Tx(std::size_t b, const Block& block, std::size_t j, bool dropped,
+                 MmrfFhcV8TxRoute* report) {
         report->band = block.band;
         report->frequencyKhz = block.frequencyKhz[j];
         const auto route = RouteOf(m_truth.mmrf.tx, block.band, block.calIndex, "Tx", b);
@@ -536,7 +580,7 @@ class PhoneRun {
         } else {
             bandwidthKhz = block.aggregatedBandwidthKhz;
         }
-        const TxTables tables = TxTablesOf(m_handle, m_round.rat, route->second, bandwidthKhz);
+        const TxTables tables = V8TxTablesOf(m_handle, m_round.rat, route->second, bandwidthKhz);
         const unsigned int steps = std::min<unsigned int>(block.powerStepCount[j], kFhcV8PaSteps);
         for (unsigned int s = 0; s < steps; ++s) {
             std::size_t index = 0;
@@ -545,6 +589,9 @@ class PhoneRun {
                 !SameCarrier(step->tx.frequencyKhz, block.frequencyKhz[j])) {
                 Fail(Format("Tx block %zu position %zu step %u: no Tx step on %u kHz", b, j, s,
                             block.frequencyKhz[j]));
+                continue;
+            }
+            if (dropped) {
                 continue;
             }
             const TxStepOutput output = TxStep(
@@ -562,8 +609,8 @@ class PhoneRun {
     }
 
     // One Rx SC block's steps at position j: HPM then LPM, each gain step the LNA state its
-    // calibration sequence names.
-    void RunV8Rx(std::size_t b, const MmrfFhcV8RxScBlock& block, std::size_t j,
+    // calibration sequence names. A dropped position takes its steps and measures nothing.
+    void RunV8Rx(std::size_t b, const MmrfFhcV8RxScBlock& block, std::size_t j, bool dropped,
                  MmrfFhcV8RxScRoute* report) {
         report->band = block.band;
         report->frequencyKhz = block.frequencyKhz[j];
@@ -585,10 +632,18 @@ class PhoneRun {
                                 mode * kFhcV8ScSteps + i, block.frequencyKhz[j]));
                     continue;
                 }
+                if (dropped) {
+                    continue;
+                }
                 for (std::size_t path = 0; path < kFhcRxPaths; ++path) {
+                    // The loss of its own per-command write (the V8 type-1 row of the DL
+                    // frequency, slot = NV index) when the phone holds one, else the store's.
+                    const std::optional<int> held = mmrf_fhc_v7::HeldRxLoss(
+                        m_handle, m_round.rat, 1, block.calIndex, block.frequencyKhz[j],
+                        static_cast<int>(path), static_cast<int>(mode), nvIndex);
                     report->rssi[path][mode][i] =
                         Rssi(route->second, tables, *step, index, static_cast<int>(path),
-                             static_cast<int>(mode), nvIndex, block.frequencyKhz[j]);
+                             static_cast<int>(mode), nvIndex, block.frequencyKhz[j], held);
                 }
             }
         }
@@ -601,6 +656,39 @@ class PhoneRun {
     }
 
   private:
+    struct TasGainStep {
+        int powerMode = 0;
+        int step = 0;
+    };
+    // The phone's TAS gain list of a calibration index, as its dynamic profile describes it:
+    // the TAS gain set (query 24) whose eLNA pair is the index's (query 16); its power mode
+    // and steps. Empty when the phone describes none.
+    std::vector<TasGainStep> TasGainList(std::uint16_t calIndex) const {
+        const dynamic::DynamicProfile profile = dynamic::Profile(m_handle);
+        const auto& lists = profile.lists[m_round.rat & 1];
+        std::optional<MMTST_RX_ELNA_INFO_V9_T> pair;
+        for (const auto& row : RowsOf<MMTST_RX_ELNA_INFO_V9_T>(ProfileList(lists, 16))) {
+            if (row.cid == calIndex) {
+                pair = row;
+            }
+        }
+        std::vector<TasGainStep> steps;
+        if (!pair) {
+            return steps;
+        }
+        for (const auto& set : RowsOf<MMTST_RX_TAS_CAL_GAIN_INFO_V9_T>(ProfileList(lists, 24))) {
+            if (set.head[0] != pair->first || set.head[1] != pair->second) {
+                continue;
+            }
+            const std::size_t count =
+                std::min<std::size_t>(set.count, sizeof set.values / sizeof set.values[0]);
+            for (std::size_t i = 0; i < count; ++i) {
+                steps.push_back({set.head[2], set.values[i]});
+            }
+        }
+        return steps;
+    }
+
     // The route of a generation-6 block: the one of its band and calibration index.
     template <typename Routes>
     typename Routes::const_iterator RouteOf(const Routes& routes, std::uint16_t band,
@@ -634,9 +722,11 @@ class PhoneRun {
         return route;
     }
 
+    // `held`: the loss the phone applies in place of its stored tables' one.
     std::int16_t Rssi(const MmrfRxRouteTruth& route, const RxTables& tables,
                       const FhcInstrumentStep& step, std::size_t index, int path, int mode,
-                      int nvIndex, std::uint32_t frequencyKhz) {
+                      int nvIndex, std::uint32_t frequencyKhz,
+                      std::optional<int> held = std::nullopt) {
         const bool pathWorks = path == 0 || (route.diversity && !m_truth.faults.noDiversityPath);
         const bool hears = static_cast<std::size_t>(path) < step.rx.portCount && pathWorks;
         std::optional<double> antennaDbm;
@@ -652,7 +742,8 @@ class PhoneRun {
                                                     In100kHz(frequencyKhz));
         }
         const int stored =
-            nvIndex < static_cast<int>(kRxBlockNvIndexes)
+            held ? *held
+            : nvIndex < static_cast<int>(kRxBlockNvIndexes)
                 ? static_cast<int>(std::lround(tables.loss[path][mode][nvIndex].At(frequencyKhz)))
                 : 0;
         return MmrfRxReport(
@@ -911,7 +1002,7 @@ QUOR_RESULT RunV9Elements(Bench& bench, int handle, FhcRound* round, const Reque
             case kFhcRxTas:
                 answerWith(RxTasReport{}, [&](RxTasReport* report) {
                     const auto rx = RecordAt<MmrfFhcV9RxElement>(element);
-                    run.RunRx(k, rx, run.TasSteps(k, BlockOf<MmrfFhcV9RxTasBlock>(blocks, rx)),
+                    run.RunRx(k, rx, run.TasSteps(k, rx, BlockOf<MmrfFhcV9RxTasBlock>(blocks, rx)),
                               drop, report);
                 });
                 break;
@@ -1083,16 +1174,27 @@ QUOR_RESULT RunFhcV8Request(Bench& bench, int handle, const MmrfFhcV8StartReques
         run.Fail("GBG blocks are not run by this phone");
     }
     // Slot by slot, as the instrument plays them: every Tx block's position, then every Rx
-    // SC block's.
+    // SC block's. The phone's dropped element is the position of that number in this order.
+    const std::optional<unsigned int> dropped = bench.Rf().Truth(handle).mmrf.faults.droppedElement;
+    unsigned int position = 0;
+    const auto drops = [&](std::size_t b, std::size_t j, const char* kind) {
+        const bool drop = dropped == position++;
+        if (drop) {
+            run.Fail(Format("%s block %zu position %zu dropped", kind, b, j));
+        }
+        return drop;
+    };
     for (std::size_t j = 0; j < kFhcV8BlockFrequencies; ++j) {
         for (std::size_t b = 0; b < blocks[0]; ++b) {
             if (j < request.txBlock[b].frequencyCount) {
-                run.RunV8Tx(b, request.txBlock[b], j, &confirm->txRoute[txFirst[b] + j]);
+                const bool drop = drops(b, j, "Tx");
+                run.RunV8Tx(b, request.txBlock[b], j, drop, &confirm->txRoute[txFirst[b] + j]);
             }
         }
         for (std::size_t b = 0; b < blocks[1]; ++b) {
             if (j < request.rxScBlock[b].frequencyCount) {
-                run.RunV8Rx(b, request.rxScBlock[b], j, &confirm->rxScRoute[scFirst[b] + j]);
+                const bool drop = drops(b, j, "Rx SC");
+                run.RunV8Rx(b, request.rxScBlock[b], j, drop, &confirm->rxScRoute[scFirst[b] + j]);
             }
         }
     }
@@ -1140,7 +1242,7 @@ QUOR_RESULT RunFhcMultiCplRequest(Bench& bench, int handle, const MmrfFhcMultiCp
     for (std::size_t j = 0; j < kFhcV8BlockFrequencies; ++j) {
         for (std::size_t b = 0; b < blocks; ++b) {
             if (j < request.txBlock[b].frequencyCount) {
-                run.RunV8Tx(b, request.txBlock[b], j, &confirm->calReport[first[b] + j]);
+                run.RunV8Tx(b, request.txBlock[b], j, false, &confirm->calReport[first[b] + j]);
             }
         }
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "bench/dynamic_profile.h"
 #include "bench/phone_truth.h"
 #include "platform/quor_core_dynamic_records.h"
 
@@ -78,6 +79,8 @@ double SrsOffsetDb(const MmrfTxRouteTruth& route, std::uint8_t carkit, std::uint
 
 namespace {
 
+using QUORCalibrationLibrary::MMTST_RX_T1_INFO_V8_T;
+using QUORCalibrationLibrary::MMTST_TX_INFO_V8_T;
 using QUORCalibrationLibrary::MMTST_TX_INFO_V9_T;
 using QUORCalibrationLibrary::MMTST_VERIFY_IDX_INFO_V9_T;
 
@@ -142,51 +145,59 @@ MmrfTxRouteTruth DrawTx(std::uint64_t seed, std::uint16_t band, std::uint16_t ca
     return route;
 }
 
-template <typename Row>
-std::vector<Row> RowsOf(const dynamic::Rows& rows) {
-    std::vector<Row> out(rows.size() / sizeof(Row));
-    if (!out.empty()) {
-        std::memcpy(out.data(), rows.data(), out.size() * sizeof(Row));
-    }
-    return out;
-}
-
-const dynamic::Rows& List(const std::map<std::uint32_t, dynamic::Rows>& lists, std::uint32_t id) {
-    static const dynamic::Rows kEmpty;
-    const auto found = lists.find(id);
-    return found != lists.end() ? found->second : kEmpty;
-}
-
 // The V9 rows: list 1 Tx routes, list 2 Rx routes, list 9 their bandwidths.
 void DescribeV9(MmrfTruth* mmrf, std::uint64_t seed, int rat,
                 const std::map<std::uint32_t, dynamic::Rows>& lists) {
     std::map<std::uint16_t, std::vector<std::uint32_t>> bandwidths;
-    for (const MMTST_TX_INFO_V9_T& info : RowsOf<MMTST_TX_INFO_V9_T>(List(lists, 9))) {
+    for (const MMTST_TX_INFO_V9_T& info : RowsOf<MMTST_TX_INFO_V9_T>(ProfileList(lists, 9))) {
         const std::uint32_t count = info.count < 5 ? info.count : 5;
         bandwidths[info.verifyIndex].assign(info.bandwidthKhz, info.bandwidthKhz + count);
     }
     for (const MMTST_VERIFY_IDX_INFO_V9_T& row :
-         RowsOf<MMTST_VERIFY_IDX_INFO_V9_T>(List(lists, 1))) {
+         RowsOf<MMTST_VERIFY_IDX_INFO_V9_T>(ProfileList(lists, 1))) {
         mmrf->tx[{rat, row.verifyIndex}] =
             DrawTx(RouteSeed(seed, rat, row.verifyIndex, true), row.band, row.cid,
                    row.startFrequency, row.endFrequency, bandwidths[row.verifyIndex]);
     }
     for (const MMTST_VERIFY_IDX_INFO_V9_T& row :
-         RowsOf<MMTST_VERIFY_IDX_INFO_V9_T>(List(lists, 2))) {
+         RowsOf<MMTST_VERIFY_IDX_INFO_V9_T>(ProfileList(lists, 2))) {
         mmrf->rx[{rat, row.verifyIndex}] =
             DrawRx(RouteSeed(seed, rat, row.verifyIndex, false), row.band, row.cid,
                    row.startFrequency, row.endFrequency);
     }
 }
 
+// The V8 rows: a generation-6 phone calibrates by calibration index, so each Tx info row
+// (list 4, with its bandwidths) and each Rx type-1 info row (list 5) is a route, keyed by
+// its calibration index, over the row's frequency range in kHz.
+void DescribeV8(MmrfTruth* mmrf, std::uint64_t seed, int rat,
+                const std::map<std::uint32_t, dynamic::Rows>& lists) {
+    for (const MMTST_TX_INFO_V8_T& row : RowsOf<MMTST_TX_INFO_V8_T>(ProfileList(lists, 4))) {
+        const std::uint32_t count = row.bandwidthCount < 5 ? row.bandwidthCount : 5;
+        mmrf->tx[{rat, row.calIndex}] =
+            DrawTx(RouteSeed(seed, rat, row.calIndex, true), row.band, row.calIndex,
+                   row.lowerFrequency, row.upperFrequency,
+                   std::vector<std::uint32_t>(row.bandwidthKhz, row.bandwidthKhz + count));
+    }
+    for (const MMTST_RX_T1_INFO_V8_T& row : RowsOf<MMTST_RX_T1_INFO_V8_T>(ProfileList(lists, 5))) {
+        mmrf->rx[{rat, row.calIndex}] =
+            DrawRx(RouteSeed(seed, rat, row.calIndex, false), row.band, row.calIndex,
+                   row.lowerFrequency, row.upperFrequency);
+    }
+}
+
 }  // namespace
 
 void DescribeMmrfRoutes(PhoneTruth* truth, std::uint64_t seed,
-                        const dynamic::DynamicProfile& profile) {
+                        const dynamic::DynamicProfile& profile, int generation) {
     truth->mmrf.tx.clear();
     truth->mmrf.rx.clear();
     for (int rat = 0; rat < 2; ++rat) {
-        DescribeV9(&truth->mmrf, seed, rat, profile.lists[rat]);
+        if (generation == 6) {
+            DescribeV8(&truth->mmrf, seed, rat, profile.lists[rat]);
+        } else {
+            DescribeV9(&truth->mmrf, seed, rat, profile.lists[rat]);
+        }
     }
 }
 

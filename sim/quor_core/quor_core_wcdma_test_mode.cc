@@ -1,5 +1,6 @@
 // QuorCore stand-in: WCDMA test-mode commands. The calibration information answers one entry
-// per requested band (its first byte the band number, the second the entry's position); a
+// per requested band: a band of the phone's own capability record has its band number and
+// position, one it lacks an empty entry, and an entry a test gave the phone comes whole; a
 // gain selection answers the gains the phone's receive chains settle on for the downlink
 // power and sets the receiver to the power mode and gain steps it names (quorsim/wcdma_rx_v3.h,
 // which also holds the entries a test gives the phone); the stop ends the WCDMA transmission;
@@ -12,6 +13,7 @@
 #include <tuple>
 
 #include "bench/bench.h"
+#include "bench/capability_profile.h"
 #include "bench/co_clock_state.h"
 #include "bench/text_format.h"
 #include "bench/wcdma_bands.h"
@@ -36,11 +38,25 @@ uint16_t ReportedCount(int handleId, uint8_t requested) {
     return static_cast<uint16_t>(reported < 0 ? requested : reported);
 }
 
+// Whether the phone's own capability record lists a band.
+bool PhoneHasBand(int handle, uint8_t band) {
+    uint32_t words[2] = {0, 0};
+    if (band == 0 || band > 32 ||
+        !quorsim::CapabilityProfiles::Instance().CopyRecord(handle, "QUOR_3Grf_QueryUeCapability_r",
+                                                            words, sizeof words)) {
+        return false;
+    }
+    return (words[1] >> (band - 1) & 1u) != 0;
+}
+
 template <size_t Entries, size_t EntrySize>
-void FillEntries(uint8_t (&entries)[Entries][EntrySize], const uint8_t* bands, uint8_t count) {
+void FillEntries(int handle, uint8_t (&entries)[Entries][EntrySize], const uint8_t* bands,
+                 uint8_t count) {
     for (size_t i = 0; i < count && i < Entries; ++i) {
-        entries[i][0] = bands[i];
-        entries[i][1] = static_cast<uint8_t>(i);
+        if (PhoneHasBand(handle, bands[i])) {
+            entries[i][0] = bands[i];
+            entries[i][1] = static_cast<uint8_t>(i);
+        }
     }
 }
 
@@ -136,7 +152,7 @@ void FillGivenEntries(uint8_t* entries, size_t places, const uint8_t* bands, uin
 
 // The V3 entries: a band the phone was given an entry for answers it whole.
 void FillV3Entries(int handle, WcdmaCalInfoConfirmV3& out, const uint8_t* bands, uint8_t count) {
-    FillEntries(out.entries, bands, count);
+    FillEntries(handle, out.entries, bands, count);
     FillGivenEntries<quorsim::wcdma_rx_v3::CalInfoEntry>(
         &out.entries[0][0], std::size(out.entries), bands, count,
         [handle](int band) { return quorsim::wcdma_rx_v3::CalInfoEntryOf(handle, band); });
@@ -185,7 +201,7 @@ QUOR_RESULT QUOR_3Grf_GetCalInfoV5_r(int handleId, unsigned int timeoutMs,
     return AnswerCalInfo(__func__, handleId, timeoutMs, request, confirm,
                          [handleId](const auto& req, WcdmaCalInfoConfirmV5& out) {
                              out.count = ReportedCount(handleId, req.count);
-                             FillEntries(out.entries, req.band, req.count);
+                             FillEntries(handleId, out.entries, req.band, req.count);
                              FillGivenEntries<quorsim::wcdma_rx_v3::CalInfoEntryV5>(
                                  &out.entries[0][0], std::size(out.entries), req.band, req.count,
                                  [handleId](int band) {
@@ -206,7 +222,9 @@ QUOR_RESULT QUOR_3Grf_GetCalInfoV7_r(int handleId, unsigned int timeoutMs,
             uint8_t* entries = out.bytes + sizeof count;
             constexpr size_t kEntry = std::tuple_size<quorsim::wcdma_rx_v3::CalInfoEntryV7>::value;
             for (size_t i = 0; i < req.count && i < kWcdmaCalInfoMaxBands; ++i) {
-                entries[i * kEntry] = req.band[i];
+                if (PhoneHasBand(handleId, req.band[i])) {
+                    entries[i * kEntry] = req.band[i];
+                }
             }
             FillGivenEntries<quorsim::wcdma_rx_v3::CalInfoEntryV7>(
                 entries, kWcdmaCalInfoMaxBands, req.band, req.count, [handleId](int band) {

@@ -719,8 +719,9 @@ constexpr uint16_t kAnchorSeq[2][kAnchorSteps] = {{2, 4, 6}, {1, 3, 5}};
 int16_t AnchorPower(int mode, size_t i) {
     return static_cast<int16_t>(32 * (-90 + 6 * kAnchorSeq[mode][i] + 3 * mode));
 }
-// The TAS steps: HPM on gain steps 0 and 1, each played at its gain step's cell power.
-const std::vector<FhcTasRxStep> kTasSteps = {{0, 0}, {0, 1}};
+// The TAS steps: the first two of the phone's TAS gain list for the route (HPM gain steps 2
+// and 5), each played at its gain step's cell power; the request names them by position.
+const std::vector<FhcTasRxStep> kTasSteps = {{0, 2}, {0, 5}};
 
 class RxFormV9BenchTest : public PlanExecutionV9BenchTest,
                           public ::testing::WithParamInterface<RxForm> {

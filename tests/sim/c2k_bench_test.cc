@@ -228,6 +228,28 @@ TEST_F(C2kBenchTest, MultiModeCommandsAndTheHeldAfcRecordReachTheOneCrystal) {
                 1e-6);
 }
 
+// One crystal for every RAT: a CAP ID the WCDMA command puts in force moves the C2K tone, and
+// one the C2K AFC command puts in force moves WCDMA's downlink measurement.
+TEST_F(C2kBenchTest, ACapIdWrittenForOneRatMovesTheCarriersOfTheOthers) {
+    WireC2kDut(0, 1.0, 1.0);
+    ASSERT_EQ(platform::QUOR_C2K_TxCdma_r(0, 5000, 0, 1), 0);
+    int tone = 10000;
+    ASSERT_EQ(platform::QUOR_C2K_TxTone_r(0, 5000, 1, &tone), 0);
+    const C2kAfcPreSetting setting{kBandClass, kChannel, 10.0, 10000, {}};
+    ASSERT_EQ(platform::VANTIX_C2K_AFC_PreSetting_r(0, &setting, sizeof setting), 0);
+    const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    const int capId = truth.crystal.defaultCapId;
+    ASSERT_EQ(SetAfc(0, false, 0, true, 4200), 0);
+    ASSERT_EQ(platform::QUOR_3Grf_SetCapId_r(0, 5000, capId + 5), 0);
+    EXPECT_NEAR(ToneErrorHz(0), ExpectedErrorPpb(truth, 4200, capId + 5) * kCarrierMHz / 1000.0,
+                1e-6);
+
+    ASSERT_EQ(SetAfc(0, true, capId - 3, false, 0), 0);
+    SendAfcDownlink(0);
+    EXPECT_EQ(PhoneAfcHz(0, 4096).value_or(-1),
+              std::lround(-ExpectedErrorPpb(truth, 4096, capId - 3) * kDownlinkMidMHz / 1000.0));
+}
+
 TEST_F(C2kBenchTest, FaultModelsShowAgainstTheTruth) {
     WireC2kDut(0, 1.0, 1.0);
     quorsim::PhoneTruth truth = quorsim::truth::Of(0);

@@ -8,7 +8,7 @@
 #include <limits>
 
 #include "quorsim/c2k_tx.h"
-#include "sim/sim_test_support.h"
+#include "sim/c2k_test_support.h"
 
 namespace quorsim_test {
 namespace {
@@ -17,12 +17,7 @@ using quorsim::SimRat;
 
 constexpr unsigned int kBandClass = 0;
 constexpr int kTxPort = 1;
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-
-double UplinkMHz(uint16_t channel) {
-    return 825.0 + 0.030 * channel;
-}
 
 class C2kTxBench : public BenchTest {
   protected:
@@ -80,18 +75,10 @@ class C2kTxBench : public BenchTest {
     // The output of the truth's power-target burst: W - G - compensation through the mode.
     static double Output(int paMode, double powerDbm, double gainDb, uint16_t channel,
                          double compensationDb = 0.0) {
-        quorsim::TxCommand command;
-        command.paMode = paMode;
-        command.paLevel = paMode;
-        command.targetDbm = powerDbm - gainDb - compensationDb;
-        return quorsim::rf::AntennaTxDbm(0, SimRat::kC2k, kBandClass, command, UplinkMHz(channel));
+        return C2kOutputDbm(kBandClass, paMode, powerDbm - gainDb - compensationDb, channel);
     }
     static double DetectorRipple(uint16_t channel) {
-        const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
-        const double centre = truth.tx.at({SimRat::kC2k, kBandClass}).centreMHz;
-        return truth.c2kTx.detectorRippleDb[kBandClass] *
-               std::sin(2.0 * kPi * (UplinkMHz(channel) - centre) /
-                        truth.c2kTx.detectorRipplePeriodMHz);
+        return C2kDetectorRippleDb(kBandClass, channel);
     }
 };
 

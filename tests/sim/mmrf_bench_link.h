@@ -1,5 +1,5 @@
 #pragma once
-// The link of the V9 phone's LTE band 1 on DUT 0: carkits wired to instrument ports, the true
+// The link of an LTE phone's band 1 on DUT 0: carkits wired to instrument ports, the true
 // losses per port and direction (100 kHz), configured as they are (a compensated lossy cable).
 
 #include <gtest/gtest.h>
@@ -23,12 +23,13 @@ inline const std::vector<quorsim::LossPoint> kTxLoss = {{19200, 4.25}, {19800, 4
 inline const std::vector<quorsim::LossPoint> kRxLoss = {{21100, 3.0}, {21700, 3.5}};
 inline const std::vector<quorsim::LossPoint> kRxdLoss = {{21100, 3.25}, {21700, 3.5}};
 
-// Connects the instrument of a DUT (0 by default) to the V9 phone over that link.
-inline void WireMmrfLink(int handle = 0) {
+// Connects the instrument of a DUT (0 by default) to the V9 phone (or the phone another
+// profile function gives) over that link.
+inline void WireMmrfLink(int handle = 0, void (*usePhone)(int) = quorsim::dynamic::UseElvaPhone) {
     namespace ports = quorsim::ports;
     using quorsim::SimRat;
     ASSERT_EQ(ConnectInstrument(handle), 0);
-    quorsim::dynamic::UseElvaPhone(handle);
+    usePhone(handle);
     ports::SetPort(SimRat::kLte, kMmrfBand, kTxCarkit, 0, kTxPort);
     ports::SetPort(SimRat::kLte, kMmrfBand, kRxCarkit, 1, kRxPort);
     ports::SetPort(SimRat::kLte, kMmrfBand, kRxdCarkit, 2, kRxdPort);

@@ -8,12 +8,14 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_fhc.h"
 #include "sim/mmrf_bench_link.h"
+#include "sim/mmrf_exchange_tables.h"
 #include "sim/mmrf_v9_round.h"
 #include "sim_test_support.h"
 
@@ -69,13 +71,7 @@ class MmrfFhcTest : public BenchTest {
 
 // What the truth says a Tx step transmits with the phone's default tables.
 double DefaultOutputDbm(const MmrfTxRouteTruth& route, const PaStep& step, std::uint32_t f) {
-    return std::min(step.prf / 32.0 + mmrf_truth::TxGainDb(route, step.entry, kBandwidthKhz, f) -
-                        route.nominalPaGainDb,
-                    route.saturationDbm);
-}
-
-int PaModeOf(std::uint8_t entry) {
-    return entry * 3 / 10;  // the modes the test writes into the PA control entries
+    return quorsim_test::DefaultOutputDbm(route, step, kBandwidthKhz, f);
 }
 
 constexpr double kLsb = 1.0 / 32.0;
@@ -130,88 +126,23 @@ TEST_F(MmrfFhcTest, TwoRoundsMeasureTheTruthThroughACompensatedLossyCable) {
     }
 }
 
-// Tables a calibration would compute from an exchange's readings with the phone's default
-// tables: per PA entry its gain at the middle frequency, per PA mode the sub-band against it
-// and the coupler; per path and NV index the path loss at each frequency.
-void CalibratedBlocks(const V9Round& first, double nominalPaGainDb, MmtstTxTpcV9Block* txBlock,
-                      MmtstRxPlBsV9Block* rxBlock) {
-    *txBlock = MmtstTxTpcV9Block{};
-    txBlock->band = kBand;
-    txBlock->paSectionUsed = 9;
-    txBlock->paModeUsed = 3;
-    const auto measured = [&](std::size_t s, std::size_t f) {
-        return first.items[first.txSteps[f * kPaSteps.size() + s]].measuredDbm;
+// The readings of a round of FullRound's shape.
+ExchangeReadings ReadingsOf(const V9Round& round) {
+    ExchangeReadings readings;
+    readings.band = kBand;
+    readings.txKhz.assign(std::begin(kTxFrequenciesKhz), std::end(kTxFrequenciesKhz));
+    readings.rxKhz.assign(std::begin(kRxFrequenciesKhz), std::end(kRxFrequenciesKhz));
+    readings.paSteps = kPaSteps;
+    readings.measuredDbm = [&round](std::size_t f, std::size_t s) {
+        return round.items[round.txSteps[f * kPaSteps.size() + s]].measuredDbm;
     };
-    const auto gainOf = [&](std::size_t s, std::size_t f) {
-        return measured(s, f) - kPaSteps[s].prf / 32.0 + nominalPaGainDb;
+    readings.detectorDb = [&round](std::size_t f, std::size_t s) {
+        return static_cast<std::int16_t>(round.Answer<MmrfFhcV9TxReport>(2 * f).detector[s]) / 32.0;
     };
-    std::vector<MmrfFhcV9TxReport> txReports;
-    for (std::size_t f = 0; f < 3; ++f) {
-        txReports.push_back(first.Answer<MmrfFhcV9TxReport>(2 * f));
-        txBlock->frequencyKhz[f] = kTxFrequenciesKhz[f];
-    }
-    for (std::size_t s = 0; s < kPaSteps.size(); ++s) {
-        const int entry = kPaSteps[s].entry;
-        const int mode = PaModeOf(kPaSteps[s].entry);
-        txBlock->paLevel[entry].paMode = static_cast<std::uint8_t>(mode);
-        txBlock->paLevel[entry].paGain =
-            static_cast<std::uint16_t>(std::lround(32.0 * gainOf(s, 1)));
-        const auto couplerAt = [&](std::size_t f) {
-            return static_cast<std::int16_t>(txReports[f].detector[s]) / 32.0 - measured(s, f);
-        };
-        txBlock->couplerLoss[mode] = static_cast<std::int16_t>(std::lround(32.0 * couplerAt(1)));
-        for (std::size_t f = 0; f < 3; ++f) {
-            txBlock->mode[mode].paGain[f] =
-                static_cast<std::int16_t>(std::lround(32.0 * (gainOf(s, f) - gainOf(s, 1))));
-            txBlock->mode[mode].detector[f] =
-                static_cast<std::int16_t>(std::lround(32.0 * (couplerAt(f) - couplerAt(1))));
-        }
-    }
-    *rxBlock = MmtstRxPlBsV9Block{};
-    rxBlock->band = kBand;
-    for (std::size_t f = 0; f < 3; ++f) {
-        rxBlock->frequencyKhz[f] = kRxFrequenciesKhz[f];
-        const auto rssi = first.Answer<MmrfFhcV9RxReport>(2 * f + 1);
-        for (int path = 0; path < 2; ++path) {
-            for (int n = 0; n < 8; ++n) {
-                const auto lossOf = [&](int mode) {
-                    return static_cast<std::int16_t>(std::lround(32.0 * CellPowerDbm(mode, n)) -
-                                                     rssi.rssi[path][mode][n]);
-                };
-                rxBlock->slot[f].pair[path][n] = {lossOf(1), lossOf(0)};
-            }
-        }
-    }
-}
-
-// The exchange after the tables were stored: requested powers come out and the detector
-// reads them; the RSSI is the level at the antenna.
-void ExpectCorrected(const V9Round& second, const MmrfRxRouteTruth& rx) {
-    ASSERT_EQ(second.fetchResult, 0);
-    for (std::size_t f = 0; f < 3; ++f) {
-        SCOPED_TRACE(f);
-        const auto report = second.Answer<MmrfFhcV9TxReport>(2 * f);
-        for (std::size_t s = 0; s < kPaSteps.size(); ++s) {
-            const double requested = kPaSteps[s].prf / 32.0;
-            EXPECT_NEAR(second.items[second.txSteps[f * kPaSteps.size() + s]].measuredDbm,
-                        requested, kLsb);
-            EXPECT_NEAR(static_cast<std::int16_t>(report.detector[s]) / 32.0, requested, 2 * kLsb);
-        }
-        const auto rssi = second.Answer<MmrfFhcV9RxReport>(2 * f + 1);
-        for (int path = 0; path < 2; ++path) {
-            for (int mode = 0; mode < 2; ++mode) {
-                for (int n = 0; n < 9; ++n) {
-                    // The ninth NV index has no stored loss and stays uncorrected.
-                    const double expected =
-                        CellPowerDbm(mode, n) -
-                        (n < 8 ? 0.0
-                               : mmrf_truth::RxLossDb(rx, path, mode, n, kRxFrequenciesKhz[f]));
-                    EXPECT_NEAR(rssi.rssi[path][mode][n] / 32.0, expected, kLsb)
-                        << path << mode << n;
-                }
-            }
-        }
-    }
+    readings.rssiDbm = [&round](std::size_t f, int path, int mode, int n) {
+        return round.Answer<MmrfFhcV9RxReport>(2 * f + 1).rssi[path][mode][n] / 32.0;
+    };
+    return readings;
 }
 
 TEST_F(MmrfFhcTest, TablesWrittenThroughTheMultiTrxExchangeCorrectTheNextExchange) {
@@ -220,7 +151,7 @@ TEST_F(MmrfFhcTest, TablesWrittenThroughTheMultiTrxExchangeCorrectTheNextExchang
     ASSERT_EQ(first.fetchResult, 0);
     MmtstTxTpcV9Block txBlock{};
     MmtstRxPlBsV9Block rxBlock{};
-    CalibratedBlocks(first, TxTruth().nominalPaGainDb, &txBlock, &rxBlock);
+    CalibratedBlocks(ReadingsOf(first), TxTruth().nominalPaGainDb, &txBlock, &rxBlock);
     std::vector<std::uint8_t> txBuffer;
     AppendBytes(&txBuffer, MultiTrxTxUnitHeader{100, 1, kTxCalIndex, 0, kTxCarkit, 0});
     AppendBytes(&txBuffer, txBlock);
@@ -235,7 +166,8 @@ TEST_F(MmrfFhcTest, TablesWrittenThroughTheMultiTrxExchangeCorrectTheNextExchang
 
     V9Round second = FullRound();
     ASSERT_EQ(second.Run(0), 0);
-    ExpectCorrected(second, RxTruth());
+    ASSERT_EQ(second.fetchResult, 0);
+    ExpectCorrected(ReadingsOf(second), RxTruth());
 }
 
 TEST_F(MmrfFhcTest, TablesWrittenPerCommandCorrectTheNextExchangeAndReadBack) {
@@ -248,7 +180,7 @@ TEST_F(MmrfFhcTest, TablesWrittenPerCommandCorrectTheNextExchangeAndReadBack) {
     request->rxBase[0] = {1, kRxCalIndex};
     request->txCount = 1;
     request->tx[0] = {kBandwidthKhz, 1, kTxCalIndex};
-    CalibratedBlocks(first, TxTruth().nominalPaGainDb, &request->txBlocks[0],
+    CalibratedBlocks(ReadingsOf(first), TxTruth().nominalPaGainDb, &request->txBlocks[0],
                      &request->rxBaseBlocks[0]);
     SetTrxSettingV9Confirm confirm{};
     ASSERT_EQ(platform::QUOR_MMRf_EN_SetTRxSetting_V9_r(0, 60000, request.get(), &confirm), 0);
@@ -256,7 +188,8 @@ TEST_F(MmrfFhcTest, TablesWrittenPerCommandCorrectTheNextExchangeAndReadBack) {
 
     V9Round second = FullRound();
     ASSERT_EQ(second.Run(0), 0);
-    ExpectCorrected(second, RxTruth());
+    ASSERT_EQ(second.fetchResult, 0);
+    ExpectCorrected(ReadingsOf(second), RxTruth());
 
     // The read answers the blocks written, and nothing for a bandwidth never written.
     auto read = std::make_unique<GetTrxSettingV9Request>();
@@ -424,6 +357,36 @@ TEST_F(MmrfFhcTest, AnElementWithoutABlockOfItsKindFailsTheRound) {
     std::uint32_t type = 0;
     std::memcpy(&type, round.confirmData.data(), sizeof type);
     EXPECT_EQ(type, static_cast<std::uint32_t>(kFhcRxTas));
+}
+
+// A TAS Rx step index is a position in the phone's own TAS gain list of the route (its
+// profile: CID 200's eLNA pair names HPM gain steps 2, 5 and 7), not a gain step: positions 0
+// and 2 read gain steps 2 and 7; a position past the list fails the round.
+TEST_F(MmrfFhcTest, TasRxStepsArePositionsInThePhonesTasGainList) {
+    const MmrfRxRouteTruth rx = RxTruth();
+    const std::vector<double> cells = {-80.0, -62.0};
+    V9Round round;
+    round.AddRxTas(kRxRoute, kRxFrequenciesKhz[1], {0, 2}, cells);
+    ASSERT_EQ(round.Run(0), 0);
+    EXPECT_EQ(round.confirm.status, 1) << round.confirm.text;
+    const auto answer = round.Answer<V9Round::RxTasAnswer>(0);
+    EXPECT_EQ(answer.trxType, static_cast<std::uint32_t>(kFhcRxTas));
+    const int gainSteps[2] = {2, 7};
+    for (int path = 0; path < 2; ++path) {
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_NEAR(cells[i] - answer.rssi[path][0][i] / 32.0,
+                        mmrf_truth::RxLossDb(rx, path, 0, gainSteps[i], kRxFrequenciesKhz[1]), kLsb)
+                << path << i;
+        }
+    }
+
+    V9Round beyond;
+    beyond.AddRxTas(kRxRoute, kRxFrequenciesKhz[1], {1, 3}, cells);
+    ASSERT_EQ(beyond.Run(0), 0);
+    EXPECT_EQ(beyond.confirm.status, 0);
+    EXPECT_NE(std::string(beyond.confirm.text).find("TAS step index 3 beyond the 3 steps"),
+              std::string::npos)
+        << beyond.confirm.text;
 }
 
 template <typename Value, std::size_t N>

@@ -3,6 +3,7 @@
 // the phone's packed request and the instrument's step list composed together, played, and
 // the phone's answers and the instrument's measurements read back.
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
@@ -11,26 +12,14 @@
 #include "platform/instrument_fhc_records.h"
 #include "platform/quor_core_mmrf_caldata_records.h"
 #include "platform/quor_core_mmrf_fhc_records.h"
+#include "platform/quor_core_mmrf_fhc_v9_request_records.h"
 #include "platform/sibling_calls.h"
 #include "sim/mmrf_bench_link.h"
+#include "sim/mmrf_exchange_tables.h"
 
 namespace quorsim_test {
 
 using namespace QUORCalibrationLibrary;  // the exchange's records
-
-// Where the instrument's steps sit beside the phone's carriers.
-inline constexpr std::uint32_t kTxOffsetKhz = 90;
-inline constexpr std::uint32_t kRxOffsetKhz = 150;
-
-// PA steps of a Tx element: PA control entry and requested power (1/32 dBm).
-struct PaStep {
-    std::uint8_t entry;
-    std::int16_t prf;
-};
-
-inline double CellPowerDbm(int powerMode, int nvIndex) {
-    return -95.0 + 6.0 * nvIndex + 3.0 * powerMode;
-}
 
 template <typename Record>
 void AppendBytes(std::vector<std::uint8_t>* bytes, const Record& record) {
@@ -69,6 +58,8 @@ class V9Round {
             case kFhcRxBase:
             case kFhcRxWexa1Base:
                 return sizeof(MmrfFhcV9RxReport);
+            case kFhcRxTas:
+                return sizeof(RxTasAnswer);
             case kFhcTxPdExt1Base:
             case kFhcTxPdExt1Tas:
             case kFhcTxWexa1Base:
@@ -96,20 +87,49 @@ class V9Round {
         for (std::size_t s = 0; s < steps.size(); ++s) {
             element.paLevel[s] = steps[s].entry;
             element.prf[s] = steps[s].prf;
-            FhcInstrumentStep step{};
-            step.tx.type = kFhcStepTx;
-            step.tx.port = kTxPort;
-            step.tx.frequencyKhz = frequencyKhz + kTxOffsetKhz;
-            step.tx.powerDbm = steps[s].prf / 32.0;
-            step.tx.durationMs = 1;
             txSteps.push_back(m_steps.size());
-            m_steps.push_back(step);
+            m_steps.push_back(TxStepAt(frequencyKhz, steps[s].prf / 32.0));
         }
         AddSwitch();
         return element;
     }
 
   public:
+    // The answer of a TAS Rx element: its two steps' RSSI per path, in one row.
+#pragma pack(push, 1)
+    struct RxTasAnswer {
+        std::uint32_t trxType;
+        std::uint8_t tasState;
+        std::uint8_t block;
+        std::uint16_t verifyIndex;
+        std::int16_t rssi[kFhcRxPaths][1][kFhcRxTasSteps];
+        std::uint32_t frequencyKhz;
+    };
+#pragma pack(pop)
+
+    // A TAS Rx element whose block names its steps by their positions in the phone's TAS gain
+    // list, each played at its cell power. Its block is the round's only one or follows blocks
+    // of the kinds the phone reads before TAS Rx blocks.
+    void AddRxTas(std::uint16_t verifyIndex, std::uint32_t frequencyKhz,
+                  const std::vector<std::uint8_t>& positions, const std::vector<double>& cellDbm) {
+        AddVerify(kFhcRxTas, verifyIndex, 0, sizeof(MmrfFhcV9RxTasBlock));
+        MmrfFhcV9RxTasBlock block{};
+        block.stepCount = static_cast<std::uint8_t>(positions.size());
+        for (std::size_t i = 0; i < positions.size(); ++i) {
+            block.stepIndex[i] = positions[i];
+            block.dlPower[i] =
+                static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(32 * cellDbm[i])));
+            m_steps.push_back(RxStepAt(frequencyKhz, cellDbm[i]));
+        }
+        std::memcpy(m_blocks.data() + m_blocks.size() - sizeof block, &block, sizeof block);
+        AddSwitch();
+        MmrfFhcV9RxElement element{};
+        element.trxType = kFhcRxTas;
+        element.verifyIndex = verifyIndex;
+        element.frequencyKhz = frequencyKhz;
+        AppendBytes(&m_elements, element);
+    }
+
     void AddRx(std::uint16_t verifyIndex, std::uint32_t frequencyKhz) {
         AddVerify(kFhcRxBase, verifyIndex, 0, 72);
         MmrfFhcV9RxElement element{};
@@ -118,22 +138,16 @@ class V9Round {
         element.frequencyKhz = frequencyKhz;
         for (int mode = 0; mode < 2; ++mode) {
             for (int n = 0; n < 9; ++n) {
-                FhcInstrumentStep step{};
-                step.rx.type = kFhcStepRx;
-                step.rx.portCount = 2;
-                step.rx.port[0] = kRxPort;
-                step.rx.port[1] = kRxdPort;
-                step.rx.frequencyKhz = frequencyKhz + kRxOffsetKhz;
-                step.rx.powerDbm = CellPowerDbm(mode, n);
-                step.rx.durationMs = 1;
-                m_steps.push_back(step);
+                m_steps.push_back(RxStepAt(frequencyKhz, CellPowerDbm(mode, n)));
             }
         }
         AddSwitch();
         AppendBytes(&m_elements, element);
     }
 
-    std::vector<FhcInstrumentStep>& Steps() { return m_steps; }
+    std::vector<FhcInstrumentStep>& Steps() {
+        return m_steps;
+    }
     // Makes the element at a byte offset of the element data another kind.
     void SetElementType(std::size_t offset, std::uint32_t type) {
         std::memcpy(m_elements.data() + offset, &type, sizeof type);
@@ -160,9 +174,7 @@ class V9Round {
         if (dut != 0) {
             return dut;
         }
-        items.assign(m_steps.size(), FhcResultItem{});
-        FhcResult result{static_cast<std::uint32_t>(items.size()), 0, items.data()};
-        fetchResult = platform::VANTIX_EN_FHC_FetchResult_r(handle, &instruction, &result);
+        fetchResult = FetchStepResults(handle, &instruction, &items);
         return 0;
     }
 
@@ -196,10 +208,7 @@ class V9Round {
         ++m_elementCount;
     }
     void AddSwitch() {
-        FhcInstrumentStep step{};
-        step.portSwitch.type = kFhcStepSwitch;
-        step.portSwitch.durationMs = 2;
-        m_steps.push_back(step);
+        m_steps.push_back(SwitchStep());
     }
 
     std::uint16_t m_band;

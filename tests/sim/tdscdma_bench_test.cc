@@ -414,14 +414,8 @@ TEST_F(TdscdmaBenchTest, AfcCarrierFollowsTheSharedCrystalsDacAndCapId) {
 
     // One crystal: WCDMA's phone sees the CAP ID TD-SCDMA put in force.
     WireWcdmaDut(0);
-    WcdmaAfcPreSetting downlink{};
-    downlink.downlinkUarfcn = kDownlinkMid;
-    downlink.downlinkPowerDbm = -60.0;
-    ASSERT_EQ(platform::VANTIX_WCDMA_AFC_PreSetting_r(0, &downlink, sizeof downlink), 0);
-    const WcdmaAfcRequest request{kDownlinkMid, 4096, 1, 0, 180, 0, 0, 0};
-    WcdmaAfcExConfirm confirm{};
-    ASSERT_EQ(platform::QUOR_3Grf_AFC_Ex_r(0, 4000, &request, &confirm), 0);
-    EXPECT_EQ(confirm.frequencyErrorHz,
+    SendAfcDownlink(0);
+    EXPECT_EQ(PhoneAfcHz(0, 4096).value_or(-1),
               std::lround(-ExpectedErrorPpb(truth, 4096, capId + 6) * kDownlinkMidMHz / 1000.0));
 }
 

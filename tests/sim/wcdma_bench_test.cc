@@ -474,22 +474,6 @@ TEST_F(WcdmaBenchTest, RssiWithoutACellReadsTheNoiseFloor) {
 }
 
 // The phone's downlink frequency error at an AFC DAC; nothing without a lock.
-std::optional<int> PhoneAfcHz(int handle, int dac, std::uint16_t uarfcn = kDownlinkMid) {
-    const WcdmaAfcRequest request{uarfcn, static_cast<std::uint16_t>(dac), 1, 0, 180, 0, 0, 0};
-    WcdmaAfcExConfirm confirm{};
-    if (platform::QUOR_3Grf_AFC_Ex_r(handle, 4000, &request, &confirm) != 0 || confirm.ok == 0) {
-        return std::nullopt;
-    }
-    return confirm.frequencyErrorHz;
-}
-
-void SendAfcDownlink(int handle, std::uint32_t uarfcn = kDownlinkMid, double powerDbm = -60.0) {
-    WcdmaAfcPreSetting setting{};
-    setting.downlinkUarfcn = uarfcn;
-    setting.downlinkPowerDbm = powerDbm;
-    ASSERT_EQ(platform::VANTIX_WCDMA_AFC_PreSetting_r(handle, &setting, sizeof setting), 0);
-}
-
 TEST_F(WcdmaBenchTest, PhoneFrequencyErrorFollowsTheSharedCrystalsDacAndCapId) {
     WireWcdmaDut(0);
     const quorsim::PhoneTruth truth = quorsim::truth::Of(0);

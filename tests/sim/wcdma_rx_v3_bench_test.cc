@@ -1,14 +1,17 @@
 // The bench's V3, V5 and V7 WCDMA received power, with no item in between: both paths read
 // through the Rx chains in the power mode and gain steps the last gain selection set, in 1/32
-// dBm, plus the loss the phone holds for the segment, power mode and step from the last write;
+// dBm, plus the loss the phone holds for the segment, power mode and step from the last write
+// and the block's temperature offset of the phone's temperature row;
 // a path the phone lacks makes the report not ok; the calibration information answers the
 // entry the phone was given, in its generation's layout.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
 #include <optional>
 
+#include "quorsim/capability_records.h"
 #include "quorsim/wcdma_rx_v3.h"
 #include "sim/wcdma_test_support.h"
 
@@ -27,6 +30,12 @@ void SelectStep(int handle, int step, bool lpm) {
     selection.rx_dl_power = static_cast<std::int16_t>(32 * kCellDbm);
     WcdmaGainSelectConfirm gains{};
     ASSERT_EQ(platform::QUOR_3Grf_GainSelectFromPowerV3_r(handle, 1000, &selection, &gains), 0);
+}
+
+// The phone's temperature index (the control header's law): the row of its temperature.
+int TemperatureIndexOf(const quorsim::PhoneTruth& truth) {
+    const double temperature = truth.thermal.chamberC + truth.thermal.selfHeatingC;
+    return std::clamp(static_cast<int>(std::floor((temperature + 10.0) / 10.0)), 0, 7);
 }
 
 std::optional<WcdmaRssiConfirmV3> Measure(int handle) {
@@ -58,6 +67,9 @@ TEST_F(WcdmaRxV3BenchTest, BothPathsReadTheirChainInTheSelectedStepPlusTheHeldLo
         block.segments[0].maxUarfcn = kDownlinkMid - 100;
         block.segments[0].hpm[2] = 999;
         block.segments[1].maxUarfcn = kDownlinkMid + 50;
+        for (int t = 0; t < 8; ++t) {
+            block.temperatureOffset[t] = static_cast<std::int8_t>(3 * t + path);
+        }
         for (int g = 0; g < 7; ++g) {
             block.segments[1].hpm[g] = static_cast<std::int16_t>(10 * g + path);
             block.segments[1].lpm[g] = static_cast<std::int16_t>(-10 * g - path);
@@ -74,8 +86,11 @@ TEST_F(WcdmaRxV3BenchTest, BothPathsReadTheirChainInTheSelectedStepPlusTheHeldLo
             ASSERT_TRUE(confirm.has_value());
             EXPECT_EQ(confirm->ok, 1);
             for (int path = 0; path < 2; ++path) {
-                const int loss =
-                    held == 0 ? 0 : (lpm ? -10 * step - (path + 1) : 10 * step + path + 1);
+                // The segment's entry and the block's offset of the phone's temperature row.
+                const int loss = held == 0
+                                     ? 0
+                                     : (lpm ? -10 * step - (path + 1) : 10 * step + path + 1) +
+                                           3 * TemperatureIndexOf(truth) + path + 1;
                 // The low-power mode reads the same state, offset by the band's LPM offset.
                 const double offset =
                     lpm ? truth.wcdma.bands.at(kBand1).lpmGainOffsetDb[path] : 0.0;
@@ -100,15 +115,24 @@ TEST_F(WcdmaRxV3BenchTest, APathThePhoneLacksMakesTheReportNotOk) {
     EXPECT_EQ(confirm->ok, 0);
 }
 
+// The phone's capability record lists bands 1 and 2 only.
+void DescribeBands12() {
+    quorsim::capability::WcdmaPhone phone;
+    phone.bandSupport = 0x3;
+    quorsim::capability::Describe(0, phone);
+}
+
 TEST_F(WcdmaRxV3BenchTest, TheCalibrationInformationAnswersThePhonesEntry) {
     quorsim::wcdma_rx_v3::CalInfoEntry entry{};
     entry[3] = 4;  // HPM points
     entry[4] = 2;  // LPM points
     quorsim::wcdma_rx_v3::SetCalInfoEntry(0, 1, entry);
+    DescribeBands12();
     WcdmaCalInfoQueryV3Request request{};
-    request.count = 2;
+    request.count = 3;
     request.band[0] = 2;
     request.band[1] = 1;
+    request.band[2] = 3;
     WcdmaCalInfoConfirmV3 confirm{};
     ASSERT_EQ(platform::QUOR_3Grf_GetCalInfoV3_r(0, 1000, &request, &confirm), 0);
     EXPECT_EQ(confirm.entries[0][0], 2);
@@ -116,6 +140,8 @@ TEST_F(WcdmaRxV3BenchTest, TheCalibrationInformationAnswersThePhonesEntry) {
     EXPECT_EQ(confirm.entries[1][0], 1);
     EXPECT_EQ(confirm.entries[1][3], 4);
     EXPECT_EQ(confirm.entries[1][4], 2);
+    EXPECT_EQ(confirm.entries[2][0], 0) << "a band the phone lacks has an empty entry";
+    EXPECT_EQ(confirm.entries[2][1], 0);
 }
 
 // The V5 gain selection gives each path the low-power gain the phone's own entry names for the
@@ -174,6 +200,8 @@ TEST_F(WcdmaRxV3BenchTest, TheV7SelectionReadsTheThirdPowerModeWithItsHeldLoss) 
     write->rxm[0].segments[0].maxUarfcn = kDownlinkMid;
     write->rxm[0].segments[0].tkm[7] = -77;
     write->rxm[0].segments[0].lpm[7] = 55;
+    write->rxm[0].temperatureOffset[TemperatureIndexOf(truth)] = 12;
+    write->rxm[0].temperatureOffset[(TemperatureIndexOf(truth) + 1) % 8] = 500;  // another row
     ASSERT_EQ(platform::QUOR_3Grf_SetRxTxCalibrationDataV7_r(0, 5000, write.get()), 0);
     WcdmaGainSelectRequestV7 selection{};
     selection.power_mode = 2;
@@ -187,10 +215,11 @@ TEST_F(WcdmaRxV3BenchTest, TheV7SelectionReadsTheThirdPowerModeWithItsHeldLoss) 
     ASSERT_EQ(platform::QUOR_3Grf_GetRssiV5_r(0, 20000, &request, &confirm), 0);
     ASSERT_EQ(confirm.ok, 1);
     const quorsim::WcdmaBandTruth& band = truth.wcdma.bands.at(kBand1);
-    // Step 7 reads the chain's last LNA state; the diversity path holds no block.
+    // Step 7 reads the chain's last LNA state, with the entry and the temperature row's offset
+    // of its block; the diversity path holds no block.
     EXPECT_EQ(confirm.rxmRssi, std::lround(32.0 * (ExpectedWcdmaRawDbm(truth, 0, 5, kCellDbm) +
                                                    band.tkmGainOffsetDb[0])) -
-                                   77);
+                                   77 + 12);
     EXPECT_EQ(confirm.rxdRssi, std::lround(32.0 * (ExpectedWcdmaRawDbm(truth, 1, 5, kCellDbm) +
                                                    band.tkmGainOffsetDb[1])));
 }
@@ -203,25 +232,29 @@ TEST_F(WcdmaRxV3BenchTest, TheV5AndV7InformationAnswerThePhonesEntriesInTheirLay
     v7[1] = 8;  // HPM points
     v7[3] = 2;  // TKM points
     quorsim::wcdma_rx_v3::SetCalInfoEntryV7(0, 1, v7);
+    DescribeBands12();
     WcdmaCalInfoRequest request{};
-    request.count = 2;
+    request.count = 3;
     request.band[0] = 2;
     request.band[1] = 1;
+    request.band[2] = 3;
     WcdmaCalInfoConfirmV5 confirm{};
     ASSERT_EQ(platform::QUOR_3Grf_GetCalInfoV5_r(0, 1000, &request, &confirm), 0);
-    EXPECT_EQ(confirm.count, 2);
+    EXPECT_EQ(confirm.count, 3);
     EXPECT_EQ(confirm.entries[0][0], 2);
     EXPECT_EQ(confirm.entries[1][0], 1);
     EXPECT_EQ(confirm.entries[1][3], 7);
+    EXPECT_EQ(confirm.entries[2][0], 0) << "band 3 is not the phone's";
     WcdmaCalInfoV7Record record{};
     ASSERT_EQ(platform::QUOR_3Grf_GetCalInfoV7_r(0, 1000, &request, &record), 0);
     // A u16 count, then 154 bytes an entry.
-    EXPECT_EQ(record.bytes[0], 2);
+    EXPECT_EQ(record.bytes[0], 3);
     EXPECT_EQ(record.bytes[1], 0);
     EXPECT_EQ(record.bytes[2], 2);
     EXPECT_EQ(record.bytes[2 + 154], 1);
     EXPECT_EQ(record.bytes[2 + 154 + 1], 8);
     EXPECT_EQ(record.bytes[2 + 154 + 3], 2);
+    EXPECT_EQ(record.bytes[2 + 2 * 154], 0) << "band 3 is not the phone's";
 }
 
 }  // namespace

@@ -152,4 +152,24 @@ inline double ExpectedWcdmaRawDbm(const quorsim::PhoneTruth& truth, int path, in
     return std::min(level, rx.saturationDbm) + rx.lnaGainErrorDb[lnaMode];
 }
 
+// The frequency error (Hz) the phone's WCDMA downlink AFC measurement reports at a DAC;
+// nothing when the command fails or the phone does not lock.
+inline std::optional<int> PhoneAfcHz(int handle, int dac, std::uint16_t uarfcn = kDownlinkMid) {
+    const WcdmaAfcRequest request{uarfcn, static_cast<std::uint16_t>(dac), 1, 0, 180, 0, 0, 0};
+    WcdmaAfcExConfirm confirm{};
+    if (platform::QUOR_3Grf_AFC_Ex_r(handle, 4000, &request, &confirm) != 0 || confirm.ok == 0) {
+        return std::nullopt;
+    }
+    return confirm.frequencyErrorHz;
+}
+
+// The instrument's AFC downlink the phone's AFC measurement hears.
+inline void SendAfcDownlink(int handle, std::uint32_t uarfcn = kDownlinkMid,
+                            double powerDbm = -60.0) {
+    WcdmaAfcPreSetting setting{};
+    setting.downlinkUarfcn = uarfcn;
+    setting.downlinkPowerDbm = powerDbm;
+    ASSERT_EQ(platform::VANTIX_WCDMA_AFC_PreSetting_r(handle, &setting, sizeof setting), 0);
+}
+
 }  // namespace quorsim_test

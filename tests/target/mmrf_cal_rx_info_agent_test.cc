@@ -135,7 +135,7 @@ TEST_F(CalRxInfoAgent, ElvaTasCalibrationGainsKeepAtMostFourValues) {
     EXPECT_EQ(agent.GetTasCalGainCount(2), 0u);
     uint8_t value = 0;
     ASSERT_TRUE(agent.GetTasCalGainAttribute(0, 2, 3, &value));
-    EXPECT_EQ(value, 42u);
+    EXPECT_EQ(value, 7u);
     ASSERT_TRUE(agent.GetTasCalGainAttribute(1, 3, 3, &value));
     EXPECT_EQ(value, 53u);
     ASSERT_TRUE(agent.GetTasCalGainAttribute(1, 0, 2, &value));

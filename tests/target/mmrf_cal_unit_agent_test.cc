@@ -88,8 +88,8 @@ TEST_F(CalUnitAgent, DornTxUnitsFanOutOverSxEntriesThenBandwidths) {
         EXPECT_FALSE(Tx<bool>(agent, c.unit, 15));
     }
     EXPECT_EQ(Tx<uint16_t>(agent, 0, 0), 1u);
-    EXPECT_EQ(Tx<uint32_t>(agent, 0, 4), 19200u);
-    EXPECT_EQ(Tx<uint32_t>(agent, 0, 5), 19800u);
+    EXPECT_EQ(Tx<uint32_t>(agent, 0, 4), 1920000u);
+    EXPECT_EQ(Tx<uint32_t>(agent, 0, 5), 1980000u);
     // Data block per bandwidth of index 30; index 31 has no block row.
     EXPECT_EQ(Tx<uint16_t>(agent, 4, 11), 2u);
     uint16_t value = 0;

@@ -65,7 +65,7 @@ TEST_F(DornRouteAgentTest, TestPathAttributesStopAtTheFirstKeyThatCannotBeServed
     EXPECT_EQ(frontEnd, 2);
     uint32_t start = 0;
     EXPECT_TRUE(agent.GetTestPathAttribute(5, std::map<int32_t, uint32_t*>{{8, &start}}, true));
-    EXPECT_EQ(start, 21100u);
+    EXPECT_EQ(start, 2110000u);
 
     band = 0;
     uint16_t beyond = 77;

@@ -145,8 +145,8 @@ TEST_F(TestUnitAgent, DornListsTypeOneThenPairedTypeTwoRxPaths) {
 
     target_testing::g_lines.clear();
     agent.QueryAndPrint();
-    EXPECT_EQ(LinesWith("VID:   1, Band:  1, FE:     2, SX:   0, StartFreq:   19200, EndFreq:   "
-                        "19800, is default path: 1"),
+    EXPECT_EQ(LinesWith("VID:   1, Band:  1, FE:     2, SX:   0, StartFreq: 1920000, EndFreq: "
+                        "1980000, is default path: 1"),
               1u);
     // The Rx printout stops before the type-2 path.
     EXPECT_EQ(LinesWith("VID:   5, Band:  1, FE:     3, SX:   1"), 1u);

@@ -53,8 +53,10 @@ DynamicProfile Profile(int handle);
 
 // The V8-interface ("Dorn") and V9-interface ("Elva") phones the tests use: the dynamic
 // profile plus the capability words (LTE RF generation 6 or 7, the MMRF query bits) that
-// announce it. The V9-interface phone's truth record also gets its LTE and NR routes, one
-// per verify row of its profile, drawn from the phone's seed (quorsim/mmrf_truth.h).
+// announce it. The phone's truth record also gets its LTE and NR routes, drawn from the
+// phone's seed (quorsim/mmrf_truth.h): the V9-interface phone one per verify row of its
+// profile, keyed by verify index; the V8-interface phone one per Tx and Rx type-1 info row,
+// keyed by calibration index. Frequencies of the rows are in kHz.
 DynamicProfile DornProfile();
 DynamicProfile ElvaProfile();
 void UseDornPhone(int handle);

@@ -42,7 +42,8 @@
 // route in table order) and type-2 blocks (by the table entry's block indexes) replace the
 // rows the phone holds for their frequencies; V7 blocks count as V8 ones with gain slots 8
 // and 9 and GBG eLNA 7 at 0. The V8 form answers status 1 (stored) unless a test makes it
-// refuse.
+// refuse. A generation-6 phone's route is its calibration index: its fast-hopping exchange
+// (quorsim/mmrf_fhc.h) runs on what the V8 form stored for it.
 
 #include <cstddef>
 #include <cstdint>

@@ -20,7 +20,9 @@
 // in 1/32 dBm, where L is the loss (1/32 dB) the phone holds for the path in the block of the
 // last RxTx calibration-data write (quorsim/wcdma_caldata.h; the 460-byte layout or the
 // 768-byte V7 one): the first segment whose highest UARFCN reaches the channel, the entry of
-// the power mode and step; 0 without a block. A path the phone lacks on the band makes the
+// the power mode and step, plus the block's temperature offset of the phone's temperature
+// index (the row of quorsim/wcdma_truth.h's law; the offset alone past the segments); 0
+// without a block. A path the phone lacks on the band makes the
 // report not ok. Before any gain selection the receiver rests in step 0 of the high-power
 // mode.
 

@@ -109,6 +109,7 @@ class WcdmaHandleTest : public driver_testing::DriverTest {
         g_tdscdma.reset();
         g_wcdmaCarkits.reset();
         DriverTest::SetUp();
+        DescribeBenchPhone(g_wcdma);
         m_wcdmaFactory =
             std::make_unique<ScopedTargetInformationFactory>(&BuildWcdmaRecordTargetInformation);
         handle_->ResetTargetInfo();
@@ -120,7 +121,18 @@ class WcdmaHandleTest : public driver_testing::DriverTest {
     // Takes the record for the objects built from now on.
     void UsePhone(const S_WCDMA_UE_CAPABILITY& record) {
         g_wcdma = record;
+        DescribeBenchPhone(record);
         handle_->ResetTargetInfo();
+    }
+    // The bench phone sends the same capability words, so that what it answers of its bands
+    // (its calibration information) agrees with the record the objects read.
+    void DescribeBenchPhone(const S_WCDMA_UE_CAPABILITY& record) {
+        quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+        const uint32_t words[] = {record.capability, record.bandSupport, record.rxdBandSupport,
+                                  record.paDriftBandSupport, record.dpdBandSupport};
+        const auto* bytes = reinterpret_cast<const uint8_t*>(words);
+        profile.records["QUOR_3Grf_QueryUeCapability_r"].assign(bytes, bytes + sizeof words);
+        quorsim::capability::SetProfile(Id(), profile);
     }
     void UseTdscdmaPhone(const S_TDSCDMA_UE_CAPABILITY& record) {
         g_tdscdma = record;
