@@ -72,12 +72,13 @@ struct MmrfRxLossPair {
 };
 
 // One block of 16 DL frequencies of a route, with `Pairs` pairs per frequency and antenna
-// after a header of `Head` bytes (band and spare).
+// after a header of `Head` bytes: the band, then the RF route indexes (type 1 one, type 2
+// two and a reserved word).
 template <std::size_t Head, std::size_t Pairs>
 struct MmrfRxNvramBlockOf {
     static constexpr std::size_t kPairs = Pairs;
     uint16_t band;
-    uint8_t spare[Head - 2];
+    uint16_t rfRoute[(Head - 2) / 2];
     uint32_t dlFrequencyKhz[kMmrfRxBlockFrequencies];
     MmrfRxLossPair loss[kMmrfRxBlockFrequencies][2][Pairs];  // [frequency][antenna][pair]
     int16_t temperatureOffset[kMmrfRxTemperatureOffsets];
@@ -91,6 +92,11 @@ static_assert(sizeof(MmrfRxType1BlockV7) == 1108, "V7 type-1 block is 1,108 byte
 static_assert(sizeof(MmrfRxType2BlockV8) == 21080, "V8 type-2 block is 21,080 bytes");
 static_assert(sizeof(MmrfRxType2BlockV7) == 18260, "V7 type-2 block is 18,260 bytes");
 static_assert(offsetof(MmrfRxType2BlockV8, dlFrequencyKhz) == 8, "V8 type-2 frequencies at 8");
+static_assert(offsetof(MmrfRxType1BlockV8, loss) == 68 && offsetof(MmrfRxType2BlockV8, loss) == 72,
+              "V8 path-loss pairs at 68 (type 1) and 72 (type 2)");
+static_assert(offsetof(MmrfRxType1BlockV8, temperatureOffset) == 1348 &&
+                  offsetof(MmrfRxType2BlockV8, temperatureOffset) == 21064,
+              "V8 temperature offsets at 1,348 (type 1) and 21,064 (type 2)");
 
 struct MmrfRxType1TableEntry {
     uint16_t blockCount;

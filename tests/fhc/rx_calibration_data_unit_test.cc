@@ -13,7 +13,7 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 // One HPM step and one LPM step (NV index `nv`, downlink power `dl`), no derived rows.
-class Sources final : public IRxDataUnitSources {
+class Sources final : public fhc_testing::Generation7RxSources {
   public:
     std::vector<int8_t> GetRxCalFrequencyIdx(uint16_t, uint16_t,
                                              const std::vector<uint8_t>&) override {
