@@ -6,8 +6,10 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -304,6 +306,71 @@ class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     uint8_t m_scIlnaCount = 0;
 
   protected:
+    // How a generation-6 evaluation names itself and its gain errors; `t2Path` the type-2 SC
+    // path its rows name, -1 for a type-1 unit.
+    struct ScEvaluationForm {
+        const char* method;
+        const char* gainDetail;
+        const char* derivedGainDetail;
+        int t2Path;
+    };
+    using ScStore =
+        std::function<void(uint8_t path, uint8_t mode, const ScGainStep& gain, int16_t value)>;
+    using ScFind = std::function<std::optional<int16_t>(uint8_t path, uint8_t mode, uint8_t eLna,
+                                                        uint8_t iLna)>;
+    // A gain index outside eLNA 0..8 / iLNA 0..2 fails 3000 with the form's detail.
+    void CheckScGain(const ScEvaluationForm& form, const ScGainStep& gain, bool derived,
+                     int step) const;
+    // Generation 6: the measured SC steps of one frequency and power mode into `store`, and the
+    // derived LPM rows of a frequency from what `find` holds (the reference (2, 1) of a path
+    // that is not bypassed must be there).
+    void EvaluateScSteps(const ScEvaluationForm& form, const RxScReport& report, size_t freqIdx,
+                         uint8_t mode, const ScStore& store) const;
+    void DeriveScLpmRows(const ScEvaluationForm& form, size_t freqIdx, const ScFind& find,
+                         const ScStore& store) const;
+    // The calibration the unit asks; 3000 when it was built without one.
+    IRxDataUnitSources& Sources() const;
+
+    IRxDataUnitSources* m_sources = nullptr;  // not owned
+
+    // Generation 6: one zeroed block per NVRAM block, each filled by `compose`; a block that
+    // cannot be composed fails the list (logged under `method`), since leaving it out would
+    // shift every later block into its position.
+    template <typename Block, typename Compose>
+    std::vector<Block> ComposeBlockList(const Compose& compose, const char* method) const {
+        std::vector<Block> blocks;
+        const uint32_t count = GetNvramBlockCount();
+        auto block = std::make_unique<Block>();
+        for (uint32_t b = 0; b < count; ++b) {
+            std::memset(block.get(), 0, sizeof(Block));
+            try {
+                compose(block.get(), b);
+            } catch (const CQuorErrorStatus&) {
+                LogBlockFailure(method, b);
+                throw;
+            }
+            blocks.push_back(*block);
+        }
+        return blocks;
+    }
+    void LogBlockFailure(const char* method, uint32_t blkIdx) const;
+    // A generation-6 block's band, frequencies of positions 16 blkIdx on and temperature
+    // offsets.
+    template <typename Block>
+    void FillBlockHeader(Block* block, uint32_t blkIdx) const {
+        block->band = m_band;
+        for (size_t f = 0; f < kMmrfRxBlockFrequencies; ++f) {
+            const size_t i = blkIdx * kMmrfRxBlockFrequencies + f;
+            if (i >= m_freqKhzList.size()) {
+                break;
+            }
+            block->dlFrequencyKhz[f] = m_freqKhzList[i];
+        }
+        for (size_t t = 0; t < kMmrfRxTemperatureOffsets && t < m_temperatureOffsets.size(); ++t) {
+            block->temperatureOffset[t] = m_temperatureOffsets[t];
+        }
+    }
+
     // A path loss inside the 16-bit table's range (4000 for the path otherwise).
     int16_t StoredPathLoss(double value, uint8_t path) const;
     // Downlink power less RSSI, computed wide; a saturated reading (either 16-bit end) measures
@@ -351,7 +418,8 @@ inline constexpr uint8_t kRxLpmDerivationStep = 6;
 class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
   public:
     CRxT1CalibrationDataUnit() = default;
-    CRxT1CalibrationDataUnit(uint32_t logHandle, IRxDataUnitSources* sources) : m_sources(sources) {
+    CRxT1CalibrationDataUnit(uint32_t logHandle, IRxDataUnitSources* sources) {
+        m_sources = sources;
         m_logHandle = logHandle;
         m_calDataType = CAL_DATA_RX_TYPE1;
     }
@@ -389,6 +457,13 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     // in (eLNA, iLNA) order take slots 0 to 9.
     void FillBaseScPathLoss(MmrfRxType1BlockV8* block, uint32_t blkIdx, uint8_t rxAnt,
                             const RxPathLossTable& table) const;
+    // Generation 6: the anchor record of the frequencies given (at most six, each in the
+    // unit's list): per frequency and power mode the calibrated combinations as steps 0 to 11,
+    // exactly as many as the attribute measures, with their gain-naming bytes.
+    void ComposeAnchorCalData(MmrfRxType1AnchorRecordV8* record,
+                              const std::vector<uint32_t>& anchorFreqs) const;
+    void FillAnchorScPathLoss(MmrfRxType1AnchorItemV8* item, uint8_t freqArrIdx, uint8_t rxAnt,
+                              const RxPathLossTable& table) const;
 
     // The RSSI report of the unit's route into the path-loss tables, then the frequencies the
     // plan skipped from the nearest calibrated ones and the golden tables.
@@ -482,12 +557,8 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     // native) from its sections.
     int ReadSxOffsetTables(TIniFile* ini);
 
-    // The calibration the unit asks; 3000 when it was built without one.
-    IRxDataUnitSources& Sources() const;
     // The dumps' owner of the unit's sections (DumpSectionOwner through the calibration).
     SectionOwner DumpOwner(uint32_t option, const std::string& method) const;
-
-    IRxDataUnitSources* m_sources = nullptr;  // not owned
 };
 
 // A copy of one antenna path's type-2 tables: the SC gains per type-2 path and the GBG gains.
@@ -506,7 +577,8 @@ struct RxT2PathLossTable {
 class CRxT2CalibrationDataUnit : public CRxCalibrationDataUnit {
   public:
     CRxT2CalibrationDataUnit() = default;
-    CRxT2CalibrationDataUnit(uint32_t logHandle, IRxDataUnitSources* sources) : m_sources(sources) {
+    CRxT2CalibrationDataUnit(uint32_t logHandle, IRxDataUnitSources* sources) {
+        m_sources = sources;
         m_logHandle = logHandle;
         m_calDataType = CAL_DATA_RX_TYPE2;
     }
@@ -554,11 +626,6 @@ class CRxT2CalibrationDataUnit : public CRxCalibrationDataUnit {
     RxT2PathLossTable m_pathLoss[2];  // main, diversity
     uint8_t m_gbgElnaCount = 0;
     uint8_t m_gbgIlnaCount = 0;
-
-  protected:
-    IRxDataUnitSources& Sources() const;
-
-    IRxDataUnitSources* m_sources = nullptr;  // not owned
 };
 
 }  // namespace QUORCalibrationLibrary

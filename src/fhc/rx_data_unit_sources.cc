@@ -54,6 +54,13 @@ bool RxDataUnitSources::IsScGainCalibrated(bool anchor, uint16_t powerMode, uint
                   : m_calibrationUnit.IsScBaseGainCalibrated(powerMode, eLna, iLna, attrIdx);
 }
 
+std::pair<uint8_t, uint8_t> RxDataUnitSources::GetScGainNaming(uint16_t powerMode, uint8_t eLna,
+                                                               uint8_t iLna) {
+    uint8_t names[2] = {0, 0};
+    m_calibrationUnit.GetScGainNameIdx(powerMode, eLna, iLna, &names[0], &names[1], 0);
+    return {names[0], names[1]};
+}
+
 uint32_t RxDataUnitSources::GetScLpmCalcStepCount(uint16_t attrIdx) {
     const std::vector<RxAttribute>& attributes = m_calibrationUnit.RxAttributes();
     return attrIdx < attributes.size()

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "fhc/rx_attribute.h"
@@ -39,6 +40,10 @@ class IRxDataUnitSources {
     // unit derives from their HPM one (their eLNA and iLNA in b0 and b1).
     virtual bool IsScGainCalibrated(bool anchor, uint16_t powerMode, uint8_t eLna, uint8_t iLna,
                                     uint16_t attrIdx) = 0;
+    // The two gain-naming bytes of an (eLNA, iLNA) combination of a power mode (0 where the
+    // attribute names none).
+    virtual std::pair<uint8_t, uint8_t> GetScGainNaming(uint16_t powerMode, uint8_t eLna,
+                                                        uint8_t iLna) = 0;
     virtual uint32_t GetScLpmCalcStepCount(uint16_t attrIdx) = 0;
     virtual ScGainStep GetScLpmCalcGainByStep(uint8_t step, uint16_t attrIdx) = 0;
     // Generation 6, type 2: the GBG steps of a power mode (anchor steps for offset units) with
@@ -91,6 +96,8 @@ class RxDataUnitSources final : public IRxDataUnitSources {
     bool IsLpmDerivationOff() override;
     bool IsScGainCalibrated(bool anchor, uint16_t powerMode, uint8_t eLna, uint8_t iLna,
                             uint16_t attrIdx) override;
+    std::pair<uint8_t, uint8_t> GetScGainNaming(uint16_t powerMode, uint8_t eLna,
+                                                uint8_t iLna) override;
     uint32_t GetScLpmCalcStepCount(uint16_t attrIdx) override;
     ScGainStep GetScLpmCalcGainByStep(uint8_t step, uint16_t attrIdx) override;
     uint32_t GetGbgGainStepCount(bool anchor, uint16_t powerMode) override;

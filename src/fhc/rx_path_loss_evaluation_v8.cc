@@ -5,6 +5,7 @@
 // range-tested before it is narrowed, so that no difference wraps into an accepted value.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "fhc/calibration_data_unit.h"
@@ -22,14 +23,8 @@ constexpr const char* kRssiLookup =
     "QUORCalibrationLibrary::CRxCalibrationDataUnit::GetScRssiValFromRpt";
 constexpr const char* kSetScPathLoss =
     "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::SetScPathLoss";
-constexpr double kLsb = 0.03125;
 constexpr uint8_t kScElnas = 9;
 constexpr uint8_t kScIlnas = 3;
-// The combination whose HPM/LPM difference every derived LPM row takes.
-constexpr uint8_t kReferenceElna = 2;
-constexpr uint8_t kReferenceIlna = 1;
-// Generation 6 has one Rx attribute.
-constexpr uint16_t kAttribute = 0;
 constexpr const char* kPowerModeTitle[2] = {"[HPM]", "[LPM]"};
 
 }  // namespace
@@ -81,101 +76,41 @@ void CRxT1CalibrationDataUnit::SetScPathLoss(RxPathLossTable* table, uint8_t pow
 void CRxT1CalibrationDataUnit::EvaluateCalibrationResult(const RxScReport& report) {
     Log(m_logHandle, "%s() %s calUnit%d", kEvaluate, RatName(), m_unitIdx);
     Log(m_logHandle, "isBypassRxmCal = %d, isBypassRxdCal = %d", m_bypassRxmCal, m_bypassRxdCal);
-    const bool offset = IsRxOffsetCalData();
-    const bool bypass[2] = {m_bypassRxmCal, m_bypassRxdCal};
+    const ScEvaluationForm form{kEvaluate, "iLnaIdx or eLnaIdx", "iLnaIdx or eLnaIdx", -1};
     const std::string sxList = JoinToString(m_sxIdxList, ", ");
     const std::string carkits = JoinToString(m_carkitList, ", ");
     const bool derive = m_calDataType == CAL_DATA_RX_TYPE1 && !Sources().IsLpmDerivationOff();
-    const auto checkGain = [&](const ScGainStep& gain, const char* line, int step) {
-        if (gain.b0 >= kScElnas || gain.b1 >= kScIlnas) {
-            FailLogged(3000, ErrorDetailIndexOutOfRange("iLnaIdx or eLnaIdx"), line, kEvaluate,
-                       step, gain.b0, gain.b1);
-        }
-    };
     for (size_t i = 0; i < m_freqKhzList.size(); ++i) {
         const auto freqIdx = static_cast<uint8_t>(i);
         LogNoHeader(m_logHandle,
                     "[Evaluate %s RX Type1 calibration result calUnit%d, Band: %d, Cal Idx: %d, Sx "
                     "Idx: (%s), Fe Idx = %d, isAnchor = %d, Freq%d: %d, Carkit: (%s)]",
-                    RatName(), m_unitIdx, m_band, m_calIdx, sxList.c_str(), m_feIdx, offset ? 1 : 0,
-                    static_cast<int>(i), m_freqKhzList[i], carkits.c_str());
+                    RatName(), m_unitIdx, m_band, m_calIdx, sxList.c_str(), m_feIdx,
+                    IsRxOffsetCalData() ? 1 : 0, static_cast<int>(i), m_freqKhzList[i],
+                    carkits.c_str());
         Log(m_logHandle,
             "Power Step, eLna, iLna, Frequency, DL Power,  RSSI_M,  RSSI_D, PathLoss_M, "
             "PathLoss_D");
+        const ScStore store = [&](uint8_t path, uint8_t mode, const ScGainStep& gain,
+                                  int16_t value) {
+            SetScPathLoss(&m_pathLoss[path], mode, freqIdx, gain.b0, gain.b1, value);
+        };
         for (uint8_t mode = 0; mode < 2; ++mode) {
             Log(m_logHandle, "%10s", kPowerModeTitle[mode]);
-            const uint32_t steps = Sources().GetScGainStepCount(offset, mode, kAttribute);
-            for (uint32_t s = 0; s < steps; ++s) {
-                const auto step = static_cast<uint8_t>(s);
-                const int32_t dl =
-                    Sources().GetScDlPowerByStep(offset, mode, step, m_calIdx, kAttribute);
-                const int32_t rssi[2] = {GetScRssiValFromRpt(report, i, 0, mode, s),
-                                         GetScRssiValFromRpt(report, i, 1, mode, s)};
-                const int32_t loss[2] = {dl - rssi[0], dl - rssi[1]};
-                const ScGainStep gain =
-                    Sources().GetScGainByStep(offset, mode, step, kAttribute, true);
-                checkGain(gain,
-                          "%s() m_pCalibrationUnit->GetScGainByStep() failed, step = %d, "
-                          "eLnaIdx = %d, iLnaIdx = %d,",
-                          step);
-                Log(m_logHandle, "%10d,%5d,%5d,%10d,%9.3f,%8.3f,%8.3f,%11.3f,%11.3f", step, gain.b0,
-                    gain.b1, m_freqKhzList[i], dl * kLsb, rssi[0] * kLsb, rssi[1] * kLsb,
-                    loss[0] * kLsb, loss[1] * kLsb);
-                for (uint8_t path = 0; path < 2; ++path) {
-                    if (!bypass[path]) {
-                        SetScPathLoss(&m_pathLoss[path], mode, freqIdx, gain.b0, gain.b1,
-                                      MeasuredPathLoss(dl, rssi[path], path));
-                    }
-                }
-            }
+            EvaluateScSteps(form, report, i, mode, store);
         }
         if (derive) {
-            // A bypassed path stores nothing, so it may hold no reference: its rows are logged
-            // from what it holds (0 for none) rather than failing the unit's other path.
-            const auto held = [&](uint8_t path, uint8_t mode, uint8_t eLna, uint8_t iLna) {
-                if (!bypass[path]) {
-                    return static_cast<int32_t>(
-                        GetScPathLoss(m_pathLoss[path], mode, freqIdx, eLna, iLna));
-                }
-                const auto it = m_pathLoss[path].sc.find({mode, freqIdx, eLna, iLna});
-                return it == m_pathLoss[path].sc.end() ? 0 : static_cast<int32_t>(it->second);
-            };
-            int32_t refHigh[2];
-            int32_t refLow[2];
-            for (uint8_t path = 0; path < 2; ++path) {
-                refHigh[path] = held(path, 0, kReferenceElna, kReferenceIlna);
-                refLow[path] = held(path, 1, kReferenceElna, kReferenceIlna);
-            }
-            Log(m_logHandle, "[LPM Derived]");
-            const uint32_t derived = Sources().GetScLpmCalcStepCount(kAttribute);
-            for (uint32_t k = 0; k < derived; ++k) {
-                const ScGainStep gain =
-                    Sources().GetScLpmCalcGainByStep(static_cast<uint8_t>(k), kAttribute);
-                checkGain(gain,
-                          "%s() m_pCalibrationUnit->GetScLpmCalcGainByStep() failed, "
-                          "rxLpmStepIndex = %d, eLnaIdx = %d, iLnaIdx = %d,",
-                          static_cast<int>(k));
-                int32_t high[2];
-                int32_t value[2];
-                for (uint8_t path = 0; path < 2; ++path) {
-                    high[path] = held(path, 0, gain.b0, gain.b1);
-                    value[path] = high[path] - (refHigh[path] - refLow[path]);
-                }
-                const auto dB = [](int32_t v) { return v * kLsb; };
-                Log(m_logHandle,
-                    "%10d,%5d,%5d,%10d,%9s,%8s,%8s,%11.3f,%11.3f, PathLoss_M = H_M - (H2_M - "
-                    "L2_M) = %.3f - (%.3f - %.3f), PathLoss_D = H_D - (H2_D - L2_D) = %.3f - "
-                    "(%.3f - %.3f)",
-                    static_cast<int>(k), gain.b0, gain.b1, m_freqKhzList[i], "*", "*", "*",
-                    dB(value[0]), dB(value[1]), dB(high[0]), dB(refHigh[0]), dB(refLow[0]),
-                    dB(high[1]), dB(refHigh[1]), dB(refLow[1]));
-                for (uint8_t path = 0; path < 2; ++path) {
-                    if (!bypass[path]) {
-                        SetScPathLoss(&m_pathLoss[path], 1, freqIdx, gain.b0, gain.b1,
-                                      StoredPathLoss(value[path], path));
+            DeriveScLpmRows(
+                form, i,
+                [&](uint8_t path, uint8_t mode, uint8_t eLna,
+                    uint8_t iLna) -> std::optional<int16_t> {
+                    const auto it = m_pathLoss[path].sc.find({mode, freqIdx, eLna, iLna});
+                    if (it == m_pathLoss[path].sc.end()) {
+                        return std::nullopt;
                     }
-                }
-            }
+                    return it->second;
+                },
+                store);
         }
         Log(m_logHandle, "%s", std::string(148, '-').c_str());
     }

@@ -59,9 +59,9 @@ void CRxT1CalibrationDataUnit::SetScPathLossV9(RxPathLossTable* table, uint8_t p
         ScPathLossEntryV9{gain.b0, gain.b1, gain.b2, gain.nvIdx, value};
 }
 
-IRxDataUnitSources& CRxT1CalibrationDataUnit::Sources() const {
+IRxDataUnitSources& CRxCalibrationDataUnit::Sources() const {
     if (m_sources == nullptr) {
-        FailLogged(3000, "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::Sources",
+        FailLogged(3000, "QUORCalibrationLibrary::CRxCalibrationDataUnit::Sources",
                    "Rx unit %d has no calibration to ask", m_unitIdx);
     }
     return *m_sources;

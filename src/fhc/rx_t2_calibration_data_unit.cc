@@ -4,6 +4,7 @@
 // the HPM/LPM difference of SC (2, 1), respectively GBG (4, iLNA0, iLNA1) of the same path.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "fhc/calibration_data_unit.h"
@@ -21,8 +22,6 @@ constexpr uint8_t kScElnas = 9;
 constexpr uint8_t kGbgElnas = 8;
 constexpr uint8_t kIlnas = 3;
 constexpr uint8_t kT2Paths = 2;  // MMTST_MAX_RX_T2_GBG_PATH_NUM
-constexpr uint8_t kScReferenceElna = 2;
-constexpr uint8_t kScReferenceIlna = 1;
 constexpr uint8_t kGbgReferenceElna = 4;
 constexpr const char* kPowerModeTitle[2] = {"[HPM]", "[LPM]"};
 
@@ -31,13 +30,6 @@ std::string Qualified(const char* method) {
 }
 
 }  // namespace
-
-IRxDataUnitSources& CRxT2CalibrationDataUnit::Sources() const {
-    if (m_sources == nullptr) {
-        FailLogged(3000, Qualified("Sources"), "Rx unit %d has no calibration to ask", m_unitIdx);
-    }
-    return *m_sources;
-}
 
 RxT2PathLossTable CRxT2CalibrationDataUnit::GetScPathLossTableCopy(uint8_t path) const {
     return m_pathLoss[path == 1 ? 1 : 0];
@@ -150,20 +142,12 @@ void CRxT2CalibrationDataUnit::EvaluateRxScRouteCalibrationResult(const RxType2R
     Log(m_logHandle, "CRxT2CalibrationDataUnit::EvaluateRxScRouteCalibrationResult () %s",
         RatName());
     Log(m_logHandle, "isBypassRxmCal = %d, isBypassRxdCal = %d", m_bypassRxmCal, m_bypassRxdCal);
-    const bool offset = IsRxOffsetCalData();
-    const bool bypass[2] = {m_bypassRxmCal, m_bypassRxdCal};
     const std::string sxList = JoinToString(m_sxIdxList, ", ");
     const std::string carkits = JoinToString(m_carkitList, ", ");
     const bool derive = m_calDataType == CAL_DATA_RX_TYPE2 && !Sources().IsLpmDerivationOff();
-    const auto checkGain = [&](const ScGainStep& gain, const char* detail, const char* line,
-                               int step) {
-        if (gain.b0 >= kScElnas || gain.b1 >= kIlnas) {
-            FailLogged(3000, ErrorDetailIndexOutOfRange(detail), line, name.c_str(), step, gain.b0,
-                       gain.b1);
-        }
-    };
     for (uint8_t p = 0; p < kT2Paths; ++p) {
         const RxScReport& sc = p == 0 ? report.scPath0Rssi : report.scPath1Rssi;
+        const ScEvaluationForm form{name.c_str(), "ilnaIdx or elnaIdxW", "ilnaIdx or elnaIdx", p};
         for (size_t i = 0; i < m_freqKhzList.size(); ++i) {
             const auto freqIdx = static_cast<uint8_t>(i);
             LogNoHeader(m_logHandle,
@@ -171,80 +155,31 @@ void CRxT2CalibrationDataUnit::EvaluateRxScRouteCalibrationResult(const RxType2R
                         "Cal Idx: %d, Sx Idx: (%s), Fe Idx = %d, isAnchor = %d, Freq%d: %d, "
                         "Carkit: (%s)]",
                         RatName(), p, m_unitIdx, m_band, m_calIdx, sxList.c_str(), m_feIdx,
-                        offset ? 1 : 0, static_cast<int>(i), m_freqKhzList[i], carkits.c_str());
+                        IsRxOffsetCalData() ? 1 : 0, static_cast<int>(i), m_freqKhzList[i],
+                        carkits.c_str());
             Log(m_logHandle,
                 "Power Step, eLna, iLna, Frequency, Path, DL Power,  RSSI_M,  RSSI_D, "
                 "PathLoss_M, PathLoss_D");
+            const ScStore store = [&](uint8_t path, uint8_t mode, const ScGainStep& gain,
+                                      int16_t value) {
+                SetScPathLoss(&m_pathLoss[path], mode, freqIdx, p, gain.b0, gain.b1, value);
+            };
             for (uint8_t mode = 0; mode < 2; ++mode) {
                 Log(m_logHandle, "%10s", kPowerModeTitle[mode]);
-                const uint32_t steps = Sources().GetScGainStepCount(offset, mode, 0);
-                for (uint32_t s = 0; s < steps; ++s) {
-                    const auto step = static_cast<uint8_t>(s);
-                    const int32_t dl =
-                        Sources().GetScDlPowerByStep(offset, mode, step, m_calIdx, 0);
-                    const int32_t rssi[2] = {GetScRssiValFromRpt(sc, i, 0, mode, s),
-                                             GetScRssiValFromRpt(sc, i, 1, mode, s)};
-                    const ScGainStep gain = Sources().GetScGainByStep(offset, mode, step, 0, true);
-                    checkGain(gain, "ilnaIdx or elnaIdxW",
-                              "%s() m_pCalibrationUnit->GetScGainByStep() failed, step = %d, "
-                              "eLnaIdx = %d, iLnaIdx = %d,",
-                              step);
-                    Log(m_logHandle, "%10d,%5d,%5d,%10d,   P%d,%9.3f,%8.3f,%8.3f,%11.3f,%11.3f",
-                        step, gain.b0, gain.b1, m_freqKhzList[i], p, dl * kLsb, rssi[0] * kLsb,
-                        rssi[1] * kLsb, (dl - rssi[0]) * kLsb, (dl - rssi[1]) * kLsb);
-                    for (uint8_t path = 0; path < 2; ++path) {
-                        if (!bypass[path]) {
-                            SetScPathLoss(&m_pathLoss[path], mode, freqIdx, p, gain.b0, gain.b1,
-                                          MeasuredPathLoss(dl, rssi[path], path));
-                        }
-                    }
-                }
+                EvaluateScSteps(form, sc, i, mode, store);
             }
             if (derive) {
-                // A bypassed path stores nothing, so its rows are logged from what it holds.
-                const auto held = [&](uint8_t path, uint8_t mode, uint8_t eLna, uint8_t iLna) {
-                    if (!bypass[path]) {
-                        return static_cast<int32_t>(
-                            GetScPathLoss(m_pathLoss[path], mode, freqIdx, p, eLna, iLna));
-                    }
-                    const auto it = m_pathLoss[path].sc.find({mode, freqIdx, p, eLna, iLna});
-                    return it == m_pathLoss[path].sc.end() ? 0 : static_cast<int32_t>(it->second);
-                };
-                int32_t refHigh[2];
-                int32_t refLow[2];
-                for (uint8_t path = 0; path < 2; ++path) {
-                    refHigh[path] = held(path, 0, kScReferenceElna, kScReferenceIlna);
-                    refLow[path] = held(path, 1, kScReferenceElna, kScReferenceIlna);
-                }
-                Log(m_logHandle, "[LPM Derived]");
-                const uint32_t derived = Sources().GetScLpmCalcStepCount(0);
-                for (uint32_t k = 0; k < derived; ++k) {
-                    const ScGainStep gain =
-                        Sources().GetScLpmCalcGainByStep(static_cast<uint8_t>(k), 0);
-                    checkGain(gain, "ilnaIdx or elnaIdx",
-                              "%s() m_pCalibrationUnit->GetScLpmCalcGainByStep() failed, "
-                              "rxLpmStepIndex = %d, eLnaIdx = %d, iLnaIdx = %d,",
-                              static_cast<int>(k));
-                    int32_t high[2];
-                    int32_t value[2];
-                    for (uint8_t path = 0; path < 2; ++path) {
-                        high[path] = held(path, 0, gain.b0, gain.b1);
-                        value[path] = high[path] - (refHigh[path] - refLow[path]);
-                    }
-                    Log(m_logHandle,
-                        "%10d,%5d,%5d,%10d,   P%d,%9s,%8s,%8s,%11.3f,%11.3f, PathLoss_M = H_M - "
-                        "(H2_M - L2_M) = %.3f - (%.3f - %.3f), PathLoss_D = H_D - (H2_D - L2_D) "
-                        "= %.3f - (%.3f - %.3f)",
-                        static_cast<int>(k), gain.b0, gain.b1, m_freqKhzList[i], p, "*", "*", "*",
-                        value[0] * kLsb, value[1] * kLsb, high[0] * kLsb, refHigh[0] * kLsb,
-                        refLow[0] * kLsb, high[1] * kLsb, refHigh[1] * kLsb, refLow[1] * kLsb);
-                    for (uint8_t path = 0; path < 2; ++path) {
-                        if (!bypass[path]) {
-                            SetScPathLoss(&m_pathLoss[path], 1, freqIdx, p, gain.b0, gain.b1,
-                                          StoredPathLoss(value[path], path));
+                DeriveScLpmRows(
+                    form, i,
+                    [&](uint8_t path, uint8_t mode, uint8_t eLna,
+                        uint8_t iLna) -> std::optional<int16_t> {
+                        const auto it = m_pathLoss[path].sc.find({mode, freqIdx, p, eLna, iLna});
+                        if (it == m_pathLoss[path].sc.end()) {
+                            return std::nullopt;
                         }
-                    }
-                }
+                        return it->second;
+                    },
+                    store);
             }
             Log(m_logHandle, "%s", std::string(148, '-').c_str());
         }

@@ -30,39 +30,17 @@ std::string Qualified(const char* method) {
 }  // namespace
 
 std::vector<MmrfRxType2BlockV8> CRxT2CalibrationDataUnit::ComposeBaseCalDataListV8() const {
-    std::vector<MmrfRxType2BlockV8> blocks;
-    const uint32_t count = GetNvramBlockCount();
-    auto block = std::make_unique<MmrfRxType2BlockV8>();
-    for (uint32_t b = 0; b < count; ++b) {
-        std::memset(block.get(), 0, sizeof *block);
-        try {
-            ComposeBaseCalDataByBlk(block.get(), b);
-        } catch (const CQuorErrorStatus&) {
-            // Leaving the block out would shift every later block into its position.
-            LogError(m_logHandle, "%s() calUnit%d blkIdx = %d failed",
-                     Qualified("ComposeBaseCalData").c_str(), m_unitIdx, static_cast<int>(b));
-            throw;
-        }
-        blocks.push_back(*block);
-    }
-    return blocks;
+    const std::string name = Qualified("ComposeBaseCalData");
+    return ComposeBlockList<MmrfRxType2BlockV8>(
+        [this](MmrfRxType2BlockV8* block, uint32_t b) { ComposeBaseCalDataByBlk(block, b); },
+        name.c_str());
 }
 
 void CRxT2CalibrationDataUnit::ComposeBaseCalDataByBlk(MmrfRxType2BlockV8* block,
                                                        uint32_t blkIdx) const {
-    block->band = m_band;
+    FillBlockHeader(block, blkIdx);
     for (size_t r = 0; r < 2 && r < m_rfRouteList.size(); ++r) {
         block->rfRoute[r] = m_rfRouteList[r];
-    }
-    for (size_t f = 0; f < kMmrfRxBlockFrequencies; ++f) {
-        const size_t i = blkIdx * kMmrfRxBlockFrequencies + f;
-        if (i >= m_freqKhzList.size()) {
-            break;
-        }
-        block->dlFrequencyKhz[f] = m_freqKhzList[i];
-    }
-    for (size_t t = 0; t < kMmrfRxTemperatureOffsets && t < m_temperatureOffsets.size(); ++t) {
-        block->temperatureOffset[t] = m_temperatureOffsets[t];
     }
     FillBaseScPathLoss(block, blkIdx, 0, m_pathLoss[0]);
     FillBaseScPathLoss(block, blkIdx, 1, m_pathLoss[1]);

@@ -2,10 +2,13 @@
 // 16b + 15 with, per antenna path and power mode, the path losses of the calibrated (eLNA,
 // iLNA) combinations in slots 0 to 9 (eLNA outermost), and the first block's temperature
 // offsets. The phone reads a slot by its position among the calibrated combinations, so a
-// combination beyond the tenth cannot be stored and fails the block.
+// combination beyond the tenth cannot be stored and fails the block. The anchor record holds
+// up to six frequencies, each with up to twelve steps per power mode.
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
+#include <utility>
 
 #include "fhc/calibration_data_unit.h"
 #include "foundation/log/quor_log.h"
@@ -25,39 +28,21 @@ constexpr uint8_t kScIlnas = 3;
 
 }  // namespace
 
+void CRxCalibrationDataUnit::LogBlockFailure(const char* method, uint32_t blkIdx) const {
+    LogError(m_logHandle, "%s() calUnit%d blkIdx = %d failed", method, m_unitIdx,
+             static_cast<int>(blkIdx));
+}
+
 std::vector<MmrfRxType1BlockV8> CRxT1CalibrationDataUnit::ComposeBaseCalDataListV8() const {
-    std::vector<MmrfRxType1BlockV8> blocks;
-    const uint32_t count = GetNvramBlockCount();
-    for (uint32_t b = 0; b < count; ++b) {
-        MmrfRxType1BlockV8 block;
-        std::memset(&block, 0, sizeof block);
-        try {
-            ComposeBaseCalDataByBlkV8(&block, b);
-        } catch (const CQuorErrorStatus&) {
-            // Leaving the block out would shift every later block into its position.
-            LogError(m_logHandle, "%s() calUnit%d blkIdx = %d failed", kComposeList, m_unitIdx,
-                     static_cast<int>(b));
-            throw;
-        }
-        blocks.push_back(block);
-    }
-    return blocks;
+    return ComposeBlockList<MmrfRxType1BlockV8>(
+        [this](MmrfRxType1BlockV8* block, uint32_t b) { ComposeBaseCalDataByBlkV8(block, b); },
+        kComposeList);
 }
 
 void CRxT1CalibrationDataUnit::ComposeBaseCalDataByBlkV8(MmrfRxType1BlockV8* block,
                                                          uint32_t blkIdx) const {
-    block->band = m_band;
+    FillBlockHeader(block, blkIdx);
     block->rfRoute[0] = m_rfRouteList.empty() ? 0 : m_rfRouteList[0];
-    for (size_t f = 0; f < kMmrfRxBlockFrequencies; ++f) {
-        const size_t i = blkIdx * kMmrfRxBlockFrequencies + f;
-        if (i >= m_freqKhzList.size()) {
-            break;
-        }
-        block->dlFrequencyKhz[f] = m_freqKhzList[i];
-    }
-    for (size_t t = 0; t < kMmrfRxTemperatureOffsets && t < m_temperatureOffsets.size(); ++t) {
-        block->temperatureOffset[t] = m_temperatureOffsets[t];
-    }
     FillBaseScPathLoss(block, blkIdx, 0, m_pathLoss[0]);
     FillBaseScPathLoss(block, blkIdx, 1, m_pathLoss[1]);
 }
@@ -99,6 +84,88 @@ void CRxT1CalibrationDataUnit::FillBaseScPathLoss(MmrfRxType1BlockV8* block, uin
                     ++slot;
                 }
             }
+        }
+    }
+}
+
+void CRxT1CalibrationDataUnit::ComposeAnchorCalData(
+    MmrfRxType1AnchorRecordV8* record, const std::vector<uint32_t>& anchorFreqs) const {
+    // The frequencies given are the record's: a split band's list, not the unit's whole one.
+    if (anchorFreqs.size() > kMmrfRxAnchorFrequencies) {
+        FailLogged(3000, kComposeAnchor,
+                   "%s() freqCount = %d > MMTST_MAX_RX_ANCHOR_FREQ_ACCESS_NUM_V8 = %d, unexpected "
+                   "condition",
+                   kComposeAnchor, static_cast<int>(anchorFreqs.size()),
+                   static_cast<int>(kMmrfRxAnchorFrequencies));
+    }
+    record->band = m_band;
+    record->calIdx = m_calIdx;
+    record->sxIdx = m_sxIdxList.empty() ? 0 : static_cast<uint16_t>(m_sxIdxList[0]);
+    record->frequencyCount = static_cast<uint16_t>(anchorFreqs.size());
+    for (size_t k = 0; k < anchorFreqs.size(); ++k) {
+        const uint32_t frequency = anchorFreqs[k];
+        record->item[k].frequencyKhz = frequency;
+        const auto at = std::find(m_freqKhzList.begin(), m_freqKhzList.end(), frequency);
+        if (at == m_freqKhzList.end()) {
+            FailLogged(3000, kComposeAnchor,
+                       "%s() freq (%d) is not in freq List, unexpected condition", kComposeAnchor,
+                       frequency);
+        }
+        const auto position = static_cast<uint8_t>(at - m_freqKhzList.begin());
+        Log(m_logHandle, "%s() freqArrIdx = %d, freqIdx = %d, freq_khz = %d", kComposeAnchor,
+            static_cast<int>(k), position, frequency);
+        FillAnchorScPathLoss(&record->item[k], position, 0, m_pathLoss[0]);
+        FillAnchorScPathLoss(&record->item[k], position, 1, m_pathLoss[1]);
+    }
+}
+
+void CRxT1CalibrationDataUnit::FillAnchorScPathLoss(MmrfRxType1AnchorItemV8* item,
+                                                    uint8_t freqArrIdx, uint8_t rxAnt,
+                                                    const RxPathLossTable& table) const {
+    const bool offset = IsRxOffsetCalData();
+    const uint8_t antenna = rxAnt == 0 ? 0 : 1;
+    for (uint8_t mode = 0; mode < 2; ++mode) {
+        const uint32_t expected = Sources().GetScGainStepCount(offset, mode, 0);
+        uint32_t step = 0;
+        for (uint8_t eLna = 0; eLna < kScElnas; ++eLna) {
+            for (uint8_t iLna = 0; iLna < kScIlnas; ++iLna) {
+                if (!Sources().IsScGainCalibrated(offset, mode, eLna, iLna, 0)) {
+                    continue;
+                }
+                if (step >= kMmrfRxAnchorSteps) {
+                    FailLogged(3000, ErrorDetailIndexOutOfRange("stepIdx"),
+                               "%s() pwrModeIdx = %d, stepIdx = %d >= "
+                               "MMTST_MAX_RX_ANCHOR_PWR_STEP_PER_MODE_ACCESS_NUM_V8 = %d, "
+                               "unexpected condition",
+                               kFillAnchor, mode, static_cast<int>(step),
+                               static_cast<int>(kMmrfRxAnchorSteps));
+                }
+                if (step >= expected) {
+                    FailLogged(3000, ErrorDetailIndexOutOfRange("stepIdx"),
+                               "%s() pwrModeIdx = %d, stepIdx = %d >= expectedStepCount = %d, "
+                               "unexpected condition",
+                               kFillAnchor, mode, static_cast<int>(step),
+                               static_cast<int>(expected));
+                }
+                const std::pair<uint8_t, uint8_t> names =
+                    Sources().GetScGainNaming(mode, eLna, iLna);
+                MmrfRxAnchorEntryV8& entry = item->entry[mode][step][antenna];
+                entry.gainName[0] = names.first;
+                entry.gainName[1] = names.second;
+                entry.pathLoss = GetScPathLoss(table, mode, freqArrIdx, eLna, iLna);
+                Log(m_logHandle,
+                    "RX T1 Anchor SC(rxAnt:%d, freq:%d, pwrModeIdx:%d, stepIdx:%d, nvIdx(%d, %d), "
+                    "gain_naming(%d, %d)) pathloss = %d",
+                    antenna, freqArrIdx, mode, static_cast<int>(step), eLna, iLna, names.first,
+                    names.second, entry.pathLoss);
+                ++step;
+            }
+        }
+        if (step != expected) {
+            FailLogged(3000, kFillAnchor,
+                       "%s() pwrModeIdx = %d, final stepIdx = %d != expectedStepCount = %d, "
+                       "unexpected condition",
+                       kFillAnchor, mode, static_cast<int>(step), static_cast<int>(expected));
         }
     }
 }

@@ -98,6 +98,29 @@ static_assert(offsetof(MmrfRxType1BlockV8, temperatureOffset) == 1348 &&
                   offsetof(MmrfRxType2BlockV8, temperatureOffset) == 21064,
               "V8 temperature offsets at 1,348 (type 1) and 21,064 (type 2)");
 
+// The V8 anchor record of an Rx type-1 route: per anchor frequency its gain steps' entries
+// [power mode][step][antenna], each the step's two gain-naming bytes and its path loss.
+inline constexpr std::size_t kMmrfRxAnchorFrequencies = 6;
+inline constexpr std::size_t kMmrfRxAnchorSteps = 12;
+struct MmrfRxAnchorEntryV8 {
+    uint8_t gainName[2];
+    int16_t pathLoss;
+};
+struct MmrfRxType1AnchorItemV8 {
+    uint32_t frequencyKhz;
+    MmrfRxAnchorEntryV8 entry[2][kMmrfRxAnchorSteps][2];  // [power mode][step][antenna]
+};
+struct MmrfRxType1AnchorRecordV8 {
+    uint16_t band;
+    uint16_t calIdx;
+    uint16_t sxIdx;
+    uint16_t frequencyCount;
+    MmrfRxType1AnchorItemV8 item[kMmrfRxAnchorFrequencies];
+};
+static_assert(sizeof(MmrfRxType1AnchorItemV8) == 196, "V8 type-1 anchor item is 196 bytes");
+static_assert(offsetof(MmrfRxType1AnchorItemV8, entry[1]) == 100, "LPM entries at 100");
+static_assert(sizeof(MmrfRxType1AnchorRecordV8) == 1184, "V8 type-1 anchor record is 1,184 bytes");
+
 struct MmrfRxType1TableEntry {
     uint16_t blockCount;
     uint16_t route;

@@ -126,6 +126,10 @@ class Generation7RxSources : public IRxDataUnitSources {
         ADD_FAILURE() << "generation-6 calibrated-combination question";
         return false;
     }
+    std::pair<uint8_t, uint8_t> GetScGainNaming(uint16_t, uint8_t, uint8_t) override {
+        ADD_FAILURE() << "generation-6 gain-naming question";
+        return {};
+    }
     uint32_t GetScLpmCalcStepCount(uint16_t) override {
         ADD_FAILURE() << "generation-6 derived-step question";
         return 0;

@@ -43,6 +43,12 @@ class V8Sources final : public fhc_testing::Generation6Type1RxSources {
     bool IsScGainCalibrated(bool, uint16_t mode, uint8_t eLna, uint8_t iLna, uint16_t) override {
         return calibrated[mode].count({eLna, iLna}) != 0;
     }
+    // Naming bytes that tell the combination: (10 + eLNA, 20 + iLNA), LPM 100 more.
+    std::pair<uint8_t, uint8_t> GetScGainNaming(uint16_t mode, uint8_t eLna,
+                                                uint8_t iLna) override {
+        return {static_cast<uint8_t>(10 + eLna + 100 * mode),
+                static_cast<uint8_t>(20 + iLna + 100 * mode)};
+    }
     uint32_t GetScLpmCalcStepCount(uint16_t) override {
         return static_cast<uint32_t>(derived.size());
     }
@@ -316,6 +322,82 @@ TEST(RxBlocksV8, ABlockThatCannotBeComposedFailsTheList) {
     EXPECT_EQ(CodeOf([&] { gap.ComposeBaseCalDataListV8(); }), 3000);
     gap.m_freqKhzList.resize(16);
     EXPECT_EQ(gap.ComposeBaseCalDataListV8().size(), 1u);
+}
+
+// The anchor record of the frequencies given: header, each frequency with its position's path
+// losses as steps in gain order (HPM entries from byte 4, LPM from byte 100 of the item), and
+// the naming bytes of each combination. Seven frequencies, a frequency the unit does not
+// hold, a thirteenth step and a step count other than the attribute's fail 3000.
+TEST(RxAnchorV8, TheRecordCarriesTheGivenFrequenciesStepsAndNames) {
+    V8Sources sources;
+    CRxT1CalibrationDataUnit unit = Unit(&sources, 8);
+    unit.m_calDataType = CAL_DATA_RX_TYPE1_ANCHOR;
+    unit.m_band = 7;
+    unit.m_calIdx = 3;
+    unit.m_sxIdxList = {5};
+    // Anchor steps: HPM (0,0), (1,0), (2,1); LPM (0,0), (1,0), (2,1) measured as well.
+    sources.steps[1] = sources.steps[0];
+    for (uint8_t f = 0; f < 8; ++f) {
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (uint8_t mode = 0; mode < 2; ++mode) {
+                for (const Combination& c : sources.calibrated[mode]) {
+                    unit.SetScPathLoss(&unit.m_pathLoss[path], mode, f, c.first, c.second,
+                                       static_cast<int16_t>(1000 * f + 100 * path + 50 * mode +
+                                                            10 * c.first + c.second));
+                }
+            }
+        }
+    }
+    // A split band of four of the unit's eight frequencies.
+    const std::vector<uint32_t> split = {unit.m_freqKhzList[5], unit.m_freqKhzList[1],
+                                         unit.m_freqKhzList[2], unit.m_freqKhzList[7]};
+    MmrfRxType1AnchorRecordV8 record{};
+    unit.ComposeAnchorCalData(&record, split);
+    EXPECT_EQ(record.band, 7);
+    EXPECT_EQ(record.calIdx, 3);
+    EXPECT_EQ(record.sxIdx, 5);
+    EXPECT_EQ(record.frequencyCount, 4);
+    EXPECT_EQ(record.item[0].frequencyKhz, unit.m_freqKhzList[5]);
+    const MmrfRxAnchorEntryV8& lpmDiv = record.item[0].entry[1][2][1];
+    EXPECT_EQ(lpmDiv.pathLoss, 5000 + 100 + 50 + 21);
+    EXPECT_EQ(lpmDiv.gainName[0], 112);
+    EXPECT_EQ(lpmDiv.gainName[1], 121);
+    EXPECT_EQ(record.item[3].entry[0][1][0].pathLoss, 7010);
+    EXPECT_EQ(record.item[3].entry[0][3][0].pathLoss, 0);
+    EXPECT_EQ(record.item[4].frequencyKhz, 0u);
+
+    MmrfRxType1AnchorRecordV8 other{};
+    std::vector<uint32_t> seven(unit.m_freqKhzList.begin(), unit.m_freqKhzList.begin() + 7);
+    EXPECT_EQ(CodeOf([&] { unit.ComposeAnchorCalData(&other, seven); }), 3000);
+    EXPECT_EQ(CodeOf([&] { unit.ComposeAnchorCalData(&other, {2105000}); }), 3000);
+    sources.steps[1].pop_back();  // three calibrated, two measured
+    EXPECT_EQ(CodeOf([&] { unit.ComposeAnchorCalData(&other, split); }), 3000);
+    EXPECT_STREQ(unit.m_status.GetDetail(), "Index out of range:stepIdx");
+    sources.steps[1] = sources.steps[0];
+    sources.steps[1].push_back({8, 2});  // four measured, three calibrated
+    EXPECT_EQ(CodeOf([&] { unit.ComposeAnchorCalData(&other, split); }), 3000);
+    EXPECT_STREQ(unit.m_status.GetDetail(),
+                 "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::FillAnchorScPathLoss");
+
+    // Thirteen calibrated steps fail at the thirteenth, before the count test.
+    V8Sources many;
+    many.calibrated[0].clear();
+    many.steps[0].clear();
+    for (uint8_t e = 0; e < 5; ++e) {
+        for (uint8_t i = 0; i < 3; ++i) {
+            if (many.calibrated[0].size() < 13) {
+                many.calibrated[0].insert({e, i});
+                many.steps[0].push_back({e, i});
+            }
+        }
+    }
+    CRxT1CalibrationDataUnit wide = Unit(&many, 1);
+    wide.m_calDataType = CAL_DATA_RX_TYPE1_ANCHOR;
+    for (const Combination& c : many.calibrated[0]) {
+        wide.SetScPathLoss(&wide.m_pathLoss[0], 0, 0, c.first, c.second, 1);
+    }
+    EXPECT_EQ(CodeOf([&] { wide.ComposeAnchorCalData(&other, wide.m_freqKhzList); }), 3000);
+    EXPECT_STREQ(wide.m_status.GetDetail(), "Index out of range:stepIdx");
 }
 
 }  // namespace

@@ -74,6 +74,12 @@ class T2Sources final : public IRxDataUnitSources {
         }
         return extraCalibrated && eLna == 8;
     }
+    // Naming bytes that tell the combination: (10 + eLNA, 20 + iLNA), LPM 100 more.
+    std::pair<uint8_t, uint8_t> GetScGainNaming(uint16_t mode, uint8_t eLna,
+                                                uint8_t iLna) override {
+        return {static_cast<uint8_t>(10 + eLna + 100 * mode),
+                static_cast<uint8_t>(20 + iLna + 100 * mode)};
+    }
     uint32_t GetScLpmCalcStepCount(uint16_t) override {
         return static_cast<uint32_t>(kScDerived.size());
     }
