@@ -476,9 +476,9 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     void DecomposeBaseCalDataV9(const MmtstRxPlBsV9Block* blocks, uint32_t count);
     // An SX-offset unit's slot of its calibration index's group (RX_LMHB one channel, RX_CB
     // two): its channel positions, its first SX index and the path losses of NV indexes 0 to
-    // 2. The read-back takes the slot of the unit's first SX index (the first slot when none
-    // is) into the channel positions and the tables, keyed by the attribute's anchor steps;
-    // false when that slot is free.
+    // 2. The read-back takes the slot of the unit's first SX index into the channel positions
+    // and the tables, keyed by the attribute's anchor steps; false, the unit untouched, when
+    // the group holds no slot of that route or the slot is free.
     void ComposeLmhbCalDataV9(MmtstRxPlSxOffsetLmhbSlotV9* slot) const;
     void ComposeCbCalDataV9(MmtstRxPlSxOffsetCbSlotV9* slot) const;
     bool DecomposeLmhbCalDataV9(const MmtstRxPlSxOffsetLmhbGroupV9& group);

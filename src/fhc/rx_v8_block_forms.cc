@@ -22,6 +22,10 @@ constexpr const char* kComposeList =
     "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::ComposeBaseCalData";
 constexpr const char* kFill =
     "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::FillBaseScPathLoss";
+constexpr const char* kComposeAnchor =
+    "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::ComposeAnchorCalData";
+constexpr const char* kFillAnchor =
+    "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::FillAnchorScPathLoss";
 constexpr uint32_t kMaxFrequencies = 64;  // MMTST_MAX_FHC_FREQ_NUM_V8
 constexpr uint8_t kScElnas = 9;
 constexpr uint8_t kScIlnas = 3;
