@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fhc/basic_calibration_unit.h"
@@ -286,6 +287,13 @@ struct RxPathLossTable {
     std::map<std::array<uint8_t, 4>, ScPathLossEntryV9> v9;
 };
 
+// The path loss a table holds under a key; none when it holds none.
+template <typename Table, typename Key>
+std::optional<int16_t> FindPathLoss(const Table& table, const Key& key) {
+    const auto it = table.find(key);
+    return it == table.end() ? std::nullopt : std::optional<int16_t>(it->second);
+}
+
 // What the Rx data units of both types hold for the checks.
 class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
   public:
@@ -328,6 +336,9 @@ class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
                          uint8_t mode, const ScStore& store) const;
     void DeriveScLpmRows(const ScEvaluationForm& form, size_t freqIdx, const ScFind& find,
                          const ScStore& store) const;
+    // Both power modes' measured steps of a frequency, then (with `derive`) its derived rows.
+    void EvaluateScFrequency(const ScEvaluationForm& form, const RxScReport& report, size_t freqIdx,
+                             bool derive, const ScFind& find, const ScStore& store) const;
     // The calibration the unit asks; 3000 when it was built without one.
     IRxDataUnitSources& Sources() const;
 
@@ -354,6 +365,11 @@ class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
         return blocks;
     }
     void LogBlockFailure(const char* method, uint32_t blkIdx) const;
+    // The (eLNA, iLNA) combinations the attribute calibrates in a power mode (anchor ones for
+    // offset units), in the blocks' slot order (eLNA outermost); an eleventh has no slot and
+    // fails 3000 "lanModeIdx", logged under `method`.
+    std::vector<std::pair<uint8_t, uint8_t>> ScSlotCombinations(uint8_t powerMode,
+                                                                const char* method) const;
     // A generation-6 block's band, frequencies of positions 16 blkIdx on and temperature
     // offsets.
     template <typename Block>

@@ -4,6 +4,7 @@
 // difference of the reference combination (2, 1). A path loss is computed wide and
 // range-tested before it is narrowed, so that no difference wraps into an accepted value.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,9 +24,6 @@ constexpr const char* kRssiLookup =
     "QUORCalibrationLibrary::CRxCalibrationDataUnit::GetScRssiValFromRpt";
 constexpr const char* kSetScPathLoss =
     "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::SetScPathLoss";
-constexpr uint8_t kScElnas = 9;
-constexpr uint8_t kScIlnas = 3;
-constexpr const char* kPowerModeTitle[2] = {"[HPM]", "[LPM]"};
 
 }  // namespace
 
@@ -65,7 +63,7 @@ int16_t CRxCalibrationDataUnit::GetScRssiValFromRpt(const RxScReport& report, si
 void CRxT1CalibrationDataUnit::SetScPathLoss(RxPathLossTable* table, uint8_t powerMode,
                                              uint8_t freqIdx, uint8_t eLna, uint8_t iLna,
                                              int16_t value) const {
-    if (eLna >= kScElnas || iLna >= kScIlnas) {
+    if (eLna >= kMmrfRxScElnas || iLna >= kMmrfRxIlnas) {
         FailLogged(3000, ErrorDetailIndexOutOfRange("elnaIdx or ilnaIdx"),
                    "%s() elnaIdx = %d, ilnaIdx = %d is not allowed, failed", kSetScPathLoss, eLna,
                    iLna);
@@ -95,23 +93,13 @@ void CRxT1CalibrationDataUnit::EvaluateCalibrationResult(const RxScReport& repor
                                   int16_t value) {
             SetScPathLoss(&m_pathLoss[path], mode, freqIdx, gain.b0, gain.b1, value);
         };
-        for (uint8_t mode = 0; mode < 2; ++mode) {
-            Log(m_logHandle, "%10s", kPowerModeTitle[mode]);
-            EvaluateScSteps(form, report, i, mode, store);
-        }
-        if (derive) {
-            DeriveScLpmRows(
-                form, i,
-                [&](uint8_t path, uint8_t mode, uint8_t eLna,
-                    uint8_t iLna) -> std::optional<int16_t> {
-                    const auto it = m_pathLoss[path].sc.find({mode, freqIdx, eLna, iLna});
-                    if (it == m_pathLoss[path].sc.end()) {
-                        return std::nullopt;
-                    }
-                    return it->second;
-                },
-                store);
-        }
+        EvaluateScFrequency(
+            form, report, i, derive,
+            [&](uint8_t path, uint8_t mode, uint8_t eLna, uint8_t iLna) {
+                return FindPathLoss(m_pathLoss[path].sc,
+                                    std::array<uint8_t, 4>{mode, freqIdx, eLna, iLna});
+            },
+            store);
         Log(m_logHandle, "%s", std::string(148, '-').c_str());
     }
 }

@@ -15,8 +15,6 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr double kLsb = 0.03125;
-constexpr uint8_t kScElnas = 9;
-constexpr uint8_t kScIlnas = 3;
 constexpr uint8_t kReferenceElna = 2;
 constexpr uint8_t kReferenceIlna = 1;
 
@@ -24,7 +22,7 @@ constexpr uint8_t kReferenceIlna = 1;
 
 void CRxCalibrationDataUnit::CheckScGain(const ScEvaluationForm& form, const ScGainStep& gain,
                                          bool derived, int step) const {
-    if (gain.b0 < kScElnas && gain.b1 < kScIlnas) {
+    if (gain.b0 < kMmrfRxScElnas && gain.b1 < kMmrfRxIlnas) {
         return;
     }
     if (derived) {
@@ -114,6 +112,20 @@ void CRxCalibrationDataUnit::DeriveScLpmRows(const ScEvaluationForm& form, size_
                 store(p, 1, gain, StoredPathLoss(value[p], p));
             }
         }
+    }
+}
+
+void CRxCalibrationDataUnit::EvaluateScFrequency(const ScEvaluationForm& form,
+                                                 const RxScReport& report, size_t freqIdx,
+                                                 bool derive, const ScFind& find,
+                                                 const ScStore& store) const {
+    static constexpr const char* kPowerModeTitle[2] = {"[HPM]", "[LPM]"};
+    for (uint8_t mode = 0; mode < 2; ++mode) {
+        Log(m_logHandle, "%10s", kPowerModeTitle[mode]);
+        EvaluateScSteps(form, report, freqIdx, mode, store);
+    }
+    if (derive) {
+        DeriveScLpmRows(form, freqIdx, find, store);
     }
 }
 

@@ -3,6 +3,7 @@
 // minus RSSI, computed wide), and the LPM rows the phone measures in HPM only are derived from
 // the HPM/LPM difference of SC (2, 1), respectively GBG (4, iLNA0, iLNA1) of the same path.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,9 +19,6 @@ namespace {
 
 constexpr const char* kClass = "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::";
 constexpr double kLsb = 0.03125;
-constexpr uint8_t kScElnas = 9;
-constexpr uint8_t kGbgElnas = 8;
-constexpr uint8_t kIlnas = 3;
 constexpr uint8_t kT2Paths = 2;  // MMTST_MAX_RX_T2_GBG_PATH_NUM
 constexpr uint8_t kGbgReferenceElna = 4;
 constexpr const char* kPowerModeTitle[2] = {"[HPM]", "[LPM]"};
@@ -43,7 +41,7 @@ int16_t CRxT2CalibrationDataUnit::GetScPathLoss(const RxT2PathLossTable& table, 
                                                 uint8_t freqIdx, uint8_t t2Path, uint8_t eLna,
                                                 uint8_t iLna) const {
     const std::string name = Qualified("GetScPathLoss");
-    if (eLna >= kScElnas || iLna >= kIlnas) {
+    if (eLna >= kMmrfRxScElnas || iLna >= kMmrfRxIlnas) {
         FailLogged(3000, ErrorDetailIndexOutOfRange("elnaIdx or ilnaIdx"),
                    "%s() elnaIdx = %d, ilnaIdx = %d is not allowed, failed", name.c_str(), eLna,
                    iLna);
@@ -60,7 +58,7 @@ int16_t CRxT2CalibrationDataUnit::GetGbgPathLoss(const RxT2PathLossTable& table,
                                                  uint8_t freqIdx, uint8_t t2Path, uint8_t eLna,
                                                  uint8_t iLna0, uint8_t iLna1) const {
     const std::string name = Qualified("GetGbgPathLoss");
-    if (eLna >= kGbgElnas || iLna0 >= kIlnas || iLna1 >= kIlnas) {
+    if (eLna >= kMmrfRxGbgElnas || iLna0 >= kMmrfRxIlnas || iLna1 >= kMmrfRxIlnas) {
         FailLogged(3000, ErrorDetailIndexOutOfRange("elnaIdx or ilnaP0Idx or ilnaP1Idx"),
                    "%s() elnaIdx = %d, ilnaP0Idx = %d, ilnaP1Idx = %d is not allowed, failed",
                    name.c_str(), eLna, iLna0, iLna1);
@@ -76,7 +74,7 @@ int16_t CRxT2CalibrationDataUnit::GetGbgPathLoss(const RxT2PathLossTable& table,
 void CRxT2CalibrationDataUnit::SetScPathLoss(RxT2PathLossTable* table, uint8_t powerMode,
                                              uint8_t freqIdx, uint8_t t2Path, uint8_t eLna,
                                              uint8_t iLna, int16_t value) const {
-    if (eLna >= kScElnas || iLna >= kIlnas || t2Path >= kT2Paths) {
+    if (eLna >= kMmrfRxScElnas || iLna >= kMmrfRxIlnas || t2Path >= kT2Paths) {
         FailLogged(3000, ErrorDetailIndexOutOfRange("elnaIdx or ilnaIdx"),
                    "%s() elnaIdx = %d, ilnaIdx = %d, partialOnPath = %d is not allowed, failed",
                    Qualified("SetScPathLoss").c_str(), eLna, iLna, t2Path);
@@ -87,7 +85,8 @@ void CRxT2CalibrationDataUnit::SetScPathLoss(RxT2PathLossTable* table, uint8_t p
 void CRxT2CalibrationDataUnit::SetGbgPathLoss(RxT2PathLossTable* table, uint8_t powerMode,
                                               uint8_t freqIdx, uint8_t t2Path, uint8_t eLna,
                                               uint8_t iLna0, uint8_t iLna1, int16_t value) const {
-    if (eLna >= kGbgElnas || iLna0 >= kIlnas || iLna1 >= kIlnas || t2Path >= kT2Paths) {
+    if (eLna >= kMmrfRxGbgElnas || iLna0 >= kMmrfRxIlnas || iLna1 >= kMmrfRxIlnas ||
+        t2Path >= kT2Paths) {
         FailLogged(3000, ErrorDetailIndexOutOfRange("elnaIdx or ilnaP0Idx or ilnaP1Idx"),
                    "%s() elnaIdx = %d, ilnaP0Idx = %d, ilnaP1Idx = %d, gbgPath = %d is not "
                    "allowed, failed",
@@ -164,23 +163,13 @@ void CRxT2CalibrationDataUnit::EvaluateRxScRouteCalibrationResult(const RxType2R
                                       int16_t value) {
                 SetScPathLoss(&m_pathLoss[path], mode, freqIdx, p, gain.b0, gain.b1, value);
             };
-            for (uint8_t mode = 0; mode < 2; ++mode) {
-                Log(m_logHandle, "%10s", kPowerModeTitle[mode]);
-                EvaluateScSteps(form, sc, i, mode, store);
-            }
-            if (derive) {
-                DeriveScLpmRows(
-                    form, i,
-                    [&](uint8_t path, uint8_t mode, uint8_t eLna,
-                        uint8_t iLna) -> std::optional<int16_t> {
-                        const auto it = m_pathLoss[path].sc.find({mode, freqIdx, p, eLna, iLna});
-                        if (it == m_pathLoss[path].sc.end()) {
-                            return std::nullopt;
-                        }
-                        return it->second;
-                    },
-                    store);
-            }
+            EvaluateScFrequency(
+                form, sc, i, derive,
+                [&](uint8_t path, uint8_t mode, uint8_t eLna, uint8_t iLna) {
+                    return FindPathLoss(m_pathLoss[path].sc,
+                                        std::array<uint8_t, 5>{mode, freqIdx, p, eLna, iLna});
+                },
+                store);
             Log(m_logHandle, "%s", std::string(148, '-').c_str());
         }
     }
@@ -198,7 +187,8 @@ void CRxT2CalibrationDataUnit::EvaluateRxType2GbgPathCalibrationResult(
     const std::string carkits = JoinToString(m_carkitList, ", ");
     const bool derive = m_calDataType == CAL_DATA_RX_TYPE2 && !Sources().IsLpmDerivationOff();
     const auto checkGain = [&](const GbgGainStep& gain, const char* line, int step) {
-        if (gain.eLna >= kGbgElnas || gain.i0Lna >= kIlnas || gain.i1Lna >= kIlnas) {
+        if (gain.eLna >= kMmrfRxGbgElnas || gain.i0Lna >= kMmrfRxIlnas ||
+            gain.i1Lna >= kMmrfRxIlnas) {
             FailLogged(3000, ErrorDetailIndexOutOfRange("iLnaRx0Idx or iLnaRx1Idx or eLnaIdx"),
                        line, name.c_str(), step, gain.eLna, gain.i0Lna, gain.i1Lna);
         }

@@ -18,9 +18,6 @@ namespace {
 
 constexpr const char* kClass = "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::";
 constexpr uint32_t kMaxFrequencies = 64;  // MMTST_MAX_FHC_FREQ_NUM_V8
-constexpr uint8_t kScElnas = 9;
-constexpr uint8_t kGbgElnas = 8;
-constexpr uint8_t kIlnas = 3;
 constexpr uint8_t kT2Paths = 2;
 
 std::string Qualified(const char* method) {
@@ -69,39 +66,27 @@ void CRxT2CalibrationDataUnit::FillBaseScPathLoss(MmrfRxType2BlockV8* block, uin
             if (mode == 1 && !offset) {
                 expected += Sources().GetScLpmCalcStepCount(0);
             }
+            const auto combinations = ScSlotCombinations(mode, name.c_str());
+            if (combinations.size() > expected) {
+                FailLogged(3000, ErrorDetailIndexOutOfRange("lanModeIdx"),
+                           "%s() pwrModeIdx = %d, lanModeIdx = %d >= expectedStepCount = %d, "
+                           "unexpected condition",
+                           name.c_str(), mode, static_cast<int>(expected),
+                           static_cast<int>(expected));
+            }
+            if (combinations.size() != expected) {
+                FailLogged(3000, name,
+                           "%s() pwrModeIdx = %d, final lanModeIdx = %d != expectedStepCount = %d, "
+                           "unexpected condition",
+                           name.c_str(), mode, static_cast<int>(combinations.size()),
+                           static_cast<int>(expected));
+            }
             for (uint8_t p = 0; p < kT2Paths; ++p) {
-                uint32_t slot = 0;
-                for (uint8_t eLna = 0; eLna < kScElnas; ++eLna) {
-                    for (uint8_t iLna = 0; iLna < kIlnas; ++iLna) {
-                        if (!Sources().IsScGainCalibrated(offset, mode, eLna, iLna, 0)) {
-                            continue;
-                        }
-                        if (slot >= kMmrfRxType1Slots) {
-                            FailLogged(3000, ErrorDetailIndexOutOfRange("lanModeIdx"),
-                                       "%s() lanModeIdx = %d >= MMTST_RX_LNA_MODE_NUM_V8 = %d, "
-                                       "unexpected condition",
-                                       name.c_str(), static_cast<int>(slot),
-                                       static_cast<int>(kMmrfRxType1Slots));
-                        }
-                        if (slot >= expected) {
-                            FailLogged(3000, ErrorDetailIndexOutOfRange("lanModeIdx"),
-                                       "%s() pwrModeIdx = %d, lanModeIdx = %d >= "
-                                       "expectedStepCount = %d, unexpected condition",
-                                       name.c_str(), mode, static_cast<int>(slot),
-                                       static_cast<int>(expected));
-                        }
-                        const int16_t loss = GetScPathLoss(table, mode, position, p, eLna, iLna);
-                        MmrfRxLossPair& pair = block->loss[f][antenna][PartialOnPair(p, slot)];
-                        (mode == 0 ? pair.hpm : pair.lpm) = loss;
-                        ++slot;
-                    }
-                }
-                if (slot != expected) {
-                    FailLogged(3000, name,
-                               "%s() pwrModeIdx = %d, final lanModeIdx = %d != expectedStepCount "
-                               "= %d, unexpected condition",
-                               name.c_str(), mode, static_cast<int>(slot),
-                               static_cast<int>(expected));
+                for (size_t slot = 0; slot < combinations.size(); ++slot) {
+                    const auto [eLna, iLna] = combinations[slot];
+                    MmrfRxLossPair& pair = block->loss[f][antenna][PartialOnPair(p, slot)];
+                    (mode == 0 ? pair.hpm : pair.lpm) =
+                        GetScPathLoss(table, mode, position, p, eLna, iLna);
                 }
             }
         }
@@ -125,9 +110,9 @@ void CRxT2CalibrationDataUnit::FillBaseGbgPathLoss(MmrfRxType2BlockV8* block, ui
         const auto position = static_cast<uint8_t>(first + f);
         for (uint8_t mode = 0; mode < 2; ++mode) {
             for (uint8_t g = 0; g < kT2Paths; ++g) {
-                for (uint8_t eLna = 0; eLna < kGbgElnas; ++eLna) {
-                    for (uint8_t i0 = 0; i0 < kIlnas; ++i0) {
-                        for (uint8_t i1 = 0; i1 < kIlnas; ++i1) {
+                for (uint8_t eLna = 0; eLna < kMmrfRxGbgElnas; ++eLna) {
+                    for (uint8_t i0 = 0; i0 < kMmrfRxIlnas; ++i0) {
+                        for (uint8_t i1 = 0; i1 < kMmrfRxIlnas; ++i1) {
                             // The phone takes all 144 combinations; one never measured
                             // nor read holds 0.
                             const auto it = table.gbg.find({mode, position, g, eLna, i0, i1});

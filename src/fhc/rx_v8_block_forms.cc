@@ -27,10 +27,29 @@ constexpr const char* kComposeAnchor =
 constexpr const char* kFillAnchor =
     "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::FillAnchorScPathLoss";
 constexpr uint32_t kMaxFrequencies = 64;  // MMTST_MAX_FHC_FREQ_NUM_V8
-constexpr uint8_t kScElnas = 9;
-constexpr uint8_t kScIlnas = 3;
 
 }  // namespace
+
+std::vector<std::pair<uint8_t, uint8_t>> CRxCalibrationDataUnit::ScSlotCombinations(
+    uint8_t powerMode, const char* method) const {
+    std::vector<std::pair<uint8_t, uint8_t>> combinations;
+    for (uint8_t eLna = 0; eLna < kMmrfRxScElnas; ++eLna) {
+        for (uint8_t iLna = 0; iLna < kMmrfRxIlnas; ++iLna) {
+            if (!Sources().IsScGainCalibrated(IsRxOffsetCalData(), powerMode, eLna, iLna, 0)) {
+                continue;
+            }
+            if (combinations.size() >= kMmrfRxType1Slots) {
+                FailLogged(3000, ErrorDetailIndexOutOfRange("lanModeIdx"),
+                           "%s() lanModeIdx = %d >= MMTST_RX_LNA_MODE_NUM_V8 = %d, unexpected "
+                           "condition",
+                           method, static_cast<int>(combinations.size()),
+                           static_cast<int>(kMmrfRxType1Slots));
+            }
+            combinations.emplace_back(eLna, iLna);
+        }
+    }
+    return combinations;
+}
 
 void CRxCalibrationDataUnit::LogBlockFailure(const char* method, uint32_t blkIdx) const {
     LogError(m_logHandle, "%s() calUnit%d blkIdx = %d failed", method, m_unitIdx,
@@ -64,29 +83,16 @@ void CRxT1CalibrationDataUnit::FillBaseScPathLoss(MmrfRxType1BlockV8* block, uin
                    "condition",
                    kFill, static_cast<int>(frequencies), kMaxFrequencies);
     }
-    const bool offset = IsRxOffsetCalData();
     const uint8_t antenna = rxAnt == 0 ? 0 : 1;
     for (size_t f = 0; f < kMmrfRxBlockFrequencies && first + f < frequencies; ++f) {
         const auto position = static_cast<uint8_t>(first + f);
         for (uint8_t mode = 0; mode < 2; ++mode) {
-            size_t slot = 0;
-            for (uint8_t eLna = 0; eLna < kScElnas; ++eLna) {
-                for (uint8_t iLna = 0; iLna < kScIlnas; ++iLna) {
-                    if (!Sources().IsScGainCalibrated(offset, mode, eLna, iLna, 0)) {
-                        continue;
-                    }
-                    if (slot >= kMmrfRxType1Slots) {
-                        FailLogged(3000, ErrorDetailIndexOutOfRange("lanModeIdx"),
-                                   "%s() lanModeIdx = %d >= MMTST_RX_LNA_MODE_NUM_V8 = %d, "
-                                   "unexpected condition",
-                                   kFill, static_cast<int>(slot),
-                                   static_cast<int>(kMmrfRxType1Slots));
-                    }
-                    const int16_t loss = GetScPathLoss(table, mode, position, eLna, iLna);
-                    MmrfRxLossPair& pair = block->loss[f][antenna][slot];
-                    (mode == 0 ? pair.hpm : pair.lpm) = loss;
-                    ++slot;
-                }
+            const auto combinations = ScSlotCombinations(mode, kFill);
+            for (size_t slot = 0; slot < combinations.size(); ++slot) {
+                const auto [eLna, iLna] = combinations[slot];
+                MmrfRxLossPair& pair = block->loss[f][antenna][slot];
+                (mode == 0 ? pair.hpm : pair.lpm) =
+                    GetScPathLoss(table, mode, position, eLna, iLna);
             }
         }
     }
@@ -131,8 +137,8 @@ void CRxT1CalibrationDataUnit::FillAnchorScPathLoss(MmrfRxType1AnchorItemV8* ite
     for (uint8_t mode = 0; mode < 2; ++mode) {
         const uint32_t expected = Sources().GetScGainStepCount(offset, mode, 0);
         uint32_t step = 0;
-        for (uint8_t eLna = 0; eLna < kScElnas; ++eLna) {
-            for (uint8_t iLna = 0; iLna < kScIlnas; ++iLna) {
+        for (uint8_t eLna = 0; eLna < kMmrfRxScElnas; ++eLna) {
+            for (uint8_t iLna = 0; iLna < kMmrfRxIlnas; ++iLna) {
                 if (!Sources().IsScGainCalibrated(offset, mode, eLna, iLna, 0)) {
                     continue;
                 }

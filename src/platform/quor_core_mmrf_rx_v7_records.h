@@ -18,6 +18,7 @@ inline constexpr std::size_t kMmrfRxType1SlotsV7 = 8;
 inline constexpr std::size_t kMmrfRxGbgElnas = 8;
 inline constexpr std::size_t kMmrfRxGbgElnasV7 = 7;
 inline constexpr std::size_t kMmrfRxIlnas = 3;
+inline constexpr std::size_t kMmrfRxScElnas = 9;  // SC eLNA indexes of the V8 gain tables
 // Per frequency and antenna of a type-2 route: partial-on [path][slot], then
 // GBG [eLNA][path][iLNA of path 0][iLNA of path 1].
 inline constexpr std::size_t kMmrfRxPartialOnPairs = 2 * kMmrfRxType1Slots;
