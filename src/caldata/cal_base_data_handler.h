@@ -36,7 +36,7 @@ enum NvramWriteOption : uint32_t {
     kNvramTxTuning = 0x100,
     kNvramRxTuning = 0x200,
     kNvramTxEmiOnly = 0x1000,
-    kNvramCrossRat = 0x2000,
+    kNvramCrossRat = kDumpCrossRatShare,
 };
 
 inline constexpr uint8_t kInvalidCalDataVersion = 127;  // MMTST_INVALID_CALDATA_VERSION

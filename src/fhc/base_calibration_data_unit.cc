@@ -30,6 +30,19 @@ void CBaseCalibrationDataUnit::FailLogged(int32_t code, const std::string& detai
     Fail(code, detail);
 }
 
+CBaseCalibrationDataUnit::SectionOwner CBaseCalibrationDataUnit::DumpSectionOwner(
+    uint32_t option, const SharedCidLookup& sharedCid, const std::string& method) const {
+    if ((option & kDumpCrossRatShare) == 0) {
+        return SectionOwner{m_ratIndex, m_calIdx};
+    }
+    const std::optional<uint16_t> cid = sharedCid ? sharedCid(m_ratIndex, m_calIdx) : std::nullopt;
+    if (!cid) {
+        FailLogged(4005, method, "Failed to find cross share CID for %s CID %d", RatName(),
+                   m_calIdx);
+    }
+    return SectionOwner{1, *cid};
+}
+
 const char* CBaseCalibrationDataUnit::RatName() const {
     return MmrfRatName(m_ratIndex);
 }

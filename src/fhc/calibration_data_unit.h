@@ -6,9 +6,13 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fhc/basic_calibration_unit.h"
@@ -20,8 +24,13 @@
 #include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
 #include "platform/quor_core_mmrf_caldata_records.h"
+#include "platform/quor_core_mmrf_rx_v7_records.h"
 
 namespace QUORCalibrationLibrary {
+
+// The dump option of a unit whose data LTE and NR share: its sections are written a second
+// time, in the other RAT's form (the handler's option word, bit 0x2000).
+inline constexpr uint32_t kDumpCrossRatShare = 0x2000;
 
 class CBaseCalibrationDataUnit {
   public:
@@ -65,6 +74,20 @@ class CBaseCalibrationDataUnit {
     virtual bool IsSectionExist(TIniFile* ini, uint32_t option) const;
     virtual bool HasExtraCalData() const { return false; }
     void SetLogHandle(uint32_t logHandle) { m_logHandle = logHandle; }
+
+    // Whose sections a dump writes: the unit's own RAT and calibration index, or with the
+    // cross-RAT share option the NR form with the calibration index the shared route has
+    // there (`sharedCid` of the unit's RAT and CID); a unit without one fails 4005, logged
+    // under `method`, before the dump writes anything. Every Rx and Tx dump names its
+    // sections and its "Calibration Idx" by it.
+    struct SectionOwner {
+        uint32_t ratIndex;
+        uint16_t calIdx;
+    };
+    using SharedCidLookup =
+        std::function<std::optional<uint16_t>(uint32_t ratIndex, uint16_t calIdx)>;
+    SectionOwner DumpSectionOwner(uint32_t option, const SharedCidLookup& sharedCid,
+                                  const std::string& method) const;
 
     uint32_t m_calDataType = CAL_DATA_TX;
     uint32_t m_ratIndex = 0;  // 0 LTE, 1 NR
@@ -264,13 +287,111 @@ struct RxPathLossTable {
     std::map<std::array<uint8_t, 4>, ScPathLossEntryV9> v9;
 };
 
+// The path loss a table holds under a key; none when it holds none.
+template <typename Table, typename Key>
+std::optional<int16_t> FindPathLoss(const Table& table, const Key& key) {
+    const auto it = table.find(key);
+    return it == table.end() ? std::nullopt : std::optional<int16_t>(it->second);
+}
+
 // What the Rx data units of both types hold for the checks.
 class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
   public:
+    // The RSSI of (frequency, antenna path, power mode, step) of a report; every index is
+    // tested against its own list first (3000 naming the first one outside).
+    int16_t GetScRssiValFromRpt(const RxScReport& report, size_t freqIdx, size_t antPath,
+                                size_t powerModeIdx, size_t stepIdx) const;
+
+    // The RF route indexes of the generation-6 block headers (type 1 the first, type 2 two).
+    std::vector<uint16_t> m_rfRouteList;
+    std::vector<int16_t> m_temperatureOffsets;  // 1/32 dB, eight in the blocks
+    // A bypassed carkit's path is not calibrated: its results are neither tested nor stored.
+    bool m_bypassRxmCal = false;
+    bool m_bypassRxdCal = false;
     bool m_rxmAnchorCarkitBypass = false;
     bool m_rxdAnchorCarkitBypass = false;
     uint8_t m_scElnaCount = 0;
     uint8_t m_scIlnaCount = 0;
+
+  protected:
+    // How a generation-6 evaluation names itself and its gain errors; `t2Path` the type-2 SC
+    // path its rows name, -1 for a type-1 unit.
+    struct ScEvaluationForm {
+        const char* method;
+        const char* gainDetail;
+        const char* derivedGainDetail;
+        int t2Path;
+    };
+    using ScStore =
+        std::function<void(uint8_t path, uint8_t mode, const ScGainStep& gain, int16_t value)>;
+    using ScFind = std::function<std::optional<int16_t>(uint8_t path, uint8_t mode, uint8_t eLna,
+                                                        uint8_t iLna)>;
+    // A gain index outside eLNA 0..8 / iLNA 0..2 fails 3000 with the form's detail.
+    void CheckScGain(const ScEvaluationForm& form, const ScGainStep& gain, bool derived,
+                     int step) const;
+    // Generation 6: the measured SC steps of one frequency and power mode into `store`, and the
+    // derived LPM rows of a frequency from what `find` holds (the reference (2, 1) of a path
+    // that is not bypassed must be there).
+    void EvaluateScSteps(const ScEvaluationForm& form, const RxScReport& report, size_t freqIdx,
+                         uint8_t mode, const ScStore& store) const;
+    void DeriveScLpmRows(const ScEvaluationForm& form, size_t freqIdx, const ScFind& find,
+                         const ScStore& store) const;
+    // Both power modes' measured steps of a frequency, then (with `derive`) its derived rows.
+    void EvaluateScFrequency(const ScEvaluationForm& form, const RxScReport& report, size_t freqIdx,
+                             bool derive, const ScFind& find, const ScStore& store) const;
+    // The calibration the unit asks; 3000 when it was built without one.
+    IRxDataUnitSources& Sources() const;
+
+    IRxDataUnitSources* m_sources = nullptr;  // not owned
+
+    // Generation 6: one zeroed block per NVRAM block, each filled by `compose`; a block that
+    // cannot be composed fails the list (logged under `method`), since leaving it out would
+    // shift every later block into its position.
+    template <typename Block, typename Compose>
+    std::vector<Block> ComposeBlockList(const Compose& compose, const char* method) const {
+        std::vector<Block> blocks;
+        const uint32_t count = GetNvramBlockCount();
+        auto block = std::make_unique<Block>();
+        for (uint32_t b = 0; b < count; ++b) {
+            std::memset(block.get(), 0, sizeof(Block));
+            try {
+                compose(block.get(), b);
+            } catch (const CQuorErrorStatus&) {
+                LogBlockFailure(method, b);
+                throw;
+            }
+            blocks.push_back(*block);
+        }
+        return blocks;
+    }
+    void LogBlockFailure(const char* method, uint32_t blkIdx) const;
+    // The (eLNA, iLNA) combinations the attribute calibrates in a power mode (anchor ones for
+    // offset units), in the blocks' slot order (eLNA outermost); an eleventh has no slot and
+    // fails 3000 "lanModeIdx", logged under `method`.
+    std::vector<std::pair<uint8_t, uint8_t>> ScSlotCombinations(uint8_t powerMode,
+                                                                const char* method) const;
+    // A generation-6 block's band, frequencies of positions 16 blkIdx on and temperature
+    // offsets.
+    template <typename Block>
+    void FillBlockHeader(Block* block, uint32_t blkIdx) const {
+        block->band = m_band;
+        for (size_t f = 0; f < kMmrfRxBlockFrequencies; ++f) {
+            const size_t i = blkIdx * kMmrfRxBlockFrequencies + f;
+            if (i >= m_freqKhzList.size()) {
+                break;
+            }
+            block->dlFrequencyKhz[f] = m_freqKhzList[i];
+        }
+        for (size_t t = 0; t < kMmrfRxTemperatureOffsets && t < m_temperatureOffsets.size(); ++t) {
+            block->temperatureOffset[t] = m_temperatureOffsets[t];
+        }
+    }
+
+    // A path loss inside the 16-bit table's range (4000 for the path otherwise).
+    int16_t StoredPathLoss(double value, uint8_t path) const;
+    // Downlink power less RSSI, computed wide; a saturated reading (either 16-bit end) measures
+    // no level and fails 4000 for the path like a path loss outside the range.
+    int16_t MeasuredPathLoss(int32_t dl, int32_t rssi, uint8_t path) const;
 };
 
 // The Tx route measured through a TAS carkit: sub-band compensations in 1/16 dB, never held to
@@ -313,7 +434,8 @@ inline constexpr uint8_t kRxLpmDerivationStep = 6;
 class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
   public:
     CRxT1CalibrationDataUnit() = default;
-    CRxT1CalibrationDataUnit(uint32_t logHandle, IRxDataUnitSources* sources) : m_sources(sources) {
+    CRxT1CalibrationDataUnit(uint32_t logHandle, IRxDataUnitSources* sources) {
+        m_sources = sources;
         m_logHandle = logHandle;
         m_calDataType = CAL_DATA_RX_TYPE1;
     }
@@ -334,6 +456,31 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     static void SetScPathLossV9(RxPathLossTable* table, uint8_t powerMode, uint8_t freqIdx,
                                 const ScGainStep& gain, int16_t value);
 
+    // Generation 6: the V8 entry of (eLNA, iLNA), appended when absent; a gain index outside
+    // eLNA 0..8, iLNA 0..2 fails 3000.
+    void SetScPathLoss(RxPathLossTable* table, uint8_t powerMode, uint8_t freqIdx, uint8_t eLna,
+                       uint8_t iLna, int16_t value) const;
+    // Generation 6: every measured step of every frequency into the tables keyed by (eLNA,
+    // iLNA), then (base units, unless the phone derives them itself) the LPM rows of the
+    // derived combinations from the HPM/LPM difference of combination (2, 1).
+    void EvaluateCalibrationResult(const RxScReport& report);
+    // Generation 6: the unit's V8 base blocks, one per 16 frequencies (a partial unit's fixed
+    // count); a block that cannot be composed fails the whole list, so that no shorter list
+    // whose positions no longer match the block indexes is ever written.
+    std::vector<MmrfRxType1BlockV8> ComposeBaseCalDataListV8() const;
+    void ComposeBaseCalDataByBlkV8(MmrfRxType1BlockV8* block, uint32_t blkIdx) const;
+    // The pairs of one antenna: per frequency slot and power mode, the calibrated combinations
+    // in (eLNA, iLNA) order take slots 0 to 9.
+    void FillBaseScPathLoss(MmrfRxType1BlockV8* block, uint32_t blkIdx, uint8_t rxAnt,
+                            const RxPathLossTable& table) const;
+    // Generation 6: the anchor record of the frequencies given (at most six, each in the
+    // unit's list): per frequency and power mode the calibrated combinations as steps 0 to 11,
+    // exactly as many as the attribute measures, with their gain-naming bytes.
+    void ComposeAnchorCalData(MmrfRxType1AnchorRecordV8* record,
+                              const std::vector<uint32_t>& anchorFreqs) const;
+    void FillAnchorScPathLoss(MmrfRxType1AnchorItemV8* item, uint8_t freqArrIdx, uint8_t rxAnt,
+                              const RxPathLossTable& table) const;
+
     // The RSSI report of the unit's route into the path-loss tables, then the frequencies the
     // plan skipped from the nearest calibrated ones and the golden tables.
     void EvaluateCalibrationResultV9(const RxScReport& report);
@@ -345,9 +492,9 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     void DecomposeBaseCalDataV9(const MmtstRxPlBsV9Block* blocks, uint32_t count);
     // An SX-offset unit's slot of its calibration index's group (RX_LMHB one channel, RX_CB
     // two): its channel positions, its first SX index and the path losses of NV indexes 0 to
-    // 2. The read-back takes the slot of the unit's first SX index (the first slot when none
-    // is) into the channel positions and the tables, keyed by the attribute's anchor steps;
-    // false when that slot is free.
+    // 2. The read-back takes the slot of the unit's first SX index into the channel positions
+    // and the tables, keyed by the attribute's anchor steps; false, the unit untouched, when
+    // the group holds no slot of that route or the slot is free.
     void ComposeLmhbCalDataV9(MmtstRxPlSxOffsetLmhbSlotV9* slot) const;
     void ComposeCbCalDataV9(MmtstRxPlSxOffsetCbSlotV9* slot) const;
     bool DecomposeLmhbCalDataV9(const MmtstRxPlSxOffsetLmhbGroupV9& group);
@@ -365,10 +512,13 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     bool IsReadCalSection(uint32_t option) const;
     bool IsWriteCalSection(uint32_t option) const;
     bool IsTuningSection(uint32_t option) const;
-    // Path 0 main ("RX loss"), 1 diversity ("RXD loss"); `tuning` the "Tuning Data" form.
+    // Path 0 main ("RX loss"), 1 diversity ("RXD loss"); `tuning` the "Tuning Data" form; of
+    // the unit's own RAT and calibration index unless a dump names another owner.
     std::string RxSection(uint8_t path, bool tuning) const;
+    std::string RxSection(uint8_t path, bool tuning, const SectionOwner& owner) const;
     // The Tuning section of a path: its own when the phone keeps the tuning data apart.
     std::string TuningSection(uint8_t path) const;
+    std::string TuningSection(uint8_t path, const SectionOwner& owner) const;
 
     bool ReadDlFrequencyFromFile(TIniFile* ini, const std::string& section, uint32_t option);
     // The other RAT's frequency list of a shared calibration index, appended to `out` from
@@ -388,17 +538,15 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     // The SX-offset units (RX_LMHB one channel, RX_CB two): their "RF%d RX loss Offset"
     // sections, and the reduction of the file's frequency list to their channels.
     std::string SxOffsetSection(uint8_t path) const;
+    std::string SxOffsetSection(uint8_t path, const SectionOwner& owner) const;
     bool CheckAnchorSplitBandInfo(TIniFile* ini, std::vector<uint32_t>* frequencies);
     // 0 read, 2 the section is missing, 3 a key is missing or unreadable.
     int ReadSxOffsetPathLossTableFromFileV9(TIniFile* ini, const std::string& section,
                                             RxPathLossTable* table, bool mainPath);
-    void DumpSxOffsetCalDataToFile(TIniFile* ini, uint8_t path) const;
+    void DumpSxOffsetCalDataToFile(TIniFile* ini, uint8_t path, uint32_t option) const;
 
     RxPathLossTable m_pathLoss[2];        // main, diversity
     RxPathLossTable m_goldenPathLoss[2];  // the calibration-data file's reference
-    std::vector<int16_t> m_temperatureOffsets;
-    bool m_bypassRxmCal = false;
-    bool m_bypassRxdCal = false;
     uint32_t m_rfRoute = 0;
     // The unit's data come from the phone or an imported file (the calibration-data
     // operator) rather than from a calibration.
@@ -412,8 +560,6 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     // frequency of an offset unit is calibrated.
     std::vector<int8_t> FrequencyFlags() const;
     uint16_t AttributeIndex(const char* method) const;
-    // A path loss inside the 16-bit table's range (4000 for the path otherwise).
-    int16_t StoredPathLoss(double value, uint8_t path) const;
     // The LPM rows of the HPM steps above step 6, from the step-6 HPM/LPM difference.
     void DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx);
     // Per power mode the first gain step of each NV index 0..8 of the path, with its key.
@@ -427,10 +573,8 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     // native) from its sections.
     int ReadSxOffsetTables(TIniFile* ini);
 
-    // The calibration the unit asks; 3000 when it was built without one.
-    IRxDataUnitSources& Sources() const;
-
-    IRxDataUnitSources* m_sources = nullptr;  // not owned
+    // The dumps' owner of the unit's sections (DumpSectionOwner through the calibration).
+    SectionOwner DumpOwner(uint32_t option, const std::string& method) const;
 };
 
 // A copy of one antenna path's type-2 tables: the SC gains per type-2 path and the GBG gains.
@@ -441,18 +585,61 @@ struct RxT2PathLossTable {
     std::map<std::array<uint8_t, 6>, int16_t> gbg;
 };
 
+// An Rx type-2 route's data unit (generation 6): per antenna path (0 main, 1 diversity) the
+// path losses of each of its two SC paths keyed by (eLNA, iLNA) and of its two GBG paths keyed
+// by (eLNA, iLNA0, iLNA1), measured from the route's RSSI reports or derived (LPM rows from
+// HPM ones), and its V8 base blocks. Every failure is set on m_status, logged and thrown as a
+// copy.
 class CRxT2CalibrationDataUnit : public CRxCalibrationDataUnit {
   public:
-    virtual RxT2PathLossTable GetScPathLossTableCopy(uint8_t path) const = 0;
-    virtual RxT2PathLossTable GetGbgPathLossTableCopy(uint8_t path) const = 0;
-    // Both throw a status of code 3000 when the table holds no such value.
+    CRxT2CalibrationDataUnit() = default;
+    CRxT2CalibrationDataUnit(uint32_t logHandle, IRxDataUnitSources* sources) {
+        m_sources = sources;
+        m_logHandle = logHandle;
+        m_calDataType = CAL_DATA_RX_TYPE2;
+    }
+
+    // A path other than 0 or 1 is the main path. The copies hold both the SC and GBG tables.
+    virtual RxT2PathLossTable GetScPathLossTableCopy(uint8_t path) const;
+    virtual RxT2PathLossTable GetGbgPathLossTableCopy(uint8_t path) const;
+    // Both throw a status of code 3000 when the table holds no such value (a gain index
+    // outside SC eLNA 0..8 / iLNA 0..2, GBG eLNA 0..7 / iLNA 0..2, too).
     virtual int16_t GetScPathLoss(const RxT2PathLossTable& table, uint8_t powerMode,
                                   uint8_t freqIdx, uint8_t t2Path, uint8_t eLna,
-                                  uint8_t iLna) const = 0;
+                                  uint8_t iLna) const;
     virtual int16_t GetGbgPathLoss(const RxT2PathLossTable& table, uint8_t powerMode,
                                    uint8_t freqIdx, uint8_t t2Path, uint8_t eLna, uint8_t iLna0,
-                                   uint8_t iLna1) const = 0;
+                                   uint8_t iLna1) const;
+    void SetScPathLoss(RxT2PathLossTable* table, uint8_t powerMode, uint8_t freqIdx, uint8_t t2Path,
+                       uint8_t eLna, uint8_t iLna, int16_t value) const;
+    void SetGbgPathLoss(RxT2PathLossTable* table, uint8_t powerMode, uint8_t freqIdx,
+                        uint8_t t2Path, uint8_t eLna, uint8_t iLna0, uint8_t iLna1,
+                        int16_t value) const;
+    // The RSSI of (frequency, antenna path, GBG path, power mode, step) of a GBG report;
+    // every index tested against its own list first (3000 naming the first one outside).
+    int16_t GetGbgRssiValFromRpt(const RxType2Report& report, size_t freqIdx, size_t antPath,
+                                 size_t gbgPath, size_t powerModeIdx, size_t stepIdx) const;
 
+    // Both SC paths' reports, then the GBG report, into the tables; the LPM rows of the derived
+    // combinations from the HPM/LPM difference of SC (2, 1) and GBG (4, iLNA0, iLNA1) for an
+    // RX_Type2 unit whose phone does not derive them itself.
+    void EvaluateCalibrationResult(const RxType2Report& report);
+    void EvaluateRxScRouteCalibrationResult(const RxType2Report& report);
+    void EvaluateRxType2GbgPathCalibrationResult(const RxType2Report& report);
+
+    // The unit's V8 base blocks, one per 16 frequencies; a block that cannot be composed
+    // fails the whole list. Per frequency slot and antenna: SC path p's calibrated
+    // combinations in pairs 10p to 10p + 9 (LPM counting measured and derived steps, which
+    // must end exactly at the expected count), and every GBG combination in pair
+    // 20 + 18 eLNA + 9 g + 3 iLNA0 + iLNA1.
+    std::vector<MmrfRxType2BlockV8> ComposeBaseCalDataListV8() const;
+    void ComposeBaseCalDataByBlk(MmrfRxType2BlockV8* block, uint32_t blkIdx) const;
+    void FillBaseScPathLoss(MmrfRxType2BlockV8* block, uint32_t blkIdx, uint8_t rxAnt,
+                            const RxT2PathLossTable& table) const;
+    void FillBaseGbgPathLoss(MmrfRxType2BlockV8* block, uint32_t blkIdx, uint8_t rxAnt,
+                             const RxT2PathLossTable& table) const;
+
+    RxT2PathLossTable m_pathLoss[2];  // main, diversity
     uint8_t m_gbgElnaCount = 0;
     uint8_t m_gbgIlnaCount = 0;
 };

@@ -6,7 +6,9 @@
 // answers.
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "fhc/rx_attribute.h"
@@ -33,6 +35,38 @@ class IRxDataUnitSources {
                                        uint16_t attrIdx, bool mainPath) = 0;
     // The phone keeps no LPM row derived from its HPM rows.
     virtual bool IsLpmDerivationOff() = 0;
+    // Generation 6: whether the attribute calibrates an (eLNA, iLNA) combination in a power
+    // mode, by its anchor table for offset units, and the combinations whose LPM path loss the
+    // unit derives from their HPM one (their eLNA and iLNA in b0 and b1).
+    virtual bool IsScGainCalibrated(bool anchor, uint16_t powerMode, uint8_t eLna, uint8_t iLna,
+                                    uint16_t attrIdx) = 0;
+    // The two gain-naming bytes of an (eLNA, iLNA) combination of a power mode (0 where the
+    // attribute names none).
+    virtual std::pair<uint8_t, uint8_t> GetScGainNaming(uint16_t powerMode, uint8_t eLna,
+                                                        uint8_t iLna) = 0;
+    virtual uint32_t GetScLpmCalcStepCount(uint16_t attrIdx) = 0;
+    virtual ScGainStep GetScLpmCalcGainByStep(uint8_t step, uint16_t attrIdx) = 0;
+    // Generation 6, type 2: the GBG steps of a power mode (anchor steps for offset units) with
+    // their downlink powers and gains, the combinations the attribute calibrates, and the
+    // combinations whose LPM rows the unit derives.
+    virtual uint32_t GetGbgGainStepCount(bool anchor, uint16_t powerMode) = 0;
+    virtual int16_t GetGbgDlPowerByStep(bool anchor, uint16_t powerMode, uint8_t step) = 0;
+    virtual GbgGainStep GetGbgGainByStep(bool anchor, uint16_t powerMode, uint8_t step) = 0;
+    virtual bool IsGbgGainCalibrated(bool anchor, uint16_t powerMode, uint8_t eLna, uint8_t iLna0,
+                                     uint8_t iLna1) = 0;
+    virtual uint32_t GetGbgLpmCalcStepCount() = 0;
+    virtual GbgGainStep GetGbgLpmCalcGainByStep(uint8_t step) = 0;
+    // The calibration index the other RAT gives a route LTE and NR share (RAT 0 LTE, 1 NR);
+    // none when the route is not shared.
+    virtual std::optional<uint16_t> GetCrossShareCalIdx(uint32_t ratIndex, uint16_t calIdx) = 0;
+    // The phone takes the V9r forms (its blocks hold no Rx temperature offsets).
+    virtual bool IsV9rCapable() = 0;
+    // The sub-band index of each frequency of an offset route; false when the calibration has
+    // no such Rx route.
+    virtual bool SetRxFreqIndexMap(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
+                                   const std::map<uint32_t, uint8_t>& map) = 0;
+    // Throws the run's stop status when the caller asked the run to stop.
+    virtual void CheckIfUserTerminate() = 0;
     // The frequencies the route of (type, calibration index, unit index) measures, as the
     // calibration-data file gives them; false when the calibration has no such Rx route.
     virtual bool SetRxFreqList(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
@@ -60,6 +94,24 @@ class RxDataUnitSources final : public IRxDataUnitSources {
     ScGainStep GetScGainByStep(bool anchor, uint16_t powerMode, uint8_t step, uint16_t attrIdx,
                                bool mainPath) override;
     bool IsLpmDerivationOff() override;
+    bool IsScGainCalibrated(bool anchor, uint16_t powerMode, uint8_t eLna, uint8_t iLna,
+                            uint16_t attrIdx) override;
+    std::pair<uint8_t, uint8_t> GetScGainNaming(uint16_t powerMode, uint8_t eLna,
+                                                uint8_t iLna) override;
+    uint32_t GetScLpmCalcStepCount(uint16_t attrIdx) override;
+    ScGainStep GetScLpmCalcGainByStep(uint8_t step, uint16_t attrIdx) override;
+    uint32_t GetGbgGainStepCount(bool anchor, uint16_t powerMode) override;
+    int16_t GetGbgDlPowerByStep(bool anchor, uint16_t powerMode, uint8_t step) override;
+    GbgGainStep GetGbgGainByStep(bool anchor, uint16_t powerMode, uint8_t step) override;
+    bool IsGbgGainCalibrated(bool anchor, uint16_t powerMode, uint8_t eLna, uint8_t iLna0,
+                             uint8_t iLna1) override;
+    uint32_t GetGbgLpmCalcStepCount() override;
+    GbgGainStep GetGbgLpmCalcGainByStep(uint8_t step) override;
+    std::optional<uint16_t> GetCrossShareCalIdx(uint32_t ratIndex, uint16_t calIdx) override;
+    bool IsV9rCapable() override;
+    bool SetRxFreqIndexMap(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
+                           const std::map<uint32_t, uint8_t>& map) override;
+    void CheckIfUserTerminate() override;
     bool SetRxFreqList(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
                        const std::vector<uint32_t>& frequencies) override;
     uint32_t GetRxCentralFreq(uint16_t band, uint16_t calIndex) override;

@@ -15,13 +15,13 @@ namespace {
 
 // The slot of the route, else the first one.
 template <typename Group>
-const auto& SlotOfRoute(const Group& group, const std::vector<uint32_t>& sxList) {
+const auto* SlotOfRoute(const Group& group, const std::vector<uint32_t>& sxList) {
     for (const auto& slot : group.slot) {
         if (!sxList.empty() && slot.rfRoute == sxList[0]) {
-            return slot;
+            return &slot;
         }
     }
-    return group.slot[0];
+    return static_cast<decltype(&group.slot[0])>(nullptr);
 }
 
 // What tells the two slot kinds apart: RX_LMHB one channel, RX_CB two.
@@ -86,8 +86,15 @@ void ComposeSlot(const CRxT1CalibrationDataUnit& unit, Slot* slot) {
 // The slot back into the unit's tables, each value under every anchor gain step of its NV
 // index; false, logged, when the slot is free.
 template <typename Slot>
-bool DecomposeSlot(CRxT1CalibrationDataUnit* unit, const Slot& slot, IRxDataUnitSources& sources,
+bool DecomposeSlot(CRxT1CalibrationDataUnit* unit, const Slot* found, IRxDataUnitSources& sources,
                    uint32_t logHandle, const char* method, const char* kind) {
+    // Another route's slot would replace the unit's tables with that route's data.
+    if (found == nullptr) {
+        LogError(logHandle, "%s() cid %d: the phone holds no %s slot of the unit's RF route",
+                 method, static_cast<int>(unit->m_calIdx), kind);
+        return false;
+    }
+    const Slot& slot = *found;
     if (slot.rfRoute == kSxOffsetFreeSlot) {
         LogError(logHandle, "%s() cid %d: the phone holds no %s slot", method,
                  static_cast<int>(unit->m_calIdx), kind);

@@ -53,13 +53,18 @@ std::vector<double> Numbers(TIniFile* ini, const std::string& section, const std
 }  // namespace
 
 std::string CRxT1CalibrationDataUnit::SxOffsetSection(uint8_t path) const {
+    return SxOffsetSection(path, SectionOwner{m_ratIndex, m_calIdx});
+}
+
+std::string CRxT1CalibrationDataUnit::SxOffsetSection(uint8_t path,
+                                                      const SectionOwner& owner) const {
     if (m_sxIdxList.empty()) {
         FailLogged(3000, ErrorDetailIndexOutOfRange("m_sxIdxList"), "%s() unit %d has no RF route",
                    Qualified("SxOffsetSection").c_str(), m_unitIdx);
     }
-    const std::string name = std::string(m_ratIndex == 1 ? "NR n%d" : "LTE BAND%d") +
+    const std::string name = std::string(owner.ratIndex == 1 ? "NR n%d" : "LTE BAND%d") +
                              " CID%d RF%d " + (path == 0 ? "RX" : "RXD") + " loss Offset";
-    return CfgKeyText(name.c_str(), m_band, m_calIdx, static_cast<int>(m_sxIdxList[0]));
+    return CfgKeyText(name.c_str(), m_band, owner.calIdx, static_cast<int>(m_sxIdxList[0]));
 }
 
 bool CRxT1CalibrationDataUnit::CheckAnchorSplitBandInfo(TIniFile* ini,
@@ -212,12 +217,18 @@ int CRxT1CalibrationDataUnit::ReadSxOffsetPathLossTableFromFileV9(TIniFile* ini,
     }
 }
 
-void CRxT1CalibrationDataUnit::DumpSxOffsetCalDataToFile(TIniFile* ini, uint8_t path) const {
+void CRxT1CalibrationDataUnit::DumpSxOffsetCalDataToFile(TIniFile* ini, uint8_t path,
+                                                         uint32_t option) const {
     const bool cb = m_calDataType == CAL_DATA_RX_CB;
     const std::string name =
         Qualified(cb ? (path == 0 ? "DumpRxmCbCalDataToFile" : "DumpRxdCbCalDataToFile")
                      : (path == 0 ? "DumpRxmLmhbCalDataToFile" : "DumpRxdLmhbCalDataToFile"));
     const size_t count = cb ? 2 : 1;
+    // The main path looks its owner up after the skip test, the diversity path before it.
+    std::optional<SectionOwner> owner;
+    if (path != 0) {
+        owner = DumpOwner(option, name);
+    }
     if (m_nativeData && (m_subBandIdxList.size() < count || m_freqKhzList.size() < count)) {
         LogWarning(m_logHandle,
                    cb ? "%s skip RX_CB dump, frequency information not loaded"
@@ -232,7 +243,10 @@ void CRxT1CalibrationDataUnit::DumpSxOffsetCalDataToFile(TIniFile* ini, uint8_t 
                    static_cast<int>(m_freqKhzList.size()),
                    static_cast<int>(m_subBandIdxList.size()));
     }
-    const std::string section = SxOffsetSection(path);
+    if (!owner) {
+        owner = DumpOwner(option, name);
+    }
+    const std::string section = SxOffsetSection(path, *owner);
     const char* form = cb ? "CB" : "LMHB";
     const char* pathName = path == 0 ? "RXM" : "RXD";
     Log(m_logHandle, "Write %s %s section [%s] start", pathName, form, section.c_str());
@@ -246,7 +260,7 @@ void CRxT1CalibrationDataUnit::DumpSxOffsetCalDataToFile(TIniFile* ini, uint8_t 
                        section.c_str(), key.c_str());
         }
     };
-    write("Calibration Idx", std::to_string(m_calIdx));
+    write("Calibration Idx", std::to_string(owner->calIdx));
     write("RF Route", std::to_string(m_sxIdxList[0]));
     std::string positions;
     std::string channels;

@@ -1,5 +1,7 @@
 // The Rx type-1 data unit's tables and the look-ups its evaluation steps share.
 
+#include <cstdint>
+
 #include "fhc/calibration_data_unit.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
@@ -57,9 +59,9 @@ void CRxT1CalibrationDataUnit::SetScPathLossV9(RxPathLossTable* table, uint8_t p
         ScPathLossEntryV9{gain.b0, gain.b1, gain.b2, gain.nvIdx, value};
 }
 
-IRxDataUnitSources& CRxT1CalibrationDataUnit::Sources() const {
+IRxDataUnitSources& CRxCalibrationDataUnit::Sources() const {
     if (m_sources == nullptr) {
-        FailLogged(3000, "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::Sources",
+        FailLogged(3000, "QUORCalibrationLibrary::CRxCalibrationDataUnit::Sources",
                    "Rx unit %d has no calibration to ask", m_unitIdx);
     }
     return *m_sources;
@@ -74,13 +76,22 @@ std::vector<int8_t> CRxT1CalibrationDataUnit::FrequencyFlags() const {
     return flags;
 }
 
-int16_t CRxT1CalibrationDataUnit::StoredPathLoss(double value, uint8_t path) const {
+int16_t CRxCalibrationDataUnit::StoredPathLoss(double value, uint8_t path) const {
     if (value <= -32767.0 || value >= 32767.0) {
         FailLogged(4000, path == 0 ? "pathlossMain" : "pathlossDiv",
                    "%s failed, Path Loss (%.0f) is out of range (min: %d, max: %d)",
                    path == 0 ? "CheckPathLossRXM" : "CheckPathLossRXD", value, -32767, 32767);
     }
     return static_cast<int16_t>(value);
+}
+
+int16_t CRxCalibrationDataUnit::MeasuredPathLoss(int32_t dl, int32_t rssi, uint8_t path) const {
+    if (rssi == INT16_MIN || rssi == INT16_MAX) {
+        FailLogged(4000, path == 0 ? "pathlossMain" : "pathlossDiv",
+                   "%s failed, RSSI (%d) is saturated",
+                   path == 0 ? "CheckPathLossRXM" : "CheckPathLossRXD", static_cast<int>(rssi));
+    }
+    return StoredPathLoss(dl - rssi, path);
 }
 
 uint16_t CRxT1CalibrationDataUnit::AttributeIndex(const char* method) const {

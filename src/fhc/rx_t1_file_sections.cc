@@ -10,6 +10,7 @@
 #include <cmath>
 #include <exception>
 #include <limits>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -84,14 +85,33 @@ bool CRxT1CalibrationDataUnit::IsTuningSection(uint32_t option) const {
 }
 
 std::string CRxT1CalibrationDataUnit::RxSection(uint8_t path, bool tuning) const {
-    const char* rat = m_ratIndex == 1 ? "NR n%d CID%d " : "LTE BAND%d CID%d ";
+    return RxSection(path, tuning, SectionOwner{m_ratIndex, m_calIdx});
+}
+
+std::string CRxT1CalibrationDataUnit::RxSection(uint8_t path, bool tuning,
+                                                const SectionOwner& owner) const {
+    const char* rat = owner.ratIndex == 1 ? "NR n%d CID%d " : "LTE BAND%d CID%d ";
     const std::string name =
         std::string(rat) + (path == 0 ? "RX loss" : "RXD loss") + (tuning ? " Tuning Data" : "");
-    return CfgKeyText(name.c_str(), m_band, m_calIdx);
+    return CfgKeyText(name.c_str(), m_band, owner.calIdx);
 }
 
 std::string CRxT1CalibrationDataUnit::TuningSection(uint8_t path) const {
     return RxSection(path, m_useTuningData);
+}
+
+std::string CRxT1CalibrationDataUnit::TuningSection(uint8_t path, const SectionOwner& owner) const {
+    return RxSection(path, m_useTuningData, owner);
+}
+
+CBaseCalibrationDataUnit::SectionOwner CRxT1CalibrationDataUnit::DumpOwner(
+    uint32_t option, const std::string& method) const {
+    return DumpSectionOwner(
+        option,
+        [this](uint32_t ratIndex, uint16_t calIdx) {
+            return Sources().GetCrossShareCalIdx(ratIndex, calIdx);
+        },
+        method);
 }
 
 bool CRxT1CalibrationDataUnit::IsSectionExist(TIniFile* ini, uint32_t option) const {
@@ -160,8 +180,9 @@ void CRxT1CalibrationDataUnit::WritePathLossTableToFileV9(TIniFile* ini, const s
 
 void CRxT1CalibrationDataUnit::DumpRxmBaseCalDataToFile(TIniFile* ini, uint32_t option) const {
     const std::string name = Qualified("DumpRxmBaseCalDataToFile");
-    const std::string cal = RxSection(0, false);
-    const std::string tuning = TuningSection(0);
+    const SectionOwner owner = DumpOwner(option, name);
+    const std::string cal = RxSection(0, false, owner);
+    const std::string tuning = TuningSection(0, owner);
     const bool writeCal = IsWriteCalSection(option);
     const bool writeTuning = IsTuningSection(option);
     Log(m_logHandle, "Write RX Type1 RXM section Cal_Main(%d):[%s], Tuning_Main(%d):[%s] start",
@@ -175,12 +196,15 @@ void CRxT1CalibrationDataUnit::DumpRxmBaseCalDataToFile(TIniFile* ini, uint32_t 
             FailLogged(3000, ErrorDetailIndexOutOfRange("m_sxIdxList"),
                        "%s() unit %d has no base RF route", name.c_str(), m_unitIdx);
         }
-        WriteKey(ini, tuning, "Calibration Idx", std::to_string(m_calIdx), name);
+        WriteKey(ini, tuning, "Calibration Idx", std::to_string(owner.calIdx), name);
         WriteKey(ini, tuning, "Base RF Route", std::to_string(m_sxIdxList[0]), name);
         WriteFrequencyToFile(ini, tuning.c_str(), kFrequencyKey);
     }
     if (writeCal) {
-        WriteTemperatureOffsetToFile(ini, cal);
+        // A V9r phone keeps no Rx temperature offsets.
+        if (!Sources().IsV9rCapable()) {
+            WriteTemperatureOffsetToFile(ini, cal);
+        }
         WritePathLossTableToFileV9(ini, cal, m_pathLoss[0], true);
     }
     Log(m_logHandle, "Write RX Type1 RXM section Cal_Main(%d):[%s], Tuning_Main(%d):[%s] end",
@@ -189,8 +213,9 @@ void CRxT1CalibrationDataUnit::DumpRxmBaseCalDataToFile(TIniFile* ini, uint32_t 
 
 void CRxT1CalibrationDataUnit::DumpRxdBaseCalDataToFile(TIniFile* ini, uint32_t option) const {
     const std::string name = Qualified("DumpRxdBaseCalDataToFile");
-    const std::string cal = RxSection(1, false);
-    const std::string tuning = TuningSection(1);
+    const SectionOwner owner = DumpOwner(option, name);
+    const std::string cal = RxSection(1, false, owner);
+    const std::string tuning = TuningSection(1, owner);
     const bool writeCal = IsWriteCalSection(option);
     const bool writeTuning = IsTuningSection(option);
     Log(m_logHandle, "Write RX Type1 RXD section Cal_Div(%d):[%s], Tuning_Div(%d):[%s] start",
@@ -200,7 +225,7 @@ void CRxT1CalibrationDataUnit::DumpRxdBaseCalDataToFile(TIniFile* ini, uint32_t 
             FailLogged(3000, ErrorDetailIndexOutOfRange("m_sxIdxList"),
                        "%s() unit %d has no base RF route", name.c_str(), m_unitIdx);
         }
-        WriteKey(ini, tuning, "Calibration Idx", std::to_string(m_calIdx), name);
+        WriteKey(ini, tuning, "Calibration Idx", std::to_string(owner.calIdx), name);
         WriteKey(ini, tuning, "Base RF Route", std::to_string(m_sxIdxList[0]), name);
     }
     if (writeCal) {
@@ -220,9 +245,11 @@ bool CRxT1CalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t 
             FailLogged(3000, ErrorDetailNullPointer("ini"), "%s() no calibration-data file",
                        Qualified("DumpCalibrationData2File").c_str());
         }
+        // A stop asked for between two units leaves the file without this one.
+        Sources().CheckIfUserTerminate();
         if (IsRxSxOffsetCalData()) {
-            DumpSxOffsetCalDataToFile(ini, 0);
-            DumpSxOffsetCalDataToFile(ini, 1);
+            DumpSxOffsetCalDataToFile(ini, 0, option);
+            DumpSxOffsetCalDataToFile(ini, 1, option);
             return true;
         }
         DumpRxmBaseCalDataToFile(ini, option);
@@ -497,6 +524,20 @@ int CRxT1CalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t option) 
                      static_cast<int>(m_calDataType), m_calIdx, m_unitIdx);
             m_status.SetError(3000, name.c_str());
             return 1;
+        }
+        if (!m_subBandIdxList.empty()) {
+            std::map<uint32_t, uint8_t> indexMap;
+            for (size_t k = 0; k < m_subBandIdxList.size() && k < m_freqKhzList.size(); ++k) {
+                indexMap[m_freqKhzList[k]] = m_subBandIdxList[k];
+            }
+            if (!Sources().SetRxFreqIndexMap(m_calDataType, m_calIdx, m_unitIdx, indexMap)) {
+                LogError(m_logHandle,
+                         "m_pCalibrationUnit->SetRxFreqIndexMap(m_calDataType:%d, m_calIdx:%d, "
+                         "m_unitIdx:%d) failed",
+                         static_cast<int>(m_calDataType), m_calIdx, m_unitIdx);
+                m_status.SetError(3000, name.c_str());
+                return 1;
+            }
         }
         if (!m_useTuningData && !ReadTemperatureOffsetFromFile(ini, calMain)) {
             return 3;

@@ -18,6 +18,7 @@ inline constexpr std::size_t kMmrfRxType1SlotsV7 = 8;
 inline constexpr std::size_t kMmrfRxGbgElnas = 8;
 inline constexpr std::size_t kMmrfRxGbgElnasV7 = 7;
 inline constexpr std::size_t kMmrfRxIlnas = 3;
+inline constexpr std::size_t kMmrfRxScElnas = 9;  // SC eLNA indexes of the V8 gain tables
 // Per frequency and antenna of a type-2 route: partial-on [path][slot], then
 // GBG [eLNA][path][iLNA of path 0][iLNA of path 1].
 inline constexpr std::size_t kMmrfRxPartialOnPairs = 2 * kMmrfRxType1Slots;
@@ -72,12 +73,13 @@ struct MmrfRxLossPair {
 };
 
 // One block of 16 DL frequencies of a route, with `Pairs` pairs per frequency and antenna
-// after a header of `Head` bytes (band and spare).
+// after a header of `Head` bytes: the band, then the RF route indexes (type 1 one, type 2
+// two and a reserved word).
 template <std::size_t Head, std::size_t Pairs>
 struct MmrfRxNvramBlockOf {
     static constexpr std::size_t kPairs = Pairs;
     uint16_t band;
-    uint8_t spare[Head - 2];
+    uint16_t rfRoute[(Head - 2) / 2];
     uint32_t dlFrequencyKhz[kMmrfRxBlockFrequencies];
     MmrfRxLossPair loss[kMmrfRxBlockFrequencies][2][Pairs];  // [frequency][antenna][pair]
     int16_t temperatureOffset[kMmrfRxTemperatureOffsets];
@@ -91,6 +93,34 @@ static_assert(sizeof(MmrfRxType1BlockV7) == 1108, "V7 type-1 block is 1,108 byte
 static_assert(sizeof(MmrfRxType2BlockV8) == 21080, "V8 type-2 block is 21,080 bytes");
 static_assert(sizeof(MmrfRxType2BlockV7) == 18260, "V7 type-2 block is 18,260 bytes");
 static_assert(offsetof(MmrfRxType2BlockV8, dlFrequencyKhz) == 8, "V8 type-2 frequencies at 8");
+static_assert(offsetof(MmrfRxType1BlockV8, loss) == 68 && offsetof(MmrfRxType2BlockV8, loss) == 72,
+              "V8 path-loss pairs at 68 (type 1) and 72 (type 2)");
+static_assert(offsetof(MmrfRxType1BlockV8, temperatureOffset) == 1348 &&
+                  offsetof(MmrfRxType2BlockV8, temperatureOffset) == 21064,
+              "V8 temperature offsets at 1,348 (type 1) and 21,064 (type 2)");
+
+// The V8 anchor record of an Rx type-1 route: per anchor frequency its gain steps' entries
+// [power mode][step][antenna], each the step's two gain-naming bytes and its path loss.
+inline constexpr std::size_t kMmrfRxAnchorFrequencies = 6;
+inline constexpr std::size_t kMmrfRxAnchorSteps = 12;
+struct MmrfRxAnchorEntryV8 {
+    uint8_t gainName[2];
+    int16_t pathLoss;
+};
+struct MmrfRxType1AnchorItemV8 {
+    uint32_t frequencyKhz;
+    MmrfRxAnchorEntryV8 entry[2][kMmrfRxAnchorSteps][2];  // [power mode][step][antenna]
+};
+struct MmrfRxType1AnchorRecordV8 {
+    uint16_t band;
+    uint16_t calIdx;
+    uint16_t sxIdx;
+    uint16_t frequencyCount;
+    MmrfRxType1AnchorItemV8 item[kMmrfRxAnchorFrequencies];
+};
+static_assert(sizeof(MmrfRxType1AnchorItemV8) == 196, "V8 type-1 anchor item is 196 bytes");
+static_assert(offsetof(MmrfRxType1AnchorItemV8, entry[1]) == 100, "LPM entries at 100");
+static_assert(sizeof(MmrfRxType1AnchorRecordV8) == 1184, "V8 type-1 anchor record is 1,184 bytes");
 
 struct MmrfRxType1TableEntry {
     uint16_t blockCount;

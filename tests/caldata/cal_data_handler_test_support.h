@@ -41,7 +41,7 @@ inline const std::vector<Section> kSections = {{0, 23.0}, {0, 18.0}, {1, 12.0},
 inline const std::vector<uint8_t> kReference = {0, 2, 4};
 
 // Every HPM and LPM step n on NV index n of both paths.
-class RxSources final : public IRxDataUnitSources {
+class RxSources final : public fhc_testing::Generation7RxSources {
   public:
     std::vector<int8_t> GetRxCalFrequencyIdx(uint16_t, uint16_t,
                                              const std::vector<uint8_t>&) override {

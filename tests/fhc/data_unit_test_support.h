@@ -3,10 +3,14 @@
 // sets them, and the code a step throws.
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "fhc/rx_data_unit_sources.h"
 #include "fhc/tx_data_unit_sources.h"
 #include "foundation/status/quor_status.h"
 
@@ -62,6 +66,93 @@ class TxTestSources final : public ITxDataUnitSources {
     std::optional<uint8_t> pdGears;
     std::vector<int16_t> pdMidPrf;
     std::vector<int16_t> pdOtherPrf;
+};
+
+// A type-2 (GBG) question of a test whose units have none: a test failure.
+struct Type2QuestionAnswer {
+    operator uint32_t() const { return 0; }
+    operator int16_t() const { return 0; }
+    operator bool() const { return false; }
+    operator GbgGainStep() const { return {}; }
+};
+inline Type2QuestionAnswer Type2Question() {
+    ADD_FAILURE() << "type-2 question";
+    return {};
+}
+
+// The Rx answers of a generation-6 type-1 test: a phone that shares no route, has no V9r form,
+// takes every index map and is never stopped; a type-2 question is a test failure.
+class Generation6Type1RxSources : public IRxDataUnitSources {
+  public:
+    std::optional<uint16_t> GetCrossShareCalIdx(uint32_t, uint16_t) override {
+        return std::nullopt;
+    }
+    bool IsV9rCapable() override { return false; }
+    bool SetRxFreqIndexMap(uint32_t, uint16_t, uint16_t,
+                           const std::map<uint32_t, uint8_t>&) override {
+        return true;
+    }
+    void CheckIfUserTerminate() override {}
+    uint32_t GetGbgGainStepCount(bool, uint16_t) override { return Type2Question(); }
+    int16_t GetGbgDlPowerByStep(bool, uint16_t, uint8_t) override { return Type2Question(); }
+    GbgGainStep GetGbgGainByStep(bool, uint16_t, uint8_t) override { return Type2Question(); }
+    bool IsGbgGainCalibrated(bool, uint16_t, uint8_t, uint8_t, uint8_t) override {
+        return Type2Question();
+    }
+    uint32_t GetGbgLpmCalcStepCount() override { return Type2Question(); }
+    GbgGainStep GetGbgLpmCalcGainByStep(uint8_t) override { return Type2Question(); }
+};
+
+// The Rx answers of a generation-7 test: the routes LTE and NR share and the phone's V9r form
+// as the test sets them; a generation-6 question (the (eLNA, iLNA) forms) is a test failure.
+class Generation7RxSources : public IRxDataUnitSources {
+  public:
+    std::optional<uint16_t> GetCrossShareCalIdx(uint32_t ratIndex, uint16_t calIdx) override {
+        const auto it = sharedCids.find({ratIndex, calIdx});
+        return it == sharedCids.end() ? std::nullopt : std::optional<uint16_t>(it->second);
+    }
+    bool IsV9rCapable() override { return v9r; }
+    bool SetRxFreqIndexMap(uint32_t, uint16_t, uint16_t,
+                           const std::map<uint32_t, uint8_t>& map) override {
+        routeIndexMap = map;
+        return acceptIndexMap;
+    }
+    void CheckIfUserTerminate() override {
+        if (stopRequested) {
+            throw CQuorErrorStatus(6002, "user stop");
+        }
+    }
+    bool IsScGainCalibrated(bool, uint16_t, uint8_t, uint8_t, uint16_t) override {
+        ADD_FAILURE() << "generation-6 calibrated-combination question";
+        return false;
+    }
+    std::pair<uint8_t, uint8_t> GetScGainNaming(uint16_t, uint8_t, uint8_t) override {
+        ADD_FAILURE() << "generation-6 gain-naming question";
+        return {};
+    }
+    uint32_t GetScLpmCalcStepCount(uint16_t) override {
+        ADD_FAILURE() << "generation-6 derived-step question";
+        return 0;
+    }
+    ScGainStep GetScLpmCalcGainByStep(uint8_t, uint16_t) override {
+        ADD_FAILURE() << "generation-6 derived-step question";
+        return {};
+    }
+    uint32_t GetGbgGainStepCount(bool, uint16_t) override { return Type2Question(); }
+    int16_t GetGbgDlPowerByStep(bool, uint16_t, uint8_t) override { return Type2Question(); }
+    GbgGainStep GetGbgGainByStep(bool, uint16_t, uint8_t) override { return Type2Question(); }
+    bool IsGbgGainCalibrated(bool, uint16_t, uint8_t, uint8_t, uint8_t) override {
+        return Type2Question();
+    }
+    uint32_t GetGbgLpmCalcStepCount() override { return Type2Question(); }
+    GbgGainStep GetGbgLpmCalcGainByStep(uint8_t) override { return Type2Question(); }
+
+    // (RAT, calibration index) -> the other RAT's calibration index of a shared route.
+    std::map<std::pair<uint32_t, uint16_t>, uint16_t> sharedCids;
+    bool v9r = false;
+    std::map<uint32_t, uint8_t> routeIndexMap;
+    bool acceptIndexMap = true;
+    bool stopRequested = false;
 };
 
 // The code of the status a step throws; 0 when it returns.

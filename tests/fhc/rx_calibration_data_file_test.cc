@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,7 +26,7 @@ constexpr const char* kDiv = "LTE BAND1 CID2 RXD loss";
 
 // HPM: NV 0 on HG(18)+G2+g1, NV 1 on G0+g0 (no external LNA), NV 1 again (not keyed); LPM: NV 0
 // on BP(-6)+G1+g2. The diversity path's gains differ in the internal LNA.
-class Sources final : public IRxDataUnitSources {
+class Sources final : public fhc_testing::Generation7RxSources {
   public:
     std::vector<int8_t> GetRxCalFrequencyIdx(uint16_t, uint16_t,
                                              const std::vector<uint8_t>&) override {
@@ -241,6 +242,95 @@ TEST_F(RxCalibrationDataFileTest, AMissingSectionOrKeyFailsNamingItAndLeavesTheU
 // central frequency (the upper one on a tie), RX_CB the two nearest its configured pair; their
 // sections carry the positions, channels and path losses (RX_LMHB with six decimals) that an
 // import reads back.
+// A dump with the cross-RAT share option writes the NR form of the unit's sections, with the
+// shared route's NR calibration index and the unit's own band, and reads back into an NR unit
+// of that index as the same tables; a route without a shared index fails 4005 before anything
+// is written. A V9r phone's dump leaves the temperature offsets out.
+TEST_F(RxCalibrationDataFileTest, ACrossRatShareDumpWritesTheOtherRatsSections) {
+    sources.sharedCids[{0, 2}] = 5;
+    CRxT1CalibrationDataUnit unit = Unit();
+    Fill(&unit, &sources);
+    auto file = File("shared.ini", "");
+    ASSERT_TRUE(unit.DumpCalibrationData2File(file.get(), 0x202 | kDumpCrossRatShare, 0));
+    const char* nrMain = "NR n1 CID5 RX loss";
+    EXPECT_FALSE(file->SectionExists(kMain));
+    EXPECT_EQ(file->ReadInteger(nrMain, "Calibration Idx", -1), 5);
+    EXPECT_EQ(file->ReadInteger("NR n1 CID5 RXD loss", "Base RF Route", -1), 7);
+    EXPECT_EQ(file->ReadString(nrMain, "RX Loss HPM G0+g0", "").substr(0, 32),
+              "1.71875,-2.03125,-5.78125,0.0000");
+    EXPECT_TRUE(file->KeyExists(nrMain, "Temperature Offset"));
+
+    CRxT1CalibrationDataUnit nr = Unit();
+    nr.m_ratIndex = 1;
+    nr.m_calIdx = 5;
+    nr.m_nativeData = true;
+    ASSERT_EQ(nr.ReadInitialDataFromFile(file.get(), 0x202, 0), 0) << nr.m_status.GetStatusText();
+    for (int path = 0; path < 2; ++path) {
+        ASSERT_EQ(nr.m_pathLoss[path].v9.size(), unit.m_pathLoss[path].v9.size());
+        for (const auto& [key, entry] : unit.m_pathLoss[path].v9) {
+            EXPECT_EQ(nr.m_pathLoss[path].v9.at(key).pathLoss, entry.pathLoss);
+        }
+    }
+
+    auto untouched = File("unshared.ini", "");
+    CRxT1CalibrationDataUnit alone = Unit();
+    alone.m_calIdx = 3;
+    Fill(&alone, &sources);
+    EXPECT_EQ(CodeOf([&] {
+                  alone.DumpCalibrationData2File(untouched.get(), 0x202 | kDumpCrossRatShare, 0);
+              }),
+              4005);
+    EXPECT_STREQ(alone.m_status.GetDetail(),
+                 "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::DumpRxmBaseCalDataToFile");
+    EXPECT_FALSE(untouched->SectionExists("NR n1 CID3 RX loss"));
+    EXPECT_FALSE(untouched->SectionExists("NR n1 CID3 RX loss Tuning Data"));
+    EXPECT_FALSE(untouched->SectionExists("LTE BAND1 CID3 RX loss"));
+
+    sources.v9r = true;
+    auto v9r = File("v9r.ini", "");
+    ASSERT_TRUE(unit.DumpCalibrationData2File(v9r.get(), 0x202, 0));
+    EXPECT_FALSE(v9r->KeyExists(kMain, "Temperature Offset"));
+    EXPECT_TRUE(v9r->KeyExists(kMain, "RX Loss HPM G0+g0"));
+}
+
+// A stop asked for before a unit's dump ends it with the stop status and leaves the file
+// without the unit's sections; a route that does not take the channels' sub-band positions
+// refuses the read (1).
+TEST_F(RxCalibrationDataFileTest, AStopBeforeTheDumpWritesNothingAndARefusedIndexMapFailsTheRead) {
+    CRxT1CalibrationDataUnit unit = Unit();
+    Fill(&unit, &sources);
+    sources.stopRequested = true;
+    auto file = File("stopped.ini", "");
+    EXPECT_EQ(CodeOf([&] { unit.DumpCalibrationData2File(file.get(), 0x202, 0); }), 6002);
+    EXPECT_FALSE(file->SectionExists(kMain));
+    EXPECT_FALSE(file->SectionExists("LTE BAND1 CID2 RX loss Tuning Data"));
+
+    sources.stopRequested = false;
+    sources.rxCentralKhz = 2150000;
+    sources.acceptIndexMap = false;
+    auto base = File("base.ini", std::string("[") + kMain +
+                                     "]\nDL Frequency(1KHz)=2112500,2140000,2167500\n[" + kDiv +
+                                     "]\nCalibration Idx=2\n");
+    CRxT1CalibrationDataUnit lmhb = Unit();
+    lmhb.m_calDataType = CAL_DATA_RX_LMHB;
+    EXPECT_EQ(lmhb.ReadInitialDataFromFile(base.get(), 0x2, 0), 1);
+    EXPECT_EQ(lmhb.m_status.GetCode(), 3000);
+}
+
+// The SX-offset forms follow the same owner: the NR section of the shared index.
+TEST_F(RxCalibrationDataFileTest, ACrossRatShareDumpOfAnSxOffsetUnitWritesTheNrSection) {
+    sources.sharedCids[{0, 2}] = 9;
+    CRxT1CalibrationDataUnit unit = Unit();
+    unit.m_calDataType = CAL_DATA_RX_LMHB;
+    unit.m_freqKhzList = {2140000};
+    unit.m_subBandIdxList = {1};
+    auto file = File("lmhb.ini", "");
+    ASSERT_TRUE(unit.DumpCalibrationData2File(file.get(), 0x2 | kDumpCrossRatShare, 0));
+    EXPECT_EQ(file->ReadInteger("NR n1 CID9 RF7 RX loss Offset", "Calibration Idx", -1), 9);
+    EXPECT_TRUE(file->SectionExists("NR n1 CID9 RF7 RXD loss Offset"));
+    EXPECT_FALSE(file->SectionExists("LTE BAND1 CID2 RF7 RX loss Offset"));
+}
+
 TEST_F(RxCalibrationDataFileTest, SxOffsetUnitsKeepTheirChannelsAndReadBackTheirSections) {
     const std::string base = std::string("[") + kMain +
                              "]\nDL Frequency(1KHz)=2112500,2140000,2167500\n[" + kDiv +
@@ -271,6 +361,12 @@ TEST_F(RxCalibrationDataFileTest, SxOffsetUnitsKeepTheirChannelsAndReadBackTheir
         EXPECT_EQ(unit.m_freqKhzList, pick.channels);
         EXPECT_EQ(unit.m_subBandIdxList, pick.positions);
         EXPECT_EQ(sources.criteriaSubBands, pick.positions);
+        // The route learns each channel's sub-band position.
+        std::map<uint32_t, uint8_t> indexMap;
+        for (size_t c = 0; c < pick.channels.size(); ++c) {
+            indexMap[pick.channels[c]] = pick.positions[c];
+        }
+        EXPECT_EQ(sources.routeIndexMap, indexMap);
 
         // Every offset NV index with a gain step, on both paths and power modes.
         for (uint8_t path = 0; path < 2; ++path) {

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+#include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_truth.h"
@@ -34,7 +35,7 @@ constexpr double kLsb = 1.0 / 32.0;
 constexpr uint32_t kHpmSteps = 8;
 constexpr uint32_t kLpmSteps = 7;
 
-class Sources final : public IRxDataUnitSources {
+class Sources final : public fhc_testing::Generation7RxSources {
   public:
     std::vector<int8_t> GetRxCalFrequencyIdx(uint16_t, uint16_t,
                                              const std::vector<uint8_t>&) override {

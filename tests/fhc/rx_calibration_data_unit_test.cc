@@ -13,7 +13,7 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 // One HPM step and one LPM step (NV index `nv`, downlink power `dl`), no derived rows.
-class Sources final : public IRxDataUnitSources {
+class Sources final : public fhc_testing::Generation7RxSources {
   public:
     std::vector<int8_t> GetRxCalFrequencyIdx(uint16_t, uint16_t,
                                              const std::vector<uint8_t>&) override {
@@ -238,6 +238,39 @@ TEST(RxBlockForms, AUnitOfMoreThanFourBlocksIsRefused) {
     std::vector<MmtstRxPlBsV9Block> blocks(5);
     EXPECT_EQ(CodeOf([&] { unit.DecomposeBaseCalDataV9(blocks.data(), 5); }), 3000);
     EXPECT_EQ(unit.m_freqKhzList.size(), 65u);  // untouched
+}
+
+// The read-back takes the slot of the unit's own RF route, wherever the group holds it; a group
+// without that route leaves the unit as it was, rather than taking another route's data.
+TEST(RxSxOffsetBlocksV9, AGroupWithoutTheUnitsRouteLeavesTheUnitUntouched) {
+    Sources sources;
+    const ScGainStep gain = sources.GetScGainByStep(true, 0, 0, 0, true);
+    CRxT1CalibrationDataUnit unit = Unit(&sources, 1);
+    unit.m_calDataType = CAL_DATA_RX_LMHB;
+    unit.m_sxIdxList = {7};
+    unit.m_subBandIdxList = {3};
+    CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_pathLoss[0], 0, 0, gain, 96);
+    MmtstRxPlSxOffsetLmhbGroupV9 group{};
+    group.slot[0].rfRoute = 9;
+    group.slot[0].frequencyIndex = 5;
+    group.slot[0].pathLoss[0][0][gain.nvIdx] = -500;
+    unit.ComposeLmhbCalDataV9(&group.slot[1]);
+
+    CRxT1CalibrationDataUnit fresh = Unit(&sources, 1);
+    fresh.m_calDataType = CAL_DATA_RX_LMHB;
+    fresh.m_sxIdxList = {7};
+    EXPECT_TRUE(fresh.DecomposeLmhbCalDataV9(group));
+    EXPECT_EQ(fresh.m_subBandIdxList, std::vector<uint8_t>{3});
+    EXPECT_EQ(Stored(fresh, 0, 0, 0), 96);
+
+    CRxT1CalibrationDataUnit other = Unit(&sources, 1);
+    other.m_calDataType = CAL_DATA_RX_LMHB;
+    other.m_sxIdxList = {11};
+    other.m_subBandIdxList = {4};
+    CRxT1CalibrationDataUnit::SetScPathLossV9(&other.m_pathLoss[0], 0, 0, gain, 77);
+    EXPECT_FALSE(other.DecomposeLmhbCalDataV9(group));
+    EXPECT_EQ(other.m_subBandIdxList, std::vector<uint8_t>{4});
+    EXPECT_EQ(Stored(other, 0, 0, 0), 77);
 }
 
 }  // namespace

@@ -1,0 +1,248 @@
+// An Rx type-1 data unit of a generation-6 phone calibrated on the bench: a one-round plan
+// plays the generator through the compensated lossy link, the unit turns the route's RSSI
+// report into path losses keyed by (eLNA, iLNA) and derives the LPM rows the phone measures in
+// HPM only, and its V8 base blocks go to the phone's store. Every figure is compared with the
+// route's truth: the tables the unit holds and the losses the phone holds.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "data_unit_test_support.h"
+#include "plan_execution_bench_support.h"
+#include "quorsim/control.h"
+#include "quorsim/mmrf_fhc_v7.h"
+#include "quorsim/mmrf_truth.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using execution_testing::BenchDut;
+using execution_testing::Frequencies;
+namespace mmrf_truth = quorsim::mmrf_truth;
+
+constexpr double kLsb = 1.0 / 32.0;
+constexpr uint16_t kRfRoute = 11;
+// The plan's Rx steps: HPM at LNA states 0, 3 and 7, LPM at state 7 alone; the phone's state
+// n is the combination (n / 3, n % 3), so state 7 is the reference (2, 1) and states 0 and 3
+// are derived in LPM.
+const std::vector<uint16_t> kStates[2] = {{0, 3, 7}, {7}};
+const std::vector<int16_t> kCellPowers[2] = {{-50 * 32, -56 * 32, -62 * 32}, {-66 * 32}};
+const std::vector<uint16_t> kDerivedStates = {0, 3};
+
+ScGainStep GainOf(uint16_t state) {
+    return ScGainStep{static_cast<uint8_t>(state / 3), static_cast<uint8_t>(state % 3), 0, 0};
+}
+
+// What the calibration unit of the plan answers the data unit.
+class PlanSources final : public fhc_testing::Generation6Type1RxSources {
+  public:
+    std::vector<int8_t> GetRxCalFrequencyIdx(uint16_t, uint16_t,
+                                             const std::vector<uint8_t>&) override {
+        return {};
+    }
+    std::optional<uint16_t> GetAttributeIndex(uint16_t) override { return 0; }
+    uint32_t GetScGainStepCount(bool, uint16_t mode, uint16_t) override {
+        return static_cast<uint32_t>(kStates[mode].size());
+    }
+    int16_t GetScDlPowerByStep(bool, uint16_t mode, uint8_t step, uint16_t, uint16_t) override {
+        return kCellPowers[mode].at(step);
+    }
+    ScGainStep GetScGainByStep(bool, uint16_t mode, uint8_t step, uint16_t, bool) override {
+        return GainOf(kStates[mode].at(step));
+    }
+    bool IsLpmDerivationOff() override { return false; }
+    bool IsScGainCalibrated(bool, uint16_t, uint8_t eLna, uint8_t iLna, uint16_t) override {
+        for (const uint16_t state : kStates[0]) {
+            if (GainOf(state).b0 == eLna && GainOf(state).b1 == iLna) {
+                return true;
+            }
+        }
+        return false;
+    }
+    // Naming bytes that tell the combination: (10 + eLNA, 20 + iLNA), LPM 100 more.
+    std::pair<uint8_t, uint8_t> GetScGainNaming(uint16_t mode, uint8_t eLna,
+                                                uint8_t iLna) override {
+        return {static_cast<uint8_t>(10 + eLna + 100 * mode),
+                static_cast<uint8_t>(20 + iLna + 100 * mode)};
+    }
+    uint32_t GetScLpmCalcStepCount(uint16_t) override {
+        return static_cast<uint32_t>(kDerivedStates.size());
+    }
+    ScGainStep GetScLpmCalcGainByStep(uint8_t step, uint16_t) override {
+        return GainOf(kDerivedStates.at(step));
+    }
+    bool SetRxFreqList(uint32_t, uint16_t, uint16_t, const std::vector<uint32_t>&) override {
+        return true;
+    }
+    uint32_t GetRxCentralFreq(uint16_t, uint16_t) override { return 0; }
+    bool GetRxCbChannelFreq(uint16_t, uint32_t*, uint32_t*) override { return false; }
+    void SetOffsetPathlossCriteria(uint16_t, const std::vector<uint8_t>&) override {}
+};
+
+class RxDataUnitV8BenchTest : public execution_testing::TwoDutBench {
+  protected:
+    RxDataUnitV8BenchTest() { dutCount = 1; }
+
+    void SetUp() override {
+        TwoDutBench::SetUp();
+        BenchDut& d = dut();
+        for (int mode = 0; mode < 2; ++mode) {
+            d.sources.cellPowers[mode] = kCellPowers[mode];
+            d.sources.calSeq[mode] = kStates[mode];
+        }
+        // A Tx trigger of as many frequencies as the Rx route measures.
+        CTxCalibrationUnit* trigger = d.TxUnit(0, Frequencies(1922500, 10000, 5), 2);
+        rxUnit = d.RxUnit(1, Frequencies(2112500, 12500, 5));
+        d.plan->rounds = {
+            {d.Trigger(trigger, Frequencies(1922500, 10000, 5), 0), d.Arranged(rxUnit, 1)}};
+    }
+
+    BenchDut& dut() { return *duts[0]; }
+
+    CRxT1CalibrationDataUnit MakeUnit() {
+        CRxT1CalibrationDataUnit unit(0, &sources);
+        unit.m_band = execution_testing::kBand;
+        unit.m_calIdx = dut().rx.calIndex;
+        unit.m_unitIdx = 1;
+        unit.m_carkitList = {execution_testing::kRxCarkit, execution_testing::kRxdCarkit};
+        unit.m_freqKhzList = rxUnit->RouteKey().frequencies;
+        unit.m_rfRouteList = {kRfRoute};
+        unit.m_temperatureOffsets = {4, -4, 0, 0, 0, 0, 0, 1};
+        return unit;
+    }
+
+    // The plan's round, then the route's report into the unit.
+    void Calibrate(CRxT1CalibrationDataUnit* unit) {
+        dut().plan->StartCalibrationPlan();
+        dut().plan->CheckReportCompleteness();
+        for (const RouteReport& report : dut().plan->routeReports) {
+            if (report.unitIndex == 1) {
+                unit->EvaluateCalibrationResult(report.rxRpt.rxT1Rpt);
+                return;
+            }
+        }
+        FAIL() << "no report of the Rx route";
+    }
+
+    // The unit's blocks in one V8 Tx/Rx setting write; the phone's answer.
+    int Store(const CRxT1CalibrationDataUnit& unit, uint8_t* status) {
+        const std::vector<MmrfRxType1BlockV8> blocks = unit.ComposeBaseCalDataListV8();
+        auto request = std::make_unique<MmrfTrxSettingV8Request>();
+        std::memset(request.get(), 0, sizeof *request);
+        request->opMode = 1;
+        request->rxType1Count = 1;
+        const MmrfRxType1TableEntry entry{static_cast<uint16_t>(blocks.size()), kRfRoute};
+        std::memcpy(request->rxType1Table, &entry, sizeof entry);
+        std::memcpy(request->rxType1Blocks, blocks.data(), blocks.size() * sizeof blocks[0]);
+        MmrfTrxSettingV8Confirm confirm{};
+        const int result =
+            platform::QUOR_MMRf_EN_SetTRxSetting_V8_r(dut().id, 10000, request.get(), &confirm);
+        *status = confirm.status;
+        return result;
+    }
+
+    // Every measured and derived path loss of the unit, and (once stored) every one the phone
+    // holds in the slot of its combination, against the route's truth.
+    void ExpectTruth(const CRxT1CalibrationDataUnit& unit, double toleranceDb, bool stored) {
+        const quorsim::MmrfRxRouteTruth& rx = dut().rx;
+        const std::vector<uint32_t>& frequencies = unit.m_freqKhzList;
+        for (uint8_t f = 0; f < frequencies.size(); ++f) {
+            for (uint8_t path = 0; path < 2; ++path) {
+                for (uint8_t mode = 0; mode < 2; ++mode) {
+                    // HPM's states take slots 0, 1, 2 in gain order in both power modes.
+                    for (size_t slot = 0; slot < kStates[0].size(); ++slot) {
+                        const uint16_t state = kStates[0][slot];
+                        SCOPED_TRACE(testing::Message()
+                                     << "f" << int(f) << " path" << int(path) << " mode"
+                                     << int(mode) << " state " << state);
+                        const ScGainStep gain = GainOf(state);
+                        const double truth =
+                            mmrf_truth::RxLossDb(rx, path, mode, state, frequencies[f]);
+                        // A reading is whole 1/32 dB of a level the instrument compensated
+                        // to within a step; a derived row's errors of its three readings
+                        // largely cancel, as they share the frequency's cable.
+                        const double tolerance = toleranceDb + 2 * kLsb;
+                        const int16_t held =
+                            unit.GetScPathLoss(unit.m_pathLoss[path], mode, f, gain.b0, gain.b1);
+                        EXPECT_NEAR(held * kLsb, truth, tolerance);
+                        if (stored) {
+                            const std::optional<int> phone = quorsim::mmrf_fhc_v7::HeldRxLoss(
+                                dut().id, 0, 1, kRfRoute, frequencies[f], path, mode, slot);
+                            ASSERT_TRUE(phone);
+                            EXPECT_EQ(*phone, held);
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    PlanSources sources;
+    CRxCalibrationUnit* rxUnit = nullptr;
+};
+
+// Through the compensated lossy link, with and without the generator's level noise, every
+// measured and derived path loss is the truth within half an RSSI step per reading (and the
+// noise's spread); the phone holds exactly what the unit composed, in each combination's slot,
+// with the header and temperature offsets of the unit.
+TEST_F(RxDataUnitV8BenchTest, EvaluatedAndStoredPathLossesAreTheRoutesTruth) {
+    for (const double noise : {0.0, 0.1}) {
+        SCOPED_TRACE(testing::Message() << "noise " << noise);
+        quorsim::NoiseSigma sigma;
+        sigma.rxLevelDb = noise;
+        quorsim::rf::SetNoise(sigma);
+        dut().plan->routeReports.clear();
+        CRxT1CalibrationDataUnit unit = MakeUnit();
+        ASSERT_NO_FATAL_FAILURE(Calibrate(&unit));
+        ExpectTruth(unit, 3 * 5 * noise, false);
+        uint8_t status = 0;
+        ASSERT_EQ(Store(unit, &status), 0);
+        ASSERT_EQ(status, 1);
+        ExpectTruth(unit, 3 * 5 * noise, true);
+    }
+}
+
+// A generator level above what the route's front end takes saturates its readings: the unit
+// fails 4000 rather than storing a saturated reading as a path loss.
+TEST_F(RxDataUnitV8BenchTest, ASaturatingFrontEndFailsTheEvaluation) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(dut().id);
+    truth.mmrf.rx.at({0, 20}).saturationDbm = -70.0;
+    quorsim::truth::Set(dut().id, truth);
+    CRxT1CalibrationDataUnit unit = MakeUnit();
+    try {
+        Calibrate(&unit);
+        FAIL() << "a saturated route passed";
+    } catch (const CQuorErrorStatus& failure) {
+        EXPECT_EQ(failure.GetCode(), 4000);
+        EXPECT_STREQ(failure.GetDetail(), "pathlossMain");
+    }
+}
+
+// Every phone and instrument call of the calibration, failed on its own, leaves the unit
+// without an evaluation and the run with a status of its own.
+TEST_F(RxDataUnitV8BenchTest, EachCallOfTheCalibrationFailedOnItsOwnEndsIt) {
+    std::vector<int> evaluated;
+    BenchDut& d = dut();
+    const auto run = [&] {
+        d.plan->routeReports.clear();
+        CRxT1CalibrationDataUnit unit = MakeUnit();
+        try {
+            Calibrate(&unit);
+        } catch (const CQuorErrorStatus& failure) {
+            d.failure = failure;
+            return false;
+        }
+        evaluated.push_back(1);
+        return true;
+    };
+    execution_testing::ExpectEachCallFailedEndsTheRun(d, run, 4, evaluated, 1);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,358 @@
+// The Rx type-2 data unit of a generation-6 phone: RSSI reports of both SC paths and both GBG
+// paths as the bench's route truth gives them (a level at the antenna less the route's loss,
+// in whole 1/32 dB), evaluated into the unit's tables with the derived LPM rows, compared with
+// that truth, and the unit's V8 base blocks stored in the phone and compared pair by pair.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <vector>
+
+#include "data_unit_test_support.h"
+#include "fhc/calibration_data_unit.h"
+#include "platform/quor_core_mmrf_trx_setting_v7_records.h"
+#include "platform/sibling_calls.h"
+#include "quorsim/control.h"
+#include "quorsim/mmrf_fhc_v7.h"
+#include "quorsim/mmrf_truth.h"
+#include "sim/mmrf_bench_link.h"
+#include "sim/sim_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using fhc_testing::CodeOf;
+namespace mmrf_truth = quorsim::mmrf_truth;
+
+constexpr double kLsb = 1.0 / 32.0;
+constexpr uint16_t kRoute = 13;
+const std::vector<uint32_t> kFrequenciesKhz = {2112500, 2130000, 2147500, 2165000, 2167500};
+// SC steps: the phone's LNA state n is the combination (n / 3, n % 3). HPM measures states 0,
+// 4 and 7 (the reference (2, 1)); LPM the reference alone, deriving 0 and 4.
+const std::vector<uint16_t> kScStates[2] = {{0, 4, 7}, {7}};
+const std::vector<uint16_t> kScDerived = {0, 4};
+// GBG steps: HPM on (4,0,0), (4,1,2), (6,1,2) and (6,0,0); LPM on the eLNA-4 references.
+const std::vector<GbgGainStep> kGbgSteps[2] = {{{4, 0, 0}, {4, 1, 2}, {6, 1, 2}, {6, 0, 0}},
+                                               {{4, 0, 0}, {4, 1, 2}}};
+const std::vector<GbgGainStep> kGbgDerived = {{6, 1, 2}, {6, 0, 0}};
+constexpr double kLevelDbm = -60.0;
+
+ScGainStep GainOf(uint16_t state) {
+    return ScGainStep{static_cast<uint8_t>(state / 3), static_cast<uint8_t>(state % 3), 0, 0};
+}
+
+class T2Sources final : public IRxDataUnitSources {
+  public:
+    std::vector<int8_t> GetRxCalFrequencyIdx(uint16_t, uint16_t,
+                                             const std::vector<uint8_t>&) override {
+        return {};
+    }
+    std::optional<uint16_t> GetAttributeIndex(uint16_t) override { return 0; }
+    uint32_t GetScGainStepCount(bool, uint16_t mode, uint16_t) override {
+        return static_cast<uint32_t>(kScStates[mode].size());
+    }
+    int16_t GetScDlPowerByStep(bool, uint16_t, uint8_t, uint16_t, uint16_t) override {
+        return static_cast<int16_t>(32 * kLevelDbm);
+    }
+    ScGainStep GetScGainByStep(bool, uint16_t mode, uint8_t step, uint16_t, bool) override {
+        return GainOf(kScStates[mode].at(step));
+    }
+    bool IsLpmDerivationOff() override { return derivationOff; }
+    bool IsScGainCalibrated(bool, uint16_t, uint8_t eLna, uint8_t iLna, uint16_t) override {
+        if (dropReference && eLna == 2 && iLna == 1) {
+            return false;
+        }
+        for (const uint16_t state : kScStates[0]) {
+            if (GainOf(state).b0 == eLna && GainOf(state).b1 == iLna) {
+                return true;
+            }
+        }
+        return extraCalibrated && eLna == 8;
+    }
+    // Naming bytes that tell the combination: (10 + eLNA, 20 + iLNA), LPM 100 more.
+    std::pair<uint8_t, uint8_t> GetScGainNaming(uint16_t mode, uint8_t eLna,
+                                                uint8_t iLna) override {
+        return {static_cast<uint8_t>(10 + eLna + 100 * mode),
+                static_cast<uint8_t>(20 + iLna + 100 * mode)};
+    }
+    uint32_t GetScLpmCalcStepCount(uint16_t) override {
+        return static_cast<uint32_t>(kScDerived.size());
+    }
+    ScGainStep GetScLpmCalcGainByStep(uint8_t step, uint16_t) override {
+        return GainOf(kScDerived.at(step));
+    }
+    uint32_t GetGbgGainStepCount(bool, uint16_t mode) override {
+        return static_cast<uint32_t>(kGbgSteps[mode].size());
+    }
+    int16_t GetGbgDlPowerByStep(bool, uint16_t, uint8_t) override {
+        return static_cast<int16_t>(32 * kLevelDbm);
+    }
+    GbgGainStep GetGbgGainByStep(bool, uint16_t mode, uint8_t step) override {
+        return kGbgSteps[mode].at(step);
+    }
+    bool IsGbgGainCalibrated(bool, uint16_t, uint8_t, uint8_t, uint8_t) override { return true; }
+    uint32_t GetGbgLpmCalcStepCount() override { return static_cast<uint32_t>(gbgDerived.size()); }
+    GbgGainStep GetGbgLpmCalcGainByStep(uint8_t step) override { return gbgDerived.at(step); }
+    std::optional<uint16_t> GetCrossShareCalIdx(uint32_t, uint16_t) override {
+        return std::nullopt;
+    }
+    bool IsV9rCapable() override { return false; }
+    bool SetRxFreqList(uint32_t, uint16_t, uint16_t, const std::vector<uint32_t>&) override {
+        return true;
+    }
+    bool SetRxFreqIndexMap(uint32_t, uint16_t, uint16_t,
+                           const std::map<uint32_t, uint8_t>&) override {
+        return true;
+    }
+    void CheckIfUserTerminate() override {}
+    uint32_t GetRxCentralFreq(uint16_t, uint16_t) override { return 0; }
+    bool GetRxCbChannelFreq(uint16_t, uint32_t*, uint32_t*) override { return false; }
+    void SetOffsetPathlossCriteria(uint16_t, const std::vector<uint8_t>&) override {}
+
+    bool derivationOff = false;
+    bool extraCalibrated = false;
+    bool dropReference = false;
+    std::vector<GbgGainStep> gbgDerived = kGbgDerived;
+};
+
+quorsim::MmrfGbgStepTruth TruthStep(const GbgGainStep& gain) {
+    return quorsim::MmrfGbgStepTruth{gain.eLna, {gain.i0Lna, gain.i1Lna}};
+}
+
+class RxT2DataUnitTest : public quorsim_test::BenchTest {
+  protected:
+    void SetUp() override {
+        BenchTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(quorsim_test::WireMmrfLink());
+        route.lowKhz = 2110000;
+        route.highKhz = 2170000;
+        route.lossDb[0] = 3.2;
+        route.lossDb[1] = 4.1;
+        route.lossSlopeDbPerMHz = 0.021;
+        route.lpmDeltaDb[0] = 5.5;
+        route.lpmDeltaDb[1] = 6.25;
+        route.nccaCouplingDb = 0.375;
+        for (int n = 0; n < quorsim::kMmrfGainSteps; ++n) {
+            route.gainStepDb[n] = 2.5 * n;
+        }
+    }
+
+    // What the route reports at the cell level: every reading is whole 1/32 dB.
+    int16_t Rssi(double lossDb) const {
+        return static_cast<int16_t>(std::lround(32.0 * (kLevelDbm - lossDb)));
+    }
+    RxType2Report Report() const {
+        RxType2Report report;
+        for (int p = 0; p < 2; ++p) {
+            RxScReport& sc = p == 0 ? report.scPath0Rssi : report.scPath1Rssi;
+            sc.rssiGroups.resize(kFrequenciesKhz.size());
+            for (size_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+                for (int path = 0; path < 2; ++path) {
+                    for (int mode = 0; mode < 2; ++mode) {
+                        for (const uint16_t state : kScStates[mode]) {
+                            sc.rssiGroups[f][path][mode].push_back(
+                                Rssi(ScTruth(p, path, mode, state, f)));
+                        }
+                    }
+                }
+            }
+        }
+        report.gbgRssi.rssiGroups.resize(kFrequenciesKhz.size());
+        for (size_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+            for (int path = 0; path < 2; ++path) {
+                for (int g = 0; g < 2; ++g) {
+                    for (int mode = 0; mode < 2; ++mode) {
+                        auto& steps = report.gbgRssi.rssiGroups[f][path][g][mode];
+                        steps.fill(-3840);
+                        for (size_t s = 0; s < kGbgSteps[mode].size(); ++s) {
+                            steps[s] = Rssi(GbgTruth(path, mode, kGbgSteps[mode][s], g, f));
+                        }
+                    }
+                }
+            }
+        }
+        return report;
+    }
+    // Either SC path of a type-2 route measures its state on one carrier alone.
+    double ScTruth(int, int path, int mode, uint16_t state, size_t f) const {
+        return mmrf_truth::RxLossDb(route, path, mode, state, kFrequenciesKhz[f]);
+    }
+    double GbgTruth(int path, int mode, const GbgGainStep& gain, int g, size_t f) const {
+        return mmrf_truth::RxGbgLossDb(route, path, mode, TruthStep(gain), g, kFrequenciesKhz[f]);
+    }
+
+    CRxT2CalibrationDataUnit Unit() {
+        CRxT2CalibrationDataUnit unit(0, &sources);
+        unit.m_band = 1;
+        unit.m_calIdx = 4;
+        unit.m_freqKhzList = kFrequenciesKhz;
+        unit.m_rfRouteList = {kRoute, 14};
+        unit.m_temperatureOffsets = {3, -3};
+        return unit;
+    }
+
+    quorsim::MmrfRxRouteTruth route;
+    T2Sources sources;
+};
+
+// Every measured and derived SC and GBG path loss is the route's truth within half an RSSI
+// step per reading it stands on; the blocks the phone holds carry each of them in its pair.
+TEST_F(RxT2DataUnitTest, EvaluatedTablesAreTheTruthAndThePhoneHoldsThemPairByPair) {
+    CRxT2CalibrationDataUnit unit = Unit();
+    unit.EvaluateCalibrationResult(Report());
+    for (uint8_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (uint8_t mode = 0; mode < 2; ++mode) {
+                SCOPED_TRACE(testing::Message()
+                             << "f" << int(f) << " path" << int(path) << " mode" << int(mode));
+                for (uint8_t p = 0; p < 2; ++p) {
+                    for (const uint16_t state : kScStates[0]) {
+                        const bool derived = mode == 1 && state != 7;
+                        const ScGainStep gain = GainOf(state);
+                        EXPECT_NEAR(unit.GetScPathLoss(unit.m_pathLoss[path], mode, f, p, gain.b0,
+                                                       gain.b1) *
+                                        kLsb,
+                                    ScTruth(p, path, mode, state, f), (derived ? 1.5 : 0.5) * kLsb)
+                            << "SC path " << int(p) << " state " << state;
+                    }
+                }
+                for (uint8_t g = 0; g < 2; ++g) {
+                    for (const GbgGainStep& gain : kGbgSteps[0]) {
+                        const bool derived = mode == 1 && gain.eLna != 4;
+                        EXPECT_NEAR(unit.GetGbgPathLoss(unit.m_pathLoss[path], mode, f, g,
+                                                        gain.eLna, gain.i0Lna, gain.i1Lna) *
+                                        kLsb,
+                                    GbgTruth(path, mode, gain, g, f), (derived ? 1.5 : 0.5) * kLsb)
+                            << "GBG path " << int(g) << " eLNA " << int(gain.eLna);
+                    }
+                }
+            }
+        }
+    }
+
+    const std::vector<MmrfRxType2BlockV8> blocks = unit.ComposeBaseCalDataListV8();
+    ASSERT_EQ(blocks.size(), 1u);
+    EXPECT_EQ(blocks[0].rfRoute[0], kRoute);
+    EXPECT_EQ(blocks[0].rfRoute[1], 14);
+    EXPECT_EQ(blocks[0].temperatureOffset[1], -3);
+    auto request = std::make_unique<MmrfTrxSettingV8Request>();
+    std::memset(request.get(), 0, sizeof *request);
+    request->opMode = 1;
+    request->rxType2Count = 1;
+    MmrfRxType2TableEntry entry{};
+    entry.blockCount = 1;
+    entry.blocksPresent = 1;
+    entry.route = kRoute;
+    std::memcpy(request->rxType2Table, &entry, sizeof entry);
+    std::memcpy(request->rxType2Blocks, &blocks[0], sizeof blocks[0]);
+    MmrfTrxSettingV8Confirm confirm{};
+    ASSERT_EQ(platform::QUOR_MMRf_EN_SetTRxSetting_V8_r(0, 10000, request.get(), &confirm), 0);
+    ASSERT_EQ(confirm.status, 1);
+    const auto held = [&](uint8_t f, uint8_t path, uint8_t mode, size_t pair) {
+        const std::optional<int> loss =
+            quorsim::mmrf_fhc_v7::HeldRxLoss(0, 0, 2, kRoute, kFrequenciesKhz[f], path, mode, pair);
+        return loss ? *loss : -1;
+    };
+    for (uint8_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (uint8_t mode = 0; mode < 2; ++mode) {
+                for (uint8_t p = 0; p < 2; ++p) {
+                    // The calibrated combinations (0,0), (1,1), (2,1) in gain order.
+                    for (size_t slot = 0; slot < kScStates[0].size(); ++slot) {
+                        const ScGainStep gain = GainOf(kScStates[0][slot]);
+                        EXPECT_EQ(held(f, path, mode, PartialOnPair(p, slot)),
+                                  unit.GetScPathLoss(unit.m_pathLoss[path], mode, f, p, gain.b0,
+                                                     gain.b1));
+                    }
+                    EXPECT_EQ(held(f, path, mode, PartialOnPair(p, 3)), 0);
+                }
+                for (uint8_t g = 0; g < 2; ++g) {
+                    for (const GbgGainStep& gain : kGbgSteps[0]) {
+                        EXPECT_EQ(
+                            held(f, path, mode, GbgPair(gain.eLna, g, gain.i0Lna, gain.i1Lna)),
+                            unit.GetGbgPathLoss(unit.m_pathLoss[path], mode, f, g, gain.eLna,
+                                                gain.i0Lna, gain.i1Lna));
+                    }
+                    // A combination never measured is written as 0.
+                    EXPECT_EQ(held(f, path, mode, GbgPair(0, g, 0, 0)), 0);
+                }
+            }
+        }
+    }
+}
+
+// A bypassed path is computed but neither tested nor stored; a saturated reading of a path
+// that is calibrated fails 4000 naming it; an anchor unit and a phone that derives its own
+// rows get no derived rows.
+TEST_F(RxT2DataUnitTest, BypassSaturationAndTheDerivationSwitch) {
+    RxType2Report saturated = Report();
+    saturated.gbgRssi.rssiGroups[2][0][1][0][1] = -32768;
+    {
+        CRxT2CalibrationDataUnit unit = Unit();
+        EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResult(saturated); }), 4000);
+        EXPECT_STREQ(unit.m_status.GetDetail(), "pathlossMain");
+    }
+    {
+        CRxT2CalibrationDataUnit unit = Unit();
+        unit.m_bypassRxmCal = true;
+        unit.EvaluateCalibrationResult(saturated);
+        EXPECT_TRUE(unit.m_pathLoss[0].sc.empty());
+        EXPECT_TRUE(unit.m_pathLoss[0].gbg.empty());
+        EXPECT_FALSE(unit.m_pathLoss[1].gbg.empty());
+    }
+    for (const bool anchor : {false, true}) {
+        for (const bool off : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "anchor " << anchor << " off " << off);
+            sources.derivationOff = off;
+            CRxT2CalibrationDataUnit unit = Unit();
+            unit.m_calDataType = anchor ? CAL_DATA_RX_TYPE2_ANCHOR : CAL_DATA_RX_TYPE2;
+            unit.EvaluateCalibrationResult(Report());
+            const bool derived = !anchor && !off;
+            EXPECT_EQ(unit.m_pathLoss[0].sc.count({1, 0, 1, 0, 0}) != 0, derived);
+            EXPECT_EQ(unit.m_pathLoss[1].gbg.count({1, 0, 0, 6, 1, 2}) != 0, derived);
+        }
+    }
+}
+
+// Gain indexes outside the GBG range, a report without a step, a derived combination whose
+// reference is missing, and an SC count that does not end at the measured and derived steps
+// fail 3000; the whole block list fails, never a shorter one.
+TEST_F(RxT2DataUnitTest, BadIndexesShortReportsAndMiscountedSlotsFail) {
+    {
+        sources.gbgDerived = {{8, 0, 0}};
+        CRxT2CalibrationDataUnit unit = Unit();
+        EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResult(Report()); }), 3000);
+        EXPECT_STREQ(unit.m_status.GetDetail(),
+                     "Index out of range:iLnaRx0Idx or iLnaRx1Idx or eLnaIdx");
+        sources.gbgDerived = {{5, 2, 2}};
+        EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResult(Report()); }), 3000);
+        sources.gbgDerived = kGbgDerived;
+    }
+    {
+        RxType2Report report = Report();
+        report.scPath1Rssi.rssiGroups.resize(2);
+        CRxT2CalibrationDataUnit unit = Unit();
+        EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResult(report); }), 3000);
+        EXPECT_STREQ(unit.m_status.GetDetail(), "Index out of range:freqIdx");
+    }
+    {
+        CRxT2CalibrationDataUnit unit = Unit();
+        unit.EvaluateCalibrationResult(Report());
+        sources.extraCalibrated = true;  // combinations eLNA 8 calibrated but never measured
+        EXPECT_EQ(CodeOf([&] { unit.ComposeBaseCalDataListV8(); }), 3000);
+        EXPECT_STREQ(unit.m_status.GetDetail(), "Index out of range:lanModeIdx");
+        sources.extraCalibrated = false;
+        sources.dropReference = true;  // two slots where three steps were measured
+        EXPECT_EQ(CodeOf([&] { unit.ComposeBaseCalDataListV8(); }), 3000);
+        EXPECT_STREQ(unit.m_status.GetDetail(),
+                     "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::FillBaseScPathLoss");
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
