@@ -9,6 +9,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fhc/basic_calibration_unit.h"
@@ -17,11 +18,14 @@
 #include "fhc/rx_data_unit_sources.h"
 #include "fhc/tx_cal_table_set.h"
 #include "fhc/tx_data_unit_sources.h"
+#include "fhc/tx_evaluation_support.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
 #include "platform/quor_core_mmrf_caldata_records.h"
 
 namespace QUORCalibrationLibrary {
+
+class InterpolationReferences;
 
 class CBaseCalibrationDataUnit {
   public:
@@ -147,6 +151,13 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     bool EvaluateCalibrationResult(const TxReport& report);
     // The sub-band offsets of the skipped frequencies, against the golden set 2.
     void CalcInterpolation();
+    // Both with the PD gear extension: each frequency measures one power sequence (its route's
+    // Prf table) in which every PA section, reference section and PD step is found by its
+    // Prf; the coupler loss is one per middle-channel PD step, the detector rows one per
+    // sub-band PD step. A sub-band PD step the middle channel does not measure, or more steps
+    // than the set holds, fails with 3000 before any value is written.
+    bool EvaluateCalibrationResultV9rPdExt1(const TxReport& report);
+    void CalcInterpolationV9rPdExt1();
 
     // The unit's V9 and dynamic-VCC blocks from set 0 or set 1 (16 frequencies each); back
     // into set 0.
@@ -240,6 +251,38 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     size_t NvramBlockCount() const;
     // A set's mode count must match its coupler losses and reference sections.
     void CheckModeCounts(const TxCalTableSet& set, const char* method) const;
+    // What the evaluations share: the report's six fields must each hold `expected` entries;
+    // the back-off of the measured powers (0 when the phone applies its own, logged with
+    // `what` otherwise); the power-difference limits; the middle channel must be calibrated;
+    // the title lines; the new PA gain within the limits (Tx units only) and the 16-bit
+    // table; any other stored value within 16 bits.
+    void CheckTxReportSizes(const TxReport& report, size_t expected, const char* method) const;
+    float EvaluationBackoff(const char* method, const char* what) const;
+    void PowerDiffLimits(double* min, double* max, const char* method) const;
+    void CheckMidChannelCalibrated(const std::vector<int8_t>& flags, const char* method) const;
+    void LogTxResultSummary() const;
+    void LogTxEvaluationTitle(const char* channel) const;
+    void LogSubbandFormulas() const;
+    void CheckNewPaGain(float diff, double min, double max, double newGain,
+                        const char* formName) const;
+    int16_t Stored16(double value, const char* what, const char* method) const;
+    // The PD gear extension's inputs: its counts, the route's Prf table (one sequence per
+    // frequency) and the middle-channel and sub-band PD Prf lists, which must hold the counts
+    // and of which every sub-band step must be a middle-channel one; 3000 naming `method`.
+    TxPdGearCounts PdGearSetup(const char* method, std::vector<std::vector<int16_t>>* prf,
+                               std::vector<int16_t>* mid, std::vector<int16_t>* subband) const;
+    // The interpolations' title lines, and the calibrated references (A, B) of skipped
+    // frequency n: A < n < B in index and frequency, else 3000 naming `method`.
+    void LogInterpolationTitle() const;
+    std::pair<size_t, size_t> InterpolationPair(InterpolationReferences& references, size_t n,
+                                                const char* method) const;
+    // Entry n of row r of set 1 from the references a and b (`abn`) against the golden row,
+    // in table steps of `stepDb`; a row too short or a value beyond 16 bits fails with 3000
+    // naming `what`.
+    TxInterpolatedEntry InterpolateRow(const std::vector<std::vector<int16_t>>& goldenRows,
+                                       std::vector<std::vector<int16_t>>* resultRows, size_t r,
+                                       const std::array<size_t, 3>& abn, double stepDb,
+                                       const char* what) const;
 
     // The calibration the unit asks; 3000 when it was built without one.
     ITxDataUnitSources& Sources() const;

@@ -43,10 +43,15 @@ class TxTestSources final : public ITxDataUnitSources {
         routePrf = prf;
         return acceptRoute;
     }
-    std::optional<uint8_t> GetPdGearExtension() override { return pdGears; }
+    std::optional<TxPdGearCounts> GetPdGearExtension() override { return pdGears; }
     void GetTxPdGearExtensionPrf(std::vector<int16_t>* mid, std::vector<int16_t>* other) override {
         *mid = pdMidPrf;
         *other = pdOtherPrf;
+    }
+    bool GetTxPrfByFreq(uint32_t, uint16_t, uint16_t,
+                        std::vector<std::vector<int16_t>>* prf) override {
+        *prf = routePrf;
+        return hasRoutePrf;
     }
 
     std::vector<int8_t> flags;
@@ -59,7 +64,8 @@ class TxTestSources final : public ITxDataUnitSources {
     std::vector<uint32_t> routeFrequencies;
     int routeMid = -1;
     std::vector<std::vector<int16_t>> routePrf;
-    std::optional<uint8_t> pdGears;
+    bool hasRoutePrf = true;
+    std::optional<TxPdGearCounts> pdGears;
     std::vector<int16_t> pdMidPrf;
     std::vector<int16_t> pdOtherPrf;
 };

@@ -170,7 +170,7 @@ TEST_F(TxCalibrationDataFileTest, AGoldenFileFillsTheInitialSetAndTellsTheRoute)
     // With the PD gear extension the middle channel measures the sorted union of the sections
     // and the extension's values; the others each reference plus the sub-band values.
     Sources extended = sources;
-    extended.pdGears = 4;
+    extended.pdGears = TxPdGearCounts{2, 4};
     extended.pdMidPrf = {576, 100};
     extended.pdOtherPrf = {0, 50};
     CTxCalibrationDataUnit gears(0, &extended);
