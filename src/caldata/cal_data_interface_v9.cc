@@ -804,6 +804,12 @@ bool CCalDataInterfaceV9::EvaluateCalibrationResult(const CCalibrationPlan& plan
                     });
                     break;
                 }
+                case CAL_DATA_TX_MULTI_COUPLER: {
+                    // The second coupler is measured at every frequency: nothing to interpolate.
+                    auto* coupler = static_cast<CTxMultiCplCalibrationDataUnit*>(unit);
+                    UnitStep([&] { coupler->EvaluateCalibrationResult(report.txRpt); });
+                    break;
+                }
                 case CAL_DATA_RX_TYPE1:
                 case CAL_DATA_RX_LMHB:
                 case CAL_DATA_RX_CB: {

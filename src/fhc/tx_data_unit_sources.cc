@@ -1,5 +1,6 @@
 #include "fhc/tx_data_unit_sources.h"
 
+#include <algorithm>
 #include <string>
 
 #include "fhc/calibration_delegator.h"
@@ -124,6 +125,11 @@ void TxDataUnitSources::GetTxPdGearExtensionPrf(std::vector<int16_t>* mid,
 bool TxDataUnitSources::GetTxPrfByFreq(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
                                        std::vector<std::vector<int16_t>>* prf) {
     return m_unit != nullptr && m_unit->GetTxPrfByFreq(type, &calIndex, &unitIndex, prf);
+}
+
+bool TxDataUnitSources::IsBypassCarkit(uint8_t carkit) {
+    const std::vector<uint8_t> bypassed = m_delegator.BypassedCarkits();
+    return std::find(bypassed.begin(), bypassed.end(), carkit) != bypassed.end();
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -59,6 +59,8 @@ class ITxDataUnitSources {
     // other frequencies.
     virtual void GetTxPdGearExtensionPrf(std::vector<int16_t>* mid,
                                          std::vector<int16_t>* other) = 0;
+    // The carkit is one the configuration bypasses: its route is not measured.
+    virtual bool IsBypassCarkit(uint8_t carkit) = 0;
     // The Prf table the route of (type, calibration index, unit index) was given, one power
     // sequence per frequency; false when the calibration has no such Tx route.
     virtual bool GetTxPrfByFreq(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
@@ -91,6 +93,7 @@ class TxDataUnitSources final : public ITxDataUnitSources {
     void GetTxPdGearExtensionPrf(std::vector<int16_t>* mid, std::vector<int16_t>* other) override;
     bool GetTxPrfByFreq(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
                         std::vector<std::vector<int16_t>>* prf) override;
+    bool IsBypassCarkit(uint8_t carkit) override;
 
   private:
     IItemHandle& m_handle;

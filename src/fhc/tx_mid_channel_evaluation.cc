@@ -95,6 +95,18 @@ void CTxCalibrationDataUnit::LogSubbandFormulas() const {
         m_readPaSubCompFromIni ? "+ Initial PA Gain Offset" : "");
 }
 
+bool CTxCalibrationDataUnit::IsSubbandToEvaluate(size_t f, const std::vector<int8_t>& flags) const {
+    if (f == m_midChannelIdx) {
+        return false;
+    }
+    LogTxFrequencyLine(m_logHandle, f);
+    if (f >= flags.size() || flags[f] != 1) {
+        Log(m_logHandle, "This frequency is not calibrated.");
+        return false;
+    }
+    return true;
+}
+
 void CTxCalibrationDataUnit::CheckNewPaGain(float diff, double min, double max, double newGain,
                                             const char* formName) const {
     if (m_calDataType == CAL_DATA_TX && (diff < min || diff > max)) {
@@ -288,17 +300,11 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
     }
     const std::string rule(95, '=');
     Log(m_logHandle, "%s", rule.c_str());
-
     LogTxEvaluationTitle("Subband Channel");
     LogSubbandFormulas();
     const double scale = m_subCompScale;
     for (size_t f = 0; f < frequencies; ++f) {
-        if (f == m_midChannelIdx) {
-            continue;
-        }
-        LogTxFrequencyLine(m_logHandle, f);
-        if (flags[f] != 1) {
-            Log(m_logHandle, "This frequency is not calibrated.");
+        if (!IsSubbandToEvaluate(f, flags)) {
             continue;
         }
         const int rf = CalibratedPosition(flags, f);

@@ -230,17 +230,11 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1(const TxReport& 
     }
     const std::string rule(95, '=');
     Log(m_logHandle, "%s", rule.c_str());
-
     LogTxEvaluationTitle("Subband Channel");
     LogSubbandFormulas();
     const double scale = m_subCompScale;
     for (size_t f = 0; f < frequencies; ++f) {
-        if (f == m_midChannelIdx) {
-            continue;
-        }
-        LogTxFrequencyLine(m_logHandle, f);
-        if (flags[f] != 1) {
-            Log(m_logHandle, "This frequency is not calibrated.");
+        if (!IsSubbandToEvaluate(f, flags)) {
             continue;
         }
         const int rf = CalibratedPosition(flags, f);

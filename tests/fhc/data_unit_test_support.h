@@ -2,6 +2,7 @@
 // What the data-unit tests share: the Tx unit's configuration and phone answers as the test
 // sets them, and the code a step throws.
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <utility>
@@ -64,7 +65,12 @@ class TxTestSources final : public ITxDataUnitSources {
     std::vector<uint32_t> routeFrequencies;
     int routeMid = -1;
     std::vector<std::vector<int16_t>> routePrf;
+    bool IsBypassCarkit(uint8_t carkit) override {
+        return std::find(bypassCarkits.begin(), bypassCarkits.end(), carkit) != bypassCarkits.end();
+    }
+
     bool hasRoutePrf = true;
+    std::vector<uint8_t> bypassCarkits;
     std::optional<TxPdGearCounts> pdGears;
     std::vector<int16_t> pdMidPrf;
     std::vector<int16_t> pdOtherPrf;
