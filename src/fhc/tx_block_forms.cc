@@ -229,8 +229,8 @@ std::vector<MmtstTxTpcV9rBlock> CTxCalibrationDataUnit::ComposeBaseCalDataListV9
 }
 
 void CTxCalibrationDataUnit::DecomposeCalDataV9r(const MmtstTxTpcV9rBlock* blocks, uint32_t count) {
-    CheckBlocksToDecompose(blocks, count,
-                           "QUORCalibrationLibrary::CTxCalibrationDataUnit::DecomposeCalDataV9r");
+    const char* method = "QUORCalibrationLibrary::CTxCalibrationDataUnit::DecomposeCalDataV9r";
+    CheckBlocksToDecompose(blocks, count, method);
     const MmtstTxTpcV9rBlock& head = blocks[0];
     // The counts come from the phone: beyond the block's room they name nothing it holds.
     if (head.paSectionUsed > kTxBlockPaLevels || head.paModeUsed > kTxBlockPaModes) {
