@@ -264,6 +264,8 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     // `what` otherwise); the power-difference limits; the middle channel must be calibrated;
     // the title lines; the new PA gain within the limits (Tx units only) and the 16-bit
     // table; any other stored value within 16 bits.
+    // The unit's carkit is bypassed (logged): it is not measured.
+    bool IsBypassedTx(const char* method) const;
     void CheckTxReportSizes(const TxReport& report, size_t expected, const char* method) const;
     float EvaluationBackoff(const char* method, const char* what) const;
     void PowerDiffLimits(double* min, double* max, const char* method) const;

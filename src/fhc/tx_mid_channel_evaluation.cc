@@ -23,6 +23,15 @@ constexpr double kLsb = kTxLsbDb;
 
 }  // namespace
 
+bool CTxCalibrationDataUnit::IsBypassedTx(const char* method) const {
+    if (m_bypassTxCarkit) {
+        Log(m_logHandle,
+            "%s() TX calUnit%d band:%d, fe:%d is bypass cal. So bypass its TX evaluation !!!",
+            method, m_unitIdx, m_band, m_feIdx);
+    }
+    return m_bypassTxCarkit;
+}
+
 void CTxCalibrationDataUnit::CheckTxReportSizes(const TxReport& report, size_t expected,
                                                 const char* method) const {
     const std::pair<const char*, size_t> sizes[] = {
@@ -132,10 +141,7 @@ int16_t CTxCalibrationDataUnit::Stored16(double value, const char* what, const c
 
 bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
     Log(m_logHandle, "%s() %s calUnit%d", kMethod, RatName(), m_unitIdx);
-    if (m_bypassTxCarkit) {
-        Log(m_logHandle,
-            "%s() TX calUnit%d band:%d, fe:%d is bypass cal. So bypass its TX evaluation !!!",
-            kMethod, m_unitIdx, m_band, m_feIdx);
+    if (IsBypassedTx(kMethod)) {
         return true;
     }
     const TxCalTableSet& initial = m_txCalTable[kTxSetInitial];

@@ -74,10 +74,7 @@ TxPdGearCounts CTxCalibrationDataUnit::PdGearSetup(const char* method,
 
 bool CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1(const TxReport& report) {
     Log(m_logHandle, "%s() %s calUnit%d", kEvaluate, RatName(), m_unitIdx);
-    if (m_bypassTxCarkit) {
-        Log(m_logHandle,
-            "%s() TX calUnit%d band:%d, fe:%d is bypass cal. So bypass its TX evaluation !!!",
-            kEvaluate, m_unitIdx, m_band, m_feIdx);
+    if (IsBypassedTx(kEvaluate)) {
         return true;
     }
     const TxCalTableSet& initial = m_txCalTable[kTxSetInitial];
@@ -359,11 +356,7 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1(const TxReport& 
 
 void CTxCalibrationDataUnit::CalcInterpolationV9rPdExt1() {
     Log(m_logHandle, "%s() %s calUnit%d", kInterpolate, RatName(), m_unitIdx);
-    if (m_bypassTxCarkit) {
-        Log(m_logHandle,
-            "%s() TX calUnit%d band:%d, fe:%d is bypass cal. So bypass its TX evaluation !!!",
-            kInterpolate, m_unitIdx, m_band, m_feIdx);
-    }
+    IsBypassedTx(kInterpolate);  // the interpolation runs all the same
     LogInterpolationTitle();
     TxCalTableSet& result = m_txCalTable[kTxSetResult];
     const TxCalTableSet& golden = m_txCalTable[kTxSetGolden];

@@ -85,11 +85,7 @@ TxInterpolatedEntry CTxCalibrationDataUnit::InterpolateRow(
 
 void CTxCalibrationDataUnit::CalcInterpolation() {
     Log(m_logHandle, "%s() %s calUnit%d", kMethod, RatName(), m_unitIdx);
-    if (m_bypassTxCarkit) {
-        Log(m_logHandle,
-            "%s() TX calUnit%d band:%d, fe:%d is bypass cal. So bypass its TX evaluation !!!",
-            kMethod, m_unitIdx, m_band, m_feIdx);
-    }
+    IsBypassedTx(kMethod);  // the interpolation runs all the same
     LogInterpolationTitle();
     const TxCalTableSet& initial = m_txCalTable[kTxSetInitial];
     TxCalTableSet& result = m_txCalTable[kTxSetResult];
