@@ -267,9 +267,20 @@ bool CCalBaseDataHandler::InitialRouteList(const std::vector<CBasicCalibrationUn
         std::unique_ptr<CBaseCalibrationDataUnit> unit;
         switch (key.type) {
             case CAL_DATA_TX:
+            case CAL_DATA_TX_MULTI_COUPLER:
             case CAL_DATA_TAS_TX: {
                 std::unique_ptr<CTxCalibrationDataUnit> tx;
-                if (key.type == CAL_DATA_TAS_TX) {
+                if (key.type == CAL_DATA_TX_MULTI_COUPLER) {
+                    auto coupler = std::make_unique<CTxMultiCplCalibrationDataUnit>(
+                        m_handleId, m_txSourcesInUse);
+                    if (const auto* cplRoute =
+                            dynamic_cast<const CTxMultiCplCalibrationUnit*>(route)) {
+                        coupler->m_stateIdx = cplRoute->m_stateIdx;
+                        coupler->m_mrxIdx = cplRoute->m_mrxIdx;
+                    }
+                    coupler->m_useTuningData = tuning;
+                    tx = std::move(coupler);
+                } else if (key.type == CAL_DATA_TAS_TX) {
                     tx = UnitStep([&] {
                         return std::make_unique<CTasTxCalibrationDataUnit>(
                             m_handleId, m_txSourcesInUse, m_ratIndex);
@@ -303,7 +314,7 @@ bool CCalBaseDataHandler::InitialRouteList(const std::vector<CBasicCalibrationUn
             }
             default:
                 if (key.type <= CAL_DATA_TAS_RX) {
-                    // The Type-2, multi-coupler and TAS Rx units are not part of this build; a
+                    // The Type-2 and TAS Rx units are not part of this build; a
                     // route the handler cannot hold would leave its data unwritten.
                     Fail(3000, name, "%s() %s route of unit %d has no data unit in this build",
                          name.c_str(), CBaseCalibrationDataUnit::GetCalDataTypeName(key.type),

@@ -792,16 +792,22 @@ bool CCalDataInterfaceV9::EvaluateCalibrationResult(const CCalibrationPlan& plan
             switch (report.type) {
                 case CAL_DATA_TX:
                 case CAL_DATA_TAS_TX: {
-                    if (pdGear) {
-                        // The power-detector gear evaluation is not part of this build.
-                        Fail(3000, name, "%s() %s, PD gear extension evaluation is not supported",
-                             name.c_str(), RatName());
-                    }
                     auto* tx = static_cast<CTxCalibrationDataUnit*>(unit);
                     UnitStep([&] {
-                        tx->EvaluateCalibrationResult(report.txRpt);
-                        tx->CalcInterpolation();
+                        if (pdGear) {
+                            tx->EvaluateCalibrationResultV9rPdExt1(report.txRpt);
+                            tx->CalcInterpolationV9rPdExt1();
+                        } else {
+                            tx->EvaluateCalibrationResult(report.txRpt);
+                            tx->CalcInterpolation();
+                        }
                     });
+                    break;
+                }
+                case CAL_DATA_TX_MULTI_COUPLER: {
+                    // The second coupler is measured at every frequency: nothing to interpolate.
+                    auto* coupler = static_cast<CTxMultiCplCalibrationDataUnit*>(unit);
+                    UnitStep([&] { coupler->EvaluateCalibrationResult(report.txRpt); });
                     break;
                 }
                 case CAL_DATA_RX_TYPE1:

@@ -22,27 +22,69 @@ std::vector<Block> BlocksAt(const uint8_t* data, uint16_t count) {
     return blocks;
 }
 
+// A TAS unit's one carkit record of a form, appended to `out`; false for a unit of another kind.
+template <typename Record>
+bool AppendTasRecord(const CTxCalibrationDataUnit& unit,
+                     void (CTasTxCalibrationDataUnit::*compose)(Record*) const,
+                     std::vector<uint8_t>* out) {
+    const auto* tas = dynamic_cast<const CTasTxCalibrationDataUnit*>(&unit);
+    if (tas == nullptr) {
+        return false;
+    }
+    Record record{};
+    (tas->*compose)(&record);
+    AppendBlocks(std::vector<Record>{record}, out);
+    return true;
+}
+
+// The one carkit record of a form into a TAS unit; false for another kind or another count.
+template <typename Record>
+bool ParseTasRecord(CTxCalibrationDataUnit& unit,
+                    void (CTasTxCalibrationDataUnit::*decompose)(const Record&),
+                    const uint8_t* data, uint16_t count) {
+    auto* tas = dynamic_cast<CTasTxCalibrationDataUnit*>(&unit);
+    if (tas == nullptr || count != 1) {
+        return false;
+    }
+    (tas->*decompose)(BlocksAt<Record>(data, 1)[0]);
+    return true;
+}
+
+// `count` blocks of a form into the unit's initial set.
+template <typename Block>
+bool ParseBlocks(CTxCalibrationDataUnit& unit,
+                 void (CTxCalibrationDataUnit::*decompose)(const Block*, uint32_t),
+                 const uint8_t* data, uint16_t count) {
+    const auto blocks = BlocksAt<Block>(data, count);
+    (unit.*decompose)(blocks.data(), count);
+    return true;
+}
+
 }  // namespace
 
 bool ComposeTxBlocks(const CTxCalibrationDataUnit& unit, uint32_t version, uint8_t set,
                      std::vector<uint8_t>* out) {
     switch (version) {
+        case kCalDataVerWexa1:
+            AppendBlocks(unit.ComposeBaseCalDataListWexa(set), out);
+            return true;
         case kCalDataVerV9:
             AppendBlocks(unit.ComposeBaseCalDataListV9(set), out);
+            return true;
+        case kCalDataVerV9r:
+            AppendBlocks(unit.ComposeBaseCalDataListV9r(set), out);
             return true;
         case kCalDataVerDymVcc:
             AppendBlocks(unit.ComposeBaseCalDataListApt2(set), out);
             return true;
-        case kCalDataVerTasTxEn: {
-            const auto* tas = dynamic_cast<const CTasTxCalibrationDataUnit*>(&unit);
-            if (tas == nullptr) {
-                return false;
-            }
-            MmtstEnTxSrsLossCompensationCarkitParam record{};
-            tas->ComposeTasCalData(&record);
-            AppendBlocks(std::vector<MmtstEnTxSrsLossCompensationCarkitParam>{record}, out);
-            return true;
-        }
+        case kCalDataVerTasTxWexa1:
+            return AppendTasRecord(unit, &CTasTxCalibrationDataUnit::ComposeTasCalDataWexa, out);
+        case kCalDataVerTasTxEn:
+            return AppendTasRecord(unit, &CTasTxCalibrationDataUnit::ComposeTasCalData, out);
+        case kCalDataVerTasTxPdExt1:
+            return AppendTasRecord(unit, &CTasTxCalibrationDataUnit::ComposeTasCalDataV9r, out);
+        case kCalDataVerTasTxDymVcc:
+            return AppendTasRecord(unit, &CTasTxCalibrationDataUnit::ComposeTasCalDataApt2, out);
         default:
             return false;
     }
@@ -51,24 +93,26 @@ bool ComposeTxBlocks(const CTxCalibrationDataUnit& unit, uint32_t version, uint8
 bool ParseTxBlocks(CTxCalibrationDataUnit& unit, uint32_t version, const uint8_t* data,
                    uint16_t count) {
     switch (version) {
-        case kCalDataVerV9: {
-            const auto blocks = BlocksAt<MmtstTxTpcV9Block>(data, count);
-            unit.DecomposeCalDataV9(blocks.data(), count);
-            return true;
-        }
-        case kCalDataVerDymVcc: {
-            const auto blocks = BlocksAt<MmtstTxTpcV9DymVccBlock>(data, count);
-            unit.DecomposeCalDataApt2(blocks.data(), count);
-            return true;
-        }
-        case kCalDataVerTasTxEn: {
-            auto* tas = dynamic_cast<CTasTxCalibrationDataUnit*>(&unit);
-            if (tas == nullptr || count != 1) {
-                return false;
-            }
-            tas->DecomposeTasCalData(BlocksAt<MmtstEnTxSrsLossCompensationCarkitParam>(data, 1)[0]);
-            return true;
-        }
+        case kCalDataVerWexa1:
+            return ParseBlocks(unit, &CTxCalibrationDataUnit::DecomposeCalDataWexa, data, count);
+        case kCalDataVerV9:
+            return ParseBlocks(unit, &CTxCalibrationDataUnit::DecomposeCalDataV9, data, count);
+        case kCalDataVerV9r:
+            return ParseBlocks(unit, &CTxCalibrationDataUnit::DecomposeCalDataV9r, data, count);
+        case kCalDataVerDymVcc:
+            return ParseBlocks(unit, &CTxCalibrationDataUnit::DecomposeCalDataApt2, data, count);
+        case kCalDataVerTasTxWexa1:
+            return ParseTasRecord(unit, &CTasTxCalibrationDataUnit::DecomposeTasCalDataWexa, data,
+                                  count);
+        case kCalDataVerTasTxEn:
+            return ParseTasRecord(unit, &CTasTxCalibrationDataUnit::DecomposeTasCalData, data,
+                                  count);
+        case kCalDataVerTasTxPdExt1:
+            return ParseTasRecord(unit, &CTasTxCalibrationDataUnit::DecomposeTasCalDataV9r, data,
+                                  count);
+        case kCalDataVerTasTxDymVcc:
+            return ParseTasRecord(unit, &CTasTxCalibrationDataUnit::DecomposeTasCalDataApt2, data,
+                                  count);
         default:
             return false;
     }

@@ -1,8 +1,10 @@
 #pragma once
 // The codec between the data units and the block records of the multi-TRx exchange, chosen
-// by the record version the phone reports for the unit's type: the V9 Tx blocks (100), the
-// dynamic-VCC Tx blocks (104), the TAS Tx carkit record (102) and the V9 Rx base blocks
-// (100). A version without a codec here answers false, and the caller refuses the unit.
+// by the record version the phone reports for the unit's type: the Tx blocks of the reduced
+// (0), V9 (100), V9r (101) and dynamic-VCC (104) forms, the TAS Tx carkit records of the
+// reduced (1), plain (102), PD-extension (103) and dynamic-VCC (105) forms, and the V9 Rx
+// base blocks (100). A version without a codec here answers false, and the caller refuses
+// the unit.
 // Values pass unchanged: the units hold them in the records' fixed-point form.
 
 #include <cstdint>
@@ -12,9 +14,14 @@
 
 namespace QUORCalibrationLibrary {
 
+inline constexpr uint32_t kCalDataVerWexa1 = 0;
+inline constexpr uint32_t kCalDataVerTasTxWexa1 = 1;
 inline constexpr uint32_t kCalDataVerV9 = 100;
+inline constexpr uint32_t kCalDataVerV9r = 101;
 inline constexpr uint32_t kCalDataVerTasTxEn = 102;
+inline constexpr uint32_t kCalDataVerTasTxPdExt1 = 103;
 inline constexpr uint32_t kCalDataVerDymVcc = 104;
+inline constexpr uint32_t kCalDataVerTasTxDymVcc = 105;
 
 // Tx units: the blocks of a Tx unit from its table set `set`, appended to `out`; false for a
 // version without a codec.

@@ -21,12 +21,15 @@
 #include "fhc/rx_data_unit_sources.h"
 #include "fhc/tx_cal_table_set.h"
 #include "fhc/tx_data_unit_sources.h"
+#include "fhc/tx_evaluation_support.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
 #include "platform/quor_core_mmrf_caldata_records.h"
 #include "platform/quor_core_mmrf_rx_v7_records.h"
 
 namespace QUORCalibrationLibrary {
+
+class InterpolationReferences;
 
 // The dump option of a unit whose data LTE and NR share: its sections are written a second
 // time, in the other RAT's form (the handler's option word, bit 0x2000).
@@ -167,9 +170,16 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
 
     // The Tx report of the unit's route into set 1: mid-channel PA gains and coupler losses,
     // sub-band offsets of the calibrated frequencies.
-    bool EvaluateCalibrationResult(const TxReport& report);
+    virtual bool EvaluateCalibrationResult(const TxReport& report);
     // The sub-band offsets of the skipped frequencies, against the golden set 2.
     void CalcInterpolation();
+    // Both with the PD gear extension: each frequency measures one power sequence (its route's
+    // Prf table) in which every PA section, reference section and PD step is found by its
+    // Prf; the coupler loss is one per middle-channel PD step, the detector rows one per
+    // sub-band PD step. A sub-band PD step the middle channel does not measure, or more steps
+    // than the set holds, fails with 3000 before any value is written.
+    bool EvaluateCalibrationResultV9rPdExt1(const TxReport& report);
+    void CalcInterpolationV9rPdExt1();
 
     // The unit's V9 and dynamic-VCC blocks from set 0 or set 1 (16 frequencies each); back
     // into set 0.
@@ -183,6 +193,12 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     std::vector<MmtstTxTpcV9rBlock> ComposeBaseCalDataListV9r(uint8_t set) const;
     void DecomposeCalDataV9r(const MmtstTxTpcV9rBlock* blocks, uint32_t count);
     void DecomposeCalDataApt2(const MmtstTxTpcV9DymVccBlock* blocks, uint32_t count);
+    // The reduced (WEXA1) blocks: PA gains, ten coupler losses, three PA and four detector
+    // sub-band rows. Back into set 0 over what it holds: the PA gains overlay the sections'
+    // other fields (tuning data the block does not carry), and the header counts, frequencies,
+    // reference sections and temperature offsets stay.
+    std::vector<MmtstTxTpcWexa1ForBlk> ComposeBaseCalDataListWexa(uint8_t set) const;
+    void DecomposeCalDataWexa(const MmtstTxTpcWexa1ForBlk* blocks, uint32_t count);
 
     // The calibration-data file. The initial read fills set 0 from the unit's sections (0 read,
     // 1 a check failed, 2 a section is missing, 3 a value could not be read), tells the route
@@ -261,8 +277,47 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     void ReadHeaderFromFile(TIniFile* ini, const std::string& section, bool wantedPowerOffset);
     // The blocks of the unit: its NVRAM block count, else one per 16 frequencies.
     size_t NvramBlockCount() const;
+    // The decoders' first line; no block to decompose fails with 3000.
+    void CheckBlocksToDecompose(const void* blocks, uint32_t count, const char* method) const;
     // A set's mode count must match its coupler losses and reference sections.
     void CheckModeCounts(const TxCalTableSet& set, const char* method) const;
+    // What the evaluations share: the report's six fields must each hold `expected` entries;
+    // the back-off of the measured powers (0 when the phone applies its own, logged with
+    // `what` otherwise); the power-difference limits; the middle channel must be calibrated;
+    // the title lines; the new PA gain within the limits (Tx units only) and the 16-bit
+    // table; any other stored value within 16 bits.
+    // The unit's carkit is bypassed (logged): it is not measured.
+    bool IsBypassedTx(const char* method) const;
+    void CheckTxReportSizes(const TxReport& report, size_t expected, const char* method) const;
+    float EvaluationBackoff(const char* method, const char* what) const;
+    void PowerDiffLimits(double* min, double* max, const char* method) const;
+    void CheckMidChannelCalibrated(const std::vector<int8_t>& flags, const char* method) const;
+    void LogTxResultSummary() const;
+    void LogTxEvaluationTitle(const char* channel) const;
+    void LogSubbandFormulas() const;
+    // Frequency f is a calibrated one other than the middle channel (its table's first line
+    // logged, or that it was not calibrated).
+    bool IsSubbandToEvaluate(size_t f, const std::vector<int8_t>& flags) const;
+    void CheckNewPaGain(float diff, double min, double max, double newGain,
+                        const char* formName) const;
+    int16_t Stored16(double value, const char* what, const char* method) const;
+    // The PD gear extension's inputs: its counts, the route's Prf table (one sequence per
+    // frequency) and the middle-channel and sub-band PD Prf lists, which must hold the counts
+    // and of which every sub-band step must be a middle-channel one; 3000 naming `method`.
+    TxPdGearCounts PdGearSetup(const char* method, std::vector<std::vector<int16_t>>* prf,
+                               std::vector<int16_t>* mid, std::vector<int16_t>* subband) const;
+    // The interpolations' title lines, and the calibrated references (A, B) of skipped
+    // frequency n: A < n < B in index and frequency, else 3000 naming `method`.
+    void LogInterpolationTitle() const;
+    std::pair<size_t, size_t> InterpolationPair(InterpolationReferences& references, size_t n,
+                                                const char* method) const;
+    // Entry n of row r of set 1 from the references a and b (`abn`) against the golden row,
+    // in table steps of `stepDb`; a row too short or a value beyond 16 bits fails with 3000
+    // naming `what`.
+    TxInterpolatedEntry InterpolateRow(const std::vector<std::vector<int16_t>>& goldenRows,
+                                       std::vector<std::vector<int16_t>>* resultRows, size_t r,
+                                       const std::array<size_t, 3>& abn, double stepDb,
+                                       const char* what) const;
 
     // The calibration the unit asks; 3000 when it was built without one.
     ITxDataUnitSources& Sources() const;
@@ -406,6 +461,15 @@ class CTasTxCalibrationDataUnit : public CTxCalibrationDataUnit {
     // the record does not carry.
     void ComposeTasCalData(MmtstEnTxSrsLossCompensationCarkitParam* record) const;
     void DecomposeTasCalData(const MmtstEnTxSrsLossCompensationCarkitParam& record);
+    // The PD-extension (ten coupler losses, four detector rows), dynamic-VCC (both tables'
+    // gains, nine entries' VCC scales and slopes) and reduced (no band, no flag) forms, with
+    // the same rules.
+    void ComposeTasCalDataV9r(MmtstEnTxSrsLossCompensationCarkitParamPdExt1* record) const;
+    void DecomposeTasCalDataV9r(const MmtstEnTxSrsLossCompensationCarkitParamPdExt1& record);
+    void ComposeTasCalDataApt2(MmtstEnTxSrsDymVccLossCompensationCarkitParam* record) const;
+    void DecomposeTasCalDataApt2(const MmtstEnTxSrsDymVccLossCompensationCarkitParam& record);
+    void ComposeTasCalDataWexa(MmtstTxSrsLossCompensationCarkitParamWexa1* record) const;
+    void DecomposeTasCalDataWexa(const MmtstTxSrsLossCompensationCarkitParamWexa1& record);
 
     // The carkit's section of the calibration-data file ("..., carkit%d"): a calibration reads
     // the route's tuning data from the base section and the carkit's values from it; an
@@ -421,6 +485,47 @@ class CTasTxCalibrationDataUnit : public CTxCalibrationDataUnit {
     bool ReadGoldenTxSubCompTableFromFile(TIniFile* ini, const std::string& section);
 
   protected:
+    int ReadInitialTables(TIniFile* ini, uint32_t option, uint8_t version) override;
+    // The set a record is written from (set 0 in operator mode, else set 1), with the form's
+    // count tests: sections against the PA table, modes against the coupler losses.
+    const TxCalTableSet& RecordSet(const char* method, bool sections, bool modes) const;
+};
+
+// The second power-detector coupler of a Tx route (state index m_stateIdx, MRX index
+// m_mrxIdx): every frequency is measured with one step per PA mode, and only the coupler is
+// calibrated, in set 1, in 1/32 dB whatever the scale. Set 1 is what it evaluates, packs and
+// writes; in operator mode it is a full copy of set 0 after every read, so that an imported
+// or read-back table is what goes out again.
+class CTxMultiCplCalibrationDataUnit : public CTxCalibrationDataUnit {
+  public:
+    CTxMultiCplCalibrationDataUnit(uint32_t logHandle, ITxDataUnitSources* sources)
+        : CTxCalibrationDataUnit(logHandle, sources) {
+        m_calDataType = CAL_DATA_TX_MULTI_COUPLER;
+    }
+
+    // The mid-channel coupler loss per PA mode and the sub-band offsets of every frequency; a
+    // bypassed first carkit leaves set 1 as it is.
+    bool EvaluateCalibrationResult(const TxReport& report) override;
+    // The unit's blocks, one per 16 frequencies, from set 1; each value logged as written.
+    std::vector<MmtstTxMultiCplBlock> ComposeBaseCalDataList() const;
+
+    // The coupler losses, sub-band compensations and temperature offsets of set 1 into the
+    // second-coupler section, whatever the options.
+    bool DumpCalibrationData2File(TIniFile* ini, uint32_t option, uint8_t version) override;
+    bool IsSectionExist(TIniFile* ini, uint32_t option) const override;
+    std::string MultiCplSection() const;
+    // The second coupler's temperature offsets and sub-band compensations (1/32 dB) into set
+    // 0 (false after logging a value that cannot be read), and both out of set 1.
+    bool ReadMultiCplCompTableFromFile(TIniFile* ini, const std::string& section);
+    bool ReadMultiCplSubCompTableFromFile(TIniFile* ini, const std::string& section);
+    void WriteMultiCplCompTableToFile(TIniFile* ini, const std::string& section) const;
+
+  protected:
+    // The initial read: the Tx unit's sections, then the "... TPC 2nd coupler" section: its
+    // coupler losses, temperature offsets and sub-band compensations into set 0, the per-mode
+    // Prf list to the route, and set 1 prepared (0 read, 1 a check or the route failed, 2 a
+    // section is missing, 3 a value could not be read; the Tx sections' own result when they
+    // fail). A refused read leaves the unit as it was.
     int ReadInitialTables(TIniFile* ini, uint32_t option, uint8_t version) override;
 };
 

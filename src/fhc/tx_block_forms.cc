@@ -1,9 +1,10 @@
-// The Tx unit's V9, dynamic-VCC and V9r NVRAM blocks: block b carries frequencies 16b to
-// 16b + 15 with their sub-band values, and every block repeats the header, the PA sections,
-// the coupler losses, the reference sections and the temperature offsets. The V9 and
-// dynamic-VCC forms differ only in their PA table and header; the V9r form keeps its
-// detector rows per PD gear. Counts the set disagrees with fail before any block is built,
-// so a unit never hands out a partial list.
+// The Tx unit's V9, dynamic-VCC, V9r and reduced (WEXA1) NVRAM blocks: block b carries
+// frequencies 16b to 16b + 15 with their sub-band values, and every block repeats the header,
+// the PA sections, the coupler losses, the reference sections and the temperature offsets.
+// The V9 and dynamic-VCC forms differ only in their PA table and header; the V9r form keeps
+// its detector rows per PD gear; the reduced form carries only gains, losses and sub-band
+// rows. Counts the set disagrees with fail before any block is built, so a unit never hands
+// out a partial list.
 
 #include <algorithm>
 #include <cstring>
@@ -100,6 +101,14 @@ void CTxCalibrationDataUnit::CheckModeCounts(const TxCalTableSet& set, const cha
     if (set.m_pa_mode_used != set.m_pa_level_idx.size()) {
         FailLogged(3000, method, "pa_mode_used = %d != m_pa_level_idx.size() = %d",
                    set.m_pa_mode_used, static_cast<int>(set.m_pa_level_idx.size()));
+    }
+}
+
+void CTxCalibrationDataUnit::CheckBlocksToDecompose(const void* blocks, uint32_t count,
+                                                    const char* method) const {
+    Log(m_logHandle, "%s() TX Block[cnt = %d]", method, count);
+    if (blocks == nullptr || count == 0) {
+        FailLogged(3000, ErrorDetailNullPointer("blocks"), "%s() no block to decompose", method);
     }
 }
 
@@ -221,10 +230,7 @@ std::vector<MmtstTxTpcV9rBlock> CTxCalibrationDataUnit::ComposeBaseCalDataListV9
 
 void CTxCalibrationDataUnit::DecomposeCalDataV9r(const MmtstTxTpcV9rBlock* blocks, uint32_t count) {
     const char* method = "QUORCalibrationLibrary::CTxCalibrationDataUnit::DecomposeCalDataV9r";
-    Log(m_logHandle, "%s() TX Block[cnt = %d]", method, count);
-    if (blocks == nullptr || count == 0) {
-        FailLogged(3000, ErrorDetailNullPointer("blocks"), "%s() no block to decompose", method);
-    }
+    CheckBlocksToDecompose(blocks, count, method);
     const MmtstTxTpcV9rBlock& head = blocks[0];
     // The counts come from the phone: beyond the block's room they name nothing it holds.
     if (head.paSectionUsed > kTxBlockPaLevels || head.paModeUsed > kTxBlockPaModes) {
@@ -277,11 +283,8 @@ void CTxCalibrationDataUnit::DecomposeCalDataV9r(const MmtstTxTpcV9rBlock* block
 }
 
 void CTxCalibrationDataUnit::DecomposeCalDataV9(const MmtstTxTpcV9Block* blocks, uint32_t count) {
-    const char* method = "QUORCalibrationLibrary::CTxCalibrationDataUnit::DecomposeCalDataV9";
-    Log(m_logHandle, "%s() TX Block[cnt = %d]", method, count);
-    if (blocks == nullptr || count == 0) {
-        FailLogged(3000, ErrorDetailNullPointer("blocks"), "%s() no block to decompose", method);
-    }
+    CheckBlocksToDecompose(blocks, count,
+                           "QUORCalibrationLibrary::CTxCalibrationDataUnit::DecomposeCalDataV9");
     TxCalTableSet& set = m_txCalTable[kTxSetInitial];
     const MmtstTxTpcV9Block& head = blocks[0];
     DecomposeShared(blocks, count, head.paModeUsed, &m_freqKhzList, &set);
@@ -297,11 +300,8 @@ void CTxCalibrationDataUnit::DecomposeCalDataV9(const MmtstTxTpcV9Block* blocks,
 
 void CTxCalibrationDataUnit::DecomposeCalDataApt2(const MmtstTxTpcV9DymVccBlock* blocks,
                                                   uint32_t count) {
-    const char* method = "QUORCalibrationLibrary::CTxCalibrationDataUnit::DecomposeCalDataApt2";
-    Log(m_logHandle, "%s() TX Block[cnt = %d]", method, count);
-    if (blocks == nullptr || count == 0) {
-        FailLogged(3000, ErrorDetailNullPointer("blocks"), "%s() no block to decompose", method);
-    }
+    CheckBlocksToDecompose(blocks, count,
+                           "QUORCalibrationLibrary::CTxCalibrationDataUnit::DecomposeCalDataApt2");
     TxCalTableSet& set = m_txCalTable[kTxSetInitial];
     const MmtstTxTpcV9DymVccBlock& head = blocks[0];
     DecomposeShared(blocks, count, head.paModeUsed, &m_freqKhzList, &set);
@@ -312,6 +312,60 @@ void CTxCalibrationDataUnit::DecomposeCalDataApt2(const MmtstTxTpcV9DymVccBlock*
         level.reserved = 0;
     }
     set.m_pa_level_handle.assign(kTxBlockPaLevels, TxPaLevel{});
+}
+
+std::vector<MmtstTxTpcWexa1ForBlk> CTxCalibrationDataUnit::ComposeBaseCalDataListWexa(
+    uint8_t setIndex) const {
+    const TxCalTableSet& set = Set(setIndex);
+    std::vector<MmtstTxTpcWexa1ForBlk> list(NvramBlockCount());
+    for (size_t b = 0; b < list.size(); ++b) {
+        MmtstTxTpcWexa1ForBlk& block = list[b];
+        std::memset(&block, 0, sizeof block);
+        const size_t first = b * kTxBlockFrequencies;
+        block.band = m_band;
+        for (size_t s = 0; s < kTxBlockPaLevels && s < set.m_pa_level_handle.size(); ++s) {
+            block.paGain[s] = set.m_pa_level_handle[s].paGain;
+        }
+        CopyRow(set.m_couplerLoss, 0, block.couplerLoss);
+        for (size_t m = 0; m < kTxBlockPaModes && m < set.m_pa_sub_compensate_value.size(); ++m) {
+            CopyRow(set.m_pa_sub_compensate_value[m], first, block.paSubband[m]);
+        }
+        for (size_t g = 0; g < kTxBlockV9rPdGears && g < set.m_cpl_sub_compensate_value.size();
+             ++g) {
+            CopyRow(set.m_cpl_sub_compensate_value[g], first, block.detector[g]);
+        }
+    }
+    return list;
+}
+
+void CTxCalibrationDataUnit::DecomposeCalDataWexa(const MmtstTxTpcWexa1ForBlk* blocks,
+                                                  uint32_t count) {
+    CheckBlocksToDecompose(blocks, count,
+                           "QUORCalibrationLibrary::CTxCalibrationDataUnit::DecomposeCalDataWexa");
+    TxCalTableSet& set = m_txCalTable[kTxSetInitial];
+    const MmtstTxTpcWexa1ForBlk& head = blocks[0];
+    // The block carries only the gains: the sections keep their mode, DC-DC level, 256QAM
+    // usage and Prf from the tuning data, new sections start at zero.
+    set.m_pa_level_handle.resize(kTxBlockPaLevels, TxPaLevel{});
+    for (size_t s = 0; s < kTxBlockPaLevels; ++s) {
+        set.m_pa_level_handle[s].paGain = head.paGain[s];
+    }
+    set.m_pa_level_handle_v9_dym_vcc.assign(kTxBlockPaLevels, TxPaLevelDymVcc{});
+    set.m_couplerLoss.assign(head.couplerLoss, head.couplerLoss + kTxBlockV9rCouplerLosses);
+    set.m_pa_sub_compensate_value.assign(kTxBlockPaModes, {});
+    set.m_cpl_sub_compensate_value.assign(kTxBlockV9rPdGears, {});
+    for (uint32_t b = 0; b < count; ++b) {
+        for (size_t m = 0; m < kTxBlockPaModes; ++m) {
+            auto& row = set.m_pa_sub_compensate_value[m];
+            row.insert(row.end(), blocks[b].paSubband[m],
+                       blocks[b].paSubband[m] + kTxBlockFrequencies);
+        }
+        for (size_t g = 0; g < kTxBlockV9rPdGears; ++g) {
+            auto& row = set.m_cpl_sub_compensate_value[g];
+            row.insert(row.end(), blocks[b].detector[g],
+                       blocks[b].detector[g] + kTxBlockFrequencies);
+        }
+    }
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -1,11 +1,13 @@
 #include "fhc/tx_data_unit_sources.h"
 
+#include <algorithm>
 #include <string>
 
 #include "fhc/calibration_delegator.h"
 #include "fhc/calibration_unit.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/quor_status.h"
+#include "platform/quor_core_mmrf_caldata_records.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
 namespace QUORCalibrationLibrary {
@@ -91,12 +93,24 @@ bool TxDataUnitSources::SetTxPrfByFreq(uint32_t type, uint16_t calIndex, uint16_
     return m_unit != nullptr && m_unit->SetTxPrfByFreq(type, &calIndex, &unitIndex, prf);
 }
 
-std::optional<uint8_t> TxDataUnitSources::GetPdGearExtension() {
+std::optional<TxPdGearCounts> TxDataUnitSources::GetPdGearExtension() {
     const uint32_t word = CapabilityItem(m_handle, kMmrfItemSupportPdGearExtension);
     if ((word & 1u) == 0) {
         return std::nullopt;
     }
-    return static_cast<uint8_t>((word >> 10) & 0xFFu);
+    TxPdGearCounts counts;
+    counts.mid = static_cast<uint8_t>((word >> 2) & 0xFFu);
+    counts.subband = static_cast<uint8_t>((word >> 10) & 0xFFu);
+    // The V9r block keeps ten coupler losses and four PD gear rows: more steps than that
+    // would be measured and then have nowhere to go.
+    if (counts.mid > kTxBlockV9rCouplerLosses || counts.subband > kTxBlockV9rPdGears) {
+        LogError(m_handle.GetHandleId(),
+                 "PD gear extension counts (%d, %d) exceed the block's (%d, %d), failed",
+                 counts.mid, counts.subband, static_cast<int>(kTxBlockV9rCouplerLosses),
+                 static_cast<int>(kTxBlockV9rPdGears));
+        throw CQuorErrorStatus(4005, "Invalid info");
+    }
+    return counts;
 }
 
 void TxDataUnitSources::GetTxPdGearExtensionPrf(std::vector<int16_t>* mid,
@@ -106,6 +120,16 @@ void TxDataUnitSources::GetTxPdGearExtensionPrf(std::vector<int16_t>* mid,
     if (m_unit != nullptr) {
         m_unit->GetTxPdGearExtensionCalInfoV9r(mid, other);
     }
+}
+
+bool TxDataUnitSources::GetTxPrfByFreq(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
+                                       std::vector<std::vector<int16_t>>* prf) {
+    return m_unit != nullptr && m_unit->GetTxPrfByFreq(type, &calIndex, &unitIndex, prf);
+}
+
+bool TxDataUnitSources::IsBypassCarkit(uint8_t carkit) {
+    const std::vector<uint8_t> bypassed = m_delegator.BypassedCarkits();
+    return std::find(bypassed.begin(), bypassed.end(), carkit) != bypassed.end();
 }
 
 }  // namespace QUORCalibrationLibrary

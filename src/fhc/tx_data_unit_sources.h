@@ -19,6 +19,13 @@ class CCalibrationDelegator;
 class CCalibrationUnit;
 class IItemHandle;
 
+// The PD gear extension's step counts: PD steps measured at the middle channel and at the
+// other frequencies.
+struct TxPdGearCounts {
+    uint8_t mid = 0;
+    uint8_t subband = 0;
+};
+
 class ITxDataUnitSources {
   public:
     virtual ~ITxDataUnitSources() = default;
@@ -45,12 +52,19 @@ class ITxDataUnitSources {
                                       uint8_t index) = 0;
     virtual bool SetTxPrfByFreq(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
                                 const std::vector<std::vector<int16_t>>& prf) = 0;
-    // The phone's PD gear extension: none without it, else its sub-band PD gear count.
-    virtual std::optional<uint8_t> GetPdGearExtension() = 0;
+    // The phone's PD gear extension: none without it, else its step counts. Counts beyond
+    // the blocks' room (ten coupler losses, four PD gear rows) fail with 4005.
+    virtual std::optional<TxPdGearCounts> GetPdGearExtension() = 0;
     // The extra Prf values (1/32 dBm) the extension measures at the middle channel and at the
     // other frequencies.
     virtual void GetTxPdGearExtensionPrf(std::vector<int16_t>* mid,
                                          std::vector<int16_t>* other) = 0;
+    // The carkit is one the configuration bypasses: its route is not measured.
+    virtual bool IsBypassCarkit(uint8_t carkit) = 0;
+    // The Prf table the route of (type, calibration index, unit index) was given, one power
+    // sequence per frequency; false when the calibration has no such Tx route.
+    virtual bool GetTxPrfByFreq(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
+                                std::vector<std::vector<int16_t>>* prf) = 0;
 };
 
 class TxDataUnitSources final : public ITxDataUnitSources {
@@ -75,8 +89,11 @@ class TxDataUnitSources final : public ITxDataUnitSources {
                               uint8_t index) override;
     bool SetTxPrfByFreq(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
                         const std::vector<std::vector<int16_t>>& prf) override;
-    std::optional<uint8_t> GetPdGearExtension() override;
+    std::optional<TxPdGearCounts> GetPdGearExtension() override;
     void GetTxPdGearExtensionPrf(std::vector<int16_t>* mid, std::vector<int16_t>* other) override;
+    bool GetTxPrfByFreq(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
+                        std::vector<std::vector<int16_t>>* prf) override;
+    bool IsBypassCarkit(uint8_t carkit) override;
 
   private:
     IItemHandle& m_handle;

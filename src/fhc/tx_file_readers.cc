@@ -618,8 +618,8 @@ bool CTxCalibrationDataUnit::ReadTxSubCompTableFromFile(TIniFile* ini, const std
 
 void CTxCalibrationDataUnit::InitPdSubCompRows() {
     TxCalTableSet& result = m_txCalTable[kTxSetResult];
-    const std::optional<uint8_t> gears = Sources().GetPdGearExtension();
-    const size_t rows = gears ? *gears : result.m_pa_mode_used;
+    const std::optional<TxPdGearCounts> gears = Sources().GetPdGearExtension();
+    const size_t rows = gears ? gears->subband : result.m_pa_mode_used;
     result.m_cpl_sub_compensate_value.resize(rows);
     for (std::vector<int16_t>& row : result.m_cpl_sub_compensate_value) {
         row.resize(m_freqKhzList.size(), 0);
@@ -669,7 +669,7 @@ bool CTxCalibrationDataUnit::ReadTxSubCompTableAsCalDataFromFile(TIniFile* ini,
 bool CTxCalibrationDataUnit::BuildPrfByFreq(const std::string& tuningSection, uint32_t option,
                                             std::vector<std::vector<int16_t>>* prf) {
     const TxCalTableSet& set = m_txCalTable[kTxSetInitial];
-    const std::optional<uint8_t> gears = Sources().GetPdGearExtension();
+    const std::optional<TxPdGearCounts> gears = Sources().GetPdGearExtension();
     std::vector<int16_t> midExtra;
     std::vector<int16_t> otherExtra;
     if (gears) {

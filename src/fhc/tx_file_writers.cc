@@ -242,6 +242,25 @@ void CTxCalibrationDataUnit::WriteTxCompTableToFile(TIniFile* ini, const std::st
     }
 }
 
+void CTxMultiCplCalibrationDataUnit::WriteMultiCplCompTableToFile(
+    TIniFile* ini, const std::string& section) const {
+    const char* name =
+        "QUORCalibrationLibrary::CTxMultiCplCalibrationDataUnit::WriteTxCompTableToFile";
+    Log(m_logHandle, "%s() [%s]", name, section.c_str());
+    const KeyWriter write(ini, m_logHandle, name);
+    const TxCalTableSet& set = m_txCalTable[kTxSetResult];
+    for (size_t i = 0; i < set.m_cpl_sub_compensate_value.size(); ++i) {
+        write.Scaled(section,
+                     CfgKeyText("Tx compensation power detector pa %d", static_cast<int>(i)),
+                     set.m_cpl_sub_compensate_value[i], kFileFrequencies, 32.0);
+    }
+    for (size_t i = 0; i < set.m_pd_temp_offset.size(); ++i) {
+        write.Scaled(section,
+                     CfgKeyText("Temperature Offset Power detector pa %d", static_cast<int>(i)),
+                     set.m_pd_temp_offset[i], kFileTemperatures, 32.0);
+    }
+}
+
 bool CTxCalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t option,
                                                       uint8_t version) {
     try {

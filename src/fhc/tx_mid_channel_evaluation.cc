@@ -8,6 +8,7 @@
 #include <string>
 
 #include "fhc/calibration_data_unit.h"
+#include "fhc/tx_evaluation_support.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 
@@ -18,41 +19,129 @@ namespace {
 constexpr const char* kMethod =
     "QUORCalibrationLibrary::CTxCalibrationDataUnit::EvaluateCalibrationResult";
 constexpr const char* kPowerDiff = "power Diff of measure power and Prf";
-constexpr double kLsb = 0.03125;
-
-float Db(int32_t value) {
-    return static_cast<float>(value * kLsb);
-}
-
-std::string Joined(const std::vector<uint32_t>& values) {
-    std::string text;
-    for (size_t i = 0; i < values.size(); ++i) {
-        text += (i == 0 ? "" : ", ") + std::to_string(values[i]);
-    }
-    return text;
-}
-
-std::string Joined(const std::vector<uint8_t>& values) {
-    return Joined(std::vector<uint32_t>(values.begin(), values.end()));
-}
-
-// Position of frequency f among the calibrated ones.
-int ReportIndex(const std::vector<int8_t>& flags, size_t f) {
-    int count = 0;
-    for (size_t i = 0; i <= f && i < flags.size(); ++i) {
-        count += flags[i] == 1 ? 1 : 0;
-    }
-    return count - 1;
-}
+constexpr double kLsb = kTxLsbDb;
 
 }  // namespace
 
-bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
-    Log(m_logHandle, "%s() %s calUnit%d", kMethod, RatName(), m_unitIdx);
+bool CTxCalibrationDataUnit::IsBypassedTx(const char* method) const {
     if (m_bypassTxCarkit) {
         Log(m_logHandle,
             "%s() TX calUnit%d band:%d, fe:%d is bypass cal. So bypass its TX evaluation !!!",
-            kMethod, m_unitIdx, m_band, m_feIdx);
+            method, m_unitIdx, m_band, m_feIdx);
+    }
+    return m_bypassTxCarkit;
+}
+
+void CTxCalibrationDataUnit::CheckTxReportSizes(const TxReport& report, size_t expected,
+                                                const char* method) const {
+    const std::pair<const char*, size_t> sizes[] = {
+        {"usedPwrStepNum", report.usedPwrStepNum.size()},
+        {"instMeasuredPwr", report.instMeasuredPwr.size()},
+        {"pd", report.pd.size()},
+        {"degree", report.degree.size()},
+        {"pa_temp_comp", report.pa_temp_comp.size()},
+        {"pd_temp_comp", report.pd_temp_comp.size()}};
+    for (const auto& [name, size] : sizes) {
+        if (size != expected) {
+            FailLogged(3000, method, "%s() %s.size() %d != %d, unexpected condition", method, name,
+                       static_cast<int>(size), static_cast<int>(expected));
+        }
+    }
+}
+
+float CTxCalibrationDataUnit::EvaluationBackoff(const char* method, const char* what) const {
+    if (Sources().IsTpwoSetGetCapable()) {
+        return 0.0f;
+    }
+    const float backoff = m_txCalTable[kTxSetResult].m_wanted_power_offset;
+    Log(m_logHandle, "%s() evaluate %s result with power_backoff: %f", method, what, backoff);
+    return backoff;
+}
+
+void CTxCalibrationDataUnit::PowerDiffLimits(double* min, double* max, const char* method) const {
+    if (!GetPowerDiffCriterion(m_unitIdx, min, max)) {
+        LogError(m_logHandle, "Get Power Diff criterion failed, unit = %d", m_unitIdx);
+        Fail(3000, method);
+    }
+}
+
+void CTxCalibrationDataUnit::CheckMidChannelCalibrated(const std::vector<int8_t>& flags,
+                                                       const char* method) const {
+    if (m_midChannelIdx >= flags.size() || flags[m_midChannelIdx] != 1) {
+        LogError(m_logHandle,
+                 "Middle channel is not calibrated. %s, Band: %d, Cal Idx: %d, BW Idx:%d",
+                 RatName(), m_band, m_calIdx, m_bwIdx);
+        Fail(3000, method);
+    }
+}
+
+void CTxCalibrationDataUnit::LogTxResultSummary() const {
+    LogInfo(m_logHandle,
+            "   %s TX result Band: %d, Cal Idx: %d, Sx Idx: (%s), Fe Idx = %d, TX BW "
+            "Index: %d, TX BW KHZ: %d, Carkit: (%s)",
+            RatName(), m_band, m_calIdx, JoinedNumbers(m_sxIdxList).c_str(), m_feIdx, m_bwIdx,
+            m_bwKhz, JoinedNumbers(m_carkitList).c_str());
+}
+
+void CTxCalibrationDataUnit::LogTxEvaluationTitle(const char* channel) const {
+    LogNoHeader(m_logHandle,
+                "[Evaluate %s TX %s calibration result calUnit%d, Band: %d, Cal Idx: %d, Sx Idx: "
+                "(%s), Fe Idx = %d, TX BW Index: %d, TX BW KHZ: %d, carkit: (%s)]",
+                RatName(), channel, m_unitIdx, m_band, m_calIdx, JoinedNumbers(m_sxIdxList).c_str(),
+                m_feIdx, m_bwIdx, m_bwKhz, JoinedNumbers(m_carkitList).c_str());
+}
+
+void CTxCalibrationDataUnit::LogSubbandFormulas() const {
+    Log(m_logHandle,
+        "Mid Channel PD Offset = Mid Channel PD Report + Backoff - Mid Channel "
+        "Measured Power");
+    Log(m_logHandle,
+        "New PD CPL Offset = Subband PD report + Backoff- Subband Measured Power - "
+        "Mid Channel PD Offset - 0(ignored subband PD response)");
+    Log(m_logHandle,
+        "New PA Gain Offset = Subband Measured Power - Mid Channel Measured Power%s - 0(ignored "
+        "subband PA gain response)",
+        m_readPaSubCompFromIni ? "+ Initial PA Gain Offset" : "");
+}
+
+bool CTxCalibrationDataUnit::IsSubbandToEvaluate(size_t f, const std::vector<int8_t>& flags) const {
+    if (f == m_midChannelIdx) {
+        return false;
+    }
+    LogTxFrequencyLine(m_logHandle, f);
+    if (f >= flags.size() || flags[f] != 1) {
+        Log(m_logHandle, "This frequency is not calibrated.");
+        return false;
+    }
+    return true;
+}
+
+void CTxCalibrationDataUnit::CheckNewPaGain(float diff, double min, double max, double newGain,
+                                            const char* formName) const {
+    if (m_calDataType == CAL_DATA_TX && (diff < min || diff > max)) {
+        LogError(m_logHandle, "%s - prf = powerDiff(%f) is out of range [%f,%f]", formName, diff,
+                 min, max);
+        Fail(4000, kPowerDiff);
+    }
+    // A gain outside the 16-bit table is no gain the phone can store.
+    if (newGain < 0.0 || newGain > 65535.0) {
+        LogError(m_logHandle, "%s - prf gives PA gain %.0f (1/32 dB) outside 0..65535", formName,
+                 newGain);
+        Fail(4000, kPowerDiff);
+    }
+}
+
+int16_t CTxCalibrationDataUnit::Stored16(double value, const char* what, const char* method) const {
+    if (value < -32768.0 || value > 32767.0) {
+        FailLogged(3000, ErrorDetailIndexOutOfRange(what),
+                   "%s() %s = %.0f outside the 16-bit table", method, what, value);
+    }
+    return static_cast<int16_t>(value);
+}
+
+bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
+    Log(m_logHandle, "%s() %s calUnit%d", kMethod, RatName(), m_unitIdx);
+    if (IsBypassedTx(kMethod)) {
         return true;
     }
     const TxCalTableSet& initial = m_txCalTable[kTxSetInitial];
@@ -66,19 +155,7 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
     const size_t calibrated = expected;
     const bool table1 = m_isApt2 && result.m_pa_section_used1 != 0;
     expected += table1 ? 1 : 0;
-    const std::pair<const char*, size_t> sizes[] = {
-        {"usedPwrStepNum", report.usedPwrStepNum.size()},
-        {"instMeasuredPwr", report.instMeasuredPwr.size()},
-        {"pd", report.pd.size()},
-        {"degree", report.degree.size()},
-        {"pa_temp_comp", report.pa_temp_comp.size()},
-        {"pd_temp_comp", report.pd_temp_comp.size()}};
-    for (const auto& [name, size] : sizes) {
-        if (size != expected) {
-            FailLogged(3000, kMethod, "%s() %s.size() %d != %d, unexpected condition", kMethod,
-                       name, static_cast<int>(size), static_cast<int>(expected));
-        }
-    }
+    CheckTxReportSizes(report, expected, kMethod);
     const size_t frequencies = m_freqKhzList.size();
     if (m_midChannelIdx >= frequencies) {
         FailLogged(3000, kMethod, "%s() m_vecMidChannelIndexInIni = %d >= %d, unexpected condition",
@@ -118,46 +195,20 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
                    "%s() initial tables shorter than their counts", kMethod);
     }
 
-    const float backoff = Sources().IsTpwoSetGetCapable() ? 0.0f : result.m_wanted_power_offset;
-    if (!Sources().IsTpwoSetGetCapable()) {
-        Log(m_logHandle, "%s() evaluate APC result with power_backoff: %f", kMethod, backoff);
-    }
-    const std::string carkits = Joined(m_carkitList);
+    const float backoff = EvaluationBackoff(kMethod, "APC");
     double diffMin = 0.0;
     double diffMax = 0.0;
-    if (!GetPowerDiffCriterion(m_unitIdx, &diffMin, &diffMax)) {
-        LogError(m_logHandle, "Get Power Diff criterion failed, unit = %d", m_unitIdx);
-        Fail(3000, kMethod);
-    }
+    PowerDiffLimits(&diffMin, &diffMax, kMethod);
     const uint32_t midKhz = m_freqKhzList[m_midChannelIdx];
-    if (flags[m_midChannelIdx] != 1) {
-        LogError(m_logHandle,
-                 "Middle channel is not calibrated. %s, Band: %d, Cal Idx: %d, BW Idx:%d",
-                 RatName(), m_band, m_calIdx, m_bwIdx);
-        Fail(3000, kMethod);
-    }
-    const int rm = ReportIndex(flags, m_midChannelIdx);
+    CheckMidChannelCalibrated(flags, kMethod);
+    const int rm = CalibratedPosition(flags, m_midChannelIdx);
     Log(m_logHandle,
         "m_vecMidChannelIndexInIni = %d (rptIdx=%d), midChannelFrequency %d, m_pa_section_used = "
         "%d, m_pa_mode_used = %d",
         m_midChannelIdx, rm, midKhz, result.m_pa_section_used, result.m_pa_mode_used);
-    const std::string sx = Joined(m_sxIdxList);
-    LogInfo(m_logHandle,
-            "   %s TX result Band: %d, Cal Idx: %d, Sx Idx: (%s), Fe Idx = %d, TX BW "
-            "Index: %d, TX BW KHZ: %d, Carkit: (%s)",
-            RatName(), m_band, m_calIdx, sx.c_str(), m_feIdx, m_bwIdx, m_bwKhz, carkits.c_str());
-    const auto frequencyLine = [&](size_t f) {
-        Log(m_logHandle,
-            "-------------(freq%d)-----------------------------------------------"
-            "-------------------------------------------------------- ",
-            static_cast<int>(f));
-    };
-    LogNoHeader(m_logHandle,
-                "[Evaluate %s TX Mid Channel calibration result calUnit%d, Band: %d, Cal Idx: %d, "
-                "Sx Idx: (%s), Fe Idx = %d, TX BW Index: %d, TX BW KHZ: %d, carkit: (%s)]",
-                RatName(), m_unitIdx, m_band, m_calIdx, sx.c_str(), m_feIdx, m_bwIdx, m_bwKhz,
-                carkits.c_str());
-    frequencyLine(m_midChannelIdx);
+    LogTxResultSummary();
+    LogTxEvaluationTitle("Mid Channel");
+    LogTxFrequencyLine(m_logHandle, m_midChannelIdx);
     Log(m_logHandle,
         "Power Step, Frequency, Current PA Gain,    Prf, Measured Power, Difference "
         "of Prf & Measured Power, Backoff, New PA Gain = Current PA Gain - (Prf + "
@@ -182,8 +233,8 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
                                          : initial.m_pa_level_handle[s].prf;
             const uint16_t gain = m_isApt2 ? initial.m_pa_level_handle_v9_dym_vcc[s].paGain[table]
                                            : initial.m_pa_level_handle[s].paGain;
-            const float p = Db(prf);
-            const float g = Db(gain);
+            const float p = TxDb(prf);
+            const float g = TxDb(gain);
             const float measured = static_cast<float>(report.instMeasuredPwr[at][i]);
             const float d = measured - p;
             const double newGain = std::trunc(static_cast<double>(g) * 32.0 -
@@ -200,17 +251,7 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
                 static_cast<int>(s), midKhz, g, p, measured, d, backoff, static_cast<int>(newGain),
                 newGain * kLsb, static_cast<int16_t>(report.degree[at][i]),
                 static_cast<int16_t>(report.pa_temp_comp[at][i]));
-            if (m_calDataType == CAL_DATA_TX && (d < diffMin || d > diffMax)) {
-                LogError(m_logHandle, "%s - prf = powerDiff(%f) is out of range [%f,%f]", formName,
-                         d, diffMin, diffMax);
-                Fail(4000, kPowerDiff);
-            }
-            // A gain outside the 16-bit table is no gain the phone can store.
-            if (newGain < 0.0 || newGain > 65535.0) {
-                LogError(m_logHandle, "%s - prf gives PA gain %.0f (1/32 dB) outside 0..65535",
-                         formName, newGain);
-                Fail(4000, kPowerDiff);
-            }
+            CheckNewPaGain(d, diffMin, diffMax, newGain, formName);
             if (m_isApt2) {
                 result.m_pa_level_handle_v9_dym_vcc[s].paGain[table] =
                     static_cast<uint16_t>(newGain);
@@ -225,13 +266,9 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
     }
 
     const auto stored16 = [&](double value, const char* what) {
-        if (value < -32768.0 || value > 32767.0) {
-            FailLogged(3000, ErrorDetailIndexOutOfRange(what),
-                       "%s() %s = %.0f outside the 16-bit table", kMethod, what, value);
-        }
-        return static_cast<int16_t>(value);
+        return Stored16(value, what, kMethod);
     };
-    frequencyLine(m_midChannelIdx);
+    LogTxFrequencyLine(m_logHandle, m_midChannelIdx);
     Log(m_logHandle,
         "Power Step, Frequency, Current PD CPL, PD Report, Measured Power, New PD CPL "
         "= Current PD CPL + (PD Report + Backoff - Measured Power), Temperature, PD "
@@ -255,8 +292,8 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
     };
     for (size_t m = 0; m < initial.m_pa_mode_used; ++m) {
         const size_t k = midStep(m);
-        const float c = Db(initial.m_couplerLoss[m]);
-        const float r = Db(static_cast<int16_t>(report.pd[rm][k]));
+        const float c = TxDb(initial.m_couplerLoss[m]);
+        const float r = TxDb(static_cast<int16_t>(report.pd[rm][k]));
         const float measured = static_cast<float>(report.instMeasuredPwr[rm][k]);
         const double loss =
             stored16(std::trunc(32.0 * c + 32.0 * (static_cast<double>(r) + backoff - measured)),
@@ -269,33 +306,14 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
     }
     const std::string rule(95, '=');
     Log(m_logHandle, "%s", rule.c_str());
-
-    LogNoHeader(m_logHandle,
-                "[Evaluate %s TX Subband Channel calibration result calUnit%d, Band: %d, Cal Idx: "
-                "%d, Sx Idx: (%s), Fe Idx = %d, TX BW Index: %d, TX BW KHZ: %d, carkit: (%s)]",
-                RatName(), m_unitIdx, m_band, m_calIdx, sx.c_str(), m_feIdx, m_bwIdx, m_bwKhz,
-                carkits.c_str());
-    Log(m_logHandle,
-        "Mid Channel PD Offset = Mid Channel PD Report + Backoff - Mid Channel "
-        "Measured Power");
-    Log(m_logHandle,
-        "New PD CPL Offset = Subband PD report + Backoff- Subband Measured Power - "
-        "Mid Channel PD Offset - 0(ignored subband PD response)");
-    Log(m_logHandle,
-        "New PA Gain Offset = Subband Measured Power - Mid Channel Measured Power%s - 0(ignored "
-        "subband PA gain response)",
-        m_readPaSubCompFromIni ? "+ Initial PA Gain Offset" : "");
+    LogTxEvaluationTitle("Subband Channel");
+    LogSubbandFormulas();
     const double scale = m_subCompScale;
     for (size_t f = 0; f < frequencies; ++f) {
-        if (f == m_midChannelIdx) {
+        if (!IsSubbandToEvaluate(f, flags)) {
             continue;
         }
-        frequencyLine(f);
-        if (flags[f] != 1) {
-            Log(m_logHandle, "This frequency is not calibrated.");
-            continue;
-        }
-        const int rf = ReportIndex(flags, f);
+        const int rf = CalibratedPosition(flags, f);
         Log(m_logHandle,
             "Power Step, Frequency, Mid Channel Measured Power, PA Mode, PD report, "
             "Subband Measured Power, Mid Channel PD Offset, Backoff, Initial PA Gain "
@@ -347,8 +365,8 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
             }
             const double gainOffset = stored16(
                 std::trunc(initialOffset + (static_cast<double>(ps) - pm) * scale), "paSubComp");
-            const float rs = Db(static_cast<int16_t>(report.pd[rf][m]));
-            const float rmid = Db(static_cast<int16_t>(report.pd[rm][k]));
+            const float rs = TxDb(static_cast<int16_t>(report.pd[rf][m]));
+            const float rmid = TxDb(static_cast<int16_t>(report.pd[rm][k]));
             const float midOffset = static_cast<float>(static_cast<double>(rmid) + backoff - pm);
             const double lossOffset =
                 stored16(std::trunc((static_cast<double>(rs) + backoff - ps - midOffset) * scale),

@@ -8,6 +8,7 @@
 
 #include "fhc/calibration_data_unit.h"
 #include "fhc/interpolation_references.h"
+#include "fhc/tx_evaluation_support.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 
@@ -17,95 +18,91 @@ namespace {
 
 constexpr const char* kMethod = "QUORCalibrationLibrary::CTxCalibrationDataUnit::CalcInterpolation";
 
-struct Interpolated {
-    float golden[3];  // A, B, N
-    float calibrated[2];
-    float offset;
-    float value;
-};
-
 }  // namespace
+
+void CTxCalibrationDataUnit::LogInterpolationTitle() const {
+    const std::string rule(95, '=');
+    Log(m_logHandle, "%s", rule.c_str());
+    LogNoHeader(m_logHandle,
+                "[Interpolate %s TX Subband Channel calibration result calUnit%d, Band: %d, Cal "
+                "Idx: %d, Sx Idx: (%s), Fe Idx = %d, TX BW Index: %d, TX BW KHZ: %d, carkit: (%s)]",
+                RatName(), m_unitIdx, m_band, m_calIdx, JoinedNumbers(m_sxIdxList).c_str(), m_feIdx,
+                m_bwIdx, m_bwKhz, JoinedNumbers(m_carkitList).c_str());
+}
+
+std::pair<size_t, size_t> CTxCalibrationDataUnit::InterpolationPair(
+    InterpolationReferences& references, size_t n, const char* method) const {
+    const size_t count = m_freqKhzList.size();
+    if (n == 0 || n + 1 >= count) {
+        FailLogged(3000, method, "%s() failed. Cannot do interpolation at freq%d", method,
+                   static_cast<int>(n));
+    }
+    const auto found = references.For(n);
+    if (!found || found->first >= count || found->second >= count) {
+        FailLogged(3000, method, "%s() failed. Cannot do interpolation at freq%d", method,
+                   static_cast<int>(n));
+    }
+    const auto [a, b] = *found;
+    const uint32_t fA = m_freqKhzList[a];
+    const uint32_t fB = m_freqKhzList[b];
+    const uint32_t fN = m_freqKhzList[n];
+    if (fA == fB) {
+        FailLogged(3000, method, "%s() failed. Cannot do interpolation with the same freq %d",
+                   method, fA);
+    }
+    // References on either side, in frequency too: otherwise the line runs backwards.
+    if (!(a < n && n < b && fA < fN && fN < fB)) {
+        FailLogged(3000, method, "%s() failed. Cannot do interpolation at freq%d", method,
+                   static_cast<int>(n));
+    }
+    return *found;
+}
+
+TxInterpolatedEntry CTxCalibrationDataUnit::InterpolateRow(
+    const std::vector<std::vector<int16_t>>& goldenRows,
+    std::vector<std::vector<int16_t>>* resultRows, size_t r, const std::array<size_t, 3>& abn,
+    double stepDb, const char* what) const {
+    const auto [a, b, n] = abn;
+    if (r >= goldenRows.size() || r >= resultRows->size() || n >= goldenRows[r].size() ||
+        b >= goldenRows[r].size() || b >= (*resultRows)[r].size()) {
+        FailLogged(3000, ErrorDetailIndexOutOfRange(what),
+                   "%s array size is invalid, stepIdx = %d, freqIdx = %d", what,
+                   static_cast<int>(r), static_cast<int>(b));
+    }
+    const int16_t goldenValues[3] = {goldenRows[r][a], goldenRows[r][b], goldenRows[r][n]};
+    const int16_t calibratedValues[2] = {(*resultRows)[r][a], (*resultRows)[r][b]};
+    const TxInterpolatedEntry v =
+        InterpolateTxEntry(goldenValues, calibratedValues, m_freqKhzList[a], m_freqKhzList[b],
+                           m_freqKhzList[n], stepDb);
+    // An entry the 16-bit table cannot hold is refused rather than wrapped.
+    if (v.stored < -32768.0 || v.stored > 32767.0) {
+        FailLogged(3000, ErrorDetailIndexOutOfRange(what),
+                   "interpolated %s = %.0f outside the 16-bit table", what, v.stored);
+    }
+    (*resultRows)[r][n] = static_cast<int16_t>(v.stored);
+    return v;
+}
 
 void CTxCalibrationDataUnit::CalcInterpolation() {
     Log(m_logHandle, "%s() %s calUnit%d", kMethod, RatName(), m_unitIdx);
-    if (m_bypassTxCarkit) {
-        Log(m_logHandle,
-            "%s() TX calUnit%d band:%d, fe:%d is bypass cal. So bypass its TX evaluation !!!",
-            kMethod, m_unitIdx, m_band, m_feIdx);
-    }
-    const std::string rule(95, '=');
-    Log(m_logHandle, "%s", rule.c_str());
+    IsBypassedTx(kMethod);  // the interpolation runs all the same
+    LogInterpolationTitle();
     const TxCalTableSet& initial = m_txCalTable[kTxSetInitial];
     TxCalTableSet& result = m_txCalTable[kTxSetResult];
     const TxCalTableSet& golden = m_txCalTable[kTxSetGolden];
     const std::vector<int8_t> flags = FrequencyFlags();
     const size_t count = m_freqKhzList.size();
 
-    // Row r of one table at reference indexes a < n < b.
-    const auto interpolate = [&](const std::vector<std::vector<int16_t>>& goldenRows,
-                                 std::vector<std::vector<int16_t>>* resultRows, size_t r, size_t a,
-                                 size_t b, size_t n, const char* what) {
-        if (r >= goldenRows.size() || r >= resultRows->size() || n >= goldenRows[r].size() ||
-            b >= goldenRows[r].size() || b >= (*resultRows)[r].size()) {
-            FailLogged(3000, ErrorDetailIndexOutOfRange(what),
-                       "%s array size is invalid, stepIdx = %d, freqIdx = %d", what,
-                       static_cast<int>(r), static_cast<int>(b));
-        }
-        Interpolated v{};
-        v.golden[0] = static_cast<float>(goldenRows[r][a] / m_subCompScale);
-        v.golden[1] = static_cast<float>(goldenRows[r][b] / m_subCompScale);
-        v.golden[2] = static_cast<float>(goldenRows[r][n] / m_subCompScale);
-        v.calibrated[0] = static_cast<float>((*resultRows)[r][a] / m_subCompScale);
-        v.calibrated[1] = static_cast<float>((*resultRows)[r][b] / m_subCompScale);
-        const float dA = v.calibrated[0] - v.golden[0];
-        const float dB = v.calibrated[1] - v.golden[1];
-        const float span = static_cast<float>(static_cast<int64_t>(m_freqKhzList[b]) -
-                                              static_cast<int64_t>(m_freqKhzList[a]));
-        const float along = static_cast<float>(static_cast<int64_t>(m_freqKhzList[n]) -
-                                               static_cast<int64_t>(m_freqKhzList[a]));
-        const float slope = dB - dA;
-        v.offset = dA + slope / span * along;
-        v.value = v.golden[2] + v.offset;
-        const double stored = std::trunc(static_cast<double>(v.value) * m_subCompScale);
-        if (stored < -32768.0 || stored > 32767.0) {
-            FailLogged(3000, ErrorDetailIndexOutOfRange(what),
-                       "%s() interpolated %s = %.0f outside the 16-bit table", kMethod, what,
-                       stored);
-        }
-        (*resultRows)[r][n] = static_cast<int16_t>(stored);
-        return v;
-    };
-
     InterpolationReferences references(flags);
     for (size_t n = 0; n < count; ++n) {
         if (n == m_midChannelIdx || flags[n] != 0) {
             continue;
         }
-        Log(m_logHandle,
-            "-------------(freq%d)-----------------------------------------------"
-            "-------------------------------------------------------- ",
-            static_cast<int>(n));
-        if (n == 0 || n == count - 1) {
-            FailLogged(3000, kMethod, "%s() failed. Cannot do interpolation at freq%d", kMethod,
-                       static_cast<int>(n));
-        }
-        const auto found = references.For(n);
-        if (!found) {
-            FailLogged(3000, kMethod, "%s() failed. Cannot do interpolation at freq%d", kMethod,
-                       static_cast<int>(n));
-        }
-        const auto [a, b] = *found;
+        LogTxFrequencyLine(m_logHandle, n);
+        const auto [a, b] = InterpolationPair(references, n, kMethod);
         const uint32_t fA = m_freqKhzList[a];
         const uint32_t fB = m_freqKhzList[b];
         const uint32_t fN = m_freqKhzList[n];
-        if (fA == fB) {
-            FailLogged(3000, kMethod, "%s() failed. Cannot do interpolation with the same freq %d",
-                       kMethod, fA);
-        }
-        if (!(fA < fN && fN < fB)) {
-            FailLogged(3000, kMethod, "%s() failed. Cannot do interpolation at freq%d", kMethod,
-                       static_cast<int>(n));
-        }
         Log(m_logHandle,
             "Power Step, Frequency, FreqA(%d), FreqB(%d), PA Mode, Interp_PA, Interp_PD, "
             "Golden_PA_A, Golden_PA_B, Golden_PA_N, Cal_PA_A, Cal_PA_B, Interp_Offset_PA, "
@@ -122,12 +119,12 @@ void CTxCalibrationDataUnit::CalcInterpolation() {
                 section >= 0 && static_cast<size_t>(section) < initial.m_pa_level_handle.size()
                     ? initial.m_pa_level_handle[section].paMode
                     : 0;
-            const Interpolated pa =
-                interpolate(golden.m_pa_sub_compensate_value, &result.m_pa_sub_compensate_value, m,
-                            a, b, n, "m_pa_sub_compensate_value");
-            const Interpolated pd =
-                interpolate(golden.m_cpl_sub_compensate_value, &result.m_cpl_sub_compensate_value,
-                            m, a, b, n, "m_cpl_sub_compensate_value");
+            const TxInterpolatedEntry pa =
+                InterpolateRow(golden.m_pa_sub_compensate_value, &result.m_pa_sub_compensate_value,
+                               m, {a, b, n}, 1.0 / m_subCompScale, "m_pa_sub_compensate_value");
+            const TxInterpolatedEntry pd = InterpolateRow(
+                golden.m_cpl_sub_compensate_value, &result.m_cpl_sub_compensate_value, m, {a, b, n},
+                1.0 / m_subCompScale, "m_cpl_sub_compensate_value");
             Log(m_logHandle,
                 "%10u,%10u,%9u,%9u,%8u,%10.5f,%10.5f,%12.5f,%12.5f,%12.5f,%9.5f,%9.5f,%17.5f,"
                 "%12.5f,%12.5f,%12.5f,%10.5f,%8.5f,%17.5f,",

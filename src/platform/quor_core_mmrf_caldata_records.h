@@ -181,6 +181,100 @@ static_assert(offsetof(MmtstEnTxSrsLossCompensationCarkitParam, couplerLoss) == 
 static_assert(offsetof(MmtstEnTxSrsLossCompensationCarkitParam, couplerSubband) == 78,
               "coupler sub-band at 78");
 
+// One second-coupler block of a Tx route: 16 frequencies (kHz), the coupler losses and, per
+// PA mode, its reference section and the coupler's sub-band and temperature compensation.
+struct TxMultiCplModeCompensation {
+    uint8_t prfIndex;
+    uint8_t reserved;
+    int16_t detector[kTxBlockFrequencies];
+    int16_t detectorTemperatureOffset[kTemperatureOffsets];
+};
+static_assert(sizeof(TxMultiCplModeCompensation) == 50, "multi-coupler mode record is 50 bytes");
+struct MmtstTxMultiCplBlock {
+    uint16_t band;
+    uint8_t calRoomTemperatureIndex;
+    uint8_t reserved;
+    int16_t couplerLoss[kTxBlockPaModes];
+    uint16_t reserved2;
+    uint32_t frequencyKhz[kTxBlockFrequencies];
+    TxMultiCplModeCompensation mode[kTxBlockPaModes];
+    uint16_t reserved3;
+};
+static_assert(sizeof(MmtstTxMultiCplBlock) == 228, "multi-coupler block is 228 bytes");
+static_assert(offsetof(MmtstTxMultiCplBlock, couplerLoss) == 4, "coupler losses at 4");
+static_assert(offsetof(MmtstTxMultiCplBlock, frequencyKhz) == 12, "frequencies at 12");
+static_assert(offsetof(MmtstTxMultiCplBlock, mode) == 76, "mode records at 76");
+
+// The same carkit's compensation with the PD gear extension: ten coupler losses and a
+// detector row per PD gear.
+struct MmtstEnTxSrsLossCompensationCarkitParamPdExt1 {
+    uint16_t band;
+    uint8_t calibrated;
+    uint8_t reserved;
+    uint16_t paGain[kTxBlockPaLevels];
+    int8_t paSubband[kTxBlockPaModes][kTxBlockFrequencies];
+    int16_t couplerLoss[kTxBlockV9rCouplerLosses];
+    int8_t couplerSubband[kTxBlockV9rPdGears][kTxBlockFrequencies];
+};
+static_assert(sizeof(MmtstEnTxSrsLossCompensationCarkitParamPdExt1) == 156,
+              "PD-extension TAS Tx carkit record is 156 bytes");
+static_assert(offsetof(MmtstEnTxSrsLossCompensationCarkitParamPdExt1, couplerLoss) == 72,
+              "coupler losses at 72");
+static_assert(offsetof(MmtstEnTxSrsLossCompensationCarkitParamPdExt1, couplerSubband) == 92,
+              "coupler sub-band at 92");
+
+// The dynamic-VCC form: both tables' PA gains, and the VCC scales and gain slopes of the
+// first nine entries of each table.
+inline constexpr std::size_t kTasDymVccEntries = 9;
+struct MmtstEnTxSrsDymVccLossCompensationCarkitParam {
+    uint16_t band;
+    uint8_t calibrated;
+    uint8_t reserved;
+    uint16_t paGain[2][kTxBlockPaLevels];
+    uint8_t dynamicVccScale[2][kTasDymVccEntries];
+    uint8_t gainSlope[2][kTasDymVccEntries];
+    int8_t paSubband[kTxBlockPaModes][kTxBlockFrequencies];
+    int16_t couplerLoss[kTxBlockPaModes];
+    int8_t couplerSubband[kTxBlockPaModes][kTxBlockFrequencies];
+    uint8_t reserved2[2];
+};
+static_assert(sizeof(MmtstEnTxSrsDymVccLossCompensationCarkitParam) == 184,
+              "dynamic-VCC TAS Tx carkit record is 182 bytes and 2 that stay 0");
+static_assert(offsetof(MmtstEnTxSrsDymVccLossCompensationCarkitParam, dynamicVccScale) == 44,
+              "VCC scales at 44");
+static_assert(offsetof(MmtstEnTxSrsDymVccLossCompensationCarkitParam, paSubband) == 80,
+              "PA sub-band at 80");
+static_assert(offsetof(MmtstEnTxSrsDymVccLossCompensationCarkitParam, couplerLoss) == 128,
+              "coupler losses at 128");
+static_assert(offsetof(MmtstEnTxSrsDymVccLossCompensationCarkitParam, couplerSubband) == 134,
+              "coupler sub-band at 134");
+
+// The reduced (WEXA1) form: no band and no calibrated flag.
+struct MmtstTxSrsLossCompensationCarkitParamWexa1 {
+    uint16_t paGain[kTxBlockPaLevels];
+    int8_t paSubband[kTxBlockPaModes][kTxBlockFrequencies];
+    int16_t couplerLoss[kTxBlockV9rCouplerLosses];
+    int8_t couplerSubband[kTxBlockV9rPdGears][kTxBlockFrequencies];
+};
+static_assert(sizeof(MmtstTxSrsLossCompensationCarkitParamWexa1) == 152,
+              "WEXA1 TAS Tx carkit record is 152 bytes");
+static_assert(offsetof(MmtstTxSrsLossCompensationCarkitParamWexa1, couplerLoss) == 68,
+              "coupler losses at 68");
+
+// The reduced (WEXA1) Tx base block: PA gains, ten coupler losses and the sub-band rows of
+// the block's 16 frequencies; no counts, frequencies or temperature offsets.
+struct MmtstTxTpcWexa1ForBlk {
+    uint16_t band;
+    uint16_t paGain[kTxBlockPaLevels];
+    int16_t couplerLoss[kTxBlockV9rCouplerLosses];
+    int16_t paSubband[kTxBlockPaModes][kTxBlockFrequencies];
+    int16_t detector[kTxBlockV9rPdGears][kTxBlockFrequencies];
+    uint16_t reserved;
+};
+static_assert(sizeof(MmtstTxTpcWexa1ForBlk) == 268, "WEXA1 Tx block is 268 bytes");
+static_assert(offsetof(MmtstTxTpcWexa1ForBlk, paSubband) == 42, "PA sub-band at 42");
+static_assert(offsetof(MmtstTxTpcWexa1ForBlk, detector) == 138, "detector sub-band at 138");
+
 inline constexpr std::size_t kRxBlockNvIndexes = 8;
 inline constexpr std::size_t kRxBlockPaths = 2;
 

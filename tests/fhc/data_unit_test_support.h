@@ -2,6 +2,7 @@
 // What the data-unit tests share: the Tx unit's configuration and phone answers as the test
 // sets them, and the code a step throws.
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -47,10 +48,15 @@ class TxTestSources final : public ITxDataUnitSources {
         routePrf = prf;
         return acceptRoute;
     }
-    std::optional<uint8_t> GetPdGearExtension() override { return pdGears; }
+    std::optional<TxPdGearCounts> GetPdGearExtension() override { return pdGears; }
     void GetTxPdGearExtensionPrf(std::vector<int16_t>* mid, std::vector<int16_t>* other) override {
         *mid = pdMidPrf;
         *other = pdOtherPrf;
+    }
+    bool GetTxPrfByFreq(uint32_t, uint16_t, uint16_t,
+                        std::vector<std::vector<int16_t>>* prf) override {
+        *prf = routePrf;
+        return hasRoutePrf;
     }
 
     std::vector<int8_t> flags;
@@ -63,7 +69,13 @@ class TxTestSources final : public ITxDataUnitSources {
     std::vector<uint32_t> routeFrequencies;
     int routeMid = -1;
     std::vector<std::vector<int16_t>> routePrf;
-    std::optional<uint8_t> pdGears;
+    bool IsBypassCarkit(uint8_t carkit) override {
+        return std::find(bypassCarkits.begin(), bypassCarkits.end(), carkit) != bypassCarkits.end();
+    }
+
+    bool hasRoutePrf = true;
+    std::vector<uint8_t> bypassCarkits;
+    std::optional<TxPdGearCounts> pdGears;
     std::vector<int16_t> pdMidPrf;
     std::vector<int16_t> pdOtherPrf;
 };

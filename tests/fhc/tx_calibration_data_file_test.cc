@@ -13,6 +13,7 @@
 
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
+#include "foundation/status/error_detail.h"
 #include "handle/handle_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -170,7 +171,7 @@ TEST_F(TxCalibrationDataFileTest, AGoldenFileFillsTheInitialSetAndTellsTheRoute)
     // With the PD gear extension the middle channel measures the sorted union of the sections
     // and the extension's values; the others each reference plus the sub-band values.
     Sources extended = sources;
-    extended.pdGears = 4;
+    extended.pdGears = TxPdGearCounts{2, 4};
     extended.pdMidPrf = {576, 100};
     extended.pdOtherPrf = {0, 50};
     CTxCalibrationDataUnit gears(0, &extended);
@@ -441,6 +442,107 @@ TEST_F(TxCalibrationDataFileTest, ATasCarkitSectionRoundTripsAndABadValueIsNever
     EXPECT_TRUE(refused.m_freqKhzList.empty()) << "left as it was";
     CTasTxCalibrationDataUnit absent = tasUnit(true);
     EXPECT_EQ(absent.ReadInitialDataFromFile(golden.get(), 0x1, 0), 2);
+}
+
+constexpr const char* kSecondCoupler =
+    "[LTE BAND1 CID0 BW3 TPC 2nd coupler]\n"
+    "Tx compensation power detector coupler loss 0=-4.5\n"
+    "Tx compensation power detector coupler loss 1=-5.25\n"
+    "Tx compensation power detector coupler loss 2=-6.03\n"
+    "Tx compensation power detector pa 0=0.25,0.5,0,-0.125,-0.75\n"
+    "Tx compensation power detector pa 1=0,0.03125,0,0,0\n"
+    "Tx compensation power detector pa 2=-1,0,0,0,1\n"
+    "Temperature Offset Power detector pa 0=0.5,0,0,0,0,0,0,0\n"
+    "Temperature Offset Power detector pa 1=0,0,0,0,0,0,0,0\n"
+    "Temperature Offset Power detector pa 2=0,0,0,0,0,0,0,-1\n";
+
+// The second coupler reads the Tx sections, then its own: its coupler losses, sub-band values
+// and temperature offsets in 1/32 dB from the file's text, and the route measures each PA
+// mode's reference at every frequency. A missing second-coupler section gives 2, and a Tx
+// section that fails gives its own result rather than a success over empty tables.
+TEST_F(TxCalibrationDataFileTest, ASecondCouplerReadsItsOwnSectionAfterTheTxSections) {
+    auto golden = File("coupler.ini", std::string(kGolden) + kSecondCoupler);
+    CTxMultiCplCalibrationDataUnit unit(0, &sources);
+    unit.m_band = 1;
+    unit.m_bwIdx = 3;
+    unit.m_carkitList = {1};
+    unit.m_freqLimit[0] = 1980000;
+    unit.m_freqLimit[1] = 1920000;
+    ASSERT_EQ(unit.ReadInitialDataFromFile(golden.get(), 0x1, 0), 0)
+        << unit.m_status.GetStatusText();
+    const TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+    EXPECT_EQ(set.m_couplerLoss, (std::vector<int16_t>{-144, -168, -192}));
+    EXPECT_EQ(set.m_cpl_sub_compensate_value,
+              (std::vector<std::vector<int16_t>>{
+                  {8, 16, 0, -4, -24}, {0, 1, 0, 0, 0}, {-32, 0, 0, 0, 32}}));
+    ASSERT_EQ(set.m_pd_temp_offset.size(), 3u);
+    EXPECT_EQ(set.m_pd_temp_offset[0], (std::vector<int16_t>{16, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(set.m_pd_temp_offset[2], (std::vector<int16_t>{0, 0, 0, 0, 0, 0, 0, -32}));
+    // Prf 23.99, 12 and 0 dBm: the references of the three modes.
+    ASSERT_EQ(sources.routePrf.size(), 5u);
+    for (const auto& list : sources.routePrf) {
+        EXPECT_EQ(list, (std::vector<int16_t>{767, 384, 0}));
+    }
+    const TxCalTableSet& result = unit.m_txCalTable[kTxSetResult];
+    EXPECT_EQ(result.m_couplerLoss, set.m_couplerLoss);
+    EXPECT_EQ(result.m_pd_temp_offset, set.m_pd_temp_offset);
+    EXPECT_EQ(result.m_cpl_sub_compensate_value,
+              (std::vector<std::vector<int16_t>>(3, std::vector<int16_t>(5, 0))));
+
+    CTxMultiCplCalibrationDataUnit noSection(0, &sources);
+    noSection.m_band = 1;
+    noSection.m_bwIdx = 3;
+    noSection.m_carkitList = {1};
+    noSection.m_freqLimit[0] = 1980000;
+    noSection.m_freqLimit[1] = 1920000;
+    auto txOnly = File("tx_only.ini", kGolden);
+    EXPECT_EQ(noSection.ReadInitialDataFromFile(txOnly.get(), 0x1, 0), 2);
+    EXPECT_EQ(noSection.m_status.GetCode(), 2000);
+    EXPECT_STREQ(noSection.m_status.GetDetail(),
+                 ErrorDetailSection("LTE BAND1 CID0 BW3 TPC 2nd coupler").c_str());
+    auto couplerOnly = File("coupler_only.ini", kSecondCoupler);
+    EXPECT_EQ(noSection.ReadInitialDataFromFile(couplerOnly.get(), 0x1, 0), 2);
+    EXPECT_TRUE(noSection.m_txCalTable[kTxSetInitial].m_couplerLoss.empty());
+}
+
+// In operator mode set 1 is all of set 0 after the import, so the dump writes the file's own
+// sub-band values (not zeros); a fresh unit importing the dump holds the same tables.
+TEST_F(TxCalibrationDataFileTest, AnImportedSecondCouplerDumpsItsOwnValuesBack) {
+    auto golden = File("coupler.ini", std::string(kGolden) + kSecondCoupler);
+    CTxMultiCplCalibrationDataUnit unit(0, &sources);
+    unit.m_band = 1;
+    unit.m_bwIdx = 3;
+    unit.m_carkitList = {1};
+    unit.m_freqLimit[0] = 1980000;
+    unit.m_freqLimit[1] = 1920000;
+    unit.m_operatorMode = true;
+    ASSERT_EQ(unit.ReadInitialDataFromFile(golden.get(), 0x1, 0), 0)
+        << unit.m_status.GetStatusText();
+    ExpectSameTables(unit.m_txCalTable[kTxSetResult], unit.m_txCalTable[kTxSetInitial]);
+    auto dump = File("dump.ini", kGolden);
+    ASSERT_TRUE(unit.IsSectionExist(golden.get(), 0));
+    EXPECT_FALSE(unit.IsSectionExist(dump.get(), 0));
+    ASSERT_TRUE(unit.DumpCalibrationData2File(dump.get(), 0, 0));
+    const char* section = "LTE BAND1 CID0 BW3 TPC 2nd coupler";
+    std::string row0 = "0.25000,0.50000,0.00000,-0.12500,-0.75000";
+    for (int i = 5; i < 64; ++i) {
+        row0 += ",0.00000";
+    }
+    EXPECT_EQ(dump->ReadString(section, "Tx compensation power detector pa 0", ""), row0);
+    EXPECT_EQ(dump->ReadString(section, "Temperature Offset Power detector pa 2", ""),
+              "0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,-1.00000");
+    EXPECT_DOUBLE_EQ(dump->ReadFloat(section, "Tx compensation power detector coupler loss 1", 0),
+                     -5.25);
+    CTxMultiCplCalibrationDataUnit fresh(0, &sources);
+    fresh.m_band = 1;
+    fresh.m_bwIdx = 3;
+    fresh.m_carkitList = {1};
+    fresh.m_freqLimit[0] = 1980000;
+    fresh.m_freqLimit[1] = 1920000;
+    fresh.m_operatorMode = true;
+    ASSERT_EQ(fresh.ReadInitialDataFromFile(dump.get(), 0x1, 0), 0)
+        << fresh.m_status.GetStatusText();
+    ExpectSameTables(fresh.m_txCalTable[kTxSetInitial], unit.m_txCalTable[kTxSetInitial]);
 }
 
 }  // namespace

@@ -22,6 +22,9 @@ namespace {
 // (byte 416, capable and enabled).
 constexpr size_t kTpwoItem = 68;
 constexpr size_t kPcMaxItem = 101;
+// The PD gear extension (byte 352): bit 0 capable, bits 2-9 middle-channel and 10-17 sub-band
+// PD steps.
+constexpr size_t kPdGearItem = 85;
 
 class TxDataUnitSourcesTest : public target_testing::DynamicPhoneTest {
   protected:
@@ -95,6 +98,37 @@ TEST_F(TxDataUnitSourcesTest, ARefusedBoundaryQueryFailsTheMrxCheck) {
         EXPECT_STREQ(status.GetDetail(), "E_EN_QUERY_V9_MRX_CAL_PRF_USED_BOUNDARY_INFO");
     }
     quorsim::failures::Clear();
+}
+
+// The PD gear extension's counts from the capability word; counts beyond the V9r block's ten
+// coupler losses or four PD gear rows are refused with 4005 rather than measured and lost.
+TEST_F(TxDataUnitSourcesTest, PdGearCountsComeFromTheCapabilityAndMustFitTheBlock) {
+    Describe(7, 0, 0, {});
+    CCalibrationDelegator delegator(Handle(), Id(), 0);
+    TxDataUnitSources sources(Handle(), delegator, true);
+    const auto setWord = [&](uint32_t word) {
+        quorsim::capability::CapabilityProfile caps = quorsim::capability::Profile(Id());
+        caps.mmrf[quorsim::capability::kMmrfFirstItem + kPdGearItem] = word;
+        quorsim::capability::SetProfile(Id(), caps);
+        handle_->ResetTargetInfo();
+    };
+    setWord(0);
+    EXPECT_FALSE(sources.GetPdGearExtension());
+    setWord(1u | (10u << 2) | (4u << 10));
+    const auto counts = sources.GetPdGearExtension();
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->mid, 10);
+    EXPECT_EQ(counts->subband, 4);
+    for (const uint32_t word : {1u | (11u << 2) | (4u << 10), 1u | (3u << 2) | (5u << 10)}) {
+        SCOPED_TRACE(word);
+        setWord(word);
+        try {
+            sources.GetPdGearExtension();
+            ADD_FAILURE() << "the counts were taken";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 4005);
+        }
+    }
 }
 
 }  // namespace

@@ -1,0 +1,252 @@
+// The Tx record versions of the multi-TRx exchange: a unit's tables composed in each form, kept
+// by the phone's store under that version and read back into a fresh unit give the tables the
+// form carries, and what the form does not carry stays as the fresh unit held it.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "caldata/multi_trx_block_codec.h"
+#include "fhc/calibration_data_unit.h"
+#include "fhc/data_unit_test_support.h"
+#include "platform/sibling_calls.h"
+#include "sim/mmrf_v9_round.h"
+#include "sim/sim_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+constexpr uint16_t kCalIndex = 4;
+constexpr uint8_t kBwIdx = 2;
+constexpr uint8_t kCarkit = 3;
+
+// Twenty frequencies (two blocks), six sections, three modes; PD gear rows as the set holds
+// them; every value distinct.
+void FillSet(TxCalTableSet* set, size_t couplerLosses, size_t pdRows, size_t frequencies) {
+    set->m_temp_idx = 5;
+    set->m_pa_section_used = 6;
+    set->m_pa_section_used1 = 6;
+    set->m_pa_mode_used = 3;
+    set->m_pa_level_handle.clear();
+    set->m_pa_level_handle_v9_dym_vcc.clear();
+    for (uint8_t s = 0; s < 6; ++s) {
+        set->m_pa_level_handle.push_back(TxPaLevel{static_cast<uint8_t>(s / 2), 9, s == 1, 0,
+                                                   static_cast<int16_t>(736 - 160 * s),
+                                                   static_cast<uint16_t>(800 + s)});
+        TxPaLevelDymVcc level{};
+        level.paMode = s / 2;
+        level.dcdcLevel[0] = 7;
+        level.dcdcLevel[1] = 8;
+        level.dynamicVccScale[0] = static_cast<uint8_t>(30 + s);
+        level.dynamicVccScale[1] = static_cast<uint8_t>(40 + s);
+        level.gainSlope[0] = static_cast<uint8_t>(50 + s);
+        level.gainSlope[1] = static_cast<uint8_t>(60 + s);
+        level.prf = static_cast<int16_t>(736 - 160 * s);
+        level.paGain[0] = static_cast<uint16_t>(810 + s);
+        level.paGain[1] = static_cast<uint16_t>(820 + s);
+        set->m_pa_level_handle_v9_dym_vcc.push_back(level);
+    }
+    set->m_pa_level_idx = {0, 2, 4};
+    set->m_couplerLoss.clear();
+    for (size_t j = 0; j < couplerLosses; ++j) {
+        set->m_couplerLoss.push_back(static_cast<int16_t>(-50 - 3 * j));
+    }
+    const auto rows = [&](size_t count, int base) {
+        std::vector<std::vector<int16_t>> table(count);
+        for (size_t r = 0; r < count; ++r) {
+            for (size_t f = 0; f < frequencies; ++f) {
+                table[r].push_back(static_cast<int16_t>(base + 10 * r - static_cast<int>(f)));
+            }
+        }
+        return table;
+    };
+    set->m_pa_sub_compensate_value = rows(3, 7);
+    set->m_cpl_sub_compensate_value = rows(pdRows, -3);
+    set->m_pa_temp_offset.assign(3, std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7, 8});
+    set->m_pd_temp_offset.assign(pdRows, std::vector<int16_t>{8, 7, 6, 5, 4, 3, 2, 1});
+}
+
+class MultiTrxTxBlockCodecTest : public quorsim_test::BenchTest {
+  protected:
+    // The unit's records of a version through the phone's store, then into `fresh`.
+    void RoundTrip(const CTxCalibrationDataUnit& unit, uint32_t version,
+                   CTxCalibrationDataUnit* fresh) {
+        std::vector<uint8_t> records;
+        ASSERT_TRUE(ComposeTxBlocks(unit, version, kTxSetInitial, &records));
+        const size_t bytes = MultiTrxBlockBytes(true, version);
+        ASSERT_EQ(records.size() % bytes, 0u);
+        const MultiTrxTxUnitHeader header{
+            version, static_cast<uint16_t>(records.size() / bytes), kCalIndex, kBwIdx, kCarkit, 0};
+        std::vector<uint8_t> buffer(sizeof header);
+        std::memcpy(buffer.data(), &header, sizeof header);
+        buffer.insert(buffer.end(), records.begin(), records.end());
+        const MultiTrxCalDataHeader request{0, 1, 0, 0, {}};
+        MultiTrxCalDataConfirm confirm{};
+        ASSERT_EQ(platform::QUOR_MMRf_EN_SetMultiTRxCalData_r(
+                      0, 60000, &request, buffer.data(), static_cast<unsigned int>(buffer.size()),
+                      &confirm),
+                  0);
+        std::vector<uint8_t> answer(kMmrfPeerBufferBytes, 0);
+        ASSERT_EQ(platform::QUOR_MMRf_EN_GetMultiTRxCalData_r(
+                      0, 60000, &request, &header, sizeof header, &confirm, answer.data(),
+                      static_cast<unsigned int>(answer.size())),
+                  0);
+        MultiTrxTxUnitHeader answered{};
+        std::memcpy(&answered, answer.data(), sizeof answered);
+        ASSERT_EQ(answered.blockCount, header.blockCount);
+        EXPECT_EQ(0, std::memcmp(answer.data() + sizeof answered, records.data(), records.size()));
+        ASSERT_TRUE(
+            ParseTxBlocks(*fresh, version, answer.data() + sizeof answered, answered.blockCount));
+    }
+
+    static std::vector<uint32_t> Frequencies(size_t count) {
+        std::vector<uint32_t> list;
+        for (size_t i = 0; i < count; ++i) {
+            list.push_back(static_cast<uint32_t>(1920000 + 3000 * i));
+        }
+        return list;
+    }
+    // The first `count` entries of every row.
+    static std::vector<std::vector<int16_t>> Head(const std::vector<std::vector<int16_t>>& rows,
+                                                  size_t count) {
+        std::vector<std::vector<int16_t>> out;
+        for (const auto& row : rows) {
+            out.emplace_back(row.begin(), row.begin() + std::min(count, row.size()));
+        }
+        return out;
+    }
+
+    fhc_testing::TxTestSources sources;
+};
+
+// The base forms: V9r keeps ten coupler losses and four PD gear rows, the reduced form its
+// gains, losses and sub-band rows; both over two blocks of 16 frequencies.
+TEST_F(MultiTrxTxBlockCodecTest, BaseFormsComeBackAsTheTablesTheyCarry) {
+    CTxCalibrationDataUnit unit(0, &sources);
+    unit.m_band = 1;
+    unit.m_freqKhzList = Frequencies(20);
+    FillSet(&unit.m_txCalTable[kTxSetInitial], 10, 4, 20);
+
+    CTxCalibrationDataUnit v9r(0, &sources);
+    ASSERT_NO_FATAL_FAILURE(RoundTrip(unit, kCalDataVerV9r, &v9r));
+    const TxCalTableSet& sent = unit.m_txCalTable[kTxSetInitial];
+    const TxCalTableSet& back = v9r.m_txCalTable[kTxSetInitial];
+    EXPECT_EQ(back.m_temp_idx, 5);
+    EXPECT_EQ(back.m_pa_section_used, 6);
+    EXPECT_EQ(back.m_pa_mode_used, 3);
+    ASSERT_EQ(back.m_pa_level_handle.size(), 6u);
+    EXPECT_EQ(0, std::memcmp(back.m_pa_level_handle.data(), sent.m_pa_level_handle.data(),
+                             6 * sizeof(TxPaLevel)));
+    EXPECT_EQ(back.m_pa_level_idx, sent.m_pa_level_idx);
+    EXPECT_EQ(back.m_couplerLoss, sent.m_couplerLoss);
+    EXPECT_EQ(Head(back.m_pa_sub_compensate_value, 20), sent.m_pa_sub_compensate_value);
+    EXPECT_EQ(Head(back.m_cpl_sub_compensate_value, 20), sent.m_cpl_sub_compensate_value);
+    EXPECT_EQ(back.m_pd_temp_offset, sent.m_pd_temp_offset);
+    ASSERT_EQ(v9r.m_freqKhzList.size(), 32u);
+    EXPECT_EQ(std::vector<uint32_t>(v9r.m_freqKhzList.begin(), v9r.m_freqKhzList.begin() + 20),
+              unit.m_freqKhzList);
+
+    // The reduced form read over a unit that holds its tuning data: the gains overlay the
+    // sections, which keep their mode, DC-DC level, 256QAM usage and Prf; counts, reference
+    // sections, frequencies and temperature offsets stay.
+    CTxCalibrationDataUnit wexa(0, &sources);
+    wexa.m_freqKhzList = unit.m_freqKhzList;
+    TxCalTableSet& held = wexa.m_txCalTable[kTxSetInitial];
+    FillSet(&held, 10, 4, 20);
+    for (TxPaLevel& level : held.m_pa_level_handle) {
+        level.paGain = 0;
+    }
+    held.m_couplerLoss.assign(10, 0);
+    const TxCalTableSet tuning = held;
+    ASSERT_NO_FATAL_FAILURE(RoundTrip(unit, kCalDataVerWexa1, &wexa));
+    ASSERT_EQ(held.m_pa_level_handle.size(), 10u);
+    for (size_t s = 0; s < 10; ++s) {
+        SCOPED_TRACE(s);
+        const TxPaLevel expected = s < 6 ? tuning.m_pa_level_handle[s] : TxPaLevel{};
+        EXPECT_EQ(held.m_pa_level_handle[s].paMode, expected.paMode);
+        EXPECT_EQ(held.m_pa_level_handle[s].dcdcLevel, expected.dcdcLevel);
+        EXPECT_EQ(held.m_pa_level_handle[s].qam256Usage, expected.qam256Usage);
+        EXPECT_EQ(held.m_pa_level_handle[s].prf, expected.prf);
+        EXPECT_EQ(held.m_pa_level_handle[s].paGain, s < 6 ? sent.m_pa_level_handle[s].paGain : 0);
+    }
+    EXPECT_EQ(held.m_couplerLoss, sent.m_couplerLoss);
+    EXPECT_EQ(Head(held.m_pa_sub_compensate_value, 20), sent.m_pa_sub_compensate_value);
+    EXPECT_EQ(Head(held.m_cpl_sub_compensate_value, 20), sent.m_cpl_sub_compensate_value);
+    EXPECT_EQ(held.m_pa_section_used, tuning.m_pa_section_used);
+    EXPECT_EQ(held.m_pa_level_idx, tuning.m_pa_level_idx);
+    EXPECT_EQ(held.m_pa_temp_offset, tuning.m_pa_temp_offset);
+    EXPECT_EQ(wexa.m_freqKhzList, unit.m_freqKhzList);
+}
+
+// The TAS carkit records of the four forms: gains, coupler losses and the 16 sub-band values
+// of each row as signed bytes; the dynamic-VCC form both tables' gains and nine entries' VCC
+// scales and slopes; the reduced form neither band nor flag. The sections' tuning fields and
+// a value a record has no room for stay as the fresh unit held them.
+TEST_F(MultiTrxTxBlockCodecTest, TasRecordsOfEveryFormComeBackAsTheTablesTheyCarry) {
+    struct Form {
+        uint32_t version;
+        size_t couplerLosses;
+        size_t pdRows;
+        bool flag;
+    };
+    for (const Form form :
+         {Form{kCalDataVerTasTxEn, 3, 3, true}, Form{kCalDataVerTasTxPdExt1, 10, 4, true},
+          Form{kCalDataVerTasTxDymVcc, 3, 3, true}, Form{kCalDataVerTasTxWexa1, 10, 4, false}}) {
+        SCOPED_TRACE(form.version);
+        CTasTxCalibrationDataUnit unit(0, &sources, 0);
+        unit.m_band = 1;
+        unit.m_operatorMode = true;
+        unit.m_freqKhzList = Frequencies(16);
+        FillSet(&unit.m_txCalTable[kTxSetInitial], form.couplerLosses, form.pdRows, 16);
+        // Ten sections so that the plain record's count test holds.
+        TxCalTableSet& sent = unit.m_txCalTable[kTxSetInitial];
+        sent.m_pa_level_handle.resize(10, TxPaLevel{});
+        sent.m_pa_level_handle_v9_dym_vcc.resize(10, TxPaLevelDymVcc{});
+        sent.m_pa_section_used = 10;
+        sent.m_calibrated = 7;
+        sent.m_pa_sub_compensate_value[0][3] = -16;  // the byte 0xF0
+
+        CTasTxCalibrationDataUnit fresh(0, &sources, 0);
+        TxCalTableSet& back = fresh.m_txCalTable[kTxSetInitial];
+        back.m_pa_level_handle.assign(2, TxPaLevel{2, 5, 1, 0, 320, 0});
+        back.m_calibrated = 9;
+        ASSERT_NO_FATAL_FAILURE(RoundTrip(unit, form.version, &fresh));
+        EXPECT_EQ(back.m_pa_section_used, 10);
+        EXPECT_EQ(back.m_pa_mode_used, 3);
+        ASSERT_EQ(back.m_pa_level_handle.size(), 10u);
+        EXPECT_EQ(back.m_pa_level_handle[0].paMode, 2);
+        EXPECT_EQ(back.m_pa_level_handle[1].prf, 320);
+        EXPECT_EQ(back.m_couplerLoss, sent.m_couplerLoss);
+        EXPECT_EQ(back.m_pa_sub_compensate_value, sent.m_pa_sub_compensate_value);
+        EXPECT_EQ(back.m_pa_sub_compensate_value[0][3], -16);
+        EXPECT_EQ(back.m_cpl_sub_compensate_value, sent.m_cpl_sub_compensate_value);
+        EXPECT_EQ(back.m_calibrated, form.flag ? 7u : 9u);
+        EXPECT_EQ(fresh.m_freqKhzList, std::vector<uint32_t>(16, 0));
+        for (size_t s = 0; s < 10; ++s) {
+            SCOPED_TRACE(s);
+            if (form.version != kCalDataVerTasTxDymVcc) {
+                EXPECT_EQ(back.m_pa_level_handle[s].paGain, sent.m_pa_level_handle[s].paGain);
+                continue;
+            }
+            const TxPaLevelDymVcc& got = back.m_pa_level_handle_v9_dym_vcc[s];
+            const TxPaLevelDymVcc& want = sent.m_pa_level_handle_v9_dym_vcc[s];
+            EXPECT_EQ(got.paGain[0], want.paGain[0]);
+            EXPECT_EQ(got.paGain[1], want.paGain[1]);
+            // The tenth entry's VCC scales and slopes have no room in the record.
+            EXPECT_EQ(got.dynamicVccScale[1], s < 9 ? want.dynamicVccScale[1] : 0);
+            EXPECT_EQ(got.gainSlope[0], s < 9 ? want.gainSlope[0] : 0);
+        }
+        if (form.version == kCalDataVerTasTxDymVcc) {
+            EXPECT_EQ(back.m_pa_section_used1, 10);
+        }
+    }
+    // A unit that is no TAS unit has no carkit record.
+    CTxCalibrationDataUnit plain(0, &sources);
+    std::vector<uint8_t> out;
+    EXPECT_FALSE(ComposeTxBlocks(plain, kCalDataVerTasTxPdExt1, kTxSetInitial, &out));
+    EXPECT_TRUE(out.empty());
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

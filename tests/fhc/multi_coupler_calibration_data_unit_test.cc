@@ -1,0 +1,238 @@
+// The second-coupler data unit: calibrated on the bench (every frequency measured with one step
+// per PA mode through the compensated lossy link), its coupler losses and sub-band offsets are
+// the route's coupler truth; the Part's worked numbers; a bypassed carkit; a short report; and
+// its 228-byte blocks.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "data_unit_test_support.h"
+#include "fhc/calibration_data_unit.h"
+#include "fhc/tx_route_round.h"
+#include "quorsim/control.h"
+#include "quorsim/mmrf_truth.h"
+#include "sim/mmrf_bench_link.h"
+#include "sim/mmrf_v9_round.h"
+#include "sim/sim_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+namespace mmrf_truth = quorsim::mmrf_truth;
+using fhc_testing::CodeOf;
+using quorsim_test::PaStep;
+using quorsim_test::V9Round;
+
+constexpr uint16_t kTxRoute = 10;
+constexpr uint32_t kBandwidthKhz = 10000;
+const std::vector<uint32_t> kFrequenciesKhz = {1922500, 1936250, 1950000, 1963750, 1977500};
+constexpr uint8_t kMid = 2;
+constexpr double kLsb = 1.0 / 32.0;
+// Per section its PA mode and Prf; per PA mode its reference section.
+const std::vector<std::pair<uint8_t, double>> kSections = {{0, 23.0}, {0, 18.0}, {1, 12.0},
+                                                           {1, 6.0},  {2, 0.0},  {2, -8.0}};
+const std::vector<uint8_t> kReference = {0, 2, 4};
+
+// A unit of `frequencies` with set 1 prepared as the initial read leaves it: coupler losses
+// `loss`, zero sub-band rows.
+CTxMultiCplCalibrationDataUnit Unit(fhc_testing::TxTestSources* sources,
+                                    const std::vector<uint32_t>& frequencies, int16_t loss) {
+    CTxMultiCplCalibrationDataUnit unit(0, sources);
+    unit.m_band = quorsim_test::kMmrfBand;
+    unit.m_bwKhz = kBandwidthKhz;
+    unit.m_carkitList = {quorsim_test::kTxCarkit};
+    unit.m_freqKhzList = frequencies;
+    unit.m_midChannelIdx = kMid;
+    unit.m_stateIdx = 1;
+    unit.m_mrxIdx = 2;
+    TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+    set.m_temp_idx = 3;
+    set.m_pa_section_used = static_cast<uint8_t>(kSections.size());
+    set.m_pa_mode_used = 3;
+    for (const auto& [mode, prf] : kSections) {
+        set.m_pa_level_handle.push_back(
+            TxPaLevel{mode, 9, 0, 0, static_cast<int16_t>(prf * 32), 25 * 32});
+    }
+    set.m_pa_level_handle_v9_dym_vcc.assign(kSections.size(), TxPaLevelDymVcc{});
+    set.m_pa_level_idx = kReference;
+    set.m_couplerLoss.assign(3, loss);
+    const std::vector<int16_t> zeros(frequencies.size(), 0);
+    set.m_pa_sub_compensate_value.assign(3, zeros);
+    set.m_cpl_sub_compensate_value.assign(3, zeros);
+    set.m_pa_temp_offset.assign(3, std::vector<int16_t>(8, 0));
+    set.m_pd_temp_offset.assign(3, std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7, 8});
+    unit.PrepareResultSet();
+    return unit;
+}
+
+class MultiCouplerBenchTest : public quorsim_test::BenchTest {
+  protected:
+    void SetUp() override {
+        BenchTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(quorsim_test::WireMmrfLink());
+        sources.tpwo = true;
+        m_truth = fhc_testing::LinearTxRouteTruth(0, kTxRoute, kSections.size());
+        const quorsim::MmrfTxRouteTruth& tx = m_truth.mmrf.tx.at({0, kTxRoute});
+        m_bwIdx = static_cast<uint8_t>(
+            std::find(tx.bandwidthsKhz.begin(), tx.bandwidthsKhz.end(), kBandwidthKhz) -
+            tx.bandwidthsKhz.begin());
+        m_calIndex = tx.calIndex;
+    }
+
+    // The phone keeps the route's tables (zero coupler losses and compensations); one round
+    // measures every frequency, one step per PA mode on its reference section.
+    TxReport Measure(const CTxMultiCplCalibrationDataUnit& unit) {
+        const std::vector<MmtstTxTpcV9Block> blocks = unit.ComposeBaseCalDataListV9(kTxSetInitial);
+        EXPECT_EQ(quorsim_test::StoreUnit(
+                      MultiTrxTxUnitHeader{100, static_cast<uint16_t>(blocks.size()), m_calIndex,
+                                           m_bwIdx, quorsim_test::kTxCarkit, 0},
+                      blocks),
+                  0);
+        std::vector<int16_t> prf;
+        for (const auto& section : kSections) {
+            prf.push_back(static_cast<int16_t>(section.second * 32));
+        }
+        V9Round round;
+        for (size_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+            // Not the middle channel's sweep: the reference steps everywhere.
+            round.AddTx(kTxRoute, kFrequenciesKhz[f],
+                        fhc_testing::PlanTxSteps(f, kFrequenciesKhz.size(), prf, kReference));
+        }
+        EXPECT_EQ(round.Run(0), 0);
+        EXPECT_EQ(round.confirm.status, 1) << round.confirm.text;
+        EXPECT_EQ(round.fetchResult, 0);
+        return fhc_testing::TxReportOf(
+            round, std::vector<size_t>(kFrequenciesKhz.size(), kReference.size()), m_bwIdx);
+    }
+
+    double Coupler(int mode, uint32_t f) const {
+        return mmrf_truth::CouplerDb(quorsim::truth::Of(0).mmrf.tx.at({0, kTxRoute}), mode, f);
+    }
+
+    fhc_testing::TxTestSources sources;
+    quorsim::PhoneTruth m_truth;
+    uint8_t m_bwIdx = 0;
+    uint16_t m_calIndex = 0;
+};
+
+// Noise off and on: the new coupler losses are the coupler's truth at the middle channel, the
+// sub-band offsets its change across the band (in 1/32 dB), the middle channel's offset 0.
+TEST_F(MultiCouplerBenchTest, CalibratesTheCouplerToItsTruthAtEveryFrequency) {
+    for (const double noise : {0.0, 0.004}) {
+        SCOPED_TRACE(noise);
+        quorsim::rf::SetNoise(quorsim::NoiseSigma{noise, 0.0, 0.0, 0.0});
+        CTxMultiCplCalibrationDataUnit unit = Unit(&sources, kFrequenciesKhz, 0);
+        unit.m_calIdx = m_calIndex;
+        unit.m_bwIdx = m_bwIdx;
+        ASSERT_TRUE(unit.EvaluateCalibrationResult(Measure(unit)));
+        const TxCalTableSet& result = unit.m_txCalTable[kTxSetResult];
+        const uint32_t mid = kFrequenciesKhz[kMid];
+        for (int m = 0; m < 3; ++m) {
+            EXPECT_NEAR(result.m_couplerLoss[m] * kLsb, Coupler(m, mid), 1.5 * kLsb + 4 * noise)
+                << "mode " << m;
+            EXPECT_EQ(result.m_cpl_sub_compensate_value[m][kMid], 0);
+            for (size_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+                EXPECT_NEAR(result.m_cpl_sub_compensate_value[m][f] * kLsb,
+                            Coupler(m, kFrequenciesKhz[f]) - Coupler(m, mid),
+                            2.0 * kLsb + 4 * noise)
+                    << "mode " << m << " frequency " << f;
+            }
+        }
+        // Nothing but the coupler is calibrated.
+        EXPECT_EQ(result.m_pa_level_handle[0].paGain, 25 * 32);
+    }
+}
+
+// A coupler loss of -2.0 dB with a middle-channel report of 20.0 dB, a measured 20.2 dBm and a
+// back-off of 0.5 dB becomes -54; every offset is in 1/32 dB, also when the unit's scale
+// differs. A bypassed first carkit leaves set 1 alone; a short report fails before any value.
+TEST(MultiCouplerTest, WorkedNumbersBypassAndAShortReport) {
+    fhc_testing::TxTestSources sources;
+    const std::vector<uint32_t> frequencies = {1922500, 1936250, 1950000};
+    TxReport report;
+    for (size_t f = 0; f < frequencies.size(); ++f) {
+        report.usedPwrStepNum.push_back(3);
+        report.instMeasuredPwr.push_back({20.2, 20.2, 20.2});
+        // The first frequency's detector reads 0.25 dB more than the middle channel's.
+        const uint16_t pd = f == 0 ? 648 : 640;
+        report.pd.push_back({pd, pd, pd});
+        report.degree.push_back({25, 25, 25});
+        report.pa_temp_comp.push_back({0, 0, 0});
+        report.pd_temp_comp.push_back({0, 0, 0});
+    }
+    CTxMultiCplCalibrationDataUnit unit = Unit(&sources, frequencies, -64);
+    unit.m_subCompScale = 16.0;
+    unit.m_txCalTable[kTxSetResult].m_wanted_power_offset = 0.5f;
+    ASSERT_TRUE(unit.EvaluateCalibrationResult(report));
+    const TxCalTableSet& result = unit.m_txCalTable[kTxSetResult];
+    EXPECT_EQ(result.m_couplerLoss, (std::vector<int16_t>{-54, -54, -54}));
+    for (int m = 0; m < 3; ++m) {
+        EXPECT_EQ(result.m_cpl_sub_compensate_value[m], (std::vector<int16_t>{8, 0, 0}));
+    }
+
+    sources.bypassCarkits = {quorsim_test::kTxCarkit};
+    CTxMultiCplCalibrationDataUnit bypassed = Unit(&sources, frequencies, -64);
+    EXPECT_TRUE(bypassed.EvaluateCalibrationResult(report));
+    EXPECT_EQ(bypassed.m_txCalTable[kTxSetResult].m_couplerLoss,
+              (std::vector<int16_t>{-64, -64, -64}));
+    sources.bypassCarkits.clear();
+
+    TxReport shortReport = report;
+    shortReport.usedPwrStepNum.pop_back();
+    CTxMultiCplCalibrationDataUnit refused = Unit(&sources, frequencies, -64);
+    EXPECT_EQ(CodeOf([&] { refused.EvaluateCalibrationResult(shortReport); }), 3000);
+    EXPECT_EQ(refused.m_txCalTable[kTxSetResult].m_couplerLoss,
+              (std::vector<int16_t>{-64, -64, -64}));
+    // A middle-channel entry with a step fewer than the modes fails with the index detail.
+    TxReport shortMid = report;
+    shortMid.pd[2].pop_back();
+    EXPECT_EQ(CodeOf([&] { refused.EvaluateCalibrationResult(shortMid); }), 3000);
+    EXPECT_STREQ(refused.m_status.GetDetail(), "Index out of range:freqIdx or stepIdx");
+}
+
+// Twenty frequencies give two blocks from set 1: the second carries frequencies 16 to 19 and
+// their offsets, its other slots 0; every block repeats the header, the three coupler losses
+// and the mode records.
+TEST(MultiCouplerTest, BlocksCarrySetOneSixteenFrequenciesEach) {
+    fhc_testing::TxTestSources sources;
+    std::vector<uint32_t> frequencies;
+    for (uint32_t i = 0; i < 20; ++i) {
+        frequencies.push_back(1920000 + 3000 * i);
+    }
+    CTxMultiCplCalibrationDataUnit unit = Unit(&sources, frequencies, -70);
+    TxCalTableSet& result = unit.m_txCalTable[kTxSetResult];
+    result.m_couplerLoss = {-70, -71, -72, -73};  // a fourth the block has no room for
+    for (size_t m = 0; m < 3; ++m) {
+        for (size_t f = 0; f < frequencies.size(); ++f) {
+            result.m_cpl_sub_compensate_value[m][f] = static_cast<int16_t>(100 * m + f);
+        }
+    }
+    unit.m_txCalTable[kTxSetInitial].m_couplerLoss = {1, 1, 1};  // set 0 is never sent
+    const std::vector<MmtstTxMultiCplBlock> blocks = unit.ComposeBaseCalDataList();
+    ASSERT_EQ(blocks.size(), 2u);
+    for (size_t b = 0; b < 2; ++b) {
+        SCOPED_TRACE(b);
+        const MmtstTxMultiCplBlock& block = blocks[b];
+        EXPECT_EQ(block.band, quorsim_test::kMmrfBand);
+        EXPECT_EQ(block.calRoomTemperatureIndex, 3);
+        EXPECT_EQ(std::vector<int16_t>(block.couplerLoss, block.couplerLoss + 3),
+                  (std::vector<int16_t>{-70, -71, -72}));
+        for (size_t m = 0; m < 3; ++m) {
+            EXPECT_EQ(block.mode[m].prfIndex, kReference[m]);
+            EXPECT_EQ(std::vector<int16_t>(block.mode[m].detectorTemperatureOffset,
+                                           block.mode[m].detectorTemperatureOffset + 8),
+                      (std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7, 8}));
+            for (size_t slot = 0; slot < 16; ++slot) {
+                const size_t f = 16 * b + slot;
+                EXPECT_EQ(block.mode[m].detector[slot],
+                          f < frequencies.size() ? static_cast<int16_t>(100 * m + f) : 0);
+                EXPECT_EQ(block.frequencyKhz[slot], f < frequencies.size() ? frequencies[f] : 0u);
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,382 @@
+// A Tx data unit with the PD gear extension calibrated on the bench: every frequency measures
+// one power sequence (the PA sections or references and the PD steps, by Prf) through the
+// compensated lossy link, and the unit finds each section's gain, one coupler loss per
+// middle-channel PD step and one detector row per sub-band PD step. Every figure is compared
+// with the route's truth: the gain of the section a step ran on and the coupler of its PA mode.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "data_unit_test_support.h"
+#include "fhc/calibration_data_unit.h"
+#include "fhc/tx_route_round.h"
+#include "quorsim/control.h"
+#include "quorsim/mmrf_truth.h"
+#include "sim/mmrf_bench_link.h"
+#include "sim/mmrf_v9_round.h"
+#include "sim/sim_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+namespace mmrf_truth = quorsim::mmrf_truth;
+using fhc_testing::CodeOf;
+using quorsim_test::PaStep;
+using quorsim_test::V9Round;
+
+constexpr uint16_t kTxRoute = 10;
+constexpr uint32_t kBandwidthKhz = 10000;
+const std::vector<uint32_t> kFrequenciesKhz = {1922500, 1936250, 1950000, 1963750, 1977500};
+constexpr uint8_t kMid = 2;
+constexpr double kLsb = 1.0 / 32.0;
+
+struct Section {
+    uint8_t mode;
+    double prfDbm;
+};
+// Sections from the highest Prf down; the sequence is measured from the lowest Prf up, so PA
+// mode 0 is the low-power one and the modes' references follow one another in it.
+const std::vector<Section> kSections = {{2, 23.0}, {2, 18.0}, {1, 12.0},
+                                        {1, 6.0},  {0, 0.0},  {0, -8.0}};
+const std::vector<uint8_t> kReference = {4, 2, 0};
+constexpr double kInitialGainDb = 25.0;
+// The PD steps: at the middle channel one on section 0's Prf and two of their own, at the other
+// frequencies two of those.
+const std::vector<double> kMidPdDbm = {23.0, 15.0, 3.0};
+const std::vector<double> kSubPdDbm = {15.0, 23.0};
+
+int16_t Prf(double dbm) {
+    return static_cast<int16_t>(dbm * 32);
+}
+
+std::vector<int16_t> Prfs(const std::vector<double>& dbm) {
+    std::vector<int16_t> out;
+    for (const double value : dbm) {
+        out.push_back(Prf(value));
+    }
+    return out;
+}
+
+// The sorted union without repeats, as the route's sequence is kept.
+std::vector<int16_t> Sequence(std::vector<int16_t> values) {
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+    return values;
+}
+
+// The PA control entry a step of that Prf runs on: the first section carrying it, else 0.
+uint8_t EntryOf(int16_t prf) {
+    for (size_t s = 0; s < kSections.size(); ++s) {
+        if (Prf(kSections[s].prfDbm) == prf) {
+            return static_cast<uint8_t>(s);
+        }
+    }
+    return 0;
+}
+
+// The PD-extension answer: type, TAS state, block, verify index, then 20 detector values,
+// temperatures and the two temperature compensations.
+using PdExtAnswer = std::array<uint8_t, 176>;
+uint16_t AnswerWord(const PdExtAnswer& answer, size_t array, size_t step) {
+    uint16_t value = 0;
+    std::memcpy(&value, answer.data() + 8 + 40 * array + 2 * step, sizeof value);
+    return value;
+}
+
+class TxPdGearBenchTest : public quorsim_test::BenchTest {
+  protected:
+    void SetUp() override {
+        BenchTest::SetUp();
+        ASSERT_NO_FATAL_FAILURE(quorsim_test::WireMmrfLink());
+        sources.tpwo = true;
+        sources.pdGears = TxPdGearCounts{static_cast<uint8_t>(kMidPdDbm.size()),
+                                         static_cast<uint8_t>(kSubPdDbm.size())};
+        sources.pdMidPrf = Prfs(kMidPdDbm);
+        sources.pdOtherPrf = Prfs(kSubPdDbm);
+        m_truth = fhc_testing::LinearTxRouteTruth(0, kTxRoute, kSections.size());
+        const quorsim::MmrfTxRouteTruth& tx = m_truth.mmrf.tx.at({0, kTxRoute});
+        m_bwIdx = static_cast<uint8_t>(
+            std::find(tx.bandwidthsKhz.begin(), tx.bandwidthsKhz.end(), kBandwidthKhz) -
+            tx.bandwidthsKhz.begin());
+        ASSERT_LT(m_bwIdx, tx.bandwidthsKhz.size());
+        m_calIndex = tx.calIndex;
+        // The route's Prf table, as the initial read hands it over.
+        std::vector<int16_t> every;
+        std::vector<int16_t> references;
+        for (const Section& section : kSections) {
+            every.push_back(Prf(section.prfDbm));
+        }
+        for (const uint8_t s : kReference) {
+            references.push_back(Prf(kSections[s].prfDbm));
+        }
+        every.insert(every.end(), sources.pdMidPrf.begin(), sources.pdMidPrf.end());
+        references.insert(references.end(), sources.pdOtherPrf.begin(), sources.pdOtherPrf.end());
+        sources.routePrf.clear();
+        for (size_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+            sources.routePrf.push_back(Sequence(f == kMid ? every : references));
+        }
+    }
+
+    CTxCalibrationDataUnit MakeUnit() {
+        CTxCalibrationDataUnit unit(0, &sources);
+        unit.m_calDataType = CAL_DATA_TX;
+        unit.m_band = quorsim_test::kMmrfBand;
+        unit.m_calIdx = m_calIndex;
+        unit.m_bwIdx = m_bwIdx;
+        unit.m_bwKhz = kBandwidthKhz;
+        unit.m_carkitList = {quorsim_test::kTxCarkit};
+        unit.m_freqKhzList = kFrequenciesKhz;
+        unit.m_midChannelIdx = kMid;
+        TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+        set.m_pa_section_used = static_cast<uint8_t>(kSections.size());
+        set.m_pa_mode_used = 3;
+        for (const Section& section : kSections) {
+            set.m_pa_level_handle.push_back(TxPaLevel{section.mode, 9, 0, 0, Prf(section.prfDbm),
+                                                      static_cast<uint16_t>(kInitialGainDb * 32)});
+        }
+        set.m_pa_level_handle_v9_dym_vcc.assign(kSections.size(), TxPaLevelDymVcc{});
+        set.m_pa_level_idx = kReference;
+        set.m_couplerLoss.assign(kMidPdDbm.size(), 0);
+        const std::vector<int16_t> zeros(kFrequenciesKhz.size(), 0);
+        set.m_pa_sub_compensate_value.assign(3, zeros);
+        set.m_cpl_sub_compensate_value.assign(3, zeros);
+        set.m_pa_temp_offset.assign(3, std::vector<int16_t>(8, 0));
+        set.m_pd_temp_offset = set.m_pa_temp_offset;
+        unit.PrepareResultSet();
+        unit.m_txCalTable[kTxSetResult].m_cpl_sub_compensate_value.assign(kSubPdDbm.size(), zeros);
+        unit.m_txCalTable[kTxSetGolden] = unit.m_txCalTable[kTxSetResult];
+        return unit;
+    }
+
+    // The phone keeps the unit's initial tables (its PA gains and zero compensations).
+    void StoreInitial(const CTxCalibrationDataUnit& unit) {
+        const std::vector<MmtstTxTpcV9Block> blocks = unit.ComposeBaseCalDataListV9(kTxSetInitial);
+        const MultiTrxTxUnitHeader header{
+            100, static_cast<uint16_t>(blocks.size()), m_calIndex, m_bwIdx, quorsim_test::kTxCarkit,
+            0};
+        ASSERT_EQ(quorsim_test::StoreUnit(header, blocks), 0);
+    }
+
+    // One round of PD-extension elements over the calibrated frequencies, each running its
+    // sequence; the Tx report read out of the instrument's powers and the phone's answers.
+    TxReport Measure() {
+        V9Round round;
+        std::vector<size_t> calibrated;
+        for (size_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+            if (f < sources.flags.size() && sources.flags[f] != 1) {
+                continue;
+            }
+            std::vector<PaStep> steps;
+            for (const int16_t prf : sources.routePrf[f]) {
+                steps.push_back({EntryOf(prf), prf});
+            }
+            round.AddTxOfForm(kFhcTxPdExt1Base, kTxRoute, kFrequenciesKhz[f], steps);
+            calibrated.push_back(f);
+        }
+        EXPECT_EQ(round.Run(0), 0);
+        EXPECT_EQ(round.configResult, 0);
+        EXPECT_EQ(round.confirm.status, 1) << round.confirm.text;
+        EXPECT_EQ(round.fetchResult, 0);
+        TxReport report;
+        report.bwIdx = m_bwIdx;
+        size_t step = 0;
+        for (size_t e = 0; e < calibrated.size(); ++e) {
+            const auto answer = round.Answer<PdExtAnswer>(e);
+            const size_t count = sources.routePrf[calibrated[e]].size();
+            report.usedPwrStepNum.push_back(static_cast<uint8_t>(count));
+            report.instMeasuredPwr.emplace_back();
+            report.pd.emplace_back();
+            report.degree.emplace_back();
+            report.pa_temp_comp.emplace_back();
+            report.pd_temp_comp.emplace_back();
+            for (size_t s = 0; s < count; ++s, ++step) {
+                report.instMeasuredPwr.back().push_back(
+                    round.items[round.txSteps[step]].measuredDbm);
+                report.pd.back().push_back(AnswerWord(answer, 0, s));
+                report.degree.back().push_back(AnswerWord(answer, 1, s));
+                report.pa_temp_comp.back().push_back(AnswerWord(answer, 2, s));
+                report.pd_temp_comp.back().push_back(AnswerWord(answer, 3, s));
+            }
+        }
+        return report;
+    }
+
+    quorsim::MmrfTxRouteTruth Truth() const {
+        return quorsim::truth::Of(0).mmrf.tx.at({0, kTxRoute});
+    }
+    double Gain(int section, uint32_t f) const {
+        return mmrf_truth::TxGainDb(Truth(), section, kBandwidthKhz, f);
+    }
+    // The coupler a PD step of that Prf sees: that of the PA mode of the entry it runs on.
+    double Coupler(double prfDbm, uint32_t f) const {
+        return mmrf_truth::CouplerDb(Truth(), kSections[EntryOf(Prf(prfDbm))].mode, f);
+    }
+
+    void ExpectTruth(const CTxCalibrationDataUnit& unit, double noise) const {
+        const uint32_t mid = kFrequenciesKhz[kMid];
+        const TxCalTableSet& result = unit.m_txCalTable[kTxSetResult];
+        for (size_t s = 0; s < kSections.size(); ++s) {
+            EXPECT_NEAR(result.m_pa_level_handle[s].paGain * kLsb, Gain(static_cast<int>(s), mid),
+                        kLsb + noise)
+                << "section " << s;
+        }
+        ASSERT_EQ(result.m_couplerLoss.size(), kMidPdDbm.size());
+        for (size_t j = 0; j < kMidPdDbm.size(); ++j) {
+            EXPECT_NEAR(result.m_couplerLoss[j] * kLsb, Coupler(kMidPdDbm[j], mid),
+                        1.5 * kLsb + noise)
+                << "PD step " << j;
+        }
+        for (size_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+            if (f == kMid) {
+                continue;
+            }
+            const uint32_t at = kFrequenciesKhz[f];
+            // An interpolated offset stands on two truncated ones.
+            const double steps = sources.flags[f] == 1 ? 1.0 : 2.0;
+            for (size_t m = 0; m < 3; ++m) {
+                const int q = kReference[m];
+                EXPECT_NEAR(result.m_pa_sub_compensate_value[m][f] * kLsb,
+                            Gain(q, at) - Gain(q, mid), steps * kLsb + noise)
+                    << "mode " << m << " frequency " << f;
+            }
+            for (size_t j = 0; j < kSubPdDbm.size(); ++j) {
+                EXPECT_NEAR(result.m_cpl_sub_compensate_value[j][f] * kLsb,
+                            Coupler(kSubPdDbm[j], at) - Coupler(kSubPdDbm[j], mid),
+                            (steps + 1.0) * kLsb + noise)
+                    << "PD step " << j << " frequency " << f;
+            }
+        }
+    }
+
+    fhc_testing::TxTestSources sources;
+    quorsim::PhoneTruth m_truth;
+    uint8_t m_bwIdx = 0;
+    uint16_t m_calIndex = 0;
+};
+
+// Flags 1,0,1,0,1 with noise off and on: the calibrated frequencies give the truth, and the
+// skipped ones the straight line between them, which a linear truth is.
+TEST_F(TxPdGearBenchTest, FindsEveryStepByItsPrfAndCalibratesTheRouteToItsTruth) {
+    sources.flags = {1, 0, 1, 0, 1};
+    for (const double noise : {0.0, 0.004}) {
+        SCOPED_TRACE(noise);
+        quorsim::rf::SetNoise(quorsim::NoiseSigma{noise, 0.0, 0.0, 0.0});
+        CTxCalibrationDataUnit unit = MakeUnit();
+        ASSERT_NO_FATAL_FAILURE(StoreInitial(unit));
+        const TxReport report = Measure();
+        ASSERT_TRUE(unit.EvaluateCalibrationResultV9rPdExt1(report));
+        unit.CalcInterpolationV9rPdExt1();
+        ExpectTruth(unit, 4.0 * noise);
+    }
+}
+
+// The route 13 dB hotter than its Prf allows fails the power-difference check of a Tx unit;
+// measured through a TAS carkit it is never held to the limits.
+TEST_F(TxPdGearBenchTest, APaTheBenchMakesHotFailsThePowerDifferenceCheck) {
+    quorsim::PhoneTruth truth = m_truth;
+    for (double& gain : truth.mmrf.tx.at({0, kTxRoute}).paGainDb) {
+        gain += 13.0;
+    }
+    quorsim::truth::Set(0, truth);
+    sources.flags = {1, 1, 1, 1, 1};
+    CTxCalibrationDataUnit unit = MakeUnit();
+    ASSERT_NO_FATAL_FAILURE(StoreInitial(unit));
+    const TxReport report = Measure();
+    try {
+        unit.EvaluateCalibrationResultV9rPdExt1(report);
+        ADD_FAILURE() << "the evaluation passed";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 4000);
+        EXPECT_STREQ(status.GetDetail(), "power Diff of measure power and Prf");
+    }
+    CTxCalibrationDataUnit tas = MakeUnit();
+    tas.m_calDataType = CAL_DATA_TAS_TX;
+    EXPECT_TRUE(tas.EvaluateCalibrationResultV9rPdExt1(report));
+}
+
+// What the form refuses before it writes a value: a sub-band PD step the middle channel does
+// not measure, fewer coupler losses or detector rows than PD steps, lists that disagree with
+// the phone's counts, no Prf table, and a sequence that lacks a section's Prf.
+TEST_F(TxPdGearBenchTest, InputsThatNameNothingMeasurableFailBeforeAnyValueIsWritten) {
+    sources.flags = {1, 1, 1, 1, 1};
+    {
+        CTxCalibrationDataUnit unit = MakeUnit();
+        ASSERT_NO_FATAL_FAILURE(StoreInitial(unit));
+    }
+    const TxReport report = Measure();
+    struct Case {
+        const char* name;
+        void (*spoil)(fhc_testing::TxTestSources*, CTxCalibrationDataUnit*);
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"sub-band step not measured at the middle channel",
+         [](fhc_testing::TxTestSources* s, CTxCalibrationDataUnit*) { s->pdOtherPrf[0] = 99; },
+         "Index out of range:pdIdx"},
+        {"two coupler losses for three PD steps",
+         [](fhc_testing::TxTestSources*, CTxCalibrationDataUnit* u) {
+             u->m_txCalTable[kTxSetResult].m_couplerLoss.resize(2);
+         },
+         "Index out of range:pdIdx"},
+        {"one detector row for two sub-band PD steps",
+         [](fhc_testing::TxTestSources*, CTxCalibrationDataUnit* u) {
+             u->m_txCalTable[kTxSetResult].m_cpl_sub_compensate_value.resize(1);
+         },
+         "Index out of range:pdIdx"},
+        {"middle-channel list shorter than the phone's count",
+         [](fhc_testing::TxTestSources* s, CTxCalibrationDataUnit*) { s->pdMidPrf.pop_back(); },
+         "Index out of range:pdMidCount"},
+        {"no Prf table",
+         [](fhc_testing::TxTestSources* s, CTxCalibrationDataUnit*) { s->hasRoutePrf = false; },
+         "QUORCalibrationLibrary::CTxCalibrationDataUnit::EvaluateCalibrationResultV9rPdExt1"},
+        {"a section's Prf missing from the middle channel's sequence",
+         [](fhc_testing::TxTestSources* s, CTxCalibrationDataUnit*) {
+             auto& mid = s->routePrf[kMid];
+             mid.erase(std::find(mid.begin(), mid.end(), Prf(12.0)));
+         },
+         "Index out of range:instPwrIdx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fhc_testing::TxTestSources kept = sources;
+        CTxCalibrationDataUnit unit = MakeUnit();
+        c.spoil(&sources, &unit);
+        const TxCalTableSet before = unit.m_txCalTable[kTxSetResult];
+        EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResultV9rPdExt1(report); }), 3000);
+        EXPECT_STREQ(unit.m_status.GetDetail(), c.detail);
+        const TxCalTableSet& after = unit.m_txCalTable[kTxSetResult];
+        EXPECT_EQ(after.m_couplerLoss, before.m_couplerLoss);
+        EXPECT_EQ(after.m_cpl_sub_compensate_value, before.m_cpl_sub_compensate_value);
+        EXPECT_EQ(after.m_pa_sub_compensate_value, before.m_pa_sub_compensate_value);
+        sources = kept;
+    }
+}
+
+// With no middle-channel PD step the coupler losses stay as they were; the interpolation of a
+// frequency whose neighbours do not surround it (a trailing flag 2) fails rather than
+// extrapolating.
+TEST_F(TxPdGearBenchTest, NoMiddlePdStepKeepsTheLossesAndATrailingSkipCannotBeInterpolated) {
+    sources.pdGears = TxPdGearCounts{0, 0};
+    sources.pdMidPrf.clear();
+    sources.pdOtherPrf.clear();
+    sources.flags = {1, 1, 1, 1, 1};
+    CTxCalibrationDataUnit unit = MakeUnit();
+    unit.m_txCalTable[kTxSetResult].m_couplerLoss = {-64, -70, -80};
+    unit.m_txCalTable[kTxSetInitial].m_couplerLoss = {-64, -70, -80};
+    ASSERT_NO_FATAL_FAILURE(StoreInitial(unit));
+    ASSERT_TRUE(unit.EvaluateCalibrationResultV9rPdExt1(Measure()));
+    EXPECT_EQ(unit.m_txCalTable[kTxSetResult].m_couplerLoss, (std::vector<int16_t>{-64, -70, -80}));
+
+    sources.flags = {1, 1, 1, 0, 2};
+    EXPECT_EQ(CodeOf([&] { unit.CalcInterpolationV9rPdExt1(); }), 3000);
+    EXPECT_STREQ(unit.m_status.GetDetail(),
+                 "QUORCalibrationLibrary::CTxCalibrationDataUnit::CalcInterpolationV9rPdExt1");
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
