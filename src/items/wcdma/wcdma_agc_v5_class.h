@@ -89,6 +89,25 @@ class CWcdmaAgcV5Class : public CWcdmaAgcV3Class {
     bool WritesCheckRows() const override { return false; }
     std::string CheckFailureDetail(uint32_t powerMode) const override;
 
+    // The fast-hopping evaluation's rows: per path the mode label, the report (dB and raw),
+    // the reference loss and the new loss of a point, "*" where the path is not evaluated.
+    struct EvaluationCell {
+        std::string name = "*";
+        std::string rssi = "*";
+        std::string report = "*";
+        std::string old = "*";
+        std::string loss = "*";
+    };
+    void LogEvaluationHeader();
+    void LogEvaluationRow(int id, uint16_t uarfcn, double power, const EvaluationCell (&cells)[2]);
+    // A point's new loss on a path from its report at the downlink power (dBm): checked
+    // before it is stored (4000 `detail`, so a bogus report never wraps into range), stored,
+    // and put into the path's cell.
+    void EvaluatePoint(const std::string& operation, uint32_t band, uint32_t path,
+                       uint32_t powerMode, uint32_t segment, uint32_t gain, double power,
+                       int32_t report, const char* detail, const std::string& label,
+                       EvaluationCell& cell);
+
   private:
     void GetWcdmaMdCalInfoV5();
 

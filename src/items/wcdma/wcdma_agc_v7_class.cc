@@ -485,22 +485,58 @@ void CWcdmaAgcV7Class::PopulateInitialValues() {
     });
 }
 
+void CWcdmaAgcV7Class::UsedPaths(bool (&rxm)[kWcdmaBandCount], bool (&rxd)[kWcdmaBandCount]) {
+    for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+        rxm[band] = IsBandSupported(m_handleId, band, GetConfiguredBandMask());
+        rxd[band] = rxm[band] && IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask());
+    }
+}
+
+void CWcdmaAgcV7Class::DumpCalibrationData() {
+    bool rxm[kWcdmaBandCount] = {};
+    bool rxd[kWcdmaBandCount] = {};
+    UsedPaths(rxm, rxd);
+    for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+        for (uint32_t path : {kWcdmaRxmPath, kWcdmaRxdPath}) {
+            if ((path == kWcdmaRxmPath ? rxm : rxd)[band]) {
+                DumpBlock(m_owner->GetCalibrationResult(), band, path);
+            }
+        }
+    }
+}
+
+void CWcdmaAgcV7Class::ComposeAgcNvramData(WcdmaRxTxCalibrationDataV7& record) {
+    bool rxm[kWcdmaBandCount] = {};
+    bool rxd[kWcdmaBandCount] = {};
+    UsedPaths(rxm, rxd);
+    for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+        for (uint32_t path : {kWcdmaRxmPath, kWcdmaRxdPath}) {
+            const bool main = path == kWcdmaRxmPath;
+            if (!(main ? rxm : rxd)[band]) {
+                continue;
+            }
+            const char* name =
+                main ? "ComposeAgcRxmNvramDataByBand" : "ComposeAgcRxdNvramDataByBand";
+            Log(m_handleId, "CWcdmaAgcV7Class::%s() Band(%u)", name, band + 1);
+            uint8_t& count = main ? record.head.rxmCount : record.head.rxdCount;
+            if (count >= kBlocksPerRequest) {
+                Log(m_handleId,
+                    "CWcdmaAgcV7Class::%s() agc_data_idx(%u) >= UL1TST_WCDMA_BAND_SUPPORT_V7(%u)",
+                    name, count, kBlocksPerRequest);
+                Fail(Qualified(name).c_str(), 3000, ErrorDetailIndexOutOfRange("agc_data_idx"));
+            }
+            (main ? record.rxm : record.rxd)[count++] = BlockV7(band, path);
+        }
+    }
+}
+
 void CWcdmaAgcV7Class::WriteCalibrationData() {
     RunLoggingFailures(m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
         Log(m_handleId, "CWcdmaAgcV7Class::WriteCalibrationData()");
+        DumpCalibrationData();
         bool rxm[kWcdmaBandCount] = {};
         bool rxd[kWcdmaBandCount] = {};
-        for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-            if (!IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
-                continue;
-            }
-            DumpBlock(m_owner->GetCalibrationResult(), band, kWcdmaRxmPath);
-            rxm[band] = true;
-            if (IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask())) {
-                DumpBlock(m_owner->GetCalibrationResult(), band, kWcdmaRxdPath);
-                rxd[band] = true;
-            }
-        }
+        UsedPaths(rxm, rxd);
         WriteBlocks(1, rxm, rxd);
     });
 }

@@ -19,8 +19,6 @@ constexpr unsigned int kFhcTimeoutMs = 20000;
 constexpr unsigned int kWriteTimeoutMs = 5000;
 constexpr uint8_t kFhcForm = 3;
 
-constexpr const char* kQualifiedPrefix = "QUORCalibrationLibrary::CWcdmaFhcV5Class::";
-
 }  // namespace
 
 CWcdmaFhcV5Class::CWcdmaFhcV5Class(IItemHandle* owner, uint32_t handleId, IWcdmaAgcInterface* rx,
@@ -54,32 +52,28 @@ void CWcdmaFhcV5Class::PhoneCommandFailed(const char* command, QUOR_RESULT resul
         operation = "ExecuteDutFhcStartCmd";
     } else if (std::strcmp(command, "QUOR_3Grf_GetFhcResultV5_r") == 0) {
         operation = "ExecuteDutQueryFhcResult";
-    } else if (std::strcmp(command, "QUOR_3Grf_SetRxTxCalibrationDataV5_r") == 0) {
+    } else if (std::strcmp(command, "QUOR_3Grf_SetRxTxCalibrationDataV5_r") == 0 ||
+               std::strcmp(command, "QUOR_3Grf_SetRxTxCalibrationDataV7_r") == 0) {
         operation = "WriteCalibrationDataToTarget";
+    } else if (std::strcmp(command, "QUOR_3Grf_FhcV7_r") == 0) {
+        operation = "ExecuteDutFhcStartCmd";
     }
     if (operation == nullptr) {
         CWcdmaFhcV3Class::PhoneCommandFailed(command, result);
     }
-    // The V5 commands report "<command>(<code>) <text>" under the operation that sent them.
+    // The V5 and V7 commands report "<command>(<code>) <text>" under the operation that sent
+    // them.
     m_errorStatus.SetError(
         4001, (std::string(command) + "(" + std::to_string(result) + ") " + TargetErrorText(result))
                   .c_str());
-    LogError(m_handleId, "%s() %s", (std::string(kQualifiedPrefix) + operation).c_str(),
-             m_errorStatus.GetStatusText());
+    LogError(m_handleId, "%s() %s", Qualified(operation).c_str(), m_errorStatus.GetStatusText());
     throw m_errorStatus;
 }
 
 void CWcdmaFhcV5Class::InitializeCalibrationPlan() {
     Log(m_handleId, "CWcdmaFhcV5Class::InitializeCalibrationPlan()");
-    MakeBandPlans(WcdmaFhcPlanLayout::kV5);
-    if (m_plan.size() > kWcdmaFhcV5Bands) {
-        LogError(m_handleId,
-                 "CWcdmaFhcV5Class::InitializeCalibrationPlan() calibrationPlanList.size()(%u) > "
-                 "UL1TST_WCDMA_BAND_SUPPORT_V5(%u)",
-                 static_cast<unsigned>(m_plan.size()), static_cast<unsigned>(kWcdmaFhcV5Bands));
-        m_errorStatus.SetError(3000, "check max support band fail");
-        throw m_errorStatus;
-    }
+    InitializeBandPlans(WcdmaFhcPlanLayout::kV5, kWcdmaFhcV5Bands, "V5",
+                        "check max support band fail");
 }
 
 uint32_t CWcdmaFhcV5Class::GetPowerStepCount(const WcdmaFhcBandPlan& plan) {
@@ -89,30 +83,11 @@ uint32_t CWcdmaFhcV5Class::GetPowerStepCount(const WcdmaFhcBandPlan& plan) {
 
 void CWcdmaFhcV5Class::ArrangeCalibrationPlan() {
     Log(m_handleId, "CWcdmaFhcV5Class::ArrangeCalibrationPlan()");
-    InitializeCalibrationPlan();
-    m_stepSlots = m_txV5->FhcStepDuration();
-    for (WcdmaFhcBandPlan& plan : m_plan) {
-        const uint32_t n = GetFrequencyStepCount(plan.BandIndex());
-        m_txV5->ArrangeDutCalibrationPlan(plan, n, GetPowerStepCount(plan));
-        m_rxV5->ArrangeDutCalibrationPlan(plan, n, GetPowerStepCount(plan));
-        ArrangeTesterCalibrationPlan(plan);
-    }
-    if (m_combinedBand) {
-        CombineDutCalibrationPlan();
-        CombineTesterCalibrationPlan();
-    }
+    ArrangeBandPlans(*m_rxV5, *m_txV5);
 }
 
 void CWcdmaFhcV5Class::CombineDutCalibrationPlan() {
-    Log(m_handleId, "CWcdmaFhcV5Class::CombineDutCalibrationPlan()");
-    *m_combinedRequestV5 = WcdmaFhcV5Request{};
-    for (const WcdmaFhcBandPlan& plan : m_plan) {
-        const uint8_t count = m_combinedRequestV5->count;
-        const WcdmaFhcV5RequestEntry entry = plan.V5Request();
-        m_combinedRequestV5->bands[count] = entry.band;
-        m_combinedRequestV5->entries[count] = entry;
-        ++m_combinedRequestV5->count;
-    }
+    CombineEntries(*m_combinedRequestV5, "CWcdmaFhcV5Class::CombineDutCalibrationPlan()");
 }
 
 void CWcdmaFhcV5Class::DistributeCombinedDutResult() {
@@ -122,14 +97,8 @@ void CWcdmaFhcV5Class::DistributeCombinedDutResult() {
 }
 
 void CWcdmaFhcV5Class::ExecuteDutFhcStartCmd(const WcdmaFhcBandPlan& plan) {
-    const WcdmaFhcV5RequestEntry entry = plan.V5Request();
-    Log(m_handleId, "CWcdmaFhcV5Class::ExecuteDutFhcStartCmd() Band(%u)", entry.band);
-    auto request = std::make_unique<WcdmaFhcV5Request>();
-    request->count = 1;
-    request->bands[0] = entry.band;
-    request->form = kFhcForm;
-    request->stepSlots = m_stepSlots;
-    request->entries[0] = entry;
+    const auto request =
+        OneBandRequest<WcdmaFhcV5Request>(plan, "CWcdmaFhcV5Class::ExecuteDutFhcStartCmd()");
     Calls().QUOR_3Grf_FhcV5_r(static_cast<int>(m_handleId), kFhcTimeoutMs, request.get());
 }
 
@@ -155,23 +124,9 @@ void CWcdmaFhcV5Class::ExecuteCombinedDutQueryFhcResult() {
 }
 
 void CWcdmaFhcV5Class::WriteCalibrationData() {
-    RunLoggingFailures(m_handleId, (std::string(kQualifiedPrefix) + "WriteCalibrationData").c_str(),
-                       m_errorStatus, [&] {
-                           Log(m_handleId, "CWcdmaFhcV5Class::WriteCalibrationData()");
-                           auto buffer = std::make_unique<WcdmaRxTxCalibrationDataV5>();
-                           buffer->head.flag = 1;
-                           m_rxV5->DumpCalibrationData();
-                           m_rxV5->ComposeAgcNvramData(*buffer);
-                           Log(m_handleId, "WCDMA V5 write AGC calibration data done.");
-                           m_txV5->DumpCalibrationData();
-                           for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-                               if (IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
-                                   m_txV5->ComposeApcNvramDataByBand(band, *buffer);
-                               }
-                           }
-                           Log(m_handleId, "WCDMA V5 write APC calibration data done.");
-                           WriteCalibrationDataToTarget(*buffer);
-                       });
+    WriteBothItems<WcdmaRxTxCalibrationDataV5>(
+        *m_rxV5, *m_txV5, "V5",
+        [this](const WcdmaRxTxCalibrationDataV5& buffer) { WriteCalibrationDataToTarget(buffer); });
 }
 
 void CWcdmaFhcV5Class::WriteCalibrationDataToTarget(const WcdmaRxTxCalibrationDataV5& buffer) {
