@@ -512,20 +512,37 @@ TEST_F(WcdmaFhcV7Test, TheBenchMakesTheRunFail) {
 }
 
 TEST_F(WcdmaFhcV7Test, AnyOneFailingCallEndsTheRunAndNothingUnsweptIsEvaluatedOrWritten) {
-    const std::vector<std::string> calls = {
-        "QUOR_3Grf_GetCalInfoV7_r",          "VANTIX_WCDMA_FHC_PreSetting_r",
-        "VANTIX_WCDMA_FHC_StartIteration_r", "QUOR_3Grf_FhcV7_r",
-        "VANTIX_WCDMA_FHC_FetchResult_r",    "QUOR_3Grf_SetRxTxCalibrationDataV7_r",
-        "QUOR_3Grf_SetRxAntenna_r",          "VANTIX_WCDMA_SwitchRfPort_r"};
-    for (const std::string& call : calls) {
-        SCOPED_TRACE(call);
+    const struct {
+        const char* call;
+        bool combined;
+    } cases[] = {{"QUOR_3Grf_GetCalInfoV7_r", false},
+                 {"VANTIX_Common_GetInstrumentTypeName", false},
+                 {"VANTIX_WCDMA_FHC_PreSetting_r", false},
+                 {"VANTIX_WCDMA_SwitchMultiRxPorts_r", false},
+                 {"VANTIX_WCDMA_ConfigMultiRxCableLoss_r", false},
+                 {"VANTIX_WCDMA_FHC_StartIteration_r", false},
+                 {"QUOR_3Grf_FhcV7_r", false},
+                 {"VANTIX_WCDMA_FHC_FetchResult_r", false},
+                 {"QUOR_3Grf_SetRxTxCalibrationDataV7_r", false},
+                 {"QUOR_3Grf_SetRxAntenna_r", false},
+                 {"VANTIX_WCDMA_SwitchRfPort_r", false},
+                 {"VANTIX_WCDMA_FHC_V3_StartIteration_r", true},
+                 {"QUOR_3Grf_FhcV7_r", true},
+                 {"VANTIX_WCDMA_FHC_V3_FetchResult_r", true}};
+    for (const auto& c : cases) {
+        const std::string call = c.call;
+        SCOPED_TRACE(call + (c.combined ? " (combined)" : ""));
         TearDown();
         SetUp();
+        if (c.combined) {
+            UseTexts("[WCDMA Common]\nFHC_WITH_COMBINDED_BAND=1\n");
+        }
         FailEveryCall(call);
         driver_testing::g_statuses.clear();
         Found found{};
         EXPECT_EQ(RunFhc(&found), 1u);
         EXPECT_NE(LastError().code, 0u);
+        EXPECT_GE(quorsim::journal::Count(call, Id()), 1u);
         quorsim::failures::Clear();
         // The V7 commands fail in their own form.
         if (call == "QUOR_3Grf_FhcV7_r" || call == "QUOR_3Grf_SetRxTxCalibrationDataV7_r") {
