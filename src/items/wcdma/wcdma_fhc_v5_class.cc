@@ -66,7 +66,11 @@ void CWcdmaFhcV5Class::PhoneCommandFailed(const char* command, QUOR_RESULT resul
     m_errorStatus.SetError(
         4001, (std::string(command) + "(" + std::to_string(result) + ") " + TargetErrorText(result))
                   .c_str());
-    LogError(m_handleId, "%s() %s", Qualified(operation).c_str(), m_errorStatus.GetStatusText());
+    const char* owner =
+        std::strstr(command, "V7_r") != nullptr ? "CWcdmaFhcV7Class" : "CWcdmaFhcV5Class";
+    LogError(m_handleId, "%s() %s",
+             (std::string("QUORCalibrationLibrary::") + owner + "::" + operation).c_str(),
+             m_errorStatus.GetStatusText());
     throw m_errorStatus;
 }
 
