@@ -98,6 +98,10 @@ class CWcdmaAgcV5Class : public CWcdmaAgcV3Class {
         std::string old = "*";
         std::string loss = "*";
     };
+    // What every generation from V5 on does first in a band's evaluation: logs the band's eLNA
+    // modes, sets whether its diversity path is evaluated, and gives the channel segments of
+    // the sweep's `frequencySteps` that carry a channel of the band.
+    uint32_t OpenEvaluation(uint32_t band, uint32_t frequencySteps, bool* rxd);
     void LogEvaluationHeader();
     void LogEvaluationRow(int id, uint16_t uarfcn, double power, const EvaluationCell (&cells)[2]);
     // A point's new loss on a path from its report at the downlink power (dBm): checked

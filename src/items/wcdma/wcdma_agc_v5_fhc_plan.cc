@@ -32,17 +32,11 @@ void CWcdmaAgcV5Class::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
     const uint32_t band = plan.BandIndex();
     const std::string operation = Qualified("EvaluateCalibrationResult");
     const WcdmaCalInfoEntryV5& info = CalInfoV5(band);
-    const bool rxd =
-        IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled();
     const WcdmaFhcV5RequestEntry entry = plan.V5Request();
     const WcdmaFhcV5ResultEntry result = plan.V5Result();
     const WcdmaFhcTesterPlan tester = plan.TesterPlan();
-    Log(m_handleId,
-        " ------ Evaluate RX path loss calibration result with RxM eLNA mode(%d), RxD eLNA "
-        "mode(%d)------ ",
-        info.rxmElnaMode, info.rxdElnaMode);
-    // The segments past the band's own carry no channel: nothing is measured into them.
-    const uint32_t segments = std::min<uint32_t>(entry.frequencySteps, GetRxChannelNum(band));
+    bool rxd = false;
+    const uint32_t segments = OpenEvaluation(band, entry.frequencySteps, &rxd);
     const uint32_t total = std::min<uint32_t>(GetTotalPointNum(band), kWcdmaFhcV5PowerSteps);
     for (uint32_t f = 0; f < segments; ++f) {
         LogEvaluationHeader();
@@ -81,6 +75,17 @@ void CWcdmaAgcV5Class::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
         }
         EvaluateUnmeasuredLpmByElnaMode(band, f, uarfcn);
     }
+}
+
+uint32_t CWcdmaAgcV5Class::OpenEvaluation(uint32_t band, uint32_t frequencySteps, bool* rxd) {
+    *rxd = IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled();
+    const WcdmaCalInfoEntryV5& info = CalInfoV5(band);
+    Log(m_handleId,
+        " ------ Evaluate RX path loss calibration result with RxM eLNA mode(%d), RxD eLNA "
+        "mode(%d)------ ",
+        info.rxmElnaMode, info.rxdElnaMode);
+    // The segments past the band's own carry no channel: nothing is measured into them.
+    return std::min<uint32_t>(frequencySteps, GetRxChannelNum(band));
 }
 
 void CWcdmaAgcV5Class::LogEvaluationHeader() {

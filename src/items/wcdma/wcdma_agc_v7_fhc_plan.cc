@@ -77,20 +77,14 @@ void CWcdmaAgcV7Class::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
     }
     const uint32_t band = plan.BandIndex();
     const std::string operation = Qualified("EvaluateCalibrationResult");
-    const bool rxd =
-        IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled();
-    // A path whose carkit is bypassed keeps the losses the file gave: its reports are none.
-    const bool evaluated[2] = {!IsCarkitBypassed(band + 1, 1),
-                               rxd && !IsCarkitBypassed(band + 1, 2)};
     const WcdmaFhcV7RequestEntry entry = plan.V7Request();
     const WcdmaFhcV7ResultEntry result = plan.V7Result();
     const WcdmaFhcTesterPlan tester = plan.TesterPlan();
-    Log(m_handleId,
-        " ------ Evaluate RX path loss calibration result with RxM eLNA mode(%d), RxD eLNA "
-        "mode(%d)------ ",
-        CalInfoV5(band).rxmElnaMode, CalInfoV5(band).rxdElnaMode);
-    // The segments past the band's own carry no channel: nothing is measured into them.
-    const uint32_t segments = std::min<uint32_t>(entry.frequencySteps, GetRxChannelNum(band));
+    bool rxd = false;
+    const uint32_t segments = OpenEvaluation(band, entry.frequencySteps, &rxd);
+    // A path whose carkit is bypassed keeps the losses the file gave: its reports are none.
+    const bool evaluated[2] = {!IsCarkitBypassed(band + 1, 1),
+                               rxd && !IsCarkitBypassed(band + 1, 2)};
     const uint32_t total = std::min<uint32_t>(GetTotalPointNum(band), kWcdmaFhcV7PowerSteps);
     for (uint32_t f = 0; f < segments; ++f) {
         LogEvaluationHeader();

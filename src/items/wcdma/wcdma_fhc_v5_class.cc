@@ -23,11 +23,7 @@ constexpr uint8_t kFhcForm = 3;
 
 CWcdmaFhcV5Class::CWcdmaFhcV5Class(IItemHandle* owner, uint32_t handleId, IWcdmaAgcInterface* rx,
                                    IWcdmaApcInterface* tx, bool mostDerived)
-    : CWcdmaFhcV3Class(owner, handleId, rx, tx, mostDerived),
-      m_rxV5(dynamic_cast<CWcdmaAgcV5Class*>(rx)),
-      m_txV5(dynamic_cast<CWcdmaApcV5Class*>(tx)),
-      m_combinedRequestV5(std::make_unique<WcdmaFhcV5Request>()),
-      m_combinedResultV5(std::make_unique<WcdmaFhcV5Result>()) {
+    : CWcdmaFhcV3Class(owner, handleId, rx, tx, mostDerived), m_v5(rx, tx) {
     m_startBanner = "-------------- WCDMA FHC V5 start --------------";
     m_endBanner = "--------------- WCDMA FHC V5 end ---------------";
     m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(320);
@@ -38,7 +34,7 @@ CWcdmaFhcV5Class::CWcdmaFhcV5Class(IItemHandle* owner, uint32_t handleId, IWcdma
     m_errorStatus.SetRatItemMode(RAT_INDEX_WCDMA, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     m_infoStatus.SetRatItemMode(RAT_INDEX_WCDMA, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     // The V5 entries are the V5 items' own records: no other item can fill them.
-    if (m_rxV5 == nullptr || m_txV5 == nullptr) {
+    if (!m_v5.HasItems()) {
         m_errorStatus.SetError(3000, "CWcdmaFhcV5Class needs the V5 Rx and Tx items");
         throw m_errorStatus;
     }
@@ -81,22 +77,22 @@ void CWcdmaFhcV5Class::InitializeCalibrationPlan() {
 }
 
 uint32_t CWcdmaFhcV5Class::GetPowerStepCount(const WcdmaFhcBandPlan& plan) {
-    return std::max<uint32_t>(m_txV5->GetDutPowerStepCount(plan),
-                              m_rxV5->GetTotalPointNum(plan.BandIndex()));
+    return std::max<uint32_t>(m_v5.tx->GetDutPowerStepCount(plan),
+                              m_v5.rx->GetTotalPointNum(plan.BandIndex()));
 }
 
 void CWcdmaFhcV5Class::ArrangeCalibrationPlan() {
     Log(m_handleId, "CWcdmaFhcV5Class::ArrangeCalibrationPlan()");
-    ArrangeBandPlans(*m_rxV5, *m_txV5);
+    ArrangeBandPlans(*m_v5.rx, *m_v5.tx);
 }
 
 void CWcdmaFhcV5Class::CombineDutCalibrationPlan() {
-    CombineEntries(*m_combinedRequestV5, "CWcdmaFhcV5Class::CombineDutCalibrationPlan()");
+    CombineEntries(*m_v5.request, "CWcdmaFhcV5Class::CombineDutCalibrationPlan()");
 }
 
 void CWcdmaFhcV5Class::DistributeCombinedDutResult() {
     for (size_t i = 0; i < m_plan.size() && i < kWcdmaFhcV5Bands; ++i) {
-        m_plan[i].SetV5Result(m_combinedResultV5->entries[i]);
+        m_plan[i].SetV5Result(m_v5.result->entries[i]);
     }
 }
 
@@ -109,27 +105,26 @@ void CWcdmaFhcV5Class::ExecuteDutFhcStartCmd(const WcdmaFhcBandPlan& plan) {
 void CWcdmaFhcV5Class::ExecuteDutQueryFhcResult(WcdmaFhcBandPlan& plan) {
     Log(m_handleId, "CWcdmaFhcV5Class::ExecuteDutQueryFhcResult() Band(%u)", plan.BandIndex() + 1);
     ExecuteCombinedDutQueryFhcResult();
-    plan.SetV5Result(m_combinedResultV5->entries[0]);
+    plan.SetV5Result(m_v5.result->entries[0]);
 }
 
 void CWcdmaFhcV5Class::ExecuteCombinedDutFhcStartCmd() {
     Log(m_handleId, "CWcdmaFhcV5Class::ExecuteDutFhcStartCmd()");
-    m_combinedRequestV5->form = kFhcForm;
-    m_combinedRequestV5->stepSlots = m_stepSlots;
-    Calls().QUOR_3Grf_FhcV5_r(static_cast<int>(m_handleId), kFhcTimeoutMs,
-                              m_combinedRequestV5.get());
+    m_v5.request->form = kFhcForm;
+    m_v5.request->stepSlots = m_stepSlots;
+    Calls().QUOR_3Grf_FhcV5_r(static_cast<int>(m_handleId), kFhcTimeoutMs, m_v5.request.get());
 }
 
 void CWcdmaFhcV5Class::ExecuteCombinedDutQueryFhcResult() {
     Log(m_handleId, "CWcdmaFhcV5Class::ExecuteDutQueryFhcResult()");
-    *m_combinedResultV5 = WcdmaFhcV5Result{};
+    *m_v5.result = WcdmaFhcV5Result{};
     Calls().QUOR_3Grf_GetFhcResultV5_r(static_cast<int>(m_handleId), kFhcTimeoutMs,
-                                       m_combinedResultV5.get());
+                                       m_v5.result.get());
 }
 
 void CWcdmaFhcV5Class::WriteCalibrationData() {
     WriteBothItems<WcdmaRxTxCalibrationDataV5>(
-        *m_rxV5, *m_txV5, "V5",
+        *m_v5.rx, *m_v5.tx, "V5",
         [this](const WcdmaRxTxCalibrationDataV5& buffer) { WriteCalibrationDataToTarget(buffer); });
 }
 

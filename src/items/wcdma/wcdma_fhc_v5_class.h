@@ -21,6 +21,24 @@
 
 namespace QUORCalibrationLibrary {
 
+// What a fast-hopping generation's driver holds of its own: its Rx and Tx items, null when the
+// run built another generation's (the items are not owned), and the one request and answer of
+// all bands' entries.
+template <typename Rx, typename Tx, typename Request, typename Result>
+struct WcdmaFhcGenerationParts {
+    WcdmaFhcGenerationParts(IWcdmaAgcInterface* rxItem, IWcdmaApcInterface* txItem)
+        : rx(dynamic_cast<Rx*>(rxItem)),
+          tx(dynamic_cast<Tx*>(txItem)),
+          request(std::make_unique<Request>()),
+          result(std::make_unique<Result>()) {}
+    bool HasItems() const { return rx != nullptr && tx != nullptr; }
+
+    Rx* rx;
+    Tx* tx;
+    std::unique_ptr<Request> request;
+    std::unique_ptr<Result> result;
+};
+
 class CWcdmaFhcV5Class : public CWcdmaFhcV3Class {
   public:
     // The items are not owned and must outlive this one; they must be the V5 items (3000
@@ -91,10 +109,8 @@ class CWcdmaFhcV5Class : public CWcdmaFhcV3Class {
   private:
     void WriteCalibrationDataToTarget(const WcdmaRxTxCalibrationDataV5& buffer);
 
-    CWcdmaAgcV5Class* m_rxV5;
-    CWcdmaApcV5Class* m_txV5;
-    std::unique_ptr<WcdmaFhcV5Request> m_combinedRequestV5;
-    std::unique_ptr<WcdmaFhcV5Result> m_combinedResultV5;
+    WcdmaFhcGenerationParts<CWcdmaAgcV5Class, CWcdmaApcV5Class, WcdmaFhcV5Request, WcdmaFhcV5Result>
+        m_v5;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -26,11 +26,7 @@ constexpr int kDiversityPass = 2;
 
 CWcdmaFhcV7Class::CWcdmaFhcV7Class(IItemHandle* owner, uint32_t handleId, IWcdmaAgcInterface* rx,
                                    IWcdmaApcInterface* tx, bool mostDerived)
-    : CWcdmaFhcV5Class(owner, handleId, rx, tx, mostDerived),
-      m_rxV7(dynamic_cast<CWcdmaAgcV7Class*>(rx)),
-      m_txV7(dynamic_cast<CWcdmaApcV7Class*>(tx)),
-      m_combinedRequestV7(std::make_unique<WcdmaFhcV7Request>()),
-      m_combinedResultV7(std::make_unique<WcdmaFhcV7Result>()) {
+    : CWcdmaFhcV5Class(owner, handleId, rx, tx, mostDerived), m_v7(rx, tx) {
     m_startBanner = "-------------- WCDMA FHC V7 start --------------";
     m_endBanner = "--------------- WCDMA FHC V7 end ---------------";
     m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(320);
@@ -41,7 +37,7 @@ CWcdmaFhcV7Class::CWcdmaFhcV7Class(IItemHandle* owner, uint32_t handleId, IWcdma
     m_errorStatus.SetRatItemMode(RAT_INDEX_WCDMA, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     m_infoStatus.SetRatItemMode(RAT_INDEX_WCDMA, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     // The V7 entries are the V7 items' own records: no other item can fill them.
-    if (m_rxV7 == nullptr || m_txV7 == nullptr) {
+    if (!m_v7.HasItems()) {
         m_errorStatus.SetError(3000, "CWcdmaFhcV7Class needs the V7 Rx and Tx items");
         throw m_errorStatus;
     }
@@ -54,8 +50,8 @@ void CWcdmaFhcV7Class::PopulateInitialValues() {
         Log(m_handleId, "CWcdmaFhcV7Class::PopulateInitialValues()");
         // The phone gets the Tx data with each band's request and keeps its own Rx blocks:
         // nothing is sent here.
-        m_rxV7->PopulateInitialValues();
-        m_txV7->ParseInitialValues();
+        m_v7.rx->PopulateInitialValues();
+        m_v7.tx->ParseInitialValues();
     });
 }
 
@@ -67,25 +63,25 @@ void CWcdmaFhcV7Class::InitializeCalibrationPlan() {
 
 void CWcdmaFhcV7Class::ArrangeCalibrationPlan() {
     Log(m_handleId, "CWcdmaFhcV7Class::ArrangeCalibrationPlan()");
-    ArrangeBandPlans(*m_rxV7, *m_txV7);
+    ArrangeBandPlans(*m_v7.rx, *m_v7.tx);
 }
 
 void CWcdmaFhcV7Class::CombineDutCalibrationPlan() {
-    CombineEntries(*m_combinedRequestV7, "CWcdmaFhcV7Class::CombineDutCalibrationPlan()");
+    CombineEntries(*m_v7.request, "CWcdmaFhcV7Class::CombineDutCalibrationPlan()");
 }
 
 void CWcdmaFhcV7Class::ExecuteCombinedDutFhcStartCmd() {
     Log(m_handleId, "CWcdmaFhcV7Class::ExecuteDutFhcStartCmd()");
-    *m_combinedResultV7 = WcdmaFhcV7Result{};
-    m_combinedRequestV7->form = kFhcForm;
-    m_combinedRequestV7->stepSlots = m_stepSlots;
-    Calls().QUOR_3Grf_FhcV7_r(static_cast<int>(m_handleId), kFhcTimeoutMs,
-                              m_combinedRequestV7.get(), m_combinedResultV7.get());
+    *m_v7.result = WcdmaFhcV7Result{};
+    m_v7.request->form = kFhcForm;
+    m_v7.request->stepSlots = m_stepSlots;
+    Calls().QUOR_3Grf_FhcV7_r(static_cast<int>(m_handleId), kFhcTimeoutMs, m_v7.request.get(),
+                              m_v7.result.get());
 }
 
 void CWcdmaFhcV7Class::DistributeCombinedDutResult() {
     for (size_t i = 0; i < m_plan.size() && i < kWcdmaFhcV7Bands; ++i) {
-        m_plan[i].SetV7Result(m_combinedResultV7->entries[i]);
+        m_plan[i].SetV7Result(m_v7.result->entries[i]);
     }
 }
 
@@ -165,7 +161,7 @@ void CWcdmaFhcV7Class::ExecuteBandSweep(WcdmaFhcBandPlan& plan) {
 
 void CWcdmaFhcV7Class::WriteCalibrationData() {
     WriteBothItems<WcdmaRxTxCalibrationDataV7>(
-        *m_rxV7, *m_txV7, "V7",
+        *m_v7.rx, *m_v7.tx, "V7",
         [this](const WcdmaRxTxCalibrationDataV7& buffer) { WriteCalibrationDataToTarget(buffer); });
 }
 

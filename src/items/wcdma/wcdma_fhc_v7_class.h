@@ -56,10 +56,8 @@ class CWcdmaFhcV7Class : public CWcdmaFhcV5Class {
   private:
     void WriteCalibrationDataToTarget(const WcdmaRxTxCalibrationDataV7& buffer);
 
-    CWcdmaAgcV7Class* m_rxV7;
-    CWcdmaApcV7Class* m_txV7;
-    std::unique_ptr<WcdmaFhcV7Request> m_combinedRequestV7;
-    std::unique_ptr<WcdmaFhcV7Result> m_combinedResultV7;
+    WcdmaFhcGenerationParts<CWcdmaAgcV7Class, CWcdmaApcV7Class, WcdmaFhcV7Request, WcdmaFhcV7Result>
+        m_v7;
 };
 
 }  // namespace QUORCalibrationLibrary
