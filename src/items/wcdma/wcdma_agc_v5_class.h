@@ -71,6 +71,11 @@ class CWcdmaAgcV5Class : public CWcdmaAgcV3Class {
 
     // The low-power gains of a segment that no point measured, by the path's eLNA mode.
     void EvaluateUnmeasuredLpmByElnaMode(uint32_t band, uint32_t segment, uint16_t uarfcn);
+    // One row of an estimation's log: `lead` (the UARFCN column and any before the modes), then
+    // per path the estimated gain's name, its high-power loss (dB and raw), the distance
+    // between the modes (dB) and the result, "*" on the path not estimated.
+    void LogEstimateRow(const char* lead, bool main, const std::string& gainName, int32_t high,
+                        int32_t delta);
 
   protected:
     void ModeOnPath(uint32_t band, uint32_t path, uint32_t mode, uint32_t* powerMode,

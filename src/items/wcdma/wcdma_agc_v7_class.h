@@ -92,7 +92,7 @@ class CWcdmaAgcV7Class : public CWcdmaAgcV5Class {
                       uint32_t gain, int32_t loss) override;
     // The unmeasured gains of a segment: LPM 0 and 1 from LPM 2, TKM from TKM 4 (TKM 6 is
     // LPM 6; TKM 7 keeps its value).
-    void EvaluateUnmeasuredLpmAndTkm(uint32_t band, uint32_t segment);
+    void EvaluateUnmeasuredLpmAndTkm(uint32_t band, uint32_t segment, uint16_t uarfcn);
 
     // ---- The fast-hopping plan of a band (V7 record) ----
     // The Rx part of a V7 plan's request entry: the points' power modes, sequences and

@@ -115,7 +115,7 @@ void CWcdmaAgcV7Class::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
             evaluate(kWcdmaRxdPath, (kWcdmaFhcFrequencySteps + f) * kWcdmaFhcV5RxColumns + column);
             LogEvaluationRow(static_cast<int>(f * entry.powerSteps + mode), uarfcn, power, cells);
         }
-        EvaluateUnmeasuredLpmAndTkm(band, f);
+        EvaluateUnmeasuredLpmAndTkm(band, f, uarfcn);
     }
 }
 
