@@ -268,6 +268,14 @@ double SimulatedRfPorts::ConfiguredLossDb(int handle, SimRat rat, int direction,
                                           std::uint32_t frequency, std::size_t carkitSlot) const {
     std::lock_guard<std::mutex> lock(m_mutex);
     auto found = m_applied.find({handle, rat, direction});
+    // A broadcast's loss set-up of both Rx ports (one per carkit slot) serves the diversity
+    // direction too.
+    if (found == m_applied.end() && direction == 2) {
+        const auto broadcast = m_applied.find({handle, rat, 1});
+        if (broadcast != m_applied.end() && broadcast->second.carkits.size() > 1) {
+            found = broadcast;
+        }
+    }
     if (found == m_applied.end()) {
         const int carkitDirection = direction == 0 ? 0 : 1;
         found = m_applied.find({handle, SimRat::kNone, carkitDirection});

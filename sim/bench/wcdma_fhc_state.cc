@@ -304,6 +304,33 @@ WcdmaFhcSweptEntry SweptEntryOf(int handle, const WcdmaFhcV5RequestEntry& entry)
     return swept;
 }
 
+WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcV7RequestEntry& entry) {
+    WcdmaFhcSweptEntry swept;
+    swept.band = entry.band;
+    swept.frequencySteps = entry.frequencySteps;
+    swept.powerSteps =
+        static_cast<std::uint8_t>(std::min<std::size_t>(entry.powerSteps, std::size(entry.paMode)));
+    swept.points = static_cast<std::uint8_t>(std::min<std::size_t>(
+        std::size_t{entry.hpmPoints} + entry.lpmPoints + entry.tkmPoints, std::size(entry.paMode)));
+    const std::size_t first[3] = {0, QUORCalibrationLibrary::kWcdmaFhcV7LpmColumn,
+                                  QUORCalibrationLibrary::kWcdmaFhcV7TkmColumn};
+    std::size_t ordinal[3] = {};
+    for (std::size_t s = 0; s < std::size(entry.paMode); ++s) {
+        swept.paMode[s] = entry.paMode[s];
+        swept.paGain[s] = entry.paGain[s];
+        const std::uint8_t mode = std::min<std::uint8_t>(entry.rxPowerMode[s], 2);
+        swept.lpm[s] = mode;
+        swept.gainStep[0][s] = entry.rxCalSequence[s];
+        swept.gainStep[1][s] = entry.rxCalSequence[s];
+        if (s < swept.points) {
+            swept.column[s] = static_cast<std::uint8_t>(first[mode] + ordinal[mode]++);
+        }
+    }
+    std::copy(std::begin(entry.rxUarfcn), std::end(entry.rxUarfcn), swept.rxUarfcn.begin());
+    std::copy(std::begin(entry.txUarfcn), std::end(entry.txUarfcn), swept.txUarfcn.begin());
+    return swept;
+}
+
 namespace {
 
 template <typename Request>
@@ -411,6 +438,12 @@ std::optional<WcdmaFhcV3Result> WcdmaFhcV3PhoneResult(Bench& bench, int handle) 
 
 std::optional<WcdmaFhcV5Result> WcdmaFhcV5PhoneResult(Bench& bench, int handle) {
     return PhoneResult<WcdmaFhcV5Result>(bench, handle, kWcdmaFhcV5RxColumns);
+}
+
+std::optional<QUORCalibrationLibrary::WcdmaFhcV7Result> WcdmaFhcV7PhoneResult(Bench& bench,
+                                                                              int handle) {
+    return PhoneResult<QUORCalibrationLibrary::WcdmaFhcV7Result>(bench, handle,
+                                                                 kWcdmaFhcV5RxColumns);
 }
 
 std::optional<WcdmaFhcTesterResult> WcdmaFhcTesterPowers(Bench& bench, int handle,

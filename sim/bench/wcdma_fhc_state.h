@@ -27,6 +27,7 @@ struct WcdmaFhcSweptEntry {
     std::array<std::uint8_t, kSteps> paMode{};
     std::array<std::uint16_t, kSteps> paGain{};
     std::array<std::uint8_t, kSteps> fixGainIndex{};
+    // The power mode of each Rx point (0 high, 1 low; V7 also 2, TKM).
     std::array<std::uint8_t, kSteps> lpm{};
     std::array<std::array<std::uint8_t, kSteps>, 2> gainStep{};
     std::array<std::uint8_t, kSteps> column{};
@@ -45,6 +46,9 @@ WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcV3RequestE
 // An LPM point of a V5 entry takes on each path the gain its calibration information names.
 WcdmaFhcSweptEntry SweptEntryOf(int handle,
                                 const QUORCalibrationLibrary::WcdmaFhcV5RequestEntry& entry);
+// A V7 entry names each point's power mode; its q-th LPM point reports in column 8 + q, its
+// t-th TKM point in 13 + t.
+WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcV7RequestEntry& entry);
 
 // The general, extended and eLNA requests of the oldest interfaces.
 WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcGeneralRequest& request);
@@ -74,6 +78,8 @@ bool TakeWcdmaFhcBusyPoll(int handle);
 std::optional<QUORCalibrationLibrary::WcdmaFhcV3Result> WcdmaFhcV3PhoneResult(Bench& bench,
                                                                               int handle);
 std::optional<QUORCalibrationLibrary::WcdmaFhcV5Result> WcdmaFhcV5PhoneResult(Bench& bench,
+                                                                              int handle);
+std::optional<QUORCalibrationLibrary::WcdmaFhcV7Result> WcdmaFhcV7PhoneResult(Bench& bench,
                                                                               int handle);
 // The oldest interfaces' answers of the last sweep: the received power of each LNA mode's
 // point per frequency step on both paths (and, in the extended answer, the detector report of

@@ -1,5 +1,5 @@
 // QuorCore stand-in: the WCDMA fast-hopping sweep of the oldest (general, extended and eLNA
-// requests, one band polled for its answer) and the V3 and V5 test interfaces. A start
+// requests, one band polled for its answer) and the V3, V5 and V7 test interfaces. A start
 // keeps the entries of its request and runs each band with the band's Tx record and path-loss
 // blocks of its entry, which the phone then holds as after a write; the answer is the phone's
 // results of the sweep evaluated on the model (quorsim/wcdma_fhc.h), refused before any start.
@@ -42,6 +42,11 @@ bool ValidEntry(const Entry& entry) {
         }
         if constexpr (std::is_same_v<Entry, WcdmaFhcV3RequestEntry>) {
             if (entry.fixGainIndex[s] > 2) {
+                return false;
+            }
+        }
+        if constexpr (std::is_same_v<Entry, WcdmaFhcV7RequestEntry>) {
+            if (entry.rxPowerMode[s] > 2) {
                 return false;
             }
         }
@@ -89,13 +94,18 @@ QUOR_RESULT StartSweep(const char* function, int handleId, unsigned int timeoutM
     std::vector<quorsim::WcdmaFhcSweptEntry> entries;
     for (std::size_t e = 0; e < request->count; ++e) {
         const auto& entry = request->entries[e];
-        HoldBlock(handleId, entry.rxm, kRxmPath);
-        HoldBlock(handleId, entry.rxd, kRxdPath);
+        // The V7 entry carries no blocks: the phone receives with those it holds.
+        if constexpr (!std::is_same_v<Request, WcdmaFhcV7Request>) {
+            HoldBlock(handleId, entry.rxm, kRxmPath);
+            HoldBlock(handleId, entry.rxd, kRxdPath);
+        }
         if (entry.tx.band != 0) {
             quorsim::WcdmaPhoneState::Instance().SetTxRecord(handleId, entry.band, entry.tx);
         }
         if constexpr (std::is_same_v<Request, WcdmaFhcV5Request>) {
             entries.push_back(quorsim::SweptEntryOf(handleId, entry));
+        } else if constexpr (std::is_same_v<Request, WcdmaFhcV7Request>) {
+            entries.push_back(quorsim::SweptEntryOf(entry));
         } else {
             entries.push_back(quorsim::SweptEntryOf(entry));
         }
@@ -215,6 +225,29 @@ QUOR_RESULT QUOR_3Grf_FhcV3_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_3Grf_FhcV5_r(int handleId, unsigned int timeoutMs,
                               const WcdmaFhcV5Request* request) {
     return StartSweep(__func__, handleId, timeoutMs, request);
+}
+
+// The V7 sweep answers its start: the request is kept and put in force as the V5 start does
+// (without blocks), and the answer follows at once.
+QUOR_RESULT QUOR_3Grf_FhcV7_r(int handleId, unsigned int timeoutMs,
+                              const WcdmaFhcV7Request* request, WcdmaFhcV7Result* result) {
+    if (result != nullptr) {
+        std::memset(result, 0, sizeof *result);
+    }
+    const QUOR_RESULT started = StartSweep(__func__, handleId, timeoutMs, request);
+    if (started != quorsim::kQuorOk) {
+        return started;
+    }
+    if (result == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const std::optional<WcdmaFhcV7Result> answer =
+        quorsim::WcdmaFhcV7PhoneResult(Bench::Instance(), handleId);
+    if (!answer) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *result = *answer;
+    return quorsim::kQuorOk;
 }
 
 QUOR_RESULT QUOR_3Grf_GetFhcResultV5_r(int handleId, unsigned int timeoutMs,

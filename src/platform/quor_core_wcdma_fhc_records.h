@@ -1,5 +1,5 @@
 #pragma once
-// Records of the WCDMA fast-hopping sweep of the V3 and V5 test interfaces: the request that
+// Records of the WCDMA fast-hopping sweep of the V3, V5 and V7 test interfaces: the request that
 // carries the entries of up to five (V5: eight) bands (each with the Tx and Rx steps of its
 // sweep and the band's Tx record and path-loss blocks the phone runs it with), and the phone's
 // answer per band (the detector reports of the coupler-loss steps and the received powers of
@@ -164,6 +164,84 @@ struct WcdmaFhcV5Result {
     WcdmaFhcV5ResultEntry entries[kWcdmaFhcV5Bands];
 };
 static_assert(sizeof(WcdmaFhcV5Result) == 8178, "V5 FHC result");
+
+// The V7 sweep: one command carries the request of up to eight band entries and returns the
+// answer. An entry names each power step's Rx power mode (0 HPM, 1 LPM, 2 TKM) and carries
+// the band's Tx record and the temperature offsets of its path-loss blocks, not the blocks:
+// the phone receives with the losses it holds. The answer's received powers of frequency
+// step f, column c (the h-th HPM point in column h, the q-th LPM point in 8 + q, the t-th
+// TKM point in 13 + t) are at rx[f * 15 + c] (main path) and rx[225 + f * 15 + c]
+// (diversity), as in the V5 answer; the last diversity column lies past the entry.
+inline constexpr std::size_t kWcdmaFhcV7Bands = 8;
+inline constexpr std::size_t kWcdmaFhcV7PowerSteps = 14;
+inline constexpr std::size_t kWcdmaFhcV7LpmColumn = 8;
+inline constexpr std::size_t kWcdmaFhcV7TkmColumn = 13;
+// A diversity pass keeps the last 450 bytes of the band's result entry: its diversity
+// reports (and the main path's last column).
+inline constexpr std::size_t kWcdmaFhcV7DiversityPart = 572;
+inline constexpr std::size_t kWcdmaFhcV7DiversityPartSize = 450;
+
+struct WcdmaFhcV7RequestEntry {
+    uint8_t band;
+    uint8_t frequencySteps;
+    uint8_t powerSteps;
+    uint8_t hpmPoints;
+    uint8_t lpmPoints;
+    uint8_t tkmPoints;
+    uint8_t rxPowerMode[kWcdmaFhcV7PowerSteps];
+    uint8_t rxCalSequence[kWcdmaFhcV7PowerSteps];
+    uint8_t paMode[kWcdmaFhcV7PowerSteps];
+    uint8_t tpcIndex[kWcdmaFhcV7PowerSteps];
+    uint8_t paSection[kWcdmaFhcV7PowerSteps];
+    uint16_t paGain[kWcdmaFhcV7PowerSteps];
+    int16_t downlinkPower[kWcdmaFhcV7PowerSteps];
+    uint16_t rxUarfcn[kWcdmaFhcFrequencySteps];
+    uint16_t txUarfcn[kWcdmaFhcFrequencySteps];
+    WcdmaTxCalibrationRecord tx;
+    int16_t rxmTemperatureOffset[8];
+    int16_t rxdTemperatureOffset[8];
+};
+static_assert(sizeof(WcdmaFhcV7RequestEntry) == 1036, "V7 FHC request entry");
+static_assert(offsetof(WcdmaFhcV7RequestEntry, rxPowerMode) == 6, "Rx power modes at 6");
+static_assert(offsetof(WcdmaFhcV7RequestEntry, rxCalSequence) == 20, "Rx sequences at 20");
+static_assert(offsetof(WcdmaFhcV7RequestEntry, paMode) == 34, "PA modes at 34");
+static_assert(offsetof(WcdmaFhcV7RequestEntry, tpcIndex) == 48, "TPC indexes at 48");
+static_assert(offsetof(WcdmaFhcV7RequestEntry, paSection) == 62, "PA sections at 62");
+static_assert(offsetof(WcdmaFhcV7RequestEntry, paGain) == 76, "PA gains at 76");
+static_assert(offsetof(WcdmaFhcV7RequestEntry, downlinkPower) == 104, "downlink powers at 104");
+static_assert(offsetof(WcdmaFhcV7RequestEntry, rxUarfcn) == 132, "Rx UARFCNs at 132");
+static_assert(offsetof(WcdmaFhcV7RequestEntry, txUarfcn) == 162, "Tx UARFCNs at 162");
+static_assert(offsetof(WcdmaFhcV7RequestEntry, tx) == 192, "Tx record at 192");
+static_assert(offsetof(WcdmaFhcV7RequestEntry, rxmTemperatureOffset) == 1004,
+              "RxM temperature offsets at 1004");
+static_assert(offsetof(WcdmaFhcV7RequestEntry, rxdTemperatureOffset) == 1020,
+              "RxD temperature offsets at 1020");
+
+// The V7 answer of one band has the V5 layout; its own type keeps the plans' layouts apart.
+struct WcdmaFhcV7ResultEntry : WcdmaFhcV5ResultEntry {};
+static_assert(sizeof(WcdmaFhcV7ResultEntry) == 1022, "V7 FHC result entry");
+static_assert(kWcdmaFhcV7DiversityPart + kWcdmaFhcV7DiversityPartSize ==
+                  sizeof(WcdmaFhcV7ResultEntry),
+              "the diversity part ends the entry");
+
+struct WcdmaFhcV7Request {
+    uint8_t count;
+    uint8_t bands[kWcdmaFhcV7Bands];
+    uint8_t form;  // 3
+    uint8_t stepSlots;
+    uint8_t reserved;
+    WcdmaFhcV7RequestEntry entries[kWcdmaFhcV7Bands];
+};
+static_assert(sizeof(WcdmaFhcV7Request) == 8300, "V7 FHC request");
+static_assert(offsetof(WcdmaFhcV7Request, form) == 9, "V7 form at 9");
+static_assert(offsetof(WcdmaFhcV7Request, entries) == 12, "V7 entries at 12");
+
+struct WcdmaFhcV7Result {
+    uint16_t word;
+    WcdmaFhcV7ResultEntry entries[kWcdmaFhcV7Bands];
+};
+static_assert(sizeof(WcdmaFhcV7Result) == 8178, "V7 FHC result");
+static_assert(offsetof(WcdmaFhcV7Result, entries) == 2, "V7 result entries at 2");
 
 // The sweep of the oldest test interfaces: the general request (one band, sent with the
 // no-wait start), the extended request (the general one with the PA section of each power

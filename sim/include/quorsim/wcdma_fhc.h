@@ -1,5 +1,5 @@
 #pragma once
-// The simulated phones' WCDMA fast-hopping sweep of the V3 and V5 test interfaces, on the one
+// The simulated phones' WCDMA fast-hopping sweep of the V3, V5 and V7 test interfaces, on the one
 // WCDMA model (quorsim/wcdma_truth.h, quorsim/wcdma_rx_v3.h).
 //
 // A sweep request (up to five band entries, V5 eight) puts each entry's Tx calibration record and
@@ -16,6 +16,12 @@
 //   answer has 15 columns a frequency step (LPM point p in column 7 + p), and an LPM point
 //   is received on each path in the low-power gain the phone's V5 calibration information
 //   names for that point and path (quorsim/wcdma_rx_v3.h).
+// The V7 sweep command (up to eight entries) carries the request and returns the answer at
+// once: each entry's Tx record is put in force, but its Rx blocks are not (the entry carries
+// only their temperature offsets), so the phone receives with the blocks it holds; each Rx
+// point is received in the power mode (0 high, 1 low, 2 TKM) and gain step (its Rx
+// calibration sequence) its entry names, the h-th HPM point reported in column h, the q-th
+// LPM point in 8 + q and the t-th TKM point in 13 + t of the V5 answer's 15 columns.
 // The oldest interfaces' one-band sweep (general, extended or eLNA request) measures each
 // power step's Rx point (the request's byte per power step; 255 none): an LNA mode, reported
 // at frequency step x 4 + mode, or, on a gain-step receiver (wcdma_truth.h), a gain step,

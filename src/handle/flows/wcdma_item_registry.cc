@@ -32,6 +32,7 @@
 #include "items/wcdma/wcdma_fhc_v3_multi_port_class.h"
 #include "items/wcdma/wcdma_fhc_v5_class.h"
 #include "items/wcdma/wcdma_fhc_v5_multi_port_class.h"
+#include "items/wcdma/wcdma_fhc_v7_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -111,7 +112,7 @@ const WcdmaApcRow kApcRows[] = {
 };
 
 // The multi-port forms serve the first three generations when the diversity path has its own
-// tester port. Not built yet: the V7 item.
+// tester port; the V7 item chooses its Rx ports itself.
 const WcdmaFhcRow kFhcRows[] = {
     {"CWcdmaFhcV2MultiPortClass", RAT_INDEX_WCDMA, START_FLAG_WCDMA_RXD_TWO_PORT, FhcFlow<1>,
      &BuildWcdmaItem<CWcdmaFhcV2MultiPortClass, IWcdmaFhcInterface, IWcdmaAgcInterface*,
@@ -137,7 +138,10 @@ const WcdmaFhcRow kFhcRows[] = {
      &BuildWcdmaItem<CWcdmaFhcV5Class, IWcdmaFhcInterface, IWcdmaAgcInterface*,
                      IWcdmaApcInterface*>,
      kWhole},
-    {"CWcdmaFhcV7Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<4>, nullptr, kWhole},
+    {"CWcdmaFhcV7Class", RAT_INDEX_WCDMA, kNoItemFlag, FhcFlow<4>,
+     &BuildWcdmaItem<CWcdmaFhcV7Class, IWcdmaFhcInterface, IWcdmaAgcInterface*,
+                     IWcdmaApcInterface*>,
+     kWhole},
     {"CWcdmaFhcClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr,
      &BuildWcdmaItem<CWcdmaFhcClass, IWcdmaFhcInterface, IWcdmaAgcInterface*, IWcdmaApcInterface*>,
      kWhole},

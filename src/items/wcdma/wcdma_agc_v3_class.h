@@ -29,6 +29,7 @@
 #include <initializer_list>
 #include <string>
 
+#include "foundation/log/quor_log.h"
 #include "items/base/wcdma/wcdma_fhc_band_plan.h"
 #include "items/wcdma/wcdma_agc_class.h"
 #include "platform/quor_core_wcdma_caldata_records.h"
@@ -131,6 +132,25 @@ class CWcdmaAgcV3Class : public CWcdmaAgcClass {
     Entry ArrangeRxRequestEntry(const WcdmaFhcBandPlan& plan, const Info& info,
                                 WcdmaFhcPlanLayout layout, uint32_t frequencySteps,
                                 uint32_t powerSteps);
+    // The checks of every generation's Rx plan of a band: 3000 before anything is written
+    // when the plan is of another layout or its points or steps do not fit the `capacity`
+    // power steps; and the band's Rx channels (its segments' highest UARFCNs, then the first
+    // one again) into the entry.
+    void RequireRxPlanFits(const WcdmaFhcBandPlan& plan, WcdmaFhcPlanLayout layout,
+                           uint32_t frequencySteps, uint32_t powerSteps, uint32_t capacity);
+    template <typename Entry>
+    void ArrangeRxFrequencySteps(uint32_t band, Entry& entry, uint32_t frequencySteps) {
+        entry.frequencySteps = static_cast<uint8_t>(frequencySteps);
+        const uint32_t channels = GetRxChannelNum(band);
+        for (uint32_t k = 0; k < frequencySteps; ++k) {
+            entry.rxUarfcn[k] = k < channels ? MaxUarfcn(band, k) : entry.rxUarfcn[0];
+            Log(m_handleId, "DUT RX Freq Step(%3d): %6d", static_cast<int>(k + 1),
+                entry.rxUarfcn[k]);
+        }
+    }
+    // The opening of every generation's evaluation of a band's sweep: false when the run
+    // calibrates no Rx path loss; 3000 when the plan is of another layout.
+    bool StartsEvaluation(const WcdmaFhcBandPlan& plan, WcdmaFhcPlanLayout layout);
     // What the generations after V3 change of its run (V5 derives from this class).
     // The power mode and gain index mode `mode` measures on a path.
     virtual void ModeOnPath(uint32_t band, uint32_t path, uint32_t mode, uint32_t* powerMode,

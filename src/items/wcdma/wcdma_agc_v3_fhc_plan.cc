@@ -76,33 +76,16 @@ Entry CWcdmaAgcV3Class::ArrangeRxRequestEntry(const WcdmaFhcBandPlan& plan, cons
                                               WcdmaFhcPlanLayout layout, uint32_t frequencySteps,
                                               uint32_t powerSteps) {
     const uint32_t band = plan.BandIndex();
-    const std::string operation = Qualified("ArrangeDutCalibrationPlan");
-    RequireBand(band, "ArrangeDutCalibrationPlan");
-    Log(m_handleId, "%s::ArrangeDutCalibrationPlan() Band(%u)", GetClassName(), band + 1);
-    const uint32_t total = GetTotalPointNum(band);
-    // Every point is measured at a power step the Tx part sweeps too, and the entry holds 13
-    // (V5: 14).
     constexpr auto capacity = static_cast<uint32_t>(std::size(Entry{}.lpmStep));
-    if (plan.Layout() != layout || frequencySteps > kWcdmaFhcFrequencySteps || total > powerSteps ||
-        std::max(total, powerSteps) > capacity) {
-        LogError(m_handleId,
-                 "%s: Band(%u) frequency steps(%u), points(%u), power steps(%u) exceed the "
-                 "plan",
-                 operation.c_str(), band + 1, frequencySteps, total, powerSteps);
-        Fail(operation.c_str(), 3000, ErrorDetailIndexOutOfRange("power step"));
-    }
+    RequireRxPlanFits(plan, layout, frequencySteps, powerSteps, capacity);
+    const uint32_t total = GetTotalPointNum(band);
     Entry entry = plan.Request<Entry>();
     entry.band = static_cast<uint8_t>(band + 1);
     entry.hpmPoints = info.hpmPoints;
     entry.lpmPoints = info.lpmPoints;
     entry.rxmElnaMode = info.rxmElnaMode;
     entry.rxdElnaMode = info.rxdElnaMode;
-    entry.frequencySteps = static_cast<uint8_t>(frequencySteps);
-    const uint32_t channels = GetRxChannelNum(band);
-    for (uint32_t k = 0; k < frequencySteps; ++k) {
-        entry.rxUarfcn[k] = k < channels ? MaxUarfcn(band, k) : entry.rxUarfcn[0];
-        Log(m_handleId, "DUT RX Freq Step(%3d): %6d", static_cast<int>(k + 1), entry.rxUarfcn[k]);
-    }
+    ArrangeRxFrequencySteps(band, entry, frequencySteps);
     for (uint32_t i = 0; i < std::max(total, powerSteps); ++i) {
         // A step past the points repeats point 0, as a measurement the item does not read.
         const uint32_t mode = i < total ? i : 0;
@@ -120,6 +103,40 @@ Entry CWcdmaAgcV3Class::ArrangeRxRequestEntry(const WcdmaFhcBandPlan& plan, cons
     return entry;
 }
 
+void CWcdmaAgcV3Class::RequireRxPlanFits(const WcdmaFhcBandPlan& plan, WcdmaFhcPlanLayout layout,
+                                         uint32_t frequencySteps, uint32_t powerSteps,
+                                         uint32_t capacity) {
+    const uint32_t band = plan.BandIndex();
+    const std::string operation = Qualified("ArrangeDutCalibrationPlan");
+    RequireBand(band, "ArrangeDutCalibrationPlan");
+    Log(m_handleId, "%s::ArrangeDutCalibrationPlan() Band(%u)", GetClassName(), band + 1);
+    const uint32_t total = GetTotalPointNum(band);
+    // Every point is measured at a power step the Tx part sweeps too, and the entry holds
+    // `capacity` of them (V3: 13, V5 and V7: 14).
+    if (plan.Layout() != layout || frequencySteps > kWcdmaFhcFrequencySteps || total > powerSteps ||
+        std::max(total, powerSteps) > capacity) {
+        LogError(m_handleId,
+                 "%s: Band(%u) frequency steps(%u), points(%u), power steps(%u) exceed the "
+                 "plan",
+                 operation.c_str(), band + 1, frequencySteps, total, powerSteps);
+        Fail(operation.c_str(), 3000, ErrorDetailIndexOutOfRange("power step"));
+    }
+}
+
+bool CWcdmaAgcV3Class::StartsEvaluation(const WcdmaFhcBandPlan& plan, WcdmaFhcPlanLayout layout) {
+    const uint32_t band = plan.BandIndex();
+    RequireBand(band, "EvaluateCalibrationResult");
+    Log(m_handleId, "%s::EvaluateCalibrationResult() Band(%u)", GetClassName(), band + 1);
+    if (!m_owner->GetStartConfig().Flag(START_FLAG_WCDMA_AGC)) {
+        return false;
+    }
+    if (plan.Layout() != layout) {
+        Fail(Qualified("EvaluateCalibrationResult").c_str(), 3000,
+             ErrorDetailIndexOutOfRange("plan"));
+    }
+    return true;
+}
+
 template WcdmaFhcV3RequestEntry CWcdmaAgcV3Class::ArrangeRxRequestEntry<WcdmaFhcV3RequestEntry>(
     const WcdmaFhcBandPlan&, const WcdmaCalInfoEntryV3&, WcdmaFhcPlanLayout, uint32_t, uint32_t);
 template WcdmaFhcV5RequestEntry CWcdmaAgcV3Class::ArrangeRxRequestEntry<WcdmaFhcV5RequestEntry>(
@@ -129,8 +146,16 @@ uint16_t CWcdmaAgcV3Class::GetRxFreqStepUarfcn(const WcdmaFhcBandPlan& plan, uin
     if (k >= kWcdmaFhcFrequencySteps) {
         return 0;
     }
-    return plan.Layout() == WcdmaFhcPlanLayout::kV5 ? plan.V5Request().rxUarfcn[k]
-                                                    : plan.V3Request().rxUarfcn[k];
+    switch (plan.Layout()) {
+        case WcdmaFhcPlanLayout::kV5:
+            return plan.V5Request().rxUarfcn[k];
+        case WcdmaFhcPlanLayout::kV7:
+            return plan.V7Request().rxUarfcn[k];
+        case WcdmaFhcPlanLayout::kBase:
+        case WcdmaFhcPlanLayout::kV3:
+            break;
+    }
+    return plan.V3Request().rxUarfcn[k];
 }
 
 void CWcdmaAgcV3Class::ArrangeTesterCalibrationPlan(WcdmaFhcBandPlan& plan) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -240,19 +241,24 @@ void CWcdmaAgcV5Class::EvaluateUnmeasuredLpmByElnaMode(uint32_t band, uint32_t s
             const int32_t high = BlockLoss(band, path, kWcdmaPowerModeHpm, segment, e.target);
             const int32_t delta = DeriveFromReference(band, path, segment, kWcdmaPowerModeLpm,
                                                       e.reference, {e.target});
-            const std::string gainName = "LPM" + std::to_string(e.target);
-            const std::string highDb = std::to_string(high / 32.0);
-            const std::string highRaw = std::to_string(high);
-            const std::string deltaDb = std::to_string(delta / 32.0);
-            const std::string result = std::to_string(high + delta);
-            Log(m_handleId, "     %9d, %9u, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s",
-                uarfcn, rule, main ? gainName.c_str() : "*", main ? "*" : gainName.c_str(),
-                main ? highDb.c_str() : "*", main ? "*" : highDb.c_str(),
-                main ? highRaw.c_str() : "*", main ? "*" : highRaw.c_str(),
-                main ? deltaDb.c_str() : "*", main ? "*" : deltaDb.c_str(),
-                main ? result.c_str() : "*", main ? "*" : result.c_str());
+            char lead[32];
+            std::snprintf(lead, sizeof lead, "     %9d, %9u", uarfcn, rule);
+            LogEstimateRow(lead, main, "LPM" + std::to_string(e.target), high, delta);
         }
     }
+}
+
+void CWcdmaAgcV5Class::LogEstimateRow(const char* lead, bool main, const std::string& gainName,
+                                      int32_t high, int32_t delta) {
+    const std::string highDb = std::to_string(high / 32.0);
+    const std::string highRaw = std::to_string(high);
+    const std::string deltaDb = std::to_string(delta / 32.0);
+    const std::string result = std::to_string(high + delta);
+    Log(m_handleId, "%s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s", lead,
+        main ? gainName.c_str() : "*", main ? "*" : gainName.c_str(), main ? highDb.c_str() : "*",
+        main ? "*" : highDb.c_str(), main ? highRaw.c_str() : "*", main ? "*" : highRaw.c_str(),
+        main ? deltaDb.c_str() : "*", main ? "*" : deltaDb.c_str(), main ? result.c_str() : "*",
+        main ? "*" : result.c_str());
 }
 
 // ---- Writing ----

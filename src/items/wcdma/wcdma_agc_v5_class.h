@@ -71,6 +71,11 @@ class CWcdmaAgcV5Class : public CWcdmaAgcV3Class {
 
     // The low-power gains of a segment that no point measured, by the path's eLNA mode.
     void EvaluateUnmeasuredLpmByElnaMode(uint32_t band, uint32_t segment, uint16_t uarfcn);
+    // One row of an estimation's log: `lead` (the UARFCN column and any before the modes), then
+    // per path the estimated gain's name, its high-power loss (dB and raw), the distance
+    // between the modes (dB) and the result, "*" on the path not estimated.
+    void LogEstimateRow(const char* lead, bool main, const std::string& gainName, int32_t high,
+                        int32_t delta);
 
   protected:
     void ModeOnPath(uint32_t band, uint32_t path, uint32_t mode, uint32_t* powerMode,
@@ -88,6 +93,29 @@ class CWcdmaAgcV5Class : public CWcdmaAgcV3Class {
     void WriteAgcNvramDataToTarget(const WcdmaRxTxCompositionV3& record) override;
     bool WritesCheckRows() const override { return false; }
     std::string CheckFailureDetail(uint32_t powerMode) const override;
+
+    // The fast-hopping evaluation's rows: per path the mode label, the report (dB and raw),
+    // the reference loss and the new loss of a point, "*" where the path is not evaluated.
+    struct EvaluationCell {
+        std::string name = "*";
+        std::string rssi = "*";
+        std::string report = "*";
+        std::string old = "*";
+        std::string loss = "*";
+    };
+    // What every generation from V5 on does first in a band's evaluation: logs the band's eLNA
+    // modes, sets whether its diversity path is evaluated, and gives the channel segments of
+    // the sweep's `frequencySteps` that carry a channel of the band.
+    uint32_t OpenEvaluation(uint32_t band, uint32_t frequencySteps, bool* rxd);
+    void LogEvaluationHeader();
+    void LogEvaluationRow(int id, uint16_t uarfcn, double power, const EvaluationCell (&cells)[2]);
+    // A point's new loss on a path from its report at the downlink power (dBm): checked
+    // before it is stored (4000 `detail`, so a bogus report never wraps into range), stored,
+    // and put into the path's cell.
+    void EvaluatePoint(const std::string& operation, uint32_t band, uint32_t path,
+                       uint32_t powerMode, uint32_t segment, uint32_t gain, double power,
+                       int32_t report, const char* detail, const std::string& label,
+                       EvaluationCell& cell);
 
   private:
     void GetWcdmaMdCalInfoV5();

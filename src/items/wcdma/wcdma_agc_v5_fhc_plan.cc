@@ -26,33 +26,20 @@ void CWcdmaAgcV5Class::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_
 }
 
 void CWcdmaAgcV5Class::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
-    const uint32_t band = plan.BandIndex();
-    const std::string operation = Qualified("EvaluateCalibrationResult");
-    RequireBand(band, "EvaluateCalibrationResult");
-    Log(m_handleId, "CWcdmaAgcV5Class::EvaluateCalibrationResult() Band(%u)", band + 1);
-    if (!m_owner->GetStartConfig().Flag(START_FLAG_WCDMA_AGC)) {
+    if (!StartsEvaluation(plan, WcdmaFhcPlanLayout::kV5)) {
         return;
     }
-    if (plan.Layout() != WcdmaFhcPlanLayout::kV5) {
-        Fail(operation.c_str(), 3000, ErrorDetailIndexOutOfRange("plan"));
-    }
+    const uint32_t band = plan.BandIndex();
+    const std::string operation = Qualified("EvaluateCalibrationResult");
     const WcdmaCalInfoEntryV5& info = CalInfoV5(band);
-    const bool rxd =
-        IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled();
     const WcdmaFhcV5RequestEntry entry = plan.V5Request();
     const WcdmaFhcV5ResultEntry result = plan.V5Result();
     const WcdmaFhcTesterPlan tester = plan.TesterPlan();
-    Log(m_handleId,
-        " ------ Evaluate RX path loss calibration result with RxM eLNA mode(%d), RxD eLNA "
-        "mode(%d)------ ",
-        info.rxmElnaMode, info.rxdElnaMode);
-    // The segments past the band's own carry no channel: nothing is measured into them.
-    const uint32_t segments = std::min<uint32_t>(entry.frequencySteps, GetRxChannelNum(band));
+    bool rxd = false;
+    const uint32_t segments = OpenEvaluation(band, entry.frequencySteps, &rxd);
     const uint32_t total = std::min<uint32_t>(GetTotalPointNum(band), kWcdmaFhcV5PowerSteps);
     for (uint32_t f = 0; f < segments; ++f) {
-        Log(m_handleId, " ID, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s", "UARFCN",
-            "DL Pwr", "Mode_M", "Mode_D", "RSSI_M", "RSSI_D", "Report_M", "Report_D", "INI_M",
-            "INI_D", "Result_M", "Result_D");
+        LogEvaluationHeader();
         const uint16_t uarfcn = GetRxFreqStepUarfcn(plan, f);
         // A low-power gain that an earlier point of the band measured on a path is not
         // measured again there.
@@ -61,13 +48,7 @@ void CWcdmaAgcV5Class::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
             const bool hpm = mode < info.hpmPoints;
             const size_t column = hpm ? mode : kWcdmaFhcV5LpmColumn + (mode - info.hpmPoints);
             const double power = tester.rxDownlinkDbm[mode];
-            struct Cell {
-                std::string name = "*";
-                std::string rssi = "*";
-                std::string report = "*";
-                std::string old = "*";
-                std::string loss = "*";
-            } cells[2];
+            EvaluationCell cells[2];
             const auto evaluate = [&](uint32_t path, size_t index) {
                 uint32_t powerMode = 0;
                 uint32_t gain = 0;
@@ -79,37 +60,65 @@ void CWcdmaAgcV5Class::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
                 if (powerMode == kWcdmaPowerModeLpm) {
                     taken = true;
                 }
-                const int32_t old = BlockLoss(band, path, powerMode, f, gain);
                 const int32_t report = index < std::size(result.rx) ? result.rx[index] : 0;
-                const auto loss = static_cast<int32_t>(std::trunc(power * 32.0)) + old - report;
-                // Checked before it is stored: a bogus report never wraps into range.
-                if (!ValidLoss(loss)) {
-                    Fail(operation.c_str(), 4000, "gain offset");
-                }
-                SetBlockLoss(band, path, powerMode, f, gain, loss);
-                Cell& cell = cells[path == kWcdmaRxdPath ? 1 : 0];
-                cell.name =
-                    (powerMode == kWcdmaPowerModeHpm ? "HPM" : "LPM") + std::to_string(gain);
-                char text[32];
-                std::snprintf(text, sizeof text, "%9.3lf", report / 32.0);
-                cell.rssi = text;
-                cell.report = std::to_string(report);
-                cell.old = std::to_string(old);
-                cell.loss = std::to_string(loss);
+                EvaluatePoint(
+                    operation, band, path, powerMode, f, gain, power, report, "gain offset",
+                    (powerMode == kWcdmaPowerModeHpm ? "HPM" : "LPM") + std::to_string(gain),
+                    cells[path == kWcdmaRxdPath ? 1 : 0]);
             };
             evaluate(kWcdmaRxmPath, f * kWcdmaFhcV5RxColumns + column);
             if (rxd) {
                 evaluate(kWcdmaRxdPath,
                          (kWcdmaFhcFrequencySteps + f) * kWcdmaFhcV5RxColumns + column);
             }
-            Log(m_handleId, "%3d, %9d, %9.2lf, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s",
-                static_cast<int>(f * entry.powerSteps + mode), uarfcn, power, cells[0].name.c_str(),
-                cells[1].name.c_str(), cells[0].rssi.c_str(), cells[1].rssi.c_str(),
-                cells[0].report.c_str(), cells[1].report.c_str(), cells[0].old.c_str(),
-                cells[1].old.c_str(), cells[0].loss.c_str(), cells[1].loss.c_str());
+            LogEvaluationRow(static_cast<int>(f * entry.powerSteps + mode), uarfcn, power, cells);
         }
         EvaluateUnmeasuredLpmByElnaMode(band, f, uarfcn);
     }
+}
+
+uint32_t CWcdmaAgcV5Class::OpenEvaluation(uint32_t band, uint32_t frequencySteps, bool* rxd) {
+    *rxd = IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled();
+    const WcdmaCalInfoEntryV5& info = CalInfoV5(band);
+    Log(m_handleId,
+        " ------ Evaluate RX path loss calibration result with RxM eLNA mode(%d), RxD eLNA "
+        "mode(%d)------ ",
+        info.rxmElnaMode, info.rxdElnaMode);
+    // The segments past the band's own carry no channel: nothing is measured into them.
+    return std::min<uint32_t>(frequencySteps, GetRxChannelNum(band));
+}
+
+void CWcdmaAgcV5Class::LogEvaluationHeader() {
+    Log(m_handleId, " ID, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s", "UARFCN",
+        "DL Pwr", "Mode_M", "Mode_D", "RSSI_M", "RSSI_D", "Report_M", "Report_D", "INI_M", "INI_D",
+        "Result_M", "Result_D");
+}
+
+void CWcdmaAgcV5Class::LogEvaluationRow(int id, uint16_t uarfcn, double power,
+                                        const EvaluationCell (&cells)[2]) {
+    Log(m_handleId, "%3d, %9d, %9.2lf, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s", id,
+        uarfcn, power, cells[0].name.c_str(), cells[1].name.c_str(), cells[0].rssi.c_str(),
+        cells[1].rssi.c_str(), cells[0].report.c_str(), cells[1].report.c_str(),
+        cells[0].old.c_str(), cells[1].old.c_str(), cells[0].loss.c_str(), cells[1].loss.c_str());
+}
+
+void CWcdmaAgcV5Class::EvaluatePoint(const std::string& operation, uint32_t band, uint32_t path,
+                                     uint32_t powerMode, uint32_t segment, uint32_t gain,
+                                     double power, int32_t report, const char* detail,
+                                     const std::string& label, EvaluationCell& cell) {
+    const int32_t old = BlockLoss(band, path, powerMode, segment, gain);
+    const auto loss = static_cast<int32_t>(std::trunc(power * 32.0)) + old - report;
+    if (!ValidLoss(loss)) {
+        Fail(operation.c_str(), 4000, detail);
+    }
+    SetBlockLoss(band, path, powerMode, segment, gain, loss);
+    cell.name = label;
+    char text[32];
+    std::snprintf(text, sizeof text, "%9.3lf", report / 32.0);
+    cell.rssi = text;
+    cell.report = std::to_string(report);
+    cell.old = std::to_string(old);
+    cell.loss = std::to_string(loss);
 }
 
 void CWcdmaAgcV5Class::ComposeAgcNvramData(WcdmaRxTxCalibrationDataV5& record) {

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <exception>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -278,25 +280,41 @@ void CWcdmaAgcV7Class::RunDutRssiCmd(uint32_t band, uint16_t uarfcn, uint32_t mo
 void CWcdmaAgcV7Class::EvaluateUnmeasured(uint32_t band, uint32_t segments, bool) {
     Log(m_handleId, "CWcdmaAgcV7Class::StartLnaCalibration(): Evaluate unmeasured Lpm Result.");
     for (uint32_t f = 0; f < segments; ++f) {
-        EvaluateUnmeasuredLpmAndTkm(band, f);
+        EvaluateUnmeasuredLpmAndTkm(band, f, MaxUarfcn(band, f));
     }
 }
 
 // Each estimate keeps the reference gain's distance from the high-power mode.
-void CWcdmaAgcV7Class::EvaluateUnmeasuredLpmAndTkm(uint32_t band, uint32_t segment) {
+void CWcdmaAgcV7Class::EvaluateUnmeasuredLpmAndTkm(uint32_t band, uint32_t segment,
+                                                   uint16_t uarfcn) {
     const bool rxd =
         IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask()) && IsRxdCheckEnabled();
-    for (uint32_t path = kWcdmaRxmPath; path <= (rxd ? kWcdmaRxdPath : kWcdmaRxmPath); ++path) {
-        const int32_t lpmDelta =
-            DeriveFromReference(band, path, segment, kWcdmaPowerModeLpm, 2, {0, 1});
-        const int32_t tkmDelta =
-            DeriveFromReference(band, path, segment, kWcdmaPowerModeTkm, 4, {0, 1, 2, 3, 5});
-        SetBlockLoss(band, path, kWcdmaPowerModeTkm, segment, 6,
-                     BlockLoss(band, path, kWcdmaPowerModeLpm, segment, 6));
-        Log(m_handleId,
-            "CWcdmaAgcV7Class::EvaluateUnmeasuredLpmByElnaMode() Band(%u) path(%u) freq_idx(%u) "
-            "LPM delta(%d) TKM delta(%d)",
-            band + 1, path, segment, lpmDelta, tkmDelta);
+    struct Estimation {
+        uint32_t powerMode;
+        uint32_t reference;
+        std::initializer_list<uint32_t> targets;
+        const char* name;
+    };
+    const Estimation estimations[] = {{kWcdmaPowerModeLpm, 2, {0, 1}, "LPM"},
+                                      {kWcdmaPowerModeTkm, 4, {0, 1, 2, 3, 5}, "TKM"}};
+    char lead[32];
+    std::snprintf(lead, sizeof lead, "     %9d", uarfcn);
+    for (const Estimation& e : estimations) {
+        Log(m_handleId, "     %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s, %9s", "UARFCN",
+            "Mode_M", "Mode_D", "RefLoss_M", "RefLoss_D", "RefLoss_M", "RefLoss_D", "Delta_M",
+            "Delta_D", "Result_M", "Result_D");
+        for (uint32_t path = kWcdmaRxmPath; path <= (rxd ? kWcdmaRxdPath : kWcdmaRxmPath); ++path) {
+            const int32_t delta =
+                DeriveFromReference(band, path, segment, e.powerMode, e.reference, e.targets);
+            for (const uint32_t target : e.targets) {
+                LogEstimateRow(lead, path == kWcdmaRxmPath, e.name + std::to_string(target),
+                               BlockLoss(band, path, kWcdmaPowerModeHpm, segment, target), delta);
+            }
+            if (e.powerMode == kWcdmaPowerModeTkm) {
+                SetBlockLoss(band, path, kWcdmaPowerModeTkm, segment, 6,
+                             BlockLoss(band, path, kWcdmaPowerModeLpm, segment, 6));
+            }
+        }
     }
 }
 
@@ -485,22 +503,58 @@ void CWcdmaAgcV7Class::PopulateInitialValues() {
     });
 }
 
+void CWcdmaAgcV7Class::UsedPaths(bool (&rxm)[kWcdmaBandCount], bool (&rxd)[kWcdmaBandCount]) {
+    for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+        rxm[band] = IsBandSupported(m_handleId, band, GetConfiguredBandMask());
+        rxd[band] = rxm[band] && IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask());
+    }
+}
+
+void CWcdmaAgcV7Class::DumpCalibrationData() {
+    bool rxm[kWcdmaBandCount] = {};
+    bool rxd[kWcdmaBandCount] = {};
+    UsedPaths(rxm, rxd);
+    for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+        for (uint32_t path : {kWcdmaRxmPath, kWcdmaRxdPath}) {
+            if ((path == kWcdmaRxmPath ? rxm : rxd)[band]) {
+                DumpBlock(m_owner->GetCalibrationResult(), band, path);
+            }
+        }
+    }
+}
+
+void CWcdmaAgcV7Class::ComposeAgcNvramData(WcdmaRxTxCalibrationDataV7& record) {
+    bool rxm[kWcdmaBandCount] = {};
+    bool rxd[kWcdmaBandCount] = {};
+    UsedPaths(rxm, rxd);
+    for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+        for (uint32_t path : {kWcdmaRxmPath, kWcdmaRxdPath}) {
+            const bool main = path == kWcdmaRxmPath;
+            if (!(main ? rxm : rxd)[band]) {
+                continue;
+            }
+            const char* name =
+                main ? "ComposeAgcRxmNvramDataByBand" : "ComposeAgcRxdNvramDataByBand";
+            Log(m_handleId, "CWcdmaAgcV7Class::%s() Band(%u)", name, band + 1);
+            uint8_t& count = main ? record.head.rxmCount : record.head.rxdCount;
+            if (count >= kBlocksPerRequest) {
+                Log(m_handleId,
+                    "CWcdmaAgcV7Class::%s() agc_data_idx(%u) >= UL1TST_WCDMA_BAND_SUPPORT_V7(%u)",
+                    name, count, kBlocksPerRequest);
+                Fail(Qualified(name).c_str(), 3000, ErrorDetailIndexOutOfRange("agc_data_idx"));
+            }
+            (main ? record.rxm : record.rxd)[count++] = BlockV7(band, path);
+        }
+    }
+}
+
 void CWcdmaAgcV7Class::WriteCalibrationData() {
     RunLoggingFailures(m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
         Log(m_handleId, "CWcdmaAgcV7Class::WriteCalibrationData()");
+        DumpCalibrationData();
         bool rxm[kWcdmaBandCount] = {};
         bool rxd[kWcdmaBandCount] = {};
-        for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-            if (!IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
-                continue;
-            }
-            DumpBlock(m_owner->GetCalibrationResult(), band, kWcdmaRxmPath);
-            rxm[band] = true;
-            if (IsBandSupported_RxD(m_handleId, band, GetConfiguredBandMask())) {
-                DumpBlock(m_owner->GetCalibrationResult(), band, kWcdmaRxdPath);
-                rxd[band] = true;
-            }
-        }
+        UsedPaths(rxm, rxd);
         WriteBlocks(1, rxm, rxd);
     });
 }

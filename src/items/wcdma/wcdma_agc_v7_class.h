@@ -92,7 +92,23 @@ class CWcdmaAgcV7Class : public CWcdmaAgcV5Class {
                       uint32_t gain, int32_t loss) override;
     // The unmeasured gains of a segment: LPM 0 and 1 from LPM 2, TKM from TKM 4 (TKM 6 is
     // LPM 6; TKM 7 keeps its value).
-    void EvaluateUnmeasuredLpmAndTkm(uint32_t band, uint32_t segment);
+    void EvaluateUnmeasuredLpmAndTkm(uint32_t band, uint32_t segment, uint16_t uarfcn);
+
+    // ---- The fast-hopping plan of a band (V7 record) ----
+    // The Rx part of a V7 plan's request entry: the points' power modes, sequences and
+    // downlink powers, the Rx channels and the blocks' temperature offsets; 3000 before
+    // anything is sent when the band's points do not fit the `powerSteps` or the entry's 14,
+    // or when the last channel's second TKM point would report past the diversity answer.
+    void ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t frequencySteps,
+                                   uint32_t powerSteps) override;
+    // Every point of the band's sweep into its gain on each path whose carkit is not
+    // bypassed (an LPM or TKM gain an earlier point measured is not taken again), then the
+    // unmeasured LPM and TKM gains.
+    void EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) override;
+    // Every supported band's blocks into the result file, and into the V7 fast-hopping
+    // item's one write (3000 "agc_data_idx" past its eight blocks a path).
+    void DumpCalibrationData();
+    void ComposeAgcNvramData(WcdmaRxTxCalibrationDataV7& record);
 
   protected:
     void ModeOnPath(uint32_t band, uint32_t path, uint32_t mode, uint32_t* powerMode,
@@ -106,6 +122,8 @@ class CWcdmaAgcV7Class : public CWcdmaAgcV5Class {
 
   private:
     void GetWcdmaMdCalInfoV7();
+    // The paths of every supported band whose blocks a run writes.
+    void UsedPaths(bool (&rxm)[kWcdmaBandCount], bool (&rxd)[kWcdmaBandCount]);
     bool IsPhoneBand(uint32_t band) const;
     // Fills a block from a section; false when the section is missing (an error, 2000, unless
     // the item is importing). The losses are read only with `withLosses`.

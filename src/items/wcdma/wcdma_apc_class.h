@@ -41,6 +41,8 @@ struct WcdmaTpcBandConfig {
     double detectorOffsetMax;
     double detectorOffsetMin;
     double wantedOffset;
+    double powerPrfDifferenceMax;
+    double powerPrfDifferenceMin;
     uint16_t midUarfcn;
     double wanted[kWcdmaTxPaModes][kWcdmaTpcIndexes];
 };
@@ -157,6 +159,9 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     // The PGA paths' steps of a band's V3 or base plan (none here).
     virtual void AppendFixGainPowerSteps(uint32_t, WcdmaFhcV3RequestEntry&) {}
     virtual void AppendFixGainPowerSteps(uint32_t, WcdmaFhcGeneralRequest&) {}
+    // The check of a level step's measured power at the mid channel against the level's PRF
+    // (none here).
+    virtual void CheckLevelPowerAgainstPrf(uint32_t, int, double) {}
     // The PGA gains of the plan's PGA steps at the mid channel (none here).
     virtual void EvaluateFixGainCalibrationResult(const WcdmaFhcBandPlan&, int) {}
     // The arrangement and evaluation of a band's plan on the requests and results of every

@@ -150,6 +150,8 @@ void CWcdmaApcClass::ParseCalibrationConfig() {
             config.detectorOffsetMax = reader.Real(rows::kDetectorOffsetMax, n);
             config.detectorOffsetMin = reader.Real(rows::kDetectorOffsetMin, n);
             config.wantedOffset = reader.Real(rows::kWantedOffset, n);
+            config.powerPrfDifferenceMax = reader.Real(rows::kPowerPrfDifferenceMax, n);
+            config.powerPrfDifferenceMin = reader.Real(rows::kPowerPrfDifferenceMin, n);
             config.midUarfcn = static_cast<uint16_t>(
                 reader.Integer(rows::kMidUarfcn, n, rows::kMidUarfcnDefaults[band]));
         }

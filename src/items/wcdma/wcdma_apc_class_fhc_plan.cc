@@ -263,6 +263,8 @@ TxStepsView ViewOf(const WcdmaFhcBandPlan& plan) {
             return ViewOf(plan.ExtendedRequest().general);
         case WcdmaFhcPlanLayout::kV5:
             return ViewOf(plan.V5Request());
+        case WcdmaFhcPlanLayout::kV7:
+            return ViewOf(plan.V7Request());
         case WcdmaFhcPlanLayout::kV3:
             break;
     }
@@ -400,6 +402,7 @@ void CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid
         const int gain = GetPaGainByPaOctLevelControlIndex(band, step.level);
         int32_t next = gain;
         if (step.approach < 0) {
+            CheckLevelPowerAgainstPrf(band, step.level, power);
             next = gain + static_cast<int32_t>(std::trunc((power + correction - target) * 32.0));
             if (!referenceSet[mode]) {
                 m_referencePower[band][mode] = power + correction;
@@ -575,11 +578,15 @@ template void CWcdmaApcClass::ArrangeDutCouplerSections(WcdmaFhcBandPlan&, Wcdma
 template void CWcdmaApcClass::ArrangeDutCouplerSections(WcdmaFhcBandPlan&, WcdmaFhcV5RequestEntry&);
 template void CWcdmaApcClass::ArrangeDutFrequencySteps(uint32_t, WcdmaFhcV3RequestEntry&, uint32_t);
 template void CWcdmaApcClass::ArrangeDutFrequencySteps(uint32_t, WcdmaFhcV5RequestEntry&, uint32_t);
+template void CWcdmaApcClass::ArrangeDutCouplerSections(WcdmaFhcBandPlan&, WcdmaFhcV7RequestEntry&);
+template void CWcdmaApcClass::ArrangeDutFrequencySteps(uint32_t, WcdmaFhcV7RequestEntry&, uint32_t);
 template void CWcdmaApcClass::ArrangeDutFrequencySteps(uint32_t, WcdmaFhcGeneralRequest&, uint32_t);
 template void CWcdmaApcClass::ArrangeDutPowerSteps(uint32_t, const WcdmaFhcCouplerSections&,
                                                    WcdmaFhcV3RequestEntry&, int);
 template void CWcdmaApcClass::ArrangeDutPowerSteps(uint32_t, const WcdmaFhcCouplerSections&,
                                                    WcdmaFhcV5RequestEntry&, int);
+template void CWcdmaApcClass::ArrangeDutPowerSteps(uint32_t, const WcdmaFhcCouplerSections&,
+                                                   WcdmaFhcV7RequestEntry&, int);
 template void CWcdmaApcClass::AppendPowerStep(uint32_t, WcdmaFhcV3RequestEntry&, const FhcTxStep&,
                                               int, int);
 template void CWcdmaApcClass::AppendPowerStep(uint32_t, WcdmaFhcGeneralRequest&, const FhcTxStep&,
@@ -587,6 +594,8 @@ template void CWcdmaApcClass::AppendPowerStep(uint32_t, WcdmaFhcGeneralRequest&,
 template void CWcdmaApcClass::EvaluatePlan<WcdmaFhcV3RequestEntry, WcdmaFhcV3ResultEntry>(
     const WcdmaFhcBandPlan&);
 template void CWcdmaApcClass::EvaluatePlan<WcdmaFhcV5RequestEntry, WcdmaFhcV5ResultEntry>(
+    const WcdmaFhcBandPlan&);
+template void CWcdmaApcClass::EvaluatePlan<WcdmaFhcV7RequestEntry, WcdmaFhcV7ResultEntry>(
     const WcdmaFhcBandPlan&);
 
 }  // namespace QUORCalibrationLibrary

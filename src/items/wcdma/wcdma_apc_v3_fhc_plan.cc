@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -32,20 +33,35 @@ void CWcdmaApcV3Class::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_
 
 void CWcdmaApcV5Class::ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t frequencySteps,
                                                  uint32_t powerSteps) {
+    ArrangePaddedPlan<WcdmaFhcV5RequestEntry>(plan, WcdmaFhcPlanLayout::kV5, frequencySteps,
+                                              powerSteps);
+}
+
+template <typename Entry>
+void CWcdmaApcV5Class::ArrangePaddedPlan(WcdmaFhcBandPlan& plan, WcdmaFhcPlanLayout layout,
+                                         uint32_t frequencySteps, uint32_t powerSteps) {
     const uint32_t band = plan.BandIndex();
-    Log(ICalibrationInterface::GetHandleId(),
-        "CWcdmaApcV5Class::ArrangeDutCalibrationPlan() Band(%u)", band + 1);
-    if (band >= kWcdmaBandCount || plan.Layout() != WcdmaFhcPlanLayout::kV5) {
+    Log(ICalibrationInterface::GetHandleId(), "%s::ArrangeDutCalibrationPlan() Band(%u)",
+        GetClassName(), band + 1);
+    if (band >= kWcdmaBandCount || plan.Layout() != layout) {
         FailIndexOutOfRange("band", "ArrangeDutCalibrationPlan");
     }
-    WcdmaFhcV5RequestEntry entry = plan.V5Request();
+    constexpr auto capacity = static_cast<uint32_t>(std::size(Entry{}.paMode));
+    Entry entry = plan.Request<Entry>();
     ArrangeDutCouplerSections(plan, entry);
     ArrangeDutFrequencySteps(band, entry, frequencySteps);
     ArrangeDutPowerSteps(band, plan.CouplerSections(), entry,
-                         static_cast<int>(std::min<uint32_t>(powerSteps, kWcdmaFhcV5PowerSteps)));
+                         static_cast<int>(std::min<uint32_t>(powerSteps, capacity)));
     entry.tx = ComposeTxCalibrationRecord(band);
-    plan.SetV5Request(entry);
+    plan.SetRequest(entry);
 }
+
+template void CWcdmaApcV5Class::ArrangePaddedPlan<WcdmaFhcV5RequestEntry>(WcdmaFhcBandPlan&,
+                                                                          WcdmaFhcPlanLayout,
+                                                                          uint32_t, uint32_t);
+template void CWcdmaApcV5Class::ArrangePaddedPlan<WcdmaFhcV7RequestEntry>(WcdmaFhcBandPlan&,
+                                                                          WcdmaFhcPlanLayout,
+                                                                          uint32_t, uint32_t);
 
 void CWcdmaApcV3Class::EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) {
     Log(ICalibrationInterface::GetHandleId(), "%s::EvaluateCalibrationResult() Band(%u)",

@@ -30,6 +30,13 @@ class CWcdmaApcV5Class : public CWcdmaApcV3Class {
     void WriteApcNvramDataToTarget(const WcdmaRxTxCalibrationDataV5& buffer);
 
   protected:
+    // The Tx part of a plan whose power steps make room for the Rx points (the V5 and V7
+    // entries, in the layout `layout` names): the V3 steps without approach points and PGA
+    // paths, empty steps up to `powerSteps` (at most what the entry holds), and the band's Tx
+    // record.
+    template <typename Entry>
+    void ArrangePaddedPlan(WcdmaFhcBandPlan& plan, WcdmaFhcPlanLayout layout,
+                           uint32_t frequencySteps, uint32_t powerSteps);
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
     void WriteTxRecords(uint8_t flag, bool clearPgaGains) override;
     // The write failure of the generations from V5 on: 4001 "<command>(<code>) <text>",

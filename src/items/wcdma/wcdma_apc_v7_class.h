@@ -39,12 +39,24 @@ class CWcdmaApcV7Class : public CWcdmaApcV5Class {
     int32_t GetCalDataItemInfo(const char** name, const char** category, const char** description,
                                uint32_t* unused) override;
 
+    // ---- The fast-hopping plan of a band (V7 record) ----
+    // The Tx part of a V7 plan's request entry (the V5 steps, the Tx record at its place);
+    // 3000 before anything is sent when the steps exceed what the entry holds.
+    void ArrangeDutCalibrationPlan(WcdmaFhcBandPlan& plan, uint32_t frequencySteps,
+                                   uint32_t powerSteps);
+    using CWcdmaApcV5Class::ArrangeDutCalibrationPlan;
+    // The band's results of its V7 sweep, as V5 evaluates them, unless the band's Tx carkit
+    // is bypassed; 4000 "powerDiff(TX power - Prf)" for a level whose measured power less its
+    // PRF lies outside the band's bounds.
+    void EvaluateCalibrationResult(const WcdmaFhcBandPlan& plan) override;
+
     bool IsDataAvailable() const { return m_dataAvailable; }
     bool HoldsBand(uint32_t band) const { return band < kWcdmaBandCount && m_bandHeld[band]; }
 
   protected:
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
     void WriteTxRecords(uint8_t flag, bool clearPgaGains) override;
+    void CheckLevelPowerAgainstPrf(uint32_t band, int level, double power) override;
 
   private:
     // The calibration-data operations take every band the phone supports.

@@ -153,17 +153,24 @@ void CWcdmaFhcV3Class::StartCalibration() {
     RunSweep();
 }
 
-void CWcdmaFhcV3Class::InitializeCalibrationPlan() {
-    Log(m_handleId, "CWcdmaFhcV3Class::InitializeCalibrationPlan()");
-    MakeBandPlans(WcdmaFhcPlanLayout::kV3);
-    if (m_plan.size() > kWcdmaFhcV3Bands) {
+void CWcdmaFhcV3Class::InitializeBandPlans(WcdmaFhcPlanLayout layout, size_t bands,
+                                           const char* generation, const char* detail) {
+    MakeBandPlans(layout);
+    if (m_plan.size() > bands) {
         LogError(m_handleId,
-                 "CWcdmaFhcV3Class::InitializeCalibrationPlan() calibrationPlanList.size()(%u) > "
-                 "UL1TST_WCDMA_BAND_SUPPORT_V3(%u)",
-                 static_cast<unsigned>(m_plan.size()), static_cast<unsigned>(kWcdmaFhcV3Bands));
-        m_errorStatus.SetError(3000, "calibrationPlanList.size() > UL1TST_WCDMA_BAND_SUPPORT_V3");
+                 "CWcdmaFhc%sClass::InitializeCalibrationPlan() calibrationPlanList.size()(%u) > "
+                 "UL1TST_WCDMA_BAND_SUPPORT_%s(%u)",
+                 generation, static_cast<unsigned>(m_plan.size()), generation,
+                 static_cast<unsigned>(bands));
+        m_errorStatus.SetError(3000, detail);
         throw m_errorStatus;
     }
+}
+
+void CWcdmaFhcV3Class::InitializeCalibrationPlan() {
+    Log(m_handleId, "CWcdmaFhcV3Class::InitializeCalibrationPlan()");
+    InitializeBandPlans(WcdmaFhcPlanLayout::kV3, kWcdmaFhcV3Bands, "V3",
+                        "calibrationPlanList.size() > UL1TST_WCDMA_BAND_SUPPORT_V3");
 }
 
 void CWcdmaFhcV3Class::ArrangeCalibrationPlan() {
@@ -184,15 +191,7 @@ void CWcdmaFhcV3Class::ArrangeCalibrationPlan() {
 }
 
 void CWcdmaFhcV3Class::CombineDutCalibrationPlan() {
-    Log(m_handleId, "CWcdmaFhcV3Class::CombineDutCalibrationPlan()");
-    *m_combinedRequest = WcdmaFhcV3Request{};
-    for (const WcdmaFhcBandPlan& plan : m_plan) {
-        const uint8_t count = m_combinedRequest->count;
-        const WcdmaFhcV3RequestEntry entry = plan.V3Request();
-        m_combinedRequest->bands[count] = entry.band;
-        m_combinedRequest->entries[count] = entry;
-        ++m_combinedRequest->count;
-    }
+    CombineEntries(*m_combinedRequest, "CWcdmaFhcV3Class::CombineDutCalibrationPlan()");
 }
 
 void CWcdmaFhcV3Class::CombineTesterCalibrationPlan() {
@@ -211,7 +210,7 @@ void CWcdmaFhcV3Class::ExecuteCalibrationPlan() {
         return;
     }
     for (WcdmaFhcBandPlan& plan : m_plan) {
-        ExecuteCalibrationIteration(plan);
+        ExecuteBandSweep(plan);
     }
 }
 
@@ -243,14 +242,8 @@ void CWcdmaFhcV3Class::ExecuteCalibration() {
 // ---- Phone and instrument ----
 
 void CWcdmaFhcV3Class::ExecuteDutFhcStartCmd(const WcdmaFhcBandPlan& plan) {
-    const WcdmaFhcV3RequestEntry entry = plan.V3Request();
-    Log(m_handleId, "CWcdmaFhcV3Class::ExecuteDutFhcStartCmd() Band(%u)", entry.band);
-    auto request = std::make_unique<WcdmaFhcV3Request>();
-    request->count = 1;
-    request->bands[0] = entry.band;
-    request->form = kFhcForm;
-    request->stepSlots = m_stepSlots;
-    request->entries[0] = entry;
+    const auto request =
+        OneBandRequest<WcdmaFhcV3Request>(plan, "CWcdmaFhcV3Class::ExecuteDutFhcStartCmd()");
     Calls().QUOR_3Grf_FhcV3_r(static_cast<int>(m_handleId), kFhcTimeoutMs, request.get());
 }
 

@@ -11,8 +11,10 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "foundation/log/quor_log.h"
 #include "items/base/wcdma/wcdma_fhc_band_plan.h"
 #include "items/wcdma/wcdma_agc_v3_class.h"
 #include "items/wcdma/wcdma_apc_v3_class.h"
@@ -67,6 +69,36 @@ class CWcdmaFhcV3Class : public CWcdmaFhcV2Class {
     void ExecuteMultiPortIteration(WcdmaFhcBandPlan& plan, const char* iterationLine,
                                    bool setsCalFlags, size_t diversityOffset, size_t diversitySize);
 
+    // The sweep of one band plan when the bands are not combined (the band's own sweep here).
+    virtual void ExecuteBandSweep(WcdmaFhcBandPlan& plan) { ExecuteCalibrationIteration(plan); }
+    // The band plans of every supported band in the generation's layout; 3000 with `detail`
+    // when there are more than the generation ("V3", "V5", "V7") takes in a request.
+    void InitializeBandPlans(WcdmaFhcPlanLayout layout, size_t bands, const char* generation,
+                             const char* detail);
+    // The generation's request of every band plan's entry, and of one band's alone.
+    template <typename Request>
+    void CombineEntries(Request& request, const char* line) {
+        Log(m_handleId, "%s", line);
+        request = Request{};
+        for (const WcdmaFhcBandPlan& plan : m_plan) {
+            const auto entry = plan.Request<std::decay_t<decltype(request.entries[0])>>();
+            request.bands[request.count] = entry.band;
+            request.entries[request.count] = entry;
+            ++request.count;
+        }
+    }
+    template <typename Request>
+    std::unique_ptr<Request> OneBandRequest(const WcdmaFhcBandPlan& plan, const char* line) {
+        const auto entry = plan.Request<std::decay_t<decltype(Request{}.entries[0])>>();
+        Log(m_handleId, "%s Band(%u)", line, entry.band);
+        auto request = std::make_unique<Request>();
+        request->count = 1;
+        request->bands[0] = entry.band;
+        request->form = 3;
+        request->stepSlots = m_stepSlots;
+        request->entries[0] = entry;
+        return request;
+    }
     void CombineTesterCalibrationPlan();
     void ExecuteCalibration();
     void ExecuteCombinedTesterFhcStartCmd();

@@ -19,17 +19,11 @@ constexpr unsigned int kFhcTimeoutMs = 20000;
 constexpr unsigned int kWriteTimeoutMs = 5000;
 constexpr uint8_t kFhcForm = 3;
 
-constexpr const char* kQualifiedPrefix = "QUORCalibrationLibrary::CWcdmaFhcV5Class::";
-
 }  // namespace
 
 CWcdmaFhcV5Class::CWcdmaFhcV5Class(IItemHandle* owner, uint32_t handleId, IWcdmaAgcInterface* rx,
                                    IWcdmaApcInterface* tx, bool mostDerived)
-    : CWcdmaFhcV3Class(owner, handleId, rx, tx, mostDerived),
-      m_rxV5(dynamic_cast<CWcdmaAgcV5Class*>(rx)),
-      m_txV5(dynamic_cast<CWcdmaApcV5Class*>(tx)),
-      m_combinedRequestV5(std::make_unique<WcdmaFhcV5Request>()),
-      m_combinedResultV5(std::make_unique<WcdmaFhcV5Result>()) {
+    : CWcdmaFhcV3Class(owner, handleId, rx, tx, mostDerived), m_v5(rx, tx) {
     m_startBanner = "-------------- WCDMA FHC V5 start --------------";
     m_endBanner = "--------------- WCDMA FHC V5 end ---------------";
     m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(320);
@@ -40,7 +34,7 @@ CWcdmaFhcV5Class::CWcdmaFhcV5Class(IItemHandle* owner, uint32_t handleId, IWcdma
     m_errorStatus.SetRatItemMode(RAT_INDEX_WCDMA, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     m_infoStatus.SetRatItemMode(RAT_INDEX_WCDMA, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     // The V5 entries are the V5 items' own records: no other item can fill them.
-    if (m_rxV5 == nullptr || m_txV5 == nullptr) {
+    if (!m_v5.HasItems()) {
         m_errorStatus.SetError(3000, "CWcdmaFhcV5Class needs the V5 Rx and Tx items");
         throw m_errorStatus;
     }
@@ -54,124 +48,84 @@ void CWcdmaFhcV5Class::PhoneCommandFailed(const char* command, QUOR_RESULT resul
         operation = "ExecuteDutFhcStartCmd";
     } else if (std::strcmp(command, "QUOR_3Grf_GetFhcResultV5_r") == 0) {
         operation = "ExecuteDutQueryFhcResult";
-    } else if (std::strcmp(command, "QUOR_3Grf_SetRxTxCalibrationDataV5_r") == 0) {
+    } else if (std::strcmp(command, "QUOR_3Grf_SetRxTxCalibrationDataV5_r") == 0 ||
+               std::strcmp(command, "QUOR_3Grf_SetRxTxCalibrationDataV7_r") == 0) {
         operation = "WriteCalibrationDataToTarget";
+    } else if (std::strcmp(command, "QUOR_3Grf_FhcV7_r") == 0) {
+        operation = "ExecuteDutFhcStartCmd";
     }
     if (operation == nullptr) {
         CWcdmaFhcV3Class::PhoneCommandFailed(command, result);
     }
-    // The V5 commands report "<command>(<code>) <text>" under the operation that sent them.
+    // The V5 and V7 commands report "<command>(<code>) <text>" under the operation that sent
+    // them.
     m_errorStatus.SetError(
         4001, (std::string(command) + "(" + std::to_string(result) + ") " + TargetErrorText(result))
                   .c_str());
-    LogError(m_handleId, "%s() %s", (std::string(kQualifiedPrefix) + operation).c_str(),
+    const char* owner =
+        std::strstr(command, "V7_r") != nullptr ? "CWcdmaFhcV7Class" : "CWcdmaFhcV5Class";
+    LogError(m_handleId, "%s() %s",
+             (std::string("QUORCalibrationLibrary::") + owner + "::" + operation).c_str(),
              m_errorStatus.GetStatusText());
     throw m_errorStatus;
 }
 
 void CWcdmaFhcV5Class::InitializeCalibrationPlan() {
     Log(m_handleId, "CWcdmaFhcV5Class::InitializeCalibrationPlan()");
-    MakeBandPlans(WcdmaFhcPlanLayout::kV5);
-    if (m_plan.size() > kWcdmaFhcV5Bands) {
-        LogError(m_handleId,
-                 "CWcdmaFhcV5Class::InitializeCalibrationPlan() calibrationPlanList.size()(%u) > "
-                 "UL1TST_WCDMA_BAND_SUPPORT_V5(%u)",
-                 static_cast<unsigned>(m_plan.size()), static_cast<unsigned>(kWcdmaFhcV5Bands));
-        m_errorStatus.SetError(3000, "check max support band fail");
-        throw m_errorStatus;
-    }
+    InitializeBandPlans(WcdmaFhcPlanLayout::kV5, kWcdmaFhcV5Bands, "V5",
+                        "check max support band fail");
 }
 
 uint32_t CWcdmaFhcV5Class::GetPowerStepCount(const WcdmaFhcBandPlan& plan) {
-    return std::max<uint32_t>(m_txV5->GetDutPowerStepCount(plan),
-                              m_rxV5->GetTotalPointNum(plan.BandIndex()));
+    return std::max<uint32_t>(m_v5.tx->GetDutPowerStepCount(plan),
+                              m_v5.rx->GetTotalPointNum(plan.BandIndex()));
 }
 
 void CWcdmaFhcV5Class::ArrangeCalibrationPlan() {
     Log(m_handleId, "CWcdmaFhcV5Class::ArrangeCalibrationPlan()");
-    InitializeCalibrationPlan();
-    m_stepSlots = m_txV5->FhcStepDuration();
-    for (WcdmaFhcBandPlan& plan : m_plan) {
-        const uint32_t n = GetFrequencyStepCount(plan.BandIndex());
-        m_txV5->ArrangeDutCalibrationPlan(plan, n, GetPowerStepCount(plan));
-        m_rxV5->ArrangeDutCalibrationPlan(plan, n, GetPowerStepCount(plan));
-        ArrangeTesterCalibrationPlan(plan);
-    }
-    if (m_combinedBand) {
-        CombineDutCalibrationPlan();
-        CombineTesterCalibrationPlan();
-    }
+    ArrangeBandPlans(*m_v5.rx, *m_v5.tx);
 }
 
 void CWcdmaFhcV5Class::CombineDutCalibrationPlan() {
-    Log(m_handleId, "CWcdmaFhcV5Class::CombineDutCalibrationPlan()");
-    *m_combinedRequestV5 = WcdmaFhcV5Request{};
-    for (const WcdmaFhcBandPlan& plan : m_plan) {
-        const uint8_t count = m_combinedRequestV5->count;
-        const WcdmaFhcV5RequestEntry entry = plan.V5Request();
-        m_combinedRequestV5->bands[count] = entry.band;
-        m_combinedRequestV5->entries[count] = entry;
-        ++m_combinedRequestV5->count;
-    }
+    CombineEntries(*m_v5.request, "CWcdmaFhcV5Class::CombineDutCalibrationPlan()");
 }
 
 void CWcdmaFhcV5Class::DistributeCombinedDutResult() {
     for (size_t i = 0; i < m_plan.size() && i < kWcdmaFhcV5Bands; ++i) {
-        m_plan[i].SetV5Result(m_combinedResultV5->entries[i]);
+        m_plan[i].SetV5Result(m_v5.result->entries[i]);
     }
 }
 
 void CWcdmaFhcV5Class::ExecuteDutFhcStartCmd(const WcdmaFhcBandPlan& plan) {
-    const WcdmaFhcV5RequestEntry entry = plan.V5Request();
-    Log(m_handleId, "CWcdmaFhcV5Class::ExecuteDutFhcStartCmd() Band(%u)", entry.band);
-    auto request = std::make_unique<WcdmaFhcV5Request>();
-    request->count = 1;
-    request->bands[0] = entry.band;
-    request->form = kFhcForm;
-    request->stepSlots = m_stepSlots;
-    request->entries[0] = entry;
+    const auto request =
+        OneBandRequest<WcdmaFhcV5Request>(plan, "CWcdmaFhcV5Class::ExecuteDutFhcStartCmd()");
     Calls().QUOR_3Grf_FhcV5_r(static_cast<int>(m_handleId), kFhcTimeoutMs, request.get());
 }
 
 void CWcdmaFhcV5Class::ExecuteDutQueryFhcResult(WcdmaFhcBandPlan& plan) {
     Log(m_handleId, "CWcdmaFhcV5Class::ExecuteDutQueryFhcResult() Band(%u)", plan.BandIndex() + 1);
     ExecuteCombinedDutQueryFhcResult();
-    plan.SetV5Result(m_combinedResultV5->entries[0]);
+    plan.SetV5Result(m_v5.result->entries[0]);
 }
 
 void CWcdmaFhcV5Class::ExecuteCombinedDutFhcStartCmd() {
     Log(m_handleId, "CWcdmaFhcV5Class::ExecuteDutFhcStartCmd()");
-    m_combinedRequestV5->form = kFhcForm;
-    m_combinedRequestV5->stepSlots = m_stepSlots;
-    Calls().QUOR_3Grf_FhcV5_r(static_cast<int>(m_handleId), kFhcTimeoutMs,
-                              m_combinedRequestV5.get());
+    m_v5.request->form = kFhcForm;
+    m_v5.request->stepSlots = m_stepSlots;
+    Calls().QUOR_3Grf_FhcV5_r(static_cast<int>(m_handleId), kFhcTimeoutMs, m_v5.request.get());
 }
 
 void CWcdmaFhcV5Class::ExecuteCombinedDutQueryFhcResult() {
     Log(m_handleId, "CWcdmaFhcV5Class::ExecuteDutQueryFhcResult()");
-    *m_combinedResultV5 = WcdmaFhcV5Result{};
+    *m_v5.result = WcdmaFhcV5Result{};
     Calls().QUOR_3Grf_GetFhcResultV5_r(static_cast<int>(m_handleId), kFhcTimeoutMs,
-                                       m_combinedResultV5.get());
+                                       m_v5.result.get());
 }
 
 void CWcdmaFhcV5Class::WriteCalibrationData() {
-    RunLoggingFailures(m_handleId, (std::string(kQualifiedPrefix) + "WriteCalibrationData").c_str(),
-                       m_errorStatus, [&] {
-                           Log(m_handleId, "CWcdmaFhcV5Class::WriteCalibrationData()");
-                           auto buffer = std::make_unique<WcdmaRxTxCalibrationDataV5>();
-                           buffer->head.flag = 1;
-                           m_rxV5->DumpCalibrationData();
-                           m_rxV5->ComposeAgcNvramData(*buffer);
-                           Log(m_handleId, "WCDMA V5 write AGC calibration data done.");
-                           m_txV5->DumpCalibrationData();
-                           for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
-                               if (IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
-                                   m_txV5->ComposeApcNvramDataByBand(band, *buffer);
-                               }
-                           }
-                           Log(m_handleId, "WCDMA V5 write APC calibration data done.");
-                           WriteCalibrationDataToTarget(*buffer);
-                       });
+    WriteBothItems<WcdmaRxTxCalibrationDataV5>(
+        *m_v5.rx, *m_v5.tx, "V5",
+        [this](const WcdmaRxTxCalibrationDataV5& buffer) { WriteCalibrationDataToTarget(buffer); });
 }
 
 void CWcdmaFhcV5Class::WriteCalibrationDataToTarget(const WcdmaRxTxCalibrationDataV5& buffer) {

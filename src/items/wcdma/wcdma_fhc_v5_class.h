@@ -7,13 +7,37 @@
 // The combined sweep sends no calibration start and done flags.
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <memory>
+
+#include "foundation/log/quor_log.h"
+#include "items/base/wcdma/wcdma_band_tables.h"
+#include "target/qualified_failures.h"
 
 #include "items/wcdma/wcdma_agc_v5_class.h"
 #include "items/wcdma/wcdma_apc_v5_class.h"
 #include "items/wcdma/wcdma_fhc_v3_class.h"
 
 namespace QUORCalibrationLibrary {
+
+// What a fast-hopping generation's driver holds of its own: its Rx and Tx items, null when the
+// run built another generation's (the items are not owned), and the one request and answer of
+// all bands' entries.
+template <typename Rx, typename Tx, typename Request, typename Result>
+struct WcdmaFhcGenerationParts {
+    WcdmaFhcGenerationParts(IWcdmaAgcInterface* rxItem, IWcdmaApcInterface* txItem)
+        : rx(dynamic_cast<Rx*>(rxItem)),
+          tx(dynamic_cast<Tx*>(txItem)),
+          request(std::make_unique<Request>()),
+          result(std::make_unique<Result>()) {}
+    bool HasItems() const { return rx != nullptr && tx != nullptr; }
+
+    Rx* rx;
+    Tx* tx;
+    std::unique_ptr<Request> request;
+    std::unique_ptr<Result> result;
+};
 
 class CWcdmaFhcV5Class : public CWcdmaFhcV3Class {
   public:
@@ -40,14 +64,53 @@ class CWcdmaFhcV5Class : public CWcdmaFhcV3Class {
     void ExecuteCombinedDutQueryFhcResult() override;
     void DistributeCombinedDutResult() override;
     bool CombinedSweepSetsCalFlags() const override { return false; }
+    // The band plans of the generations from V5 on: each band's Tx part with room for its Rx
+    // points, its Rx part and the instrument's plan, and the combined requests.
+    template <typename Rx, typename Tx>
+    void ArrangeBandPlans(Rx& rx, Tx& tx) {
+        InitializeCalibrationPlan();
+        m_stepSlots = tx.FhcStepDuration();
+        for (WcdmaFhcBandPlan& plan : m_plan) {
+            const uint32_t n = GetFrequencyStepCount(plan.BandIndex());
+            tx.ArrangeDutCalibrationPlan(plan, n, GetPowerStepCount(plan));
+            rx.ArrangeDutCalibrationPlan(plan, n, GetPowerStepCount(plan));
+            ArrangeTesterCalibrationPlan(plan);
+        }
+        if (m_combinedBand) {
+            CombineDutCalibrationPlan();
+            CombineTesterCalibrationPlan();
+        }
+    }
+    // The write of the generations from V5 on: both items' data into the result file and into
+    // one RxTx calibration-data request of the generation, which `send` writes.
+    template <typename Buffer, typename Rx, typename Tx>
+    void WriteBothItems(Rx& rx, Tx& tx, const char* generation,
+                        const std::function<void(const Buffer&)>& send) {
+        RunLoggingFailures(
+            m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
+                Log(m_handleId, "%s::WriteCalibrationData()", GetClassName());
+                auto buffer = std::make_unique<Buffer>();
+                std::memset(buffer.get(), 0, sizeof *buffer);
+                buffer->head.flag = 1;
+                rx.DumpCalibrationData();
+                rx.ComposeAgcNvramData(*buffer);
+                Log(m_handleId, "WCDMA %s write AGC calibration data done.", generation);
+                tx.DumpCalibrationData();
+                for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
+                    if (IsBandSupported(m_handleId, band, GetConfiguredBandMask())) {
+                        tx.ComposeApcNvramDataByBand(band, *buffer);
+                    }
+                }
+                Log(m_handleId, "WCDMA %s write APC calibration data done.", generation);
+                send(*buffer);
+            });
+    }
 
   private:
     void WriteCalibrationDataToTarget(const WcdmaRxTxCalibrationDataV5& buffer);
 
-    CWcdmaAgcV5Class* m_rxV5;
-    CWcdmaApcV5Class* m_txV5;
-    std::unique_ptr<WcdmaFhcV5Request> m_combinedRequestV5;
-    std::unique_ptr<WcdmaFhcV5Result> m_combinedResultV5;
+    WcdmaFhcGenerationParts<CWcdmaAgcV5Class, CWcdmaApcV5Class, WcdmaFhcV5Request, WcdmaFhcV5Result>
+        m_v5;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -400,10 +400,8 @@ uint32_t Capable(uint32_t value) {
 // other class in its place and nothing after it. The DPD row counts only while the CFG does
 // not bypass DPD.
 TEST_F(WcdmaProductionRun, AClassNotBuiltYetFailsTheRunByName) {
-    // The DPD word and the multi-mode generation word of the capability record's WCDMA
-    // calibration items (generation 3 takes the V7 fast-hopping item).
+    // The DPD word of the capability record's WCDMA calibration items.
     constexpr size_t kDpdWord = 18;
-    constexpr size_t kMdCalGenerationWord = 17;
     // Multi-mode capability: the pre self-calibration ratmap, the WCDMA bit.
     constexpr size_t kRfSelfCalItem = 2;
     constexpr uint32_t kWcdmaRatBit = 8;
@@ -417,8 +415,6 @@ TEST_F(WcdmaProductionRun, AClassNotBuiltYetFailsTheRunByName) {
         bool bypassDpd;
     };
     const Case cases[] = {
-        {"CWcdmaFhcV7Class", kMdCalGenerationWord, Capable(3), START_FLAG_WCDMA_FHC, "WCDMA FHC",
-         false, false},
         {"", kDpdWord, Capable(1), START_FLAG_WCDMA_AFC, "", true, true},
         {"CWcdmaSelfCalClass", 0, 0, START_FLAG_WCDMA_AFC, "WCDMA Pre-self Calibration", false,
          false},

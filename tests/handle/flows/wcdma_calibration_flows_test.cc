@@ -268,6 +268,26 @@ TEST_F(WcdmaFlowTest, TheFastHoppingFlagRunsTheGenerationsFastHoppingItem) {
     EXPECT_GE(quorsim::journal::Count("QUOR_3Grf_GetCalInfoV3_r", Id()), 1u);
 }
 
+// A phone of the third multi-mode generation: the V7 fast-hopping item with the V7 Rx and Tx
+// items, one V7 sweep command per band. The sample's initial values are not the phone's, so
+// the result of the run is not this test's.
+TEST_F(WcdmaFlowTest, TheThirdGenerationRunsTheV7FastHoppingItem) {
+    Set(START_FLAG_WCDMA_AGC);
+    Set(START_FLAG_WCDMA_APC);
+    Set(START_FLAG_WCDMA_FHC);
+    constexpr size_t kMdGenerationItem = 17;
+    phone_.calibrationItems[kMdGenerationItem] = Capable(3);
+    DescribePhone();
+    RunWcdmaCalibrationAndTest(H());
+    const std::vector<std::string> marks = Marks();
+    EXPECT_NE(std::find(marks.begin(), marks.end(), Start("WCDMA FHC V7")), marks.end());
+    EXPECT_EQ(std::find(marks.begin(), marks.end(), Start("WCDMA AGC V7")), marks.end());
+    EXPECT_GE(quorsim::journal::Count("QUOR_3Grf_GetCalInfoV7_r", Id()), 1u);
+    for (const driver_testing::DeliveredStatus& status : driver_testing::g_statuses) {
+        EXPECT_NE(status.code, 4004u) << status.detail;
+    }
+}
+
 // A phone without PA control levels and of the oldest interfaces: the fast-hopping item of
 // the first generation with the one-gain-per-mode Tx item as its Tx part, whose plan sweeps
 // each band in 20 power steps (three modes and the middle mode at the two switches, four

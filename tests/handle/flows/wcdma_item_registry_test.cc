@@ -17,8 +17,8 @@
 #include "items/base/wcdma/wcdma_apc_interface.h"
 #include "items/base/wcdma/wcdma_calibration_interface.h"
 #include "items/base/wcdma/wcdma_fhc_interface.h"
-#include "items/wcdma/wcdma_agc_v5_class.h"
-#include "items/wcdma/wcdma_apc_v5_class.h"
+#include "items/wcdma/wcdma_agc_v7_class.h"
+#include "items/wcdma/wcdma_apc_v7_class.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -249,7 +249,7 @@ TEST(WcdmaItemRows, OnlyTheClassesNotBuiltYetLackAFactory) {
     CollectUnbuilt(WcdmaFhcRows(), unbuilt);
     CollectUnbuilt(WcdmaRxdRows(), unbuilt);
     CollectUnbuilt(WcdmaDpdRows(), unbuilt);
-    EXPECT_EQ(unbuilt, (std::set<std::string>{"CWcdmaSelfCalClass", "CWcdmaFhcV7Class"}));
+    EXPECT_EQ(unbuilt, (std::set<std::string>{"CWcdmaSelfCalClass"}));
 }
 
 class WcdmaItemRowFactoryTest : public wcdma_testing::WcdmaHandleTest {
@@ -274,10 +274,10 @@ TEST_F(WcdmaItemRowFactoryTest, EveryBuildingRowBuildsTheClassItNames) {
     ExpectBuiltRowsBuildTheirClass(WcdmaSelfCalRows(), uint16_t{0});
     ExpectBuiltRowsBuildTheirClass(WcdmaAgcRows());
     ExpectBuiltRowsBuildTheirClass(WcdmaApcRows());
-    // The fast-hopping items drive the Rx and Tx items of their generation; the V5 items are
-    // V3 items as well.
-    CWcdmaAgcV5Class rx(handle_, handle_->GetHandleId(), true);
-    CWcdmaApcV5Class tx(handle_, handle_->GetHandleId(), true);
+    // The fast-hopping items drive the Rx and Tx items of their generation; the V7 items are
+    // V5 and V3 items as well.
+    CWcdmaAgcV7Class rx(handle_, handle_->GetHandleId(), true);
+    CWcdmaApcV7Class tx(handle_, handle_->GetHandleId(), true);
     ExpectBuiltRowsBuildTheirClass(WcdmaFhcRows(), static_cast<IWcdmaAgcInterface*>(&rx),
                                    static_cast<IWcdmaApcInterface*>(&tx));
     ExpectBuiltRowsBuildTheirClass(WcdmaRxdRows());

@@ -8,13 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdarg>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/log/quor_log.h"
 #include "items/wcdma/wcdma_agc_v7_class.h"
 #include "items/wcdma/wcdma_rx_generations_test_support.h"
 #include "quorsim/wcdma_caldata.h"
@@ -236,6 +240,49 @@ TEST_F(WcdmaAgcV7ClassTest, PointsMapToPowerModesAndGainsWithinTheirBounds) {
         EXPECT_EQ(bounded.RunCalibration(), 1u);
         EXPECT_EQ(LastError().code, 4005u);
     }
+}
+
+// The estimation's log lines as the tester's log shows them, read off the log target.
+class RecordedLines : public ILogTarget {
+  public:
+    int LogFormatted(int, const char* fmt, va_list args) override {
+        Record(fmt, args);
+        return 0;
+    }
+    void LogWithFlags(int, bool, const char* fmt, va_list args) override { Record(fmt, args); }
+    std::vector<std::string> lines;
+
+  private:
+    void Record(const char* fmt, va_list args) {
+        char text[512];
+        std::vsnprintf(text, sizeof text, fmt, args);
+        lines.emplace_back(text);
+    }
+};
+
+RecordedLines g_lines;
+
+TEST_F(WcdmaAgcV7ClassTest, TheEstimationLogsItsHeaderAndOneRowPerEstimatedGain) {
+    CWcdmaAgcV7Class item(handle_, id_, true);
+    item.ParseCalibrationConfig();
+    // Main path: H[0] 30, H[2] 40, L[2] 100 give L[0] 90 (a distance of 60, 1.875 dB).
+    item.SetBlockLoss(0, 1, 0, 0, 0, 30);
+    item.SetBlockLoss(0, 1, 0, 0, 2, 40);
+    item.SetBlockLoss(0, 1, 1, 0, 2, 100);
+    g_lines.lines.clear();
+    const LogTargetResolver previous =
+        SetLogTargetResolver([](uint32_t) -> ILogTarget* { return &g_lines; });
+    item.EvaluateUnmeasuredLpmAndTkm(0, 0, 10562);
+    SetLogTargetResolver(previous);
+    EXPECT_EQ(item.BlockLoss(0, 1, 1, 0, 0), 90);
+    const std::string header =
+        "        UARFCN,    Mode_M,    Mode_D, RefLoss_M, RefLoss_D, RefLoss_M, RefLoss_D,   "
+        "Delta_M,   Delta_D,  Result_M,  Result_D";
+    EXPECT_EQ(std::count(g_lines.lines.begin(), g_lines.lines.end(), header), 2);
+    const std::string row =
+        "         10562,      LPM0,         *,  0.937500,         *,        30,         *,  "
+        "1.875000,         *,        90,         *";
+    EXPECT_EQ(std::count(g_lines.lines.begin(), g_lines.lines.end(), row), 1);
 }
 
 TEST_F(WcdmaAgcV7ClassTest, TheBenchMakesTheRunFailWithTheStepsOwnError) {

@@ -33,7 +33,7 @@ static_assert(sizeof(WcdmaFhcCouplerSections) == 60, "coupler sections");
 // request and result entries are read and written only in that layout. The base layout holds
 // the general, extended and eLNA requests and the general and extended results of the oldest
 // interfaces.
-enum class WcdmaFhcPlanLayout : uint8_t { kBase, kV3, kV5 };
+enum class WcdmaFhcPlanLayout : uint8_t { kBase, kV3, kV5, kV7 };
 
 class WcdmaFhcBandPlan {
   public:
@@ -42,6 +42,10 @@ class WcdmaFhcBandPlan {
     static constexpr std::size_t kV3CouplerSections = 4;
     static constexpr std::size_t kV3RequestEntry = 64;
     static constexpr std::size_t kV3ResultEntry = 2020;
+    // The V7 layout: the coupler sections as in V3, the request entry at 64 and the result
+    // entry at 1100.
+    static constexpr std::size_t kV7RequestEntry = 64;
+    static constexpr std::size_t kV7ResultEntry = 1100;
     // The base layout of the phone area.
     static constexpr std::size_t kGeneralRequest = 4;
     static constexpr std::size_t kGeneralResult = 706;
@@ -100,6 +104,12 @@ class WcdmaFhcBandPlan {
     void SetV5Request(const WcdmaFhcV5RequestEntry& e) { Write(kV3RequestEntry, e); }
     WcdmaFhcV5ResultEntry V5Result() const { return Read<WcdmaFhcV5ResultEntry>(kV3ResultEntry); }
     void SetV5Result(const WcdmaFhcV5ResultEntry& e) { Write(kV3ResultEntry, e); }
+    WcdmaFhcV7RequestEntry V7Request() const {
+        return Read<WcdmaFhcV7RequestEntry>(kV7RequestEntry);
+    }
+    void SetV7Request(const WcdmaFhcV7RequestEntry& e) { Write(kV7RequestEntry, e); }
+    WcdmaFhcV7ResultEntry V7Result() const { return Read<WcdmaFhcV7ResultEntry>(kV7ResultEntry); }
+    void SetV7Result(const WcdmaFhcV7ResultEntry& e) { Write(kV7ResultEntry, e); }
     // The request and result entries of the plan's own layout.
     template <typename Entry>
     Entry Request() const;
@@ -164,6 +174,18 @@ inline void WcdmaFhcBandPlan::SetRequest(const WcdmaFhcV5RequestEntry& e) {
     SetV5Request(e);
 }
 template <>
+inline WcdmaFhcV7RequestEntry WcdmaFhcBandPlan::Request() const {
+    return V7Request();
+}
+template <>
+inline void WcdmaFhcBandPlan::SetRequest(const WcdmaFhcV7RequestEntry& e) {
+    SetV7Request(e);
+}
+template <>
+inline WcdmaFhcV7ResultEntry WcdmaFhcBandPlan::Result() const {
+    return V7Result();
+}
+template <>
 inline WcdmaFhcGeneralRequest WcdmaFhcBandPlan::Request() const {
     return ExtendedRequest().general;
 }
@@ -183,6 +205,14 @@ static_assert(WcdmaFhcBandPlan::kV3ResultEntry + sizeof(WcdmaFhcV3ResultEntry) <
               "V3 phone area");
 static_assert(WcdmaFhcBandPlan::kV3ResultEntry + sizeof(WcdmaFhcV5ResultEntry) <= 6876,
               "V5 phone area");
+static_assert(WcdmaFhcBandPlan::kV3CouplerSections + sizeof(WcdmaFhcCouplerSections) ==
+                  WcdmaFhcBandPlan::kV7RequestEntry,
+              "V7 request entry after the coupler sections");
+static_assert(WcdmaFhcBandPlan::kV7RequestEntry + sizeof(WcdmaFhcV7RequestEntry) ==
+                  WcdmaFhcBandPlan::kV7ResultEntry,
+              "V7 result entry after the request entry");
+static_assert(WcdmaFhcBandPlan::kV7ResultEntry + sizeof(WcdmaFhcV7ResultEntry) == 2122,
+              "V7 phone area");
 static_assert(WcdmaFhcBandPlan::kGeneralRequest + sizeof(WcdmaFhcGeneralRequest) ==
                   WcdmaFhcBandPlan::kGeneralResult,
               "general result after the general request");

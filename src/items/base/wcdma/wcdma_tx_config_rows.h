@@ -71,6 +71,13 @@ inline constexpr ConfigRow kDetectorOffsetMax{
 inline constexpr ConfigRow kDetectorOffsetMin{
     kWcdmaTpcTableSection, "BAND%s_WCDMA_TPC_SUBBAND_POWER_DETECTOR_POWER_OFFSET_DB_COMP_MIN",
     K::kReal, "dB", -1000, 1000, "-1.5", "the detector sub-band compensation minimum"};
+// The V7 fast-hopping evaluation's bounds of a level's measured power less its PRF.
+inline constexpr ConfigRow kPowerPrfDifferenceMax{
+    kWcdmaTpcTableSection, "BAND%s_WCDMA_DIFFERENCE_BETWEEN_MEASURED_POWER_AND_PRF_MAX", K::kReal,
+    "dB", -1000, 1000, "12.0", "the measured power less the PRF, maximum"};
+inline constexpr ConfigRow kPowerPrfDifferenceMin{
+    kWcdmaTpcTableSection, "BAND%s_WCDMA_DIFFERENCE_BETWEEN_MEASURED_POWER_AND_PRF_MIN", K::kReal,
+    "dB", -1000, 1000, "-12.0", "the measured power less the PRF, minimum"};
 inline constexpr ConfigRow kWantedOffset{
     kWcdmaTpcTableSection, "BAND%s_TPC_WANTED_P_OFFSET", K::kReal, "dB", -30, 30, "0.0",
     "the wanted power offset"};

@@ -1,0 +1,563 @@
+// The V7 WCDMA fast-hopping item on the simulated bench, driving the V7 Rx path-loss and Tx
+// power items: what one sweep per band finds against the phone's truth record and against
+// what the stepped items find on the same bench (HPM, LPM and TKM points, the gains no point
+// measures estimated), the V7 plan the phone receives, the Rx passes chosen by the
+// instrument's port broadcast and the carkit bypasses, the combined sweep, the plan's
+// limits, and the failures the bench or any one call of the run cause.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "items/wcdma/wcdma_agc_v7_class.h"
+#include "items/wcdma/wcdma_apc_test_support.h"
+#include "items/wcdma/wcdma_apc_v5_class.h"
+#include "items/wcdma/wcdma_apc_v7_class.h"
+#include "items/wcdma/wcdma_fhc_v7_class.h"
+#include "items/wcdma/wcdma_rx_generations_test_support.h"
+#include "quorsim/wcdma_caldata.h"
+#include "quorsim/wcdma_rx_v3.h"
+#include "quorsim/wcdma_tx.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using wcdma_apc_testing::ApcCfg;
+using wcdma_apc_testing::kEightLevels;
+using wcdma_apc_testing::ModeOfLetter;
+using wcdma_apc_testing::UplinkMHz;
+using wcdma_apc_testing::WcdmaApcTest;
+using wcdma_rx_testing::kChannels;
+using wcdma_rx_testing::TrueLoss32;
+
+// The phone's band 1: eight HPM points (gains 0 to 7), four LPM points (gains 2, 3, 4, 7) and
+// two TKM points (gains 4, 7): fourteen points against the Tx part's eleven steps (three
+// coupler steps, eight levels). LPM 0, 1 and TKM 0, 1, 2, 3, 5, 6 are estimated.
+constexpr int kHpm = 8;
+constexpr int kLpm = 4;
+constexpr int kTkm = 2;
+constexpr int kPoints = kHpm + kLpm + kTkm;
+constexpr int kGain[kPoints] = {0, 1, 2, 3, 4, 5, 6, 7, 2, 3, 4, 7, 4, 7};
+constexpr double kPointDbm[kPoints] = {-80, -76, -72, -68, -64, -60, -56,
+                                       -52, -72, -68, -64, -52, -64, -52};
+
+int PowerModeOf(int point) {
+    return point < kHpm ? 0 : point < kHpm + kLpm ? 1 : 2;
+}
+
+// The segments and temperature offsets; the losses come from the calibration.
+const char kRxIni[] =
+    "[WCDMA BAND1 RX loss]\nTemperature Offset=0.5,0,0,0,0,0,0,-1\n"
+    "Max UARFCN=10562,10700,10838\n"
+    "[WCDMA BAND1 RXD loss]\nTemperature Offset=0.25,0,0,0,0,0,0,0\n"
+    "Max UARFCN=10562,10700,10838\n";
+const char kRxCfg[] =
+    "[WCDMA RSSI/LNA table]\nBAND1_MAX_RX_LOSS = 8\nBAND1_MIN_RX_LOSS = -8\n"
+    "BAND1_MAX_RXD_LOSS = 8\nBAND1_MIN_RXD_LOSS = -8\n";
+const char kNoBroadcast[] = "[WCDMA Common]\nDisable RX Port Broadcast=1\n";
+
+quorsim::wcdma_rx_v3::CalInfoEntryV7 Band1Entry() {
+    WcdmaCalInfoEntryV7 entry{};
+    entry.band = 1;
+    entry.hpmPoints = kHpm;
+    entry.lpmPoints = kLpm;
+    entry.tkmPoints = kTkm;
+    for (int i = 0; i < kPoints; ++i) {
+        // The sequence names the gain step the phone's receiver takes.
+        entry.rxCalSequence[i] = static_cast<uint8_t>(kGain[i]);
+        entry.downlinkPower[i] = static_cast<int16_t>(32 * kPointDbm[i]);
+        entry.gainIndex[i] = static_cast<uint8_t>(kGain[i]);
+    }
+    quorsim::wcdma_rx_v3::CalInfoEntryV7 bytes{};
+    std::memcpy(bytes.data(), &entry, sizeof entry);
+    return bytes;
+}
+
+// What a run leaves in the items: both paths' blocks of band 1, and its Tx tables.
+struct Found {
+    WcdmaRxPathLossBlockV7 rx[2];
+    WcdmaPaOctLevelData levels;
+    uint16_t couplerLoss[3];
+};
+
+class WcdmaFhcV7Test : public WcdmaApcTest {
+  protected:
+    void SetUp() override {
+        WcdmaApcTest::SetUp();
+        DescribePhone(FiveBandPhone());
+        quorsim::wcdma_rx_v3::SetCalInfoEntryV7(Id(), 1, Band1Entry());
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.wcdma.bands[1].couplerLossDb[0] = 19.0;
+        truth.wcdma.bands[1].couplerLossDb[1] = 21.5;
+        truth.wcdma.bands[1].couplerLossDb[2] = 23.0;
+        truth.wcdma.bands[1].lpmGainOffsetDb[0] = 1.5;
+        truth.wcdma.bands[1].lpmGainOffsetDb[1] = -1.0;
+        truth.wcdma.bands[1].tkmGainOffsetDb[0] = 2.5;
+        truth.wcdma.bands[1].tkmGainOffsetDb[1] = -2.0;
+        quorsim::truth::Set(Id(), truth);
+        for (E_START_CONFIG_FLAG flag :
+             {START_FLAG_WCDMA_AGC, START_FLAG_WCDMA_APC, START_FLAG_WCDMA_RXD_CHECK}) {
+            handle_->StartConfig().SetFlag(flag, 1);
+        }
+        UseTexts();
+    }
+    void UseTexts(const std::string& cfgExtra = "") {
+        ApcCfg setup;
+        setup.extra = std::string(kRxCfg) + cfgExtra;
+        UseSetup(setup);
+        UseIni(BandSection(1, kEightLevels, 3.0) + kRxIni);
+    }
+    // Band 1's main and diversity Rx ports through a true and a compensated loss.
+    void UseRxCable(double lossDb) {
+        quorsim::rf::SetTrueLoss(Id(), 2, 1, {{8000, lossDb}});
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kWcdma, 0, 1, 1, {{8000, lossDb}});
+        quorsim::rf::SetTrueLoss(Id(), 3, 2, {{8000, lossDb}});
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kWcdma, 0, 2, 1, {{8000, lossDb}});
+    }
+    // Band 1's main path by carkit 11, its diversity path by 12 and its Tx port by 13, and the
+    // CFG bypassing `bypassed` (0: none).
+    void UseCarkits(int bypassed, const std::string& cfgExtra) {
+        quorsim::capability::CarkitPhone carkits;
+        carkits.legacy[3] = {{1, 11, 12, 13}};
+        quorsim::capability::Describe(Id(), carkits);
+        // The carkits on the tester ports of the profile's own: Tx 1, Rx main 2, diversity 3.
+        quorsim::ports::SetPort(quorsim::SimRat::kWcdma, 0, 13, 0, 1);
+        quorsim::ports::SetPort(quorsim::SimRat::kWcdma, 0, 11, 1, 2);
+        quorsim::ports::SetPort(quorsim::SimRat::kWcdma, 0, 12, 2, 3);
+        UseTexts(cfgExtra + (bypassed == 0 ? std::string()
+                                           : "[Bypass Setting]\nBypassCarkitNumber_WCDMA = " +
+                                                 std::to_string(bypassed) + "\n"));
+    }
+
+    std::unique_ptr<CWcdmaAgcV7Class> MakeRx() {
+        return std::make_unique<CWcdmaAgcV7Class>(handle_, id_, true);
+    }
+    std::unique_ptr<CWcdmaApcV7Class> MakeTx() {
+        return std::make_unique<CWcdmaApcV7Class>(handle_, id_, true);
+    }
+    static Found FoundIn(CWcdmaAgcV7Class& rx, const CWcdmaApcV7Class& tx) {
+        Found found{};
+        found.rx[0] = rx.BlockV7(0, 1);
+        found.rx[1] = rx.BlockV7(0, 2);
+        found.levels = tx.Levels(0);
+        for (int mode = 0; mode < 3; ++mode) {
+            found.couplerLoss[mode] = tx.GetCouplerLossByPaMode(0, mode);
+        }
+        return found;
+    }
+    // Band 1's PA control levels as the files give them to a Tx item.
+    WcdmaPaOctLevelData StartingLevels() {
+        auto tx = MakeTx();
+        tx->ParseCalibrationConfig();
+        tx->ParseInitialValues();
+        return tx->Levels(0);
+    }
+    // The sweep: 0 when it passed; the item's plan of band 1 when asked.
+    uint32_t RunFhc(Found* found = nullptr, WcdmaFhcBandPlan* plan = nullptr) {
+        auto rx = MakeRx();
+        auto tx = MakeTx();
+        CWcdmaFhcV7Class fhc(handle_, id_, rx.get(), tx.get(), true);
+        const uint32_t result = fhc.RunCalibration();
+        if (found != nullptr) {
+            *found = FoundIn(*rx, *tx);
+        }
+        if (plan != nullptr && !fhc.Plan().empty()) {
+            *plan = fhc.Plan()[0];
+        }
+        return result;
+    }
+    // The stepped items, Rx then Tx.
+    Found RunStepped() {
+        auto rx = MakeRx();
+        auto tx = MakeTx();
+        EXPECT_EQ(rx->RunCalibration(), 0u) << rx->ErrorStatus().GetStatusText();
+        EXPECT_EQ(tx->RunCalibration(), 0u) << tx->ErrorStatus().GetStatusText();
+        return FoundIn(*rx, *tx);
+    }
+    std::vector<quorsim::JournalEntry> Calls(const std::string& function) {
+        std::vector<quorsim::JournalEntry> found;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == function) {
+                found.push_back(entry);
+            }
+        }
+        return found;
+    }
+    const driver_testing::DeliveredStatus LastError() const {
+        return driver_testing::g_statuses.empty() ? driver_testing::DeliveredStatus{}
+                                                  : driver_testing::g_statuses.back();
+    }
+    // Every measured Rx gain of a path against the truth, within `tolerance` (1/32 dB).
+    void ExpectRxTruth(const WcdmaRxPathLossBlockV7& block, int path, double tolerance) {
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        for (size_t f = 0; f < 3; ++f) {
+            const uint16_t u = kChannels[f];
+            const auto& segment = block.segments[f];
+            EXPECT_EQ(segment.maxUarfcn, u);
+            for (int p = 0; p < kPoints; ++p) {
+                const int mode = PowerModeOf(p);
+                const int g = kGain[p];
+                const int16_t found = (mode == 0   ? segment.hpm
+                                       : mode == 1 ? segment.lpm
+                                                   : segment.tkm)[g];
+                EXPECT_NEAR(found, TrueLoss32(truth, path, mode, g, kPointDbm[p], u), tolerance)
+                    << "path " << path << " mode " << mode << " gain " << g << " UARFCN " << u;
+            }
+        }
+    }
+    // Every level meets its target within the stepped item's tolerance, and the coupler losses
+    // are the truth's.
+    void ExpectTxTruth(const Found& found, double noiseDb) {
+        const double delta = CfgReal("WCDMA_TPC_DELTA", 0.0);
+        const double mid = UplinkMHz(1, MidUarfcn(1));
+        for (size_t entry = 0; entry < kEightLevels.size(); ++entry) {
+            const int mode = ModeOfLetter(kEightLevels[entry].mode);
+            const int level = LevelOfListEntry(entry);
+            EXPECT_NEAR(TrueOutput(1, mode, found.levels.levels[level].paGain, mid),
+                        Target(1, mode, kEightLevels[entry].prf), delta + 4.0 * noiseDb)
+                << "level " << level;
+        }
+        for (int mode = 0; mode < 3; ++mode) {
+            const double offset = CfgReal("BAND1_TPC_WANTED_P_OFFSET", 0.0);
+            const double ripple = DetectorRipple(1, mid);
+            EXPECT_NEAR(found.couplerLoss[mode],
+                        8.0 * (BandTruth(1).couplerLossDb[mode] - ripple - offset),
+                        1.0 + 32.0 * noiseDb)
+                << "mode " << mode;
+        }
+    }
+};
+
+TEST_F(WcdmaFhcV7Test, OneSweepFindsWhatTheSteppedItemsFindAndThePhoneHoldsIt) {
+    struct Condition {
+        const char* name;
+        double noiseDb;
+        double cableDb;
+    };
+    const Condition conditions[] = {
+        {"short cable", 0.0, 0.0}, {"noise on", 0.02, 0.0}, {"lossy compensated cable", 0.0, 7.5}};
+    for (const Condition& c : conditions) {
+        SCOPED_TRACE(c.name);
+        const auto prepare = [&]() {
+            TearDown();
+            SetUp();
+            quorsim::rf::SetNoise({c.noiseDb, c.noiseDb, 0.0, 0.0});
+            if (c.cableDb > 0.0) {
+                UseLossyCable(c.cableDb, 0);
+                UseRxCable(c.cableDb);
+            }
+        };
+        prepare();
+        const Found stepped = RunStepped();
+        prepare();
+        Found swept{};
+        ASSERT_EQ(RunFhc(&swept), 0u) << LastError().detail;
+        const double noise = 4.0 * 32.0 * c.noiseDb;
+        // Rx: every measured loss is the truth in the power mode and gain the point names, and
+        // every gain (estimated ones too) agrees with the stepped item's.
+        for (int path = 0; path < 2; ++path) {
+            ExpectRxTruth(swept.rx[path], path, 1.0 + noise);
+            for (size_t f = 0; f < 3; ++f) {
+                const auto& segment = swept.rx[path].segments[f];
+                const auto& step = stepped.rx[path].segments[f];
+                for (int g = 0; g < 8; ++g) {
+                    EXPECT_NEAR(segment.hpm[g], step.hpm[g], 2.0 + 2.0 * noise) << "HPM " << g;
+                    EXPECT_NEAR(segment.lpm[g], step.lpm[g], 3.0 + 3.0 * noise) << "LPM " << g;
+                    EXPECT_NEAR(segment.tkm[g], step.tkm[g], 3.0 + 3.0 * noise) << "TKM " << g;
+                }
+            }
+            // The temperature offsets are the file's.
+            EXPECT_EQ(swept.rx[path].temperatureOffset[0], path == 0 ? 16 : 8);
+        }
+        // Tx: the levels and coupler losses of the truth, as the stepped item finds them.
+        ExpectTxTruth(swept, c.noiseDb);
+        for (size_t level = 0; level < 8; ++level) {
+            EXPECT_NEAR(swept.levels.levels[level].paGain, stepped.levels.levels[level].paGain,
+                        2.0 * 32.0 * CfgReal("WCDMA_TPC_DELTA", 0.0) + noise)
+                << "level " << level;
+        }
+        for (int mode = 0; mode < 3; ++mode) {
+            EXPECT_NEAR(swept.couplerLoss[mode], stepped.couplerLoss[mode], 2.0 + noise / 2);
+        }
+        // One command for the band's sweep and its answer (both ports at once), then the Rx
+        // and Tx data together in one V7 write, which the phone now holds.
+        EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FhcV7_r", Id()), 1u);
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_StartIteration_r", Id()), 1u);
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_FetchResult_r", Id()), 1u);
+        const auto writes = Calls("QUOR_3Grf_SetRxTxCalibrationDataV7_r");
+        ASSERT_EQ(writes.size(), 1u);
+        EXPECT_NE(writes[0].fields.find("flag=1 rxm=1 rxd=1 tx=1"), std::string::npos)
+            << writes[0].fields;
+        for (int path = 0; path < 2; ++path) {
+            const auto held = quorsim::wcdma_caldata::HeldRxBlock(Id(), 1, path + 1);
+            ASSERT_TRUE(held && held->size() == sizeof(WcdmaRxPathLossBlockV7));
+            EXPECT_EQ(std::memcmp(held->data(), &swept.rx[path], sizeof swept.rx[path]), 0);
+        }
+        const WcdmaPaOctLevelData held = quorsim::wcdma_tx::HeldPaLevels(Id(), 1);
+        EXPECT_EQ(std::memcmp(&held, &swept.levels, sizeof held), 0);
+    }
+}
+
+TEST_F(WcdmaFhcV7Test, TheRequestEntryCarriesBothPartsInTheV7Layout) {
+    WcdmaFhcBandPlan plan(0);
+    ASSERT_EQ(RunFhc(nullptr, &plan), 0u) << LastError().detail;
+    ASSERT_EQ(plan.Layout(), WcdmaFhcPlanLayout::kV7);
+    const WcdmaFhcV7RequestEntry entry = plan.V7Request();
+    // Eleven Tx steps (the low mode's coupler step and levels first), then three empty steps:
+    // fourteen, as many as the Rx points, in the request and in the instrument's plan.
+    ASSERT_EQ(entry.powerSteps, kPoints);
+    const int modes[kPoints] = {2, 2, 2, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0};
+    for (int s = 0; s < kPoints; ++s) {
+        EXPECT_EQ(entry.paMode[s], modes[s]) << s;
+        EXPECT_EQ(entry.rxPowerMode[s], PowerModeOf(s)) << s;
+        EXPECT_EQ(entry.rxCalSequence[s], kGain[s]) << s;
+        EXPECT_EQ(entry.downlinkPower[s], 32 * kPointDbm[s]) << s;
+    }
+    EXPECT_EQ(entry.tpcIndex[13], 0);
+    EXPECT_EQ(entry.paGain[13], 0);
+    EXPECT_EQ(entry.hpmPoints, kHpm);
+    EXPECT_EQ(entry.lpmPoints, kLpm);
+    EXPECT_EQ(entry.tkmPoints, kTkm);
+    EXPECT_EQ(entry.rxUarfcn[2], 10838);
+    EXPECT_EQ(entry.tx.band, 1);
+    EXPECT_EQ(entry.rxmTemperatureOffset[0], 16);
+    EXPECT_EQ(entry.rxmTemperatureOffset[7], -32);
+    EXPECT_EQ(entry.rxdTemperatureOffset[0], 8);
+    const WcdmaFhcTesterPlan tester = plan.TesterPlan();
+    EXPECT_EQ(tester.powerSteps, static_cast<uint32_t>(kPoints));
+    EXPECT_EQ(tester.rxDownlinkDbm[13], -52.0);
+    const auto starts = Calls("QUOR_3Grf_FhcV7_r");
+    ASSERT_EQ(starts.size(), 1u);
+    EXPECT_NE(starts[0].fields.find("timeout=20000 count=1 form=3"), std::string::npos)
+        << starts[0].fields;
+    EXPECT_NE(starts[0].fields.find("band=1 freq=7 power=14"), std::string::npos)
+        << starts[0].fields;
+    // No calibration start or done flag.
+    EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_LowPowerCalV3_r", Id()), 0u);
+}
+
+// The Rx passes of a band: both ports at once with the instrument's broadcast and no bypass;
+// otherwise the main port, then the diversity port with "RXD Two Port", a bypassed path's
+// pass left out. Whatever the passes, a swept band finds what one broadcast sweep finds on
+// the paths it measured, and a band no pass swept keeps the starting values of its items.
+TEST_F(WcdmaFhcV7Test, TheRxPassesFollowTheBroadcastAndTheCarkitBypasses) {
+    Found broadcast{};
+    UseCarkits(0, "");
+    ASSERT_EQ(RunFhc(&broadcast), 0u) << LastError().detail;
+    const struct {
+        const char* name;
+        const char* cfg;
+        bool twoPort;
+        int bypassed;
+        size_t sweeps;
+        bool mainSwept;
+        bool diversitySwept;
+    } cases[] = {
+        {"broadcast", "", false, 0, 1, true, true},
+        {"no broadcast, one port", kNoBroadcast, false, 0, 1, true, true},
+        {"no broadcast, two ports", kNoBroadcast, true, 0, 2, true, true},
+        // A bypass disables the broadcast even where the instrument offers it.
+        {"main bypassed, two ports", "", true, 11, 1, false, true},
+        {"diversity bypassed, two ports", "", true, 12, 1, true, false},
+        {"main bypassed, one port: nothing swept", "", false, 11, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        handle_->StartConfig().SetFlag(START_FLAG_WCDMA_RXD_TWO_PORT, c.twoPort ? 1 : 0);
+        UseCarkits(c.bypassed, c.cfg);
+        quorsim::journal::Clear();
+        driver_testing::g_statuses.clear();
+        Found found{};
+        const uint32_t result = RunFhc(&found);
+        // A band no pass swept keeps the files' Tx data, whose coupler losses (none) the check
+        // refuses: such a run never passes.
+        if (c.sweeps > 0) {
+            ASSERT_EQ(result, 0u) << LastError().detail;
+        } else {
+            EXPECT_EQ(result, 1u);
+            EXPECT_EQ(LastError().code, 4000u);
+            EXPECT_EQ(LastError().detail, "Coupler Loss Dac");
+        }
+        EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FhcV7_r", Id()), c.sweeps);
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_StartIteration_r", Id()), c.sweeps);
+        if (c.mainSwept) {
+            EXPECT_EQ(std::memcmp(&found.rx[0], &broadcast.rx[0], sizeof found.rx[0]), 0);
+        } else {
+            EXPECT_EQ(found.rx[0].segments[0].hpm[0], 0);
+        }
+        if (c.diversitySwept) {
+            EXPECT_EQ(std::memcmp(&found.rx[1], &broadcast.rx[1], sizeof found.rx[1]), 0);
+        } else {
+            EXPECT_EQ(found.rx[1].segments[0].hpm[0], 0);
+        }
+        // The Tx part is evaluated from whichever pass ran, from its whole answer.
+        if (c.sweeps > 0) {
+            ExpectTxTruth(found, 0.0);
+            EXPECT_EQ(std::memcmp(&found.levels, &broadcast.levels, sizeof found.levels), 0);
+        } else {
+            const WcdmaPaOctLevelData start = StartingLevels();
+            EXPECT_EQ(std::memcmp(&found.levels, &start, sizeof found.levels), 0);
+        }
+    }
+}
+
+TEST_F(WcdmaFhcV7Test, ABandWhoseTxCarkitIsBypassedKeepsItsTxData) {
+    UseCarkits(13, "");
+    auto rx = MakeRx();
+    auto tx = MakeTx();
+    CWcdmaFhcV7Class fhc(handle_, id_, rx.get(), tx.get(), true);
+    ASSERT_EQ(fhc.RunCalibration(), 0u) << LastError().detail;
+    const WcdmaPaOctLevelData start = StartingLevels();
+    EXPECT_EQ(std::memcmp(&tx->Levels(0), &start, sizeof start), 0);
+    // The Rx part is swept and evaluated as ever.
+    ExpectRxTruth(rx->BlockV7(0, 1), 0, 1.0);
+}
+
+TEST_F(WcdmaFhcV7Test, TheCombinedSweepFindsWhatTheSweepOfOneBandFinds) {
+    Found alone{};
+    ASSERT_EQ(RunFhc(&alone), 0u) << LastError().detail;
+    TearDown();
+    SetUp();
+    UseTexts("[WCDMA Common]\nFHC_WITH_COMBINDED_BAND=1\n");
+    quorsim::journal::Clear();
+    Found combined{};
+    ASSERT_EQ(RunFhc(&combined), 0u) << LastError().detail;
+    EXPECT_EQ(std::memcmp(&combined.rx, &alone.rx, sizeof alone.rx), 0);
+    EXPECT_EQ(std::memcmp(&combined.levels, &alone.levels, sizeof alone.levels), 0);
+    EXPECT_EQ(std::memcmp(combined.couplerLoss, alone.couplerLoss, sizeof alone.couplerLoss), 0);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_V3_StartIteration_r", Id()), 1u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_V3_FetchResult_r", Id()), 1u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_StartIteration_r", Id()), 0u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FhcV7_r", Id()), 1u);
+}
+
+TEST_F(WcdmaFhcV7Test, NineBandsOrTheOtherGenerationsItemsFailBeforeAnyCommand) {
+    quorsim::capability::WcdmaPhone phone = FiveBandPhone();
+    phone.bandSupport = 0x1FF;
+    DescribePhone(phone);
+    ApcCfg setup;
+    setup.bandMask = 0x1FF;
+    setup.extra = kRxCfg;
+    UseSetup(setup);
+    quorsim::journal::Clear();
+    EXPECT_EQ(RunFhc(), 1u);
+    EXPECT_EQ(LastError().code, 3000u);
+    EXPECT_EQ(LastError().detail, "check max support band fail");
+    EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_FhcV7_r", Id()), 0u);
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_WCDMA_FHC_PreSetting_r", Id()), 0u);
+    // The V5 items cannot fill the V7 entries.
+    CWcdmaAgcV5Class rx(handle_, id_, true);
+    CWcdmaApcV5Class tx(handle_, id_, true);
+    EXPECT_THROW(CWcdmaFhcV7Class(handle_, id_, &rx, &tx, true), CQuorErrorStatus);
+}
+
+// The diversity report of a second TKM point on a fifteenth channel would lie past the
+// answer: such a band is refused before anything is sent.
+TEST_F(WcdmaFhcV7Test, AFifteenChannelBandWithTwoTkmPointsIsRefusedBeforeItsSweep) {
+    auto rx = MakeRx();
+    ASSERT_NO_THROW(rx->ParseCalibrationConfig());
+    ASSERT_NO_THROW(rx->PopulateInitialValues());
+    WcdmaFhcBandPlan plan(0, WcdmaFhcPlanLayout::kV7);
+    EXPECT_NO_THROW(rx->ArrangeDutCalibrationPlan(plan, 14, kPoints));
+    try {
+        rx->ArrangeDutCalibrationPlan(plan, 15, kPoints);
+        ADD_FAILURE() << "a fifteenth channel was arranged";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 3000);
+    }
+    // Without the diversity check the main path's reports all fit.
+    handle_->StartConfig().SetFlag(START_FLAG_WCDMA_RXD_CHECK, 0);
+    EXPECT_NO_THROW(rx->ArrangeDutCalibrationPlan(plan, 15, kPoints));
+}
+
+TEST_F(WcdmaFhcV7Test, TheBenchMakesTheRunFail) {
+    const struct {
+        const char* name;
+        std::function<void()> fault;
+        uint32_t code;
+        const char* detail;
+    } cases[] = {
+        {"an Rx loss beyond the limits",
+         [this] {
+             quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+             truth.rx[{quorsim::SimRat::kWcdma, 1, 0}].lossDb += 12.0;
+             quorsim::truth::Set(Id(), truth);
+         },
+         4000, "HPM path loss"},
+        {"a level far from its PRF",
+         [this] {
+             UseTexts(
+                 "[WCDMA TPC table]\n"
+                 "BAND1_WCDMA_DIFFERENCE_BETWEEN_MEASURED_POWER_AND_PRF_MAX=0.5\n"
+                 "BAND1_WCDMA_DIFFERENCE_BETWEEN_MEASURED_POWER_AND_PRF_MIN=-0.5\n");
+         },
+         4000, "powerDiff(TX power - Prf)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        c.fault();
+        driver_testing::g_statuses.clear();
+        EXPECT_EQ(RunFhc(), 1u);
+        EXPECT_EQ(LastError().code, c.code);
+        EXPECT_EQ(LastError().detail, c.detail);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_SetRxTxCalibrationDataV7_r", Id()), 0u);
+    }
+}
+
+TEST_F(WcdmaFhcV7Test, AnyOneFailingCallEndsTheRunAndNothingUnsweptIsEvaluatedOrWritten) {
+    const struct {
+        const char* call;
+        bool combined;
+    } cases[] = {{"QUOR_3Grf_GetCalInfoV7_r", false},
+                 {"VANTIX_Common_GetInstrumentTypeName", false},
+                 {"VANTIX_WCDMA_FHC_PreSetting_r", false},
+                 {"VANTIX_WCDMA_SwitchMultiRxPorts_r", false},
+                 {"VANTIX_WCDMA_ConfigMultiRxCableLoss_r", false},
+                 {"VANTIX_WCDMA_FHC_StartIteration_r", false},
+                 {"QUOR_3Grf_FhcV7_r", false},
+                 {"VANTIX_WCDMA_FHC_FetchResult_r", false},
+                 {"QUOR_3Grf_SetRxTxCalibrationDataV7_r", false},
+                 {"QUOR_3Grf_SetRxAntenna_r", false},
+                 {"VANTIX_WCDMA_SwitchRfPort_r", false},
+                 {"VANTIX_WCDMA_FHC_V3_StartIteration_r", true},
+                 {"QUOR_3Grf_FhcV7_r", true},
+                 {"VANTIX_WCDMA_FHC_V3_FetchResult_r", true}};
+    for (const auto& c : cases) {
+        const std::string call = c.call;
+        SCOPED_TRACE(call + (c.combined ? " (combined)" : ""));
+        TearDown();
+        SetUp();
+        if (c.combined) {
+            UseTexts("[WCDMA Common]\nFHC_WITH_COMBINDED_BAND=1\n");
+        }
+        FailEveryCall(call);
+        driver_testing::g_statuses.clear();
+        Found found{};
+        EXPECT_EQ(RunFhc(&found), 1u);
+        EXPECT_NE(LastError().code, 0u);
+        EXPECT_GE(quorsim::journal::Count(call, Id()), 1u);
+        quorsim::failures::Clear();
+        // The V7 commands fail in their own form.
+        if (call == "QUOR_3Grf_FhcV7_r" || call == "QUOR_3Grf_SetRxTxCalibrationDataV7_r") {
+            EXPECT_EQ(LastError().code, 4001u);
+            EXPECT_EQ(LastError().detail.rfind(call + "(", 0), 0u) << LastError().detail;
+        }
+        if (call == "QUOR_3Grf_SetRxTxCalibrationDataV7_r") {
+            continue;
+        }
+        // Nothing was evaluated (the losses stay as the file left them), nothing written.
+        EXPECT_EQ(found.rx[0].segments[0].hpm[0], 0);
+        EXPECT_EQ(found.rx[1].segments[2].lpm[3], 0);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_SetRxTxCalibrationDataV7_r", Id()), 0u);
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
