@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "foundation/report/report_manager.h"
 #include "items/base/gsm/gsm_apc_interface.h"
@@ -48,6 +49,21 @@ struct UtsReachablePower {
     bool finite = true;
 };
 UtsReachablePower ReachablePowerOf(const double* powers, const uint16_t* dacs, int32_t count);
+
+// A level the sweep cannot serve: aiming at its target (wanted power plus correction) the
+// phone lands at the target where the sweep reaches it and at the nearest reached power
+// elsewhere (not a number when a burst had none), outside the level's limits.
+struct UtsLevelVerdict {
+    int16_t level = 0;
+    double target = 0.0;
+    double landing = 0.0;
+    double lower = 0.0;
+    double upper = 0.0;
+};
+// The levels of the range, top down, that the sweep cannot serve; none when the range has no
+// limits. Levels outside 0 to 15 or at and above judgedLevels are not judged.
+std::vector<UtsLevelVerdict> UnreachableUtsLevels(const UtsReachablePower& reach,
+                                                  const UtsLevelRange& levels);
 
 // The report row of a level the sweep cannot serve, through a companion's report manager:
 // RAT and modulation texts, the band's C0, and the item "<band>-Tx-FHC-PCL<pcl>" with the
