@@ -40,6 +40,17 @@ std::vector<double> Reals(const Values& values, int count, Value value) {
     return Each<double>(values, count, value);
 }
 
+// The PCL and the Vbias of a band's PA Vbias entries, 8 or 16 of them.
+template <typename Entry>
+void WriteVbiasEntries(const GsmSectionKeys& section, TIniFile* file, const Entry* entries,
+                       int count, const char* bandName) {
+    section.WriteIntegers(file, gsm_rows::kVbiasPcls,
+                          Integers(entries, count, [](const Entry& e) { return e.pcl; }), bandName);
+    section.WriteIntegers(file, gsm_rows::kVbias,
+                          Integers(entries, count, [](const Entry& e) { return e.vbias; }),
+                          bandName);
+}
+
 }  // namespace
 
 void CEdgeApcClass::WriteBandResults(TIniFile* file, uint32_t band) {
@@ -53,25 +64,14 @@ void CEdgeApcClass::WriteBandResults(TIniFile* file, uint32_t band) {
     // phone keeps; the result INI only that of the chips whose record the item writes.
     if (m_calDataMode && HasPaVbias(m_ggeCapability) && eightLevelPa) {
         const PaVbiasEntry16* entries = m_paVbias.sixteen[band - 1];
-        vbias.WriteIntegers(file, gsm_rows::kVbiasPcls,
-                            Integers(entries, 16, [](const PaVbiasEntry16& e) { return e.pcl; }),
-                            name);
-        vbias.WriteIntegers(file, gsm_rows::kVbias,
-                            Integers(entries, 16, [](const PaVbiasEntry16& e) { return e.vbias; }),
-                            name);
+        WriteVbiasEntries(vbias, file, entries, 16, name);
         // Signed, so that a gain below 0 dB reads back as itself.
         vbias.WriteReals(
             file, gsm_rows::kVbiasGain,
             Reals(entries, 16, [](const PaVbiasEntry16& e) { return e.gain * 0.03125; }), name);
     } else if (m_calDataMode ? HasPaVbias(m_ggeCapability)
                              : IsPaVbiasRecordChip(m_ggeCapability.rfChipId)) {
-        const PaVbiasEntry8* entries = m_paVbias.eight[band - 1];
-        vbias.WriteIntegers(file, gsm_rows::kVbiasPcls,
-                            Integers(entries, 8, [](const PaVbiasEntry8& e) { return e.pcl; }),
-                            name);
-        vbias.WriteIntegers(file, gsm_rows::kVbias,
-                            Integers(entries, 8, [](const PaVbiasEntry8& e) { return e.vbias; }),
-                            name);
+        WriteVbiasEntries(vbias, file, m_paVbias.eight[band - 1], 8, name);
     }
     if (band <= kGsmBand900) {
         RepeatLowestLevelInLastPlace(table.powerLevel);
