@@ -120,6 +120,16 @@ UtsUnreachableLevel UnreachableLevelRows(ReportManager& reports, const char* rat
     };
 }
 
+UtsEntryLevels UtsEntryLevelsOf(int16_t levelTop, int16_t split, size_t entry, size_t entries) {
+    if (entries == 1) {
+        return {levelTop, 0};
+    }
+    if (entry == 0) {
+        return {levelTop, split};
+    }
+    return {static_cast<int16_t>(split - 1), 0};
+}
+
 int16_t UtsLevelOfPcl(uint32_t band, int32_t pcl) {
     uint16_t index = 0;
     if (pcl < 0 || ConvertGsmPclToLevelIndex(band, static_cast<uint16_t>(pcl), &index) != 0) {

@@ -3,6 +3,7 @@
 // power levels: the measured (power, DAC) pairs as they are (math mode 0, straight lines) or
 // fitted first (math mode 1, spline), then every level's DAC for its wanted power.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -71,6 +72,16 @@ std::vector<UtsLevelVerdict> UnreachableUtsLevels(const UtsReachablePower& reach
 UtsUnreachableLevel UnreachableLevelRows(ReportManager& reports, const char* rat,
                                          const char* modulation, uint32_t c0, const char* bandName,
                                          const int32_t* pcls);
+
+// The levels entry `entry` of `entries` serves, top down: one entry serves every level from
+// `levelTop` to 0; of two, the first serves the top down to `split` (the level index of the
+// lowest PCL above the band's minimum power, where the APC DC offset changes) and the second
+// the levels below it.
+struct UtsEntryLevels {
+    int16_t top = 0;
+    int16_t bottom = 0;
+};
+UtsEntryLevels UtsEntryLevelsOf(int16_t levelTop, int16_t split, size_t entry, size_t entries);
 
 // The level index of a PCL the band has (0 for any other PCL).
 int16_t UtsLevelOfPcl(uint32_t band, int32_t pcl);

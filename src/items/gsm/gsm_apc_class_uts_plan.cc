@@ -63,16 +63,9 @@ void CGSMApcClass::PlanEntryLevels(uint32_t band, int32_t modulation, size_t ent
                                    int16_t* top, int16_t* bottom) {
     const auto levelTop = static_cast<int16_t>(GetGsmPclLevelCount(band, modulation != 0) - 1);
     const int16_t split = UtsLevelOfPcl(band, GetLowestPclAboveMinPower(band));
-    if (entries == 1) {
-        *top = levelTop;
-        *bottom = 0;
-    } else if (entry == 0) {
-        *top = levelTop;
-        *bottom = split;
-    } else {
-        *top = static_cast<int16_t>(split - 1);
-        *bottom = 0;
-    }
+    const UtsEntryLevels levels = UtsEntryLevelsOf(levelTop, split, entry, entries);
+    *top = levels.top;
+    *bottom = levels.bottom;
 }
 
 void CGSMApcClass::PrepareUtsEvaluation(const GgeUtsPlan& plan, const char* qualifiedName,

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "items/gsm/edge_8pa_gain_estimate.h"
 #include "items/gsm/gge_uts_plan_evaluation.h"
 #include "items/gsm/gge_uts_subband_sweep.h"
 
@@ -119,6 +120,45 @@ TEST(GgeUtsPlanValuesTest, OnlyTheJudgedLevelsWhoseLandingLeavesTheirLimitsFail)
     EXPECT_TRUE(std::isnan(none[0].landing));
     levels.lowerLimit = nullptr;
     EXPECT_TRUE(UnreachableUtsLevels({0.0, 0.0, false}, levels).empty());
+}
+
+TEST(GgeUtsPlanValuesTest, TwoEntriesSplitTheLevelsWhereTheDcOffsetChanges) {
+    struct Case {
+        size_t entry;
+        size_t entries;
+        int16_t top;
+        int16_t bottom;
+    };
+    // Fifteen levels (index 14 on top), the low-power levels below index 6.
+    const Case cases[] = {{0, 1, 14, 0}, {0, 2, 14, 6}, {1, 2, 5, 0}};
+    for (const Case& c : cases) {
+        const UtsEntryLevels levels = UtsEntryLevelsOf(14, 6, c.entry, c.entries);
+        EXPECT_EQ(levels.top, c.top) << c.entry << " of " << c.entries;
+        EXPECT_EQ(levels.bottom, c.bottom) << c.entry << " of " << c.entries;
+    }
+}
+
+TEST(EightPaGainEstimateTest, EachDbOfShortfallTakes32CodesOffTheGainWithinThePhonesRange) {
+    struct Case {
+        double gain;
+        double measured;  // against a target of 20 dBm
+        uint16_t kept;
+        bool above;
+        bool below;
+    };
+    const Case cases[] = {
+        {800.0, 20.0, 800, false, false},   // on target: the gain stays
+        {800.0, 18.5, 752, false, false},   // 1.5 dB short: 48 codes off
+        {800.0, 21.0, 832, false, false},   // 1 dB over: 32 codes on
+        {1590.0, 21.0, 1600, true, false},  // beyond the phone's top gain
+        {10.0, 19.0, 0, false, true},       // below no gain
+    };
+    for (const Case& c : cases) {
+        const EightPaGainEstimate e = EstimateEightPaGain(c.gain, 20.0, c.measured);
+        EXPECT_EQ(e.gain, c.kept) << c.gain << " " << c.measured;
+        EXPECT_EQ(e.aboveLimit, c.above) << c.gain << " " << c.measured;
+        EXPECT_EQ(e.belowZero, c.below) << c.gain << " " << c.measured;
+    }
 }
 
 }  // namespace
