@@ -40,6 +40,28 @@ std::vector<double> Reals(const Values& values, int count, Value value) {
     return Each<double>(values, count, value);
 }
 
+void WriteColumn(const GsmSectionKeys& keys, TIniFile* file, const ConfigRow& row,
+                 const std::vector<int64_t>& values) {
+    keys.WriteIntegers(file, row, values);
+}
+void WriteColumn(const GsmSectionKeys& keys, TIniFile* file, const ConfigRow& row,
+                 const std::vector<double>& values) {
+    keys.WriteReals(file, row, values);
+}
+
+// The high and the low weight of the written sub-bands under their rows, in the form `form`
+// gives each.
+template <typename T, typename Form>
+void WriteWeights(const GsmSectionKeys& keys, TIniFile* file, const ConfigRow& highRow,
+                  const ConfigRow& lowRow, const EpskSubband* sub, Form form) {
+    WriteColumn(keys, file, highRow, Each<T>(sub, kWrittenSubbands, [&](const EpskSubband& e) {
+                    return form(e.highWeight);
+                }));
+    WriteColumn(keys, file, lowRow, Each<T>(sub, kWrittenSubbands, [&](const EpskSubband& e) {
+                    return form(e.lowWeight);
+                }));
+}
+
 // The PCL and the Vbias of a band's PA Vbias entries, 8 or 16 of them.
 template <typename Entry>
 void WriteVbiasEntries(const GsmSectionKeys& section, TIniFile* file, const Entry* entries,
@@ -100,31 +122,18 @@ void CEdgeApcClass::WriteBandResults(TIniFile* file, uint32_t band) {
                            Integers(sub, kWrittenSubbands, [](const EpskSubband& e) {
                                return static_cast<uint16_t>(e.midLevel);
                            }));
-        const auto high = [](const EpskSubband& e) { return e.highWeight; };
-        const auto low = [](const EpskSubband& e) { return e.lowWeight; };
         if (eightLevelPa) {
-            const auto dB = [](int16_t w) { return (w - 4096) * 0.125; };
-            keys.WriteReals(
-                file, gsm_rows::kEightLevelHighWeight,
-                Reals(sub, kWrittenSubbands, [&](const EpskSubband& e) { return dB(high(e)); }));
-            keys.WriteReals(
-                file, gsm_rows::kEightLevelLowWeight,
-                Reals(sub, kWrittenSubbands, [&](const EpskSubband& e) { return dB(low(e)); }));
+            WriteWeights<double>(keys, file, gsm_rows::kEightLevelHighWeight,
+                                 gsm_rows::kEightLevelLowWeight, sub,
+                                 [](int16_t w) { return (w - 4096) * 0.125; });
         } else if (m_ggeCapability.rfChipId == kRfChipWeightPlusFour) {
-            keys.WriteIntegers(
-                file, gsm_rows::kSubbandHighWeightPlusFour,
-                Integers(sub, kWrittenSubbands, [&](const EpskSubband& e) { return high(e) - 4; }));
-            keys.WriteIntegers(
-                file, gsm_rows::kSubbandLowWeightPlusFour,
-                Integers(sub, kWrittenSubbands, [&](const EpskSubband& e) { return low(e) - 4; }));
+            WriteWeights<int64_t>(keys, file, gsm_rows::kSubbandHighWeightPlusFour,
+                                  gsm_rows::kSubbandLowWeightPlusFour, sub,
+                                  [](int16_t w) { return w - 4; });
         } else {
-            const auto q14 = [](int16_t w) { return static_cast<uint16_t>(w) / 16384.0; };
-            keys.WriteReals(
-                file, gsm_rows::kSubbandHighWeight,
-                Reals(sub, kWrittenSubbands, [&](const EpskSubband& e) { return q14(high(e)); }));
-            keys.WriteReals(
-                file, gsm_rows::kSubbandLowWeight,
-                Reals(sub, kWrittenSubbands, [&](const EpskSubband& e) { return q14(low(e)); }));
+            WriteWeights<double>(keys, file, gsm_rows::kSubbandHighWeight,
+                                 gsm_rows::kSubbandLowWeight, sub,
+                                 [](int16_t w) { return static_cast<uint16_t>(w) / 16384.0; });
         }
     }
     WriteBatteryResults(file, band);
