@@ -8,6 +8,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/checked_calls.h"
 #include "items/base/tdscdma/tdscdma_config_rows.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
@@ -350,8 +351,8 @@ bool CTdscdmaAgcClass::TDA_RxPathLoss_Measure(const TdscdmaRxPathLossRequest& re
             "RF Gain(%d), Tracking(%d)",
             request.uarfcn, request.afcDac, request.lnaMode, request.rfGain, request.tracking);
         Calls().VANTIX_TDSCDMA_AGC_RxPathLoss_Setting_r(id, request.uarfcn);
-        // Raw: the name is asked for the log line only; none leaves it empty.
-        const char* instrument = platform::VANTIX_Common_GetInstrumentTypeName(
+        // The name is asked for the log line only; none leaves it empty.
+        const char* instrument = AnsweredCalls().VANTIX_Common_GetInstrumentTypeName(
             id, Owner().GetStartConfig().DeviceType(StartDeviceType::kTdscdma));
         Log(m_handleId, "%s < UARFCN = %d", instrument != nullptr ? instrument : "",
             request.uarfcn);
