@@ -326,10 +326,10 @@ bool CTdscdmaAgcClass::QUOR_TD_AGC_CAL_NV_Write_SingleBand_ByNvramLid(
     Log(m_handleId, "CTdscdmaAgcClass::QUOR_TD_AGC_CAL_NV_Write_SingleBand_ByNvramLid()");
     NvramRecordImage& image = *m_images[band];
     const bool written = RunReportingToHandle(Owner(), [&] {
-        image.Apply("QUOR_NVRAM_Compose_TD_A_PathLossData_r", [&](uint8_t* bytes, uint32_t length) {
-            // Raw: the record image fails the compose through the item's status.
-            return platform::QUOR_NVRAM_Compose_TD_A_PathLossData_r(static_cast<int>(m_handleId),
-                                                                    &record.data, bytes, length);
+        const char* const command = "QUOR_NVRAM_Compose_TD_A_PathLossData_r";
+        image.Apply(command, [&](uint8_t* bytes, uint32_t length) {
+            return image.ComposeCalls(command).QUOR_NVRAM_Compose_TD_A_PathLossData_r(
+                static_cast<int>(m_handleId), &record.data, bytes, length);
         });
         image.Write();
     });
