@@ -18,8 +18,8 @@ MmrfFhcV9TxApt2TasBlock Apt2TasBlock(const MmtstTxTpcV9DymVccBlock& block, uint8
     tas.band = block.band;
     tas.one = 1;
     for (size_t e = 0; e < kTxBlockPaLevels; ++e) {
-        tas.entryWord12[e] = block.paLevel[e].paGain[0];
-        tas.entryWord14[e] = block.paLevel[e].paGain[1];
+        tas.paGain[0][e] = block.paLevel[e].paGain[0];
+        tas.paGain[1][e] = block.paLevel[e].paGain[1];
     }
     for (size_t e = 0; e < kFhcApt2TasSteps; ++e) {
         const TxPaLevelDymVcc& level = block.paLevel[e];

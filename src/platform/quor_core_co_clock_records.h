@@ -204,7 +204,7 @@ struct ModemConnectReq {
     std::uint32_t port;
     std::uint32_t words[4];  // 6, 9, 10, 255
     std::uint8_t reserved0[32];
-    std::uint32_t word52;  // 0
+    std::uint32_t constantZero;  // 0
     std::uint8_t reserved1[92];
     std::uint32_t timeoutMs;  // 10000
     std::uint32_t flags;
@@ -213,7 +213,7 @@ struct ModemConnectReq {
     std::uint8_t reserved3[11];
 };
 static_assert(sizeof(ModemConnectReq) == 180, "the modem connection request is 180 bytes");
-static_assert(offsetof(ModemConnectReq, word52) == 52, "word at 52");
+static_assert(offsetof(ModemConnectReq, constantZero) == 52, "word at 52");
 static_assert(offsetof(ModemConnectReq, timeoutMs) == 148, "time-out at 148");
 static_assert(offsetof(ModemConnectReq, flags) == 152, "flags at 152");
 static_assert(offsetof(ModemConnectReq, connectionInfo) == 168, "connection info at 168");

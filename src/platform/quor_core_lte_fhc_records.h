@@ -105,10 +105,10 @@ struct LteFhcRequest {
     uint8_t txStepWidth;
     uint8_t txBandCount;
     LteFhcTxPart tx[kLteFhcRoundSlots];
-    uint16_t toneOffset;  // the single-tone offset / 15
-    uint16_t word36554;   // 4200
-    uint8_t byte36556;    // 0
-    uint8_t byte36557;    // 1
+    uint16_t toneOffset;    // the single-tone offset / 15
+    uint16_t constantWord;  // 4200
+    uint8_t constantZero;   // 0
+    uint8_t constantOne;    // 1
     uint8_t fddTxToRxSwitchTime;
     uint8_t rxBandCount;
     LteFhcRxPart rx[kLteFhcRoundSlots];

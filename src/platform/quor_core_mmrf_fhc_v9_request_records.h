@@ -81,8 +81,7 @@ struct MmrfFhcV9TxApt2TasBlock {
     uint16_t band;
     uint8_t one;  // always 1
     uint8_t zero;
-    uint16_t entryWord12[kTxBlockPaLevels];
-    uint16_t entryWord14[kTxBlockPaLevels];
+    uint16_t paGain[2][kTxBlockPaLevels];    // each PA level's two gain words, first then second
     uint8_t entryByte[4][kFhcApt2TasSteps];  // bytes 3, 4, 7 and 8 of the first nine entries
     uint8_t paGainCompensation[kTxBlockPaModes][kTxBlockFrequencies];
     int16_t couplerLoss[kTxBlockPaModes];
@@ -90,6 +89,7 @@ struct MmrfFhcV9TxApt2TasBlock {
     uint8_t reserved[4];
 };
 static_assert(sizeof(MmrfFhcV9TxApt2TasBlock) == 188, "APT2 TAS Tx block is 188 bytes");
+static_assert(offsetof(MmrfFhcV9TxApt2TasBlock, paGain) == 6, "PA gains at 6");
 static_assert(offsetof(MmrfFhcV9TxApt2TasBlock, entryByte) == 46, "record offset 44");
 static_assert(offsetof(MmrfFhcV9TxApt2TasBlock, paGainCompensation) == 82, "record offset 80");
 static_assert(offsetof(MmrfFhcV9TxApt2TasBlock, couplerLoss) == 130, "record offset 128");

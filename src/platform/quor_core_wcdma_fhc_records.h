@@ -262,7 +262,7 @@ struct WcdmaFhcGeneralRequest {
     uint8_t flag;  // 1
     uint8_t temperatureIndex;
     uint16_t afcDac;
-    uint8_t reserved4;
+    uint8_t reservedAfterAfc;
     uint8_t powerControlMode;
     // Keltra: per band index (up to 10) and PA mode.
     uint8_t vm1[30];
@@ -285,22 +285,22 @@ struct WcdmaFhcGeneralRequest {
     uint8_t readyDuration;
     uint8_t retuneDuration;
     uint8_t gainStableTime;
-    uint8_t reserved207;
+    uint8_t reservedAfterTimes;
     uint16_t maxVgaDac;
     uint16_t minVgaDac;
     uint16_t jumpVgaDac;
     uint8_t frequencySteps;
     uint8_t powerSteps;
-    uint8_t reserved216[2];
+    uint8_t reservedAfterCounts[2];
     uint8_t oddRecord;
-    uint8_t reserved219;
+    uint8_t reservedAfterOddRecord;
     uint8_t detectorStep;  // Keltra: the power step at which the phone reads its detector
     // The Rx point of power step s (kWcdmaFhcNoRxPoint: none): the LNA mode it is measured
     // in, or for the gain-step receivers its gain step, kWcdmaFhcGainStepsPerMode x power
     // mode (0 HPM, 1 LPM) + gain index.
     uint8_t rxLnaMode[kWcdmaFhcRequestSteps];
     uint8_t band[kWcdmaFhcRequestSteps];
-    uint8_t reserved301;
+    uint8_t reservedAfterBands;
     uint16_t rxUarfcn[kWcdmaFhcRequestSteps];
     uint16_t txUarfcn[kWcdmaFhcRequestSteps];
     uint8_t paMode[kWcdmaFhcRequestSteps];
@@ -347,14 +347,14 @@ struct WcdmaFhcElnaRequest {
     uint8_t dcdcLevel[60];
     uint8_t vbiasDac[60];
     uint8_t rxMarker;
-    uint8_t reserved187;  // 0
+    uint8_t reservedAfterMarker;  // 0
     uint8_t stepDuration;
     uint8_t frequencySteps;
     uint8_t powerSteps;
-    uint8_t reserved191[2];
-    uint8_t reserved193;
+    uint8_t reservedAfterCounts[2];
+    uint8_t reservedBeforeDetector;
     uint8_t detectorStep;
-    uint8_t reserved195;  // 0
+    uint8_t reservedAfterDetector;  // 0
     uint8_t rxLnaMode[kWcdmaFhcRequestSteps];
     uint8_t band[kWcdmaFhcRequestSteps];
     uint16_t rxUarfcn[kWcdmaFhcRequestSteps];
@@ -405,17 +405,17 @@ struct WcdmaFhcExtendedResult {
     uint8_t status;
     uint8_t frequencySteps;
     uint8_t powerSteps;
-    uint8_t reserved3[1203];
+    uint8_t reservedHead[1203];
     // Per frequency step the report of each PA mode's coupler-loss step.
     int16_t detector[kWcdmaFhcFrequencySteps][3];
-    uint8_t reserved1296[150];
+    uint8_t reservedAfterDetector[150];
     // Per measurement f * power steps + s, 1/32 dB.
     int16_t basebandGain[401];
-    uint8_t reserved2248[198];
+    uint8_t reservedAfterGains[198];
     WcdmaFhcRxReport rxm[kWcdmaFhcRxReports];
-    uint8_t reserved2626[20];
+    uint8_t reservedAfterMain[20];
     WcdmaFhcRxReport rxd[kWcdmaFhcRxReports];
-    uint8_t reserved2826[620];
+    uint8_t reservedTail[620];
 };
 static_assert(sizeof(WcdmaFhcExtendedResult) == 3446, "extended FHC result");
 static_assert(offsetof(WcdmaFhcExtendedResult, detector) == 1206, "detector reports at 1206");

@@ -562,8 +562,8 @@ TEST_F(PhoneRequestTest, AnApt2TasUnitGetsItsCarkitRecordFromItsBaseBlock) {
     EXPECT_EQ(tas.carkit, 7);
     EXPECT_EQ(tas.bandwidthIndex, 2);
     EXPECT_EQ(tas.one, 1);
-    EXPECT_EQ(tas.entryWord12[2], 32 + 12 + 256 * (32 + 13));  // entry 2, bytes 12 and 13
-    EXPECT_EQ(tas.entryWord14[9], 144 + 14 + 256 * (144 + 15));
+    EXPECT_EQ(tas.paGain[0][2], 32 + 12 + 256 * (32 + 13));  // entry 2, bytes 12 and 13
+    EXPECT_EQ(tas.paGain[1][9], 144 + 14 + 256 * (144 + 15));
     EXPECT_EQ(tas.entryByte[0][8], 128 + 3);
     EXPECT_EQ(tas.entryByte[3][0], 8);
     EXPECT_EQ(tas.paGainCompensation[1][2], 0x12);  // low byte of 0x1212

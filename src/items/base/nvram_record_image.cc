@@ -93,6 +93,12 @@ void NvramRecordImage::Apply(
     }
 }
 
+CheckedCalls NvramRecordImage::ComposeCalls(const char* command) {
+    return Calls()
+        .WithFailureAction([this](int32_t result) { LogFailure(m_lines.compose, result); })
+        .ReportedAs(command);
+}
+
 void NvramRecordImage::Write() {
     Allocate();
     uint8_t status = 0;

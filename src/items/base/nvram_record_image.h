@@ -47,6 +47,9 @@ class NvramRecordImage {
     // the failure.
     void Apply(const char* command,
                const std::function<QUOR_RESULT(uint8_t* image, uint32_t length)>& call);
+    // The checked form for the compose or decompose inside Apply: a refusal logs the record's
+    // compose line and fails under `command` as Apply does. `command` must outlive the calls.
+    CheckedCalls ComposeCalls(const char* command);
     // Writes the image; a refusing confirm fails like a failing command.
     void Write();
 

@@ -7,6 +7,7 @@
 #include "items/base/afc_slope.h"
 #include "items/base/c2k/c2k_config_rows.h"
 #include "items/base/c2k/c2k_crystal_share_table.h"
+#include "items/base/checked_calls.h"
 #include "items/c2k/c2k_command_set.h"
 #include "items/c2k/mmc2k_afc_class.h"
 #include "target/qualified_failures.h"
@@ -286,16 +287,16 @@ double CC2kAfcClass::FetchFrequencyError() {
 
 void CC2kAfcClass::LogTemperatureAdc() {
     unsigned short adc = 0;
-    // Raw: the temperature is only logged; a failure does not fail the item.
-    const QUOR_RESULT result =
-        platform::QUOR_C2K_GetTemperatureAdc_r(static_cast<int>(m_handleId), kTimeoutMs, &adc);
-    if (result == 0) {
+    // The temperature is only logged; a failure does not fail the item.
+    const AnsweredCalls logged([this](int32_t code) {
+        const char* text =
+            AnsweredCalls().QUOR_C2K_GetLastErrorString_r(static_cast<int>(m_handleId));
+        LogError(m_handleId, "QUOR_C2K_GetTemperatureAdc_r (%d) (%s)", code,
+                 text != nullptr ? text : "");
+    });
+    if (logged.QUOR_C2K_GetTemperatureAdc_r(static_cast<int>(m_handleId), kTimeoutMs, &adc)) {
         Log(m_handleId, "Current temperature ADC is: %d", adc);
-        return;
     }
-    const char* text = platform::QUOR_C2K_GetLastErrorString_r(static_cast<int>(m_handleId));
-    LogError(m_handleId, "QUOR_C2K_GetTemperatureAdc_r (%d) (%s)", result,
-             text != nullptr ? text : "");
 }
 
 void CC2kAfcClass::StartCheck() {

@@ -1,14 +1,15 @@
 #include "items/c2k/c2k_command_set.h"
 
 #include "foundation/log/quor_log.h"
+#include "items/base/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
 
 bool IsMultiModeC2kTarget(uint32_t handleId) {
     int result = 0;
-    // Raw: a phone that cannot tell takes the legacy commands.
-    if (platform::QUOR_MMC2K_IsMultiModeTarget_r(static_cast<int>(handleId), &result) != 0) {
+    // A phone that cannot tell takes the legacy commands.
+    if (!AnsweredCalls().QUOR_MMC2K_IsMultiModeTarget_r(static_cast<int>(handleId), &result)) {
         LogWarning(handleId, "QUOR_MMC2K_IsMultiModeTarget_r failed: legacy C2K commands");
         return false;
     }

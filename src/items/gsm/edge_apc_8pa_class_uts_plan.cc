@@ -11,6 +11,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_band_tables.h"
+#include "items/gsm/edge_8pa_gain_estimate.h"
 #include "items/gsm/edge_apc_8pa_class.h"
 #include "items/gsm/edge_apc_tables.h"
 #include "items/gsm/gge_uts_plan_steps.h"
@@ -20,7 +21,6 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr double kLevelPlanTargetDbm = 28.0;
-constexpr double kPaGainLimit = 1600.0;
 constexpr double kRampLevelDb = 0.125;
 constexpr double kSubbandTargetMarginDb = 1.0;
 constexpr double kUnitWeight = 4096.0;
@@ -78,23 +78,18 @@ void CEDGEApc8PaClass::EvaluateCalibrationResult(const GgeUtsPlan& plan) {
         const double g0 = GetOctLevelPaGain(band, i);
         const double target = m_epskRampTable[band].powerLevel[index] * kRampLevelDb;
         const double measured = entry.power[i];
-        const double estimate = g0 - 32.0 * (target - measured) + 0.5;
+        const EightPaGainEstimate gain = EstimateEightPaGain(g0, target, measured);
         Log(id, "PCL[%d], TargetPower = %.3f, OriginalGain = %.0f, EstimatedGain = %d", pcl, target,
             g0,
             static_cast<uint16_t>(
-                static_cast<int32_t>(std::trunc(std::clamp(estimate, -1e6, 1e6)))));
-        uint16_t gain = 0;
-        if (estimate > kPaGainLimit) {
-            LogWarning(id, "    ****** EstimatedGain over range[%.0f], Set to [%.0f]", kPaGainLimit,
-                       kPaGainLimit);
-            gain = static_cast<uint16_t>(kPaGainLimit);
-        } else if (estimate < 0.0) {
+                static_cast<int32_t>(std::trunc(std::clamp(gain.estimate, -1e6, 1e6)))));
+        if (gain.aboveLimit) {
+            LogWarning(id, "    ****** EstimatedGain over range[%.0f], Set to [%.0f]",
+                       kEightPaGainLimit, kEightPaGainLimit);
+        } else if (gain.belowZero) {
             LogWarning(id, "    ****** EstimatedGain over range[%.0f], Set to [%.0f]", 0.0, 0.0);
-            gain = 0;
-        } else {
-            gain = static_cast<uint16_t>(std::trunc(estimate));
         }
-        SetOctLevelPaGain(band, i, gain);
+        SetOctLevelPaGain(band, i, gain.gain);
     }
     if (!Owner().GetStartConfig().Flag(START_FLAG_GGE_FHC)) {
         SetOctLevelPaControlRuntimeToTarget(band);

@@ -19,6 +19,8 @@
 
 #include "foundation/log/quor_log.h"
 #include "items/base/gsm/gsm_band_tables.h"
+#include "items/base/gsm/gsm_config_rows.h"
+#include "items/base/gsm/gsm_section_keys.h"
 #include "items/base/gsm/gsm_wide_temperature_tables.h"
 #include "items/base/nvram_record_access.h"
 #include "items/gsm/edge_apc_class.h"
@@ -91,20 +93,19 @@ class RecordList {
     std::vector<uint32_t> m_lengths;
 };
 
-// The band's power-level, sub-band weight and mid-level keys as the calibration-data file
-// names them for the phone's capability.
-struct RampKeyNames {
-    const char* powerLevel;
-    const char* highWeight;
-    const char* lowWeight;
+// The rows of the band's power-level and sub-band weight keys for the phone's capability.
+struct RampKeyRows {
+    const ConfigRow& powerLevel;
+    const ConfigRow& highWeight;
+    const ConfigRow& lowWeight;
 };
 
-RampKeyNames KeyNamesFor(bool eightLevelPa) {
+RampKeyRows KeyRowsFor(bool eightLevelPa) {
     if (eightLevelPa) {
-        return {"8-level PA TX power level(dB)", "8-level pa control subband high weight(dB)",
-                "8-level pa control subband low weight(dB)"};
+        return {gsm_rows::kEightLevelPower, gsm_rows::kEightLevelHighWeight,
+                gsm_rows::kEightLevelLowWeight};
     }
-    return {"TX power level", "Subband high weight", "Subband low weight"};
+    return {gsm_rows::kTxPowerLevels, gsm_rows::kSubbandHighWeight, gsm_rows::kSubbandLowWeight};
 }
 
 }  // namespace
@@ -603,31 +604,33 @@ void CEdgeApcClass::KeepTargetValuesNotImported() {
 }
 
 void CEdgeApcClass::NoteImportedKeys(TIniFile* file) {
-    const RampKeyNames names = KeyNamesFor(HasEightLevelPa(m_ggeCapability));
+    const RampKeyRows rows = KeyRowsFor(HasEightLevelPa(m_ggeCapability));
     const bool wide = HasWideTemperatureTxData(m_ggeCapability);
-    const bool dBm = HasDbmBatteryCompensation(m_ggeCapability);
+    const bool dBm = wide || HasDbmBatteryCompensation(m_ggeCapability);
+    const ConfigRow& batteryRow =
+        dBm ? gsm_rows::kBatteryCompensationDbm : gsm_rows::kBatteryCompensation;
     for (uint32_t band = kGsmBand850; band <= kGsmBandPcs1900; ++band) {
-        const char* section = kEpskLevelRampSections[band];
-        auto has = [file, section](const std::string& key) {
-            return file->KeyExists(section, key.c_str());
-        };
+        const GsmSectionKeys section(kEpskLevelRampSections[band]);
+        auto has = [file, &section](const ConfigRow& row) { return section.Has(file, row); };
         ImportedRampKeys& keys = m_importedRampKeys[band];
         keys = ImportedRampKeys{};
-        keys.powerLevel = has(names.powerLevel);
+        keys.powerLevel = has(rows.powerLevel);
+        const uint32_t profiles = section.RampProfilesFound(file);
         for (size_t p = 0; p < 16; ++p) {
-            keys.rampUp[p] = has("profile " + std::to_string(p) + " ramp up");
-            keys.rampDown[p] = has("profile " + std::to_string(p) + " ramp down");
+            keys.rampUp[p] = (profiles >> (2 * p) & 1u) != 0;
+            keys.rampDown[p] = (profiles >> (2 * p + 1) & 1u) != 0;
         }
-        keys.maxArfcn = has("Subband max arfcn");
-        keys.midLevel = has("Subband mid level");
-        keys.highWeight = has(names.highWeight);
-        keys.lowWeight = has(names.lowWeight);
+        keys.maxArfcn = has(gsm_rows::kSubbandMaxArfcn);
+        keys.midLevel = has(gsm_rows::kSubbandMidLevel);
+        keys.highWeight = has(rows.highWeight);
+        keys.lowWeight = has(rows.lowWeight);
         const size_t batteryKeys = wide ? kWideBatteryEntries : kRampBatteryEntries;
         for (size_t k = 0; k < batteryKeys; ++k) {
-            keys.battery[k] = has(EpskBatteryKey(wide, k, dBm));
+            keys.battery[k] =
+                section.Has(file, batteryRow, BatteryCompensationKey(k, wide, dBm).c_str());
         }
-        keys.txAfcDacOffset = has("TX AFC DAC offset");
-        keys.interslotLowestDac = has("Interslot lowest DAC");
+        keys.txAfcDacOffset = has(gsm_rows::kTxAfcDacOffset);
+        keys.interslotLowestDac = has(gsm_rows::kInterslotLowestDac);
     }
 }
 

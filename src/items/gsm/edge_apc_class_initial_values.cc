@@ -11,6 +11,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_config_rows.h"
+#include "items/base/gsm/gsm_section_keys.h"
 #include "items/base/gsm/gsm_wide_temperature_tables.h"
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/edge_apc_step_guard.h"
@@ -20,8 +21,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char kRampUpDefault[] = "0,0,0,0,0,0,0,0,0,12,41,102,172,224,248,255";
-constexpr const char kRampDownDefault[] = "255,255,246,214,158,99,44,13,0,0,0,0,0,0,0,0";
 constexpr const char kSubbandMaxDefault[] = "-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,-1,";
 constexpr const char kDetectorCompensationDefault[] = "1,1,1,1,1,1,1,1,1,1,1,";
 constexpr const char kMidLevelDefault[] = "0,0,0,0,0,0,0,0,0,0,0";
@@ -34,18 +33,6 @@ constexpr const char kTxpcTemperatureDefault[] = "100,200,300,400,500,600,700,80
 constexpr uint16_t kOneDbDetectorCompensation = 0x1020;
 constexpr uint16_t kZeroDbEightLevelWeight = 4096;
 constexpr int kWeightEntries = 11;
-
-constexpr const char* kVoltageTemperatureNames[5] = {"ultra low", "low", "mid", "high",
-                                                     "ultra high"};
-constexpr const char* kBatteryKeys[9] = {"Battery compensate, low voltage, low temperature",
-                                         "Battery compensate, low voltage, mid temperature",
-                                         "Battery compensate, low voltage, high temperature",
-                                         "Battery compensate, mid voltage, low temperature",
-                                         "Battery compensate, mid voltage, mid temperature",
-                                         "Battery compensate, mid voltage, high temperature",
-                                         "Battery compensate, high voltage, low temperature",
-                                         "Battery compensate, high voltage, mid temperature",
-                                         "Battery compensate, high voltage, high temperature"};
 
 constexpr const char* kEightLevelPowerDefaults[kGsmBandCount] = {
     "", "5,7,9,11,13,15,17,19,21,23,25,26.5,26.5,26.5,26.5,",
@@ -133,15 +120,8 @@ void CEdgeApcClass::PopulateBand(TIniFile* source, uint32_t band) {
             RepeatLowestLevelInLastPlace(table.powerLevel);
         }
     }
-    for (int p = 0; p < 16; ++p) {
-        const std::string number = std::to_string(p);
-        const std::vector<int32_t> up =
-            reader.IntegerList(row(gsm_rows::kRampProfile), number.c_str(), 16, kRampUpDefault);
-        std::copy(up.begin(), up.end(), table.profile[p].rampUp);
-        const std::vector<int32_t> down = reader.IntegerList(row(gsm_rows::kRampProfileDown),
-                                                             number.c_str(), 16, kRampDownDefault);
-        std::copy(down.begin(), down.end(), table.profile[p].rampDown);
-    }
+    static_assert(sizeof table.profile == kRampProfileBytes, "the profiles are the ramp area");
+    GsmSectionKeys(section).ReadRampProfiles(reader, reinterpret_cast<uint8_t*>(table.profile));
     PopulateSubbands(source, band);
     PopulateBatteryCompensation(source, band);
     table.txAfcDacOffset = static_cast<int16_t>(reader.Integer(row(gsm_rows::kTxAfcDacOffset)));
@@ -267,14 +247,10 @@ void CEdgeApcClass::PopulateBatteryCompensation(TIniFile* source, uint32_t band)
     const auto row = [section](const ConfigRow& r) { return InSection(r, section); };
     if (HasWideTemperatureTxData(m_ggeCapability)) {
         uint16_t wide[5][5] = {};
-        for (int v = 0; v < 5; ++v) {
-            for (int t = 0; t < 5; ++t) {
-                const std::string key = std::string("Battery compensate, ") +
-                                        kVoltageTemperatureNames[v] + " voltage, " +
-                                        kVoltageTemperatureNames[t] + " temperature (dBm)";
-                wide[v][t] = EncodeBatteryCompensationDbm(
-                    reader.Real(row(gsm_rows::kBatteryCompensationDbm), key.c_str()));
-            }
+        for (size_t k = 0; k < 25; ++k) {
+            wide[k / 5][k % 5] = EncodeBatteryCompensationDbm(
+                reader.Real(row(gsm_rows::kBatteryCompensationDbm),
+                            BatteryCompensationKey(k, true, true).c_str()));
         }
         static_assert(sizeof wide == kGsmWideExtensionSize, "the 5 x 5 table fills the entry");
         std::memcpy(GsmWideTemperatureTables::Of(Owner()).epsk[band], wide, sizeof wide);
@@ -282,7 +258,7 @@ void CEdgeApcClass::PopulateBatteryCompensation(TIniFile* source, uint32_t band)
     }
     const bool dBm = HasDbmBatteryCompensation(m_ggeCapability);
     for (size_t k = 0; k < kEpskBatteryCompensationCount; ++k) {
-        const std::string key = std::string(kBatteryKeys[k]) + (dBm ? " (dBm)" : "");
+        const std::string key = BatteryCompensationKey(k, false, dBm);
         const double value = reader.Real(
             row(dBm ? gsm_rows::kBatteryCompensationDbm : gsm_rows::kBatteryCompensation),
             key.c_str());

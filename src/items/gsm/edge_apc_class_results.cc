@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
+#include "items/base/gsm/gsm_config_rows.h"
+#include "items/base/gsm/gsm_section_keys.h"
 #include "items/base/gsm/gsm_wide_temperature_tables.h"
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/edge_apc_tables.h"
@@ -17,130 +19,126 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr int kWrittenSubbands = 11;
-constexpr const char* kVoltageTemperatureNames[5] = {"ultra low", "low", "mid", "high",
-                                                     "ultra high"};
 
-std::string Join(const std::vector<std::string>& values) {
-    std::string text;
-    for (const std::string& value : values) {
-        text += (text.empty() ? "" : ",") + value;
-    }
-    return text;
-}
-
-std::string Decimal(double value) {
-    char text[64] = {};
-    std::snprintf(text, sizeof text, "%.5lf", value);
-    return text;
-}
-
-template <typename Values, typename Format>
-std::string List(const Values& values, int count, Format format) {
-    std::vector<std::string> parts;
+// The first `count` values, each as `value` gives it.
+template <typename T, typename Values, typename Value>
+std::vector<T> Each(const Values& values, int count, Value value) {
+    std::vector<T> out;
     for (int i = 0; i < count; ++i) {
-        parts.push_back(format(values[i]));
+        out.push_back(value(values[i]));
     }
-    return Join(parts);
+    return out;
+}
+
+template <typename Values, typename Value>
+std::vector<int64_t> Integers(const Values& values, int count, Value value) {
+    return Each<int64_t>(values, count, value);
+}
+
+template <typename Values, typename Value>
+std::vector<double> Reals(const Values& values, int count, Value value) {
+    return Each<double>(values, count, value);
+}
+
+void WriteColumn(const GsmSectionKeys& keys, TIniFile* file, const ConfigRow& row,
+                 const std::vector<int64_t>& values) {
+    keys.WriteIntegers(file, row, values);
+}
+void WriteColumn(const GsmSectionKeys& keys, TIniFile* file, const ConfigRow& row,
+                 const std::vector<double>& values) {
+    keys.WriteReals(file, row, values);
+}
+
+// The high and the low weight of the written sub-bands under their rows, in the form `form`
+// gives each.
+template <typename T, typename Form>
+void WriteWeights(const GsmSectionKeys& keys, TIniFile* file, const ConfigRow& highRow,
+                  const ConfigRow& lowRow, const EpskSubband* sub, Form form) {
+    WriteColumn(keys, file, highRow, Each<T>(sub, kWrittenSubbands, [&](const EpskSubband& e) {
+                    return form(e.highWeight);
+                }));
+    WriteColumn(keys, file, lowRow, Each<T>(sub, kWrittenSubbands, [&](const EpskSubband& e) {
+                    return form(e.lowWeight);
+                }));
+}
+
+// The PCL and the Vbias of a band's PA Vbias entries, 8 or 16 of them.
+template <typename Entry>
+void WriteVbiasEntries(const GsmSectionKeys& section, TIniFile* file, const Entry* entries,
+                       int count, const char* bandName) {
+    section.WriteIntegers(file, gsm_rows::kVbiasPcls,
+                          Integers(entries, count, [](const Entry& e) { return e.pcl; }), bandName);
+    section.WriteIntegers(file, gsm_rows::kVbias,
+                          Integers(entries, count, [](const Entry& e) { return e.vbias; }),
+                          bandName);
 }
 
 }  // namespace
 
 void CEdgeApcClass::WriteBandResults(TIniFile* file, uint32_t band) {
     const char* section = kEpskLevelRampSections[band];
+    const GsmSectionKeys keys(section);
     EpskRampTable& table = m_epskRampTable[band];
-    const std::string name = kEpskBandNames[band];
+    const char* name = kEpskBandNames[band];
     const bool eightLevelPa = HasEightLevelPa(m_ggeCapability);
+    const GsmSectionKeys vbias(kPaVbiasSection);
     // A calibration-data file carries the PA Vbias of every phone that has it, in the form the
     // phone keeps; the result INI only that of the chips whose record the item writes.
     if (m_calDataMode && HasPaVbias(m_ggeCapability) && eightLevelPa) {
         const PaVbiasEntry16* entries = m_paVbias.sixteen[band - 1];
-        file->WriteString(kPaVbiasSection, (name + " band Vbias PCL").c_str(),
-                          List(entries, 16, [](const PaVbiasEntry16& e) {
-                              return std::to_string(e.pcl);
-                          }).c_str());
-        file->WriteString(kPaVbiasSection, (name + " band Vbias").c_str(),
-                          List(entries, 16, [](const PaVbiasEntry16& e) {
-                              return std::to_string(e.vbias);
-                          }).c_str());
+        WriteVbiasEntries(vbias, file, entries, 16, name);
         // Signed, so that a gain below 0 dB reads back as itself.
-        file->WriteString(kPaVbiasSection, (name + " band Gain(dB)").c_str(),
-                          List(entries, 16, [](const PaVbiasEntry16& e) {
-                              return Decimal(e.gain * 0.03125);
-                          }).c_str());
+        vbias.WriteReals(
+            file, gsm_rows::kVbiasGain,
+            Reals(entries, 16, [](const PaVbiasEntry16& e) { return e.gain * 0.03125; }), name);
     } else if (m_calDataMode ? HasPaVbias(m_ggeCapability)
                              : IsPaVbiasRecordChip(m_ggeCapability.rfChipId)) {
-        const PaVbiasEntry8* entries = m_paVbias.eight[band - 1];
-        file->WriteString(
-            kPaVbiasSection, (name + " band Vbias PCL").c_str(),
-            List(entries, 8, [](const PaVbiasEntry8& e) { return std::to_string(e.pcl); }).c_str());
-        file->WriteString(kPaVbiasSection, (name + " band Vbias").c_str(),
-                          List(entries, 8, [](const PaVbiasEntry8& e) {
-                              return std::to_string(e.vbias);
-                          }).c_str());
+        WriteVbiasEntries(vbias, file, m_paVbias.eight[band - 1], 8, name);
     }
     if (band <= kGsmBand900) {
         RepeatLowestLevelInLastPlace(table.powerLevel);
     }
     if (eightLevelPa) {
         // Signed, so that a power below 0 dB reads back as itself.
-        file->WriteString(section, "8-level PA TX power level(dB)",
-                          List(table.powerLevel, 16, [](uint16_t v) {
-                              return Decimal(static_cast<int16_t>(v) * 0.125);
-                          }).c_str());
+        keys.WriteReals(file, gsm_rows::kEightLevelPower,
+                        Reals(table.powerLevel, 16,
+                              [](uint16_t v) { return static_cast<int16_t>(v) * 0.125; }));
     } else {
-        file->WriteString(section, "TX power level", List(table.powerLevel, 16, [](uint16_t v) {
-                                                         return std::to_string(v);
-                                                     }).c_str());
+        keys.WriteIntegers(file, gsm_rows::kTxPowerLevels,
+                           Integers(table.powerLevel, 16, [](uint16_t v) { return v; }));
     }
-    auto bytes = [](uint8_t v) { return std::to_string(v); };
-    for (int p = 0; p < 16; ++p) {
-        file->WriteString(section, ("profile " + std::to_string(p) + " ramp up").c_str(),
-                          List(table.profile[p].rampUp, 16, bytes).c_str());
-        file->WriteString(section, ("profile " + std::to_string(p) + " ramp down").c_str(),
-                          List(table.profile[p].rampDown, 16, bytes).c_str());
-    }
+    keys.WriteRampProfiles(file, reinterpret_cast<const uint8_t*>(table.profile));
     const EpskSubband* sub = table.subband;
-    file->WriteString(section, "Subband max arfcn",
-                      List(sub, kWrittenSubbands, [](const EpskSubband& e) {
-                          return std::to_string(e.maxArfcn);
-                      }).c_str());
+    keys.WriteIntegers(
+        file, gsm_rows::kSubbandMaxArfcn,
+        Integers(sub, kWrittenSubbands, [](const EpskSubband& e) { return e.maxArfcn; }));
     if (HasEpskClosedLoopTxpc(m_ggeCapability) && !m_calDataMode) {
-        file->WriteString(section, "Detector Subband Compensation (dB)",
-                          List(sub, kWrittenSubbands, [](const EpskSubband& e) {
-                              return Decimal((e.highWeight - 4096) * 0.03125);
-                          }).c_str());
+        keys.WriteReals(file, gsm_rows::kDetectorSubbandCompensation,
+                        Reals(sub, kWrittenSubbands, [](const EpskSubband& e) {
+                            return (e.highWeight - 4096) * 0.03125;
+                        }));
     } else {
-        file->WriteString(section, "Subband mid level",
-                          List(sub, kWrittenSubbands, [](const EpskSubband& e) {
-                              return std::to_string(static_cast<uint16_t>(e.midLevel));
-                          }).c_str());
-        const bool plusFour = m_ggeCapability.rfChipId == kRfChipWeightPlusFour;
-        auto weight = [eightLevelPa, plusFour](int16_t w) {
-            if (eightLevelPa) {
-                return Decimal((w - 4096) * 0.125);
-            }
-            if (plusFour) {
-                return std::to_string(w - 4);
-            }
-            return Decimal(static_cast<uint16_t>(w) / 16384.0);
-        };
-        const char* highKey =
-            eightLevelPa ? "8-level pa control subband high weight(dB)" : "Subband high weight";
-        const char* lowKey =
-            eightLevelPa ? "8-level pa control subband low weight(dB)" : "Subband low weight";
-        file->WriteString(section, highKey,
-                          List(sub, kWrittenSubbands, [&weight](const EpskSubband& e) {
-                              return weight(e.highWeight);
-                          }).c_str());
-        file->WriteString(section, lowKey,
-                          List(sub, kWrittenSubbands, [&weight](const EpskSubband& e) {
-                              return weight(e.lowWeight);
-                          }).c_str());
+        keys.WriteIntegers(file, gsm_rows::kSubbandMidLevel,
+                           Integers(sub, kWrittenSubbands, [](const EpskSubband& e) {
+                               return static_cast<uint16_t>(e.midLevel);
+                           }));
+        if (eightLevelPa) {
+            WriteWeights<double>(keys, file, gsm_rows::kEightLevelHighWeight,
+                                 gsm_rows::kEightLevelLowWeight, sub,
+                                 [](int16_t w) { return (w - 4096) * 0.125; });
+        } else if (m_ggeCapability.rfChipId == kRfChipWeightPlusFour) {
+            WriteWeights<int64_t>(keys, file, gsm_rows::kSubbandHighWeightPlusFour,
+                                  gsm_rows::kSubbandLowWeightPlusFour, sub,
+                                  [](int16_t w) { return w - 4; });
+        } else {
+            WriteWeights<double>(keys, file, gsm_rows::kSubbandHighWeight,
+                                 gsm_rows::kSubbandLowWeight, sub,
+                                 [](int16_t w) { return static_cast<uint16_t>(w) / 16384.0; });
+        }
     }
     WriteBatteryResults(file, band);
-    file->WriteString(section, "TX AFC DAC offset", std::to_string(table.txAfcDacOffset).c_str());
-    file->WriteString(section, "Interslot lowest DAC",
-                      std::to_string(m_interslotLowestDac[band]).c_str());
+    keys.WriteInteger(file, gsm_rows::kTxAfcDacOffset, table.txAfcDacOffset);
+    keys.WriteInteger(file, gsm_rows::kInterslotLowestDac, m_interslotLowestDac[band]);
     if (m_calDataMode) {
         IGsmCalibrationInterface::OutputRfChipId(file, section);
         IGsmCalibrationInterface::OutputRfChipId(file, kPaVbiasSection);
@@ -150,32 +148,26 @@ void CEdgeApcClass::WriteBandResults(TIniFile* file, uint32_t band) {
 }
 
 void CEdgeApcClass::WriteBatteryResults(TIniFile* file, uint32_t band) {
-    const char* section = kEpskLevelRampSections[band];
+    const GsmSectionKeys keys(kEpskLevelRampSections[band]);
     if (HasWideTemperatureTxData(m_ggeCapability)) {
         uint16_t wide[5][5] = {};
         std::memcpy(wide, GsmWideTemperatureTables::Of(Owner()).epsk[band], sizeof wide);
-        for (int v = 0; v < 5; ++v) {
-            for (int t = 0; t < 5; ++t) {
-                const std::string key = std::string("Battery compensate, ") +
-                                        kVoltageTemperatureNames[v] + " voltage, " +
-                                        kVoltageTemperatureNames[t] + " temperature (dBm)";
-                file->WriteString(section, key.c_str(),
-                                  Decimal((wide[v][t] - 4096) * 0.125).c_str());
-            }
+        for (size_t k = 0; k < 25; ++k) {
+            keys.WriteReal(file, gsm_rows::kBatteryCompensationDbm,
+                           (wide[k / 5][k % 5] - 4096) * 0.125,
+                           BatteryCompensationKey(k, true, true).c_str());
         }
         return;
     }
     const bool dBm = HasDbmBatteryCompensation(m_ggeCapability);
     // Low, mid and high voltage, each with low, mid and high temperature.
     for (size_t k = 0; k < kEpskBatteryCompensationCount; ++k) {
-        const std::string key = std::string("Battery compensate, ") +
-                                kVoltageTemperatureNames[1 + k / 3] + " voltage, " +
-                                kVoltageTemperatureNames[1 + k % 3] + " temperature" +
-                                (dBm ? " (dBm)" : "");
         const uint16_t value = m_epskRampTable[band].batteryCompensation[k];
         const double written =
             dBm ? (value - 4096) * 0.125 : std::trunc(value / 16384.0 * 1000 + 0.5) / 1000;
-        file->WriteString(section, key.c_str(), Decimal(written).c_str());
+        keys.WriteReal(file,
+                       dBm ? gsm_rows::kBatteryCompensationDbm : gsm_rows::kBatteryCompensation,
+                       written, BatteryCompensationKey(k, false, dBm).c_str());
     }
 }
 

@@ -13,6 +13,7 @@
 #include "items/gsm/edge_apc_tables.h"
 #include "items/gsm/gge_uts_plan_evaluation.h"
 #include "items/gsm/gge_uts_plan_steps.h"
+#include "items/gsm/gge_uts_subband_sweep.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -170,14 +171,12 @@ void CEdgeApcClass::ArrangeSubbandCalibrationPlan(GgeUtsPlan& plan, uint16_t max
         Log(id, "PCL Index: %d", idx);
         const int32_t range = p == 0 ? m_fhcPclDacDeltaRange : m_fhcPclDacDeltaRangeMidLevel;
         const int32_t dac0 = m_epskRampTable[band].powerLevel[idx];
-        const int32_t max = dac0 + range;
-        const int32_t min = dac0 - range;
-        const int32_t interval = (max - min) / (samples - 1);
-        Log(id, "[TX sub-band flatness] Max: %d, Min: %d, interval: %d", max, min, interval);
+        const UtsDacSweep sweep = UtsDacSweepAround(dac0, range, samples);
+        Log(id, "[TX sub-band flatness] Max: %d, Min: %d, interval: %d", sweep.max, sweep.min,
+            sweep.interval);
         for (int32_t s = 0; s < kSearchedSubbands && sub[s].maxArfcn != kEpskSubbandUnused; ++s) {
-            const bool holdsC0 =
-                s == 0 ? c0 <= sub[0].maxArfcn : sub[s - 1].maxArfcn < c0 && c0 <= sub[s].maxArfcn;
-            if (holdsC0) {
+            if (UtsSubbandHoldsChannel(static_cast<uint32_t>(s), s == 0 ? 0 : sub[s - 1].maxArfcn,
+                                       sub[s].maxArfcn, c0)) {
                 m_epskRampTable[band].subband[s].highWeight = kUnitWeight;
                 m_epskRampTable[band].subband[s].lowWeight = kUnitWeight;
                 if (s == 0) {
@@ -208,8 +207,7 @@ void CEdgeApcClass::ArrangeSubbandCalibrationPlan(GgeUtsPlan& plan, uint16_t max
                     throw CQuorErrorStatus(m_errorStatus);
                 }
                 // A sweep around a DAC near either end stays within the DAC's range.
-                const int32_t dac = std::clamp(
-                    plan.mathMode == 0 ? max - interval * j : min + interval * j, 0, kDacMax);
+                const int32_t dac = std::clamp(UtsSweepDac(sweep, j, plan.mathMode), 0, kDacMax);
                 step.apc_dac_pcl_value[0] = static_cast<uint16_t>(dac);
                 Log(id, "[TX sub-band flatness] USS[%d].apc_dac_pcl_value[0]: %d arfcn: %d",
                     static_cast<int>(k), dac, arfcn);

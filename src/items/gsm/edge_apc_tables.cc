@@ -42,14 +42,6 @@ const char* const kEpskInterSlotSections[5] = {
     "", "GSM850 EPSK inter slot ramp", "GSM900 EPSK inter slot ramp",
     "DCS1800 EPSK inter slot ramp", "PCS1900 EPSK inter slot ramp"};
 
-std::string EpskBatteryKey(bool fiveByFive, size_t k, bool dBm) {
-    static constexpr const char* kLevels[5] = {"ultra low", "low", "mid", "high", "ultra high"};
-    const size_t voltage = fiveByFive ? k / 5 : 1 + k / 3;
-    const size_t temperature = fiveByFive ? k % 5 : 1 + k % 3;
-    return std::string("Battery compensate, ") + kLevels[voltage] + " voltage, " +
-           kLevels[temperature] + " temperature" + (fiveByFive || dBm ? " (dBm)" : "");
-}
-
 int16_t ClampedQ14Field(double weight) {
     return static_cast<int16_t>(EncodeSubbandWeighting(weight));
 }

@@ -30,12 +30,6 @@ extern const char* const kEpskRampTableRecordIds[5];
 inline constexpr const char kPaVbiasRecordId[] = "NVRAM_EF_L1_RFSPECIALCOEF_LID";
 extern const char* const kEpskInterSlotSections[5];
 
-// The battery-compensation key k of a band section: one of the 25 keys of the 5 x 5 table
-// (voltage-major, "ultra low" to "ultra high", always in dBm) or one of the nine keys of the
-// ramp table (low to high voltage, each with low to high temperature), with " (dBm)" when the
-// values are in dBm.
-std::string EpskBatteryKey(bool fiveByFive, size_t k, bool dBm);
-
 // A Q14 weight in the phone's 16-bit field, truncated and held within 0 to 65535 so that it
 // never wraps.
 int16_t ClampedQ14Field(double weight);

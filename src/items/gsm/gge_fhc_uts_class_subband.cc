@@ -17,6 +17,7 @@
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/edge_apc_step_guard.h"
 #include "items/gsm/gge_fhc_uts_class.h"
+#include "items/gsm/gge_uts_subband_sweep.h"
 #include "items/gsm/gsm_apc_class.h"
 #include "platform/sibling_calls.h"
 
@@ -295,12 +296,13 @@ void CGgeFhcUtsClass::EvaluateSubbandCalibrationResult(int32_t band, int32_t mod
             if (maxArfcn == kGsmSubbandUnused) {
                 break;
             }
-            if (s == 0 && c0 <= maxArfcn) {
-                Log(id, "Skip C0(%d)", c0);
-                continue;
-            }
-            if (s > 0 && block.subbands[s - 1].maxArfcn < c0 && c0 <= maxArfcn) {
-                Log(id, "Skip %d ~ C0(%d) ~ %d", block.subbands[s - 1].maxArfcn, c0, maxArfcn);
+            const int32_t previousMaxArfcn = s == 0 ? 0 : block.subbands[s - 1].maxArfcn;
+            if (UtsSubbandHoldsChannel(s, previousMaxArfcn, maxArfcn, c0)) {
+                if (s == 0) {
+                    Log(id, "Skip C0(%d)", c0);
+                } else {
+                    Log(id, "Skip %d ~ C0(%d) ~ %d", previousMaxArfcn, c0, maxArfcn);
+                }
                 continue;
             }
             const uint16_t arfcn = SubbandArfcn(band, modulation, block, s);

@@ -17,43 +17,50 @@ namespace {
 
 constexpr double kDacRangeTop = 1023.0;
 
-// Judges every level of the range: the power the phone lands at when its DAC aims at the
-// level's target (the target itself where the sweep reaches it, else the nearest power it
-// reached) must lie within the level's limits. True when every level passes.
+// Logs and reports every level the sweep cannot serve. True when there is none.
 bool JudgeLevels(IGsmApcInterface& item, uint32_t band, const UtsReachablePower& reach,
                  const UtsLevelRange& levels) {
-    if (levels.lowerLimit == nullptr || levels.upperLimit == nullptr) {
-        return true;
-    }
     const uint32_t id = item.ICalibrationInterface::GetHandleId();
-    bool pass = true;
+    const std::vector<UtsLevelVerdict> failed = UnreachableUtsLevels(reach, levels);
+    for (const UtsLevelVerdict& v : failed) {
+        LogError(id,
+                 "Band %u level %d: aiming at %.3f dBm the phone lands at %.3f dBm (the sweep "
+                 "reached %.3f to %.3f dBm), outside the limits %.3f to %.3f dBm",
+                 band, v.level, v.target, v.landing, reach.lowest, reach.highest, v.lower, v.upper);
+        if (levels.reportUnreachable) {
+            levels.reportUnreachable(v.level, v.landing, v.lower, v.upper);
+        }
+    }
+    return failed.empty();
+}
+
+}  // namespace
+
+std::vector<UtsLevelVerdict> UnreachableUtsLevels(const UtsReachablePower& reach,
+                                                  const UtsLevelRange& levels) {
+    std::vector<UtsLevelVerdict> failed;
+    if (levels.lowerLimit == nullptr || levels.upperLimit == nullptr) {
+        return failed;
+    }
     for (int32_t i = levels.top; i >= levels.bottom; --i) {
         if (i < 0 || i > 15 || i >= levels.judgedLevels) {
             continue;
         }
-        const double lower = levels.lowerLimit[i];
-        const double upper = levels.upperLimit[i];
-        const double target = levels.wantedPower[i] + levels.correction[i];
-        const double landing = reach.finite && std::isfinite(target)
-                                   ? std::clamp(target, reach.lowest, reach.highest)
-                                   : std::nan("");
+        UtsLevelVerdict v;
+        v.level = static_cast<int16_t>(i);
+        v.lower = levels.lowerLimit[i];
+        v.upper = levels.upperLimit[i];
+        v.target = levels.wantedPower[i] + levels.correction[i];
+        v.landing = reach.finite && std::isfinite(v.target)
+                        ? std::clamp(v.target, reach.lowest, reach.highest)
+                        : std::nan("");
         // Comparisons with a power that is not a number fail.
-        if (lower <= landing && landing <= upper) {
-            continue;
+        if (!(v.lower <= v.landing && v.landing <= v.upper)) {
+            failed.push_back(v);
         }
-        LogError(id,
-                 "Band %u level %d: aiming at %.3f dBm the phone lands at %.3f dBm (the sweep "
-                 "reached %.3f to %.3f dBm), outside the limits %.3f to %.3f dBm",
-                 band, i, target, landing, reach.lowest, reach.highest, lower, upper);
-        if (levels.reportUnreachable) {
-            levels.reportUnreachable(static_cast<int16_t>(i), landing, lower, upper);
-        }
-        pass = false;
     }
-    return pass;
+    return failed;
 }
-
-}  // namespace
 
 UtsReachablePower ReachablePowerOf(const double* powers, const uint16_t* dacs, int32_t count) {
     UtsReachablePower reach;
@@ -111,6 +118,16 @@ UtsUnreachableLevel UnreachableLevelRows(ReportManager& reports, const char* rat
             std::string(bandName) + "-Tx-FHC-PCL" + std::to_string(pcls[level]);
         reports.CheckAndReport(item.c_str(), "dBm", landing, upper, lower);
     };
+}
+
+UtsEntryLevels UtsEntryLevelsOf(int16_t levelTop, int16_t split, size_t entry, size_t entries) {
+    if (entries == 1) {
+        return {levelTop, 0};
+    }
+    if (entry == 0) {
+        return {levelTop, split};
+    }
+    return {static_cast<int16_t>(split - 1), 0};
 }
 
 int16_t UtsLevelOfPcl(uint32_t band, int32_t pcl) {

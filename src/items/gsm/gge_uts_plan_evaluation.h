@@ -3,8 +3,10 @@
 // power levels: the measured (power, DAC) pairs as they are (math mode 0, straight lines) or
 // fitted first (math mode 1, spline), then every level's DAC for its wanted power.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "foundation/report/report_manager.h"
 #include "items/base/gsm/gsm_apc_interface.h"
@@ -49,12 +51,37 @@ struct UtsReachablePower {
 };
 UtsReachablePower ReachablePowerOf(const double* powers, const uint16_t* dacs, int32_t count);
 
+// A level the sweep cannot serve: aiming at its target (wanted power plus correction) the
+// phone lands at the target where the sweep reaches it and at the nearest reached power
+// elsewhere (not a number when a burst had none), outside the level's limits.
+struct UtsLevelVerdict {
+    int16_t level = 0;
+    double target = 0.0;
+    double landing = 0.0;
+    double lower = 0.0;
+    double upper = 0.0;
+};
+// The levels of the range, top down, that the sweep cannot serve; none when the range has no
+// limits. Levels outside 0 to 15 or at and above judgedLevels are not judged.
+std::vector<UtsLevelVerdict> UnreachableUtsLevels(const UtsReachablePower& reach,
+                                                  const UtsLevelRange& levels);
+
 // The report row of a level the sweep cannot serve, through a companion's report manager:
 // RAT and modulation texts, the band's C0, and the item "<band>-Tx-FHC-PCL<pcl>" with the
 // landing power against the level's limits. `pcls` is the band's PCL by level index.
 UtsUnreachableLevel UnreachableLevelRows(ReportManager& reports, const char* rat,
                                          const char* modulation, uint32_t c0, const char* bandName,
                                          const int32_t* pcls);
+
+// The levels entry `entry` of `entries` serves, top down: one entry serves every level from
+// `levelTop` to 0; of two, the first serves the top down to `split` (the level index of the
+// lowest PCL above the band's minimum power, where the APC DC offset changes) and the second
+// the levels below it.
+struct UtsEntryLevels {
+    int16_t top = 0;
+    int16_t bottom = 0;
+};
+UtsEntryLevels UtsEntryLevelsOf(int16_t levelTop, int16_t split, size_t entry, size_t entries);
 
 // The level index of a PCL the band has (0 for any other PCL).
 int16_t UtsLevelOfPcl(uint32_t band, int32_t pcl);

@@ -13,7 +13,7 @@ ModemConnectReq ModemConnectRequest(uint32_t media, uint32_t port, uint32_t firs
     request.words[1] = 9;
     request.words[2] = 10;
     request.words[3] = 255;
-    request.word52 = 0;
+    request.constantZero = 0;
     request.timeoutMs = 10000;
     request.flags = kModemConnectFixed1 | kModemConnectFixed3 |
                     (media != 0 ? kModemConnectUsb : kModemConnectUart);

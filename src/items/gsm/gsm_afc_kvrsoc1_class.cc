@@ -297,12 +297,11 @@ void CGsmAfcKvrsoc1Class::Compose_crystalAfcData() {
     const uint32_t id = GetTargetHandle();
     Log(id, "CGsmAfcKvrsoc1Class::Compose_crystalAfcData()");
     StartCheck();
-    m_crystalRecord.Apply("QUOR_NVRAM_Compose_crystalAfcData_r",
-                          [&](uint8_t* image, uint32_t length) {
-                              // Raw: the record logs its own compose line before the failure.
-                              return platform::QUOR_NVRAM_Compose_crystalAfcData_r(
-                                  static_cast<int>(id), m_crystalAfcTable, image, length);
-                          });
+    const char* const command = "QUOR_NVRAM_Compose_crystalAfcData_r";
+    m_crystalRecord.Apply(command, [&](uint8_t* image, uint32_t length) {
+        return m_crystalRecord.ComposeCalls(command).QUOR_NVRAM_Compose_crystalAfcData_r(
+            static_cast<int>(id), m_crystalAfcTable, image, length);
+    });
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -13,6 +13,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_band_tables.h"
 #include "items/base/gsm/gsm_config_rows.h"
+#include "items/base/gsm/gsm_section_keys.h"
 #include "items/base/gsm/gsm_wide_temperature_tables.h"
 #include "items/base/nvram_record_access.h"
 #include "items/gsm/gsm_apc_class.h"
@@ -52,12 +53,9 @@ constexpr const char* kSubbandMaxArfcnDefault[kGsmBandCount] = {
 constexpr const char kLowBandMidLevelDefault[] = "19,19,19,19,19,19,19,19,19,19,19";
 constexpr const char kHighBandMidLevelDefault[] = "15,15,15,15,15,15,15,15,15,15,15";
 constexpr const char kWeightDefault[] = "1,1,1,1,1,1,1,1,1,1,1,";
-constexpr const char kRampUpDefault[] = "0,0,0,0,0,0,0,0,0,12,41,102,172,224,248,255";
-constexpr const char kRampDownDefault[] = "255,255,246,214,158,99,44,13,0,0,0,0,0,0,0,0";
 constexpr const char kTxpcDefault[] =
     "800,900,1000,1100,1200,1300,1400,1500,1600,1700,1800,1900,2000,2100,2200,2300,";
 constexpr const char kTxpcTemperatureDefault[] = "100,200,300,400,500,600,700,800,";
-constexpr const char* kBatteryClass[3] = {"low", "mid", "high"};
 
 // Bits of the single keys an import found.
 constexpr unsigned kKeyDcOffset = 0;
@@ -66,10 +64,7 @@ constexpr unsigned kKeyLowestPower = 2;
 constexpr unsigned kKeyAfcOffset = 3;
 constexpr unsigned kKeyBattery = 4;   // nine keys, or 25 on wide-temperature phones
 constexpr unsigned kKeyProfile = 29;  // ramp up 29 + 2p, ramp down 30 + 2p
-constexpr size_t kWideBatteryClasses = 5;
-constexpr size_t kWideBatteryEntries = kWideBatteryClasses * kWideBatteryClasses;
-constexpr const char* kWideBatteryClass[kWideBatteryClasses] = {"ultra low", "low", "mid", "high",
-                                                                "ultra high"};
+constexpr size_t kWideBatteryEntries = 25;
 constexpr unsigned int kTxDataTimeoutMs = 5000;
 
 // The mask of slots 11 to 15 is the value of their pointer-sized argument.
@@ -81,34 +76,9 @@ std::string Qualified(const char* operation) {
     return std::string(kName) + operation;
 }
 
-std::string WideBatteryKey(size_t voltage, size_t temperature) {
-    return std::string("Battery compensate, ") + kWideBatteryClass[voltage] + " voltage, " +
-           kWideBatteryClass[temperature] + " temperature";
-}
-
-std::string BatteryKey(size_t voltage, size_t temperature, bool dbm) {
-    return std::string("Battery compensate, ") + kBatteryClass[voltage] + " voltage, " +
-           kBatteryClass[temperature] + " temperature" + (dbm ? " (dBm)" : "");
-}
-
-// Numbers with five decimals joined by ",".
-std::string JoinFixed(const double* values, size_t count) {
-    std::string text;
-    char number[64];
-    for (size_t k = 0; k < count; ++k) {
-        std::snprintf(number, sizeof number, "%.5f", values[k]);
-        text += (k == 0 ? "" : ",") + std::string(number);
-    }
-    return text;
-}
-
 template <typename T>
-std::string JoinIntegers(const T* values, size_t count) {
-    std::string text;
-    for (size_t k = 0; k < count; ++k) {
-        text += (k == 0 ? "" : ",") + std::to_string(values[k]);
-    }
-    return text;
+std::vector<int64_t> Integers(const T* values, size_t count) {
+    return std::vector<int64_t>(values, values + count);
 }
 
 // A file value in the 16-bit field: limited to it instead of wrapping.
@@ -150,18 +120,18 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
         GsmRampTable& table = m_txBlocks[band];
         ImportedRampKeys& found = m_importedKeys[band];
         found = ImportedRampKeys{};
-        auto has = [ini, section](const std::string& key) {
-            return ini->KeyExists(section, key.c_str());
-        };
+        const GsmSectionKeys keys(section);
+        auto has = [ini, &keys](const ConfigRow& row) { return keys.Has(ini, row); };
         auto mark = [&found](unsigned bit, bool present) {
             found.keys |= static_cast<uint64_t>(present) << bit;
         };
-        mark(kKeyDcOffset, has("APC dc offset"));
-        mark(kKeyLowDcOffset, has("Low APC dc offset"));
-        mark(kKeyLowestPower, has("APC lowest power"));
-        mark(kKeyAfcOffset, has("TX AFC DAC offset"));
+        mark(kKeyDcOffset, has(gsm_rows::kApcDcOffset));
+        mark(kKeyLowDcOffset, has(gsm_rows::kLowApcDcOffset));
+        mark(kKeyLowestPower, has(gsm_rows::kApcLowestPower));
+        mark(kKeyAfcOffset, has(gsm_rows::kTxAfcDacOffset));
+        found.keys |= uint64_t{keys.RampProfilesFound(ini)} << kKeyProfile;
         ConfigReader reader(ini, m_errorStatus);
-        const auto row = [section](const ConfigRow& r) { return InSection(r, section); };
+        const auto row = [&keys](const ConfigRow& r) { return keys.Row(r); };
         if (import) {
             m_apcDcOffset[band] =
                 static_cast<uint16_t>(reader.Integer(row(gsm_rows::kApcDcOffset), nullptr, 0));
@@ -184,18 +154,9 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
             row(gsm_rows::kTxPowerLevels), nullptr, kGsmLevelCount, kTxPowerLevelDefault[band]);
         std::copy(levelDacs.begin(), levelDacs.end(), table.levelDac);
         const auto levels = static_cast<int>(levelDacs.size());
-        found.levels = has("TX power level") ? levels : 0;
-        for (int p = 0; p < 16; ++p) {
-            const std::string number = std::to_string(p);
-            mark(kKeyProfile + 2 * p, has("profile " + number + " ramp up"));
-            mark(kKeyProfile + 2 * p + 1, has("profile " + number + " ramp down"));
-            const std::vector<int32_t> up =
-                reader.IntegerList(row(gsm_rows::kRampProfile), number.c_str(), 16, kRampUpDefault);
-            std::copy(up.begin(), up.end(), table.ramp + 32 * p);
-            const std::vector<int32_t> down = reader.IntegerList(
-                row(gsm_rows::kRampProfileDown), number.c_str(), 16, kRampDownDefault);
-            std::copy(down.begin(), down.end(), table.ramp + 32 * p + 16);
-        }
+        found.levels = has(gsm_rows::kTxPowerLevels) ? levels : 0;
+        static_assert(sizeof table.ramp == kRampProfileBytes, "the ramp area is the profiles");
+        keys.ReadRampProfiles(reader, table.ramp);
         int32_t maxArfcn[kGsmRampSubbandEntries] = {};
         const std::vector<int32_t> maxArfcns =
             reader.IntegerList(row(gsm_rows::kSubbandMaxArfcn), nullptr, kGsmRampSubbandEntries,
@@ -228,10 +189,10 @@ void CGSMApcClass::ReadRampSections(TIniFile* ini, bool import) {
                                                   kGsmRampSubbandEntries, kWeightDefault);
         const auto lows = static_cast<int>(low.size());
         low.resize(kGsmRampSubbandEntries, 0.0);
-        found.maxArfcn = has("Subband max arfcn") ? given : 0;
-        found.midLevel = has("Subband mid level") ? mids : 0;
-        found.highWeight = has("Subband high weight") ? highs : 0;
-        found.lowWeight = has("Subband low weight") ? lows : 0;
+        found.maxArfcn = has(gsm_rows::kSubbandMaxArfcn) ? given : 0;
+        found.midLevel = has(gsm_rows::kSubbandMidLevel) ? mids : 0;
+        found.highWeight = has(gsm_rows::kSubbandHighWeight) ? highs : 0;
+        found.lowWeight = has(gsm_rows::kSubbandLowWeight) ? lows : 0;
         for (size_t j = 0; j < kGsmRampSubbandEntries; ++j) {
             GsmSubbandEntry* entry = SubbandEntryOf(&table, j);
             const bool hasHigh = static_cast<int>(j) < highs;
@@ -289,8 +250,7 @@ void CGSMApcClass::ReadBatterySection(TIniFile* ini, const char* section, uint32
     if (GetCapabilityFlag()) {
         uint8_t* wide = GsmWideTemperatureTables::Of(Owner()).gmsk[band];
         for (size_t k = 0; k < kWideBatteryEntries; ++k) {
-            const std::string key =
-                WideBatteryKey(k / kWideBatteryClasses, k % kWideBatteryClasses);
+            const std::string key = BatteryCompensationKey(k, true, false);
             if (import && ini->KeyExists(section, key.c_str())) {
                 m_importedKeys[band].keys |= uint64_t{1} << (kKeyBattery + k);
             }
@@ -305,13 +265,14 @@ void CGSMApcClass::ReadBatterySection(TIniFile* ini, const char* section, uint32
     uint16_t* battery = BatteryOf(&m_txBlocks[band]);
     for (size_t v = 0; v < 3; ++v) {
         for (size_t t = 0; t < 3; ++t) {
-            if (import && ini->KeyExists(section, BatteryKey(v, t, dbm).c_str())) {
+            const std::string key = BatteryCompensationKey(3 * v + t, false, dbm);
+            if (import && ini->KeyExists(section, key.c_str())) {
                 m_importedKeys[band].keys |= uint64_t{1} << (kKeyBattery + 3 * v + t);
             }
             const double x = reader.Real(
                 InSection(dbm ? gsm_rows::kBatteryCompensationDbm : gsm_rows::kBatteryCompensation,
                           section),
-                BatteryKey(v, t, dbm).c_str());
+                key.c_str());
             const uint16_t value = dbm ? Field16(x * 8.0 + 4096.0 + 0.5) : Field16(x * kQ14 + 0.5);
             std::memcpy(battery + 3 * v + t, &value, sizeof value);
         }
@@ -319,27 +280,27 @@ void CGSMApcClass::ReadBatterySection(TIniFile* ini, const char* section, uint32
 }
 
 void CGSMApcClass::WriteBatterySection(TIniFile* ini, const char* section, uint32_t band) {
+    const GsmSectionKeys keys(section);
     if (GetCapabilityFlag()) {
         const uint8_t* wide = GsmWideTemperatureTables::Of(Owner()).gmsk[band];
         for (size_t k = 0; k < kWideBatteryEntries; ++k) {
             uint16_t value = 0;
             std::memcpy(&value, wide + 2 * k, sizeof value);
             const double x = std::trunc(value / kQ14 * 1000.0 + 0.5) / 1000.0;
-            ini->WriteString(
-                section, WideBatteryKey(k / kWideBatteryClasses, k % kWideBatteryClasses).c_str(),
-                JoinFixed(&x, 1).c_str());
+            keys.WriteReal(ini, gsm_rows::kBatteryCompensation, x,
+                           BatteryCompensationKey(k, true, false).c_str());
         }
         return;
     }
     const bool dbm = GetCapabilityLevel();
     const uint16_t* battery = BatteryOf(&m_txBlocks[band]);
-    for (size_t v = 0; v < 3; ++v) {
-        for (size_t t = 0; t < 3; ++t) {
-            uint16_t value = 0;
-            std::memcpy(&value, battery + 3 * v + t, sizeof value);
-            const double x = dbm ? static_cast<int32_t>(value - 4096) * 0.125 : value / kQ14;
-            ini->WriteString(section, BatteryKey(v, t, dbm).c_str(), JoinFixed(&x, 1).c_str());
-        }
+    for (size_t k = 0; k < kGsmRampBatteryEntries; ++k) {
+        uint16_t value = 0;
+        std::memcpy(&value, battery + k, sizeof value);
+        const double x = dbm ? static_cast<int32_t>(value - 4096) * 0.125 : value / kQ14;
+        keys.WriteReal(ini,
+                       dbm ? gsm_rows::kBatteryCompensationDbm : gsm_rows::kBatteryCompensation, x,
+                       BatteryCompensationKey(k, false, dbm).c_str());
     }
 }
 
@@ -360,25 +321,19 @@ void CGSMApcClass::WriteRampSections(TIniFile* ini, bool exportMode) {
         if (IsGsmLowBand(band)) {
             RepeatLowestLevelInLastPlace(table.levelDac);
         }
-        ini->WriteInteger(section, "APC dc offset", m_apcDcOffset[band]);
+        const GsmSectionKeys keys(section);
+        keys.WriteInteger(ini, gsm_rows::kApcDcOffset, m_apcDcOffset[band]);
         if (m_twoApcDcOffset) {
-            ini->WriteInteger(section, "Low APC dc offset", m_lowApcDcOffset[band]);
-            ini->WriteInteger(section, "APC lowest power", m_minimumPower[band]);
+            keys.WriteInteger(ini, gsm_rows::kLowApcDcOffset, m_lowApcDcOffset[band]);
+            keys.WriteInteger(ini, gsm_rows::kApcLowestPower, m_minimumPower[band]);
         }
-        ini->WriteString(section, "TX power level",
-                         JoinIntegers(table.levelDac, kGsmLevelCount).c_str());
-        for (int p = 0; p < 16; ++p) {
-            const std::string up = "profile " + std::to_string(p) + " ramp up";
-            const std::string down = "profile " + std::to_string(p) + " ramp down";
-            ini->WriteString(section, up.c_str(), JoinIntegers(table.ramp + 32 * p, 16).c_str());
-            ini->WriteString(section, down.c_str(),
-                             JoinIntegers(table.ramp + 32 * p + 16, 16).c_str());
-        }
-        int32_t maxArfcn[kWrittenSubbands] = {};
-        uint16_t midLevel[kWrittenSubbands] = {};
-        double high[kWrittenSubbands] = {};
-        double low[kWrittenSubbands] = {};
-        double compensation[kWrittenSubbands] = {};
+        keys.WriteIntegers(ini, gsm_rows::kTxPowerLevels, Integers(table.levelDac, kGsmLevelCount));
+        keys.WriteRampProfiles(ini, table.ramp);
+        std::vector<int64_t> maxArfcn(kWrittenSubbands);
+        std::vector<int64_t> midLevel(kWrittenSubbands);
+        std::vector<double> high(kWrittenSubbands);
+        std::vector<double> low(kWrittenSubbands);
+        std::vector<double> compensation(kWrittenSubbands);
         for (size_t j = 0; j < kWrittenSubbands; ++j) {
             const GsmSubbandEntry& entry = table.subbands[j];
             maxArfcn[j] = entry.maxArfcn;
@@ -388,23 +343,18 @@ void CGSMApcClass::WriteRampSections(TIniFile* ini, bool exportMode) {
             // The same scale the initial values take it in: 32 detector codes a dB over 4096.
             compensation[j] = (static_cast<int32_t>(entry.weightA) - 4096) / 32.0;
         }
-        ini->WriteString(section, "Subband max arfcn",
-                         JoinIntegers(maxArfcn, kWrittenSubbands).c_str());
+        keys.WriteIntegers(ini, gsm_rows::kSubbandMaxArfcn, maxArfcn);
         if (detectorForm) {
-            ini->WriteString(section, "Detector Subband Compensation (dB)",
-                             JoinFixed(compensation, kWrittenSubbands).c_str());
+            keys.WriteReals(ini, gsm_rows::kDetectorSubbandCompensation, compensation);
         } else {
-            ini->WriteString(section, "Subband mid level",
-                             JoinIntegers(midLevel, kWrittenSubbands).c_str());
-            ini->WriteString(section, "Subband high weight",
-                             JoinFixed(high, kWrittenSubbands).c_str());
-            ini->WriteString(section, "Subband low weight",
-                             JoinFixed(low, kWrittenSubbands).c_str());
+            keys.WriteIntegers(ini, gsm_rows::kSubbandMidLevel, midLevel);
+            keys.WriteReals(ini, gsm_rows::kSubbandHighWeight, high);
+            keys.WriteReals(ini, gsm_rows::kSubbandLowWeight, low);
         }
         WriteBatterySection(ini, section, band);
         int16_t afcOffset = 0;
         std::memcpy(&afcOffset, table.tail + kGsmRampAfcOffsetPosition, sizeof afcOffset);
-        ini->WriteInteger(section, "TX AFC DAC offset", afcOffset);
+        keys.WriteInteger(ini, gsm_rows::kTxAfcDacOffset, afcOffset);
         IGsmCalibrationInterface::OutputRfChipId(ini, section);
     }
 }

@@ -10,6 +10,7 @@
 #include "items/base/gsm/gsm_band_tables.h"
 #include "items/gsm/gge_uts_plan_evaluation.h"
 #include "items/gsm/gge_uts_plan_steps.h"
+#include "items/gsm/gge_uts_subband_sweep.h"
 #include "items/gsm/gsm_apc_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -62,16 +63,9 @@ void CGSMApcClass::PlanEntryLevels(uint32_t band, int32_t modulation, size_t ent
                                    int16_t* top, int16_t* bottom) {
     const auto levelTop = static_cast<int16_t>(GetGsmPclLevelCount(band, modulation != 0) - 1);
     const int16_t split = UtsLevelOfPcl(band, GetLowestPclAboveMinPower(band));
-    if (entries == 1) {
-        *top = levelTop;
-        *bottom = 0;
-    } else if (entry == 0) {
-        *top = levelTop;
-        *bottom = split;
-    } else {
-        *top = static_cast<int16_t>(split - 1);
-        *bottom = 0;
-    }
+    const UtsEntryLevels levels = UtsEntryLevelsOf(levelTop, split, entry, entries);
+    *top = levels.top;
+    *bottom = levels.bottom;
 }
 
 void CGSMApcClass::PrepareUtsEvaluation(const GgeUtsPlan& plan, const char* qualifiedName,
@@ -163,16 +157,14 @@ void CGSMApcClass::ArrangeSubbandCalibrationPlan(GgeUtsPlan& plan, uint16_t capa
             midDac += m_lowApcDcOffset[band] - m_apcDcOffset[band];
         }
         const int32_t range = p == 0 ? m_fhcPclDacDeltaRange : m_fhcPclDacDeltaRangeMidLevel;
-        const int32_t max = midDac + range;
-        const int32_t min = midDac - range;
-        const int32_t interval = (max - min) / (samples - 1);
-        Log(id, "[TX sub-band flatness] Max: %d, Min: %d, interval: %d", max, min, interval);
+        const UtsDacSweep sweep = UtsDacSweepAround(midDac, range, samples);
+        Log(id, "[TX sub-band flatness] Max: %d, Min: %d, interval: %d", sweep.max, sweep.min,
+            sweep.interval);
         for (int32_t j = 0;
              j < static_cast<int32_t>(kGsmSubbandCount) && sub[j].maxArfcn != kGsmSubbandUnused;
              ++j) {
-            const bool holdsC0 =
-                j == 0 ? sub[0].maxArfcn >= c0 : sub[j - 1].maxArfcn < c0 && c0 <= sub[j].maxArfcn;
-            if (holdsC0) {
+            if (UtsSubbandHoldsChannel(static_cast<uint32_t>(j), j == 0 ? 0 : sub[j - 1].maxArfcn,
+                                       sub[j].maxArfcn, c0)) {
                 if (j == 0) {
                     Log(id, "Skip C0(%d)", c0);
                 } else {
@@ -195,7 +187,7 @@ void CGSMApcClass::ArrangeSubbandCalibrationPlan(GgeUtsPlan& plan, uint16_t capa
                     m_errorStatus.SetError(3000, detail.c_str());
                     throw m_errorStatus;
                 }
-                int32_t dac = plan.mathMode == 0 ? max - interval * s : min + interval * s;
+                int32_t dac = UtsSweepDac(sweep, s, plan.mathMode);
                 if (dac < 0) {
                     LogWarning(id, "calibrated subband dac less than 0, clipping to 0");
                 } else if (dac > kDacMax) {

@@ -2,6 +2,7 @@
 
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
+#include "items/base/checked_calls.h"
 #include "items/base/nvram_record_access.h"
 #include "items/gsm/txpc_record_write.h"
 #include "platform/sibling_calls.h"
@@ -80,9 +81,9 @@ int32_t CGSMEdgeOpenLoopApcClass::WriteToTarget(void*) {
         record.referenceTemperature = m_record.referenceTemperature;
     }
     const uint32_t id = ICalibrationInterface::GetHandleId();
-    // Raw: the transfer reports a refused compose by its result.
-    if (platform::QUOR_NVRAM_Compose_ClosedLoopTXPC_r(static_cast<int>(id), &record, m_buffer.get(),
-                                                      m_length) != 0) {
+    // The transfer reports a refused compose by its result.
+    if (!AnsweredCalls().QUOR_NVRAM_Compose_ClosedLoopTXPC_r(static_cast<int>(id), &record,
+                                                             m_buffer.get(), m_length)) {
         return 1;
     }
     const char* const lids[1] = {kRecordId};

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "foundation/log/quor_log.h"
+#include "items/base/checked_calls.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/gsm/gsm_txiq_class.h"
 #include "platform/sibling_calls.h"
@@ -111,8 +112,8 @@ bool CGsmTXIQClass::TXIqSample(bool lowBand, bool phaseFlag, TestPoint point, do
     } else {
         Log(id, "Starting to send GMSK Signal");
         S_GGE_SPECIFIC_SETTINGS settings{};
-        // Raw: without the tester's settings the sample fails with 5009 and its own text.
-        if (platform::VANTIX_GGE_GET_SpecificSettings_r(handle, &settings) != 0) {
+        // Without the tester's settings the sample fails with 5009 and its own text.
+        if (!AnsweredCalls().VANTIX_GGE_GET_SpecificSettings_r(handle, &settings)) {
             RecordFailure(5009, "VANTIX_GGE_GET_SpecificSettings_r Fail");
             Log(id, "%s() %s", "QUORCalibrationLibrary::CGsmTXIQClass::TXIqSample",
                 m_errorStatus.GetStatusText());

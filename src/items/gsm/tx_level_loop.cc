@@ -24,21 +24,23 @@ bool TxLevelLoop::Learn(double reading) {
           std::fabs(m_previous - reading) > m_limits.tolerance)) {
         return false;
     }
-    const double change =
-        m_form.learnFromStep ? m_lastStep : static_cast<double>(m_lastChange);
+    const double change = m_form.learnFromStep ? m_lastStep : static_cast<double>(m_lastChange);
     double ratio = 0.0;
     if (!LearntDacPerDb(change, m_previous, reading, &ratio)) {
         return false;
     }
-    m_dacPerDb = std::clamp(BoundedDacPerDb(ratio, m_dacPerDb), m_limits.minDacPerDb,
-                            m_limits.maxDacPerDb);
+    m_dacPerDb =
+        std::clamp(BoundedDacPerDb(ratio, m_dacPerDb), m_limits.minDacPerDb, m_limits.maxDacPerDb);
     return true;
 }
 
 int32_t TxLevelLoop::Step(double wanted, double reading, int32_t dac) {
-    const double step = (wanted - reading) * m_dacPerDb;
-    const auto change =
-        static_cast<int32_t>(step > 0.0 ? std::floor(step + 1.0) : std::ceil(step - 1.0));
+    const double error = wanted - reading;
+    const double step = error * m_dacPerDb;
+    // A ratio of 0 (a configured one, or one not yet learnt) gives no step: the DAC still
+    // moves by one code, toward the wanted power rather than always down.
+    const bool up = step > 0.0 || (step == 0.0 && error > 0.0);
+    const auto change = static_cast<int32_t>(up ? std::floor(step + 1.0) : std::ceil(step - 1.0));
     const int32_t next =
         m_form.clampDac ? std::clamp(dac + change, 0, m_limits.maxDac) : dac + change;
     m_lastStep = step;

@@ -12,6 +12,7 @@
 #include "foundation/portable/guid.h"
 #include "foundation/status/quor_status.h"
 #include "handle/library_versions.h"
+#include "items/base/checked_calls.h"
 #include "items/base/target_version_info.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
@@ -72,9 +73,9 @@ QUOR_RESULT CCommonInformation::GetTargetVersionInfo(ModemVersionRecord* record)
 std::string CCommonInformation::GetInstrumentInfo() {
     std::vector<char> info(kInstrumentInfoBytes, '\0');
     std::vector<char> detail(kInstrumentInfoBytes, '\0');
-    // Raw: an instrument that cannot tell leaves the text empty.
-    if (platform::VANTIX_Common_GetInstrumentInfo_r(static_cast<int>(m_handleId), info.data(),
-                                                    detail.data()) != 0) {
+    // An instrument that cannot tell leaves the text empty.
+    if (!AnsweredCalls().VANTIX_Common_GetInstrumentInfo_r(static_cast<int>(m_handleId),
+                                                           info.data(), detail.data())) {
         return "";
     }
     return Text(info.data(), info.size());

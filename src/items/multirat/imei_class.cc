@@ -7,6 +7,7 @@
 
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
+#include "items/base/checked_calls.h"
 #include "items/base/nvram_record_access.h"
 #include "items/multirat/cal_data_item_names.h"
 #include "items/multirat/identity_record_failure.h"
@@ -62,12 +63,13 @@ uint32_t CImeiClass::RecordCount() {
         const auto id = static_cast<int>(m_handleId);
         unsigned short own = 0;
         unsigned int byLid = 0;
-        // Raw: a phone without the count command, or whose count queries fail, has one record.
-        if (platform::QUOR_QueryIfFunctionSupportedByTarget_r(id, kImeiQueryTimeoutMs,
-                                                              "QUOR_MISC_GetIMEIRecNum_r") == 0 &&
-            platform::QUOR_MISC_GetIMEIRecNum_r(id, kImeiQueryTimeoutMs, &own) == 0) {
+        // A phone without the count command, or whose count queries fail, has one record.
+        const AnsweredCalls asked;
+        if (asked.QUOR_QueryIfFunctionSupportedByTarget_r(id, kImeiQueryTimeoutMs,
+                                                          "QUOR_MISC_GetIMEIRecNum_r") &&
+            asked.QUOR_MISC_GetIMEIRecNum_r(id, kImeiQueryTimeoutMs, &own)) {
             m_count = own;
-        } else if (platform::QUOR_NVRAM_GetRecNum_r(id, kImeiLid, &byLid) == 0) {
+        } else if (asked.QUOR_NVRAM_GetRecNum_r(id, kImeiLid, &byLid)) {
             m_count = byLid;
         }
         m_countObtained = true;

@@ -113,6 +113,12 @@ bool CRfSelfCalClass::Bypassed(const char* operation) const {
     return true;
 }
 
+CheckedCalls CRfSelfCalClass::LoggedCalls(const char* command) {
+    return Calls().WithFailureAction([this, command](int32_t code) {
+        LogError(m_handleId, "%s (%d) %s", command, static_cast<int>(code), TargetErrorText(code));
+    });
+}
+
 void CRfSelfCalClass::CommandFailed(const char* command, QUOR_RESULT result) {
     LogError(m_handleId, "%s (%d) %s", command, static_cast<int>(result), TargetErrorText(result));
     PhoneCommandFailed(command, result);
@@ -210,12 +216,9 @@ void CRfSelfCalClass::StartSelfCalibration() {
     Log(m_handleId, "CRfSelfCalClass::StartSelfCalibration");
     const SelfCalStartReq request{m_ratBit, 1};
     m_v1Confirm = SelfCalStartCnf{};
-    // Raw: the failure is logged with the command's code and text first.
-    const QUOR_RESULT result = platform::QUOR_MMRf_StartSelfCal_r(
-        static_cast<int>(m_handleId), m_commandTimeoutMs, &request, &m_v1Confirm);
-    if (result != 0) {
-        CommandFailed("QUOR_MMRf_StartSelfCal_r", result);
-    }
+    LoggedCalls("QUOR_MMRf_StartSelfCal_r")
+        .QUOR_MMRf_StartSelfCal_r(static_cast<int>(m_handleId), m_commandTimeoutMs, &request,
+                                  &m_v1Confirm);
     if (m_v1Confirm.debugFlag == 0) {
         return;
     }
@@ -260,12 +263,9 @@ void CRfSelfCalClass::GetSelfCalibrationResult() {
     m_v1Results.assign(reported, SelfCalResultBlock{});
     for (uint16_t i = 0; i < reported; ++i) {
         const SelfCalDataReq request{m_ratBit, i};
-        // Raw: the failure is logged with the command's code and text first.
-        const QUOR_RESULT result = platform::QUOR_MMRf_GetSelfCalData_r(
-            static_cast<int>(m_handleId), kSelfCalQueryTimeoutMs, &request, &m_v1Results[i]);
-        if (result != 0) {
-            CommandFailed("QUOR_MMRf_GetSelfCalData_r", result);
-        }
+        LoggedCalls("QUOR_MMRf_GetSelfCalData_r")
+            .QUOR_MMRf_GetSelfCalData_r(static_cast<int>(m_handleId), kSelfCalQueryTimeoutMs,
+                                        &request, &m_v1Results[i]);
         if (m_v1Results[i].length > kSelfCalV1DataBytes) {
             LogError(m_handleId, "RF self calibration result %d has %d bytes", static_cast<int>(i),
                      static_cast<int>(m_v1Results[i].length));
@@ -274,12 +274,9 @@ void CRfSelfCalClass::GetSelfCalibrationResult() {
     }
     m_v1Keys = std::make_unique<SelfCalStringKeys>();
     const SelfCalRatReq request{m_ratBit};
-    // Raw: the failure is logged with the command's code and text first.
-    const QUOR_RESULT result = platform::QUOR_MMRf_GetSelfCalDataString_r(
-        static_cast<int>(m_handleId), kSelfCalQueryTimeoutMs, &request, m_v1Keys.get());
-    if (result != 0) {
-        CommandFailed("QUOR_MMRf_GetSelfCalDataString_r", result);
-    }
+    LoggedCalls("QUOR_MMRf_GetSelfCalDataString_r")
+        .QUOR_MMRf_GetSelfCalDataString_r(static_cast<int>(m_handleId), kSelfCalQueryTimeoutMs,
+                                          &request, m_v1Keys.get());
     if (m_v1Keys->count != reported) {
         LogError(m_handleId,
                  "The number of calibration result lid (%d) is not match with the bunber of output "
@@ -293,12 +290,9 @@ void CRfSelfCalClass::WriteSelfCalDataToTargetV1() {
     Log(m_handleId, "CRfSelfCalClass::WriteCalibrationData()");
     for (const SelfCalResultBlock& block : m_v1Results) {
         unsigned int confirm = 0;
-        // Raw: the failure is logged with the command's code and text first.
-        const QUOR_RESULT result = platform::QUOR_MMRf_SetSelfCalData_r(
-            static_cast<int>(m_handleId), kSelfCalQueryTimeoutMs, &block, &confirm);
-        if (result != 0) {
-            CommandFailed("QUOR_MMRf_SetSelfCalData_r", result);
-        }
+        LoggedCalls("QUOR_MMRf_SetSelfCalData_r")
+            .QUOR_MMRf_SetSelfCalData_r(static_cast<int>(m_handleId), kSelfCalQueryTimeoutMs,
+                                        &block, &confirm);
     }
     DumpSelfCalibrationDataV1();
 }
@@ -373,12 +367,9 @@ void CRfSelfCalClass::GetSelfCalibrationResultV2() {
             request.itemIndex[k] = static_cast<uint16_t>(group.first + k);
         }
         auto block = std::make_unique<SelfCalGroupBlock>();
-        // Raw: the failure is logged with the command's code and text first.
-        const QUOR_RESULT result = platform::QUOR_MMRf_GetSelfCalData_V2_r(
-            static_cast<int>(m_handleId), kSelfCalQueryTimeoutMs, &request, block.get());
-        if (result != 0) {
-            CommandFailed("QUOR_MMRf_GetSelfCalData_V2_r", result);
-        }
+        LoggedCalls("QUOR_MMRf_GetSelfCalData_V2_r")
+            .QUOR_MMRf_GetSelfCalData_V2_r(static_cast<int>(m_handleId), kSelfCalQueryTimeoutMs,
+                                           &request, block.get());
         // The block must describe the items asked for, each inside its data area.
         if (block->itemCount != group.count) {
             LogError(m_handleId, "Self calibration group of %d items answered %d",
@@ -398,12 +389,9 @@ void CRfSelfCalClass::GetSelfCalibrationResultV2() {
     }
     m_v2Keys = std::make_unique<SelfCalStringKeysV2>();
     const SelfCalStageReq request{m_ratBit, m_stage};
-    // Raw: the failure is logged with the command's code and text first.
-    const QUOR_RESULT result = platform::QUOR_MMRf_GetSelfCalDataString_V2_r(
-        static_cast<int>(m_handleId), kSelfCalQueryTimeoutMs, &request, m_v2Keys.get());
-    if (result != 0) {
-        CommandFailed("QUOR_MMRf_GetSelfCalDataString_V2_r", result);
-    }
+    LoggedCalls("QUOR_MMRf_GetSelfCalDataString_V2_r")
+        .QUOR_MMRf_GetSelfCalDataString_V2_r(static_cast<int>(m_handleId), kSelfCalQueryTimeoutMs,
+                                             &request, m_v2Keys.get());
 }
 
 void CRfSelfCalClass::DumpSelfCalibrationDataV2() {
@@ -472,26 +460,17 @@ void CRfSelfCalClass::GetSelfCalibrationResultV7() {
     }
     m_v7Results.clear();
     m_v7List = std::make_unique<SelfCalItemList>();
-    // Raw: the failure is logged with the command's code and text first.
-    const QUOR_RESULT result = platform::QUOR_MMRf_GetSelfCalDataString_V7_r(
-        static_cast<int>(m_handleId), kSelfCalQueryTimeoutMs, m_v7List.get());
-    if (result != 0) {
-        CommandFailed("QUOR_MMRf_GetSelfCalDataString_V7_r", result);
-    }
+    LoggedCalls("QUOR_MMRf_GetSelfCalDataString_V7_r")
+        .QUOR_MMRf_GetSelfCalDataString_V7_r(static_cast<int>(m_handleId), kSelfCalQueryTimeoutMs,
+                                             m_v7List.get());
     m_v7List->count = static_cast<uint16_t>(std::min<size_t>(m_v7List->count, kSelfCalV7Entries));
     auto block = std::make_unique<SelfCalItemBlock>();
     for (uint16_t i = 0; i < m_v7List->count; ++i) {
         const SelfCalItemReq request{m_v7List->entries[i].id};
         std::memset(block.get(), 0, sizeof *block);
-        const QUOR_RESULT answer =
-            Calls()
-                .WithFailureAction([this](int32_t code) {
-                    LogError(m_handleId, "QUOR_MMRf_GetSelfCalData_V7_r (%d) %s",
-                             static_cast<int>(code), TargetErrorText(code));
-                })
-                .QUOR_MMRf_GetSelfCalData_V7_r(static_cast<int>(m_handleId), kSelfCalQueryTimeoutMs,
-                                               &request, block.get());
-        static_cast<void>(answer);  // success: the checked call returned
+        LoggedCalls("QUOR_MMRf_GetSelfCalData_V7_r")
+            .QUOR_MMRf_GetSelfCalData_V7_r(static_cast<int>(m_handleId), kSelfCalQueryTimeoutMs,
+                                           &request, block.get());
         if (block->length > kSelfCalV7BlockDataBytes) {
             LogError(m_handleId, "Self calibration item %d has %d bytes",
                      static_cast<int>(request.id), static_cast<int>(block->length));

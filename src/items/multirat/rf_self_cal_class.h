@@ -100,6 +100,8 @@ class CRfSelfCalClass : public ICalibrationInterface, public virtual IMmrfCalibr
 
     // Logs "<command> (<code>) <text>" and fails as every phone command does (4001).
     [[noreturn]] void CommandFailed(const char* command, QUOR_RESULT result);
+    // The checked calls whose failure is logged so, before it fails the item.
+    CheckedCalls LoggedCalls(const char* command);
     // Error 3000 with the qualified method name as detail.
     [[noreturn]] void ToolFlowFailed(const char* qualifiedName);
     // The hex text of the bytes under the key of the section; 3000 naming `qualifiedName`

@@ -7,6 +7,7 @@
 #include "foundation/common/hex_text.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
+#include "items/base/checked_calls.h"
 #include "items/multirat/rf_self_cal_class.h"
 #include "target/target_command.h"
 
@@ -26,9 +27,9 @@ bool CRfSelfCalClass::LoadSelfCalItemList() {
         return true;
     }
     auto list = std::make_unique<SelfCalItemList>();
-    // Raw: the operations report a missing list by their result, without a line.
-    if (platform::QUOR_MMRf_GetSelfCalDataString_V7_r(static_cast<int>(m_handleId),
-                                                      kTransferTimeoutMs, list.get()) != 0) {
+    // The operations report a missing list by their result, without a line.
+    if (!AnsweredCalls().QUOR_MMRf_GetSelfCalDataString_V7_r(static_cast<int>(m_handleId),
+                                                             kTransferTimeoutMs, list.get())) {
         return false;
     }
     const size_t count = std::min<size_t>(list->count, kSelfCalV7Entries);
@@ -63,9 +64,9 @@ int32_t CRfSelfCalClass::ReadFromTarget(void*) {
     for (auto& [id, record] : m_itemList) {
         std::memset(block.get(), 0, sizeof *block);
         const SelfCalItemReq request{id};
-        // Raw: the operation reports a failure by its result.
-        if (platform::QUOR_MMRf_GetSelfCalData_V7_r(
-                static_cast<int>(m_handleId), kTransferTimeoutMs, &request, block.get()) != 0) {
+        // The operation reports a failure by its result.
+        if (!AnsweredCalls().QUOR_MMRf_GetSelfCalData_V7_r(
+                static_cast<int>(m_handleId), kTransferTimeoutMs, &request, block.get())) {
             return 1;
         }
         if (block->length != record.size) {
@@ -175,9 +176,9 @@ int32_t CRfSelfCalClass::WriteToTarget(void*) {
         }
     }
     if (notify) {
-        // Raw: the operation reports a failure by its result.
-        if (platform::QUOR_MMRf_NotifyFactoryEvent_r(
-                static_cast<int>(m_handleId), kTransferTimeoutMs, &kSelfCalWrittenEvent) != 0) {
+        // The operation reports a failure by its result.
+        if (!AnsweredCalls().QUOR_MMRf_NotifyFactoryEvent_r(
+                static_cast<int>(m_handleId), kTransferTimeoutMs, &kSelfCalWrittenEvent)) {
             return 1;
         }
     }

@@ -150,12 +150,11 @@ bool CTdscdmaAfcClass::QUOR_TD_AFC_CAL_NV_Write() {
             SetTargetAfcDacAndSlope(m_initialDac, m_nvramSlope);
         } else {
             const TdAfcData record{m_initialDac, m_nvramSlope};
-            m_record.Apply("QUOR_NVRAM_Compose_TD_A_AFCData_r",
-                           [&](uint8_t* image, uint32_t length) {
-                               // Raw: the record image fails the compose through the item's status.
-                               return platform::QUOR_NVRAM_Compose_TD_A_AFCData_r(
-                                   static_cast<int>(id), &record, image, length);
-                           });
+            const char* const command = "QUOR_NVRAM_Compose_TD_A_AFCData_r";
+            m_record.Apply(command, [&](uint8_t* image, uint32_t length) {
+                return m_record.ComposeCalls(command).QUOR_NVRAM_Compose_TD_A_AFCData_r(
+                    static_cast<int>(id), &record, image, length);
+            });
             m_record.Write();
         }
         // The phone runs at the new DAC at once.

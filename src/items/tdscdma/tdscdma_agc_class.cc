@@ -8,6 +8,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/checked_calls.h"
 #include "items/base/tdscdma/tdscdma_config_rows.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
@@ -325,10 +326,10 @@ bool CTdscdmaAgcClass::QUOR_TD_AGC_CAL_NV_Write_SingleBand_ByNvramLid(
     Log(m_handleId, "CTdscdmaAgcClass::QUOR_TD_AGC_CAL_NV_Write_SingleBand_ByNvramLid()");
     NvramRecordImage& image = *m_images[band];
     const bool written = RunReportingToHandle(Owner(), [&] {
-        image.Apply("QUOR_NVRAM_Compose_TD_A_PathLossData_r", [&](uint8_t* bytes, uint32_t length) {
-            // Raw: the record image fails the compose through the item's status.
-            return platform::QUOR_NVRAM_Compose_TD_A_PathLossData_r(static_cast<int>(m_handleId),
-                                                                    &record.data, bytes, length);
+        const char* const command = "QUOR_NVRAM_Compose_TD_A_PathLossData_r";
+        image.Apply(command, [&](uint8_t* bytes, uint32_t length) {
+            return image.ComposeCalls(command).QUOR_NVRAM_Compose_TD_A_PathLossData_r(
+                static_cast<int>(m_handleId), &record.data, bytes, length);
         });
         image.Write();
     });
@@ -350,8 +351,8 @@ bool CTdscdmaAgcClass::TDA_RxPathLoss_Measure(const TdscdmaRxPathLossRequest& re
             "RF Gain(%d), Tracking(%d)",
             request.uarfcn, request.afcDac, request.lnaMode, request.rfGain, request.tracking);
         Calls().VANTIX_TDSCDMA_AGC_RxPathLoss_Setting_r(id, request.uarfcn);
-        // Raw: the name is asked for the log line only; none leaves it empty.
-        const char* instrument = platform::VANTIX_Common_GetInstrumentTypeName(
+        // The name is asked for the log line only; none leaves it empty.
+        const char* instrument = AnsweredCalls().VANTIX_Common_GetInstrumentTypeName(
             id, Owner().GetStartConfig().DeviceType(StartDeviceType::kTdscdma));
         Log(m_handleId, "%s < UARFCN = %d", instrument != nullptr ? instrument : "",
             request.uarfcn);

@@ -104,6 +104,7 @@ void CWcdmaAgcClass::WriteRecordByNvram(const std::string& lid, const char* comp
     NvramRecordImage image(m_handleId, lid.c_str(), m_errorStatus);
     const int id = static_cast<int>(m_handleId);
     image.Apply(composer, [&](uint8_t* buffer, uint32_t length) {
+        // Raw: the record image fails the compose through the item's status.
         return rows ? platform::QUOR_NVRAM_3G_Compose_pathlossData_r(
                           id, static_cast<const WcdmaRxPathLossRows*>(table), buffer, length)
                     : platform::QUOR_NVRAM_3G_Compose_pathlossRxdData_r(

@@ -8,6 +8,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
+#include "items/base/checked_calls.h"
 #include "items/base/wcdma/quor_cal_lib_target_wcdma_rf_stop_helper.h"
 #include "items/base/wcdma/wcdma_capability_summary.h"
 #include "items/base/wcdma/wcdma_pa_drift_comp_helper.h"
@@ -98,10 +99,10 @@ uint32_t CWcdmaApcClass::RfChipId() {
         if (m_rfChipId == 0) {
             m_rfChipAsked = true;
             unsigned int chip = 0;
-            // Raw: a phone that cannot name its chip is treated as chip 0, with a fatal line.
-            if (platform::QUOR_3Grf_GetRFID_r(
+            // A phone that cannot name its chip is treated as chip 0, with a fatal line.
+            if (AnsweredCalls().QUOR_3Grf_GetRFID_r(
                     static_cast<int>(ICalibrationInterface::GetHandleId()), kRfIdTimeoutMs,
-                    &chip) == 0) {
+                    &chip)) {
                 m_rfChipId = chip;
             } else {
                 LogFatal(ICalibrationInterface::GetHandleId(), "Query RF Chip failed");

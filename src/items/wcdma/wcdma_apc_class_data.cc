@@ -14,6 +14,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/checked_calls.h"
 #include "items/base/nvram_record_access.h"
 #include "items/base/wcdma/wcdma_fhc_config_rows.h"
 #include "items/base/wcdma/wcdma_tx_config_rows.h"
@@ -193,8 +194,8 @@ void CWcdmaApcClass::CarryPhoneTxDacFields(uint32_t band) {
         m_phoneTxDacRead[band] = true;
         const std::string lid = "NVRAM_EF_UL1_TXDAC_BAND" + std::to_string(band + 1) + "_LID";
         unsigned int length = 0;
-        // Raw: a phone without the record answers no; the item's own bytes then stand.
-        if (platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(id), lid.c_str(), &length) != 0 ||
+        // A phone without the record answers no; the item's own bytes then stand.
+        if (!AnsweredCalls().QUOR_NVRAM_GetRecLen_r(static_cast<int>(id), lid.c_str(), &length) ||
             length < sizeof(WcdmaTxDacRecord)) {
             Log(id, "[Warning] %s is not read: the bytes it keeps go to the phone as 0",
                 lid.c_str());

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "items/base/checked_calls.h"
 #include "items/wcdma/wcdma_apc_class.h"
 #include "platform/sibling_calls.h"
 
@@ -49,13 +50,13 @@ bool CWcdmaApcClass::IsTxDacDc2DcFieldPresent() {
         }
         const std::string lid = "NVRAM_EF_UL1_TXDAC_BAND" + std::to_string(band + 1) + "_LID";
         unsigned int length = 0;
-        // Raw: a phone without the record or the field answers no; the next band may have it.
-        if (platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(id), lid.c_str(), &length) != 0) {
+        // A phone without the record or the field answers no; the next band may have it.
+        if (!AnsweredCalls().QUOR_NVRAM_GetRecLen_r(static_cast<int>(id), lid.c_str(), &length)) {
             continue;
         }
         unsigned int exists = 0;
-        if (platform::QUOR_NVRAM_QueryRecFieldExist_r(static_cast<int>(id), lid.c_str(),
-                                                      "txdacData.pa_dc2dc", &exists) == 0) {
+        if (AnsweredCalls().QUOR_NVRAM_QueryRecFieldExist_r(static_cast<int>(id), lid.c_str(),
+                                                            "txdacData.pa_dc2dc", &exists)) {
             return exists != 0;
         }
     }

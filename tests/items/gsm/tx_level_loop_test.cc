@@ -59,6 +59,22 @@ TEST(TxLevelLoop, EveryAdjustmentMovesTheDacTowardTheWantedPower) {
     EXPECT_FALSE(loop.Reached(10.0, 9.9));
 }
 
+TEST(TxLevelLoop, AZeroRatioStillMovesTowardTheWantedPowerAndLearnsThePa) {
+    for (const TxLevelLoopForm& form : {kFullPclLoopForm, kGmskSubbandLoopForm}) {
+        TxLevelLoop below({0.1, 33.0, 0.0, 1023.0, 1023}, form, 0.0);
+        EXPECT_EQ(below.Next(10.0, 5.0, 500).dac, 501);
+        TxLevelLoop above({0.1, 33.0, 0.0, 1023.0, 1023}, form, 0.0);
+        EXPECT_EQ(above.Next(10.0, 15.0, 500).dac, 499);
+    }
+    // From one-code moves the loop learns the PA's 4 codes per dB and lands on 15 dBm.
+    const LinearPa pa{0.0, 4.0};
+    TxLevelLoop loop({0.3, 33.0, 0.0, 1023.0, 1023}, kFullPclLoopForm, 0.0);
+    int32_t dac = 40;
+    EXPECT_GE(Converge(loop, pa, 15.0, &dac, 20), 0);
+    EXPECT_NEAR(pa.PowerAt(dac), 15.0, 0.3);
+    EXPECT_DOUBLE_EQ(loop.DacPerDb(), 4.0);
+}
+
 TEST(TxLevelLoop, ARightRatioLandsInOneAdjustment) {
     const LinearPa pa{-20.0, 25.0};
     int32_t dac = 500;
@@ -171,10 +187,10 @@ TEST(TxLevelLoop, OnlyTheSubbandFormsCountTheToleranceEdgeAsReached) {
         bool full;
         bool subband;
     } const cases[] = {
-        {10.5, false, true},        // the upper edge
-        {9.5, false, true},         // the lower edge
-        {10.25, true, true},        // inside
-        {10.5000001, false, false}, // just outside
+        {10.5, false, true},         // the upper edge
+        {9.5, false, true},          // the lower edge
+        {10.25, true, true},         // inside
+        {10.5000001, false, false},  // just outside
         {9.4999999, false, false},
     };
     for (const NamedForm& f : kForms) {
@@ -264,9 +280,8 @@ TEST(TxLevelLoop, EachFormLearnsFromItsOwnChange) {
         // The move the teaching change caused, read off the PA.
         const size_t k = f.learnsAfterReading ? 2 : 1;
         const double move = readings[k + 1] - readings[k];
-        const double taught = f.form.learnFromStep
-                                  ? (wanted - readings[k]) * 10.0
-                                  : static_cast<double>(dacs[k + 1] - dacs[k]);
+        const double taught = f.form.learnFromStep ? (wanted - readings[k]) * 10.0
+                                                   : static_cast<double>(dacs[k + 1] - dacs[k]);
         EXPECT_NEAR(learntRatio, std::fabs(taught / move), 1e-9) << f.name;
     }
     EXPECT_TRUE(kGmskSubbandLoopForm.learnFromStep);

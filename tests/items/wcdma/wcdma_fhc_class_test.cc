@@ -179,8 +179,8 @@ TEST_F(WcdmaFhcTest, TheElnaFormSendsTheRequestItBuildsAndFindsTheSameTruth) {
     EXPECT_EQ(elna.stepDuration, extended.general.stepDuration);
     EXPECT_EQ(std::memcmp(elna.txUarfcn, extended.general.txUarfcn, sizeof elna.txUarfcn), 0);
     EXPECT_EQ(std::memcmp(elna.paSection, extended.paSection, sizeof elna.paSection), 0);
-    EXPECT_EQ(elna.reserved187, 0);
-    EXPECT_EQ(elna.reserved195, 0);
+    EXPECT_EQ(elna.reservedAfterMarker, 0);
+    EXPECT_EQ(elna.reservedAfterDetector, 0);
 }
 
 TEST_F(WcdmaFhcTest, TheMultiPortFormSweepsEachRxPortAndKeepsTheDiversityReports) {
