@@ -24,6 +24,7 @@
 #include "items/base/lte/lte_fhc_plan_records.h"
 #include "platform/instrument_lte_fhc_ca_records.h"
 #include "platform/instrument_lte_fhc_ca_v2_records.h"
+#include "platform/instrument_lte_fhc_ca_v3_records.h"
 #include "platform/quor_core_lte_fhc_ca_records.h"
 #include "platform/quor_core_lte_rx_ca_records.h"
 #include "platform/quor_core_lte_tx_route_records.h"
@@ -185,23 +186,7 @@ static_assert(sizeof(LteFhcCaV2BandPlan) == 217392 && offsetof(LteFhcCaV2BandPla
 
 // ---- The Tx fields of the third CA generation's band plan ----
 
-inline constexpr size_t kLteCaV3TxEntries = 12;
 inline constexpr size_t kLteCaDriverHeaderBytes = 166;
-
-// A Tx step of the third generation: the second's entry with the route table, in its third
-// form, moved to the end.
-struct LteFhcCaV3TxStep {
-    uint16_t route;
-    uint16_t band;  // band number
-    uint16_t pathKind;
-    uint8_t pointCount[kLteCaV2TxSubbands];
-    uint8_t paMode[kLteCaV2TxPoints];
-    int16_t requestedPower[kLteCaV2TxPoints];  // dBm x 256
-    uint16_t paGain[kLteCaV2TxPoints];
-    LteTxRouteTableV3 table;
-};
-static_assert(sizeof(LteFhcCaV3TxStep) == 1646 && offsetof(LteFhcCaV3TxStep, table) == 86,
-              "a V3 Tx step is 1,646 bytes");
 
 // ---- The Tx fields of the fifth CA generation's band plan (lte_agc_ca_v5_plan_records.h) ----
 

@@ -31,6 +31,8 @@ constexpr unsigned int kPortTypeRxd = 2;
 constexpr uint32_t kTimeoutBaseMs = 10001;
 constexpr uint32_t kSplitDuration = 72;
 constexpr uint16_t kItemLimit = 65535;
+constexpr uint8_t kPortTypeTx = 0;
+constexpr uint16_t kLastBand = 76;
 
 const LteFhcCaV2InstrumentBandPlan& InstrumentPart(const FhcCaV2BandSequence& record) {
     return *reinterpret_cast<const LteFhcCaV2InstrumentBandPlan*>(&record.instrumentBand);
@@ -179,95 +181,116 @@ void CLteFhcCaV2Class::PopulateInitialValues() {
         if (m_tx != nullptr) {
             m_tx->PopulateInitialValues();
         }
-        for (const uint8_t band : m_calibrationBandList) {
-            if (IsRxOnlyBand(band)) {
-                continue;
-            }
-            const uint32_t txCount = m_tx != nullptr ? m_tx->GetFrequencyStep(band) : 0;
-            if (m_rx == nullptr) {
-                continue;
-            }
-            const uint32_t rxCount = m_rx->GetCalibrationFrequencyCount(band);
-            if (rxCount > txCount) {
-                LogError(ItemHandleId(), "Band %d RX frequency count (%d) is less than TX (%d) ",
-                         GetBandNumberByIndex(band), rxCount, txCount);
-                ItemStatus().SetError(3000, "ucRxCount > ucTxCount");
-                throw ItemStatus();
-            }
-        }
+        RequireRxCountsWithinTx("ucRxCount > ucTxCount");
     });
 }
 
+void CLteFhcCaV2Class::RequireRxCountsWithinTx(const std::string& detail) {
+    for (const uint8_t band : m_calibrationBandList) {
+        if (IsRxOnlyBand(band)) {
+            continue;
+        }
+        const uint32_t txCount = m_tx != nullptr ? m_tx->GetFrequencyStep(band) : 0;
+        if (m_rx == nullptr) {
+            continue;
+        }
+        const uint32_t rxCount = m_rx->GetCalibrationFrequencyCount(band);
+        if (rxCount > txCount) {
+            LogError(ItemHandleId(), "Band %d RX frequency count (%d) is less than TX (%d) ",
+                     GetBandNumberByIndex(band), rxCount, txCount);
+            ItemStatus().SetError(3000, detail.c_str());
+            throw ItemStatus();
+        }
+    }
+}
+
+std::vector<FhcCaV2PortGroup> CLteFhcCaV2Class::GroupBandsByPort(const char* className) {
+    Log(ItemHandleId(), "CLteFhcCaMultiPortCalClass::FillBandSequenceVector()");
+    std::vector<FhcCaV2PortGroup> groups;
+    const uint32_t id = ItemHandleId();
+    for (const uint8_t b : m_calibrationBandList) {
+        const uint16_t n = GetBandNumberByIndex(b);
+        if (n < 1 || n > kLastBand) {
+            LogError(id, "%s::FillBandSequenceVector() ucBandNo = %d should be from 1 to %d",
+                     className, n, kLastBand);
+            ItemStatus().SetError(3000, ErrorDetailIndexOutOfRange("ucBandNo").c_str());
+            throw ItemStatus();
+        }
+        const uint8_t txPort = RfPortHandle().GetRfPort(id, n - 1, kPortTypeTx, -1);
+        const uint8_t rxdPort = RfPortHandle().GetRfPort(id, n - 1, kPortTypeRxd, -1);
+        const auto add = [&](FhcCaV2PortGroup& group) {
+            if (std::find(group.bandIndices.begin(), group.bandIndices.end(), b) ==
+                group.bandIndices.end()) {
+                group.bandIndices.push_back(b);
+            }
+            if (group.diversity == 0) {
+                Log(id,
+                    "CLteFhcCaMultiPortCalClass::FillBandSequenceVector() Band %d, Port %d, "
+                    "TX/RX",
+                    n, txPort);
+            } else {
+                Log(id,
+                    "CLteFhcCaMultiPortCalClass::FillBandSequenceVector() Band %d, Port %d, "
+                    "RXD",
+                    n, rxdPort);
+            }
+        };
+        bool main = false;
+        bool diversity = false;
+        for (FhcCaV2PortGroup& group : groups) {
+            if (group.diversity == 0 && group.port == txPort && group.txPort == txPort) {
+                add(group);
+                main = true;
+            } else if (group.diversity == 1 && group.port == rxdPort && group.txPort == txPort) {
+                add(group);
+                diversity = true;
+            }
+        }
+        if (!main) {
+            groups.push_back({{}, txPort, txPort, 0});
+            add(groups.back());
+        }
+        if (!diversity) {
+            groups.push_back({{}, rxdPort, txPort, 1});
+            add(groups.back());
+        }
+    }
+    return groups;
+}
+
+bool CLteFhcCaV2Class::InGroup(const FhcCaV2PortGroup& group, uint8_t bandIndex) {
+    return std::find(group.bandIndices.begin(), group.bandIndices.end(), bandIndex) !=
+           group.bandIndices.end();
+}
+
 // ---- the arrangement ----
+
+std::vector<LteTxRouteBatch> CLteFhcCaV2Class::TxSequencesOf(uint8_t band, size_t room) {
+    std::vector<LteTxRouteBatch> batches;
+    if (m_apcCaV2 != nullptr) {
+        m_apcCaV2->ArrangeTxCalibraitonPlanByInstrumentLimit(ItemLimit(m_maxTxSteps), band,
+                                                             batches);
+    }
+    // A sequence longer than a record's room goes in several records.
+    return CutSequences(batches, room);
+}
+
+std::vector<LteCaV2RouteGroup> CLteFhcCaV2Class::RxSequencesOf(uint8_t band, size_t room) {
+    std::vector<LteCaV2RouteGroup> groups;
+    if (m_agcCaV2 != nullptr) {
+        m_agcCaV2->ArrangeRxCalibraitonPlanByInstrumentLimit(ItemLimit(m_maxRxSteps), band, groups);
+    }
+    return CutSequences(groups, room);
+}
 
 void CLteFhcCaV2Class::FillBandSequenceVector() {
     m_sequences.clear();
     IItemHandle& owner = ICommonInterface::Owner();
     for (const uint8_t band : m_calibrationBandList) {
         owner.CheckIfUserTerminate();
-        std::vector<LteTxRouteBatch> txSequences;
-        if (m_apcCaV2 != nullptr) {
-            std::vector<LteTxRouteBatch> batches;
-            m_apcCaV2->ArrangeTxCalibraitonPlanByInstrumentLimit(ItemLimit(m_maxTxSteps), band,
-                                                                 batches);
-            // A sequence longer than a record's room goes in several records.
-            for (const LteTxRouteBatch& batch : batches) {
-                for (size_t at = 0; at < batch.size(); at += kLteCaV2TxEntries) {
-                    const size_t end = std::min(batch.size(), at + kLteCaV2TxEntries);
-                    txSequences.emplace_back(batch.begin() + static_cast<std::ptrdiff_t>(at),
-                                             batch.begin() + static_cast<std::ptrdiff_t>(end));
-                }
-            }
-        }
-        std::vector<LteCaV2RouteGroup> rxSequences;
-        if (m_agcCaV2 != nullptr) {
-            std::vector<LteCaV2RouteGroup> groups;
-            m_agcCaV2->ArrangeRxCalibraitonPlanByInstrumentLimit(ItemLimit(m_maxRxSteps), band,
-                                                                 groups);
-            for (const LteCaV2RouteGroup& group : groups) {
-                for (size_t at = 0; at < group.size(); at += kLteCaV2PlanRoutes) {
-                    const size_t end = std::min(group.size(), at + kLteCaV2PlanRoutes);
-                    rxSequences.emplace_back(group.begin() + static_cast<std::ptrdiff_t>(at),
-                                             group.begin() + static_cast<std::ptrdiff_t>(end));
-                }
-            }
-        }
-        const size_t t = txSequences.size();
-        const size_t r = rxSequences.size();
-        auto scratch = std::make_unique<FhcCaV2BandSequence>();
-        for (size_t k = 0; k < std::max(t, r); ++k) {
-            std::memset(scratch.get(), 0, sizeof(FhcCaV2BandSequence));
-            FhcCaV2BandSequence& record = *scratch;
-            record.bandIndex = band;
-            record.driverByte = static_cast<uint8_t>(GetDuplexModeByBandIndex(band));
-            record.rxHeaderSelector = IsRxOnlyBand(band) ? 1 : 0;
-            record.planType = FHC_PLAN_NORMAL;
-            // A side without any sequence stays empty: there is no step to borrow.
-            const LteCaV2RouteGroup* rx = k < r ? &rxSequences[k] : nullptr;
-            if (rx == nullptr) {
-                record.planType = FHC_PLAN_DUMMY_RX;
-                rx = r > 0 ? &rxSequences[0] : nullptr;
-            }
-            if (rx != nullptr) {
-                const size_t count = k < r ? rx->size() : std::min<size_t>(rx->size(), 1);
-                std::copy(rx->begin(), rx->begin() + static_cast<std::ptrdiff_t>(count),
-                          record.routes);
-                record.routeCount = static_cast<uint8_t>(count);
-            }
-            const LteTxRouteBatch* tx = k < t ? &txSequences[k] : nullptr;
-            if (tx == nullptr) {
-                record.planType = FHC_PLAN_DUMMY_TX;
-                tx = t > 0 ? &txSequences[0] : nullptr;
-            }
-            if (tx != nullptr) {
-                const size_t count = k < t ? tx->size() : std::min<size_t>(tx->size(), 1);
-                for (size_t i = 0; i < count; ++i) {
-                    record.txSteps[i] = {(*tx)[i].route, (*tx)[i].kind, 0};
-                }
-                record.txStepCount = static_cast<uint8_t>(count);
-            }
-            m_sequences.push_back(std::make_unique<FhcCaV2BandSequence>(record));
-        }
+        PairBandSequences(band, static_cast<uint8_t>(GetDuplexModeByBandIndex(band)),
+                          IsRxOnlyBand(band), TxSequencesOf(band, kLteCaV2TxEntries),
+                          RxSequencesOf(band, kLteCaV2PlanRoutes), m_sequences);
     }
 }
 

@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "items/lte/lte_agc_ca_plan_records.h"
+#include "items/lte/lte_fhc_ca_band_pairing.h"
 #include "items/lte/lte_fhc_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -36,9 +37,13 @@ class CLteApcCaV2Class;
 // The record a band's Tx and Rx sequence share with the two items.
 using FhcCaV2BandSequence = LteFhcCaV2BandPlan;
 
-inline constexpr uint8_t FHC_PLAN_NORMAL = 0;
-inline constexpr uint8_t FHC_PLAN_DUMMY_TX = 1;
-inline constexpr uint8_t FHC_PLAN_DUMMY_RX = 2;
+// The instrument ports that group the calibration bands of a multi-port driver.
+struct FhcCaV2PortGroup {
+    std::vector<uint8_t> bandIndices;  // in insertion order, without duplicates
+    uint32_t port = 0;                 // the Tx port of a main group, else the diversity port
+    uint32_t txPort = 0;
+    uint8_t diversity = 0;  // 0 main (Tx and main Rx), 1 diversity
+};
 
 class CLteFhcCaV2Class : public CLteFhcClass {
   public:
@@ -81,6 +86,19 @@ class CLteFhcCaV2Class : public CLteFhcClass {
     virtual bool IsMember(const FhcCaV2BandSequence& /*record*/) const { return true; }
 
     void FillBandSequenceVector();
+    // The Tx and Rx step sequences of a band from the items (none without the item), each cut
+    // to a record's room.
+    std::vector<LteTxRouteBatch> TxSequencesOf(uint8_t band, size_t room);
+    std::vector<LteCaV2RouteGroup> RxSequencesOf(uint8_t band, size_t room);
+    // Every calibration band in a main group of its Tx port and a diversity group of its
+    // (diversity port, Tx port); a band number outside 1..76 fails 3000, logged under
+    // `className`.
+    std::vector<FhcCaV2PortGroup> GroupBandsByPort(const char* className);
+    // Whether the record's band index is in the group.
+    static bool InGroup(const FhcCaV2PortGroup& group, uint8_t bandIndex);
+    // The Rx-count check of the initial values: on a band that sends, no more Rx than Tx
+    // calibration frequencies (3000 with `detail`).
+    void RequireRxCountsWithinTx(const std::string& detail);
     void InitPlanHeaders();
     // Zeroes the request, the confirm and the plan and sets their headers.
     void ResetIterationBuffers();
