@@ -28,13 +28,13 @@ constexpr uint32_t kSplitDuration = 72;
 // Calibration word 29 of the LTE capability (byte 184 of the record): bit 0 set when the phone
 // takes the instrument's FHC V3 setting.
 constexpr size_t kLteItemFhcV3InstrumentSetting = 29;
-constexpr size_t kType2HalfSplitFrom = 56;  // the gain-by-gain values of a sub-block's half
+constexpr size_t kType2HalfSplitFrom = 56;
+constexpr LteFhcCaIterationRoom kV3Room{
+    kLteCaV3TxEntries, kLteCaV3Type1PlanRecords, kLteCaV3Type2PlanRecords, kLteCaV3BandHeaders,
+    kLteCaV3BandPlans};  // the gain-by-gain values of a sub-block's half
 
 LteFhcCaV3InstrumentBandPlan& InstrumentPart(FhcCaV3BandSequence& record) {
     return *reinterpret_cast<LteFhcCaV3InstrumentBandPlan*>(&record.instrumentBand);
-}
-const LteFhcCaV3InstrumentBandPlan& InstrumentPart(const FhcCaV3BandSequence& record) {
-    return *reinterpret_cast<const LteFhcCaV3InstrumentBandPlan*>(&record.instrumentBand);
 }
 
 size_t Bounded(size_t count, size_t limit) {
@@ -165,47 +165,18 @@ void CLteFhcCaV3Class::WriteCalibrationData() {
 // ---- the arrangement ----
 
 void CLteFhcCaV3Class::ArrangeTrxCalibrationPlanByBand() {
-    m_v3Sequences.clear();
-    IItemHandle& owner = ICommonInterface::Owner();
-    for (const uint8_t band : m_calibrationBandList) {
-        owner.CheckIfUserTerminate();
-        PairBandSequences(band, static_cast<uint8_t>(GetDuplexModeByBandIndex(band)),
-                          IsRxOnlyBand(band), TxSequencesOf(band, kLteCaV3TxEntries),
-                          RxSequencesOf(band, kLteCaV3PlanRoutes), m_v3Sequences);
-    }
+    PairCalibrationBands(m_v3Sequences, kLteCaV3TxEntries, kLteCaV3PlanRoutes);
 }
 
 void CLteFhcCaV3Class::ArrangeCalibrationPlan() {
     Log(ItemHandleId(), "CLteFhcCaV3Class::ArrangeCalibrationPlan()");
     ArrangeTrxCalibrationPlanByBand();
-    if (m_apcCaV3 != nullptr) {
-        m_apcCaV3->PreArrangeCalibrationPlan();
-    }
-    if (m_agcCaV3 != nullptr) {
-        m_agcCaV3->PreArrangeCalibrationPlan();
-    }
-    for (const auto& record : m_v3Sequences) {
-        ICommonInterface::Owner().CheckIfUserTerminate();
-        if (m_apcCaV3 != nullptr) {
-            m_apcCaV3->ArrangeCalibrationPlan(*record);
-        }
-        if (m_agcCaV3 != nullptr) {
-            m_agcCaV3->ArrangeCalibrationPlan(*record);
-        }
-    }
+    FillRecords(m_apcCaV3, m_agcCaV3, m_v3Sequences);
 }
 
 void CLteFhcCaV3Class::EvaluateCalibrationResult() {
     Log(ItemHandleId(), "CLteFhcCaV3Class::EvaluateCalibrationResult()");
-    for (const auto& record : m_v3Sequences) {
-        ICommonInterface::Owner().CheckIfUserTerminate();
-        if (m_apcCaV3 != nullptr && record->planType != FHC_PLAN_DUMMY_TX && ApcOn()) {
-            m_apcCaV3->EvaluateCalibrationResult(*record);
-        }
-        if (m_agcCaV3 != nullptr && record->planType != FHC_PLAN_DUMMY_RX && AgcOn()) {
-            m_agcCaV3->EvaluateCalibrationResult(*record);
-        }
-    }
+    EvaluateRecords(m_apcCaV3, m_agcCaV3, m_v3Sequences);
 }
 
 // ---- the execution ----
@@ -234,25 +205,6 @@ void CLteFhcCaV3Class::ResetIterationBuffers() {
     InitPlanHeaders();
 }
 
-uint16_t CLteFhcCaV3Class::PortBand(const FhcCaV3BandSequence& record) const {
-    const uint16_t band = GetBandNumberByIndex(record.bandIndex);
-    return static_cast<uint16_t>(band == 0 ? 0 : band - 1);
-}
-
-CLteFhcCaV3Class::RecordEntries CLteFhcCaV3Class::EntriesOf(const FhcCaV3BandSequence& record) {
-    RecordEntries entries;
-    entries.tx = record.rxHeader[0].txEntryCount;
-    entries.type1 = record.rxHeader[0].type1Count;
-    entries.type2 = record.rxHeader[0].type2Count;
-    // A downlink-only band's Rx entries go in a second time, with its second header's counts.
-    if (record.rxHeaderSelector != 0) {
-        entries.type1 += record.rxHeader[1].type1Count;
-        entries.type2 += record.rxHeader[1].type2Count;
-        entries.headers = 2;
-    }
-    return entries;
-}
-
 void CLteFhcCaV3Class::ExecuteCalibrationPlan() {
     Log(ItemHandleId(), "CLteFhcCaV3Class::ExecuteCalibrationPlan()");
     size_t current = 0;
@@ -274,20 +226,8 @@ size_t CLteFhcCaV3Class::MergeIteration(size_t first, Iteration& iteration, bool
         const RecordEntries entries = EntriesOf(record);
         const bool empty = iteration.members.empty();
         const uint16_t band = GetBandNumberByIndex(record.bandIndex);
-        const bool fits = iteration.txEntries + entries.tx <= kLteCaV3TxEntries &&
-                          iteration.type1Entries + entries.type1 <= kLteCaV3Type1PlanRecords &&
-                          iteration.type2Entries + entries.type2 <= kLteCaV3Type2PlanRecords &&
-                          iteration.headers + entries.headers <= kLteCaV3BandHeaders &&
-                          iteration.members.size() < kLteCaV3BandPlans;
-        if (!fits) {
-            if (!empty) {
-                break;
-            }
-            // Even alone the record's entries overrun the request.
-            Fail(3000, "ExecuteCalibrationPlan",
-                 "Band " + std::to_string(band) + " entries Tx " + std::to_string(entries.tx) +
-                     ", Rx type 1 " + std::to_string(entries.type1) + ", Rx type 2 " +
-                     std::to_string(entries.type2) + " exceed one request");
+        if (!EntriesFit(record.bandIndex, entries, iteration, kV3Room)) {
+            break;
         }
         if (!IsGroupMember(record)) {
             ++current;
@@ -336,44 +276,7 @@ size_t CLteFhcCaV3Class::MergeIteration(size_t first, Iteration& iteration, bool
 
 void CLteFhcCaV3Class::TakeRecord(size_t position, Iteration& iteration) {
     const FhcCaV3BandSequence& record = *m_v3Sequences[position];
-    LteFhcCaV3Request& request = *m_v3Request;
-    LteFhcCaV3InstrumentPlan& plan = *m_v3Plan;
-    Log(ItemHandleId(), "Current TX Step: %u, MAX TX supported Step: %u", iteration.txSteps,
-        m_maxTxSteps);
-    Log(ItemHandleId(), "Current RX Step: %u, MAX RX supported Step: %u", iteration.rxSteps,
-        m_maxRxSteps);
-    Log(ItemHandleId(), "<<<<< Band %d Execute>>>>>", GetBandNumberByIndex(record.bandIndex));
-    const auto append = [&](const LteFhcCaV3RxHeader& header, bool tx) {
-        if (tx) {
-            std::copy(record.txStep, record.txStep + header.txEntryCount,
-                      request.txEntry + iteration.txEntries);
-            iteration.txEntries += header.txEntryCount;
-        }
-        std::copy(record.type1Record, record.type1Record + header.type1Count,
-                  request.type1Entry + iteration.type1Entries);
-        iteration.type1Entries += header.type1Count;
-        std::copy(record.type2Record, record.type2Record + header.type2Count,
-                  request.type2Entry + iteration.type2Entries);
-        iteration.type2Entries += header.type2Count;
-    };
-    append(record.rxHeader[0], true);
-    if (record.rxHeaderSelector != 0) {
-        append(record.rxHeader[1], false);
-    }
-    const size_t h = iteration.headers;
-    plan.band[iteration.members.size()] = InstrumentPart(record);
-    request.bandHeader[h] = record.rxHeader[0];
-    iteration.headers += 1;
-    if (record.rxHeaderSelector != 0) {
-        request.bandHeader[h + 1] = record.rxHeader[1];
-        iteration.headers += 1;
-    }
-    iteration.members.push_back(position);
-    plan.bandCount = static_cast<uint8_t>(iteration.members.size());
-    request.bandHeaderCount = static_cast<uint8_t>(iteration.headers);
-    plan.txEnabled = 1;
-    plan.rxEnabled = 1;
-    plan.rxOnly = record.rxHeaderSelector;
+    AppendRecord(record, record.txStep, position, *m_v3Request, *m_v3Plan, iteration);
 }
 
 void CLteFhcCaV3Class::SetUpIterationPorts(const Iteration& iteration) {
@@ -468,14 +371,7 @@ void CLteFhcCaV3Class::RunCommand(uint32_t timeoutMs) {
 
 void CLteFhcCaV3Class::CollectResults(const Iteration& iteration) {
     const LteFhcCaV3Confirm& confirm = *m_v3Confirm;
-    // The phone's counts are read only within the confirm's capacity.
-    if (confirm.type1Count > kLteCaV3Type1PlanRecords ||
-        confirm.type2Count > kLteCaV3Type2PlanRecords || confirm.txCount > kLteCaV3TxEntries) {
-        Fail(4005, "ExecuteCalibrationPlan",
-             "DUT - Invalid info: result counts Rx type 1 " + std::to_string(confirm.type1Count) +
-                 ", Rx type 2 " + std::to_string(confirm.type2Count) + ", Tx " +
-                 std::to_string(confirm.txCount));
-    }
+    RequireCountsWithin(confirm.type1Count, confirm.type2Count, confirm.txCount, kV3Room);
     const FilingPass pass = Pass();
     // Each record takes the next results of its band, as many as it has entries.
     bool taken1[kLteCaV3Type1PlanRecords] = {};
@@ -558,17 +454,13 @@ void CLteFhcCaV3Class::CollectResults(const Iteration& iteration) {
             }
             ++txReports;
         }
-        // An entry the phone left unanswered would keep its initial values as calibrated; a
-        // downlink-only band's borrowed Tx is never evaluated.
-        const bool rxShort = type1 < entries.type1 || type2 < entries.type2;
-        const bool txShort = record.rxHeaderSelector == 0 && txReports < entries.tx;
-        if ((rx && rxShort) || (tx && txShort)) {
-            Fail(4005, "ExecuteCalibrationPlan",
-                 "DUT - Invalid info: Band " + std::to_string(band) + " results Rx type 1 " +
-                     std::to_string(type1) + "/" + std::to_string(entries.type1) + ", Rx type 2 " +
-                     std::to_string(type2) + "/" + std::to_string(entries.type2) + ", Tx " +
-                     std::to_string(txReports) + "/" + std::to_string(entries.tx));
-        }
+        // A downlink-only band's borrowed Tx is never evaluated.
+        RecordEntries answered;
+        answered.type1 = rx ? static_cast<uint32_t>(type1) : entries.type1;
+        answered.type2 = rx ? static_cast<uint32_t>(type2) : entries.type2;
+        answered.tx =
+            tx && record.rxHeaderSelector == 0 ? static_cast<uint32_t>(txReports) : entries.tx;
+        RequireAnswered(band, answered, entries);
         if (rx) {
             record.type1ResultCount = static_cast<uint16_t>(type1);
             record.type2ResultCount = static_cast<uint16_t>(type2);

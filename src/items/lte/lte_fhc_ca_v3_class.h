@@ -89,15 +89,6 @@ class CLteFhcCaV3Class : public CLteFhcCaV2Class {
     uint32_t IterationDuration(const Iteration& iteration);
     void RunCommand(uint32_t timeoutMs);
     void CollectResults(const Iteration& iteration);
-    uint16_t PortBand(const FhcCaV3BandSequence& record) const;
-    // Sets a record's Rx counts to what the request lists for it.
-    struct RecordEntries {
-        uint32_t tx = 0;
-        uint32_t type1 = 0;
-        uint32_t type2 = 0;
-        uint32_t headers = 1;
-    };
-    static RecordEntries EntriesOf(const FhcCaV3BandSequence& record);
 
     CLteAgcCaV3Class* m_agcCaV3;
     CLteApcCaV3Class* m_apcCaV3;

@@ -73,6 +73,7 @@ class Probe : public Driver {
     using Driver::TesterPreSetting;
     std::vector<std::unique_ptr<FhcCaV3BandSequence>>& Records() { return this->m_v3Sequences; }
     const LteFhcCaV3Confirm& Confirm() const { return *this->m_v3Confirm; }
+    const LteFhcCaV3InstrumentResult& Result() const { return *this->m_v3Result; }
     LteFhcCaV3Request& Request() { return *this->m_v3Request; }
     LteFhcCaV3InstrumentPlan& Plan() { return *this->m_v3Plan; }
     void Reset() { this->ResetIterationBuffers(); }
@@ -642,6 +643,90 @@ TEST_F(LteFhcCaV3Test, TheSplitFillsEachSubCommandsBudget) {
     EXPECT_EQ(Copy(probe.Confirm().type2Count), 1u);
     EXPECT_EQ(Copy(probe.Request().bandHeader[0].txEntryCount), 6u);
     EXPECT_EQ(Copy(probe.Plan().band[0].rxSubband[0].type1Count), 4u);
+    // The merged band result counts its Tx part and the six steps merged into it.
+    const LteFhcCaV2InstrumentBandResult& merged = probe.Result().band[0];
+    uint32_t parts = 0;
+    std::memcpy(&parts, merged.bytes + kLteCaV3ResultPartCountAt, sizeof parts);
+    EXPECT_EQ(parts, 1u);
+    EXPECT_EQ(merged.bytes[kLteCaV3ResultPartsAt], 6u);
+}
+
+// A downlink-only band's record runs alone, its Rx entries once for each of its two band
+// headers.
+TEST_F(LteFhcCaV3Test, ADownlinkOnlyRecordRunsAloneWithBothBandHeaders) {
+    std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
+    records.push_back(Record({1, 1, 0, 10, 2}));
+    auto downlinkOnly = Record({1, 1, 0, 10, 2});
+    downlinkOnly->rxHeaderSelector = 1;
+    downlinkOnly->rxHeader[1] = {1, 1, 0, 0, 1, 1};
+    records.push_back(std::move(downlinkOnly));
+    records.push_back(Record({1, 1, 0, 10, 2}));
+    ProbeFhcCaV3 probe(Handle(), id_);
+    ASSERT_EQ(RunProbe(std::move(records), &probe), 0) << text_;
+    EXPECT_EQ(HeadersPerCommand(), (std::vector<size_t>{1, 2, 1}));
+    const auto commands = quorsim::lte_fhc_ca_v3::Commands(Id());
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[1].type1Entries, 2u);
+    EXPECT_EQ(commands[1].bandPlans, 1u);
+    EXPECT_EQ(commands[1].rxOnly, 1u);
+    EXPECT_EQ(Copy(probe.Records()[1]->type1ResultCount), 2u);
+}
+
+// With LTE_FHC_NCCA_SEPARATE: a merged iteration that needs the split runs its records one by
+// one; an iteration without type-1 entries or with a type-1 step longer than the budget still
+// ends with every entry answered; twelve Tx entries of 30 units keep their true average.
+TEST_F(LteFhcCaV3Test, TheSplitRunsEveryIterationToItsEnd) {
+    struct Case {
+        const char* what;
+        std::vector<Entries> records;
+        uint8_t txPoints;    // of each Tx entry
+        uint8_t type1Steps;  // of each type-1 entry
+        std::vector<uint32_t> txPerCommand;
+        std::vector<uint32_t> type1PerCommand;
+    };
+    const Case cases[] = {
+        {"two band plans", {{1, 1, 1, 1, 4}, {1, 1, 0, 1, 2}}, 1, 1, {1, 1, 1}, {1, 0, 1}},
+        {"no type-1 entries", {{3, 0, 0, 90, 0}}, 30, 1, {3}, {0}},
+        {"a type-1 step past the budget", {{1, 2, 0, 1, 160}}, 1, 80, {1, 1, 1}, {0, 1, 1}},
+        {"twelve Tx entries of 30 units", {{12, 0, 1, 12 * 28, 6}}, 28, 1, {2, 2, 8}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        quorsim::lte_fhc::SpecificSettings settings;
+        settings.nccaSeparate = 1;
+        quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+        testing_support::CapturedLog log;
+        std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
+        for (const Entries& e : c.records) {
+            auto record = Record(e);
+            for (size_t i = 0; i < e.tx; ++i) {
+                record->txInstrumentSubband[0].entry[i].pointCount = c.txPoints;
+            }
+            for (size_t i = 0; i < e.type1; ++i) {
+                record->instrumentSubband[0].type1[i].count = c.type1Steps;
+            }
+            records.push_back(std::move(record));
+        }
+        ProbeFhcCaV3 probe(Handle(), id_);
+        ASSERT_EQ(RunProbe(std::move(records), &probe), 0) << text_;
+        std::vector<uint32_t> tx;
+        std::vector<uint32_t> type1;
+        for (const auto& command : quorsim::lte_fhc_ca_v3::Commands(Id())) {
+            tx.push_back(command.txEntries);
+            type1.push_back(command.type1Entries);
+        }
+        EXPECT_EQ(tx, c.txPerCommand);
+        EXPECT_EQ(type1, c.type1PerCommand);
+        for (const auto& record : probe.Records()) {
+            EXPECT_EQ(Copy(record->type1ResultCount), record->rxHeader[0].type1Count);
+            EXPECT_EQ(Copy(record->txResultCount), record->rxHeader[0].txEntryCount);
+        }
+        if (c.records.size() > 1) {
+            EXPECT_TRUE(Logged(log, "Split of 2 band plans: each band runs on its own"));
+        }
+    }
 }
 
 TEST_F(LteFhcCaV3Test, ADiversityOnlyEntryFillsOnlyTheSecondHalves) {
