@@ -298,6 +298,43 @@ class LteFhcCaV3Test : public LteApcCaRouteTest {
         }
     }
 
+    // Each call the good run made, failed on its own at its own occurrence on a fresh bench,
+    // ends the run with a failure status.
+    template <typename Driver>
+    void ExpectEachFailedCallFailsTheRun() {
+        const bool twoPort = handle_->StartConfig().Flag(START_FLAG_LTE_TWO_PORT_CAL) != 0;
+        quorsim::journal::Clear();
+        ASSERT_EQ(RunV3<Driver>(), 0u) << text_;
+        std::vector<std::pair<std::string, unsigned int>> calls;
+        std::map<std::string, unsigned int> seen;
+        // Answers that are not results: a port number, a car kit, the car-kit mode.
+        const std::set<std::string> answers = {"VANTIX_Common_IsCarkitMode_r",
+                                               "VANTIX_LTE_GetRfCarkit_r", "VANTIX_LTE_GetRfPort_r",
+                                               // Only logged when it fails.
+                                               "QUOR_ERf_SetNsftTxPowerOffset_r"};
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (answers.count(entry.function) == 0) {
+                calls.emplace_back(entry.function, ++seen[entry.function]);
+            }
+        }
+        ASSERT_GE(seen.count("QUOR_ERf_FHC_CaModeV3_r"), 1u);
+        ASSERT_GE(seen.count("VANTIX_LTE_FHC_CA_V3_FetchResult_r"), 1u);
+        for (const auto& [function, nth] : calls) {
+            SCOPED_TRACE(function + " #" + std::to_string(nth));
+            TearDown();
+            SetUp();
+            handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, twoPort ? 1 : 0);
+            quorsim::FailureSpec spec;
+            spec.function = function;
+            spec.handle = Id();
+            spec.nthCall = nth;
+            quorsim::failures::Inject(spec);
+            EXPECT_NE(RunV3<Driver>(), 0u);
+            EXPECT_NE(status_, 0);
+            EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+        }
+    }
+
     // ---- the probe's records ----
 
     struct Entries {
@@ -454,35 +491,12 @@ TEST_F(LteFhcCaV3Test, WithOnlyTheRxItemTheHeaderAndOutputNameTheRxSide) {
 }
 
 TEST_F(LteFhcCaV3Test, EachFailedPhoneOrInstrumentCallEndsTheRunWithAFailure) {
-    quorsim::journal::Clear();
-    ASSERT_EQ(RunV3(), 0u) << text_;
-    std::vector<std::pair<std::string, unsigned int>> calls;
-    std::map<std::string, unsigned int> seen;
-    const std::set<std::string> answers = {"VANTIX_Common_IsCarkitMode_r",
-                                           "VANTIX_LTE_GetRfCarkit_r", "VANTIX_LTE_GetRfPort_r"};
-    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-        if (answers.count(entry.function) == 0) {
-            calls.emplace_back(entry.function, ++seen[entry.function]);
-        }
-    }
-    ASSERT_GE(seen.count("QUOR_ERf_FHC_CaModeV3_r"), 1u);
-    ASSERT_GE(seen.count("VANTIX_LTE_FHC_CA_V3_GetStepLimit_r"), 1u);
-    for (const auto& [function, nth] : calls) {
-        if (function == "QUOR_ERf_SetNsftTxPowerOffset_r") {
-            continue;  // only logged when it fails
-        }
-        SCOPED_TRACE(function + " #" + std::to_string(nth));
-        TearDown();
-        SetUp();
-        quorsim::FailureSpec spec;
-        spec.function = function;
-        spec.handle = Id();
-        spec.nthCall = nth;
-        quorsim::failures::Inject(spec);
-        EXPECT_NE(RunV3(), 0u);
-        EXPECT_NE(status_, 0);
-        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
-    }
+    ExpectEachFailedCallFailsTheRun<CLteFhcCaV3Class>();
+}
+
+TEST_F(LteFhcCaV3Test, EachFailedCallEndsTheMultiPortRunWithAFailure) {
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+    ExpectEachFailedCallFailsTheRun<CLteFhcCaV3MultiPortClass>();
 }
 
 TEST_F(LteFhcCaV3Test, APhoneLeavingOutAResultFailsTheRun) {
@@ -751,6 +765,32 @@ TEST_F(LteFhcCaV3Test, ADiversityOnlyEntryFillsOnlyTheSecondHalves) {
                 kRxdCableDb + 0.2);
     EXPECT_EQ(Copy(filed.type2Result[1].route), kType2Route);
     EXPECT_EQ(Copy(filed.type2Result[1].band), 1u);
+}
+
+// The multi-port passes file a type-2 entry by the path it asks for: a main-only entry in the
+// main pass (whole), a diversity-only entry in the diversity pass (its second halves only);
+// the Tx reports come from the main pass.
+TEST_F(LteFhcCaV3Test, TheMultiPortPassesFileEachEntryOnItsOwnPath) {
+    auto record = Record({1, 0, 2, 10, 4});
+    record->type2Record[0].pathMask = 1;
+    record->type2Record[1].pathMask = 2;
+    std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
+    records.push_back(std::move(record));
+    UseProbe();
+    ProbeFhcCaV3MultiPort probe(Handle(), id_);
+    ASSERT_EQ(RunProbe(std::move(records), &probe), 0) << text_;
+    const auto commands = quorsim::lte_fhc_ca_v3::Commands(Id());
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[1].diversity, 1u);
+    const FhcCaV3BandSequence& filed = *probe.Records()[0];
+    const double main = -40.0 - RxTruth(kType2Route, 0, 0, 0, kDownlinks[0]) / 32.0;
+    const double diversity = -40.0 - RxTruth(kType2Route, 1, 0, 0, kDownlinks[0]) / 32.0;
+    EXPECT_NEAR(filed.type2Result[0].subband[0][0].partialOnHpm[0][0] / 32.0, main, 0.2);
+    EXPECT_EQ(Copy(filed.type2Result[1].subband[0][0].partialOnHpm[0][0]), 0);
+    EXPECT_NEAR(filed.type2Result[1].subband[0][1].partialOnHpm[0][0] / 32.0, diversity,
+                kRxdCableDb + 0.2);
+    EXPECT_EQ(Copy(filed.txResultCount), 1u);
+    EXPECT_EQ(Copy(filed.txResult[0].band), 1u);
 }
 
 TEST_F(LteFhcCaV3Test, TheRequestCarriesTheInstrumentSettingOnlyWhenThePhoneTakesIt) {
