@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <optional>
 
 #include "bench/bench.h"
@@ -15,10 +16,7 @@ namespace quorsim {
 using QUORCalibrationLibrary::kLteCaV2TxPoints;
 using QUORCalibrationLibrary::kLteCaV2TxSubbands;
 using QUORCalibrationLibrary::kLteCaV3BandHeaders;
-using QUORCalibrationLibrary::kLteCaV3BandPlans;
 using QUORCalibrationLibrary::kLteCaV3GainByGainSteps;
-using QUORCalibrationLibrary::kLteCaV3InstrumentType1;
-using QUORCalibrationLibrary::kLteCaV3InstrumentType2;
 using QUORCalibrationLibrary::kLteCaV3ResultPartBytes;
 using QUORCalibrationLibrary::kLteCaV3ResultPartCountAt;
 using QUORCalibrationLibrary::kLteCaV3ResultPartsAt;
@@ -34,14 +32,20 @@ using QUORCalibrationLibrary::LteFhcCaV3InstrumentPlan;
 using QUORCalibrationLibrary::LteFhcCaV3InstrumentResult;
 using QUORCalibrationLibrary::LteFhcCaV3Request;
 using QUORCalibrationLibrary::LteFhcCaV3RxHeader;
-using QUORCalibrationLibrary::LteFhcCaV3Type1SubRecord;
-using QUORCalibrationLibrary::LteFhcCaV3Type2SubRecord;
 using QUORCalibrationLibrary::LteFhcCaV3Type2Values;
+using QUORCalibrationLibrary::LteFhcCaV5InstrumentBandPlan;
+using QUORCalibrationLibrary::LteFhcCaV5InstrumentPlan;
 using QUORCalibrationLibrary::LteTxRouteTable;
 using QUORCalibrationLibrary::MeasuredTxPowerOffset;
+using QUORCalibrationLibrary::MeasuredV5TxPowerOffset;
 
 PerHandleStore<LteFhcCaV3Run>& LteFhcCaV3Runs() {
     static PerHandleStore<LteFhcCaV3Run> runs;
+    return runs;
+}
+
+PerHandleStore<LteFhcCaV5Run>& LteFhcCaV5Runs() {
+    static PerHandleStore<LteFhcCaV5Run> runs;
     return runs;
 }
 
@@ -51,9 +55,20 @@ std::size_t Bounded(std::size_t count, std::size_t limit) {
     return count < limit ? count : limit;
 }
 
-std::uint32_t Type2Steps(const LteFhcCaV3Type2SubRecord& step) {
+// The generations differ in the room of the Rx parts and where a Tx step's powers sit.
+std::size_t MeasuredOffset(const LteFhcCaV3InstrumentBandPlan&, std::size_t k, std::size_t e,
+                           std::size_t p) {
+    return MeasuredTxPowerOffset(k, e, p);
+}
+std::size_t MeasuredOffset(const LteFhcCaV5InstrumentBandPlan&, std::size_t k, std::size_t e,
+                           std::size_t p) {
+    return MeasuredV5TxPowerOffset(k, e, p);
+}
+
+template <typename Type2Step>
+std::uint32_t Type2Steps(const Type2Step& step) {
     std::uint32_t steps = step.countA + step.countB + step.countD;
-    for (std::size_t c = 0; c < Bounded(step.countC, kLteCaV3GainByGainSteps); ++c) {
+    for (std::size_t c = 0; c < Bounded(step.countC, std::size(step.listC)); ++c) {
         steps += step.repeatC[c];
     }
     return steps;
@@ -128,8 +143,9 @@ void PutPartCounts(LteFhcCaV2InstrumentBandResult& measured, std::size_t parts, 
     }
 }
 
+template <typename BandPlan>
 void RunTx(int handle, const LteFhcCaV3Request& request, const LteFhcCaV3RxHeader& header,
-           const LteFhcCaV3InstrumentBandPlan* plan, Cursor& cursor, LteFhcCaV3Confirm& confirm,
+           const BandPlan* plan, Cursor& cursor, LteFhcCaV3Confirm& confirm,
            LteFhcCaV2InstrumentBandResult& measured, lte_fhc_ca_v3::Command& command) {
     const std::size_t subbands = Bounded(header.txSubbandCount & 0xFF, kLteCaV2TxSubbands);
     std::size_t entries = 0;
@@ -159,7 +175,7 @@ void RunTx(int handle, const LteFhcCaV3Request& request, const LteFhcCaV3RxHeade
                 const bool heard = reading && part != nullptr && part->ulFrequency == frequency &&
                                    p < part->pointCount;
                 const double value = heard ? reading->measuredDbm : kSilentDbm;
-                std::memcpy(measured.bytes + MeasuredTxPowerOffset(k, e, p), &value, sizeof value);
+                std::memcpy(measured.bytes + MeasuredOffset(*plan, k, e, p), &value, sizeof value);
             }
         }
     }
@@ -168,9 +184,10 @@ void RunTx(int handle, const LteFhcCaV3Request& request, const LteFhcCaV3RxHeade
     }
 }
 
+template <typename BandPlan>
 void RunType1(Bench& bench, int handle, const LteFhcCaV3Request& request,
-              const LteFhcCaV3RxHeader& header, const LteFhcCaV3InstrumentBandPlan* plan,
-              Cursor& cursor, LteFhcCaV3Confirm& confirm, lte_fhc_ca_v3::Command& command) {
+              const LteFhcCaV3RxHeader& header, const BandPlan* plan, Cursor& cursor,
+              LteFhcCaV3Confirm& confirm, lte_fhc_ca_v3::Command& command) {
     const std::size_t subbands = Bounded(header.subbandCount, kLtePathLossFrequencies);
     for (std::size_t r = 0; r < header.type1Count && cursor.type1 < kLteCaV3Type1PlanRecords; ++r) {
         const auto& entry = request.type1Entry[cursor.type1++];
@@ -180,14 +197,15 @@ void RunType1(Bench& bench, int handle, const LteFhcCaV3Request& request,
         result.frequencyCount = static_cast<std::uint8_t>(subbands);
         for (std::size_t s = 0; s < subbands; ++s) {
             const std::uint16_t dl = entry.dlFrequency[s];
-            const LteFhcCaV3Type1SubRecord* step =
-                plan != nullptr &&
-                        r < Bounded(plan->rxSubband[s].type1Count, kLteCaV3InstrumentType1)
-                    ? &plan->rxSubband[s].type1[r]
+            const auto& part = plan != nullptr ? &plan->rxSubband[s] : nullptr;
+            const auto* step =
+                part != nullptr && r < Bounded(part->type1Count, std::size(part->type1))
+                    ? &part->type1[r]
                     : nullptr;
             RxStepper stepper(bench, handle, entry.route, dl, command);
-            PowerList powers(step != nullptr ? step->cellPowerDbm : nullptr,
-                             step != nullptr ? Bounded(step->count, 14) : 0);
+            PowerList powers(
+                step != nullptr ? step->cellPowerDbm : nullptr,
+                step != nullptr ? Bounded(step->count, std::size(step->cellPowerDbm)) : 0);
             auto& values = result.subband[s];
             for (std::size_t e = 0; e < Bounded(entry.hpmSteps, kLteCaV3SingleSteps); ++e) {
                 stepper.Single(powers.Next(), static_cast<int>(e), 0, values.main[e],
@@ -201,9 +219,10 @@ void RunType1(Bench& bench, int handle, const LteFhcCaV3Request& request,
     }
 }
 
+template <typename BandPlan>
 void RunType2(Bench& bench, int handle, const LteFhcCaV3Run& run, const LteFhcCaV3Request& request,
-              const LteFhcCaV3RxHeader& header, const LteFhcCaV3InstrumentBandPlan* plan,
-              Cursor& cursor, LteFhcCaV3Confirm& confirm, lte_fhc_ca_v3::Command& command) {
+              const LteFhcCaV3RxHeader& header, const BandPlan* plan, Cursor& cursor,
+              LteFhcCaV3Confirm& confirm, lte_fhc_ca_v3::Command& command) {
     const std::size_t subbands = Bounded(header.subbandCount, kLtePathLossFrequencies);
     for (std::size_t r = 0; r < header.type2Count && cursor.type2 < kLteCaV3Type2PlanRecords; ++r) {
         const auto& entry = request.type2Entry[cursor.type2++];
@@ -219,20 +238,21 @@ void RunType2(Bench& bench, int handle, const LteFhcCaV3Run& run, const LteFhcCa
             found != run.pairs.end() ? found->second.second : none;
         for (std::size_t s = 0; s < subbands; ++s) {
             const std::uint16_t dl = entry.dlFrequency[s];
-            const LteFhcCaV3Type2SubRecord* step =
-                plan != nullptr &&
-                        r < Bounded(plan->rxSubband[s].type2Count, kLteCaV3InstrumentType2)
-                    ? &plan->rxSubband[s].type2[r]
+            const auto& part = plan != nullptr ? &plan->rxSubband[s] : nullptr;
+            const auto* step =
+                part != nullptr && r < Bounded(part->type2Count, std::size(part->type2))
+                    ? &part->type2[r]
                     : nullptr;
             RxStepper stepper(bench, handle, entry.route, dl, command);
             LteFhcCaV3Type2Values& main = result.subband[s][0];
             LteFhcCaV3Type2Values& diversity = result.subband[s][1];
             for (int srx = 0; srx < 2; ++srx) {
-                PowerList powers(
-                    step == nullptr ? nullptr
-                    : srx == 0      ? step->listA
-                                    : step->listB,
-                    step == nullptr ? 0 : Bounded(srx == 0 ? step->countA : step->countB, 14));
+                PowerList powers(step == nullptr ? nullptr
+                                 : srx == 0      ? step->listA
+                                                 : step->listB,
+                                 step == nullptr ? 0
+                                                 : Bounded(srx == 0 ? step->countA : step->countB,
+                                                           std::size(step->listA)));
                 for (std::size_t e = 0; e < Bounded(entry.partialOnHpmSteps, kLteCaV3SingleSteps);
                      ++e) {
                     stepper.Single(powers.Next(), static_cast<int>(e), 0, main.partialOnHpm[srx][e],
@@ -248,7 +268,7 @@ void RunType2(Bench& bench, int handle, const LteFhcCaV3Run& run, const LteFhcCa
             std::size_t level = 0;
             std::size_t held = 0;
             const std::size_t runs =
-                step == nullptr ? 0 : Bounded(step->countC, kLteCaV3GainByGainSteps);
+                step == nullptr ? 0 : Bounded(step->countC, std::size(step->listC));
             const std::size_t hpm = Bounded(entry.gainByGainHpmSteps, kLteCaV3GainByGainSteps);
             for (std::size_t i = 0; i < hpm && i < hpmPairs.size(); ++i) {
                 while (level < runs && held >= step->repeatC[level]) {
@@ -265,8 +285,9 @@ void RunType2(Bench& bench, int handle, const LteFhcCaV3Run& run, const LteFhcCa
                                  diversity.gainByGainHpm[srx][i]);
                 }
             }
-            PowerList lpmPowers(step != nullptr ? step->listD : nullptr,
-                                step != nullptr ? Bounded(step->countD, 4) : 0);
+            PowerList lpmPowers(
+                step != nullptr ? step->listD : nullptr,
+                step != nullptr ? Bounded(step->countD, std::size(step->listD)) : 0);
             const std::size_t lpm = Bounded(entry.gainByGainLpmSteps, kLteCaV3GainByGainSteps);
             for (std::size_t i = 0; i < lpm && i < lpmPairs.size(); ++i) {
                 const std::optional<double> power = lpmPowers.Next();
@@ -279,14 +300,12 @@ void RunType2(Bench& bench, int handle, const LteFhcCaV3Run& run, const LteFhcCa
     }
 }
 
-}  // namespace
-
-void CountLteFhcCaV3Steps(const LteFhcCaV3InstrumentPlan& plan, std::uint32_t* txSteps,
-                          std::uint32_t* rxSteps) {
+template <typename Plan>
+void CountSteps(const Plan& plan, std::uint32_t* txSteps, std::uint32_t* rxSteps) {
     *txSteps = 0;
     *rxSteps = 0;
-    for (std::size_t b = 0; b < Bounded(plan.bandCount, kLteCaV3BandPlans); ++b) {
-        const LteFhcCaV3InstrumentBandPlan& band = plan.band[b];
+    for (std::size_t b = 0; b < Bounded(plan.bandCount, std::size(plan.band)); ++b) {
+        const auto& band = plan.band[b];
         for (std::size_t k = 0; k < Bounded(band.txSubbandCount, kLteCaV2TxSubbands); ++k) {
             const auto& part = band.txSubband[k];
             for (std::size_t e = 0; e < Bounded(part.entryCount, kLteCaV3TxEntries); ++e) {
@@ -295,26 +314,35 @@ void CountLteFhcCaV3Steps(const LteFhcCaV3InstrumentPlan& plan, std::uint32_t* t
         }
         for (std::size_t s = 0; s < Bounded(band.subbandCount, kLtePathLossFrequencies); ++s) {
             const auto& part = band.rxSubband[s];
-            for (std::size_t i = 0; i < Bounded(part.type1Count, kLteCaV3InstrumentType1); ++i) {
+            for (std::size_t i = 0; i < Bounded(part.type1Count, std::size(part.type1)); ++i) {
                 *rxSteps += part.type1[i].count;
             }
-            for (std::size_t i = 0; i < Bounded(part.type2Count, kLteCaV3InstrumentType2); ++i) {
+            for (std::size_t i = 0; i < Bounded(part.type2Count, std::size(part.type2)); ++i) {
                 *rxSteps += Type2Steps(part.type2[i]);
             }
         }
     }
 }
 
-bool RunLteFhcCaV3Sweep(Bench& bench, int handle, unsigned int timeoutMs,
-                        const LteFhcCaV3Request& request, LteFhcCaV3Confirm* confirm) {
-    const LteFhcCaV3Run run = LteFhcCaV3Runs().Get(handle);
-    if (!run.plan || run.plan->bandCount == 0 || request.bandHeaderCount > kLteCaV3BandHeaders) {
+void NoteHeader(const LteFhcCaV3InstrumentPlan& plan, lte_fhc_ca_v3::Command& command) {
+    command.rxOnly = plan.rxOnly;
+    command.diversity = plan.diversity;
+}
+void NoteHeader(const LteFhcCaV5InstrumentPlan& plan, lte_fhc_ca_v3::Command& command) {
+    command.rxOnly = plan.specialBand;
+    command.generation = 5;
+}
+
+// The request's band headers in order against the plan; false when the protocol refuses it.
+template <typename Plan>
+bool Sweep(Bench& bench, int handle, unsigned int timeoutMs, const LteFhcCaV3Request& request,
+           LteFhcCaV3Confirm* confirm, const LteFhcCaV3Run& run, const Plan& plan,
+           std::shared_ptr<LteFhcCaV3InstrumentResult>& results, lte_fhc_ca_v3::Command& command) {
+    if (plan.bandCount == 0 || request.bandHeaderCount > kLteCaV3BandHeaders) {
         return false;
     }
-    const LteFhcCaV3InstrumentPlan& plan = *run.plan;
-    auto results = std::make_shared<LteFhcCaV3InstrumentResult>();
+    results = std::make_shared<LteFhcCaV3InstrumentResult>();
     std::memset(results.get(), 0, sizeof(LteFhcCaV3InstrumentResult));
-    lte_fhc_ca_v3::Command command;
     command.timeoutMs = timeoutMs;
     command.switchTime = request.switchTime;
     command.txToRxTime = request.txToRxTime;
@@ -322,8 +350,7 @@ bool RunLteFhcCaV3Sweep(Bench& bench, int handle, unsigned int timeoutMs,
     command.bandPlans = plan.bandCount;
     command.txEnabled = plan.txEnabled;
     command.rxEnabled = plan.rxEnabled;
-    command.rxOnly = plan.rxOnly;
-    command.diversity = plan.diversity;
+    NoteHeader(plan, command);
     command.rxSettingInUse = plan.band[0].rxSubband[0].frequencyOffset;
     Cursor cursor;
     for (std::size_t h = 0; h < request.bandHeaderCount; ++h) {
@@ -335,17 +362,47 @@ bool RunLteFhcCaV3Sweep(Bench& bench, int handle, unsigned int timeoutMs,
         const std::size_t b = std::min<std::size_t>(h, plan.bandCount - 1u);
         RunTx(handle, request, header, plan.txEnabled != 0 ? &plan.band[b] : nullptr, cursor,
               *confirm, results->band[b], command);
-        const LteFhcCaV3InstrumentBandPlan* rx = plan.rxEnabled != 0 ? &plan.band[b] : nullptr;
+        const auto* rx = plan.rxEnabled != 0 ? &plan.band[b] : nullptr;
         RunType1(bench, handle, request, header, rx, cursor, *confirm, command);
         RunType2(bench, handle, run, request, header, rx, cursor, *confirm, command);
     }
     if (run.faults.dropLastType1Result && confirm->type1Count > 0) {
         --confirm->type1Count;
     }
-    LteFhcCaV3Runs().Update(handle, [&](LteFhcCaV3Run& held) {
-        held.result = results;
-        held.commands.push_back(command);
-    });
+    return true;
+}
+
+}  // namespace
+
+void CountLteFhcCaV3Steps(const LteFhcCaV3InstrumentPlan& plan, std::uint32_t* txSteps,
+                          std::uint32_t* rxSteps) {
+    CountSteps(plan, txSteps, rxSteps);
+}
+
+void CountLteFhcCaV5Steps(const LteFhcCaV5InstrumentPlan& plan, std::uint32_t* txSteps,
+                          std::uint32_t* rxSteps) {
+    CountSteps(plan, txSteps, rxSteps);
+}
+
+bool RunLteFhcCaV3Sweep(Bench& bench, int handle, unsigned int timeoutMs,
+                        const LteFhcCaV3Request& request, LteFhcCaV3Confirm* confirm) {
+    const LteFhcCaV3Run run = LteFhcCaV3Runs().Get(handle);
+    const LteFhcCaV5Run v5 = LteFhcCaV5Runs().Get(handle);
+    std::shared_ptr<LteFhcCaV3InstrumentResult> results;
+    lte_fhc_ca_v3::Command command;
+    if (v5.plan) {
+        if (!Sweep(bench, handle, timeoutMs, request, confirm, run, *v5.plan, results, command)) {
+            return false;
+        }
+        LteFhcCaV5Runs().Update(handle, [&](LteFhcCaV5Run& held) { held.result = results; });
+    } else {
+        if (!run.plan ||
+            !Sweep(bench, handle, timeoutMs, request, confirm, run, *run.plan, results, command)) {
+            return false;
+        }
+        LteFhcCaV3Runs().Update(handle, [&](LteFhcCaV3Run& held) { held.result = results; });
+    }
+    LteFhcCaV3Runs().Update(handle, [&](LteFhcCaV3Run& held) { held.commands.push_back(command); });
     return true;
 }
 

@@ -29,8 +29,14 @@ int VANTIX_LTE_FHC_CA_V3_StartIteration_r(int handleId, const LteFhcCaV3Instrume
     const int result =
         quorsim::StartLteFhcIteration(__func__, handleId, plan, kLteCaV3BandPlans,
                                       quorsim::LteFhcCaV3Runs(), "LTE FHC CA V3 plan");
-    if (result != quorsim::kInstrumentOk ||
-        !quorsim::LteFhcCaV3Runs().Get(handleId).faults.refuseAboveSupport) {
+    if (result != quorsim::kInstrumentOk) {
+        return result;
+    }
+    quorsim::LteFhcCaV5Runs().Update(handleId, [](quorsim::LteFhcCaV5Run& run) {
+        run.plan.reset();
+        run.result.reset();
+    });
+    if (!quorsim::LteFhcCaV3Runs().Get(handleId).faults.refuseAboveSupport) {
         return result;
     }
     std::uint32_t tx = 0;

@@ -22,6 +22,11 @@
 //   the route's gain-by-gain steps (SetGainByGainPairs).
 // Results name the route, the header's band number and its sub-band count. The step-limit
 // query answers extraRxSteps for every band plan.
+// The fifth generation (VANTIX_LTE_FHC_CA_V5_*) arms its own plan format for the same phone
+// command: 12 type-1 and 6 type-2 steps a Rx part, a Tx step's power of point p at index p of
+// its result, the special-band byte noted as rxOnly; its start also refuses a plan whose port
+// words at bytes 8 and 12 are not all ones. The knobs above hold for both; arming one
+// generation's plan disarms the other's.
 // Protocol rules: a phone command without an armed plan, a fetch without a phone run on the
 // armed plan, a plan of no or more than 15 band plans, a request of more than 12 band headers
 // and a start before the pre-setting are refused; with refuseAboveSupport the start also
@@ -66,6 +71,7 @@ struct Command {
     std::uint32_t txSteps = 0;
     std::uint32_t rxSteps = 0;
     std::uint16_t rxSettingInUse = 0;  // of band plan 0's first Rx part
+    int generation = 3;                // of the plan the command ran on (3 or 5)
 };
 std::vector<Command> Commands(int handle);
 
