@@ -31,6 +31,7 @@
 #include "bench/lte_et_state.h"
 #include "bench/lte_fhc_ca_state.h"
 #include "bench/lte_fhc_ca_v2_state.h"
+#include "bench/lte_fhc_ca_v3_state.h"
 #include "bench/lte_fhc_state.h"
 #include "bench/lte_nr_mode_state.h"
 #include "bench/lte_rx_state.h"
@@ -121,6 +122,7 @@ void Bench::Reset() {
     LteFhcRuns().Reset();
     LteFhcCaRuns().Reset();
     LteFhcCaV2Runs().Reset();
+    LteFhcCaV3Runs().Reset();
     LteAfcFhcRuns().Reset();
     GgeSpecificSettings::Instance().Reset();
     GsmWCoefState::Instance().Reset();

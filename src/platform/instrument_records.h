@@ -19,6 +19,8 @@
 #include "platform/instrument_lte_fhc_records.h"
 #include "platform/instrument_lte_fhc_ca_records.h"
 #include "platform/instrument_lte_fhc_ca_v2_records.h"
+#include "platform/instrument_lte_fhc_ca_v3_records.h"
+#include "platform/instrument_lte_fhc_ca_v5_records.h"
 #include "platform/instrument_nr_afc_records.h"
 #include "platform/instrument_port_records.h"
 #include "platform/instrument_srs_v7_records.h"

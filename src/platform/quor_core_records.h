@@ -157,6 +157,7 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/quor_core_lte_fhc_records.h"
 #include "platform/quor_core_lte_fhc_ca_records.h"
 #include "platform/quor_core_lte_fhc_ca_v2_records.h"
+#include "platform/quor_core_lte_fhc_ca_v3_records.h"
 #include "platform/quor_core_mmrf_caldata_records.h"
 #include "platform/quor_core_mmrf_caldata_tuning_records.h"
 #include "platform/quor_core_mmrf_fhc_records.h"

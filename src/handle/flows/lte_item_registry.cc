@@ -40,6 +40,8 @@
 #include "items/lte/lte_fhc_ca_multi_port_cal_class.h"
 #include "items/lte/lte_fhc_ca_v2_class.h"
 #include "items/lte/lte_fhc_ca_v2_multi_port_class.h"
+#include "items/lte/lte_fhc_ca_v3_class.h"
+#include "items/lte/lte_fhc_ca_v3_multi_port_class.h"
 #include "items/lte/lte_fhc_class.h"
 #include "items/lte/lte_fhc_filter_mode_class.h"
 #include "items/lte/lte_fhc_hrm_class.h"
@@ -128,6 +130,16 @@ std::unique_ptr<ICalibrationInterface> BuildLteFhcCaV2(QUORCalibrationLibrary_HA
     return std::make_unique<Driver>(&handle, handle.GetHandleId(),
                                     dynamic_cast<CLteAgcCaV2Class*>(agc),
                                     dynamic_cast<CLteApcCaV2Class*>(apc));
+}
+// The third CA generation's drivers run the third generation's CA items their rows build.
+template <typename Driver>
+std::unique_ptr<ICalibrationInterface> BuildLteFhcCaV3(QUORCalibrationLibrary_HANDLE& handle,
+                                                       const char* /*flowName*/,
+                                                       ILteAgcInterface* agc,
+                                                       ILteApcInterface* apc) {
+    return std::make_unique<Driver>(&handle, handle.GetHandleId(),
+                                    dynamic_cast<CLteAgcCaV3Class*>(agc),
+                                    dynamic_cast<CLteApcCaV3Class*>(apc));
 }
 template <typename Driver, typename Item>
 std::unique_ptr<ICalibrationInterface> BuildLteFhcPath(QUORCalibrationLibrary_HANDLE& handle,
@@ -250,8 +262,10 @@ const LteFhcRow kFhcRows[] = {
      &BuildLteFhcCaV2<CLteFhcCaV2MulitPortClass>, kWhole},
     {"CLteFhcCaV2Class", kLte, kNoItemFlag, &OfGeneration<2>, &BuildLteFhcCaV2<CLteFhcCaV2Class>,
      kWhole},
-    QUORCAL_LTE_NOT_BUILT("CLteFhcCaV3MultiPortClass", kNoItemFlag, &OfGenerationMultiPort<3>),
-    QUORCAL_LTE_NOT_BUILT("CLteFhcCaV3Class", kNoItemFlag, &OfGeneration<3>),
+    {"CLteFhcCaV3MultiPortClass", kLte, kNoItemFlag, &OfGenerationMultiPort<3>,
+     &BuildLteFhcCaV3<CLteFhcCaV3MultiPortClass>, kWhole},
+    {"CLteFhcCaV3Class", kLte, kNoItemFlag, &OfGeneration<3>, &BuildLteFhcCaV3<CLteFhcCaV3Class>,
+     kWhole},
     QUORCAL_LTE_NOT_BUILT("CLteFhcCaV5Class", kNoItemFlag, &OfGeneration<4>),
     {"CMmrfFhcCaV7Class", kLte, kNoItemFlag, &OfGeneration<5>, &BuildMmrfFhcCaV7, kWhole},
     {"CLteFhcCaMultiPortCalClass", kLte, kNoItemFlag, &CaWithoutGenerationMultiPort,

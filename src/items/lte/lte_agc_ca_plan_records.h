@@ -24,6 +24,8 @@
 #include "items/base/lte/lte_fhc_plan_records.h"
 #include "platform/instrument_lte_fhc_ca_records.h"
 #include "platform/instrument_lte_fhc_ca_v2_records.h"
+#include "platform/instrument_lte_fhc_ca_v3_records.h"
+#include "platform/instrument_lte_fhc_ca_v5_records.h"
 #include "platform/quor_core_lte_fhc_ca_records.h"
 #include "platform/quor_core_lte_rx_ca_records.h"
 #include "platform/quor_core_lte_tx_route_records.h"
@@ -185,23 +187,7 @@ static_assert(sizeof(LteFhcCaV2BandPlan) == 217392 && offsetof(LteFhcCaV2BandPla
 
 // ---- The Tx fields of the third CA generation's band plan ----
 
-inline constexpr size_t kLteCaV3TxEntries = 12;
 inline constexpr size_t kLteCaDriverHeaderBytes = 166;
-
-// A Tx step of the third generation: the second's entry with the route table, in its third
-// form, moved to the end.
-struct LteFhcCaV3TxStep {
-    uint16_t route;
-    uint16_t band;  // band number
-    uint16_t pathKind;
-    uint8_t pointCount[kLteCaV2TxSubbands];
-    uint8_t paMode[kLteCaV2TxPoints];
-    int16_t requestedPower[kLteCaV2TxPoints];  // dBm x 256
-    uint16_t paGain[kLteCaV2TxPoints];
-    LteTxRouteTableV3 table;
-};
-static_assert(sizeof(LteFhcCaV3TxStep) == 1646 && offsetof(LteFhcCaV3TxStep, table) == 86,
-              "a V3 Tx step is 1,646 bytes");
 
 // ---- The Tx fields of the fifth CA generation's band plan (lte_agc_ca_v5_plan_records.h) ----
 
@@ -210,31 +196,6 @@ struct LteFhcCaV5TxRoute {
     uint8_t pathKind;  // 1, 2 or 3; another value is the normal path
     uint8_t reserved;
 };
-
-// The instrument's view of a Tx step at one sub-band, with the car kit that serves it.
-struct LteFhcCaV5TxInstrumentEntry {
-    uint32_t carkit;
-    uint16_t ulFrequency;
-    int16_t singleToneOffset;
-    double expectedPowerDbm[kLteCaV2TxPoints];
-    uint8_t pointCount;
-    uint8_t reserved[7];
-};
-struct LteFhcCaV5TxInstrumentSubband {
-    uint8_t entryCount;
-    uint8_t reserved[7];
-    LteFhcCaV5TxInstrumentEntry entry[kLteCaV2TxEntries];
-};
-static_assert(sizeof(LteFhcCaV5TxInstrumentEntry) == 120 &&
-                  offsetof(LteFhcCaV5TxInstrumentEntry, expectedPowerDbm) == 8 &&
-                  sizeof(LteFhcCaV5TxInstrumentSubband) == 1928,
-              "a V5 Tx instrument sub-band is 1,928 bytes");
-
-// The measured powers of the fifth generation: per sub-band s and step j one power a point,
-// point p at index p, from byte 24 + 1,800 s + 112 j of the region.
-inline constexpr size_t MeasuredV5TxPowerOffset(size_t subband, size_t step, size_t point) {
-    return 24 + 1800 * subband + 112 * step + 8 * point;
-}
 
 #pragma pack(pop)
 

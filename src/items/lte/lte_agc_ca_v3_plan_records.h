@@ -11,126 +11,27 @@
 #include <cstdint>
 
 #include "items/lte/lte_agc_ca_plan_records.h"
+#include "platform/instrument_lte_fhc_ca_v3_records.h"
+#include "platform/quor_core_lte_fhc_ca_v3_records.h"
 #include "platform/quor_core_lte_rx_ca_v3_records.h"
 
 namespace QUORCalibrationLibrary {
 
-inline constexpr size_t kLteCaV3PlanRoutes = 40;
-inline constexpr size_t kLteCaV3Type1PlanRecords = 12;
-inline constexpr size_t kLteCaV3Type2PlanRecords = 6;
-inline constexpr size_t kLteCaV3InstrumentType1 = 8;
-inline constexpr size_t kLteCaV3InstrumentType2 = 4;
-inline constexpr size_t kLteCaV3SingleSteps = 7;       // type-1 and partial-on steps per power mode
-inline constexpr size_t kLteCaV3GainByGainSteps = 18;  // gain-by-gain steps per power mode
-inline constexpr size_t kLteCaV3LpmGainByGainCells = 4;
+// The driver's header has room for 24 Rx steps and 16 Tx steps of a record.
+inline constexpr size_t kLteCaV3PlanRoutes = 24;
+inline constexpr size_t kLteCaV3PlanTxSteps = 16;
 
 #pragma pack(push, 1)
-
-// The band header the Rx and Tx items share: the Rx counts, the Tx entry count and the Tx
-// sub-band count.
-using LteFhcCaV3RxHeader = LteFhcCaV2BandHeader;
-
-struct LteFhcCaV3Type1Record {
-    uint16_t route;
-    uint16_t band;
-    uint16_t pathMask;  // bit 0 main, bit 1 diversity
-    uint16_t dlFrequency[kLtePathLossFrequencies];
-    int16_t temperatureOffset[kLtePathLossTemperatures];
-    uint8_t hpmSteps;
-    uint8_t lpmSteps;
-    int16_t hpmCellPower[kLteCaV3SingleSteps];
-    int16_t lpmCellPower[kLteCaV3SingleSteps];
-};
-static_assert(sizeof(LteFhcCaV3Type1Record) == 82, "a type-1 Rx plan record is 82 bytes");
-
-struct LteFhcCaV3Type2Record {
-    uint16_t route;
-    uint16_t band;
-    uint16_t pathMask;
-    uint16_t dlFrequency[kLtePathLossFrequencies];
-    int16_t temperatureOffset[kLtePathLossTemperatures];
-    uint8_t partialOnHpmSteps;
-    uint8_t partialOnLpmSteps;
-    int16_t partialOnHpmCellPower[kLteCaV3SingleSteps];
-    int16_t partialOnLpmCellPower[kLteCaV3SingleSteps];
-    uint8_t gainByGainHpmSteps;
-    uint8_t gainByGainLpmSteps;
-    int16_t gainByGainHpmCellPower[kLteCaV3GainByGainSteps];
-    int16_t gainByGainLpmCellPower[kLteCaV3GainByGainSteps];
-};
-static_assert(sizeof(LteFhcCaV3Type2Record) == 156, "a type-2 Rx plan record is 156 bytes");
-
-// Per sub-band and path: HPM steps 0..6, then LPM steps 0..6, each in step order.
-struct LteFhcCaV3Type1Subband {
-    int16_t main[14];
-    int16_t diversity[14];
-};
-struct LteFhcCaV3Type1Result {
-    uint16_t route;
-    uint16_t reserved;
-    uint8_t frequencyCount;
-    uint8_t reserved2;
-    LteFhcCaV3Type1Subband subband[kLtePathLossFrequencies];
-};
-static_assert(sizeof(LteFhcCaV3Type1Result) == 846, "a type-1 result is 846 bytes");
-
-struct LteFhcCaV3Type2Values {
-    int16_t partialOnHpm[kLteCaV3Srx][kLteCaV3SingleSteps];
-    int16_t partialOnLpm[kLteCaV3Srx][kLteCaV3SingleSteps];
-    int16_t gainByGainHpm[kLteCaV3Srx][kLteCaV3GainByGainSteps];
-    int16_t gainByGainLpm[kLteCaV3Srx][kLteCaV3GainByGainSteps];
-};
-static_assert(sizeof(LteFhcCaV3Type2Values) == 200, "100 values per path");
-struct LteFhcCaV3Type2Result {
-    uint16_t route;
-    uint16_t reserved;
-    uint8_t frequencyCount;
-    uint8_t reserved2;
-    LteFhcCaV3Type2Values subband[kLtePathLossFrequencies][kLteCaV3Paths];
-};
-static_assert(sizeof(LteFhcCaV3Type2Result) == 6006, "a type-2 result is 6,006 bytes");
-
-struct LteFhcCaV3Type1SubRecord {
-    uint8_t count;
-    uint8_t flag[15];
-    double cellPowerDbm[14];
-};
-struct LteFhcCaV3Type2SubRecord {
-    uint8_t countA;  // partial on, PCC
-    uint8_t countB;  // partial on, SCC
-    uint8_t countC;  // runs of equal HPM gain-by-gain powers
-    uint8_t countD;  // LPM gain by gain
-    uint8_t flagA[20];
-    double listA[14];
-    uint8_t flagB[16];
-    double listB[14];
-    uint8_t repeatC[24];
-    double listC[18];
-    uint8_t flagD[8];
-    double listD[kLteCaV3LpmGainByGainCells];
-};
-static_assert(sizeof(LteFhcCaV3Type1SubRecord) == 128 && sizeof(LteFhcCaV3Type2SubRecord) == 472,
-              "the V3 instrument sub-records are 128 and 472 bytes");
-struct LteFhcCaV3InstrumentSubband {
-    uint16_t dlFrequency;
-    uint16_t frequencyOffset;
-    uint16_t secondOffset;
-    uint8_t type1Count;
-    uint8_t type2Count;
-    LteFhcCaV3Type1SubRecord type1[kLteCaV3InstrumentType1];
-    LteFhcCaV3Type2SubRecord type2[kLteCaV3InstrumentType2];
-};
-static_assert(sizeof(LteFhcCaV3InstrumentSubband) == 2920,
-              "a V3 instrument sub-band record is 2,920 bytes");
 
 struct LteFhcCaV3BandPlan {
     uint8_t bandIndex;
     uint8_t driverByte;        // copied into the instrument plan
-    uint8_t rxHeaderSelector;  // 0 the first header, else the second
-    uint8_t reserved;
-    uint8_t routeCount;
-    uint8_t reserved2;
+    uint8_t rxHeaderSelector;  // the downlink-only flag: 0 the first header, else the second
+    uint8_t planType;          // 0 normal, 1 dummy Tx, 2 dummy Rx
+    uint8_t routeCount;        // of the record's Rx steps
+    uint8_t txStepCount;
     LteFhcCaV2PlanRoute routes[kLteCaV3PlanRoutes];  // {route, type, path 0/1/2}
+    LteFhcCaV2TxStep txSteps[kLteCaV3PlanTxSteps];
     uint8_t txEntrySubbandCount[kLteCaV3TxEntries];
     LteFhcCaV3RxHeader rxHeader[2];
     LteFhcCaV3TxStep txStep[kLteCaV3TxEntries];
@@ -153,7 +54,8 @@ struct LteFhcCaV3BandPlan {
     LteFhcCaV3InstrumentSubband instrumentSubband[kLtePathLossFrequencies];
     uint8_t txInstrumentResult[kLteCaV2TxInstrumentResultBytes];
 };
-static_assert(offsetof(LteFhcCaV3BandPlan, txEntrySubbandCount) == 166 &&
+static_assert(offsetof(LteFhcCaV3BandPlan, txSteps) == 102 &&
+                  offsetof(LteFhcCaV3BandPlan, txEntrySubbandCount) == 166 &&
                   offsetof(LteFhcCaV3BandPlan, rxHeader) == 178 &&
                   offsetof(LteFhcCaV3BandPlan, txStep) == 194 &&
                   offsetof(LteFhcCaV3BandPlan, txPointCount) == 21866 &&

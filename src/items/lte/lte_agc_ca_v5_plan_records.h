@@ -20,49 +20,8 @@ namespace QUORCalibrationLibrary {
 inline constexpr size_t kLteCaV5PlanRoutes = 24;
 inline constexpr size_t kLteCaV5Type1PlanRecords = 12;
 inline constexpr size_t kLteCaV5Type2PlanRecords = 6;
-inline constexpr size_t kLteCaV5InstrumentSteps = 14;      // a type-1 or partial-on entry's cells
-inline constexpr size_t kLteCaV5InstrumentGbgGroups = 18;  // runs of equal gain-by-gain power
-inline constexpr size_t kLteCaV5InstrumentLpmGbgCells = 7;
 
 #pragma pack(push, 1)
-
-struct LteFhcCaV5Type1InstrumentEntry {
-    uint32_t carkit;
-    uint8_t count;                                 // steps
-    uint8_t flag[19];                              // step valid
-    double cellPowerDbm[kLteCaV5InstrumentSteps];  // normal-mode steps, then LPM steps
-};
-struct LteFhcCaV5Type2InstrumentEntry {
-    uint32_t carkit;
-    uint8_t countA;  // partial on, PCC
-    uint8_t countB;  // partial on, SCC
-    uint8_t countC;  // runs of equal normal-mode gain-by-gain powers
-    uint8_t countD;  // LPM gain by gain
-    uint8_t flagA[16];
-    double listA[kLteCaV5InstrumentSteps];
-    uint8_t flagB[16];
-    double listB[kLteCaV5InstrumentSteps];
-    uint8_t repeatC[24];  // steps of each run
-    double listC[kLteCaV5InstrumentGbgGroups];
-    uint8_t flagD[8];
-    double listD[kLteCaV5InstrumentLpmGbgCells];
-};
-static_assert(sizeof(LteFhcCaV5Type1InstrumentEntry) == 136 &&
-                  offsetof(LteFhcCaV5Type1InstrumentEntry, cellPowerDbm) == 24 &&
-                  sizeof(LteFhcCaV5Type2InstrumentEntry) == 496,
-              "the V5 instrument Rx entries are 136 and 496 bytes");
-struct LteFhcCaV5RxInstrumentSubband {
-    uint16_t dlFrequency;
-    uint16_t frequencyOffset;
-    uint16_t secondOffset;
-    uint8_t type1Count;
-    uint8_t type2Count;
-    LteFhcCaV5Type1InstrumentEntry type1[kLteCaV5Type1PlanRecords];
-    LteFhcCaV5Type2InstrumentEntry type2[kLteCaV5Type2PlanRecords];
-};
-static_assert(sizeof(LteFhcCaV5RxInstrumentSubband) == 4616 &&
-                  offsetof(LteFhcCaV5RxInstrumentSubband, type2) == 1640,
-              "a V5 instrument Rx sub-band is 4,616 bytes");
 
 struct LteFhcCaV5BandPlan {
     uint8_t bandIndex;
@@ -140,6 +99,17 @@ static_assert(offsetof(LteFhcCaV5BandPlan, rxRouteCount) == 10 &&
                   offsetof(LteFhcCaV5BandPlan, rxInstrumentSubband) == 72848 + 28936 &&
                   offsetof(LteFhcCaV5BandPlan, txInstrumentResult) == 171024,
               "the V5 band plan's fields sit at their fixed offsets");
+// The instrument part of the record is the instrument's V5 band plan and band result, byte
+// for byte.
+static_assert(offsetof(LteFhcCaV5BandPlan, txInstrumentResult) -
+                          offsetof(LteFhcCaV5BandPlan, instrumentBand) ==
+                      sizeof(LteFhcCaV5InstrumentBandPlan) &&
+                  offsetof(LteFhcCaV5BandPlan, rxInstrumentSubband) -
+                          offsetof(LteFhcCaV5BandPlan, instrumentBand) ==
+                      offsetof(LteFhcCaV5InstrumentBandPlan, rxSubband) &&
+                  sizeof(LteFhcCaV5BandPlan::txInstrumentResult) ==
+                      sizeof(LteFhcCaV5InstrumentResult::band[0]),
+              "the record's instrument part is the V5 band plan and band result");
 
 #pragma pack(pop)
 

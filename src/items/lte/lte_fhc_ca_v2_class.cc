@@ -31,31 +31,11 @@ constexpr unsigned int kPortTypeRxd = 2;
 constexpr uint32_t kTimeoutBaseMs = 10001;
 constexpr uint32_t kSplitDuration = 72;
 constexpr uint16_t kItemLimit = 65535;
-
-const LteFhcCaV2InstrumentBandPlan& InstrumentPart(const FhcCaV2BandSequence& record) {
-    return *reinterpret_cast<const LteFhcCaV2InstrumentBandPlan*>(&record.instrumentBand);
-}
-
-// The entries a record adds to a request: its first band header's, and a downlink-only band's
-// Rx entries a second time with its second header's counts.
-struct RecordEntries {
-    uint32_t tx = 0;
-    uint32_t type1 = 0;
-    uint32_t type2 = 0;
-    uint32_t headers = 1;
-};
-RecordEntries EntriesOf(const FhcCaV2BandSequence& record) {
-    RecordEntries entries;
-    entries.tx = record.rxHeader[0].txEntryCount;
-    entries.type1 = record.rxHeader[0].type1Count;
-    entries.type2 = record.rxHeader[0].type2Count;
-    if (record.rxHeaderSelector != 0) {
-        entries.type1 += record.rxHeader[1].type1Count;
-        entries.type2 += record.rxHeader[1].type2Count;
-        entries.headers = 2;
-    }
-    return entries;
-}
+constexpr LteFhcCaIterationRoom kV2Room{kLteCaV2TxEntries, kLteCaV2Type1Records,
+                                        kLteCaV2Type2Records, kLteCaV2BandHeaders,
+                                        kLteCaV2BandPlans};
+constexpr uint8_t kPortTypeTx = 0;
+constexpr uint16_t kLastBand = 76;
 
 uint16_t ItemLimit(uint32_t steps) {
     return static_cast<uint16_t>(std::min<uint32_t>(steps, kItemLimit));
@@ -179,129 +159,162 @@ void CLteFhcCaV2Class::PopulateInitialValues() {
         if (m_tx != nullptr) {
             m_tx->PopulateInitialValues();
         }
-        for (const uint8_t band : m_calibrationBandList) {
-            if (IsRxOnlyBand(band)) {
-                continue;
+        RequireRxCountsWithinTx("ucRxCount > ucTxCount");
+    });
+}
+
+void CLteFhcCaV2Class::RequireRxCountsWithinTx(const std::string& detail) {
+    for (const uint8_t band : m_calibrationBandList) {
+        if (IsRxOnlyBand(band)) {
+            continue;
+        }
+        const uint32_t txCount = m_tx != nullptr ? m_tx->GetFrequencyStep(band) : 0;
+        if (m_rx == nullptr) {
+            continue;
+        }
+        const uint32_t rxCount = m_rx->GetCalibrationFrequencyCount(band);
+        if (rxCount > txCount) {
+            LogError(ItemHandleId(), "Band %d RX frequency count (%d) is less than TX (%d) ",
+                     GetBandNumberByIndex(band), rxCount, txCount);
+            ItemStatus().SetError(3000, detail.c_str());
+            throw ItemStatus();
+        }
+    }
+}
+
+std::vector<FhcCaV2PortGroup> CLteFhcCaV2Class::GroupBandsByPort(const char* className) {
+    Log(ItemHandleId(), "CLteFhcCaMultiPortCalClass::FillBandSequenceVector()");
+    std::vector<FhcCaV2PortGroup> groups;
+    const uint32_t id = ItemHandleId();
+    for (const uint8_t b : m_calibrationBandList) {
+        const uint16_t n = GetBandNumberByIndex(b);
+        if (n < 1 || n > kLastBand) {
+            LogError(id, "%s::FillBandSequenceVector() ucBandNo = %d should be from 1 to %d",
+                     className, n, kLastBand);
+            ItemStatus().SetError(3000, ErrorDetailIndexOutOfRange("ucBandNo").c_str());
+            throw ItemStatus();
+        }
+        const uint8_t txPort = RfPortHandle().GetRfPort(id, n - 1, kPortTypeTx, -1);
+        const uint8_t rxdPort = RfPortHandle().GetRfPort(id, n - 1, kPortTypeRxd, -1);
+        const auto add = [&](FhcCaV2PortGroup& group) {
+            if (std::find(group.bandIndices.begin(), group.bandIndices.end(), b) ==
+                group.bandIndices.end()) {
+                group.bandIndices.push_back(b);
             }
-            const uint32_t txCount = m_tx != nullptr ? m_tx->GetFrequencyStep(band) : 0;
-            if (m_rx == nullptr) {
-                continue;
+            if (group.diversity == 0) {
+                Log(id,
+                    "CLteFhcCaMultiPortCalClass::FillBandSequenceVector() Band %d, Port %d, "
+                    "TX/RX",
+                    n, txPort);
+            } else {
+                Log(id,
+                    "CLteFhcCaMultiPortCalClass::FillBandSequenceVector() Band %d, Port %d, "
+                    "RXD",
+                    n, rxdPort);
             }
-            const uint32_t rxCount = m_rx->GetCalibrationFrequencyCount(band);
-            if (rxCount > txCount) {
-                LogError(ItemHandleId(), "Band %d RX frequency count (%d) is less than TX (%d) ",
-                         GetBandNumberByIndex(band), rxCount, txCount);
-                ItemStatus().SetError(3000, "ucRxCount > ucTxCount");
-                throw ItemStatus();
+        };
+        bool main = false;
+        bool diversity = false;
+        for (FhcCaV2PortGroup& group : groups) {
+            if (group.diversity == 0 && group.port == txPort && group.txPort == txPort) {
+                add(group);
+                main = true;
+            } else if (group.diversity == 1 && group.port == rxdPort && group.txPort == txPort) {
+                add(group);
+                diversity = true;
             }
         }
-    });
+        if (!main) {
+            groups.push_back({{}, txPort, txPort, 0});
+            add(groups.back());
+        }
+        if (!diversity) {
+            groups.push_back({{}, rxdPort, txPort, 1});
+            add(groups.back());
+        }
+    }
+    return groups;
+}
+
+bool CLteFhcCaV2Class::InGroup(const FhcCaV2PortGroup& group, uint8_t bandIndex) {
+    return std::find(group.bandIndices.begin(), group.bandIndices.end(), bandIndex) !=
+           group.bandIndices.end();
+}
+
+bool CLteFhcCaV2Class::EntriesFit(uint8_t bandIndex, const RecordEntries& entries,
+                                  const Iteration& iteration, const LteFhcCaIterationRoom& room) {
+    if (iteration.txEntries + entries.tx <= room.tx &&
+        iteration.type1Entries + entries.type1 <= room.type1 &&
+        iteration.type2Entries + entries.type2 <= room.type2 &&
+        iteration.headers + entries.headers <= room.headers &&
+        iteration.members.size() < room.bandPlans) {
+        return true;
+    }
+    if (!iteration.members.empty()) {
+        return false;
+    }
+    // Even alone the record's entries overrun the request.
+    Fail(3000, "ExecuteCalibrationPlan",
+         "Band " + std::to_string(GetBandNumberByIndex(bandIndex)) + " entries Tx " +
+             std::to_string(entries.tx) + ", Rx type 1 " + std::to_string(entries.type1) +
+             ", Rx type 2 " + std::to_string(entries.type2) + " exceed one request");
+}
+
+void CLteFhcCaV2Class::RequireCountsWithin(uint32_t type1, uint32_t type2, uint32_t tx,
+                                           const LteFhcCaIterationRoom& room) {
+    if (type1 > room.type1 || type2 > room.type2 || tx > room.tx) {
+        Fail(4005, "ExecuteCalibrationPlan",
+             "DUT - Invalid info: result counts Rx type 1 " + std::to_string(type1) +
+                 ", Rx type 2 " + std::to_string(type2) + ", Tx " + std::to_string(tx));
+    }
+}
+
+void CLteFhcCaV2Class::RequireAnswered(uint16_t band, const RecordEntries& answered,
+                                       const RecordEntries& entries) {
+    if (answered.type1 < entries.type1 || answered.type2 < entries.type2 ||
+        answered.tx < entries.tx) {
+        Fail(4005, "ExecuteCalibrationPlan",
+             "DUT - Invalid info: Band " + std::to_string(band) + " results Rx type 1 " +
+                 std::to_string(answered.type1) + "/" + std::to_string(entries.type1) +
+                 ", Rx type 2 " + std::to_string(answered.type2) + "/" +
+                 std::to_string(entries.type2) + ", Tx " + std::to_string(answered.tx) + "/" +
+                 std::to_string(entries.tx));
+    }
 }
 
 // ---- the arrangement ----
 
-void CLteFhcCaV2Class::FillBandSequenceVector() {
-    m_sequences.clear();
-    IItemHandle& owner = ICommonInterface::Owner();
-    for (const uint8_t band : m_calibrationBandList) {
-        owner.CheckIfUserTerminate();
-        std::vector<LteTxRouteBatch> txSequences;
-        if (m_apcCaV2 != nullptr) {
-            std::vector<LteTxRouteBatch> batches;
-            m_apcCaV2->ArrangeTxCalibraitonPlanByInstrumentLimit(ItemLimit(m_maxTxSteps), band,
-                                                                 batches);
-            // A sequence longer than a record's room goes in several records.
-            for (const LteTxRouteBatch& batch : batches) {
-                for (size_t at = 0; at < batch.size(); at += kLteCaV2TxEntries) {
-                    const size_t end = std::min(batch.size(), at + kLteCaV2TxEntries);
-                    txSequences.emplace_back(batch.begin() + static_cast<std::ptrdiff_t>(at),
-                                             batch.begin() + static_cast<std::ptrdiff_t>(end));
-                }
-            }
-        }
-        std::vector<LteCaV2RouteGroup> rxSequences;
-        if (m_agcCaV2 != nullptr) {
-            std::vector<LteCaV2RouteGroup> groups;
-            m_agcCaV2->ArrangeRxCalibraitonPlanByInstrumentLimit(ItemLimit(m_maxRxSteps), band,
-                                                                 groups);
-            for (const LteCaV2RouteGroup& group : groups) {
-                for (size_t at = 0; at < group.size(); at += kLteCaV2PlanRoutes) {
-                    const size_t end = std::min(group.size(), at + kLteCaV2PlanRoutes);
-                    rxSequences.emplace_back(group.begin() + static_cast<std::ptrdiff_t>(at),
-                                             group.begin() + static_cast<std::ptrdiff_t>(end));
-                }
-            }
-        }
-        const size_t t = txSequences.size();
-        const size_t r = rxSequences.size();
-        auto scratch = std::make_unique<FhcCaV2BandSequence>();
-        for (size_t k = 0; k < std::max(t, r); ++k) {
-            std::memset(scratch.get(), 0, sizeof(FhcCaV2BandSequence));
-            FhcCaV2BandSequence& record = *scratch;
-            record.bandIndex = band;
-            record.driverByte = static_cast<uint8_t>(GetDuplexModeByBandIndex(band));
-            record.rxHeaderSelector = IsRxOnlyBand(band) ? 1 : 0;
-            record.planType = FHC_PLAN_NORMAL;
-            // A side without any sequence stays empty: there is no step to borrow.
-            const LteCaV2RouteGroup* rx = k < r ? &rxSequences[k] : nullptr;
-            if (rx == nullptr) {
-                record.planType = FHC_PLAN_DUMMY_RX;
-                rx = r > 0 ? &rxSequences[0] : nullptr;
-            }
-            if (rx != nullptr) {
-                const size_t count = k < r ? rx->size() : std::min<size_t>(rx->size(), 1);
-                std::copy(rx->begin(), rx->begin() + static_cast<std::ptrdiff_t>(count),
-                          record.routes);
-                record.routeCount = static_cast<uint8_t>(count);
-            }
-            const LteTxRouteBatch* tx = k < t ? &txSequences[k] : nullptr;
-            if (tx == nullptr) {
-                record.planType = FHC_PLAN_DUMMY_TX;
-                tx = t > 0 ? &txSequences[0] : nullptr;
-            }
-            if (tx != nullptr) {
-                const size_t count = k < t ? tx->size() : std::min<size_t>(tx->size(), 1);
-                for (size_t i = 0; i < count; ++i) {
-                    record.txSteps[i] = {(*tx)[i].route, (*tx)[i].kind, 0};
-                }
-                record.txStepCount = static_cast<uint8_t>(count);
-            }
-            m_sequences.push_back(std::make_unique<FhcCaV2BandSequence>(record));
-        }
+std::vector<LteTxRouteBatch> CLteFhcCaV2Class::TxSequencesOf(uint8_t band, size_t room) {
+    std::vector<LteTxRouteBatch> batches;
+    if (m_apcCaV2 != nullptr) {
+        m_apcCaV2->ArrangeTxCalibraitonPlanByInstrumentLimit(ItemLimit(m_maxTxSteps), band,
+                                                             batches);
     }
+    // A sequence longer than a record's room goes in several records.
+    return CutSequences(batches, room);
+}
+
+std::vector<LteCaV2RouteGroup> CLteFhcCaV2Class::RxSequencesOf(uint8_t band, size_t room) {
+    std::vector<LteCaV2RouteGroup> groups;
+    if (m_agcCaV2 != nullptr) {
+        m_agcCaV2->ArrangeRxCalibraitonPlanByInstrumentLimit(ItemLimit(m_maxRxSteps), band, groups);
+    }
+    return CutSequences(groups, room);
+}
+
+void CLteFhcCaV2Class::FillBandSequenceVector() {
+    PairCalibrationBands(m_sequences, kLteCaV2TxEntries, kLteCaV2PlanRoutes);
 }
 
 void CLteFhcCaV2Class::ArrangeCalibrationPlan() {
     Log(ItemHandleId(), "CLteFhcCaV2Class::ArrangeCalibrationPlan()");
     FillBandSequenceVector();
-    if (m_apcCaV2 != nullptr) {
-        m_apcCaV2->PreArrangeCalibrationPlan();
-    }
-    if (m_agcCaV2 != nullptr) {
-        m_agcCaV2->PreArrangeCalibrationPlan();
-    }
-    for (const auto& record : m_sequences) {
-        ICommonInterface::Owner().CheckIfUserTerminate();
-        if (m_apcCaV2 != nullptr) {
-            m_apcCaV2->ArrangeCalibrationPlan(*record);
-        }
-        if (m_agcCaV2 != nullptr) {
-            m_agcCaV2->ArrangeCalibrationPlan(*record);
-        }
-    }
+    FillRecords(m_apcCaV2, m_agcCaV2, m_sequences);
 }
 
 void CLteFhcCaV2Class::EvaluateCalibrationResult() {
     Log(ItemHandleId(), "CLteFhcCaV2Class::EvaluateCalibrationResult()");
-    for (const auto& record : m_sequences) {
-        ICommonInterface::Owner().CheckIfUserTerminate();
-        if (m_apcCaV2 != nullptr && record->planType != FHC_PLAN_DUMMY_TX && ApcOn()) {
-            m_apcCaV2->EvaluateCalibrationResult(*record);
-        }
-        if (m_agcCaV2 != nullptr && record->planType != FHC_PLAN_DUMMY_RX && AgcOn()) {
-            m_agcCaV2->EvaluateCalibrationResult(*record);
-        }
-    }
+    EvaluateRecords(m_apcCaV2, m_agcCaV2, m_sequences);
 }
 
 // ---- the execution ----
@@ -319,11 +332,6 @@ void CLteFhcCaV2Class::ResetIterationBuffers() {
     std::memset(m_v2Confirm.get(), 0, sizeof(LteFhcCaV2Confirm));
     std::memset(m_v2Plan.get(), 0, sizeof(LteFhcCaV2InstrumentPlan));
     InitPlanHeaders();
-}
-
-uint16_t CLteFhcCaV2Class::PortBand(const FhcCaV2BandSequence& record) const {
-    const uint16_t band = GetBandNumberByIndex(record.bandIndex);
-    return static_cast<uint16_t>(band == 0 ? 0 : band - 1);
 }
 
 void CLteFhcCaV2Class::ExecuteCalibrationPlan() {
@@ -344,21 +352,9 @@ size_t CLteFhcCaV2Class::MergeIteration(size_t first, Iteration& iteration) {
     while (current < m_sequences.size()) {
         const FhcCaV2BandSequence& record = *m_sequences[current];
         const RecordEntries entries = EntriesOf(record);
-        const bool fits = iteration.txEntries + entries.tx <= kLteCaV2TxEntries &&
-                          iteration.type1Entries + entries.type1 <= kLteCaV2Type1Records &&
-                          iteration.type2Entries + entries.type2 <= kLteCaV2Type2Records &&
-                          iteration.headers + entries.headers <= kLteCaV2BandHeaders &&
-                          iteration.members.size() < kLteCaV2BandPlans;
         const bool empty = iteration.members.empty();
-        if (!fits) {
-            if (!empty) {
-                break;
-            }
-            // Even alone the record's entries overrun the request.
-            Fail(3000, "ExecuteCalibrationPlan",
-                 "Band " + std::to_string(GetBandNumberByIndex(record.bandIndex)) + " entries Tx " +
-                     std::to_string(entries.tx) + ", Rx type 1 " + std::to_string(entries.type1) +
-                     ", Rx type 2 " + std::to_string(entries.type2) + " exceed one request");
+        if (!EntriesFit(record.bandIndex, entries, iteration, kV2Room)) {
+            break;
         }
         if (!IsMember(record)) {
             ++current;
@@ -397,43 +393,9 @@ void CLteFhcCaV2Class::TakeRecord(size_t position, Iteration& iteration) {
     LteFhcCaV2InstrumentPlan& plan = *m_v2Plan;
     iteration.txSteps += record.txPointCount;
     iteration.rxSteps += record.rxStepCount;
-    Log(ItemHandleId(), "Current TX Step: %u, MAX TX supported Step: %u", iteration.txSteps,
-        m_maxTxSteps);
-    Log(ItemHandleId(), "Current RX Step: %u, MAX RX supported Step: %u", iteration.rxSteps,
-        m_maxRxSteps);
-    Log(ItemHandleId(), "<<<<< Band %d Execute>>>>>", GetBandNumberByIndex(record.bandIndex));
-    const auto append = [&](const LteFhcCaV2BandHeader& header, bool tx) {
-        if (tx) {
-            std::copy(record.txEntry, record.txEntry + header.txEntryCount,
-                      request.txEntry + iteration.txEntries);
-            iteration.txEntries += header.txEntryCount;
-        }
-        std::copy(record.type1Record, record.type1Record + header.type1Count,
-                  request.type1Entry + iteration.type1Entries);
-        iteration.type1Entries += header.type1Count;
-        std::copy(record.type2Record, record.type2Record + header.type2Count,
-                  request.type2Entry + iteration.type2Entries);
-        iteration.type2Entries += header.type2Count;
-    };
-    append(record.rxHeader[0], true);
-    if (record.rxHeaderSelector != 0) {
-        append(record.rxHeader[1], false);
-    }
+    // The gain sets of the last record merged go in the request's header blocks.
     std::memcpy(request.headerBlock, record.gains, sizeof request.headerBlock);
-    const size_t h = iteration.headers;
-    plan.band[iteration.members.size()] = InstrumentPart(record);
-    request.bandHeader[h] = record.rxHeader[0];
-    iteration.headers += 1;
-    if (record.rxHeaderSelector != 0) {
-        request.bandHeader[h + 1] = record.rxHeader[1];
-        iteration.headers += 1;
-    }
-    iteration.members.push_back(position);
-    plan.bandCount = static_cast<uint8_t>(iteration.members.size());
-    request.bandHeaderCount = static_cast<uint8_t>(iteration.headers);
-    plan.txEnabled = 1;
-    plan.rxEnabled = 1;
-    plan.rxOnly = record.rxHeaderSelector;
+    AppendRecord(record, record.txEntry, position, request, plan, iteration);
 }
 
 uint32_t CLteFhcCaV2Class::IterationDuration(const Iteration& iteration) {
@@ -521,14 +483,7 @@ void CLteFhcCaV2Class::RunCommand(uint32_t timeoutMs) {
 
 void CLteFhcCaV2Class::CollectResults(const Iteration& iteration, bool diversity) {
     const LteFhcCaV2Confirm& confirm = *m_v2Confirm;
-    // The phone's counts are read only within the confirm's capacity.
-    if (confirm.type1Count > kLteCaV2Type1Records || confirm.type2Count > kLteCaV2Type2Records ||
-        confirm.txCount > kLteCaV2TxEntries) {
-        Fail(4005, "ExecuteCalibrationPlan",
-             "DUT - Invalid info: result counts Rx type 1 " + std::to_string(confirm.type1Count) +
-                 ", Rx type 2 " + std::to_string(confirm.type2Count) + ", Tx " +
-                 std::to_string(confirm.txCount));
-    }
+    RequireCountsWithin(confirm.type1Count, confirm.type2Count, confirm.txCount, kV2Room);
     // Each record takes the next results of its band, as many as it has entries.
     bool taken1[kLteCaV2Type1Records] = {};
     bool taken2[kLteCaV2Type2Records] = {};
@@ -618,17 +573,13 @@ void CLteFhcCaV2Class::CollectResults(const Iteration& iteration, bool diversity
                 record.txResult[slot++] = result;
             }
         }
-        // An entry the phone left unanswered would keep its initial values as calibrated; a
-        // downlink-only band's borrowed Tx is never evaluated.
-        if ((rx && (type1Answered < entries.type1 || type2Answered < entries.type2)) ||
-            (tx && record.rxHeaderSelector == 0 && txAnswered < entries.tx)) {
-            Fail(4005, "ExecuteCalibrationPlan",
-                 "DUT - Invalid info: Band " + std::to_string(band) + " results Rx type 1 " +
-                     std::to_string(type1Answered) + "/" + std::to_string(entries.type1) +
-                     ", Rx type 2 " + std::to_string(type2Answered) + "/" +
-                     std::to_string(entries.type2) + ", Tx " + std::to_string(txAnswered) + "/" +
-                     std::to_string(entries.tx));
-        }
+        // A downlink-only band's borrowed Tx is never evaluated.
+        RecordEntries answered;
+        answered.type1 = rx ? static_cast<uint32_t>(type1Answered) : entries.type1;
+        answered.type2 = rx ? static_cast<uint32_t>(type2Answered) : entries.type2;
+        answered.tx =
+            tx && record.rxHeaderSelector == 0 ? static_cast<uint32_t>(txAnswered) : entries.tx;
+        RequireAnswered(band, answered, entries);
         if (tx) {
             record.txResultCount = static_cast<uint16_t>(slot);
             std::memcpy(record.txInstrumentResult, m_v2Result->band[k].bytes,

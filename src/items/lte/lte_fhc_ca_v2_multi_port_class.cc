@@ -10,9 +10,6 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr int8_t kQueryCarkit = 14;
-constexpr uint8_t kPortTypeTx = 0;
-constexpr uint8_t kPortTypeRxd = 2;
-constexpr uint16_t kLastBand = 76;
 constexpr uint32_t kTimeoutBaseMs = 10001;
 
 }  // namespace
@@ -34,63 +31,11 @@ void CLteFhcCaV2MulitPortClass::ParseCalibrationConfig() {
 }
 
 void CLteFhcCaV2MulitPortClass::FillPortGroups() {
-    Log(ItemHandleId(), "CLteFhcCaMultiPortCalClass::FillBandSequenceVector()");
-    m_portGroups.clear();
-    const uint32_t id = ItemHandleId();
-    for (const uint8_t b : m_calibrationBandList) {
-        const uint16_t n = GetBandNumberByIndex(b);
-        if (n < 1 || n > kLastBand) {
-            LogError(id,
-                     "CLteFhcCaV2MulitPortClass::FillBandSequenceVector() ucBandNo = %d should be "
-                     "from 1 to %d",
-                     n, kLastBand);
-            ItemStatus().SetError(3000, ErrorDetailIndexOutOfRange("ucBandNo").c_str());
-            throw ItemStatus();
-        }
-        const uint8_t txPort = RfPortHandle().GetRfPort(id, n - 1, kPortTypeTx, -1);
-        const uint8_t rxdPort = RfPortHandle().GetRfPort(id, n - 1, kPortTypeRxd, -1);
-        const auto add = [&](FhcCaV2PortGroup& group) {
-            if (std::find(group.bandIndices.begin(), group.bandIndices.end(), b) ==
-                group.bandIndices.end()) {
-                group.bandIndices.push_back(b);
-            }
-            if (group.diversity == 0) {
-                Log(id,
-                    "CLteFhcCaMultiPortCalClass::FillBandSequenceVector() Band %d, Port %d, "
-                    "TX/RX",
-                    n, txPort);
-            } else {
-                Log(id,
-                    "CLteFhcCaMultiPortCalClass::FillBandSequenceVector() Band %d, Port %d, "
-                    "RXD",
-                    n, rxdPort);
-            }
-        };
-        bool main = false;
-        bool diversity = false;
-        for (FhcCaV2PortGroup& group : m_portGroups) {
-            if (group.diversity == 0 && group.port == txPort && group.txPort == txPort) {
-                add(group);
-                main = true;
-            } else if (group.diversity == 1 && group.port == rxdPort && group.txPort == txPort) {
-                add(group);
-                diversity = true;
-            }
-        }
-        if (!main) {
-            m_portGroups.push_back({{}, txPort, txPort, 0});
-            add(m_portGroups.back());
-        }
-        if (!diversity) {
-            m_portGroups.push_back({{}, rxdPort, txPort, 1});
-            add(m_portGroups.back());
-        }
-    }
+    m_portGroups = GroupBandsByPort("CLteFhcCaV2MulitPortClass");
 }
 
 bool CLteFhcCaV2MulitPortClass::IsMember(const FhcCaV2BandSequence& record) const {
-    return m_group == nullptr || std::find(m_group->bandIndices.begin(), m_group->bandIndices.end(),
-                                           record.bandIndex) != m_group->bandIndices.end();
+    return m_group == nullptr || InGroup(*m_group, record.bandIndex);
 }
 
 void CLteFhcCaV2MulitPortClass::ExecuteCalibrationPlan() {

@@ -16,13 +16,6 @@
 
 namespace QUORCalibrationLibrary {
 
-struct FhcCaV2PortGroup {
-    std::vector<uint8_t> bandIndices;  // in insertion order, without duplicates
-    uint32_t port = 0;                 // the Tx port of a main group, else the diversity port
-    uint32_t txPort = 0;
-    uint8_t diversity = 0;  // 0 main (Tx and main Rx), 1 diversity
-};
-
 class CLteFhcCaV2MulitPortClass : public CLteFhcCaV2Class {
   public:
     CLteFhcCaV2MulitPortClass(IItemHandle* owner, uint32_t handleId, CLteAgcCaV2Class* agc,

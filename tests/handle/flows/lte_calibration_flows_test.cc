@@ -190,7 +190,6 @@ TEST_F(LteFlowTest, EachGenerationAsksForItsFastHoppingFamily) {
         const char* refused;
     };
     const Case cases[] = {
-        {"generation 3", 3, false, false, true, "CLteFhcCaV3MultiPortClass"},
         {"generation 4", 4, false, false, true, "CLteFhcCaV5Class"},
     };
     for (const Case& c : cases) {
@@ -321,6 +320,7 @@ TEST_F(LteFlowTest, TheFamiliesFastHoppingItemFollowsGenerationMultiportAndExter
     const Case cases[] = {
         {"generation 2", 2, false, false, false, "CLteFhcCaV2Class"},
         {"generation 2, multiport", 2, false, false, true, "CLteFhcCaV2MulitPortClass"},
+        {"generation 3", 3, false, false, false, "CLteFhcCaV3Class"},
         {"generation 3, multiport", 3, false, false, true, "CLteFhcCaV3MultiPortClass"},
         {"generation 4, multiport", 4, false, false, true, "CLteFhcCaV5Class"},
         {"generation 5", 5, false, false, false, "CMmrfFhcCaV7Class"},

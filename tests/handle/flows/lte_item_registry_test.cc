@@ -102,7 +102,9 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
                                             "CMmrfApcSrsV7Class",
                                             "CMmrfFhcSrsV7Class",
                                             "CLteFhcCaV2Class",
-                                            "CLteFhcCaV2MulitPortClass"}));
+                                            "CLteFhcCaV2MulitPortClass",
+                                            "CLteFhcCaV3Class",
+                                            "CLteFhcCaV3MultiPortClass"}));
 }
 
 class LteItemRowFactoryTest : public lte_flow_testing::LteFlowTest {

@@ -1,0 +1,42 @@
+// QuorCore stand-in: the third carrier-aggregation generation's fast-hopping iteration
+// (quorsim/lte_fhc_ca_v3.h).
+
+#include <cstring>
+
+#include "bench/bench.h"
+#include "bench/lte_fhc_ca_v3_state.h"
+#include "bench/text_format.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::PhoneNeed;
+
+extern "C" {
+
+QUOR_RESULT QUOR_ERf_FHC_CaModeV3_r(int handleId, const LteFhcCaV3Request* request,
+                                    unsigned int timeoutMs, LteFhcCaV3Confirm* confirm) {
+    Bench& bench = Bench::Instance();
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof(LteFhcCaV3Confirm));
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" headers=%u", request->bandHeaderCount);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr ||
+        !quorsim::RunLteFhcCaV3Sweep(bench, handleId, timeoutMs, *request, confirm)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::kQuorOk;
+}
+
+}  // extern "C"
+
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,819 @@
+// The third CA generation's fast-hopping driver on the simulated bench. The CA V3 Rx gain and
+// Tx power items calibrate band 1 of a generation-3 phone: Tx routes 4 and 6 (several path
+// kinds), Rx type-1 routes 10 (eLNA 0/0) and 11 (the bypassing 3/3) and type-2 route 20 whose
+// paths have different eLNA types (one entry for the main path, one for the diversity path),
+// each of its own truth, through cables the library compensates (the diversity cable by the Rx
+// item). A probe of the driver runs records of known entries and steps to show the merge and
+// split rules on the same bench. Every expected figure comes from the configuration text, the
+// bench's settings and the routes' truth.
+
+#include "items/lte/lte_fhc_ca_v3_class.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "foundation/ports/captured_log.h"
+#include "items/lte/lte_agc_ca_v3_class.h"
+#include "items/lte/lte_apc_ca_v3_class.h"
+#include "items/lte/lte_fhc_ca_v3_multi_port_class.h"
+#include "lte_apc_ca_route_test_support.h"
+#include "quorsim/lte_fhc.h"
+#include "quorsim/lte_fhc_ca_v3.h"
+#include "quorsim/lte_rx.h"
+#include "quorsim/mmrf_fhc_v7.h"
+
+namespace QUORCalibrationLibrary {
+namespace lte_testing {
+namespace {
+
+template <typename T>
+T Copy(T value) {
+    return value;
+}
+
+constexpr uint16_t kPlainRoute = 10;   // eLNA 0/0
+constexpr uint16_t kBypassRoute = 11;  // eLNA 3/3
+constexpr uint16_t kType2Route = 20;   // eLNA 0 main, 2 diversity
+constexpr size_t kType1RowsAt = 13028;
+constexpr size_t kType2RowsAt = 33128;
+const uint16_t kDownlinks[3] = {21200, 21400, 21600};
+constexpr int kRxPort = 2;
+constexpr int kRxdPort = 5;
+constexpr double kRxCableDb = 2.2;
+constexpr double kRxdCableDb = 1.5;
+constexpr uint16_t kInstrumentSetting = 0x1234;
+// Cell powers in dBm by LNA mode; a gain-by-gain pair takes its higher mode's.
+constexpr int kPowerDbm[7] = {-25, -35, -40, -45, -50, -55, -60};
+const quorsim::lte_fhc_ca_v3::ModePairs kGbgHpm{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5},
+                                                {3, 0}, {4, 2}, {0, 4}, {1, 3}, {5, 1}};
+const quorsim::lte_fhc_ca_v3::ModePairs kGbgLpm{{3, 3}, {4, 4}, {5, 5}};
+constexpr uint8_t kPartialOnHpmSteps = 6;
+
+bool Logged(const testing_support::CapturedLog& log, const std::string& text) {
+    for (const auto& line : log.Lines()) {
+        if (line.text.find(text) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The driver with its records in the test's hands: records of known entries and steps, the
+// split of a merged iteration, the buffers it leaves.
+template <typename Driver>
+class Probe : public Driver {
+  public:
+    Probe(IItemHandle* owner, uint32_t handleId) : Driver(owner, handleId, nullptr, nullptr) {}
+    using Driver::TesterPreSetting;
+    std::vector<std::unique_ptr<FhcCaV3BandSequence>>& Records() { return this->m_v3Sequences; }
+    const LteFhcCaV3Confirm& Confirm() const { return *this->m_v3Confirm; }
+    const LteFhcCaV3InstrumentResult& Result() const { return *this->m_v3Result; }
+    LteFhcCaV3Request& Request() { return *this->m_v3Request; }
+    LteFhcCaV3InstrumentPlan& Plan() { return *this->m_v3Plan; }
+    void Reset() { this->ResetIterationBuffers(); }
+    void Split() { this->ExecuteSplitPlan(&this->m_maxTxSteps, &this->m_maxRxSteps); }
+};
+using ProbeFhcCaV3 = Probe<CLteFhcCaV3Class>;
+using ProbeFhcCaV3MultiPort = Probe<CLteFhcCaV3MultiPortClass>;
+
+class LteFhcCaV3Test : public LteApcCaRouteTest {
+  protected:
+    void SetUp() override {
+        LteApcCaRouteTest::SetUp();
+        SetUpBench(kV3);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_AGC, 1);
+        SetLteItem(5, 1);  // the temperature information
+        DescribeRoutes({kPlainRoute, kBypassRoute}, {kType2Route});
+        LteCaV3RxStepArea steps{};
+        steps.elnaRoutes[0][0].count = 2;
+        steps.elnaRoutes[0][0].entry[0] = {kPlainRoute, 0, 0};
+        steps.elnaRoutes[0][0].entry[1] = {kBypassRoute, 3, 3};
+        steps.elnaRoutes[1][0].count = 1;
+        steps.elnaRoutes[1][0].entry[0] = {kType2Route, 0, 2};
+        FillType1Table(steps.type1[0][0], 6, 3);
+        FillType1Table(steps.type1[3][3], 7, 4);
+        for (int type : {0, 2}) {
+            FillType2Table(steps.type2[type]);
+        }
+        std::memcpy(Area() + kLteCaV3RxStepAreaAt, &steps, sizeof steps);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        const uint16_t routes[3] = {kPlainRoute, kBypassRoute, kType2Route};
+        for (int r = 0; r < 3; ++r) {
+            quorsim::MmrfRxRouteTruth route;
+            route.band = 1;
+            route.calIndex = routes[r];
+            route.lowKhz = 2110000;
+            route.highKhz = 2170000;
+            route.lossDb[0] = 1.1 + 0.4 * r;
+            route.lossDb[1] = 1.7 + 0.3 * r;
+            route.lossSlopeDbPerMHz = 0.01 * (r + 1);
+            route.rippleDb = 0.1;
+            for (int n = 0; n < 7; ++n) {
+                route.gainStepDb[n] = 0.1 * ((n * 2 + r) % 5) - 0.2;
+            }
+            route.lpmDeltaDb[0] = 6.0 + 0.5 * r;
+            route.lpmDeltaDb[1] = 5.5 + 0.5 * r;
+            truth.mmrf.rx[{0, routes[r]}] = route;
+        }
+        quorsim::truth::Set(Id(), truth);
+        UseRxCables();
+        quorsim::lte_fhc_ca_v3::SetGainByGainPairs(Id(), kType2Route, kGbgHpm, kGbgLpm);
+        quorsim::lte_fhc::SetSpecificSettings(Id(), quorsim::lte_fhc::SpecificSettings{});
+        UseInstrument(1000, 1500, 1);
+        UseCfg(V3Cfg());
+        UseIni(V3Ini());
+    }
+    void UseInstrument(uint32_t maxTx, uint32_t maxRx, uint8_t bandCombine) {
+        quorsim::mmrf_fhc_v7::InstrumentSettings settings;
+        settings.maxTxSteps = maxTx;
+        settings.maxRxSteps = maxRx;
+        settings.bandCombine = bandCombine;
+        settings.switchTime = 2;
+        settings.txToRxSwitchTime = 2;
+        settings.rxMeasurementOffset = kInstrumentSetting;
+        quorsim::mmrf_fhc_v7::SetInstrumentSettings(Id(), settings);
+    }
+    // The main Rx cable on port 2 compensated by the instrument, the diversity cable on port 5
+    // by the Rx item.
+    void UseRxCables() {
+        using quorsim::ports::kEveryCarkit;
+        const auto kLte = quorsim::SimRat::kLte;
+        const std::vector<quorsim::LossPoint> rx{{20000, kRxCableDb}, {22000, kRxCableDb}};
+        const std::vector<quorsim::LossPoint> rxd{{20000, kRxdCableDb}, {22000, kRxdCableDb}};
+        quorsim::ports::SetBandCarkit(kLte, 0, RF_PORT_TYPE_RX, 1);
+        quorsim::ports::SetPort(kLte, 0, 1, RF_PORT_TYPE_RX, kRxPort);
+        quorsim::ports::SetBandLoss(kLte, 0, 1, kEveryCarkit, rx);
+        quorsim::ports::SetBandCarkit(kLte, 0, RF_PORT_TYPE_RXD, 1);
+        quorsim::ports::SetPort(kLte, 0, 1, RF_PORT_TYPE_RXD, kRxdPort);
+        quorsim::ports::SetBandLoss(kLte, 0, 2, kEveryCarkit, rxd);
+        quorsim::rf::SetTrueLoss(Id(), kRxPort, 1, rx);
+        quorsim::rf::SetTrueLoss(Id(), kRxdPort, 2, rxd);
+    }
+    static void FillType1Table(LteCaV3Type1StepTable& table, uint8_t hpm, uint8_t lpm) {
+        table.count[0] = hpm;
+        table.count[1] = lpm;
+        for (uint8_t i = 0; i < hpm; ++i) {
+            table.cellPower[0][i] = static_cast<int16_t>(32 * kPowerDbm[i]);
+        }
+        for (uint8_t i = 0; i < lpm; ++i) {
+            table.cellPower[1][i] = static_cast<int16_t>(32 * kPowerDbm[3 + i]);
+        }
+    }
+    static void FillType2Table(LteCaV3Type2StepTable& table) {
+        LteCaV3Type2StepMode& hpm = table.mode[0];
+        LteCaV3Type2StepMode& lpm = table.mode[1];
+        hpm.partialOnCount = kPartialOnHpmSteps;
+        lpm.partialOnCount = 3;
+        for (uint8_t i = 0; i < kPartialOnHpmSteps; ++i) {
+            hpm.partialOnCellPower[i] = static_cast<int16_t>(32 * kPowerDbm[i]);
+        }
+        for (uint8_t i = 0; i < 3; ++i) {
+            lpm.partialOnCellPower[i] = static_cast<int16_t>(32 * kPowerDbm[3 + i]);
+        }
+        hpm.gainByGainCount = static_cast<uint8_t>(kGbgHpm.size());
+        for (size_t i = 0; i < kGbgHpm.size(); ++i) {
+            hpm.pair[i][0] = static_cast<uint8_t>(kGbgHpm[i].first);
+            hpm.pair[i][1] = static_cast<uint8_t>(kGbgHpm[i].second);
+            hpm.gainByGainCellPower[i] =
+                static_cast<int16_t>(32 * kPowerDbm[std::max(kGbgHpm[i].first, kGbgHpm[i].second)]);
+        }
+        lpm.gainByGainCount = static_cast<uint8_t>(kGbgLpm.size());
+        for (size_t i = 0; i < kGbgLpm.size(); ++i) {
+            lpm.pair[i][0] = static_cast<uint8_t>(kGbgLpm[i].first);
+            lpm.pair[i][1] = static_cast<uint8_t>(kGbgLpm[i].second);
+            lpm.gainByGainCellPower[i] = static_cast<int16_t>(32 * kPowerDbm[kGbgLpm[i].first]);
+        }
+    }
+    // The generation-3 route rows of band 1: Rx type 1 from 13,028 (routes at 68), type 2 from
+    // 33,128 (band at 10, routes at 28).
+    void DescribeRoutes(const std::vector<uint16_t>& type1, const std::vector<uint16_t>& type2) {
+        Area()[kType1RowsAt] = static_cast<uint8_t>(type1.size());
+        PutU16(kType1RowsAt + 2, 1);
+        for (size_t k = 0; k < type1.size(); ++k) {
+            PutU16(kType1RowsAt + 68 + 2 * k, type1[k]);
+        }
+        Area()[kType2RowsAt] = static_cast<uint8_t>(type2.size());
+        PutU16(kType2RowsAt + 10, 1);
+        for (size_t k = 0; k < type2.size(); ++k) {
+            PutU16(kType2RowsAt + 28 + 2 * k, type2[k]);
+        }
+    }
+    static std::string V3Cfg(const std::string& fhc = "") {
+        std::string text = Cfg() + "[LTE RSSI/LNA table]\n";
+        for (const char* limit :
+             {"BAND1_MAX_RX_LOSS=12,12,12", "BAND1_MIN_RX_LOSS=-12,-12,-12",
+              "BAND1_MAX_RXD_LOSS=12,12,12", "BAND1_MIN_RXD_LOSS=-12,-12,-12",
+              "BAND1_MAX_NCCA_RX_LOSS=12,12,12", "BAND1_MIN_NCCA_RX_LOSS=-12,-12,-12",
+              "BAND1_MAX_NCCA_RXD_LOSS=12,12,12", "BAND1_MIN_NCCA_RXD_LOSS=-12,-12,-12"}) {
+            text += std::string(limit) + "\n";
+        }
+        return text + "[LTE FHC]\n" + fhc;
+    }
+    static std::string RxSection(const std::string& name, uint16_t route) {
+        return "[" + name + "]\nRoute=" + std::to_string(route) +
+               "\nDL Frequency=21200,21400,21600\nTemperature Offset=0.5,0.25,0,0,0,0,0,-0.5\n";
+    }
+    static std::string V3Ini() {
+        std::string text = Ini(kRoutes);
+        for (const char* path : {"RX loss", "RXD loss"}) {
+            text += RxSection(std::string("LTE BAND1 ") + path, kPlainRoute) +
+                    RxSection(std::string("LTE BAND1 Route CA0 ") + path, kBypassRoute) +
+                    RxSection(std::string("LTE BAND1 Route NCCA0 ") + path, kType2Route);
+        }
+        return text;
+    }
+
+    template <typename Driver = CLteFhcCaV3Class>
+    uint32_t RunV3() {
+        CLteAgcCaV3Class rx(Handle(), id_, true);
+        CLteApcCaV3Class tx(Handle(), id_);
+        Driver fhc(Handle(), id_, &rx, &tx);
+        const uint32_t result = fhc.RunCalibration(false);
+        status_ = fhc.ErrorStatus().GetCode();
+        text_ = fhc.ErrorStatus().GetStatusText();
+        reportHeader_ = fhc.GetDisplayName();
+        records_.clear();
+        for (const auto& record : fhc.V3Sequences()) {
+            records_.push_back(std::make_unique<FhcCaV3BandSequence>(*record));
+        }
+        return result;
+    }
+
+    double RxTruth(uint16_t route, int path, int powerMode, int mode, uint16_t dl) const {
+        const quorsim::MmrfRxRouteTruth truth = quorsim::truth::Of(Id()).mmrf.rx.at({0, route});
+        return 32.0 * quorsim::mmrf_truth::RxLossDb(truth, path, powerMode, mode, dl * 100u);
+    }
+    LteCaV3RouteRecord PhoneRxRoute(uint16_t route) {
+        const auto record = quorsim::lte_rx::StoredCaV3Route(Id(), route);
+        EXPECT_TRUE(record.has_value()) << route;
+        return record.value_or(LteCaV3RouteRecord{});
+    }
+    // The measured Rx entries within `tolerance` of the truth, the derived LPM ones of the
+    // lower modes within twice that.
+    void ExpectRxAtTruth(double tolerance) {
+        for (uint16_t route : {kPlainRoute, kBypassRoute}) {
+            const LteCaV3Type1Record record = PhoneRxRoute(route).type1;
+            const int modes = route == kBypassRoute ? 7 : 6;
+            for (size_t f = 0; f < 3; ++f) {
+                for (int path = 0; path < 2; ++path) {
+                    for (int m = 0; m < modes; ++m) {
+                        SCOPED_TRACE(testing::Message() << "route " << route << " f " << f
+                                                        << " path " << path << " m " << m);
+                        EXPECT_NEAR(record.loss[f][path][m][kLteCaV3Hpm],
+                                    RxTruth(route, path, 0, m, kDownlinks[f]), tolerance);
+                        EXPECT_NEAR(record.loss[f][path][m][kLteCaV3Lpm],
+                                    RxTruth(route, path, 1, m, kDownlinks[f]),
+                                    m < 3 ? 2 * tolerance : tolerance);
+                    }
+                }
+            }
+        }
+        const LteCaV3Type2Record record = PhoneRxRoute(kType2Route).type2;
+        for (size_t f = 0; f < 3; ++f) {
+            for (int path = 0; path < 2; ++path) {
+                const LteCaV3Type2Path& values = record.path[f][path];
+                for (int s = 0; s < 2; ++s) {
+                    for (int m = 0; m < kPartialOnHpmSteps; ++m) {
+                        SCOPED_TRACE(testing::Message() << "partial on f " << f << " path " << path
+                                                        << " srx " << s << " m " << m);
+                        EXPECT_NEAR(values.partialOn[s][m][kLteCaV3Hpm],
+                                    RxTruth(kType2Route, path, 0, m, kDownlinks[f]), tolerance);
+                    }
+                    for (const auto& pair : kGbgHpm) {
+                        SCOPED_TRACE(testing::Message()
+                                     << "gain by gain f " << f << " path " << path << " srx " << s
+                                     << " pair " << pair.first << "," << pair.second);
+                        const int own = s == 0 ? pair.first : pair.second;
+                        EXPECT_NEAR(values.gainByGain[s][pair.first][pair.second][kLteCaV3Hpm],
+                                    RxTruth(kType2Route, path, 0, own, kDownlinks[f]), tolerance);
+                    }
+                }
+            }
+        }
+    }
+
+    // Each call the good run made, failed on its own at its own occurrence on a fresh bench,
+    // ends the run with a failure status.
+    template <typename Driver>
+    void ExpectEachFailedCallFailsTheRun() {
+        const bool twoPort = handle_->StartConfig().Flag(START_FLAG_LTE_TWO_PORT_CAL) != 0;
+        quorsim::journal::Clear();
+        ASSERT_EQ(RunV3<Driver>(), 0u) << text_;
+        std::vector<std::pair<std::string, unsigned int>> calls;
+        std::map<std::string, unsigned int> seen;
+        // Answers that are not results: a port number, a car kit, the car-kit mode.
+        const std::set<std::string> answers = {"VANTIX_Common_IsCarkitMode_r",
+                                               "VANTIX_LTE_GetRfCarkit_r", "VANTIX_LTE_GetRfPort_r",
+                                               // Only logged when it fails.
+                                               "QUOR_ERf_SetNsftTxPowerOffset_r"};
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (answers.count(entry.function) == 0) {
+                calls.emplace_back(entry.function, ++seen[entry.function]);
+            }
+        }
+        ASSERT_GE(seen.count("QUOR_ERf_FHC_CaModeV3_r"), 1u);
+        ASSERT_GE(seen.count("VANTIX_LTE_FHC_CA_V3_FetchResult_r"), 1u);
+        for (const auto& [function, nth] : calls) {
+            SCOPED_TRACE(function + " #" + std::to_string(nth));
+            TearDown();
+            SetUp();
+            handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, twoPort ? 1 : 0);
+            quorsim::FailureSpec spec;
+            spec.function = function;
+            spec.handle = Id();
+            spec.nthCall = nth;
+            quorsim::failures::Inject(spec);
+            EXPECT_NE(RunV3<Driver>(), 0u);
+            EXPECT_NE(status_, 0);
+            EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+        }
+    }
+
+    // ---- the probe's records ----
+
+    struct Entries {
+        uint8_t tx = 1;
+        uint8_t type1 = 0;
+        uint8_t type2 = 0;
+        uint16_t txSteps = 10;
+        uint16_t rxSteps = 0;
+    };
+    // A band-1 record of `e` entries and steps: one Tx and one Rx frequency, each Tx entry
+    // sending one point of route 4, each Rx entry on route 10 or 20 at the band's first DL
+    // frequency with one step.
+    static std::unique_ptr<FhcCaV3BandSequence> Record(const Entries& e) {
+        auto record = std::make_unique<FhcCaV3BandSequence>();
+        std::memset(record.get(), 0, sizeof(FhcCaV3BandSequence));
+        record->bandIndex = 0;
+        record->driverByte = 1;
+        record->rxHeader[0] = {1, e.type1, e.type2, e.tx, 1, 1};
+        record->txPointCount = e.txSteps;
+        record->rxStepCount = e.rxSteps;
+        record->instrumentBand = 1;
+        record->instrumentTxSubbandCount = 1;
+        record->instrumentSubbandCount = 1;
+        record->txInstrumentSubband[0].entryCount = e.tx;
+        for (uint8_t i = 0; i < e.tx; ++i) {
+            LteFhcCaV3TxStep& step = record->txStep[i];
+            step.route = 4;
+            step.band = 1;
+            step.pointCount[0] = 1;
+            step.table.compensation.subbandFrequency[0] = kMiddle;
+            record->txInstrumentSubband[0].entry[i].ulFrequency = kMiddle;
+            record->txInstrumentSubband[0].entry[i].pointCount = 1;
+        }
+        LteFhcCaV3InstrumentSubband& part = record->instrumentSubband[0];
+        for (uint8_t i = 0; i < e.type1; ++i) {
+            record->type1Record[i].route = kPlainRoute;
+            record->type1Record[i].band = 1;
+            record->type1Record[i].dlFrequency[0] = kDownlinks[0];
+            record->type1Record[i].hpmSteps = 1;
+            if (i < kLteCaV3InstrumentType1) {
+                part.type1[i].count = 1;
+                part.type1[i].cellPowerDbm[0] = -40.0;
+                part.type1Count = static_cast<uint8_t>(i + 1);
+            }
+        }
+        for (uint8_t i = 0; i < e.type2; ++i) {
+            record->type2Record[i].route = kType2Route;
+            record->type2Record[i].band = 1;
+            record->type2Record[i].pathMask = 3;
+            record->type2Record[i].dlFrequency[0] = kDownlinks[0];
+            record->type2Record[i].partialOnHpmSteps = 1;
+            if (i < kLteCaV3InstrumentType2) {
+                part.type2[i].countA = 1;
+                part.type2[i].countB = 1;
+                part.type2[i].listA[0] = -40.0;
+                part.type2[i].listB[0] = -40.0;
+                part.type2Count = static_cast<uint8_t>(i + 1);
+            }
+        }
+        return record;
+    }
+    // The probe runs without items, so without their switches.
+    void UseProbe() {
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_AGC, 0);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_APC, 0);
+    }
+    // The probe runs `records` as its list: 0, or the failure's code.
+    template <typename Driver = ProbeFhcCaV3>
+    int32_t RunProbe(std::vector<std::unique_ptr<FhcCaV3BandSequence>> records,
+                     Driver* keep = nullptr) {
+        UseProbe();
+        Driver local(Handle(), id_);
+        Driver& probe = keep != nullptr ? *keep : local;
+        try {
+            probe.ParseCalibrationConfig();
+            probe.TesterPreSetting();
+            probe.Records() = std::move(records);
+            probe.ExecuteCalibrationPlan();
+            return 0;
+        } catch (const CQuorErrorStatus& status) {
+            text_ = status.GetDetail();
+            return status.GetCode();
+        }
+    }
+    // The band headers of each command the phone ran.
+    std::vector<size_t> HeadersPerCommand() {
+        std::vector<size_t> headers;
+        for (const auto& command : quorsim::lte_fhc_ca_v3::Commands(Id())) {
+            headers.push_back(command.headerBands.size());
+        }
+        return headers;
+    }
+
+    int32_t status_ = 0;
+    std::string text_;
+    std::string reportHeader_;
+    std::vector<std::unique_ptr<FhcCaV3BandSequence>> records_;
+};
+
+// ---- the run on the real items ----
+
+TEST_F(LteFhcCaV3Test, TheItemsTablesMatchTheTruthThroughCompensatedCables) {
+    ASSERT_EQ(RunV3(), 0u) << text_;
+    ExpectEveryTableAtTruth(1.0);
+    ExpectRxAtTruth(1.0);
+    EXPECT_EQ(reportHeader_, "[LTE FHC (TRX)]");
+    // Band 1's Tx batch and Rx group make one record and one iteration on its ports.
+    ASSERT_EQ(records_.size(), 1u);
+    EXPECT_EQ(Copy(records_[0]->planType), FHC_PLAN_NORMAL);
+    const auto commands = quorsim::lte_fhc_ca_v3::Commands(Id());
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(commands[0].headerBands, std::vector<int>{1});
+    EXPECT_EQ(commands[0].txEntries, 6u);
+    EXPECT_EQ(commands[0].type1Entries, 2u);
+    EXPECT_EQ(commands[0].type2Entries, 2u);
+    EXPECT_EQ(commands[0].diversity, 0u);
+    EXPECT_EQ(quorsim::rf::CurrentPort(Id(), quorsim::SimRat::kLte, 2), kRxdPort);
+}
+
+TEST_F(LteFhcCaV3Test, NoiseOnTheReadingsStaysWithinTheirScatter) {
+    quorsim::rf::SetNoise({0.05, 0.0, 0.05, 0.0});
+    ASSERT_EQ(RunV3(), 0u) << text_;
+    ExpectEveryTableAtTruth(32 * 0.05 * 4 + 1);
+    ExpectRxAtTruth(32 * 0.05 * 4 + 1);
+}
+
+TEST_F(LteFhcCaV3Test, TheMultiPortDriverRunsEveryRecordOnTheMainAndTheDiversityPort) {
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+    ASSERT_EQ(RunV3<CLteFhcCaV3MultiPortClass>(), 0u) << text_;
+    EXPECT_EQ(reportHeader_, "[LTE FHC MulitPort V3 CA]");
+    const auto commands = quorsim::lte_fhc_ca_v3::Commands(Id());
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0].diversity, 0u);
+    EXPECT_EQ(commands[1].diversity, 1u);
+    // The Tx tables come from the main pass, which the diversity pass leaves as they were.
+    ExpectEveryTableAtTruth(1.0);
+    const LteCaV3Type1Record plain = PhoneRxRoute(kPlainRoute).type1;
+    for (size_t f = 0; f < 3; ++f) {
+        for (int m = 0; m < 6; ++m) {
+            EXPECT_NEAR(plain.loss[f][0][m][kLteCaV3Hpm],
+                        RxTruth(kPlainRoute, 0, 0, m, kDownlinks[f]), 1.0)
+                << f << " " << m;
+        }
+    }
+}
+
+TEST_F(LteFhcCaV3Test, WithOnlyTheRxItemTheHeaderAndOutputNameTheRxSide) {
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_APC, 0);
+    testing_support::CapturedLog log;
+    ASSERT_EQ(RunV3(), 0u) << text_;
+    EXPECT_EQ(reportHeader_, "[LTE FHC (RX)]");
+    EXPECT_TRUE(Logged(log, "LTE AGC is done."));
+    EXPECT_FALSE(Logged(log, "LTE APC is done."));
+}
+
+TEST_F(LteFhcCaV3Test, EachFailedPhoneOrInstrumentCallEndsTheRunWithAFailure) {
+    ExpectEachFailedCallFailsTheRun<CLteFhcCaV3Class>();
+}
+
+TEST_F(LteFhcCaV3Test, EachFailedCallEndsTheMultiPortRunWithAFailure) {
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+    ExpectEachFailedCallFailsTheRun<CLteFhcCaV3MultiPortClass>();
+}
+
+TEST_F(LteFhcCaV3Test, APhoneLeavingOutAResultFailsTheRun) {
+    quorsim::lte_fhc_ca_v3::Faults faults;
+    faults.dropLastType1Result = true;
+    quorsim::lte_fhc_ca_v3::SetFaults(Id(), faults);
+    EXPECT_NE(RunV3(), 0u);
+    EXPECT_EQ(status_, 4005);
+    EXPECT_NE(text_.find("Band 1"), std::string::npos) << text_;
+}
+
+// ---- the merge rules ----
+
+TEST_F(LteFhcCaV3Test, RecordsMergeUpToTheSupportStepsAndTheRequestsRoom) {
+    struct Case {
+        const char* what;
+        uint32_t maxTx;
+        uint32_t maxRx;
+        uint32_t extraRx;
+        Entries first;
+        Entries second;
+        std::vector<size_t> headers;
+    };
+    const Case cases[] = {
+        {"Tx total at the support step", 100, 1500, 0, {1, 0, 0, 60, 0}, {1, 0, 0, 40, 0}, {2}},
+        {"Tx total one step over", 99, 1500, 0, {1, 0, 0, 60, 0}, {1, 0, 0, 40, 0}, {1, 1}},
+        {"extra Rx steps at the support step",
+         1000,
+         100,
+         10,
+         {1, 1, 0, 10, 40},
+         {1, 1, 0, 10, 40},
+         {2}},
+        {"extra Rx steps one over", 1000, 100, 11, {1, 1, 0, 10, 40}, {1, 1, 0, 10, 40}, {1, 1}},
+        {"twelve Tx entries", 1000, 1500, 0, {6, 0, 0, 6, 0}, {6, 0, 0, 6, 0}, {2}},
+        {"a thirteenth Tx entry", 1000, 1500, 0, {6, 0, 0, 6, 0}, {7, 0, 0, 7, 0}, {1, 1}},
+        {"six Rx type-2 entries", 1000, 1500, 0, {1, 0, 3, 1, 6}, {1, 0, 3, 1, 6}, {2}},
+        {"a seventh Rx type-2 entry", 1000, 1500, 0, {1, 0, 3, 1, 6}, {1, 0, 4, 1, 8}, {1, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        UseInstrument(c.maxTx, c.maxRx, 1);
+        quorsim::lte_fhc_ca_v3::Faults faults;
+        faults.extraRxSteps = c.extraRx;
+        quorsim::lte_fhc_ca_v3::SetFaults(Id(), faults);
+        testing_support::CapturedLog log;
+        std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
+        records.push_back(Record(c.first));
+        records.push_back(Record(c.second));
+        ASSERT_EQ(RunProbe(std::move(records)), 0) << text_;
+        EXPECT_EQ(HeadersPerCommand(), c.headers);
+        if (c.maxTx == 99) {
+            EXPECT_TRUE(Logged(log, "Current TX Step: 100 > MAX TX supported Step: 99"));
+        }
+    }
+}
+
+TEST_F(LteFhcCaV3Test, ARecordThatAloneBreaksALimitFailsNamingItsBand) {
+    UseInstrument(100, 1500, 1);
+    EXPECT_EQ(RunProbe([] {
+                  std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
+                  records.push_back(Record({1, 0, 0, 101, 0}));
+                  return records;
+              }()),
+              3000);
+    EXPECT_NE(text_.find("Band 1 alone exceeds the support steps: TX Step 101 (MAX 100)"),
+              std::string::npos)
+        << text_;
+    EXPECT_TRUE(HeadersPerCommand().empty());
+}
+
+// The multi-port driver: band 1 in a main group of its Tx port and a diversity group of its
+// diversity port; each group's pass merges up to a total equal to the support step.
+TEST_F(LteFhcCaV3Test, TheMultiPortDriverMergesEachGroupUpToTheSupportStep) {
+    for (const uint32_t maxTx : {100u, 99u}) {
+        SCOPED_TRACE(maxTx);
+        TearDown();
+        SetUp();
+        UseInstrument(maxTx, 1500, 1);
+        std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
+        records.push_back(Record({1, 0, 0, 60, 0}));
+        records.push_back(Record({1, 0, 0, 40, 0}));
+        UseProbe();
+        ProbeFhcCaV3MultiPort probe(Handle(), id_);
+        ASSERT_EQ(RunProbe(std::move(records), &probe), 0) << text_;
+        ASSERT_EQ(probe.PortGroups().size(), 2u);
+        EXPECT_EQ(probe.PortGroups()[0].port, static_cast<uint32_t>(kTxPort));
+        EXPECT_EQ(probe.PortGroups()[1].port, static_cast<uint32_t>(kRxdPort));
+        EXPECT_EQ(probe.PortGroups()[1].diversity, 1u);
+        const std::vector<size_t> expected =
+            maxTx == 100 ? std::vector<size_t>{2, 2} : std::vector<size_t>{1, 1, 1, 1};
+        EXPECT_EQ(HeadersPerCommand(), expected);
+    }
+}
+
+// ---- the split execution ----
+
+// One band with one Rx type-2 entry of 40 units, four Rx type-1 entries of 10 and six Tx
+// entries of 10 (switch time 2): the first sub-command sends the type-2 entry with three
+// type-1 entries and one Tx step, the second the type-2 entry again with three Tx entries, the
+// last the remaining type-1 entry and three Tx entries.
+TEST_F(LteFhcCaV3Test, TheSplitFillsEachSubCommandsBudget) {
+    testing_support::CapturedLog log;
+    UseProbe();
+    ProbeFhcCaV3 probe(Handle(), id_);
+    probe.ParseCalibrationConfig();
+    probe.TesterPreSetting();
+    probe.Reset();
+    auto record = Record({6, 4, 1, 48, 40});
+    LteFhcCaV3InstrumentBandPlan& band = probe.Plan().band[0];
+    std::memcpy(&band, &record->instrumentBand, sizeof band);
+    for (size_t e = 0; e < 6; ++e) {
+        band.txSubband[0].entry[e].pointCount = 8;
+        probe.Request().txEntry[e] = record->txStep[e];
+        probe.Request().txEntry[e].pointCount[0] = 8;
+    }
+    for (size_t i = 0; i < 4; ++i) {
+        band.rxSubband[0].type1[i].count = 8;
+        probe.Request().type1Entry[i] = record->type1Record[i];
+    }
+    LteFhcCaV3Type2SubRecord& type2 = band.rxSubband[0].type2[0];
+    type2.countA = 9;
+    type2.countB = 9;
+    type2.countC = 1;
+    type2.repeatC[0] = 15;
+    type2.countD = 3;
+    type2.flagD[0] = type2.flagD[1] = type2.flagD[2] = 1;
+    band.rxSubband[0].secondOffset = 77;
+    probe.Request().type2Entry[0] = record->type2Record[0];
+    probe.Request().bandHeader[0] = record->rxHeader[0];
+    probe.Request().bandHeaderCount = 1;
+    probe.Request().switchTime = 2;
+    probe.Plan().bandCount = 1;
+    probe.Plan().txEnabled = 1;
+    probe.Plan().rxEnabled = 1;
+    probe.Split();
+    EXPECT_TRUE(Logged(log, "Re-arrange TX one-step part"));
+    const auto commands = quorsim::lte_fhc_ca_v3::Commands(Id());
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[0].txEntries, 1u);
+    EXPECT_EQ(commands[0].type1Entries, 3u);
+    EXPECT_EQ(commands[0].type2Entries, 1u);
+    EXPECT_EQ(commands[1].txEntries, 3u);
+    EXPECT_EQ(commands[1].type1Entries, 0u);
+    EXPECT_EQ(commands[1].type2Entries, 1u);
+    EXPECT_EQ(commands[1].rxSettingInUse, 77u);
+    EXPECT_EQ(commands[2].txEntries, 3u);
+    EXPECT_EQ(commands[2].type1Entries, 1u);
+    EXPECT_EQ(commands[2].type2Entries, 0u);
+    for (const auto& command : commands) {
+        EXPECT_EQ(command.timeoutMs, 10001u + 1000u + 1500u);
+    }
+    // The merged results: every entry answered once, the buffers as merged.
+    EXPECT_EQ(Copy(probe.Confirm().txCount), 6u);
+    EXPECT_EQ(Copy(probe.Confirm().type1Count), 4u);
+    EXPECT_EQ(Copy(probe.Confirm().type2Count), 1u);
+    EXPECT_EQ(Copy(probe.Request().bandHeader[0].txEntryCount), 6u);
+    EXPECT_EQ(Copy(probe.Plan().band[0].rxSubband[0].type1Count), 4u);
+    // The merged band result counts its Tx part and the six steps merged into it.
+    const LteFhcCaV2InstrumentBandResult& merged = probe.Result().band[0];
+    uint32_t parts = 0;
+    std::memcpy(&parts, merged.bytes + kLteCaV3ResultPartCountAt, sizeof parts);
+    EXPECT_EQ(parts, 1u);
+    EXPECT_EQ(merged.bytes[kLteCaV3ResultPartsAt], 6u);
+}
+
+// A downlink-only band's record runs alone, its Rx entries once for each of its two band
+// headers.
+TEST_F(LteFhcCaV3Test, ADownlinkOnlyRecordRunsAloneWithBothBandHeaders) {
+    std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
+    records.push_back(Record({1, 1, 0, 10, 2}));
+    auto downlinkOnly = Record({1, 1, 0, 10, 2});
+    downlinkOnly->rxHeaderSelector = 1;
+    downlinkOnly->rxHeader[1] = {1, 1, 0, 0, 1, 1};
+    records.push_back(std::move(downlinkOnly));
+    records.push_back(Record({1, 1, 0, 10, 2}));
+    ProbeFhcCaV3 probe(Handle(), id_);
+    ASSERT_EQ(RunProbe(std::move(records), &probe), 0) << text_;
+    EXPECT_EQ(HeadersPerCommand(), (std::vector<size_t>{1, 2, 1}));
+    const auto commands = quorsim::lte_fhc_ca_v3::Commands(Id());
+    ASSERT_EQ(commands.size(), 3u);
+    EXPECT_EQ(commands[1].type1Entries, 2u);
+    EXPECT_EQ(commands[1].bandPlans, 1u);
+    EXPECT_EQ(commands[1].rxOnly, 1u);
+    EXPECT_EQ(Copy(probe.Records()[1]->type1ResultCount), 2u);
+}
+
+// With LTE_FHC_NCCA_SEPARATE: a merged iteration that needs the split runs its records one by
+// one; an iteration without type-1 entries or with a type-1 step longer than the budget still
+// ends with every entry answered; twelve Tx entries of 30 units keep their true average.
+TEST_F(LteFhcCaV3Test, TheSplitRunsEveryIterationToItsEnd) {
+    struct Case {
+        const char* what;
+        std::vector<Entries> records;
+        uint8_t txPoints;    // of each Tx entry
+        uint8_t type1Steps;  // of each type-1 entry
+        std::vector<uint32_t> txPerCommand;
+        std::vector<uint32_t> type1PerCommand;
+    };
+    const Case cases[] = {
+        {"two band plans", {{1, 1, 1, 1, 4}, {1, 1, 0, 1, 2}}, 1, 1, {1, 1, 1}, {1, 0, 1}},
+        {"no type-1 entries", {{3, 0, 0, 90, 0}}, 30, 1, {3}, {0}},
+        {"a type-1 step past the budget", {{1, 2, 0, 1, 160}}, 1, 80, {1, 1, 1}, {0, 1, 1}},
+        {"twelve Tx entries of 30 units", {{12, 0, 1, 12 * 28, 6}}, 28, 1, {2, 2, 8}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        quorsim::lte_fhc::SpecificSettings settings;
+        settings.nccaSeparate = 1;
+        quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+        testing_support::CapturedLog log;
+        std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
+        for (const Entries& e : c.records) {
+            auto record = Record(e);
+            for (size_t i = 0; i < e.tx; ++i) {
+                record->txInstrumentSubband[0].entry[i].pointCount = c.txPoints;
+            }
+            for (size_t i = 0; i < e.type1; ++i) {
+                record->instrumentSubband[0].type1[i].count = c.type1Steps;
+            }
+            records.push_back(std::move(record));
+        }
+        ProbeFhcCaV3 probe(Handle(), id_);
+        ASSERT_EQ(RunProbe(std::move(records), &probe), 0) << text_;
+        std::vector<uint32_t> tx;
+        std::vector<uint32_t> type1;
+        for (const auto& command : quorsim::lte_fhc_ca_v3::Commands(Id())) {
+            tx.push_back(command.txEntries);
+            type1.push_back(command.type1Entries);
+        }
+        EXPECT_EQ(tx, c.txPerCommand);
+        EXPECT_EQ(type1, c.type1PerCommand);
+        for (const auto& record : probe.Records()) {
+            EXPECT_EQ(Copy(record->type1ResultCount), record->rxHeader[0].type1Count);
+            EXPECT_EQ(Copy(record->txResultCount), record->rxHeader[0].txEntryCount);
+        }
+        if (c.records.size() > 1) {
+            EXPECT_TRUE(Logged(log, "Split of 2 band plans: each band runs on its own"));
+        }
+    }
+}
+
+TEST_F(LteFhcCaV3Test, ADiversityOnlyEntryFillsOnlyTheSecondHalves) {
+    auto record = Record({1, 0, 2, 10, 4});
+    record->type2Record[0].pathMask = 1;
+    record->type2Record[1].pathMask = 2;
+    std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
+    records.push_back(std::move(record));
+    UseProbe();
+    ProbeFhcCaV3 probe(Handle(), id_);
+    ASSERT_EQ(RunProbe(std::move(records), &probe), 0) << text_;
+    const FhcCaV3BandSequence& filed = *probe.Records()[0];
+    ASSERT_EQ(Copy(filed.type2ResultCount), 2u);
+    // The phone measured both paths of both entries at the cell's -40 dBm.
+    const double main = -40.0 - RxTruth(kType2Route, 0, 0, 0, kDownlinks[0]) / 32.0;
+    const double diversity = -40.0 - RxTruth(kType2Route, 1, 0, 0, kDownlinks[0]) / 32.0;
+    EXPECT_NEAR(filed.type2Result[0].subband[0][0].partialOnHpm[0][0] / 32.0, main, 0.2);
+    EXPECT_NEAR(filed.type2Result[0].subband[0][1].partialOnHpm[0][0] / 32.0, diversity,
+                kRxdCableDb + 0.2);
+    EXPECT_EQ(Copy(filed.type2Result[1].subband[0][0].partialOnHpm[0][0]), 0);
+    EXPECT_NEAR(filed.type2Result[1].subband[0][1].partialOnHpm[0][0] / 32.0, diversity,
+                kRxdCableDb + 0.2);
+    EXPECT_EQ(Copy(filed.type2Result[1].route), kType2Route);
+    EXPECT_EQ(Copy(filed.type2Result[1].band), 1u);
+}
+
+// The multi-port passes file a type-2 entry by the path it asks for: a main-only entry in the
+// main pass (whole), a diversity-only entry in the diversity pass (its second halves only);
+// the Tx reports come from the main pass.
+TEST_F(LteFhcCaV3Test, TheMultiPortPassesFileEachEntryOnItsOwnPath) {
+    auto record = Record({1, 0, 2, 10, 4});
+    record->type2Record[0].pathMask = 1;
+    record->type2Record[1].pathMask = 2;
+    std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
+    records.push_back(std::move(record));
+    UseProbe();
+    ProbeFhcCaV3MultiPort probe(Handle(), id_);
+    ASSERT_EQ(RunProbe(std::move(records), &probe), 0) << text_;
+    const auto commands = quorsim::lte_fhc_ca_v3::Commands(Id());
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[1].diversity, 1u);
+    const FhcCaV3BandSequence& filed = *probe.Records()[0];
+    const double main = -40.0 - RxTruth(kType2Route, 0, 0, 0, kDownlinks[0]) / 32.0;
+    const double diversity = -40.0 - RxTruth(kType2Route, 1, 0, 0, kDownlinks[0]) / 32.0;
+    EXPECT_NEAR(filed.type2Result[0].subband[0][0].partialOnHpm[0][0] / 32.0, main, 0.2);
+    EXPECT_EQ(Copy(filed.type2Result[1].subband[0][0].partialOnHpm[0][0]), 0);
+    EXPECT_NEAR(filed.type2Result[1].subband[0][1].partialOnHpm[0][0] / 32.0, diversity,
+                kRxdCableDb + 0.2);
+    EXPECT_EQ(Copy(filed.txResultCount), 1u);
+    EXPECT_EQ(Copy(filed.txResult[0].band), 1u);
+}
+
+TEST_F(LteFhcCaV3Test, TheRequestCarriesTheInstrumentSettingOnlyWhenThePhoneTakesIt) {
+    for (const bool takes : {false, true}) {
+        SCOPED_TRACE(takes);
+        TearDown();
+        SetUp();
+        SetLteItem(29, takes ? 1u : 0u);
+        quorsim::lte_fhc::SpecificSettings settings;
+        settings.fddTxToRxSwitchTime = 3;
+        settings.tddTxToRxSwitchTime = 5;
+        quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+        std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
+        records.push_back(Record({}));
+        ASSERT_EQ(RunProbe(std::move(records)), 0) << text_;
+        const auto commands = quorsim::lte_fhc_ca_v3::Commands(Id());
+        ASSERT_EQ(commands.size(), 1u);
+        EXPECT_EQ(commands[0].instrumentSetting, takes ? kInstrumentSetting : 0u);
+        EXPECT_EQ(commands[0].txToRxTime, 5u);
+        EXPECT_EQ(commands[0].switchTime, 2u);
+    }
+}
+
+}  // namespace
+}  // namespace lte_testing
+}  // namespace QUORCalibrationLibrary
