@@ -4,6 +4,7 @@
 
 #include "handle/library_handle.h"
 #include "items/base/wcdma/wcdma_fhc_interface.h"
+#include "items/multirat/wcdma_self_cal_class.h"
 #include "items/wcdma/wcdma_afc_class.h"
 #include "items/wcdma/wcdma_agc_2port_cal_v2_class.h"
 #include "items/wcdma/wcdma_agc_class.h"
@@ -73,9 +74,15 @@ const WcdmaItemRow kAfcRows[] = {
      &BuildWcdmaItem<CWcdmaAfcClass, IWcdmaCalibrationInterface>, kWhole},
 };
 
-// Not built yet: the WCDMA self-calibration.
+// The self-calibration is the multi-RAT item bound to WCDMA; its constructor takes the stage.
+std::unique_ptr<ICalibrationInterface> BuildSelfCal(QUORCalibrationLibrary_HANDLE& handle,
+                                                    const char* /*flowName*/, uint16_t stage) {
+    return std::make_unique<CWcdmaSelfCalClass>(&handle, handle.GetHandleId(), stage);
+}
+
 const WcdmaSelfCalRow kSelfCalRows[] = {
-    {"CWcdmaSelfCalClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr, nullptr, kWhole},
+    {"CWcdmaSelfCalClass", RAT_INDEX_WCDMA, kNoItemFlag, nullptr, &BuildSelfCal,
+     InstrumentLockScope::kPerCommand},
 };
 
 // The sixth generation has its own Rx gain and Tx power items only for the fast-hopping item;

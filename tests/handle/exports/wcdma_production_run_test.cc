@@ -396,75 +396,47 @@ uint32_t Capable(uint32_t value) {
     return 1u | (value << 2);
 }
 
-// Targets whose item class the library does not build: the run fails naming it, runs no
-// other class in its place and nothing after it. The DPD row counts only while the CFG does
-// not bypass DPD.
-TEST_F(WcdmaProductionRun, AClassNotBuiltYetFailsTheRunByName) {
+// A phone with a DPD version word runs its DPD item unless the CFG bypasses DPD; with the
+// bypass and a phone offering the WCDMA pre self-calibration, the self-calibration runs
+// before the Rx gain item and the run passes.
+TEST_F(WcdmaProductionRun, TheSelfCalibrationRunsAndABypassedDpdPasses) {
     // The DPD word of the capability record's WCDMA calibration items.
     constexpr size_t kDpdWord = 18;
     // Multi-mode capability: the pre self-calibration ratmap, the WCDMA bit.
     constexpr size_t kRfSelfCalItem = 2;
     constexpr uint32_t kWcdmaRatBit = 8;
-    struct Case {
-        const char* missing;
-        size_t item;  // a WCDMA calibration item, or 0
-        uint32_t word;
-        E_START_CONFIG_FLAG extraFlag;
-        const char* itemText;
-        bool rxRuns;  // the Rx gain item passed before the refusal
-        bool bypassDpd;
-    };
-    const Case cases[] = {
-        {"", kDpdWord, Capable(1), START_FLAG_WCDMA_AFC, "", true, true},
-        {"CWcdmaSelfCalClass", 0, 0, START_FLAG_WCDMA_AFC, "WCDMA Pre-self Calibration", false,
-         false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(*c.missing != '\0' ? c.missing : "DPD bypassed");
+    for (const bool selfCal : {false, true}) {
+        SCOPED_TRACE(selfCal ? "self-calibration" : "DPD bypassed");
         quorsim::ResetBench();
         g_received = Received{};
         UseProfile("Wcdma", 1);
-        if (c.item != 0) {
-            quorsim::capability::WcdmaPhone phone;
-            phone.capability |= 1u << 6;
-            phone.bandSupport = 0x9B;
-            phone.rxdBandSupport = 0x9B;
-            phone.calibrationItems[c.item] = c.word;
-            quorsim::capability::Describe(0, phone);
-        }
-        if (std::string(c.missing) == "CWcdmaSelfCalClass") {
+        quorsim::capability::WcdmaPhone phone;
+        phone.capability |= 1u << 6;
+        phone.bandSupport = 0x9B;
+        phone.rxdBandSupport = 0x9B;
+        phone.calibrationItems[kDpdWord] = Capable(1);
+        quorsim::capability::Describe(0, phone);
+        if (selfCal) {
             quorsim::capability::SetMmrfItem(0, kRfSelfCalItem, Capable(kWcdmaRatBit));
         }
         WcdmaDut dut(0);
-        QUORCAL_START_FLAG(&dut.files.Record(), c.extraFlag) = 1;
-        if (c.bypassDpd) {
-            dut.files.Write("run.cfg", Example("wcdma_production_run.cfg") +
-                                           "\n[WCDMA DPD Common]\nBYPASS_DPD_CALIBRATION = 1\n");
-        }
+        QUORCAL_START_FLAG(&dut.files.Record(), START_FLAG_WCDMA_AFC) = 1;
+        dut.files.Write("run.cfg", Example("wcdma_production_run.cfg") +
+                                       "\n[WCDMA DPD Common]\nBYPASS_DPD_CALIBRATION = 1\n");
         ASSERT_EQ(QUORCalibrationLibrary_Init(0), 0);
         QUORCalibrationLibrary_StatusCallBackRegister(0, 5, &OnError);
 
-        const int32_t result = dut.Start();
-
+        EXPECT_EQ(dut.Start(), 0);
+        EXPECT_TRUE(Errors().empty());
         const std::string log = dut.files.Log();
-        EXPECT_EQ(log.find(EndBanner("WCDMA AGC")) != std::string::npos, c.rxRuns);
-        if (c.bypassDpd) {
-            EXPECT_EQ(result, 0);
-            EXPECT_TRUE(Errors().empty());
-            EXPECT_NE(log.find("Calibration Done."), std::string::npos);
-            continue;
+        const size_t selfCalEnd = log.find("MMRF self calibration end");
+        EXPECT_EQ(log.find("[WCDMA self calibration]") != std::string::npos, selfCal);
+        EXPECT_EQ(selfCalEnd != std::string::npos, selfCal);
+        if (selfCal) {
+            EXPECT_LT(selfCalEnd, log.find(StartBanner("WCDMA AGC")));
         }
-        EXPECT_EQ(result, 1);
-        const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
-        ASSERT_FALSE(errors.empty());
-        EXPECT_EQ(errors[0].code, 4004u);
-        EXPECT_STREQ(errors[0].itemText, c.itemText);
-        const std::string refusal = std::string(c.missing) + " is not built in this library";
-        EXPECT_EQ(std::string(errors[0].extraMessage), refusal);
-        EXPECT_NE(log.find(refusal), std::string::npos);
-        EXPECT_EQ(log.find("Calibration Done."), std::string::npos);
-        EXPECT_NE(dut.files.Csv().find(std::string("Error report: ") + c.itemText),
-                  std::string::npos);
+        EXPECT_NE(log.find(EndBanner("WCDMA AGC")), std::string::npos);
+        EXPECT_NE(log.find("Calibration Done."), std::string::npos);
     }
 }
 

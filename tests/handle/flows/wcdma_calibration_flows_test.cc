@@ -7,8 +7,8 @@
 #include "handle/flows/wcdma_calibration_flows.h"
 
 #include <gtest/gtest.h>
-#include <algorithm>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -192,8 +192,8 @@ TEST_F(WcdmaFlowTest, TheDiversityItemFollowsTheCalibrationWithBothRxdFlags) {
     EXPECT_EQ(Marks(), expected);
 }
 
-// The self-calibrations run only for an Rx or Tx calibration of a phone that has them; the
-// WCDMA self-calibration is not built, so such a phone's calibration is refused by name.
+// The self-calibrations run only for an Rx or Tx calibration of a phone that has them, as the
+// WCDMA self-calibration item.
 TEST_F(WcdmaFlowTest, TheSelfCalibrationSlotsFollowTheCapabilityAndTheRxTxFlags) {
     Set(START_FLAG_WCDMA_AFC);
     quorsim::capability::SetMmrfItem(Id(), kRfPostSelfCalItem, Capable(kWcdmaBit));
@@ -201,9 +201,18 @@ TEST_F(WcdmaFlowTest, TheSelfCalibrationSlotsFollowTheCapabilityAndTheRxTxFlags)
     EXPECT_EQ(RunWcdmaSelfCalibration(H(), true), 0) << "no AGC or APC flag";
     Set(START_FLAG_WCDMA_AGC);
     EXPECT_EQ(RunWcdmaSelfCalibration(H(), false), 0) << "no pre self-calibration";
+    // The item runs the self-calibration generation the phone's V1 ratmap offers.
+    quorsim::capability::SetMmrfItem(Id(), kRfSelfCalItem, Capable(kWcdmaBit));
+    handle_->ResetTargetInfo();
     g_lines.clear();
-    EXPECT_THROW(RunWcdmaSelfCalibration(H(), true), CQuorErrorStatus);
-    EXPECT_EQ(Marks(), std::vector<std::string>{"CWcdmaSelfCalClass"});
+    EXPECT_EQ(RunWcdmaSelfCalibration(H(), true), 0);
+    const auto logged = [](const char* text) {
+        return std::any_of(g_lines.begin(), g_lines.end(), [text](const std::string& line) {
+            return line.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(logged("[WCDMA self calibration]"));
+    EXPECT_TRUE(logged("MMRF self calibration end"));
     // Another RAT's bit does not count.
     quorsim::capability::SetMmrfItem(Id(), kRfPostSelfCalItem, Capable(2));
     quorsim::capability::SetMmrfItem(Id(), kRfSelfCalItem, Capable(2));

@@ -238,9 +238,8 @@ void CollectUnbuilt(const ItemRows<Row>& rows, std::set<std::string>& unbuilt) {
     }
 }
 
-// The classes the run flows refuse by name until they are built: exactly these rows have no
-// factory, every other one has.
-TEST(WcdmaItemRows, OnlyTheClassesNotBuiltYetLackAFactory) {
+// Every row of the WCDMA flows has a factory: none is refused by name.
+TEST(WcdmaItemRows, EveryRowHasAFactory) {
     std::set<std::string> unbuilt;
     CollectUnbuilt(WcdmaAfcRows(), unbuilt);
     CollectUnbuilt(WcdmaSelfCalRows(), unbuilt);
@@ -249,7 +248,7 @@ TEST(WcdmaItemRows, OnlyTheClassesNotBuiltYetLackAFactory) {
     CollectUnbuilt(WcdmaFhcRows(), unbuilt);
     CollectUnbuilt(WcdmaRxdRows(), unbuilt);
     CollectUnbuilt(WcdmaDpdRows(), unbuilt);
-    EXPECT_EQ(unbuilt, (std::set<std::string>{"CWcdmaSelfCalClass"}));
+    EXPECT_EQ(unbuilt, std::set<std::string>{});
 }
 
 class WcdmaItemRowFactoryTest : public wcdma_testing::WcdmaHandleTest {
