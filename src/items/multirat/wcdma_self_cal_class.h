@@ -1,6 +1,7 @@
 #pragma once
 // CWcdmaSelfCalClass: the RF self-calibration bound to WCDMA (RAT index 3: its name, section
-// and the RAT bit 8 of the phone's self-calibration ratmaps). Everything else is the base's.
+// and the RAT bit 8 of the phone's self-calibration ratmaps). Everything else is the base's;
+// only its class name is its own, so the run flows' rows and logs name it.
 
 #include <cstdint>
 
@@ -15,6 +16,8 @@ class CWcdmaSelfCalClass : public CRfSelfCalClass {
     CWcdmaSelfCalClass(IItemHandle* owner, uint32_t handleId, uint16_t stage)
         : IMmrfCalibrationInterface(owner),
           CRfSelfCalClass(owner, handleId, kWcdmaRatIndex, stage) {}
+
+    const char* GetClassName() const override { return "CWcdmaSelfCalClass"; }
 };
 
 }  // namespace QUORCalibrationLibrary
