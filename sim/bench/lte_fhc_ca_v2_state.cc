@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "bench/bench.h"
+#include "bench/lte_fhc_ca_rx_stepper.h"
 #include "bench/lte_fhc_ca_state.h"
 #include "bench/rf_measurement.h"
 #include "quorsim/lte_rx.h"
@@ -41,61 +42,17 @@ namespace {
 
 constexpr std::size_t kModes = 6;
 
-std::size_t Bounded(std::size_t count, std::size_t limit) {
-    return count < limit ? count : limit;
-}
-
-std::uint32_t Type2Steps(const LteFhcCaV2Type2SubRecord& step) {
-    std::uint32_t steps = step.countA + step.countB + step.countD;
-    for (std::size_t c = 0; c < Bounded(step.countC, kLteCaV2GainByGainItems); ++c) {
-        steps += step.repeatC[c];
-    }
-    return steps;
-}
-
-// One Rx step: the cell at `power` (silent when the instrument plays nothing), the phone's
-// report of both antennas.
-class RxStepper {
-  public:
-    RxStepper(Bench& bench, int handle, std::uint16_t route, std::uint16_t dl)
-        : m_bench(bench), m_handle(handle), m_route(route), m_dl(dl) {}
-    void Single(std::optional<double> power, int mode, int powerMode, std::int16_t& main,
-                std::int16_t& diversity) {
-        SendLteCell(m_bench, m_handle, m_dl, power.value_or(kSilentDbm));
-        Store(lte_rx::CaSingleCarrierReport(m_handle, m_route, m_dl, mode, powerMode, false), main,
-              diversity);
-    }
-    void Pair(std::optional<double> power, int carrier, int pcc, int scc, int powerMode,
-              std::int16_t& main, std::int16_t& diversity) {
-        SendLteCell(m_bench, m_handle, m_dl, power.value_or(kSilentDbm));
-        Store(lte_rx::CaNccaReport(m_handle, m_route, m_dl, carrier, pcc, scc, powerMode, false),
-              main, diversity);
-    }
-
-  private:
-    static void Store(const std::optional<lte_rx::CaReport>& report, std::int16_t& main,
-                      std::int16_t& diversity) {
-        main = report ? report->rssi[0] : 0;
-        diversity = report ? report->rssi[1] : 0;
-    }
-    Bench& m_bench;
-    int m_handle;
-    std::uint16_t m_route;
-    std::uint16_t m_dl;
-};
-
 // The single-carrier steps of the phone's modes, HPM then LPM 3..5, at the list's powers in
 // turn (the cell silent past `count`), into the result slots HPM 0..5, LPM 3..5.
-void PlaySingleCarrier(RxStepper& stepper, const bool (&hpm)[kModes], const bool (&lpm)[kModes],
-                       const double* list, std::size_t count, std::int16_t* main,
-                       std::int16_t* diversity, lte_fhc_ca_v2::Command& command) {
+void PlaySingleCarrier(LteCaRxStepper& stepper, const bool (&hpm)[kModes],
+                       const bool (&lpm)[kModes], const double* list, std::size_t count,
+                       std::int16_t* main, std::int16_t* diversity) {
     std::size_t played = 0;
     for (int pm = 0; pm < 2; ++pm) {
         for (std::size_t m = pm == 0 ? 0 : 3; m < kModes; ++m) {
             if (!(pm == 0 ? hpm[m] : lpm[m])) {
                 continue;
             }
-            ++command.rxSteps;
             std::optional<double> power;
             if (played < count) {
                 power = list[played];
@@ -160,12 +117,12 @@ void RunType1(Bench& bench, int handle, const LteFhcCaV2Run& run, const LteFhcCa
             const LteFhcCaV2Type1SubRecord* step =
                 plan != nullptr && r < plan->rxSubband[s].type1Count ? &plan->rxSubband[s].type1[r]
                                                                      : nullptr;
-            RxStepper stepper(bench, handle, entry.route, dl);
+            LteCaRxStepper stepper(bench, handle, entry.route, dl, command.rxSteps);
             auto& values = result.frequency[s];
             PlaySingleCarrier(stepper, run.modes.hpm, run.modes.lpm,
                               step != nullptr ? step->cellPowerDbm : nullptr,
                               step != nullptr ? Bounded(step->count, 12) : 0, values.main,
-                              values.diversity, command);
+                              values.diversity);
         }
     }
 }
@@ -185,7 +142,7 @@ void RunType2(Bench& bench, int handle, const LteFhcCaV2Run& run, const LteFhcCa
             const LteFhcCaV2Type2SubRecord* step =
                 plan != nullptr && r < plan->rxSubband[s].type2Count ? &plan->rxSubband[s].type2[r]
                                                                      : nullptr;
-            RxStepper stepper(bench, handle, entry.route, dl);
+            LteCaRxStepper stepper(bench, handle, entry.route, dl, command.rxSteps);
             LteFhcCaV2Type2Values& main = result.frequency[s].main;
             LteFhcCaV2Type2Values& diversity = result.frequency[s].diversity;
             for (int carrier = 0; carrier < 2; ++carrier) {
@@ -196,7 +153,7 @@ void RunType2(Bench& bench, int handle, const LteFhcCaV2Run& run, const LteFhcCa
                     step == nullptr ? 0 : Bounded(carrier == 0 ? step->countA : step->countB, 9);
                 PlaySingleCarrier(stepper, run.modes.partialOnHpm[carrier],
                                   run.modes.partialOnLpm[carrier], list, count,
-                                  main.partialOn[carrier], diversity.partialOn[carrier], command);
+                                  main.partialOn[carrier], diversity.partialOn[carrier]);
             }
             // The levels the cell holds, each for its duration of pair steps.
             std::vector<double> levels;
@@ -220,8 +177,7 @@ void RunType2(Bench& bench, int handle, const LteFhcCaV2Run& run, const LteFhcCa
                     }
                     ++held;
                     for (int carrier = 0; carrier < 2; ++carrier) {
-                        ++command.rxSteps;
-                        stepper.Pair(power, carrier, pair.first, pair.second, 0,
+                        stepper.Pair(power, carrier, {pair.first, pair.second}, 0,
                                      main.hpmGainByGain[carrier][pair.first][pair.second],
                                      diversity.hpmGainByGain[carrier][pair.first][pair.second]);
                     }
@@ -241,8 +197,7 @@ void RunType2(Bench& bench, int handle, const LteFhcCaV2Run& run, const LteFhcCa
                     if (mode < 3) {
                         continue;
                     }
-                    ++command.rxSteps;
-                    stepper.Pair(power, carrier, pair.first, pair.second, 1,
+                    stepper.Pair(power, carrier, {pair.first, pair.second}, 1,
                                  main.lpmGainByGain[carrier][mode - 3],
                                  diversity.lpmGainByGain[carrier][mode - 3]);
                 }

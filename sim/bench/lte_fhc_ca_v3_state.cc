@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "bench/bench.h"
+#include "bench/lte_fhc_ca_rx_stepper.h"
 #include "bench/lte_fhc_ca_state.h"
 #include "bench/rf_measurement.h"
 #include "quorsim/lte_rx.h"
@@ -51,10 +52,6 @@ PerHandleStore<LteFhcCaV5Run>& LteFhcCaV5Runs() {
 
 namespace {
 
-std::size_t Bounded(std::size_t count, std::size_t limit) {
-    return count < limit ? count : limit;
-}
-
 // The generations differ in the room of the Rx parts and where a Tx step's powers sit.
 std::size_t MeasuredOffset(const LteFhcCaV3InstrumentBandPlan&, std::size_t k, std::size_t e,
                            std::size_t p) {
@@ -64,51 +61,6 @@ std::size_t MeasuredOffset(const LteFhcCaV5InstrumentBandPlan&, std::size_t k, s
                            std::size_t p) {
     return MeasuredV5TxPowerOffset(k, e, p);
 }
-
-template <typename Type2Step>
-std::uint32_t Type2Steps(const Type2Step& step) {
-    std::uint32_t steps = step.countA + step.countB + step.countD;
-    for (std::size_t c = 0; c < Bounded(step.countC, std::size(step.listC)); ++c) {
-        steps += step.repeatC[c];
-    }
-    return steps;
-}
-
-// One Rx step: the cell at `power` (silent when the instrument plays nothing), the phone's
-// report of both antennas.
-class RxStepper {
-  public:
-    RxStepper(Bench& bench, int handle, std::uint16_t route, std::uint16_t dl,
-              lte_fhc_ca_v3::Command& command)
-        : m_bench(bench), m_handle(handle), m_route(route), m_dl(dl), m_command(command) {}
-    void Single(std::optional<double> power, int mode, int powerMode, std::int16_t& main,
-                std::int16_t& diversity) {
-        ++m_command.rxSteps;
-        SendLteCell(m_bench, m_handle, m_dl, power.value_or(kSilentDbm));
-        Store(lte_rx::CaSingleCarrierReport(m_handle, m_route, m_dl, mode, powerMode, false), main,
-              diversity);
-    }
-    void Pair(std::optional<double> power, int carrier, std::pair<int, int> modes, int powerMode,
-              std::int16_t& main, std::int16_t& diversity) {
-        ++m_command.rxSteps;
-        SendLteCell(m_bench, m_handle, m_dl, power.value_or(kSilentDbm));
-        Store(lte_rx::CaNccaReport(m_handle, m_route, m_dl, carrier, modes.first, modes.second,
-                                   powerMode, false),
-              main, diversity);
-    }
-
-  private:
-    static void Store(const std::optional<lte_rx::CaReport>& report, std::int16_t& main,
-                      std::int16_t& diversity) {
-        main = report ? report->rssi[0] : 0;
-        diversity = report ? report->rssi[1] : 0;
-    }
-    Bench& m_bench;
-    int m_handle;
-    std::uint16_t m_route;
-    std::uint16_t m_dl;
-    lte_fhc_ca_v3::Command& m_command;
-};
 
 // The cell powers of a step list: the next one per step, none past `count`.
 class PowerList {
@@ -202,7 +154,7 @@ void RunType1(Bench& bench, int handle, const LteFhcCaV3Request& request,
                 part != nullptr && r < Bounded(part->type1Count, std::size(part->type1))
                     ? &part->type1[r]
                     : nullptr;
-            RxStepper stepper(bench, handle, entry.route, dl, command);
+            LteCaRxStepper stepper(bench, handle, entry.route, dl, command.rxSteps);
             PowerList powers(
                 step != nullptr ? step->cellPowerDbm : nullptr,
                 step != nullptr ? Bounded(step->count, std::size(step->cellPowerDbm)) : 0);
@@ -243,7 +195,7 @@ void RunType2(Bench& bench, int handle, const LteFhcCaV3Run& run, const LteFhcCa
                 part != nullptr && r < Bounded(part->type2Count, std::size(part->type2))
                     ? &part->type2[r]
                     : nullptr;
-            RxStepper stepper(bench, handle, entry.route, dl, command);
+            LteCaRxStepper stepper(bench, handle, entry.route, dl, command.rxSteps);
             LteFhcCaV3Type2Values& main = result.subband[s][0];
             LteFhcCaV3Type2Values& diversity = result.subband[s][1];
             for (int srx = 0; srx < 2; ++srx) {
