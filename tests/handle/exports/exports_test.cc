@@ -1,7 +1,11 @@
 #include <dlfcn.h>
 #include <elf.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -302,6 +306,44 @@ const char* const kExportsToBuild[] = {
     "QUORCalibrationLibrary_LabTuning_StartW",
 };
 
+// Loads the library and checks that it answers through its own table; returns 0, or the
+// number of the first check that failed after writing its line to stderr.
+int LoadAndAnswer(const std::string& path) {
+    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        std::fprintf(stderr, "dlopen: %s\n", dlerror());
+        return 1;
+    }
+    for (const char* name : kBuiltExports) {
+        if (dlsym(library, name) == nullptr) {
+            std::fprintf(stderr, "no body behind %s\n", name);
+            return 2;
+        }
+    }
+    using InitFn = int32_t (*)(uint32_t);
+    auto init = reinterpret_cast<InitFn>(dlsym(library, "QUORCalibrationLibrary_Init"));
+    auto deinit = reinterpret_cast<InitFn>(dlsym(library, "QUORCalibrationLibrary_DeInit"));
+    const struct {
+        int32_t got;
+        int32_t want;
+        const char* what;
+    } answers[] = {
+        {init(32), 1, "Init(32) refused"},
+        {init(30), 0, "Init(30) accepted"},
+        {init(30), 1, "a second Init(30) refused"},
+        {deinit(30), 0, "DeInit(30) accepted"},
+    };
+    int check = 3;
+    for (const auto& answer : answers) {
+        if (answer.got != answer.want) {
+            std::fprintf(stderr, "%s: got %d, want %d\n", answer.what, answer.got, answer.want);
+            return check;
+        }
+        ++check;
+    }
+    return 0;
+}
+
 TEST(SharedLibrary, ExportsTheInterfaceFunctionsAndNothingElse) {
     const char* folder = std::getenv("QUORCAL_SIBLING_DIR");
     ASSERT_NE(folder, nullptr) << "QUORCAL_SIBLING_DIR names the folder of the built library";
@@ -323,26 +365,27 @@ TEST(SharedLibrary, ExportsTheInterfaceFunctionsAndNothingElse) {
         exported.insert(symbol.name);
     }
 
-    void* library = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-    ASSERT_NE(library, nullptr) << dlerror();
     for (const char* name : kBuiltExports) {
         EXPECT_EQ(exported.count(name), 1u) << "not exported: " << name;
-        EXPECT_NE(dlsym(library, name), nullptr) << name;
     }
     // Exactly what is built: an export without its body would be a promise the library
     // cannot keep.
     EXPECT_EQ(exported, std::set<std::string>(std::begin(kBuiltExports), std::end(kBuiltExports)));
-    // The loaded library answers through its own table.
-    using InitFn = int32_t (*)(uint32_t);
-    auto init = reinterpret_cast<InitFn>(dlsym(library, "QUORCalibrationLibrary_Init"));
-    auto deinit = reinterpret_cast<InitFn>(dlsym(library, "QUORCalibrationLibrary_DeInit"));
-    ASSERT_NE(init, nullptr);
-    ASSERT_NE(deinit, nullptr);
-    EXPECT_EQ(init(32), 1);
-    EXPECT_EQ(init(30), 0);
-    EXPECT_EQ(init(30), 1);
-    EXPECT_EQ(deinit(30), 0);
-    // Left loaded: objects its static initialisers keep for the process's life stay reachable.
+
+    // The library is loaded in a child process that leaves with _exit: a second copy of the
+    // code, with its own thread-local state, loaded into this process would still be mapped
+    // when the leak checker stops the world at exit, and its scan of dynamically loaded TLS
+    // has been seen to crash there.
+    const pid_t child = fork();
+    ASSERT_GE(child, 0) << std::strerror(errno);
+    if (child == 0) {
+        _exit(LoadAndAnswer(path));
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child) << std::strerror(errno);
+    ASSERT_TRUE(WIFEXITED(status)) << "the loading child ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the loaded library failed check "
+                                      << WEXITSTATUS(status) << " (its line is above)";
 }
 
 }  // namespace
