@@ -63,6 +63,10 @@ WcdmaRxGains WcdmaRxGainsFor(const PhoneTruth& truth, int band, double downlinkD
     return gains;
 }
 
+bool PhoneHasWcdmaBand(const PhoneTruth& truth, int band) {
+    return FindWcdmaBand(band) != nullptr && truth.tx.count({SimRat::kWcdma, band}) != 0;
+}
+
 void SeedWcdmaTruth(std::uint64_t seed, PhoneTruth* truth) {
     auto spread = [seed](std::uint64_t key, double halfWidth) {
         return halfWidth * SignedUnit(seed, key);

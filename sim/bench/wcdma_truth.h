@@ -11,6 +11,9 @@ namespace quorsim {
 void SeedWcdmaTruth(std::uint64_t seed, PhoneTruth* truth);
 // The phone's temperature index (quorsim/wcdma_truth.h).
 int WcdmaTemperatureIndex(const PhoneTruth& truth);
+// A WCDMA band the phone has: a band the bench knows whose Tx chain the phone's truth holds.
+// A command naming any other band is refused, as the real phone refuses a band it lacks.
+bool PhoneHasWcdmaBand(const PhoneTruth& truth, int band);
 
 // The gains of the main (0) and diversity (1) receive paths for a downlink power
 // (quorsim/wcdma_truth.h); 0 on a path the phone lacks.

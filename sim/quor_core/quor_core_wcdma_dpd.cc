@@ -9,6 +9,7 @@
 #include "bench/text_format.h"
 #include "bench/wcdma_bands.h"
 #include "bench/wcdma_dpd_state.h"
+#include "bench/wcdma_truth.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/quor_core_lte_dpd.h"
 
@@ -26,8 +27,7 @@ constexpr int kStatusInvalid = 0;
 constexpr int kStatusNotCalibrated = 3;
 
 bool PhoneHasBand(int handle, int band) {
-    const quorsim::PhoneTruth truth = Bench::Instance().Rf().Truth(handle);
-    return truth.tx.count({quorsim::SimRat::kWcdma, band}) != 0;
+    return quorsim::PhoneHasWcdmaBand(Bench::Instance().Rf().Truth(handle), band);
 }
 
 template <typename Field>

@@ -15,6 +15,7 @@
 #include "bench/wcdma_caldata_state.h"
 #include "bench/wcdma_fhc_state.h"
 #include "bench/wcdma_phone_state.h"
+#include "bench/wcdma_truth.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -28,12 +29,15 @@ namespace {
 constexpr int kRxmPath = 1;
 constexpr int kRxdPath = 2;
 
+bool PhoneHasBand(int handle, int band) {
+    return quorsim::PhoneHasWcdmaBand(Bench::Instance().Rf().Truth(handle), band);
+}
+
 template <typename Entry>
-bool ValidEntry(const Entry& entry) {
+bool ValidEntry(int handle, const Entry& entry) {
     constexpr std::size_t steps = std::size(Entry{}.paMode);
-    if (quorsim::FindWcdmaBand(entry.band) == nullptr ||
-        entry.frequencySteps > kWcdmaFhcFrequencySteps || entry.powerSteps > steps ||
-        entry.tx.levels.levelCount > kWcdmaPaOctLevels) {
+    if (!PhoneHasBand(handle, entry.band) || entry.frequencySteps > kWcdmaFhcFrequencySteps ||
+        entry.powerSteps > steps || entry.tx.levels.levelCount > kWcdmaPaOctLevels) {
         return false;
     }
     for (std::size_t s = 0; s < entry.powerSteps; ++s) {
@@ -87,7 +91,8 @@ QUOR_RESULT StartSweep(const char* function, int handleId, unsigned int timeoutM
         return quorsim::kQuorInvalidArgument;
     }
     for (std::size_t e = 0; e < request->count; ++e) {
-        if (!ValidEntry(request->entries[e]) || request->bands[e] != request->entries[e].band) {
+        if (!ValidEntry(handleId, request->entries[e]) ||
+            request->bands[e] != request->entries[e].band) {
             return quorsim::kQuorInvalidArgument;
         }
     }
@@ -167,7 +172,7 @@ QUOR_RESULT StartLnaModeSweep(const char* function, int handleId, unsigned int t
             Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
         return *early;
     }
-    if (request == nullptr || quorsim::FindWcdmaBand(request->band[0]) == nullptr ||
+    if (request == nullptr || !PhoneHasBand(handleId, request->band[0]) ||
         request->frequencySteps == 0 || request->frequencySteps > kWcdmaFhcFrequencySteps ||
         request->powerSteps > kWcdmaFhcRequestSteps) {
         return quorsim::kQuorInvalidArgument;

@@ -366,8 +366,9 @@ QUOR_RESULT QUOR_3Grf_Set_RX_CalibrationData_r(int handleId, unsigned int timeou
             Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;
     }
+    // A band the phone lacks is refused, as the real phone refuses it.
     if (request == nullptr || request->valid != 1 ||
-        quorsim::FindWcdmaBand(request->band) == nullptr ||
+        !quorsim::PhoneHasWcdmaBand(Bench::Instance().Rf().Truth(handleId), request->band) ||
         (request->path != 1 && request->path != 2)) {
         return quorsim::kQuorInvalidArgument;
     }

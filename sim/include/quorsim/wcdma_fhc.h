@@ -39,5 +39,7 @@
 // index (1 PGA-12B, 2 PGA-12A: the band's fixGainPathDb stronger). A fetch whose plan was not
 // started, or whose band the phone did not sweep with the plan's steps and channels, is
 // refused. The combined start and fetch of several bands' plans (VANTIX_WCDMA_FHC_V3_*) do
-// the same for each plan, in order. Failures are injected by function name as for every call.
+// the same for each plan, in order. A sweep start of any interface that names a band the phone
+// lacks (its truth holds no Tx chain of the band) is refused whole, as the real phone refuses
+// it. Failures are injected by function name as for every call.
 // ResetBench forgets the sweeps.

@@ -20,7 +20,8 @@ void SetTemperatureIndexAnswer(int handle, std::optional<int> index);
 // The antenna setting of the phone's last Rx antenna command, 0 before any.
 int RxAntenna(int handle);
 // The V2 table of a band number and path (1 main, 2 diversity, as the command names them)
-// the phone holds, nothing before one is written; a test can give the phone one.
+// the phone holds, nothing before one is written; a test can give the phone one. The V2 write
+// of a band the phone lacks (its truth holds no Tx chain of the band) is refused.
 std::optional<QUORCalibrationLibrary::WcdmaRxPathLossBandV2> HeldV2Table(int handle, int band,
                                                                          int path);
 void SetHeldV2Table(int handle, int band, int path,
