@@ -224,22 +224,48 @@ std::optional<StoredCalUnit> MmrfCalDataStore::TxBaseUnit(int handle, int rat,
     if (!Valid(handle)) {
         return std::nullopt;
     }
+    std::optional<StoredCalUnit> newest = TxUnit(handle, rat, kVersionV9, calIndex, bandwidthIndex);
     std::lock_guard<std::mutex> lock(m_mutex);
     const PhoneStore& phone = m_phones[handle];
-    std::optional<StoredCalUnit> newest;
-    for (const auto& [key, unit] : phone.tx) {
-        if (std::get<0>(key) == rat && std::get<1>(key) == kVersionV9 &&
-            std::get<2>(key) == calIndex && std::get<3>(key) == bandwidthIndex &&
-            (!newest || unit.sequence > newest->sequence)) {
-            newest = unit;
-        }
-    }
     const auto byBandwidth = phone.txByBandwidth.find(TxBandwidthKey{rat, calIndex, bandwidthKhz});
     if (byBandwidth != phone.txByBandwidth.end() &&
         (!newest || byBandwidth->second.sequence > newest->sequence)) {
         newest = byBandwidth->second;
     }
     return newest;
+}
+
+std::optional<StoredCalUnit> MmrfCalDataStore::TxUnit(int handle, int rat, std::uint32_t version,
+                                                      std::uint16_t calIndex,
+                                                      std::uint8_t bandwidthIndex) const {
+    if (!Valid(handle)) {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    std::optional<StoredCalUnit> newest;
+    for (const auto& [key, unit] : m_phones[handle].tx) {
+        if (std::get<0>(key) == rat && std::get<1>(key) == version &&
+            std::get<2>(key) == calIndex && std::get<3>(key) == bandwidthIndex &&
+            (!newest || unit.sequence > newest->sequence)) {
+            newest = unit;
+        }
+    }
+    return newest;
+}
+
+void MmrfCalDataStore::SetTxUnit(int handle, int rat, std::uint32_t version, std::uint16_t calIndex,
+                                 std::uint8_t bandwidthIndex, std::uint8_t carkit,
+                                 const std::vector<std::uint8_t>& blocks, std::size_t blockBytes) {
+    if (!Valid(handle) || blockBytes == 0) {
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    StoredCalUnit& unit =
+        m_phones[handle].tx[TxKey{rat, version, calIndex, bandwidthIndex, carkit}];
+    unit.version = version;
+    unit.blockCount = static_cast<std::uint16_t>(blocks.size() / blockBytes);
+    unit.blocks = blocks;
+    unit.sequence = ++m_sequence;
 }
 
 void MmrfCalDataStore::Keep(int handle, int rat, std::uint8_t opMode,

@@ -6,7 +6,8 @@
 // blocks, 101 LMHB and 102 CB groups) and keep their Tx units by calibration index and
 // bandwidth in kHz; the per-command V9r write and read share those Rx units and keep their
 // 516-byte Tx units apart; the per-command TAS records are kept apart. The phone applies the V9
-// base blocks it holds, for Tx the later written of the two forms (bench/mmrf_fhc_exchange.h).
+// base blocks it holds, for Tx the later written of the two forms, or the dynamic-VCC Tx blocks
+// (version 104) when they were written later still (bench/mmrf_fhc_exchange.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -91,6 +92,14 @@ class MmrfCalDataStore {
     std::optional<StoredCalUnit> TxBaseUnit(int handle, int rat, std::uint16_t calIndex,
                                             std::uint8_t bandwidthIndex,
                                             std::uint32_t bandwidthKhz) const;
+    // The multi-TRx Tx unit of a record version, calibration index and bandwidth index (any
+    // carkit), the last written; none when never written.
+    std::optional<StoredCalUnit> TxUnit(int handle, int rat, std::uint32_t version,
+                                        std::uint16_t calIndex, std::uint8_t bandwidthIndex) const;
+    // Keeps the blocks of a multi-TRx Tx unit as if the library had written them.
+    void SetTxUnit(int handle, int rat, std::uint32_t version, std::uint16_t calIndex,
+                   std::uint8_t bandwidthIndex, std::uint8_t carkit,
+                   const std::vector<std::uint8_t>& blocks, std::size_t blockBytes);
     // Keeps the blocks of an Rx unit as if the library had written them.
     void SetRxUnit(int handle, int rat, std::uint32_t version, std::uint16_t calIndex,
                    const std::vector<std::uint8_t>& blocks, std::size_t blockBytes);

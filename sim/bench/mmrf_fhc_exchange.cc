@@ -26,6 +26,7 @@ using namespace QUORCalibrationLibrary;  // the exchange's records
 // carrier (the instrument measures slightly off the carrier).
 constexpr std::int64_t kSameCarrierKhz = 200;
 constexpr std::uint32_t kCalDataVersionV9 = 100;
+constexpr std::uint32_t kCalDataVersionDynamicVcc = 104;  // of the Tx family
 constexpr std::uint16_t kReportedDegree = 25;
 constexpr std::size_t kPdExtReportedSteps = 20;
 
@@ -231,10 +232,12 @@ class SubBand {
 };
 
 // The Tx tables a route runs on: the stored V9 blocks of its calibration index and
-// bandwidth, else the phone's defaults.
+// bandwidth, or its dynamic-VCC blocks when written later, else the phone's defaults. A step on
+// the second PA table runs on `table1Gain` (the first table's gains without dynamic-VCC blocks).
 struct TxTables {
     bool stored = false;
     TxPaLevel paLevel[kTxBlockPaLevels] = {};
+    std::uint16_t table1Gain[kTxBlockPaLevels] = {};
     std::uint8_t paSectionUsed = 0;
     std::int16_t couplerLoss[kTxBlockPaModes] = {};
     SubBand paGain[kTxBlockPaModes];
@@ -245,17 +248,34 @@ int DefaultPaMode(int entry) {
     return entry * kMmrfPaModes / kMmrfPaEntries;
 }
 
-// The Tx tables of a route's blocks; the defaults without any.
-TxTables TxTablesOfBlocks(const std::vector<MmtstTxTpcV9Block>& blocks) {
+void TakePaLevels(const MmtstTxTpcV9Block& block, TxTables* tables) {
+    std::memcpy(tables->paLevel, block.paLevel, sizeof tables->paLevel);
+    for (std::size_t e = 0; e < kTxBlockPaLevels; ++e) {
+        tables->table1Gain[e] = block.paLevel[e].paGain;
+    }
+}
+void TakePaLevels(const MmtstTxTpcV9DymVccBlock& block, TxTables* tables) {
+    for (std::size_t e = 0; e < kTxBlockPaLevels; ++e) {
+        const TxPaLevelDymVcc& level = block.paLevel[e];
+        tables->paLevel[e].paMode = level.paMode;
+        tables->paLevel[e].prf = level.prf;
+        tables->paLevel[e].paGain = level.paGain[0];
+        tables->table1Gain[e] = level.paGain[1];
+    }
+}
+
+// The Tx tables of a route's blocks (V9 or dynamic-VCC); the defaults without any.
+template <typename Block>
+TxTables TxTablesOfBlocks(const std::vector<Block>& blocks) {
     TxTables tables;
     if (blocks.empty()) {
         return tables;
     }
     tables.stored = true;
-    std::memcpy(tables.paLevel, blocks.front().paLevel, sizeof tables.paLevel);
+    TakePaLevels(blocks.front(), &tables);
     tables.paSectionUsed = blocks.front().paSectionUsed;
     std::memcpy(tables.couplerLoss, blocks.front().couplerLoss, sizeof tables.couplerLoss);
-    for (const MmtstTxTpcV9Block& block : blocks) {
+    for (const Block& block : blocks) {
         for (std::size_t pos = 0; pos < kTxBlockFrequencies; ++pos) {
             if (block.frequencyKhz[pos] == 0) {
                 continue;
@@ -277,8 +297,15 @@ TxTables TxTablesOf(int handle, int rat, const MmrfTxRouteTruth& route,
         return TxTables{};
     }
     const auto index = static_cast<std::uint8_t>(bandwidth - route.bandwidthsKhz.begin());
-    return TxTablesOfBlocks(BlocksOf<MmtstTxTpcV9Block>(
-        MmrfCalDataStore::Instance().TxBaseUnit(handle, rat, route.calIndex, index, bandwidthKhz)));
+    const MmrfCalDataStore& store = MmrfCalDataStore::Instance();
+    const std::optional<StoredCalUnit> base =
+        store.TxBaseUnit(handle, rat, route.calIndex, index, bandwidthKhz);
+    const std::optional<StoredCalUnit> dynamicVcc =
+        store.TxUnit(handle, rat, kCalDataVersionDynamicVcc, route.calIndex, index);
+    if (dynamicVcc && (!base || dynamicVcc->sequence > base->sequence)) {
+        return TxTablesOfBlocks(BlocksOf<MmtstTxTpcV9DymVccBlock>(dynamicVcc));
+    }
+    return TxTablesOfBlocks(BlocksOf<MmtstTxTpcV9Block>(base));
 }
 
 // Generation 6: the Tx blocks of its own per-command write (the V8 Tx/Rx setting, keyed by
@@ -303,13 +330,16 @@ struct TxStepOutput {
     std::uint16_t detector = 0;
 };
 
-// `tableGainDb`: what the PA table the step runs on adds (APT2's second table).
+// `table`: the PA table the step runs on (1: APT2's second table, which adds
+// apt2Table1GainDb).
 TxStepOutput TxStep(const MmrfTxRouteTruth& route, const TxTables& tables, int entry,
                     std::int16_t prf, std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz,
-                    double tableGainDb = 0.0) {
+                    int table = 0) {
     const bool storedEntry = tables.stored && entry < tables.paSectionUsed;
+    const double tableGainDb = table == 1 ? route.apt2Table1GainDb : 0.0;
     const double tableGain =
-        storedEntry ? tables.paLevel[entry].paGain / 32.0 : route.nominalPaGainDb;
+        storedEntry ? (table == 1 ? tables.table1Gain[entry] : tables.paLevel[entry].paGain) / 32.0
+                    : route.nominalPaGainDb;
     const int mode = std::min<int>(
         storedEntry ? tables.paLevel[entry].paMode : DefaultPaMode(entry), kMmrfPaModes - 1);
     const double subBand = tables.stored ? tables.paGain[mode].At(frequencyKhz) / 32.0 : 0.0;
@@ -417,7 +447,6 @@ class PhoneRun {
         }
         const TxTables tables =
             TxTablesOf(m_handle, m_round.rat, route->second, element.bandwidthKhz);
-        const double tableGainDb = table == 1 ? route->second.apt2Table1GainDb : 0.0;
         constexpr std::size_t kCapacity = sizeof element.prf / sizeof element.prf[0];
         constexpr std::size_t kReported = sizeof report->detector / sizeof report->detector[0];
         const unsigned int steps = std::min<unsigned int>(element.paStepCount, kCapacity);
@@ -435,7 +464,7 @@ class PhoneRun {
             }
             const TxStepOutput output =
                 TxStep(route->second, tables, std::min<int>(element.paLevel[s], kMmrfPaEntries - 1),
-                       element.prf[s], element.bandwidthKhz, element.frequencyKhz, tableGainDb);
+                       element.prf[s], element.bandwidthKhz, element.frequencyKhz, table);
             m_round.outputDbm[index] = output.outputDbm;
             if (s < kReported) {
                 report->detector[s] = output.detector;

@@ -55,5 +55,21 @@ std::optional<std::vector<std::uint8_t>> StoredTasTxRecord(int handle, int rat,
 // The phone's tuning answers claim this many records more than were asked for.
 void SetTuningExtraRecords(int handle, std::uint16_t extra);
 
+// A phone of calibration-data version 104 for a RAT (0 LTE, 1 NR): its multi-TRx exchange keeps
+// the Tx base data as dynamic-VCC blocks (532 bytes, two PA tables) and the Rx base data as
+// version 100 blocks, its type map names the APT2 Tx forms (Tx base 10, TAS Tx 11) and the
+// plain Rx base (2), and it holds for each Tx route of the RAT in its truth and each of the
+// route's bandwidth indexes the initial tables it transmits by (quorsim/mmrf_fhc.h): one block
+// of eight channels 7.5 MHz apart from 2.5 MHz above the route's low edge, on both tables
+// entry e (0 to 9) on PA level e in PA mode e * 3 / 10 at 23 - 2e dBm with the route's nominal
+// PA gain, no coupler losses and no sub-band compensations. A handle that read the phone's
+// configuration before must read it again.
+void UseApt2Phone(int handle, int rat);
+// The dynamic-VCC Tx blocks (532 bytes each) the phone holds for a calibration index and
+// bandwidth index (any carkit), the last written, byte for byte; none when never written.
+std::optional<std::vector<std::uint8_t>> StoredTxApt2Record(int handle, int rat,
+                                                            std::uint16_t calIndex,
+                                                            std::uint8_t bandwidthIndex);
+
 }  // namespace mmrf_caldata
 }  // namespace quorsim

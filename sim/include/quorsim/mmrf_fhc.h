@@ -22,7 +22,9 @@
 // report before a start that followed the arming fails the round.
 // The phone's calibration data, written and read through the multi-TRx exchange, is a pure
 // store per RAT; the V9 base blocks (version 100) of a route's calibration index (and, for
-// Tx, its bandwidth index) are the tables the phone applies (quorsim/mmrf_truth.h). A
+// Tx, its bandwidth index) are the tables the phone applies (quorsim/mmrf_truth.h), for Tx the
+// dynamic-VCC blocks (version 104) instead when written later: a step on the second PA table
+// then runs on that table's PA gain. A
 // generation-6 exchange applies in their place the blocks of the phone's own per-command V8
 // Tx/Rx setting write where it holds them (quorsim/mmrf_fhc_v7.h: Tx blocks by calibration
 // index and aggregate bandwidth, Rx type-1 rows by calibration index and DL frequency, the

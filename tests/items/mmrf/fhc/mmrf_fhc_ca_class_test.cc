@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
@@ -126,6 +127,19 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
                         static_cast<uint8_t>(e * 3 / 10), 9, e, 0, SectionPrf(e),
                         static_cast<uint16_t>(std::lround(32 * Dut().tx.nominalPaGainDb))});
                 }
+                if (tx->m_isApt2) {
+                    // Both PA tables as the phone holds them: the table-0 entries again.
+                    set.m_pa_section_used1 = kSections;
+                    for (const TxPaLevel& plain : set.m_pa_level_handle) {
+                        TxPaLevelDymVcc level{};
+                        level.paMode = plain.paMode;
+                        level.dcdcLevel[0] = level.dcdcLevel[1] = plain.dcdcLevel;
+                        level.qam256Usage[0] = level.qam256Usage[1] = plain.qam256Usage;
+                        level.prf = plain.prf;
+                        level.paGain[0] = level.paGain[1] = plain.paGain;
+                        set.m_pa_level_handle_v9_dym_vcc.push_back(level);
+                    }
+                }
                 set.m_pa_level_idx = kModeSections;
                 set.m_couplerLoss.assign(3, 0);
                 set.m_pa_sub_compensate_value.assign(3, std::vector<int16_t>(8, 0));
@@ -200,6 +214,30 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
                     }
                 }
             }
+        }
+    }
+
+    // A passing run of the RAT's driver makes at least the `required` calls; each call of it,
+    // failed on its own at its own occurrence, ends the run with a failure status.
+    void ExpectEachCallFailedFailsTheRun(const std::vector<const char*>& required,
+                                         uint32_t rat = 0) {
+        quorsim::journal::Clear();
+        {
+            CMmrfFhcCaClass driver(Dut().handle, Id(), rat);
+            ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+        }
+        const std::vector<execution_testing::JournalCall> calls =
+            execution_testing::CallsOfRun(Dut().id);
+        for (const char* call : required) {
+            ASSERT_TRUE(execution_testing::CallsInclude(calls, call)) << call;
+        }
+        for (const execution_testing::JournalCall& call : calls) {
+            SCOPED_TRACE(call.function + " #" + std::to_string(call.nth));
+            execution_testing::FailOnly(call, Dut().id);
+            CMmrfFhcCaClass driver(Dut().handle, Id(), rat);
+            EXPECT_EQ(driver.RunCalibration(false), 1u);
+            quorsim::failures::Clear();
+            EXPECT_NE(driver.ErrorStatus().GetCode(), 0) << "failed without a status of its own";
         }
     }
 
@@ -327,26 +365,9 @@ TEST_F(MmrfFhcCaClassTest, WithoutARetryTheFailedCheckFailsTheRun) {
 // Every phone and instrument call of a passing run, failed on its own at its own occurrence,
 // ends the run with a failure status.
 TEST_F(MmrfFhcCaClassTest, EachCallOfTheRunFailedOnItsOwnFailsTheRun) {
-    quorsim::journal::Clear();
-    {
-        CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
-        ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
-    }
-    const std::vector<execution_testing::JournalCall> calls =
-        execution_testing::CallsOfRun(Dut().id);
-    for (const char* call :
-         {"VANTIX_LTE_FHC_CA_GET_SpecificSettings_r", "VANTIX_LTE_FHC_PreSetting_r",
-          "VANTIX_LTE_GetRfPortByCarkit_r", "QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r"}) {
-        ASSERT_TRUE(execution_testing::CallsInclude(calls, call)) << call;
-    }
-    for (const execution_testing::JournalCall& call : calls) {
-        SCOPED_TRACE(call.function + " #" + std::to_string(call.nth));
-        execution_testing::FailOnly(call, Dut().id);
-        CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
-        EXPECT_EQ(driver.RunCalibration(false), 1u);
-        quorsim::failures::Clear();
-        EXPECT_NE(driver.ErrorStatus().GetCode(), 0) << "failed without a status of its own";
-    }
+    ExpectEachCallFailedFailsTheRun(
+        {"VANTIX_LTE_FHC_CA_GET_SpecificSettings_r", "VANTIX_LTE_FHC_PreSetting_r",
+         "VANTIX_LTE_GetRfPortByCarkit_r", "QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r"});
 }
 
 // The Tx EMI data go to the phone before the plan only when the phone asks for the optimal
@@ -442,6 +463,124 @@ TEST_F(MmrfFhcCaClassTest, ThePdGearExtensionSelectsTheV9rHandler) {
     Dut().handle->ResetTargetInfo();
     CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
     EXPECT_NE(dynamic_cast<CCalDataHandlerV9r*>(driver.Handler()), nullptr);
+}
+
+// ---- A phone of calibration-data version 104 (APT2: two PA tables) ----------------------------
+
+// The same bench phone reporting calibration-data version 104 and the APT2 type map, holding
+// its initial tables of both PA tables (the nominal PA gain on each entry), which the
+// initial-value file gives the run too.
+class MmrfFhcCaClassApt2Test : public MmrfFhcCaClassTest {
+  protected:
+    void SetUp() override {
+        MmrfFhcCaClassTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        quorsim::mmrf_caldata::UseApt2Phone(Dut().id, 0);
+        Dut().handle->ResetTargetInfo();
+        ASSERT_NO_FATAL_FAILURE(WriteInitialValues());
+    }
+
+    // The dynamic-VCC blocks the phone holds for the route's Tx unit after the run: the
+    // middle channel's PA gains of table 0 the route's true gains, of table 1 the true gains
+    // with what the second table adds, the coupler losses the true ones.
+    void ExpectHeldTablesOnTheTruth(CMmrfFhcCaClass& driver, double tolerance) {
+        const CTxCalibrationDataUnit* tx = TxData(driver);
+        ASSERT_NE(tx, nullptr);
+        ASSERT_TRUE(tx->m_isApt2);
+        const auto held =
+            quorsim::mmrf_caldata::StoredTxApt2Record(Dut().id, 0, tx->m_calIdx, tx->m_bwIdx);
+        ASSERT_TRUE(held.has_value());
+        ASSERT_GE(held->size(), sizeof(MmtstTxTpcV9DymVccBlock));
+        MmtstTxTpcV9DymVccBlock block{};
+        std::memcpy(&block, held->data(), sizeof block);
+        ASSERT_EQ(block.paSectionUsed, kSections);
+        ASSERT_EQ(block.paSectionUsed1, kSections);
+        const uint32_t middle = tx->m_freqKhzList.at(tx->m_midChannelIdx);
+        for (uint8_t e = 0; e < kSections; ++e) {
+            const double gain = mmrf_truth::TxGainDb(Dut().tx, e, tx->m_bwKhz, middle);
+            EXPECT_NEAR(block.paLevel[e].paGain[0] / 32.0, gain, tolerance) << "table 0, " << +e;
+            EXPECT_NEAR(block.paLevel[e].paGain[1] / 32.0, gain + Dut().tx.apt2Table1GainDb,
+                        tolerance)
+                << "table 1, " << +e;
+        }
+        for (int mode = 0; mode < 3; ++mode) {
+            EXPECT_NEAR(block.couplerLoss[mode] / 32.0,
+                        mmrf_truth::CouplerDb(Dut().tx, mode, middle), tolerance + kLsb)
+                << "PA mode " << mode;
+        }
+    }
+};
+
+// Over the lossy, compensated cable, with and without measurement noise: the run composes the
+// APT2 requests, evaluates both tables, checks them and writes them, so that the phone holds
+// both tables on its truth and the Rx path losses too.
+class MmrfFhcCaClassApt2NoiseTest : public MmrfFhcCaClassApt2Test,
+                                    public ::testing::WithParamInterface<double> {};
+
+TEST_P(MmrfFhcCaClassApt2NoiseTest, BothPaTablesAreCalibratedOnTheTruthAndThePhoneHoldsThem) {
+    const double sigmaDb = GetParam();
+    quorsim::NoiseSigma sigma;
+    sigma.powerDb = sigmaDb;
+    sigma.rxLevelDb = 2 * sigmaDb;
+    quorsim::rf::SetNoise(sigma);
+    quorsim::journal::Clear();
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+    EXPECT_EQ(LinesWith("Check PASS. No need to retry any"), 1u);
+    EXPECT_GE(quorsim::journal::Count("QUOR_MMRf_EN_SetMultiTRxCalData_r", Dut().id), 1u);
+    ExpectHeldTablesOnTheTruth(driver, 5 * sigmaDb + kLsb);
+    const CRxT1CalibrationDataUnit* rx = RxData(driver);
+    ASSERT_NE(rx, nullptr);
+    EXPECT_TRUE(quorsim::mmrf_caldata::StoredRxRecord(Dut().id, 0, 100, rx->m_calIdx).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(NoiseOffAndOn, MmrfFhcCaClassApt2NoiseTest, ::testing::Values(0.0, 0.05));
+
+// The phone transmits by the tables it was given: a second run whose initial values are what
+// the first run wrote lands on the truth again.
+TEST_F(MmrfFhcCaClassApt2Test, ARunOnTheWrittenTablesLandsOnTheTruthAgain) {
+    {
+        CMmrfFhcCaClass first(Dut().handle, Id(), 0);
+        ASSERT_EQ(first.RunCalibration(false), 0u) << first.ErrorStatus().GetStatusText();
+    }
+    const std::string path = folder.File("result.ini");
+    ASSERT_EQ(Dut().handle->GetCalibrationResult()->SaveFileA(path.c_str()), 0);
+    Dut().handle->SetIni(std::make_unique<TIniFile>(path.c_str()));
+    Dut().handle->SetCalibrationResult(
+        std::make_unique<TIniFile>(folder.File("second.ini").c_str()));
+    CMmrfFhcCaClass second(Dut().handle, Id(), 0);
+    ASSERT_EQ(second.RunCalibration(false), 0u) << second.ErrorStatus().GetStatusText();
+    ExpectHeldTablesOnTheTruth(second, kLsb);
+}
+
+// The second PA table of the phone gives 15 dB more than its initial table expects: the
+// power difference of that table's steps is beyond what the evaluation takes, the run fails
+// and the phone keeps its initial tables.
+TEST_F(MmrfFhcCaClassApt2Test, ASecondTableFarOffItsInitialGainFailsTheRun) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Dut().id);
+    truth.mmrf.tx.at({0, kBand1TxVerify}).apt2Table1GainDb = 15.0;
+    quorsim::truth::Set(Dut().id, truth);
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    EXPECT_EQ(driver.RunCalibration(false), 1u);
+    EXPECT_EQ(driver.ErrorStatus().GetCode(), 4000) << driver.ErrorStatus().GetStatusText();
+    EXPECT_GE(LinesWith("instMeasuredPwrTb1 - prf = powerDiff"), 1u);
+    EXPECT_EQ(LinesWith("instMeasuredPwrTb0 - prf = powerDiff"), 0u);
+    EXPECT_EQ(LinesWith("WriteNvramData"), 0u);
+    const CTxCalibrationDataUnit* tx = TxData(driver);
+    ASSERT_NE(tx, nullptr);
+    const auto held =
+        quorsim::mmrf_caldata::StoredTxApt2Record(Dut().id, 0, tx->m_calIdx, tx->m_bwIdx);
+    ASSERT_TRUE(held.has_value());
+    MmtstTxTpcV9DymVccBlock block{};
+    std::memcpy(&block, held->data(), sizeof block);
+    EXPECT_EQ(block.paLevel[0].paGain[1], std::lround(32 * Dut().tx.nominalPaGainDb));
+}
+
+TEST_F(MmrfFhcCaClassApt2Test, EachCallOfTheRunFailedOnItsOwnFailsTheRun) {
+    ExpectEachCallFailedFailsTheRun(
+        {"QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r", "QUOR_MMRf_EN_SetMultiTRxCalData_r"});
 }
 
 // A generation-6 phone needs the V8 handler, which is not built: the run is refused with 3000
