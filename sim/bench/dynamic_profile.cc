@@ -4,6 +4,7 @@
 #include "bench/mmrf_truth_draw.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "quorsim/capability.h"
+#include "quorsim/capability_records.h"
 
 namespace quorsim {
 namespace dynamic {
@@ -280,6 +281,30 @@ void UseElvaPhone(int handle) {
 void UseElvaPhone(Bench& bench, int handle) {
     SetPhoneCapability(handle, 7, kMmrfDynamicQueryV9);
     UseProfilePhone(bench, handle, 7, ElvaProfile());
+}
+
+void UseElvaNrRoutes(int handle) {
+    DynamicProfile profile = Profile(handle);
+    const std::map<uint32_t, Rows>& l = profile.lists[0];
+    std::map<uint32_t, Rows>& n = profile.lists[1];
+    Append(&n[0], MMTST_TRX_BAND_INFO_T{1, 0, 0});
+    Append(&n[1], VerifyV9(50, 1, 0, 500, 1920000, 1980000));
+    Append(&n[2], VerifyV9(60, 1, 0, 600, 2110000, 2170000));
+    Append(&n[9], MaxPower(50, 2, 10000));
+    Append(&n[5], MMTST_TX_RX_VERIFY_INFO_V9_T{1, 50, 60});
+    Append(&n[6], MMTST_RX_TX_VERIFY_INFO_V9_T{1, 60, 50});
+    Append(&n[8], MMTST_CID_BLK_INFO_TX_BW_V9_T{500, {}, {1, 2, 3, 4, 5}});
+    Append(&n[7], MMTST_CID_BLK_INFO_RX_V9_T{600, 7});
+    Append(&n[16], MMTST_RX_ELNA_INFO_V9_T{600, 3, 4});
+    for (const uint32_t list : {17u, 18u, 23u}) {
+        const auto lte = l.find(list);
+        n[list] = lte != l.end() ? lte->second : Rows{};
+    }
+    Append(&profile.bandInfo[1][0], MMTST_TRX_BAND_INFO_T{1, 1, 0});
+    capability::NrPhone nr;
+    nr.generation = 3;
+    capability::Describe(handle, nr);
+    UseProfilePhone(Bench::Instance(), handle, 7, profile);
 }
 
 void SetCalDataTypeMap(int handle, uint32_t rat,

@@ -61,6 +61,13 @@ DynamicProfile DornProfile();
 DynamicProfile ElvaProfile();
 void UseDornPhone(int handle);
 void UseElvaPhone(int handle);
+// The V9-interface phone's NR routes beside its LTE ones (after UseElvaPhone): band n1 with Tx
+// verify index 50 (calibration index 500, 1920 to 1980 MHz, two bandwidths from 10 MHz) paired
+// with Rx verify index 60 (calibration index 600, 2110 to 2170 MHz, eLNA types 3 and 4), the
+// LTE gain modes and MRX list as NR's, n1 in the NR band lists, NR capability generation 3
+// (the V9 interface); the truth record gets the routes (drawn from the phone's seed, the LTE
+// ones unchanged).
+void UseElvaNrRoutes(int handle);
 
 }  // namespace dynamic
 }  // namespace quorsim

@@ -74,24 +74,28 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
         start.SetFlag(START_FLAG_LTE_APC, 1);
         start.SetFlag(START_FLAG_LTE_AGC, 1);
         start.SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
-        // The coupler-loss limits 2.5 dB around the route's true losses at the middle channel.
-        const uint32_t middle = quorsim::mmrf_truth::CentreKhz(dut.tx.lowKhz, dut.tx.highKhz);
-        double lowest = 1e9;
-        double highest = -1e9;
-        for (int mode = 0; mode < 3; ++mode) {
-            const double loss = 32 * mmrf_truth::CouplerDb(dut.tx, mode, middle);
-            lowest = std::min(lowest, loss);
-            highest = std::max(highest, loss);
-        }
-        cfgText +=
-            "[LTE TPC table]\nBAND1_LTE_TPC_POWER_DETECTOR_GAIN_MAX=" +
-            std::to_string(std::lround(highest) + 80) +
-            "\nBAND1_LTE_TPC_POWER_DETECTOR_GAIN_MIN=" + std::to_string(std::lround(lowest) - 80) +
-            "\n";
+        cfgText += CouplerLossLimits("[LTE TPC table]", "BAND1_LTE", dut.tx);
         UseCfg(cfgText);
         ASSERT_NO_FATAL_FAILURE(WriteInitialValues());
         dut.handle->SetCalibrationResult(
             std::make_unique<TIniFile>(folder.File("result.ini").c_str()));
+    }
+
+    // The coupler-loss limits 2.5 dB around the route's true losses at the middle channel.
+    static std::string CouplerLossLimits(const std::string& section, const std::string& key,
+                                         const quorsim::MmrfTxRouteTruth& route) {
+        const uint32_t middle = quorsim::mmrf_truth::CentreKhz(route.lowKhz, route.highKhz);
+        double lowest = 1e9;
+        double highest = -1e9;
+        for (int mode = 0; mode < 3; ++mode) {
+            const double loss = 32 * mmrf_truth::CouplerDb(route, mode, middle);
+            lowest = std::min(lowest, loss);
+            highest = std::max(highest, loss);
+        }
+        return section + "\n" + key +
+               "_TPC_POWER_DETECTOR_GAIN_MAX=" + std::to_string(std::lround(highest) + 80) + "\n" +
+               key + "_TPC_POWER_DETECTOR_GAIN_MIN=" + std::to_string(std::lround(lowest) - 80) +
+               "\n";
     }
 
     BenchDut& Dut() { return *duts[0]; }
@@ -107,9 +111,19 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
     }
 
     // The initial-value file: the routes' frequencies, the Tx PA control table and flat Rx
-    // tables, written as a driver's parse of this configuration gives them.
-    void WriteInitialValues() {
-        CMmrfFhcCaClass writer(Dut().handle, Id(), 0);
+    // tables, written as the drivers' parse of this configuration gives them, for each RAT.
+    void WriteInitialValues(const std::vector<uint32_t>& rats = {0}) {
+        const std::string path = folder.File("initial.ini");
+        std::remove(path.c_str());
+        auto ini = std::make_unique<TIniFile>(path.c_str());
+        for (const uint32_t rat : rats) {
+            ASSERT_NO_FATAL_FAILURE(DumpInitialValues(rat, ini.get()));
+        }
+        ASSERT_EQ(ini->SaveFileA(path.c_str()), 0);
+        Dut().handle->SetIni(std::make_unique<TIniFile>(path.c_str()));
+    }
+    void DumpInitialValues(uint32_t rat, TIniFile* ini) {
+        CMmrfFhcCaClass writer(Dut().handle, Id(), rat);
         try {
             writer.ParseCalibrationConfig();
         } catch (const CQuorErrorStatus& failure) {
@@ -154,11 +168,7 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
                 rx->m_nativeData = true;
             }
         }
-        const std::string path = folder.File("initial.ini");
-        auto ini = std::make_unique<TIniFile>(path.c_str());
-        ASSERT_TRUE(writer.Handler()->DumpCalibrationData(ini.get(), 0x303));
-        ASSERT_EQ(ini->SaveFileA(path.c_str()), 0);
-        Dut().handle->SetIni(std::make_unique<TIniFile>(path.c_str()));
+        ASSERT_TRUE(writer.Handler()->DumpCalibrationData(ini, 0x303));
     }
 
     // The route's data units after the run.
@@ -581,6 +591,130 @@ TEST_F(MmrfFhcCaClassApt2Test, ASecondTableFarOffItsInitialGainFailsTheRun) {
 TEST_F(MmrfFhcCaClassApt2Test, EachCallOfTheRunFailedOnItsOwnFailsTheRun) {
     ExpectEachCallFailedFailsTheRun(
         {"QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r", "QUOR_MMRf_EN_SetMultiTRxCalData_r"});
+}
+
+// ---- NR, and the LTE run that writes NR's shared records ---------------------------------------
+
+constexpr uint16_t kNrTxVerify = 50;
+constexpr uint16_t kNrRxVerify = 60;
+
+// The same bench phone with its NR routes of band n1 on the LTE band 1 carkits, ports and
+// cable (lossy, compensated as it is), both RATs' Tx and Rx calibration selected and both
+// RATs' routes in the initial-value file.
+class MmrfFhcCaClassNrTest : public MmrfFhcCaClassTest {
+  protected:
+    void SetUp() override {
+        MmrfFhcCaClassTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        BenchDut& dut = Dut();
+        quorsim::dynamic::UseElvaNrRoutes(dut.id);
+        // The handle's target information takes the NR generation from the test.
+        target_testing::g_nrGenerationWord = quorsim::capability::Capable(3);
+        quorsim::capability::CarkitPhone carkits;
+        carkits.routes[0].push_back({kBand1TxVerify, 1, execution_testing::kTxCarkit, 0});
+        carkits.routes[1].push_back(
+            {kBand1RxVerify, 1, execution_testing::kRxCarkit, execution_testing::kRxdCarkit});
+        carkits.routes[2].push_back({kNrTxVerify, 1, execution_testing::kTxCarkit, 0});
+        carkits.routes[3].push_back(
+            {kNrRxVerify, 1, execution_testing::kRxCarkit, execution_testing::kRxdCarkit});
+        quorsim::capability::Describe(dut.id, carkits);
+        namespace ports = quorsim::ports;
+        using quorsim::SimRat;
+        ports::SetPort(SimRat::kNr, 1, execution_testing::kTxCarkit, 0, execution_testing::kTxPort);
+        ports::SetPort(SimRat::kNr, 1, execution_testing::kRxCarkit, 1, execution_testing::kRxPort);
+        ports::SetPort(SimRat::kNr, 1, execution_testing::kRxdCarkit, 1,
+                       execution_testing::kRxdPort);
+        ports::SetPort(SimRat::kNr, 1, execution_testing::kRxdCarkit, 2,
+                       execution_testing::kRxdPort);
+        ports::SetBandLoss(SimRat::kNr, 1, 0, execution_testing::kTxCarkit, dut.txLoss, dut.id);
+        ports::SetBandLoss(SimRat::kNr, 1, 1, execution_testing::kRxCarkit, dut.rxLoss, dut.id);
+        ports::SetBandLoss(SimRat::kNr, 1, 1, execution_testing::kRxdCarkit, dut.rxdLoss, dut.id);
+        dut.handle->ResetTargetInfo();
+        lteTx = dut.tx;
+        lteRx = dut.rx;
+        dut.tx = quorsim::truth::Of(dut.id).mmrf.tx.at({1, kNrTxVerify});
+        dut.rx = quorsim::truth::Of(dut.id).mmrf.rx.at({1, kNrRxVerify});
+        StartConfigImage& start = dut.handle->StartConfig();
+        start.SetFlag(START_FLAG_NR_APC, 1);
+        start.SetFlag(START_FLAG_NR_AGC, 1);
+        cfgText +=
+            "[NR Common]\nNR_BAND=1\n[NR FHC]\nFHC Retry Count By CID=1\n"
+            "[NR RSSI/LNA table]\nn1_MAX_RX_LOSS=60\nn1_MIN_RX_LOSS=-60\n" +
+            CouplerLossLimits("[NR TPC table]", "n1_NR", dut.tx);
+        UseCfg(cfgText);
+        ASSERT_NO_FATAL_FAILURE(WriteInitialValues({0, 1}));
+    }
+
+    void TearDown() override {
+        target_testing::g_nrGenerationWord = 0;
+        MmrfFhcCaClassTest::TearDown();
+    }
+
+    quorsim::MmrfTxRouteTruth lteTx;
+    quorsim::MmrfRxRouteTruth lteRx;
+};
+
+// The NR driver calibrates the NR routes on their own truth and the phone holds NR's records.
+TEST_F(MmrfFhcCaClassNrTest, AnNrRunCalibratesItsRoutesOnTheirTruthAndWritesThem) {
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 1);
+    ASSERT_NE(dynamic_cast<CCalDataHandlerV9*>(driver.Handler()), nullptr);
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+    EXPECT_EQ(LinesWith("Check PASS. No need to retry any"), 1u);
+    ASSERT_EQ(TxData(driver)->m_calIdx, Dut().tx.calIndex);
+    ASSERT_EQ(RxData(driver)->m_calIdx, Dut().rx.calIndex);
+    ExpectTruth(driver, kLsb, 2 * kLsb);
+    EXPECT_TRUE(
+        quorsim::mmrf_caldata::StoredRxRecord(Dut().id, 1, 100, Dut().rx.calIndex).has_value());
+    EXPECT_FALSE(
+        quorsim::mmrf_caldata::StoredRxRecord(Dut().id, 0, 100, lteRx.calIndex).has_value());
+}
+
+TEST_F(MmrfFhcCaClassNrTest, EachCallOfAnNrRunFailedOnItsOwnFailsTheRun) {
+    ExpectEachCallFailedFailsTheRun(
+        {"VANTIX_LTE_FHC_CA_GET_SpecificSettings_r", "VANTIX_NR_GetRfPort_r",
+         "QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r"},
+        1);
+}
+
+// LTE band 1's Rx route shares its path losses with NR's n1 route: the LTE run writes its
+// losses twice, the second time as NR's record under NR's calibration index, which then holds
+// the LTE route's true losses.
+TEST_F(MmrfFhcCaClassNrTest, TheCrossRatWriteLeavesTheLteLossesUnderTheNrIndex) {
+    quorsim::capability::DescribeShareRoutes(Dut().id, {{1, kBand1RxVerify, kNrRxVerify, 1}});
+    Dut().handle->ResetTargetInfo();
+    cfgText += "[CrossRat Share Settings]\nCrossRat share=Y\n";
+    UseCfg(cfgText);
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+    const auto held = quorsim::mmrf_caldata::StoredRxRecord(Dut().id, 1, 100, Dut().rx.calIndex);
+    ASSERT_TRUE(held.has_value()) << "no NR record under NR's index";
+    ASSERT_GE(held->size(), sizeof(MmtstRxPlBsV9Block));
+    MmtstRxPlBsV9Block block{};
+    std::memcpy(&block, held->data(), sizeof block);
+    const std::vector<uint32_t>& frequencies = RxData(driver)->m_freqKhzList;
+    size_t compared = 0;
+    for (size_t slot = 0; slot < kTxBlockFrequencies; ++slot) {
+        const uint32_t khz = block.frequencyKhz[slot];
+        if (khz == 0) {
+            continue;
+        }
+        ASSERT_NE(std::find(frequencies.begin(), frequencies.end(), khz), frequencies.end());
+        for (int path = 0; path < 2; ++path) {
+            for (int nv = 0; nv < 8; ++nv) {
+                const RxPathLossPair& pair = block.slot[slot].pair[path][nv];
+                EXPECT_NEAR(pair.hpm / 32.0, mmrf_truth::RxLossDb(lteRx, path, 0, nv, khz),
+                            2 * kLsb)
+                    << khz << " path " << path << " nv " << nv;
+                EXPECT_NEAR(pair.lpm / 32.0, mmrf_truth::RxLossDb(lteRx, path, 1, nv, khz),
+                            2 * kLsb)
+                    << khz << " path " << path << " nv " << nv;
+                ++compared;
+            }
+        }
+    }
+    EXPECT_EQ(compared, frequencies.size() * 2 * 8);
 }
 
 // A generation-6 phone needs the V8 handler, which is not built: the run is refused with 3000
