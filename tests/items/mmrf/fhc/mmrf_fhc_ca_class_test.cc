@@ -3,7 +3,8 @@
 // evaluates the band 1 routes, checks them and writes them. The calibrated tables are
 // compared with the phone's truth; the phone holds what was written; a bad first measurement
 // of one route is retried alone; every phone and instrument call failed on its own fails the
-// run.
+// run. The same runs on a phone of calibration-data version 104 (both APT2 PA tables), an NR
+// run on the phone's NR routes, and the LTE cross-RAT write into NR's shared record.
 
 #include <gtest/gtest.h>
 
