@@ -91,6 +91,20 @@ class CBaseCalibrationDataUnit {
         std::function<std::optional<uint16_t>(uint32_t ratIndex, uint16_t calIdx)>;
     SectionOwner DumpSectionOwner(uint32_t option, const SharedCidLookup& sharedCid,
                                   const std::string& method) const;
+    // The same, the shared index asked of a kind's data-unit sources (none without them).
+    template <typename Sources>
+    SectionOwner DumpSectionOwner(uint32_t option, Sources* sources,
+                                  const std::string& method) const {
+        return DumpSectionOwner(
+            option,
+            [sources](uint32_t ratIndex, uint16_t calIdx) -> std::optional<uint16_t> {
+                if (sources == nullptr) {
+                    return std::nullopt;
+                }
+                return sources->GetCrossShareCalIdx(ratIndex, calIdx);
+            },
+            method);
+    }
 
     uint32_t m_calDataType = CAL_DATA_TX;
     uint32_t m_ratIndex = 0;  // 0 LTE, 1 NR

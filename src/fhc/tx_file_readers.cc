@@ -84,12 +84,7 @@ CBaseCalibrationDataUnit::SectionOwner CTxCalibrationDataUnit::OwnSections() con
 
 CBaseCalibrationDataUnit::SectionOwner CTxCalibrationDataUnit::DumpOwner(
     uint32_t option, const std::string& method) const {
-    return DumpSectionOwner(
-        option,
-        [this](uint32_t ratIndex, uint16_t calIdx) {
-            return Sources().GetCrossShareCalIdx(ratIndex, calIdx);
-        },
-        method);
+    return DumpSectionOwner(option, m_sources, method);
 }
 
 std::string CTxCalibrationDataUnit::TuningSection() const {
