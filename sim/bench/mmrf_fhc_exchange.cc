@@ -330,6 +330,27 @@ struct TxStepOutput {
     std::uint16_t detector = 0;
 };
 
+// The PA mode a step runs in: its stored entry's, else its entry's default.
+int StepPaMode(const TxTables& tables, int entry) {
+    const bool storedEntry = tables.stored && entry < tables.paSectionUsed;
+    return std::min<int>(storedEntry ? tables.paLevel[entry].paMode : DefaultPaMode(entry),
+                         kMmrfPaModes - 1);
+}
+
+// A multi-coupler step's detector: the output read through the route's second (MRX) coupler,
+// less the coupler loss and sub-band compensation of the block's second-coupler setting.
+static_assert(sizeof(MmtstTxMultiCplBlock) == kFhcV8MultiCplSettingBytes,
+              "the multi-coupler setting is the second coupler's block");
+std::uint16_t MrxDetector(const MmrfTxRouteTruth& route, const MmrfFhcMultiCplTxBlock& block,
+                          std::size_t j, int mode, double outputDbm) {
+    MmtstTxMultiCplBlock setting;
+    std::memcpy(&setting, block.multiCplSetting, sizeof setting);
+    const double stored = (setting.couplerLoss[mode] + setting.mode[mode].detector[j]) / 32.0;
+    const double detectorDb =
+        outputDbm + mmrf_truth::MrxCouplerDb(route, mode, block.frequencyKhz[j]) - stored;
+    return static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(32.0 * detectorDb)));
+}
+
 // `table`: the PA table the step runs on (1: APT2's second table, which adds
 // apt2Table1GainDb).
 TxStepOutput TxStep(const MmrfTxRouteTruth& route, const TxTables& tables, int entry,
@@ -340,8 +361,7 @@ TxStepOutput TxStep(const MmrfTxRouteTruth& route, const TxTables& tables, int e
     const double tableGain =
         storedEntry ? (table == 1 ? tables.table1Gain[entry] : tables.paLevel[entry].paGain) / 32.0
                     : route.nominalPaGainDb;
-    const int mode = std::min<int>(
-        storedEntry ? tables.paLevel[entry].paMode : DefaultPaMode(entry), kMmrfPaModes - 1);
+    const int mode = StepPaMode(tables, entry);
     const double subBand = tables.stored ? tables.paGain[mode].At(frequencyKhz) / 32.0 : 0.0;
     TxStepOutput step;
     step.outputDbm =
@@ -592,8 +612,9 @@ class PhoneRun {
 
     // Generation 6: one Tx block's steps at position j, on the route of its band and
     // calibration index; the PA level of a step names the PA control entry it runs.
-    // A multi-coupler block's steps are those of a normal block on the same route. A dropped
-    // position takes its instrument steps and neither transmits nor reports.
+    // A multi-coupler block's steps are those of a normal block on the same route, read
+    // through the route's second coupler. A dropped position takes its instrument steps and
+    // neither transmits nor reports.
     template <typename Block>
     void RunV8Tx(std::size_t b, const Block& block, std::size_t j, bool dropped,
                  MmrfFhcV8TxRoute* report) {
@@ -623,9 +644,13 @@ class PhoneRun {
             if (dropped) {
                 continue;
             }
-            const TxStepOutput output = TxStep(
-                route->second, tables, std::min<int>(block.paLevel[j][s], kMmrfPaEntries - 1),
-                block.prf[j][s], bandwidthKhz, block.frequencyKhz[j]);
+            const int entry = std::min<int>(block.paLevel[j][s], kMmrfPaEntries - 1);
+            TxStepOutput output = TxStep(route->second, tables, entry, block.prf[j][s],
+                                         bandwidthKhz, block.frequencyKhz[j]);
+            if constexpr (std::is_same_v<Block, MmrfFhcMultiCplTxBlock>) {
+                output.detector = MrxDetector(route->second, block, j, StepPaMode(tables, entry),
+                                              output.outputDbm);
+            }
             m_round.outputDbm[index] = output.outputDbm;
             report->detector[s] = output.detector;
             if (m_detectorError && m_detectorError->calIndex == route->second.calIndex) {

@@ -65,6 +65,12 @@ double CouplerDb(const MmrfTxRouteTruth& route, int paMode, std::uint32_t freque
            route.couplerSlopeDbPerMHz * OffsetMHz(route.lowKhz, route.highKhz, frequencyKhz);
 }
 
+double MrxCouplerDb(const MmrfTxRouteTruth& route, int paMode, std::uint32_t frequencyKhz) {
+    const int mode = paMode < 0 ? 0 : (paMode >= kMmrfPaModes ? kMmrfPaModes - 1 : paMode);
+    return route.mrxCouplerDb[mode] +
+           route.mrxCouplerSlopeDbPerMHz * OffsetMHz(route.lowKhz, route.highKhz, frequencyKhz);
+}
+
 double SrsOffsetDb(const MmrfTxRouteTruth& route, std::uint8_t carkit, std::uint32_t frequencyKhz) {
     for (const MmrfSrsCarkitTruth& entry : route.srsCarkits) {
         if (entry.carkit == carkit) {

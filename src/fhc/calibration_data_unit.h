@@ -91,6 +91,20 @@ class CBaseCalibrationDataUnit {
         std::function<std::optional<uint16_t>(uint32_t ratIndex, uint16_t calIdx)>;
     SectionOwner DumpSectionOwner(uint32_t option, const SharedCidLookup& sharedCid,
                                   const std::string& method) const;
+    // The same, the shared index asked of a kind's data-unit sources (none without them).
+    template <typename Sources>
+    SectionOwner DumpSectionOwner(uint32_t option, Sources* sources,
+                                  const std::string& method) const {
+        return DumpSectionOwner(
+            option,
+            [sources](uint32_t ratIndex, uint16_t calIdx) -> std::optional<uint16_t> {
+                if (sources == nullptr) {
+                    return std::nullopt;
+                }
+                return sources->GetCrossShareCalIdx(ratIndex, calIdx);
+            },
+            method);
+    }
 
     uint32_t m_calDataType = CAL_DATA_TX;
     uint32_t m_ratIndex = 0;  // 0 LTE, 1 NR
@@ -204,14 +218,18 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     // 1 a check failed, 2 a section is missing, 3 a value could not be read), tells the route
     // its frequencies, middle channel and Prf table, and starts set 1 from set 0. The dump
     // writes set 1, or set 0 in operator mode. `option` bit 0x1 asks for the calibration
-    // data, 0x100 for the tuning data (frequencies and PA control table).
+    // data, 0x100 for the tuning data (frequencies and PA control table); with the cross-RAT
+    // share bit every Tx dump writes the NR sections of the calibration index the shared
+    // route has there (4005 before anything is written when it has none).
     int ReadInitialDataFromFile(TIniFile* ini, uint32_t option, uint8_t version) override;
     bool DumpCalibrationData2File(TIniFile* ini, uint32_t option, uint8_t version) override;
     bool IsSectionExist(TIniFile* ini, uint32_t option) const override;
     bool IsTxCalSection(uint32_t option) const;
     bool IsTxTuningSection(uint32_t option) const;
-    // The tuning data's section: its own when the phone keeps the tuning data apart.
+    // The tuning data's section: its own when the phone keeps the tuning data apart; of the
+    // unit's own RAT and calibration index unless a dump names another owner.
     std::string TuningSection() const;
+    std::string TuningSection(const SectionOwner& owner) const;
 
     bool ReadUlFrequencyFromFile(TIniFile* ini, const std::string& section, uint32_t option);
     // Both throw the unit's status on a value that cannot be read.
@@ -260,8 +278,13 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     float m_tpwoStored = 0.0f;  // dB, what the phone holds
 
   protected:
-    // "LTE BAND%d CID%d BW%d TPC" / "NR n%d CID%d BW%d TPC", the unit's file section.
+    // "LTE BAND%d CID%d BW%d TPC" / "NR n%d CID%d BW%d TPC", the unit's file section; with
+    // `suffix` appended the names of its other sections, of `owner`'s RAT and calibration index.
     std::string CalSection() const;
+    std::string TxSection(const SectionOwner& owner, const std::string& suffix) const;
+    SectionOwner OwnSections() const;
+    // The dumps' owner of the unit's sections (DumpSectionOwner through the calibration).
+    SectionOwner DumpOwner(uint32_t option, const std::string& method) const;
     // The configured flags resized to the frequency count, new entries calibrated.
     std::vector<int8_t> FrequencyFlags() const;
     // The set the dump and the blocks of an operator take: 0 in operator mode, else 1.
@@ -480,6 +503,7 @@ class CTasTxCalibrationDataUnit : public CTxCalibrationDataUnit {
     bool DumpCalibrationData2File(TIniFile* ini, uint32_t option, uint8_t version) override;
     bool IsSectionExist(TIniFile* ini, uint32_t option) const override;
     std::string TasSection() const;
+    std::string TasSection(const SectionOwner& owner) const;
     bool ReadPaGainTableFromFile(TIniFile* ini, const std::string& section, uint16_t count);
     bool ReadApt2PaControlInfoFromFile(TIniFile* ini, const std::string& section, uint16_t count);
     bool ReadGoldenTxSubCompTableFromFile(TIniFile* ini, const std::string& section);
@@ -510,10 +534,12 @@ class CTxMultiCplCalibrationDataUnit : public CTxCalibrationDataUnit {
     std::vector<MmtstTxMultiCplBlock> ComposeBaseCalDataList() const;
 
     // The coupler losses, sub-band compensations and temperature offsets of set 1 into the
-    // second-coupler section, whatever the options.
+    // second-coupler section, whatever the options (but the cross-RAT share bit, which names
+    // the other RAT's section).
     bool DumpCalibrationData2File(TIniFile* ini, uint32_t option, uint8_t version) override;
     bool IsSectionExist(TIniFile* ini, uint32_t option) const override;
     std::string MultiCplSection() const;
+    std::string MultiCplSection(const SectionOwner& owner) const;
     // The second coupler's temperature offsets and sub-band compensations (1/32 dB) into set
     // 0 (false after logging a value that cannot be read), and both out of set 1.
     bool ReadMultiCplCompTableFromFile(TIniFile* ini, const std::string& section);

@@ -39,9 +39,11 @@ std::vector<double> Numbers(TIniFile* ini, const std::string& section, const std
 }  // namespace
 
 std::string CTxMultiCplCalibrationDataUnit::MultiCplSection() const {
-    return CfgKeyText(m_ratIndex == 1 ? "NR n%d CID%d BW%d TPC 2nd coupler"
-                                      : "LTE BAND%d CID%d BW%d TPC 2nd coupler",
-                      m_band, m_calIdx, m_bwIdx);
+    return MultiCplSection(OwnSections());
+}
+
+std::string CTxMultiCplCalibrationDataUnit::MultiCplSection(const SectionOwner& owner) const {
+    return TxSection(owner, " 2nd coupler");
 }
 
 bool CTxMultiCplCalibrationDataUnit::IsSectionExist(TIniFile* ini, uint32_t) const {
@@ -168,12 +170,14 @@ int CTxMultiCplCalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t op
     }
 }
 
-bool CTxMultiCplCalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t, uint8_t) {
+bool CTxMultiCplCalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t option,
+                                                              uint8_t) {
     try {
+        Sources().CheckIfUserTerminate();
         if (ini == nullptr) {
             FailLogged(3000, ErrorDetailNullPointer("ini"), "%s() no calibration-data file", kDump);
         }
-        const std::string section = MultiCplSection();
+        const std::string section = MultiCplSection(DumpOwner(option, kDump));
         Log(m_logHandle, "Write TX Dual Coupler section [%s] start", section.c_str());
         Log(m_logHandle,
             "%s() calUnit = %d, %s bandNo = %d, calIdx = %d, stateIdx = %d, mrxIdx = %d, bwIdx = "

@@ -63,10 +63,12 @@ void Write(TIniFile* ini, const std::string& section, const std::string& key,
 }  // namespace
 
 std::string CTasTxCalibrationDataUnit::TasSection() const {
+    return TasSection(OwnSections());
+}
+
+std::string CTasTxCalibrationDataUnit::TasSection(const SectionOwner& owner) const {
     const int carkit = m_carkitList.empty() ? 0 : m_carkitList[0];
-    return CfgKeyText(
-        m_ratIndex == 1 ? "NR n%d CID%d BW%d TPC, carkit%d" : "LTE BAND%d CID%d BW%d TPC, carkit%d",
-        m_band, m_calIdx, m_bwIdx, carkit);
+    return TxSection(owner, ", carkit" + std::to_string(carkit));
 }
 
 bool CTasTxCalibrationDataUnit::IsSectionExist(TIniFile* ini, uint32_t) const {
@@ -327,14 +329,16 @@ int CTasTxCalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t option,
     }
 }
 
-bool CTasTxCalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t, uint8_t version) {
+bool CTasTxCalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t option,
+                                                         uint8_t version) {
     const std::string name = Qualified("DumpCalibrationData2File");
     try {
+        Sources().CheckIfUserTerminate();
         if (ini == nullptr || m_carkitList.empty()) {
             FailLogged(3000, ErrorDetailNullPointer(ini == nullptr ? "ini" : "m_carkitList"),
                        "%s() no calibration-data file or no carkit", name.c_str());
         }
-        const std::string section = TasSection();
+        const std::string section = TasSection(DumpOwner(option, name));
         Log(m_logHandle, "Write TAS TX section [%s] start", section.c_str());
         Log(m_logHandle,
             "%s() calUnit = %d, %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s), bwIdx = "

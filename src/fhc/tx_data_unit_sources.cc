@@ -132,4 +132,16 @@ bool TxDataUnitSources::IsBypassCarkit(uint8_t carkit) {
     return std::find(bypassed.begin(), bypassed.end(), carkit) != bypassed.end();
 }
 
+std::optional<uint16_t> TxDataUnitSources::GetCrossShareCalIdx(uint32_t ratIndex, uint16_t calIdx) {
+    uint16_t shared = calIdx;
+    if (m_unit == nullptr || !m_unit->GetCrossRatShareCalIdx(ratIndex == 1, &shared)) {
+        return std::nullopt;
+    }
+    return shared;
+}
+
+void TxDataUnitSources::CheckIfUserTerminate() {
+    m_handle.CheckIfUserTerminate();
+}
+
 }  // namespace QUORCalibrationLibrary

@@ -65,6 +65,11 @@ class ITxDataUnitSources {
     // sequence per frequency; false when the calibration has no such Tx route.
     virtual bool GetTxPrfByFreq(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
                                 std::vector<std::vector<int16_t>>* prf) = 0;
+    // The calibration index the other RAT gives a route LTE and NR share (RAT 0 LTE, 1 NR);
+    // none when the route is not shared.
+    virtual std::optional<uint16_t> GetCrossShareCalIdx(uint32_t ratIndex, uint16_t calIdx) = 0;
+    // Throws the run's stop status when the caller asked the run to stop.
+    virtual void CheckIfUserTerminate() = 0;
 };
 
 class TxDataUnitSources final : public ITxDataUnitSources {
@@ -94,6 +99,8 @@ class TxDataUnitSources final : public ITxDataUnitSources {
     bool GetTxPrfByFreq(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
                         std::vector<std::vector<int16_t>>* prf) override;
     bool IsBypassCarkit(uint8_t carkit) override;
+    std::optional<uint16_t> GetCrossShareCalIdx(uint32_t ratIndex, uint16_t calIdx) override;
+    void CheckIfUserTerminate() override;
 
   private:
     IItemHandle& m_handle;

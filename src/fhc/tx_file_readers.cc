@@ -70,13 +70,29 @@ bool CTxCalibrationDataUnit::IsTxTuningSection(uint32_t option) const {
     return !m_useTuningData || (m_operatorMode && (option & 0x100u) != 0);
 }
 
+std::string CTxCalibrationDataUnit::TxSection(const SectionOwner& owner,
+                                              const std::string& suffix) const {
+    const std::string form =
+        std::string(owner.ratIndex == 1 ? "NR n%d CID%d BW%d TPC" : "LTE BAND%d CID%d BW%d TPC") +
+        suffix;
+    return CfgKeyText(form.c_str(), m_band, owner.calIdx, m_bwIdx);
+}
+
+CBaseCalibrationDataUnit::SectionOwner CTxCalibrationDataUnit::OwnSections() const {
+    return SectionOwner{m_ratIndex, m_calIdx};
+}
+
+CBaseCalibrationDataUnit::SectionOwner CTxCalibrationDataUnit::DumpOwner(
+    uint32_t option, const std::string& method) const {
+    return DumpSectionOwner(option, m_sources, method);
+}
+
 std::string CTxCalibrationDataUnit::TuningSection() const {
-    if (!m_useTuningData) {
-        return CalSection();
-    }
-    return CfgKeyText(m_ratIndex == 1 ? "NR n%d CID%d BW%d TPC Tuning Data"
-                                      : "LTE BAND%d CID%d BW%d TPC Tuning Data",
-                      m_band, m_calIdx, m_bwIdx);
+    return TuningSection(OwnSections());
+}
+
+std::string CTxCalibrationDataUnit::TuningSection(const SectionOwner& owner) const {
+    return TxSection(owner, m_useTuningData ? " Tuning Data" : "");
 }
 
 void CTxCalibrationDataUnit::ReadHeaderFromFile(TIniFile* ini, const std::string& section,

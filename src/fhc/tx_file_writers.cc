@@ -264,6 +264,7 @@ void CTxMultiCplCalibrationDataUnit::WriteMultiCplCompTableToFile(
 bool CTxCalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t option,
                                                       uint8_t version) {
     try {
+        Sources().CheckIfUserTerminate();
         Log(m_logHandle,
             "%s() calUnit = %d, %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s), bwIdx = %d, "
             "bwKhz = %u",
@@ -278,8 +279,9 @@ bool CTxCalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t op
         if (ini == nullptr) {
             FailLogged(3000, "NULL pointer:ini", "%s() no calibration-data file", kDumpName);
         }
-        const std::string cal = CalSection();
-        const std::string tuning = TuningSection();
+        const SectionOwner owner = DumpOwner(option, kDumpName);
+        const std::string cal = TxSection(owner, "");
+        const std::string tuning = TuningSection(owner);
         const bool writeCal = IsTxCalSection(option);
         const bool writeTuning = IsTxTuningSection(option);
         Log(m_logHandle, "Write Section Cal(%d):[%s], Tuning(%d):[%s] start", writeCal ? 1 : 0,
@@ -287,7 +289,7 @@ bool CTxCalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t op
         const TxCalTableSet& set = DumpSet();
         if (writeTuning) {
             const KeyWriter write(ini, m_logHandle, kDumpName);
-            write.Integer(tuning, "Calibration Idx", m_calIdx);
+            write.Integer(tuning, "Calibration Idx", owner.calIdx);
             write.Integer(tuning, "Temperature Index", set.m_temp_idx);
             if (version == 104) {
                 write.Integer(tuning, "Pa section number table0", set.m_pa_section_used);

@@ -167,8 +167,10 @@ bool CTxCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& report) {
             "%s() m_pa_level_handle.size() = %d < m_pa_section_used = %d, unexpected condition",
             kMethod, static_cast<int>(result.m_pa_level_handle.size()), result.m_pa_section_used);
     }
-    if (m_isApt2 && result.m_pa_level_handle_v9_dym_vcc.size() <
-                        std::max(result.m_pa_section_used, result.m_pa_section_used1)) {
+    // The dynamic-VCC records are tested also in the plain form, whose read keeps them too.
+    if (result.m_pa_level_handle_v9_dym_vcc.size() <
+        (m_isApt2 ? std::max(result.m_pa_section_used, result.m_pa_section_used1)
+                  : result.m_pa_section_used)) {
         FailLogged(3000, kMethod,
                    "%s() m_pa_level_handle_v9_dym_vcc.size() = %d < "
                    "m_pa_section_used = %d, unexpected condition",

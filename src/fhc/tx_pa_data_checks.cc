@@ -30,8 +30,7 @@ Range RangeOf(double prfDbm, double low, double high) {
 }  // namespace
 
 std::string CTxCalibrationDataUnit::CalSection() const {
-    return CfgKeyText(m_ratIndex == 1 ? "NR n%d CID%d BW%d TPC" : "LTE BAND%d CID%d BW%d TPC",
-                      m_band, m_calIdx, m_bwIdx);
+    return TxSection(OwnSections(), "");
 }
 
 bool CTxCalibrationDataUnit::CheckPADataMRX() {

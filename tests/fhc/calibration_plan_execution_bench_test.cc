@@ -16,7 +16,9 @@
 #include <thread>
 #include <vector>
 
+#include "data_unit_test_support.h"
 #include "fhc/calibration_cmd_executor.h"
+#include "fhc/calibration_data_unit.h"
 #include "plan_execution_bench_support.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_truth.h"
@@ -80,9 +82,12 @@ void ExpectTxTruth(const BenchDut& dut, const CTxCalibrationUnit& unit, const To
                     dut.tx.nominalPaGainDb,
                 dut.tx.saturationDbm);
             EXPECT_NEAR(tx.instMeasuredPwr[f][p], output, tol.txDb) << p;
-            // Without stored tables entry e runs PA mode e * 3 / 10.
+            // Without stored tables entry e runs PA mode e * 3 / 10; a multi-coupler block is
+            // read through the second coupler (its setting holds no loss).
             const double detector =
-                output + mmrf_truth::CouplerDb(dut.tx, entry * 3 / 10, frequencies[f]);
+                output + (multiCoupler
+                              ? mmrf_truth::MrxCouplerDb(dut.tx, entry * 3 / 10, frequencies[f])
+                              : mmrf_truth::CouplerDb(dut.tx, entry * 3 / 10, frequencies[f]));
             EXPECT_NEAR(static_cast<int16_t>(tx.pd[f][p]) / 32.0, detector, kLsb) << p;
         }
     }
@@ -393,6 +398,56 @@ TEST_F(MultiCouplerRoundTest, TheReportIsThePhonesOutput) {
         ASSERT_EQ(duts[0]->plan->routeReports.size(), 1u);
         ExpectTxTruth(*duts[0], *cal, {0.01 + 5 * sigma, 0.0});
         EXPECT_TRUE(duts[0]->plan->routeReports[0].sxList.empty());
+    }
+}
+
+// The second-coupler unit evaluating the round's report, noise off and on, through the lossy
+// compensated cable: its coupler loss per PA mode is the second coupler's truth at the middle
+// channel and its sub-band offsets that coupler's change across the band, in 1/32 dB; the
+// main coupler's truth (more than 4 dB apart) would miss by far. Step m runs PA entry m, in PA
+// mode m * 3 / 10 without stored tables.
+TEST_F(MultiCouplerRoundTest, TheSecondCouplerCalibratesToItsOwnTruth) {
+    const std::vector<uint32_t>& frequencies = cal->RouteKey().frequencies;
+    const uint32_t mid = frequencies[cal->m_midChannelIdx];
+    for (const double sigma : {0.0, 0.03}) {
+        SCOPED_TRACE(sigma);
+        quorsim::NoiseSigma noise;
+        noise.powerDb = sigma;
+        quorsim::rf::SetNoise(noise);
+        duts[0]->plan->routeReports.clear();
+        ASSERT_TRUE(RunRound()) << duts[0]->failure.GetStatusText();
+        const RouteReport* report = ReportOf(*duts[0]->plan, cal->RouteKey().unitNumber);
+        ASSERT_NE(report, nullptr);
+
+        fhc_testing::TxTestSources sources;
+        sources.tpwo = true;
+        CTxMultiCplCalibrationDataUnit unit(0, &sources);
+        unit.m_band = execution_testing::kBand;
+        unit.m_carkitList = {execution_testing::kTxCarkit};
+        unit.m_freqKhzList = frequencies;
+        unit.m_midChannelIdx = cal->m_midChannelIdx;
+        TxCalTableSet& set = unit.m_txCalTable[kTxSetInitial];
+        set.m_pa_mode_used = 3;
+        set.m_pa_level_idx = {0, 1, 2};
+        set.m_couplerLoss.assign(3, 0);
+        set.m_cpl_sub_compensate_value.assign(3, std::vector<int16_t>(frequencies.size(), 0));
+        unit.PrepareResultSet();
+        ASSERT_TRUE(unit.EvaluateCalibrationResult(report->txRpt)) << unit.m_status.GetStatusText();
+        const TxCalTableSet& result = unit.m_txCalTable[kTxSetResult];
+        const double tolerance = 1.5 * kLsb + 5 * sigma;
+        for (int m = 0; m < 3; ++m) {
+            SCOPED_TRACE(m);
+            const int mode = m * 3 / 10;
+            const double truth = mmrf_truth::MrxCouplerDb(duts[0]->tx, mode, mid);
+            EXPECT_NEAR(result.m_couplerLoss[m] * kLsb, truth, tolerance);
+            EXPECT_GT(std::abs(truth - mmrf_truth::CouplerDb(duts[0]->tx, mode, mid)), 4.0);
+            for (size_t f = 0; f < frequencies.size(); ++f) {
+                EXPECT_NEAR(result.m_cpl_sub_compensate_value[m][f] * kLsb,
+                            mmrf_truth::MrxCouplerDb(duts[0]->tx, mode, frequencies[f]) - truth,
+                            2 * tolerance)
+                    << "frequency " << f;
+            }
+        }
     }
 }
 

@@ -73,7 +73,20 @@ class TxTestSources final : public ITxDataUnitSources {
         return std::find(bypassCarkits.begin(), bypassCarkits.end(), carkit) != bypassCarkits.end();
     }
 
+    std::optional<uint16_t> GetCrossShareCalIdx(uint32_t ratIndex, uint16_t calIdx) override {
+        const auto found = sharedCids.find({ratIndex, calIdx});
+        return found == sharedCids.end() ? std::nullopt : std::optional<uint16_t>(found->second);
+    }
+    void CheckIfUserTerminate() override {
+        if (stopRequested) {
+            throw CQuorErrorStatus(6002, "User terminate");
+        }
+    }
+
     bool hasRoutePrf = true;
+    // (RAT, calibration index) -> the calibration index the other RAT gives the shared route.
+    std::map<std::pair<uint32_t, uint16_t>, uint16_t> sharedCids;
+    bool stopRequested = false;
     std::vector<uint8_t> bypassCarkits;
     std::optional<TxPdGearCounts> pdGears;
     std::vector<int16_t> pdMidPrf;

@@ -1,7 +1,9 @@
-// The second-coupler data unit: calibrated on the bench (every frequency measured with one step
-// per PA mode through the compensated lossy link), its coupler losses and sub-band offsets are
-// the route's coupler truth; the Part's worked numbers; a bypassed carkit; a short report; and
-// its 228-byte blocks.
+// The second-coupler data unit: calibrated on a generation-7 round of its Tx route (every
+// frequency measured with one step per PA mode through the compensated lossy link; that round
+// reads the coupler the route's steps are detected through, the second coupler's own truth being
+// checked on the generation-6 multi-coupler round), its coupler losses and sub-band offsets are
+// that coupler's truth; the worked numbers; a bypassed carkit; a short report; and its 228-byte
+// blocks.
 
 #include <gtest/gtest.h>
 

@@ -545,5 +545,100 @@ TEST_F(TxCalibrationDataFileTest, AnImportedSecondCouplerDumpsItsOwnValuesBack) 
     ExpectSameTables(fresh.m_txCalTable[kTxSetInitial], unit.m_txCalTable[kTxSetInitial]);
 }
 
+// A route LTE and NR share: with the cross-RAT share bit the Tx, TAS and second-coupler dumps
+// write the NR sections of the calibration index NR gives the route (5 for LTE CID 0), with
+// "Calibration Idx" 5 and the LTE band number, and NR units of that index import them as the
+// same tables. A route without a shared index fails 4005 and a stop request 6002, both before
+// anything is written.
+TEST_F(TxCalibrationDataFileTest, ASharedRouteDumpsIntoTheOtherRatsSections) {
+    sources.sharedCids[{0, 0}] = 5;
+    constexpr uint32_t kShared = 0x101 | kDumpCrossRatShare;
+    const auto shape = [](CTxCalibrationDataUnit* unit, uint32_t rat, uint16_t cid) {
+        unit->m_ratIndex = rat;
+        unit->m_calIdx = cid;
+        unit->m_band = 1;
+        unit->m_bwIdx = 3;
+        unit->m_carkitList = {3};
+        unit->m_freqLimit[0] = 1980000;
+        unit->m_freqLimit[1] = 1920000;
+        unit->m_operatorMode = true;
+    };
+    auto golden = File("golden.ini", std::string(kGolden) + kSecondCoupler);
+    CTxCalibrationDataUnit tx(0, &sources);
+    CTasTxCalibrationDataUnit tas(0, &sources, 0);
+    CTxMultiCplCalibrationDataUnit coupler(0, &sources);
+    const std::vector<CTxCalibrationDataUnit*> lte = {&tx, &tas, &coupler};
+    for (CTxCalibrationDataUnit* unit : {lte[0], lte[2]}) {
+        shape(unit, 0, 0);
+        ASSERT_EQ(unit->ReadInitialDataFromFile(golden.get(), 0x101, 0), 0)
+            << unit->m_status.GetStatusText();
+    }
+    shape(&tas, 0, 0);
+    tas.m_operatorMode = false;
+    ASSERT_EQ(tas.ReadInitialDataFromFile(golden.get(), 0x1, 0), 0) << tas.m_status.GetStatusText();
+
+    auto dump = File("shared.ini", "");
+    for (CTxCalibrationDataUnit* unit : lte) {
+        ASSERT_TRUE(unit->DumpCalibrationData2File(dump.get(), kShared, 0));
+    }
+    ASSERT_EQ(dump->SaveFile(), E_INI_FILE_OK);
+    auto reread = std::make_unique<TIniFile>(folder.File("shared.ini").c_str());
+    for (const char* section :
+         {"NR n1 CID5 BW3 TPC", "NR n1 CID5 BW3 TPC, carkit3", "NR n1 CID5 BW3 TPC 2nd coupler"}) {
+        EXPECT_TRUE(reread->SectionExists(section)) << section;
+    }
+    for (const char* section : {kCal, "LTE BAND1 CID0 BW3 TPC, carkit3",
+                                "LTE BAND1 CID0 BW3 TPC 2nd coupler", "NR n1 CID0 BW3 TPC"}) {
+        EXPECT_FALSE(reread->SectionExists(section)) << section;
+    }
+    EXPECT_EQ(reread->ReadInteger("NR n1 CID5 BW3 TPC", "Calibration Idx", -1), 5);
+
+    CTxCalibrationDataUnit nrTx(0, &sources);
+    CTasTxCalibrationDataUnit nrTas(0, &sources, 1);
+    CTxMultiCplCalibrationDataUnit nrCoupler(0, &sources);
+    for (CTxCalibrationDataUnit* unit :
+         std::vector<CTxCalibrationDataUnit*>{&nrTx, &nrTas, &nrCoupler}) {
+        shape(unit, 1, 5);
+        ASSERT_EQ(unit->ReadInitialDataFromFile(reread.get(), 0x101, 0), 0)
+            << unit->m_status.GetStatusText();
+    }
+    EXPECT_EQ(nrTx.m_freqKhzList, tx.m_freqKhzList);
+    ExpectSameTables(nrTx.m_txCalTable[kTxSetInitial], tx.m_txCalTable[kTxSetInitial]);
+    ExpectSameTables(nrCoupler.m_txCalTable[kTxSetInitial], coupler.m_txCalTable[kTxSetInitial]);
+    const TxCalTableSet& tasRead = nrTas.m_txCalTable[kTxSetInitial];
+    const TxCalTableSet& tasSent = tas.m_txCalTable[kTxSetResult];
+    EXPECT_EQ(tasRead.m_couplerLoss, tasSent.m_couplerLoss);
+    for (size_t s = 0; s < tasSent.m_pa_level_handle.size(); ++s) {
+        EXPECT_EQ(tasRead.m_pa_level_handle[s].paGain, tasSent.m_pa_level_handle[s].paGain) << s;
+    }
+    for (size_t m = 0; m < 3; ++m) {
+        std::vector<int16_t> want = tasSent.m_pa_sub_compensate_value[m];
+        want.resize(16, 0);
+        EXPECT_EQ(tasRead.m_pa_sub_compensate_value[m], want) << m;
+    }
+
+    // No shared index for CID 1; a stop request: neither dump writes a key.
+    auto untouched = File("untouched.ini", "");
+    CTxCalibrationDataUnit unshared = tx;
+    unshared.m_calIdx = 1;
+    CTxMultiCplCalibrationDataUnit unsharedCoupler = coupler;
+    unsharedCoupler.m_calIdx = 1;
+    for (CTxCalibrationDataUnit* unit :
+         std::vector<CTxCalibrationDataUnit*>{&unshared, &unsharedCoupler}) {
+        EXPECT_EQ(CodeOf([&] { unit->DumpCalibrationData2File(untouched.get(), kShared, 0); }),
+                  4005);
+        EXPECT_EQ(unit->m_status.GetCode(), 4005);
+    }
+    sources.stopRequested = true;
+    for (CTxCalibrationDataUnit* unit : lte) {
+        EXPECT_EQ(CodeOf([&] { unit->DumpCalibrationData2File(untouched.get(), 0x101, 0); }), 6002);
+    }
+    ASSERT_EQ(untouched->SaveFile(), E_INI_FILE_OK);
+    std::FILE* file = std::fopen(folder.File("untouched.ini").c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(std::fgetc(file), EOF) << "nothing written";
+    std::fclose(file);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

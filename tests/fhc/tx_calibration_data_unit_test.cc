@@ -136,6 +136,13 @@ TEST(TxEvaluation, RefusesWhatDoesNotFitAndHoldsThePowerDifferenceToItsLimits) {
          },
          {{20.0, 640}, {20.0, 640}, {20.0, 640}},
          3000},
+        {"the plain form's result without its dynamic-VCC records",
+         {},
+         [](CTxCalibrationDataUnit* u, Sources*) {
+             u->m_txCalTable[kTxSetResult].m_pa_level_handle_v9_dym_vcc.clear();
+         },
+         {{20.0, 640}, {20.0, 640}, {20.0, 640}},
+         3000},
         {"difference at the upper limit", {}, none, {{20.0, 640}, {32.0, 640}, {20.0, 640}}, 0},
         {"difference at the lower limit", {}, none, {{20.0, 640}, {8.0, 640}, {20.0, 640}}, 0},
         {"difference past the upper limit",

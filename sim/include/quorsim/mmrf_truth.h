@@ -32,6 +32,12 @@
 //   round(32 * (output + couplerDb[q] + couplerSlopeDbPerMHz * (f - c) / 1000
 //               - K(q) / 32 - D(q, f) / 32))
 // with K the stored coupler loss and D the stored detector sub-band compensation (0 without).
+// A step of a generation-6 multi-coupler request is read through the route's second (MRX)
+// coupler instead:
+//   round(32 * (output + mrxCouplerDb[q] + mrxCouplerSlopeDbPerMHz * (f - c) / 1000
+//               - K2(q) / 32 - D2(q, f) / 32))
+// with K2 and D2 the coupler loss and detector sub-band compensation of the request block's
+// second-coupler setting.
 //
 // A Tx route with SRS carkits is an SRS compensation route of its band: a sounding reference
 // signal asked for at Prf dBm through carkit k at f kHz leaves the phone at
@@ -92,6 +98,9 @@ struct MmrfTxRouteTruth {
     double apt2Table1GainDb = 1.0;
     double couplerDb[kMmrfPaModes] = {};
     double couplerSlopeDbPerMHz = 0.0;
+    // The second (MRX) coupler: its own loss per PA mode and its own slope.
+    double mrxCouplerDb[kMmrfPaModes] = {-6.43, -7.18, -8.29};
+    double mrxCouplerSlopeDbPerMHz = 0.017;
     // SRS: the route's carkits in the order the phone lists them, and its place among its
     // band's SRS routes (0 the main route, k CA route k - 1). No carkits: no SRS route.
     std::vector<MmrfSrsCarkitTruth> srsCarkits;
@@ -145,6 +154,7 @@ double RxFrontEndLossDb(const MmrfRxRouteTruth& route, int path, std::uint32_t f
 double TxGainDb(const MmrfTxRouteTruth& route, int paEntry, std::uint32_t bandwidthKhz,
                 std::uint32_t frequencyKhz);
 double CouplerDb(const MmrfTxRouteTruth& route, int paMode, std::uint32_t frequencyKhz);
+double MrxCouplerDb(const MmrfTxRouteTruth& route, int paMode, std::uint32_t frequencyKhz);
 // What carkit k adds to an SRS at f kHz (0 for a carkit the route lacks).
 double SrsOffsetDb(const MmrfTxRouteTruth& route, std::uint8_t carkit, std::uint32_t frequencyKhz);
 // The middle of a route's range.
