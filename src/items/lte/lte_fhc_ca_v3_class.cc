@@ -88,17 +88,11 @@ uint8_t* ResultStep(LteFhcCaV2InstrumentBandResult& result, size_t part, size_t 
 
 }  // namespace
 
-// The copies a split iteration keeps of its merged buffers, the results its sub-commands
-// gather and how far they got.
-struct CLteFhcCaV3Class::SplitBuffers {
+// The copies a split iteration keeps of its merged buffers, with the results its sub-commands
+// gather.
+struct CLteFhcCaV3Class::SplitBuffers : CLteFhcCaV3Class::SplitResults {
     std::unique_ptr<LteFhcCaV3Request> request = std::make_unique<LteFhcCaV3Request>();
     std::unique_ptr<LteFhcCaV3InstrumentPlan> plan = std::make_unique<LteFhcCaV3InstrumentPlan>();
-    std::unique_ptr<LteFhcCaV3Confirm> confirm = std::make_unique<LteFhcCaV3Confirm>();
-    std::unique_ptr<LteFhcCaV3InstrumentResult> result =
-        std::make_unique<LteFhcCaV3InstrumentResult>();
-    uint32_t txDone = 0;
-    uint32_t type1Done = 0;
-    uint32_t txParts = 0;  // merged into the accumulated band result
 };
 
 CLteFhcCaV3Class::CLteFhcCaV3Class(IItemHandle* owner, uint32_t handleId, CLteAgcCaV3Class* agc,
@@ -181,16 +175,18 @@ void CLteFhcCaV3Class::EvaluateCalibrationResult() {
 
 // ---- the execution ----
 
-void CLteFhcCaV3Class::InitPlanHeaders() {
+void CLteFhcCaV3Class::InitRequestHeader() {
     LteFhcCaV3Request& request = *m_v3Request;
     request.switchTime = m_switchTime;
     request.txToRxTime = std::max(m_times.fddTxToRx, m_times.tddTxToRx);
     if ((LteCapability().calibrationItems[kLteItemFhcV3InstrumentSetting] & 1u) != 0) {
         request.instrumentSetting = m_instrumentSetting;
     }
-    m_v3Plan->txToRxTime = m_txToRxTime;
-    m_v3Plan->switchTime = m_switchTime;
-    m_v3Plan->txStepWidth = m_times.txStepWidth;
+}
+
+void CLteFhcCaV3Class::InitPlanHeaders() {
+    InitRequestHeader();
+    InitPlanTimes(*m_v3Plan);
 }
 
 uint16_t CLteFhcCaV3Class::GetRxPathMask(uint8_t /*bandIndex*/, uint16_t /*reportedPath*/,
@@ -243,26 +239,8 @@ size_t CLteFhcCaV3Class::MergeIteration(size_t first, Iteration& iteration, bool
             Calls().VANTIX_LTE_FHC_CA_V3_GetStepLimit_r(id, &InstrumentPart(record), &extra);
         }
         iteration.rxSteps += record.rxStepCount + extra;
-        const bool txOver = iteration.txSteps > m_maxTxSteps;
-        const bool rxOver = iteration.rxSteps > m_maxRxSteps;
-        if (txOver || rxOver) {
-            Log(ItemHandleId(),
-                txOver ? "Current TX Step: %u > MAX TX supported Step: %u"
-                       : "Current TX Step: %u, MAX TX supported Step: %u",
-                iteration.txSteps, m_maxTxSteps);
-            Log(ItemHandleId(),
-                rxOver ? "Current RX Step: %u > MAX RX supported Step: %u"
-                       : "Current RX Step: %u, MAX RX supported Step: %u",
-                iteration.rxSteps, m_maxRxSteps);
-            if (!empty) {
-                break;
-            }
-            // No iteration can hold the record.
-            Fail(3000, "ExecuteCalibrationPlan",
-                 "Band " + std::to_string(band) + " alone exceeds the support steps: TX Step " +
-                     std::to_string(iteration.txSteps) + " (MAX " + std::to_string(m_maxTxSteps) +
-                     "), RX Step " + std::to_string(iteration.rxSteps) + " (MAX " +
-                     std::to_string(m_maxRxSteps) + ")");
+        if (StepsOverSupport(iteration, band)) {
+            break;
         }
         TakeRecord(current, iteration);
         ++current;
@@ -272,6 +250,31 @@ size_t CLteFhcCaV3Class::MergeIteration(size_t first, Iteration& iteration, bool
         }
     }
     return current;
+}
+
+bool CLteFhcCaV3Class::StepsOverSupport(const Iteration& iteration, uint16_t band) {
+    const bool txOver = iteration.txSteps > m_maxTxSteps;
+    const bool rxOver = iteration.rxSteps > m_maxRxSteps;
+    if (!txOver && !rxOver) {
+        return false;
+    }
+    Log(ItemHandleId(),
+        txOver ? "Current TX Step: %u > MAX TX supported Step: %u"
+               : "Current TX Step: %u, MAX TX supported Step: %u",
+        iteration.txSteps, m_maxTxSteps);
+    Log(ItemHandleId(),
+        rxOver ? "Current RX Step: %u > MAX RX supported Step: %u"
+               : "Current RX Step: %u, MAX RX supported Step: %u",
+        iteration.rxSteps, m_maxRxSteps);
+    if (!iteration.members.empty()) {
+        return true;
+    }
+    // No iteration can hold the record.
+    Fail(3000, "ExecuteCalibrationPlan",
+         "Band " + std::to_string(band) + " alone exceeds the support steps: TX Step " +
+             std::to_string(iteration.txSteps) + " (MAX " + std::to_string(m_maxTxSteps) +
+             "), RX Step " + std::to_string(iteration.rxSteps) + " (MAX " +
+             std::to_string(m_maxRxSteps) + ")");
 }
 
 void CLteFhcCaV3Class::TakeRecord(size_t position, Iteration& iteration) {
@@ -480,8 +483,6 @@ void CLteFhcCaV3Class::ExecuteSplitPlan(uint32_t* txSupportStep, uint32_t* rxSup
     SplitBuffers saved;
     *saved.request = *m_v3Request;
     *saved.plan = *m_v3Plan;
-    std::memset(saved.confirm.get(), 0, sizeof(LteFhcCaV3Confirm));
-    std::memset(saved.result.get(), 0, sizeof(LteFhcCaV3InstrumentResult));
     const LteFhcCaV3RxHeader& header = saved.request->bandHeader[0];
     const LteFhcCaV3InstrumentBandPlan& bandPlan = saved.plan->band[0];
     const LteFhcCaV3InstrumentSubband& part = bandPlan.rxSubband[0];
@@ -622,6 +623,12 @@ void CLteFhcCaV3Class::ExecuteSplitPlan(uint32_t* txSupportStep, uint32_t* rxSup
         saved.txDone += txFill;
         saved.type1Done += type1Fill;
     }
+    FinishSplitResults(saved);
+    *m_v3Request = *saved.request;
+    *m_v3Plan = *saved.plan;
+}
+
+void CLteFhcCaV3Class::FinishSplitResults(SplitResults& saved) {
     // The merged band result counts what it holds, for a reader that walks the counts.
     LteFhcCaV2InstrumentBandResult& merged = saved.result->band[0];
     std::memcpy(merged.bytes + kLteCaV3ResultPartCountAt, &saved.txParts, sizeof saved.txParts);
@@ -632,8 +639,6 @@ void CLteFhcCaV3Class::ExecuteSplitPlan(uint32_t* txSupportStep, uint32_t* rxSup
     saved.confirm->type1Count = static_cast<uint16_t>(saved.type1Done);
     *m_v3Confirm = *saved.confirm;
     *m_v3Result = *saved.result;
-    *m_v3Request = *saved.request;
-    *m_v3Plan = *saved.plan;
 }
 
 void CLteFhcCaV3Class::BuildTxPart(SplitBuffers& saved, uint32_t fill) {
@@ -673,7 +678,7 @@ void CLteFhcCaV3Class::RunSubCommand(uint32_t timeoutMs) {
     RunCommand(timeoutMs);
 }
 
-void CLteFhcCaV3Class::MergeTxResults(SplitBuffers& saved, uint32_t fill) {
+void CLteFhcCaV3Class::MergeTxResults(SplitResults& saved, uint32_t fill) {
     const LteFhcCaV3Confirm& confirm = *m_v3Confirm;
     if (confirm.txCount < fill || confirm.txCount > kLteCaV3TxEntries) {
         Fail(4005, "ExecuteSplitPlan",
@@ -697,7 +702,7 @@ void CLteFhcCaV3Class::MergeTxResults(SplitBuffers& saved, uint32_t fill) {
     }
 }
 
-void CLteFhcCaV3Class::MergeType1Results(SplitBuffers& saved, uint32_t fill) {
+void CLteFhcCaV3Class::MergeType1Results(SplitResults& saved, uint32_t fill) {
     const LteFhcCaV3Confirm& confirm = *m_v3Confirm;
     // Every entry of the sub-command is answered.
     if (confirm.type1Count < fill || confirm.type1Count > kLteCaV3Type1PlanRecords) {

@@ -80,6 +80,18 @@ class CLteFhcCaV3Class : public CLteFhcCaV2Class {
     virtual void SetUpIterationPorts(const Iteration& iteration);
 
     void ResetIterationBuffers();
+    // The request's switch time, Tx-to-Rx time and instrument setting.
+    void InitRequestHeader();
+    // The plan's Tx-to-Rx time, switch time and Tx step width.
+    template <typename Plan>
+    void InitPlanTimes(Plan& plan) const {
+        plan.txToRxTime = m_txToRxTime;
+        plan.switchTime = m_switchTime;
+        plan.txStepWidth = m_times.txStepWidth;
+    }
+    // Whether the iteration's step totals pass a support step (both totals logged); a record
+    // that alone passes one (the iteration still empty) fails 3000 naming `band` and totals.
+    bool StepsOverSupport(const Iteration& iteration, uint16_t band);
     // Merges the records from `first` on into the buffers; returns the position the walk goes
     // on from. `askStepLimit`: the instrument's extra Rx steps of each band plan count.
     size_t MergeIteration(size_t first, Iteration& iteration, bool askStepLimit);
@@ -99,12 +111,27 @@ class CLteFhcCaV3Class : public CLteFhcCaV2Class {
     std::unique_ptr<LteFhcCaV3InstrumentResult> m_v3Result;
     std::vector<std::unique_ptr<FhcCaV3BandSequence>> m_v3Sequences;
 
+    // What a split iteration's sub-commands gather: the merged confirm and instrument result
+    // and how many Tx and Rx type-1 entries (and Tx parts) they hold.
+    struct SplitResults {
+        std::unique_ptr<LteFhcCaV3Confirm> confirm = std::make_unique<LteFhcCaV3Confirm>();
+        std::unique_ptr<LteFhcCaV3InstrumentResult> result =
+            std::make_unique<LteFhcCaV3InstrumentResult>();
+        uint32_t txDone = 0;
+        uint32_t type1Done = 0;
+        uint32_t txParts = 0;  // merged into the accumulated band result
+    };
+    // A sub-command's Tx results (band result 0 and its `fill` Tx reports) and Rx type-1
+    // results merged behind those gathered so far; fewer than `fill` fail 4005.
+    void MergeTxResults(SplitResults& saved, uint32_t fill);
+    void MergeType1Results(SplitResults& saved, uint32_t fill);
+    // The gathered results, with their counts, in place of the iteration's confirm and result.
+    void FinishSplitResults(SplitResults& saved);
+
   private:
     struct SplitBuffers;
     void BuildTxPart(SplitBuffers& saved, uint32_t fill);
     void RunSubCommand(uint32_t timeoutMs);
-    void MergeTxResults(SplitBuffers& saved, uint32_t fill);
-    void MergeType1Results(SplitBuffers& saved, uint32_t fill);
 };
 
 }  // namespace QUORCalibrationLibrary
