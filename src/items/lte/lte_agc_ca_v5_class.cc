@@ -50,10 +50,12 @@ void CLteAgcCaV5Class::PreInitCaRouteInformation() {
         return bytes;
     };
     *m_paths = LteCaV5RoutePaths{};
-    const std::vector<uint16_t> beyond = FillLteCaV5RoutePaths(
-        areaBytes(kLteCaV5Type1RouteRecordsAt, kLteCaV5Type1RouteRecords * kLteCaV5Type1RouteRecordBytes),
-        areaBytes(kLteCaV5Type2RouteRecordsAt, kLteCaV5Type2RouteRecords * kLteCaV5Type2RouteRecordBytes),
-        m_paths.get());
+    const std::vector<uint16_t> beyond =
+        FillLteCaV5RoutePaths(areaBytes(kLteCaV5Type1RouteRecordsAt,
+                                        kLteCaV5Type1RouteRecords * kLteCaV5Type1RouteRecordBytes),
+                              areaBytes(kLteCaV5Type2RouteRecordsAt,
+                                        kLteCaV5Type2RouteRecords * kLteCaV5Type2RouteRecordBytes),
+                              m_paths.get());
     for (const uint16_t route : beyond) {
         LogWarning(ItemHandleId(),
                    "CLteAgcCaV5Class::PreInitCaRouteInformation() route %d has no route record, "

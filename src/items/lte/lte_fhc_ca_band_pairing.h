@@ -42,14 +42,14 @@ struct PairingSlots {
 template <typename Record>
 auto PairingSlotsOf(Record& record) {
     using TxStep = std::remove_reference_t<decltype(record.txSteps[0])>;
-    return PairingSlots<TxStep>{&record.rxHeaderSelector, record.routes,
-                                std::size(record.routes), &record.routeCount,
-                                record.txSteps,           std::size(record.txSteps),
+    return PairingSlots<TxStep>{&record.rxHeaderSelector, record.routes,  std::size(record.routes),
+                                &record.routeCount,       record.txSteps, std::size(record.txSteps),
                                 &record.txStepCount};
 }
 inline PairingSlots<LteFhcCaV5TxRoute> PairingSlotsOf(LteFhcCaV5BandPlan& record) {
-    return {&record.rxOnly,  record.rxRoutes, std::size(record.rxRoutes), &record.rxRouteCount,
-            record.txRoutes, std::size(record.txRoutes), &record.txRouteCount};
+    return {&record.rxOnly,       record.rxRoutes, std::size(record.rxRoutes),
+            &record.rxRouteCount, record.txRoutes, std::size(record.txRoutes),
+            &record.txRouteCount};
 }
 
 // The sequences cut into pieces of at most `room` steps, in order.
@@ -91,8 +91,7 @@ void PairBandSequences(uint8_t bandIndex, uint8_t duplexMode, bool rxOnly,
         if (rx != nullptr) {
             const size_t count =
                 std::min(k < r ? rx->size() : std::min<size_t>(rx->size(), 1), slots.rxRoom);
-            std::copy(rx->begin(), rx->begin() + static_cast<std::ptrdiff_t>(count),
-                      slots.rxSteps);
+            std::copy(rx->begin(), rx->begin() + static_cast<std::ptrdiff_t>(count), slots.rxSteps);
             *slots.rxCount = static_cast<uint8_t>(count);
         }
         const LteTxRouteBatch* tx = k < t ? &txSequences[k] : nullptr;
