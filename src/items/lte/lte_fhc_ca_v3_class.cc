@@ -41,10 +41,6 @@ size_t Bounded(size_t count, size_t limit) {
     return std::min(count, limit);
 }
 
-uint32_t TxFrequencies(const LteFhcCaV3RxHeader& header) {
-    return header.txSubbandCount & 0xFFu;
-}
-
 // The units of a type-2 step: its partial-on steps, each gain-by-gain run's duration and each
 // LPM gain-by-gain item's.
 uint32_t Type2StepUnits(const LteFhcCaV3Type2SubRecord& step) {
@@ -291,34 +287,10 @@ void CLteFhcCaV3Class::SetUpIterationPorts(const Iteration& iteration) {
 }
 
 uint32_t CLteFhcCaV3Class::IterationDuration(const Iteration& iteration) {
-    const LteFhcCaV3RxHeader& header = m_v3Request->bandHeader[0];
-    const LteFhcCaV3InstrumentSubband& part = m_v3Plan->band[0].rxSubband[0];
-    const uint32_t frequencies = TxFrequencies(header);
-    if (frequencies == 0) {
-        LogError(ItemHandleId(),
-                 "The number of TX frequency of first band (%d) cannot equal to zero.",
-                 header.band);
-        Fail(3000, "ExecuteCalibrationPlan", Qualified("ExecuteCalibrationPlan"));
-    }
     const uint32_t sw = m_v3Request->switchTime;
-    const uint32_t tx = iteration.txSteps / frequencies +
-                        (header.txEntryCount > 0 ? header.txEntryCount - 1u : 0u) * sw +
-                        m_v3Request->txToRxTime;
-    uint32_t rx = 0;
-    const size_t type1 = Bounded(header.type1Count, kLteCaV3InstrumentType1);
-    for (size_t i = 0; i < type1; ++i) {
-        rx += part.type1[i].count + (i > 0 ? sw : 0);
-    }
-    const size_t type2 = Bounded(header.type2Count, kLteCaV3InstrumentType2);
-    if (type2 > 0) {
-        rx += sw;
-    }
-    for (size_t i = 0; i < type2; ++i) {
-        rx += Type2StepUnits(part.type2[i]) + 2 * sw + (i > 0 ? sw : 0);
-    }
-    Log(ItemHandleId(), "step: %d, tx step: %d, rx step: %d", static_cast<int>(tx + rx),
-        static_cast<int>(tx), static_cast<int>(rx));
-    return tx + rx;
+    return IterationUnits(
+        iteration, m_v3Plan->band[0].rxSubband[0],
+        [sw](const LteFhcCaV3Type2SubRecord& step) { return Type2StepUnits(step) + 2 * sw; });
 }
 
 void CLteFhcCaV3Class::RunIteration(Iteration& iteration) {
@@ -327,25 +299,14 @@ void CLteFhcCaV3Class::RunIteration(Iteration& iteration) {
     const bool separate = m_times.nccaSeparate == 1;
     LteFhcCaV3InstrumentBandPlan& bandPlan = m_v3Plan->band[0];
     if (separate && m_v3Plan->rxOnly != 0) {
-        const size_t parts = Bounded(bandPlan.subbandCount, kLteCaV2TxSubbands);
-        for (size_t c = 1; c < parts; ++c) {
-            bandPlan.txSubband[c].entry[0].ulFrequency = bandPlan.txSubband[0].entry[0].ulFrequency;
-        }
+        UseFirstTxFrequency(bandPlan);
     }
     if (separate && (m_v3Request->bandHeader[0].type2Count > 0 || duration > kSplitDuration)) {
         if (iteration.members.size() > 1) {
-            // The sub-commands rebuild one band plan: a merged iteration runs record by record.
-            Log(ItemHandleId(), "Split of %d band plans: each band runs on its own",
-                static_cast<int>(iteration.members.size()));
-            const std::vector<size_t> members = iteration.members;
-            for (const size_t position : members) {
-                Iteration alone;
-                ResetIterationBuffers();
-                alone.txSteps = m_v3Sequences[position]->txPointCount;
-                alone.rxSteps = m_v3Sequences[position]->rxStepCount;
-                TakeRecord(position, alone);
-                RunIteration(alone);
-            }
+            RunMembersAlone(
+                iteration, m_v3Sequences, [this] { ResetIterationBuffers(); },
+                [this](size_t position, Iteration& alone) { TakeRecord(position, alone); },
+                [this](Iteration& alone) { RunIteration(alone); });
             return;
         }
         ExecuteSplitPlan(&m_maxTxSteps, &m_maxRxSteps);
@@ -565,11 +526,7 @@ void CLteFhcCaV3Class::ExecuteSplitPlan(uint32_t* txSupportStep, uint32_t* rxSup
             MergeTxResults(saved, txFill);
         }
         MergeType1Results(saved, type1Fill);
-        if (m_v3Confirm->type2Count < 1) {
-            Fail(4005, "ExecuteSplitPlan", "DUT - Invalid info: no Rx type 2 result");
-        }
-        saved.confirm->type2[r] = m_v3Confirm->type2[0];
-        saved.confirm->type2Count = static_cast<uint16_t>(r + 1);
+        MergeType2Result(saved, r);
         saved.txDone += txFill;
         // The same entry again on the alternative Rx setting, for its gain-by-gain values.
         const uint32_t txFill2 = fill(type2Budget, txAverage, txEntries - saved.txDone);
@@ -580,19 +537,7 @@ void CLteFhcCaV3Class::ExecuteSplitPlan(uint32_t* txSupportStep, uint32_t* rxSup
         if (txFill2 > 0) {
             MergeTxResults(saved, txFill2);
         }
-        if (m_v3Confirm->type2Count < 1) {
-            Fail(4005, "ExecuteSplitPlan", "DUT - Invalid info: no Rx type 2 result");
-        }
-        const LteFhcCaV3Type2Result& again = m_v3Confirm->type2[0];
-        LteFhcCaV3Type2Result& kept = saved.confirm->type2[r];
-        for (size_t j = 0; j < Bounded(header.subbandCount, kLtePathLossFrequencies); ++j) {
-            for (size_t path = 0; path < kLteCaV3Paths; ++path) {
-                std::memcpy(
-                    reinterpret_cast<uint8_t*>(&kept.subband[j][path]) + kType2HalfSplitFrom,
-                    reinterpret_cast<const uint8_t*>(&again.subband[j][path]) + kType2HalfSplitFrom,
-                    sizeof(LteFhcCaV3Type2Values) - kType2HalfSplitFrom);
-            }
-        }
+        MergeAlternativeType2Result(saved, r, header.subbandCount);
         saved.type1Done += type1Fill;
         saved.txDone += txFill2;
     }
@@ -626,6 +571,31 @@ void CLteFhcCaV3Class::ExecuteSplitPlan(uint32_t* txSupportStep, uint32_t* rxSup
     FinishSplitResults(saved);
     *m_v3Request = *saved.request;
     *m_v3Plan = *saved.plan;
+}
+
+void CLteFhcCaV3Class::MergeType2Result(SplitResults& saved, uint32_t entry) {
+    if (m_v3Confirm->type2Count < 1) {
+        Fail(4005, "ExecuteSplitPlan", "DUT - Invalid info: no Rx type 2 result");
+    }
+    saved.confirm->type2[entry] = m_v3Confirm->type2[0];
+    saved.confirm->type2Count = static_cast<uint16_t>(entry + 1);
+}
+
+void CLteFhcCaV3Class::MergeAlternativeType2Result(SplitResults& saved, uint32_t entry,
+                                                   size_t subBlocks) {
+    if (m_v3Confirm->type2Count < 1) {
+        Fail(4005, "ExecuteSplitPlan", "DUT - Invalid info: no Rx type 2 result");
+    }
+    const LteFhcCaV3Type2Result& again = m_v3Confirm->type2[0];
+    LteFhcCaV3Type2Result& kept = saved.confirm->type2[entry];
+    for (size_t j = 0; j < Bounded(subBlocks, kLtePathLossFrequencies); ++j) {
+        for (size_t path = 0; path < kLteCaV3Paths; ++path) {
+            std::memcpy(
+                reinterpret_cast<uint8_t*>(&kept.subband[j][path]) + kType2HalfSplitFrom,
+                reinterpret_cast<const uint8_t*>(&again.subband[j][path]) + kType2HalfSplitFrom,
+                sizeof(LteFhcCaV3Type2Values) - kType2HalfSplitFrom);
+        }
+    }
 }
 
 void CLteFhcCaV3Class::FinishSplitResults(SplitResults& saved) {

@@ -199,59 +199,47 @@ void CLteFhcCaV5Class::ConvertMask(int found, uint8_t first, uint8_t second, uin
     *mask = converted;
 }
 
-void CLteFhcCaV5Class::ToAbsoluteRxType1PathMask(uint8_t bandIndex, uint16_t route,
-                                                 uint16_t* mask) {
+void CLteFhcCaV5Class::ConvertEntryMask(bool type2, uint8_t bandIndex, uint16_t route,
+                                        Conversion conversion, uint16_t* mask) {
     uint8_t first = 0;
     uint8_t second = 0;
-    const int found = GetRxType1RoutePathBits(bandIndex, route, &first, &second);
-    ConvertMask(found, first, second, bandIndex, route, Conversion::kToAbsolute, mask);
+    const int found = type2 ? GetRxType2RoutePathBits(bandIndex, route, &first, &second)
+                            : GetRxType1RoutePathBits(bandIndex, route, &first, &second);
+    ConvertMask(found, first, second, bandIndex, route, conversion, mask);
+}
+
+void CLteFhcCaV5Class::ToAbsoluteRxType1PathMask(uint8_t bandIndex, uint16_t route,
+                                                 uint16_t* mask) {
+    ConvertEntryMask(false, bandIndex, route, Conversion::kToAbsolute, mask);
 }
 
 void CLteFhcCaV5Class::ToAbsoluteRxType2PathMask(uint8_t bandIndex, uint16_t route,
                                                  uint16_t* mask) {
-    uint8_t first = 0;
-    uint8_t second = 0;
-    const int found = GetRxType2RoutePathBits(bandIndex, route, &first, &second);
-    ConvertMask(found, first, second, bandIndex, route, Conversion::kToAbsolute, mask);
+    ConvertEntryMask(true, bandIndex, route, Conversion::kToAbsolute, mask);
 }
 
 void CLteFhcCaV5Class::ToRelativeRxType1PathMask(uint8_t bandIndex, uint16_t route,
                                                  uint16_t* mask) {
-    uint8_t first = 0;
-    uint8_t second = 0;
-    const int found = GetRxType1RoutePathBits(bandIndex, route, &first, &second);
-    ConvertMask(found, first, second, bandIndex, route, Conversion::kToRelative, mask);
+    ConvertEntryMask(false, bandIndex, route, Conversion::kToRelative, mask);
 }
 
 void CLteFhcCaV5Class::ToRelativeRxType2PathMask(uint8_t bandIndex, uint16_t route,
                                                  uint16_t* mask) {
-    uint8_t first = 0;
-    uint8_t second = 0;
-    const int found = GetRxType2RoutePathBits(bandIndex, route, &first, &second);
-    ConvertMask(found, first, second, bandIndex, route, Conversion::kToRelative, mask);
+    ConvertEntryMask(true, bandIndex, route, Conversion::kToRelative, mask);
 }
 
 void CLteFhcCaV5Class::ConvertRecordMasks(FhcCaV5BandSequence& record, Conversion conversion) {
     const LteFhcCaV2BandHeader header = RxBandHeaderOf(record);
-    const bool absolute = conversion == Conversion::kToAbsolute;
     for (size_t i = 0; i < std::min<size_t>(header.type1Count, kLteCaV5Type1PlanRecords); ++i) {
         LteFhcCaV3Type1Record& entry = record.type1Record[i];
         uint16_t mask = entry.pathMask;
-        if (absolute) {
-            ToAbsoluteRxType1PathMask(record.bandIndex, entry.route, &mask);
-        } else {
-            ToRelativeRxType1PathMask(record.bandIndex, entry.route, &mask);
-        }
+        ConvertEntryMask(false, record.bandIndex, entry.route, conversion, &mask);
         entry.pathMask = mask;
     }
     for (size_t i = 0; i < std::min<size_t>(header.type2Count, kLteCaV5Type2PlanRecords); ++i) {
         LteFhcCaV3Type2Record& entry = record.type2Record[i];
         uint16_t mask = entry.pathMask;
-        if (absolute) {
-            ToAbsoluteRxType2PathMask(record.bandIndex, entry.route, &mask);
-        } else {
-            ToRelativeRxType2PathMask(record.bandIndex, entry.route, &mask);
-        }
+        ConvertEntryMask(true, record.bandIndex, entry.route, conversion, &mask);
         entry.pathMask = mask;
     }
 }

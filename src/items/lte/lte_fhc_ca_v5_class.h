@@ -119,6 +119,8 @@ class CLteFhcCaV5Class : public CLteFhcCaV3Class {
     // Every record's Rx entry masks converted, with the counts of the band header its Rx
     // entries use.
     void ConvertRecordMasks(FhcCaV5BandSequence& record, Conversion conversion);
+    void ConvertEntryMask(bool type2, uint8_t bandIndex, uint16_t route, Conversion conversion,
+                          uint16_t* mask);
     void ConvertMask(int found, uint8_t first, uint8_t second, uint8_t bandIndex, uint16_t route,
                      Conversion conversion, uint16_t* mask);
     void LogPlan(const FhcCaV5BandSequence& record);

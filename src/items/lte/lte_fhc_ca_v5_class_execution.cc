@@ -19,7 +19,6 @@ namespace {
 constexpr uint32_t kTimeoutBaseMs = 10001;
 constexpr uint32_t kSplitDuration = 72;
 constexpr uint32_t kSplitType1Duration = 69;
-constexpr size_t kType2HalfFrom = 56;  // the gain-by-gain values of a sub-block's half
 constexpr uint8_t kPortCalls = 1;
 constexpr int8_t kNoPortCarkit = 0;
 constexpr LteFhcCaIterationRoom kV5Room{kLteCaV3TxEntries, kLteCaV5Type1PlanRecords,
@@ -181,62 +180,25 @@ void CLteFhcCaV5Class::SetUpV5Ports(const Iteration& iteration, bool twoPort) {
 }
 
 uint32_t CLteFhcCaV5Class::V5IterationDuration(const Iteration& iteration) {
-    const LteFhcCaV3RxHeader& header = m_v3Request->bandHeader[0];
-    const LteFhcCaV5RxInstrumentSubband& part = m_instPlanV5->band[0].rxSubband[0];
-    const uint32_t frequencies = header.txSubbandCount & 0xFFu;
-    if (frequencies == 0) {
-        LogError(ItemHandleId(),
-                 "The number of TX frequency of first band (%d) cannot equal to zero.",
-                 header.band);
-        Fail(3000, "ExecuteCalibrationPlan", Qualified("ExecuteCalibrationPlan"));
-    }
     const uint32_t sw = m_v3Request->switchTime;
-    const uint32_t tx = (header.txEntryCount > 0 ? header.txEntryCount - 1u : 0u) * sw +
-                        iteration.txSteps / frequencies + m_v3Request->txToRxTime;
-    uint32_t rx = 0;
-    const size_t type1 = Bounded(header.type1Count, kLteCaV5InstrumentType1);
-    for (size_t i = 0; i < type1; ++i) {
-        rx += part.type1[i].count + (i > 0 ? sw : 0);
-    }
-    const size_t type2 = Bounded(header.type2Count, kLteCaV5InstrumentType2);
-    if (type2 > 0) {
-        rx += sw;
-    }
-    for (size_t i = 0; i < type2; ++i) {
-        rx += Type2Units(part.type2[i], sw, false) + (i > 0 ? sw : 0);
-    }
-    Log(ItemHandleId(), "step: %d, tx step: %d, rx step: %d", static_cast<int>(tx + rx),
-        static_cast<int>(tx), static_cast<int>(rx));
-    return tx + rx;
+    return IterationUnits(
+        iteration, m_instPlanV5->band[0].rxSubband[0],
+        [sw](const LteFhcCaV5Type2InstrumentEntry& step) { return Type2Units(step, sw, false); });
 }
 
 void CLteFhcCaV5Class::RunV5Iteration(Iteration& iteration, bool twoPort) {
     SetUpV5Ports(iteration, twoPort);
     const uint32_t duration = V5IterationDuration(iteration);
     if (m_times.nccaSeparate == 1) {
-        LteFhcCaV5InstrumentBandPlan& bandPlan = m_instPlanV5->band[0];
         if (m_instPlanV5->specialBand != 0) {
-            const size_t parts = Bounded(bandPlan.subbandCount, kLteCaV2TxSubbands);
-            for (size_t c = 1; c < parts; ++c) {
-                bandPlan.txSubband[c].entry[0].ulFrequency =
-                    bandPlan.txSubband[0].entry[0].ulFrequency;
-            }
+            UseFirstTxFrequency(m_instPlanV5->band[0]);
         }
         if (m_v3Request->bandHeader[0].type2Count > 0 || duration > kSplitDuration) {
             if (iteration.members.size() > 1) {
-                // The sub-commands rebuild one band plan: a merged iteration runs record by
-                // record.
-                Log(ItemHandleId(), "Split of %d band plans: each band runs on its own",
-                    static_cast<int>(iteration.members.size()));
-                const std::vector<size_t> members = iteration.members;
-                for (const size_t position : members) {
-                    Iteration alone;
-                    ResetV5Buffers();
-                    alone.txSteps = m_bandSequenceV5[position]->txPointCount;
-                    alone.rxSteps = m_bandSequenceV5[position]->rxStepCount;
-                    TakeV5Record(position, alone);
-                    RunV5Iteration(alone, twoPort);
-                }
+                RunMembersAlone(
+                    iteration, m_bandSequenceV5, [this] { ResetV5Buffers(); },
+                    [this](size_t position, Iteration& alone) { TakeV5Record(position, alone); },
+                    [this, twoPort](Iteration& alone) { RunV5Iteration(alone, twoPort); });
                 return;
             }
             ExecuteSplitPlan(&m_maxTxSteps, &m_maxRxSteps);
@@ -409,11 +371,7 @@ void CLteFhcCaV5Class::ExecuteSplitPlan(uint32_t* txSupportStep, uint32_t* rxSup
             static_cast<int>(tx), static_cast<int>(type1));
         BuildSubCommand(saved, tx, type1, static_cast<int>(j), false);
         run(tx, type1);
-        if (m_v3Confirm->type2Count < 1) {
-            Fail(4005, "ExecuteSplitPlan", "DUT - Invalid info: no Rx type 2 result");
-        }
-        saved.confirm->type2[j] = m_v3Confirm->type2[0];
-        saved.confirm->type2Count = static_cast<uint16_t>(j + 1);
+        MergeType2Result(saved, j);
         saved.txDone += tx;
         saved.type1Done += type1;
         // The same entry again on the alternative Rx setting, for its gain-by-gain values.
@@ -424,19 +382,7 @@ void CLteFhcCaV5Class::ExecuteSplitPlan(uint32_t* txSupportStep, uint32_t* rxSup
             static_cast<int>(tx2));
         BuildSubCommand(saved, tx2, 0, static_cast<int>(j), true);
         run(tx2, 0);
-        if (m_v3Confirm->type2Count < 1) {
-            Fail(4005, "ExecuteSplitPlan", "DUT - Invalid info: no Rx type 2 result");
-        }
-        const LteFhcCaV3Type2Result& again = m_v3Confirm->type2[0];
-        LteFhcCaV3Type2Result& kept = saved.confirm->type2[j];
-        for (size_t s = 0; s < Bounded(header.subbandCount, kLtePathLossFrequencies); ++s) {
-            for (size_t path = 0; path < kLteCaV3Paths; ++path) {
-                std::memcpy(
-                    reinterpret_cast<uint8_t*>(&kept.subband[s][path]) + kType2HalfFrom,
-                    reinterpret_cast<const uint8_t*>(&again.subband[s][path]) + kType2HalfFrom,
-                    sizeof(LteFhcCaV3Type2Values) - kType2HalfFrom);
-            }
-        }
+        MergeAlternativeType2Result(saved, j, header.subbandCount);
         saved.txDone += tx2;
     }
     while (saved.txDone < txEntries || saved.type1Done < type1Entries) {
