@@ -62,6 +62,7 @@ class ProbeFhcCaV5 : public CLteFhcCaV5Class {
     LteFhcCaV3Request& Request() { return *m_v3Request; }
     LteFhcCaV5InstrumentPlan& Plan() { return *m_instPlanV5; }
     const LteFhcCaV3Confirm& Confirm() const { return *m_v3Confirm; }
+    const LteFhcCaV5InstrumentResult& Result() const { return *m_v3Result; }
     void Reset() { ResetV5Buffers(); }
     void Split() { ExecuteSplitPlan(&m_maxTxSteps, &m_maxRxSteps); }
 };
@@ -574,6 +575,37 @@ TEST_F(LteFhcCaV5Test, TheSplitFillsEachSubCommandByTheStepsOwnDurations) {
     EXPECT_EQ(Copy(probe.Confirm().type1Count), 3u);
     EXPECT_EQ(Copy(probe.Confirm().type2Count), 1u);
     EXPECT_EQ(Copy(probe.Request().bandHeader[0].txEntryCount), 12u);
+    // The merged band result counts its Tx part and the twelve steps merged into it.
+    uint32_t parts = 0;
+    std::memcpy(&parts, probe.Result().band[0].bytes + kLteCaV3ResultPartCountAt, sizeof parts);
+    EXPECT_EQ(parts, 1u);
+    EXPECT_EQ(probe.Result().band[0].bytes[kLteCaV3ResultPartsAt], 12u);
+}
+
+// With LTE_FHC_NCCA_SEPARATE, a merged iteration that needs the split runs its records one by
+// one, each record answered in full.
+TEST_F(LteFhcCaV5Test, AMergedIterationThatNeedsTheSplitRunsRecordByRecord) {
+    quorsim::lte_fhc::SpecificSettings settings;
+    settings.nccaSeparate = 1;
+    quorsim::lte_fhc::SetSpecificSettings(Id(), settings);
+    testing_support::CapturedLog log;
+    std::vector<std::unique_ptr<FhcCaV5BandSequence>> records;
+    records.push_back(Record({1, 1, 1, 1, 4}));
+    records.push_back(Record({1, 1, 0, 1, 2}));
+    ProbeFhcCaV5 probe(Handle(), id_);
+    ASSERT_EQ(RunProbe(std::move(records), &probe), 0) << text_;
+    EXPECT_TRUE(Logged(log, "Split of 2 band plans: each band runs on its own"));
+    std::vector<uint32_t> bandPlans;
+    for (const auto& command : quorsim::lte_fhc_ca_v3::Commands(Id())) {
+        bandPlans.push_back(command.bandPlans);
+    }
+    // The first record's type-2 entry takes two sub-commands; the second runs in one pass.
+    EXPECT_EQ(bandPlans, (std::vector<uint32_t>{1, 1, 1}));
+    for (const auto& record : probe.Records()) {
+        EXPECT_EQ(Copy(record->type1ResultCount), record->rxType1Count);
+        EXPECT_EQ(Copy(record->type2ResultCount), record->rxType2Count);
+        EXPECT_EQ(Copy(record->evaluationCount), record->txStepCount);
+    }
 }
 
 // A Tx step longer than any sub-command holds ends the split with a failure, not a loop.
