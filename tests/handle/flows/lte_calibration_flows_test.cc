@@ -193,6 +193,18 @@ TEST_F(LteFlowTest, GenerationFourRunsTheV5DriverOnTheItemsItsRowsBuild) {
         SetGeneration(4);
         EXPECT_NE(RunLteTrxCalibration(H()), 0);
         EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CLteFhcCaV5Class"});
+        // The rows the step chooses for the driver's two items.
+        StartConfigImage start;
+        start.SetFlag(START_FLAG_LTE_TWO_PORT_CAL, twoPort ? 1 : 0);
+        S_LTE_UE_CAPABILITY lte{};
+        lte.calibrationItems[kLteItemGenerationVersion] = Capable(4);
+        const LteChoiceFacts facts = LteChoiceFactsOf(lte, S_MMRF_UE_CAPABILITY{}, start);
+        const auto* agc = ChooseItemRow(LteFhcAgcRows(), start, facts);
+        const auto* apc = ChooseItemRow(LteFhcApcRows(), start, facts);
+        ASSERT_NE(agc, nullptr);
+        ASSERT_NE(apc, nullptr);
+        EXPECT_STREQ(agc->itemClass, "CLteAgcCaV5Class");
+        EXPECT_STREQ(apc->itemClass, "CLteApcCaV5Class");
     }
 }
 
