@@ -490,6 +490,37 @@ TEST_F(LteFhcCaV5Test, RecordsMergeUpToTheSupportStepsTheRequestsRoomAndTheirCar
     }
 }
 
+// The ports of an iteration: with "2PortCal" the first record's Tx and Rx car kits, else car
+// kit 0, each for band 1 (the port calls' band argument 0).
+TEST_F(LteFhcCaV5Test, ThePortsFollowTheFirstRecordsCarkitsWithTwoPortCal) {
+    for (const bool twoPort : {false, true}) {
+        SCOPED_TRACE(twoPort);
+        TearDown();
+        SetUp();
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, twoPort ? 1 : 0);
+        auto record = Record({1, 1, 0, 10, 1});
+        record->txCarkit = 2;
+        record->rxCarkit = 3;
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, 0, 3, RF_PORT_TYPE_RX, kRxPort);
+        std::vector<std::unique_ptr<FhcCaV5BandSequence>> records;
+        records.push_back(std::move(record));
+        quorsim::journal::Clear();
+        ASSERT_EQ(RunProbe(std::move(records)), 0) << text_;
+        std::vector<std::string> ports;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (entry.function == "VANTIX_LTE_GetRfPortByCarkit_r") {
+                ports.push_back(entry.fields);
+            }
+        }
+        const std::vector<std::string> expected =
+            twoPort ? std::vector<std::string>{"band=0 carkit=2 portType=0",
+                                               "band=0 carkit=3 portType=1"}
+                    : std::vector<std::string>{"band=0 carkit=0 portType=0",
+                                               "band=0 carkit=0 portType=1"};
+        EXPECT_EQ(ports, expected);
+    }
+}
+
 TEST_F(LteFhcCaV5Test, ARecordThatAloneBreaksALimitFailsNamingItsBand) {
     UseInstrument(100, 1500, 1);
     std::vector<std::unique_ptr<FhcCaV5BandSequence>> records;
