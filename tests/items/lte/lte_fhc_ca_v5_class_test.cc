@@ -402,39 +402,50 @@ TEST_F(LteFhcCaV5Test, RelativeMasksBecomeTheRoutesPathBitsAndBack) {
 
 // ---- the arrangement by car kit ----
 
-// Bands 1 and 29 (downlink only), every path on car kit 2: band 1's records are normal, band
-// 29's borrow band 1's first Tx step; the records run car kit by car kit, ports on their kits.
+// Bands 1 and 29 (downlink only) by car kit: band 29's records borrow a Tx step from band 1,
+// the one of their own car kit when it has one, else the first of all car kits; the records
+// run car kit by car kit.
 TEST_F(LteFhcCaV5Test, TwoPortCalBorrowsADownlinkOnlyBandsTxStepFromAnotherBand) {
-    handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
-    PutU16(4 * kBand29Index, 29);
-    SetBandMap(kLteBandMapSupport, {0, kBand29Index});
-    PutType1Record(1, 29, kBand29Route, kRoutePaths);
-    Phone().carkits.lteRx = {{kRxRoute, 1, 2, 2}, {kBand29Route, 29, 2, 2}};
-    for (auto& entry : Phone().carkits.lteTx) {
-        entry = {entry.route, 1, 2, 0};
+    for (const uint8_t band29Carkit : {uint8_t{2}, uint8_t{1}}) {
+        SCOPED_TRACE(static_cast<int>(band29Carkit));
+        TearDown();
+        SetUp();
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+        PutU16(4 * kBand29Index, 29);
+        SetBandMap(kLteBandMapSupport, {0, kBand29Index});
+        PutType1Record(1, 29, kBand29Route, kRoutePaths);
+        Phone().carkits.lteRx = {{kRxRoute, 1, 2, 2},
+                                 {kBand29Route, 29, band29Carkit, band29Carkit}};
+        for (auto& entry : Phone().carkits.lteTx) {
+            entry = {entry.route, 1, 2, 0};
+        }
+        PutRxTruth(kBand29Route, 29, 717000, 728000);
+        UseCfg(V5Cfg("1,29"));
+        UseIni(Ini(kV5Routes) + RxIni(1, kRxRoute, "21200,21400,21600") +
+               RxIni(29, kBand29Route, "7180,7225,7270"));
+        testing_support::CapturedLog log;
+        ArrangeV5();
+        ASSERT_EQ(records_.size(), 2u);
+        // Car kit 1's records come before car kit 2's.
+        const bool ownKit = band29Carkit == 2;
+        const FhcCaV5BandSequence& normal = *records_[ownKit ? 0 : 1];
+        const FhcCaV5BandSequence& borrowed = *records_[ownKit ? 1 : 0];
+        EXPECT_EQ(Copy(normal.bandIndex), 0u);
+        EXPECT_EQ(Copy(normal.planType), FHC_PLAN_NORMAL);
+        EXPECT_EQ(Copy(normal.txCarkit), 2u);
+        EXPECT_EQ(Copy(normal.rxCarkit), 2u);
+        EXPECT_EQ(Copy(borrowed.bandIndex), kBand29Index);
+        EXPECT_EQ(Copy(borrowed.planType), FHC_PLAN_DUMMY_TX);
+        EXPECT_EQ(Copy(borrowed.dummyBand), 1u);
+        EXPECT_EQ(Copy(borrowed.dummyBandIndex), 0u);
+        EXPECT_EQ(Copy(borrowed.txRouteCount), 1u);
+        EXPECT_EQ(Copy(borrowed.txRoutes[0].route), Copy(normal.txRoutes[0].route));
+        // The Tx car kit is that of the borrowed step's route.
+        EXPECT_EQ(Copy(borrowed.txCarkit), 2u);
+        EXPECT_EQ(Copy(borrowed.rxCarkit), band29Carkit);
+        EXPECT_TRUE(
+            Logged(log, "First TX route 4 carkit 2 for carkit " + std::to_string(band29Carkit)));
     }
-    PutRxTruth(kBand29Route, 29, 717000, 728000);
-    UseCfg(V5Cfg("1,29"));
-    UseIni(Ini(kV5Routes) + RxIni(1, kRxRoute, "21200,21400,21600") +
-           RxIni(29, kBand29Route, "7180,7225,7270"));
-    testing_support::CapturedLog log;
-    ArrangeV5();
-    ASSERT_EQ(records_.size(), 2u);
-    const FhcCaV5BandSequence& normal = *records_[0];
-    const FhcCaV5BandSequence& borrowed = *records_[1];
-    EXPECT_EQ(Copy(normal.bandIndex), 0u);
-    EXPECT_EQ(Copy(normal.planType), FHC_PLAN_NORMAL);
-    EXPECT_EQ(Copy(normal.txCarkit), 2u);
-    EXPECT_EQ(Copy(normal.rxCarkit), 2u);
-    EXPECT_EQ(Copy(borrowed.bandIndex), kBand29Index);
-    EXPECT_EQ(Copy(borrowed.planType), FHC_PLAN_DUMMY_TX);
-    EXPECT_EQ(Copy(borrowed.dummyBand), 1u);
-    EXPECT_EQ(Copy(borrowed.dummyBandIndex), 0u);
-    EXPECT_EQ(Copy(borrowed.txRouteCount), 1u);
-    EXPECT_EQ(Copy(borrowed.txRoutes[0].route), Copy(normal.txRoutes[0].route));
-    EXPECT_EQ(Copy(borrowed.txCarkit), 2u);
-    EXPECT_EQ(Copy(borrowed.rxCarkit), 2u);
-    EXPECT_TRUE(Logged(log, "First TX route 4 carkit 2 for carkit 2"));
 }
 
 // ---- the merge rules ----
