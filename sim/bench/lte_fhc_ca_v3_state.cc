@@ -143,6 +143,7 @@ void RunType1(Bench& bench, int handle, const LteFhcCaV3Request& request,
     const std::size_t subbands = Bounded(header.subbandCount, kLtePathLossFrequencies);
     for (std::size_t r = 0; r < header.type1Count && cursor.type1 < kLteCaV3Type1PlanRecords; ++r) {
         const auto& entry = request.type1Entry[cursor.type1++];
+        command.type1PathMasks.push_back(entry.pathMask);
         auto& result = confirm.type1[confirm.type1Count++];
         result.route = entry.route;
         result.band = header.band;
@@ -178,6 +179,7 @@ void RunType2(Bench& bench, int handle, const LteFhcCaV3Run& run, const LteFhcCa
     const std::size_t subbands = Bounded(header.subbandCount, kLtePathLossFrequencies);
     for (std::size_t r = 0; r < header.type2Count && cursor.type2 < kLteCaV3Type2PlanRecords; ++r) {
         const auto& entry = request.type2Entry[cursor.type2++];
+        command.type2PathMasks.push_back(entry.pathMask);
         auto& result = confirm.type2[confirm.type2Count++];
         result.route = entry.route;
         result.band = header.band;

@@ -72,6 +72,9 @@ struct Command {
     std::uint32_t rxSteps = 0;
     std::uint16_t rxSettingInUse = 0;  // of band plan 0's first Rx part
     int generation = 3;                // of the plan the command ran on (3 or 5)
+    // The antenna-path mask of each Rx type-1 and type-2 entry the phone ran, in order.
+    std::vector<std::uint16_t> type1PathMasks;
+    std::vector<std::uint16_t> type2PathMasks;
 };
 std::vector<Command> Commands(int handle);
 

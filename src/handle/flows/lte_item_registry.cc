@@ -42,6 +42,7 @@
 #include "items/lte/lte_fhc_ca_v2_multi_port_class.h"
 #include "items/lte/lte_fhc_ca_v3_class.h"
 #include "items/lte/lte_fhc_ca_v3_multi_port_class.h"
+#include "items/lte/lte_fhc_ca_v5_class.h"
 #include "items/lte/lte_fhc_class.h"
 #include "items/lte/lte_fhc_filter_mode_class.h"
 #include "items/lte/lte_fhc_hrm_class.h"
@@ -131,15 +132,15 @@ std::unique_ptr<ICalibrationInterface> BuildLteFhcCaV2(QUORCalibrationLibrary_HA
                                     dynamic_cast<CLteAgcCaV2Class*>(agc),
                                     dynamic_cast<CLteApcCaV2Class*>(apc));
 }
-// The third CA generation's drivers run the third generation's CA items their rows build.
-template <typename Driver>
+// The third and fifth CA generations' drivers run their generation's CA items their rows
+// build.
+template <typename Driver, typename Agc = CLteAgcCaV3Class, typename Apc = CLteApcCaV3Class>
 std::unique_ptr<ICalibrationInterface> BuildLteFhcCaV3(QUORCalibrationLibrary_HANDLE& handle,
                                                        const char* /*flowName*/,
                                                        ILteAgcInterface* agc,
                                                        ILteApcInterface* apc) {
-    return std::make_unique<Driver>(&handle, handle.GetHandleId(),
-                                    dynamic_cast<CLteAgcCaV3Class*>(agc),
-                                    dynamic_cast<CLteApcCaV3Class*>(apc));
+    return std::make_unique<Driver>(&handle, handle.GetHandleId(), dynamic_cast<Agc*>(agc),
+                                    dynamic_cast<Apc*>(apc));
 }
 template <typename Driver, typename Item>
 std::unique_ptr<ICalibrationInterface> BuildLteFhcPath(QUORCalibrationLibrary_HANDLE& handle,
@@ -266,7 +267,8 @@ const LteFhcRow kFhcRows[] = {
      &BuildLteFhcCaV3<CLteFhcCaV3MultiPortClass>, kWhole},
     {"CLteFhcCaV3Class", kLte, kNoItemFlag, &OfGeneration<3>, &BuildLteFhcCaV3<CLteFhcCaV3Class>,
      kWhole},
-    QUORCAL_LTE_NOT_BUILT("CLteFhcCaV5Class", kNoItemFlag, &OfGeneration<4>),
+    {"CLteFhcCaV5Class", kLte, kNoItemFlag, &OfGeneration<4>,
+     &BuildLteFhcCaV3<CLteFhcCaV5Class, CLteAgcCaV5Class, CLteApcCaV5Class>, kWhole},
     {"CMmrfFhcCaV7Class", kLte, kNoItemFlag, &OfGeneration<5>, &BuildMmrfFhcCaV7, kWhole},
     {"CLteFhcCaMultiPortCalClass", kLte, kNoItemFlag, &CaWithoutGenerationMultiPort,
      &BuildLteFhcCa<CLteFhcCaMultiPortCalClass>, kWhole},

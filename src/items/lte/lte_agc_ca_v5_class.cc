@@ -17,8 +17,6 @@ constexpr size_t kRouteListEntries = 110;      // the route-to-write list
 constexpr size_t kLteItemRfdeCalVersion = 43;  // lte_rfde_cal_version
 constexpr uint32_t kOldRfdeCalVersions = 4;
 // The capability's Rx route records inside the CA configuration area.
-constexpr size_t kType1RouteRecordsAt = 3700;
-constexpr size_t kType2RouteRecordsAt = 29800;
 
 }  // namespace
 
@@ -52,10 +50,12 @@ void CLteAgcCaV5Class::PreInitCaRouteInformation() {
         return bytes;
     };
     *m_paths = LteCaV5RoutePaths{};
-    const std::vector<uint16_t> beyond = FillLteCaV5RoutePaths(
-        areaBytes(kType1RouteRecordsAt, kLteCaV5Type1RouteRecords * kLteCaV5Type1RouteRecordBytes),
-        areaBytes(kType2RouteRecordsAt, kLteCaV5Type2RouteRecords * kLteCaV5Type2RouteRecordBytes),
-        m_paths.get());
+    const std::vector<uint16_t> beyond =
+        FillLteCaV5RoutePaths(areaBytes(kLteCaV5Type1RouteRecordsAt,
+                                        kLteCaV5Type1RouteRecords * kLteCaV5Type1RouteRecordBytes),
+                              areaBytes(kLteCaV5Type2RouteRecordsAt,
+                                        kLteCaV5Type2RouteRecords * kLteCaV5Type2RouteRecordBytes),
+                              m_paths.get());
     for (const uint16_t route : beyond) {
         LogWarning(ItemHandleId(),
                    "CLteAgcCaV5Class::PreInitCaRouteInformation() route %d has no route record, "

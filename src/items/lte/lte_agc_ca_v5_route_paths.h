@@ -16,6 +16,11 @@ constexpr size_t kLteCaV5Type1RouteRecords = 450;
 constexpr size_t kLteCaV5Type1RouteRecordBytes = 58;
 constexpr size_t kLteCaV5Type2RouteRecords = 350;
 constexpr size_t kLteCaV5Type2RouteRecordBytes = 60;
+// Where the records start in the CA configuration area; each begins {u16 band number; u16
+// route; u16 antenna-path bit mask}.
+constexpr size_t kLteCaV5Type1RouteRecordsAt = 3700;
+constexpr size_t kLteCaV5Type2RouteRecordsAt = 29800;
+constexpr size_t kLteCaV5RouteRecordPathMaskAt = 4;
 
 // Indexed [route][path selector]: 0 main, 1 diversity, 2 both (the main path's value).
 struct LteCaV5RoutePaths {

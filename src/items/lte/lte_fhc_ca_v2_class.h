@@ -113,6 +113,14 @@ class CLteFhcCaV2Class : public CLteFhcClass {
     // The items' preparation, then each record filled by the Tx item and the Rx item.
     template <typename Apc, typename Agc, typename Record>
     void FillRecords(Apc* apc, Agc* agc, std::vector<std::unique_ptr<Record>>& records) {
+        FillRecordsWith(
+            apc, agc, records, [apc](Record& record) { apc->ArrangeCalibrationPlan(record); },
+            [agc](Record& record) { agc->ArrangeCalibrationPlan(record); });
+    }
+    // The same with the items' own forms of filling a record (`arrangeTx`, `arrangeRx`).
+    template <typename Apc, typename Agc, typename Record, typename ArrangeTx, typename ArrangeRx>
+    void FillRecordsWith(Apc* apc, Agc* agc, std::vector<std::unique_ptr<Record>>& records,
+                         const ArrangeTx& arrangeTx, const ArrangeRx& arrangeRx) {
         if (apc != nullptr) {
             apc->PreArrangeCalibrationPlan();
         }
@@ -122,10 +130,10 @@ class CLteFhcCaV2Class : public CLteFhcClass {
         for (const auto& record : records) {
             ICommonInterface::Owner().CheckIfUserTerminate();
             if (apc != nullptr) {
-                apc->ArrangeCalibrationPlan(*record);
+                arrangeTx(*record);
             }
             if (agc != nullptr) {
-                agc->ArrangeCalibrationPlan(*record);
+                arrangeRx(*record);
             }
         }
     }
@@ -133,13 +141,27 @@ class CLteFhcCaV2Class : public CLteFhcClass {
     // item, a dummy-Rx record only by the Tx item.
     template <typename Apc, typename Agc, typename Record>
     void EvaluateRecords(Apc* apc, Agc* agc, const std::vector<std::unique_ptr<Record>>& records) {
+        EvaluateRecordsWith(
+            apc, agc, records, [](const Record&) {},
+            [apc](const Record& record) { apc->EvaluateCalibrationResult(record); },
+            [agc](const Record& record) { agc->EvaluateCalibrationResult(record); });
+    }
+    // The same with a preparation of each record (`prepare`) and the items' own forms of
+    // evaluating it.
+    template <typename Apc, typename Agc, typename Record, typename Prepare, typename EvaluateTx,
+              typename EvaluateRx>
+    void EvaluateRecordsWith(Apc* apc, Agc* agc,
+                             const std::vector<std::unique_ptr<Record>>& records,
+                             const Prepare& prepare, const EvaluateTx& evaluateTx,
+                             const EvaluateRx& evaluateRx) {
         for (const auto& record : records) {
             ICommonInterface::Owner().CheckIfUserTerminate();
+            prepare(*record);
             if (apc != nullptr && record->planType != FHC_PLAN_DUMMY_TX && ApcOn()) {
-                apc->EvaluateCalibrationResult(*record);
+                evaluateTx(*record);
             }
             if (agc != nullptr && record->planType != FHC_PLAN_DUMMY_RX && AgcOn()) {
-                agc->EvaluateCalibrationResult(*record);
+                evaluateRx(*record);
             }
         }
     }

@@ -41,10 +41,6 @@ size_t Bounded(size_t count, size_t limit) {
     return std::min(count, limit);
 }
 
-uint32_t TxFrequencies(const LteFhcCaV3RxHeader& header) {
-    return header.txSubbandCount & 0xFFu;
-}
-
 // The units of a type-2 step: its partial-on steps, each gain-by-gain run's duration and each
 // LPM gain-by-gain item's.
 uint32_t Type2StepUnits(const LteFhcCaV3Type2SubRecord& step) {
@@ -88,17 +84,11 @@ uint8_t* ResultStep(LteFhcCaV2InstrumentBandResult& result, size_t part, size_t 
 
 }  // namespace
 
-// The copies a split iteration keeps of its merged buffers, the results its sub-commands
-// gather and how far they got.
-struct CLteFhcCaV3Class::SplitBuffers {
+// The copies a split iteration keeps of its merged buffers, with the results its sub-commands
+// gather.
+struct CLteFhcCaV3Class::SplitBuffers : CLteFhcCaV3Class::SplitResults {
     std::unique_ptr<LteFhcCaV3Request> request = std::make_unique<LteFhcCaV3Request>();
     std::unique_ptr<LteFhcCaV3InstrumentPlan> plan = std::make_unique<LteFhcCaV3InstrumentPlan>();
-    std::unique_ptr<LteFhcCaV3Confirm> confirm = std::make_unique<LteFhcCaV3Confirm>();
-    std::unique_ptr<LteFhcCaV3InstrumentResult> result =
-        std::make_unique<LteFhcCaV3InstrumentResult>();
-    uint32_t txDone = 0;
-    uint32_t type1Done = 0;
-    uint32_t txParts = 0;  // merged into the accumulated band result
 };
 
 CLteFhcCaV3Class::CLteFhcCaV3Class(IItemHandle* owner, uint32_t handleId, CLteAgcCaV3Class* agc,
@@ -181,16 +171,18 @@ void CLteFhcCaV3Class::EvaluateCalibrationResult() {
 
 // ---- the execution ----
 
-void CLteFhcCaV3Class::InitPlanHeaders() {
+void CLteFhcCaV3Class::InitRequestHeader() {
     LteFhcCaV3Request& request = *m_v3Request;
     request.switchTime = m_switchTime;
     request.txToRxTime = std::max(m_times.fddTxToRx, m_times.tddTxToRx);
     if ((LteCapability().calibrationItems[kLteItemFhcV3InstrumentSetting] & 1u) != 0) {
         request.instrumentSetting = m_instrumentSetting;
     }
-    m_v3Plan->txToRxTime = m_txToRxTime;
-    m_v3Plan->switchTime = m_switchTime;
-    m_v3Plan->txStepWidth = m_times.txStepWidth;
+}
+
+void CLteFhcCaV3Class::InitPlanHeaders() {
+    InitRequestHeader();
+    InitPlanTimes(*m_v3Plan);
 }
 
 uint16_t CLteFhcCaV3Class::GetRxPathMask(uint8_t /*bandIndex*/, uint16_t /*reportedPath*/,
@@ -243,26 +235,8 @@ size_t CLteFhcCaV3Class::MergeIteration(size_t first, Iteration& iteration, bool
             Calls().VANTIX_LTE_FHC_CA_V3_GetStepLimit_r(id, &InstrumentPart(record), &extra);
         }
         iteration.rxSteps += record.rxStepCount + extra;
-        const bool txOver = iteration.txSteps > m_maxTxSteps;
-        const bool rxOver = iteration.rxSteps > m_maxRxSteps;
-        if (txOver || rxOver) {
-            Log(ItemHandleId(),
-                txOver ? "Current TX Step: %u > MAX TX supported Step: %u"
-                       : "Current TX Step: %u, MAX TX supported Step: %u",
-                iteration.txSteps, m_maxTxSteps);
-            Log(ItemHandleId(),
-                rxOver ? "Current RX Step: %u > MAX RX supported Step: %u"
-                       : "Current RX Step: %u, MAX RX supported Step: %u",
-                iteration.rxSteps, m_maxRxSteps);
-            if (!empty) {
-                break;
-            }
-            // No iteration can hold the record.
-            Fail(3000, "ExecuteCalibrationPlan",
-                 "Band " + std::to_string(band) + " alone exceeds the support steps: TX Step " +
-                     std::to_string(iteration.txSteps) + " (MAX " + std::to_string(m_maxTxSteps) +
-                     "), RX Step " + std::to_string(iteration.rxSteps) + " (MAX " +
-                     std::to_string(m_maxRxSteps) + ")");
+        if (StepsOverSupport(iteration, band)) {
+            break;
         }
         TakeRecord(current, iteration);
         ++current;
@@ -272,6 +246,31 @@ size_t CLteFhcCaV3Class::MergeIteration(size_t first, Iteration& iteration, bool
         }
     }
     return current;
+}
+
+bool CLteFhcCaV3Class::StepsOverSupport(const Iteration& iteration, uint16_t band) {
+    const bool txOver = iteration.txSteps > m_maxTxSteps;
+    const bool rxOver = iteration.rxSteps > m_maxRxSteps;
+    if (!txOver && !rxOver) {
+        return false;
+    }
+    Log(ItemHandleId(),
+        txOver ? "Current TX Step: %u > MAX TX supported Step: %u"
+               : "Current TX Step: %u, MAX TX supported Step: %u",
+        iteration.txSteps, m_maxTxSteps);
+    Log(ItemHandleId(),
+        rxOver ? "Current RX Step: %u > MAX RX supported Step: %u"
+               : "Current RX Step: %u, MAX RX supported Step: %u",
+        iteration.rxSteps, m_maxRxSteps);
+    if (!iteration.members.empty()) {
+        return true;
+    }
+    // No iteration can hold the record.
+    Fail(3000, "ExecuteCalibrationPlan",
+         "Band " + std::to_string(band) + " alone exceeds the support steps: TX Step " +
+             std::to_string(iteration.txSteps) + " (MAX " + std::to_string(m_maxTxSteps) +
+             "), RX Step " + std::to_string(iteration.rxSteps) + " (MAX " +
+             std::to_string(m_maxRxSteps) + ")");
 }
 
 void CLteFhcCaV3Class::TakeRecord(size_t position, Iteration& iteration) {
@@ -288,34 +287,10 @@ void CLteFhcCaV3Class::SetUpIterationPorts(const Iteration& iteration) {
 }
 
 uint32_t CLteFhcCaV3Class::IterationDuration(const Iteration& iteration) {
-    const LteFhcCaV3RxHeader& header = m_v3Request->bandHeader[0];
-    const LteFhcCaV3InstrumentSubband& part = m_v3Plan->band[0].rxSubband[0];
-    const uint32_t frequencies = TxFrequencies(header);
-    if (frequencies == 0) {
-        LogError(ItemHandleId(),
-                 "The number of TX frequency of first band (%d) cannot equal to zero.",
-                 header.band);
-        Fail(3000, "ExecuteCalibrationPlan", Qualified("ExecuteCalibrationPlan"));
-    }
     const uint32_t sw = m_v3Request->switchTime;
-    const uint32_t tx = iteration.txSteps / frequencies +
-                        (header.txEntryCount > 0 ? header.txEntryCount - 1u : 0u) * sw +
-                        m_v3Request->txToRxTime;
-    uint32_t rx = 0;
-    const size_t type1 = Bounded(header.type1Count, kLteCaV3InstrumentType1);
-    for (size_t i = 0; i < type1; ++i) {
-        rx += part.type1[i].count + (i > 0 ? sw : 0);
-    }
-    const size_t type2 = Bounded(header.type2Count, kLteCaV3InstrumentType2);
-    if (type2 > 0) {
-        rx += sw;
-    }
-    for (size_t i = 0; i < type2; ++i) {
-        rx += Type2StepUnits(part.type2[i]) + 2 * sw + (i > 0 ? sw : 0);
-    }
-    Log(ItemHandleId(), "step: %d, tx step: %d, rx step: %d", static_cast<int>(tx + rx),
-        static_cast<int>(tx), static_cast<int>(rx));
-    return tx + rx;
+    return IterationUnits(
+        iteration, m_v3Plan->band[0].rxSubband[0],
+        [sw](const LteFhcCaV3Type2SubRecord& step) { return Type2StepUnits(step) + 2 * sw; });
 }
 
 void CLteFhcCaV3Class::RunIteration(Iteration& iteration) {
@@ -324,25 +299,14 @@ void CLteFhcCaV3Class::RunIteration(Iteration& iteration) {
     const bool separate = m_times.nccaSeparate == 1;
     LteFhcCaV3InstrumentBandPlan& bandPlan = m_v3Plan->band[0];
     if (separate && m_v3Plan->rxOnly != 0) {
-        const size_t parts = Bounded(bandPlan.subbandCount, kLteCaV2TxSubbands);
-        for (size_t c = 1; c < parts; ++c) {
-            bandPlan.txSubband[c].entry[0].ulFrequency = bandPlan.txSubband[0].entry[0].ulFrequency;
-        }
+        UseFirstTxFrequency(bandPlan);
     }
     if (separate && (m_v3Request->bandHeader[0].type2Count > 0 || duration > kSplitDuration)) {
         if (iteration.members.size() > 1) {
-            // The sub-commands rebuild one band plan: a merged iteration runs record by record.
-            Log(ItemHandleId(), "Split of %d band plans: each band runs on its own",
-                static_cast<int>(iteration.members.size()));
-            const std::vector<size_t> members = iteration.members;
-            for (const size_t position : members) {
-                Iteration alone;
-                ResetIterationBuffers();
-                alone.txSteps = m_v3Sequences[position]->txPointCount;
-                alone.rxSteps = m_v3Sequences[position]->rxStepCount;
-                TakeRecord(position, alone);
-                RunIteration(alone);
-            }
+            RunMembersAlone(
+                iteration, m_v3Sequences, [this] { ResetIterationBuffers(); },
+                [this](size_t position, Iteration& alone) { TakeRecord(position, alone); },
+                [this](Iteration& alone) { RunIteration(alone); });
             return;
         }
         ExecuteSplitPlan(&m_maxTxSteps, &m_maxRxSteps);
@@ -480,8 +444,6 @@ void CLteFhcCaV3Class::ExecuteSplitPlan(uint32_t* txSupportStep, uint32_t* rxSup
     SplitBuffers saved;
     *saved.request = *m_v3Request;
     *saved.plan = *m_v3Plan;
-    std::memset(saved.confirm.get(), 0, sizeof(LteFhcCaV3Confirm));
-    std::memset(saved.result.get(), 0, sizeof(LteFhcCaV3InstrumentResult));
     const LteFhcCaV3RxHeader& header = saved.request->bandHeader[0];
     const LteFhcCaV3InstrumentBandPlan& bandPlan = saved.plan->band[0];
     const LteFhcCaV3InstrumentSubband& part = bandPlan.rxSubband[0];
@@ -564,11 +526,7 @@ void CLteFhcCaV3Class::ExecuteSplitPlan(uint32_t* txSupportStep, uint32_t* rxSup
             MergeTxResults(saved, txFill);
         }
         MergeType1Results(saved, type1Fill);
-        if (m_v3Confirm->type2Count < 1) {
-            Fail(4005, "ExecuteSplitPlan", "DUT - Invalid info: no Rx type 2 result");
-        }
-        saved.confirm->type2[r] = m_v3Confirm->type2[0];
-        saved.confirm->type2Count = static_cast<uint16_t>(r + 1);
+        MergeType2Result(saved, r);
         saved.txDone += txFill;
         // The same entry again on the alternative Rx setting, for its gain-by-gain values.
         const uint32_t txFill2 = fill(type2Budget, txAverage, txEntries - saved.txDone);
@@ -579,19 +537,7 @@ void CLteFhcCaV3Class::ExecuteSplitPlan(uint32_t* txSupportStep, uint32_t* rxSup
         if (txFill2 > 0) {
             MergeTxResults(saved, txFill2);
         }
-        if (m_v3Confirm->type2Count < 1) {
-            Fail(4005, "ExecuteSplitPlan", "DUT - Invalid info: no Rx type 2 result");
-        }
-        const LteFhcCaV3Type2Result& again = m_v3Confirm->type2[0];
-        LteFhcCaV3Type2Result& kept = saved.confirm->type2[r];
-        for (size_t j = 0; j < Bounded(header.subbandCount, kLtePathLossFrequencies); ++j) {
-            for (size_t path = 0; path < kLteCaV3Paths; ++path) {
-                std::memcpy(
-                    reinterpret_cast<uint8_t*>(&kept.subband[j][path]) + kType2HalfSplitFrom,
-                    reinterpret_cast<const uint8_t*>(&again.subband[j][path]) + kType2HalfSplitFrom,
-                    sizeof(LteFhcCaV3Type2Values) - kType2HalfSplitFrom);
-            }
-        }
+        MergeAlternativeType2Result(saved, r, header.subbandCount);
         saved.type1Done += type1Fill;
         saved.txDone += txFill2;
     }
@@ -622,6 +568,37 @@ void CLteFhcCaV3Class::ExecuteSplitPlan(uint32_t* txSupportStep, uint32_t* rxSup
         saved.txDone += txFill;
         saved.type1Done += type1Fill;
     }
+    FinishSplitResults(saved);
+    *m_v3Request = *saved.request;
+    *m_v3Plan = *saved.plan;
+}
+
+void CLteFhcCaV3Class::MergeType2Result(SplitResults& saved, uint32_t entry) {
+    if (m_v3Confirm->type2Count < 1) {
+        Fail(4005, "ExecuteSplitPlan", "DUT - Invalid info: no Rx type 2 result");
+    }
+    saved.confirm->type2[entry] = m_v3Confirm->type2[0];
+    saved.confirm->type2Count = static_cast<uint16_t>(entry + 1);
+}
+
+void CLteFhcCaV3Class::MergeAlternativeType2Result(SplitResults& saved, uint32_t entry,
+                                                   size_t subBlocks) {
+    if (m_v3Confirm->type2Count < 1) {
+        Fail(4005, "ExecuteSplitPlan", "DUT - Invalid info: no Rx type 2 result");
+    }
+    const LteFhcCaV3Type2Result& again = m_v3Confirm->type2[0];
+    LteFhcCaV3Type2Result& kept = saved.confirm->type2[entry];
+    for (size_t j = 0; j < Bounded(subBlocks, kLtePathLossFrequencies); ++j) {
+        for (size_t path = 0; path < kLteCaV3Paths; ++path) {
+            std::memcpy(
+                reinterpret_cast<uint8_t*>(&kept.subband[j][path]) + kType2HalfSplitFrom,
+                reinterpret_cast<const uint8_t*>(&again.subband[j][path]) + kType2HalfSplitFrom,
+                sizeof(LteFhcCaV3Type2Values) - kType2HalfSplitFrom);
+        }
+    }
+}
+
+void CLteFhcCaV3Class::FinishSplitResults(SplitResults& saved) {
     // The merged band result counts what it holds, for a reader that walks the counts.
     LteFhcCaV2InstrumentBandResult& merged = saved.result->band[0];
     std::memcpy(merged.bytes + kLteCaV3ResultPartCountAt, &saved.txParts, sizeof saved.txParts);
@@ -632,8 +609,6 @@ void CLteFhcCaV3Class::ExecuteSplitPlan(uint32_t* txSupportStep, uint32_t* rxSup
     saved.confirm->type1Count = static_cast<uint16_t>(saved.type1Done);
     *m_v3Confirm = *saved.confirm;
     *m_v3Result = *saved.result;
-    *m_v3Request = *saved.request;
-    *m_v3Plan = *saved.plan;
 }
 
 void CLteFhcCaV3Class::BuildTxPart(SplitBuffers& saved, uint32_t fill) {
@@ -673,7 +648,7 @@ void CLteFhcCaV3Class::RunSubCommand(uint32_t timeoutMs) {
     RunCommand(timeoutMs);
 }
 
-void CLteFhcCaV3Class::MergeTxResults(SplitBuffers& saved, uint32_t fill) {
+void CLteFhcCaV3Class::MergeTxResults(SplitResults& saved, uint32_t fill) {
     const LteFhcCaV3Confirm& confirm = *m_v3Confirm;
     if (confirm.txCount < fill || confirm.txCount > kLteCaV3TxEntries) {
         Fail(4005, "ExecuteSplitPlan",
@@ -697,7 +672,7 @@ void CLteFhcCaV3Class::MergeTxResults(SplitBuffers& saved, uint32_t fill) {
     }
 }
 
-void CLteFhcCaV3Class::MergeType1Results(SplitBuffers& saved, uint32_t fill) {
+void CLteFhcCaV3Class::MergeType1Results(SplitResults& saved, uint32_t fill) {
     const LteFhcCaV3Confirm& confirm = *m_v3Confirm;
     // Every entry of the sub-command is answered.
     if (confirm.type1Count < fill || confirm.type1Count > kLteCaV3Type1PlanRecords) {

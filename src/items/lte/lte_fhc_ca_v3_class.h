@@ -23,12 +23,15 @@
 // result are rebuilt from them. Only an iteration of one band plan is split: a merged one runs
 // its records one by one instead.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "foundation/log/quor_log.h"
 #include "items/lte/lte_agc_ca_v3_plan_records.h"
 #include "items/lte/lte_fhc_ca_v2_class.h"
 
@@ -80,6 +83,78 @@ class CLteFhcCaV3Class : public CLteFhcCaV2Class {
     virtual void SetUpIterationPorts(const Iteration& iteration);
 
     void ResetIterationBuffers();
+    // The request's switch time, Tx-to-Rx time and instrument setting.
+    void InitRequestHeader();
+    // The plan's Tx-to-Rx time, switch time and Tx step width.
+    template <typename Plan>
+    void InitPlanTimes(Plan& plan) const {
+        plan.txToRxTime = m_txToRxTime;
+        plan.switchTime = m_switchTime;
+        plan.txStepWidth = m_times.txStepWidth;
+    }
+    // The iteration's duration from its first band header and band plan 0's Rx part 0 (`part`):
+    // the Tx entries' switch times, the Tx steps per Tx frequency and the Tx-to-Rx time, then
+    // the Rx type-1 steps and the type-2 steps (`type2Units` each, with its switch times) with
+    // a switch time between steps. A first band header without Tx frequencies fails 3000.
+    template <typename Part, typename Type2Units>
+    uint32_t IterationUnits(const Iteration& iteration, const Part& part,
+                            const Type2Units& type2Units) {
+        const LteFhcCaV3RxHeader& header = m_v3Request->bandHeader[0];
+        const uint32_t frequencies = header.txSubbandCount & 0xFFu;
+        if (frequencies == 0) {
+            LogError(ItemHandleId(),
+                     "The number of TX frequency of first band (%d) cannot equal to zero.",
+                     header.band);
+            Fail(3000, "ExecuteCalibrationPlan", Qualified("ExecuteCalibrationPlan"));
+        }
+        const uint32_t sw = m_v3Request->switchTime;
+        const uint32_t tx = iteration.txSteps / frequencies +
+                            (header.txEntryCount > 0 ? header.txEntryCount - 1u : 0u) * sw +
+                            m_v3Request->txToRxTime;
+        uint32_t rx = 0;
+        const size_t type1 = std::min<size_t>(header.type1Count, std::size(part.type1));
+        for (size_t i = 0; i < type1; ++i) {
+            rx += part.type1[i].count + (i > 0 ? sw : 0);
+        }
+        const size_t type2 = std::min<size_t>(header.type2Count, std::size(part.type2));
+        if (type2 > 0) {
+            rx += sw;
+        }
+        for (size_t i = 0; i < type2; ++i) {
+            rx += type2Units(part.type2[i]) + (i > 0 ? sw : 0);
+        }
+        Log(ItemHandleId(), "step: %d, tx step: %d, rx step: %d", static_cast<int>(tx + rx),
+            static_cast<int>(tx), static_cast<int>(rx));
+        return tx + rx;
+    }
+    // A downlink-only band's split sends every Tx part at the first part's Tx frequency.
+    template <typename BandPlan>
+    static void UseFirstTxFrequency(BandPlan& bandPlan) {
+        const size_t parts = std::min<size_t>(bandPlan.subbandCount, std::size(bandPlan.txSubband));
+        for (size_t c = 1; c < parts; ++c) {
+            bandPlan.txSubband[c].entry[0].ulFrequency = bandPlan.txSubband[0].entry[0].ulFrequency;
+        }
+    }
+    // The split rebuilds one band plan: an iteration of several runs record by record, each
+    // alone on buffers `reset` clears and `take` fills, by `run`.
+    template <typename Records, typename Reset, typename Take, typename Run>
+    void RunMembersAlone(const Iteration& iteration, const Records& records, const Reset& reset,
+                         const Take& take, const Run& run) {
+        Log(ItemHandleId(), "Split of %d band plans: each band runs on its own",
+            static_cast<int>(iteration.members.size()));
+        const std::vector<size_t> members = iteration.members;
+        for (const size_t position : members) {
+            Iteration alone;
+            reset();
+            alone.txSteps = records[position]->txPointCount;
+            alone.rxSteps = records[position]->rxStepCount;
+            take(position, alone);
+            run(alone);
+        }
+    }
+    // Whether the iteration's step totals pass a support step (both totals logged); a record
+    // that alone passes one (the iteration still empty) fails 3000 naming `band` and totals.
+    bool StepsOverSupport(const Iteration& iteration, uint16_t band);
     // Merges the records from `first` on into the buffers; returns the position the walk goes
     // on from. `askStepLimit`: the instrument's extra Rx steps of each band plan count.
     size_t MergeIteration(size_t first, Iteration& iteration, bool askStepLimit);
@@ -99,12 +174,32 @@ class CLteFhcCaV3Class : public CLteFhcCaV2Class {
     std::unique_ptr<LteFhcCaV3InstrumentResult> m_v3Result;
     std::vector<std::unique_ptr<FhcCaV3BandSequence>> m_v3Sequences;
 
+    // What a split iteration's sub-commands gather: the merged confirm and instrument result
+    // and how many Tx and Rx type-1 entries (and Tx parts) they hold.
+    struct SplitResults {
+        std::unique_ptr<LteFhcCaV3Confirm> confirm = std::make_unique<LteFhcCaV3Confirm>();
+        std::unique_ptr<LteFhcCaV3InstrumentResult> result =
+            std::make_unique<LteFhcCaV3InstrumentResult>();
+        uint32_t txDone = 0;
+        uint32_t type1Done = 0;
+        uint32_t txParts = 0;  // merged into the accumulated band result
+    };
+    // A sub-command's Tx results (band result 0 and its `fill` Tx reports) and Rx type-1
+    // results merged behind those gathered so far; fewer than `fill` fail 4005.
+    void MergeTxResults(SplitResults& saved, uint32_t fill);
+    void MergeType1Results(SplitResults& saved, uint32_t fill);
+    // A type-2 sub-command's result as gathered entry `entry`; the same entry's result on the
+    // alternative Rx setting gives its gain-by-gain values of `subBlocks` sub-blocks (4005
+    // without a result).
+    void MergeType2Result(SplitResults& saved, uint32_t entry);
+    void MergeAlternativeType2Result(SplitResults& saved, uint32_t entry, size_t subBlocks);
+    // The gathered results, with their counts, in place of the iteration's confirm and result.
+    void FinishSplitResults(SplitResults& saved);
+
   private:
     struct SplitBuffers;
     void BuildTxPart(SplitBuffers& saved, uint32_t fill);
     void RunSubCommand(uint32_t timeoutMs);
-    void MergeTxResults(SplitBuffers& saved, uint32_t fill);
-    void MergeType1Results(SplitBuffers& saved, uint32_t fill);
 };
 
 }  // namespace QUORCalibrationLibrary

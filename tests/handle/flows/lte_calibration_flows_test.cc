@@ -178,36 +178,33 @@ TEST_F(LteFlowTest, TheSelfCalibrationsRunForEitherLteRatmapBitWithRxOrTx) {
 
 // ---- The transceiver calibration ---------------------------------------------------------
 
-// Each generation's fast-hopping family, with and without the multiport setting: the step
-// names the class it needs and builds nothing while that class is not built.
-TEST_F(LteFlowTest, EachGenerationAsksForItsFastHoppingFamily) {
-    struct Case {
-        const char* what;
-        int generation;  // -1: not capable
-        bool ca;
-        bool elna;
-        bool multiPort;
-        const char* refused;
-    };
-    const Case cases[] = {
-        {"generation 4", 4, false, false, true, "CLteFhcCaV5Class"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+// Generation 4 runs the fifth CA generation's driver on the CA V5 Rx gain and Tx power items
+// its rows build, with and without the "2PortCal" flag (this bare phone lists none of the
+// configured bands: the run fails).
+TEST_F(LteFlowTest, GenerationFourRunsTheV5DriverOnTheItemsItsRowsBuild) {
+    for (const bool twoPort : {false, true}) {
+        SCOPED_TRACE(twoPort);
         TearDown();
         SetUp();
         Set(START_FLAG_LTE_FHC);
         Set(START_FLAG_LTE_AGC);
         Set(START_FLAG_LTE_APC);
-        Set(START_FLAG_LTE_TWO_PORT_CAL, c.multiPort ? 1 : 0);
-        if (c.generation >= 0) {
-            SetGeneration(static_cast<uint32_t>(c.generation));
-        }
-        SetLteItem(kLteItemCaSupport, c.ca ? 1u : 0u);
-        SetLteItem(kLteItemElnaSupport, c.elna ? 1u : 0u);
-        EXPECT_EQ(Thrown([this] { RunLteTrxCalibration(H()); }),
-                  std::make_pair(int32_t{4004}, NotBuilt(c.refused)));
-        EXPECT_TRUE(ItemsStarted().empty());
+        Set(START_FLAG_LTE_TWO_PORT_CAL, twoPort ? 1 : 0);
+        SetGeneration(4);
+        EXPECT_NE(RunLteTrxCalibration(H()), 0);
+        EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CLteFhcCaV5Class"});
+        // The rows the step chooses for the driver's two items.
+        StartConfigImage start;
+        start.SetFlag(START_FLAG_LTE_TWO_PORT_CAL, twoPort ? 1 : 0);
+        S_LTE_UE_CAPABILITY lte{};
+        lte.calibrationItems[kLteItemGenerationVersion] = Capable(4);
+        const LteChoiceFacts facts = LteChoiceFactsOf(lte, S_MMRF_UE_CAPABILITY{}, start);
+        const auto* agc = ChooseItemRow(LteFhcAgcRows(), start, facts);
+        const auto* apc = ChooseItemRow(LteFhcApcRows(), start, facts);
+        ASSERT_NE(agc, nullptr);
+        ASSERT_NE(apc, nullptr);
+        EXPECT_STREQ(agc->itemClass, "CLteAgcCaV5Class");
+        EXPECT_STREQ(apc->itemClass, "CLteApcCaV5Class");
     }
 }
 

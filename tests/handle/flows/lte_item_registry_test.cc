@@ -104,7 +104,8 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
                                             "CLteFhcCaV2Class",
                                             "CLteFhcCaV2MulitPortClass",
                                             "CLteFhcCaV3Class",
-                                            "CLteFhcCaV3MultiPortClass"}));
+                                            "CLteFhcCaV3MultiPortClass",
+                                            "CLteFhcCaV5Class"}));
 }
 
 class LteItemRowFactoryTest : public lte_flow_testing::LteFlowTest {

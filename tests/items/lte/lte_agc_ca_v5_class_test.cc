@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "lte_agc_ca_v5_test_support.h"
 #include "lte_agc_test_support.h"
 #include "quorsim/lte_nr_modes.h"
 #include "quorsim/lte_rx.h"
@@ -306,21 +307,7 @@ class LteAgcCaV5Test : public lte_testing::LteAgcTest {
     }
     // Seven normal-mode steps in LNA modes 0..6 and low-power steps measuring `lpmModes`.
     void PutType1Table(size_t k, const std::vector<uint8_t>& lpmModes) {
-        uint8_t* t = Area() + kLteCaV5Type1StepTablesAt + k * kLteCaV5Type1StepTableBytes;
-        t[1] = 7;
-        t[2] = static_cast<uint8_t>(lpmModes.size());
-        for (uint8_t s = 0; s < 7; ++s) {
-            PutCell(t + 4 + 2 * s, kPowerDbm[s]);
-            for (int path = 0; path < 2; ++path) {
-                t[88 + 14 * path + s] = s;
-            }
-        }
-        for (size_t s = 0; s < lpmModes.size(); ++s) {
-            PutCell(t + 4 + 14 + 2 * s, kPowerDbm[lpmModes[s]]);
-            for (int path = 0; path < 2; ++path) {
-                t[144 + 14 * path + 7 + s] = lpmModes[s];
-            }
-        }
+        lte_testing::PutLteCaV5Type1StepTable(Area(), k, kPowerDbm, lpmModes);
     }
     void PutType2Table(size_t k) {
         uint8_t* t = Area() + kLteCaV5Type2StepTablesAt + k * kLteCaV5Type2StepTableBytes;
@@ -349,10 +336,7 @@ class LteAgcCaV5Test : public lte_testing::LteAgcTest {
             t[550 + 7 + s] = kPartialOnLpmModes[s];
         }
     }
-    static void PutCell(uint8_t* at, int dbm) {
-        const int16_t value = static_cast<int16_t>(32 * dbm);
-        std::memcpy(at, &value, 2);
-    }
+    static void PutCell(uint8_t* at, int dbm) { lte_testing::PutLteCaV5Cell(at, dbm); }
     void UseCarkits(const std::vector<uint16_t>& routes, uint8_t main, uint8_t diversity) {
         Phone().carkits.flag = 1;
         Phone().carkits.lteRx.clear();

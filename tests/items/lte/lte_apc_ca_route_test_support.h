@@ -118,6 +118,33 @@ class LteApcCaRouteTest : public LteItemTest {
         handle_->StartConfig().SetFlag(START_FLAG_LTE_APC, 1);
         handle_->StartConfig().SetFlag(START_FLAG_LTE_APC_OPTION, 1);
     }
+    // The bench of a generation-4 phone: band 1 at index 0, the Tx entries and the CCA groups
+    // of the fifth layout, and the car kit of each route's Tx path (route 6's `carkit6`, the
+    // others' 1).
+    void SetUpV5Bench(const std::vector<CaTxRoute>& routes, uint8_t carkit6) {
+        constexpr size_t kCcaRowsAt = 50800;
+        SetUpBench(kV2, routes);
+        std::memset(Area(), 0, 60000);
+        SetGeneration(4);
+        PutU16(0, 1);
+        size_t cca = 0;
+        for (size_t i = 0; i < routes.size(); ++i) {
+            PutU16(100 + 24 * i, 1);
+            PutU16(100 + 24 * i + 2, routes[i].route);
+            for (const uint8_t kind : routes[i].kinds) {
+                if (kind == 2) {
+                    PutU16(kCcaRowsAt + 2, 0);
+                    Area()[kCcaRowsAt + 2] = static_cast<uint8_t>(++cca);
+                    PutU16(kCcaRowsAt + 8 + 2 * (cca - 1), routes[i].route);
+                }
+            }
+        }
+        Phone().carkits.flag = 1;
+        Phone().carkits.lteTx.clear();
+        for (const CaTxRoute& r : routes) {
+            Phone().carkits.lteTx.push_back({r.route, 1, r.route == 6 ? carkit6 : uint8_t{1}, 0});
+        }
+    }
     static quorsim::MmrfTxRouteTruth TxRoute(double shift, std::optional<double> saturationDbm) {
         quorsim::MmrfTxRouteTruth route;
         route.band = 1;

@@ -20,7 +20,6 @@ namespace lte_testing {
 namespace {
 
 constexpr size_t kItemNsftPartialBand = 39;
-constexpr size_t kCcaRowsAt = 50800;
 const std::vector<CaTxRoute> kV5Routes{{4, {0, 2}}, {6, {0, 2}}};
 
 class LteApcCaV5Test : public LteApcCaRouteTest {
@@ -29,27 +28,7 @@ class LteApcCaV5Test : public LteApcCaRouteTest {
     // and the car kits of the routes.
     void SetUpV5(const std::vector<CaTxRoute>& routes, uint8_t carkit6 = 2,
                  const std::string& subbands = "") {
-        SetUpBench(kV2, routes);
-        std::memset(Area(), 0, 60000);
-        SetGeneration(4);
-        PutU16(0, 1);
-        size_t cca = 0;
-        for (size_t i = 0; i < routes.size(); ++i) {
-            PutU16(100 + 24 * i, 1);
-            PutU16(100 + 24 * i + 2, routes[i].route);
-            for (const uint8_t kind : routes[i].kinds) {
-                if (kind == 2) {
-                    PutU16(kCcaRowsAt + 2, 0);
-                    Area()[kCcaRowsAt + 2] = static_cast<uint8_t>(++cca);
-                    PutU16(kCcaRowsAt + 8 + 2 * (cca - 1), routes[i].route);
-                }
-            }
-        }
-        Phone().carkits.flag = 1;
-        Phone().carkits.lteTx.clear();
-        for (const CaTxRoute& r : routes) {
-            Phone().carkits.lteTx.push_back({r.route, 1, r.route == 6 ? carkit6 : uint8_t{1}, 0});
-        }
+        SetUpV5Bench(routes, carkit6);
         if (!subbands.empty()) {
             std::string ini;
             for (size_t c = 0; c < routes.size(); ++c) {

@@ -12,9 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <map>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +21,7 @@
 #include "items/lte/lte_apc_ca_v3_class.h"
 #include "items/lte/lte_fhc_ca_v3_multi_port_class.h"
 #include "lte_apc_ca_route_test_support.h"
+#include "lte_fhc_ca_driver_test_support.h"
 #include "quorsim/lte_fhc.h"
 #include "quorsim/lte_fhc_ca_v3.h"
 #include "quorsim/lte_rx.h"
@@ -54,15 +53,6 @@ const quorsim::lte_fhc_ca_v3::ModePairs kGbgHpm{{0, 0}, {1, 1}, {2, 2}, {3, 3}, 
                                                 {3, 0}, {4, 2}, {0, 4}, {1, 3}, {5, 1}};
 const quorsim::lte_fhc_ca_v3::ModePairs kGbgLpm{{3, 3}, {4, 4}, {5, 5}};
 constexpr uint8_t kPartialOnHpmSteps = 6;
-
-bool Logged(const testing_support::CapturedLog& log, const std::string& text) {
-    for (const auto& line : log.Lines()) {
-        if (line.text.find(text) != std::string::npos) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // The driver with its records in the test's hands: records of known entries and steps, the
 // split of a merged iteration, the buffers it leaves.
@@ -303,36 +293,14 @@ class LteFhcCaV3Test : public LteApcCaRouteTest {
     template <typename Driver>
     void ExpectEachFailedCallFailsTheRun() {
         const bool twoPort = handle_->StartConfig().Flag(START_FLAG_LTE_TWO_PORT_CAL) != 0;
-        quorsim::journal::Clear();
-        ASSERT_EQ(RunV3<Driver>(), 0u) << text_;
-        std::vector<std::pair<std::string, unsigned int>> calls;
-        std::map<std::string, unsigned int> seen;
-        // Answers that are not results: a port number, a car kit, the car-kit mode.
-        const std::set<std::string> answers = {"VANTIX_Common_IsCarkitMode_r",
-                                               "VANTIX_LTE_GetRfCarkit_r", "VANTIX_LTE_GetRfPort_r",
-                                               // Only logged when it fails.
-                                               "QUOR_ERf_SetNsftTxPowerOffset_r"};
-        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-            if (answers.count(entry.function) == 0) {
-                calls.emplace_back(entry.function, ++seen[entry.function]);
-            }
-        }
-        ASSERT_GE(seen.count("QUOR_ERf_FHC_CaModeV3_r"), 1u);
-        ASSERT_GE(seen.count("VANTIX_LTE_FHC_CA_V3_FetchResult_r"), 1u);
-        for (const auto& [function, nth] : calls) {
-            SCOPED_TRACE(function + " #" + std::to_string(nth));
-            TearDown();
-            SetUp();
-            handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, twoPort ? 1 : 0);
-            quorsim::FailureSpec spec;
-            spec.function = function;
-            spec.handle = Id();
-            spec.nthCall = nth;
-            quorsim::failures::Inject(spec);
-            EXPECT_NE(RunV3<Driver>(), 0u);
-            EXPECT_NE(status_, 0);
-            EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
-        }
+        lte_testing::ExpectEachFailedCallFailsTheRun(
+            Id(), [this] { return RunV3<Driver>(); }, [this] { return status_; },
+            [this, twoPort] {
+                TearDown();
+                SetUp();
+                handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, twoPort ? 1 : 0);
+            },
+            {"QUOR_ERf_FHC_CaModeV3_r", "VANTIX_LTE_FHC_CA_V3_FetchResult_r"});
     }
 
     // ---- the probe's records ----
