@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "bench/bench.h"
 #include "bench/named_profile_parts.h"
 #include "bench/phone_truth.h"
+#include "platform/quor_core_lte_ca_v3_capability_records.h"
 #include "quorsim/capability.h"
 #include "quorsim/capability_records.h"
 #include "quorsim/lte_fhc_ca.h"
@@ -146,6 +148,30 @@ MmrfTxRouteTruth DrawTx(std::uint64_t seed, const LteProfileBand& band,
     return route;
 }
 
+// The cell powers (dBm) at which a generation-3 phone measures its type-1 Rx routes (eLNA types
+// 0 on both paths, the only kind it has): HPM in LNA modes 0 to 5, LPM in modes 3 to 5.
+constexpr int kCaV3HpmCellPowerDbm[] = {-25, -35, -40, -45, -50, -55};
+constexpr int kCaV3LpmCellPowerDbm[] = {-45, -50, -55};
+
+// The Rx step area of a generation-3 CA configuration: every route of eLNA type 0, whose step
+// table is the one above.
+void PutCaV3RxSteps(std::vector<std::uint8_t>& area) {
+    namespace cal = QUORCalibrationLibrary;
+    cal::LteCaV3RxStepArea steps{};
+    cal::LteCaV3Type1StepTable& table = steps.type1[0][0];
+    table.count[0] = static_cast<std::uint8_t>(std::size(kCaV3HpmCellPowerDbm));
+    table.count[1] = static_cast<std::uint8_t>(std::size(kCaV3LpmCellPowerDbm));
+    for (std::size_t i = 0; i < std::size(kCaV3HpmCellPowerDbm); ++i) {
+        table.cellPower[0][i] = static_cast<std::int16_t>(32 * kCaV3HpmCellPowerDbm[i]);
+    }
+    for (std::size_t i = 0; i < std::size(kCaV3LpmCellPowerDbm); ++i) {
+        table.cellPower[1][i] = static_cast<std::int16_t>(32 * kCaV3LpmCellPowerDbm[i]);
+    }
+    if (area.size() >= cal::kLteCaV3RxStepAreaAt + sizeof steps) {
+        std::memcpy(area.data() + cal::kLteCaV3RxStepAreaAt, &steps, sizeof steps);
+    }
+}
+
 // The CA configuration of the truth's LTE routes: the bands in the profile's order, each with
 // the verify indices of its routes.
 std::vector<capability::LteCaV3Band> CaBandsOf(const MmrfTruth& mmrf) {
@@ -192,7 +218,10 @@ void DescribeCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
         {kLteItemCapIdCalibration, capability::Capable(static_cast<std::uint32_t>(maxCapId))},
         {kLteItemDpdSupport, capability::Capable(kDpdGeneration)},
     };
+    // The extended layout, which carries the Rx step area after its route rows.
+    phone.extendedRouteTable = true;
     phone.caArea = capability::LteCaV3Area(bands);
+    PutCaV3RxSteps(phone.caArea);
     phone.olderCaArea = capability::LteCaV3OlderArea(bands);
     capability::Describe(handle, phone);
     GiveEveryBandDpd(handle, phone.bandMap);

@@ -148,6 +148,80 @@ void WriteCaRx(int handle, int routeId, const MmrfRxRouteTruth& route, std::ostr
     out << "\n";
 }
 
+// The third CA generation's record the phone holds of a type-1 Rx route, beside the route's
+// true losses at its frequencies (1/32 dB): per frequency, path, LNA mode 0 to 5 and power
+// mode (0 HPM, 1 LPM; the truth's numbering, not the record's).
+void WriteCaV3Rx(int handle, int routeId, const MmrfRxRouteTruth& route, std::ostream& out) {
+    const std::optional<cal::LteCaV3RouteRecord> record = lte_rx::StoredCaV3Route(handle, routeId);
+    if (!record) {
+        return;
+    }
+    const cal::LteCaV3Type1Record& type1 = record->type1;
+    out << "[LTE CA V3 Rx " << routeId << "]\n"
+        << "Band = " << type1.band << "\n";
+    for (std::size_t f = 0; f < cal::kLtePathLossFrequencies && type1.dlFrequency[f] != 0; ++f) {
+        const std::uint16_t frequency = type1.dlFrequency[f];
+        out << "Frequency." << f << " = " << frequency << "\n";
+        for (int path = 0; path < 2; ++path) {
+            for (int mode = 0; mode < static_cast<int>(cal::kLteLnaModes); ++mode) {
+                for (int power = 0; power < 2; ++power) {
+                    const std::string key = std::to_string(path) + "." + std::to_string(mode) +
+                                            "." + std::to_string(power) + "." + std::to_string(f);
+                    out << "Loss." << key << " = "
+                        << type1.loss[f][path][mode]
+                                     [power == 0 ? cal::kLteCaV3Hpm : cal::kLteCaV3Lpm]
+                        << "\n"
+                        << "TrueLoss." << key << " = "
+                        << 32.0 * mmrf_truth::RxLossDb(route, path, power, mode, frequency * 100u)
+                        << "\n";
+                }
+            }
+        }
+    }
+    out << "\n";
+}
+
+// The route table the phone holds of a Tx route's normal path (the route-list generations):
+// each PA control level's PRF and PA gain and what a tone at its PRF puts out at the route's
+// middle frequency, and each PA mode's coupler loss beside the true one (1/32 dB).
+void WriteCaV3Tx(int handle, int routeId, const MmrfTxRouteTruth& route, std::ostream& out) {
+    const std::optional<lte_tx::StoredRouteTable> stored =
+        lte_tx::StoredTxRouteTable(handle, static_cast<std::uint16_t>(routeId), 0);
+    if (!stored) {
+        return;
+    }
+    const cal::LteTxRoutePaControl& control = stored->table.paControl;
+    const std::uint32_t middleKhz = mmrf_truth::CentreKhz(route.lowKhz, route.highKhz);
+    const auto middle = static_cast<std::uint16_t>(middleKhz / 100u);
+    out << "[LTE Route Tx " << routeId << "]\n"
+        << "Band = " << stored->table.head.band << "\n"
+        << "Frequency = " << middle << "\n";
+    const std::size_t levels =
+        control.levelCount < cal::kLteTpcLevels ? control.levelCount : cal::kLteTpcLevels;
+    std::set<int> modes;
+    for (std::size_t level = 0; level < levels; ++level) {
+        const int paMode = control.paMode[level];
+        const double prfDbm = control.prf[level] / 10.0;
+        out << "PaMode." << level << " = " << paMode << "\n"
+            << "Prf." << level << " = " << prfDbm << "\n"
+            << "PaGain." << level << " = " << control.paGain[level] << "\n";
+        if (const std::optional<LteTone> tone = LteRouteToneOf(
+                handle, static_cast<std::uint16_t>(routeId), middle, paMode, prfDbm)) {
+            out << "Output." << level << " = " << tone->outputDbm << "\n";
+        }
+        modes.insert(paMode);
+    }
+    for (const int mode : modes) {
+        if (mode < 0 || mode >= kMmrfPaModes) {
+            continue;
+        }
+        out << "Coupler." << mode << " = " << stored->table.compensation.couplerLoss[mode] << "\n"
+            << "TrueCoupler." << mode << " = "
+            << 32.0 * mmrf_truth::CouplerDb(route, mode, middleKhz) << "\n";
+    }
+    out << "\n";
+}
+
 // The name of a Tx signal path in the record's section names: "", "HRM " or "FILTER MODE ".
 const char* PathForm(int path) {
     if (path == lte_tx::kHrmPath) {
@@ -310,6 +384,7 @@ void WriteLtePhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out)
     for (const auto& [key, route] : truth.mmrf.rx) {
         if (key.first == kLteRat) {
             WriteCaRx(handle, key.second, route, out);
+            WriteCaV3Rx(handle, key.second, route, out);
         }
     }
     std::set<int> txBands;
@@ -318,6 +393,9 @@ void WriteLtePhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out)
             WriteTx(handle, route.band, route, out);
             WriteTx(handle, route.band, route, out, lte_tx::kHrmPath);
             WriteTx(handle, route.band, route, out, lte_tx::kFilterModePath);
+        }
+        if (key.first == kLteRat) {
+            WriteCaV3Tx(handle, key.second, route, out);
         }
     }
     for (const auto& [key, route] : truth.mmrf.tx) {

@@ -6,8 +6,10 @@
 # Included by check_sample_run.cmake with, in scope: `dut`, `record_text` (the phone record
 # file), `result_text` (the DUT's result file), INI (the run's INI file), LTE_BANDS (the
 # 3GPP band numbers, "|" between them), LTE_DPD (ON when the run calibrates DPD) and LTE_CA
-# (ON when the phones are of the first CA generation, whose Rx data are route blocks) and
-# LTE_FIRST_DPD (ON when the run calibrates DPD of the first command generation).
+# (ON when the phones are of the first CA generation, whose Rx data are route blocks),
+# LTE_CA_V3 (ON when the third CA generation's driver calibrated them: route records of each
+# power mode and Tx route tables, both of the routes the INI names) and LTE_FIRST_DPD (ON when
+# the run calibrates DPD of the first command generation).
 # Failures go to `fail`.
 #
 # The tolerances are the items' own, widened by four sigmas of the sample bench's reading
@@ -211,6 +213,7 @@ endmacro()
 set(lte_lna_modes 0 1 2 3 4 5)
 set(lte_carriers "pcc;scc")
 set(lte_result_sections "RX loss;RXD loss")
+set(lte_power_modes "hpm;lpm")
 string(REPLACE "|" ";" lte_bands "${LTE_BANDS}")
 foreach(lte_band IN LISTS lte_bands)
     if(LTE_CA)
@@ -230,6 +233,58 @@ foreach(lte_band IN LISTS lte_bands)
         truth_ini_value(lte_ini_text "LTE BAND${lte_band} Route NCCA RX loss" "Route" lte_route)
         if(NOT lte_route STREQUAL "")
             lte_check_ncca_route("LTE BAND${lte_band} Route NCCA" "${lte_route}")
+        endif()
+    elseif(LTE_CA_V3)
+        # Rx through the third CA generation's driver: the record the phone holds of the route
+        # the INI names for the band names the band, and so does the result file; its listed DL
+        # frequencies are the result file's, and every loss of both paths, LNA modes 0 to 5,
+        # in both power modes is on its truth, the result file's dB that loss. The LPM losses
+        # below mode 3 are derived from mode 3's, whose two readings add to their error: six
+        # steps.
+        truth_ini_value(lte_ini_text "LTE BAND${lte_band} RX loss" "Route" lte_route)
+        lte_find_ca_block("LTE BAND${lte_band}" "${lte_route}" "LTE CA V3 Rx ${lte_route}")
+        if(lte_block_found)
+            set(lte_points 0)
+            foreach(lte_f RANGE 0 14)
+                truth_record("${lte_section}" "Frequency.${lte_f}" lte_frequency)
+                if(lte_frequency STREQUAL "")
+                    break()
+                endif()
+                truth_result_element("LTE BAND${lte_band} RX loss" "DL Frequency" ${lte_f}
+                                     lte_filed)
+                truth_expect_near("result file route ${lte_route} frequency ${lte_f}"
+                                  "${lte_filed}" "${lte_frequency}" 0)
+                foreach(lte_path 0 1)
+                    list(GET lte_result_sections ${lte_path} lte_result_name)
+                    foreach(lte_mode IN LISTS lte_lna_modes)
+                        foreach(lte_power 0 1)
+                            list(GET lte_power_modes ${lte_power} lte_power_name)
+                            math(EXPR lte_points "${lte_points} + 1")
+                            set(lte_key "${lte_path}.${lte_mode}.${lte_power}.${lte_f}")
+                            set(lte_what "band ${lte_band} route ${lte_route} path ${lte_path} ${lte_power_name} mode ${lte_mode} frequency ${lte_f}")
+                            set(lte_tolerance 3000)
+                            if(lte_power EQUAL 1 AND lte_mode LESS 3)
+                                set(lte_tolerance 6000)
+                            endif()
+                            truth_record("${lte_section}" "Loss.${lte_key}" lte_loss)
+                            truth_record("${lte_section}" "TrueLoss.${lte_key}" lte_true)
+                            truth_expect_near("${lte_what} loss (1/32 dB)" "${lte_loss}"
+                                              "${lte_true}" ${lte_tolerance})
+                            truth_result_element("LTE BAND${lte_band} ${lte_result_name}"
+                                                 "RX loss ${lte_power_name} mode${lte_mode}"
+                                                 ${lte_f} lte_filed)
+                            if(NOT lte_filed STREQUAL "")
+                                math(EXPR lte_filed "${lte_filed} * 32")
+                            endif()
+                            truth_expect_near("result file ${lte_what} loss" "${lte_filed}"
+                                              "${lte_loss}" 32)
+                        endforeach()
+                    endforeach()
+                endforeach()
+            endforeach()
+            if(lte_points EQUAL 0)
+                fail("DUT${dut}: route ${lte_route}'s record lists no frequency")
+            endif()
         endif()
     else()
         # Rx: every listed DL frequency of both paths in every LNA mode on its truth, and the
@@ -287,6 +342,16 @@ foreach(lte_band IN LISTS lte_bands)
             continue()
         endif()
         set(lte_section "LTE ${lte_form}Tx ${lte_band}")
+        if(LTE_CA_V3)
+            # The route table of the route the INI names for the band's normal path.
+            truth_ini_value(lte_ini_text "LTE BAND${lte_band} TPC" "Route" lte_route)
+            set(lte_section "LTE Route Tx ${lte_route}")
+            truth_ini_value(record_text "${lte_section}" "Band" lte_held_band)
+            truth_ini_value(result_text "LTE BAND${lte_band} TPC" "Route" lte_filed)
+            if(NOT lte_held_band STREQUAL lte_band OR NOT lte_filed STREQUAL lte_route)
+                fail("DUT${dut}: band ${lte_band}'s Tx route ${lte_route}: the phone's table names band \"${lte_held_band}\", the result file route \"${lte_filed}\"")
+            endif()
+        endif()
         string(FIND "${record_text}" "[${lte_section}]" lte_found)
         if(lte_found EQUAL -1)
             fail("DUT${dut}: the phone holds no ${lte_form}TPC record of band ${lte_band}")
