@@ -148,6 +148,38 @@ void WriteCaRx(int handle, int routeId, const MmrfRxRouteTruth& route, std::ostr
     out << "\n";
 }
 
+// Each PA control level of a Tx table (its PA mode, PRF in 0.1 dBm and PA gain) and what a
+// tone at its PRF puts out at the route's middle frequency (toneAt gives the tone of a PA mode
+// and power), then each PA mode's coupler loss beside the true one (1/32 dB).
+template <typename Levels, typename ToneAt>
+void WriteTpcLevels(const Levels& table, const std::int16_t* couplerLoss,
+                    const MmrfTxRouteTruth& route, ToneAt toneAt, std::ostream& out) {
+    const std::uint32_t middleKhz = mmrf_truth::CentreKhz(route.lowKhz, route.highKhz);
+    const std::size_t levels =
+        table.levelCount < cal::kLteTpcLevels ? table.levelCount : cal::kLteTpcLevels;
+    std::set<int> modes;
+    for (std::size_t level = 0; level < levels; ++level) {
+        const int paMode = table.paMode[level];
+        const double prfDbm = table.prf[level] / 10.0;
+        out << "PaMode." << level << " = " << paMode << "\n"
+            << "Prf." << level << " = " << prfDbm << "\n"
+            << "PaGain." << level << " = " << table.paGain[level] << "\n";
+        if (const std::optional<LteTone> tone = toneAt(paMode, prfDbm)) {
+            out << "Output." << level << " = " << tone->outputDbm << "\n";
+        }
+        modes.insert(paMode);
+    }
+    for (const int mode : modes) {
+        if (mode < 0 || mode >= kMmrfPaModes) {
+            continue;
+        }
+        out << "Coupler." << mode << " = " << couplerLoss[mode] << "\n"
+            << "TrueCoupler." << mode << " = "
+            << 32.0 * mmrf_truth::CouplerDb(route, mode, middleKhz) << "\n";
+    }
+    out << "\n";
+}
+
 // The third CA generation's record the phone holds of a type-1 Rx route, beside the route's
 // true losses at its frequencies (1/32 dB): per frequency, path, LNA mode 0 to 5 and power
 // mode (0 HPM, 1 LPM; the truth's numbering, not the record's).
@@ -181,45 +213,26 @@ void WriteCaV3Rx(int handle, int routeId, const MmrfRxRouteTruth& route, std::os
     out << "\n";
 }
 
-// The route table the phone holds of a Tx route's normal path (the route-list generations):
-// each PA control level's PRF and PA gain and what a tone at its PRF puts out at the route's
-// middle frequency, and each PA mode's coupler loss beside the true one (1/32 dB).
+// The route table the phone holds of a Tx route's normal path (the route-list generations),
+// its levels and coupler losses as WriteTpcLevels writes them.
 void WriteCaV3Tx(int handle, int routeId, const MmrfTxRouteTruth& route, std::ostream& out) {
+    const auto routeIndex = static_cast<std::uint16_t>(routeId);
     const std::optional<lte_tx::StoredRouteTable> stored =
-        lte_tx::StoredTxRouteTable(handle, static_cast<std::uint16_t>(routeId), 0);
+        lte_tx::StoredTxRouteTable(handle, routeIndex, 0);
     if (!stored) {
         return;
     }
-    const cal::LteTxRoutePaControl& control = stored->table.paControl;
-    const std::uint32_t middleKhz = mmrf_truth::CentreKhz(route.lowKhz, route.highKhz);
-    const auto middle = static_cast<std::uint16_t>(middleKhz / 100u);
+    const auto middle =
+        static_cast<std::uint16_t>(mmrf_truth::CentreKhz(route.lowKhz, route.highKhz) / 100u);
     out << "[LTE Route Tx " << routeId << "]\n"
         << "Band = " << stored->table.head.band << "\n"
         << "Frequency = " << middle << "\n";
-    const std::size_t levels =
-        control.levelCount < cal::kLteTpcLevels ? control.levelCount : cal::kLteTpcLevels;
-    std::set<int> modes;
-    for (std::size_t level = 0; level < levels; ++level) {
-        const int paMode = control.paMode[level];
-        const double prfDbm = control.prf[level] / 10.0;
-        out << "PaMode." << level << " = " << paMode << "\n"
-            << "Prf." << level << " = " << prfDbm << "\n"
-            << "PaGain." << level << " = " << control.paGain[level] << "\n";
-        if (const std::optional<LteTone> tone = LteRouteToneOf(
-                handle, static_cast<std::uint16_t>(routeId), middle, paMode, prfDbm)) {
-            out << "Output." << level << " = " << tone->outputDbm << "\n";
-        }
-        modes.insert(paMode);
-    }
-    for (const int mode : modes) {
-        if (mode < 0 || mode >= kMmrfPaModes) {
-            continue;
-        }
-        out << "Coupler." << mode << " = " << stored->table.compensation.couplerLoss[mode] << "\n"
-            << "TrueCoupler." << mode << " = "
-            << 32.0 * mmrf_truth::CouplerDb(route, mode, middleKhz) << "\n";
-    }
-    out << "\n";
+    WriteTpcLevels(
+        stored->table.paControl, stored->table.compensation.couplerLoss, route,
+        [&](int paMode, double prfDbm) {
+            return LteRouteToneOf(handle, routeIndex, middle, paMode, prfDbm);
+        },
+        out);
 }
 
 // The name of a Tx signal path in the record's section names: "", "HRM " or "FILTER MODE ".
@@ -239,34 +252,16 @@ void WriteTx(int handle, int band, const MmrfTxRouteTruth& route, std::ostream& 
         return;
     }
     const cal::LteTpcRecord& record = stored->record;
-    const std::uint32_t middleKhz = mmrf_truth::CentreKhz(route.lowKhz, route.highKhz);
-    const auto middle = static_cast<std::uint16_t>(middleKhz / 100u);
+    const auto middle =
+        static_cast<std::uint16_t>(mmrf_truth::CentreKhz(route.lowKhz, route.highKhz) / 100u);
     out << "[LTE " << PathForm(path) << "Tx " << band << "]\n"
         << "Frequency = " << middle << "\n";
-    const std::size_t levels =
-        record.levelCount < cal::kLteTpcLevels ? record.levelCount : cal::kLteTpcLevels;
-    std::set<int> modes;
-    for (std::size_t level = 0; level < levels; ++level) {
-        const int paMode = record.paMode[level];
-        const double prfDbm = record.prf[level] / 10.0;
-        out << "PaMode." << level << " = " << paMode << "\n"
-            << "Prf." << level << " = " << prfDbm << "\n"
-            << "PaGain." << level << " = " << record.paGain[level] << "\n";
-        if (const std::optional<LteTone> tone =
-                LteToneOf(handle, band, middle, paMode, prfDbm, path)) {
-            out << "Output." << level << " = " << tone->outputDbm << "\n";
-        }
-        modes.insert(paMode);
-    }
-    for (const int mode : modes) {
-        if (mode < 0 || mode >= kMmrfPaModes) {
-            continue;
-        }
-        out << "Coupler." << mode << " = " << record.couplerLoss[mode] << "\n"
-            << "TrueCoupler." << mode << " = "
-            << 32.0 * mmrf_truth::CouplerDb(route, mode, middleKhz) << "\n";
-    }
-    out << "\n";
+    WriteTpcLevels(
+        record, record.couplerLoss, route,
+        [&](int paMode, double prfDbm) {
+            return LteToneOf(handle, band, middle, paMode, prfDbm, path);
+        },
+        out);
 }
 
 // A comma list of what f gives for 0 .. count - 1.
