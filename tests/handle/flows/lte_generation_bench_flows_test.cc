@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,50 @@ TEST_F(LteGenerationBenchFlowTest, AWeakPaFailsTheThirdCaFamilyWithTheTxItemsChe
     EXPECT_EQ(driver_testing::g_statuses.back().code, 4000u);
     EXPECT_EQ(LastStatus(), "PA Gain");
     EXPECT_FALSE(driver_testing::LinesWith("CLteApcClass::CheckPaGainDac() DUT").empty());
+}
+
+// Each phone command and instrument call of a good generation-3 run, failed on its own at its
+// first call on a fresh bench, fails the step (never 0).
+TEST_F(LteGenerationBenchFlowTest, EachFailedCallFailsTheThirdCaFamilysStep) {
+    UseProfile("LteCaV3", "lte_ca_v3_initial_values.ini");
+    quorsim::journal::Clear();
+    ASSERT_EQ(RunLteTrxCalibration(*handle_), 0) << LastStatus();
+    // Queries whose refusal is an answer (the car kit and its mode, a port number), a marker
+    // (the tool usage), a reset that is only logged when it fails, and the cleanup after the
+    // item (the closing sync mark and the instrument's unlock).
+    const std::set<std::string> answers = {
+        "VANTIX_Common_IsCarkitMode_r",    "VANTIX_LTE_GetRfCarkit_r",
+        "VANTIX_LTE_GetRfPort_r",          "QUOR_MMRf_SetToolUsage_r",
+        "QUOR_ERf_SetNsftTxPowerOffset_r", "VANTIX_Common_MarkSyncPhase_r",
+        "VANTIX_Instrument_UNLOCK_r"};
+    std::vector<std::string> calls;
+    std::set<std::string> seen;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+        if (answers.count(entry.function) == 0 && seen.insert(entry.function).second) {
+            calls.push_back(entry.function);
+        }
+    }
+    ASSERT_GT(seen.count("QUOR_ERf_FHC_CaModeV3_r"), 0u);
+    ASSERT_GT(seen.count("QUOR_ERf_SetRxTxSettingV3_r"), 0u);
+    for (const std::string& function : calls) {
+        SCOPED_TRACE(function);
+        TearDown();
+        SetUp();
+        UseProfile("LteCaV3", "lte_ca_v3_initial_values.ini");
+        quorsim::FailureSpec spec;
+        spec.function = function;
+        spec.handle = Id();
+        spec.nthCall = 1;
+        quorsim::failures::Inject(spec);
+        int32_t result = 0;
+        try {
+            result = RunLteTrxCalibration(*handle_);
+        } catch (const CQuorErrorStatus& status) {
+            result = status.GetCode();
+        }
+        EXPECT_NE(result, 0);
+        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+    }
 }
 
 }  // namespace
