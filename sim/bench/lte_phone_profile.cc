@@ -54,7 +54,9 @@ constexpr std::size_t kLteDpdBandMapWord = 6;        // supportDpdBandMap[0]
 constexpr std::size_t kLteItemGenerationVersion = 22;
 constexpr std::uint32_t kFirstCaGenerationWord = kGeneration << 2;
 constexpr std::size_t kMmrfItemToolUsage = 9;
-constexpr std::size_t kMmrfItemRatmapDpdCal = 4;  // ratmap_support_dpd_cal
+constexpr std::size_t kMmrfItemRatmapDpdCal = 4;   // ratmap_support_dpd_cal
+constexpr std::size_t kMmrfItemRatmapCim3Cal = 5;  // ratmap_support_cim3_cal
+constexpr std::size_t kLteCim3BandMapWord = 8;     // supportCim3BandMap[0]
 // The first CA generation's phone calibrates LNA modes 0 to 5 (not mode B), each gain in 0 to
 // 60 dB.
 constexpr std::uint8_t kCaLnaModeMask = 0x3F;
@@ -194,11 +196,12 @@ std::vector<capability::LteCaV3Band> CaBandsOf(const MmrfTruth& mmrf) {
     return bands;
 }
 
-// Every band of the phone's band map has DPD: its DPD band map is the same.
-void GiveEveryBandDpd(int handle, const std::array<std::uint32_t, 2>& bandMap) {
+// Every band of the phone's band map has the feature of a band map word (DPD, CIM3): that
+// band map is the same.
+void GiveEveryBand(int handle, const std::array<std::uint32_t, 2>& bandMap, std::size_t word) {
     capability::CapabilityProfile words = capability::Profile(handle);
-    words.lte[kLteFirstCapabilityWord + kLteDpdBandMapWord] = bandMap[0];
-    words.lte[kLteFirstCapabilityWord + kLteDpdBandMapWord + 1] = bandMap[1];
+    words.lte[kLteFirstCapabilityWord + word] = bandMap[0];
+    words.lte[kLteFirstCapabilityWord + word + 1] = bandMap[1];
     capability::SetProfile(handle, words);
 }
 
@@ -224,7 +227,7 @@ void DescribeCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
     PutCaV3RxSteps(phone.caArea);
     phone.olderCaArea = capability::LteCaV3OlderArea(bands);
     capability::Describe(handle, phone);
-    GiveEveryBandDpd(handle, phone.bandMap);
+    GiveEveryBand(handle, phone.bandMap, kLteDpdBandMapWord);
     capability::SetMmrfItem(handle, kMmrfItemToolUsage, capability::Capable(kLteRatMap));
 }
 
@@ -252,8 +255,10 @@ void DescribeCaCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
     phone.caArea = capability::LteCaArea(bands, kCaLnaModeMask, kCaGainUpperDb);
     capability::Describe(handle, phone);
     // The first command generation's DPD: the DPD band map and the LTE bits of the multi-mode
-    // RF DPD ratmap, no DPD support word.
-    GiveEveryBandDpd(handle, phone.bandMap);
+    // RF DPD ratmap, no DPD support word; and CIM3 on every band (its band map and the LTE
+    // bits of its ratmap).
+    GiveEveryBand(handle, phone.bandMap, kLteDpdBandMapWord);
+    GiveEveryBand(handle, phone.bandMap, kLteCim3BandMapWord);
     // Band 7 has the HRM and the filter-mode paths too.
     capability::CapabilityProfile words = capability::Profile(handle);
     const unsigned pathIndex = kPathBand - 1u;
@@ -263,6 +268,7 @@ void DescribeCaCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
     capability::SetProfile(handle, words);
     capability::SetMmrfItem(handle, kMmrfItemToolUsage, capability::Capable(kLteRatMap));
     capability::SetMmrfItem(handle, kMmrfItemRatmapDpdCal, capability::Capable(kLteRatMap));
+    capability::SetMmrfItem(handle, kMmrfItemRatmapCim3Cal, capability::Capable(kLteRatMap));
 }
 
 }  // namespace

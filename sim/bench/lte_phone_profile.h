@@ -27,6 +27,8 @@
 //                   paths too (lte_hrm_support, lte_coexistence_support and their band maps); the
 //                   first DPD command generation on every band (its DPD band map and the LTE bits
 //                   of the DPD ratmap; the model of quorsim/lte_dpd_fac.h on the truth's Tx routes)
+//                   and CIM3 on every band (its CIM3 band map and the LTE bits of the CIM3
+//                   ratmap; the phone's own calibration of quorsim/lte_cim3.h)
 
 #include <string>
 

@@ -10,6 +10,7 @@
 #include "bench/lte_dpd_fac_state.h"
 #include "bench/lte_fhc_ca_state.h"
 #include "bench/lte_tx_state.h"
+#include "quorsim/lte_cim3.h"
 #include "quorsim/lte_dpd.h"
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
@@ -356,6 +357,28 @@ void WriteFirstDpd(int handle, int band, int path, std::ostream& out) {
         << ListOfValues(txPath.txPathCompensation, cal::kLteDpdFacTxPathValues) << "\n\n";
 }
 
+// The CIM3 parameters the phone holds of a band it calibrated, and the gain table its own
+// calibration gives from them: per sub-band s and gain entry n the four values.
+void WriteCim3(int handle, int band, std::ostream& out) {
+    const std::optional<cal::LteCim3SubbandInfo> held = lte_cim3::HeldParameters(handle, band);
+    if (!held || lte_cim3::StartCount(handle, band) == 0) {
+        return;
+    }
+    out << "[LTE CIM3 " << band << "]\n"
+        << "Subbands = " << ListOfValues(held->subbandFrequency, cal::kLteCim3Subbands) << "\n"
+        << "MeasurementOffsets = "
+        << ListOfValues(held->measurementOffset, cal::kLteCim3MeasurementOffsets) << "\n";
+    for (int s = 0; s < cal::kLteCim3Subbands; ++s) {
+        for (int n = 0; n < cal::kLteCim3GainEntries; ++n) {
+            out << "Gain." << s << "." << n << " = "
+                << ListOf(cal::kLteCim3GainValues,
+                          [&](int v) { return lte_cim3::Gain(handle, band, s, n, v); })
+                << "\n";
+        }
+    }
+    out << "\n";
+}
+
 }  // namespace
 
 void WriteLtePhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out) {
@@ -402,6 +425,7 @@ void WriteLtePhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out)
         WriteFirstDpd(handle, band, lte_tx::kNormalPath, out);
         WriteFirstDpd(handle, band, lte_tx::kHrmPath, out);
         WriteFirstDpd(handle, band, lte_tx::kFilterModePath, out);
+        WriteCim3(handle, band, out);
     }
 }
 

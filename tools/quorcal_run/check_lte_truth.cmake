@@ -8,8 +8,9 @@
 # 3GPP band numbers, "|" between them), LTE_DPD (ON when the run calibrates DPD) and LTE_CA
 # (ON when the phones are of the first CA generation, whose Rx data are route blocks),
 # LTE_CA_V3 (ON when the third CA generation's driver calibrated them: route records of each
-# power mode and Tx route tables, both of the routes the INI names) and LTE_FIRST_DPD (ON when
-# the run calibrates DPD of the first command generation).
+# power mode and Tx route tables, both of the routes the INI names), LTE_FIRST_DPD (ON when
+# the run calibrates DPD of the first command generation) and LTE_CIM3 (ON when it calibrates
+# CIM3).
 # Failures go to `fail`.
 #
 # The tolerances are the items' own, widened by four sigmas of the sample bench's reading
@@ -505,6 +506,69 @@ if(LTE_FIRST_DPD)
             lte_check_first_dpd(
                 "LTE DPD PA FILTER MODE ${lte_band}" "LTE BAND${lte_band} DPD PA FILTER MODE"
                 "LTE DPD FAC FILTER MODE ${lte_band}" "LTE BAND${lte_band} DPD FILTER MODE")
+        endif()
+    endforeach()
+endif()
+
+# CIM3, per band: the phone holds the INI's sub-band frequencies and measurement offsets, and
+# the result file's copies of them and its gain table (every sub-band's 60 entries of four
+# values) are what the phone's own calibration gives from them, exactly. The two sections are
+# cut out once, as the gain table is large.
+macro(lte_section_of text section out)
+    set(${out} "")
+    string(FIND "${${text}}" "[${section}]" lte_s_at)
+    if(NOT lte_s_at EQUAL -1)
+        string(SUBSTRING "${${text}}" ${lte_s_at} -1 ${out})
+        string(FIND "${${out}}" "\n[" lte_s_end)
+        if(NOT lte_s_end EQUAL -1)
+            string(SUBSTRING "${${out}}" 0 ${lte_s_end} ${out})
+        endif()
+    endif()
+endmacro()
+
+if(LTE_CIM3)
+    foreach(lte_band IN LISTS lte_bands)
+        set(lte_section "LTE CIM3 ${lte_band}")
+        set(lte_result_section "LTE BAND${lte_band} CIM3")
+        lte_section_of(record_text "${lte_section}" lte_record_part)
+        lte_section_of(result_text "${lte_result_section}" lte_result_part)
+        if(lte_record_part STREQUAL "")
+            fail("DUT${dut}: the phone holds no calibrated CIM3 of band ${lte_band}")
+            continue()
+        endif()
+        foreach(lte_pair "Subbands=Subband Frequency" "MeasurementOffsets=Measurement Offset")
+            string(REPLACE "=" ";" lte_pair "${lte_pair}")
+            list(GET lte_pair 0 lte_key)
+            list(GET lte_pair 1 lte_result_key)
+            truth_ini_value(lte_ini_text "${lte_result_section}" "${lte_result_key}" lte_wanted)
+            truth_ini_value(lte_record_part "${lte_section}" "${lte_key}" lte_held)
+            truth_ini_value(lte_result_part "${lte_result_section}" "${lte_result_key}"
+                            lte_filed)
+            string(REPLACE " " "" lte_wanted "${lte_wanted}")
+            string(REPLACE " " "" lte_filed "${lte_filed}")
+            if(lte_held STREQUAL "" OR NOT lte_held STREQUAL lte_wanted
+               OR NOT lte_filed STREQUAL lte_held)
+                fail("DUT${dut}: band ${lte_band} CIM3 ${lte_result_key}: the phone holds \"${lte_held}\", the INI gives \"${lte_wanted}\", the result file \"${lte_filed}\"")
+            endif()
+        endforeach()
+        set(lte_mismatches 0)
+        foreach(lte_s RANGE 0 14)
+            foreach(lte_n RANGE 0 59)
+                truth_ini_value(lte_record_part "${lte_section}" "Gain.${lte_s}.${lte_n}"
+                                lte_true)
+                truth_ini_value(lte_result_part "${lte_result_section}"
+                                "Subband${lte_s} Gain Num${lte_n}" lte_filed)
+                string(REPLACE " " "" lte_filed "${lte_filed}")
+                if(lte_true STREQUAL "" OR NOT lte_filed STREQUAL lte_true)
+                    math(EXPR lte_mismatches "${lte_mismatches} + 1")
+                    if(lte_mismatches LESS 4)
+                        fail("DUT${dut}: band ${lte_band} CIM3 sub-band ${lte_s} gain ${lte_n}: \"${lte_filed}\" against the phone's \"${lte_true}\"")
+                    endif()
+                endif()
+            endforeach()
+        endforeach()
+        if(lte_mismatches GREATER 3)
+            fail("DUT${dut}: band ${lte_band} CIM3: ${lte_mismatches} gains differ in all")
         endif()
     endforeach()
 endif()
