@@ -16,6 +16,7 @@
 
 #include "foundation/ini/ini_file.h"
 #include "handle/flows/lte_calibration_flows.h"
+#include "handle/flows/lte_flow_test_support.h"
 #include "handle/handle_test_support.h"
 #include "items/base/driver_test_support.h"
 #include "platform/quor_core_lte_rx_ca_v3_records.h"
@@ -46,18 +47,8 @@ class LteGenerationBenchFlowTest : public driver_testing::DriverTest {
             handle_->StartConfig().SetFlag(static_cast<E_START_CONFIG_FLAG>(flag), 1);
         }
     }
-    // The item classes whose calibration started, in log order.
     static std::vector<std::string> ItemsStarted() {
-        static const std::string kStart = "start run Class<";
-        std::vector<std::string> classes;
-        for (const std::string& line : driver_testing::g_lines) {
-            const size_t at = line.find(kStart);
-            if (at != std::string::npos) {
-                const size_t from = at + kStart.size();
-                classes.push_back(line.substr(from, line.find('>', from) - from));
-            }
-        }
-        return classes;
+        return lte_flow_testing::ClassesStartedIn(driver_testing::g_lines);
     }
     // True when some log line names an operation of `itemClass`.
     static bool Logged(const std::string& itemClass) {
@@ -66,24 +57,22 @@ class LteGenerationBenchFlowTest : public driver_testing::DriverTest {
     std::string LastStatus() const {
         return driver_testing::g_statuses.empty() ? "" : driver_testing::g_statuses.back().detail;
     }
-    // The truth's LTE routes, by calibration index.
-    std::map<int, quorsim::MmrfRxRouteTruth> RxRoutes() const {
-        std::map<int, quorsim::MmrfRxRouteTruth> routes;
-        for (const auto& [key, route] : quorsim::truth::Of(Id()).mmrf.rx) {
+    // The truth's LTE routes of one direction, by calibration index.
+    template <typename Routes>
+    static std::map<int, typename Routes::mapped_type> LteRoutes(const Routes& routes) {
+        std::map<int, typename Routes::mapped_type> lte;
+        for (const auto& [key, route] : routes) {
             if (key.first == kLteRat) {
-                routes[key.second] = route;
+                lte[key.second] = route;
             }
         }
-        return routes;
+        return lte;
+    }
+    std::map<int, quorsim::MmrfRxRouteTruth> RxRoutes() const {
+        return LteRoutes(quorsim::truth::Of(Id()).mmrf.rx);
     }
     std::map<int, quorsim::MmrfTxRouteTruth> TxRoutes() const {
-        std::map<int, quorsim::MmrfTxRouteTruth> routes;
-        for (const auto& [key, route] : quorsim::truth::Of(Id()).mmrf.tx) {
-            if (key.first == kLteRat) {
-                routes[key.second] = route;
-            }
-        }
-        return routes;
+        return LteRoutes(quorsim::truth::Of(Id()).mmrf.tx);
     }
     static double TrueLoss(const quorsim::MmrfRxRouteTruth& route, int path, int powerMode,
                            int mode, uint16_t dl) {
@@ -208,33 +197,18 @@ TEST_F(LteGenerationBenchFlowTest, EachFailedCallFailsTheThirdCaFamilysStep) {
         "VANTIX_LTE_GetRfPort_r",          "QUOR_MMRf_SetToolUsage_r",
         "QUOR_ERf_SetNsftTxPowerOffset_r", "VANTIX_Common_MarkSyncPhase_r",
         "VANTIX_Instrument_UNLOCK_r"};
-    std::vector<std::string> calls;
-    std::set<std::string> seen;
-    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-        if (answers.count(entry.function) == 0 && seen.insert(entry.function).second) {
-            calls.push_back(entry.function);
-        }
-    }
-    ASSERT_GT(seen.count("QUOR_ERf_FHC_CaModeV3_r"), 0u);
-    ASSERT_GT(seen.count("QUOR_ERf_SetRxTxSettingV3_r"), 0u);
+    const std::vector<std::string> calls = lte_flow_testing::CalledFunctions(Id(), answers);
+    const std::set<std::string> called(calls.begin(), calls.end());
+    ASSERT_GT(called.count("QUOR_ERf_FHC_CaModeV3_r"), 0u);
+    ASSERT_GT(called.count("QUOR_ERf_SetRxTxSettingV3_r"), 0u);
     for (const std::string& function : calls) {
         SCOPED_TRACE(function);
         TearDown();
         SetUp();
         UseProfile("LteCaV3", "lte_ca_v3_initial_values.ini");
-        quorsim::FailureSpec spec;
-        spec.function = function;
-        spec.handle = Id();
-        spec.nthCall = 1;
-        quorsim::failures::Inject(spec);
-        int32_t result = 0;
-        try {
-            result = RunLteTrxCalibration(*handle_);
-        } catch (const CQuorErrorStatus& status) {
-            result = status.GetCode();
-        }
-        EXPECT_NE(result, 0);
-        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+        EXPECT_NE(lte_flow_testing::ResultWithFailedCall(
+                      Id(), function, [this] { return RunLteTrxCalibration(*handle_); }),
+                  0);
     }
 }
 
