@@ -32,6 +32,8 @@ const std::string kExamples = QUORCAL_EXAMPLES_DIR;
 constexpr int kLteRat = 0;  // the truth's RAT selector of LTE
 // Losses and PA gains are held in 1/32 dB; a sweep's reading lands within a few steps.
 constexpr double kStepTolerance = 3.0;
+// A PA gain is the sweep's one reading of its level against the PRF: the sample's 0.362 dB.
+constexpr double kTxTolerance = 32 * 0.362;
 
 class LteGenerationBenchFlowTest : public driver_testing::DriverTest {
   protected:
@@ -78,24 +80,25 @@ class LteGenerationBenchFlowTest : public driver_testing::DriverTest {
                            int mode, uint16_t dl) {
         return 32.0 * quorsim::mmrf_truth::RxLossDb(route, path, powerMode, mode, dl * 100u);
     }
-};
-
-// Generation 3: the third CA generation's driver, with the multi-port form under the multiport
-// setting, drives the generation's CA Rx gain and Tx power items; every band's Rx route record
-// (HPM of both paths, LNA modes 0 to 5) and Tx route table (each PA control level's gain at the
-// route's middle frequency) lands on the truth.
-TEST_F(LteGenerationBenchFlowTest, GenerationThreeBuildsTheThirdCaFamily) {
-    for (const bool multiPort : {false, true}) {
-        SCOPED_TRACE(multiPort ? "multiport" : "divider");
-        TearDown();
-        SetUp();
-        UseProfile("LteCaV3", "lte_ca_v3_initial_values.ini");
-        handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, multiPort ? 1 : 0);
-        ASSERT_EQ(RunLteTrxCalibration(*handle_), 0) << LastStatus();
-        EXPECT_EQ(ItemsStarted(), std::vector<std::string>{multiPort ? "CLteFhcCaV3MultiPortClass"
-                                                                     : "CLteFhcCaV3Class"});
-        EXPECT_TRUE(Logged("CLteAgcCaV3Class"));
-        EXPECT_TRUE(Logged("CLteApcCaV3Class"));
+    // Cables of lossDb between the profile's ports (Tx 1, Rx main 2, Rx diversity 3) and the
+    // tester, in the library's tables under every name the items give the bands (indices 0 to
+    // 2, band number - 1).
+    void UseCompensatedCables(double lossDb) {
+        const std::vector<quorsim::LossPoint> loss{{17000, lossDb}, {28000, lossDb}};
+        const int links[3][3] = {
+            {RF_PORT_TYPE_TX, 0, 1}, {RF_PORT_TYPE_RX, 1, 2}, {RF_PORT_TYPE_RXD, 2, 3}};
+        for (const auto& link : links) {
+            for (int band : {0, 1, 2, 6}) {
+                quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, band, link[1],
+                                            quorsim::ports::kEveryCarkit, loss);
+            }
+            quorsim::rf::SetTrueLoss(Id(), link[2], link[1], loss);
+        }
+    }
+    // The third CA generation's records of every route of the truth against it (1/32 dB): the
+    // Rx route records' HPM losses within `tolerance`, the Tx route tables' PA gains within
+    // `txTolerance`.
+    void ExpectThirdCaRecordsAtTruth(double tolerance, double txTolerance) {
         for (const auto& [id, route] : RxRoutes()) {
             SCOPED_TRACE(testing::Message() << "Rx route " << id);
             const auto record = quorsim::lte_rx::StoredCaV3Route(Id(), id);
@@ -107,8 +110,7 @@ TEST_F(LteGenerationBenchFlowTest, GenerationThreeBuildsTheThirdCaFamily) {
                 for (int path = 0; path < 2; ++path) {
                     for (int mode = 0; mode < 6; ++mode) {
                         EXPECT_NEAR(type1.loss[f][path][mode][kLteCaV3Hpm],
-                                    TrueLoss(route, path, 0, mode, type1.dlFrequency[f]),
-                                    kStepTolerance)
+                                    TrueLoss(route, path, 0, mode, type1.dlFrequency[f]), tolerance)
                             << "f " << f << " path " << path << " mode " << mode;
                     }
                 }
@@ -126,10 +128,48 @@ TEST_F(LteGenerationBenchFlowTest, GenerationThreeBuildsTheThirdCaFamily) {
             for (int level = 0; level < 8; ++level) {
                 EXPECT_NEAR(control.paGain[level],
                             32.0 * quorsim::mmrf_truth::TxGainDb(route, level, 0, middle),
-                            4 * kStepTolerance)
+                            txTolerance)
                     << "level " << level;
             }
         }
+    }
+};
+
+// Generation 3: the third CA generation's driver, with the multi-port form under the multiport
+// setting, drives the generation's CA Rx gain and Tx power items; every band's Rx route record
+// (HPM of both paths, LNA modes 0 to 5) and Tx route table (each PA control level's gain at the
+// route's middle frequency) lands on the truth, also with the instrument's noise and behind
+// lossy cables the library's tables compensate (the tolerance widened by four sigmas).
+TEST_F(LteGenerationBenchFlowTest, GenerationThreeBuildsTheThirdCaFamily) {
+    struct Case {
+        const char* what;
+        bool multiPort;
+        double noiseDb;
+        double cableDb;
+    };
+    const Case cases[] = {
+        {"divider", false, 0.0, 0.0},
+        {"multiport", true, 0.0, 0.0},
+        {"noise and lossy cables", false, 0.02, 2.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        UseProfile("LteCaV3", "lte_ca_v3_initial_values.ini");
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, c.multiPort ? 1 : 0);
+        UseCompensatedCables(c.cableDb);
+        quorsim::NoiseSigma noise;
+        noise.powerDb = c.noiseDb;
+        noise.rxLevelDb = c.noiseDb;
+        quorsim::rf::SetNoise(noise);
+        ASSERT_EQ(RunLteTrxCalibration(*handle_), 0) << LastStatus();
+        EXPECT_EQ(ItemsStarted(), std::vector<std::string>{c.multiPort ? "CLteFhcCaV3MultiPortClass"
+                                                                       : "CLteFhcCaV3Class"});
+        EXPECT_TRUE(Logged("CLteAgcCaV3Class"));
+        EXPECT_TRUE(Logged("CLteApcCaV3Class"));
+        ExpectThirdCaRecordsAtTruth(kStepTolerance + 32.0 * 4 * c.noiseDb,
+                                    kTxTolerance + 32.0 * 4 * c.noiseDb);
     }
 }
 
