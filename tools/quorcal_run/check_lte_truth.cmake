@@ -551,6 +551,24 @@ if(LTE_CIM3)
                 fail("DUT${dut}: band ${lte_band} CIM3 ${lte_result_key}: the phone holds \"${lte_held}\", the INI gives \"${lte_wanted}\", the result file \"${lte_filed}\"")
             endif()
         endforeach()
+        # Both files list the gains in sub-band and entry order: one comparison of the two
+        # lists, key by key only when they differ.
+        foreach(lte_part lte_record_part lte_result_part)
+            string(REPLACE " " "" ${lte_part}_flat "${${lte_part}}")
+            string(REPLACE "\r" "" ${lte_part}_flat "${${lte_part}_flat}")
+        endforeach()
+        string(REGEX MATCHALL "\nGain\\.[0-9]+\\.[0-9]+=[^\n]*" lte_true_gains
+               "${lte_record_part_flat}")
+        string(REGEX MATCHALL "\nSubband[0-9]+GainNum[0-9]+=[^\n]*" lte_filed_gains
+               "${lte_result_part_flat}")
+        string(REGEX REPLACE "\nGain\\.([0-9]+)\\.([0-9]+)=" "\\1.\\2=" lte_true_gains
+               "${lte_true_gains}")
+        string(REGEX REPLACE "\nSubband([0-9]+)GainNum([0-9]+)=" "\\1.\\2=" lte_filed_gains
+               "${lte_filed_gains}")
+        list(LENGTH lte_true_gains lte_gain_count)
+        if(lte_gain_count EQUAL 900 AND lte_filed_gains STREQUAL lte_true_gains)
+            continue()
+        endif()
         set(lte_mismatches 0)
         foreach(lte_s RANGE 0 14)
             foreach(lte_n RANGE 0 59)
