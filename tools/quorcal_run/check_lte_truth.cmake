@@ -62,6 +62,32 @@ macro(lte_expect_cal_done result_section)
     endif()
 endmacro()
 
+# Listed DL frequency `f` of a route block the phone holds (Frequency.<f> of `section`) into
+# lte_frequency, "" past the list; the result file's element `f` of "DL Frequency" in
+# `result_section` must be the same.
+macro(lte_block_frequency section result_section route f)
+    truth_record("${section}" "Frequency.${f}" lte_frequency)
+    if(NOT lte_frequency STREQUAL "")
+        truth_result_element("${result_section}" "DL Frequency" ${f} lte_filed)
+        truth_expect_near("result file route ${route} frequency ${f}" "${lte_filed}"
+                          "${lte_frequency}" 0)
+    endif()
+endmacro()
+
+# One loss the phone holds (record key Loss.<key> of `section`) on its truth (TrueLoss.<key>)
+# within `tolerance` thousandths of 1/32 dB, and element `index` of the result file's dB list
+# (`result_key` of `result_section`) that loss; `what` names it in failures.
+macro(lte_expect_loss what section key tolerance result_section result_key index)
+    truth_record("${section}" "Loss.${key}" lte_loss)
+    truth_record("${section}" "TrueLoss.${key}" lte_true)
+    truth_expect_near("${what} loss (1/32 dB)" "${lte_loss}" "${lte_true}" ${tolerance})
+    truth_result_element("${result_section}" "${result_key}" ${index} lte_filed)
+    if(NOT lte_filed STREQUAL "")
+        math(EXPR lte_filed "${lte_filed} * 32")
+    endif()
+    truth_expect_near("result file ${what} loss" "${lte_filed}" "${lte_loss}" 32)
+endmacro()
+
 file(READ "${INI}" lte_ini_text)
 
 # The crystal: on frequency at the held CAP ID and DAC, its own slope, and the same values
@@ -133,30 +159,19 @@ macro(lte_check_ca_route slot_section route)
     if(lte_block_found)
         set(lte_points 0)
         foreach(lte_f RANGE 0 14)
-            truth_record("${lte_section}" "Frequency.${lte_f}" lte_frequency)
+            lte_block_frequency("${lte_section}" "${slot_section} RX loss" "${route}" ${lte_f})
             if(lte_frequency STREQUAL "")
                 break()
             endif()
-            truth_result_element("${slot_section} RX loss" "DL Frequency" ${lte_f} lte_filed)
-            truth_expect_near("result file route ${route} frequency ${lte_f}" "${lte_filed}"
-                              "${lte_frequency}" 0)
             foreach(lte_path 0 1)
                 list(GET lte_result_sections ${lte_path} lte_result_name)
                 foreach(lte_mode IN LISTS lte_lna_modes)
                     math(EXPR lte_points "${lte_points} + 1")
                     set(lte_what "band ${lte_band} route ${route} path ${lte_path} LNA mode ${lte_mode} frequency ${lte_f}")
-                    truth_record("${lte_section}" "Loss.${lte_path}.${lte_mode}.${lte_f}" lte_loss)
-                    truth_record("${lte_section}" "TrueLoss.${lte_path}.${lte_mode}.${lte_f}"
-                                 lte_true)
-                    truth_expect_near("${lte_what} loss (1/32 dB)" "${lte_loss}" "${lte_true}"
-                                      3000)
-                    truth_result_element("${slot_section} ${lte_result_name}"
-                                         "RX loss mode${lte_mode}" ${lte_f} lte_filed)
-                    if(NOT lte_filed STREQUAL "")
-                        math(EXPR lte_filed "${lte_filed} * 32")
-                    endif()
-                    truth_expect_near("result file ${lte_what} loss" "${lte_filed}" "${lte_loss}"
-                                      32)
+                    lte_expect_loss("${lte_what}" "${lte_section}"
+                                    "${lte_path}.${lte_mode}.${lte_f}" 3000
+                                    "${slot_section} ${lte_result_name}"
+                                    "RX loss mode${lte_mode}" ${lte_f})
                 endforeach()
             endforeach()
         endforeach()
@@ -187,19 +202,10 @@ macro(lte_check_ncca_route slot_section route)
                             math(EXPR lte_points "${lte_points} + 1")
                             set(lte_key "${lte_path}.${lte_carrier}.${lte_i}.${lte_j}.${lte_f}")
                             set(lte_what "band ${lte_band} route ${route} ${lte_key}")
-                            truth_record("${lte_section}" "Loss.${lte_key}" lte_loss)
-                            truth_record("${lte_section}" "TrueLoss.${lte_key}" lte_true)
-                            truth_expect_near("${lte_what} loss (1/32 dB)" "${lte_loss}"
-                                              "${lte_true}" 3000)
-                            truth_result_element(
+                            lte_expect_loss(
+                                "${lte_what}" "${lte_section}" "${lte_key}" 3000
                                 "${slot_section} ${lte_result_name}"
-                                "RX ${lte_carrier_name} loss for mode${lte_i},${lte_j}" ${lte_f}
-                                lte_filed)
-                            if(NOT lte_filed STREQUAL "")
-                                math(EXPR lte_filed "${lte_filed} * 32")
-                            endif()
-                            truth_expect_near("result file ${lte_what} loss" "${lte_filed}"
-                                              "${lte_loss}" 32)
+                                "RX ${lte_carrier_name} loss for mode${lte_i},${lte_j}" ${lte_f})
                         endforeach()
                     endforeach()
                 endforeach()
@@ -247,14 +253,11 @@ foreach(lte_band IN LISTS lte_bands)
         if(lte_block_found)
             set(lte_points 0)
             foreach(lte_f RANGE 0 14)
-                truth_record("${lte_section}" "Frequency.${lte_f}" lte_frequency)
+                lte_block_frequency("${lte_section}" "LTE BAND${lte_band} RX loss"
+                                    "${lte_route}" ${lte_f})
                 if(lte_frequency STREQUAL "")
                     break()
                 endif()
-                truth_result_element("LTE BAND${lte_band} RX loss" "DL Frequency" ${lte_f}
-                                     lte_filed)
-                truth_expect_near("result file route ${lte_route} frequency ${lte_f}"
-                                  "${lte_filed}" "${lte_frequency}" 0)
                 foreach(lte_path 0 1)
                     list(GET lte_result_sections ${lte_path} lte_result_name)
                     foreach(lte_mode IN LISTS lte_lna_modes)
@@ -267,18 +270,10 @@ foreach(lte_band IN LISTS lte_bands)
                             if(lte_power EQUAL 1 AND lte_mode LESS 3)
                                 set(lte_tolerance 6000)
                             endif()
-                            truth_record("${lte_section}" "Loss.${lte_key}" lte_loss)
-                            truth_record("${lte_section}" "TrueLoss.${lte_key}" lte_true)
-                            truth_expect_near("${lte_what} loss (1/32 dB)" "${lte_loss}"
-                                              "${lte_true}" ${lte_tolerance})
-                            truth_result_element("LTE BAND${lte_band} ${lte_result_name}"
-                                                 "RX loss ${lte_power_name} mode${lte_mode}"
-                                                 ${lte_f} lte_filed)
-                            if(NOT lte_filed STREQUAL "")
-                                math(EXPR lte_filed "${lte_filed} * 32")
-                            endif()
-                            truth_expect_near("result file ${lte_what} loss" "${lte_filed}"
-                                              "${lte_loss}" 32)
+                            lte_expect_loss("${lte_what}" "${lte_section}" "${lte_key}"
+                                            ${lte_tolerance}
+                                            "LTE BAND${lte_band} ${lte_result_name}"
+                                            "RX loss ${lte_power_name} mode${lte_mode}" ${lte_f})
                         endforeach()
                     endforeach()
                 endforeach()
@@ -311,18 +306,10 @@ foreach(lte_band IN LISTS lte_bands)
                     foreach(lte_mode IN LISTS lte_lna_modes)
                         math(EXPR lte_points "${lte_points} + 1")
                         set(lte_what "band ${lte_band} path ${lte_path} LNA mode ${lte_mode} frequency ${lte_f}")
-                        truth_record("${lte_section}" "Loss.${lte_path}.${lte_mode}.${lte_f}" lte_loss)
-                        truth_record("${lte_section}" "TrueLoss.${lte_path}.${lte_mode}.${lte_f}"
-                                     lte_true)
-                        truth_expect_near("${lte_what} loss (1/32 dB)" "${lte_loss}" "${lte_true}" 3000)
-                        truth_result_element("${lte_result_section}"
-                                             "Temperature ${lte_row} RX loss mode${lte_mode}"
-                                             ${lte_f} lte_filed)
-                        if(NOT lte_filed STREQUAL "")
-                            math(EXPR lte_filed "${lte_filed} * 32")
-                        endif()
-                        truth_expect_near("result file ${lte_what} loss" "${lte_filed}" "${lte_loss}"
-                                          32)
+                        lte_expect_loss("${lte_what}" "${lte_section}"
+                                        "${lte_path}.${lte_mode}.${lte_f}" 3000
+                                        "${lte_result_section}"
+                                        "Temperature ${lte_row} RX loss mode${lte_mode}" ${lte_f})
                     endforeach()
                 endforeach()
                 if(lte_points EQUAL 0)
