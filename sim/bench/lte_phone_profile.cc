@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "bench/bench.h"
 #include "bench/named_profile_parts.h"
 #include "bench/phone_truth.h"
+#include "platform/quor_core_lte_ca_v3_capability_records.h"
 #include "quorsim/capability.h"
 #include "quorsim/capability_records.h"
 #include "quorsim/lte_fhc_ca.h"
@@ -52,7 +54,9 @@ constexpr std::size_t kLteDpdBandMapWord = 6;        // supportDpdBandMap[0]
 constexpr std::size_t kLteItemGenerationVersion = 22;
 constexpr std::uint32_t kFirstCaGenerationWord = kGeneration << 2;
 constexpr std::size_t kMmrfItemToolUsage = 9;
-constexpr std::size_t kMmrfItemRatmapDpdCal = 4;  // ratmap_support_dpd_cal
+constexpr std::size_t kMmrfItemRatmapDpdCal = 4;   // ratmap_support_dpd_cal
+constexpr std::size_t kMmrfItemRatmapCim3Cal = 5;  // ratmap_support_cim3_cal
+constexpr std::size_t kLteCim3BandMapWord = 8;     // supportCim3BandMap[0]
 // The first CA generation's phone calibrates LNA modes 0 to 5 (not mode B), each gain in 0 to
 // 60 dB.
 constexpr std::uint8_t kCaLnaModeMask = 0x3F;
@@ -146,6 +150,30 @@ MmrfTxRouteTruth DrawTx(std::uint64_t seed, const LteProfileBand& band,
     return route;
 }
 
+// The cell powers (dBm) at which a generation-3 phone measures its type-1 Rx routes (eLNA types
+// 0 on both paths, the only kind it has): HPM in LNA modes 0 to 5, LPM in modes 3 to 5.
+constexpr int kCaV3HpmCellPowerDbm[] = {-25, -35, -40, -45, -50, -55};
+constexpr int kCaV3LpmCellPowerDbm[] = {-45, -50, -55};
+
+// The Rx step area of a generation-3 CA configuration: every route of eLNA type 0, whose step
+// table is the one above.
+void PutCaV3RxSteps(std::vector<std::uint8_t>& area) {
+    namespace cal = QUORCalibrationLibrary;
+    cal::LteCaV3RxStepArea steps{};
+    cal::LteCaV3Type1StepTable& table = steps.type1[0][0];
+    table.count[0] = static_cast<std::uint8_t>(std::size(kCaV3HpmCellPowerDbm));
+    table.count[1] = static_cast<std::uint8_t>(std::size(kCaV3LpmCellPowerDbm));
+    for (std::size_t i = 0; i < std::size(kCaV3HpmCellPowerDbm); ++i) {
+        table.cellPower[0][i] = static_cast<std::int16_t>(32 * kCaV3HpmCellPowerDbm[i]);
+    }
+    for (std::size_t i = 0; i < std::size(kCaV3LpmCellPowerDbm); ++i) {
+        table.cellPower[1][i] = static_cast<std::int16_t>(32 * kCaV3LpmCellPowerDbm[i]);
+    }
+    if (area.size() >= cal::kLteCaV3RxStepAreaAt + sizeof steps) {
+        std::memcpy(area.data() + cal::kLteCaV3RxStepAreaAt, &steps, sizeof steps);
+    }
+}
+
 // The CA configuration of the truth's LTE routes: the bands in the profile's order, each with
 // the verify indices of its routes.
 std::vector<capability::LteCaV3Band> CaBandsOf(const MmrfTruth& mmrf) {
@@ -168,11 +196,12 @@ std::vector<capability::LteCaV3Band> CaBandsOf(const MmrfTruth& mmrf) {
     return bands;
 }
 
-// Every band of the phone's band map has DPD: its DPD band map is the same.
-void GiveEveryBandDpd(int handle, const std::array<std::uint32_t, 2>& bandMap) {
+// Every band of the phone's band map has the feature of a band map word (DPD, CIM3): that
+// band map is the same.
+void GiveEveryBand(int handle, const std::array<std::uint32_t, 2>& bandMap, std::size_t word) {
     capability::CapabilityProfile words = capability::Profile(handle);
-    words.lte[kLteFirstCapabilityWord + kLteDpdBandMapWord] = bandMap[0];
-    words.lte[kLteFirstCapabilityWord + kLteDpdBandMapWord + 1] = bandMap[1];
+    words.lte[kLteFirstCapabilityWord + word] = bandMap[0];
+    words.lte[kLteFirstCapabilityWord + word + 1] = bandMap[1];
     capability::SetProfile(handle, words);
 }
 
@@ -192,10 +221,13 @@ void DescribeCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
         {kLteItemCapIdCalibration, capability::Capable(static_cast<std::uint32_t>(maxCapId))},
         {kLteItemDpdSupport, capability::Capable(kDpdGeneration)},
     };
+    // The extended layout, which carries the Rx step area after its route rows.
+    phone.extendedRouteTable = true;
     phone.caArea = capability::LteCaV3Area(bands);
+    PutCaV3RxSteps(phone.caArea);
     phone.olderCaArea = capability::LteCaV3OlderArea(bands);
     capability::Describe(handle, phone);
-    GiveEveryBandDpd(handle, phone.bandMap);
+    GiveEveryBand(handle, phone.bandMap, kLteDpdBandMapWord);
     capability::SetMmrfItem(handle, kMmrfItemToolUsage, capability::Capable(kLteRatMap));
 }
 
@@ -223,8 +255,10 @@ void DescribeCaCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
     phone.caArea = capability::LteCaArea(bands, kCaLnaModeMask, kCaGainUpperDb);
     capability::Describe(handle, phone);
     // The first command generation's DPD: the DPD band map and the LTE bits of the multi-mode
-    // RF DPD ratmap, no DPD support word.
-    GiveEveryBandDpd(handle, phone.bandMap);
+    // RF DPD ratmap, no DPD support word; and CIM3 on every band (its band map and the LTE
+    // bits of its ratmap).
+    GiveEveryBand(handle, phone.bandMap, kLteDpdBandMapWord);
+    GiveEveryBand(handle, phone.bandMap, kLteCim3BandMapWord);
     // Band 7 has the HRM and the filter-mode paths too.
     capability::CapabilityProfile words = capability::Profile(handle);
     const unsigned pathIndex = kPathBand - 1u;
@@ -234,6 +268,7 @@ void DescribeCaCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
     capability::SetProfile(handle, words);
     capability::SetMmrfItem(handle, kMmrfItemToolUsage, capability::Capable(kLteRatMap));
     capability::SetMmrfItem(handle, kMmrfItemRatmapDpdCal, capability::Capable(kLteRatMap));
+    capability::SetMmrfItem(handle, kMmrfItemRatmapCim3Cal, capability::Capable(kLteRatMap));
 }
 
 }  // namespace

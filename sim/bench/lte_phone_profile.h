@@ -1,11 +1,13 @@
 #pragma once
 // The named LTE phone profiles of the bench:
 //   "LteCaV3"       an LTE phone of capability generation 3 (the CA configuration of the
-//                   older generation-3 layout) with bands 1, 3 and 7 at band indices 0, 1 and
+//                   extended generation-3 layout) with bands 1, 3 and 7 at band indices 0, 1 and
 //                   2: one Tx route and one Rx route (both antenna paths) per band in its
 //                   multi-mode truth, drawn from the phone's seed, which its CA configuration
 //                   answers describe (the band list and the route rows of both generation-3
-//                   layouts are built from the truth's routes); the CAP ID range of its
+//                   layouts are built from the truth's routes; the extended one's Rx step area
+//                   gives every route eLNA type 0 and its type-1 cell-power steps, which the
+//                   third CA generation's fast-hopping driver sweeps); the CAP ID range of its
 //                   crystal, DPD of the third command set on every band (its DPD band map
 //                   and DPD support word; the DPD model of quorsim/lte_dpd.h on the truth's
 //                   Tx routes), the tool-usage item of its multi-mode RF record, the tester
@@ -25,6 +27,8 @@
 //                   paths too (lte_hrm_support, lte_coexistence_support and their band maps); the
 //                   first DPD command generation on every band (its DPD band map and the LTE bits
 //                   of the DPD ratmap; the model of quorsim/lte_dpd_fac.h on the truth's Tx routes)
+//                   and CIM3 on every band (its CIM3 band map and the LTE bits of the CIM3
+//                   ratmap; the phone's own calibration of quorsim/lte_cim3.h)
 
 #include <string>
 

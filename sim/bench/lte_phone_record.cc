@@ -10,6 +10,7 @@
 #include "bench/lte_dpd_fac_state.h"
 #include "bench/lte_fhc_ca_state.h"
 #include "bench/lte_tx_state.h"
+#include "quorsim/lte_cim3.h"
 #include "quorsim/lte_dpd.h"
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
@@ -148,6 +149,93 @@ void WriteCaRx(int handle, int routeId, const MmrfRxRouteTruth& route, std::ostr
     out << "\n";
 }
 
+// Each PA control level of a Tx table (its PA mode, PRF in 0.1 dBm and PA gain) and what a
+// tone at its PRF puts out at the route's middle frequency (toneAt gives the tone of a PA mode
+// and power), then each PA mode's coupler loss beside the true one (1/32 dB).
+template <typename Levels, typename ToneAt>
+void WriteTpcLevels(const Levels& table, const std::int16_t* couplerLoss,
+                    const MmrfTxRouteTruth& route, ToneAt toneAt, std::ostream& out) {
+    const std::uint32_t middleKhz = mmrf_truth::CentreKhz(route.lowKhz, route.highKhz);
+    const std::size_t levels =
+        table.levelCount < cal::kLteTpcLevels ? table.levelCount : cal::kLteTpcLevels;
+    std::set<int> modes;
+    for (std::size_t level = 0; level < levels; ++level) {
+        const int paMode = table.paMode[level];
+        const double prfDbm = table.prf[level] / 10.0;
+        out << "PaMode." << level << " = " << paMode << "\n"
+            << "Prf." << level << " = " << prfDbm << "\n"
+            << "PaGain." << level << " = " << table.paGain[level] << "\n";
+        if (const std::optional<LteTone> tone = toneAt(paMode, prfDbm)) {
+            out << "Output." << level << " = " << tone->outputDbm << "\n";
+        }
+        modes.insert(paMode);
+    }
+    for (const int mode : modes) {
+        if (mode < 0 || mode >= kMmrfPaModes) {
+            continue;
+        }
+        out << "Coupler." << mode << " = " << couplerLoss[mode] << "\n"
+            << "TrueCoupler." << mode << " = "
+            << 32.0 * mmrf_truth::CouplerDb(route, mode, middleKhz) << "\n";
+    }
+    out << "\n";
+}
+
+// The third CA generation's record the phone holds of a type-1 Rx route, beside the route's
+// true losses at its frequencies (1/32 dB): per frequency, path, LNA mode 0 to 5 and power
+// mode (0 HPM, 1 LPM; the truth's numbering, not the record's).
+void WriteCaV3Rx(int handle, int routeId, const MmrfRxRouteTruth& route, std::ostream& out) {
+    const std::optional<cal::LteCaV3RouteRecord> record = lte_rx::StoredCaV3Route(handle, routeId);
+    if (!record) {
+        return;
+    }
+    const cal::LteCaV3Type1Record& type1 = record->type1;
+    out << "[LTE CA V3 Rx " << routeId << "]\n"
+        << "Band = " << type1.band << "\n";
+    for (std::size_t f = 0; f < cal::kLtePathLossFrequencies && type1.dlFrequency[f] != 0; ++f) {
+        const std::uint16_t frequency = type1.dlFrequency[f];
+        out << "Frequency." << f << " = " << frequency << "\n";
+        for (int path = 0; path < 2; ++path) {
+            for (int mode = 0; mode < static_cast<int>(cal::kLteLnaModes); ++mode) {
+                for (int power = 0; power < 2; ++power) {
+                    const std::string key = std::to_string(path) + "." + std::to_string(mode) +
+                                            "." + std::to_string(power) + "." + std::to_string(f);
+                    out << "Loss." << key << " = "
+                        << type1.loss[f][path][mode]
+                                     [power == 0 ? cal::kLteCaV3Hpm : cal::kLteCaV3Lpm]
+                        << "\n"
+                        << "TrueLoss." << key << " = "
+                        << 32.0 * mmrf_truth::RxLossDb(route, path, power, mode, frequency * 100u)
+                        << "\n";
+                }
+            }
+        }
+    }
+    out << "\n";
+}
+
+// The route table the phone holds of a Tx route's normal path (the route-list generations),
+// its levels and coupler losses as WriteTpcLevels writes them.
+void WriteCaV3Tx(int handle, int routeId, const MmrfTxRouteTruth& route, std::ostream& out) {
+    const auto routeIndex = static_cast<std::uint16_t>(routeId);
+    const std::optional<lte_tx::StoredRouteTable> stored =
+        lte_tx::StoredTxRouteTable(handle, routeIndex, 0);
+    if (!stored) {
+        return;
+    }
+    const auto middle =
+        static_cast<std::uint16_t>(mmrf_truth::CentreKhz(route.lowKhz, route.highKhz) / 100u);
+    out << "[LTE Route Tx " << routeId << "]\n"
+        << "Band = " << stored->table.head.band << "\n"
+        << "Frequency = " << middle << "\n";
+    WriteTpcLevels(
+        stored->table.paControl, stored->table.compensation.couplerLoss, route,
+        [&](int paMode, double prfDbm) {
+            return LteRouteToneOf(handle, routeIndex, middle, paMode, prfDbm);
+        },
+        out);
+}
+
 // The name of a Tx signal path in the record's section names: "", "HRM " or "FILTER MODE ".
 const char* PathForm(int path) {
     if (path == lte_tx::kHrmPath) {
@@ -165,34 +253,16 @@ void WriteTx(int handle, int band, const MmrfTxRouteTruth& route, std::ostream& 
         return;
     }
     const cal::LteTpcRecord& record = stored->record;
-    const std::uint32_t middleKhz = mmrf_truth::CentreKhz(route.lowKhz, route.highKhz);
-    const auto middle = static_cast<std::uint16_t>(middleKhz / 100u);
+    const auto middle =
+        static_cast<std::uint16_t>(mmrf_truth::CentreKhz(route.lowKhz, route.highKhz) / 100u);
     out << "[LTE " << PathForm(path) << "Tx " << band << "]\n"
         << "Frequency = " << middle << "\n";
-    const std::size_t levels =
-        record.levelCount < cal::kLteTpcLevels ? record.levelCount : cal::kLteTpcLevels;
-    std::set<int> modes;
-    for (std::size_t level = 0; level < levels; ++level) {
-        const int paMode = record.paMode[level];
-        const double prfDbm = record.prf[level] / 10.0;
-        out << "PaMode." << level << " = " << paMode << "\n"
-            << "Prf." << level << " = " << prfDbm << "\n"
-            << "PaGain." << level << " = " << record.paGain[level] << "\n";
-        if (const std::optional<LteTone> tone =
-                LteToneOf(handle, band, middle, paMode, prfDbm, path)) {
-            out << "Output." << level << " = " << tone->outputDbm << "\n";
-        }
-        modes.insert(paMode);
-    }
-    for (const int mode : modes) {
-        if (mode < 0 || mode >= kMmrfPaModes) {
-            continue;
-        }
-        out << "Coupler." << mode << " = " << record.couplerLoss[mode] << "\n"
-            << "TrueCoupler." << mode << " = "
-            << 32.0 * mmrf_truth::CouplerDb(route, mode, middleKhz) << "\n";
-    }
-    out << "\n";
+    WriteTpcLevels(
+        record, record.couplerLoss, route,
+        [&](int paMode, double prfDbm) {
+            return LteToneOf(handle, band, middle, paMode, prfDbm, path);
+        },
+        out);
 }
 
 // A comma list of what f gives for 0 .. count - 1.
@@ -287,6 +357,28 @@ void WriteFirstDpd(int handle, int band, int path, std::ostream& out) {
         << ListOfValues(txPath.txPathCompensation, cal::kLteDpdFacTxPathValues) << "\n\n";
 }
 
+// The CIM3 parameters the phone holds of a band it calibrated, and the gain table its own
+// calibration gives from them: per sub-band s and gain entry n the four values.
+void WriteCim3(int handle, int band, std::ostream& out) {
+    const std::optional<cal::LteCim3SubbandInfo> held = lte_cim3::HeldParameters(handle, band);
+    if (!held || lte_cim3::StartCount(handle, band) == 0) {
+        return;
+    }
+    out << "[LTE CIM3 " << band << "]\n"
+        << "Subbands = " << ListOfValues(held->subbandFrequency, cal::kLteCim3Subbands) << "\n"
+        << "MeasurementOffsets = "
+        << ListOfValues(held->measurementOffset, cal::kLteCim3MeasurementOffsets) << "\n";
+    for (int s = 0; s < cal::kLteCim3Subbands; ++s) {
+        for (int n = 0; n < cal::kLteCim3GainEntries; ++n) {
+            out << "Gain." << s << "." << n << " = "
+                << ListOf(cal::kLteCim3GainValues,
+                          [&](int v) { return lte_cim3::Gain(handle, band, s, n, v); })
+                << "\n";
+        }
+    }
+    out << "\n";
+}
+
 }  // namespace
 
 void WriteLtePhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out) {
@@ -310,6 +402,7 @@ void WriteLtePhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out)
     for (const auto& [key, route] : truth.mmrf.rx) {
         if (key.first == kLteRat) {
             WriteCaRx(handle, key.second, route, out);
+            WriteCaV3Rx(handle, key.second, route, out);
         }
     }
     std::set<int> txBands;
@@ -318,6 +411,9 @@ void WriteLtePhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out)
             WriteTx(handle, route.band, route, out);
             WriteTx(handle, route.band, route, out, lte_tx::kHrmPath);
             WriteTx(handle, route.band, route, out, lte_tx::kFilterModePath);
+        }
+        if (key.first == kLteRat) {
+            WriteCaV3Tx(handle, key.second, route, out);
         }
     }
     for (const auto& [key, route] : truth.mmrf.tx) {
@@ -329,6 +425,7 @@ void WriteLtePhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out)
         WriteFirstDpd(handle, band, lte_tx::kNormalPath, out);
         WriteFirstDpd(handle, band, lte_tx::kHrmPath, out);
         WriteFirstDpd(handle, band, lte_tx::kFilterModePath, out);
+        WriteCim3(handle, band, out);
     }
 }
 

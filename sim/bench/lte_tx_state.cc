@@ -351,4 +351,18 @@ std::optional<std::int16_t> DetectorReport(int handle, int band, std::uint16_t u
 }
 
 }  // namespace lte_tx
+
+std::optional<LteTone> LteRouteToneOf(int handle, std::uint16_t route, std::uint16_t ulFrequency,
+                                      int paMode, double powerDbm) {
+    const PhoneTruth truth = Bench::Instance().Rf().Truth(handle);
+    const auto found = truth.mmrf.tx.find({0, route});
+    const std::optional<lte_tx::StoredRouteTable> stored =
+        lte_tx::StoredTxRouteTable(handle, route, 0);
+    if (found == truth.mmrf.tx.end() || !stored) {
+        return std::nullopt;
+    }
+    return ToneOnRoute(handle, found->second, found->second.band, ulFrequency, paMode, powerDbm,
+                       lte_tx::RouteTableAsTpc(stored->table), std::nullopt, std::nullopt);
+}
+
 }  // namespace quorsim

@@ -71,6 +71,10 @@ std::optional<LteTone> LteToneOf(int handle, int band, std::uint16_t ulFrequency
 // dB): the same transmission with that level's truth and that gain in place of the record's.
 std::optional<LteTone> LteFhcToneOf(int handle, int band, std::uint16_t ulFrequency, int paMode,
                                     int level, std::uint16_t paGain, double powerDbm);
+// The tone a route-list phone sends for a request of PA mode q at P dBm on a Tx route, by the
+// route table it holds of the route's normal path; nothing without that table or route.
+std::optional<LteTone> LteRouteToneOf(int handle, std::uint16_t route, std::uint16_t ulFrequency,
+                                      int paMode, double powerDbm);
 // What the detector reports of a tone, 1/32 dB.
 std::int16_t LteDetectorReport(const LteTone& tone);
 // Starts the single tone of a request on the phone: the tone held for the detector and the

@@ -6,8 +6,11 @@
 # Included by check_sample_run.cmake with, in scope: `dut`, `record_text` (the phone record
 # file), `result_text` (the DUT's result file), INI (the run's INI file), LTE_BANDS (the
 # 3GPP band numbers, "|" between them), LTE_DPD (ON when the run calibrates DPD) and LTE_CA
-# (ON when the phones are of the first CA generation, whose Rx data are route blocks) and
-# LTE_FIRST_DPD (ON when the run calibrates DPD of the first command generation).
+# (ON when the phones are of the first CA generation, whose Rx data are route blocks),
+# LTE_CA_V3 (ON when the third CA generation's driver calibrated them: route records of each
+# power mode and Tx route tables, both of the routes the INI names), LTE_FIRST_DPD (ON when
+# the run calibrates DPD of the first command generation) and LTE_CIM3 (ON when it calibrates
+# CIM3).
 # Failures go to `fail`.
 #
 # The tolerances are the items' own, widened by four sigmas of the sample bench's reading
@@ -57,6 +60,32 @@ macro(lte_expect_cal_done result_section)
     if(NOT lte_done STREQUAL "1")
         fail("DUT${dut}: ${result_section}: Cal Done \"${lte_done}\"")
     endif()
+endmacro()
+
+# Listed DL frequency `f` of a route block the phone holds (Frequency.<f> of `section`) into
+# lte_frequency, "" past the list; the result file's element `f` of "DL Frequency" in
+# `result_section` must be the same.
+macro(lte_block_frequency section result_section route f)
+    truth_record("${section}" "Frequency.${f}" lte_frequency)
+    if(NOT lte_frequency STREQUAL "")
+        truth_result_element("${result_section}" "DL Frequency" ${f} lte_filed)
+        truth_expect_near("result file route ${route} frequency ${f}" "${lte_filed}"
+                          "${lte_frequency}" 0)
+    endif()
+endmacro()
+
+# One loss the phone holds (record key Loss.<key> of `section`) on its truth (TrueLoss.<key>)
+# within `tolerance` thousandths of 1/32 dB, and element `index` of the result file's dB list
+# (`result_key` of `result_section`) that loss; `what` names it in failures.
+macro(lte_expect_loss what section key tolerance result_section result_key index)
+    truth_record("${section}" "Loss.${key}" lte_loss)
+    truth_record("${section}" "TrueLoss.${key}" lte_true)
+    truth_expect_near("${what} loss (1/32 dB)" "${lte_loss}" "${lte_true}" ${tolerance})
+    truth_result_element("${result_section}" "${result_key}" ${index} lte_filed)
+    if(NOT lte_filed STREQUAL "")
+        math(EXPR lte_filed "${lte_filed} * 32")
+    endif()
+    truth_expect_near("result file ${what} loss" "${lte_filed}" "${lte_loss}" 32)
 endmacro()
 
 file(READ "${INI}" lte_ini_text)
@@ -130,30 +159,19 @@ macro(lte_check_ca_route slot_section route)
     if(lte_block_found)
         set(lte_points 0)
         foreach(lte_f RANGE 0 14)
-            truth_record("${lte_section}" "Frequency.${lte_f}" lte_frequency)
+            lte_block_frequency("${lte_section}" "${slot_section} RX loss" "${route}" ${lte_f})
             if(lte_frequency STREQUAL "")
                 break()
             endif()
-            truth_result_element("${slot_section} RX loss" "DL Frequency" ${lte_f} lte_filed)
-            truth_expect_near("result file route ${route} frequency ${lte_f}" "${lte_filed}"
-                              "${lte_frequency}" 0)
             foreach(lte_path 0 1)
                 list(GET lte_result_sections ${lte_path} lte_result_name)
                 foreach(lte_mode IN LISTS lte_lna_modes)
                     math(EXPR lte_points "${lte_points} + 1")
                     set(lte_what "band ${lte_band} route ${route} path ${lte_path} LNA mode ${lte_mode} frequency ${lte_f}")
-                    truth_record("${lte_section}" "Loss.${lte_path}.${lte_mode}.${lte_f}" lte_loss)
-                    truth_record("${lte_section}" "TrueLoss.${lte_path}.${lte_mode}.${lte_f}"
-                                 lte_true)
-                    truth_expect_near("${lte_what} loss (1/32 dB)" "${lte_loss}" "${lte_true}"
-                                      3000)
-                    truth_result_element("${slot_section} ${lte_result_name}"
-                                         "RX loss mode${lte_mode}" ${lte_f} lte_filed)
-                    if(NOT lte_filed STREQUAL "")
-                        math(EXPR lte_filed "${lte_filed} * 32")
-                    endif()
-                    truth_expect_near("result file ${lte_what} loss" "${lte_filed}" "${lte_loss}"
-                                      32)
+                    lte_expect_loss("${lte_what}" "${lte_section}"
+                                    "${lte_path}.${lte_mode}.${lte_f}" 3000
+                                    "${slot_section} ${lte_result_name}"
+                                    "RX loss mode${lte_mode}" ${lte_f})
                 endforeach()
             endforeach()
         endforeach()
@@ -184,19 +202,10 @@ macro(lte_check_ncca_route slot_section route)
                             math(EXPR lte_points "${lte_points} + 1")
                             set(lte_key "${lte_path}.${lte_carrier}.${lte_i}.${lte_j}.${lte_f}")
                             set(lte_what "band ${lte_band} route ${route} ${lte_key}")
-                            truth_record("${lte_section}" "Loss.${lte_key}" lte_loss)
-                            truth_record("${lte_section}" "TrueLoss.${lte_key}" lte_true)
-                            truth_expect_near("${lte_what} loss (1/32 dB)" "${lte_loss}"
-                                              "${lte_true}" 3000)
-                            truth_result_element(
+                            lte_expect_loss(
+                                "${lte_what}" "${lte_section}" "${lte_key}" 3000
                                 "${slot_section} ${lte_result_name}"
-                                "RX ${lte_carrier_name} loss for mode${lte_i},${lte_j}" ${lte_f}
-                                lte_filed)
-                            if(NOT lte_filed STREQUAL "")
-                                math(EXPR lte_filed "${lte_filed} * 32")
-                            endif()
-                            truth_expect_near("result file ${lte_what} loss" "${lte_filed}"
-                                              "${lte_loss}" 32)
+                                "RX ${lte_carrier_name} loss for mode${lte_i},${lte_j}" ${lte_f})
                         endforeach()
                     endforeach()
                 endforeach()
@@ -211,6 +220,7 @@ endmacro()
 set(lte_lna_modes 0 1 2 3 4 5)
 set(lte_carriers "pcc;scc")
 set(lte_result_sections "RX loss;RXD loss")
+set(lte_power_modes "hpm;lpm")
 string(REPLACE "|" ";" lte_bands "${LTE_BANDS}")
 foreach(lte_band IN LISTS lte_bands)
     if(LTE_CA)
@@ -230,6 +240,47 @@ foreach(lte_band IN LISTS lte_bands)
         truth_ini_value(lte_ini_text "LTE BAND${lte_band} Route NCCA RX loss" "Route" lte_route)
         if(NOT lte_route STREQUAL "")
             lte_check_ncca_route("LTE BAND${lte_band} Route NCCA" "${lte_route}")
+        endif()
+    elseif(LTE_CA_V3)
+        # Rx through the third CA generation's driver: the record the phone holds of the route
+        # the INI names for the band names the band, and so does the result file; its listed DL
+        # frequencies are the result file's, and every loss of both paths, LNA modes 0 to 5,
+        # in both power modes is on its truth, the result file's dB that loss. The LPM losses
+        # below mode 3 are derived from mode 3's, whose two readings add to their error: six
+        # steps.
+        truth_ini_value(lte_ini_text "LTE BAND${lte_band} RX loss" "Route" lte_route)
+        lte_find_ca_block("LTE BAND${lte_band}" "${lte_route}" "LTE CA V3 Rx ${lte_route}")
+        if(lte_block_found)
+            set(lte_points 0)
+            foreach(lte_f RANGE 0 14)
+                lte_block_frequency("${lte_section}" "LTE BAND${lte_band} RX loss"
+                                    "${lte_route}" ${lte_f})
+                if(lte_frequency STREQUAL "")
+                    break()
+                endif()
+                foreach(lte_path 0 1)
+                    list(GET lte_result_sections ${lte_path} lte_result_name)
+                    foreach(lte_mode IN LISTS lte_lna_modes)
+                        foreach(lte_power 0 1)
+                            list(GET lte_power_modes ${lte_power} lte_power_name)
+                            math(EXPR lte_points "${lte_points} + 1")
+                            set(lte_key "${lte_path}.${lte_mode}.${lte_power}.${lte_f}")
+                            set(lte_what "band ${lte_band} route ${lte_route} path ${lte_path} ${lte_power_name} mode ${lte_mode} frequency ${lte_f}")
+                            set(lte_tolerance 3000)
+                            if(lte_power EQUAL 1 AND lte_mode LESS 3)
+                                set(lte_tolerance 6000)
+                            endif()
+                            lte_expect_loss("${lte_what}" "${lte_section}" "${lte_key}"
+                                            ${lte_tolerance}
+                                            "LTE BAND${lte_band} ${lte_result_name}"
+                                            "RX loss ${lte_power_name} mode${lte_mode}" ${lte_f})
+                        endforeach()
+                    endforeach()
+                endforeach()
+            endforeach()
+            if(lte_points EQUAL 0)
+                fail("DUT${dut}: route ${lte_route}'s record lists no frequency")
+            endif()
         endif()
     else()
         # Rx: every listed DL frequency of both paths in every LNA mode on its truth, and the
@@ -255,18 +306,10 @@ foreach(lte_band IN LISTS lte_bands)
                     foreach(lte_mode IN LISTS lte_lna_modes)
                         math(EXPR lte_points "${lte_points} + 1")
                         set(lte_what "band ${lte_band} path ${lte_path} LNA mode ${lte_mode} frequency ${lte_f}")
-                        truth_record("${lte_section}" "Loss.${lte_path}.${lte_mode}.${lte_f}" lte_loss)
-                        truth_record("${lte_section}" "TrueLoss.${lte_path}.${lte_mode}.${lte_f}"
-                                     lte_true)
-                        truth_expect_near("${lte_what} loss (1/32 dB)" "${lte_loss}" "${lte_true}" 3000)
-                        truth_result_element("${lte_result_section}"
-                                             "Temperature ${lte_row} RX loss mode${lte_mode}"
-                                             ${lte_f} lte_filed)
-                        if(NOT lte_filed STREQUAL "")
-                            math(EXPR lte_filed "${lte_filed} * 32")
-                        endif()
-                        truth_expect_near("result file ${lte_what} loss" "${lte_filed}" "${lte_loss}"
-                                          32)
+                        lte_expect_loss("${lte_what}" "${lte_section}"
+                                        "${lte_path}.${lte_mode}.${lte_f}" 3000
+                                        "${lte_result_section}"
+                                        "Temperature ${lte_row} RX loss mode${lte_mode}" ${lte_f})
                     endforeach()
                 endforeach()
                 if(lte_points EQUAL 0)
@@ -287,6 +330,16 @@ foreach(lte_band IN LISTS lte_bands)
             continue()
         endif()
         set(lte_section "LTE ${lte_form}Tx ${lte_band}")
+        if(LTE_CA_V3)
+            # The route table of the route the INI names for the band's normal path.
+            truth_ini_value(lte_ini_text "LTE BAND${lte_band} TPC" "Route" lte_route)
+            set(lte_section "LTE Route Tx ${lte_route}")
+            truth_ini_value(record_text "${lte_section}" "Band" lte_held_band)
+            truth_ini_value(result_text "LTE BAND${lte_band} TPC" "Route" lte_filed)
+            if(NOT lte_held_band STREQUAL lte_band OR NOT lte_filed STREQUAL lte_route)
+                fail("DUT${dut}: band ${lte_band}'s Tx route ${lte_route}: the phone's table names band \"${lte_held_band}\", the result file route \"${lte_filed}\"")
+            endif()
+        endif()
         string(FIND "${record_text}" "[${lte_section}]" lte_found)
         if(lte_found EQUAL -1)
             fail("DUT${dut}: the phone holds no ${lte_form}TPC record of band ${lte_band}")
@@ -440,6 +493,87 @@ if(LTE_FIRST_DPD)
             lte_check_first_dpd(
                 "LTE DPD PA FILTER MODE ${lte_band}" "LTE BAND${lte_band} DPD PA FILTER MODE"
                 "LTE DPD FAC FILTER MODE ${lte_band}" "LTE BAND${lte_band} DPD FILTER MODE")
+        endif()
+    endforeach()
+endif()
+
+# CIM3, per band: the phone holds the INI's sub-band frequencies and measurement offsets, and
+# the result file's copies of them and its gain table (every sub-band's 60 entries of four
+# values) are what the phone's own calibration gives from them, exactly. The two sections are
+# cut out once, as the gain table is large.
+macro(lte_section_of text section out)
+    set(${out} "")
+    string(FIND "${${text}}" "[${section}]" lte_s_at)
+    if(NOT lte_s_at EQUAL -1)
+        string(SUBSTRING "${${text}}" ${lte_s_at} -1 ${out})
+        string(FIND "${${out}}" "\n[" lte_s_end)
+        if(NOT lte_s_end EQUAL -1)
+            string(SUBSTRING "${${out}}" 0 ${lte_s_end} ${out})
+        endif()
+    endif()
+endmacro()
+
+if(LTE_CIM3)
+    foreach(lte_band IN LISTS lte_bands)
+        set(lte_section "LTE CIM3 ${lte_band}")
+        set(lte_result_section "LTE BAND${lte_band} CIM3")
+        lte_section_of(record_text "${lte_section}" lte_record_part)
+        lte_section_of(result_text "${lte_result_section}" lte_result_part)
+        if(lte_record_part STREQUAL "")
+            fail("DUT${dut}: the phone holds no calibrated CIM3 of band ${lte_band}")
+            continue()
+        endif()
+        foreach(lte_pair "Subbands=Subband Frequency" "MeasurementOffsets=Measurement Offset")
+            string(REPLACE "=" ";" lte_pair "${lte_pair}")
+            list(GET lte_pair 0 lte_key)
+            list(GET lte_pair 1 lte_result_key)
+            truth_ini_value(lte_ini_text "${lte_result_section}" "${lte_result_key}" lte_wanted)
+            truth_ini_value(lte_record_part "${lte_section}" "${lte_key}" lte_held)
+            truth_ini_value(lte_result_part "${lte_result_section}" "${lte_result_key}"
+                            lte_filed)
+            string(REPLACE " " "" lte_wanted "${lte_wanted}")
+            string(REPLACE " " "" lte_filed "${lte_filed}")
+            if(lte_held STREQUAL "" OR NOT lte_held STREQUAL lte_wanted
+               OR NOT lte_filed STREQUAL lte_held)
+                fail("DUT${dut}: band ${lte_band} CIM3 ${lte_result_key}: the phone holds \"${lte_held}\", the INI gives \"${lte_wanted}\", the result file \"${lte_filed}\"")
+            endif()
+        endforeach()
+        # Both files list the gains in sub-band and entry order: one comparison of the two
+        # lists, key by key only when they differ.
+        foreach(lte_part lte_record_part lte_result_part)
+            string(REPLACE " " "" ${lte_part}_flat "${${lte_part}}")
+            string(REPLACE "\r" "" ${lte_part}_flat "${${lte_part}_flat}")
+        endforeach()
+        string(REGEX MATCHALL "\nGain\\.[0-9]+\\.[0-9]+=[^\n]*" lte_true_gains
+               "${lte_record_part_flat}")
+        string(REGEX MATCHALL "\nSubband[0-9]+GainNum[0-9]+=[^\n]*" lte_filed_gains
+               "${lte_result_part_flat}")
+        string(REGEX REPLACE "\nGain\\.([0-9]+)\\.([0-9]+)=" "\\1.\\2=" lte_true_gains
+               "${lte_true_gains}")
+        string(REGEX REPLACE "\nSubband([0-9]+)GainNum([0-9]+)=" "\\1.\\2=" lte_filed_gains
+               "${lte_filed_gains}")
+        list(LENGTH lte_true_gains lte_gain_count)
+        if(lte_gain_count EQUAL 900 AND lte_filed_gains STREQUAL lte_true_gains)
+            continue()
+        endif()
+        set(lte_mismatches 0)
+        foreach(lte_s RANGE 0 14)
+            foreach(lte_n RANGE 0 59)
+                truth_ini_value(lte_record_part "${lte_section}" "Gain.${lte_s}.${lte_n}"
+                                lte_true)
+                truth_ini_value(lte_result_part "${lte_result_section}"
+                                "Subband${lte_s} Gain Num${lte_n}" lte_filed)
+                string(REPLACE " " "" lte_filed "${lte_filed}")
+                if(lte_true STREQUAL "" OR NOT lte_filed STREQUAL lte_true)
+                    math(EXPR lte_mismatches "${lte_mismatches} + 1")
+                    if(lte_mismatches LESS 4)
+                        fail("DUT${dut}: band ${lte_band} CIM3 sub-band ${lte_s} gain ${lte_n}: \"${lte_filed}\" against the phone's \"${lte_true}\"")
+                    endif()
+                endif()
+            endforeach()
+        endforeach()
+        if(lte_mismatches GREATER 3)
+            fail("DUT${dut}: band ${lte_band} CIM3: ${lte_mismatches} gains differ in all")
         endif()
     endforeach()
 endif()

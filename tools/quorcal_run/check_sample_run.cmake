@@ -7,7 +7,8 @@
 #         [-DINI=<ini file>] [-DEXPECT_ITEMS=<class,...>] [-DEXPECT_BANNERS=<item,...>]
 #         [-DEXPECT_SECTIONS=<section|...>] [-DTDSCDMA_BANDS=<name|...>]
 #         [-DWCDMA_BANDS=<number|...>] [-DC2K_TRUTH=ON]
-#         [-DLTE_BANDS=<number|...> [-DLTE_DPD=ON] [-DLTE_CA=ON] [-DLTE_FIRST_DPD=ON]]
+#         [-DLTE_BANDS=<number|...> [-DLTE_DPD=ON] [-DLTE_CA=ON | -DLTE_CA_V3=ON]
+#          [-DLTE_FIRST_DPD=ON] [-DLTE_CIM3=ON]]
 #         [-DEXPECT_EXIT=<status> [-DEXPECT_LOG=<text>] [-DEXPECT_REPORT=<text>]]
 #         -P check_sample_run.cmake
 #
@@ -25,7 +26,8 @@
 # WCDMA truth check of check_wcdma_truth.cmake in the same way, C2K_TRUTH the C2K one of
 # check_c2k_truth.cmake, LTE_BANDS (3GPP band numbers) the LTE one of check_lte_truth.cmake
 # (with LTE_DPD its DPD part, with LTE_CA the Rx data of first-CA-generation phones, with
-# LTE_FIRST_DPD the DPD of the first command generation).
+# LTE_CA_V3 the route records and Tx route tables of the third CA generation's driver, with
+# LTE_FIRST_DPD the DPD of the first command generation, with LTE_CIM3 the CIM3 of each band).
 
 foreach(required TOOL EXAMPLES OUTPUT DUTS)
     if(NOT DEFINED ${required})

@@ -199,31 +199,15 @@ TEST_F(LteCalibrationBenchTest, EachFailedCallFailsTheStep) {
     const std::set<std::string> answers = {
         "QUOR_ERf_StopTestMode_r",  "VANTIX_Common_IsCarkitMode_r",  "VANTIX_LTE_GetRfCarkit_r",
         "QUOR_MMRf_SetToolUsage_r", "VANTIX_Common_MarkSyncPhase_r", "VANTIX_Instrument_UNLOCK_r"};
-    std::vector<std::string> calls;
-    std::set<std::string> seen;
-    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-        if (answers.count(entry.function) == 0 && seen.insert(entry.function).second) {
-            calls.push_back(entry.function);
-        }
-    }
+    const std::vector<std::string> calls = lte_flow_testing::CalledFunctions(Id(), answers);
     ASSERT_GT(calls.size(), 15u);
     for (const std::string& function : calls) {
         SCOPED_TRACE(function);
         TearDown();
         SetUp();
-        quorsim::FailureSpec spec;
-        spec.function = function;
-        spec.handle = Id();
-        spec.nthCall = 1;
-        quorsim::failures::Inject(spec);
-        int32_t result = 0;
-        try {
-            result = RunLteCalibration(H());
-        } catch (const CQuorErrorStatus& status) {
-            result = status.GetCode();
-        }
-        EXPECT_NE(result, 0);
-        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+        EXPECT_NE(lte_flow_testing::ResultWithFailedCall(Id(), function,
+                                                         [this] { return RunLteCalibration(H()); }),
+                  0);
     }
 }
 

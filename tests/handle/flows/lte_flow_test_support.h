@@ -6,18 +6,67 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "handle/flows/lte_item_choice.h"
 #include "items/base/driver_test_support.h"
 #include "items/lte/lte_item_test_support.h"
+#include "quorsim/control.h"
 #include "target/mmrf_capability_agent.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_flow_testing {
 
 using mmrf_testing::Capable;
+
+// The item classes whose calibration started in the log `lines`, in log order.
+inline std::vector<std::string> ClassesStartedIn(const std::vector<std::string>& lines) {
+    static const std::string kStart = "start run Class<";
+    std::vector<std::string> classes;
+    for (const std::string& line : lines) {
+        const size_t at = line.find(kStart);
+        if (at != std::string::npos) {
+            const size_t from = at + kStart.size();
+            classes.push_back(line.substr(from, line.find('>', from) - from));
+        }
+    }
+    return classes;
+}
+
+// The functions the handle's journal holds, each once in the order of its first call, but for
+// `answers` (calls whose refusal is an answer or a clean-up, not a failure of the run).
+inline std::vector<std::string> CalledFunctions(int handle, const std::set<std::string>& answers) {
+    std::vector<std::string> calls;
+    std::set<std::string> seen;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(handle)) {
+        if (answers.count(entry.function) == 0 && seen.insert(entry.function).second) {
+            calls.push_back(entry.function);
+        }
+    }
+    return calls;
+}
+
+// What `run` gives with the first call of `function` by the handle failing: its result, or the
+// code of the status it throws; the failure must have been met.
+template <typename Run>
+int32_t ResultWithFailedCall(int handle, const std::string& function, Run run) {
+    quorsim::FailureSpec spec;
+    spec.function = function;
+    spec.handle = handle;
+    spec.nthCall = 1;
+    quorsim::failures::Inject(spec);
+    int32_t result = 0;
+    try {
+        result = static_cast<int32_t>(run());
+    } catch (const CQuorErrorStatus& status) {
+        result = status.GetCode();
+    }
+    EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+    return result;
+}
 
 class LteFlowTest : public lte_testing::LteItemTest {
   protected:
@@ -48,16 +97,7 @@ class LteFlowTest : public lte_testing::LteItemTest {
 
     // The item classes whose calibration started, in log order.
     static std::vector<std::string> ItemsStarted() {
-        static const std::string kStart = "start run Class<";
-        std::vector<std::string> classes;
-        for (const std::string& line : mmrf_testing::g_lines) {
-            const size_t at = line.find(kStart);
-            if (at != std::string::npos) {
-                const size_t from = at + kStart.size();
-                classes.push_back(line.substr(from, line.find('>', from) - from));
-            }
-        }
-        return classes;
+        return ClassesStartedIn(mmrf_testing::g_lines);
     }
     // The code and detail of what `run` throws; code 0 when it throws nothing.
     template <typename Run>

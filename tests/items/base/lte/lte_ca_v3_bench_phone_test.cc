@@ -32,10 +32,11 @@ class LteCaV3BenchPhone : public target_testing::TargetLayerTest,
     void SetUp() override {
         TargetLayerTest::SetUp();
         ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), "LteCaV3"));
-        if (GetParam()) {
-            quorsim::capability::SetLteCalibrationItem(Id(), kLteItemCaConfigTableExtendRoute,
-                                                       quorsim::capability::Capable(0));
-        }
+        // The profile names its extended layout; without that word the phone is read in the
+        // older one.
+        quorsim::capability::SetLteCalibrationItem(
+            Id(), kLteItemCaConfigTableExtendRoute,
+            GetParam() ? quorsim::capability::Capable(0) : 0u);
     }
     // The truth's LTE routes of one direction: band number -> verify indices.
     template <typename Routes>
