@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -477,6 +478,11 @@ TEST_F(V8CalibrationTest, CalibratedTxTablesWrittenPerCommandMakeThePhoneTransmi
         auto handler = MakeV8();
         auto& unit = As<CTxCalibrationDataUnit>(*handler, 0);
         FillTx(&unit, kFrequenciesKhz);
+        // The phone holds no table yet: it transmits by its nominal PA gain.
+        for (TxPaLevel& level : unit.m_txCalTable[kTxSetInitial].m_pa_level_handle) {
+            level.paGain = static_cast<uint16_t>(std::lround(truth.nominalPaGainDb * 32));
+        }
+        unit.PrepareResultSet();
         CCalibrationPlan plan(Handle(), 0, 0);
         RouteReport report;
         report.type = CAL_DATA_TX;
@@ -492,6 +498,8 @@ TEST_F(V8CalibrationTest, CalibratedTxTablesWrittenPerCommandMakeThePhoneTransmi
                         kLsb + 4 * noise);
         }
         ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase));
+        ASSERT_EQ(quorsim::mmrf_fhc_v7::HeldTxBlocks(0, 0, m_txCalIndex, kBandwidthKhz).size(), 1u)
+            << m_txCalIndex;
         for (const uint32_t f : kFrequenciesKhz) {
             for (size_t s = 0; s < kSections.size(); ++s) {
                 const std::optional<double> out = quorsim::mmrf_fhc_v7::HeldTxOutputDbm(
