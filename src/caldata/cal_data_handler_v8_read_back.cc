@@ -34,6 +34,21 @@ Combinations TakeBlockHead(Unit* rx, const Block& head, size_t keys, const std::
     return {rx->ScSlotCombinations(0, name.c_str()), rx->ScSlotCombinations(1, name.c_str())};
 }
 
+// The unit's frequencies and tables from an entry's blocks: block b's 16 frequencies are rows
+// 16b on, each handed to `row` (block, its frequency slot, the row).
+template <typename Unit, typename Block, typename Row>
+void ForEachBlockRow(Unit* rx, const Block* blocks, uint32_t count, Row row) {
+    rx->m_freqKhzList.clear();
+    rx->m_pathLoss[0] = {};
+    rx->m_pathLoss[1] = {};
+    for (uint32_t b = 0; b < count; ++b) {
+        for (size_t f = 0; f < kMmrfRxBlockFrequencies; ++f) {
+            rx->m_freqKhzList.push_back(blocks[b].dlFrequencyKhz[f]);
+            row(blocks[b], f, static_cast<uint8_t>(b * kMmrfRxBlockFrequencies + f));
+        }
+    }
+}
+
 }  // namespace
 
 bool CCalDataHandlerV8::ReadNvramTxCalData() {
@@ -108,25 +123,19 @@ bool CCalDataHandlerV8::ParseGetRxT1CalDataV8(const GetTrxSettingV8Confirm& conf
             auto& rx = static_cast<CRxT1CalibrationDataUnit&>(unit);
             // An entry's keys and offsets are its first block's; block b holds rows 16b on.
             const auto combinations = TakeBlockHead(&rx, confirm.rxT1Blocks[block], 1, name);
-            rx.m_freqKhzList.clear();
-            rx.m_pathLoss[0] = RxPathLossTable{};
-            rx.m_pathLoss[1] = RxPathLossTable{};
-            for (uint32_t b = 0; b < count; ++b) {
-                const MmrfRxType1BlockV8& from = confirm.rxT1Blocks[block + b];
-                for (size_t f = 0; f < kMmrfRxBlockFrequencies; ++f) {
-                    rx.m_freqKhzList.push_back(from.dlFrequencyKhz[f]);
-                    const auto position = static_cast<uint8_t>(b * kMmrfRxBlockFrequencies + f);
-                    for (uint8_t mode = 0; mode < 2; ++mode) {
-                        for (size_t s = 0; s < combinations[mode].size(); ++s) {
-                            const auto [eLna, iLna] = combinations[mode][s];
-                            for (uint8_t path = 0; path < 2; ++path) {
-                                rx.SetScPathLoss(&rx.m_pathLoss[path], mode, position, eLna, iLna,
-                                                 PairHalf(from.loss[f][path][s], mode));
-                            }
-                        }
-                    }
-                }
-            }
+            ForEachBlockRow(&rx, &confirm.rxT1Blocks[block], count,
+                            [&](const MmrfRxType1BlockV8& from, size_t f, uint8_t position) {
+                                for (uint8_t mode = 0; mode < 2; ++mode) {
+                                    for (size_t s = 0; s < combinations[mode].size(); ++s) {
+                                        const auto [eLna, iLna] = combinations[mode][s];
+                                        for (uint8_t path = 0; path < 2; ++path) {
+                                            rx.SetScPathLoss(&rx.m_pathLoss[path], mode, position,
+                                                             eLna, iLna,
+                                                             PairHalf(from.loss[f][path][s], mode));
+                                        }
+                                    }
+                                }
+                            });
         });
 }
 
@@ -152,14 +161,9 @@ bool CCalDataHandlerV8::ParseGetRxT2CalDataV8(const GetTrxSettingV8Confirm& conf
                     }
                 }
             }
-            rx.m_freqKhzList.clear();
-            rx.m_pathLoss[0] = RxT2PathLossTable{};
-            rx.m_pathLoss[1] = RxT2PathLossTable{};
-            for (uint32_t b = 0; b < count; ++b) {
-                const auto& from = confirm.rxT2Blocks[block + b];
-                for (size_t f = 0; f < kMmrfRxBlockFrequencies; ++f) {
-                    rx.m_freqKhzList.push_back(from.dlFrequencyKhz[f]);
-                    const auto position = static_cast<uint8_t>(b * kMmrfRxBlockFrequencies + f);
+            ForEachBlockRow(
+                &rx, &confirm.rxT2Blocks[block], count,
+                [&](const MmrfRxType2BlockV8& from, size_t f, uint8_t position) {
                     for (uint8_t ant = 0; ant < 2; ++ant) {
                         const MmrfRxLossPair* pairs = from.loss[f][ant];
                         for (uint8_t mode = 0; mode < 2; ++mode) {
@@ -173,21 +177,20 @@ bool CCalDataHandlerV8::ParseGetRxT2CalDataV8(const GetTrxSettingV8Confirm& conf
                                 for (uint8_t e = 0; e < kMmrfRxGbgElnas; ++e) {
                                     for (uint8_t i0 = 0; i0 < kMmrfRxIlnas; ++i0) {
                                         for (uint8_t i1 = 0; i1 < kMmrfRxIlnas; ++i1) {
-                                            if (!m_rxSourcesInUse->IsGbgGainCalibrated(anchor, mode,
-                                                                                       e, i0, i1)) {
-                                                continue;
+                                            if (m_rxSourcesInUse->IsGbgGainCalibrated(anchor, mode,
+                                                                                      e, i0, i1)) {
+                                                rx.SetGbgPathLoss(
+                                                    &rx.m_pathLoss[ant], mode, position, p, e, i0,
+                                                    i1,
+                                                    PairHalf(pairs[GbgPair(e, p, i0, i1)], mode));
                                             }
-                                            rx.SetGbgPathLoss(
-                                                &rx.m_pathLoss[ant], mode, position, p, e, i0, i1,
-                                                PairHalf(pairs[GbgPair(e, p, i0, i1)], mode));
                                         }
                                     }
                                 }
                             }
                         }
                     }
-                }
-            }
+                });
         });
 }
 

@@ -8,8 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -612,6 +612,47 @@ TEST_F(V8HandlerTest, EachPhoneCallFailedOnItsOwnEndsTheFlowWithAFailure) {
     quorsim::failures::Clear();
     EXPECT_TRUE(fresh->ReadNvramMultiCplData());
     EXPECT_TRUE(fresh->Units()[0]->m_isLoaded);
+}
+
+// The option word picks the writes, always in the order Tx, Rx type-1, Rx type-2, the marker,
+// the anchors: Tx alone has no anchors; an EMI-only Tx write carries op mode 2 and its marker 3.
+TEST_F(V8HandlerTest, TheOptionWordSelectsTheWritesInTheirOrder) {
+    TxRoute(0, m_txCalIndex);
+    Rx(CAL_DATA_RX_TYPE1, 1, 40, 5);
+    Rx(CAL_DATA_RX_TYPE1_ANCHOR, 2, 41, 4);
+    struct Case {
+        uint32_t option;
+        std::vector<std::string> calls;
+        std::vector<uint8_t> opModes;
+    };
+    const Case cases[] = {{kNvramTxBase, {kSetTrx, kSetTrx}, {0, 1}},
+                          {kNvramTxBase | kNvramTxEmiOnly, {kSetTrx, kSetTrx}, {2, 3}},
+                          {kNvramRxBase, {kSetTrx, kSetTrx, kSetAnchor}, {0, 1}},
+                          {0, {}, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        auto handler = MakeV8();
+        FillTx(&As<CTxCalibrationDataUnit>(*handler, 0), kFrequenciesKhz);
+        FillT1(&As<CRxT1CalibrationDataUnit>(*handler, 1), 10);
+        FillT1(&As<CRxT1CalibrationDataUnit>(*handler, 2), 20);
+        handler->ResetReadWriteNvramDoneFlag();
+        quorsim::journal::Clear();
+        const size_t before = v8::TrxSettingRequests(0).size();
+        handler->WriteNvramCalData(c.option);
+        std::vector<std::string> calls;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(0)) {
+            if (entry.function == kSetTrx || entry.function == kSetAnchor) {
+                calls.push_back(entry.function);
+            }
+        }
+        EXPECT_EQ(calls, c.calls);
+        std::vector<uint8_t> modes;
+        const std::vector<v8::TrxSettingRequest> requests = v8::TrxSettingRequests(0);
+        for (size_t r = before; r < requests.size(); ++r) {
+            modes.push_back(requests[r].opMode);
+        }
+        EXPECT_EQ(modes, c.opModes);
+    }
 }
 
 // The V8 evaluation takes the plan's V8 reports: a type it does not evaluate, or a report
