@@ -38,11 +38,12 @@
 #include "bench/lte_tx_state.h"
 #include "bench/mmrf_afc_state.h"
 #include "bench/mmrf_caldata_store.h"
+#include "bench/mmrf_caldata_v8_state.h"
 #include "bench/mmrf_fhc_exchange.h"
 #include "bench/mmrf_fhc_v7_exchange.h"
-#include "bench/mmrf_srs_v7_exchange.h"
 #include "bench/mmrf_power_state.h"
 #include "bench/mmrf_route_state.h"
+#include "bench/mmrf_srs_v7_exchange.h"
 #include "bench/mmrf_tadc_state.h"
 #include "bench/power_limit_state.h"
 #include "bench/self_cal_state.h"
@@ -91,6 +92,7 @@ void Bench::Reset() {
     MmrfFhcState::Instance().Reset();
     MmrfFhcV7State::Instance().Reset();
     MmrfSrsV7State::Instance().Reset();
+    MmrfCalDataV8State::Instance().Reset();
     MmrfCalDataStore::Instance().Reset();
     LteRxState::Instance().Reset();
     LteTxState::Instance().Reset();

@@ -746,7 +746,14 @@ std::optional<double> HeldTxOutputDbm(int handle, int rat, std::uint16_t route,
                                       std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz,
                                       std::int16_t power) {
     const PhoneTruth truth = Bench::Instance().Rf().Truth(handle);
-    const auto found = truth.mmrf.tx.find({rat, route});
+    auto found = truth.mmrf.tx.find({rat, route});
+    // The generation-6 writes hold their blocks under the route's calibration index.
+    for (auto it = truth.mmrf.tx.begin(); found == truth.mmrf.tx.end() && it != truth.mmrf.tx.end();
+         ++it) {
+        if (it->first.first == rat && it->second.calIndex == route) {
+            found = it;
+        }
+    }
     if (found == truth.mmrf.tx.end()) {
         return std::nullopt;
     }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "bench/bench.h"
+#include "bench/mmrf_caldata_v8_state.h"
 #include "bench/mmrf_fhc_v7_exchange.h"
 #include "bench/text_format.h"
 #include "platform/sibling_exports.h"
@@ -172,6 +173,9 @@ QUOR_RESULT QUOR_MMRf_EN_SetTRxSetting_V8_r(int handleId, unsigned int timeoutMs
         result = quorsim::HoldTrxSetting(handleId, request->rat, request->opMode, request->txCount,
                                          request->tx, request->txBlock, true, request->rxType1Count,
                                          request->rxType2Count);
+    }
+    if (result == quorsim::kQuorOk) {
+        quorsim::MmrfCalDataV8State::Instance().HoldTrxSetting(handleId, *request);
     }
     confirm->status = result == quorsim::kQuorOk ? 1 : 0;
     return result;

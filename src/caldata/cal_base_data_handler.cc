@@ -312,9 +312,16 @@ bool CCalBaseDataHandler::InitialRouteList(const std::vector<CBasicCalibrationUn
                 unit = std::move(rx);
                 break;
             }
+            case CAL_DATA_RX_TYPE2:
+            case CAL_DATA_RX_TYPE2_ANCHOR: {
+                auto rx = std::make_unique<CRxT2CalibrationDataUnit>(m_handleId, m_rxSourcesInUse);
+                rx->m_freqKhzList = key.frequencies;
+                unit = std::move(rx);
+                break;
+            }
             default:
                 if (key.type <= CAL_DATA_TAS_RX) {
-                    // The Type-2 and TAS Rx units are not part of this build; a
+                    // The TAS Rx units are not part of this build; a
                     // route the handler cannot hold would leave its data unwritten.
                     Fail(3000, name, "%s() %s route of unit %d has no data unit in this build",
                          name.c_str(), CBaseCalibrationDataUnit::GetCalDataTypeName(key.type),

@@ -8,9 +8,11 @@
 // said to answer false. A handler runs on its calibration's thread and takes no lock.
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fhc/calibration_data_unit.h"
@@ -147,6 +149,12 @@ class CCalBaseDataHandler {
     CQuorErrorStatus& Status() const { return *m_errorStatus; }
     std::string Qualified(const char* operation) const;
 
+    // The evaluation of a plan's reports of the handler's generation: each report's unit found
+    // (3000 naming pBasicCalDataUnit when none) and handed to `dispatch`, which answers false
+    // for a type the generation does not evaluate (3000); every failure logged and thrown.
+    template <typename Report, typename Dispatch>
+    bool EvaluateRouteReports(const std::vector<Report>& reports, Dispatch dispatch);
+
     // A cross-RAT write: only the shared Rx units are pending.
     void ResetReadWriteNvramDoneFlagForCrossRatShare();
     // The NR calibration index the LTE share map gives; 4005 naming the index when none.
@@ -162,6 +170,52 @@ class CCalBaseDataHandler {
     void ReadTunningData(uint8_t trxType);
     // Sends one tuning get and stores the records into the units of their indexes.
     void GetTrxRfTuningData(const MmrfTuningGetRequest& request, MmrfTuningGetConfirm* confirm);
+
+    // Blocks a read asks of a unit: the route's block count, else one per 16 frequencies.
+    static uint16_t ReadBlockCount(const CBaseCalibrationDataUnit& unit);
+
+    // The per-command forms the generations share (caldata/cal_data_per_command.h).
+    using EntryUnits = std::map<size_t, CBaseCalibrationDataUnit*>;
+    // A unit of the fill's type that still has blocks to write; every block of a unit marked.
+    static bool TakesPart(const CBaseCalibrationDataUnit& unit, uint32_t type);
+    static void MarkAll(CBaseCalibrationDataUnit& unit);
+    // One batch loop of a type: a fresh request per batch, sent while the fill places
+    // something.
+    template <typename Request, typename Fill, typename Send>
+    void WritePerCommandBatches(const char* method, uint32_t type, Fill fill, Send send);
+    // The Tx and Rx base fills: units in list order, each whole, up to `limit` blocks; a unit
+    // larger than a whole request fails 3000.
+    template <typename Request, typename Compose>
+    bool FillTxBaseBlocks(Request* request, const char* method, size_t limit, Compose compose);
+    template <typename Request>
+    bool FillRxBaseBlocks(Request* request, const char* method, size_t limit);
+    // A set confirm whose status is not 1: its status line and texts, then 3000 naming the
+    // executor.
+    void CheckSetTrxConfirm(const char* method, const char* command, uint8_t status,
+                            std::initializer_list<std::pair<const char*, const char*>> texts);
+    // The reads: units gathered into batches of at most `limit` blocks and entries, the Tx
+    // read with its TPWO; false (never thrown) when a batch fails.
+    template <typename Request, typename Execute>
+    bool ReadTxPerCommand(const char* method, size_t limit, Execute execute);
+    template <typename Request, typename Region, typename Execute>
+    bool ReadRxPerCommand(uint32_t type, size_t blockLimit, size_t entryLimit, Region region,
+                          Execute execute);
+    // One Get command: false on a refused command or status; the answer parsed against what
+    // was asked, the request zeroed for the next batch.
+    template <typename Request, typename Confirm, typename Call, typename Parse>
+    bool GetTrxPerCommand(const char* command, Request* request, Call call, Parse parse);
+    // The answer's Tx and Rx base entries into the units, every count bounded by what was
+    // asked and by the answer's block room.
+    template <typename Entry, typename AskedEntry, typename Take>
+    bool ParseEntries(const std::string& name, size_t count, const Entry* answered,
+                      size_t askedCount, const AskedEntry* asked, const EntryUnits& units,
+                      size_t blockRoom, Take take);
+    template <typename Confirm, typename Request, typename Decompose>
+    bool ParseTxEntries(const char* method, const Confirm& confirm, const Request& asked,
+                        const EntryUnits& units, size_t blockRoom, Decompose decompose);
+    template <typename Confirm, typename Request>
+    bool ParseRxBaseEntries(const Confirm& confirm, const Request& asked, const EntryUnits& units,
+                            size_t blockRoom);
 
     IItemHandle& m_handle;
     uint32_t m_handleId;

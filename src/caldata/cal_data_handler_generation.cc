@@ -1,6 +1,7 @@
 #include "caldata/cal_data_handler_generation.h"
 
 #include "caldata/cal_data_capability_items.h"
+#include "caldata/cal_data_handler_v8.h"
 #include "caldata/cal_data_handler_v9.h"
 #include "items/multirat/mm_afc_tx_cal_data_handler.h"
 
@@ -82,6 +83,14 @@ std::unique_ptr<CCalDataInterfaceV9> MakeCalDataHandlerV9(IItemHandle& handle, u
             break;
     }
     return nullptr;
+}
+
+std::unique_ptr<CCalBaseDataHandler> MakeCalDataHandler(IItemHandle& handle, uint32_t handleId,
+                                                        uint32_t rat) {
+    if (CalDataHandlerGenerationOf(handle) == CalDataHandlerGeneration::kV8) {
+        return std::make_unique<CCalDataHandlerV8>(handle, handleId, rat);
+    }
+    return MakeCalDataHandlerV9(handle, handleId, rat);
 }
 
 bool RegisterMmAfcCalDataHandler() {

@@ -16,10 +16,12 @@ CalDataHandlerGeneration ChooseCalDataHandlerGeneration(uint8_t modemGeneration,
                                                         uint32_t pdGearExtension);
 // The phone's handler generation, from its handle.
 CalDataHandlerGeneration CalDataHandlerGenerationOf(IItemHandle& handle);
-// The V9 or V9r handler of the phone; null for a generation-6 phone, whose V8 handler is not
-// part of this build.
+// The V9 or V9r handler of the phone; null for a generation-6 phone, which takes the V8 one.
 std::unique_ptr<CCalDataInterfaceV9> MakeCalDataHandlerV9(IItemHandle& handle, uint32_t handleId,
                                                           uint32_t rat);
+// The phone's handler of its generation: V8, V9 or V9r.
+std::unique_ptr<CCalBaseDataHandler> MakeCalDataHandler(IItemHandle& handle, uint32_t handleId,
+                                                        uint32_t rat);
 
 // Registers the multi-mode AFC item's handler factory; true once registered.
 bool RegisterMmAfcCalDataHandler();

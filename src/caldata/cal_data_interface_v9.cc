@@ -7,6 +7,7 @@
 
 #include "caldata/cal_data_call_failure.h"
 #include "caldata/cal_data_capability_items.h"
+#include "caldata/cal_data_per_command.h"
 #include "caldata/multi_trx_block_codec.h"
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
@@ -21,7 +22,6 @@ namespace {
 constexpr uint32_t kMultiTrxTimeoutMs = 60000;
 constexpr uint32_t kTuningSetTimeoutMs = 30000;
 constexpr size_t kUnitHeaderBytes = sizeof(MultiTrxTxUnitHeader);
-constexpr uint32_t kEvaluateResultField = 23;
 
 bool IsTxFamily(uint32_t type) {
     return type == CAL_DATA_TX || type == CAL_DATA_TAS_TX;
@@ -154,32 +154,6 @@ bool CCalDataInterfaceV9::ReadNvramRxCalData(uint32_t type) {
     return ReadMultiOrRefuse(type, "ReadNvramRxCalData");
 }
 
-bool CCalDataInterfaceV9::TakesPart(const CBaseCalibrationDataUnit& unit, uint32_t type) {
-    return unit.m_calDataType == type && !(unit.m_isPartial && !unit.m_isLoaded) &&
-           !unit.IsAllReadWriteNvramDone();
-}
-
-void CCalDataInterfaceV9::MarkAll(CBaseCalibrationDataUnit& unit) {
-    for (size_t b = 0; b < unit.isWriteNvramDoneFlagByIdx.size(); ++b) {
-        unit.SetNvramDoneFlag(b);
-    }
-}
-
-void CCalDataInterfaceV9::CheckSetTrxConfirm(
-    const char* method, const char* command, uint8_t status,
-    std::initializer_list<std::pair<const char*, const char*>> texts) {
-    if (status == 1) {
-        Log(m_handleId, "%s OK! status = %d", command, 1);
-        return;
-    }
-    LogError(m_handleId, "%s failed! status = %d", command, static_cast<int>(status));
-    for (const auto& [label, text] : texts) {
-        LogError(m_handleId, "%s: %s", label, text);
-    }
-    Status().SetError(3000, Qualified(method).c_str());
-    throw CQuorErrorStatus(Status());
-}
-
 void CCalDataInterfaceV9::RewriteCrossRatTable(const std::string& method, uint16_t count,
                                                size_t capacity, SetTrxV9RxEntry* entries) {
     if (count > capacity) {
@@ -212,16 +186,6 @@ bool CCalDataInterfaceV9::SkippedInExchange(const CBaseCalibrationDataUnit& unit
         return true;
     }
     return skipDummy && IsDummyTxUnit(unit);
-}
-
-uint16_t CCalDataInterfaceV9::ReadBlockCount(const CBaseCalibrationDataUnit& unit) {
-    if (IsOneRecordPerCid(unit.m_calDataType)) {
-        return 1;
-    }
-    // Outside partial updates the route's count is 0; a read of 0 blocks would read nothing
-    // and still pass.
-    return unit.m_fixedBlockCount != 0 ? unit.m_fixedBlockCount
-                                       : static_cast<uint16_t>(unit.GetNvramBlockCount());
 }
 
 CCalDataInterfaceV9::BufferSize CCalDataInterfaceV9::CollectMultiCalDataBufferSize(uint32_t type,
@@ -768,75 +732,39 @@ bool CCalDataInterfaceV9::ReadNvramTPWOData() {
 }
 
 bool CCalDataInterfaceV9::EvaluateCalibrationResult(const CCalibrationPlan& plan) {
-    const std::string name = Qualified("EvaluateCalibrationResult");
-    Log(m_handleId, "%s() %s", name.c_str(), RatName());
-    m_handle.CheckIfUserTerminate();
-    std::string title;
-    LogInfo(m_handleId, "%s", FormatSummaryLine(title, kEvaluateResultField, "", 0, ": ").c_str());
-    const std::vector<RouteReportV9> reports = plan.routeReportsV9;
     const bool pdGear = IsPdGearExtension();
-    try {
-        for (size_t i = 0; i < reports.size(); ++i) {
-            const RouteReportV9& report = reports[i];
-            Log(m_handleId, "%s() %s, routeRptIdx = %zu, routeRpt.type = %d", name.c_str(),
-                RatName(), i, static_cast<int>(report.type));
-            CBaseCalibrationDataUnit* unit =
-                GetCalDataUnit(report.type, report.calIndex, report.unitIndex);
-            if (unit == nullptr) {
-                Fail(3000, ErrorDetailNullPointer("pBasicCalDataUnit"),
-                     "routeRpt.type = %d, calIndex = %d, unitIndex = %d, GetCalibrationDataUnit() "
-                     "failed",
-                     static_cast<int>(report.type), static_cast<int>(report.calIndex),
-                     static_cast<int>(report.unitIndex));
-            }
+    return EvaluateRouteReports(
+        plan.routeReportsV9, [&](const RouteReportV9& report, CBaseCalibrationDataUnit* unit) {
             switch (report.type) {
                 case CAL_DATA_TX:
                 case CAL_DATA_TAS_TX: {
                     auto* tx = static_cast<CTxCalibrationDataUnit*>(unit);
-                    UnitStep([&] {
-                        if (pdGear) {
-                            tx->EvaluateCalibrationResultV9rPdExt1(report.txRpt);
-                            tx->CalcInterpolationV9rPdExt1();
-                        } else {
-                            tx->EvaluateCalibrationResult(report.txRpt);
-                            tx->CalcInterpolation();
-                        }
-                    });
-                    break;
+                    if (pdGear) {
+                        tx->EvaluateCalibrationResultV9rPdExt1(report.txRpt);
+                        tx->CalcInterpolationV9rPdExt1();
+                    } else {
+                        tx->EvaluateCalibrationResult(report.txRpt);
+                        tx->CalcInterpolation();
+                    }
+                    return true;
                 }
-                case CAL_DATA_TX_MULTI_COUPLER: {
+                case CAL_DATA_TX_MULTI_COUPLER:
                     // The second coupler is measured at every frequency: nothing to interpolate.
-                    auto* coupler = static_cast<CTxMultiCplCalibrationDataUnit*>(unit);
-                    UnitStep([&] { coupler->EvaluateCalibrationResult(report.txRpt); });
-                    break;
-                }
+                    static_cast<CTxMultiCplCalibrationDataUnit*>(unit)->EvaluateCalibrationResult(
+                        report.txRpt);
+                    return true;
                 case CAL_DATA_RX_TYPE1:
                 case CAL_DATA_RX_LMHB:
                 case CAL_DATA_RX_CB: {
                     auto* rx = static_cast<CRxT1CalibrationDataUnit*>(unit);
-                    UnitStep([&] {
-                        rx->EvaluateCalibrationResultV9(report.rxRpt);
-                        rx->CalcInterpolation();
-                    });
-                    break;
+                    rx->EvaluateCalibrationResultV9(report.rxRpt);
+                    rx->CalcInterpolation();
+                    return true;
                 }
                 default:
-                    Fail(3000, name, "%s() %s, routeRpt.type = %d, unexpected condition",
-                         name.c_str(), RatName(), static_cast<int>(report.type));
+                    return false;
             }
-        }
-    } catch (const CQuorErrorStatus&) {
-        LogError(m_handleId, "%s() %s", name.c_str(), Status().GetStatusText());
-        throw;
-    } catch (const E_QUORCalibrationLibrary_STATUS_CODE&) {
-        LogError(m_handleId, "%s() %s failed.", name.c_str(), RatName());
-        throw;
-    } catch (...) {
-        LogError(m_handleId, "%s() %s failed.", name.c_str(), RatName());
-        Status().SetError(3000, name.c_str());
-        throw CQuorErrorStatus(Status());
-    }
-    return true;
+        });
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -9,13 +9,16 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
+#include "caldata/cal_base_data_handler.h"
 #include "caldata/cal_data_capability_items.h"
-#include "caldata/cal_data_interface_v9.h"
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
+#include "foundation/report/report_summary_line.h"
+#include "foundation/status/error_detail.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
@@ -26,6 +29,7 @@ inline constexpr uint32_t kTimeoutMs = 60000;
 inline constexpr QUOR_RESULT kResultStatusInConfirm = 11;
 // The V9 read's entry counts are single bytes: an LMHB batch of more would be cut.
 inline constexpr size_t kMaxLmhbEntriesPerRead = 255;
+inline constexpr uint32_t kEvaluateResultField = 23;  // "Evaluate Result"
 
 inline std::string Text(const char (&text)[128]) {
     return std::string(text, strnlen(text, sizeof text));
@@ -36,10 +40,89 @@ inline std::string SxText(const CBaseCalibrationDataUnit& unit) {
                         ", ");
 }
 
+// The generations' Tx tables name the same fields differently.
+template <typename Entry>
+void SetTxEntry(Entry* entry, uint32_t bandwidthKhz, uint16_t blocks, uint16_t calIdx) {
+    entry->aggregatedBandwidthKhz = bandwidthKhz;
+    entry->blockCount = blocks;
+    entry->calIndex = calIdx;
+}
+inline void SetTxEntry(MmrfTrxSettingTxEntry* entry, uint32_t bandwidthKhz, uint16_t blocks,
+                       uint16_t calIdx) {
+    entry->bandwidthKhz = bandwidthKhz;
+    entry->blockCount = blocks;
+    entry->route = calIdx;
+}
+template <typename Request>
+auto* TxBlocksOf(Request* request) {
+    return request->txBlocks;
+}
+inline MmrfTxTpcBlockV7* TxBlocksOf(MmrfTrxSettingV8Request* request) {
+    return request->txBlock;
+}
+// How the generations' Rx type-1 base tables are named in the fill's lines and placed.
+struct RxBaseForm {
+    const char* kind;        // "RX %s Cal Data"
+    const char* limitName;   // "maxAllowed%sBlkCount"
+    const char* vectorName;  // "%sBlkCalDataVec"
+    const char* table;       // "data_info.%s", "%s_blk_data"
+    const char* indexName;
+};
+template <typename Request>
+RxBaseForm RxBaseFormOf(const Request*) {
+    return {"Base", "Rx", "rxBase", "rx_base", "m_calIdx"};
+}
+inline RxBaseForm RxBaseFormOf(const MmrfTrxSettingV8Request*) {
+    return {"Type1 Base", "RxT1", "rxT1", "rx_t1", "route_idx"};
+}
+template <typename Request>
+std::vector<MmtstRxPlBsV9Block> ComposeRxBase(const CRxT1CalibrationDataUnit& rx, const Request*) {
+    return rx.ComposeBaseCalDataListV9();
+}
+inline std::vector<MmrfRxType1BlockV8> ComposeRxBase(const CRxT1CalibrationDataUnit& rx,
+                                                     const MmrfTrxSettingV8Request*) {
+    return rx.ComposeBaseCalDataListV8();
+}
+template <typename Request>
+uint16_t& RxBaseCount(Request* request) {
+    return request->rxBaseCount;
+}
+inline uint16_t& RxBaseCount(MmrfTrxSettingV8Request* request) {
+    return request->rxType1Count;
+}
+template <typename Request>
+void PutRxBaseEntry(Request* request, size_t at, const SetTrxV9RxEntry& entry) {
+    request->rxBase[at] = entry;
+}
+inline void PutRxBaseEntry(MmrfTrxSettingV8Request* request, size_t at,
+                           const SetTrxV9RxEntry& entry) {
+    const MmrfRxType1TableEntry v8{entry.blockCount, entry.calIndex};
+    std::memcpy(request->rxType1Table + at * sizeof v8, &v8, sizeof v8);
+}
+template <typename Request, typename Block>
+void PutRxBaseBlock(Request* request, size_t at, const Block& block) {
+    request->rxBaseBlocks[at] = block;
+}
+inline void PutRxBaseBlock(MmrfTrxSettingV8Request* request, size_t at,
+                           const MmrfRxType1BlockV8& block) {
+    std::memcpy(request->rxType1Blocks + at * sizeof block, &block, sizeof block);
+}
+
+// A block into a request's array whose element is the same layout under another name.
+template <typename To, typename From>
+void PutBlock(To* to, const From& from) {
+    if constexpr (std::is_same_v<To, From>) {
+        *to = from;
+    } else {
+        static_assert(sizeof(To) == sizeof(From), "the block layouts differ");
+        std::memcpy(static_cast<void*>(to), &from, sizeof from);
+    }
+}
+
 }  // namespace per_command
 
 template <typename Request, typename Fill, typename Send>
-void CCalDataInterfaceV9::WritePerCommandBatches(const char* method, uint32_t type, Fill fill,
+void CCalBaseDataHandler::WritePerCommandBatches(const char* method, uint32_t type, Fill fill,
                                                  Send send) {
     const std::string name = Qualified(method);
     Log(m_handleId, "%s() %s, calDataType = %d", name.c_str(), RatName(), static_cast<int>(type));
@@ -57,7 +140,7 @@ void CCalDataInterfaceV9::WritePerCommandBatches(const char* method, uint32_t ty
 }
 
 template <typename Request, typename Compose>
-bool CCalDataInterfaceV9::FillTxBaseBlocks(Request* request, const char* method, size_t limit,
+bool CCalBaseDataHandler::FillTxBaseBlocks(Request* request, const char* method, size_t limit,
                                            Compose compose) {
     const std::string name = Qualified(method);
     request->rat = m_ratIndex;
@@ -101,15 +184,13 @@ bool CCalDataInterfaceV9::FillTxBaseBlocks(Request* request, const char* method,
                  "to check flow",
                  name.c_str(), blocks, list.size());
         }
-        auto& entry = request->tx[request->txCount];
-        entry.aggregatedBandwidthKhz = tx.m_bwKhz;
-        entry.blockCount = static_cast<uint16_t>(blocks);
-        entry.calIndex = tx.m_calIdx;
+        per_command::SetTxEntry(&request->tx[request->txCount], tx.m_bwKhz,
+                                static_cast<uint16_t>(blocks), tx.m_calIdx);
         Log(m_handleId,
             "setCalDataReq.data_info.tx[%d].agg_bw_khz = %u, total_blk_num = %u, route_idx = %d",
             static_cast<int>(request->txCount), tx.m_bwKhz, blocks, static_cast<int>(tx.m_calIdx));
         for (size_t b = 0; b < list.size(); ++b) {
-            request->txBlocks[blocksUsed] = list[b];
+            per_command::PutBlock(&per_command::TxBlocksOf(request)[blocksUsed], list[b]);
             Log(m_handleId, "fill blkIdx %zu to nvram setCalDataReq.tx_blk_data[%zu]", b,
                 blocksUsed);
             ++blocksUsed;
@@ -122,8 +203,9 @@ bool CCalDataInterfaceV9::FillTxBaseBlocks(Request* request, const char* method,
 }
 
 template <typename Request>
-bool CCalDataInterfaceV9::FillRxBaseBlocks(Request* request, const char* method, size_t limit) {
+bool CCalBaseDataHandler::FillRxBaseBlocks(Request* request, const char* method, size_t limit) {
     const std::string name = Qualified(method);
+    const per_command::RxBaseForm form = per_command::RxBaseFormOf(request);
     request->rat = m_ratIndex;
     size_t blocksUsed = 0;
     bool placed = false;
@@ -134,42 +216,40 @@ bool CCalDataInterfaceV9::FillRxBaseBlocks(Request* request, const char* method,
         auto& rx = static_cast<CRxT1CalibrationDataUnit&>(*unit);
         const uint32_t blocks = rx.GetNvramBlockCount();
         Log(m_handleId,
-            "RX Base Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s), "
+            "RX %s Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s), "
             "freqCount = %zu, blkCount = %u",
-            static_cast<int>(rx.m_unitIdx), RatName(), static_cast<int>(rx.m_band),
+            form.kind, static_cast<int>(rx.m_unitIdx), RatName(), static_cast<int>(rx.m_band),
             static_cast<int>(rx.m_calIdx), static_cast<int>(rx.m_feIdx),
             per_command::SxText(rx).c_str(), rx.GetFrequencyCount(), blocks);
         if (blocksUsed + blocks > limit) {
             if (!placed) {
-                Fail(3000, name, "%s() unit%d of %u blocks exceeds maxAllowedRxBlkCount(%zu)",
-                     name.c_str(), static_cast<int>(rx.m_unitIdx), blocks, limit);
+                Fail(3000, name, "%s() unit%d of %u blocks exceeds maxAllowed%sBlkCount(%zu)",
+                     name.c_str(), static_cast<int>(rx.m_unitIdx), blocks, form.limitName, limit);
             }
             Log(m_handleId,
                 "Buffer left is not enough, blkArrIdxToFill(%zu) + blkCount(%u) > "
-                "maxAllowedRxBlkCount(%zu), stop filling data.",
-                blocksUsed, blocks, limit);
+                "maxAllowed%sBlkCount(%zu), stop filling data.",
+                blocksUsed, blocks, form.limitName, limit);
             break;
         }
-        const std::vector<MmtstRxPlBsV9Block> list =
-            UnitStep([&] { return rx.ComposeBaseCalDataListV9(); });
+        const auto list = UnitStep([&] { return per_command::ComposeRxBase(rx, request); });
         if (list.size() != blocks) {
             Fail(3000, name,
-                 "%s() ComposeCalData wrong! blkCount = %u !=  rxBaseBlkCalDataVec.size() = %zu, "
+                 "%s() ComposeCalData wrong! blkCount = %u !=  %sBlkCalDataVec.size() = %zu, "
                  "need to check flow",
-                 name.c_str(), blocks, list.size());
+                 name.c_str(), blocks, form.vectorName, list.size());
         }
-        auto& entry = request->rxBase[request->rxBaseCount];
-        entry.blockCount = static_cast<uint16_t>(blocks);
-        entry.calIndex = rx.m_calIdx;
-        Log(m_handleId, "setCalDataReq.data_info.rx_base[%d].total_blk_num = %u, m_calIdx = %d",
-            static_cast<int>(request->rxBaseCount), blocks, static_cast<int>(rx.m_calIdx));
+        uint16_t& count = per_command::RxBaseCount(request);
+        per_command::PutRxBaseEntry(request, count, {static_cast<uint16_t>(blocks), rx.m_calIdx});
+        Log(m_handleId, "setCalDataReq.data_info.%s[%d].total_blk_num = %u, %s = %d", form.table,
+            static_cast<int>(count), blocks, form.indexName, static_cast<int>(rx.m_calIdx));
         for (size_t b = 0; b < list.size(); ++b) {
-            request->rxBaseBlocks[blocksUsed] = list[b];
-            Log(m_handleId, "fill blkIdx %zu to nvram setCalDataReq.rx_base_blk_data[%zu]", b,
-                blocksUsed);
+            per_command::PutRxBaseBlock(request, blocksUsed, list[b]);
+            Log(m_handleId, "fill blkIdx %zu to nvram setCalDataReq.%s_blk_data[%zu]", b,
+                form.table, blocksUsed);
             ++blocksUsed;
         }
-        ++request->rxBaseCount;
+        ++count;
         UnitStep([&] { MarkAll(rx); });
         placed = true;
     }
@@ -177,7 +257,7 @@ bool CCalDataInterfaceV9::FillRxBaseBlocks(Request* request, const char* method,
 }
 
 template <typename Request, typename Execute>
-bool CCalDataInterfaceV9::ReadTxPerCommand(const char* method, size_t limit, Execute execute) {
+bool CCalBaseDataHandler::ReadTxPerCommand(const char* method, size_t limit, Execute execute) {
     const std::string name = Qualified(method);
     Log(m_handleId, "%s() %s", name.c_str(), RatName());
     const bool tpwoWanted = (CapabilityItem(kMmrfItemCalDataTpwoSetGet) & 1u) != 0;
@@ -241,7 +321,7 @@ bool CCalDataInterfaceV9::ReadTxPerCommand(const char* method, size_t limit, Exe
 }
 
 template <typename Request, typename Region, typename Execute>
-bool CCalDataInterfaceV9::ReadRxPerCommand(uint32_t type, size_t blockLimit, size_t entryLimit,
+bool CCalBaseDataHandler::ReadRxPerCommand(uint32_t type, size_t blockLimit, size_t entryLimit,
                                            Region region, Execute execute) {
     const std::string name = Qualified("ReadNvramRxCalData");
     auto request = std::make_unique<Request>();
@@ -276,7 +356,7 @@ bool CCalDataInterfaceV9::ReadRxPerCommand(uint32_t type, size_t blockLimit, siz
 }
 
 template <typename Request, typename Confirm, typename Call, typename Parse>
-bool CCalDataInterfaceV9::GetTrxPerCommand(const char* command, Request* request, Call call,
+bool CCalBaseDataHandler::GetTrxPerCommand(const char* command, Request* request, Call call,
                                            Parse parse) {
     request->rat = m_ratIndex;
     auto confirm = std::make_unique<Confirm>();
@@ -306,7 +386,7 @@ bool CCalDataInterfaceV9::GetTrxPerCommand(const char* command, Request* request
 }
 
 template <typename Entry, typename AskedEntry, typename Take>
-bool CCalDataInterfaceV9::ParseEntries(const std::string& name, size_t count, const Entry* answered,
+bool CCalBaseDataHandler::ParseEntries(const std::string& name, size_t count, const Entry* answered,
                                        size_t askedCount, const AskedEntry* asked,
                                        const EntryUnits& units, size_t blockRoom, Take take) {
     size_t block = 0;
@@ -337,7 +417,7 @@ bool CCalDataInterfaceV9::ParseEntries(const std::string& name, size_t count, co
 }
 
 template <typename Confirm, typename Request, typename Decompose>
-bool CCalDataInterfaceV9::ParseTxEntries(const char* method, const Confirm& confirm,
+bool CCalBaseDataHandler::ParseTxEntries(const char* method, const Confirm& confirm,
                                          const Request& asked, const EntryUnits& units,
                                          size_t blockRoom, Decompose decompose) {
     return ParseEntries(
@@ -348,7 +428,7 @@ bool CCalDataInterfaceV9::ParseTxEntries(const char* method, const Confirm& conf
 }
 
 template <typename Confirm, typename Request>
-bool CCalDataInterfaceV9::ParseRxBaseEntries(const Confirm& confirm, const Request& asked,
+bool CCalBaseDataHandler::ParseRxBaseEntries(const Confirm& confirm, const Request& asked,
                                              const EntryUnits& units, size_t blockRoom) {
     return ParseEntries("QUORCalibrationLibrary::CCalDataInterfaceV9::ParseGetRxT1CalDataV9",
                         confirm.rxBaseCount, confirm.rxBase, asked.rxBaseCount, asked.rxBase, units,
@@ -358,6 +438,49 @@ bool CCalDataInterfaceV9::ParseRxBaseEntries(const Confirm& confirm, const Reque
                             rx.DecomposeBaseCalDataV9(&confirm.rxBaseBlocks[block], count);
                             m_baseFrequencies.emplace(rx.m_band, rx.m_freqKhzList);
                         });
+}
+
+template <typename Report, typename Dispatch>
+bool CCalBaseDataHandler::EvaluateRouteReports(const std::vector<Report>& planReports,
+                                               Dispatch dispatch) {
+    const std::string name = Qualified("EvaluateCalibrationResult");
+    Log(m_handleId, "%s() %s", name.c_str(), RatName());
+    m_handle.CheckIfUserTerminate();
+    std::string title;
+    LogInfo(m_handleId, "%s",
+            FormatSummaryLine(title, per_command::kEvaluateResultField, "", 0, ": ").c_str());
+    const std::vector<Report> reports = planReports;
+    try {
+        for (size_t i = 0; i < reports.size(); ++i) {
+            const Report& report = reports[i];
+            Log(m_handleId, "%s() %s, routeRptIdx = %zu, routeRpt.type = %d", name.c_str(),
+                RatName(), i, static_cast<int>(report.type));
+            CBaseCalibrationDataUnit* unit =
+                GetCalDataUnit(report.type, report.calIndex, report.unitIndex);
+            if (unit == nullptr) {
+                Fail(3000, ErrorDetailNullPointer("pBasicCalDataUnit"),
+                     "routeRpt.type = %d, calIndex = %d, unitIndex = %d, GetCalibrationDataUnit() "
+                     "failed",
+                     static_cast<int>(report.type), static_cast<int>(report.calIndex),
+                     static_cast<int>(report.unitIndex));
+            }
+            if (!UnitStep([&] { return dispatch(report, unit); })) {
+                Fail(3000, name, "%s() %s, routeRpt.type = %d, unexpected condition", name.c_str(),
+                     RatName(), static_cast<int>(report.type));
+            }
+        }
+    } catch (const CQuorErrorStatus&) {
+        LogError(m_handleId, "%s() %s", name.c_str(), Status().GetStatusText());
+        throw;
+    } catch (const E_QUORCalibrationLibrary_STATUS_CODE&) {
+        LogError(m_handleId, "%s() %s failed.", name.c_str(), RatName());
+        throw;
+    } catch (...) {
+        LogError(m_handleId, "%s() %s failed.", name.c_str(), RatName());
+        Status().SetError(3000, name.c_str());
+        throw CQuorErrorStatus(Status());
+    }
+    return true;
 }
 
 }  // namespace QUORCalibrationLibrary

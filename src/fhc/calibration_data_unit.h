@@ -25,6 +25,7 @@
 #include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
 #include "platform/quor_core_mmrf_caldata_records.h"
+#include "platform/quor_core_mmrf_caldata_v8_records.h"
 #include "platform/quor_core_mmrf_rx_v7_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -380,6 +381,12 @@ class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     int16_t GetScRssiValFromRpt(const RxScReport& report, size_t freqIdx, size_t antPath,
                                 size_t powerModeIdx, size_t stepIdx) const;
 
+    // Generation 6: the (eLNA, iLNA) combinations the attribute calibrates in a power mode
+    // (anchor ones for offset units), in the blocks' slot order (eLNA outermost); an eleventh
+    // has no slot and fails 3000 "lanModeIdx", logged under `method`.
+    std::vector<std::pair<uint8_t, uint8_t>> ScSlotCombinations(uint8_t powerMode,
+                                                                const char* method) const;
+
     // The RF route indexes of the generation-6 block headers (type 1 the first, type 2 two).
     std::vector<uint16_t> m_rfRouteList;
     std::vector<int16_t> m_temperatureOffsets;  // 1/32 dB, eight in the blocks
@@ -443,11 +450,10 @@ class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
         return blocks;
     }
     void LogBlockFailure(const char* method, uint32_t blkIdx) const;
-    // The (eLNA, iLNA) combinations the attribute calibrates in a power mode (anchor ones for
-    // offset units), in the blocks' slot order (eLNA outermost); an eleventh has no slot and
-    // fails 3000 "lanModeIdx", logged under `method`.
-    std::vector<std::pair<uint8_t, uint8_t>> ScSlotCombinations(uint8_t powerMode,
-                                                                const char* method) const;
+    // An anchor record's frequencies: at most six, each one of the unit's (its position);
+    // 3000 logged under `method` otherwise.
+    void CheckAnchorFrequencyCount(size_t count, const char* method) const;
+    uint8_t AnchorFrequencyPosition(uint32_t frequency, const char* method) const;
     // A generation-6 block's band, frequencies of positions 16 blkIdx on and temperature
     // offsets.
     template <typename Block>
@@ -769,6 +775,13 @@ class CRxT2CalibrationDataUnit : public CRxCalibrationDataUnit {
                             const RxT2PathLossTable& table) const;
     void FillBaseGbgPathLoss(MmrfRxType2BlockV8* block, uint32_t blkIdx, uint8_t rxAnt,
                              const RxT2PathLossTable& table) const;
+
+    // Generation 6: the anchor record of the frequencies given (at most six, each in the
+    // unit's list): per frequency, power mode and type-2 path the calibrated SC combinations
+    // and the calibrated GBG combinations as steps 0 to 11, exactly as many as the attribute
+    // measures, the SC steps with their gain-naming bytes, the GBG ones with their indexes.
+    void ComposeAnchorCalData(MmrfRxType2AnchorRecordV8* record,
+                              const std::vector<uint32_t>& anchorFreqs) const;
 
     RxT2PathLossTable m_pathLoss[2];  // main, diversity
     uint8_t m_gbgElnaCount = 0;

@@ -98,16 +98,29 @@ void CRxT1CalibrationDataUnit::FillBaseScPathLoss(MmrfRxType1BlockV8* block, uin
     }
 }
 
-void CRxT1CalibrationDataUnit::ComposeAnchorCalData(
-    MmrfRxType1AnchorRecordV8* record, const std::vector<uint32_t>& anchorFreqs) const {
+void CRxCalibrationDataUnit::CheckAnchorFrequencyCount(size_t count, const char* method) const {
     // The frequencies given are the record's: a split band's list, not the unit's whole one.
-    if (anchorFreqs.size() > kMmrfRxAnchorFrequencies) {
-        FailLogged(3000, kComposeAnchor,
+    if (count > kMmrfRxAnchorFrequencies) {
+        FailLogged(3000, method,
                    "%s() freqCount = %d > MMTST_MAX_RX_ANCHOR_FREQ_ACCESS_NUM_V8 = %d, unexpected "
                    "condition",
-                   kComposeAnchor, static_cast<int>(anchorFreqs.size()),
-                   static_cast<int>(kMmrfRxAnchorFrequencies));
+                   method, static_cast<int>(count), static_cast<int>(kMmrfRxAnchorFrequencies));
     }
+}
+
+uint8_t CRxCalibrationDataUnit::AnchorFrequencyPosition(uint32_t frequency,
+                                                        const char* method) const {
+    const auto at = std::find(m_freqKhzList.begin(), m_freqKhzList.end(), frequency);
+    if (at == m_freqKhzList.end()) {
+        FailLogged(3000, method, "%s() freq (%d) is not in freq List, unexpected condition", method,
+                   frequency);
+    }
+    return static_cast<uint8_t>(at - m_freqKhzList.begin());
+}
+
+void CRxT1CalibrationDataUnit::ComposeAnchorCalData(
+    MmrfRxType1AnchorRecordV8* record, const std::vector<uint32_t>& anchorFreqs) const {
+    CheckAnchorFrequencyCount(anchorFreqs.size(), kComposeAnchor);
     record->band = m_band;
     record->calIdx = m_calIdx;
     record->sxIdx = m_sxIdxList.empty() ? 0 : static_cast<uint16_t>(m_sxIdxList[0]);
@@ -115,13 +128,7 @@ void CRxT1CalibrationDataUnit::ComposeAnchorCalData(
     for (size_t k = 0; k < anchorFreqs.size(); ++k) {
         const uint32_t frequency = anchorFreqs[k];
         record->item[k].frequencyKhz = frequency;
-        const auto at = std::find(m_freqKhzList.begin(), m_freqKhzList.end(), frequency);
-        if (at == m_freqKhzList.end()) {
-            FailLogged(3000, kComposeAnchor,
-                       "%s() freq (%d) is not in freq List, unexpected condition", kComposeAnchor,
-                       frequency);
-        }
-        const auto position = static_cast<uint8_t>(at - m_freqKhzList.begin());
+        const uint8_t position = AnchorFrequencyPosition(frequency, kComposeAnchor);
         Log(m_logHandle, "%s() freqArrIdx = %d, freqIdx = %d, freq_khz = %d", kComposeAnchor,
             static_cast<int>(k), position, frequency);
         FillAnchorScPathLoss(&record->item[k], position, 0, m_pathLoss[0]);

@@ -103,7 +103,8 @@ std::vector<std::vector<std::uint8_t>> HeldTxBlocks(int handle, int rat, std::ui
                                                     std::uint32_t bandwidthKhz);
 // What the phone transmits (dBm) for a power asked for (1/32 dBm) at a frequency of a route
 // and bandwidth, by the held block that lists the frequency; none when no held block lists
-// it or the truth lacks the route.
+// it or the truth lacks the route. A route the truth does not key is taken as the calibration
+// index of one it holds (the generation-6 writes hold their blocks by calibration index).
 std::optional<double> HeldTxOutputDbm(int handle, int rat, std::uint16_t route,
                                       std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz,
                                       std::int16_t power);

@@ -1,0 +1,686 @@
+// The V8 calibration-data handler on a generation-6 phone: Tx, Rx type-1 and Rx type-2 base
+// blocks written per command in the batches the request's arrays and the phone's peer buffer
+// bound, the marker, the Rx anchor records, and the Tx multi-coupler blocks; each read back
+// into fresh units and compared with the tables the test gave. A calibrated Tx route written
+// through the handler makes the phone transmit what it is asked; a refused store and a
+// failure of each command on its own end the write or the read with a failure.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cal_data_handler_test_support.h"
+#include "caldata/cal_data_capability_items.h"
+#include "caldata/cal_data_handler_generation.h"
+#include "caldata/cal_data_handler_v8.h"
+#include "fhc/tx_route_round.h"
+#include "quorsim/mmrf_caldata_v8.h"
+#include "quorsim/mmrf_fhc_v7.h"
+#include "quorsim/mmrf_truth.h"
+#include "sim/mmrf_v9_round.h"
+
+namespace QUORCalibrationLibrary {
+namespace caldata_testing {
+namespace {
+
+using fhc_testing::CodeOf;
+using quorsim_test::PaStep;
+namespace v8 = quorsim::mmrf_caldata_v8;
+namespace mmrf_truth = quorsim::mmrf_truth;
+
+constexpr const char* kSetTrx = "QUOR_MMRf_EN_SetTRxSetting_V8_r";
+constexpr const char* kGetTrx = "QUOR_MMRf_EN_GetTRxSetting_V8_r";
+constexpr const char* kSetAnchor = "QUOR_MMRf_EN_SetAnchorRxSetting_V8_r";
+constexpr const char* kSetCpl = "QUOR_MMRf_EnSetMultiCPL_r";
+constexpr const char* kGetCpl = "QUOR_MMRf_EnGetMultiCPL_r";
+
+// The combinations the attribute calibrates, the same in both power modes: SC (eLNA, iLNA)
+// and GBG (eLNA, iLNA0, iLNA1).
+const std::vector<std::pair<uint8_t, uint8_t>> kSc = {{0, 0}, {1, 2}, {2, 1}};
+const std::vector<std::array<uint8_t, 3>> kGbg = {{4, 0, 0}, {4, 1, 2}, {6, 1, 2}};
+
+class V8Sources final : public fhc_testing::Generation7RxSources {
+  public:
+    std::vector<int8_t> GetRxCalFrequencyIdx(uint16_t, uint16_t,
+                                             const std::vector<uint8_t>&) override {
+        return {};
+    }
+    std::optional<uint16_t> GetAttributeIndex(uint16_t) override { return 0; }
+    uint32_t GetScGainStepCount(bool, uint16_t, uint16_t) override {
+        return static_cast<uint32_t>(kSc.size()) + extraSteps;
+    }
+    int16_t GetScDlPowerByStep(bool, uint16_t, uint8_t, uint16_t, uint16_t) override { return 0; }
+    ScGainStep GetScGainByStep(bool, uint16_t, uint8_t step, uint16_t, bool) override {
+        return ScGainStep{kSc.at(step).first, kSc.at(step).second, 0, 0};
+    }
+    bool IsLpmDerivationOff() override { return true; }
+    bool IsScGainCalibrated(bool, uint16_t, uint8_t eLna, uint8_t iLna, uint16_t) override {
+        return std::find(kSc.begin(), kSc.end(), std::make_pair(eLna, iLna)) != kSc.end();
+    }
+    // Naming bytes that tell the combination and the power mode apart.
+    std::pair<uint8_t, uint8_t> GetScGainNaming(uint16_t mode, uint8_t eLna,
+                                                uint8_t iLna) override {
+        return {static_cast<uint8_t>(10 + eLna + 100 * mode),
+                static_cast<uint8_t>(20 + iLna + 100 * mode)};
+    }
+    uint32_t GetScLpmCalcStepCount(uint16_t) override { return 0; }
+    ScGainStep GetScLpmCalcGainByStep(uint8_t, uint16_t) override { return {}; }
+    uint32_t GetGbgGainStepCount(bool, uint16_t) override {
+        return static_cast<uint32_t>(kGbg.size());
+    }
+    bool IsGbgGainCalibrated(bool, uint16_t, uint8_t eLna, uint8_t i0, uint8_t i1) override {
+        return std::find(kGbg.begin(), kGbg.end(), std::array<uint8_t, 3>{eLna, i0, i1}) !=
+               kGbg.end();
+    }
+    bool SetRxFreqList(uint32_t, uint16_t, uint16_t, const std::vector<uint32_t>&) override {
+        return true;
+    }
+    uint32_t GetRxCentralFreq(uint16_t, uint16_t) override { return 0; }
+    bool GetRxCbChannelFreq(uint16_t, uint32_t*, uint32_t*) override { return false; }
+    void SetOffsetPathlossCriteria(uint16_t, const std::vector<uint8_t>&) override {}
+
+    uint32_t extraSteps = 0;  // a step count the attribute claims beyond its combinations
+};
+
+// What the fills give a seed, antenna path, power mode, row and step.
+int16_t Seeded(int seed, int path, int mode, int row, int step) {
+    return static_cast<int16_t>(seed + 1000 * path + 400 * mode + 7 * row + step);
+}
+
+std::vector<uint32_t> Frequencies(uint32_t first, size_t count) {
+    std::vector<uint32_t> list;
+    for (size_t f = 0; f < count; ++f) {
+        list.push_back(first + 100 * static_cast<uint32_t>(f));
+    }
+    return list;
+}
+
+class V8HandlerTest : public CalDataHandlerTest {
+  protected:
+    void SetUp() override {
+        CalDataHandlerTest::SetUp();
+        ReportVersions(0, {});
+        Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] = Capable(6);
+    }
+
+    std::unique_ptr<CCalDataHandlerV8> MakeV8() {
+        auto handler = std::make_unique<CCalDataHandlerV8>(Handle(), 0, 0);
+        handler->SetErrorStatus(&status);
+        handler->SetDataUnitSources(&txSources, &v8Sources);
+        EXPECT_TRUE(handler->InitialRouteList(Routes()));
+        return handler;
+    }
+    CRxCalibrationUnit* Rx(uint32_t type, uint16_t unit, uint16_t calIndex, size_t frequencies) {
+        CRxCalibrationUnit* route = RxRoute(unit, calIndex, frequencies);
+        route->MutableRouteKey().type = type;
+        route->MutableRouteKey().sxOrRfRouteList = {200u + calIndex, 300u + calIndex};
+        return route;
+    }
+    void MultiCpl(uint16_t unit, uint16_t calIndex, uint8_t mrx) {
+        auto route = std::make_unique<CTxMultiCplCalibrationUnit>();
+        CalUnitRouteKey& key = route->MutableRouteKey();
+        key.type = CAL_DATA_TX_MULTI_COUPLER;
+        key.unitNumber = unit;
+        key.band = quorsim_test::kMmrfBand;
+        key.calIndex = calIndex;
+        route->m_bw = kBandwidthKhz;
+        route->m_mrxIdx = mrx;
+        m_routes.push_back(std::move(route));
+    }
+    template <typename Unit>
+    static Unit& As(CCalBaseDataHandler& handler, size_t index) {
+        return static_cast<Unit&>(*handler.Units()[index]);
+    }
+
+    // Path losses of every calibrated combination on every row, distinct per seed.
+    static void FillT1(CRxT1CalibrationDataUnit* unit, int seed) {
+        unit->m_rfRouteList = {static_cast<uint16_t>(seed)};
+        unit->m_temperatureOffsets.assign(8, static_cast<int16_t>(-seed));
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (uint8_t mode = 0; mode < 2; ++mode) {
+                for (uint8_t f = 0; f < unit->m_freqKhzList.size(); ++f) {
+                    for (size_t s = 0; s < kSc.size(); ++s) {
+                        unit->SetScPathLoss(&unit->m_pathLoss[path], mode, f, kSc[s].first,
+                                            kSc[s].second, Seeded(seed, path, mode, f, s));
+                    }
+                }
+            }
+        }
+    }
+    static void FillT2(CRxT2CalibrationDataUnit* unit, int seed) {
+        unit->m_rfRouteList = {static_cast<uint16_t>(seed), static_cast<uint16_t>(seed + 1)};
+        unit->m_temperatureOffsets.assign(8, static_cast<int16_t>(-seed));
+        for (uint8_t ant = 0; ant < 2; ++ant) {
+            for (uint8_t mode = 0; mode < 2; ++mode) {
+                for (uint8_t f = 0; f < unit->m_freqKhzList.size(); ++f) {
+                    for (uint8_t p = 0; p < 2; ++p) {
+                        for (size_t s = 0; s < kSc.size(); ++s) {
+                            unit->SetScPathLoss(&unit->m_pathLoss[ant], mode, f, p, kSc[s].first,
+                                                kSc[s].second,
+                                                Seeded(seed + 50 * p, ant, mode, f, s));
+                        }
+                        for (size_t g = 0; g < kGbg.size(); ++g) {
+                            unit->SetGbgPathLoss(&unit->m_pathLoss[ant], mode, f, p, kGbg[g][0],
+                                                 kGbg[g][1], kGbg[g][2],
+                                                 Seeded(seed + 90 * p, ant, mode, f, 20 + g));
+                        }
+                    }
+                }
+            }
+        }
+    }
+    // The written unit's frequencies, keys, offsets and every table entry are the read one's.
+    template <typename Unit>
+    static void ExpectSameRx(const Unit& read, const Unit& sent) {
+        EXPECT_TRUE(read.m_isLoaded);
+        const size_t n = sent.m_freqKhzList.size();
+        ASSERT_GE(read.m_freqKhzList.size(), n);
+        EXPECT_EQ(std::vector<uint32_t>(read.m_freqKhzList.begin(), read.m_freqKhzList.begin() + n),
+                  sent.m_freqKhzList);
+        EXPECT_EQ(read.m_rfRouteList, sent.m_rfRouteList);
+        EXPECT_EQ(read.m_temperatureOffsets, sent.m_temperatureOffsets);
+        for (uint8_t path = 0; path < 2; ++path) {
+            EXPECT_FALSE(sent.m_pathLoss[path].sc.empty());
+            for (const auto& [key, value] : sent.m_pathLoss[path].sc) {
+                const auto found = read.m_pathLoss[path].sc.find(key);
+                ASSERT_NE(found, read.m_pathLoss[path].sc.end()) << "path " << int{path};
+                EXPECT_EQ(found->second, value);
+            }
+        }
+    }
+    static std::vector<std::vector<uint16_t>> TxBatches() {
+        std::vector<std::vector<uint16_t>> out;
+        for (const v8::TrxSettingRequest& request : v8::TrxSettingRequests(0)) {
+            if (!request.txBlockCounts.empty()) {
+                out.push_back(request.txBlockCounts);
+            }
+        }
+        return out;
+    }
+
+    V8Sources v8Sources;
+};
+
+// Tx units of 100 and 40 blocks go out one a request (the peer buffer takes 128); 43 Rx
+// type-1 units as 42 and 1; a type-2 unit's two blocks in one request; then the marker. The
+// phone's blocks read back into fresh units equal what was written.
+TEST_F(V8HandlerTest, BaseBlocksSplitAtThePeerBuffersAndReadBackEqual) {
+    Phone().mmrf.items[kMmrfItemCalDataTpwoSetGet] = Capable(1);
+    TxRoute(0, 20, 100);
+    TxRoute(1, 21, 40);
+    for (uint16_t u = 0; u < 43; ++u) {
+        Rx(CAL_DATA_RX_TYPE1, static_cast<uint16_t>(2 + u), static_cast<uint16_t>(100 + u), 5);
+    }
+    Rx(CAL_DATA_RX_TYPE2, 45, 60, 20);
+    auto handler = MakeV8();
+    ASSERT_EQ(handler->ModemGeneration(), 6);
+    for (size_t i = 0; i < 2; ++i) {
+        FillTx(&As<CTxCalibrationDataUnit>(*handler, i),
+               Frequencies(1920000, (i == 0 ? 100u : 40u) * 16), static_cast<int16_t>(7 + i));
+    }
+    for (size_t u = 0; u < 43; ++u) {
+        FillT1(&As<CRxT1CalibrationDataUnit>(*handler, 2 + u), static_cast<int>(10 * u));
+    }
+    FillT2(&As<CRxT2CalibrationDataUnit>(*handler, 45), 3000);
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase | kNvramRxBase));
+
+    const std::vector<v8::TrxSettingRequest> requests = v8::TrxSettingRequests(0);
+    ASSERT_EQ(requests.size(), 6u);
+    EXPECT_EQ(TxBatches(), (std::vector<std::vector<uint16_t>>{{100}, {40}}));
+    EXPECT_EQ(requests[2].rxType1BlockCounts.size(), 42u);
+    EXPECT_EQ(requests[3].rxType1BlockCounts, std::vector<uint16_t>{1});
+    ASSERT_EQ(requests[4].rxType2.size(), 1u);
+    EXPECT_EQ(requests[4].rxType2[0].blockCount, 2u);
+    EXPECT_EQ(requests[4].rxType2[0].blockIndexes, (std::vector<uint16_t>{0, 1}));
+    EXPECT_EQ(requests[5].opMode, 1u) << "the marker closes the base data";
+    EXPECT_TRUE(requests[5].txBlockCounts.empty() && requests[5].rxType1BlockCounts.empty());
+
+    auto fresh = MakeV8();
+    quorsim::journal::Clear();
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramTxBase | kNvramRxBase));
+    EXPECT_EQ(FieldsOf(kGetTrx).size(), 4u) << "Tx 100 and 40, Rx type-1 43, type-2 2 blocks";
+    for (size_t i = 0; i < 2; ++i) {
+        const auto& read = As<CTxCalibrationDataUnit>(*fresh, i);
+        const auto& sent = As<CTxCalibrationDataUnit>(*handler, i);
+        EXPECT_TRUE(read.m_isLoaded);
+        EXPECT_EQ(read.m_freqKhzList, sent.m_freqKhzList);
+        ExpectEqualSets(read.m_txCalTable[kTxSetInitial], sent.m_txCalTable[kTxSetResult],
+                        sent.m_freqKhzList.size());
+    }
+    for (size_t u = 0; u < 43; ++u) {
+        SCOPED_TRACE(u);
+        ExpectSameRx(As<CRxT1CalibrationDataUnit>(*fresh, 2 + u),
+                     As<CRxT1CalibrationDataUnit>(*handler, 2 + u));
+    }
+    const auto& t2 = As<CRxT2CalibrationDataUnit>(*handler, 45);
+    const auto& t2Read = As<CRxT2CalibrationDataUnit>(*fresh, 45);
+    ExpectSameRx(t2Read, t2);
+    for (uint8_t ant = 0; ant < 2; ++ant) {
+        EXPECT_EQ(t2.m_pathLoss[ant].gbg.size(), 2u * 20u * 2u * kGbg.size());
+        for (const auto& [key, value] : t2.m_pathLoss[ant].gbg) {
+            const auto found = t2Read.m_pathLoss[ant].gbg.find(key);
+            ASSERT_NE(found, t2Read.m_pathLoss[ant].gbg.end());
+            EXPECT_EQ(found->second, value);
+        }
+    }
+}
+
+// A type-2 route of five blocks (a partial update's fixed count) goes out two blocks a request:
+// each entry names the route's five blocks and the indexes it carries.
+TEST_F(V8HandlerTest, ATypeTwoRouteSpreadsOverRequestsTwoBlocksAtATime) {
+    Rx(CAL_DATA_RX_TYPE2, 0, 60, 0)->MutableRouteKey().nvramBlockCount = 5;
+    auto handler = std::make_unique<CCalDataHandlerV8>(Handle(), 0, 0);
+    handler->SetErrorStatus(&status);
+    handler->SetDataUnitSources(&txSources, &v8Sources);
+    handler->SetPartialUpdate(true);
+    ASSERT_TRUE(handler->InitialRouteList(Routes()));
+    handler->Units()[0]->m_isLoaded = true;
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase));
+    std::vector<std::vector<uint16_t>> indexes;
+    for (const v8::TrxSettingRequest& request : v8::TrxSettingRequests(0)) {
+        for (const v8::RxType2Entry& entry : request.rxType2) {
+            EXPECT_EQ(entry.blockCount, 5u);
+            EXPECT_EQ(entry.route, 60u);
+            indexes.push_back(entry.blockIndexes);
+        }
+    }
+    EXPECT_EQ(indexes, (std::vector<std::vector<uint16_t>>{{0, 1}, {2, 3}, {4}}));
+}
+
+// 51 anchor units without split bands: 50 records, then 1, after the marker; each record holds
+// the unit's frequencies with its calibrated steps (naming bytes and path losses per power mode
+// and antenna), the header the attribute's step counts. A type-2 anchor record holds its SC and
+// GBG steps per type-2 path. A unit of seven frequencies or a step count beyond 12 fails 3000.
+TEST_F(V8HandlerTest, AnchorRecordsFollowTheMarkerFiftyTypeOneRoutesARequest) {
+    for (uint16_t u = 0; u < 51; ++u) {
+        Rx(CAL_DATA_RX_TYPE1_ANCHOR, u, static_cast<uint16_t>(100 + u), 4);
+    }
+    Rx(CAL_DATA_RX_TYPE2_ANCHOR, 51, 70, 3);
+    auto handler = MakeV8();
+    for (size_t u = 0; u < 51; ++u) {
+        FillT1(&As<CRxT1CalibrationDataUnit>(*handler, u), static_cast<int>(u));
+    }
+    FillT2(&As<CRxT2CalibrationDataUnit>(*handler, 51), 500);
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase));
+    std::vector<std::string> order;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(0)) {
+        if (entry.function == kSetTrx || entry.function == kSetAnchor) {
+            order.push_back(entry.function);
+        }
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{kSetTrx, kSetAnchor, kSetAnchor, kSetAnchor}))
+        << "the marker, then 50 + 1 type-1 routes, then the type-2 route";
+    const std::vector<v8::AnchorRequest> anchors = v8::AnchorRequests(0);
+    ASSERT_EQ(anchors.size(), 3u);
+    EXPECT_EQ(anchors[0].calIndexes.size(), 50u);
+    EXPECT_EQ(anchors[1].calIndexes, std::vector<uint16_t>{150});
+    EXPECT_EQ(anchors[0].stepCounts, (std::vector<uint16_t>{3, 3}));
+    EXPECT_EQ(anchors[2].type, 2);
+    EXPECT_EQ(anchors[2].stepCounts, (std::vector<uint16_t>{3, 3, 3, 3}));
+
+    const auto& t1 = As<CRxT1CalibrationDataUnit>(*handler, 7);
+    const auto held = v8::HeldAnchorRecords(0, 0, 1, 107);
+    ASSERT_EQ(held.size(), 1u);
+    MmrfRxType1AnchorRecordV8 record;
+    std::memcpy(&record, held[0].data(), sizeof record);
+    EXPECT_EQ(record.calIdx, 107u);
+    EXPECT_EQ(record.sxIdx, 307u);
+    ASSERT_EQ(record.frequencyCount, 4u);
+    for (uint8_t f = 0; f < 4; ++f) {
+        EXPECT_EQ(record.item[f].frequencyKhz, t1.m_freqKhzList[f]);
+        for (int mode = 0; mode < 2; ++mode) {
+            for (size_t s = 0; s < kSc.size(); ++s) {
+                for (int ant = 0; ant < 2; ++ant) {
+                    const MmrfRxAnchorEntryV8& entry = record.item[f].entry[mode][s][ant];
+                    EXPECT_EQ(entry.gainName[0], 10 + kSc[s].first + 100 * mode);
+                    EXPECT_EQ(entry.pathLoss, Seeded(7, ant, mode, f, static_cast<int>(s)));
+                }
+            }
+        }
+    }
+    const auto held2 = v8::HeldAnchorRecords(0, 0, 2, 70);
+    ASSERT_EQ(held2.size(), 1u);
+    auto record2 = std::make_unique<MmrfRxType2AnchorRecordV8>();
+    std::memcpy(record2.get(), held2[0].data(), sizeof *record2);
+    EXPECT_EQ(record2->sxIdx[0], 270u);
+    EXPECT_EQ(record2->sxIdx[1], 370u);
+    ASSERT_EQ(record2->frequencyCount, 3u);
+    for (uint8_t f = 0; f < 3; ++f) {
+        for (int mode = 0; mode < 2; ++mode) {
+            for (int p = 0; p < 2; ++p) {
+                for (int ant = 0; ant < 2; ++ant) {
+                    for (size_t s = 0; s < kSc.size(); ++s) {
+                        EXPECT_EQ(record2->item[f].sc[mode][s][p][ant].pathLoss,
+                                  Seeded(500 + 50 * p, ant, mode, f, static_cast<int>(s)));
+                    }
+                    for (size_t g = 0; g < kGbg.size(); ++g) {
+                        const MmrfRxGbgAnchorEntryV8& entry = record2->item[f].gbg[mode][g][p][ant];
+                        EXPECT_EQ(entry.gbgIdx[0], kGbg[g][0]);
+                        EXPECT_EQ(entry.gbgIdx[2], kGbg[g][2]);
+                        EXPECT_EQ(entry.pathLoss,
+                                  Seeded(500 + 90 * p, ant, mode, f, 20 + static_cast<int>(g)));
+                    }
+                }
+            }
+        }
+    }
+
+    // Seven frequencies have no record; a step count above 12 has no header field.
+    m_routes.clear();
+    Rx(CAL_DATA_RX_TYPE1_ANCHOR, 0, 100, 7);
+    auto seven = MakeV8();
+    seven->ResetReadWriteNvramDoneFlag();
+    FillT1(&As<CRxT1CalibrationDataUnit>(*seven, 0), 1);
+    EXPECT_EQ(CodeOf([&] { seven->WriteNvramAnchorCalData(CAL_DATA_RX_TYPE1_ANCHOR); }), 3000);
+    v8Sources.extraSteps = 10;
+    auto steps = MakeV8();
+    EXPECT_EQ(CodeOf([&] { steps->WriteNvramAnchorCalData(CAL_DATA_RX_TYPE2_ANCHOR); }), 3000)
+        << "the header's counts are tested with no unit pending too";
+}
+
+// Multi-coupler units of 200 and 100 blocks: one request each, then the marker; read back into
+// fresh units in operator mode, both sets hold what was written.
+TEST_F(V8HandlerTest, MultiCouplerBlocksGoWholeAndReadBackIntoBothSetsOfAnOperator) {
+    MultiCpl(0, 30, 1);
+    MultiCpl(1, 31, 2);
+    auto handler = MakeV8();
+    for (size_t i = 0; i < 2; ++i) {
+        auto& unit = As<CTxMultiCplCalibrationDataUnit>(*handler, i);
+        FillTx(&unit, Frequencies(1920000, (i == 0 ? 200u : 100u) * 16),
+               static_cast<int16_t>(3 + i));
+        unit.m_band = 1;
+    }
+    ASSERT_TRUE(handler->WriteNvramMultiCplData());
+    const std::vector<v8::MultiCplRequest> sent = v8::MultiCplRequests(0);
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0].blockCounts, std::vector<uint16_t>{200});
+    EXPECT_EQ(sent[1].blockCounts, std::vector<uint16_t>{100});
+    EXPECT_TRUE(sent[2].marker);
+
+    auto fresh = MakeV8();
+    for (size_t i = 0; i < 2; ++i) {
+        As<CTxMultiCplCalibrationDataUnit>(*fresh, i).m_operatorMode = true;
+        As<CTxMultiCplCalibrationDataUnit>(*fresh, i).m_freqKhzList =
+            As<CTxMultiCplCalibrationDataUnit>(*handler, i).m_freqKhzList;
+    }
+    ASSERT_TRUE(fresh->ReadNvramMultiCplData());
+    EXPECT_EQ(FieldsOf(kGetCpl).size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        const auto& read = As<CTxMultiCplCalibrationDataUnit>(*fresh, i);
+        const TxCalTableSet& written =
+            As<CTxMultiCplCalibrationDataUnit>(*handler, i).m_txCalTable[kTxSetResult];
+        EXPECT_TRUE(read.m_isLoaded);
+        EXPECT_EQ(read.m_band, 1u);
+        EXPECT_EQ(read.m_freqKhzList,
+                  As<CTxMultiCplCalibrationDataUnit>(*handler, i).m_freqKhzList);
+        for (const TxCalTableSet* set :
+             {&read.m_txCalTable[kTxSetInitial], &read.m_txCalTable[kTxSetResult]}) {
+            EXPECT_EQ(set->m_temp_idx, written.m_temp_idx);
+            EXPECT_EQ(set->m_couplerLoss, written.m_couplerLoss);
+            EXPECT_EQ(set->m_pa_level_idx, written.m_pa_level_idx);
+            EXPECT_EQ(set->m_cpl_sub_compensate_value, written.m_cpl_sub_compensate_value);
+            EXPECT_EQ(set->m_pd_temp_offset, written.m_pd_temp_offset);
+        }
+    }
+
+    // Without multi-coupler units nothing is sent and both answer false.
+    m_routes.clear();
+    TxRoute(0, 20);
+    auto none = MakeV8();
+    quorsim::journal::Clear();
+    EXPECT_FALSE(none->WriteNvramMultiCplData());
+    EXPECT_FALSE(none->ReadNvramMultiCplData());
+    EXPECT_TRUE(FieldsOf(kSetCpl).empty() && FieldsOf(kGetCpl).empty());
+}
+
+class V8CalibrationTest : public V8HandlerTest {
+  protected:
+    int16_t Prf(size_t section) const {
+        return static_cast<int16_t>(kSections[section].prfDbm * 32);
+    }
+    // One generation-7 round over every frequency measures the route, read into its report.
+    TxReport Measure() {
+        quorsim_test::V9Round round;
+        std::vector<int16_t> prf;
+        for (size_t s = 0; s < kSections.size(); ++s) {
+            prf.push_back(Prf(s));
+        }
+        std::vector<size_t> steps;
+        for (size_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+            const std::vector<PaStep> at = fhc_testing::PlanTxSteps(f, kMid, prf, kReference);
+            round.AddTx(kTxRoute, kFrequenciesKhz[f], at);
+            steps.push_back(at.size());
+        }
+        EXPECT_EQ(round.Run(0), 0);
+        return fhc_testing::TxReportOf(round, steps, m_bwIdx);
+    }
+};
+
+// The route measured through the compensated lossy link (noise off and on) is evaluated by the
+// V8 handler into its truth and written per command: what the phone then holds makes it
+// transmit every section's power at every frequency, by the route's truth.
+TEST_F(V8CalibrationTest, CalibratedTxTablesWrittenPerCommandMakeThePhoneTransmitFlat) {
+    const quorsim::MmrfTxRouteTruth truth = quorsim::truth::Of(0).mmrf.tx.at({0, kTxRoute});
+    for (const double noise : {0.0, 0.004}) {
+        SCOPED_TRACE(noise);
+        quorsim::rf::SetNoise(quorsim::NoiseSigma{noise, 0.0, 0.0, 0.0});
+        m_routes.clear();
+        TxRoute(0, m_txCalIndex);
+        auto handler = MakeV8();
+        auto& unit = As<CTxCalibrationDataUnit>(*handler, 0);
+        FillTx(&unit, kFrequenciesKhz);
+        // The phone holds no table yet: it transmits by its nominal PA gain.
+        for (TxPaLevel& level : unit.m_txCalTable[kTxSetInitial].m_pa_level_handle) {
+            level.paGain = static_cast<uint16_t>(std::lround(truth.nominalPaGainDb * 32));
+        }
+        unit.PrepareResultSet();
+        CCalibrationPlan plan(Handle(), 0, 0);
+        RouteReport report;
+        report.type = CAL_DATA_TX;
+        report.calIndex = m_txCalIndex;
+        report.txRpt = Measure();
+        plan.routeReports.push_back(report);
+        ASSERT_TRUE(handler->EvaluateCalibrationResult(plan));
+        const TxCalTableSet& result = unit.m_txCalTable[kTxSetResult];
+        for (size_t s = 0; s < kSections.size(); ++s) {
+            EXPECT_NEAR(result.m_pa_level_handle[s].paGain * kLsb,
+                        mmrf_truth::TxGainDb(truth, static_cast<int>(s), kBandwidthKhz,
+                                             kFrequenciesKhz[kMid]),
+                        kLsb + 4 * noise);
+        }
+        ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase));
+        ASSERT_EQ(quorsim::mmrf_fhc_v7::HeldTxBlocks(0, 0, m_txCalIndex, kBandwidthKhz).size(), 1u)
+            << m_txCalIndex;
+        for (const uint32_t f : kFrequenciesKhz) {
+            for (size_t s = 0; s < kSections.size(); ++s) {
+                const std::optional<double> out = quorsim::mmrf_fhc_v7::HeldTxOutputDbm(
+                    0, 0, m_txCalIndex, kBandwidthKhz, f, Prf(s));
+                ASSERT_TRUE(out.has_value()) << f;
+                EXPECT_NEAR(*out, kSections[s].prfDbm, 3 * kLsb + 4 * noise)
+                    << "frequency " << f << " section " << s;
+            }
+        }
+    }
+}
+
+// A store the phone refuses (status 0) fails 3000 naming the executor after the status line
+// and the three status texts are logged; nothing after it is sent.
+TEST_F(V8HandlerTest, AConfirmOfStatusZeroFailsAfterItsTextsAreLogged) {
+    TxRoute(0, m_txCalIndex);
+    auto handler = MakeV8();
+    FillTx(&As<CTxCalibrationDataUnit>(*handler, 0), kFrequenciesKhz);
+    quorsim::mmrf_fhc_v7::SetTrxSettingV8Refused(0, true);
+    mmrf_testing::g_lines.clear();
+    quorsim::journal::Clear();
+    EXPECT_EQ(CodeOf([&] { handler->WriteNvramData(kNvramTxBase); }), 3000);
+    EXPECT_STREQ(status.GetDetail(),
+                 "QUORCalibrationLibrary::CCalDataHandlerV8::ExecuteSetTrxCalDataCmdV8");
+    EXPECT_EQ(FieldsOf(kSetTrx).size(), 1u);
+    std::vector<std::string> texts;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        for (const char* part :
+             {"QUOR_MMRf_EN_SetTRxSetting_V8_r failed! status = 0",
+              "rx_t1_status_code: ", "rx_t2_status_code: ", "tx_status_code: tx store refused"}) {
+            if (line.find(part) != std::string::npos) {
+                texts.push_back(part);
+            }
+        }
+    }
+    EXPECT_EQ(texts, (std::vector<std::string>{"QUOR_MMRf_EN_SetTRxSetting_V8_r failed! status = 0",
+                                               "rx_t1_status_code: ", "rx_t2_status_code: ",
+                                               "tx_status_code: tx store refused"}));
+}
+
+// Each command failing on its own: a write fails 4001 naming it, with nothing sent after it; a
+// read answers false and leaves the unit it did not reach unloaded. The multi-coupler units
+// (a handler of their own, as their calibration builds it) fail their write and read 4001.
+TEST_F(V8HandlerTest, EachPhoneCallFailedOnItsOwnEndsTheFlowWithAFailure) {
+    TxRoute(0, m_txCalIndex);
+    Rx(CAL_DATA_RX_TYPE1, 1, 40, 5);
+    Rx(CAL_DATA_RX_TYPE2, 2, 60, 5);
+    Rx(CAL_DATA_RX_TYPE1_ANCHOR, 3, 41, 4);
+    const auto build = [&] {
+        auto handler = MakeV8();
+        FillTx(&As<CTxCalibrationDataUnit>(*handler, 0), kFrequenciesKhz);
+        FillT1(&As<CRxT1CalibrationDataUnit>(*handler, 1), 100);
+        FillT2(&As<CRxT2CalibrationDataUnit>(*handler, 2), 200);
+        FillT1(&As<CRxT1CalibrationDataUnit>(*handler, 3), 300);
+        return handler;
+    };
+    // Tx, Rx type-1, Rx type-2, the marker; then the anchor.
+    struct WriteCase {
+        const char* function;
+        unsigned int nth;
+    };
+    for (const WriteCase& c : {WriteCase{kSetTrx, 1}, WriteCase{kSetTrx, 2}, WriteCase{kSetTrx, 3},
+                               WriteCase{kSetTrx, 4}, WriteCase{kSetAnchor, 1}}) {
+        SCOPED_TRACE(std::string(c.function) + " " + std::to_string(c.nth));
+        auto handler = build();
+        quorsim::journal::Clear();
+        quorsim::failures::Inject(
+            quorsim::FailureSpec{c.function, c.nth, 1, 0, 7, "refused", 5011});
+        EXPECT_EQ(CodeOf([&] { handler->WriteNvramData(kNvramTxBase | kNvramRxBase); }), 4001);
+        EXPECT_NE(std::string(status.GetDetail()).find(c.function), std::string::npos);
+        EXPECT_EQ(FieldsOf(c.function).size(), c.nth) << "nothing after the failed command";
+        EXPECT_EQ(FieldsOf(kSetAnchor).size(), std::string(c.function) == kSetAnchor ? 1u : 0u);
+        quorsim::failures::Clear();
+    }
+    auto handler = build();
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase | kNvramRxBase));
+    for (const unsigned int nth : {1u, 2u, 3u}) {
+        SCOPED_TRACE(nth);
+        auto fresh = MakeV8();
+        quorsim::failures::Inject(quorsim::FailureSpec{kGetTrx, nth, 1, 0, 7, "refused", 5011});
+        EXPECT_FALSE(fresh->ReadNvramData(kNvramTxBase | kNvramRxBase));
+        for (size_t u = 0; u < 3; ++u) {
+            EXPECT_EQ(fresh->Units()[u]->m_isLoaded, u != nth - 1) << "unit " << u;
+        }
+        quorsim::failures::Clear();
+    }
+    EXPECT_TRUE(MakeV8()->ReadNvramData(kNvramTxBase | kNvramRxBase));
+
+    m_routes.clear();
+    MultiCpl(0, 30, 1);
+    const auto coupler = [&] {
+        auto cpl = MakeV8();
+        FillTx(&As<CTxCalibrationDataUnit>(*cpl, 0), kFrequenciesKhz);
+        return cpl;
+    };
+    for (const unsigned int nth : {1u, 2u}) {
+        SCOPED_TRACE(nth);
+        auto cpl = coupler();
+        quorsim::journal::Clear();
+        quorsim::failures::Inject(quorsim::FailureSpec{kSetCpl, nth, 1, 0, 7, "refused", 5011});
+        EXPECT_EQ(CodeOf([&] { cpl->WriteNvramMultiCplData(); }), 4001);
+        EXPECT_EQ(FieldsOf(kSetCpl).size(), nth) << "the blocks, then the marker";
+        quorsim::failures::Clear();
+    }
+    ASSERT_TRUE(coupler()->WriteNvramMultiCplData());
+    auto fresh = coupler();
+    quorsim::failures::Inject(quorsim::FailureSpec{kGetCpl, 1, 1, 0, 7, "refused", 5011});
+    EXPECT_EQ(CodeOf([&] { fresh->ReadNvramMultiCplData(); }), 4001);
+    EXPECT_FALSE(fresh->Units()[0]->m_isLoaded);
+    quorsim::failures::Clear();
+    EXPECT_TRUE(fresh->ReadNvramMultiCplData());
+    EXPECT_TRUE(fresh->Units()[0]->m_isLoaded);
+}
+
+// The option word picks the writes, always in the order Tx, Rx type-1, Rx type-2, the marker,
+// the anchors: Tx alone has no anchors; an EMI-only Tx write carries op mode 2 and its marker 3.
+TEST_F(V8HandlerTest, TheOptionWordSelectsTheWritesInTheirOrder) {
+    TxRoute(0, m_txCalIndex);
+    Rx(CAL_DATA_RX_TYPE1, 1, 40, 5);
+    Rx(CAL_DATA_RX_TYPE1_ANCHOR, 2, 41, 4);
+    struct Case {
+        uint32_t option;
+        std::vector<std::string> calls;
+        std::vector<uint8_t> opModes;
+    };
+    const Case cases[] = {{kNvramTxBase, {kSetTrx, kSetTrx}, {0, 1}},
+                          {kNvramTxBase | kNvramTxEmiOnly, {kSetTrx, kSetTrx}, {2, 3}},
+                          {kNvramRxBase, {kSetTrx, kSetTrx, kSetAnchor}, {0, 1}},
+                          {0, {}, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.option);
+        auto handler = MakeV8();
+        FillTx(&As<CTxCalibrationDataUnit>(*handler, 0), kFrequenciesKhz);
+        FillT1(&As<CRxT1CalibrationDataUnit>(*handler, 1), 10);
+        FillT1(&As<CRxT1CalibrationDataUnit>(*handler, 2), 20);
+        handler->ResetReadWriteNvramDoneFlag();
+        quorsim::journal::Clear();
+        const size_t before = v8::TrxSettingRequests(0).size();
+        handler->WriteNvramCalData(c.option);
+        std::vector<std::string> calls;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(0)) {
+            if (entry.function == kSetTrx || entry.function == kSetAnchor) {
+                calls.push_back(entry.function);
+            }
+        }
+        EXPECT_EQ(calls, c.calls);
+        std::vector<uint8_t> modes;
+        const std::vector<v8::TrxSettingRequest> requests = v8::TrxSettingRequests(0);
+        for (size_t r = before; r < requests.size(); ++r) {
+            modes.push_back(requests[r].opMode);
+        }
+        EXPECT_EQ(modes, c.opModes);
+    }
+}
+
+// The V8 evaluation takes the plan's V8 reports: a type it does not evaluate, or a report
+// whose unit is missing, fails 3000.
+TEST_F(V8HandlerTest, TheEvaluationRefusesATypeOrAUnitItDoesNotHave) {
+    TxRoute(0, m_txCalIndex);
+    Rx(CAL_DATA_RX_LMHB, 1, 40, 1);
+    auto handler = MakeV8();
+    CCalibrationPlan plan(Handle(), 0, 0);
+    EXPECT_TRUE(handler->EvaluateCalibrationResult(plan)) << "no report";
+    RouteReport report;
+    report.type = CAL_DATA_RX_LMHB;
+    report.unitIndex = 1;
+    report.calIndex = 40;
+    plan.routeReports = {report};
+    EXPECT_EQ(CodeOf([&] { handler->EvaluateCalibrationResult(plan); }), 3000);
+    EXPECT_STREQ(status.GetDetail(),
+                 "QUORCalibrationLibrary::CCalDataHandlerV8::EvaluateCalibrationResult");
+    plan.routeReports[0].type = CAL_DATA_TX;
+    EXPECT_EQ(CodeOf([&] { handler->EvaluateCalibrationResult(plan); }), 3000);
+    EXPECT_NE(std::string(status.GetDetail()).find("pBasicCalDataUnit"), std::string::npos);
+}
+
+TEST_F(V8HandlerTest, AGenerationSixPhoneGetsTheV8Handler) {
+    EXPECT_NE(dynamic_cast<CCalDataHandlerV8*>(MakeCalDataHandler(Handle(), 0, 0).get()), nullptr);
+    EXPECT_EQ(MakeCalDataHandlerV9(Handle(), 0, 0), nullptr);
+}
+
+}  // namespace
+}  // namespace caldata_testing
+}  // namespace QUORCalibrationLibrary
