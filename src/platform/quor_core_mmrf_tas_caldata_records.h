@@ -4,7 +4,9 @@
 // and calibration index), then the records themselves, record i for info entry i. A V9 Tx
 // record is the first 126 bytes of the TAS Tx carkit record (without the two that end it in
 // the multi-TRx exchange); an Rx record is the 544-byte Rx carkit record. The read asks with
-// the info alone and is answered the records in the same order.
+// the info alone and is answered the records in the same order. The V9r (MRx10) form has
+// room for more Rx and fewer Tx records: its Tx record is the 156-byte PD-extension carkit
+// record, its Rx record the 204-byte one with two carkit entries a path.
 
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +17,10 @@ inline constexpr std::size_t kTasV9TxRecords = 468;
 inline constexpr std::size_t kTasV9RxRecords = 108;
 inline constexpr std::size_t kTasV9TxRecordBytes = 126;
 inline constexpr std::size_t kTasV9RxRecordBytes = 544;
+inline constexpr std::size_t kTasV9rTxRecords = 375;
+inline constexpr std::size_t kTasV9rRxRecords = 286;
+inline constexpr std::size_t kTasV9rTxRecordBytes = 156;
+inline constexpr std::size_t kTasV9rRxRecordBytes = 204;
 
 #pragma pack(push, 1)
 struct TasTxInfoEntry {
@@ -59,6 +65,32 @@ struct GetTasSettingV9Confirm {
 };
 static_assert(sizeof(GetTasSettingV9Confirm) == 117848, "V9 get TAS confirm is 117,848 bytes");
 static_assert(offsetof(GetTasSettingV9Confirm, rxRecords) == 59096, "Rx records at 59,096");
+struct TasSettingV9rInfo {
+    uint32_t rat;  // 0 LTE, 1 NR
+    uint16_t txCount;
+    uint16_t rxCount;
+    TasTxInfoEntry tx[kTasV9rTxRecords];
+    TasRxInfoEntry rx[kTasV9rRxRecords];
+};
+static_assert(sizeof(TasSettingV9rInfo) == 2652, "V9r get TAS request is 2,652 bytes");
+static_assert(offsetof(TasSettingV9rInfo, rx) == 1508, "V9r Rx info at 1,508");
+
+struct SetTasSettingV9rRequest {
+    TasSettingV9rInfo info;
+    uint8_t txRecords[kTasV9rTxRecords][kTasV9rTxRecordBytes];
+    uint8_t rxRecords[kTasV9rRxRecords][kTasV9rRxRecordBytes];
+};
+static_assert(sizeof(SetTasSettingV9rRequest) == 119496, "V9r set TAS request is 119,496 bytes");
+static_assert(offsetof(SetTasSettingV9rRequest, txRecords) == 2652, "V9r Tx records at 2,652");
+static_assert(offsetof(SetTasSettingV9rRequest, rxRecords) == 61152, "V9r Rx records at 61,152");
+
+struct GetTasSettingV9rConfirm {
+    uint8_t reserved[128];
+    uint8_t txRecords[kTasV9rTxRecords][kTasV9rTxRecordBytes];
+    uint8_t rxRecords[kTasV9rRxRecords][kTasV9rRxRecordBytes];
+};
+static_assert(sizeof(GetTasSettingV9rConfirm) == 116972, "V9r get TAS confirm is 116,972 bytes");
+static_assert(offsetof(GetTasSettingV9rConfirm, rxRecords) == 58628, "V9r Rx records at 58,628");
 #pragma pack(pop)
 
 }  // namespace QUORCalibrationLibrary
