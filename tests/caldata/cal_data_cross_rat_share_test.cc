@@ -482,6 +482,35 @@ TEST_F(CrossRatShareTest, MultiTrxOffsetRecordsRoundTripAndMergeWithNrs) {
     quorsim::failures::Clear();
 }
 
+// A route NR takes from the LTE calibration is dumped twice: its own sections, then NR's
+// under the shared index, each with its line; a route flagged shared without a shared index
+// fails 4005.
+TEST_F(CrossRatShareTest, SharedRoutesAlsoDumpTheirNrSections) {
+    Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] = Capable(7);
+    rxSources.sharedCids[{0, 5}] = 50;
+    RxRoute(0, 5, kFrequencies);
+    RxRoute(1, 6, kFrequencies);
+    OffsetRoute(2, 5, 301);
+    auto handler = MakeHandler(Routes());
+    FillRx(&Rx(*handler, 0), 500);
+    FillRx(&Rx(*handler, 1), 600);
+    OffsetUnit(*handler, 2, 2000);
+    Rx(*handler, 0).m_crossRatShared = true;
+    Rx(*handler, 2).m_crossRatShared = true;
+    const auto file = File("");
+    mmrf_testing::g_lines.clear();
+    ASSERT_TRUE(handler->DumpCalibrationData(file.get(), kNvramRxBase)) << status.GetStatusText();
+    EXPECT_TRUE(file->SectionExists("LTE BAND3 CID5 RX loss"));
+    EXPECT_TRUE(file->SectionExists("NR n3 CID50 RX loss"));
+    EXPECT_FALSE(file->SectionExists("NR n3 CID60 RX loss"));
+    EXPECT_EQ(mmrf_testing::LinesWith("LTE RX_Type1, done"), 2u);
+    EXPECT_EQ(mmrf_testing::LinesWith("NR RX_Type1(Shared), done"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("NR RX_LMHB(Shared), done"), 1u);
+
+    Rx(*handler, 1).m_crossRatShared = true;
+    EXPECT_EQ(CodeOf([&] { handler->DumpCalibrationData(file.get(), kNvramRxBase); }), 4005);
+}
+
 }  // namespace
 }  // namespace caldata_testing
 }  // namespace QUORCalibrationLibrary
