@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "bench/text_format.h"
 
@@ -9,6 +10,7 @@ namespace quorsim {
 namespace {
 
 using QUORCalibrationLibrary::GetTasSettingV9Confirm;
+using QUORCalibrationLibrary::GetTasSettingV9rConfirm;
 using QUORCalibrationLibrary::GetTrxSettingV9Confirm;
 using QUORCalibrationLibrary::GetTrxSettingV9rConfirm;
 using QUORCalibrationLibrary::GetTrxSettingV9Request;
@@ -24,26 +26,27 @@ using QUORCalibrationLibrary::kSetTrxV9rRxBase;
 using QUORCalibrationLibrary::kSetTrxV9rTx;
 using QUORCalibrationLibrary::kSetTrxV9RxBase;
 using QUORCalibrationLibrary::kSetTrxV9Tx;
-using QUORCalibrationLibrary::kTasV9RxRecordBytes;
-using QUORCalibrationLibrary::kTasV9RxRecords;
-using QUORCalibrationLibrary::kTasV9TxRecordBytes;
-using QUORCalibrationLibrary::kTasV9TxRecords;
 using QUORCalibrationLibrary::MultiTrxBlockBytes;
 using QUORCalibrationLibrary::MultiTrxCalDataHeader;
 using QUORCalibrationLibrary::MultiTrxRxUnitHeader;
 using QUORCalibrationLibrary::MultiTrxTxUnitHeader;
 using QUORCalibrationLibrary::SetTasSettingV9Request;
+using QUORCalibrationLibrary::SetTasSettingV9rRequest;
 using QUORCalibrationLibrary::SetTrxSettingV9Request;
 using QUORCalibrationLibrary::SetTrxSettingV9rRequest;
 using QUORCalibrationLibrary::SetTrxV9RxEntry;
 using QUORCalibrationLibrary::SetTrxV9TxEntry;
 using QUORCalibrationLibrary::TasSettingV9Info;
+using QUORCalibrationLibrary::TasSettingV9rInfo;
 
 constexpr std::size_t kUnitHeaderBytes = sizeof(MultiTrxTxUnitHeader);
 constexpr std::uint32_t kVersionV9 = 100;
 constexpr std::uint32_t kVersionLmhb = 101;
 constexpr std::uint32_t kVersionCb = 102;
 constexpr std::uint32_t kVersionV9r = 101;  // of the Tx family
+// The per-command TAS records of the two forms are kept apart under these versions.
+constexpr std::uint32_t kTasFormV9 = 0;
+constexpr std::uint32_t kTasFormV9r = 103;
 
 template <typename Block>
 StoredCalUnit UnitOf(std::uint32_t version, std::uint16_t count, const Block* first) {
@@ -424,34 +427,37 @@ std::optional<StoredCalUnit> MmrfCalDataStore::TxV9rUnit(int handle, int rat,
     return found->second;
 }
 
-bool MmrfCalDataStore::WriteTasV9(int handle, const SetTasSettingV9Request& request,
-                                  std::string* reason) {
-    const TasSettingV9Info& info = request.info;
-    if (!Valid(handle) || info.rat > 1 || info.txCount > kTasV9TxRecords ||
-        info.rxCount > kTasV9RxRecords) {
+template <typename Request>
+bool MmrfCalDataStore::WriteTas(int handle, const Request& request, std::uint32_t form,
+                                std::string* reason) {
+    const auto& info = request.info;
+    if (!Valid(handle) || info.rat > 1 || info.txCount > std::size(info.tx) ||
+        info.rxCount > std::size(info.rx)) {
         *reason = "invalid RAT or entry counts";
         return false;
     }
     const int rat = static_cast<int>(info.rat);
+    constexpr std::size_t txBytes = sizeof request.txRecords[0];
+    constexpr std::size_t rxBytes = sizeof request.rxRecords[0];
     std::lock_guard<std::mutex> lock(m_mutex);
     PhoneStore& phone = m_phones[handle];
     for (std::size_t i = 0; i < info.txCount; ++i) {
         const auto& entry = info.tx[i];
-        phone.tasTx[TxKey{rat, 0, entry.calIndex, entry.bandwidthIndex, entry.txCarkit}] =
-            std::vector<std::uint8_t>(request.txRecords[i],
-                                      request.txRecords[i] + kTasV9TxRecordBytes);
+        phone.tasTx[TxKey{rat, form, entry.calIndex, entry.bandwidthIndex, entry.txCarkit}] =
+            std::vector<std::uint8_t>(request.txRecords[i], request.txRecords[i] + txBytes);
     }
     for (std::size_t i = 0; i < info.rxCount; ++i) {
-        phone.tasRx[RxKey{rat, 0, info.rx[i].calIndex}] = std::vector<std::uint8_t>(
-            request.rxRecords[i], request.rxRecords[i] + kTasV9RxRecordBytes);
+        phone.tasRx[RxKey{rat, form, info.rx[i].calIndex}] =
+            std::vector<std::uint8_t>(request.rxRecords[i], request.rxRecords[i] + rxBytes);
     }
     return true;
 }
 
-bool MmrfCalDataStore::ReadTasV9(int handle, const TasSettingV9Info& request,
-                                 GetTasSettingV9Confirm* confirm, std::string* reason) {
-    if (!Valid(handle) || request.rat > 1 || request.txCount > kTasV9TxRecords ||
-        request.rxCount > kTasV9RxRecords) {
+template <typename Info, typename Confirm>
+bool MmrfCalDataStore::ReadTas(int handle, const Info& request, std::uint32_t form,
+                               Confirm* confirm, std::string* reason) {
+    if (!Valid(handle) || request.rat > 1 || request.txCount > std::size(request.tx) ||
+        request.rxCount > std::size(request.rx)) {
         *reason = "invalid RAT or entry counts";
         return false;
     }
@@ -460,31 +466,53 @@ bool MmrfCalDataStore::ReadTasV9(int handle, const TasSettingV9Info& request,
     const PhoneStore& phone = m_phones[handle];
     for (std::size_t i = 0; i < request.txCount; ++i) {
         const auto& entry = request.tx[i];
-        const auto found =
-            phone.tasTx.find(TxKey{rat, 0, entry.calIndex, entry.bandwidthIndex, entry.txCarkit});
+        const auto found = phone.tasTx.find(
+            TxKey{rat, form, entry.calIndex, entry.bandwidthIndex, entry.txCarkit});
         if (found != phone.tasTx.end()) {
-            std::memcpy(confirm->txRecords[i], found->second.data(), kTasV9TxRecordBytes);
+            std::memcpy(confirm->txRecords[i], found->second.data(), sizeof confirm->txRecords[i]);
         }
     }
     for (std::size_t i = 0; i < request.rxCount; ++i) {
-        const auto found = phone.tasRx.find(RxKey{rat, 0, request.rx[i].calIndex});
+        const auto found = phone.tasRx.find(RxKey{rat, form, request.rx[i].calIndex});
         if (found != phone.tasRx.end()) {
-            std::memcpy(confirm->rxRecords[i], found->second.data(), kTasV9RxRecordBytes);
+            std::memcpy(confirm->rxRecords[i], found->second.data(), sizeof confirm->rxRecords[i]);
         }
     }
     return true;
 }
 
+bool MmrfCalDataStore::WriteTasV9(int handle, const SetTasSettingV9Request& request,
+                                  std::string* reason) {
+    return WriteTas(handle, request, kTasFormV9, reason);
+}
+
+bool MmrfCalDataStore::ReadTasV9(int handle, const TasSettingV9Info& request,
+                                 GetTasSettingV9Confirm* confirm, std::string* reason) {
+    return ReadTas(handle, request, kTasFormV9, confirm, reason);
+}
+
+bool MmrfCalDataStore::WriteTasV9r(int handle, const SetTasSettingV9rRequest& request,
+                                   std::string* reason) {
+    return WriteTas(handle, request, kTasFormV9r, reason);
+}
+
+bool MmrfCalDataStore::ReadTasV9r(int handle, const TasSettingV9rInfo& request,
+                                  GetTasSettingV9rConfirm* confirm, std::string* reason) {
+    return ReadTas(handle, request, kTasFormV9r, confirm, reason);
+}
+
 std::optional<std::vector<std::uint8_t>> MmrfCalDataStore::TasTxRecord(int handle, int rat,
                                                                        std::uint16_t calIndex,
                                                                        std::uint8_t bandwidthIndex,
-                                                                       std::uint8_t carkit) const {
+                                                                       std::uint8_t carkit,
+                                                                       bool v9r) const {
     if (!Valid(handle)) {
         return std::nullopt;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto& records = m_phones[handle].tasTx;
-    const auto found = records.find(TxKey{rat, 0, calIndex, bandwidthIndex, carkit});
+    const auto found =
+        records.find(TxKey{rat, v9r ? kTasFormV9r : kTasFormV9, calIndex, bandwidthIndex, carkit});
     if (found == records.end()) {
         return std::nullopt;
     }
@@ -714,7 +742,16 @@ std::optional<std::vector<std::uint8_t>> StoredTasTxRecord(int handle, int rat,
                                                            std::uint16_t calIndex,
                                                            std::uint8_t bandwidthIndex,
                                                            std::uint8_t carkit) {
-    return MmrfCalDataStore::Instance().TasTxRecord(handle, rat, calIndex, bandwidthIndex, carkit);
+    return MmrfCalDataStore::Instance().TasTxRecord(handle, rat, calIndex, bandwidthIndex, carkit,
+                                                    false);
+}
+
+std::optional<std::vector<std::uint8_t>> StoredTasTxV9rRecord(int handle, int rat,
+                                                              std::uint16_t calIndex,
+                                                              std::uint8_t bandwidthIndex,
+                                                              std::uint8_t carkit) {
+    return MmrfCalDataStore::Instance().TasTxRecord(handle, rat, calIndex, bandwidthIndex, carkit,
+                                                    true);
 }
 
 std::optional<std::vector<std::uint8_t>> StoredRxRecord(int handle, int rat, std::uint32_t version,

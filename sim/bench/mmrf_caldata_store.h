@@ -5,9 +5,10 @@
 // carkit. The per-command V9 write and read reach the same Rx units (version 100 base
 // blocks, 101 LMHB and 102 CB groups) and keep their Tx units by calibration index and
 // bandwidth in kHz; the per-command V9r write and read share those Rx units and keep their
-// 516-byte Tx units apart; the per-command TAS records are kept apart. The phone applies the V9
-// base blocks it holds, for Tx the later written of the two forms, or the dynamic-VCC Tx blocks
-// (version 104) when they were written later still (bench/mmrf_fhc_exchange.h).
+// 516-byte Tx units apart; the per-command TAS records of each form are kept apart. The phone
+// applies the V9 base blocks it holds, for Tx the later written of the two forms, or the
+// dynamic-VCC Tx blocks (version 104) when they were written later still
+// (bench/mmrf_fhc_exchange.h).
 
 #include <cstddef>
 #include <cstdint>
@@ -82,10 +83,15 @@ class MmrfCalDataStore {
                     std::string* reason);
     bool ReadTasV9(int handle, const QUORCalibrationLibrary::TasSettingV9Info& request,
                    QUORCalibrationLibrary::GetTasSettingV9Confirm* confirm, std::string* reason);
+    // The V9r form: its 156-byte Tx and 204-byte Rx records, kept apart from the V9 ones.
+    bool WriteTasV9r(int handle, const QUORCalibrationLibrary::SetTasSettingV9rRequest& request,
+                     std::string* reason);
+    bool ReadTasV9r(int handle, const QUORCalibrationLibrary::TasSettingV9rInfo& request,
+                    QUORCalibrationLibrary::GetTasSettingV9rConfirm* confirm, std::string* reason);
     std::optional<std::vector<std::uint8_t>> TasTxRecord(int handle, int rat,
                                                          std::uint16_t calIndex,
                                                          std::uint8_t bandwidthIndex,
-                                                         std::uint8_t carkit) const;
+                                                         std::uint8_t carkit, bool v9r) const;
 
     // The V9 Tx base unit a route runs on: of the multi-TRx unit (any carkit) of its
     // bandwidth index and the per-command unit of its bandwidth, the later written.
@@ -130,6 +136,11 @@ class MmrfCalDataStore {
 
   private:
     MmrfCalDataStore() = default;
+    template <typename Request>
+    bool WriteTas(int handle, const Request& request, std::uint32_t form, std::string* reason);
+    template <typename Info, typename Confirm>
+    bool ReadTas(int handle, const Info& request, std::uint32_t form, Confirm* confirm,
+                 std::string* reason);
     // rat, version, cal index, bandwidth index, carkit
     using TxKey = std::tuple<int, std::uint32_t, std::uint16_t, std::uint8_t, std::uint8_t>;
     using RxKey = std::tuple<int, std::uint32_t, std::uint16_t>;  // rat, version, cal index
@@ -141,7 +152,7 @@ class MmrfCalDataStore {
         std::map<TxBandwidthKey, StoredCalUnit> txByBandwidth;
         std::map<TxBandwidthKey, StoredCalUnit> txV9rByBandwidth;
         std::map<RxKey, StoredCalUnit> rx;
-        std::map<TxKey, std::vector<std::uint8_t>> tasTx;  // version kept 0
+        std::map<TxKey, std::vector<std::uint8_t>> tasTx;  // version: the form (0 V9, 103 V9r)
         std::map<RxKey, std::vector<std::uint8_t>> tasRx;
         unsigned int marks[2] = {0, 0};
         std::map<TuningKey, std::vector<std::uint8_t>> tuning;

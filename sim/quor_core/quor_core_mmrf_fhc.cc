@@ -122,6 +122,42 @@ QUOR_RESULT AnswerTrxWrite(int handleId, Confirm* confirm, const Write& write) {
     return quorsim::kQuorOk;
 }
 
+std::string TasFields(unsigned int timeoutMs, uint32_t rat, unsigned int tx, unsigned int rx) {
+    return quorsim::Format("timeout=%u rat=%u tx=%u rx=%u", timeoutMs, rat, tx, rx);
+}
+
+// A per-command TAS write of either form, onto the phone's store.
+template <typename Request, typename Write>
+QUOR_RESULT AnswerTasWrite(const char* function, int handleId, unsigned int timeoutMs,
+                           const Request* request, SetTasSettingConfirm* confirm,
+                           const Write& write) {
+    const std::string fields =
+        request == nullptr
+            ? quorsim::Format("timeout=%u", timeoutMs)
+            : TasFields(timeoutMs, request->info.rat, request->info.txCount, request->info.rxCount);
+    if (auto early = BeginRecordCommand(function, handleId, fields, request, confirm)) {
+        return *early;
+    }
+    if (Bench::Instance().Rf().Truth(handleId).mmrf.faults.storeRefusesWrites) {
+        return quorsim::kQuorWriteRefused;
+    }
+    std::string reason;
+    return write(&reason) ? quorsim::kQuorOk : quorsim::kQuorInvalidArgument;
+}
+
+template <typename Info, typename Confirm, typename Read>
+QUOR_RESULT AnswerTasRead(const char* function, int handleId, unsigned int timeoutMs,
+                          const Info* request, Confirm* confirm, const Read& read) {
+    const std::string fields =
+        request == nullptr ? quorsim::Format("timeout=%u", timeoutMs)
+                           : TasFields(timeoutMs, request->rat, request->txCount, request->rxCount);
+    if (auto early = BeginRecordCommand(function, handleId, fields, request, confirm)) {
+        return *early;
+    }
+    std::string reason;
+    return read(&reason) ? quorsim::kQuorOk : quorsim::kQuorInvalidArgument;
+}
+
 }  // namespace
 
 extern "C" {
@@ -323,42 +359,35 @@ QUOR_RESULT QUOR_MMRf_EN_GetTRxSetting_MRx10_V9_r(int handleId, unsigned int tim
 QUOR_RESULT QUOR_MMRf_EN_SetTasSetting_V9_r(int handleId, unsigned int timeoutMs,
                                             const SetTasSettingV9Request* request,
                                             SetTasSettingConfirm* confirm) {
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" rat=%u tx=%u rx=%u", request->info.rat,
-                                  static_cast<unsigned int>(request->info.txCount),
-                                  static_cast<unsigned int>(request->info.rxCount));
-    }
-    if (auto early = BeginRecordCommand(__func__, handleId, fields, request, confirm)) {
-        return *early;
-    }
-    if (Bench::Instance().Rf().Truth(handleId).mmrf.faults.storeRefusesWrites) {
-        return quorsim::kQuorWriteRefused;
-    }
-    std::string reason;
-    if (!MmrfCalDataStore::Instance().WriteTasV9(handleId, *request, &reason)) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    return quorsim::kQuorOk;
+    return AnswerTasWrite(
+        __func__, handleId, timeoutMs, request, confirm, [&](std::string* reason) {
+            return MmrfCalDataStore::Instance().WriteTasV9(handleId, *request, reason);
+        });
 }
 
 QUOR_RESULT QUOR_MMRf_EN_GetTasSetting_V9_r(int handleId, unsigned int timeoutMs,
                                             const TasSettingV9Info* request,
                                             GetTasSettingV9Confirm* confirm) {
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" rat=%u tx=%u rx=%u", request->rat,
-                                  static_cast<unsigned int>(request->txCount),
-                                  static_cast<unsigned int>(request->rxCount));
-    }
-    if (auto early = BeginRecordCommand(__func__, handleId, fields, request, confirm)) {
-        return *early;
-    }
-    std::string reason;
-    if (!MmrfCalDataStore::Instance().ReadTasV9(handleId, *request, confirm, &reason)) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    return quorsim::kQuorOk;
+    return AnswerTasRead(__func__, handleId, timeoutMs, request, confirm, [&](std::string* reason) {
+        return MmrfCalDataStore::Instance().ReadTasV9(handleId, *request, confirm, reason);
+    });
+}
+
+QUOR_RESULT QUOR_MMRf_EN_SetTasSetting_MRx10_V9_r(int handleId, unsigned int timeoutMs,
+                                                  const SetTasSettingV9rRequest* request,
+                                                  SetTasSettingConfirm* confirm) {
+    return AnswerTasWrite(
+        __func__, handleId, timeoutMs, request, confirm, [&](std::string* reason) {
+            return MmrfCalDataStore::Instance().WriteTasV9r(handleId, *request, reason);
+        });
+}
+
+QUOR_RESULT QUOR_MMRf_EN_GetTasSetting_MRx10_V9_r(int handleId, unsigned int timeoutMs,
+                                                  const TasSettingV9rInfo* request,
+                                                  GetTasSettingV9rConfirm* confirm) {
+    return AnswerTasRead(__func__, handleId, timeoutMs, request, confirm, [&](std::string* reason) {
+        return MmrfCalDataStore::Instance().ReadTasV9r(handleId, *request, confirm, reason);
+    });
 }
 
 }  // extern "C"

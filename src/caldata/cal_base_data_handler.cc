@@ -13,6 +13,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "target/cfg_key_text.h"
+#include "target/mmrf_carkit_mapping_handle_class.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
 
@@ -42,6 +43,20 @@ int MultiCalDataTypeIndex(uint32_t type) {
             return 5;
         default:
             return -1;
+    }
+}
+
+// How the dump's lines name a type.
+const char* DumpTypeName(uint32_t type) {
+    switch (type) {
+        case CAL_DATA_TX_MULTI_COUPLER:
+            return "TX Multi Cpl";
+        case CAL_DATA_TAS_TX:
+            return "TAS TX";
+        case CAL_DATA_TAS_RX:
+            return "TAS Rx";
+        default:
+            return CBaseCalibrationDataUnit::GetCalDataTypeName(type);
     }
 }
 
@@ -350,7 +365,57 @@ bool CCalBaseDataHandler::InitialRouteList(const std::vector<CBasicCalibrationUn
     return true;
 }
 
+void CCalBaseDataHandler::AssignBypassCarkit() {
+    const std::string name = Qualified("AssignBypassCarkit");
+    if (m_txSourcesInUse == nullptr) {
+        return;  // no unit was built
+    }
+    ITxDataUnitSources& sources = *m_txSourcesInUse;
+    // The TAS calibration bypasses only the dummy carkit.
+    const auto refuseTas = [&] {
+        Fail(3000, name, "Bypass carkit for TAS calibration is not supported yet");
+    };
+    for (const auto& unit : m_units) {
+        const uint32_t type = unit->m_calDataType;
+        const std::vector<uint8_t>& carkits = unit->m_carkitList;
+        if (type == CAL_DATA_TX || type == CAL_DATA_TX_MULTI_COUPLER || type == CAL_DATA_TAS_TX) {
+            if (carkits.empty() || !sources.IsBypassCarkit(carkits[0])) {
+                continue;
+            }
+            if (type == CAL_DATA_TAS_TX && carkits[0] != kCarkitSpecificRouteSingleRx) {
+                refuseTas();
+            }
+            static_cast<CTxCalibrationDataUnit&>(*unit).m_bypassTxCarkit = true;
+            Log(m_handleId, "Bypass TX: cal calUnit%d, txCarkit: %d",
+                static_cast<int>(unit->m_calIdx), static_cast<int>(carkits[0]));
+            continue;
+        }
+        auto* rx = dynamic_cast<CRxCalibrationDataUnit*>(unit.get());
+        if (rx == nullptr) {
+            continue;
+        }
+        const bool mainBypassed = !carkits.empty() && sources.IsBypassCarkit(carkits[0]);
+        const bool diversityBypassed = carkits.size() > 1 && sources.IsBypassCarkit(carkits[1]);
+        if (type == CAL_DATA_TAS_RX &&
+            ((mainBypassed && carkits[0] != kCarkitSpecificRouteSingleRx) ||
+             (diversityBypassed && carkits[1] != kCarkitSpecificRouteSingleRx))) {
+            refuseTas();
+        }
+        if (mainBypassed) {
+            rx->m_bypassRxmCal = true;
+            Log(m_handleId, "Bypass RXM: cal calUnit%d, rxmCarkit: %d",
+                static_cast<int>(unit->m_calIdx), static_cast<int>(carkits[0]));
+        }
+        if (diversityBypassed) {
+            rx->m_bypassRxdCal = true;
+            Log(m_handleId, "Bypass RXD: cal calUnit%d, rxdCarkit: %d",
+                static_cast<int>(unit->m_calIdx), static_cast<int>(carkits[1]));
+        }
+    }
+}
+
 void CCalBaseDataHandler::ApplyDelegatorSettings() {
+    AssignBypassCarkit();
     if (m_delegator == nullptr || !m_delegator->ReadTxSubbandInitialPaGain()) {
         return;
     }
@@ -418,9 +483,36 @@ bool CCalBaseDataHandler::ReadInitialDataFromFile(TIniFile* ini, uint32_t option
             } else if (!m_partialUpdate || (result != 2 && result != 4)) {
                 Fail(3000, "Read INI data failed.", "Fail to read initial data from file.");
             }
+            if (!m_partialUpdate && (unit->m_calDataType == CAL_DATA_TX ||
+                                     unit->m_calDataType == CAL_DATA_TX_MULTI_COUPLER)) {
+                TakeRoutePowerBackOff(static_cast<CTxCalibrationDataUnit&>(*unit));
+            }
         }
     });
     return true;
+}
+
+void CCalBaseDataHandler::TakeRoutePowerBackOff(CTxCalibrationDataUnit& unit) {
+    const std::string name = Qualified("ReadInitialDataFromFile");
+    if (m_routes.empty()) {
+        Fail(3000, "NULL pointer", "%s() Empty route list.", name.c_str());
+    }
+    for (const CBasicCalibrationUnit* route : m_routes) {
+        if (route == nullptr) {
+            Fail(3000, "NULL pointer", "%s() route list pointer is NULL.", name.c_str());
+        }
+        const CalUnitRouteKey& key = route->RouteKey();
+        const auto* tx = dynamic_cast<const CTxCalibrationUnit*>(route);
+        if (tx == nullptr || key.type != unit.m_calDataType || key.band != unit.m_band ||
+            key.calIndex != unit.m_calIdx || tx->m_bwIdx != unit.m_bwIdx) {
+            continue;
+        }
+        const auto backOff = static_cast<float>(tx->m_powerBackOff);
+        unit.m_txCalTable[kTxSetInitial].m_wanted_power_offset = backOff;
+        unit.m_txCalTable[kTxSetResult].m_wanted_power_offset = backOff;
+        return;
+    }
+    Fail(3000, "NULL pointer", "%s() No matched Backoff Power param.", name.c_str());
 }
 
 bool CCalBaseDataHandler::GetPCMaxSetting() {
@@ -623,11 +715,22 @@ bool CCalBaseDataHandler::DumpCalibrationData(TIniFile* ini, uint32_t option) {
         if (type == CAL_DATA_RX_TYPE1_ANCHOR || type == CAL_DATA_RX_TYPE2_ANCHOR) {
             continue;
         }
-        const bool done = UnitStep(
-            [&] { return unit->DumpCalibrationData2File(ini, option, GetCalDataVersion(type)); });
-        Log(m_handleId, "%s() %s %s, %s", name.c_str(), RatName(),
-            CBaseCalibrationDataUnit::GetCalDataTypeName(type), done ? "done" : "failed");
+        const uint8_t version = GetCalDataVersion(type);
+        const bool done =
+            UnitStep([&] { return unit->DumpCalibrationData2File(ini, option, version); });
+        Log(m_handleId, "%s() %s %s, %s", name.c_str(), RatName(), DumpTypeName(type),
+            done ? "done" : "failed");
         all = all && done;
+        // A route NR takes from this calibration also gets its NR sections.
+        const auto* rx = dynamic_cast<const CRxT1CalibrationDataUnit*>(unit.get());
+        if (rx != nullptr && rx->m_crossRatShared && type != CAL_DATA_RX_TYPE1_ANCHOR) {
+            const bool shared = UnitStep([&] {
+                return unit->DumpCalibrationData2File(ini, option | kNvramCrossRat, version);
+            });
+            Log(m_handleId, "%s() NR %s(Shared), %s", name.c_str(), DumpTypeName(type),
+                shared ? "done" : "failed");
+            all = all && shared;
+        }
     }
     return all;
 }

@@ -77,6 +77,9 @@ class CCalBaseDataHandler {
     void ClearDataUnits() { m_units.clear(); }
     // One unit per route of a defined type; false for an empty list.
     bool InitialRouteList(const std::vector<CBasicCalibrationUnit*>& routes);
+    // The bypassed carkits' flags (Tx, Rx main, Rx diversity) of the units; a TAS unit bypasses
+    // only the dummy carkit, another fails 3000.
+    void AssignBypassCarkit();
     void ApplyDelegatorSettings();
     const std::vector<std::unique_ptr<CBaseCalibrationDataUnit>>& Units() const { return m_units; }
     // Clears `out`, then the found unit's frequencies; false when no unit matches.
@@ -155,6 +158,9 @@ class CCalBaseDataHandler {
     template <typename Report, typename Dispatch>
     bool EvaluateRouteReports(const std::vector<Report>& reports, Dispatch dispatch);
 
+    // A Tx or multi-coupler unit's power back-off, in both of its TPC records, from the first
+    // route of its type, band, calibration index and bandwidth index; 3000 when none matches.
+    void TakeRoutePowerBackOff(CTxCalibrationDataUnit& unit);
     // A cross-RAT write: only the shared Rx units are pending.
     void ResetReadWriteNvramDoneFlagForCrossRatShare();
     // The NR calibration index the LTE share map gives; 4005 naming the index when none.

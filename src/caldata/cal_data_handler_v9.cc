@@ -8,6 +8,7 @@
 #include "caldata/cal_data_call_failure.h"
 #include "caldata/cal_data_capability_items.h"
 #include "caldata/cal_data_per_command.h"
+#include "caldata/sx_offset_groups.h"
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
@@ -122,10 +123,6 @@ bool CCalDataHandlerV9::FillNvramCmdRxSxOffsetData(SetTrxSettingV9Request* reque
     const size_t limit = cb ? kSetTrxV9Cb : kSetTrxV9Lmhb;
     uint16_t& count = cb ? request->cbCount : request->lmhbCount;
     SetTrxV9RxEntry* entries = cb ? request->cb : request->lmhb;
-    // The SX index of slot s of group g, where a free slot holds all bits set.
-    const auto route = [&](size_t g, size_t s) -> uint32_t& {
-        return cb ? request->cbGroups[g].slot[s].rfRoute : request->lmhbGroups[g].slot[s].rfRoute;
-    };
     request->rat = m_ratIndex;
     Log(m_handleId,
         cb ? "maxAllowedRxCbBlkCount = array size limit = %zu"
@@ -159,27 +156,11 @@ bool CCalDataHandlerV9::FillNvramCmdRxSxOffsetData(SetTrxSettingV9Request* reque
                    : "setCalDataReq.data_info.rx_offset_lmhb[%d].total_blk_num = %d, m_calIdx = %d",
                 static_cast<int>(count), 1, static_cast<int>(rx.m_calIdx));
             if (cb) {
-                request->cbGroups[count].band = rx.m_band;
-                request->cbGroups[count].calIndex = rx.m_calIdx;
+                OpenSxOffsetGroup(rx, &request->cbGroups[count]);
             } else {
-                request->lmhbGroups[count].band = rx.m_band;
-            }
-            for (size_t s = 0; s < kSxOffsetSlots; ++s) {
-                route(count, s) = kSxOffsetFreeSlot;
+                OpenSxOffsetGroup(rx, &request->lmhbGroups[count]);
             }
             ++count;
-        }
-        size_t slot = kSxOffsetSlots;
-        for (size_t s = 0; s < kSxOffsetSlots; ++s) {
-            if (route(group, s) == kSxOffsetFreeSlot) {
-                slot = s;
-                break;
-            }
-        }
-        // A fourth unit of one index would overwrite another unit's slot.
-        if (slot == kSxOffsetSlots) {
-            Fail(3000, name, "%s() cid %d: unit%d finds no free slot among %zu", name.c_str(),
-                 static_cast<int>(rx.m_calIdx), static_cast<int>(rx.m_unitIdx), kSxOffsetSlots);
         }
         placed = true;
         Log(m_handleId,
@@ -190,18 +171,10 @@ bool CCalDataHandlerV9::FillNvramCmdRxSxOffsetData(SetTrxSettingV9Request* reque
             static_cast<int>(rx.m_unitIdx), RatName(), static_cast<int>(rx.m_band),
             static_cast<int>(rx.m_calIdx), static_cast<int>(rx.m_feIdx),
             per_command::SxText(rx).c_str(), rx.GetFrequencyCount(), 1);
-        UnitStep([&] {
-            if (cb) {
-                rx.ComposeCbCalDataV9(&request->cbGroups[group].slot[slot]);
-            } else {
-                rx.ComposeLmhbCalDataV9(&request->lmhbGroups[group].slot[slot]);
-            }
-            MarkAll(rx);
-        });
-        // A unit without an SX index would leave its slot looking free.
-        if (route(group, slot) == kSxOffsetFreeSlot) {
-            Fail(3000, name, "%s() unit%d has no SX index", name.c_str(),
-                 static_cast<int>(rx.m_unitIdx));
+        if (cb) {
+            ComposeIntoGroup(name, rx, &request->cbGroups[group]);
+        } else {
+            ComposeIntoGroup(name, rx, &request->lmhbGroups[group]);
         }
     }
     if (full) {
@@ -222,53 +195,6 @@ void CCalDataHandlerV9::GenCrossRatNvramDataV9(SetTrxSettingV9Request* request) 
     RewriteCrossRatTable(name, request->lmhbCount, kSetTrxV9Lmhb, request->lmhb);
     RewriteCrossRatTable(name, request->cbCount, kSetTrxV9Cb, request->cb);
 }
-
-namespace {
-
-bool HoldsRoute(const uint32_t* routes, uint32_t route) {
-    return std::find(routes, routes + kSxOffsetSlots, route) != routes + kSxOffsetSlots;
-}
-
-// The slots of an LTE group merged into the NR group as the phone holds it: a slot of an SX
-// index the NR group has replaces that slot, another takes the first free one or is left out.
-// The NR group's other slots stay as the phone holds them.
-template <typename Group>
-Group MergeIntoNr(const Group& lte, const Group& nr) {
-    Group merged = nr;
-    uint32_t held[kSxOffsetSlots];
-    for (size_t s = 0; s < kSxOffsetSlots; ++s) {
-        held[s] = nr.slot[s].rfRoute;
-    }
-    for (const auto& slot : lte.slot) {
-        const uint32_t want = HoldsRoute(held, slot.rfRoute) ? slot.rfRoute : kSxOffsetFreeSlot;
-        for (auto& target : merged.slot) {
-            if (target.rfRoute == want) {
-                target = slot;
-                break;
-            }
-        }
-    }
-    return merged;
-}
-
-// NR's own group with the slots LTE provided (those of the shared SX indexes) kept in its
-// free slots; one without a free slot is left out.
-template <typename Group>
-void KeepLteSlots(const Group& phone, const std::vector<uint32_t>& shared, Group* own) {
-    for (const auto& slot : phone.slot) {
-        if (std::find(shared.begin(), shared.end(), slot.rfRoute) == shared.end()) {
-            continue;
-        }
-        for (auto& target : own->slot) {
-            if (target.rfRoute == kSxOffsetFreeSlot) {
-                target = slot;
-                break;
-            }
-        }
-    }
-}
-
-}  // namespace
 
 void CCalDataHandlerV9::UpdateCrossRatNvramDataV9(SetTrxSettingV9Request* request, uint32_t type) {
     const std::string name = Qualified("UpdateCrossRatNvramDataV9");

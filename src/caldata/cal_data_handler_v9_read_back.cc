@@ -40,31 +40,33 @@ bool CCalDataHandlerV9::ReadNvramTxCalDataV9() {
 }
 
 bool CCalDataHandlerV9::ReadNvramRxCalData(uint32_t type) {
-    if (IsMultiTrxCalDataSupported()) {
-        return ReadNvramMultiCalData(type);
-    }
-    if (type != CAL_DATA_RX_TYPE1 && type != CAL_DATA_RX_LMHB && type != CAL_DATA_RX_CB) {
+    if (!IsMultiTrxCalDataSupported() && type != CAL_DATA_RX_TYPE1 && type != CAL_DATA_RX_LMHB &&
+        type != CAL_DATA_RX_CB) {
         LogError(m_handleId, "%s() %s has no per-command read",
                  Qualified("ReadNvramRxCalData").c_str(),
                  CBaseCalibrationDataUnit::GetCalDataTypeName(type));
         return false;
     }
     const size_t room = RegionOf(type);
-    const bool read = ReadRxPerCommand<GetTrxSettingV9Request>(
-        type, room, room,
-        [type](GetTrxSettingV9Request* request) {
-            return type == CAL_DATA_RX_TYPE1
-                       ? std::make_pair(&request->rxBaseCount, request->rxBase)
-                   : type == CAL_DATA_RX_LMHB ? std::make_pair(&request->lmhbCount, request->lmhb)
-                                              : std::make_pair(&request->cbCount, request->cb);
-        },
-        [&](GetTrxSettingV9Request* request, const EntryUnits& entries) {
-            return ExecuteGetTrxCalDataCmdV9(request, type, entries);
-        });
+    const bool read =
+        IsMultiTrxCalDataSupported()
+            ? ReadNvramMultiCalData(type)
+            : ReadRxPerCommand<GetTrxSettingV9Request>(
+                  type, room, room,
+                  [type](GetTrxSettingV9Request* request) {
+                      return type == CAL_DATA_RX_TYPE1
+                                 ? std::make_pair(&request->rxBaseCount, request->rxBase)
+                             : type == CAL_DATA_RX_LMHB
+                                 ? std::make_pair(&request->lmhbCount, request->lmhb)
+                                 : std::make_pair(&request->cbCount, request->cb);
+                  },
+                  [&](GetTrxSettingV9Request* request, const EntryUnits& entries) {
+                      return ExecuteGetTrxCalDataCmdV9(request, type, entries);
+                  });
     if (!read) {
         return false;
     }
-    if (type != CAL_DATA_RX_TYPE1) {
+    if (type == CAL_DATA_RX_LMHB || type == CAL_DATA_RX_CB) {
         RebuildSxOffsetFrequencies(type);
     }
     return true;

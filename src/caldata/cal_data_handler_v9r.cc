@@ -1,7 +1,7 @@
 // The V9r handler's per-command write and read: Tx base and Rx base data in set TRx requests
 // of the MRx10 V9 commands (116 Tx and 53 Rx base blocks a request), the end-of-data marker,
-// the TAS order of the write flow, and the read-back of both kinds, the Tx data with their
-// TPWO.
+// the TAS Tx records (375 PD-extension records a request) after it, and the read-back of all
+// three, the Tx data with their TPWO.
 
 #include <memory>
 
@@ -34,12 +34,6 @@ void CCalDataHandlerV9r::WriteNvramDataFlowV9(uint32_t option) {
              "support_purify_rf_tuning_data.is_capable=1",
              name.c_str());
     }
-    // The TAS records of a V9r phone have no per-command form in this build: refused before
-    // anything is sent rather than left unwritten.
-    if ((option & (kNvramTxTas | kNvramRxTas)) != 0) {
-        Fail(3000, name, "%s() %s: the per-command V9r TAS write is not supported (opt = %u)",
-             name.c_str(), RatName(), option);
-    }
     if ((option & kNvramTxBase) != 0) {
         Log(m_handleId, "----- Start to set %s TX base calibration data -----", RatName());
         WriteNvramCalDataV9r(CAL_DATA_TX, option);
@@ -52,6 +46,60 @@ void CCalDataHandlerV9r::WriteNvramDataFlowV9(uint32_t option) {
         Log(m_handleId, "----- Start to set %s NVRAM last_cal_data -----", RatName());
         SetNvramLastCalDataV9r(option);
     }
+    if ((option & kNvramTxTas) != 0) {
+        Log(m_handleId, "----- Start to set %s TX TAS calibration data -----", RatName());
+        WriteNvramTasCalDataV9r(CAL_DATA_TAS_TX, 0);
+    }
+    if ((option & kNvramRxTas) != 0) {
+        Log(m_handleId, "----- Start to set %s RX TAS calibration data -----", RatName());
+        WriteNvramTasCalDataV9r(CAL_DATA_TAS_RX, option);
+    }
+}
+
+// TAS Tx data go out with option 0: they have no cross-RAT form.
+void CCalDataHandlerV9r::WriteNvramTasCalDataV9r(uint32_t type, uint32_t /*option*/) {
+    WriteTxTasBatches<SetTasSettingV9rRequest>(
+        "WriteNvramTasCalDataV9r", type,
+        [&](SetTasSettingV9rRequest* request) { return FillNvramCmdTxTasDataV9r(request); },
+        [&](const SetTasSettingV9rRequest& request) { ExecuteSetTasTrxCalDataCmdV9r(request); });
+}
+
+bool CCalDataHandlerV9r::FillNvramCmdTxTasDataV9r(SetTasSettingV9rRequest* request) {
+    return FillTxTasRecords<SetTasSettingV9rRequest, MmtstEnTxSrsLossCompensationCarkitParamPdExt1>(
+        request, "MMTST_MAX_TX_TAS_RAW_DATA_NUM_V9R",
+        [](const CTasTxCalibrationDataUnit& tas,
+           MmtstEnTxSrsLossCompensationCarkitParamPdExt1* record) {
+            tas.ComposeTasCalDataV9r(record);
+        });
+}
+
+// A refused V9r TAS write is a flow error (3000), unlike the other commands' 4001.
+void CCalDataHandlerV9r::ExecuteSetTasTrxCalDataCmdV9r(const SetTasSettingV9rRequest& request) {
+    Log(m_handleId, "%s() %s", Qualified("ExecuteSetTasTrxCalDataCmdV9r").c_str(), RatName());
+    SetTasSettingConfirm confirm{};
+    CalDataCallFailure failure(m_handleId, Status(), 3000);
+    CheckedCalls(failure).QUOR_MMRf_EN_SetTasSetting_MRx10_V9_r(
+        static_cast<int>(m_handleId), per_command::kTimeoutMs, &request, &confirm);
+}
+
+bool CCalDataHandlerV9r::ReadNvramTasTxCalData() {
+    return ReadTxTasPerCommand<TasSettingV9rInfo>(
+        [&](TasSettingV9rInfo* request, const EntryUnits& entries) {
+            return ExecuteGetTasTrxCalDataCmdV9r(request, entries);
+        });
+}
+
+bool CCalDataHandlerV9r::ExecuteGetTasTrxCalDataCmdV9r(TasSettingV9rInfo* request,
+                                                       const EntryUnits& units) {
+    return GetTxTasPerCommand<GetTasSettingV9rConfirm,
+                              MmtstEnTxSrsLossCompensationCarkitParamPdExt1>(
+        "QUOR_MMRf_EN_GetTasSetting_MRx10_V9_r", "ParseGetTxTasCalDataV9r", request, units,
+        // Raw: a refused read answers false to the read flow, which reports the failed read.
+        platform::QUOR_MMRf_EN_GetTasSetting_MRx10_V9_r,
+        [](CTasTxCalibrationDataUnit& tas,
+           const MmtstEnTxSrsLossCompensationCarkitParamPdExt1& record) {
+            tas.DecomposeTasCalDataV9r(record);
+        });
 }
 
 void CCalDataHandlerV9r::WriteNvramCalDataV9r(uint32_t type, uint32_t option) {

@@ -9,6 +9,7 @@
 #include "caldata/cal_data_capability_items.h"
 #include "caldata/cal_data_per_command.h"
 #include "caldata/multi_trx_block_codec.h"
+#include "caldata/sx_offset_groups.h"
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/report/report_summary_line.h"
@@ -45,6 +46,16 @@ bool IsOneBlockVersion(bool txFamily, uint32_t version) {
     return version == 1 || version == 101 || version == 102 || version == 103 || version == 104;
 }
 
+bool IsSxOffsetType(uint32_t type) {
+    return type == CAL_DATA_RX_LMHB || type == CAL_DATA_RX_CB;
+}
+
+// The one record of an SX-offset index: its LMHB or CB group.
+size_t MultiTrxSxOffsetRecordBytes(uint32_t type) {
+    return type == CAL_DATA_RX_CB ? sizeof(MmtstRxPlSxOffsetCbGroupV9)
+                                  : sizeof(MmtstRxPlSxOffsetLmhbGroupV9);
+}
+
 bool IsDummyTxUnit(const CBaseCalibrationDataUnit& unit) {
     return IsTxFamily(unit.m_calDataType) &&
            static_cast<const CTxCalibrationDataUnit&>(unit).m_isDummyTx;
@@ -72,25 +83,20 @@ void PutHeader(std::vector<uint8_t>* buffer, size_t offset, const Header& header
     std::memcpy(buffer->data() + offset, &header, sizeof header);
 }
 
+// The record at `offset` of the buffer, changed by `edit` and put back.
+template <typename Record, typename Edit>
+void EditRecord(std::vector<uint8_t>* buffer, size_t offset, const Edit& edit) {
+    Record record = HeaderAt<Record>(buffer->data() + offset);
+    edit(&record);
+    PutHeader(buffer, offset, record);
+}
+
 }  // namespace
 
 void CCalDataInterfaceV9::WriteNvramCalData(uint32_t option) {
     if (!IsMultiTrxCalDataSupported()) {
         WriteNvramDataFlowV9(option);
         return;
-    }
-    if ((option & kNvramCrossRat) != 0) {
-        // NR's offset records hold entries of its own, which the merge with the records the
-        // phone holds would keep; that merge is not part of this build, so such a write is
-        // refused before anything is sent rather than overwrite them.
-        for (const auto& unit : m_units) {
-            const auto* rx = dynamic_cast<const CRxT1CalibrationDataUnit*>(unit.get());
-            if (rx != nullptr && rx->IsRxSxOffsetCalData() && rx->m_crossRatShared) {
-                Fail(3000, Qualified("WriteNvramCalData"),
-                     "%s() the cross-RAT multi-TRx write of offset records is not supported",
-                     Qualified("WriteNvramCalData").c_str());
-            }
-        }
     }
     if ((option & (kNvramTxBase | kNvramRxBase | kNvramTxTas | kNvramRxTas)) != 0) {
         if ((option & kNvramTxBase) != 0) {
@@ -250,8 +256,12 @@ bool CCalDataInterfaceV9::FillNvramCmdMultiCalData(uint32_t type, MultiTrxCalDat
     const bool txFamily = IsTxFamily(type);
     const uint32_t version = CheckMultiCalDataVer(type);
     const size_t blockBytes = MultiTrxBlockBytes(txFamily, version);
+    if (IsSxOffsetType(type) && blockBytes != MultiTrxSxOffsetRecordBytes(type)) {
+        Fail(3000, name, "%s() Unsupported Rx multi caldata ver: %u", name.c_str(), version);
+    }
     size_t offset = 0;
     bool placed = false;
+    std::map<uint16_t, size_t> records;  // SX-offset index -> where its record starts
     for (const auto& unit : m_units) {
         if (unit->m_calDataType != type ||
             UnitStep([&] { return SkippedInExchange(*unit, true, false); })) {
@@ -259,6 +269,44 @@ bool CCalDataInterfaceV9::FillNvramCmdMultiCalData(uint32_t type, MultiTrxCalDat
         }
         if (header->opMode == 0 && IsDummyTxUnit(*unit)) {
             UnitStep([&] { MarkAllBlocks(*unit); });
+            continue;
+        }
+        if (IsSxOffsetType(type)) {
+            auto& rx = static_cast<CRxT1CalibrationDataUnit&>(*unit);
+            auto record = records.find(rx.m_calIdx);
+            if (record == records.end()) {
+                // A full buffer takes no new index, but still the units of those it holds.
+                if (offset + kUnitHeaderBytes + blockBytes > buffer->size()) {
+                    continue;
+                }
+                MultiTrxRxUnitHeader unitHeader{};
+                unitHeader.version = version;
+                unitHeader.blockCount = 1;
+                unitHeader.calIndex = rx.m_calIdx;
+                PutHeader(buffer, offset, unitHeader);
+                ++header->rxUnitCount;
+                offset += kUnitHeaderBytes;
+                record = records.emplace(rx.m_calIdx, offset).first;
+                offset += blockBytes;
+                if (type == CAL_DATA_RX_CB) {
+                    EditRecord<MmtstRxPlSxOffsetCbGroupV9>(
+                        buffer, record->second, [&](auto* group) { OpenSxOffsetGroup(rx, group); });
+                } else {
+                    EditRecord<MmtstRxPlSxOffsetLmhbGroupV9>(
+                        buffer, record->second, [&](auto* group) { OpenSxOffsetGroup(rx, group); });
+                }
+            }
+            if (type == CAL_DATA_RX_CB) {
+                EditRecord<MmtstRxPlSxOffsetCbGroupV9>(buffer, record->second, [&](auto* group) {
+                    ComposeIntoGroup(name, rx, group);
+                });
+            } else {
+                EditRecord<MmtstRxPlSxOffsetLmhbGroupV9>(buffer, record->second, [&](auto* group) {
+                    ComposeIntoGroup(name, rx, group);
+                });
+            }
+            placed = true;
+            LogPlacedUnit(*unit, version, 1, offset);
             continue;
         }
         std::vector<uint8_t> blocks;
@@ -314,16 +362,21 @@ bool CCalDataInterfaceV9::FillNvramCmdMultiCalData(uint32_t type, MultiTrxCalDat
         offset += blocks.size();
         UnitStep([&] { MarkAllBlocks(*unit); });
         placed = true;
-        Log(m_handleId,
-            "Cal Data[type(%s) unit%4d]: %s ver = %3u, bandNo = %3d, calIdx = %3d, freqCount = "
-            "%2zu, blkCount = %zu, bufSize = %5zu",
-            CBaseCalibrationDataUnit::GetCalDataTypeName(type), static_cast<int>(unit->m_unitIdx),
-            RatName(), version, static_cast<int>(unit->m_band), static_cast<int>(unit->m_calIdx),
-            unit->GetFrequencyCount(), count, offset);
+        LogPlacedUnit(*unit, version, count, offset);
     }
     // The exchange carries what was placed, not the room the collection reserved.
     buffer->resize(offset);
     return placed;
+}
+
+void CCalDataInterfaceV9::LogPlacedUnit(const CBaseCalibrationDataUnit& unit, uint32_t version,
+                                        size_t blocks, size_t bufferSize) const {
+    Log(m_handleId,
+        "Cal Data[type(%s) unit%4d]: %s ver = %3u, bandNo = %3d, calIdx = %3d, freqCount = "
+        "%2zu, blkCount = %zu, bufSize = %5zu",
+        CBaseCalibrationDataUnit::GetCalDataTypeName(unit.m_calDataType),
+        static_cast<int>(unit.m_unitIdx), RatName(), version, static_cast<int>(unit.m_band),
+        static_cast<int>(unit.m_calIdx), unit.GetFrequencyCount(), blocks, bufferSize);
 }
 
 void CCalDataInterfaceV9::WriteNvramMultiCalData(uint32_t type, uint32_t option) {
@@ -352,8 +405,14 @@ void CCalDataInterfaceV9::WriteNvramMultiCalData(uint32_t type, uint32_t option)
         }
         Log(m_handleId, "%s() calDataType = %d, isExistDataToWrite = %d", name.c_str(),
             static_cast<int>(type), 1);
-        if ((option & kNvramCrossRat) != 0) {
+        const bool crossRat = (option & kNvramCrossRat) != 0;
+        if (crossRat) {
             GenCrossRatNvramMultiCalData(&header, &buffer);
+        }
+        // The NR offset records hold the entries of both RATs: each side's write keeps what
+        // the other provided.
+        if (IsSxOffsetType(type) && (m_ratIndex == 1 || crossRat)) {
+            UpdateCrossRatNvramMultiCalData(type, header, &buffer);
         }
         ExecuteSetMultiTrxCalDataCmd(header, buffer);
     }
@@ -424,13 +483,22 @@ bool CCalDataInterfaceV9::FillMultiReadNvramHeader(uint32_t type, MultiTrxCalDat
             UnitStep([&] { return unit->IsAllReadWriteNvramDone(); }) || IsDummyTxUnit(*unit)) {
             continue;
         }
-        if (offset + kUnitHeaderBytes > headers->size()) {
+        // The units of an SX-offset index share its record.
+        const bool joins = IsSxOffsetType(type) && m_readMap.count(unit->m_calIdx) != 0;
+        if (!joins && offset + kUnitHeaderBytes > headers->size()) {
+            if (IsSxOffsetType(type)) {
+                continue;
+            }
             break;
         }
         const uint16_t blocks = ReadBlockCount(*unit);
         unit->m_isLoaded = false;
         m_readMap[unit->m_calIdx].push_back(unit.get());
         m_readBlocks[unit.get()] = blocks;
+        if (joins) {
+            UnitStep([&] { MarkAllBlocks(*unit); });
+            continue;
+        }
         if (IsTxFamily(type)) {
             MultiTrxTxUnitHeader unitHeader{};
             unitHeader.version = version;
@@ -577,6 +645,28 @@ bool CCalDataInterfaceV9::ParseGetMultiCalDataV9(const MultiTrxCalDataConfirm& c
                 LogError(m_handleId, "%s() %s cid %d: the phone holds no data", name.c_str(),
                          tx ? "Tx" : "Rx", static_cast<int>(unitHeader.calIndex));
                 result = false;
+                continue;
+            }
+            if (!tx && IsSxOffsetType(found->second.front()->m_calDataType)) {
+                const uint32_t type = found->second.front()->m_calDataType;
+                // The record of the version must be the group the units decompose.
+                if (blockBytes != MultiTrxSxOffsetRecordBytes(type)) {
+                    LogError(m_handleId, "%s() Unsupported Rx multi caldata ver: %u", name.c_str(),
+                             unitHeader.version);
+                    return false;
+                }
+                for (CBaseCalibrationDataUnit* unit : targets) {
+                    const bool read = UnitStep([&] {
+                        auto& rx = *static_cast<CRxT1CalibrationDataUnit*>(unit);
+                        return type == CAL_DATA_RX_CB
+                                   ? DecomposeSxOffsetGroup(
+                                         rx, HeaderAt<MmtstRxPlSxOffsetCbGroupV9>(data))
+                                   : DecomposeSxOffsetGroup(
+                                         rx, HeaderAt<MmtstRxPlSxOffsetLmhbGroupV9>(data));
+                    });
+                    unit->m_isLoaded = read;
+                    result = read && result;
+                }
                 continue;
             }
             for (CBaseCalibrationDataUnit* unit : targets) {

@@ -64,11 +64,46 @@ class CCalDataInterfaceV9 : public CCalBaseDataHandler {
                                       std::vector<uint8_t>* records);
     bool ParseGetMultiCalDataV9(const MultiTrxCalDataConfirm& confirm,
                                 const std::vector<uint8_t>& records);
+    // The line of a unit placed into an exchange.
+    void LogPlacedUnit(const CBaseCalibrationDataUnit& unit, uint32_t version, size_t blocks,
+                       size_t bufferSize) const;
 
     // The multi-TRx read of a type, or the refusal of its per-command read.
     bool ReadMultiOrRefuse(uint32_t type, const char* operation);
     // A unit the exchange of its type leaves out.
     bool SkippedInExchange(const CBaseCalibrationDataUnit& unit, bool write, bool skipDummy) const;
+    // The TAS Tx records per command, both forms. The fill places units in list order up to
+    // the request's room, logging the stop line with `limitName`; a dummy route's unit is
+    // never written nor read. The read gathers the units into requests of that room and
+    // answers false (never thrown) on a refused command or a record that does not parse.
+    // The batch loop of the TAS Tx records; a TAS Rx unit (not part of this build) fails 3000.
+    template <typename Request, typename Fill, typename Send>
+    void WriteTxTasBatches(const char* method, uint32_t type, Fill fill, Send send);
+    template <typename Request, typename Record, typename Compose>
+    bool FillTxTasRecords(Request* request, const char* limitName, Compose compose);
+    template <typename Info, typename Execute>
+    bool ReadTxTasPerCommand(Execute execute);
+    template <typename Confirm, typename Record, typename Info, typename Call, typename Decompose>
+    bool GetTxTasPerCommand(const char* command, const char* parser, Info* request,
+                            const EntryUnits& units, Call call, Decompose decompose);
+
+    // The unit composes the first free slot of its calibration index's group (LMHB or CB); a
+    // group without a free slot, or a unit that leaves its slot looking free, fails 3000 naming
+    // `name`. The unit's blocks are marked written.
+    template <typename Group>
+    void ComposeIntoGroup(const std::string& name, CRxT1CalibrationDataUnit& unit, Group* group);
+
+    // The LMHB (100-byte) or CB (172-byte) records the phone holds for calibration indexes of
+    // a RAT, by index, through the multi-TRx read; false (never thrown) when a read fails.
+    bool ExecuteGetRxSxOffsetCalDataCmd(uint32_t type, uint32_t ratIndex,
+                                        const std::vector<uint16_t>& calIndexes,
+                                        std::map<uint16_t, std::vector<uint8_t>>* records);
+    // The SX-offset records of an exchange whose calibration indexes the shared-SX map of the
+    // type holds, against NR's records as the phone holds them: the LTE cross-RAT write merges
+    // its slots into them, the NR write keeps the slots LTE provided.
+    void UpdateCrossRatNvramMultiCalData(uint32_t type, const MultiTrxCalDataHeader& header,
+                                         std::vector<uint8_t>* buffer);
+
     // A cross-RAT request's table of Rx entries: NR's calibration index in every entry; a
     // count beyond the table fails 3000, an index the LTE share map lacks 4005.
     void RewriteCrossRatTable(const std::string& method, uint16_t count, size_t capacity,

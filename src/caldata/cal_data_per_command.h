@@ -2,11 +2,14 @@
 // The per-command write and read forms the V9 and V9r handlers share, over their request and
 // confirm records: the batch loop of a write, the Tx and Rx base fills, the check of a set
 // confirm, the gathering of a read into bounded batches, the Get command with its two
-// failure forms, and the parse of the Tx and Rx base entries of an answer. Included only by
-// the handlers' own files.
+// failure forms, the parse of the Tx and Rx base entries of an answer, the TAS Tx records, and
+// the slot a unit takes in its SX-offset group (which the multi-TRx write shares). Included
+// only by the handlers' own files.
 
+#include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -15,10 +18,13 @@
 
 #include "caldata/cal_base_data_handler.h"
 #include "caldata/cal_data_capability_items.h"
+#include "caldata/cal_data_interface_v9.h"
+#include "caldata/sx_offset_groups.h"
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/report/report_summary_line.h"
 #include "foundation/status/error_detail.h"
+#include "platform/quor_core_mmrf_tas_caldata_records.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
@@ -481,6 +487,166 @@ bool CCalBaseDataHandler::EvaluateRouteReports(const std::vector<Report>& planRe
         throw CQuorErrorStatus(Status());
     }
     return true;
+}
+
+template <typename Request, typename Fill, typename Send>
+void CCalDataInterfaceV9::WriteTxTasBatches(const char* method, uint32_t type, Fill fill,
+                                            Send send) {
+    const std::string name = Qualified(method);
+    if (type != CAL_DATA_TAS_TX) {
+        Log(m_handleId, "%s() %s, calDataType = %d", name.c_str(), RatName(),
+            static_cast<int>(type));
+        // The TAS Rx units are not part of this build; none can be in the list.
+        for (const auto& unit : m_units) {
+            if (unit->m_calDataType == type) {
+                Fail(3000, name,
+                     "%s() The function does not handle calDataType = %d, Need to check flow",
+                     name.c_str(), static_cast<int>(type));
+            }
+        }
+        return;
+    }
+    WritePerCommandBatches<Request>(method, type, fill, send);
+}
+
+template <typename Request, typename Record, typename Compose>
+bool CCalDataInterfaceV9::FillTxTasRecords(Request* request, const char* limitName,
+                                           Compose compose) {
+    auto& info = request->info;
+    constexpr size_t kLimit = std::extent_v<decltype(std::declval<Request&>().info.tx)>;
+    constexpr size_t kRecordBytes = sizeof request->txRecords[0];
+    static_assert(sizeof(Record) >= kRecordBytes, "a request record is a head of the unit's");
+    info.rat = m_ratIndex;
+    bool placed = false;
+    for (const auto& unit : m_units) {
+        if (!UnitStep([&] { return TakesPart(*unit, CAL_DATA_TAS_TX); })) {
+            continue;
+        }
+        auto& tas = static_cast<CTasTxCalibrationDataUnit&>(*unit);
+        // A dummy route's TAS unit is never written.
+        if (tas.m_isDummyTx) {
+            UnitStep([&] { MarkAll(tas); });
+            continue;
+        }
+        if (info.txCount == kLimit) {
+            Log(m_handleId,
+                "Buffer left is not enough, txCarkitCalDataToFill(%d) > %s(%zu), stop filling "
+                "data.",
+                static_cast<int>(info.txCount), limitName, kLimit);
+            break;
+        }
+        TasTxInfoEntry& entry = info.tx[info.txCount];
+        entry.txCarkit = tas.m_carkitList.empty() ? 0 : tas.m_carkitList[0];
+        entry.bandwidthIndex = tas.m_bwIdx;
+        entry.calIndex = tas.m_calIdx;
+        Record record{};
+        UnitStep([&] {
+            compose(tas, &record);
+            MarkAll(tas);
+        });
+        std::memcpy(request->txRecords[info.txCount], &record, kRecordBytes);
+        ++info.txCount;
+        placed = true;
+    }
+    info.rat = m_ratIndex;
+    return placed;
+}
+
+template <typename Info, typename Execute>
+bool CCalDataInterfaceV9::ReadTxTasPerCommand(Execute execute) {
+    if (IsMultiTrxCalDataSupported()) {
+        return ReadNvramMultiCalData(CAL_DATA_TAS_TX);
+    }
+    constexpr size_t kLimit = std::extent_v<decltype(std::declval<Info&>().tx)>;
+    auto request = std::make_unique<Info>();
+    EntryUnits entries;
+    for (const auto& unit : m_units) {
+        if (unit->m_calDataType != CAL_DATA_TAS_TX) {
+            continue;
+        }
+        unit->m_isLoaded = false;
+        const auto& tas = static_cast<const CTxCalibrationDataUnit&>(*unit);
+        if (tas.m_isDummyTx) {
+            continue;
+        }
+        if (request->txCount == kLimit) {
+            if (!execute(request.get(), entries)) {
+                return false;
+            }
+            entries.clear();
+        }
+        entries[request->txCount] = unit.get();
+        TasTxInfoEntry& entry = request->tx[request->txCount++];
+        entry.txCarkit = tas.m_carkitList.empty() ? 0 : tas.m_carkitList[0];
+        entry.bandwidthIndex = tas.m_bwIdx;
+        entry.calIndex = tas.m_calIdx;
+    }
+    return request->txCount == 0 || execute(request.get(), entries);
+}
+
+template <typename Confirm, typename Record, typename Info, typename Call, typename Decompose>
+bool CCalDataInterfaceV9::GetTxTasPerCommand(const char* command, const char* parser, Info* request,
+                                             const EntryUnits& units, Call call,
+                                             Decompose decompose) {
+    const std::string name = Qualified(parser);
+    constexpr size_t kRecordBytes = sizeof Confirm::txRecords[0];
+    static_assert(sizeof(Record) >= kRecordBytes, "a confirm record is a head of the unit's");
+    request->rat = m_ratIndex;
+    auto confirm = std::make_unique<Confirm>();
+    const QUOR_RESULT result =
+        call(static_cast<int>(m_handleId), per_command::kTimeoutMs, request, confirm.get());
+    if (result != 0) {
+        LogError(m_handleId, "%s failed quorResult = %d : %s", command, static_cast<int>(result),
+                 TargetErrorText(result));
+        return false;
+    }
+    // The answer holds the records of the entries asked; the next batch starts from zero.
+    const size_t count = request->txCount;
+    std::memset(request, 0, sizeof *request);
+    for (size_t i = 0; i < count; ++i) {
+        const auto found = units.find(i);
+        if (found == units.end()) {
+            LogError(m_handleId, "%s() failed: Tx data unit not found!", name.c_str());
+            return false;
+        }
+        if (m_ratIndex > 1) {
+            LogError(m_handleId, "%s() Not Support RAT(%d).", name.c_str(),
+                     static_cast<int>(m_ratIndex));
+            return false;
+        }
+        Record record{};
+        std::memcpy(&record, confirm->txRecords[i], kRecordBytes);
+        auto* tas = static_cast<CTasTxCalibrationDataUnit*>(found->second);
+        try {
+            UnitStep([&] { decompose(*tas, record); });
+        } catch (const CQuorErrorStatus& status) {
+            LogError(m_handleId, "%s() %s", name.c_str(), status.GetStatusText());
+            return false;
+        }
+        tas->m_isLoaded = true;
+    }
+    return true;
+}
+
+template <typename Group>
+void CCalDataInterfaceV9::ComposeIntoGroup(const std::string& name, CRxT1CalibrationDataUnit& unit,
+                                           Group* group) {
+    auto* slot = std::find_if(std::begin(group->slot), std::end(group->slot),
+                              [](const auto& s) { return s.rfRoute == kSxOffsetFreeSlot; });
+    // A fourth unit of one index would overwrite another unit's slot.
+    if (slot == std::end(group->slot)) {
+        Fail(3000, name, "%s() cid %d: unit%d finds no free slot among %zu", name.c_str(),
+             static_cast<int>(unit.m_calIdx), static_cast<int>(unit.m_unitIdx), kSxOffsetSlots);
+    }
+    UnitStep([&] {
+        ComposeSxOffsetSlot(unit, slot);
+        MarkAll(unit);
+    });
+    // A unit without an SX index would leave its slot looking free.
+    if (slot->rfRoute == kSxOffsetFreeSlot) {
+        Fail(3000, name, "%s() unit%d has no SX index", name.c_str(),
+             static_cast<int>(unit.m_unitIdx));
+    }
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -36,6 +36,8 @@ class CTxCalibrationUnit : public CBasicCalibrationUnit {
     uint8_t m_midChannelIdx = 0;
     std::vector<std::vector<int16_t>> m_prfByFreq;  // per frequency index, 1/32 dBm
     uint8_t m_isDummy = 0;
+    // dB; the configuration's TPC wanted-power offset, which the route's Tx data unit takes.
+    double m_powerBackOff = 0.0;
 };
 
 class CTxMultiCplCalibrationUnit : public CTxCalibrationUnit {

@@ -267,12 +267,12 @@ void CCalibrationDelegator::ParsePowerBackOffSetting() {
                 const std::string section = Section("LTE TPC table");
                 const ConfigRow row = InSection(fhc_rows::kTpcWantedPowerOffset, section.c_str());
                 ConfigReader reader = Reader();
-                for (const CBasicCalibrationUnit* unit : m_unitList) {
+                for (CBasicCalibrationUnit* unit : m_unitList) {
                     const CalUnitRouteKey& key = unit->RouteKey();
                     if (key.type != CAL_DATA_TX && key.type != CAL_DATA_TX_MULTI_COUPLER) {
                         continue;
                     }
-                    const auto* tx = dynamic_cast<const CTxCalibrationUnit*>(unit);
+                    auto* tx = dynamic_cast<CTxCalibrationUnit*>(unit);
                     const uint32_t bwIdx = tx != nullptr ? tx->m_bwIdx : 0;
                     const std::string bandName = BandPrefix() + std::to_string(key.band);
                     const std::string cidName = bandName + "_CID" + std::to_string(key.calIndex) +
@@ -284,6 +284,9 @@ void CCalibrationDelegator::ParsePowerBackOffSetting() {
                         value = reader.Real(row, cidName.c_str());
                     }
                     m_tpcWantedPowerOffset[unit] = value;
+                    if (tx != nullptr) {
+                        tx->m_powerBackOff = value;
+                    }
                     Log(m_handleId, "[%s] %s = %f", section.c_str(), cidKey.c_str(), value);
                 }
             });

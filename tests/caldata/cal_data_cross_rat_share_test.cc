@@ -95,7 +95,46 @@ class CrossRatShareTest : public CalDataHandlerTest {
     static CRxT1CalibrationDataUnit& Rx(CCalBaseDataHandler& handler, size_t index) {
         return static_cast<CRxT1CalibrationDataUnit&>(*handler.Units()[index]);
     }
+    // An offset unit on the base list's third channel, its path losses seeded.
+    static void OffsetUnit(CCalBaseDataHandler& handler, size_t index, int16_t seed) {
+        CRxT1CalibrationDataUnit& unit = Rx(handler, index);
+        unit.m_subBandIdxList = {2};
+        unit.m_freqKhzList = {kCentralKhz};
+        FillRx(&unit, seed);
+    }
+    // The LMHB group the phone holds for a RAT's index.
+    static MmtstRxPlSxOffsetLmhbGroupV9 StoredGroup(int rat, uint16_t calIndex) {
+        const auto record = quorsim::mmrf_caldata::StoredRxRecord(0, rat, kLmhbVersion, calIndex);
+        MmtstRxPlSxOffsetLmhbGroupV9 group{};
+        EXPECT_TRUE(record.has_value());
+        if (record) {
+            EXPECT_EQ(record->size(), sizeof group);
+            std::memcpy(&group, record->data(), std::min(record->size(), sizeof group));
+        }
+        return group;
+    }
+    // NR's own write of its offset units of index 50, one per SX index, each seeded apart; the
+    // test's own routes stay as they were.
+    void WriteNr(const std::vector<uint32_t>& sx, CCalibrationUnit* table) {
+        std::vector<std::unique_ptr<CBasicCalibrationUnit>> nrRoutes;
+        nrRoutes.swap(m_routes);
+        for (size_t k = 0; k < sx.size(); ++k) {
+            OffsetRoute(static_cast<uint16_t>(k), 50, sx[k]);
+        }
+        auto nr = std::make_unique<CCalDataHandlerV9>(Handle(), 0, 1);
+        nr->SetErrorStatus(&status);
+        nr->SetDataUnitSources(&txSources, &rxSources);
+        EXPECT_TRUE(nr->InitialRouteList(Routes()));
+        nr->SetCalibrationUnit(table);
+        for (size_t k = 0; k < sx.size(); ++k) {
+            OffsetUnit(*nr, k, static_cast<int16_t>(4000 + 100 * k));
+        }
+        EXPECT_TRUE(nr->WriteNvramData(kNvramRxBase)) << status.GetStatusText();
+        nr.reset();
+        m_routes.swap(nrRoutes);
+    }
 
+    static constexpr uint32_t kLmhbVersion = 101;
     SharingView view_;
 };
 
@@ -256,8 +295,7 @@ TEST_F(CrossRatShareTest, TheCrossRatWriteLeavesLteValuesInTheNrRecords) {
 }
 
 // Through the multi-TRx exchange the cross-RAT write sends the shared base route under NR's
-// RAT and index and closes NR's data; a shared offset unit, whose merge that exchange does not
-// have, is refused before anything is sent.
+// RAT and index and closes NR's data.
 TEST_F(CrossRatShareTest, TheMultiTrxCrossRatWriteTakesNrsIndexes) {
     // A generation-7 phone; the routes marked shared as the share check leaves them.
     Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] = Capable(7);
@@ -289,18 +327,6 @@ TEST_F(CrossRatShareTest, TheMultiTrxCrossRatWriteTakesNrsIndexes) {
     EXPECT_EQ(*nr, *lte);
     EXPECT_FALSE(quorsim::mmrf_caldata::StoredRxRecord(0, 1, 100, 5).has_value());
     EXPECT_FALSE(quorsim::mmrf_caldata::StoredRxRecord(0, 1, 100, 6).has_value());
-
-    m_routes.clear();
-    RxRoute(0, 5, kFrequencies);
-    OffsetRoute(1, 5, 301);
-    auto offsets = MakeHandler(Routes());
-    offsets->SetCalibrationUnit(table.get());
-    FillRx(&Rx(*offsets, 0), 700);
-    Rx(*offsets, 0).m_crossRatShared = true;
-    Rx(*offsets, 1).m_crossRatShared = true;
-    quorsim::journal::Clear();
-    EXPECT_EQ(CodeOf([&] { offsets->WriteNvramData(kNvramRxBase | kNvramCrossRat); }), 3000);
-    EXPECT_TRUE(FieldsOf("QUOR_MMRf_EN_SetMultiTRxCalData_r").empty());
 }
 
 // The LTE cross-RAT write of an offset group merges LTE's slot into NR's group as the phone
@@ -308,37 +334,10 @@ TEST_F(CrossRatShareTest, TheMultiTrxCrossRatWriteTakesNrsIndexes) {
 // phone's group stays as it was), and NR's own write keeps the slot LTE provided. A failed
 // read of NR's groups fails the write.
 TEST_F(CrossRatShareTest, OffsetGroupsKeepTheSlotsOfBothRats) {
-    constexpr uint32_t kLmhbVersion = 101;
-    const auto offsetUnit = [](CCalBaseDataHandler& handler, size_t index, int16_t seed) {
-        CRxT1CalibrationDataUnit& unit = Rx(handler, index);
-        unit.m_subBandIdxList = {2};
-        unit.m_freqKhzList = {kCentralKhz};
-        FillRx(&unit, seed);
-    };
-    const auto nrGroup = [] {
-        const auto record = quorsim::mmrf_caldata::StoredRxRecord(0, 1, kLmhbVersion, 50);
-        MmtstRxPlSxOffsetLmhbGroupV9 group{};
-        EXPECT_TRUE(record.has_value());
-        if (record) {
-            std::memcpy(&group, record->data(), sizeof group);
-        }
-        return group;
-    };
-    // NR's own write of its group: the SX indexes given, each unit seeded apart.
+    const auto offsetUnit = &CrossRatShareTest::OffsetUnit;
+    const auto nrGroup = [] { return StoredGroup(1, 50); };
     const auto writeNr = [&](const std::vector<uint32_t>& sx, CCalibrationUnit* table) {
-        m_routes.clear();
-        for (size_t k = 0; k < sx.size(); ++k) {
-            OffsetRoute(static_cast<uint16_t>(k), 50, sx[k]);
-        }
-        auto nr = std::make_unique<CCalDataHandlerV9>(Handle(), 0, 1);
-        nr->SetErrorStatus(&status);
-        nr->SetDataUnitSources(&txSources, &rxSources);
-        EXPECT_TRUE(nr->InitialRouteList(Routes()));
-        nr->SetCalibrationUnit(table);
-        for (size_t k = 0; k < sx.size(); ++k) {
-            offsetUnit(*nr, k, static_cast<int16_t>(4000 + 100 * k));
-        }
-        EXPECT_TRUE(nr->WriteNvramData(kNvramRxBase));
+        WriteNr(sx, table);
     };
     // LTE's write and cross-RAT write of base index 5 and its offset unit of SX 301.
     const auto writeLte = [&] {
@@ -393,6 +392,123 @@ TEST_F(CrossRatShareTest, OffsetGroupsKeepTheSlotsOfBothRats) {
     EXPECT_STREQ(status.GetDetail(),
                  "QUORCalibrationLibrary::CCalDataHandlerV9::UpdateCrossRatNvramDataV9");
     quorsim::failures::Clear();
+}
+
+// Through the multi-TRx exchange the offset units of one index share one LMHB record (one slot
+// each) and come back into fresh units equal, their channel rebuilt from the base list. The
+// LTE cross-RAT write merges its slots into NR's record as the phone holds it (LTE's slot of an
+// SX index NR holds in place, the other in NR's free slot, NR's own slot kept), NR's own write
+// keeps the slot LTE provided, and a failed read of NR's records fails the write with 3000.
+TEST_F(CrossRatShareTest, MultiTrxOffsetRecordsRoundTripAndMergeWithNrs) {
+    Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] = Capable(7);
+    ReportVersions(0, {{0, 100}, {1, 100}, {2, 101}, {3, 102}});
+    Share({{5, 50}});
+    auto table = ShareTable(0);
+    table->SetSharedSx({{50, {302, 301}}}, {});
+
+    WriteNr({302, 303}, nullptr);
+    const MmtstRxPlSxOffsetLmhbGroupV9 nrBefore = StoredGroup(1, 50);
+    ASSERT_EQ(nrBefore.slot[0].rfRoute, 302u);
+    ASSERT_EQ(nrBefore.slot[2].rfRoute, kSxOffsetFreeSlot);
+
+    m_routes.clear();
+    RxRoute(0, 5, kFrequencies);
+    OffsetRoute(1, 5, 301);
+    OffsetRoute(2, 5, 302);
+    auto lte = MakeHandler(Routes());
+    ASSERT_TRUE(lte->IsMultiTrxCalDataSupported());
+    lte->SetCalibrationUnit(table.get());
+    FillRx(&Rx(*lte, 0), 500);
+    OffsetUnit(*lte, 1, 2000);
+    OffsetUnit(*lte, 2, 3000);
+    quorsim::journal::Clear();
+    ASSERT_TRUE(lte->WriteNvramData(kNvramRxBase)) << status.GetStatusText();
+    std::vector<unsigned long> records;
+    for (const std::string& fields : FieldsOf("QUOR_MMRf_EN_SetMultiTRxCalData_r")) {
+        records.push_back(FieldValue(fields, "rx"));
+    }
+    EXPECT_EQ(records, (std::vector<unsigned long>{1, 1, 0})) << "base, one LMHB record, marker";
+    const MmtstRxPlSxOffsetLmhbGroupV9 lteGroup = StoredGroup(0, 5);
+    EXPECT_EQ(lteGroup.band, kBand);
+    EXPECT_EQ(lteGroup.slot[0].rfRoute, 301u);
+    EXPECT_EQ(lteGroup.slot[0].pathLoss[1][1][2], 2000 + 100 + 40 + 2);
+    EXPECT_EQ(lteGroup.slot[1].rfRoute, 302u);
+    EXPECT_EQ(lteGroup.slot[1].pathLoss[0][0][1], 3000 + 1);
+    EXPECT_EQ(lteGroup.slot[2].rfRoute, kSxOffsetFreeSlot);
+
+    auto fresh = MakeHandler(Routes());
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramRxBase));
+    for (size_t u = 1; u <= 2; ++u) {
+        SCOPED_TRACE(u);
+        ASSERT_TRUE(Rx(*fresh, u).m_isLoaded);
+        EXPECT_EQ(Rx(*fresh, u).m_freqKhzList, std::vector<uint32_t>{kCentralKhz});
+        MmtstRxPlSxOffsetLmhbSlotV9 got{};
+        MmtstRxPlSxOffsetLmhbSlotV9 sent{};
+        Rx(*fresh, u).ComposeLmhbCalDataV9(&got);
+        Rx(*lte, u).ComposeLmhbCalDataV9(&sent);
+        EXPECT_EQ(std::memcmp(&got, &sent, sizeof got), 0);
+    }
+
+    for (size_t u = 0; u < 3; ++u) {
+        Rx(*lte, u).m_crossRatShared = true;
+    }
+    ASSERT_TRUE(lte->WriteNvramData(kNvramRxBase | kNvramCrossRat)) << status.GetStatusText();
+    MmtstRxPlSxOffsetLmhbGroupV9 merged = StoredGroup(1, 50);
+    EXPECT_EQ(std::memcmp(&merged.slot[0], &lteGroup.slot[1], sizeof merged.slot[0]), 0)
+        << "LTE's SX 302 in NR's slot of it";
+    EXPECT_EQ(std::memcmp(&merged.slot[1], &nrBefore.slot[1], sizeof merged.slot[1]), 0)
+        << "NR's own SX 303 kept";
+    EXPECT_EQ(std::memcmp(&merged.slot[2], &lteGroup.slot[0], sizeof merged.slot[2]), 0)
+        << "LTE's SX 301 in NR's free slot";
+
+    // NR's own write of SX 303 keeps LTE's slot of the shared SX 301 and drops 302.
+    auto nrTable = std::make_unique<CCalibrationUnit>(Handle(), 0, 1, 7);
+    nrTable->SetSharedSx({{50, {301}}}, {});
+    WriteNr({303}, nrTable.get());
+    merged = StoredGroup(1, 50);
+    EXPECT_EQ(merged.slot[0].rfRoute, 303u);
+    EXPECT_EQ(merged.slot[0].pathLoss[0][0][1], 4000 + 1);
+    EXPECT_EQ(std::memcmp(&merged.slot[1], &lteGroup.slot[0], sizeof merged.slot[1]), 0);
+    EXPECT_EQ(merged.slot[2].rfRoute, kSxOffsetFreeSlot);
+
+    quorsim::failures::Inject(
+        quorsim::FailureSpec{"QUOR_MMRf_EN_GetMultiTRxCalData_r", 1, 1, 0, 7, "refused", 5011});
+    quorsim::journal::Clear();
+    EXPECT_EQ(CodeOf([&] { lte->WriteNvramData(kNvramRxBase | kNvramCrossRat); }), 3000);
+    EXPECT_STREQ(status.GetDetail(),
+                 "QUORCalibrationLibrary::CCalDataHandlerV9::UpdateCrossRatNvramMultiCalData");
+    EXPECT_EQ(FieldsOf("QUOR_MMRf_EN_SetMultiTRxCalData_r").size(), 1u)
+        << "the base record only, no offset record and no marker";
+    quorsim::failures::Clear();
+}
+
+// A route NR takes from the LTE calibration is dumped twice: its own sections, then NR's
+// under the shared index, each with its line; a route flagged shared without a shared index
+// fails 4005.
+TEST_F(CrossRatShareTest, SharedRoutesAlsoDumpTheirNrSections) {
+    Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] = Capable(7);
+    rxSources.sharedCids[{0, 5}] = 50;
+    RxRoute(0, 5, kFrequencies);
+    RxRoute(1, 6, kFrequencies);
+    OffsetRoute(2, 5, 301);
+    auto handler = MakeHandler(Routes());
+    FillRx(&Rx(*handler, 0), 500);
+    FillRx(&Rx(*handler, 1), 600);
+    OffsetUnit(*handler, 2, 2000);
+    Rx(*handler, 0).m_crossRatShared = true;
+    Rx(*handler, 2).m_crossRatShared = true;
+    const auto file = File("");
+    mmrf_testing::g_lines.clear();
+    ASSERT_TRUE(handler->DumpCalibrationData(file.get(), kNvramRxBase)) << status.GetStatusText();
+    EXPECT_TRUE(file->SectionExists("LTE BAND3 CID5 RX loss"));
+    EXPECT_TRUE(file->SectionExists("NR n3 CID50 RX loss"));
+    EXPECT_FALSE(file->SectionExists("NR n3 CID60 RX loss"));
+    EXPECT_EQ(mmrf_testing::LinesWith("LTE RX_Type1, done"), 2u);
+    EXPECT_EQ(mmrf_testing::LinesWith("NR RX_Type1(Shared), done"), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("NR RX_LMHB(Shared), done"), 1u);
+
+    Rx(*handler, 1).m_crossRatShared = true;
+    EXPECT_EQ(CodeOf([&] { handler->DumpCalibrationData(file.get(), kNvramRxBase); }), 4005);
 }
 
 }  // namespace

@@ -148,29 +148,7 @@ TEST_F(CalDataHandlerBenchTest, CalibratedRouteWrittenThroughTheExchangeTransmit
 // update, the round and the evaluation find the route's truth, and once written the phone
 // transmits what it is asked at every frequency.
 TEST_F(CalDataHandlerBenchTest, AGoldenFileStartsACalibrationThatEndsFlat) {
-    std::string prf;
-    std::string modes;
-    for (size_t s = 0; s < kSections.size(); ++s) {
-        prf += (s == 0 ? "" : ",") + std::to_string(kSections[s].prfDbm);
-        modes += (s == 0 ? "" : ",") + std::to_string(kSections[s].mode);
-    }
-    std::string frequencies;
-    for (size_t f = 0; f < kFrequenciesKhz.size(); ++f) {
-        frequencies += (f == 0 ? "" : ",") + std::to_string(kFrequenciesKhz[f]);
-    }
-    char section[64];
-    std::snprintf(section, sizeof section, "[LTE BAND%d CID%d BW%d TPC]\n",
-                  static_cast<int>(quorsim_test::kMmrfBand), static_cast<int>(m_txCalIndex),
-                  static_cast<int>(m_bwIdx));
-    const std::string text =
-        std::string(section) + "Pa section number=" + std::to_string(kSections.size()) +
-        "\nPa mode number=3\nTx compensation pa gain frequency(1KHz)=" + frequencies +
-        "\nPa mode map=" + modes + "\nPa control prf=" + prf +
-        "\nPa control pa gain=25,25,25,25,25,25\nPa mode prf_idx=0,2,4\n";
-    const std::string path = folder_.File("golden.ini");
-    std::FILE* out = std::fopen(path.c_str(), "wb");
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
+    const std::string path = GoldenTxFile();
     txSources.centralKhz = kFrequenciesKhz[kMid];
     for (const double noise : {0.0, 0.004}) {
         SCOPED_TRACE(noise);

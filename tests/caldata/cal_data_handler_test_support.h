@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -238,6 +239,35 @@ class CalDataHandlerTest : public testing_support::OccupiedHandleTest {
             EXPECT_EQ(head(read.m_cpl_sub_compensate_value[m]),
                       head(sent.m_cpl_sub_compensate_value[m]));
         }
+    }
+
+    // An initial-value file with the TPC section of the band 1 Tx route: the test's sections,
+    // 25 dB each, over the test's frequencies; its path.
+    std::string GoldenTxFile() {
+        std::string prf;
+        std::string modes;
+        for (size_t s = 0; s < kSections.size(); ++s) {
+            prf += (s == 0 ? "" : ",") + std::to_string(kSections[s].prfDbm);
+            modes += (s == 0 ? "" : ",") + std::to_string(kSections[s].mode);
+        }
+        std::string frequencies;
+        for (size_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+            frequencies += (f == 0 ? "" : ",") + std::to_string(kFrequenciesKhz[f]);
+        }
+        char section[64];
+        std::snprintf(section, sizeof section, "[LTE BAND%d CID%d BW%d TPC]\n",
+                      static_cast<int>(quorsim_test::kMmrfBand), static_cast<int>(m_txCalIndex),
+                      static_cast<int>(m_bwIdx));
+        const std::string text =
+            std::string(section) + "Pa section number=" + std::to_string(kSections.size()) +
+            "\nPa mode number=3\nTx compensation pa gain frequency(1KHz)=" + frequencies +
+            "\nPa mode map=" + modes + "\nPa control prf=" + prf +
+            "\nPa control pa gain=25,25,25,25,25,25\nPa mode prf_idx=0,2,4\n";
+        const std::string path = folder_.File("golden.ini");
+        std::FILE* out = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), out);
+        std::fclose(out);
+        return path;
     }
 
     std::vector<CBasicCalibrationUnit*> Routes() const {

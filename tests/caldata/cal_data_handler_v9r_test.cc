@@ -184,8 +184,8 @@ TEST_F(V9rPerCommandTest, OptionWordSetsModesDummyRoutesAndTheMarkersRat) {
 
 // Each set command failing on its own fails the write with 4001 and sends nothing after it;
 // a status of 0 fails 3000 after both status texts; each read failing answers false and
-// leaves the unit it did not reach unloaded. A phone with purified tuning data and a TAS
-// option are refused before anything is sent.
+// leaves the unit it did not reach unloaded. A phone with purified tuning data is refused
+// before anything is sent.
 TEST_F(V9rPerCommandTest, EachFailingCommandFailsItsWriteOrRead) {
     TxRoute(0, m_txCalIndex);
     RxRoute(1, 5, 5);
@@ -221,11 +221,6 @@ TEST_F(V9rPerCommandTest, EachFailingCommandFailsItsWriteOrRead) {
     EXPECT_TRUE(logged("tx_status_code: L1 refused"));
     quorsim::mmrf_caldata::SetTrxWriteStatusRefused(0, false);
 
-    for (const uint32_t option : {uint32_t{kNvramTxTas}, uint32_t{kNvramTxBase | kNvramRxTas}}) {
-        quorsim::journal::Clear();
-        EXPECT_EQ(CodeOf([&] { build()->WriteNvramData(option); }), 3000) << option;
-        EXPECT_EQ(FieldsOf(kSetTrx).size(), 0u) << option;
-    }
     Phone().mmrf.items[kMmrfItemCalDataPurifyRfTuningData] = Capable(1);
     EXPECT_EQ(CodeOf([&] { build()->WriteNvramData(kNvramTxBase); }), 3000);
     EXPECT_STREQ(status.GetDetail(),
@@ -259,6 +254,91 @@ TEST_F(V9rPerCommandTest, TablesBeyondTheBlockAreRefusedBothWays) {
     ASSERT_EQ(blocks.size(), 1u);
     blocks[0].paSectionUsed = 11;
     EXPECT_EQ(CodeOf([&] { tx.DecomposeCalDataV9r(blocks.data(), 1); }), 3000);
+}
+
+// 377 TAS Tx units go out as 375 and 2 PD-extension records after the base data's marker
+// (none here), and a dummy route's unit not at all; the phone holds each record as its unit
+// composed it from the test's tables, and fresh units read back in the same batches hold the
+// tables sent. A refused write fails 3000 (not 4001) and sends nothing more; a refused read
+// answers false and leaves the units of its batch unloaded.
+TEST_F(V9rPerCommandTest, TasTxRecordsSplitAt375AndReadBackEqual) {
+    constexpr uint16_t kUnits = 377;
+    constexpr const char* kSetTas = "QUOR_MMRf_EN_SetTasSetting_MRx10_V9_r";
+    constexpr const char* kGetTas = "QUOR_MMRf_EN_GetTasSetting_MRx10_V9_r";
+    for (uint16_t u = 0; u <= kUnits; ++u) {
+        CTxCalibrationUnit* route = TxRoute(u, static_cast<uint16_t>(500 + u));
+        route->MutableRouteKey().type = CAL_DATA_TAS_TX;
+        route->m_isDummy = u == kUnits ? 1 : 0;
+    }
+    const auto seed = [](size_t u) { return static_cast<int16_t>(1 + u % 50); };
+    auto handler = MakeHandler<CCalDataHandlerV9r>(Routes());
+    for (size_t u = 0; u <= kUnits; ++u) {
+        FillTxV9r(&Tx(*handler, u), kFrequenciesKhz, seed(u));
+    }
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxTas));
+    EXPECT_EQ(Counts(kSetTas, "tx"), (std::vector<unsigned long>{375, 2}));
+    EXPECT_TRUE(FieldsOf(kSetTrx).empty()) << "no base data, no marker";
+    for (const size_t u : {size_t{0}, size_t{374}, size_t{375}, size_t{376}}) {
+        const auto record = quorsim::mmrf_caldata::StoredTasTxV9rRecord(
+            0, 0, static_cast<uint16_t>(500 + u), m_bwIdx, quorsim_test::kTxCarkit);
+        ASSERT_TRUE(record.has_value()) << u;
+        ASSERT_EQ(record->size(), sizeof(MmtstEnTxSrsLossCompensationCarkitParamPdExt1));
+        MmtstEnTxSrsLossCompensationCarkitParamPdExt1 stored{};
+        std::memcpy(&stored, record->data(), record->size());
+        EXPECT_EQ(stored.band, quorsim_test::kMmrfBand);
+        EXPECT_EQ(stored.calibrated, 1);
+        for (size_t s = 0; s < kSections.size(); ++s) {
+            EXPECT_EQ(stored.paGain[s], 25 * 32 + seed(u)) << u << " section " << s;
+        }
+        for (int16_t c = 0; c < 10; ++c) {
+            EXPECT_EQ(stored.couplerLoss[c], -seed(u) - 3 * c) << u << " coupler " << c;
+        }
+        EXPECT_EQ(stored.paSubband[1][4], seed(u) + 4) << u;
+    }
+    EXPECT_FALSE(quorsim::mmrf_caldata::StoredTasTxV9rRecord(0, 0, 500 + kUnits, m_bwIdx,
+                                                             quorsim_test::kTxCarkit)
+                     .has_value())
+        << "the dummy route's record";
+    EXPECT_FALSE(
+        quorsim::mmrf_caldata::StoredTasTxRecord(0, 0, 500, m_bwIdx, quorsim_test::kTxCarkit)
+            .has_value())
+        << "the V9 form holds nothing";
+
+    auto fresh = MakeHandler<CCalDataHandlerV9r>(Routes());
+    quorsim::journal::Clear();
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramTxTas));
+    EXPECT_EQ(Counts(kGetTas, "tx"), (std::vector<unsigned long>{375, 2}));
+    for (size_t u = 0; u < kUnits; ++u) {
+        const TxCalTableSet& got = Tx(*fresh, u).m_txCalTable[kTxSetInitial];
+        const TxCalTableSet& sent = Tx(*handler, u).m_txCalTable[kTxSetResult];
+        ASSERT_TRUE(Tx(*fresh, u).m_isLoaded) << u;
+        for (size_t s = 0; s < kSections.size(); ++s) {
+            EXPECT_EQ(got.m_pa_level_handle[s].paGain, sent.m_pa_level_handle[s].paGain) << u;
+        }
+        EXPECT_EQ(got.m_couplerLoss, sent.m_couplerLoss) << u;
+        for (size_t m = 0; m < 3; ++m) {
+            for (size_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+                EXPECT_EQ(got.m_pa_sub_compensate_value[m][f], sent.m_pa_sub_compensate_value[m][f])
+                    << u << " " << m << " " << f;
+            }
+        }
+    }
+    EXPECT_FALSE(Tx(*fresh, kUnits).m_isLoaded) << "the dummy route is not read";
+
+    quorsim::journal::Clear();
+    quorsim::failures::Inject(quorsim::FailureSpec{kSetTas, 1, 1, 0, 7, "refused", 5011});
+    EXPECT_EQ(
+        CodeOf([&] { MakeHandler<CCalDataHandlerV9r>(Routes())->WriteNvramData(kNvramTxTas); }),
+        3000);
+    EXPECT_NE(std::string(status.GetDetail()).find(kSetTas), std::string::npos);
+    EXPECT_EQ(FieldsOf(kSetTas).size(), 1u) << "nothing after the refused write";
+    quorsim::failures::Clear();
+    quorsim::failures::Inject(quorsim::FailureSpec{kGetTas, 2, 1, 0, 7, "refused", 5011});
+    auto refused = MakeHandler<CCalDataHandlerV9r>(Routes());
+    EXPECT_FALSE(refused->ReadNvramData(kNvramTxTas));
+    EXPECT_TRUE(Tx(*refused, 0).m_isLoaded) << "the first batch came back";
+    EXPECT_FALSE(Tx(*refused, kUnits - 1).m_isLoaded) << "the second did not";
+    quorsim::failures::Clear();
 }
 
 }  // namespace

@@ -52,6 +52,12 @@ std::optional<std::vector<std::uint8_t>> StoredTasTxRecord(int handle, int rat,
                                                            std::uint16_t calIndex,
                                                            std::uint8_t bandwidthIndex,
                                                            std::uint8_t carkit);
+// The per-command V9r TAS Tx record (156 bytes, the PD-extension form) of a calibration index,
+// bandwidth index and carkit; none when never written.
+std::optional<std::vector<std::uint8_t>> StoredTasTxV9rRecord(int handle, int rat,
+                                                              std::uint16_t calIndex,
+                                                              std::uint8_t bandwidthIndex,
+                                                              std::uint8_t carkit);
 // The phone's tuning answers claim this many records more than were asked for.
 void SetTuningExtraRecords(int handle, std::uint16_t extra);
 
