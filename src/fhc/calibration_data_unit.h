@@ -357,8 +357,28 @@ class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     int16_t GetScRssiValFromRpt(const RxScReport& report, size_t freqIdx, size_t antPath,
                                 size_t powerModeIdx, size_t stepIdx) const;
 
+    // The calibration-data file, for both types. `option` bit 0x2 asks for the calibration
+    // data, 0x200 for the tuning data, as far as the unit's data come from the phone
+    // (m_nativeData); without the phone's own tuning data the tuning values are always read.
+    bool IsReadCalSection(uint32_t option) const;
+    bool IsWriteCalSection(uint32_t option) const;
+    bool IsTuningSection(uint32_t option) const;
+    // The unit's frequency list from a section (up to the first 0), checked against the
+    // route's bounds unless the data come from the phone, reduced to an offset unit's
+    // channels; false (2002 from the file, 4005 from the phone) for an empty list.
+    bool ReadDlFrequencyFromFile(TIniFile* ini, const std::string& section, uint32_t option);
+    bool ReadTemperatureOffsetFromFile(TIniFile* ini, const std::string& section);
+    void WriteTemperatureOffsetToFile(TIniFile* ini, const std::string& section) const;
+    // "Self-k Used Key": the RF route list, which must hold an entry (3000 otherwise).
+    void WriteSelfKUsedKeyToFile(TIniFile* ini, const std::string& section,
+                                 const char* method) const;
+
     // The RF route indexes of the generation-6 block headers (type 1 the first, type 2 two).
     std::vector<uint16_t> m_rfRouteList;
+    // The unit's data come from the phone or an imported file (the calibration-data
+    // operator) rather than from a calibration.
+    bool m_nativeData = false;
+    std::vector<uint8_t> m_subBandIdxList;      // SX-offset units: the channels' positions
     std::vector<int16_t> m_temperatureOffsets;  // 1/32 dB, eight in the blocks
     // A bypassed carkit's path is not calibrated: its results are neither tested nor stored.
     bool m_bypassRxmCal = false;
@@ -396,6 +416,28 @@ class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
                              bool derive, const ScFind& find, const ScStore& store) const;
     // The calibration the unit asks; 3000 when it was built without one.
     IRxDataUnitSources& Sources() const;
+    // The dumps' line naming the unit and the RAT and calibration index its section takes.
+    void LogDumpUnitLine(const char* method, const SectionOwner& owner) const;
+    // An offset unit's frequency list reduced to its channels; no reduction by default.
+    virtual bool ReduceToChannels(TIniFile*) { return true; }
+    // The generation-6 (eLNA, iLNA) combinations the attribute calibrates in a power mode
+    // (anchor ones for offset units), each with its key text "hpm G4HL,g1"; a naming index
+    // without a name fails 3000.
+    struct ScCombinationKey {
+        uint8_t eLna;
+        uint8_t iLna;
+        std::string text;
+    };
+    std::vector<ScCombinationKey> ScCombinationKeys(uint8_t powerMode) const;
+    // One path-loss key of a section as the first `count` values (1/32 dB, truncated toward
+    // zero); none, with 2001 naming section and key, when the key is missing; a value beyond
+    // the 16-bit table throws 2002.
+    std::optional<std::vector<int16_t>> ReadPathLossKey(TIniFile* ini, const std::string& section,
+                                                        const std::string& key, size_t count,
+                                                        const char* method);
+    // Values in 1/32 dB as 64 numbers of dB with five decimals (zeros beyond the list).
+    void WritePathLossKey(TIniFile* ini, const std::string& section, const std::string& key,
+                          const std::vector<int16_t>& values, const std::string& method) const;
 
     IRxDataUnitSources* m_sources = nullptr;  // not owned
 
@@ -614,9 +656,6 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     int ReadInitialDataFromFile(TIniFile* ini, uint32_t option, uint8_t version) override;
     bool DumpCalibrationData2File(TIniFile* ini, uint32_t option, uint8_t version) override;
     bool IsSectionExist(TIniFile* ini, uint32_t option) const override;
-    bool IsReadCalSection(uint32_t option) const;
-    bool IsWriteCalSection(uint32_t option) const;
-    bool IsTuningSection(uint32_t option) const;
     // Path 0 main ("RX loss"), 1 diversity ("RXD loss"); `tuning` the "Tuning Data" form; of
     // the unit's own RAT and calibration index unless a dump names another owner.
     std::string RxSection(uint8_t path, bool tuning) const;
@@ -625,17 +664,27 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     std::string TuningSection(uint8_t path) const;
     std::string TuningSection(uint8_t path, const SectionOwner& owner) const;
 
-    bool ReadDlFrequencyFromFile(TIniFile* ini, const std::string& section, uint32_t option);
     // The other RAT's frequency list of a shared calibration index, appended to `out` from
     // that RAT's section of the unit's band (an offset unit's list reduced to its channels);
     // false, logged, when the section holds none.
     bool ReadDlFrequencyFromFileForCrossRatShare(TIniFile* ini, uint32_t ratIndex, uint16_t calIdx,
                                                  std::vector<uint32_t>* out);
-    bool ReadTemperatureOffsetFromFile(TIniFile* ini, const std::string& section);
+    // Generation 6: per antenna path one section ("RX loss" main, "RXD loss" diversity) with
+    // the path losses of every calibrated (eLNA, iLNA) combination ("RX loss hpm G4HL,g1"),
+    // the main one also with the RF routes ("Self-k Used Key"), the frequency list and the
+    // temperature offsets. A combination the table lacks fails the dump with 3000.
+    void WritePathLossTableToFile(TIniFile* ini, const std::string& section,
+                                  const RxPathLossTable& table) const;
+    bool ReadPathLossTableFromFile(TIniFile* ini, const std::string& section,
+                                   RxPathLossTable* table);
+    void DumpRxmCalDataToFile(TIniFile* ini, uint32_t option) const;
+    void DumpRxdCalDataToFile(TIniFile* ini, uint32_t option) const;
+    // The tables emptied for the frequency list just read; generation 6 gives every frequency
+    // and calibrated combination a zero entry, which the file and the evaluation overwrite.
+    void PreparePathLossTables();
     // A missing key fails with 2001 naming section and key.
     bool ReadPathLossTableFromFileV9(TIniFile* ini, const std::string& section,
                                      RxPathLossTable* table, bool mainPath);
-    void WriteTemperatureOffsetToFile(TIniFile* ini, const std::string& section) const;
     void WritePathLossTableToFileV9(TIniFile* ini, const std::string& section,
                                     const RxPathLossTable& table, bool mainPath) const;
     void DumpRxmBaseCalDataToFile(TIniFile* ini, uint32_t option) const;
@@ -653,10 +702,6 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     RxPathLossTable m_pathLoss[2];        // main, diversity
     RxPathLossTable m_goldenPathLoss[2];  // the calibration-data file's reference
     uint32_t m_rfRoute = 0;
-    // The unit's data come from the phone or an imported file (the calibration-data
-    // operator) rather than from a calibration.
-    bool m_nativeData = false;
-    std::vector<uint8_t> m_subBandIdxList;  // SX-offset units: the channels' positions
     // The other RAT's records take this unit's results (LTE/NR sharing of Rx routes).
     bool m_crossRatShared = false;
 
@@ -673,7 +718,7 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     // The initial read itself; ReadInitialDataFromFile restores the unit when it fails.
     int ReadInitialTables(TIniFile* ini, uint32_t option);
     // An SX-offset unit's list reduced to its channels (true for any other unit).
-    bool ReduceToChannels(TIniFile* ini);
+    bool ReduceToChannels(TIniFile* ini) override;
     // An SX-offset unit's path losses: the bypassed path's 0x7FFF, the file's (bypassed or
     // native) from its sections.
     int ReadSxOffsetTables(TIniFile* ini);
@@ -744,9 +789,49 @@ class CRxT2CalibrationDataUnit : public CRxCalibrationDataUnit {
     void FillBaseGbgPathLoss(MmrfRxType2BlockV8* block, uint32_t blkIdx, uint8_t rxAnt,
                              const RxT2PathLossTable& table) const;
 
+    // The calibration-data file: per antenna path one section ("NCCA RX loss" main, "NCCA RXD
+    // loss" diversity) with the GBG path losses of each GBG path ("RX srx path1 gbg loss for
+    // lpm G5HL,g0,gHL"), then the SC ones of each SC path ("RX srx path0 partial on loss for
+    // hpm G4HL,g1"), 64 values each; the main one also with the calibration index, the RF
+    // routes, the frequency list and the temperature offsets. The initial read answers 0 read,
+    // 1 the route took no frequency list, 2 a section is missing, 3 a value could not be read;
+    // a refused read leaves the unit as it was.
+    int ReadInitialDataFromFile(TIniFile* ini, uint32_t option, uint8_t version) override;
+    bool DumpCalibrationData2File(TIniFile* ini, uint32_t option, uint8_t version) override;
+    bool IsSectionExist(TIniFile* ini, uint32_t option) const override;
+    std::string Type2Section(uint8_t path) const;
+    void WriteScPathLossTableToFile(TIniFile* ini, const std::string& section,
+                                    const RxT2PathLossTable& table) const;
+    void WriteGbgPathLossTableToFile(TIniFile* ini, const std::string& section,
+                                     const RxT2PathLossTable& table) const;
+    bool ReadScPathLossTableToFile(TIniFile* ini, const std::string& section,
+                                   RxT2PathLossTable* table);
+    bool ReadGbgPathLossTableToFile(TIniFile* ini, const std::string& section,
+                                    RxT2PathLossTable* table);
+    void DumpRxmCalDataToFile(TIniFile* ini) const;
+    void DumpRxdCalDataToFile(TIniFile* ini) const;
+    // Every SC and GBG value of every frequency (at most 64) zero, as the file and the
+    // evaluation overwrite them.
+    void PreparePathLossTables();
+    // Every calibrated SC, respectively GBG, combination of every frequency set to `value`.
+    void SetScDefaultDataInCal(RxT2PathLossTable* table, int16_t value) const;
+    void SetGbgDefaultDataInCal(RxT2PathLossTable* table, int16_t value) const;
+
     RxT2PathLossTable m_pathLoss[2];  // main, diversity
     uint8_t m_gbgElnaCount = 0;
     uint8_t m_gbgIlnaCount = 0;
+
+  protected:
+    // The GBG combinations the attribute calibrates in a power mode (anchor ones for offset
+    // units), each with its key text "lpm G5HL,g0,gHL"; a naming index without a name fails
+    // 3000.
+    struct GbgCombinationKey {
+        GbgGainStep gain;
+        std::string text;
+    };
+    std::vector<GbgCombinationKey> GbgCombinationKeys(uint8_t powerMode) const;
+    // The initial read itself; ReadInitialDataFromFile restores the unit when it fails.
+    int ReadInitialTables(TIniFile* ini);
 };
 
 }  // namespace QUORCalibrationLibrary

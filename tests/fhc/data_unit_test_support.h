@@ -3,6 +3,7 @@
 // sets them, and the code a step throws.
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -100,6 +101,11 @@ class Generation6Type1RxSources : public IRxDataUnitSources {
         return std::nullopt;
     }
     bool IsV9rCapable() override { return false; }
+    uint8_t GetModemGeneration() override { return 6; }
+    std::array<uint8_t, 3> GetGbgGainNaming(uint16_t, uint8_t, uint8_t, uint8_t) override {
+        ADD_FAILURE() << "type-2 question";
+        return {};
+    }
     bool SetRxFreqIndexMap(uint32_t, uint16_t, uint16_t,
                            const std::map<uint32_t, uint8_t>&) override {
         return true;
@@ -124,6 +130,11 @@ class Generation7RxSources : public IRxDataUnitSources {
         return it == sharedCids.end() ? std::nullopt : std::optional<uint16_t>(it->second);
     }
     bool IsV9rCapable() override { return v9r; }
+    uint8_t GetModemGeneration() override { return 7; }
+    std::array<uint8_t, 3> GetGbgGainNaming(uint16_t, uint8_t, uint8_t, uint8_t) override {
+        ADD_FAILURE() << "type-2 question";
+        return {};
+    }
     bool SetRxFreqIndexMap(uint32_t, uint16_t, uint16_t,
                            const std::map<uint32_t, uint8_t>& map) override {
         routeIndexMap = map;

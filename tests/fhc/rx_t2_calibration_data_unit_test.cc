@@ -102,6 +102,12 @@ class T2Sources final : public IRxDataUnitSources {
         return std::nullopt;
     }
     bool IsV9rCapable() override { return false; }
+    uint8_t GetModemGeneration() override { return 6; }
+    // Naming bytes that tell the combination: (eLNA, iLNA0, iLNA1) as they are.
+    std::array<uint8_t, 3> GetGbgGainNaming(uint16_t, uint8_t eLna, uint8_t iLna0,
+                                            uint8_t iLna1) override {
+        return {eLna, iLna0, iLna1};
+    }
     bool SetRxFreqList(uint32_t, uint16_t, uint16_t, const std::vector<uint32_t>&) override {
         return true;
     }
