@@ -25,6 +25,7 @@
 #include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
 #include "platform/quor_core_mmrf_caldata_records.h"
+#include "platform/quor_core_mmrf_rx_carkit_records.h"
 #include "platform/quor_core_mmrf_rx_v7_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -435,9 +436,13 @@ class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     std::optional<std::vector<int16_t>> ReadPathLossKey(TIniFile* ini, const std::string& section,
                                                         const std::string& key, size_t count,
                                                         const char* method);
-    // Values in 1/32 dB as 64 numbers of dB with five decimals (zeros beyond the list).
+    // Values in 1/32 dB as `count` numbers of dB with five decimals (zeros beyond the list).
     void WritePathLossKey(TIniFile* ini, const std::string& section, const std::string& key,
-                          const std::vector<int16_t>& values, const std::string& method) const;
+                          const std::vector<int16_t>& values, const std::string& method,
+                          size_t count) const;
+    // A frequency selection leaves some frequency of the unit's list uncalibrated, so that the
+    // golden tables are needed.
+    bool IsFreqSelectionEnabled() const;
 
     IRxDataUnitSources* m_sources = nullptr;  // not owned
 
@@ -602,6 +607,9 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
                             uint8_t nvIdx) const;
     static void SetScPathLossV9(RxPathLossTable* table, uint8_t powerMode, uint8_t freqIdx,
                                 const ScGainStep& gain, int16_t value);
+    // A TAS value, keyed by its carkit as well.
+    static void SetScPathLossV9(RxPathLossTable* table, uint8_t powerMode, uint8_t freqIdx,
+                                const ScGainStep& gain, int16_t value, uint8_t carkit);
 
     // Generation 6: the V8 entry of (eLNA, iLNA), appended when absent; a gain index outside
     // eLNA 0..8, iLNA 0..2 fails 3000.
@@ -694,6 +702,10 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     std::string SxOffsetSection(uint8_t path) const;
     std::string SxOffsetSection(uint8_t path, const SectionOwner& owner) const;
     bool CheckAnchorSplitBandInfo(TIniFile* ini, std::vector<uint32_t>* frequencies);
+    // The reduction itself, into `subBands`, an imported unit's channels read from the
+    // SX-offset section of `owner`.
+    bool ReduceSplitBand(TIniFile* ini, std::vector<uint32_t>* frequencies,
+                         std::vector<uint8_t>* subBands, const SectionOwner& owner) const;
     // 0 read, 2 the section is missing, 3 a key is missing or unreadable.
     int ReadSxOffsetPathLossTableFromFileV9(TIniFile* ini, const std::string& section,
                                             RxPathLossTable* table, bool mainPath);
@@ -715,16 +727,80 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     // Per power mode the first gain step of each NV index 0..8 of the path, with its key.
     std::vector<std::pair<ScGainStep, std::string>> PathLossKeys(uint8_t powerMode,
                                                                  bool mainPath) const;
-    // The initial read itself; ReadInitialDataFromFile restores the unit when it fails.
-    int ReadInitialTables(TIniFile* ini, uint32_t option);
+    // The initial read itself; ReadInitialDataFromFile restores the unit when it fails (but
+    // for a TAS unit's partial read, which keeps the carkits it found).
+    virtual int ReadInitialTables(TIniFile* ini, uint32_t option);
     // An SX-offset unit's list reduced to its channels (true for any other unit).
     bool ReduceToChannels(TIniFile* ini) override;
     // An SX-offset unit's path losses: the bypassed path's 0x7FFF, the file's (bypassed or
     // native) from its sections.
     int ReadSxOffsetTables(TIniFile* ini);
 
+    // The section whose frequency list a share check reads: the main Tuning section.
+    virtual std::string CrossRatShareSection(const SectionOwner& owner) const;
     // The dumps' owner of the unit's sections (DumpSectionOwner through the calibration).
     SectionOwner DumpOwner(uint32_t option, const std::string& method) const;
+};
+
+// An Rx route measured through TAS carkits (generation 7): the type-1 tables hold one HPM-list
+// value per frequency (at most 16), keyed by the TAS gain step's NV index and the carkit of the
+// path (carkit list entry 0 main, 1 diversity). The default carkit of a path and the dummy
+// carkit 254 are never written, to the file or the phone. A path without its carkit, a unit
+// without a TAS gain step or a calibration without a carkit mapping fails 3000.
+class CTasRxCalibrationDataUnit : public CRxT1CalibrationDataUnit {
+  public:
+    CTasRxCalibrationDataUnit(uint32_t logHandle, IRxDataUnitSources* sources)
+        : CRxT1CalibrationDataUnit(logHandle, sources) {
+        m_calDataType = CAL_DATA_TAS_RX;
+        m_freqSlotCount = 16;
+    }
+
+    // The calibration-data file: per path a TAS section ("RX loss, TAS", "RXD loss, TAS")
+    // with "Carkit support number" and the key "carkit%d" of the path's carkit, 16 values;
+    // the main one also with the frequency list. A calibration reads its frequency list from
+    // the type-1 main section too, which the TAS list must equal. The initial read answers 0
+    // read, 1 the lists differ, exceed 16 or the route took none, 2 a section is missing, 3 a
+    // value could not be read, 4 a carkit key is missing (what was found is kept).
+    bool DumpCalibrationData2File(TIniFile* ini, uint32_t option, uint8_t version) override;
+    bool IsSectionExist(TIniFile* ini, uint32_t option) const override;
+    std::string TasSection(uint8_t path) const;
+    std::string TasSection(uint8_t path, const SectionOwner& owner) const;
+    void WriteTasPathLossToFile(TIniFile* ini, const std::string& section,
+                                const RxPathLossTable& table, uint8_t path) const;
+    void DumpTasRxmCalDataToFile(TIniFile* ini, uint32_t option) const;
+    void DumpTasRxdCalDataToFile(TIniFile* ini, uint32_t option) const;
+
+    // The phone's records: the unit's carkits into the first entry of each path that holds
+    // the carkit or is free (none left fails 3000), over a record whose header and free
+    // entries the caller wrote. Back: both paths' values and (but the reduced form) the
+    // frequency list from `count` records; false, the unit untouched, when a carkit of the
+    // unit is in no entry.
+    void ComposeTasCalData(MmtstQuorRxCarkitCalData* record) const;
+    void ComposeTasCalData(MmtstQuorRxCarkitCalDataV9r* record) const;
+    void ComposeTasCalData(MmtstQuorRxCarkitCalDataWexa1* record) const;
+    bool DecomposeTasCalData(const MmtstQuorRxCarkitCalData* records, uint32_t count);
+    bool DecomposeTasCalData(const MmtstQuorRxCarkitCalDataV9r* records, uint32_t count);
+    bool DecomposeTasCalDataWexa(const MmtstQuorRxCarkitCalDataWexa1* records, uint32_t count);
+
+    uint8_t m_carkitSupportNum = 0;
+
+  protected:
+    int ReadInitialTables(TIniFile* ini, uint32_t option) override;
+    // The TAS main section.
+    std::string CrossRatShareSection(const SectionOwner& owner) const override;
+    // The carkit of a path (3000 when the list has none) and whether it is the path's
+    // "default" or the "dummy" carkit, which are neither written nor read (none otherwise).
+    uint8_t PathCarkit(uint8_t path, const char* method) const;
+    const char* SkippedCarkit(uint8_t path, uint8_t carkit, const char* method) const;
+    // The gain step of the attribute's first TAS step on a path (3000 without one).
+    ScGainStep TasGain(uint8_t path, uint16_t attrIdx, const char* method) const;
+    // Every record form: the entries of both paths; the read-back's frequency list with
+    // `frequencies` (the forms with a header).
+    template <typename Record>
+    void ComposeRecord(Record* record, const char* method) const;
+    template <typename Record>
+    bool DecomposeRecords(const Record* records, uint32_t count, bool frequencies,
+                          const char* method);
 };
 
 // A copy of one antenna path's type-2 tables: the SC gains per type-2 path and the GBG gains.

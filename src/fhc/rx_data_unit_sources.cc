@@ -119,6 +119,19 @@ uint8_t RxDataUnitSources::GetModemGeneration() {
     return m_handle.GetModemGenerationByCapability();
 }
 
+std::optional<uint8_t> RxDataUnitSources::GetDefaultCarkit(bool diversity, uint16_t verifyIdx) {
+    uint8_t carkits[2] = {0, 0};
+    if (!m_calibrationUnit.GetDefaultRxCarkits(verifyIdx, &carkits[0], &carkits[1])) {
+        return std::nullopt;
+    }
+    return carkits[diversity ? 1 : 0];
+}
+
+std::vector<TasRxStep> RxDataUnitSources::GetTasRxStepList(uint16_t attrIdx) {
+    const std::vector<RxAttribute>& attributes = m_calibrationUnit.RxAttributes();
+    return attrIdx < attributes.size() ? attributes[attrIdx].m_tasRxStep : std::vector<TasRxStep>{};
+}
+
 std::array<uint8_t, 3> RxDataUnitSources::GetGbgGainNaming(uint16_t powerMode, uint8_t eLna,
                                                            uint8_t iLna0, uint8_t iLna1) {
     std::array<uint8_t, 3> names = {0, 0, 0};

@@ -64,6 +64,12 @@ class IRxDataUnitSources {
     virtual bool IsV9rCapable() = 0;
     // The phone's modem generation: 6 keeps the (eLNA, iLNA) forms, 7 the V9 ones.
     virtual uint8_t GetModemGeneration() = 0;
+    // The default main (diversity false) or diversity Rx carkit of a verify index; none when
+    // the calibration has no carkit mapping.
+    virtual std::optional<uint8_t> GetDefaultCarkit(bool diversity, uint16_t verifyIdx) = 0;
+    // The attribute's TAS Rx gain steps (power mode, step) in order; none for an unknown
+    // attribute.
+    virtual std::vector<TasRxStep> GetTasRxStepList(uint16_t attrIdx) = 0;
     // The three gain-naming bytes of a GBG combination of a power mode (0 where the attribute
     // names none).
     virtual std::array<uint8_t, 3> GetGbgGainNaming(uint16_t powerMode, uint8_t eLna, uint8_t iLna0,
@@ -117,6 +123,8 @@ class RxDataUnitSources final : public IRxDataUnitSources {
     std::optional<uint16_t> GetCrossShareCalIdx(uint32_t ratIndex, uint16_t calIdx) override;
     bool IsV9rCapable() override;
     uint8_t GetModemGeneration() override;
+    std::optional<uint8_t> GetDefaultCarkit(bool diversity, uint16_t verifyIdx) override;
+    std::vector<TasRxStep> GetTasRxStepList(uint16_t attrIdx) override;
     std::array<uint8_t, 3> GetGbgGainNaming(uint16_t powerMode, uint8_t eLna, uint8_t iLna0,
                                             uint8_t iLna1) override;
     bool SetRxFreqIndexMap(uint32_t type, uint16_t calIndex, uint16_t unitIndex,

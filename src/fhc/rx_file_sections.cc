@@ -92,6 +92,14 @@ void CRxCalibrationDataUnit::WriteTemperatureOffsetToFile(TIniFile* ini,
     rx_file::WriteScaled(ini, section, kTemperatureKey, values, name);
 }
 
+bool CRxCalibrationDataUnit::IsFreqSelectionEnabled() const {
+    const std::vector<int8_t> flags =
+        Sources().GetRxCalFrequencyIdx(m_band, m_calIdx, m_carkitList);
+    const size_t n = std::min(flags.size(), m_freqKhzList.size());
+    return std::any_of(flags.begin(), flags.begin() + static_cast<long>(n),
+                       [](int8_t flag) { return flag == 0; });
+}
+
 void CRxCalibrationDataUnit::LogDumpUnitLine(const char* method, const SectionOwner& owner) const {
     Log(m_logHandle, "%s() calUnit%d, %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s)",
         method, m_unitIdx, owner.ratIndex == 1 ? "NR" : "LTE", m_band, owner.calIdx, m_feIdx,
@@ -157,9 +165,9 @@ std::optional<std::vector<int16_t>> CRxCalibrationDataUnit::ReadPathLossKey(
 void CRxCalibrationDataUnit::WritePathLossKey(TIniFile* ini, const std::string& section,
                                               const std::string& key,
                                               const std::vector<int16_t>& values,
-                                              const std::string& method) const {
-    std::vector<double> numbers(kFileFrequencies, 0.0);
-    for (size_t i = 0; i < values.size() && i < kFileFrequencies; ++i) {
+                                              const std::string& method, size_t count) const {
+    std::vector<double> numbers(count, 0.0);
+    for (size_t i = 0; i < values.size() && i < count; ++i) {
         numbers[i] = values[i] / 32.0;
     }
     rx_file::WriteScaled(ini, section, key, numbers, method);

@@ -33,6 +33,8 @@ using rx_file::Numbers;
 using rx_file::WriteKey;
 using rx_file::WriteScaled;
 constexpr uint8_t kNvIndexes = 9;
+// A TAS unit found some carkit keys: what it found stays.
+constexpr int kPartialTasRead = 4;
 
 std::string Qualified(const char* method) {
     return std::string("QUORCalibrationLibrary::CRxT1CalibrationDataUnit::") + method;
@@ -217,14 +219,17 @@ bool CRxT1CalibrationDataUnit::ReduceToChannels(TIniFile* ini) {
     return false;
 }
 
+std::string CRxT1CalibrationDataUnit::CrossRatShareSection(const SectionOwner& owner) const {
+    return TuningSection(0, owner);
+}
+
 bool CRxT1CalibrationDataUnit::ReadDlFrequencyFromFileForCrossRatShare(TIniFile* ini,
                                                                        uint32_t ratIndex,
                                                                        uint16_t calIdx,
                                                                        std::vector<uint32_t>* out) {
     const std::string name = Qualified("ReadDlFrequencyFromFileForCrossRatShare");
-    const std::string form = std::string(ratIndex == 1 ? "NR n%d CID%d " : "LTE BAND%d CID%d ") +
-                             "RX loss" + (m_useTuningData ? " Tuning Data" : "");
-    const std::string section = CfgKeyText(form.c_str(), m_band, calIdx);
+    const SectionOwner owner{ratIndex, calIdx};
+    const std::string section = CrossRatShareSection(owner);
     if (ini == nullptr || !ini->SectionExists(section.c_str())) {
         return false;
     }
@@ -240,7 +245,9 @@ bool CRxT1CalibrationDataUnit::ReadDlFrequencyFromFileForCrossRatShare(TIniFile*
                  section.c_str(), kFrequencyKey);
         return false;
     }
-    if (!CheckAnchorSplitBandInfo(ini, out)) {
+    // A share check asks about the other RAT's route: the unit's own channels stay.
+    std::vector<uint8_t> subBands;
+    if (!ReduceSplitBand(ini, out, &subBands, owner)) {
         LogError(m_logHandle, "%s() Check Anchor split band info fail.", name.c_str());
         return false;
     }
@@ -308,7 +315,7 @@ class RxUnitSnapshot {
     RxUnitSnapshot(const RxUnitSnapshot&) = delete;
     RxUnitSnapshot& operator=(const RxUnitSnapshot&) = delete;
     int Keep(int result) {
-        m_kept = result == 0;
+        m_kept = result == 0 || result == kPartialTasRead;
         return result;
     }
 
@@ -431,12 +438,7 @@ int CRxT1CalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t option) 
         }
         // Only generation 7 interpolates, so only its file holds golden tables (in V9 keys).
         if (!m_nativeData && generation == 7) {
-            const std::vector<int8_t> flags =
-                Sources().GetRxCalFrequencyIdx(m_band, m_calIdx, m_carkitList);
-            const size_t n = std::min(flags.size(), m_freqKhzList.size());
-            const bool selection = std::any_of(flags.begin(), flags.begin() + static_cast<long>(n),
-                                               [](int8_t flag) { return flag == 0; });
-            if (selection) {
+            if (IsFreqSelectionEnabled()) {
                 Log(m_logHandle,
                     "%s() enable freq selection, read RXM pathloss in ini file as golden cal "
                     "data, unitIdx:%d, calIdx:%d, band:%d, fe:%d",

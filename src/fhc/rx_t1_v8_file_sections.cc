@@ -57,7 +57,8 @@ void CRxT1CalibrationDataUnit::WritePathLossTableToFile(TIniFile* ini, const std
                 values.push_back(
                     GetScPathLoss(table, mode, static_cast<uint8_t>(i), key.eLna, key.iLna));
             }
-            WritePathLossKey(ini, section, "RX loss " + key.text, values, name);
+            WritePathLossKey(ini, section, "RX loss " + key.text, values, name,
+                             rx_file::kFileFrequencies);
         }
     }
 }

@@ -182,7 +182,8 @@ void CRxT2CalibrationDataUnit::WriteScPathLossTableToFile(TIniFile* ini, const s
                     values.push_back(
                         GetScPathLoss(table, mode, static_cast<uint8_t>(i), p, key.eLna, key.iLna));
                 }
-                WritePathLossKey(ini, section, PathKey(kScKey, p, key.text), values, name);
+                WritePathLossKey(ini, section, PathKey(kScKey, p, key.text), values, name,
+                             rx_file::kFileFrequencies);
             }
         }
     }
@@ -202,7 +203,8 @@ void CRxT2CalibrationDataUnit::WriteGbgPathLossTableToFile(TIniFile* ini,
                     values.push_back(GetGbgPathLoss(table, mode, static_cast<uint8_t>(i), p,
                                                     key.gain.eLna, key.gain.i0Lna, key.gain.i1Lna));
                 }
-                WritePathLossKey(ini, section, PathKey(kGbgKey, p, key.text), values, name);
+                WritePathLossKey(ini, section, PathKey(kGbgKey, p, key.text), values, name,
+                             rx_file::kFileFrequencies);
             }
         }
     }

@@ -102,6 +102,14 @@ class Generation6Type1RxSources : public IRxDataUnitSources {
     }
     bool IsV9rCapable() override { return false; }
     uint8_t GetModemGeneration() override { return 6; }
+    std::optional<uint8_t> GetDefaultCarkit(bool, uint16_t) override {
+        ADD_FAILURE() << "TAS question";
+        return std::nullopt;
+    }
+    std::vector<TasRxStep> GetTasRxStepList(uint16_t) override {
+        ADD_FAILURE() << "TAS question";
+        return {};
+    }
     std::array<uint8_t, 3> GetGbgGainNaming(uint16_t, uint8_t, uint8_t, uint8_t) override {
         ADD_FAILURE() << "type-2 question";
         return {};
@@ -131,6 +139,10 @@ class Generation7RxSources : public IRxDataUnitSources {
     }
     bool IsV9rCapable() override { return v9r; }
     uint8_t GetModemGeneration() override { return 7; }
+    std::optional<uint8_t> GetDefaultCarkit(bool diversity, uint16_t) override {
+        return defaultCarkits[diversity ? 1 : 0];
+    }
+    std::vector<TasRxStep> GetTasRxStepList(uint16_t) override { return tasSteps; }
     std::array<uint8_t, 3> GetGbgGainNaming(uint16_t, uint8_t, uint8_t, uint8_t) override {
         ADD_FAILURE() << "type-2 question";
         return {};
@@ -176,6 +188,10 @@ class Generation7RxSources : public IRxDataUnitSources {
     std::map<uint32_t, uint8_t> routeIndexMap;
     bool acceptIndexMap = true;
     bool stopRequested = false;
+    // The verify index's default main and diversity carkits (none: no carkit mapping) and
+    // the attribute's TAS Rx steps.
+    std::optional<uint8_t> defaultCarkits[2] = {std::nullopt, std::nullopt};
+    std::vector<TasRxStep> tasSteps;
 };
 
 // The code of the status a step throws; 0 when it returns.
