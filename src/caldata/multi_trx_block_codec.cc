@@ -175,7 +175,14 @@ bool ComposeRxBlocks(const CRxT1CalibrationDataUnit& unit, uint32_t version,
                 return false;
         }
     }
-    if (version != kCalDataVerV9 || unit.m_calDataType != CAL_DATA_RX_TYPE1) {
+    if (unit.m_calDataType != CAL_DATA_RX_TYPE1) {
+        return false;
+    }
+    if (version == kCalDataVerWexa1) {
+        AppendBlocks(unit.ComposeBaseCalDataListWexa(), out);
+        return true;
+    }
+    if (version != kCalDataVerV9) {
         return false;
     }
     AppendBlocks(unit.ComposeBaseCalDataListV9(), out);
@@ -206,7 +213,15 @@ bool ParseRxBlocks(CRxT1CalibrationDataUnit& unit, uint32_t version, const uint8
                 return false;
         }
     }
-    if (version != kCalDataVerV9 || unit.m_calDataType != CAL_DATA_RX_TYPE1) {
+    if (unit.m_calDataType != CAL_DATA_RX_TYPE1) {
+        return false;
+    }
+    if (version == kCalDataVerWexa1) {
+        const auto blocks = BlocksAt<MmtstRxPlBsWexa1Block>(data, count);
+        unit.DecomposeBaseCalDataWexa(blocks.data(), count);
+        return true;
+    }
+    if (version != kCalDataVerV9) {
         return false;
     }
     const auto blocks = BlocksAt<MmtstRxPlBsV9Block>(data, count);

@@ -2,12 +2,12 @@
 // The codec between the data units and the block records of the multi-TRx exchange, chosen
 // by the record version the phone reports for the unit's type: the Tx blocks of the reduced
 // (0), V9 (100), V9r (101) and dynamic-VCC (104) forms, the TAS Tx carkit records of the
-// reduced (1), plain (102), PD-extension (103) and dynamic-VCC (105) forms, the V9 Rx
-// base blocks (100) and the TAS Rx carkit records of the reduced (1), plain (103) and V9r
-// (104) forms: a unit's own record, its header and free entries written before its carkits;
-// a read-back whose records lack a carkit of the unit fails it (4005), the unit untouched. A
-// version without a codec here answers false, and the caller refuses the unit. Values pass
-// unchanged: the units hold them in the records' fixed-point form.
+// reduced (1), plain (102), PD-extension (103) and dynamic-VCC (105) forms, the Rx base
+// blocks of the reduced (0) and V9 (100) forms and the TAS Rx carkit records of the reduced (1),
+// plain (103) and V9r (104) forms: a unit's own record, its header and free entries written before
+// its carkits; a read-back whose records lack a carkit of the unit fails it (4005), the unit
+// untouched. A version without a codec here answers false, and the caller refuses the unit. Values
+// pass unchanged: the units hold them in the records' fixed-point form.
 
 #include <cstdint>
 #include <vector>

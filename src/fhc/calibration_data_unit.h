@@ -25,7 +25,7 @@
 #include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
 #include "platform/quor_core_mmrf_caldata_records.h"
-#include "platform/quor_core_mmrf_rx_carkit_records.h"
+#include "platform/quor_core_mmrf_rx_record_forms.h"
 #include "platform/quor_core_mmrf_rx_v7_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -645,6 +645,10 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     // tables, keyed by the attribute's gain steps.
     std::vector<MmtstRxPlBsV9Block> ComposeBaseCalDataListV9() const;
     void DecomposeBaseCalDataV9(const MmtstRxPlBsV9Block* blocks, uint32_t count);
+    // The reduced (WEXA1) blocks: the same pairs, no RF route, frequencies or temperature
+    // offsets; the read-back leaves the frequency list and the offsets as they are.
+    std::vector<MmtstRxPlBsWexa1Block> ComposeBaseCalDataListWexa() const;
+    void DecomposeBaseCalDataWexa(const MmtstRxPlBsWexa1Block* blocks, uint32_t count);
     // An SX-offset unit's slot of its calibration index's group (RX_LMHB one channel, RX_CB
     // two): its channel positions, its first SX index and the path losses of NV indexes 0 to
     // 2. The read-back takes the slot of the unit's first SX index into the channel positions
@@ -722,6 +726,14 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     // frequency of an offset unit is calibrated.
     std::vector<int8_t> FrequencyFlags() const;
     uint16_t AttributeIndex(const char* method) const;
+    // The base blocks' count (at most 4, 3000 beyond) and the pairs of block b's slots.
+    size_t BaseBlockCount(const char* method) const;
+    void FillBaseBlockSlots(RxBlockSlot* slots, size_t blkIdx) const;
+    // The read-back's first steps: the block count checked (1 to 4, 3000 otherwise) and the
+    // tables emptied; then per block its slots into the tables, keyed by the gain steps the
+    // evaluation stores.
+    void StartBaseBlockReadBack(const void* blocks, uint32_t count, const char* method);
+    void ReadBaseBlockSlots(const RxBlockSlot* slots, size_t blkIdx);
     // The LPM rows of the HPM steps above step 6, from the step-6 HPM/LPM difference.
     void DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx);
     // Per power mode the first gain step of each NV index 0..8 of the path, with its key.
