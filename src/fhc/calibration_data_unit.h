@@ -440,6 +440,9 @@ class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     void WritePathLossKey(TIniFile* ini, const std::string& section, const std::string& key,
                           const std::vector<int16_t>& values, const std::string& method,
                           size_t count) const;
+    // The frequency list (and an offset unit's channel positions) told to the route; false,
+    // logged with 3000 naming `method`, when the route refuses either.
+    bool TellRouteFrequencies(const std::string& method);
     // A frequency selection leaves some frequency of the unit's list uncalibrated, so that the
     // golden tables are needed.
     bool IsFreqSelectionEnabled() const;

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -90,6 +91,33 @@ void CRxCalibrationDataUnit::WriteTemperatureOffsetToFile(TIniFile* ini,
         values[k] = m_temperatureOffsets[k] / 32.0;
     }
     rx_file::WriteScaled(ini, section, kTemperatureKey, values, name);
+}
+
+bool CRxCalibrationDataUnit::TellRouteFrequencies(const std::string& method) {
+    if (!Sources().SetRxFreqList(m_calDataType, m_calIdx, m_unitIdx, m_freqKhzList)) {
+        LogError(m_logHandle,
+                 "m_pCalibrationUnit->SetRxFreqList(m_calDataType:%d, m_calIdx:%d, m_unitIdx:%d) "
+                 "failed",
+                 static_cast<int>(m_calDataType), m_calIdx, m_unitIdx);
+        m_status.SetError(3000, method.c_str());
+        return false;
+    }
+    if (m_subBandIdxList.empty()) {
+        return true;
+    }
+    std::map<uint32_t, uint8_t> indexMap;
+    for (size_t k = 0; k < m_subBandIdxList.size() && k < m_freqKhzList.size(); ++k) {
+        indexMap[m_freqKhzList[k]] = m_subBandIdxList[k];
+    }
+    if (!Sources().SetRxFreqIndexMap(m_calDataType, m_calIdx, m_unitIdx, indexMap)) {
+        LogError(m_logHandle,
+                 "m_pCalibrationUnit->SetRxFreqIndexMap(m_calDataType:%d, m_calIdx:%d, "
+                 "m_unitIdx:%d) failed",
+                 static_cast<int>(m_calDataType), m_calIdx, m_unitIdx);
+        m_status.SetError(3000, method.c_str());
+        return false;
+    }
+    return true;
 }
 
 bool CRxCalibrationDataUnit::IsFreqSelectionEnabled() const {

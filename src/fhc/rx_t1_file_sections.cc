@@ -380,27 +380,8 @@ int CRxT1CalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t option) 
         if (!ReadDlFrequencyFromFile(ini, tuningMain, option)) {
             return 3;
         }
-        if (!Sources().SetRxFreqList(m_calDataType, m_calIdx, m_unitIdx, m_freqKhzList)) {
-            LogError(m_logHandle,
-                     "m_pCalibrationUnit->SetRxFreqList(m_calDataType:%d, m_calIdx:%d, "
-                     "m_unitIdx:%d) failed",
-                     static_cast<int>(m_calDataType), m_calIdx, m_unitIdx);
-            m_status.SetError(3000, name.c_str());
+        if (!TellRouteFrequencies(name)) {
             return 1;
-        }
-        if (!m_subBandIdxList.empty()) {
-            std::map<uint32_t, uint8_t> indexMap;
-            for (size_t k = 0; k < m_subBandIdxList.size() && k < m_freqKhzList.size(); ++k) {
-                indexMap[m_freqKhzList[k]] = m_subBandIdxList[k];
-            }
-            if (!Sources().SetRxFreqIndexMap(m_calDataType, m_calIdx, m_unitIdx, indexMap)) {
-                LogError(m_logHandle,
-                         "m_pCalibrationUnit->SetRxFreqIndexMap(m_calDataType:%d, m_calIdx:%d, "
-                         "m_unitIdx:%d) failed",
-                         static_cast<int>(m_calDataType), m_calIdx, m_unitIdx);
-                m_status.SetError(3000, name.c_str());
-                return 1;
-            }
         }
         if (!m_useTuningData && !ReadTemperatureOffsetFromFile(ini, calMain)) {
             return 3;

@@ -183,7 +183,7 @@ void CRxT2CalibrationDataUnit::WriteScPathLossTableToFile(TIniFile* ini, const s
                         GetScPathLoss(table, mode, static_cast<uint8_t>(i), p, key.eLna, key.iLna));
                 }
                 WritePathLossKey(ini, section, PathKey(kScKey, p, key.text), values, name,
-                             rx_file::kFileFrequencies);
+                                 rx_file::kFileFrequencies);
             }
         }
     }
@@ -204,7 +204,7 @@ void CRxT2CalibrationDataUnit::WriteGbgPathLossTableToFile(TIniFile* ini,
                                                     key.gain.eLna, key.gain.i0Lna, key.gain.i1Lna));
                 }
                 WritePathLossKey(ini, section, PathKey(kGbgKey, p, key.text), values, name,
-                             rx_file::kFileFrequencies);
+                                 rx_file::kFileFrequencies);
             }
         }
     }
@@ -336,12 +336,7 @@ int CRxT2CalibrationDataUnit::ReadInitialTables(TIniFile* ini) {
         if (!ReadDlFrequencyFromFile(ini, sections[0], 0)) {
             return 3;
         }
-        if (!Sources().SetRxFreqList(m_calDataType, m_calIdx, m_unitIdx, m_freqKhzList)) {
-            LogError(m_logHandle,
-                     "m_pCalibrationUnit->SetRxFreqList(m_calDataType:%d, m_calIdx:%d, "
-                     "m_unitIdx:%d) failed",
-                     static_cast<int>(m_calDataType), m_calIdx, m_unitIdx);
-            m_status.SetError(3000, name.c_str());
+        if (!TellRouteFrequencies(name)) {
             return 1;
         }
         if (!ReadTemperatureOffsetFromFile(ini, sections[0])) {

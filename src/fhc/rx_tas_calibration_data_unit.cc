@@ -207,12 +207,7 @@ int CTasRxCalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t) {
                 return 1;
             }
         }
-        if (!Sources().SetRxFreqList(m_calDataType, m_calIdx, m_unitIdx, m_freqKhzList)) {
-            LogError(m_logHandle,
-                     "m_pCalibrationUnit->SetRxFreqList(m_calDataType:%d, m_calIdx:%d, "
-                     "m_unitIdx:%d) failed",
-                     static_cast<int>(m_calDataType), m_calIdx, m_unitIdx);
-            m_status.SetError(3000, name.c_str());
+        if (!TellRouteFrequencies(name)) {
             return 1;
         }
         if (!m_nativeData && !ReadTemperatureOffsetFromFile(ini, base)) {
