@@ -118,9 +118,71 @@ bool ParseTxBlocks(CTxCalibrationDataUnit& unit, uint32_t version, const uint8_t
     }
 }
 
+namespace {
+
+// The header of a TAS Rx record form: the band and the unit's first 16 frequencies.
+template <typename Record>
+void StartTasRxRecord(const CTasRxCalibrationDataUnit& unit, Record* record) {
+    record->band = unit.m_band;
+    for (size_t f = 0; f < kRxCarkitFrequencies && f < unit.m_freqKhzList.size(); ++f) {
+        record->dlFrequencyKhz[f] = unit.m_freqKhzList[f];
+    }
+}
+void StartTasRxRecord(const CTasRxCalibrationDataUnit&, MmtstQuorRxCarkitCalDataWexa1*) {}
+
+// A TAS Rx unit's record of a form: the header, every entry free, then the unit's carkits.
+template <typename Record>
+void AppendTasRxRecord(const CTasRxCalibrationDataUnit& unit, std::vector<uint8_t>* out) {
+    Record record{};
+    StartTasRxRecord(unit, &record);
+    for (auto& path : record.entry) {
+        for (MmtstRxCarkitEntry& entry : path) {
+            entry.carkit = kRxCarkitFreeSlot;
+        }
+    }
+    unit.ComposeTasCalData(&record);
+    AppendBlocks(std::vector<Record>{record}, out);
+}
+
+template <typename Record, typename Decompose>
+bool ParseTasRxRecords(CTasRxCalibrationDataUnit& unit, Decompose decompose, const uint8_t* data,
+                       uint16_t count) {
+    const auto records = BlocksAt<Record>(data, count);
+    if (!(unit.*decompose)(records.data(), count)) {
+        // The unit keeps its tables; the read-back does not count it as loaded.
+        throw CQuorErrorStatus(4005, "QUORCalibrationLibrary::ParseRxBlocks: carkit not found");
+    }
+    return true;
+}
+
+}  // namespace
+
 bool ComposeRxBlocks(const CRxT1CalibrationDataUnit& unit, uint32_t version,
                      std::vector<uint8_t>* out) {
-    if (version != kCalDataVerV9 || unit.m_calDataType != CAL_DATA_RX_TYPE1) {
+    if (unit.m_calDataType == CAL_DATA_TAS_RX) {
+        const auto& tas = static_cast<const CTasRxCalibrationDataUnit&>(unit);
+        switch (version) {
+            case kCalDataVerRxTasWexa1:
+                AppendTasRxRecord<MmtstQuorRxCarkitCalDataWexa1>(tas, out);
+                return true;
+            case kCalDataVerRxTas:
+                AppendTasRxRecord<MmtstQuorRxCarkitCalData>(tas, out);
+                return true;
+            case kCalDataVerRxTasV9r:
+                AppendTasRxRecord<MmtstQuorRxCarkitCalDataV9r>(tas, out);
+                return true;
+            default:
+                return false;
+        }
+    }
+    if (unit.m_calDataType != CAL_DATA_RX_TYPE1) {
+        return false;
+    }
+    if (version == kCalDataVerWexa1) {
+        AppendBlocks(unit.ComposeBaseCalDataListWexa(), out);
+        return true;
+    }
+    if (version != kCalDataVerV9) {
         return false;
     }
     AppendBlocks(unit.ComposeBaseCalDataListV9(), out);
@@ -129,7 +191,37 @@ bool ComposeRxBlocks(const CRxT1CalibrationDataUnit& unit, uint32_t version,
 
 bool ParseRxBlocks(CRxT1CalibrationDataUnit& unit, uint32_t version, const uint8_t* data,
                    uint16_t count) {
-    if (version != kCalDataVerV9 || unit.m_calDataType != CAL_DATA_RX_TYPE1) {
+    if (unit.m_calDataType == CAL_DATA_TAS_RX) {
+        auto& tas = static_cast<CTasRxCalibrationDataUnit&>(unit);
+        using Plain =
+            bool (CTasRxCalibrationDataUnit::*)(const MmtstQuorRxCarkitCalData*, uint32_t);
+        using V9r =
+            bool (CTasRxCalibrationDataUnit::*)(const MmtstQuorRxCarkitCalDataV9r*, uint32_t);
+        switch (version) {
+            case kCalDataVerRxTasWexa1:
+                return ParseTasRxRecords<MmtstQuorRxCarkitCalDataWexa1>(
+                    tas, &CTasRxCalibrationDataUnit::DecomposeTasCalDataWexa, data, count);
+            case kCalDataVerRxTas:
+                return ParseTasRxRecords<MmtstQuorRxCarkitCalData>(
+                    tas, static_cast<Plain>(&CTasRxCalibrationDataUnit::DecomposeTasCalData), data,
+                    count);
+            case kCalDataVerRxTasV9r:
+                return ParseTasRxRecords<MmtstQuorRxCarkitCalDataV9r>(
+                    tas, static_cast<V9r>(&CTasRxCalibrationDataUnit::DecomposeTasCalData), data,
+                    count);
+            default:
+                return false;
+        }
+    }
+    if (unit.m_calDataType != CAL_DATA_RX_TYPE1) {
+        return false;
+    }
+    if (version == kCalDataVerWexa1) {
+        const auto blocks = BlocksAt<MmtstRxPlBsWexa1Block>(data, count);
+        unit.DecomposeBaseCalDataWexa(blocks.data(), count);
+        return true;
+    }
+    if (version != kCalDataVerV9) {
         return false;
     }
     const auto blocks = BlocksAt<MmtstRxPlBsV9Block>(data, count);

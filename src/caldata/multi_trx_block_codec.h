@@ -2,10 +2,12 @@
 // The codec between the data units and the block records of the multi-TRx exchange, chosen
 // by the record version the phone reports for the unit's type: the Tx blocks of the reduced
 // (0), V9 (100), V9r (101) and dynamic-VCC (104) forms, the TAS Tx carkit records of the
-// reduced (1), plain (102), PD-extension (103) and dynamic-VCC (105) forms, and the V9 Rx
-// base blocks (100). A version without a codec here answers false, and the caller refuses
-// the unit.
-// Values pass unchanged: the units hold them in the records' fixed-point form.
+// reduced (1), plain (102), PD-extension (103) and dynamic-VCC (105) forms, the Rx base
+// blocks of the reduced (0) and V9 (100) forms and the TAS Rx carkit records of the reduced (1),
+// plain (103) and V9r (104) forms: a unit's own record, its header and free entries written before
+// its carkits; a read-back whose records lack a carkit of the unit fails it (4005), the unit
+// untouched. A version without a codec here answers false, and the caller refuses the unit. Values
+// pass unchanged: the units hold them in the records' fixed-point form.
 
 #include <cstdint>
 #include <vector>
@@ -22,6 +24,10 @@ inline constexpr uint32_t kCalDataVerTasTxEn = 102;
 inline constexpr uint32_t kCalDataVerTasTxPdExt1 = 103;
 inline constexpr uint32_t kCalDataVerDymVcc = 104;
 inline constexpr uint32_t kCalDataVerTasTxDymVcc = 105;
+// The Rx family's TAS carkit records: reduced (1), plain (103, 544 bytes) and V9r (104).
+inline constexpr uint32_t kCalDataVerRxTasWexa1 = 1;
+inline constexpr uint32_t kCalDataVerRxTas = 103;
+inline constexpr uint32_t kCalDataVerRxTasV9r = 104;
 
 // Tx units: the blocks of a Tx unit from its table set `set`, appended to `out`; false for a
 // version without a codec.

@@ -26,6 +26,7 @@
 #include "foundation/status/quor_status.h"
 #include "platform/quor_core_mmrf_caldata_records.h"
 #include "platform/quor_core_mmrf_caldata_v8_records.h"
+#include "platform/quor_core_mmrf_rx_record_forms.h"
 #include "platform/quor_core_mmrf_rx_v7_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -386,9 +387,28 @@ class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     // has no slot and fails 3000 "lanModeIdx", logged under `method`.
     std::vector<std::pair<uint8_t, uint8_t>> ScSlotCombinations(uint8_t powerMode,
                                                                 const char* method) const;
+    // The calibration-data file, for both types. `option` bit 0x2 asks for the calibration
+    // data, 0x200 for the tuning data, as far as the unit's data come from the phone
+    // (m_nativeData); without the phone's own tuning data the tuning values are always read.
+    bool IsReadCalSection(uint32_t option) const;
+    bool IsWriteCalSection(uint32_t option) const;
+    bool IsTuningSection(uint32_t option) const;
+    // The unit's frequency list from a section (up to the first 0), checked against the
+    // route's bounds unless the data come from the phone, reduced to an offset unit's
+    // channels; false (2002 from the file, 4005 from the phone) for an empty list.
+    bool ReadDlFrequencyFromFile(TIniFile* ini, const std::string& section, uint32_t option);
+    bool ReadTemperatureOffsetFromFile(TIniFile* ini, const std::string& section);
+    void WriteTemperatureOffsetToFile(TIniFile* ini, const std::string& section) const;
+    // "Self-k Used Key": the RF route list, which must hold an entry (3000 otherwise).
+    void WriteSelfKUsedKeyToFile(TIniFile* ini, const std::string& section,
+                                 const char* method) const;
 
     // The RF route indexes of the generation-6 block headers (type 1 the first, type 2 two).
     std::vector<uint16_t> m_rfRouteList;
+    // The unit's data come from the phone or an imported file (the calibration-data
+    // operator) rather than from a calibration.
+    bool m_nativeData = false;
+    std::vector<uint8_t> m_subBandIdxList;      // SX-offset units: the channels' positions
     std::vector<int16_t> m_temperatureOffsets;  // 1/32 dB, eight in the blocks
     // A bypassed carkit's path is not calibrated: its results are neither tested nor stored.
     bool m_bypassRxmCal = false;
@@ -426,6 +446,35 @@ class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
                              bool derive, const ScFind& find, const ScStore& store) const;
     // The calibration the unit asks; 3000 when it was built without one.
     IRxDataUnitSources& Sources() const;
+    // The dumps' line naming the unit and the RAT and calibration index its section takes.
+    void LogDumpUnitLine(const char* method, const SectionOwner& owner) const;
+    // An offset unit's frequency list reduced to its channels; no reduction by default.
+    virtual bool ReduceToChannels(TIniFile*) { return true; }
+    // The generation-6 (eLNA, iLNA) combinations the attribute calibrates in a power mode
+    // (anchor ones for offset units), each with its key text "hpm G4HL,g1"; a naming index
+    // without a name fails 3000.
+    struct ScCombinationKey {
+        uint8_t eLna;
+        uint8_t iLna;
+        std::string text;
+    };
+    std::vector<ScCombinationKey> ScCombinationKeys(uint8_t powerMode) const;
+    // One path-loss key of a section as the first `count` values (1/32 dB, truncated toward
+    // zero); none, with 2001 naming section and key, when the key is missing; a value beyond
+    // the 16-bit table throws 2002.
+    std::optional<std::vector<int16_t>> ReadPathLossKey(TIniFile* ini, const std::string& section,
+                                                        const std::string& key, size_t count,
+                                                        const char* method);
+    // Values in 1/32 dB as `count` numbers of dB with five decimals (zeros beyond the list).
+    void WritePathLossKey(TIniFile* ini, const std::string& section, const std::string& key,
+                          const std::vector<int16_t>& values, const std::string& method,
+                          size_t count) const;
+    // The frequency list (and an offset unit's channel positions) told to the route; false,
+    // logged with 3000 naming `method`, when the route refuses either.
+    bool TellRouteFrequencies(const std::string& method);
+    // A frequency selection leaves some frequency of the unit's list uncalibrated, so that the
+    // golden tables are needed.
+    bool IsFreqSelectionEnabled() const;
 
     IRxDataUnitSources* m_sources = nullptr;  // not owned
 
@@ -592,6 +641,9 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
                             uint8_t nvIdx) const;
     static void SetScPathLossV9(RxPathLossTable* table, uint8_t powerMode, uint8_t freqIdx,
                                 const ScGainStep& gain, int16_t value);
+    // A TAS value, keyed by its carkit as well.
+    static void SetScPathLossV9(RxPathLossTable* table, uint8_t powerMode, uint8_t freqIdx,
+                                const ScGainStep& gain, int16_t value, uint8_t carkit);
 
     // Generation 6: the V8 entry of (eLNA, iLNA), appended when absent; a gain index outside
     // eLNA 0..8, iLNA 0..2 fails 3000.
@@ -627,6 +679,10 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     // tables, keyed by the attribute's gain steps.
     std::vector<MmtstRxPlBsV9Block> ComposeBaseCalDataListV9() const;
     void DecomposeBaseCalDataV9(const MmtstRxPlBsV9Block* blocks, uint32_t count);
+    // The reduced (WEXA1) blocks: the same pairs, no RF route, frequencies or temperature
+    // offsets; the read-back leaves the frequency list and the offsets as they are.
+    std::vector<MmtstRxPlBsWexa1Block> ComposeBaseCalDataListWexa() const;
+    void DecomposeBaseCalDataWexa(const MmtstRxPlBsWexa1Block* blocks, uint32_t count);
     // An SX-offset unit's slot of its calibration index's group (RX_LMHB one channel, RX_CB
     // two): its channel positions, its first SX index and the path losses of NV indexes 0 to
     // 2. The read-back takes the slot of the unit's first SX index into the channel positions
@@ -646,9 +702,6 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     int ReadInitialDataFromFile(TIniFile* ini, uint32_t option, uint8_t version) override;
     bool DumpCalibrationData2File(TIniFile* ini, uint32_t option, uint8_t version) override;
     bool IsSectionExist(TIniFile* ini, uint32_t option) const override;
-    bool IsReadCalSection(uint32_t option) const;
-    bool IsWriteCalSection(uint32_t option) const;
-    bool IsTuningSection(uint32_t option) const;
     // Path 0 main ("RX loss"), 1 diversity ("RXD loss"); `tuning` the "Tuning Data" form; of
     // the unit's own RAT and calibration index unless a dump names another owner.
     std::string RxSection(uint8_t path, bool tuning) const;
@@ -657,17 +710,27 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     std::string TuningSection(uint8_t path) const;
     std::string TuningSection(uint8_t path, const SectionOwner& owner) const;
 
-    bool ReadDlFrequencyFromFile(TIniFile* ini, const std::string& section, uint32_t option);
     // The other RAT's frequency list of a shared calibration index, appended to `out` from
     // that RAT's section of the unit's band (an offset unit's list reduced to its channels);
     // false, logged, when the section holds none.
     bool ReadDlFrequencyFromFileForCrossRatShare(TIniFile* ini, uint32_t ratIndex, uint16_t calIdx,
                                                  std::vector<uint32_t>* out);
-    bool ReadTemperatureOffsetFromFile(TIniFile* ini, const std::string& section);
+    // Generation 6: per antenna path one section ("RX loss" main, "RXD loss" diversity) with
+    // the path losses of every calibrated (eLNA, iLNA) combination ("RX loss hpm G4HL,g1"),
+    // the main one also with the RF routes ("Self-k Used Key"), the frequency list and the
+    // temperature offsets. A combination the table lacks fails the dump with 3000.
+    void WritePathLossTableToFile(TIniFile* ini, const std::string& section,
+                                  const RxPathLossTable& table) const;
+    bool ReadPathLossTableFromFile(TIniFile* ini, const std::string& section,
+                                   RxPathLossTable* table);
+    void DumpRxmCalDataToFile(TIniFile* ini, uint32_t option) const;
+    void DumpRxdCalDataToFile(TIniFile* ini, uint32_t option) const;
+    // The tables emptied for the frequency list just read; generation 6 gives every frequency
+    // and calibrated combination a zero entry, which the file and the evaluation overwrite.
+    void PreparePathLossTables();
     // A missing key fails with 2001 naming section and key.
     bool ReadPathLossTableFromFileV9(TIniFile* ini, const std::string& section,
                                      RxPathLossTable* table, bool mainPath);
-    void WriteTemperatureOffsetToFile(TIniFile* ini, const std::string& section) const;
     void WritePathLossTableToFileV9(TIniFile* ini, const std::string& section,
                                     const RxPathLossTable& table, bool mainPath) const;
     void DumpRxmBaseCalDataToFile(TIniFile* ini, uint32_t option) const;
@@ -677,6 +740,10 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     std::string SxOffsetSection(uint8_t path) const;
     std::string SxOffsetSection(uint8_t path, const SectionOwner& owner) const;
     bool CheckAnchorSplitBandInfo(TIniFile* ini, std::vector<uint32_t>* frequencies);
+    // The reduction itself, into `subBands`, an imported unit's channels read from the
+    // SX-offset section of `owner`.
+    bool ReduceSplitBand(TIniFile* ini, std::vector<uint32_t>* frequencies,
+                         std::vector<uint8_t>* subBands, const SectionOwner& owner) const;
     // 0 read, 2 the section is missing, 3 a key is missing or unreadable.
     int ReadSxOffsetPathLossTableFromFileV9(TIniFile* ini, const std::string& section,
                                             RxPathLossTable* table, bool mainPath);
@@ -685,10 +752,6 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     RxPathLossTable m_pathLoss[2];        // main, diversity
     RxPathLossTable m_goldenPathLoss[2];  // the calibration-data file's reference
     uint32_t m_rfRoute = 0;
-    // The unit's data come from the phone or an imported file (the calibration-data
-    // operator) rather than from a calibration.
-    bool m_nativeData = false;
-    std::vector<uint8_t> m_subBandIdxList;  // SX-offset units: the channels' positions
     // The other RAT's records take this unit's results (LTE/NR sharing of Rx routes).
     bool m_crossRatShared = false;
 
@@ -697,21 +760,93 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     // frequency of an offset unit is calibrated.
     std::vector<int8_t> FrequencyFlags() const;
     uint16_t AttributeIndex(const char* method) const;
+    // The base blocks' count (at most 4, 3000 beyond) and the pairs of block b's slots.
+    size_t BaseBlockCount(const char* method) const;
+    void FillBaseBlockSlots(RxBlockSlot* slots, size_t blkIdx) const;
+    // The read-back's first steps: the block count checked (1 to 4, 3000 otherwise) and the
+    // tables emptied; then per block its slots into the tables, keyed by the gain steps the
+    // evaluation stores.
+    void StartBaseBlockReadBack(const void* blocks, uint32_t count, const char* method);
+    void ReadBaseBlockSlots(const RxBlockSlot* slots, size_t blkIdx);
     // The LPM rows of the HPM steps above step 6, from the step-6 HPM/LPM difference.
     void DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx);
     // Per power mode the first gain step of each NV index 0..8 of the path, with its key.
     std::vector<std::pair<ScGainStep, std::string>> PathLossKeys(uint8_t powerMode,
                                                                  bool mainPath) const;
-    // The initial read itself; ReadInitialDataFromFile restores the unit when it fails.
-    int ReadInitialTables(TIniFile* ini, uint32_t option);
+    // The initial read itself; ReadInitialDataFromFile restores the unit when it fails (but
+    // for a TAS unit's partial read, which keeps the carkits it found).
+    virtual int ReadInitialTables(TIniFile* ini, uint32_t option);
     // An SX-offset unit's list reduced to its channels (true for any other unit).
-    bool ReduceToChannels(TIniFile* ini);
+    bool ReduceToChannels(TIniFile* ini) override;
     // An SX-offset unit's path losses: the bypassed path's 0x7FFF, the file's (bypassed or
     // native) from its sections.
     int ReadSxOffsetTables(TIniFile* ini);
 
+    // The section whose frequency list a share check reads: the main Tuning section.
+    virtual std::string CrossRatShareSection(const SectionOwner& owner) const;
     // The dumps' owner of the unit's sections (DumpSectionOwner through the calibration).
     SectionOwner DumpOwner(uint32_t option, const std::string& method) const;
+};
+
+// An Rx route measured through TAS carkits (generation 7): the type-1 tables hold one HPM-list
+// value per frequency (at most 16), keyed by the TAS gain step's NV index and the carkit of the
+// path (carkit list entry 0 main, 1 diversity). The default carkit of a path and the dummy
+// carkit 254 are never written, to the file or the phone. A path without its carkit, a unit
+// without a TAS gain step or a calibration without a carkit mapping fails 3000.
+class CTasRxCalibrationDataUnit : public CRxT1CalibrationDataUnit {
+  public:
+    CTasRxCalibrationDataUnit(uint32_t logHandle, IRxDataUnitSources* sources)
+        : CRxT1CalibrationDataUnit(logHandle, sources) {
+        m_calDataType = CAL_DATA_TAS_RX;
+        m_freqSlotCount = 16;
+    }
+
+    // The calibration-data file: per path a TAS section ("RX loss, TAS", "RXD loss, TAS")
+    // with "Carkit support number" and the key "carkit%d" of the path's carkit, 16 values;
+    // the main one also with the frequency list. A calibration reads its frequency list from
+    // the type-1 main section too, which the TAS list must equal. The initial read answers 0
+    // read, 1 the lists differ, exceed 16 or the route took none, 2 a section is missing, 3 a
+    // value could not be read, 4 a carkit key is missing (what was found is kept).
+    bool DumpCalibrationData2File(TIniFile* ini, uint32_t option, uint8_t version) override;
+    bool IsSectionExist(TIniFile* ini, uint32_t option) const override;
+    std::string TasSection(uint8_t path) const;
+    std::string TasSection(uint8_t path, const SectionOwner& owner) const;
+    void WriteTasPathLossToFile(TIniFile* ini, const std::string& section,
+                                const RxPathLossTable& table, uint8_t path) const;
+    void DumpTasRxmCalDataToFile(TIniFile* ini, uint32_t option) const;
+    void DumpTasRxdCalDataToFile(TIniFile* ini, uint32_t option) const;
+
+    // The phone's records: the unit's carkits into the first entry of each path that holds
+    // the carkit or is free (none left fails 3000), over a record whose header and free
+    // entries the caller wrote. Back: both paths' values and (but the reduced form) the
+    // frequency list from `count` records; false, the unit untouched, when a carkit of the
+    // unit is in no entry.
+    void ComposeTasCalData(MmtstQuorRxCarkitCalData* record) const;
+    void ComposeTasCalData(MmtstQuorRxCarkitCalDataV9r* record) const;
+    void ComposeTasCalData(MmtstQuorRxCarkitCalDataWexa1* record) const;
+    bool DecomposeTasCalData(const MmtstQuorRxCarkitCalData* records, uint32_t count);
+    bool DecomposeTasCalData(const MmtstQuorRxCarkitCalDataV9r* records, uint32_t count);
+    bool DecomposeTasCalDataWexa(const MmtstQuorRxCarkitCalDataWexa1* records, uint32_t count);
+
+    uint8_t m_carkitSupportNum = 0;
+
+  protected:
+    int ReadInitialTables(TIniFile* ini, uint32_t option) override;
+    // The TAS main section.
+    std::string CrossRatShareSection(const SectionOwner& owner) const override;
+    // The carkit of a path (3000 when the list has none) and whether it is the path's
+    // "default" or the "dummy" carkit, which are neither written nor read (none otherwise).
+    uint8_t PathCarkit(uint8_t path, const char* method) const;
+    const char* SkippedCarkit(uint8_t path, uint8_t carkit, const char* method) const;
+    // The gain step of the attribute's first TAS step on a path (3000 without one).
+    ScGainStep TasGain(uint8_t path, uint16_t attrIdx, const char* method) const;
+    // Every record form: the entries of both paths; the read-back's frequency list with
+    // `frequencies` (the forms with a header).
+    template <typename Record>
+    void ComposeRecord(Record* record, const char* method) const;
+    template <typename Record>
+    bool DecomposeRecords(const Record* records, uint32_t count, bool frequencies,
+                          const char* method);
 };
 
 // A copy of one antenna path's type-2 tables: the SC gains per type-2 path and the GBG gains.
@@ -782,10 +917,49 @@ class CRxT2CalibrationDataUnit : public CRxCalibrationDataUnit {
     // measures, the SC steps with their gain-naming bytes, the GBG ones with their indexes.
     void ComposeAnchorCalData(MmrfRxType2AnchorRecordV8* record,
                               const std::vector<uint32_t>& anchorFreqs) const;
+    // The calibration-data file: per antenna path one section ("NCCA RX loss" main, "NCCA RXD
+    // loss" diversity) with the GBG path losses of each GBG path ("RX srx path1 gbg loss for
+    // lpm G5HL,g0,gHL"), then the SC ones of each SC path ("RX srx path0 partial on loss for
+    // hpm G4HL,g1"), 64 values each; the main one also with the calibration index, the RF
+    // routes, the frequency list and the temperature offsets. The initial read answers 0 read,
+    // 1 the route took no frequency list, 2 a section is missing, 3 a value could not be read;
+    // a refused read leaves the unit as it was.
+    int ReadInitialDataFromFile(TIniFile* ini, uint32_t option, uint8_t version) override;
+    bool DumpCalibrationData2File(TIniFile* ini, uint32_t option, uint8_t version) override;
+    bool IsSectionExist(TIniFile* ini, uint32_t option) const override;
+    std::string Type2Section(uint8_t path) const;
+    void WriteScPathLossTableToFile(TIniFile* ini, const std::string& section,
+                                    const RxT2PathLossTable& table) const;
+    void WriteGbgPathLossTableToFile(TIniFile* ini, const std::string& section,
+                                     const RxT2PathLossTable& table) const;
+    bool ReadScPathLossTableToFile(TIniFile* ini, const std::string& section,
+                                   RxT2PathLossTable* table);
+    bool ReadGbgPathLossTableToFile(TIniFile* ini, const std::string& section,
+                                    RxT2PathLossTable* table);
+    void DumpRxmCalDataToFile(TIniFile* ini) const;
+    void DumpRxdCalDataToFile(TIniFile* ini) const;
+    // Every SC and GBG value of every frequency (at most 64) zero, as the file and the
+    // evaluation overwrite them.
+    void PreparePathLossTables();
+    // Every calibrated SC, respectively GBG, combination of every frequency set to `value`.
+    void SetScDefaultDataInCal(RxT2PathLossTable* table, int16_t value) const;
+    void SetGbgDefaultDataInCal(RxT2PathLossTable* table, int16_t value) const;
 
     RxT2PathLossTable m_pathLoss[2];  // main, diversity
     uint8_t m_gbgElnaCount = 0;
     uint8_t m_gbgIlnaCount = 0;
+
+  protected:
+    // The GBG combinations the attribute calibrates in a power mode (anchor ones for offset
+    // units), each with its key text "lpm G5HL,g0,gHL"; a naming index without a name fails
+    // 3000.
+    struct GbgCombinationKey {
+        GbgGainStep gain;
+        std::string text;
+    };
+    std::vector<GbgCombinationKey> GbgCombinationKeys(uint8_t powerMode) const;
+    // The initial read itself; ReadInitialDataFromFile restores the unit when it fails.
+    int ReadInitialTables(TIniFile* ini);
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -19,14 +19,38 @@ constexpr uint32_t kMaxBlocks = 4;
 
 }  // namespace
 
-std::vector<MmtstRxPlBsV9Block> CRxT1CalibrationDataUnit::ComposeBaseCalDataListV9() const {
+size_t CRxT1CalibrationDataUnit::BaseBlockCount(const char* method) const {
     const size_t count = (m_freqKhzList.size() + kTxBlockFrequencies - 1) / kTxBlockFrequencies;
     if (count > kMaxBlocks) {
         FailLogged(3000, ErrorDetailIndexOutOfRange("blkCnt"),
-                   "%s() %d frequencies need more than %d blocks",
-                   "CRxT1CalibrationDataUnit::ComposeBaseCalDataListV9",
+                   "%s() %d frequencies need more than %d blocks", method,
                    static_cast<int>(m_freqKhzList.size()), kMaxBlocks);
     }
+    return count;
+}
+
+void CRxT1CalibrationDataUnit::FillBaseBlockSlots(RxBlockSlot* slots, size_t b) const {
+    for (size_t f = 0; f < kTxBlockFrequencies; ++f) {
+        const size_t i = b * kTxBlockFrequencies + f;
+        if (i >= m_freqKhzList.size()) {
+            break;
+        }
+        for (uint8_t path = 0; path < kRxBlockPaths; ++path) {
+            for (uint8_t n = 0; n < kRxBlockNvIndexes; ++n) {
+                RxPathLossPair& pair = slots[f].pair[path][n];
+                const auto hpm =
+                    GetScPathLossDataPtrV9(m_pathLoss[path], 0, static_cast<uint8_t>(i), n, -1);
+                const auto lpm =
+                    GetScPathLossDataPtrV9(m_pathLoss[path], 1, static_cast<uint8_t>(i), n, -1);
+                pair.hpm = hpm ? hpm->pathLoss : 0;
+                pair.lpm = lpm ? lpm->pathLoss : 0;
+            }
+        }
+    }
+}
+
+std::vector<MmtstRxPlBsV9Block> CRxT1CalibrationDataUnit::ComposeBaseCalDataListV9() const {
+    const size_t count = BaseBlockCount("CRxT1CalibrationDataUnit::ComposeBaseCalDataListV9");
     std::vector<MmtstRxPlBsV9Block> blocks(count);
     for (size_t b = 0; b < count; ++b) {
         MmtstRxPlBsV9Block& block = blocks[b];
@@ -35,22 +59,9 @@ std::vector<MmtstRxPlBsV9Block> CRxT1CalibrationDataUnit::ComposeBaseCalDataList
         block.rfRoute = m_sxIdxList.empty() ? m_rfRoute : m_sxIdxList[0];
         for (size_t f = 0; f < kTxBlockFrequencies; ++f) {
             const size_t i = b * kTxBlockFrequencies + f;
-            if (i >= m_freqKhzList.size()) {
-                break;
-            }
-            block.frequencyKhz[f] = m_freqKhzList[i];
-            for (uint8_t path = 0; path < kRxBlockPaths; ++path) {
-                for (uint8_t n = 0; n < kRxBlockNvIndexes; ++n) {
-                    RxPathLossPair& pair = block.slot[f].pair[path][n];
-                    const auto hpm =
-                        GetScPathLossDataPtrV9(m_pathLoss[path], 0, static_cast<uint8_t>(i), n, -1);
-                    const auto lpm =
-                        GetScPathLossDataPtrV9(m_pathLoss[path], 1, static_cast<uint8_t>(i), n, -1);
-                    pair.hpm = hpm ? hpm->pathLoss : 0;
-                    pair.lpm = lpm ? lpm->pathLoss : 0;
-                }
-            }
+            block.frequencyKhz[f] = i < m_freqKhzList.size() ? m_freqKhzList[i] : 0;
         }
+        FillBaseBlockSlots(block.slot, b);
         for (size_t t = 0; t < kTemperatureOffsets && t < m_temperatureOffsets.size(); ++t) {
             block.temperatureOffset[t] = m_temperatureOffsets[t];
         }
@@ -58,17 +69,30 @@ std::vector<MmtstRxPlBsV9Block> CRxT1CalibrationDataUnit::ComposeBaseCalDataList
     return blocks;
 }
 
-void CRxT1CalibrationDataUnit::DecomposeBaseCalDataV9(const MmtstRxPlBsV9Block* blocks,
-                                                      uint32_t count) {
-    const char* method = "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::DecomposeBaseCalDataV9";
+std::vector<MmtstRxPlBsWexa1Block> CRxT1CalibrationDataUnit::ComposeBaseCalDataListWexa() const {
+    const size_t count = BaseBlockCount("CRxT1CalibrationDataUnit::ComposeBaseCalDataListWexa");
+    std::vector<MmtstRxPlBsWexa1Block> blocks(count);
+    for (size_t b = 0; b < count; ++b) {
+        std::memset(&blocks[b], 0, sizeof blocks[b]);
+        blocks[b].band = m_band;
+        FillBaseBlockSlots(blocks[b].slot, b);
+    }
+    return blocks;
+}
+
+void CRxT1CalibrationDataUnit::StartBaseBlockReadBack(const void* blocks, uint32_t count,
+                                                      const char* method) {
     Log(m_logHandle, "%s() RX Base Block[cnt = %d]", method, count);
     // More blocks than positions would write past the tables.
     if (blocks == nullptr || count == 0 || count > kMaxBlocks) {
         FailLogged(3000, ErrorDetailIndexOutOfRange("blkCnt"), "%s() %d blocks, 1 to %d expected",
                    method, count, kMaxBlocks);
     }
-    m_temperatureOffsets.assign(blocks[0].temperatureOffset,
-                                blocks[0].temperatureOffset + kTemperatureOffsets);
+    m_pathLoss[0] = RxPathLossTable{};
+    m_pathLoss[1] = RxPathLossTable{};
+}
+
+void CRxT1CalibrationDataUnit::ReadBaseBlockSlots(const RxBlockSlot* slots, size_t b) {
     const std::optional<uint16_t> found = Sources().GetAttributeIndex(m_calIdx);
     const uint16_t attrIdx = found ? *found : 0;
     // The gain steps whose entries the evaluation stores, per power mode and path: the
@@ -91,25 +115,44 @@ void CRxT1CalibrationDataUnit::DecomposeBaseCalDataV9(const MmtstRxPlBsV9Block* 
             }
         }
     }
-    m_freqKhzList.clear();
-    m_pathLoss[0] = RxPathLossTable{};
-    m_pathLoss[1] = RxPathLossTable{};
-    for (uint32_t b = 0; b < count; ++b) {
-        for (size_t f = 0; f < kTxBlockFrequencies; ++f) {
-            const auto i = static_cast<uint8_t>(b * kTxBlockFrequencies + f);
-            if (blocks[b].frequencyKhz[f] != 0) {
-                m_freqKhzList.push_back(blocks[b].frequencyKhz[f]);
-            }
-            for (uint8_t mode = 0; mode < 2; ++mode) {
-                for (uint8_t path = 0; path < kRxBlockPaths; ++path) {
-                    for (const ScGainStep& gain : stored[mode][path]) {
-                        const RxPathLossPair& pair = blocks[b].slot[f].pair[path][gain.nvIdx];
-                        SetScPathLossV9(&m_pathLoss[path], mode, i, gain,
-                                        mode == 0 ? pair.hpm : pair.lpm);
-                    }
+    for (size_t f = 0; f < kTxBlockFrequencies; ++f) {
+        const auto i = static_cast<uint8_t>(b * kTxBlockFrequencies + f);
+        for (uint8_t mode = 0; mode < 2; ++mode) {
+            for (uint8_t path = 0; path < kRxBlockPaths; ++path) {
+                for (const ScGainStep& gain : stored[mode][path]) {
+                    const RxPathLossPair& pair = slots[f].pair[path][gain.nvIdx];
+                    SetScPathLossV9(&m_pathLoss[path], mode, i, gain,
+                                    mode == 0 ? pair.hpm : pair.lpm);
                 }
             }
         }
+    }
+}
+
+void CRxT1CalibrationDataUnit::DecomposeBaseCalDataV9(const MmtstRxPlBsV9Block* blocks,
+                                                      uint32_t count) {
+    StartBaseBlockReadBack(
+        blocks, count, "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::DecomposeBaseCalDataV9");
+    m_temperatureOffsets.assign(blocks[0].temperatureOffset,
+                                blocks[0].temperatureOffset + kTemperatureOffsets);
+    m_freqKhzList.clear();
+    for (uint32_t b = 0; b < count; ++b) {
+        for (const uint32_t frequency : blocks[b].frequencyKhz) {
+            if (frequency != 0) {
+                m_freqKhzList.push_back(frequency);
+            }
+        }
+        ReadBaseBlockSlots(blocks[b].slot, b);
+    }
+}
+
+void CRxT1CalibrationDataUnit::DecomposeBaseCalDataWexa(const MmtstRxPlBsWexa1Block* blocks,
+                                                        uint32_t count) {
+    StartBaseBlockReadBack(
+        blocks, count,
+        "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::DecomposeBaseCalDataWexa");
+    for (uint32_t b = 0; b < count; ++b) {
+        ReadBaseBlockSlots(blocks[b].slot, b);
     }
 }
 

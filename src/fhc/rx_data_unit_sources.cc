@@ -115,6 +115,31 @@ bool RxDataUnitSources::IsV9rCapable() {
     return (m_handle.GetMmrfUeCapability(&block)->items[kMmrfItemSupportPdGearExtension] & 1u) != 0;
 }
 
+uint8_t RxDataUnitSources::GetModemGeneration() {
+    return m_handle.GetModemGenerationByCapability();
+}
+
+std::optional<uint8_t> RxDataUnitSources::GetDefaultCarkit(bool diversity, uint16_t verifyIdx) {
+    uint8_t carkits[2] = {0, 0};
+    if (!m_calibrationUnit.GetDefaultRxCarkits(verifyIdx, &carkits[0], &carkits[1])) {
+        return std::nullopt;
+    }
+    return carkits[diversity ? 1 : 0];
+}
+
+std::vector<TasRxStep> RxDataUnitSources::GetTasRxStepList(uint16_t attrIdx) {
+    const std::vector<RxAttribute>& attributes = m_calibrationUnit.RxAttributes();
+    return attrIdx < attributes.size() ? attributes[attrIdx].m_tasRxStep : std::vector<TasRxStep>{};
+}
+
+std::array<uint8_t, 3> RxDataUnitSources::GetGbgGainNaming(uint16_t powerMode, uint8_t eLna,
+                                                           uint8_t iLna0, uint8_t iLna1) {
+    std::array<uint8_t, 3> names = {0, 0, 0};
+    m_calibrationUnit.GetGbgGainNameIdx(powerMode, eLna, iLna0, iLna1, &names[0], &names[1],
+                                        &names[2], 0);
+    return names;
+}
+
 bool RxDataUnitSources::SetRxFreqIndexMap(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
                                           const std::map<uint32_t, uint8_t>& map) {
     return m_calibrationUnit.SetRxFreqIndexMap(type, &calIndex, &unitIndex, map);

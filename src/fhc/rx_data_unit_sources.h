@@ -5,6 +5,7 @@
 // answers from the calibration unit, its delegator and the DUT's handle; tests give their own
 // answers.
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -61,6 +62,18 @@ class IRxDataUnitSources {
     virtual std::optional<uint16_t> GetCrossShareCalIdx(uint32_t ratIndex, uint16_t calIdx) = 0;
     // The phone takes the V9r forms (its blocks hold no Rx temperature offsets).
     virtual bool IsV9rCapable() = 0;
+    // The phone's modem generation: 6 keeps the (eLNA, iLNA) forms, 7 the V9 ones.
+    virtual uint8_t GetModemGeneration() = 0;
+    // The default main (diversity false) or diversity Rx carkit of a verify index; none when
+    // the calibration has no carkit mapping.
+    virtual std::optional<uint8_t> GetDefaultCarkit(bool diversity, uint16_t verifyIdx) = 0;
+    // The attribute's TAS Rx gain steps (power mode, step) in order; none for an unknown
+    // attribute.
+    virtual std::vector<TasRxStep> GetTasRxStepList(uint16_t attrIdx) = 0;
+    // The three gain-naming bytes of a GBG combination of a power mode (0 where the attribute
+    // names none).
+    virtual std::array<uint8_t, 3> GetGbgGainNaming(uint16_t powerMode, uint8_t eLna, uint8_t iLna0,
+                                                    uint8_t iLna1) = 0;
     // The sub-band index of each frequency of an offset route; false when the calibration has
     // no such Rx route.
     virtual bool SetRxFreqIndexMap(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
@@ -109,6 +122,11 @@ class RxDataUnitSources final : public IRxDataUnitSources {
     GbgGainStep GetGbgLpmCalcGainByStep(uint8_t step) override;
     std::optional<uint16_t> GetCrossShareCalIdx(uint32_t ratIndex, uint16_t calIdx) override;
     bool IsV9rCapable() override;
+    uint8_t GetModemGeneration() override;
+    std::optional<uint8_t> GetDefaultCarkit(bool diversity, uint16_t verifyIdx) override;
+    std::vector<TasRxStep> GetTasRxStepList(uint16_t attrIdx) override;
+    std::array<uint8_t, 3> GetGbgGainNaming(uint16_t powerMode, uint8_t eLna, uint8_t iLna0,
+                                            uint8_t iLna1) override;
     bool SetRxFreqIndexMap(uint32_t type, uint16_t calIndex, uint16_t unitIndex,
                            const std::map<uint32_t, uint8_t>& map) override;
     void CheckIfUserTerminate() override;

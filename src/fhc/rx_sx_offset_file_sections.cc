@@ -69,12 +69,18 @@ std::string CRxT1CalibrationDataUnit::SxOffsetSection(uint8_t path,
 
 bool CRxT1CalibrationDataUnit::CheckAnchorSplitBandInfo(TIniFile* ini,
                                                         std::vector<uint32_t>* list) {
+    return ReduceSplitBand(ini, list, &m_subBandIdxList, SectionOwner{m_ratIndex, m_calIdx});
+}
+
+bool CRxT1CalibrationDataUnit::ReduceSplitBand(TIniFile* ini, std::vector<uint32_t>* list,
+                                               std::vector<uint8_t>* channelPositions,
+                                               const SectionOwner& owner) const {
     const bool cb = m_calDataType == CAL_DATA_RX_CB;
     if (m_calDataType != CAL_DATA_RX_LMHB && !cb) {
         return true;
     }
     if (m_nativeData) {
-        const std::string section = SxOffsetSection(0);
+        const std::string section = SxOffsetSection(0, owner);
         const char* s = section.c_str();
         const size_t count = cb ? 2 : 1;
         const std::vector<double> subBands =
@@ -102,7 +108,7 @@ bool CRxT1CalibrationDataUnit::CheckAnchorSplitBandInfo(TIniFile* ini,
             frequencies.push_back(frequency);
         }
         *list = frequencies;
-        m_subBandIdxList = positions;
+        *channelPositions = positions;
         return true;
     }
     if (list->empty()) {
@@ -133,7 +139,7 @@ bool CRxT1CalibrationDataUnit::CheckAnchorSplitBandInfo(TIniFile* ini,
             return false;
         }
         *list = {(*list)[i]};
-        m_subBandIdxList = {static_cast<uint8_t>(i)};
+        *channelPositions = {static_cast<uint8_t>(i)};
         return true;
     }
     uint32_t t1 = 0;
@@ -160,7 +166,7 @@ bool CRxT1CalibrationDataUnit::CheckAnchorSplitBandInfo(TIniFile* ini,
         }
     }
     *list = {(*list)[first], (*list)[second]};
-    m_subBandIdxList = {static_cast<uint8_t>(first), static_cast<uint8_t>(second)};
+    *channelPositions = {static_cast<uint8_t>(first), static_cast<uint8_t>(second)};
     return true;
 }
 

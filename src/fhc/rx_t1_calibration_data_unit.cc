@@ -59,6 +59,13 @@ void CRxT1CalibrationDataUnit::SetScPathLossV9(RxPathLossTable* table, uint8_t p
         ScPathLossEntryV9{gain.b0, gain.b1, gain.b2, gain.nvIdx, value};
 }
 
+void CRxT1CalibrationDataUnit::SetScPathLossV9(RxPathLossTable* table, uint8_t powerMode,
+                                               uint8_t freqIdx, const ScGainStep& gain,
+                                               int16_t value, uint8_t carkit) {
+    table->v9[{powerMode, freqIdx, gain.nvIdx, carkit}] =
+        ScPathLossEntryV9{gain.b0, gain.b1, gain.b2, gain.nvIdx, value};
+}
+
 IRxDataUnitSources& CRxCalibrationDataUnit::Sources() const {
     if (m_sources == nullptr) {
         FailLogged(3000, "QUORCalibrationLibrary::CRxCalibrationDataUnit::Sources",

@@ -17,6 +17,7 @@
 
 #include "fhc/calibration_data_unit.h"
 #include "fhc/rx_attribute.h"
+#include "fhc/rx_file_text.h"
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
@@ -26,63 +27,20 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr size_t kFileFrequencies = 64;
-constexpr size_t kTemperatures = 8;
+using rx_file::kFileFrequencies;
+using rx_file::kFrequencyKey;
+using rx_file::Numbers;
+using rx_file::WriteKey;
+using rx_file::WriteScaled;
 constexpr uint8_t kNvIndexes = 9;
-constexpr const char* kFrequencyKey = "DL Frequency(1KHz)";
-constexpr const char* kTemperatureKey = "Temperature Offset";
+// A TAS unit found some carkit keys: what it found stays.
+constexpr int kPartialTasRead = 4;
 
 std::string Qualified(const char* method) {
     return std::string("QUORCalibrationLibrary::CRxT1CalibrationDataUnit::") + method;
 }
 
-std::string Zeros(size_t count) {
-    std::string text = "0";
-    for (size_t i = 1; i < count; ++i) {
-        text += ",0";
-    }
-    return text;
-}
-
-std::vector<double> Numbers(TIniFile* ini, const std::string& section, const std::string& key,
-                            size_t count) {
-    const std::string text = ini->ReadString(section.c_str(), key.c_str(), Zeros(count).c_str());
-    std::vector<double> values(count, 0.0);
-    ini->StringToDoubleArray(text.c_str(), values.data(), static_cast<int>(count));
-    return values;
-}
-
-// A key the file does not take fails the dump: an export without it would import as zeros.
-void WriteKey(TIniFile* ini, const std::string& section, const std::string& key,
-              const std::string& text, const std::string& method) {
-    if (ini->WriteString(section.c_str(), key.c_str(), text.c_str()) != E_INI_FILE_OK) {
-        throw CQuorErrorStatus(3000, method.c_str());
-    }
-}
-
-void WriteScaled(TIniFile* ini, const std::string& section, const std::string& key,
-                 const std::vector<double>& values, const std::string& method) {
-    char* text = nullptr;
-    ini->DoubleArrayToString(&text, values.data(), static_cast<int>(values.size()), ',', 5);
-    WriteKey(ini, section, key, text != nullptr ? text : "", method);
-}
-
 }  // namespace
-
-bool CRxT1CalibrationDataUnit::IsReadCalSection(uint32_t option) const {
-    return m_nativeData && (option & 0x2u) != 0;
-}
-
-bool CRxT1CalibrationDataUnit::IsWriteCalSection(uint32_t option) const {
-    return !m_nativeData || (option & 0x2u) != 0;
-}
-
-bool CRxT1CalibrationDataUnit::IsTuningSection(uint32_t option) const {
-    if (!m_useTuningData) {
-        return true;
-    }
-    return m_nativeData && (option & 0x200u) != 0;
-}
 
 std::string CRxT1CalibrationDataUnit::RxSection(uint8_t path, bool tuning) const {
     return RxSection(path, tuning, SectionOwner{m_ratIndex, m_calIdx});
@@ -145,17 +103,6 @@ std::vector<std::pair<ScGainStep, std::string>> CRxT1CalibrationDataUnit::PathLo
     return keys;
 }
 
-void CRxT1CalibrationDataUnit::WriteTemperatureOffsetToFile(TIniFile* ini,
-                                                            const std::string& section) const {
-    const std::string name = Qualified("WriteTemperatureOffsetToFile");
-    Log(m_logHandle, "%s() [%s]", name.c_str(), section.c_str());
-    std::vector<double> values(kTemperatures, 0.0);
-    for (size_t k = 0; k < std::min(kTemperatures, m_temperatureOffsets.size()); ++k) {
-        values[k] = m_temperatureOffsets[k] / 32.0;
-    }
-    WriteScaled(ini, section, kTemperatureKey, values, name);
-}
-
 void CRxT1CalibrationDataUnit::WritePathLossTableToFileV9(TIniFile* ini, const std::string& section,
                                                           const RxPathLossTable& table,
                                                           bool mainPath) const {
@@ -187,10 +134,7 @@ void CRxT1CalibrationDataUnit::DumpRxmBaseCalDataToFile(TIniFile* ini, uint32_t 
     const bool writeTuning = IsTuningSection(option);
     Log(m_logHandle, "Write RX Type1 RXM section Cal_Main(%d):[%s], Tuning_Main(%d):[%s] start",
         writeCal ? 1 : 0, cal.c_str(), writeTuning ? 1 : 0, tuning.c_str());
-    Log(m_logHandle, "%s() calUnit%d, %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s)",
-        name.c_str(), m_unitIdx, RatName(), m_band, m_calIdx, m_feIdx,
-        JoinToString(std::vector<unsigned int>(m_sxIdxList.begin(), m_sxIdxList.end()), ", ")
-            .c_str());
+    LogDumpUnitLine(name.c_str(), owner);
     if (writeTuning) {
         if (m_sxIdxList.empty()) {
             FailLogged(3000, ErrorDetailIndexOutOfRange("m_sxIdxList"),
@@ -252,8 +196,13 @@ bool CRxT1CalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t 
             DumpSxOffsetCalDataToFile(ini, 1, option);
             return true;
         }
-        DumpRxmBaseCalDataToFile(ini, option);
-        DumpRxdBaseCalDataToFile(ini, option);
+        if (Sources().GetModemGeneration() == 7) {
+            DumpRxmBaseCalDataToFile(ini, option);
+            DumpRxdBaseCalDataToFile(ini, option);
+        } else {
+            DumpRxmCalDataToFile(ini, option);
+            DumpRxdCalDataToFile(ini, option);
+        }
         return true;
     } catch (const CQuorErrorStatus& status) {
         m_status = status;
@@ -270,14 +219,17 @@ bool CRxT1CalibrationDataUnit::ReduceToChannels(TIniFile* ini) {
     return false;
 }
 
+std::string CRxT1CalibrationDataUnit::CrossRatShareSection(const SectionOwner& owner) const {
+    return TuningSection(0, owner);
+}
+
 bool CRxT1CalibrationDataUnit::ReadDlFrequencyFromFileForCrossRatShare(TIniFile* ini,
                                                                        uint32_t ratIndex,
                                                                        uint16_t calIdx,
                                                                        std::vector<uint32_t>* out) {
     const std::string name = Qualified("ReadDlFrequencyFromFileForCrossRatShare");
-    const std::string form = std::string(ratIndex == 1 ? "NR n%d CID%d " : "LTE BAND%d CID%d ") +
-                             "RX loss" + (m_useTuningData ? " Tuning Data" : "");
-    const std::string section = CfgKeyText(form.c_str(), m_band, calIdx);
+    const SectionOwner owner{ratIndex, calIdx};
+    const std::string section = CrossRatShareSection(owner);
     if (ini == nullptr || !ini->SectionExists(section.c_str())) {
         return false;
     }
@@ -293,102 +245,13 @@ bool CRxT1CalibrationDataUnit::ReadDlFrequencyFromFileForCrossRatShare(TIniFile*
                  section.c_str(), kFrequencyKey);
         return false;
     }
-    if (!CheckAnchorSplitBandInfo(ini, out)) {
+    // A share check asks about the other RAT's route: the unit's own channels stay.
+    std::vector<uint8_t> subBands;
+    if (!ReduceSplitBand(ini, out, &subBands, owner)) {
         LogError(m_logHandle, "%s() Check Anchor split band info fail.", name.c_str());
         return false;
     }
     return true;
-}
-
-bool CRxT1CalibrationDataUnit::ReadDlFrequencyFromFile(TIniFile* ini, const std::string& section,
-                                                       uint32_t option) {
-    const std::string name = Qualified("ReadDlFrequencyFromFile");
-    const char* s = section.c_str();
-    try {
-        const bool fromFile = IsTuningSection(option);
-        if (fromFile) {
-            m_freqKhzList.clear();
-            for (const double value : Numbers(ini, section, kFrequencyKey, kFileFrequencies)) {
-                if (value == 0.0) {
-                    break;
-                }
-                m_freqKhzList.push_back(static_cast<uint32_t>(FileValue(
-                    value, 1.0, 1, std::numeric_limits<int32_t>::max(), section, kFrequencyKey)));
-            }
-            Log(m_logHandle, "[INI] DL Freq(count:%d): %s", static_cast<int>(m_freqKhzList.size()),
-                JoinToString(std::vector<unsigned int>(m_freqKhzList.begin(), m_freqKhzList.end()),
-                             ", ")
-                    .c_str());
-        }
-        if (m_nativeData) {
-            return ReduceToChannels(ini);
-        }
-        if (m_freqKhzList.empty()) {
-            if (fromFile) {
-                LogError(m_logHandle, "DL Frequency count is 0. Please check section [%s] %s = ...",
-                         s, kFrequencyKey);
-                m_status.SetError(2002, ErrorDetailSectionKeyword(s, kFrequencyKey).c_str());
-            } else {
-                const char* text = "DL Frequency count is 0. Please check tuning data from DUT";
-                LogError(m_logHandle, "%s", text);
-                m_status.SetError(4005, text);
-            }
-            return false;
-        }
-        const uint32_t lowest = std::min(m_freqLimit[0], m_freqLimit[1]);
-        const uint32_t highest = std::max(m_freqLimit[0], m_freqLimit[1]);
-        for (const uint32_t f : m_freqKhzList) {
-            if (f >= lowest && f <= highest) {
-                continue;
-            }
-            if (fromFile) {
-                FailLogged(2002,
-                           ErrorDetailSectionKeywordValue(s, kFrequencyKey, static_cast<int>(f)),
-                           "RX frequency (%u) is out of range (%u, %u)", f, lowest, highest);
-            }
-            Fail(4005, "RX frequency (" + std::to_string(f) + ") is out of range (" +
-                           std::to_string(lowest) + ", " + std::to_string(highest) +
-                           "), Please check tuning data from DUT");
-        }
-        if (!ReduceToChannels(ini)) {
-            return false;
-        }
-        if (IsRxSxOffsetCalData()) {
-            Sources().SetOffsetPathlossCriteria(m_unitIdx, m_subBandIdxList);
-        }
-        return true;
-    } catch (const CQuorErrorStatus& status) {
-        LogError(m_logHandle, "%s() %s", name.c_str(), status.GetStatusText());
-        throw;
-    } catch (const std::exception&) {
-        LogError(m_logHandle, "%s() %s [%s] failed", name.c_str(), RatName(), s);
-        Fail(3000, name);
-    }
-}
-
-bool CRxT1CalibrationDataUnit::ReadTemperatureOffsetFromFile(TIniFile* ini,
-                                                             const std::string& section) {
-    const std::string name = Qualified("ReadTemperatureOffsetFromFile");
-    try {
-        std::vector<int16_t> offsets;
-        for (const double value : Numbers(ini, section, kTemperatureKey, kTemperatures)) {
-            // Half away from zero, inside the 16-bit field.
-            const double scaled = value * 32.0;
-            const double rounded = scaled > 0 ? scaled + 0.5 : scaled - 0.5;
-            offsets.push_back(static_cast<int16_t>(
-                FileValue(rounded, 1.0, std::numeric_limits<int16_t>::min(),
-                          std::numeric_limits<int16_t>::max(), section, kTemperatureKey)));
-        }
-        m_temperatureOffsets = std::move(offsets);
-        return true;
-    } catch (const CQuorErrorStatus& status) {
-        LogError(m_logHandle, "%s() %s", name.c_str(), status.GetStatusText());
-        return false;
-    } catch (const std::exception&) {
-        LogError(m_logHandle, "%s() %s [%s] failed", name.c_str(), RatName(), section.c_str());
-        m_status.SetError(2002, ErrorDetailSection(section.c_str()).c_str());
-        return false;
-    }
 }
 
 bool CRxT1CalibrationDataUnit::ReadPathLossTableFromFileV9(TIniFile* ini,
@@ -452,7 +315,7 @@ class RxUnitSnapshot {
     RxUnitSnapshot(const RxUnitSnapshot&) = delete;
     RxUnitSnapshot& operator=(const RxUnitSnapshot&) = delete;
     int Keep(int result) {
-        m_kept = result == 0;
+        m_kept = result == 0 || result == kPartialTasRead;
         return result;
     }
 
@@ -517,36 +380,22 @@ int CRxT1CalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t option) 
         if (!ReadDlFrequencyFromFile(ini, tuningMain, option)) {
             return 3;
         }
-        if (!Sources().SetRxFreqList(m_calDataType, m_calIdx, m_unitIdx, m_freqKhzList)) {
-            LogError(m_logHandle,
-                     "m_pCalibrationUnit->SetRxFreqList(m_calDataType:%d, m_calIdx:%d, "
-                     "m_unitIdx:%d) failed",
-                     static_cast<int>(m_calDataType), m_calIdx, m_unitIdx);
-            m_status.SetError(3000, name.c_str());
+        if (!TellRouteFrequencies(name)) {
             return 1;
-        }
-        if (!m_subBandIdxList.empty()) {
-            std::map<uint32_t, uint8_t> indexMap;
-            for (size_t k = 0; k < m_subBandIdxList.size() && k < m_freqKhzList.size(); ++k) {
-                indexMap[m_freqKhzList[k]] = m_subBandIdxList[k];
-            }
-            if (!Sources().SetRxFreqIndexMap(m_calDataType, m_calIdx, m_unitIdx, indexMap)) {
-                LogError(m_logHandle,
-                         "m_pCalibrationUnit->SetRxFreqIndexMap(m_calDataType:%d, m_calIdx:%d, "
-                         "m_unitIdx:%d) failed",
-                         static_cast<int>(m_calDataType), m_calIdx, m_unitIdx);
-                m_status.SetError(3000, name.c_str());
-                return 1;
-            }
         }
         if (!m_useTuningData && !ReadTemperatureOffsetFromFile(ini, calMain)) {
             return 3;
         }
         // The tables follow the frequency list just read.
-        for (int p = 0; p < 2; ++p) {
-            m_pathLoss[p] = RxPathLossTable{};
-            m_goldenPathLoss[p] = RxPathLossTable{};
-        }
+        PreparePathLossTables();
+        const uint8_t generation = Sources().GetModemGeneration();
+        const auto readBase = [&](const std::string& section, uint8_t path) {
+            if (generation == 6) {
+                return ReadPathLossTableFromFile(ini, section, &m_pathLoss[path]);
+            }
+            return generation != 7 ||
+                   ReadPathLossTableFromFileV9(ini, section, &m_pathLoss[path], path == 0);
+        };
         const auto logPath = [&](const char* path) {
             Log(m_logHandle,
                 "%s() base route bypass %s carkit, read pathloss in ini file as cal data, "
@@ -558,23 +407,19 @@ int CRxT1CalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t option) 
         }
         if (m_bypassRxmCal || IsReadCalSection(option)) {
             logPath("RXM");
-            if (!ReadPathLossTableFromFileV9(ini, calMain, &m_pathLoss[0], true)) {
+            if (!readBase(calMain, 0)) {
                 return 3;
             }
         }
         if (m_bypassRxdCal || IsReadCalSection(option)) {
             logPath("RXD");
-            if (!ReadPathLossTableFromFileV9(ini, calDiv, &m_pathLoss[1], false)) {
+            if (!readBase(calDiv, 1)) {
                 return 3;
             }
         }
-        if (!m_nativeData) {
-            const std::vector<int8_t> flags =
-                Sources().GetRxCalFrequencyIdx(m_band, m_calIdx, m_carkitList);
-            const size_t n = std::min(flags.size(), m_freqKhzList.size());
-            const bool selection = std::any_of(flags.begin(), flags.begin() + static_cast<long>(n),
-                                               [](int8_t flag) { return flag == 0; });
-            if (selection) {
+        // Only generation 7 interpolates, so only its file holds golden tables (in V9 keys).
+        if (!m_nativeData && generation == 7) {
+            if (IsFreqSelectionEnabled()) {
                 Log(m_logHandle,
                     "%s() enable freq selection, read RXM pathloss in ini file as golden cal "
                     "data, unitIdx:%d, calIdx:%d, band:%d, fe:%d",

@@ -3,6 +3,7 @@
 // sets them, and the code a step throws.
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <map>
 #include <optional>
@@ -113,6 +114,19 @@ class Generation6Type1RxSources : public IRxDataUnitSources {
         return std::nullopt;
     }
     bool IsV9rCapable() override { return false; }
+    uint8_t GetModemGeneration() override { return 6; }
+    std::optional<uint8_t> GetDefaultCarkit(bool, uint16_t) override {
+        ADD_FAILURE() << "TAS question";
+        return std::nullopt;
+    }
+    std::vector<TasRxStep> GetTasRxStepList(uint16_t) override {
+        ADD_FAILURE() << "TAS question";
+        return {};
+    }
+    std::array<uint8_t, 3> GetGbgGainNaming(uint16_t, uint8_t, uint8_t, uint8_t) override {
+        ADD_FAILURE() << "type-2 question";
+        return {};
+    }
     bool SetRxFreqIndexMap(uint32_t, uint16_t, uint16_t,
                            const std::map<uint32_t, uint8_t>&) override {
         return true;
@@ -137,6 +151,15 @@ class Generation7RxSources : public IRxDataUnitSources {
         return it == sharedCids.end() ? std::nullopt : std::optional<uint16_t>(it->second);
     }
     bool IsV9rCapable() override { return v9r; }
+    uint8_t GetModemGeneration() override { return 7; }
+    std::optional<uint8_t> GetDefaultCarkit(bool diversity, uint16_t) override {
+        return defaultCarkits[diversity ? 1 : 0];
+    }
+    std::vector<TasRxStep> GetTasRxStepList(uint16_t) override { return tasSteps; }
+    std::array<uint8_t, 3> GetGbgGainNaming(uint16_t, uint8_t, uint8_t, uint8_t) override {
+        ADD_FAILURE() << "type-2 question";
+        return {};
+    }
     bool SetRxFreqIndexMap(uint32_t, uint16_t, uint16_t,
                            const std::map<uint32_t, uint8_t>& map) override {
         routeIndexMap = map;
@@ -178,6 +201,10 @@ class Generation7RxSources : public IRxDataUnitSources {
     std::map<uint32_t, uint8_t> routeIndexMap;
     bool acceptIndexMap = true;
     bool stopRequested = false;
+    // The verify index's default main and diversity carkits (none: no carkit mapping) and
+    // the attribute's TAS Rx steps.
+    std::optional<uint8_t> defaultCarkits[2] = {std::nullopt, std::nullopt};
+    std::vector<TasRxStep> tasSteps;
 };
 
 // The code of the status a step throws; 0 when it returns.

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -238,6 +239,50 @@ TEST(RxBlockForms, AUnitOfMoreThanFourBlocksIsRefused) {
     std::vector<MmtstRxPlBsV9Block> blocks(5);
     EXPECT_EQ(CodeOf([&] { unit.DecomposeBaseCalDataV9(blocks.data(), 5); }), 3000);
     EXPECT_EQ(unit.m_freqKhzList.size(), 65u);  // untouched
+}
+
+// The reduced (WEXA1) base blocks carry the V9 pairs from byte 2 (slot f, path p, NV index n
+// at 2 + 64 f + 32 p + 4 n, LPM first) and nothing else; read back they refill the tables and
+// leave the frequency list and the temperature offsets as they were.
+TEST(RxBlockForms, TheReducedBlocksCarryThePairsAlone) {
+    Sources sources;
+    sources.diversityNv = 5;
+    CRxT1CalibrationDataUnit unit = Unit(&sources, 18);
+    unit.m_band = 40;
+    for (uint8_t f = 0; f < 18; ++f) {
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (uint8_t mode = 0; mode < 2; ++mode) {
+                const ScGainStep gain = sources.GetScGainByStep(false, mode, 0, 0, path == 0);
+                CRxT1CalibrationDataUnit::SetScPathLossV9(
+                    &unit.m_pathLoss[path], mode, f, gain,
+                    static_cast<int16_t>(1000 + 10 * f + 300 * path - 77 * mode));
+            }
+        }
+    }
+    const std::vector<MmtstRxPlBsWexa1Block> blocks = unit.ComposeBaseCalDataListWexa();
+    ASSERT_EQ(blocks.size(), 2u);
+    const auto at = [&](size_t b, size_t offset) {
+        int16_t value;
+        std::memcpy(&value, reinterpret_cast<const uint8_t*>(&blocks[b]) + offset, 2);
+        return value;
+    };
+    EXPECT_EQ(at(0, 0), 40);
+    EXPECT_EQ(at(0, 2 + 64 * 3 + 4 * 2), 1000 + 30 - 77);             // slot 3, main, NV 2, LPM
+    EXPECT_EQ(at(0, 2 + 64 * 3 + 4 * 2 + 2), 1000 + 30);              // its HPM value
+    EXPECT_EQ(at(1, 2 + 64 * 1 + 32 + 4 * 5 + 2), 1000 + 170 + 300);  // position 17, diversity
+    EXPECT_EQ(at(1, 2 + 64 * 2 + 4 * 2 + 2), 0);                      // past the list
+
+    CRxT1CalibrationDataUnit fresh = Unit(&sources, 3);
+    fresh.m_temperatureOffsets = {7};
+    fresh.DecomposeBaseCalDataWexa(blocks.data(), static_cast<uint32_t>(blocks.size()));
+    EXPECT_EQ(fresh.m_freqKhzList.size(), 3u);
+    EXPECT_EQ(fresh.m_temperatureOffsets, std::vector<int16_t>{7});
+    for (uint8_t f = 0; f < 18; ++f) {
+        EXPECT_EQ(Stored(fresh, 0, 1, f), Stored(unit, 0, 1, f)) << int(f);
+        EXPECT_EQ(Stored(fresh, 1, 0, f, 5), Stored(unit, 1, 0, f, 5)) << int(f);
+    }
+    std::vector<MmtstRxPlBsWexa1Block> five(5);
+    EXPECT_EQ(CodeOf([&] { fresh.DecomposeBaseCalDataWexa(five.data(), 5); }), 3000);
 }
 
 // The read-back takes the slot of the unit's own RF route, wherever the group holds it; a group

@@ -102,6 +102,14 @@ class T2Sources final : public IRxDataUnitSources {
         return std::nullopt;
     }
     bool IsV9rCapable() override { return false; }
+    uint8_t GetModemGeneration() override { return 6; }
+    std::optional<uint8_t> GetDefaultCarkit(bool, uint16_t) override { return std::nullopt; }
+    std::vector<TasRxStep> GetTasRxStepList(uint16_t) override { return {}; }
+    // Naming bytes that tell the combination: (eLNA, iLNA0, iLNA1) as they are.
+    std::array<uint8_t, 3> GetGbgGainNaming(uint16_t, uint8_t eLna, uint8_t iLna0,
+                                            uint8_t iLna1) override {
+        return {eLna, iLna0, iLna1};
+    }
     bool SetRxFreqList(uint32_t, uint16_t, uint16_t, const std::vector<uint32_t>&) override {
         return true;
     }

@@ -1,0 +1,427 @@
+// The TAS Rx unit: its TAS sections of the calibration-data file (dumped under the texts the
+// file format fixes and imported into a fresh unit as the same tables; the calibration's read
+// against the type-1 base section; the default and dummy carkits never written or read) and its
+// carkit records in the phone's three forms, composed, stored and decomposed again; with the
+// inputs that fail each of them, leaving the unit as it was.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "caldata/multi_trx_block_codec.h"
+#include "data_unit_test_support.h"
+#include "fhc/calibration_data_unit.h"
+#include "handle/handle_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using fhc_testing::CodeOf;
+
+constexpr const char* kBase = "LTE BAND7 CID3 RX loss";
+constexpr const char* kTasMain = "LTE BAND7 CID3 RX loss, TAS";
+constexpr const char* kTasDiv = "LTE BAND7 CID3 RXD loss, TAS";
+constexpr uint8_t kMainCarkit = 5;
+constexpr uint8_t kDivCarkit = 6;
+const std::vector<uint32_t> kFrequencies = {2620000, 2640000, 2660000, 2680000};
+
+// The TAS step is HPM step 1: on the main path gains (3, 1, 5) at NV index 2, on the diversity
+// path (4, 2, 6) at NV index 3. The verify index's default carkits are 10 and 11.
+class TasSources final : public fhc_testing::Generation7RxSources {
+  public:
+    TasSources() {
+        defaultCarkits[0] = 10;
+        defaultCarkits[1] = 11;
+        tasSteps = {{0, 1}, {0, 0}};
+    }
+    std::vector<int8_t> GetRxCalFrequencyIdx(uint16_t, uint16_t,
+                                             const std::vector<uint8_t>&) override {
+        return flags;
+    }
+    std::optional<uint16_t> GetAttributeIndex(uint16_t) override { return attribute; }
+    uint32_t GetScGainStepCount(bool, uint16_t, uint16_t) override { return 2; }
+    int16_t GetScDlPowerByStep(bool, uint16_t, uint8_t, uint16_t, uint16_t) override { return 0; }
+    ScGainStep GetScGainByStep(bool, uint16_t, uint8_t step, uint16_t, bool main) override {
+        if (step != 1) {
+            return ScGainStep{0, 0, 0, 7};
+        }
+        return main ? ScGainStep{3, 1, 5, 2} : ScGainStep{4, 2, 6, 3};
+    }
+    bool IsLpmDerivationOff() override { return true; }
+    bool SetRxFreqList(uint32_t, uint16_t, uint16_t, const std::vector<uint32_t>& list) override {
+        routeFrequencies = list;
+        return true;
+    }
+    uint32_t GetRxCentralFreq(uint16_t, uint16_t) override { return 0; }
+    bool GetRxCbChannelFreq(uint16_t, uint32_t*, uint32_t*) override { return false; }
+    void SetOffsetPathlossCriteria(uint16_t, const std::vector<uint8_t>&) override {}
+
+    std::vector<int8_t> flags;
+    std::optional<uint16_t> attribute = 0;
+    std::vector<uint32_t> routeFrequencies;
+};
+
+const ScGainStep kMainGain{3, 1, 5, 2};
+const ScGainStep kDivGain{4, 2, 6, 3};
+
+class RxTasUnitTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<TIniFile> File(const std::string& name, const std::string& text) {
+        const std::string path = folder.File(name);
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        return std::make_unique<TIniFile>(path.c_str());
+    }
+    CTasRxCalibrationDataUnit Unit() {
+        CTasRxCalibrationDataUnit unit(0, &sources);
+        unit.m_band = 7;
+        unit.m_calIdx = 3;
+        unit.m_unitIdx = 9;
+        unit.m_verifyIdx = 4;
+        unit.m_sxIdxList = {1};
+        unit.m_carkitList = {kMainCarkit, kDivCarkit};
+        unit.m_freqLimit[0] = 2690000;
+        unit.m_freqLimit[1] = 2620000;
+        unit.m_carkitSupportNum = 2;
+        return unit;
+    }
+    // Distinct values per path and frequency under each path's carkit.
+    static void Fill(CTasRxCalibrationDataUnit* unit) {
+        unit->m_freqKhzList = kFrequencies;
+        for (uint8_t f = 0; f < kFrequencies.size(); ++f) {
+            CRxT1CalibrationDataUnit::SetScPathLossV9(&unit->m_pathLoss[0], 0, f, kMainGain,
+                                                      static_cast<int16_t>(800 + 17 * f),
+                                                      unit->m_carkitList[0]);
+            CRxT1CalibrationDataUnit::SetScPathLossV9(&unit->m_pathLoss[1], 0, f, kDivGain,
+                                                      static_cast<int16_t>(-40 - 33 * f),
+                                                      unit->m_carkitList[1]);
+        }
+    }
+    std::unique_ptr<TIniFile> Dumped(CTasRxCalibrationDataUnit& unit, uint32_t option) {
+        auto dump = File("dump.ini", "");
+        EXPECT_TRUE(unit.DumpCalibrationData2File(dump.get(), option, 0));
+        EXPECT_EQ(dump->SaveFile(), E_INI_FILE_OK);
+        return std::make_unique<TIniFile>(folder.File("dump.ini").c_str());
+    }
+    static std::string Numbers(const std::vector<uint32_t>& list) {
+        std::string text;
+        for (const uint32_t f : list) {
+            text += std::to_string(f) + ",";
+        }
+        return text + "0";
+    }
+
+    TasSources sources;
+    testing_support::TemporaryFolder folder;
+};
+
+TEST_F(RxTasUnitTest, ADumpImportsIntoAFreshUnitAsTheSameTables) {
+    CTasRxCalibrationDataUnit unit = Unit();
+    Fill(&unit);
+    auto file = Dumped(unit, 0x2);
+
+    EXPECT_EQ(file->ReadInteger(kTasMain, "Carkit support number", -1), 2);
+    EXPECT_EQ(file->ReadInteger(kTasDiv, "Carkit support number", -1), 2);
+    EXPECT_EQ(file->CountNumbers(file->ReadString(kTasMain, "DL Frequency(1KHz)", "").c_str()), 16);
+    EXPECT_FALSE(file->KeyExists(kTasDiv, "DL Frequency(1KHz)"));
+    EXPECT_EQ(file->ReadString(kTasMain, "carkit5", "").substr(0, 44),
+              "25.00000,25.53125,26.06250,26.59375,0.00000,");
+    EXPECT_EQ(file->CountNumbers(file->ReadString(kTasMain, "carkit5", "").c_str()), 16);
+    EXPECT_EQ(file->ReadString(kTasDiv, "carkit6", "").substr(0, 17), "-1.25000,-2.28125");
+    EXPECT_FALSE(file->KeyExists(kTasMain, "Calibration Idx"));
+    EXPECT_TRUE(unit.IsSectionExist(file.get(), 0));
+
+    CTasRxCalibrationDataUnit fresh = Unit();
+    fresh.m_nativeData = true;
+    ASSERT_EQ(fresh.ReadInitialDataFromFile(file.get(), 0x2, 0), 0)
+        << fresh.m_status.GetStatusText();
+    EXPECT_EQ(fresh.m_freqKhzList, kFrequencies);
+    EXPECT_EQ(sources.routeFrequencies, kFrequencies);
+    for (int path = 0; path < 2; ++path) {
+        ASSERT_EQ(fresh.m_pathLoss[path].v9.size(), unit.m_pathLoss[path].v9.size());
+        for (const auto& [key, entry] : unit.m_pathLoss[path].v9) {
+            const ScPathLossEntryV9& read = fresh.m_pathLoss[path].v9.at(key);
+            EXPECT_EQ(read.pathLoss, entry.pathLoss);
+            EXPECT_EQ(read.aeLna, entry.aeLna);
+        }
+    }
+}
+
+// The default carkit of a path and the dummy carkit 254 get no key, nor does a unit whose data
+// come from the phone but which was never read; the section's other keys are written.
+TEST_F(RxTasUnitTest, DefaultDummyAndUnreadCarkitsAreNotWritten) {
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> carkits;
+        bool native;
+        bool mainKey;
+        bool divKey;
+    };
+    const std::vector<Case> cases = {
+        {"main default", {10, kDivCarkit}, false, false, true},
+        {"diversity dummy", {kMainCarkit, 254}, false, true, false},
+        {"native, never read", {kMainCarkit, kDivCarkit}, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CTasRxCalibrationDataUnit unit = Unit();
+        unit.m_carkitList = c.carkits;
+        unit.m_nativeData = c.native;
+        Fill(&unit);
+        auto file = Dumped(unit, 0x2);
+        EXPECT_EQ(file->KeyExists(kTasMain, ("carkit" + std::to_string(c.carkits[0])).c_str()),
+                  c.mainKey);
+        EXPECT_EQ(file->KeyExists(kTasDiv, ("carkit" + std::to_string(c.carkits[1])).c_str()),
+                  c.divKey);
+        EXPECT_TRUE(file->KeyExists(kTasMain, "Carkit support number"));
+        EXPECT_TRUE(file->KeyExists(kTasMain, "DL Frequency(1KHz)"));
+    }
+}
+
+// A calibration takes its list from the base section and the TAS section must give the same
+// list (no longer than 16); with a frequency selection it reads the golden tables.
+TEST_F(RxTasUnitTest, ACalibrationReadChecksTheTasListAgainstTheBase) {
+    const std::vector<uint32_t> seventeen = [] {
+        std::vector<uint32_t> list;
+        for (uint32_t f = 0; f < 17; ++f) {
+            list.push_back(2620000 + 4000 * f);
+        }
+        return list;
+    }();
+    const auto text = [&](const std::vector<uint32_t>& base, const std::vector<uint32_t>& tas) {
+        return std::string("[") + kBase + "]\nDL Frequency(1KHz)=" + Numbers(base) +
+               "\nTemperature Offset=0.5\n[" + kTasMain + "]\nDL Frequency(1KHz)=" + Numbers(tas) +
+               "\ncarkit5=1.5,-2.25,0.03,-0.04\n[" + kTasDiv + "]\ncarkit6=4,4,4,4\n";
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        int result;
+        int32_t code;
+        std::string detail;
+    };
+    const std::vector<Case> cases = {
+        {"a different frequency", text(kFrequencies, {2620000, 2640000, 2660000, 2681000}), 1, 2002,
+         kTasMain},
+        {"a shorter TAS list", text(kFrequencies, {2620000, 2640000}), 1, 2002, kTasMain},
+        {"a longer TAS list", text({2620000}, kFrequencies), 1, 2002, kTasMain},
+        {"seventeen frequencies", text(seventeen, seventeen), 1, 2002, kTasMain},
+        {"no base section", std::string("[") + kTasMain + "]\nDL Frequency(1KHz)=2620000\n", 2,
+         2000, kBase},
+        {"no TAS section",
+         std::string("[") + kBase + "]\nDL Frequency(1KHz)=2620000\n[" + kTasDiv + "]\ncarkit6=1\n",
+         2, 2000, kTasMain},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto file = File("calibration.ini", c.text);
+        CTasRxCalibrationDataUnit unit = Unit();
+        unit.m_freqKhzList = {1};
+        unit.m_temperatureOffsets = {5};
+        EXPECT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x2, 0), c.result);
+        EXPECT_EQ(unit.m_status.GetCode(), c.code);
+        EXPECT_NE(std::string(unit.m_status.GetDetail()).find(c.detail), std::string::npos)
+            << unit.m_status.GetDetail();
+        EXPECT_EQ(unit.m_freqKhzList, std::vector<uint32_t>{1});
+        EXPECT_EQ(unit.m_temperatureOffsets, std::vector<int16_t>{5});
+    }
+
+    auto file = File("good.ini", text(kFrequencies, kFrequencies));
+    CTasRxCalibrationDataUnit unit = Unit();
+    ASSERT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x2, 0), 0) << unit.m_status.GetStatusText();
+    EXPECT_EQ(unit.m_freqKhzList, kFrequencies);
+    EXPECT_EQ(unit.m_temperatureOffsets, (std::vector<int16_t>{16, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_TRUE(unit.m_pathLoss[0].v9.empty()) << "a calibration measures its path losses";
+    EXPECT_TRUE(unit.m_goldenPathLoss[0].v9.empty()) << "no selection, no golden table";
+
+    sources.flags = {1, 0, 1, 1};
+    CTasRxCalibrationDataUnit selected = Unit();
+    ASSERT_EQ(selected.ReadInitialDataFromFile(file.get(), 0x2, 0), 0);
+    EXPECT_TRUE(selected.m_pathLoss[0].v9.empty());
+    const auto golden = [&](uint8_t path, uint8_t f, const ScGainStep& gain) {
+        return selected.GetScPathLossDataPtrV9(selected.m_goldenPathLoss[path], 0, f, gain.nvIdx,
+                                               selected.m_carkitList[path]);
+    };
+    ASSERT_TRUE(golden(0, 0, kMainGain));
+    EXPECT_EQ(golden(0, 0, kMainGain)->pathLoss, 48);
+    EXPECT_EQ(golden(0, 1, kMainGain)->pathLoss, -72);
+    EXPECT_EQ(golden(0, 2, kMainGain)->pathLoss, 0);   // 0.96 truncated
+    EXPECT_EQ(golden(0, 3, kMainGain)->pathLoss, -1);  // -1.28 truncated
+    EXPECT_EQ(golden(0, 3, kMainGain)->eLna, 3);
+    EXPECT_EQ(golden(1, 2, kDivGain)->pathLoss, 128);
+}
+
+// An import whose diversity key is missing reads what it finds and answers 4; with both
+// carkits default or dummy it reads nothing and answers 0. A value beyond 16 bits is 3.
+TEST_F(RxTasUnitTest, AnImportWithoutACarkitKeyIsPartial) {
+    const std::string head = std::string("[") + kTasMain +
+                             "]\nDL Frequency(1KHz)=2620000,2640000\ncarkit5=1,2\n[" + kTasDiv +
+                             "]\nCarkit support number=2\n";
+    auto file = File("partial.ini", head);
+    CTasRxCalibrationDataUnit unit = Unit();
+    unit.m_nativeData = true;
+    EXPECT_EQ(unit.ReadInitialDataFromFile(file.get(), 0x2, 0), 4);
+    EXPECT_EQ(unit.GetScPathLossDataPtrV9(unit.m_pathLoss[0], 0, 1, 2, kMainCarkit)->pathLoss, 64);
+    EXPECT_TRUE(unit.m_pathLoss[1].v9.empty());
+
+    CTasRxCalibrationDataUnit skipped = Unit();
+    skipped.m_nativeData = true;
+    skipped.m_carkitList = {10, 254};
+    EXPECT_EQ(skipped.ReadInitialDataFromFile(file.get(), 0x2, 0), 0);
+    EXPECT_TRUE(skipped.m_pathLoss[0].v9.empty());
+
+    auto wide = File("wide.ini", head + "carkit6=1,1100\n");
+    CTasRxCalibrationDataUnit bad = Unit();
+    bad.m_nativeData = true;
+    EXPECT_EQ(bad.ReadInitialDataFromFile(wide.get(), 0x2, 0), 3);
+    EXPECT_EQ(bad.m_status.GetCode(), 2002);
+    EXPECT_TRUE(bad.m_freqKhzList.empty());
+    EXPECT_TRUE(bad.m_pathLoss[0].v9.empty());
+}
+
+// What a TAS unit cannot do without: a carkit mapping, a carkit for each path, a TAS gain
+// step and the Rx attribute of its calibration index.
+TEST_F(RxTasUnitTest, AUnitWithoutItsInputsFails3000) {
+    struct Case {
+        const char* name;
+        std::function<void(CTasRxCalibrationDataUnit*)> spoil;
+        std::string detail;
+    };
+    const std::vector<Case> cases = {
+        {"no carkit mapping", [&](auto*) { sources.defaultCarkits[1] = std::nullopt; },
+         "DumpTasRxdCalDataToFile"},
+        {"one carkit", [](auto* unit) { unit->m_carkitList = {kMainCarkit}; }, "carkit"},
+        {"no TAS step", [&](auto*) { sources.tasSteps.clear(); }, "tasRxStep"},
+        {"no attribute", [&](auto*) { sources.attribute = std::nullopt; },
+         "WritePathLossTableToFileV9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sources = TasSources();
+        CTasRxCalibrationDataUnit unit = Unit();
+        Fill(&unit);
+        c.spoil(&unit);
+        auto file = File("none.ini", "");
+        EXPECT_EQ(CodeOf([&] { unit.DumpCalibrationData2File(file.get(), 0x2, 0); }), 3000);
+        EXPECT_NE(std::string(unit.m_status.GetDetail()).find(c.detail), std::string::npos)
+            << unit.m_status.GetDetail();
+        MmtstQuorRxCarkitCalData record{};
+        EXPECT_EQ(CodeOf([&] { unit.ComposeTasCalData(&record); }), 3000);
+    }
+}
+
+// The three record forms: the unit's own record (its header, free entries, then its carkits)
+// at the offsets the phone reads, stored and decomposed into a fresh unit as the same tables;
+// the carkit goes to the first entry holding it or free.
+TEST_F(RxTasUnitTest, RecordsComposeAndDecomposeInEveryForm) {
+    CTasRxCalibrationDataUnit unit = Unit();
+    Fill(&unit);
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(ComposeRxBlocks(unit, kCalDataVerRxTas, &bytes));
+    ASSERT_EQ(bytes.size(), 544u);
+    const auto u16 = [&](size_t at) {
+        int16_t v;
+        std::memcpy(&v, &bytes[at], 2);
+        return v;
+    };
+    uint32_t frequency = 0;
+    std::memcpy(&frequency, &bytes[4 + 4 * 3], 4);
+    EXPECT_EQ(u16(0), 7);
+    EXPECT_EQ(frequency, 2680000u);
+    EXPECT_EQ(bytes[68], kMainCarkit);
+    EXPECT_EQ(u16(70 + 2 * 3), 800 + 17 * 3);
+    EXPECT_EQ(bytes[68 + 34], 255);
+    EXPECT_EQ(bytes[306], kDivCarkit);
+    EXPECT_EQ(u16(308 + 2), -73);
+
+    const std::vector<uint32_t> versions = {kCalDataVerRxTas, kCalDataVerRxTasV9r,
+                                            kCalDataVerRxTasWexa1};
+    for (const uint32_t version : versions) {
+        SCOPED_TRACE(version);
+        std::vector<uint8_t> record;
+        ASSERT_TRUE(ComposeRxBlocks(unit, version, &record));
+        EXPECT_EQ(record.size(), MultiTrxBlockBytes(false, version));
+        CTasRxCalibrationDataUnit fresh = Unit();
+        fresh.m_freqKhzList = {1, 2, 3, 4};
+        ASSERT_TRUE(ParseRxBlocks(fresh, version, record.data(), 1));
+        const std::vector<uint32_t> expected =
+            version == kCalDataVerRxTasWexa1 ? std::vector<uint32_t>{1, 2, 3, 4} : kFrequencies;
+        EXPECT_EQ(fresh.m_freqKhzList, expected);
+        for (uint8_t path = 0; path < 2; ++path) {
+            const ScGainStep& gain = path == 0 ? kMainGain : kDivGain;
+            for (uint8_t f = 0; f < 4; ++f) {
+                EXPECT_EQ(fresh
+                              .GetScPathLossDataPtrV9(fresh.m_pathLoss[path], 0, f, gain.nvIdx,
+                                                      unit.m_carkitList[path])
+                              ->pathLoss,
+                          unit.GetScPathLossDataPtrV9(unit.m_pathLoss[path], 0, f, gain.nvIdx,
+                                                      unit.m_carkitList[path])
+                              ->pathLoss);
+            }
+        }
+    }
+
+    // A record another unit of the index started: the carkit takes the first free entry, and
+    // a path whose entries all hold other carkits fails.
+    MmtstQuorRxCarkitCalDataV9r shared{};
+    shared.entry[0][0].carkit = 9;
+    shared.entry[0][1].carkit = 255;
+    shared.entry[1][0].carkit = kDivCarkit;
+    shared.entry[1][1].carkit = 8;
+    unit.ComposeTasCalData(&shared);
+    EXPECT_EQ(shared.entry[0][1].carkit, kMainCarkit);
+    EXPECT_EQ(shared.entry[1][0].pathLoss[1], -73);
+    EXPECT_EQ(shared.entry[1][1].carkit, 8);
+    MmtstQuorRxCarkitCalDataV9r full{};
+    full.entry[0][0].carkit = 9;
+    full.entry[0][1].carkit = 8;
+    EXPECT_EQ(CodeOf([&] { unit.ComposeTasCalData(&full); }), 3000);
+
+    // Records without the unit's carkit leave it as it was and fail the read-back.
+    CTasRxCalibrationDataUnit other = Unit();
+    other.m_carkitList = {kMainCarkit, 12};
+    other.m_freqKhzList = {1};
+    EXPECT_FALSE(other.DecomposeTasCalData(&shared, 1));
+    EXPECT_TRUE(other.m_pathLoss[0].v9.empty());
+    EXPECT_EQ(other.m_freqKhzList, std::vector<uint32_t>{1});
+    std::vector<uint8_t> record;
+    ASSERT_TRUE(ComposeRxBlocks(unit, kCalDataVerRxTasV9r, &record));
+    EXPECT_EQ(CodeOf([&] { ParseRxBlocks(other, kCalDataVerRxTasV9r, record.data(), 1); }), 4005);
+    EXPECT_TRUE(other.m_pathLoss[1].v9.empty());
+}
+
+// A share check reads the other RAT's list from its TAS section; an SX-offset unit's check
+// reads the other RAT's channel section and keeps the unit's own channel positions.
+TEST_F(RxTasUnitTest, AShareCheckReadsTheOtherRatsSectionsAndKeepsTheUnit) {
+    auto file = File("share.ini",
+                     "[NR n7 CID8 RX loss, TAS]\nDL Frequency(1KHz)=2620000,2640000,0\n"
+                     "[NR n7 CID8 RX loss]\nDL Frequency(1KHz)=2620000,2650000,2680000\n"
+                     "[NR n7 CID8 RF1 RX loss Offset]\nSub-band Idx=2\n"
+                     "DL Frequency(1KHz) f0=0\n"
+                     "[LTE BAND7 CID3 RF1 RX loss Offset]\nSub-band Idx=0\n");
+    CTasRxCalibrationDataUnit tas = Unit();
+    std::vector<uint32_t> list;
+    ASSERT_TRUE(tas.ReadDlFrequencyFromFileForCrossRatShare(file.get(), 1, 8, &list));
+    EXPECT_EQ(list, (std::vector<uint32_t>{2620000, 2640000}));
+
+    CRxT1CalibrationDataUnit lmhb(0, &sources);
+    lmhb.m_calDataType = CAL_DATA_RX_LMHB;
+    lmhb.m_band = 7;
+    lmhb.m_calIdx = 3;
+    lmhb.m_sxIdxList = {1};
+    lmhb.m_nativeData = true;
+    lmhb.m_subBandIdxList = {1};
+    std::vector<uint32_t> channel;
+    ASSERT_TRUE(lmhb.ReadDlFrequencyFromFileForCrossRatShare(file.get(), 1, 8, &channel));
+    EXPECT_EQ(channel, std::vector<uint32_t>{2680000});
+    EXPECT_EQ(lmhb.m_subBandIdxList, std::vector<uint8_t>{1});
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
