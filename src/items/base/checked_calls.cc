@@ -28,6 +28,21 @@ bool AnswersZero(Result answer) {
     }
 }
 
+// Runs a refusal action on an answer that failed by its call's rule; a text or a measured
+// value is never a refusal.
+template <typename Result>
+void RunRefusal(const std::function<void(int32_t answer)>& onRefusal, Result answer, bool success) {
+    if constexpr (std::is_integral_v<Result>) {
+        if (!success && onRefusal) {
+            onRefusal(static_cast<int32_t>(answer));
+        }
+    } else {
+        static_cast<void>(onRefusal);
+        static_cast<void>(answer);
+        static_cast<void>(success);
+    }
+}
+
 // Reached only when a failure handler returned instead of throwing.
 [[noreturn]] void ThrowUnhandledFailure(const char* call) {
     CQuorErrorStatus status;
@@ -157,9 +172,7 @@ void CheckedCalls::InstrumentFailed(const char* call, Result result) const {
 template <typename Result>
 CallAnswer<Result> AnsweredCalls::Judged(Result answer, bool success) const {
     if constexpr (std::is_integral_v<Result>) {
-        if (!success && m_onRefusal) {
-            m_onRefusal(static_cast<int32_t>(answer));
-        }
+        RunRefusal(m_onRefusal, answer, success);
         return success;
     } else {
         static_cast<void>(success);
@@ -171,6 +184,38 @@ CallAnswer<Result> AnsweredCalls::Judged(Result answer, bool success) const {
     CallAnswer<ret> AnsweredCalls::name params const {              \
         const auto answer = platform::name args;                    \
         return Judged(answer, (success));                           \
+    }
+#include "items/base/each_sibling_call.inc"
+#undef QUORCAL_EACH_CALL
+
+#define QUORCAL_EACH_CALL(failed, ret, name, params, args, success) \
+    ret ReturnedCalls::name params const {                          \
+        const auto answer = platform::name args;                    \
+        RunRefusal(m_onRefusal, answer, (success));                 \
+        return answer;                                              \
+    }
+#include "items/base/each_sibling_call.inc"
+#undef QUORCAL_EACH_CALL
+
+template <typename Result, typename Call>
+PollOutcome<Result> PolledCalls::Poll(const Call& call) const {
+    PollOutcome<Result> outcome;
+    for (uint32_t asked = 0; asked < m_limit; ++asked) {
+        if (m_beforeEach) {
+            m_beforeEach();
+        }
+        outcome.answer = call();
+        if (m_done()) {
+            outcome.done = true;
+            break;
+        }
+    }
+    return outcome;
+}
+
+#define QUORCAL_EACH_CALL(failed, ret, name, params, args, success) \
+    PollOutcome<ret> PolledCalls::name params const {               \
+        return Poll<ret>([&] { return platform::name args; });      \
     }
 #include "items/base/each_sibling_call.inc"
 #undef QUORCAL_EACH_CALL

@@ -12,14 +12,16 @@
 // Items reach it through ICommonInterface::Calls(); their failure is the item's own (by
 // default 4001 with the command's name and text, or the instrument rule of
 // CheckInstrumentResultFor). Objects that are not items hold a StatusCallFailure over the
-// status they fill. A call site that treats a failure in its own way (a query whose refusal
-// means "not supported", a failure that only ends a retry) keeps the raw platform:: form and
-// says why beside it.
+// status they fill. A step that judges the answer itself has the yes/no form (AnsweredCalls),
+// the handed-back form (ReturnedCalls) and the bounded poll (PolledCalls); a call site that
+// treats a failure in a way none of them gives keeps the raw platform:: form and says why
+// beside it.
 
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <type_traits>
+#include <utility>
 
 #include "foundation/status/quor_status.h"
 #include "platform/sibling_calls.h"
@@ -163,6 +165,56 @@ class AnsweredCalls {
     CallAnswer<Result> Judged(Result answer, bool success) const;
 
     std::function<void(int32_t answer)> m_onRefusal;
+};
+
+// The handed-back form of every call: the same name and arguments, answering what the call
+// answered. It is for a step whose status goes back to its caller, which judges it: a read or
+// write the caller reports by its result, an attempt that a retry follows, a composed record
+// whose image fails through its own status. A refusal by the rule of the call's declaration
+// runs the refusal action first when one is given (the step's own line with the code).
+class ReturnedCalls {
+  public:
+    ReturnedCalls() = default;
+    explicit ReturnedCalls(std::function<void(int32_t answer)> onRefusal)
+        : m_onRefusal(std::move(onRefusal)) {}
+
+#define QUORCAL_EACH_CALL(failed, ret, name, params, args, success) ret name params const;
+#include "items/base/each_sibling_call.inc"
+#undef QUORCAL_EACH_CALL
+
+  private:
+    std::function<void(int32_t answer)> m_onRefusal;
+};
+
+// What a bounded poll ended with: whether the awaited state came, and the last answer.
+template <typename Result>
+struct PollOutcome {
+    bool done = false;
+    Result answer{};
+};
+
+// The bounded poll of every call: the same name and arguments, the call asked at most `limit`
+// times, `beforeEach` run ahead of every asking (the pause between polls, a stop check), until
+// `done` holds after an answer. A refused answer does not end the poll: the caller judges the
+// outcome after it, whether the state came first and then the last answer, so a sequence that
+// never ends is told apart from a query that failed.
+class PolledCalls {
+  public:
+    PolledCalls(uint32_t limit, std::function<void()> beforeEach, std::function<bool()> done)
+        : m_limit(limit), m_beforeEach(std::move(beforeEach)), m_done(std::move(done)) {}
+
+#define QUORCAL_EACH_CALL(failed, ret, name, params, args, success) \
+    PollOutcome<ret> name params const;
+#include "items/base/each_sibling_call.inc"
+#undef QUORCAL_EACH_CALL
+
+  private:
+    template <typename Result, typename Call>
+    PollOutcome<Result> Poll(const Call& call) const;
+
+    uint32_t m_limit;
+    std::function<void()> m_beforeEach;
+    std::function<bool()> m_done;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -2,7 +2,8 @@
 // The configuration rows of the co-TMS items (multi-RAT and LTE): their section "GPS COClock
 // calibration", and the AFC tone's keys of "LTE AFC table" and "NR AFC table" whose defaults
 // are the multi-RAT item's own (the rest are the multi-mode AFC item's and the LTE crystal
-// items' rows).
+// items' rows). The GSM GPS co-clock item reads its crystal check and coefficient limits
+// through the same rows.
 //
 // Frequencies are read as whole numbers in 100 kHz and range-checked, so that NR carriers
 // above 6.5 GHz keep their value. Every monitor period is at least 1 ms and every duration

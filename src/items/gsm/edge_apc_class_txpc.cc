@@ -266,8 +266,8 @@ void CEdgeApcClass::WriteClosedLoopTxpcSections() {
         m_TXPC_CL_Table.is_calibrated = 1;
     }
     if (HasCapabilityBits(kTxpcDataBits)) {
-        ini->WriteInteger(section, "Reference Temperature", m_TXPC_CL_Table.referenceTemperature);
-        ini->WriteInteger(section, "calibrated", m_TXPC_CL_Table.is_calibrated);
+        WriteOpenLoopTxpcValues(ini, section, m_TXPC_CL_Table.referenceTemperature,
+                                m_TXPC_CL_Table.is_calibrated);
         OutputRfChipId(section);
     }
 }

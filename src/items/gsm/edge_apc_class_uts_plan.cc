@@ -14,6 +14,7 @@
 #include "items/gsm/gge_uts_plan_evaluation.h"
 #include "items/gsm/gge_uts_plan_steps.h"
 #include "items/gsm/gge_uts_subband_sweep.h"
+#include "items/gsm/gsm_apc_uts_entry_dacs.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -247,7 +248,8 @@ void CEdgeApcClass::EvaluateEntry(const GgeUtsPlan& plan, const GgeUtsPlanEntry&
     TxBlockRestore restore(&m_txBlocks[band]);
     std::memcpy(&m_txBlocks[band], &m_epskRampTable[band], sizeof(GsmTxBandBlock));
     GsmTxBandBlock work = m_txBlocks[band];
-    if (!EvaluateUtsEntry(*this, band, &work, samples, levels)) {
+    GsmApcUtsEntryDacs dacs(*this);
+    if (!EvaluateUtsEntry(dacs, band, &work, samples, levels)) {
         throw CQuorErrorStatus(m_errorStatus);
     }
     for (int32_t i = std::max<int32_t>(end, 0); i <= start && i < 16; ++i) {

@@ -451,20 +451,21 @@ void CGgeFhcDtsClass::RunAttempt(Attempt& attempt, int32_t number, IterationStop
     const bool ex = UsesExCommands();
     const char* startName =
         ex ? "QUOR_Rf_StartFdtDLNotWaitResult_Ex_r" : "QUOR_Rf_StartFdtDLNotWaitResult_r";
-    // Raw: only the first attempt fails on a refused start; a retry logs it and tries again.
+    // Only the first attempt fails on a refused start; a retry logs it and tries again.
+    const ReturnedCalls start([&](int32_t answer) {
+        if (judgeInside) {
+            FailCommand(startName, answer);
+        }
+        LogError(Id(), "QUOR_Rf_StartFdtDLNotWaitResult_r() failed! %d", number);
+    });
     if (ex) {
         attempt.startResult =
-            platform::QUOR_Rf_StartFdtDLNotWaitResult_Ex_r(id, kStartTimeoutMs, &m_request);
+            start.QUOR_Rf_StartFdtDLNotWaitResult_Ex_r(id, kStartTimeoutMs, &m_request);
     } else {
         const RF_DTS_REQ plain = m_request.req;
-        attempt.startResult =
-            platform::QUOR_Rf_StartFdtDLNotWaitResult_r(id, kStartTimeoutMs, &plain);
-    }
-    if (attempt.startResult != 0 && judgeInside) {
-        FailCommand(startName, attempt.startResult);
+        attempt.startResult = start.QUOR_Rf_StartFdtDLNotWaitResult_r(id, kStartTimeoutMs, &plain);
     }
     if (attempt.startResult != 0) {
-        LogError(Id(), "QUOR_Rf_StartFdtDLNotWaitResult_r() failed! %d", number);
         return;  // nothing to wait for: the phone has no sequence
     }
     Log(Id(), " Setting MS FHC iterations.... (end)");
@@ -480,24 +481,24 @@ void CGgeFhcDtsClass::RunAttempt(Attempt& attempt, int32_t number, IterationStop
     m_confirm.cnf.status = kDtsStatusRunning;
     attempt.plainConfirm = RF_DTS_CNF{};
     attempt.plainConfirm.status = kDtsStatusRunning;
-    attempt.complete = false;
-    for (uint32_t query = 0; query < kGgeFhcPollLimit; ++query) {
-        PauseMilliseconds(kGgeFhcPollIntervalMs);
-        // Raw: the attempt is judged as a whole after the polls (completion, then answers).
-        if (ex) {
-            attempt.queryResult = platform::QUOR_Rf_GetFdtDL_Ex_r(id, kQueryTimeoutMs, &m_confirm);
-        } else {
-            attempt.queryResult =
-                platform::QUOR_Rf_GetFdtDL_r(id, kQueryTimeoutMs, &attempt.plainConfirm);
-            m_confirm.cnf.status = attempt.plainConfirm.status;
-            m_confirm.cnf.AfcResult.ok = attempt.plainConfirm.AfcResult.ok;
-            m_confirm.cnf.PLResult.ok = attempt.plainConfirm.PLResult.ok;
-        }
-        if (m_confirm.cnf.status == kDtsStatusComplete) {
-            attempt.complete = true;
-            break;
-        }
+    // The attempt is judged as a whole after the polls (completion, then answers). The plain
+    // query's status and verdicts are carried into the wide confirm after every answer.
+    const auto pause = [] { PauseMilliseconds(kGgeFhcPollIntervalMs); };
+    PollOutcome<QUOR_RESULT> polled;
+    if (ex) {
+        polled = PolledCalls(kGgeFhcPollLimit, pause, [this] {
+                     return m_confirm.cnf.status == kDtsStatusComplete;
+                 }).QUOR_Rf_GetFdtDL_Ex_r(id, kQueryTimeoutMs, &m_confirm);
+    } else {
+        polled = PolledCalls(kGgeFhcPollLimit, pause, [this, &attempt] {
+                     m_confirm.cnf.status = attempt.plainConfirm.status;
+                     m_confirm.cnf.AfcResult.ok = attempt.plainConfirm.AfcResult.ok;
+                     m_confirm.cnf.PLResult.ok = attempt.plainConfirm.PLResult.ok;
+                     return m_confirm.cnf.status == kDtsStatusComplete;
+                 }).QUOR_Rf_GetFdtDL_r(id, kQueryTimeoutMs, &attempt.plainConfirm);
     }
+    attempt.complete = polled.done;
+    attempt.queryResult = polled.answer;
 }
 
 void CGgeFhcDtsClass::RunSingleAttempt() {

@@ -9,9 +9,12 @@
 // may be absent.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 
 #include "foundation/portable/platform_time.h"
+#include "items/base/checked_calls.h"
 #include "items/base/gsm/gge_fhc_interface.h"
 #include "platform/gge_dts_records.h"
 #include "platform/instrument_records.h"
@@ -85,21 +88,17 @@ class CGgeFhcDtsClass : public IGgeFhcInterface {
     // the rough synchronisation on the round's first enabled band and the AFC companions'
     // steps after it; a round with nothing but that step logs `skipText`.
     void RunAfcRounds(uint32_t bandsPerRound, const char* skipText);
-    // Queries every 50 ms, at most 100 times, until `query` (which returns the command's
-    // result and sets *complete) reports the sequence complete. True when it did; a sequence
-    // that completes on the last query is complete. *result is the last query's result.
-    template <typename Query>
-    bool PollSequence(Query&& query, QUOR_RESULT* result) {
-        for (uint32_t poll = 0; poll < kGgeFhcPollLimit; ++poll) {
-            CheckIfUserTerminate();
-            PauseMilliseconds(kGgeFhcPollIntervalMs);
-            bool complete = false;
-            *result = query(&complete);
-            if (complete) {
-                return true;
-            }
-        }
-        return false;
+    // The poll of a running sequence: a query every 50 ms, at most 100 of them, the stop
+    // checked before each, until `complete` holds (a sequence that completes on the last query
+    // is complete); the outcome holds the last query's answer.
+    PolledCalls SequencePoll(std::function<bool()> complete) {
+        return PolledCalls(
+            kGgeFhcPollLimit,
+            [this] {
+                CheckIfUserTerminate();
+                PauseMilliseconds(kGgeFhcPollIntervalMs);
+            },
+            std::move(complete));
     }
     void ClearRound(size_t requestBytes, size_t confirmBytes);
     void SampleTemperature();

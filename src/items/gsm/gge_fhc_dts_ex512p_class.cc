@@ -447,18 +447,14 @@ void CGgeFhcDtsEx512PClass::ExecuteCalibrationPlan() {
     iteration.Arm();
     m_roundConfirm.status = kDtsStatusRunning;
     Log(id, " Get FHC DTS result");
-    QUOR_RESULT result = 0;
-    // Raw: a sequence that never completes is reported before the last query's own failure.
-    const bool complete = PollSequence(
-        [&](bool* done) {
-            const QUOR_RESULT r = v3 ? platform::QUOR_Rf_GetFdtDL_Lpm_512p_V3_r(
-                                           handle, kQueryTimeoutMs, &m_roundConfirm)
-                                     : platform::QUOR_Rf_GetFdtDL_Lpm_512p_r(
-                                           handle, kQueryTimeoutMs, &m_roundConfirm);
-            *done = m_roundConfirm.status == kDtsStatusComplete;
-            return r;
-        },
-        &result);
+    // A sequence that never completes is reported before the last query's own failure.
+    const PolledCalls poll =
+        SequencePoll([this] { return m_roundConfirm.status == kDtsStatusComplete; });
+    const PollOutcome<QUOR_RESULT> polled =
+        v3 ? poll.QUOR_Rf_GetFdtDL_Lpm_512p_V3_r(handle, kQueryTimeoutMs, &m_roundConfirm)
+           : poll.QUOR_Rf_GetFdtDL_Lpm_512p_r(handle, kQueryTimeoutMs, &m_roundConfirm);
+    const bool complete = polled.done;
+    const QUOR_RESULT result = polled.answer;
     if (!complete) {
         FailTimeOut(getName, result, false);
     }

@@ -291,14 +291,15 @@ void CGgeFhcDtsEx512PV5Class::RunV5Attempt(V5Attempt& attempt, bool single, int3
     // The phone gets a copy: a failed attempt must not leave its edits in the round request.
     auto buffer = std::make_unique<RF_DTS_512P_V5_REQ>(*m_roundRequestV5);
     attempt = V5Attempt{};
-    // Raw: a single round fails on a refused start; a round of several logs it and retries.
-    attempt.startResult = platform::QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_V5_r(
-        handle, kStartTimeoutMs, buffer.get());
+    // A single round fails on a refused start; a round of several logs it and retries.
+    attempt.startResult =
+        ReturnedCalls([&](int32_t answer) {
+            if (single) {
+                FailCommand(kStartName, answer);
+            }
+            LogError(Id(), "QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_V5_r() failed! %d", number);
+        }).QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_V5_r(handle, kStartTimeoutMs, buffer.get());
     if (attempt.startResult != 0) {
-        if (single) {
-            FailCommand(kStartName, attempt.startResult);
-        }
-        LogError(Id(), "QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_V5_r() failed! %d", number);
         return;  // no sequence to wait for
     }
     Log(Id(), " ********* Start DTS *********");
@@ -311,15 +312,13 @@ void CGgeFhcDtsEx512PV5Class::RunV5Attempt(V5Attempt& attempt, bool single, int3
     } else {
         Log(Id(), " Get FHC DTS result %d", number);
     }
-    // Raw: the attempt is judged after the polls (completion, then the last answer).
-    attempt.complete = PollSequence(
-        [&](bool* done) {
-            const QUOR_RESULT r =
-                platform::QUOR_Rf_GetFdtDL_Lpm_512p_V5_r(handle, kQueryTimeoutMs, wrapper.get());
-            *done = wrapper->status == kDtsStatusComplete;
-            return r;
-        },
-        &attempt.queryResult);
+    // The attempt is judged after the polls (completion, then the last answer).
+    const PollOutcome<QUOR_RESULT> polled =
+        SequencePoll([&wrapper] {
+            return wrapper->status == kDtsStatusComplete;
+        }).QUOR_Rf_GetFdtDL_Lpm_512p_V5_r(handle, kQueryTimeoutMs, wrapper.get());
+    attempt.complete = polled.done;
+    attempt.queryResult = polled.answer;
     *m_roundConfirmV5 = wrapper->cnfPeer;
 }
 

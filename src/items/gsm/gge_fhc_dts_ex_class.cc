@@ -240,22 +240,21 @@ void CGgeFhcDtsExClass::ExecuteCalibrationPlan(uint32_t eqCount, int8_t phoneCou
     RF_DTS_BIG_CNF plainConfirm{};
     plainConfirm.status = kDtsStatusRunning;
     m_bigConfirm.cnf.status = kDtsStatusRunning;
-    bool complete = false;
-    for (uint32_t query = 0; query < kGgeFhcPollLimit; ++query) {
-        CheckIfUserTerminate();
-        PauseMilliseconds(kGgeFhcPollIntervalMs);
-        // Raw: the sequence is judged after the polls (completion, then the last answer).
-        if (ex) {
-            result = platform::QUOR_Rf_GetFdtDL_Big_Ex_r(handle, kQueryTimeoutMs, &m_bigConfirm);
-        } else {
-            result = platform::QUOR_Rf_GetFdtDL_Big_r(handle, kQueryTimeoutMs, &plainConfirm);
-            m_bigConfirm.cnf.status = plainConfirm.status;
-        }
-        if (m_bigConfirm.cnf.status == kDtsStatusComplete) {
-            complete = true;
-            break;
-        }
+    // The sequence is judged after the polls (completion, then the last answer). The plain
+    // query's status is carried into the wide confirm after every answer.
+    PollOutcome<QUOR_RESULT> polled;
+    if (ex) {
+        polled = SequencePoll([this] {
+                     return m_bigConfirm.cnf.status == kDtsStatusComplete;
+                 }).QUOR_Rf_GetFdtDL_Big_Ex_r(handle, kQueryTimeoutMs, &m_bigConfirm);
+    } else {
+        polled = SequencePoll([this, &plainConfirm] {
+                     m_bigConfirm.cnf.status = plainConfirm.status;
+                     return m_bigConfirm.cnf.status == kDtsStatusComplete;
+                 }).QUOR_Rf_GetFdtDL_Big_r(handle, kQueryTimeoutMs, &plainConfirm);
     }
+    const bool complete = polled.done;
+    result = polled.answer;
     if (!complete) {
         Fail(4001, "QUOR_Rf_GetFdtDL_Big_r time out!");
     }

@@ -4,13 +4,14 @@
 
 #include <cmath>
 #include <cstddef>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/config_rows.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/gge_fhc_uts_class.h"
@@ -24,10 +25,11 @@ namespace {
 
 constexpr unsigned int kSequenceTimeoutMs = 10000;
 
-std::string BandKey(const char* format, const char* band) {
-    char text[96];
-    std::snprintf(text, sizeof text, format, band);
-    return text;
+// The band's samples key of the modulation, as its row names it.
+std::string MeasureSamplesKey(int32_t modulation, const char* band) {
+    return ConfigKeyName(
+        modulation == kUtsEpsk ? gsm_rows::kEpskMeasureSamples : gsm_rows::kGmskMeasureSamples,
+        band);
 }
 
 }  // namespace
@@ -53,9 +55,7 @@ void CGgeFhcUtsClass::TesterPreSetting(int32_t band, int32_t modulation, int32_t
     }
     // Every burst of the sweep needs a result place in the plan's entry.
     if (steps * slots > static_cast<int32_t>(kUtsEntryResults)) {
-        const std::string key = BandKey(modulation == kUtsEpsk ? "FHC_UTS_EPSK_%s_MEASURE_SAMPLES"
-                                                               : "FHC_UTS_GMSK_%s_MEASURE_SAMPLES",
-                                        BandName(band));
+        const std::string key = MeasureSamplesKey(modulation, BandName(band));
         Fail(1002, ErrorDetailSectionKeywordValue(kGsmTxPclTableSection, key.c_str(), samples));
     }
     plan.band = band;
@@ -110,9 +110,7 @@ void CGgeFhcUtsClass::FillStepApcDacs(GgeUtsPlanEntry& entry, int32_t modulation
     const bool linear = m_config.apcDacMode[modulation == kUtsEpsk] == 0;
     // A linear sweep of one step has no DAC step to go down by.
     if (linear && n < 2) {
-        const std::string key = BandKey(modulation == kUtsEpsk ? "FHC_UTS_EPSK_%s_MEASURE_SAMPLES"
-                                                               : "FHC_UTS_GMSK_%s_MEASURE_SAMPLES",
-                                        BandName(band));
+        const std::string key = MeasureSamplesKey(modulation, BandName(band));
         Fail(1002, ErrorDetailSectionKeyword(kGsmTxPclTableSection, key.c_str()));
     }
     for (int32_t k = 0; k < static_cast<int32_t>(kUtsSlotCount); ++k) {

@@ -13,6 +13,8 @@
 #include "foundation/common/cubic_spline.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/config_rows.h"
+#include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/gsm_txpc_pd_reset_helper.h"
 #include "items/gsm/edge_apc_class.h"
 #include "items/gsm/edge_apc_step_guard.h"
@@ -51,12 +53,6 @@ std::string Joined(const int16_t* values, int32_t n) {
     for (int32_t i = 0; i < n; ++i) {
         text += (i == 0 ? "" : ",") + std::to_string(values[i]);
     }
-    return text;
-}
-
-std::string BandKey(const char* format, const char* band) {
-    char text[96];
-    std::snprintf(text, sizeof text, format, band);
     return text;
 }
 
@@ -271,8 +267,8 @@ void CGgeFhcUtsClass::EvaluateSubbandCalibrationResult(int32_t band, int32_t mod
     const int32_t n = m_config.maxPclDacDeltaSamples;
     const int32_t c0 = static_cast<int32_t>(GetC0(b));
     const bool gmsk = modulation == kUtsGmsk;
-    const std::string dacUpperKey = BandKey("MAX_GMSK_%s_APC_DAC_LIMIT", BandName(band));
-    const std::string dacLowerKey = BandKey("MIN_GMSK_%s_APC_DAC_LIMIT", BandName(band));
+    const std::string dacUpperKey = ConfigKeyName(gsm_rows::kMaxGmskApcDacLimit, BandName(band));
+    const std::string dacLowerKey = ConfigKeyName(gsm_rows::kMinGmskApcDacLimit, BandName(band));
     int32_t position = 0;
     std::vector<double> x(static_cast<size_t>(n));
     std::vector<int16_t> y(static_cast<size_t>(n));

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_band_tables.h"
 
@@ -17,16 +17,28 @@ namespace {
 
 constexpr double kDacRangeTop = 1023.0;
 
+// The line of a level the sweep cannot serve, whatever the length of its numbers.
+std::string UnreachableLevelLine(uint32_t band, const UtsLevelVerdict& v,
+                                 const UtsReachablePower& reach) {
+    const auto format = [&](char* out, size_t size) {
+        return std::snprintf(out, size,
+                             "Band %u level %d: aiming at %.3f dBm the phone lands at %.3f dBm "
+                             "(the sweep reached %.3f to %.3f dBm), outside the limits %.3f to "
+                             "%.3f dBm",
+                             band, v.level, v.target, v.landing, reach.lowest, reach.highest,
+                             v.lower, v.upper);
+    };
+    std::string line(static_cast<size_t>(std::max(format(nullptr, 0), 0)), '\0');
+    format(line.data(), line.size() + 1);
+    return line;
+}
+
 // Logs and reports every level the sweep cannot serve. True when there is none.
-bool JudgeLevels(IGsmApcInterface& item, uint32_t band, const UtsReachablePower& reach,
+bool JudgeLevels(IUtsEntryDacs& dacs, uint32_t band, const UtsReachablePower& reach,
                  const UtsLevelRange& levels) {
-    const uint32_t id = item.ICalibrationInterface::GetHandleId();
     const std::vector<UtsLevelVerdict> failed = UnreachableUtsLevels(reach, levels);
     for (const UtsLevelVerdict& v : failed) {
-        LogError(id,
-                 "Band %u level %d: aiming at %.3f dBm the phone lands at %.3f dBm (the sweep "
-                 "reached %.3f to %.3f dBm), outside the limits %.3f to %.3f dBm",
-                 band, v.level, v.target, v.landing, reach.lowest, reach.highest, v.lower, v.upper);
+        dacs.LogErrorLine(UnreachableLevelLine(band, v, reach));
         if (levels.reportUnreachable) {
             levels.reportUnreachable(v.level, v.landing, v.lower, v.upper);
         }
@@ -138,44 +150,42 @@ int16_t UtsLevelOfPcl(uint32_t band, int32_t pcl) {
     return static_cast<int16_t>(index);
 }
 
-bool EvaluateUtsEntry(IGsmApcInterface& item, uint32_t band, GsmTxBandBlock* block,
+bool EvaluateUtsEntry(IUtsEntryDacs& dacs, uint32_t band, GsmTxBandBlock* block,
                       const UtsEntrySamples& samples, const UtsLevelRange& levels) {
     const GgeUtsPlanEntry& entry = *samples.entry;
     if (samples.count < 2 || samples.count > static_cast<int32_t>(kUtsEntryResults)) {
         // No curve passes through fewer than two samples.
-        item.ErrorStatus().SetError(3000, ErrorDetailIndexOutOfRange("step count").c_str());
+        dacs.Status().SetError(3000, ErrorDetailIndexOutOfRange("step count").c_str());
         return false;
     }
     const double* powers = entry.power;
-    const uint16_t* dacs = entry.dac;
+    const uint16_t* points = entry.dac;
     int32_t m = samples.count;
     double* secondDerivatives = nullptr;
     double* fittedPowers = nullptr;
     uint16_t* fittedDacs = nullptr;
     if (samples.mathMode == 1) {
-        const bool fitted = item.FitApcDacCurve(
+        const bool fitted = dacs.FitDacCurve(
             entry.power, entry.dac, static_cast<int16_t>(samples.count), samples.fitUpperPower,
             samples.fitLowerPower, &secondDerivatives, &fittedPowers, &fittedDacs, &m);
         if (!fitted) {
             return false;
         }
         powers = fittedPowers;
-        dacs = fittedDacs;
+        points = fittedDacs;
     }
     const std::unique_ptr<double[]> ownSecond(secondDerivatives);
     const std::unique_ptr<double[]> ownPowers(fittedPowers);
     const std::unique_ptr<uint16_t[]> ownDacs(fittedDacs);
-    const std::vector<int16_t> signedDacs(dacs, dacs + m);
+    const std::vector<int16_t> signedDacs(points, points + m);
     // The DACs go into a copy: a sweep that fails its judgement leaves the table as it was.
     GsmTxBandBlock work = *block;
-    item.CalculateApcDac(band, &work, powers, signedDacs.data(), levels.wantedPower,
-                         levels.correction, 0, static_cast<int16_t>(m),
-                         static_cast<int16_t>(item.GetC0(band)), levels.modulation, levels.top,
-                         levels.bottom, secondDerivatives, samples.mathMode);
+    dacs.CalculateLevelDacs(band, &work, powers, signedDacs.data(), static_cast<int16_t>(m), levels,
+                            secondDerivatives, samples.mathMode);
     // The measured bursts themselves, not the fit, tell what the phone can reach.
-    if (!JudgeLevels(item, band, ReachablePowerOf(entry.power, entry.dac, samples.count), levels)) {
-        item.ErrorStatus().SetError(4000, "measure power");
-        throw item.ErrorStatus();
+    if (!JudgeLevels(dacs, band, ReachablePowerOf(entry.power, entry.dac, samples.count), levels)) {
+        dacs.Status().SetError(4000, "measure power");
+        throw dacs.Status();
     }
     *block = work;
     return true;

@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "foundation/report/report_manager.h"
-#include "items/base/gsm/gsm_apc_interface.h"
+#include "foundation/status/quor_status.h"
 #include "items/gsm/gge_uts_plan.h"
+#include "platform/quor_core_gsm_tx_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -86,15 +88,38 @@ UtsEntryLevels UtsEntryLevelsOf(int16_t levelTop, int16_t split, size_t entry, s
 // The level index of a PCL the band has (0 for any other PCL).
 int16_t UtsLevelOfPcl(uint32_t band, int32_t pcl);
 
+// What evaluating an entry needs besides its samples and levels: the Tx power item's DAC
+// curve and level DACs (its own calculation, which writes its own report lines), the status
+// a failure fills and the log the judgement's lines go to.
+class IUtsEntryDacs {
+  public:
+    // The rising samples between the two powers fitted to a spline: the curve's powers, DACs
+    // and second derivatives, allocated with new[] and freed by the caller, and their count.
+    // False, with the status filled (3000), when they give no curve.
+    virtual bool FitDacCurve(const double* powers, const uint16_t* dacs, int16_t count,
+                             double upperPower, double lowerPower, double** secondDerivatives,
+                             double** fittedPowers, uint16_t** fittedDacs, int32_t* fitted) = 0;
+    // The DAC of every level of the range into the block's level DACs along the curve of
+    // `count` points (straight lines in math mode 0, the spline in mode 1).
+    virtual void CalculateLevelDacs(uint32_t band, GsmTxBandBlock* block, const double* powers,
+                                    const int16_t* dacs, int16_t count, const UtsLevelRange& levels,
+                                    const double* secondDerivatives, uint8_t mathMode) = 0;
+    virtual CQuorErrorStatus& Status() = 0;
+    virtual void LogErrorLine(const std::string& line) = 0;
+
+  protected:
+    ~IUtsEntryDacs() = default;
+};
+
 // The DACs of the levels top down to bottom into the block's level DACs. False, with the
-// item's error status set (3000), for fewer than 2 or more samples than the entry holds and
-// for a failed fit; an unsupported math mode throws 1002. Then every level of the range is
-// judged: aiming at its target (wanted power plus correction), the phone lands at the
-// target where the sweep reaches it and at the nearest reached power elsewhere; a landing
-// outside the level's limits (a stuck, weak or saturating PA, a power that does not move
-// with the code, a wanted power no phone gives) is reported, and once every level was
-// judged the item's error status (4000, "measure power") is thrown with the block as it was.
-bool EvaluateUtsEntry(IGsmApcInterface& item, uint32_t band, GsmTxBandBlock* block,
+// status set (3000), for fewer than 2 or more samples than the entry holds and for a failed
+// fit; an unsupported math mode throws 1002. Then every level of the range is judged: aiming
+// at its target (wanted power plus correction), the phone lands at the target where the
+// sweep reaches it and at the nearest reached power elsewhere; a landing outside the level's
+// limits (a stuck, weak or saturating PA, a power that does not move with the code, a wanted
+// power no phone gives) is logged and reported, and once every level was judged the status
+// (4000, "measure power") is thrown with the block as it was.
+bool EvaluateUtsEntry(IUtsEntryDacs& dacs, uint32_t band, GsmTxBandBlock* block,
                       const UtsEntrySamples& samples, const UtsLevelRange& levels);
 
 }  // namespace QUORCalibrationLibrary

@@ -9,6 +9,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/co_tms_config_rows.h"
 #include "items/base/config_rows.h"
 #include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
@@ -98,6 +99,48 @@ constexpr ConfigRow kRetryRow{"ShareLibrary Settings",
                               kMaxRetries,
                               "0",
                               "retries"};
+// The window every measured point must lie in. Without degrees the temperature is the
+// thermistor's ADC ratio.
+constexpr ConfigRow kMaxFrequencyRow{kGpsCoClockSection,
+                                     "MAX_FREQUENCY_LIMIT(PPM)",
+                                     ConfigKind::kReal,
+                                     "ppm",
+                                     -100,
+                                     100,
+                                     "10.0",
+                                     "the highest frequency error of a point"};
+constexpr ConfigRow kMinFrequencyRow{kGpsCoClockSection,
+                                     "MIN_FREQUENCY_LIMIT(PPM)",
+                                     ConfigKind::kReal,
+                                     "ppm",
+                                     -100,
+                                     100,
+                                     "-10.0",
+                                     "the lowest frequency error of a point"};
+constexpr ConfigRow kMaxTemperatureRow{kGpsCoClockSection,
+                                       "MAX_TEMPERATURE_LIMIT",
+                                       ConfigKind::kReal,
+                                       "",
+                                       -200,
+                                       200,
+                                       "1.0",
+                                       "the highest temperature of a point"};
+constexpr ConfigRow kMinTemperatureRow{kGpsCoClockSection,
+                                       "MIN_TEMPERATURE_LIMIT",
+                                       ConfigKind::kReal,
+                                       "",
+                                       -200,
+                                       200,
+                                       "0.0",
+                                       "the lowest temperature of a point"};
+constexpr ConfigRow kMeasureAfterAfcRow{kGpsCoClockSection,
+                                        "Measure after 2G AFC",
+                                        ConfigKind::kText,
+                                        "",
+                                        0,
+                                        0,
+                                        "N",
+                                        "the measurement after the GSM AFC (Y)"};
 constexpr ConfigRow kChannelShiftRow{
     kGpsCoClockSection, "GPSCOCLOCK_CHANNEL_SHIFT", ConfigKind::kInteger, "", -1023, 1023, "100",
     "ARFCN offset"};
@@ -119,21 +162,22 @@ void CGpsCoClockClass::ParseCalibrationConfig() {
                                        "!= 0/1/2");
         }
     }
-    if (cfg->ReadInteger(kGpsCoClockSection, "CRYSTAL_CHECK", 0) != 0) {
+    ConfigReader reader(cfg, m_errorStatus);
+    if (reader.Integer(co_tms_rows::kCrystalCheck) != 0) {
         LogError(id,
                  "CoTMS(GSM) is not support crystal check, please use CoTMS(LTE V4) or turn off "
                  "crystal check(CRYSTAL_CHECK) in cfg file");
-        Fail(1002, ErrorDetailSectionKeyword(kGpsCoClockSection, "CRYSTAL_CHECK"));
+        Fail(1002, ErrorDetailSectionKeyword(kGpsCoClockSection, co_tms_rows::kCrystalCheck.key));
     }
-    m_maxFrequencyPpm = cfg->ReadFloat(kGpsCoClockSection, "MAX_FREQUENCY_LIMIT(PPM)", 10.0);
-    m_minFrequencyPpm = cfg->ReadFloat(kGpsCoClockSection, "MIN_FREQUENCY_LIMIT(PPM)", -10.0);
-    m_maxTemperature = cfg->ReadFloat(kGpsCoClockSection, "MAX_TEMPERATURE_LIMIT", 1.0);
-    m_minTemperature = cfg->ReadFloat(kGpsCoClockSection, "MIN_TEMPERATURE_LIMIT", 0.0);
-    m_maxC0 = cfg->ReadFloat(kGpsCoClockSection, "MAX_C0_LIMIT", 5.0);
-    m_minC0 = cfg->ReadFloat(kGpsCoClockSection, "MIN_C0_LIMIT", -5.0);
-    m_maxC1 = cfg->ReadFloat(kGpsCoClockSection, "MAX_C1_LIMIT", -0.1);
-    m_minC1 = cfg->ReadFloat(kGpsCoClockSection, "MIN_C1_LIMIT", -0.35);
-    ConfigReader reader(cfg, m_errorStatus);
+    m_maxFrequencyPpm = reader.Real(kMaxFrequencyRow);
+    m_minFrequencyPpm = reader.Real(kMinFrequencyRow);
+    m_maxTemperature = reader.Real(kMaxTemperatureRow);
+    m_minTemperature = reader.Real(kMinTemperatureRow);
+    // The limits of the fitted coefficients are those of the co-TMS items in the same section.
+    m_maxC0 = reader.Real(co_tms_rows::kMaxC0);
+    m_minC0 = reader.Real(co_tms_rows::kMinC0);
+    m_maxC1 = reader.Real(co_tms_rows::kMaxC1);
+    m_minC1 = reader.Real(co_tms_rows::kMinC1);
     for (size_t i = 0; i < kMeasurementTableSize; ++i) {
         m_txOnDurationMs[i] = static_cast<uint32_t>(reader.Integer(
             kTxOnDurationRow, std::to_string(i).c_str(), i == 0 ? kFirstHeatingMs : kHeatingMs));
@@ -142,7 +186,7 @@ void CGpsCoClockClass::ParseCalibrationConfig() {
     m_steps = reader.Integer(kStepsRow);
     const int32_t band = reader.Integer(kBandRow);
     m_channelShift = reader.Integer(kChannelShiftRow);
-    m_measureAfterAfc = cfg->ReadString(kGpsCoClockSection, "Measure after 2G AFC", "N") == "Y";
+    m_measureAfterAfc = reader.Text(kMeasureAfterAfcRow) == "Y";
     if (band == -1 || band == 0) {
         m_band = 0;
         for (uint32_t n = 1; n <= 4; ++n) {
@@ -170,8 +214,10 @@ void CGpsCoClockClass::PopulateInitialValues() {
     Log(GetHandleId(), "CGpsCoClockClass::PopulateInitialValues()");
     TIniFile* ini = Owner().GetIni();
     if (ini != nullptr) {
-        m_c0 = static_cast<float>(ini->ReadFloat(kGpsCoClockCoefficientsSection, "C0", 0.0));
-        m_c1 = static_cast<float>(ini->ReadFloat(kGpsCoClockCoefficientsSection, "C1", 0.0));
+        m_c0 = static_cast<float>(
+            ini->ReadFloat(kGpsCoClockCoefficientsSection, kGpsCoClockValueNames[0], 0.0));
+        m_c1 = static_cast<float>(
+            ini->ReadFloat(kGpsCoClockCoefficientsSection, kGpsCoClockValueNames[1], 0.0));
     }
 }
 
@@ -437,14 +483,19 @@ float CGpsCoClockClass::LastTemperature() {
     return Owner().GetTemperatureValue(static_cast<uint8_t>(last < 12 ? last : 11));
 }
 
+std::array<float, kGpsCoClockValueCount> CGpsCoClockClass::KeptValues() {
+    return {m_c0, m_c1, FirstTemperature(), LastTemperature()};
+}
+
 void CGpsCoClockClass::WriteCalibrationData() {
     Log(GetHandleId(), "CGpsCoClockClass::WriteCalibrationData()");
     TIniFile* file = Owner().GetCalibrationResult();
     if (file != nullptr) {
-        file->WriteFloat(kGpsCoClockCoefficientsSection, "C0", m_c0, -1);
-        file->WriteFloat(kGpsCoClockCoefficientsSection, "C1", m_c1, -1);
-        file->WriteFloat(kGpsCoClockCoefficientsSection, "initU", FirstTemperature(), -1);
-        file->WriteFloat(kGpsCoClockCoefficientsSection, "lastU", LastTemperature(), -1);
+        const std::array<float, kGpsCoClockValueCount> values = KeptValues();
+        for (size_t i = 0; i < kGpsCoClockValueCount; ++i) {
+            file->WriteFloat(kGpsCoClockCoefficientsSection, kGpsCoClockValueNames[i], values[i],
+                             -1);
+        }
     }
     WriteNvram();
 }

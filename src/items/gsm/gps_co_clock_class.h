@@ -9,6 +9,8 @@
 // modem's record, or the application processor's record through a connection switch) and the
 // C2K share.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,6 +22,11 @@ namespace QUORCalibrationLibrary {
 
 inline constexpr const char kGpsCoClockSection[] = "GPS COClock calibration";
 inline constexpr const char kGpsCoClockCoefficientsSection[] = "GPS COClock Coefficients";
+// The four values the item keeps, in this order, by the names of their keys in the
+// coefficients section and of their fields in the modem's record alike.
+inline constexpr size_t kGpsCoClockValueCount = 4;
+inline constexpr const char* kGpsCoClockValueNames[kGpsCoClockValueCount] = {"C0", "C1", "initU",
+                                                                             "lastU"};
 inline constexpr const char kGpsCoClockModemLid[] = "NVRAM_EF_GPS_CO_CLOCK_DATA_LID";
 inline constexpr const char kGpsCoClockApLid[] = "AP_CFG_CUSTOM_FILE_GPS_LID";
 inline constexpr const char kRfSpecialCoefLid[] = "NVRAM_EF_L1_RFSPECIALCOEF_LID";
@@ -92,6 +99,8 @@ class CGpsCoClockClass : public IGsmCalibrationInterface {
     bool HasModemCoClockRecord();
     float FirstTemperature();
     float LastTemperature();
+    // The values to keep, in the order of kGpsCoClockValueNames.
+    std::array<float, kGpsCoClockValueCount> KeptValues();
     // The capability facts the calibration-data operations need without a calibration.
     void ReadCapabilities();
     // The phone's co-TMS data: C2 and C3 where its version keeps them, and C0 and C1 with

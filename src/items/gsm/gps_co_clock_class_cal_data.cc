@@ -15,7 +15,6 @@ namespace {
 
 constexpr unsigned int kCommandTimeoutMs = 5000;
 constexpr uint32_t kModemRecordLength = 24;
-constexpr const char* kRecordFields[4] = {"C0", "C1", "initU", "lastU"};
 
 // 0, or 1 when the operation failed (its status is the item's).
 int32_t SlotResult(const std::function<void()>& operation) {
@@ -103,9 +102,9 @@ int32_t CGpsCoClockClass::ReadFromTarget(void*) {
             LogError(GetHandleId(), "Decompose (%d) (%s)", 1, kGpsCoClockModemLid);
             Fail(3000, kGpsCoClockModemLid);
         }
-        float values[4] = {};
-        for (size_t i = 0; i < 4; ++i) {
-            record.GetField(kRecordFields[i], &values[i], sizeof values[i]);
+        float values[kGpsCoClockValueCount] = {};
+        for (size_t i = 0; i < kGpsCoClockValueCount; ++i) {
+            record.GetField(kGpsCoClockValueNames[i], &values[i], sizeof values[i]);
         }
         m_c0 = values[0];
         m_c1 = values[1];
@@ -130,8 +129,12 @@ int32_t CGpsCoClockClass::ImportFromFile(void* file, const char*) {
     TIniFile& ini = *static_cast<TIniFile*>(file);
     return SlotResult([this, &ini] {
         ReadCapabilities();
-        m_c0 = static_cast<float>(ini.ReadFloat(kGpsCoClockCoefficientsSection, "C0", 0.0));
-        m_c1 = static_cast<float>(ini.ReadFloat(kGpsCoClockCoefficientsSection, "C1", 0.0));
+        const auto value = [&ini](size_t i) {
+            return static_cast<float>(
+                ini.ReadFloat(kGpsCoClockCoefficientsSection, kGpsCoClockValueNames[i], 0.0));
+        };
+        m_c0 = value(0);
+        m_c1 = value(1);
         if (m_capability.coTmsData) {
             ReadCoTmsData(false);
         }
@@ -139,8 +142,8 @@ int32_t CGpsCoClockClass::ImportFromFile(void* file, const char*) {
         if (HasLteCoTms() && !HasModemCoClockRecord()) {
             return;
         }
-        m_initU = static_cast<float>(ini.ReadFloat(kGpsCoClockCoefficientsSection, "initU", 0.0));
-        m_lastU = static_cast<float>(ini.ReadFloat(kGpsCoClockCoefficientsSection, "lastU", 0.0));
+        m_initU = value(2);
+        m_lastU = value(3);
         m_haveRecordTemperatures = true;
     });
 }
@@ -150,14 +153,14 @@ int32_t CGpsCoClockClass::ExportToFile(void* file, const char*) {
         return 1;
     }
     TIniFile& ini = *static_cast<TIniFile*>(file);
-    const float values[4] = {m_c0, m_c1, FirstTemperature(), LastTemperature()};
+    const std::array<float, kGpsCoClockValueCount> values = KeptValues();
     bool withTemperatures = true;
     if (SlotResult([&] { withTemperatures = !HasLteCoTms() || HasModemCoClockRecord(); }) != 0) {
         return 1;
     }
-    for (size_t i = 0; i < (withTemperatures ? 4u : 2u); ++i) {
-        if (ini.WriteFloat(kGpsCoClockCoefficientsSection, kRecordFields[i], values[i], -1) !=
-            E_INI_FILE_OK) {
+    for (size_t i = 0; i < (withTemperatures ? kGpsCoClockValueCount : 2u); ++i) {
+        if (ini.WriteFloat(kGpsCoClockCoefficientsSection, kGpsCoClockValueNames[i], values[i],
+                           -1) != E_INI_FILE_OK) {
             return 1;
         }
     }

@@ -116,10 +116,9 @@ void CGpsCoClockClass::WriteGpsCoClockToMdNvram() {
     // The phone's record first, so that the bytes beside the four fields keep their values.
     NvramRecordImage record(GetHandleId(), kGpsCoClockModemLid, m_errorStatus);
     record.Read();
-    const float values[4] = {m_c0, m_c1, FirstTemperature(), LastTemperature()};
-    const char* const fields[4] = {"C0", "C1", "initU", "lastU"};
-    for (size_t i = 0; i < 4; ++i) {
-        record.SetField(fields[i], &values[i], sizeof values[i]);
+    const std::array<float, kGpsCoClockValueCount> values = KeptValues();
+    for (size_t i = 0; i < kGpsCoClockValueCount; ++i) {
+        record.SetField(kGpsCoClockValueNames[i], &values[i], sizeof values[i]);
     }
     // The write's own refusal names its status byte, so the write is the item's.
     const NVRAM_LID_WRITE_REQ_T write{kGpsCoClockModemLid, 1, record.Length(), record.Data()};
@@ -177,12 +176,12 @@ void CGpsCoClockClass::WriteApRecord() {
             Fail(4005, "gps_tcxo_type");
         }
     }
-    const float values[4] = {m_c0, m_c1, FirstTemperature(), LastTemperature()};
-    const char* const fields[4] = {"C0", "C1", "initU", "lastU"};
-    for (size_t i = 0; i < 4; ++i) {
+    const std::array<float, kGpsCoClockValueCount> values = KeptValues();
+    for (size_t i = 0; i < kGpsCoClockValueCount; ++i) {
         failing("Write AP NVRAM failed!!")
-            .SP_QUOR_Wrapper_NVRAM_SetRecFieldValue(kGpsCoClockApLid, fields[i], buffer.data(),
-                                                    length, &values[i], sizeof values[i]);
+            .SP_QUOR_Wrapper_NVRAM_SetRecFieldValue(kGpsCoClockApLid, kGpsCoClockValueNames[i],
+                                                    buffer.data(), length, &values[i],
+                                                    sizeof values[i]);
     }
     const ApNvramWriteReq write{kGpsCoClockApLid, 1, length, buffer.data()};
     failing("Write AP NVRAM failed!!").SP_QUOR_Wrapper_NVRAM_Write_r(id, kCommandTimeoutMs, &write);

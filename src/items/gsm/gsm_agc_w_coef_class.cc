@@ -180,14 +180,11 @@ void CGsmAgcWCoefClass::ParseCalibrationConfig() {
             ParseGsmCalibrationConfig(id, cfg);
         }
         ConfigReader reader(cfg, m_errorStatus);
-        const auto text = [cfg](const char* section, const char* key, const char* fallback) {
-            return cfg != nullptr ? cfg->ReadString(section, key, fallback) : std::string(fallback);
-        };
         // The band and mode words are checked by their own rules after the read.
-        m_negativeIfBandText = text(kWCoefCfgSection, "W_NEGATIVE_IF_CALIBRATION_BAND", "GSM");
+        m_negativeIfBandText = reader.Text(gsm_rows::kWNegativeIfBand);
         m_negativeIfBand =
             static_cast<int32_t>(ConvertGsmBandNameToEnum(m_negativeIfBandText.c_str()));
-        m_modeText = text(kWCoefCfgSection, "W_CALIBRATION_MODE", "4");
+        m_modeText = reader.Text(gsm_rows::kWCalibrationMode);
         m_modeIndex = ParseWCalibrationMode(m_modeText);
         m_retryCount = reader.Integer(gsm_rows::kWRetryCount);
         m_cellPower = reader.Real(gsm_rows::kWCellPower, "W_CELL_POWER", -35.0);

@@ -6,6 +6,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
+#include "items/base/checked_calls.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/gsm/gsm_agc_w_coef_class.h"
 #include "items/gsm/gsm_w_coef_plan_steps.h"
@@ -18,7 +19,7 @@ namespace {
 constexpr unsigned int kStartSequenceTimeoutMs = 10000;
 constexpr unsigned int kPollTimeoutMs = 1000;
 constexpr uint32_t kPollIntervalMs = 50;
-constexpr int kMaxPolls = 100;
+constexpr uint32_t kMaxPolls = 100;
 constexpr int32_t kLastStepIndex = 49;
 constexpr int32_t kLastNegativeIfStep = 47;
 constexpr uint32_t kTwoDacAfcBit = 0x40;
@@ -161,14 +162,13 @@ void CGsmAgcWCoefClass::FHC_WCoef() {
         Calls().VANTIX_GGE_FHC_DTS_StartIteration_r(handle);
         RF_DTS_CNF confirm{};
         confirm.status = kDtsStatusRunning;
-        int polls = 0;
-        QUOR_RESULT result = 0;
-        do {
-            PauseMilliseconds(kPollIntervalMs);
-            ++polls;
-            // Raw: a sequence that never ends is reported before the last poll's own failure.
-            result = platform::QUOR_Rf_GetFdtDL_r(handle, kPollTimeoutMs, &confirm);
-        } while (confirm.status != kDtsStatusComplete && polls < kMaxPolls);
+        // A sequence that never ends is reported before the last poll's own failure.
+        const PollOutcome<QUOR_RESULT> polled =
+            PolledCalls(
+                kMaxPolls, [] { PauseMilliseconds(kPollIntervalMs); },
+                [&confirm] { return confirm.status == kDtsStatusComplete; })
+                .QUOR_Rf_GetFdtDL_r(handle, kPollTimeoutMs, &confirm);
+        const QUOR_RESULT result = polled.answer;
         if (confirm.status != kDtsStatusComplete) {
             static constexpr char kTimeout[] = "QUOR_Rf_GetFdtDL_r() timeout, run over 100 times!";
             m_errorStatus.SetError(4001, kTimeout);

@@ -138,9 +138,7 @@ void CGsmAgcWCoefV5Class::ParseCalibrationConfig() {
             diversityBand ? 1 : 0);
         m_rxdEnabled = check && diversityBand;
         const std::string negativeIf =
-            cfg != nullptr
-                ? cfg->ReadString(kWCoefCfgSection, "W_NEGATIVE_IF_CALIBRATION_BAND", "GSM")
-                : std::string("GSM");
+            ConfigReader(cfg, m_errorStatus).Text(gsm_rows::kWNegativeIfBand);
         m_negativeIfBand = static_cast<int32_t>(ConvertGsmBandNameToEnum(negativeIf.c_str()));
         GetCalSeqInfoV5();
     });

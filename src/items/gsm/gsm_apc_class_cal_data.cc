@@ -365,8 +365,8 @@ void CGSMApcClass::ReadOpenLoopTxpcSection(TIniFile* ini) {
 
 void CGSMApcClass::WriteOpenLoopTxpcSection(TIniFile* ini) {
     IGsmCalibrationInterface::OutputRfChipId(ini, kOpenLoopSection);
-    ini->WriteInteger(kOpenLoopSection, "Reference Temperature", m_txpc.referenceTemperature);
-    ini->WriteInteger(kOpenLoopSection, "calibrated", m_txpc.is_calibrated);
+    WriteOpenLoopTxpcValues(ini, kOpenLoopSection, m_txpc.referenceTemperature,
+                            m_txpc.is_calibrated);
 }
 
 // ---- Slots of the calibration-data operator ----

@@ -6,6 +6,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "items/gsm/gsm_apc_class.h"
+#include "items/gsm/txpc_record_write.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -72,8 +73,8 @@ void CGSMApcClass::TXPCCL_WriteCalibration() {
             }
         }
         if (HasCapabilityBits(kGgeCapabilityGmskClosedLoop | kGgeCapabilityTxpcRecord)) {
-            result->WriteInteger(section, "Reference Temperature", m_txpc.referenceTemperature);
-            result->WriteInteger(section, "calibrated", m_txpc.is_calibrated);
+            WriteOpenLoopTxpcValues(result, section, m_txpc.referenceTemperature,
+                                    m_txpc.is_calibrated);
         }
     });
 }

@@ -12,6 +12,7 @@
 #include "items/gsm/gge_uts_plan_steps.h"
 #include "items/gsm/gge_uts_subband_sweep.h"
 #include "items/gsm/gsm_apc_class.h"
+#include "items/gsm/gsm_apc_uts_entry_dacs.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -103,10 +104,11 @@ void CGSMApcClass::EvaluateCalibrationResult(const GgeUtsPlan& plan) {
     const auto band = static_cast<uint32_t>(plan.band);
     // Both entries go into a copy: a band whose second entry fails keeps its whole table.
     GsmRampTable table = m_txBlocks[band];
+    GsmApcUtsEntryDacs dacs(*this);
     for (size_t r = 0; r < plan.entries.size(); ++r) {
         samples.entry = &plan.entries[r];
         PlanEntryLevels(band, plan.modulation, r, plan.entries.size(), &levels.top, &levels.bottom);
-        if (!EvaluateUtsEntry(*this, band, &table, samples, levels)) {
+        if (!EvaluateUtsEntry(dacs, band, &table, samples, levels)) {
             LogError(id, "%s() failed.", kEvaluateName);
             m_errorStatus.SetError(3000, kEvaluateName);
             throw m_errorStatus;

@@ -6,6 +6,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_band_tables.h"
 #include "items/gsm/gge_uts_plan_evaluation.h"
+#include "items/gsm/gsm_apc_uts_entry_dacs.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -32,7 +33,8 @@ void CGSMApcExClass::EvaluateCalibrationResult(const GgeUtsPlan& plan) {
     Log(id, "Math Mode: %d", plan.mathMode);
     // The DACs are calculated into a copy: a failure leaves the band's table as it was.
     GsmRampTable table = m_txBlocks[band];
-    if (!EvaluateUtsEntry(*this, band, &table, samples, levels)) {
+    GsmApcUtsEntryDacs dacs(*this);
+    if (!EvaluateUtsEntry(dacs, band, &table, samples, levels)) {
         m_reportManager.ResetProperties();
         m_reportManager.SetProperty(0, "GSM");
         m_reportManager.CheckAndReport("GMSK-FHC-UTS-PowerAbnormal", "CAL", 0, 1, 1);

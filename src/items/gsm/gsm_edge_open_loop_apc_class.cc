@@ -13,8 +13,6 @@ namespace {
 
 constexpr char kRecordId[] = "NVRAM_EF_L1_EPSK_TXPC_LID";
 constexpr char kSection[] = "EPSK Open-Loop TXPC";
-constexpr char kTemperatureKey[] = "Reference Temperature";
-constexpr char kCalibratedKey[] = "calibrated";
 constexpr char kItemName[] = "EPSK, Open loop TXPC";
 
 }  // namespace
@@ -114,8 +112,8 @@ int32_t CGSMEdgeOpenLoopApcClass::ExportToFile(void* file, const char*) {
     }
     auto* ini = static_cast<TIniFile*>(file);
     IGsmCalibrationInterface::OutputRfChipId(ini, kSection);
-    ini->WriteInteger(kSection, kTemperatureKey, m_record.referenceTemperature);
-    ini->WriteInteger(kSection, kCalibratedKey, static_cast<int8_t>(m_record.is_calibrated));
+    WriteOpenLoopTxpcValues(ini, kSection, m_record.referenceTemperature,
+                            static_cast<int8_t>(m_record.is_calibrated));
     return 0;
 }
 

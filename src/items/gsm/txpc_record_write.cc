@@ -14,6 +14,7 @@ namespace {
 
 constexpr unsigned int kReadTimeoutMs = 5000;
 constexpr unsigned int kWriteTimeoutMs = 3000;
+constexpr char kReferenceTemperatureKey[] = "Reference Temperature";
 constexpr int32_t kDefaultReferenceTemperature = 25;
 constexpr int32_t kLowestReferenceTemperature = -10;
 constexpr int32_t kHighestReferenceTemperature = 65;
@@ -70,13 +71,19 @@ void WriteClosedLoopTxpcRecord(uint32_t handleId, const char* recordId,
 void ReadOpenLoopTxpcValues(TIniFile* ini, const char* section, ClosedLoopTxpcTable* table,
                             CQuorErrorStatus& status) {
     int32_t temperature =
-        ini->ReadInteger(section, "Reference Temperature", kDefaultReferenceTemperature);
+        ini->ReadInteger(section, kReferenceTemperatureKey, kDefaultReferenceTemperature);
     if (temperature < kLowestReferenceTemperature || temperature > kHighestReferenceTemperature) {
         temperature = kDefaultReferenceTemperature;
     }
     table->referenceTemperature = static_cast<int16_t>(temperature);
     table->is_calibrated = static_cast<uint8_t>(
         ConfigReader(ini, status).Integer(InSection(gsm_rows::kOpenLoopTxpcCalibrated, section)));
+}
+
+void WriteOpenLoopTxpcValues(TIniFile* ini, const char* section, int32_t referenceTemperature,
+                             int32_t calibrated) {
+    ini->WriteInteger(section, kReferenceTemperatureKey, referenceTemperature);
+    ini->WriteInteger(section, gsm_rows::kOpenLoopTxpcCalibrated.key, calibrated);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -33,5 +33,8 @@ void WriteClosedLoopTxpcRecord(uint32_t handleId, const char* recordId,
 // when missing or outside -10 to 65 degrees C) and "calibrated" (0 when missing).
 void ReadOpenLoopTxpcValues(TIniFile* ini, const char* section, ClosedLoopTxpcTable* table,
                             CQuorErrorStatus& status);
+// The two values into a TXPC section under the keys ReadOpenLoopTxpcValues takes them from.
+void WriteOpenLoopTxpcValues(TIniFile* ini, const char* section, int32_t referenceTemperature,
+                             int32_t calibrated);
 
 }  // namespace QUORCalibrationLibrary

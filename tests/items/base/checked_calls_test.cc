@@ -224,6 +224,84 @@ TEST_F(CheckedCallsTest, AnsweredCallsAnswerByTheDeclaredRule) {
     EXPECT_TRUE(LinesWith("ReturnCode").empty());
 }
 
+// The handed-back form returns whatever the call answered; only a refusal by the declared
+// rule runs the refusal action, and nothing is thrown, recorded or logged.
+TEST_F(CheckedCallsTest, ReturnedCallsHandTheAnswerBack) {
+    CProbeTest item(handle_, id_);
+    std::vector<int32_t> refused;
+    const ReturnedCalls calls([&](int32_t answer) { refused.push_back(answer); });
+    EXPECT_EQ(calls.QUOR_Rf_Stop_Ex_r(Id(), 500), 0);
+    FailNext("QUOR_Rf_Stop_Ex_r", 7);
+    EXPECT_EQ(calls.QUOR_Rf_Stop_Ex_r(Id(), 500), 7);
+
+    // Success here is a non-zero answer, which comes back as it is; its 0 is the refusal.
+    RfMsCapabilityExCnf confirm{};
+    const QUOR_RESULT capability = calls.QUOR_Rf_QueryMSCapabilityEx_r(Id(), 500, &confirm);
+    EXPECT_NE(capability, 0);
+    FailNext("QUOR_Rf_QueryMSCapabilityEx_r", 0);
+    EXPECT_EQ(calls.QUOR_Rf_QueryMSCapabilityEx_r(Id(), 500, &confirm), 0);
+
+    EXPECT_EQ(refused, (std::vector<int32_t>{7, 0}));
+    EXPECT_EQ(ReturnedCalls().QUOR_Rf_Stop_Ex_r(Id(), 500), 0);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 999);
+    EXPECT_TRUE(LinesWith("ReturnCode").empty());
+}
+
+// The poll asks until the awaited state holds, running its step before every asking, and
+// keeps the last answer; a refused answer on the way does not end it, and a state that never
+// comes ends it at its limit.
+TEST_F(CheckedCallsTest, PolledCallsAskUntilDoneOrTheLimitAndKeepTheLastAnswer) {
+    struct Case {
+        const char* what;
+        uint32_t doneAt;  // the asking after which the state holds; 0: never
+        uint32_t failAt;  // the asking the phone refuses; 0: none
+        bool done;
+        uint32_t asked;
+        QUOR_RESULT answer;
+    };
+    const Case cases[] = {
+        {"done at once", 1, 0, true, 1, 0},
+        {"done on the third, which is refused", 3, 3, true, 3, 9},
+        {"a refusal on the way does not end it", 3, 1, true, 3, 0},
+        {"never done: the limit, the last answer refused", 0, 5, false, 5, 9},
+        {"never done: the limit", 0, 0, false, 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t sentBefore = Sent("QUOR_Rf_Stop_Ex_r");
+        uint32_t steps = 0;
+        const PolledCalls poll(
+            5,
+            [&] {
+                ++steps;
+                if (steps == c.failAt) {
+                    FailNext("QUOR_Rf_Stop_Ex_r", 9);
+                }
+            },
+            [&] { return steps == c.doneAt; });
+        const PollOutcome<QUOR_RESULT> outcome = poll.QUOR_Rf_Stop_Ex_r(Id(), 500);
+        EXPECT_EQ(outcome.done, c.done);
+        EXPECT_EQ(outcome.answer, c.answer);
+        EXPECT_EQ(steps, c.asked);
+        EXPECT_EQ(Sent("QUOR_Rf_Stop_Ex_r") - sentBefore, c.asked);
+    }
+    EXPECT_TRUE(LinesWith("ReturnCode").empty());
+
+    // A step that throws (a stop) ends the poll before the next asking.
+    const size_t sentBefore = Sent("QUOR_Rf_Stop_Ex_r");
+    uint32_t steps = 0;
+    const PolledCalls stopped(
+        5,
+        [&] {
+            if (++steps == 2) {
+                throw CQuorErrorStatus();
+            }
+        },
+        [] { return false; });
+    Thrown([&] { stopped.QUOR_Rf_Stop_Ex_r(Id(), 500); });
+    EXPECT_EQ(Sent("QUOR_Rf_Stop_Ex_r") - sentBefore, 1u);
+}
+
 TEST_F(CheckedCallsTest, ItemsAndOtherObjectsChooseTheirFailure) {
     {
         COwnFailureTest item(handle_, id_);

@@ -6,8 +6,12 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
+#include "foundation/status/thrown_status.h"
 #include "items/gsm/edge_8pa_gain_estimate.h"
 #include "items/gsm/gge_uts_plan_evaluation.h"
 #include "items/gsm/gge_uts_subband_sweep.h"
@@ -135,6 +139,174 @@ TEST(GgeUtsPlanValuesTest, TwoEntriesSplitTheLevelsWhereTheDcOffsetChanges) {
         const UtsEntryLevels levels = UtsEntryLevelsOf(14, 6, c.entry, c.entries);
         EXPECT_EQ(levels.top, c.top) << c.entry << " of " << c.entries;
         EXPECT_EQ(levels.bottom, c.bottom) << c.entry << " of " << c.entries;
+    }
+}
+
+// The Tx power item's side of an entry's evaluation, as a test sees it: a fit that hands out a
+// two-point curve or fails, a level DAC calculation that marks the levels it was asked for,
+// and the lines logged.
+class RecordingEntryDacs final : public IUtsEntryDacs {
+  public:
+    bool FitDacCurve(const double*, const uint16_t*, int16_t count, double upperPower,
+                     double lowerPower, double** secondDerivatives, double** fittedPowers,
+                     uint16_t** fittedDacs, int32_t* fitted) override {
+        fitAsked = {count, upperPower, lowerPower};
+        if (!fitSucceeds) {
+            status.SetError(3000, "no rising points");
+            return false;
+        }
+        *secondDerivatives = new double[2]{0.0, 0.0};
+        *fittedPowers = new double[2]{11.0, 19.0};
+        *fittedDacs = new uint16_t[2]{110, 190};
+        *fitted = 2;
+        return true;
+    }
+    void CalculateLevelDacs(uint32_t, GsmTxBandBlock* block, const double* powers,
+                            const int16_t* dacs, int16_t count, const UtsLevelRange& levels,
+                            const double* secondDerivatives, uint8_t mathMode) override {
+        curveCount = count;
+        curveFirst = {powers[0], static_cast<double>(dacs[0])};
+        withDerivatives = secondDerivatives != nullptr;
+        curveMode = mathMode;
+        for (int16_t i = levels.top; i >= levels.bottom; --i) {
+            block->levelDac[i] = static_cast<uint16_t>(500 + i);
+        }
+    }
+    CQuorErrorStatus& Status() override { return status; }
+    void LogErrorLine(const std::string& line) override { lines.push_back(line); }
+
+    bool fitSucceeds = true;
+    struct {
+        int16_t count;
+        double upper;
+        double lower;
+    } fitAsked{-1, 0.0, 0.0};
+    int16_t curveCount = -1;
+    std::pair<double, double> curveFirst{};
+    bool withDerivatives = false;
+    uint8_t curveMode = 9;
+    CQuorErrorStatus status;
+    std::vector<std::string> lines;
+};
+
+// An entry whose PA rises from 10 dBm at DAC 100 to 20 dBm at 200 and stays at 20 dBm up to
+// 300: the sweep reaches 0 dBm (the rising bottom segment carried to DAC 0) to 20 dBm.
+struct SaturatingEntry {
+    SaturatingEntry() {
+        const uint16_t dacs[] = {100, 200, 300};
+        const double powers[] = {10.0, 20.0, 20.0};
+        for (int i = 0; i < 3; ++i) {
+            entry.dac[i] = dacs[i];
+            entry.power[i] = powers[i];
+        }
+        for (int i = 0; i < 16; ++i) {
+            wanted[i] = i;
+            lower[i] = i - 1.0;
+            upper[i] = i + 1.0;
+        }
+        samples.entry = &entry;
+        samples.count = 3;
+        levels.wantedPower = wanted;
+        levels.correction = correction;
+        levels.lowerLimit = lower;
+        levels.upperLimit = upper;
+        levels.reportUnreachable = [this](int16_t level, double landing, double low, double up) {
+            reported.push_back({static_cast<double>(level), landing, low, up});
+        };
+        levels.top = 15;
+        levels.bottom = 12;
+    }
+    GgeUtsPlanEntry entry;
+    double wanted[16] = {};
+    double correction[16] = {};
+    double lower[16] = {};
+    double upper[16] = {};
+    UtsEntrySamples samples;
+    UtsLevelRange levels;
+    std::vector<std::vector<double>> reported;
+};
+
+TEST(GgeUtsPlanValuesTest, AnEntryGivesItsLevelsTheDacsOfItsCurveOrLeavesTheBlockAsItWas) {
+    GsmTxBandBlock block{};
+    block.levelDac[15] = 7;
+    {
+        // Straight lines through the measured samples themselves; every level is reached.
+        SaturatingEntry e;
+        RecordingEntryDacs dacs;
+        EXPECT_TRUE(EvaluateUtsEntry(dacs, 2, &block, e.samples, e.levels));
+        EXPECT_EQ(dacs.curveCount, 3);
+        EXPECT_EQ(dacs.curveFirst, (std::pair<double, double>{10.0, 100.0}));
+        EXPECT_EQ(dacs.curveMode, 0);
+        EXPECT_EQ(dacs.fitAsked.count, -1);
+        EXPECT_EQ(block.levelDac[15], 515);
+        EXPECT_EQ(block.levelDac[12], 512);
+        EXPECT_EQ(block.levelDac[11], 0);
+        EXPECT_TRUE(dacs.lines.empty());
+        EXPECT_TRUE(e.reported.empty());
+    }
+    {
+        // Math mode 1: the fitted curve between the two fit powers.
+        SaturatingEntry e;
+        e.samples.mathMode = 1;
+        e.samples.fitUpperPower = 18.0;
+        e.samples.fitLowerPower = 12.0;
+        RecordingEntryDacs dacs;
+        EXPECT_TRUE(EvaluateUtsEntry(dacs, 2, &block, e.samples, e.levels));
+        EXPECT_EQ(dacs.fitAsked.count, 3);
+        EXPECT_DOUBLE_EQ(dacs.fitAsked.upper, 18.0);
+        EXPECT_DOUBLE_EQ(dacs.fitAsked.lower, 12.0);
+        EXPECT_EQ(dacs.curveCount, 2);
+        EXPECT_EQ(dacs.curveFirst, (std::pair<double, double>{11.0, 110.0}));
+        EXPECT_TRUE(dacs.withDerivatives);
+    }
+    const GsmTxBandBlock before = block;
+    auto unchanged = [&] { EXPECT_EQ(std::memcmp(&block, &before, sizeof block), 0); };
+    {
+        // A fit that fails, and too few or too many samples, give no DACs.
+        SaturatingEntry e;
+        e.samples.mathMode = 1;
+        RecordingEntryDacs dacs;
+        dacs.fitSucceeds = false;
+        EXPECT_FALSE(EvaluateUtsEntry(dacs, 2, &block, e.samples, e.levels));
+        EXPECT_EQ(dacs.status.GetCode(), 3000);
+        EXPECT_EQ(dacs.curveCount, -1);
+        for (const int32_t count : {1, static_cast<int32_t>(kUtsEntryResults) + 1}) {
+            RecordingEntryDacs refused;
+            e.samples.count = count;
+            EXPECT_FALSE(EvaluateUtsEntry(refused, 2, &block, e.samples, e.levels)) << count;
+            EXPECT_EQ(refused.status.GetCode(), 3000) << count;
+            EXPECT_EQ(refused.fitAsked.count, -1) << count;
+            EXPECT_EQ(refused.curveCount, -1) << count;
+        }
+        unchanged();
+    }
+    {
+        // Levels 25 and 26 dBm above what the PA gives: each is logged and reported, then the
+        // entry fails with the block as it was.
+        SaturatingEntry e;
+        e.levels.top = 15;
+        e.wanted[15] = 26.0;
+        e.lower[15] = 25.0;
+        e.upper[15] = 27.0;
+        e.wanted[14] = 25.0;
+        e.lower[14] = 24.0;
+        e.upper[14] = 26.0;
+        RecordingEntryDacs dacs;
+        const CQuorErrorStatus thrown = testing_support::Thrown(
+            [&] { EvaluateUtsEntry(dacs, 2, &block, e.samples, e.levels); });
+        EXPECT_EQ(thrown.GetCode(), 4000);
+        EXPECT_STREQ(thrown.GetDetail(), "measure power");
+        EXPECT_EQ(dacs.status.GetCode(), 4000);
+        EXPECT_EQ(dacs.lines,
+                  (std::vector<std::string>{
+                      "Band 2 level 15: aiming at 26.000 dBm the phone lands at 20.000 dBm (the "
+                      "sweep reached 0.000 to 20.000 dBm), outside the limits 25.000 to 27.000 dBm",
+                      "Band 2 level 14: aiming at 25.000 dBm the phone lands at 20.000 dBm (the "
+                      "sweep reached 0.000 to 20.000 dBm), outside the limits 24.000 to 26.000 "
+                      "dBm"}));
+        EXPECT_EQ(e.reported, (std::vector<std::vector<double>>{{15.0, 20.0, 25.0, 27.0},
+                                                                {14.0, 20.0, 24.0, 26.0}}));
+        unchanged();
     }
 }
 

@@ -154,6 +154,10 @@ class GpsCoClockTest : public crystal_testing::CrystalItemTest {
     uint32_t LastErrorCode() const {
         return driver_testing::g_statuses.empty() ? 0 : driver_testing::g_statuses.back().code;
     }
+    std::string LastErrorDetail() const {
+        return driver_testing::g_statuses.empty() ? std::string()
+                                                  : driver_testing::g_statuses.back().detail;
+    }
 
     quorsim::CoClockTruth law_;
     C2kC0C1TargetFactory previous_;
@@ -535,6 +539,36 @@ TEST_F(GpsCoClockTest, PointsBeyondTwelveAreRefusedBeforeMeasuring) {
         EXPECT_EQ(LastErrorCode(), c.code);
         EXPECT_EQ(Sent("QUOR_Rf_MultiSlot_TX_Ex1_r"), 0u);
         EXPECT_EQ(Sent("VANTIX_GGE_CrystalAFC_Iteration_r"), 0u);
+    }
+}
+
+// The point window and the coefficient limits are read through their rows: a value that is no
+// number or lies outside its row is refused, naming the key and the value, before any burst; the
+// crystal check this item cannot do is refused as a bad setting.
+TEST_F(GpsCoClockTest, LimitsOutsideTheirRowsAreRefusedBeforeMeasuring) {
+    struct Case {
+        const char* line;
+        uint32_t code;
+        const char* detail;  // a part of the error's detail
+    };
+    const Case cases[] = {
+        {"MAX_FREQUENCY_LIMIT(PPM)=wide", 2002, "MAX_FREQUENCY_LIMIT(PPM) = wide"},
+        {"MIN_FREQUENCY_LIMIT(PPM)=-250", 2002, "MIN_FREQUENCY_LIMIT(PPM) = -250"},
+        {"MAX_TEMPERATURE_LIMIT=1e9", 2002, "MAX_TEMPERATURE_LIMIT = 1e9"},
+        {"MAX_C0_LIMIT=500", 2002, "MAX_C0_LIMIT = 500"},
+        {"MIN_C1_LIMIT=-0.3x", 2002, "MIN_C1_LIMIT = -0.3x"},
+        {"CRYSTAL_CHECK=1", 1002, "CRYSTAL_CHECK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        quorsim::journal::Clear();
+        UseStore(Store::kModemRecord);
+        UseCfg("[GPS COClock calibration]\n" + std::string(c.line) + "\n");
+        CGpsCoClockClass item(handle_, id_, true);
+        EXPECT_NE(item.RunCalibration(), 0u);
+        EXPECT_EQ(LastErrorCode(), c.code);
+        EXPECT_NE(LastErrorDetail().find(c.detail), std::string::npos) << LastErrorDetail();
+        EXPECT_EQ(Sent("QUOR_Rf_MultiSlot_TX_Ex1_r"), 0u);
     }
 }
 

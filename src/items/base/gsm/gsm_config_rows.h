@@ -434,6 +434,13 @@ inline constexpr ConfigRow kWRetryCount{
 inline constexpr ConfigRow kWCellPower{
     "W coefficient calibration", "%s", K::kReal, "dBm", -130, 0, "",
     "the cell power of the W measurement"};
+// The band and mode words are checked by the items' own rules after the read.
+inline constexpr ConfigRow kWNegativeIfBand{
+    "W coefficient calibration", "W_NEGATIVE_IF_CALIBRATION_BAND", K::kText, "", 0, 0, "GSM",
+    "the band of the negative-IF calibration"};
+inline constexpr ConfigRow kWCalibrationMode{
+    "W coefficient calibration", "W_CALIBRATION_MODE", K::kText, "", 0, 0, "4",
+    "the W calibration mode"};
 // Initial values (INI): the section is the caller's.
 inline constexpr ConfigRow kWCoefficients{
     "", "%s", K::kIntegerList, "", -32768, 32767, "", "a 16-bit W coefficient"};
