@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fhc/calibration_data_unit.h"
+#include "fhc/data_file_text.h"
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
@@ -32,32 +33,6 @@ constexpr const char* kReadName = "CTasTxCalibrationDataUnit::ReadInitialDataFro
 
 std::string Qualified(const char* method) {
     return std::string("QUORCalibrationLibrary::CTasTxCalibrationDataUnit::") + method;
-}
-
-std::string Zeros(size_t count) {
-    std::string text = "0";
-    for (size_t i = 1; i < count; ++i) {
-        text += ",0";
-    }
-    return text;
-}
-
-std::vector<double> Numbers(TIniFile* ini, const std::string& section, const std::string& key,
-                            size_t count) {
-    const std::string text = ini->ReadString(section.c_str(), key.c_str(), Zeros(count).c_str());
-    std::vector<double> values(count, 0.0);
-    ini->StringToDoubleArray(text.c_str(), values.data(), static_cast<int>(count));
-    return values;
-}
-
-void Write(TIniFile* ini, const std::string& section, const std::string& key,
-           const std::vector<double>& values, const std::string& method) {
-    char* text = nullptr;
-    ini->DoubleArrayToString(&text, values.data(), static_cast<int>(values.size()), ',', 5);
-    if (ini->WriteString(section.c_str(), key.c_str(), text != nullptr ? text : "") !=
-        E_INI_FILE_OK) {
-        throw CQuorErrorStatus(3000, method.c_str());
-    }
 }
 
 }  // namespace
@@ -83,7 +58,7 @@ bool CTasTxCalibrationDataUnit::ReadPaGainTableFromFile(TIniFile* ini, const std
         TxCalTableSet& set = m_txCalTable[kTxSetInitial];
         const auto gains = [&](const char* key) {
             std::vector<uint16_t> out;
-            for (const double value : Numbers(ini, section, key, kFilePaLevels)) {
+            for (const double value : data_file::Numbers(ini, section, key, kFilePaLevels)) {
                 out.push_back(
                     static_cast<uint16_t>(FileValue(value, 32.0, 0, 65535, section, key)));
             }
@@ -133,7 +108,7 @@ bool CTasTxCalibrationDataUnit::ReadApt2PaControlInfoFromFile(TIniFile* ini,
         // Truncated toward zero, then the low 8 bits: -0.04 dB is -1, stored as 255.
         const auto bytes = [&](const char* key) {
             std::vector<uint8_t> out;
-            for (const double value : Numbers(ini, section, key, kFilePaLevels)) {
+            for (const double value : data_file::Numbers(ini, section, key, kFilePaLevels)) {
                 out.push_back(static_cast<uint8_t>(
                     static_cast<int32_t>(FileValue(value, 32.0, -128, 255, section, key)) & 0xFF));
             }
@@ -183,7 +158,8 @@ bool CTasTxCalibrationDataUnit::ReadGoldenTxSubCompTableFromFile(TIniFile* ini,
             out->assign(count, std::vector<int16_t>(frequencies, 0));
             for (size_t m = 0; m < count; ++m) {
                 const std::string key = CfgKeyText(format, static_cast<int>(m));
-                const std::vector<double> values = Numbers(ini, section, key, kFileFrequencies);
+                const std::vector<double> values =
+                    data_file::Numbers(ini, section, key, kFileFrequencies);
                 for (size_t f = 0; f < stored; ++f) {
                     (*out)[m][f] = static_cast<int16_t>(
                         FileValue(values[f], m_subCompScale, std::numeric_limits<int16_t>::min(),
@@ -362,32 +338,36 @@ bool CTasTxCalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t
             return out;
         };
         if (version == 105) {
-            Write(ini, section, "Pa control pa gain table0",
-                  column([](const TxPaLevelDymVcc& e) { return e.paGain[0]; }, kFilePaLevels),
-                  name);
-            Write(ini, section, "Pa control pa gain table1",
-                  column([](const TxPaLevelDymVcc& e) { return e.paGain[1]; }, kFilePaLevels),
-                  name);
-            Write(ini, section, "Pa dynamic vcc scale table0",
-                  column([](const TxPaLevelDymVcc& e) { return e.dynamicVccScale[0]; },
-                         kFileVccValues),
-                  name);
-            Write(ini, section, "Pa dynamic vcc scale table1",
-                  column([](const TxPaLevelDymVcc& e) { return e.dynamicVccScale[1]; },
-                         kFileVccValues),
-                  name);
-            Write(ini, section, "Pa gain slope table0",
-                  column([](const TxPaLevelDymVcc& e) { return e.gainSlope[0]; }, kFileVccValues),
-                  name);
-            Write(ini, section, "Pa gain slope table1",
-                  column([](const TxPaLevelDymVcc& e) { return e.gainSlope[1]; }, kFileVccValues),
-                  name);
+            data_file::WriteScaled(
+                ini, section, "Pa control pa gain table0",
+                column([](const TxPaLevelDymVcc& e) { return e.paGain[0]; }, kFilePaLevels), name);
+            data_file::WriteScaled(
+                ini, section, "Pa control pa gain table1",
+                column([](const TxPaLevelDymVcc& e) { return e.paGain[1]; }, kFilePaLevels), name);
+            data_file::WriteScaled(
+                ini, section, "Pa dynamic vcc scale table0",
+                column([](const TxPaLevelDymVcc& e) { return e.dynamicVccScale[0]; },
+                       kFileVccValues),
+                name);
+            data_file::WriteScaled(
+                ini, section, "Pa dynamic vcc scale table1",
+                column([](const TxPaLevelDymVcc& e) { return e.dynamicVccScale[1]; },
+                       kFileVccValues),
+                name);
+            data_file::WriteScaled(
+                ini, section, "Pa gain slope table0",
+                column([](const TxPaLevelDymVcc& e) { return e.gainSlope[0]; }, kFileVccValues),
+                name);
+            data_file::WriteScaled(
+                ini, section, "Pa gain slope table1",
+                column([](const TxPaLevelDymVcc& e) { return e.gainSlope[1]; }, kFileVccValues),
+                name);
         } else {
             std::vector<double> gains(kFilePaLevels, 0.0);
             for (size_t i = 0; i < std::min(kFilePaLevels, set.m_pa_level_handle.size()); ++i) {
                 gains[i] = set.m_pa_level_handle[i].paGain / 32.0;
             }
-            Write(ini, section, "Pa control pa gain", gains, name);
+            data_file::WriteScaled(ini, section, "Pa control pa gain", gains, name);
         }
         WriteTxCouplerLossToFile(ini, set, section);
         const auto rows = [&](const char* format, const std::vector<std::vector<int16_t>>& table) {
@@ -396,7 +376,8 @@ bool CTasTxCalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t
                 for (size_t f = 0; f < std::min(kTasFrequencies, table[m].size()); ++f) {
                     values[f] = table[m][f] / m_subCompScale;
                 }
-                Write(ini, section, CfgKeyText(format, static_cast<int>(m)), values, name);
+                data_file::WriteScaled(ini, section, CfgKeyText(format, static_cast<int>(m)),
+                                       values, name);
             }
         };
         rows("Tx compensation pa gain pa %d", set.m_pa_sub_compensate_value);
