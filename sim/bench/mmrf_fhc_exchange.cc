@@ -672,7 +672,11 @@ class PhoneRun {
         if (route == m_truth.mmrf.rx.end()) {
             return;
         }
-        const RxTables tables = RxTablesOf(m_handle, m_round.rat, route->second);
+        // Either path of a type-2 route measures on its carrier alone, against no type-1
+        // tables of the same calibration index.
+        const bool type1 = block.partialOnPath == 3;
+        const RxTables tables =
+            type1 ? RxTablesOf(m_handle, m_round.rat, route->second) : RxTables{};
         for (std::size_t mode = 0; mode < kFhcV8PowerModes; ++mode) {
             const std::size_t steps = std::min<std::size_t>(block.stepCount[mode], kFhcV8ScSteps);
             for (std::size_t i = 0; i < steps; ++i) {
@@ -692,12 +696,63 @@ class PhoneRun {
                 for (std::size_t path = 0; path < kFhcRxPaths; ++path) {
                     // The loss of its own per-command write (the V8 type-1 row of the DL
                     // frequency, slot = NV index) when the phone holds one, else the store's.
-                    const std::optional<int> held = mmrf_fhc_v7::HeldRxLoss(
-                        m_handle, m_round.rat, 1, block.calIndex, block.frequencyKhz[j],
-                        static_cast<int>(path), static_cast<int>(mode), nvIndex);
+                    const std::optional<int> held =
+                        type1 ? mmrf_fhc_v7::HeldRxLoss(
+                                    m_handle, m_round.rat, 1, block.calIndex, block.frequencyKhz[j],
+                                    static_cast<int>(path), static_cast<int>(mode), nvIndex)
+                              : std::optional<int>(0);
                     report->rssi[path][mode][i] =
                         Rssi(route->second, tables, *step, index, static_cast<int>(path),
                              static_cast<int>(mode), nvIndex, block.frequencyKhz[j], held);
+                }
+            }
+        }
+    }
+
+    // One Rx GBG block's steps at position j: HPM then LPM, each step one instrument step
+    // that both carriers hear at once; its calibration sequence names the entry of the phone's
+    // GBG gain table (eLNA and each carrier path's iLNA) it runs. Each antenna path reads both
+    // carrier paths. A dropped position takes its steps and measures nothing.
+    void RunV8Gbg(std::size_t b, const MmrfFhcV8RxGbgBlock& block, std::size_t j, bool dropped,
+                  MmrfFhcV8RxGbgRoute* report) {
+        report->band = block.band;
+        report->frequencyKhz = block.frequencyKhz[j];
+        const auto route = RouteOf(m_truth.mmrf.rx, block.band, block.calIndex, "Rx GBG", b);
+        if (route == m_truth.mmrf.rx.end()) {
+            return;
+        }
+        const std::vector<MmrfGbgStepTruth>* gains = m_truth.mmrf.gbgSteps[m_round.rat & 1];
+        for (std::size_t mode = 0; mode < kFhcV8PowerModes; ++mode) {
+            const std::size_t steps = std::min<std::size_t>(block.stepCount[mode], kFhcV8GbgSteps);
+            for (std::size_t i = 0; i < steps; ++i) {
+                std::size_t index = 0;
+                const FhcInstrumentStep* step = m_cursor.Next(&index);
+                const std::size_t entry = block.calSequence[mode][i];
+                if (step == nullptr || step->type != kFhcStepRx ||
+                    !SameCarrier(step->rx.frequencyKhz, block.frequencyKhz[j]) ||
+                    entry >= gains[mode].size()) {
+                    Fail(Format("Rx GBG block %zu position %zu step %zu: no Rx step on %u kHz", b,
+                                j, mode * kFhcV8GbgSteps + i, block.frequencyKhz[j]));
+                    continue;
+                }
+                if (dropped) {
+                    continue;
+                }
+                for (std::size_t path = 0; path < kFhcRxPaths; ++path) {
+                    const std::optional<double> antennaDbm = AntennaDbm(
+                        route->second, *step, index, static_cast<int>(path), block.frequencyKhz[j]);
+                    for (int carrier = 0; carrier < 2; ++carrier) {
+                        report->rssi[path][mode][carrier][i] = MmrfRxReportOfLoss(
+                            route->second, antennaDbm, static_cast<int>(path),
+                            mmrf_truth::RxGbgLossDb(route->second, static_cast<int>(path),
+                                                    static_cast<int>(mode), gains[mode][entry],
+                                                    carrier, block.frequencyKhz[j]),
+                            block.frequencyKhz[j],
+                            [this] {
+                                return m_bench.Rf().Noise(m_handle, NoiseQuantity::kRxLevel);
+                            },
+                            0);
+                    }
                 }
             }
         }
@@ -777,24 +832,32 @@ class PhoneRun {
     }
 
     // `held`: the loss the phone applies in place of its stored tables' one.
+    // The level an Rx step brings to an antenna path through the link; nothing for a path that
+    // does not hear it.
+    std::optional<double> AntennaDbm(const MmrfRxRouteTruth& route, const FhcInstrumentStep& step,
+                                     std::size_t index, int path, std::uint32_t frequencyKhz) {
+        const bool pathWorks = path == 0 || (route.diversity && !m_truth.faults.noDiversityPath);
+        const bool hears = static_cast<std::size_t>(path) < step.rx.portCount && pathWorks;
+        if (m_round.bandForm) {
+            // The band form's player worked out what reaches each antenna.
+            if (pathWorks && index < m_round.antennaDbm.size()) {
+                return m_round.antennaDbm[index][static_cast<std::size_t>(path)];
+            }
+            return std::nullopt;
+        }
+        if (!hears) {
+            return std::nullopt;
+        }
+        return step.rx.powerDbm + LinkGainAtPortDb(m_bench, m_handle, SimRatOf(m_round.rat),
+                                                   step.rx.port[path], path == 0 ? 1 : 2,
+                                                   In100kHz(frequencyKhz));
+    }
+
     std::int16_t Rssi(const MmrfRxRouteTruth& route, const RxTables& tables,
                       const FhcInstrumentStep& step, std::size_t index, int path, int mode,
                       int nvIndex, std::uint32_t frequencyKhz,
                       std::optional<int> held = std::nullopt) {
-        const bool pathWorks = path == 0 || (route.diversity && !m_truth.faults.noDiversityPath);
-        const bool hears = static_cast<std::size_t>(path) < step.rx.portCount && pathWorks;
-        std::optional<double> antennaDbm;
-        if (m_round.bandForm) {
-            // The band form's player worked out what reaches each antenna.
-            if (pathWorks && index < m_round.antennaDbm.size()) {
-                antennaDbm = m_round.antennaDbm[index][static_cast<std::size_t>(path)];
-            }
-        } else if (hears) {
-            antennaDbm =
-                step.rx.powerDbm + LinkGainAtPortDb(m_bench, m_handle, SimRatOf(m_round.rat),
-                                                    step.rx.port[path], path == 0 ? 1 : 2,
-                                                    In100kHz(frequencyKhz));
-        }
+        const std::optional<double> antennaDbm = AntennaDbm(route, step, index, path, frequencyKhz);
         const int stored =
             held ? *held
             : nvIndex < static_cast<int>(kRxBlockNvIndexes)
@@ -1199,8 +1262,10 @@ QUOR_RESULT RunFhcV8Request(Bench& bench, int handle, const MmrfFhcV8StartReques
     // Reports follow the blocks: block b's first frequency is the sum of the counts before.
     std::vector<std::size_t> txFirst;
     std::vector<std::size_t> scFirst;
+    std::vector<std::size_t> gbgFirst;
     std::size_t txReports = 0;
     std::size_t scReports = 0;
+    std::size_t gbgReports = 0;
     for (std::size_t b = 0; b < blocks[0]; ++b) {
         txFirst.push_back(txReports);
         confirm->tx.frequencyCount[b] =
@@ -1215,7 +1280,15 @@ QUOR_RESULT RunFhcV8Request(Bench& bench, int handle, const MmrfFhcV8StartReques
         scReports +=
             std::min<std::size_t>(request.rxScBlock[b].frequencyCount, kFhcV8BlockFrequencies);
     }
-    if (txReports > kFhcV8ReportedFrequencies || scReports > kFhcV8ReportedFrequencies) {
+    for (std::size_t b = 0; b < blocks[2]; ++b) {
+        gbgFirst.push_back(gbgReports);
+        confirm->rxGbg.frequencyCount[b] =
+            static_cast<std::uint8_t>(request.rxGbgBlock[b].frequencyCount);
+        gbgReports +=
+            std::min<std::size_t>(request.rxGbgBlock[b].frequencyCount, kFhcV8BlockFrequencies);
+    }
+    if (txReports > kFhcV8ReportedFrequencies || scReports > kFhcV8ReportedFrequencies ||
+        gbgReports > kFhcV8ReportedGbgFrequencies) {
         return kQuorBufferTooSmall;
     }
     bool configured = false;
@@ -1224,11 +1297,9 @@ QUOR_RESULT RunFhcV8Request(Bench& bench, int handle, const MmrfFhcV8StartReques
     if (!configured) {
         run.Fail("no instrument instruction for the RAT");
     }
-    if (blocks[2] != 0) {
-        run.Fail("GBG blocks are not run by this phone");
-    }
     // Slot by slot, as the instrument plays them: every Tx block's position, then every Rx
-    // SC block's. The phone's dropped element is the position of that number in this order.
+    // SC block's, then every Rx GBG block's. The phone's dropped element is the position of
+    // that number in this order.
     const std::optional<unsigned int> dropped = bench.Rf().Truth(handle).mmrf.faults.droppedElement;
     unsigned int position = 0;
     const auto drops = [&](std::size_t b, std::size_t j, const char* kind) {
@@ -1249,6 +1320,13 @@ QUOR_RESULT RunFhcV8Request(Bench& bench, int handle, const MmrfFhcV8StartReques
             if (j < request.rxScBlock[b].frequencyCount) {
                 const bool drop = drops(b, j, "Rx SC");
                 run.RunV8Rx(b, request.rxScBlock[b], j, drop, &confirm->rxScRoute[scFirst[b] + j]);
+            }
+        }
+        for (std::size_t b = 0; b < blocks[2]; ++b) {
+            if (j < request.rxGbgBlock[b].frequencyCount) {
+                const bool drop = drops(b, j, "Rx GBG");
+                run.RunV8Gbg(b, request.rxGbgBlock[b], j, drop,
+                             &confirm->rxGbgRoute[gbgFirst[b] + j]);
             }
         }
     }

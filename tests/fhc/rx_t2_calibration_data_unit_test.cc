@@ -5,22 +5,28 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
+#include "platform/instrument_fhc_records.h"
+#include "platform/quor_core_mmrf_fhc_v8_records.h"
 #include "platform/quor_core_mmrf_trx_setting_v7_records.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/control.h"
+#include "quorsim/dynamic.h"
 #include "quorsim/mmrf_fhc_v7.h"
 #include "quorsim/mmrf_truth.h"
 #include "sim/mmrf_bench_link.h"
+#include "sim/mmrf_exchange_tables.h"
 #include "sim/sim_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -360,6 +366,207 @@ TEST_F(RxT2DataUnitTest, BadIndexesShortReportsAndMiscountedSlotsFail) {
         EXPECT_STREQ(unit.m_status.GetDetail(),
                      "QUORCalibrationLibrary::CRxT2CalibrationDataUnit::FillBaseScPathLoss");
     }
+}
+
+// A generation-6 round of the route on the V8 phone: an SC block per path and a GBG block at
+// every frequency, played by the instrument through the compensated lossy link, as the unit's
+// sources name the steps (GBG sequence k: the k-th entry of the phone's GBG gain table).
+class RxT2V8RoundTest : public RxT2DataUnitTest {
+  protected:
+    static constexpr uint16_t kCalIndex = 77;
+
+    void SetUp() override {
+        RxT2DataUnitTest::SetUp();
+        quorsim::dynamic::UseDornPhone(0);
+        route.band = 1;
+        route.calIndex = kCalIndex;
+        quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+        for (const auto& [key, other] : truth.mmrf.rx) {
+            ASSERT_FALSE(other.band == route.band && other.calIndex == kCalIndex);
+        }
+        truth.mmrf.rx[{0, 977}] = route;
+        for (int mode = 0; mode < 2; ++mode) {
+            truth.mmrf.gbgSteps[0][mode].clear();
+            for (const GbgGainStep& gain : kGbgSteps[mode]) {
+                truth.mmrf.gbgSteps[0][mode].push_back(TruthStep(gain));
+            }
+        }
+        quorsim::truth::Set(0, truth);
+    }
+
+    template <typename Block>
+    static void FillBlock(const std::vector<uint16_t> (&sequence)[2], Block* block) {
+        block->band = 1;
+        block->calIndex = kCalIndex;
+        block->isBaseCal = 1;
+        block->frequencyCount = static_cast<uint16_t>(kFrequenciesKhz.size());
+        std::copy(kFrequenciesKhz.begin(), kFrequenciesKhz.end(), block->frequencyKhz);
+        for (int mode = 0; mode < 2; ++mode) {
+            block->stepCount[mode] = static_cast<uint8_t>(sequence[mode].size());
+            for (size_t i = 0; i < sequence[mode].size(); ++i) {
+                block->calSequence[mode][i] = sequence[mode][i];
+                block->dlPower[mode][i] = static_cast<int16_t>(32 * kLevelDbm);
+            }
+        }
+    }
+
+    // Runs the round; its confirm, the instrument's configure and fetch answers.
+    struct Round {
+        int dut = -1;
+        int config = -1;
+        int fetch = -1;
+        std::unique_ptr<MmrfFhcV8StartConfirm> confirm = std::make_unique<MmrfFhcV8StartConfirm>();
+    };
+    Round Run() {
+        auto request = std::make_unique<MmrfFhcV8StartRequest>();
+        request->rat = 0;
+        request->rxSc.unitCount = 2;
+        request->rxSc.blockCount[0] = 1;
+        request->rxSc.blockCount[1] = 1;
+        request->rxGbg.unitCount = 1;
+        request->rxGbg.blockCount[0] = 1;
+        for (uint32_t p = 0; p < 2; ++p) {
+            FillBlock(kScStates, &request->rxScBlock[p]);
+            request->rxScBlock[p].partialOnPath = p;
+        }
+        std::vector<uint16_t> gbgSequence[2];
+        for (int mode = 0; mode < 2; ++mode) {
+            for (uint16_t k = 0; k < kGbgSteps[mode].size(); ++k) {
+                gbgSequence[mode].push_back(k);
+            }
+        }
+        FillBlock(gbgSequence, &request->rxGbgBlock[0]);
+        std::vector<FhcInstrumentStep> steps;
+        for (const uint32_t khz : kFrequenciesKhz) {
+            const size_t perPosition[3] = {kScStates[0].size() + kScStates[1].size(),
+                                           kScStates[0].size() + kScStates[1].size(),
+                                           kGbgSteps[0].size() + kGbgSteps[1].size()};
+            for (const size_t count : perPosition) {
+                for (size_t i = 0; i < count; ++i) {
+                    steps.push_back(quorsim_test::RxStepAt(khz, kLevelDbm));
+                }
+                steps.push_back(quorsim_test::SwitchStep());
+            }
+        }
+        Round round;
+        FhcInstruction instruction{0, 1, {}, static_cast<int32_t>(steps.size()), steps.data()};
+        round.config = platform::VANTIX_EN_FHC_Config_r(0, &instruction);
+        round.dut = platform::QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r(0, 10000, request.get(),
+                                                               round.confirm.get());
+        std::vector<FhcResultItem> items;
+        round.fetch = quorsim_test::FetchStepResults(0, &instruction, &items);
+        return round;
+    }
+
+    // The unit's report of the round's confirm: SC blocks 0 and 1 are paths 0 and 1, each
+    // frequency one SC and one GBG entry in block order.
+    static RxType2Report ReportOf(const MmrfFhcV8StartConfirm& confirm) {
+        RxType2Report report;
+        const size_t n = kFrequenciesKhz.size();
+        for (int p = 0; p < 2; ++p) {
+            RxScReport& sc = p == 0 ? report.scPath0Rssi : report.scPath1Rssi;
+            sc.rssiGroups.resize(n);
+            for (size_t f = 0; f < n; ++f) {
+                for (int path = 0; path < 2; ++path) {
+                    for (int mode = 0; mode < 2; ++mode) {
+                        const int16_t* rssi = confirm.rxScRoute[p * n + f].rssi[path][mode];
+                        sc.rssiGroups[f][path][mode].assign(rssi, rssi + kScStates[mode].size());
+                    }
+                }
+            }
+        }
+        report.gbgRssi.rssiGroups.resize(n);
+        for (size_t f = 0; f < n; ++f) {
+            for (int path = 0; path < 2; ++path) {
+                for (int g = 0; g < 2; ++g) {
+                    for (int mode = 0; mode < 2; ++mode) {
+                        std::memcpy(report.gbgRssi.rssiGroups[f][path][g][mode].data(),
+                                    confirm.rxGbgRoute[f].rssi[path][mode][g],
+                                    sizeof confirm.rxGbgRoute[f].rssi[path][mode][g]);
+                    }
+                }
+            }
+        }
+        return report;
+    }
+};
+
+// With noise on the readings and the cable's loss compensated, every measured path loss is
+// the truth within 1/32 dB, and every derived one within 1/32 dB per reading it stands on.
+TEST_F(RxT2V8RoundTest, TheUnitsEvaluationOfTheBenchRoundIsTheTruth) {
+    quorsim::rf::SetNoise({0.0, 0.0, 0.003, 0.0});
+    const Round round = Run();
+    ASSERT_EQ(round.config, 0);
+    ASSERT_EQ(round.dut, 0);
+    ASSERT_EQ(round.confirm->status, 1) << round.confirm->text;
+    EXPECT_EQ(round.fetch, 0);
+    const size_t gbgFrequencies = round.confirm->rxGbg.frequencyCount[0];
+    const uint32_t gbgKhz = round.confirm->rxGbgRoute[3].frequencyKhz;
+    EXPECT_EQ(gbgFrequencies, kFrequenciesKhz.size());
+    EXPECT_EQ(gbgKhz, kFrequenciesKhz[3]);
+    CRxT2CalibrationDataUnit unit = Unit();
+    unit.EvaluateCalibrationResult(ReportOf(*round.confirm));
+    for (uint8_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (uint8_t mode = 0; mode < 2; ++mode) {
+                SCOPED_TRACE(testing::Message()
+                             << "f" << int(f) << " path" << int(path) << " mode" << int(mode));
+                for (uint8_t p = 0; p < 2; ++p) {
+                    for (const uint16_t state : kScStates[0]) {
+                        const bool derived = mode == 1 && state != 7;
+                        const ScGainStep gain = GainOf(state);
+                        EXPECT_NEAR(unit.GetScPathLoss(unit.m_pathLoss[path], mode, f, p, gain.b0,
+                                                       gain.b1) *
+                                        kLsb,
+                                    ScTruth(p, path, mode, state, f), (derived ? 3 : 1) * kLsb)
+                            << "SC path " << int(p) << " state " << state;
+                    }
+                }
+                for (uint8_t g = 0; g < 2; ++g) {
+                    for (const GbgGainStep& gain : kGbgSteps[0]) {
+                        const bool derived = mode == 1 && gain.eLna != 4;
+                        EXPECT_NEAR(unit.GetGbgPathLoss(unit.m_pathLoss[path], mode, f, g,
+                                                        gain.eLna, gain.i0Lna, gain.i1Lna) *
+                                        kLsb,
+                                    GbgTruth(path, mode, gain, g, f), (derived ? 3 : 1) * kLsb)
+                            << "GBG path " << int(g) << " eLNA " << int(gain.eLna);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// A phone that drops a GBG position fails the round and the fetch; a saturating front end
+// reports -32768, which the evaluation refuses with 4000 naming the path.
+TEST_F(RxT2V8RoundTest, ADroppedGbgStepOrASaturatingFrontEndFails) {
+    {
+        quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+        truth.mmrf.faults.droppedElement = 5;  // frequency 1: SC 3, SC 4, GBG 5
+        quorsim::truth::Set(0, truth);
+        const Round round = Run();
+        ASSERT_EQ(round.dut, 0);
+        EXPECT_EQ(round.confirm->status, 0);
+        EXPECT_NE(std::string(round.confirm->text).find("Rx GBG block 0 position 1 dropped"),
+                  std::string::npos)
+            << round.confirm->text;
+        EXPECT_NE(round.fetch, 0);
+        const int16_t unmeasured = round.confirm->rxGbgRoute[1].rssi[0][0][0][0];
+        EXPECT_EQ(unmeasured, 0);
+        truth.mmrf.faults.droppedElement.reset();
+        quorsim::truth::Set(0, truth);
+    }
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    truth.mmrf.rx[{0, 977}].saturationDbm = kLevelDbm - 1.0;
+    quorsim::truth::Set(0, truth);
+    const Round round = Run();
+    ASSERT_EQ(round.dut, 0);
+    ASSERT_EQ(round.confirm->status, 1) << round.confirm->text;
+    const int16_t saturated = round.confirm->rxGbgRoute[0].rssi[0][0][1][0];
+    EXPECT_EQ(saturated, -32768);
+    CRxT2CalibrationDataUnit unit = Unit();
+    EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResult(ReportOf(*round.confirm)); }), 4000);
+    EXPECT_STREQ(unit.m_status.GetDetail(), "pathlossMain");
 }
 
 }  // namespace

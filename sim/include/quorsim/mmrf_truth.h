@@ -116,8 +116,8 @@ struct MmrfGbgStepTruth {
 struct MmrfFaults {
     // The phone skips this element (0 first) of its next fast-hopping exchanges: it neither
     // transmits nor measures it and leaves it out of its confirm. Generation 6: the element
-    // is a block position, counted slot by slot (each Tx block's, then each Rx SC block's);
-    // its report stays empty.
+    // is a block position, counted slot by slot (each Tx block's, then each Rx SC block's,
+    // then each Rx GBG block's); its report stays empty.
     std::optional<unsigned int> droppedElement;
     bool storeRefusesWrites = false;  // every calibration-data write fails
     // Generation 6: the confirm claims one frequency more for this Rx SC block (0 first) of
