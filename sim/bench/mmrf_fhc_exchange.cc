@@ -681,16 +681,11 @@ class PhoneRun {
             const std::size_t steps = std::min<std::size_t>(block.stepCount[mode], kFhcV8ScSteps);
             for (std::size_t i = 0; i < steps; ++i) {
                 std::size_t index = 0;
-                const FhcInstrumentStep* step = m_cursor.Next(&index);
                 const std::uint16_t nvIndex = block.calSequence[mode][i];
-                if (step == nullptr || step->type != kFhcStepRx ||
-                    !SameCarrier(step->rx.frequencyKhz, block.frequencyKhz[j]) ||
-                    nvIndex >= kMmrfGainSteps) {
-                    Fail(Format("Rx SC block %zu position %zu step %zu: no Rx step on %u kHz", b, j,
-                                mode * kFhcV8ScSteps + i, block.frequencyKhz[j]));
-                    continue;
-                }
-                if (dropped) {
+                const FhcInstrumentStep* step =
+                    NextV8RxStep("Rx SC", b, j, mode * kFhcV8ScSteps + i, block.frequencyKhz[j],
+                                 nvIndex < kMmrfGainSteps, &index);
+                if (step == nullptr || dropped) {
                     continue;
                 }
                 for (std::size_t path = 0; path < kFhcRxPaths; ++path) {
@@ -726,16 +721,11 @@ class PhoneRun {
             const std::size_t steps = std::min<std::size_t>(block.stepCount[mode], kFhcV8GbgSteps);
             for (std::size_t i = 0; i < steps; ++i) {
                 std::size_t index = 0;
-                const FhcInstrumentStep* step = m_cursor.Next(&index);
                 const std::size_t entry = block.calSequence[mode][i];
-                if (step == nullptr || step->type != kFhcStepRx ||
-                    !SameCarrier(step->rx.frequencyKhz, block.frequencyKhz[j]) ||
-                    entry >= gains[mode].size()) {
-                    Fail(Format("Rx GBG block %zu position %zu step %zu: no Rx step on %u kHz", b,
-                                j, mode * kFhcV8GbgSteps + i, block.frequencyKhz[j]));
-                    continue;
-                }
-                if (dropped) {
+                const FhcInstrumentStep* step =
+                    NextV8RxStep("Rx GBG", b, j, mode * kFhcV8GbgSteps + i, block.frequencyKhz[j],
+                                 entry < gains[mode].size(), &index);
+                if (step == nullptr || dropped) {
                     continue;
                 }
                 for (std::size_t path = 0; path < kFhcRxPaths; ++path) {
@@ -832,6 +822,22 @@ class PhoneRun {
     }
 
     // `held`: the loss the phone applies in place of its stored tables' one.
+    // The instrument step of a generation-6 Rx block's step `number` at position j (`known`:
+    // the phone has the gain step it names); nothing, and the round failed, unless it is an Rx
+    // step on the position's carrier.
+    const FhcInstrumentStep* NextV8RxStep(const char* kind, std::size_t b, std::size_t j,
+                                          std::size_t number, std::uint32_t frequencyKhz,
+                                          bool known, std::size_t* index) {
+        const FhcInstrumentStep* step = m_cursor.Next(index);
+        if (step == nullptr || step->type != kFhcStepRx ||
+            !SameCarrier(step->rx.frequencyKhz, frequencyKhz) || !known) {
+            Fail(Format("%s block %zu position %zu step %zu: no Rx step on %u kHz", kind, b, j,
+                        number, frequencyKhz));
+            return nullptr;
+        }
+        return step;
+    }
+
     // The level an Rx step brings to an antenna path through the link; nothing for a path that
     // does not hear it.
     std::optional<double> AntennaDbm(const MmrfRxRouteTruth& route, const FhcInstrumentStep& step,

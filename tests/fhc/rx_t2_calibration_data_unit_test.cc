@@ -200,6 +200,42 @@ class RxT2DataUnitTest : public quorsim_test::BenchTest {
         return mmrf_truth::RxGbgLossDb(route, path, mode, TruthStep(gain), g, kFrequenciesKhz[f]);
     }
 
+    // Every measured SC and GBG path loss of the unit is the route's truth within
+    // `perReading` dB, every derived one (three readings) within three times that.
+    void ExpectTruth(const CRxT2CalibrationDataUnit& unit, double perReading) const {
+        for (uint8_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+            for (uint8_t path = 0; path < 2; ++path) {
+                for (uint8_t mode = 0; mode < 2; ++mode) {
+                    SCOPED_TRACE(testing::Message()
+                                 << "f" << int(f) << " path" << int(path) << " mode" << int(mode));
+                    for (uint8_t p = 0; p < 2; ++p) {
+                        for (const uint16_t state : kScStates[0]) {
+                            const bool derived = mode == 1 && state != 7;
+                            const ScGainStep gain = GainOf(state);
+                            EXPECT_NEAR(unit.GetScPathLoss(unit.m_pathLoss[path], mode, f, p,
+                                                           gain.b0, gain.b1) *
+                                            kLsb,
+                                        ScTruth(p, path, mode, state, f),
+                                        (derived ? 3 : 1) * perReading)
+                                << "SC path " << int(p) << " state " << state;
+                        }
+                    }
+                    for (uint8_t g = 0; g < 2; ++g) {
+                        for (const GbgGainStep& gain : kGbgSteps[0]) {
+                            const bool derived = mode == 1 && gain.eLna != 4;
+                            EXPECT_NEAR(unit.GetGbgPathLoss(unit.m_pathLoss[path], mode, f, g,
+                                                            gain.eLna, gain.i0Lna, gain.i1Lna) *
+                                            kLsb,
+                                        GbgTruth(path, mode, gain, g, f),
+                                        (derived ? 3 : 1) * perReading)
+                                << "GBG path " << int(g) << " eLNA " << int(gain.eLna);
+                        }
+                    }
+                }
+            }
+        }
+    }
+
     CRxT2CalibrationDataUnit Unit() {
         CRxT2CalibrationDataUnit unit(0, &sources);
         unit.m_band = 1;
@@ -219,35 +255,7 @@ class RxT2DataUnitTest : public quorsim_test::BenchTest {
 TEST_F(RxT2DataUnitTest, EvaluatedTablesAreTheTruthAndThePhoneHoldsThemPairByPair) {
     CRxT2CalibrationDataUnit unit = Unit();
     unit.EvaluateCalibrationResult(Report());
-    for (uint8_t f = 0; f < kFrequenciesKhz.size(); ++f) {
-        for (uint8_t path = 0; path < 2; ++path) {
-            for (uint8_t mode = 0; mode < 2; ++mode) {
-                SCOPED_TRACE(testing::Message()
-                             << "f" << int(f) << " path" << int(path) << " mode" << int(mode));
-                for (uint8_t p = 0; p < 2; ++p) {
-                    for (const uint16_t state : kScStates[0]) {
-                        const bool derived = mode == 1 && state != 7;
-                        const ScGainStep gain = GainOf(state);
-                        EXPECT_NEAR(unit.GetScPathLoss(unit.m_pathLoss[path], mode, f, p, gain.b0,
-                                                       gain.b1) *
-                                        kLsb,
-                                    ScTruth(p, path, mode, state, f), (derived ? 1.5 : 0.5) * kLsb)
-                            << "SC path " << int(p) << " state " << state;
-                    }
-                }
-                for (uint8_t g = 0; g < 2; ++g) {
-                    for (const GbgGainStep& gain : kGbgSteps[0]) {
-                        const bool derived = mode == 1 && gain.eLna != 4;
-                        EXPECT_NEAR(unit.GetGbgPathLoss(unit.m_pathLoss[path], mode, f, g,
-                                                        gain.eLna, gain.i0Lna, gain.i1Lna) *
-                                        kLsb,
-                                    GbgTruth(path, mode, gain, g, f), (derived ? 1.5 : 0.5) * kLsb)
-                            << "GBG path " << int(g) << " eLNA " << int(gain.eLna);
-                    }
-                }
-            }
-        }
-    }
+    ExpectTruth(unit, 0.5 * kLsb);
 
     const std::vector<MmrfRxType2BlockV8> blocks = unit.ComposeBaseCalDataListV8();
     ASSERT_EQ(blocks.size(), 1u);
@@ -506,35 +514,7 @@ TEST_F(RxT2V8RoundTest, TheUnitsEvaluationOfTheBenchRoundIsTheTruth) {
     EXPECT_EQ(gbgKhz, kFrequenciesKhz[3]);
     CRxT2CalibrationDataUnit unit = Unit();
     unit.EvaluateCalibrationResult(ReportOf(*round.confirm));
-    for (uint8_t f = 0; f < kFrequenciesKhz.size(); ++f) {
-        for (uint8_t path = 0; path < 2; ++path) {
-            for (uint8_t mode = 0; mode < 2; ++mode) {
-                SCOPED_TRACE(testing::Message()
-                             << "f" << int(f) << " path" << int(path) << " mode" << int(mode));
-                for (uint8_t p = 0; p < 2; ++p) {
-                    for (const uint16_t state : kScStates[0]) {
-                        const bool derived = mode == 1 && state != 7;
-                        const ScGainStep gain = GainOf(state);
-                        EXPECT_NEAR(unit.GetScPathLoss(unit.m_pathLoss[path], mode, f, p, gain.b0,
-                                                       gain.b1) *
-                                        kLsb,
-                                    ScTruth(p, path, mode, state, f), (derived ? 3 : 1) * kLsb)
-                            << "SC path " << int(p) << " state " << state;
-                    }
-                }
-                for (uint8_t g = 0; g < 2; ++g) {
-                    for (const GbgGainStep& gain : kGbgSteps[0]) {
-                        const bool derived = mode == 1 && gain.eLna != 4;
-                        EXPECT_NEAR(unit.GetGbgPathLoss(unit.m_pathLoss[path], mode, f, g,
-                                                        gain.eLna, gain.i0Lna, gain.i1Lna) *
-                                        kLsb,
-                                    GbgTruth(path, mode, gain, g, f), (derived ? 3 : 1) * kLsb)
-                            << "GBG path " << int(g) << " eLNA " << int(gain.eLna);
-                    }
-                }
-            }
-        }
-    }
+    ExpectTruth(unit, kLsb);
 }
 
 // A phone that drops a GBG position fails the round and the fetch; a saturating front end
