@@ -4,8 +4,8 @@
 // base, Rx base and Rx SX-offset data per command (QUOR_MMRf_EN_SetTRxSetting_V9_r, batches
 // of at most 118 Tx and 51 Rx base blocks, 573 LMHB and 20 CB calibration indexes), closes
 // them with its end-of-data marker (the confirm's status must be 1), and reads them back with
-// QUOR_MMRf_EN_GetTRxSetting_V9_r, the Tx data with their TPWO; its TAS Tx records go out and
-// come back per command too.
+// QUOR_MMRf_EN_GetTRxSetting_V9_r, the Tx data with their TPWO; its TAS Tx and TAS Rx
+// records go out and come back per command too.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,15 +43,20 @@ class CCalDataHandlerV9 : public CCalDataInterfaceV9 {
     bool ExecuteGetTrxCalDataCmdV9(GetTrxSettingV9Request* request, uint32_t type,
                                    const EntryUnits& units);
 
-    // The TAS Tx data per command, 468 records a request; TAS Rx units are not part of this
-    // build.
+    // The TAS data per command, 468 Tx records or 108 Rx records (calibration indexes) a
+    // request.
     void WriteNvramTasCalDataV9(uint32_t type, uint32_t option);
     void ExecuteSetTasTrxCalDataCmdV9(const SetTasSettingV9Request& request);
+    // The cross-RAT form of a TAS Rx request: NR's RAT and NR's calibration indexes.
+    void GenCrossRatNvramTasDataV9(SetTasSettingV9Request* request);
     bool ReadNvramTasTxCalData() override;
     bool ExecuteGetTasTrxCalDataCmdV9(TasSettingV9Info* request, const EntryUnits& units);
+    bool ReadNvramTasRxCalData() override;
+    bool ExecuteGetTasRxCalDataCmdV9(TasSettingV9Info* request, const TasRxRecords& records);
 
   private:
     bool FillNvramCmdTxTasDataV9(SetTasSettingV9Request* request);
+    bool FillNvramCmdRxTasData(SetTasSettingV9Request* request);
     bool FillNvramCmdTxBaseDataV9(SetTrxSettingV9Request* request);
     bool FillNvramCmdRxBaseDataV9(SetTrxSettingV9Request* request);
     // All units of a calibration index share its group, one slot each (at most three).

@@ -58,8 +58,8 @@ void CCalDataHandlerV9r::WriteNvramDataFlowV9(uint32_t option) {
 
 // TAS Tx data go out with option 0: they have no cross-RAT form.
 void CCalDataHandlerV9r::WriteNvramTasCalDataV9r(uint32_t type, uint32_t /*option*/) {
-    WriteTxTasBatches<SetTasSettingV9rRequest>(
-        "WriteNvramTasCalDataV9r", type,
+    WriteTasBatches<SetTasSettingV9rRequest>(
+        "WriteNvramTasCalDataV9r", type, false,
         [&](SetTasSettingV9rRequest* request) { return FillNvramCmdTxTasDataV9r(request); },
         [&](const SetTasSettingV9rRequest& request) { ExecuteSetTasTrxCalDataCmdV9r(request); });
 }
