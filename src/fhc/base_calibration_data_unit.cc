@@ -185,4 +185,38 @@ bool CBaseCalibrationDataUnit::IsSectionExist(TIniFile*, uint32_t) const {
     return false;
 }
 
+bool CBaseCalibrationDataUnit::CheckFrequencyListRange(const std::string& section, const char* key,
+                                                       bool fromFile, const char* link,
+                                                       const char* path) const {
+    const char* s = section.c_str();
+    if (m_freqKhzList.empty()) {
+        if (fromFile) {
+            LogError(m_logHandle, "%s Frequency count is 0. Please check section [%s] %s = ...",
+                     link, s, key);
+            m_status.SetError(2002, ErrorDetailSectionKeyword(s, key).c_str());
+        } else {
+            const std::string text =
+                std::string(link) + " Frequency count is 0. Please check tuning data from DUT";
+            LogError(m_logHandle, "%s", text.c_str());
+            m_status.SetError(4005, text.c_str());
+        }
+        return false;
+    }
+    const uint32_t lowest = std::min(m_freqLimit[0], m_freqLimit[1]);
+    const uint32_t highest = std::max(m_freqLimit[0], m_freqLimit[1]);
+    for (const uint32_t f : m_freqKhzList) {
+        if (f >= lowest && f <= highest) {
+            continue;
+        }
+        if (fromFile) {
+            FailLogged(2002, ErrorDetailSectionKeywordValue(s, key, static_cast<int>(f)),
+                       "%s frequency (%u) is out of range (%u, %u)", path, f, lowest, highest);
+        }
+        Fail(4005, std::string(path) + " frequency (" + std::to_string(f) + ") is out of range (" +
+                       std::to_string(lowest) + ", " + std::to_string(highest) +
+                       "), Please check tuning data from DUT");
+    }
+    return true;
+}
+
 }  // namespace QUORCalibrationLibrary

@@ -143,6 +143,12 @@ class CBaseCalibrationDataUnit {
     // section, key and value is set and thrown rather than the value wrapped.
     int32_t FileValue(double value, double scale, int32_t low, int32_t high,
                       const std::string& section, const char* key) const;
+    // The frequency list of `section` (`key`) against the unit's limits: false when it is
+    // empty, an entry outside them thrown; both 2002 naming section and key when the list came
+    // from the file, else 4005 asking to check the phone's tuning data. `link` ("DL", "UL") and
+    // `path` ("RX", "TX") name the list in the lines.
+    bool CheckFrequencyListRange(const std::string& section, const char* key, bool fromFile,
+                                 const char* link, const char* path) const;
 
     uint32_t m_logHandle = 0;
 };

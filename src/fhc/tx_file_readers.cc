@@ -157,33 +157,8 @@ bool CTxCalibrationDataUnit::ReadUlFrequencyFromFile(TIniFile* ini, const std::s
         }
         const size_t count = m_freqKhzList.size();
         if (m_checkMidChannel) {
-            if (count == 0) {
-                if (fromFile) {
-                    LogError(m_logHandle,
-                             "UL Frequency count is 0. Please check section [%s] %s = ...", s,
-                             kFrequencyKey);
-                    m_status.SetError(2002, ErrorDetailSectionKeyword(s, kFrequencyKey).c_str());
-                } else {
-                    const char* text = "UL Frequency count is 0. Please check tuning data from DUT";
-                    LogError(m_logHandle, "%s", text);
-                    m_status.SetError(4005, text);
-                }
+            if (!CheckFrequencyListRange(section, kFrequencyKey, fromFile, "UL", "TX")) {
                 return false;
-            }
-            const uint32_t lowest = std::min(m_freqLimit[0], m_freqLimit[1]);
-            const uint32_t highest = std::max(m_freqLimit[0], m_freqLimit[1]);
-            for (const uint32_t f : m_freqKhzList) {
-                if (f >= lowest && f <= highest) {
-                    continue;
-                }
-                if (fromFile) {
-                    FailLogged(
-                        2002, ErrorDetailSectionKeywordValue(s, kFrequencyKey, static_cast<int>(f)),
-                        "TX frequency (%u) is out of range (%u, %u)", f, lowest, highest);
-                }
-                Fail(4005, "TX frequency (" + std::to_string(f) + ") is out of range (" +
-                               std::to_string(lowest) + ", " + std::to_string(highest) +
-                               "), Please check tuning data from DUT");
             }
             if (count < kCrossRangeSpan) {
                 Log(m_logHandle, "skip check freq cross range due < %d",
