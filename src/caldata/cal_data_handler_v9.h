@@ -77,8 +77,8 @@ class CCalDataHandlerV9 : public CCalDataInterfaceV9 {
 
 // The V9r handler without the multi-TRx exchange: Tx base (516-byte blocks, 116 a request)
 // and Rx base data (53 blocks a request) per command, closed by the end-of-data marker; no
-// SX-offset data; its TAS Tx records follow the marker. Its reads gather at most 116 Tx and 51
-// Rx base blocks a batch, the room of the answer.
+// SX-offset data; its TAS Tx and TAS Rx records follow the marker. Its reads gather at most 116 Tx
+// and 51 Rx base blocks a batch, the room of the answer.
 class CCalDataHandlerV9r : public CCalDataInterfaceV9 {
   public:
     CCalDataHandlerV9r(IItemHandle& handle, uint32_t handleId, uint32_t ratIndex);
@@ -97,15 +97,20 @@ class CCalDataHandlerV9r : public CCalDataInterfaceV9 {
     bool ExecuteGetTrxCalDataCmdV9r(GetTrxSettingV9rRequest* request, uint32_t type,
                                     const EntryUnits& units);
 
-    // The TAS Tx data per command, 375 PD-extension records a request; a refused write fails
-    // 3000. TAS Rx units are not part of this build.
+    // The TAS data per command, 375 PD-extension Tx records or 286 Rx records (calibration
+    // indexes, two carkit entries a path) a request; a refused write fails 3000.
     void WriteNvramTasCalDataV9r(uint32_t type, uint32_t option);
     void ExecuteSetTasTrxCalDataCmdV9r(const SetTasSettingV9rRequest& request);
+    // The cross-RAT form of a TAS Rx request: the other RAT and its calibration indexes.
+    void GenCrossRatNvramTasDataV9r(SetTasSettingV9rRequest* request);
     bool ReadNvramTasTxCalData() override;
     bool ExecuteGetTasTrxCalDataCmdV9r(TasSettingV9rInfo* request, const EntryUnits& units);
+    bool ReadNvramTasRxCalData() override;
+    bool ExecuteGetTasRxCalDataCmdV9r(TasSettingV9rInfo* request, const TasRxRecords& records);
 
   private:
     bool FillNvramCmdTxTasDataV9r(SetTasSettingV9rRequest* request);
+    bool FillNvramCmdRxTasDataV9r(SetTasSettingV9rRequest* request);
     bool FillNvramCmdTxBaseDataV9r(SetTrxSettingV9rRequest* request);
     bool FillNvramCmdRxBaseDataV9r(SetTrxSettingV9rRequest* request);
 };

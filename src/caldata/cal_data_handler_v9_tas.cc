@@ -21,7 +21,7 @@ namespace QUORCalibrationLibrary {
 // cross-RAT write go out under NR's calibration indexes.
 void CCalDataHandlerV9::WriteNvramTasCalDataV9(uint32_t type, uint32_t option) {
     WriteTasBatches<SetTasSettingV9Request>(
-        "WriteNvramTasCalDataV9", type, true,
+        "WriteNvramTasCalDataV9", type,
         [&](SetTasSettingV9Request* request) {
             return type == CAL_DATA_TAS_TX ? FillNvramCmdTxTasDataV9(request)
                                            : FillNvramCmdRxTasData(request);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,14 +77,17 @@ class CCalDataInterfaceV9 : public CCalBaseDataHandler {
     // the request's room, logging the stop line with `limitName`; a dummy route's unit is
     // never written nor read. The read gathers the units into requests of that room and
     // answers false (never thrown) on a refused command or a record that does not parse.
-    // The batch loop of the TAS records of a type; a TAS Rx unit of a form that does not
-    // write them per command (`rxRecords` clear) fails 3000.
+    // The batch loop of the TAS Tx or TAS Rx records; a unit of another type asked for fails
+    // 3000.
     template <typename Request, typename Fill, typename Send>
-    void WriteTasBatches(const char* method, uint32_t type, bool rxRecords, Fill fill, Send send);
+    void WriteTasBatches(const char* method, uint32_t type, Fill fill, Send send);
     template <typename Request, typename Record, typename Compose>
     bool FillTxTasRecords(Request* request, const char* limitName, Compose compose);
     template <typename Info, typename Execute>
     bool ReadTxTasPerCommand(Execute execute);
+    // The Get TAS command of a form; null, the failure logged, when the phone refuses it.
+    template <typename Confirm, typename Info, typename Call>
+    std::unique_ptr<Confirm> CallGetTas(const char* command, Info* request, Call call);
     template <typename Confirm, typename Record, typename Info, typename Call, typename Decompose>
     bool GetTxTasPerCommand(const char* command, const char* parser, Info* request,
                             const EntryUnits& units, Call call, Decompose decompose);

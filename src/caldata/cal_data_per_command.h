@@ -492,10 +492,9 @@ bool CCalBaseDataHandler::EvaluateRouteReports(const std::vector<Report>& planRe
 }
 
 template <typename Request, typename Fill, typename Send>
-void CCalDataInterfaceV9::WriteTasBatches(const char* method, uint32_t type, bool rxRecords,
-                                          Fill fill, Send send) {
+void CCalDataInterfaceV9::WriteTasBatches(const char* method, uint32_t type, Fill fill, Send send) {
     const std::string name = Qualified(method);
-    if (type != CAL_DATA_TAS_TX && !(type == CAL_DATA_TAS_RX && rxRecords)) {
+    if (type != CAL_DATA_TAS_TX && type != CAL_DATA_TAS_RX) {
         Log(m_handleId, "%s() %s, calDataType = %d", name.c_str(), RatName(),
             static_cast<int>(type));
         // A unit of the type would be left unwritten.
@@ -586,13 +585,9 @@ bool CCalDataInterfaceV9::ReadTxTasPerCommand(Execute execute) {
     return request->txCount == 0 || execute(request.get(), entries);
 }
 
-template <typename Confirm, typename Record, typename Info, typename Call, typename Decompose>
-bool CCalDataInterfaceV9::GetTxTasPerCommand(const char* command, const char* parser, Info* request,
-                                             const EntryUnits& units, Call call,
-                                             Decompose decompose) {
-    const std::string name = Qualified(parser);
-    constexpr size_t kRecordBytes = sizeof Confirm::txRecords[0];
-    static_assert(sizeof(Record) >= kRecordBytes, "a confirm record is a head of the unit's");
+template <typename Confirm, typename Info, typename Call>
+std::unique_ptr<Confirm> CCalDataInterfaceV9::CallGetTas(const char* command, Info* request,
+                                                         Call call) {
     request->rat = m_ratIndex;
     auto confirm = std::make_unique<Confirm>();
     const QUOR_RESULT result =
@@ -600,6 +595,20 @@ bool CCalDataInterfaceV9::GetTxTasPerCommand(const char* command, const char* pa
     if (result != 0) {
         LogError(m_handleId, "%s failed quorResult = %d : %s", command, static_cast<int>(result),
                  TargetErrorText(result));
+        return nullptr;
+    }
+    return confirm;
+}
+
+template <typename Confirm, typename Record, typename Info, typename Call, typename Decompose>
+bool CCalDataInterfaceV9::GetTxTasPerCommand(const char* command, const char* parser, Info* request,
+                                             const EntryUnits& units, Call call,
+                                             Decompose decompose) {
+    const std::string name = Qualified(parser);
+    constexpr size_t kRecordBytes = sizeof Confirm::txRecords[0];
+    static_assert(sizeof(Record) >= kRecordBytes, "a confirm record is a head of the unit's");
+    const auto confirm = CallGetTas<Confirm>(command, request, call);
+    if (confirm == nullptr) {
         return false;
     }
     // The answer holds the records of the entries asked; the next batch starts from zero.
@@ -726,13 +735,8 @@ bool CCalDataInterfaceV9::GetRxTasPerCommand(const char* command, const char* pa
                                              const TasRxRecords& records, Call call) {
     const std::string name = Qualified(parser);
     static_assert(sizeof(Record) == sizeof Confirm::rxRecords[0], "one unit record a confirm's");
-    request->rat = m_ratIndex;
-    auto confirm = std::make_unique<Confirm>();
-    const QUOR_RESULT result =
-        call(static_cast<int>(m_handleId), per_command::kTimeoutMs, request, confirm.get());
-    if (result != 0) {
-        LogError(m_handleId, "%s failed quorResult = %d : %s", command, static_cast<int>(result),
-                 TargetErrorText(result));
+    const auto confirm = CallGetTas<Confirm>(command, request, call);
+    if (confirm == nullptr) {
         return false;
     }
     const size_t count = request->rxCount;

@@ -573,6 +573,47 @@ TEST_F(PerCommandTasRxTest, RefusedCallsAndUnfittingUnitsFail) {
     EXPECT_TRUE(FieldsOf(kSetTas).empty()) << "the batch holding it is not sent";
 }
 
+// On the V9r form 288 units over 287 calibration indexes go out as 286 and 1 records of two
+// carkit entries a path, the two units of index 700 in one, and come back equal; a refused
+// write fails 3000, a refused read answers false.
+TEST_F(PerCommandTasRxTest, V9rRecordsSplitAt286AndReadBackEqual) {
+    constexpr const char* kSetV9r = "QUOR_MMRf_EN_SetTasSetting_MRx10_V9_r";
+    constexpr const char* kGetV9r = "QUOR_MMRf_EN_GetTasSetting_MRx10_V9_r";
+    constexpr uint16_t kUnits = 288;
+    Phone().mmrf.items[kMmrfItemSupportPdGearExtension] = Capable(1);
+    TasRoute(0, 700, {4, 6});
+    TasRoute(1, 700, {5, 7});
+    for (uint16_t u = 2; u < kUnits; ++u) {
+        TasRoute(u, static_cast<uint16_t>(699 + u), {4, 6});
+    }
+    auto handler = MakeHandler<CCalDataHandlerV9r>(Routes());
+    for (size_t u = 0; u < kUnits; ++u) {
+        Fill(&Tas(*handler, u), u);
+    }
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxTas));
+    EXPECT_EQ(RxCounts(kSetV9r), (std::vector<unsigned long>{286, 1}));
+    EXPECT_TRUE(FieldsOf(kSetTas).empty()) << "no V9 record";
+
+    auto fresh = MakeHandler<CCalDataHandlerV9r>(Routes());
+    quorsim::journal::Clear();
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramRxTas));
+    EXPECT_EQ(RxCounts(kGetV9r), (std::vector<unsigned long>{286, 1}));
+    for (size_t u = 0; u < kUnits; ++u) {
+        EXPECT_TRUE(Tas(*fresh, u).m_isLoaded) << u;
+        EXPECT_EQ(Held(Tas(*fresh, u), 4), Expected(u, 4)) << u;
+    }
+
+    quorsim::failures::Inject(quorsim::FailureSpec{kSetV9r, 1, 1, 0, 7, "refused", 5011});
+    EXPECT_EQ(CodeOf([&] { handler->WriteNvramData(kNvramRxTas); }), 3000);
+    EXPECT_NE(std::string(status.GetDetail()).find(kSetV9r), std::string::npos);
+    quorsim::failures::Clear();
+    quorsim::failures::Inject(quorsim::FailureSpec{kGetV9r, 1, 1, 0, 7, "refused", 5011});
+    auto refused = MakeHandler<CCalDataHandlerV9r>(Routes());
+    EXPECT_FALSE(refused->ReadNvramData(kNvramRxTas));
+    EXPECT_FALSE(Tas(*refused, 0).m_isLoaded);
+    quorsim::failures::Clear();
+}
+
 }  // namespace
 }  // namespace caldata_testing
 }  // namespace QUORCalibrationLibrary
