@@ -1,7 +1,7 @@
 // The V9r handler's per-command write and read: Tx base and Rx base data in set TRx requests
 // of the MRx10 V9 commands (116 Tx and 53 Rx base blocks a request), the end-of-data marker,
-// the TAS Tx records (375 PD-extension records a request) after it, and the read-back of all
-// three, the Tx data with their TPWO.
+// the TAS Tx records (375 PD-extension records a request) and TAS Rx records (286 calibration
+// indexes a request) after it, and the read-back of all of them, the Tx data with their TPWO.
 
 #include <memory>
 
