@@ -519,6 +519,21 @@ std::optional<std::vector<std::uint8_t>> MmrfCalDataStore::TasTxRecord(int handl
     return found->second;
 }
 
+std::optional<std::vector<std::uint8_t>> MmrfCalDataStore::TasRxRecord(int handle, int rat,
+                                                                       std::uint16_t calIndex,
+                                                                       bool v9r) const {
+    if (!Valid(handle)) {
+        return std::nullopt;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto& records = m_phones[handle].tasRx;
+    const auto found = records.find(RxKey{rat, v9r ? kTasFormV9r : kTasFormV9, calIndex});
+    if (found == records.end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
 bool MmrfCalDataStore::ReadTrxV9(int handle, const GetTrxSettingV9Request& request,
                                  GetTrxSettingV9Confirm* confirm, std::string* reason) {
     if (!Valid(handle) || request.rat > 1 || request.rxBaseCount > kSetTrxV9RxBase ||
@@ -752,6 +767,11 @@ std::optional<std::vector<std::uint8_t>> StoredTasTxV9rRecord(int handle, int ra
                                                               std::uint8_t carkit) {
     return MmrfCalDataStore::Instance().TasTxRecord(handle, rat, calIndex, bandwidthIndex, carkit,
                                                     true);
+}
+
+std::optional<std::vector<std::uint8_t>> StoredTasRxRecord(int handle, int rat,
+                                                           std::uint16_t calIndex) {
+    return MmrfCalDataStore::Instance().TasRxRecord(handle, rat, calIndex, false);
 }
 
 std::optional<std::vector<std::uint8_t>> StoredRxRecord(int handle, int rat, std::uint32_t version,

@@ -92,6 +92,8 @@ class MmrfCalDataStore {
                                                          std::uint16_t calIndex,
                                                          std::uint8_t bandwidthIndex,
                                                          std::uint8_t carkit, bool v9r) const;
+    std::optional<std::vector<std::uint8_t>> TasRxRecord(int handle, int rat,
+                                                         std::uint16_t calIndex, bool v9r) const;
 
     // The V9 Tx base unit a route runs on: of the multi-TRx unit (any carkit) of its
     // bandwidth index and the per-command unit of its bandwidth, the later written.

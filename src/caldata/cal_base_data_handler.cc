@@ -327,6 +327,14 @@ bool CCalBaseDataHandler::InitialRouteList(const std::vector<CBasicCalibrationUn
                 unit = std::move(rx);
                 break;
             }
+            case CAL_DATA_TAS_RX: {
+                auto tas =
+                    std::make_unique<CTasRxCalibrationDataUnit>(m_handleId, m_rxSourcesInUse);
+                tas->m_freqKhzList = key.frequencies;
+                tas->m_carkitSupportNum = GetRxTasSupportCarkitNum();
+                unit = std::move(tas);
+                break;
+            }
             case CAL_DATA_RX_TYPE2:
             case CAL_DATA_RX_TYPE2_ANCHOR: {
                 auto rx = std::make_unique<CRxT2CalibrationDataUnit>(m_handleId, m_rxSourcesInUse);
@@ -335,14 +343,7 @@ bool CCalBaseDataHandler::InitialRouteList(const std::vector<CBasicCalibrationUn
                 break;
             }
             default:
-                if (key.type <= CAL_DATA_TAS_RX) {
-                    // The TAS Rx units are not part of this build; a
-                    // route the handler cannot hold would leave its data unwritten.
-                    Fail(3000, name, "%s() %s route of unit %d has no data unit in this build",
-                         name.c_str(), CBaseCalibrationDataUnit::GetCalDataTypeName(key.type),
-                         static_cast<int>(key.unitNumber));
-                }
-                continue;
+                continue;  // a type above the TAS Rx one holds no calibration data
         }
         unit->SetLogHandle(m_handleId);
         unit->m_ratIndex = m_ratIndex;

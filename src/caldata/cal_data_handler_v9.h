@@ -4,8 +4,8 @@
 // base, Rx base and Rx SX-offset data per command (QUOR_MMRf_EN_SetTRxSetting_V9_r, batches
 // of at most 118 Tx and 51 Rx base blocks, 573 LMHB and 20 CB calibration indexes), closes
 // them with its end-of-data marker (the confirm's status must be 1), and reads them back with
-// QUOR_MMRf_EN_GetTRxSetting_V9_r, the Tx data with their TPWO; its TAS Tx records go out and
-// come back per command too.
+// QUOR_MMRf_EN_GetTRxSetting_V9_r, the Tx data with their TPWO; its TAS Tx and TAS Rx
+// records go out and come back per command too.
 
 #include <cstddef>
 #include <cstdint>
@@ -43,15 +43,20 @@ class CCalDataHandlerV9 : public CCalDataInterfaceV9 {
     bool ExecuteGetTrxCalDataCmdV9(GetTrxSettingV9Request* request, uint32_t type,
                                    const EntryUnits& units);
 
-    // The TAS Tx data per command, 468 records a request; TAS Rx units are not part of this
-    // build.
+    // The TAS data per command, 468 Tx records or 108 Rx records (calibration indexes) a
+    // request.
     void WriteNvramTasCalDataV9(uint32_t type, uint32_t option);
     void ExecuteSetTasTrxCalDataCmdV9(const SetTasSettingV9Request& request);
+    // The cross-RAT form of a TAS Rx request: NR's RAT and NR's calibration indexes.
+    void GenCrossRatNvramTasDataV9(SetTasSettingV9Request* request);
     bool ReadNvramTasTxCalData() override;
     bool ExecuteGetTasTrxCalDataCmdV9(TasSettingV9Info* request, const EntryUnits& units);
+    bool ReadNvramTasRxCalData() override;
+    bool ExecuteGetTasRxCalDataCmdV9(TasSettingV9Info* request, const TasRxRecords& records);
 
   private:
     bool FillNvramCmdTxTasDataV9(SetTasSettingV9Request* request);
+    bool FillNvramCmdRxTasData(SetTasSettingV9Request* request);
     bool FillNvramCmdTxBaseDataV9(SetTrxSettingV9Request* request);
     bool FillNvramCmdRxBaseDataV9(SetTrxSettingV9Request* request);
     // All units of a calibration index share its group, one slot each (at most three).
@@ -72,8 +77,8 @@ class CCalDataHandlerV9 : public CCalDataInterfaceV9 {
 
 // The V9r handler without the multi-TRx exchange: Tx base (516-byte blocks, 116 a request)
 // and Rx base data (53 blocks a request) per command, closed by the end-of-data marker; no
-// SX-offset data; its TAS Tx records follow the marker. Its reads gather at most 116 Tx and 51
-// Rx base blocks a batch, the room of the answer.
+// SX-offset data; its TAS Tx and TAS Rx records follow the marker. Its reads gather at most 116 Tx
+// and 51 Rx base blocks a batch, the room of the answer.
 class CCalDataHandlerV9r : public CCalDataInterfaceV9 {
   public:
     CCalDataHandlerV9r(IItemHandle& handle, uint32_t handleId, uint32_t ratIndex);
@@ -92,15 +97,20 @@ class CCalDataHandlerV9r : public CCalDataInterfaceV9 {
     bool ExecuteGetTrxCalDataCmdV9r(GetTrxSettingV9rRequest* request, uint32_t type,
                                     const EntryUnits& units);
 
-    // The TAS Tx data per command, 375 PD-extension records a request; a refused write fails
-    // 3000. TAS Rx units are not part of this build.
+    // The TAS data per command, 375 PD-extension Tx records or 286 Rx records (calibration
+    // indexes, two carkit entries a path) a request; a refused write fails 3000.
     void WriteNvramTasCalDataV9r(uint32_t type, uint32_t option);
     void ExecuteSetTasTrxCalDataCmdV9r(const SetTasSettingV9rRequest& request);
+    // The cross-RAT form of a TAS Rx request: the other RAT and its calibration indexes.
+    void GenCrossRatNvramTasDataV9r(SetTasSettingV9rRequest* request);
     bool ReadNvramTasTxCalData() override;
     bool ExecuteGetTasTrxCalDataCmdV9r(TasSettingV9rInfo* request, const EntryUnits& units);
+    bool ReadNvramTasRxCalData() override;
+    bool ExecuteGetTasRxCalDataCmdV9r(TasSettingV9rInfo* request, const TasRxRecords& records);
 
   private:
     bool FillNvramCmdTxTasDataV9r(SetTasSettingV9rRequest* request);
+    bool FillNvramCmdRxTasDataV9r(SetTasSettingV9rRequest* request);
     bool FillNvramCmdTxBaseDataV9r(SetTrxSettingV9rRequest* request);
     bool FillNvramCmdRxBaseDataV9r(SetTrxSettingV9rRequest* request);
 };

@@ -1,6 +1,7 @@
-// The V9 handler's per-command TAS Tx data: one carkit record per TAS Tx unit, at most 468 a
-// request (QUOR_MMRf_EN_SetTasSetting_V9_r), read back with QUOR_MMRf_EN_GetTasSetting_V9_r
-// in the same batches. A dummy route's unit is never written nor read. The write throws on a
+// The V9 handler's per-command TAS data: one carkit record per TAS Tx unit, at most 468 a
+// request, and one per calibration index of the TAS Rx units, at most 108 a request
+// (QUOR_MMRf_EN_SetTasSetting_V9_r), read back with QUOR_MMRf_EN_GetTasSetting_V9_r in the
+// same batches. A dummy route's Tx unit is never written nor read. The write throws on a
 // failed command; the read answers false.
 
 #include <cstring>
@@ -16,12 +17,32 @@
 
 namespace QUORCalibrationLibrary {
 
-// TAS Tx data go out with option 0: they have no cross-RAT form.
-void CCalDataHandlerV9::WriteNvramTasCalDataV9(uint32_t type, uint32_t /*option*/) {
-    WriteTxTasBatches<SetTasSettingV9Request>(
+// TAS Tx data go out with option 0: they have no cross-RAT form. The TAS Rx data of a
+// cross-RAT write go out under NR's calibration indexes.
+void CCalDataHandlerV9::WriteNvramTasCalDataV9(uint32_t type, uint32_t option) {
+    WriteTasBatches<SetTasSettingV9Request>(
         "WriteNvramTasCalDataV9", type,
-        [&](SetTasSettingV9Request* request) { return FillNvramCmdTxTasDataV9(request); },
-        [&](const SetTasSettingV9Request& request) { ExecuteSetTasTrxCalDataCmdV9(request); });
+        [&](SetTasSettingV9Request* request) {
+            return type == CAL_DATA_TAS_TX ? FillNvramCmdTxTasDataV9(request)
+                                           : FillNvramCmdRxTasData(request);
+        },
+        [&](SetTasSettingV9Request& request) {
+            if (type == CAL_DATA_TAS_RX && (option & kNvramCrossRat) != 0) {
+                GenCrossRatNvramTasDataV9(&request);
+            }
+            ExecuteSetTasTrxCalDataCmdV9(request);
+        });
+}
+
+void CCalDataHandlerV9::GenCrossRatNvramTasDataV9(SetTasSettingV9Request* request) {
+    request->info.rat = 1;
+    RewriteCrossRatTable(Qualified("GenCrossRatNvramTasDataV9"), request->info.rxCount,
+                         kTasV9RxRecords, request->info.rx);
+}
+
+bool CCalDataHandlerV9::FillNvramCmdRxTasData(SetTasSettingV9Request* request) {
+    return FillRxTasRecords<SetTasSettingV9Request, MmtstQuorRxCarkitCalData>(
+        request, "FillNvramCmdRxTasData");
 }
 
 bool CCalDataHandlerV9::FillNvramCmdTxTasDataV9(SetTasSettingV9Request* request) {
@@ -57,6 +78,21 @@ bool CCalDataHandlerV9::ExecuteGetTasTrxCalDataCmdV9(TasSettingV9Info* request,
         [](CTasTxCalibrationDataUnit& tas, const MmtstEnTxSrsLossCompensationCarkitParam& record) {
             tas.DecomposeTasCalData(record);
         });
+}
+
+bool CCalDataHandlerV9::ReadNvramTasRxCalData() {
+    return ReadRxTasPerCommand<TasSettingV9Info>(
+        [&](TasSettingV9Info* request, const TasRxRecords& records) {
+            return ExecuteGetTasRxCalDataCmdV9(request, records);
+        });
+}
+
+bool CCalDataHandlerV9::ExecuteGetTasRxCalDataCmdV9(TasSettingV9Info* request,
+                                                    const TasRxRecords& records) {
+    return GetRxTasPerCommand<GetTasSettingV9Confirm, MmtstQuorRxCarkitCalData>(
+        "QUOR_MMRf_EN_GetTasSetting_V9_r", "ParseGetRxTasCalDataV9", request, records,
+        // Raw: a refused read answers false to the read flow, which reports the failed read.
+        platform::QUOR_MMRf_EN_GetTasSetting_V9_r);
 }
 
 }  // namespace QUORCalibrationLibrary

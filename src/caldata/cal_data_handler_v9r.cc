@@ -1,7 +1,7 @@
 // The V9r handler's per-command write and read: Tx base and Rx base data in set TRx requests
 // of the MRx10 V9 commands (116 Tx and 53 Rx base blocks a request), the end-of-data marker,
-// the TAS Tx records (375 PD-extension records a request) after it, and the read-back of all
-// three, the Tx data with their TPWO.
+// the TAS Tx records (375 PD-extension records a request) and TAS Rx records (286 calibration
+// indexes a request) after it, and the read-back of all of them, the Tx data with their TPWO.
 
 #include <memory>
 
@@ -56,12 +56,47 @@ void CCalDataHandlerV9r::WriteNvramDataFlowV9(uint32_t option) {
     }
 }
 
-// TAS Tx data go out with option 0: they have no cross-RAT form.
-void CCalDataHandlerV9r::WriteNvramTasCalDataV9r(uint32_t type, uint32_t /*option*/) {
-    WriteTxTasBatches<SetTasSettingV9rRequest>(
+// TAS Tx data go out with option 0: they have no cross-RAT form. The TAS Rx data of a
+// cross-RAT write go out under the other RAT's calibration indexes.
+void CCalDataHandlerV9r::WriteNvramTasCalDataV9r(uint32_t type, uint32_t option) {
+    WriteTasBatches<SetTasSettingV9rRequest>(
         "WriteNvramTasCalDataV9r", type,
-        [&](SetTasSettingV9rRequest* request) { return FillNvramCmdTxTasDataV9r(request); },
-        [&](const SetTasSettingV9rRequest& request) { ExecuteSetTasTrxCalDataCmdV9r(request); });
+        [&](SetTasSettingV9rRequest* request) {
+            return type == CAL_DATA_TAS_TX ? FillNvramCmdTxTasDataV9r(request)
+                                           : FillNvramCmdRxTasDataV9r(request);
+        },
+        [&](SetTasSettingV9rRequest& request) {
+            if (type == CAL_DATA_TAS_RX && (option & kNvramCrossRat) != 0) {
+                GenCrossRatNvramTasDataV9r(&request);
+            }
+            ExecuteSetTasTrxCalDataCmdV9r(request);
+        });
+}
+
+void CCalDataHandlerV9r::GenCrossRatNvramTasDataV9r(SetTasSettingV9rRequest* request) {
+    request->info.rat = m_ratIndex == 0 ? 1 : 0;
+    RewriteCrossRatTable(Qualified("GenCrossRatNvramTasDataV9r"), request->info.rxCount,
+                         kTasV9rRxRecords, request->info.rx);
+}
+
+bool CCalDataHandlerV9r::FillNvramCmdRxTasDataV9r(SetTasSettingV9rRequest* request) {
+    return FillRxTasRecords<SetTasSettingV9rRequest, MmtstQuorRxCarkitCalDataV9r>(
+        request, "FillNvramCmdRxTasDataV9r");
+}
+
+bool CCalDataHandlerV9r::ReadNvramTasRxCalData() {
+    return ReadRxTasPerCommand<TasSettingV9rInfo>(
+        [&](TasSettingV9rInfo* request, const TasRxRecords& records) {
+            return ExecuteGetTasRxCalDataCmdV9r(request, records);
+        });
+}
+
+bool CCalDataHandlerV9r::ExecuteGetTasRxCalDataCmdV9r(TasSettingV9rInfo* request,
+                                                      const TasRxRecords& records) {
+    return GetRxTasPerCommand<GetTasSettingV9rConfirm, MmtstQuorRxCarkitCalDataV9r>(
+        "QUOR_MMRf_EN_GetTasSetting_MRx10_V9_r", "ParseGetRxTasCalDataV9r", request, records,
+        // Raw: a refused read answers false to the read flow, which reports the failed read.
+        platform::QUOR_MMRf_EN_GetTasSetting_MRx10_V9_r);
 }
 
 bool CCalDataHandlerV9r::FillNvramCmdTxTasDataV9r(SetTasSettingV9rRequest* request) {

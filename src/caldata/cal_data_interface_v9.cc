@@ -160,17 +160,6 @@ bool CCalDataInterfaceV9::ReadNvramRxCalData(uint32_t type) {
     return ReadMultiOrRefuse(type, "ReadNvramRxCalData");
 }
 
-void CCalDataInterfaceV9::RewriteCrossRatTable(const std::string& method, uint16_t count,
-                                               size_t capacity, SetTrxV9RxEntry* entries) {
-    if (count > capacity) {
-        Fail(3000, method, "%s() Data count(%d) is larger than expexted(%d)", method.c_str(),
-             static_cast<int>(count), static_cast<int>(capacity));
-    }
-    for (size_t i = 0; i < count; ++i) {
-        entries[i].calIndex = CrossRatCalIdx(method, entries[i].calIndex);
-    }
-}
-
 bool CCalDataInterfaceV9::ReadNvramTxCalDataV9() {
     LogError(m_handleId, "%s() the per-command read is not supported",
              Qualified("ReadNvramTxCalDataV9").c_str());

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -76,16 +77,34 @@ class CCalDataInterfaceV9 : public CCalBaseDataHandler {
     // the request's room, logging the stop line with `limitName`; a dummy route's unit is
     // never written nor read. The read gathers the units into requests of that room and
     // answers false (never thrown) on a refused command or a record that does not parse.
-    // The batch loop of the TAS Tx records; a TAS Rx unit (not part of this build) fails 3000.
+    // The batch loop of the TAS Tx or TAS Rx records; a unit of another type asked for fails
+    // 3000.
     template <typename Request, typename Fill, typename Send>
-    void WriteTxTasBatches(const char* method, uint32_t type, Fill fill, Send send);
+    void WriteTasBatches(const char* method, uint32_t type, Fill fill, Send send);
     template <typename Request, typename Record, typename Compose>
     bool FillTxTasRecords(Request* request, const char* limitName, Compose compose);
     template <typename Info, typename Execute>
     bool ReadTxTasPerCommand(Execute execute);
+    // The Get TAS command of a form; null, the failure logged, when the phone refuses it.
+    template <typename Confirm, typename Info, typename Call>
+    std::unique_ptr<Confirm> CallGetTas(const char* command, Info* request, Call call);
     template <typename Confirm, typename Record, typename Info, typename Call, typename Decompose>
     bool GetTxTasPerCommand(const char* command, const char* parser, Info* request,
                             const EntryUnits& units, Call call, Decompose decompose);
+    // The TAS Rx records per command: the units of one calibration index share its record
+    // (band, frequencies, every carkit entry free, then each unit's carkits); a calibration
+    // index past the request's room waits for the next batch. A unit of more frequencies than
+    // the record holds fails 3000. The read asks every index once, batch by batch, and
+    // answers false (never thrown) on a refused command or a record that does not parse; a
+    // unit whose carkits the record lacks stays unloaded.
+    using TasRxRecords = std::map<uint16_t, size_t>;  // calibration index to record
+    template <typename Request, typename Record>
+    bool FillRxTasRecords(Request* request, const char* method);
+    template <typename Info, typename Execute>
+    bool ReadRxTasPerCommand(Execute execute);
+    template <typename Confirm, typename Record, typename Info, typename Call>
+    bool GetRxTasPerCommand(const char* command, const char* parser, Info* request,
+                            const TasRxRecords& records, Call call);
 
     // The unit composes the first free slot of its calibration index's group (LMHB or CB); a
     // group without a free slot, or a unit that leaves its slot looking free, fails 3000 naming
@@ -106,8 +125,9 @@ class CCalDataInterfaceV9 : public CCalBaseDataHandler {
 
     // A cross-RAT request's table of Rx entries: NR's calibration index in every entry; a
     // count beyond the table fails 3000, an index the LTE share map lacks 4005.
+    template <typename Entry>
     void RewriteCrossRatTable(const std::string& method, uint16_t count, size_t capacity,
-                              SetTrxV9RxEntry* entries);
+                              Entry* entries);
 
     // The units of the last read by calibration index, with the blocks asked of each.
     std::map<uint16_t, std::vector<CBaseCalibrationDataUnit*>> m_readMap;

@@ -3,7 +3,8 @@
 // confirm records: the batch loop of a write, the Tx and Rx base fills, the check of a set
 // confirm, the gathering of a read into bounded batches, the Get command with its two
 // failure forms, the parse of the Tx and Rx base entries of an answer, the TAS Tx records, and
-// the slot a unit takes in its SX-offset group (which the multi-TRx write shares). Included
+// the slot a unit takes in its SX-offset group (which the multi-TRx write shares), the TAS Rx
+// records and the cross-RAT rewrite of a request's table. Included
 // only by the handlers' own files.
 
 #include <algorithm>
@@ -19,6 +20,7 @@
 #include "caldata/cal_base_data_handler.h"
 #include "caldata/cal_data_capability_items.h"
 #include "caldata/cal_data_interface_v9.h"
+#include "caldata/multi_trx_block_codec.h"
 #include "caldata/sx_offset_groups.h"
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
@@ -490,13 +492,12 @@ bool CCalBaseDataHandler::EvaluateRouteReports(const std::vector<Report>& planRe
 }
 
 template <typename Request, typename Fill, typename Send>
-void CCalDataInterfaceV9::WriteTxTasBatches(const char* method, uint32_t type, Fill fill,
-                                            Send send) {
+void CCalDataInterfaceV9::WriteTasBatches(const char* method, uint32_t type, Fill fill, Send send) {
     const std::string name = Qualified(method);
-    if (type != CAL_DATA_TAS_TX) {
+    if (type != CAL_DATA_TAS_TX && type != CAL_DATA_TAS_RX) {
         Log(m_handleId, "%s() %s, calDataType = %d", name.c_str(), RatName(),
             static_cast<int>(type));
-        // The TAS Rx units are not part of this build; none can be in the list.
+        // A unit of the type would be left unwritten.
         for (const auto& unit : m_units) {
             if (unit->m_calDataType == type) {
                 Fail(3000, name,
@@ -584,13 +585,9 @@ bool CCalDataInterfaceV9::ReadTxTasPerCommand(Execute execute) {
     return request->txCount == 0 || execute(request.get(), entries);
 }
 
-template <typename Confirm, typename Record, typename Info, typename Call, typename Decompose>
-bool CCalDataInterfaceV9::GetTxTasPerCommand(const char* command, const char* parser, Info* request,
-                                             const EntryUnits& units, Call call,
-                                             Decompose decompose) {
-    const std::string name = Qualified(parser);
-    constexpr size_t kRecordBytes = sizeof Confirm::txRecords[0];
-    static_assert(sizeof(Record) >= kRecordBytes, "a confirm record is a head of the unit's");
+template <typename Confirm, typename Info, typename Call>
+std::unique_ptr<Confirm> CCalDataInterfaceV9::CallGetTas(const char* command, Info* request,
+                                                         Call call) {
     request->rat = m_ratIndex;
     auto confirm = std::make_unique<Confirm>();
     const QUOR_RESULT result =
@@ -598,6 +595,20 @@ bool CCalDataInterfaceV9::GetTxTasPerCommand(const char* command, const char* pa
     if (result != 0) {
         LogError(m_handleId, "%s failed quorResult = %d : %s", command, static_cast<int>(result),
                  TargetErrorText(result));
+        return nullptr;
+    }
+    return confirm;
+}
+
+template <typename Confirm, typename Record, typename Info, typename Call, typename Decompose>
+bool CCalDataInterfaceV9::GetTxTasPerCommand(const char* command, const char* parser, Info* request,
+                                             const EntryUnits& units, Call call,
+                                             Decompose decompose) {
+    const std::string name = Qualified(parser);
+    constexpr size_t kRecordBytes = sizeof Confirm::txRecords[0];
+    static_assert(sizeof(Record) >= kRecordBytes, "a confirm record is a head of the unit's");
+    const auto confirm = CallGetTas<Confirm>(command, request, call);
+    if (confirm == nullptr) {
         return false;
     }
     // The answer holds the records of the entries asked; the next batch starts from zero.
@@ -626,6 +637,157 @@ bool CCalDataInterfaceV9::GetTxTasPerCommand(const char* command, const char* pa
         tas->m_isLoaded = true;
     }
     return true;
+}
+
+template <typename Request, typename Record>
+bool CCalDataInterfaceV9::FillRxTasRecords(Request* request, const char* method) {
+    const std::string name = Qualified(method);
+    auto& info = request->info;
+    constexpr size_t kLimit = std::extent_v<decltype(std::declval<Request&>().info.rx)>;
+    static_assert(sizeof(Record) == sizeof request->rxRecords[0], "one unit record a request's");
+    info.rat = m_ratIndex;
+    TasRxRecords records;
+    for (const auto& unit : m_units) {
+        if (!UnitStep([&] { return TakesPart(*unit, CAL_DATA_TAS_RX); })) {
+            continue;
+        }
+        auto& tas = static_cast<CTasRxCalibrationDataUnit&>(*unit);
+        // The record has room for 16 frequencies; the rest would be lost.
+        if (tas.m_freqKhzList.size() > kRxCarkitFrequencies) {
+            Fail(3000, name, "%s() unit%d has %zu frequencies, a TAS Rx record holds %zu",
+                 name.c_str(), static_cast<int>(tas.m_unitIdx), tas.m_freqKhzList.size(),
+                 kRxCarkitFrequencies);
+        }
+        Record record{};
+        const auto found = records.find(tas.m_calIdx);
+        size_t at = 0;
+        if (found != records.end()) {
+            at = found->second;
+            std::memcpy(&record, request->rxRecords[at], sizeof record);
+        } else if (info.rxCount == kLimit) {
+            continue;  // the next batch takes it
+        } else {
+            at = info.rxCount++;
+            records.emplace(tas.m_calIdx, at);
+            info.rx[at] = TasRxInfoEntry{tas.m_band, tas.m_calIdx};
+            StartTasRxRecord(tas, &record);
+        }
+        Log(m_handleId, "%s() unit%d cid %d into Rx TAS record %zu, carkits (%s)", name.c_str(),
+            static_cast<int>(tas.m_unitIdx), static_cast<int>(tas.m_calIdx), at,
+            JoinToString(
+                std::vector<unsigned int>(tas.m_carkitList.begin(), tas.m_carkitList.end()), ", ")
+                .c_str());
+        UnitStep([&] {
+            tas.ComposeTasCalData(&record);
+            MarkAll(tas);
+        });
+        std::memcpy(request->rxRecords[at], &record, sizeof record);
+    }
+    info.rat = m_ratIndex;
+    return info.rxCount != 0;
+}
+
+template <typename Info, typename Execute>
+bool CCalDataInterfaceV9::ReadRxTasPerCommand(Execute execute) {
+    if (IsMultiTrxCalDataSupported()) {
+        return ReadNvramMultiCalData(CAL_DATA_TAS_RX);
+    }
+    const std::string name = Qualified("ReadNvramTasRxCalData");
+    constexpr size_t kLimit = std::extent_v<decltype(std::declval<Info&>().rx)>;
+    // Here the done flags mark the units already asked.
+    for (const auto& unit : m_units) {
+        if (unit->m_calDataType == CAL_DATA_TAS_RX) {
+            unit->m_isLoaded = false;
+            UnitStep([&] { unit->ResetReadWriteNvramDoneFlag(false); });
+        }
+    }
+    auto request = std::make_unique<Info>();
+    TasRxRecords records;
+    for (;;) {
+        for (const auto& unit : m_units) {
+            if (unit->m_calDataType != CAL_DATA_TAS_RX || unit->IsAllReadWriteNvramDone()) {
+                continue;
+            }
+            if (records.count(unit->m_calIdx) == 0) {
+                if (request->rxCount == kLimit) {
+                    continue;  // the next batch asks it
+                }
+                records.emplace(unit->m_calIdx, request->rxCount);
+                request->rx[request->rxCount++] = TasRxInfoEntry{unit->m_band, unit->m_calIdx};
+            }
+            unit->SetNvramDoneFlag(0);
+        }
+        if (request->rxCount == 0) {
+            return true;
+        }
+        request->rat = m_ratIndex;
+        if (!execute(request.get(), records)) {
+            LogError(m_handleId, "%s() : get from dut fail.", name.c_str());
+            return false;
+        }
+        std::memset(request.get(), 0, sizeof *request);
+        records.clear();
+    }
+}
+
+template <typename Confirm, typename Record, typename Info, typename Call>
+bool CCalDataInterfaceV9::GetRxTasPerCommand(const char* command, const char* parser, Info* request,
+                                             const TasRxRecords& records, Call call) {
+    const std::string name = Qualified(parser);
+    static_assert(sizeof(Record) == sizeof Confirm::rxRecords[0], "one unit record a confirm's");
+    const auto confirm = CallGetTas<Confirm>(command, request, call);
+    if (confirm == nullptr) {
+        return false;
+    }
+    const size_t count = request->rxCount;
+    std::memset(request, 0, sizeof *request);
+    bool parsed = true;
+    // The units this request asked: those marked asked whose index it lists.
+    for (const auto& unit : m_units) {
+        if (unit->m_calDataType != CAL_DATA_TAS_RX || !unit->IsAllReadWriteNvramDone()) {
+            continue;
+        }
+        const auto found = records.find(unit->m_calIdx);
+        if (found == records.end()) {
+            continue;
+        }
+        if (found->second >= count) {
+            LogError(m_handleId, "%s() cid %d: record %zu of %zu asked", name.c_str(),
+                     static_cast<int>(unit->m_calIdx), found->second, count);
+            return false;
+        }
+        Record record{};
+        std::memcpy(&record, confirm->rxRecords[found->second], sizeof record);
+        auto& tas = static_cast<CTasRxCalibrationDataUnit&>(*unit);
+        bool taken = false;
+        try {
+            taken = UnitStep([&] { return tas.DecomposeTasCalData(&record, 1); });
+        } catch (const CQuorErrorStatus& status) {
+            LogError(m_handleId, "%s() %s", name.c_str(), status.GetStatusText());
+            return false;
+        }
+        if (!taken) {
+            // The unit keeps its tables and is not counted as read.
+            LogError(m_handleId, "%s() cid %d: the record holds no entry of unit%d's carkits",
+                     name.c_str(), static_cast<int>(tas.m_calIdx), static_cast<int>(tas.m_unitIdx));
+            parsed = false;
+            continue;
+        }
+        tas.m_isLoaded = true;
+    }
+    return parsed;
+}
+
+template <typename Entry>
+void CCalDataInterfaceV9::RewriteCrossRatTable(const std::string& method, uint16_t count,
+                                               size_t capacity, Entry* entries) {
+    if (count > capacity) {
+        Fail(3000, method, "%s() Data count(%d) is larger than expexted(%d)", method.c_str(),
+             static_cast<int>(count), static_cast<int>(capacity));
+    }
+    for (size_t i = 0; i < count; ++i) {
+        entries[i].calIndex = CrossRatCalIdx(method, entries[i].calIndex);
+    }
 }
 
 template <typename Group>

@@ -122,24 +122,29 @@ namespace {
 
 // The header of a TAS Rx record form: the band and the unit's first 16 frequencies.
 template <typename Record>
-void StartTasRxRecord(const CTasRxCalibrationDataUnit& unit, Record* record) {
+void WriteTasRxHeader(const CTasRxCalibrationDataUnit& unit, Record* record) {
     record->band = unit.m_band;
     for (size_t f = 0; f < kRxCarkitFrequencies && f < unit.m_freqKhzList.size(); ++f) {
         record->dlFrequencyKhz[f] = unit.m_freqKhzList[f];
     }
 }
-void StartTasRxRecord(const CTasRxCalibrationDataUnit&, MmtstQuorRxCarkitCalDataWexa1*) {}
+void WriteTasRxHeader(const CTasRxCalibrationDataUnit&, MmtstQuorRxCarkitCalDataWexa1*) {}
+
+template <typename Record>
+void StartTasRxRecordOf(const CTasRxCalibrationDataUnit& unit, Record* record) {
+    WriteTasRxHeader(unit, record);
+    for (auto& path : record->entry) {
+        for (MmtstRxCarkitEntry& entry : path) {
+            entry.carkit = kRxCarkitFreeSlot;
+        }
+    }
+}
 
 // A TAS Rx unit's record of a form: the header, every entry free, then the unit's carkits.
 template <typename Record>
 void AppendTasRxRecord(const CTasRxCalibrationDataUnit& unit, std::vector<uint8_t>* out) {
     Record record{};
-    StartTasRxRecord(unit, &record);
-    for (auto& path : record.entry) {
-        for (MmtstRxCarkitEntry& entry : path) {
-            entry.carkit = kRxCarkitFreeSlot;
-        }
-    }
+    StartTasRxRecordOf(unit, &record);
     unit.ComposeTasCalData(&record);
     AppendBlocks(std::vector<Record>{record}, out);
 }
@@ -156,6 +161,14 @@ bool ParseTasRxRecords(CTasRxCalibrationDataUnit& unit, Decompose decompose, con
 }
 
 }  // namespace
+
+void StartTasRxRecord(const CTasRxCalibrationDataUnit& unit, MmtstQuorRxCarkitCalData* record) {
+    StartTasRxRecordOf(unit, record);
+}
+
+void StartTasRxRecord(const CTasRxCalibrationDataUnit& unit, MmtstQuorRxCarkitCalDataV9r* record) {
+    StartTasRxRecordOf(unit, record);
+}
 
 bool ComposeRxBlocks(const CRxT1CalibrationDataUnit& unit, uint32_t version,
                      std::vector<uint8_t>* out) {

@@ -37,6 +37,11 @@ bool ComposeTxBlocks(const CTxCalibrationDataUnit& unit, uint32_t version, uint8
 bool ParseTxBlocks(CTxCalibrationDataUnit& unit, uint32_t version, const uint8_t* data,
                    uint16_t count);
 
+// The start of a TAS Rx record that the units of one calibration index share: the band, the
+// first unit's frequencies (at most 16) and every carkit entry free.
+void StartTasRxRecord(const CTasRxCalibrationDataUnit& unit, MmtstQuorRxCarkitCalData* record);
+void StartTasRxRecord(const CTasRxCalibrationDataUnit& unit, MmtstQuorRxCarkitCalDataV9r* record);
+
 bool ComposeRxBlocks(const CRxT1CalibrationDataUnit& unit, uint32_t version,
                      std::vector<uint8_t>* out);
 bool ParseRxBlocks(CRxT1CalibrationDataUnit& unit, uint32_t version, const uint8_t* data,

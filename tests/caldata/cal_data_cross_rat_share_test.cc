@@ -329,6 +329,61 @@ TEST_F(CrossRatShareTest, TheMultiTrxCrossRatWriteTakesNrsIndexes) {
     EXPECT_FALSE(quorsim::mmrf_caldata::StoredRxRecord(0, 1, 100, 6).has_value());
 }
 
+// Per command, the shared TAS Rx unit of a cross-RAT write goes out under NR's RAT and index
+// with LTE's record; an index the share map lacks fails 4005 before anything is sent.
+TEST_F(CrossRatShareTest, TheTasRxCrossRatWriteTakesNrsIndexes) {
+    Phone().lte.capability.calibrationItems[kLteItemGenerationVersion] = Capable(7);
+    rxSources.tasSteps = {TasRxStep{0, 2}};
+    rxSources.defaultCarkits[0] = 10;
+    rxSources.defaultCarkits[1] = 11;
+    Share({{5, 50}});
+    for (const uint16_t calIndex : {uint16_t{5}, uint16_t{6}}) {
+        CRxCalibrationUnit* route = RxRoute(calIndex, calIndex, 4);
+        route->MutableRouteKey().type = CAL_DATA_TAS_RX;
+        route->MutableRouteKey().carkits = {4, 6};
+    }
+    auto handler = MakeHandler(Routes());
+    auto table = ShareTable(0);
+    handler->SetCalibrationUnit(table.get());
+    for (size_t u = 0; u < 2; ++u) {
+        CRxT1CalibrationDataUnit& unit = Rx(*handler, u);
+        for (uint8_t f = 0; f < 4; ++f) {
+            CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_pathLoss[0], 0, f,
+                                                      ScGainStep{2, 0, 0, 2},
+                                                      static_cast<int16_t>(300 * u + f), 4);
+        }
+    }
+    Rx(*handler, 0).m_crossRatShared = true;
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxTas));
+    quorsim::journal::Clear();
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxTas | kNvramCrossRat));
+    std::vector<std::string> sent;
+    for (const std::string& fields : FieldsOf("QUOR_MMRf_EN_SetTasSetting_V9_r")) {
+        sent.push_back(std::to_string(FieldValue(fields, "rat")) + "/" +
+                       std::to_string(FieldValue(fields, "rx")));
+    }
+    EXPECT_EQ(sent, (std::vector<std::string>{"1/1"})) << "the shared unit alone";
+    const auto lte = quorsim::mmrf_caldata::StoredTasRxRecord(0, 0, 5);
+    const auto nr = quorsim::mmrf_caldata::StoredTasRxRecord(0, 1, 50);
+    ASSERT_TRUE(lte.has_value());
+    ASSERT_TRUE(nr.has_value());
+    EXPECT_EQ(*nr, *lte);
+    MmtstQuorRxCarkitCalData record{};
+    std::memcpy(&record, nr->data(), sizeof record);
+    EXPECT_EQ(record.entry[0][0].carkit, 4);
+    EXPECT_EQ(record.entry[0][0].pathLoss[3], 3) << "LTE's value, NR's index";
+    EXPECT_FALSE(quorsim::mmrf_caldata::StoredTasRxRecord(0, 1, 5).has_value());
+    EXPECT_FALSE(quorsim::mmrf_caldata::StoredTasRxRecord(0, 1, 6).has_value());
+
+    Phone().shareRoutes.clear();
+    auto stale = ShareTable(0);
+    handler->SetCalibrationUnit(stale.get());
+    quorsim::journal::Clear();
+    EXPECT_EQ(CodeOf([&] { handler->WriteNvramData(kNvramRxTas | kNvramCrossRat); }), 4005);
+    EXPECT_STREQ(status.GetDetail(), "Failed to find cross share CID for LTE CID 5");
+    EXPECT_TRUE(FieldsOf("QUOR_MMRf_EN_SetTasSetting_V9_r").empty());
+}
+
 // The LTE cross-RAT write of an offset group merges LTE's slot into NR's group as the phone
 // holds it (NR's slot of another SX index kept; with no slot free and none of LTE's index the
 // phone's group stays as it was), and NR's own write keeps the slot LTE provided. A failed

@@ -404,6 +404,216 @@ TEST_F(PerCommandTest, TasTxRecordsSplitAt468AndReadBackEqual) {
     quorsim::failures::Clear();
 }
 
+// TAS Rx routes of band 3: the units of one calibration index share its record.
+class PerCommandTasRxTest : public PerCommandTest {
+  protected:
+    static constexpr const char* kSetTas = "QUOR_MMRf_EN_SetTasSetting_V9_r";
+    static constexpr const char* kGetTas = "QUOR_MMRf_EN_GetTasSetting_V9_r";
+    static constexpr uint8_t kTasStep = 2;  // the attribute's first TAS step
+
+    void SetUp() override {
+        PerCommandTest::SetUp();
+        rxSources.tasSteps = {TasRxStep{0, kTasStep}};
+        rxSources.defaultCarkits[0] = 10;  // carkits no route of the test names
+        rxSources.defaultCarkits[1] = 11;
+    }
+    void TasRoute(uint16_t unit, uint16_t calIndex, std::vector<uint8_t> carkits,
+                  size_t frequencies = 4) {
+        CRxCalibrationUnit* route = RxRoute(unit, calIndex, frequencies);
+        route->MutableRouteKey().type = CAL_DATA_TAS_RX;
+        route->MutableRouteKey().carkits = std::move(carkits);
+    }
+    static CTasRxCalibrationDataUnit& Tas(CCalBaseDataHandler& handler, size_t index) {
+        auto* unit = dynamic_cast<CTasRxCalibrationDataUnit*>(handler.Units()[index].get());
+        EXPECT_NE(unit, nullptr) << "unit " << index << " is no TAS Rx unit";
+        return *unit;
+    }
+    static int16_t Value(size_t unit, uint8_t path, size_t f) {
+        return static_cast<int16_t>(7 * unit + 100 * path + 3 * f - 50);
+    }
+    // The gain step the test's sources give a path for the TAS step.
+    static ScGainStep Gain(uint8_t path) { return ScGainStep{kTasStep, path, 0, kTasStep}; }
+    static void Fill(CTasRxCalibrationDataUnit* unit, size_t u) {
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (uint8_t f = 0; f < unit->m_freqKhzList.size(); ++f) {
+                CRxT1CalibrationDataUnit::SetScPathLossV9(&unit->m_pathLoss[path], 0, f, Gain(path),
+                                                          Value(u, path, f),
+                                                          unit->m_carkitList[path]);
+            }
+        }
+    }
+    // The HPM path losses a unit holds under its carkits at the TAS gain step.
+    static std::vector<int16_t> Held(const CTasRxCalibrationDataUnit& unit, size_t frequencies) {
+        std::vector<int16_t> values;
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (uint8_t f = 0; f < frequencies; ++f) {
+                const auto entry = unit.GetScPathLossDataPtrV9(unit.m_pathLoss[path], 0, f,
+                                                               kTasStep, unit.m_carkitList[path]);
+                values.push_back(entry ? entry->pathLoss : INT16_MIN);
+            }
+        }
+        return values;
+    }
+    static std::vector<int16_t> Expected(size_t u, size_t frequencies) {
+        std::vector<int16_t> values;
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (size_t f = 0; f < frequencies; ++f) {
+                values.push_back(Value(u, path, f));
+            }
+        }
+        return values;
+    }
+    static std::vector<unsigned long> RxCounts(const char* function) {
+        std::vector<unsigned long> counts;
+        for (const std::string& fields : FieldsOf(function)) {
+            counts.push_back(FieldValue(fields, "rx"));
+        }
+        return counts;
+    }
+};
+
+// 110 units over 109 calibration indexes go out as 108 and 1 records, the two units of index
+// 700 (carkits 4/6 and 5/7) in one record, and come back in the same batches into fresh units
+// that hold the tables sent.
+TEST_F(PerCommandTasRxTest, UnitsShareTheirIndexRecordSplitAt108AndReadBackEqual) {
+    constexpr uint16_t kUnits = 110;
+    TasRoute(0, 700, {4, 6});
+    TasRoute(1, 700, {5, 7});
+    for (uint16_t u = 2; u < kUnits; ++u) {
+        TasRoute(u, static_cast<uint16_t>(699 + u), {4, 6});
+    }
+    auto handler = MakeHandler(Routes());
+    ASSERT_EQ(handler->Units().size(), kUnits);
+    EXPECT_EQ(Tas(*handler, 0).m_carkitSupportNum, 7) << "the plain record's entries";
+    for (size_t u = 0; u < kUnits; ++u) {
+        Fill(&Tas(*handler, u), u);
+    }
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxTas));
+    EXPECT_EQ(RxCounts(kSetTas), (std::vector<unsigned long>{108, 1}));
+
+    const auto stored = quorsim::mmrf_caldata::StoredTasRxRecord(0, 0, 700);
+    ASSERT_TRUE(stored.has_value());
+    ASSERT_EQ(stored->size(), sizeof(MmtstQuorRxCarkitCalData));
+    MmtstQuorRxCarkitCalData record{};
+    std::memcpy(&record, stored->data(), sizeof record);
+    EXPECT_EQ(record.band, kBand);
+    for (size_t f = 0; f < kRxCarkitFrequencies; ++f) {
+        EXPECT_EQ(record.dlFrequencyKhz[f], f < 4 ? 1805000 + 100 * f : 0) << f;
+    }
+    const uint8_t carkits[2][3] = {{4, 5, kRxCarkitFreeSlot}, {6, 7, kRxCarkitFreeSlot}};
+    for (uint8_t path = 0; path < 2; ++path) {
+        for (size_t e = 0; e < 3; ++e) {
+            EXPECT_EQ(record.entry[path][e].carkit, carkits[path][e]) << int{path} << " " << e;
+        }
+        for (size_t u = 0; u < 2; ++u) {
+            for (size_t f = 0; f < kRxCarkitFrequencies; ++f) {
+                EXPECT_EQ(record.entry[path][u].pathLoss[f], f < 4 ? Value(u, path, f) : 0)
+                    << "unit " << u << " path " << int{path} << " f " << f;
+            }
+        }
+    }
+    EXPECT_TRUE(quorsim::mmrf_caldata::StoredTasRxRecord(0, 0, 699 + kUnits - 1).has_value())
+        << "the second batch's index";
+
+    auto fresh = MakeHandler(Routes());
+    quorsim::journal::Clear();
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramRxTas));
+    EXPECT_EQ(RxCounts(kGetTas), (std::vector<unsigned long>{108, 1}));
+    for (size_t u = 0; u < kUnits; ++u) {
+        const CTasRxCalibrationDataUnit& read = Tas(*fresh, u);
+        EXPECT_TRUE(read.m_isLoaded) << u;
+        EXPECT_EQ(read.m_freqKhzList, Tas(*handler, u).m_freqKhzList) << u;
+        EXPECT_EQ(Held(read, 4), Expected(u, 4)) << u;
+    }
+}
+
+// A refused write fails the write; a refused read, or a record without a unit's carkits,
+// answers false and leaves the units it did not take unloaded; a unit of more frequencies
+// than the record holds is refused before anything is sent.
+TEST_F(PerCommandTasRxTest, RefusedCallsAndUnfittingUnitsFail) {
+    for (uint16_t u = 0; u < 109; ++u) {
+        TasRoute(u, static_cast<uint16_t>(700 + u), {4, 6});
+    }
+    auto handler = MakeHandler(Routes());
+    for (size_t u = 0; u < 109; ++u) {
+        Fill(&Tas(*handler, u), u);
+    }
+    quorsim::failures::Inject(quorsim::FailureSpec{kSetTas, 2, 1, 0, 7, "refused", 5011});
+    EXPECT_EQ(CodeOf([&] { handler->WriteNvramData(kNvramRxTas); }), 4001);
+    EXPECT_NE(std::string(status.GetDetail()).find(kSetTas), std::string::npos);
+    EXPECT_FALSE(quorsim::mmrf_caldata::StoredTasRxRecord(0, 0, 808).has_value())
+        << "the refused batch";
+    quorsim::failures::Clear();
+    auto all = MakeHandler(Routes());
+    for (size_t u = 0; u < 109; ++u) {
+        Fill(&Tas(*all, u), u);
+    }
+    ASSERT_TRUE(all->WriteNvramData(kNvramRxTas));
+
+    quorsim::failures::Inject(quorsim::FailureSpec{kGetTas, 2, 1, 0, 7, "refused", 5011});
+    auto refused = MakeHandler(Routes());
+    EXPECT_FALSE(refused->ReadNvramData(kNvramRxTas));
+    EXPECT_TRUE(Tas(*refused, 0).m_isLoaded) << "the first batch came back";
+    EXPECT_FALSE(Tas(*refused, 108).m_isLoaded) << "the second did not";
+    quorsim::failures::Clear();
+
+    // Unit 5 now names carkits the phone's record of its index does not hold.
+    m_routes[5]->MutableRouteKey().carkits = {8, 9};
+    auto moved = MakeHandler(Routes());
+    EXPECT_FALSE(moved->ReadNvramData(kNvramRxTas));
+    EXPECT_FALSE(Tas(*moved, 5).m_isLoaded);
+    EXPECT_TRUE(Tas(*moved, 5).m_pathLoss[0].v9.empty()) << "its tables stay as they were";
+    EXPECT_TRUE(Tas(*moved, 4).m_isLoaded);
+    EXPECT_EQ(Held(Tas(*moved, 6), 4), Expected(6, 4));
+    m_routes[5]->MutableRouteKey().carkits = {4, 6};
+
+    TasRoute(109, 900, {4, 6}, kRxCarkitFrequencies + 1);
+    quorsim::journal::Clear();
+    EXPECT_EQ(CodeOf([&] { MakeHandler(Routes())->WriteNvramData(kNvramRxTas); }), 3000);
+    EXPECT_TRUE(FieldsOf(kSetTas).empty()) << "the batch holding it is not sent";
+}
+
+// On the V9r form 288 units over 287 calibration indexes go out as 286 and 1 records of two
+// carkit entries a path, the two units of index 700 in one, and come back equal; a refused
+// write fails 3000, a refused read answers false.
+TEST_F(PerCommandTasRxTest, V9rRecordsSplitAt286AndReadBackEqual) {
+    constexpr const char* kSetV9r = "QUOR_MMRf_EN_SetTasSetting_MRx10_V9_r";
+    constexpr const char* kGetV9r = "QUOR_MMRf_EN_GetTasSetting_MRx10_V9_r";
+    constexpr uint16_t kUnits = 288;
+    Phone().mmrf.items[kMmrfItemSupportPdGearExtension] = Capable(1);
+    TasRoute(0, 700, {4, 6});
+    TasRoute(1, 700, {5, 7});
+    for (uint16_t u = 2; u < kUnits; ++u) {
+        TasRoute(u, static_cast<uint16_t>(699 + u), {4, 6});
+    }
+    auto handler = MakeHandler<CCalDataHandlerV9r>(Routes());
+    for (size_t u = 0; u < kUnits; ++u) {
+        Fill(&Tas(*handler, u), u);
+    }
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxTas));
+    EXPECT_EQ(RxCounts(kSetV9r), (std::vector<unsigned long>{286, 1}));
+    EXPECT_TRUE(FieldsOf(kSetTas).empty()) << "no V9 record";
+
+    auto fresh = MakeHandler<CCalDataHandlerV9r>(Routes());
+    quorsim::journal::Clear();
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramRxTas));
+    EXPECT_EQ(RxCounts(kGetV9r), (std::vector<unsigned long>{286, 1}));
+    for (size_t u = 0; u < kUnits; ++u) {
+        EXPECT_TRUE(Tas(*fresh, u).m_isLoaded) << u;
+        EXPECT_EQ(Held(Tas(*fresh, u), 4), Expected(u, 4)) << u;
+    }
+
+    quorsim::failures::Inject(quorsim::FailureSpec{kSetV9r, 1, 1, 0, 7, "refused", 5011});
+    EXPECT_EQ(CodeOf([&] { handler->WriteNvramData(kNvramRxTas); }), 3000);
+    EXPECT_NE(std::string(status.GetDetail()).find(kSetV9r), std::string::npos);
+    quorsim::failures::Clear();
+    quorsim::failures::Inject(quorsim::FailureSpec{kGetV9r, 1, 1, 0, 7, "refused", 5011});
+    auto refused = MakeHandler<CCalDataHandlerV9r>(Routes());
+    EXPECT_FALSE(refused->ReadNvramData(kNvramRxTas));
+    EXPECT_FALSE(Tas(*refused, 0).m_isLoaded);
+    quorsim::failures::Clear();
+}
+
 }  // namespace
 }  // namespace caldata_testing
 }  // namespace QUORCalibrationLibrary

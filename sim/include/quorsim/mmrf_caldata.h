@@ -58,6 +58,10 @@ std::optional<std::vector<std::uint8_t>> StoredTasTxV9rRecord(int handle, int ra
                                                               std::uint16_t calIndex,
                                                               std::uint8_t bandwidthIndex,
                                                               std::uint8_t carkit);
+// The per-command TAS Rx record (544 bytes) of a calibration index, which the TAS Rx units
+// of the index share; none when never written.
+std::optional<std::vector<std::uint8_t>> StoredTasRxRecord(int handle, int rat,
+                                                           std::uint16_t calIndex);
 // The phone's tuning answers claim this many records more than were asked for.
 void SetTuningExtraRecords(int handle, std::uint16_t extra);
 
