@@ -328,13 +328,13 @@ bool Sweep(Bench& bench, int handle, unsigned int timeoutMs, const LteFhcCaV3Req
 
 }  // namespace
 
-void CountLteFhcCaV3Steps(const LteFhcCaV3InstrumentPlan& plan, std::uint32_t* txSteps,
-                          std::uint32_t* rxSteps) {
+void CountLteFhcCaSteps(const LteFhcCaV3InstrumentPlan& plan, std::uint32_t* txSteps,
+                        std::uint32_t* rxSteps) {
     CountSteps(plan, txSteps, rxSteps);
 }
 
-void CountLteFhcCaV5Steps(const LteFhcCaV5InstrumentPlan& plan, std::uint32_t* txSteps,
-                          std::uint32_t* rxSteps) {
+void CountLteFhcCaSteps(const LteFhcCaV5InstrumentPlan& plan, std::uint32_t* txSteps,
+                        std::uint32_t* rxSteps) {
     CountSteps(plan, txSteps, rxSteps);
 }
 

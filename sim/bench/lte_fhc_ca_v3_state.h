@@ -34,10 +34,10 @@ struct LteFhcCaV5Run {
 PerHandleStore<LteFhcCaV5Run>& LteFhcCaV5Runs();
 
 // The plan's Tx and Rx steps as the instrument counts them.
-void CountLteFhcCaV3Steps(const QUORCalibrationLibrary::LteFhcCaV3InstrumentPlan& plan,
-                          std::uint32_t* txSteps, std::uint32_t* rxSteps);
-void CountLteFhcCaV5Steps(const QUORCalibrationLibrary::LteFhcCaV5InstrumentPlan& plan,
-                          std::uint32_t* txSteps, std::uint32_t* rxSteps);
+void CountLteFhcCaSteps(const QUORCalibrationLibrary::LteFhcCaV3InstrumentPlan& plan,
+                        std::uint32_t* txSteps, std::uint32_t* rxSteps);
+void CountLteFhcCaSteps(const QUORCalibrationLibrary::LteFhcCaV5InstrumentPlan& plan,
+                        std::uint32_t* txSteps, std::uint32_t* rxSteps);
 
 // The phone runs the request against the armed plan (the fifth generation's when one is armed) and
 // fills the confirm; the instrument's measurements are kept for its fetch. False when the protocol

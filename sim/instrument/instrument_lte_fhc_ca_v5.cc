@@ -4,7 +4,7 @@
 // results that command measured.
 
 #include "bench/lte_fhc_ca_v3_state.h"
-#include "bench/mmrf_fhc_v7_exchange.h"
+#include "instrument/lte_fhc_ca_start.h"
 #include "instrument/lte_fhc_iteration.h"
 #include "platform/sibling_exports.h"
 
@@ -33,29 +33,12 @@ int VANTIX_LTE_FHC_CA_V5_StartIteration_r(int handleId, const LteFhcCaV5Instrume
         }
         return quorsim::RefuseLteFhc(handleId, "LTE FHC CA V5 plan without its port words set");
     }
-    const int result =
+    const int started =
         quorsim::StartLteFhcIteration(__func__, handleId, plan, kLteCaV5BandPlans,
                                       quorsim::LteFhcCaV5Runs(), "LTE FHC CA V5 plan");
-    if (result != quorsim::kInstrumentOk) {
-        return result;
-    }
-    quorsim::LteFhcCaV3Runs().Update(handleId, [](quorsim::LteFhcCaV3Run& run) {
-        run.plan.reset();
-        run.result.reset();
-    });
-    if (!quorsim::LteFhcCaV3Runs().Get(handleId).faults.refuseAboveSupport) {
-        return result;
-    }
-    std::uint32_t tx = 0;
-    std::uint32_t rx = 0;
-    quorsim::CountLteFhcCaV5Steps(*plan, &tx, &rx);
-    const auto settings = quorsim::MmrfFhcV7State::Instance().Settings(handleId);
-    if (tx <= settings.maxTxSteps && rx <= settings.maxRxSteps) {
-        return result;
-    }
-    quorsim::LteFhcCaV5Runs().Update(handleId,
-                                     [](quorsim::LteFhcCaV5Run& run) { run.plan.reset(); });
-    return quorsim::RefuseLteFhc(handleId, "LTE FHC CA V5 plan above the support steps");
+    return quorsim::FinishLteFhcCaStart(handleId, plan, started, quorsim::LteFhcCaV5Runs(),
+                                        quorsim::LteFhcCaV3Runs(),
+                                        "LTE FHC CA V5 plan above the support steps");
 }
 
 int VANTIX_LTE_FHC_CA_V5_FetchResult_r(int handleId, const LteFhcCaV5InstrumentPlan* plan,
