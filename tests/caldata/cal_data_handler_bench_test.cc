@@ -80,6 +80,7 @@ class CalDataHandlerBenchTest : public CalDataHandlerTest {
     CTxCalibrationDataUnit& TxUnit(CCalBaseDataHandler& handler, size_t index) {
         return static_cast<CTxCalibrationDataUnit&>(*handler.Units()[index]);
     }
+    void CalibrateRxRoute(double noise);
 };
 
 // The Tx EMI preload writes the initial tables (op mode 2, then the EMI marker 3) and checks
@@ -428,6 +429,170 @@ TEST_F(CalDataHandlerBenchTest, AUnitLargerThanAnExchangeOrDataNeverWrittenFails
     EXPECT_FALSE(fresh->ReadNvramData(kNvramTxBase));
     EXPECT_EQ(FieldsOf(kGet).size(), 1u);
     EXPECT_FALSE(fresh->Units()[0]->m_isLoaded);
+}
+
+// The phone's band 1 Rx route measured through a round over the compensated lossy link (noise
+// off and on): the handler's evaluation gives each path, power mode, frequency and NV index
+// its truth, the exchange carries the result to the phone, which then reports the round's cell
+// level at every step, and a fresh unit reads back the same tables. A store that refuses the
+// write then fails it with 4001. (Each noise level on a fresh bench: a phone holding path
+// losses reports the cell level, not the route's loss.)
+void CalDataHandlerBenchTest::CalibrateRxRoute(double noise) {
+    constexpr uint16_t kRxRoute = 20;
+    const std::vector<uint32_t> frequencies = {2112500, 2126250, 2140000, 2153750, 2167500};
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    truth.mmrf.rx.at({0, kRxRoute}).rippleDb = 0.0;
+    truth.mmrf.rx.at({0, kRxRoute}).lossSlopeDbPerMHz = 0.017;
+    quorsim::truth::Set(0, truth);
+    const quorsim::MmrfRxRouteTruth rx = truth.mmrf.rx.at({0, kRxRoute});
+    rxSources.cellPowers = true;
+    const auto round = [&](V9Round* played) {
+        for (const uint32_t f : frequencies) {
+            played->AddRx(kRxRoute, f);
+        }
+        EXPECT_EQ(played->Run(0), 0);
+        EXPECT_EQ(played->confirm.status, 1) << played->confirm.text;
+    };
+    quorsim::rf::SetNoise(quorsim::NoiseSigma{0.0, 0.0, noise, 0.0});
+    CRxCalibrationUnit* route = RxRoute(0, rx.calIndex, 0);
+    route->MutableRouteKey().band = quorsim_test::kMmrfBand;
+    route->MutableRouteKey().verifyIndex = kRxRoute;
+    route->MutableRouteKey().frequencies = frequencies;
+    auto handler = MakeHandler(Routes());
+    V9Round measured;
+    round(&measured);
+    RouteReportV9 report;
+    report.type = CAL_DATA_RX_TYPE1;
+    report.calIndex = rx.calIndex;
+    for (size_t e = 0; e < frequencies.size(); ++e) {
+        const auto answer = measured.Answer<MmrfFhcV9RxReport>(e);
+        report.rxRpt.rssiGroups.emplace_back();
+        for (int path = 0; path < 2; ++path) {
+            for (int mode = 0; mode < 2; ++mode) {
+                report.rxRpt.rssiGroups.back()[path][mode].assign(
+                    answer.rssi[path][mode], answer.rssi[path][mode] + kFhcRxGainSteps);
+            }
+        }
+    }
+    CCalibrationPlan plan(Handle(), 0, 0);
+    plan.routeReportsV9.push_back(report);
+    ASSERT_TRUE(handler->EvaluateCalibrationResult(plan));
+    const auto& unit = static_cast<const CRxT1CalibrationDataUnit&>(*handler->Units()[0]);
+    for (uint8_t path = 0; path < 2; ++path) {
+        for (uint8_t mode = 0; mode < 2; ++mode) {
+            for (uint8_t f = 0; f < frequencies.size(); ++f) {
+                for (uint8_t n = 0; n < 8; ++n) {
+                    const auto entry =
+                        unit.GetScPathLossDataPtrV9(unit.m_pathLoss[path], mode, f, n, -1);
+                    ASSERT_TRUE(entry) << int{path} << int{mode} << int{f} << int{n};
+                    EXPECT_NEAR(entry->pathLoss * kLsb,
+                                mmrf_truth::RxLossDb(rx, path, mode, n, frequencies[f]),
+                                kLsb / 2 + 8 * noise)
+                        << "path " << int{path} << " mode " << int{mode} << " f " << int{f}
+                        << " nv " << int{n};
+                }
+            }
+        }
+    }
+
+    quorsim::journal::Clear();
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase));
+    EXPECT_EQ(FieldValue(FieldsOf(kSet)[0], "rx"), 1u);
+    V9Round check;
+    round(&check);
+    for (size_t e = 0; e < frequencies.size(); ++e) {
+        const auto answer = check.Answer<MmrfFhcV9RxReport>(e);
+        for (int path = 0; path < 2; ++path) {
+            for (int mode = 0; mode < 2; ++mode) {
+                for (int n = 0; n < 8; ++n) {
+                    EXPECT_NEAR(answer.rssi[path][mode][n] * kLsb,
+                                quorsim_test::CellPowerDbm(mode, n), 4 * kLsb + 8 * noise)
+                        << "f " << e << " path " << path << " mode " << mode << " nv " << n;
+                }
+            }
+        }
+    }
+    auto fresh = MakeHandler(Routes());
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramRxBase));
+    const auto& read = static_cast<const CRxT1CalibrationDataUnit&>(*fresh->Units()[0]);
+    EXPECT_TRUE(read.m_isLoaded);
+    EXPECT_EQ(read.m_freqKhzList, frequencies);
+    for (int path = 0; path < 2; ++path) {
+        for (const auto& [key, entry] : unit.m_pathLoss[path].v9) {
+            ASSERT_EQ(read.m_pathLoss[path].v9.count(key), 1u);
+            EXPECT_EQ(read.m_pathLoss[path].v9.at(key).pathLoss, entry.pathLoss);
+        }
+    }
+
+    truth.mmrf.faults.storeRefusesWrites = true;
+    quorsim::truth::Set(0, truth);
+    EXPECT_EQ(CodeOf([&] { handler->WriteNvramData(kNvramRxBase); }), 4001);
+}
+
+TEST_F(CalDataHandlerBenchTest, AnRxRouteEvaluatedByTheHandlerHoldsItsTruthOnThePhone) {
+    CalibrateRxRoute(0.0);
+}
+
+TEST_F(CalDataHandlerBenchTest, WithNoiseTheHandlersRxEvaluationStaysWithinItsSpread) {
+    CalibrateRxRoute(0.004);
+}
+
+// Three Tx units of one calibration index, told apart by bandwidth index and carkit: each
+// answered record goes back to the unit its header names, so every fresh unit holds its own
+// tables and none another's.
+TEST_F(CalDataHandlerBenchTest, TxUnitsOfOneIndexReadBackTheRecordTheirHeaderNames) {
+    const uint8_t otherBw = static_cast<uint8_t>(m_bwIdx == 0 ? 1 : 0);
+    TxRoute(0, 31);
+    TxRoute(1, 31)->m_bwIdx = otherBw;
+    TxRoute(2, 31)->MutableRouteKey().carkits = {static_cast<uint8_t>(quorsim_test::kTxCarkit + 1)};
+    auto handler = MakeHandler(Routes());
+    for (size_t i = 0; i < 3; ++i) {
+        FillTx(&TxUnit(*handler, i), kFrequenciesKhz, static_cast<int16_t>(10 * (i + 1)));
+    }
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase));
+    ASSERT_EQ(FieldValue(FieldsOf(kSet)[0], "tx"), 3u);
+
+    auto fresh = MakeHandler(Routes());
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramTxBase));
+    for (size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(fresh->Units()[i]->m_isLoaded);
+        const TxCalTableSet& read = TxUnit(*fresh, i).m_txCalTable[kTxSetInitial];
+        EXPECT_EQ(read.m_couplerLoss, std::vector<int16_t>(3, static_cast<int16_t>(-10 * (i + 1))));
+        ExpectEqualSets(read, TxUnit(*handler, i).m_txCalTable[kTxSetResult],
+                        kFrequenciesKhz.size());
+    }
+}
+
+// An Rx type-1 unit on a phone that reports the reduced base record (version 0): two blocks of
+// 1,028 bytes, the path losses and no frequencies; read back, a fresh unit holds the losses it
+// was given over the route's own frequencies.
+TEST_F(CalDataHandlerBenchTest, ReducedRxBaseBlocksReadBackEqual) {
+    ReportVersions(0, {{1, 0}});
+    RxRoute(0, 400, 20);
+    auto handler = MakeHandler(Routes());
+    auto& sent = static_cast<CRxT1CalibrationDataUnit&>(*handler->Units()[0]);
+    FillRx(&sent, 77);
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase));
+    const std::vector<std::string> sets = FieldsOf(kSet);
+    ASSERT_EQ(sets.size(), 2u);
+    EXPECT_EQ(FieldValue(sets[0], "rx"), 1u);
+    EXPECT_EQ(FieldValue(sets[0], "size"), 12u + 2u * 1028u);
+    EXPECT_EQ(FieldValue(sets[1], "op"), 1u);
+
+    auto fresh = MakeHandler(Routes());
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramRxBase));
+    const auto& read = static_cast<const CRxT1CalibrationDataUnit&>(*fresh->Units()[0]);
+    EXPECT_TRUE(read.m_isLoaded);
+    EXPECT_EQ(read.m_freqKhzList, sent.m_freqKhzList);
+    for (int path = 0; path < 2; ++path) {
+        SCOPED_TRACE(path);
+        ASSERT_FALSE(sent.m_pathLoss[path].v9.empty());
+        for (const auto& [key, entry] : sent.m_pathLoss[path].v9) {
+            ASSERT_EQ(read.m_pathLoss[path].v9.count(key), 1u);
+            EXPECT_EQ(read.m_pathLoss[path].v9.at(key).pathLoss, entry.pathLoss);
+        }
+    }
 }
 
 TEST(CalDataHandlerGeneration, TheGenerationAndThePdGearBitChooseTheHandler) {

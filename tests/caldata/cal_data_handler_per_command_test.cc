@@ -170,6 +170,49 @@ TEST_F(PerCommandTest, SxOffsetUnitsShareTheirIndexGroupAndReadBackTheirChannels
     }
 }
 
+// 574 LMHB indexes: the write takes 573 groups a request (the array), the read 255 entries a
+// request (its one-byte count), so the phone answers 255, 255 and 64; every fresh unit holds
+// its slot's path losses and its channel from the base unit.
+TEST_F(PerCommandTest, LmhbIndexesGoOut573AtATimeAndComeBack255AtATime) {
+    constexpr uint16_t kIndexes = 574;
+    RxRoute(0, 5, kBaseFrequencies);
+    for (uint16_t i = 0; i < kIndexes; ++i) {
+        SxRoute(CAL_DATA_RX_LMHB, static_cast<uint16_t>(1 + i), static_cast<uint16_t>(1000 + i),
+                300u + i);
+    }
+    auto handler = MakeHandler(Routes());
+    FillRx(&Rx(*handler, 0), 1000);
+    for (size_t i = 0; i < kIndexes; ++i) {
+        CRxT1CalibrationDataUnit& lmhb = Rx(*handler, 1 + i);
+        lmhb.m_subBandIdxList = {static_cast<uint8_t>(i % kBaseFrequencies)};
+        lmhb.m_freqKhzList = {1};
+        FillRx(&lmhb, static_cast<int16_t>(-2000 + 7 * i));
+    }
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase));
+    EXPECT_EQ(Counts("rx"), (std::vector<unsigned long>{1, 0, 0, 0}));
+    EXPECT_EQ(Counts("lmhb"), (std::vector<unsigned long>{0, 573, 1, 0}));
+    EXPECT_EQ(Counts("op").back(), 1u) << "the marker last";
+    EXPECT_EQ(mmrf_testing::LinesWith("totalCidCount(573) > maxAllowedRxLmhbBlkCount(573)"), 1u);
+
+    auto fresh = MakeHandler(Routes());
+    quorsim::journal::Clear();
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramRxBase));
+    std::vector<unsigned long> reads;
+    for (const std::string& fields : FieldsOf(kGetTrx)) {
+        reads.push_back(FieldValue(fields, "lmhb"));
+    }
+    EXPECT_EQ(reads, (std::vector<unsigned long>{0, 255, 255, 64}));
+    const std::vector<uint32_t>& base = Rx(*fresh, 0).m_freqKhzList;
+    ASSERT_EQ(base.size(), kBaseFrequencies);
+    for (size_t i = 0; i < kIndexes; ++i) {
+        SCOPED_TRACE(i);
+        const CRxT1CalibrationDataUnit& lmhb = Rx(*fresh, 1 + i);
+        ASSERT_TRUE(lmhb.m_isLoaded);
+        EXPECT_EQ(lmhb.m_freqKhzList, std::vector<uint32_t>{base[i % kBaseFrequencies]});
+        EXPECT_EQ(OffsetValues(lmhb, 1), OffsetValues(Rx(*handler, 1 + i), 1));
+    }
+}
+
 // A fourth SX-offset unit of one index has no slot left: the write fails rather than
 // overwrite another unit's slot.
 TEST_F(PerCommandTest, AFourthSxOffsetUnitOfOneIndexFails) {

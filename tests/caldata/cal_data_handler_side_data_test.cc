@@ -123,6 +123,53 @@ TEST_F(CalDataSideDataTest, TuningDataGoesInRequestsOf465AndReadsBackIntoTheUnit
     EXPECT_EQ(fresh->Units()[466]->m_sxIdxList[0], 77u);
 }
 
+// 481 Tx units: one tuning get carries 480 indexes, the second the last one, and the unit it
+// names reads back its own record.
+TEST_F(CalDataSideDataTest, TuningReadsAsk480IndexesAtATime) {
+    Phone().mmrf.items[kTuningItem] = 3;
+    for (uint16_t u = 0; u < 481; ++u) {
+        TxRoute(u, static_cast<uint16_t>(u + 1));
+    }
+    auto handler = MakeHandler(Routes());
+    for (size_t i = 0; i < 481; ++i) {
+        FillTx(&TxUnit(*handler, i), {1920000u + static_cast<uint32_t>(i), 1950000u});
+    }
+    handler->WriteNvramCalData(kNvramTxTuning);
+    auto fresh = MakeHandler(Routes());
+    quorsim::journal::Clear();
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramTxTuning));
+    const std::vector<std::string> gets = FieldsOf("QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r");
+    ASSERT_EQ(gets.size(), 2u);
+    EXPECT_EQ(FieldValue(gets[0], "cids"), 480u);
+    EXPECT_EQ(FieldValue(gets[1], "cids"), 1u);
+    EXPECT_EQ(TxUnit(*fresh, 479).m_freqKhzList, (std::vector<uint32_t>{1920479u, 1950000u}));
+    EXPECT_EQ(TxUnit(*fresh, 480).m_freqKhzList, (std::vector<uint32_t>{1920480u, 1950000u}));
+}
+
+// On generation 7 the section test asks the Tx units for the Tx bits (calibration 0x1, tuning
+// 0x100) and the Rx type-1 units for the Rx bits (0x2, tuning 0x200), each unit its own
+// section of the part the mask names; a TAS bit asks the TAS units, which this handler has not.
+TEST_F(CalDataSideDataTest, TheSectionTestAsksTheUnitsOfTheMasksKinds) {
+    Phone().mmrf.items[kTuningItem] = 3;  // tuning sections of their own
+    TxRoute(0, m_txCalIndex);
+    RxRoute(1, 400, 3);
+    auto handler = MakeHandler(Routes());
+    const CTxCalibrationDataUnit& tx = TxUnit(*handler, 0);
+    const auto& rx = static_cast<const CRxT1CalibrationDataUnit&>(*handler->Units()[1]);
+    TIniFile ini(folder_.File("sections.ini").c_str());
+    EXPECT_FALSE(handler->IsSectionExist(&ini, 0xFFFFFFFFu)) << "an empty file";
+    ini.WriteString(tx.TuningSection().c_str(), "Pa section number", "6");
+    ini.WriteString(rx.RxSection(0, false).c_str(), "Frequency", "1805000");
+    struct Case {
+        uint32_t mask;
+        bool found;
+    };
+    for (const Case c : {Case{0x1, false}, Case{0x100, true}, Case{0x101, true}, Case{0x2, true},
+                         Case{0x200, false}, Case{0x40, false}, Case{0x80, false}}) {
+        EXPECT_EQ(handler->IsSectionExist(&ini, c.mask), c.found) << std::hex << c.mask;
+    }
+}
+
 // A phone that claims more records than it was asked for: the records past the asked indexes
 // belong to no unit (read as index 0 they would overwrite the unit of index 0).
 TEST_F(CalDataSideDataTest, TuningRecordsBeyondTheAskedIndexesAreNotTaken) {
@@ -226,6 +273,22 @@ TEST_F(CalDataSideDataTest, LookupsAnswerTheUnitsOfTheirRoutes) {
     stray.MutableRouteKey().calIndex = 999;
     EXPECT_EQ(CodeOf([&] { handler->GetCalDataUnitList({&stray}); }), 3000);
     EXPECT_EQ(handler->GetRxTasSupportCarkitNum(), 7);
+}
+
+// Through the exchange the V9r TAS Rx record (version 104) gives two carkit entries a path; a
+// version of no TAS Rx record is refused. (The phone's version list is asked once a handle.)
+TEST_F(CalDataSideDataTest, TheV9rTasRxRecordVersionGivesTwoCarkits) {
+    ReportVersions(0, {{0, 100}, {5, 104}});
+    TxRoute(0, m_txCalIndex);
+    EXPECT_EQ(MakeHandler(Routes())->GetRxTasSupportCarkitNum(), 2);
+}
+
+TEST_F(CalDataSideDataTest, ATasRxVersionOfNoRecordIsRefused) {
+    ReportVersions(0, {{0, 100}, {5, 100}});
+    TxRoute(0, m_txCalIndex);
+    auto handler = MakeHandler(Routes());
+    EXPECT_EQ(CodeOf([&] { handler->GetRxTasSupportCarkitNum(); }), 3000);
+    EXPECT_EQ(mmrf_testing::LinesWith("calDataVer(100) for RX_TAS is not supported yet."), 1u);
 }
 
 TEST_F(CalDataSideDataTest, WithoutTheExchangeTheTasDimensionGivesTheCarkitCount) {

@@ -20,6 +20,7 @@
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_caldata.h"
 #include "sim/mmrf_bench_link.h"
+#include "sim/mmrf_exchange_tables.h"
 #include "target/mmrf_test_phone.h"
 
 namespace QUORCalibrationLibrary {
@@ -50,7 +51,10 @@ class RxSources final : public fhc_testing::Generation7RxSources {
     }
     std::optional<uint16_t> GetAttributeIndex(uint16_t) override { return 0; }
     uint32_t GetScGainStepCount(bool, uint16_t, uint16_t) override { return 8; }
-    int16_t GetScDlPowerByStep(bool, uint16_t, uint8_t, uint16_t, uint16_t) override { return 0; }
+    // The level the bench round plays each step at, once the test asks for it.
+    int16_t GetScDlPowerByStep(bool, uint16_t mode, uint8_t step, uint16_t, uint16_t) override {
+        return cellPowers ? static_cast<int16_t>(32 * quorsim_test::CellPowerDbm(mode, step)) : 0;
+    }
     ScGainStep GetScGainByStep(bool, uint16_t, uint8_t step, uint16_t, bool main) override {
         return ScGainStep{step, static_cast<uint8_t>(main ? 0 : 1), 0, step};
     }
@@ -72,6 +76,7 @@ class RxSources final : public fhc_testing::Generation7RxSources {
     uint32_t cbKhz[2] = {0, 0};
     std::vector<uint8_t> criteriaSubBands;
     std::vector<uint32_t> routeFrequencies;
+    bool cellPowers = false;
 };
 
 // The versions the phone reports: {type index, version}; none is a phone without the

@@ -465,6 +465,20 @@ class V8CalibrationTest : public V8HandlerTest {
     }
 };
 
+// A multi-coupler unit of 261 blocks has no room in any request: the write fails 3000 before
+// anything is sent (a first request would be empty, a full one overrun), and no marker follows;
+// the read refuses it the same way.
+TEST_F(V8HandlerTest, AMultiCouplerUnitLargerThanARequestIsRefusedBeforeSending) {
+    MultiCpl(0, 30, 1);
+    auto handler = MakeV8();
+    auto& unit = As<CTxMultiCplCalibrationDataUnit>(*handler, 0);
+    FillTx(&unit, Frequencies(1920000, 261 * 16), 3);
+    EXPECT_EQ(CodeOf([&] { handler->WriteNvramMultiCplData(); }), 3000);
+    EXPECT_TRUE(v8::MultiCplRequests(0).empty());
+    EXPECT_EQ(CodeOf([&] { handler->ReadNvramMultiCplData(); }), 3000);
+    EXPECT_TRUE(FieldsOf(kGetCpl).empty());
+}
+
 // The route measured through the compensated lossy link (noise off and on) is evaluated by the
 // V8 handler into its truth and written per command: what the phone then holds makes it
 // transmit every section's power at every frequency, by the route's truth.
@@ -674,6 +688,27 @@ TEST_F(V8HandlerTest, TheEvaluationRefusesATypeOrAUnitItDoesNotHave) {
     plan.routeReports[0].type = CAL_DATA_TX;
     EXPECT_EQ(CodeOf([&] { handler->EvaluateCalibrationResult(plan); }), 3000);
     EXPECT_NE(std::string(status.GetDetail()).find("pBasicCalDataUnit"), std::string::npos);
+}
+
+// On generation 6 the tuning bits name no kind at all: a Tx unit's tuning section does not
+// count, its calibration or an Rx type-1 section does; the TAS bits name nothing either.
+TEST_F(V8HandlerTest, TheSectionTestOfGenerationSixKnowsNoTuningOrTasKinds) {
+    Phone().mmrf.items[kMmrfItemCalDataPurifyRfTuningData] = 3;  // tuning sections of their own
+    TxRoute(0, m_txCalIndex);
+    Rx(CAL_DATA_RX_TYPE1, 1, 40, 3);
+    auto handler = MakeV8();
+    ASSERT_EQ(handler->ModemGeneration(), 6);
+    const auto& tx = As<CTxCalibrationDataUnit>(*handler, 0);
+    const auto& rx = As<CRxT1CalibrationDataUnit>(*handler, 1);
+    TIniFile ini(folder_.File("sections.ini").c_str());
+    ini.WriteString(tx.TuningSection().c_str(), "Pa section number", "6");
+    ini.WriteString(rx.RxSection(0, true).c_str(), "Frequency", "1805000");
+    for (const uint32_t mask : {0x100u, 0x200u, 0x40u, 0x80u, 0x1u}) {
+        EXPECT_FALSE(handler->IsSectionExist(&ini, mask)) << std::hex << mask;
+    }
+    ini.WriteString(rx.RxSection(0, false).c_str(), "Frequency", "1805000");
+    EXPECT_TRUE(handler->IsSectionExist(&ini, 0x2));
+    EXPECT_FALSE(handler->IsSectionExist(&ini, 0x1));
 }
 
 TEST_F(V8HandlerTest, AGenerationSixPhoneGetsTheV8Handler) {

@@ -341,6 +341,25 @@ TEST_F(V9rPerCommandTest, TasTxRecordsSplitAt375AndReadBackEqual) {
     quorsim::failures::Clear();
 }
 
+// The TAS Tx records are never rewritten for the other RAT: with the cross-RAT flag they still
+// go out under LTE's RAT and index (this handler has no share table a rewrite could use).
+TEST_F(V9rPerCommandTest, TasTxRecordsStayTheirRatsUnderTheCrossRatFlag) {
+    constexpr const char* kSetTas = "QUOR_MMRf_EN_SetTasSetting_MRx10_V9_r";
+    TxRoute(0, 500)->MutableRouteKey().type = CAL_DATA_TAS_TX;
+    auto handler = MakeHandler<CCalDataHandlerV9r>(Routes());
+    FillTxV9r(&Tx(*handler, 0), kFrequenciesKhz, 4);
+    handler->ResetReadWriteNvramDoneFlag();
+    handler->WriteNvramCalData(kNvramTxTas | kNvramCrossRat);
+    EXPECT_EQ(Counts(kSetTas, "tx"), std::vector<unsigned long>{1});
+    EXPECT_EQ(Counts(kSetTas, "rat"), std::vector<unsigned long>{0});
+    EXPECT_TRUE(
+        quorsim::mmrf_caldata::StoredTasTxV9rRecord(0, 0, 500, m_bwIdx, quorsim_test::kTxCarkit)
+            .has_value());
+    EXPECT_FALSE(
+        quorsim::mmrf_caldata::StoredTasTxV9rRecord(0, 1, 500, m_bwIdx, quorsim_test::kTxCarkit)
+            .has_value());
+}
+
 }  // namespace
 }  // namespace caldata_testing
 }  // namespace QUORCalibrationLibrary
