@@ -351,6 +351,24 @@ TEST_F(CalDataHandlerBenchTest, DynamicVccBlocksAndTheTasCarkitRecordReadBackEqu
     }
 }
 
+// A phone that takes the multi-TRx commands gets its TAS records through them alone: the TAS
+// Tx write and read never send the per-command TAS calls, and the TAS unit reads back.
+TEST_F(CalDataHandlerBenchTest, AMultiTrxPhoneNeverSeesThePerCommandTasCalls) {
+    TxRoute(0, 32)->MutableRouteKey().type = CAL_DATA_TAS_TX;
+    auto handler = MakeHandler(Routes());
+    FillTx(&TxUnit(*handler, 0), kFrequenciesKhz, 2);
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxTas));
+    auto fresh = MakeHandler(Routes());
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramTxTas));
+    EXPECT_TRUE(fresh->Units()[0]->m_isLoaded);
+    EXPECT_EQ(FieldsOf(kSet).size(), 2u) << "the record, then the marker";
+    EXPECT_EQ(FieldsOf(kGet).size(), 1u);
+    for (const char* call : {"QUOR_MMRf_EN_SetTasSetting_V9_r", "QUOR_MMRf_EN_GetTasSetting_V9_r",
+                             "QUOR_MMRf_EN_SetTRxSetting_V9_r"}) {
+        EXPECT_TRUE(FieldsOf(call).empty()) << call;
+    }
+}
+
 // A dummy Tx route goes out with an EMI update and is passed over, yet marked, in a normal
 // write: completeness holds and the phone received only the real unit.
 TEST_F(CalDataHandlerBenchTest, ADummyRouteIsWrittenOnlyInAnEmiUpdate) {
