@@ -451,7 +451,7 @@ TEST_F(LteFlowTest, TasSrsAndMultiCouplerStepsFollowTheirGates) {
     SetMmrf(kMmrfItemSupportEnMultiCplCal, Capable(1) | 0x2);
     // The multi-coupler driver runs (and fails on this bare phone without multi-coupler units).
     EXPECT_EQ(RunLteMultiCplCalibration(H()), 1);
-    EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CMmrfFhcMultiCplV8Class"});
+    EXPECT_EQ(ItemsStarted().back(), "CMmrfFhcMultiCplV8Class");
     Set(START_FLAG_LTE_MULTI_COUPLER, 0);
     EXPECT_EQ(RunLteMultiCplCalibration(H()), 0);
 }

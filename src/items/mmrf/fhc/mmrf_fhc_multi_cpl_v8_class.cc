@@ -301,9 +301,7 @@ void CMmrfFhcMultiCplV8Class::CheckIfCarkitValid() {
         }
         const CalUnitRouteKey& key = unit->RouteKey();
         const auto& carkits = key.carkits;
-        // A unit without a car kit could not be sent either.
-        if (carkits.empty() ||
-            std::find(carkits.begin(), carkits.end(), kRouteCarkitUnknown) != carkits.end()) {
+        if (std::find(carkits.begin(), carkits.end(), kRouteCarkitUnknown) != carkits.end()) {
             LogError(id,
                      "Tx Multi Cpl calUnit:%d, band:%d, calIndex:%d has invalid carkit %d. Please "
                      "check CMR custom file setting.",

@@ -350,6 +350,23 @@ TEST_F(MmrfFhcMultiCplV8ClassTest, TheRouteTableRefusesNoUnitsAndAnUnmappedCarki
     EXPECT_EQ(LinesWith("Tx Multi Cpl calUnit:1,"), 0u);
 }
 
+// Initial values without a unit's second-coupler section fail the run with the handler's
+// 3000 for a failed read, before anything is measured.
+TEST_F(MmrfFhcMultiCplV8ClassTest, MissingInitialValuesFailBeforeTheRounds) {
+    std::string text = InitialValues(0) + InitialValues(1);
+    const std::string section = "[LTE BAND1 CID30 BW1 TPC 2nd coupler]";
+    text.resize(text.find(section));
+    WriteInitialValues(text);
+    quorsim::journal::Clear();
+    CMmrfFhcMultiCplV8Class driver(Dut().handle, Id(), 0);
+    EXPECT_EQ(driver.RunCalibration(false), 1u);
+    EXPECT_EQ(driver.ErrorStatus().GetCode(), 3000);
+    EXPECT_NE(std::string(driver.ErrorStatus().GetStatusText()).find("Read INI data failed."),
+              std::string::npos)
+        << driver.ErrorStatus().GetStatusText();
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EnMultiCPLCal_r", Dut().id), 0u);
+}
+
 // Units on car kits 3 and 1 and a third on car kit 3 give the round car kits 1 and 3; a Tx unit
 // of another type adds none; a unit without its route fails 3000.
 TEST_F(MmrfFhcMultiCplV8ClassTest, TheRoundCarkitsAreTheCouplerUnitsOwnInOrder) {
