@@ -167,6 +167,17 @@ bool CCalBaseDataHandler::GetTpcSettingIniOringinalData(uint32_t type, uint16_t 
     return true;
 }
 
+bool CCalBaseDataHandler::GetMultiCplTpcSettingIniData(
+    uint16_t calIdx, uint16_t unitIdx, std::vector<MmtstTxMultiCplBlock>* out) const {
+    const auto* cpl = dynamic_cast<const CTxMultiCplCalibrationDataUnit*>(
+        GetCalDataUnit(CAL_DATA_TX_MULTI_COUPLER, calIdx, unitIdx));
+    if (cpl == nullptr) {
+        return false;
+    }
+    *out = cpl->ComposeBaseCalDataList(kTxSetInitial);
+    return true;
+}
+
 bool CCalBaseDataHandler::GetRxTemperatureComp(uint32_t type, uint16_t calIdx, uint16_t unitIdx,
                                                std::vector<int16_t>* out) const {
     const auto* rx =

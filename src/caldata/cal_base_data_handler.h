@@ -90,6 +90,10 @@ class CCalBaseDataHandler {
     // unit matches.
     bool GetTpcSettingIniOringinalData(uint32_t type, uint16_t calIdx, uint16_t unitIdx,
                                        TxCalTableSet* out) const;
+    // The second-coupler setting of a Tx multi-coupler unit as its initial values give it, one
+    // block per 16 frequencies; false when no such unit matches.
+    bool GetMultiCplTpcSettingIniData(uint16_t calIdx, uint16_t unitIdx,
+                                      std::vector<MmtstTxMultiCplBlock>* out) const;
     // The temperature offsets of the Rx unit; false when no unit matches.
     bool GetRxTemperatureComp(uint32_t type, uint16_t calIdx, uint16_t unitIdx,
                               std::vector<int16_t>* out) const;

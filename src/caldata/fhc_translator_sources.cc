@@ -1,5 +1,7 @@
 #include "caldata/fhc_translator_sources.h"
 
+#include <cstring>
+
 #include "fhc/calibration_data_unit.h"
 #include "fhc/tx_cal_table_set.h"
 
@@ -133,8 +135,8 @@ bool FhcTranslatorSources::TpcSettingBlocksApt2(const CBasicCalibrationUnit& uni
     return InitialBlocks(unit, &CTxCalibrationDataUnit::ComposeBaseCalDataListApt2, blocks);
 }
 
-// No data unit composes the WEXA1 blocks, keeps a WEXA1 INI level list or holds multi-coupler
-// settings yet: the composer refuses such a unit.
+// No data unit composes the WEXA1 blocks or keeps a WEXA1 INI level list yet: the composer
+// refuses such a unit.
 bool FhcTranslatorSources::TpcSettingBlocksWexa1(const CBasicCalibrationUnit&,
                                                  std::vector<MmtstTxTpcWexa1Block>*) {
     return false;
@@ -144,9 +146,22 @@ bool FhcTranslatorSources::PaLevelsInIni(const CBasicCalibrationUnit&, std::vect
     return false;
 }
 
-bool FhcTranslatorSources::MultiCplSettingBlocks(const CBasicCalibrationUnit&,
-                                                 std::vector<MmtstTxMultiCplSettingBlock>*) {
-    return false;
+bool FhcTranslatorSources::MultiCplSettingBlocks(const CBasicCalibrationUnit& unit,
+                                                 std::vector<MmtstTxMultiCplSettingBlock>* blocks) {
+    static_assert(sizeof(MmtstTxMultiCplSettingBlock) == sizeof(MmtstTxMultiCplBlock),
+                  "the request's setting is the unit's block as it stands");
+    std::vector<MmtstTxMultiCplBlock> settings;
+    if (!m_handler.GetMultiCplTpcSettingIniData(unit.RouteKey().calIndex,
+                                                unit.RouteKey().unitNumber, &settings)) {
+        return false;
+    }
+    blocks->clear();
+    for (const MmtstTxMultiCplBlock& setting : settings) {
+        MmtstTxMultiCplSettingBlock block{};
+        std::memcpy(block.bytes, &setting, sizeof block.bytes);
+        blocks->push_back(block);
+    }
+    return true;
 }
 
 bool FhcTranslatorSources::RxTemperatureComp(const CBasicCalibrationUnit& unit,

@@ -4,9 +4,10 @@
 // port lookup of the RAT; Rx cell powers, calibration step counts, gain-step sequences and
 // TAS steps from the route table's Rx attributes (the unit's Rx attribute, the first type-2
 // attribute for GBG); the Tx unit's initial TPC blocks, its second PA table and the Rx unit's
-// temperature compensation from the calibration-data handler's data units. A block form no
-// data unit composes (WEXA1, the multi-coupler settings, the WEXA1 INI levels) answers false,
-// so the composer's own refusal applies. A failed lookup raises the status its owner set.
+// temperature compensation, and a multi-coupler unit's second-coupler setting from the
+// calibration-data handler's data units. A block form no data unit composes (WEXA1, the
+// WEXA1 INI levels) answers false, so the composer's own refusal applies. A failed lookup raises
+// the status its owner set.
 
 #include <cstdint>
 #include <optional>

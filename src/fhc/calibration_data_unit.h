@@ -591,8 +591,9 @@ class CTxMultiCplCalibrationDataUnit : public CTxCalibrationDataUnit {
     // The mid-channel coupler loss per PA mode and the sub-band offsets of every frequency; a
     // bypassed first carkit leaves set 1 as it is.
     bool EvaluateCalibrationResult(const TxReport& report) override;
-    // The unit's blocks, one per 16 frequencies, from set 1; each value logged as written.
-    std::vector<MmtstTxMultiCplBlock> ComposeBaseCalDataList() const;
+    // The unit's blocks, one per 16 frequencies, from a set (set 1 is what is written, set 0
+    // the setting the phone runs its calibration rounds with); each value logged as written.
+    std::vector<MmtstTxMultiCplBlock> ComposeBaseCalDataList(uint8_t set = kTxSetResult) const;
 
     // The coupler losses, sub-band compensations and temperature offsets of set 1 into the
     // second-coupler section, whatever the options (but the cross-RAT share bit, which names

@@ -136,8 +136,9 @@ bool CTxMultiCplCalibrationDataUnit::EvaluateCalibrationResult(const TxReport& r
     return true;
 }
 
-std::vector<MmtstTxMultiCplBlock> CTxMultiCplCalibrationDataUnit::ComposeBaseCalDataList() const {
-    const TxCalTableSet& set = m_txCalTable[kTxSetResult];
+std::vector<MmtstTxMultiCplBlock> CTxMultiCplCalibrationDataUnit::ComposeBaseCalDataList(
+    uint8_t which) const {
+    const TxCalTableSet& set = m_txCalTable[which == kTxSetInitial ? kTxSetInitial : kTxSetResult];
     std::vector<MmtstTxMultiCplBlock> list(NvramBlockCount());
     for (size_t b = 0; b < list.size(); ++b) {
         MmtstTxMultiCplBlock& block = list[b];

@@ -47,6 +47,7 @@
 #include "items/lte/lte_fhc_filter_mode_class.h"
 #include "items/lte/lte_fhc_hrm_class.h"
 #include "items/mmrf/fhc/mmrf_fhc_ca_class.h"
+#include "items/mmrf/fhc/mmrf_fhc_multi_cpl_v8_class.h"
 #include "items/mmrf/mmrf_fhc_ca_v7_with_items.h"
 #include "items/mmrf/mmrf_srs_apc_v7_class.h"
 #include "items/mmrf/mmrf_srs_fhc_v7_class.h"
@@ -91,6 +92,10 @@ std::unique_ptr<ICalibrationInterface> BuildMmrfFhcTas(QUORCalibrationLibrary_HA
     auto item = std::make_unique<CMmrfFhcCaClass>(&handle, handle.GetHandleId(), 0);
     item->SetTasCalibrationMode();
     return item;
+}
+std::unique_ptr<ICalibrationInterface> BuildMmrfFhcMultiCpl(QUORCalibrationLibrary_HANDLE& handle,
+                                                            const char* /*flowName*/) {
+    return std::make_unique<CMmrfFhcMultiCplV8Class>(&handle, handle.GetHandleId(), 0);
 }
 
 // The fast-hopping drivers of phones without a generation run the plain Rx gain and Tx power
@@ -346,7 +351,7 @@ const LteOnItemRow kSrsFhcRows[] = {
     {"CMmrfFhcSrsV7Class", kLte, kNoItemFlag, nullptr, &BuildLteSrsFhc, kWhole},
 };
 const LteItemRow kMultiCplRows[] = {
-    QUORCAL_LTE_NOT_BUILT("CMmrfFhcMultiCplV8Class", kNoItemFlag, nullptr),
+    {"CMmrfFhcMultiCplV8Class", kLte, kNoItemFlag, nullptr, &BuildMmrfFhcMultiCpl, kWhole},
 };
 
 const LteItemRow kEtmRows[] = {

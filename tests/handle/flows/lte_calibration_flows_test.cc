@@ -449,8 +449,9 @@ TEST_F(LteFlowTest, TasSrsAndMultiCouplerStepsFollowTheirGates) {
     SetMmrf(kMmrfItemSupportEnMultiCplCal, Capable(1));
     EXPECT_EQ(RunLteMultiCplCalibration(H()), 0) << "word bit 1 clear";
     SetMmrf(kMmrfItemSupportEnMultiCplCal, Capable(1) | 0x2);
-    EXPECT_EQ(Thrown([this] { RunLteMultiCplCalibration(H()); }),
-              std::make_pair(int32_t{4004}, NotBuilt("CMmrfFhcMultiCplV8Class")));
+    // The multi-coupler driver runs (and fails on this bare phone without multi-coupler units).
+    EXPECT_EQ(RunLteMultiCplCalibration(H()), 1);
+    EXPECT_EQ(ItemsStarted().back(), "CMmrfFhcMultiCplV8Class");
     Set(START_FLAG_LTE_MULTI_COUPLER, 0);
     EXPECT_EQ(RunLteMultiCplCalibration(H()), 0);
 }

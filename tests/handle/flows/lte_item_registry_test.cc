@@ -99,6 +99,7 @@ TEST(LteItemRows, OnlyTheBuiltClassesHaveAFactory) {
                                             "CLteFhcFilterModeMultiPortClass",
                                             "CMmrfFhcCaV7Class",
                                             "CMmrfFhcCaClass",
+                                            "CMmrfFhcMultiCplV8Class",
                                             "CMmrfApcSrsV7Class",
                                             "CMmrfFhcSrsV7Class",
                                             "CLteFhcCaV2Class",
