@@ -23,6 +23,14 @@ void CStepTimer::Start(const std::string& name) {
 
 void CStepTimer::Stop(const std::string& name) {
     m_secondName = name;
+    m_withSecondName = true;
+    Take(m_stopTime);
+    LogLine();
+}
+
+void CStepTimer::StopStep() {
+    m_secondName.clear();
+    m_withSecondName = false;
     Take(m_stopTime);
     LogLine();
 }
@@ -34,13 +42,18 @@ void CStepTimer::StartAt(const std::string& name, const uint16_t time[kTimeField
 
 void CStepTimer::StopAt(const std::string& name, const uint16_t time[kTimeFieldCount]) {
     m_secondName = name;
+    m_withSecondName = true;
     std::copy(time, time + kTimeFieldCount, m_stopTime);
     LogLine();
 }
 
 void CStepTimer::LogLine() const {
-    Log(m_handleId, "[Time] %s_%s: %d ms", m_stepName.c_str(), m_secondName.c_str(),
-        static_cast<int>(GetElapsedMilliseconds(m_startTime, m_stopTime)));
+    const int elapsed = static_cast<int>(GetElapsedMilliseconds(m_startTime, m_stopTime));
+    if (m_withSecondName) {
+        Log(m_handleId, "[Time] %s_%s: %d ms", m_stepName.c_str(), m_secondName.c_str(), elapsed);
+    } else {
+        Log(m_handleId, "[Time] %s: %d ms", m_stepName.c_str(), elapsed);
+    }
 }
 
 }  // namespace QUORCalibrationLibrary

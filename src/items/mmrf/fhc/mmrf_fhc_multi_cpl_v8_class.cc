@@ -362,10 +362,10 @@ void CMmrfFhcMultiCplV8Class::StartCalibration() {
         timer.Start("ArrangeCalibrationPlan");
         m_plan.ClearPlan();
         m_arrangement.ArrangeCalibrationPlan(m_plan, FillArrangeSetting());
-        timer.Stop("");
+        timer.StopStep();
         timer.Start("ExecuteCalibrationPlan(Ext)");
         ExecuteCalibrationPlanExt();
-        timer.Stop("");
+        timer.StopStep();
         timer.Start("EvaluateCalibrationResult");
         // A unit the evaluation refuses must not reach the check as evaluated.
         if (!m_handler->EvaluateCalibrationResult(m_plan)) {
@@ -374,7 +374,7 @@ void CMmrfFhcMultiCplV8Class::StartCalibration() {
             }
             throw CQuorErrorStatus(ErrorStatus());
         }
-        timer.Stop("");
+        timer.StopStep();
     });
 }
 

@@ -250,6 +250,11 @@ TEST_F(MmrfFhcMultiCplV8ClassTest, TheSecondCouplersCalibrateOnTheirTruthAndTheP
             }
         }
         EXPECT_EQ(LinesWith("Round 0,TX carkits " + std::to_string(kTxCarkit)), 1u);
+        for (const char* step : {"[Time] ArrangeCalibrationPlan: ",
+                                 "[Time] ExecuteCalibrationPlan(Ext): ",
+                                 "[Time] EvaluateCalibrationResult: "}) {
+            EXPECT_EQ(LinesWith(step), 1u) << step;
+        }
 
         // The phone holds what was written: fresh units read back equal the written ones.
         CCalDataHandlerV8 reader(*Dut().handle, Id(), 0);
