@@ -188,16 +188,17 @@ bool CRxCalibrationDataUnit::ReadDlFrequencyFromFile(TIniFile* ini, const std::s
                              ", ")
                     .c_str());
         }
-        if (m_nativeData) {
-            return ReduceToChannels(ini);
-        }
-        if (!CheckFrequencyListRange(section, kFrequencyKey, fromFile, "DL", "RX")) {
+        // An imported list is taken as it is.
+        if (!m_nativeData &&
+            !CheckFrequencyListRange(section, kFrequencyKey, fromFile, "DL", "RX")) {
             return false;
         }
+        // A configured frequency the list lacks is reported by its line only.
+        CheckCalFrequencyInFile(m_freqKhzList);
         if (!ReduceToChannels(ini)) {
             return false;
         }
-        if (IsRxSxOffsetCalData()) {
+        if (!m_nativeData && IsRxSxOffsetCalData()) {
             Sources().SetOffsetPathlossCriteria(m_unitIdx, m_subBandIdxList);
         }
         return true;

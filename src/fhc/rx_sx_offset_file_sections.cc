@@ -69,6 +69,9 @@ std::string CRxT1CalibrationDataUnit::SxOffsetSection(uint8_t path,
 
 bool CRxT1CalibrationDataUnit::CheckAnchorSplitBandInfo(TIniFile* ini,
                                                         std::vector<uint32_t>* list) {
+    if (!IsRxSxOffsetCalData()) {
+        return CRxCalibrationDataUnit::CheckAnchorSplitBandInfo(ini, list);
+    }
     return ReduceSplitBand(ini, list, &m_subBandIdxList, SectionOwner{m_ratIndex, m_calIdx});
 }
 

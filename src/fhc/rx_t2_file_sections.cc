@@ -293,6 +293,9 @@ void CRxT2CalibrationDataUnit::DumpRxdCalDataToFile(TIniFile* ini) const {
 
 bool CRxT2CalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t, uint8_t) {
     try {
+        if (LeavesSectionsToBaseRoute(Qualified("DumpCalibrationData2File").c_str())) {
+            return true;
+        }
         if (ini == nullptr) {
             FailLogged(3000, ErrorDetailNullPointer("ini"), "%s() no calibration-data file",
                        Qualified("DumpCalibrationData2File").c_str());

@@ -140,6 +140,17 @@ class Generation6Type1RxSources : public IRxDataUnitSources {
     }
     uint32_t GetGbgLpmCalcStepCount() override { return Type2Question(); }
     GbgGainStep GetGbgLpmCalcGainByStep(uint8_t) override { return Type2Question(); }
+    std::optional<std::vector<std::vector<uint32_t>>> GetRxCalFrequencyGroups(
+        bool type2, uint16_t calIndex) override {
+        const auto found = frequencyGroups.find({type2, calIndex});
+        if (found == frequencyGroups.end()) {
+            return std::nullopt;
+        }
+        return found->second;
+    }
+
+    // (type-2 attribute, calibration index) -> the configured frequency groups.
+    std::map<std::pair<bool, uint16_t>, std::vector<std::vector<uint32_t>>> frequencyGroups;
 };
 
 // The Rx answers of a generation-7 test: the routes LTE and NR share and the phone's V9r form
@@ -194,6 +205,12 @@ class Generation7RxSources : public IRxDataUnitSources {
     }
     uint32_t GetGbgLpmCalcStepCount() override { return Type2Question(); }
     GbgGainStep GetGbgLpmCalcGainByStep(uint8_t) override { return Type2Question(); }
+
+    // A generation-7 calibration index has no groups.
+    std::optional<std::vector<std::vector<uint32_t>>> GetRxCalFrequencyGroups(bool,
+                                                                              uint16_t) override {
+        return std::nullopt;
+    }
 
     // (RAT, calibration index) -> the other RAT's calibration index of a shared route.
     std::map<std::pair<uint32_t, uint16_t>, uint16_t> sharedCids;
