@@ -472,6 +472,9 @@ class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     // writes none: its reduced list and its gains' keys would overwrite the base route's.
     // True (logged under `method`) for an anchor unit, whose dump then writes nothing.
     bool LeavesSectionsToBaseRoute(const char* method) const;
+    // The line of a bypassed carkit's path of an offset route, whose calibrated combinations
+    // then hold the no-data mark 0x7FFF.
+    void LogOffsetRouteBypass(const std::string& method, uint8_t path) const;
     // The generation-6 (eLNA, iLNA) combinations the attribute calibrates in a power mode
     // (anchor ones for offset units), each with its key text "hpm G4HL,g1"; a naming index
     // without a name fails 3000.

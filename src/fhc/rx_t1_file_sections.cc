@@ -402,11 +402,7 @@ int CRxT1CalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t option) 
                 if (!bypassed[path]) {
                     continue;
                 }
-                Log(m_logHandle,
-                    "%s() anchor route bypass %s carkit, set pathloss 0x%x as cal data, "
-                    "unitIdx:%d, calIdx:%d, band:%d, fe:%d",
-                    name.c_str(), path == 0 ? "RXM" : "RXD", 0x7FFF, m_unitIdx, m_calIdx, m_band,
-                    m_feIdx);
+                LogOffsetRouteBypass(name, path);
                 SetDefaultDataInCal(&m_pathLoss[path], 0x7FFF);
             }
             return 0;

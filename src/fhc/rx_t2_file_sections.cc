@@ -351,11 +351,7 @@ int CRxT2CalibrationDataUnit::ReadInitialTables(TIniFile* ini) {
             const char* antenna = path == 0 ? "RXM" : "RXD";
             if (IsRxOffsetCalData()) {
                 if (bypassed[path]) {
-                    Log(m_logHandle,
-                        "%s() anchor route bypass %s carkit, set pathloss 0x%x as cal data, "
-                        "unitIdx:%d, calIdx:%d, band:%d, fe:%d",
-                        name.c_str(), antenna, kBypassedPathLoss, m_unitIdx, m_calIdx, m_band,
-                        m_feIdx);
+                    LogOffsetRouteBypass(name, path);
                     SetScDefaultDataInCal(&m_pathLoss[path], kBypassedPathLoss);
                     SetGbgDefaultDataInCal(&m_pathLoss[path], kBypassedPathLoss);
                 }

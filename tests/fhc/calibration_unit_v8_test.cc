@@ -12,6 +12,7 @@
 #include "caldata/cal_data_handler_v8.h"
 #include "calibration_plan_test_support.h"
 #include "calibration_unit_test_support.h"
+#include "data_unit_test_support.h"
 #include "fhc/calibration_delegator.h"
 #include "fhc/calibration_plan_arrangement.h"
 #include "fhc/calibration_unit.h"
@@ -212,19 +213,14 @@ TEST_F(CalibrationUnitV8Test, AnAnchorRouteOfASplitBandWritesOneRecordPerSubBand
     auto& anchor = static_cast<CRxT1CalibrationDataUnit&>(*handler.Units()[0]);
 
     testing_support::TemporaryFolder folder;
-    const std::string path = folder.File("calibration.ini");
-    {
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        const std::string text =
-            "[LTE BAND1 CID40 RX loss]\n"
-            "DL Frequency(1KHz)=2112500,2117500,2120000,2127500,2132500,2142500,2147500,"
-            "2152500,2157500,2167500\n"
-            "[LTE BAND1 CID40 RXD loss]\nCalibration Idx=40\n";
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-    }
-    TIniFile ini(path.c_str());
-    ASSERT_EQ(anchor.ReadInitialDataFromFile(&ini, 0, 0), 0) << anchor.m_status.GetStatusText();
+    const auto ini = fhc_testing::WrittenIniFile(
+        folder.File("calibration.ini"),
+        "[LTE BAND1 CID40 RX loss]\n"
+        "DL Frequency(1KHz)=2112500,2117500,2120000,2127500,2132500,2142500,2147500,2152500,"
+        "2157500,2167500\n"
+        "[LTE BAND1 CID40 RXD loss]\nCalibration Idx=40\n");
+    ASSERT_EQ(anchor.ReadInitialDataFromFile(ini.get(), 0, 0), 0)
+        << anchor.m_status.GetStatusText();
     const std::vector<uint32_t> anchors = {2112500, 2117500, 2127500, 2132500,
                                            2142500, 2147500, 2157500, 2167500};
     ASSERT_EQ(anchor.m_freqKhzList, anchors);

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,10 +17,19 @@
 
 #include "fhc/rx_data_unit_sources.h"
 #include "fhc/tx_data_unit_sources.h"
+#include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
 
 namespace QUORCalibrationLibrary {
 namespace fhc_testing {
+
+// A calibration-data file of the given text at `path`, loaded as a unit finds it.
+inline std::unique_ptr<TIniFile> WrittenIniFile(const std::string& path, const std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    return std::make_unique<TIniFile>(path.c_str());
+}
 
 // Power differences within +-12 dB; no back-off when the phone applies its own.
 class TxTestSources final : public ITxDataUnitSources {

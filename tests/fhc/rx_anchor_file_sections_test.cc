@@ -79,11 +79,7 @@ class AnchorSources final : public fhc_testing::Generation6Type1RxSources {
 class RxAnchorFileTest : public ::testing::Test {
   protected:
     std::unique_ptr<TIniFile> File(const std::string& name, const std::string& text) {
-        const std::string path = folder.File(name);
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::fclose(file);
-        return std::make_unique<TIniFile>(path.c_str());
+        return fhc_testing::WrittenIniFile(folder.File(name), text);
     }
     std::string Text(const std::string& name) {
         std::FILE* file = std::fopen(folder.File(name).c_str(), "rb");
