@@ -1,5 +1,7 @@
 #include "bench/dynamic_profile.h"
 
+#include <algorithm>
+
 #include "bench/bench.h"
 #include "bench/mmrf_truth_draw.h"
 #include "platform/quor_core_dynamic_records.h"
@@ -19,6 +21,8 @@ constexpr std::size_t kMmrfDynamicQueryV9 = 78;
 constexpr std::size_t kMmrfPdGearExtension = 85;
 constexpr std::size_t kMmrfAtcV2 = 88;
 constexpr std::size_t kMmrfExtraBandInfo = 109;
+constexpr std::size_t kMmrfSplitBandInfo = 72;
+constexpr std::uint32_t kDornRxType1SplitBands = 25;
 constexpr std::size_t kLteGeneration = 22;
 constexpr std::size_t kLteDpdSupport = 14;
 
@@ -305,6 +309,25 @@ void UseElvaNrRoutes(int handle) {
     nr.generation = 3;
     capability::Describe(handle, nr);
     UseProfilePhone(Bench::Instance(), handle, 7, profile);
+}
+
+void UseDornSplitBands(int handle, const std::vector<std::pair<uint32_t, uint32_t>>& subbands) {
+    MMTST_SPLIT_BAND_INFO_T row{};
+    row.band = 1;
+    row.calIndex = 40;
+    row.subbandCount = static_cast<int16_t>(std::min<std::size_t>(subbands.size(), 10));
+    for (std::size_t k = 0; k < subbands.size() && k < 10; ++k) {
+        row.subbands[k][0] = subbands[k].first;
+        row.subbands[k][1] = subbands[k].second;
+    }
+    DynamicProfile profile = Profile(handle);
+    Rows& rows = profile.lists[0][kDornRxType1SplitBands];
+    rows.clear();
+    Append(&rows, row);
+    SetProfile(handle, profile);
+    capability::CapabilityProfile capability = capability::Profile(handle);
+    capability.mmrf[capability::kMmrfFirstItem + kMmrfSplitBandInfo] = capability::Capable(0);
+    capability::SetProfile(handle, capability);
 }
 
 void SetCalDataTypeMap(int handle, uint32_t rat,

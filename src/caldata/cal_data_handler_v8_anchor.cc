@@ -78,17 +78,8 @@ std::vector<std::vector<uint32_t>> CCalDataHandlerV8::AnchorSplitBands(uint32_t 
     if (m_calibrationUnit == nullptr) {
         return {};
     }
-    const SplitBandMap* map = nullptr;
-    if (type == CAL_DATA_RX_TYPE1_ANCHOR && !m_calibrationUnit->RxAttributes().empty()) {
-        map = &m_calibrationUnit->RxAttributes().front().m_splitBand;
-    } else if (type == CAL_DATA_RX_TYPE2_ANCHOR && !m_calibrationUnit->GbgAttributes().empty()) {
-        map = &m_calibrationUnit->GbgAttributes().front().m_splitBand;
-    }
-    if (map == nullptr) {
-        return {};
-    }
-    const auto found = map->find(calIdx);
-    return found == map->end() ? std::vector<std::vector<uint32_t>>{} : found->second;
+    return m_calibrationUnit->GetSplitBands(type == CAL_DATA_RX_TYPE2_ANCHOR, calIdx)
+        .value_or(std::vector<std::vector<uint32_t>>{});
 }
 
 uint16_t CCalDataHandlerV8::AnchorStepCount(const char* method, const char* field,

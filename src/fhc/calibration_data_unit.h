@@ -405,6 +405,15 @@ class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     bool ReadDlFrequencyFromFile(TIniFile* ini, const std::string& section, uint32_t option);
     bool ReadTemperatureOffsetFromFile(TIniFile* ini, const std::string& section);
     void WriteTemperatureOffsetToFile(TIniFile* ini, const std::string& section) const;
+    // A base route's list holds every configured calibration frequency of its calibration
+    // index (true for the other kinds and for an index without groups); a missing one is
+    // logged and answers false.
+    bool CheckCalFrequencyInFile(const std::vector<uint32_t>& frequencies) const;
+    // An offset unit's list reduced to what it calibrates: an anchor route to the frequencies
+    // of its index's groups in their order (each must be in the list), or without groups to
+    // its first and last frequency; the SX-offset routes to their channels. False, the list
+    // unchanged, when the reduction cannot be made; true for the other kinds.
+    virtual bool CheckAnchorSplitBandInfo(TIniFile* ini, std::vector<uint32_t>* frequencies);
     // "Self-k Used Key": the RF route list, which must hold an entry (3000 otherwise).
     void WriteSelfKUsedKeyToFile(TIniFile* ini, const std::string& section,
                                  const char* method) const;
@@ -454,8 +463,18 @@ class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     IRxDataUnitSources& Sources() const;
     // The dumps' line naming the unit and the RAT and calibration index its section takes.
     void LogDumpUnitLine(const char* method, const SectionOwner& owner) const;
-    // An offset unit's frequency list reduced to its channels; no reduction by default.
-    virtual bool ReduceToChannels(TIniFile*) { return true; }
+    // The unit's own list reduced (CheckAnchorSplitBandInfo); a refusal is logged and sets
+    // 3000 naming the list's reader.
+    bool ReduceToChannels(TIniFile* ini);
+    // The anchor routes' reduction of a list (true, unchanged, for the other kinds).
+    bool ReduceToAnchorFrequencies(std::vector<uint32_t>* frequencies) const;
+    // An anchor route reads the sections of the base route of its calibration index and
+    // writes none: its reduced list and its gains' keys would overwrite the base route's.
+    // True (logged under `method`) for an anchor unit, whose dump then writes nothing.
+    bool LeavesSectionsToBaseRoute(const char* method) const;
+    // The line of a bypassed carkit's path of an offset route, whose calibrated combinations
+    // then hold the no-data mark 0x7FFF.
+    void LogOffsetRouteBypass(const std::string& method, uint8_t path) const;
     // The generation-6 (eLNA, iLNA) combinations the attribute calibrates in a power mode
     // (anchor ones for offset units), each with its key text "hpm G4HL,g1"; a naming index
     // without a name fails 3000.
@@ -746,7 +765,7 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     // sections, and the reduction of the file's frequency list to their channels.
     std::string SxOffsetSection(uint8_t path) const;
     std::string SxOffsetSection(uint8_t path, const SectionOwner& owner) const;
-    bool CheckAnchorSplitBandInfo(TIniFile* ini, std::vector<uint32_t>* frequencies);
+    bool CheckAnchorSplitBandInfo(TIniFile* ini, std::vector<uint32_t>* frequencies) override;
     // The reduction itself, into `subBands`, an imported unit's channels read from the
     // SX-offset section of `owner`.
     bool ReduceSplitBand(TIniFile* ini, std::vector<uint32_t>* frequencies,
@@ -783,8 +802,9 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     // The initial read itself; ReadInitialDataFromFile restores the unit when it fails (but
     // for a TAS unit's partial read, which keeps the carkits it found).
     virtual int ReadInitialTables(TIniFile* ini, uint32_t option);
-    // An SX-offset unit's list reduced to its channels (true for any other unit).
-    bool ReduceToChannels(TIniFile* ini) override;
+    // Generation 6: every calibrated combination of every frequency of a table set to `value`
+    // (a bypassed anchor path's no-data mark).
+    void SetDefaultDataInCal(RxPathLossTable* table, int16_t value) const;
     // An SX-offset unit's path losses: the bypassed path's 0x7FFF, the file's (bypassed or
     // native) from its sections.
     int ReadSxOffsetTables(TIniFile* ini);

@@ -941,6 +941,24 @@ void CCalibrationUnit::GetSplitBandInfo(uint32_t calDataType, SplitBandMap* map)
     AddSplitBands(records, map);
 }
 
+std::optional<std::vector<std::vector<uint32_t>>> CCalibrationUnit::GetSplitBands(
+    bool type2, uint16_t calIdx) const {
+    const SplitBandMap* map = nullptr;
+    if (!type2 && !m_rxAttributes.empty()) {
+        map = &m_rxAttributes.front().m_splitBand;
+    } else if (type2 && !m_gbgAttributes.empty()) {
+        map = &m_gbgAttributes.front().m_splitBand;
+    }
+    if (map == nullptr) {
+        return std::nullopt;
+    }
+    const auto found = map->find(calIdx);
+    if (found == map->end()) {
+        return std::nullopt;
+    }
+    return found->second;
+}
+
 void CCalibrationUnit::InitRxSplitBand() {
     Log(m_logHandle, "%s(): start",
         Qualified(m_generation == 6 ? "InitRxSplitBandV8" : "InitRxSplitBandV9").c_str());

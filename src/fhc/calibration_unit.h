@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -70,6 +71,10 @@ class CCalibrationUnit {
     void UpdateCrossRatShareTable(bool isTas);
     bool GetCrossRatShareCalIdx(bool fromNr, uint16_t* calIdx) const;
     void GetSplitBandInfo(uint32_t calDataType, SplitBandMap* map);
+    // The split bands of a calibration index as the first Rx attribute (type 1) or the first
+    // GBG attribute (type 2) holds them; none when the index has no entry there.
+    std::optional<std::vector<std::vector<uint32_t>>> GetSplitBands(bool type2,
+                                                                    uint16_t calIdx) const;
     const std::map<uint16_t, uint16_t>& LteToNrCalIdx() const { return m_lteToNrCalIdx; }
     const std::map<uint16_t, uint16_t>& NrToLteCalIdx() const { return m_nrToLteCalIdx; }
     const std::map<uint16_t, uint16_t>& LteToNrVerifyIdx() const { return m_lteToNrVerifyIdx; }

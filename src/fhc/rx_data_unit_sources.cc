@@ -158,6 +158,11 @@ uint32_t RxDataUnitSources::GetRxCentralFreq(uint16_t band, uint16_t calIndex) {
     return m_delegator.GetRxCentralFreq(band, calIndex);
 }
 
+std::optional<std::vector<std::vector<uint32_t>>> RxDataUnitSources::GetRxCalFrequencyGroups(
+    bool type2, uint16_t calIndex) {
+    return m_calibrationUnit.GetSplitBands(type2, calIndex);
+}
+
 bool RxDataUnitSources::GetRxCbChannelFreq(uint16_t band, uint32_t* first, uint32_t* second) {
     return m_delegator.GetRxCbFrequency(band, first, second);
 }

@@ -91,6 +91,11 @@ class IRxDataUnitSources {
     // The sub-band positions an offset route's path-loss limits follow.
     virtual void SetOffsetPathlossCriteria(uint16_t unitIndex,
                                            const std::vector<uint8_t>& subBands) = 0;
+    // The configured calibration frequencies of a calibration index, in groups: the split
+    // bands its route has in the type-1 (type2 false) or type-2 attribute; none when the index
+    // has none.
+    virtual std::optional<std::vector<std::vector<uint32_t>>> GetRxCalFrequencyGroups(
+        bool type2, uint16_t calIndex) = 0;
 };
 
 class RxDataUnitSources final : public IRxDataUnitSources {
@@ -136,6 +141,8 @@ class RxDataUnitSources final : public IRxDataUnitSources {
     bool GetRxCbChannelFreq(uint16_t band, uint32_t* first, uint32_t* second) override;
     void SetOffsetPathlossCriteria(uint16_t unitIndex,
                                    const std::vector<uint8_t>& subBands) override;
+    std::optional<std::vector<std::vector<uint32_t>>> GetRxCalFrequencyGroups(
+        bool type2, uint16_t calIndex) override;
 
   private:
     IItemHandle& m_handle;

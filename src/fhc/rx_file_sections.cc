@@ -59,6 +59,13 @@ void CRxCalibrationDataUnit::WriteTemperatureOffsetToFile(TIniFile* ini,
     rx_file::WriteScaled(ini, section, kTemperatureKey, values, name);
 }
 
+void CRxCalibrationDataUnit::LogOffsetRouteBypass(const std::string& method, uint8_t path) const {
+    Log(m_logHandle,
+        "%s() anchor route bypass %s carkit, set pathloss 0x%x as cal data, unitIdx:%d, "
+        "calIdx:%d, band:%d, fe:%d",
+        method.c_str(), path == 0 ? "RXM" : "RXD", 0x7FFF, m_unitIdx, m_calIdx, m_band, m_feIdx);
+}
+
 bool CRxCalibrationDataUnit::TellRouteFrequencies(const std::string& method) {
     if (!Sources().SetRxFreqList(m_calDataType, m_calIdx, m_unitIdx, m_freqKhzList)) {
         LogError(m_logHandle,
@@ -188,16 +195,17 @@ bool CRxCalibrationDataUnit::ReadDlFrequencyFromFile(TIniFile* ini, const std::s
                              ", ")
                     .c_str());
         }
-        if (m_nativeData) {
-            return ReduceToChannels(ini);
-        }
-        if (!CheckFrequencyListRange(section, kFrequencyKey, fromFile, "DL", "RX")) {
+        // An imported list is taken as it is.
+        if (!m_nativeData &&
+            !CheckFrequencyListRange(section, kFrequencyKey, fromFile, "DL", "RX")) {
             return false;
         }
+        // A configured frequency the list lacks is reported by its line only.
+        CheckCalFrequencyInFile(m_freqKhzList);
         if (!ReduceToChannels(ini)) {
             return false;
         }
-        if (IsRxSxOffsetCalData()) {
+        if (!m_nativeData && IsRxSxOffsetCalData()) {
             Sources().SetOffsetPathlossCriteria(m_unitIdx, m_subBandIdxList);
         }
         return true;

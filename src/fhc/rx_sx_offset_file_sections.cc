@@ -69,6 +69,9 @@ std::string CRxT1CalibrationDataUnit::SxOffsetSection(uint8_t path,
 
 bool CRxT1CalibrationDataUnit::CheckAnchorSplitBandInfo(TIniFile* ini,
                                                         std::vector<uint32_t>* list) {
+    if (!IsRxSxOffsetCalData()) {
+        return CRxCalibrationDataUnit::CheckAnchorSplitBandInfo(ini, list);
+    }
     return ReduceSplitBand(ini, list, &m_subBandIdxList, SectionOwner{m_ratIndex, m_calIdx});
 }
 
@@ -311,10 +314,7 @@ int CRxT1CalibrationDataUnit::ReadSxOffsetTables(TIniFile* ini) {
             continue;
         }
         // A bypassed carkit is never measured: every calibrated step holds the no-data mark.
-        Log(m_logHandle,
-            "%s() anchor route bypass %s carkit, set pathloss 0x%x as cal data, unitIdx:%d, "
-            "calIdx:%d, band:%d, fe:%d",
-            name.c_str(), path == 0 ? "RXM" : "RXD", 0x7FFF, m_unitIdx, m_calIdx, m_band, m_feIdx);
+        LogOffsetRouteBypass(name, path);
         for (uint8_t mode = 0; mode < kRxPowerModeCount; ++mode) {
             const uint32_t steps = Sources().GetScGainStepCount(true, mode, attrIdx);
             for (uint32_t s = 0; s < steps && s <= 0xFF; ++s) {

@@ -181,9 +181,8 @@ void CRxT1CalibrationDataUnit::DumpRxdBaseCalDataToFile(TIniFile* ini, uint32_t 
 
 bool CRxT1CalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t option, uint8_t) {
     try {
-        if (m_calDataType != CAL_DATA_RX_TYPE1 && !IsRxSxOffsetCalData()) {
-            // The anchor forms have no file form in this build.
-            return CBaseCalibrationDataUnit::DumpCalibrationData2File(ini, option, 0);
+        if (LeavesSectionsToBaseRoute(Qualified("DumpCalibrationData2File").c_str())) {
+            return true;
         }
         if (ini == nullptr) {
             FailLogged(3000, ErrorDetailNullPointer("ini"), "%s() no calibration-data file",
@@ -208,15 +207,6 @@ bool CRxT1CalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t 
         m_status = status;
         throw;
     }
-}
-
-bool CRxT1CalibrationDataUnit::ReduceToChannels(TIniFile* ini) {
-    if (!IsRxSxOffsetCalData() || CheckAnchorSplitBandInfo(ini, &m_freqKhzList)) {
-        return true;
-    }
-    LogError(m_logHandle, "Check Anchor split band info fail.");
-    m_status.SetError(3000, Qualified("ReadDlFrequencyFromFile").c_str());
-    return false;
 }
 
 std::string CRxT1CalibrationDataUnit::CrossRatShareSection(const SectionOwner& owner) const {
@@ -247,7 +237,9 @@ bool CRxT1CalibrationDataUnit::ReadDlFrequencyFromFileForCrossRatShare(TIniFile*
     }
     // A share check asks about the other RAT's route: the unit's own channels stay.
     std::vector<uint8_t> subBands;
-    if (!ReduceSplitBand(ini, out, &subBands, owner)) {
+    const bool reduced = IsRxSxOffsetCalData() ? ReduceSplitBand(ini, out, &subBands, owner)
+                                               : ReduceToAnchorFrequencies(out);
+    if (!reduced) {
         LogError(m_logHandle, "%s() Check Anchor split band info fail.", name.c_str());
         return false;
     }
@@ -345,9 +337,6 @@ int CRxT1CalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t option) 
             FailLogged(3000, ErrorDetailNullPointer("ini"), "%s() no calibration-data file",
                        name.c_str());
         }
-        if (m_calDataType != CAL_DATA_RX_TYPE1 && !IsRxSxOffsetCalData()) {
-            return CBaseCalibrationDataUnit::ReadInitialDataFromFile(ini, option, 0);
-        }
         const std::string calMain = RxSection(0, false);
         const std::string calDiv = RxSection(1, false);
         const auto missing = [&](const char* what, const std::string& section) {
@@ -404,6 +393,19 @@ int CRxT1CalibrationDataUnit::ReadInitialTables(TIniFile* ini, uint32_t option) 
         };
         if (IsRxSxOffsetCalData()) {
             return ReadSxOffsetTables(ini);
+        }
+        if (IsRxOffsetCalData()) {
+            // An anchor route measures its path losses; a bypassed carkit's path is never
+            // measured and holds the no-data mark in every calibrated combination.
+            const bool bypassed[2] = {m_bypassRxmCal, m_bypassRxdCal};
+            for (uint8_t path = 0; path < 2; ++path) {
+                if (!bypassed[path]) {
+                    continue;
+                }
+                LogOffsetRouteBypass(name, path);
+                SetDefaultDataInCal(&m_pathLoss[path], 0x7FFF);
+            }
+            return 0;
         }
         if (m_bypassRxmCal || IsReadCalSection(option)) {
             logPath("RXM");

@@ -293,6 +293,9 @@ void CRxT2CalibrationDataUnit::DumpRxdCalDataToFile(TIniFile* ini) const {
 
 bool CRxT2CalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t, uint8_t) {
     try {
+        if (LeavesSectionsToBaseRoute(Qualified("DumpCalibrationData2File").c_str())) {
+            return true;
+        }
         if (ini == nullptr) {
             FailLogged(3000, ErrorDetailNullPointer("ini"), "%s() no calibration-data file",
                        Qualified("DumpCalibrationData2File").c_str());
@@ -348,11 +351,7 @@ int CRxT2CalibrationDataUnit::ReadInitialTables(TIniFile* ini) {
             const char* antenna = path == 0 ? "RXM" : "RXD";
             if (IsRxOffsetCalData()) {
                 if (bypassed[path]) {
-                    Log(m_logHandle,
-                        "%s() anchor route bypass %s carkit, set pathloss 0x%x as cal data, "
-                        "unitIdx:%d, calIdx:%d, band:%d, fe:%d",
-                        name.c_str(), antenna, kBypassedPathLoss, m_unitIdx, m_calIdx, m_band,
-                        m_feIdx);
+                    LogOffsetRouteBypass(name, path);
                     SetScDefaultDataInCal(&m_pathLoss[path], kBypassedPathLoss);
                     SetGbgDefaultDataInCal(&m_pathLoss[path], kBypassedPathLoss);
                 }

@@ -9,11 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "caldata/cal_data_handler_v8.h"
 #include "calibration_plan_test_support.h"
 #include "calibration_unit_test_support.h"
+#include "data_unit_test_support.h"
+#include "fhc/calibration_delegator.h"
 #include "fhc/calibration_plan_arrangement.h"
 #include "fhc/calibration_unit.h"
+#include "handle/handle_test_support.h"
+#include "platform/quor_core_mmrf_caldata_v8_records.h"
 #include "quorsim/control.h"
+#include "quorsim/dynamic.h"
+#include "quorsim/mmrf_caldata_v8.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -162,6 +169,102 @@ TEST_F(CalibrationUnitV8Test, SxEntriesBandwidthsAndTypeTwoUnitsAreNumberedInOrd
     EXPECT_EQ(t2->RouteKey().nvramBlockCount, 6);
     EXPECT_EQ(LinesWith("Add TX unit LTE Band: 1, CalIndex: 30, FE Unit: 11, sxListIndex = 1"), 3u);
     EXPECT_EQ(LinesWith("Add Rx T2 unit Type: Anchor, LTE Band: 1, CalIndex: 50"), 5u);
+}
+
+// The phone splits band 1: its split-band rows give calibration index 40 four sub-bands, which
+// the route table keeps for the index's routes. The anchor route of that index (its second
+// entry) reads the base route's frequency list from the calibration-data file reduced to the
+// sub-bands' frequencies, and its write sends one record per sub-band, in one request, each
+// with that sub-band's frequencies and the anchor step's path losses there; the phone holds
+// the two records as sent.
+TEST_F(CalibrationUnitV8Test, AnAnchorRouteOfASplitBandWritesOneRecordPerSubBand) {
+    Describe();
+    // Four sub-bands: the route's eight anchor frequencies are more than one record holds.
+    const std::vector<std::pair<uint32_t, uint32_t>> subbands = {
+        {2112500, 2117500}, {2127500, 2132500}, {2142500, 2147500}, {2157500, 2167500}};
+    quorsim::dynamic::UseDornSplitBands(Id(), subbands);
+    auto table = Build();
+    table->InitRouteTable(true, true, false, false);
+    const auto splits = table->GetSplitBands(false, 40);
+    ASSERT_TRUE(splits.has_value());
+    ASSERT_EQ(splits->size(), subbands.size());
+    for (size_t k = 0; k < subbands.size(); ++k) {
+        EXPECT_EQ((*splits)[k], (std::vector<uint32_t>{subbands[k].first, subbands[k].second}));
+    }
+    EXPECT_FALSE(table->GetSplitBands(true, 40).has_value());
+    CBasicCalibrationUnit* anchorRoute = nullptr;
+    for (CBasicCalibrationUnit* unit : table->Units()) {
+        if (unit->RouteKey().type == CAL_DATA_RX_TYPE1_ANCHOR && unit->RouteKey().calIndex == 40) {
+            anchorRoute = unit;
+        }
+    }
+    ASSERT_NE(anchorRoute, nullptr);
+
+    CCalibrationDelegator delegator(Handle(), Handle().GetHandleId(), 0);
+    delegator.SetErrorStatus(&status_);
+    delegator.SetModemGeneration(6);
+    delegator.AssignCalibrationBands(0, {1});
+    CCalDataHandlerV8 handler(Handle(), Handle().GetHandleId(), 0);
+    handler.SetErrorStatus(&status_);
+    handler.SetDelegator(&delegator);
+    handler.SetCalibrationUnit(table.get());
+    ASSERT_TRUE(handler.InitialRouteList({anchorRoute}));
+    ASSERT_EQ(handler.Units().size(), 1u);
+    auto& anchor = static_cast<CRxT1CalibrationDataUnit&>(*handler.Units()[0]);
+
+    testing_support::TemporaryFolder folder;
+    const auto ini = fhc_testing::WrittenIniFile(
+        folder.File("calibration.ini"),
+        "[LTE BAND1 CID40 RX loss]\n"
+        "DL Frequency(1KHz)=2112500,2117500,2120000,2127500,2132500,2142500,2147500,2152500,"
+        "2157500,2167500\n"
+        "[LTE BAND1 CID40 RXD loss]\nCalibration Idx=40\n");
+    ASSERT_EQ(anchor.ReadInitialDataFromFile(ini.get(), 0, 0), 0)
+        << anchor.m_status.GetStatusText();
+    const std::vector<uint32_t> anchors = {2112500, 2117500, 2127500, 2132500,
+                                           2142500, 2147500, 2157500, 2167500};
+    ASSERT_EQ(anchor.m_freqKhzList, anchors);
+    // What the evaluation would store for the anchor step, HPM (eLNA 2, iLNA 1), per path.
+    const auto loss = [](size_t position, int antenna) {
+        return static_cast<int16_t>(-1900 - 37 * static_cast<int>(position) - 320 * antenna);
+    };
+    for (uint8_t antenna = 0; antenna < 2; ++antenna) {
+        for (uint8_t f = 0; f < anchors.size(); ++f) {
+            anchor.SetScPathLoss(&anchor.m_pathLoss[antenna], 0, f, 2, 1, loss(f, antenna));
+        }
+    }
+    anchor.ResetReadWriteNvramDoneFlag(false);
+    ASSERT_NO_THROW(handler.WriteNvramAnchorCalData(CAL_DATA_RX_TYPE1_ANCHOR))
+        << status_.GetStatusText();
+
+    namespace v8 = quorsim::mmrf_caldata_v8;
+    const std::vector<v8::AnchorRequest> requests = v8::AnchorRequests(Id());
+    ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].type, 1);
+    EXPECT_EQ(requests[0].calIndexes, (std::vector<uint16_t>{40, 40, 40, 40}));
+    EXPECT_EQ(requests[0].stepCounts, (std::vector<uint16_t>{1, 0}));
+    const auto held = v8::HeldAnchorRecords(Id(), 0, 1, 40);
+    ASSERT_EQ(held.size(), subbands.size());
+    for (size_t k = 0; k < held.size(); ++k) {
+        SCOPED_TRACE(k);
+        MmrfRxType1AnchorRecordV8 record;
+        ASSERT_EQ(held[k].size(), sizeof record);
+        std::memcpy(&record, held[k].data(), sizeof record);
+        EXPECT_EQ(record.band, 1u);
+        EXPECT_EQ(record.calIdx, 40u);
+        ASSERT_EQ(record.frequencyCount, 2u);
+        const uint32_t frequencies[2] = {subbands[k].first, subbands[k].second};
+        for (uint8_t f = 0; f < 2; ++f) {
+            EXPECT_EQ(record.item[f].frequencyKhz, frequencies[f]);
+            for (int antenna = 0; antenna < 2; ++antenna) {
+                const MmrfRxAnchorEntryV8& entry = record.item[f].entry[0][0][antenna];
+                EXPECT_EQ(entry.pathLoss, loss(2 * k + f, antenna));
+                EXPECT_EQ(entry.gainName[0], 2);
+                EXPECT_EQ(entry.gainName[1], 1);
+            }
+        }
+    }
+    EXPECT_TRUE(anchor.IsAllReadWriteNvramDone());
 }
 
 TEST_F(CalibrationUnitV8Test, TheAttributeHoldsTheStepsAnchorsAndDerivedGains) {

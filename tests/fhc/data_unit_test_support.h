@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -14,10 +17,19 @@
 
 #include "fhc/rx_data_unit_sources.h"
 #include "fhc/tx_data_unit_sources.h"
+#include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
 
 namespace QUORCalibrationLibrary {
 namespace fhc_testing {
+
+// A calibration-data file of the given text at `path`, loaded as a unit finds it.
+inline std::unique_ptr<TIniFile> WrittenIniFile(const std::string& path, const std::string& text) {
+    std::FILE* file = std::fopen(path.c_str(), "wb");
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::fclose(file);
+    return std::make_unique<TIniFile>(path.c_str());
+}
 
 // Power differences within +-12 dB; no back-off when the phone applies its own.
 class TxTestSources final : public ITxDataUnitSources {
@@ -140,6 +152,17 @@ class Generation6Type1RxSources : public IRxDataUnitSources {
     }
     uint32_t GetGbgLpmCalcStepCount() override { return Type2Question(); }
     GbgGainStep GetGbgLpmCalcGainByStep(uint8_t) override { return Type2Question(); }
+    std::optional<std::vector<std::vector<uint32_t>>> GetRxCalFrequencyGroups(
+        bool type2, uint16_t calIndex) override {
+        const auto found = frequencyGroups.find({type2, calIndex});
+        if (found == frequencyGroups.end()) {
+            return std::nullopt;
+        }
+        return found->second;
+    }
+
+    // (type-2 attribute, calibration index) -> the configured frequency groups.
+    std::map<std::pair<bool, uint16_t>, std::vector<std::vector<uint32_t>>> frequencyGroups;
 };
 
 // The Rx answers of a generation-7 test: the routes LTE and NR share and the phone's V9r form
@@ -194,6 +217,12 @@ class Generation7RxSources : public IRxDataUnitSources {
     }
     uint32_t GetGbgLpmCalcStepCount() override { return Type2Question(); }
     GbgGainStep GetGbgLpmCalcGainByStep(uint8_t) override { return Type2Question(); }
+
+    // A generation-7 calibration index has no groups.
+    std::optional<std::vector<std::vector<uint32_t>>> GetRxCalFrequencyGroups(bool,
+                                                                              uint16_t) override {
+        return std::nullopt;
+    }
 
     // (RAT, calibration index) -> the other RAT's calibration index of a shared route.
     std::map<std::pair<uint32_t, uint16_t>, uint16_t> sharedCids;

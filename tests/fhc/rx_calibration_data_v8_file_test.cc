@@ -375,7 +375,8 @@ TEST_F(RxV8FileTest, ATypeTwoDumpImportsIntoAFreshUnitAsTheSameTables) {
 }
 
 // A calibration reads a bypassed base path from the file and leaves the other path zero; a
-// bypassed anchor path is marked 0x7FFF in every calibrated combination and read from nowhere.
+// bypassed anchor path is marked 0x7FFF in every calibrated combination and read from nowhere,
+// at the two frequencies an anchor route without split bands keeps (the list's ends).
 TEST_F(RxV8FileTest, ATypeTwoCalibrationReadsTheBypassedPathAndMarksABypassedAnchor) {
     CRxT2CalibrationDataUnit source = Type2();
     Fill(&source);
@@ -393,7 +394,9 @@ TEST_F(RxV8FileTest, ATypeTwoCalibrationReadsTheBypassedPathAndMarksABypassedAnc
     anchor.m_bypassRxmCal = true;
     ASSERT_EQ(anchor.ReadInitialDataFromFile(file.get(), 0, 0), 0);
     EXPECT_TRUE(sources.anchorAsked);
-    for (uint8_t f = 0; f < 3; ++f) {
+    EXPECT_EQ(anchor.m_freqKhzList,
+              (std::vector<uint32_t>{kFrequencies.front(), kFrequencies.back()}));
+    for (uint8_t f = 0; f < 2; ++f) {
         EXPECT_EQ(anchor.GetScPathLoss(anchor.m_pathLoss[0], 1, f, 1, 7, 2), 0x7FFF);
         EXPECT_EQ(anchor.GetGbgPathLoss(anchor.m_pathLoss[0], 0, f, 0, 7, 1, 2), 0x7FFF);
         EXPECT_EQ(anchor.GetScPathLoss(anchor.m_pathLoss[0], 0, f, 0, 8, 0), 0);

@@ -107,6 +107,10 @@ class T2Sources final : public IRxDataUnitSources {
     std::optional<uint16_t> GetCrossShareCalIdx(uint32_t, uint16_t) override {
         return std::nullopt;
     }
+    std::optional<std::vector<std::vector<uint32_t>>> GetRxCalFrequencyGroups(bool,
+                                                                              uint16_t) override {
+        return std::nullopt;
+    }
     bool IsV9rCapable() override { return false; }
     uint8_t GetModemGeneration() override { return 6; }
     std::optional<uint8_t> GetDefaultCarkit(bool, uint16_t) override { return std::nullopt; }

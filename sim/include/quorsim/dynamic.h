@@ -68,6 +68,11 @@ void UseElvaPhone(int handle);
 // (the V9 interface); the truth record gets the routes (drawn from the phone's seed, the LTE
 // ones unchanged).
 void UseElvaNrRoutes(int handle);
+// The V8-interface phone's band 1 split (after UseDornPhone): the type-1 split-band rows
+// (query 25) give calibration index 40, whose second entry is an anchor route, these
+// sub-bands (kHz), and the MMRF capability announces the rows.
+void UseDornSplitBands(int handle,
+                       const std::vector<std::pair<std::uint32_t, std::uint32_t>>& subbands);
 
 }  // namespace dynamic
 }  // namespace quorsim
