@@ -45,9 +45,8 @@ double RxLossDb(const MmrfRxRouteTruth& route, int path, int powerMode, int nvIn
 std::optional<std::size_t> StoredSlot(const MmrfRxRouteTruth& route, int powerMode, int nvIndex) {
     const std::vector<int>& calibrated = route.calibratedNvIndexes[powerMode == 0 ? 0 : 1];
     if (calibrated.empty()) {
-        return nvIndex >= 0 && nvIndex < kMmrfGainSteps
-                   ? std::optional<std::size_t>(static_cast<std::size_t>(nvIndex))
-                   : std::nullopt;
+        return nvIndex >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(nvIndex))
+                            : std::nullopt;
     }
     const auto found = std::find(calibrated.begin(), calibrated.end(), nvIndex);
     if (found == calibrated.end()) {

@@ -219,8 +219,13 @@ class RxT2DataUnitTest : public quorsim_test::BenchTest {
     }
 
     // Every measured SC and GBG path loss of the unit is the route's truth within
-    // `perReading` dB, every derived one (three readings) within three times that.
-    void ExpectTruth(const CRxT2CalibrationDataUnit& unit, double perReading) const {
+    // `perReading` dB, every derived one (H - (H_ref - L_ref): three readings) within three
+    // times that; with level noise of `noiseDb` (sigma) a reading may stray 4 sigma more, a
+    // derived row, whose three noises add, 4 sigma times the root of three.
+    void ExpectTruth(const CRxT2CalibrationDataUnit& unit, double perReading,
+                     double noiseDb = 0.0) const {
+        const double measured = perReading + 4 * noiseDb;
+        const double derivedTolerance = 3 * perReading + 4 * noiseDb * std::sqrt(3.0);
         for (uint8_t f = 0; f < kFrequenciesKhz.size(); ++f) {
             for (uint8_t path = 0; path < 2; ++path) {
                 for (uint8_t mode = 0; mode < 2; ++mode) {
@@ -234,7 +239,7 @@ class RxT2DataUnitTest : public quorsim_test::BenchTest {
                                                            gain.b0, gain.b1) *
                                             kLsb,
                                         ScTruth(p, path, mode, state, f),
-                                        (derived ? 3 : 1) * perReading)
+                                        derived ? derivedTolerance : measured)
                                 << "SC path " << int(p) << " state " << state;
                         }
                     }
@@ -245,7 +250,7 @@ class RxT2DataUnitTest : public quorsim_test::BenchTest {
                                                             gain.eLna, gain.i0Lna, gain.i1Lna) *
                                             kLsb,
                                         GbgTruth(path, mode, gain, g, f),
-                                        (derived ? 3 : 1) * perReading)
+                                        derived ? derivedTolerance : measured)
                                 << "GBG path " << int(g) << " eLNA " << int(gain.eLna);
                         }
                     }
@@ -522,7 +527,8 @@ class RxT2V8RoundTest : public RxT2DataUnitTest {
 };
 
 // With noise on the readings and the cable's loss compensated, every measured path loss is
-// the truth within 1/32 dB, and every derived one within 1/32 dB per reading it stands on.
+// the truth within half an RSSI step and the noise's spread (under 1/32 dB), every derived one
+// within half a step per reading it stands on (1.5/32 dB) and the spread of their noises.
 TEST_F(RxT2V8RoundTest, TheUnitsEvaluationOfTheBenchRoundIsTheTruth) {
     quorsim::rf::SetNoise({0.0, 0.0, 0.003, 0.0});
     const Round round = Run();
@@ -536,7 +542,7 @@ TEST_F(RxT2V8RoundTest, TheUnitsEvaluationOfTheBenchRoundIsTheTruth) {
     EXPECT_EQ(gbgKhz, kFrequenciesKhz[3]);
     CRxT2CalibrationDataUnit unit = Unit();
     unit.EvaluateCalibrationResult(ReportOf(*round.confirm));
-    ExpectTruth(unit, kLsb);
+    ExpectTruth(unit, 0.5 * kLsb, 0.003);
 }
 
 // A phone that drops a GBG position fails the round and the fetch; a saturating front end
@@ -729,7 +735,7 @@ class RxT2V8StoreTest : public RxT2V8RoundTest {
         EXPECT_EQ(Uncorrected(Residuals()), 0u) << "a phone that holds no table reads the truth";
         auto handler = Handler();
         ASSERT_NO_FATAL_FAILURE(Calibrate(handler.get()));
-        ExpectTruth(UnitOf(*handler), kLsb);
+        ExpectTruth(UnitOf(*handler), 0.5 * kLsb, noise);
         ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase)) << handlerStatus.GetStatusText();
         // A derived LPM row stands on three readings of the calibration: with noise its
         // roundings no longer cancel, and its check reads within 2/32 dB.
