@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <set>
 
 #include "bench/mmrf_fhc_v7_exchange.h"
@@ -16,6 +17,32 @@ template <typename Record>
 std::vector<std::uint8_t> BytesOf(const Record& record) {
     const auto* bytes = reinterpret_cast<const std::uint8_t*>(&record);
     return std::vector<std::uint8_t>(bytes, bytes + sizeof record);
+}
+
+std::int16_t Moved(std::int16_t value, int delta) {
+    return static_cast<std::int16_t>(std::clamp(value + delta, -32768, 32767));
+}
+
+// Moves the half of a pair at a DL frequency of a held block of the layout `Block`; false when
+// the block does not list the frequency.
+template <typename Block>
+bool MoveInBlock(std::vector<std::uint8_t>* bytes, std::uint32_t frequencyKhz, int antenna,
+                 int powerMode, std::size_t pair, int delta) {
+    if (bytes->size() != sizeof(Block) || pair >= Block::kPairs || antenna < 0 || antenna > 1) {
+        return false;
+    }
+    auto block = std::make_unique<Block>();
+    std::memcpy(block.get(), bytes->data(), sizeof(Block));
+    for (std::size_t f = 0; f < kMmrfRxBlockFrequencies; ++f) {
+        if (block->dlFrequencyKhz[f] == frequencyKhz && frequencyKhz != 0) {
+            std::int16_t& half =
+                PairHalf(block->loss[f][antenna][pair], static_cast<std::uint32_t>(powerMode));
+            half = Moved(half, delta);
+            std::memcpy(bytes->data(), block.get(), sizeof(Block));
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -219,6 +246,44 @@ bool MmrfCalDataV8State::AnswerMultiCpl(int handle, const GetMultiCplRequest& re
     return true;
 }
 
+bool MmrfCalDataV8State::CorruptRxLoss(int handle, int rat, int rxType, std::uint16_t calIndex,
+                                       std::uint32_t frequencyKhz, int antenna, int powerMode,
+                                       std::size_t pair, int delta) {
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (!Valid(handle)) {
+            return false;
+        }
+        const auto found = m_duts[handle].rxBlocks.find({rat, rxType, calIndex});
+        if (found == m_duts[handle].rxBlocks.end()) {
+            return false;
+        }
+        bool moved = false;
+        for (auto& [index, bytes] : found->second) {
+            moved =
+                moved || (rxType == 1 ? MoveInBlock<MmrfRxType1BlockV8>(
+                                            &bytes, frequencyKhz, antenna, powerMode, pair, delta)
+                                      : MoveInBlock<MmrfRxType2BlockV8>(
+                                            &bytes, frequencyKhz, antenna, powerMode, pair, delta));
+        }
+        if (!moved) {
+            return false;
+        }
+    }
+    // The row the exchange applies is the same frequency's row of the block.
+    MmrfFhcV7State& exchange = MmrfFhcV7State::Instance();
+    std::vector<MmrfRxLossPair> row =
+        exchange.HeldRxLosses(handle, {rat, rxType, calIndex, frequencyKhz});
+    const std::size_t pairs = row.size() / 2;
+    if (pair < pairs) {
+        std::int16_t& half = PairHalf(row[static_cast<std::size_t>(antenna) * pairs + pair],
+                                      static_cast<std::uint32_t>(powerMode));
+        half = Moved(half, delta);
+        exchange.HoldRxLosses(handle, {rat, rxType, calIndex, frequencyKhz}, std::move(row));
+    }
+    return true;
+}
+
 std::vector<mmrf_caldata_v8::TrxSettingRequest> MmrfCalDataV8State::TrxSettingRequests(
     int handle) const {
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -254,6 +319,13 @@ namespace mmrf_caldata_v8 {
 
 std::vector<TrxSettingRequest> TrxSettingRequests(int handle) {
     return MmrfCalDataV8State::Instance().TrxSettingRequests(handle);
+}
+
+bool CorruptHeldRxLoss(int handle, int rat, int rxType, std::uint16_t calIndex,
+                       std::uint32_t frequencyKhz, int antenna, int powerMode, std::size_t pair,
+                       int delta) {
+    return MmrfCalDataV8State::Instance().CorruptRxLoss(handle, rat, rxType, calIndex, frequencyKhz,
+                                                        antenna, powerMode, pair, delta);
 }
 
 std::vector<AnchorRequest> AnchorRequests(int handle) {

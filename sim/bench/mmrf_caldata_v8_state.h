@@ -5,6 +5,7 @@
 // Rx anchor records, its Tx multi-coupler blocks, and the requests as it saw them.
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <mutex>
@@ -34,6 +35,11 @@ class MmrfCalDataV8State {
     // False for counts beyond the request's room.
     bool AnswerMultiCpl(int handle, const QUORCalibrationLibrary::GetMultiCplRequest& request,
                         QUORCalibrationLibrary::GetMultiCplConfirm* confirm) const;
+
+    // Moves one half of one pair of a held Rx row (mmrf_caldata_v8::CorruptHeldRxLoss).
+    bool CorruptRxLoss(int handle, int rat, int rxType, std::uint16_t calIndex,
+                       std::uint32_t frequencyKhz, int antenna, int powerMode, std::size_t pair,
+                       int delta);
 
     std::vector<mmrf_caldata_v8::TrxSettingRequest> TrxSettingRequests(int handle) const;
     std::vector<mmrf_caldata_v8::AnchorRequest> AnchorRequests(int handle) const;

@@ -109,16 +109,28 @@ void PlayBandForm(Bench& bench, int handle, const FhcBandFormInstruction& instru
                     round.bandPlaces.push_back({resultBand, s, c, k});
                 }
             }
+            const auto playRx = [&](std::uint32_t frequencyKhz, double levelDbm) {
+                FhcInstrumentStep step{};
+                step.rx.type = kFhcStepRx;
+                step.rx.frequencyKhz = frequencyKhz;
+                step.rx.powerDbm = levelDbm;
+                round.steps.push_back(step);
+                round.antennaDbm.push_back(
+                    AtAntennas(bench, handle, rat, live, levelDbm, frequencyKhz));
+                round.bandPlaces.push_back({});
+            };
             for (const FhcV7RxBlock& block : kept.bands[b].rx[s]) {
                 for (std::size_t k = 0; k < block.levelCount; ++k) {
-                    FhcInstrumentStep step{};
-                    step.rx.type = kFhcStepRx;
-                    step.rx.frequencyKhz = block.frequencyKhz;
-                    step.rx.powerDbm = block.levelDbm[k];
-                    round.steps.push_back(step);
-                    round.antennaDbm.push_back(AtAntennas(bench, handle, rat, live,
-                                                          block.levelDbm[k], block.frequencyKhz));
-                    round.bandPlaces.push_back({});
+                    playRx(block.frequencyKhz, block.levelDbm[k]);
+                }
+            }
+            // A GBG block's HPM runs, expanded, then its LPM levels; both carriers hear each.
+            for (const FhcV7GbgBlock& block : kept.bands[b].gbg[s]) {
+                for (const double levelDbm : block.hpmDbm) {
+                    playRx(block.frequencyKhz, levelDbm);
+                }
+                for (const double levelDbm : block.lpmDbm) {
+                    playRx(block.frequencyKhz, levelDbm);
                 }
             }
         }

@@ -16,6 +16,7 @@
 #include "bench/text_format.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "platform/quor_core_mmrf_fhc_v9_request_records.h"
+#include "platform/quor_core_mmrf_rx_v7_records.h"
 
 namespace quorsim {
 namespace {
@@ -689,16 +690,11 @@ class PhoneRun {
                     continue;
                 }
                 for (std::size_t path = 0; path < kFhcRxPaths; ++path) {
-                    // The loss of its own per-command write (the V8 type-1 row of the DL
-                    // frequency, slot = NV index) when the phone holds one, else the store's.
-                    const std::optional<int> held =
-                        type1 ? mmrf_fhc_v7::HeldRxLoss(
-                                    m_handle, m_round.rat, 1, block.calIndex, block.frequencyKhz[j],
-                                    static_cast<int>(path), static_cast<int>(mode), nvIndex)
-                              : std::optional<int>(0);
                     report->rssi[path][mode][i] =
                         Rssi(route->second, tables, *step, index, static_cast<int>(path),
-                             static_cast<int>(mode), nvIndex, block.frequencyKhz[j], held);
+                             static_cast<int>(mode), nvIndex, block.frequencyKhz[j],
+                             HeldScLoss(route->second, block, j, static_cast<int>(path),
+                                        static_cast<int>(mode), nvIndex));
                 }
             }
         }
@@ -728,6 +724,7 @@ class PhoneRun {
                 if (step == nullptr || dropped) {
                     continue;
                 }
+                const MmrfGbgStepTruth& gain = gains[mode][entry];
                 for (std::size_t path = 0; path < kFhcRxPaths; ++path) {
                     const std::optional<double> antennaDbm = AntennaDbm(
                         route->second, *step, index, static_cast<int>(path), block.frequencyKhz[j]);
@@ -735,13 +732,14 @@ class PhoneRun {
                         report->rssi[path][mode][carrier][i] = MmrfRxReportOfLoss(
                             route->second, antennaDbm, static_cast<int>(path),
                             mmrf_truth::RxGbgLossDb(route->second, static_cast<int>(path),
-                                                    static_cast<int>(mode), gains[mode][entry],
-                                                    carrier, block.frequencyKhz[j]),
+                                                    static_cast<int>(mode), gain, carrier,
+                                                    block.frequencyKhz[j]),
                             block.frequencyKhz[j],
                             [this] {
                                 return m_bench.Rf().Noise(m_handle, NoiseQuantity::kRxLevel);
                             },
-                            0);
+                            HeldGbgLoss(block, j, static_cast<int>(path), static_cast<int>(mode),
+                                        gain, carrier));
                     }
                 }
             }
@@ -821,7 +819,50 @@ class PhoneRun {
         return route;
     }
 
-    // `held`: the loss the phone applies in place of its stored tables' one.
+    // The loss the phone holds for an SC step of a generation-6 block at position j: the pair
+    // of its own per-command write (the V8 row of the DL frequency) in the slot of the step's
+    // gain state, for a type-1 block the type-1 row, for a partial-on block that path's pairs of
+    // the type-2 row; 0 for a gain state it does not calibrate. Without a row, a type-1 block
+    // falls back to the store's tables (nothing) and a type-2 block holds none (0).
+    std::optional<int> HeldScLoss(const MmrfRxRouteTruth& route, const MmrfFhcV8RxScBlock& block,
+                                  std::size_t j, int path, int mode, int nvIndex) const {
+        const bool type1 = block.partialOnPath == 3;
+        const int rxType = type1 ? 1 : 2;
+        const std::uint32_t frequencyKhz = block.frequencyKhz[j];
+        const bool rowHeld = mmrf_fhc_v7::HeldRxLoss(m_handle, m_round.rat, rxType, block.calIndex,
+                                                     frequencyKhz, 0, 0, 0)
+                                 .has_value();
+        if (!rowHeld) {
+            return type1 ? std::nullopt : std::optional<int>(0);
+        }
+        const std::optional<std::size_t> slot = mmrf_truth::StoredSlot(route, mode, nvIndex);
+        if (!slot || *slot >= kMmrfRxType1Slots || (!type1 && block.partialOnPath > 1)) {
+            return 0;
+        }
+        const std::size_t pair = type1 ? *slot : PartialOnPair(block.partialOnPath, *slot);
+        return mmrf_fhc_v7::HeldRxLoss(m_handle, m_round.rat, rxType, block.calIndex, frequencyKhz,
+                                       path, mode, pair)
+            .value_or(0);
+    }
+
+    // The loss the phone holds for a GBG step at position j: the pair of the step's gain
+    // (eLNA, each carrier path's iLNA) and carrier path in its type-2 row of the DL frequency;
+    // 0 without one.
+    int HeldGbgLoss(const MmrfFhcV8RxGbgBlock& block, std::size_t j, int path, int mode,
+                    const MmrfGbgStepTruth& gain, int carrier) const {
+        if (gain.eLna < 0 || gain.eLna >= static_cast<int>(kMmrfRxGbgElnas) || gain.iLna[0] < 0 ||
+            gain.iLna[0] >= static_cast<int>(kMmrfRxIlnas) || gain.iLna[1] < 0 ||
+            gain.iLna[1] >= static_cast<int>(kMmrfRxIlnas)) {
+            return 0;
+        }
+        const std::size_t pair =
+            GbgPair(static_cast<std::size_t>(gain.eLna), static_cast<std::uint32_t>(carrier),
+                    static_cast<std::size_t>(gain.iLna[0]), static_cast<std::size_t>(gain.iLna[1]));
+        return mmrf_fhc_v7::HeldRxLoss(m_handle, m_round.rat, 2, block.calIndex,
+                                       block.frequencyKhz[j], path, mode, pair)
+            .value_or(0);
+    }
+
     // The instrument step of a generation-6 Rx block's step `number` at position j (`known`:
     // the phone has the gain step it names); nothing, and the round failed, unless it is an Rx
     // step on the position's carrier.
@@ -859,6 +900,7 @@ class PhoneRun {
                                                    In100kHz(frequencyKhz));
     }
 
+    // `held`: the loss the phone applies in place of its stored tables' one.
     std::int16_t Rssi(const MmrfRxRouteTruth& route, const RxTables& tables,
                       const FhcInstrumentStep& step, std::size_t index, int path, int mode,
                       int nvIndex, std::uint32_t frequencyKhz,

@@ -501,12 +501,15 @@ QUOR_RESULT RunFhcV7Request(Bench& bench, int handle, const MmrfFhcV7Request& re
                 for (std::size_t k = 0; k < hpm + lpm; ++k) {
                     const int mode = k < hpm ? 0 : 1;
                     const int nv = static_cast<int>(k < hpm ? k : k - hpm + 2);
-                    const std::size_t pair =
-                        type1 ? static_cast<std::size_t>(nv)
-                              : PartialOnPair(entry.path, static_cast<std::size_t>(nv));
+                    // The held pair of the slot of the step's gain state (quorsim/mmrf_truth.h).
+                    const std::optional<std::size_t> slot =
+                        mmrf_truth::StoredSlot(route->second, mode, nv);
+                    const std::size_t pair = !slot   ? 0
+                                             : type1 ? *slot
+                                                     : PartialOnPair(entry.path, *slot);
                     const std::size_t pairs = held.size() / 2;
                     const int stored =
-                        nv < static_cast<int>(kMmrfRxType1Slots) && pair < pairs
+                        slot && *slot < kMmrfRxType1Slots && pair < pairs
                             ? PairHalf(held[static_cast<std::size_t>(path) * pairs + pair],
                                        static_cast<std::uint32_t>(mode))
                             : 0;

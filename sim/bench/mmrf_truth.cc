@@ -1,5 +1,6 @@
 #include "bench/mmrf_truth_draw.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -39,6 +40,19 @@ double RxLossDb(const MmrfRxRouteTruth& route, int path, int powerMode, int nvIn
     const int step = nvIndex < 0 ? 0 : (nvIndex >= kMmrfGainSteps ? kMmrfGainSteps - 1 : nvIndex);
     return RxFrontEndLossDb(route, path, frequencyKhz) - route.gainStepDb[step] +
            (powerMode == 0 ? 0.0 : route.lpmDeltaDb[path == 0 ? 0 : 1]);
+}
+
+std::optional<std::size_t> StoredSlot(const MmrfRxRouteTruth& route, int powerMode, int nvIndex) {
+    const std::vector<int>& calibrated = route.calibratedNvIndexes[powerMode == 0 ? 0 : 1];
+    if (calibrated.empty()) {
+        return nvIndex >= 0 ? std::optional<std::size_t>(static_cast<std::size_t>(nvIndex))
+                            : std::nullopt;
+    }
+    const auto found = std::find(calibrated.begin(), calibrated.end(), nvIndex);
+    if (found == calibrated.end()) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(found - calibrated.begin());
 }
 
 double RxGbgLossDb(const MmrfRxRouteTruth& route, int path, int powerMode,

@@ -234,6 +234,62 @@ TEST_P(BothFormsTest, ASeparateDiversityIterationRunsEachRoundTwice) {
     ExpectDutTruth(dut, {0.01, 2 * kLsb});
 }
 
+// A type-2 GBG unit (both carriers at once) on either form: every step of the phone's GBG gain
+// table the unit names reports, on each antenna and carrier path, the route's GBG truth through
+// the compensated lossy cable.
+TEST_P(BothFormsTest, ATypeTwoGbgUnitReportsItsTruth) {
+    BenchDut& dut = *duts[0];
+    // HPM on (4, 0, 0) and (5, 1, 2), LPM on (4, 0, 0); an NCCA coupling that tells the
+    // carrier paths apart.
+    const std::vector<quorsim::MmrfGbgStepTruth> steps[2] = {{{4, {0, 0}}, {5, {1, 2}}},
+                                                             {{4, {0, 0}}}};
+    quorsim::PhoneTruth truth = quorsim::truth::Of(dut.id);
+    truth.mmrf.rx.at({0, 20}).nccaCouplingDb = 0.375;
+    for (int mode = 0; mode < 2; ++mode) {
+        truth.mmrf.gbgSteps[0][mode] = steps[mode];
+    }
+    quorsim::truth::Set(dut.id, truth);
+    dut.rx = truth.mmrf.rx.at({0, 20});
+    const std::vector<int16_t> levels[2] = {{-50 * 32, -56 * 32}, {-62 * 32}};
+    const std::vector<uint16_t> entries[2] = {{0, 1}, {0}};
+    for (int mode = 0; mode < 2; ++mode) {
+        dut.sources.gbgPowers[mode] = levels[mode];
+        dut.sources.gbgCalSeq[mode] = entries[mode];
+    }
+    const std::vector<uint32_t> frequencies = execution_testing::Frequencies(2112500, 20000, 3);
+    CRxCalibrationUnit* gbg = dut.RxUnit(1, frequencies);
+    gbg->MutableRouteKey().type = CAL_DATA_RX_TYPE2;
+    CTxCalibrationUnit* trigger =
+        dut.TxUnit(0, execution_testing::Frequencies(1922500, 20000, 3), 1);
+    CRxArrangementUnit* arranged = dut.Arranged(gbg, 1);
+    arranged->pathType = RX_T2_GBG;
+    dut.plan->rounds = {
+        {dut.Trigger(trigger, execution_testing::Frequencies(1922500, 20000, 3), 0), arranged}};
+    ASSERT_TRUE(Run(dut)) << dut.failure.GetStatusText();
+    const RouteReport* report = ReportOf(*dut.plan, 1);
+    ASSERT_NE(report, nullptr);
+    const RxGbgReport& rx = report->rxRpt.rxT2Rpt.gbgRssi;
+    ASSERT_EQ(rx.rssiGroups.size(), frequencies.size());
+    for (size_t f = 0; f < frequencies.size(); ++f) {
+        for (int path = 0; path < 2; ++path) {
+            for (int g = 0; g < 2; ++g) {
+                for (int mode = 0; mode < 2; ++mode) {
+                    for (size_t k = 0; k < steps[mode].size(); ++k) {
+                        const double loss =
+                            (levels[mode][k] - rx.rssiGroups[f][path][g][mode][k]) / 32.0;
+                        EXPECT_NEAR(loss,
+                                    mmrf_truth::RxGbgLossDb(dut.rx, path, mode, steps[mode][k], g,
+                                                            frequencies[f]),
+                                    2 * kLsb)
+                            << "f" << f << " path" << path << " carrier" << g << " mode" << mode
+                            << " step" << k;
+                    }
+                }
+            }
+        }
+    }
+}
+
 // Combining the carkits of a round, the instrument switches no port (the steps name theirs)
 // and applies the loss averaged over the round's carkits: the reports are still the truth.
 TEST_F(PlanExecutionBenchTest, ACarkitCombinedRunSwitchesNoPortAndKeepsTheTruth) {

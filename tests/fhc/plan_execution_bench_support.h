@@ -110,6 +110,12 @@ class DutSources final : public plan_testing::RequestSources {
         return anchor && anchorCalSeq[mode] ? *anchorCalSeq[mode]
                                             : RequestSources::RxScCalSeq(unit, anchor, mode);
     }
+    // A type-2 GBG unit's steps name entries of the phone's GBG gain table when the test sets
+    // them.
+    std::vector<uint16_t> RxGbgCalSeq(const CBasicCalibrationUnit& unit, bool anchor,
+                                      uint8_t mode) override {
+        return gbgCalSeq[mode] ? *gbgCalSeq[mode] : RequestSources::RxGbgCalSeq(unit, anchor, mode);
+    }
     // The ports the bench wires (below), so that every instrument call of a run is the
     // library's own.
     uint32_t InstrumentPort(uint16_t, uint8_t carkit, uint8_t portType) override {
@@ -122,6 +128,7 @@ class DutSources final : public plan_testing::RequestSources {
 
     std::optional<std::vector<int16_t>> anchorCellPowers[2];
     std::optional<std::vector<uint16_t>> anchorCalSeq[2];
+    std::optional<std::vector<uint16_t>> gbgCalSeq[2];
 
   private:
     int m_dut;

@@ -2,10 +2,14 @@
 // plays the generator through the compensated lossy link, the unit turns the route's RSSI
 // report into path losses keyed by (eLNA, iLNA) and derives the LPM rows the phone measures in
 // HPM only, and its V8 base blocks go to the phone's store. Every figure is compared with the
-// route's truth: the tables the unit holds and the losses the phone holds.
+// route's truth: the tables the unit holds and the losses the phone holds. Written per command
+// through the V8 handler, the tables correct the phone's next exchange: every step, measured
+// or derived, then reads flat.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -13,9 +17,11 @@
 #include <set>
 #include <vector>
 
+#include "caldata/cal_data_handler_v8.h"
 #include "data_unit_test_support.h"
 #include "plan_execution_bench_support.h"
 #include "quorsim/control.h"
+#include "quorsim/mmrf_caldata_v8.h"
 #include "quorsim/mmrf_fhc_v7.h"
 #include "quorsim/mmrf_truth.h"
 
@@ -77,6 +83,9 @@ class PlanSources final : public fhc_testing::Generation6Type1RxSources {
     ScGainStep GetScLpmCalcGainByStep(uint8_t step, uint16_t) override {
         return GainOf(kDerivedStates.at(step));
     }
+    // The handler's type-2 anchor header counts the phone's GBG steps even without a type-2
+    // unit: it has none.
+    uint32_t GetGbgGainStepCount(bool, uint16_t) override { return 0; }
     bool SetRxFreqList(uint32_t, uint16_t, uint16_t, const std::vector<uint32_t>&) override {
         return true;
     }
@@ -206,6 +215,158 @@ TEST_F(RxDataUnitV8BenchTest, EvaluatedAndStoredPathLossesAreTheRoutesTruth) {
         ASSERT_EQ(status, 1);
         ExpectTruth(unit, 3 * 5 * noise, true);
     }
+}
+
+// The unit evaluated and written per command through the V8 handler of the DUT's handle, on a
+// phone whose calibrated gain states are the plan's HPM ones (slots 0, 1, 2 in gain order).
+class RxStoreV8BenchTest : public RxDataUnitV8BenchTest {
+  protected:
+    void SetUp() override {
+        RxDataUnitV8BenchTest::SetUp();
+        quorsim::PhoneTruth truth = quorsim::truth::Of(dut().id);
+        quorsim::MmrfRxRouteTruth& route = truth.mmrf.rx.at({0, 20});
+        for (int mode = 0; mode < 2; ++mode) {
+            route.calibratedNvIndexes[mode].assign(kStates[0].begin(), kStates[0].end());
+        }
+        quorsim::truth::Set(dut().id, truth);
+        dut().rx = route;
+    }
+
+    std::unique_ptr<CCalDataHandlerV8> Handler() {
+        auto handler = std::make_unique<CCalDataHandlerV8>(*dut().handle, dut().id, 0);
+        handler->SetErrorStatus(&handlerStatus);
+        handler->SetDataUnitSources(&txSources, &sources);
+        EXPECT_TRUE(handler->InitialRouteList({rxUnit}));
+        return handler;
+    }
+    CRxT1CalibrationDataUnit& UnitOf(CCalDataHandlerV8& handler) {
+        return static_cast<CRxT1CalibrationDataUnit&>(*handler.Units().at(0));
+    }
+
+    // A round that measures every calibrated state in both power modes (LPM too, where the
+    // calibration derived two of them); per frequency, path, power mode and state, the level
+    // less the reading (1/32 dB) of the route's report.
+    std::vector<int> Residuals() {
+        BenchDut& d = dut();
+        const std::vector<int16_t> calibrationLpm = d.sources.cellPowers[1];
+        const std::optional<std::vector<uint16_t>> calibrationSeq = d.sources.calSeq[1];
+        d.sources.cellPowers[1] = {-60 * 32, -63 * 32, -66 * 32};
+        d.sources.calSeq[1] = kStates[0];
+        d.plan->routeReports.clear();
+        d.plan->StartCalibrationPlan();
+        d.sources.cellPowers[1] = calibrationLpm;
+        d.sources.calSeq[1] = calibrationSeq;
+        std::vector<int> residuals;
+        for (const RouteReport& report : d.plan->routeReports) {
+            if (report.unitIndex != 1) {
+                continue;
+            }
+            for (const auto& group : report.rxRpt.rxT1Rpt.rssiGroups) {
+                for (int path = 0; path < 2; ++path) {
+                    for (int mode = 0; mode < 2; ++mode) {
+                        const std::vector<int16_t>& levels =
+                            mode == 0 ? kCellPowers[0]
+                                      : std::vector<int16_t>{-60 * 32, -63 * 32, -66 * 32};
+                        EXPECT_GE(group[path][mode].size(), kStates[0].size());
+                        for (size_t s = 0; s < kStates[0].size(); ++s) {
+                            residuals.push_back(levels.at(s) - group[path][mode][s]);
+                        }
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(residuals.size(), 5u * 2 * 2 * kStates[0].size());
+        return residuals;
+    }
+    // How many residuals lie beyond 1/32 dB of zero, those of the derived LPM states (0 and 3)
+    // beyond `derivedToleranceLsb`.
+    static size_t OffTheTruth(const std::vector<int>& residuals, double derivedToleranceLsb) {
+        size_t off = 0;
+        for (size_t i = 0; i < residuals.size(); ++i) {
+            const bool lpm = (i / kStates[0].size()) % 2 == 1;
+            const bool derived = lpm && kStates[0][i % kStates[0].size()] != 7;
+            off += std::abs(residuals[i]) > (derived ? derivedToleranceLsb : 1.0) ? 1 : 0;
+        }
+        return off;
+    }
+
+    void ExpectFlatAfterTheWrite(double noise) {
+        quorsim::NoiseSigma sigma;
+        sigma.rxLevelDb = noise;
+        quorsim::rf::SetNoise(sigma);
+        const std::vector<int> before = Residuals();
+        EXPECT_EQ(OffTheTruth(before, 1.0), before.size()) << "a phone that holds no table";
+
+        auto handler = Handler();
+        dut().plan->routeReports.clear();
+        dut().plan->StartCalibrationPlan();
+        dut().plan->CheckReportCompleteness();
+        ASSERT_TRUE(handler->EvaluateCalibrationResult(*dut().plan));
+        ExpectTruth(UnitOf(*handler), 3 * 5 * noise, false);
+        ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase)) << handlerStatus.GetStatusText();
+        // A derived LPM state stands on three readings of the calibration: with noise their
+        // roundings no longer cancel, and its check reads within 2/32 dB.
+        EXPECT_EQ(OffTheTruth(Residuals(), noise > 0.0 ? 2.0 : 1.0), 0u);
+
+        auto fresh = Handler();
+        ASSERT_TRUE(fresh->ReadNvramData(kNvramRxBase));
+        const CRxT1CalibrationDataUnit& read = UnitOf(*fresh);
+        const CRxT1CalibrationDataUnit& written = UnitOf(*handler);
+        EXPECT_TRUE(read.m_isLoaded);
+        for (uint8_t path = 0; path < 2; ++path) {
+            EXPECT_FALSE(written.m_pathLoss[path].sc.empty());
+            for (const auto& [key, value] : written.m_pathLoss[path].sc) {
+                const auto found = read.m_pathLoss[path].sc.find(key);
+                ASSERT_NE(found, read.m_pathLoss[path].sc.end()) << int{path};
+                EXPECT_EQ(found->second, value);
+            }
+        }
+    }
+
+    fhc_testing::TxTestSources txSources;
+    CQuorErrorStatus handlerStatus;
+};
+
+// Through the compensated lossy link, with the generator's level noise off and on (a bench of
+// its own each: a phone that holds tables measures what they leave): the route calibrated and
+// written per command makes the next exchange read the level at the antenna (the truth less
+// what the phone holds) within 1/32 dB at every state of both power modes, the derived LPM
+// states included; the phone's blocks read back into a fresh unit equal the written tables.
+TEST_F(RxStoreV8BenchTest, TablesWrittenPerCommandMakeTheNextExchangeReadFlat) {
+    ExpectFlatAfterTheWrite(0.0);
+}
+TEST_F(RxStoreV8BenchTest, TablesWrittenPerCommandMakeTheNextNoisyExchangeReadFlat) {
+    ExpectFlatAfterTheWrite(0.003);
+}
+
+// A write the phone refuses fails 3000 and leaves every state off the truth; a pair its store
+// loses after a good write (half a dB on one state of one path) leaves the next exchange off
+// the truth there alone.
+TEST_F(RxStoreV8BenchTest, ARefusedWriteOrACorruptedPairLeavesTheNextExchangeOffTheTruth) {
+    auto handler = Handler();
+    dut().plan->StartCalibrationPlan();
+    ASSERT_TRUE(handler->EvaluateCalibrationResult(*dut().plan));
+    quorsim::mmrf_fhc_v7::SetTrxSettingV8Refused(dut().id, true);
+    try {
+        handler->WriteNvramData(kNvramRxBase);
+        ADD_FAILURE() << "a refused store passed";
+    } catch (const CQuorErrorStatus& failure) {
+        EXPECT_EQ(failure.GetCode(), 3000);
+    }
+    const std::vector<int> unwritten = Residuals();
+    EXPECT_EQ(OffTheTruth(unwritten, 1.0), unwritten.size());
+
+    quorsim::mmrf_fhc_v7::SetTrxSettingV8Refused(dut().id, false);
+    handler->ResetReadWriteNvramDoneFlag();
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase)) << handlerStatus.GetStatusText();
+    ASSERT_EQ(OffTheTruth(Residuals(), 1.0), 0u);
+    const uint32_t khz = rxUnit->RouteKey().frequencies[3];
+    ASSERT_TRUE(quorsim::mmrf_caldata_v8::CorruptHeldRxLoss(dut().id, 0, 1, dut().rx.calIndex, khz,
+                                                            1, 0, 1, 16));
+    const std::vector<int> residuals = Residuals();
+    EXPECT_EQ(OffTheTruth(residuals, 1.0), 1u);
+    // Frequency 3, path 1, HPM, the second state.
+    EXPECT_NEAR(residuals[((3 * 2 + 1) * 2 + 0) * kStates[0].size() + 1], -16, 1);
 }
 
 // A generator level above what the route's front end takes saturates its readings: the unit

@@ -2,6 +2,8 @@
 // paths as the bench's route truth gives them (a level at the antenna less the route's loss,
 // in whole 1/32 dB), evaluated into the unit's tables with the derived LPM rows, compared with
 // that truth, and the unit's V8 base blocks stored in the phone and compared pair by pair.
+// Written per command through the V8 handler, the tables correct the phone's next exchange:
+// every SC and GBG step then reads flat, and the phone's blocks read back equal.
 
 #include <gtest/gtest.h>
 
@@ -15,19 +17,26 @@
 #include <string>
 #include <vector>
 
+#include "caldata/cal_data_handler_v8.h"
+#include "calibration_plan_test_support.h"
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
+#include "fhc/calibration_plan.h"
+#include "handle/handle_array.h"
+#include "handle/library_handle.h"
 #include "platform/instrument_fhc_records.h"
 #include "platform/quor_core_mmrf_fhc_v8_records.h"
 #include "platform/quor_core_mmrf_trx_setting_v7_records.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
+#include "quorsim/mmrf_caldata_v8.h"
 #include "quorsim/mmrf_fhc_v7.h"
 #include "quorsim/mmrf_truth.h"
 #include "sim/mmrf_bench_link.h"
 #include "sim/mmrf_exchange_tables.h"
 #include "sim/sim_test_support.h"
+#include "target/dynamic_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -101,7 +110,14 @@ class T2Sources final : public IRxDataUnitSources {
     GbgGainStep GetGbgGainByStep(bool, uint16_t mode, uint8_t step) override {
         return kGbgSteps[mode].at(step);
     }
-    bool IsGbgGainCalibrated(bool, uint16_t, uint8_t, uint8_t, uint8_t) override { return true; }
+    bool IsGbgGainCalibrated(bool, uint16_t, uint8_t eLna, uint8_t i0, uint8_t i1) override {
+        if (calibratedGbg.empty()) {
+            return true;
+        }
+        return std::any_of(calibratedGbg.begin(), calibratedGbg.end(), [&](const GbgGainStep& g) {
+            return g.eLna == eLna && g.i0Lna == i0 && g.i1Lna == i1;
+        });
+    }
     uint32_t GetGbgLpmCalcStepCount() override { return static_cast<uint32_t>(gbgDerived.size()); }
     GbgGainStep GetGbgLpmCalcGainByStep(uint8_t step) override { return gbgDerived.at(step); }
     std::optional<uint16_t> GetCrossShareCalIdx(uint32_t, uint16_t) override {
@@ -136,6 +152,8 @@ class T2Sources final : public IRxDataUnitSources {
     bool extraCalibrated = false;
     bool dropReference = false;
     std::vector<GbgGainStep> gbgDerived = kGbgDerived;
+    // The GBG combinations the phone calibrates; none listed: every one.
+    std::vector<GbgGainStep> calibratedGbg;
 };
 
 quorsim::MmrfGbgStepTruth TruthStep(const GbgGainStep& gain) {
@@ -205,8 +223,13 @@ class RxT2DataUnitTest : public quorsim_test::BenchTest {
     }
 
     // Every measured SC and GBG path loss of the unit is the route's truth within
-    // `perReading` dB, every derived one (three readings) within three times that.
-    void ExpectTruth(const CRxT2CalibrationDataUnit& unit, double perReading) const {
+    // `perReading` dB, every derived one (H - (H_ref - L_ref): three readings) within three
+    // times that; with level noise of `noiseDb` (sigma) a reading may stray 4 sigma more, a
+    // derived row, whose three noises add, 4 sigma times the root of three.
+    void ExpectTruth(const CRxT2CalibrationDataUnit& unit, double perReading,
+                     double noiseDb = 0.0) const {
+        const double measured = perReading + 4 * noiseDb;
+        const double derivedTolerance = 3 * perReading + 4 * noiseDb * std::sqrt(3.0);
         for (uint8_t f = 0; f < kFrequenciesKhz.size(); ++f) {
             for (uint8_t path = 0; path < 2; ++path) {
                 for (uint8_t mode = 0; mode < 2; ++mode) {
@@ -220,7 +243,7 @@ class RxT2DataUnitTest : public quorsim_test::BenchTest {
                                                            gain.b0, gain.b1) *
                                             kLsb,
                                         ScTruth(p, path, mode, state, f),
-                                        (derived ? 3 : 1) * perReading)
+                                        derived ? derivedTolerance : measured)
                                 << "SC path " << int(p) << " state " << state;
                         }
                     }
@@ -231,7 +254,7 @@ class RxT2DataUnitTest : public quorsim_test::BenchTest {
                                                             gain.eLna, gain.i0Lna, gain.i1Lna) *
                                             kLsb,
                                         GbgTruth(path, mode, gain, g, f),
-                                        (derived ? 3 : 1) * perReading)
+                                        derived ? derivedTolerance : measured)
                                 << "GBG path " << int(g) << " eLNA " << int(gain.eLna);
                         }
                     }
@@ -429,7 +452,12 @@ class RxT2V8RoundTest : public RxT2DataUnitTest {
         int fetch = -1;
         std::unique_ptr<MmrfFhcV8StartConfirm> confirm = std::make_unique<MmrfFhcV8StartConfirm>();
     };
-    Round Run() {
+    // `everyStateInLpm`: LPM measures the HPM steps too, the ones the calibration derives.
+    Round Run(bool everyStateInLpm = false) {
+        const std::vector<uint16_t> sc[2] = {kScStates[0],
+                                             everyStateInLpm ? kScStates[0] : kScStates[1]};
+        const size_t gbgCounts[2] = {kGbgSteps[0].size(),
+                                     (everyStateInLpm ? kGbgSteps[0] : kGbgSteps[1]).size()};
         auto request = std::make_unique<MmrfFhcV8StartRequest>();
         request->rat = 0;
         request->rxSc.unitCount = 2;
@@ -438,21 +466,20 @@ class RxT2V8RoundTest : public RxT2DataUnitTest {
         request->rxGbg.unitCount = 1;
         request->rxGbg.blockCount[0] = 1;
         for (uint32_t p = 0; p < 2; ++p) {
-            FillBlock(kScStates, &request->rxScBlock[p]);
+            FillBlock(sc, &request->rxScBlock[p]);
             request->rxScBlock[p].partialOnPath = p;
         }
         std::vector<uint16_t> gbgSequence[2];
         for (int mode = 0; mode < 2; ++mode) {
-            for (uint16_t k = 0; k < kGbgSteps[mode].size(); ++k) {
+            for (uint16_t k = 0; k < gbgCounts[mode]; ++k) {
                 gbgSequence[mode].push_back(k);
             }
         }
         FillBlock(gbgSequence, &request->rxGbgBlock[0]);
         std::vector<FhcInstrumentStep> steps;
         for (const uint32_t khz : kFrequenciesKhz) {
-            const size_t perPosition[3] = {kScStates[0].size() + kScStates[1].size(),
-                                           kScStates[0].size() + kScStates[1].size(),
-                                           kGbgSteps[0].size() + kGbgSteps[1].size()};
+            const size_t perPosition[3] = {sc[0].size() + sc[1].size(), sc[0].size() + sc[1].size(),
+                                           gbgCounts[0] + gbgCounts[1]};
             for (const size_t count : perPosition) {
                 for (size_t i = 0; i < count; ++i) {
                     steps.push_back(quorsim_test::RxStepAt(khz, kLevelDbm));
@@ -504,7 +531,8 @@ class RxT2V8RoundTest : public RxT2DataUnitTest {
 };
 
 // With noise on the readings and the cable's loss compensated, every measured path loss is
-// the truth within 1/32 dB, and every derived one within 1/32 dB per reading it stands on.
+// the truth within half an RSSI step and the noise's spread (under 1/32 dB), every derived one
+// within half a step per reading it stands on (1.5/32 dB) and the spread of their noises.
 TEST_F(RxT2V8RoundTest, TheUnitsEvaluationOfTheBenchRoundIsTheTruth) {
     quorsim::rf::SetNoise({0.0, 0.0, 0.003, 0.0});
     const Round round = Run();
@@ -518,7 +546,7 @@ TEST_F(RxT2V8RoundTest, TheUnitsEvaluationOfTheBenchRoundIsTheTruth) {
     EXPECT_EQ(gbgKhz, kFrequenciesKhz[3]);
     CRxT2CalibrationDataUnit unit = Unit();
     unit.EvaluateCalibrationResult(ReportOf(*round.confirm));
-    ExpectTruth(unit, kLsb);
+    ExpectTruth(unit, 0.5 * kLsb, 0.003);
 }
 
 // A phone that drops a GBG position fails the round and the fetch; a saturating front end
@@ -551,6 +579,247 @@ TEST_F(RxT2V8RoundTest, ADroppedGbgStepOrASaturatingFrontEndFails) {
     CRxT2CalibrationDataUnit unit = Unit();
     EXPECT_EQ(CodeOf([&] { unit.EvaluateCalibrationResult(ReportOf(*round.confirm)); }), 4000);
     EXPECT_STREQ(unit.m_status.GetDetail(), "pathlossMain");
+}
+
+// The route calibrated on the bench and written per command through the V8 handler of a
+// library handle, on a phone that calibrates the HPM states in both power modes and whose LPM
+// GBG gain table holds the HPM steps after the eLNA-4 references the calibration plays.
+class RxT2V8StoreTest : public RxT2V8RoundTest {
+  protected:
+    void SetUp() override {
+        RxT2V8RoundTest::SetUp();
+        quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+        quorsim::MmrfRxRouteTruth& held = truth.mmrf.rx.at({0, 977});
+        for (int mode = 0; mode < 2; ++mode) {
+            held.calibratedNvIndexes[mode].assign(kScStates[0].begin(), kScStates[0].end());
+        }
+        truth.mmrf.gbgSteps[0][1].clear();
+        for (const GbgGainStep& gain : kGbgSteps[0]) {
+            truth.mmrf.gbgSteps[0][1].push_back(TruthStep(gain));
+        }
+        quorsim::truth::Set(0, truth);
+        plan_testing::SetLteGeneration(0, 6);
+        sources.calibratedGbg = kGbgSteps[0];
+        m_factory.emplace(&target_testing::BuildProfileTargetInformation);
+        ASSERT_EQ(QUORCalibrationLibrary_Init(0), 0);
+        m_handle = QUORCalibrationLibrary_Handle_Array::Instance().Get(0);
+        ASSERT_NE(m_handle, nullptr);
+        CalUnitRouteKey& key = m_route.MutableRouteKey();
+        key.type = CAL_DATA_RX_TYPE2;
+        key.band = 1;
+        key.calIndex = kCalIndex;
+        key.frequencies = kFrequenciesKhz;
+        key.sxOrRfRouteList = {kRoute, 14};
+    }
+    void TearDown() override {
+        EXPECT_EQ(QUORCalibrationLibrary_DeInit(0), 0);
+        m_factory.reset();
+        RxT2V8RoundTest::TearDown();
+    }
+
+    std::unique_ptr<CCalDataHandlerV8> Handler() {
+        auto handler = std::make_unique<CCalDataHandlerV8>(*m_handle, 0, 0);
+        handler->SetErrorStatus(&handlerStatus);
+        handler->SetDataUnitSources(&txSources, &sources);
+        EXPECT_TRUE(handler->InitialRouteList({&m_route}));
+        return handler;
+    }
+    static CRxT2CalibrationDataUnit& UnitOf(CCalDataHandlerV8& handler) {
+        return static_cast<CRxT2CalibrationDataUnit&>(*handler.Units().at(0));
+    }
+    // The round evaluated by the handler into its unit.
+    void Calibrate(CCalDataHandlerV8* handler) {
+        const Round round = Run();
+        ASSERT_EQ(round.dut, 0);
+        ASSERT_EQ(round.confirm->status, 1) << round.confirm->text;
+        CCalibrationPlan plan(*m_handle, 0, 0);
+        RouteReport report;
+        report.type = CAL_DATA_RX_TYPE2;
+        report.calIndex = kCalIndex;
+        report.unitIndex = 0;
+        report.rxRpt.rxT2Rpt = ReportOf(*round.confirm);
+        plan.routeReports.push_back(report);
+        ASSERT_TRUE(handler->EvaluateCalibrationResult(plan));
+    }
+
+    // A round that measures every state of the HPM sequences in both power modes; per
+    // frequency, antenna path and power mode the level less each reading (1/32 dB): both SC
+    // paths' states, then both GBG carrier paths' steps.
+    std::vector<int> Residuals() {
+        const Round round = Run(true);
+        EXPECT_EQ(round.dut, 0);
+        EXPECT_EQ(round.confirm->status, 1) << round.confirm->text;
+        const int level = static_cast<int>(32 * kLevelDbm);
+        const size_t n = kFrequenciesKhz.size();
+        std::vector<int> residuals;
+        for (size_t f = 0; f < n; ++f) {
+            for (int path = 0; path < 2; ++path) {
+                for (int mode = 0; mode < 2; ++mode) {
+                    for (size_t p = 0; p < 2; ++p) {
+                        for (size_t s = 0; s < kScStates[0].size(); ++s) {
+                            residuals.push_back(
+                                level - round.confirm->rxScRoute[p * n + f].rssi[path][mode][s]);
+                        }
+                    }
+                    for (int g = 0; g < 2; ++g) {
+                        for (size_t k = 0; k < kGbgSteps[0].size(); ++k) {
+                            residuals.push_back(
+                                level - round.confirm->rxGbgRoute[f].rssi[path][mode][g][k]);
+                        }
+                    }
+                }
+            }
+        }
+        return residuals;
+    }
+    // The route's truth (1/32 dB) in the order of the residuals.
+    std::vector<double> TruthLsb() const {
+        std::vector<double> truth;
+        for (size_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+            for (int path = 0; path < 2; ++path) {
+                for (int mode = 0; mode < 2; ++mode) {
+                    for (int p = 0; p < 2; ++p) {
+                        for (const uint16_t state : kScStates[0]) {
+                            truth.push_back(32 * ScTruth(p, path, mode, state, f));
+                        }
+                    }
+                    for (int g = 0; g < 2; ++g) {
+                        for (const GbgGainStep& gain : kGbgSteps[0]) {
+                            truth.push_back(32 * GbgTruth(path, mode, gain, g, f));
+                        }
+                    }
+                }
+            }
+        }
+        return truth;
+    }
+    // How many residuals are not the truth within 1/32 dB: a phone that corrects nothing.
+    size_t Uncorrected(const std::vector<int>& residuals) const {
+        const std::vector<double> truth = TruthLsb();
+        EXPECT_EQ(residuals.size(), truth.size());
+        size_t off = 0;
+        for (size_t i = 0; i < std::min(residuals.size(), truth.size()); ++i) {
+            off += std::abs(residuals[i] - truth[i]) > 1.0 ? 1 : 0;
+        }
+        return off;
+    }
+    // How many residuals lie beyond 1/32 dB of zero, a derived LPM row's beyond
+    // `derivedToleranceLsb`.
+    static size_t OffTheTruth(const std::vector<int>& residuals, double derivedToleranceLsb) {
+        size_t off = 0;
+        for (size_t i = 0; i < residuals.size(); ++i) {
+            off += std::abs(residuals[i]) > (Derived(i) ? derivedToleranceLsb : 1.0) ? 1 : 0;
+        }
+        return off;
+    }
+    // Whether residual i is of a row the calibration derived: an LPM SC state other than the
+    // reference, an LPM GBG step off eLNA 4.
+    static bool Derived(size_t i) {
+        const size_t within = i % kPerMode;
+        if ((i / kPerMode) % 2 == 0) {
+            return false;
+        }
+        const size_t sc = 2 * kScStates[0].size();
+        return within < sc ? kScStates[0][within % kScStates[0].size()] != 7
+                           : kGbgSteps[0][(within - sc) % kGbgSteps[0].size()].eLna != 4;
+    }
+    // Place of a residual: frequency f, antenna path, power mode, then SC path p's state s or
+    // GBG carrier path g's step k.
+    static size_t ScAt(size_t f, int path, int mode, size_t p, size_t s) {
+        return ((f * 2 + path) * 2 + mode) * kPerMode + p * kScStates[0].size() + s;
+    }
+    static size_t GbgAt(size_t f, int path, int mode, size_t g, size_t k) {
+        return ((f * 2 + path) * 2 + mode) * kPerMode + 2 * kScStates[0].size() +
+               g * kGbgSteps[0].size() + k;
+    }
+    static constexpr size_t kPerMode = 2 * 3 + 2 * 4;
+
+    void ExpectFlatAfterTheWrite(double noise) {
+        quorsim::rf::SetNoise({0.0, 0.0, noise, 0.0});
+        EXPECT_EQ(Uncorrected(Residuals()), 0u) << "a phone that holds no table reads the truth";
+        auto handler = Handler();
+        ASSERT_NO_FATAL_FAILURE(Calibrate(handler.get()));
+        ExpectTruth(UnitOf(*handler), 0.5 * kLsb, noise);
+        ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase)) << handlerStatus.GetStatusText();
+        // A derived LPM row stands on three readings of the calibration: with noise its
+        // roundings no longer cancel, and its check reads within 2/32 dB.
+        EXPECT_EQ(OffTheTruth(Residuals(), noise > 0.0 ? 2.0 : 1.0), 0u);
+
+        auto fresh = Handler();
+        ASSERT_TRUE(fresh->ReadNvramData(kNvramRxBase));
+        const CRxT2CalibrationDataUnit& read = UnitOf(*fresh);
+        const CRxT2CalibrationDataUnit& written = UnitOf(*handler);
+        EXPECT_TRUE(read.m_isLoaded);
+        for (uint8_t path = 0; path < 2; ++path) {
+            EXPECT_FALSE(written.m_pathLoss[path].sc.empty());
+            EXPECT_FALSE(written.m_pathLoss[path].gbg.empty());
+            for (const auto& [key, value] : written.m_pathLoss[path].sc) {
+                const auto found = read.m_pathLoss[path].sc.find(key);
+                ASSERT_NE(found, read.m_pathLoss[path].sc.end());
+                EXPECT_EQ(found->second, value);
+            }
+            for (const auto& [key, value] : written.m_pathLoss[path].gbg) {
+                const auto found = read.m_pathLoss[path].gbg.find(key);
+                ASSERT_NE(found, read.m_pathLoss[path].gbg.end());
+                EXPECT_EQ(found->second, value);
+            }
+        }
+    }
+
+    fhc_testing::TxTestSources txSources;
+    CQuorErrorStatus handlerStatus;
+    QUORCalibrationLibrary_HANDLE* m_handle = nullptr;
+    CRxCalibrationUnit m_route;
+
+  private:
+    std::optional<ScopedTargetInformationFactory> m_factory;
+};
+
+// Through the compensated lossy link, noise off and on (a bench of its own each: a phone that
+// holds tables measures what they leave): the route calibrated and written per command makes
+// the next exchange read the level at the antenna within 1/32 dB at every SC state of both
+// partial-on paths and every GBG step of both carrier paths, in both power modes (the derived
+// LPM rows included); the phone's blocks read back into a fresh unit equal the written tables.
+TEST_F(RxT2V8StoreTest, TablesWrittenPerCommandMakeTheNextExchangeReadFlat) {
+    ExpectFlatAfterTheWrite(0.0);
+}
+TEST_F(RxT2V8StoreTest, TablesWrittenPerCommandMakeTheNextNoisyExchangeReadFlat) {
+    ExpectFlatAfterTheWrite(0.003);
+}
+
+// A write the phone refuses fails 3000 and leaves every step off the truth; a pair its store
+// loses after a good write leaves the next exchange off the truth at that step alone: an SC
+// state of partial-on path 1, then a derived GBG LPM step of carrier path 0.
+TEST_F(RxT2V8StoreTest, ARefusedWriteOrACorruptedPairLeavesTheNextExchangeOffTheTruth) {
+    auto handler = Handler();
+    ASSERT_NO_FATAL_FAILURE(Calibrate(handler.get()));
+    quorsim::mmrf_fhc_v7::SetTrxSettingV8Refused(0, true);
+    EXPECT_EQ(CodeOf([&] { handler->WriteNvramData(kNvramRxBase); }), 3000);
+    EXPECT_EQ(Uncorrected(Residuals()), 0u) << "nothing stored: the phone reads the truth";
+
+    quorsim::mmrf_fhc_v7::SetTrxSettingV8Refused(0, false);
+    ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase)) << handlerStatus.GetStatusText();
+    ASSERT_EQ(OffTheTruth(Residuals(), 1.0), 0u);
+    struct Corruption {
+        size_t f;
+        int antenna;
+        int mode;
+        size_t pair;
+        size_t at;
+    };
+    // SC path 1, state 4 (slot 1); GBG carrier path 0, (6, 1, 2) in LPM.
+    const Corruption cases[] = {{2, 0, 0, PartialOnPair(1, 1), ScAt(2, 0, 0, 1, 1)},
+                                {4, 1, 1, GbgPair(6, 0, 1, 2), GbgAt(4, 1, 1, 0, 2)}};
+    for (const Corruption& c : cases) {
+        SCOPED_TRACE(c.at);
+        ASSERT_TRUE(quorsim::mmrf_caldata_v8::CorruptHeldRxLoss(
+            0, 0, 2, kCalIndex, kFrequenciesKhz[c.f], c.antenna, c.mode, c.pair, 16));
+        const std::vector<int> residuals = Residuals();
+        EXPECT_EQ(OffTheTruth(residuals, 1.0), 1u);
+        EXPECT_NEAR(residuals.at(c.at), -16, 1);
+        ASSERT_TRUE(quorsim::mmrf_caldata_v8::CorruptHeldRxLoss(
+            0, 0, 2, kCalIndex, kFrequenciesKhz[c.f], c.antenna, c.mode, c.pair, -16));
+    }
 }
 
 }  // namespace

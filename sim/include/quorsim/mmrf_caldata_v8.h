@@ -3,6 +3,7 @@
 // anchor records, the Tx multi-coupler blocks, and the table of every V8 Tx/Rx setting
 // request it took, as the phone saw them. The read-back commands answer from the same store.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,6 +24,15 @@ struct TrxSettingRequest {
     std::vector<RxType2Entry> rxType2;
 };
 std::vector<TrxSettingRequest> TrxSettingRequests(int handle);
+
+// The phone's store changes after a write, as corrupted NVRAM would: the `powerMode` half of
+// pair `pair` (a type-1 slot, or a type-2 pair) at a DL frequency and antenna of the Rx row it
+// holds for (RAT, Rx type, calibration index) moves by `delta` (1/32 dB, saturating), both in
+// the block it answers a read-back from and in the row its exchange applies. False when it
+// holds no such row.
+bool CorruptHeldRxLoss(int handle, int rat, int rxType, std::uint16_t calIndex,
+                       std::uint32_t frequencyKhz, int antenna, int powerMode, std::size_t pair,
+                       int delta);
 
 // One anchor request: its type (1 or 2), the calibration index of every record in slot order
 // and its step counts (type 1: HPM, LPM; type 2: SC HPM, SC LPM, GBG HPM, GBG LPM).

@@ -27,8 +27,13 @@
 // then runs on that table's PA gain. A
 // generation-6 exchange applies in their place the blocks of the phone's own per-command V8
 // Tx/Rx setting write where it holds them (quorsim/mmrf_fhc_v7.h: Tx blocks by calibration
-// index and aggregate bandwidth, Rx type-1 rows by calibration index and DL frequency, the
-// slot being the NV index).
+// index and aggregate bandwidth, Rx rows by calibration index and DL frequency): a type-1 SC
+// step reads the pair of its gain state's slot in the type-1 row (quorsim/mmrf_truth.h), a
+// partial-on SC step that slot among its path's pairs of the type-2 row, and a GBG step the
+// type-2 pair of its gain (eLNA, both iLNAs) and carrier path; a gain state the phone does not
+// calibrate, or a type-2 route without a row, reads none. A correctly calibrated route then
+// reports the level at its antenna: the library's path loss of the next exchange is the truth
+// less what the phone holds.
 
 #include <cstdint>
 #include <optional>

@@ -11,7 +11,10 @@
 // so the LPM row is the HPM row less a constant gain per path. A level A at the antenna is
 // reported as round(32 * (A - loss)) plus the stored path loss of (m, p, n, f), in 1/32 dB;
 // the path hears nothing below floorDbm (reports round(32 * floorDbm)) and reports -32768
-// above saturationDbm.
+// above saturationDbm. The stored path loss of a step is the one of its gain state's slot: the
+// phone numbers the LNA NV indexes it calibrates in a power mode in gain order (slot m holds
+// the m-th of calibratedNvIndexes, or NV index m when the route lists none), so a correctly
+// calibrated route reports the level at the antenna whatever its gain state.
 //
 // A GBG (both carriers at once) step k of power mode m, with carrier path g (0, 1) and the
 // phone's GBG gain table of (RAT, m) giving the step its eLNA e and the iLNA of each path:
@@ -44,6 +47,7 @@
 //   min(Prf + srsOffsetDb(k) + srsSlopeDbPerMHz(k) * (f - c) / 1000, saturationDbm)
 // before the compensation it holds for the carkit is applied.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -73,6 +77,9 @@ struct MmrfRxRouteTruth {
     // Carrier aggregation with both carriers on (NCCA): each carrier's loss grows by this much
     // per LNA mode step of the other carrier.
     double nccaCouplingDb = 0.0;
+    // Per power mode the LNA NV indexes the phone calibrates, in gain order: the slots of its
+    // stored SC rows (type 1, and each partial-on path of type 2). Empty: slot m is NV index m.
+    std::vector<int> calibratedNvIndexes[2];
 };
 
 struct MmrfSrsCarkitTruth {
@@ -149,6 +156,9 @@ double RxLossDb(const MmrfRxRouteTruth& route, int path, int powerMode, int nvIn
                 std::uint32_t frequencyKhz);
 double RxGbgLossDb(const MmrfRxRouteTruth& route, int path, int powerMode,
                    const MmrfGbgStepTruth& step, int carrierPath, std::uint32_t frequencyKhz);
+// The slot of a stored SC row that holds NV index `nvIndex` in a power mode; none for an index
+// the phone does not calibrate.
+std::optional<std::size_t> StoredSlot(const MmrfRxRouteTruth& route, int powerMode, int nvIndex);
 // The loss of a path before its gain steps, at f kHz.
 double RxFrontEndLossDb(const MmrfRxRouteTruth& route, int path, std::uint32_t frequencyKhz);
 double TxGainDb(const MmrfTxRouteTruth& route, int paEntry, std::uint32_t bandwidthKhz,
