@@ -678,8 +678,8 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
 
     // The RSSI report of the unit's route into the path-loss tables, then the frequencies the
     // plan skipped from the nearest calibrated ones and the golden tables.
-    void EvaluateCalibrationResultV9(const RxScReport& report);
-    void CalcInterpolation();
+    virtual void EvaluateCalibrationResultV9(const RxScReport& report);
+    virtual void CalcInterpolation();
 
     // The unit's V9 base blocks (16 frequencies each, NV indexes 0 to 7); back into the
     // tables, keyed by the attribute's gain steps.
@@ -833,6 +833,14 @@ class CTasRxCalibrationDataUnit : public CRxT1CalibrationDataUnit {
     bool DecomposeTasCalData(const MmtstQuorRxCarkitCalData* records, uint32_t count);
     bool DecomposeTasCalData(const MmtstQuorRxCarkitCalDataV9r* records, uint32_t count);
     bool DecomposeTasCalDataWexa(const MmtstQuorRxCarkitCalDataWexa1* records, uint32_t count);
+
+    // The RSSI report of the unit's route along the attribute's TAS steps (report step k at
+    // power-mode index 0), every value stored under HPM and keyed by the path's carkit; then
+    // the frequencies the plan skipped, from the references and the golden tables, for the
+    // paths whose carkit is neither the verify index's default nor the dummy one (a golden or
+    // calibrated value missing there fails 2002: the file holds no TAS golden data).
+    void EvaluateCalibrationResultV9(const RxScReport& report) override;
+    void CalcInterpolation() override;
 
     uint8_t m_carkitSupportNum = 0;
 

@@ -2,6 +2,16 @@
 
 namespace QUORCalibrationLibrary {
 
+float InterpolatedPathLossDb(float goldenA, float goldenB, float goldenN, float calA, float calB,
+                             double span, double along) {
+    const float offA = calA - goldenA;
+    const float offB = calB - goldenB;
+    const float t = offB - offA;
+    const auto offset =
+        static_cast<float>(static_cast<double>(offA) + static_cast<double>(t) / span * along);
+    return goldenN + offset;
+}
+
 InterpolationReferences::InterpolationReferences(const std::vector<int8_t>& flags)
     : m_flags(flags) {
     for (size_t j = 1; j < flags.size(); ++j) {

@@ -12,6 +12,13 @@
 
 namespace QUORCalibrationLibrary {
 
+// The path loss (dB) of a skipped frequency: the golden loss there plus the calibrated-minus-
+// golden offset of the two references, interpolated linearly along the frequency (`span` from
+// the lower reference to the upper one, `along` from the lower one to the target, signed).
+// Each step is rounded to single precision, as the phone's own tables were computed.
+float InterpolatedPathLossDb(float goldenA, float goldenB, float goldenN, float calA, float calB,
+                             double span, double along);
+
 class InterpolationReferences {
   public:
     explicit InterpolationReferences(const std::vector<int8_t>& flags);

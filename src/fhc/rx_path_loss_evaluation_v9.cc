@@ -109,8 +109,9 @@ void CRxT1CalibrationDataUnit::EvaluateCalibrationResultV9(const RxScReport& rep
                     if (bypass[path] || gain.nvIdx >= kNvIndexes) {
                         continue;
                     }
+                    // A saturated reading is no level: refused as the generation-6 forms do.
                     SetScPathLossV9(&m_pathLoss[path], mode, freqIdx, gain,
-                                    StoredPathLoss(loss, path));
+                                    MeasuredPathLoss(dl, rssi, path));
                 }
             }
         }
@@ -181,13 +182,7 @@ void CRxT1CalibrationDataUnit::CalcInterpolation() {
                         static_cast<float>(GetScPathLossV9(table, mode, at(a), gain.nvIdx) * kLsb);
                     const float cB =
                         static_cast<float>(GetScPathLossV9(table, mode, at(b), gain.nvIdx) * kLsb);
-                    const float offA = cA - gA;
-                    const float offB = cB - gB;
-                    const float t = offB - offA;
-                    const auto offset = static_cast<float>(static_cast<double>(offA) +
-                                                           static_cast<double>(t) /
-                                                               static_cast<double>(span) * along);
-                    const float value = gN + offset;
+                    const float value = InterpolatedPathLossDb(gA, gB, gN, cA, cB, span, along);
                     const double stored = std::trunc(static_cast<double>(value) * 32.0);
                     Log(m_logHandle, "%10d,%8d,%10d,%9d,%9d,%18.3f(%d)", static_cast<int>(s),
                         gain.nvIdx, fN, fA, fB, value, static_cast<int>(stored));
