@@ -714,5 +714,74 @@ TEST_F(TxCalibrationDataFileTest, ATuningSplitDumpWritesBothSectionsAndImportsBa
     }
 }
 
+// The TAS carkit section and the second coupler's section, their keys in writing order, text
+// for text: the TAS unit its PA gains, coupler losses, 16 sub-band values per PA and mode and
+// "Calibrated"; the second coupler its coupler losses, then its detector compensations and
+// temperature offsets per PA.
+TEST_F(TxCalibrationDataFileTest, TheTasAndSecondCouplerSectionsAreTheFormatsTextsInOrder) {
+    const auto perPa = [](const std::string& key) {
+        std::vector<std::string> keys;
+        for (int pa = 0; pa < 3; ++pa) {
+            keys.push_back(key + " " + std::to_string(pa));
+        }
+        return keys;
+    };
+    const auto joined = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& part : parts) {
+            all.insert(all.end(), part.begin(), part.end());
+        }
+        return all;
+    };
+    {
+        SCOPED_TRACE("TAS");
+        auto golden = File("golden.ini", kGolden);
+        CTasTxCalibrationDataUnit unit(0, &sources, 0);
+        unit.m_band = 1;
+        unit.m_bwIdx = 3;
+        unit.m_carkitList = {3};
+        unit.m_freqLimit[0] = 1920000;
+        unit.m_freqLimit[1] = 1980000;
+        unit.m_readPaSubCompFromIni = true;
+        ASSERT_EQ(unit.ReadInitialDataFromFile(golden.get(), 0x1, 0), 0)
+            << unit.m_status.GetStatusText();
+        auto dump = File("tas.ini", "");
+        ASSERT_TRUE(unit.DumpCalibrationData2File(dump.get(), 0x1, 0));
+        ASSERT_EQ(dump->SaveFile(), E_INI_FILE_OK);
+        const auto layout = fhc_testing::FileLayout(folder.File("tas.ini"));
+        ASSERT_EQ(fhc_testing::SectionNames(layout),
+                  std::vector<std::string>{"LTE BAND1 CID0 BW3 TPC, carkit3"});
+        EXPECT_EQ(layout[0].KeyNames(),
+                  joined({{"Pa control pa gain"},
+                          perPa("Tx compensation power detector coupler loss"),
+                          perPa("Tx compensation pa gain pa"),
+                          perPa("Tx compensation power detector pa"),
+                          {"Calibrated"}}));
+        EXPECT_EQ(layout[0].keys[1].second, "-1.718750");
+    }
+    {
+        SCOPED_TRACE("second coupler");
+        auto golden = File("coupler.ini", std::string(kGolden) + kSecondCoupler);
+        CTxMultiCplCalibrationDataUnit unit(0, &sources);
+        unit.m_band = 1;
+        unit.m_bwIdx = 3;
+        unit.m_carkitList = {1};
+        unit.m_freqLimit[0] = 1980000;
+        unit.m_freqLimit[1] = 1920000;
+        ASSERT_EQ(unit.ReadInitialDataFromFile(golden.get(), 0x1, 0), 0)
+            << unit.m_status.GetStatusText();
+        auto dump = File("coupler-dump.ini", "");
+        ASSERT_TRUE(unit.DumpCalibrationData2File(dump.get(), 0x1, 0));
+        ASSERT_EQ(dump->SaveFile(), E_INI_FILE_OK);
+        const auto layout = fhc_testing::FileLayout(folder.File("coupler-dump.ini"));
+        ASSERT_EQ(fhc_testing::SectionNames(layout),
+                  std::vector<std::string>{"LTE BAND1 CID0 BW3 TPC 2nd coupler"});
+        EXPECT_EQ(layout[0].KeyNames(),
+                  joined({perPa("Tx compensation power detector coupler loss"),
+                          perPa("Tx compensation power detector pa"),
+                          perPa("Temperature Offset Power detector pa")}));
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
