@@ -31,6 +31,8 @@
 
 namespace QUORCalibrationLibrary {
 
+struct InterpolationTarget;
+
 class InterpolationReferences;
 
 // The dump option of a unit whose data LTE and NR share: its sections are written a second
@@ -776,6 +778,15 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     void ReadBaseBlockSlots(const RxBlockSlot* slots, size_t blkIdx);
     // The LPM rows of the HPM steps above step 6, from the step-6 HPM/LPM difference.
     void DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx);
+    // The generation-7 walks of the frequency list (`tas`: the TAS unit names itself in their
+    // header lines): each calibrated frequency (flag 1, the only ones measured) with its
+    // report entry, which advances over the calibrated ones alone; each skipped one (flag 0)
+    // with its references, one that cannot be interpolated failing 3000 naming `method`.
+    void ForEachCalibratedFrequency(const std::vector<int8_t>& flags, bool tas,
+                                    const std::function<void(size_t i, size_t r)>& evaluate);
+    void ForEachInterpolationTarget(
+        const std::vector<int8_t>& flags, const char* method, bool tas,
+        const std::function<void(size_t n, const InterpolationTarget& target)>& interpolate);
     // Per power mode the first gain step of each NV index 0..8 of the path, with its key.
     std::vector<std::pair<ScGainStep, std::string>> PathLossKeys(uint8_t powerMode,
                                                                  bool mainPath) const;

@@ -6,6 +6,7 @@
 // carkit the unit calibrates at all.
 
 #include <cmath>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -32,30 +33,14 @@ constexpr const char* kPathName[2] = {"Rxm", "Rxd"};
 
 void CTasRxCalibrationDataUnit::EvaluateCalibrationResultV9(const RxScReport& report) {
     Log(m_logHandle, "%s() %s calUnit%d", kEvaluate, RatName(), m_unitIdx);
-    const std::vector<int8_t> flags = FrequencyFlags();
     const bool bypass[2] = {m_bypassRxmCal, m_bypassRxdCal};
     const uint16_t attrIdx = AttributeIndex(kEvaluate);
     const std::vector<TasRxStep> steps = Sources().GetTasRxStepList(attrIdx);
-    LogInfo(m_logHandle,
-            "   %s RX TAS result Band: %d, Cal Idx: %d, Fe Idx = %d, Fe Lgp Idx = %d, Type = %s",
-            RatName(), m_band, m_calIdx, m_feIdx, m_feLgpIdx, CalDataTypeName(m_calDataType));
-    size_t r = 0;
-    for (size_t i = 0; i < m_freqKhzList.size(); ++i) {
-        LogNoHeader(m_logHandle,
-                    "[Evaluate %s RX Type1 calibration result calUnit%d, Band: %d, Verify Idx: %d, "
-                    "Cal Idx: %d, Fe Idx = %d, Fe Lgp Idx = %d, type = %s, Freq%d: %d]",
-                    RatName(), m_unitIdx, m_band, m_verifyIdx, m_calIdx, m_feIdx, m_feLgpIdx,
-                    CalDataTypeName(m_calDataType), static_cast<int>(i), m_freqKhzList[i]);
-        // Only a flag of 1 is measured, as for the type-1 units.
-        if (flags[i] != 1) {
-            Log(m_logHandle, "This frequency is not calibrated.");
-            continue;
-        }
+    ForEachCalibratedFrequency(FrequencyFlags(), true, [&](size_t i, size_t r) {
         Log(m_logHandle, "calIdx = %d, attrIdx = %d.", m_calIdx, attrIdx);
         Log(m_logHandle,
             "Power Step, nvIdx_M, mLna_M, iLna_M, aeLna_M, nvIdx_D, mLna_D, iLna_D, "
             "aeLna_D, Frequency, DL Power,  RSSI_M,  RSSI_D, PathLoss_M, PathLoss_D");
-        const auto freqIdx = static_cast<uint8_t>(i);
         for (size_t k = 0; k < steps.size(); ++k) {
             const TasRxStep& step = steps[k];
             const int32_t dl =
@@ -81,18 +66,16 @@ void CTasRxCalibrationDataUnit::EvaluateCalibrationResultV9(const RxScReport& re
                 if (bypass[path] || gain[path].nvIdx >= kNvIndexes) {
                     continue;
                 }
-                SetScPathLossV9(&m_pathLoss[path], 0, freqIdx, gain[path],
+                SetScPathLossV9(&m_pathLoss[path], 0, static_cast<uint8_t>(i), gain[path],
                                 MeasuredPathLoss(dl, rssi[path], path),
                                 PathCarkit(path, kEvaluate));
             }
         }
-        ++r;
-    }
+    });
 }
 
 void CTasRxCalibrationDataUnit::CalcInterpolation() {
     Log(m_logHandle, "%s() %s calUnit%d", kInterpolate, RatName(), m_unitIdx);
-    const std::vector<int8_t> flags = FrequencyFlags();
     const bool bypass[2] = {m_bypassRxmCal, m_bypassRxdCal};
     // A path on the verify index's default carkit or on the dummy one is not calibrated here.
     bool active[2] = {true, true};
@@ -107,73 +90,46 @@ void CTasRxCalibrationDataUnit::CalcInterpolation() {
     }
     const uint16_t attrIdx = AttributeIndex(kInterpolate);
     const std::vector<TasRxStep> steps = Sources().GetTasRxStepList(attrIdx);
-    const size_t count = m_freqKhzList.size();
-    InterpolationReferences references(flags);
-    for (size_t n = 0; n < count; ++n) {
-        if (flags[n] != 0) {
-            continue;
-        }
-        if (n == 0 || n == count - 1) {
-            FailLogged(3000, kInterpolate, "%s() failed. Cannot do interpolation at freq%d",
-                       kInterpolate, static_cast<int>(n));
-        }
-        const auto found = references.For(n);
-        if (!found) {
-            FailLogged(3000, kInterpolate, "%s() failed. Cannot do interpolation at freq%d",
-                       kInterpolate, static_cast<int>(n));
-        }
-        const auto [a, b] = *found;
-        const uint32_t fA = m_freqKhzList[a];
-        const uint32_t fB = m_freqKhzList[b];
-        const uint32_t fN = m_freqKhzList[n];
-        if (fA == fB) {
-            FailLogged(3000, kInterpolate,
-                       "%s() failed. Cannot do interpolation with the same freq %d", kInterpolate,
-                       fA);
-        }
-        // Signed distances: a list out of order interpolates along its own frequencies.
-        const double span = static_cast<double>(fB) - fA;
-        const double along = static_cast<double>(fN) - fA;
-        LogNoHeader(m_logHandle,
-                    "[Interpolate %s RX TAS calibration result calUnit%d, Band: %d, Verify Idx: "
-                    "%d, Cal Idx: %d, Fe Idx = %d, Fe Lgp Idx = %d, type = %s, Freq%d: %d]",
-                    RatName(), m_unitIdx, m_band, m_verifyIdx, m_calIdx, m_feIdx, m_feLgpIdx,
-                    CalDataTypeName(m_calDataType), static_cast<int>(n), fN);
-        Log(m_logHandle, "calIdx = %d, attrIdx = %d.", m_calIdx, attrIdx);
-        for (size_t k = 0; k < steps.size(); ++k) {
-            for (uint8_t path = 0; path < 2; ++path) {
-                const ScGainStep gain = Sources().GetScGainByStep(
-                    false, steps[k].rxPowerMode, steps[k].step, attrIdx, path == 0);
-                if (!active[path] || gain.nvIdx >= kNvIndexes) {
-                    continue;
-                }
-                const auto read = [&](const RxPathLossTable& table, size_t position) {
-                    const std::optional<ScPathLossEntryV9> entry = GetScPathLossDataPtrV9(
-                        table, 0, static_cast<uint8_t>(position), gain.nvIdx, carkit[path]);
-                    if (!entry) {
-                        FailLogged(2002, kNoGolden, "%s() %s", kInterpolate, kNoGolden);
+    ForEachInterpolationTarget(
+        FrequencyFlags(), kInterpolate, true, [&](size_t n, const InterpolationTarget& target) {
+            // Signed distances: a list out of order interpolates along its own frequencies.
+            const double span = static_cast<double>(target.fB) - target.fA;
+            const double along = static_cast<double>(target.fN) - target.fA;
+            Log(m_logHandle, "calIdx = %d, attrIdx = %d.", m_calIdx, attrIdx);
+            for (size_t k = 0; k < steps.size(); ++k) {
+                for (uint8_t path = 0; path < 2; ++path) {
+                    const ScGainStep gain = Sources().GetScGainByStep(
+                        false, steps[k].rxPowerMode, steps[k].step, attrIdx, path == 0);
+                    if (!active[path] || gain.nvIdx >= kNvIndexes) {
+                        continue;
                     }
-                    return static_cast<float>(entry->pathLoss * kLsb);
-                };
-                const RxPathLossTable& golden = m_goldenPathLoss[path];
-                const float gA = read(golden, a);
-                const float gB = read(golden, b);
-                const float gN = read(golden, n);
-                const float cA = read(m_pathLoss[path], a);
-                const float cB = read(m_pathLoss[path], b);
-                const float value = InterpolatedPathLossDb(gA, gB, gN, cA, cB, span, along);
-                const double stored = std::trunc(static_cast<double>(value) * 32.0);
-                Log(m_logHandle, "%10d,%8d,%10d,%9d,%9d,%18.3f(%d)", static_cast<int>(k),
-                    gain.nvIdx, fN, fA, fB, value, static_cast<int>(stored));
-                if (bypass[path]) {
-                    continue;
+                    // The file holds no TAS golden data when a reference or the target lacks
+                    // the carkit's value.
+                    const auto read = [&](const RxPathLossTable& table, size_t position) {
+                        const std::optional<ScPathLossEntryV9> entry = GetScPathLossDataPtrV9(
+                            table, 0, static_cast<uint8_t>(position), gain.nvIdx, carkit[path]);
+                        if (!entry) {
+                            FailLogged(2002, kNoGolden, "%s() %s", kInterpolate, kNoGolden);
+                        }
+                        return static_cast<float>(entry->pathLoss * kLsb);
+                    };
+                    const RxPathLossTable& golden = m_goldenPathLoss[path];
+                    const float value =
+                        InterpolatedPathLossDb(read(golden, target.a), read(golden, target.b),
+                                               read(golden, n), read(m_pathLoss[path], target.a),
+                                               read(m_pathLoss[path], target.b), span, along);
+                    const double stored = std::trunc(static_cast<double>(value) * 32.0);
+                    Log(m_logHandle, "%10d,%8d,%10d,%9d,%9d,%18.3f(%d)", static_cast<int>(k),
+                        gain.nvIdx, target.fN, target.fA, target.fB, value,
+                        static_cast<int>(stored));
+                    if (bypass[path]) {
+                        continue;
+                    }
+                    SetScPathLossV9(&m_pathLoss[path], 0, static_cast<uint8_t>(n), gain,
+                                    StoredPathLoss(stored, path), carkit[path]);
                 }
-                SetScPathLossV9(&m_pathLoss[path], 0, static_cast<uint8_t>(n), gain,
-                                StoredPathLoss(stored, path), carkit[path]);
             }
-        }
-        Log(m_logHandle, "%s", std::string(148, '-').c_str());
-    }
+        });
 }
 
 }  // namespace QUORCalibrationLibrary
