@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -109,8 +110,111 @@ class RxCalibrationDataFileTest : public ::testing::Test {
         }
     }
 
+    // Every offset NV index with a gain step, on both paths and power modes, at each of the
+    // unit's channels.
+    static void FillSxOffset(CRxT1CalibrationDataUnit* unit, Sources* sources) {
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (uint8_t f = 0; f < unit->m_freqKhzList.size(); ++f) {
+                CRxT1CalibrationDataUnit::SetScPathLossV9(
+                    &unit->m_pathLoss[path], 0, f,
+                    sources->GetScGainByStep(true, 0, 0, 0, path == 0),
+                    static_cast<int16_t>(48 + f + 100 * path));
+                CRxT1CalibrationDataUnit::SetScPathLossV9(
+                    &unit->m_pathLoss[path], 0, f,
+                    sources->GetScGainByStep(true, 0, 1, 0, path == 0), 40);
+                CRxT1CalibrationDataUnit::SetScPathLossV9(
+                    &unit->m_pathLoss[path], 1, f,
+                    sources->GetScGainByStep(true, 1, 0, 0, path == 0), -72);
+            }
+        }
+    }
+    // Every path loss of `sent` is in `read` under its key, with its value and gains, and
+    // `read` holds no more.
+    static void ExpectSameTables(const CRxT1CalibrationDataUnit& read,
+                                 const CRxT1CalibrationDataUnit& sent) {
+        for (int path = 0; path < 2; ++path) {
+            ASSERT_EQ(read.m_pathLoss[path].v9.size(), sent.m_pathLoss[path].v9.size()) << path;
+            for (const auto& [key, entry] : sent.m_pathLoss[path].v9) {
+                const auto found = read.m_pathLoss[path].v9.find(key);
+                ASSERT_NE(found, read.m_pathLoss[path].v9.end());
+                EXPECT_EQ(found->second.pathLoss, entry.pathLoss);
+                EXPECT_EQ(found->second.iLna, entry.iLna);
+            }
+        }
+    }
+    // A native unit of a kind that holds marks an import must keep when it fails: one
+    // frequency, one temperature offset, one sub-band position and one main path loss.
+    CRxT1CalibrationDataUnit NativeUnit(uint32_t type, bool tuningSupport) {
+        CRxT1CalibrationDataUnit unit = Unit();
+        unit.m_calDataType = type;
+        unit.m_nativeData = true;
+        unit.m_useTuningData = tuningSupport;
+        unit.m_freqKhzList = {1};
+        unit.m_temperatureOffsets = {5};
+        unit.m_subBandIdxList = {9};
+        CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_pathLoss[0], 0, 0, ScGainStep{}, 9);
+        return unit;
+    }
+    // The saved file `name` imported (options Rx and Rx tuning) into `read`: the same tables
+    // as `sent`, and the frequencies it holds.
+    void ExpectImportsBack(const std::string& name, CRxT1CalibrationDataUnit read,
+                           const CRxT1CalibrationDataUnit& sent,
+                           const std::vector<uint32_t>& frequencies) {
+        auto file = std::make_unique<TIniFile>(folder.File(name).c_str());
+        read.m_pathLoss[0] = {};
+        read.m_pathLoss[1] = {};
+        ASSERT_EQ(read.ReadInitialDataFromFile(file.get(), 0x202, 0), 0)
+            << read.m_status.GetStatusText();
+        EXPECT_EQ(read.m_freqKhzList, frequencies);
+        ExpectSameTables(read, sent);
+        afterImport = std::move(read);
+    }
+    // An import of the saved file `name` with one part broken: a section erased (no key), a
+    // key deleted (no value) or a key's value replaced. The read answers `result` (-1: it
+    // throws) with `code` and a detail holding `detail`, and the unit (a NativeUnit) keeps its
+    // marks.
+    struct BrokenImport {
+        const char* name;
+        std::string section;
+        std::string key;
+        const char* value;
+        int result;
+        int32_t code;
+        std::string detail;
+    };
+    void ExpectBrokenImportFails(const std::string& name, const BrokenImport& c,
+                                 CRxT1CalibrationDataUnit read) {
+        SCOPED_TRACE(c.name);
+        auto file = std::make_unique<TIniFile>(folder.File(name).c_str());
+        ASSERT_TRUE(file->SectionExists(c.section.c_str()));
+        if (c.key.empty()) {
+            file->EraseSection(c.section.c_str());
+        } else if (c.value == nullptr) {
+            ASSERT_TRUE(file->KeyExists(c.section.c_str(), c.key.c_str()));
+            file->DeleteKey(c.section.c_str(), c.key.c_str());
+        } else {
+            file->WriteString(c.section.c_str(), c.key.c_str(), c.value);
+        }
+        int result = -1;
+        const int thrown =
+            CodeOf([&] { result = read.ReadInitialDataFromFile(file.get(), 0x202, 0); });
+        EXPECT_EQ(thrown, c.result < 0 ? c.code : 0);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(read.m_status.GetCode(), c.code);
+        EXPECT_NE(std::string(read.m_status.GetDetail()).find(c.detail), std::string::npos)
+            << read.m_status.GetDetail();
+        EXPECT_EQ(read.m_freqKhzList, std::vector<uint32_t>{1});
+        EXPECT_EQ(read.m_temperatureOffsets, std::vector<int16_t>{5});
+        EXPECT_EQ(read.m_subBandIdxList, std::vector<uint8_t>{9});
+        ASSERT_EQ(read.m_pathLoss[0].v9.size(), 1u);
+        EXPECT_EQ(read.GetScPathLossV9(read.m_pathLoss[0], 0, 0, 0), 9);
+        EXPECT_TRUE(read.m_pathLoss[1].v9.empty());
+    }
+
     Sources sources;
     testing_support::TemporaryFolder folder;
+    // The unit of the last import that ExpectImportsBack made.
+    std::optional<CRxT1CalibrationDataUnit> afterImport;
 };
 
 TEST_F(RxCalibrationDataFileTest, ADumpImportsIntoAFreshUnitAsTheSameTables) {
@@ -369,20 +473,7 @@ TEST_F(RxCalibrationDataFileTest, SxOffsetUnitsKeepTheirChannelsAndReadBackTheir
         }
         EXPECT_EQ(sources.routeIndexMap, indexMap);
 
-        // Every offset NV index with a gain step, on both paths and power modes.
-        for (uint8_t path = 0; path < 2; ++path) {
-            for (uint8_t f = 0; f < pick.channels.size(); ++f) {
-                CRxT1CalibrationDataUnit::SetScPathLossV9(
-                    &unit.m_pathLoss[path], 0, f, sources.GetScGainByStep(true, 0, 0, 0, path == 0),
-                    static_cast<int16_t>(48 + f + 100 * path));
-                CRxT1CalibrationDataUnit::SetScPathLossV9(
-                    &unit.m_pathLoss[path], 0, f, sources.GetScGainByStep(true, 0, 1, 0, path == 0),
-                    40);
-                CRxT1CalibrationDataUnit::SetScPathLossV9(
-                    &unit.m_pathLoss[path], 1, f, sources.GetScGainByStep(true, 1, 0, 0, path == 0),
-                    -72);
-            }
-        }
+        FillSxOffset(&unit, &sources);
         ASSERT_TRUE(unit.DumpCalibrationData2File(file.get(), 0x202, 0));
         ASSERT_EQ(file->SaveFile(), E_INI_FILE_OK);
         auto reread = std::make_unique<TIniFile>(folder.File("base.ini").c_str());
@@ -548,79 +639,27 @@ TEST_F(RxCalibrationDataFileTest, ATuningSplitDumpImportsBackAndAMissingPartLeav
     ASSERT_TRUE(unit.DumpCalibrationData2File(dump.get(), 0x202, 0));
     ASSERT_EQ(dump->SaveFile(), E_INI_FILE_OK);
 
-    const auto fresh = [&] {
-        CRxT1CalibrationDataUnit made = Unit();
-        made.m_useTuningData = true;
-        made.m_nativeData = true;
-        made.m_freqKhzList = {1};
-        made.m_temperatureOffsets = {5};
-        CRxT1CalibrationDataUnit::SetScPathLossV9(&made.m_pathLoss[0], 0, 0, ScGainStep{}, 9);
-        return made;
-    };
-    {
-        auto file = std::make_unique<TIniFile>(folder.File("split.ini").c_str());
-        CRxT1CalibrationDataUnit read = fresh();
-        read.m_pathLoss[0] = {};
-        ASSERT_EQ(read.ReadInitialDataFromFile(file.get(), 0x202, 0), 0)
-            << read.m_status.GetStatusText();
-        EXPECT_EQ(read.m_freqKhzList, unit.m_freqKhzList);
-        EXPECT_EQ(read.m_temperatureOffsets, std::vector<int16_t>{5});
-        for (int path = 0; path < 2; ++path) {
-            ASSERT_EQ(read.m_pathLoss[path].v9.size(), unit.m_pathLoss[path].v9.size()) << path;
-            for (const auto& [key, entry] : unit.m_pathLoss[path].v9) {
-                const auto found = read.m_pathLoss[path].v9.find(key);
-                ASSERT_NE(found, read.m_pathLoss[path].v9.end());
-                EXPECT_EQ(found->second.pathLoss, entry.pathLoss);
-                EXPECT_EQ(found->second.iLna, entry.iLna);
-            }
-        }
-    }
+    const auto fresh = [&] { return NativeUnit(CAL_DATA_RX_TYPE1, true); };
+    ExpectImportsBack("split.ini", fresh(), unit, unit.m_freqKhzList);
+    ASSERT_TRUE(afterImport);
+    EXPECT_EQ(afterImport->m_temperatureOffsets, std::vector<int16_t>{5});
 
-    struct Case {
-        const char* name;
-        std::string section;
-        const char* key;  // null: the whole section goes; a frequency key: written "nan"
-        int result;
-        int32_t code;
-        std::string detail;
-    };
     const std::string tuningMain = std::string(kMain) + " Tuning Data";
     const std::string tuningDiv = std::string(kDiv) + " Tuning Data";
-    const std::vector<Case> cases = {
-        {"no main Tuning section", tuningMain, nullptr, 2, 2000, "Section:[" + tuningMain + "]"},
-        {"no diversity Tuning section", tuningDiv, nullptr, 2, 2000, "Section:[" + tuningDiv + "]"},
-        {"no main Cal section", kMain, nullptr, 2, 2000, std::string("Section:[") + kMain + "]"},
-        {"a negative frequency", tuningMain, "DL Frequency(1KHz)", -1, 2002,
+    const std::vector<BrokenImport> cases = {
+        {"no main Tuning section", tuningMain, "", nullptr, 2, 2000,
+         "Section:[" + tuningMain + "]"},
+        {"no diversity Tuning section", tuningDiv, "", nullptr, 2, 2000,
+         "Section:[" + tuningDiv + "]"},
+        {"no main Cal section", kMain, "", nullptr, 2, 2000,
+         std::string("Section:[") + kMain + "]"},
+        {"a negative frequency", tuningMain, "DL Frequency(1KHz)", "2112500,-5,2167500", -1, 2002,
          "Keyword:DL Frequency(1KHz)"},
-        {"no diversity path-loss key", kDiv, "RX Loss HPM G0+g0", 3, 2001,
+        {"no diversity path-loss key", kDiv, "RX Loss HPM G0+g0", nullptr, 3, 2001,
          std::string(kDiv) + "], Keyword:RX Loss HPM G0+g0"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        auto file = std::make_unique<TIniFile>(folder.File("split.ini").c_str());
-        ASSERT_TRUE(file->SectionExists(c.section.c_str()));
-        if (c.key == nullptr) {
-            file->EraseSection(c.section.c_str());
-        } else if (std::string(c.key) == "DL Frequency(1KHz)") {
-            file->WriteString(c.section.c_str(), c.key, "2112500,-5,2167500");
-        } else {
-            ASSERT_TRUE(file->KeyExists(c.section.c_str(), c.key));
-            file->DeleteKey(c.section.c_str(), c.key);
-        }
-        CRxT1CalibrationDataUnit read = fresh();
-        int result = -1;
-        const int thrown =
-            CodeOf([&] { result = read.ReadInitialDataFromFile(file.get(), 0x202, 0); });
-        EXPECT_EQ(thrown, c.result < 0 ? c.code : 0);
-        EXPECT_EQ(result, c.result);
-        EXPECT_EQ(read.m_status.GetCode(), c.code);
-        EXPECT_NE(std::string(read.m_status.GetDetail()).find(c.detail), std::string::npos)
-            << read.m_status.GetDetail();
-        EXPECT_EQ(read.m_freqKhzList, std::vector<uint32_t>{1});
-        EXPECT_EQ(read.m_temperatureOffsets, std::vector<int16_t>{5});
-        ASSERT_EQ(read.m_pathLoss[0].v9.size(), 1u);
-        EXPECT_EQ(read.GetScPathLossV9(read.m_pathLoss[0], 0, 0, 0), 9);
-        EXPECT_TRUE(read.m_pathLoss[1].v9.empty());
+    for (const BrokenImport& c : cases) {
+        ExpectBrokenImportFails("split.ini", c, fresh());
     }
 }
 
@@ -664,19 +703,7 @@ TEST_F(RxCalibrationDataFileTest, SxOffsetSectionsAreTheFormatsTextsAndAMissingP
         unit.m_calDataType = form.type;
         unit.m_freqKhzList = form.channels;
         unit.m_subBandIdxList = form.positions;
-        for (uint8_t path = 0; path < 2; ++path) {
-            for (uint8_t f = 0; f < form.channels.size(); ++f) {
-                CRxT1CalibrationDataUnit::SetScPathLossV9(
-                    &unit.m_pathLoss[path], 0, f, sources.GetScGainByStep(true, 0, 0, 0, path == 0),
-                    static_cast<int16_t>(48 + f + 100 * path));
-                CRxT1CalibrationDataUnit::SetScPathLossV9(
-                    &unit.m_pathLoss[path], 0, f, sources.GetScGainByStep(true, 0, 1, 0, path == 0),
-                    40);
-                CRxT1CalibrationDataUnit::SetScPathLossV9(
-                    &unit.m_pathLoss[path], 1, f, sources.GetScGainByStep(true, 1, 0, 0, path == 0),
-                    static_cast<int16_t>(-72 - f));
-            }
-        }
+        FillSxOffset(&unit, &sources);
         auto file = File("offset.ini", base);
         ASSERT_TRUE(unit.DumpCalibrationData2File(file.get(), 0x202, 0));
         ASSERT_EQ(file->SaveFile(), E_INI_FILE_OK);
@@ -700,42 +727,13 @@ TEST_F(RxCalibrationDataFileTest, SxOffsetSectionsAreTheFormatsTextsAndAMissingP
         }
         EXPECT_EQ(layout[2].keys[4].second, form.hpmNv0);
 
-        const auto fresh = [&] {
-            CRxT1CalibrationDataUnit made = Unit();
-            made.m_calDataType = form.type;
-            made.m_nativeData = true;
-            made.m_freqKhzList = {1};
-            made.m_subBandIdxList = {9};
-            CRxT1CalibrationDataUnit::SetScPathLossV9(&made.m_pathLoss[1], 0, 0, ScGainStep{}, 9);
-            return made;
-        };
-        {
-            auto reread = std::make_unique<TIniFile>(folder.File("offset.ini").c_str());
-            CRxT1CalibrationDataUnit read = fresh();
-            read.m_pathLoss[1] = {};
-            ASSERT_EQ(read.ReadInitialDataFromFile(reread.get(), 0x202, 0), 0)
-                << read.m_status.GetStatusText();
-            EXPECT_EQ(read.m_freqKhzList, form.channels);
-            EXPECT_EQ(read.m_subBandIdxList, form.positions);
-            for (int path = 0; path < 2; ++path) {
-                ASSERT_EQ(read.m_pathLoss[path].v9.size(), unit.m_pathLoss[path].v9.size());
-                for (const auto& [key, entry] : unit.m_pathLoss[path].v9) {
-                    EXPECT_EQ(read.m_pathLoss[path].v9.at(key).pathLoss, entry.pathLoss);
-                }
-            }
-        }
-        struct Case {
-            const char* name;
-            std::string section;
-            std::string key;    // empty: the whole section goes
-            const char* value;  // null: the key goes
-            int result;
-            int32_t code;
-            std::string detail;
-        };
+        const auto fresh = [&] { return NativeUnit(form.type, false); };
+        ExpectImportsBack("offset.ini", fresh(), unit, form.channels);
+        ASSERT_TRUE(afterImport);
+        EXPECT_EQ(afterImport->m_subBandIdxList, form.positions);
         const std::string lpm2 = std::string("RX Loss LPM g2 ") + form.suffix;
         const std::string hpm1 = std::string("RX Loss HPM g1 ") + form.suffix;
-        const std::vector<Case> cases = {
+        const std::vector<BrokenImport> cases = {
             {"no diversity section", offsetDiv, "", nullptr, 2, 2000,
              "Section:[" + offsetDiv + "]"},
             {"no LPM NV 2 key", offsetDiv, lpm2, nullptr, 3, 2001,
@@ -744,30 +742,8 @@ TEST_F(RxCalibrationDataFileTest, SxOffsetSectionsAreTheFormatsTextsAndAMissingP
              "Keyword:" + hpm1},
             {"an exponent beyond 16 bits", offsetMain, hpm1, "1e10,1", 3, 2002, "Keyword:" + hpm1},
         };
-        for (const Case& c : cases) {
-            SCOPED_TRACE(c.name);
-            auto broken = std::make_unique<TIniFile>(folder.File("offset.ini").c_str());
-            ASSERT_TRUE(broken->SectionExists(c.section.c_str()));
-            if (c.key.empty()) {
-                broken->EraseSection(c.section.c_str());
-            } else if (c.value == nullptr) {
-                ASSERT_TRUE(broken->KeyExists(c.section.c_str(), c.key.c_str()));
-                broken->DeleteKey(c.section.c_str(), c.key.c_str());
-            } else {
-                broken->WriteString(c.section.c_str(), c.key.c_str(), c.value);
-            }
-            CRxT1CalibrationDataUnit read = fresh();
-            int result = -1;
-            EXPECT_EQ(
-                CodeOf([&] { result = read.ReadInitialDataFromFile(broken.get(), 0x202, 0); }), 0);
-            EXPECT_EQ(result, c.result);
-            EXPECT_EQ(read.m_status.GetCode(), c.code);
-            EXPECT_NE(std::string(read.m_status.GetDetail()).find(c.detail), std::string::npos)
-                << read.m_status.GetDetail();
-            EXPECT_EQ(read.m_freqKhzList, std::vector<uint32_t>{1});
-            EXPECT_EQ(read.m_subBandIdxList, std::vector<uint8_t>{9});
-            EXPECT_TRUE(read.m_pathLoss[0].v9.empty());
-            ASSERT_EQ(read.m_pathLoss[1].v9.size(), 1u);
+        for (const BrokenImport& c : cases) {
+            ExpectBrokenImportFails("offset.ini", c, fresh());
         }
     }
 }

@@ -106,6 +106,25 @@ class TxCalibrationDataFileTest : public ::testing::Test {
         EXPECT_EQ(read.m_pd_temp_offset, sent.m_pd_temp_offset);
     }
 
+    // A unit on LTE band 1, CID 0, BW index 3 and a carkit, with the frequency limits given.
+    template <typename Unit>
+    static void OnRoute(Unit* unit, uint8_t carkit, uint32_t limit0, uint32_t limit1) {
+        unit->m_band = 1;
+        unit->m_bwIdx = 3;
+        unit->m_carkitList = {carkit};
+        unit->m_freqLimit[0] = limit0;
+        unit->m_freqLimit[1] = limit1;
+    }
+    // A unit dumped into a new file `name`, saved, and the sections and keys the file holds.
+    template <typename Unit>
+    std::vector<fhc_testing::FileSection> DumpedLayout(Unit& unit, const std::string& name,
+                                                       uint32_t option) {
+        auto dump = File(name, "");
+        EXPECT_TRUE(unit.DumpCalibrationData2File(dump.get(), option, 0));
+        EXPECT_EQ(dump->SaveFile(), E_INI_FILE_OK);
+        return fhc_testing::FileLayout(folder.File(name));
+    }
+
     Sources sources;
     testing_support::TemporaryFolder folder;
 };
@@ -737,18 +756,11 @@ TEST_F(TxCalibrationDataFileTest, TheTasAndSecondCouplerSectionsAreTheFormatsTex
         SCOPED_TRACE("TAS");
         auto golden = File("golden.ini", kGolden);
         CTasTxCalibrationDataUnit unit(0, &sources, 0);
-        unit.m_band = 1;
-        unit.m_bwIdx = 3;
-        unit.m_carkitList = {3};
-        unit.m_freqLimit[0] = 1920000;
-        unit.m_freqLimit[1] = 1980000;
+        OnRoute(&unit, 3, 1920000, 1980000);
         unit.m_readPaSubCompFromIni = true;
         ASSERT_EQ(unit.ReadInitialDataFromFile(golden.get(), 0x1, 0), 0)
             << unit.m_status.GetStatusText();
-        auto dump = File("tas.ini", "");
-        ASSERT_TRUE(unit.DumpCalibrationData2File(dump.get(), 0x1, 0));
-        ASSERT_EQ(dump->SaveFile(), E_INI_FILE_OK);
-        const auto layout = fhc_testing::FileLayout(folder.File("tas.ini"));
+        const auto layout = DumpedLayout(unit, "tas.ini", 0x1);
         ASSERT_EQ(fhc_testing::SectionNames(layout),
                   std::vector<std::string>{"LTE BAND1 CID0 BW3 TPC, carkit3"});
         EXPECT_EQ(layout[0].KeyNames(),
@@ -763,17 +775,10 @@ TEST_F(TxCalibrationDataFileTest, TheTasAndSecondCouplerSectionsAreTheFormatsTex
         SCOPED_TRACE("second coupler");
         auto golden = File("coupler.ini", std::string(kGolden) + kSecondCoupler);
         CTxMultiCplCalibrationDataUnit unit(0, &sources);
-        unit.m_band = 1;
-        unit.m_bwIdx = 3;
-        unit.m_carkitList = {1};
-        unit.m_freqLimit[0] = 1980000;
-        unit.m_freqLimit[1] = 1920000;
+        OnRoute(&unit, 1, 1980000, 1920000);
         ASSERT_EQ(unit.ReadInitialDataFromFile(golden.get(), 0x1, 0), 0)
             << unit.m_status.GetStatusText();
-        auto dump = File("coupler-dump.ini", "");
-        ASSERT_TRUE(unit.DumpCalibrationData2File(dump.get(), 0x1, 0));
-        ASSERT_EQ(dump->SaveFile(), E_INI_FILE_OK);
-        const auto layout = fhc_testing::FileLayout(folder.File("coupler-dump.ini"));
+        const auto layout = DumpedLayout(unit, "coupler-dump.ini", 0x1);
         ASSERT_EQ(fhc_testing::SectionNames(layout),
                   std::vector<std::string>{"LTE BAND1 CID0 BW3 TPC 2nd coupler"});
         EXPECT_EQ(layout[0].KeyNames(),
