@@ -834,7 +834,9 @@ bool CCalDataInterfaceV9::EvaluateCalibrationResult(const CCalibrationPlan& plan
                     return true;
                 case CAL_DATA_RX_TYPE1:
                 case CAL_DATA_RX_LMHB:
-                case CAL_DATA_RX_CB: {
+                case CAL_DATA_RX_CB:
+                case CAL_DATA_TAS_RX: {
+                    // The TAS unit walks its TAS steps and keys its values by carkit.
                     auto* rx = static_cast<CRxT1CalibrationDataUnit*>(unit);
                     rx->EvaluateCalibrationResultV9(report.rxRpt);
                     rx->CalcInterpolation();

@@ -31,6 +31,8 @@
 
 namespace QUORCalibrationLibrary {
 
+struct InterpolationTarget;
+
 class InterpolationReferences;
 
 // The dump option of a unit whose data LTE and NR share: its sections are written a second
@@ -698,8 +700,8 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
 
     // The RSSI report of the unit's route into the path-loss tables, then the frequencies the
     // plan skipped from the nearest calibrated ones and the golden tables.
-    void EvaluateCalibrationResultV9(const RxScReport& report);
-    void CalcInterpolation();
+    virtual void EvaluateCalibrationResultV9(const RxScReport& report);
+    virtual void CalcInterpolation();
 
     // The unit's V9 base blocks (16 frequencies each, NV indexes 0 to 7); back into the
     // tables, keyed by the attribute's gain steps.
@@ -796,6 +798,15 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     void ReadBaseBlockSlots(const RxBlockSlot* slots, size_t blkIdx);
     // The LPM rows of the HPM steps above step 6, from the step-6 HPM/LPM difference.
     void DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx);
+    // The generation-7 walks of the frequency list (`tas`: the TAS unit names itself in their
+    // header lines): each calibrated frequency (flag 1, the only ones measured) with its
+    // report entry, which advances over the calibrated ones alone; each skipped one (flag 0)
+    // with its references, one that cannot be interpolated failing 3000 naming `method`.
+    void ForEachCalibratedFrequency(const std::vector<int8_t>& flags, bool tas,
+                                    const std::function<void(size_t i, size_t r)>& evaluate);
+    void ForEachInterpolationTarget(
+        const std::vector<int8_t>& flags, const char* method, bool tas,
+        const std::function<void(size_t n, const InterpolationTarget& target)>& interpolate);
     // Per power mode the first gain step of each NV index 0..8 of the path, with its key.
     std::vector<std::pair<ScGainStep, std::string>> PathLossKeys(uint8_t powerMode,
                                                                  bool mainPath) const;
@@ -854,6 +865,14 @@ class CTasRxCalibrationDataUnit : public CRxT1CalibrationDataUnit {
     bool DecomposeTasCalData(const MmtstQuorRxCarkitCalData* records, uint32_t count);
     bool DecomposeTasCalData(const MmtstQuorRxCarkitCalDataV9r* records, uint32_t count);
     bool DecomposeTasCalDataWexa(const MmtstQuorRxCarkitCalDataWexa1* records, uint32_t count);
+
+    // The RSSI report of the unit's route along the attribute's TAS steps (report step k at
+    // power-mode index 0), every value stored under HPM and keyed by the path's carkit; then
+    // the frequencies the plan skipped, from the references and the golden tables, for the
+    // paths whose carkit is neither the verify index's default nor the dummy one (a golden or
+    // calibrated value missing there fails 2002: the file holds no TAS golden data).
+    void EvaluateCalibrationResultV9(const RxScReport& report) override;
+    void CalcInterpolation() override;
 
     uint8_t m_carkitSupportNum = 0;
 

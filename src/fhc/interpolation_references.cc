@@ -2,6 +2,16 @@
 
 namespace QUORCalibrationLibrary {
 
+float InterpolatedPathLossDb(float goldenA, float goldenB, float goldenN, float calA, float calB,
+                             double span, double along) {
+    const float offA = calA - goldenA;
+    const float offB = calB - goldenB;
+    const float t = offB - offA;
+    const auto offset =
+        static_cast<float>(static_cast<double>(offA) + static_cast<double>(t) / span * along);
+    return goldenN + offset;
+}
+
 InterpolationReferences::InterpolationReferences(const std::vector<int8_t>& flags)
     : m_flags(flags) {
     for (size_t j = 1; j < flags.size(); ++j) {
@@ -32,6 +42,25 @@ std::optional<std::pair<size_t, size_t>> InterpolationReferences::For(size_t n) 
         return std::nullopt;
     }
     return std::make_pair(m_a, m_b);
+}
+
+InterpolationTarget InterpolationReferences::Target(size_t n,
+                                                    const std::vector<uint32_t>& frequencies) {
+    InterpolationTarget target;
+    const auto found = n == 0 || n + 1 >= frequencies.size() ? std::nullopt : For(n);
+    if (!found) {
+        target.refusal = "Cannot do interpolation at freq" + std::to_string(n);
+        return target;
+    }
+    target.a = found->first;
+    target.b = found->second;
+    target.fA = frequencies[target.a];
+    target.fB = frequencies[target.b];
+    target.fN = frequencies[n];
+    if (target.fA == target.fB) {
+        target.refusal = "Cannot do interpolation with the same freq " + std::to_string(target.fA);
+    }
+    return target;
 }
 
 }  // namespace QUORCalibrationLibrary

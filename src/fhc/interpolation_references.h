@@ -7,10 +7,30 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 namespace QUORCalibrationLibrary {
+
+// The path loss (dB) of a skipped frequency: the golden loss there plus the calibrated-minus-
+// golden offset of the two references, interpolated linearly along the frequency (`span` from
+// the lower reference to the upper one, `along` from the lower one to the target, signed).
+// Each step is rounded to single precision, as the phone's own tables were computed.
+float InterpolatedPathLossDb(float goldenA, float goldenB, float goldenN, float calA, float calB,
+                             double span, double along);
+
+// A skipped position with its references and their frequencies (kHz); `refusal` says why it
+// cannot be interpolated (at an end of the list, no calibrated position on a side, both
+// references on one frequency), empty when it can.
+struct InterpolationTarget {
+    size_t a = 0;
+    size_t b = 0;
+    uint32_t fA = 0;
+    uint32_t fB = 0;
+    uint32_t fN = 0;
+    std::string refusal;
+};
 
 class InterpolationReferences {
   public:
@@ -18,6 +38,9 @@ class InterpolationReferences {
     // The references (below, above) of skipped position n, asked in ascending order; none
     // when no calibrated position lies on either side of it.
     std::optional<std::pair<size_t, size_t>> For(size_t n);
+    // Skipped position n of `frequencies` (the list the flags belong to), asked in ascending
+    // order.
+    InterpolationTarget Target(size_t n, const std::vector<uint32_t>& frequencies);
 
   private:
     const std::vector<int8_t>& m_flags;

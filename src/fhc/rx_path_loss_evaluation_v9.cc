@@ -6,6 +6,7 @@
 // stored, so nothing wraps into a 16-bit value.
 
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "fhc/calibration_data_unit.h"
@@ -56,15 +57,13 @@ void CRxT1CalibrationDataUnit::DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx) 
     }
 }
 
-void CRxT1CalibrationDataUnit::EvaluateCalibrationResultV9(const RxScReport& report) {
-    Log(m_logHandle, "%s() %s calUnit%d", kEvaluate, RatName(), m_unitIdx);
-    Log(m_logHandle, "isBypassRxmCal = %d, isBypassRxdCal = %d", m_bypassRxmCal, m_bypassRxdCal);
-    const bool anchor = IsRxOffsetCalData();
-    const std::vector<int8_t> flags = FrequencyFlags();
-    const bool bypass[2] = {m_bypassRxmCal, m_bypassRxdCal};
+void CRxT1CalibrationDataUnit::ForEachCalibratedFrequency(
+    const std::vector<int8_t>& flags, bool tas,
+    const std::function<void(size_t i, size_t r)>& evaluate) {
     LogInfo(m_logHandle,
-            "   %s RX result Band: %d, Cal Idx: %d, Fe Idx = %d, Fe Lgp Idx = %d, Type = %s",
-            RatName(), m_band, m_calIdx, m_feIdx, m_feLgpIdx, CalDataTypeName(m_calDataType));
+            "   %s RX %sresult Band: %d, Cal Idx: %d, Fe Idx = %d, Fe Lgp Idx = %d, Type = %s",
+            RatName(), tas ? "TAS " : "", m_band, m_calIdx, m_feIdx, m_feLgpIdx,
+            CalDataTypeName(m_calDataType));
     size_t r = 0;
     for (size_t i = 0; i < m_freqKhzList.size(); ++i) {
         LogNoHeader(m_logHandle,
@@ -78,6 +77,40 @@ void CRxT1CalibrationDataUnit::EvaluateCalibrationResultV9(const RxScReport& rep
             Log(m_logHandle, "This frequency is not calibrated.");
             continue;
         }
+        evaluate(i, r);
+        ++r;
+    }
+}
+
+void CRxT1CalibrationDataUnit::ForEachInterpolationTarget(
+    const std::vector<int8_t>& flags, const char* method, bool tas,
+    const std::function<void(size_t n, const InterpolationTarget& target)>& interpolate) {
+    InterpolationReferences references(flags);
+    for (size_t n = 0; n < m_freqKhzList.size(); ++n) {
+        if (flags[n] != 0) {
+            continue;
+        }
+        const InterpolationTarget target = references.Target(n, m_freqKhzList);
+        if (!target.refusal.empty()) {
+            FailLogged(3000, method, "%s() failed. %s", method, target.refusal.c_str());
+        }
+        LogNoHeader(m_logHandle,
+                    "[Interpolate %s RX %s calibration result calUnit%d, Band: %d, Verify Idx: "
+                    "%d, Cal Idx: %d, Fe Idx = %d, Fe Lgp Idx = %d, type = %s, Freq%d: %d]",
+                    RatName(), tas ? "TAS" : "Type1", m_unitIdx, m_band, m_verifyIdx, m_calIdx,
+                    m_feIdx, m_feLgpIdx, CalDataTypeName(m_calDataType), static_cast<int>(n),
+                    target.fN);
+        interpolate(n, target);
+        Log(m_logHandle, "%s", std::string(148, '-').c_str());
+    }
+}
+
+void CRxT1CalibrationDataUnit::EvaluateCalibrationResultV9(const RxScReport& report) {
+    Log(m_logHandle, "%s() %s calUnit%d", kEvaluate, RatName(), m_unitIdx);
+    Log(m_logHandle, "isBypassRxmCal = %d, isBypassRxdCal = %d", m_bypassRxmCal, m_bypassRxdCal);
+    const bool anchor = IsRxOffsetCalData();
+    const bool bypass[2] = {m_bypassRxmCal, m_bypassRxdCal};
+    ForEachCalibratedFrequency(FrequencyFlags(), false, [&](size_t i, size_t r) {
         const uint16_t attrIdx = AttributeIndex(kEvaluate);
         Log(m_logHandle, "calIdx = %d, attrIdx = %d.", m_calIdx, attrIdx);
         Log(m_logHandle,
@@ -109,8 +142,9 @@ void CRxT1CalibrationDataUnit::EvaluateCalibrationResultV9(const RxScReport& rep
                     if (bypass[path] || gain.nvIdx >= kNvIndexes) {
                         continue;
                     }
+                    // A saturated reading is no level: refused as the generation-6 forms do.
                     SetScPathLossV9(&m_pathLoss[path], mode, freqIdx, gain,
-                                    StoredPathLoss(loss, path));
+                                    MeasuredPathLoss(dl, rssi, path));
                 }
             }
         }
@@ -118,92 +152,58 @@ void CRxT1CalibrationDataUnit::EvaluateCalibrationResultV9(const RxScReport& rep
             DeriveLpmRows(freqIdx, attrIdx);
         }
         Log(m_logHandle, "%s", std::string(148, '-').c_str());
-        ++r;
-    }
+    });
 }
 
 void CRxT1CalibrationDataUnit::CalcInterpolation() {
     Log(m_logHandle, "%s() %s calUnit%d", kInterpolate, RatName(), m_unitIdx);
-    const std::vector<int8_t> flags = FrequencyFlags();
-    const size_t count = m_freqKhzList.size();
     const bool bypass[2] = {m_bypassRxmCal, m_bypassRxdCal};
-    InterpolationReferences references(flags);
-    for (size_t n = 0; n < count; ++n) {
-        if (flags[n] != 0) {
-            continue;
-        }
-        if (n == 0 || n == count - 1) {
-            FailLogged(3000, kInterpolate, "%s() failed. Cannot do interpolation at freq%d",
-                       kInterpolate, static_cast<int>(n));
-        }
-        const auto found = references.For(n);
-        if (!found) {
-            FailLogged(3000, kInterpolate, "%s() failed. Cannot do interpolation at freq%d",
-                       kInterpolate, static_cast<int>(n));
-        }
-        const auto [a, b] = *found;
-        const uint32_t fA = m_freqKhzList[a];
-        const uint32_t fB = m_freqKhzList[b];
-        const uint32_t fN = m_freqKhzList[n];
-        if (fA == fB) {
-            FailLogged(3000, kInterpolate,
-                       "%s() failed. Cannot do interpolation with the same freq %d", kInterpolate,
-                       fA);
-        }
-        // Signed distances: a list out of order interpolates along its own frequencies.
-        const auto span = static_cast<float>(static_cast<double>(fB) - fA);
-        const auto along = static_cast<float>(static_cast<double>(fN) - fA);
-        LogNoHeader(m_logHandle,
-                    "[Interpolate %s RX Type1 calibration result calUnit%d, Band: %d, Verify Idx: "
-                    "%d, Cal Idx: %d, Freq%d: %d]",
-                    RatName(), m_unitIdx, m_band, m_verifyIdx, m_calIdx, static_cast<int>(n), fN);
-        const uint16_t attrIdx = AttributeIndex(kInterpolate);
-        const auto at = [](size_t index) { return static_cast<uint8_t>(index); };
-        for (uint8_t mode = 0; mode < 2; ++mode) {
-            Log(m_logHandle, "%10s", kPowerModeTitle[mode]);
-            const uint32_t steps = Sources().GetScGainStepCount(false, mode, attrIdx);
-            for (uint32_t s = 0; s < steps; ++s) {
-                for (uint8_t path = 0; path < 2; ++path) {
-                    const ScGainStep gain = Sources().GetScGainByStep(
-                        false, mode, static_cast<uint8_t>(s), attrIdx, path == 0);
-                    if (gain.nvIdx >= kNvIndexes) {
-                        continue;
+    ForEachInterpolationTarget(
+        FrequencyFlags(), kInterpolate, false, [&](size_t n, const InterpolationTarget& target) {
+            const auto [a, b, fA, fB, fN, refusal] = target;
+            // Signed distances: a list out of order interpolates along its own frequencies.
+            const auto span = static_cast<float>(static_cast<double>(fB) - fA);
+            const auto along = static_cast<float>(static_cast<double>(fN) - fA);
+            const uint16_t attrIdx = AttributeIndex(kInterpolate);
+            const auto at = [](size_t index) { return static_cast<uint8_t>(index); };
+            for (uint8_t mode = 0; mode < 2; ++mode) {
+                Log(m_logHandle, "%10s", kPowerModeTitle[mode]);
+                const uint32_t steps = Sources().GetScGainStepCount(false, mode, attrIdx);
+                for (uint32_t s = 0; s < steps; ++s) {
+                    for (uint8_t path = 0; path < 2; ++path) {
+                        const ScGainStep gain = Sources().GetScGainByStep(
+                            false, mode, static_cast<uint8_t>(s), attrIdx, path == 0);
+                        if (gain.nvIdx >= kNvIndexes) {
+                            continue;
+                        }
+                        const RxPathLossTable& golden = m_goldenPathLoss[path];
+                        const RxPathLossTable& table = m_pathLoss[path];
+                        const float gA = static_cast<float>(
+                            GetScPathLossV9(golden, mode, at(a), gain.nvIdx) * kLsb);
+                        const float gB = static_cast<float>(
+                            GetScPathLossV9(golden, mode, at(b), gain.nvIdx) * kLsb);
+                        const float gN = static_cast<float>(
+                            GetScPathLossV9(golden, mode, at(n), gain.nvIdx) * kLsb);
+                        const float cA = static_cast<float>(
+                            GetScPathLossV9(table, mode, at(a), gain.nvIdx) * kLsb);
+                        const float cB = static_cast<float>(
+                            GetScPathLossV9(table, mode, at(b), gain.nvIdx) * kLsb);
+                        const float value = InterpolatedPathLossDb(gA, gB, gN, cA, cB, span, along);
+                        const double stored = std::trunc(static_cast<double>(value) * 32.0);
+                        Log(m_logHandle, "%10d,%8d,%10d,%9d,%9d,%18.3f(%d)", static_cast<int>(s),
+                            gain.nvIdx, fN, fA, fB, value, static_cast<int>(stored));
+                        if (bypass[path]) {
+                            continue;
+                        }
+                        SetScPathLossV9(&m_pathLoss[path], mode, at(n), gain,
+                                        StoredPathLoss(stored, path));
                     }
-                    const RxPathLossTable& golden = m_goldenPathLoss[path];
-                    const RxPathLossTable& table = m_pathLoss[path];
-                    const float gA =
-                        static_cast<float>(GetScPathLossV9(golden, mode, at(a), gain.nvIdx) * kLsb);
-                    const float gB =
-                        static_cast<float>(GetScPathLossV9(golden, mode, at(b), gain.nvIdx) * kLsb);
-                    const float gN =
-                        static_cast<float>(GetScPathLossV9(golden, mode, at(n), gain.nvIdx) * kLsb);
-                    const float cA =
-                        static_cast<float>(GetScPathLossV9(table, mode, at(a), gain.nvIdx) * kLsb);
-                    const float cB =
-                        static_cast<float>(GetScPathLossV9(table, mode, at(b), gain.nvIdx) * kLsb);
-                    const float offA = cA - gA;
-                    const float offB = cB - gB;
-                    const float t = offB - offA;
-                    const auto offset = static_cast<float>(static_cast<double>(offA) +
-                                                           static_cast<double>(t) /
-                                                               static_cast<double>(span) * along);
-                    const float value = gN + offset;
-                    const double stored = std::trunc(static_cast<double>(value) * 32.0);
-                    Log(m_logHandle, "%10d,%8d,%10d,%9d,%9d,%18.3f(%d)", static_cast<int>(s),
-                        gain.nvIdx, fN, fA, fB, value, static_cast<int>(stored));
-                    if (bypass[path]) {
-                        continue;
-                    }
-                    SetScPathLossV9(&m_pathLoss[path], mode, at(n), gain,
-                                    StoredPathLoss(stored, path));
                 }
             }
-        }
-        if (!IsRxOffsetCalData() && !Sources().IsLpmDerivationOff()) {
-            DeriveLpmRows(at(n), attrIdx);
-        }
-        Log(m_logHandle, "%s", std::string(148, '-').c_str());
-    }
+            if (!IsRxOffsetCalData() && !Sources().IsLpmDerivationOff()) {
+                DeriveLpmRows(at(n), attrIdx);
+            }
+        });
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -9,9 +9,11 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "data_file_layout.h"
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
 #include "handle/handle_test_support.h"
@@ -108,8 +110,111 @@ class RxCalibrationDataFileTest : public ::testing::Test {
         }
     }
 
+    // Every offset NV index with a gain step, on both paths and power modes, at each of the
+    // unit's channels.
+    static void FillSxOffset(CRxT1CalibrationDataUnit* unit, Sources* sources) {
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (uint8_t f = 0; f < unit->m_freqKhzList.size(); ++f) {
+                CRxT1CalibrationDataUnit::SetScPathLossV9(
+                    &unit->m_pathLoss[path], 0, f,
+                    sources->GetScGainByStep(true, 0, 0, 0, path == 0),
+                    static_cast<int16_t>(48 + f + 100 * path));
+                CRxT1CalibrationDataUnit::SetScPathLossV9(
+                    &unit->m_pathLoss[path], 0, f,
+                    sources->GetScGainByStep(true, 0, 1, 0, path == 0), 40);
+                CRxT1CalibrationDataUnit::SetScPathLossV9(
+                    &unit->m_pathLoss[path], 1, f,
+                    sources->GetScGainByStep(true, 1, 0, 0, path == 0), -72);
+            }
+        }
+    }
+    // Every path loss of `sent` is in `read` under its key, with its value and gains, and
+    // `read` holds no more.
+    static void ExpectSameTables(const CRxT1CalibrationDataUnit& read,
+                                 const CRxT1CalibrationDataUnit& sent) {
+        for (int path = 0; path < 2; ++path) {
+            ASSERT_EQ(read.m_pathLoss[path].v9.size(), sent.m_pathLoss[path].v9.size()) << path;
+            for (const auto& [key, entry] : sent.m_pathLoss[path].v9) {
+                const auto found = read.m_pathLoss[path].v9.find(key);
+                ASSERT_NE(found, read.m_pathLoss[path].v9.end());
+                EXPECT_EQ(found->second.pathLoss, entry.pathLoss);
+                EXPECT_EQ(found->second.iLna, entry.iLna);
+            }
+        }
+    }
+    // A native unit of a kind that holds marks an import must keep when it fails: one
+    // frequency, one temperature offset, one sub-band position and one main path loss.
+    CRxT1CalibrationDataUnit NativeUnit(uint32_t type, bool tuningSupport) {
+        CRxT1CalibrationDataUnit unit = Unit();
+        unit.m_calDataType = type;
+        unit.m_nativeData = true;
+        unit.m_useTuningData = tuningSupport;
+        unit.m_freqKhzList = {1};
+        unit.m_temperatureOffsets = {5};
+        unit.m_subBandIdxList = {9};
+        CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_pathLoss[0], 0, 0, ScGainStep{}, 9);
+        return unit;
+    }
+    // The saved file `name` imported (options Rx and Rx tuning) into `read`: the same tables
+    // as `sent`, and the frequencies it holds.
+    void ExpectImportsBack(const std::string& name, CRxT1CalibrationDataUnit read,
+                           const CRxT1CalibrationDataUnit& sent,
+                           const std::vector<uint32_t>& frequencies) {
+        auto file = std::make_unique<TIniFile>(folder.File(name).c_str());
+        read.m_pathLoss[0] = {};
+        read.m_pathLoss[1] = {};
+        ASSERT_EQ(read.ReadInitialDataFromFile(file.get(), 0x202, 0), 0)
+            << read.m_status.GetStatusText();
+        EXPECT_EQ(read.m_freqKhzList, frequencies);
+        ExpectSameTables(read, sent);
+        afterImport = std::move(read);
+    }
+    // An import of the saved file `name` with one part broken: a section erased (no key), a
+    // key deleted (no value) or a key's value replaced. The read answers `result` (-1: it
+    // throws) with `code` and a detail holding `detail`, and the unit (a NativeUnit) keeps its
+    // marks.
+    struct BrokenImport {
+        const char* name;
+        std::string section;
+        std::string key;
+        const char* value;
+        int result;
+        int32_t code;
+        std::string detail;
+    };
+    void ExpectBrokenImportFails(const std::string& name, const BrokenImport& c,
+                                 CRxT1CalibrationDataUnit read) {
+        SCOPED_TRACE(c.name);
+        auto file = std::make_unique<TIniFile>(folder.File(name).c_str());
+        ASSERT_TRUE(file->SectionExists(c.section.c_str()));
+        if (c.key.empty()) {
+            file->EraseSection(c.section.c_str());
+        } else if (c.value == nullptr) {
+            ASSERT_TRUE(file->KeyExists(c.section.c_str(), c.key.c_str()));
+            file->DeleteKey(c.section.c_str(), c.key.c_str());
+        } else {
+            file->WriteString(c.section.c_str(), c.key.c_str(), c.value);
+        }
+        int result = -1;
+        const int thrown =
+            CodeOf([&] { result = read.ReadInitialDataFromFile(file.get(), 0x202, 0); });
+        EXPECT_EQ(thrown, c.result < 0 ? c.code : 0);
+        EXPECT_EQ(result, c.result);
+        EXPECT_EQ(read.m_status.GetCode(), c.code);
+        EXPECT_NE(std::string(read.m_status.GetDetail()).find(c.detail), std::string::npos)
+            << read.m_status.GetDetail();
+        EXPECT_EQ(read.m_freqKhzList, std::vector<uint32_t>{1});
+        EXPECT_EQ(read.m_temperatureOffsets, std::vector<int16_t>{5});
+        EXPECT_EQ(read.m_subBandIdxList, std::vector<uint8_t>{9});
+        ASSERT_EQ(read.m_pathLoss[0].v9.size(), 1u);
+        EXPECT_EQ(read.GetScPathLossV9(read.m_pathLoss[0], 0, 0, 0), 9);
+        EXPECT_TRUE(read.m_pathLoss[1].v9.empty());
+    }
+
     Sources sources;
     testing_support::TemporaryFolder folder;
+    // The unit of the last import that ExpectImportsBack made.
+    std::optional<CRxT1CalibrationDataUnit> afterImport;
 };
 
 TEST_F(RxCalibrationDataFileTest, ADumpImportsIntoAFreshUnitAsTheSameTables) {
@@ -368,20 +473,7 @@ TEST_F(RxCalibrationDataFileTest, SxOffsetUnitsKeepTheirChannelsAndReadBackTheir
         }
         EXPECT_EQ(sources.routeIndexMap, indexMap);
 
-        // Every offset NV index with a gain step, on both paths and power modes.
-        for (uint8_t path = 0; path < 2; ++path) {
-            for (uint8_t f = 0; f < pick.channels.size(); ++f) {
-                CRxT1CalibrationDataUnit::SetScPathLossV9(
-                    &unit.m_pathLoss[path], 0, f, sources.GetScGainByStep(true, 0, 0, 0, path == 0),
-                    static_cast<int16_t>(48 + f + 100 * path));
-                CRxT1CalibrationDataUnit::SetScPathLossV9(
-                    &unit.m_pathLoss[path], 0, f, sources.GetScGainByStep(true, 0, 1, 0, path == 0),
-                    40);
-                CRxT1CalibrationDataUnit::SetScPathLossV9(
-                    &unit.m_pathLoss[path], 1, f, sources.GetScGainByStep(true, 1, 0, 0, path == 0),
-                    -72);
-            }
-        }
+        FillSxOffset(&unit, &sources);
         ASSERT_TRUE(unit.DumpCalibrationData2File(file.get(), 0x202, 0));
         ASSERT_EQ(file->SaveFile(), E_INI_FILE_OK);
         auto reread = std::make_unique<TIniFile>(folder.File("base.ini").c_str());
@@ -425,6 +517,235 @@ TEST_F(RxCalibrationDataFileTest, SxOffsetUnitsKeepTheirChannelsAndReadBackTheir
     native.m_nativeData = true;
     EXPECT_EQ(native.ReadInitialDataFromFile(file.get(), 0x2, 0), 2);
     EXPECT_STREQ(native.m_status.GetDetail(), "Section:[LTE BAND1 CID2 RF7 RX loss Offset]");
+}
+
+// The sections each dump writes and their keys in writing order, text for text: the Cal and
+// Tuning sections apart when the phone has its own tuning data (native data with the Rx and
+// Rx tuning options choosing which), one section per path otherwise. The values are the
+// unit's in dB with five decimals and its frequencies padded with zeros to 64.
+TEST_F(RxCalibrationDataFileTest, EachDumpWritesTheFormatsSectionsAndKeysInOrder) {
+    using fhc_testing::FileLayout;
+    using fhc_testing::FileSection;
+    using Keys = std::vector<std::string>;
+    const std::string tuningMain = std::string(kMain) + " Tuning Data";
+    const std::string tuningDiv = std::string(kDiv) + " Tuning Data";
+    const Keys mainTuningKeys = {"Calibration Idx", "Base RF Route", "DL Frequency(1KHz)"};
+    const Keys divTuningKeys = {"Calibration Idx", "Base RF Route"};
+    const Keys mainCalKeys = {"Temperature Offset", "RX Loss HPM HG(18)+G2+g1", "RX Loss HPM G0+g0",
+                              "RX Loss LPM BP(-6)+G1+g2"};
+    const Keys divCalKeys = {"RX Loss HPM HG(18)+G2+g3", "RX Loss HPM G0+g0",
+                             "RX Loss LPM BP(-6)+G1+g3"};
+    const auto joined = [](Keys a, const Keys& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    struct Case {
+        const char* name;
+        bool tuningSupport;
+        bool native;
+        uint32_t option;
+        std::vector<std::pair<std::string, Keys>> layout;
+    };
+    const std::vector<Case> cases = {
+        {"no tuning support",
+         false,
+         false,
+         0x202,
+         {{kMain, joined(mainTuningKeys, mainCalKeys)}, {kDiv, joined(divTuningKeys, divCalKeys)}}},
+        {"tuning support, native, Rx and Rx tuning",
+         true,
+         true,
+         0x202,
+         {{tuningMain, mainTuningKeys},
+          {kMain, mainCalKeys},
+          {tuningDiv, divTuningKeys},
+          {kDiv, divCalKeys}}},
+        {"tuning support, native, Rx tuning only",
+         true,
+         true,
+         0x200,
+         {{tuningMain, mainTuningKeys}, {tuningDiv, divTuningKeys}}},
+        {"tuning support, native, Rx only",
+         true,
+         true,
+         0x2,
+         {{kMain, mainCalKeys}, {kDiv, divCalKeys}}},
+        {"tuning support, not native",
+         true,
+         false,
+         0x202,
+         {{kMain, mainCalKeys}, {kDiv, divCalKeys}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CRxT1CalibrationDataUnit unit = Unit();
+        Fill(&unit, &sources);
+        unit.m_useTuningData = c.tuningSupport;
+        unit.m_nativeData = c.native;
+        auto dump = File("layout.ini", "");
+        ASSERT_TRUE(unit.DumpCalibrationData2File(dump.get(), c.option, 0));
+        ASSERT_EQ(dump->SaveFile(), E_INI_FILE_OK);
+        const std::vector<FileSection> layout = FileLayout(folder.File("layout.ini"));
+        ASSERT_EQ(layout.size(), c.layout.size());
+        for (size_t i = 0; i < layout.size(); ++i) {
+            EXPECT_EQ(layout[i].name, c.layout[i].first);
+            EXPECT_EQ(layout[i].KeyNames(), c.layout[i].second) << layout[i].name;
+        }
+    }
+
+    // The values of the split form, as the text stands.
+    CRxT1CalibrationDataUnit unit = Unit();
+    Fill(&unit, &sources);
+    unit.m_useTuningData = true;
+    unit.m_nativeData = true;
+    auto dump = File("split.ini", "");
+    ASSERT_TRUE(unit.DumpCalibrationData2File(dump.get(), 0x202, 0));
+    ASSERT_EQ(dump->SaveFile(), E_INI_FILE_OK);
+    const std::vector<FileSection> layout = FileLayout(folder.File("split.ini"));
+    ASSERT_EQ(layout.size(), 4u);
+    const auto value = [&](size_t section, const std::string& key) {
+        for (const auto& [name, text] : layout[section].keys) {
+            if (name == key) {
+                return text;
+            }
+        }
+        ADD_FAILURE() << key << " not in [" << layout[section].name << "]";
+        return std::string();
+    };
+    EXPECT_EQ(value(0, "Calibration Idx"), "2");
+    EXPECT_EQ(value(0, "Base RF Route"), "7");
+    EXPECT_EQ(value(0, "DL Frequency(1KHz)"),
+              fhc_testing::FileValues({"2112500", "2140000", "2167500"}, 64, "0"));
+    EXPECT_EQ(value(1, "Temperature Offset"),
+              "1.00000,-0.50000,0.03125,0.00000,0.00000,0.00000,-0.03125,2.00000");
+    // Main HPM NV 1 (step 1): 48 - 120 f + 7 at frequency f; diversity LPM NV 0: 298 - 120 f.
+    EXPECT_EQ(value(1, "RX Loss HPM G0+g0"),
+              fhc_testing::FileValues({"1.71875", "-2.03125", "-5.78125"}, 64));
+    EXPECT_EQ(value(3, "RX Loss LPM BP(-6)+G1+g3"),
+              fhc_testing::FileValues({"9.31250", "5.56250", "1.81250"}, 64));
+    EXPECT_TRUE(unit.IsSectionExist(dump.get(), 0x200));
+}
+
+// With the phone's own tuning data the import takes the frequencies from the Tuning section and
+// the path losses from the Cal sections, as the same tables; the temperature offsets stay the
+// phone's. A missing Tuning or Cal section, a negative frequency or a missing path-loss key
+// fails the import naming it and leaves the unit as it was.
+TEST_F(RxCalibrationDataFileTest, ATuningSplitDumpImportsBackAndAMissingPartLeavesTheUnit) {
+    CRxT1CalibrationDataUnit unit = Unit();
+    Fill(&unit, &sources);
+    unit.m_useTuningData = true;
+    unit.m_nativeData = true;
+    auto dump = File("split.ini", "");
+    ASSERT_TRUE(unit.DumpCalibrationData2File(dump.get(), 0x202, 0));
+    ASSERT_EQ(dump->SaveFile(), E_INI_FILE_OK);
+
+    const auto fresh = [&] { return NativeUnit(CAL_DATA_RX_TYPE1, true); };
+    ExpectImportsBack("split.ini", fresh(), unit, unit.m_freqKhzList);
+    ASSERT_TRUE(afterImport);
+    EXPECT_EQ(afterImport->m_temperatureOffsets, std::vector<int16_t>{5});
+
+    const std::string tuningMain = std::string(kMain) + " Tuning Data";
+    const std::string tuningDiv = std::string(kDiv) + " Tuning Data";
+    const std::vector<BrokenImport> cases = {
+        {"no main Tuning section", tuningMain, "", nullptr, 2, 2000,
+         "Section:[" + tuningMain + "]"},
+        {"no diversity Tuning section", tuningDiv, "", nullptr, 2, 2000,
+         "Section:[" + tuningDiv + "]"},
+        {"no main Cal section", kMain, "", nullptr, 2, 2000,
+         std::string("Section:[") + kMain + "]"},
+        {"a negative frequency", tuningMain, "DL Frequency(1KHz)", "2112500,-5,2167500", -1, 2002,
+         "Keyword:DL Frequency(1KHz)"},
+        {"no diversity path-loss key", kDiv, "RX Loss HPM G0+g0", nullptr, 3, 2001,
+         std::string(kDiv) + "], Keyword:RX Loss HPM G0+g0"},
+    };
+    for (const BrokenImport& c : cases) {
+        ExpectBrokenImportFails("split.ini", c, fresh());
+    }
+}
+
+// The SX-offset sections of RX_LMHB (one channel) and RX_CB (two) and their keys in writing
+// order, text for text, all six path-loss keys whether a step is calibrated or not (RX_LMHB's
+// values with six decimals; NV index 2 has no step and is written as 0); a native import reads them
+// back, and a missing section or key or an unreadable value fails it naming section and key,
+// leaving the unit as it was.
+TEST_F(RxCalibrationDataFileTest, SxOffsetSectionsAreTheFormatsTextsAndAMissingPartFailsTheImport) {
+    using fhc_testing::FileSection;
+    const std::string base = std::string("[") + kMain +
+                             "]\nDL Frequency(1KHz)=2112500,2140000,2167500\n[" + kDiv +
+                             "]\nCalibration Idx=2\n";
+    const std::string offsetMain = "LTE BAND1 CID2 RF7 RX loss Offset";
+    const std::string offsetDiv = "LTE BAND1 CID2 RF7 RXD loss Offset";
+    struct Form {
+        uint32_t type;
+        std::vector<uint32_t> channels;
+        std::vector<uint8_t> positions;
+        const char* suffix;
+        const char* subBands;
+        const char* frequencies;
+        const char* hpmNv0;  // main path, HPM NV 0
+    };
+    const std::vector<Form> forms = {
+        {CAL_DATA_RX_LMHB, {2140000}, {1}, "f0", "1", "2140000", "1.500000"},
+        {CAL_DATA_RX_CB,
+         {2112500, 2167500},
+         {0, 2},
+         "f0,f1",
+         "0,2",
+         "2112500,2167500",
+         "1.50000,1.53125"},
+    };
+    for (const Form& form : forms) {
+        SCOPED_TRACE(form.suffix);
+        sources.rxCentralKhz = 2140000;
+        sources.cbKhz[0] = form.channels.front();
+        sources.cbKhz[1] = form.channels.back();
+        CRxT1CalibrationDataUnit unit = Unit();
+        unit.m_calDataType = form.type;
+        unit.m_freqKhzList = form.channels;
+        unit.m_subBandIdxList = form.positions;
+        FillSxOffset(&unit, &sources);
+        auto file = File("offset.ini", base);
+        ASSERT_TRUE(unit.DumpCalibrationData2File(file.get(), 0x202, 0));
+        ASSERT_EQ(file->SaveFile(), E_INI_FILE_OK);
+
+        std::vector<std::string> keys = {"Calibration Idx", "RF Route", "Sub-band Idx",
+                                         std::string("DL Frequency(1KHz) ") + form.suffix};
+        for (const char* mode : {"HPM", "LPM"}) {
+            for (const char* nv : {"g0", "g1", "g2"}) {
+                keys.push_back(std::string("RX Loss ") + mode + " " + nv + " " + form.suffix);
+            }
+        }
+        const std::vector<FileSection> layout = fhc_testing::FileLayout(folder.File("offset.ini"));
+        ASSERT_EQ(fhc_testing::SectionNames(layout),
+                  (std::vector<std::string>{kMain, kDiv, offsetMain, offsetDiv}));
+        for (size_t s = 2; s < 4; ++s) {
+            EXPECT_EQ(layout[s].KeyNames(), keys) << layout[s].name;
+            EXPECT_EQ(layout[s].keys[0].second, "2");
+            EXPECT_EQ(layout[s].keys[1].second, "7");
+            EXPECT_EQ(layout[s].keys[2].second, form.subBands);
+            EXPECT_EQ(layout[s].keys[3].second, form.frequencies);
+        }
+        EXPECT_EQ(layout[2].keys[4].second, form.hpmNv0);
+
+        const auto fresh = [&] { return NativeUnit(form.type, false); };
+        ExpectImportsBack("offset.ini", fresh(), unit, form.channels);
+        ASSERT_TRUE(afterImport);
+        EXPECT_EQ(afterImport->m_subBandIdxList, form.positions);
+        const std::string lpm2 = std::string("RX Loss LPM g2 ") + form.suffix;
+        const std::string hpm1 = std::string("RX Loss HPM g1 ") + form.suffix;
+        const std::vector<BrokenImport> cases = {
+            {"no diversity section", offsetDiv, "", nullptr, 2, 2000,
+             "Section:[" + offsetDiv + "]"},
+            {"no LPM NV 2 key", offsetDiv, lpm2, nullptr, 3, 2001,
+             offsetDiv + "], Keyword:" + lpm2},
+            {"a path loss beyond 16 bits", offsetMain, hpm1, "1100,1100", 3, 2002,
+             "Keyword:" + hpm1},
+            {"an exponent beyond 16 bits", offsetMain, hpm1, "1e10,1", 3, 2002, "Keyword:" + hpm1},
+        };
+        for (const BrokenImport& c : cases) {
+            ExpectBrokenImportFails("offset.ini", c, fresh());
+        }
+    }
 }
 
 }  // namespace

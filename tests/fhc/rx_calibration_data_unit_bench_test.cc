@@ -7,10 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <optional>
 #include <vector>
 
+#include "caldata/multi_trx_block_codec.h"
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
 #include "quorsim/control.h"
@@ -51,7 +53,7 @@ class Sources final : public fhc_testing::Generation7RxSources {
     ScGainStep GetScGainByStep(bool, uint16_t, uint8_t step, uint16_t, bool main) override {
         return ScGainStep{step, static_cast<uint8_t>(main ? 0 : 1), 0, step};
     }
-    bool IsLpmDerivationOff() override { return false; }
+    bool IsLpmDerivationOff() override { return derivationOff; }
     bool SetRxFreqList(uint32_t, uint16_t, uint16_t, const std::vector<uint32_t>& list) override {
         routeFrequencies = list;
         return true;
@@ -71,6 +73,7 @@ class Sources final : public fhc_testing::Generation7RxSources {
     std::vector<uint32_t> routeFrequencies;
 
     std::vector<int8_t> flags;
+    bool derivationOff = false;
 };
 
 class RxDataUnitBenchTest : public quorsim_test::BenchTest {
@@ -251,6 +254,364 @@ TEST_F(RxDataUnitBenchTest, PathLossesThroughThePhonesStoreDecomposeIntoEqualTab
             EXPECT_EQ(it->second.iLna, entry.iLna);
         }
     }
+}
+
+// A generator level above what the route's front end takes saturates the phone's readings
+// (-32768, which less a cell power of -95 dBm would read as a loss of 929 dB): the evaluation
+// fails 4000 on the main path rather than keeping a saturated reading as a path loss; a
+// bypassed path is not judged, and with both bypassed nothing is stored. (The derived LPM rows
+// read their references whatever is bypassed, so they are off.)
+TEST_F(RxDataUnitBenchTest, ASaturatingFrontEndFailsTheEvaluationOnThePathItStores) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    truth.mmrf.rx.at({0, kRxRoute}).saturationDbm = -100.0;
+    quorsim::truth::Set(0, truth);
+    sources.flags = {1, 1, 1, 1, 1};
+    sources.derivationOff = true;
+    const RxScReport report = Measure();
+    struct Case {
+        bool bypassMain;
+        bool bypassDiv;
+        const char* detail;  // null: the evaluation passes
+    };
+    for (const Case& c : {Case{false, false, "pathlossMain"}, Case{true, true, nullptr}}) {
+        SCOPED_TRACE(c.bypassMain + 2 * c.bypassDiv);
+        CRxT1CalibrationDataUnit unit = MakeUnit();
+        unit.m_bypassRxmCal = c.bypassMain;
+        unit.m_bypassRxdCal = c.bypassDiv;
+        if (c.detail == nullptr) {
+            EXPECT_EQ(fhc_testing::CodeOf([&] { unit.EvaluateCalibrationResultV9(report); }), 0);
+            EXPECT_TRUE(unit.m_pathLoss[0].v9.empty());
+            EXPECT_TRUE(unit.m_pathLoss[1].v9.empty());
+            continue;
+        }
+        try {
+            unit.EvaluateCalibrationResultV9(report);
+            ADD_FAILURE() << "a saturated route passed";
+        } catch (const CQuorErrorStatus& failure) {
+            EXPECT_EQ(failure.GetCode(), 4000);
+            EXPECT_STREQ(failure.GetDetail(), c.detail);
+        }
+    }
+}
+
+// The TAS Rx unit on the same route: the phone's TAS gain list names HPM gain steps 2 and 5 by
+// their positions 0 and 1, each played at its step's cell level. Its carkits are not the
+// verify index's defaults.
+const std::vector<TasRxStep> kTasSteps = {{0, 2}, {0, 5}};
+
+CTasRxCalibrationDataUnit MakeTasUnit(Sources* sources) {
+    sources->tasSteps = kTasSteps;
+    sources->defaultCarkits[0] = 200;
+    sources->defaultCarkits[1] = 201;
+    CTasRxCalibrationDataUnit unit(0, sources);
+    unit.m_band = quorsim_test::kMmrfBand;
+    unit.m_calIdx = quorsim::truth::Of(0).mmrf.rx.at({0, kRxRoute}).calIndex;
+    unit.m_verifyIdx = kRxRoute;
+    unit.m_carkitList = {quorsim_test::kRxCarkit, quorsim_test::kRxdCarkit};
+    unit.m_freqKhzList = kFrequenciesKhz;
+    // A flat golden table at 0 dB.
+    for (uint8_t path = 0; path < 2; ++path) {
+        for (uint8_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+            for (const TasRxStep& step : kTasSteps) {
+                CRxT1CalibrationDataUnit::SetScPathLossV9(
+                    &unit.m_goldenPathLoss[path], 0, f,
+                    sources->GetScGainByStep(false, step.rxPowerMode, step.step, 0, path == 0), 0,
+                    unit.m_carkitList[path]);
+            }
+        }
+    }
+    return unit;
+}
+
+// One round of TAS elements over the calibrated frequencies; the unit's report.
+RxScReport MeasureTas(const std::vector<int8_t>& flags) {
+    V9Round round;
+    size_t elements = 0;
+    for (size_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+        if (flags[f] == 1) {
+            round.AddRxTas(
+                kRxRoute, kFrequenciesKhz[f], {0, 1},
+                {CellPowerDbm(0, kTasSteps[0].step), CellPowerDbm(0, kTasSteps[1].step)});
+            ++elements;
+        }
+    }
+    EXPECT_EQ(round.Run(0), 0);
+    EXPECT_EQ(round.confirm.status, 1) << round.confirm.text;
+    RxScReport report;
+    for (size_t e = 0; e < elements; ++e) {
+        const auto answer = round.Answer<V9Round::RxTasAnswer>(e);
+        report.rssiGroups.emplace_back();
+        for (int path = 0; path < 2; ++path) {
+            report.rssiGroups.back()[path][0].assign(answer.rssi[path][0],
+                                                     answer.rssi[path][0] + kFhcRxTasSteps);
+        }
+    }
+    return report;
+}
+
+// The TAS unit calibrated with flags 1,0,1,0,1 through the compensated lossy link: every value,
+// measured or interpolated, is the route's truth for its gain step, under HPM and the path's
+// carkit; with measurement noise within its spread.
+TEST_F(RxDataUnitBenchTest, TasPathLossesAreTheRoutesTruthUnderTheirCarkits) {
+    for (const double noise : {0.0, 0.004}) {
+        SCOPED_TRACE(noise);
+        quorsim::rf::SetNoise(quorsim::NoiseSigma{0.0, 0.0, noise, 0.0});
+        sources.flags = {1, 0, 1, 0, 1};
+        CTasRxCalibrationDataUnit unit = MakeTasUnit(&sources);
+        unit.EvaluateCalibrationResultV9(MeasureTas(sources.flags));
+        unit.CalcInterpolation();
+        const quorsim::MmrfRxRouteTruth rx = Truth();
+        for (uint8_t path = 0; path < 2; ++path) {
+            EXPECT_EQ(unit.m_pathLoss[path].v9.size(), kFrequenciesKhz.size() * kTasSteps.size());
+            for (uint8_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+                for (const TasRxStep& step : kTasSteps) {
+                    const ScGainStep gain =
+                        sources.GetScGainByStep(false, 0, step.step, 0, path == 0);
+                    const auto entry = unit.GetScPathLossDataPtrV9(
+                        unit.m_pathLoss[path], 0, f, gain.nvIdx, unit.m_carkitList[path]);
+                    ASSERT_TRUE(entry) << int(path) << int(f) << int(step.step);
+                    const double steps = sources.flags[f] == 1 ? 0.5 : 1.5;
+                    EXPECT_NEAR(entry->pathLoss * kLsb,
+                                mmrf_truth::RxLossDb(rx, path, 0, step.step, kFrequenciesKhz[f]),
+                                steps * kLsb + 8.0 * noise)
+                        << "path " << int(path) << " frequency " << int(f) << " step "
+                        << int(step.step);
+                }
+            }
+        }
+    }
+}
+
+// A front end the bench saturates fails the TAS evaluation (4000) instead of storing the
+// saturated reading; a golden table without the unit's carkits fails the interpolation as
+// having no TAS golden data (2002), and a verify index without default carkits fails 3000.
+TEST_F(RxDataUnitBenchTest, TasCalibrationFailsOnASaturatedRouteOrMissingGoldenData) {
+    sources.flags = {1, 0, 1, 0, 1};
+    {
+        CTasRxCalibrationDataUnit unit = MakeTasUnit(&sources);
+        unit.EvaluateCalibrationResultV9(MeasureTas(sources.flags));
+        unit.m_goldenPathLoss[1] = {};
+        EXPECT_EQ(fhc_testing::CodeOf([&] { unit.CalcInterpolation(); }), 2002);
+        EXPECT_STREQ(unit.m_status.GetDetail(), "No TAS golden data in INI file.");
+    }
+    {
+        CTasRxCalibrationDataUnit unit = MakeTasUnit(&sources);
+        unit.EvaluateCalibrationResultV9(MeasureTas(sources.flags));
+        sources.defaultCarkits[0] = std::nullopt;
+        EXPECT_EQ(fhc_testing::CodeOf([&] { unit.CalcInterpolation(); }), 3000);
+    }
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    truth.mmrf.rx.at({0, kRxRoute}).saturationDbm = -100.0;
+    quorsim::truth::Set(0, truth);
+    CTasRxCalibrationDataUnit unit = MakeTasUnit(&sources);
+    const RxScReport report = MeasureTas(sources.flags);
+    EXPECT_EQ(fhc_testing::CodeOf([&] { unit.EvaluateCalibrationResultV9(report); }), 4000);
+    EXPECT_STREQ(unit.m_status.GetDetail(), "pathlossMain");
+}
+
+// The phone's record versions of the two SX-offset groups.
+constexpr uint32_t kLmhbRecordVersion = 101;
+constexpr uint32_t kCbRecordVersion = 102;
+
+// A unit's records written to the phone's store and read back: the phone answers the bytes it
+// was given.
+template <typename Record>
+std::vector<Record> ThroughTheStore(uint32_t version, uint16_t calIndex,
+                                    const std::vector<Record>& records) {
+    EXPECT_EQ(
+        quorsim_test::StoreUnit(
+            MultiTrxRxUnitHeader{version, static_cast<uint16_t>(records.size()), calIndex, {}},
+            records),
+        0);
+    std::vector<Record> read =
+        quorsim_test::ReadUnit<Record>(MultiTrxRxUnitHeader{version, 1, calIndex, {}});
+    EXPECT_EQ(read.size(), records.size());
+    for (size_t r = 0; r < read.size() && r < records.size(); ++r) {
+        EXPECT_EQ(std::memcmp(&read[r], &records[r], sizeof(Record)), 0) << "record " << r;
+    }
+    return read;
+}
+
+// Every value a table holds at the positions below `positions` is in the other under the same
+// key with the same gains, and the other holds no more there.
+void ExpectSameEntries(const RxPathLossTable& got, const RxPathLossTable& sent, size_t positions) {
+    size_t held = 0;
+    for (const auto& [key, entry] : got.v9) {
+        held += key[1] < positions ? 1 : 0;
+    }
+    EXPECT_EQ(held, sent.v9.size());
+    for (const auto& [key, entry] : sent.v9) {
+        const auto it = got.v9.find(key);
+        ASSERT_NE(it, got.v9.end()) << int(key[0]) << " " << int(key[1]) << " " << int(key[2]);
+        EXPECT_EQ(it->second.pathLoss, entry.pathLoss);
+        EXPECT_EQ(it->second.eLna, entry.eLna);
+        EXPECT_EQ(it->second.iLna, entry.iLna);
+        EXPECT_EQ(it->second.aeLna, entry.aeLna);
+    }
+}
+
+// The other record forms of a generation-7 phone, filled with what the bench calibrated: the
+// reduced base blocks, the SX-offset groups of LMHB (one channel) and CB (two channels) and
+// the TAS carkit records in their three forms. Each goes to the phone's store, comes back as
+// the bytes it was, and decomposes into a fresh unit as the same tables.
+TEST_F(RxDataUnitBenchTest, EveryOtherRecordFormThroughThePhonesStoreDecomposesIntoEqualTables) {
+    sources.flags = {1, 1, 1, 1, 1};
+    CRxT1CalibrationDataUnit unit = MakeUnit();
+    unit.EvaluateCalibrationResultV9(Measure());
+    const uint16_t cid = unit.m_calIdx;
+    const auto measured = [&](uint8_t path, uint8_t mode, uint8_t f, uint8_t nv) {
+        const auto entry = unit.GetScPathLossDataPtrV9(unit.m_pathLoss[path], mode, f, nv, -1);
+        EXPECT_TRUE(entry) << int(path) << int(mode) << int(f) << int(nv);
+        return entry ? entry->pathLoss : int16_t{0};
+    };
+
+    {
+        SCOPED_TRACE("reduced base blocks");
+        const auto read = ThroughTheStore(kCalDataVerWexa1, cid, unit.ComposeBaseCalDataListWexa());
+        CRxT1CalibrationDataUnit fresh(0, &sources);
+        fresh.m_calIdx = cid;
+        fresh.m_freqKhzList = kFrequenciesKhz;
+        fresh.DecomposeBaseCalDataWexa(read.data(), static_cast<uint32_t>(read.size()));
+        EXPECT_EQ(fresh.m_freqKhzList, kFrequenciesKhz) << "the reduced block has no frequencies";
+        for (uint8_t path = 0; path < 2; ++path) {
+            ExpectSameEntries(fresh.m_pathLoss[path], unit.m_pathLoss[path],
+                              kFrequenciesKhz.size());
+        }
+    }
+
+    // An SX-offset unit on the route's channels, its values those of NV indexes 0 to 2 there.
+    const auto offsetUnit = [&](uint32_t type, uint32_t sx, std::vector<uint8_t> subBands) {
+        CRxT1CalibrationDataUnit offset(0, &sources);
+        offset.m_calDataType = type;
+        offset.m_band = quorsim_test::kMmrfBand;
+        offset.m_calIdx = cid;
+        offset.m_sxIdxList = {sx};
+        offset.m_subBandIdxList = subBands;
+        for (uint8_t f = 0; f < subBands.size(); ++f) {
+            offset.m_freqKhzList.push_back(kFrequenciesKhz[subBands[f]]);
+            for (uint8_t path = 0; path < 2; ++path) {
+                for (uint8_t mode = 0; mode < 2; ++mode) {
+                    for (uint8_t nv = 0; nv < 3; ++nv) {
+                        CRxT1CalibrationDataUnit::SetScPathLossV9(
+                            &offset.m_pathLoss[path], mode, f,
+                            sources.GetScGainByStep(true, mode, nv, 0, path == 0),
+                            measured(path, mode, subBands[f], nv));
+                    }
+                }
+            }
+        }
+        return offset;
+    };
+    {
+        SCOPED_TRACE("LMHB group");
+        const CRxT1CalibrationDataUnit lmhb = offsetUnit(CAL_DATA_RX_LMHB, 31, {2});
+        MmtstRxPlSxOffsetLmhbGroupV9 group{};
+        group.band = quorsim_test::kMmrfBand;
+        for (auto& slot : group.slot) {
+            slot.rfRoute = kSxOffsetFreeSlot;
+        }
+        // Another route of the index holds the first slot.
+        group.slot[0].rfRoute = 30;
+        group.slot[0].pathLoss[0][0][0] = -999;
+        lmhb.ComposeLmhbCalDataV9(&group.slot[1]);
+        const auto read = ThroughTheStore(kLmhbRecordVersion, cid, std::vector{group});
+        ASSERT_EQ(read.size(), 1u);
+        CRxT1CalibrationDataUnit fresh = offsetUnit(CAL_DATA_RX_LMHB, 31, {});
+        ASSERT_TRUE(fresh.DecomposeLmhbCalDataV9(read[0]));
+        EXPECT_EQ(fresh.m_subBandIdxList, std::vector<uint8_t>{2});
+        for (uint8_t path = 0; path < 2; ++path) {
+            ExpectSameEntries(fresh.m_pathLoss[path], lmhb.m_pathLoss[path], 1);
+        }
+    }
+    {
+        SCOPED_TRACE("CB group");
+        const CRxT1CalibrationDataUnit cb = offsetUnit(CAL_DATA_RX_CB, 32, {1, 3});
+        MmtstRxPlSxOffsetCbGroupV9 group{};
+        group.band = quorsim_test::kMmrfBand;
+        for (auto& slot : group.slot) {
+            slot.rfRoute = kSxOffsetFreeSlot;
+        }
+        cb.ComposeCbCalDataV9(&group.slot[2]);
+        const auto read = ThroughTheStore(kCbRecordVersion, cid, std::vector{group});
+        ASSERT_EQ(read.size(), 1u);
+        // Entry e at byte 4 + 56 e: route at 4, value (path, mode, nv, channel) at
+        // 8 + 2 channel + 4 (nv + 3 (mode + 2 path)).
+        const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&read[0]) + 4 + 56 * 2;
+        uint32_t route = 0;
+        std::memcpy(&route, bytes + 4, 4);
+        EXPECT_EQ(route, 32u);
+        EXPECT_EQ(bytes[0], 1);
+        EXPECT_EQ(bytes[1], 3);
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (uint8_t mode = 0; mode < 2; ++mode) {
+                for (uint8_t nv = 0; nv < 3; ++nv) {
+                    for (uint8_t f = 0; f < 2; ++f) {
+                        int16_t value = 0;
+                        std::memcpy(&value, bytes + 8 + 2 * f + 4 * (nv + 3 * (mode + 2 * path)),
+                                    2);
+                        EXPECT_EQ(value, measured(path, mode, f == 0 ? 1 : 3, nv))
+                            << int(path) << int(mode) << int(nv) << int(f);
+                    }
+                }
+            }
+        }
+        CRxT1CalibrationDataUnit fresh = offsetUnit(CAL_DATA_RX_CB, 32, {});
+        ASSERT_TRUE(fresh.DecomposeCbCalDataV9(read[0]));
+        EXPECT_EQ(fresh.m_subBandIdxList, (std::vector<uint8_t>{1, 3}));
+        for (uint8_t path = 0; path < 2; ++path) {
+            ExpectSameEntries(fresh.m_pathLoss[path], cb.m_pathLoss[path], 2);
+        }
+        // A group without the unit's route leaves a unit as it was.
+        CRxT1CalibrationDataUnit other = offsetUnit(CAL_DATA_RX_CB, 33, {0, 4});
+        const RxPathLossTable before = other.m_pathLoss[0];
+        EXPECT_FALSE(other.DecomposeCbCalDataV9(read[0]));
+        EXPECT_EQ(other.m_subBandIdxList, (std::vector<uint8_t>{0, 4}));
+        ExpectSameEntries(other.m_pathLoss[0], before, 2);
+    }
+
+    // The TAS unit on HPM step 3 of both paths, its carkits not the verify index's defaults.
+    sources.defaultCarkits[0] = 200;
+    sources.defaultCarkits[1] = 201;
+    sources.tasSteps = {{0, 3}};
+    CTasRxCalibrationDataUnit tas(0, &sources);
+    tas.m_band = quorsim_test::kMmrfBand;
+    tas.m_calIdx = cid;
+    tas.m_verifyIdx = kRxRoute;
+    tas.m_carkitList = {quorsim_test::kRxCarkit, quorsim_test::kRxdCarkit};
+    tas.m_freqKhzList = kFrequenciesKhz;
+    for (uint8_t path = 0; path < 2; ++path) {
+        for (uint8_t f = 0; f < kFrequenciesKhz.size(); ++f) {
+            CRxT1CalibrationDataUnit::SetScPathLossV9(
+                &tas.m_pathLoss[path], 0, f, sources.GetScGainByStep(false, 0, 3, 0, path == 0),
+                measured(path, 0, f, 3), tas.m_carkitList[path]);
+        }
+    }
+    const auto tasForm = [&](auto record, uint32_t version, bool carriesFrequencies) {
+        SCOPED_TRACE(version);
+        using Record = decltype(record);
+        std::vector<uint8_t> bytes;
+        ASSERT_TRUE(ComposeRxBlocks(tas, version, &bytes));
+        ASSERT_EQ(bytes.size(), sizeof(Record));
+        std::memcpy(&record, bytes.data(), sizeof record);
+        const auto read = ThroughTheStore(version, cid, std::vector<Record>{record});
+        ASSERT_EQ(read.size(), 1u);
+        CTasRxCalibrationDataUnit fresh(0, &sources);
+        fresh.m_band = tas.m_band;
+        fresh.m_calIdx = cid;
+        fresh.m_verifyIdx = kRxRoute;
+        fresh.m_carkitList = tas.m_carkitList;
+        fresh.m_freqKhzList = {1};
+        ASSERT_TRUE(
+            ParseRxBlocks(fresh, version, reinterpret_cast<const uint8_t*>(read.data()), 1));
+        EXPECT_EQ(fresh.m_freqKhzList,
+                  carriesFrequencies ? kFrequenciesKhz : std::vector<uint32_t>{1});
+        for (uint8_t path = 0; path < 2; ++path) {
+            ExpectSameEntries(fresh.m_pathLoss[path], tas.m_pathLoss[path], kFrequenciesKhz.size());
+        }
+    };
+    tasForm(MmtstQuorRxCarkitCalData{}, kCalDataVerRxTas, true);
+    tasForm(MmtstQuorRxCarkitCalDataV9r{}, kCalDataVerRxTasV9r, true);
+    tasForm(MmtstQuorRxCarkitCalDataWexa1{}, kCalDataVerRxTasWexa1, false);
 }
 
 }  // namespace

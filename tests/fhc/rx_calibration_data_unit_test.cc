@@ -230,6 +230,39 @@ TEST(RxInterpolation, FillsSkippedPositionsFromTheReferencesAndTheGoldenTable) {
     }
 }
 
+// An interpolated path loss beyond the table's range fails 4000 naming the path instead of
+// wrapping into a plausible value; a bypassed path is not stored and so not judged.
+TEST(RxInterpolation, AValueBeyondTheTableFailsInsteadOfWrapping) {
+    for (const bool bypassMain : {false, true}) {
+        SCOPED_TRACE(bypassMain);
+        Sources sources;
+        sources.flags = {1, 0, 1};
+        CRxT1CalibrationDataUnit unit(0, &sources);
+        unit.m_freqKhzList = {1000, 2000, 3000};
+        unit.m_bypassRxmCal = bypassMain;
+        unit.m_bypassRxdCal = true;
+        // 1000 dB measured where the golden table says -1000: an offset of 2000 dB.
+        for (uint8_t f = 0; f < 3; ++f) {
+            for (uint8_t path = 0; path < 2; ++path) {
+                for (uint8_t mode = 0; mode < 2; ++mode) {
+                    const ScGainStep gain = sources.GetScGainByStep(false, mode, 0, 0, path == 0);
+                    CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_goldenPathLoss[path], mode, f,
+                                                              gain, f == 1 ? 0 : -32000);
+                    if (f != 1) {
+                        CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_pathLoss[path], mode, f,
+                                                                  gain, 32000);
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(CodeOf([&] { unit.CalcInterpolation(); }), bypassMain ? 0 : 4000);
+        if (!bypassMain) {
+            EXPECT_STREQ(unit.m_status.GetDetail(), "pathlossMain");
+        }
+        EXPECT_FALSE(unit.GetScPathLossDataPtrV9(unit.m_pathLoss[0], 0, 1, 2, -1));
+    }
+}
+
 // More frequencies than the phone's four blocks hold are refused both ways instead of
 // writing past the tables.
 TEST(RxBlockForms, AUnitOfMoreThanFourBlocksIsRefused) {

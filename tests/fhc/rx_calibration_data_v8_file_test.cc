@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "data_file_layout.h"
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
 #include "handle/handle_test_support.h"
@@ -456,6 +457,72 @@ TEST_F(RxV8FileTest, ATypeTwoFileThatCannotBeReadLeavesTheUnit) {
     auto empty = File("stopped.ini", "");
     EXPECT_EQ(CodeOf([&] { source.DumpCalibrationData2File(empty.get(), 0, 0); }), 6002);
     EXPECT_FALSE(source.IsSectionExist(empty.get(), 0));
+}
+
+// The sections of both generation-6 forms and their keys in writing order, text for text: the
+// calibrated combinations by power mode, eLNA and iLNA (type 2: SC or GBG path outermost, the
+// GBG keys before the SC keys and the temperature offsets last).
+TEST_F(RxV8FileTest, BothFormsWriteTheFormatsSectionsAndKeysInOrder) {
+    using Keys = std::vector<std::string>;
+    const auto joined = [](std::initializer_list<Keys> parts) {
+        Keys all;
+        for (const Keys& part : parts) {
+            all.insert(all.end(), part.begin(), part.end());
+        }
+        return all;
+    };
+    const auto expectLayout = [&](const std::vector<std::pair<std::string, Keys>>& want) {
+        const std::vector<fhc_testing::FileSection> layout =
+            fhc_testing::FileLayout(folder.File("dump.ini"));
+        ASSERT_EQ(layout.size(), want.size());
+        for (size_t i = 0; i < layout.size(); ++i) {
+            EXPECT_EQ(layout[i].name, want[i].first);
+            EXPECT_EQ(layout[i].KeyNames(), want[i].second) << layout[i].name;
+        }
+    };
+    const Keys t1Keys = {"RX loss hpm G0,g0", "RX loss hpm G2,g1", "RX loss hpm G4HL,g1",
+                         "RX loss lpm G2,g1", "RX loss lpm G4HL,gHL"};
+    {
+        SCOPED_TRACE("type 1");
+        CRxT1CalibrationDataUnit unit = Type1();
+        Fill(&unit);
+        Dumped(unit, 0x2);
+        expectLayout({{kMain, joined({{"Calibration Idx", "Self-k Used Key", "DL Frequency(1KHz)",
+                                       "Temperature Offset"},
+                                      t1Keys})},
+                      {kDiv, joined({{"Calibration Idx"}, t1Keys})}});
+    }
+    {
+        SCOPED_TRACE("type 2");
+        CRxT2CalibrationDataUnit unit = Type2();
+        Fill(&unit);
+        Dumped(unit, 0);
+        Keys gbg;
+        Keys sc;
+        for (const char* path : {"0", "1"}) {
+            const std::string g = std::string("RX srx path") + path + " gbg loss for ";
+            gbg.insert(gbg.end(),
+                       {g + "hpm G4,g0,g0", g + "hpm G5HL,g1,g2", g + "lpm G4HL,g0,gHL"});
+            const std::string c = std::string("RX srx path") + path + " partial on loss for ";
+            sc.insert(sc.end(), {c + "hpm G0,g0", c + "hpm G2,g1", c + "hpm G4HL,g1",
+                                 c + "lpm G2,g1", c + "lpm G4HL,gHL"});
+        }
+        expectLayout(
+            {{kT2Main, joined({{"Calibration Idx", "Self-k Used Key", "DL Frequency(1KHz)"},
+                               gbg,
+                               sc,
+                               {"Temperature Offset"}})},
+             {kT2Div, joined({{"Calibration Idx"}, gbg, sc})}});
+        const std::vector<fhc_testing::FileSection> layout =
+            fhc_testing::FileLayout(folder.File("dump.ini"));
+        ASSERT_EQ(layout.size(), 2u);
+        EXPECT_EQ(layout[0].keys[1].second, "13,14");
+        EXPECT_EQ(layout[0].keys.back().second,
+                  "-1.00000,0.09375,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000");
+        // GBG path 1, HPM (7, 1, 2) on the main path: -500 + 13 f + 64 + 7 + 3 * 2.
+        EXPECT_EQ(layout[0].keys[3 + 4].second,
+                  fhc_testing::FileValues({"-13.21875", "-12.81250", "-12.40625"}, 64));
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "caldata/multi_trx_block_codec.h"
+#include "data_file_layout.h"
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
 #include "handle/handle_test_support.h"
@@ -421,6 +422,27 @@ TEST_F(RxTasUnitTest, AShareCheckReadsTheOtherRatsSectionsAndKeepsTheUnit) {
     ASSERT_TRUE(lmhb.ReadDlFrequencyFromFileForCrossRatShare(file.get(), 1, 8, &channel));
     EXPECT_EQ(channel, std::vector<uint32_t>{2680000});
     EXPECT_EQ(lmhb.m_subBandIdxList, std::vector<uint8_t>{1});
+}
+
+// The TAS sections and their keys in writing order, text for text: the carkit count, the main
+// section's 16 frequencies, and each path's carkit key with 16 values.
+TEST_F(RxTasUnitTest, TheDumpWritesTheFormatsSectionsAndKeysInOrder) {
+    CTasRxCalibrationDataUnit unit = Unit();
+    Fill(&unit);
+    Dumped(unit, 0x2);
+    const std::vector<fhc_testing::FileSection> layout =
+        fhc_testing::FileLayout(folder.File("dump.ini"));
+    ASSERT_EQ(fhc_testing::SectionNames(layout), (std::vector<std::string>{kTasMain, kTasDiv}));
+    EXPECT_EQ(layout[0].KeyNames(),
+              (std::vector<std::string>{"Carkit support number", "DL Frequency(1KHz)", "carkit5"}));
+    EXPECT_EQ(layout[1].KeyNames(), (std::vector<std::string>{"Carkit support number", "carkit6"}));
+    EXPECT_EQ(layout[0].keys[0].second, "2");
+    EXPECT_EQ(layout[0].keys[1].second,
+              fhc_testing::FileValues({"2620000", "2640000", "2660000", "2680000"}, 16, "0"));
+    EXPECT_EQ(layout[0].keys[2].second,
+              fhc_testing::FileValues({"25.00000", "25.53125", "26.06250", "26.59375"}, 16));
+    EXPECT_EQ(layout[1].keys[1].second,
+              fhc_testing::FileValues({"-1.25000", "-2.28125", "-3.31250", "-4.34375"}, 16));
 }
 
 }  // namespace

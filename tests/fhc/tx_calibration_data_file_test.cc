@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data_file_layout.h"
 #include "data_unit_test_support.h"
 #include "fhc/calibration_data_unit.h"
 #include "foundation/status/error_detail.h"
@@ -103,6 +104,25 @@ class TxCalibrationDataFileTest : public ::testing::Test {
         EXPECT_EQ(read.m_cpl_sub_compensate_value, sent.m_cpl_sub_compensate_value);
         EXPECT_EQ(read.m_pa_temp_offset, sent.m_pa_temp_offset);
         EXPECT_EQ(read.m_pd_temp_offset, sent.m_pd_temp_offset);
+    }
+
+    // A unit on LTE band 1, CID 0, BW index 3 and a carkit, with the frequency limits given.
+    template <typename Unit>
+    static void OnRoute(Unit* unit, uint8_t carkit, uint32_t limit0, uint32_t limit1) {
+        unit->m_band = 1;
+        unit->m_bwIdx = 3;
+        unit->m_carkitList = {carkit};
+        unit->m_freqLimit[0] = limit0;
+        unit->m_freqLimit[1] = limit1;
+    }
+    // A unit dumped into a new file `name`, saved, and the sections and keys the file holds.
+    template <typename Unit>
+    std::vector<fhc_testing::FileSection> DumpedLayout(Unit& unit, const std::string& name,
+                                                       uint32_t option) {
+        auto dump = File(name, "");
+        EXPECT_TRUE(unit.DumpCalibrationData2File(dump.get(), option, 0));
+        EXPECT_EQ(dump->SaveFile(), E_INI_FILE_OK);
+        return fhc_testing::FileLayout(folder.File(name));
     }
 
     Sources sources;
@@ -638,6 +658,134 @@ TEST_F(TxCalibrationDataFileTest, ASharedRouteDumpsIntoTheOtherRatsSections) {
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(std::fgetc(file), EOF) << "nothing written";
     std::fclose(file);
+}
+
+// With the phone's own tuning data an operator's dump splits the unit: the route's settings and
+// the PA table's modes, Prf, DC-DC levels and 256QAM usage go to the Tuning section, the gains,
+// coupler losses, compensations and temperature offsets to the calibration section, each under
+// the file format's keys in writing order. The import reads both back as the same tables, and a
+// missing section of either kind fails it naming the section, the unit left as it was.
+TEST_F(TxCalibrationDataFileTest, ATuningSplitDumpWritesBothSectionsAndImportsBack) {
+    auto golden = File("golden.ini", kGolden);
+    CTxCalibrationDataUnit unit = Unit();
+    ASSERT_EQ(unit.ReadInitialDataFromFile(golden.get(), 0x1, 0), 0)
+        << unit.m_status.GetStatusText();
+    unit.m_operatorMode = true;
+    unit.m_useTuningData = true;
+    auto dump = File("split.ini", "");
+    ASSERT_TRUE(unit.DumpCalibrationData2File(dump.get(), 0x101, 0));
+    ASSERT_EQ(dump->SaveFile(), E_INI_FILE_OK);
+
+    const std::string tuning = std::string(kCal) + " Tuning Data";
+    const std::vector<fhc_testing::FileSection> layout =
+        fhc_testing::FileLayout(folder.File("split.ini"));
+    ASSERT_EQ(fhc_testing::SectionNames(layout), (std::vector<std::string>{tuning, kCal}));
+    EXPECT_EQ(layout[0].KeyNames(),
+              (std::vector<std::string>{"Calibration Idx", "Temperature Index", "Pa section number",
+                                        "Pa mode number", "Tx compensation pa gain frequency(1KHz)",
+                                        "Pa mode map", "Pa control prf", "Pa control dc2dc level",
+                                        "256QAM usage", "Pa mode prf_idx"}));
+    EXPECT_EQ(
+        layout[1].KeyNames(),
+        (std::vector<std::string>{
+            "Pa control pa gain", "Tx compensation power detector coupler loss 0",
+            "Tx compensation power detector coupler loss 1",
+            "Tx compensation power detector coupler loss 2", "Tx compensation pa gain pa 0",
+            "Tx compensation pa gain pa 1", "Tx compensation pa gain pa 2",
+            "Tx compensation power detector pa 0", "Tx compensation power detector pa 1",
+            "Tx compensation power detector pa 2", "Temperature Offset pa gain pa 0",
+            "Temperature Offset pa gain pa 1", "Temperature Offset pa gain pa 2",
+            "Temperature Offset Power detector pa 0", "Temperature Offset Power detector pa 1",
+            "Temperature Offset Power detector pa 2"}));
+    EXPECT_EQ(dump->ReadString(tuning.c_str(), "Pa mode map", ""), "0,0,1,1,2,2,0,0,0,0");
+    EXPECT_EQ(dump->ReadString(tuning.c_str(), "256QAM usage", ""), "0,1,0,0,0,0,0,0,0,0");
+    EXPECT_EQ(dump->ReadString(kCal, "Pa control pa gain", ""),
+              "25.50000,25.00000,20.25000,19.96875,14.00000,2047.96875,0.00000,0.00000,0.00000,"
+              "0.00000");
+
+    const auto fresh = [&] {
+        CTxCalibrationDataUnit made = Unit(true);
+        made.m_useTuningData = true;
+        made.m_freqKhzList = {1};
+        made.m_txCalTable[kTxSetInitial].m_couplerLoss = {7, 8, 9};
+        return made;
+    };
+    {
+        auto file = std::make_unique<TIniFile>(folder.File("split.ini").c_str());
+        CTxCalibrationDataUnit read = fresh();
+        ASSERT_EQ(read.ReadInitialDataFromFile(file.get(), 0x101, 0), 0)
+            << read.m_status.GetStatusText();
+        EXPECT_EQ(read.m_freqKhzList, unit.m_freqKhzList);
+        ExpectSameTables(read.m_txCalTable[kTxSetInitial], unit.m_txCalTable[kTxSetInitial]);
+    }
+    for (const std::string& section : {tuning, std::string(kCal)}) {
+        SCOPED_TRACE(section);
+        auto file = std::make_unique<TIniFile>(folder.File("split.ini").c_str());
+        file->EraseSection(section.c_str());
+        CTxCalibrationDataUnit read = fresh();
+        int result = -1;
+        EXPECT_EQ(CodeOf([&] { result = read.ReadInitialDataFromFile(file.get(), 0x101, 0); }), 0);
+        EXPECT_EQ(result, 2);
+        EXPECT_EQ(read.m_status.GetCode(), 2000);
+        EXPECT_EQ(std::string(read.m_status.GetDetail()), "Section:[" + section + "]");
+        EXPECT_EQ(read.m_freqKhzList, std::vector<uint32_t>{1});
+        EXPECT_EQ(read.m_txCalTable[kTxSetInitial].m_couplerLoss, (std::vector<int16_t>{7, 8, 9}));
+    }
+}
+
+// The TAS carkit section and the second coupler's section, their keys in writing order, text
+// for text: the TAS unit its PA gains, coupler losses, 16 sub-band values per PA and mode and
+// "Calibrated"; the second coupler its coupler losses, then its detector compensations and
+// temperature offsets per PA.
+TEST_F(TxCalibrationDataFileTest, TheTasAndSecondCouplerSectionsAreTheFormatsTextsInOrder) {
+    const auto perPa = [](const std::string& key) {
+        std::vector<std::string> keys;
+        for (int pa = 0; pa < 3; ++pa) {
+            keys.push_back(key + " " + std::to_string(pa));
+        }
+        return keys;
+    };
+    const auto joined = [](std::initializer_list<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (const auto& part : parts) {
+            all.insert(all.end(), part.begin(), part.end());
+        }
+        return all;
+    };
+    {
+        SCOPED_TRACE("TAS");
+        auto golden = File("golden.ini", kGolden);
+        CTasTxCalibrationDataUnit unit(0, &sources, 0);
+        OnRoute(&unit, 3, 1920000, 1980000);
+        unit.m_readPaSubCompFromIni = true;
+        ASSERT_EQ(unit.ReadInitialDataFromFile(golden.get(), 0x1, 0), 0)
+            << unit.m_status.GetStatusText();
+        const auto layout = DumpedLayout(unit, "tas.ini", 0x1);
+        ASSERT_EQ(fhc_testing::SectionNames(layout),
+                  std::vector<std::string>{"LTE BAND1 CID0 BW3 TPC, carkit3"});
+        EXPECT_EQ(layout[0].KeyNames(),
+                  joined({{"Pa control pa gain"},
+                          perPa("Tx compensation power detector coupler loss"),
+                          perPa("Tx compensation pa gain pa"),
+                          perPa("Tx compensation power detector pa"),
+                          {"Calibrated"}}));
+        EXPECT_EQ(layout[0].keys[1].second, "-1.718750");
+    }
+    {
+        SCOPED_TRACE("second coupler");
+        auto golden = File("coupler.ini", std::string(kGolden) + kSecondCoupler);
+        CTxMultiCplCalibrationDataUnit unit(0, &sources);
+        OnRoute(&unit, 1, 1980000, 1920000);
+        ASSERT_EQ(unit.ReadInitialDataFromFile(golden.get(), 0x1, 0), 0)
+            << unit.m_status.GetStatusText();
+        const auto layout = DumpedLayout(unit, "coupler-dump.ini", 0x1);
+        ASSERT_EQ(fhc_testing::SectionNames(layout),
+                  std::vector<std::string>{"LTE BAND1 CID0 BW3 TPC 2nd coupler"});
+        EXPECT_EQ(layout[0].KeyNames(),
+                  joined({perPa("Tx compensation power detector coupler loss"),
+                          perPa("Tx compensation power detector pa"),
+                          perPa("Temperature Offset Power detector pa")}));
+    }
 }
 
 }  // namespace
