@@ -597,6 +597,40 @@ TEST_P(MmrfFhcCaClassGenerationTest, CalibrationDataRoundTripsThroughExportAndIm
     EXPECT_EQ(TxData(again)->Set(kTxSetInitial).m_pa_level_handle.at(9).paGain, calibrated[1]);
 }
 
+// An object prepared for the Tx data prepares the Rx units too when a later mask asks for them,
+// so that the Rx export writes what it was asked for instead of nothing.
+TEST_P(MmrfFhcCaClassGenerationTest, ALaterMaskPreparesTheKindsItAddsToo) {
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    ASSERT_EQ(driver.ImportFromFile(Dut().handle->GetIni(), FileMask(0x101)), 0);
+    EXPECT_EQ(RxData(driver), nullptr);
+    ASSERT_EQ(driver.ImportFromFile(Dut().handle->GetIni(), FileMask(0x202)), 0);
+    ASSERT_NE(RxData(driver), nullptr);
+    EXPECT_EQ(RxData(driver)->m_freqKhzList.size(), 5u);
+    const std::string path = folder.File("rx.ini");
+    TIniFile file(path.c_str());
+    ASSERT_EQ(driver.ExportToFile(&file, FileMask(0x202)), 0);
+    EXPECT_NE(RxData(driver), nullptr);
+    EXPECT_TRUE(driver.IsSectionExist(&file, FileMask(0x2)));
+}
+
+// After a failed preparation every function fails without preparing again: a phone that lists
+// no supported band has no unit to prepare.
+TEST_P(MmrfFhcCaClassGenerationTest, AFailedPreparationFailsEveryCalibrationDataFunction) {
+    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Dut().id);
+    profile.bandInfo[0][0].clear();
+    quorsim::dynamic::SetProfile(Dut().id, profile);
+    Dut().handle->ResetTargetInfo();
+    mmrf_testing::g_lines.clear();
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    TIniFile file(folder.File("none.ini").c_str());
+    EXPECT_EQ(driver.ReadFromTarget(TargetMask(0x1)), 1);
+    EXPECT_EQ(driver.WriteToTarget(TargetMask(0x1)), 1);
+    EXPECT_EQ(driver.ImportFromFile(&file, FileMask(0x2)), 1);
+    EXPECT_EQ(driver.ExportToFile(&file, FileMask(0x2)), 1);
+    EXPECT_FALSE(driver.IsSectionExist(&file, FileMask(0x1)));
+    EXPECT_EQ(LinesWith("InitNativeData(): option:"), 1u);
+}
+
 INSTANTIATE_TEST_SUITE_P(Generations, MmrfFhcCaClassGenerationTest, ::testing::Values(7, 6),
                          [](const ::testing::TestParamInfo<uint8_t>& info) {
                              return "Generation" + std::to_string(info.param);
@@ -987,22 +1021,6 @@ TEST_F(MmrfFhcCaClassNrTest, TheCrossRatWriteLeavesTheLteLossesUnderTheNrIndex) 
 
 // ---- Calibration-data functions -------------------------------------------------------------
 
-// An object prepared for the Tx data prepares the Rx units too when a later mask asks for them,
-// so that the Rx export writes what it was asked for instead of nothing.
-TEST_F(MmrfFhcCaClassTest, ALaterMaskPreparesTheKindsItAddsToo) {
-    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
-    ASSERT_EQ(driver.ImportFromFile(Dut().handle->GetIni(), FileMask(0x101)), 0);
-    EXPECT_EQ(RxData(driver), nullptr);
-    ASSERT_EQ(driver.ImportFromFile(Dut().handle->GetIni(), FileMask(0x202)), 0);
-    ASSERT_NE(RxData(driver), nullptr);
-    EXPECT_EQ(RxData(driver)->m_freqKhzList.size(), 5u);
-    const std::string path = folder.File("rx.ini");
-    TIniFile file(path.c_str());
-    ASSERT_EQ(driver.ExportToFile(&file, FileMask(0x202)), 0);
-    EXPECT_NE(RxData(driver), nullptr);
-    EXPECT_TRUE(driver.IsSectionExist(&file, FileMask(0x2)));
-}
-
 TEST_F(MmrfFhcCaClassTest, DataItemNamesFollowTheMaskAndThePurifyBit) {
     struct Case {
         uint32_t mask;
@@ -1031,24 +1049,6 @@ TEST_F(MmrfFhcCaClassTest, DataItemNamesFollowTheMaskAndThePurifyBit) {
     EXPECT_EQ(nr.GetCalDataItemInfo(&name, &category, nullptr, &mask), 0);
     EXPECT_STREQ(name, "APT Profile");
     EXPECT_STREQ(category, "NR");
-}
-
-// After a failed preparation every function fails without preparing again: a phone that lists
-// no supported band has no unit to prepare.
-TEST_F(MmrfFhcCaClassTest, AFailedPreparationFailsEveryCalibrationDataFunction) {
-    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Dut().id);
-    profile.bandInfo[0][0].clear();
-    quorsim::dynamic::SetProfile(Dut().id, profile);
-    Dut().handle->ResetTargetInfo();
-    mmrf_testing::g_lines.clear();
-    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
-    TIniFile file(folder.File("none.ini").c_str());
-    EXPECT_EQ(driver.ReadFromTarget(TargetMask(0x1)), 1);
-    EXPECT_EQ(driver.WriteToTarget(TargetMask(0x1)), 1);
-    EXPECT_EQ(driver.ImportFromFile(&file, FileMask(0x2)), 1);
-    EXPECT_EQ(driver.ExportToFile(&file, FileMask(0x2)), 1);
-    EXPECT_FALSE(driver.IsSectionExist(&file, FileMask(0x1)));
-    EXPECT_EQ(LinesWith("InitNativeData(): option:"), 1u);
 }
 
 }  // namespace
