@@ -267,6 +267,10 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
     // The middle channel's PA gains are the route's true gains; the Rx path losses of every
     // frequency, path, power mode and gain step the true losses.
     void ExpectTruth(CMmrfFhcCaClass& driver, double txDb, double rxDb) {
+        ExpectTxTruth(driver, txDb);
+        ExpectRxTruth(driver, rxDb);
+    }
+    void ExpectTxTruth(CMmrfFhcCaClass& driver, double txDb) {
         const CTxCalibrationDataUnit* tx = TxData(driver);
         ASSERT_NE(tx, nullptr);
         const TxCalTableSet& result = tx->Set(kTxSetResult);
@@ -283,6 +287,8 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
                         mmrf_truth::CouplerDb(Dut().tx, mode, middle), txDb + kLsb)
                 << "PA mode " << mode;
         }
+    }
+    void ExpectRxTruth(CMmrfFhcCaClass& driver, double rxDb) {
         const CRxT1CalibrationDataUnit* rx = RxData(driver);
         ASSERT_NE(rx, nullptr);
         for (uint8_t path = 0; path < 2; ++path) {
@@ -661,6 +667,23 @@ TEST_F(MmrfFhcCaClassV8Test, ThePhoneTransmitsByTheWrittenTables) {
     // Nothing went through the V9 forms.
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r", Dut().id), 0u);
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_SetMultiTRxCalData_r", Dut().id), 0u);
+}
+
+// The phone's next exchange transmits by the Tx tables it holds: a second run whose initial
+// values are what the first run wrote lands on the true PA gains and coupler losses again.
+TEST_F(MmrfFhcCaClassV8Test, ARunOnTheWrittenTablesLandsOnTheTruthAgain) {
+    {
+        CMmrfFhcCaClass first(Dut().handle, Id(), 0);
+        ASSERT_EQ(first.RunCalibration(false), 0u) << first.ErrorStatus().GetStatusText();
+    }
+    const std::string path = folder.File("result.ini");
+    ASSERT_EQ(Dut().handle->GetCalibrationResult()->SaveFileA(path.c_str()), 0);
+    Dut().handle->SetIni(std::make_unique<TIniFile>(path.c_str()));
+    Dut().handle->SetCalibrationResult(
+        std::make_unique<TIniFile>(folder.File("second.ini").c_str()));
+    CMmrfFhcCaClass second(Dut().handle, Id(), 0);
+    ASSERT_EQ(second.RunCalibration(false), 0u) << second.ErrorStatus().GetStatusText();
+    ExpectTxTruth(second, kLsb);
 }
 
 // A generation-6 phone gets the V8 handler whatever its PD gear bit says.
