@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -306,6 +307,23 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
                 }
             }
         }
+    }
+
+    // A first run, then a second whose initial values are what the first wrote; `check` looks
+    // at the second.
+    void RunOnTheWrittenTables(const std::function<void(CMmrfFhcCaClass&)>& check) {
+        {
+            CMmrfFhcCaClass first(Dut().handle, Id(), 0);
+            ASSERT_EQ(first.RunCalibration(false), 0u) << first.ErrorStatus().GetStatusText();
+        }
+        const std::string path = folder.File("result.ini");
+        ASSERT_EQ(Dut().handle->GetCalibrationResult()->SaveFileA(path.c_str()), 0);
+        Dut().handle->SetIni(std::make_unique<TIniFile>(path.c_str()));
+        Dut().handle->SetCalibrationResult(
+            std::make_unique<TIniFile>(folder.File("second.ini").c_str()));
+        CMmrfFhcCaClass second(Dut().handle, Id(), 0);
+        ASSERT_EQ(second.RunCalibration(false), 0u) << second.ErrorStatus().GetStatusText();
+        check(second);
     }
 
     // A passing run of the RAT's driver makes at least the `required` calls; each call of it,
@@ -672,18 +690,7 @@ TEST_F(MmrfFhcCaClassV8Test, ThePhoneTransmitsByTheWrittenTables) {
 // The phone's next exchange transmits by the Tx tables it holds: a second run whose initial
 // values are what the first run wrote lands on the true PA gains and coupler losses again.
 TEST_F(MmrfFhcCaClassV8Test, ARunOnTheWrittenTablesLandsOnTheTruthAgain) {
-    {
-        CMmrfFhcCaClass first(Dut().handle, Id(), 0);
-        ASSERT_EQ(first.RunCalibration(false), 0u) << first.ErrorStatus().GetStatusText();
-    }
-    const std::string path = folder.File("result.ini");
-    ASSERT_EQ(Dut().handle->GetCalibrationResult()->SaveFileA(path.c_str()), 0);
-    Dut().handle->SetIni(std::make_unique<TIniFile>(path.c_str()));
-    Dut().handle->SetCalibrationResult(
-        std::make_unique<TIniFile>(folder.File("second.ini").c_str()));
-    CMmrfFhcCaClass second(Dut().handle, Id(), 0);
-    ASSERT_EQ(second.RunCalibration(false), 0u) << second.ErrorStatus().GetStatusText();
-    ExpectTxTruth(second, kLsb);
+    RunOnTheWrittenTables([&](CMmrfFhcCaClass& second) { ExpectTxTruth(second, kLsb); });
 }
 
 // A generation-6 phone gets the V8 handler whatever its PD gear bit says.
@@ -876,18 +883,8 @@ INSTANTIATE_TEST_SUITE_P(NoiseOffAndOn, MmrfFhcCaClassApt2NoiseTest, ::testing::
 // The phone transmits by the tables it was given: a second run whose initial values are what
 // the first run wrote lands on the truth again.
 TEST_F(MmrfFhcCaClassApt2Test, ARunOnTheWrittenTablesLandsOnTheTruthAgain) {
-    {
-        CMmrfFhcCaClass first(Dut().handle, Id(), 0);
-        ASSERT_EQ(first.RunCalibration(false), 0u) << first.ErrorStatus().GetStatusText();
-    }
-    const std::string path = folder.File("result.ini");
-    ASSERT_EQ(Dut().handle->GetCalibrationResult()->SaveFileA(path.c_str()), 0);
-    Dut().handle->SetIni(std::make_unique<TIniFile>(path.c_str()));
-    Dut().handle->SetCalibrationResult(
-        std::make_unique<TIniFile>(folder.File("second.ini").c_str()));
-    CMmrfFhcCaClass second(Dut().handle, Id(), 0);
-    ASSERT_EQ(second.RunCalibration(false), 0u) << second.ErrorStatus().GetStatusText();
-    ExpectHeldTablesOnTheTruth(second, kLsb);
+    RunOnTheWrittenTables(
+        [&](CMmrfFhcCaClass& second) { ExpectHeldTablesOnTheTruth(second, kLsb); });
 }
 
 // The second PA table of the phone gives 15 dB more than its initial table expects: the
