@@ -364,6 +364,16 @@ bool CCalBaseDataHandler::InitialRouteList(const std::vector<CBasicCalibrationUn
         unit->m_calIdx = key.calIndex;
         unit->m_feIdx = key.feUnit;
         unit->m_sxIdxList = key.sxOrRfRouteList;
+        if (m_modemGeneration == 6) {
+            // A generation-6 Rx route's SX routes are the self-K used keys its V8 blocks and
+            // its file section carry (the SX index in the low 16 bits).
+            if (auto* rx = dynamic_cast<CRxCalibrationDataUnit*>(unit.get())) {
+                rx->m_rfRouteList.clear();
+                for (const uint32_t sx : key.sxOrRfRouteList) {
+                    rx->m_rfRouteList.push_back(static_cast<uint16_t>(sx & 0xFFFFu));
+                }
+            }
+        }
         unit->m_carkitList = key.carkits;
         unit->m_freqLimit[0] = key.upperFrequency;
         unit->m_freqLimit[1] = key.lowerFrequency;

@@ -26,59 +26,11 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 using fhc_testing::Failure;
+using fhc_testing::GainRecord;
 using fhc_testing::TestDelegator;
+using fhc_testing::V8GainTruth;
+using fhc_testing::V8Step;
 using target_testing::LinesWith;
-
-void PutWord(MMTST_RX_GM_INFO_V8_T* record, size_t at, int16_t value) {
-    std::memcpy(record->bytes + at, &value, sizeof value);
-}
-
-struct V8Step {
-    int16_t power;
-    uint8_t eLna, iLna;  // type 2: eLNA, I0
-    uint8_t i1Lna;       // type 2 only
-};
-
-// The phone's Rx gain record per power mode: steps, anchors (base step numbers) and the used
-// gain modes, as the test describes them.
-struct V8GainTruth {
-    std::vector<V8Step> type1;
-    std::vector<V8Step> type2;
-    std::vector<uint8_t> type1Anchors;
-    std::vector<uint8_t> type2Anchors;
-    std::vector<uint8_t> usedType1;  // gain mode numbers eLNA * 3 + iLNA
-};
-
-MMTST_RX_GM_INFO_V8_T GainRecord(const V8GainTruth& t) {
-    MMTST_RX_GM_INFO_V8_T gm{};
-    const uint16_t counts[4] = {
-        static_cast<uint16_t>(t.type1.size()), static_cast<uint16_t>(t.type2.size()),
-        static_cast<uint16_t>(t.type1Anchors.size()), static_cast<uint16_t>(t.type2Anchors.size())};
-    std::memcpy(gm.bytes + 370, counts, sizeof counts);
-    for (size_t i = 0; i < t.type1.size(); ++i) {
-        PutWord(&gm, 388 + 2 * i, t.type1[i].power);
-        gm.bytes[448 + 2 * i] = t.type1[i].eLna;
-        gm.bytes[449 + 2 * i] = t.type1[i].iLna;
-    }
-    for (size_t j = 0; j < t.type1Anchors.size(); ++j) {
-        gm.bytes[378 + j] = t.type1Anchors[j];
-    }
-    for (size_t i = 0; i < t.type2.size(); ++i) {
-        PutWord(&gm, 546 + 2 * i, t.type2[i].power);
-        gm.bytes[834 + 3 * i] = t.type2[i].eLna;
-        gm.bytes[835 + 3 * i] = t.type2[i].iLna;
-        gm.bytes[836 + 3 * i] = t.type2[i].i1Lna;
-    }
-    for (size_t j = 0; j < t.type2Anchors.size(); ++j) {
-        gm.bytes[498 + j] = t.type2Anchors[j];
-    }
-    for (const uint8_t mode : t.usedType1) {
-        gm.bytes[3 * mode] = 1;
-        gm.bytes[3 * mode + 1] = static_cast<uint8_t>(mode / 3);
-        gm.bytes[3 * mode + 2] = static_cast<uint8_t>(mode % 3);
-    }
-    return gm;
-}
 
 class CalibrationUnitV8Test : public target_testing::DynamicPhoneTest {
   public:

@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "caldata/cal_data_capability_items.h"
-#include "caldata/cal_data_handler_v9.h"
+#include "caldata/cal_data_handler_generation.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/report/report_property.h"
 #include "foundation/status/error_detail.h"
@@ -80,14 +80,8 @@ CMmrfFhcCaClass::CMmrfFhcCaClass(IItemHandle* owner, uint32_t handleId, uint32_t
     ICommonInterface::m_errorStatus.SetRatItemMode(statusRat, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     ICommonInterface::m_infoStatus.SetRatItemMode(statusRat, ITEM_INDEX_FHC, MODE_INDEX_NONE);
 
-    // Generation 6 takes the V8 handler, which is not built: the run is refused at its parse.
-    if (m_generation != 6) {
-        if ((MmrfCapabilityWord(*owner, kMmrfItemSupportPdGearExtension) & 0x1u) != 0) {
-            m_handler = std::make_unique<CCalDataHandlerV9r>(*owner, handleId, rat);
-        } else {
-            m_handler = std::make_unique<CCalDataHandlerV9>(*owner, handleId, rat);
-        }
-    }
+    // V8 on generation 6 whatever the capability says, else V9r or V9 by the PD gear extension.
+    m_handler = MakeCalDataHandler(*owner, handleId, rat);
     CQuorErrorStatus* status = &ErrorStatus();
     m_delegator.SetModemGeneration(m_generation);
     m_delegator.SetCalibrationUnit(&m_calibrationUnit);
@@ -99,15 +93,13 @@ CMmrfFhcCaClass::CMmrfFhcCaClass(IItemHandle* owner, uint32_t handleId, uint32_t
     m_arrangement.SetCalibrationUnit(&m_calibrationUnit);
     m_plan.pStatus = status;
     m_plan.pDelegator = &m_roundConfig;
-    if (m_handler) {
-        m_handler->SetCalibrationUnit(&m_calibrationUnit);
-        m_handler->SetDelegator(&m_delegator);
-        m_handler->SetErrorStatus(status);
-        m_arrangementHandler = std::make_unique<FhcArrangementDataHandler>(*m_handler);
-        m_arrangement.SetCalDataHandler(m_arrangementHandler.get());
-        m_sources = std::make_unique<FhcTranslatorSources>(handleId, rat, *m_handler,
-                                                           m_calibrationUnit, status);
-    }
+    m_handler->SetCalibrationUnit(&m_calibrationUnit);
+    m_handler->SetDelegator(&m_delegator);
+    m_handler->SetErrorStatus(status);
+    m_arrangementHandler = std::make_unique<FhcArrangementDataHandler>(*m_handler);
+    m_arrangement.SetCalDataHandler(m_arrangementHandler.get());
+    m_sources = std::make_unique<FhcTranslatorSources>(handleId, rat, *m_handler, m_calibrationUnit,
+                                                       status);
 }
 
 CMmrfFhcCaClass::~CMmrfFhcCaClass() {
@@ -145,17 +137,6 @@ void CMmrfFhcCaClass::Fail(int32_t code, const std::string& detail) {
     throw CQuorErrorStatus(ICommonInterface::m_errorStatus);
 }
 
-CCalBaseDataHandler& CMmrfFhcCaClass::CheckedHandler() {
-    if (!m_handler) {
-        LogError(GetHandleId(),
-                 "%s() modem generation %d needs the V8 calibration-data handler, which is not "
-                 "supported",
-                 Qualified("CheckedHandler").c_str(), m_generation);
-        Fail(3000, "V8 calibration-data handler not supported");
-    }
-    return *m_handler;
-}
-
 bool CMmrfFhcCaClass::Selected(bool enabled, E_START_CONFIG_FLAG lte,
                                E_START_CONFIG_FLAG nr) const {
     return enabled && Owner().GetStartConfig().Flag(m_rat == 0 ? lte : nr);
@@ -186,7 +167,7 @@ void CMmrfFhcCaClass::ParseCalibrationConfig() {
     const std::string name = Qualified("ParseCalibrationConfig");
     Guarded(GetHandleId(), ErrorStatus(), "ParseCalibrationConfig", nullptr, [&] {
         Enter(name, false);
-        CCalBaseDataHandler& handler = CheckedHandler();
+        CCalBaseDataHandler& handler = *m_handler;
         m_plan.ClearPlan();
         m_calibrationUnit.ClearUnits();
         handler.ClearDataUnits();
@@ -241,22 +222,26 @@ void CMmrfFhcCaClass::GetInstrumentSpecificSettings() {
 
 void CMmrfFhcCaClass::MakeTranslator() {
     const uint32_t id = GetHandleId();
-    const uint8_t rat = static_cast<uint8_t>(m_rat);
-    const bool pdGear = CheckedHandler().IsPdGearExtension();
+    const bool v8 = m_generation == 6;
+    // The V8 forms know no PD gear extension: their middle channel is always reversed.
+    const bool pdGear = !v8 && m_handler->IsPdGearExtension();
     const uint32_t ratio = static_cast<uint32_t>(m_delegator.TrxRatio());
-    // The phone's calibration-data types choose the request's element forms; without the map
-    // the forms would be guessed, so a failed query fails.
+    // Generation 7: the phone's calibration-data types choose the request's element forms;
+    // without the map the forms would be guessed, so a failed query fails. The V8 request has
+    // one form per unit type.
     CalDataTypeMap types;
-    if (!QueryCalDataTypeMap(Owner(), m_rat, &types)) {
-        const std::string name = Qualified("MakeTranslator");
-        LogError(id, "%s() Get rat:%d calibration-data type map failed", name.c_str(),
-                 static_cast<int>(m_rat));
-        Fail(3000, name);
+    if (!v8) {
+        if (!QueryCalDataTypeMap(Owner(), m_rat, &types)) {
+            const std::string name = Qualified("MakeTranslator");
+            LogError(id, "%s() Get rat:%d calibration-data type map failed", name.c_str(),
+                     static_cast<int>(m_rat));
+            Fail(3000, name);
+        }
+        Log(id, "Calibration-data types: Tx base %u, Rx base %u, TAS Tx %u", types.txBaseType,
+            types.rxBaseType, types.tasTxType);
     }
-    Log(id, "Calibration-data types: Tx base %u, Rx base %u, TAS Tx %u", types.txBaseType,
-        types.rxBaseType, types.tasTxType);
     FhcStepFormSettings steps;
-    steps.ratIndex = rat;
+    steps.ratIndex = static_cast<uint8_t>(m_rat);
     steps.switchTimeMs = m_instrument.switchTime;
     steps.txRxSwitchTimeMs = m_instrument.txToRxSwitchTime;
     steps.txStepWidthMs = m_instrument.txStepWidth;
@@ -266,7 +251,7 @@ void CMmrfFhcCaClass::MakeTranslator() {
     steps.signalTimeMs = static_cast<uint32_t>(m_delegator.SignalTime());
     steps.txWexa1Form = types.txBaseType == kFhcTxWexa1Base;
     FhcRequestSettings request;
-    request.ratIndex = rat;
+    request.ratIndex = static_cast<uint8_t>(m_rat);
     request.switchTimeMs = m_instrument.switchTime;
     request.txRxSwitchTimeMs = m_instrument.txToRxSwitchTime;
     request.rxMeasurementStartOffset = m_instrument.rxMeasurementOffset;
@@ -277,15 +262,25 @@ void CMmrfFhcCaClass::MakeTranslator() {
     request.tasTxType = types.tasTxType;
     // The plan's rounds read the composers: they go before the composers are replaced.
     m_plan.ClearPlan();
+    m_plan.pTranslator = nullptr;
+    m_plan.pTranslatorV9 = nullptr;
     m_translator.reset();
+    m_translatorV8.reset();
+    m_bandForm.reset();
     m_steps = std::make_unique<CFhcStepFormComposer>(id, m_arrangementView, *m_sources, steps,
                                                      &ErrorStatus());
     m_request = std::make_unique<CFhcPhoneRequestComposer>(id, m_arrangementView, *m_sources,
                                                            request, &ErrorStatus());
-    m_translator = std::make_unique<FhcRoundTranslatorV9>(id, m_rat, *m_request, *m_steps,
-                                                          *m_sources, &ErrorStatus());
     m_arrangement.SetTranslator(m_steps.get());
-    m_plan.pTranslatorV9 = m_translator.get();
+    if (v8) {
+        m_bandForm = std::make_unique<CFhcBandFormComposer>(id, *m_sources, steps, &ErrorStatus());
+        m_translatorV8 = std::make_unique<FhcRoundTranslatorV8>(*m_request, *m_bandForm, *m_steps);
+        m_plan.pTranslator = m_translatorV8.get();
+    } else {
+        m_translator = std::make_unique<FhcRoundTranslatorV9>(id, m_rat, *m_request, *m_steps,
+                                                              *m_sources, &ErrorStatus());
+        m_plan.pTranslatorV9 = m_translator.get();
+    }
 }
 
 bool CMmrfFhcCaClass::IsSeparateRxd() {
@@ -300,7 +295,7 @@ void CMmrfFhcCaClass::PopulateInitialValues() {
     const std::string name = Qualified("PopulateInitialValues");
     Guarded(GetHandleId(), ErrorStatus(), "PopulateInitialValues", nullptr, [&] {
         Enter(name, false);
-        CCalBaseDataHandler& handler = CheckedHandler();
+        CCalBaseDataHandler& handler = *m_handler;
         handler.SetCalibrationUnit(&m_calibrationUnit);
         if (!handler.ReadInitialDataFromFile(Owner().GetIni(), 0xFFFFFFFFu)) {
             LogError(GetHandleId(), "%s() Parse Ini file failed!!", name.c_str());
@@ -375,7 +370,7 @@ void CMmrfFhcCaClass::StartCalibration() {
         if (m_allUnitsShared) {
             return;
         }
-        CCalBaseDataHandler& handler = CheckedHandler();
+        CCalBaseDataHandler& handler = *m_handler;
         m_plan.enBandCombine = m_bandCombine ? 1 : 0;
         m_plan.enCarkitCombine = m_carkitCombine ? 1 : 0;
         m_plan.isSeparateRXD = IsSeparateRxd() ? 1 : 0;
@@ -409,7 +404,7 @@ void CMmrfFhcCaClass::ExecuteAndEvaluate(CStepTimer& timer) {
     m_plan.CheckReportCompleteness();
     Timed(timer, "EvaluateCalibrationResult", [&] {
         // A unit the evaluation refuses must not reach the check as evaluated.
-        if (!CheckedHandler().EvaluateCalibrationResult(m_plan)) {
+        if (!m_handler->EvaluateCalibrationResult(m_plan)) {
             if (ErrorStatus().GetCode() == 0) {
                 ErrorStatus().SetError(3000, Qualified("EvaluateCalibrationResult").c_str());
             }
@@ -499,7 +494,7 @@ void CMmrfFhcCaClass::CheckAndRetryByCid() {
     const std::string name = Qualified("CheckAndRetryByCid");
     const uint32_t id = GetHandleId();
     Log(id, "%s()", name.c_str());
-    CCalBaseDataHandler& handler = CheckedHandler();
+    CCalBaseDataHandler& handler = *m_handler;
     CStepTimer timer(id);
     Log(id, "=== Check for retry Start, retryNo(%d) ===", 0);
     const uint32_t first = CheckUnits(handler.GetCalDataUnitList(m_calibrationUnit.Units()), timer);
@@ -552,7 +547,7 @@ void CMmrfFhcCaClass::StartCheck() {
     try {
         CStepTimer timer(id);
         const uint32_t result =
-            CheckUnits(CheckedHandler().GetCalDataUnitList(m_calibrationUnit.Units()), timer);
+            CheckUnits(m_handler->GetCalDataUnitList(m_calibrationUnit.Units()), timer);
         if (result != 0) {
             // A check failure the checks did not name still fails with its code.
             if (ErrorStatus().GetCode() == 0) {
@@ -574,7 +569,7 @@ void CMmrfFhcCaClass::WriteCalibrationData() {
         if (m_allUnitsShared) {
             return;
         }
-        CCalBaseDataHandler& handler = CheckedHandler();
+        CCalBaseDataHandler& handler = *m_handler;
         CStepTimer timer(GetHandleId());
         Timed(timer, "WriteNvramData", [&] {
             uint32_t mask = 0;
@@ -642,7 +637,7 @@ bool CMmrfFhcCaClass::InitNativeData(uint32_t mask) {
         return true;
     }
     try {
-        CCalBaseDataHandler& handler = CheckedHandler();
+        CCalBaseDataHandler& handler = *m_handler;
         m_plan.ClearPlan();
         m_calibrationUnit.ClearUnits();
         handler.ClearDataUnits();

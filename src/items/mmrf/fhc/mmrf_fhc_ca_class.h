@@ -1,12 +1,12 @@
 #pragma once
-// CMmrfFhcCaClass: the fast-hopping calibration of the V9 and V9r multi-mode RF interfaces for
-// LTE or NR (in TAS mode the antenna-switching routes instead). It measures nothing itself: it
-// owns the calibration-data handler (V9r with the phone's PD gear extension, else V9), the
-// delegator, the route table, the arrangement, the translator's composers over the production
-// sources and the plan, wires them, reads the instrument's settings, and runs parse, initial
-// values, arrangement, execution and evaluation, the check with retries of the failed units by
-// calibration index, and the write. A generation-6 phone needs the V8 handler, which is not
-// built: its run is refused with 3000 before anything is sent.
+// CMmrfFhcCaClass: the fast-hopping calibration of the V8, V9 and V9r multi-mode RF interfaces
+// for LTE or NR (in TAS mode the antenna-switching routes instead). It measures nothing itself:
+// it owns the calibration-data handler (V8 on a generation-6 phone, else V9r with the phone's
+// PD gear extension, else V9), the delegator, the route table, the arrangement, the
+// translator's composers of the phone's generation over the production sources and the plan,
+// wires them, reads the instrument's settings, and runs parse, initial values, arrangement,
+// execution and evaluation, the check with retries of the failed units by calibration index,
+// and the write.
 
 #include <cstdint>
 #include <functional>
@@ -18,6 +18,7 @@
 #include "caldata/fhc_arrangement_data_handler.h"
 #include "caldata/fhc_translator_sources.h"
 #include "fhc/arrangement_sources.h"
+#include "fhc/band_form_composer.h"
 #include "fhc/calibration_delegator.h"
 #include "fhc/calibration_plan.h"
 #include "fhc/calibration_plan_arrangement.h"
@@ -72,7 +73,6 @@ class CMmrfFhcCaClass : public ICalibrationInterface {
     void CheckAndRetryByCid();
 
     uint8_t ModemGeneration() const { return m_generation; }
-    // Null on a generation-6 phone.
     CCalBaseDataHandler* Handler() { return m_handler.get(); }
     CCalibrationDelegator& Delegator() { return m_delegator; }
     CCalibrationUnit& CalibrationUnit() { return m_calibrationUnit; }
@@ -85,8 +85,6 @@ class CMmrfFhcCaClass : public ICalibrationInterface {
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
     // 0 when the units of the mask are prepared and `body` succeeds, else 1.
     int32_t OnNativeData(uint32_t mask, const std::function<bool()>& body);
-    // The handler, or 3000 on a phone whose handler is not built.
-    CCalBaseDataHandler& CheckedHandler();
     // A calibration kind: its RAT's start flag, while its mode (normal or TAS) is on.
     bool Selected(bool enabled, E_START_CONFIG_FLAG lte, E_START_CONFIG_FLAG nr) const;
     bool TxSelected() const;
@@ -95,8 +93,10 @@ class CMmrfFhcCaClass : public ICalibrationInterface {
     bool TasRxSelected() const;
     // The route list handed to the delegator and the arrangement.
     void AssignRouteList();
-    // The composers over the production sources with the instrument's timing, the TRX ratio
-    // and the Rx-trigger settings.
+    // The composers of the phone's generation over the production sources with the
+    // instrument's timing, the TRX ratio and the Rx-trigger settings: on generation 6 the V8
+    // request with the band form (and the step form the arrangement counts), else the V9
+    // request with the V9 step form.
     void MakeTranslator();
     // The arranged plan executed, the shared reports copied, checked complete and evaluated.
     void ExecuteAndEvaluate(CStepTimer& timer);
@@ -116,6 +116,8 @@ class CMmrfFhcCaClass : public ICalibrationInterface {
     std::unique_ptr<CFhcStepFormComposer> m_steps;
     std::unique_ptr<CFhcPhoneRequestComposer> m_request;
     std::unique_ptr<FhcRoundTranslatorV9> m_translator;
+    std::unique_ptr<CFhcBandFormComposer> m_bandForm;  // generation 6
+    std::unique_ptr<FhcRoundTranslatorV8> m_translatorV8;
     CCalibrationPlan m_plan;
 
     MmrfFhcInstrumentSettings m_instrument;

@@ -1,10 +1,12 @@
-// The V9 fast-hopping driver on a generation-7 bench phone over a lossy, compensated cable:
-// RunCalibration parses the configuration, reads the initial values, arranges, executes and
-// evaluates the band 1 routes, checks them and writes them. The calibrated tables are
-// compared with the phone's truth; the phone holds what was written; a bad first measurement
-// of one route is retried alone; every phone and instrument call failed on its own fails the
-// run. The same runs on a phone of calibration-data version 104 (both APT2 PA tables), an NR
-// run on the phone's NR routes, and the LTE cross-RAT write into NR's shared record.
+// The fast-hopping driver on a generation-7 (V9) and a generation-6 (V8) bench phone over a
+// lossy, compensated cable: RunCalibration parses the configuration, reads the initial values,
+// arranges, executes and evaluates the band 1 routes, checks them and writes them. The
+// calibrated tables are compared with the phone's truth; the phone holds what was written (and
+// the V8 phone transmits by it); a bad first measurement of one route is retried alone; every
+// phone and instrument call failed on its own fails the run; the calibration data round-trip
+// through export and import. On generation 7 the same runs on a phone of calibration-data
+// version 104 (both APT2 PA tables), an NR run on the phone's NR routes, and the LTE cross-RAT
+// write into NR's shared record.
 
 #include <gtest/gtest.h>
 
@@ -12,14 +14,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "../../../target/mmrf_test_phone.h"
+#include "caldata/cal_data_handler_generation.h"
+#include "caldata/cal_data_handler_v8.h"
 #include "caldata/cal_data_handler_v9.h"
 #include "fhc/band1_route_table_support.h"
+#include "fhc/calibration_unit_test_support.h"
 #include "fhc/plan_execution_bench_support.h"
 #include "foundation/ini/ini_file.h"
 #include "handle/handle_test_support.h"
@@ -29,6 +36,7 @@
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_caldata.h"
 #include "quorsim/mmrf_fhc.h"
+#include "quorsim/mmrf_fhc_v7.h"
 #include "quorsim/mmrf_truth.h"
 #include "sim/sim_test_support.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
@@ -45,6 +53,8 @@ namespace mmrf_truth = quorsim::mmrf_truth;
 
 constexpr double kLsb = 1.0 / 32.0;
 constexpr uint8_t kSections = 10;
+constexpr uint16_t kV8TxCalIndex = 30;
+constexpr uint16_t kV8RxCalIndex = 40;
 const std::vector<uint8_t> kModeSections = {0, 4, 8};
 
 // The PA control table of the initial-value file: section e on PA level e in PA mode
@@ -55,22 +65,31 @@ int16_t SectionPrf(uint8_t e) {
 
 class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
   protected:
+    // The phone's modem generation: 7 the V9 phone's band 1 routes, 6 the V8 phone's.
+    virtual uint8_t Generation() const { return 7; }
+
     void SetUp() override {
-        generation = 7;
-        firstId = 2;
+        generation = Generation();
+        // A handle keeps the generation it first read: each generation on handles of its own.
+        firstId = generation == 6 ? 4 : 2;
         TwoDutBench::SetUp();
         ASSERT_EQ(platform::VANTIX_Common_Disconnect_r(duts[1]->id), 0);
         BenchDut& dut = Dut();
         mmrf_testing::g_lines.clear();
         dut.handle->RegisterLogCallback(&mmrf_testing::KeepLine);
-        execution_testing::DescribeBand1Routes(dut);
-        // A phone without the multi-TRx exchange: the handler writes and reads per command.
-        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(dut.id);
-        profile.lists[0][25].clear();
-        quorsim::dynamic::SetProfile(dut.id, profile);
+        if (generation == 6) {
+            DescribeV8Band1Routes(dut);
+        } else {
+            execution_testing::DescribeBand1Routes(dut);
+            // A phone without the multi-TRx exchange: the handler writes and reads per command.
+            quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(dut.id);
+            profile.lists[0][25].clear();
+            quorsim::dynamic::SetProfile(dut.id, profile);
+        }
         dut.handle->ResetTargetInfo();
-        dut.tx = quorsim::truth::Of(dut.id).mmrf.tx.at({0, kBand1TxVerify});
-        dut.rx = quorsim::truth::Of(dut.id).mmrf.rx.at({0, kBand1RxVerify});
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(dut.id);
+        dut.tx = truth.mmrf.tx.at({0, generation == 6 ? kV8TxCalIndex : kBand1TxVerify});
+        dut.rx = truth.mmrf.rx.at({0, generation == 6 ? kV8RxCalIndex : kBand1RxVerify});
         StartConfigImage& start = dut.handle->StartConfig();
         start.SetFlag(START_FLAG_LTE_APC, 1);
         start.SetFlag(START_FLAG_LTE_AGC, 1);
@@ -80,6 +99,48 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
         ASSERT_NO_FATAL_FAILURE(WriteInitialValues());
         dut.handle->SetCalibrationResult(
             std::make_unique<TIniFile>(folder.File("result.ini").c_str()));
+    }
+
+    // The V8 phone with its band 1 routes alone: Tx calibration index 30 on one SX entry
+    // (verify index 10) on the bench's Tx carkit, Rx type-1 calibration index 40 on one entry
+    // on the main and diversity carkits, and nine gain steps per power mode, step s on the
+    // LNA state (s / 3, s % 3) at a cell power of its own.
+    static void DescribeV8Band1Routes(BenchDut& dut) {
+        quorsim::dynamic::UseDornPhone(dut.id);
+        quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(dut.id);
+        auto& lists = profile.lists[0];
+        MMTST_TX_INFO_V8_T tx{};
+        std::memcpy(&tx, lists[4].data(), sizeof tx);
+        tx.entryCount = 1;
+        lists[4].clear();
+        quorsim::dynamic::Append(&lists[4], tx);
+        MMTST_RX_T1_INFO_V8_T rx{};
+        std::memcpy(&rx, lists[5].data(), sizeof rx);
+        rx.entryCount = 1;
+        lists[5].clear();
+        quorsim::dynamic::Append(&lists[5], rx);
+        lists[6].clear();  // no type-2 route
+        lists[11].clear();
+        // The calibration-data functions take the phone's supported bands.
+        profile.bandInfo[0][0].clear();
+        quorsim::dynamic::Append(&profile.bandInfo[0][0], MMTST_TRX_BAND_INFO_T{1, 0, 0});
+        for (int mode = 0; mode < 2; ++mode) {
+            fhc_testing::V8GainTruth gains;
+            for (uint8_t s = 0; s < execution_testing::kBand1GainSteps; ++s) {
+                gains.type1.push_back({execution_testing::Band1CellPower(mode, s),
+                                       static_cast<uint8_t>(s / 3), static_cast<uint8_t>(s % 3),
+                                       0});
+                gains.usedType1.push_back(s);
+            }
+            lists[7 + mode].clear();
+            quorsim::dynamic::Append(&lists[7 + mode], fhc_testing::GainRecord(gains));
+        }
+        quorsim::dynamic::SetProfile(dut.id, profile);
+        quorsim::capability::CarkitPhone carkits;
+        carkits.routes[0].push_back({kBand1TxVerify, 1, execution_testing::kTxCarkit, 0});
+        carkits.routes[1].push_back(
+            {0, 1, execution_testing::kRxCarkit, execution_testing::kRxdCarkit});
+        quorsim::capability::Describe(dut.id, carkits);
     }
 
     // The coupler-loss limits 2.5 dB around the route's true losses at the middle channel.
@@ -166,6 +227,9 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
             } else if (auto* rx = dynamic_cast<CRxT1CalibrationDataUnit*>(unit.get())) {
                 rx->m_freqKhzList = execution_testing::Frequencies(2112500, 10000, 5);
                 rx->m_temperatureOffsets.assign(8, 0);
+                if (generation == 6) {
+                    rx->PreparePathLossTables();  // flat tables of its calibrated gains
+                }
                 rx->m_nativeData = true;
             }
         }
@@ -190,9 +254,24 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
         return nullptr;
     }
 
+    // The unit's path loss of a gain step: generation 7 by its NV index, generation 6 by its
+    // LNA state, (nv / 3, nv % 3) on the V8 phone.
+    int16_t RxLoss(const CRxT1CalibrationDataUnit& rx, const RxPathLossTable& table, uint8_t mode,
+                   uint8_t f, uint8_t nv) const {
+        if (generation == 6) {
+            return rx.GetScPathLoss(table, mode, f, static_cast<uint8_t>(nv / 3),
+                                    static_cast<uint8_t>(nv % 3));
+        }
+        return rx.GetScPathLossV9(table, mode, f, nv);
+    }
+
     // The middle channel's PA gains are the route's true gains; the Rx path losses of every
     // frequency, path, power mode and gain step the true losses.
     void ExpectTruth(CMmrfFhcCaClass& driver, double txDb, double rxDb) {
+        ExpectTxTruth(driver, txDb);
+        ExpectRxTruth(driver, rxDb);
+    }
+    void ExpectTxTruth(CMmrfFhcCaClass& driver, double txDb) {
         const CTxCalibrationDataUnit* tx = TxData(driver);
         ASSERT_NE(tx, nullptr);
         const TxCalTableSet& result = tx->Set(kTxSetResult);
@@ -200,7 +279,7 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
         const uint32_t middle = tx->m_freqKhzList.at(tx->m_midChannelIdx);
         for (uint8_t e = 0; e < kSections; ++e) {
             EXPECT_NEAR(result.m_pa_level_handle[e].paGain / 32.0,
-                        mmrf_truth::TxGainDb(Dut().tx, e, kBandwidthKhz, middle), txDb)
+                        mmrf_truth::TxGainDb(Dut().tx, e, tx->m_bwKhz, middle), txDb)
                 << "section " << int{e};
         }
         ASSERT_EQ(result.m_couplerLoss.size(), 3u);
@@ -209,6 +288,8 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
                         mmrf_truth::CouplerDb(Dut().tx, mode, middle), txDb + kLsb)
                 << "PA mode " << mode;
         }
+    }
+    void ExpectRxTruth(CMmrfFhcCaClass& driver, double rxDb) {
         const CRxT1CalibrationDataUnit* rx = RxData(driver);
         ASSERT_NE(rx, nullptr);
         for (uint8_t path = 0; path < 2; ++path) {
@@ -217,7 +298,7 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
                 for (uint8_t mode = 0; mode < 2; ++mode) {
                     for (uint8_t nv = 0; nv < 8; ++nv) {
                         EXPECT_NEAR(
-                            rx->GetScPathLossV9(table, mode, f, nv) / 32.0,
+                            RxLoss(*rx, table, mode, f, nv) / 32.0,
                             mmrf_truth::RxLossDb(Dut().rx, path, mode, nv, rx->m_freqKhzList[f]),
                             rxDb)
                             << "path " << int{path} << " f " << int{f} << " mode " << int{mode}
@@ -226,6 +307,23 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
                 }
             }
         }
+    }
+
+    // A first run, then a second whose initial values are what the first wrote; `check` looks
+    // at the second.
+    void RunOnTheWrittenTables(const std::function<void(CMmrfFhcCaClass&)>& check) {
+        {
+            CMmrfFhcCaClass first(Dut().handle, Id(), 0);
+            ASSERT_EQ(first.RunCalibration(false), 0u) << first.ErrorStatus().GetStatusText();
+        }
+        const std::string path = folder.File("result.ini");
+        ASSERT_EQ(Dut().handle->GetCalibrationResult()->SaveFileA(path.c_str()), 0);
+        Dut().handle->SetIni(std::make_unique<TIniFile>(path.c_str()));
+        Dut().handle->SetCalibrationResult(
+            std::make_unique<TIniFile>(folder.File("second.ini").c_str()));
+        CMmrfFhcCaClass second(Dut().handle, Id(), 0);
+        ASSERT_EQ(second.RunCalibration(false), 0u) << second.ErrorStatus().GetStatusText();
+        check(second);
     }
 
     // A passing run of the RAT's driver makes at least the `required` calls; each call of it,
@@ -260,44 +358,124 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
         "[LTE RSSI/LNA table]\nBAND1_MAX_RX_LOSS=60\nBAND1_MIN_RX_LOSS=-60\n";
 };
 
-TEST_F(MmrfFhcCaClassTest, ARunCalibratesTheRoutesOnTheirTruthAndWritesThem) {
+void* TargetMask(uint32_t mask) {
+    return reinterpret_cast<void*>(static_cast<uintptr_t>(mask));
+}
+const char* FileMask(uint32_t mask) {
+    return reinterpret_cast<const char*>(static_cast<uintptr_t>(mask));
+}
+
+// ---- Both generations: the V9 phone (7) and the V8 phone (6) ------------------------------
+
+class MmrfFhcCaClassGenerationTest : public MmrfFhcCaClassTest,
+                                     public ::testing::WithParamInterface<uint8_t> {
+  protected:
+    uint8_t Generation() const override { return GetParam(); }
+
+    // The phone holds what was written: a fresh handler of its generation reads the calibrated
+    // Tx tables back, and the phone holds the Rx route's record (generation 6: every path loss
+    // of the unit in the slot of its gain step, which its next exchange applies).
+    void ExpectThePhoneHolds(CMmrfFhcCaClass& driver) {
+        std::unique_ptr<CCalBaseDataHandler> reader = MakeCalDataHandler(*Dut().handle, Id(), 0);
+        CQuorErrorStatus status;
+        reader->SetErrorStatus(&status);
+        reader->SetCalibrationUnit(&driver.CalibrationUnit());
+        reader->SetDelegator(&driver.Delegator());
+        ASSERT_TRUE(reader->InitialRouteList(driver.CalibrationUnit().Units()));
+        for (const auto& unit : reader->Units()) {
+            unit->m_freqKhzList = TxData(driver)->m_freqKhzList;
+            if (dynamic_cast<CRxT1CalibrationDataUnit*>(unit.get()) != nullptr) {
+                unit->m_freqKhzList = RxData(driver)->m_freqKhzList;
+            }
+        }
+        ASSERT_TRUE(reader->ReadNvramData(kNvramTxBase)) << status.GetStatusText();
+        const CTxCalibrationDataUnit* held = nullptr;
+        for (const auto& unit : reader->Units()) {
+            held = held != nullptr ? held : dynamic_cast<const CTxCalibrationDataUnit*>(unit.get());
+        }
+        ASSERT_NE(held, nullptr);
+        const TxCalTableSet& stored = held->Set(kTxSetInitial);
+        const TxCalTableSet& written = TxData(driver)->Set(kTxSetResult);
+        ASSERT_EQ(stored.m_pa_level_handle.size(), written.m_pa_level_handle.size());
+        for (size_t e = 0; e < stored.m_pa_level_handle.size(); ++e) {
+            EXPECT_EQ(stored.m_pa_level_handle[e].paGain, written.m_pa_level_handle[e].paGain) << e;
+        }
+        EXPECT_EQ(stored.m_couplerLoss, written.m_couplerLoss);
+        const CRxT1CalibrationDataUnit* rx = RxData(driver);
+        ASSERT_NE(rx, nullptr);
+        if (generation != 6) {
+            EXPECT_TRUE(
+                quorsim::mmrf_caldata::StoredRxRecord(Dut().id, 0, 100, rx->m_calIdx).has_value());
+            return;
+        }
+        EXPECT_EQ(HeldRxLosses(rx->m_calIdx, rx->m_freqKhzList), UnitRxLosses(*rx));
+    }
+
+    // Generation 6: the path losses the phone holds for an Rx route, per frequency, path,
+    // power mode and gain step; -1 where it holds none.
+    std::vector<int> HeldRxLosses(uint16_t calIndex, const std::vector<uint32_t>& frequencies) {
+        std::vector<int> losses;
+        for (const uint32_t khz : frequencies) {
+            for (int path = 0; path < 2; ++path) {
+                for (int mode = 0; mode < 2; ++mode) {
+                    for (size_t nv = 0; nv < 8; ++nv) {
+                        losses.push_back(quorsim::mmrf_fhc_v7::HeldRxLoss(Dut().id, 0, 1, calIndex,
+                                                                          khz, path, mode, nv)
+                                             .value_or(-1));
+                    }
+                }
+            }
+        }
+        return losses;
+    }
+    std::vector<int> UnitRxLosses(const CRxT1CalibrationDataUnit& rx) const {
+        std::vector<int> losses;
+        for (uint8_t f = 0; f < rx.m_freqKhzList.size(); ++f) {
+            for (uint8_t path = 0; path < 2; ++path) {
+                const RxPathLossTable table = rx.GetPathLossTableCopy(path);
+                for (uint8_t mode = 0; mode < 2; ++mode) {
+                    for (uint8_t nv = 0; nv < 8; ++nv) {
+                        losses.push_back(RxLoss(rx, table, mode, f, nv));
+                    }
+                }
+            }
+        }
+        return losses;
+    }
+
+    // What the phone holds of the routes, to compare before and after a round trip.
+    std::vector<std::vector<uint8_t>> PhoneRecords() {
+        std::vector<std::vector<uint8_t>> records;
+        if (generation != 6) {
+            records.push_back(
+                quorsim::mmrf_caldata::StoredRxRecord(Dut().id, 0, 100, Dut().rx.calIndex)
+                    .value_or(std::vector<uint8_t>{}));
+            return records;
+        }
+        records = quorsim::mmrf_fhc_v7::HeldTxBlocks(Dut().id, 0, Dut().tx.calIndex, kBandwidthKhz);
+        const std::vector<int> rx =
+            HeldRxLosses(Dut().rx.calIndex, execution_testing::Frequencies(2112500, 10000, 5));
+        std::vector<uint8_t> bytes(rx.size() * sizeof(int));
+        std::memcpy(bytes.data(), rx.data(), bytes.size());
+        records.push_back(bytes);
+        return records;
+    }
+};
+
+TEST_P(MmrfFhcCaClassGenerationTest, ARunCalibratesTheRoutesOnTheirTruthAndWritesThem) {
     CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
-    ASSERT_NE(dynamic_cast<CCalDataHandlerV9*>(driver.Handler()), nullptr);
+    if (generation == 6) {
+        ASSERT_NE(dynamic_cast<CCalDataHandlerV8*>(driver.Handler()), nullptr);
+    } else {
+        ASSERT_NE(dynamic_cast<CCalDataHandlerV9*>(driver.Handler()), nullptr);
+    }
     ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
     ExpectTruth(driver, kLsb, 2 * kLsb);
     EXPECT_EQ(LinesWith("Check PASS. No need to retry any"), 1u);
-
-    // The phone holds what was written: a fresh handler reads the calibrated tables back.
-    CCalDataHandlerV9 reader(*Dut().handle, Id(), 0);
-    CQuorErrorStatus status;
-    reader.SetErrorStatus(&status);
-    reader.SetCalibrationUnit(&driver.CalibrationUnit());
-    reader.SetDelegator(&driver.Delegator());
-    ASSERT_TRUE(reader.InitialRouteList(driver.CalibrationUnit().Units()));
-    for (const auto& unit : reader.Units()) {
-        unit->m_freqKhzList = TxData(driver)->m_freqKhzList;
-        if (dynamic_cast<CRxT1CalibrationDataUnit*>(unit.get()) != nullptr) {
-            unit->m_freqKhzList = RxData(driver)->m_freqKhzList;
-        }
-    }
-    ASSERT_TRUE(reader.ReadNvramData(kNvramTxBase)) << status.GetStatusText();
-    const CTxCalibrationDataUnit* held = nullptr;
-    for (const auto& unit : reader.Units()) {
-        held = held != nullptr ? held : dynamic_cast<const CTxCalibrationDataUnit*>(unit.get());
-    }
-    ASSERT_NE(held, nullptr);
-    const TxCalTableSet& stored = held->Set(kTxSetInitial);
-    const TxCalTableSet& written = TxData(driver)->Set(kTxSetResult);
-    ASSERT_EQ(stored.m_pa_level_handle.size(), written.m_pa_level_handle.size());
-    for (size_t e = 0; e < stored.m_pa_level_handle.size(); ++e) {
-        EXPECT_EQ(stored.m_pa_level_handle[e].paGain, written.m_pa_level_handle[e].paGain) << e;
-    }
-    EXPECT_EQ(stored.m_couplerLoss, written.m_couplerLoss);
-    EXPECT_TRUE(quorsim::mmrf_caldata::StoredRxRecord(Dut().id, 0, 100, RxData(driver)->m_calIdx)
-                    .has_value());
+    ExpectThePhoneHolds(driver);
 }
 
-TEST_F(MmrfFhcCaClassTest, WithMeasurementNoiseTheTablesStayWithinItsSpread) {
+TEST_P(MmrfFhcCaClassGenerationTest, WithMeasurementNoiseTheTablesStayWithinItsSpread) {
     quorsim::NoiseSigma sigma;
     sigma.powerDb = 0.05;
     sigma.rxLevelDb = 0.1;
@@ -310,7 +488,7 @@ TEST_F(MmrfFhcCaClassTest, WithMeasurementNoiseTheTablesStayWithinItsSpread) {
 // The detector of the Tx route reads 5 dB high in its first round: the first check fails on
 // its coupler loss, the retry arranges that route's units alone, and the run passes on the
 // truth.
-TEST_F(MmrfFhcCaClassTest, AFailedRouteIsRetriedAloneAndPasses) {
+TEST_P(MmrfFhcCaClassGenerationTest, AFailedRouteIsRetriedAloneAndPasses) {
     cfgText.replace(cfgText.find("LTE_BAND=1"), 10, "LTE_BAND=1\nENABLE_CSV_LOG=1");
     UseCfg(cfgText);
     quorsim::mmrf_fhc::SetFirstRunDetectorError(Dut().id, Dut().tx.calIndex, 5.0);
@@ -349,7 +527,7 @@ void QUORCAL_CALL StopAtTheRetry(const char* line) {
     }
 }
 
-TEST_F(MmrfFhcCaClassTest, AStopDuringTheRetryEndsTheRunWithTheStop) {
+TEST_P(MmrfFhcCaClassGenerationTest, AStopDuringTheRetryEndsTheRunWithTheStop) {
     g_stop = 0;
     Dut().handle->RegisterLogCallback(&StopAtTheRetry);
     Dut().handle->SetStopFlag(&g_stop);
@@ -363,7 +541,7 @@ TEST_F(MmrfFhcCaClassTest, AStopDuringTheRetryEndsTheRunWithTheStop) {
 }
 
 // Without a retry the same error fails the run with the check's status.
-TEST_F(MmrfFhcCaClassTest, WithoutARetryTheFailedCheckFailsTheRun) {
+TEST_P(MmrfFhcCaClassGenerationTest, WithoutARetryTheFailedCheckFailsTheRun) {
     cfgText.replace(cfgText.find("By CID=1"), 8, "By CID=0");
     UseCfg(cfgText);
     quorsim::mmrf_fhc::SetFirstRunDetectorError(Dut().id, Dut().tx.calIndex, 5.0);
@@ -375,10 +553,163 @@ TEST_F(MmrfFhcCaClassTest, WithoutARetryTheFailedCheckFailsTheRun) {
 
 // Every phone and instrument call of a passing run, failed on its own at its own occurrence,
 // ends the run with a failure status.
-TEST_F(MmrfFhcCaClassTest, EachCallOfTheRunFailedOnItsOwnFailsTheRun) {
+TEST_P(MmrfFhcCaClassGenerationTest, EachCallOfTheRunFailedOnItsOwnFailsTheRun) {
+    if (generation == 6) {
+        ExpectEachCallFailedFailsTheRun(
+            {"VANTIX_LTE_FHC_CA_GET_SpecificSettings_r", "VANTIX_LTE_FHC_PreSetting_r",
+             "VANTIX_LTE_GetRfPortByCarkit_r", "QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r",
+             "QUOR_MMRf_EN_SetTRxSetting_V8_r"});
+        return;
+    }
     ExpectEachCallFailedFailsTheRun(
         {"VANTIX_LTE_FHC_CA_GET_SpecificSettings_r", "VANTIX_LTE_FHC_PreSetting_r",
          "VANTIX_LTE_GetRfPortByCarkit_r", "QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r"});
+}
+
+// What the calibration wrote, read from the phone, exported, imported into a new object and
+// written back leaves the phone holding the same records.
+TEST_P(MmrfFhcCaClassGenerationTest, CalibrationDataRoundTripsThroughExportAndImport) {
+    std::vector<uint16_t> calibrated;
+    {
+        CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+        ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+        for (const uint16_t gain :
+             {TxData(driver)->Set(kTxSetResult).m_pa_level_handle[0].paGain,
+              TxData(driver)->Set(kTxSetResult).m_pa_level_handle[9].paGain}) {
+            calibrated.push_back(gain);
+        }
+    }
+    const std::vector<std::vector<uint8_t>> held = PhoneRecords();
+    ASSERT_FALSE(held.empty());
+    for (const std::vector<uint8_t>& record : held) {
+        ASSERT_FALSE(record.empty());
+    }
+
+    const std::string path = folder.File("export.ini");
+    try {
+        // The routes' frequencies are tuning data this phone does not keep: the initial-value
+        // file gives them, the phone the calibration data.
+        CMmrfFhcCaClass reader(Dut().handle, Id(), 0);
+        ASSERT_EQ(reader.ImportFromFile(Dut().handle->GetIni(), FileMask(0x303)), 0);
+        ASSERT_EQ(reader.ReadFromTarget(TargetMask(0x3)), 0);
+        const CTxCalibrationDataUnit* tx = TxData(reader);
+        ASSERT_NE(tx, nullptr);
+        ASSERT_EQ(tx->Set(kTxSetInitial).m_pa_level_handle.size(), kSections);
+        EXPECT_EQ(tx->Set(kTxSetInitial).m_pa_level_handle.at(0).paGain, calibrated[0]);
+        EXPECT_EQ(tx->Set(kTxSetInitial).m_pa_level_handle.at(9).paGain, calibrated[1]);
+        TIniFile file(path.c_str());
+        ASSERT_EQ(reader.ExportToFile(&file, FileMask(0x303)), 0);
+        ASSERT_EQ(file.SaveFileA(path.c_str()), 0);
+    } catch (const CQuorErrorStatus& failure) {
+        FAIL() << failure.GetStatusText();
+    }
+    // The file written back through a new object.
+    {
+        CMmrfFhcCaClass importer(Dut().handle, Id(), 0);
+        TIniFile file(path.c_str());
+        ASSERT_EQ(file.EnsureLoaded(), E_INI_FILE_OK);
+        EXPECT_TRUE(importer.IsSectionExist(&file, FileMask(0x3)));
+        ASSERT_EQ(importer.ImportFromFile(&file, FileMask(0x303)), 0);
+        ASSERT_EQ(importer.WriteToTarget(TargetMask(0x3)), 0);
+    }
+    EXPECT_EQ(PhoneRecords(), held);
+    CMmrfFhcCaClass again(Dut().handle, Id(), 0);
+    ASSERT_EQ(again.ImportFromFile(Dut().handle->GetIni(), FileMask(0x101)), 0);
+    ASSERT_EQ(again.ReadFromTarget(TargetMask(0x1)), 0);
+    ASSERT_EQ(TxData(again)->Set(kTxSetInitial).m_pa_level_handle.size(), kSections);
+    EXPECT_EQ(TxData(again)->Set(kTxSetInitial).m_pa_level_handle.at(0).paGain, calibrated[0]);
+    EXPECT_EQ(TxData(again)->Set(kTxSetInitial).m_pa_level_handle.at(9).paGain, calibrated[1]);
+}
+
+// An object prepared for the Tx data prepares the Rx units too when a later mask asks for them,
+// so that the Rx export writes what it was asked for instead of nothing.
+TEST_P(MmrfFhcCaClassGenerationTest, ALaterMaskPreparesTheKindsItAddsToo) {
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    ASSERT_EQ(driver.ImportFromFile(Dut().handle->GetIni(), FileMask(0x101)), 0);
+    EXPECT_EQ(RxData(driver), nullptr);
+    ASSERT_EQ(driver.ImportFromFile(Dut().handle->GetIni(), FileMask(0x202)), 0);
+    ASSERT_NE(RxData(driver), nullptr);
+    EXPECT_EQ(RxData(driver)->m_freqKhzList.size(), 5u);
+    const std::string path = folder.File("rx.ini");
+    TIniFile file(path.c_str());
+    ASSERT_EQ(driver.ExportToFile(&file, FileMask(0x202)), 0);
+    EXPECT_NE(RxData(driver), nullptr);
+    EXPECT_TRUE(driver.IsSectionExist(&file, FileMask(0x2)));
+}
+
+// After a failed preparation every function fails without preparing again: a phone that lists
+// no supported band has no unit to prepare.
+TEST_P(MmrfFhcCaClassGenerationTest, AFailedPreparationFailsEveryCalibrationDataFunction) {
+    quorsim::dynamic::DynamicProfile profile = quorsim::dynamic::Profile(Dut().id);
+    profile.bandInfo[0][0].clear();
+    quorsim::dynamic::SetProfile(Dut().id, profile);
+    Dut().handle->ResetTargetInfo();
+    mmrf_testing::g_lines.clear();
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    TIniFile file(folder.File("none.ini").c_str());
+    EXPECT_EQ(driver.ReadFromTarget(TargetMask(0x1)), 1);
+    EXPECT_EQ(driver.WriteToTarget(TargetMask(0x1)), 1);
+    EXPECT_EQ(driver.ImportFromFile(&file, FileMask(0x2)), 1);
+    EXPECT_EQ(driver.ExportToFile(&file, FileMask(0x2)), 1);
+    EXPECT_FALSE(driver.IsSectionExist(&file, FileMask(0x1)));
+    EXPECT_EQ(LinesWith("InitNativeData(): option:"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, MmrfFhcCaClassGenerationTest, ::testing::Values(7, 6),
+                         [](const ::testing::TestParamInfo<uint8_t>& info) {
+                             return "Generation" + std::to_string(info.param);
+                         });
+
+// ---- Generation 6 alone ----------------------------------------------------------------------
+
+class MmrfFhcCaClassV8Test : public MmrfFhcCaClassTest {
+  protected:
+    uint8_t Generation() const override { return 6; }
+};
+
+// The phone's next exchange runs on what the run wrote: asked for each section's power at the
+// middle channel, the phone transmits that power (its held gains are the true ones), and its
+// Rx rows are the unit's losses, which its next Rx report applies.
+TEST_F(MmrfFhcCaClassV8Test, ThePhoneTransmitsByTheWrittenTables) {
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+    const CTxCalibrationDataUnit* tx = TxData(driver);
+    ASSERT_NE(tx, nullptr);
+    const uint32_t middle = tx->m_freqKhzList.at(tx->m_midChannelIdx);
+    for (uint8_t e = 0; e < kSections; ++e) {
+        const std::optional<double> output = quorsim::mmrf_fhc_v7::HeldTxOutputDbm(
+            Dut().id, 0, tx->m_calIdx, tx->m_bwKhz, middle, SectionPrf(e));
+        ASSERT_TRUE(output.has_value()) << "section " << int{e};
+        EXPECT_NEAR(*output, SectionPrf(e) / 32.0, 2 * kLsb) << "section " << int{e};
+    }
+    // Nothing went through the V9 forms.
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r", Dut().id), 0u);
+    EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_SetMultiTRxCalData_r", Dut().id), 0u);
+}
+
+// The phone's next exchange transmits by the Tx tables it holds: a second run whose initial
+// values are what the first run wrote lands on the true PA gains and coupler losses again.
+TEST_F(MmrfFhcCaClassV8Test, ARunOnTheWrittenTablesLandsOnTheTruthAgain) {
+    RunOnTheWrittenTables([&](CMmrfFhcCaClass& second) { ExpectTxTruth(second, kLsb); });
+}
+
+// A generation-6 phone gets the V8 handler whatever its PD gear bit says.
+TEST_F(MmrfFhcCaClassV8Test, ThePdGearBitKeepsTheV8Handler) {
+    plan_testing::SetLteGeneration(Dut().id, 6, 1u | (4u << 2) | (2u << 10));
+    Dut().handle->ResetTargetInfo();
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    EXPECT_EQ(driver.ModemGeneration(), 6);
+    EXPECT_NE(dynamic_cast<CCalDataHandlerV8*>(driver.Handler()), nullptr);
+}
+
+// The phone refuses to store the tables (its V8 write answers status 0): the run fails instead
+// of reporting them written.
+TEST_F(MmrfFhcCaClassV8Test, AStoreThePhoneRefusesFailsTheRun) {
+    quorsim::mmrf_fhc_v7::SetTrxSettingV8Refused(Dut().id, true);
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    EXPECT_EQ(driver.RunCalibration(false), 1u);
+    quorsim::mmrf_fhc_v7::SetTrxSettingV8Refused(Dut().id, false);
+    EXPECT_EQ(driver.ErrorStatus().GetCode(), 3000) << driver.ErrorStatus().GetStatusText();
 }
 
 // The Tx EMI data go to the phone before the plan only when the phone asks for the optimal
@@ -552,18 +883,8 @@ INSTANTIATE_TEST_SUITE_P(NoiseOffAndOn, MmrfFhcCaClassApt2NoiseTest, ::testing::
 // The phone transmits by the tables it was given: a second run whose initial values are what
 // the first run wrote lands on the truth again.
 TEST_F(MmrfFhcCaClassApt2Test, ARunOnTheWrittenTablesLandsOnTheTruthAgain) {
-    {
-        CMmrfFhcCaClass first(Dut().handle, Id(), 0);
-        ASSERT_EQ(first.RunCalibration(false), 0u) << first.ErrorStatus().GetStatusText();
-    }
-    const std::string path = folder.File("result.ini");
-    ASSERT_EQ(Dut().handle->GetCalibrationResult()->SaveFileA(path.c_str()), 0);
-    Dut().handle->SetIni(std::make_unique<TIniFile>(path.c_str()));
-    Dut().handle->SetCalibrationResult(
-        std::make_unique<TIniFile>(folder.File("second.ini").c_str()));
-    CMmrfFhcCaClass second(Dut().handle, Id(), 0);
-    ASSERT_EQ(second.RunCalibration(false), 0u) << second.ErrorStatus().GetStatusText();
-    ExpectHeldTablesOnTheTruth(second, kLsb);
+    RunOnTheWrittenTables(
+        [&](CMmrfFhcCaClass& second) { ExpectHeldTablesOnTheTruth(second, kLsb); });
 }
 
 // The second PA table of the phone gives 15 dB more than its initial table expects: the
@@ -718,113 +1039,7 @@ TEST_F(MmrfFhcCaClassNrTest, TheCrossRatWriteLeavesTheLteLossesUnderTheNrIndex) 
     EXPECT_EQ(compared, frequencies.size() * 2 * 8);
 }
 
-// A generation-6 phone needs the V8 handler, which is not built: the run is refused with 3000
-// before any instrument or phone call.
-class MmrfFhcCaClassGeneration6Test : public MmrfFhcCaClassTest {
-  protected:
-    void SetUp() override {
-        execution_testing::TwoDutBench::SetUp();
-        mmrf_testing::g_lines.clear();
-        Dut().handle->RegisterLogCallback(&mmrf_testing::KeepLine);
-        StartConfigImage& start = Dut().handle->StartConfig();
-        start.SetFlag(START_FLAG_LTE_APC, 1);
-        start.SetFlag(START_FLAG_LTE_AGC, 1);
-    }
-};
-
-TEST_F(MmrfFhcCaClassGeneration6Test, TheRunIsRefusedBeforeAnythingIsSent) {
-    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
-    ASSERT_EQ(driver.ModemGeneration(), 6);
-    EXPECT_EQ(driver.Handler(), nullptr);
-    quorsim::journal::Clear();
-    EXPECT_EQ(driver.RunCalibration(false), 1u);
-    EXPECT_EQ(driver.ErrorStatus().GetCode(), 3000);
-    EXPECT_STREQ(driver.ErrorStatus().GetDetail(), "V8 calibration-data handler not supported");
-    // No instrument setting is read and nothing reaches the instrument or the phone's store.
-    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Dut().id)) {
-        for (const char* part : {"FHC", "SpecificSettings", "Switch", "Config", "SetTRxSetting"}) {
-            EXPECT_EQ(entry.function.find(part), std::string::npos) << entry.function;
-        }
-    }
-}
-
 // ---- Calibration-data functions -------------------------------------------------------------
-
-void* TargetMask(uint32_t mask) {
-    return reinterpret_cast<void*>(static_cast<uintptr_t>(mask));
-}
-const char* FileMask(uint32_t mask) {
-    return reinterpret_cast<const char*>(static_cast<uintptr_t>(mask));
-}
-
-// What the calibration wrote, read from the phone, exported, imported into a new object and
-// written back leaves the phone holding the same records.
-TEST_F(MmrfFhcCaClassTest, CalibrationDataRoundTripsThroughExportAndImport) {
-    std::vector<uint16_t> calibrated;
-    {
-        CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
-        ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
-        for (const uint16_t gain :
-             {TxData(driver)->Set(kTxSetResult).m_pa_level_handle[0].paGain,
-              TxData(driver)->Set(kTxSetResult).m_pa_level_handle[9].paGain}) {
-            calibrated.push_back(gain);
-        }
-    }
-    const uint16_t rxCalIndex = Dut().rx.calIndex;
-    const auto heldRx = quorsim::mmrf_caldata::StoredRxRecord(Dut().id, 0, 100, rxCalIndex);
-    ASSERT_TRUE(heldRx.has_value());
-
-    const std::string path = folder.File("export.ini");
-    try {
-        // The routes' frequencies are tuning data this phone does not keep: the initial-value
-        // file gives them, the phone the calibration data.
-        CMmrfFhcCaClass reader(Dut().handle, Id(), 0);
-        ASSERT_EQ(reader.ImportFromFile(Dut().handle->GetIni(), FileMask(0x303)), 0);
-        ASSERT_EQ(reader.ReadFromTarget(TargetMask(0x3)), 0);
-        const CTxCalibrationDataUnit* tx = TxData(reader);
-        ASSERT_NE(tx, nullptr);
-        ASSERT_EQ(tx->Set(kTxSetInitial).m_pa_level_handle.size(), kSections);
-        EXPECT_EQ(tx->Set(kTxSetInitial).m_pa_level_handle.at(0).paGain, calibrated[0]);
-        EXPECT_EQ(tx->Set(kTxSetInitial).m_pa_level_handle.at(9).paGain, calibrated[1]);
-        TIniFile file(path.c_str());
-        ASSERT_EQ(reader.ExportToFile(&file, FileMask(0x303)), 0);
-        ASSERT_EQ(file.SaveFileA(path.c_str()), 0);
-    } catch (const CQuorErrorStatus& failure) {
-        FAIL() << failure.GetStatusText();
-    }
-    // The file written back through a new object.
-    {
-        CMmrfFhcCaClass importer(Dut().handle, Id(), 0);
-        TIniFile file(path.c_str());
-        ASSERT_EQ(file.EnsureLoaded(), E_INI_FILE_OK);
-        EXPECT_TRUE(importer.IsSectionExist(&file, FileMask(0x3)));
-        ASSERT_EQ(importer.ImportFromFile(&file, FileMask(0x303)), 0);
-        ASSERT_EQ(importer.WriteToTarget(TargetMask(0x3)), 0);
-    }
-    EXPECT_EQ(quorsim::mmrf_caldata::StoredRxRecord(Dut().id, 0, 100, rxCalIndex), heldRx);
-    CMmrfFhcCaClass again(Dut().handle, Id(), 0);
-    ASSERT_EQ(again.ImportFromFile(Dut().handle->GetIni(), FileMask(0x101)), 0);
-    ASSERT_EQ(again.ReadFromTarget(TargetMask(0x1)), 0);
-    ASSERT_EQ(TxData(again)->Set(kTxSetInitial).m_pa_level_handle.size(), kSections);
-    EXPECT_EQ(TxData(again)->Set(kTxSetInitial).m_pa_level_handle.at(0).paGain, calibrated[0]);
-    EXPECT_EQ(TxData(again)->Set(kTxSetInitial).m_pa_level_handle.at(9).paGain, calibrated[1]);
-}
-
-// An object prepared for the Tx data prepares the Rx units too when a later mask asks for them,
-// so that the Rx export writes what it was asked for instead of nothing.
-TEST_F(MmrfFhcCaClassTest, ALaterMaskPreparesTheKindsItAddsToo) {
-    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
-    ASSERT_EQ(driver.ImportFromFile(Dut().handle->GetIni(), FileMask(0x101)), 0);
-    EXPECT_EQ(RxData(driver), nullptr);
-    ASSERT_EQ(driver.ImportFromFile(Dut().handle->GetIni(), FileMask(0x202)), 0);
-    ASSERT_NE(RxData(driver), nullptr);
-    EXPECT_EQ(RxData(driver)->m_freqKhzList.size(), 5u);
-    const std::string path = folder.File("rx.ini");
-    TIniFile file(path.c_str());
-    ASSERT_EQ(driver.ExportToFile(&file, FileMask(0x202)), 0);
-    EXPECT_NE(RxData(driver), nullptr);
-    EXPECT_TRUE(driver.IsSectionExist(&file, FileMask(0x2)));
-}
 
 TEST_F(MmrfFhcCaClassTest, DataItemNamesFollowTheMaskAndThePurifyBit) {
     struct Case {
@@ -854,18 +1069,6 @@ TEST_F(MmrfFhcCaClassTest, DataItemNamesFollowTheMaskAndThePurifyBit) {
     EXPECT_EQ(nr.GetCalDataItemInfo(&name, &category, nullptr, &mask), 0);
     EXPECT_STREQ(name, "APT Profile");
     EXPECT_STREQ(category, "NR");
-}
-
-// After a failed preparation every function fails without preparing again.
-TEST_F(MmrfFhcCaClassGeneration6Test, AFailedPreparationFailsEveryCalibrationDataFunction) {
-    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
-    TIniFile file(folder.File("none.ini").c_str());
-    EXPECT_EQ(driver.ReadFromTarget(TargetMask(0x1)), 1);
-    EXPECT_EQ(driver.WriteToTarget(TargetMask(0x1)), 1);
-    EXPECT_EQ(driver.ImportFromFile(&file, FileMask(0x2)), 1);
-    EXPECT_EQ(driver.ExportToFile(&file, FileMask(0x2)), 1);
-    EXPECT_FALSE(driver.IsSectionExist(&file, FileMask(0x1)));
-    EXPECT_EQ(LinesWith("InitNativeData(): option:"), 1u);
 }
 
 }  // namespace
