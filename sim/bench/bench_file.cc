@@ -13,6 +13,7 @@
 #include "bench/gsm_edge_phone.h"
 #include "bench/phone_truth.h"
 #include "bench/simulated_rf_ports.h"
+#include "quorsim/lte_et.h"
 
 namespace quorsim {
 namespace {
@@ -257,6 +258,11 @@ bool ApplyPhone(Bench& bench, int handle, const Section& section, std::string* e
             truth.faults.foldbackFromCode = static_cast<int>(number);
         } else if (key == "StuckTxDbm") {
             truth.faults.stuckTxDbm = number;
+        } else if (key == "EtStartStatus") {
+            lte_et::Faults faults;
+            faults.startStatusAt = 0;
+            faults.startStatus = static_cast<int>(number);
+            lte_et::SetFaults(handle, faults);
         } else if (key == "ChamberC") {
             truth.thermal.chamberC = number;
         } else if (key == "SelfHeatingC") {

@@ -5,7 +5,8 @@
 //                phone, after the seed)
 //   [Phone <h>]  Seed (applied first), Profile (a named phone profile, next), the faults
 //                PaSaturationDbm, FoldbackFromCode, StuckTxDbm, NoDiversityPath,
-//                CrystalOutOfRange, FailingCommands (a comma list of calls that then fail on
+//                CrystalOutOfRange, EtStartStatus (the status the phone's first LTE ET start
+//                answers: its ET calibration failing), FailingCommands (a comma list of calls that then fail on
 //                every call of this handle), and truth overrides: ChamberC, SelfHeatingC,
 //                Crystal.<field>, Tx.<band>.<field>, Rx.<band>.<Main|Diversity>.<field> (GSM
 //                bands by name)

@@ -195,7 +195,36 @@ LteEtV3Result V3Answer(int handle, const LteEtV3RouteEntry& entry) {
     result.pathSelect = entry.path;
     result.etCalDoneFlag = 1;
     FillPoutMax(handle, entry.route, entry.band, &result);
+    // The phone measures its PA's compression over the ET range of each sub-band and keeps
+    // what the request asked of it beside the tables.
+    const double saturation = lte_dpd::SaturationDbm(handle, entry.route, entry.band);
+    const auto c = [&](double x) {
+        return lte_dpd::CompressionDb(handle, entry.route, entry.band, x);
+    };
+    constexpr int kLutPoints = sizeof result.vinVpaLut[0] / sizeof result.vinVpaLut[0][0];
+    for (int s = 0; s < kLteEtSubbands; ++s) {
+        for (int k = 0; k < kLutPoints; ++k) {
+            const double compression = c(saturation - 6.0 + k / 2.0 + 0.1 * s);
+            result.vinVpaLut[s][k] =
+                static_cast<std::uint16_t>(std::lround(64.0 * k + 16.0 * compression));
+            result.vinPmLut[s][k] = static_cast<std::int8_t>(-std::lround(4.0 * compression));
+            result.vinAmLut[s][k] =
+                static_cast<std::uint8_t>(std::lround(255.0 * std::pow(10.0, -compression / 20.0)));
+        }
+        result.gainCompDb[s] = static_cast<std::int16_t>(
+            std::lround(32.0 * c(saturation - 1.0 + 0.1 * s)) + entry.gainComp0[s]);
+    }
     std::copy(std::begin(entry.txGainIdx), std::end(entry.txGainIdx), result.txGainIdx);
+    std::copy(std::begin(entry.gainComp0), std::end(entry.gainComp0), result.gainComp0);
+    std::memcpy(result.groupDelayOffset0, entry.groupDelayOffset0, sizeof entry.groupDelayOffset0);
+    std::copy(std::begin(entry.ccaPoutgain), std::end(entry.ccaPoutgain), result.ccaPoutgain);
+    result.etkAlgorithm = static_cast<std::int16_t>(entry.etkAlgorithm);
+    result.durationOfGainK = entry.durationOfGainK;
+    result.iteNum = entry.iteNum;
+    result.durationDlyK = entry.durationDlyK;
+    std::memcpy(result.step2DefineCalDly, entry.step2DefineCalDly, sizeof entry.step2DefineCalDly);
+    std::copy(std::begin(entry.step2DefineCalCbw), std::end(entry.step2DefineCalCbw),
+              result.step2DefineCalCbw);
     return result;
 }
 

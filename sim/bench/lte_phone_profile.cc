@@ -47,6 +47,8 @@ constexpr std::size_t kLteItemTemperatureInfo = 5;
 constexpr std::size_t kLteItemCapIdCalibration = 9;  // the largest CAP ID from bit 2
 constexpr std::size_t kLteItemDpdSupport = 14;       // the DPD command generation from bit 2
 constexpr std::uint32_t kDpdGeneration = 2;          // the third DPD command set
+constexpr std::size_t kLteItemEtModuleSupport = 6;   // the ET generation from bit 2
+constexpr std::uint32_t kEtGeneration = 2;           // the third ET command set
 constexpr std::size_t kLteDpdBandMapWord = 6;        // supportDpdBandMap[0]
 // A first-CA phone's generation word names generation 3 without its capable bit: the word the
 // library's capability query asks for (no phone below generation 3 is served), and a phone
@@ -220,6 +222,7 @@ void DescribeCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
         {kLteItemTemperatureInfo, 1},
         {kLteItemCapIdCalibration, capability::Capable(static_cast<std::uint32_t>(maxCapId))},
         {kLteItemDpdSupport, capability::Capable(kDpdGeneration)},
+        {kLteItemEtModuleSupport, capability::Capable(kEtGeneration)},
     };
     // The extended layout, which carries the Rx step area after its route rows.
     phone.extendedRouteTable = true;

@@ -10,7 +10,9 @@
 //                   third CA generation's fast-hopping driver sweeps); the CAP ID range of its
 //                   crystal, DPD of the third command set on every band (its DPD band map
 //                   and DPD support word; the DPD model of quorsim/lte_dpd.h on the truth's
-//                   Tx routes), the tool-usage item of its multi-mode RF record, the tester
+//                   Tx routes), ET of the third command set on every band's Tx routes (its
+//                   ET module word; the phone's own ET calibration of quorsim/lte_et.h on the
+//                   routes' PAs), the tool-usage item of its multi-mode RF record, the tester
 //                   ports of its bands (carkit 1: Tx on port 1, Rx main on port 2, Rx diversity on
 //                   port 3) under band number - 1 and under its band indices, the two names
 //                   the LTE items give the port handler

@@ -8,10 +8,12 @@
 
 #include "bench/bench.h"
 #include "bench/lte_dpd_fac_state.h"
+#include "bench/lte_et_state.h"
 #include "bench/lte_fhc_ca_state.h"
 #include "bench/lte_tx_state.h"
 #include "quorsim/lte_cim3.h"
 #include "quorsim/lte_dpd.h"
+#include "quorsim/lte_et.h"
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
 #include "quorsim/mmrf_truth.h"
@@ -379,6 +381,33 @@ void WriteCim3(int handle, int band, std::ostream& out) {
     out << "\n";
 }
 
+// The ET entries of the third command set the phone calibrated, by (route, path): the band,
+// the route PA's true saturation, what the start request gave it and the tables its own ET
+// calibration gives (quorsim/lte_et.h).
+void WriteEtV3(int handle, std::ostream& out) {
+    for (const auto& [pair, entry] : LteEtStates().Get(handle).v3) {
+        const cal::LteEtV3Result answer = lte_et::V3Answer(handle, entry);
+        out << "[LTE ET V3 Route " << pair.first << " Path " << pair.second << "]\n"
+            << "Band = " << entry.band << "\n"
+            << "SaturationDbm = " << lte_dpd::SaturationDbm(handle, entry.route, entry.band) << "\n"
+            << "GainComp0 = " << ListOfValues(entry.gainComp0, cal::kLteEtSubbands) << "\n"
+            << "TxGainIdx = " << ListOfValues(entry.txGainIdx, cal::kLteEtSubbands) << "\n"
+            << "EtkAlgorithm = " << entry.etkAlgorithm << "\n"
+            << "PoutMax = " << ListOfValues(answer.poutMax, cal::kLteEtSubbands) << "\n"
+            << "GainCompDb = " << ListOfValues(answer.gainCompDb, cal::kLteEtSubbands) << "\n";
+        constexpr int kPoints = sizeof answer.vinVpaLut[0] / sizeof answer.vinVpaLut[0][0];
+        for (int sub = 0; sub < cal::kLteEtSubbands; ++sub) {
+            out << "VinVpaLut." << sub << " = " << ListOfValues(answer.vinVpaLut[sub], kPoints)
+                << "\n"
+                << "VinPmLut." << sub << " = " << ListOfValues(answer.vinPmLut[sub], kPoints)
+                << "\n"
+                << "VinAmLut." << sub << " = " << ListOfValues(answer.vinAmLut[sub], kPoints)
+                << "\n";
+        }
+        out << "\n";
+    }
+}
+
 }  // namespace
 
 void WriteLtePhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out) {
@@ -427,6 +456,7 @@ void WriteLtePhoneRecord(int handle, const PhoneTruth& truth, std::ostream& out)
         WriteFirstDpd(handle, band, lte_tx::kFilterModePath, out);
         WriteCim3(handle, band, out);
     }
+    WriteEtV3(handle, out);
 }
 
 }  // namespace quorsim

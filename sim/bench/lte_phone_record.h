@@ -35,6 +35,12 @@
 // DPD sub-bands of that generation: their frequencies (Subbands), per sub-band s and gain number g
 // the 32 AM and PM points (Am.<s>.<g>, Pm.<s>.<g>) and the Tx path compensations at the first
 // sub-band (TxPathCompensation), as comma lists.
+// [LTE ET V3 Route <r> Path <p>] per (route, path) the phone calibrated ET of in the third ET
+// command set: the entry's band (Band), its route PA's true saturation (SaturationDbm, dBm),
+// the gain compensations, Tx gain indices and ETK algorithm the start gave it (GainComp0,
+// TxGainIdx, EtkAlgorithm), and what its ET calibration gives (quorsim/lte_et.h): per sub-band
+// the Pout max and gain compensation (PoutMax, GainCompDb, 1/32 dB) and the 16-point tables
+// of sub-band s (VinVpaLut.<s>, VinPmLut.<s>, VinAmLut.<s>), as comma lists.
 
 #include <ostream>
 

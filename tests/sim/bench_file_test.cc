@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include <unistd.h>
 
+#include "platform/quor_core_lte_et_records.h"
 #include "sim/gsm_test_support.h"
 
 namespace quorsim_test {
@@ -143,6 +145,24 @@ TEST_F(BenchFileTest, ADutsCableLossGivesTheInstrumentItsOwnTable) {
             << bad;
         EXPECT_NE(refused.find(bad), std::string::npos) << refused;
     }
+}
+
+// A phone's ET start status: its first ET start answers it, later starts succeed, and another
+// phone's ET is untouched.
+TEST_F(BenchFileTest, AnEtStartStatusFailsThePhonesFirstEtStart) {
+    std::string error;
+    ASSERT_TRUE(quorsim::bench_file::Load(Write("[Phone 0]\nEtStartStatus = 2\n"), &error))
+        << error;
+    using QUORCalibrationLibrary::kLteEtV3StartSuccess;
+    auto request = std::make_unique<QUORCalibrationLibrary::LteEtV3StartRequest>();
+    const auto start = [&request](int handle) {
+        QUORCalibrationLibrary::LteEtV3StartConfirm confirm{};
+        EXPECT_EQ(platform::QUOR_MMRf_StartEtCal_V3_r(handle, 1000, request.get(), &confirm), 0);
+        return confirm.status;
+    };
+    EXPECT_EQ(start(0), 2u);
+    EXPECT_EQ(start(0), kLteEtV3StartSuccess);
+    EXPECT_EQ(start(1), kLteEtV3StartSuccess);
 }
 
 TEST_F(BenchFileTest, SampleBenchHasAPhoneWhosePaIsWeak) {

@@ -9,8 +9,8 @@
 # (ON when the phones are of the first CA generation, whose Rx data are route blocks),
 # LTE_CA_V3 (ON when the third CA generation's driver calibrated them: route records of each
 # power mode and Tx route tables, both of the routes the INI names), LTE_FIRST_DPD (ON when
-# the run calibrates DPD of the first command generation) and LTE_CIM3 (ON when it calibrates
-# CIM3).
+# the run calibrates DPD of the first command generation), LTE_CIM3 (ON when it calibrates
+# CIM3) and LTE_ET (ON when it calibrates ET of the third ET command set).
 # Failures go to `fail`.
 #
 # The tolerances are the items' own, widened by four sigmas of the sample bench's reading
@@ -575,5 +575,62 @@ if(LTE_CIM3)
         if(lte_mismatches GREATER 3)
             fail("DUT${dut}: band ${lte_band} CIM3: ${lte_mismatches} gains differ in all")
         endif()
+    endforeach()
+endif()
+
+# ET of the third command set, per band on its plain path: the phone holds the start values of
+# the band's ET section of the INI for the route that section names, and the result file's ET
+# section names that route and holds what the phone's own ET calibration gives there, exactly;
+# each sub-band's Pout max is the route PA's true saturation less 0.1 dB a sub-band, within the
+# half step of the phone's 1/32 dB.
+if(LTE_ET)
+    foreach(lte_band IN LISTS lte_bands)
+        set(lte_result_section "LTE BAND${lte_band} ET")
+        truth_ini_value(lte_ini_text "${lte_result_section}" "Route" lte_route)
+        set(lte_section "LTE ET V3 Route ${lte_route} Path 0")
+        string(FIND "${record_text}" "[${lte_section}]" lte_found)
+        if(lte_route STREQUAL "" OR lte_found EQUAL -1)
+            fail("DUT${dut}: the phone holds no ET calibration of band ${lte_band}'s route \"${lte_route}\"")
+            continue()
+        endif()
+        truth_ini_value(record_text "${lte_section}" "Band" lte_held_band)
+        truth_ini_value(result_text "${lte_result_section}" "Route" lte_filed)
+        truth_ini_value(result_text "${lte_result_section}" "path_select" lte_path)
+        truth_ini_value(result_text "${lte_result_section}" "EtCalDoneFlag" lte_done)
+        if(NOT lte_held_band STREQUAL lte_band OR NOT lte_filed STREQUAL lte_route
+           OR NOT lte_path STREQUAL "0" OR NOT lte_done STREQUAL "1")
+            fail("DUT${dut}: band ${lte_band} ET: the phone's entry names band \"${lte_held_band}\"; the result file route \"${lte_filed}\" (the INI's ${lte_route}), path \"${lte_path}\", EtCalDoneFlag \"${lte_done}\"")
+        endif()
+        foreach(lte_pair "GainComp0=GainComp_dB_0" "TxGainIdx=Tx_gain_idx"
+                         "EtkAlgorithm=ETK_algorithm")
+            string(REPLACE "=" ";" lte_pair "${lte_pair}")
+            list(GET lte_pair 0 lte_key)
+            list(GET lte_pair 1 lte_ini_key)
+            truth_ini_value(lte_ini_text "${lte_result_section}" "${lte_ini_key}" lte_wanted)
+            truth_ini_value(record_text "${lte_section}" "${lte_key}" lte_held)
+            string(REPLACE " " "" lte_wanted "${lte_wanted}")
+            if(lte_held STREQUAL "" OR NOT lte_held STREQUAL lte_wanted)
+                fail("DUT${dut}: band ${lte_band} ET ${lte_ini_key}: the phone holds \"${lte_held}\", the INI gives \"${lte_wanted}\"")
+            endif()
+        endforeach()
+        set(lte_lists "PoutMax=Pout_max" "GainCompDb=GainComp_dB" "GainComp0=GainComp_dB_0"
+                      "TxGainIdx=Tx_gain_idx")
+        foreach(lte_s RANGE 0 7)
+            list(APPEND lte_lists "VinVpaLut.${lte_s}=Subband${lte_s}_VinVpaLut"
+                 "VinPmLut.${lte_s}=Subband${lte_s}_VinPmLut"
+                 "VinAmLut.${lte_s}=Subband${lte_s}_VinAmLut")
+        endforeach()
+        lte_expect_lists("${lte_section}" "${lte_result_section}" "${lte_lists}")
+        truth_record("${lte_section}" "SaturationDbm" lte_saturation)
+        foreach(lte_s RANGE 0 7)
+            truth_result_element("${lte_result_section}" "Pout_max" ${lte_s} lte_filed)
+            set(lte_wanted "")
+            if(NOT lte_filed STREQUAL "" AND NOT lte_saturation STREQUAL "")
+                math(EXPR lte_filed "${lte_filed} / 32")
+                math(EXPR lte_wanted "${lte_saturation} - 100 * ${lte_s}")
+            endif()
+            truth_expect_near("band ${lte_band} ET sub-band ${lte_s} Pout max against the PA's saturation (dBm)"
+                              "${lte_filed}" "${lte_wanted}" 16)
+        endforeach()
     endforeach()
 endif()

@@ -8,7 +8,7 @@
 #         [-DEXPECT_SECTIONS=<section|...>] [-DTDSCDMA_BANDS=<name|...>]
 #         [-DWCDMA_BANDS=<number|...>] [-DC2K_TRUTH=ON]
 #         [-DLTE_BANDS=<number|...> [-DLTE_DPD=ON] [-DLTE_CA=ON | -DLTE_CA_V3=ON]
-#          [-DLTE_FIRST_DPD=ON] [-DLTE_CIM3=ON]]
+#          [-DLTE_FIRST_DPD=ON] [-DLTE_CIM3=ON] [-DLTE_ET=ON]]
 #         [-DEXPECT_EXIT=<status> [-DEXPECT_LOG=<text>] [-DEXPECT_REPORT=<text>]]
 #         -P check_sample_run.cmake
 #
@@ -27,7 +27,8 @@
 # check_c2k_truth.cmake, LTE_BANDS (3GPP band numbers) the LTE one of check_lte_truth.cmake
 # (with LTE_DPD its DPD part, with LTE_CA the Rx data of first-CA-generation phones, with
 # LTE_CA_V3 the route records and Tx route tables of the third CA generation's driver, with
-# LTE_FIRST_DPD the DPD of the first command generation, with LTE_CIM3 the CIM3 of each band).
+# LTE_FIRST_DPD the DPD of the first command generation, with LTE_CIM3 the CIM3 of each band,
+# with LTE_ET the ET of each band's Tx route).
 
 foreach(required TOOL EXAMPLES OUTPUT DUTS)
     if(NOT DEFINED ${required})

@@ -34,8 +34,13 @@
 // V2, V3, V5: the phone keeps every route entry of every start request, by (route, path), the
 // last one winning. V2 and V3 results answer each requested (route, path) in request order:
 // its band, route and path, EtCalDoneFlag 1 and, per sub-band s, Pout max
-// round(32 (S - 0.1 s)) and (V2: PA Gain Adjustment, V3: Tx_gain_idx) the entry's value. V3
-// and V5 start confirms answer status 3; V5 results also carry Subband%d_Pout_max[l]
+// round(32 (S - 0.1 s)) and (V2: PA Gain Adjustment, V3: Tx_gain_idx) the entry's value. A V3
+// result also carries the phone's own ET tables of sub-band s and point k = 0 to 15, with
+// c = C(S - 6 + k / 2 + 0.1 s): VinVpaLut round(64 k + 16 c), VinPmLut -round(4 c), VinAmLut
+// round(255 10^(-c / 20)); GainComp dB round(32 C(S - 1 + 0.1 s)) + the entry's gain
+// compensation 0 of s; and the entry's gain compensation 0, group delay offsets, CCA Pout
+// gains, ETK algorithm, durations, iteration count and step-2 delays and bandwidths as given.
+// V3 and V5 start confirms answer status 3; V5 results also carry Subband%d_Pout_max[l]
 // round(32 (S - 0.5 l - 0.1 s)) and Subband%d_PaGainFineTune[l] round(32 C(S - 3 + l + 0.1 s))
 // + the entry's gain compensation [s][l]. A (route, path) never started answers a zero entry.
 // The V5 calibration log gives every route two levels of VPA rows at sub-bands 0 and 1.

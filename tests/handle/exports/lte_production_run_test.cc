@@ -1,13 +1,13 @@
 // The LTE production run through the start exports: the sample's CFG and INI files on phones
 // of the bench's generation-3 LTE profile (band indices from the phone's CA configuration),
 // the crystal (CAP ID, then AFC at it), the Rx path loss of both paths and the Tx power of
-// every PA control level of the sample's bands in the traditional sweeps, then the DPD of each
-// band's Tx route, which the phone calibrates by itself, one phone and eight
+// every PA control level of the sample's bands in the traditional sweeps, then the DPD and
+// the ET of each band's Tx route, which the phone calibrates by itself, one phone and eight
 // on one shared tester, on a short cable, a lossy compensated one and with the instrument's
 // noise; a phone whose PA gives out; and every phone and instrument call of the run failing on
 // its own. Every expected value comes from the CFG and INI texts and the phone's truth record
-// (the formulas of quorsim/mmrf_truth.h, quorsim/lte_rx.h, quorsim/lte_tx.h and
-// quorsim/lte_dpd.h).
+// (the formulas of quorsim/mmrf_truth.h, quorsim/lte_rx.h, quorsim/lte_tx.h, quorsim/lte_dpd.h
+// and quorsim/lte_et.h).
 
 #include <gtest/gtest.h>
 
@@ -26,10 +26,12 @@
 #include "handle/start_test_support.h"
 #include "platform/quor_core_crystal_records.h"
 #include "platform/quor_core_lte_dpd_records.h"
+#include "platform/quor_core_lte_et_records.h"
 #include "platform/quor_core_lte_rx_records.h"
 #include "platform/quor_core_lte_tx_records.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/lte_dpd.h"
+#include "quorsim/lte_et.h"
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
 #include "quorsim/mmrf_truth.h"
@@ -74,7 +76,7 @@ const char* const kPathSections[2] = {" RX loss", " RXD loss"};
 
 // The item classes of the sample in their run order.
 const std::vector<std::string> kSampleItems = {"CLteCapIdClass", "CLteAgcClass", "CLteApcClass",
-                                               "CLteDpdV3Class"};
+                                               "CLteDpdV3Class", "CLteEtV3Class"};
 
 // Each class started and passed in its turn, and the run ended with "Calibration Done.".
 void ExpectEveryClassStartedAndPassed(const std::string& log) {
@@ -190,6 +192,7 @@ class LteProductionRun : public ::testing::Test {
             }
             ExpectTx(id, band, limits, result);
             ExpectDpd(id, band, result);
+            ExpectEt(id, band, result);
         }
     }
 
@@ -355,8 +358,56 @@ class LteProductionRun : public ::testing::Test {
         }
     }
 
+    // ET: the band's Tx route took the start values of the INI's ET section, and the result
+    // file holds what the phone's ET calibration of the route's PA gives: per sub-band s the
+    // Pout max 0.1 dB a sub-band below saturation, the gain compensation 1 dB below it plus
+    // the INI's start value, and the tables from 6 dB below it in half-dB steps (checked at the
+    // first and the last sub-band).
+    void ExpectEt(int id, int band, TIniFile& result) {
+        const std::string section = "LTE BAND" + std::to_string(band) + " ET";
+        const auto route = static_cast<int>(ini_.ReadInteger(section.c_str(), "Route", -1));
+        const auto held = quorsim::lte_et::HeldV3Entry(id, route, 0);
+        ASSERT_TRUE(held.has_value()) << "route " << route;
+        const std::vector<double> startGains = IniNumbers(section, "GainComp_dB_0");
+        const std::vector<double> indices = IniNumbers(section, "Tx_gain_idx");
+        ASSERT_EQ(startGains.size(), static_cast<size_t>(kLteEtSubbands));
+        ASSERT_EQ(indices.size(), startGains.size());
+        EXPECT_EQ(result.ReadInteger(section.c_str(), "Route", -1), route);
+        EXPECT_EQ(result.ReadInteger(section.c_str(), "EtCalDoneFlag", -1), 1);
+        const auto c = [&](double x) {
+            return quorsim::lte_dpd::CompressionDb(id, route, band, x);
+        };
+        const double sat = quorsim::lte_dpd::SaturationDbm(id, route, band);
+        const std::vector<double> poutMax =
+            NumberList(result.ReadString(section.c_str(), "Pout_max", ""));
+        const std::vector<double> gains =
+            NumberList(result.ReadString(section.c_str(), "GainComp_dB", ""));
+        const std::vector<double> filedIndices =
+            NumberList(result.ReadString(section.c_str(), "Tx_gain_idx", ""));
+        ASSERT_EQ(poutMax.size(), startGains.size());
+        ASSERT_EQ(gains.size(), startGains.size());
+        EXPECT_EQ(filedIndices, indices);
+        for (int sub = 0; sub < kLteEtSubbands; ++sub) {
+            EXPECT_EQ(held->gainComp0[sub], startGains[sub]) << "sub-band " << sub;
+            EXPECT_EQ(held->txGainIdx[sub], indices[sub]) << "sub-band " << sub;
+            EXPECT_NEAR(poutMax[sub], 32.0 * (sat - 0.1 * sub), 0.5) << "sub-band " << sub;
+            EXPECT_EQ(gains[sub], std::lround(32.0 * c(sat - 1.0 + 0.1 * sub)) + startGains[sub])
+                << "sub-band " << sub;
+        }
+        for (int sub = 0; sub < kLteEtSubbands; sub += kLteEtSubbands - 1) {
+            const std::string key = "Subband" + std::to_string(sub) + "_VinVpaLut";
+            const std::vector<double> vpa =
+                NumberList(result.ReadString(section.c_str(), key.c_str(), ""));
+            ASSERT_EQ(vpa.size(), 16u) << key;
+            for (int k = 0; k < 16; ++k) {
+                EXPECT_EQ(vpa[k], std::lround(64.0 * k + 16.0 * c(sat - 6.0 + k / 2.0 + 0.1 * sub)))
+                    << key << " point " << k;
+            }
+        }
+    }
+
     // What the items left on the phone: its AFC setting, each band's path-loss block, TPC
-    // record and the DPD PA control record of its Tx route.
+    // record, the DPD PA control record and the ET entry of its Tx route.
     std::vector<uint8_t> CalibrationRecords(int id) {
         std::vector<uint8_t> bytes;
         Append(&bytes, PhoneAfcSetting(id));
@@ -369,6 +420,10 @@ class LteProductionRun : public ::testing::Test {
             const auto route = static_cast<int>(ini_.ReadInteger(dpd.c_str(), "Route", -1));
             Append(&bytes,
                    quorsim::lte_dpd::HeldRecord(id, route, 0).value_or(LteDpdPaControlRecordV2{}));
+            const std::string et = "LTE BAND" + std::to_string(band) + " ET";
+            const auto etRoute = static_cast<int>(ini_.ReadInteger(et.c_str(), "Route", -1));
+            Append(&bytes,
+                   quorsim::lte_et::HeldV3Entry(id, etRoute, 0).value_or(LteEtV3RouteEntry{}));
         }
         return bytes;
     }

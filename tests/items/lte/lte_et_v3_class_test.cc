@@ -5,12 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
 #include "items/base/lte/lte_band_records.h"
 #include "items/lte/lte_et_v3_class.h"
 #include "lte_et_test_support.h"
+#include "quorsim/lte_dpd.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -57,7 +59,7 @@ class LteEtV3Test : public LteEtRouteTest {
     static std::string Section(uint16_t band, size_t k, uint32_t path, size_t route) {
         return "[" + LteEtSectionName(band, static_cast<uint32_t>(k), path) +
                "]\nRoute = " + std::to_string(route) + "\nTx_gain_idx = " + std::to_string(route) +
-               ",2,3\nETK_algorithm = 4\nIte_num = 3\n"
+               ",2,3\nGainComp_dB_0 = 5,-6\nETK_algorithm = 4\nIte_num = 3\n"
                "step2_define_cal_dly_1 = -1,1\ncca_poutgain = 6\n";
     }
     uint32_t Run() {
@@ -105,6 +107,34 @@ TEST_F(LteEtV3Test, NinetyFourEntriesMakeTwoStartsAndThreeResultRequests) {
         EXPECT_EQ(Key(s, "Pout_max"), Joined(truth.poutMax, 8));
         EXPECT_EQ(Key(s, "Tx_gain_idx"), "41,2,3,0,0,0,0,0");
         EXPECT_EQ(Key(s, "EtCalDoneFlag"), "1");
+        // The phone's own ET tables of the route's PA (its saturation S and compression C of
+        // the truth): sub-band 1 from 5.9 dB below S in half-dB steps, and each sub-band's
+        // compensation 1 dB below S (0.1 dB up a sub-band) added to the INI's start value; the
+        // start values it was given come back as they were.
+        const auto c = [&](double x) { return quorsim::lte_dpd::CompressionDb(Id(), 41, 3, x); };
+        const double sat = quorsim::lte_dpd::SaturationDbm(Id(), 41, 3);
+        std::string vpa;
+        std::string am;
+        for (int k = 0; k < 16; ++k) {
+            const double compression = c(sat - 6.0 + k / 2.0 + 0.1);
+            vpa += (k == 0 ? "" : ",") + std::to_string(std::lround(64.0 * k + 16.0 * compression));
+            am += (k == 0 ? "" : ",") +
+                  std::to_string(std::lround(255.0 * std::pow(10.0, -compression / 20.0)));
+        }
+        EXPECT_EQ(Key(s, "Subband1_VinVpaLut"), vpa);
+        EXPECT_EQ(Key(s, "Subband1_VinAmLut"), am);
+        const int startGains[8] = {5, -6};
+        std::string gains;
+        for (int sub = 0; sub < 8; ++sub) {
+            gains += (sub == 0 ? "" : ",") +
+                     std::to_string(std::lround(32.0 * c(sat - 1.0 + 0.1 * sub)) + startGains[sub]);
+        }
+        EXPECT_EQ(Key(s, "GainComp_dB"), gains);
+        EXPECT_EQ(Key(s, "GainComp_dB_0"), "5,-6,0,0,0,0,0,0");
+        EXPECT_EQ(Key(s, "ETK_algorithm"), "4");
+        EXPECT_EQ(Key(s, "Ite_num"), "3");
+        EXPECT_EQ(Key(s, "step2_define_cal_dly_1"), "-1,1,0");
+        EXPECT_EQ(Key(s, "cca_poutgain"), "6,0,0,0,0,0,0,0");
         EXPECT_EQ(Key("LTE BAND1 Route CA38 FILTER ET", "Route"), "39");
     }
 }
