@@ -387,24 +387,63 @@ TEST_F(LteGenerationBenchFlowTest, TheFirstCaGenerationBuildsTheCaFamilyAndItsPa
                     .has_value());
 }
 
-// The generation-3 phone whose PA gives out at 20 dBm: the sweep finds its top levels short and
-// takes too low a PA gain for them, which the Tx power item's check refuses; the step fails with
-// that item's status.
-TEST_F(LteGenerationBenchFlowTest, AWeakPaFailsTheThirdCaFamilyWithTheTxItemsCheck) {
-    UseProfile("LteCaV3BadPa", Sample("lte_ca_v3_initial_values.ini"));
-    EXPECT_EQ(RunLteTrxCalibration(*handle_), 1);
-    ASSERT_FALSE(driver_testing::g_statuses.empty());
-    EXPECT_EQ(driver_testing::g_statuses.back().code, 4000u);
-    EXPECT_EQ(LastStatus(), "PA Gain");
-    EXPECT_FALSE(driver_testing::LinesWith("CLteApcClass::CheckPaGainDac() DUT").empty());
+// The phones whose PA gives out at 20 dBm, through the whole LTE calibration step: the sweep
+// finds the top levels short and the Tx power item's check refuses what it found; the step
+// fails with that item's status, also when a later sub-step passes (the third DPD command
+// set's item on the generation-3 phone), and no other item fails.
+TEST_F(LteGenerationBenchFlowTest, AWeakPaFailsTheStepWithTheTxItemsCheck) {
+    struct Case {
+        const char* profile;
+        std::string ini;
+        std::vector<std::string> started;
+        const char* detail;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"LteCaV3BadPa",
+         Sample("lte_ca_v3_initial_values.ini"),
+         {"CLteFhcCaV3Class", "CLteDpdV3Class"},
+         "PA Gain",
+         "CLteApcClass::CheckPaGainDac() DUT"},
+        {"LteV7BadPa",
+         V7Ini(),
+         {"CMmrfFhcCaV7Class"},
+         "Middle Channel PA Gain",
+         "CMmrfApcCaV7Class::StartValueCheck() DUT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile);
+        TearDown();
+        SetUp();
+        UseProfile(c.profile, c.ini);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_APC_OPTION, 1);
+        EXPECT_EQ(RunLteCalibration(*handle_), 1);
+        EXPECT_EQ(ItemsStarted(), c.started);
+        std::vector<std::pair<uint32_t, std::string>> failures;
+        for (const auto& status : driver_testing::g_statuses) {
+            if (status.code >= 1000) {
+                failures.emplace_back(status.code, status.detail);
+            }
+        }
+        EXPECT_EQ(failures, (std::vector<std::pair<uint32_t, std::string>>{{4000u, c.detail}}));
+        EXPECT_FALSE(driver_testing::LinesWith(c.line).empty());
+    }
 }
 
-// Each phone command and instrument call of a good generation-3 run, failed on its own at its
-// first call on a fresh bench, fails the step (never 0).
-TEST_F(LteGenerationBenchFlowTest, EachFailedCallFailsTheThirdCaFamilysStep) {
-    UseProfile("LteCaV3", Sample("lte_ca_v3_initial_values.ini"));
-    quorsim::journal::Clear();
-    ASSERT_EQ(RunLteTrxCalibration(*handle_), 0) << LastStatus();
+// Each phone command and instrument call of a good run of the third CA family and of the V7
+// family, failed on its own at its first call on a fresh bench, fails the step (never 0).
+TEST_F(LteGenerationBenchFlowTest, EachFailedCallFailsTheFamilysStep) {
+    struct Case {
+        const char* profile;
+        std::string ini;
+        std::vector<std::string> sweep;  // the family's own commands, which a good run sends
+    };
+    const Case cases[] = {
+        {"LteCaV3",
+         Sample("lte_ca_v3_initial_values.ini"),
+         {"QUOR_ERf_FHC_CaModeV3_r", "QUOR_ERf_SetRxTxSettingV3_r"}},
+        {"LteV7", V7Ini(), {"QUOR_MMRf_EN_FHC_V7_r", "QUOR_MMRf_EN_SetTRxSetting_V7_r"}},
+    };
     // Queries whose refusal is an answer (the car kit and its mode, a port number), a marker
     // (the tool usage), a reset that is only logged when it fails, and the cleanup after the
     // item (the closing sync mark and the instrument's unlock).
@@ -413,18 +452,31 @@ TEST_F(LteGenerationBenchFlowTest, EachFailedCallFailsTheThirdCaFamilysStep) {
         "VANTIX_LTE_GetRfPort_r",          "QUOR_MMRf_SetToolUsage_r",
         "QUOR_ERf_SetNsftTxPowerOffset_r", "VANTIX_Common_MarkSyncPhase_r",
         "VANTIX_Instrument_UNLOCK_r"};
-    const std::vector<std::string> calls = lte_flow_testing::CalledFunctions(Id(), answers);
-    const std::set<std::string> called(calls.begin(), calls.end());
-    ASSERT_GT(called.count("QUOR_ERf_FHC_CaModeV3_r"), 0u);
-    ASSERT_GT(called.count("QUOR_ERf_SetRxTxSettingV3_r"), 0u);
-    for (const std::string& function : calls) {
-        SCOPED_TRACE(function);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile);
         TearDown();
         SetUp();
-        UseProfile("LteCaV3", Sample("lte_ca_v3_initial_values.ini"));
-        EXPECT_NE(lte_flow_testing::ResultWithFailedCall(
-                      Id(), function, [this] { return RunLteTrxCalibration(*handle_); }),
-                  0);
+        const auto use = [&] {
+            UseProfile(c.profile, c.ini);
+            handle_->StartConfig().SetFlag(START_FLAG_LTE_APC_OPTION, 1);
+        };
+        use();
+        quorsim::journal::Clear();
+        ASSERT_EQ(RunLteTrxCalibration(*handle_), 0) << LastStatus();
+        const std::vector<std::string> calls = lte_flow_testing::CalledFunctions(Id(), answers);
+        const std::set<std::string> called(calls.begin(), calls.end());
+        for (const std::string& command : c.sweep) {
+            ASSERT_GT(called.count(command), 0u) << command;
+        }
+        for (const std::string& function : calls) {
+            SCOPED_TRACE(function);
+            TearDown();
+            SetUp();
+            use();
+            EXPECT_NE(lte_flow_testing::ResultWithFailedCall(
+                          Id(), function, [this] { return RunLteTrxCalibration(*handle_); }),
+                      0);
+        }
     }
 }
 
