@@ -14,6 +14,7 @@
 #include "platform/quor_core_mmrf_rx_v7_records.h"
 #include "quorsim/capability.h"
 #include "quorsim/capability_records.h"
+#include "quorsim/dynamic.h"
 #include "quorsim/lte_fhc_ca.h"
 #include "quorsim/mmrf_truth.h"
 
@@ -293,15 +294,6 @@ void DescribeCaCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
     capability::SetMmrfItem(handle, kMmrfItemRatmapCim3Cal, capability::Capable(kLteRatMap));
 }
 
-void AppendU16(std::vector<std::uint8_t>& bytes, std::uint16_t value) {
-    bytes.push_back(static_cast<std::uint8_t>(value));
-    bytes.push_back(static_cast<std::uint8_t>(value >> 8));
-}
-void AppendU32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
-    AppendU16(bytes, static_cast<std::uint16_t>(value));
-    AppendU16(bytes, static_cast<std::uint16_t>(value >> 16));
-}
-
 // The gain-step block of one power mode (0 HPM, 1 LPM) of a V7 phone.
 std::vector<std::uint8_t> V7GainSteps(int powerMode) {
     QUORCalibrationLibrary::MmrfRxGainStepTable table{};
@@ -338,25 +330,26 @@ void DescribeV7Capability(int handle, const MmrfTruth& mmrf, int maxCapId) {
     for (auto& array : arrays) {
         array.clear();
     }
+    // The entries in their little-endian layouts: a band {band, Rx only, SUL}, a Tx route
+    // {band, route, bandwidth count, 0, four bandwidths}, an Rx type-1 route {band, route}.
+    using dynamic::Append;
     for (const LteProfileBand& band : kBands) {
-        AppendU16(arrays[kV7Bands], band.band);
-        AppendU16(arrays[kV7Bands], 0);  // neither Rx only nor SUL
+        Append(&arrays[kV7Bands], band.band);
+        Append(&arrays[kV7Bands], std::uint16_t{0});
         for (const auto& [key, route] : mmrf.tx) {
             if (key.first == kLteRat && route.band == band.band) {
-                AppendU16(arrays[kV7TxRoutes], band.band);
-                AppendU16(arrays[kV7TxRoutes], key.second);
-                AppendU16(arrays[kV7TxRoutes], 1);  // one bandwidth
-                AppendU16(arrays[kV7TxRoutes], 0);
-                AppendU32(arrays[kV7TxRoutes], kV7BandwidthKhz);
-                for (int unused = 1; unused < 4; ++unused) {
-                    AppendU32(arrays[kV7TxRoutes], 0);
-                }
+                Append(&arrays[kV7TxRoutes], band.band);
+                Append(&arrays[kV7TxRoutes], key.second);
+                Append(&arrays[kV7TxRoutes], std::uint16_t{1});
+                Append(&arrays[kV7TxRoutes], std::uint16_t{0});
+                Append(&arrays[kV7TxRoutes],
+                       std::array<std::uint32_t, 4>{{kV7BandwidthKhz, 0, 0, 0}});
             }
         }
         for (const auto& [key, route] : mmrf.rx) {
             if (key.first == kLteRat && route.band == band.band) {
-                AppendU16(arrays[kV7RxType1Routes], band.band);
-                AppendU16(arrays[kV7RxType1Routes], key.second);
+                Append(&arrays[kV7RxType1Routes], band.band);
+                Append(&arrays[kV7RxType1Routes], key.second);
             }
         }
     }

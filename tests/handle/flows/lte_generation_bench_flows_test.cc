@@ -159,6 +159,14 @@ class LteGenerationBenchFlowTest : public driver_testing::DriverTest {
             quorsim::rf::SetTrueLoss(Id(), link[2], link[1], loss);
         }
     }
+    // The instrument's noise (sigma noiseDb on power and Rx level readings) and the cables.
+    void UseNoiseAndCables(double noiseDb, double cableDb) {
+        UseCompensatedCables(cableDb);
+        quorsim::NoiseSigma noise;
+        noise.powerDb = noiseDb;
+        noise.rxLevelDb = noiseDb;
+        quorsim::rf::SetNoise(noise);
+    }
     // The third CA generation's records of every route of the truth against it (1/32 dB): the
     // Rx route records' HPM losses within `tolerance`, the Tx route tables' PA gains within
     // `txTolerance`.
@@ -282,11 +290,7 @@ TEST_F(LteGenerationBenchFlowTest, GenerationThreeBuildsTheThirdCaFamily) {
         SetUp();
         UseProfile("LteCaV3", Sample("lte_ca_v3_initial_values.ini"));
         handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, c.multiPort ? 1 : 0);
-        UseCompensatedCables(c.cableDb);
-        quorsim::NoiseSigma noise;
-        noise.powerDb = c.noiseDb;
-        noise.rxLevelDb = c.noiseDb;
-        quorsim::rf::SetNoise(noise);
+        UseNoiseAndCables(c.noiseDb, c.cableDb);
         ASSERT_EQ(RunLteTrxCalibration(*handle_), 0) << LastStatus();
         EXPECT_EQ(ItemsStarted(), std::vector<std::string>{c.multiPort ? "CLteFhcCaV3MultiPortClass"
                                                                        : "CLteFhcCaV3Class"});
@@ -319,11 +323,7 @@ TEST_F(LteGenerationBenchFlowTest, GenerationFiveBuildsTheV7Family) {
         UseProfile("LteV7", V7Ini());
         // The Tx power option: the sub-band frequencies are calibrated too.
         handle_->StartConfig().SetFlag(START_FLAG_LTE_APC_OPTION, 1);
-        UseCompensatedCables(c.cableDb);
-        quorsim::NoiseSigma noise;
-        noise.powerDb = c.noiseDb;
-        noise.rxLevelDb = c.noiseDb;
-        quorsim::rf::SetNoise(noise);
+        UseNoiseAndCables(c.noiseDb, c.cableDb);
         ASSERT_EQ(RunLteTrxCalibration(*handle_), 0) << LastStatus();
         EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CMmrfFhcCaV7Class"});
         EXPECT_TRUE(Logged("CMmrfAgcCaV7Class"));
