@@ -203,13 +203,7 @@ TEST_F(LteMultiDutPassesTest, TheTransceiverStepOfTheNewestGenerationsRunsThePas
         "VANTIX_Common_LeaveSyncPhase_r", "VANTIX_Common_WaitOtherDuts_r"};
     for (const int generation : {6, 7}) {
         SCOPED_TRACE(generation);
-        TearDown();
-        SetUp();
-        Set(START_FLAG_LTE_FHC);
-        Set(START_FLAG_LTE_AGC);
-        Set(START_FLAG_LTE_APC);
-        Set(START_FLAG_LTE_TWO_PORT_CAL);
-        SetGeneration(static_cast<uint32_t>(generation));
+        UseDornOrElvaTrxCalibration(static_cast<uint32_t>(generation));
         quorsim::instrument::SetMultiDutTestMode(3);
         quorsim::journal::Clear();
         EXPECT_EQ(RunLteTrxCalibration(H()), 1);
