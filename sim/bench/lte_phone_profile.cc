@@ -11,8 +11,10 @@
 #include "bench/named_profile_parts.h"
 #include "bench/phone_truth.h"
 #include "platform/quor_core_lte_ca_v3_capability_records.h"
+#include "platform/quor_core_mmrf_rx_v7_records.h"
 #include "quorsim/capability.h"
 #include "quorsim/capability_records.h"
+#include "quorsim/dynamic.h"
 #include "quorsim/lte_fhc_ca.h"
 #include "quorsim/mmrf_truth.h"
 
@@ -78,6 +80,27 @@ constexpr std::size_t kLteCoexistenceBandMapWord = 4;  // supportCoexistenceBand
 constexpr std::size_t kLteHrmBandMapWord = 10;         // supportHrmBandMap[0]
 constexpr std::uint16_t kPathBand = 7;
 constexpr std::uint32_t kLteRatMap = 0x30;
+
+// The generation-5 phone: the V7 interface, its routes in the fixed V7 CA configuration, each
+// Tx route of one 10 MHz bandwidth, every band's tester ports on carkit 0 under its band number
+// (the V7 items name the ports by band number and the route's carkit).
+constexpr std::uint32_t kV7Generation = 5;
+constexpr std::uint32_t kV7BandwidthKhz = 10000;
+constexpr int kV7Carkit = 0;
+// The V7 CA arrays: bands, Tx routes, Rx type-1 routes, the HPM and LPM gain-step blocks.
+constexpr std::size_t kV7Bands = 0;
+constexpr std::size_t kV7TxRoutes = 3;
+constexpr std::size_t kV7RxType1Routes = 4;
+constexpr std::size_t kV7HpmBlock = 6;
+constexpr std::size_t kV7LpmBlock = 7;
+// The gain steps a V7 phone measures its routes in: HPM in gain slots 0 to 7 from -75 dBm, LPM
+// in slots 2 to 6 from -60 dBm, 5 dB apart (slot n on eLNA n / 3, iLNA n % 3).
+constexpr int kV7HpmSteps = 8;
+constexpr int kV7LpmSteps = 5;
+constexpr int kV7LpmFirstSlot = 2;
+constexpr int kV7HpmFirstDbm = -75;
+constexpr int kV7LpmFirstDbm = -60;
+constexpr int kV7StepDb = 5;
 
 // The production design of the routes and the share of it each phone draws its own: the
 // losses from the antenna to the report of both paths and the LNA modes' gain errors, the
@@ -274,12 +297,78 @@ void DescribeCaCapability(int handle, const MmrfTruth& mmrf, int maxCapId) {
     capability::SetMmrfItem(handle, kMmrfItemRatmapCim3Cal, capability::Capable(kLteRatMap));
 }
 
+// The gain-step block of one power mode (0 HPM, 1 LPM) of a V7 phone.
+std::vector<std::uint8_t> V7GainSteps(int powerMode) {
+    QUORCalibrationLibrary::MmrfRxGainStepTable table{};
+    const int steps = powerMode == 0 ? kV7HpmSteps : kV7LpmSteps;
+    const int firstSlot = powerMode == 0 ? 0 : kV7LpmFirstSlot;
+    const int firstDbm = powerMode == 0 ? kV7HpmFirstDbm : kV7LpmFirstDbm;
+    table.scStepCount = static_cast<std::uint8_t>(steps);
+    for (int k = 0; k < steps; ++k) {
+        const int slot = firstSlot + k;
+        table.sc[k].dlPower = static_cast<std::int16_t>(32 * (firstDbm + kV7StepDb * k));
+        table.sc[k].eLna = static_cast<std::uint8_t>(slot / 3);
+        table.sc[k].iLna = static_cast<std::uint8_t>(slot % 3);
+        table.sc[k].slot = static_cast<std::uint8_t>(slot);
+    }
+    std::vector<std::uint8_t> bytes(sizeof table);
+    std::memcpy(bytes.data(), &table, sizeof table);
+    return bytes;
+}
+
+// The generation-5 phone: the V7 CA configuration of the truth's LTE routes (fixed record: no
+// dynamic query, the plain route size), in the profile's band order.
+void DescribeV7Capability(int handle, const MmrfTruth& mmrf, int maxCapId) {
+    capability::LtePhone phone;
+    phone.generation = kV7Generation;
+    phone.caSupport = false;
+    phone.bandMap = {0, 0};
+    phone.calibrationItems = {
+        {kLteItemTemperatureInfo, 1},
+        {kLteItemCapIdCalibration, capability::Capable(static_cast<std::uint32_t>(maxCapId))},
+    };
+    capability::Describe(handle, phone);
+    capability::CapabilityProfile words = capability::Profile(handle);
+    auto& arrays = words.caV7[kLteRat];
+    for (auto& array : arrays) {
+        array.clear();
+    }
+    // The entries in their little-endian layouts: a band {band, Rx only, SUL}, a Tx route
+    // {band, route, bandwidth count, 0, four bandwidths}, an Rx type-1 route {band, route}.
+    using dynamic::Append;
+    for (const LteProfileBand& band : kBands) {
+        Append(&arrays[kV7Bands], band.band);
+        Append(&arrays[kV7Bands], std::uint16_t{0});
+        for (const auto& [key, route] : mmrf.tx) {
+            if (key.first == kLteRat && route.band == band.band) {
+                Append(&arrays[kV7TxRoutes], band.band);
+                Append(&arrays[kV7TxRoutes], key.second);
+                Append(&arrays[kV7TxRoutes], std::uint16_t{1});
+                Append(&arrays[kV7TxRoutes], std::uint16_t{0});
+                Append(&arrays[kV7TxRoutes],
+                       std::array<std::uint32_t, 4>{{kV7BandwidthKhz, 0, 0, 0}});
+            }
+        }
+        for (const auto& [key, route] : mmrf.rx) {
+            if (key.first == kLteRat && route.band == band.band) {
+                Append(&arrays[kV7RxType1Routes], band.band);
+                Append(&arrays[kV7RxType1Routes], key.second);
+            }
+        }
+    }
+    arrays[kV7HpmBlock] = V7GainSteps(0);
+    arrays[kV7LpmBlock] = V7GainSteps(1);
+    capability::SetProfile(handle, words);
+    capability::SetMmrfItem(handle, kMmrfItemToolUsage, capability::Capable(kLteRatMap));
+}
+
 }  // namespace
 
 bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
     const bool firstCa = name == "LteCa";
-    const bool badPa = name == "LteCaV3BadPa";
-    if ((name != "LteCaV3" && !badPa && !firstCa) || bench.Phone(handle) == nullptr) {
+    const bool v7 = name == "LteV7" || name == "LteV7BadPa";
+    const bool badPa = name == "LteCaV3BadPa" || name == "LteV7BadPa";
+    if ((name != "LteCaV3" && !badPa && !firstCa && !v7) || bench.Phone(handle) == nullptr) {
         return false;
     }
     PhoneTruth truth = bench.Rf().Truth(handle);
@@ -292,6 +381,9 @@ bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
         truth.mmrf.rx[{kLteRat, band.rxRoute}] = DrawRx(RouteSeed(seed, band.rxRoute), band);
         truth.mmrf.tx[{kLteRat, band.txRoute}] =
             DrawTx(RouteSeed(seed, band.txRoute), band, saturation);
+        if (v7) {
+            truth.mmrf.tx[{kLteRat, band.txRoute}].bandwidthsKhz = {kV7BandwidthKhz};
+        }
     }
     if (firstCa) {
         // Band 3's CA routes, the receive chains of its two CA combinations, and its NCCA
@@ -310,6 +402,15 @@ bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
     PhoneProfile profile = phone->Profile();
     profile.nvramRecords["NVRAM_EF_L1_AFCDATA_LID"].length = 16;
     phone->Apply(profile);
+    if (v7) {
+        DescribeV7Capability(handle, truth.mmrf, truth.crystal.maxCapId);
+        for (const LteProfileBand& band : kBands) {
+            for (const auto& [type, port] : kPorts) {
+                WireProfilePort(bench, SimRat::kLte, band.band, kV7Carkit, type, port);
+            }
+        }
+        return true;
+    }
     if (firstCa) {
         DescribeCaCapability(handle, truth.mmrf, truth.crystal.maxCapId);
     } else {

@@ -31,6 +31,14 @@
 //                   of the DPD ratmap; the model of quorsim/lte_dpd_fac.h on the truth's Tx routes)
 //                   and CIM3 on every band (its CIM3 band map and the LTE bits of the CIM3
 //                   ratmap; the phone's own calibration of quorsim/lte_cim3.h)
+//   "LteV7"         the same bands and routes on a phone of capability generation 5 (the V7
+//                   interface): its fixed V7 CA configuration lists the bands, each Tx route
+//                   with the one 10 MHz bandwidth its truth gives it and each Rx route as a
+//                   type-1 route, and the gain steps of both power modes (HPM in gain slots 0
+//                   to 7 from -75 dBm, LPM in slots 2 to 6 from -60 dBm, 5 dB apart); the
+//                   tool-usage item; the tester ports of its bands as above on carkit 0 under
+//                   the band numbers, the name the V7 items give them
+//   "LteV7BadPa"    the generation-5 phone whose Tx routes give out at 20 dBm
 
 #include <string>
 

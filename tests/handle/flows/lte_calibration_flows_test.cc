@@ -225,13 +225,7 @@ TEST_F(LteFlowTest, GenerationFiveRunsTheV7DriverOnTheItemsItsRowBuilds) {
 TEST_F(LteFlowTest, TheDornAndElvaGenerationsRunTheMultiModeFastHoppingItem) {
     for (const int generation : {6, 7}) {
         SCOPED_TRACE(generation);
-        TearDown();
-        SetUp();
-        Set(START_FLAG_LTE_FHC);
-        Set(START_FLAG_LTE_AGC);
-        Set(START_FLAG_LTE_APC);
-        Set(START_FLAG_LTE_TWO_PORT_CAL);
-        SetGeneration(static_cast<uint32_t>(generation));
+        UseDornOrElvaTrxCalibration(static_cast<uint32_t>(generation));
         EXPECT_EQ(RunLteTrxCalibration(H()), 1);
         EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CMmrfFhcCaClass"});
         ASSERT_FALSE(driver_testing::g_statuses.empty());

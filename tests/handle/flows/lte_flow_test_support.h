@@ -95,6 +95,18 @@ class LteFlowTest : public lte_testing::LteItemTest {
         SetMmrf(kMmrfItemRatmapSupportEtCal, etRatmap);
     }
 
+    // A fresh handle and phone of a Dorn or Elva generation (6, 7) with the transceiver
+    // calibration's flags (FHC, AGC, APC) and the multiport setting its item needs.
+    void UseDornOrElvaTrxCalibration(uint32_t generation) {
+        TearDown();
+        SetUp();
+        Set(START_FLAG_LTE_FHC);
+        Set(START_FLAG_LTE_AGC);
+        Set(START_FLAG_LTE_APC);
+        Set(START_FLAG_LTE_TWO_PORT_CAL);
+        SetGeneration(generation);
+    }
+
     // The item classes whose calibration started, in log order.
     static std::vector<std::string> ItemsStarted() {
         return ClassesStartedIn(mmrf_testing::g_lines);

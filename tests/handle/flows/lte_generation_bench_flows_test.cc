@@ -1,5 +1,7 @@
 // The LTE transceiver flow on the bench's LTE phone profiles, one per generation whose
-// fast-hopping family this library builds, read by the library's own target information: the
+// fast-hopping family this library builds and whose phone the library's capability query
+// serves (generation 3 and up, and the first CA generation), read by the library's own target
+// information: the
 // flow builds that generation's family (its fast-hopping driver runs, driving the Rx gain and
 // Tx power items of the same generation) and the phone ends up holding that generation's
 // records of every band's routes, on the phone's truth. The CFG and INI are the sample's.
@@ -8,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -20,9 +24,11 @@
 #include "handle/handle_test_support.h"
 #include "items/base/driver_test_support.h"
 #include "platform/quor_core_lte_rx_ca_v3_records.h"
+#include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
+#include "quorsim/mmrf_fhc_v7.h"
 #include "quorsim/mmrf_truth.h"
 
 namespace QUORCalibrationLibrary {
@@ -35,14 +41,72 @@ constexpr double kStepTolerance = 3.0;
 // A PA gain is the sweep's one reading of its level against the PRF: the sample's 0.362 dB.
 constexpr double kTxTolerance = 32 * 0.362;
 
+// The generation-5 phone's bands as its V7 initial values name them: five uplink sub-band
+// frequencies (kHz), the middle one the band's uplink centre, and three downlink frequencies.
+struct V7Band {
+    int band;
+    uint32_t uplinks[5];
+    uint32_t downlinks[3];
+};
+const V7Band kV7Bands[] = {
+    {1, {1922000, 1936000, 1950000, 1964000, 1978000}, {2112000, 2140000, 2168000}},
+    {3, {1712000, 1730000, 1747500, 1765000, 1783000}, {1807000, 1842500, 1878000}},
+    {7, {2502000, 2518000, 2535000, 2552000, 2568000}, {2622000, 2655000, 2688000}},
+};
+constexpr size_t kV7Middle = 2;
+constexpr uint32_t kV7BandwidthKhz = 10000;
+// The eight PA control levels of the design (high, middle and low PA mode), and the level each
+// PA mode transmits at the sub-band frequencies.
+constexpr int kV7PrfDbm[8] = {23, 20, 17, 14, 11, 8, 5, 2};
+constexpr int kV7LevelOfMode[3] = {0, 3, 6};
+// The gain slots the phone measures: HPM 0 to 7, LPM 2 to 6 (LPM 0 and 1 derived).
+constexpr int kV7HpmSlots = 8;
+constexpr int kV7LpmSlots[2] = {2, 6};
+
+template <typename T, size_t N>
+std::string Joined(const T (&values)[N]) {
+    std::string text;
+    for (size_t i = 0; i < N; ++i) {
+        text += (i == 0 ? "" : ",") + std::to_string(values[i]);
+    }
+    return text;
+}
+
+// The V7 initial values: each band's Tx section (the PA control levels from the design's
+// gains) and its Rx sections (main and diversity paths, no temperature offset).
+std::string V7Ini() {
+    std::string text;
+    for (const V7Band& band : kV7Bands) {
+        const std::string name = "LTE BAND" + std::to_string(band.band);
+        text += "[" + name +
+                " BW0 TPC]\nTemperature Index=3\nPa section number=8\n"
+                "Pa mode number=3\nTx compensation pa gain frequency(1KHz)=" +
+                Joined(band.uplinks) +
+                "\nPa mode map=0,0,0,1,1,1,2,2\n"
+                "Pa control dc2dc level=3.4V,3.2V,3.0V,2.8V,1.6V,1.2V,1.2V,0.9V\n"
+                "Pa control prf=" +
+                Joined(kV7PrfDbm) +
+                "\nPa control pa gain=23,22,22,19,19,17,17,16\n256QAM usage=0,0,0,0,0,0,0,0\n"
+                "Pa mode prf_idx=" +
+                Joined(kV7LevelOfMode) + "\n";
+        text += "[" + name +
+                " RX loss]\nComp Route=0\nDL Frequency(1KHz)=" + Joined(band.downlinks) +
+                "\nTemperature Offset=0,0,0,0,0,0,0,0\n";
+        text += "[" + name + " RXD loss]\nComp Route=0\n";
+    }
+    return text;
+}
+
 class LteGenerationBenchFlowTest : public driver_testing::DriverTest {
   protected:
-    // The profile's phone with the sample's CFG and the INI of its generation.
-    void UseProfile(const char* profile, const char* ini) {
+    static std::string Sample(const char* file) {
+        return testing_support::ReadFile(kExamples + "/" + file);
+    }
+    // The profile's phone with the sample's CFG and the INI text of its generation.
+    void UseProfile(const char* profile, const std::string& ini) {
         ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), profile)) << profile;
-        UseCfg(testing_support::ReadFile(kExamples + "/lte_production_run.cfg"));
-        handle_->SetIni(std::make_unique<TIniFile>(
-            WriteFile("run.ini", testing_support::ReadFile(kExamples + "/" + ini)).c_str()));
+        UseCfg(Sample("lte_production_run.cfg"));
+        handle_->SetIni(std::make_unique<TIniFile>(WriteFile("run.ini", ini).c_str()));
         handle_->SetCalibrationResult(
             std::make_unique<TIniFile>(WriteFile("result.cal", "").c_str()));
         for (int flag : {START_FLAG_LTE_FHC, START_FLAG_LTE_AGC, START_FLAG_LTE_APC}) {
@@ -82,18 +146,26 @@ class LteGenerationBenchFlowTest : public driver_testing::DriverTest {
     }
     // Cables of lossDb between the profile's ports (Tx 1, Rx main 2, Rx diversity 3) and the
     // tester, in the library's tables under every name the items give the bands (indices 0 to
-    // 2, band number - 1).
+    // 2, band number - 1, band number).
     void UseCompensatedCables(double lossDb) {
         const std::vector<quorsim::LossPoint> loss{{17000, lossDb}, {28000, lossDb}};
         const int links[3][3] = {
             {RF_PORT_TYPE_TX, 0, 1}, {RF_PORT_TYPE_RX, 1, 2}, {RF_PORT_TYPE_RXD, 2, 3}};
         for (const auto& link : links) {
-            for (int band : {0, 1, 2, 6}) {
+            for (int band : {0, 1, 2, 3, 6, 7}) {
                 quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, band, link[1],
                                             quorsim::ports::kEveryCarkit, loss);
             }
             quorsim::rf::SetTrueLoss(Id(), link[2], link[1], loss);
         }
+    }
+    // The instrument's noise (sigma noiseDb on power and Rx level readings) and the cables.
+    void UseNoiseAndCables(double noiseDb, double cableDb) {
+        UseCompensatedCables(cableDb);
+        quorsim::NoiseSigma noise;
+        noise.powerDb = noiseDb;
+        noise.rxLevelDb = noiseDb;
+        quorsim::rf::SetNoise(noise);
     }
     // The third CA generation's records of every route of the truth against it (1/32 dB): the
     // Rx route records' HPM losses within `tolerance`, the Tx route tables' PA gains within
@@ -133,6 +205,66 @@ class LteGenerationBenchFlowTest : public driver_testing::DriverTest {
             }
         }
     }
+    // The generation-5 phone after its V7 calibration, against the truth of every route: it
+    // transmits each PA control level at its PRF at the band's middle frequency and each PA
+    // mode's level at every sub-band frequency (within `txTolerance` dB), and holds each
+    // measured gain slot's Rx path loss of both antennas (1/32 dB, within `tolerance`; the
+    // derived LPM slots 0 and 1 within one step more).
+    void ExpectV7RecordsAtTruth(double tolerance, double txTolerance) {
+        for (const auto& [id, route] : TxRoutes()) {
+            SCOPED_TRACE(testing::Message() << "Tx route " << id << " band " << route.band);
+            const V7Band* band = BandOf(route.band);
+            ASSERT_NE(band, nullptr);
+            for (size_t f = 0; f < 5; ++f) {
+                for (int level = 0; level < 8; ++level) {
+                    const bool sent = f == kV7Middle || std::count(std::begin(kV7LevelOfMode),
+                                                                   std::end(kV7LevelOfMode), level);
+                    if (!sent) {
+                        continue;  // no PA mode transmits this level there
+                    }
+                    const auto output = quorsim::mmrf_fhc_v7::HeldTxOutputDbm(
+                        Id(), kLteRat, static_cast<uint16_t>(id), kV7BandwidthKhz, band->uplinks[f],
+                        static_cast<int16_t>(32 * kV7PrfDbm[level]));
+                    ASSERT_TRUE(output.has_value()) << "f " << f;
+                    EXPECT_NEAR(*output, kV7PrfDbm[level], txTolerance)
+                        << "f " << f << " level " << level;
+                }
+            }
+        }
+        for (const auto& [id, route] : RxRoutes()) {
+            SCOPED_TRACE(testing::Message() << "Rx route " << id << " band " << route.band);
+            const V7Band* band = BandOf(route.band);
+            ASSERT_NE(band, nullptr);
+            for (const uint32_t dl : band->downlinks) {
+                for (int antenna = 0; antenna < 2; ++antenna) {
+                    for (int powerMode = 0; powerMode < 2; ++powerMode) {
+                        const int last = powerMode == 0 ? kV7HpmSlots - 1 : kV7LpmSlots[1];
+                        for (int slot = 0; slot <= last; ++slot) {
+                            const auto held = quorsim::mmrf_fhc_v7::HeldRxLoss(
+                                Id(), kLteRat, 1, static_cast<uint16_t>(id), dl, antenna, powerMode,
+                                static_cast<size_t>(slot));
+                            ASSERT_TRUE(held.has_value()) << dl;
+                            const bool derived = powerMode == 1 && slot < kV7LpmSlots[0];
+                            EXPECT_NEAR(*held,
+                                        32.0 * quorsim::mmrf_truth::RxLossDb(route, antenna,
+                                                                             powerMode, slot, dl),
+                                        tolerance + (derived ? 1.0 : 0.0))
+                                << "dl " << dl << " antenna " << antenna << " mode " << powerMode
+                                << " slot " << slot;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    static const V7Band* BandOf(int band) {
+        for (const V7Band& v7 : kV7Bands) {
+            if (v7.band == band) {
+                return &v7;
+            }
+        }
+        return nullptr;
+    }
 };
 
 // Generation 3: the third CA generation's driver, with the multi-port form under the multiport
@@ -156,13 +288,9 @@ TEST_F(LteGenerationBenchFlowTest, GenerationThreeBuildsTheThirdCaFamily) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
-        UseProfile("LteCaV3", "lte_ca_v3_initial_values.ini");
+        UseProfile("LteCaV3", Sample("lte_ca_v3_initial_values.ini"));
         handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, c.multiPort ? 1 : 0);
-        UseCompensatedCables(c.cableDb);
-        quorsim::NoiseSigma noise;
-        noise.powerDb = c.noiseDb;
-        noise.rxLevelDb = c.noiseDb;
-        quorsim::rf::SetNoise(noise);
+        UseNoiseAndCables(c.noiseDb, c.cableDb);
         ASSERT_EQ(RunLteTrxCalibration(*handle_), 0) << LastStatus();
         EXPECT_EQ(ItemsStarted(), std::vector<std::string>{c.multiPort ? "CLteFhcCaV3MultiPortClass"
                                                                        : "CLteFhcCaV3Class"});
@@ -173,12 +301,60 @@ TEST_F(LteGenerationBenchFlowTest, GenerationThreeBuildsTheThirdCaFamily) {
     }
 }
 
+// Generation 5: the V7 list-mode driver on the V7 Rx gain and Tx power items its row builds,
+// on the phone's V7 CA configuration of bands 1, 3 and 7; afterwards the phone transmits every
+// level at its PRF and holds every Rx route's losses at the truth, also with the instrument's
+// noise and behind lossy cables the library's tables compensate (the tolerances widened by
+// four sigmas).
+TEST_F(LteGenerationBenchFlowTest, GenerationFiveBuildsTheV7Family) {
+    struct Case {
+        const char* what;
+        double noiseDb;
+        double cableDb;
+    };
+    const Case cases[] = {
+        {"quiet", 0.0, 0.0},
+        {"noise and lossy cables", 0.02, 2.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        UseProfile("LteV7", V7Ini());
+        // The Tx power option: the sub-band frequencies are calibrated too.
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_APC_OPTION, 1);
+        UseNoiseAndCables(c.noiseDb, c.cableDb);
+        ASSERT_EQ(RunLteTrxCalibration(*handle_), 0) << LastStatus();
+        EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CMmrfFhcCaV7Class"});
+        EXPECT_TRUE(Logged("CMmrfAgcCaV7Class"));
+        EXPECT_TRUE(Logged("CMmrfApcCaV7Class"));
+        ExpectV7RecordsAtTruth(0.5 + 32.0 * 4 * c.noiseDb, 2.0 / 32 + 4 * c.noiseDb);
+    }
+}
+
+// A generation-2 phone (the route-list CA generation) is not served by the capability query:
+// the step ends with its 4001 before any item exists.
+TEST_F(LteGenerationBenchFlowTest, AGenerationTwoPhoneFailsTheCapabilityQuery) {
+    UseProfile("LteCaV3", Sample("lte_ca_v3_initial_values.ini"));
+    quorsim::capability::SetLteCalibrationItem(Id(), kLteItemGenerationVersion,
+                                               quorsim::capability::Capable(2));
+    int32_t code = 0;
+    try {
+        RunLteTrxCalibration(*handle_);
+    } catch (const CQuorErrorStatus& status) {
+        code = status.GetCode();
+    }
+    EXPECT_EQ(code, 4001);
+    EXPECT_TRUE(ItemsStarted().empty());
+    EXPECT_FALSE(driver_testing::LinesWith("LTE modem generation:2 not supported!").empty());
+}
+
 // The first CA generation (CA support, no generation): the first CA driver on the CA Rx gain
 // and Tx power items, then the HRM and filter-mode drivers of the band that has those paths;
 // every Rx route's block (main path, LNA modes 0 to 5) lands on the truth and every band's
 // three Tx paths hold a record.
 TEST_F(LteGenerationBenchFlowTest, TheFirstCaGenerationBuildsTheCaFamilyAndItsPathDrivers) {
-    UseProfile("LteCa", "lte_ca_initial_values.ini");
+    UseProfile("LteCa", Sample("lte_ca_initial_values.ini"));
     ASSERT_EQ(RunLteTrxCalibration(*handle_), 0) << LastStatus();
     EXPECT_EQ(ItemsStarted(), (std::vector<std::string>{"CLteFhcCaClass", "CLteFhcHrmClass",
                                                         "CLteFhcFilterModeClass"}));
@@ -211,24 +387,63 @@ TEST_F(LteGenerationBenchFlowTest, TheFirstCaGenerationBuildsTheCaFamilyAndItsPa
                     .has_value());
 }
 
-// The generation-3 phone whose PA gives out at 20 dBm: the sweep finds its top levels short and
-// takes too low a PA gain for them, which the Tx power item's check refuses; the step fails with
-// that item's status.
-TEST_F(LteGenerationBenchFlowTest, AWeakPaFailsTheThirdCaFamilyWithTheTxItemsCheck) {
-    UseProfile("LteCaV3BadPa", "lte_ca_v3_initial_values.ini");
-    EXPECT_EQ(RunLteTrxCalibration(*handle_), 1);
-    ASSERT_FALSE(driver_testing::g_statuses.empty());
-    EXPECT_EQ(driver_testing::g_statuses.back().code, 4000u);
-    EXPECT_EQ(LastStatus(), "PA Gain");
-    EXPECT_FALSE(driver_testing::LinesWith("CLteApcClass::CheckPaGainDac() DUT").empty());
+// The phones whose PA gives out at 20 dBm, through the whole LTE calibration step: the sweep
+// finds the top levels short and the Tx power item's check refuses what it found; the step
+// fails with that item's status, also when a later sub-step passes (the third DPD command
+// set's item on the generation-3 phone), and no other item fails.
+TEST_F(LteGenerationBenchFlowTest, AWeakPaFailsTheStepWithTheTxItemsCheck) {
+    struct Case {
+        const char* profile;
+        std::string ini;
+        std::vector<std::string> started;
+        const char* detail;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"LteCaV3BadPa",
+         Sample("lte_ca_v3_initial_values.ini"),
+         {"CLteFhcCaV3Class", "CLteDpdV3Class"},
+         "PA Gain",
+         "CLteApcClass::CheckPaGainDac() DUT"},
+        {"LteV7BadPa",
+         V7Ini(),
+         {"CMmrfFhcCaV7Class"},
+         "Middle Channel PA Gain",
+         "CMmrfApcCaV7Class::StartValueCheck() DUT"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile);
+        TearDown();
+        SetUp();
+        UseProfile(c.profile, c.ini);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_APC_OPTION, 1);
+        EXPECT_EQ(RunLteCalibration(*handle_), 1);
+        EXPECT_EQ(ItemsStarted(), c.started);
+        std::vector<std::pair<uint32_t, std::string>> failures;
+        for (const auto& status : driver_testing::g_statuses) {
+            if (status.code >= 1000) {
+                failures.emplace_back(status.code, status.detail);
+            }
+        }
+        EXPECT_EQ(failures, (std::vector<std::pair<uint32_t, std::string>>{{4000u, c.detail}}));
+        EXPECT_FALSE(driver_testing::LinesWith(c.line).empty());
+    }
 }
 
-// Each phone command and instrument call of a good generation-3 run, failed on its own at its
-// first call on a fresh bench, fails the step (never 0).
-TEST_F(LteGenerationBenchFlowTest, EachFailedCallFailsTheThirdCaFamilysStep) {
-    UseProfile("LteCaV3", "lte_ca_v3_initial_values.ini");
-    quorsim::journal::Clear();
-    ASSERT_EQ(RunLteTrxCalibration(*handle_), 0) << LastStatus();
+// Each phone command and instrument call of a good run of the third CA family and of the V7
+// family, failed on its own at its first call on a fresh bench, fails the step (never 0).
+TEST_F(LteGenerationBenchFlowTest, EachFailedCallFailsTheFamilysStep) {
+    struct Case {
+        const char* profile;
+        std::string ini;
+        std::vector<std::string> sweep;  // the family's own commands, which a good run sends
+    };
+    const Case cases[] = {
+        {"LteCaV3",
+         Sample("lte_ca_v3_initial_values.ini"),
+         {"QUOR_ERf_FHC_CaModeV3_r", "QUOR_ERf_SetRxTxSettingV3_r"}},
+        {"LteV7", V7Ini(), {"QUOR_MMRf_EN_FHC_V7_r", "QUOR_MMRf_EN_SetTRxSetting_V7_r"}},
+    };
     // Queries whose refusal is an answer (the car kit and its mode, a port number), a marker
     // (the tool usage), a reset that is only logged when it fails, and the cleanup after the
     // item (the closing sync mark and the instrument's unlock).
@@ -237,18 +452,31 @@ TEST_F(LteGenerationBenchFlowTest, EachFailedCallFailsTheThirdCaFamilysStep) {
         "VANTIX_LTE_GetRfPort_r",          "QUOR_MMRf_SetToolUsage_r",
         "QUOR_ERf_SetNsftTxPowerOffset_r", "VANTIX_Common_MarkSyncPhase_r",
         "VANTIX_Instrument_UNLOCK_r"};
-    const std::vector<std::string> calls = lte_flow_testing::CalledFunctions(Id(), answers);
-    const std::set<std::string> called(calls.begin(), calls.end());
-    ASSERT_GT(called.count("QUOR_ERf_FHC_CaModeV3_r"), 0u);
-    ASSERT_GT(called.count("QUOR_ERf_SetRxTxSettingV3_r"), 0u);
-    for (const std::string& function : calls) {
-        SCOPED_TRACE(function);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.profile);
         TearDown();
         SetUp();
-        UseProfile("LteCaV3", "lte_ca_v3_initial_values.ini");
-        EXPECT_NE(lte_flow_testing::ResultWithFailedCall(
-                      Id(), function, [this] { return RunLteTrxCalibration(*handle_); }),
-                  0);
+        const auto use = [&] {
+            UseProfile(c.profile, c.ini);
+            handle_->StartConfig().SetFlag(START_FLAG_LTE_APC_OPTION, 1);
+        };
+        use();
+        quorsim::journal::Clear();
+        ASSERT_EQ(RunLteTrxCalibration(*handle_), 0) << LastStatus();
+        const std::vector<std::string> calls = lte_flow_testing::CalledFunctions(Id(), answers);
+        const std::set<std::string> called(calls.begin(), calls.end());
+        for (const std::string& command : c.sweep) {
+            ASSERT_GT(called.count(command), 0u) << command;
+        }
+        for (const std::string& function : calls) {
+            SCOPED_TRACE(function);
+            TearDown();
+            SetUp();
+            use();
+            EXPECT_NE(lte_flow_testing::ResultWithFailedCall(
+                          Id(), function, [this] { return RunLteTrxCalibration(*handle_); }),
+                      0);
+        }
     }
 }
 

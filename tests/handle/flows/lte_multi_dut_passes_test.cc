@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -188,6 +189,37 @@ TEST_F(LteMultiDutPassesTest, AFailingOrThrowingPassClosesItsSyncCallsAndRestore
                 detail,
                 "QUORCalibrationLibrary::QUORCalibrationLibrary_HANDLE::RunLteTrxCalibration");
         }
+        EXPECT_TRUE(FlagOf(START_FLAG_LTE_AGC));
+        EXPECT_TRUE(FlagOf(START_FLAG_LTE_APC));
+    }
+}
+
+// The transceiver step of a Dorn or Elva phone in multi-DUT test mode 3 goes into the passes:
+// the item of this bare phone fails its Tx pass (no routes shared with NR: 4005), which still
+// closes its sync calls, ends the step with 1 before the Rx pass and sets both flags back.
+TEST_F(LteMultiDutPassesTest, TheTransceiverStepOfTheNewestGenerationsRunsThePasses) {
+    const std::set<std::string> sync = {
+        "VANTIX_Common_EnterSyncPhase_r", "VANTIX_Common_SetSyncReady_r",
+        "VANTIX_Common_LeaveSyncPhase_r", "VANTIX_Common_WaitOtherDuts_r"};
+    for (const int generation : {6, 7}) {
+        SCOPED_TRACE(generation);
+        UseDornOrElvaTrxCalibration(static_cast<uint32_t>(generation));
+        quorsim::instrument::SetMultiDutTestMode(3);
+        quorsim::journal::Clear();
+        EXPECT_EQ(RunLteTrxCalibration(H()), 1);
+        EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CMmrfFhcCaClass"});
+        std::vector<std::string> calls;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
+            if (sync.count(entry.function) != 0) {
+                calls.push_back(entry.function.substr(entry.function.find('_') + 1) + " " +
+                                entry.fields);
+            }
+        }
+        std::vector<std::string> txPass = kTxPass;
+        txPass.erase(txPass.begin() + 2);  // the run, which the journal does not hold
+        EXPECT_EQ(calls, txPass);
+        EXPECT_EQ(mmrf_testing::LinesWith("[Multi DUTs mode - Tx]"), 1u);
+        EXPECT_EQ(mmrf_testing::LinesWith("[Multi DUTs mode - Rx]"), 0u);
         EXPECT_TRUE(FlagOf(START_FLAG_LTE_AGC));
         EXPECT_TRUE(FlagOf(START_FLAG_LTE_APC));
     }
