@@ -389,8 +389,8 @@ TEST_F(LteGenerationBenchFlowTest, TheFirstCaGenerationBuildsTheCaFamilyAndItsPa
 
 // The phones whose PA gives out at 20 dBm, through the whole LTE calibration step: the sweep
 // finds the top levels short and the Tx power item's check refuses what it found; the step
-// fails with that item's status, also when a later sub-step passes (the third DPD command
-// set's item on the generation-3 phone), and no other item fails.
+// fails with that item's status, also when later sub-steps pass (the third DPD command set's
+// item and the ET item on the generation-3 phone), and no other item fails.
 TEST_F(LteGenerationBenchFlowTest, AWeakPaFailsTheStepWithTheTxItemsCheck) {
     struct Case {
         const char* profile;
@@ -402,7 +402,7 @@ TEST_F(LteGenerationBenchFlowTest, AWeakPaFailsTheStepWithTheTxItemsCheck) {
     const Case cases[] = {
         {"LteCaV3BadPa",
          Sample("lte_ca_v3_initial_values.ini"),
-         {"CLteFhcCaV3Class", "CLteDpdV3Class"},
+         {"CLteFhcCaV3Class", "CLteDpdV3Class", "CLteEtV3Class"},
          "PA Gain",
          "CLteApcClass::CheckPaGainDac() DUT"},
         {"LteV7BadPa",
