@@ -9,6 +9,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/quor_status.h"
 #include "foundation/status/status_tables.h"
+#include "handle/item_handle_view.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -34,6 +35,25 @@ void GuardedFhcStep(uint32_t handleId, CQuorErrorStatus& status, const std::stri
         status.SetError(3000, name.c_str());
         throw CQuorErrorStatus(status);
     }
+}
+
+// A driver step's entry: "<qualified name>()" (with " <RAT>" where the step names it) logged,
+// then the stop check.
+inline void EnterFhcStep(IItemHandle& owner, uint32_t handleId, const std::string& name,
+                         const char* rat) {
+    if (rat != nullptr) {
+        Log(handleId, "%s() %s", name.c_str(), rat);
+    } else {
+        Log(handleId, "%s()", name.c_str());
+    }
+    owner.CheckIfUserTerminate();
+}
+
+// A driver's own failure: the code and detail into its error status, a copy thrown.
+[[noreturn]] inline void FailFhcStep(CQuorErrorStatus& status, int32_t code,
+                                     const std::string& detail) {
+    status.SetError(code, detail.c_str());
+    throw CQuorErrorStatus(status);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -124,17 +124,11 @@ void CMmrfFhcCaClass::SetTasCalibrationMode() {
 }
 
 void CMmrfFhcCaClass::Enter(const std::string& qualifiedName, bool withRat) {
-    if (withRat) {
-        Log(GetHandleId(), "%s() %s", qualifiedName.c_str(), RatName());
-    } else {
-        Log(GetHandleId(), "%s()", qualifiedName.c_str());
-    }
-    Owner().CheckIfUserTerminate();
+    EnterFhcStep(Owner(), GetHandleId(), qualifiedName, withRat ? RatName() : nullptr);
 }
 
 void CMmrfFhcCaClass::Fail(int32_t code, const std::string& detail) {
-    ICommonInterface::m_errorStatus.SetError(code, detail.c_str());
-    throw CQuorErrorStatus(ICommonInterface::m_errorStatus);
+    FailFhcStep(ICommonInterface::m_errorStatus, code, detail);
 }
 
 bool CMmrfFhcCaClass::Selected(bool enabled, E_START_CONFIG_FLAG lte,

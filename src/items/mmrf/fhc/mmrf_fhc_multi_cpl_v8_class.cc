@@ -111,17 +111,11 @@ CMmrfFhcMultiCplV8Class::~CMmrfFhcMultiCplV8Class() {
 }
 
 void CMmrfFhcMultiCplV8Class::Enter(const std::string& qualifiedName, bool withRat) {
-    if (withRat) {
-        Log(GetHandleId(), "%s() %s", qualifiedName.c_str(), RatName());
-    } else {
-        Log(GetHandleId(), "%s()", qualifiedName.c_str());
-    }
-    Owner().CheckIfUserTerminate();
+    EnterFhcStep(Owner(), GetHandleId(), qualifiedName, withRat ? RatName() : nullptr);
 }
 
 void CMmrfFhcMultiCplV8Class::Fail(int32_t code, const std::string& detail) {
-    ICommonInterface::m_errorStatus.SetError(code, detail.c_str());
-    throw CQuorErrorStatus(ICommonInterface::m_errorStatus);
+    FailFhcStep(ICommonInterface::m_errorStatus, code, detail);
 }
 
 void CMmrfFhcMultiCplV8Class::ParseCalibrationConfig() {
