@@ -53,9 +53,12 @@ class CCalDataHandlerV8 : public CCalBaseDataHandler {
 
   private:
     // The pending anchor units of the form's type in list order until the request's routes
-    // are taken; `compose` (slot, unit, frequencies) writes each record.
-    template <typename Compose>
-    bool FillAnchorRecords(const AnchorForm& form, uint16_t* count, Compose compose);
+    // are taken; `compose` (slot, unit, frequencies) writes each record. A unit whose two
+    // antenna paths do not both hold stored path losses (`held` (unit)) is marked written and
+    // left out: a file gives an anchor route its frequencies only, and its prepared zeros would
+    // overwrite the anchor data the phone holds.
+    template <typename Held, typename Compose>
+    bool FillAnchorRecords(const AnchorForm& form, uint16_t* count, Held held, Compose compose);
     bool FillNvramCmdTxBaseData(MmrfTrxSettingV8Request* request);
     bool FillNvramCmdRxType1BaseData(MmrfTrxSettingV8Request* request);
     bool FillNvramCmdRxType2BaseData(MmrfTrxSettingV8Request* request);

@@ -1,7 +1,8 @@
 // The V8 handler's Rx anchor write: per request the pending anchor units of one type, each
 // with one route record per split band of its calibration index (or one of its own frequency
 // list), never split across requests; the header carries the calibration unit's anchor step
-// counts. A unit is marked written when its records are placed.
+// counts. A unit is marked written when its records are placed, or when it holds no path
+// losses to place (an imported anchor route).
 
 #include <cstring>
 #include <memory>
@@ -19,6 +20,13 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 constexpr uint32_t kAnchorTimeoutMs = 30000;
+
+// Whether both antenna paths of an anchor unit hold path losses stored through the setters.
+template <typename Unit>
+bool BothPathsStored(const CBaseCalibrationDataUnit& unit) {
+    const auto& rx = static_cast<const Unit&>(unit);
+    return rx.m_pathLoss[0].stored && rx.m_pathLoss[1].stored;
+}
 
 }  // namespace
 
@@ -92,13 +100,22 @@ uint16_t CCalDataHandlerV8::AnchorStepCount(const char* method, const char* fiel
     return static_cast<uint16_t>(count);
 }
 
-template <typename Compose>
-bool CCalDataHandlerV8::FillAnchorRecords(const AnchorForm& form, uint16_t* count,
+template <typename Held, typename Compose>
+bool CCalDataHandlerV8::FillAnchorRecords(const AnchorForm& form, uint16_t* count, Held held,
                                           Compose compose) {
     const std::string name = Qualified(form.method);
     bool filled = false;
     for (const auto& unit : m_units) {
         if (!UnitStep([&] { return TakesPart(*unit, form.type); })) {
+            continue;
+        }
+        if (!held(*unit)) {
+            Log(m_handleId,
+                "RX %s Anchor Cal Data[unit%d]: %s bandNo = %d, calIdx = %d holds no calibrated "
+                "path loss on both paths, not written: the phone keeps its anchor data",
+                form.kind, static_cast<int>(unit->m_unitIdx), RatName(),
+                static_cast<int>(unit->m_band), static_cast<int>(unit->m_calIdx));
+            UnitStep([&] { unit->SetNvramDoneFlag(0); });
             continue;
         }
         const std::string sx = per_command::SxText(*unit);
@@ -156,7 +173,7 @@ bool CCalDataHandlerV8::FillNvramCmdRxType1AnchorData(MmrfAnchorRxSettingV8Reque
     request->opMode = 1;
     request->rxT1Count = 0;
     const bool filled = FillAnchorRecords(
-        kType1Form, &request->rxT1Count,
+        kType1Form, &request->rxT1Count, BothPathsStored<CRxT1CalibrationDataUnit>,
         [&](size_t slot, const CBaseCalibrationDataUnit& unit,
             const std::vector<uint32_t>& frequencies) {
             static_cast<const CRxT1CalibrationDataUnit&>(unit).ComposeAnchorCalData(
@@ -176,7 +193,7 @@ bool CCalDataHandlerV8::FillNvramCmdRxType2AnchorData(MmrfAnchorRxSettingV8Reque
     request->rxT2Count = 0;
     auto scratch = std::make_unique<MmrfRxType2AnchorRecordV8>();
     const bool filled = FillAnchorRecords(
-        kType2Form, &request->rxT2Count,
+        kType2Form, &request->rxT2Count, BothPathsStored<CRxT2CalibrationDataUnit>,
         [&](size_t slot, const CBaseCalibrationDataUnit& unit,
             const std::vector<uint32_t>& frequencies) {
             std::memset(scratch.get(), 0, sizeof *scratch);

@@ -34,8 +34,11 @@ Combinations TakeBlockHead(Unit* rx, const Block& head, size_t keys, const std::
     return {rx->ScSlotCombinations(0, name.c_str()), rx->ScSlotCombinations(1, name.c_str())};
 }
 
-// The unit's frequencies and tables from an entry's blocks: block b's 16 frequencies are rows
-// 16b on, each handed to `row` (block, its frequency slot, the row).
+// The unit's frequencies and tables from an entry's blocks. The writer leaves the slots past
+// the unit's last frequency 0, and no downlink lies at 0 kHz: a slot that holds 0 carries no
+// frequency, so a unit of five frequencies comes back with five rows, not sixteen. Each slot
+// that holds one is handed to `row` (block, its frequency slot, the row: the frequency's place
+// in the list).
 template <typename Unit, typename Block, typename Row>
 void ForEachBlockRow(Unit* rx, const Block* blocks, uint32_t count, Row row) {
     rx->m_freqKhzList.clear();
@@ -43,8 +46,12 @@ void ForEachBlockRow(Unit* rx, const Block* blocks, uint32_t count, Row row) {
     rx->m_pathLoss[1] = {};
     for (uint32_t b = 0; b < count; ++b) {
         for (size_t f = 0; f < kMmrfRxBlockFrequencies; ++f) {
+            if (blocks[b].dlFrequencyKhz[f] == 0) {
+                continue;
+            }
+            const auto position = static_cast<uint8_t>(rx->m_freqKhzList.size());
             rx->m_freqKhzList.push_back(blocks[b].dlFrequencyKhz[f]);
-            row(blocks[b], f, static_cast<uint8_t>(b * kMmrfRxBlockFrequencies + f));
+            row(blocks[b], f, position);
         }
     }
 }
@@ -121,7 +128,7 @@ bool CCalDataHandlerV8::ParseGetRxT1CalDataV8(const GetTrxSettingV8Confirm& conf
         name, confirm.rxT1Count, confirm.rxT1, asked.rxT1Count, asked.rxT1, units, kGetTrxV8RxT1,
         [&](CBaseCalibrationDataUnit& unit, size_t block, uint32_t count) {
             auto& rx = static_cast<CRxT1CalibrationDataUnit&>(unit);
-            // An entry's keys and offsets are its first block's; block b holds rows 16b on.
+            // An entry's keys and offsets are its first block's; its rows are its frequencies.
             const auto combinations = TakeBlockHead(&rx, confirm.rxT1Blocks[block], 1, name);
             ForEachBlockRow(&rx, &confirm.rxT1Blocks[block], count,
                             [&](const MmrfRxType1BlockV8& from, size_t f, uint8_t position) {

@@ -373,6 +373,9 @@ struct RxPathLossTable {
     std::map<std::array<uint8_t, 4>, int16_t> sc;
     // (power mode, frequency index, nv index, car kit or 0xFF for none) -> entry.
     std::map<std::array<uint8_t, 4>, ScPathLossEntryV9> v9;
+    // Whether a path loss was stored through the setters: measured, read back or set as
+    // calibration data. A table prepared for a file's frequencies holds zeros, none stored.
+    bool stored = false;
 };
 
 // The path loss a table holds under a key; none when it holds none.
@@ -901,6 +904,8 @@ struct RxT2PathLossTable {
     std::map<std::array<uint8_t, 5>, int16_t> sc;
     // (power mode, frequency index, type-2 path, eLNA, iLNA0, iLNA1) -> 1/32 dB.
     std::map<std::array<uint8_t, 6>, int16_t> gbg;
+    // Whether a path loss was stored through the setters (as in `RxPathLossTable`).
+    bool stored = false;
 };
 
 // An Rx type-2 route's data unit (generation 6): per antenna path (0 main, 1 diversity) the

@@ -69,6 +69,7 @@ void CRxT1CalibrationDataUnit::SetScPathLoss(RxPathLossTable* table, uint8_t pow
                    iLna);
     }
     table->sc[{powerMode, freqIdx, eLna, iLna}] = value;
+    table->stored = true;
 }
 
 void CRxT1CalibrationDataUnit::EvaluateCalibrationResult(const RxScReport& report) {

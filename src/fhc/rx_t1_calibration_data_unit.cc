@@ -55,8 +55,7 @@ int16_t CRxT1CalibrationDataUnit::GetScPathLossV9(const RxPathLossTable& table, 
 void CRxT1CalibrationDataUnit::SetScPathLossV9(RxPathLossTable* table, uint8_t powerMode,
                                                uint8_t freqIdx, const ScGainStep& gain,
                                                int16_t value) {
-    table->v9[{powerMode, freqIdx, gain.nvIdx, kNoCarkit}] =
-        ScPathLossEntryV9{gain.b0, gain.b1, gain.b2, gain.nvIdx, value};
+    SetScPathLossV9(table, powerMode, freqIdx, gain, value, kNoCarkit);
 }
 
 void CRxT1CalibrationDataUnit::SetScPathLossV9(RxPathLossTable* table, uint8_t powerMode,
@@ -64,6 +63,7 @@ void CRxT1CalibrationDataUnit::SetScPathLossV9(RxPathLossTable* table, uint8_t p
                                                int16_t value, uint8_t carkit) {
     table->v9[{powerMode, freqIdx, gain.nvIdx, carkit}] =
         ScPathLossEntryV9{gain.b0, gain.b1, gain.b2, gain.nvIdx, value};
+    table->stored = true;
 }
 
 IRxDataUnitSources& CRxCalibrationDataUnit::Sources() const {

@@ -80,6 +80,7 @@ void CRxT2CalibrationDataUnit::SetScPathLoss(RxT2PathLossTable* table, uint8_t p
                    Qualified("SetScPathLoss").c_str(), eLna, iLna, t2Path);
     }
     table->sc[{powerMode, freqIdx, t2Path, eLna, iLna}] = value;
+    table->stored = true;
 }
 
 void CRxT2CalibrationDataUnit::SetGbgPathLoss(RxT2PathLossTable* table, uint8_t powerMode,
@@ -93,6 +94,7 @@ void CRxT2CalibrationDataUnit::SetGbgPathLoss(RxT2PathLossTable* table, uint8_t 
                    Qualified("SetGbgPathLoss").c_str(), eLna, iLna0, iLna1, t2Path);
     }
     table->gbg[{powerMode, freqIdx, t2Path, eLna, iLna0, iLna1}] = value;
+    table->stored = true;
 }
 
 int16_t CRxT2CalibrationDataUnit::GetGbgRssiValFromRpt(const RxType2Report& report, size_t freqIdx,

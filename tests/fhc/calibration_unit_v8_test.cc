@@ -2,11 +2,13 @@
 // attribute with its type-2 twin.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "caldata/cal_data_handler_v8.h"
@@ -123,70 +125,104 @@ TEST_F(CalibrationUnitV8Test, SxEntriesBandwidthsAndTypeTwoUnitsAreNumberedInOrd
     EXPECT_EQ(LinesWith("Add Rx T2 unit Type: Anchor, LTE Band: 1, CalIndex: 50"), 5u);
 }
 
-// The phone splits band 1: its split-band rows give calibration index 40 four sub-bands, which
-// the route table keeps for the index's routes. The anchor route of that index (its second
-// entry) reads the base route's frequency list from the calibration-data file reduced to the
-// sub-bands' frequencies, and its write sends one record per sub-band, in one request, each
-// with that sub-band's frequencies and the anchor step's path losses there; the phone holds
-// the two records as sent.
-TEST_F(CalibrationUnitV8Test, AnAnchorRouteOfASplitBandWritesOneRecordPerSubBand) {
-    Describe();
-    // Four sub-bands: the route's eight anchor frequencies are more than one record holds.
-    const std::vector<std::pair<uint32_t, uint32_t>> subbands = {
+// The phone splits band 1: its split-band rows give calibration index 40 four sub-bands, of
+// two frequencies each, which the route table keeps for the index's routes. The fixture's V8
+// handler holds the index's anchor route (its second entry); the calibration-data file holds
+// the base route's frequency list and no path loss of the anchor route.
+class SplitBandAnchorV8Test : public CalibrationUnitV8Test {
+  protected:
+    void SetUp() override {
+        CalibrationUnitV8Test::SetUp();
+        Describe();
+        quorsim::dynamic::UseDornSplitBands(Id(), kSubbands);
+        table = Build();
+        table->InitRouteTable(true, true, false, false);
+        for (CBasicCalibrationUnit* unit : table->Units()) {
+            if (unit->RouteKey().type == CAL_DATA_RX_TYPE1_ANCHOR &&
+                unit->RouteKey().calIndex == 40) {
+                anchorRoute = unit;
+            }
+        }
+        ASSERT_NE(anchorRoute, nullptr);
+        delegator = std::make_unique<CCalibrationDelegator>(Handle(), Handle().GetHandleId(), 0);
+        delegator->SetErrorStatus(&status_);
+        delegator->SetModemGeneration(6);
+        delegator->AssignCalibrationBands(0, {1});
+        ini = fhc_testing::WrittenIniFile(
+            folder.File("calibration.ini"),
+            "[LTE BAND1 CID40 RX loss]\n"
+            "DL Frequency(1KHz)=2112500,2117500,2120000,2127500,2132500,2142500,2147500,2152500,"
+            "2157500,2167500\n"
+            "[LTE BAND1 CID40 RXD loss]\nCalibration Idx=40\n");
+    }
+
+    std::unique_ptr<CCalDataHandlerV8> NewHandler() {
+        auto handler = std::make_unique<CCalDataHandlerV8>(Handle(), Handle().GetHandleId(), 0);
+        handler->SetErrorStatus(&status_);
+        handler->SetDelegator(delegator.get());
+        handler->SetCalibrationUnit(table.get());
+        EXPECT_TRUE(handler->InitialRouteList({anchorRoute}));
+        EXPECT_EQ(handler->Units().size(), 1u);
+        return handler;
+    }
+    static CRxT1CalibrationDataUnit& AnchorOf(CCalDataHandlerV8& handler) {
+        return static_cast<CRxT1CalibrationDataUnit&>(*handler.Units().at(0));
+    }
+    // What the evaluation would store for the anchor step, HPM (eLNA 2, iLNA 1), per path.
+    static int16_t Loss(size_t position, int antenna) {
+        return static_cast<int16_t>(-1900 - 37 * static_cast<int>(position) - 320 * antenna);
+    }
+    static void Evaluate(CRxT1CalibrationDataUnit* anchor) {
+        for (uint8_t antenna = 0; antenna < 2; ++antenna) {
+            for (uint8_t f = 0; f < anchor->m_freqKhzList.size(); ++f) {
+                anchor->SetScPathLoss(&anchor->m_pathLoss[antenna], 0, f, 2, 1, Loss(f, antenna));
+            }
+        }
+    }
+    // The records the phone holds for the index, in the order they came.
+    std::vector<MmrfRxType1AnchorRecordV8> Held() {
+        std::vector<MmrfRxType1AnchorRecordV8> records;
+        for (const auto& bytes : quorsim::mmrf_caldata_v8::HeldAnchorRecords(Id(), 0, 1, 40)) {
+            MmrfRxType1AnchorRecordV8 record;
+            EXPECT_EQ(bytes.size(), sizeof record);
+            std::memcpy(&record, bytes.data(), std::min(bytes.size(), sizeof record));
+            records.push_back(record);
+        }
+        return records;
+    }
+
+    const std::vector<std::pair<uint32_t, uint32_t>> kSubbands = {
         {2112500, 2117500}, {2127500, 2132500}, {2142500, 2147500}, {2157500, 2167500}};
-    quorsim::dynamic::UseDornSplitBands(Id(), subbands);
-    auto table = Build();
-    table->InitRouteTable(true, true, false, false);
+    // The sub-bands' frequencies, more than one record holds.
+    const std::vector<uint32_t> kAnchors = {2112500, 2117500, 2127500, 2132500,
+                                            2142500, 2147500, 2157500, 2167500};
+    std::unique_ptr<CCalibrationUnit> table;
+    CBasicCalibrationUnit* anchorRoute = nullptr;
+    std::unique_ptr<CCalibrationDelegator> delegator;
+    testing_support::TemporaryFolder folder;
+    std::unique_ptr<TIniFile> ini;
+};
+
+// The anchor route reads the base route's list from the file reduced to the sub-bands'
+// frequencies, and its write sends one record per sub-band, in one request, each with that
+// sub-band's frequencies and the anchor step's path losses there; the phone holds the four
+// records as sent.
+TEST_F(SplitBandAnchorV8Test, AnAnchorRouteOfASplitBandWritesOneRecordPerSubBand) {
     const auto splits = table->GetSplitBands(false, 40);
     ASSERT_TRUE(splits.has_value());
-    ASSERT_EQ(splits->size(), subbands.size());
-    for (size_t k = 0; k < subbands.size(); ++k) {
-        EXPECT_EQ((*splits)[k], (std::vector<uint32_t>{subbands[k].first, subbands[k].second}));
+    ASSERT_EQ(splits->size(), kSubbands.size());
+    for (size_t k = 0; k < kSubbands.size(); ++k) {
+        EXPECT_EQ((*splits)[k], (std::vector<uint32_t>{kSubbands[k].first, kSubbands[k].second}));
     }
     EXPECT_FALSE(table->GetSplitBands(true, 40).has_value());
-    CBasicCalibrationUnit* anchorRoute = nullptr;
-    for (CBasicCalibrationUnit* unit : table->Units()) {
-        if (unit->RouteKey().type == CAL_DATA_RX_TYPE1_ANCHOR && unit->RouteKey().calIndex == 40) {
-            anchorRoute = unit;
-        }
-    }
-    ASSERT_NE(anchorRoute, nullptr);
-
-    CCalibrationDelegator delegator(Handle(), Handle().GetHandleId(), 0);
-    delegator.SetErrorStatus(&status_);
-    delegator.SetModemGeneration(6);
-    delegator.AssignCalibrationBands(0, {1});
-    CCalDataHandlerV8 handler(Handle(), Handle().GetHandleId(), 0);
-    handler.SetErrorStatus(&status_);
-    handler.SetDelegator(&delegator);
-    handler.SetCalibrationUnit(table.get());
-    ASSERT_TRUE(handler.InitialRouteList({anchorRoute}));
-    ASSERT_EQ(handler.Units().size(), 1u);
-    auto& anchor = static_cast<CRxT1CalibrationDataUnit&>(*handler.Units()[0]);
-
-    testing_support::TemporaryFolder folder;
-    const auto ini = fhc_testing::WrittenIniFile(
-        folder.File("calibration.ini"),
-        "[LTE BAND1 CID40 RX loss]\n"
-        "DL Frequency(1KHz)=2112500,2117500,2120000,2127500,2132500,2142500,2147500,2152500,"
-        "2157500,2167500\n"
-        "[LTE BAND1 CID40 RXD loss]\nCalibration Idx=40\n");
+    auto handler = NewHandler();
+    CRxT1CalibrationDataUnit& anchor = AnchorOf(*handler);
     ASSERT_EQ(anchor.ReadInitialDataFromFile(ini.get(), 0, 0), 0)
         << anchor.m_status.GetStatusText();
-    const std::vector<uint32_t> anchors = {2112500, 2117500, 2127500, 2132500,
-                                           2142500, 2147500, 2157500, 2167500};
-    ASSERT_EQ(anchor.m_freqKhzList, anchors);
-    // What the evaluation would store for the anchor step, HPM (eLNA 2, iLNA 1), per path.
-    const auto loss = [](size_t position, int antenna) {
-        return static_cast<int16_t>(-1900 - 37 * static_cast<int>(position) - 320 * antenna);
-    };
-    for (uint8_t antenna = 0; antenna < 2; ++antenna) {
-        for (uint8_t f = 0; f < anchors.size(); ++f) {
-            anchor.SetScPathLoss(&anchor.m_pathLoss[antenna], 0, f, 2, 1, loss(f, antenna));
-        }
-    }
+    ASSERT_EQ(anchor.m_freqKhzList, kAnchors);
+    Evaluate(&anchor);
     anchor.ResetReadWriteNvramDoneFlag(false);
-    ASSERT_NO_THROW(handler.WriteNvramAnchorCalData(CAL_DATA_RX_TYPE1_ANCHOR))
+    ASSERT_NO_THROW(handler->WriteNvramAnchorCalData(CAL_DATA_RX_TYPE1_ANCHOR))
         << status_.GetStatusText();
 
     namespace v8 = quorsim::mmrf_caldata_v8;
@@ -195,28 +231,81 @@ TEST_F(CalibrationUnitV8Test, AnAnchorRouteOfASplitBandWritesOneRecordPerSubBand
     EXPECT_EQ(requests[0].type, 1);
     EXPECT_EQ(requests[0].calIndexes, (std::vector<uint16_t>{40, 40, 40, 40}));
     EXPECT_EQ(requests[0].stepCounts, (std::vector<uint16_t>{1, 0}));
-    const auto held = v8::HeldAnchorRecords(Id(), 0, 1, 40);
-    ASSERT_EQ(held.size(), subbands.size());
+    const std::vector<MmrfRxType1AnchorRecordV8> held = Held();
+    ASSERT_EQ(held.size(), kSubbands.size());
     for (size_t k = 0; k < held.size(); ++k) {
         SCOPED_TRACE(k);
-        MmrfRxType1AnchorRecordV8 record;
-        ASSERT_EQ(held[k].size(), sizeof record);
-        std::memcpy(&record, held[k].data(), sizeof record);
+        const MmrfRxType1AnchorRecordV8& record = held[k];
         EXPECT_EQ(record.band, 1u);
         EXPECT_EQ(record.calIdx, 40u);
         ASSERT_EQ(record.frequencyCount, 2u);
-        const uint32_t frequencies[2] = {subbands[k].first, subbands[k].second};
+        const uint32_t frequencies[2] = {kSubbands[k].first, kSubbands[k].second};
         for (uint8_t f = 0; f < 2; ++f) {
             EXPECT_EQ(record.item[f].frequencyKhz, frequencies[f]);
             for (int antenna = 0; antenna < 2; ++antenna) {
                 const MmrfRxAnchorEntryV8& entry = record.item[f].entry[0][0][antenna];
-                EXPECT_EQ(entry.pathLoss, loss(2 * k + f, antenna));
+                EXPECT_EQ(entry.pathLoss, Loss(2 * k + f, antenna));
                 EXPECT_EQ(entry.gainName[0], 2);
                 EXPECT_EQ(entry.gainName[1], 1);
             }
         }
     }
     EXPECT_TRUE(anchor.IsAllReadWriteNvramDone());
+}
+
+// The calibration-data operator's import, then its write of the Rx data: the file gives the
+// anchor route its sub-bands' frequencies and no path loss, so the write sends no anchor record
+// (the line says why) and the phone keeps the records a calibration wrote, the write still a
+// success. A carkit bypassed on one path gives that path the no-data mark but leaves the other
+// without path losses: still no record. Both bypassed, the no-data mark is the route's data and
+// is written.
+TEST_F(SplitBandAnchorV8Test, AnImportedAnchorRouteWritesNoRecordOverThePhonesAnchors) {
+    auto calibrated = NewHandler();
+    ASSERT_EQ(AnchorOf(*calibrated).ReadInitialDataFromFile(ini.get(), 0, 0), 0);
+    Evaluate(&AnchorOf(*calibrated));
+    ASSERT_TRUE(calibrated->WriteNvramData(kNvramRxBase)) << status_.GetStatusText();
+    const std::vector<MmrfRxType1AnchorRecordV8> good = Held();
+    ASSERT_EQ(good.size(), kSubbands.size());
+    ASSERT_EQ(good[3].item[1].entry[0][0][1].pathLoss, Loss(7, 1));
+
+    struct Case {
+        const char* name;
+        bool bypassRxm, bypassRxd, written;
+    };
+    const Case cases[] = {{"nothing bypassed", false, false, false},
+                          {"main path bypassed", true, false, false},
+                          {"diversity path bypassed", false, true, false},
+                          {"both bypassed", true, true, true}};
+    const std::string line = "holds no calibrated path loss on both paths, not written";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t requests = quorsim::mmrf_caldata_v8::AnchorRequests(Id()).size();
+        const size_t lines = LinesWith(line);
+        auto imported = NewHandler();
+        CRxT1CalibrationDataUnit& anchor = AnchorOf(*imported);
+        anchor.m_bypassRxmCal = c.bypassRxm;
+        anchor.m_bypassRxdCal = c.bypassRxd;
+        ASSERT_TRUE(imported->ReadInitialDataFromFile(ini.get(), kNvramRxBase))
+            << status_.GetStatusText();
+        EXPECT_TRUE(anchor.m_isLoaded);
+        EXPECT_EQ(anchor.m_freqKhzList, kAnchors);
+        ASSERT_TRUE(imported->WriteNvramData(kNvramRxBase)) << status_.GetStatusText();
+        EXPECT_TRUE(anchor.IsAllReadWriteNvramDone());
+        const std::vector<MmrfRxType1AnchorRecordV8> held = Held();
+        ASSERT_EQ(held.size(), kSubbands.size());
+        EXPECT_EQ(quorsim::mmrf_caldata_v8::AnchorRequests(Id()).size(),
+                  requests + (c.written ? 1 : 0));
+        EXPECT_EQ(LinesWith(line), lines + (c.written ? 0 : 1));
+        for (size_t k = 0; k < held.size(); ++k) {
+            for (uint8_t f = 0; f < 2; ++f) {
+                for (int antenna = 0; antenna < 2; ++antenna) {
+                    EXPECT_EQ(held[k].item[f].entry[0][0][antenna].pathLoss,
+                              c.written ? 0x7FFF : Loss(2 * k + f, antenna))
+                        << k << " " << int{f} << " " << antenna;
+                }
+            }
+        }
+    }
 }
 
 TEST_F(CalibrationUnitV8Test, TheAttributeHoldsTheStepsAnchorsAndDerivedGains) {

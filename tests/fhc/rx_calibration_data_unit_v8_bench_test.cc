@@ -308,18 +308,17 @@ class RxStoreV8BenchTest : public RxDataUnitV8BenchTest {
         // roundings no longer cancel, and its check reads within 2/32 dB.
         EXPECT_EQ(OffTheTruth(Residuals(), noise > 0.0 ? 2.0 : 1.0), 0u);
 
+        // A fresh unit of the route reads back the five frequencies written, no row for the
+        // block's eleven empty slots, and the tables as written.
         auto fresh = Handler();
         ASSERT_TRUE(fresh->ReadNvramData(kNvramRxBase));
         const CRxT1CalibrationDataUnit& read = UnitOf(*fresh);
         const CRxT1CalibrationDataUnit& written = UnitOf(*handler);
         EXPECT_TRUE(read.m_isLoaded);
+        EXPECT_EQ(read.m_freqKhzList, rxUnit->RouteKey().frequencies);
         for (uint8_t path = 0; path < 2; ++path) {
             EXPECT_FALSE(written.m_pathLoss[path].sc.empty());
-            for (const auto& [key, value] : written.m_pathLoss[path].sc) {
-                const auto found = read.m_pathLoss[path].sc.find(key);
-                ASSERT_NE(found, read.m_pathLoss[path].sc.end()) << int{path};
-                EXPECT_EQ(found->second, value);
-            }
+            EXPECT_EQ(read.m_pathLoss[path].sc, written.m_pathLoss[path].sc) << int{path};
         }
     }
 

@@ -745,24 +745,19 @@ class RxT2V8StoreTest : public RxT2V8RoundTest {
         // roundings no longer cancel, and its check reads within 2/32 dB.
         EXPECT_EQ(OffTheTruth(Residuals(), noise > 0.0 ? 2.0 : 1.0), 0u);
 
+        // A fresh unit of the route reads back the five frequencies written, no row for the
+        // block's eleven empty slots, and the tables as written.
         auto fresh = Handler();
         ASSERT_TRUE(fresh->ReadNvramData(kNvramRxBase));
         const CRxT2CalibrationDataUnit& read = UnitOf(*fresh);
         const CRxT2CalibrationDataUnit& written = UnitOf(*handler);
         EXPECT_TRUE(read.m_isLoaded);
+        EXPECT_EQ(read.m_freqKhzList, kFrequenciesKhz);
         for (uint8_t path = 0; path < 2; ++path) {
             EXPECT_FALSE(written.m_pathLoss[path].sc.empty());
             EXPECT_FALSE(written.m_pathLoss[path].gbg.empty());
-            for (const auto& [key, value] : written.m_pathLoss[path].sc) {
-                const auto found = read.m_pathLoss[path].sc.find(key);
-                ASSERT_NE(found, read.m_pathLoss[path].sc.end());
-                EXPECT_EQ(found->second, value);
-            }
-            for (const auto& [key, value] : written.m_pathLoss[path].gbg) {
-                const auto found = read.m_pathLoss[path].gbg.find(key);
-                ASSERT_NE(found, read.m_pathLoss[path].gbg.end());
-                EXPECT_EQ(found->second, value);
-            }
+            EXPECT_EQ(read.m_pathLoss[path].sc, written.m_pathLoss[path].sc) << int{path};
+            EXPECT_EQ(read.m_pathLoss[path].gbg, written.m_pathLoss[path].gbg) << int{path};
         }
     }
 
