@@ -795,10 +795,10 @@ class CRxT1CalibrationDataUnit : public CRxCalibrationDataUnit {
     size_t BaseBlockCount(const char* method) const;
     void FillBaseBlockSlots(RxBlockSlot* slots, size_t blkIdx) const;
     // The read-back's first steps: the block count checked (1 to 4, 3000 otherwise) and the
-    // tables emptied; then per block its slots into the tables, keyed by the gain steps the
-    // evaluation stores.
+    // tables emptied; then per block its first `slotsUsed` slots into the tables, keyed by the
+    // gain steps the evaluation stores.
     void StartBaseBlockReadBack(const void* blocks, uint32_t count, const char* method);
-    void ReadBaseBlockSlots(const RxBlockSlot* slots, size_t blkIdx);
+    void ReadBaseBlockSlots(const RxBlockSlot* slots, size_t blkIdx, size_t slotsUsed);
     // The LPM rows of the HPM steps above step 6, from the step-6 HPM/LPM difference.
     void DeriveLpmRows(uint8_t freqIdx, uint16_t attrIdx);
     // The generation-7 walks of the frequency list (`tas`: the TAS unit names itself in their

@@ -92,7 +92,8 @@ void CRxT1CalibrationDataUnit::StartBaseBlockReadBack(const void* blocks, uint32
     m_pathLoss[1] = RxPathLossTable{};
 }
 
-void CRxT1CalibrationDataUnit::ReadBaseBlockSlots(const RxBlockSlot* slots, size_t b) {
+void CRxT1CalibrationDataUnit::ReadBaseBlockSlots(const RxBlockSlot* slots, size_t b,
+                                                  size_t slotsUsed) {
     const std::optional<uint16_t> found = Sources().GetAttributeIndex(m_calIdx);
     const uint16_t attrIdx = found ? *found : 0;
     // The gain steps whose entries the evaluation stores, per power mode and path: the
@@ -115,7 +116,7 @@ void CRxT1CalibrationDataUnit::ReadBaseBlockSlots(const RxBlockSlot* slots, size
             }
         }
     }
-    for (size_t f = 0; f < kTxBlockFrequencies; ++f) {
+    for (size_t f = 0; f < slotsUsed && f < kTxBlockFrequencies; ++f) {
         const auto i = static_cast<uint8_t>(b * kTxBlockFrequencies + f);
         for (uint8_t mode = 0; mode < 2; ++mode) {
             for (uint8_t path = 0; path < kRxBlockPaths; ++path) {
@@ -137,12 +138,15 @@ void CRxT1CalibrationDataUnit::DecomposeBaseCalDataV9(const MmtstRxPlBsV9Block* 
                                 blocks[0].temperatureOffset + kTemperatureOffsets);
     m_freqKhzList.clear();
     for (uint32_t b = 0; b < count; ++b) {
+        // The writer leaves the slots past the unit's last frequency at 0: they hold no row.
+        size_t used = 0;
         for (const uint32_t frequency : blocks[b].frequencyKhz) {
             if (frequency != 0) {
                 m_freqKhzList.push_back(frequency);
+                ++used;
             }
         }
-        ReadBaseBlockSlots(blocks[b].slot, b);
+        ReadBaseBlockSlots(blocks[b].slot, b, used);
     }
 }
 
@@ -152,7 +156,8 @@ void CRxT1CalibrationDataUnit::DecomposeBaseCalDataWexa(const MmtstRxPlBsWexa1Bl
         blocks, count,
         "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::DecomposeBaseCalDataWexa");
     for (uint32_t b = 0; b < count; ++b) {
-        ReadBaseBlockSlots(blocks[b].slot, b);
+        // A reduced block names no frequencies: every slot is read.
+        ReadBaseBlockSlots(blocks[b].slot, b, kTxBlockFrequencies);
     }
 }
 

@@ -274,6 +274,35 @@ TEST(RxBlockForms, AUnitOfMoreThanFourBlocksIsRefused) {
     EXPECT_EQ(unit.m_freqKhzList.size(), 65u);  // untouched
 }
 
+// A unit of five frequencies read back from its V9 base block gets those five frequencies and
+// their rows, nothing for the eleven empty slots the block carries after them.
+TEST(RxBlockForms, AReadBackUnitHoldsRowsOnlyForTheFrequenciesItWasWritten) {
+    Sources sources;
+    CRxT1CalibrationDataUnit unit = Unit(&sources, 5);
+    for (uint8_t f = 0; f < 5; ++f) {
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (uint8_t mode = 0; mode < 2; ++mode) {
+                const ScGainStep gain = sources.GetScGainByStep(false, mode, 0, 0, path == 0);
+                CRxT1CalibrationDataUnit::SetScPathLossV9(
+                    &unit.m_pathLoss[path], mode, f, gain,
+                    static_cast<int16_t>(1200 + 10 * f + 300 * path - 64 * mode));
+            }
+        }
+    }
+    const std::vector<MmtstRxPlBsV9Block> blocks = unit.ComposeBaseCalDataListV9();
+    ASSERT_EQ(blocks.size(), 1u);
+    CRxT1CalibrationDataUnit fresh = Unit(&sources, 0);
+    fresh.DecomposeBaseCalDataV9(blocks.data(), 1);
+    EXPECT_EQ(fresh.m_freqKhzList, unit.m_freqKhzList);
+    for (uint8_t path = 0; path < 2; ++path) {
+        EXPECT_EQ(fresh.m_pathLoss[path].v9.size(), unit.m_pathLoss[path].v9.size()) << path;
+    }
+    for (uint8_t f = 0; f < 16; ++f) {
+        EXPECT_EQ(Stored(fresh, 0, 1, f), Stored(unit, 0, 1, f)) << int(f);
+        EXPECT_EQ(Stored(fresh, 1, 0, f), Stored(unit, 1, 0, f)) << int(f);
+    }
+}
+
 // The reduced (WEXA1) base blocks carry the V9 pairs from byte 2 (slot f, path p, NV index n
 // at 2 + 64 f + 32 p + 4 n, LPM first) and nothing else; read back they refill the tables and
 // leave the frequency list and the temperature offsets as they were.
