@@ -332,6 +332,29 @@ TEST_F(LteGenerationBenchFlowTest, GenerationFiveBuildsTheV7Family) {
     }
 }
 
+// The multi-port setting on the generation-5 phone, whose target reports no carkit map: no
+// band has a carkit to be routed through, so the V7 driver fails the step with 3000 before
+// any band plan is sent, rather than passing with every table left at its initial values.
+TEST_F(LteGenerationBenchFlowTest, AMultiPortRunWithoutACarkitMapFailsTheV7Step) {
+    UseProfile("LteV7", V7Ini());
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_APC_OPTION, 1);
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+    quorsim::journal::Clear();
+    EXPECT_EQ(RunLteCalibration(*handle_), 1);
+    EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CMmrfFhcCaV7Class"});
+    std::vector<uint32_t> failures;
+    for (const auto& status : driver_testing::g_statuses) {
+        if (status.code >= 1000) {
+            failures.push_back(status.code);
+        }
+    }
+    EXPECT_EQ(failures, std::vector<uint32_t>{3000u});
+    EXPECT_FALSE(
+        driver_testing::LinesWith("band(1) has no TX carkit in the target's carkit map").empty());
+    const std::vector<std::string> calls = lte_flow_testing::CalledFunctions(Id(), {});
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "QUOR_MMRf_EN_FHC_V7_r"), 0);
+}
+
 // A generation-2 phone (the route-list CA generation) is not served by the capability query:
 // the step ends with its 4001 before any item exists.
 TEST_F(LteGenerationBenchFlowTest, AGenerationTwoPhoneFailsTheCapabilityQuery) {
