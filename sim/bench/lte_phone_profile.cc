@@ -404,11 +404,18 @@ bool ApplyLtePhoneProfile(Bench& bench, int handle, const std::string& name) {
     phone->Apply(profile);
     if (v7) {
         DescribeV7Capability(handle, truth.mmrf, truth.crystal.maxCapId);
+        // The carkit map the phone reports names the carkit its ports are wired on, so that a
+        // multi-port run routes every band through the same cables as a single-port one.
+        capability::CarkitPhone carkits;
         for (const LteProfileBand& band : kBands) {
             for (const auto& [type, port] : kPorts) {
                 WireProfilePort(bench, SimRat::kLte, band.band, kV7Carkit, type, port);
             }
+            const auto carkit = static_cast<std::uint8_t>(kV7Carkit);
+            carkits.routes[0].push_back({band.txRoute, band.band, carkit, 0});
+            carkits.routes[1].push_back({band.rxRoute, band.band, carkit, carkit});
         }
+        capability::Describe(handle, carkits);
         return true;
     }
     if (firstCa) {

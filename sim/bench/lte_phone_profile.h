@@ -37,7 +37,8 @@
 //                   type-1 route, and the gain steps of both power modes (HPM in gain slots 0
 //                   to 7 from -75 dBm, LPM in slots 2 to 6 from -60 dBm, 5 dB apart); the
 //                   tool-usage item; the tester ports of its bands as above on carkit 0 under
-//                   the band numbers, the name the V7 items give them
+//                   the band numbers, the name the V7 items give them, and the carkit map
+//                   (V7 exchange) that puts every Tx and Rx route on that carkit
 //   "LteV7BadPa"    the generation-5 phone whose Tx routes give out at 20 dBm
 
 #include <string>

@@ -218,12 +218,43 @@ void CMmrfFhcCaV7Class::ArrangeCalibrationPlan() {
     Guarded(GetHandleId(), ErrorStatus(), "ArrangeCalibrationPlan", nullptr, [&] {
         Enter(name.c_str());
         if (IsMultiPortMode()) {
+            CheckCarkitMapCoversBands();
             ArrangeTxCalibrationPlanByCarKit();
             ArrangeRxCalibrationPlanByCarKit();
         } else {
             ArrangeTrxCalibrationPlan();
         }
     });
+}
+
+void CMmrfFhcCaV7Class::CheckCarkitMapCoversBands() {
+    const std::string name = Qualified("CheckCarkitMapCoversBands");
+    const uint32_t id = GetHandleId();
+    const auto mapped = [](const std::vector<MmrfCarkitPath>& paths, uint16_t band) {
+        return std::any_of(paths.begin(), paths.end(),
+                           [band](const MmrfCarkitPath& path) { return path.band == band; });
+    };
+    for (const uint16_t band : CalibrationBands()) {
+        bool tx = false;
+        for (const auto& group : m_carkitMapping->TxCarkitGroups()) {
+            tx = tx || mapped(group.second, band);
+        }
+        bool rx = false;
+        for (const auto& byRxd : m_carkitMapping->RxCarkitGroups()) {
+            for (const auto& group : byRxd.second) {
+                rx = rx || mapped(group.second, band);
+            }
+        }
+        const bool txMissing = m_txItem != nullptr && TxEnabled() && !IsRxOnlyBand(band) && !tx;
+        const bool rxMissing = m_rxItem != nullptr && RxEnabled() && !rx;
+        if (txMissing || rxMissing) {
+            LogError(id,
+                     "%s(): band(%d) has no %s carkit in the target's carkit map, multi-port "
+                     "calibration cannot route it. Please check CMR custom file setting!",
+                     name.c_str(), band, txMissing ? "TX" : "RX");
+            Fail(3000, name + "(): band " + std::to_string(band) + " has no carkit");
+        }
+    }
 }
 
 void CMmrfFhcCaV7Class::ArrangeTrxCalibrationPlan() {

@@ -43,6 +43,10 @@ class CMmrfFhcCaV7Class : public ICalibrationInterface, public IMmrfCalibrationI
     void ArrangeTrxCalibrationPlan();
     void ArrangeTxCalibrationPlanByCarKit();
     void ArrangeRxCalibrationPlanByCarKit();
+    // Multi-port mode routes every path through the phone's carkit map: a calibration band the
+    // map leaves out would get no plan and the run would pass without calibrating it, so it
+    // fails 3000 instead.
+    void CheckCarkitMapCoversBands();
     // The last band plan of the round that starts at `first` (band combine on).
     size_t ExecuteBandCombineArrangement(size_t first);
     void ExecuteCalibrationPlan();

@@ -25,6 +25,7 @@
 #include "items/base/driver_test_support.h"
 #include "platform/quor_core_lte_rx_ca_v3_records.h"
 #include "quorsim/capability.h"
+#include "quorsim/capability_records.h"
 #include "quorsim/control.h"
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
@@ -309,18 +310,23 @@ TEST_F(LteGenerationBenchFlowTest, GenerationThreeBuildsTheThirdCaFamily) {
 TEST_F(LteGenerationBenchFlowTest, GenerationFiveBuildsTheV7Family) {
     struct Case {
         const char* what;
+        bool multiPort;
         double noiseDb;
         double cableDb;
     };
     const Case cases[] = {
-        {"quiet", 0.0, 0.0},
-        {"noise and lossy cables", 0.02, 2.5},
+        {"quiet", false, 0.0, 0.0},
+        {"noise and lossy cables", false, 0.02, 2.5},
+        {"multiport", true, 0.0, 0.0},
+        {"multiport with noise and lossy cables", true, 0.02, 2.5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
         UseProfile("LteV7", V7Ini());
+        // Multi-port: every band's paths on the carkits of the phone's carkit map.
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, c.multiPort ? 1 : 0);
         // The Tx power option: the sub-band frequencies are calibrated too.
         handle_->StartConfig().SetFlag(START_FLAG_LTE_APC_OPTION, 1);
         UseNoiseAndCables(c.noiseDb, c.cableDb);
@@ -330,6 +336,33 @@ TEST_F(LteGenerationBenchFlowTest, GenerationFiveBuildsTheV7Family) {
         EXPECT_TRUE(Logged("CMmrfApcCaV7Class"));
         ExpectV7RecordsAtTruth(0.5 + 32.0 * 4 * c.noiseDb, 2.0 / 32 + 4 * c.noiseDb);
     }
+}
+
+// The multi-port setting on the generation-5 phone whose carkit map leaves band 3 out: that
+// band has no carkit to be routed through, so the V7 driver fails the step with 3000 before
+// any band plan is sent, rather than passing with band 3's tables at their initial values.
+TEST_F(LteGenerationBenchFlowTest, AMultiPortRunWhoseCarkitMapLeavesABandOutFails) {
+    UseProfile("LteV7", V7Ini());
+    quorsim::capability::CarkitPhone carkits;
+    carkits.routes[0] = {{21, 1, 0, 0}, {27, 7, 0, 0}};
+    carkits.routes[1] = {{11, 1, 0, 0}, {17, 7, 0, 0}};
+    quorsim::capability::Describe(Id(), carkits);
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_APC_OPTION, 1);
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
+    quorsim::journal::Clear();
+    EXPECT_EQ(RunLteCalibration(*handle_), 1);
+    EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CMmrfFhcCaV7Class"});
+    std::vector<uint32_t> failures;
+    for (const auto& status : driver_testing::g_statuses) {
+        if (status.code >= 1000) {
+            failures.push_back(status.code);
+        }
+    }
+    EXPECT_EQ(failures, std::vector<uint32_t>{3000u});
+    EXPECT_FALSE(
+        driver_testing::LinesWith("band(3) has no TX carkit in the target's carkit map").empty());
+    const std::vector<std::string> calls = lte_flow_testing::CalledFunctions(Id(), {});
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "QUOR_MMRf_EN_FHC_V7_r"), 0);
 }
 
 // A generation-2 phone (the route-list CA generation) is not served by the capability query:
@@ -444,14 +477,19 @@ TEST_F(LteGenerationBenchFlowTest, EachFailedCallFailsTheFamilysStep) {
          {"QUOR_ERf_FHC_CaModeV3_r", "QUOR_ERf_SetRxTxSettingV3_r"}},
         {"LteV7", V7Ini(), {"QUOR_MMRf_EN_FHC_V7_r", "QUOR_MMRf_EN_SetTRxSetting_V7_r"}},
     };
-    // Queries whose refusal is an answer (the car kit and its mode, a port number), a marker
+    // Queries whose refusal is an answer (the car kit and its mode, a port number, the carkit
+    // map, which only a multi-port run routes by), a marker
     // (the tool usage), a reset that is only logged when it fails, and the cleanup after the
     // item (the closing sync mark and the instrument's unlock).
-    const std::set<std::string> answers = {
-        "VANTIX_Common_IsCarkitMode_r",    "VANTIX_LTE_GetRfCarkit_r",
-        "VANTIX_LTE_GetRfPort_r",          "QUOR_MMRf_SetToolUsage_r",
-        "QUOR_ERf_SetNsftTxPowerOffset_r", "VANTIX_Common_MarkSyncPhase_r",
-        "VANTIX_Instrument_UNLOCK_r"};
+    const std::set<std::string> answers = {"VANTIX_Common_IsCarkitMode_r",
+                                           "VANTIX_LTE_GetRfCarkit_r",
+                                           "VANTIX_LTE_GetRfPort_r",
+                                           "QUOR_MMRf_SetToolUsage_r",
+                                           "QUOR_ERf_SetNsftTxPowerOffset_r",
+                                           "VANTIX_Common_MarkSyncPhase_r",
+                                           "VANTIX_Instrument_UNLOCK_r",
+                                           "QUOR_MMRf_QueryCarKitMappingInfoV7_DQ_cnt_r",
+                                           "QUOR_MMRf_QueryCarKitMappingInfoV7_r"};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.profile);
         TearDown();
