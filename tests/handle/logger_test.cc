@@ -135,6 +135,7 @@ TEST_F(Logger, StampedLineTextIsPrintfsBytesForEveryKindOfFormat) {
     LOG_AND_EXPECT("%f %.0f %.1f %.3f %.2f %10.2f %-8.1f| %010.3f", 0.1, 2.5, 0.25, -0.0005,
                    1e15 + 0.125, -3.14159, 2.75, -1.5);
     LOG_AND_EXPECT("%.3f %.2f %.6f", 1.0005, 0.125, 123456789.123456789);
+    LOG_AND_EXPECT("%.2f %.2f %.2f %.1f %.3f", 0.014, 19.996, 7.3449, -0.04, 2.0004999);
     LOG_AND_EXPECT("%e %g %G %a %.12f %f", 12345.678, 0.0001234, 1e20, 1.0, 1.0 / 3.0, 1e300);
     const double infinity = std::numeric_limits<double>::infinity();
     LOG_AND_EXPECT("%f %f %5.1f %s", infinity, -infinity, std::numeric_limits<double>::quiet_NaN(),
