@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdarg>
+#include <cstdio>
+#include <limits>
 #include <regex>
 #include <stdexcept>
 #include <string>
@@ -96,6 +98,64 @@ TEST_F(Logger, StampedLinesReachTheFileWithTheirTags) {
         EXPECT_TRUE(
             std::regex_match(lines[i], std::regex(std::string(kStampPattern) + expected[i])))
             << lines[i];
+    }
+}
+
+std::string Printed(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
+std::string Printed(const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    va_list again;
+    va_copy(again, args);
+    const int length = std::vsnprintf(nullptr, 0, fmt, args);
+    std::string text(length > 0 ? static_cast<size_t>(length) : 0, '\0');
+    std::vsnprintf(text.data(), text.size() + 1, fmt, again);
+    va_end(again);
+    va_end(args);
+    return text;
+}
+
+// A line in the file is its stamp, its tag and the text exactly as printf makes it, whichever
+// path formats it: the logger's own conversions, those it leaves to vsnprintf, and texts far
+// longer than a line's usual size.
+TEST_F(Logger, StampedLineTextIsPrintfsBytesForEveryKindOfFormat) {
+    UseLogFile();
+    std::vector<std::string> expected;
+#define LOG_AND_EXPECT(...)                       \
+    do {                                          \
+        LogInfo(id_, __VA_ARGS__);                \
+        expected.push_back(Printed(__VA_ARGS__)); \
+    } while (false)
+    LOG_AND_EXPECT("LTE B%d UL CH %d measured %.2f dBm (%s)", 3, 19575, 23.5, "pass");
+    LOG_AND_EXPECT("%d %i %u %x %X %ld %lld %zu", -2147483647 - 1, 0, 4294967295u, 0xbeefu, 0xbeefu,
+                   -1L, 9223372036854775807LL, size_t{42});
+    LOG_AND_EXPECT("[%5d|%-5d|%05d|%08X|%-6x]", -7, 12, -3, 0x1au, 0xfu);
+    LOG_AND_EXPECT("[%s|%10s|%-10s|%.3s|%.*s|%c]", "x", "right", "left", "truncated", 4,
+                   "star precision", 'q');
+    LOG_AND_EXPECT("%f %.0f %.1f %.3f %.2f %10.2f %-8.1f| %010.3f", 0.1, 2.5, 0.25, -0.0005,
+                   1e15 + 0.125, -3.14159, 2.75, -1.5);
+    LOG_AND_EXPECT("%.3f %.2f %.6f", 1.0005, 0.125, 123456789.123456789);
+    LOG_AND_EXPECT("%.2f %.2f %.2f %.1f %.3f", 0.014, 19.996, 7.3449, -0.04, 2.0004999);
+    LOG_AND_EXPECT("%e %g %G %a %.12f %f", 12345.678, 0.0001234, 1e20, 1.0, 1.0 / 3.0, 1e300);
+    const double infinity = std::numeric_limits<double>::infinity();
+    LOG_AND_EXPECT("%f %f %5.1f %s", infinity, -infinity, std::numeric_limits<double>::quiet_NaN(),
+                   "inf and nan");
+    LOG_AND_EXPECT("100%% %s%% %+d % d %#x %hd %lu", "done", 5, 6, 255u, static_cast<short>(-9),
+                   7ul);
+    const std::string longText(5000, 'L');
+    const std::string nearLimit(QUORCalibrationLibrary_HANDLE::kFormatBufferSize - 40, 'n');
+    LOG_AND_EXPECT("%s end %d %.2f", longText.c_str(), 1, 2.5);
+    LOG_AND_EXPECT("%s|%d|%.1f", nearLimit.c_str(), -1, 0.05);
+#undef LOG_AND_EXPECT
+
+    const std::vector<std::string> lines = SplitLines(ReadFile(logPath_));
+    ASSERT_EQ(lines.size(), expected.size());
+    const std::regex stamp(kStampPattern);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        ASSERT_GT(lines[i].size(), LocalTimeStamper::kStampLength) << i;
+        EXPECT_TRUE(std::regex_match(lines[i].substr(0, LocalTimeStamper::kStampLength), stamp))
+            << i;
+        EXPECT_EQ(lines[i].substr(LocalTimeStamper::kStampLength), "[Info   ] " + expected[i]) << i;
     }
 }
 
