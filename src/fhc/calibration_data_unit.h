@@ -473,6 +473,9 @@ class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     bool ReduceToChannels(TIniFile* ini);
     // The anchor routes' reduction of a list (true, unchanged, for the other kinds).
     bool ReduceToAnchorFrequencies(std::vector<uint32_t>* frequencies) const;
+    // Whether the list holds every frequency of the groups; the first one missing is logged.
+    bool HoldsEveryGroupFrequency(const std::vector<std::vector<uint32_t>>& groups,
+                                  const std::vector<uint32_t>& frequencies) const;
     // An anchor route reads the sections of the base route of its calibration index and
     // writes none: its reduced list and its gains' keys would overwrite the base route's.
     // True (logged under `method`) for an anchor unit, whose dump then writes nothing.

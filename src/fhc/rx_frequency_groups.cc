@@ -34,7 +34,13 @@ bool CRxCalibrationDataUnit::CheckCalFrequencyInFile(
     if (!groups) {
         return true;
     }
-    for (const std::vector<uint32_t>& group : *groups) {
+    return HoldsEveryGroupFrequency(*groups, frequencies);
+}
+
+bool CRxCalibrationDataUnit::HoldsEveryGroupFrequency(
+    const std::vector<std::vector<uint32_t>>& groups,
+    const std::vector<uint32_t>& frequencies) const {
+    for (const std::vector<uint32_t>& group : groups) {
         for (const uint32_t frequency : group) {
             if (!Holds(frequencies, frequency)) {
                 LogError(m_logHandle,
@@ -60,19 +66,13 @@ bool CRxCalibrationDataUnit::ReduceToAnchorFrequencies(std::vector<uint32_t>* fr
     const std::optional<std::vector<std::vector<uint32_t>>> groups =
         Sources().GetRxCalFrequencyGroups(m_calDataType == CAL_DATA_RX_TYPE2_ANCHOR, m_calIdx);
     if (groups) {
-        // Built aside, so that a refused list stays as it was.
+        // Checked first, so that a refused list stays as it was.
+        if (!HoldsEveryGroupFrequency(*groups, *frequencies)) {
+            return false;
+        }
         std::vector<uint32_t> kept;
         for (const std::vector<uint32_t>& group : *groups) {
-            for (const uint32_t frequency : group) {
-                if (!Holds(*frequencies, frequency)) {
-                    LogError(m_logHandle,
-                             "m_unitIdx = %d, m_calDataType = %d, m_calIdx = %d, Missed "
-                             "Frequency %u in Ini file.",
-                             m_unitIdx, static_cast<int>(m_calDataType), m_calIdx, frequency);
-                    return false;
-                }
-                kept.push_back(frequency);
-            }
+            kept.insert(kept.end(), group.begin(), group.end());
         }
         *frequencies = std::move(kept);
         return true;

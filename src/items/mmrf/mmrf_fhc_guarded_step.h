@@ -56,4 +56,14 @@ inline void EnterFhcStep(IItemHandle& owner, uint32_t handleId, const std::strin
     throw CQuorErrorStatus(status);
 }
 
+// A refusal that may have set no code of its own: a code the status holds is kept, else it
+// gets `code` with `detail`; a copy is thrown. A refusal never passes as a success.
+[[noreturn]] inline void FailKeepingCode(CQuorErrorStatus& status, int32_t code,
+                                         const std::string& detail) {
+    if (status.GetCode() == 0) {
+        status.SetError(code, detail.c_str());
+    }
+    throw CQuorErrorStatus(status);
+}
+
 }  // namespace QUORCalibrationLibrary

@@ -294,10 +294,7 @@ void CMmrfFhcCaClass::PopulateInitialValues() {
         if (!handler.ReadInitialDataFromFile(Owner().GetIni(), 0xFFFFFFFFu)) {
             LogError(GetHandleId(), "%s() Parse Ini file failed!!", name.c_str());
             // A read refused without a code of its own must not pass as a success.
-            if (ErrorStatus().GetCode() == 0) {
-                ErrorStatus().SetError(3000, name.c_str());
-            }
-            throw CQuorErrorStatus(ErrorStatus());
+            FailKeepingCode(ErrorStatus(), 3000, name);
         }
         if (m_delegator.IsCrossRatShareEnabled() && IsShareRouteSupported(Owner())) {
             handler.CheckSharedState();
@@ -399,10 +396,7 @@ void CMmrfFhcCaClass::ExecuteAndEvaluate(CStepTimer& timer) {
     Timed(timer, "EvaluateCalibrationResult", [&] {
         // A unit the evaluation refuses must not reach the check as evaluated.
         if (!m_handler->EvaluateCalibrationResult(m_plan)) {
-            if (ErrorStatus().GetCode() == 0) {
-                ErrorStatus().SetError(3000, Qualified("EvaluateCalibrationResult").c_str());
-            }
-            throw CQuorErrorStatus(ErrorStatus());
+            FailKeepingCode(ErrorStatus(), 3000, Qualified("EvaluateCalibrationResult"));
         }
     });
 }
@@ -475,10 +469,7 @@ void CMmrfFhcCaClass::StartRetry() {
         m_delegator.Report().SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
         if (failed) {
             LogError(id, "CMmrfFhcCaClass::StartRetry () %s failed.", RatName());
-            if (ErrorStatus().GetCode() == 0) {
-                ErrorStatus().SetError(8006, name.c_str());
-            }
-            throw CQuorErrorStatus(ErrorStatus());
+            FailKeepingCode(ErrorStatus(), 8006, name);
         }
     }
     Log(id, "%s() Done", name.c_str());
@@ -544,10 +535,7 @@ void CMmrfFhcCaClass::StartCheck() {
             CheckUnits(m_handler->GetCalDataUnitList(m_calibrationUnit.Units()), timer);
         if (result != 0) {
             // A check failure the checks did not name still fails with its code.
-            if (ErrorStatus().GetCode() == 0) {
-                ErrorStatus().SetError(static_cast<int32_t>(result), "Check Result");
-            }
-            throw CQuorErrorStatus(ErrorStatus());
+            FailKeepingCode(ErrorStatus(), static_cast<int32_t>(result), "Check Result");
         }
     } catch (const CQuorErrorStatus& caught) {
         LogError(id, "CMmrfFhcCaClass::StartCheck () %s failed.", RatName());

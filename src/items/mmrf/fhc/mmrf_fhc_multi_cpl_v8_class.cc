@@ -274,10 +274,7 @@ void CMmrfFhcMultiCplV8Class::InitRouteTable() {
         CheckIfCarkitValid();
         if (!m_handler->InitialRouteList(m_calibrationUnit.Units())) {
             LogError(id, "%s() InitialRouteList failed.", name.c_str());
-            if (ErrorStatus().GetCode() == 0) {
-                ErrorStatus().SetError(3000, name.c_str());
-            }
-            throw CQuorErrorStatus(ErrorStatus());
+            FailKeepingCode(ErrorStatus(), 3000, name);
         }
         m_delegator.AssignMmrfRouteList(m_calibrationUnit.Units());
         m_arrangement.SetCalUnitList(m_calibrationUnit.Units());
@@ -313,10 +310,7 @@ void CMmrfFhcMultiCplV8Class::PopulateInitialValues() {
         if (!m_handler->ReadInitialDataFromFile(Owner().GetIni(), 0xFFFFFFFFu)) {
             LogError(GetHandleId(), "%s() Parse Ini file failed!!", name.c_str());
             // A read refused without a code of its own must not pass as a success.
-            if (ErrorStatus().GetCode() == 0) {
-                ErrorStatus().SetError(3000, name.c_str());
-            }
-            throw CQuorErrorStatus(ErrorStatus());
+            FailKeepingCode(ErrorStatus(), 3000, name);
         }
     });
 }
@@ -363,10 +357,7 @@ void CMmrfFhcMultiCplV8Class::StartCalibration() {
         timer.Start("EvaluateCalibrationResult");
         // A unit the evaluation refuses must not reach the check as evaluated.
         if (!m_handler->EvaluateCalibrationResult(m_plan)) {
-            if (ErrorStatus().GetCode() == 0) {
-                ErrorStatus().SetError(3000, Qualified("EvaluateCalibrationResult").c_str());
-            }
-            throw CQuorErrorStatus(ErrorStatus());
+            FailKeepingCode(ErrorStatus(), 3000, Qualified("EvaluateCalibrationResult"));
         }
         timer.StopStep();
     });
