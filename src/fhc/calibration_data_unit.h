@@ -480,6 +480,10 @@ class CRxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     // writes none: its reduced list and its gains' keys would overwrite the base route's.
     // True (logged under `method`) for an anchor unit, whose dump then writes nothing.
     bool LeavesSectionsToBaseRoute(const char* method) const;
+    // The opening of every Rx unit's dump (`method` its qualified name): false for an anchor,
+    // which writes nothing; a missing file fails 3000; a stop asked for between two units
+    // ends the dump before this one.
+    bool OpensDump(TIniFile* ini, const std::string& method);
     // The line of a bypassed carkit's path of an offset route, whose calibrated combinations
     // then hold the no-data mark 0x7FFF.
     void LogOffsetRouteBypass(const std::string& method, uint8_t path) const;

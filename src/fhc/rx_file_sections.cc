@@ -243,4 +243,16 @@ bool CRxCalibrationDataUnit::ReadTemperatureOffsetFromFile(TIniFile* ini,
     }
 }
 
+bool CRxCalibrationDataUnit::OpensDump(TIniFile* ini, const std::string& method) {
+    if (LeavesSectionsToBaseRoute(method.c_str())) {
+        return false;
+    }
+    if (ini == nullptr) {
+        FailLogged(3000, ErrorDetailNullPointer("ini"), "%s() no calibration-data file",
+                   method.c_str());
+    }
+    Sources().CheckIfUserTerminate();
+    return true;
+}
+
 }  // namespace QUORCalibrationLibrary

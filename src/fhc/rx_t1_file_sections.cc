@@ -181,15 +181,9 @@ void CRxT1CalibrationDataUnit::DumpRxdBaseCalDataToFile(TIniFile* ini, uint32_t 
 
 bool CRxT1CalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t option, uint8_t) {
     try {
-        if (LeavesSectionsToBaseRoute(Qualified("DumpCalibrationData2File").c_str())) {
+        if (!OpensDump(ini, Qualified("DumpCalibrationData2File"))) {
             return true;
         }
-        if (ini == nullptr) {
-            FailLogged(3000, ErrorDetailNullPointer("ini"), "%s() no calibration-data file",
-                       Qualified("DumpCalibrationData2File").c_str());
-        }
-        // A stop asked for between two units leaves the file without this one.
-        Sources().CheckIfUserTerminate();
         if (IsRxSxOffsetCalData()) {
             DumpSxOffsetCalDataToFile(ini, 0, option);
             DumpSxOffsetCalDataToFile(ini, 1, option);

@@ -293,15 +293,9 @@ void CRxT2CalibrationDataUnit::DumpRxdCalDataToFile(TIniFile* ini) const {
 
 bool CRxT2CalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t, uint8_t) {
     try {
-        if (LeavesSectionsToBaseRoute(Qualified("DumpCalibrationData2File").c_str())) {
+        if (!OpensDump(ini, Qualified("DumpCalibrationData2File"))) {
             return true;
         }
-        if (ini == nullptr) {
-            FailLogged(3000, ErrorDetailNullPointer("ini"), "%s() no calibration-data file",
-                       Qualified("DumpCalibrationData2File").c_str());
-        }
-        // A stop asked for between two units leaves the file without this one.
-        Sources().CheckIfUserTerminate();
         DumpRxmCalDataToFile(ini);
         DumpRxdCalDataToFile(ini);
         return true;

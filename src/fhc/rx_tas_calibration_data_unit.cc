@@ -141,12 +141,9 @@ void CTasRxCalibrationDataUnit::DumpTasRxdCalDataToFile(TIniFile* ini, uint32_t 
 
 bool CTasRxCalibrationDataUnit::DumpCalibrationData2File(TIniFile* ini, uint32_t option, uint8_t) {
     try {
-        if (ini == nullptr) {
-            FailLogged(3000, ErrorDetailNullPointer("ini"), "%s() no calibration-data file",
-                       Qualified("DumpCalibrationData2File").c_str());
+        if (!OpensDump(ini, Qualified("DumpCalibrationData2File"))) {
+            return true;
         }
-        // A stop asked for between two units leaves the file without this one.
-        Sources().CheckIfUserTerminate();
         DumpTasRxmCalDataToFile(ini, option);
         DumpTasRxdCalDataToFile(ini, option);
         return true;
