@@ -2,17 +2,22 @@
 // registered: one handle on one thread, and one handle per thread on up to 32 threads (each
 // line is still written through to its file before the call returns); and a stamped line
 // against a bare write(2) of the same bytes to a file beside it, measured in turns in the
-// same run, with their ratio, beside the library's own part of a line and a line that a
-// program formats with snprintf and writes itself.
+// same run, with their ratio, beside the library's own part of a line, a line that a program
+// formats with snprintf and writes itself, and the least that a stamped line written at once
+// can cost.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <charconv>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <mutex>
 #include <string>
 
 #include "QUORCalibrationLibrary.h"
@@ -33,6 +38,7 @@ class LogFolder {
         return m_folder.File("dut" + std::to_string(id) + ".log");
     }
     std::string BareFile() const { return m_folder.File("bare.log"); }
+    std::string LeastFile() const { return m_folder.File("least.log"); }
 
   private:
     quorcal_bench::ScratchFolder m_folder{"quorcal_logger_bench"};
@@ -69,17 +75,131 @@ void BM_LogStampedLineToFile(benchmark::State& state) {
 }
 BENCHMARK(BM_LogStampedLineToFile);
 
+// Formats with the given vsnprintf-like formatter.
+int FormatWith(int (*format)(char*, size_t, const char*, va_list), char* out, size_t size,
+               const char* fmt, ...) {
+    va_list args;
+    va_start(args, fmt);
+    const int length = format(out, size, fmt, args);
+    va_end(args);
+    return length;
+}
+
+// The least a line of the same bytes can cost when it is stamped and written at once: a lock,
+// a clock read and one write, with no handle looked up, the date and time down to the second
+// worked out once a second, and the text put together from its known pieces by hand, nothing
+// parsed. No logger that formats its text at run time pays less. The same line with its text
+// formatted by the logger's formatter tells what formatting at run time adds to that.
+class LeastLineWriter {
+  public:
+    explicit LeastLineWriter(int descriptor) : m_descriptor(descriptor) {}
+
+    bool WriteByHand(int band, int channel, double power, const char* verdict) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        char* next = Stamp();
+        if (next == nullptr) {
+            return false;
+        }
+        next = Put(next, "LTE B", 5);
+        next = std::to_chars(next, next + 12, band).ptr;
+        next = Put(next, " UL CH ", 7);
+        next = std::to_chars(next, next + 12, channel).ptr;
+        next = Put(next, " measured ", 10);
+        const long hundredths = static_cast<long>(power * 100.0 + 0.5);  // powers here are > 0
+        next = std::to_chars(next, next + 24, hundredths / 100).ptr;
+        *next++ = '.';
+        *next++ = static_cast<char>('0' + hundredths / 10 % 10);
+        *next++ = static_cast<char>('0' + hundredths % 10);
+        next = Put(next, " dBm (", 6);
+        next = Put(next, verdict, std::strlen(verdict));
+        next = Put(next, ")\n", 2);
+        return WriteLine(next);
+    }
+
+    bool WriteFormatted(int band, int channel, double power, const char* verdict) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        char* next = Stamp();
+        if (next == nullptr) {
+            return false;
+        }
+        const int length =
+            FormatWith(&QUORCalibrationLibrary::FormatPrintf, next, kTextRoom,
+                       "LTE B%d UL CH %d measured %.2f dBm (%s)", band, channel, power, verdict);
+        if (length < 0 || length >= static_cast<int>(kTextRoom)) {
+            return false;
+        }
+        next += length;
+        *next++ = '\n';
+        return WriteLine(next);
+    }
+
+  private:
+    static constexpr size_t kStampRoom = 64;
+    static constexpr size_t kTextRoom = 192;
+
+    static char* Put(char* next, const char* text, size_t length) {
+        std::memcpy(next, text, length);
+        return next + length;
+    }
+    // Reads the clock and puts the stamp and the tag at the start of the line; the place after
+    // them, or null when the clock fails.
+    char* Stamp() {
+        timespec now{};
+        if (clock_gettime(CLOCK_REALTIME, &now) != 0 || !PrefixFor(now.tv_sec)) {
+            return nullptr;
+        }
+        char* next = Put(m_line, m_prefix, m_prefixLength);
+        const long millisecond = now.tv_nsec / 1000000;
+        *next++ = static_cast<char>('0' + millisecond / 100);
+        *next++ = static_cast<char>('0' + millisecond / 10 % 10);
+        *next++ = static_cast<char>('0' + millisecond % 10);
+        return Put(next, " [Info   ] ", 11);
+    }
+    bool WriteLine(const char* end) {
+        const auto length = static_cast<ssize_t>(end - m_line);
+        return write(m_descriptor, m_line, static_cast<size_t>(length)) == length;
+    }
+    bool PrefixFor(time_t second) {
+        if (second == m_second) {
+            return true;
+        }
+        tm local{};
+        if (localtime_r(&second, &local) == nullptr) {
+            return false;
+        }
+        const int length = std::snprintf(
+            m_prefix, sizeof m_prefix, "%04d/%02d/%02d %02d:%02d:%02d.", local.tm_year + 1900,
+            local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+        if (length <= 0 || static_cast<size_t>(length) >= sizeof m_prefix) {
+            return false;
+        }
+        m_prefixLength = static_cast<size_t>(length);
+        m_second = second;
+        return true;
+    }
+
+    std::mutex m_lock;
+    int m_descriptor;
+    time_t m_second = -1;
+    char m_prefix[64] = {};
+    size_t m_prefixLength = 0;
+    char m_line[kStampRoom + kTextRoom + 1] = {};
+};
+
 // Turns of 64 stamped lines and 64 bare writes of lines of the same bytes (stamp, tag and
 // text) to a file opened for appending as the log is; the ratio is the logger's time per line
 // over the bare write's. With both going to the null device, whose write costs little more
 // than the system call, the difference is what the library adds to a line.
 //
-// Two more turns tell that difference apart. The same lines logged by a handle without a log
-// path are formatted, stamped and tagged under the log lock and dropped without a write: the
+// More turns tell that difference apart. The same lines logged by a handle without a log path
+// are formatted, stamped and tagged under the log lock and dropped without a write: the
 // library's own part. What the stamped line costs beyond its bare write and that part is the
-// write costing more when other work ran before it than in a loop of writes alone. And each
-// line formatted with snprintf and then written is what a program that writes its own lines
-// pays for the same bytes.
+// write costing more when other work ran before it than in a loop of writes alone. Each line
+// formatted with snprintf and then written is what a program that writes its own lines pays
+// for the same bytes. The least line (LeastLineWriter, by hand) is what any logger pays that
+// stamps each line and writes it before returning: its ratio to the bare write is the floor
+// of the logger's; the least line formatted by the logger's formatter is that floor with the
+// text formatted at run time.
 void BM_StampedLineAgainstBareWrite(benchmark::State& state, bool toNullDevice) {
     constexpr int kTurn = 64;
     const uint32_t id = 2;
@@ -92,16 +212,27 @@ void BM_StampedLineAgainstBareWrite(benchmark::State& state, bool toNullDevice) 
     }
     const std::string barePath = toNullDevice ? "/dev/null" : Folder().BareFile();
     const int bare = open(barePath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
-    if (bare < 0) {
-        state.SkipWithError("cannot open the file of the bare writes");
+    const std::string leastPath = toNullDevice ? "/dev/null" : Folder().LeastFile();
+    const int least = open(leastPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (bare < 0 || least < 0) {
+        state.SkipWithError("cannot open the files of the bare and the least writes");
+        if (bare >= 0) {
+            close(bare);
+        }
+        if (least >= 0) {
+            close(least);
+        }
         QUORCalibrationLibrary_DeInit(withoutFile);
         EndHandle(id);
         return;
     }
+    LeastLineWriter leastLines(least);
     using Clock = std::chrono::steady_clock;
     Clock::duration logged{};
     Clock::duration own{};
     Clock::duration formattedWritten{};
+    Clock::duration leastWritten{};
+    Clock::duration leastFormattedWritten{};
     Clock::duration written{};
     bool failed = false;
     int step = 0;
@@ -130,7 +261,16 @@ void BM_StampedLineAgainstBareWrite(benchmark::State& state, bool toNullDevice) 
             failed = failed || length <= 0 ||
                      write(bare, formatted, static_cast<size_t>(length)) != length;
         }
-        const Clock::time_point formattedEnd = Clock::now();
+        const Clock::time_point leastStart = Clock::now();
+        for (int i = 0; i < kTurn; ++i) {
+            failed = failed || !leastLines.WriteByHand(3, 19000 + (step + i) % 1000, 23.5, "pass");
+        }
+        const Clock::time_point leastFormattedStart = Clock::now();
+        for (int i = 0; i < kTurn; ++i) {
+            failed =
+                failed || !leastLines.WriteFormatted(3, 19000 + (step + i) % 1000, 23.5, "pass");
+        }
+        const Clock::time_point leastEnd = Clock::now();
         for (int i = 0; i < kTurn; ++i) {
             lengths[i] = std::snprintf(
                 lines[i], sizeof lines[i],
@@ -145,17 +285,21 @@ void BM_StampedLineAgainstBareWrite(benchmark::State& state, bool toNullDevice) 
         const Clock::time_point end = Clock::now();
         logged += ownStart - logStart;
         own += formattedStart - ownStart;
-        formattedWritten += formattedEnd - formattedStart;
+        formattedWritten += leastStart - formattedStart;
+        leastWritten += leastFormattedStart - leastStart;
+        leastFormattedWritten += leastEnd - leastFormattedStart;
         written += end - bareStart;
     }
     close(bare);
+    close(least);
     if (!toNullDevice) {
         std::remove(Folder().BareFile().c_str());
+        std::remove(Folder().LeastFile().c_str());
     }
     QUORCalibrationLibrary_DeInit(withoutFile);
     EndHandle(id);
     if (failed) {
-        state.SkipWithError("a bare write failed");
+        state.SkipWithError("a bare or a least write failed");
         return;
     }
     const double count = static_cast<double>(state.iterations()) * kTurn;
@@ -166,6 +310,8 @@ void BM_StampedLineAgainstBareWrite(benchmark::State& state, bool toNullDevice) 
     const double ownNs = perLine(own);
     const double formattedNs = perLine(formattedWritten);
     const double bareNs = perLine(written);
+    const double leastNs = perLine(leastWritten);
+    const double leastFormattedNs = perLine(leastFormattedWritten);
     state.counters["log_ns_per_line"] = logNs;
     state.counters["bare_write_ns"] = bareNs;
     state.counters["ratio_to_bare_write"] = logNs / bareNs;
@@ -174,20 +320,15 @@ void BM_StampedLineAgainstBareWrite(benchmark::State& state, bool toNullDevice) 
     state.counters["write_after_work_ns"] = logNs - bareNs - ownNs;
     state.counters["snprintf_write_ns"] = formattedNs;
     state.counters["ratio_to_snprintf_write"] = logNs / formattedNs;
+    state.counters["least_line_ns"] = leastNs;
+    state.counters["least_ratio_to_bare_write"] = leastNs / bareNs;
+    state.counters["least_formatted_line_ns"] = leastFormattedNs;
+    state.counters["least_formatted_ratio_to_bare_write"] = leastFormattedNs / bareNs;
 }
 BENCHMARK_CAPTURE(BM_StampedLineAgainstBareWrite, file, false)->UseRealTime();
 BENCHMARK_CAPTURE(BM_StampedLineAgainstBareWrite, null_device, true)->UseRealTime();
 
-// The text of the line above alone, formatted by the logger's formatter and by vsnprintf.
-int FormatWith(int (*format)(char*, size_t, const char*, va_list), char* out, size_t size,
-               const char* fmt, ...) {
-    va_list args;
-    va_start(args, fmt);
-    const int length = format(out, size, fmt, args);
-    va_end(args);
-    return length;
-}
-
+// The text of the stamped lines alone, formatted by the logger's formatter and by vsnprintf.
 int Vsnprintf(char* out, size_t size, const char* fmt, va_list args) {
     return std::vsnprintf(out, size, fmt, args);
 }
