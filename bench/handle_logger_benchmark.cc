@@ -16,7 +16,6 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <mutex>
 #include <string>
 
@@ -25,6 +24,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/text_conversion.h"
 #include "handle/handle_array.h"
+#include "handle/log_time.h"
 #include "scratch_folder.h"
 
 namespace {
@@ -141,48 +141,22 @@ class LeastLineWriter {
         std::memcpy(next, text, length);
         return next + length;
     }
-    // Reads the clock and puts the stamp and the tag at the start of the line; the place after
-    // them, or null when the clock fails.
+    // Stamps the line with the handle's stamper (the clock read, the date and time down to
+    // the second worked out once a second) and puts the tag after it; the place after them,
+    // or null when the clock fails.
     char* Stamp() {
-        timespec now{};
-        if (clock_gettime(CLOCK_REALTIME, &now) != 0 || !PrefixFor(now.tv_sec)) {
-            return nullptr;
-        }
-        char* next = Put(m_line, m_prefix, m_prefixLength);
-        const long millisecond = now.tv_nsec / 1000000;
-        *next++ = static_cast<char>('0' + millisecond / 100);
-        *next++ = static_cast<char>('0' + millisecond / 10 % 10);
-        *next++ = static_cast<char>('0' + millisecond % 10);
-        return Put(next, " [Info   ] ", 11);
+        uint16_t fields[QUORCalibrationLibrary::kTimeFieldCount];
+        const size_t length = m_stamper.Stamp(fields, m_line, kStampRoom);
+        return length == 0 ? nullptr : Put(m_line + length, "[Info   ] ", 10);
     }
     bool WriteLine(const char* end) {
         const auto length = static_cast<ssize_t>(end - m_line);
         return write(m_descriptor, m_line, static_cast<size_t>(length)) == length;
     }
-    bool PrefixFor(time_t second) {
-        if (second == m_second) {
-            return true;
-        }
-        tm local{};
-        if (localtime_r(&second, &local) == nullptr) {
-            return false;
-        }
-        const int length = std::snprintf(
-            m_prefix, sizeof m_prefix, "%04d/%02d/%02d %02d:%02d:%02d.", local.tm_year + 1900,
-            local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
-        if (length <= 0 || static_cast<size_t>(length) >= sizeof m_prefix) {
-            return false;
-        }
-        m_prefixLength = static_cast<size_t>(length);
-        m_second = second;
-        return true;
-    }
 
     std::mutex m_lock;
     int m_descriptor;
-    time_t m_second = -1;
-    char m_prefix[64] = {};
-    size_t m_prefixLength = 0;
+    QUORCalibrationLibrary::LocalTimeStamper m_stamper;
     char m_line[kStampRoom + kTextRoom + 1] = {};
 };
 

@@ -95,5 +95,36 @@ inline void FailOnly(const JournalCall& call, int dut) {
     quorsim::failures::Inject(spec);
 }
 
+// A passing run of a driver (built as Driver(handle, handleId, rat) and run with
+// RunCalibration(false)) on the DUT makes at least the `required` calls; each call of it,
+// failed on its own at its own occurrence, ends the run with a failure status of the driver's
+// own. Calls named from `unread` on (lists the driver does not read: a refusal leaves only
+// them unread) are not failed.
+template <typename Driver, typename Handle>
+void ExpectEachCallFailedFailsTheDriversRun(Handle* handle, uint32_t handleId, int dut,
+                                            uint32_t rat, const std::vector<const char*>& required,
+                                            const char* unread = nullptr) {
+    quorsim::journal::Clear();
+    {
+        Driver driver(handle, handleId, rat);
+        ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+    }
+    const std::vector<JournalCall> calls = CallsOfRun(dut);
+    for (const char* call : required) {
+        ASSERT_TRUE(CallsInclude(calls, call)) << call;
+    }
+    for (const JournalCall& call : calls) {
+        SCOPED_TRACE(call.function + " #" + std::to_string(call.nth));
+        if (unread != nullptr && call.function.rfind(unread, 0) == 0) {
+            continue;
+        }
+        FailOnly(call, dut);
+        Driver driver(handle, handleId, rat);
+        EXPECT_EQ(driver.RunCalibration(false), 1u);
+        quorsim::failures::Clear();
+        EXPECT_NE(driver.ErrorStatus().GetCode(), 0) << "failed without a status of its own";
+    }
+}
+
 }  // namespace execution_testing
 }  // namespace QUORCalibrationLibrary

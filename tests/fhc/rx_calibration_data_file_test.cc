@@ -128,10 +128,10 @@ class RxCalibrationDataFileTest : public ::testing::Test {
             }
         }
     }
-    // Every path loss of `sent` is in `read` under its key, with its value and gains, and
-    // `read` holds no more.
+    // Every path loss of `sent` is in `read` under its key, with its value and iLNA, and `read`
+    // holds no more; with `externalGains` (a form that stores them) also its eLNA and aeLNA.
     static void ExpectSameTables(const CRxT1CalibrationDataUnit& read,
-                                 const CRxT1CalibrationDataUnit& sent) {
+                                 const CRxT1CalibrationDataUnit& sent, bool externalGains = false) {
         for (int path = 0; path < 2; ++path) {
             ASSERT_EQ(read.m_pathLoss[path].v9.size(), sent.m_pathLoss[path].v9.size()) << path;
             for (const auto& [key, entry] : sent.m_pathLoss[path].v9) {
@@ -139,6 +139,10 @@ class RxCalibrationDataFileTest : public ::testing::Test {
                 ASSERT_NE(found, read.m_pathLoss[path].v9.end());
                 EXPECT_EQ(found->second.pathLoss, entry.pathLoss);
                 EXPECT_EQ(found->second.iLna, entry.iLna);
+                if (externalGains) {
+                    EXPECT_EQ(found->second.eLna, entry.eLna);
+                    EXPECT_EQ(found->second.aeLna, entry.aeLna);
+                }
             }
         }
     }
@@ -249,16 +253,7 @@ TEST_F(RxCalibrationDataFileTest, ADumpImportsIntoAFreshUnitAsTheSameTables) {
         << fresh.m_status.GetStatusText();
     EXPECT_EQ(fresh.m_freqKhzList, unit.m_freqKhzList);
     EXPECT_EQ(fresh.m_temperatureOffsets, unit.m_temperatureOffsets);
-    for (int path = 0; path < 2; ++path) {
-        ASSERT_EQ(fresh.m_pathLoss[path].v9.size(), unit.m_pathLoss[path].v9.size()) << path;
-        for (const auto& [key, entry] : unit.m_pathLoss[path].v9) {
-            const auto found = fresh.m_pathLoss[path].v9.find(key);
-            ASSERT_NE(found, fresh.m_pathLoss[path].v9.end());
-            EXPECT_EQ(found->second.pathLoss, entry.pathLoss);
-            EXPECT_EQ(found->second.eLna, entry.eLna);
-            EXPECT_EQ(found->second.aeLna, entry.aeLna);
-        }
-    }
+    ExpectSameTables(fresh, unit, true);
     EXPECT_EQ(sources.routeFrequencies, unit.m_freqKhzList);
 }
 
@@ -370,12 +365,7 @@ TEST_F(RxCalibrationDataFileTest, ACrossRatShareDumpWritesTheOtherRatsSections) 
     nr.m_calIdx = 5;
     nr.m_nativeData = true;
     ASSERT_EQ(nr.ReadInitialDataFromFile(file.get(), 0x202, 0), 0) << nr.m_status.GetStatusText();
-    for (int path = 0; path < 2; ++path) {
-        ASSERT_EQ(nr.m_pathLoss[path].v9.size(), unit.m_pathLoss[path].v9.size());
-        for (const auto& [key, entry] : unit.m_pathLoss[path].v9) {
-            EXPECT_EQ(nr.m_pathLoss[path].v9.at(key).pathLoss, entry.pathLoss);
-        }
-    }
+    ExpectSameTables(nr, unit);
 
     auto untouched = File("unshared.ini", "");
     CRxT1CalibrationDataUnit alone = Unit();
@@ -497,12 +487,7 @@ TEST_F(RxCalibrationDataFileTest, SxOffsetUnitsKeepTheirChannelsAndReadBackTheir
             << fresh.m_status.GetStatusText();
         EXPECT_EQ(fresh.m_freqKhzList, pick.channels);
         EXPECT_EQ(fresh.m_subBandIdxList, pick.positions);
-        for (int path = 0; path < 2; ++path) {
-            ASSERT_EQ(fresh.m_pathLoss[path].v9.size(), unit.m_pathLoss[path].v9.size());
-            for (const auto& [key, entry] : unit.m_pathLoss[path].v9) {
-                EXPECT_EQ(fresh.m_pathLoss[path].v9.at(key).pathLoss, entry.pathLoss);
-            }
-        }
+        ExpectSameTables(fresh, unit);
     }
     // A central frequency above the list finds no channel; a native CB unit without its
     // section takes the default channels and then misses the section (2).

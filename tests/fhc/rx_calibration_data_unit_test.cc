@@ -78,6 +78,22 @@ CRxT1CalibrationDataUnit Unit(Sources* sources, size_t frequencies) {
     return unit;
 }
 
+// Stores a path loss at every frequency of the unit, on both paths in both power modes at the
+// sources' first gain step: `first` + 10 f + 300 path - `lpmDrop` mode.
+void StoreLosses(CRxT1CalibrationDataUnit* unit, Sources& sources, int first, int lpmDrop) {
+    for (size_t f = 0; f < unit->m_freqKhzList.size(); ++f) {
+        for (uint8_t path = 0; path < 2; ++path) {
+            for (uint8_t mode = 0; mode < 2; ++mode) {
+                const ScGainStep gain = sources.GetScGainByStep(false, mode, 0, 0, path == 0);
+                CRxT1CalibrationDataUnit::SetScPathLossV9(
+                    &unit->m_pathLoss[path], mode, static_cast<uint8_t>(f), gain,
+                    static_cast<int16_t>(first + 10 * static_cast<int>(f) + 300 * path -
+                                         lpmDrop * mode));
+            }
+        }
+    }
+}
+
 std::optional<int16_t> Stored(const CRxT1CalibrationDataUnit& unit, uint8_t path, uint8_t mode,
                               uint8_t freq, uint8_t nv = 2) {
     const auto entry = unit.GetScPathLossDataPtrV9(unit.m_pathLoss[path], mode, freq, nv, -1);
@@ -279,16 +295,7 @@ TEST(RxBlockForms, AUnitOfMoreThanFourBlocksIsRefused) {
 TEST(RxBlockForms, AReadBackUnitHoldsRowsOnlyForTheFrequenciesItWasWritten) {
     Sources sources;
     CRxT1CalibrationDataUnit unit = Unit(&sources, 5);
-    for (uint8_t f = 0; f < 5; ++f) {
-        for (uint8_t path = 0; path < 2; ++path) {
-            for (uint8_t mode = 0; mode < 2; ++mode) {
-                const ScGainStep gain = sources.GetScGainByStep(false, mode, 0, 0, path == 0);
-                CRxT1CalibrationDataUnit::SetScPathLossV9(
-                    &unit.m_pathLoss[path], mode, f, gain,
-                    static_cast<int16_t>(1200 + 10 * f + 300 * path - 64 * mode));
-            }
-        }
-    }
+    StoreLosses(&unit, sources, 1200, 64);
     const std::vector<MmtstRxPlBsV9Block> blocks = unit.ComposeBaseCalDataListV9();
     ASSERT_EQ(blocks.size(), 1u);
     CRxT1CalibrationDataUnit fresh = Unit(&sources, 0);
@@ -311,16 +318,7 @@ TEST(RxBlockForms, TheReducedBlocksCarryThePairsAlone) {
     sources.diversityNv = 5;
     CRxT1CalibrationDataUnit unit = Unit(&sources, 18);
     unit.m_band = 40;
-    for (uint8_t f = 0; f < 18; ++f) {
-        for (uint8_t path = 0; path < 2; ++path) {
-            for (uint8_t mode = 0; mode < 2; ++mode) {
-                const ScGainStep gain = sources.GetScGainByStep(false, mode, 0, 0, path == 0);
-                CRxT1CalibrationDataUnit::SetScPathLossV9(
-                    &unit.m_pathLoss[path], mode, f, gain,
-                    static_cast<int16_t>(1000 + 10 * f + 300 * path - 77 * mode));
-            }
-        }
-    }
+    StoreLosses(&unit, sources, 1000, 77);
     const std::vector<MmtstRxPlBsWexa1Block> blocks = unit.ComposeBaseCalDataListWexa();
     ASSERT_EQ(blocks.size(), 2u);
     const auto at = [&](size_t b, size_t offset) {

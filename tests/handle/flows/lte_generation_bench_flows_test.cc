@@ -98,6 +98,15 @@ std::string V7Ini() {
     return text;
 }
 
+// A family's run: single or multi-port, with the instrument's noise (sigma, dB) and the loss
+// of the cables the library's tables compensate (dB).
+struct PortNoiseCase {
+    const char* what;
+    bool multiPort;
+    double noiseDb;
+    double cableDb;
+};
+
 class LteGenerationBenchFlowTest : public driver_testing::DriverTest {
   protected:
     static std::string Sample(const char* file) {
@@ -274,18 +283,12 @@ class LteGenerationBenchFlowTest : public driver_testing::DriverTest {
 // route's middle frequency) lands on the truth, also with the instrument's noise and behind
 // lossy cables the library's tables compensate (the tolerance widened by four sigmas).
 TEST_F(LteGenerationBenchFlowTest, GenerationThreeBuildsTheThirdCaFamily) {
-    struct Case {
-        const char* what;
-        bool multiPort;
-        double noiseDb;
-        double cableDb;
-    };
-    const Case cases[] = {
+    const PortNoiseCase cases[] = {
         {"divider", false, 0.0, 0.0},
         {"multiport", true, 0.0, 0.0},
         {"noise and lossy cables", false, 0.02, 2.5},
     };
-    for (const Case& c : cases) {
+    for (const PortNoiseCase& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();
@@ -308,19 +311,13 @@ TEST_F(LteGenerationBenchFlowTest, GenerationThreeBuildsTheThirdCaFamily) {
 // noise and behind lossy cables the library's tables compensate (the tolerances widened by
 // four sigmas).
 TEST_F(LteGenerationBenchFlowTest, GenerationFiveBuildsTheV7Family) {
-    struct Case {
-        const char* what;
-        bool multiPort;
-        double noiseDb;
-        double cableDb;
-    };
-    const Case cases[] = {
+    const PortNoiseCase cases[] = {
         {"quiet", false, 0.0, 0.0},
         {"noise and lossy cables", false, 0.02, 2.5},
         {"multiport", true, 0.0, 0.0},
         {"multiport with noise and lossy cables", true, 0.02, 2.5},
     };
-    for (const Case& c : cases) {
+    for (const PortNoiseCase& c : cases) {
         SCOPED_TRACE(c.what);
         TearDown();
         SetUp();

@@ -330,24 +330,8 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
     // failed on its own at its own occurrence, ends the run with a failure status.
     void ExpectEachCallFailedFailsTheRun(const std::vector<const char*>& required,
                                          uint32_t rat = 0) {
-        quorsim::journal::Clear();
-        {
-            CMmrfFhcCaClass driver(Dut().handle, Id(), rat);
-            ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
-        }
-        const std::vector<execution_testing::JournalCall> calls =
-            execution_testing::CallsOfRun(Dut().id);
-        for (const char* call : required) {
-            ASSERT_TRUE(execution_testing::CallsInclude(calls, call)) << call;
-        }
-        for (const execution_testing::JournalCall& call : calls) {
-            SCOPED_TRACE(call.function + " #" + std::to_string(call.nth));
-            execution_testing::FailOnly(call, Dut().id);
-            CMmrfFhcCaClass driver(Dut().handle, Id(), rat);
-            EXPECT_EQ(driver.RunCalibration(false), 1u);
-            quorsim::failures::Clear();
-            EXPECT_NE(driver.ErrorStatus().GetCode(), 0) << "failed without a status of its own";
-        }
+        execution_testing::ExpectEachCallFailedFailsTheDriversRun<CMmrfFhcCaClass>(
+            Dut().handle, Id(), Dut().id, rat, required);
     }
 
     testing_support::TemporaryFolder folder;

@@ -194,33 +194,13 @@ class MmrfFhcMultiCplV8ClassTest : public execution_testing::TwoDutBench {
     }
 
     // A passing run makes at least the `required` calls; each call of it, failed on its own at
-    // its own occurrence, ends the run with a failure status.
+    // its own occurrence, ends the run with a failure status. The phone's DPD lists (count and
+    // data), which the item does not read, are left out: a refusal leaves only them unread.
     void ExpectEachCallFailedFailsTheRun(const std::vector<const char*>& required) {
         // The handle reads the phone's capability once: a first run keeps it.
         CMmrfFhcMultiCplV8Class(Dut().handle, Id(), 0).RunCalibration(false);
-        quorsim::journal::Clear();
-        {
-            CMmrfFhcMultiCplV8Class driver(Dut().handle, Id(), 0);
-            ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
-        }
-        const std::vector<execution_testing::JournalCall> calls =
-            execution_testing::CallsOfRun(Dut().id);
-        for (const char* call : required) {
-            ASSERT_TRUE(execution_testing::CallsInclude(calls, call)) << call;
-        }
-        for (const execution_testing::JournalCall& call : calls) {
-            SCOPED_TRACE(call.function + " #" + std::to_string(call.nth));
-            // The phone's DPD lists (count and data), which the item does not read: a refusal
-            // leaves only them unread.
-            if (call.function.rfind("QUOR_MMRf_EN_QueryEtDpd_V8_DQ_", 0) == 0) {
-                continue;
-            }
-            execution_testing::FailOnly(call, Dut().id);
-            CMmrfFhcMultiCplV8Class driver(Dut().handle, Id(), 0);
-            EXPECT_EQ(driver.RunCalibration(false), 1u);
-            quorsim::failures::Clear();
-            EXPECT_NE(driver.ErrorStatus().GetCode(), 0) << "failed without a status of its own";
-        }
+        execution_testing::ExpectEachCallFailedFailsTheDriversRun<CMmrfFhcMultiCplV8Class>(
+            Dut().handle, Id(), Dut().id, 0, required, "QUOR_MMRf_EN_QueryEtDpd_V8_DQ_");
     }
 
     testing_support::TemporaryFolder folder;
@@ -250,9 +230,9 @@ TEST_F(MmrfFhcMultiCplV8ClassTest, TheSecondCouplersCalibrateOnTheirTruthAndTheP
             }
         }
         EXPECT_EQ(LinesWith("Round 0,TX carkits " + std::to_string(kTxCarkit)), 1u);
-        for (const char* step : {"[Time] ArrangeCalibrationPlan: ",
-                                 "[Time] ExecuteCalibrationPlan(Ext): ",
-                                 "[Time] EvaluateCalibrationResult: "}) {
+        for (const char* step :
+             {"[Time] ArrangeCalibrationPlan: ", "[Time] ExecuteCalibrationPlan(Ext): ",
+              "[Time] EvaluateCalibrationResult: "}) {
             EXPECT_EQ(LinesWith(step), 1u) << step;
         }
 
