@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "bench/bench.h"
+#include "bench/model/bench.h"
 
 namespace quorsim {
 

@@ -6,11 +6,11 @@
 #include <cmath>
 #include <limits>
 
-#include "bench/bench.h"
-#include "bench/c2k_bands.h"
-#include "bench/c2k_instrument_state.h"
-#include "bench/c2k_phone_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/c2k/c2k_bands.h"
+#include "bench/c2k/c2k_instrument_state.h"
+#include "bench/c2k/c2k_phone_state.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

@@ -3,10 +3,10 @@
 // calls set the same generator, and each path of the phone hears it through the port the DUT
 // last switched to for that path. It keeps the Rx calibration's signal type (CW or modulated).
 
-#include "bench/bench.h"
-#include "bench/c2k_bands.h"
-#include "bench/c2k_instrument_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/c2k/c2k_bands.h"
+#include "bench/c2k/c2k_instrument_state.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

@@ -7,10 +7,10 @@
 
 #include <algorithm>
 
-#include "bench/bench.h"
-#include "bench/c2k_fhc_state.h"
-#include "bench/c2k_instrument_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/c2k/c2k_fhc_state.h"
+#include "bench/c2k/c2k_instrument_state.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "bench/bench.h"
-#include "bench/phone_record_file.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/file/phone_record_file.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

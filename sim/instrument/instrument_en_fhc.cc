@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "bench/bench.h"
-#include "bench/mmrf_fhc_exchange.h"
-#include "bench/rf_measurement.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/mmrf_fhc_exchange.h"
+#include "bench/model/rf_measurement.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

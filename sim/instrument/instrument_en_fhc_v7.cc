@@ -6,11 +6,11 @@
 #include <optional>
 #include <string>
 
-#include "bench/bench.h"
-#include "bench/mmrf_fhc_band_player.h"
-#include "bench/mmrf_fhc_v7_exchange.h"
-#include "bench/rf_measurement.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/mmrf_fhc_band_player.h"
+#include "bench/mmrf/mmrf_fhc_v7_exchange.h"
+#include "bench/model/rf_measurement.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string>
 
-#include "bench/bench.h"
-#include "bench/mmrf_srs_v7_exchange.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/mmrf_srs_v7_exchange.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <limits>
 
-#include "bench/bench.h"
-#include "bench/co_clock_state.h"
-#include "bench/gsm_bands.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/co_clock_state.h"
+#include "bench/gsm/gsm_bands.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "instrument/gge_burst_measurement.h"
 #include "platform/sibling_exports.h"

@@ -9,12 +9,12 @@
 #include <string>
 #include <utility>
 
-#include "bench/bench.h"
-#include "bench/gsm_ad6546_state.h"
-#include "bench/gsm_bands.h"
-#include "bench/rf_measurement.h"
-#include "bench/simulated_phone.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/gsm/gsm_ad6546_state.h"
+#include "bench/gsm/gsm_bands.h"
+#include "bench/model/rf_measurement.h"
+#include "bench/model/simulated_phone.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

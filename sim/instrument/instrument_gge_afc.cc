@@ -5,9 +5,9 @@
 #include <cmath>
 #include <limits>
 
-#include "bench/bench.h"
-#include "bench/gsm_bands.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/gsm/gsm_bands.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

@@ -4,8 +4,8 @@
 
 #include <cmath>
 
-#include "bench/bench.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

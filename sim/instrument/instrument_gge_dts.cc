@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "bench/bench.h"
-#include "bench/dts_sequence.h"
-#include "bench/gsm_bands.h"
-#include "bench/rf_measurement.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/gsm/dts_sequence.h"
+#include "bench/gsm/gsm_bands.h"
+#include "bench/model/rf_measurement.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <mutex>
 
-#include "bench/bench.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "instrument/gge_burst_measurement.h"
 #include "platform/sibling_exports.h"

@@ -5,12 +5,12 @@
 #include <cmath>
 #include <limits>
 
-#include "bench/bench.h"
-#include "bench/gsm_bands.h"
-#include "bench/phone_truth.h"
-#include "bench/rf_measurement.h"
-#include "bench/simulated_phone.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/gsm/gsm_bands.h"
+#include "bench/model/phone_truth.h"
+#include "bench/model/rf_measurement.h"
+#include "bench/model/simulated_phone.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

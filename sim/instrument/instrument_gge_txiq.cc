@@ -7,10 +7,10 @@
 #include <cmath>
 #include <limits>
 
-#include "bench/bench.h"
-#include "bench/gsm_bands.h"
-#include "bench/gsm_txiq_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/gsm/gsm_bands.h"
+#include "bench/gsm/gsm_txiq_state.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/bench.h"
-#include "bench/gsm_bands.h"
-#include "bench/rf_measurement.h"
-#include "bench/text_format.h"
-#include "bench/uts_sequence.h"
+#include "bench/model/bench.h"
+#include "bench/gsm/gsm_bands.h"
+#include "bench/model/rf_measurement.h"
+#include "bench/model/text_format.h"
+#include "bench/gsm/uts_sequence.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

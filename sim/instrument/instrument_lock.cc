@@ -1,7 +1,7 @@
 // Instrument library stand-in: the lock and release of the shared instrument.
 
-#include "bench/bench.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "bench/bench.h"
-#include "bench/lte_afc_fhc_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/lte_afc_fhc_state.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

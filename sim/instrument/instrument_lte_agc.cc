@@ -2,9 +2,9 @@
 // is the DUT's generator at the power and DL frequency last set; the diversity cable-loss
 // query answers the RXD loss the instrument library knows of the band (quorsim/lte_rx.h).
 
-#include "bench/bench.h"
-#include "bench/lte_rx_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/lte_rx_state.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "bench/bench.h"
-#include "bench/lte_tx_state.h"
-#include "bench/rf_measurement.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/lte_tx_state.h"
+#include "bench/model/rf_measurement.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

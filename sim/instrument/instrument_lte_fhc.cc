@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "bench/bench.h"
-#include "bench/lte_fhc_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/lte_fhc_state.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "instrument/lte_fhc_iteration.h"
 #include "platform/sibling_exports.h"

@@ -2,7 +2,7 @@
 // (quorsim/lte_fhc_ca.h). The plan the phone's next CA command runs against, after the
 // sweep's pre-setting, and the fetch of the Tx powers that command measured.
 
-#include "bench/lte_fhc_ca_state.h"
+#include "bench/mmrf/lte_fhc_ca_state.h"
 #include "instrument/lte_fhc_iteration.h"
 #include "platform/sibling_exports.h"
 

@@ -2,8 +2,8 @@
 // iteration (quorsim/lte_fhc_ca_v2.h). The plan the phone's next V2 command runs against,
 // after the sweep's pre-setting, and the fetch of the band results that command measured.
 
-#include "bench/lte_fhc_ca_v2_state.h"
-#include "bench/mmrf_fhc_v7_exchange.h"
+#include "bench/mmrf/lte_fhc_ca_v2_state.h"
+#include "bench/mmrf/mmrf_fhc_v7_exchange.h"
 #include "instrument/lte_fhc_iteration.h"
 #include "platform/sibling_exports.h"
 

@@ -3,7 +3,7 @@
 // next V3 command runs against, after the sweep's pre-setting, and the fetch of the band
 // results that command measured.
 
-#include "bench/lte_fhc_ca_v3_state.h"
+#include "bench/mmrf/lte_fhc_ca_v3_state.h"
 #include "instrument/lte_fhc_ca_start.h"
 #include "instrument/lte_fhc_iteration.h"
 #include "platform/sibling_exports.h"

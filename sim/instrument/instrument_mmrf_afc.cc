@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "bench/bench.h"
-#include "bench/co_clock_state.h"
-#include "bench/mmrf_afc_state.h"
-#include "bench/rf_measurement.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/co_clock_state.h"
+#include "bench/mmrf/mmrf_afc_state.h"
+#include "bench/model/rf_measurement.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "bench/bench.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

@@ -2,8 +2,8 @@
 // to run, so that DUTs sharing the instrument can be lined up item by item. The mark is only
 // recorded; the journal keeps the name.
 
-#include "bench/bench.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

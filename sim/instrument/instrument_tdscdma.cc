@@ -7,10 +7,10 @@
 #include <cstring>
 #include <limits>
 
-#include "bench/bench.h"
-#include "bench/tdscdma_bands.h"
-#include "bench/tdscdma_instrument_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/tdscdma/tdscdma_bands.h"
+#include "bench/tdscdma/tdscdma_instrument_state.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

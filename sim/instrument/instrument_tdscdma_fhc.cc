@@ -8,9 +8,9 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/bench.h"
-#include "bench/tdscdma_fhc_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/tdscdma/tdscdma_fhc_state.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

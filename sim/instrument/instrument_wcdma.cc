@@ -6,10 +6,10 @@
 #include <cmath>
 #include <limits>
 
-#include "bench/bench.h"
-#include "bench/text_format.h"
-#include "bench/wcdma_bands.h"
-#include "bench/wcdma_instrument_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
+#include "bench/wcdma/wcdma_bands.h"
+#include "bench/wcdma/wcdma_instrument_state.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

@@ -7,9 +7,9 @@
 
 #include <cstring>
 
-#include "bench/bench.h"
-#include "bench/text_format.h"
-#include "bench/wcdma_fhc_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
+#include "bench/wcdma/wcdma_fhc_state.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

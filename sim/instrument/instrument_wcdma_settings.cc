@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "bench/text_format.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 

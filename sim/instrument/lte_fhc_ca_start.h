@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-#include "bench/lte_fhc_ca_v3_state.h"
-#include "bench/mmrf_fhc_v7_exchange.h"
+#include "bench/mmrf/lte_fhc_ca_v3_state.h"
+#include "bench/mmrf/mmrf_fhc_v7_exchange.h"
 #include "instrument/lte_fhc_iteration.h"
 
 namespace quorsim {

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "bench/bench.h"
-#include "bench/lte_fhc_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/lte_fhc_state.h"
+#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 
 namespace quorsim {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench.h"
-#include "bench/co_clock_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/co_clock_state.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quorsim/co_clock.h"
 

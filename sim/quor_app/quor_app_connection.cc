@@ -1,7 +1,7 @@
 // QuorApp stand-in: connecting to the phone and disconnecting from it.
 
-#include "bench/bench.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

@@ -1,8 +1,8 @@
 // QuorApp stand-in: which modem is active and which server type it runs (the phone
 // profile's modem server; 3 is the C2K server).
 
-#include "bench/bench.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "bench/simulated_phone.h"
+#include "bench/model/simulated_phone.h"
 
 namespace quorsim {
 

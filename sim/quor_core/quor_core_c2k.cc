@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "bench/bench.h"
-#include "bench/c2k_phone_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/c2k/c2k_phone_state.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

@@ -12,10 +12,10 @@
 #include <utility>
 #include <vector>
 
-#include "bench/bench.h"
-#include "bench/c2k_phone_state.h"
-#include "bench/phone_truth.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/c2k/c2k_phone_state.h"
+#include "bench/model/phone_truth.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

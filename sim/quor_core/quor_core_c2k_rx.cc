@@ -19,14 +19,14 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/bench.h"
-#include "bench/c2k_bands.h"
-#include "bench/c2k_instrument_state.h"
-#include "bench/c2k_phone_state.h"
-#include "bench/c2k_rx_state.h"
-#include "bench/c2k_tx_state.h"
-#include "bench/rf_measurement.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/c2k/c2k_bands.h"
+#include "bench/c2k/c2k_instrument_state.h"
+#include "bench/c2k/c2k_phone_state.h"
+#include "bench/c2k/c2k_rx_state.h"
+#include "bench/c2k/c2k_tx_state.h"
+#include "bench/model/rf_measurement.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

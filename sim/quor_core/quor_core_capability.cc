@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "bench/bench.h"
-#include "bench/capability_profile.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/capability_profile.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

@@ -9,13 +9,13 @@
 #include <optional>
 #include <vector>
 
-#include "bench/bench.h"
-#include "bench/co_clock_state.h"
-#include "bench/phone_truth.h"
-#include "bench/rf_measurement.h"
-#include "bench/text_format.h"
-#include "bench/thermistor_divider.h"
-#include "bench/wcdma_bands.h"
+#include "bench/model/bench.h"
+#include "bench/model/co_clock_state.h"
+#include "bench/model/phone_truth.h"
+#include "bench/model/rf_measurement.h"
+#include "bench/model/text_format.h"
+#include "bench/model/thermistor_divider.h"
+#include "bench/wcdma/wcdma_bands.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

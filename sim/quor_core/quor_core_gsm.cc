@@ -5,13 +5,13 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bench/bench.h"
-#include "bench/co_clock_state.h"
-#include "bench/gsm_epsk_pa_state.h"
-#include "bench/gsm_w_coef_state.h"
-#include "bench/phone_truth.h"
-#include "bench/sample_average.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/co_clock_state.h"
+#include "bench/gsm/gsm_epsk_pa_state.h"
+#include "bench/gsm/gsm_w_coef_state.h"
+#include "bench/model/phone_truth.h"
+#include "bench/model/sample_average.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/quor_core_gsm_rx_level.h"
 

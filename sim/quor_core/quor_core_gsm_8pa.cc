@@ -7,10 +7,10 @@
 #include <algorithm>
 #include <string>
 
-#include "bench/bench.h"
-#include "bench/gsm_bands.h"
-#include "bench/gsm_epsk_pa_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/gsm/gsm_bands.h"
+#include "bench/gsm/gsm_epsk_pa_state.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/record_front.h"
 

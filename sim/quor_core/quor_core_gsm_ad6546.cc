@@ -5,9 +5,9 @@
 
 #include <cstring>
 
-#include "bench/bench.h"
-#include "bench/gsm_ad6546_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/gsm/gsm_ad6546_state.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

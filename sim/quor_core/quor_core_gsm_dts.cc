@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "bench/bench.h"
-#include "bench/dts_sequence.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/gsm/dts_sequence.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quorsim/gsm_rx_data.h"
 

@@ -1,8 +1,8 @@
 // QuorCore stand-in: the ITC PCL query. The phone answers the PCLs beyond which its PA runs
 // in the low-current mode, one per band pair, as its profile gives them.
 
-#include "bench/bench.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

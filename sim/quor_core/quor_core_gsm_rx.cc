@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bench/bench.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/quor_core_gsm_rx_level.h"
 

@@ -7,12 +7,12 @@
 #include <cstring>
 #include <memory>
 
-#include "bench/bench.h"
-#include "bench/gsm_bands.h"
-#include "bench/gsm_rx_data_state.h"
-#include "bench/phone_truth.h"
-#include "bench/rf_measurement.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/gsm/gsm_bands.h"
+#include "bench/gsm/gsm_rx_data_state.h"
+#include "bench/model/phone_truth.h"
+#include "bench/model/rf_measurement.h"
+#include "bench/model/text_format.h"
 #include "quor_core/quor_core_gsm_rx_data.h"
 
 namespace QUORCalibrationLibrary {

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "bench/bench.h"
+#include "bench/model/bench.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {

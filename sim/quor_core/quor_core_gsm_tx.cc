@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench.h"
-#include "bench/gsm_epsk_pa_state.h"
-#include "bench/rf_measurement.h"
-#include "bench/text_format.h"
-#include "bench/uts_sequence.h"
+#include "bench/model/bench.h"
+#include "bench/gsm/gsm_epsk_pa_state.h"
+#include "bench/model/rf_measurement.h"
+#include "bench/model/text_format.h"
+#include "bench/gsm/uts_sequence.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string>
 
-#include "bench/bench.h"
-#include "bench/capability_profile.h"
-#include "bench/gsm_txiq_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/capability_profile.h"
+#include "bench/gsm/gsm_txiq_state.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

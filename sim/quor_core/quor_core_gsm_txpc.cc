@@ -8,10 +8,10 @@
 #include <optional>
 #include <string>
 
-#include "bench/bench.h"
-#include "bench/gsm_bands.h"
-#include "bench/phone_truth.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/gsm/gsm_bands.h"
+#include "bench/model/phone_truth.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

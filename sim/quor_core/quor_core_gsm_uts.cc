@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "bench/bench.h"
-#include "bench/text_format.h"
-#include "bench/uts_sequence.h"
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
+#include "bench/gsm/uts_sequence.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

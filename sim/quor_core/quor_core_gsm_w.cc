@@ -5,11 +5,11 @@
 #include <cmath>
 #include <cstring>
 
-#include "bench/bench.h"
-#include "bench/gsm_bands.h"
-#include "bench/gsm_w_coef_state.h"
-#include "bench/rf_measurement.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/gsm/gsm_bands.h"
+#include "bench/gsm/gsm_w_coef_state.h"
+#include "bench/model/rf_measurement.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/quor_core_gsm_rx_data.h"
 

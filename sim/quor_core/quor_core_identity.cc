@@ -1,10 +1,10 @@
 // QuorCore stand-in: the IMEI record count and the IMEI/IMEISV compose services over the
 // phone's IMEI record layout (bench/identity_records.h).
 
-#include "bench/bench.h"
-#include "bench/identity_records.h"
-#include "bench/identity_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/identity_records.h"
+#include "bench/model/identity_state.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

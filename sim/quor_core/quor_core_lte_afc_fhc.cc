@@ -2,9 +2,9 @@
 // runs the steps its capability asks for on its one crystal and lists their CAP IDs; an
 // initiated instrument measures them.
 
-#include "bench/bench.h"
-#include "bench/lte_afc_fhc_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/lte_afc_fhc_state.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

@@ -3,9 +3,9 @@
 
 #include <memory>
 
-#include "bench/bench.h"
-#include "bench/lte_cim3_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/lte_cim3_state.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <memory>
 
-#include "bench/bench.h"
-#include "bench/lte_dpd_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/lte_dpd_state.h"
+#include "bench/model/text_format.h"
 #include "platform/quor_core_lte_dpd_records.h"
 
 namespace QUORCalibrationLibrary {

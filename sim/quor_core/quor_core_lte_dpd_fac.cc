@@ -3,10 +3,10 @@
 
 #include <memory>
 
-#include "bench/bench.h"
-#include "bench/lte_dpd_fac_state.h"
-#include "bench/lte_nr_mode_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/lte_dpd_fac_state.h"
+#include "bench/mmrf/lte_nr_mode_state.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <memory>
 
-#include "bench/bench.h"
-#include "bench/lte_et_state.h"
-#include "bench/lte_tx_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/lte_et_state.h"
+#include "bench/mmrf/lte_tx_state.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

@@ -2,9 +2,9 @@
 // Tx and Rx parts slot by slot on the physical model against the instrument's armed
 // instruction set and reports each slot's detector rows and RSSI.
 
-#include "bench/bench.h"
-#include "bench/lte_fhc_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/lte_fhc_state.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

@@ -1,9 +1,9 @@
 // QuorCore stand-in: the first carrier-aggregation generation's fast-hopping sweep and the
 // receive antenna of its rounds (quorsim/lte_fhc_ca.h).
 
-#include "bench/bench.h"
-#include "bench/lte_fhc_ca_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/lte_fhc_ca_state.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bench/bench.h"
-#include "bench/co_clock_state.h"
-#include "bench/lte_nr_mode_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/co_clock_state.h"
+#include "bench/mmrf/lte_nr_mode_state.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

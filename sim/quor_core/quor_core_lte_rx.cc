@@ -6,13 +6,13 @@
 #include <cstring>
 #include <map>
 
-#include "bench/bench.h"
-#include "bench/lte_rx_state.h"
-#include "bench/lte_tx_state.h"
-#include "bench/mmrf_rx_report.h"
-#include "bench/phone_truth.h"
-#include "bench/rf_measurement.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/lte_rx_state.h"
+#include "bench/mmrf/lte_tx_state.h"
+#include "bench/mmrf/mmrf_rx_report.h"
+#include "bench/model/phone_truth.h"
+#include "bench/model/rf_measurement.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quorsim/lte_rx.h"
 

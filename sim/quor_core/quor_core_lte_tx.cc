@@ -7,10 +7,10 @@
 
 #include <cmath>
 
-#include "bench/bench.h"
-#include "bench/lte_tx_state.h"
-#include "bench/phone_truth.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/lte_tx_state.h"
+#include "bench/model/phone_truth.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "bench/bench.h"
-#include "bench/c2k_fhc_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/c2k/c2k_fhc_state.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

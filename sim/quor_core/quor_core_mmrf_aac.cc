@@ -1,8 +1,8 @@
 // QuorCore stand-in: the crystal's automatic amplitude control. The phone settles its
 // oscillator's amplitude and answers the code it found, which its truth holds.
 
-#include "bench/bench.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

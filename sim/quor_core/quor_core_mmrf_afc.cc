@@ -7,11 +7,11 @@
 #include <cmath>
 #include <cstdint>
 
-#include "bench/bench.h"
-#include "bench/mmrf_afc_state.h"
-#include "bench/phone_truth.h"
-#include "bench/rf_measurement.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/mmrf_afc_state.h"
+#include "bench/model/phone_truth.h"
+#include "bench/model/rf_measurement.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/afc_tone.h"
 #include "quorsim/capability.h"

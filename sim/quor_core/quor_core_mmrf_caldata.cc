@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "bench/bench.h"
-#include "bench/mmrf_caldata_store.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/mmrf_caldata_store.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

@@ -6,10 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "bench/bench.h"
-#include "bench/mmrf_caldata_store.h"
-#include "bench/mmrf_fhc_exchange.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/mmrf_caldata_store.h"
+#include "bench/mmrf/mmrf_fhc_exchange.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

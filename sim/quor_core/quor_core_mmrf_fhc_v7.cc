@@ -7,10 +7,10 @@
 #include <optional>
 #include <string>
 
-#include "bench/bench.h"
-#include "bench/mmrf_caldata_v8_state.h"
-#include "bench/mmrf_fhc_v7_exchange.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/mmrf_caldata_v8_state.h"
+#include "bench/mmrf/mmrf_fhc_v7_exchange.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bench/bench.h"
-#include "bench/mmrf_power_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/mmrf_power_state.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

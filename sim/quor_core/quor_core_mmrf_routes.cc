@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bench/bench.h"
-#include "bench/co_clock_state.h"
-#include "bench/mmrf_route_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/co_clock_state.h"
+#include "bench/mmrf/mmrf_route_state.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/quor_core_mmrf_tas.h"
 

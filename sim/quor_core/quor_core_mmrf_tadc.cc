@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "bench/bench.h"
-#include "bench/mmrf_tadc_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/mmrf_tadc_state.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "bench/bench.h"
-#include "bench/gsm_epsk_pa_state.h"
-#include "bench/tdscdma_phone_state.h"
-#include "bench/text_format.h"
-#include "bench/wcdma_phone_state.h"
+#include "bench/model/bench.h"
+#include "bench/gsm/gsm_epsk_pa_state.h"
+#include "bench/tdscdma/tdscdma_phone_state.h"
+#include "bench/model/text_format.h"
+#include "bench/wcdma/wcdma_phone_state.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

@@ -3,9 +3,9 @@
 
 #include <vector>
 
-#include "bench/bench.h"
-#include "bench/power_limit_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/power_limit_state.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

@@ -7,9 +7,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bench/bench.h"
-#include "bench/capability_profile.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/capability_profile.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/quor_core_mmrf_tas.h"
 #include "quorsim/capability_records.h"

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/bench.h"
-#include "bench/self_cal_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/mmrf/self_cal_state.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

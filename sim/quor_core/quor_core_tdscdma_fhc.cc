@@ -6,9 +6,9 @@
 
 #include <cstring>
 
-#include "bench/bench.h"
-#include "bench/tdscdma_fhc_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/tdscdma/tdscdma_fhc_state.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quorsim/capability.h"
 

@@ -10,13 +10,13 @@
 #include <cstring>
 #include <string>
 
-#include "bench/bench.h"
-#include "bench/phone_truth.h"
-#include "bench/tdscdma_bands.h"
-#include "bench/tdscdma_instrument_state.h"
-#include "bench/tdscdma_phone_state.h"
-#include "bench/tdscdma_rf_model.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/phone_truth.h"
+#include "bench/tdscdma/tdscdma_bands.h"
+#include "bench/tdscdma/tdscdma_instrument_state.h"
+#include "bench/tdscdma/tdscdma_phone_state.h"
+#include "bench/tdscdma/tdscdma_rf_model.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/record_front.h"
 

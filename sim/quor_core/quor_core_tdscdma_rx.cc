@@ -6,9 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bench/bench.h"
-#include "bench/capability_profile.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/capability_profile.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/record_front.h"
 #include "quor_core/support_query.h"

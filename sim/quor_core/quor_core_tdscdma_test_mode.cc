@@ -1,6 +1,6 @@
 // QuorCore stand-in: TD-SCDMA test-mode commands.
 
-#include "bench/text_format.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/test_mode_command.h"
 

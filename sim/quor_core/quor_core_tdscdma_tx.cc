@@ -5,10 +5,10 @@
 
 #include <cstring>
 
-#include "bench/bench.h"
-#include "bench/tdscdma_bands.h"
-#include "bench/tdscdma_phone_state.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/tdscdma/tdscdma_bands.h"
+#include "bench/tdscdma/tdscdma_phone_state.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/record_front.h"
 

@@ -1,8 +1,8 @@
 // QuorCore stand-in: version, error texts and the support query.
 
-#include "bench/bench.h"
-#include "bench/capability_profile.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/capability_profile.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/support_query.h"
 

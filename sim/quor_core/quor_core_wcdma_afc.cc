@@ -8,9 +8,9 @@
 #include <cstring>
 #include <limits>
 
-#include "bench/bench.h"
-#include "bench/text_format.h"
-#include "bench/wcdma_bands.h"
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
+#include "bench/wcdma/wcdma_bands.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

@@ -11,11 +11,11 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench.h"
-#include "bench/text_format.h"
-#include "bench/wcdma_bands.h"
-#include "bench/wcdma_caldata_state.h"
-#include "bench/wcdma_phone_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
+#include "bench/wcdma/wcdma_bands.h"
+#include "bench/wcdma/wcdma_caldata_state.h"
+#include "bench/wcdma/wcdma_phone_state.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

@@ -4,12 +4,12 @@
 #include <cstring>
 #include <type_traits>
 
-#include "bench/bench.h"
-#include "bench/c2k_dpd_state.h"
-#include "bench/text_format.h"
-#include "bench/wcdma_bands.h"
-#include "bench/wcdma_dpd_state.h"
-#include "bench/wcdma_truth.h"
+#include "bench/model/bench.h"
+#include "bench/c2k/c2k_dpd_state.h"
+#include "bench/model/text_format.h"
+#include "bench/wcdma/wcdma_bands.h"
+#include "bench/wcdma/wcdma_dpd_state.h"
+#include "bench/wcdma/wcdma_truth.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/quor_core_lte_dpd.h"
 

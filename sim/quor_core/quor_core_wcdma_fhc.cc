@@ -9,13 +9,13 @@
 #include <type_traits>
 #include <vector>
 
-#include "bench/bench.h"
-#include "bench/text_format.h"
-#include "bench/wcdma_bands.h"
-#include "bench/wcdma_caldata_state.h"
-#include "bench/wcdma_fhc_state.h"
-#include "bench/wcdma_phone_state.h"
-#include "bench/wcdma_truth.h"
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
+#include "bench/wcdma/wcdma_bands.h"
+#include "bench/wcdma/wcdma_caldata_state.h"
+#include "bench/wcdma/wcdma_fhc_state.h"
+#include "bench/wcdma/wcdma_phone_state.h"
+#include "bench/wcdma/wcdma_truth.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <optional>
 
-#include "bench/bench.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quorsim/wcdma_prach.h"
 

@@ -8,13 +8,13 @@
 #include <cmath>
 #include <cstring>
 
-#include "bench/bench.h"
-#include "bench/phone_truth.h"
-#include "bench/text_format.h"
-#include "bench/wcdma_bands.h"
-#include "bench/wcdma_gain_step_report.h"
-#include "bench/wcdma_phone_state.h"
-#include "bench/wcdma_truth.h"
+#include "bench/model/bench.h"
+#include "bench/model/phone_truth.h"
+#include "bench/model/text_format.h"
+#include "bench/wcdma/wcdma_bands.h"
+#include "bench/wcdma/wcdma_gain_step_report.h"
+#include "bench/wcdma/wcdma_phone_state.h"
+#include "bench/wcdma/wcdma_truth.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/record_front.h"
 

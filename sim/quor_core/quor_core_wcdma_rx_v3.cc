@@ -10,14 +10,14 @@
 #include <optional>
 #include <vector>
 
-#include "bench/bench.h"
-#include "bench/phone_truth.h"
-#include "bench/rf_measurement.h"
-#include "bench/text_format.h"
-#include "bench/wcdma_bands.h"
-#include "bench/wcdma_caldata_state.h"
-#include "bench/wcdma_rx_v3_report.h"
-#include "bench/wcdma_rx_v3_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/phone_truth.h"
+#include "bench/model/rf_measurement.h"
+#include "bench/model/text_format.h"
+#include "bench/wcdma/wcdma_bands.h"
+#include "bench/wcdma/wcdma_caldata_state.h"
+#include "bench/wcdma/wcdma_rx_v3_report.h"
+#include "bench/wcdma/wcdma_rx_v3_state.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

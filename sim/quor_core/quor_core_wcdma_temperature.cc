@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bench/bench.h"
-#include "bench/phone_truth.h"
-#include "bench/text_format.h"
+#include "bench/model/bench.h"
+#include "bench/model/phone_truth.h"
+#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

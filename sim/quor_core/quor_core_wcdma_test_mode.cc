@@ -12,14 +12,14 @@
 #include <optional>
 #include <tuple>
 
-#include "bench/bench.h"
-#include "bench/capability_profile.h"
-#include "bench/co_clock_state.h"
-#include "bench/text_format.h"
-#include "bench/wcdma_bands.h"
-#include "bench/wcdma_rx_v3_state.h"
-#include "bench/wcdma_test_mode_state.h"
-#include "bench/wcdma_truth.h"
+#include "bench/model/bench.h"
+#include "bench/model/capability_profile.h"
+#include "bench/model/co_clock_state.h"
+#include "bench/model/text_format.h"
+#include "bench/wcdma/wcdma_bands.h"
+#include "bench/wcdma/wcdma_rx_v3_state.h"
+#include "bench/wcdma/wcdma_test_mode_state.h"
+#include "bench/wcdma/wcdma_truth.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/test_mode_command.h"
 

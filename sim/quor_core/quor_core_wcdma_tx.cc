@@ -8,14 +8,14 @@
 #include <cmath>
 #include <cstring>
 
-#include "bench/bench.h"
-#include "bench/capability_profile.h"
-#include "bench/co_clock_state.h"
-#include "bench/phone_truth.h"
-#include "bench/text_format.h"
-#include "bench/wcdma_bands.h"
-#include "bench/wcdma_phone_state.h"
-#include "bench/wcdma_tx_model.h"
+#include "bench/model/bench.h"
+#include "bench/model/capability_profile.h"
+#include "bench/model/co_clock_state.h"
+#include "bench/model/phone_truth.h"
+#include "bench/model/text_format.h"
+#include "bench/wcdma/wcdma_bands.h"
+#include "bench/wcdma/wcdma_phone_state.h"
+#include "bench/wcdma/wcdma_tx_model.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {

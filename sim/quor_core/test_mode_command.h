@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "bench/bench.h"
+#include "bench/model/bench.h"
 
 namespace quorsim {
 

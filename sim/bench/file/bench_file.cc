@@ -1,0 +1,419 @@
+#include "bench/file/bench_file.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <utility>
+#include <vector>
+
+#include "bench/model/bench.h"
+#include "bench/gsm/gsm_bands.h"
+#include "bench/gsm/gsm_edge_phone.h"
+#include "bench/model/phone_truth.h"
+#include "bench/model/simulated_rf_ports.h"
+#include "quorsim/lte_et.h"
+
+namespace quorsim {
+namespace {
+
+using Section = std::vector<std::pair<std::string, std::string>>;  // keys in file order
+
+std::string Trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) {
+        return std::string();
+    }
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+bool ReadSections(const std::string& path, std::vector<std::pair<std::string, Section>>* sections,
+                  std::string* error) {
+    std::ifstream file(path);
+    if (!file) {
+        *error = "cannot open " + path;
+        return false;
+    }
+    std::string line;
+    int number = 0;
+    while (std::getline(file, line)) {
+        ++number;
+        const std::string text = Trim(line);
+        if (text.empty() || text[0] == ';' || text[0] == '#') {
+            continue;
+        }
+        if (text.front() == '[' && text.back() == ']') {
+            sections->push_back({Trim(text.substr(1, text.size() - 2)), Section{}});
+            continue;
+        }
+        const auto equals = text.find('=');
+        if (equals == std::string::npos || sections->empty()) {
+            *error = "line " + std::to_string(number) + " is neither a section nor a key";
+            return false;
+        }
+        sections->back().second.push_back(
+            {Trim(text.substr(0, equals)), Trim(text.substr(equals + 1))});
+    }
+    return true;
+}
+
+bool ParseNumber(const std::string& text, double* value) {
+    char* end = nullptr;
+    *value = std::strtod(text.c_str(), &end);
+    return end != text.c_str() && Trim(end).empty();
+}
+
+bool ParseFlag(const std::string& text, bool* value) {
+    if (text == "1" || text == "on" || text == "true" || text == "yes") {
+        *value = true;
+        return true;
+    }
+    if (text == "0" || text == "off" || text == "false" || text == "no") {
+        *value = false;
+        return true;
+    }
+    return false;
+}
+
+std::vector<std::string> SplitList(const std::string& text) {
+    std::vector<std::string> items;
+    std::stringstream stream(text);
+    std::string item;
+    while (std::getline(stream, item, ',')) {
+        if (!Trim(item).empty()) {
+            items.push_back(Trim(item));
+        }
+    }
+    return items;
+}
+
+// "1.8" (flat) or "8800:1.8, 9600:2.0".
+bool ParseLossTable(const std::string& text, std::vector<LossPoint>* table) {
+    double flat = 0.0;
+    if (ParseNumber(text, &flat)) {
+        *table = {{0, flat}};
+        return true;
+    }
+    for (const std::string& item : SplitList(text)) {
+        const auto colon = item.find(':');
+        double frequency = 0.0;
+        double loss = 0.0;
+        if (colon == std::string::npos || !ParseNumber(item.substr(0, colon), &frequency) ||
+            !ParseNumber(item.substr(colon + 1), &loss) || frequency < 0.0) {
+            return false;
+        }
+        table->push_back({static_cast<std::uint32_t>(frequency), loss});
+    }
+    return !table->empty();
+}
+
+bool HandleOf(const std::string& section, const std::string& prefix, int* handle) {
+    if (section.rfind(prefix, 0) != 0) {
+        return false;
+    }
+    double value = 0.0;
+    if (!ParseNumber(section.substr(prefix.size()), &value) || value < 0 || value >= kHandleCount) {
+        return false;
+    }
+    *handle = static_cast<int>(value);
+    return true;
+}
+
+int GsmBandByName(const std::string& name) {
+    static const std::map<std::string, int> kBands = {
+        {"GSM850", 1}, {"GSM900", 2}, {"DCS1800", 3}, {"PCS1900", 4}};
+    const auto found = kBands.find(name);
+    return found != kBands.end() ? found->second : 0;
+}
+
+const std::map<std::string, double TxChainTruth::*>& TxFields() {
+    static const std::map<std::string, double TxChainTruth::*> fields = {
+        {"P0Dbm", &TxChainTruth::p0Dbm},
+        {"DbPerCode", &TxChainTruth::dbPerCode},
+        {"DbPerGainIndex", &TxChainTruth::dbPerGainIndex},
+        {"SaturationDbm", &TxChainTruth::saturationDbm},
+        {"KneeDb", &TxChainTruth::kneeDb},
+        {"TiltDbPer100MHz", &TxChainTruth::tiltDbPer100MHz},
+        {"RippleDb", &TxChainTruth::rippleDb},
+        {"RipplePeriodMHz", &TxChainTruth::ripplePeriodMHz},
+        {"TempCoeffDbPerC", &TxChainTruth::tempCoeffDbPerC},
+        {"PdAtZeroDbm", &TxChainTruth::pdAtZeroDbm},
+        {"PdPerDb", &TxChainTruth::pdPerDb},
+    };
+    return fields;
+}
+
+const std::map<std::string, double RxChainTruth::*>& RxFields() {
+    static const std::map<std::string, double RxChainTruth::*> fields = {
+        {"LossDb", &RxChainTruth::lossDb},
+        {"LossSlopeDbPer100MHz", &RxChainTruth::lossSlopeDbPer100MHz},
+        {"NoiseFloorDbm", &RxChainTruth::noiseFloorDbm},
+        {"SaturationDbm", &RxChainTruth::saturationDbm},
+        {"ReportStepDb", &RxChainTruth::reportStepDb},
+    };
+    return fields;
+}
+
+const std::map<std::string, double CrystalTruth::*>& CrystalFields() {
+    static const std::map<std::string, double CrystalTruth::*> fields = {
+        {"OffsetPpb", &CrystalTruth::offsetPpb},
+        {"PpbPerDacStep", &CrystalTruth::ppbPerDacStep},
+        {"CubicPpb", &CrystalTruth::cubicPpb},
+        {"PpbPerCapIdStep", &CrystalTruth::ppbPerCapIdStep},
+        {"PpbPerCapIdStep3", &CrystalTruth::ppbPerCapIdStep3},
+        {"TempC1PpbPerC", &CrystalTruth::tempC1PpbPerC},
+        {"TempC2PpbPerC2", &CrystalTruth::tempC2PpbPerC2},
+        {"TempC3PpbPerC3", &CrystalTruth::tempC3PpbPerC3},
+        {"LowPowerOffsetPpb", &CrystalTruth::lowPowerOffsetPpb},
+    };
+    return fields;
+}
+
+// "Tx.GSM900.SaturationDbm" or "Rx.GSM900.Main.LossDb": one truth field.
+bool ApplyChainKey(PhoneTruth& truth, const std::string& key, double value) {
+    std::vector<std::string> parts;
+    std::stringstream stream(key);
+    std::string part;
+    while (std::getline(stream, part, '.')) {
+        parts.push_back(part);
+    }
+    if (parts.size() == 3 && parts[0] == "Tx") {
+        const int band = GsmBandByName(parts[1]);
+        const auto field = TxFields().find(parts[2]);
+        if (band == 0 || field == TxFields().end()) {
+            return false;
+        }
+        truth.tx[{SimRat::kGsm, band}].*(field->second) = value;
+        return true;
+    }
+    if (parts.size() == 4 && parts[0] == "Rx") {
+        const int band = GsmBandByName(parts[1]);
+        const int path = parts[2] == "Main" ? 0 : parts[2] == "Diversity" ? 1 : -1;
+        const auto field = RxFields().find(parts[3]);
+        if (band == 0 || path < 0 || field == RxFields().end()) {
+            return false;
+        }
+        truth.rx[{SimRat::kGsm, band, path}].*(field->second) = value;
+        return true;
+    }
+    if (parts.size() == 2 && parts[0] == "Crystal") {
+        const auto field = CrystalFields().find(parts[1]);
+        if (field == CrystalFields().end()) {
+            return false;
+        }
+        truth.crystal.*(field->second) = value;
+        return true;
+    }
+    return false;
+}
+
+bool ApplyPhone(Bench& bench, int handle, const Section& section, std::string* error) {
+    for (const auto& [key, text] : section) {
+        double seed = 0.0;
+        if (key == "Seed") {
+            if (!ParseNumber(text, &seed) || seed < 0) {
+                *error = "Seed = " + text;
+                return false;
+            }
+            bench.Rf().SetPhoneSeed(handle, static_cast<std::uint64_t>(seed));
+        }
+    }
+    // A named profile rebuilds the phone, so it goes before the keys that shape it further.
+    for (const auto& [key, text] : section) {
+        if (key == "Profile" && !ApplyNamedPhoneProfile(bench, handle, text)) {
+            *error = "[Phone " + std::to_string(handle) + "] Profile = " + text;
+            return false;
+        }
+    }
+    PhoneTruth truth = bench.Rf().Truth(handle);
+    for (const auto& [key, text] : section) {
+        double number = 0.0;
+        bool flag = false;
+        const bool isNumber = ParseNumber(text, &number);
+        const bool isFlag = ParseFlag(text, &flag);
+        bool known = true;
+        if (key == "Seed" || key == "Profile") {
+            continue;
+        } else if (key == "FailingCommands") {
+            for (const std::string& function : SplitList(text)) {
+                FailureSpec spec;
+                spec.function = function;
+                spec.times = 0;
+                spec.handle = handle;
+                spec.errorText = "Failing on this bench";
+                bench.Failures().Add(spec);
+            }
+            continue;
+        } else if (key == "NoDiversityPath" && isFlag) {
+            truth.faults.noDiversityPath = flag;
+        } else if (key == "CrystalOutOfRange" && isFlag) {
+            truth.faults.crystalOutOfRange = flag;
+        } else if (!isNumber) {
+            known = false;
+        } else if (key == "PaSaturationDbm") {
+            truth.faults.paSaturationDbm = number;
+        } else if (key == "FoldbackFromCode") {
+            truth.faults.foldbackFromCode = static_cast<int>(number);
+        } else if (key == "StuckTxDbm") {
+            truth.faults.stuckTxDbm = number;
+        } else if (key == "EtStartStatus") {
+            lte_et::Faults faults;
+            faults.startStatusAt = 0;
+            faults.startStatus = static_cast<int>(number);
+            lte_et::SetFaults(handle, faults);
+        } else if (key == "ChamberC") {
+            truth.thermal.chamberC = number;
+        } else if (key == "SelfHeatingC") {
+            truth.thermal.selfHeatingC = number;
+        } else {
+            known = ApplyChainKey(truth, key, number);
+        }
+        if (!known) {
+            *error = "[Phone " + std::to_string(handle) + "] " + key + " = " + text;
+            return false;
+        }
+    }
+    bench.Rf().SetTruth(handle, truth);
+    return true;
+}
+
+// "CableLoss.GSM900.Tx" (one band) or "CableLoss.GSM.Rx" (every GSM band): the cable loss
+// the instrument library knows of the DUT's connection, which it compensates once the library
+// configures the band.
+bool ApplyCableLossKey(Bench& bench, int handle, const std::string& key,
+                       const std::vector<LossPoint>& table,
+                       const std::map<std::string, int>& directions) {
+    const auto dot = key.find('.');
+    const auto second = key.find('.', dot + 1);
+    if (key.substr(0, dot) != "CableLoss" || second == std::string::npos) {
+        return false;
+    }
+    const std::string band = key.substr(dot + 1, second - dot - 1);
+    const auto direction = directions.find(key.substr(second + 1));
+    const int one = GsmBandByName(band);
+    if (direction == directions.end() || (one == 0 && band != "GSM")) {
+        return false;
+    }
+    for (int b = 1; b < kGsmBandCount; ++b) {
+        if (one == 0 || one == b) {
+            // The instrument numbers the GSM bands from 0.
+            bench.RfPorts().SetBandLoss(SimRat::kGsm, b - 1, direction->second, ports::kEveryCarkit,
+                                        table, handle);
+        }
+    }
+    return true;
+}
+
+bool ApplyDut(Bench& bench, int handle, const Section& section, std::string* error) {
+    static const std::map<std::string, int> kDirections = {
+        {"Tx", 0}, {"Rx", 1}, {"RxDiversity", 2}};
+    for (const auto& [key, text] : section) {
+        std::vector<LossPoint> compensation;
+        if (key.rfind("CableLoss.", 0) == 0) {
+            if (!ParseLossTable(text, &compensation) ||
+                !ApplyCableLossKey(bench, handle, key, compensation, kDirections)) {
+                *error = "[DUT " + std::to_string(handle) + "] " + key + " = " + text;
+                return false;
+            }
+            continue;
+        }
+        const auto dot = key.find('.', 0);
+        const auto second = key.find('.', dot + 1);
+        double port = 0.0;
+        std::vector<LossPoint> table;
+        const bool shaped = key.rfind("Loss.Port", 0) == 0 && dot != std::string::npos &&
+                            second != std::string::npos &&
+                            ParseNumber(key.substr(dot + 5, second - dot - 5), &port) && port >= 0;
+        const auto direction =
+            shaped ? kDirections.find(key.substr(second + 1)) : kDirections.end();
+        if (direction == kDirections.end() || !ParseLossTable(text, &table)) {
+            *error = "[DUT " + std::to_string(handle) + "] " + key + " = " + text;
+            return false;
+        }
+        bench.Rf().SetTrueLoss(handle, static_cast<int>(port), direction->second, table);
+    }
+    return true;
+}
+
+bool ApplyBenchSection(Bench& bench, const Section& section, std::string* error) {
+    NoiseSigma sigma;
+    bool noiseGiven = false;
+    std::string profile;
+    const std::map<std::string, double NoiseSigma::*> noiseKeys = {
+        {"PowerNoiseDb", &NoiseSigma::powerDb},
+        {"FrequencyNoiseHz", &NoiseSigma::frequencyHz},
+        {"RxLevelNoiseDb", &NoiseSigma::rxLevelDb},
+        {"IqNoiseDb", &NoiseSigma::iqDb}};
+    for (const auto& [key, text] : section) {
+        double number = 0.0;
+        bool flag = false;
+        const bool isNumber = ParseNumber(text, &number);
+        const auto noise = noiseKeys.find(key);
+        if (key == "Seed" && isNumber && number >= 0) {
+            bench.Rf().SetBenchSeed(static_cast<std::uint64_t>(number));
+        } else if (key == "Latency" && ParseFlag(text, &flag)) {
+            bench.Latency().Enable(flag);
+        } else if (key == "Profile") {
+            profile = text;
+        } else if (key == "MultiDutTestMode" && isNumber && number >= 0) {
+            bench.Instrument().SetMultiDutTestMode(static_cast<std::uint32_t>(number));
+        } else if (noise != noiseKeys.end() && isNumber && number >= 0) {
+            sigma.*(noise->second) = number;
+            noiseGiven = true;
+        } else {
+            *error = "[Bench] " + key + " = " + text;
+            return false;
+        }
+    }
+    if (noiseGiven) {
+        bench.Rf().SetNoise(sigma);
+    }
+    // After the seed, which draws every phone's truth anew.
+    for (int handle = 0; !profile.empty() && handle < kHandleCount; ++handle) {
+        if (!ApplyNamedPhoneProfile(bench, handle, profile)) {
+            *error = "[Bench] Profile = " + profile;
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ApplyBenchFile(Bench& bench, const std::string& path, std::string* error) {
+    std::string ignored;
+    std::string& problem = error != nullptr ? *error : ignored;
+    std::vector<std::pair<std::string, Section>> sections;
+    if (!ReadSections(path, &sections, &problem)) {
+        return false;
+    }
+    // The bench seed draws every phone, so it goes before the phones' own settings.
+    for (const auto& [name, section] : sections) {
+        if (name == "Bench" && !ApplyBenchSection(bench, section, &problem)) {
+            return false;
+        }
+    }
+    for (const auto& [name, section] : sections) {
+        int handle = 0;
+        if (name == "Bench") {
+            continue;
+        }
+        if (HandleOf(name, "Phone ", &handle)) {
+            if (!ApplyPhone(bench, handle, section, &problem)) {
+                return false;
+            }
+        } else if (HandleOf(name, "DUT ", &handle)) {
+            if (!ApplyDut(bench, handle, section, &problem)) {
+                return false;
+            }
+        } else {
+            problem = "unknown section [" + name + "]";
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace quorsim

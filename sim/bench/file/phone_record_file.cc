@@ -1,0 +1,155 @@
+#include "bench/file/phone_record_file.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iomanip>
+#include <optional>
+#include <sstream>
+#include <vector>
+
+#include "bench/c2k/c2k_phone_record.h"
+#include "bench/mmrf/lte_phone_record.h"
+#include "bench/model/phone_truth.h"
+#include "bench/tdscdma/tdscdma_bands.h"
+#include "bench/tdscdma/tdscdma_phone_state.h"
+#include "bench/wcdma/wcdma_phone_record.h"
+#include "platform/quor_core_tdscdma_rx_records.h"
+
+namespace quorsim {
+namespace {
+
+namespace cal = QUORCalibrationLibrary;
+
+constexpr char kAfcLid[] = "NVRAM_EF_ZEB_TL1_AFC_DATA_LID";
+constexpr char kCapLid[] = "NVRAM_EF_ZEB_TL1_CAP_DATA_LID";
+// A level in the middle of every receiver's range, where the loss does not depend on it.
+constexpr double kRxProbeDbm = -60.0;
+// The DAC span over which the crystal's slope is taken, either side of the record's DAC.
+constexpr int kSlopeSpan = 100;
+
+void WriteCrystal(int handle, const PhoneTruth& truth, std::ostream& out) {
+    const auto afc = StoredRecord(handle, kAfcLid);
+    if (!afc.has_value()) {
+        return;
+    }
+    const auto cap = StoredRecord(handle, kCapLid);
+    const int capId = cap.has_value() ? static_cast<int>(RecordFieldAt<std::uint32_t>(*cap, 0))
+                                      : phone::CapId(handle);
+    const int dac = RecordFieldAt<std::uint16_t>(*afc, 0);
+    const double ppbPerDac = (FrequencyErrorPpb(truth, dac + kSlopeSpan, capId, false) -
+                              FrequencyErrorPpb(truth, dac - kSlopeSpan, capId, false)) /
+                             (2.0 * kSlopeSpan);
+    out << "[TDSCDMA Crystal]\n"
+        << "CapId = " << capId << "\n"
+        << "InitialDac = " << dac << "\n"
+        << "Slope = " << RecordFieldAt<std::uint16_t>(*afc, 2) << "\n"
+        << "ErrorPpb = " << FrequencyErrorPpb(truth, dac, capId, false) << "\n"
+        << "TrueSlope = " << 4096.0 / (ppbPerDac * 900.0 / 1000.0) << "\n\n";
+}
+
+void WriteRx(int handle, int band, const PhoneTruth& truth, std::ostream& out) {
+    const auto bytes = StoredRecord(handle, TdscdmaPathLossLid(band));
+    if (!bytes.has_value() || bytes->size() < sizeof(cal::TdscdmaPathLossData)) {
+        return;
+    }
+    const TdscdmaRxPathLoss table = TdscdmaPathLossOfRecord(handle, bytes->data());
+    const int modes = TdscdmaLnaModeCount(handle);
+    out << "[TDSCDMA Rx " << band << "]\n";
+    double lowerMHz = TdscdmaFirstMHz(band);
+    for (std::size_t s = 0; s < cal::kTdscdmaSubbands && table.subbandMaxUarfcn[s] != 0; ++s) {
+        double upperMHz = TdscdmaFrequencyMHz(table.subbandMaxUarfcn[s]);
+        if (upperMHz > TdscdmaLastMHz(band)) {
+            upperMHz = TdscdmaLastMHz(band);
+        }
+        const double centreMHz = (lowerMHz + upperMHz) / 2.0;
+        for (int m = 0; m < modes; ++m) {
+            const std::optional<double> raw =
+                RxRawLevelDbm(truth, SimRat::kTdscdma, band, 0, m, kRxProbeDbm, centreMHz);
+            out << "Loss." << m << "." << s << " = " << table.loss[m][s] << "\n";
+            if (raw.has_value()) {
+                out << "TrueLoss." << m << "." << s << " = " << 8.0 * (kRxProbeDbm - *raw) << "\n";
+            }
+        }
+        lowerMHz = upperMHz;
+    }
+    out << "\n";
+}
+
+double TrueEighthsOf32(int handle, int band, int paMode, int dac) {
+    TxCommand command;
+    command.paMode = paMode;
+    command.code = dac;
+    return 32.0 * rf::AntennaTxDbm(handle, SimRat::kTdscdma, band, command, TdscdmaMidMHz(band));
+}
+
+void WriteTx(int handle, int band, std::ostream& out) {
+    const auto bytes = StoredRecord(handle, TdscdmaTxDacLid(band));
+    if (!bytes.has_value() || bytes->size() < sizeof(TdscdmaTxDacRecord)) {
+        return;
+    }
+    TdscdmaTxDacRecord record{};
+    std::memcpy(&record, bytes->data(), sizeof record);
+    out << "[TDSCDMA Tx " << band << "]\n";
+    for (int m = 0; m < static_cast<int>(cal::kTdscdmaPaModes); ++m) {
+        for (int p = 0; p < static_cast<int>(cal::kTdscdmaTxPoints); ++p) {
+            const int dac = record.vgaDac[m][p];
+            if (dac == 0) {
+                continue;
+            }
+            out << "Dac." << m << "." << p << " = " << dac << "\n"
+                << "Power." << m << "." << p << " = " << record.power[m][p] << "\n"
+                << "TruePower." << m << "." << p << " = " << TrueEighthsOf32(handle, band, m, dac)
+                << "\n";
+        }
+    }
+    out << "MaxPowerDac = " << record.maxPowerDac << "\n"
+        << "MaxPower = " << record.maxPower << "\n"
+        << "TrueMaxPower = " << TrueEighthsOf32(handle, band, 0, record.maxPowerDac) << "\n\n";
+}
+
+}  // namespace
+
+std::optional<std::vector<std::uint8_t>> StoredRecord(int handle, const char* lid) {
+    std::optional<std::vector<std::uint8_t>> bytes = phone::NvramRecord(handle, lid, 1);
+    if (!bytes.has_value()) {
+        return std::nullopt;
+    }
+    for (const std::uint8_t byte : *bytes) {
+        if (byte != 0) {
+            return bytes;
+        }
+    }
+    return std::nullopt;  // never written
+}
+
+std::string PhoneRecordText(int handle) {
+    const PhoneTruth truth = truth::Of(handle);
+    std::ostringstream out;
+    // Fixed point with three decimals: the checks read the numbers as thousandths.
+    out << std::fixed << std::setprecision(3);
+    out << "; Phone " << handle << ": what it holds in NVRAM beside its truth\n\n";
+    WriteCrystal(handle, truth, out);
+    for (int band = 0; band < kTdscdmaBandCount; ++band) {
+        WriteRx(handle, band, truth, out);
+        WriteTx(handle, band, out);
+    }
+    WriteWcdmaRecordSections(handle, truth, out);
+    WriteC2kPhoneRecord(handle, truth, out);
+    WriteLtePhoneRecord(handle, truth, out);
+    return out.str();
+}
+
+bool WritePhoneRecordFile(int handle) {
+    const char* folder = std::getenv(kRecordDirVariable);
+    if (folder == nullptr || *folder == '\0') {
+        return true;
+    }
+    std::ofstream file(std::string(folder) + "/phone" + std::to_string(handle) + ".ini",
+                       std::ios::trunc);
+    file << PhoneRecordText(handle);
+    return static_cast<bool>(file);
+}
+
+}  // namespace quorsim
