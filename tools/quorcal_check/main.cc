@@ -1,0 +1,118 @@
+// The sample runs' checker: runs the host program on the sample files with some DUTs against
+// the stand-ins, checks what the run left behind (run_check.h) and prints a table of what it
+// checked, with the time the run and the check took.
+//
+//   quorcal_check --tool=<quorcal_run> --examples=<folder> --output=<folder> [--duts=N]
+//                 [--rat=<name>] [--library=<folder>] [--items=<name,...>] [--cfg=<file>]
+//                 [--ini=<file>] [--expect-items=<class,...>] [--expect-banners=<item,...>]
+//                 [--expect-sections=<section|...>] [--tdscdma-bands=<name|...>]
+//                 [--wcdma-bands=<number|...>] [--c2k]
+//                 [--lte-bands=<number|...> [--lte-dpd] [--lte-ca | --lte-ca-v3]
+//                  [--lte-first-dpd] [--lte-cim3] [--lte-et]]
+//                 [--expect-exit=<status> [--expect-log=<text>] [--expect-report=<text>]]
+//
+// With a truth check asked for, the stand-ins write each phone's record file into
+// <output>/phones. The exit status is 0 when every check held.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <iostream>
+#include <sstream>
+
+#include "run_check.h"
+
+extern char** environ;
+
+namespace {
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs the program with its argument vector, its standard output and error into files; the
+// exit status as text, or what ended it.
+std::string RunTool(const std::string& tool, const std::vector<std::string>& args,
+                    const std::string& outPath, const std::string& errPath) {
+    std::vector<std::string> argv{tool};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::vector<char*> pointers;
+    for (auto& arg : argv) pointers.push_back(arg.data());
+    pointers.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, pointers.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return "not started (" + std::to_string(spawned) + ")";
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) {
+        if (errno != EINTR) return "not waited for";
+    }
+    if (WIFEXITED(status)) return std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
+    return "ended unknown";
+}
+
+double Seconds(std::chrono::steady_clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace quorcal_check;
+    CheckOptions options;
+    std::string error;
+    if (!ParseCheckOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::cerr << "quorcal_check: " << error << '\n';
+        return 2;
+    }
+
+    // The log is appended to, run after run: start from nothing so that no earlier run's lines
+    // count.
+    std::error_code fsError;
+    std::filesystem::remove_all(options.output, fsError);
+    std::filesystem::create_directories(options.output, fsError);
+    if (options.WantsTruth()) {
+        std::filesystem::create_directories(options.RecordDir(), fsError);
+        setenv("QUORSIM_RECORD_DIR", options.RecordDir().c_str(), 1);
+    }
+    // The program's console goes beside the output folder, which holds only what the run wrote.
+    const std::string outPath = options.output + ".stdout.txt";
+    const std::string errPath = options.output + ".stderr.txt";
+
+    const auto started = std::chrono::steady_clock::now();
+    const std::string status = RunTool(options.tool, ToolArguments(options), outPath, errPath);
+    const auto ran = std::chrono::steady_clock::now();
+    const std::string console = ReadAll(outPath);
+    std::cout << console;
+    std::cerr << ReadAll(errPath);
+
+    Tally tally;
+    CheckRun(options, status, console, tally);
+    const auto checked = std::chrono::steady_clock::now();
+
+    std::cout << "\nquorcal_check: " << options.rat << ", " << options.duts << " DUT(s), run "
+              << std::fixed << std::setprecision(2) << Seconds(ran - started) << " s, check "
+              << Seconds(checked - ran) << " s, output in " << options.output << '\n';
+    tally.PrintTable(std::cout, options.rat, options.duts);
+    for (const auto& failure : tally.Failures()) std::cout << "  " << failure << '\n';
+    return tally.Passed() ? 0 : 1;
+}
