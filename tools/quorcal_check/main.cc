@@ -14,12 +14,6 @@
 // With a truth check asked for, the stand-ins write each phone's record file into
 // <output>/phones. The exit status is 0 when every check held.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -30,8 +24,7 @@
 #include <sstream>
 
 #include "run_check.h"
-
-extern char** environ;
+#include "run_program.h"
 
 namespace {
 
@@ -40,34 +33,6 @@ std::string ReadAll(const std::string& path) {
     std::ostringstream text;
     text << file.rdbuf();
     return text.str();
-}
-
-// Runs the program with its argument vector, its standard output and error into files; the
-// exit status as text, or what ended it.
-std::string RunTool(const std::string& tool, const std::vector<std::string>& args,
-                    const std::string& outPath, const std::string& errPath) {
-    std::vector<std::string> argv{tool};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> pointers;
-    for (auto& arg : argv) pointers.push_back(arg.data());
-    pointers.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, tool.c_str(), &actions, nullptr, pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return "not started (" + std::to_string(spawned) + ")";
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0) {
-        if (errno != EINTR) return "not waited for";
-    }
-    if (WIFEXITED(status)) return std::to_string(WEXITSTATUS(status));
-    if (WIFSIGNALED(status)) return "signal " + std::to_string(WTERMSIG(status));
-    return "ended unknown";
 }
 
 double Seconds(std::chrono::steady_clock::duration duration) {
@@ -99,7 +64,8 @@ int main(int argc, char** argv) {
     const std::string errPath = options.output + ".stderr.txt";
 
     const auto started = std::chrono::steady_clock::now();
-    const std::string status = RunTool(options.tool, ToolArguments(options), outPath, errPath);
+    const std::string status =
+        RunProgram(options.tool, ToolArguments(options), outPath, errPath).Text();
     const auto ran = std::chrono::steady_clock::now();
     const std::string console = ReadAll(outPath);
     std::cout << console;

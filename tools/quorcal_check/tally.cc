@@ -62,7 +62,7 @@ bool Tally::Near(const std::string& what, std::optional<std::int64_t> a,
                       " (thousandths), more than " + std::to_string(tolerance) + " apart");
 }
 
-bool Tally::Expect(bool ok, const std::string& text, bool report) {
+bool Tally::Count(bool ok, const std::string& failure, bool report) {
     Family& family = Current();
     ++family.items;
     if (ok) {
@@ -70,20 +70,16 @@ bool Tally::Expect(bool ok, const std::string& text, bool report) {
         return true;
     }
     ++failed_;
-    if (report) failures_.push_back("DUT" + std::to_string(dut_) + ": " + text);
+    if (report) failures_.push_back(failure);
     return false;
 }
 
+bool Tally::Expect(bool ok, const std::string& text, bool report) {
+    return Count(ok, ok ? std::string() : "DUT" + std::to_string(dut_) + ": " + text, report);
+}
+
 bool Tally::ExpectRun(bool ok, const std::string& text) {
-    Family& family = Current();
-    ++family.items;
-    if (ok) {
-        ++family.passed;
-        return true;
-    }
-    ++failed_;
-    failures_.push_back(text);
-    return false;
+    return Count(ok, text, true);
 }
 
 const Tally::Family* Tally::FindFamily(const std::string& name) const {

@@ -54,6 +54,7 @@ public:
 
 private:
     Family& Current();
+    bool Count(bool ok, const std::string& failure, bool report);
 
     std::vector<Family> families_;
     std::size_t current_ = 0;

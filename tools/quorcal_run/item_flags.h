@@ -26,8 +26,8 @@ std::size_t ItemFlagCount();
 const ItemFlag* FindItemFlag(const std::string& name);
 
 // The flags the library acts on so far; every other flag names an item (or an option of an
-// item) that the library does not build yet, and setting it has no effect. The README's list
-// of what is not built yet is checked against this table.
+// item) that the library does not build yet, and setting it has no effect. The status page's
+// list of item flags (docs/status.md) is checked against this table.
 const char* const* BuiltItemFlagsBegin();
 const char* const* BuiltItemFlagsEnd();
 bool IsItemFlagBuilt(const ItemFlag& flag);

@@ -90,10 +90,10 @@ TEST(ItemFlagsTest, DeviceTypeRatNamesAreDistinctFieldsFoundInAnyCase) {
     EXPECT_EQ(FindDeviceTypeField("NR FR2"), nullptr);
 }
 
-// The README's list of what is not built yet names the built flags: the host's table and the
-// README cannot drift apart.
-TEST(ItemFlagsTest, TheReadmeNamesExactlyTheBuiltFlags) {
-    std::ifstream readme(std::string(QUORCAL_SOURCE_DIR) + "/README.md");
+// The status page's list of what is built names the built flags: the host's table and the
+// page cannot drift apart.
+TEST(ItemFlagsTest, TheStatusPageNamesExactlyTheBuiltFlags) {
+    std::ifstream readme(std::string(QUORCAL_SOURCE_DIR) + "/docs/status.md");
     ASSERT_TRUE(readme.good());
     const std::string marker = "- Item flags the library acts on so far:";
     std::string line;
@@ -108,7 +108,7 @@ TEST(ItemFlagsTest, TheReadmeNamesExactlyTheBuiltFlags) {
             break;
         }
     }
-    ASSERT_FALSE(entry.empty()) << "README lacks \"" << marker << "\"";
+    ASSERT_FALSE(entry.empty()) << "docs/status.md lacks \"" << marker << "\"";
     std::set<std::string> named;
     for (std::size_t open = entry.find('`'); open != std::string::npos;
          open = entry.find('`', open + 1)) {

@@ -2,10 +2,7 @@
 // written, the reasons it prints for a failing run, and the warnings for item flags the
 // library does not build yet.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,7 +13,7 @@
 #include <system_error>
 #include <vector>
 
-extern char** environ;
+#include "run_program.h"
 
 namespace QUORCalibrationLibrary {
 namespace host {
@@ -42,31 +39,14 @@ struct ProgramRun {
 ProgramRun RunProgram(const fs::path& dir, const std::vector<std::string>& args) {
     const std::string outPath = (dir / "stdout.txt").string();
     const std::string errPath = (dir / "stderr.txt").string();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    std::vector<std::string> argv = {QUORCAL_TEST_PROGRAM};
-    argv.insert(argv.end(), args.begin(), args.end());
-    std::vector<char*> pointers;
-    for (std::string& arg : argv) {
-        pointers.push_back(arg.data());
-    }
-    pointers.push_back(nullptr);
+    const quorcal_check::ProgramEnd end =
+        quorcal_check::RunProgram(QUORCAL_TEST_PROGRAM, args, outPath, errPath);
     ProgramRun run;
-    pid_t pid = 0;
-    const int spawned =
-        posix_spawn(&pid, QUORCAL_TEST_PROGRAM, &actions, nullptr, pointers.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(spawned, 0) << QUORCAL_TEST_PROGRAM;
-    if (spawned != 0) {
+    EXPECT_TRUE(end.started) << QUORCAL_TEST_PROGRAM;
+    if (!end.started) {
         return run;
     }
-    int wait = 0;
-    EXPECT_EQ(waitpid(pid, &wait, 0), pid);
-    run.status = WIFEXITED(wait) ? WEXITSTATUS(wait) : -1;
+    run.status = end.exited ? end.status : -1;
     run.out = ReadFile(outPath);
     run.err = ReadFile(errPath);
     return run;
