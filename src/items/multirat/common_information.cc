@@ -12,7 +12,7 @@
 #include "foundation/portable/guid.h"
 #include "foundation/status/quor_status.h"
 #include "handle/library_versions.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/target_version_info.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"

@@ -17,7 +17,7 @@
 #include "items/base/shared_instrument_command.h"
 #include "items/multirat/mm_afc_config_rows.h"
 #include "items/multirat/mm_afc_dac_stepping.h"
-#include "items/multirat/mm_afc_tx_cal_data_handler.h"
+#include "caldata/mm_afc_tx_cal_data_handler.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
 #include "target/mmrf_capability_agent.h"

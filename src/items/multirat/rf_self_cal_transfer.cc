@@ -7,7 +7,7 @@
 #include "foundation/common/hex_text.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/multirat/rf_self_cal_class.h"
 #include "target/target_command.h"
 

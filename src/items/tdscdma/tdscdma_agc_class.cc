@@ -8,7 +8,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/tdscdma/tdscdma_config_rows.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"

@@ -8,7 +8,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/gsm/gsm_apc_interface.h"
 #include "items/base/gsm/gsm_wide_temperature_tables.h"
 #include "items/base/nvram_record_access.h"
