@@ -45,9 +45,9 @@ QUOR_RESULT CGSMEdgeOpenLoopApcClass::ReadPhoneRecord(ClosedLoopTxpcTable* recor
     if (result != 0) {
         return result;
     }
-    // Raw: the caller reports the read by its result.
-    return platform::QUOR_NVRAM_Decompose_ClosedLoopTXPC_r(static_cast<int>(id), record,
-                                                           m_buffer.get(), m_length);
+    // Handed back: the caller reports the read by its result.
+    return ReturnedCalls().QUOR_NVRAM_Decompose_ClosedLoopTXPC_r(static_cast<int>(id), record,
+                                                                 m_buffer.get(), m_length);
 }
 
 int32_t CGSMEdgeOpenLoopApcClass::ReadFromTarget(void*) {

@@ -101,9 +101,9 @@ bool CGsmTXIQClass::TXIqSample(bool lowBand, bool phaseFlag, TestPoint point, do
         request.frames = kContinuousFrames;
         request.afcDac = static_cast<uint16_t>(GetStoredAfcDac());
         request.pattern = kMultiSlotPattern;
-        // Raw: a refused burst is logged as the Tx step's own failure after the command's.
+        // Handed back: a refused burst is logged as the Tx step's own failure after the command's.
         const QUOR_RESULT result =
-            platform::QUOR_Rf_MultiSlot_TX_Ex_r(handle, kTxTimeoutMs, &request);
+            ReturnedCalls().QUOR_Rf_MultiSlot_TX_Ex_r(handle, kTxTimeoutMs, &request);
         if (result != 0) {
             RecordCommandFailure("QUOR_Rf_MultiSlot_TX_Ex_r", result);
             LogError(id, " FAIL: Target < multislot TX fail.");

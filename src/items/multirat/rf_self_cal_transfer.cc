@@ -166,9 +166,9 @@ int32_t CRfSelfCalClass::WriteToTarget(void*) {
         request->size = static_cast<uint16_t>(record.size);
         std::memcpy(request->data, record.buffer.data(), record.size);
         request->notify = notify ? 1 : 0;
-        // Raw: the operation reports a failure by its result, after a warning.
-        last = platform::QUOR_MMRf_SetSelfCalData_V7_r(static_cast<int>(m_handleId),
-                                                       kWriteTimeoutMs, request.get());
+        // Handed back: the operation reports a failure by its result, after a warning.
+        last = ReturnedCalls().QUOR_MMRf_SetSelfCalData_V7_r(static_cast<int>(m_handleId),
+                                                             kWriteTimeoutMs, request.get());
         if (last != 0) {
             LogWarning(m_handleId, "QUOR_MMRf_SetSelfCalData_V7_r (%d) %s", static_cast<int>(last),
                        TargetErrorText(last));

@@ -96,9 +96,9 @@ bool CTdscdmaAgcClass::IsBandSupported(uint32_t band) const {
 }
 
 bool CTdscdmaAgcClass::IsAgcExSupported() {
-    // Raw: "not supported" is an answer; only any other refusal is a failed query, which would
-    // otherwise mix dB and 1/8-dB values in one run.
-    const QUOR_RESULT result = platform::ZEB_CAL_QueryAPISupported_r(
+    // Handed back: "not supported" is an answer; only any other refusal is a failed query, which
+    // would otherwise mix dB and 1/8-dB values in one run.
+    const QUOR_RESULT result = ReturnedCalls().ZEB_CAL_QueryAPISupported_r(
         static_cast<int>(m_handleId), kCommandTimeoutMs, "ZEB_CAL_agc_ex_r");
     if (result != 0 && result != kQuorFunctionNotSupported) {
         PhoneCommandFailed("ZEB_CAL_QueryAPISupported_r", result);

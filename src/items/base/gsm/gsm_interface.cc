@@ -113,8 +113,9 @@ int IGsmInterface::SwitchAndConfigMultipleRxPort(uint32_t band) {
     list.rfPort[1] =
         m_rfPort->GetRfPort(m_gsmHandleId, bandIndex, RF_PORT_TYPE_RXD, diversityCarkit);
     m_rfPort->SwitchMultiRxPortsWithCallback(list, mainCarkit, diversityCarkit);
-    // Raw: the instrument library answers 1 for carkit mode, not a code; a failed query is no.
-    if (platform::VANTIX_Common_IsCarkitMode_r(static_cast<int>(m_gsmHandleId)) > 0) {
+    // Handed back: the instrument library answers 1 for carkit mode, not a code; a failed query is
+    // no.
+    if (ReturnedCalls().VANTIX_Common_IsCarkitMode_r(static_cast<int>(m_gsmHandleId)) > 0) {
         m_rfPort->ConfigRxBroadcastCableLossForCarkits(bandIndex, mainCarkit, diversityCarkit);
     } else {
         m_rfPort->ConfigRxBroadcastCableLoss(bandIndex, list);

@@ -99,9 +99,9 @@ uint8_t ITdscdmaInterface::Carkit(uint32_t band, uint32_t portType) const {
 
 uint8_t ITdscdmaInterface::GetRfPort(uint32_t handleId, uint32_t band, uint32_t portType) {
     const auto carkit = static_cast<int8_t>(Carkit(band, portType));
-    // Raw: the answer is the port itself, not a code.
-    return static_cast<uint8_t>(
-        platform::VANTIX_TDSCDMA_GetRfPort_r(static_cast<int>(handleId), band, portType, carkit));
+    // Handed back: the answer is the port itself, not a code.
+    return static_cast<uint8_t>(ReturnedCalls().VANTIX_TDSCDMA_GetRfPort_r(
+        static_cast<int>(handleId), band, portType, carkit));
 }
 
 int ITdscdmaInterface::SwitchAndConfigTxPort(uint32_t band) {

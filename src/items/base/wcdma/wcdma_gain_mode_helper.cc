@@ -18,9 +18,9 @@ CWcdmaGainModeHelper::CWcdmaGainModeHelper(uint32_t handleId, WcdmaCapabilitySum
         (capability.capability & kWcdmaCapabilitySkipGainModeBit) != 0) {
         return;
     }
-    // Raw: a refused gain mode is fatal to the run, logged before the RAT's command failure.
-    if (platform::QUOR_3Grf_ReplaceGainTableforCal_r(static_cast<int>(m_handleId), kTimeoutMs,
-                                                     &m_mode, &m_result) != 0) {
+    // Yes/no: a refused gain mode is fatal to the run, logged before the RAT's command failure.
+    if (!AnsweredCalls().QUOR_3Grf_ReplaceGainTableforCal_r(static_cast<int>(m_handleId),
+                                                            kTimeoutMs, &m_mode, &m_result)) {
         LogFatal(m_handleId,
                  "Set gain mode to (1) failed: (Possibly non-recoverable error occurred)");
         ThrowRatCommandFailure(RAT_INDEX_WCDMA, "QUOR_3Grf_ReplaceGainTableforCal_r");

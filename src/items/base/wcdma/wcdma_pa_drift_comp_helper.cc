@@ -13,9 +13,9 @@ constexpr unsigned int kTimeoutMs = 1000;
 CWcdmaPaDriftCompHelper::CWcdmaPaDriftCompHelper(uint32_t handleId, bool enable,
                                                  WcdmaCapabilitySummary capability)
     : m_handleId(handleId), m_capability(capability) {
-    // Raw: a refused setting is fatal to the run, logged before the RAT's command failure.
-    if (Supported() && platform::QUOR_3Grf_SetTxPaDriftCompEnable_r(
-                           static_cast<int>(m_handleId), kTimeoutMs, enable ? 1 : 0) != 0) {
+    // Yes/no: a refused setting is fatal to the run, logged before the RAT's command failure.
+    if (Supported() && !AnsweredCalls().QUOR_3Grf_SetTxPaDriftCompEnable_r(
+                           static_cast<int>(m_handleId), kTimeoutMs, enable ? 1 : 0)) {
         LogFatal(m_handleId,
                  "Set Pa drift compensation to (%s) failed: (Possibly non-recoverable error "
                  "occurred)",
