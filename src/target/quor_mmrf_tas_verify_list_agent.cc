@@ -77,9 +77,8 @@ void CQuorMMRfTasVerifyListAgent::RunGetTasVerifyListCmd(MMTST_TAS_VERIFY_LIST_T
     const int handleId = static_cast<int>(m_handleId);
     MMTST_TAS_VERIFY_COUNT_T counts{};
     // The counts as they stand size the buffers; a failed count command leaves them 0.
-    const QUOR_RESULT countResult = ReturnedCalls().QUOR_MMRf_EN_QueryTasVerifyListV7_DQ_cnt_r(
-        handleId, kV7TimeoutMs, rat, &counts);
-    if (countResult != 0) {
+    if (!AnsweredCalls().QUOR_MMRf_EN_QueryTasVerifyListV7_DQ_cnt_r(handleId, kV7TimeoutMs, rat,
+                                                                    &counts)) {
         counts = MMTST_TAS_VERIFY_COUNT_T{};
     }
     std::vector<uint8_t> buffers[kTasVerifyLists];

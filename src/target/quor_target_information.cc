@@ -77,9 +77,8 @@ void CQuorTargetInformation::GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capabil
 
 void CQuorTargetInformation::GetC2kUeCapability(S_C2K_UE_CAPABILITY* capability) {
     if (CapabilityQueriesAllowed() && m_c2k.words[kC2kRfChipIdWord] == 0) {
-        const QUOR_RESULT result = ReturnedCalls().QUOR_C2K_QueryTargetCapability_r(
-            static_cast<int>(m_handleId), kC2kCapabilityTimeoutMs, m_c2k.words);
-        if (result != 0) {
+        if (!AnsweredCalls().QUOR_C2K_QueryTargetCapability_r(
+                static_cast<int>(m_handleId), kC2kCapabilityTimeoutMs, m_c2k.words)) {
             const CQuorErrorStatus status(4001, ITEM_INDEX_UNDEFINED, MODE_INDEX_NONE,
                                           RAT_INDEX_C2K,
                                           "QUOR_C2K_QueryTargetCapability_r failed!");
