@@ -1,8 +1,14 @@
 # Fails when a source file includes a header of a higher layer. Run as
 #   cmake -DSOURCE_DIR=<folder holding the layer folders> -P check_layers.cmake
 # The layers, lowest first; a folder belongs to the layer of its longest listed prefix.
-# Within one layer any include is allowed. Items and target agents reach the handle only
-# through its item-facing view, never through the handle's own header or its table.
+# Within one layer any include is allowed, except between its rooms: a layer written as
+# "a | b" holds two rooms that sit side by side and never include each other. Items and
+# target agents reach the handle only through its item-facing view, never through the
+# handle's own header or its table.
+#
+# Where a lower layer needs something of a higher one, the lower layer owns the interface
+# and the higher one fills it in (the calibration-data handlers take what an item hands them,
+# never the item's header).
 
 cmake_minimum_required(VERSION 3.25)
 
@@ -13,45 +19,63 @@ set(layers
     "handle"
     "target"
     "items/base"
-    "items caldata fhc nsft wcn lab"
+    "fhc"
+    "caldata"
+    "items"
+    "items/multirat"
+    "items/nsft | items/wcn | items/lab"
+    "caldata/operator"
     "handle/flows"
     "handle/exports")
 set(handle_internals "handle/library_handle.h" "handle/handle_array.h")
-set(view_users "target" "items/base" "items caldata fhc nsft wcn lab")
+# The layers that see the handle only through its item-facing view: target agents up to the
+# calibration-data operator.
+set(first_view_user "target")
+set(last_view_user "caldata/operator")
 
 if(NOT SOURCE_DIR)
     message(FATAL_ERROR "check_layers: SOURCE_DIR is not set")
 endif()
 
-# Rank and name of the layer that holds a path relative to SOURCE_DIR; -1 outside every layer.
-function(layer_of path out_rank out_layer)
+# Rank, name and room of the layer that holds a path relative to SOURCE_DIR; rank -1
+# outside every layer.
+function(layer_of path out_rank out_layer out_room)
     set(best_rank -1)
     set(best_length 0)
     set(best_layer "")
+    set(best_room "")
     set(rank 0)
     foreach(layer IN LISTS layers)
-        string(REPLACE " " ";" prefixes "${layer}")
-        foreach(prefix IN LISTS prefixes)
-            string(LENGTH "${prefix}" length)
-            string(FIND "${path}/" "${prefix}/" at)
-            if(at EQUAL 0 AND length GREATER best_length)
-                set(best_rank ${rank})
-                set(best_length ${length})
-                set(best_layer "${layer}")
-            endif()
+        string(REPLACE " | " ";" rooms "${layer}")
+        foreach(room IN LISTS rooms)
+            string(REPLACE " " ";" prefixes "${room}")
+            foreach(prefix IN LISTS prefixes)
+                string(LENGTH "${prefix}" length)
+                string(FIND "${path}/" "${prefix}/" at)
+                if(at EQUAL 0 AND length GREATER best_length)
+                    set(best_rank ${rank})
+                    set(best_length ${length})
+                    set(best_layer "${layer}")
+                    set(best_room "${room}")
+                endif()
+            endforeach()
         endforeach()
         math(EXPR rank "${rank} + 1")
     endforeach()
     set(${out_rank} ${best_rank} PARENT_SCOPE)
     set(${out_layer} "${best_layer}" PARENT_SCOPE)
+    set(${out_room} "${best_room}" PARENT_SCOPE)
 endfunction()
+
+list(FIND layers "${first_view_user}" first_view_rank)
+list(FIND layers "${last_view_user}" last_view_rank)
 
 file(GLOB_RECURSE sources RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cc"
      "${SOURCE_DIR}/*.inc" "${SOURCE_DIR}/*.def")
 set(violations "")
 foreach(source IN LISTS sources)
     get_filename_component(folder "${source}" DIRECTORY)
-    layer_of("${folder}" own_rank own_layer)
+    layer_of("${folder}" own_rank own_layer own_room)
     if(own_rank LESS 0)
         continue()
     endif()
@@ -59,10 +83,14 @@ foreach(source IN LISTS sources)
     foreach(line IN LISTS lines)
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
         get_filename_component(included_folder "${included}" DIRECTORY)
-        layer_of("${included_folder}" rank layer)
+        layer_of("${included_folder}" rank layer room)
         if(rank GREATER own_rank)
             list(APPEND violations "${source} (${own_layer}) includes ${included} (${layer})")
-        elseif(own_layer IN_LIST view_users AND included IN_LIST handle_internals)
+        elseif(rank EQUAL own_rank AND NOT room STREQUAL own_room)
+            list(APPEND violations
+                 "${source} (room ${own_room}) includes ${included} (room ${room})")
+        elseif(own_rank GREATER_EQUAL first_view_rank AND own_rank LESS_EQUAL last_view_rank
+               AND included IN_LIST handle_internals)
             list(APPEND violations
                  "${source} (${own_layer}) includes ${included}: use handle/item_handle_view.h")
         endif()

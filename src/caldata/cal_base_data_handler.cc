@@ -12,6 +12,7 @@
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "platform/checked_calls.h"
 #include "target/cfg_key_text.h"
 #include "target/mmrf_carkit_mapping_handle_class.h"
 #include "target/qualified_failures.h"
@@ -799,8 +800,9 @@ bool CCalBaseDataHandler::ParseGetTpwoData(MmrfTpwoRequest* request,
                                            const std::map<size_t, CTxCalibrationDataUnit*>& units) {
     request->rat = m_ratIndex;
     auto confirm = std::make_unique<MmrfTpwoGetConfirm>();
-    // Raw: a refused read answers false to the read flow, which goes on with its other reads.
-    const QUOR_RESULT result = platform::QUOR_MMRf_EN_GetTPWO_r(
+    // Handed back: a refused read answers false to the read flow, which goes on with its other
+    // reads.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_EN_GetTPWO_r(
         static_cast<int>(m_handleId), kTpwoGetTimeoutMs, request, confirm.get());
     if (result != 0) {
         LogError(m_handleId, "QUOR_MMRf_EN_GetTPWO_r failed quorResult = %d : %s",

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -3,7 +3,7 @@
 #include "caldata/cal_data_capability_items.h"
 #include "caldata/cal_data_handler_v8.h"
 #include "caldata/cal_data_handler_v9.h"
-#include "items/multirat/mm_afc_tx_cal_data_handler.h"
+#include "caldata/mm_afc_tx_cal_data_handler.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -12,6 +12,7 @@
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -231,11 +232,10 @@ void CCalDataHandlerV9::UpdateCrossRatNvramDataV9(SetTrxSettingV9Request* reques
         }
         (cb ? asked->cbCount : asked->lmhbCount) = static_cast<uint8_t>(batch);
         auto phone = std::make_unique<GetTrxSettingV9Confirm>();
-        // Raw: a failed read of NR's groups fails the write with the merge's own detail.
-        const QUOR_RESULT result = platform::QUOR_MMRf_EN_GetTRxSetting_V9_r(
+        // A failed read of NR's groups fails the write with the merge's own detail.
+        const bool read = AnsweredCalls().QUOR_MMRf_EN_GetTRxSetting_V9_r(
             static_cast<int>(m_handleId), per_command::kTimeoutMs, asked.get(), phone.get());
-        if (result != 0 || phone->status != 1 ||
-            (cb ? phone->cbCount : phone->lmhbCount) != batch) {
+        if (!read || phone->status != 1 || (cb ? phone->cbCount : phone->lmhbCount) != batch) {
             Fail(3000, name, "%s() Failed to update sx offset cal data for cross rat share",
                  name.c_str());
         }

@@ -10,6 +10,7 @@
 #include "caldata/cal_data_per_command.h"
 #include "caldata/sx_offset_groups.h"
 #include "foundation/log/quor_log.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
 
@@ -64,8 +65,8 @@ bool CCalDataInterfaceV9::ExecuteGetRxSxOffsetCalDataCmd(
         header.rxUnitCount = static_cast<uint16_t>(batch);
         MultiTrxCalDataConfirm confirm{};
         std::vector<uint8_t> answer(batch * (recordBytes + kUnitHeaderBytes), 0);
-        // Raw: a failed read answers false; the merge that asked fails with its own detail.
-        const QUOR_RESULT result = platform::QUOR_MMRf_EN_GetMultiTRxCalData_r(
+        // Handed back: a failed read answers false; the merge that asked fails with its own detail.
+        const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_EN_GetMultiTRxCalData_r(
             static_cast<int>(m_handleId), kSxOffsetReadTimeoutMs, &header, headers.data(),
             static_cast<unsigned int>(headers.size()), &confirm, answer.data(),
             static_cast<unsigned int>(answer.size()));

@@ -19,7 +19,7 @@
 #include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/status/quor_status.h"
 #include "handle/item_handle_view.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "platform/instrument_fhc_records.h"
 #include "platform/instrument_fhc_v7_records.h"
 #include "platform/instrument_port_records.h"

@@ -6,7 +6,7 @@
 #include "fhc/calibration_cmd_executor.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -33,8 +33,8 @@ bool Bypassed(const FhcRoundContext& context, uint8_t carkit) {
 }  // namespace
 
 void CCalibrationCmdExecutor::ConfigLossOfCarkit(uint16_t band, int8_t carkit, uint8_t direction) {
-    // Raw: a yes/no query; a failed query answers no, the per-band loss.
-    if (platform::VANTIX_Common_IsCarkitMode_r(static_cast<int>(m_handleId)) > 0) {
+    // Handed back: a yes/no query; a failed query answers no, the per-band loss.
+    if (ReturnedCalls().VANTIX_Common_IsCarkitMode_r(static_cast<int>(m_handleId)) > 0) {
         m_pRfPortHandle->ConfigCableLossByCarkit(carkit, direction, false);
     } else {
         m_pRfPortHandle->ConfigCableLossByBand(band, direction, 0, 0);

@@ -5,7 +5,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/common_interface.h"
 
 namespace QUORCalibrationLibrary {
@@ -114,9 +114,9 @@ double CCalibrationPlan::GetCableLoss(uint16_t band, uint32_t direction, uint8_t
     // A refused look-up is the instrument's failure: calibrating on with no loss (or with a
     // value that is no number) would store tables off by the whole cable.
     if (m_ratIdx == 0) {
-        // Raw: the LTE look-up answers the loss itself; a value that is no number is its
+        // Handed back: the LTE look-up answers the loss itself; a value that is no number is its
         // refusal, judged here by the instrument rule.
-        const double loss = platform::VANTIX_LTE_GetCableLossOffsetByBand_r(
+        const double loss = ReturnedCalls().VANTIX_LTE_GetCableLossOffsetByBand_r(
             static_cast<int>(m_handleId), band, direction, frequency, -1, carkit);
         if (!std::isfinite(loss)) {
             CheckInstrumentResultFor(m_handleId, -1, Status(),

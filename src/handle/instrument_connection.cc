@@ -12,6 +12,7 @@
 #include "foundation/status/error_detail.h"
 #include "foundation/status/quor_status.h"
 #include "handle/library_handle.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -221,7 +222,7 @@ S_INSTRUMENT_START_RECORD* QUORCalibrationLibrary_HANDLE::GetInstrumentControlWi
         record.gpsDeviceType = common;
     }
 
-    const char* typeName = platform::VANTIX_Common_GetInstrumentTypeName(
+    const char* typeName = ReturnedCalls().VANTIX_Common_GetInstrumentTypeName(
         static_cast<int>(m_handleId), static_cast<unsigned int>(type));
     auto nameIf = [typeName](uint8_t used) {
         return used != 0 && typeName != nullptr ? typeName : "NULL";
@@ -282,7 +283,8 @@ void InitializeRCT(uint32_t handleId, S_INSTRUMENT_START_RECORD* record, uint8_t
     // The address is only shown: the instrument library reads its own settings from the CFG
     // file named in the record.
     TIniFile cfg(record->cfgPath);
-    const char* typeName = platform::VANTIX_Common_GetInstrumentTypeName(id, record->ggeDeviceType);
+    const char* typeName =
+        ReturnedCalls().VANTIX_Common_GetInstrumentTypeName(id, record->ggeDeviceType);
     char key[64];
     const int keyLength = std::snprintf(key, sizeof key, "DUT%u GPIB Address",
                                         static_cast<unsigned>(record->dutIndex) + 1u);
@@ -293,13 +295,13 @@ void InitializeRCT(uint32_t handleId, S_INSTRUMENT_START_RECORD* record, uint8_t
     LogInfo(handleId, "Connect to instrument:%s, IpAddress=%s", typeName != nullptr ? typeName : "",
             address.c_str());
 
-    if (platform::VANTIX_OccupyHandler(id) != 0) {
+    if (!AnsweredCalls().VANTIX_OccupyHandler(id)) {
         status.SetDetail("VANTIX_OccupyHandler fail");
         LogAndThrow(handleId, kName, status);
     }
-    if (platform::VANTIX_Common_Initialize_r(id, record, sizeof *record) != 0) {
+    if (!AnsweredCalls().VANTIX_Common_Initialize_r(id, record, sizeof *record)) {
         S_INSTRUMENT_ERROR_STATUS_RECORD lastError{};
-        if (platform::VANTIX_Common_GetLastError_r(id, &lastError) == 0) {
+        if (AnsweredCalls().VANTIX_Common_GetLastError_r(id, &lastError)) {
             S_ERROR_STATUS_RECORD copy;
             std::memcpy(&copy, &lastError, sizeof copy);
             status.CopyFromStatusRecord(copy);
@@ -308,7 +310,7 @@ void InitializeRCT(uint32_t handleId, S_INSTRUMENT_START_RECORD* record, uint8_t
         }
         LogAndThrow(handleId, kName, status);
     }
-    if (resetInstrument != 0 && platform::VANTIX_Common_Reset_r(id) != 0) {
+    if (resetInstrument != 0 && !AnsweredCalls().VANTIX_Common_Reset_r(id)) {
         status.SetError(kInstrumentResetFailed, "");
         LogAndThrow(handleId, kName, status);
     }
@@ -319,7 +321,7 @@ bool InstrumentConnection::CheckInstrumentStateForItem(uint32_t handleId,
                                                        HandleLogger& logger) {
     unsigned mode = 0;
     const int result =
-        platform::VANTIX_Common_GetMultiDutTestMode_r(static_cast<int>(handleId), &mode);
+        ReturnedCalls().VANTIX_Common_GetMultiDutTestMode_r(static_cast<int>(handleId), &mode);
     if (result != 0) {
         CQuorErrorStatus status(
             kInstrumentFailed, ITEM_INDEX_UNDEFINED, MODE_INDEX_NONE, RAT_INDEX_GENERAL,

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -60,14 +61,14 @@ void BuildVersionTexts() {
 
     std::string quorCore;
     LibraryVersion core{};
-    if (platform::QUOR_GetDLLVer(&core.major, &core.minor, &core.build, &core.revision) == 0) {
+    if (AnsweredCalls().QUOR_GetDLLVer(&core.major, &core.minor, &core.build, &core.revision)) {
         FormatVersionText("QUOR DLL", core, &quorCore);
     }
 
     std::string instrument;
     LibraryVersion vantix{};
-    if (platform::VANTIX_GetDLLVer(&vantix.major, &vantix.minor, &vantix.build, &vantix.revision) ==
-        0) {
+    if (AnsweredCalls().VANTIX_GetDLLVer(&vantix.major, &vantix.minor, &vantix.build,
+                                         &vantix.revision)) {
         FormatVersionText("QUORInstrumentLibrary", vantix, &instrument);
     }
 

@@ -10,6 +10,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/quor_status.h"
 #include "handle/library_handle.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -65,7 +66,7 @@ int QUORCalibrationLibrary_HANDLE::PrintCalibrationItems(const S_START_CONFIG* c
     auto f = [&c](E_START_CONFIG_FLAG flag) { return static_cast<int>(c.Value(flag)); };
     auto listMode = [&c](E_START_CONFIG_FLAG flag) { return c.Value(flag) == 0 ? 1 : 0; };
     auto type = [this, &c](StartDeviceType device) {
-        const char* name = platform::VANTIX_Common_GetInstrumentTypeName(
+        const char* name = ReturnedCalls().VANTIX_Common_GetInstrumentTypeName(
             static_cast<int>(m_handleId), c.DeviceType(device));
         return name != nullptr ? name : "";
     };
@@ -309,8 +310,8 @@ int QUORCalibrationLibrary_HANDLE::CheckCalDataDownload() {
 
     const MMRfTestCmd_CddcInfoCountReq countRequest{0};
     MMRfTestCmd_CddcInfoCountCnf counts{};
-    if (platform::QUOR_MMRf_QueryCddcInfo_DQ_cnt_r(static_cast<int>(id), kTargetTimeoutMs,
-                                                   &countRequest, &counts) != 0) {
+    if (!AnsweredCalls().QUOR_MMRf_QueryCddcInfo_DQ_cnt_r(static_cast<int>(id), kTargetTimeoutMs,
+                                                          &countRequest, &counts)) {
         LogError(id, "query cddc information count fail...");
         status.SetError(kDutCommandFailed, "QUOR_MMRf_QueryCddcInfo_DQ_cnt_r");
         throw status;
@@ -342,8 +343,8 @@ int QUORCalibrationLibrary_HANDLE::CheckCalDataDownload() {
         status.SetError(kToolError, "Allocate memory space fail");
         throw status;
     }
-    if (platform::QUOR_MMRf_QueryCddcInfo_DQ_data_r(static_cast<int>(id), kTargetTimeoutMs,
-                                                    &dataRequest, &data) != 0) {
+    if (!AnsweredCalls().QUOR_MMRf_QueryCddcInfo_DQ_data_r(static_cast<int>(id), kTargetTimeoutMs,
+                                                           &dataRequest, &data)) {
         LogError(id, "query cddc information data fail...");
         status.SetError(kDutCommandFailed, "QUOR_MMRf_QueryCddcInfo_DQ_data_r");
         throw status;
@@ -369,8 +370,8 @@ bool QUORCalibrationLibrary_HANDLE::NotifyCalibrationComplete() {
             return true;
         }
         const MMRfTestCmd_CalibrationCompleteReq request{1, 0};
-        if (platform::QUOR_MMRf_NotifyCalibrationComplete_r(static_cast<int>(m_handleId),
-                                                            kTargetTimeoutMs, &request) == 0) {
+        if (AnsweredCalls().QUOR_MMRf_NotifyCalibrationComplete_r(static_cast<int>(m_handleId),
+                                                                  kTargetTimeoutMs, &request)) {
             return true;
         }
     } catch (...) {

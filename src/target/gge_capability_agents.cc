@@ -5,6 +5,7 @@
 
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/quor_api.h"
 #include "target/target_command.h"
@@ -140,7 +141,8 @@ bool QueryGgeCapability(uint32_t handleId, S_GGE_UE_CAPABILITY* record) {
         return *done;
     }
     unsigned int rfId = 0;
-    QUOR_RESULT result = platform::QUOR_Rf_GetRFID_r(static_cast<int>(handleId), kTimeoutMs, &rfId);
+    QUOR_RESULT result =
+        ReturnedCalls().QUOR_Rf_GetRFID_r(static_cast<int>(handleId), kTimeoutMs, &rfId);
     if (result != 0) {
         LogFatal(handleId, "Query RF Chip failed (%s)", TargetErrorText(result));
         return false;
@@ -150,8 +152,8 @@ bool QueryGgeCapability(uint32_t handleId, S_GGE_UE_CAPABILITY* record) {
     if (HasFunction(handleId, "QUOR_Rf_QueryMSCapabilityEx2_r")) {
         record->ex2Queried = 1;
         RfMsCapabilityEx2Cnf words{};
-        result = platform::QUOR_Rf_QueryMSCapabilityEx2_r(static_cast<int>(handleId), kTimeoutMs,
-                                                          &words);
+        result = ReturnedCalls().QUOR_Rf_QueryMSCapabilityEx2_r(static_cast<int>(handleId),
+                                                                kTimeoutMs, &words);
         if (result != 0) {
             LogFatal(handleId, "Query UE QUOR_Rf_QueryMSCapabilityEx2_r failed(%s)",
                      TargetErrorText(result));
@@ -167,8 +169,8 @@ bool QueryGgeCapability(uint32_t handleId, S_GGE_UE_CAPABILITY* record) {
     }
     record->ex3Queried = 1;
     RfMsCapabilityEx3Cnf items{};
-    result = platform::QUOR_Rf_QueryMSCapabilityEx3_r(static_cast<int>(handleId), kTimeoutMs,
-                                                      &kItemsRequest, &items);
+    result = ReturnedCalls().QUOR_Rf_QueryMSCapabilityEx3_r(static_cast<int>(handleId), kTimeoutMs,
+                                                            &kItemsRequest, &items);
     if (result != 0) {
         // The words already read stay; the items answer cannot be trusted.
         LogFatal(handleId, "Query UE Items capability failed (%s)", TargetErrorText(result));
@@ -181,8 +183,8 @@ bool QueryGgeCapability(uint32_t handleId, S_GGE_UE_CAPABILITY* record) {
 
 bool QueryGgeCalSeqInfo(uint32_t handleId, S_GGE_CAL_SEQ_INFO* record) {
     RfCalInfoV5Cnf answer{};
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_GetCalInfoV5_r(static_cast<int>(handleId), kCalSeqTimeoutMs, &answer);
+    const QUOR_RESULT result = ReturnedCalls().QUOR_Rf_GetCalInfoV5_r(static_cast<int>(handleId),
+                                                                      kCalSeqTimeoutMs, &answer);
     if (result != 0) {
         LogFatal(handleId, "QUOR_Rf_GetCalInfoV5_r(%d) (%s)", result, TargetErrorText(result));
         return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "foundation/common/text_format.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/mmrf_capability_agent.h"
 #include "target/quor_api.h"
@@ -262,7 +263,7 @@ bool LoadDynamic(uint32_t handleId, uint32_t rat, uint8_t gainModeExtension,
     MmrfCaConfigV7DqCounts counts{};
     uint8_t gainModeAnswer = 0;
     uint8_t bwPartAnswer = 0;
-    const QUOR_RESULT countResult = platform::QUOR_ERf_GetRfCaConfigV7_DQ_cnt_r(
+    const QUOR_RESULT countResult = ReturnedCalls().QUOR_ERf_GetRfCaConfigV7_DQ_cnt_r(
         static_cast<int>(handleId), kTimeoutMs, &rat, &counts, &gainModeAnswer, &bwPartAnswer);
     if (countResult != 0) {
         // A failed count leaves the counts zero: nothing is asked for.
@@ -281,7 +282,7 @@ bool LoadDynamic(uint32_t handleId, uint32_t rat, uint8_t gainModeExtension,
         arrays[k].assign(static_cast<size_t>(counts.count[k]) * kEntryBytes[k], 0);
         data.arrays[k] = counts.count[k] != 0 ? arrays[k].data() : nullptr;
     }
-    const QUOR_RESULT result = platform::QUOR_ERf_GetRfCaConfigV7_DQ_data_r(
+    const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_GetRfCaConfigV7_DQ_data_r(
         static_cast<int>(handleId), kTimeoutMs, &rat, &data, gainModeExtension, bwPartExtension);
     if (result != 0) {
         LogWarning(handleId, "QUOR_ERf_GetRfCaConfigV7_DQ_data_r (%d) %s", result,
@@ -355,6 +356,7 @@ bool GetRfCaV7Config(uint32_t handleId, const S_MMRF_UE_CAPABILITY& mmrf, uint32
     if ((mmrf.items[kMmrfItemSupportEnDynamicQueryCfg] & 1u) != 0) {
         return LoadDynamic(handleId, rat, gainModeExtension, bwPartExtension, tables);
     }
+    // Raw (both forms): the loader takes the call itself and judges its answer.
     if ((mmrf.items[kMmrfItemTstDutRouteSizeVersion] & 1u) == 0) {
         return LoadFixed<MmrfCaConfigV7>(handleId, rat, &platform::QUOR_ERf_GetRfCaConfigV7_r,
                                          "QUOR_ERf_GetRfCaConfigV7_r", tables);
@@ -413,6 +415,8 @@ bool QueryLteCapability(uint32_t handleId, IItemHandle& handle, S_LTE_UE_CAPABIL
         Log(handleId, "LTE->calibrationItems[%2d] %-28s = %s ", static_cast<int>(i),
             kLteCalibrationItemNames[i], Bits32(capability.calibrationItems[i]).c_str());
     }
+    // Raw (every generation's table): the area loader takes the call itself; a refusal keeps
+    // the zeroed area.
     switch (GetLteGeneration(capability)) {
         case 1:
             LoadArea(handleId, &platform::QUOR_ERf_GetCaConfigTable_r, record->caConfiguration);
@@ -427,8 +431,8 @@ bool QueryLteCapability(uint32_t handleId, IItemHandle& handle, S_LTE_UE_CAPABIL
             } else {
                 auto older = std::make_unique<LteCaConfigV3Older>();
                 std::memset(older.get(), 0, sizeof(LteCaConfigV3Older));
-                if (platform::QUOR_ERf_GetCaConfigTableV3_r(static_cast<int>(handleId), kTimeoutMs,
-                                                            older.get()) == 0) {
+                if (AnsweredCalls().QUOR_ERf_GetCaConfigTableV3_r(static_cast<int>(handleId),
+                                                                  kTimeoutMs, older.get())) {
                     ConvertOlderCaLayout(older->bytes, record->caConfiguration);
                 }
             }

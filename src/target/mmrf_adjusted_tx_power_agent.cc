@@ -9,6 +9,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/cfg_key_text.h"
 #include "target/item_modem_generation.h"
@@ -300,7 +301,7 @@ void CMmrfAdjustedTxPowerAgent::GetMaxPrfPerRouteFromTargetV7() {
         DynamicQueryMaxPowerPerRoute(entries, count);
     } else if (!m_routeExtend) {
         auto confirm = std::make_unique<MaxPrfV7Confirm>();
-        const QUOR_RESULT result = platform::QUOR_MMRf_GetMaxPrfPerRoute_V7_r(
+        const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetMaxPrfPerRoute_V7_r(
             static_cast<int>(m_handleId), kTimeoutMs, m_rat, confirm.get());
         if (result != 0) {
             Fail(4001, ErrorDetailCommand("QUOR_MMRf_GetMaxPrfPerRoute_V7_r", result).c_str(),
@@ -309,7 +310,7 @@ void CMmrfAdjustedTxPowerAgent::GetMaxPrfPerRouteFromTargetV7() {
         CaConfigWrapperV7_DS(entries, *confirm);
     } else {
         auto confirm = std::make_unique<MaxPrfV7_2Confirm>();
-        const QUOR_RESULT result = platform::QUOR_MMRf_GetMaxPrfPerRoute_V7_2_r(
+        const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetMaxPrfPerRoute_V7_2_r(
             static_cast<int>(m_handleId), kTimeoutMs, m_rat, confirm.get());
         if (result != 0) {
             Fail(4001, ErrorDetailCommand("QUOR_MMRf_GetMaxPrfPerRoute_V7_2_r", result).c_str(),
@@ -357,7 +358,7 @@ void CMmrfAdjustedTxPowerAgent::DynamicQueryRouteCount(uint32_t* count) {
     *count = 0;
     MaxPrfDqCountRequest request{m_rat};
     unsigned int answered = 0;
-    const QUOR_RESULT result = platform::QUOR_MMRf_GetMaxPrfPerRoute_V7_DQ_cnt_r(
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetMaxPrfPerRoute_V7_DQ_cnt_r(
         static_cast<int>(m_handleId), kTimeoutMs, &request, &answered, 0);
     if (result != 0) {
         Fail(4001, ErrorDetailCommand("QUOR_MMRf_GetMaxPrfPerRoute_V7_DQ_cnt_r", result).c_str(),
@@ -381,13 +382,13 @@ void CMmrfAdjustedTxPowerAgent::DynamicQueryMaxPowerPerRoute(std::vector<MaxPrfR
             return;
         }
         MaxPrfRouteExtendedRecord* array = records.data();
-        const QUOR_RESULT result = platform::QUOR_MMRf_GetMaxPrfPerRoute_V7_DQ_data_Ext_r(
+        const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetMaxPrfPerRoute_V7_DQ_data_Ext_r(
             static_cast<int>(m_handleId), kTimeoutMs, &request, &array);
         if (result != 0) {
             // Nothing of the phone's data arrived: the table stays empty rather than holding
             // zero maxima.
             LogError(m_handleId, "%s(%d) %s", kName.c_str(), result,
-                     platform::QUOR_GetErrorString(result));
+                     ReturnedCalls().QUOR_GetErrorString(result));
             return;
         }
         for (const MaxPrfRouteExtendedRecord& record : records) {
@@ -402,7 +403,7 @@ void CMmrfAdjustedTxPowerAgent::DynamicQueryMaxPowerPerRoute(std::vector<MaxPrfR
         Fail(3000, "NULL Pointer", kName.c_str());
     }
     MaxPrfRouteRecord* array = records.data();
-    const QUOR_RESULT result = platform::QUOR_MMRf_GetMaxPrfPerRoute_V7_DQ_data_r(
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetMaxPrfPerRoute_V7_DQ_data_r(
         static_cast<int>(m_handleId), kTimeoutMs, &request, &array);
     if (result != 0) {
         Fail(4001, ErrorDetailCommand("QUOR_MMRf_GetMaxPrfPerRoute_V7_DQ_data_r", result).c_str(),

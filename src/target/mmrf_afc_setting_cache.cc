@@ -80,6 +80,7 @@ void MmrfAfcSettingCache::Load() {
             },
             &values);
     } else if (version == 2) {
+        // Raw (both older forms): the form reader takes the call itself and judges its answer.
         ReadForm<MMRfAfcSettingV2>(handleId, "QUOR_MMRf_GetAfcSettingV2_r",
                                    &platform::QUOR_MMRf_GetAfcSettingV2_r, &values);
     } else {
@@ -133,6 +134,7 @@ void MmrfAfcSettingCache::Set(const uint16_t* value1, const uint32_t* value2,
             },
             values);
     } else if (version == 2) {
+        // Raw (both older forms): the form writer takes the call itself and judges its answer.
         WriteForm<MMRfAfcSettingV2>(handleId, "QUOR_MMRf_SetAfcSettingV2_r",
                                     &platform::QUOR_MMRf_SetAfcSettingV2_r, values);
     } else {

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "foundation/log/quor_log.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -64,8 +65,8 @@ void CMMRfCalTasStateAgent::SendQueryRequests(const std::vector<uint16_t>& tx,
 void CMMRfCalTasStateAgent::ExecuteQueryCmdV9(const MMRfTestCmd_QueryAntInfoReq& request) {
     Log(m_handleId, "QUOR_MMRf_QueryAntInfo_r() start.");
     auto confirm = std::make_unique<MMRfTestCmd_QueryAntInfoCnf>();
-    if (platform::QUOR_MMRf_QueryAntInfo_r(static_cast<int>(m_handleId), kAntInfoTimeoutMs,
-                                           &request, confirm.get()) != 0) {
+    if (!AnsweredCalls().QUOR_MMRf_QueryAntInfo_r(static_cast<int>(m_handleId), kAntInfoTimeoutMs,
+                                                  &request, confirm.get())) {
         const CQuorErrorStatus status(4001, ITEM_INDEX_UNDEFINED, MODE_INDEX_NONE,
                                       RAT_INDEX_GENERAL, "QUOR_MMRf_QueryAntInfo_r failed");
         LogError(m_handleId, "%s() %s", kExecuteName, status.GetStatusText());

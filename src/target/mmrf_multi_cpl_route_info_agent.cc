@@ -4,6 +4,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/quor_status.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/reported_count.h"
 #include "target/target_command.h"
@@ -23,7 +24,7 @@ bool CMMRfMultiCplRouteInfoAgent::GetMultiCplRouteInfo(
     Log(m_handleId, "%s() rat = %d", kAgentName, static_cast<int>(m_rat));
     routes->clear();
     const auto record = std::make_unique<MMRfMultiCplRouteCnf>();
-    const QUOR_RESULT result = platform::QUOR_MMRf_EnQueryMultiCPL_r(
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_EnQueryMultiCPL_r(
         static_cast<int>(m_handleId), kMultiCplTimeoutMs, m_rat, record.get());
     if (result != 0) {
         LogError(m_handleId, "QUOR_MMRf_EnQueryMultiCPL_r (%d) %s", result,

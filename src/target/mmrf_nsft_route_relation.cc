@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/mmrf_basic_rf_cap_class.h"
 
@@ -51,7 +52,7 @@ std::vector<QUOR_NSFT_ROUTE_ENTRY> CMmrfNsftRouteRelation::QueryRoutes(bool isTx
 
 bool CMmrfNsftRouteRelation::ExecuteQuery(const QUOR_NSFT_ROUTE_RELATION_REQ& request,
                                           QUOR_NSFT_ROUTE_RELATION_CNF* result) {
-    const QUOR_RESULT status = platform::QUOR_MMRf_QueryNsftRouteRelation_r(
+    const QUOR_RESULT status = ReturnedCalls().QUOR_MMRf_QueryNsftRouteRelation_r(
         static_cast<int>(m_handleId), kRouteRelationTimeoutMs, &request, result);
     if (status != 0) {
         LogError(m_handleId, "Excute query NSFT route relation command failed. QUOR_RESULT:(%u)",

@@ -338,15 +338,12 @@ bool CMmrfRfV7CapClass::LteGetTxRouteByRx(std::map<uint16_t, uint16_t>* rxToTx) 
     static const TxRouteByRxCommands kLte = {
         "CMmrfRfV7CapClass::LteGetTxRouteByRx",
         "QUORCalibrationLibrary::CMmrfRfV7CapClass::LteGetTxRouteByRx",
-        "%s() LTE rx route to tx route mapping : ",
-        "LTE rx route:(%d) -> tx route:(%d) ",
-        "QUOR_ERf_GetTxRouteList_V7_DQ_cnt_r",
-        "QUOR_ERf_GetTxRouteList_V7_DQ_data_r",
-        "QUOR_ERf_GetTxRouteByRx_V7_r",
-        "QUOR_ERf_GetTxRouteByRxEx_V7_r",
+        "%s() LTE rx route to tx route mapping : ", "LTE rx route:(%d) -> tx route:(%d) ",
+        "QUOR_ERf_GetTxRouteList_V7_DQ_cnt_r", "QUOR_ERf_GetTxRouteList_V7_DQ_data_r",
+        "QUOR_ERf_GetTxRouteByRx_V7_r", "QUOR_ERf_GetTxRouteByRxEx_V7_r",
+        // Raw (the four commands): the route walk takes the calls themselves and judges them.
         &platform::QUOR_ERf_GetTxRouteList_V7_DQ_cnt_r,
-        &platform::QUOR_ERf_GetTxRouteList_V7_DQ_data_r,
-        &platform::QUOR_ERf_GetTxRouteByRx_V7_r,
+        &platform::QUOR_ERf_GetTxRouteList_V7_DQ_data_r, &platform::QUOR_ERf_GetTxRouteByRx_V7_r,
         &platform::QUOR_ERf_GetTxRouteByRxEx_V7_r};
     return GetTxRouteByRx(kLte, rxToTx);
 }
@@ -355,15 +352,12 @@ bool CMmrfRfV7CapClass::NrGetTxRouteByRx(std::map<uint16_t, uint16_t>* rxToTx) {
     static const TxRouteByRxCommands kNr = {
         "CMmrfRfV7CapClass::NrGetTxRouteByRx",
         "QUORCalibrationLibrary::CMmrfRfV7CapClass::NrGetTxRouteByRx",
-        "%s() NR rx route to tx route mapping : ",
-        "NR rx route:(%d) -> tx route:(%d) ",
-        "QUOR_NRf_GetTxRouteList_V7_DQ_cnt_r",
-        "QUOR_NRf_GetTxRouteList_V7_DQ_data_r",
-        "QUOR_NRf_GetTxRouteByRx_V7_r",
-        "QUOR_NRf_GetTxRouteByRx_V7_Ex_r",
+        "%s() NR rx route to tx route mapping : ", "NR rx route:(%d) -> tx route:(%d) ",
+        "QUOR_NRf_GetTxRouteList_V7_DQ_cnt_r", "QUOR_NRf_GetTxRouteList_V7_DQ_data_r",
+        "QUOR_NRf_GetTxRouteByRx_V7_r", "QUOR_NRf_GetTxRouteByRx_V7_Ex_r",
+        // Raw (the four commands): the route walk takes the calls themselves and judges them.
         &platform::QUOR_NRf_GetTxRouteList_V7_DQ_cnt_r,
-        &platform::QUOR_NRf_GetTxRouteList_V7_DQ_data_r,
-        &platform::QUOR_NRf_GetTxRouteByRx_V7_r,
+        &platform::QUOR_NRf_GetTxRouteList_V7_DQ_data_r, &platform::QUOR_NRf_GetTxRouteByRx_V7_r,
         &platform::QUOR_NRf_GetTxRouteByRx_V7_Ex_r};
     return GetTxRouteByRx(kNr, rxToTx);
 }

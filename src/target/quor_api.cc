@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -20,31 +21,32 @@ CQUORApi::~CQUORApi() = default;
 
 QUOR_RESULT CQUORApi::QUOR_QueryIfFunctionSupportedByTarget_r(int handleId, unsigned int timeoutMs,
                                                               const char* functionName) {
-    return platform::QUOR_QueryIfFunctionSupportedByTarget_r(handleId, timeoutMs, functionName);
+    return ReturnedCalls().QUOR_QueryIfFunctionSupportedByTarget_r(handleId, timeoutMs,
+                                                                   functionName);
 }
 
 QUOR_RESULT CQUORApi::QUOR_MMRf_GetRfCapability_r(int handleId, unsigned int timeoutMs,
                                                   const QUOR_CAPABILITY_REQ_T* request,
                                                   unsigned int requestSize, void* confirm,
                                                   unsigned int confirmSize) {
-    return platform::QUOR_MMRf_GetRfCapability_r(handleId, timeoutMs, request, requestSize, confirm,
-                                                 confirmSize);
+    return ReturnedCalls().QUOR_MMRf_GetRfCapability_r(handleId, timeoutMs, request, requestSize,
+                                                       confirm, confirmSize);
 }
 
 QUOR_RESULT CQUORApi::QUOR_ERf_GetRfCapability_r(int handleId, unsigned int timeoutMs,
                                                  const QUOR_CAPABILITY_REQ_T* request,
                                                  unsigned int requestSize, void* confirm,
                                                  unsigned int confirmSize) {
-    return platform::QUOR_ERf_GetRfCapability_r(handleId, timeoutMs, request, requestSize, confirm,
-                                                confirmSize);
+    return ReturnedCalls().QUOR_ERf_GetRfCapability_r(handleId, timeoutMs, request, requestSize,
+                                                      confirm, confirmSize);
 }
 
 QUOR_RESULT CQUORApi::QUOR_NRf_GetRfCapability_r(int handleId, unsigned int timeoutMs,
                                                  const QUOR_CAPABILITY_REQ_T* request,
                                                  unsigned int requestSize, void* confirm,
                                                  unsigned int confirmSize) {
-    return platform::QUOR_NRf_GetRfCapability_r(handleId, timeoutMs, request, requestSize, confirm,
-                                                confirmSize);
+    return ReturnedCalls().QUOR_NRf_GetRfCapability_r(handleId, timeoutMs, request, requestSize,
+                                                      confirm, confirmSize);
 }
 
 QUOR_RESULT CQUORApi::QUOR_MMRf_QueryAdjustedTxPowerInfo_r(
@@ -52,66 +54,67 @@ QUOR_RESULT CQUORApi::QUOR_MMRf_QueryAdjustedTxPowerInfo_r(
     const AdjustedTxPowerRequestEntry* requests, unsigned int requestSize,
     AdjustedTxPowerConfirmHeader* header, AdjustedTxPowerResultEntry* results,
     unsigned int resultSize) {
-    return platform::QUOR_MMRf_QueryAdjustedTxPowerInfo_r(handleId, timeoutMs, count, requests,
-                                                          requestSize, header, results, resultSize);
+    return ReturnedCalls().QUOR_MMRf_QueryAdjustedTxPowerInfo_r(
+        handleId, timeoutMs, count, requests, requestSize, header, results, resultSize);
 }
 
 QUOR_RESULT CQUORApi::QUOR_MMRf_QueryCarKitMappingInfo_r(int handleId, unsigned int timeoutMs,
                                                          const MMRfCarkitMapReq* request,
                                                          MMRfCarkitMapLegacyCnf* confirm) {
-    return platform::QUOR_MMRf_QueryCarKitMappingInfo_r(handleId, timeoutMs, request, confirm);
+    return ReturnedCalls().QUOR_MMRf_QueryCarKitMappingInfo_r(handleId, timeoutMs, request,
+                                                              confirm);
 }
 
 QUOR_RESULT CQUORApi::QUOR_ERf_StopTestMode_r(int handleId, unsigned int timeoutMs) {
-    return platform::QUOR_ERf_StopTestMode_r(handleId, timeoutMs);
+    return ReturnedCalls().QUOR_ERf_StopTestMode_r(handleId, timeoutMs);
 }
 
 QUOR_RESULT CQUORApi::QUOR_NRf_ResetCounter_r(int handleId, unsigned int timeoutMs) {
-    return platform::QUOR_NRf_ResetCounter_r(handleId, timeoutMs);
+    return ReturnedCalls().QUOR_NRf_ResetCounter_r(handleId, timeoutMs);
 }
 
 QUOR_RESULT CQUORApi::QUOR_NRf_TestStop_V7_r(int handleId, unsigned int timeoutMs) {
-    return platform::QUOR_NRf_TestStop_V7_r(handleId, timeoutMs);
+    return ReturnedCalls().QUOR_NRf_TestStop_V7_r(handleId, timeoutMs);
 }
 
 QUOR_RESULT CQUORApi::API_QUOR_Rf_Stop_Ex_r(int handleId, unsigned int timeoutMs) {
-    return platform::QUOR_Rf_Stop_Ex_r(handleId, timeoutMs);
+    return ReturnedCalls().QUOR_Rf_Stop_Ex_r(handleId, timeoutMs);
 }
 
 QUOR_RESULT CQUORApi::QUOR_MMRf_QueryCarKitMappingInfoV7_DQ_cnt_r(
     int handleId, unsigned int timeoutMs, const MMRfCarkitMapV7CountReq* request,
     MMRfCarkitMapV7CountCnf* confirm) {
-    return platform::QUOR_MMRf_QueryCarKitMappingInfoV7_DQ_cnt_r(handleId, timeoutMs, request,
-                                                                 confirm);
+    return ReturnedCalls().QUOR_MMRf_QueryCarKitMappingInfoV7_DQ_cnt_r(handleId, timeoutMs, request,
+                                                                       confirm);
 }
 
 QUOR_RESULT CQUORApi::QUOR_MMRf_QueryCarKitMappingInfoV7_r(int handleId, unsigned int timeoutMs,
                                                            const MMRfCarkitMapV7DataReq* request,
                                                            MMRfCarkitMapV7Data* data,
                                                            const MMRfCarkitMapV7CountCnf* counts) {
-    return platform::QUOR_MMRf_QueryCarKitMappingInfoV7_r(handleId, timeoutMs, request, data,
-                                                          counts);
+    return ReturnedCalls().QUOR_MMRf_QueryCarKitMappingInfoV7_r(handleId, timeoutMs, request, data,
+                                                                counts);
 }
 
 QUOR_RESULT CQUORApi::QUOR_MMRf_GetAfcSettingV3_r(int handleId, unsigned int timeoutMs,
                                                   MMRfAfcSettingV3* setting) {
-    return platform::QUOR_MMRf_GetAfcSettingV3_r(handleId, timeoutMs, setting);
+    return ReturnedCalls().QUOR_MMRf_GetAfcSettingV3_r(handleId, timeoutMs, setting);
 }
 
 QUOR_RESULT CQUORApi::QUOR_MMRf_SetAfcSettingV3_r(int handleId, unsigned int timeoutMs,
                                                   const MMRfAfcSettingV3* setting) {
-    return platform::QUOR_MMRf_SetAfcSettingV3_r(handleId, timeoutMs, setting);
+    return ReturnedCalls().QUOR_MMRf_SetAfcSettingV3_r(handleId, timeoutMs, setting);
 }
 
 QUOR_RESULT CQUORApi::QUOR_MMRf_AfcAacCal_r(int handleId, unsigned int timeoutMs,
                                             unsigned char* aac) {
-    return platform::QUOR_MMRf_AfcAacCal_r(handleId, timeoutMs, aac);
+    return ReturnedCalls().QUOR_MMRf_AfcAacCal_r(handleId, timeoutMs, aac);
 }
 
 QUOR_RESULT CQUORApi::QUOR_ERf_FhcAfcTxCal_r(int handleId, unsigned int timeoutMs,
                                              const ErfFhcAfcTxRequest* request,
                                              ErfFhcAfcTxConfirm* confirm) {
-    return platform::QUOR_ERf_FhcAfcTxCal_r(handleId, timeoutMs, request, confirm);
+    return ReturnedCalls().QUOR_ERf_FhcAfcTxCal_r(handleId, timeoutMs, request, confirm);
 }
 
 // The commands the binding layer does not declare yet, and the placeholders: nothing is sent.

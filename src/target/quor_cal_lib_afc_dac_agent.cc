@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "foundation/status/error_detail.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
 #include "target/target_command.h"
@@ -46,7 +47,8 @@ void CQuorCalLibAfcDacAgent::GetAfcDacFromNvram() {
     };
 
     unsigned int length = 0;
-    const QUOR_RESULT lengthResult = platform::QUOR_NVRAM_GetRecLen_r(id, kAfcDataLid, &length);
+    const QUOR_RESULT lengthResult =
+        ReturnedCalls().QUOR_NVRAM_GetRecLen_r(id, kAfcDataLid, &length);
     if (lengthResult != 0) {
         LogError(
             m_handleId,
@@ -61,8 +63,8 @@ void CQuorCalLibAfcDacAgent::GetAfcDacFromNvram() {
         NVRAM_LID_READ_CNF_T confirm{};
         confirm.length = length;
         confirm.buffer = buffer.data();
-        const QUOR_RESULT readResult =
-            platform::QUOR_NVRAM_4Bytes_LID_Read_Ex_r(id, kNvramReadTimeoutMs, &request, &confirm);
+        const QUOR_RESULT readResult = ReturnedCalls().QUOR_NVRAM_4Bytes_LID_Read_Ex_r(
+            id, kNvramReadTimeoutMs, &request, &confirm);
         if (readResult != 0) {
             LogError(m_handleId,
                      "QUORCalibrationLibrary_HANDLE::GetAfcDacFromNvram() QUOR_NVRAM_Read_Ex_r "
@@ -71,7 +73,7 @@ void CQuorCalLibAfcDacAgent::GetAfcDacFromNvram() {
             fail(ErrorDetailCommand("QUOR_NVRAM_4Bytes_LID_Read_Ex_r()", readResult));
         }
         uint16_t dac = 0;
-        const QUOR_RESULT fieldResult = platform::QUOR_NVRAM_GetRecFieldValue_r(
+        const QUOR_RESULT fieldResult = ReturnedCalls().QUOR_NVRAM_GetRecFieldValue_r(
             id, kAfcDataLid, kDacField, buffer.data(), length, &dac, sizeof dac);
         if (fieldResult != 0) {
             LogError(m_handleId,

@@ -1,6 +1,7 @@
 #include "target/quor_cal_lib_target_mm_rf_stop_helper.h"
 
 #include "foundation/log/quor_log.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/quor_api.h"
 
@@ -18,7 +19,7 @@ void CQUORCalLibTargetMmRfStopHelper::Stop() {
     QUOR_RESULT result = 0;
     if (m_isMmrf != 0) {
         Log(m_handleId, "CQUORCalLibTargetMmRfStopHelper::QUOR_MMRf_EN_TestStop_V7_r()");
-        result = platform::QUOR_MMRf_EN_TestStop_V7_r(id, kStopTimeoutMs, m_ratMask);
+        result = ReturnedCalls().QUOR_MMRf_EN_TestStop_V7_r(id, kStopTimeoutMs, m_ratMask);
     } else {
         Log(m_handleId, "CQUORCalLibTargetLteRfStopHelper::QUOR_ERf_StopTestMode_r()");
         result = QuorApi().QUOR_ERf_StopTestMode_r(id, kStopTimeoutMs);

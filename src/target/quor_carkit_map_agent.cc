@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/log/quor_log.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/mmrf_basic_rf_cap_class.h"
 #include "target/quor_api.h"
@@ -79,7 +80,7 @@ void CQuorCarkitMapAgent::GetCarkitMapInfo(const S_MMRF_UE_CAPABILITY& capabilit
 void CQuorCarkitMapAgent::RunGetCarkitMapInfoCmd() {
     const MMRfCarkitMapReq request{kCarkitRequestKind, {0, 0, 0}};
     const auto answer = std::make_unique<MMRfCarkitMapLegacyCnf>();
-    const QUOR_RESULT result = platform::QUOR_MMRf_QueryCarKitMappingInfo_r(
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_QueryCarKitMappingInfo_r(
         static_cast<int>(m_handleId), kCarkitTimeoutMs, &request, answer.get());
     if (result != 0) {
         LogError(m_handleId, "QUOR_MMRf_QueryCarKitMappingInfo_r (%d) %s", result,

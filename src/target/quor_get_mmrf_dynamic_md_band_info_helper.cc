@@ -3,6 +3,7 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -49,8 +50,8 @@ bool CQuorGetMMRfDynamicMdBandInfoHelper::GetEnDynamicBandInfo(
     const MMTST_BAND_INFO_REQ_T request{m_rat, bitmap, {0, 0, 0}};
     try {
         auto counts = std::make_unique<MMTST_BAND_INFO_COUNT_T>();
-        if (platform::QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r(handleId, kBandInfoTimeoutMs,
-                                                                 &request, counts.get()) != 0) {
+        if (!AnsweredCalls().QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r(
+                handleId, kBandInfoTimeoutMs, &request, counts.get())) {
             LogError(m_handleId,
                      "CMMRfDynamicMdBandInfoAgent::CQuorGetMMRfDynamicMdBandInfoHelper() Get MMRf "
                      "dynamic band info count failed.");
@@ -62,8 +63,8 @@ bool CQuorGetMMRfDynamicMdBandInfoHelper::GetEnDynamicBandInfo(
             lists[id].assign(static_cast<size_t>(counts->counts[id]) * kBandInfoElementSize[id], 0);
             data.arrays[id] = lists[id].empty() ? nullptr : lists[id].data();
         }
-        if (platform::QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r(handleId, kBandInfoTimeoutMs,
-                                                                  &request, &data) != 0) {
+        if (!AnsweredCalls().QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r(
+                handleId, kBandInfoTimeoutMs, &request, &data)) {
             LogError(m_handleId,
                      "CMMRfDynamicMdBandInfoAgent::CQuorGetMMRfDynamicMdBandInfoHelper() Get MMRf "
                      "dynamic band info data failed.");

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -180,9 +181,9 @@ bool CQuorGetMMRfDynamicMdConfigHelper::RunV8Pair(DynamicQueryCountCache* cache,
     if (unknown) {
         MMTST_DQ_V8_COUNT_T counts{};
         const MMTST_DQ_V8_REQ_T request{m_rat, bitmap, {0, 0, 0}};
-        const QUOR_RESULT result = etDpd ? platform::QUOR_MMRf_EN_QueryEtDpd_V8_DQ_cnt_r(
+        const QUOR_RESULT result = etDpd ? ReturnedCalls().QUOR_MMRf_EN_QueryEtDpd_V8_DQ_cnt_r(
                                                handleId, kV8TimeoutMs, m_rat, &counts)
-                                         : platform::QUOR_MMRf_EN_Dynamic_Query_V8_DQ_cnt_r(
+                                         : ReturnedCalls().QUOR_MMRf_EN_Dynamic_Query_V8_DQ_cnt_r(
                                                handleId, kV8TimeoutMs, &request, &counts);
         if (result != 0) {
             LogError(m_handleId, "%s", kCountFailed);
@@ -207,10 +208,10 @@ bool CQuorGetMMRfDynamicMdConfigHelper::RunV8Pair(DynamicQueryCountCache* cache,
         }
     }
     const MMTST_DQ_V8_REQ_T request{m_rat, bitmap, {0, 0, 0}};
-    const QUOR_RESULT result =
-        etDpd ? platform::QUOR_MMRf_EN_QueryEtDpd_V8_DQ_data_r(handleId, kV8TimeoutMs, m_rat, &data)
-              : platform::QUOR_MMRf_EN_Dynamic_Query_V8_DQ_data_r(handleId, kV8TimeoutMs, &request,
-                                                                  &data);
+    const QUOR_RESULT result = etDpd ? ReturnedCalls().QUOR_MMRf_EN_QueryEtDpd_V8_DQ_data_r(
+                                           handleId, kV8TimeoutMs, m_rat, &data)
+                                     : ReturnedCalls().QUOR_MMRf_EN_Dynamic_Query_V8_DQ_data_r(
+                                           handleId, kV8TimeoutMs, &request, &data);
     if (result != 0) {
         LogError(m_handleId, "%s", kDataFailed);
         return false;
@@ -249,8 +250,8 @@ bool CQuorGetMMRfDynamicMdConfigHelper::GetEnDynamicConfig(DynamicQueryCountCach
         }
         if (needed) {
             auto counts = std::make_unique<MMTST_DQ_V9_COUNT_T>();
-            if (platform::QUOR_MMRf_EN_Dynamic_Query_V9_DQ_cnt_r(handleId, kV9TimeoutMs, &need,
-                                                                 counts.get()) != 0) {
+            if (!AnsweredCalls().QUOR_MMRf_EN_Dynamic_Query_V9_DQ_cnt_r(handleId, kV9TimeoutMs,
+                                                                        &need, counts.get())) {
                 LogError(m_handleId, "%s", kCountFailed);
                 return false;
             }
@@ -271,8 +272,8 @@ bool CQuorGetMMRfDynamicMdConfigHelper::GetEnDynamicConfig(DynamicQueryCountCach
             }
         }
         const MMTST_DQ_V9_REQ_T request{m_rat, {bitmap[0], bitmap[1], bitmap[2], bitmap[3]}};
-        if (platform::QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r(handleId, kV9TimeoutMs, &request,
-                                                              data.get()) != 0) {
+        if (!AnsweredCalls().QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r(handleId, kV9TimeoutMs,
+                                                                     &request, data.get())) {
             LogError(m_handleId, "%s", kDataFailed);
             return false;
         }

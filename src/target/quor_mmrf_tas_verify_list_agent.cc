@@ -6,6 +6,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/ports/modem_common_capability.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 #include "target/target_command.h"
@@ -76,9 +77,8 @@ void CQuorMMRfTasVerifyListAgent::RunGetTasVerifyListCmd(MMTST_TAS_VERIFY_LIST_T
     const int handleId = static_cast<int>(m_handleId);
     MMTST_TAS_VERIFY_COUNT_T counts{};
     // The counts as they stand size the buffers; a failed count command leaves them 0.
-    const QUOR_RESULT countResult =
-        platform::QUOR_MMRf_EN_QueryTasVerifyListV7_DQ_cnt_r(handleId, kV7TimeoutMs, rat, &counts);
-    if (countResult != 0) {
+    if (!AnsweredCalls().QUOR_MMRf_EN_QueryTasVerifyListV7_DQ_cnt_r(handleId, kV7TimeoutMs, rat,
+                                                                    &counts)) {
         counts = MMTST_TAS_VERIFY_COUNT_T{};
     }
     std::vector<uint8_t> buffers[kTasVerifyLists];
@@ -87,8 +87,8 @@ void CQuorMMRfTasVerifyListAgent::RunGetTasVerifyListCmd(MMTST_TAS_VERIFY_LIST_T
         buffers[i].assign(static_cast<size_t>(counts.counts[i]) * kTasVerifyEntrySize, 0);
         data.lists[i] = buffers[i].empty() ? nullptr : buffers[i].data();
     }
-    const QUOR_RESULT result =
-        platform::QUOR_MMRf_EN_QueryTasVerifyListV7_DQ_data_r(handleId, kV7TimeoutMs, rat, &data);
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_EN_QueryTasVerifyListV7_DQ_data_r(
+        handleId, kV7TimeoutMs, rat, &data);
     if (result != 0) {
         LogError(m_handleId, "QUOR_MMRf_EN_QueryTasVerifyListV7_DQ_data_r(%d) %s", result,
                  TargetErrorText(result));
@@ -124,14 +124,14 @@ void CQuorMMRfTasVerifyListAgent::AtcPass(uint32_t rat, uint32_t direction,
         }
         const MMTST_ATC_INFO_REQ_T request{rat, band.band, 0, direction};
         MMTST_ATC_INFO_COUNT_T count{};
-        if (platform::QUOR_MMRf_QueryAtcInfo_DQ_cnt_r(handleId, kAtcTimeoutMs, &request, &count) !=
-            0) {
+        if (!AnsweredCalls().QUOR_MMRf_QueryAtcInfo_DQ_cnt_r(handleId, kAtcTimeoutMs, &request,
+                                                             &count)) {
             ThrowAtcFailure(m_handleId, "QUOR_MMRf_QueryAtcInfo_DQ_cnt_r failed!", !tx);
         }
         std::vector<MMTST_ATC_INFO_T> entries(count.count);
         MMTST_ATC_INFO_T* buffer = entries.empty() ? nullptr : entries.data();
-        if (platform::QUOR_MMRf_QueryAtcInfo_DQ_data_r(handleId, kAtcTimeoutMs, &request,
-                                                       &buffer) != 0) {
+        if (!AnsweredCalls().QUOR_MMRf_QueryAtcInfo_DQ_data_r(handleId, kAtcTimeoutMs, &request,
+                                                              &buffer)) {
             if (tx) {
                 LogError(m_handleId, "%s() QUOR_MMRf_QueryAtcInfo_DQ_data_r failed", kAtcName);
             }

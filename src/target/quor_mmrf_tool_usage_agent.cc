@@ -1,5 +1,6 @@
 #include "target/quor_mmrf_tool_usage_agent.h"
 
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/mmrf_basic_rf_cap_class.h"
 #include "target/target_command.h"
@@ -29,7 +30,7 @@ bool CQuorMmrfToolUsageAgent::SetMmrfToolUsage(uint32_t ratMask, int mode) {
         Log(m_handleId, "RAT index: %d, RunLteSetToolUsage: %d", static_cast<int>(ratMask), mode);
         const QUOR_MMRF_TOOL_USAGE_REQ request{static_cast<uint16_t>(ratMask),
                                                static_cast<uint16_t>(mode)};
-        const QUOR_RESULT result = platform::QUOR_MMRf_SetToolUsage_r(
+        const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_SetToolUsage_r(
             static_cast<int>(m_handleId), kToolUsageTimeoutMs, &request);
         if (result != 0) {
             ThrowTargetCommandFailure(m_handleId, "QUOR_MMRf_SetToolUsage_r", result,

@@ -1,6 +1,7 @@
 #include "target/quor_share_route_agent.h"
 
 #include "foundation/log/quor_log.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/reported_count.h"
 #include "target/target_command.h"
@@ -38,7 +39,7 @@ bool CQuorShareRouteAgent::Query(uint8_t modemGeneration) {
     m_table.assign(room, MMRfShareRouteRow{});
     m_routeCount = 0;
     uint16_t count = 0;
-    const QUOR_RESULT result = platform::QUOR_MMRf_GetShareRouteInfo_r(
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetShareRouteInfo_r(
         static_cast<int>(m_handleId), kShareRouteTimeoutMs, &count, m_table.data(),
         static_cast<unsigned int>(room * sizeof(MMRfShareRouteRow)));
     if (result != 0) {

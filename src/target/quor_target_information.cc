@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "foundation/log/quor_log.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
 
@@ -76,9 +77,8 @@ void CQuorTargetInformation::GetWcdmaUeCapability(S_WCDMA_UE_CAPABILITY* capabil
 
 void CQuorTargetInformation::GetC2kUeCapability(S_C2K_UE_CAPABILITY* capability) {
     if (CapabilityQueriesAllowed() && m_c2k.words[kC2kRfChipIdWord] == 0) {
-        const QUOR_RESULT result = platform::QUOR_C2K_QueryTargetCapability_r(
-            static_cast<int>(m_handleId), kC2kCapabilityTimeoutMs, m_c2k.words);
-        if (result != 0) {
+        if (!AnsweredCalls().QUOR_C2K_QueryTargetCapability_r(
+                static_cast<int>(m_handleId), kC2kCapabilityTimeoutMs, m_c2k.words)) {
             const CQuorErrorStatus status(4001, ITEM_INDEX_UNDEFINED, MODE_INDEX_NONE,
                                           RAT_INDEX_C2K,
                                           "QUOR_C2K_QueryTargetCapability_r failed!");
@@ -91,8 +91,8 @@ void CQuorTargetInformation::GetC2kUeCapability(S_C2K_UE_CAPABILITY* capability)
 
 void CQuorTargetInformation::GetMmC2kUeCapability(S_MMC2K_UE_CAPABILITY* capability) {
     if (CapabilityQueriesAllowed() && (m_mmc2k.words[0] & 0xFFFFu) == 0) {
-        if (platform::QUOR_MMC2K_QueryTargetCapability_r(
-                static_cast<int>(m_handleId), kC2kCapabilityTimeoutMs, m_mmc2k.words) != 0) {
+        if (!AnsweredCalls().QUOR_MMC2K_QueryTargetCapability_r(
+                static_cast<int>(m_handleId), kC2kCapabilityTimeoutMs, m_mmc2k.words)) {
             m_mmc2k = S_MMC2K_UE_CAPABILITY{};
         }
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/quor_api.h"
 
@@ -37,7 +38,7 @@ std::optional<bool> CapabilityQueryEndsAtSupport(uint32_t handleId, unsigned int
 }
 
 const char* TargetErrorText(QUOR_RESULT result) {
-    const char* text = platform::QUOR_GetErrorString(result);
+    const char* text = ReturnedCalls().QUOR_GetErrorString(result);
     return text != nullptr ? text : "";
 }
 

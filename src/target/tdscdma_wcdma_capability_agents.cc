@@ -6,6 +6,7 @@
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
 
@@ -155,7 +156,8 @@ bool QueryTdscdmaCapability(uint32_t handleId, S_TDSCDMA_UE_CAPABILITY* record) 
     *record = S_TDSCDMA_UE_CAPABILITY{};
     const int id = static_cast<int>(handleId);
     unsigned int options = 0;
-    QUOR_RESULT result = platform::QUOR_Util_QueryTargetOptionInfo_r(id, kTimeoutMs, &options);
+    QUOR_RESULT result =
+        ReturnedCalls().QUOR_Util_QueryTargetOptionInfo_r(id, kTimeoutMs, &options);
     if (result != 0) {
         const char* text = TargetErrorText(result);
         LogError(handleId, "QUOR_Util_QueryTargetOptionInfo_r (%d) %s", result, text);
@@ -167,7 +169,7 @@ bool QueryTdscdmaCapability(uint32_t handleId, S_TDSCDMA_UE_CAPABILITY* record) 
     }
     unsigned short basebandChipId = 0;
     unsigned short rfChipId = 0;
-    result = platform::ZEB_CAL_get_chipid_r(id, kTimeoutMs, &basebandChipId, &rfChipId);
+    result = ReturnedCalls().ZEB_CAL_get_chipid_r(id, kTimeoutMs, &basebandChipId, &rfChipId);
     if (result != 0) {
         // The chip ids only name the chips in the log; the query goes on without them.
         LogWarning(handleId, "ZEB_CAL_get_chipid_r (%d) %s", result, TargetErrorText(result));
@@ -179,7 +181,7 @@ bool QueryTdscdmaCapability(uint32_t handleId, S_TDSCDMA_UE_CAPABILITY* record) 
 
     unsigned short capability = 0;
     unsigned short bandSupport = 0;
-    result = platform::ZEB_CAL_get_capability_r(id, kTimeoutMs, &capability, &bandSupport);
+    result = ReturnedCalls().ZEB_CAL_get_capability_r(id, kTimeoutMs, &capability, &bandSupport);
     if (result != 0) {
         LogError(handleId,
                  "CQuorCalLibTdscdmaCapabilityAgent::GetRfCapability() ZEB_CAL_get_capability_r() "
@@ -192,7 +194,7 @@ bool QueryTdscdmaCapability(uint32_t handleId, S_TDSCDMA_UE_CAPABILITY* record) 
 
     if ((capability & kTdscdmaQueryExApi) != 0) {
         ZebRfCapabilityCnf answer{};
-        result = platform::ZEB_GetRfCapability_r(id, kTimeoutMs, &answer, sizeof answer);
+        result = ReturnedCalls().ZEB_GetRfCapability_r(id, kTimeoutMs, &answer, sizeof answer);
         if (result != 0) {
             LogError(handleId,
                      "CQuorCalLibTdscdmaCapabilityAgent::GetRfCapability() ZEB_GetRfCapability_r() "
@@ -215,7 +217,7 @@ bool QueryWcdmaCapability(uint32_t handleId, S_WCDMA_UE_CAPABILITY* record) {
         return *done;
     }
     unsigned int rfId = 0;
-    QUOR_RESULT result = platform::QUOR_3Grf_GetRFID_r(id, kTimeoutMs, &rfId);
+    QUOR_RESULT result = ReturnedCalls().QUOR_3Grf_GetRFID_r(id, kTimeoutMs, &rfId);
     if (result != 0) {
         LogFatal(handleId, "Query RF Chip failed");
         throw CQuorErrorStatus(4001, ITEM_INDEX_UNDEFINED, MODE_INDEX_NONE, RAT_INDEX_WCDMA,
@@ -224,7 +226,7 @@ bool QueryWcdmaCapability(uint32_t handleId, S_WCDMA_UE_CAPABILITY* record) {
     record->rfChipId = rfId;
 
     unsigned int words[5] = {};
-    result = platform::QUOR_3Grf_QueryUeCapability_r(id, kTimeoutMs, words);
+    result = ReturnedCalls().QUOR_3Grf_QueryUeCapability_r(id, kTimeoutMs, words);
     if (result != 0) {
         // The chip id stands; without the capability word no RF capability is asked for.
         LogFatal(handleId, "Get WCDMA capability failed");
@@ -239,9 +241,9 @@ bool QueryWcdmaCapability(uint32_t handleId, S_WCDMA_UE_CAPABILITY* record) {
 
     if ((record->capability & kWcdmaRfCapabilityQueryable) != 0) {
         Wcdma3gRfCapabilityCnf answer{};
-        result = platform::QUOR_3Grf_GetRfCapability_r(id, kTimeoutMs, &kWcdmaRfCapabilityRequest,
-                                                       sizeof kWcdmaRfCapabilityRequest, &answer,
-                                                       sizeof answer);
+        result = ReturnedCalls().QUOR_3Grf_GetRfCapability_r(
+            id, kTimeoutMs, &kWcdmaRfCapabilityRequest, sizeof kWcdmaRfCapabilityRequest, &answer,
+            sizeof answer);
         if (result != 0) {
             // Only the RF capability part is lost: the chip id and the capability words the
             // phone did send stay in the record.

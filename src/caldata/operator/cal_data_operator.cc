@@ -9,7 +9,7 @@
 #include "foundation/common/string_conversion.h"
 #include "foundation/log/quor_log.h"
 #include "handle/status_code.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/c2k/c2k_meid_class.h"
 #include "items/c2k/mmc2k_agc_class.h"
 #include "items/c2k/mmc2k_apc_class.h"

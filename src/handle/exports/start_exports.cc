@@ -16,6 +16,7 @@
 #include "handle/instrument_connection.h"
 #include "handle/slot_claim.h"
 #include "handle/start_config.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -48,11 +49,11 @@ void EndRun(uint32_t handleId, QUORCalibrationLibrary_HANDLE& handle) {
     const int id = static_cast<int>(handleId);
     Always(handleId, "VANTIX_Common_Disconnect_r", [handleId, id] {
         LogFailedEndCall(handleId, "VANTIX_Common_Disconnect_r",
-                         platform::VANTIX_Common_Disconnect_r(id));
+                         ReturnedCalls().VANTIX_Common_Disconnect_r(id));
     });
     Always(handleId, "VANTIX_Common_Deinitialize_r", [handleId, id] {
         LogFailedEndCall(handleId, "VANTIX_Common_Deinitialize_r",
-                         platform::VANTIX_Common_Deinitialize_r(id));
+                         ReturnedCalls().VANTIX_Common_Deinitialize_r(id));
     });
     // The reports first, so that a failure of theirs still reaches the log file.
     Always(handleId, "FlushReports", [&handle] { handle.FlushReports(true); });
@@ -100,7 +101,8 @@ int32_t ConnectAndRun(uint32_t handleId, QUORCalibrationLibrary_HANDLE& handle, 
     InitializeRCT(handleId, record, handle.GetStartConfig().ResetInstrument());
     if (multiDutMode != nullptr) {
         unsigned int mode = 0;
-        if (platform::VANTIX_Common_GetMultiDutTestMode_r(static_cast<int>(handleId), &mode) == 0) {
+        if (AnsweredCalls().VANTIX_Common_GetMultiDutTestMode_r(static_cast<int>(handleId),
+                                                                &mode)) {
             *multiDutMode = mode;
         }
     }
@@ -161,13 +163,13 @@ int32_t StartInternalMultiThread(uint32_t handleId, const S_START_CONFIG* cfg,
         if (multiDutMode == kMultiDutModeSharedInstrument) {
             Always(handleId, "VANTIX_Instrument_ReleaseShared_r", [handleId, id] {
                 LogFailedEndCall(handleId, "VANTIX_Instrument_ReleaseShared_r",
-                                 platform::VANTIX_Instrument_ReleaseShared_r(
+                                 ReturnedCalls().VANTIX_Instrument_ReleaseShared_r(
                                      id, kReleaseSharedMode, kSharedInstrumentName));
             });
         }
         Always(handleId, "VANTIX_Instrument_UNLOCK_r", [handleId, id] {
             LogFailedEndCall(handleId, "VANTIX_Instrument_UNLOCK_r",
-                             platform::VANTIX_Instrument_UNLOCK_r(id));
+                             ReturnedCalls().VANTIX_Instrument_UNLOCK_r(id));
         });
     }
     EndRun(handleId, *handle);

@@ -18,6 +18,7 @@
 #include "items/c2k/c2k_temperature_sensor_class.h"
 #include "items/multirat/rf_self_cal_class.h"
 #include "items/multirat/self_cal_config_rows.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/mmrf_capability_agent.h"
 #include "target/target_command.h"
@@ -78,9 +79,9 @@ inline constexpr ConfigRow kBypassDpd{
 bool IsMultiMode(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
                  const char* flowName) {
     unsigned int format = 0;
-    CheckFlowCommand(
-        handle, status, flowName, "QUOR_C2K_GetCapabilityFormat",
-        platform::QUOR_C2K_GetCapabilityFormat(static_cast<int>(handle.GetHandleId()), &format));
+    CheckFlowCommand(handle, status, flowName, "QUOR_C2K_GetCapabilityFormat",
+                     ReturnedCalls().QUOR_C2K_GetCapabilityFormat(
+                         static_cast<int>(handle.GetHandleId()), &format));
     return format == kMultiModeFormat;
 }
 
@@ -89,8 +90,8 @@ S_MMC2K_UE_CAPABILITY QueryMmCapability(QUORCalibrationLibrary_HANDLE& handle,
     S_MMC2K_UE_CAPABILITY record{};
     CheckFlowCommand(
         handle, status, flowName, "QUOR_MMC2K_QueryTargetCapability_r",
-        platform::QUOR_MMC2K_QueryTargetCapability_r(static_cast<int>(handle.GetHandleId()),
-                                                     kCapabilityTimeoutMs, record.words));
+        ReturnedCalls().QUOR_MMC2K_QueryTargetCapability_r(static_cast<int>(handle.GetHandleId()),
+                                                           kCapabilityTimeoutMs, record.words));
     return record;
 }
 
@@ -99,8 +100,8 @@ S_C2K_UE_CAPABILITY QueryLegacyCapability(QUORCalibrationLibrary_HANDLE& handle,
     S_C2K_UE_CAPABILITY record{};
     CheckFlowCommand(
         handle, status, flowName, "QUOR_C2K_QueryTargetCapability_r",
-        platform::QUOR_C2K_QueryTargetCapability_r(static_cast<int>(handle.GetHandleId()),
-                                                   kCapabilityTimeoutMs, record.words));
+        ReturnedCalls().QUOR_C2K_QueryTargetCapability_r(static_cast<int>(handle.GetHandleId()),
+                                                         kCapabilityTimeoutMs, record.words));
     return record;
 }
 
@@ -108,7 +109,8 @@ S_C2K_UE_CAPABILITY QueryLegacyCapability(QUORCalibrationLibrary_HANDLE& handle,
 void SelectRxCalSignal(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
                        const char* flowName, bool cw) {
     const uint32_t id = handle.GetHandleId();
-    const int result = platform::VANTIX_C2K_GetRxCalSignalType_r(static_cast<int>(id), cw ? 1 : 0);
+    const int result =
+        ReturnedCalls().VANTIX_C2K_GetRxCalSignalType_r(static_cast<int>(id), cw ? 1 : 0);
     if (result != 0) {
         RefuseFlow(handle, status, flowName, kInstrumentCallFailed,
                    ErrorDetailCommand("VANTIX_C2K_GetRxCalSignalType_r", result));
@@ -120,7 +122,7 @@ void SelectRxCalSignal(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& 
 // "no".
 bool TargetHasFunction(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
                        const char* flowName, const char* function) {
-    const int result = platform::QUOR_QueryIfFunctionSupportedByTarget_r(
+    const int result = ReturnedCalls().QUOR_QueryIfFunctionSupportedByTarget_r(
         static_cast<int>(handle.GetHandleId()), kSupportQueryTimeoutMs, function);
     if (result == kQuorFunctionNotSupported) {
         return false;
@@ -132,8 +134,8 @@ bool TargetHasFunction(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& 
 void InitRfDriver(QUORCalibrationLibrary_HANDLE& handle, CQuorErrorStatus& status,
                   const char* flowName) {
     CheckFlowCommand(handle, status, flowName, "QUOR_MMC2K_InitRfDriver_r",
-                     platform::QUOR_MMC2K_InitRfDriver_r(static_cast<int>(handle.GetHandleId()),
-                                                         kRfDriverTimeoutMs));
+                     ReturnedCalls().QUOR_MMC2K_InitRfDriver_r(
+                         static_cast<int>(handle.GetHandleId()), kRfDriverTimeoutMs));
 }
 
 // The end of a multi-mode branch: a failed result is returned as it is; after a pass the RF
@@ -236,7 +238,7 @@ void SetDpdCalibrationFlagWhereAsked(QUORCalibrationLibrary_HANDLE& handle,
     request.one = 1;
     request.value = 0;
     CheckFlowCommand(handle, status, flowName, "QUOR_MMC2K_SetDpdCalibrationFlag_r",
-                     platform::QUOR_MMC2K_SetDpdCalibrationFlag_r(
+                     ReturnedCalls().QUOR_MMC2K_SetDpdCalibrationFlag_r(
                          static_cast<int>(handle.GetHandleId()), kCapabilityTimeoutMs, &request,
                          sizeof request));
 }
@@ -404,7 +406,7 @@ int32_t RunC2kAfc(QUORCalibrationLibrary_HANDLE& handle) {
             const QUOR_CAPABILITY_REQ_T request{4, 0x1FC};
             S_MMRF_UE_CAPABILITY record{};
             CheckFlowCommand(handle, status, name, "QUOR_MMRf_GetRfCapability_r",
-                             platform::QUOR_MMRf_GetRfCapability_r(
+                             ReturnedCalls().QUOR_MMRf_GetRfCapability_r(
                                  static_cast<int>(id), kMmrfCapabilityTimeoutMs, &request,
                                  sizeof request, &record, sizeof record));
         }

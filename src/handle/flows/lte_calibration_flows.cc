@@ -8,7 +8,7 @@
 #include "handle/flows/lte_item_choice.h"
 #include "handle/flows/lte_item_registry.h"
 #include "handle/library_handle.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/common_interface.h"
 #include "items/base/config_rows.h"
 #include "items/base/lte/lte_agc_interface.h"

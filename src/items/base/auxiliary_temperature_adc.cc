@@ -1,7 +1,7 @@
 #include "items/base/auxiliary_temperature_adc.h"
 
 #include "foundation/log/quor_log.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
 
@@ -33,9 +33,9 @@ QUOR_RESULT ReadAuxiliaryTemperatureAdcOn(uint32_t handleId, uint8_t channel, ui
     const int id = static_cast<int>(handleId);
     const BbAdcMeaSumReq request{channel, kAdcSampleCount};
     uint32_t sum = 0;
-    // Raw: the caller reports a refused sum by its result.
+    // Handed back: the caller reports a refused sum by its result.
     const QUOR_RESULT result =
-        platform::QUOR_BB_ADCGetMeaSumData_Ex_r(id, kAdcSumTimeoutMs, &request, &sum);
+        ReturnedCalls().QUOR_BB_ADCGetMeaSumData_Ex_r(id, kAdcSumTimeoutMs, &request, &sum);
     const char* text = TargetErrorText(result);
     if (result != 0) {
         LogError(handleId, "Target > QUOR_BB_ADCGetMeaSumData_Ex_r: (%s)", text);

@@ -4,7 +4,7 @@
 #include <limits>
 
 #include "foundation/log/quor_log.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/config_rows.h"
 #include "platform/sibling_calls.h"
 

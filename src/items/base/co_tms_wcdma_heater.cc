@@ -5,6 +5,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/wcdma/wcdma_band_tables.h"
 #include "items/base/wcdma/wcdma_capability_interface.h"
+#include "platform/checked_calls.h"
 #include "platform/quor_core_co_clock_records.h"
 #include "platform/quor_core_wcdma_caldata_records.h"
 #include "platform/quor_core_wcdma_tx_records.h"
@@ -81,19 +82,20 @@ void CoTmsWcdmaHeater::Start(uint32_t handleId, CQuorErrorStatus& status) {
     if (m_v7) {
         auto confirm = std::make_unique<WcdmaTxDpchV7Cnf>();
         *confirm = WcdmaTxDpchV7Cnf{};
-        // Raw: the transmission fails on its answer or on the confirm's status, judged
+        // Handed back: the transmission fails on its answer or on the confirm's status, judged
         // together below.
-        answer =
-            platform::QUOR_3Grf_TxDpchV7_r(handle, kLongTimeoutMs, m_request.get(), confirm.get());
+        answer = ReturnedCalls().QUOR_3Grf_TxDpchV7_r(handle, kLongTimeoutMs, m_request.get(),
+                                                      confirm.get());
         confirmed = confirm->status;
     } else {
         AnsweredCalls([handleId](int32_t) {
             LogFatal(handleId, "Init WCDMA UBIN mode failed");
         }).QUOR_3Grf_UbinModeSetup_r(handle, kCommandTimeoutMs, 1);
         WcdmaTxDpchConfirm confirm{};
-        // Raw: the transmission fails on its answer or on the confirm's status, judged
+        // Handed back: the transmission fails on its answer or on the confirm's status, judged
         // together below.
-        answer = platform::QUOR_3Grf_TxDpch_r(handle, kLongTimeoutMs, m_request.get(), &confirm);
+        answer =
+            ReturnedCalls().QUOR_3Grf_TxDpch_r(handle, kLongTimeoutMs, m_request.get(), &confirm);
         confirmed = confirm.ok;
     }
     if (answer != 0 || confirmed == 0) {

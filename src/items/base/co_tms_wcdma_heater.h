@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "handle/item_handle_view.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "platform/quor_core_wcdma_rf_records.h"
 
 namespace QUORCalibrationLibrary {

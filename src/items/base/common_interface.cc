@@ -7,7 +7,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "handle/log_time.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {

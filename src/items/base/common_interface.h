@@ -20,7 +20,7 @@
 #include "foundation/report/report_manager.h"
 #include "foundation/status/quor_status.h"
 #include "handle/item_handle_view.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
@@ -66,7 +66,7 @@ void SaveCalibrationDataFile(IItemHandle& owner);
 bool CheckCalibrationDataWritten(uint32_t handleId, bool written, const char* section);
 bool CheckCalibrationDataWritten(uint32_t handleId, E_INI_FILE_ERROR_T result, const char* section);
 
-class ICommonInterface : private INoCopyInterface, public ICallFailure {
+class ICommonInterface : private INoCopyInterface, public CallFailureBase {
   public:
     ICommonInterface(IItemHandle* owner, uint32_t handleId);
     virtual ~ICommonInterface();

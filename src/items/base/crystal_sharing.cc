@@ -5,6 +5,7 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/mmrf_capability_agent.h"
 #include "target/target_command.h"
@@ -130,8 +131,8 @@ void CCalcCalItemCheckSumHelper::Run() {
         return;
     }
     MMRfTestCmd_CalItemsCheckSumCnf confirm{0, 0};
-    // Raw: a refused checksum fails with the sharing's own code after its own line.
-    const QUOR_RESULT result = platform::QUOR_MMRf_CalcCalItemsCheckSum_r(
+    // Handed back: a refused checksum fails with the sharing's own code after its own line.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_CalcCalItemsCheckSum_r(
         static_cast<int>(m_handleId), kCheckSumTimeoutMs, &confirm);
     if (result != 0) {
         LogError(m_handleId, "%s() QUOR_MMRf_CalcCalItemsCheckSum_r() failed, quorResult=%d:%s",

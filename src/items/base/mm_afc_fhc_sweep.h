@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "platform/quor_core_crystal_records.h"
 
 namespace QUORCalibrationLibrary {

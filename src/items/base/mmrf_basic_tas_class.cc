@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "foundation/log/quor_log.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/quor_api.h"
 #include "target/target_command.h"
@@ -69,8 +70,8 @@ bool CMmrfBasicTasClass::IsLteTasSupported() const {
 void CMmrfBasicTasClass::ForceTasSwitch(uint16_t ratMask, uint8_t state) {
     const QUOR_MMRF_FORCE_TAS_SWITCH_REQ request{ratMask, state};
     unsigned short confirm = 0;
-    // Raw: a TAS command fails through the TAS failure, its line naming code and text.
-    const QUOR_RESULT result = platform::QUOR_MMRf_ForceTasSwitch_r(
+    // Handed back: a TAS command fails through the TAS failure, its line naming code and text.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_ForceTasSwitch_r(
         static_cast<int>(m_handleId), kTasCommandTimeoutMs, &request, &confirm);
     if (result != 0) {
         ThrowTasCommandFailure(m_handleId, "QUOR_MMRf_ForceTasSwitch_r (%d) %s", result);
@@ -79,8 +80,8 @@ void CMmrfBasicTasClass::ForceTasSwitch(uint16_t ratMask, uint8_t state) {
 
 void CMmrfBasicTasClass::GetTasStateCfg(uint16_t ratMask, MMRfTasStateCfg* configuration) {
     const QUOR_MMRF_TAS_STATE_CFG_REQ request{ratMask};
-    // Raw: a TAS command fails through the TAS failure, its line naming code and text.
-    const QUOR_RESULT result = platform::QUOR_MMRf_GetTasStateCfg_r(
+    // Handed back: a TAS command fails through the TAS failure, its line naming code and text.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetTasStateCfg_r(
         static_cast<int>(m_handleId), kTasCommandTimeoutMs, &request, configuration);
     if (result != 0) {
         ThrowTasCommandFailure(m_handleId, "QUOR_MMRf_GetTasStateCfg_r (%d) %s", result);
@@ -89,8 +90,8 @@ void CMmrfBasicTasClass::GetTasStateCfg(uint16_t ratMask, MMRfTasStateCfg* confi
 
 void CMmrfBasicTasClass::GetUtasStateCfg(uint16_t ratMask, MMRfUtasStateCfg* configuration) {
     const QUOR_MMRF_TAS_STATE_CFG_REQ request{ratMask};
-    // Raw: a TAS command fails through the TAS failure, its line naming code and text.
-    const QUOR_RESULT result = platform::QUOR_MMRf_GetUtasStateCfg_r(
+    // Handed back: a TAS command fails through the TAS failure, its line naming code and text.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetUtasStateCfg_r(
         static_cast<int>(m_handleId), kTasCommandTimeoutMs, &request, configuration);
     if (result != 0) {
         ThrowTasCommandFailure(m_handleId, "QUOR_MMRf_GetUtasStateCfg_r (%d) %s", result);

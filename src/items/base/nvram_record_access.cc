@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -13,9 +13,9 @@ QUOR_RESULT GetBufferForNvramOperation(uint32_t handleId, const char* lid, uint8
     *buffer = nullptr;
     *length = 0;
     unsigned int size = 0;
-    // Raw: the record access hands the code to its caller, which reports it.
+    // Handed back: the record access hands the code to its caller, which reports it.
     const QUOR_RESULT result =
-        platform::QUOR_NVRAM_GetRecLen_r(static_cast<int>(handleId), lid, &size);
+        ReturnedCalls().QUOR_NVRAM_GetRecLen_r(static_cast<int>(handleId), lid, &size);
     if (result != 0) {
         return result;
     }
@@ -50,9 +50,9 @@ QUOR_RESULT ReadNvramRecord(uint32_t handleId, const char* lid, uint16_t recordN
     NVRAM_LID_READ_CNF_T confirm{};
     confirm.buffer = buffer;
     confirm.length = length;
-    // Raw: the record access hands the code to its caller, which reports it.
-    return platform::QUOR_NVRAM_4Bytes_LID_Read_Ex_r(static_cast<int>(handleId), timeoutMs,
-                                                     &request, &confirm);
+    // Handed back: the record access hands the code to its caller, which reports it.
+    return ReturnedCalls().QUOR_NVRAM_4Bytes_LID_Read_Ex_r(static_cast<int>(handleId), timeoutMs,
+                                                           &request, &confirm);
 }
 
 QUOR_RESULT SendNvramRecordWrite(uint32_t handleId, const char* lid, uint16_t recordNumber,
@@ -60,8 +60,8 @@ QUOR_RESULT SendNvramRecordWrite(uint32_t handleId, const char* lid, uint16_t re
                                  uint8_t* status) {
     const NVRAM_LID_WRITE_REQ_T request{lid, recordNumber, length, buffer};
     NVRAM_LID_WRITE_CNF_T confirm{};
-    // Raw: the record access hands the code to its caller, which reports it.
-    const QUOR_RESULT result = platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(
+    // Handed back: the record access hands the code to its caller, which reports it.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_NVRAM_4Bytes_LID_Write_Ex_r(
         static_cast<int>(handleId), timeoutMs, &request, &confirm);
     *status = confirm.status;
     return result;

@@ -4,7 +4,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/nvram_record_access.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "foundation/status/quor_status.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {

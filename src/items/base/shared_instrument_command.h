@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -16,14 +17,15 @@ constexpr unsigned int kVersionTimeoutMs = 5000;
 QUOR_RESULT GetTargetVersionInfo(uint32_t handleId, ModemVersionRecord* record) {
     const auto id = static_cast<int>(handleId);
     std::memset(record, 0, sizeof *record);
-    // Raw: the support query's refusal is its answer, and the version query's result goes
+    // Yes/no: the support query's refusal is its answer, and the version query's result goes
     // back to the caller, which decides what a phone without texts means.
-    if (platform::QUOR_QueryIfFunctionSupportedByTarget_r(id, kVersionTimeoutMs,
-                                                          "QUOR_GetModemVersionInfo_r") == 0) {
-        return platform::QUOR_GetModemVersionInfo_r(id, kVersionTimeoutMs, record);
+    if (AnsweredCalls().QUOR_QueryIfFunctionSupportedByTarget_r(id, kVersionTimeoutMs,
+                                                                "QUOR_GetModemVersionInfo_r")) {
+        return ReturnedCalls().QUOR_GetModemVersionInfo_r(id, kVersionTimeoutMs, record);
     }
     LegacyTargetVersionRecord legacy{};
-    const QUOR_RESULT result = platform::QUOR_QueryTargetVersion_r(id, kVersionTimeoutMs, &legacy);
+    const QUOR_RESULT result =
+        ReturnedCalls().QUOR_QueryTargetVersion_r(id, kVersionTimeoutMs, &legacy);
     const char* const texts[kModemVersionTexts] = {legacy.chipName,        legacy.second,
                                                    legacy.third,           legacy.softwareVersion,
                                                    legacy.hardwareVersion, legacy.softwareFlavour};

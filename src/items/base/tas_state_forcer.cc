@@ -1,6 +1,7 @@
 #include "items/base/tas_state_forcer.h"
 
 #include "foundation/log/quor_log.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
 
@@ -13,9 +14,9 @@ TasStateForcer::~TasStateForcer() {
 bool TasStateForcer::ForceTasState(const QUOR_FORCE_TAS_STATE_REQ& request,
                                    QUOR_FORCE_TAS_STATE_CNF* confirm) {
     *confirm = QUOR_FORCE_TAS_STATE_CNF{};
-    // Raw: a refused force is logged under the forcer's prefix and reported by result.
-    const QUOR_RESULT result = platform::QUOR_MMRf_ForceTasState_V7_r(static_cast<int>(m_handleId),
-                                                                      5000, &request, confirm);
+    // Handed back: a refused force is logged under the forcer's prefix and reported by result.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_ForceTasState_V7_r(
+        static_cast<int>(m_handleId), 5000, &request, confirm);
     if (result != 0) {
         LogError(m_handleId, "%s QUOR_MMRf_ForceTasState_V7_r(%d) %s", m_texts.failurePrefix,
                  result, TargetErrorText(result));

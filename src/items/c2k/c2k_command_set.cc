@@ -1,7 +1,7 @@
 #include "items/c2k/c2k_command_set.h"
 
 #include "foundation/log/quor_log.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {

@@ -10,6 +10,7 @@
 #include "items/lte/lte_afc_class.h"
 #include "items/tdscdma/tdscdma_afc_class.h"
 #include "items/wcdma/wcdma_afc_class.h"
+#include "platform/checked_calls.h"
 #include "target/capability_tests.h"
 #include "target/qualified_failures.h"
 
@@ -256,9 +257,9 @@ void CMMC2kAfcClass::StopTransmitterAfterFailure() {
     off.bandClass = static_cast<uint8_t>(m_settings.bandClass);
     off.channel = m_settings.channel;
     off.frequencyOffsetHz = m_settings.frequencyOffsetHz;
-    // Raw: a stop after a failure only logs its own failure; the first error stays.
+    // Handed back: a stop after a failure only logs its own failure; the first error stays.
     const QUOR_RESULT stopped =
-        platform::QUOR_MMC2K_TxControl_r(static_cast<int>(m_handleId), kTimeoutMs, &off);
+        ReturnedCalls().QUOR_MMC2K_TxControl_r(static_cast<int>(m_handleId), kTimeoutMs, &off);
     if (stopped != 0) {
         LogError(m_handleId, "QUOR_MMC2K_TxControl_r (%d) failed after the item's failure",
                  stopped);

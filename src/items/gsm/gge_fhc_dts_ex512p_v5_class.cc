@@ -10,6 +10,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_band_tables.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
+#include "items/base/paired_item.h"
 #include "items/gsm/gsm_afc_class.h"
 #include "items/gsm/gsm_afc_remove32k_class.h"
 #include "items/gsm/gsm_agc_v5_class.h"
@@ -97,10 +98,14 @@ void CGgeFhcDtsEx512PV5Class::ParseCalibrationConfig() {
     CGgeFhcDtsEx512PClass::ParseCalibrationConfig();
     // The sequence and the Rx data record have the V5 layout: an older companion would read
     // and write past its own records.
-    if ((m_agcItem != nullptr && m_agcV5 == nullptr) ||
-        (m_wCoefItem != nullptr && m_wCoefV5 == nullptr)) {
-        LogError(Id(), "CGgeFhcDtsEx512PV5Class: the Rx companions must be of the V5 generation");
-        Fail(3000, "CGgeFhcDtsEx512PV5Class::ParseCalibrationConfig");
+    // A run without a companion has none to refuse.
+    if (m_agcItem != nullptr) {
+        RequirePairedItem(m_agcV5, m_agcItem, "CGgeFhcDtsEx512PV5Class", "CGsmAgcV5Class", Id(),
+                          m_errorStatus);
+    }
+    if (m_wCoefItem != nullptr) {
+        RequirePairedItem(m_wCoefV5, m_wCoefItem, "CGgeFhcDtsEx512PV5Class", "CGsmAgcWCoefV5Class",
+                          Id(), m_errorStatus);
     }
 }
 

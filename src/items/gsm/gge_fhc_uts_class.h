@@ -194,7 +194,7 @@ class CGgeFhcUtsClass : public IGsmApcInterface {
     void ChannelSweepOrThrow(int32_t band, int32_t modulation, int16_t pcl, double* powers,
                              const char* failLine, const char* qualifiedName);
 
-    class SequenceFailure final : public ICallFailure {
+    class SequenceFailure final : public CallFailureBase {
       public:
         explicit SequenceFailure(CGgeFhcUtsClass& item) : m_item(item) {}
         void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;

@@ -108,8 +108,8 @@ int CGsmAfcRemove32kClass::SetInstrumentOffset(double offsetMHz, bool enabled) {
     offset.uplinkMHz = m_ulFreq;
     offset.offsetMHz = offsetMHz;
     offset.enabled = enabled ? 1 : 0;
-    // Raw: the callers judge the offset step (a reset on the way out only logs).
-    return platform::VANTIX_GGE_CrystalAFC_SetFreqOffset_r(
+    // Handed back: the callers judge the offset step (a reset on the way out only logs).
+    return ReturnedCalls().VANTIX_GGE_CrystalAFC_SetFreqOffset_r(
         static_cast<int>(ICalibrationInterface::GetHandleId()), &offset, sizeof offset);
 }
 

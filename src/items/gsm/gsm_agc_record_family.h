@@ -12,7 +12,7 @@
 #include <cstdint>
 
 #include "foundation/log/quor_log.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/gsm/gsm_rx_path_loss_table.h"
 
 namespace QUORCalibrationLibrary {

@@ -11,6 +11,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_config_rows.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
@@ -511,18 +512,20 @@ int32_t CGsmAgcV5Class::ReadFromTarget(void*) {
     request.reserved1 = mask;
     const int id = static_cast<int>(Id());
     QUOR_RESULT result = 0;
-    // Raw: a refused read is logged as the read's own failure and ends it with 1.
+    // Handed back: a refused read is logged as the read's own failure and ends it with 1.
     if (Uses16BitValues()) {
         auto confirm = std::make_unique<RfGetRxDataV9Cnf>();
         *confirm = RfGetRxDataV9Cnf{};
-        result = platform::QUOR_Rf_GetRxDataV9_r(id, kGetRxDataTimeoutMs, &request, confirm.get());
+        result =
+            ReturnedCalls().QUOR_Rf_GetRxDataV9_r(id, kGetRxDataTimeoutMs, &request, confirm.get());
         if (result == 0) {
             std::memcpy(&m_rxDataV9, confirm->body, sizeof m_rxDataV9);
         }
     } else {
         auto confirm = std::make_unique<RfGetRxDataV5Cnf>();
         *confirm = RfGetRxDataV5Cnf{};
-        result = platform::QUOR_Rf_GetRxDataV5_r(id, kGetRxDataTimeoutMs, &request, confirm.get());
+        result =
+            ReturnedCalls().QUOR_Rf_GetRxDataV5_r(id, kGetRxDataTimeoutMs, &request, confirm.get());
         if (result == 0) {
             std::memcpy(&m_rxDataV5, confirm->body, sizeof m_rxDataV5);
         }

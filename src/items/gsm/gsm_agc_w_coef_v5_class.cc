@@ -8,6 +8,7 @@
 #include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/gsm/gsm_w_coef_plan_steps.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
@@ -153,15 +154,15 @@ QUOR_RESULT CGsmAgcWCoefV5Class::ReadRxData(unsigned int timeoutMs, bool bothPat
     request.divPath = bothPaths ? 1 : 0;
     QUOR_RESULT result = 0;
     WCoefPathStore read{};
-    // Raw: the callers judge the read: a run-time read and a calibration-data read fail
+    // Handed back: the callers judge the read: a run-time read and a calibration-data read fail
     // differently.
     if (UsesV9()) {
         auto confirm = std::make_unique<RfGetRxDataV9Cnf>();
-        result = platform::QUOR_Rf_GetRxDataV9_r(id, timeoutMs, &request, confirm.get());
+        result = ReturnedCalls().QUOR_Rf_GetRxDataV9_r(id, timeoutMs, &request, confirm.get());
         read = confirm->w;
     } else {
         auto confirm = std::make_unique<RfGetRxDataV5Cnf>();
-        result = platform::QUOR_Rf_GetRxDataV5_r(id, timeoutMs, &request, confirm.get());
+        result = ReturnedCalls().QUOR_Rf_GetRxDataV5_r(id, timeoutMs, &request, confirm.get());
         read = confirm->w;
     }
     if (result == 0) {

@@ -9,6 +9,7 @@
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/gsm/gsm_apc_class.h"
 #include "items/gsm/tx_level_loop.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
 
@@ -32,10 +33,10 @@ int Select1900(uint32_t band) {
 
 bool CGSMApcClass::SendNormalBurst(const GsmNormalBurst& burst) {
     const int id = static_cast<int>(ICalibrationInterface::GetHandleId());
-    // Raw (both commands): a refused command logs the burst's own line and is recorded
+    // Handed back (both commands): a refused command logs the burst's own line and is recorded
     // without the detail's log line; the burst reports false.
-    QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(id, kBandSelectTimeoutMs,
-                                                                        Select1900(burst.band));
+    QUOR_RESULT result = ReturnedCalls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(
+        id, kBandSelectTimeoutMs, Select1900(burst.band));
     if (result != 0) {
         LogError(id, "Target < select 1900 band %d", Select1900(burst.band));
         m_errorStatus.SetError(
@@ -51,7 +52,7 @@ bool CGSMApcClass::SendNormalBurst(const GsmNormalBurst& burst) {
     request.frames = burst.frames;
     request.afcDac = burst.afcDac;
     request.burst = burst.burstMode;
-    result = platform::QUOR_Rf_NB_TX_Ex_r(id, kBurstTimeoutMs, &request);
+    result = ReturnedCalls().QUOR_Rf_NB_TX_Ex_r(id, kBurstTimeoutMs, &request);
     const char* line = " Target< ARFCN = %d, TSC = %d, power = %d, frames = %d, dac value = %d";
     if (result != 0) {
         LogError(id, line, burst.arfcn, burst.tsc, burst.pcl, burst.frames, burst.afcDac);
@@ -108,8 +109,8 @@ bool CGSMApcClass::PCLSweep(bool measure, int16_t frames, uint32_t band, double*
     if (measure) {
         Calls({RAT_INDEX_GSM, ITEM_INDEX_FHC, 5011})
             .VANTIX_GGE_APCDCOffset_ChangeCellBand_r(id, band);
-        // Raw: recorded without a log line; the sweep reports false.
-        const QUOR_RESULT result = platform::QUOR_Rf_SelectFrequencyBand1900_Ex_r(
+        // Handed back: recorded without a log line; the sweep reports false.
+        const QUOR_RESULT result = ReturnedCalls().QUOR_Rf_SelectFrequencyBand1900_Ex_r(
             id, kBandSelectTimeoutMs, Select1900(band));
         if (result != 0) {
             m_errorStatus.SetError(

@@ -11,6 +11,7 @@
 #include "items/gsm/gsm_apc_class.h"
 #include "items/gsm/subband_weighting.h"
 #include "items/gsm/txpc_detector_slope.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -87,8 +88,8 @@ bool CGSMApcClass::TXPCCL_CalcSubbandCompensation(uint32_t band, int32_t subband
     }
     // The phone answers the detector reading of every sub-band in the high-weight fields.
     GsmRampTable readings = m_txBlocks[band];
-    // Raw: the failure's detail has no error text.
-    const QUOR_RESULT result = platform::QUOR_Rf_GetTXPCSubbandCompensationGMSK_r(
+    // Handed back: the failure's detail has no error text.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_Rf_GetTXPCSubbandCompensationGMSK_r(
         static_cast<int>(id), kTxpcTimeoutMs, band, &readings);
     if (result != 0) {
         const std::string detail =

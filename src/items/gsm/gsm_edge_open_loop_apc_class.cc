@@ -2,7 +2,7 @@
 
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/nvram_record_access.h"
 #include "items/gsm/txpc_record_write.h"
 #include "platform/sibling_calls.h"
@@ -45,9 +45,9 @@ QUOR_RESULT CGSMEdgeOpenLoopApcClass::ReadPhoneRecord(ClosedLoopTxpcTable* recor
     if (result != 0) {
         return result;
     }
-    // Raw: the caller reports the read by its result.
-    return platform::QUOR_NVRAM_Decompose_ClosedLoopTXPC_r(static_cast<int>(id), record,
-                                                           m_buffer.get(), m_length);
+    // Handed back: the caller reports the read by its result.
+    return ReturnedCalls().QUOR_NVRAM_Decompose_ClosedLoopTXPC_r(static_cast<int>(id), record,
+                                                                 m_buffer.get(), m_length);
 }
 
 int32_t CGSMEdgeOpenLoopApcClass::ReadFromTarget(void*) {

@@ -9,6 +9,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_config_rows.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/quor_api.h"
 #include "target/target_command.h"
@@ -297,10 +298,10 @@ bool CGsmTXIQClass::GetBBTxParamenters() {
     }
     QUOR_RESULT sum = 0;
     auto read = [&](const FieldSpec& field) {
-        // Raw: the field reads are judged together, by the sum of their codes.
-        sum += platform::QUOR_NVRAM_GetRecFieldValue_r(static_cast<int>(id), kTxIqNvramRecord,
-                                                       field.name, buffer, length,
-                                                       FieldOf(m_parameters, field), field.size);
+        // Handed back: the field reads are judged together, by the sum of their codes.
+        sum += ReturnedCalls().QUOR_NVRAM_GetRecFieldValue_r(
+            static_cast<int>(id), kTxIqNvramRecord, field.name, buffer, length,
+            FieldOf(m_parameters, field), field.size);
     };
     VisitFields(kCommonReadFields, kHighBandReadFields, m_configVersion, IsHighBandChip(), read);
     return sum == 0 || RecordCommandFailure("QUOR_NVRAM_GetRecFieldValue_r", sum);

@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "foundation/log/quor_log.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
 #include "items/gsm/gsm_txiq_class.h"
 #include "platform/sibling_calls.h"
@@ -101,9 +101,9 @@ bool CGsmTXIQClass::TXIqSample(bool lowBand, bool phaseFlag, TestPoint point, do
         request.frames = kContinuousFrames;
         request.afcDac = static_cast<uint16_t>(GetStoredAfcDac());
         request.pattern = kMultiSlotPattern;
-        // Raw: a refused burst is logged as the Tx step's own failure after the command's.
+        // Handed back: a refused burst is logged as the Tx step's own failure after the command's.
         const QUOR_RESULT result =
-            platform::QUOR_Rf_MultiSlot_TX_Ex_r(handle, kTxTimeoutMs, &request);
+            ReturnedCalls().QUOR_Rf_MultiSlot_TX_Ex_r(handle, kTxTimeoutMs, &request);
         if (result != 0) {
             RecordCommandFailure("QUOR_Rf_MultiSlot_TX_Ex_r", result);
             LogError(id, " FAIL: Target < multislot TX fail.");

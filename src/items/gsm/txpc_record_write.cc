@@ -6,6 +6,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/nvram_record_access.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -51,8 +52,8 @@ void WriteClosedLoopTxpcRecord(uint32_t handleId, const char* recordId,
                                TxpcRecordImage* image, CQuorErrorStatus* status) {
     // The phone's record is the base: bytes the table does not cover keep the phone's values.
     ReadTxpcRecordImage(handleId, recordId, image, status);
-    // Raw: a helper of several items: the failure carries the command's code only.
-    QUOR_RESULT result = platform::QUOR_NVRAM_Compose_ClosedLoopTXPC_r(
+    // Handed back: a helper of several items: the failure carries the command's code only.
+    QUOR_RESULT result = ReturnedCalls().QUOR_NVRAM_Compose_ClosedLoopTXPC_r(
         static_cast<int>(handleId), &table, image->buffer.get(), image->length);
     if (result != 0) {
         Fail(handleId, status, ErrorDetailCommand("QUOR_NVRAM_Compose_ClosedLoopTXPC_r", result));

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <string>
 
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/lte/lte_apc_ca_class.h"
 
 namespace QUORCalibrationLibrary {

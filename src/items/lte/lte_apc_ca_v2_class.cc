@@ -11,7 +11,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/config_rows.h"
 #include "items/base/lte/lte_tpc_config_rows.h"
 #include "items/lte/lte_apc_fhc_rules.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {

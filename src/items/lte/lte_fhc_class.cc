@@ -10,6 +10,7 @@
 #include "items/lte/lte_agc_class.h"
 #include "items/lte/lte_apc_class.h"
 #include "items/lte/lte_temperature_sensor_class.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 
@@ -415,9 +416,9 @@ void CLteFhcClass::ExecuteRounds(bool diversityPort) {
 
 void CLteFhcClass::SwitchDiversityPort(uint16_t band, unsigned int portType, uint8_t multiBand) {
     const int id = static_cast<int>(ItemHandleId());
-    // Raw: the query answers a port number, not a result code, and a port outside 1..255 is
+    // Handed back: the query answers a port number, not a result code, and a port outside 1..255 is
     // this item's own 3000 "port not defined" for the band, not the port handle's failure.
-    const int port = platform::VANTIX_LTE_GetRfPort_r(id, band, portType);
+    const int port = ReturnedCalls().VANTIX_LTE_GetRfPort_r(id, band, portType);
     if (port <= 0 || port > 255) {
         LogError(ItemHandleId(), "VANTIX_LTE_GetRfPort_r (%d) band index %d", port, band);
         ItemStatus().SetError(3000, ErrorDetailPortNotDefined(band, kQueryCarkit, true).c_str());

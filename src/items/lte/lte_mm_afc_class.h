@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/lte/lte_afc_interface.h"
 #include "items/base/lte/lte_interface.h"
 #include "items/base/mmrf_afc_setting_data.h"

@@ -15,6 +15,7 @@
 #include "items/mmrf/mmrf_fhc_ca_v7_class.h"
 #include "items/mmrf/mmrf_fhc_instrument_settings.h"
 #include "items/mmrf/mmrf_fhc_v7_config_rows.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
 
@@ -265,9 +266,9 @@ bool CMmrfFhcCaV7Class::SendDutFhcCmdV7(uint32_t timeoutMs, const MmrfFhcV7Reque
         std::memcpy(wideRequest->txEntry, request.txEntry, sizeof request.txEntry);
         std::memcpy(wideRequest->rxScEntry, request.rxScEntry, sizeof request.rxScEntry);
         std::memcpy(wideRequest->rxGbgEntry, request.rxGbgEntry, sizeof request.rxGbgEntry);
-        // Raw: the round reports a refused request by its own status and line.
-        result = platform::QUOR_MMRf_EN_FHC_V7_2_r(static_cast<int>(id), timeoutMs,
-                                                   wideRequest.get(), wideConfirm.get());
+        // Handed back: the round reports a refused request by its own status and line.
+        result = ReturnedCalls().QUOR_MMRf_EN_FHC_V7_2_r(static_cast<int>(id), timeoutMs,
+                                                         wideRequest.get(), wideConfirm.get());
         if (result == 0) {
             auto narrow = [](const MmrfFhcV7CountList<kFhcV72Counts>& from,
                              MmrfFhcV7CountList<kFhcV7Counts>* to) {
@@ -285,9 +286,9 @@ bool CMmrfFhcCaV7Class::SendDutFhcCmdV7(uint32_t timeoutMs, const MmrfFhcV7Reque
                         sizeof confirm->rxGbgResult);
         }
     } else {
-        // Raw: the round reports a refused request by its own status and line.
-        result =
-            platform::QUOR_MMRf_EN_FHC_V7_r(static_cast<int>(id), timeoutMs, &request, confirm);
+        // Handed back: the round reports a refused request by its own status and line.
+        result = ReturnedCalls().QUOR_MMRf_EN_FHC_V7_r(static_cast<int>(id), timeoutMs, &request,
+                                                       confirm);
     }
     if (result != 0) {
         LogError(id,

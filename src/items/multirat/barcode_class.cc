@@ -10,6 +10,7 @@
 #include "items/base/nvram_record_access.h"
 #include "items/multirat/cal_data_item_names.h"
 #include "items/multirat/identity_record_failure.h"
+#include "platform/checked_calls.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
 
@@ -63,50 +64,50 @@ void CBarcodeClass::ReadRecord() {
 }
 
 int32_t CBarcodeClass::ReadFromTarget(void*) {
-    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CBarcodeClass::ReadFromTarget",
-                       m_errorStatus, [this] {
-                           PrepareRecord();
-                           ReadRecord();
-                           for (uint32_t i = 0; i < kBarcodeCharacters; ++i) {
-                               // Raw: the failure is reported with the step's own text.
-                               const QUOR_RESULT result = platform::QUOR_NVRAM_GetRecFieldValue_r(
-                                   static_cast<int>(m_handleId), kBarcodeLid, FieldName(i).c_str(),
-                                   m_record, m_recordLength, &m_barcode[i], 1);
-                               if (result != 0) {
-                                   Fail("Decompose barcode", result);
-                               }
-                           }
-                           m_barcode[kBarcodeCharacters] = '\0';
-                       });
+    RunLoggingFailures(
+        m_handleId, "QUORCalibrationLibrary::CBarcodeClass::ReadFromTarget", m_errorStatus, [this] {
+            PrepareRecord();
+            ReadRecord();
+            for (uint32_t i = 0; i < kBarcodeCharacters; ++i) {
+                // Handed back: the failure is reported with the step's own text.
+                const QUOR_RESULT result = ReturnedCalls().QUOR_NVRAM_GetRecFieldValue_r(
+                    static_cast<int>(m_handleId), kBarcodeLid, FieldName(i).c_str(), m_record,
+                    m_recordLength, &m_barcode[i], 1);
+                if (result != 0) {
+                    Fail("Decompose barcode", result);
+                }
+            }
+            m_barcode[kBarcodeCharacters] = '\0';
+        });
     return 0;
 }
 
 int32_t CBarcodeClass::WriteToTarget(void*) {
-    RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CBarcodeClass::WriteToTarget",
-                       m_errorStatus, [this] {
-                           PrepareRecord();
-                           // The record may hold more than the barcode: its other bytes stay the
-                           // phone's.
-                           ReadRecord();
-                           for (uint32_t i = 0; i < kBarcodeLength; ++i) {
-                               // Raw: the failure is reported with the step's own text.
-                               const QUOR_RESULT result = platform::QUOR_NVRAM_SetRecFieldValue_r(
-                                   static_cast<int>(m_handleId), kBarcodeLid, FieldName(i).c_str(),
-                                   m_record, m_recordLength, &m_barcode[i], 1);
-                               if (result != 0) {
-                                   Fail("Compose barcode", result);
-                               }
-                           }
-                           const char* const lids[] = {kBarcodeLid};
-                           const uint16_t records[] = {1};
-                           uint8_t* const buffers[] = {m_record};
-                           const uint32_t lengths[] = {m_recordLength};
-                           const QUOR_RESULT result =
-                               WriteToNvramByNum(m_handleId, 1, lids, records, buffers, lengths);
-                           if (result != 0) {
-                               Fail("WriteToNvramByNum", result);
-                           }
-                       });
+    RunLoggingFailures(
+        m_handleId, "QUORCalibrationLibrary::CBarcodeClass::WriteToTarget", m_errorStatus, [this] {
+            PrepareRecord();
+            // The record may hold more than the barcode: its other bytes stay the
+            // phone's.
+            ReadRecord();
+            for (uint32_t i = 0; i < kBarcodeLength; ++i) {
+                // Handed back: the failure is reported with the step's own text.
+                const QUOR_RESULT result = ReturnedCalls().QUOR_NVRAM_SetRecFieldValue_r(
+                    static_cast<int>(m_handleId), kBarcodeLid, FieldName(i).c_str(), m_record,
+                    m_recordLength, &m_barcode[i], 1);
+                if (result != 0) {
+                    Fail("Compose barcode", result);
+                }
+            }
+            const char* const lids[] = {kBarcodeLid};
+            const uint16_t records[] = {1};
+            uint8_t* const buffers[] = {m_record};
+            const uint32_t lengths[] = {m_recordLength};
+            const QUOR_RESULT result =
+                WriteToNvramByNum(m_handleId, 1, lids, records, buffers, lengths);
+            if (result != 0) {
+                Fail("WriteToNvramByNum", result);
+            }
+        });
     return 0;
 }
 

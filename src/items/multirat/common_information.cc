@@ -12,7 +12,7 @@
 #include "foundation/portable/guid.h"
 #include "foundation/status/quor_status.h"
 #include "handle/library_versions.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/target_version_info.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
@@ -150,8 +150,8 @@ void CCommonInformation::InitHwidKeyNames() {
 void CCommonInformation::GetTargetHwidSwid(S_HWID_SWID_INFO* info) {
     *info = S_HWID_SWID_INFO{};
     const unsigned int option = 0;
-    // Raw: the failure is reported with its own lines and detail.
-    const QUOR_RESULT result = platform::QUOR_GetTargetHwidSwid_r(
+    // Handed back: the failure is reported with its own lines and detail.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_GetTargetHwidSwid_r(
         static_cast<int>(m_handleId), kIdentityTimeoutMs, &option, info);
     Log(m_handleId, "QUOR_GetTargetHwidSwid_r:quorResult: %d", static_cast<int>(result));
     if (result != 0) {
@@ -173,9 +173,9 @@ void CCommonInformation::GetTargetHwidSwid(S_HWID_SWID_INFO* info) {
 }
 
 void CCommonInformation::SetNvramHwidSwid(S_HWID_SWID_INFO* info) {
-    // Raw: the failure is reported with its own lines and detail.
-    const QUOR_RESULT result =
-        platform::QUOR_SetNvramHwidSwid_r(static_cast<int>(m_handleId), kIdentityTimeoutMs, info);
+    // Handed back: the failure is reported with its own lines and detail.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_SetNvramHwidSwid_r(static_cast<int>(m_handleId),
+                                                                       kIdentityTimeoutMs, info);
     Log(m_handleId, "QUOR_SetNvramHwidSwid_r:quorResult: %d", static_cast<int>(result));
     if (result != 0) {
         LogError(m_handleId,

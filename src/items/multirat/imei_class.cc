@@ -7,7 +7,7 @@
 
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/nvram_record_access.h"
 #include "items/multirat/cal_data_item_names.h"
 #include "items/multirat/identity_record_failure.h"
@@ -112,8 +112,8 @@ void CImeiClass::ReadRecords() {
 
 void CImeiClass::Decompose(bool withText) {
     for (uint32_t i = 0; i < HeldRecords(); ++i) {
-        // Raw: the failure is reported with the step's own text.
-        const QUOR_RESULT result = platform::QUOR_NVRAM_Decompose_IMEISV_r(
+        // Handed back: the failure is reported with the step's own text.
+        const QUOR_RESULT result = ReturnedCalls().QUOR_NVRAM_Decompose_IMEISV_r(
             static_cast<int>(m_handleId), &m_records[i], m_buffers[i], m_lengths[i]);
         if (result != 0) {
             LogError(m_handleId, "QUOR_NVRAM_Decompose_IMEISV_r fail (%d) (%s)",
@@ -134,10 +134,10 @@ QUOR_RESULT CImeiClass::Compose() {
             continue;
         }
         std::memcpy(m_records[i].imei, m_imei[i], sizeof m_records[i].imei);
-        // Raw: a failed record is left out and the others go on; the last failure is kept.
-        const QUOR_RESULT result =
-            platform::QUOR_NVRAM_Compose_IMEISV_ex_r(static_cast<int>(m_handleId), &m_records[i],
-                                                     m_buffers[i], m_lengths[i], m_composeOption);
+        // Handed back: a failed record is left out and the others go on; the last failure is kept.
+        const QUOR_RESULT result = ReturnedCalls().QUOR_NVRAM_Compose_IMEISV_ex_r(
+            static_cast<int>(m_handleId), &m_records[i], m_buffers[i], m_lengths[i],
+            m_composeOption);
         if (result != 0) {
             LogError(m_handleId, "QUOR_NVRAM_Compose_IMEISV_ex_r fail (%d) (%s)",
                      static_cast<int>(result), TargetErrorText(result));

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "caldata/mm_afc_tx_cal_data_handler.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/config_rows.h"
@@ -17,7 +18,7 @@
 #include "items/base/shared_instrument_command.h"
 #include "items/multirat/mm_afc_config_rows.h"
 #include "items/multirat/mm_afc_dac_stepping.h"
-#include "items/multirat/mm_afc_tx_cal_data_handler.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
 #include "target/mmrf_capability_agent.h"
@@ -543,9 +544,10 @@ void CMmAfcClass::StartRxAfcCalibration() {
     request.minCloadFrequency = m_cloadSupported ? static_cast<uint32_t>(m_minCloadFrequency) : 0;
     request.maxCloadFrequency = m_cloadSupported ? static_cast<uint32_t>(m_maxCloadFrequency) : 0;
     MmrfRxAfcCalConfirm confirm{};
-    // Raw: a refusal and a failing status are one failure line of their own, with the status.
-    const QUOR_RESULT result = platform::QUOR_MMRf_RxAfcCal_r(static_cast<int>(ItemHandleId()),
-                                                              kLongTimeoutMs, &request, &confirm);
+    // Handed back: a refusal and a failing status are one failure line of their own, with the
+    // status.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_RxAfcCal_r(
+        static_cast<int>(ItemHandleId()), kLongTimeoutMs, &request, &confirm);
     // A slope step of 0 is no slope: it fails as a failing status does.
     if (result != 0 || confirm.status != 0 || confirm.slopeStep == 0) {
         const uint32_t status = result != 0 || confirm.status != 0 ? confirm.status : 6;

@@ -7,6 +7,7 @@
 #include "items/base/config_rows.h"
 #include "items/multirat/cal_data_item_names.h"
 #include "items/multirat/max_pa_input_config_rows.h"
+#include "platform/checked_calls.h"
 #include "target/mmrf_nsft_route_agent.h"
 
 namespace QUORCalibrationLibrary {
@@ -68,8 +69,8 @@ int32_t CMultiRatMaxPaInput::ReadFromTarget(void*) {
     ClearData();
     const PowerLimitCountReq countRequest{RatCode()};
     unsigned int count = 0;
-    // Raw: the operation reports a failure by its result, after its own line.
-    const QUOR_RESULT counted = platform::QUOR_MMRf_QueryPowerLimitInfoCount_r(
+    // Handed back: the operation reports a failure by its result, after its own line.
+    const QUOR_RESULT counted = ReturnedCalls().QUOR_MMRf_QueryPowerLimitInfoCount_r(
         static_cast<int>(m_handleId), kPowerLimitTimeoutMs, &countRequest, &count);
     if (counted != 0) {
         LogError(m_handleId, "%s(): query count command fail(%d).", kName,
@@ -83,8 +84,8 @@ int32_t CMultiRatMaxPaInput::ReadFromTarget(void*) {
     std::vector<PowerLimitEntry> entries(count);
     const PowerLimitTableReq request{RatCode(), {0, 0}, count};
     const PowerLimitTable table{entries.data()};
-    // Raw: the operation reports a failure by its result, after its own line.
-    const QUOR_RESULT read = platform::QUOR_MMRf_GetPowerLimitInfo_r(
+    // Handed back: the operation reports a failure by its result, after its own line.
+    const QUOR_RESULT read = ReturnedCalls().QUOR_MMRf_GetPowerLimitInfo_r(
         static_cast<int>(m_handleId), kPowerLimitTimeoutMs, &request, &table);
     if (read != 0) {
         LogError(m_handleId, "%s(): get power limit data command fail(%d).", kName,
@@ -114,8 +115,8 @@ int32_t CMultiRatMaxPaInput::WriteToTarget(void*) {
     const PowerLimitTableReq request{RatCode(), {0, 0}, static_cast<uint32_t>(entries.size())};
     const PowerLimitTable table{entries.data()};
     PowerLimitWriteCnf confirm{};
-    // Raw: the operation reports a failure by its result, after its own line.
-    const QUOR_RESULT written = platform::QUOR_MMRf_WritePowerLimitInfo_r(
+    // Handed back: the operation reports a failure by its result, after its own line.
+    const QUOR_RESULT written = ReturnedCalls().QUOR_MMRf_WritePowerLimitInfo_r(
         static_cast<int>(m_handleId), kPowerLimitTimeoutMs, &request, &table, &confirm);
     if (written != 0) {
         LogError(m_handleId, "%s(): Set power limit data command fail(%d).", kName,

@@ -9,6 +9,7 @@
 #include "items/base/config_rows.h"
 #include "items/multirat/cal_data_item_names.h"
 #include "items/multirat/self_cal_config_rows.h"
+#include "platform/checked_calls.h"
 #include "target/mmrf_capability_agent.h"
 #include "target/target_command.h"
 
@@ -224,8 +225,8 @@ void CRfSelfCalClass::StartSelfCalibration() {
     }
     auto debug = std::make_unique<SelfCalDebugInfoCnf>();
     const SelfCalRatReq debugRequest{m_ratBit};
-    // Raw: the debug messages are for the log; a failed query only warns.
-    const QUOR_RESULT debugResult = platform::QUOR_MMRf_GetSelfCalDebugInfo_r(
+    // Handed back: the debug messages are for the log; a failed query only warns.
+    const QUOR_RESULT debugResult = ReturnedCalls().QUOR_MMRf_GetSelfCalDebugInfo_r(
         static_cast<int>(m_handleId), kSelfCalQueryTimeoutMs, &debugRequest, debug.get());
     if (debugResult != 0) {
         LogWarning(m_handleId, "QUOR_MMRf_GetSelfCalDebugInfo_r (%d) %s",
@@ -314,8 +315,8 @@ void CRfSelfCalClass::StartSelfCalibrationV2() {
     Log(m_handleId, "CRfSelfCalClass::StartSelfCalibrationV2");
     const SelfCalStartV2Req request{m_ratBit, m_stage, 1};
     m_v2Confirm = std::make_unique<SelfCalStartV2Cnf>();
-    // Raw: the debug messages are read whatever the start answered; its failure follows.
-    const QUOR_RESULT result = platform::QUOR_MMRf_StartSelfCal_V2_r(
+    // Handed back: the debug messages are read whatever the start answered; its failure follows.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_StartSelfCal_V2_r(
         static_cast<int>(m_handleId), m_commandTimeoutMs, &request, m_v2Confirm.get());
     ReadSelfCalDebugInfoV2();
     if (result != 0) {
@@ -330,8 +331,8 @@ void CRfSelfCalClass::StartSelfCalibrationV2() {
 void CRfSelfCalClass::ReadSelfCalDebugInfoV2() {
     auto debug = std::make_unique<SelfCalDebugInfoV2Cnf>();
     const SelfCalStageReq request{m_ratBit, m_stage};
-    // Raw: the debug messages are for the log; a failed query only warns.
-    const QUOR_RESULT result = platform::QUOR_MMRf_GetSelfCalDebugInfo_V2_r(
+    // Handed back: the debug messages are for the log; a failed query only warns.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetSelfCalDebugInfo_V2_r(
         static_cast<int>(m_handleId), kSelfCalQueryTimeoutMs, &request, debug.get());
     if (result != 0) {
         LogWarning(m_handleId, "QUOR_MMRf_GetSelfCalDebugInfo_V2_r (%d) %s",
@@ -417,9 +418,9 @@ void CRfSelfCalClass::StartSelfCalibrationV7() {
     Log(m_handleId, "CRfSelfCalClass::StartSelfCalibrationV7");
     const SelfCalStartV7Req request{m_stage};
     m_v7Confirm = SelfCalStartV7Cnf{};
-    // Raw: the debug messages are read whatever the start answered, and a failure may be
+    // Handed back: the debug messages are read whatever the start answered, and a failure may be
     // only logged.
-    const QUOR_RESULT result = platform::QUOR_MMRf_StartSelfCal_V7_r(
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_StartSelfCal_V7_r(
         static_cast<int>(m_handleId), m_commandTimeoutMs, &request, &m_v7Confirm);
     ReadSelfCalDebugInfoV7();
     if (result == 0 && m_v7Confirm.status == 1) {
@@ -435,8 +436,8 @@ void CRfSelfCalClass::StartSelfCalibrationV7() {
 
 void CRfSelfCalClass::ReadSelfCalDebugInfoV7() {
     auto debug = std::make_unique<SelfCalDebugInfoV7Cnf>();
-    // Raw: the debug messages are for the log; a failed query only warns.
-    const QUOR_RESULT result = platform::QUOR_MMRf_GetSelfCalDebugInfo_V7_r(
+    // Handed back: the debug messages are for the log; a failed query only warns.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMRf_GetSelfCalDebugInfo_V7_r(
         static_cast<int>(m_handleId), kSelfCalQueryTimeoutMs, debug.get());
     if (result != 0) {
         LogWarning(m_handleId, "QUOR_MMRf_GetSelfCalDebugInfo_V7_r (%d) %s",

@@ -7,7 +7,7 @@
 #include "foundation/common/hex_text.h"
 #include "foundation/ini/ini_file.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/multirat/rf_self_cal_class.h"
 #include "target/target_command.h"
 
@@ -166,9 +166,9 @@ int32_t CRfSelfCalClass::WriteToTarget(void*) {
         request->size = static_cast<uint16_t>(record.size);
         std::memcpy(request->data, record.buffer.data(), record.size);
         request->notify = notify ? 1 : 0;
-        // Raw: the operation reports a failure by its result, after a warning.
-        last = platform::QUOR_MMRf_SetSelfCalData_V7_r(static_cast<int>(m_handleId),
-                                                       kWriteTimeoutMs, request.get());
+        // Handed back: the operation reports a failure by its result, after a warning.
+        last = ReturnedCalls().QUOR_MMRf_SetSelfCalData_V7_r(static_cast<int>(m_handleId),
+                                                             kWriteTimeoutMs, request.get());
         if (last != 0) {
             LogWarning(m_handleId, "QUOR_MMRf_SetSelfCalData_V7_r (%d) %s", static_cast<int>(last),
                        TargetErrorText(last));

@@ -8,7 +8,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/tdscdma/tdscdma_config_rows.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
@@ -96,9 +96,9 @@ bool CTdscdmaAgcClass::IsBandSupported(uint32_t band) const {
 }
 
 bool CTdscdmaAgcClass::IsAgcExSupported() {
-    // Raw: "not supported" is an answer; only any other refusal is a failed query, which would
-    // otherwise mix dB and 1/8-dB values in one run.
-    const QUOR_RESULT result = platform::ZEB_CAL_QueryAPISupported_r(
+    // Handed back: "not supported" is an answer; only any other refusal is a failed query, which
+    // would otherwise mix dB and 1/8-dB values in one run.
+    const QUOR_RESULT result = ReturnedCalls().ZEB_CAL_QueryAPISupported_r(
         static_cast<int>(m_handleId), kCommandTimeoutMs, "ZEB_CAL_agc_ex_r");
     if (result != 0 && result != kQuorFunctionNotSupported) {
         PhoneCommandFailed("ZEB_CAL_QueryAPISupported_r", result);

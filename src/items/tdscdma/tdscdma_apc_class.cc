@@ -13,6 +13,7 @@
 #include "items/base/tdscdma/tdscdma_tpc_config_rows.h"
 #include "items/tdscdma/tdscdma_agc_class.h"
 #include "items/tdscdma/tdscdma_tx_units.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -275,9 +276,9 @@ bool CTdscdmaApcClass::QUOR_TD_APC_CAL_NV_Write_SingleBand(uint32_t band,
     return WriteComposedRecord(
         *m_images[band], "QUOR_NVRAM_Compose_TD_A_TxDacData_r",
         [&](uint8_t* bytes, uint32_t length) {
-            // Raw: the record image fails the compose through the item's status.
-            return platform::QUOR_NVRAM_Compose_TD_A_TxDacData_r(static_cast<int>(m_handleId),
-                                                                 &record, bytes, length);
+            // Handed back: the record image fails the compose through the item's status.
+            return ReturnedCalls().QUOR_NVRAM_Compose_TD_A_TxDacData_r(static_cast<int>(m_handleId),
+                                                                       &record, bytes, length);
         },
         "QUORCalibrationLibrary::CTdscdmaApcClass::QUOR_TD_APC_CAL_NV_Write_SingleBand");
 }

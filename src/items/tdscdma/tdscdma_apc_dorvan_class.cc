@@ -9,6 +9,7 @@
 #include "items/base/tdscdma/tdscdma_tpc_config_rows.h"
 #include "items/tdscdma/tdscdma_agc_class.h"
 #include "items/tdscdma/tdscdma_tx_units.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -386,9 +387,9 @@ bool CTdscdmaApcDorvanClass::WriteClpcBand(uint32_t band) {
     return WriteComposedRecord(
         *m_pdImages[band], "QUOR_NVRAM_Compose_TD_A_TxPdData_r",
         [&](uint8_t* bytes, uint32_t length) {
-            // Raw: the record image fails the compose through the item's status.
-            return platform::QUOR_NVRAM_Compose_TD_A_TxPdData_r(static_cast<int>(m_handleId),
-                                                                &m_pd[band], bytes, length);
+            // Handed back: the record image fails the compose through the item's status.
+            return ReturnedCalls().QUOR_NVRAM_Compose_TD_A_TxPdData_r(static_cast<int>(m_handleId),
+                                                                      &m_pd[band], bytes, length);
         },
         "QUORCalibrationLibrary::CTdscdmaApcDorvanClass::WriteClpcNvram");
 }

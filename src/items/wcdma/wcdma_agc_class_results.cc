@@ -104,10 +104,10 @@ void CWcdmaAgcClass::WriteRecordByNvram(const std::string& lid, const char* comp
     NvramRecordImage image(m_handleId, lid.c_str(), m_errorStatus);
     const int id = static_cast<int>(m_handleId);
     image.Apply(composer, [&](uint8_t* buffer, uint32_t length) {
-        // Raw: the record image fails the compose through the item's status.
-        return rows ? platform::QUOR_NVRAM_3G_Compose_pathlossData_r(
+        // Handed back: the record image fails the compose through the item's status.
+        return rows ? ReturnedCalls().QUOR_NVRAM_3G_Compose_pathlossData_r(
                           id, static_cast<const WcdmaRxPathLossRows*>(table), buffer, length)
-                    : platform::QUOR_NVRAM_3G_Compose_pathlossRxdData_r(
+                    : ReturnedCalls().QUOR_NVRAM_3G_Compose_pathlossRxdData_r(
                           id, static_cast<const WcdmaRxPathLossBand*>(table), buffer, length);
     });
     image.Write();

@@ -8,7 +8,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/wcdma/quor_cal_lib_target_wcdma_rf_stop_helper.h"
 #include "items/base/wcdma/wcdma_capability_summary.h"
 #include "items/base/wcdma/wcdma_pa_drift_comp_helper.h"

@@ -14,7 +14,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/nvram_record_access.h"
 #include "items/base/wcdma/wcdma_fhc_config_rows.h"
 #include "items/base/wcdma/wcdma_tx_config_rows.h"

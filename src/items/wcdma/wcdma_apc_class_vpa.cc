@@ -4,7 +4,7 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/wcdma/wcdma_apc_class.h"
 #include "platform/sibling_calls.h"
 

@@ -7,6 +7,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/paired_item.h"
 #include "items/base/wcdma/quor_cal_lib_target_wcdma_rf_stop_helper.h"
 #include "items/base/wcdma/wcdma_band_tables.h"
 #include "items/base/wcdma/wcdma_capability_summary.h"
@@ -69,10 +70,8 @@ CWcdmaFhcClass::CWcdmaFhcClass(IItemHandle* owner, uint32_t handleId, IWcdmaAgcI
     m_errorStatus.SetRatItemMode(RAT_INDEX_WCDMA, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     m_infoStatus.SetRatItemMode(RAT_INDEX_WCDMA, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     // The sweep's halves are the items' own: nothing else can fill them.
-    if (m_rxItem == nullptr || m_txItem == nullptr) {
-        m_errorStatus.SetError(3000, "CWcdmaFhcClass needs the WCDMA Rx and Tx items");
-        throw m_errorStatus;
-    }
+    RequirePairedItem(m_rxItem, rx, "CWcdmaFhcClass", "CWcdmaAgcClass", m_handleId, m_errorStatus);
+    RequirePairedItem(m_txItem, tx, "CWcdmaFhcClass", "CWcdmaApcClass", m_handleId, m_errorStatus);
 }
 
 CWcdmaFhcClass::~CWcdmaFhcClass() = default;

@@ -7,6 +7,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/paired_item.h"
 #include "items/base/wcdma/wcdma_band_tables.h"
 #include "items/base/wcdma/wcdma_fhc_config_rows.h"
 #include "platform/sibling_calls.h"
@@ -56,10 +57,8 @@ CWcdmaFhcV3Class::CWcdmaFhcV3Class(IItemHandle* owner, uint32_t handleId, IWcdma
     m_errorStatus.SetRatItemMode(RAT_INDEX_WCDMA, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     m_infoStatus.SetRatItemMode(RAT_INDEX_WCDMA, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     // The sweep's halves are the V3 items' own records: no other item can fill them.
-    if (m_rx == nullptr || m_tx == nullptr) {
-        m_errorStatus.SetError(3000, "CWcdmaFhcV3Class needs the V3 Rx and Tx items");
-        throw m_errorStatus;
-    }
+    RequirePairedItem(m_rx, rx, "CWcdmaFhcV3Class", "CWcdmaAgcV3Class", m_handleId, m_errorStatus);
+    RequirePairedItem(m_tx, tx, "CWcdmaFhcV3Class", "CWcdmaApcV3Class", m_handleId, m_errorStatus);
 }
 
 CWcdmaFhcV3Class::~CWcdmaFhcV3Class() = default;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "items/base/paired_item.h"
 #include "items/base/wcdma/wcdma_band_tables.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
@@ -34,10 +35,10 @@ CWcdmaFhcV5Class::CWcdmaFhcV5Class(IItemHandle* owner, uint32_t handleId, IWcdma
     m_errorStatus.SetRatItemMode(RAT_INDEX_WCDMA, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     m_infoStatus.SetRatItemMode(RAT_INDEX_WCDMA, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     // The V5 entries are the V5 items' own records: no other item can fill them.
-    if (!m_v5.HasItems()) {
-        m_errorStatus.SetError(3000, "CWcdmaFhcV5Class needs the V5 Rx and Tx items");
-        throw m_errorStatus;
-    }
+    RequirePairedItem(m_v5.rx, rx, "CWcdmaFhcV5Class", "CWcdmaAgcV5Class", m_handleId,
+                      m_errorStatus);
+    RequirePairedItem(m_v5.tx, tx, "CWcdmaFhcV5Class", "CWcdmaApcV5Class", m_handleId,
+                      m_errorStatus);
 }
 
 CWcdmaFhcV5Class::~CWcdmaFhcV5Class() = default;

@@ -31,7 +31,6 @@ struct WcdmaFhcGenerationParts {
           tx(dynamic_cast<Tx*>(txItem)),
           request(std::make_unique<Request>()),
           result(std::make_unique<Result>()) {}
-    bool HasItems() const { return rx != nullptr && tx != nullptr; }
 
     Rx* rx;
     Tx* tx;

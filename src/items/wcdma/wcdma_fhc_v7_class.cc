@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "items/base/paired_item.h"
 #include "items/base/wcdma/wcdma_band_tables.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
@@ -37,10 +38,10 @@ CWcdmaFhcV7Class::CWcdmaFhcV7Class(IItemHandle* owner, uint32_t handleId, IWcdma
     m_errorStatus.SetRatItemMode(RAT_INDEX_WCDMA, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     m_infoStatus.SetRatItemMode(RAT_INDEX_WCDMA, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     // The V7 entries are the V7 items' own records: no other item can fill them.
-    if (!m_v7.HasItems()) {
-        m_errorStatus.SetError(3000, "CWcdmaFhcV7Class needs the V7 Rx and Tx items");
-        throw m_errorStatus;
-    }
+    RequirePairedItem(m_v7.rx, rx, "CWcdmaFhcV7Class", "CWcdmaAgcV7Class", m_handleId,
+                      m_errorStatus);
+    RequirePairedItem(m_v7.tx, tx, "CWcdmaFhcV7Class", "CWcdmaApcV7Class", m_handleId,
+                      m_errorStatus);
 }
 
 CWcdmaFhcV7Class::~CWcdmaFhcV7Class() = default;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {

@@ -1,4 +1,4 @@
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 
 #include <gtest/gtest.h>
 

@@ -11,6 +11,7 @@
 #include "items/gsm/gge_fhc_dts_ex512p_class.h"
 #include "items/gsm/gge_fhc_dts_ex512p_v5_class.h"
 #include "items/gsm/gge_fhc_dts_ex512p_v5_multi_port_class.h"
+#include "items/gsm/gsm_agc_w_coef_class.h"
 #include "quorsim/gsm_dts.h"
 #include "quorsim/gsm_w_coef.h"
 
@@ -351,10 +352,24 @@ TEST_F(Fhc512V5Test, WithoutRxCompanionsNoRxDataRecordIsSent) {
 TEST_F(Fhc512V5Test, ACompanionOfAnOlderGenerationIsRefused) {
     UseTester(100, 2);
     UseCfg(kRunCfg);
-    CGsmAgcClass older(handle_, id_, true);
-    CGgeFhcDtsEx512PV5Class item(handle_, id_, nullptr, nullptr, nullptr, &older, nullptr, true);
-    EXPECT_EQ(item.RunCalibration(), 1u);
-    EXPECT_EQ(Code(), 3000u);
+    {
+        CGsmAgcClass older(handle_, id_, true);
+        CGgeFhcDtsEx512PV5Class item(handle_, id_, nullptr, nullptr, nullptr, &older, nullptr,
+                                     true);
+        EXPECT_EQ(item.RunCalibration(), 1u);
+        EXPECT_EQ(Code(), 4004u);
+        EXPECT_EQ(LastStatus().detail,
+                  "CGgeFhcDtsEx512PV5Class needs CGsmAgcV5Class, given CGsmAgcClass");
+    }
+    {
+        CGsmAgcWCoefClass older(handle_, id_, true);
+        CGgeFhcDtsEx512PV5Class item(handle_, id_, nullptr, nullptr, nullptr, nullptr, &older,
+                                     true);
+        EXPECT_EQ(item.RunCalibration(), 1u);
+        EXPECT_EQ(Code(), 4004u);
+        EXPECT_EQ(LastStatus().detail,
+                  "CGgeFhcDtsEx512PV5Class needs CGsmAgcWCoefV5Class, given CGsmAgcWCoefClass");
+    }
     EXPECT_EQ(Sent("QUOR_Rf_StartFdtDLNotWaitResult_Lpm_512p_V5_r"), 0u);
 }
 

@@ -25,7 +25,7 @@
 #include "handle/handle_array.h"
 #include "items/multirat/mm_afc_class.h"
 #include "items/multirat/mm_afc_dac_stepping.h"
-#include "items/multirat/mm_afc_tx_cal_data_handler.h"
+#include "caldata/mm_afc_tx_cal_data_handler.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/capability.h"
 #include "quorsim/capability_records.h"

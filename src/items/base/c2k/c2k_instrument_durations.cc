@@ -1,6 +1,7 @@
 #include "items/base/c2k/c2k_instrument_durations.h"
 
 #include "items/base/c2k/mmc2k_tx_config_rows.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -8,9 +9,9 @@ namespace QUORCalibrationLibrary {
 bool C2kInstrumentDurations::Read(uint32_t handleId, ConfigReader& reader) {
     namespace rows = mmc2k_tx_rows;
     for (uint32_t type = 0; type < kTypeCount; ++type) {
-        // Raw: the answer is a name; an empty one is the failure, which the caller reports.
+        // Handed back: the answer is a name; an empty one is the failure, which the caller reports.
         const char* name =
-            platform::VANTIX_Common_GetInstrumentTypeName(static_cast<int>(handleId), type);
+            ReturnedCalls().VANTIX_Common_GetInstrumentTypeName(static_cast<int>(handleId), type);
         if (name == nullptr || *name == '\0') {
             return false;
         }

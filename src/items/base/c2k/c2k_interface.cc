@@ -5,7 +5,7 @@
 
 #include "foundation/common/hex_text.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -185,9 +185,9 @@ bool IC2kInterface::IsCarkitBypassed(uint32_t bandClass, uint32_t pathType) cons
 int32_t IC2kInterface::ConfigRxdInstrumentPort(uint32_t handleId, uint32_t bandClass,
                                                uint32_t pathType) {
     const auto carkit = static_cast<int8_t>(Carkit(bandClass, pathType));
-    // Raw: the answer is the port itself, not a code.
-    return platform::VANTIX_C2K_GetRfPort_r(static_cast<int>(handleId), bandClass, pathType,
-                                            carkit);
+    // Handed back: the answer is the port itself, not a code.
+    return ReturnedCalls().VANTIX_C2K_GetRfPort_r(static_cast<int>(handleId), bandClass, pathType,
+                                                  carkit);
 }
 
 void IC2kInterface::SwitchAndConfigTxPort(uint32_t bandClass) {

@@ -3,14 +3,15 @@
 #include <cstring>
 
 #include "items/base/c2k/c2k_command_failure.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
 
 CC2kTargetCapabilityV3::CC2kTargetCapabilityV3(uint32_t handleId) {
-    // Raw: a refused query empties the record and fails through the C2K command failure.
-    if (platform::QUOR_MMC2K_QueryTargetCapability_r(static_cast<int>(handleId), kC2kQueryTimeoutMs,
-                                                     m_words) != 0) {
+    // Yes/no: a refused query empties the record and fails through the C2K command failure.
+    if (!AnsweredCalls().QUOR_MMC2K_QueryTargetCapability_r(static_cast<int>(handleId),
+                                                            kC2kQueryTimeoutMs, m_words)) {
         std::memset(m_words, 0, sizeof m_words);
         ThrowC2kCommandFailure(handleId, "Get C2K capabilityV3 failed",
                                "QUOR_MMC2K_QueryTargetCapability_r");

@@ -2,6 +2,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "items/base/c2k/c2k_command_failure.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
 
@@ -10,9 +11,9 @@ namespace {
 constexpr unsigned int kUbinTimeoutMs = 5000;
 
 QUOR_RESULT SetUbin(uint32_t handleId, unsigned char enable) {
-    // Raw: a refused mode is logged and handed to the caller.
-    const QUOR_RESULT result =
-        platform::QUOR_MMC2K_UbinModeSetup_r(static_cast<int>(handleId), kUbinTimeoutMs, enable);
+    // Handed back: a refused mode is logged and handed to the caller.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_MMC2K_UbinModeSetup_r(
+        static_cast<int>(handleId), kUbinTimeoutMs, enable);
     if (result != 0) {
         LogFatal(handleId, "QUOR_MMC2K_UbinModeSetup_r (%d) (%s)", result, TargetErrorText(result));
     }

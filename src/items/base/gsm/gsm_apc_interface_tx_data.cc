@@ -8,7 +8,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/gsm/gsm_apc_interface.h"
 #include "items/base/gsm/gsm_wide_temperature_tables.h"
 #include "items/base/nvram_record_access.h"
@@ -112,10 +112,10 @@ bool IGsmApcInterface::SendSweep(FdtUlRequest& request, uint32_t band, uint32_t 
     const uint32_t id = ICalibrationInterface::GetHandleId();
     request.bandWords[band - 1] = 0;
     const unsigned int timeoutMs = (request.stepCount * frames + 400) * 5;
-    // Raw: a refused sweep is recorded in one of two forms (with the detail's log line, or
+    // Handed back: a refused sweep is recorded in one of two forms (with the detail's log line, or
     // with the code alone after the command's own line) and reported by result.
     const QUOR_RESULT result =
-        platform::QUOR_Rf_StartFdtUL_r(static_cast<int>(id), timeoutMs, &request);
+        ReturnedCalls().QUOR_Rf_StartFdtUL_r(static_cast<int>(id), timeoutMs, &request);
     if (result == 0) {
         return true;
     }

@@ -2,7 +2,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/gsm/gsm_config_rows.h"
 #include "platform/sibling_calls.h"
 
@@ -113,8 +113,9 @@ int IGsmInterface::SwitchAndConfigMultipleRxPort(uint32_t band) {
     list.rfPort[1] =
         m_rfPort->GetRfPort(m_gsmHandleId, bandIndex, RF_PORT_TYPE_RXD, diversityCarkit);
     m_rfPort->SwitchMultiRxPortsWithCallback(list, mainCarkit, diversityCarkit);
-    // Raw: the instrument library answers 1 for carkit mode, not a code; a failed query is no.
-    if (platform::VANTIX_Common_IsCarkitMode_r(static_cast<int>(m_gsmHandleId)) > 0) {
+    // Handed back: the instrument library answers 1 for carkit mode, not a code; a failed query is
+    // no.
+    if (ReturnedCalls().VANTIX_Common_IsCarkitMode_r(static_cast<int>(m_gsmHandleId)) > 0) {
         m_rfPort->ConfigRxBroadcastCableLossForCarkits(bandIndex, mainCarkit, diversityCarkit);
     } else {
         m_rfPort->ConfigRxBroadcastCableLoss(bandIndex, list);

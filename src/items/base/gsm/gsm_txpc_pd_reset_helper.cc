@@ -1,7 +1,7 @@
 #include "items/base/gsm/gsm_txpc_pd_reset_helper.h"
 
 #include "foundation/log/quor_log.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "platform/sibling_calls.h"
 #include "target/quor_api.h"
 

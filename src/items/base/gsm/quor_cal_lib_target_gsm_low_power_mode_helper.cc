@@ -1,7 +1,7 @@
 #include "items/base/gsm/quor_cal_lib_target_gsm_low_power_mode_helper.h"
 
 #include "foundation/log/quor_log.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {

@@ -4,6 +4,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "items/base/lte/lte_band_records.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/mmrf_basic_rf_cap_class.h"
 #include "target/target_command.h"
@@ -13,16 +14,17 @@ namespace QUORCalibrationLibrary {
 bool ILteHpueRouteHandleClass::QueryDynamic(uint32_t handleId, const char* name) {
     const int id = static_cast<int>(handleId);
     unsigned char count = 0;
-    // Raw (count and data): a refused query is logged under the caller's name and answered
+    // Handed back (count and data): a refused query is logged under the caller's name and answered
     // by result.
-    const QUOR_RESULT countResult = platform::QUOR_ERf_GetHpueRouteInfo_DQ_cnt_r(id, 5000, &count);
+    const QUOR_RESULT countResult =
+        ReturnedCalls().QUOR_ERf_GetHpueRouteInfo_DQ_cnt_r(id, 5000, &count);
     if (countResult != 0) {
         LogError(handleId, "%s(%d) %s", name, countResult, TargetErrorText(countResult));
         return false;
     }
     std::vector<QUOR_LTE_HPUE_ROUTE_ENTRY> buffer(count);
     QUOR_LTE_HPUE_ROUTE_ENTRY* data = buffer.data();
-    const QUOR_RESULT result = platform::QUOR_ERf_GetHpueRouteInfo_DQ_data_r(id, 5000, &data);
+    const QUOR_RESULT result = ReturnedCalls().QUOR_ERf_GetHpueRouteInfo_DQ_data_r(id, 5000, &data);
     if (result != 0) {
         LogError(handleId, "%s(%d) %s", name, result, TargetErrorText(result));
         return false;
@@ -50,9 +52,9 @@ bool ILteHpueRouteHandleClass::GetHpueRouteInfo(uint32_t handleId) {
             m_owner->GetLteUeCapability()->capability.calibrationItems[kLteItemHpueRouteInfo])) {
         return false;
     }
-    // Raw: the entries the phone answered are kept before a refusal is judged.
+    // Handed back: the entries the phone answered are kept before a refusal is judged.
     const QUOR_RESULT result =
-        platform::QUOR_ERf_GetHpueRouteInfo_r(static_cast<int>(handleId), 5000, &m_record);
+        ReturnedCalls().QUOR_ERf_GetHpueRouteInfo_r(static_cast<int>(handleId), 5000, &m_record);
     const size_t count = std::min<size_t>(m_record.count, kLteHpueRecordEntries);
     for (size_t i = 0; i < count; ++i) {
         m_hpueRouteList->push_back({m_record.values[i], m_record.routes[i]});

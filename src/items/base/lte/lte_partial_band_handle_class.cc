@@ -5,6 +5,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/lte/lte_band_records.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
 
@@ -37,9 +38,9 @@ bool ILtePartialBandHandleClass::GetPartialBandInfo(uint32_t handleId) {
             m_owner->GetLteUeCapability()->capability.calibrationItems[kLteItemNsftPartialBand])) {
         return false;
     }
-    // Raw: the failure is a status of the LTE RAT, thrown without the item's status.
+    // Handed back: the failure is a status of the LTE RAT, thrown without the item's status.
     const QUOR_RESULT result =
-        platform::QUOR_ERf_GetPartialBandInfo_r(static_cast<int>(handleId), 5000, &m_record);
+        ReturnedCalls().QUOR_ERf_GetPartialBandInfo_r(static_cast<int>(handleId), 5000, &m_record);
     if (result != 0) {
         LogError(handleId, "QUOR_ERf_GetPartialBandInfo_r (%d) %s", result,
                  TargetErrorText(result));

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 
 namespace QUORCalibrationLibrary {
 

@@ -1,7 +1,7 @@
 #include "items/base/lte/quor_cal_lib_target_c_lte_ubin_setup_interface.h"
 
 #include "foundation/log/quor_log.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/lte/lte_band_records.h"
 #include "platform/sibling_calls.h"
 

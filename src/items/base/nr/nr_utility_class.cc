@@ -7,6 +7,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "foundation/status/quor_status.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
 
@@ -319,9 +320,9 @@ uint32_t CNrUtilityClass::QueryAifFrequency(uint32_t handleId, uint16_t band, ui
                                             uint32_t caseValue, uint8_t direction) {
     const QUOR_NR_AIF_FREQUENCY_REQ request{band, direction, caseValue, frequencyKhz};
     QUOR_NR_AIF_FREQUENCY_CNF confirm{0};
-    // Raw: a refused query is logged and ends the caller's step by its own exception.
-    const QUOR_RESULT result = platform::QUOR_NRf_QueryAifFrequency_r(static_cast<int>(handleId),
-                                                                      10000, &request, &confirm);
+    // Handed back: a refused query is logged and ends the caller's step by its own exception.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_NRf_QueryAifFrequency_r(
+        static_cast<int>(handleId), 10000, &request, &confirm);
     if (result != 0) {
         LogError(handleId, "QUOR_NRf_QueryAifFrequency_r (%d) %s", result, TargetErrorText(result));
         throw -1;

@@ -6,6 +6,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/auxiliary_temperature_adc.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
 
@@ -35,9 +36,10 @@ uint16_t CQUORCalLibTargetZebTempAcquireHelper::SampleTemperature() {
     if ((m_capability & kCapabilityQueryExApi) != 0) {
         ZebRfCapabilityCnf confirm{};
         static_assert(sizeof confirm == sizeof m_rfCapability, "RF capability answer size");
-        // Raw (and the two temperature reads below): the helper fails through its own status.
+        // Handed back (and the two temperature reads below): the helper fails through its own
+        // status.
         const QUOR_RESULT result =
-            platform::ZEB_GetRfCapability_r(id, 2000, &confirm, sizeof confirm);
+            ReturnedCalls().ZEB_GetRfCapability_r(id, 2000, &confirm, sizeof confirm);
         if (result != 0) {
             Fail(4001, ErrorDetailCommand("ZEB_GetRfCapability_r", result).c_str());
         }
@@ -80,9 +82,9 @@ void CQUORCalLibTargetZebTempAcquireHelper::SampleTemperaTureByAuxADC() {
 void CQUORCalLibTargetZebTempAcquireHelper::SampleTemperaTureByGL1() {
     Log(m_handleId, "CQUORCalLibTargetZebTempAcquireHelper::SampleTemperaTureByGL1()");
     uint16_t temperature = 0;
-    // Raw: the helper fails through its own status, after its own line.
-    const QUOR_RESULT result =
-        platform::QUOR_Rf_GetTXPCTemperature_r(static_cast<int>(m_handleId), 1500, &temperature);
+    // Handed back: the helper fails through its own status, after its own line.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_Rf_GetTXPCTemperature_r(
+        static_cast<int>(m_handleId), 1500, &temperature);
     if (result != 0) {
         const char* text = TargetErrorText(result);
         LogError(m_handleId, "Target > QUOR_Rf_GetTXPCTemperature_r: (%s)", text);
@@ -95,9 +97,9 @@ void CQUORCalLibTargetZebTempAcquireHelper::SampleTemperaTureByGL1() {
 void CQUORCalLibTargetZebTempAcquireHelper::SampleTemperaTureByTL1() {
     Log(m_handleId, "CQUORCalLibTargetZebTempAcquireHelper::SampleTemperaTureByTL1()");
     ZebRfTemperatureCnf confirm{};
-    // Raw: the helper fails through its own status.
+    // Handed back: the helper fails through its own status.
     const QUOR_RESULT result =
-        platform::ZEB_GetRfTemperature_r(static_cast<int>(m_handleId), 2000, 10, &confirm);
+        ReturnedCalls().ZEB_GetRfTemperature_r(static_cast<int>(m_handleId), 2000, 10, &confirm);
     if (result != 0) {
         Fail(4001, ErrorDetailCommand("ZEB_GetRfTemperature_r", result).c_str());
     }

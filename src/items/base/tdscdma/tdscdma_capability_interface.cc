@@ -1,6 +1,6 @@
 #include "items/base/tdscdma/tdscdma_capability_interface.h"
 
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {

@@ -2,7 +2,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -99,9 +99,9 @@ uint8_t ITdscdmaInterface::Carkit(uint32_t band, uint32_t portType) const {
 
 uint8_t ITdscdmaInterface::GetRfPort(uint32_t handleId, uint32_t band, uint32_t portType) {
     const auto carkit = static_cast<int8_t>(Carkit(band, portType));
-    // Raw: the answer is the port itself, not a code.
-    return static_cast<uint8_t>(
-        platform::VANTIX_TDSCDMA_GetRfPort_r(static_cast<int>(handleId), band, portType, carkit));
+    // Handed back: the answer is the port itself, not a code.
+    return static_cast<uint8_t>(ReturnedCalls().VANTIX_TDSCDMA_GetRfPort_r(
+        static_cast<int>(handleId), band, portType, carkit));
 }
 
 int ITdscdmaInterface::SwitchAndConfigTxPort(uint32_t band) {

@@ -4,7 +4,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {

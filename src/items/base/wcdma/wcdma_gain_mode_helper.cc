@@ -1,7 +1,7 @@
 #include "items/base/wcdma/wcdma_gain_mode_helper.h"
 
 #include "foundation/log/quor_log.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/wcdma/wcdma_capability_interface.h"
 #include "platform/sibling_calls.h"
 
@@ -18,9 +18,9 @@ CWcdmaGainModeHelper::CWcdmaGainModeHelper(uint32_t handleId, WcdmaCapabilitySum
         (capability.capability & kWcdmaCapabilitySkipGainModeBit) != 0) {
         return;
     }
-    // Raw: a refused gain mode is fatal to the run, logged before the RAT's command failure.
-    if (platform::QUOR_3Grf_ReplaceGainTableforCal_r(static_cast<int>(m_handleId), kTimeoutMs,
-                                                     &m_mode, &m_result) != 0) {
+    // Yes/no: a refused gain mode is fatal to the run, logged before the RAT's command failure.
+    if (!AnsweredCalls().QUOR_3Grf_ReplaceGainTableforCal_r(static_cast<int>(m_handleId),
+                                                            kTimeoutMs, &m_mode, &m_result)) {
         LogFatal(m_handleId,
                  "Set gain mode to (1) failed: (Possibly non-recoverable error occurred)");
         ThrowRatCommandFailure(RAT_INDEX_WCDMA, "QUOR_3Grf_ReplaceGainTableforCal_r");

@@ -5,7 +5,7 @@
 
 #include "foundation/common/hex_text.h"
 #include "foundation/log/quor_log.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/wcdma/wcdma_band_tables.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
@@ -112,8 +112,8 @@ uint32_t IWcdmaInterface::ResolveBand(uint32_t bandIndex) const {
 
 uint8_t IWcdmaInterface::GetRfPort(uint32_t, uint8_t bandIndex, uint32_t portType) {
     const uint8_t carkit = Carkit(bandIndex, portType);
-    // Raw: the answer is the port itself, not a code.
-    return static_cast<uint8_t>(platform::VANTIX_WCDMA_GetRfPort_r(
+    // Handed back: the answer is the port itself, not a code.
+    return static_cast<uint8_t>(ReturnedCalls().VANTIX_WCDMA_GetRfPort_r(
         static_cast<int>(m_wcdmaHandleId), bandIndex, portType, static_cast<int8_t>(carkit)));
 }
 
@@ -139,14 +139,15 @@ int IWcdmaInterface::SwitchAndConfigMultipleRxPort(uint32_t bandIndex) {
     const int id = static_cast<int>(m_wcdmaHandleId);
     RfPortList list{};
     list.enablePortCount = 2;
-    // Raw (both ports): the answer is the port itself, not a code.
+    // Handed back (both ports): the answer is the port itself, not a code.
     list.rfPort[0] = static_cast<uint8_t>(
-        platform::VANTIX_WCDMA_GetRfPort_r(id, band, RF_PORT_TYPE_RX, mainCarkit));
+        ReturnedCalls().VANTIX_WCDMA_GetRfPort_r(id, band, RF_PORT_TYPE_RX, mainCarkit));
     list.rfPort[1] = static_cast<uint8_t>(
-        platform::VANTIX_WCDMA_GetRfPort_r(id, band, RF_PORT_TYPE_RXD, diversityCarkit));
+        ReturnedCalls().VANTIX_WCDMA_GetRfPort_r(id, band, RF_PORT_TYPE_RXD, diversityCarkit));
     m_rfPort->SwitchMultiRxPortsWithCallback(list, mainCarkit, diversityCarkit);
-    // Raw: the instrument library answers 1 for carkit mode, not a code; a failed query is no.
-    if (platform::VANTIX_Common_IsCarkitMode_r(id) > 0) {
+    // Handed back: the instrument library answers 1 for carkit mode, not a code; a failed query is
+    // no.
+    if (ReturnedCalls().VANTIX_Common_IsCarkitMode_r(id) > 0) {
         m_rfPort->ConfigRxBroadcastCableLossForCarkits(static_cast<uint16_t>(band), mainCarkit,
                                                        diversityCarkit);
     } else {
@@ -243,8 +244,8 @@ bool IWcdmaInterface::QueryWcdmaCalInfoV3(uint32_t handleId,
         return false;
     }
     std::memset(confirm, 0, sizeof *confirm);
-    // Raw: a refused query is logged under the caller's name and answered by result.
-    const QUOR_RESULT result = platform::QUOR_3Grf_GetCalInfoV3_r(
+    // Handed back: a refused query is logged under the caller's name and answered by result.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_3Grf_GetCalInfoV3_r(
         static_cast<int>(handleId), kCalInfoTimeoutMs, request, confirm);
     if (result != 0) {
         LogError(handleId, "IWcdmaInterface::GetWcdmaCalInfo(): QUOR_3Grf_GetCalInfoV3_r(%s)",
@@ -303,8 +304,8 @@ bool IWcdmaInterface::GetWcdmaCalInfo(uint32_t handleId, WcdmaCalInfoRecord* rec
     }
     std::memset(record, 0, sizeof *record);
     WcdmaCalInfoConfirmV5 confirm{};
-    // Raw: a refused query is logged under the caller's name and answered by result.
-    const QUOR_RESULT result = platform::QUOR_3Grf_GetCalInfoV5_r(
+    // Handed back: a refused query is logged under the caller's name and answered by result.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_3Grf_GetCalInfoV5_r(
         static_cast<int>(handleId), kCalInfoTimeoutMs, &request, &confirm);
     if (result != 0) {
         LogError(handleId, "IWcdmaInterface::GetWcdmaCalInfo(): QUOR_3Grf_GetCalInfoV5_r(%s)",
@@ -336,8 +337,8 @@ bool IWcdmaInterface::GetWcdmaCalInfo(uint32_t handleId, WcdmaCalInfoV7Record* r
         return false;
     }
     std::memset(record, 0, sizeof *record);
-    // Raw: a refused query is logged under the caller's name and answered by result.
-    const QUOR_RESULT result = platform::QUOR_3Grf_GetCalInfoV7_r(
+    // Handed back: a refused query is logged under the caller's name and answered by result.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_3Grf_GetCalInfoV7_r(
         static_cast<int>(handleId), kCalInfoTimeoutMs, &request, record);
     if (result != 0) {
         LogError(handleId, "IWcdmaInterface::GetWcdmaCalInfo(): QUOR_3Grf_GetCalInfoV7_r(%s)",
@@ -356,8 +357,8 @@ void IWcdmaInterface::QueryGainFromTarget(uint32_t handleId, WcdmaGainSelectRequ
         request.rx_elna_bypass, request.rxd_elna_bypass, request.antenna_path, request.lpm_mode,
         request.rx_cal_sequency, request.rx_elna_mode, request.rxd_elna_mode);
     LogDownlinkPower(handleId, request.rx_dl_power);
-    // Raw: a refused gain selection fails through the WCDMA gain failure.
-    const QUOR_RESULT result = platform::QUOR_3Grf_GainSelectFromPowerV3_r(
+    // Handed back: a refused gain selection fails through the WCDMA gain failure.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_3Grf_GainSelectFromPowerV3_r(
         static_cast<int>(handleId), kCalInfoTimeoutMs, &request, confirm);
     if (result != 0) {
         ThrowGainFailure(handleId, "QUOR_3Grf_GainSelectFromPowerV3_r", result, true);
@@ -375,8 +376,8 @@ void IWcdmaInterface::QueryGainFromTargetV5(uint32_t handleId, WcdmaGainSelectRe
         request.rx_cal_sequency, request.rx_elna_mode, request.rxd_elna_mode, request.rx_gain_table,
         request.rxd_gain_table);
     LogDownlinkPower(handleId, request.rx_dl_power);
-    // Raw: a refused gain selection fails through the WCDMA gain failure.
-    const QUOR_RESULT result = platform::QUOR_3Grf_GainSelectFromPowerV5_r(
+    // Handed back: a refused gain selection fails through the WCDMA gain failure.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_3Grf_GainSelectFromPowerV5_r(
         static_cast<int>(handleId), kCalInfoTimeoutMs, &request, confirm);
     if (result != 0) {
         ThrowGainFailure(handleId, "QUOR_3Grf_GainSelectFromPowerV5_r", result, true);
@@ -391,8 +392,8 @@ void IWcdmaInterface::QueryGainFromTargetV7(uint32_t handleId, WcdmaGainSelectRe
         "rx_cal_sequency:(%u)",
         request.antenna_path, request.power_mode, request.rx_cal_sequency);
     LogDownlinkPower(handleId, request.rx_dl_power);
-    // Raw: a refused gain selection fails through the WCDMA gain failure.
-    const QUOR_RESULT result = platform::QUOR_3Grf_GainSelectFromPowerV7_r(
+    // Handed back: a refused gain selection fails through the WCDMA gain failure.
+    const QUOR_RESULT result = ReturnedCalls().QUOR_3Grf_GainSelectFromPowerV7_r(
         static_cast<int>(handleId), kCalInfoTimeoutMs, &request, confirm);
     if (result != 0) {
         ThrowGainFailure(handleId, "QUOR_3Grf_GainSelectFromPowerV7_r", result, false);

@@ -1,7 +1,7 @@
 #include "items/base/wcdma/wcdma_pa_drift_comp_helper.h"
 
 #include "foundation/log/quor_log.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/wcdma/wcdma_capability_interface.h"
 #include "platform/sibling_calls.h"
 
@@ -13,9 +13,9 @@ constexpr unsigned int kTimeoutMs = 1000;
 CWcdmaPaDriftCompHelper::CWcdmaPaDriftCompHelper(uint32_t handleId, bool enable,
                                                  WcdmaCapabilitySummary capability)
     : m_handleId(handleId), m_capability(capability) {
-    // Raw: a refused setting is fatal to the run, logged before the RAT's command failure.
-    if (Supported() && platform::QUOR_3Grf_SetTxPaDriftCompEnable_r(
-                           static_cast<int>(m_handleId), kTimeoutMs, enable ? 1 : 0) != 0) {
+    // Yes/no: a refused setting is fatal to the run, logged before the RAT's command failure.
+    if (Supported() && !AnsweredCalls().QUOR_3Grf_SetTxPaDriftCompEnable_r(
+                           static_cast<int>(m_handleId), kTimeoutMs, enable ? 1 : 0)) {
         LogFatal(m_handleId,
                  "Set Pa drift compensation to (%s) failed: (Possibly non-recoverable error "
                  "occurred)",

@@ -1,7 +1,7 @@
 #include "items/base/wcdma/wcdma_power_control_mode_helper.h"
 
 #include "foundation/log/quor_log.h"
-#include "items/base/checked_calls.h"
+#include "items/base/call_failures.h"
 #include "items/base/wcdma/wcdma_capability_summary.h"
 #include "platform/sibling_calls.h"
 
@@ -9,8 +9,8 @@ namespace QUORCalibrationLibrary {
 
 CWcdmaPowerControlModeHelper::CWcdmaPowerControlModeHelper(uint32_t handleId)
     : m_handleId(handleId) {
-    // Raw: a refused mode is fatal to the run, logged before the RAT's command failure.
-    if (platform::QUOR_3Grf_SetPowerControlMode_r(static_cast<int>(m_handleId), 2000, 0) != 0) {
+    // Yes/no: a refused mode is fatal to the run, logged before the RAT's command failure.
+    if (!AnsweredCalls().QUOR_3Grf_SetPowerControlMode_r(static_cast<int>(m_handleId), 2000, 0)) {
         LogFatal(m_handleId,
                  "Set power control mode (0) failed: (Possibly non-recoverable error occurred)");
         ThrowRatCommandFailure(RAT_INDEX_WCDMA, "QUOR_3Grf_SetPowerControlMode_r");

@@ -9,13 +9,13 @@
 // through PhoneCommandRecorded (the same detail, not thrown) and its answer returned for the
 // caller to act on; instrument calls fail as in the throwing form.
 //
-// Items reach it through ICommonInterface::Calls(); their failure is the item's own (by
-// default 4001 with the command's name and text, or the instrument rule of
-// CheckInstrumentResultFor). Objects that are not items hold a StatusCallFailure over the
-// status they fill. A step that judges the answer itself has the yes/no form (AnsweredCalls),
-// the handed-back form (ReturnedCalls) and the bounded poll (PolledCalls); a call site that
-// treats a failure in a way none of them gives keeps the raw platform:: form and says why
-// beside it.
+// The forms sit beside the calls so that every layer above uses them: agents, the handle, the
+// calibration-data handlers and the items. This layer owns only the failure interface; the
+// status objects, the log and the instrument rule that fill it live above
+// (items/base/call_failures.h). A step that judges the answer itself has the yes/no form
+// (AnsweredCalls), the handed-back form (ReturnedCalls) and the bounded poll (PolledCalls),
+// none of which needs a failure; a call site that treats a failure in a way none of them
+// gives keeps the raw platform:: form and says why beside it.
 
 #include <cstdint>
 #include <functional>
@@ -23,8 +23,11 @@
 #include <type_traits>
 #include <utility>
 
-#include "foundation/status/quor_status.h"
 #include "platform/sibling_calls.h"
+
+// The status tables above define them; a fallback only carries them to the failure.
+enum E_RAT_INDEX_T : int32_t;
+enum E_ITEM_INDEX_T : int32_t;
 
 namespace QUORCalibrationLibrary {
 
@@ -38,7 +41,7 @@ struct InstrumentFallback {
 };
 
 // What a failed sibling call does to its caller. An implementation fills the caller's status
-// and throws it; one that returns anyway ends the call with error 3000 naming the call.
+// and throws it; one that returns anyway ends the call through FailureNotThrown.
 class ICallFailure {
   public:
     virtual void PhoneCommandFailed(const char* command, QUOR_RESULT result) = 0;
@@ -47,52 +50,14 @@ class ICallFailure {
     virtual void InstrumentCallFailed(const char* call, int32_t result) = 0;
     virtual void InstrumentCallFailed(const char* call, int32_t result,
                                       const InstrumentFallback& fallback) = 0;
+    // Writes a step's own error line for the handle, before its failure is handled.
+    virtual void FailureLine(uint32_t handleId, const char* line) = 0;
+    // Ends a call whose failure handler returned: throws the caller's error naming the call
+    // (3000), so the failed answer never reaches the next line.
+    [[noreturn]] virtual void FailureNotThrown(const char* call) = 0;
 
   protected:
     ~ICallFailure() = default;
-};
-
-// The default failures. A phone command: 4001 with "Command:<command>, ReturnCode:<result>,
-// Error String: <the target's text>", logged as an error (and thrown). An instrument call:
-// the instrument rule of CheckInstrumentResultFor.
-void RecordPhoneCommandFailure(uint32_t handleId, CQuorErrorStatus& status, const char* command,
-                               QUOR_RESULT result);
-[[noreturn]] void ThrowPhoneCommandFailure(uint32_t handleId, CQuorErrorStatus& status,
-                                           const char* command, QUOR_RESULT result);
-
-// The failures over a status that an object fills: an instrument call by the instrument rule
-// of CheckInstrumentResultFor; the phone commands are the forms' own.
-class StatusBoundCallFailure : public ICallFailure {
-  public:
-    StatusBoundCallFailure(uint32_t handleId, CQuorErrorStatus& status)
-        : m_handleId(handleId), m_status(status) {}
-    void InstrumentCallFailed(const char* call, int32_t result) override;
-    void InstrumentCallFailed(const char* call, int32_t result,
-                              const InstrumentFallback& fallback) override;
-
-  protected:
-    ~StatusBoundCallFailure() = default;
-
-    uint32_t m_handleId;
-    CQuorErrorStatus& m_status;
-};
-
-// The default failures over a status that an object which is not an item fills.
-class StatusCallFailure final : public StatusBoundCallFailure {
-  public:
-    using StatusBoundCallFailure::StatusBoundCallFailure;
-    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
-    void PhoneCommandRecorded(const char* command, QUOR_RESULT result) override;
-};
-
-// The failures of the steps whose phone command fails with its code alone: 4001 with
-// "Command:<command>, ReturnCode:<result>", without the target's text and without a log line
-// (a step that logs its own line first adds it with WithFailureAction).
-class CodeOnlyCallFailure final : public StatusBoundCallFailure {
-  public:
-    using StatusBoundCallFailure::StatusBoundCallFailure;
-    void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
-    void PhoneCommandRecorded(const char* command, QUOR_RESULT result) override;
 };
 
 // The checked calls, bound to one failure (and, for instrument calls, to a fallback when the
@@ -119,7 +84,7 @@ class CheckedCalls {
     CheckedCalls ReportedAs(const char* command) const;
 
 #define QUORCAL_EACH_CALL(failed, ret, name, params, args, success) ret name params const;
-#include "items/base/each_sibling_call.inc"
+#include "platform/each_sibling_call.inc"
 #undef QUORCAL_EACH_CALL
 
   private:
@@ -157,7 +122,7 @@ class AnsweredCalls {
 
 #define QUORCAL_EACH_CALL(failed, ret, name, params, args, success) \
     CallAnswer<ret> name params const;
-#include "items/base/each_sibling_call.inc"
+#include "platform/each_sibling_call.inc"
 #undef QUORCAL_EACH_CALL
 
   private:
@@ -179,7 +144,7 @@ class ReturnedCalls {
         : m_onRefusal(std::move(onRefusal)) {}
 
 #define QUORCAL_EACH_CALL(failed, ret, name, params, args, success) ret name params const;
-#include "items/base/each_sibling_call.inc"
+#include "platform/each_sibling_call.inc"
 #undef QUORCAL_EACH_CALL
 
   private:
@@ -205,7 +170,7 @@ class PolledCalls {
 
 #define QUORCAL_EACH_CALL(failed, ret, name, params, args, success) \
     PollOutcome<ret> name params const;
-#include "items/base/each_sibling_call.inc"
+#include "platform/each_sibling_call.inc"
 #undef QUORCAL_EACH_CALL
 
   private:

@@ -1,17 +1,13 @@
 // The checked calls, generated from the call lists.
 
-#include "items/base/checked_calls.h"
+#include "platform/checked_calls.h"
 
 #include <cstdarg>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <type_traits>
 #include <vector>
-
-#include "foundation/log/quor_log.h"
-#include "foundation/status/error_detail.h"
-#include "items/base/common_interface.h"
-#include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -43,54 +39,7 @@ void RunRefusal(const std::function<void(int32_t answer)>& onRefusal, Result ans
     }
 }
 
-// Reached only when a failure handler returned instead of throwing.
-[[noreturn]] void ThrowUnhandledFailure(const char* call) {
-    CQuorErrorStatus status;
-    status.SetError(3000, call);
-    throw status;
-}
-
 }  // namespace
-
-void RecordPhoneCommandFailure(uint32_t handleId, CQuorErrorStatus& status, const char* command,
-                               QUOR_RESULT result) {
-    const std::string detail =
-        ErrorDetailCommandErrorString(command, result, TargetErrorText(result));
-    status.SetError(4001, detail.c_str());
-    LogError(handleId, "%s", detail.c_str());
-}
-
-void ThrowPhoneCommandFailure(uint32_t handleId, CQuorErrorStatus& status, const char* command,
-                              QUOR_RESULT result) {
-    RecordPhoneCommandFailure(handleId, status, command, result);
-    throw status;
-}
-
-void StatusCallFailure::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
-    ThrowPhoneCommandFailure(m_handleId, m_status, command, result);
-}
-
-void StatusCallFailure::PhoneCommandRecorded(const char* command, QUOR_RESULT result) {
-    RecordPhoneCommandFailure(m_handleId, m_status, command, result);
-}
-
-void StatusBoundCallFailure::InstrumentCallFailed(const char* call, int32_t result) {
-    CheckInstrumentResultFor(m_handleId, result, m_status, call);
-}
-
-void StatusBoundCallFailure::InstrumentCallFailed(const char* call, int32_t result,
-                                                  const InstrumentFallback& fallback) {
-    CheckInstrumentResultWithFallback(m_handleId, result, fallback, call, m_status, call);
-}
-
-void CodeOnlyCallFailure::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
-    PhoneCommandRecorded(command, result);
-    throw m_status;
-}
-
-void CodeOnlyCallFailure::PhoneCommandRecorded(const char* command, QUOR_RESULT result) {
-    m_status.SetError(4001, ErrorDetailCommand(command, result).c_str());
-}
 
 CheckedCalls CheckedCalls::WithFailureLine(uint32_t handleId, const char* format, ...) const {
     std::string line;
@@ -106,7 +55,9 @@ CheckedCalls CheckedCalls::WithFailureLine(uint32_t handleId, const char* format
         line.assign(text.data(), static_cast<size_t>(length));
     }
     va_end(args);
-    return WithFailureAction([handleId, line](int32_t) { LogError(handleId, "%s", line.c_str()); });
+    ICallFailure* failure = &m_failure;
+    return WithFailureAction(
+        [failure, handleId, line](int32_t) { failure->FailureLine(handleId, line.c_str()); });
 }
 
 CheckedCalls CheckedCalls::WithFailureAction(std::function<void(int32_t answer)> action) const {
@@ -141,7 +92,7 @@ void CheckedCalls::PhoneFailed(const char* command, Result result) const {
         }
         m_failure.PhoneCommandFailed(Reported(command), static_cast<QUOR_RESULT>(result));
     }
-    ThrowUnhandledFailure(Reported(command));
+    m_failure.FailureNotThrown(Reported(command));
 }
 
 template <typename Result>
@@ -155,7 +106,7 @@ void CheckedCalls::InstrumentFailed(const char* call, Result result) const {
             m_failure.InstrumentCallFailed(Reported(call), static_cast<int32_t>(result));
         }
     }
-    ThrowUnhandledFailure(Reported(call));
+    m_failure.FailureNotThrown(Reported(call));
 }
 
 #define QUORCAL_EACH_CALL(failed, ret, name, params, args, success) \
@@ -166,7 +117,7 @@ void CheckedCalls::InstrumentFailed(const char* call, Result result) const {
         }                                                           \
         return answer;                                              \
     }
-#include "items/base/each_sibling_call.inc"
+#include "platform/each_sibling_call.inc"
 #undef QUORCAL_EACH_CALL
 
 template <typename Result>
@@ -185,7 +136,7 @@ CallAnswer<Result> AnsweredCalls::Judged(Result answer, bool success) const {
         const auto answer = platform::name args;                    \
         return Judged(answer, (success));                           \
     }
-#include "items/base/each_sibling_call.inc"
+#include "platform/each_sibling_call.inc"
 #undef QUORCAL_EACH_CALL
 
 #define QUORCAL_EACH_CALL(failed, ret, name, params, args, success) \
@@ -194,7 +145,7 @@ CallAnswer<Result> AnsweredCalls::Judged(Result answer, bool success) const {
         RunRefusal(m_onRefusal, answer, (success));                 \
         return answer;                                              \
     }
-#include "items/base/each_sibling_call.inc"
+#include "platform/each_sibling_call.inc"
 #undef QUORCAL_EACH_CALL
 
 template <typename Result, typename Call>
@@ -217,7 +168,7 @@ PollOutcome<Result> PolledCalls::Poll(const Call& call) const {
     PollOutcome<ret> PolledCalls::name params const {               \
         return Poll<ret>([&] { return platform::name args; });      \
     }
-#include "items/base/each_sibling_call.inc"
+#include "platform/each_sibling_call.inc"
 #undef QUORCAL_EACH_CALL
 
 }  // namespace QUORCalibrationLibrary

@@ -1,4 +1,4 @@
-#include "items/multirat/mm_afc_tx_cal_data_handler.h"
+#include "caldata/mm_afc_tx_cal_data_handler.h"
 
 #include <mutex>
 #include <utility>
