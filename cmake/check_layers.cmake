@@ -23,7 +23,7 @@ set(layers
     "caldata"
     "items"
     "items/multirat"
-    "items/nsft | items/wcn | items/lab"
+    "nsft | wcn | lab"
     "caldata/operator"
     "handle/flows"
     "handle/exports")

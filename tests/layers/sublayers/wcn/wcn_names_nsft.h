@@ -1,2 +1,2 @@
 // A connectivity item that reaches into the non-signalling room beside it.
-#include "items/nsft/nsft_item.h"
+#include "nsft/nsft_item.h"
