@@ -1,0 +1,501 @@
+// The LTE non-signalling bench: the instrument measures the step a phone transmits by the TPC
+// record it holds, with Tx quality from the route's compression, the crystal and the IQ truth;
+// the phone reports the downlink through its Rx route and stored path loss, counts block
+// errors from its sensitivity truth, and synchronises only to a downlink of its case on a
+// wired port. Expected values come from the truth set here and the formulas of quorsim/nsft.h.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "quorsim/lte_rx.h"
+#include "quorsim/lte_tx.h"
+#include "quorsim/nsft.h"
+#include "sim/sim_test_support.h"
+
+namespace quorsim_test {
+namespace {
+
+using QUORCalibrationLibrary::LteMixRxReport;
+using QUORCalibrationLibrary::LteMixRxRequest;
+using QUORCalibrationLibrary::LteNsftInitiateBerRequest;
+using QUORCalibrationLibrary::LteNsftTxFetch;
+using QUORCalibrationLibrary::LteNsftTxMeasureConfig;
+using QUORCalibrationLibrary::LtePathLossBlock;
+using QUORCalibrationLibrary::LteTpcRecord;
+using QUORCalibrationLibrary::LteTraditionalTxNsftRequest;
+using quorsim::SimRat;
+
+constexpr int kBand = 3;
+constexpr int kBandIndex = 2;
+constexpr std::uint16_t kUl = 17475;
+constexpr std::uint16_t kDl = 18425;
+constexpr double kSaturationDbm = 26.0;
+constexpr double kTxCableDb = 3.0;
+constexpr double kMainCableDb = 2.5;
+constexpr double kDiversityCableDb = 1.5;  // wired but never compensated
+constexpr int kTemperatureIndex = 3;       // 25 degrees
+// The test powers and the PRF (0.1 dBm) of the calibrated level each takes.
+constexpr double kTestPowersDbm[] = {23.0, 15.0, 5.0, -5.0};
+
+class LteNsftBenchTest : public BenchTest {
+  protected:
+    void SetUp() override {
+        BenchTest::SetUp();
+        quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+        truth.thermal.selfHeatingC = 0.0;
+        truth.thermal.chamberC = 25.0;
+        tx_.band = kBand;
+        tx_.lowKhz = 1710000;
+        tx_.highKhz = 1785000;
+        const double gains[] = {21.0, 18.5, 16.0, 14.0};
+        for (int e = 0; e < 4; ++e) {
+            tx_.paGainDb[e] = gains[e];
+        }
+        tx_.gainSlopeDbPerMHz = 0.02;
+        tx_.saturationDbm = kSaturationDbm;
+        tx_.rippleDb = 0.4;
+        tx_.ripplePeriodMHz = 20.0;
+        truth.mmrf.tx[{0, 9}] = tx_;
+        rx_.band = kBand;
+        rx_.lowKhz = 1805000;
+        rx_.highKhz = 1880000;
+        rx_.lossDb[0] = 1.1;
+        rx_.lossDb[1] = 2.3;
+        for (int n = 0; n < 6; ++n) {
+            rx_.gainStepDb[n] = 0.3 * n;
+        }
+        truth.mmrf.rx[{0, 4}] = rx_;
+        // Crystal: 300 ppb at the centre DAC plus 2.5 ppb a step, nothing else.
+        truth.crystal.offsetPpb = 300.0;
+        truth.crystal.ppbPerDacStep = 2.5;
+        truth.crystal.cubicPpb = 0.0;
+        truth.crystal.tempC3PpbPerC3 = 0.0;
+        // Carrier leakage of 10.24 / 1024: -40 dBc.
+        truth.iq.iDc = 10.24;
+        truth.iq.qDc = 0.0;
+        quorsim::truth::Set(0, truth);
+
+        quorsim::ports::SetBandCarkit(SimRat::kLte, kBandIndex, 0, 1);
+        quorsim::ports::SetBandCarkit(SimRat::kLte, kBandIndex, 1, 1);
+        quorsim::ports::SetPort(SimRat::kLte, kBandIndex, 1, 0, 3);
+        quorsim::ports::SetPort(SimRat::kLte, kBandIndex, 1, 1, 2);
+        quorsim::ports::SetBandLoss(SimRat::kLte, kBandIndex, 0, quorsim::ports::kEveryCarkit,
+                                    {{17000, kTxCableDb}});
+        quorsim::ports::SetBandLoss(SimRat::kLte, kBandIndex, 1, quorsim::ports::kEveryCarkit,
+                                    {{18000, kMainCableDb}});
+        quorsim::rf::SetTrueLoss(0, 3, 0, {{17000, kTxCableDb}});
+        quorsim::rf::SetTrueLoss(0, 2, 1, {{18000, kMainCableDb}});
+        quorsim::rf::SetTrueLoss(0, 4, 2, {{18000, kDiversityCableDb}});
+        ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(0, 0, 3), 0);
+        ASSERT_EQ(platform::VANTIX_LTE_ConfigCableLoss_V2_r(0, kBandIndex, 0, 0, 1), 0);
+        ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(0, 1, 2), 0);
+        ASSERT_EQ(platform::VANTIX_LTE_ConfigCableLoss_V2_r(0, kBandIndex, 1, 0, 1), 0);
+        ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(0, 2, 4), 0);
+    }
+
+    // What a calibration that measured the route's true gains writes: one PA-mode-0 level per
+    // test power, its gain the true gain at the sub-band's frequency.
+    LteTpcRecord CalibratedRecord(double shiftDb = 0.0) const {
+        LteTpcRecord record{};
+        record.levelCount = 4;
+        record.temperatureIndex = kTemperatureIndex;
+        for (int level = 0; level < 4; ++level) {
+            record.paMode[level] = 0;
+            record.prf[level] = static_cast<std::int16_t>(std::lround(10 * kTestPowersDbm[level]));
+            record.paGain[level] = static_cast<std::uint16_t>(
+                std::lround(32 * (TrueGain(level) + shiftDb)));
+        }
+        record.subbandFrequency[0] = kUl;
+        return record;
+    }
+    double TrueGain(int level) const {
+        return quorsim::mmrf_truth::TxGainDb(tx_, level, 0, kUl * 100u);
+    }
+
+    static LteNsftTxMeasureConfig Setup(double powerDbm, int band = kBand, std::uint16_t dl = kDl,
+                                        double syncDbm = -60.0) {
+        LteNsftTxMeasureConfig setup{};
+        setup.powerMap = setup.evmMap = setup.aclrMap = setup.semMap = 1;
+        setup.flatnessMap = setup.gainErrorMap = setup.phaseErrorMap = 1;
+        setup.rbLength = 255;
+        setup.ulPowerDbm = static_cast<float>(powerDbm);
+        setup.band = static_cast<std::uint16_t>(band);
+        setup.ulFrequency = kUl;
+        setup.dlFrequency = dl;
+        setup.duplexMode = 1;
+        setup.dlSyncPowerDbm = static_cast<float>(syncDbm);
+        return setup;
+    }
+    // The phone's step at the power after the tester's set-up; its result and status.
+    static std::pair<int, unsigned int> Step(double powerDbm, int mcs = 0,
+                                             std::int16_t afcDac = 4136) {
+        LteTraditionalTxNsftRequest request{};
+        request.band = kBand;
+        request.duplexMode = 1;
+        request.ulFrequency = kUl;
+        request.afcDac = afcDac;
+        request.ulBandwidth = 3;
+        request.rbLength = 50;
+        request.mcs = static_cast<std::uint8_t>(mcs);
+        request.txPower = static_cast<std::int16_t>(powerDbm * 256);
+        request.enableCsr = 1;
+        request.dlFrequency = kDl;
+        unsigned int status = 99;
+        const int result =
+            platform::QUOR_ERf_StartTraditionalTxNSFT_r(0, &request, 5000, &status);
+        return {result, status};
+    }
+    static LteNsftTxFetch MeasureStep(double powerDbm, int mcs = 0) {
+        const LteNsftTxMeasureConfig setup = Setup(powerDbm);
+        EXPECT_EQ(platform::VANTIX_LTE_NSFT_ConfigTxMeasure_r(0, &setup), 0);
+        EXPECT_EQ(Step(powerDbm, mcs), std::make_pair(0, 0u));
+        LteNsftTxFetch fetch{};
+        EXPECT_EQ(platform::VANTIX_LTE_NSFT_FetchTxResult_r(0, &setup, &fetch), 0);
+        return fetch;
+    }
+
+    static void Downlink(double powerDbm, int band = kBand, std::uint16_t dl = kDl,
+                         int bandwidth = 3) {
+        const LteNsftInitiateBerRequest ber{static_cast<std::uint8_t>(bandwidth), 1,
+                                            static_cast<std::uint8_t>(band), 0, dl, {}};
+        ASSERT_EQ(platform::VANTIX_LTE_NSFT_InitiateBER_r(0, &ber), 0);
+        ASSERT_EQ(platform::VANTIX_LTE_NSFT_ChangeCellPower_r(0, powerDbm), 0);
+    }
+    static int StartRx(bool main, bool diversity, int bandwidth = 3, int count = 10) {
+        LteMixRxRequest request{};
+        request.measurementCount = static_cast<std::uint8_t>(count);
+        request.measurementBandwidth = request.bandwidth = static_cast<std::uint8_t>(bandwidth);
+        request.afcDac = 4096;
+        request.dlFrequency = kDl;
+        request.band = kBand;
+        request.duplexMode = 1;
+        request.rxPath0Enable = main ? 1 : 0;
+        request.rxPath1Enable = diversity ? 1 : 0;
+        return platform::QUOR_ERf_StartMixRx_r(0, &request, 5000);
+    }
+    static LteMixRxReport Report() {
+        LteMixRxReport report{};
+        EXPECT_EQ(platform::QUOR_ERf_GetMixRxReport_r(0, 5000, &report), 0);
+        return report;
+    }
+    // Path losses of a phone whose Rx calibration measured the route's true losses in every
+    // LNA mode at the downlink, plus a shift.
+    LtePathLossBlock CalibratedPathLoss(double shiftDb = 0.0) const {
+        LtePathLossBlock block{};
+        block.mainFrequency[0] = kDl;
+        block.diversityFrequency[0] = kDl;
+        for (int mode = 0; mode < 6; ++mode) {
+            block.mainLoss[kTemperatureIndex][0][mode] =
+                static_cast<std::int16_t>(std::lround(32 * (RxLoss(0, mode) + shiftDb)));
+            block.diversityLoss[kTemperatureIndex][0][mode] =
+                static_cast<std::int16_t>(std::lround(32 * (RxLoss(1, mode) + shiftDb)));
+        }
+        return block;
+    }
+    double RxLoss(int path, int mode) const {
+        return quorsim::mmrf_truth::RxLossDb(rx_, path, 0, mode, kDl * 100u);
+    }
+    static double Mean(const std::int16_t* values, int count) {
+        double sum = 0.0;
+        for (int v = 0; v < count; ++v) {
+            sum += values[v] / 128.0;
+        }
+        return sum / count;
+    }
+
+    quorsim::MmrfTxRouteTruth tx_;
+    quorsim::MmrfRxRouteTruth rx_;
+};
+
+TEST_F(LteNsftBenchTest, ACalibratedPhoneTransmitsEachTestPowerAndAShiftedTableShowsTheShift) {
+    const LteTpcRecord calibrated = CalibratedRecord();
+    ASSERT_EQ(platform::QUOR_ERf_SetTpcSetting_r(0, kBand, &calibrated, 5000), 0);
+    for (double power : kTestPowersDbm) {
+        SCOPED_TRACE(power);
+        // A gain stored to 1/32 dB leaves at most 1/64 dB; the 3 dB cable is compensated.
+        EXPECT_NEAR(MeasureStep(power).powerDbm, power, 1.0 / 64 + 1e-9);
+    }
+    const LteTpcRecord shifted = CalibratedRecord(2.0);
+    ASSERT_EQ(platform::QUOR_ERf_SetTpcSetting_r(0, kBand, &shifted, 5000), 0);
+    for (double power : kTestPowersDbm) {
+        SCOPED_TRACE(power);
+        EXPECT_NEAR(MeasureStep(power).powerDbm, power - 2.0, 1.0 / 64 + 1e-9);
+    }
+}
+
+TEST_F(LteNsftBenchTest, TxQualityRisesAsTheOutputNearsCompression) {
+    const LteTpcRecord calibrated = CalibratedRecord();
+    ASSERT_EQ(platform::QUOR_ERf_SetTpcSetting_r(0, kBand, &calibrated, 5000), 0);
+    struct Case {
+        double power;
+        int mcs;
+        double evm0;
+    };
+    // Knees 6 and 8 dB below the 26 dBm saturation: EVM from 20 dBm, ACLR from 18 dBm.
+    for (const Case& c : {Case{5.0, 0, 2.5}, Case{15.0, 15, 3.0}, Case{23.0, 0, 2.5},
+                          Case{23.0, 25, 3.5}, Case{25.5, 0, 2.5}}) {
+        SCOPED_TRACE(c.power);
+        SCOPED_TRACE(c.mcs);
+        const LteNsftTxFetch fetch = MeasureStep(c.power, c.mcs);
+        const double p = fetch.powerDbm;
+        ASSERT_NEAR(p, c.power, 0.02);
+        const double evmExcess = std::max(0.0, p - 20.0);
+        EXPECT_NEAR(fetch.modulation.evmPct, c.evm0 + 0.5 * evmExcess, 0.02);
+        EXPECT_NEAR(fetch.modulation.magnitudeErrorPct, 2.0 + 0.35 * evmExcess, 0.02);
+        EXPECT_NEAR(fetch.modulation.phaseErrorDeg, 1.0 + 0.2 * evmExcess, 0.02);
+        const double aclr = -38.0 + 0.8 * std::max(0.0, p - 18.0);
+        EXPECT_NEAR(fetch.aclr.aclrDb[0], aclr, 0.02);
+        EXPECT_NEAR(fetch.aclr.aclrDb[1], aclr, 0.02);
+        EXPECT_NEAR(fetch.aclr.aclrDb[3], aclr - 3.0, 0.02);
+        EXPECT_NEAR(fetch.aclr.aclrDb[5], aclr - 9.0, 0.02);
+        // SEM referred to 5 dB below saturation, 3 dB less an area; limits -10, -13, -13, -25.
+        const double sem = -20.0 + (p - 21.0);
+        EXPECT_NEAR(fetch.sem.lowerPeakDbm[0], sem, 0.02);
+        EXPECT_NEAR(fetch.sem.upperPeakDbm[2], sem - 6.0, 0.02);
+        EXPECT_NEAR(fetch.sem.lowerDeltaDb[0], sem + 10.0, 0.02);
+        EXPECT_NEAR(fetch.sem.upperDeltaDb[3], sem - 9.0 + 25.0, 0.02);
+        EXPECT_EQ(fetch.sem.failed, sem - 9.0 + 25.0 > 0.0 ? 1 : 0);
+        // A 0.4 dB ripple of 20 MHz period over 10 MHz: 0.4 dB, within every limit.
+        EXPECT_NEAR(fetch.flatness.rippleDb[0], 0.4, 1e-9);
+        EXPECT_EQ(fetch.flatness.failed[0], 0);
+        // 300 + 2.5 * 40 ppb at the request's AFC DAC 4136; the truth's -40 dBc leakage.
+        EXPECT_NEAR(fetch.modulation.frequencyErrorPpm, 0.4, 1e-6);
+        EXPECT_NEAR(fetch.modulation.iqOffsetDb, -40.0, 1e-6);
+    }
+}
+
+TEST_F(LteNsftBenchTest, TheFetchMeasuresOnlyWhatTheMapsAskAndOnlyAStepOnAir) {
+    const LteNsftTxMeasureConfig setup = Setup(10.0);
+    ASSERT_EQ(platform::VANTIX_LTE_NSFT_ConfigTxMeasure_r(0, &setup), 0);
+    LteNsftTxFetch fetch{};
+    // The phone has not transmitted the step: no signal, nothing that could pass for a figure.
+    EXPECT_NE(platform::VANTIX_LTE_NSFT_FetchTxResult_r(0, &setup, &fetch), 0);
+    EXPECT_TRUE(std::isnan(fetch.powerDbm));
+    EXPECT_TRUE(std::isnan(fetch.modulation.evmPct));
+
+    ASSERT_EQ(Step(10.0), std::make_pair(0, 0u));
+    LteNsftTxMeasureConfig powerOnly = setup;
+    powerOnly.evmMap = powerOnly.aclrMap = powerOnly.semMap = powerOnly.flatnessMap = 0;
+    powerOnly.gainErrorMap = powerOnly.phaseErrorMap = 0;
+    ASSERT_EQ(platform::VANTIX_LTE_NSFT_FetchTxResult_r(0, &powerOnly, &fetch), 0);
+    EXPECT_NEAR(fetch.powerDbm, 10.0 + TrueGain(0) - tx_.nominalPaGainDb, 1e-9)
+        << "without a TPC record the phone sends by its nominal gain";
+    EXPECT_TRUE(std::isnan(fetch.modulation.evmPct));
+    EXPECT_TRUE(std::isnan(fetch.aclr.aclrDb[0]));
+    EXPECT_TRUE(std::isnan(fetch.sem.lowerPeakDbm[0]));
+
+    // Another uplink than the set-up's is refused; after the Tx test ends nothing is set up.
+    LteNsftTxMeasureConfig elsewhere = setup;
+    elsewhere.ulFrequency = kUl + 100;
+    EXPECT_NE(platform::VANTIX_LTE_NSFT_FetchTxResult_r(0, &elsewhere, &fetch), 0);
+    ASSERT_EQ(platform::VANTIX_LTE_NSFT_StartTxTest_r(0), 0);
+    EXPECT_NE(platform::VANTIX_LTE_NSFT_FetchTxResult_r(0, &setup, &fetch), 0);
+}
+
+TEST_F(LteNsftBenchTest, TxNoiseScattersEachFigureAroundTheModel) {
+    quorsim::rf::SetNoise({0.1, 5.0, 0.0, 0.05});
+    const LteTpcRecord calibrated = CalibratedRecord();
+    ASSERT_EQ(platform::QUOR_ERf_SetTpcSetting_r(0, kBand, &calibrated, 5000), 0);
+    constexpr int kReads = 40;
+    double power = 0.0, powerSpread = 0.0, evm = 0.0, ppm = 0.0, ppmSpread = 0.0;
+    for (int i = 0; i < kReads; ++i) {
+        const LteNsftTxFetch fetch = MeasureStep(15.0);
+        power += fetch.powerDbm / kReads;
+        powerSpread += std::fabs(fetch.powerDbm - 15.0) / kReads;
+        evm += fetch.modulation.evmPct / kReads;
+        ppm += fetch.modulation.frequencyErrorPpm / kReads;
+        ppmSpread += std::fabs(fetch.modulation.frequencyErrorPpm - 0.4) / kReads;
+    }
+    // Means within four standard errors; a spread that shows the noise is there.
+    EXPECT_NEAR(power, 15.0, 4 * 0.1 / std::sqrt(kReads) + 1.0 / 64);
+    EXPECT_GT(powerSpread, 0.03);
+    EXPECT_NEAR(evm, 2.5, 4 * 0.05 / std::sqrt(kReads));
+    // 5 Hz at 1747.5 MHz is 0.0029 ppm.
+    EXPECT_NEAR(ppm, 0.4, 4 * (5.0 / 1747.5) / std::sqrt(kReads));
+    EXPECT_GT(ppmSpread, 0.0005);
+}
+
+TEST_F(LteNsftBenchTest, RxReportsTheCellThroughTheLinkTheRouteAndTheStoredLoss) {
+    const LtePathLossBlock calibrated = CalibratedPathLoss();
+    ASSERT_EQ(platform::QUOR_ERf_SetPathLossSetting_r(0, kBand, &calibrated, 5000), 0);
+    for (double cell : {-85.0, -62.0, -40.0}) {
+        SCOPED_TRACE(cell);
+        Downlink(cell);
+        ASSERT_EQ(StartRx(true, true), 0);
+        const LteMixRxReport report = Report();
+        ASSERT_EQ(report.count, 10);
+        // The main cable is compensated; the diversity cable's 1.5 dB is not. A calibrated
+        // phone reports the antenna level whatever LNA mode it takes (1/32 dB steps).
+        const double main = Mean(report.rssi[0], 10);
+        const double diversity = Mean(report.rssi[1], 10);
+        EXPECT_NEAR(main, cell, 1.0 / 32);
+        EXPECT_NEAR(diversity, cell - kDiversityCableDb, 1.0 / 32);
+        // 50 RBs: RSRP 10 log10(600) below RSSI, RSRQ -10 log10(12).
+        EXPECT_NEAR(Mean(report.rsrp[0], 10), main - 10 * std::log10(600.0), 1.0 / 64);
+        EXPECT_NEAR(Mean(report.rsrq[1], 10), -10 * std::log10(12.0), 1.0 / 64);
+    }
+    // A stored loss 2 dB high reports 2 dB high.
+    const LtePathLossBlock shifted = CalibratedPathLoss(2.0);
+    ASSERT_EQ(platform::QUOR_ERf_SetPathLossSetting_r(0, kBand, &shifted, 5000), 0);
+    Downlink(-62.0);
+    ASSERT_EQ(StartRx(true, false), 0);
+    const LteMixRxReport report = Report();
+    EXPECT_NEAR(Mean(report.rssi[0], 10), -60.0, 1.0 / 32);
+    EXPECT_EQ(report.rssi[1][0], 0) << "a path not enabled reports nothing";
+}
+
+TEST_F(LteNsftBenchTest, BlockErrorsFollowTheSensitivityCurveAndMoveWithItsTruth) {
+    constexpr double kSensitivity = -97.0;
+    quorsim::nsft::SetSensitivityDbm(0, SimRat::kLte, kBand, 0, kSensitivity);
+    struct Case {
+        double marginDb;
+        std::uint32_t errorsPerReport;  // of 50 blocks: 50 (3 - m) / 6, clamped
+    };
+    const Case cases[] = {{6.0, 0}, {3.0, 0}, {1.5, 13}, {0.0, 25}, {-1.5, 38}, {-3.0, 50},
+                          {-8.0, 50}};
+    for (double moved : {0.0, 3.0}) {
+        quorsim::nsft::SetSensitivityDbm(0, SimRat::kLte, kBand, 0, kSensitivity + moved);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.marginDb);
+            SCOPED_TRACE(moved);
+            // Sync at a strong cell, then the step's power, as a BER step does.
+            Downlink(-60.0);
+            ASSERT_EQ(StartRx(true, false), 0);
+            ASSERT_EQ(platform::VANTIX_LTE_NSFT_ChangeCellPower_r(
+                          0, kSensitivity + moved + c.marginDb),
+                      0);
+            ASSERT_EQ(platform::QUOR_ERf_ResetCounter_r(0, 5000), 0);
+            LteMixRxReport report{};
+            for (int read = 0; read < 5; ++read) {
+                report = Report();
+            }
+            EXPECT_EQ(report.goodCount + report.errorCount, 250u);
+            EXPECT_EQ(report.errorCount, 5 * c.errorsPerReport);
+        }
+    }
+}
+
+TEST_F(LteNsftBenchTest, DiversityAndBandwidthShiftTheCurveAsTheReceiverWould) {
+    quorsim::nsft::SetSensitivityDbm(0, SimRat::kLte, kBand, 0, -97.0);
+    quorsim::nsft::SetSensitivityDbm(0, SimRat::kLte, kBand, 1, -97.0 - kDiversityCableDb);
+    Downlink(-60.0);
+    // Both paths at margin 0 combine to 3 dB: no errors; the main path alone: half.
+    ASSERT_EQ(StartRx(true, true), 0);
+    ASSERT_EQ(platform::VANTIX_LTE_NSFT_ChangeCellPower_r(0, -97.0), 0);
+    EXPECT_EQ(Report().errorCount, 0u);
+    ASSERT_EQ(StartRx(true, false), 0);
+    EXPECT_EQ(Report().errorCount, 25u);
+    // 100 RBs need 10 log10(2) dB more: at -94 dBm the margin is about 0.
+    Downlink(-60.0, kBand, kDl, 5);
+    ASSERT_EQ(StartRx(true, false, 5), 0);
+    ASSERT_EQ(platform::VANTIX_LTE_NSFT_ChangeCellPower_r(0, -97.0 + 10 * std::log10(2.0)), 0);
+    EXPECT_EQ(Report().errorCount, 25u);
+}
+
+TEST_F(LteNsftBenchTest, SyncNeedsTheCasesBandFrequencyAndAWiredPortAboveSensitivity) {
+    quorsim::nsft::SetSensitivityDbm(0, SimRat::kLte, kBand, 0, -97.0);
+    const LteTpcRecord calibrated = CalibratedRecord();
+    ASSERT_EQ(platform::QUOR_ERf_SetTpcSetting_r(0, kBand, &calibrated, 5000), 0);
+    struct Case {
+        const char* what;
+        int band;
+        std::uint16_t dl;
+        int rxPort;
+        double syncDbm;
+        unsigned int status;
+    };
+    const Case cases[] = {
+        {"the case's downlink", kBand, kDl, 2, -60.0, 0},
+        {"another band", 1, kDl, 2, -60.0, 1},
+        {"another frequency", kBand, kDl + 50, 2, -60.0, 1},
+        {"a port not wired to the phone", kBand, kDl, 6, -60.0, 1},
+        {"more than 3 dB below sensitivity", kBand, kDl, 2, -100.5, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(0, 1, static_cast<unsigned>(c.rxPort)), 0);
+        const LteNsftTxMeasureConfig setup = Setup(10.0, c.band, c.dl, c.syncDbm);
+        ASSERT_EQ(platform::VANTIX_LTE_NSFT_ConfigTxMeasure_r(0, &setup), 0);
+        const auto [result, status] = Step(10.0);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(result == 0, c.status == 0);
+        Downlink(c.syncDbm, c.band, c.dl);
+        EXPECT_EQ(StartRx(true, false) == 0, c.status == 0);
+    }
+}
+
+TEST_F(LteNsftBenchTest, EachFaultKnobFailsItsCallHonestly) {
+    Downlink(-60.0);
+    // The mixed Rx report's knobs.
+    quorsim::NsftFaults faults;
+    faults.mixRxReportEmpty = true;
+    quorsim::nsft::SetFaults(0, faults);
+    ASSERT_EQ(StartRx(true, true), 0);
+    LteMixRxReport report = Report();
+    EXPECT_EQ(report.count, 0);
+    EXPECT_EQ(report.rssi[0][0], 0);
+    EXPECT_EQ(report.goodCount, 50u) << "the blocks still count";
+
+    faults = {};
+    faults.mixRxCountsStuck = true;
+    quorsim::nsft::SetFaults(0, faults);
+    ASSERT_EQ(StartRx(true, true), 0);
+    Report();
+    report = Report();
+    EXPECT_EQ(report.goodCount + report.errorCount, 0u);
+    EXPECT_EQ(report.count, 10);
+
+    faults = {};
+    faults.mixRxPathsSwapped = true;
+    quorsim::nsft::SetFaults(0, faults);
+    const LtePathLossBlock calibrated = CalibratedPathLoss();
+    ASSERT_EQ(platform::QUOR_ERf_SetPathLossSetting_r(0, kBand, &calibrated, 5000), 0);
+    ASSERT_EQ(StartRx(true, true), 0);
+    report = Report();
+    EXPECT_NEAR(Mean(report.rssi[0], 10), -60.0 - kDiversityCableDb, 1.0 / 32);
+    EXPECT_NEAR(Mean(report.rssi[1], 10), -60.0, 1.0 / 32);
+
+    // The Tx test's forced status fails the step, and nothing goes on air.
+    for (unsigned int forced : {1u, 2u, 3u}) {
+        faults = {};
+        faults.txStartStatus = forced;
+        quorsim::nsft::SetFaults(0, faults);
+        const LteNsftTxMeasureConfig setup = Setup(10.0);
+        ASSERT_EQ(platform::VANTIX_LTE_NSFT_ConfigTxMeasure_r(0, &setup), 0);
+        const auto [result, status] = Step(10.0);
+        EXPECT_NE(result, 0);
+        EXPECT_EQ(status, forced);
+        LteNsftTxFetch fetch{};
+        EXPECT_NE(platform::VANTIX_LTE_NSFT_FetchTxResult_r(0, &setup, &fetch), 0);
+        EXPECT_TRUE(std::isnan(fetch.powerDbm));
+    }
+
+    // An instrument failure leaves its last-error record and no figure.
+    quorsim::nsft::SetFaults(0, {});
+    const LteNsftTxMeasureConfig setup = Setup(10.0);
+    ASSERT_EQ(platform::VANTIX_LTE_NSFT_ConfigTxMeasure_r(0, &setup), 0);
+    ASSERT_EQ(Step(10.0).first, 0);
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_LTE_NSFT_FetchTxResult_r";
+    spec.result = 5;
+    spec.errorCode = 5013;
+    quorsim::failures::Inject(spec);
+    LteNsftTxFetch fetch{};
+    EXPECT_EQ(platform::VANTIX_LTE_NSFT_FetchTxResult_r(0, &setup, &fetch), 5);
+    EXPECT_TRUE(std::isnan(fetch.powerDbm));
+    S_INSTRUMENT_ERROR_STATUS_RECORD record{};
+    ASSERT_EQ(platform::VANTIX_Common_GetLastError_r(0, &record), 0);
+    EXPECT_EQ(record.code, 5013u);
+    // A report before any Rx test, a reset without one: refused.
+    quorsim::ResetBench();
+    LteMixRxReport none{};
+    EXPECT_NE(platform::QUOR_ERf_GetMixRxReport_r(0, 5000, &none), 0);
+    EXPECT_NE(platform::QUOR_ERf_ResetCounter_r(0, 5000), 0);
+    EXPECT_NE(platform::VANTIX_LTE_NSFT_ChangeCellPower_r(0, -60.0), 0);
+}
+
+}  // namespace
+}  // namespace quorsim_test
