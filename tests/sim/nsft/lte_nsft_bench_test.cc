@@ -378,6 +378,37 @@ TEST_F(LteNsftBenchTest, BlockErrorsFollowTheSensitivityCurveAndMoveWithItsTruth
     }
 }
 
+TEST_F(LteNsftBenchTest, RxNoiseIsAveragedOverTheMeasurementCountTheRequestAsks) {
+    quorsim::rf::SetNoise({0.0, 0.0, 1.0, 0.0});
+    const LtePathLossBlock calibrated = CalibratedPathLoss();
+    ASSERT_EQ(platform::QUOR_ERf_SetPathLossSetting_r(0, kBand, &calibrated, 5000), 0);
+    quorsim::nsft::SetSensitivityDbm(0, SimRat::kLte, kBand, 0, -97.0);
+    // At margin 0 each report's errors are 25 moved by 50/6 per dB of averaged noise.
+    const auto spread = [&](int count) {
+        Downlink(-60.0);
+        EXPECT_EQ(StartRx(true, false, 3, count), 0);
+        EXPECT_EQ(platform::VANTIX_LTE_NSFT_ChangeCellPower_r(0, -97.0), 0);
+        double sum = 0.0;
+        double meanRssi = 0.0;
+        std::uint32_t last = 0;
+        constexpr int kReports = 30;
+        for (int r = 0; r < kReports; ++r) {
+            const LteMixRxReport report = Report();
+            sum += std::fabs(static_cast<double>(report.errorCount - last) - 25.0) / kReports;
+            last = report.errorCount;
+            meanRssi += Mean(report.rssi[0], report.count) / kReports;
+        }
+        // The reported level scatters around the truth by the same noise.
+        EXPECT_NEAR(meanRssi, -97.0, 4.0 / std::sqrt(kReports * std::min(count, 10)));
+        return sum;
+    };
+    const double single = spread(1);
+    const double averaged = spread(200);
+    // One sample: about 50/6 * 0.8 blocks; 200 samples: 14 times less.
+    EXPECT_GT(single, 3.0);
+    EXPECT_LT(averaged, 1.5);
+}
+
 TEST_F(LteNsftBenchTest, DiversityAndBandwidthShiftTheCurveAsTheReceiverWould) {
     quorsim::nsft::SetSensitivityDbm(0, SimRat::kLte, kBand, 0, -97.0);
     quorsim::nsft::SetSensitivityDbm(0, SimRat::kLte, kBand, 1, -97.0 - kDiversityCableDb);
