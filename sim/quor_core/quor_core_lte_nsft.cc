@@ -2,10 +2,12 @@
 // step starts only on a downlink the phone can synchronise to and then transmits by the TPC
 // record the phone holds; the mixed Rx test starts the same way and reports the downlink through
 // the phone's Rx route and stored path loss, its block counters following the sensitivity curve.
+// The list-mode sequencer runs a whole list of such sub-actions at once.
 
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/nsft_model.h"
+#include "bench/nsft/nsft_sequencer.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -109,6 +111,30 @@ QUOR_RESULT QUOR_ERf_GetMixRxReport_r(int handleId, unsigned int timeoutMs,
     }
     *report = quorsim::NsftMixRxReport(bench, handleId);
     return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_ERf_SfftListModeStart_V8_r(int handleId, unsigned int timeoutMs,
+                                            const SfftListHeader* header,
+                                            const unsigned char* request, unsigned int requestSize,
+                                            unsigned short* reserved, unsigned char* confirm,
+                                            unsigned int confirmSize) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u size=%u confirm=%u", timeoutMs, requestSize,
+                                         confirmSize);
+    if (header != nullptr) {
+        fields += quorsim::Format(" mode=%u count=%u", header->opMode, header->count);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (header == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    if (reserved != nullptr) {
+        *reserved = 0;
+    }
+    return quorsim::RunLteSfftList(bench, handleId, *header, request, requestSize, confirm,
+                                   confirmSize);
 }
 
 }  // extern "C"
