@@ -144,6 +144,16 @@ std::optional<LteNsftTxFetch> MeasureNsftTxStep(Bench& bench, int handle,
         step->band != setup.band) {
         return std::nullopt;
     }
+    return MeasureNsftOnAir(bench, handle, NsftOnAir{*step, *tone});
+}
+
+std::optional<LteNsftTxFetch> MeasureNsftOnAir(Bench& bench, int handle, const NsftOnAir& onAir) {
+    const LteTraditionalTxNsftRequest* step = &onAir.step;
+    const LteTone* tone = &onAir.tone;
+    const SimulatedPhone* phone = bench.Phone(handle);
+    if (phone == nullptr) {
+        return std::nullopt;
+    }
     const auto route = lte_tx::TxRoute(handle, step->band, step->ulFrequency);
     const auto row = KpiRowOf(SimRat::kLte);
     if (!route || !row) {
@@ -168,7 +178,7 @@ std::optional<LteNsftTxFetch> MeasureNsftTxStep(Bench& bench, int handle,
                      noise(NoiseQuantity::kPower);
     fetch.modulation.evmPct = std::max(0.0, quality.evmPct + noise(NoiseQuantity::kIq));
     fetch.modulation.frequencyErrorPpm =
-        CrystalToneErrorHz(bench, handle, phone->Rf().afcDac,
+        CrystalToneErrorHz(bench, handle, step->afcDac,
                            phone->CapId(truth.crystal.defaultCapId), ulMHz) /
         ulMHz;
     fetch.modulation.magnitudeErrorPct =

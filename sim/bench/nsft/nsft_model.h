@@ -28,6 +28,10 @@ std::uint32_t NsftSyncStatus(Bench& bench, int handle, int band, std::uint16_t d
 // there (nothing changes).
 bool StartNsftTxStep(Bench& bench, int handle,
                      const QUORCalibrationLibrary::LteTraditionalTxNsftRequest& step);
+// What the instrument measures of a step on air: its tone through the DUT's Tx link and the
+// quality the route's compression, the crystal at the step's AFC DAC and the IQ truth give it.
+std::optional<QUORCalibrationLibrary::LteNsftTxFetch> MeasureNsftOnAir(Bench& bench, int handle,
+                                                                       const NsftOnAir& onAir);
 // What the instrument measures of the step on air at the set-up's uplink; nothing when the
 // phone transmits no step there.
 std::optional<QUORCalibrationLibrary::LteNsftTxFetch> MeasureNsftTxStep(

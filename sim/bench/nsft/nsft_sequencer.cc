@@ -80,7 +80,13 @@ std::uint32_t StartTx(Run& run, const Q::LteTraditionalTxNsftRequest& step,
     if (syncStatus && *syncStatus != 0) {
         return 0;
     }
-    return StartNsftTxStep(run.bench, run.handle, step) ? 1 : 0;
+    if (!StartNsftTxStep(run.bench, run.handle, step)) {
+        return 0;
+    }
+    const auto tone = LteTxState::Instance().Phones().Get(run.handle).tone;
+    NsftState::Instance().Phones().Update(
+        run.handle, [&](NsftPhone& phone) { phone.listOnAir.push_back({step, *tone}); });
+    return 1;
 }
 
 Q::LteTraditionalTxNsftRequest StepOf(int band, std::uint16_t ul, int bandwidth, int rbStart,
@@ -336,6 +342,7 @@ Q::QUOR_RESULT RunLteSfftList(Bench& bench, int handle, const Q::SfftListHeader&
         return kQuorBufferTooSmall;
     }
     std::memset(confirm, 0, confirmSize);
+    NsftState::Instance().Phones().Update(handle, [](NsftPhone& phone) { phone.listOnAir.clear(); });
     Run run{bench, handle, std::nullopt, 0, 0};
     std::size_t offset = units * sizeof(Q::SfftListUnit);
     for (std::size_t i = 0; i < units; ++i) {

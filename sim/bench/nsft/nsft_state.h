@@ -7,7 +7,9 @@
 #include <map>
 #include <optional>
 #include <tuple>
+#include <vector>
 
+#include "bench/mmrf/lte_tx_state.h"
 #include "bench/model/per_handle_store.h"
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
@@ -21,11 +23,31 @@ struct NsftMixRxSession {
     std::uint32_t errorCount = 0;
 };
 
+// A Tx step the phone's sequencer put on air, as the instrument's list sees it go by.
+struct NsftOnAir {
+    QUORCalibrationLibrary::LteTraditionalTxNsftRequest step{};
+    LteTone tone;
+};
+
+struct NsftListStep {
+    std::uint32_t type = 0;
+    std::uint16_t widthMs = 0;
+    std::optional<QUORCalibrationLibrary::SfftListTxStepInfo> tx;
+    std::optional<QUORCalibrationLibrary::SfftListRxStepInfo> rx;
+};
+
+struct NsftInstrumentList {
+    std::vector<NsftListStep> steps;
+    bool started = false;
+};
+
 struct NsftPhone {
     std::map<std::tuple<SimRat, int, int>, double> sensitivityDbm;  // (RAT, band, path)
     NsftFaults faults;
     std::optional<NsftMixRxSession> mixRx;
     std::optional<QUORCalibrationLibrary::LteTraditionalTxNsftRequest> txStep;
+    // The Tx steps of the sequencer's last run, in the order they went on air.
+    std::vector<NsftOnAir> listOnAir;
 };
 
 struct NsftDownlink {
@@ -37,6 +59,8 @@ struct NsftDownlink {
 struct NsftInstrument {
     std::optional<NsftDownlink> downlink;
     std::optional<QUORCalibrationLibrary::LteNsftTxMeasureConfig> txMeasure;
+    NsftInstrumentLimits limits;
+    std::optional<NsftInstrumentList> list;
 };
 
 class NsftState {

@@ -53,6 +53,16 @@ struct NsftFaults {
     bool mixRxPathsSwapped = false;  // the report's main and diversity values trade places
 };
 
+// The limits of the instrument's list mode and its capability bytes.
+struct NsftInstrumentLimits {
+    std::uint32_t maxTotalSteps = 200;
+    std::uint32_t maxRxSteps = 100;
+    std::uint32_t maxTxSteps = 100;
+    std::uint32_t maxTotalTimeMs = 10000;
+    bool broadcastSupported = true;
+    bool waveformChangeSupported = true;
+};
+
 namespace nsft {
 
 inline constexpr std::uint32_t kBlocksPerReport = 50;
@@ -64,6 +74,10 @@ double SensitivityDbm(int handle, SimRat rat, int band, int path);
 void SetSensitivityDbm(int handle, SimRat rat, int band, int path, double dbm);
 
 void SetFaults(int handle, const NsftFaults& faults);
+
+// The instrument's list-mode limits and capability bytes, which its specific settings answer
+// and its list configuration keeps.
+void SetInstrumentLimits(int handle, const NsftInstrumentLimits& limits);
 NsftFaults Faults(int handle);
 
 }  // namespace nsft

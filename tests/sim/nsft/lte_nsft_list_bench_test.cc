@@ -3,7 +3,10 @@
 // and record, reports "not calibrated" for a band the phone holds no calibration for, and
 // refuses requests over its buffer or with a record where its unit does not say.
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "sim/nsft/lte_nsft_fixture.h"
@@ -322,6 +325,158 @@ TEST_F(LteNsftListBenchTest, RequestsOverTheBufferOrWithMisplacedRecordsAreRefus
     EXPECT_NE(Start(request, 3), 0) << "more units than the request holds";
     EXPECT_NE(Start(request, 0), 0);
     EXPECT_NE(Start(list, 3, 2 * 8 + 4 + 19), 0) << "a confirm a byte short";
+}
+
+// The instrument's side of a list: Tx step infos at the test powers, ended by a stop.
+class InstrumentList {
+  public:
+    InstrumentList& Tx(double powerDbm, std::uint16_t widthMs = 20) {
+        Q::SfftListTxStepInfo info{};
+        std::fill(std::begin(info.checks), std::end(info.checks), 1);
+        info.band = kBand;
+        info.duplexMode = 1;
+        info.ulFrequencyKhz = kUl * 100u;
+        info.dlFrequencyKhz = kDl * 100u;
+        info.bandwidth = 3;
+        info.txPowerDbm = static_cast<float>(powerDbm);
+        info.rbLength = 50;
+        info.dlSyncPowerDbm = -60.0f;
+        m_tx.push_back(info);
+        m_steps.push_back({Q::kInstListSfftTx, widthMs, {}, nullptr});
+        return *this;
+    }
+    InstrumentList& Rx(std::uint16_t widthMs = 20) {
+        m_steps.push_back({Q::kInstListSfftRxRssi, widthMs, {}, &m_rx});
+        return *this;
+    }
+    InstrumentList& Stop() {
+        m_steps.push_back({Q::kInstListStop, 2, {}, nullptr});
+        return *this;
+    }
+    const Q::SfftListCmd& Command() {
+        std::size_t tx = 0;
+        for (Q::SfftListStepCmd& step : m_steps) {
+            if (step.stepType == Q::kInstListSfftTx) {
+                step.stepInfo = &m_tx[tx++];
+            }
+        }
+        m_command = Q::SfftListCmd{};
+        m_command.stepCount = static_cast<std::uint32_t>(m_steps.size());
+        m_command.stepCmd = m_steps.data();
+        return m_command;
+    }
+
+  private:
+    std::vector<Q::SfftListTxStepInfo> m_tx;
+    Q::SfftListRxStepInfo m_rx{};
+    std::vector<Q::SfftListStepCmd> m_steps;
+    Q::SfftListCmd m_command{};
+};
+
+TEST_F(LteNsftListBenchTest, TheInstrumentsListMeasuresEachStepAsStepModeDoes) {
+    Calibrate();
+    const double powers[] = {23.0, 15.0, -5.0};
+    std::vector<LteNsftTxFetch> stepMode;
+    for (double power : powers) {
+        stepMode.push_back(MeasureStep(power));
+    }
+    Q::LteNsftSpecificSettings settings{};
+    ASSERT_EQ(platform::VANTIX_LTE_NSFT_GET_SpecificSettings_r(0, &settings), 0);
+    EXPECT_EQ(settings.maxTotalSteps, 200u);
+    EXPECT_EQ(settings.maxTxSteps, 100u);
+    EXPECT_EQ(settings.maxTotalTimeMs, 10000u);
+
+    InstrumentList list;
+    list.Tx(powers[0]).Tx(powers[1]).Tx(powers[2]).Stop();
+    ASSERT_EQ(platform::VANTIX_LTE_SFFT_List_Config_r(0, &list.Command()), 0);
+    ASSERT_EQ(platform::VANTIX_LTE_SFFT_List_Start_r(0, 0, 0), 0);
+    SfftTxUpdateParam update{};
+    update.changeBitmap = 2;
+    update.txRoute = 9;
+    update.txPower = static_cast<std::int16_t>(powers[1] * 256);
+    SfftTxUpdateParam last = update;
+    last.txPower = static_cast<std::int16_t>(powers[2] * 256);
+    ASSERT_EQ(Start(ListRequest()
+                        .Add(Q::kSfftListSyncTx, SyncTx(powers[0]))
+                        .Add(Q::kSfftListTxUpdate, update)
+                        .Add(Q::kSfftListTxUpdate, last)
+                        .Add(Q::kSfftListStop),
+                    0),
+              0);
+    ASSERT_EQ(RecordOf<SfftTxConfirm>(0).parameterResult, 1u) << "synced to the list's downlink";
+    std::vector<Q::LteSfftListTxResult> results(3);
+    Q::LteSfftListResult result{3, results.data()};
+    ASSERT_EQ(platform::VANTIX_LTE_SFFT_List_FetchListMode_r(0, &list.Command(), &result), 0);
+    ASSERT_EQ(result.stepCount, 3u);
+    for (std::size_t k = 0; k < 3; ++k) {
+        SCOPED_TRACE(powers[k]);
+        const Q::LteSfftListTxResult& r = results[k];
+        const LteNsftTxFetch& s = stepMode[k];
+        EXPECT_NEAR(r.powerDbm, powers[k], 1.0 / 64 + 1e-9);
+        EXPECT_DOUBLE_EQ(r.powerDbm, s.powerDbm);
+        EXPECT_DOUBLE_EQ(r.evmPct, s.modulation.evmPct);
+        EXPECT_DOUBLE_EQ(r.frequencyErrorPpm, s.modulation.frequencyErrorPpm);
+        EXPECT_DOUBLE_EQ(r.aclrDb[0], s.aclr.aclrDb[0]);
+        EXPECT_DOUBLE_EQ(r.aclrDb[5], s.aclr.aclrDb[5]);
+        EXPECT_DOUBLE_EQ(r.semPeakDbm[0], s.sem.lowerPeakDbm[0]);
+        EXPECT_DOUBLE_EQ(r.semDeltaDb[7], s.sem.upperDeltaDb[3]);
+        EXPECT_DOUBLE_EQ(r.rippleDb[2], s.flatness.rippleDb[2]);
+        EXPECT_NEAR(r.obwMHz, 9.0, 1e-9) << "0.9 of 10 MHz";
+    }
+    EXPECT_EQ(platform::VANTIX_LTE_NSFT_ListMode_Stop_r(0), 0);
+    EXPECT_NE(platform::VANTIX_LTE_SFFT_List_FetchListMode_r(0, &list.Command(), &result), 0);
+}
+
+TEST_F(LteNsftListBenchTest, AListOverTheInstrumentsLimitsIsRefused) {
+    quorsim::NsftInstrumentLimits limits;
+    limits.maxTotalSteps = 4;
+    limits.maxTxSteps = 2;
+    limits.maxRxSteps = 1;
+    limits.maxTotalTimeMs = 100;
+    quorsim::nsft::SetInstrumentLimits(0, limits);
+    Q::LteNsftSpecificSettings settings{};
+    ASSERT_EQ(platform::VANTIX_LTE_NSFT_GET_SpecificSettings_r(0, &settings), 0);
+    EXPECT_EQ(settings.maxTotalSteps, 4u);
+    EXPECT_EQ(settings.maxRxSteps, 1u);
+    EXPECT_EQ(settings.maxTxSteps, 2u);
+    EXPECT_EQ(settings.maxTotalTimeMs, 100u);
+    struct Case {
+        const char* what;
+        std::function<void(InstrumentList&)> build;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"at every limit", [](InstrumentList& l) { l.Tx(10, 40).Tx(5, 40).Rx(18).Stop(); }, true},
+        {"three Tx steps", [](InstrumentList& l) { l.Tx(10).Tx(5).Tx(0); }, false},
+        {"two Rx steps", [](InstrumentList& l) { l.Rx().Rx(); }, false},
+        {"five steps", [](InstrumentList& l) { l.Tx(10).Rx().Stop().Stop().Stop(); }, false},
+        {"101 ms", [](InstrumentList& l) { l.Tx(10, 60).Tx(5, 39).Stop(); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstrumentList list;
+        c.build(list);
+        const int result = platform::VANTIX_LTE_SFFT_List_Config_r(0, &list.Command());
+        EXPECT_EQ(result == 0, c.kept);
+        if (!c.kept) {
+            S_INSTRUMENT_ERROR_STATUS_RECORD record{};
+            ASSERT_EQ(platform::VANTIX_Common_GetLastError_r(0, &record), 0);
+            EXPECT_NE(std::string(record.extraMessage).find("LTE list refused"), std::string::npos)
+                << record.extraMessage;
+        }
+    }
+    // A started list whose Tx step the phone never sent: the fetch fails and leaves no figure.
+    InstrumentList list;
+    list.Tx(10);
+    ASSERT_EQ(platform::VANTIX_LTE_SFFT_List_Config_r(0, &list.Command()), 0);
+    ASSERT_EQ(platform::VANTIX_LTE_SFFT_List_Start_r(0, 0, 0), 0);
+    std::vector<Q::LteSfftListTxResult> results(1);
+    Q::LteSfftListResult result{1, results.data()};
+    EXPECT_NE(platform::VANTIX_LTE_SFFT_List_FetchListMode_r(0, &list.Command(), &result), 0);
+    EXPECT_TRUE(std::isnan(results[0].powerDbm));
+    EXPECT_TRUE(std::isnan(results[0].evmPct));
+    Q::LteSfftListResult tooSmall{0, results.data()};
+    EXPECT_NE(platform::VANTIX_LTE_SFFT_List_FetchListMode_r(0, &list.Command(), &tooSmall), 0);
 }
 
 }  // namespace
