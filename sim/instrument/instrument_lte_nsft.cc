@@ -22,10 +22,6 @@ using quorsim::NsftState;
 
 namespace {
 
-int Refuse(int handle, const std::string& detail) {
-    return Bench::Instance().Instrument().Fail(handle, quorsim::kInstrumentInvalidArgument, detail);
-}
-
 // A fetch that fails leaves no figure that could pass for a measurement.
 LteNsftTxFetch Unmeasured() {
     LteNsftTxFetch fetch{};
@@ -88,7 +84,7 @@ int VANTIX_LTE_NSFT_InitiateBER_r(int handleId, const LteNsftInitiateBerRequest*
     }
     if (request == nullptr || !quorsim::LteRbCount(request->bandwidth) ||
         request->dlFrequency == 0) {
-        return Refuse(handleId, "LTE NSFT BER initiation without a bandwidth or downlink");
+        return quorsim::RefuseInvalidArgument(handleId, "LTE NSFT BER initiation without a bandwidth or downlink");
     }
     const auto held = NsftState::Instance().Instruments().Get(handleId).downlink;
     quorsim::NsftDownlink downlink;
@@ -106,7 +102,7 @@ int VANTIX_LTE_NSFT_ChangeCellPower_r(int handleId, double powerDbm) {
     }
     auto downlink = NsftState::Instance().Instruments().Get(handleId).downlink;
     if (!downlink || !std::isfinite(powerDbm)) {
-        return Refuse(handleId, "LTE NSFT cell power without a downlink");
+        return quorsim::RefuseInvalidArgument(handleId, "LTE NSFT cell power without a downlink");
     }
     downlink->powerDbm = powerDbm;
     quorsim::SetNsftDownlink(Bench::Instance(), handleId, *downlink);
@@ -124,7 +120,7 @@ int VANTIX_LTE_NSFT_ConfigTxMeasure_r(int handleId, const LteNsftTxMeasureConfig
         return *early;
     }
     if (request == nullptr || request->ulFrequency == 0 || request->dlFrequency == 0) {
-        return Refuse(handleId, "LTE NSFT Tx measurement without an uplink or downlink");
+        return quorsim::RefuseInvalidArgument(handleId, "LTE NSFT Tx measurement without an uplink or downlink");
     }
     NsftState::Instance().Instruments().Update(
         handleId, [&](NsftInstrument& instrument) { instrument.txMeasure = *request; });
@@ -148,7 +144,7 @@ int VANTIX_LTE_NSFT_FetchTxResult_r(int handleId, const LteNsftTxMeasureConfig* 
     const auto setup = NsftState::Instance().Instruments().Get(handleId).txMeasure;
     if (request == nullptr || result == nullptr || !setup ||
         setup->ulFrequency != request->ulFrequency || setup->band != request->band) {
-        return Refuse(handleId, "LTE NSFT Tx fetch of a step that was not set up");
+        return quorsim::RefuseInvalidArgument(handleId, "LTE NSFT Tx fetch of a step that was not set up");
     }
     const auto measured = quorsim::MeasureNsftTxStep(bench, handleId, *request);
     if (!measured) {

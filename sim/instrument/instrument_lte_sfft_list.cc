@@ -14,14 +14,6 @@ namespace sibling_exports {
 
 using quorsim::Bench;
 
-namespace {
-
-int Refuse(int handle, const std::string& detail) {
-    return Bench::Instance().Instrument().Fail(handle, quorsim::kInstrumentInvalidArgument, detail);
-}
-
-}  // namespace
-
 extern "C" {
 
 int VANTIX_LTE_NSFT_GET_SpecificSettings_r(int handleId, LteNsftSpecificSettings* settings) {
@@ -32,7 +24,7 @@ int VANTIX_LTE_NSFT_GET_SpecificSettings_r(int handleId, LteNsftSpecificSettings
         return *early;
     }
     if (settings == nullptr) {
-        return Refuse(handleId, "null LTE NSFT specific settings");
+        return quorsim::RefuseInvalidArgument(handleId, "null LTE NSFT specific settings");
     }
     const quorsim::NsftInstrumentLimits limits =
         quorsim::NsftState::Instance().Instruments().Get(handleId).limits;
@@ -55,10 +47,10 @@ int VANTIX_LTE_SFFT_List_Config_r(int handleId, const SfftListCmd* command) {
         return *early;
     }
     if (command == nullptr) {
-        return Refuse(handleId, "null LTE list command");
+        return quorsim::RefuseInvalidArgument(handleId, "null LTE list command");
     }
     if (auto refused = quorsim::ConfigureNsftList(handleId, *command)) {
-        return Refuse(handleId, "LTE list refused: " + *refused);
+        return quorsim::RefuseInvalidArgument(handleId, "LTE list refused: " + *refused);
     }
     return quorsim::kInstrumentOk;
 }
@@ -72,7 +64,7 @@ int VANTIX_LTE_SFFT_List_Start_r(int handleId, unsigned char enableTriggerByRx,
     }
     return quorsim::StartNsftList(Bench::Instance(), handleId)
                ? quorsim::kInstrumentOk
-               : Refuse(handleId, "LTE list start without a list");
+               : quorsim::RefuseInvalidArgument(handleId, "LTE list start without a list");
 }
 
 int VANTIX_LTE_SFFT_List_FetchListMode_r(int handleId, const SfftListCmd* command,
@@ -81,7 +73,7 @@ int VANTIX_LTE_SFFT_List_FetchListMode_r(int handleId, const SfftListCmd* comman
         return *early;
     }
     if (command == nullptr || result == nullptr) {
-        return Refuse(handleId, "null LTE list fetch");
+        return quorsim::RefuseInvalidArgument(handleId, "null LTE list fetch");
     }
     Bench& bench = Bench::Instance();
     if (auto failed = quorsim::FetchNsftList(bench, handleId, *result)) {

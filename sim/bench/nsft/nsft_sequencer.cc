@@ -190,6 +190,25 @@ void UpdateRxSession(int handle, const std::function<void(NsftMixRxSession&)>& c
     });
 }
 
+// A Tx step sub-action of either form: "not calibrated" without a TPC record of its band,
+// else the step on air unless its sync failed, its parameter result saying which.
+template <typename Param>
+std::uint16_t TxSubAction(Run& run, const Param& p, int afcDac,
+                          std::optional<std::uint32_t> syncStatus,
+                          std::vector<std::uint8_t>* record) {
+    Q::SfftTxConfirm confirm{};
+    run.txBand = p.band;
+    const bool calibrated = TxCalibrated(run.handle, p.band);
+    if (calibrated) {
+        const auto step = StepOf(p.band, p.ulFrequency, p.ulBandwidth, p.vrbStart, p.vrbLength,
+                                 p.mcsMode, p.txPower, afcDac);
+        confirm.parameterResult = StartTx(run, step, syncStatus);
+    }
+    record->resize(sizeof confirm);
+    std::memcpy(record->data(), &confirm, sizeof confirm);
+    return calibrated ? Q::kSfftListResultMeasured : Q::kSfftListResultNotCalibrated;
+}
+
 // Runs one sub-action; its unit result, and its confirm record in `record`.
 std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, const std::uint8_t* request,
                      std::vector<std::uint8_t>* record) {
@@ -200,30 +219,15 @@ std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, const std::uint8_t* 
     switch (unit.type) {
         case Q::kSfftListSyncTx: {
             const auto p = Read<Q::SfftSyncTxParam>(request, unit);
-            put(Q::SfftTxConfirm{});
-            run.txBand = p.band;
-            if (!TxCalibrated(run.handle, p.band)) {
-                return Q::kSfftListResultNotCalibrated;
-            }
-            const SimulatedPhone* phone = run.bench.Phone(run.handle);
-            const auto step = StepOf(p.band, p.ulFrequency, p.ulBandwidth, p.vrbStart, p.vrbLength,
-                                     p.mcsMode, p.txPower, phone->Rf().afcDac);
-            const std::uint32_t sync =
-                NsftSyncStatus(run.bench, run.handle, p.syncBand, p.syncFrequency, p.ulBandwidth);
-            put(Q::SfftTxConfirm{StartTx(run, step, sync)});
-            return Q::kSfftListResultMeasured;
+            const int afcDac = run.bench.Phone(run.handle)->Rf().afcDac;
+            return TxSubAction(run, p, afcDac,
+                               NsftSyncStatus(run.bench, run.handle, p.syncBand, p.syncFrequency,
+                                              p.ulBandwidth),
+                               record);
         }
         case Q::kSfftListNoSyncTx: {
             const auto p = Read<Q::SfftNoSyncTxParam>(request, unit);
-            put(Q::SfftTxConfirm{});
-            run.txBand = p.band;
-            if (!TxCalibrated(run.handle, p.band)) {
-                return Q::kSfftListResultNotCalibrated;
-            }
-            const auto step = StepOf(p.band, p.ulFrequency, p.ulBandwidth, p.vrbStart, p.vrbLength,
-                                     p.mcsMode, p.txPower, p.afcDac);
-            put(Q::SfftTxConfirm{StartTx(run, step, std::nullopt)});
-            return Q::kSfftListResultMeasured;
+            return TxSubAction(run, p, p.afcDac, std::nullopt, record);
         }
         case Q::kSfftListTxUpdate: {
             const auto p = Read<Q::SfftTxUpdateParam>(request, unit);
