@@ -315,6 +315,14 @@ bool ApplyDut(Bench& bench, int handle, const Section& section, std::string* err
         {"Tx", 0}, {"Rx", 1}, {"RxDiversity", 2}};
     for (const auto& [key, text] : section) {
         std::vector<LossPoint> compensation;
+        const NsftKeyOutcome nsftKey = ApplyNsftDutKey(handle, key, text);
+        if (nsftKey == NsftKeyOutcome::kApplied) {
+            continue;
+        }
+        if (nsftKey == NsftKeyOutcome::kRefused) {
+            *error = "[DUT " + std::to_string(handle) + "] " + key + " = " + text;
+            return false;
+        }
         if (key.rfind("CableLoss.", 0) == 0) {
             if (!ParseLossTable(text, &compensation) ||
                 !ApplyCableLossKey(bench, handle, key, compensation, kDirections)) {

@@ -35,6 +35,22 @@ const std::map<std::string, KeyRow>& Keys() {
     return kKeys;
 }
 
+struct DutKeyRow {
+    double low;
+    double high;
+    std::uint32_t NsftInstrumentLimits::*field;
+};
+
+const std::map<std::string, DutKeyRow>& DutKeys() {
+    static const std::map<std::string, DutKeyRow> kKeys = {
+        {"NsftListMaxSteps", {1, 10000, &NsftInstrumentLimits::maxTotalSteps}},
+        {"NsftListMaxRxSteps", {1, 10000, &NsftInstrumentLimits::maxRxSteps}},
+        {"NsftListMaxTxSteps", {1, 10000, &NsftInstrumentLimits::maxTxSteps}},
+        {"NsftListMaxTimeMs", {1, 600000, &NsftInstrumentLimits::maxTotalTimeMs}},
+    };
+    return kKeys;
+}
+
 constexpr const char* kSensitivityPrefix = "NsftSensitivityDbm.";
 constexpr double kSensitivityLowDbm = -150.0;
 constexpr double kSensitivityHighDbm = -40.0;
@@ -81,6 +97,22 @@ NsftKeyOutcome ApplySensitivity(int handle, const std::string& key, const std::s
 }
 
 }  // namespace
+
+NsftKeyOutcome ApplyNsftDutKey(int handle, const std::string& key, const std::string& text) {
+    const auto row = DutKeys().find(key);
+    if (row == DutKeys().end()) {
+        return NsftKeyOutcome::kNotNsft;
+    }
+    double value = 0.0;
+    if (!Number(text, &value) || value < row->second.low || value > row->second.high ||
+        value != static_cast<std::uint32_t>(value)) {
+        return NsftKeyOutcome::kRefused;
+    }
+    NsftInstrumentLimits limits = nsft::InstrumentLimits(handle);
+    limits.*(row->second.field) = static_cast<std::uint32_t>(value);
+    nsft::SetInstrumentLimits(handle, limits);
+    return NsftKeyOutcome::kApplied;
+}
 
 NsftKeyOutcome ApplyNsftPhoneKey(int handle, const std::string& key, const std::string& text) {
     if (key.rfind(kSensitivityPrefix, 0) == 0) {

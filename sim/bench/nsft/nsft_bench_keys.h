@@ -5,7 +5,10 @@
 //   NsftMixRxCountsStuck = flag              the block counters stop advancing
 //   NsftMixRxPathsSwapped = flag             main and diversity values trade places
 //   NsftSensitivityDbm.<RAT>.<band>.<Main|Diversity> = -150..-40   the sensitivity truth
-// with RAT one of LTE, NR, WCDMA, TDSCDMA, C2K, GSM and band 0..65535.
+// with RAT one of LTE, NR, WCDMA, TDSCDMA, C2K, GSM and band 0..65535; and of a [DUT N]
+// section, the instrument's list-mode limits:
+//   NsftListMaxSteps, NsftListMaxRxSteps, NsftListMaxTxSteps = 1..10000 steps
+//   NsftListMaxTimeMs = 1..600000 ms
 
 #include <string>
 
@@ -16,5 +19,6 @@ enum class NsftKeyOutcome { kNotNsft, kApplied, kRefused };
 // Applies the key when it is one of the table's; kRefused for a value outside its range or
 // of the wrong kind, or a malformed sensitivity key.
 NsftKeyOutcome ApplyNsftPhoneKey(int handle, const std::string& key, const std::string& text);
+NsftKeyOutcome ApplyNsftDutKey(int handle, const std::string& key, const std::string& text);
 
 }  // namespace quorsim

@@ -195,5 +195,9 @@ void SetInstrumentLimits(int handle, const NsftInstrumentLimits& limits) {
         handle, [&](NsftInstrument& instrument) { instrument.limits = limits; });
 }
 
+NsftInstrumentLimits InstrumentLimits(int handle) {
+    return NsftState::Instance().Instruments().Get(handle).limits;
+}
+
 }  // namespace nsft
 }  // namespace quorsim

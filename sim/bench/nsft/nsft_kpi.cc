@@ -7,8 +7,13 @@ namespace quorsim {
 
 namespace {
 
-NsftKpiRow Row(SimRat rat, std::array<double, 3> evm0, double sensitivity, double reference) {
+NsftKpiRow Row(SimRat rat, std::array<double, 3> evm0, double sensitivity, double reference,
+               double exponentialScale = 0.0) {
     NsftKpiRow row;
+    if (exponentialScale > 0.0) {
+        row.curve = NsftErrorCurve::kExponential;
+        row.exponentialScale = exponentialScale;
+    }
     row.rat = rat;
     row.evm0Pct = evm0;
     row.nominalSensitivityDbm = sensitivity;
@@ -24,12 +29,13 @@ double Excess(double outputDbm, double kneeDbm) {
 
 std::optional<NsftKpiRow> KpiRowOf(SimRat rat) {
     // The reference bandwidth is in the unit the RAT's sensitivity scales by: RBs for LTE and
-    // NR, one carrier for the others.
+    // NR, one carrier for the others. WCDMA and TD-SCDMA count bit errors, which fall by a
+    // decade every 2 dB from 0.1 % and 0.05 % at their sensitivity; the others count blocks.
     static const NsftKpiRow kRows[] = {
         Row(SimRat::kLte, {2.5, 3.0, 3.5}, -95.0, 50.0),
         Row(SimRat::kNr, {2.5, 3.0, 3.5}, -94.0, 52.0),
-        Row(SimRat::kWcdma, {3.0, 4.0, 4.0}, -110.0, 1.0),
-        Row(SimRat::kTdscdma, {3.5, 4.5, 4.5}, -108.0, 1.0),
+        Row(SimRat::kWcdma, {3.0, 4.0, 4.0}, -110.0, 1.0, 0.001),
+        Row(SimRat::kTdscdma, {3.5, 4.5, 4.5}, -108.0, 1.0, 0.0005),
         Row(SimRat::kC2k, {3.0, 3.0, 3.0}, -108.0, 1.0),
         Row(SimRat::kGsm, {1.0, 3.5, 3.5}, -108.0, 1.0),
     };
@@ -68,8 +74,14 @@ NsftTxQuality TxQualityOf(const NsftKpiRow& row, const NsftTxConditions& c) {
     return q;
 }
 
-double BlockErrorFraction(double marginDb) {
-    return std::clamp((3.0 - marginDb) / 6.0, 0.0, 1.0);
+double BlockErrorFraction(const NsftKpiRow& row, double marginDb) {
+    if (row.curve == NsftErrorCurve::kExponential) {
+        return std::min(row.exponentialCap,
+                        row.exponentialScale *
+                            std::pow(10.0, -marginDb / row.exponentialDbPerDecade));
+    }
+    const double width = row.linearHalfWidthDb;
+    return std::clamp((width - marginDb) / (2.0 * width), 0.0, 1.0);
 }
 
 double CombinedMarginDb(double mainDb, double diversityDb) {

@@ -10,6 +10,10 @@
 
 namespace quorsim {
 
+// How the fraction of bits or blocks in error falls with the margin m above sensitivity:
+// linear from 1 at -width to 0 at +width, or exponential, min(cap, scale 10^(-m / dbPerDecade)).
+enum class NsftErrorCurve { kLinear, kExponential };
+
 struct NsftKpiRow {
     SimRat rat = SimRat::kNone;
     std::array<double, 3> evm0Pct{};  // by modulation order: lowest first
@@ -28,6 +32,11 @@ struct NsftKpiRow {
     std::array<double, 4> rippleLimitDb{5.4, 9.4, 6.4, 8.4};
     double obwFraction = 0.9;
     double nominalSensitivityDbm = -95.0;
+    NsftErrorCurve curve = NsftErrorCurve::kLinear;
+    double linearHalfWidthDb = 3.0;
+    double exponentialScale = 0.001;
+    double exponentialDbPerDecade = 2.0;
+    double exponentialCap = 0.5;
     double referenceBandwidthUnits = 50.0;  // LTE/NR: RBs
 };
 
@@ -58,8 +67,8 @@ struct NsftTxConditions {
 
 NsftTxQuality TxQualityOf(const NsftKpiRow& row, const NsftTxConditions& conditions);
 
-// The fraction of blocks in error at a margin above sensitivity.
-double BlockErrorFraction(double marginDb);
+// The fraction of bits or blocks in error at a margin above sensitivity, by the row's curve.
+double BlockErrorFraction(const NsftKpiRow& row, double marginDb);
 // The margin of two paths combined at the receiver.
 double CombinedMarginDb(double mainDb, double diversityDb);
 

@@ -259,7 +259,7 @@ LteMixRxReport NsftMixRxReport(Bench& bench, int handle) {
         combined + AveragedNoise(bench, handle, NoiseQuantity::kRxLevel, samples,
                                  CallKind::kPhoneCommand);
     const auto errors = static_cast<std::uint32_t>(
-        std::lround(nsft::kBlocksPerReport * BlockErrorFraction(noisy)));
+        std::lround(nsft::kBlocksPerReport * BlockErrorFraction(*KpiRowOf(SimRat::kLte), noisy)));
     NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
         if (phone.mixRx && !phone.faults.mixRxCountsStuck) {
             phone.mixRx->goodCount += nsft::kBlocksPerReport - errors;

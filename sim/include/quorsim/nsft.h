@@ -37,6 +37,11 @@
 // nothing, on another band or frequency, or through a port not wired to the phone; status 2
 // (DL_SYNC_ERROR) when the downlink reaches the main path more than 3 dB below its
 // sensitivity. Either fails the command with kQuorNoDownlink.
+//
+// List mode. The phone's sequencer runs a request's sub-actions on this same model (a step on
+// a band the phone holds no TPC record or path loss for answers "not calibrated"); the
+// instrument's list, kept within its limits, measures each of its Tx steps from the steps the
+// sequencer put on air. Step and list mode therefore give the same figures.
 
 #include <cstdint>
 #include <optional>
@@ -78,6 +83,7 @@ void SetFaults(int handle, const NsftFaults& faults);
 // The instrument's list-mode limits and capability bytes, which its specific settings answer
 // and its list configuration keeps.
 void SetInstrumentLimits(int handle, const NsftInstrumentLimits& limits);
+NsftInstrumentLimits InstrumentLimits(int handle);
 NsftFaults Faults(int handle);
 
 }  // namespace nsft

@@ -54,6 +54,30 @@ TEST_F(NsftBenchFileTest, KeysSetTheSensitivityTruthAndTheFaults) {
     EXPECT_NEAR(quorsim::nsft::SensitivityDbm(2, quorsim::SimRat::kLte, 3, 1), -95.0, 1.0);
 }
 
+TEST_F(NsftBenchFileTest, DutKeysSetTheInstrumentsListLimits) {
+    std::string error;
+    ASSERT_TRUE(quorsim::bench_file::Load(Write("[DUT 3]\n"
+                                                "NsftListMaxSteps = 50\n"
+                                                "NsftListMaxTxSteps = 20\n"
+                                                "NsftListMaxTimeMs = 2500\n"),
+                                          &error))
+        << error;
+    const quorsim::NsftInstrumentLimits limits = quorsim::nsft::InstrumentLimits(3);
+    EXPECT_EQ(limits.maxTotalSteps, 50u);
+    EXPECT_EQ(limits.maxTxSteps, 20u);
+    EXPECT_EQ(limits.maxRxSteps, 100u) << "a key not given keeps its default";
+    EXPECT_EQ(limits.maxTotalTimeMs, 2500u);
+    for (const char* line : {"NsftListMaxSteps = 0", "NsftListMaxRxSteps = 10001",
+                             "NsftListMaxTimeMs = 1.5", "NsftListMaxTxSteps = many"}) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(
+            quorsim::bench_file::Load(Write(std::string("[DUT 0]\n") + line + "\n"), &error));
+        EXPECT_NE(error.find(std::string(line).substr(0, std::string(line).find(' '))),
+                  std::string::npos)
+            << error;
+    }
+}
+
 TEST_F(NsftBenchFileTest, ValuesOutsideTheirRangeAreRefusedWithTheirKey) {
     const char* refused[] = {
         "NsftTxStartStatus = 4",
