@@ -25,6 +25,11 @@ inline std::optional<int> BeginCheckedCall(const char* function, int handle, std
     return std::nullopt;
 }
 
+// A call refused for its arguments: the last-error record names why.
+inline int RefuseInvalidArgument(int handle, const std::string& detail) {
+    return Bench::Instance().Instrument().Fail(handle, kInstrumentInvalidArgument, detail);
+}
+
 // The start of a measurement: as BeginCheckedCall, then the DUT's access to the shared
 // instrument (its lock in multi-DUT test mode 2), a failure leaving the last-error record.
 inline std::optional<int> BeginMeasurementCall(const char* function, int handle,

@@ -13,6 +13,7 @@
 #include "bench/gsm/gsm_edge_phone.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/simulated_rf_ports.h"
+#include "bench/nsft/nsft_bench_keys.h"
 #include "quorsim/lte_et.h"
 
 namespace quorsim {
@@ -234,8 +235,11 @@ bool ApplyPhone(Bench& bench, int handle, const Section& section, std::string* e
         const bool isNumber = ParseNumber(text, &number);
         const bool isFlag = ParseFlag(text, &flag);
         bool known = true;
-        if (key == "Seed" || key == "Profile") {
+        const NsftKeyOutcome nsftKey = ApplyNsftPhoneKey(handle, key, text);
+        if (key == "Seed" || key == "Profile" || nsftKey == NsftKeyOutcome::kApplied) {
             continue;
+        } else if (nsftKey == NsftKeyOutcome::kRefused) {
+            known = false;
         } else if (key == "FailingCommands") {
             for (const std::string& function : SplitList(text)) {
                 FailureSpec spec;
@@ -311,6 +315,14 @@ bool ApplyDut(Bench& bench, int handle, const Section& section, std::string* err
         {"Tx", 0}, {"Rx", 1}, {"RxDiversity", 2}};
     for (const auto& [key, text] : section) {
         std::vector<LossPoint> compensation;
+        const NsftKeyOutcome nsftKey = ApplyNsftDutKey(handle, key, text);
+        if (nsftKey == NsftKeyOutcome::kApplied) {
+            continue;
+        }
+        if (nsftKey == NsftKeyOutcome::kRefused) {
+            *error = "[DUT " + std::to_string(handle) + "] " + key + " = " + text;
+            return false;
+        }
         if (key.rfind("CableLoss.", 0) == 0) {
             if (!ParseLossTable(text, &compensation) ||
                 !ApplyCableLossKey(bench, handle, key, compensation, kDirections)) {

@@ -36,6 +36,7 @@
 #include "bench/mmrf/lte_nr_mode_state.h"
 #include "bench/mmrf/lte_rx_state.h"
 #include "bench/mmrf/lte_tx_state.h"
+#include "bench/nsft/nsft_state.h"
 #include "bench/mmrf/mmrf_afc_state.h"
 #include "bench/mmrf/mmrf_caldata_store.h"
 #include "bench/mmrf/mmrf_caldata_v8_state.h"
@@ -96,6 +97,7 @@ void Bench::Reset() {
     MmrfCalDataStore::Instance().Reset();
     LteRxState::Instance().Reset();
     LteTxState::Instance().Reset();
+    NsftState::Instance().Reset();
     LteNrModeState::Instance().Reset();
     LteDpdStates().Reset();
     LteDpdFacStates().Reset();

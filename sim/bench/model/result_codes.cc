@@ -19,6 +19,7 @@ constexpr QuorResultText kQuorResultTexts[] = {
     {kQuorBufferTooSmall, "Buffer is too small for the record"},
     {kQuorWriteRefused, "The target refused to store the data"},
     {kQuorBusy, "The target is busy"},
+    {kQuorNoDownlink, "The target found no downlink to synchronise to"},
 };
 
 struct InstrumentFailureRow {

@@ -25,6 +25,7 @@ enum SimQuorResult : QUOR_RESULT {
     kQuorBufferTooSmall = 8,
     kQuorWriteRefused = 9,  // the phone's calibration-data store refused a write
     kQuorBusy = 10,         // the phone has not finished what it was asked: ask again
+    kQuorNoDownlink = 11,   // a non-signalling test found no cell it could synchronise to
 };
 
 // Status byte of an NVRAM read or write confirm; a failed command leaves kNvramStatusFailed

@@ -1,0 +1,24 @@
+#pragma once
+// The non-signalling keys of a bench file's [Phone N] section, each with its range:
+//   NsftTxStartStatus = 1..3                 the traditional Tx test fails with this status
+//   NsftMixRxReportEmpty = flag              mixed Rx reports carry no values
+//   NsftMixRxCountsStuck = flag              the block counters stop advancing
+//   NsftMixRxPathsSwapped = flag             main and diversity values trade places
+//   NsftSensitivityDbm.<RAT>.<band>.<Main|Diversity> = -150..-40   the sensitivity truth
+// with RAT one of LTE, NR, WCDMA, TDSCDMA, C2K, GSM and band 0..65535; and of a [DUT N]
+// section, the instrument's list-mode limits:
+//   NsftListMaxSteps, NsftListMaxRxSteps, NsftListMaxTxSteps = 1..10000 steps
+//   NsftListMaxTimeMs = 1..600000 ms
+
+#include <string>
+
+namespace quorsim {
+
+enum class NsftKeyOutcome { kNotNsft, kApplied, kRefused };
+
+// Applies the key when it is one of the table's; kRefused for a value outside its range or
+// of the wrong kind, or a malformed sensitivity key.
+NsftKeyOutcome ApplyNsftPhoneKey(int handle, const std::string& key, const std::string& text);
+NsftKeyOutcome ApplyNsftDutKey(int handle, const std::string& key, const std::string& text);
+
+}  // namespace quorsim

@@ -1,0 +1,27 @@
+#pragma once
+// The instrument's LTE list mode on the non-signalling model: a list is kept only within the
+// instrument's limits (total, Tx and Rx step counts, total time); its start puts the list's
+// first downlink on the DUT's generator, so the phone can sync to it; its fetch measures, for
+// each Tx step in list order, the step the phone's sequencer put on air at that band and
+// uplink, by the same model as a single step.
+
+#include <optional>
+#include <string>
+
+#include "platform/instrument_records.h"
+
+namespace quorsim {
+
+class Bench;
+
+// The reason a list is refused; nothing when it is kept.
+std::optional<std::string> ConfigureNsftList(int handle,
+                                             const QUORCalibrationLibrary::SfftListCmd& command);
+bool StartNsftList(Bench& bench, int handle);
+// Fills the result's steps; the reason when the list is not started, the result cannot hold
+// its Tx steps or a Tx step found nothing on air (its result then stays unmeasured).
+std::optional<std::string> FetchNsftList(Bench& bench, int handle,
+                                         QUORCalibrationLibrary::LteSfftListResult& result);
+void StopNsftList(int handle);
+
+}  // namespace quorsim

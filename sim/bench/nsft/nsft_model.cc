@@ -1,0 +1,276 @@
+#include "bench/nsft/nsft_model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "bench/mmrf/lte_rx_state.h"
+#include "bench/mmrf/lte_tx_state.h"
+#include "bench/mmrf/mmrf_rx_report.h"
+#include "bench/model/bench.h"
+#include "bench/model/phone_truth.h"
+#include "bench/model/rf_measurement.h"
+#include "bench/model/sample_average.h"
+#include "bench/nsft/nsft_kpi.h"
+#include "quorsim/lte_rx.h"
+#include "quorsim/lte_tx.h"
+
+namespace quorsim {
+
+using QUORCalibrationLibrary::LteMixRxReport;
+using QUORCalibrationLibrary::LteNsftTxFetch;
+using QUORCalibrationLibrary::LteNsftTxMeasureConfig;
+using QUORCalibrationLibrary::LteTraditionalTxNsftRequest;
+
+namespace {
+
+// Instrument ports a bench may wire; the search for a wired Rx cable stays bounded.
+constexpr int kMaxInstrumentPort = 64;
+constexpr double kNoSignalMarginDb = -200.0;
+
+// Whether the port the DUT's path is switched to carries the downlink to the phone: a bench
+// that wired no Rx cable for the DUT is one direct connection.
+bool PortReachesPhone(Bench& bench, int handle, int direction) {
+    const int port = CurrentPort(bench, handle, SimRat::kLte, direction);
+    if (bench.Rf().HasTrueLoss(handle, port, direction)) {
+        return true;
+    }
+    for (int other = 0; other <= kMaxInstrumentPort; ++other) {
+        if (bench.Rf().HasTrueLoss(handle, other, direction)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+double SensitivityAtDbm(int handle, int band, int path, int bandwidthIndex) {
+    const auto row = KpiRowOf(SimRat::kLte);
+    const int rbs = LteRbCount(bandwidthIndex).value_or(static_cast<int>(row->referenceBandwidthUnits));
+    return nsft::SensitivityDbm(handle, SimRat::kLte, band, path) +
+           10.0 * std::log10(rbs / row->referenceBandwidthUnits);
+}
+
+// The PA mode of the held record's level whose PRF lies nearest the power; 0 without one.
+int PaModeFor(int handle, int band, double powerDbm) {
+    const auto held = lte_tx::StoredTpcRecord(handle, band);
+    if (!held) {
+        return 0;
+    }
+    const auto& record = held->record;
+    const std::size_t count =
+        std::min<std::size_t>(record.levelCount, QUORCalibrationLibrary::kLteTpcLevels);
+    int mode = 0;
+    double best = -1.0;
+    for (std::size_t level = 0; level < count; ++level) {
+        const double distance = std::fabs(record.prf[level] - 10.0 * powerDbm);
+        if (best < 0.0 || distance < best) {
+            best = distance;
+            mode = record.paMode[level];
+        }
+    }
+    return std::clamp(mode, 0, kMmrfPaModes - 1);
+}
+
+int ModulationOfMcs(int mcs) {
+    return mcs <= 10 ? 0 : mcs <= 20 ? 1 : 2;
+}
+
+int LnaModeOf(std::optional<double> levelDbm) {
+    if (!levelDbm) {
+        return 0;
+    }
+    return std::clamp(static_cast<int>(std::ceil((*levelDbm + 75.0) / 10.0)), 0, 5);
+}
+
+std::int16_t Q7(double value) {
+    return static_cast<std::int16_t>(std::clamp(std::lround(128.0 * value), -32768L, 32767L));
+}
+
+}  // namespace
+
+void SetNsftDownlink(Bench& bench, int handle, const NsftDownlink& downlink) {
+    NsftState::Instance().Instruments().Update(
+        handle, [&](NsftInstrument& instrument) { instrument.downlink = downlink; });
+    GeneratorState generator;
+    generator.on = downlink.dlFrequency != 0;
+    generator.levelDbm = downlink.powerDbm;
+    generator.frequencyMHz = downlink.dlFrequency / 10.0;
+    generator.band = downlink.band;
+    generator.channel = downlink.dlFrequency;
+    bench.InstrumentRfState().SetGenerator(handle, generator);
+}
+
+std::optional<double> NsftAntennaDbm(Bench& bench, int handle, int band,
+                                     std::uint16_t dlFrequency, int path) {
+    const auto downlink = NsftState::Instance().Instruments().Get(handle).downlink;
+    if (!downlink || downlink->band != band || !PortReachesPhone(bench, handle, path + 1)) {
+        return std::nullopt;
+    }
+    return AntennaLevelDbm(bench, handle, SimRat::kLte, path, dlFrequency / 10.0);
+}
+
+std::uint32_t NsftSyncStatus(Bench& bench, int handle, int band, std::uint16_t dlFrequency,
+                             int bandwidthIndex) {
+    const auto level = NsftAntennaDbm(bench, handle, band, dlFrequency, 0);
+    if (!level) {
+        return QUORCalibrationLibrary::kLteNsftStatusCellNotExist;
+    }
+    if (*level < SensitivityAtDbm(handle, band, 0, bandwidthIndex) - 3.0) {
+        return QUORCalibrationLibrary::kLteNsftStatusDlSyncError;
+    }
+    return 0;
+}
+
+bool StartNsftTxStep(Bench& bench, int handle, const LteTraditionalTxNsftRequest& step) {
+    const double powerDbm = step.txPower / 256.0;
+    const int paMode = PaModeFor(handle, step.band, powerDbm);
+    if (!StartLteTone(handle, step.band, step.ulFrequency, paMode, powerDbm)) {
+        return false;
+    }
+    SimulatedPhone* phone = bench.Phone(handle);
+    PhoneRfState state = phone->Rf();
+    state.afcDac = step.afcDac;
+    phone->SetRf(state);
+    NsftState::Instance().Phones().Update(handle, [&](NsftPhone& held) { held.txStep = step; });
+    return true;
+}
+
+std::optional<LteNsftTxFetch> MeasureNsftTxStep(Bench& bench, int handle,
+                                                const LteNsftTxMeasureConfig& setup) {
+    const auto step = NsftState::Instance().Phones().Get(handle).txStep;
+    const auto tone = LteTxState::Instance().Phones().Get(handle).tone;
+    const SimulatedPhone* phone = bench.Phone(handle);
+    if (!step || !tone || phone == nullptr || !phone->Rf().transmitting ||
+        phone->Rf().rat != SimRat::kLte || tone->ulFrequency != setup.ulFrequency ||
+        step->band != setup.band) {
+        return std::nullopt;
+    }
+    return MeasureNsftOnAir(bench, handle, NsftOnAir{*step, *tone});
+}
+
+std::optional<LteNsftTxFetch> MeasureNsftOnAir(Bench& bench, int handle, const NsftOnAir& onAir) {
+    const LteTraditionalTxNsftRequest* step = &onAir.step;
+    const LteTone* tone = &onAir.tone;
+    const SimulatedPhone* phone = bench.Phone(handle);
+    if (phone == nullptr) {
+        return std::nullopt;
+    }
+    const auto route = lte_tx::TxRoute(handle, step->band, step->ulFrequency);
+    const auto row = KpiRowOf(SimRat::kLte);
+    if (!route || !row) {
+        return std::nullopt;
+    }
+    const double ulMHz = step->ulFrequency / 10.0;
+    NsftTxConditions conditions;
+    conditions.outputDbm = tone->outputDbm;
+    conditions.saturationDbm = route->saturationDbm;
+    conditions.bandwidthMHz = LteBandwidthMHz(step->ulBandwidth).value_or(10.0);
+    conditions.modulation = ModulationOfMcs(step->mcs);
+    conditions.routeRippleDb = route->rippleDb;
+    conditions.ripplePeriodMHz = route->ripplePeriodMHz;
+    const NsftTxQuality quality = TxQualityOf(*row, conditions);
+
+    const auto noise = [&](NoiseQuantity quantity) {
+        return AveragedNoise(bench, handle, quantity, 1, CallKind::kMeasurement);
+    };
+    const PhoneTruth truth = bench.Rf().Truth(handle);
+    LteNsftTxFetch fetch{};
+    fetch.powerDbm = tone->outputDbm + LinkGainDb(bench, handle, SimRat::kLte, 0, ulMHz) +
+                     noise(NoiseQuantity::kPower);
+    fetch.modulation.evmPct = std::max(0.0, quality.evmPct + noise(NoiseQuantity::kIq));
+    fetch.modulation.frequencyErrorPpm =
+        CrystalToneErrorHz(bench, handle, step->afcDac,
+                           phone->CapId(truth.crystal.defaultCapId), ulMHz) /
+        ulMHz;
+    fetch.modulation.magnitudeErrorPct =
+        std::max(0.0, quality.magnitudeErrorPct + noise(NoiseQuantity::kIq));
+    fetch.modulation.phaseErrorDeg = std::max(0.0, quality.phaseErrorDeg + noise(NoiseQuantity::kIq));
+    fetch.modulation.iqOffsetDb =
+        IqFiguresOf(truth, phone->Iq()).carrierLeakageDbc + noise(NoiseQuantity::kIq);
+    for (std::size_t k = 0; k < 4; ++k) {
+        fetch.flatness.failed[k] = quality.rippleFailed[k] ? 1 : 0;
+        fetch.flatness.rippleDb[k] = quality.rippleDb[k];
+    }
+    for (std::size_t k = 0; k < 6; ++k) {
+        fetch.aclr.aclrDb[k] = quality.aclrDb[k] + noise(NoiseQuantity::kPower);
+    }
+    fetch.sem.failed = quality.semFailed ? 1 : 0;
+    for (std::size_t k = 0; k < 4; ++k) {
+        const double lower = noise(NoiseQuantity::kPower);
+        const double upper = noise(NoiseQuantity::kPower);
+        fetch.sem.lowerPeakDbm[k] = quality.semPeakDbm[k] + lower;
+        fetch.sem.upperPeakDbm[k] = quality.semPeakDbm[k] + upper;
+        fetch.sem.lowerDeltaDb[k] = quality.semDeltaDb[k] + lower;
+        fetch.sem.upperDeltaDb[k] = quality.semDeltaDb[k] + upper;
+    }
+    return fetch;
+}
+
+LteMixRxReport NsftMixRxReport(Bench& bench, int handle) {
+    LteMixRxReport report{};
+    const NsftPhone held = NsftState::Instance().Phones().Get(handle);
+    if (!held.mixRx) {
+        return report;
+    }
+    const auto& request = held.mixRx->request;
+    const int band = request.band;
+    const std::uint16_t dl = request.dlFrequency;
+    const int rbs = LteRbCount(request.bandwidth).value_or(50);
+    const auto route = lte_rx::RxRoute(handle, band, dl);
+    const auto block = lte_rx::StoredPathLoss(handle, band);
+    const PhoneTruth truth = bench.Rf().Truth(handle);
+    const unsigned int temperature = static_cast<unsigned int>(lte_rx::TemperatureIndex(handle));
+    const std::uint32_t samples = std::max<std::uint32_t>(1, request.measurementCount);
+    const std::size_t values =
+        std::min<std::size_t>(samples, QUORCalibrationLibrary::kLteMixRxValues);
+    const bool enabled[2] = {request.rxPath0Enable != 0, request.rxPath1Enable != 0};
+    double margin[2] = {kNoSignalMarginDb, kNoSignalMarginDb};
+    for (int path = 0; path < 2; ++path) {
+        if (!enabled[path] || !route) {
+            continue;
+        }
+        const bool exists = path == 0 || (route->diversity && !truth.faults.noDiversityPath);
+        const auto antenna =
+            exists ? NsftAntennaDbm(bench, handle, band, dl, path) : std::optional<double>{};
+        if (antenna) {
+            margin[path] = *antenna - SensitivityAtDbm(handle, band, path, request.bandwidth);
+        }
+        const int mode = LnaModeOf(antenna);
+        const int stored = LteStoredLoss(block, path, dl, temperature, mode);
+        const int slot = held.faults.mixRxPathsSwapped ? 1 - path : path;
+        for (std::size_t v = 0; v < values; ++v) {
+            const std::int16_t rssi32 = MmrfRxReport(
+                *route, antenna, path, 0, mode, dl * 100u,
+                [&] { return bench.Rf().Noise(handle, NoiseQuantity::kRxLevel); }, stored);
+            const double rssi = rssi32 / 32.0;
+            const double rsrp = LteRsrpDbm(rssi, rbs);
+            report.rssi[slot][v] = Q7(rssi);
+            report.rsrp[slot][v] = Q7(rsrp);
+            report.rsrq[slot][v] = Q7(LteRsrqDb(rssi, rsrp, rbs));
+        }
+    }
+    report.count = held.faults.mixRxReportEmpty ? 0 : static_cast<std::uint8_t>(values);
+    if (held.faults.mixRxReportEmpty) {
+        report = LteMixRxReport{};
+    }
+    const double combined = enabled[0] && enabled[1] ? CombinedMarginDb(margin[0], margin[1])
+                            : enabled[0]             ? margin[0]
+                                                     : margin[1];
+    const double noisy =
+        combined + AveragedNoise(bench, handle, NoiseQuantity::kRxLevel, samples,
+                                 CallKind::kPhoneCommand);
+    const auto errors = static_cast<std::uint32_t>(
+        std::lround(nsft::kBlocksPerReport * BlockErrorFraction(*KpiRowOf(SimRat::kLte), noisy)));
+    NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
+        if (phone.mixRx && !phone.faults.mixRxCountsStuck) {
+            phone.mixRx->goodCount += nsft::kBlocksPerReport - errors;
+            phone.mixRx->errorCount += errors;
+        }
+        if (phone.mixRx) {
+            report.goodCount = phone.mixRx->goodCount;
+            report.errorCount = phone.mixRx->errorCount;
+        }
+    });
+    return report;
+}
+
+}  // namespace quorsim

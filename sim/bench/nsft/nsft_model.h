@@ -1,0 +1,43 @@
+#pragma once
+// The non-signalling model on the bench (formulas in quorsim/nsft.h): whether a phone hears
+// the instrument's NSFT downlink and synchronises to it, what it transmits for a traditional
+// Tx step and what the instrument measures of it, and what its mixed Rx report holds.
+
+#include <cstdint>
+#include <optional>
+
+#include "bench/nsft/nsft_state.h"
+
+namespace quorsim {
+
+class Bench;
+
+// The instrument's NSFT downlink now drives the DUT's generator.
+void SetNsftDownlink(Bench& bench, int handle, const NsftDownlink& downlink);
+
+// The downlink's level at an antenna path (0 main, 1 diversity) of a phone listening on
+// (band, DL frequency in 100 kHz); nothing when nothing of the downlink reaches it there.
+std::optional<double> NsftAntennaDbm(Bench& bench, int handle, int band,
+                                     std::uint16_t dlFrequency, int path);
+// The sync status of a test mode on (band, DL frequency, bandwidth index): 0, or
+// CELL_NOT_EXIST or DL_SYNC_ERROR.
+std::uint32_t NsftSyncStatus(Bench& bench, int handle, int band, std::uint16_t dlFrequency,
+                             int bandwidthIndex);
+
+// The phone transmits the step by the TPC record it holds; false when it has no Tx route
+// there (nothing changes).
+bool StartNsftTxStep(Bench& bench, int handle,
+                     const QUORCalibrationLibrary::LteTraditionalTxNsftRequest& step);
+// What the instrument measures of a step on air: its tone through the DUT's Tx link and the
+// quality the route's compression, the crystal at the step's AFC DAC and the IQ truth give it.
+std::optional<QUORCalibrationLibrary::LteNsftTxFetch> MeasureNsftOnAir(Bench& bench, int handle,
+                                                                       const NsftOnAir& onAir);
+// What the instrument measures of the step on air at the set-up's uplink; nothing when the
+// phone transmits no step there.
+std::optional<QUORCalibrationLibrary::LteNsftTxFetch> MeasureNsftTxStep(
+    Bench& bench, int handle, const QUORCalibrationLibrary::LteNsftTxMeasureConfig& setup);
+
+// The phone's report of its mixed Rx session, which adds a report's blocks to its counters.
+QUORCalibrationLibrary::LteMixRxReport NsftMixRxReport(Bench& bench, int handle);
+
+}  // namespace quorsim

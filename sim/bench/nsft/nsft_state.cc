@@ -1,0 +1,50 @@
+#include "bench/nsft/nsft_state.h"
+
+#include "bench/model/bench.h"
+#include "bench/model/phone_truth.h"
+#include "bench/nsft/nsft_kpi.h"
+
+namespace quorsim {
+
+NsftState& NsftState::Instance() {
+    static NsftState* state = new NsftState;
+    return *state;
+}
+
+void NsftState::Reset() {
+    m_phones.Reset();
+    m_instruments.Reset();
+}
+
+namespace nsft {
+
+double SensitivityDbm(int handle, SimRat rat, int band, int path) {
+    const NsftPhone phone = NsftState::Instance().Phones().Get(handle);
+    const auto set = phone.sensitivityDbm.find({rat, band, path});
+    if (set != phone.sensitivityDbm.end()) {
+        return set->second;
+    }
+    const auto row = KpiRowOf(rat);
+    const double nominal = row ? row->nominalSensitivityDbm : -95.0;
+    // A quantity of its own per (RAT, band, path), so that the paths of one phone differ.
+    const std::uint64_t quantity = 0x4E534654ull ^ (static_cast<std::uint64_t>(rat) << 40) ^
+                                   (static_cast<std::uint64_t>(band & 0xFFFF) << 8) ^
+                                   static_cast<std::uint64_t>(path & 0xFF);
+    return nominal + SignedUnit(Bench::Instance().Rf().PhoneSeed(handle), quantity);
+}
+
+void SetSensitivityDbm(int handle, SimRat rat, int band, int path, double dbm) {
+    NsftState::Instance().Phones().Update(
+        handle, [&](NsftPhone& phone) { phone.sensitivityDbm[{rat, band, path}] = dbm; });
+}
+
+void SetFaults(int handle, const NsftFaults& faults) {
+    NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) { phone.faults = faults; });
+}
+
+NsftFaults Faults(int handle) {
+    return NsftState::Instance().Phones().Get(handle).faults;
+}
+
+}  // namespace nsft
+}  // namespace quorsim

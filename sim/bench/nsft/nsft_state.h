@@ -1,0 +1,79 @@
+#pragma once
+// The non-signalling state of the bench: per phone its sensitivity truth where a test set it,
+// its faults, the mixed Rx session it runs (request, block counters) and the traditional Tx
+// step it transmits; per DUT the instrument's NSFT downlink and Tx measurement set-up.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <tuple>
+#include <vector>
+
+#include "bench/mmrf/lte_tx_state.h"
+#include "bench/model/per_handle_store.h"
+#include "platform/instrument_records.h"
+#include "platform/quor_core_records.h"
+#include "quorsim/nsft.h"
+
+namespace quorsim {
+
+struct NsftMixRxSession {
+    QUORCalibrationLibrary::LteMixRxRequest request{};
+    std::uint32_t goodCount = 0;
+    std::uint32_t errorCount = 0;
+};
+
+// A Tx step the phone's sequencer put on air, as the instrument's list sees it go by.
+struct NsftOnAir {
+    QUORCalibrationLibrary::LteTraditionalTxNsftRequest step{};
+    LteTone tone;
+};
+
+struct NsftListStep {
+    std::uint32_t type = 0;
+    std::uint16_t widthMs = 0;
+    std::optional<QUORCalibrationLibrary::SfftListTxStepInfo> tx;
+    std::optional<QUORCalibrationLibrary::SfftListRxStepInfo> rx;
+};
+
+struct NsftInstrumentList {
+    std::vector<NsftListStep> steps;
+    bool started = false;
+};
+
+struct NsftPhone {
+    std::map<std::tuple<SimRat, int, int>, double> sensitivityDbm;  // (RAT, band, path)
+    NsftFaults faults;
+    std::optional<NsftMixRxSession> mixRx;
+    std::optional<QUORCalibrationLibrary::LteTraditionalTxNsftRequest> txStep;
+    // The Tx steps of the sequencer's last run, in the order they went on air.
+    std::vector<NsftOnAir> listOnAir;
+};
+
+struct NsftDownlink {
+    int band = 0;  // band number
+    std::uint16_t dlFrequency = 0;
+    double powerDbm = -200.0;
+};
+
+struct NsftInstrument {
+    std::optional<NsftDownlink> downlink;
+    std::optional<QUORCalibrationLibrary::LteNsftTxMeasureConfig> txMeasure;
+    NsftInstrumentLimits limits;
+    std::optional<NsftInstrumentList> list;
+};
+
+class NsftState {
+  public:
+    static NsftState& Instance();
+    void Reset();
+
+    PerHandleStore<NsftPhone>& Phones() { return m_phones; }
+    PerHandleStore<NsftInstrument>& Instruments() { return m_instruments; }
+
+  private:
+    PerHandleStore<NsftPhone> m_phones;
+    PerHandleStore<NsftInstrument> m_instruments;
+};
+
+}  // namespace quorsim

@@ -1,0 +1,143 @@
+// QuorCore stand-in: the LTE non-signalling test commands (quorsim/nsft.h). A traditional Tx
+// step starts only on a downlink the phone can synchronise to and then transmits by the TPC
+// record the phone holds; the mixed Rx test starts the same way and reports the downlink through
+// the phone's Rx route and stored path loss, its block counters following the sensitivity curve.
+// The list-mode sequencer runs a whole list of such sub-actions at once.
+
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
+#include "bench/nsft/nsft_model.h"
+#include "bench/nsft/nsft_sequencer.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::NsftPhone;
+using quorsim::NsftState;
+using quorsim::PhoneNeed;
+
+extern "C" {
+
+QUOR_RESULT QUOR_ERf_StartTraditionalTxNSFT_r(int handleId,
+                                              const LteTraditionalTxNsftRequest* request,
+                                              unsigned int timeoutMs, unsigned int* status) {
+    Bench& bench = Bench::Instance();
+    if (status != nullptr) {
+        *status = 0;
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u ul=%u dl=%u bw=%u rb=%u/%u power=%d afc=%d",
+                                  request->band, request->ulFrequency, request->dlFrequency,
+                                  request->ulBandwidth, request->rbOffset, request->rbLength,
+                                  request->txPower, request->afcDac);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || status == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const auto forced = quorsim::nsft::Faults(handleId).txStartStatus;
+    const std::uint32_t sync =
+        forced ? *forced
+               : quorsim::NsftSyncStatus(bench, handleId, request->band, request->dlFrequency,
+                                         request->ulBandwidth);
+    if (sync != 0) {
+        *status = sync;
+        return quorsim::kQuorNoDownlink;
+    }
+    return quorsim::StartNsftTxStep(bench, handleId, *request) ? quorsim::kQuorOk
+                                                               : quorsim::kQuorInvalidArgument;
+}
+
+QUOR_RESULT QUOR_ERf_StartMixRx_r(int handleId, const LteMixRxRequest* request,
+                                  unsigned int timeoutMs) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u dl=%u bw=%u count=%u paths=%u/%u mcs=%u", request->band,
+                                  request->dlFrequency, request->bandwidth,
+                                  request->measurementCount, request->rxPath0Enable,
+                                  request->rxPath1Enable, request->mcsMode);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || (request->rxPath0Enable == 0 && request->rxPath1Enable == 0)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    if (quorsim::NsftSyncStatus(bench, handleId, request->band, request->dlFrequency,
+                                request->bandwidth) != 0) {
+        return quorsim::kQuorNoDownlink;
+    }
+    NsftState::Instance().Phones().Update(handleId, [&](NsftPhone& phone) {
+        phone.mixRx = quorsim::NsftMixRxSession{*request, 0, 0};
+    });
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_ERf_ResetCounter_r(int handleId, unsigned int timeoutMs) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    bool running = false;
+    NsftState::Instance().Phones().Update(handleId, [&](NsftPhone& phone) {
+        running = phone.mixRx.has_value();
+        if (running) {
+            phone.mixRx->goodCount = 0;
+            phone.mixRx->errorCount = 0;
+        }
+    });
+    return running ? quorsim::kQuorOk : quorsim::kQuorInvalidArgument;
+}
+
+QUOR_RESULT QUOR_ERf_GetMixRxReport_r(int handleId, unsigned int timeoutMs,
+                                      LteMixRxReport* report) {
+    Bench& bench = Bench::Instance();
+    if (report != nullptr) {
+        *report = LteMixRxReport{};
+    }
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (report == nullptr || !NsftState::Instance().Phones().Get(handleId).mixRx) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *report = quorsim::NsftMixRxReport(bench, handleId);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_ERf_SfftListModeStart_V8_r(int handleId, unsigned int timeoutMs,
+                                            const SfftListHeader* header,
+                                            const unsigned char* request, unsigned int requestSize,
+                                            unsigned short* reserved, unsigned char* confirm,
+                                            unsigned int confirmSize) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u size=%u confirm=%u", timeoutMs, requestSize,
+                                         confirmSize);
+    if (header != nullptr) {
+        fields += quorsim::Format(" mode=%u count=%u", header->opMode, header->count);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (header == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    if (reserved != nullptr) {
+        *reserved = 0;
+    }
+    return quorsim::RunLteSfftList(bench, handleId, *header, request, requestSize, confirm,
+                                   confirmSize);
+}
+
+}  // extern "C"
+
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

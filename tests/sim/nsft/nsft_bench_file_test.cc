@@ -1,0 +1,105 @@
+// The non-signalling keys of the bench description file: each sets the phone's sensitivity
+// truth or one of its faults, and a value outside the key's range is refused with the key.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "quorsim/nsft.h"
+#include "sim/sim_test_support.h"
+
+namespace quorsim_test {
+namespace {
+
+class NsftBenchFileTest : public BenchTest {
+  protected:
+    std::string Write(const std::string& text) {
+        path_ = ::testing::TempDir() + "nsft_bench_file_" + std::to_string(::getpid()) + "_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini";
+        std::ofstream(path_) << text;
+        return path_;
+    }
+    void TearDown() override {
+        if (!path_.empty()) {
+            EXPECT_EQ(std::remove(path_.c_str()), 0);
+        }
+        BenchTest::TearDown();
+    }
+    std::string path_;
+};
+
+TEST_F(NsftBenchFileTest, KeysSetTheSensitivityTruthAndTheFaults) {
+    std::string error;
+    ASSERT_TRUE(quorsim::bench_file::Load(Write("[Phone 2]\n"
+                                                "NsftSensitivityDbm.LTE.3.Main = -99.5\n"
+                                                "NsftSensitivityDbm.WCDMA.1.Diversity = -111\n"
+                                                "NsftTxStartStatus = 3\n"
+                                                "NsftMixRxCountsStuck = yes\n"
+                                                "NsftMixRxPathsSwapped = 1\n"),
+                                          &error))
+        << error;
+    EXPECT_DOUBLE_EQ(quorsim::nsft::SensitivityDbm(2, quorsim::SimRat::kLte, 3, 0), -99.5);
+    EXPECT_DOUBLE_EQ(quorsim::nsft::SensitivityDbm(2, quorsim::SimRat::kWcdma, 1, 1), -111.0);
+    const quorsim::NsftFaults faults = quorsim::nsft::Faults(2);
+    EXPECT_EQ(faults.txStartStatus, 3u);
+    EXPECT_TRUE(faults.mixRxCountsStuck);
+    EXPECT_TRUE(faults.mixRxPathsSwapped);
+    EXPECT_FALSE(faults.mixRxReportEmpty);
+    // Untouched: another phone's faults; a path nobody set keeps the drawn truth near nominal.
+    EXPECT_FALSE(quorsim::nsft::Faults(1).txStartStatus.has_value());
+    EXPECT_NEAR(quorsim::nsft::SensitivityDbm(2, quorsim::SimRat::kLte, 3, 1), -95.0, 1.0);
+}
+
+TEST_F(NsftBenchFileTest, DutKeysSetTheInstrumentsListLimits) {
+    std::string error;
+    ASSERT_TRUE(quorsim::bench_file::Load(Write("[DUT 3]\n"
+                                                "NsftListMaxSteps = 50\n"
+                                                "NsftListMaxTxSteps = 20\n"
+                                                "NsftListMaxTimeMs = 2500\n"),
+                                          &error))
+        << error;
+    const quorsim::NsftInstrumentLimits limits = quorsim::nsft::InstrumentLimits(3);
+    EXPECT_EQ(limits.maxTotalSteps, 50u);
+    EXPECT_EQ(limits.maxTxSteps, 20u);
+    EXPECT_EQ(limits.maxRxSteps, 100u) << "a key not given keeps its default";
+    EXPECT_EQ(limits.maxTotalTimeMs, 2500u);
+    for (const char* line : {"NsftListMaxSteps = 0", "NsftListMaxRxSteps = 10001",
+                             "NsftListMaxTimeMs = 1.5", "NsftListMaxTxSteps = many"}) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(
+            quorsim::bench_file::Load(Write(std::string("[DUT 0]\n") + line + "\n"), &error));
+        EXPECT_NE(error.find(std::string(line).substr(0, std::string(line).find(' '))),
+                  std::string::npos)
+            << error;
+    }
+}
+
+TEST_F(NsftBenchFileTest, ValuesOutsideTheirRangeAreRefusedWithTheirKey) {
+    const char* refused[] = {
+        "NsftTxStartStatus = 4",
+        "NsftTxStartStatus = 0",
+        "NsftTxStartStatus = 1.5",
+        "NsftMixRxReportEmpty = maybe",
+        "NsftSensitivityDbm.LTE.3.Main = -20",
+        "NsftSensitivityDbm.LTE.3.Main = -160",
+        "NsftSensitivityDbm.LTE.3.Side = -99",
+        "NsftSensitivityDbm.LTE.70000.Main = -99",
+        "NsftSensitivityDbm.UMB.3.Main = -99",
+        "NsftSensitivityDbm.LTE.Main = -99",
+    };
+    for (const char* line : refused) {
+        SCOPED_TRACE(line);
+        std::string error;
+        EXPECT_FALSE(quorsim::bench_file::Load(Write(std::string("[Phone 0]\n") + line + "\n"),
+                                               &error));
+        const std::string key = std::string(line).substr(0, std::string(line).find(' '));
+        EXPECT_NE(error.find(key), std::string::npos) << error;
+    }
+}
+
+}  // namespace
+}  // namespace quorsim_test
