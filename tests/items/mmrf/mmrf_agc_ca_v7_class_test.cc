@@ -1,9 +1,9 @@
 // The V7 Rx gain item through the V7 list-mode driver on the bench (beside the Tx power item,
 // whose rounds trigger the Rx rounds): the route records against the phone's truth (quiet,
 // noisy, over a lossy compensated cable), with the LPM slots the phone does not measure
-// derived; what the phone holds after the NVRAM write (V7 and V8 forms) and that it then
-// reports corrected levels; the calibration-data file; a loss past its limit; and each call
-// of the write failing on its own.
+// derived; what the phone holds after the NVRAM write (V7 and V8 forms) and that a second
+// calibration of it lands on the truth again; the calibration-data file; a loss past its limit; and
+// each call of the write failing on its own.
 
 #include <gtest/gtest.h>
 
@@ -332,7 +332,8 @@ TEST_F(MmrfAgcCaV7ClassTest, MultiPortRoundsWithASeparateDiversityPortOrABypasse
     }
 }
 
-TEST_F(MmrfAgcCaV7ClassTest, AfterTheWriteThePhoneHoldsTheRecordsAndReportsCorrectedLevels) {
+TEST_F(MmrfAgcCaV7ClassTest,
+       AfterTheWriteThePhoneHoldsTheRecordsAndARecalibrationLandsOnTheTruthAgain) {
     struct Case {
         const char* name;
         bool v8;
@@ -377,28 +378,14 @@ TEST_F(MmrfAgcCaV7ClassTest, AfterTheWriteThePhoneHoldsTheRecordsAndReportsCorre
                 }
             }
         }
-        // The phone now reads every level as it arrives: the next calibration finds no loss.
+        // The rework run of a factory: a phone holding its written tables is calibrated again
+        // and lands on the truth, not on the zero a compensated reading would give.
         CMmrfAgcCaV7Class again(Handle(), Id(), 0);
         ASSERT_EQ(Run(again), 0u) << status_.GetDetail();
-        for (size_t f = 0; f < kType1Frequencies; ++f) {
-            for (int a = 0; a < 2; ++a) {
-                for (size_t s = 0; s < kHpmSteps; ++s) {
-                    EXPECT_NEAR(again.Record(kType1Route)->type1[f][a][s].hpm, 0, 1) << f << s;
-                }
-                for (size_t s = 2; s < kLpmSteps + 2; ++s) {
-                    EXPECT_NEAR(again.Record(kType1Route)->type1[f][a][s].lpm, 0, 1) << f << s;
-                }
-            }
-        }
-        for (size_t f = 0; f < kType2Frequencies; ++f) {
-            for (const quorsim::MmrfGbgStepTruth& step : GbgSteps(0)) {
-                const MmrfRxLossPair& pair =
-                    again.Record(kType2Route)
-                        ->type2[f][0][GbgPair(size_t(step.eLna), 0, size_t(step.iLna[0]),
-                                              size_t(step.iLna[1]))];
-                EXPECT_NEAR(pair.hpm, 0, 1) << f;
-            }
-        }
+        ASSERT_NE(again.Record(kType1Route), nullptr);
+        ASSERT_NE(again.Record(kType2Route), nullptr);
+        ExpectType1Truth(*again.Record(kType1Route), 0.0);
+        ExpectType2Truth(*again.Record(kType2Route), 0.0);
     }
 }
 
