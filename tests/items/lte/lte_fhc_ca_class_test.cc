@@ -477,6 +477,17 @@ TEST_F(LteFhcCaTest, APhoneWithoutItsDiversityPathFailsTheLimits) {
     EXPECT_EQ(status_, 4000);
 }
 
+// A phone asked to read on a CA route it lacks refuses the sweep: the run fails instead of
+// taking levels the phone never read.
+TEST_F(LteFhcCaTest, ARouteThePhoneLacksFailsTheSweepRatherThanReadingNothing) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.mmrf.rx.erase({0, static_cast<uint16_t>(kBands[0]->routes[0])});
+    quorsim::truth::Set(Id(), truth);
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_NE(status_, 0);
+    EXPECT_GE(Sent("QUOR_ERf_FHC_CaMode_r"), 1u);
+}
+
 // A lossier Tx cable that the library's table also knows changes nothing of the result.
 TEST_F(LteFhcCaTest, ALossierCompensatedCableLeavesTheTablesAtTheTruth) {
     const std::vector<quorsim::LossPoint> tx{{17000, 6.0}, {27000, 7.5}};

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -393,10 +394,10 @@ TEST_F(MmrfAgcCaV7ClassTest, TheCalibrationDataFileHoldsTheRecordsInDb) {
     CMmrfAgcCaV7Class item(Handle(), Id(), 0);
     ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
     TIniFile& file = *handle_->GetCalibrationResult();
-    const RxRoutePathLossRecord& type1 = *item.Record(kType1Route);
-    char expected[64];
-    // HPM step 4 runs in eLNA 1, iLNA 1; LPM slot 0 is named after HPM step 0.
-    std::snprintf(expected, sizeof expected, "%.5f", type1.type1[3][1][4].hpm * 0.03125);
+    // HPM step 4 runs in eLNA 1, iLNA 1; LPM slot 0 is named after HPM step 0. The file holds
+    // the diversity path's true loss in dB, to the 1/32 dB of the record and five decimals.
+    const double trueDb =
+        quorsim::mmrf_truth::RxLossDb(Truth(kType1Route), 1, 0, 4, Type1Frequency(3));
     const std::string rxd = file.ReadString("LTE BAND1 RXD loss", "RX loss hpm G1,g1", "");
     EXPECT_EQ(rxd.substr(0, rxd.find(',')).empty(), false);
     std::vector<std::string> values;
@@ -406,7 +407,8 @@ TEST_F(MmrfAgcCaV7ClassTest, TheCalibrationDataFileHoldsTheRecordsInDb) {
     }
     values.push_back(rxd.substr(start));
     ASSERT_EQ(values.size(), 64u);
-    EXPECT_EQ(values[3], expected);
+    ASSERT_EQ(values[3].size() - values[3].find('.'), 6u) << values[3];
+    EXPECT_NEAR(std::strtod(values[3].c_str(), nullptr), trueDb, 0.5 / 32.0 + 1e-5) << values[3];
     EXPECT_TRUE(file.KeyExists("LTE BAND1 RX loss", "RX loss lpm G0,g0"));
     EXPECT_EQ(file.ReadString("LTE BAND1 RX loss", "Temperature Offset", ""),
               "0.50000,-0.50000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000");
