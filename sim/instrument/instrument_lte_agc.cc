@@ -4,8 +4,8 @@
 
 #include <limits>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/lte_rx_state.h"
+#include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"

@@ -20,10 +20,9 @@ class BenchFileTest : public BenchTest {
     std::string Write(const std::string& text) {
         // One file per test and process: the test runner runs the tests of this suite side by
         // side, and other builds of the suite may run at the same time in the same folder.
-        const std::string path = ::testing::TempDir() + "bench_file_test_" +
-                                 std::to_string(::getpid()) + "_" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                 ".ini";
+        const std::string path =
+            ::testing::TempDir() + "bench_file_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini";
         std::ofstream(path) << text;
         if (std::find(m_written.begin(), m_written.end(), path) == m_written.end()) {
             m_written.push_back(path);
@@ -276,8 +275,8 @@ TEST_F(BenchFileTest, EveryExampleBenchCompensatesALossyCableOnEveryPort) {
         TearDown();
         SetUp();
         std::string error;
-        ASSERT_TRUE(quorsim::bench_file::Load(
-            std::string(QUORSIM_EXAMPLES_DIR "/") + example.file, &error))
+        ASSERT_TRUE(
+            quorsim::bench_file::Load(std::string(QUORSIM_EXAMPLES_DIR "/") + example.file, &error))
             << error;
         for (int handle = 0; handle < 8; ++handle) {
             for (const auto& [port, direction] :
@@ -286,7 +285,8 @@ TEST_F(BenchFileTest, EveryExampleBenchCompensatesALossyCableOnEveryPort) {
                     continue;
                 }
                 for (const std::uint32_t frequency : {8240u, 19500u, 25350u}) {
-                    const double trueDb = quorsim::rf::TrueLossDb(handle, port, direction, frequency);
+                    const double trueDb =
+                        quorsim::rf::TrueLossDb(handle, port, direction, frequency);
                     EXPECT_GT(trueDb, 0.5) << handle << " port " << port;
                     EXPECT_DOUBLE_EQ(quorsim::ports::BandLossDb(example.rat, example.band,
                                                                 direction, 1, frequency, handle),

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "bench/model/bench.h"
 #include "bench/gsm/gsm_bands.h"
 #include "bench/gsm/gsm_edge_phone.h"
+#include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/simulated_rf_ports.h"
 #include "quorsim/lte_et.h"

@@ -1,7 +1,7 @@
 #include "bench/mmrf/lte_fhc_ca_state.h"
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/lte_nr_mode_state.h"
+#include "bench/model/bench.h"
 #include "bench/model/rf_measurement.h"
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
