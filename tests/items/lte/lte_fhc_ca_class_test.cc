@@ -417,6 +417,17 @@ TEST_F(LteFhcCaTest, EachBandIsOneSweepAndTheTablesReachTheTruth) {
     ExpectTxAtTruth(1.0);
 }
 
+// The rework run of a factory: a phone holding the route blocks of its first run, on the
+// fixture's lossy compensated cables and with noise on, is calibrated again and lands on the
+// truth again (the item sends its starting blocks before the sweep and reads against them).
+TEST_F(LteFhcCaTest, ASecondRunOfAPhoneHoldingItsBlocksLandsOnTheTruthAgain) {
+    quorsim::rf::SetNoise({0.0, 0.02, 0.05, 0.0});
+    ASSERT_EQ(Run(), 0u) << text_;
+    ASSERT_EQ(Run(), 0u) << text_;
+    ExpectRxAtTruth(2 * 32 * 0.05 * 4 + 2);
+    ExpectTxAtTruth(32 * 0.02 * 4 + 1);
+}
+
 TEST_F(LteFhcCaTest, NoiseOnTheReadingsStaysWithinTheirScatter) {
     quorsim::rf::SetNoise({0.0, 0.02, 0.05, 0.0});
     ASSERT_EQ(Run(), 0u) << text_;
