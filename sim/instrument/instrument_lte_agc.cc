@@ -2,8 +2,10 @@
 // is the DUT's generator at the power and DL frequency last set; the diversity cable-loss
 // query answers the RXD loss the instrument library knows of the band (quorsim/lte_rx.h).
 
-#include "bench/model/bench.h"
+#include <limits>
+
 #include "bench/mmrf/lte_rx_state.h"
+#include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
@@ -93,7 +95,7 @@ int VANTIX_LTE_AGC_ChangeDlFrequency_r(int handleId, const LteDlFrequencyRecord*
 int VANTIX_LTE_GetRxCableLoss_r(int handleId, unsigned int band, unsigned int dlFrequency,
                                 double* lossDb) {
     if (lossDb != nullptr) {
-        *lossDb = 0.0;
+        *lossDb = std::numeric_limits<double>::quiet_NaN();  // no loss, unless answered
     }
     if (auto early = quorsim::BeginCheckedCall(
             __func__, handleId, quorsim::Format("band=%u dlFrequency=%u", band, dlFrequency))) {
@@ -116,7 +118,7 @@ int VANTIX_LTE_GetRxCableLoss_V2_r(int handleId, unsigned int band, unsigned int
                                    unsigned int mainCarkit, unsigned int diversityCarkit,
                                    double* lossDb) {
     if (lossDb != nullptr) {
-        *lossDb = 0.0;
+        *lossDb = std::numeric_limits<double>::quiet_NaN();  // no loss, unless answered
     }
     if (auto early = quorsim::BeginCheckedCall(
             __func__, handleId,

@@ -378,6 +378,9 @@ int VANTIX_NR_ConfigMultiCarkitAvgCableLoss_r(int handleId, unsigned int band, C
 int VANTIX_NR_GetCableLossOffsetByBand_r(int handleId, unsigned int band, unsigned int direction,
                                          unsigned int frequency, int selector, int carkit,
                                          double* loss) {
+    if (loss != nullptr) {
+        *loss = std::nan("");  // no loss, unless answered
+    }
     const OffsetAnswer answer = QueryBandLossOffset(__func__, SimRat::kNr, handleId, band,
                                                     direction, frequency, selector, carkit);
     if (answer.early) {

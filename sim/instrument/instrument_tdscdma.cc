@@ -3,14 +3,15 @@
 // the downlink cell of the phone's received-power reports (NV band, power, UARFCN), whose
 // P-CCPCH level the TD-SCDMA settings give.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
 
 #include "bench/model/bench.h"
+#include "bench/model/text_format.h"
 #include "bench/tdscdma/tdscdma_bands.h"
 #include "bench/tdscdma/tdscdma_instrument_state.h"
-#include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 
@@ -172,8 +173,10 @@ int VANTIX_TDSCDMA_APC_PreSetting_r(int handleId, const TdscdmaApcPreSetting* se
     if (setting == nullptr) {
         return Refuse(handleId, "APC pre-setting record");
     }
-    TdscdmaInstrumentState().Update(handleId,
-                                    [](TdscdmaMeasurements& set) { set.apcSetUp = true; });
+    TdscdmaInstrumentState().Update(handleId, [setting](TdscdmaMeasurements& set) {
+        set.apcSetUp = true;
+        set.apcSamples = std::max(1u, static_cast<std::uint32_t>(setting->count));
+    });
     return quorsim::kInstrumentOk;
 }
 
@@ -213,7 +216,7 @@ int VANTIX_TDSCDMA_APC_FetchResult_r(int handleId, const TdscdmaApcMeasurement* 
         found != quorsim::kInstrumentOk) {
         return found;
     }
-    *powerDbm = quorsim::MeasureSlotPowersDbm(Bench::Instance(), handleId)->front();
+    *powerDbm = quorsim::MeasureSlotPowersDbm(Bench::Instance(), handleId, set.apcSamples)->front();
     return quorsim::kInstrumentOk;
 }
 

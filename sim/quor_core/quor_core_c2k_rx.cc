@@ -17,14 +17,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
-#include "bench/model/bench.h"
 #include "bench/c2k/c2k_bands.h"
 #include "bench/c2k/c2k_instrument_state.h"
 #include "bench/c2k/c2k_phone_state.h"
 #include "bench/c2k/c2k_rx_state.h"
 #include "bench/c2k/c2k_tx_state.h"
+#include "bench/model/bench.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
@@ -170,6 +171,17 @@ QUOR_RESULT QUOR_C2K_EnableRxTxSpy_r(int handleId, unsigned int timeoutMs, unsig
 QUOR_RESULT QUOR_C2K_Rssi_r(int handleId, unsigned int timeoutMs, unsigned int count,
                             C2kRssiReading* readings) {
     Bench& bench = Bench::Instance();
+    // Every reading the call may fill is unusable until the call measures it: a failed call
+    // leaves no level a caller could take for one.
+    const unsigned int places = std::min(count, kMostReadings);
+    const auto unusable = [&] {
+        for (unsigned int i = 0; readings != nullptr && i < places; ++i) {
+            readings[i] = C2kRssiReading{};
+            readings[i].mainDbm = std::numeric_limits<double>::quiet_NaN();
+            readings[i].diversityDbm = std::numeric_limits<double>::quiet_NaN();
+        }
+    };
+    unusable();
     if (auto early = bench.BeginTargetCommand(
             __func__, handleId, quorsim::Format("timeout=%u count=%u", timeoutMs, count),
             PhoneNeed::kReady)) {
@@ -178,7 +190,6 @@ QUOR_RESULT QUOR_C2K_Rssi_r(int handleId, unsigned int timeoutMs, unsigned int c
     if (readings == nullptr || count == 0 || count > kMostReadings) {
         return quorsim::kQuorInvalidArgument;
     }
-    std::memset(readings, 0, sizeof(C2kRssiReading) * count);
     const C2kReceiver receiver = C2kReceiverState().Get(handleId);
     if (!receiver.on || !receiver.spyOn) {
         return quorsim::kQuorInvalidArgument;
@@ -186,10 +197,13 @@ QUOR_RESULT QUOR_C2K_Rssi_r(int handleId, unsigned int timeoutMs, unsigned int c
     for (unsigned int i = 0; i < count; ++i) {
         for (int path : {0, receiver.secondPath}) {
             if ((receiver.pathMask & (1u << path)) == 0) {
+                // A path the phone was not asked to read reports 0, as the phone does.
+                (path == 0 ? readings[i].mainDbm : readings[i].diversityDbm) = 0.0;
                 continue;
             }
             const std::optional<double> level = LegacyLevelDbm(bench, handleId, path);
             if (!level) {
+                unusable();
                 return quorsim::kQuorInvalidArgument;
             }
             (path == 0 ? readings[i].mainDbm : readings[i].diversityDbm) = *level;
@@ -200,6 +214,9 @@ QUOR_RESULT QUOR_C2K_Rssi_r(int handleId, unsigned int timeoutMs, unsigned int c
 
 QUOR_RESULT QUOR_C2K_ReadCurrentTxPower_r(int handleId, unsigned int timeoutMs, double* powerDbm) {
     Bench& bench = Bench::Instance();
+    if (powerDbm != nullptr) {
+        *powerDbm = std::numeric_limits<double>::quiet_NaN();  // no reading, unless measured
+    }
     if (auto early = bench.BeginTargetCommand(
             __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
         return *early;

@@ -15,8 +15,11 @@ namespace {
 
 template <typename Record>
 void AppendRecord(std::vector<uint8_t>* bytes, const Record& record) {
-    const auto* begin = reinterpret_cast<const uint8_t*>(&record);
-    bytes->insert(bytes->end(), begin, begin + sizeof record);
+    // Grown then copied into: GCC 12's -O3 misreads an insert into an empty vector as an
+    // overflow.
+    const size_t at = bytes->size();
+    bytes->resize(at + sizeof record);
+    std::memcpy(bytes->data() + at, &record, sizeof record);
 }
 
 // A request of one Tx base unit (one block, Tx element 0 at 1,950 MHz) and one Rx base unit

@@ -167,8 +167,8 @@ class RxDataUnitBenchTest : public quorsim_test::BenchTest {
 
 // Calibrates a phone that holds no Rx data yet, with flags 1,0,1,0,1 (the second and fourth
 // frequencies interpolated), and checks every path loss against the truth; then the phone
-// that holds them must report the generator's level at every frequency, the interpolated
-// ones too.
+// that holds them still reads raw in its next exchange (the route's truth, not a flat level),
+// so a rework run finds the losses again at every frequency.
 void RxDataUnitBenchTest::CalibrateAndCheck(double noise) {
     sources.flags = {1, 0, 1, 0, 1};
     {
@@ -211,8 +211,10 @@ void RxDataUnitBenchTest::CalibrateAndCheck(double noise) {
             for (int path = 0; path < 2; ++path) {
                 for (int mode = 0; mode < 2; ++mode) {
                     for (int n = 0; n < static_cast<int>(kHpmSteps); ++n) {
-                        EXPECT_NEAR(answer.rssi[path][mode][n] * kLsb, CellPowerDbm(mode, n),
-                                    4.0 * kLsb + 8.0 * noise)
+                        EXPECT_NEAR(
+                            CellPowerDbm(mode, n) - answer.rssi[path][mode][n] * kLsb,
+                            mmrf_truth::RxLossDb(Truth(), path, mode, n, kFrequenciesKhz[e]),
+                            kLsb + 8.0 * noise)
                             << "frequency " << e << " path " << path << " mode " << mode << " nv "
                             << n;
                     }
@@ -222,7 +224,7 @@ void RxDataUnitBenchTest::CalibrateAndCheck(double noise) {
     }
 }
 
-TEST_F(RxDataUnitBenchTest, PathLossesAreTheRoutesTruthAndThePhoneThenReportsTheCellLevel) {
+TEST_F(RxDataUnitBenchTest, PathLossesAreTheRoutesTruthAndTheNextExchangeReadsItAgain) {
     CalibrateAndCheck(0.0);
 }
 

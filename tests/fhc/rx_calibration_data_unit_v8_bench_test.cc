@@ -304,9 +304,13 @@ class RxStoreV8BenchTest : public RxDataUnitV8BenchTest {
         ASSERT_TRUE(handler->EvaluateCalibrationResult(*dut().plan));
         ExpectTruth(UnitOf(*handler), 3 * 5 * noise, false);
         ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase)) << handlerStatus.GetStatusText();
-        // A derived LPM state stands on three readings of the calibration: with noise their
-        // roundings no longer cancel, and its check reads within 2/32 dB.
-        EXPECT_EQ(OffTheTruth(Residuals(), noise > 0.0 ? 2.0 : 1.0), 0u);
+        // The next exchange reads raw again: every state off flat by its route's loss, as before
+        // the write, so a rework run finds the same losses.
+        const std::vector<int> after = Residuals();
+        ASSERT_EQ(after.size(), before.size());
+        for (size_t i = 0; i < after.size(); ++i) {
+            EXPECT_NEAR(after[i], before[i], 2.0 + 32.0 * 8.0 * noise) << i;
+        }
 
         // A fresh unit of the route reads back the five frequencies written, no row for the
         // block's eleven empty slots, and the tables as written.
@@ -326,25 +330,28 @@ class RxStoreV8BenchTest : public RxDataUnitV8BenchTest {
     CQuorErrorStatus handlerStatus;
 };
 
-// Through the compensated lossy link, with the generator's level noise off and on (a bench of
-// its own each: a phone that holds tables measures what they leave): the route calibrated and
-// written per command makes the next exchange read the level at the antenna (the truth less
-// what the phone holds) within 1/32 dB at every state of both power modes, the derived LPM
-// states included; the phone's blocks read back into a fresh unit equal the written tables.
-TEST_F(RxStoreV8BenchTest, TablesWrittenPerCommandMakeTheNextExchangeReadFlat) {
+// Through the compensated lossy link, with the generator's level noise off and on: the route
+// calibrated and written per command leaves the next exchange reading raw (a rework run finds
+// the same losses); the phone's blocks read back into a fresh unit equal the written tables.
+TEST_F(RxStoreV8BenchTest, TablesWrittenPerCommandLeaveTheNextExchangeRaw) {
     ExpectFlatAfterTheWrite(0.0);
 }
-TEST_F(RxStoreV8BenchTest, TablesWrittenPerCommandMakeTheNextNoisyExchangeReadFlat) {
+TEST_F(RxStoreV8BenchTest, TablesWrittenPerCommandLeaveTheNextNoisyExchangeRaw) {
     ExpectFlatAfterTheWrite(0.003);
 }
 
-// A write the phone refuses fails 3000 and leaves every state off the truth; a pair its store
-// loses after a good write (half a dB on one state of one path) leaves the next exchange off
-// the truth there alone.
-TEST_F(RxStoreV8BenchTest, ARefusedWriteOrACorruptedPairLeavesTheNextExchangeOffTheTruth) {
+// A write the phone refuses fails 3000 and the phone holds no row of the route; a good write
+// then holds the evaluated losses, and a pair its store loses after it (half a dB on one state
+// of one path) is off there alone.
+TEST_F(RxStoreV8BenchTest, ARefusedWriteOrACorruptedPairLeavesTheHeldRowsOffTheTruth) {
     auto handler = Handler();
     dut().plan->StartCalibrationPlan();
     ASSERT_TRUE(handler->EvaluateCalibrationResult(*dut().plan));
+    const uint32_t khz = rxUnit->RouteKey().frequencies[3];
+    const auto held = [&](int path, int mode, size_t pair) {
+        return quorsim::mmrf_fhc_v7::HeldRxLoss(dut().id, 0, 1, dut().rx.calIndex, khz, path, mode,
+                                                pair);
+    };
     quorsim::mmrf_fhc_v7::SetTrxSettingV8Refused(dut().id, true);
     try {
         handler->WriteNvramData(kNvramRxBase);
@@ -352,20 +359,18 @@ TEST_F(RxStoreV8BenchTest, ARefusedWriteOrACorruptedPairLeavesTheNextExchangeOff
     } catch (const CQuorErrorStatus& failure) {
         EXPECT_EQ(failure.GetCode(), 3000);
     }
-    const std::vector<int> unwritten = Residuals();
-    EXPECT_EQ(OffTheTruth(unwritten, 1.0), unwritten.size());
+    EXPECT_FALSE(held(0, 0, 0).has_value());
 
     quorsim::mmrf_fhc_v7::SetTrxSettingV8Refused(dut().id, false);
     handler->ResetReadWriteNvramDoneFlag();
     ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase)) << handlerStatus.GetStatusText();
-    ASSERT_EQ(OffTheTruth(Residuals(), 1.0), 0u);
-    const uint32_t khz = rxUnit->RouteKey().frequencies[3];
+    const std::optional<int> good = held(1, 0, 1);
+    ASSERT_TRUE(good.has_value());
+    const std::optional<int> neighbour = held(1, 0, 2);
     ASSERT_TRUE(quorsim::mmrf_caldata_v8::CorruptHeldRxLoss(dut().id, 0, 1, dut().rx.calIndex, khz,
                                                             1, 0, 1, 16));
-    const std::vector<int> residuals = Residuals();
-    EXPECT_EQ(OffTheTruth(residuals, 1.0), 1u);
-    // Frequency 3, path 1, HPM, the second state.
-    EXPECT_NEAR(residuals[((3 * 2 + 1) * 2 + 0) * kStates[0].size() + 1], -16, 1);
+    EXPECT_EQ(held(1, 0, 1), *good + 16);
+    EXPECT_EQ(held(1, 0, 2), neighbour);
 }
 
 // A generator level above what the route's front end takes saturates its readings: the unit

@@ -741,9 +741,9 @@ class RxT2V8StoreTest : public RxT2V8RoundTest {
         ASSERT_NO_FATAL_FAILURE(Calibrate(handler.get()));
         ExpectTruth(UnitOf(*handler), 0.5 * kLsb, noise);
         ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase)) << handlerStatus.GetStatusText();
-        // A derived LPM row stands on three readings of the calibration: with noise its
-        // roundings no longer cancel, and its check reads within 2/32 dB.
-        EXPECT_EQ(OffTheTruth(Residuals(), noise > 0.0 ? 2.0 : 1.0), 0u);
+        // The next exchange reads raw again, the route's truth as before the write, so a
+        // rework run finds the same losses.
+        EXPECT_EQ(Uncorrected(Residuals()), 0u) << "the phone holding tables reads the truth";
 
         // A fresh unit of the route reads back the five frequencies written, no row for the
         // block's eleven empty slots, and the tables as written.
@@ -770,48 +770,50 @@ class RxT2V8StoreTest : public RxT2V8RoundTest {
     std::optional<ScopedTargetInformationFactory> m_factory;
 };
 
-// Through the compensated lossy link, noise off and on (a bench of its own each: a phone that
-// holds tables measures what they leave): the route calibrated and written per command makes
-// the next exchange read the level at the antenna within 1/32 dB at every SC state of both
-// partial-on paths and every GBG step of both carrier paths, in both power modes (the derived
-// LPM rows included); the phone's blocks read back into a fresh unit equal the written tables.
-TEST_F(RxT2V8StoreTest, TablesWrittenPerCommandMakeTheNextExchangeReadFlat) {
+// Through the compensated lossy link, noise off and on: the route calibrated and written per
+// command leaves the next exchange reading raw at every SC state and GBG step (a rework run
+// finds the same losses); the phone's blocks read back into a fresh unit equal the written
+// tables.
+TEST_F(RxT2V8StoreTest, TablesWrittenPerCommandLeaveTheNextExchangeRaw) {
     ExpectFlatAfterTheWrite(0.0);
 }
-TEST_F(RxT2V8StoreTest, TablesWrittenPerCommandMakeTheNextNoisyExchangeReadFlat) {
+TEST_F(RxT2V8StoreTest, TablesWrittenPerCommandLeaveTheNextNoisyExchangeRaw) {
     ExpectFlatAfterTheWrite(0.003);
 }
 
-// A write the phone refuses fails 3000 and leaves every step off the truth; a pair its store
-// loses after a good write leaves the next exchange off the truth at that step alone: an SC
-// state of partial-on path 1, then a derived GBG LPM step of carrier path 0.
-TEST_F(RxT2V8StoreTest, ARefusedWriteOrACorruptedPairLeavesTheNextExchangeOffTheTruth) {
+// A write the phone refuses fails 3000 and the phone holds no row; after a good write a pair
+// its store loses is off there alone: an SC state of partial-on path 1, then a derived GBG LPM
+// step of carrier path 0.
+TEST_F(RxT2V8StoreTest, ARefusedWriteOrACorruptedPairLeavesTheHeldRowsOffTheTruth) {
     auto handler = Handler();
     ASSERT_NO_FATAL_FAILURE(Calibrate(handler.get()));
     quorsim::mmrf_fhc_v7::SetTrxSettingV8Refused(0, true);
     EXPECT_EQ(CodeOf([&] { handler->WriteNvramData(kNvramRxBase); }), 3000);
-    EXPECT_EQ(Uncorrected(Residuals()), 0u) << "nothing stored: the phone reads the truth";
+    EXPECT_FALSE(quorsim::mmrf_fhc_v7::HeldRxLoss(0, 0, 2, kCalIndex, kFrequenciesKhz[0], 0, 0, 0)
+                     .has_value());
 
     quorsim::mmrf_fhc_v7::SetTrxSettingV8Refused(0, false);
     ASSERT_TRUE(handler->WriteNvramData(kNvramRxBase)) << handlerStatus.GetStatusText();
-    ASSERT_EQ(OffTheTruth(Residuals(), 1.0), 0u);
     struct Corruption {
         size_t f;
         int antenna;
         int mode;
         size_t pair;
-        size_t at;
     };
-    // SC path 1, state 4 (slot 1); GBG carrier path 0, (6, 1, 2) in LPM.
-    const Corruption cases[] = {{2, 0, 0, PartialOnPair(1, 1), ScAt(2, 0, 0, 1, 1)},
-                                {4, 1, 1, GbgPair(6, 0, 1, 2), GbgAt(4, 1, 1, 0, 2)}};
+    const Corruption cases[] = {{2, 0, 0, PartialOnPair(1, 1)}, {4, 1, 1, GbgPair(6, 0, 1, 2)}};
     for (const Corruption& c : cases) {
-        SCOPED_TRACE(c.at);
+        SCOPED_TRACE(c.pair);
+        const auto held = [&](size_t pair) {
+            return quorsim::mmrf_fhc_v7::HeldRxLoss(0, 0, 2, kCalIndex, kFrequenciesKhz[c.f],
+                                                    c.antenna, c.mode, pair);
+        };
+        const std::optional<int> good = held(c.pair);
+        ASSERT_TRUE(good.has_value());
+        const std::optional<int> neighbour = held(c.pair + 1);
         ASSERT_TRUE(quorsim::mmrf_caldata_v8::CorruptHeldRxLoss(
             0, 0, 2, kCalIndex, kFrequenciesKhz[c.f], c.antenna, c.mode, c.pair, 16));
-        const std::vector<int> residuals = Residuals();
-        EXPECT_EQ(OffTheTruth(residuals, 1.0), 1u);
-        EXPECT_NEAR(residuals.at(c.at), -16, 1);
+        EXPECT_EQ(held(c.pair), *good + 16);
+        EXPECT_EQ(held(c.pair + 1), neighbour);
         ASSERT_TRUE(quorsim::mmrf_caldata_v8::CorruptHeldRxLoss(
             0, 0, 2, kCalIndex, kFrequenciesKhz[c.f], c.antenna, c.mode, c.pair, -16));
     }

@@ -20,10 +20,9 @@ class BenchFileTest : public BenchTest {
     std::string Write(const std::string& text) {
         // One file per test and process: the test runner runs the tests of this suite side by
         // side, and other builds of the suite may run at the same time in the same folder.
-        const std::string path = ::testing::TempDir() + "bench_file_test_" +
-                                 std::to_string(::getpid()) + "_" +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name() +
-                                 ".ini";
+        const std::string path =
+            ::testing::TempDir() + "bench_file_test_" + std::to_string(::getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini";
         std::ofstream(path) << text;
         if (std::find(m_written.begin(), m_written.end(), path) == m_written.end()) {
             m_written.push_back(path);
@@ -147,6 +146,63 @@ TEST_F(BenchFileTest, ADutsCableLossGivesTheInstrumentItsOwnTable) {
     }
 }
 
+// Every RAT's connection can carry its cable loss: a RAT-wide table serves each of its bands
+// that has none of its own, a numbered band's table and a carkit's table are their own, and
+// the GSM bands stay apart from the others.
+TEST_F(BenchFileTest, EveryRatsBandsTakeTheCableLossOfTheirRatBandAndCarkit) {
+    using quorsim::SimRat;
+    const std::string path = Write(
+        "[DUT 2]\n"
+        "CableLoss.WCDMA.Rx = 8000:1.0, 22000:2.0\n"
+        "CableLoss.TDSCDMA.Tx = 1.25\n"
+        "CableLoss.C2K.RxDiversity = 0.75\n"
+        "CableLoss.LTE.Tx = 3.0\n"
+        "CableLoss.LTE7.Tx = 4.5\n"
+        "CableLoss.LTE7.Carkit2.Tx = 5.5\n"
+        "CableLoss.NR.Rx = 6.0\n");
+    std::string error;
+    ASSERT_TRUE(quorsim::bench_file::Load(path, &error)) << error;
+    struct Case {
+        SimRat rat;
+        int band;
+        int direction;
+        int carkit;
+        std::uint32_t frequency;
+        double expected;
+    };
+    const Case cases[] = {
+        {SimRat::kWcdma, 0, 1, 1, 15000, 1.5},  // halfway between the points
+        {SimRat::kWcdma, 7, 1, 3, 8000, 1.0},
+        {SimRat::kWcdma, 0, 0, 1, 15000, 0.0},  // another direction: none
+        {SimRat::kTdscdma, 34, 0, 1, 20000, 1.25},
+        {SimRat::kC2k, 0, 2, 1, 8000, 0.75},
+        {SimRat::kLte, 1, 0, 1, 19500, 3.0},
+        {SimRat::kLte, 7, 0, 1, 25000, 4.5},
+        {SimRat::kLte, 7, 0, 2, 25000, 5.5},
+        {SimRat::kNr, 78, 1, 1, 35000, 6.0},
+        {SimRat::kGsm, 0, 1, 1, 9000, 0.0},  // the RAT-wide tables are not GSM's
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << int(c.rat) << " band " << c.band << " dir "
+                                          << c.direction << " carkit " << c.carkit);
+        EXPECT_DOUBLE_EQ(
+            quorsim::ports::BandLossDb(c.rat, c.band, c.direction, c.carkit, c.frequency, 2),
+            c.expected);
+        EXPECT_DOUBLE_EQ(
+            quorsim::ports::BandLossDb(c.rat, c.band, c.direction, c.carkit, c.frequency, 1), 0.0)
+            << "another DUT's connection keeps its own (none)";
+    }
+    for (const char* bad : {"CableLoss.UMTS.Rx = 1.0", "CableLoss.LTE.Carkit.Tx = 1.0",
+                            "CableLoss.LTEx.Tx = 1.0", "CableLoss.LTE-1.Tx = 1.0",
+                            "CableLoss.NR.Carkit1.Rx.Tx = 1.0", "CableLoss.NRnan.Rx = 1.0"}) {
+        std::string refused;
+        EXPECT_FALSE(
+            quorsim::bench_file::Load(Write(std::string("[DUT 0]\n") + bad + "\n"), &refused))
+            << bad;
+        EXPECT_NE(refused.find(bad), std::string::npos) << refused;
+    }
+}
+
 // A phone's ET start status: its first ET start answers it, later starts succeed, and another
 // phone's ET is untouched.
 TEST_F(BenchFileTest, AnEtStartStatusFailsThePhonesFirstEtStart) {
@@ -177,9 +233,67 @@ TEST_F(BenchFileTest, SampleBenchHasAPhoneWhosePaIsWeak) {
             highest = std::max(highest, PowerAtDac(handle, 8, code));
         }
         if (handle == 0) {
-            EXPECT_LT(highest, 23.0) << "the weak phone";
+            // Saturated at 23 dBm with its tilt and ripple on top, read through a compensated
+            // cable: well short of the low bands' 27 dBm EDGE powers.
+            EXPECT_LT(highest, 25.0) << "the weak phone";
         } else {
             EXPECT_GT(highest, 27.0) << "a good phone reaches the EDGE powers";
+        }
+    }
+}
+
+// Every example bench cables its DUTs lossy and compensated: at each tester port the phone's
+// RAT uses, the instrument library's table is the connection's true loss, and it is not zero.
+TEST_F(BenchFileTest, EveryExampleBenchCompensatesALossyCableOnEveryPort) {
+    using quorsim::SimRat;
+    struct Example {
+        const char* file;
+        SimRat rat;
+        int band;  // as the instrument numbers it
+        bool diversity;
+    };
+    const Example examples[] = {
+        {"sample_bench.ini", SimRat::kGsm, 0, false},
+        {"gsm_bench.ini", SimRat::kGsm, 0, false},
+        {"gsm_bench_bad_pa.ini", SimRat::kGsm, 3, false},
+        {"gsm_fhc_bench.ini", SimRat::kGsm, 1, false},
+        {"gsm_gen7_bench.ini", SimRat::kGsm, 2, false},
+        {"wcdma_bench.ini", SimRat::kWcdma, 0, true},
+        {"wcdma_bench_bad_pa.ini", SimRat::kWcdma, 4, true},
+        {"tdscdma_bench.ini", SimRat::kTdscdma, 0, false},
+        {"tdscdma_bench_bad_pa.ini", SimRat::kTdscdma, 2, false},
+        {"c2k_bench.ini", SimRat::kC2k, 0, true},
+        {"c2k_legacy_bench.ini", SimRat::kC2k, 1, true},
+        {"lte_bench.ini", SimRat::kLte, 1, true},
+        {"lte_bench_bad_pa.ini", SimRat::kLte, 3, true},
+        {"lte_bench_et_refused.ini", SimRat::kLte, 7, true},
+        {"lte_ca_bench.ini", SimRat::kLte, 1, true},
+        {"lte_ca_bench_no_diversity.ini", SimRat::kLte, 7, true},
+    };
+    for (const Example& example : examples) {
+        SCOPED_TRACE(example.file);
+        TearDown();
+        SetUp();
+        std::string error;
+        ASSERT_TRUE(
+            quorsim::bench_file::Load(std::string(QUORSIM_EXAMPLES_DIR "/") + example.file, &error))
+            << error;
+        for (int handle = 0; handle < 8; ++handle) {
+            for (const auto& [port, direction] :
+                 {std::pair{1, 0}, std::pair{2, 1}, std::pair{3, 2}}) {
+                if (direction == 2 && !example.diversity) {
+                    continue;
+                }
+                for (const std::uint32_t frequency : {8240u, 19500u, 25350u}) {
+                    const double trueDb =
+                        quorsim::rf::TrueLossDb(handle, port, direction, frequency);
+                    EXPECT_GT(trueDb, 0.5) << handle << " port " << port;
+                    EXPECT_DOUBLE_EQ(quorsim::ports::BandLossDb(example.rat, example.band,
+                                                                direction, 1, frequency, handle),
+                                     trueDb)
+                        << handle << " port " << port << " at " << frequency;
+                }
+            }
         }
     }
 }

@@ -1,5 +1,8 @@
 #include <array>
 #include <atomic>
+#include <cmath>
+#include <functional>
+#include <limits>
 #include <string>
 #include <thread>
 #include <vector>
@@ -159,6 +162,63 @@ TEST_F(JournalAndFailuresTest, FailingCallIsTheNthInTheJournalWhateverTheThreads
         }
     }
     EXPECT_EQ(misplaced, 0) << "rounds whose failing call was not the journal's nth";
+}
+
+// A failed call leaves no value a caller could take for a measurement or a loss: each output
+// starts out as a plausible value and ends as NaN, whether the call fails by injection or for
+// want of a place or a state it needs.
+TEST_F(JournalAndFailuresTest, FailedReadingsAndLossQueriesLeaveNaN) {
+    ASSERT_EQ(ConnectInstrument(0), 0);
+    struct Case {
+        const char* function;
+        std::function<int(double*)> call;  // fills the output it is given
+    };
+    const Case cases[] = {
+        {"QUOR_C2K_ReadCurrentTxPower_r",
+         [](double* out) { return platform::QUOR_C2K_ReadCurrentTxPower_r(0, 1000, out); }},
+        {"QUOR_C2K_Rssi_r",
+         [](double* out) {
+             C2kRssiReading readings[2];
+             for (C2kRssiReading& reading : readings) {
+                 reading.mainDbm = reading.diversityDbm = -60.0;
+             }
+             const int result = platform::QUOR_C2K_Rssi_r(0, 1000, 2, readings);
+             // Any reading left a number would do: report the first that is not NaN.
+             *out = std::numeric_limits<double>::quiet_NaN();
+             for (const C2kRssiReading& reading : readings) {
+                 for (const double level : {reading.mainDbm, reading.diversityDbm}) {
+                     if (!std::isnan(level)) {
+                         *out = level;
+                     }
+                 }
+             }
+             return result;
+         }},
+        {"VANTIX_LTE_GetRxCableLoss_r",
+         [](double* out) { return platform::VANTIX_LTE_GetRxCableLoss_r(0, 1, 21400, out); }},
+        {"VANTIX_LTE_GetRxCableLoss_V2_r",
+         [](double* out) {
+             return platform::VANTIX_LTE_GetRxCableLoss_V2_r(0, 1, 21400, 1, 2, out);
+         }},
+        {"VANTIX_NR_GetCableLossOffsetByBand_r",
+         [](double* out) {
+             return platform::VANTIX_NR_GetCableLossOffsetByBand_r(0, 78, 1, 35000, 0, 1, out);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.function);
+        quorsim::FailureSpec spec;
+        spec.function = c.function;
+        spec.result = 5;
+        quorsim::failures::Inject(spec);
+        double out = 1.5;
+        EXPECT_EQ(c.call(&out), 5);
+        EXPECT_TRUE(std::isnan(out)) << out;
+    }
+    // Without a receiver on, the C2K level reading fails the same way.
+    double out = 1.5;
+    EXPECT_NE(cases[1].call(&out), 0);
+    EXPECT_TRUE(std::isnan(out)) << out;
 }
 
 TEST_F(JournalAndFailuresTest, InjectedInstrumentFailureLeavesItsLastErrorRecord) {

@@ -160,8 +160,8 @@ inline void CalibratedBlocks(const ExchangeReadings& first, double nominalPaGain
 }
 
 // An exchange after the tables were stored: requested powers come out and the detector reads
-// them; the RSSI is the level at the antenna, but for the ninth NV index, which has no stored
-// loss and stays uncorrected.
+// them; the Rx readings stay raw (a fast-hopping reading applies none of the held Rx tables),
+// so the loss a rework run takes from them is the route's truth again, not zero.
 inline void ExpectCorrected(const ExchangeReadings& second, const quorsim::MmrfRxRouteTruth& rx) {
     for (std::size_t f = 0; f < second.txKhz.size(); ++f) {
         SCOPED_TRACE(f);
@@ -176,11 +176,9 @@ inline void ExpectCorrected(const ExchangeReadings& second, const quorsim::MmrfR
         for (int path = 0; path < 2; ++path) {
             for (int mode = 0; mode < 2; ++mode) {
                 for (int n = 0; n < 9; ++n) {
-                    const double expected =
-                        CellPowerDbm(mode, n) -
-                        (n < 8 ? 0.0
-                               : quorsim::mmrf_truth::RxLossDb(rx, path, mode, n, second.rxKhz[f]));
-                    EXPECT_NEAR(second.rssiDbm(f, path, mode, n), expected, kMmrfLsb)
+                    EXPECT_NEAR(CellPowerDbm(mode, n) - second.rssiDbm(f, path, mode, n),
+                                quorsim::mmrf_truth::RxLossDb(rx, path, mode, n, second.rxKhz[f]),
+                                kMmrfLsb)
                         << path << mode << n;
                 }
             }

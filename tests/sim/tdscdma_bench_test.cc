@@ -100,6 +100,52 @@ double ClosedLoopDbm(int handle, int paMode, int targetDbm) {
     return FetchTdTxDbm(handle, targetDbm);
 }
 
+// The APC fetch averages the samples the pre-setting asks for: its scatter falls as one over
+// the square root of their number, around the truth, and the samples beyond the first take
+// their time.
+TEST_F(TdscdmaBenchTest, TheApcFetchAveragesTheSamplesThePreSettingAsksFor) {
+    ASSERT_NO_FATAL_FAILURE(WireTdDut(0));
+    quorsim::NoiseSigma sigma;
+    sigma.powerDb = 0.4;
+    quorsim::rf::SetNoise(sigma);
+    const int dac = 600;
+    ASSERT_EQ(platform::ZEB_CAL_apc_start_r(0, 3000, kUarfcn, 0, 0, dac, 2, 0), 0);
+    const double truth = ExpectedTdTxDbm(quorsim::truth::Of(0), 0, dac);
+    const auto spread = [&](std::uint32_t samples, double* mean) {
+        const TdscdmaApcPreSetting apc{3000.0, samples};
+        EXPECT_EQ(platform::VANTIX_TDSCDMA_APC_PreSetting_r(0, &apc), 0);
+        std::vector<double> readings;
+        for (int i = 0; i < 300; ++i) {
+            readings.push_back(FetchTdTxDbm(0));
+        }
+        *mean = 0.0;
+        for (const double r : readings) {
+            *mean += r / static_cast<double>(readings.size());
+        }
+        double variance = 0.0;
+        for (const double r : readings) {
+            variance += (r - *mean) * (r - *mean) / static_cast<double>(readings.size() - 1);
+        }
+        return std::sqrt(variance);
+    };
+    double mean = 0.0;
+    EXPECT_NEAR(spread(1, &mean), sigma.powerDb, 0.06);
+    EXPECT_NEAR(mean, truth, 0.1);
+    EXPECT_NEAR(spread(16, &mean), sigma.powerDb / 4.0, 0.03);
+    EXPECT_NEAR(mean, truth, 0.03);
+
+    quorsim::latency::Enable(true);
+    quorsim::latency::SetSampleMs(3);
+    const auto timeOf = [](std::uint32_t samples) {
+        const TdscdmaApcPreSetting apc{3000.0, samples};
+        EXPECT_EQ(platform::VANTIX_TDSCDMA_APC_PreSetting_r(0, &apc), 0);
+        const std::uint64_t before = quorsim::latency::ElapsedMs(0);
+        EXPECT_FALSE(std::isnan(FetchTdTxDbm(0)));
+        return quorsim::latency::ElapsedMs(0) - before;
+    };
+    EXPECT_EQ(timeOf(16) - timeOf(1), 15u * 3u);
+}
+
 struct TxLoopCase {
     const char* name;
     TdLink link;

@@ -8,9 +8,9 @@
 #include <utility>
 #include <vector>
 
-#include "bench/model/bench.h"
 #include "bench/gsm/gsm_bands.h"
 #include "bench/gsm/gsm_edge_phone.h"
+#include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/simulated_rf_ports.h"
 #include "bench/nsft/nsft_bench_keys.h"
@@ -283,31 +283,80 @@ bool ApplyPhone(Bench& bench, int handle, const Section& section, std::string* e
     return true;
 }
 
-// "CableLoss.GSM900.Tx" (one band) or "CableLoss.GSM.Rx" (every GSM band): the cable loss
-// the instrument library knows of the DUT's connection, which it compensates once the library
-// configures the band.
+// The RATs a cable-loss key may name beside the GSM bands, by their name in the key.
+const std::map<std::string, SimRat>& CableLossRats() {
+    static const std::map<std::string, SimRat> kRats = {{"WCDMA", SimRat::kWcdma},
+                                                        {"TDSCDMA", SimRat::kTdscdma},
+                                                        {"C2K", SimRat::kC2k},
+                                                        {"LTE", SimRat::kLte},
+                                                        {"NR", SimRat::kNr}};
+    return kRats;
+}
+
+// "Carkit<k>" (k >= 0): the carkit a cable-loss table serves; false for another word.
+bool ParseCarkit(const std::string& word, int* carkit) {
+    double number = 0.0;
+    if (word.rfind("Carkit", 0) != 0 || !ParseNumber(word.substr(6), &number) ||
+        !(number >= 0 && number <= 255) || number != static_cast<int>(number)) {
+        return false;
+    }
+    *carkit = static_cast<int>(number);
+    return true;
+}
+
+// "CableLoss.<what>[.Carkit<k>].<Tx|Rx|RxDiversity>": the cable loss the instrument library
+// knows of the DUT's connection, which it compensates once the library configures the band.
+// <what> is a GSM band by name (GSM900), GSM (every GSM band), a RAT (WCDMA, TDSCDMA, C2K,
+// LTE, NR: every band of it) or a RAT and the instrument's band number (LTE3, WCDMA0); without
+// a carkit the table serves every carkit of the band.
 bool ApplyCableLossKey(Bench& bench, int handle, const std::string& key,
                        const std::vector<LossPoint>& table,
                        const std::map<std::string, int>& directions) {
-    const auto dot = key.find('.');
-    const auto second = key.find('.', dot + 1);
-    if (key.substr(0, dot) != "CableLoss" || second == std::string::npos) {
+    std::vector<std::string> parts;
+    std::stringstream words(key);
+    for (std::string word; std::getline(words, word, '.');) {
+        parts.push_back(word);
+    }
+    if (parts.size() < 3 || parts.size() > 4 || parts[0] != "CableLoss") {
         return false;
     }
-    const std::string band = key.substr(dot + 1, second - dot - 1);
-    const auto direction = directions.find(key.substr(second + 1));
-    const int one = GsmBandByName(band);
-    if (direction == directions.end() || (one == 0 && band != "GSM")) {
+    const auto direction = directions.find(parts.back());
+    int carkit = ports::kEveryCarkit;
+    if (direction == directions.end() || (parts.size() == 4 && !ParseCarkit(parts[2], &carkit))) {
         return false;
     }
-    for (int b = 1; b < kGsmBandCount; ++b) {
-        if (one == 0 || one == b) {
-            // The instrument numbers the GSM bands from 0.
-            bench.RfPorts().SetBandLoss(SimRat::kGsm, b - 1, direction->second, ports::kEveryCarkit,
-                                        table, handle);
+    const std::string& what = parts[1];
+    const int one = GsmBandByName(what);
+    if (one != 0 || what == "GSM") {
+        for (int b = 1; b < kGsmBandCount; ++b) {
+            if (one == 0 || one == b) {
+                // The instrument numbers the GSM bands from 0.
+                bench.RfPorts().SetBandLoss(SimRat::kGsm, b - 1, direction->second, carkit, table,
+                                            handle);
+            }
         }
+        return true;
     }
-    return true;
+    for (const auto& [name, rat] : CableLossRats()) {
+        if (what.rfind(name, 0) != 0) {
+            continue;
+        }
+        const std::string number = what.substr(name.size());
+        double band = 0.0;
+        if (number.empty()) {
+            bench.RfPorts().SetBandLoss(rat, ports::kEveryBand, direction->second, carkit, table,
+                                        handle);
+            return true;
+        }
+        if (!ParseNumber(number, &band) || !(band >= 0 && band <= 65535) ||
+            band != static_cast<int>(band)) {
+            return false;
+        }
+        bench.RfPorts().SetBandLoss(rat, static_cast<int>(band), direction->second, carkit, table,
+                                    handle);
+        return true;
+    }
+    return false;
 }
 
 bool ApplyDut(Bench& bench, int handle, const Section& section, std::string* error) {
@@ -415,6 +464,13 @@ bool ApplyBenchFile(Bench& bench, const std::string& path, std::string* error) {
         if (HandleOf(name, "Phone ", &handle)) {
             if (!ApplyPhone(bench, handle, section, &problem)) {
                 return false;
+            }
+        } else if (name == "DUT *") {
+            // One cabling for every DUT; a DUT's own section, later in the file, goes ahead.
+            for (int each = 0; each < kHandleCount; ++each) {
+                if (!ApplyDut(bench, each, section, &problem)) {
+                    return false;
+                }
             }
         } else if (HandleOf(name, "DUT ", &handle)) {
             if (!ApplyDut(bench, handle, section, &problem)) {

@@ -12,10 +12,14 @@
 //                bands by name)
 //   [DUT <h>]    Loss.Port<p>.<Tx|Rx|RxDiversity> = dB, or frequency:dB pairs (100 kHz): the
 //                true loss of the connection at an instrument port;
-//                CableLoss.<GSM band|GSM>.<Tx|Rx|RxDiversity> = the same forms: the cable
-//                loss the instrument library knows of this DUT's connection for one GSM band
-//                (or all four), which the instrument compensates once the library configures
-//                the band. A true loss without its cable loss goes uncompensated.
+//                CableLoss.<what>[.Carkit<k>].<Tx|Rx|RxDiversity> = the same forms: the cable
+//                loss the instrument library knows of this DUT's connection, which the
+//                instrument compensates once the library configures the band; <what> is a
+//                GSM band by name or GSM (all four), a RAT (WCDMA, TDSCDMA, C2K, LTE, NR:
+//                every band of it) or a RAT and the instrument's band number (LTE3); without
+//                a carkit the table serves every carkit. A true loss without its cable loss
+//                goes uncompensated.
+//   [DUT *]      the same keys for every DUT (a DUT's own section after it goes ahead).
 // Lines starting with ';' or '#' are comments.
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "bench/mmrf/lte_fhc_ca_state.h"
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/lte_nr_mode_state.h"
+#include "bench/model/bench.h"
 #include "bench/model/rf_measurement.h"
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
@@ -204,13 +204,38 @@ bool NccaFirstPartAligned(const LteFhcCaRequest& request, const LteFhcCaInstrume
     return row != 0 && (total + request.fddTxToRxSwitchTime) % row == 0;
 }
 
+// Every Rx path and the CA group the request's path mask names has a CA route of the phone:
+// a phone asked to read on a route it lacks refuses the sweep rather than report levels.
+bool EveryNamedRouteExists(int handle, const LteFhcCaRun& run, const LteFhcCaRequest& request) {
+    if (request.rxBandCount == 0) {
+        return true;
+    }
+    const auto& tail = request.rxTail[0];
+    const auto found = run.routes.find(tail.band);
+    const std::vector<int> routes = found == run.routes.end() ? std::vector<int>{} : found->second;
+    const PhoneTruth truth = Bench::Instance().Rf().Truth(handle);
+    for (std::size_t b = 0; b <= kLteFhcCaRxPaths; ++b) {
+        const std::uint32_t bit = b < kLteFhcCaRxPaths ? 1u << b : kLteFhcCaGroupBit;
+        if ((tail.pathMask & bit) == 0) {
+            continue;
+        }
+        const std::size_t slot = b < kLteFhcCaRxPaths ? b : 3;
+        if (slot >= routes.size() || routes[slot] < 0 ||
+            truth.mmrf.rx.count({0, static_cast<std::uint16_t>(routes[slot])}) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool RunLteFhcCaSweep(Bench& bench, int handle, unsigned int timeoutMs,
                       const LteFhcCaRequest& request, LteFhcCaConfirm* confirm) {
     const LteFhcCaRun run = LteFhcCaRuns().Get(handle);
     if (!run.plan || run.plan->bandCount == 0 ||
-        !NccaFirstPartAligned(request, run.plan->band[0])) {
+        !NccaFirstPartAligned(request, run.plan->band[0]) ||
+        !EveryNamedRouteExists(handle, run, request)) {
         return false;
     }
     const LteFhcCaInstrumentBandPlan* plan = &run.plan->band[0];

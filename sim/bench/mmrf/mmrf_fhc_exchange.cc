@@ -7,10 +7,10 @@
 #include <limits>
 #include <type_traits>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/dynamic_profile.h"
 #include "bench/mmrf/mmrf_caldata_store.h"
 #include "bench/mmrf/mmrf_fhc_v7_exchange.h"
+#include "bench/model/bench.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/rf_model.h"
 #include "bench/model/text_format.h"
@@ -379,31 +379,6 @@ TxStepOutput TxStep(const MmrfTxRouteTruth& route, const TxTables& tables, int e
     return step;
 }
 
-// The stored path losses of an Rx route: [path][power mode][NV index] against frequency.
-struct RxTables {
-    SubBand loss[kRxBlockPaths][kFhcRxPowerModes][kRxBlockNvIndexes];
-};
-
-RxTables RxTablesOf(int handle, int rat, const MmrfRxRouteTruth& route) {
-    RxTables tables;
-    for (const MmtstRxPlBsV9Block& block : BlocksOf<MmtstRxPlBsV9Block>(
-             MmrfCalDataStore::Instance().RxUnit(handle, rat, kCalDataVersionV9, route.calIndex))) {
-        for (std::size_t slot = 0; slot < kTxBlockFrequencies; ++slot) {
-            if (block.frequencyKhz[slot] == 0) {
-                continue;
-            }
-            for (std::size_t path = 0; path < kRxBlockPaths; ++path) {
-                for (std::size_t n = 0; n < kRxBlockNvIndexes; ++n) {
-                    const RxPathLossPair& pair = block.slot[slot].pair[path][n];
-                    tables.loss[path][0][n].Add(block.frequencyKhz[slot], pair.hpm);
-                    tables.loss[path][1][n].Add(block.frequencyKhz[slot], pair.lpm);
-                }
-            }
-        }
-    }
-    return tables;
-}
-
 // Walks the instrument's steps in order, past the port switches.
 class StepCursor {
   public:
@@ -584,7 +559,6 @@ class PhoneRun {
         if (route == m_truth.mmrf.rx.end()) {
             return;
         }
-        const RxTables tables = RxTablesOf(m_handle, m_round.rat, route->second);
         constexpr std::size_t kModes = sizeof report->rssi[0] / sizeof report->rssi[0][0];
         constexpr std::size_t kSteps = sizeof report->rssi[0][0] / sizeof report->rssi[0][0][0];
         for (std::size_t m = 0; m < std::min(steps.modes, kModes); ++m) {
@@ -604,7 +578,7 @@ class PhoneRun {
                 }
                 for (std::size_t path = 0; path < kFhcRxPaths; ++path) {
                     report->rssi[path][m][n] =
-                        Rssi(route->second, tables, *step, index, static_cast<int>(path),
+                        Rssi(route->second, *step, index, static_cast<int>(path),
                              steps.powerMode[m][n], nvIndex, element.frequencyKhz);
                 }
             }
@@ -673,11 +647,6 @@ class PhoneRun {
         if (route == m_truth.mmrf.rx.end()) {
             return;
         }
-        // Either path of a type-2 route measures on its carrier alone, against no type-1
-        // tables of the same calibration index.
-        const bool type1 = block.partialOnPath == 3;
-        const RxTables tables =
-            type1 ? RxTablesOf(m_handle, m_round.rat, route->second) : RxTables{};
         for (std::size_t mode = 0; mode < kFhcV8PowerModes; ++mode) {
             const std::size_t steps = std::min<std::size_t>(block.stepCount[mode], kFhcV8ScSteps);
             for (std::size_t i = 0; i < steps; ++i) {
@@ -691,10 +660,8 @@ class PhoneRun {
                 }
                 for (std::size_t path = 0; path < kFhcRxPaths; ++path) {
                     report->rssi[path][mode][i] =
-                        Rssi(route->second, tables, *step, index, static_cast<int>(path),
-                             static_cast<int>(mode), nvIndex, block.frequencyKhz[j],
-                             HeldScLoss(route->second, block, j, static_cast<int>(path),
-                                        static_cast<int>(mode), nvIndex));
+                        Rssi(route->second, *step, index, static_cast<int>(path),
+                             static_cast<int>(mode), nvIndex, block.frequencyKhz[j]);
                 }
             }
         }
@@ -738,8 +705,7 @@ class PhoneRun {
                             [this] {
                                 return m_bench.Rf().Noise(m_handle, NoiseQuantity::kRxLevel);
                             },
-                            HeldGbgLoss(block, j, static_cast<int>(path), static_cast<int>(mode),
-                                        gain, carrier));
+                            0);
                     }
                 }
             }
@@ -819,50 +785,6 @@ class PhoneRun {
         return route;
     }
 
-    // The loss the phone holds for an SC step of a generation-6 block at position j: the pair
-    // of its own per-command write (the V8 row of the DL frequency) in the slot of the step's
-    // gain state, for a type-1 block the type-1 row, for a partial-on block that path's pairs of
-    // the type-2 row; 0 for a gain state it does not calibrate. Without a row, a type-1 block
-    // falls back to the store's tables (nothing) and a type-2 block holds none (0).
-    std::optional<int> HeldScLoss(const MmrfRxRouteTruth& route, const MmrfFhcV8RxScBlock& block,
-                                  std::size_t j, int path, int mode, int nvIndex) const {
-        const bool type1 = block.partialOnPath == 3;
-        const int rxType = type1 ? 1 : 2;
-        const std::uint32_t frequencyKhz = block.frequencyKhz[j];
-        const bool rowHeld = mmrf_fhc_v7::HeldRxLoss(m_handle, m_round.rat, rxType, block.calIndex,
-                                                     frequencyKhz, 0, 0, 0)
-                                 .has_value();
-        if (!rowHeld) {
-            return type1 ? std::nullopt : std::optional<int>(0);
-        }
-        const std::optional<std::size_t> slot = mmrf_truth::StoredSlot(route, mode, nvIndex);
-        if (!slot || *slot >= kMmrfRxType1Slots || (!type1 && block.partialOnPath > 1)) {
-            return 0;
-        }
-        const std::size_t pair = type1 ? *slot : PartialOnPair(block.partialOnPath, *slot);
-        return mmrf_fhc_v7::HeldRxLoss(m_handle, m_round.rat, rxType, block.calIndex, frequencyKhz,
-                                       path, mode, pair)
-            .value_or(0);
-    }
-
-    // The loss the phone holds for a GBG step at position j: the pair of the step's gain
-    // (eLNA, each carrier path's iLNA) and carrier path in its type-2 row of the DL frequency;
-    // 0 without one.
-    int HeldGbgLoss(const MmrfFhcV8RxGbgBlock& block, std::size_t j, int path, int mode,
-                    const MmrfGbgStepTruth& gain, int carrier) const {
-        if (gain.eLna < 0 || gain.eLna >= static_cast<int>(kMmrfRxGbgElnas) || gain.iLna[0] < 0 ||
-            gain.iLna[0] >= static_cast<int>(kMmrfRxIlnas) || gain.iLna[1] < 0 ||
-            gain.iLna[1] >= static_cast<int>(kMmrfRxIlnas)) {
-            return 0;
-        }
-        const std::size_t pair =
-            GbgPair(static_cast<std::size_t>(gain.eLna), static_cast<std::uint32_t>(carrier),
-                    static_cast<std::size_t>(gain.iLna[0]), static_cast<std::size_t>(gain.iLna[1]));
-        return mmrf_fhc_v7::HeldRxLoss(m_handle, m_round.rat, 2, block.calIndex,
-                                       block.frequencyKhz[j], path, mode, pair)
-            .value_or(0);
-    }
-
     // The instrument step of a generation-6 Rx block's step `number` at position j (`known`:
     // the phone has the gain step it names); nothing, and the round failed, unless it is an Rx
     // step on the position's carrier.
@@ -900,20 +822,15 @@ class PhoneRun {
                                                    In100kHz(frequencyKhz));
     }
 
-    // `held`: the loss the phone applies in place of its stored tables' one.
-    std::int16_t Rssi(const MmrfRxRouteTruth& route, const RxTables& tables,
-                      const FhcInstrumentStep& step, std::size_t index, int path, int mode,
-                      int nvIndex, std::uint32_t frequencyKhz,
-                      std::optional<int> held = std::nullopt) {
+    // A fast-hopping reading is raw: the phone applies none of the Rx tables it holds, so the
+    // tester's loss (DL level less the reading) is the route's own whatever was written before.
+    std::int16_t Rssi(const MmrfRxRouteTruth& route, const FhcInstrumentStep& step,
+                      std::size_t index, int path, int mode, int nvIndex,
+                      std::uint32_t frequencyKhz) {
         const std::optional<double> antennaDbm = AntennaDbm(route, step, index, path, frequencyKhz);
-        const int stored =
-            held ? *held
-            : nvIndex < static_cast<int>(kRxBlockNvIndexes)
-                ? static_cast<int>(std::lround(tables.loss[path][mode][nvIndex].At(frequencyKhz)))
-                : 0;
         return MmrfRxReport(
             route, antennaDbm, path, mode, nvIndex, frequencyKhz,
-            [this] { return m_bench.Rf().Noise(m_handle, NoiseQuantity::kRxLevel); }, stored);
+            [this] { return m_bench.Rf().Noise(m_handle, NoiseQuantity::kRxLevel); }, 0);
     }
 
     Bench& m_bench;

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <memory>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/mmrf_rx_report.h"
+#include "bench/model/bench.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/rf_model.h"
 #include "bench/model/text_format.h"
@@ -494,25 +494,11 @@ QUOR_RESULT RunFhcV7Request(Bench& bench, int handle, const MmrfFhcV7Request& re
                 continue;
             }
             MmrfFhcV7RxScResult& result = confirm->rxScResult[i * kFhcV7Channels + f];
-            const bool type1 = entry.path > 1;
-            const std::vector<MmrfRxLossPair> held = MmrfFhcV7State::Instance().HeldRxLosses(
-                handle, {rat, type1 ? 1 : 2, entry.compensationRoute, entry.dlFrequencyKhz[f]});
+            // A fast-hopping reading is raw: none of the Rx rows the phone holds applies.
             for (int path = 0; path < 2; ++path) {
                 for (std::size_t k = 0; k < hpm + lpm; ++k) {
                     const int mode = k < hpm ? 0 : 1;
                     const int nv = static_cast<int>(k < hpm ? k : k - hpm + 2);
-                    // The held pair of the slot of the step's gain state (quorsim/mmrf_truth.h).
-                    const std::optional<std::size_t> slot =
-                        mmrf_truth::StoredSlot(route->second, mode, nv);
-                    const std::size_t pair = !slot   ? 0
-                                             : type1 ? *slot
-                                                     : PartialOnPair(entry.path, *slot);
-                    const std::size_t pairs = held.size() / 2;
-                    const int stored =
-                        slot && *slot < kMmrfRxType1Slots && pair < pairs
-                            ? PairHalf(held[static_cast<std::size_t>(path) * pairs + pair],
-                                       static_cast<std::uint32_t>(mode))
-                            : 0;
                     std::optional<double> antenna;
                     if (path == 0 || route->second.diversity) {
                         antenna = played.levelDbm[k] + LinkGainDb(bench, handle, SimRatOf(rat),
@@ -524,7 +510,7 @@ QUOR_RESULT RunFhcV7Request(Bench& bench, int handle, const MmrfFhcV7Request& re
                         [&bench, handle] {
                             return bench.Rf().Noise(handle, NoiseQuantity::kRxLevel);
                         },
-                        stored);
+                        0);
                 }
             }
         }
@@ -565,8 +551,6 @@ QUOR_RESULT RunFhcV7Request(Bench& bench, int handle, const MmrfFhcV7Request& re
                            i, f, played.frequencyKhz, played.hpmDbm.size(), played.lpmDbm.size()));
                 continue;
             }
-            const std::vector<MmrfRxLossPair> held = MmrfFhcV7State::Instance().HeldRxLosses(
-                handle, {rat, 2, entry.compensationRoute, entry.dlFrequencyKhz[f]});
             MmrfFhcV7RxGbgResult& result = confirm->rxGbgResult[i * kFhcV7Channels + f];
             for (int path = 0; path < 2; ++path) {
                 std::optional<double> link;
@@ -579,17 +563,6 @@ QUOR_RESULT RunFhcV7Request(Bench& bench, int handle, const MmrfFhcV7Request& re
                     for (int carrier = 0; carrier < 2; ++carrier) {
                         for (std::size_t k = 0; k < counts[mode]; ++k) {
                             const MmrfGbgStepTruth& step = steps[mode][k];
-                            const std::size_t pair =
-                                GbgPair(static_cast<std::size_t>(step.eLna),
-                                        static_cast<std::uint32_t>(carrier),
-                                        static_cast<std::size_t>(step.iLna[0]),
-                                        static_cast<std::size_t>(step.iLna[1]));
-                            const std::size_t pairs = held.size() / 2;
-                            const int stored =
-                                pair < pairs
-                                    ? PairHalf(held[static_cast<std::size_t>(path) * pairs + pair],
-                                               static_cast<std::uint32_t>(mode))
-                                    : 0;
                             std::optional<double> antenna;
                             if (link) {
                                 antenna = levels[k] + *link;
@@ -602,7 +575,7 @@ QUOR_RESULT RunFhcV7Request(Bench& bench, int handle, const MmrfFhcV7Request& re
                                 [&bench, handle] {
                                     return bench.Rf().Noise(handle, NoiseQuantity::kRxLevel);
                                 },
-                                stored);
+                                0);
                         }
                     }
                 }

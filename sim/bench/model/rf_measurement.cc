@@ -162,7 +162,8 @@ double LinkGainAtPortDb(Bench& bench, int handle, SimRat rat, int port, int dire
     return compensation - trueLoss;
 }
 
-std::optional<std::vector<double>> MeasureSlotPowersDbm(Bench& bench, int handle) {
+std::optional<std::vector<double>> MeasureSlotPowersDbm(Bench& bench, int handle,
+                                                        std::uint32_t samples) {
     const SimulatedPhone* phone = bench.Phone(handle);
     if (phone == nullptr) {
         return std::nullopt;
@@ -175,8 +176,9 @@ std::optional<std::vector<double>> MeasureSlotPowersDbm(Bench& bench, int handle
     const double link = LinkGainDb(bench, handle, state.rat, 0, state.frequencyMHz);
     std::vector<double> powers;
     for (const TxCommand& command : state.slots) {
-        powers.push_back(TxOutputDbm(truth, state.rat, state.band, command, state.frequencyMHz) +
-                         link + bench.Rf().Noise(handle, NoiseQuantity::kPower));
+        powers.push_back(
+            TxOutputDbm(truth, state.rat, state.band, command, state.frequencyMHz) + link +
+            AveragedNoise(bench, handle, NoiseQuantity::kPower, samples, CallKind::kMeasurement));
     }
     return powers;
 }

@@ -67,7 +67,10 @@ double LinkGainDb(Bench& bench, int handle, SimRat rat, int direction, double fr
 double LinkGainAtPortDb(Bench& bench, int handle, SimRat rat, int port, int direction,
                         std::uint32_t frequency);
 
-std::optional<std::vector<double>> MeasureSlotPowersDbm(Bench& bench, int handle);
+// The power of each slot the phone transmits, through the link, each averaged over `samples`
+// (its noise the mean of theirs, the samples beyond the first charged as measurement time).
+std::optional<std::vector<double>> MeasureSlotPowersDbm(Bench& bench, int handle,
+                                                        std::uint32_t samples = 1);
 // The frequency error of the phone's burst, the mean of `samples` readings.
 std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle, std::uint32_t samples = 1);
 // The frequency error of the phone's burst at the crystal AFC set-up's channel, averaged over

@@ -62,10 +62,12 @@ const std::vector<ports::LossPoint>* SimulatedRfPorts::BandTableLocked(int handl
                                                                        int band, int direction,
                                                                        int carkit) const {
     for (const int owner : {handle, kAnyHandle}) {
-        for (const int wired : {carkit, ports::kEveryCarkit}) {
-            const auto found = m_bandLosses.find({owner, rat, band, direction, wired});
-            if (found != m_bandLosses.end()) {
-                return &found->second;
+        for (const int numbered : {band, ports::kEveryBand}) {
+            for (const int wired : {carkit, ports::kEveryCarkit}) {
+                const auto found = m_bandLosses.find({owner, rat, numbered, direction, wired});
+                if (found != m_bandLosses.end()) {
+                    return &found->second;
+                }
             }
         }
     }

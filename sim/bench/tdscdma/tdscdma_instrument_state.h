@@ -13,6 +13,8 @@ namespace quorsim {
 struct TdscdmaMeasurements {
     std::optional<std::uint32_t> afcUarfcn;
     bool apcSetUp = false;
+    // The samples each APC fetch averages, as the pre-setting asks (at least one).
+    std::uint32_t apcSamples = 1;
     std::optional<int> apcBand;
     int pccpchCalDb = 0;
 };

@@ -171,8 +171,9 @@ SweptAnswer AnswerEntry(Bench& bench, int handle, const WcdmaFhcSweptEntry& entr
                     sent ? plan->rxDownlinkDbm[s] +
                                LinkGainDb(bench, handle, SimRat::kWcdma, path + 1, downlink)
                          : kSilentDbm;
-                const std::optional<int> report = WcdmaV3RssiReport(
-                    bench, handle, entry.band, path, uarfcn, downlink, gains, antenna);
+                const std::optional<int> report =
+                    WcdmaV3RssiReport(bench, handle, entry.band, path, uarfcn, downlink, gains,
+                                      antenna, !entry.rawRx);
                 if (report) {
                     result.rx[path][f][entry.column[s]] = static_cast<std::int16_t>(*report);
                 }
@@ -328,6 +329,7 @@ WcdmaFhcSweptEntry SweptEntryOf(const QUORCalibrationLibrary::WcdmaFhcV7RequestE
     }
     std::copy(std::begin(entry.rxUarfcn), std::end(entry.rxUarfcn), swept.rxUarfcn.begin());
     std::copy(std::begin(entry.txUarfcn), std::end(entry.txUarfcn), swept.txUarfcn.begin());
+    swept.rawRx = true;
     return swept;
 }
 

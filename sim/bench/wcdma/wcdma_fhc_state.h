@@ -31,6 +31,10 @@ struct WcdmaFhcSweptEntry {
     std::array<std::uint8_t, kSteps> lpm{};
     std::array<std::array<std::uint8_t, kSteps>, 2> gainStep{};
     std::array<std::uint8_t, kSteps> column{};
+    // The V7 sweep reads its Rx points raw: the phone keeps its own Rx blocks out of the sweep
+    // (the item sends none before it), so a held table must not bend what a rework run reads.
+    // The older generations send their starting tables before the sweep and read against them.
+    bool rawRx = false;
     // The oldest interfaces' Rx: the LNA mode measured at each power step (255 none).
     bool lnaModeRx = false;
     std::array<std::uint8_t, kSteps> lnaMode{};

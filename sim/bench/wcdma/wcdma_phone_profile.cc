@@ -1,7 +1,7 @@
 #include "bench/wcdma/wcdma_phone_profile.h"
 
-#include "bench/model/bench.h"
 #include "bench/file/named_profile_parts.h"
+#include "bench/model/bench.h"
 #include "bench/wcdma/wcdma_bands.h"
 #include "platform/quor_core_wcdma_rf_records.h"
 #include "platform/quor_core_wcdma_tx_records.h"

@@ -77,7 +77,8 @@ int HeldLoss(int handle, const PhoneTruth& truth, int band, int path, std::uint1
 
 std::optional<int> WcdmaV3RssiReport(Bench& bench, int handle, int band, int path,
                                      std::uint16_t uarfcn, double downlinkMHz,
-                                     const wcdma_rx_v3::GainStep& gains, double antennaDbm) {
+                                     const wcdma_rx_v3::GainStep& gains, double antennaDbm,
+                                     bool applyHeld) {
     const int step = gains.step[path];
     const int state = step < kLnaStateCount ? step : kLnaStateCount - 1;
     const PhoneTruth truth = bench.Rf().Truth(handle);
@@ -93,8 +94,9 @@ std::optional<int> WcdmaV3RssiReport(Bench& bench, int handle, int band, int pat
                                       : own->second.tkmGainOffsetDb[path];
     }
     const double level = *raw + offset + bench.Rf().Noise(handle, NoiseQuantity::kRxLevel);
-    return static_cast<int>(std::lround(32.0 * level)) +
-           HeldLoss(handle, truth, band, path + 1, uarfcn, gains.powerMode, step);
+    const int held =
+        applyHeld ? HeldLoss(handle, truth, band, path + 1, uarfcn, gains.powerMode, step) : 0;
+    return static_cast<int>(std::lround(32.0 * level)) + held;
 }
 
 }  // namespace quorsim

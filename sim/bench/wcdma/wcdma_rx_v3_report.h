@@ -12,9 +12,12 @@
 namespace quorsim {
 
 // The 1/32-dBm report of a path (0 main, 1 diversity) of band `band` on a downlink UARFCN,
-// with `antennaDbm` at the antenna; nothing when the phone lacks the path.
+// with `antennaDbm` at the antenna; nothing when the phone lacks the path. `applyHeld`: the
+// report adds the loss the phone holds (operational reports and the sweeps that read against
+// the tables written before them); a raw reading does not.
 std::optional<int> WcdmaV3RssiReport(Bench& bench, int handle, int band, int path,
                                      std::uint16_t uarfcn, double downlinkMHz,
-                                     const wcdma_rx_v3::GainStep& gains, double antennaDbm);
+                                     const wcdma_rx_v3::GainStep& gains, double antennaDbm,
+                                     bool applyHeld = true);
 
 }  // namespace quorsim

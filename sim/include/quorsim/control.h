@@ -680,8 +680,10 @@ void SetPort(SimRat rat, int band, int carkit, int portType, int port, int handl
 // A band's cable-loss table, for every DUT or, when a handle is given, for that DUT only
 // (ahead of the shared table): the loss the instrument library knows of the connection, which
 // it compensates once the library configures the band. A table of carkit kEveryCarkit serves
-// every carkit of the band that has no table of its own.
+// every carkit of the band that has no table of its own, one of band kEveryBand every band of
+// the RAT that has no table of its own.
 inline constexpr int kEveryCarkit = -1;
+inline constexpr int kEveryBand = -1;
 void SetBandLoss(SimRat rat, int band, int direction, int carkit,
                  const std::vector<LossPoint>& table, int handle = kAnyHandle);
 void SetCarkitLoss(int direction, int carkit, const std::vector<LossPoint>& table);

@@ -248,7 +248,8 @@ TEST_F(C2kApcQuassa, TheWrittenRecordsFlattenPowerAndDetectorAcrossTheBand) {
             EXPECT_NEAR(measured->front(), kPrf[s], 0.15);
             double pd = 0.0;
             ASSERT_EQ(platform::QUOR_C2K_ReadCurrentTxPower_r(Id(), 5000, &pd), 0);
-            EXPECT_NEAR(pd, measured->front(), 0.15);
+            // The detector reads the wanted power the section was calibrated to.
+            EXPECT_NEAR(pd, kPrf[s], 0.2);
         }
     }
 }

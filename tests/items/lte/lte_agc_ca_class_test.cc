@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -204,15 +205,18 @@ TEST_F(LteAgcCaTest, EveryRouteBlockHoldsItsTruthWithTheDiversityCableCompensate
     EXPECT_EQ(Result("LTE BAND3 Route CA0 RX loss", "Usage"), "CA_3A_7A");
     EXPECT_EQ(Result("LTE BAND3 Route NCCA RXD loss", "Usage"), "CA_3A_7A, CA_3B_1A");
     EXPECT_EQ(Result("LTE BAND3 Route NCCA RX loss", "Route"), "13");
-    // The file holds the phone's values in dB.
-    char expected[32];
-    std::snprintf(expected, sizeof expected, "%.5lf", PhoneRoute(1).type1.mainLoss[2][6] / 32.0);
+    // The file holds the route's true mode-B offset in dB (to the 1/32 dB the item measures
+    // it in) at the third frequency, the unused frequencies zero.
     const std::string modeB = Result("LTE BAND3 Route CA0 RX loss", "LNA Mode B Offset");
-    EXPECT_EQ(modeB.substr(modeB.rfind(expected)),
-              std::string(expected) +
-                  ",0.00000,"
-                  "0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,"
-                  "0.00000");
+    const std::string zeros =
+        ",0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000,"
+        "0.00000";
+    ASSERT_GT(modeB.size(), zeros.size());
+    EXPECT_EQ(modeB.substr(modeB.size() - zeros.size()), zeros);
+    const std::string third = modeB.substr(0, modeB.size() - zeros.size());
+    EXPECT_NEAR(std::strtod(third.substr(third.rfind(',') + 1).c_str(), nullptr),
+                Type1Truth(1, 0, 6, kBand3Frequencies[2]) / 32.0, 1.0 / 32.0 + 1e-5)
+        << modeB;
 }
 
 TEST_F(LteAgcCaTest, NoiseOnTheReadingsStaysWithinTheirScatter) {

@@ -417,6 +417,17 @@ TEST_F(LteFhcCaTest, EachBandIsOneSweepAndTheTablesReachTheTruth) {
     ExpectTxAtTruth(1.0);
 }
 
+// The rework run of a factory: a phone holding the route blocks of its first run, on the
+// fixture's lossy compensated cables and with noise on, is calibrated again and lands on the
+// truth again (the item sends its starting blocks before the sweep and reads against them).
+TEST_F(LteFhcCaTest, ASecondRunOfAPhoneHoldingItsBlocksLandsOnTheTruthAgain) {
+    quorsim::rf::SetNoise({0.0, 0.02, 0.05, 0.0});
+    ASSERT_EQ(Run(), 0u) << text_;
+    ASSERT_EQ(Run(), 0u) << text_;
+    ExpectRxAtTruth(2 * 32 * 0.05 * 4 + 2);
+    ExpectTxAtTruth(32 * 0.02 * 4 + 1);
+}
+
 TEST_F(LteFhcCaTest, NoiseOnTheReadingsStaysWithinTheirScatter) {
     quorsim::rf::SetNoise({0.0, 0.02, 0.05, 0.0});
     ASSERT_EQ(Run(), 0u) << text_;
@@ -475,6 +486,17 @@ TEST_F(LteFhcCaTest, APhoneWithoutItsDiversityPathFailsTheLimits) {
     quorsim::truth::Set(Id(), truth);
     EXPECT_EQ(Run(), 1u);
     EXPECT_EQ(status_, 4000);
+}
+
+// A phone asked to read on a CA route it lacks refuses the sweep: the run fails instead of
+// taking levels the phone never read.
+TEST_F(LteFhcCaTest, ARouteThePhoneLacksFailsTheSweepRatherThanReadingNothing) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.mmrf.rx.erase({0, static_cast<uint16_t>(kBands[0]->routes[0])});
+    quorsim::truth::Set(Id(), truth);
+    EXPECT_EQ(Run(), 1u);
+    EXPECT_NE(status_, 0);
+    EXPECT_GE(Sent("QUOR_ERf_FHC_CaMode_r"), 1u);
 }
 
 // A lossier Tx cable that the library's table also knows changes nothing of the result.

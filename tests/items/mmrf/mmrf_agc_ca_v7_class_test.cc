@@ -1,13 +1,14 @@
 // The V7 Rx gain item through the V7 list-mode driver on the bench (beside the Tx power item,
 // whose rounds trigger the Rx rounds): the route records against the phone's truth (quiet,
 // noisy, over a lossy compensated cable), with the LPM slots the phone does not measure
-// derived; what the phone holds after the NVRAM write (V7 and V8 forms) and that it then
-// reports corrected levels; the calibration-data file; a loss past its limit; and each call
-// of the write failing on its own.
+// derived; what the phone holds after the NVRAM write (V7 and V8 forms) and that a second
+// calibration of it lands on the truth again; the calibration-data file; a loss past its limit; and
+// each call of the write failing on its own.
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -332,7 +333,8 @@ TEST_F(MmrfAgcCaV7ClassTest, MultiPortRoundsWithASeparateDiversityPortOrABypasse
     }
 }
 
-TEST_F(MmrfAgcCaV7ClassTest, AfterTheWriteThePhoneHoldsTheRecordsAndReportsCorrectedLevels) {
+TEST_F(MmrfAgcCaV7ClassTest,
+       AfterTheWriteThePhoneHoldsTheRecordsAndARecalibrationLandsOnTheTruthAgain) {
     struct Case {
         const char* name;
         bool v8;
@@ -377,28 +379,14 @@ TEST_F(MmrfAgcCaV7ClassTest, AfterTheWriteThePhoneHoldsTheRecordsAndReportsCorre
                 }
             }
         }
-        // The phone now reads every level as it arrives: the next calibration finds no loss.
+        // The rework run of a factory: a phone holding its written tables is calibrated again
+        // and lands on the truth, not on the zero a compensated reading would give.
         CMmrfAgcCaV7Class again(Handle(), Id(), 0);
         ASSERT_EQ(Run(again), 0u) << status_.GetDetail();
-        for (size_t f = 0; f < kType1Frequencies; ++f) {
-            for (int a = 0; a < 2; ++a) {
-                for (size_t s = 0; s < kHpmSteps; ++s) {
-                    EXPECT_NEAR(again.Record(kType1Route)->type1[f][a][s].hpm, 0, 1) << f << s;
-                }
-                for (size_t s = 2; s < kLpmSteps + 2; ++s) {
-                    EXPECT_NEAR(again.Record(kType1Route)->type1[f][a][s].lpm, 0, 1) << f << s;
-                }
-            }
-        }
-        for (size_t f = 0; f < kType2Frequencies; ++f) {
-            for (const quorsim::MmrfGbgStepTruth& step : GbgSteps(0)) {
-                const MmrfRxLossPair& pair =
-                    again.Record(kType2Route)
-                        ->type2[f][0][GbgPair(size_t(step.eLna), 0, size_t(step.iLna[0]),
-                                              size_t(step.iLna[1]))];
-                EXPECT_NEAR(pair.hpm, 0, 1) << f;
-            }
-        }
+        ASSERT_NE(again.Record(kType1Route), nullptr);
+        ASSERT_NE(again.Record(kType2Route), nullptr);
+        ExpectType1Truth(*again.Record(kType1Route), 0.0);
+        ExpectType2Truth(*again.Record(kType2Route), 0.0);
     }
 }
 
@@ -406,10 +394,10 @@ TEST_F(MmrfAgcCaV7ClassTest, TheCalibrationDataFileHoldsTheRecordsInDb) {
     CMmrfAgcCaV7Class item(Handle(), Id(), 0);
     ASSERT_EQ(Run(item), 0u) << status_.GetDetail();
     TIniFile& file = *handle_->GetCalibrationResult();
-    const RxRoutePathLossRecord& type1 = *item.Record(kType1Route);
-    char expected[64];
-    // HPM step 4 runs in eLNA 1, iLNA 1; LPM slot 0 is named after HPM step 0.
-    std::snprintf(expected, sizeof expected, "%.5f", type1.type1[3][1][4].hpm * 0.03125);
+    // HPM step 4 runs in eLNA 1, iLNA 1; LPM slot 0 is named after HPM step 0. The file holds
+    // the diversity path's true loss in dB, to the 1/32 dB of the record and five decimals.
+    const double trueDb =
+        quorsim::mmrf_truth::RxLossDb(Truth(kType1Route), 1, 0, 4, Type1Frequency(3));
     const std::string rxd = file.ReadString("LTE BAND1 RXD loss", "RX loss hpm G1,g1", "");
     EXPECT_EQ(rxd.substr(0, rxd.find(',')).empty(), false);
     std::vector<std::string> values;
@@ -419,7 +407,8 @@ TEST_F(MmrfAgcCaV7ClassTest, TheCalibrationDataFileHoldsTheRecordsInDb) {
     }
     values.push_back(rxd.substr(start));
     ASSERT_EQ(values.size(), 64u);
-    EXPECT_EQ(values[3], expected);
+    ASSERT_EQ(values[3].size() - values[3].find('.'), 6u) << values[3];
+    EXPECT_NEAR(std::strtod(values[3].c_str(), nullptr), trueDb, 0.5 / 32.0 + 1e-5) << values[3];
     EXPECT_TRUE(file.KeyExists("LTE BAND1 RX loss", "RX loss lpm G0,g0"));
     EXPECT_EQ(file.ReadString("LTE BAND1 RX loss", "Temperature Offset", ""),
               "0.50000,-0.50000,0.00000,0.00000,0.00000,0.00000,0.00000,0.00000");

@@ -107,10 +107,11 @@ TEST_F(WcdmaApcTest, SubbandCompensationsCancelWhatEachChannelLacks) {
         EXPECT_NEAR(item->TxDac(0).detectorSubbands[f].compensation, -32.0 * ripple, 5.0) << f;
     }
 
-    // Written to the phone, the compensations make every channel give the mid one's power.
+    // Written to the phone, the compensations make every channel give what the truth gives at
+    // the mid channel for the top level's gain.
     const int level = LevelOfListEntry(0);
     const WcdmaPaOctLevelEntry& top = item->Levels(0).levels[level];
-    double midPower = NAN;
+    const double midTruth = TrueOutput(1, ModeOfLetter(kEightLevels[0].mode), top.paGain, mid);
     for (const int uarfcn : {9750, 9620, 9888}) {
         ASSERT_EQ(platform::VANTIX_WCDMA_APC_ChangeChannel_r(Id(), static_cast<uint16_t>(uarfcn)),
                   0);
@@ -127,14 +128,12 @@ TEST_F(WcdmaApcTest, SubbandCompensationsCancelWhatEachChannelLacks) {
         ASSERT_EQ(platform::VANTIX_WCDMA_APC_Initiate(Id()), 0);
         double power = NAN;
         ASSERT_EQ(platform::VANTIX_WCDMA_APC_FetchResult(Id(), &power), 0);
-        if (std::isnan(midPower)) {
-            midPower = power;
-        }
-        EXPECT_NEAR(power, midPower, 2.0 / 32.0) << uarfcn;
+        EXPECT_NEAR(power, midTruth, 2.0 / 32.0) << uarfcn;
         const WcdmaPwrDtRequest detector{request.tpcIndex};
         WcdmaPwrDtConfirm reading{};
         ASSERT_EQ(platform::QUOR_3Grf_GetPwrDtMeasureResult_r(Id(), 3000, &detector, &reading), 0);
-        EXPECT_NEAR(reading.report / 32.0, power - CfgReal("BAND1_TPC_WANTED_P_OFFSET", 0.0), 0.2)
+        EXPECT_NEAR(reading.report / 32.0, midTruth - CfgReal("BAND1_TPC_WANTED_P_OFFSET", 0.0),
+                    0.2)
             << "the detector reads the output on " << uarfcn;
     }
 }

@@ -186,6 +186,48 @@ class WcdmaFhcV3Test : public WcdmaApcTest {
     }
 };
 
+// The rework run of a factory: a phone holding the blocks of its first sweep is swept again
+// (quiet, with noise, over a lossy compensated cable) and lands on the truth again: the item
+// sends its starting blocks before the sweep and reads against them.
+TEST_F(WcdmaFhcV3Test, ASecondSweepOfAPhoneHoldingItsBlocksLandsOnTheTruthAgain) {
+    struct Condition {
+        const char* name;
+        double noiseDb;
+        double cableDb;
+    };
+    const Condition conditions[] = {
+        {"short cable", 0.0, 0.0}, {"noise on", 0.02, 0.0}, {"lossy compensated cable", 0.0, 7.5}};
+    for (const Condition& c : conditions) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        quorsim::rf::SetNoise({c.noiseDb, c.noiseDb, 0.0, 0.0});
+        if (c.cableDb > 0.0) {
+            UseLossyCable(c.cableDb, 0);
+            UseRxCable(c.cableDb);
+        }
+        ASSERT_EQ(RunFhc(), 0u) << LastError().detail;
+        Found second{};
+        ASSERT_EQ(RunFhc(&second), 0u) << LastError().detail;
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        const double noise = 4.0 * 32.0 * c.noiseDb;
+        for (int path = 0; path < 2; ++path) {
+            for (size_t f = 0; f < 3; ++f) {
+                const uint16_t u = kChannels[f];
+                for (int mode = 0; mode < kModes; ++mode) {
+                    const bool lpm = mode >= kHpmPoints;
+                    const int gain = kModeGain[mode];
+                    const int16_t loss = (lpm ? second.rx[path].segments[f].lpm
+                                              : second.rx[path].segments[f].hpm)[gain];
+                    EXPECT_NEAR(loss, TrueLoss32(truth, path, lpm ? 1 : 0, gain, kModeDbm[mode], u),
+                                1.0 + noise)
+                        << "path " << path << " mode " << mode << " UARFCN " << u;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(WcdmaFhcV3Test, OneSweepFindsWhatTheSteppedItemsFindAndThePhoneHoldsIt) {
     struct Condition {
         const char* name;

@@ -301,6 +301,38 @@ TEST_F(WcdmaFhcV7Test, OneSweepFindsWhatTheSteppedItemsFindAndThePhoneHoldsIt) {
     }
 }
 
+// The rework run of a factory: a phone holding the tables of its first sweep is swept again
+// and lands on the truth again, quiet, with noise and over a lossy compensated cable: the
+// sweep's readings are raw, so the losses it finds do not fall to zero.
+TEST_F(WcdmaFhcV7Test, ASecondSweepOfAPhoneHoldingItsTablesLandsOnTheTruthAgain) {
+    struct Condition {
+        const char* name;
+        double noiseDb;
+        double cableDb;
+    };
+    const Condition conditions[] = {
+        {"short cable", 0.0, 0.0}, {"noise on", 0.02, 0.0}, {"lossy compensated cable", 0.0, 7.5}};
+    for (const Condition& c : conditions) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        quorsim::rf::SetNoise({c.noiseDb, c.noiseDb, 0.0, 0.0});
+        if (c.cableDb > 0.0) {
+            UseLossyCable(c.cableDb, 0);
+            UseRxCable(c.cableDb);
+        }
+        Found first{};
+        ASSERT_EQ(RunFhc(&first), 0u) << LastError().detail;
+        Found second{};
+        ASSERT_EQ(RunFhc(&second), 0u) << LastError().detail;
+        const double noise = 4.0 * 32.0 * c.noiseDb;
+        for (int path = 0; path < 2; ++path) {
+            ExpectRxTruth(second.rx[path], path, 1.0 + noise);
+        }
+        ExpectTxTruth(second, c.noiseDb);
+    }
+}
+
 TEST_F(WcdmaFhcV7Test, TheRequestEntryCarriesBothPartsInTheV7Layout) {
     WcdmaFhcBandPlan plan(0);
     ASSERT_EQ(RunFhc(nullptr, &plan), 0u) << LastError().detail;

@@ -469,6 +469,29 @@ TEST_P(MmrfFhcCaClassGenerationTest, WithMeasurementNoiseTheTablesStayWithinItsS
     ExpectTruth(driver, 5 * sigma.powerDb + kLsb, 5 * sigma.rxLevelDb + 2 * kLsb);
 }
 
+// The rework run of a factory: a phone holding the tables of its first calibration, over the
+// fixture's lossy compensated cable, is calibrated again from the written file and lands on the
+// truth again, quiet and with measurement noise (its Rx readings are raw, so the losses do
+// not fall to zero).
+TEST_P(MmrfFhcCaClassGenerationTest, ARecalibrationOfAPhoneHoldingItsTablesLandsOnTheTruthAgain) {
+    struct Case {
+        const char* name;
+        double powerDb;
+        double rxLevelDb;
+    };
+    for (const Case& c : {Case{"quiet", 0.0, 0.0}, Case{"noisy", 0.05, 0.1}}) {
+        SCOPED_TRACE(c.name);
+        quorsim::NoiseSigma sigma;
+        sigma.powerDb = c.powerDb;
+        sigma.rxLevelDb = c.rxLevelDb;
+        quorsim::rf::SetNoise(sigma);
+        RunOnTheWrittenTables([&](CMmrfFhcCaClass& second) {
+            ExpectTruth(second, 5 * c.powerDb + kLsb, 5 * c.rxLevelDb + 2 * kLsb);
+        });
+    }
+    quorsim::rf::SetNoise({});
+}
+
 // The detector of the Tx route reads 5 dB high in its first round: the first check fails on
 // its coupler loss, the retry arranges that route's units alone, and the run passes on the
 // truth.

@@ -129,10 +129,12 @@ class MmrfFhcMultiCplV8ClassTest : public execution_testing::TwoDutBench {
         capability::CapabilityProfile caps = capability::Profile(Dut().id);
         caps.mmrf[capability::kMmrfFirstItem + kMmrfItemSupportEnMultiCplCal] |= 0x3u | 0x4u;
         caps.multiCplRoutes[0].clear();
-        for (const MMRfMultiCplRouteEntry& route : routes) {
-            const auto* bytes = reinterpret_cast<const uint8_t*>(&route);
-            caps.multiCplRoutes[0].insert(caps.multiCplRoutes[0].end(), bytes,
-                                          bytes + sizeof route);
+        // Sized then copied into: GCC 12's -O3 misreads an insert into an empty vector as
+        // an overflow.
+        caps.multiCplRoutes[0].resize(routes.size() * sizeof(MMRfMultiCplRouteEntry));
+        if (!routes.empty()) {
+            std::memcpy(caps.multiCplRoutes[0].data(), routes.data(),
+                        caps.multiCplRoutes[0].size());
         }
         capability::SetProfile(Dut().id, caps);
         Dut().handle->ResetTargetInfo();
