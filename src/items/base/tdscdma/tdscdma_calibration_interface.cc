@@ -127,6 +127,8 @@ void ITdscdmaCalibrationInterface::RunAttempts() {
     LogBanner(m_startBanner);
     const bool needLock = owner.CheckInstrumentStateForItem(GetInstrumentLockScope());
     bool failed = true;
+    // The code the last failed attempt raised, handed on unchanged.
+    E_QUORCalibrationLibrary_STATUS_CODE lastCode = E_QUORCalibrationLibrary_STATUS_SUCCESS;
     for (int32_t attempt = 0; attempt <= retry; ++attempt) {
         try {
             MarkSyncAndLock(*this, false, ITEM_INDEX_CALIBRATION, m_errorStatus);
@@ -154,7 +156,14 @@ void ITdscdmaCalibrationInterface::RunAttempts() {
             }
             failed = false;
             break;
+        } catch (const CQuorErrorStatus&) {
+            // An error status ends the attempts as it is, with the instrument free again.
+            if (needLock) {
+                ReleaseInstrument(m_handleId);
+            }
+            throw;
         } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
+            lastCode = code;
             if (needLock) {
                 ReleaseInstrument(m_handleId);
             }
@@ -165,8 +174,7 @@ void ITdscdmaCalibrationInterface::RunAttempts() {
         }
     }
     if (failed) {
-        m_errorStatus.SetError(3000, kDriverName);
-        throw m_errorStatus;
+        throw lastCode;
     }
     RaiseInfo(kInfoSuccess);
     Log(m_handleId, "%s() %s", kDriverName, m_infoStatus.GetStatusText());
@@ -184,6 +192,9 @@ uint32_t ITdscdmaCalibrationInterface::RunCalibration() {
         owner.SummaryLine("=========================%-50s End=========================",
                           GetDisplayName());
         return 0;
+    } catch (const CQuorErrorStatus& status) {
+        owner.ReportErrorStatus(status);
+        owner.AddErrorStatusReport(status);
     } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
         owner.ReportStatusCode(code);
         owner.AddErrorReport(code);
@@ -193,8 +204,6 @@ uint32_t ITdscdmaCalibrationInterface::RunCalibration() {
         LogFatal(m_handleId, "ITdscdmaCalibrationInterface::RunCalibration() %s", exception.what());
         ReleaseInstrument(m_handleId);
     } catch (...) {
-        // An error status (a refused lock, a failed RF reset, all attempts failed) loses its
-        // detail here; the run sees code 30.
         owner.ReportStatusCode(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
         owner.AddErrorReport(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
         LogFatal(m_handleId,
