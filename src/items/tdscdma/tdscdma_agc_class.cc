@@ -487,7 +487,7 @@ bool CTdscdmaAgcClass::CheckRxPathLoss() {
     const bool extended = IsAgcExSupported();
     Log(m_handleId,
         " ================ TDSCDMA RX Path Loss calibration check begin =============== ");
-    RaiseInfo(kAgcCheckStart);
+    Owner().ReportStatusCode(static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(kAgcCheckStart));
     bool passed = true;
     for (uint32_t band = 0; band < kTdscdmaNvBandCount; ++band) {
         if (!IsBandSupported(band)) {
@@ -531,7 +531,7 @@ bool CTdscdmaAgcClass::CheckRxPathLoss() {
     }
     Log(m_handleId,
         " ================ TDSCDMA RX Path Loss calibration check end =============== ");
-    RaiseInfo(kAgcDone);
+    Owner().ReportStatusCode(static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(kAgcDone));
     return true;
 }
 
