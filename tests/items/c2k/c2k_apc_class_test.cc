@@ -190,6 +190,29 @@ TEST_F(C2kApc, FindsGainsCouplerLossesAndSubbandCompensationsAgainstTheTruth) {
     }
 }
 
+// With a 0.04 dB delta, power noise of a quarter and of half the delta: every run of the
+// sound phone converges, each section's gain on its truth.
+TEST_F(C2kApc, NoiseWithinTheDeltaConvergesOnEveryRun) {
+    std::string cfg = Cfg();
+    cfg.replace(cfg.find("C2K_TPC_DELTA=0.05"), 18, "C2K_TPC_DELTA=0.04");
+    UseCfg(cfg);
+    for (const double noise : {0.01, 0.02}) {
+        UsePowerNoise(noise);
+        for (int run = 0; run < 4; ++run) {
+            SCOPED_TRACE(testing::Message() << "noise " << noise << " run " << run);
+            driver_testing::g_statuses.clear();
+            ASSERT_EQ(Run(), 0u) << (driver_testing::g_statuses.empty()
+                                         ? std::string()
+                                         : driver_testing::g_statuses.back().detail);
+            const auto pa = NvramRecord<C2kPaControlTable>(0, kC2kPaControlRecordType);
+            for (int s = 0; s < kSections; ++s) {
+                EXPECT_NEAR(pa.sections[s].paGainDb, TrueGain(s), 2.0 / 32 + 4.0 * noise)
+                    << "section " << s;
+            }
+        }
+    }
+}
+
 // The calibrated phone, sending a section at its power with the gain and the sub-band
 // compensation it holds, puts out that power on every sub-band.
 TEST_F(C2kApc, TheWrittenRecordsPutEverySectionOnItsPowerAcrossTheBand) {

@@ -217,6 +217,32 @@ TEST_F(MmC2kApc, FindsGainsCouplerLossesAndSubbandCompensationsAgainstTheTruth) 
     }
 }
 
+// With a 0.04 dB delta, power noise of a quarter and of half the delta: every run of the
+// sound phone converges, each level's gain on its truth in both RF modes.
+TEST_F(MmC2kApc, NoiseWithinTheDeltaConvergesOnEveryRun) {
+    std::string cfg = kCfg;
+    cfg.replace(cfg.find("C2K_TPC_DELTA=0.05"), 18, "C2K_TPC_DELTA=0.04");
+    UseCfg(cfg);
+    for (const double noise : {0.01, 0.02}) {
+        UsePowerNoise(noise);
+        for (int run = 0; run < 4; ++run) {
+            SCOPED_TRACE(testing::Message() << "noise " << noise << " run " << run);
+            driver_testing::g_statuses.clear();
+            ASSERT_EQ(Run(), 0u) << (driver_testing::g_statuses.empty()
+                                         ? std::string()
+                                         : driver_testing::g_statuses.back().detail);
+            for (int rf = 0; rf < 2; ++rf) {
+                const MmC2kTxCalibrationData record = quorsim::c2k_tx::Record(Id(), 0, rf);
+                for (int level = 0; level < kLevels; ++level) {
+                    EXPECT_NEAR(record.level[level].paGainDb, TrueGain(level),
+                                2.0 / 32 + 4.0 * noise)
+                        << "RF mode " << rf << " level " << level;
+                }
+            }
+        }
+    }
+}
+
 // The calibrated phone, transmitting each level with the gain and the compensation it holds,
 // puts out the level's Prf on every sub-band.
 TEST_F(MmC2kApc, TheWrittenRecordPutsEveryLevelOnItsPowerAcrossTheBand) {
