@@ -34,6 +34,34 @@ std::string CheckItemName(int paMode, const char* suffix) {
 
 // ---- The checks ----
 
+void CWcdmaApcClass::JudgeSweptLevels(uint32_t band, const std::vector<TxSweepPoint> (&modes)[3],
+                                      const std::vector<TxLevelToJudge>& levels) {
+    const uint32_t id = ICalibrationInterface::GetHandleId();
+    const std::string bandText = std::to_string(band + 1);
+    bool passed = true;
+    for (const TxLevelToJudge& level : levels) {
+        const int mode = GetPaModeByPaOctLevelControlIndex(band, level.level);
+        const TxLevelVerdict v = JudgeTxLevel(modes[mode >= 0 && mode < 3 ? mode : 0], level);
+        if (v.passed) {
+            continue;
+        }
+        passed = false;
+        m_reportManager.ResetProperties();
+        m_reportManager.SetProperty(kPropertyRat, "WCDMA");
+        m_reportManager.SetProperty(kPropertyBand, static_cast<int>(band + 1));
+        m_reportManager.SetProperty(kPropertyUarfcn, m_config[band].midUarfcn);
+        m_reportManager.SetProperty(kPropertyPrf, GetPrfByPaOctLevelControlIndex(band, v.level));
+        m_reportManager.SetProperty(kPropertyLevel, v.level);
+        m_reportManager.CheckAndReport(CheckItemName(mode, "-Power").c_str(), "dBm", v.landingDbm,
+                                       v.upperDbm, v.lowerDbm);
+        LogError(id, "%s", TxLevelFailureLine("WCDMA", bandText.c_str(), v).c_str());
+    }
+    m_reportManager.ResetProperties();
+    if (!passed) {
+        Fail(4000, "Tx level power", Qualified("EvaluateCalibrationResult").c_str());
+    }
+}
+
 void CWcdmaApcClass::StartCheck() {
     Owner().ReportLine(GetDisplayName(), "[WCDMA APC Check]");
     for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
