@@ -10,6 +10,7 @@
 #include "items/base/c2k/c2k_config_rows.h"
 #include "items/base/c2k/c2k_text.h"
 #include "items/base/c2k/mmc2k_tx_config_rows.h"
+#include "items/c2k/c2k_swept_levels.h"
 #include "items/c2k/mmc2k_pa_gain_search.h"
 #include "items/c2k/mmc2k_tx_calibration_sections.h"
 #include "platform/sibling_calls.h"
@@ -1137,6 +1138,7 @@ void CMMC2kApcClass::EvaluateCalibrationResult(const MmC2kFhcBandPlan& plan) {
     const uint32_t powers = plan.powerSteps;
     const double offset = m_wantedOffsetDb[band][rfMode % kMmC2kRfModeCount];
     MmC2kTxCalibrationData& record = RecordOf(band, rfMode);
+    std::vector<C2kSweptLevel> swept;
     for (uint32_t i = 0; i < levels && i < powers; ++i) {
         const uint32_t level = levels - 1 - i;
         const uint32_t s = powers * reference + i;
@@ -1150,6 +1152,8 @@ void CMMC2kApcClass::EvaluateCalibrationResult(const MmC2kFhcBandPlan& plan) {
         entry.paGainDb += diff;
         const double pdDelta = pd - (tx - offset);
         const uint32_t paMode = entry.paMode % kMmC2kPaModeCount;
+        swept.push_back({static_cast<int>(level), static_cast<int>(paMode), prf,
+                         m_initialPaGainDb[level], entry.paGainDb, target, tx});
         const uint16_t channel = plan.request.tx[powers * reference].channel;
         LogNoHeader(
             m_handleId,
@@ -1168,6 +1172,10 @@ void CMMC2kApcClass::EvaluateCalibrationResult(const MmC2kFhcBandPlan& plan) {
                         s, reference, channel, i, prf, entry.paMode, old, tx, pd, pdDelta, offset,
                         "", record.couplerLossDb[paMode], "(#)");
         }
+    }
+    if (!JudgeC2kSweptLevels(m_reportManager, m_handleId, band,
+                             plan.request.tx[powers * reference].channel, swept, m_toleranceDb)) {
+        Fail(kRfPerformanceFailed, "Tx level power");
     }
     if (m_owner->GetStartConfig().C2K_APC_OPTION() != 0) {
         EvaluateTxSubbandCalibrationResult(plan);
