@@ -9,8 +9,12 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-// Two points closer in drive than this say nothing of the slope beside the noise.
-constexpr double kLeastDriveSpanDb = 0.25;
+// The slope beyond the strongest drive is taken against a point at least this far below it,
+// where the readings' noise moves it little.
+constexpr double kSlopeSpanDb = 1.0;
+// A slope this steep is a PA that follows its drive; only a flatter one, measured over a span
+// the noise cannot flatten that far, is a PA giving out.
+constexpr double kFollowingSlope = 0.8;
 
 }  // namespace
 
@@ -23,43 +27,46 @@ double TxLandingDbm(const std::vector<TxSweepPoint>& mode, const TxLevelToJudge&
             return nan;
         }
     }
-    if (!std::isfinite(level.storedDriveDb)) {
+    const double stored = level.storedDriveDb;
+    if (!std::isfinite(stored)) {
         return nan;
     }
     std::sort(points.begin(), points.end(),
               [](const TxSweepPoint& a, const TxSweepPoint& b) { return a.driveDb < b.driveDb; });
-    const auto slopeOf = [](const TxSweepPoint& from, const TxSweepPoint& to) {
-        return std::clamp((to.powerDbm - from.powerDbm) / (to.driveDb - from.driveDb), 0.0, 1.0);
-    };
-    // Beyond the strongest drive the output rises as between it and the next point down.
-    const TxSweepPoint& top = points.back();
-    double topSlope = 1.0;
-    for (auto it = points.rbegin(); it != points.rend(); ++it) {
-        if (it->driveDb <= top.driveDb - kLeastDriveSpanDb) {
-            topSlope = slopeOf(*it, top);
-            break;
-        }
+    const TxSweepPoint& own = level.own;
+    if (stored <= own.driveDb) {
+        return own.powerDbm + (stored - own.driveDb);  // less drive: the PA follows it down
     }
-    double drive = level.own.driveDb;
-    double power = level.own.powerDbm;
-    if (level.storedDriveDb <= drive) {
-        return power + (level.storedDriveDb - drive);  // less drive: the PA follows
-    }
-    // More drive: along the measured points above the level's own.
-    TxSweepPoint from = level.own;
+    // Up to the strongest drive: between the measured points, which holds their noise to
+    // theirs.
+    TxSweepPoint from = own;
     for (const TxSweepPoint& p : points) {
-        if (p.driveDb < from.driveDb + kLeastDriveSpanDb) {
+        if (p.driveDb <= from.driveDb) {
             continue;
         }
-        const double slope = slopeOf(from, p);
-        if (level.storedDriveDb <= p.driveDb) {
-            return power + slope * (level.storedDriveDb - drive);
+        if (stored <= p.driveDb) {
+            return from.powerDbm + (p.powerDbm - from.powerDbm) * (stored - from.driveDb) /
+                                       (p.driveDb - from.driveDb);
         }
-        power += slope * (p.driveDb - drive);
-        drive = p.driveDb;
         from = p;
     }
-    return power + topSlope * (level.storedDriveDb - drive);
+    // Beyond it: as steeply as the strongest point rose over the span below it.
+    const TxSweepPoint& top = points.back();
+    const TxSweepPoint* below = nullptr;
+    for (auto it = points.rbegin(); it != points.rend(); ++it) {
+        if (it->driveDb < top.driveDb) {
+            below = &*it;  // the farthest so far
+            if (it->driveDb <= top.driveDb - kSlopeSpanDb) {
+                break;
+            }
+        }
+    }
+    double slope = 1.0;
+    if (below != nullptr) {
+        const double rise = (top.powerDbm - below->powerDbm) / (top.driveDb - below->driveDb);
+        slope = rise >= kFollowingSlope ? 1.0 : std::clamp(rise, 0.0, 1.0);
+    }
+    return top.powerDbm + slope * (stored - top.driveDb);
 }
 
 TxLevelVerdict JudgeTxLevel(const std::vector<TxSweepPoint>& mode, const TxLevelToJudge& level) {

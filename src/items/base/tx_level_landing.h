@@ -2,9 +2,11 @@
 // Where a Tx power level lands with the gain a single sweep stored for it, told from the
 // sweep's own measurements. A sweep measures each level once (or at a few approach points) and
 // moves its gain by the miss, as if the PA followed every change of drive; a PA that gives out
-// below the top level does not, so the stored gain is judged again: up to the largest drive
-// the sweep asked of the PA mode the output follows the drive, beyond it the output grows only
-// as steeply as between the two strongest measured points (0 for a saturated PA, 1 at most).
+// below the top level does not, so the stored gain is judged again: with less drive than the
+// level's own measurement the output follows the drive, up to the strongest drive the sweep
+// asked of the PA mode it runs between the measured points, and beyond that it grows only as
+// steeply as the strongest point rose over the span below it (0 for a saturated PA; a slope
+// the noise may have flattened counts as following).
 
 #include <cstdint>
 #include <string>

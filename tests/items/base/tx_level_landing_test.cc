@@ -44,12 +44,16 @@ TEST(TxLevelLanding, LandsWhereTheMeasuredPaTakesTheStoredDrive) {
          false},
         // A level below the top asking beyond the top's drive follows the measured curve.
         {"beyond the top", {{24.0, 22.0}}, {6, {23.0, 21.5}, 24.5, 22.6, 0.25}, 22.0 + 0.25, false},
-        // Two points closer than the least span: the slope comes from the next one down.
+        // A point closer than a dB below the top: the slope comes from the next one down.
         {"close points",
          {{20.0, 20.0}, {22.9, 22.9}},
          {7, {23.0, 23.0}, 23.5, 23.5, 0.25},
          23.5,
          true},
+        // Between measured points the landing runs between their readings.
+        {"between points", {{22.0, 21.0}}, {5, {20.0, 20.0}, 21.0, 21.0, 0.25}, 20.5, false},
+        // A slope of 0.85 is a PA that follows (noise flattens a true 1 that far).
+        {"nearly following", {{21.0, 21.3}}, {7, {23.0, 23.0}, 23.5, 23.5, 0.25}, 23.5, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -253,6 +253,21 @@ TEST_F(C2kFhc, APaThatGivesOutBelowTheTopLevelFailsNamingBandAndLevel) {
     EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
 }
 
+// Power noise at a quarter of the CFG's default 0.5 dB delta: every sweep of the sound phone
+// passes its sections' judgement.
+TEST_F(C2kFhc, PowerNoiseAtAQuarterOfTheDeltaPasses) {
+    quorsim::NoiseSigma sigma;
+    sigma.powerDb = 0.5 / 4;
+    quorsim::rf::SetNoise(sigma);
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(Run(), 0u) << (driver_testing::g_statuses.empty()
+                                     ? std::string()
+                                     : driver_testing::g_statuses.back().detail);
+    }
+    quorsim::rf::SetNoise(quorsim::NoiseSigma{});
+}
+
 TEST_F(C2kFhc, AFailedSweepCallEndsTheRun) {
     for (const char* call :
          {"QUOR_C2K_FhcStart_r", "VANTIX_C2K_FHC_PreSetting_r", "VANTIX_C2K_FHC_StartIteration_r",

@@ -400,6 +400,21 @@ TEST_F(MmC2kFhc, APaThatGivesOutBelowTheTopLevelFailsNamingBandAndLevel) {
     EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
 }
 
+// Power noise at a quarter of the CFG's 0.05 dB delta: every sweep of the sound phone passes
+// its levels' judgement.
+TEST_F(MmC2kFhc, PowerNoiseAtAQuarterOfTheDeltaPasses) {
+    quorsim::NoiseSigma sigma;
+    sigma.powerDb = 0.05 / 4;
+    quorsim::rf::SetNoise(sigma);
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(RunFhc(), 0u) << (driver_testing::g_statuses.empty()
+                                        ? std::string()
+                                        : driver_testing::g_statuses.back().detail);
+    }
+    quorsim::rf::SetNoise(quorsim::NoiseSigma{});
+}
+
 TEST_F(MmC2kFhc, EveryFailingCallEndsTheRunAsAFailure) {
     for (const char* function :
          {"VANTIX_C2K_GET_SpecificSettings_r", "VANTIX_C2K_FHC_PreSetting_r",

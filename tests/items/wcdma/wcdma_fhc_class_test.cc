@@ -116,6 +116,7 @@ TEST_F(WcdmaFhcTest, OneSweepFindsTheTrueLossesLevelsAndCouplerLosses) {
     };
     const Condition conditions[] = {{"extended sweep", 0.0, 2.0, true},
                                     {"noise on", 0.02, 2.0, true},
+                                    {"noise at a quarter of the delta", 0.0625, 2.0, true},
                                     {"lossy compensated cable", 0.0, 7.5, true},
                                     {"general sweep", 0.0, 2.0, false}};
     for (const Condition& c : conditions) {
