@@ -286,6 +286,27 @@ TEST_F(TdscdmaFhcTest, TheBenchMakesTheEvaluationFail) {
     EXPECT_STREQ(item->ErrorStatus().GetDetail(), "Subband Max UARFCN");
 }
 
+// Three PA modes: the low mode's power is what its step measured at the DAC the record keeps
+// (the truth there), on a short cable, a lossy compensated one and with noise on.
+TEST_F(TdscdmaFhcTest, TheLowModeHoldsThePowerMeasuredAtItsDac) {
+    for (const TxLinkCase& c : kTxLinkCases) {
+        SCOPED_TRACE(c.name);
+        quorsim::NoiseSigma sigma;
+        sigma.powerDb = c.noiseDb;
+        quorsim::rf::SetNoise(sigma);
+        UseLink(c.link);
+        auto item = RunFhc("TDSCDMA_APC_CAL_MODE_NUM=3\n");
+        ASSERT_EQ(result_, 0u) << tx_->ErrorStatus().GetDetail() << item->ErrorStatus().GetDetail();
+        const double slack = 32.0 * 6.0 * c.noiseDb;
+        for (int band = 0; band < 2; ++band) {
+            SCOPED_TRACE(band);
+            const uint16_t q = kPoints[band][kMiddle];
+            EXPECT_NEAR(TxField(band, kPowerAt + 16), std::trunc(32.0 * TxTruth(band, 2, 700, q)),
+                        1.0 + slack);
+        }
+    }
+}
+
 // A PA that gives out 2 dB below the maximum power (23.5 dBm): the new maximum-power DAC
 // cannot reach it, and the sweep fails with 4000 "PA Power" and a FAIL row under the band's
 // line before anything calibrated is written; the phone keeps the INI's record.
