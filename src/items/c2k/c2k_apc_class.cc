@@ -918,9 +918,17 @@ void CC2kApcClass::StartPaControlLevelCalibrationByIndex(uint32_t bandClass, uin
                                      MmC2kPaGainSearch::Truncation::kOfTheSum);
             AddReportLine(
                 "Band, UARFCN, Oct Level Index, PA Mode, PA Gain, Target Power, TX Power, Delta");
+            double measured = 0.0;
+            const auto failSection = [&](const char* detail) {
+                ReportUnconvergedC2kLevel(m_reportManager, m_handleId, bandClass, channel,
+                                          {static_cast<int>(section), static_cast<int>(mode), prf,
+                                           0.0, 0.0, target, measured},
+                                          m_toleranceDb);
+                Fail(kRfPerformanceFailed, detail);
+            };
             for (uint32_t k = 0; k < m_maxIterations; ++k) {
                 Log(m_handleId, "%s::SampleTxPowerPaCal()", m_name);
-                const double measured = SampleTxPower(bandClass, channel, section, prf);
+                measured = SampleTxPower(bandClass, channel, section, prf);
                 AddReportLine(C2kText("%d, %d, %d, %d, %d, %f, %f, %f", bandClass, channel, section,
                                       mode, search.Gain(), target, measured, m_toleranceDb));
                 const MmC2kPaGainSearch::Step step = search.Next(measured);
@@ -931,7 +939,8 @@ void CC2kApcClass::StartPaControlLevelCalibrationByIndex(uint32_t bandClass, uin
                     case MmC2kPaGainSearch::Outcome::kPingPong:
                         LogError(m_handleId, "PA Gain (%d) ping/pong effect detected",
                                  step.candidate);
-                        Fail(kRfPerformanceFailed, "PA Gain(ping/pong effect detected)");
+                        failSection("PA Gain(ping/pong effect detected)");
+                        break;
                     case MmC2kPaGainSearch::Outcome::kMoved:
                         break;
                 }
@@ -945,7 +954,7 @@ void CC2kApcClass::StartPaControlLevelCalibrationByIndex(uint32_t bandClass, uin
             }
             LogError(m_handleId, "PA Gain calibraion unable to converge after (%d) attempts",
                      m_maxIterations);
-            Fail(kRfPerformanceFailed, "PA Gain(EXCEEDS_MAX_ITERATION)");
+            failSection("PA Gain(EXCEEDS_MAX_ITERATION)");
         });
 }
 

@@ -26,4 +26,9 @@ bool JudgeC2kSweptLevels(ReportManager& reports, uint32_t handleId, uint32_t ban
                          uint16_t channel, const std::vector<C2kSweptLevel>& levels,
                          double toleranceDb);
 
+// A level whose step-by-step search ended without reaching its target: its FAIL row (as a
+// swept level's, with the last measured power) and an error line naming band and level.
+void ReportUnconvergedC2kLevel(ReportManager& reports, uint32_t handleId, uint32_t bandClass,
+                               uint16_t channel, const C2kSweptLevel& level, double toleranceDb);
+
 }  // namespace QUORCalibrationLibrary

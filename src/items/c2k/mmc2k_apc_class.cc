@@ -613,9 +613,17 @@ void CMMC2kApcClass::StartPaControlLevelCalibrationByIndex(uint32_t bandClass, u
     MmC2kPaGainSearch search(GetPaGainByPaOctLevelControlIndex(bandClass, rfMode, level), maximum,
                              target, m_toleranceDb);
     AddReportLine("Band, UARFCN, Oct Level Index, PA Mode, PA Gain, Target Power, TX Power, Delta");
+    double measured = 0.0;
+    const auto failLevel = [&](const char* detail) {
+        ReportUnconvergedC2kLevel(
+            m_reportManager, m_handleId, bandClass, channel,
+            {static_cast<int>(level), static_cast<int>(paMode), prf, 0.0, 0.0, target, measured},
+            m_toleranceDb);
+        Fail(kRfPerformanceFailed, detail);
+    };
     for (uint32_t k = 0; k < m_maxIterations; ++k) {
         Log(m_handleId, "CMMC2kApcClass::SampleTxPowerPaCal()");
-        const double measured = SampleTxPower(rfMode, bandClass, channel, level, prf);
+        measured = SampleTxPower(rfMode, bandClass, channel, level, prf);
         AddReportLine(C2kText("%d, %d, %d, %d, %d, %f, %f, %f", bandClass, channel, level, paMode,
                               search.Gain(), target, measured, m_toleranceDb));
         const MmC2kPaGainSearch::Step step = search.Next(measured);
@@ -625,7 +633,8 @@ void CMMC2kApcClass::StartPaControlLevelCalibrationByIndex(uint32_t bandClass, u
                 return;
             case MmC2kPaGainSearch::Outcome::kPingPong:
                 LogError(m_handleId, "PA Gain (%d) ping/pong effect detected", step.candidate);
-                Fail(kRfPerformanceFailed, "PA Gain(ping/pong effect detected)");
+                failLevel("PA Gain(ping/pong effect detected)");
+                break;
             case MmC2kPaGainSearch::Outcome::kMoved:
                 break;
         }
@@ -639,7 +648,7 @@ void CMMC2kApcClass::StartPaControlLevelCalibrationByIndex(uint32_t bandClass, u
     }
     LogError(m_handleId, "PA Gain calibraion unable to converge after (%d) attempts",
              m_maxIterations);
-    Fail(kRfPerformanceFailed, "PA Gain(EXCEEDS_MAX_ITERATION)");
+    failLevel("PA Gain(EXCEEDS_MAX_ITERATION)");
 }
 
 void CMMC2kApcClass::StartPaControlLevelCalibration(uint32_t bandClass, uint32_t rfMode) {

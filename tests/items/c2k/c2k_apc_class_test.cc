@@ -254,10 +254,21 @@ TEST_F(C2kApc, WithoutTheSubbandOptionNoSubbandIsMeasured) {
 TEST_F(C2kApc, AWeakPaFailsTheGainSearchWithTheTransmitterOff) {
     ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), "C2kLegacyChip3BadPa"));
     handle_->ResetTargetInfo();
+    driver_testing::g_rows.clear();
+    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
     EXPECT_EQ(Run(), 1u);
+    handle_->RegisterReportCallback(nullptr, nullptr);
     ASSERT_FALSE(driver_testing::g_statuses.empty());
     EXPECT_EQ(DeliveredCodes().back(), 4000u);
     EXPECT_EQ(driver_testing::g_statuses.back().detail, "PA Gain(EXCEEDS_MAX_ITERATION)");
+    // A FAIL row naming band class 0 and section 0, its last reading short of the target.
+    const std::vector<S_REPORT_ITEM_T> rows = driver_testing::FailedRows("Tx-PA");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_STREQ(rows[0].rat, "C2K");
+    EXPECT_EQ(rows[0].band, 0u);
+    EXPECT_EQ(rows[0].powerStep, 0);
+    EXPECT_LT(rows[0].value, rows[0].lowerLimit);
+    EXPECT_FALSE(driver_testing::LinesWith("C2K band 0 level 0: aiming at").empty());
     EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
     EXPECT_EQ(Written(0, kC2kPaControlRecordType), 0u);
 }

@@ -352,10 +352,25 @@ TEST_F(MmC2kApc, LevelsSharingAPowerAreEachCalibrated) {
 TEST_F(MmC2kApc, TheWeakPaFailsItsSearchAndLeavesTheTransmitterOff) {
     ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), "C2kMultiModeBadPa"));
     handle_->ResetTargetInfo();
+    const double saturation = *quorsim::truth::Of(Id()).faults.paSaturationDbm;
+    driver_testing::g_rows.clear();
+    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
     EXPECT_EQ(Run(), 1u);
+    handle_->RegisterReportCallback(nullptr, nullptr);
     EXPECT_EQ(DeliveredCodes().back(), 4000u);
     EXPECT_EQ(driver_testing::g_statuses.back().detail, "PA Gain(EXCEEDS_MAX_ITERATION)");
     EXPECT_EQ(LinesWith("PA Gain calibraion unable to converge after (10) attempts"), 1u);
+    // The levels run top down: the top level, above the PA's edge, fails with a row naming
+    // band class 0 and the level, its last reading against its target within the delta.
+    ASSERT_GT(kPrf[kLevels - 1], saturation);
+    const std::vector<S_REPORT_ITEM_T> rows = driver_testing::FailedRows("Tx-PA");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_STREQ(rows[0].rat, "C2K");
+    EXPECT_EQ(rows[0].band, 0u);
+    EXPECT_EQ(rows[0].powerStep, kLevels - 1);
+    EXPECT_NEAR(rows[0].lowerLimit, kPrf[kLevels - 1] - 0.05, 1e-9);
+    EXPECT_LT(rows[0].value, rows[0].lowerLimit);
+    EXPECT_EQ(LinesWith("C2K band 0 level 7: aiming at 22.000 dBm"), 1u);
     EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
     EXPECT_EQ(quorsim::c2k_tx::WriteMode(Id(), 0, 0), 0u) << "only the initial values went";
 }
