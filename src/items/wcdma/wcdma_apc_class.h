@@ -212,6 +212,11 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     // and level and an error line for each one outside, then 4000 for the band.
     void JudgeSweptLevels(uint32_t band, const std::vector<TxSweepPoint> (&modes)[3],
                           const std::vector<TxLevelToJudge>& levels);
+    // A level whose gain search gave up at `measuredDbm`: its FAIL row and error line, as a
+    // swept level's.
+    void ReportUnconvergedLevel(uint32_t band, int level, const TxLevelToJudge& wanted,
+                                double measuredDbm);
+    void ReportFailedLevel(uint32_t band, const TxLevelVerdict& v);
 
     double m_detectorReference[kWcdmaBandCount][3] = {};
     double m_referencePower[kWcdmaBandCount][3] = {};
