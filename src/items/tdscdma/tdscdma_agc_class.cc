@@ -325,7 +325,7 @@ bool CTdscdmaAgcClass::QUOR_TD_AGC_CAL_NV_Write_SingleBand_ByNvramLid(
     uint32_t band, TdscdmaPathLossRecord& record) {
     Log(m_handleId, "CTdscdmaAgcClass::QUOR_TD_AGC_CAL_NV_Write_SingleBand_ByNvramLid()");
     NvramRecordImage& image = *m_images[band];
-    const bool written = RunReportingToHandle(Owner(), [&] {
+    const bool written = RunReportingToHandle([&] {
         const char* const command = "QUOR_NVRAM_Compose_TD_A_PathLossData_r";
         image.Apply(command, [&](uint8_t* bytes, uint32_t length) {
             return image.ComposeCalls(command).QUOR_NVRAM_Compose_TD_A_PathLossData_r(
@@ -344,7 +344,7 @@ bool CTdscdmaAgcClass::QUOR_TD_AGC_CAL_NV_Write_SingleBand_ByNvramLid(
 
 bool CTdscdmaAgcClass::TDA_RxPathLoss_Measure(const TdscdmaRxPathLossRequest& request,
                                               TdscdmaRxPathLossResult* result) {
-    return RunReportingToHandle(Owner(), [&] {
+    return RunReportingToHandle([&] {
         const int id = static_cast<int>(m_handleId);
         Log(m_handleId,
             "CTdscdmaAgcClass::TDA_RxPathLoss_Measure(): UARFCN(%d), AFC DAC(%d), AGC mode(%d), "
@@ -526,7 +526,7 @@ bool CTdscdmaAgcClass::CheckRxPathLoss() {
     }
     if (!passed) {
         m_errorStatus.SetError(4000, "Path loss");
-        Owner().ReportErrorStatus(m_errorStatus);
+        ReportErrorToHandle(m_errorStatus);
         return false;
     }
     Log(m_handleId,

@@ -286,7 +286,7 @@ bool CTdscdmaApcClass::QUOR_TD_APC_CAL_NV_Write_SingleBand(uint32_t band,
 bool CTdscdmaApcClass::WriteComposedRecord(
     NvramRecordImage& image, const char* composeCommand,
     const std::function<QUOR_RESULT(uint8_t*, uint32_t)>& compose, const char* qualifiedName) {
-    const bool written = RunReportingToHandle(Owner(), [&] {
+    const bool written = RunReportingToHandle([&] {
         image.Allocate();
         image.Apply(composeCommand, compose);
         image.Write();
@@ -299,7 +299,7 @@ bool CTdscdmaApcClass::WriteComposedRecord(
 
 bool CTdscdmaApcClass::TDA_TPC_Measure(const TdscdmaTpcMeasureRequest& request, double maximum,
                                        double minimum, double* power) {
-    const bool measured = RunReportingToHandle(Owner(), [&] {
+    const bool measured = RunReportingToHandle([&] {
         const int id = static_cast<int>(m_handleId);
         Log(m_handleId,
             "CTdscdmaApcClass::TDA_TPC_Measure(): UARFCN(%d), apc_data(%d), "
@@ -533,7 +533,7 @@ void CTdscdmaApcClass::SubbandCal(uint32_t band, uint32_t paMode, uint16_t apcDa
 
 bool CTdscdmaApcClass::TDA_TPC_Check() {
     Log(m_handleId, "CTdscdmaApcClass::TDA_TPC_Check()");
-    return RunReportingToHandle(Owner(), [&] {
+    return RunReportingToHandle([&] {
         for (uint32_t band = 0; band < kTdscdmaNvBandCount; ++band) {
             if (!IsBandSupported(band)) {
                 continue;

@@ -51,6 +51,24 @@ bool RunReportingToHandle(IItemHandle& owner, const std::function<void()>& step)
     return false;
 }
 
+bool ITdscdmaCalibrationInterface::RunReportingToHandle(const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const CQuorErrorStatus& status) {
+        ReportErrorToHandle(status);
+    } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
+        m_owner->ReportStatusCode(code);
+    }
+    return false;
+}
+
+void ITdscdmaCalibrationInterface::ReportErrorToHandle(const CQuorErrorStatus& status) {
+    m_owner->ReportErrorStatus(status);
+    m_reportedStatus = status;
+    m_statusReported = true;
+}
+
 ITdscdmaCalibrationInterface::ITdscdmaCalibrationInterface(IItemHandle* owner, uint32_t handleId,
                                                            bool /*constructVirtualBases*/)
     : ICalibrationInterface(owner, handleId), ITdscdmaInterface(owner, &m_errorStatus, false) {
@@ -183,6 +201,7 @@ void ITdscdmaCalibrationInterface::RunAttempts() {
 
 uint32_t ITdscdmaCalibrationInterface::RunCalibration() {
     IItemHandle& owner = *m_owner;
+    m_statusReported = false;
     try {
         owner.SummaryLine("=========================%-50s Start=========================",
                           GetDisplayName());
@@ -193,7 +212,12 @@ uint32_t ITdscdmaCalibrationInterface::RunCalibration() {
                           GetDisplayName());
         return 0;
     } catch (const CQuorErrorStatus& status) {
-        owner.ReportErrorStatus(status);
+        // A status the item reported itself reaches the caller once.
+        const bool reported = m_statusReported && m_reportedStatus.GetCode() == status.GetCode() &&
+                              std::strcmp(m_reportedStatus.GetDetail(), status.GetDetail()) == 0;
+        if (!reported) {
+            owner.ReportErrorStatus(status);
+        }
         owner.AddErrorStatusReport(status);
     } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
         owner.ReportStatusCode(code);
