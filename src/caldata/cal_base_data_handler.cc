@@ -27,6 +27,26 @@ constexpr uint32_t kTpwoSetTimeoutMs = 30000;
 constexpr uint32_t kTpwoGetTimeoutMs = 60000;
 constexpr uint32_t kTuningGetTimeoutMs = 10000;
 
+// The eLNA and iLNA extents of the gain grids an Rx unit's result check walks: the SC grid of
+// the route's Rx attribute for every Rx unit, the GBG grid too for a type-2 unit. Left at 0 the
+// check would compare no path loss at all and pass a path that hears nothing.
+void FillGainCounts(const CCalibrationUnit* calibration, CBaseCalibrationDataUnit* unit) {
+    auto* rx = dynamic_cast<CRxCalibrationDataUnit*>(unit);
+    if (calibration == nullptr || rx == nullptr) {
+        return;
+    }
+    const auto count = [&](uint32_t type, uint32_t ilna) {
+        return static_cast<uint8_t>(
+            std::min<uint32_t>(calibration->GetGainNameCountByType(type, ilna, 0), 0xFFu));
+    };
+    rx->m_scElnaCount = count(CAL_DATA_RX_TYPE1, 0);
+    rx->m_scIlnaCount = count(CAL_DATA_RX_TYPE1, 1);
+    if (auto* t2 = dynamic_cast<CRxT2CalibrationDataUnit*>(unit)) {
+        t2->m_gbgElnaCount = count(CAL_DATA_RX_TYPE2, 0);
+        t2->m_gbgIlnaCount = count(CAL_DATA_RX_TYPE2, 1);
+    }
+}
+
 // The multi-calibration-data type index of a cal-data type; -1 when it has none.
 int MultiCalDataTypeIndex(uint32_t type) {
     switch (type) {
@@ -383,6 +403,7 @@ bool CCalBaseDataHandler::InitialRouteList(const std::vector<CBasicCalibrationUn
         unit->m_fixedBlockCount = key.nvramBlockCount;
         unit->m_pCalibrationUnit = route;
         unit->m_isPartial = m_partialUpdate;
+        FillGainCounts(m_calibrationUnit, unit.get());
         m_units.push_back(std::move(unit));
     }
     return true;

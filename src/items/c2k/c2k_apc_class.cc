@@ -11,6 +11,7 @@
 #include "items/base/c2k/c2k_config_rows.h"
 #include "items/base/c2k/c2k_text.h"
 #include "items/base/c2k/c2k_tx_config_rows.h"
+#include "items/c2k/c2k_swept_levels.h"
 #include "items/c2k/mmc2k_pa_gain_search.h"
 #include "items/c2k/mmc2k_tx_calibration_sections.h"
 #include "platform/sibling_calls.h"
@@ -615,6 +616,7 @@ void CC2kApcClass::EvaluateCalibrationResult(C2kFhcBandPlan& plan) {
     const uint32_t sections = GetPaSectionCount(band);
     const double offset = m_wantedOffsetDb[band];
     BandTables& tables = TablesOf(band);
+    std::vector<C2kSweptLevel> swept;
     for (uint32_t p = 0; p < powers && p < sections && mid < kC2kTxSubbandCount; ++p) {
         const uint32_t k = mid * powers + p;
         if (k >= kC2kFhcResultReadings) {
@@ -628,6 +630,8 @@ void CC2kApcClass::EvaluateCalibrationResult(C2kFhcBandPlan& plan) {
         const double backoff = 24 - prf;
         double& gain = tables.paControl.sections[step.section % kC2kPaSectionCount].paGainDb;
         gain += diff;
+        swept.push_back({static_cast<int>(step.section), static_cast<int>(step.paMode), prf,
+                         step.paGainDb, gain, prf + offset, power});
         const double error = pd - (power - offset);
         LogNoHeader(m_handleId,
                     "%3d, %5d , %6d, %10d, %5d, %7d, %7d, %11.5f, %10.3f, %10.5f, %10.3f, %8.2f, "
@@ -645,6 +649,11 @@ void CC2kApcClass::EvaluateCalibrationResult(C2kFhcBandPlan& plan) {
                         k, mid, step.channel, p, prf, step.paMode, step.section, step.paGainDb,
                         power, pd, diff, backoff, "", "", loss, "(#)");
         }
+    }
+    if (!swept.empty() &&
+        !JudgeC2kSweptLevels(m_reportManager, m_handleId, band,
+                             plan.request.tx[mid * powers].channel, swept, m_toleranceDb)) {
+        Fail(kRfPerformanceFailed, "Tx level power");
     }
     if (m_owner->GetStartConfig().C2K_APC_OPTION() != 0) {
         EvaluateTxSubbandCalibrationResult(plan);
@@ -909,9 +918,17 @@ void CC2kApcClass::StartPaControlLevelCalibrationByIndex(uint32_t bandClass, uin
                                      MmC2kPaGainSearch::Truncation::kOfTheSum);
             AddReportLine(
                 "Band, UARFCN, Oct Level Index, PA Mode, PA Gain, Target Power, TX Power, Delta");
+            double measured = 0.0;
+            const auto failSection = [&](const char* detail) {
+                ReportUnconvergedC2kLevel(m_reportManager, m_handleId, bandClass, channel,
+                                          {static_cast<int>(section), static_cast<int>(mode), prf,
+                                           0.0, 0.0, target, measured},
+                                          m_toleranceDb);
+                Fail(kRfPerformanceFailed, detail);
+            };
             for (uint32_t k = 0; k < m_maxIterations; ++k) {
                 Log(m_handleId, "%s::SampleTxPowerPaCal()", m_name);
-                const double measured = SampleTxPower(bandClass, channel, section, prf);
+                measured = SampleTxPower(bandClass, channel, section, prf);
                 AddReportLine(C2kText("%d, %d, %d, %d, %d, %f, %f, %f", bandClass, channel, section,
                                       mode, search.Gain(), target, measured, m_toleranceDb));
                 const MmC2kPaGainSearch::Step step = search.Next(measured);
@@ -922,7 +939,8 @@ void CC2kApcClass::StartPaControlLevelCalibrationByIndex(uint32_t bandClass, uin
                     case MmC2kPaGainSearch::Outcome::kPingPong:
                         LogError(m_handleId, "PA Gain (%d) ping/pong effect detected",
                                  step.candidate);
-                        Fail(kRfPerformanceFailed, "PA Gain(ping/pong effect detected)");
+                        failSection("PA Gain(ping/pong effect detected)");
+                        break;
                     case MmC2kPaGainSearch::Outcome::kMoved:
                         break;
                 }
@@ -936,7 +954,7 @@ void CC2kApcClass::StartPaControlLevelCalibrationByIndex(uint32_t bandClass, uin
             }
             LogError(m_handleId, "PA Gain calibraion unable to converge after (%d) attempts",
                      m_maxIterations);
-            Fail(kRfPerformanceFailed, "PA Gain(EXCEEDS_MAX_ITERATION)");
+            failSection("PA Gain(EXCEEDS_MAX_ITERATION)");
         });
 }
 

@@ -10,6 +10,7 @@
 #include "items/base/c2k/c2k_config_rows.h"
 #include "items/base/c2k/c2k_text.h"
 #include "items/base/c2k/mmc2k_tx_config_rows.h"
+#include "items/c2k/c2k_swept_levels.h"
 #include "items/c2k/mmc2k_pa_gain_search.h"
 #include "items/c2k/mmc2k_tx_calibration_sections.h"
 #include "platform/sibling_calls.h"
@@ -612,9 +613,17 @@ void CMMC2kApcClass::StartPaControlLevelCalibrationByIndex(uint32_t bandClass, u
     MmC2kPaGainSearch search(GetPaGainByPaOctLevelControlIndex(bandClass, rfMode, level), maximum,
                              target, m_toleranceDb);
     AddReportLine("Band, UARFCN, Oct Level Index, PA Mode, PA Gain, Target Power, TX Power, Delta");
+    double measured = 0.0;
+    const auto failLevel = [&](const char* detail) {
+        ReportUnconvergedC2kLevel(
+            m_reportManager, m_handleId, bandClass, channel,
+            {static_cast<int>(level), static_cast<int>(paMode), prf, 0.0, 0.0, target, measured},
+            m_toleranceDb);
+        Fail(kRfPerformanceFailed, detail);
+    };
     for (uint32_t k = 0; k < m_maxIterations; ++k) {
         Log(m_handleId, "CMMC2kApcClass::SampleTxPowerPaCal()");
-        const double measured = SampleTxPower(rfMode, bandClass, channel, level, prf);
+        measured = SampleTxPower(rfMode, bandClass, channel, level, prf);
         AddReportLine(C2kText("%d, %d, %d, %d, %d, %f, %f, %f", bandClass, channel, level, paMode,
                               search.Gain(), target, measured, m_toleranceDb));
         const MmC2kPaGainSearch::Step step = search.Next(measured);
@@ -624,7 +633,8 @@ void CMMC2kApcClass::StartPaControlLevelCalibrationByIndex(uint32_t bandClass, u
                 return;
             case MmC2kPaGainSearch::Outcome::kPingPong:
                 LogError(m_handleId, "PA Gain (%d) ping/pong effect detected", step.candidate);
-                Fail(kRfPerformanceFailed, "PA Gain(ping/pong effect detected)");
+                failLevel("PA Gain(ping/pong effect detected)");
+                break;
             case MmC2kPaGainSearch::Outcome::kMoved:
                 break;
         }
@@ -638,7 +648,7 @@ void CMMC2kApcClass::StartPaControlLevelCalibrationByIndex(uint32_t bandClass, u
     }
     LogError(m_handleId, "PA Gain calibraion unable to converge after (%d) attempts",
              m_maxIterations);
-    Fail(kRfPerformanceFailed, "PA Gain(EXCEEDS_MAX_ITERATION)");
+    failLevel("PA Gain(EXCEEDS_MAX_ITERATION)");
 }
 
 void CMMC2kApcClass::StartPaControlLevelCalibration(uint32_t bandClass, uint32_t rfMode) {
@@ -1137,6 +1147,7 @@ void CMMC2kApcClass::EvaluateCalibrationResult(const MmC2kFhcBandPlan& plan) {
     const uint32_t powers = plan.powerSteps;
     const double offset = m_wantedOffsetDb[band][rfMode % kMmC2kRfModeCount];
     MmC2kTxCalibrationData& record = RecordOf(band, rfMode);
+    std::vector<C2kSweptLevel> swept;
     for (uint32_t i = 0; i < levels && i < powers; ++i) {
         const uint32_t level = levels - 1 - i;
         const uint32_t s = powers * reference + i;
@@ -1150,6 +1161,8 @@ void CMMC2kApcClass::EvaluateCalibrationResult(const MmC2kFhcBandPlan& plan) {
         entry.paGainDb += diff;
         const double pdDelta = pd - (tx - offset);
         const uint32_t paMode = entry.paMode % kMmC2kPaModeCount;
+        swept.push_back({static_cast<int>(level), static_cast<int>(paMode), prf,
+                         m_initialPaGainDb[level], entry.paGainDb, target, tx});
         const uint16_t channel = plan.request.tx[powers * reference].channel;
         LogNoHeader(
             m_handleId,
@@ -1168,6 +1181,10 @@ void CMMC2kApcClass::EvaluateCalibrationResult(const MmC2kFhcBandPlan& plan) {
                         s, reference, channel, i, prf, entry.paMode, old, tx, pd, pdDelta, offset,
                         "", record.couplerLossDb[paMode], "(#)");
         }
+    }
+    if (!JudgeC2kSweptLevels(m_reportManager, m_handleId, band,
+                             plan.request.tx[powers * reference].channel, swept, m_toleranceDb)) {
+        Fail(kRfPerformanceFailed, "Tx level power");
     }
     if (m_owner->GetStartConfig().C2K_APC_OPTION() != 0) {
         EvaluateTxSubbandCalibrationResult(plan);

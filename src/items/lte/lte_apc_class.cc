@@ -1,6 +1,7 @@
 #include "items/lte/lte_apc_class.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -434,6 +435,27 @@ void CLteApcClass::StartPaControlLevelCalibration(uint8_t bandIndex) {
     }
 }
 
+void CLteApcClass::ReportUnconvergedLevel(uint8_t bandIndex, int level, int prf, double target,
+                                          double measured) {
+    const double delta = std::fabs(m_tpcDelta);
+    char line[192];
+    std::snprintf(line, sizeof line,
+                  "LTE band %d level %d: wanted %.3f dBm, measured %.3f dBm, outside the limits "
+                  "%.3f to %.3f dBm",
+                  BandNumber(bandIndex), level, target, measured, target - delta, target + delta);
+    LogError(ItemHandleId(), "%s", line);
+    ICommonInterface::Owner().ReportLine(GetDisplayName(), "%s, FAIL", line);
+    ReportManager& reports = ICommonInterface::m_reportManager;
+    reports.ResetProperties();
+    reports.SetProperty(0, "LTE");
+    reports.SetProperty(2, static_cast<int>(BandNumber(bandIndex)));
+    reports.SetProperty(3, static_cast<int>(UpLinkCentralFrequency(bandIndex)));
+    reports.SetProperty(22, prf);
+    reports.SetProperty(23, level);
+    reports.CheckAndReport("Tx-PA-Power", "dBm", measured, target + delta, target - delta);
+    reports.ResetProperties();
+}
+
 void CLteApcClass::StartPaControlLevelCalibrationByIndex(uint8_t bandIndex, uint8_t level) {
     LteTpcRecord& record = GetTpcTableReferenceByTableIndex(0, bandIndex);
     const uint8_t paMode = record.paMode[level];
@@ -498,6 +520,7 @@ void CLteApcClass::StartPaControlLevelCalibrationByIndex(uint8_t bandIndex, uint
         if (next == gain) {
             LogError(ItemHandleId(), "PA Gain (%lld) ping/pong effect detected",
                      static_cast<long long>(next));
+            ReportUnconvergedLevel(bandIndex, level, prf, target, measured);
             Fail(3000, Qualified("StartPaControlLevelCalibrationByIndex"));
         }
         nextGain = next;
@@ -510,6 +533,7 @@ void CLteApcClass::StartPaControlLevelCalibrationByIndex(uint8_t bandIndex, uint
     if (!converged) {
         LogError(ItemHandleId(), "PA Gain calibraion unable to converge after (%d) attempts",
                  m_recursiveTimes);
+        ReportUnconvergedLevel(bandIndex, level, prf, target, measured);
         Fail(3000, Qualified("StartPaControlLevelCalibrationByIndex"));
     }
     const int middle = MiddleTpcSubband(record, mid);

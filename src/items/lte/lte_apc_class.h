@@ -110,6 +110,10 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
 
     void StartPaControlLevelCalibration(uint8_t bandIndex);
     void StartPaControlLevelCalibrationByIndex(uint8_t bandIndex, uint8_t level);
+    // A level whose gain search gave up: an error line, a FAIL report line and row naming band
+    // and level with what was wanted, measured and allowed.
+    void ReportUnconvergedLevel(uint8_t bandIndex, int level, int prf, double target,
+                                double measured);
     void StartCouplerLossCalibration(uint8_t bandIndex);
     int16_t CouplerLossEvaluation(uint8_t bandIndex, int prf, double offset, double measured,
                                   int16_t report, int16_t couplerLoss);

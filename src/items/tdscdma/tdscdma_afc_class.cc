@@ -145,7 +145,7 @@ bool CTdscdmaAfcClass::QUOR_TD_AFC_CAL_INI_Proc(TIniFile* ini, bool read) {
 bool CTdscdmaAfcClass::QUOR_TD_AFC_CAL_NV_Write() {
     const uint32_t id = ICommonInterface::GetHandleId();
     Log(id, "CTdscdmaAfcClass::QUOR_TD_AFC_CAL_NV_Write()");
-    return RunReportingToHandle(Owner(), [&] {
+    return RunReportingToHandle([&] {
         if (m_mmrfMode) {
             SetTargetAfcDacAndSlope(m_initialDac, m_nvramSlope);
         } else {

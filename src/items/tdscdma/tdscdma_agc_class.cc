@@ -325,7 +325,7 @@ bool CTdscdmaAgcClass::QUOR_TD_AGC_CAL_NV_Write_SingleBand_ByNvramLid(
     uint32_t band, TdscdmaPathLossRecord& record) {
     Log(m_handleId, "CTdscdmaAgcClass::QUOR_TD_AGC_CAL_NV_Write_SingleBand_ByNvramLid()");
     NvramRecordImage& image = *m_images[band];
-    const bool written = RunReportingToHandle(Owner(), [&] {
+    const bool written = RunReportingToHandle([&] {
         const char* const command = "QUOR_NVRAM_Compose_TD_A_PathLossData_r";
         image.Apply(command, [&](uint8_t* bytes, uint32_t length) {
             return image.ComposeCalls(command).QUOR_NVRAM_Compose_TD_A_PathLossData_r(
@@ -344,7 +344,7 @@ bool CTdscdmaAgcClass::QUOR_TD_AGC_CAL_NV_Write_SingleBand_ByNvramLid(
 
 bool CTdscdmaAgcClass::TDA_RxPathLoss_Measure(const TdscdmaRxPathLossRequest& request,
                                               TdscdmaRxPathLossResult* result) {
-    return RunReportingToHandle(Owner(), [&] {
+    return RunReportingToHandle([&] {
         const int id = static_cast<int>(m_handleId);
         Log(m_handleId,
             "CTdscdmaAgcClass::TDA_RxPathLoss_Measure(): UARFCN(%d), AFC DAC(%d), AGC mode(%d), "
@@ -487,7 +487,7 @@ bool CTdscdmaAgcClass::CheckRxPathLoss() {
     const bool extended = IsAgcExSupported();
     Log(m_handleId,
         " ================ TDSCDMA RX Path Loss calibration check begin =============== ");
-    RaiseInfo(kAgcCheckStart);
+    Owner().ReportStatusCode(static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(kAgcCheckStart));
     bool passed = true;
     for (uint32_t band = 0; band < kTdscdmaNvBandCount; ++band) {
         if (!IsBandSupported(band)) {
@@ -526,12 +526,12 @@ bool CTdscdmaAgcClass::CheckRxPathLoss() {
     }
     if (!passed) {
         m_errorStatus.SetError(4000, "Path loss");
-        Owner().ReportErrorStatus(m_errorStatus);
+        ReportErrorToHandle(m_errorStatus);
         return false;
     }
     Log(m_handleId,
         " ================ TDSCDMA RX Path Loss calibration check end =============== ");
-    RaiseInfo(kAgcDone);
+    Owner().ReportStatusCode(static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(kAgcDone));
     return true;
 }
 

@@ -109,6 +109,12 @@ class CTdscdmaApcClass : public ITdscdmaApcInterface {
     // maximum-power DAC from the value at `index` there.
     void EvaluateFirstPowers(TdscdmaFhcBandPlan& entry, uint32_t middle);
     void EvaluateMaxPowerDac(TdscdmaFhcBandPlan& entry, uint32_t middle, uint32_t index);
+    // After a sweep's evaluation: every point of a swept PA mode (against its CFG limits) and
+    // the new maximum-power DAC (where it lands among the high mode's measurements, against the
+    // maximum power within the APC delta) is judged;
+    // a FAIL row and an error line naming the band for each one outside, then 4000 "PA Power"
+    // before anything is written.
+    void JudgeSweptPowers(TdscdmaFhcBandPlan& entry, uint32_t middle, uint16_t sweptMaxPowerDac);
     // Sub-band compensation of each calibrated mode from its value offset within a point.
     void CompensateSubbands(TdscdmaFhcBandPlan& entry, uint32_t paModes, uint32_t middle,
                             const uint32_t offsets[kTdscdmaPaModes]);

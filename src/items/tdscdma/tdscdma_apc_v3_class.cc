@@ -62,7 +62,7 @@ bool CTdscdmaApcV3Class::QUOR_TD_APC_CAL_INI_Proc_SingleBand(uint32_t band,
 }
 
 bool CTdscdmaApcV3Class::SendTxWrite(const TdscdmaTxWriteRequest& request) {
-    return RunReportingToHandle(Owner(), [&] {
+    return RunReportingToHandle([&] {
         TdscdmaTxWriteConfirm confirm{};
         Calls().ZEB_Quor_NVRAM_TX_Write_r(static_cast<int>(m_handleId), kTxWriteTimeoutMs, &request,
                                           &confirm);

@@ -359,6 +359,7 @@ void CWcdmaApcClass::StartPaControlLevelCalibrationByIndex(uint32_t band, int le
                        "Band, UARFCN, PA mode, TPC Index, PA Gain, TX Power, Target Power, delta");
     const double power = PaControlLevelCalibrationIterationByIndex(band, level);
     if (!PaPowerWithinTolerance(target, m_delta, power)) {
+        ReportUnconvergedLevel(band, level, {level, {}, 0.0, target, m_delta}, power);
         Fail(4000,
              "PA Gain calibraion unable to converge after (" + std::to_string(m_recursiveTimes) +
                  ") attempts",
@@ -391,6 +392,7 @@ double CWcdmaApcClass::PaControlLevelCalibrationIterationByIndex(uint32_t band, 
         round.power = power;
         const int32_t next = NextPaGain(round);
         if (next == round.gain) {
+            ReportUnconvergedLevel(band, level, {level, {}, 0.0, target, m_delta}, power);
             Fail(4000, "PA Gain (" + std::to_string(next) + ") ping/pong effect detected",
                  kQualifiedTracking);
         }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "foundation/ini/ini_file.h"
+#include "items/base/tx_level_landing.h"
 #include "items/base/wcdma/wcdma_apc_interface.h"
 #include "items/base/wcdma/wcdma_band_tables.h"
 #include "items/base/wcdma/wcdma_fhc_band_plan.h"
@@ -206,6 +207,16 @@ class CWcdmaApcClass : public IWcdmaApcInterface {
     void EvaluateTxSubbandCalibrationResult(const WcdmaFhcBandPlan& plan, int mid);
     // The target of a level in the plan: its PRF lowered by the plan's back-off on level 0.
     double PlanTarget(uint32_t band, int level) const;
+    // Every level the sweep stored a gain for, judged where that gain lands among its PA
+    // mode's measurements against its target within the delta: a FAIL row naming the band
+    // and level and an error line for each one outside, then 4000 for the band.
+    void JudgeSweptLevels(uint32_t band, const std::vector<TxSweepPoint> (&modes)[3],
+                          const std::vector<TxLevelToJudge>& levels);
+    // A level whose gain search gave up at `measuredDbm`: its FAIL row and error line, as a
+    // swept level's.
+    void ReportUnconvergedLevel(uint32_t band, int level, const TxLevelToJudge& wanted,
+                                double measuredDbm);
+    void ReportFailedLevel(uint32_t band, const TxLevelVerdict& v);
 
     double m_detectorReference[kWcdmaBandCount][3] = {};
     double m_referencePower[kWcdmaBandCount][3] = {};

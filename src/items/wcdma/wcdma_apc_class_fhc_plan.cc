@@ -374,6 +374,10 @@ void CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid
         "PD report", "TX power", "result");
     bool referenceSet[3] = {};
     double approach[3] = {};
+    // The output follows the code down: a step's drive is its code's, in dB.
+    const auto driveOf = [](int32_t code) { return -code / 32.0; };
+    std::vector<TxSweepPoint> swept[3];
+    std::vector<TxLevelToJudge> judged;
     for (size_t s = 0; s < steps.size(); ++s) {
         const FhcTxStep& step = steps[s];
         const double power = MeasuredPower(plan, mid, s);
@@ -400,6 +404,7 @@ void CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid
         }
         const double target = PlanTarget(band, step.level);
         const int gain = GetPaGainByPaOctLevelControlIndex(band, step.level);
+        swept[mode].push_back({driveOf(PlannedPaGain(plan, s)), power + correction});
         int32_t next = gain;
         if (step.approach < 0) {
             CheckLevelPowerAgainstPrf(band, step.level, power);
@@ -432,10 +437,15 @@ void CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid
         referenceSet[mode] = true;
         const uint16_t clamped = ClampedGain(band, mode, next);
         SetPaGainByPaOctLevelControlIndex(band, step.level, clamped);
+        // The level's own point: its single measurement, or the middle approach point.
+        const TxSweepPoint own =
+            step.approach < 0 ? swept[mode].back() : TxSweepPoint{driveOf(gain), approach[1]};
+        judged.push_back({step.level, own, driveOf(clamped), target, Delta()});
         Log(id, "%3d, %5d , %10d, %4d , %7d, %10d, %10d, %10.2lf, %6d",
             static_cast<int>(mid * plan.TesterPlan().powerSteps + s), mid, static_cast<int>(s),
             mode, step.level, gain, -1, power, clamped);
     }
+    JudgeSweptLevels(band, swept, judged);
 }
 
 template <typename Entry, typename Result>

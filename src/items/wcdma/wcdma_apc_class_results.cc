@@ -1,6 +1,7 @@
 // Where the results of CWcdmaApcClass go: the value checks against the CFG limits with their
 // report rows, and the phone's NVRAM, by its records or by the Tx calibration record.
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
@@ -33,6 +34,49 @@ std::string CheckItemName(int paMode, const char* suffix) {
 }  // namespace
 
 // ---- The checks ----
+
+void CWcdmaApcClass::ReportUnconvergedLevel(uint32_t band, int level, const TxLevelToJudge& wanted,
+                                            double measuredDbm) {
+    TxLevelVerdict v;
+    v.level = level;
+    v.targetDbm = wanted.targetDbm;
+    v.landingDbm = measuredDbm;
+    v.lowerDbm = wanted.targetDbm - std::fabs(wanted.toleranceDb);
+    v.upperDbm = wanted.targetDbm + std::fabs(wanted.toleranceDb);
+    ReportFailedLevel(band, v);
+}
+
+void CWcdmaApcClass::ReportFailedLevel(uint32_t band, const TxLevelVerdict& v) {
+    const int mode = GetPaModeByPaOctLevelControlIndex(band, v.level);
+    m_reportManager.ResetProperties();
+    m_reportManager.SetProperty(kPropertyRat, "WCDMA");
+    m_reportManager.SetProperty(kPropertyBand, static_cast<int>(band + 1));
+    m_reportManager.SetProperty(kPropertyUarfcn, m_config[band].midUarfcn);
+    m_reportManager.SetProperty(kPropertyPrf, GetPrfByPaOctLevelControlIndex(band, v.level));
+    m_reportManager.SetProperty(kPropertyLevel, v.level);
+    m_reportManager.CheckAndReport(CheckItemName(mode, "-Power").c_str(), "dBm", v.landingDbm,
+                                   v.upperDbm, v.lowerDbm);
+    LogError(ICalibrationInterface::GetHandleId(), "%s",
+             TxLevelFailureLine("WCDMA", std::to_string(band + 1).c_str(), v).c_str());
+    m_reportManager.ResetProperties();
+}
+
+void CWcdmaApcClass::JudgeSweptLevels(uint32_t band, const std::vector<TxSweepPoint> (&modes)[3],
+                                      const std::vector<TxLevelToJudge>& levels) {
+    bool passed = true;
+    for (const TxLevelToJudge& level : levels) {
+        const int mode = GetPaModeByPaOctLevelControlIndex(band, level.level);
+        const TxLevelVerdict v = JudgeTxLevel(modes[mode >= 0 && mode < 3 ? mode : 0], level);
+        if (v.passed) {
+            continue;
+        }
+        passed = false;
+        ReportFailedLevel(band, v);
+    }
+    if (!passed) {
+        Fail(4000, "Tx level power", Qualified("EvaluateCalibrationResult").c_str());
+    }
+}
 
 void CWcdmaApcClass::StartCheck() {
     Owner().ReportLine(GetDisplayName(), "[WCDMA APC Check]");

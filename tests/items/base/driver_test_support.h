@@ -42,6 +42,23 @@ inline void QUORCAL_CALL KeepLine(const char* line) {
     g_lines.emplace_back(line);
 }
 
+// The report rows a test asked for with KeepReportRows, in order.
+inline std::vector<S_REPORT_ITEM_T> g_rows;
+inline int32_t QUORCAL_CALL KeepRow(void*, S_REPORT_ITEM_T* row) {
+    g_rows.push_back(*row);
+    return 0;
+}
+// The failed rows of an item name beginning with `item`.
+inline std::vector<S_REPORT_ITEM_T> FailedRows(const std::string& item) {
+    std::vector<S_REPORT_ITEM_T> failed;
+    for (const S_REPORT_ITEM_T& row : g_rows) {
+        if (row.result == 0 && std::string(row.item).rfind(item, 0) == 0) {
+            failed.push_back(row);
+        }
+    }
+    return failed;
+}
+
 // Log lines holding `part`, in order.
 inline std::vector<std::string> LinesWith(const std::string& part) {
     std::vector<std::string> found;

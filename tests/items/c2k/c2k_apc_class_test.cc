@@ -190,6 +190,29 @@ TEST_F(C2kApc, FindsGainsCouplerLossesAndSubbandCompensationsAgainstTheTruth) {
     }
 }
 
+// With a 0.04 dB delta, power noise of a quarter and of half the delta: every run of the
+// sound phone converges, each section's gain on its truth.
+TEST_F(C2kApc, NoiseWithinTheDeltaConvergesOnEveryRun) {
+    std::string cfg = Cfg();
+    cfg.replace(cfg.find("C2K_TPC_DELTA=0.05"), 18, "C2K_TPC_DELTA=0.04");
+    UseCfg(cfg);
+    for (const double noise : {0.01, 0.02}) {
+        UsePowerNoise(noise);
+        for (int run = 0; run < 4; ++run) {
+            SCOPED_TRACE(testing::Message() << "noise " << noise << " run " << run);
+            driver_testing::g_statuses.clear();
+            ASSERT_EQ(Run(), 0u) << (driver_testing::g_statuses.empty()
+                                         ? std::string()
+                                         : driver_testing::g_statuses.back().detail);
+            const auto pa = NvramRecord<C2kPaControlTable>(0, kC2kPaControlRecordType);
+            for (int s = 0; s < kSections; ++s) {
+                EXPECT_NEAR(pa.sections[s].paGainDb, TrueGain(s), 2.0 / 32 + 4.0 * noise)
+                    << "section " << s;
+            }
+        }
+    }
+}
+
 // The calibrated phone, sending a section at its power with the gain and the sub-band
 // compensation it holds, puts out that power on every sub-band.
 TEST_F(C2kApc, TheWrittenRecordsPutEverySectionOnItsPowerAcrossTheBand) {
@@ -231,10 +254,21 @@ TEST_F(C2kApc, WithoutTheSubbandOptionNoSubbandIsMeasured) {
 TEST_F(C2kApc, AWeakPaFailsTheGainSearchWithTheTransmitterOff) {
     ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), "C2kLegacyChip3BadPa"));
     handle_->ResetTargetInfo();
+    driver_testing::g_rows.clear();
+    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
     EXPECT_EQ(Run(), 1u);
+    handle_->RegisterReportCallback(nullptr, nullptr);
     ASSERT_FALSE(driver_testing::g_statuses.empty());
     EXPECT_EQ(DeliveredCodes().back(), 4000u);
     EXPECT_EQ(driver_testing::g_statuses.back().detail, "PA Gain(EXCEEDS_MAX_ITERATION)");
+    // A FAIL row naming band class 0 and section 0, its last reading short of the target.
+    const std::vector<S_REPORT_ITEM_T> rows = driver_testing::FailedRows("Tx-PA");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_STREQ(rows[0].rat, "C2K");
+    EXPECT_EQ(rows[0].band, 0u);
+    EXPECT_EQ(rows[0].powerStep, 0);
+    EXPECT_LT(rows[0].value, rows[0].lowerLimit);
+    EXPECT_FALSE(driver_testing::LinesWith("C2K band 0 level 0: aiming at").empty());
     EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
     EXPECT_EQ(Written(0, kC2kPaControlRecordType), 0u);
 }

@@ -427,8 +427,8 @@ TEST_F(C2kFhcQuassa, PlansAndDurationsNoSweepCanHoldAreRefused) {
     EXPECT_TRUE(JournalledFields("VANTIX_C2K_FHC_StartIteration_r").empty());
 }
 
-// A PA that saturates at 20 dBm: the first sections' gains come out below the CFG's lowest
-// high-mode gain, and the check fails the run with 4000 and nothing written.
+// A PA that saturates at 20 dBm: the first sections cannot reach their targets, and the run
+// fails with 4000 and nothing written.
 TEST_F(C2kFhcQuassa, APaThatGivesOutFailsTheCheck) {
     // 18 dB: the first sections need about 20 dB on a PA that does not give out.
     UseCfg(Cfg("0x01", "BC0_C2K_TPC_PA_HIGH_GAIN_MIN=576\n"));
@@ -436,10 +436,25 @@ TEST_F(C2kFhcQuassa, APaThatGivesOutFailsTheCheck) {
     ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), "C2kLegacyQuassaBadPa"));
     handle_->ResetTargetInfo();
     quorsim::journal::Clear();
+    driver_testing::g_rows.clear();
+    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
     EXPECT_EQ(Run(), 1u);
+    handle_->RegisterReportCallback(nullptr, nullptr);
     ASSERT_FALSE(driver_testing::g_statuses.empty());
     EXPECT_EQ(DeliveredCodes().back(), 4000u);
-    EXPECT_EQ(driver_testing::g_statuses.back().detail, "PA gain Dac");
+    // The sweep's own measurements show the top sections short of their targets: a FAIL row
+    // for each, naming band class 0 and the section, none for a section 3 dB below 20 dBm.
+    EXPECT_EQ(driver_testing::g_statuses.back().detail, "Tx level power");
+    const std::vector<S_REPORT_ITEM_T> rows = driver_testing::FailedRows("Tx-PA");
+    ASSERT_FALSE(rows.empty());
+    bool topSection = false;
+    for (const S_REPORT_ITEM_T& row : rows) {
+        EXPECT_STREQ(row.rat, "C2K");
+        EXPECT_EQ(row.band, 0u);
+        EXPECT_GT(row.power, 20.0 - 3.0) << "section " << row.powerStep;
+        topSection = topSection || row.powerStep == 0;
+    }
+    EXPECT_TRUE(topSection);
     EXPECT_EQ(Written(0, kC2kQuassaPaControlRecordType), 0u);
     EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
 }

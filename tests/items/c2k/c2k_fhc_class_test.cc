@@ -226,6 +226,48 @@ TEST_F(C2kFhc, AMidChannelOutsideTheSubbandsFailsThePlan) {
 
 // An injected failure of the sweep's phone or instrument calls ends the run with a failure
 // status (the phone command's 4001) and nothing written.
+// A PA that gives out 2 dB below the top section's 24 dBm: the sweep fails with 4000, a FAIL
+// row naming band class 0 and section 0 (and none for a section 3 dB or more below the PA's
+// edge), and no calibrated PA table is written.
+TEST_F(C2kFhc, APaThatGivesOutBelowTheTopLevelFailsNamingBandAndLevel) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.faults.paSaturationDbm = kPrf[0] - 2.0;
+    quorsim::truth::Set(Id(), truth);
+    driver_testing::g_rows.clear();
+    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+    EXPECT_EQ(Run(), 1u);
+    handle_->RegisterReportCallback(nullptr, nullptr);
+    ASSERT_FALSE(driver_testing::g_statuses.empty());
+    EXPECT_EQ(DeliveredCodes().back(), 4000u);
+    EXPECT_EQ(driver_testing::g_statuses.back().detail, "Tx level power");
+    bool top = false;
+    for (const S_REPORT_ITEM_T& row : driver_testing::FailedRows("Tx-PA")) {
+        EXPECT_STREQ(row.rat, "C2K");
+        EXPECT_EQ(row.band, 0u);
+        EXPECT_GT(row.power, kPrf[0] - 2.0 - 3.0) << "section " << row.powerStep;
+        top = top || row.powerStep == 0;
+    }
+    EXPECT_TRUE(top);
+    EXPECT_FALSE(driver_testing::LinesWith("C2K band 0 level 0: aiming at").empty());
+    EXPECT_EQ(Written(0, kC2kPaControlRecordType), 0u);
+    EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+}
+
+// Power noise at a quarter of the CFG's default 0.5 dB delta: every sweep of the sound phone
+// passes its sections' judgement.
+TEST_F(C2kFhc, PowerNoiseAtAQuarterOfTheDeltaPasses) {
+    quorsim::NoiseSigma sigma;
+    sigma.powerDb = 0.5 / 4;
+    quorsim::rf::SetNoise(sigma);
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(Run(), 0u) << (driver_testing::g_statuses.empty()
+                                     ? std::string()
+                                     : driver_testing::g_statuses.back().detail);
+    }
+    quorsim::rf::SetNoise(quorsim::NoiseSigma{});
+}
+
 TEST_F(C2kFhc, AFailedSweepCallEndsTheRun) {
     for (const char* call :
          {"QUOR_C2K_FhcStart_r", "VANTIX_C2K_FHC_PreSetting_r", "VANTIX_C2K_FHC_StartIteration_r",

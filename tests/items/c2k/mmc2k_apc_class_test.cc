@@ -217,6 +217,32 @@ TEST_F(MmC2kApc, FindsGainsCouplerLossesAndSubbandCompensationsAgainstTheTruth) 
     }
 }
 
+// With a 0.04 dB delta, power noise of a quarter and of half the delta: every run of the
+// sound phone converges, each level's gain on its truth in both RF modes.
+TEST_F(MmC2kApc, NoiseWithinTheDeltaConvergesOnEveryRun) {
+    std::string cfg = kCfg;
+    cfg.replace(cfg.find("C2K_TPC_DELTA=0.05"), 18, "C2K_TPC_DELTA=0.04");
+    UseCfg(cfg);
+    for (const double noise : {0.01, 0.02}) {
+        UsePowerNoise(noise);
+        for (int run = 0; run < 4; ++run) {
+            SCOPED_TRACE(testing::Message() << "noise " << noise << " run " << run);
+            driver_testing::g_statuses.clear();
+            ASSERT_EQ(Run(), 0u) << (driver_testing::g_statuses.empty()
+                                         ? std::string()
+                                         : driver_testing::g_statuses.back().detail);
+            for (int rf = 0; rf < 2; ++rf) {
+                const MmC2kTxCalibrationData record = quorsim::c2k_tx::Record(Id(), 0, rf);
+                for (int level = 0; level < kLevels; ++level) {
+                    EXPECT_NEAR(record.level[level].paGainDb, TrueGain(level),
+                                2.0 / 32 + 4.0 * noise)
+                        << "RF mode " << rf << " level " << level;
+                }
+            }
+        }
+    }
+}
+
 // The calibrated phone, transmitting each level with the gain and the compensation it holds,
 // puts out the level's Prf on every sub-band.
 TEST_F(MmC2kApc, TheWrittenRecordPutsEveryLevelOnItsPowerAcrossTheBand) {
@@ -326,10 +352,25 @@ TEST_F(MmC2kApc, LevelsSharingAPowerAreEachCalibrated) {
 TEST_F(MmC2kApc, TheWeakPaFailsItsSearchAndLeavesTheTransmitterOff) {
     ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), "C2kMultiModeBadPa"));
     handle_->ResetTargetInfo();
+    const double saturation = *quorsim::truth::Of(Id()).faults.paSaturationDbm;
+    driver_testing::g_rows.clear();
+    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
     EXPECT_EQ(Run(), 1u);
+    handle_->RegisterReportCallback(nullptr, nullptr);
     EXPECT_EQ(DeliveredCodes().back(), 4000u);
     EXPECT_EQ(driver_testing::g_statuses.back().detail, "PA Gain(EXCEEDS_MAX_ITERATION)");
     EXPECT_EQ(LinesWith("PA Gain calibraion unable to converge after (10) attempts"), 1u);
+    // The levels run top down: the top level, above the PA's edge, fails with a row naming
+    // band class 0 and the level, its last reading against its target within the delta.
+    ASSERT_GT(kPrf[kLevels - 1], saturation);
+    const std::vector<S_REPORT_ITEM_T> rows = driver_testing::FailedRows("Tx-PA");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_STREQ(rows[0].rat, "C2K");
+    EXPECT_EQ(rows[0].band, 0u);
+    EXPECT_EQ(rows[0].powerStep, kLevels - 1);
+    EXPECT_NEAR(rows[0].lowerLimit, kPrf[kLevels - 1] - 0.05, 1e-9);
+    EXPECT_LT(rows[0].value, rows[0].lowerLimit);
+    EXPECT_EQ(LinesWith("C2K band 0 level 7: aiming at 22.000 dBm"), 1u);
     EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
     EXPECT_EQ(quorsim::c2k_tx::WriteMode(Id(), 0, 0), 0u) << "only the initial values went";
 }

@@ -358,6 +358,63 @@ TEST_F(MmC2kFhc, AWeakReceiverFailsTheCheck) {
     EXPECT_EQ(driver_testing::g_statuses.back().code, 4000u);
 }
 
+// A PA that gives out 2 dB below the top level (22 dBm): the sweep fails with 4000 and a FAIL
+// row naming the band class and the top level; levels 3 dB or more below the PA's edge pass;
+// the phone's Tx records keep the initial values.
+TEST_F(MmC2kFhc, APaThatGivesOutBelowTheTopLevelFailsNamingBandAndLevel) {
+    constexpr double kTopDbm = 22.0;  // the top level's PRF, no wanted offset
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.faults.paSaturationDbm = kTopDbm - 2.0;
+    quorsim::truth::Set(Id(), truth);
+    driver_testing::g_rows.clear();
+    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+    EXPECT_EQ(RunFhc(), 1u);
+    handle_->RegisterReportCallback(nullptr, nullptr);
+    ASSERT_FALSE(driver_testing::g_statuses.empty());
+    EXPECT_EQ(driver_testing::g_statuses.back().code, 4000u);
+    EXPECT_EQ(driver_testing::g_statuses.back().detail, "Tx level power");
+    bool top = false;
+    for (const S_REPORT_ITEM_T& row : driver_testing::FailedRows("Tx-PA")) {
+        EXPECT_STREQ(row.rat, "C2K");
+        EXPECT_EQ(row.band, 0u);
+        EXPECT_GE(row.power, kTopDbm - 2.0 - 3.0) << "level " << row.powerStep;
+        if (row.powerStep == 7) {
+            top = true;
+            EXPECT_EQ(row.power, kTopDbm);
+            EXPECT_NEAR(row.lowerLimit, kTopDbm - 0.05, 1e-9) << "the CFG's delta";
+            EXPECT_NEAR(row.upperLimit, kTopDbm + 0.05, 1e-9);
+            EXPECT_LT(row.value, kTopDbm - 0.05);
+        }
+    }
+    EXPECT_TRUE(top);
+    EXPECT_FALSE(driver_testing::LinesWith("C2K band 0 level 7: aiming at 22.000 dBm").empty());
+    // The phone holds the INI's gains it was given before the sweep, none calibrated.
+    const Records after = PhoneRecords();
+    const double iniGains[8] = {3, 3, 11, 11, 11, 21, 21, 21};
+    for (int rf = 0; rf < 2; ++rf) {
+        for (int level = 0; level < 8; ++level) {
+            EXPECT_EQ(after.tx[0][rf].level[level].paGainDb, iniGains[level])
+                << "RF mode " << rf << " level " << level;
+        }
+    }
+    EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+}
+
+// Power noise at a quarter of the CFG's 0.05 dB delta: every sweep of the sound phone passes
+// its levels' judgement.
+TEST_F(MmC2kFhc, PowerNoiseAtAQuarterOfTheDeltaPasses) {
+    quorsim::NoiseSigma sigma;
+    sigma.powerDb = 0.05 / 4;
+    quorsim::rf::SetNoise(sigma);
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(RunFhc(), 0u) << (driver_testing::g_statuses.empty()
+                                        ? std::string()
+                                        : driver_testing::g_statuses.back().detail);
+    }
+    quorsim::rf::SetNoise(quorsim::NoiseSigma{});
+}
+
 TEST_F(MmC2kFhc, EveryFailingCallEndsTheRunAsAFailure) {
     for (const char* function :
          {"VANTIX_C2K_GET_SpecificSettings_r", "VANTIX_C2K_FHC_PreSetting_r",

@@ -54,6 +54,20 @@ TEST(MmC2kPaGainSearch, ACandidateThatCannotMoveTheSearchIsPingPong) {
     EXPECT_EQ(step.candidate, 900);
 }
 
+// Two readings just outside a 0.04 dB tolerance on either side of the target, as noise gives
+// them: the line through them is too flat to leave the gain, so the search moves by the miss.
+TEST(MmC2kPaGainSearch, ALineThatLandsOnTheGainMovesByTheMissInstead) {
+    MmC2kPaGainSearch search(900, 1280, 23.0, 0.04);
+    MmC2kPaGainSearch::Step step = search.Next(23.045);  // 1.44 steps high: 901
+    EXPECT_EQ(step.gain, 901);
+    // The line through (900, 23.045), (901, 22.95) crosses 23.0 at 901.47: 901 again.
+    step = search.Next(22.95);
+    EXPECT_EQ(step.outcome, Outcome::kMoved);
+    EXPECT_EQ(step.gain, 901 - 1);  // 1.6 steps low, truncated
+    step = search.Next(23.01);
+    EXPECT_EQ(step.outcome, Outcome::kDone);
+}
+
 // A candidate beyond the range is sent clamped; the next same-side step starts from the
 // candidate itself. A negative candidate is sent as 0, never wrapped to a large gain.
 TEST(MmC2kPaGainSearch, CandidatesOutsideTheRangeAreClampedButTheSearchKeepsItsCourse) {

@@ -328,6 +328,27 @@ TEST_F(LteApcTest, TheBenchMakesTheSweepFailAndCalibrationModeEndsOff) {
     }
 }
 
+// A band-1 PA that gives out 2 dB below the top level's 23 dBm, swept from gains 3 dB strong:
+// the search that meets the PA's edge gives up with the Parts' 3000, and an error line names
+// band 1 and its level with what was wanted, the 21 dBm the PA gives and the limits.
+TEST_F(LteApcTest, APaThatGivesOutBelowTheTopLevelNamesBandAndLevel) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.mmrf.tx.at({0, 101}).saturationDbm = 21.0;
+    quorsim::truth::Set(Id(), truth);
+    auto item = MakeItem();
+    EXPECT_EQ(item->RunCalibration(false), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
+    std::vector<std::string> lines;
+    for (const std::string& line : mmrf_testing::g_lines) {
+        if (line.find("LTE band 1 level ") != std::string::npos) {
+            lines.push_back(line);
+        }
+    }
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("measured 21.000 dBm"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("outside the limits"), std::string::npos) << lines[0];
+}
+
 TEST_F(LteApcTest, ConfigurationOutsideItsRowsIsRefused) {
     struct Case {
         std::string cfg;

@@ -90,6 +90,41 @@ TEST_F(TdscdmaAgcTest, LossesPerBandModeAndSubbandMatchTheTruth) {
     }
 }
 
+std::vector<S_STATUS_RECORD> g_codes;
+void QUORCAL_CALL KeepCode(S_STATUS_RECORD status) {
+    g_codes.push_back(status);
+}
+
+// The check reports its start and its end as the status codes of the table, with their texts;
+// the failing check reports no end.
+TEST_F(TdscdmaAgcTest, TheCheckReportsItsStartAndEndWithTheirTexts) {
+    const auto texts = [] {
+        std::vector<std::string> seen;
+        for (const S_STATUS_RECORD& record : g_codes) {
+            if (record.statusCode == 834 || record.statusCode == 837) {
+                seen.push_back(std::to_string(record.statusCode) + " " + record.statusText);
+            }
+        }
+        return seen;
+    };
+    g_codes.clear();
+    handle_->RegisterSingleThreadStatusCallback(&KeepCode);
+    auto item = Run();
+    ASSERT_EQ(result_, 0u) << item->ErrorStatus().GetDetail();
+    EXPECT_EQ(texts(),
+              (std::vector<std::string>{"834 TDSCDMA AGC CHECK: Start", "837 TDSCDMA AGC: Done"}));
+    for (const auto& status : driver_testing::g_statuses) {
+        EXPECT_NE(status.code, 834u);
+        EXPECT_NE(status.code, 837u);
+    }
+
+    g_codes.clear();
+    item = Run("2010-2025MHz_MAX_RX_LOSS=-9,-9,-9\n");
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(texts(), (std::vector<std::string>{"834 TDSCDMA AGC CHECK: Start"}));
+    handle_->RegisterSingleThreadStatusCallback(nullptr);
+}
+
 // Written through the phone's path-loss command, the table makes the phone's later reports
 // follow the level at its antenna.
 TEST_F(TdscdmaAgcTest, TableWrittenByCommandMakesThePhoneReportTheAntennaLevel) {

@@ -245,6 +245,10 @@ TEST_F(TdscdmaCrystalTest, ResultsTheFieldsCannotHoldFailBeforeTheWrite) {
     EXPECT_EQ(RunCapId(&cap), 1u);
     EXPECT_EQ(cap->ErrorStatus().GetCode(), 4000);
     EXPECT_STREQ(cap->ErrorStatus().GetDetail(), "CapId");
+    // The caller gets the item's own status, not the driver's catch-all.
+    EXPECT_EQ(handle_->GetLastQuorStatus()->code, 4000u);
+    EXPECT_STREQ(handle_->GetLastQuorStatus()->extraMessage, "CapId");
+    EXPECT_NE(handle_->GetLastStatusRecord()->statusCode, 30u);
     EXPECT_EQ(RecordField(kCapLid, 0, 4), 160) << "only the initial CAP ID was written";
 }
 

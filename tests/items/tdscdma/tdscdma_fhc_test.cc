@@ -286,6 +286,60 @@ TEST_F(TdscdmaFhcTest, TheBenchMakesTheEvaluationFail) {
     EXPECT_STREQ(item->ErrorStatus().GetDetail(), "Subband Max UARFCN");
 }
 
+// Three PA modes: the low mode's power is what its step measured at the DAC the record keeps
+// (the truth there), on a short cable, a lossy compensated one and with noise on.
+TEST_F(TdscdmaFhcTest, TheLowModeHoldsThePowerMeasuredAtItsDac) {
+    for (const TxLinkCase& c : kTxLinkCases) {
+        SCOPED_TRACE(c.name);
+        quorsim::NoiseSigma sigma;
+        sigma.powerDb = c.noiseDb;
+        quorsim::rf::SetNoise(sigma);
+        UseLink(c.link);
+        auto item = RunFhc("TDSCDMA_APC_CAL_MODE_NUM=3\n");
+        ASSERT_EQ(result_, 0u) << tx_->ErrorStatus().GetDetail() << item->ErrorStatus().GetDetail();
+        const double slack = 32.0 * 6.0 * c.noiseDb;
+        for (int band = 0; band < 2; ++band) {
+            SCOPED_TRACE(band);
+            const uint16_t q = kPoints[band][kMiddle];
+            EXPECT_NEAR(TxField(band, kPowerAt + 16), std::trunc(32.0 * TxTruth(band, 2, 700, q)),
+                        1.0 + slack);
+        }
+    }
+}
+
+// A PA that gives out 2 dB below the maximum power (23.5 dBm): the new maximum-power DAC
+// cannot reach it, and the sweep fails with 4000 "PA Power" and a FAIL row under the band's
+// line before anything calibrated is written; the phone keeps the INI's record.
+TEST_F(TdscdmaFhcTest, APaThatGivesOutBelowTheMaximumPowerFailsBeforeTheWrite) {
+    constexpr double kMaxPowerDbm = 752 / 32.0;
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.faults.paSaturationDbm = kMaxPowerDbm - 2.0;
+    quorsim::truth::Set(Id(), truth);
+    auto item = RunFhc();
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(tx_->ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(tx_->ErrorStatus().GetDetail(), "PA Power");
+    // The report's FAIL row of the maximum-power point (index 4), under its band's line.
+    handle_->FlushReports(false);
+    const std::vector<std::string> lines =
+        testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")));
+    size_t failRows = 0;
+    for (size_t k = 1; k < lines.size(); ++k) {
+        if (lines[k].rfind("PA high mode, 4, ", 0) == 0 &&
+            lines[k].find(", 24.00, 23.00, FAIL") != std::string::npos) {
+            ++failRows;
+            EXPECT_NE(lines[k - 1].find("Band: ("), std::string::npos) << lines[k - 1];
+        }
+    }
+    // The first band evaluated ends the sweep.
+    EXPECT_EQ(failRows, 1u);
+    EXPECT_EQ(driver_testing::LinesWith("level 4: aiming at 23.500 dBm").size(), 1u);
+    for (int band = 0; band < 2; ++band) {
+        EXPECT_EQ(TxField(band, kMaxPowerDacAt), kMaxDac) << "the INI's, not a calibrated one";
+        EXPECT_EQ(TxField(band, kPowerAt), std::trunc(32.0 * 20.75));
+    }
+}
+
 // A failing phone or instrument call ends the run with a failure, never a pass.
 TEST_F(TdscdmaFhcTest, InjectedFailuresFailTheRun) {
     const InjectedFailure cases[] = {

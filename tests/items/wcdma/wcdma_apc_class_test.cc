@@ -149,10 +149,21 @@ TEST_F(WcdmaApcTest, AGainThePaCannotReachIsHeldAtItsLimitNeverWrapped) {
     truth.tx[{quorsim::SimRat::kWcdma, 1}].p0Dbm -= 36.0;
     quorsim::truth::Set(Id(), truth);
     auto item = Make();
+    driver_testing::g_rows.clear();
+    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
     EXPECT_EQ(item->RunCalibration(), 1u);
+    handle_->RegisterReportCallback(nullptr, nullptr);
     EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
     EXPECT_STREQ(item->ErrorStatus().GetDetail(),
                  "PA Gain calibraion unable to converge after (10) attempts");
+    // The top level's FAIL row names band 1 and level 7, its last reading short of the target.
+    const std::vector<S_REPORT_ITEM_T> rows = driver_testing::FailedRows("Tx-PA0-Power");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].band, 1u);
+    EXPECT_EQ(rows[0].powerStep, 7);
+    EXPECT_NEAR(rows[0].lowerLimit, Target(1, 0, kEightLevels[0].prf) - 0.25, 1e-9);
+    EXPECT_LT(rows[0].value, rows[0].lowerLimit);
+    EXPECT_EQ(driver_testing::LinesWith("WCDMA band 1 level 7: aiming at").size(), 1u);
     // Packed fields are read by value.
     const uint16_t gain = item->Levels(0).levels[7].paGain;
     const uint16_t sent = quorsim::wcdma_tx::HeldPaLevels(Id(), 1).levels[7].paGain;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -115,6 +116,7 @@ TEST_F(WcdmaFhcTest, OneSweepFindsTheTrueLossesLevelsAndCouplerLosses) {
     };
     const Condition conditions[] = {{"extended sweep", 0.0, 2.0, true},
                                     {"noise on", 0.02, 2.0, true},
+                                    {"noise at a quarter of the delta", 0.0625, 2.0, true},
                                     {"lossy compensated cable", 0.0, 7.5, true},
                                     {"general sweep", 0.0, 2.0, false}};
     for (const Condition& c : conditions) {
@@ -159,6 +161,57 @@ TEST_F(WcdmaFhcTest, OneSweepFindsTheTrueLossesLevelsAndCouplerLosses) {
         }
     }
     quorsim::rf::SetNoise(quorsim::NoiseSigma{});
+}
+
+// A PA that gives out 2 dB below the top level, swept from the table it was last calibrated
+// with: the levels whose stored gain the truth puts outside the delta around their target
+// (the top level among them) fail, each with a FAIL row naming band 1 and the level, and the
+// phone's Tx records keep what they held before the sweep.
+TEST_F(WcdmaFhcTest, APaThatGivesOutBelowTheTopLevelFailsNamingBandAndLevel) {
+    UseIni(BandSection(1, kEightLevels, 0.0) + kRxIni);
+    const double top = Target(1, 0, kEightLevels[0].prf);
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.faults.paSaturationDbm = top - 2.0;
+    quorsim::truth::Set(Id(), truth);
+    quorsim::journal::Clear();
+    driver_testing::g_rows.clear();
+    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+    CWcdmaAgcClass rx(handle_, id_, true);
+    CWcdmaApcClass tx(handle_, id_, true);
+    EXPECT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 1u);
+    handle_->RegisterReportCallback(nullptr, nullptr);
+    EXPECT_EQ(LastError().code, 4000u);
+    EXPECT_EQ(LastError().detail, "Tx level power");
+    // Where the truth puts each stored gain: the failing levels, top first.
+    const double mid = wcdma_apc_testing::UplinkMHz(1, MidUarfcn(1));
+    std::vector<int> missing;
+    for (size_t entry = 0; entry < kEightLevels.size(); ++entry) {
+        const int level = LevelOfListEntry(entry);
+        const int mode = wcdma_apc_testing::ModeOfLetter(kEightLevels[entry].mode);
+        const double target = Target(1, mode, kEightLevels[entry].prf);
+        const double output = TrueOutput(1, mode, tx.Levels(0).levels[level].paGain, mid);
+        if (std::fabs(output - target) > 0.25) {
+            missing.push_back(level);
+        }
+    }
+    ASSERT_FALSE(missing.empty());
+    EXPECT_EQ(missing.front(), 7) << "the top level cannot reach its target";
+    std::vector<int> failed;
+    for (const S_REPORT_ITEM_T& row : driver_testing::FailedRows("Tx-PA")) {
+        EXPECT_STREQ(row.rat, "WCDMA");
+        EXPECT_EQ(row.band, 1u);
+        failed.push_back(row.powerStep);
+    }
+    std::sort(failed.rbegin(), failed.rend());
+    EXPECT_EQ(failed, missing);
+    char line[96];
+    std::snprintf(line, sizeof line, "WCDMA band 1 level 7: aiming at %.3f dBm", top);
+    EXPECT_EQ(driver_testing::LinesWith(line).size(), 1u);
+    // Only the initial values reached the phone's Tx records (one write of each).
+    EXPECT_EQ(JournalledFields("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"),
+              (std::vector<std::string>{
+                  "timeout=3000 lid=NVRAM_EF_UL1_TXPAOCTLEV_BAND1_LID record=1 length=96",
+                  "timeout=3000 lid=NVRAM_EF_UL1_TXDAC_BAND1_LID record=1 length=1224"}));
 }
 
 TEST_F(WcdmaFhcTest, TheElnaFormSendsTheRequestItBuildsAndFindsTheSameTruth) {

@@ -51,6 +51,24 @@ bool RunReportingToHandle(IItemHandle& owner, const std::function<void()>& step)
     return false;
 }
 
+bool ITdscdmaCalibrationInterface::RunReportingToHandle(const std::function<void()>& step) {
+    try {
+        step();
+        return true;
+    } catch (const CQuorErrorStatus& status) {
+        ReportErrorToHandle(status);
+    } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
+        m_owner->ReportStatusCode(code);
+    }
+    return false;
+}
+
+void ITdscdmaCalibrationInterface::ReportErrorToHandle(const CQuorErrorStatus& status) {
+    m_owner->ReportErrorStatus(status);
+    m_reportedStatus = status;
+    m_statusReported = true;
+}
+
 ITdscdmaCalibrationInterface::ITdscdmaCalibrationInterface(IItemHandle* owner, uint32_t handleId,
                                                            bool /*constructVirtualBases*/)
     : ICalibrationInterface(owner, handleId), ITdscdmaInterface(owner, &m_errorStatus, false) {
@@ -127,6 +145,8 @@ void ITdscdmaCalibrationInterface::RunAttempts() {
     LogBanner(m_startBanner);
     const bool needLock = owner.CheckInstrumentStateForItem(GetInstrumentLockScope());
     bool failed = true;
+    // The code the last failed attempt raised, handed on unchanged.
+    E_QUORCalibrationLibrary_STATUS_CODE lastCode = E_QUORCalibrationLibrary_STATUS_SUCCESS;
     for (int32_t attempt = 0; attempt <= retry; ++attempt) {
         try {
             MarkSyncAndLock(*this, false, ITEM_INDEX_CALIBRATION, m_errorStatus);
@@ -154,7 +174,14 @@ void ITdscdmaCalibrationInterface::RunAttempts() {
             }
             failed = false;
             break;
+        } catch (const CQuorErrorStatus&) {
+            // An error status ends the attempts as it is, with the instrument free again.
+            if (needLock) {
+                ReleaseInstrument(m_handleId);
+            }
+            throw;
         } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
+            lastCode = code;
             if (needLock) {
                 ReleaseInstrument(m_handleId);
             }
@@ -165,8 +192,7 @@ void ITdscdmaCalibrationInterface::RunAttempts() {
         }
     }
     if (failed) {
-        m_errorStatus.SetError(3000, kDriverName);
-        throw m_errorStatus;
+        throw lastCode;
     }
     RaiseInfo(kInfoSuccess);
     Log(m_handleId, "%s() %s", kDriverName, m_infoStatus.GetStatusText());
@@ -175,6 +201,7 @@ void ITdscdmaCalibrationInterface::RunAttempts() {
 
 uint32_t ITdscdmaCalibrationInterface::RunCalibration() {
     IItemHandle& owner = *m_owner;
+    m_statusReported = false;
     try {
         owner.SummaryLine("=========================%-50s Start=========================",
                           GetDisplayName());
@@ -184,6 +211,14 @@ uint32_t ITdscdmaCalibrationInterface::RunCalibration() {
         owner.SummaryLine("=========================%-50s End=========================",
                           GetDisplayName());
         return 0;
+    } catch (const CQuorErrorStatus& status) {
+        // A status the item reported itself reaches the caller once.
+        const bool reported = m_statusReported && m_reportedStatus.GetCode() == status.GetCode() &&
+                              std::strcmp(m_reportedStatus.GetDetail(), status.GetDetail()) == 0;
+        if (!reported) {
+            owner.ReportErrorStatus(status);
+        }
+        owner.AddErrorStatusReport(status);
     } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
         owner.ReportStatusCode(code);
         owner.AddErrorReport(code);
@@ -193,8 +228,6 @@ uint32_t ITdscdmaCalibrationInterface::RunCalibration() {
         LogFatal(m_handleId, "ITdscdmaCalibrationInterface::RunCalibration() %s", exception.what());
         ReleaseInstrument(m_handleId);
     } catch (...) {
-        // An error status (a refused lock, a failed RF reset, all attempts failed) loses its
-        // detail here; the run sees code 30.
         owner.ReportStatusCode(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
         owner.AddErrorReport(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
         LogFatal(m_handleId,

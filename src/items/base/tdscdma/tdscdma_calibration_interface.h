@@ -48,10 +48,18 @@ class ITdscdmaCalibrationInterface : public ICalibrationInterface,
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
 
   protected:
+    // RunReportingToHandle for this item, and the handle's error report of one of its
+    // statuses: the driver then hands the same status on without reporting it twice.
+    bool RunReportingToHandle(const std::function<void()>& step);
+    void ReportErrorToHandle(const CQuorErrorStatus& status);
+
     uint16_t m_bandMask = 0;
 
   private:
     void RunAttempts();
+    // The status last reported by the item itself in this run, if any.
+    bool m_statusReported = false;
+    CQuorErrorStatus m_reportedStatus;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -39,12 +39,18 @@ class CTdscdmaProbeItem : public ITdscdmaAgcInterface {
             --failures;
             throw kStepFailed;
         }
+        if (statusFailures > 0) {
+            --statusFailures;
+            m_errorStatus.SetError(4000, "CapId");
+            throw m_errorStatus;
+        }
     }
     void WriteCalibrationData() override { steps.push_back("write"); }
     void StartCheck() override { steps.push_back("check"); }
     void PostCalibration() override { steps.push_back("post"); }
     std::vector<std::string> steps;
     int failures = 0;
+    int statusFailures = 0;
 };
 
 class CTdscdmaAfcProbe : public ITdscdmaAfcInterface {
@@ -192,24 +198,40 @@ TEST_F(Tdscdma, DriverWritesBeforeItsCheckAndResetsTheRfTwice) {
     EXPECT_EQ(LinesWith("Total(ITdscdmaCalibrationInterface) try count[1]").size(), 1u);
 }
 
-TEST_F(Tdscdma, StatusCodesOfEveryAttemptEndInStatus30) {
+// A failure reaches the caller unchanged: the last attempt's bare status code as that code, an
+// error status with its own code and detail, never the catch-all's 30.
+TEST_F(Tdscdma, TheLastAttemptsFailureReachesTheCallerUnchanged) {
     UseCfg("[ShareLibrary Settings]\r\nCalibration Retry Count = 1\r\n");
     CTdscdmaProbeItem item(handle_, id_);
     item.failures = 2;
     EXPECT_EQ(item.RunCalibration(), 1u);
-    EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 3u) << "one per attempt and the handler's";
+    EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 2u) << "one per attempt";
     EXPECT_EQ(LinesWith("Got error code:[2823], Total retry count[2], Retry index[0]").size(), 1u);
     EXPECT_EQ(LinesWith("Got error code:[2823], Total retry count[2], Retry index[1]").size(), 1u);
-    EXPECT_EQ(handle_->GetLastStatusRecord()->statusCode, 30u);
-    EXPECT_EQ(
-        LinesWith("ITdscdmaCalibrationInterface::RunCalibration() Not handled exceptions!").size(),
-        1u);
+    EXPECT_EQ(handle_->GetLastStatusRecord()->statusCode, 2823u);
+    EXPECT_TRUE(LinesWith("Not handled exceptions!").empty());
 
-    // A failed RF reset is not retried.
+    // An error status ends the attempts: the caller gets its code and detail.
+    item.steps.clear();
+    item.statusFailures = 1;
+    EXPECT_EQ(item.RunCalibration(), 1u);
+    EXPECT_EQ(item.steps, (std::vector<std::string>{"parse", "initial", "calibrate"}));
+    const S_ERROR_STATUS_RECORD* error = handle_->GetLastQuorStatus();
+    EXPECT_EQ(error->code, 4000u);
+    EXPECT_STREQ(error->extraMessage, "CapId");
+    EXPECT_TRUE(LinesWith("Not handled exceptions!").empty());
+
+    // A status code, then a passing attempt: the run passes.
+    item.steps.clear();
+    item.failures = 1;
+    EXPECT_EQ(item.RunCalibration(), 0u);
+
+    // A failed RF reset is not retried, and its 4001 reaches the caller.
     item.steps.clear();
     quorsim::failures::Inject({"ZEB_CAL_tl1_reset_r", 1, 1, Id(), 4, "reset"});
     EXPECT_EQ(item.RunCalibration(), 1u);
     EXPECT_EQ(item.steps, (std::vector<std::string>{"parse", "initial"}));
+    EXPECT_EQ(handle_->GetLastQuorStatus()->code, 4001u);
 }
 
 }  // namespace

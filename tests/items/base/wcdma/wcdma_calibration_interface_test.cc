@@ -81,30 +81,38 @@ TEST_F(WcdmaCalibrationEntry, RefreshesAfcDacAndBandsThenRunsTheLockedDriver) {
     EXPECT_EQ(item.steps.at(1), "calibrate mask=16 first=4 afc=4100");
 }
 
+// A status code reaches the caller as that code and an error status as itself (its code and
+// detail); only a foreign exception becomes the catch-all's 30.
 TEST_F(WcdmaCalibrationEntry, APreparationFailureEndsTheItemBeforeItsSteps) {
     struct Case {
         AfcFailure failure;
         uint32_t reported;
+        uint32_t errorCode;
+        const char* errorDetail;
         const char* fatal;
     };
     const Case cases[] = {
-        {AfcFailure::kStatusCode, 2823, nullptr},
-        {AfcFailure::kErrorStatus, 30,
-         "IWcdmaCalibrationInterface::RunCalibration() Not handled exceptions!"},
-        {AfcFailure::kStandard, 30, "IWcdmaCalibrationInterface::RunCalibration() afc broke"},
+        {AfcFailure::kStatusCode, 2823, 0, "", nullptr},
+        {AfcFailure::kErrorStatus, 0, 4001, "QUOR_NVRAM_GetRecLen_r", nullptr},
+        {AfcFailure::kStandard, 30, 0, "",
+         "IWcdmaCalibrationInterface::RunCalibration() afc broke"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reported);
         std::memset(handle_->GetLastStatusRecord(), 0, sizeof(S_STATUS_RECORD));
+        std::memset(handle_->GetLastQuorStatus(), 0, sizeof(S_ERROR_STATUS_RECORD));
         driver_testing::g_lines.clear();
         CWcdmaProbeItem item(handle_, id_);
         item.afcFailure = c.failure;
         EXPECT_EQ(item.RunCalibration(), 1u);
         EXPECT_TRUE(item.steps.empty());
         EXPECT_EQ(handle_->GetLastStatusRecord()->statusCode, c.reported);
+        EXPECT_EQ(handle_->GetLastQuorStatus()->code, c.errorCode);
+        EXPECT_STREQ(handle_->GetLastQuorStatus()->extraMessage, c.errorDetail);
         if (c.fatal != nullptr) {
             EXPECT_EQ(LinesWith(c.fatal).size(), 1u);
         }
+        EXPECT_TRUE(LinesWith("Not handled exceptions!").empty());
         EXPECT_EQ(Sent("VANTIX_Instrument_LOCK_r"), 0u);
     }
 }

@@ -236,6 +236,23 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
         ASSERT_TRUE(writer.Handler()->DumpCalibrationData(ini, 0x303));
     }
 
+    // Generation 6: the path losses the phone holds for an Rx route, per frequency, path,
+    // power mode and gain step; -1 where it holds none.
+    std::vector<int> HeldRxLosses(uint16_t calIndex, const std::vector<uint32_t>& frequencies) {
+        std::vector<int> losses;
+        for (const uint32_t khz : frequencies) {
+            for (int path = 0; path < 2; ++path) {
+                for (int mode = 0; mode < 2; ++mode) {
+                    for (size_t nv = 0; nv < 8; ++nv) {
+                        losses.push_back(quorsim::mmrf_fhc_v7::HeldRxLoss(Dut().id, 0, 1, calIndex,
+                                                                          khz, path, mode, nv)
+                                             .value_or(-1));
+                    }
+                }
+            }
+        }
+        return losses;
+    }
     // The route's data units after the run.
     const CTxCalibrationDataUnit* TxData(CMmrfFhcCaClass& driver) {
         for (const auto& unit : driver.Handler()->Units()) {
@@ -395,23 +412,6 @@ class MmrfFhcCaClassGenerationTest : public MmrfFhcCaClassTest,
         EXPECT_EQ(HeldRxLosses(rx->m_calIdx, rx->m_freqKhzList), UnitRxLosses(*rx));
     }
 
-    // Generation 6: the path losses the phone holds for an Rx route, per frequency, path,
-    // power mode and gain step; -1 where it holds none.
-    std::vector<int> HeldRxLosses(uint16_t calIndex, const std::vector<uint32_t>& frequencies) {
-        std::vector<int> losses;
-        for (const uint32_t khz : frequencies) {
-            for (int path = 0; path < 2; ++path) {
-                for (int mode = 0; mode < 2; ++mode) {
-                    for (size_t nv = 0; nv < 8; ++nv) {
-                        losses.push_back(quorsim::mmrf_fhc_v7::HeldRxLoss(Dut().id, 0, 1, calIndex,
-                                                                          khz, path, mode, nv)
-                                             .value_or(-1));
-                    }
-                }
-            }
-        }
-        return losses;
-    }
     std::vector<int> UnitRxLosses(const CRxT1CalibrationDataUnit& rx) const {
         std::vector<int> losses;
         for (uint8_t f = 0; f < rx.m_freqKhzList.size(); ++f) {
@@ -717,6 +717,75 @@ TEST_F(MmrfFhcCaClassV8Test, AStoreThePhoneRefusesFailsTheRun) {
     EXPECT_EQ(driver.RunCalibration(false), 1u);
     quorsim::mmrf_fhc_v7::SetTrxSettingV8Refused(Dut().id, false);
     EXPECT_EQ(driver.ErrorStatus().GetCode(), 3000) << driver.ErrorStatus().GetStatusText();
+}
+
+// Rx loss limits 3 dB around the route's true losses on both paths.
+class MmrfFhcCaClassV8RxLimitTest : public MmrfFhcCaClassV8Test {
+  protected:
+    void SetUp() override {
+        MmrfFhcCaClassV8Test::SetUp();
+        double lowest = 1e9;
+        double highest = -1e9;
+        for (const uint32_t khz : Frequencies()) {
+            for (int path = 0; path < 2; ++path) {
+                for (int mode = 0; mode < 2; ++mode) {
+                    for (int nv = 0; nv < static_cast<int>(execution_testing::kBand1GainSteps);
+                         ++nv) {
+                        const double loss = mmrf_truth::RxLossDb(Dut().rx, path, mode, nv, khz);
+                        lowest = std::min(lowest, loss);
+                        highest = std::max(highest, loss);
+                    }
+                }
+            }
+        }
+        char limits[256];
+        std::snprintf(limits, sizeof limits,
+                      "BAND1_MAX_RX_LOSS=%.1f\nBAND1_MIN_RX_LOSS=%.1f\nBAND1_MAX_RXD_LOSS=%.1f\n"
+                      "BAND1_MIN_RXD_LOSS=%.1f\n",
+                      highest + 3, lowest - 3, highest + 3, lowest - 3);
+        const std::string wide = "BAND1_MAX_RX_LOSS=60\nBAND1_MIN_RX_LOSS=-60\n";
+        cfgText.replace(cfgText.find(wide), wide.size(), limits);
+        UseCfg(cfgText);
+    }
+    static std::vector<uint32_t> Frequencies() {
+        return execution_testing::Frequencies(2112500, 10000, 5);
+    }
+    // The Rx check's closing lines of a result.
+    static size_t RxResults(const std::string& result) {
+        return static_cast<size_t>(std::count_if(
+            mmrf_testing::g_lines.begin(), mmrf_testing::g_lines.end(), [&](const auto& line) {
+                return line.find("CheckRxScResult() LTE Unit Idx") != std::string::npos &&
+                       line.find("Result: " + result) != std::string::npos;
+            }));
+    }
+};
+
+TEST_F(MmrfFhcCaClassV8RxLimitTest, ASoundPhonePassesTheRxCheckOnItsTruth) {
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+    EXPECT_GE(RxResults("PASS"), 1u);
+    EXPECT_EQ(RxResults("FAIL"), 0u);
+    ExpectRxTruth(driver, 2 * kLsb);
+}
+
+// A diversity path that hears nothing fails the Rx check on that path (a failed row for each
+// diversity loss, none for the main path), in the first round and its retry, and the run
+// writes nothing to the phone.
+TEST_F(MmrfFhcCaClassV8RxLimitTest, ADeafDiversityPathFailsTheRxCheck) {
+    const std::vector<int> held = HeldRxLosses(Dut().rx.calIndex, Frequencies());
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Dut().id);
+    truth.mmrf.rx.at({0, kV8RxCalIndex}).diversity = false;
+    quorsim::truth::Set(Dut().id, truth);
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    EXPECT_EQ(driver.RunCalibration(false), 1u);
+    EXPECT_EQ(driver.ErrorStatus().GetCode(), 4000) << driver.ErrorStatus().GetStatusText();
+    EXPECT_STREQ(driver.ErrorStatus().GetDetail(), "Path Loss");
+    EXPECT_GE(RxResults("FAIL (RXD)"), 2u);
+    EXPECT_EQ(RxResults("PASS"), 0u);
+    EXPECT_GE(LinesWith("     RXD,"), 2u * Frequencies().size());
+    EXPECT_EQ(LinesWith("     RXM,"), 0u);
+    EXPECT_EQ(LinesWith("WriteNvramData"), 0u);
+    EXPECT_EQ(HeldRxLosses(Dut().rx.calIndex, Frequencies()), held);
 }
 
 // The Tx EMI data go to the phone before the plan only when the phone asks for the optimal

@@ -1,0 +1,94 @@
+#include "items/base/tx_level_landing.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+// The slope beyond the strongest drive is taken against a point at least this far below it,
+// where the readings' noise moves it little.
+constexpr double kSlopeSpanDb = 1.0;
+// A slope this steep is a PA that follows its drive; only a flatter one, measured over a span
+// the noise cannot flatten that far, is a PA giving out.
+constexpr double kFollowingSlope = 0.8;
+
+}  // namespace
+
+double TxLandingDbm(const std::vector<TxSweepPoint>& mode, const TxLevelToJudge& level) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<TxSweepPoint> points = mode;
+    points.push_back(level.own);
+    for (const TxSweepPoint& p : points) {
+        if (!std::isfinite(p.driveDb) || !std::isfinite(p.powerDbm)) {
+            return nan;
+        }
+    }
+    const double stored = level.storedDriveDb;
+    if (!std::isfinite(stored)) {
+        return nan;
+    }
+    std::sort(points.begin(), points.end(),
+              [](const TxSweepPoint& a, const TxSweepPoint& b) { return a.driveDb < b.driveDb; });
+    const TxSweepPoint& own = level.own;
+    if (stored <= own.driveDb) {
+        return own.powerDbm + (stored - own.driveDb);  // less drive: the PA follows it down
+    }
+    // Up to the strongest drive: between the measured points, which holds their noise to
+    // theirs.
+    TxSweepPoint from = own;
+    for (const TxSweepPoint& p : points) {
+        if (p.driveDb <= from.driveDb) {
+            continue;
+        }
+        if (stored <= p.driveDb) {
+            return from.powerDbm + (p.powerDbm - from.powerDbm) * (stored - from.driveDb) /
+                                       (p.driveDb - from.driveDb);
+        }
+        from = p;
+    }
+    // Beyond it: as steeply as the strongest point rose over the span below it.
+    const TxSweepPoint& top = points.back();
+    const TxSweepPoint* below = nullptr;
+    for (auto it = points.rbegin(); it != points.rend(); ++it) {
+        if (it->driveDb < top.driveDb) {
+            below = &*it;  // the farthest so far
+            if (it->driveDb <= top.driveDb - kSlopeSpanDb) {
+                break;
+            }
+        }
+    }
+    double slope = 1.0;
+    if (below != nullptr) {
+        const double rise = (top.powerDbm - below->powerDbm) / (top.driveDb - below->driveDb);
+        slope = rise >= kFollowingSlope ? 1.0 : std::clamp(rise, 0.0, 1.0);
+    }
+    return top.powerDbm + slope * (stored - top.driveDb);
+}
+
+TxLevelVerdict JudgeTxLevel(const std::vector<TxSweepPoint>& mode, const TxLevelToJudge& level) {
+    TxLevelVerdict v;
+    v.level = level.level;
+    v.targetDbm = level.targetDbm;
+    v.landingDbm = TxLandingDbm(mode, level);
+    const double tolerance = std::fabs(level.toleranceDb);
+    v.lowerDbm = level.targetDbm - tolerance;
+    v.upperDbm = level.targetDbm + tolerance;
+    // A landing that is not a number fails both comparisons.
+    v.passed = v.lowerDbm <= v.landingDbm && v.landingDbm <= v.upperDbm;
+    return v;
+}
+
+std::string TxLevelFailureLine(const char* prefix, const char* band, const TxLevelVerdict& v) {
+    char line[256];
+    std::snprintf(line, sizeof line,
+                  "%s band %s level %d: aiming at %.3f dBm the phone lands at %.3f dBm, outside "
+                  "the limits %.3f to %.3f dBm",
+                  prefix, band, v.level, v.targetDbm, v.landingDbm, v.lowerDbm, v.upperDbm);
+    return line;
+}
+
+}  // namespace QUORCalibrationLibrary
