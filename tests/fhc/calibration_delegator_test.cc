@@ -283,6 +283,9 @@ TEST_F(CalibrationDelegatorTest, SettingsReadAsThePartsGiveThemAndBadValuesFail)
         Failure([&] { Configure(Cfg()); }),
         (std::pair<int32_t, std::string>{1002, "Section:[EN FHC], Keyword:TRX_RATIO, value:0"}));
     EXPECT_EQ(LinesWith("TRX_RATIO = 0 is not supported now"), 1u);
+    EXPECT_EQ(LinesWith("Invalid configuration value Section:[EN FHC], Keyword:TRX_RATIO, value:0: "
+                        "no Rx element behind a Tx one"),
+              1u);
     // Every other ratio and retry count is kept; flags and bytes read as a boolean and a low
     // byte do: 2 is off, 256 is 0.
     for (const char* ratio : {"-3", "500"}) {
