@@ -119,15 +119,12 @@ void CCalibrationDelegator::ParseCommonConfig() {
         ParseLogConfig();
         ParseCalPointReductionConfig();
         ConfigReader reader = Reader(1002);
-        m_trxRatio = [&] {
-            try {
-                return reader.Integer(fhc_rows::kTrxRatio);
-            } catch (const CQuorErrorStatus&) {
-                LogError(m_handleId, "TRX_RATIO = %s is not supported now",
-                         reader.Raw(fhc_rows::kTrxRatio, nullptr).c_str());
-                throw;
-            }
-        }();
+        m_trxRatio = reader.Integer(fhc_rows::kTrxRatio);
+        if (m_trxRatio == 0) {
+            // No Rx element behind a Tx element: the rounds could not be composed.
+            LogError(m_handleId, "TRX_RATIO = %d is not supported now", m_trxRatio);
+            reader.Refuse(fhc_rows::kTrxRatio, nullptr, "0", "no Rx element behind a Tx one");
+        }
         const std::string fhcSection = Section("LTE FHC");
         const ConfigRow retry = InSection(fhc_rows::kRetryCountByCid, fhcSection.c_str());
         m_retryCountByCid = Reader().Integer(retry);

@@ -167,7 +167,8 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
     // "QUORCalibrationLibrary::CCalibrationDelegator::" and the operation's name.
     static std::string Qualified(const char* name);
     std::string Section(const char* lteSection) const;
-    ConfigReader Reader(int32_t code = 2002);
+    // Code 0: the CFG file's own refusal code, 1002.
+    ConfigReader Reader(int32_t code = 0);
     uint32_t CapabilityWord(size_t item);
     [[noreturn]] void Raise(int32_t code, const std::string& detail);
     [[noreturn]] void RaiseStatus();

@@ -23,31 +23,34 @@ inline constexpr ConfigRow kRxPowerOffset{
 // ---- The delegator's common settings ----
 // Section names that depend on the RAT are given with the LTE form; the reads put the RAT's
 // section in (InSection).
-inline constexpr double kMaxCount = 100;
 inline constexpr ConfigRow kCrossRatShare{
     "CrossRat Share Settings", "CrossRat share", K::kText, "", 0, 0, "N",
     "the cross-RAT share setting (on when it holds \"Y\")"};
 inline constexpr ConfigRow kTestMode{
     "Multi Dut Setting", "TestMode", K::kInteger, "", 0, 255, "0", "the multi-DUT test mode"};
+// A boolean: only 1 selects the RX trigger, 2 reads as off.
 inline constexpr ConfigRow kRxTriggerMode{
     "LTE FHC", "RX_TRIGGER_MODE", K::kFlag, "", 0, 1, "0", "the RX-trigger switch"};
-// The signal time goes into a byte of the phone's request; its default is the phone's own.
+// The signal time goes into a byte of the phone's request (a wider one would wrap); its
+// default is the phone's own.
 inline constexpr ConfigRow kSignalTime{
     "LTE FHC", "SIGNAL_TIME", K::kInteger, "ms", 0, 255, "0", "the RX-trigger signal time"};
-// Kept in 16 bits: -1 is 65535.
+// Kept in 16 bits: -1 is 65535; beyond the 16 bits it would wrap.
 inline constexpr ConfigRow kTriggerPowerOffset{
     "LTE FHC", "TRIGGER_POWER_OFFSET", K::kInteger, "", -32768, 65535, "0",
     "the 16-bit RX-trigger power offset"};
+// A 16-bit field of the request: beyond it the level would wrap.
 inline constexpr ConfigRow kTriggerPowerLevel{
     "LTE FHC", "TRIGGER_POWER_LEVEL", K::kInteger, "", -32768, 32767, "0",
     "the RX-trigger power level"};
+// Bytes kept from an integer: 256 is 0, off.
 inline constexpr ConfigRow kSkipRxdPathCheck{
-    "LTE RSSI/LNA table", "SKIP_RXD_PATH_CHECK", K::kInteger, "", 0, 255, "0",
+    "LTE RSSI/LNA table", "SKIP_RXD_PATH_CHECK", K::kLowByte, "", 0, 0, "0",
     "the byte that skips the RXD path checks"};
 inline constexpr ConfigRow kEnableCsvLog{
     "LTE Common", "ENABLE_CSV_LOG", K::kFlag, "", 0, 1, "0", "the CSV report switch"};
 inline constexpr ConfigRow kEnableCalPointReduction{
-    "EN FHC", "EnableCalPointReduction", K::kInteger, "", 0, 255, "0",
+    "EN FHC", "EnableCalPointReduction", K::kLowByte, "", 0, 0, "0",
     "the calibration point reduction byte"};
 inline constexpr ConfigRow kReadTxSubbandInitialPaGain{
     "EN FHC", "READ_TX_SUBBAND_INITIAL_PA_GAIN", K::kFlag, "", 0, 1, "0",
@@ -55,12 +58,18 @@ inline constexpr ConfigRow kReadTxSubbandInitialPaGain{
 inline constexpr ConfigRow kEnablePcMaxOffsetCheck{
     "LTE TPC table", "ENABLE_PC_MAX_OFFSET_CHECK", K::kFlag, "", 0, 1, "1",
     "the Pcmax offset check switch"};
-// The number of Rx elements behind each Tx element of a round; it bounds a loop per Tx step.
+// The number of Rx elements behind each Tx element of a round. Every 32-bit value is taken:
+// the loops it bounds also end with the Rx elements of the slot. Only 0 is refused, by the
+// delegator itself with its own line.
+inline constexpr double kMinInt32 = -2147483648.0;
+inline constexpr double kMaxInt32 = 2147483647.0;
 inline constexpr ConfigRow kTrxRatio{
-    "EN FHC", "TRX_RATIO", K::kInteger, "", 1, kMaxCount, "1",
+    "EN FHC", "TRX_RATIO", K::kInteger, "", kMinInt32, kMaxInt32, "1",
     "the Rx elements behind each Tx element"};
+// Every 32-bit value is taken (0 or less: no retry); the retries also end once no
+// calibration index fails.
 inline constexpr ConfigRow kRetryCountByCid{
-    "LTE FHC", "FHC Retry Count By CID", K::kInteger, "", 0, kMaxCount, "0",
+    "LTE FHC", "FHC Retry Count By CID", K::kInteger, "", kMinInt32, kMaxInt32, "0",
     "the retry count by calibration index"};
 // "%s" is "BAND1" (band-wide) or "BAND1_CID100_BW0".
 inline constexpr ConfigRow kTpcWantedPowerOffset{

@@ -54,7 +54,7 @@ void ConfigurationSet::LoadConfiguration(uint32_t handleId, const wchar_t* cfgPa
                                          const std::function<bool()>& modemAvailable) {
     const uint32_t id = handleId;
     if (cfgPath != nullptr) {
-        SetCfg(std::make_unique<TIniFileFilter>(cfgPath));
+        SetCfg(std::make_unique<TIniFileFilter>(cfgPath), id);
         const std::string path = WideToAnsi(cfgPath);
         const E_INI_FILE_ERROR_T result = m_cfg->EnsureLoaded();
         if (result != E_INI_FILE_OK) {
@@ -66,7 +66,7 @@ void ConfigurationSet::LoadConfiguration(uint32_t handleId, const wchar_t* cfgPa
         ReportDuplicates(id, *m_cfg, "Please check the input CFG file: %s", path);
     }
     if (iniPath != nullptr) {
-        SetIni(std::make_unique<TIniFile>(iniPath));
+        SetIni(std::make_unique<TIniFile>(iniPath), id);
         const std::string path = WideToAnsi(iniPath);
         const E_INI_FILE_ERROR_T result = m_ini->EnsureLoaded();
         if (result != E_INI_FILE_OK) {

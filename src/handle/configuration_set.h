@@ -18,8 +18,22 @@ class ConfigurationSet {
     TIniFile* GetIni() const { return m_ini.get(); }
     TIniFile* GetCalibrationResult() const { return m_calibrationResult.get(); }
     TIniFile* GetGolden() const { return m_golden.get(); }
-    void SetCfg(std::unique_ptr<TIniFile> cfg) { m_cfg = std::move(cfg); }
-    void SetIni(std::unique_ptr<TIniFile> ini) { m_ini = std::move(ini); }
+    // A value the CFG file holds that a row refuses fails with 1002, one of the INI file of
+    // initial values with 2002; the refusal's reason goes to the log of `logHandleId`.
+    static constexpr int32_t kCfgRefusalCode = 1002;
+    static constexpr int32_t kIniRefusalCode = 2002;
+    void SetCfg(std::unique_ptr<TIniFile> cfg, uint32_t logHandleId = UINT32_MAX) {
+        m_cfg = std::move(cfg);
+        if (m_cfg) {
+            m_cfg->SetRefusal(kCfgRefusalCode, logHandleId);
+        }
+    }
+    void SetIni(std::unique_ptr<TIniFile> ini, uint32_t logHandleId = UINT32_MAX) {
+        m_ini = std::move(ini);
+        if (m_ini) {
+            m_ini->SetRefusal(kIniRefusalCode, logHandleId);
+        }
+    }
     void SetCalibrationResult(std::unique_ptr<TIniFile> file) {
         m_calibrationResult = std::move(file);
     }

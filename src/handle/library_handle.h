@@ -354,8 +354,12 @@ class QUORCalibrationLibrary_HANDLE : public ILogTarget,
         return m_configuration.GetCalibrationResult();
     }
     TIniFile* GetGolden() const override { return m_configuration.GetGolden(); }
-    void SetCfg(std::unique_ptr<TIniFile> cfg) { m_configuration.SetCfg(std::move(cfg)); }
-    void SetIni(std::unique_ptr<TIniFile> ini) { m_configuration.SetIni(std::move(ini)); }
+    void SetCfg(std::unique_ptr<TIniFile> cfg) {
+        m_configuration.SetCfg(std::move(cfg), m_handleId);
+    }
+    void SetIni(std::unique_ptr<TIniFile> ini) {
+        m_configuration.SetIni(std::move(ini), m_handleId);
+    }
     void SetCalibrationResult(std::unique_ptr<TIniFile> file) {
         m_configuration.SetCalibrationResult(std::move(file));
     }

@@ -445,7 +445,7 @@ TEST_F(DelegatorChecksTest, BandSetsAndTasListsFollowTheirRules) {
     // A band beyond 16 bits is refused, not wrapped.
     UseCfg("[LTE Common]\nLTE_BAND=1,65537\n");
     delegator = Make();
-    EXPECT_EQ(Failure([&] { delegator->ParseCalBand(false); }).first, 2002);
+    EXPECT_EQ(Failure([&] { delegator->ParseCalBand(false); }).first, 1002);
 }
 
 // Without a configuration the calibration bands are the ones the phone reports.
@@ -553,7 +553,7 @@ TEST_F(DelegatorChecksTest, CalibrationFrequencyMasks) {
     units_[1]->MutableRouteKey().type = CAL_DATA_RX_TYPE1;
     auto delegator = Make();
     // The CFG text of 140 ones has no separator: one number, out of its byte.
-    EXPECT_EQ(Failure([&] { delegator->ParseCalFreqIndex(); }).first, 2002);
+    EXPECT_EQ(Failure([&] { delegator->ParseCalFreqIndex(); }).first, 1002);
     std::string seventy;
     for (int i = 0; i < 70; ++i) {
         seventy += i % 2 == 0 ? "1," : "0,";

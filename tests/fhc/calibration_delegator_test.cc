@@ -254,7 +254,6 @@ TEST_F(CalibrationDelegatorTest, SettingsReadAsThePartsGiveThemAndBadValuesFail)
     };
     const std::vector<Case> cases = {
         {"TRX_RATIO 0", "", 1002, "0"},
-        {"TRX_RATIO below 0 would loop 4 billion times", "", 1002, "-3"},
         {"a PA gain limit beyond 16 bits",
          "[LTE TPC table]\nBAND" + std::to_string(txTruth_.band) + "_CID" +
              std::to_string(txTruth_.calIndex) + "_LTE_TPC_PA_HIGH_GAIN_MAX=70000\n",
@@ -263,7 +262,11 @@ TEST_F(CalibrationDelegatorTest, SettingsReadAsThePartsGiveThemAndBadValuesFail)
         {"a path-loss limit that is no number",
          "[LTE RSSI/LNA table]\nBAND" + std::to_string(rxTruth_.band) + "_CID" +
              std::to_string(rxTruth_.calIndex) + "_MAX_RXD_LOSS=none\n",
-         2002},
+         1002},
+        {"a path-loss limit list with an empty entry",
+         "[LTE RSSI/LNA table]\nBAND" + std::to_string(rxTruth_.band) + "_CID" +
+             std::to_string(rxTruth_.calIndex) + "_MAX_RXD_LOSS=1,,2\n",
+         1002},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -273,7 +276,37 @@ TEST_F(CalibrationDelegatorTest, SettingsReadAsThePartsGiveThemAndBadValuesFail)
         EXPECT_EQ(code, c.code) << detail;
         handle_->StartConfig().SetFlag(START_FLAG_LTE_APC, 0);
     }
+    // The ratio's own refusal: its line, then 1002 naming the section, the key and the value.
+    trxRatio_ = "0";
+    target_testing::g_lines.clear();
+    EXPECT_EQ(
+        Failure([&] { Configure(Cfg()); }),
+        (std::pair<int32_t, std::string>{1002, "Section:[EN FHC], Keyword:TRX_RATIO, value:0"}));
+    EXPECT_EQ(LinesWith("TRX_RATIO = 0 is not supported now"), 1u);
+    EXPECT_EQ(LinesWith("Invalid configuration value Section:[EN FHC], Keyword:TRX_RATIO, value:0: "
+                        "no Rx element behind a Tx one"),
+              1u);
+    // Every other ratio and retry count is kept; flags and bytes read as a boolean and a low
+    // byte do: 2 is off, 256 is 0.
+    for (const char* ratio : {"-3", "500"}) {
+        SCOPED_TRACE(ratio);
+        trxRatio_ = ratio;
+        const auto kept = Configure(Cfg("[LTE FHC]\nFHC Retry Count By CID=250\n"));
+        EXPECT_EQ(kept->TrxRatio(), std::stoi(ratio));
+        EXPECT_EQ(kept->RetryCountByCid(), 250);
+    }
     trxRatio_ = "2";
+    const auto offFlags =
+        Configure(Cfg("[LTE FHC]\nRX_TRIGGER_MODE=2\n[LTE RSSI/LNA table]\n"
+                      "SKIP_RXD_PATH_CHECK=256\n[EN FHC]\n"
+                      "EnableCalPointReduction=256\n[LTE Common]\n"
+                      "ENABLE_CSV_LOG=2\n"));
+    EXPECT_FALSE(offFlags->IsRxTriggerMode());
+    EXPECT_EQ(offFlags->SkipRxdPathCheck(), 0);
+    EXPECT_EQ(offFlags->EnableCalPointReduction(), 0);
+    EXPECT_FALSE(offFlags->IsCsvLogEnabled());
+    const auto onBytes = Configure(Cfg("[LTE RSSI/LNA table]\nSKIP_RXD_PATH_CHECK=257\n"));
+    EXPECT_EQ(onBytes->SkipRxdPathCheck(), 1);
     const auto delegator =
         Configure(Cfg("[CrossRat Share Settings]\nCrossRat share=NY\n[LTE FHC]\n"
                       "TRIGGER_POWER_OFFSET=-1\n"));

@@ -523,17 +523,16 @@ TEST_F(CalibrationUnitTest, FailurePathsEndTheBuildWithTheirCodes) {
          [](CalibrationUnitTest& t) {
              t.UseCfgText("[LTE RSSI/LNA table]\nLTE_BAND1_CID200_RX_Power_Offset=2048\n");
          },
-         [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 2002,
-         "LTE RSSI/LNA table: LTE_BAND1_CID200_RX_Power_Offset = 2048 (outside "
-         "-1023.96875..1023.96875 dB, a downlink power offset of a 16-bit 1/32 dB table)"},
+         [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 1002,
+         "Section:[LTE RSSI/LNA table], Keyword:LTE_BAND1_CID200_RX_Power_Offset, value:2048"},
         {"a gear offset that is no number",
          [](CalibrationUnitTest& t) {
              t.UseCfgText(
                  "[LTE RSSI/LNA table]\nLTE_BAND1_CID200_HPM_HG(16)+G1+g0_RX_Power_Offset=1x\n");
          },
-         [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 2002,
-         "LTE RSSI/LNA table: LTE_BAND1_CID200_HPM_HG(16)+G1+g0_RX_Power_Offset = 1x (not a "
-         "finite number)"},
+         [](CCalibrationUnit& u) { u.InitRouteTable(true, true, false, false); }, 1002,
+         "Section:[LTE RSSI/LNA table], Keyword:LTE_BAND1_CID200_HPM_HG(16)+G1+g0_RX_Power_Offset, "
+         "value:1x"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

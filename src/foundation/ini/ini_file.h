@@ -118,6 +118,16 @@ class TIniFile {
     int FloatArrayToString(char** out, const float* values, int count, char separator,
                            int decimals);
 
+    // What the file is to the run reading it: the code a refused value of it fails with (the
+    // CFG's or the INI's; 0 when the file plays neither part) and the handle whose log
+    // explains the refusal (an id of 32 or more logs nowhere).
+    void SetRefusal(int32_t code, uint32_t logHandleId) {
+        m_refusalCode = code;
+        m_refusalLogHandleId = logHandleId;
+    }
+    int32_t RefusalCode() const { return m_refusalCode; }
+    uint32_t RefusalLogHandleId() const { return m_refusalLogHandleId; }
+
   protected:
     CSimpleIniTempl& Engine() { return m_engine; }
     const std::wstring& Path() const { return m_path; }
@@ -154,6 +164,8 @@ class TIniFile {
     std::unique_ptr<char[]> m_formatBuffer;
     TokenArea m_tokensA;
     TokenArea m_tokensB;
+    int32_t m_refusalCode = 0;
+    uint32_t m_refusalLogHandleId = UINT32_MAX;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -76,28 +76,28 @@ constexpr int32_t kInvalidItem = 6001;
 
 // clang-format off
 inline constexpr ConfigRow kHrmOnRow{
-    "LTE TPC table", "LTE_TX_HRM_CAL_ON ", ConfigKind::kFlag, "", 0, 1, "1",
+    "LTE TPC table", "LTE_TX_HRM_CAL_ON ", ConfigKind::kNonZeroFlag, "", 0, 1, "1",
     "whether the LTE calibration runs the HRM steps"};
 inline constexpr ConfigRow kFilterModeOnRow{
-    "LTE TPC table", "LTE_TX_FILTER_MODE_CAL_ON ", ConfigKind::kFlag, "", 0, 1, "1",
+    "LTE TPC table", "LTE_TX_FILTER_MODE_CAL_ON ", ConfigKind::kNonZeroFlag, "", 0, 1, "1",
     "whether the LTE calibration runs the filter-mode steps"};
 inline constexpr ConfigRow kCoexistenceTestModeRow{
-    "LTE Common", "CO_EXISTANCE_TEST_MODE", ConfigKind::kFlag, "", 0, 1, "0",
+    "LTE Common", "CO_EXISTANCE_TEST_MODE", ConfigKind::kNonZeroFlag, "", 0, 1, "0",
     "whether the LTE calibration leaves out the path test"};
 inline constexpr ConfigRow kBypassEtmRow{
-    "LTE ETM", "Bypass ETM Calibration", ConfigKind::kFlag, "", 0, 1, "0",
+    "LTE ETM", "Bypass ETM Calibration", ConfigKind::kNonZeroFlag, "", 0, 1, "0",
     "whether the LTE calibration leaves out the ETM item and the ET items of generations 1 to 3"};
 inline constexpr ConfigRow kBypassEtRow{
-    "LTE ET", "BYPASS_ET_CALIBRATION", ConfigKind::kFlag, "", 0, 1, "0",
+    "LTE ET", "BYPASS_ET_CALIBRATION", ConfigKind::kNonZeroFlag, "", 0, 1, "0",
     "whether the LTE calibration leaves out the ET items of generations 4 to 7"};
 inline constexpr ConfigRow kBypassDpdPaRow{
-    "LTE DPD", "BYPASS_DPD_PA_CALIBRATION", ConfigKind::kFlag, "", 0, 1, "0",
+    "LTE DPD", "BYPASS_DPD_PA_CALIBRATION", ConfigKind::kNonZeroFlag, "", 0, 1, "0",
     "whether the LTE calibration leaves out the DPD PA items"};
 inline constexpr ConfigRow kBypassDpdRow{
-    "LTE DPD", "BYPASS_DPD_CALIBRATION", ConfigKind::kFlag, "", 0, 1, "0",
+    "LTE DPD", "BYPASS_DPD_CALIBRATION", ConfigKind::kNonZeroFlag, "", 0, 1, "0",
     "whether the LTE calibration leaves out the DPD items"};
 inline constexpr ConfigRow kBypassCim3Row{
-    "LTE CIM3", "BYPASS_CIM3_CALIBRATION", ConfigKind::kFlag, "", 0, 1, "0",
+    "LTE CIM3", "BYPASS_CIM3_CALIBRATION", ConfigKind::kNonZeroFlag, "", 0, 1, "0",
     "whether the LTE calibration leaves out the CIM3 item"};
 // clang-format on
 

@@ -53,7 +53,7 @@ constexpr int kFhcLine = 806;
 
 // clang-format off
 inline constexpr ConfigRow kBypassDpdRow{
-    "WCDMA DPD Common", "BYPASS_DPD_CALIBRATION", ConfigKind::kFlag, "", 0, 1, "0",
+    "WCDMA DPD Common", "BYPASS_DPD_CALIBRATION", ConfigKind::kNonZeroFlag, "", 0, 1, "0",
     "whether the WCDMA calibration leaves out the DPD item"};
 // clang-format on
 

@@ -31,7 +31,7 @@ int32_t ReadCfgInteger(IItemHandle& owner, const char* section, const char* key,
 
 int32_t ReadRetryCount(IItemHandle& owner, const char* section, const char* key,
                        CQuorErrorStatus& status) {
-    // Any negative count reads as "no retry"; the upper bound keeps a run finite.
+    // Any negative count reads as "no retry"; the upper bound keeps count + 1 from wrapping.
     const ConfigRow row{section,
                         key,
                         ConfigKind::kInteger,

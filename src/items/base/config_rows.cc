@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "foundation/ini/ini_number_text.h"
+#include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 
 namespace QUORCalibrationLibrary {
@@ -28,25 +29,49 @@ std::string Trimmed(const std::string& text) {
     return text.substr(first, last - first);
 }
 
-bool IsListSeparator(char c) {
-    return c == ',' || c == ';' || IsBlank(c);
+bool IsHardSeparator(char c) {
+    return c == ',' || c == ';';
 }
 
+// The entries of a list text: fields between commas (or semicolons), a field of several
+// blank-separated words giving each word. An empty field stays as an empty entry, so that
+// "1,,2" and ",,,," show what they lack; one separator after the last entry ends the list
+// (the files' writers put it there), and a text of blanks alone holds no entry.
 std::vector<std::string> ListElements(const std::string& text) {
     std::vector<std::string> elements;
-    std::string current;
-    for (const char c : text) {
-        if (IsListSeparator(c)) {
-            if (!current.empty()) {
-                elements.push_back(current);
-                current.clear();
-            }
-        } else {
-            current.push_back(c);
-        }
+    if (Trimmed(text).empty()) {
+        return elements;
     }
-    if (!current.empty()) {
-        elements.push_back(current);
+    size_t start = 0;
+    while (true) {
+        size_t end = start;
+        while (end < text.size() && !IsHardSeparator(text[end])) {
+            ++end;
+        }
+        const std::string field = Trimmed(text.substr(start, end - start));
+        if (field.empty()) {
+            elements.emplace_back();
+        } else {
+            std::string word;
+            for (const char c : field) {
+                if (IsBlank(c)) {
+                    if (!word.empty()) {
+                        elements.push_back(word);
+                        word.clear();
+                    }
+                } else {
+                    word.push_back(c);
+                }
+            }
+            elements.push_back(word);
+        }
+        if (end == text.size()) {
+            break;
+        }
+        start = end + 1;
+    }
+    if (elements.size() >= 2 && elements.back().empty() && !elements[elements.size() - 2].empty()) {
+        elements.pop_back();
     }
     return elements;
 }
@@ -55,12 +80,13 @@ const char* KindWord(ConfigKind kind) {
     switch (kind) {
         case ConfigKind::kInteger:
         case ConfigKind::kIntegerList:
+        case ConfigKind::kFlag:
+        case ConfigKind::kNonZeroFlag:
+        case ConfigKind::kLowByte:
             return "not an integer";
         case ConfigKind::kReal:
         case ConfigKind::kRealList:
             return "not a finite number";
-        case ConfigKind::kFlag:
-            return "not 0 or 1";
         case ConfigKind::kHexMask:
             return "not a hexadecimal number";
         case ConfigKind::kText:
@@ -213,8 +239,29 @@ std::string ConfigKeyName(const ConfigRow& row, const char* bandName) {
     return key;
 }
 
+namespace {
+
+constexpr int32_t kUnownedFileCode = 2002;
+
+int32_t RefusalCodeFor(const TIniFile* file, int32_t code) {
+    if (code != 0) {
+        return code;
+    }
+    if (file != nullptr && file->RefusalCode() != 0) {
+        return file->RefusalCode();
+    }
+    return kUnownedFileCode;
+}
+
+bool IsFlagKind(ConfigKind kind) {
+    return kind == ConfigKind::kFlag || kind == ConfigKind::kNonZeroFlag ||
+           kind == ConfigKind::kLowByte;
+}
+
+}  // namespace
+
 ConfigReader::ConfigReader(TIniFile* file, CQuorErrorStatus& status, int32_t code)
-    : m_file(file), m_status(status), m_code(code) {}
+    : m_file(file), m_status(status), m_code(RefusalCodeFor(file, code)) {}
 
 ConfigReader::Found ConfigReader::Find(const ConfigRow& row, const char* bandName,
                                        const char* fallback) {
@@ -240,9 +287,18 @@ std::string ConfigReader::Raw(const ConfigRow& row, const char* bandName, const 
 
 void ConfigReader::Refuse(const ConfigRow& row, const char* bandName, const std::string& value,
                           const std::string& why) {
-    const std::string detail = std::string(row.section) + ": " + ConfigKeyName(row, bandName) +
-                               " = " + value + " (" + why + ")";
-    m_status.SetError(m_code, detail.c_str());
+    Refuse(row, bandName, value, why, m_code);
+}
+
+void ConfigReader::Refuse(const ConfigRow& row, const char* bandName, const std::string& value,
+                          const std::string& why, int32_t code) {
+    const std::string key = ConfigKeyName(row, bandName);
+    const std::string detail = ErrorDetailSectionKeywordValue(row.section, key.c_str(), value);
+    if (m_file != nullptr) {
+        LogError(m_file->RefusalLogHandleId(), "Invalid configuration value %s: %s", detail.c_str(),
+                 why.c_str());
+    }
+    m_status.SetError(code, detail.c_str());
     throw m_status;
 }
 
@@ -253,14 +309,32 @@ void ConfigReader::CheckRange(const ConfigRow& row, const char* bandName, const 
     }
 }
 
-int32_t ConfigReader::IntegerFrom(const ConfigRow& row, const char* bandName,
-                                  const char* fallback) {
-    const Found found = Find(row, bandName, fallback);
+int64_t ConfigReader::WholeInteger(const ConfigRow& row, const char* bandName, const Found& found) {
     int64_t value = 0;
     if (!ParseWholeInteger(found.text, &value)) {
         Refuse(row, bandName, found.text, KindWord(row.kind));
     }
-    CheckRange(row, bandName, found, static_cast<double>(value));
+    if (IsFlagKind(row.kind)) {
+        // A flag or a byte gives every integer a meaning; only one wider than the 32 bits
+        // the file's integers are read into would wrap.
+        if (value < std::numeric_limits<int32_t>::min() ||
+            value > std::numeric_limits<int32_t>::max()) {
+            Refuse(row, bandName, found.text,
+                   "outside the 32-bit integers, " + std::string(row.field));
+        }
+    } else {
+        CheckRange(row, bandName, found, static_cast<double>(value));
+    }
+    return value;
+}
+
+int32_t ConfigReader::IntegerFrom(const ConfigRow& row, const char* bandName,
+                                  const char* fallback) {
+    const Found found = Find(row, bandName, fallback);
+    const int64_t value = WholeInteger(row, bandName, found);
+    if (row.kind == ConfigKind::kLowByte) {
+        return static_cast<int32_t>(static_cast<uint64_t>(value) & 0xFFu);
+    }
     return static_cast<int32_t>(value);  // the row's range lies inside 32 bits
 }
 
@@ -293,11 +367,20 @@ double ConfigReader::Real(const ConfigRow& row, const char* bandName, double fal
 
 bool ConfigReader::Flag(const ConfigRow& row, const char* bandName) {
     const Found found = Find(row, bandName, nullptr);
-    int64_t value = 0;
-    if (!ParseWholeInteger(found.text, &value) || (value != 0 && value != 1)) {
-        Refuse(row, bandName, found.text, KindWord(ConfigKind::kFlag));
+    const int64_t value = WholeInteger(row, bandName, found);
+    switch (row.kind) {
+        case ConfigKind::kNonZeroFlag:
+            return value != 0;
+        case ConfigKind::kLowByte:
+            return (static_cast<uint64_t>(value) & 0xFFu) != 0;
+        default:
+            return value == 1;
     }
-    return value == 1;
+}
+
+uint8_t ConfigReader::LowByte(const ConfigRow& row, const char* bandName) {
+    const Found found = Find(row, bandName, nullptr);
+    return static_cast<uint8_t>(static_cast<uint64_t>(WholeInteger(row, bandName, found)) & 0xFFu);
 }
 
 uint32_t ConfigReader::Mask(const ConfigRow& row, const char* bandName) {
@@ -314,6 +397,18 @@ uint32_t ConfigReader::Mask(const ConfigRow& row, const char* bandName) {
     }
     if ((value & ~known) != 0) {
         Refuse(row, bandName, found.text, std::string("selects bits outside ") + row.field);
+    }
+    return static_cast<uint32_t>(value);
+}
+
+uint32_t ConfigReader::Selection(const ConfigRow& row, const char* bandName) {
+    const Found found = Find(row, bandName, nullptr);
+    uint64_t value = 0;
+    if (!ParseConfigHex(found.text, &value) || value > 0xFFFFFFFFu) {
+        Refuse(row, bandName, found.text, KindWord(ConfigKind::kHexMask));
+    }
+    if ((value & static_cast<uint64_t>(row.max)) == 0) {
+        Refuse(row, bandName, found.text, std::string("selects none of ") + row.field);
     }
     return static_cast<uint32_t>(value);
 }
@@ -350,6 +445,15 @@ std::vector<T> ConfigReader::List(const ConfigRow& row, const char* bandName, si
                                   const char* fallback, Parse&& parse) {
     const Found found = Find(row, bandName, fallback);
     const std::vector<std::string> elements = ListElements(found.text);
+    const char* defaultText = fallback != nullptr ? fallback : row.defaultText;
+    if (elements.empty() && !ListElements(defaultText).empty()) {
+        Refuse(row, bandName, found.text, std::string("an empty list, ") + row.field);
+    }
+    for (const std::string& element : elements) {
+        if (element.empty()) {
+            Refuse(row, bandName, found.text, std::string("an empty entry, ") + row.field);
+        }
+    }
     if (elements.size() < static_cast<size_t>(row.minCount)) {
         Refuse(row, bandName, found.text,
                "fewer than " + std::to_string(row.minCount) + " values, " + row.field);

@@ -95,7 +95,7 @@ void CC2kFhcClass::ParseCalibrationConfig() {
     const std::string name = Qualified("ParseCalibrationConfig");
     RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus, [&] {
         RequireItems();
-        ParseC2kCalibrationConfig(m_handleId, m_owner->GetCfg());
+        RequireC2kBandSelection(m_owner->GetCfg(), m_errorStatus);
     });
     RunLoggingFailures(m_handleId, name.c_str(), m_errorStatus,
                        [&] { m_rx->ParseCalibrationConfig(); });

@@ -59,7 +59,7 @@ void CC2kLegacyRxItem::AddReportLine(const std::string& line) {
 }
 
 void CC2kLegacyRxItem::ReadCellSettings(ConfigReader& reader) {
-    ParseC2kCalibrationConfig(m_handleId, m_owner->GetCfg());
+    RequireC2kBandSelection(m_owner->GetCfg(), m_errorStatus);
     m_cellPowerDbm = reader.Real(mmc2k_rx_rows::kCellPower);
     m_pichDb = reader.Real(mmc2k_rx_rows::kPichLevel);
     m_syncDb = reader.Real(mmc2k_rx_rows::kSyncLevel);

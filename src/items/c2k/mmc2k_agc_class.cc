@@ -241,7 +241,7 @@ void CMMC2kAgcClass::ParseCalibrationConfig() {
     RunLoggingFailures(m_handleId, "QUORCalibrationLibrary::CMMC2kAgcClass::ParseCalibrationConfig",
                        m_errorStatus, [&] {
                            Log(m_handleId, "CMMC2kAgcClass::ParseCalibrationConfig()");
-                           ParseC2kCalibrationConfig(m_handleId, m_owner->GetCfg());
+                           RequireC2kBandSelection(m_owner->GetCfg(), m_errorStatus);
                            ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
                            m_cellPowerDbm = reader.Real(mmc2k_rx_rows::kCellPower);
                            m_pichDb = reader.Real(mmc2k_rx_rows::kPichLevel);

@@ -257,7 +257,7 @@ void CMMC2kApcClass::ReadInstrumentDurations(ConfigReader& reader) {
 void CMMC2kApcClass::ParseCalibrationConfig() {
     RunLoggingFailures(m_handleId, Qualified("ParseCalibrationConfig").c_str(), m_errorStatus, [&] {
         Log(m_handleId, "CMMC2kApcClass::ParseCalibrationConfig()");
-        ParseC2kCalibrationConfig(m_handleId, m_owner->GetCfg());
+        RequireC2kBandSelection(m_owner->GetCfg(), m_errorStatus);
         RefreshCapability();
         ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
         m_toleranceDb = reader.Real(rows::kTolerance);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "foundation/bands/band_tables.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
@@ -188,6 +189,32 @@ void CLteAgcClass::ReadPathLossTables(ConfigReader& reader, const char* section,
     }
 }
 
+namespace {
+
+// A frequency outside the band's downlink would be calibrated and written as one of the
+// band's; 0 leaves the slot unused.
+void RefuseFrequenciesOutsideBand(ConfigReader& reader, const ConfigRow& row, uint16_t bandNumber,
+                                  const std::vector<int32_t>& frequencies) {
+    ILte3gppInterface bands;
+    bands.InitBandTables();
+    double lowMhz = 0.0;
+    double highMhz = 0.0;
+    double centreMhz = 0.0;
+    if (!bands.GetDlFreqRange(bandNumber, &lowMhz, &highMhz, &centreMhz)) {
+        return;
+    }
+    for (const int32_t frequency : frequencies) {
+        const double mhz = frequency / 10.0;  // the list is in 100 kHz
+        if (frequency != 0 && (mhz < lowMhz || mhz > highMhz)) {
+            reader.Refuse(row, nullptr, reader.Raw(row, nullptr),
+                          std::to_string(frequency) + " outside the downlink of band " +
+                              std::to_string(bandNumber));
+        }
+    }
+}
+
+}  // namespace
+
 bool CLteAgcClass::ReadPathLossDataFromFile(TIniFile* file, uint16_t bandNumber,
                                             LtePathLossBlock* block) {
     const std::string main = RxSection(bandNumber, false);
@@ -205,6 +232,7 @@ bool CLteAgcClass::ReadPathLossDataFromFile(TIniFile* file, uint16_t bandNumber,
         ConfigReader reader(file, ItemStatus());
         const ConfigRow frequencies = InSection(lte_rows::kDlFrequencyList, main.c_str());
         const auto list = reader.IntegerList(frequencies, nullptr, kFrequencies);
+        RefuseFrequenciesOutsideBand(reader, frequencies, bandNumber, list);
         for (size_t f = 0; f < list.size(); ++f) {
             block->mainFrequency[f] = static_cast<uint16_t>(list[f]);
             block->diversityFrequency[f] = static_cast<uint16_t>(list[f]);

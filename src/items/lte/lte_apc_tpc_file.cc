@@ -74,6 +74,10 @@ void CLteApcClass::ReadDc2dcLevels(ConfigReader& reader, const ConfigRow& row,
     const std::vector<std::string> texts = Tokens(reader.Raw(row, nullptr));
     for (size_t level = 0; level < kLteTpcLevels; ++level) {
         const std::string text = level < texts.size() ? texts[level] : "0.9V";
+        // An empty entry names no level: it would read as no voltage at all.
+        if (text.empty()) {
+            reader.Refuse(row, nullptr, reader.Raw(row, nullptr), "an empty DC-DC level entry");
+        }
         if (text.size() > kDc2dcTextLimit) {
             reader.Refuse(row, nullptr, text, "a level text of at most 9 characters");
         }
@@ -130,6 +134,12 @@ bool CLteApcClass::ReadTpcSection(TIniFile& fileRef, const std::string& section,
         reader.IntegerListOver(row(rows::kVm1), nullptr, kLteTpcLevels, rows::kVm1.defaultText);
     for (size_t level = 0; level < kLteTpcLevels; ++level) {
         const std::string letter = level < modes.size() ? modes[level] : "H";
+        // A letter other than H, M or L names no PA mode; read as M it would drive the level
+        // in a mode nobody chose.
+        if (!letter.empty() && letter[0] != 'H' && letter[0] != 'M' && letter[0] != 'L') {
+            reader.Refuse(row(rows::kPaModes), nullptr, reader.Raw(row(rows::kPaModes), nullptr),
+                          "PA mode " + letter + " is none of H, M, L");
+        }
         record.paMode[level] = letter.empty() || letter[0] == 'H' ? 0 : (letter[0] == 'L' ? 2 : 1);
         record.prf[level] = static_cast<int16_t>(prf[level] * 10);
         record.paGain[level] = static_cast<uint16_t>(gain[level] * 32);

@@ -15,7 +15,7 @@ using K = ConfigKind;
 inline constexpr ConfigRow kBandCombine{
     "EN FHC", "BandCombine", K::kFlag, "", 0, 1, "0", "the band combine switch"};
 inline constexpr ConfigRow kDisableRxPortBroadcast{
-    "EN FHC", "Disable RX Port Broadcast", K::kFlag, "", 0, 1, "0",
+    "EN FHC", "Disable RX Port Broadcast", K::kLowByte, "", 0, 0, "0",
     "the Rx port broadcast switch"};
 // -1: no fixed carkit; the section is the RAT's "<RAT> Common".
 inline constexpr ConfigRow kTxTriggerCarkit{

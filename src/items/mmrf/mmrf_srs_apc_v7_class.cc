@@ -580,9 +580,16 @@ bool CMmrfApcSrsV7Class::ReadFromFile(TIniFile& file, size_t index) {
     }
     ConfigReader reader(&file, ICommonInterface::m_errorStatus);
     Log(id, "CMmrfApcSrsV7Class::ReadUlFrequencyFromFile () [%s]", section.c_str());
-    // Refused outside 1 to 1023 dBm, which keeps the stored 1/32 dBm value unwrapped.
+    // The row keeps the stored 1/32 dBm value unwrapped; a power of 0 is no record.
     record.maxPower = static_cast<uint16_t>(
         reader.Integer(InSection(srs_v7_rows::kMaxPower, section.c_str())) * 32);
+    if (record.maxPower == 0) {
+        LogError(id, "Max_Pwr is 0. Please check INI section [%s] %s = ...", section.c_str(),
+                 "Max_Pwr");
+        ICommonInterface::m_errorStatus.SetError(
+            2002, ErrorDetailSectionKeyword(section.c_str(), "Max_Pwr").c_str());
+        return false;
+    }
     const ConfigRow frequencyRow = InSection(srs_v7_rows::kFrequency, section.c_str());
     const std::vector<int32_t> frequencies =
         reader.IntegerList(frequencyRow, nullptr, kSrsV7Frequencies);

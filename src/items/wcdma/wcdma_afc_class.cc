@@ -10,6 +10,7 @@
 #include "items/base/wcdma/quor_cal_lib_target_c_wcdma_ubin_switch_mode_helper.h"
 #include "items/base/wcdma/quor_cal_lib_target_wcdma_rf_stop_helper.h"
 #include "items/base/wcdma/wcdma_afc_config_rows.h"
+#include "items/base/wcdma/wcdma_band_tables.h"
 #include "items/base/wcdma/wcdma_rx_config_rows.h"
 #include "items/wcdma/wcdma_afc_estimate.h"
 #include "target/capability_tests.h"
@@ -62,6 +63,23 @@ bool BandIndexOfName(const std::string& name, uint32_t* index) {
     return true;
 }
 
+// The downlink UARFCN is a channel of some band, but not of `bandIndex`, a band with
+// channels of its own (bands 15 to 18 have none: their run fails on the scale instead).
+bool IsChannelOfAnotherBandOnly(uint32_t bandIndex, uint16_t uarfcn) {
+    constexpr uint32_t kFirstBandWithoutChannels = 14;
+    constexpr uint32_t kLastBandWithoutChannels = 17;
+    if (IsValidWcdmaDlUarfcn(bandIndex, &uarfcn) ||
+        (bandIndex >= kFirstBandWithoutChannels && bandIndex <= kLastBandWithoutChannels)) {
+        return false;
+    }
+    for (uint32_t other = 0; other < kWcdmaBandCount; ++other) {
+        if (IsValidWcdmaDlUarfcn(other, &uarfcn)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace
 
 CWcdmaAfcClass::CWcdmaAfcClass(IItemHandle* owner, uint32_t handleId, bool mostDerived)
@@ -99,32 +117,39 @@ void CWcdmaAfcClass::SetAfcSlope(double slope) {
 
 void CWcdmaAfcClass::ParseCalibrationConfig() {
     namespace rows = wcdma_afc_rows;
-    RunLoggingFailures(HandleId(), "QUORCalibrationLibrary::CWcdmaAfcClass::ParseCalibrationConfig",
-                       Status(), [&] {
-                           Log(HandleId(), "CWcdmaAfcClass::ParseCalibrationConfig()");
-                           TIniFile* cfg = Owner().GetCfg();
-                           ConfigReader reader(cfg, Status());
-                           m_downlinkUarfcn =
-                               static_cast<uint16_t>(reader.Integer(rows::kDownlinkUarfcn));
-                           m_bandName = reader.Text(rows::kBand);
-                           if (!BandIndexOfName(m_bandName, &m_bandIndex)) {
-                               ConfigReader(cfg, Status(), 1002)
-                                   .Refuse(rows::kBand, nullptr, m_bandName,
-                                           "\"BAND\" and the band number");
-                           }
-                           m_downlinkPower = reader.Real(rows::kDownlinkPower);
-                           m_uplinkUarfcn = static_cast<uint16_t>(reader.Integer(rows::kUplinkUarfcn));
-                           m_measureCount = static_cast<uint16_t>(reader.Integer(rows::kMeasureCount));
-                           m_dac1 = static_cast<uint16_t>(reader.Integer(rows::kDac1));
-                           m_dac2 = static_cast<uint16_t>(reader.Integer(rows::kDac2));
-                           m_maxInitDac = static_cast<uint16_t>(reader.Integer(rows::kMaxInitDac));
-                           m_minInitDac = static_cast<uint16_t>(reader.Integer(rows::kMinInitDac));
-                           m_maxSlope = reader.Real(rows::kMaxSlope);
-                           m_minSlope = reader.Real(rows::kMinSlope);
-                           m_reportManager.SetReportTypeEnable(
-                               REPORT_TYPE_REPORT, reader.Flag(wcdma_rx_rows::kCsvLog));
-                           m_reportManager.PrintReportTypeInformation();
-                       });
+    RunLoggingFailures(
+        HandleId(), "QUORCalibrationLibrary::CWcdmaAfcClass::ParseCalibrationConfig", Status(),
+        [&] {
+            Log(HandleId(), "CWcdmaAfcClass::ParseCalibrationConfig()");
+            TIniFile* cfg = Owner().GetCfg();
+            ConfigReader reader(cfg, Status());
+            m_downlinkUarfcn = static_cast<uint16_t>(reader.Integer(rows::kDownlinkUarfcn));
+            m_bandName = reader.Text(rows::kBand);
+            if (!BandIndexOfName(m_bandName, &m_bandIndex)) {
+                ConfigReader(cfg, Status(), 1002)
+                    .Refuse(rows::kBand, nullptr, m_bandName, "\"BAND\" and the band number");
+            }
+            // A channel of another band would be measured at that band's
+            // frequency and give a slope of the wrong scale. (A channel of no
+            // band at all fails later with its own code.)
+            if (m_bandIndex < kWcdmaBandCount &&
+                IsChannelOfAnotherBandOnly(m_bandIndex, m_downlinkUarfcn)) {
+                reader.Refuse(rows::kDownlinkUarfcn, nullptr, std::to_string(m_downlinkUarfcn),
+                              "no downlink channel of " + m_bandName);
+            }
+            m_downlinkPower = reader.Real(rows::kDownlinkPower);
+            m_uplinkUarfcn = static_cast<uint16_t>(reader.Integer(rows::kUplinkUarfcn));
+            m_measureCount = static_cast<uint16_t>(reader.Integer(rows::kMeasureCount));
+            m_dac1 = static_cast<uint16_t>(reader.Integer(rows::kDac1));
+            m_dac2 = static_cast<uint16_t>(reader.Integer(rows::kDac2));
+            m_maxInitDac = static_cast<uint16_t>(reader.Integer(rows::kMaxInitDac));
+            m_minInitDac = static_cast<uint16_t>(reader.Integer(rows::kMinInitDac));
+            m_maxSlope = reader.Real(rows::kMaxSlope);
+            m_minSlope = reader.Real(rows::kMinSlope);
+            m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT,
+                                                reader.Flag(wcdma_rx_rows::kCsvLog));
+            m_reportManager.PrintReportTypeInformation();
+        });
 }
 
 void CWcdmaAfcClass::PopulateInitialValues() {
@@ -144,8 +169,8 @@ void CWcdmaAfcClass::PopulateInitialValues() {
                 Log(HandleId(), "CWcdmaAfcClass::PopulateInitialValues(): ini section [%s]",
                     section);
                 ConfigReader reader(ini, Status());
-                initialValue = static_cast<uint16_t>(
-                    reader.Integer(InSection(rows::kInitialValue, section)));
+                initialValue =
+                    static_cast<uint16_t>(reader.Integer(InSection(rows::kInitialValue, section)));
                 slope = reader.Real(InSection(rows::kInitialSlope, section));
                 if (slope == 0.0) {
                     reader.Refuse(InSection(rows::kInitialSlope, section), nullptr, "0",
@@ -209,9 +234,8 @@ void CWcdmaAfcClass::StartCalibration() {
     const double sum1 = MeasureErrorSum(m_dac2);
     // The scale of the configured band: a band without one gives no slope, which the check
     // then refuses.
-    const WcdmaAfcEstimate estimate =
-        EstimateWcdmaAfc(sum0, sum1, m_dac1, m_dac2, m_measureCount,
-                         GetWcdmaAfcFrequencyScale(m_bandIndex));
+    const WcdmaAfcEstimate estimate = EstimateWcdmaAfc(sum0, sum1, m_dac1, m_dac2, m_measureCount,
+                                                       GetWcdmaAfcFrequencyScale(m_bandIndex));
     m_slopeMeasured = estimate.valid;
     m_slopeInv = estimate.valid ? estimate.slopeInverse : 0;
     m_initialDacEstimate = estimate.initialDac;
@@ -237,10 +261,10 @@ void CWcdmaAfcClass::StartCheck() {
                  slope, m_minSlope, m_maxSlope);
         Fail(4000, "AFC slope");
     }
-    Log(id, "(PASS): AFC slope check: slope = %lf, min AFC slope = %lf, max AFC slope = %lf",
-        slope, m_minSlope, m_maxSlope);
-    Owner().ReportLine(kReportSection, "%10s, %10s, %10s, %10s", "Slope", "MIN Slope",
-                       "MAX Slope", "Check Result");
+    Log(id, "(PASS): AFC slope check: slope = %lf, min AFC slope = %lf, max AFC slope = %lf", slope,
+        m_minSlope, m_maxSlope);
+    Owner().ReportLine(kReportSection, "%10s, %10s, %10s, %10s", "Slope", "MIN Slope", "MAX Slope",
+                       "Check Result");
     Owner().ReportLine(kReportSection, "%10f, %10f, %10f, %10s", slope, m_minSlope, m_maxSlope,
                        "PASS");
     // The estimate is judged before it is held in 16 bits, so that a wrapped value never
@@ -264,8 +288,8 @@ void CWcdmaAfcClass::StartCheck() {
         shown, m_minInitDac, m_maxInitDac);
     Owner().ReportLine(kReportSection, "%10s, %10s, %10s, %10s", "Init DAC", "MIN DAC", "MAX DAC",
                        "Check Result");
-    Owner().ReportLine(kReportSection, "%10d, %10d, %10d, %10s", shown, m_minInitDac,
-                       m_maxInitDac, "PASS");
+    Owner().ReportLine(kReportSection, "%10d, %10d, %10d, %10s", shown, m_minInitDac, m_maxInitDac,
+                       "PASS");
 }
 
 void CWcdmaAfcClass::WriteCalibrationData() {
@@ -318,8 +342,8 @@ void CWcdmaAfcClass::SyncAfcCalibrationDataToTdscdma() {
     Log(HandleId(), "CWcdmaAfcClass::SyncAfcCalibrationDataToTdscdma()");
     // TD-SCDMA takes its record outside WCDMA's UBIN mode.
     const CQUORCalLibTargetCWcdmaUbinSwitchModeHelper ubin(&Owner(), HandleId(), true);
-    WriteAfcResultToRat(RAT_INDEX_TDSCDMA, &Owner(), HandleId(), GetInitialAfcDac(),
-                        GetAfcSlope(), Status());
+    WriteAfcResultToRat(RAT_INDEX_TDSCDMA, &Owner(), HandleId(), GetInitialAfcDac(), GetAfcSlope(),
+                        Status());
 }
 
 void CWcdmaAfcClass::SyncAfcCalibrationDataToLte() {

@@ -222,7 +222,7 @@ TEST_F(WcdmaFlowTest, TheSelfCalibrationSlotsFollowTheCapabilityAndTheRxTxFlags)
 }
 
 // The DPD slot follows the Tx power calibration of a phone with a valid DPD version word,
-// unless the CFG bypasses it; a bypass that is neither 0 nor 1 is refused.
+// unless the CFG bypasses it: any value but 0 bypasses.
 TEST_F(WcdmaFlowTest, TheDpdSlotFollowsTheApcFlagTheVersionWordAndTheBypass) {
     phone_.calibrationItems[kDpdWord] = Capable(1);
     DescribePhone();
@@ -235,8 +235,8 @@ TEST_F(WcdmaFlowTest, TheDpdSlotFollowsTheApcFlagTheVersionWordAndTheBypass) {
         bool dpdRuns;
         int32_t code;  // 0: the step passes
     };
-    for (const Case& c : {Case{nullptr, true, 0}, Case{"0", true, 0}, Case{"1", false, 0},
-                          Case{"2", false, 2002}}) {
+    for (const Case& c :
+         {Case{nullptr, true, 0}, Case{"0", true, 0}, Case{"1", false, 0}, Case{"2", false, 0}}) {
         SCOPED_TRACE(c.bypass != nullptr ? c.bypass : "no key");
         UseCfg(c.bypass == nullptr
                    ? m_cfg

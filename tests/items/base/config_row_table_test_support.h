@@ -1,8 +1,10 @@
 #pragma once
 // The check of a table of configuration rows as a whole: every row reads its own default and
 // the ends of its range, and refuses a value just below its range, just above it and one that
-// is not of its kind, naming section, key and value. A row without a section of its own is read
-// in a section the test names; "%s" in a key stands for `namePart`.
+// is not of its kind with its file's code, naming section, key and value
+// ("Section:[<s>], Keyword:<k>, value:<v>"). A row without a section of its own is read in a
+// section the test names; "%s" in a key stands for `namePart`. Flags and bytes give every
+// 32-bit integer a meaning: they refuse only what is no integer or is wider.
 
 #include <gtest/gtest.h>
 
@@ -34,7 +36,9 @@ inline bool IsInteger(ConfigKind kind) {
 inline std::vector<std::string> Refused(const ConfigRow& row) {
     switch (row.kind) {
         case ConfigKind::kFlag:
-            return {"-1", "2", "abc"};
+        case ConfigKind::kNonZeroFlag:
+        case ConfigKind::kLowByte:
+            return {"4294967296", "abc", ""};
         case ConfigKind::kHexMask:
             return {"0", Number(row.max + 1, true), "zz"};
         case ConfigKind::kText:
@@ -50,8 +54,9 @@ inline std::vector<std::string> Refused(const ConfigRow& row) {
 
 class RowTableChecker {
   public:
-    RowTableChecker(const char* givenSection, const char* namePart)
-        : m_givenSection(givenSection), m_namePart(namePart) {}
+    // `code`: the refusal code of the file the rows live in (the CFG's 1002, the INI's 2002).
+    RowTableChecker(const char* givenSection, const char* namePart, int32_t code = 2002)
+        : m_givenSection(givenSection), m_namePart(namePart), m_code(code) {}
 
     ConfigRow Placed(const ConfigRow& row) const {
         return row.section[0] == '\0' ? InSection(row, m_givenSection) : row;
@@ -66,6 +71,7 @@ class RowTableChecker {
         std::fwrite(text.data(), 1, text.size(), file);
         std::fclose(file);
         TIniFile ini(path.c_str());
+        ini.SetRefusal(m_code, UINT32_MAX);
         CQuorErrorStatus status;
         ConfigReader reader(&ini, status);
         try {
@@ -77,6 +83,8 @@ class RowTableChecker {
                     reader.Real(row, m_namePart);
                     break;
                 case ConfigKind::kFlag:
+                case ConfigKind::kNonZeroFlag:
+                case ConfigKind::kLowByte:
                     reader.Flag(row, m_namePart);
                     break;
                 case ConfigKind::kHexMask:
@@ -93,7 +101,7 @@ class RowTableChecker {
                     break;
             }
         } catch (const CQuorErrorStatus& thrown) {
-            EXPECT_EQ(thrown.GetCode(), 2002);
+            EXPECT_EQ(thrown.GetCode(), m_code);
             return thrown.GetDetail();
         }
         return "";
@@ -108,11 +116,11 @@ class RowTableChecker {
             const ConfigRow row = Placed(*original);
             const std::string key = ConfigKeyName(row, m_namePart);
             for (const std::string& value : Refused(row)) {
-                const std::string named =
-                    std::string(row.section) + ": " + key + " = " + value + " (";
+                const std::string named = "Section:[" + std::string(row.section) +
+                                          "], Keyword:" + key + ", value:" + value;
                 SCOPED_TRACE(named);
                 const std::string detail = Read(row, key + "=" + value + "\n");
-                EXPECT_EQ(detail.rfind(named, 0), 0u) << detail;
+                EXPECT_EQ(detail, named);
             }
         }
     }
@@ -144,6 +152,7 @@ class RowTableChecker {
   private:
     const char* m_givenSection;
     const char* m_namePart;
+    int32_t m_code;
     testing_support::TemporaryFolder m_folder;
 };
 

@@ -251,7 +251,8 @@ TEST_F(C2kAgc, NineLnaModesAreRefused) {
     UseCfg(Cfg("LNA_MODE_NUM = 9\n"));
     EXPECT_EQ(Run(), 1u);
     EXPECT_EQ(DeliveredCodes().back(), 1002u);
-    EXPECT_NE(driver_testing::g_statuses.back().detail.find("LNA_MODE_NUM = 9"), std::string::npos);
+    EXPECT_NE(driver_testing::g_statuses.back().detail.find("Keyword:LNA_MODE_NUM, value:9"),
+              std::string::npos);
     EXPECT_TRUE(JournalledFields("QUOR_C2K_Rssi_r").empty());
 }
 

@@ -420,8 +420,13 @@ TEST_F(C2kFhcQuassa, PlansAndDurationsNoSweepCanHoldAreRefused) {
     }
     quorsim::journal::Clear();
     quorsim::c2k_fhc::SetSpecificSettings(Id(), {});
+    // A band selection of none would sweep nothing and pass: it is refused naming the key.
     UseCfg(Cfg("0x00"));
-    ASSERT_EQ(Run(), 0u);
+    driver_testing::g_statuses.clear();
+    ASSERT_EQ(Run(), 1u);
+    EXPECT_EQ(DeliveredCodes().back(), 1002u);
+    EXPECT_EQ(driver_testing::g_statuses.back().detail,
+              "Section:[C2K Common], Keyword:C2K_BAND, value:0x00");
     EXPECT_TRUE(Sweeps().empty());
     EXPECT_TRUE(JournalledFields("VANTIX_C2K_SwitchRfPort_r").empty());
     EXPECT_TRUE(JournalledFields("VANTIX_C2K_FHC_StartIteration_r").empty());

@@ -131,11 +131,14 @@ TEST_F(C2kLegacyCrystal, SettingsThatCannotWorkAreRefusedByName) {
         const char* named;
     };
     const Case cases[] = {
-        {c2k_testing::AfcCfg("C2K_CAP_ID_INIT_STEP_SIZE = 0\r\n"), "C2K_CAP_ID_INIT_STEP_SIZE = 0"},
-        {c2k_testing::AfcCfg("C2K_AFC_DAC1 = 5000\r\n"), "C2K_AFC_DAC2 = 5000"},
-        {c2k_testing::AfcCfg("C2K_MIN_INIT_AFC_DAC = 6000\r\n"), "C2K_MAX_INIT_AFC_DAC = 5000"},
-        {c2k_testing::AfcCfg("C2K_MAX_AFC_SLOPE = 9000\r\n"), "C2K_MAX_AFC_SLOPE = 9000"},
-        {"[C2K AFC table]\r\nC2K_AFC_UARFCN = 800\r\n", "C2K_AFC_UARFCN = 800"},
+        {c2k_testing::AfcCfg("C2K_CAP_ID_INIT_STEP_SIZE = 0\r\n"),
+         "Keyword:C2K_CAP_ID_INIT_STEP_SIZE, value:0"},
+        {c2k_testing::AfcCfg("C2K_AFC_DAC1 = 5000\r\n"), "Keyword:C2K_AFC_DAC2, value:5000"},
+        {c2k_testing::AfcCfg("C2K_MIN_INIT_AFC_DAC = 6000\r\n"),
+         "Keyword:C2K_MAX_INIT_AFC_DAC, value:5000"},
+        {c2k_testing::AfcCfg("C2K_MAX_AFC_SLOPE = 9000\r\n"),
+         "Keyword:C2K_MAX_AFC_SLOPE, value:9000"},
+        {"[C2K AFC table]\r\nC2K_AFC_UARFCN = 800\r\n", "Keyword:C2K_AFC_UARFCN, value:800"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.named);
@@ -144,7 +147,7 @@ TEST_F(C2kLegacyCrystal, SettingsThatCannotWorkAreRefusedByName) {
         quorsim::journal::Clear();
         EXPECT_EQ(RunDcxo(), 1u);
         ASSERT_FALSE(driver_testing::g_statuses.empty());
-        EXPECT_EQ(driver_testing::g_statuses.back().code, 2002u);
+        EXPECT_EQ(driver_testing::g_statuses.back().code, 1002u);
         EXPECT_NE(driver_testing::g_statuses.back().detail.find(c.named), std::string::npos)
             << driver_testing::g_statuses.back().detail;
         EXPECT_EQ(Sent("QUOR_C2K_TransmitterCtrl_r"), 0u);

@@ -257,8 +257,8 @@ TEST_F(MmC2kAgc, RefusesConfigurationItCannotUse) {
         uint32_t code;
     } cases[] = {
         {"a missing key", "BC0_MAIN_HPM_LNA_NUM=2\n", 1001},
-        {"nine LNA modes", paths("BC0_SECOND_LPM_LNA_NUM=1", "BC0_SECOND_LPM_LNA_NUM=9"), 2002},
-        {"a cell level above 0 dB", paths("", "C2K_RSSI_PICH_P_DL=3\n"), 2002},
+        {"nine LNA modes", paths("BC0_SECOND_LPM_LNA_NUM=1", "BC0_SECOND_LPM_LNA_NUM=9"), 1002},
+        {"a cell level above 0 dB", paths("", "C2K_RSSI_PICH_P_DL=3\n"), 1002},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -267,6 +267,24 @@ TEST_F(MmC2kAgc, RefusesConfigurationItCannotUse) {
         EXPECT_EQ(Run(), 1u);
         ASSERT_FALSE(DeliveredCodes().empty());
         EXPECT_EQ(DeliveredCodes().back(), c.code);
+    }
+}
+
+// A band selection that names no band class fails the run naming the key: nothing is
+// measured or written to the phone, and the result file gets no section.
+TEST_F(MmC2kAgc, ABandSelectionOfNoBandClassFailsNamingTheKey) {
+    for (const char* mask : {"0x00", "zz", "", "0x80000000"}) {
+        SCOPED_TRACE(mask);
+        driver_testing::g_statuses.clear();
+        UseCfg(std::string("[C2K Common]\nC2K_BAND = ") + mask + "\n");
+        quorsim::journal::Clear();
+        EXPECT_EQ(Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(driver_testing::g_statuses.back().code, 1002u);
+        EXPECT_EQ(driver_testing::g_statuses.back().detail,
+                  std::string("Section:[C2K Common], Keyword:C2K_BAND, value:") + mask);
+        EXPECT_EQ(Sent("QUOR_C2K_WriteNvram_r"), 0u);
+        EXPECT_FALSE(CalibrationData().SectionExists("C2K BC0 RX High Power"));
     }
 }
 

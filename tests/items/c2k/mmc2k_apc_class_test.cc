@@ -441,15 +441,15 @@ TEST_F(MmC2kApc, RefusesConfigurationAndInitialValuesItCannotUse) {
         {"a channel band class 0 lacks", "", InitialValues({{"Subband max uarfcn", "400,900"}}),
          2002},
         {"a missing key", "", InitialValues({{"Coupler loss", ""}}), 2001},
-        {"no measurement per level", "C2K_TPC_RECURSIVE_TIMES=0\n", InitialValues(), 2002},
+        {"no measurement per level", "C2K_TPC_RECURSIVE_TIMES=0\n", InitialValues(), 1002},
         {"a temperature index beyond the record",
          "[C2K FHC Factory Settings]\n"
          "C2K_TX_TEMPERATURE_INDEX=8\n",
-         InitialValues(), 2002},
+         InitialValues(), 1002},
         {"a mid channel that is no sub-band", "BC0_TPC_UARFCN_UL=384\n", InitialValues(), 1002},
         {"a step beyond the plan's 16-bit microseconds",
          "[C2K FHC Factory Settings]\nSTEP_DURATION_FOR_QSIM-RCT100(ms)=70\n", InitialValues(),
-         2002},
+         1002},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -235,8 +235,9 @@ TEST_F(FhcDtsTest, ARetryCountBeyondItsBoundFailsAtOnceInsteadOfRetryingOnAndOn)
     FailNext("QUOR_Rf_GetFdtDL_r", 1000);
     auto item = MakeItem();
     EXPECT_EQ(item->RunCalibration(), 1u);
-    EXPECT_EQ(LastStatus().code, 2002u);
-    EXPECT_EQ(LastStatus().detail.rfind("GSM Common: retry = 2147483647 (", 0), 0u)
+    EXPECT_EQ(LastStatus().code, 1002u);
+    EXPECT_EQ(LastStatus().detail.rfind("Section:[GSM Common], Keyword:retry, value:2147483647", 0),
+              0u)
         << LastStatus().detail;
     EXPECT_EQ(Sent("VANTIX_GGE_FHC_DTS_SetIteration_r"), 0u);
     EXPECT_EQ(Sent("QUOR_Rf_GetFdtDL_r"), 0u);

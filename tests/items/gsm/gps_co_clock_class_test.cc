@@ -524,9 +524,9 @@ TEST_F(GpsCoClockTest, PointsBeyondTwelveAreRefusedBeforeMeasuring) {
     };
     const Case cases[] = {
         {"9 measured + 4 steps", 9, "4", 1002},
-        {"13 steps", 0, "13", 2002},
-        {"0 steps", 0, "0", 2002},
-        {"steps that are no number", 0, "4x", 2002},
+        {"13 steps", 0, "13", 1002},
+        {"0 steps", 0, "0", 1002},
+        {"steps that are no number", 0, "4x", 1002},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -552,11 +552,11 @@ TEST_F(GpsCoClockTest, LimitsOutsideTheirRowsAreRefusedBeforeMeasuring) {
         const char* detail;  // a part of the error's detail
     };
     const Case cases[] = {
-        {"MAX_FREQUENCY_LIMIT(PPM)=wide", 2002, "MAX_FREQUENCY_LIMIT(PPM) = wide"},
-        {"MIN_FREQUENCY_LIMIT(PPM)=-250", 2002, "MIN_FREQUENCY_LIMIT(PPM) = -250"},
-        {"MAX_TEMPERATURE_LIMIT=1e9", 2002, "MAX_TEMPERATURE_LIMIT = 1e9"},
-        {"MAX_C0_LIMIT=500", 2002, "MAX_C0_LIMIT = 500"},
-        {"MIN_C1_LIMIT=-0.3x", 2002, "MIN_C1_LIMIT = -0.3x"},
+        {"MAX_FREQUENCY_LIMIT(PPM)=wide", 1002, "Keyword:MAX_FREQUENCY_LIMIT(PPM), value:wide"},
+        {"MIN_FREQUENCY_LIMIT(PPM)=-250", 1002, "Keyword:MIN_FREQUENCY_LIMIT(PPM), value:-250"},
+        {"MAX_TEMPERATURE_LIMIT=1e9", 1002, "Keyword:MAX_TEMPERATURE_LIMIT, value:1e9"},
+        {"MAX_C0_LIMIT=500", 1002, "Keyword:MAX_C0_LIMIT, value:500"},
+        {"MIN_C1_LIMIT=-0.3x", 1002, "Keyword:MIN_C1_LIMIT, value:-0.3x"},
         {"CRYSTAL_CHECK=1", 1002, "CRYSTAL_CHECK"},
     };
     for (const Case& c : cases) {

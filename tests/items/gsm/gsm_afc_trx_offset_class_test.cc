@@ -227,11 +227,10 @@ TEST_F(GsmTrxOffsetTest, AlignmentIsAddedOnceAndTheLimitsBoundTheSearch) {
         if (c.expectedResult != 0) {
             // A negative limit is no limit at all: the configuration refuses it before the
             // phone is commanded.
-            EXPECT_EQ(item->ErrorStatus().GetCode(), 2002);
+            EXPECT_EQ(item->ErrorStatus().GetCode(), 1002);
             EXPECT_STREQ(
                 item->ErrorStatus().GetDetail(),
-                "Crystal AFC Calibration: CRYSTAL_AFC_RECURSIVE_TIMES = -1 (outside 0..100, "
-                "the iteration limit of the offset search)");
+                "Section:[Crystal AFC Calibration], Keyword:CRYSTAL_AFC_RECURSIVE_TIMES, value:-1");
             EXPECT_EQ(Sent("QUOR_Rf_AFC_Ex_r"), 0u);
             continue;
         }
@@ -260,8 +259,9 @@ TEST_F(GsmTrxOffsetTest, ABandMaskBeyondTheBandsIsRefusedBeforeAnyCommand) {
     UseIni("");
     ASSERT_EQ(MakeItem()->RunCalibration(), 1u);
     ASSERT_FALSE(driver_testing::g_statuses.empty());
-    EXPECT_EQ(driver_testing::g_statuses.back().code, 2002u);
-    EXPECT_EQ(driver_testing::g_statuses.back().detail.rfind("Frequency Bank: bank = 0x1004 (", 0),
+    EXPECT_EQ(driver_testing::g_statuses.back().code, 1002u);
+    EXPECT_EQ(driver_testing::g_statuses.back().detail.rfind(
+                  "Section:[Frequency Bank], Keyword:bank, value:0x1004", 0),
               0u)
         << driver_testing::g_statuses.back().detail;
     EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Read_Ex_r"), 0u);

@@ -98,7 +98,7 @@ class OutOfRangeSettingsTest : public EdgeApcTest {
                 }
             }
         } catch (const CQuorErrorStatus& status) {
-            EXPECT_EQ(status.GetCode(), 2002);
+            EXPECT_EQ(status.GetCode(), c.file == File::kCfg ? 1002 : 2002);
             return status.GetDetail();
         }
         return "";
@@ -107,10 +107,10 @@ class OutOfRangeSettingsTest : public EdgeApcTest {
 
 TEST_F(OutOfRangeSettingsTest, AValueBeyondItsFieldFailsInsteadOfWrappingIntoTheRecord) {
     for (const WrapCase& c : kWrapCases) {
-        const std::string named = std::string(c.section) + ": " + c.key + " = " + c.value + " (";
+        const std::string named =
+            "Section:[" + std::string(c.section) + "], Keyword:" + c.key + ", value:" + c.value;
         SCOPED_TRACE(named);
-        const std::string detail = Refusal(c);
-        EXPECT_EQ(detail.rfind(named, 0), 0u) << detail;
+        EXPECT_EQ(Refusal(c), named);
         EXPECT_EQ(WritesToThePhone(), 0u);
     }
 }
@@ -143,11 +143,9 @@ TEST_F(OutOfRangeSettingsTest, ABandMaskThatSelectsNothingFailsTheRunInsteadOfPa
         CGSMApcClass item(handle_, id_, true);
         EXPECT_EQ(item.RunCalibration(), 1u);
         ASSERT_FALSE(driver_testing::g_statuses.empty());
-        EXPECT_EQ(driver_testing::g_statuses.back().code, 2002u);
-        EXPECT_EQ(driver_testing::g_statuses.back().detail.rfind(
-                      std::string("Frequency Bank: bank = ") + mask + " (", 0),
-                  0u)
-            << driver_testing::g_statuses.back().detail;
+        EXPECT_EQ(driver_testing::g_statuses.back().code, 1002u);
+        EXPECT_EQ(driver_testing::g_statuses.back().detail,
+                  std::string("Section:[Frequency Bank], Keyword:bank, value:") + mask);
         EXPECT_EQ(WritesToThePhone(), 0u);
     }
 }

@@ -215,7 +215,7 @@ TEST_F(LteAfcTest, ConfigurationOutsideItsRowsIsRefused) {
         UseCfg(std::string("[LTE AFC table]\n") + text);
         CLteAfcClass item(Handle(), id_, true);
         EXPECT_EQ(item.RunCalibration(false), 1u);
-        EXPECT_EQ(item.ErrorStatus().GetCode(), 2002);
+        EXPECT_EQ(item.ErrorStatus().GetCode(), 1002);
     }
 }
 

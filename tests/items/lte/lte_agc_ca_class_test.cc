@@ -397,7 +397,7 @@ TEST_F(LteAgcCaTest, ConfigurationsThatCannotBeArrangedAreRefused) {
         // 10 + 7 + 7 + 72 powers do not fit the instrument's 93.
         {"96 cell powers", 0x7F, "", 3000},
         {"a gain outside the phone's range", kModeMask, "LTE_RX_CA_GAIN_FOR_MODE1=61\n", 1002},
-        {"a power outside its row", kModeMask, "LTE_CA_RSSI_P_DL_MODE0=5\n", 2002},
+        {"a power outside its row", kModeMask, "LTE_CA_RSSI_P_DL_MODE0=5\n", 1002},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -160,6 +160,22 @@ TEST_F(LteAgcStepTest, InitialValuesDecideWhatIsCalibrated) {
     item = MakeItem();
     EXPECT_EQ(item->RunCalibration(false), 1u);
     EXPECT_EQ(item->ErrorStatus().GetCode(), 2002);
+
+    // Frequencies outside the band's downlink (band 3: 1805 to 1880 MHz) and lists with an
+    // entry missing are refused naming the key, before the phone's table is touched.
+    for (const char* frequencies : {"7000,7100,7200", "18100,,18750", ",,,,", ""}) {
+        SCOPED_TRACE(frequencies);
+        UseIni(std::string("[LTE BAND3 RX loss]\nDL Frequency=") + frequencies + "\n");
+        item = MakeItem();
+        quorsim::journal::Clear();
+        EXPECT_EQ(item->RunCalibration(false), 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 2002);
+        EXPECT_EQ(
+            std::string(item->ErrorStatus().GetDetail()),
+            std::string("Section:[LTE BAND3 RX loss], Keyword:DL Frequency, value:") + frequencies);
+        EXPECT_EQ(Sent("QUOR_ERf_SetPathLossSetting_r"), 0u);
+        EXPECT_FALSE(CalibrationData().SectionExists("LTE BAND3 RX loss"));
+    }
 }
 
 // Bands numbered above 64 (B66, B71) keep their sections like any other.

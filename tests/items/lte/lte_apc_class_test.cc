@@ -349,27 +349,52 @@ TEST_F(LteApcTest, APaThatGivesOutBelowTheTopLevelNamesBandAndLevel) {
     EXPECT_NE(lines[0].find("outside the limits"), std::string::npos) << lines[0];
 }
 
+// A value the rows refuse fails the item with its file's code (1002 for the CFG, 2002 for the
+// INI) and a detail naming section, key and value, before the phone is commanded: the band
+// list's garbage and unknown bands, an unknown PA mode letter, an empty DC-DC list and a zero
+// tolerance among them.
 TEST_F(LteApcTest, ConfigurationOutsideItsRowsIsRefused) {
     struct Case {
         std::string cfg;
         std::string ini;
-        const char* part;
+        int32_t code;
+        std::string detail;
     };
+    const std::string tpc = "Section:[LTE TPC table], Keyword:";
+    const std::string common = "Section:[LTE Common], Keyword:LTE_BAND, value:";
+    const std::string band1 = "Section:[LTE BAND1 TPC], Keyword:";
+    const std::string levels = "[LTE BAND1 TPC]\nPa control level=8\n";
     const Case cases[] = {
-        {Cfg("LTE_TX_TEMPERATURE_INDEX=9\n"), "", "LTE_TX_TEMPERATURE_INDEX = 9"},
-        {Cfg("BAND1_PA_HI_MAX_P_SETTING=90\n"), "", "BAND1_PA_HI_MAX_P_SETTING = 90"},
-        {Cfg(), "[LTE BAND1 TPC]\nPa control level=9\n", "Pa control level = 9"},
-        {Cfg(), "[LTE BAND1 TPC]\nTx compensation pa gain frequency(100KHz)=21000\n", "21000"},
+        {Cfg("LTE_TX_TEMPERATURE_INDEX=9\n"), "", 1002, tpc + "LTE_TX_TEMPERATURE_INDEX, value:9"},
+        {Cfg("BAND1_PA_HI_MAX_P_SETTING=90\n"), "", 1002,
+         tpc + "BAND1_PA_HI_MAX_P_SETTING, value:90"},
+        {Cfg("LTE_TPC_DELTA=0\n"), "", 1002, tpc + "LTE_TPC_DELTA, value:0"},
+        {"[LTE Common]\nLTE_BAND=abc,3,7\n", "", 1002, common + "abc,3,7"},
+        {"[LTE Common]\nLTE_BAND=nan,3,7\n", "", 1002, common + "nan,3,7"},
+        {"[LTE Common]\nLTE_BAND=\n", "", 1002, common},
+        {"[LTE Common]\nLTE_BAND=1,,3\n", "", 1002, common + "1,,3"},
+        {"[LTE Common]\nLTE_BAND=1,3,300\n", "", 1002, common + "1,3,300"},
+        {Cfg(), "[LTE BAND1 TPC]\nPa control level=9\n", 2002, band1 + "Pa control level, value:9"},
+        {Cfg(), "[LTE BAND1 TPC]\nTx compensation pa gain frequency(100KHz)=21000\n", 2002,
+         band1 + "Tx compensation pa gain frequency(100KHz), value:21000"},
+        {Cfg(), levels + "Pa control pa mode=H,H,H,M,M,M,L,X\n", 2002,
+         band1 + "Pa control pa mode, value:H,H,H,M,M,M,L,X"},
+        {Cfg(), levels + "Pa control prf=,,,,\n", 2002, band1 + "Pa control prf, value:,,,,"},
+        {Cfg(), levels + "Pa control pa gain=\n", 2002, band1 + "Pa control pa gain, value:"},
+        {Cfg(), levels + "Pa control dc2dc level=\n", 2002,
+         band1 + "Pa control dc2dc level, value:"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.part);
+        SCOPED_TRACE(c.detail);
         UseCfg(c.cfg);
         UseIni(c.ini.empty() ? Ini(kBand1) + Ini(kBand3) : c.ini);
         auto item = MakeItem();
+        quorsim::journal::Clear();
         EXPECT_EQ(item->RunCalibration(false), 1u);
-        EXPECT_EQ(item->ErrorStatus().GetCode(), 2002);
-        EXPECT_NE(std::string(item->ErrorStatus().GetDetail()).find(c.part), std::string::npos)
-            << item->ErrorStatus().GetDetail();
+        EXPECT_EQ(item->ErrorStatus().GetCode(), c.code);
+        EXPECT_EQ(std::string(item->ErrorStatus().GetDetail()), c.detail);
+        EXPECT_EQ(Sent("QUOR_ERf_ApcSingleToneTx_r"), 0u) << "refused before the phone sends";
+        EXPECT_FALSE(CalibrationData().SectionExists("LTE BAND1 TPC"));
     }
     // A level whose TPC index lies outside the wanted-power row (0 - 2 < 0): 3000 at that
     // level, before its tone.
@@ -397,7 +422,7 @@ TEST_F(LteApcTest, APhoneTemperatureIndexBeyondTheTablesIsRefused) {
 TEST_F(LteApcTest, TheRecordReadsAsTheFileSays) {
     UseCfg(Cfg("LTE_TX_TEMPERATURE_INDEX=0\n"));
     UseIni(
-        "[LTE BAND1 TPC]\nPa control level=4\nPa control pa mode=H,X,L,Mid\n"
+        "[LTE BAND1 TPC]\nPa control level=4\nPa control pa mode=H,M,L,Mid\n"
         "Tx compensation pa gain earfcn=18300,0,18599\n"
         "Tx compensation pa gain frequency(100KHz)=19300,19400\n"
         "Tx compensation power detector pa low=1,0.5\n"

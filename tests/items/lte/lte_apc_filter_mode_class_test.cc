@@ -96,15 +96,15 @@ TEST_F(LteApcPathVariantTest, TheFilterPathHasItsOwnWantedPowerOffset) {
     }
 }
 
-TEST_F(LteApcPathVariantTest, AFilterPathOffsetOutsideItsRowIsRefusedWith2002) {
+TEST_F(LteApcPathVariantTest, AFilterPathOffsetOutsideItsRowIsRefusedWith1002) {
     UseCfg(Cfg("BAND3_FILTER_PATH_TPC_WANTED_P_OFFSET=99\n"));
     UseIni(TxIni(kCaBand3, "FILTER MODE TPC"));
     CLteApcFilterModeClass item(Handle(), id_);
     quorsim::journal::Clear();
     EXPECT_EQ(RunCaSweep(item, quorsim::lte_tx::kFilterModePath), 1u);
-    EXPECT_EQ(item.ErrorStatus().GetCode(), 2002);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 1002);
     EXPECT_NE(std::string(item.ErrorStatus().GetDetail())
-                  .find("BAND3_FILTER_PATH_TPC_WANTED_P_OFFSET = 99"),
+                  .find("Keyword:BAND3_FILTER_PATH_TPC_WANTED_P_OFFSET, value:99"),
               std::string::npos)
         << item.ErrorStatus().GetDetail();
     EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_SetFilterModeTpcSetting_r", Id()), 0u);

@@ -277,7 +277,7 @@ TEST_F(LteCapIdTest, CapIdLimitsOutsideTheirRowsAreRefused) {
         SCOPED_TRACE(text);
         UseCfg(std::string("[LTE AFC table]\n[LTE Crystal AFC control]\n") + text);
         EXPECT_EQ(Run(), 1u);
-        EXPECT_EQ(code_, 2002);
+        EXPECT_EQ(code_, 1002);
         EXPECT_EQ(ToneCapIds().size(), 0u);
     }
 }

@@ -233,9 +233,9 @@ TEST_F(LteDpdTest, ABandWithoutItsSectionOrWithAFrequencyBeyondTheFieldStartsNot
     const Case cases[] = {
         {"[LTE BAND1 DPD]\nSubband Frequency = 19500\n", 2000, "Section:[LTE BAND3 DPD]"},
         {"[LTE BAND1 DPD]\nSubband Frequency = 19500,70000\n", 2002,
-         "LTE BAND1 DPD: Subband Frequency"},
+         "Section:[LTE BAND1 DPD], Keyword:Subband Frequency, value:"},
         {"[LTE BAND1 DPD]\nSubband Frequency = 19500,-1\n", 2002,
-         "LTE BAND1 DPD: Subband Frequency"},
+         "Section:[LTE BAND1 DPD], Keyword:Subband Frequency, value:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ini);

@@ -276,14 +276,15 @@ TEST_F(LteDpdPaTest, TheConfigurationAndThePhoneRefuseWhatCannotBeCalibrated) {
     strong.replace(strong.find("25.5,20"), 7, "25.5,3300");
     const Case cases[] = {
         {"an APT channel beyond 16 bits", "BAND1_DPD_APT_REF_CHANNEL = 70000", good, 1002,
-         "LTE DPD: BAND1_DPD_APT_REF_CHANNEL = 70000", false},
+         "Section:[LTE DPD], Keyword:BAND1_DPD_APT_REF_CHANNEL, value:70000", false},
         {"no profile section", "", "[LTE BAND3 DPD PA]\n", 2000, "Section:[LTE BAND1 DPD PA]",
          false},
         {"a temperature index beyond eight", "", hot, 2002,
-         "LTE BAND1 DPD PA: Temperature Index = 9", false},
+         "Section:[LTE BAND1 DPD PA], Keyword:Temperature Index, value:9", false},
         {"no temperature index", "", Profile("LTE BAND1 DPD PA", 1, ""), 1002,
          "Section:[LTE BAND1 DPD PA], Keyword:Temperature Index", false},
-        {"a PRF beyond the field", "", strong, 2002, "LTE BAND1 DPD PA: Pa control prf", false},
+        {"a PRF beyond the field", "", strong, 2002,
+         "Section:[LTE BAND1 DPD PA], Keyword:Pa control prf, value:", false},
         // The phone refuses to calibrate at channel 0.
         {"APT channel 0", "BAND1_DPD_APT_REF_CHANNEL = 0", good, 4001,
          "Command:QUOR_MMRf_StartDpdPaProfileFacCal_r, ReturnCode:3", true},

@@ -523,10 +523,9 @@ TEST_F(MmrfFhcCaV7ClassTest, ARefusedSettingNamesSectionKeyAndValue) {
     UseCfg("[LTE Common]\nLTE_BAND=1,3\nTX_Trigger_Carkit=20\n");
     CMmrfFhcCaV7Class driver = Driver();
     EXPECT_EQ(driver.RunCalibration(false), 1u);
-    EXPECT_EQ(driver.ErrorStatus().GetCode(), 2002);
-    EXPECT_NE(
-        std::string(driver.ErrorStatus().GetDetail()).find("LTE Common: TX_Trigger_Carkit = 20"),
-        std::string::npos);
+    EXPECT_EQ(driver.ErrorStatus().GetCode(), 1002);
+    EXPECT_STREQ(driver.ErrorStatus().GetDetail(),
+                 "Section:[LTE Common], Keyword:TX_Trigger_Carkit, value:20");
 }
 
 }  // namespace

@@ -491,6 +491,15 @@ TEST_F(MmrfSrsV7Test, RefusedBandsPhoneCountsAndInitialValues) {
     EXPECT_EQ(LinesWith("Section [LTE BAND3 CID12 SRS] not exist in INI file !"), 1u);
     EXPECT_EQ(LinesWith("UL Frequency count is 0. Please check INI section [LTE BAND3 CID12 SRS]"),
               1u);
+    // The record's own refusal of a power of 0 stands; a power whose x 32 would wrap 16 bits
+    // is the row's refusal, its reason in the log beside the detail.
+    EXPECT_EQ(
+        LinesWith("Max_Pwr is 0. Please check INI section [LTE BAND3 CID12 SRS] Max_Pwr = ..."),
+        1u);
+    EXPECT_EQ(
+        LinesWith("Invalid configuration value Section:[LTE BAND3 CID12 SRS], Keyword:Max_Pwr, "
+                  "value:2048: outside 0..2047 dBm, the SRS maximum power"),
+        1u);
 }
 
 TEST_F(MmrfSrsV7Test, NrFirstGenerationNamesCaRoutesAndHoldsFrequenciesToTheUplink) {

@@ -490,8 +490,8 @@ TEST_F(MmAfcTest, ConfigurationIsRefusedBeforeAnyTone) {
         {"NR band the phone lacks", true, "[NR AFC table]\nNR_AFC_BAND=n78\n", 1002},
         {"short LTE band", false, "[LTE AFC table]\nLTE_AFC_BAND=BA\n", 1002},
         {"LTE band the phone lacks", false, "[LTE AFC table]\nLTE_AFC_BAND=BAND7\n", 1002},
-        {"LTE frequency 0", false, "[LTE AFC table]\nLTE_AFC_UL_FREQUENCY=0\n", 2002},
-        {"NR AAC past its field", true, "[NR AFC table]\nNR_AFC_BAND=n1\nNR_MAX_AAC=300\n", 2002},
+        {"LTE frequency 0", false, "[LTE AFC table]\nLTE_AFC_UL_FREQUENCY=0\n", 1002},
+        {"NR AAC past its field", true, "[NR AFC table]\nNR_AFC_BAND=n1\nNR_MAX_AAC=300\n", 1002},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "handle/handle_test_support.h"
-#include "items/base/config_rows.h"
 #include "items/base/co_tms_config_rows.h"
+#include "items/base/config_rows.h"
 #include "items/multirat/max_pa_input_config_rows.h"
 #include "items/multirat/self_cal_config_rows.h"
 
@@ -13,7 +13,8 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 // Every row of the multi-RAT items reads its default from a file without the key, and refuses
-// a value just beyond either end of its range with 2002 naming the key.
+// a value just beyond either end of its range with 2002 (a file that is neither the CFG nor
+// the INI) naming section, key and value.
 TEST(MultiRatConfigRowsTest, DefaultsInsideAndEndsRefused) {
     testing_support::TemporaryFolder folder;
     std::vector<ConfigRow> rows;
@@ -43,9 +44,9 @@ TEST(MultiRatConfigRowsTest, DefaultsInsideAndEndsRefused) {
                 ADD_FAILURE() << value << " was read";
             } catch (const CQuorErrorStatus& refused) {
                 EXPECT_EQ(refused.GetCode(), 2002);
-                EXPECT_EQ(std::string(refused.GetDetail())
-                              .rfind(std::string(row.section) + ": " + key, 0),
-                          0u);
+                EXPECT_EQ(std::string(refused.GetDetail()),
+                          "Section:[" + std::string(row.section) + "], Keyword:" + key +
+                              ", value:" + ConfigNumberText(value));
             }
         }
     }

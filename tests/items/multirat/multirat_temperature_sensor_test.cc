@@ -106,13 +106,22 @@ TEST_F(MultiRatTemperatureSensorTest, DisagreeingGroupsFailBeforeAnyWriteUnlessB
             EXPECT_TRUE(Writes().empty()) << "nothing written";
         }
     }
-    // The setting is 0 or 1.
+    // The setting is a boolean: 2 is off, so the groups are still compared; text that is no
+    // integer is refused with the CFG's code.
     UseFiles(30.0, {kGgeRat, kLteRat}, "[MultiRAT TADC]\nbypass capability consistency check=2\n");
     g_statuses.clear();
     quorsim::journal::Clear();
     auto sensor = Make();
     EXPECT_EQ(Run(*sensor), 1u);
-    EXPECT_TRUE(Delivered(2002, "MultiRAT TADC: bypass capability consistency check = 2 ("));
+    EXPECT_TRUE(Delivered(3000, kSanityDetail));
+    EXPECT_TRUE(Writes().empty());
+    UseFiles(30.0, {kGgeRat, kLteRat}, "[MultiRAT TADC]\nbypass capability consistency check=Y\n");
+    g_statuses.clear();
+    quorsim::journal::Clear();
+    sensor = Make();
+    EXPECT_EQ(Run(*sensor), 1u);
+    EXPECT_TRUE(Delivered(
+        1002, "Section:[MultiRAT TADC], Keyword:bypass capability consistency check, value:Y"));
     EXPECT_TRUE(Writes().empty());
 }
 

@@ -220,18 +220,22 @@ TEST_F(RfSelfCalRunTest, MoreResultsThanKeysFail) {
     EXPECT_EQ(Sent("QUOR_MMRf_GetSelfCalData_r"), 0u);
 }
 
-// Out-of-range settings are refused with 2002 before anything is sent.
+// Out-of-range settings are refused with the CFG's 1002 before anything is sent; the skip
+// switch is a boolean, so 2 reads as off rather than being refused.
 TEST_F(RfSelfCalRunTest, SettingsOutsideTheirRowsAreRefused) {
     UseV7();
-    for (const char* cfg : {"Timeout = 0\n", "Skip_SelfCal_Fail_Check = 2\n",
+    for (const char* cfg : {"Timeout = 0\n", "Skip_SelfCal_Fail_Check = Y\n",
                             "Bypass Self Calibration Bitmap = 256\n"}) {
         SCOPED_TRACE(cfg);
         UseCfg(std::string("[Self Calibration]\n") + cfg);
         quorsim::journal::Clear();
         EXPECT_EQ(Run(), 1u);
-        EXPECT_EQ(item_->ErrorStatus().GetCode(), 2002);
+        EXPECT_EQ(item_->ErrorStatus().GetCode(), 1002);
         EXPECT_EQ(Sent("QUOR_MMRf_StartSelfCal_V7_r"), 0u);
     }
+    UseCfg("[Self Calibration]\nSkip_SelfCal_Fail_Check = 2\n");
+    EXPECT_EQ(Run(), 0u);
+    EXPECT_EQ(mmrf_testing::LinesWith("Skip self calibraiton failure check"), 0u);
 }
 
 }  // namespace

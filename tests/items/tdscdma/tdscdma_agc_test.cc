@@ -306,5 +306,48 @@ TEST_F(TdscdmaAgcTest, InjectedFailuresFailTheItem) {
     }
 }
 
+// A band selection that names no band, or an initial-value list with an entry missing, fails
+// the run with the file's code and a detail naming section, key and value (not the catch-all
+// status 30): nothing reaches the phone's NVRAM and the result file stays without the band.
+TEST_F(TdscdmaAgcTest, HostileSelectionsAndListsFailNamingTheKeyAndWriteNothing) {
+    struct Case {
+        const char* band;
+        const char* subbands;
+        uint32_t code;
+        std::string detail;
+    };
+    const std::string subbandKey =
+        std::string("Section:[") + kSections[0] + "], Keyword:Subband Max UARFCN, value:";
+    const Case cases[] = {
+        {"0x0", nullptr, 1002, "Section:[TDSCDMA Common], Keyword:TDSCDMA_BAND_CONFIG, value:0x0"},
+        {"zz", nullptr, 1002, "Section:[TDSCDMA Common], Keyword:TDSCDMA_BAND_CONFIG, value:zz"},
+        {"", nullptr, 1002, "Section:[TDSCDMA Common], Keyword:TDSCDMA_BAND_CONFIG, value:"},
+        {"0x80000000", nullptr, 1002,
+         "Section:[TDSCDMA Common], Keyword:TDSCDMA_BAND_CONFIG, value:0x80000000"},
+        {"0x01", ",,,,", 2002, subbandKey + ",,,,"},
+        {"0x01", "9400,,9700,0", 2002, subbandKey + "9400,,9700,0"},
+        {"0x01", "", 2002, subbandKey},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.band) + " / " + (c.subbands ? c.subbands : "-"));
+        cfg_ = std::string("[TDSCDMA Common]\nTDSCDMA_BAND_CONFIG=") + c.band +
+               "\n[TDSCDMA RSSI table]\nTDSCDMA_RSSI_CAL_MODE_NUM=3\n";
+        UseIniBands();
+        if (c.subbands != nullptr) {
+            UseIni("[" + std::string(kSections[0]) + "]\nSubband Max UARFCN=" + c.subbands + "\n[" +
+                   kSections[1] + "]\nSubband Max UARFCN=10070,10100,10130,0\n");
+        }
+        quorsim::journal::Clear();
+        driver_testing::g_statuses.clear();
+        Run();
+        EXPECT_NE(result_, 0u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(driver_testing::g_statuses.back().code, c.code);
+        EXPECT_EQ(driver_testing::g_statuses.back().detail, c.detail);
+        EXPECT_EQ(Sent("ZEB_Quor_NVRAM_Pathloss_Write_r"), 0u);
+        EXPECT_EQ(IniText(kSections[0], "Subband Max UARFCN"), "");
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

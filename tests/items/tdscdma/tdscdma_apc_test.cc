@@ -322,9 +322,12 @@ TEST_F(TdscdmaApcTest, SettingsOutsideTheirRangeFailByName) {
         const char* detailStart;
     };
     const Case cases[] = {
-        {"TDSCDMA_APC_CAL_MODE_NUM=4\n", "", "TDSCDMA TPC table: TDSCDMA_APC_CAL_MODE_NUM = 4 ("},
-        {"", "Max VGA DAC=70000\n", "TDSCDMA 1850-1930MHz TPC: Max VGA DAC = 70000 ("},
-        {"", "Max Power=1024\n", "TDSCDMA 1850-1930MHz TPC: Max Power = 1024 ("},
+        {"TDSCDMA_APC_CAL_MODE_NUM=4\n", "",
+         "Section:[TDSCDMA TPC table], Keyword:TDSCDMA_APC_CAL_MODE_NUM, value:4"},
+        {"", "Max VGA DAC=70000\n",
+         "Section:[TDSCDMA 1850-1930MHz TPC], Keyword:Max VGA DAC, value:70000"},
+        {"", "Max Power=1024\n",
+         "Section:[TDSCDMA 1850-1930MHz TPC], Keyword:Max Power, value:1024"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.detailStart);
@@ -332,7 +335,7 @@ TEST_F(TdscdmaApcTest, SettingsOutsideTheirRangeFailByName) {
         quorsim::journal::Clear();
         auto item = Run(c.cfg);
         EXPECT_EQ(result_, 1u);
-        EXPECT_EQ(item->ErrorStatus().GetCode(), 2002);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), c.cfg[0] != '\0' ? 1002 : 2002);
         EXPECT_EQ(std::string(item->ErrorStatus().GetDetail()).rfind(c.detailStart, 0), 0u)
             << item->ErrorStatus().GetDetail();
         EXPECT_EQ(Sent("ZEB_CAL_apc_start_r"), 0u);

@@ -342,13 +342,12 @@ TEST_F(TdscdmaCrystalTest, SettingsWithoutALineAreRefused) {
         const char* detail;
     };
     const Case cases[] = {
-        {"TDSCDMA_AFC_DAC2=3800\n", "", false, 2002,
-         "TDSCDMA AFC table: TDSCDMA_AFC_DAC2 = 3800 (equal to TDSCDMA_AFC_DAC1)"},
-        {"TDSCDMA_CAP_ID2=100\n", "", true, 2002,
-         "TDSCDMA AFC table: TDSCDMA_CAP_ID2 = 100 (equal to TDSCDMA_CAP_ID1)"},
-        {"TDSCDMA_MIN_AFC_SLOPE=5\n", "", false, 2002, nullptr},
-        {"", "Slope=0\n", false, 2002,
-         "TDSCDMA AFC control: Slope = 0 (4096 / slope does not fit the 16-bit AFC record)"},
+        {"TDSCDMA_AFC_DAC2=3800\n", "", false, 1002,
+         "Section:[TDSCDMA AFC table], Keyword:TDSCDMA_AFC_DAC2, value:3800"},
+        {"TDSCDMA_CAP_ID2=100\n", "", true, 1002,
+         "Section:[TDSCDMA AFC table], Keyword:TDSCDMA_CAP_ID2, value:100"},
+        {"TDSCDMA_MIN_AFC_SLOPE=5\n", "", false, 1002, nullptr},
+        {"", "Slope=0\n", false, 2002, "Section:[TDSCDMA AFC control], Keyword:Slope, value:0"},
         {"TDSCDMA_AFC_MEASURE_COUNT=0\n", "", false, 3000,
          "FrequencyError[0] == FrequencyError[1]"},
         {"TDSCDMA_AFC_MEASURE_COUNT=0\n", "", true, 3000, "f2 - f1 = 0"},

@@ -294,11 +294,13 @@ TEST_F(WcdmaAfcClassTest, TheChecksAndTheMeasurementEndTheItemWithTheirOwnErrors
         {"equal DACs", "WCDMA_AFC_DAC2 = 4200\r\n", 4000, "AFC slope"},
         {"a band without a scale", "WCDMA_AFC_BAND = BAND15\r\n", 4000, "AFC slope"},
         {"a band name without its number", "WCDMA_AFC_BAND = BAN\r\n", 1002,
-         "WCDMA AFC table: WCDMA_AFC_BAND = BAN"},
+         "Section:[WCDMA AFC table], Keyword:WCDMA_AFC_BAND, value:BAN"},
         {"a UARFCN of no band", "WCDMA_AFC_UARFCN_DL = 100\r\n", 4005,
          "Can't convert from uarfcn to band index"},
-        {"a DAC beyond 13 bits", "WCDMA_AFC_DAC1 = 9000\r\n", 2002,
-         "WCDMA AFC table: WCDMA_AFC_DAC1 = 9000"},
+        {"a UARFCN of band 8 under band 1", "WCDMA_AFC_UARFCN_DL = 3010\r\n", 1002,
+         "Section:[WCDMA AFC table], Keyword:WCDMA_AFC_UARFCN_DL, value:3010"},
+        {"a DAC beyond 13 bits", "WCDMA_AFC_DAC1 = 9000\r\n", 1002,
+         "Section:[WCDMA AFC table], Keyword:WCDMA_AFC_DAC1, value:9000"},
     };
     UseBitmap(0x1);
     for (const Case& c : cases) {

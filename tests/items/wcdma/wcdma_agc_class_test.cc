@@ -390,13 +390,15 @@ TEST_F(WcdmaAgcClassTest, InitialValuesOfTheWrongStructureOrOutOfTheirRowsAreRef
         {"new keys for the old structure", 0, "", kNewStructureIni,
          "Section:[WCDMA BAND1 RX loss]"},
         {"a temperature row beyond the tables", kByCommand, "WCDMA_RSSI_TEMPERATURE_INDEX = 8\r\n",
-         kNewStructureIni, "WCDMA RSSI/LNA table: WCDMA_RSSI_TEMPERATURE_INDEX = 8"},
+         kNewStructureIni,
+         "Section:[WCDMA RSSI/LNA table], Keyword:WCDMA_RSSI_TEMPERATURE_INDEX, value:8"},
         {"a UARFCN beyond 16 bits", kByCommand, "",
          "[WCDMA BAND1 RX loss]\r\nTemperature Offset=0\r\nMax UARFCN=70000\r\n"
          "RX loss high mode=0\r\nRX loss mid mode=0\r\nRX loss low mode=0\r\n",
-         "WCDMA BAND1 RX loss: Max UARFCN = 70000"},
+         "Section:[WCDMA BAND1 RX loss], Keyword:Max UARFCN, value:70000"},
         {"a cell power above 0 dBm", kByCommand, "WCDMA_LNA_MID_MODE_P_DL = 5\r\n",
-         kNewStructureIni, "WCDMA RSSI/LNA table: WCDMA_LNA_MID_MODE_P_DL = 5"},
+         kNewStructureIni,
+         "Section:[WCDMA RSSI/LNA table], Keyword:WCDMA_LNA_MID_MODE_P_DL, value:5"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -407,7 +409,8 @@ TEST_F(WcdmaAgcClassTest, InitialValuesOfTheWrongStructureOrOutOfTheirRowsAreRef
         UseIni(c.ini);
         CWcdmaAgcClass item(handle_, id_, true);
         EXPECT_EQ(item.RunCalibration(), 1u);
-        EXPECT_EQ(LastError().code, 2002u);
+        // A CFG value is refused with 1002, an initial value with 2002.
+        EXPECT_EQ(LastError().code, std::string(c.cfg).empty() ? 2002u : 1002u);
         EXPECT_EQ(LastError().detail.rfind(c.detail, 0), 0u) << LastError().detail;
     }
 }

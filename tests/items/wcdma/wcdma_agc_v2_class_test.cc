@@ -246,10 +246,11 @@ TEST_F(WcdmaAgcV2Test, TheBenchAndTheConfigurationMakeTheRunFail) {
         {"a band without a channel", wcdma_v2_testing::V2Cfg(), Sections("0,10700", "", ""),
          [](int) {}, 2002, "Section:[WCDMA BAND1 RX loss]"},
         {"a cell power beyond its row", wcdma_v2_testing::V2Cfg("WCDMA_LNA_HPM3_P_DL = 5\r\n"),
-         channels, [](int) {}, 2002, "WCDMA RSSI/LNA table: WCDMA_LNA_HPM3_P_DL = 5"},
+         channels, [](int) {}, 1002,
+         "Section:[WCDMA RSSI/LNA table], Keyword:WCDMA_LNA_HPM3_P_DL, value:5"},
         {"an initial loss beyond its row", wcdma_v2_testing::V2Cfg(),
          Sections("10562", "RX loss LPM G2=40\r\n", ""), [](int) {}, 2002,
-         "WCDMA BAND1 RX loss: RX loss LPM G2 = 40"},
+         "Section:[WCDMA BAND1 RX loss], Keyword:RX loss LPM G2, value:40"},
     };
     const quorsim::PhoneTruth healthy = quorsim::truth::Of(Id());
     for (const Case& c : cases) {

@@ -265,11 +265,11 @@ TEST_F(WcdmaAgcV3ClassTest, StartingValuesThatTheirFieldsCannotHoldAreRefused) {
         const char* detail;
     } cases[] = {
         {"[WCDMA BAND1 RX loss]\r\nTemperature Offset=4.5\r\nMax UARFCN=10700\r\n",
-         "WCDMA BAND1 RX loss: Temperature Offset = 4.5"},
+         "Section:[WCDMA BAND1 RX loss], Keyword:Temperature Offset, value:4.5"},
         {"[WCDMA BAND1 RX loss]\r\nMax UARFCN=10700\r\nRX loss LPM G7=0,40\r\n",
-         "WCDMA BAND1 RX loss: RX loss LPM G7 = 0,40"},
+         "Section:[WCDMA BAND1 RX loss], Keyword:RX loss LPM G7, value:0,40"},
         {"[WCDMA BAND1 RX loss]\r\nMax UARFCN=70000\r\n",
-         "WCDMA BAND1 RX loss: Max UARFCN = 70000"},
+         "Section:[WCDMA BAND1 RX loss], Keyword:Max UARFCN, value:70000"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);

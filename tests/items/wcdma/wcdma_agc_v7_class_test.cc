@@ -337,7 +337,7 @@ TEST_F(WcdmaAgcV7ClassTest, StartingValuesMustExistAndFitTheirFields) {
     } cases[] = {
         {"[WCDMA BAND1 RX loss]\r\nTemperature Offset=40\r\nMax UARFCN=10700\r\n"
          "[WCDMA BAND1 RXD loss]\r\nMax UARFCN=10700\r\n",
-         2002, "WCDMA BAND1 RX loss: Temperature Offset = 40"},
+         2002, "Section:[WCDMA BAND1 RX loss], Keyword:Temperature Offset, value:40"},
         {"[WCDMA BAND1 RX loss]\r\nMax UARFCN=10700\r\n", 2000, "WCDMA BAND1 RXD loss"},
     };
     for (const auto& c : cases) {

@@ -416,7 +416,7 @@ TEST_F(WcdmaApcTest, LevelsAndSettingsWithoutAMeaningAreRefusedBeforeTheyReachTh
          3000},
         {"no sample per level", "WCDMA_TPC_RECURSIVE_TIMES=0\n", "", 1002},
         {"more levels than the record holds", "", "PA OCTLEVEL Sections=9\n", 2002},
-        {"a maximum gain below the minimum", "", "", 2002, 40},
+        {"a maximum gain below the minimum", "", "", 1002, 40},
     };
     for (const RefusedCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -250,15 +250,13 @@ TEST_F(WcdmaApcKeltraFhcTest, APlanTheRequestOrThePhoneCannotHoldIsRefusedBefore
     };
     const Case cases[] = {
         {"the middle mode alone", [&] { UseTexts("[WCDMA TPC table]\nWCDMA_PA_MODE_CAL_NUM=1\n"); },
-         2002,
-         "WCDMA TPC table: WCDMA_PA_MODE_CAL_NUM = 1 (the fast-hopping sweep calibrates all "
-         "three PA modes)"},
+         1002, "Section:[WCDMA TPC table], Keyword:WCDMA_PA_MODE_CAL_NUM, value:1"},
         {"a sweep of one point", [&] { UseTexts("BAND1_PA_MID_FHC_WCDMA_TPC_PA_GAIN_NUM=1\n"); },
-         2002,
-         "WCDMA FHC Factory Settings: BAND1_PA_MID_FHC_WCDMA_TPC_PA_GAIN_NUM = 1 (a fitted "
-         "sweep needs two points)"},
+         1002,
+         "Section:[WCDMA FHC Factory Settings], Keyword:BAND1_PA_MID_FHC_WCDMA_TPC_PA_GAIN_NUM, "
+         "value:1"},
         {"more points than a sweep holds",
-         [&] { UseTexts("BAND1_PA_LOW_FHC_WCDMA_TPC_PA_GAIN_NUM=41\n"); }, 2002, nullptr},
+         [&] { UseTexts("BAND1_PA_LOW_FHC_WCDMA_TPC_PA_GAIN_NUM=41\n"); }, 1002, nullptr},
         {"more steps than the request holds",
          [&] { UseTexts("BAND1_PA_MID_FHC_WCDMA_TPC_PA_GAIN_NUM=12\n"); }, 3000,
          "Index out of range:power step"},

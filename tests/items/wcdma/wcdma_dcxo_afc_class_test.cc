@@ -238,12 +238,12 @@ TEST_F(WcdmaDcxoAfcClassTest, TheSearchAndTheChecksEndTheItemWithTheirOwnErrors)
          "Max CAP ID out of range"},
         {"the best CAP ID above its limit", "MAX_CAL_CAP_ID = 130\r\n", nullptr, 4000, "Cap Id"},
         {"the best CAP ID below its limit", "MIN_CAL_CAP_ID = 140\r\n", nullptr, 4000, "Cap Id"},
-        {"a limit below the other", "MAX_CAL_CAP_ID = 10\r\nMIN_CAL_CAP_ID = 20\r\n", nullptr, 2002,
-         "WCDMA AFC table: MAX_CAL_CAP_ID = 10"},
-        {"a step of 0", "WCDMA_CAP_ID_INIT_STEP_SIZE = 0\r\n", nullptr, 2002,
-         "WCDMA AFC table: WCDMA_CAP_ID_INIT_STEP_SIZE = 0"},
-        {"a search DAC beyond 13 bits", "CRYSTAL_AFC_CAL_DAC = 9000\r\n", nullptr, 2002,
-         "WCDMA AFC table: CRYSTAL_AFC_CAL_DAC = 9000"},
+        {"a limit below the other", "MAX_CAL_CAP_ID = 10\r\nMIN_CAL_CAP_ID = 20\r\n", nullptr, 1002,
+         "Section:[WCDMA AFC table], Keyword:MAX_CAL_CAP_ID, value:10"},
+        {"a step of 0", "WCDMA_CAP_ID_INIT_STEP_SIZE = 0\r\n", nullptr, 1002,
+         "Section:[WCDMA AFC table], Keyword:WCDMA_CAP_ID_INIT_STEP_SIZE, value:0"},
+        {"a search DAC beyond 13 bits", "CRYSTAL_AFC_CAL_DAC = 9000\r\n", nullptr, 1002,
+         "Section:[WCDMA AFC table], Keyword:CRYSTAL_AFC_CAL_DAC, value:9000"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -269,7 +269,9 @@ TEST_F(WcdmaDcxoAfcClassTest, TheSearchAndTheChecksEndTheItemWithTheirOwnErrors)
         "[WCDMA Crystal AFC control]\r\ncap_id=2000\r\n");
     g_statuses.clear();
     EXPECT_EQ(CWcdmaDcxoAfcClass(handle_, id_, true).RunCalibration(), 1u);
-    EXPECT_EQ(LastDetail().rfind("WCDMA Crystal AFC control: cap_id = 2000", 0), 0u)
+    EXPECT_EQ(
+        LastDetail().rfind("Section:[WCDMA Crystal AFC control], Keyword:cap_id, value:2000", 0),
+        0u)
         << LastDetail();
 }
 

@@ -4,8 +4,9 @@
 // its kind, the values the field it fills can take and its default. The legacy and the
 // multi-mode items read the same rows; where their defaults differ the item reads with its own.
 //
-// Ranges that are not a physical fact of the field are what a production line would still
-// call sane: uplink powers from -60 to +40 dBm, frequency offsets within 1 MHz.
+// Why each range exists: an uplink power from -60 to +40 dBm is what the analyser is set to
+// expect; 16-bit DACs, channels and CAP IDs end at 65535. A frequency offset within 1 MHz is
+// a plausibility bound not yet tied to an unsafe case.
 
 #include "items/base/config_rows.h"
 
@@ -149,7 +150,6 @@ inline constexpr ConfigRow kTxTempCompensationOffset[3] = {
 inline constexpr ConfigRow kPocData{
     "", "POC DATA", K::kText, "", 0, 0, "", "the power-on calibration data (hex bytes)"};
 // clang-format on
-
 
 }  // namespace c2k_rows
 }  // namespace QUORCalibrationLibrary

@@ -6,6 +6,7 @@
 #include "foundation/common/hex_text.h"
 #include "foundation/log/quor_log.h"
 #include "items/base/call_failures.h"
+#include "items/base/config_rows.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -140,11 +141,26 @@ bool IC2kInterface::IsV3PaBiasKept() {
     return (m_v3Capability[kV3FeatureWord] & (1u << 3)) != 0;
 }
 
+namespace {
+// Bit n selects band class n.
+constexpr ConfigRow kC2kBandRow{
+    kC2kCommonSection,         "C2K_BAND", ConfigKind::kHexMask, "", 0, 0xFFFF, "0x00",
+    "the band classes 0 to 15"};
+}  // namespace
+
 void IC2kInterface::ParseC2kCalibrationConfig(uint32_t handleId, TIniFile* cfg) {
     Log(handleId, "IC2kInterface::ParseC2kCalibrationConfig()");
     const std::string text =
         cfg != nullptr ? cfg->ReadString(kC2kCommonSection, "C2K_BAND", "0x00") : "0x00";
     m_bandMask = HexStringToUInt(text.c_str());
+}
+
+void IC2kInterface::RequireC2kBandSelection(TIniFile* cfg, CQuorErrorStatus& status) {
+    // An item that calibrates the selected band classes needs one: a mask that selects none
+    // would calibrate nothing and pass, and text that is no hexadecimal number would read as
+    // such a mask.
+    ConfigReader reader(cfg, status);
+    m_bandMask = reader.Selection(kC2kBandRow);
 }
 
 uint32_t IC2kInterface::GetFirstSupportedBand(uint32_t handleId, uint32_t) {

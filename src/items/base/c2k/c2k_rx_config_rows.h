@@ -5,8 +5,9 @@
 // ("C2K BC%d RX" and "C2K BC%d Div RX", given with InSection). The Rx cell and its channel
 // levels are the multi-mode item's rows (mmc2k_rx_config_rows.h), which read the same keys.
 //
-// Ranges that are not a physical fact of the field are what a production line would still
-// call sane: cell powers from -140 to +10 dBm, losses and their limits within 100 dB.
+// Why each range exists: a cell power from -140 to +10 dBm is what the generator sets.
+// Losses and their limits within 100 dB are a plausibility bound not yet tied to an unsafe
+// case.
 
 #include "items/base/c2k/mmc2k_rx_config_rows.h"
 #include "items/base/config_rows.h"

@@ -4,9 +4,9 @@
 // path: "BC%d_MAIN" and the like stand for the "%s"), and the keys of its Rx calibration
 // sections ("C2K BC%d RX [DIV|SECOND] High Power|Low Power", given with InSection).
 //
-// Ranges that are not a physical fact of the field are what a production line would still
-// call sane: cell powers from -140 to +10 dBm, channel levels from -40 to 0 dB, losses and
-// their limits within 100 dB.
+// Why each range exists: a cell power from -140 to +10 dBm and a channel level from -40 to
+// 0 dB are what the generator sets. Losses and their limits within 100 dB are a
+// plausibility bound not yet tied to an unsafe case.
 
 #include "items/base/config_rows.h"
 

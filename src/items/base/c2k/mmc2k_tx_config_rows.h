@@ -5,9 +5,9 @@
 // checked temperature index of "C2K FHC Factory Settings", and the keys of its Tx calibration
 // sections ("C2K BC%d TX 1xRTT|EVDO", given with InSection).
 //
-// Ranges that are not a physical fact of the field are what a production line would still
-// call sane: gains and losses in 1/32 dB within the 16 bits the phone's integers hold,
-// compensations and offsets within 100 dB.
+// Why each range exists: gains and losses are kept in 1/32 dB in the 16 bits the phone's
+// integers hold, past which they would wrap. Compensations and offsets within 100 dB are a
+// plausibility bound not yet tied to an unsafe case.
 
 #include "items/base/c2k/mmc2k_rx_config_rows.h"
 #include "items/base/config_rows.h"
@@ -79,10 +79,10 @@ inline constexpr ConfigRow kRetuneDuration{
 // The fast-hopping item's own: the durations from the CFG instead of the instrument's, and then
 // whether band plans may share a sweep.
 inline constexpr ConfigRow kUseUserInstrumentConfig{
-    kFhcSettingsSection, "USE_USER_INSTRUMENT_CONFIG", K::kFlag, "", 0, 1, "0",
+    kFhcSettingsSection, "USE_USER_INSTRUMENT_CONFIG", K::kNonZeroFlag, "", 0, 1, "0",
     "the fast-hopping durations from this file"};
 inline constexpr ConfigRow kMultipleBand{
-    kFhcSettingsSection, "MULTIPLE_BAND", K::kFlag, "", 0, 1, "0",
+    kFhcSettingsSection, "MULTIPLE_BAND", K::kNonZeroFlag, "", 0, 1, "0",
     "several band plans in one sweep"};
 // The record holds eight temperature indexes.
 inline constexpr ConfigRow kTxTemperatureIndex{

@@ -3,9 +3,12 @@
 // its kind, the values the field it fills can take and its default. Keys that exist once per
 // band carry "%s" for the band's name (kGsmBandName: GSM850, GSM900, DCS1800, PCS1900).
 //
-// Ranges that are not a physical fact of the field are what a production line would still
-// call sane: counts and retries up to 100, Tx powers from -60 to +40 dBm, downlink levels from
-// -130 to 0 dBm, temperatures from -50 to +150 degrees.
+// Why each range exists: a count or an attempt count up to 100 bounds a loop of phone and
+// instrument exchanges, so the run ends; a Tx power from -60 to +40 dBm is what the analyser
+// is set to expect and a downlink level from -130 to 0 dBm what the generator sends (a
+// stronger cell would overdrive the receiver); DACs, ADCs and channels end where their
+// fields do. Temperatures from -50 to +150 degrees are a plausibility bound not yet tied to
+// an unsafe case.
 
 #include <string>
 
@@ -417,7 +420,7 @@ inline constexpr ConfigRow kUseHighModeResult{
     "RX path loss table", "MIDDLE_LOW_MODE_USE_HIGH_MODE_RESULT", K::kText, "", 0, 0, "Y",
     "the high-mode result switch", "Y|N"};
 inline constexpr ConfigRow kBypassRxdCheck{
-    "RX path loss table", "BYPASS_GSM_RXD_CHECK", K::kFlag, "", 0, 1, "0",
+    "RX path loss table", "BYPASS_GSM_RXD_CHECK", K::kNonZeroFlag, "", 0, 1, "0",
     "the diversity check bypass"};
 // Initial values (INI) of a band's path-loss section, given at the read.
 inline constexpr ConfigRow kRxMaxArfcn{

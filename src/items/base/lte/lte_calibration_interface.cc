@@ -6,6 +6,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/config_rows.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 
@@ -99,14 +100,24 @@ bool ILteCalibrationInterface::TranslateBandNumber2Index() {
 void ILteCalibrationInterface::ParseBandConfig(const BandParse& parse, bool useConfiguredList) {
     Log(ItemHandleId(), "%s", parse.line);
     RunLoggingFailures(ItemHandleId(), parse.name, ItemStatus(), [&] {
-        TIniFile* cfg = Cfg();
-        const std::string text = cfg != nullptr
-                                     ? cfg->ReadString(parse.section, parse.key, kDefaultBands)
-                                     : std::string(kDefaultBands);
+        // Band numbers are bytes of the phone's band list: a wider one would wrap. A token
+        // that is no number, an empty entry or an empty list is refused rather than dropped,
+        // so no configured band goes missing unseen.
+        const ConfigRow row{parse.section, parse.key,     ConfigKind::kIntegerList, "",      1,
+                            255,           kDefaultBands, "an LTE band number",     nullptr, 1};
+        ConfigReader reader(Cfg(), ItemStatus());
+        const std::string text = reader.Raw(row, nullptr);
         Log(ItemHandleId(), "User configure Band: %s", text.c_str());
-        TIniFile parser;
-        const int count = parser.StringToByteArray(text.c_str(), m_bands, kLteBandIndexLimit);
-        m_bandCount = static_cast<uint32_t>(std::clamp(count, 0, int{kLteBandIndexLimit}));
+        const std::vector<int32_t> bands = reader.IntegerList(row, nullptr, kLteBandIndexLimit);
+        m_bandCount = static_cast<uint32_t>(bands.size());
+        for (uint32_t i = 0; i < m_bandCount; ++i) {
+            m_bands[i] = static_cast<uint8_t>(bands[i]);
+            if (IsTranslated(parse.family) &&
+                GetBandIndexByNumber(m_bands[i]) == kLteBandIndexInvalid) {
+                reader.Refuse(row, nullptr, text,
+                              "band " + std::to_string(bands[i]) + " is no band of the phone");
+            }
+        }
         if (IsTranslated(parse.family) && !TranslateBandNumber2Index()) {
             throw ItemStatus();
         }

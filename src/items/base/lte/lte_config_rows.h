@@ -3,9 +3,11 @@
 // kind, the values the field it fills can take and its default. Per-band keys carry "%s" for
 // the band number; per-mode keys "%s" for the LNA mode.
 //
-// Ranges that are not a physical fact of the field are what a production line would still
-// call sane: counts up to 100, downlink levels from -130 to 0 dBm. Values the items keep in
-// 1/32 dB in a signed 16-bit field lie within +-1023 dB.
+// Why each range exists: a count up to 100 bounds a loop of phone and instrument exchanges
+// (a measurement per count), so the run ends; a downlink level from -130 to 0 dBm is what the
+// generator sets, and a stronger cell would overdrive the phone's receiver; a value kept in
+// 1/32 dB in a signed 16-bit field lies within +-1023 dB, past which it would wrap; 16-bit
+// channels, DACs and indexes end at 65535. Switches are flags (only 1 selects) unless marked.
 
 #include "items/base/config_rows.h"
 
@@ -161,12 +163,12 @@ inline constexpr ConfigRow kExpectedGain[6] = {
      "the expected Rx gain of LNA mode 5"},
 };
 inline constexpr ConfigRow kModeValid[6] = {
-    {kRssiSection, "LTE_RX_MODE0_VALID", K::kFlag, "", 0, 1, "1", "the LNA mode 0 switch"},
-    {kRssiSection, "LTE_RX_MODE1_VALID", K::kFlag, "", 0, 1, "1", "the LNA mode 1 switch"},
-    {kRssiSection, "LTE_RX_MODE2_VALID", K::kFlag, "", 0, 1, "1", "the LNA mode 2 switch"},
-    {kRssiSection, "LTE_RX_MODE3_VALID", K::kFlag, "", 0, 1, "1", "the LNA mode 3 switch"},
-    {kRssiSection, "LTE_RX_MODE4_VALID", K::kFlag, "", 0, 1, "1", "the LNA mode 4 switch"},
-    {kRssiSection, "LTE_RX_MODE5_VALID", K::kFlag, "", 0, 1, "1", "the LNA mode 5 switch"},
+    {kRssiSection, "LTE_RX_MODE0_VALID", K::kNonZeroFlag, "", 0, 1, "1", "the LNA mode 0 switch"},
+    {kRssiSection, "LTE_RX_MODE1_VALID", K::kNonZeroFlag, "", 0, 1, "1", "the LNA mode 1 switch"},
+    {kRssiSection, "LTE_RX_MODE2_VALID", K::kNonZeroFlag, "", 0, 1, "1", "the LNA mode 2 switch"},
+    {kRssiSection, "LTE_RX_MODE3_VALID", K::kNonZeroFlag, "", 0, 1, "1", "the LNA mode 3 switch"},
+    {kRssiSection, "LTE_RX_MODE4_VALID", K::kNonZeroFlag, "", 0, 1, "1", "the LNA mode 4 switch"},
+    {kRssiSection, "LTE_RX_MODE5_VALID", K::kNonZeroFlag, "", 0, 1, "1", "the LNA mode 5 switch"},
 };
 inline constexpr ConfigRow kRxFrequencyOffset{
     kRssiSection, "FREQUENCY_OFFSET", K::kInteger, "", 0, kMaxU16, "90",
@@ -174,8 +176,9 @@ inline constexpr ConfigRow kRxFrequencyOffset{
 inline constexpr ConfigRow kSkipLnaModeCheck{
     kRssiSection, "SKIP_LNA_MODE_CHECK", K::kFlag, "", 0, 1, "0",
     "the LNA mode check bypass"};
+// The low byte of the integer: 256 is off.
 inline constexpr ConfigRow kSkipRxdPathCheck{
-    kRssiSection, "SKIP_RXD_PATH_CHECK", K::kFlag, "", 0, 1, "0",
+    kRssiSection, "SKIP_RXD_PATH_CHECK", K::kLowByte, "", 0, 0, "0",
     "the diversity path bypass"};
 
 // ---- LTE Rx path loss: initial values, sections "LTE BAND%d RX loss" / "... RXD loss" ----

@@ -20,8 +20,11 @@ inline constexpr double kMaxI16Db = 1023.0;        // x 32 fits a signed 16-bit 
 inline constexpr double kMaxU16Db = 65535.0 / 32;  // x 32 fits an unsigned 16-bit field
 
 // clang-format off
+// A tolerance of 0 no measured power meets: the search would spend every attempt and fail
+// as if the phone could not reach its power. The least is the file's six-decimal step.
 inline constexpr ConfigRow kTpcDelta{
-    kTpcSection, "LTE_TPC_DELTA", K::kReal, "dB", 0, 10, "0.5", "the convergence tolerance"};
+    kTpcSection, "LTE_TPC_DELTA", K::kReal, "dB", 0.000001, 10, "0.5",
+    "the convergence tolerance"};
 inline constexpr ConfigRow kTpcRecursiveTimes{
     kTpcSection, "LTE_TPC_RECURSIVE_TIMES", K::kInteger, "", 0, 100, "10",
     "the PA gain attempts per level"};

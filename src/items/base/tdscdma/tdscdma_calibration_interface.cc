@@ -4,10 +4,10 @@
 #include <exception>
 #include <string>
 
-#include "foundation/common/hex_text.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/call_failures.h"
+#include "items/base/config_rows.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -33,10 +33,23 @@ struct OwnRange {
 constexpr OwnRange kOwnRanges[] = {
     {0, 1, {10054, 10121}}, {1, 2, {9654, 9946}}, {3, 3, {12854, 13096}}, {4, 4, {11504, 11996}}};
 
+// Bits 0 to 5 select bands A to F; "default" in the first key reads the legacy key.
+constexpr ConfigRow kBandConfigRow{
+    kTdscdmaCommonSection, "TDSCDMA_BAND_CONFIG", ConfigKind::kHexMask, "", 0, 0x3F, "default",
+    "the bands A to F"};
+constexpr ConfigRow kLegacyBandRow{
+    kTdscdmaCommonSection, "TDSCDMA_BAND", ConfigKind::kHexMask, "", 0, 0x3F, "0x11",
+    "the bands A to F"};
+
 // Legacy layout: bits 0 to 3 stay, bits 4 and 5 trade places, higher bits are dropped.
 uint16_t ConvertLegacyBandMask(uint16_t legacy) {
     return static_cast<uint16_t>((legacy & 0x0F) | ((legacy & 0x20) >> 1) | ((legacy & 0x10) << 1));
 }
+// The CFG's refusals are 1xxx, the INI's 2xxx.
+bool IsConfigurationRefusal(const CQuorErrorStatus& status) {
+    return status.GetCode() >= 1000 && status.GetCode() < 3000;
+}
+
 }  // namespace
 
 bool RunReportingToHandle(IItemHandle& owner, const std::function<void()>& step) {
@@ -81,21 +94,19 @@ ITdscdmaCalibrationInterface::~ITdscdmaCalibrationInterface() = default;
 
 void ITdscdmaCalibrationInterface::GetCalibrationBand() {
     TIniFile* cfg = m_owner->GetCfg();
-    const std::string config =
-        cfg != nullptr ? cfg->ReadString(kTdscdmaCommonSection, "TDSCDMA_BAND_CONFIG", "default")
-                       : std::string("default");
+    ConfigReader reader(cfg, m_errorStatus);
+    // A selection must name a band (A to F): one that names none would calibrate nothing and
+    // pass, and text that is no hexadecimal number would read as such a selection.
+    const std::string config = reader.Raw(kBandConfigRow, nullptr);
     if (config == "default") {
-        const std::string legacy =
-            cfg != nullptr ? cfg->ReadString(kTdscdmaCommonSection, "TDSCDMA_BAND", "0x11")
-                           : std::string("0x11");
-        const auto mask = static_cast<uint16_t>(HexStringToUInt(legacy.c_str()));
+        const auto mask = static_cast<uint16_t>(reader.Selection(kLegacyBandRow));
         Log(m_handleId,
             "ITdscdmaCalibrationInterface::GetCalibrationBand() User input legacy band config "
             "(0x%X)",
             mask);
         m_bandMask = ConvertLegacyBandMask(mask);
     } else {
-        m_bandMask = static_cast<uint16_t>(HexStringToUInt(config.c_str()));
+        m_bandMask = static_cast<uint16_t>(reader.Selection(kBandConfigRow));
     }
     Log(m_handleId,
         "ITdscdmaCalibrationInterface::GetCalibrationBand() Converted band config (0x%X)",
@@ -222,6 +233,19 @@ uint32_t ITdscdmaCalibrationInterface::RunCalibration() {
     } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
         owner.ReportStatusCode(code);
         owner.AddErrorReport(code);
+    } catch (const CQuorErrorStatus& status) {
+        if (!IsConfigurationRefusal(status)) {
+            // A refused lock, a failed RF reset or all attempts failed: the run sees code 30.
+            owner.ReportStatusCode(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
+            owner.AddErrorReport(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
+            LogFatal(m_handleId,
+                     "ITdscdmaCalibrationInterface::RunCalibration() Not handled exceptions!");
+        } else {
+            // A refused CFG or INI value: the run sees the code and the key that say which.
+            owner.ReportErrorStatus(status);
+            owner.AddErrorStatusReport(status);
+        }
+        ReleaseInstrument(m_handleId);
     } catch (const std::exception& exception) {
         owner.ReportStatusCode(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
         owner.AddErrorReport(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);

@@ -3,9 +3,11 @@
 // field it fills can take and its default. Keys that exist once per NV band carry "%s" for the
 // band's sub-band name ("1850-1930MHz", ...); keys per LNA mode are listed per mode.
 //
-// Ranges that are not a physical fact of the field are what a production line would still
-// call sane: counts up to 100, Tx powers from -60 to +40 dBm, downlink levels from -130 to
-// 0 dBm, path-loss limits within +-60 dB.
+// Why each range exists: a count up to 100 bounds a loop of phone and instrument exchanges,
+// so the run ends; a Tx power from -60 to +40 dBm is what the analyser is set to expect and a
+// downlink level from -130 to 0 dBm what the generator sends (a stronger cell would overdrive
+// the receiver); 16-bit DACs, CAP IDs and UARFCNs end at 65535. Path-loss limits are only
+// compared with measured losses: any finite limit is taken.
 
 #include <cstdint>
 
@@ -25,7 +27,8 @@ inline constexpr double kMaxU16 = 65535;
 // Every UARFCN of the five NV bands lies in this span.
 inline constexpr double kMinUarfcn = 9254;
 inline constexpr double kMaxUarfcn = 13096;
-inline constexpr double kMaxLossDb = 60;
+// Loss limits are compared only: the bound is no more than what reads as a number.
+inline constexpr double kMaxLossDb = 1e9;
 // Mode counts: the tables of the items hold eight LNA modes.
 inline constexpr double kMaxLnaModes = 8;
 

@@ -16,7 +16,7 @@ inline constexpr double kMinDb = -1024.0;
 inline constexpr double kMaxDb = 32767.0 / 32.0;
 
 inline constexpr ConfigRow kBypass{
-    "WCDMA DPD Common", "BYPASS_DPD_CALIBRATION", K::kFlag, "", 0, 1, "0",
+    "WCDMA DPD Common", "BYPASS_DPD_CALIBRATION", K::kNonZeroFlag, "", 0, 1, "0",
     "the DPD calibration bypass"};
 inline constexpr ConfigRow kDpdBands{
     "WCDMA DPD Common", "WCDMA_DPD_BAND", K::kIntegerList, "", 0, 255, "0,0,0,0,0",

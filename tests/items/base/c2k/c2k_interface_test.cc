@@ -73,7 +73,7 @@ TEST_F(C2kInterface, FirstSupportedBandNeedsThePhoneAndTheCfg) {
         const char* mask;
         uint32_t first;
     };
-    const Case cases[] = {{"0x0C", 2}, {"0x00", 16}, {"0x30", 16}};
+    const Case cases[] = {{"0x0C", 2}, {"0x30", 16}, {"0x80000004", 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mask);
         UseCfg(std::string("[C2K Common]\r\nC2K_BAND = ") + c.mask + "\r\n");
@@ -86,6 +86,33 @@ TEST_F(C2kInterface, FirstSupportedBandNeedsThePhoneAndTheCfg) {
     EXPECT_TRUE(c2k.IsBandSupported_RxD(id_, 1, 0xFF));
     EXPECT_FALSE(c2k.IsBandSupported_RxD(id_, 0, 0xFF));
     EXPECT_EQ(Sent("QUOR_C2K_QueryTargetCapability_r"), 4u) << "once per object";
+}
+
+// A selection that names no band class would calibrate nothing and pass: an item that
+// calibrates the selection refuses it with the CFG's code naming the key and the value; a
+// bit above the band classes is kept as the file has it.
+TEST_F(C2kInterface, ABandSelectionThatNamesNoBandClassIsRefusedNamingTheKey) {
+    UseLegacyPhone(0x0F, 0x02, 1, 77);
+    for (const char* mask : {"0x00", "zz", "", "0x80000000", "0x1FFFFFFFF"}) {
+        SCOPED_TRACE(mask);
+        UseCfg(std::string("[C2K Common]\r\nC2K_BAND = ") + mask + "\r\n");
+        IC2kInterface c2k(handle_, id_, &m_status);
+        CQuorErrorStatus status;
+        try {
+            c2k.RequireC2kBandSelection(handle_->GetCfg(), status);
+            ADD_FAILURE() << "the selection was taken";
+        } catch (const CQuorErrorStatus& thrown) {
+            EXPECT_EQ(thrown.GetCode(), 1002);
+            EXPECT_EQ(std::string(thrown.GetDetail()),
+                      std::string("Section:[C2K Common], Keyword:C2K_BAND, value:") + mask);
+        }
+    }
+    UseCfg("[C2K Common]\r\nC2K_BAND = 0x80000004\r\n");
+    IC2kInterface c2k(handle_, id_, &m_status);
+    CQuorErrorStatus status;
+    c2k.RequireC2kBandSelection(handle_->GetCfg(), status);
+    EXPECT_EQ(c2k.GetConfiguredBandMask(), 0x80000004u);
+    EXPECT_EQ(c2k.GetFirstSupportedBand(id_, 0), 2u);
 }
 
 TEST_F(C2kInterface, FormatOnePhonesAnswerFromTheV3Record) {

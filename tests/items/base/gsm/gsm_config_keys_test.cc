@@ -1,6 +1,7 @@
 // Every key the GSM bases read, fed a value below its range, above it and one that does not
-// read as its kind: each fails the configuration step with 2002 and names section, key and
-// value. A run whose band mask selects nothing fails instead of passing.
+// read as its kind: each fails the configuration step with its file's code (1002 for the
+// CFG, 2002 for the initial values) and names section, key and value. A run whose band mask selects
+// nothing fails instead of passing.
 
 #include <gtest/gtest.h>
 
@@ -31,7 +32,9 @@ struct KeyCase {
 
 // The ranges: counts and retries 0..100, the APC DAC 10 bits, the AFC DAC 13 bits, 16-bit ADC
 // values, Tx powers -60..40 dBm, downlink powers -130..0 dBm, temperatures -50..150, PCLs
-// 0..31, the training sequence 0..7 and each band's own channels.
+// 0..31, the training sequence 0..7 and each band's own channels. A boolean gives every
+// integer a meaning (only 1 is on): it refuses only what is no 32-bit integer. A retry count
+// is refused only where its try count would wrap.
 const KeyCase kKeys[] = {
     {Step::kApcConfig, "Downlink power", "P_DL", "-130.5", "0.5"},
     {Step::kApcConfig, "TX PCL table", "TSC", "-1", "8"},
@@ -52,8 +55,8 @@ const KeyCase kKeys[] = {
     {Step::kApcConfig, "TX PCL table", "FHC_MAX_PCL_DAC_DELTA_RANGE", "-1", "1024"},
     {Step::kApcConfig, "TX PCL table", "FHC_MAX_PCL_DAC_DELTA_RANGE_MID_LEVEL", "-1", "1024"},
     {Step::kApcConfig, "TX PCL table", "FHC_MAX_PCL_DAC_DELTA_SAMPLES", "-1", "101"},
-    {Step::kApcConfig, "TX PCL table", "TX_SUBBAND_CALIBRATED_ON_MAX_ARFCN", "-1", "2"},
-    {Step::kApcConfig, "TX PCL table", "SUBBAND_LOW_WEIGHTING_CAL", "-1", "2"},
+    {Step::kApcConfig, "TX PCL table", "TX_SUBBAND_CALIBRATED_ON_MAX_ARFCN", "-4294967296", "0x1"},
+    {Step::kApcConfig, "TX PCL table", "SUBBAND_LOW_WEIGHTING_CAL", "-4294967296", "0x1"},
     {Step::kApcConfig, "TX PCL table", "PCS1900_SUBBAND_FLATNESS_CHECK_PCL", "-2", "32"},
     {Step::kApcConfig, "TX PCL table", "GSM850_SUBBAND_FLATNESS_RANGE", "-0.1", "10.1"},
     {Step::kApcConfig, "TX PCL table", "GSM900_SUBBAND_FLATNESS_RANGE_MID_LEVEL", "-0.1", "10.1"},
@@ -62,14 +65,15 @@ const KeyCase kKeys[] = {
     {Step::kApcConfig, "TX PCL table", "MIN_TEMP_ADC", "-1", "65536"},
     {Step::kApcConfig, "TX PCL table", "MAX_PD_ADC", "-1", "65536"},
     {Step::kApcConfig, "TX PCL table", "MIN_PD_ADC", "-1", "65536"},
-    {Step::kApcConfig, "TX PCL table", "APC_DC_OFFSET_ADAPTIVE_C_ENABLED", "-1", "2"},
-    {Step::kApcConfig, "GSM Common", "ENABLE_CSV_LOG", "-1", "2"},
+    {Step::kApcConfig, "TX PCL table", "APC_DC_OFFSET_ADAPTIVE_C_ENABLED", "-4294967296", "Y"},
+    {Step::kApcConfig, "GSM Common", "ENABLE_CSV_LOG", "-4294967296", "4294967296"},
     {Step::kAfcConfig, "AFC Calibration", "N_AFC", "0", "101"},
     {Step::kAfcConfig, "AFC Calibration", "EXTRA_FB", "-1", "101"},
     {Step::kAfcConfig, "AFC Calibration", "FINE_SYNC_SB", "-1", "101"},
     {Step::kDcOffsets, "GSM900 level, ramp", "APC dc offset", "-1", "65536"},
     {Step::kDcOffsets, "PCS1900 level, ramp", "Low APC dc offset", "-1", "1024"},
-    {Step::kDriver, "ShareLibrary Settings", "Calibration Retry Count", "-2147483649", "101"},
+    {Step::kDriver, "ShareLibrary Settings", "Calibration Retry Count", "-2147483649",
+     "2147483647"},
 };
 
 class GsmConfigKeysTest : public GsmBaseTest {
@@ -104,12 +108,12 @@ class GsmConfigKeysTest : public GsmBaseTest {
                     if (g_statuses.empty()) {
                         return "refused without a status";
                     }
-                    EXPECT_EQ(g_statuses.back().code, 2002u);
+                    EXPECT_EQ(g_statuses.back().code, 1002u);
                     return g_statuses.back().detail;
                 }
             }
         } catch (const CQuorErrorStatus& status) {
-            EXPECT_EQ(status.GetCode(), 2002);
+            EXPECT_EQ(status.GetCode(), c.step == Step::kDcOffsets ? 2002 : 1002);
             return status.GetDetail();
         }
         return "";
@@ -121,9 +125,8 @@ TEST_F(GsmConfigKeysTest, EveryKeyRefusesAValueBelowAboveAndUnreadableWithSectio
         for (const std::string value : {c.below, c.above, "abc"}) {
             SCOPED_TRACE(std::string(c.section) + " / " + c.key + " = " + value);
             const std::string detail = Refusal(c, value);
-            EXPECT_EQ(detail.rfind(std::string(c.section) + ": " + c.key + " = " + value + " (", 0),
-                      0u)
-                << detail;
+            EXPECT_EQ(detail, "Section:[" + std::string(c.section) + "], Keyword:" + c.key +
+                                  ", value:" + value);
         }
     }
 }
@@ -155,14 +158,25 @@ TEST_F(GsmConfigKeysTest, TheEdgesOfEveryRangeStillRead) {
     }
 }
 
-TEST_F(GsmConfigKeysTest, ARetryCountBeyondItsBoundEndsAtOnceInsteadOfTryingOnAndOn) {
-    UseCfg("[ShareLibrary Settings]\nCalibration Retry Count=1000000\n");
+// A retry count above 100 is kept: every try runs. Only a count whose try count would wrap
+// 32 bits is refused, at once.
+TEST_F(GsmConfigKeysTest, ARetryCountIsKeptUnlessItsTryCountWouldWrap) {
+    UseCfg("[ShareLibrary Settings]\nCalibration Retry Count=150\n");
     auto item = MakeItem();
+    item->calibrate = [](ProbeApcItem& probe) { throw probe.ErrorStatus(); };
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->calibrations, 151);
+
+    UseCfg("[ShareLibrary Settings]\nCalibration Retry Count=2147483647\n");
+    g_statuses.clear();
+    item = MakeItem();
     item->calibrate = [](ProbeApcItem& probe) { throw probe.ErrorStatus(); };
     EXPECT_EQ(item->RunCalibration(), 1u);
     EXPECT_EQ(item->calibrations, 0);
     ASSERT_FALSE(g_statuses.empty());
-    EXPECT_EQ(g_statuses.back().code, 2002u);
+    EXPECT_EQ(g_statuses.back().code, 1002u);
+    EXPECT_EQ(g_statuses.back().detail,
+              "Section:[ShareLibrary Settings], Keyword:Calibration Retry Count, value:2147483647");
 }
 
 TEST_F(GsmConfigKeysTest, ARecursionLimitBeyondItsBoundIsRefusedBeforeAnyIteration) {
@@ -171,8 +185,10 @@ TEST_F(GsmConfigKeysTest, ARecursionLimitBeyondItsBoundIsRefusedBeforeAnyIterati
     EXPECT_EQ(item->RunCalibration(), 1u);
     EXPECT_EQ(item->calibrations, 0);
     ASSERT_FALSE(g_statuses.empty());
-    EXPECT_EQ(g_statuses.back().code, 2002u);
-    EXPECT_EQ(g_statuses.back().detail.rfind("TX PCL table: Recursive Times = 2147483647 (", 0), 0u)
+    EXPECT_EQ(g_statuses.back().code, 1002u);
+    EXPECT_EQ(g_statuses.back().detail.rfind(
+                  "Section:[TX PCL table], Keyword:Recursive Times, value:2147483647", 0),
+              0u)
         << g_statuses.back().detail;
 }
 

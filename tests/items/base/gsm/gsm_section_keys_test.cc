@@ -105,8 +105,8 @@ TEST_F(GsmSectionKeysTest, ARampByteBeyondAByteIsRefusedByName) {
     uint8_t ramp[kRampProfileBytes] = {};
     EXPECT_THROW(GsmSectionKeys(kSection).ReadRampProfiles(reader, ramp), CQuorErrorStatus);
     EXPECT_EQ(status_.GetCode(), 2002);
-    EXPECT_NE(std::string(status_.GetDetail()).find("profile 3 ramp up = 0,256"), std::string::npos)
-        << status_.GetDetail();
+    EXPECT_STREQ(status_.GetDetail(),
+                 "Section:[GSM900 level, ramp], Keyword:profile 3 ramp up, value:0,256");
 }
 
 TEST(GsmBatteryCompensationKeyTest, TheNineAndTheWideFormsNameTheirEntries) {

@@ -111,11 +111,10 @@ TEST_F(GsmTxPclTableTest, ALevelWhoseMaximumLiesBelowItsMinimumIsRefusedUnderThe
     };
     const Case cases[] = {
         {"GSM900_MAX_P=10\nGSM900_MIN_P=12\n", &kGmskTxPclTable, kGsmBand900, GsmTxPclFill::kGiven,
-         "TX PCL table: GSM900_MAX_P = 10 (level 0: 10 below the minimum 12)"},
+         "Section:[TX PCL table], Keyword:GSM900_MAX_P, value:10"},
         // Over the defaults: level 1 keeps the default maximum 3 and meets the minimum 4.
         {"PCS1900_EPSK_MAX_P=1\nPCS1900_EPSK_MIN_P=-1,4\n", &kEpskTxPclTable, kGsmBandPcs1900,
-         GsmTxPclFill::kOverDefault,
-         "TX PCL table: PCS1900_EPSK_MAX_P = 1 (level 1: 3 below the minimum 4)"},
+         GsmTxPclFill::kOverDefault, "Section:[TX PCL table], Keyword:PCS1900_EPSK_MAX_P, value:1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.detail);

@@ -99,7 +99,7 @@ TEST_P(LteCaV3BenchPhone, TheCaConfigurationIndexesTheTruthsBandsAndListsItsRout
 }
 
 // The bands the items calibrate are the configured ones, by the phone's index, in index order;
-// a configured band the phone does not list fails the parse with 3000.
+// a configured band the phone does not list fails the parse with 1002 naming the key.
 TEST_P(LteCaV3BenchPhone, ConfiguredBandsTakeThePhonesIndicesAndABandItLacksFails) {
     const auto txRoutes = RoutesByBand(quorsim::truth::Of(Id()).mmrf.tx);
     std::string configured;
@@ -118,12 +118,15 @@ TEST_P(LteCaV3BenchPhone, ConfiguredBandsTakeThePhonesIndicesAndABandItLacksFail
     UseCfg("[LTE Common]\nLTE_BAND=" + configured + ",5\n");
     lte_testing::ProbeLteItem lacking(handle_, id_);
     int32_t code = 0;
+    std::string detail;
     try {
         lacking.ParseLteCalibrationBandConfig();
     } catch (const CQuorErrorStatus& status) {
         code = status.GetCode();
+        detail = status.GetDetail();
     }
-    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(code, 1002);
+    EXPECT_EQ(detail, "Section:[LTE Common], Keyword:LTE_BAND, value:" + configured + ",5");
 }
 
 INSTANTIATE_TEST_SUITE_P(OlderAndExtendedLayouts, LteCaV3BenchPhone, testing::Bool(),

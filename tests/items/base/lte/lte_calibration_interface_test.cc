@@ -87,18 +87,22 @@ TEST_F(LteCalibrationBands, GenerationSevenAsksTheDynamicBandList) {
     EXPECT_EQ(Parse("41,3,1"), (std::vector<uint8_t>{1, 3}));
 }
 
-TEST_F(LteCalibrationBands, ABandThePhoneLacksStopsTranslationWith3000) {
+// A band the phone's band list lacks, a token that is no band number, an empty entry or an
+// empty list fails the parse with the CFG's code naming the key, before any band is taken.
+TEST_F(LteCalibrationBands, ABandThePhoneLacksOrGarbageFailsNamingTheKey) {
     SetGeneration(3);
     PutU16(0, 1);
     PutU16(2, 3);
-    UseCfg("[LTE Common]\nLTE_BAND=3,20,1\n");
-    ProbeLteItem item(Handle(), id_);
-    const CQuorErrorStatus status = Thrown([&] { item.ParseLteCalibrationBandConfig(); });
-    EXPECT_EQ(status.GetCode(), 3000);
-    EXPECT_NE(std::string(status.GetStatusText()).find("ucBandIndex"), std::string::npos);
-    EXPECT_EQ(item.GetConfiguredBand(0), 1) << "the band before the failure stays translated";
-    EXPECT_EQ(item.GetConfiguredBand(1), 20);
-    EXPECT_TRUE(item.CalibrationBands().empty());
+    for (const char* bands : {"3,20,1", "abc,3,1", "nan,3,1", "3,,1", "", "3,1,256"}) {
+        SCOPED_TRACE(bands);
+        UseCfg(std::string("[LTE Common]\nLTE_BAND=") + bands + "\n");
+        ProbeLteItem item(Handle(), id_);
+        const CQuorErrorStatus status = Thrown([&] { item.ParseLteCalibrationBandConfig(); });
+        EXPECT_EQ(status.GetCode(), 1002);
+        EXPECT_EQ(std::string(status.GetDetail()),
+                  std::string("Section:[LTE Common], Keyword:LTE_BAND, value:") + bands);
+        EXPECT_TRUE(item.CalibrationBands().empty());
+    }
 }
 
 TEST_F(LteCalibrationBands, UbinSpansTheItemsLifeEvenAfterAThrowingParse) {

@@ -138,6 +138,36 @@ TEST_F(Tdscdma, CalibrationBandConvertsOnlyTheLegacyLayout) {
     }
 }
 
+// A selection that names no band A to F would calibrate nothing and pass: it is refused with
+// the CFG's code, naming the key and the value; bits above F are left as the file has them.
+TEST_F(Tdscdma, ABandSelectionThatNamesNoBandIsRefusedNamingTheKey) {
+    struct Case {
+        const char* cfg;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"TDSCDMA_BAND_CONFIG = 0x0\r\n", "Keyword:TDSCDMA_BAND_CONFIG, value:0x0"},
+        {"TDSCDMA_BAND_CONFIG = zz\r\n", "Keyword:TDSCDMA_BAND_CONFIG, value:zz"},
+        {"TDSCDMA_BAND_CONFIG = \r\n", "Keyword:TDSCDMA_BAND_CONFIG, value:"},
+        {"TDSCDMA_BAND_CONFIG = 0x80000000\r\n", "Keyword:TDSCDMA_BAND_CONFIG, value:0x80000000"},
+        {"TDSCDMA_BAND = 0x40\r\n", "Keyword:TDSCDMA_BAND, value:0x40"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cfg);
+        UseCfg(std::string("[TDSCDMA Common]\r\n") + c.cfg);
+        CTdscdmaProbeItem item(handle_, id_);
+        try {
+            item.GetCalibrationBand();
+            ADD_FAILURE() << "the selection was taken";
+        } catch (const CQuorErrorStatus& thrown) {
+            EXPECT_EQ(thrown.GetCode(), 1002);
+            EXPECT_EQ(std::string(thrown.GetDetail()),
+                      std::string("Section:[TDSCDMA Common], ") + c.detail);
+        }
+        EXPECT_EQ(item.GetCalibrationBandMask(), 0u);
+    }
+}
+
 TEST_F(Tdscdma, NvFrequencyRangesJoinTheBandsSharingNvBand0) {
     struct Case {
         uint16_t support;
