@@ -451,10 +451,9 @@ TEST_F(CalDataHandlerBenchTest, AUnitLargerThanAnExchangeOrDataNeverWrittenFails
 
 // The phone's band 1 Rx route measured through a round over the compensated lossy link (noise
 // off and on): the handler's evaluation gives each path, power mode, frequency and NV index
-// its truth, the exchange carries the result to the phone, which then reports the round's cell
-// level at every step, and a fresh unit reads back the same tables. A store that refuses the
-// write then fails it with 4001. (Each noise level on a fresh bench: a phone holding path
-// losses reports the cell level, not the route's loss.)
+// its truth, the exchange carries the result to the phone, whose next round still reads raw
+// (the route's truth again, as a rework run needs), and a fresh unit reads back the same
+// tables. A store that refuses the write then fails it with 4001.
 void CalDataHandlerBenchTest::CalibrateRxRoute(double noise) {
     constexpr uint16_t kRxRoute = 20;
     const std::vector<uint32_t> frequencies = {2112500, 2126250, 2140000, 2153750, 2167500};
@@ -523,8 +522,9 @@ void CalDataHandlerBenchTest::CalibrateRxRoute(double noise) {
         for (int path = 0; path < 2; ++path) {
             for (int mode = 0; mode < 2; ++mode) {
                 for (int n = 0; n < 8; ++n) {
-                    EXPECT_NEAR(answer.rssi[path][mode][n] * kLsb,
-                                quorsim_test::CellPowerDbm(mode, n), 4 * kLsb + 8 * noise)
+                    EXPECT_NEAR(
+                        quorsim_test::CellPowerDbm(mode, n) - answer.rssi[path][mode][n] * kLsb,
+                        mmrf_truth::RxLossDb(rx, path, mode, n, frequencies[e]), kLsb + 8 * noise)
                         << "f " << e << " path " << path << " mode " << mode << " nv " << n;
                 }
             }

@@ -190,14 +190,7 @@ class WcdmaFhcV3Test : public WcdmaApcTest {
 // (quiet, with noise, over a lossy compensated cable) and lands on the truth again: the item
 // sends its starting blocks before the sweep and reads against them.
 TEST_F(WcdmaFhcV3Test, ASecondSweepOfAPhoneHoldingItsBlocksLandsOnTheTruthAgain) {
-    struct Condition {
-        const char* name;
-        double noiseDb;
-        double cableDb;
-    };
-    const Condition conditions[] = {
-        {"short cable", 0.0, 0.0}, {"noise on", 0.02, 0.0}, {"lossy compensated cable", 0.0, 7.5}};
-    for (const Condition& c : conditions) {
+    for (const wcdma_rx_testing::SweepCondition& c : wcdma_rx_testing::kSweepConditions) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();

@@ -305,14 +305,7 @@ TEST_F(WcdmaFhcV7Test, OneSweepFindsWhatTheSteppedItemsFindAndThePhoneHoldsIt) {
 // and lands on the truth again, quiet, with noise and over a lossy compensated cable: the
 // sweep's readings are raw, so the losses it finds do not fall to zero.
 TEST_F(WcdmaFhcV7Test, ASecondSweepOfAPhoneHoldingItsTablesLandsOnTheTruthAgain) {
-    struct Condition {
-        const char* name;
-        double noiseDb;
-        double cableDb;
-    };
-    const Condition conditions[] = {
-        {"short cable", 0.0, 0.0}, {"noise on", 0.02, 0.0}, {"lossy compensated cable", 0.0, 7.5}};
-    for (const Condition& c : conditions) {
+    for (const wcdma_rx_testing::SweepCondition& c : wcdma_rx_testing::kSweepConditions) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();

@@ -137,5 +137,15 @@ class WcdmaRxGenerationTest : public WcdmaRxItemTest {
     }
 };
 
+// The conditions a sweep test runs under: quiet, with reading noise, over a lossy cable the
+// instrument compensates.
+struct SweepCondition {
+    const char* name;
+    double noiseDb;
+    double cableDb;
+};
+inline constexpr SweepCondition kSweepConditions[] = {
+    {"short cable", 0.0, 0.0}, {"noise on", 0.02, 0.0}, {"lossy compensated cable", 0.0, 7.5}};
+
 }  // namespace wcdma_rx_testing
 }  // namespace QUORCalibrationLibrary
