@@ -1,6 +1,7 @@
 #pragma once
 // Records of the connectivity commands: the GPS command and reply record and its callback.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace QUORCalibrationLibrary {
@@ -14,6 +15,42 @@ struct S_GPS_CMD_T {
 };
 static_assert(sizeof(S_GPS_CMD_T) == 1028, "S_GPS_CMD_T is 1028 bytes");
 #pragma pack(pop)
+
+// The RVX firmware's calibration request and confirm (Tx power, DNL, crystal trim by id).
+struct WifiPLCalibrationReq {
+    std::uint32_t calibrationId;
+    std::uint32_t action;
+    std::uint32_t reserved;
+    std::uint32_t inputParamCount;
+    std::uint32_t inputParam[100];
+};
+static_assert(sizeof(WifiPLCalibrationReq) == 416, "WifiPLCalibrationReq is 416 bytes");
+
+struct WifiPLCalibrationCnf {
+    std::uint32_t calibrationId;
+    std::uint32_t action;
+    std::uint32_t reserved;
+    std::uint32_t outputParamCount;
+    std::uint32_t outputParam[100];
+};
+static_assert(sizeof(WifiPLCalibrationCnf) == 416, "WifiPLCalibrationCnf is 416 bytes");
+
+// The RVX chip description; the fields not named here are the firmware's.
+struct WifiChipCapability {
+    std::uint32_t version;
+    std::uint8_t reserved0[12];
+    std::uint32_t protocol;
+    std::uint32_t antennaCount;
+    std::uint32_t dbdc;
+    std::uint8_t reserved1[32];
+    std::uint32_t bandBandwidth;
+    std::uint8_t reserved2[24];
+    std::uint32_t features;
+    std::uint8_t reserved3[60];
+};
+static_assert(sizeof(WifiChipCapability) == 152, "WifiChipCapability is 152 bytes");
+static_assert(offsetof(WifiChipCapability, bandBandwidth) == 60, "band-bandwidth word at 60");
+static_assert(offsetof(WifiChipCapability, features) == 88, "features at 88");
 
 // Runs on a thread of the target command library, once per reply part.
 using GpsCommandCallback = void (*)(const S_GPS_CMD_T* reply, unsigned int unused,

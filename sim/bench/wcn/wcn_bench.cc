@@ -163,6 +163,8 @@ std::size_t FemIndex(int channelType) { return channelType == 0 ? 0 : 1; }
 
 // The stored value at the channel, else linear between the nearest stored channels of the
 // band and antenna, the end values beyond, 0 when none is stored.
+}  // namespace
+
 int InterpolatedCompensation(const WcnBench::WifiState& state, int band, int antenna,
                              int channel) {
     std::vector<std::pair<int, int>> stored;  // (channel, value), in channel order
@@ -188,17 +190,15 @@ int InterpolatedCompensation(const WcnBench::WifiState& state, int band, int ant
     return stored.back().second;
 }
 
-}  // namespace
-
 double WifiOutputDbm(const WifiTruth& truth, const WcnBench::WifiState& state, const WifiTx& tx) {
     const double offset = WifiOffsetDb(truth, tx);
     if (truth.commandSet == WifiCommandSet::kOlder) {
         const std::size_t fem = FemIndex(tx.channelType);
         return tx.packetPowerHalfDb / 2.0 - (state.femNv[fem] - truth.femTrue[fem]) / 2.0 + offset;
     }
-    const int band = tx.channelType == 0 ? 0 : 1;
-    return std::floor(2.0 * tx.targetDbm) / 2.0 + offset +
-           InterpolatedCompensation(state, band, tx.antenna, tx.channel) / 256.0;
+    const auto stored = state.compensations.find({tx.channelType, tx.antenna, tx.channel});
+    const int compensation = stored != state.compensations.end() ? stored->second : 0;
+    return std::floor(2.0 * tx.targetDbm) / 2.0 + offset + compensation / 256.0;
 }
 
 double CrystalErrorPpm(const WifiTruth& truth, const WcnBench::WifiState& state) {
@@ -228,6 +228,19 @@ double BtIcftKhz(const BtTruth& truth, const Knobs& knobs, int step) {
 
 double GpsCnrDbHz(const GpsTruth& truth, double powerDbm, double trueLossDb, double caseLossDb) {
     return powerDbm - (trueLossDb - caseLossDb) + 174.0 - truth.noiseFigureDb;
+}
+
+double WifiChannelMHz(int channelType, int channel) {
+    switch (channelType) {
+        case 0:
+            return channel == 14 ? 2484.0 : channel >= 1 && channel <= 13 ? 2407.0 + 5 * channel : 0.0;
+        case 1:
+            return channel >= 32 && channel <= 177 ? 5000.0 + 5 * channel : 0.0;
+        case 2:
+            return channel >= 1 && channel <= 233 ? 5950.0 + 5 * channel : 0.0;
+        default:
+            return 0.0;
+    }
 }
 
 std::uint32_t GpsCarrier100kHz(int type) { return type == 2 ? 11765 : 15754; }

@@ -51,6 +51,10 @@ class WcnBench {
         std::map<std::pair<int, std::uint32_t>, std::uint32_t> rf;
         int measurements = 0;
         int commands = 0;
+        // RVX adapter and the Tx set-up its commands build before the start.
+        bool adapterOpen = false;
+        WifiTx setup;
+        int setupDbdcBand = 0;
     };
     struct BtState {
         std::optional<BtTx> tx;
@@ -63,6 +67,9 @@ class WcnBench {
         std::array<double, 2> configured{};                     // per direction
         std::array<int, 2> configuredPort{{1, 1}};
         std::optional<GpsSignal> gps;
+        // The WiFi Tx iteration: where the analyser listens.
+        std::optional<double> wifiIterationMHz;
+        int wifiIterationPort = 0;
     };
 
     // Runs `change` on the handle's states under the room's lock; false for a handle outside
@@ -100,10 +107,21 @@ class WcnBench {
     bool m_waveformInstalled = true;
 };
 
+// The instrument's Tx measurement at the port the library switched to.
+std::optional<WifiMeasurement> MeasureWifiAtPort(int handle, double frequencyMHz, int port,
+                                                 int averages);
+// The centre frequency of a WiFi channel of a channel type (0 2.4 GHz, 1 5 GHz, 2 6 GHz);
+// 0 for a channel outside its band.
+double WifiChannelMHz(int channelType, int channel);
+
 // The model's formulas, on one phone's truth and state.
 double WifiOffsetDb(const WifiTruth& truth, const WifiTx& tx);
 double WifiOutputDbm(const WifiTruth& truth, const WcnBench::WifiState& state, const WifiTx& tx);
 double CrystalErrorPpm(const WifiTruth& truth, const WcnBench::WifiState& state);
+// The stored compensation at the channel, else linear between the nearest stored channels of
+// the type and antenna, the end values beyond, 0 when none is stored.
+int InterpolatedCompensation(const WcnBench::WifiState& state, int type, int antenna,
+                             int channel);
 double WifiPer(const WifiTruth& truth, WifiRate rate, double levelDbm);
 double BtOutputDbm(const BtTruth& truth, const BtTx& tx);
 double BtIcftKhz(const BtTruth& truth, const Knobs& knobs, int step);

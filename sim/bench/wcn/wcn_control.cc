@@ -23,11 +23,15 @@ constexpr double kNoSignalMarker = -9999.0;
 
 WcnBench& Room() { return WcnBench::Instance(); }
 
-// The true loss of the DUT's link at the port of (group, antenna, direction).
-double TrueLossDb(int handle, int group, int antenna, int direction, double frequencyMHz) {
-    const int port = Room().PortOf(group, antenna, direction);
+double TrueLossAtPortDb(int handle, int port, int direction, double frequencyMHz) {
     return Bench::Instance().Rf().TrueLossDb(
         handle, port, direction, static_cast<std::uint32_t>(std::lround(frequencyMHz * 10.0)));
+}
+
+// The true loss of the DUT's link at the port of (group, antenna, direction).
+double TrueLossDb(int handle, int group, int antenna, int direction, double frequencyMHz) {
+    return TrueLossAtPortDb(handle, Room().PortOf(group, antenna, direction), direction,
+                            frequencyMHz);
 }
 
 double Noise(int handle, NoiseQuantity quantity, int averages) {
@@ -129,22 +133,39 @@ void ClearCompensations(int handle) {
     });
 }
 
-int CompensationAt(int handle, int band, int channel, int antenna) {
-    // The output formula with and without the store tells the applied value.
+int AppliedCompensation(int handle, int type, int channel, int antenna) {
     int value = 0;
-    Room().With(handle, [&](Truth& truth, Knobs&, WifiState& wifi, BtState&, InstrumentState&) {
-        WifiTx tx;
-        tx.channelType = band == 0 ? 0 : 1;
-        tx.channel = channel;
-        tx.antenna = antenna;
-        WifiTruth rvx = truth.wifi;
-        rvx.commandSet = WifiCommandSet::kRvx;
-        WifiState bare = wifi;
-        bare.compensations.clear();
-        value = static_cast<int>(
-            std::lround(256.0 * (WifiOutputDbm(rvx, wifi, tx) - WifiOutputDbm(rvx, bare, tx))));
+    Room().With(handle, [&](Truth&, Knobs&, WifiState& wifi, BtState&, InstrumentState&) {
+        const auto found = wifi.compensations.find({type, antenna, channel});
+        value = found != wifi.compensations.end() ? found->second : 0;
     });
     return value;
+}
+
+int InterpolatedCompensation(int handle, int type, int channel, int antenna) {
+    int value = 0;
+    Room().With(handle, [&](Truth&, Knobs&, WifiState& wifi, BtState&, InstrumentState&) {
+        value = InterpolatedCompensation(wifi, type, antenna, channel);
+    });
+    return value;
+}
+
+void CommitInterpolation(int handle, int type, const std::vector<int>& channels) {
+    Room().With(handle, [&](Truth&, Knobs&, WifiState& wifi, BtState&, InstrumentState&) {
+        for (int antenna = 0; antenna < kWifiAntennas; ++antenna) {
+            const WifiState before = wifi;
+            bool any = false;
+            for (const auto& entry : before.compensations) {
+                any = any || (std::get<0>(entry.first) == type && std::get<1>(entry.first) == antenna);
+            }
+            for (int channel : channels) {
+                if (any) {
+                    wifi.compensations[{type, antenna, channel}] =
+                        InterpolatedCompensation(before, type, antenna, channel);
+                }
+            }
+        }
+    });
 }
 
 void SetHeaterTemperatureC(int handle, double temperatureC) {
@@ -438,6 +459,11 @@ bool WaveformInstalled() { return Room().WaveformInstalled(); }
 
 std::optional<WifiMeasurement> MeasureWifi(int handle, double frequencyMHz, int group,
                                            int antenna, int averages) {
+    return MeasureWifiAtPort(handle, frequencyMHz, Room().PortOf(group, antenna, 0), averages);
+}
+
+std::optional<WifiMeasurement> MeasureWifiAtPort(int handle, double frequencyMHz, int port,
+                                                 int averages) {
     std::optional<WifiMeasurement> result;
     bool marker = false;
     bool high = false;
@@ -472,7 +498,7 @@ std::optional<WifiMeasurement> MeasureWifi(int handle, double frequencyMHz, int 
         result->powerDbm = result->evmDb = result->frequencyErrorPpm = result->loLeakageDb = n;
         return result;
     }
-    result->powerDbm += -TrueLossDb(handle, group, antenna, 0, frequencyMHz) +
+    result->powerDbm += -TrueLossAtPortDb(handle, port, 0, frequencyMHz) +
                         Noise(handle, NoiseQuantity::kPower, averages) +
                         (high ? kHighReadingDb : 0.0);
     result->frequencyErrorPpm =

@@ -14,9 +14,10 @@
 //   older set: packet power / 2 - (NV FEM byte - true FEM byte) / 2 + e
 //   RVX set:   floor(2 * target) / 2 + e + compensation / 256
 //   e = txOffsetDb[type][antenna] + rippleDb * sin(2 pi * channel / ripplePeriodChannels)
-// where the compensation is the firmware store's value for (band, channel, antenna): the
-// stored one, else linear between the stored channels of that band and antenna (the end
-// values beyond), else 0.
+// where the compensation is the firmware store's value for (channel type, channel, antenna),
+// 0 when none is stored. The firmware's interpolation answers, for any channel, the stored
+// value or the linear one between the nearest stored channels of that type and antenna (the
+// end values beyond), and stores what it answered.
 // The crystal error (ppm) at temperature T with the trim words C1, C2:
 //   C0 + C1ppmPerC * (T - 25) - c1PpmPerStep * (C1 - c1Factory) - c2PpmPerStep * (C2 - c2Factory)
 // Rx: PER is 0 at a level >= S(rate), 1 at <= S - 5 dB, linear between; RSSI of antenna a is
@@ -152,12 +153,18 @@ std::optional<double> WifiOutputDbm(int handle);
 int ReadFemNv(int handle, std::uint32_t address);
 bool WriteFemNv(int handle, std::uint32_t address, int value);
 
-// RVX firmware Tx-power store: action 0 resets, 1 stores, 2 clears, 3 answers.
+// RVX firmware Tx-power store per (channel type, channel, antenna), 1/256 dB: action 0
+// resets, 1 stores, 2 clears, 3 interpolates.
 void ResetCompensations(int handle);
-void StoreCompensation(int handle, int band, int channel, int antenna, int value);
+void StoreCompensation(int handle, int type, int channel, int antenna, int value);
 void ClearCompensations(int handle);
-// The compensation the firmware applies at (band, channel, antenna), 1/256 dB.
-int CompensationAt(int handle, int band, int channel, int antenna);
+// The compensation applied now: the stored value, 0 when none is.
+int AppliedCompensation(int handle, int type, int channel, int antenna);
+// The interpolation's answer at a channel (nothing stored for the antenna: 0).
+int InterpolatedCompensation(int handle, int type, int channel, int antenna);
+// Interpolates the listed channels of a type for both antennas and stores the answers of the
+// antennas that have a stored channel.
+void CommitInterpolation(int handle, int type, const std::vector<int>& channels);
 
 // The crystal: the heater temperature the co-TMS series set, and the trim words.
 void SetHeaterTemperatureC(int handle, double temperatureC);

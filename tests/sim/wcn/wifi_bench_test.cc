@@ -99,9 +99,16 @@ TEST_F(WcnBenchTest, TheFirmwareInterpolatesBetweenStoredChannels) {
     };
     for (const Case& c : {Case{36, -256}, Case{50, 0}, Case{43, -128}, Case{20, -256},
                           Case{165, 256}}) {
-        EXPECT_EQ(wcn::CompensationAt(0, 1, c.channel, 0), c.expected) << "channel " << c.channel;
+        EXPECT_EQ(wcn::InterpolatedCompensation(0, 1, c.channel, 0), c.expected)
+            << "channel " << c.channel;
     }
-    EXPECT_EQ(wcn::CompensationAt(0, 1, 50, 1), 0);  // nothing stored for that antenna
+    EXPECT_EQ(wcn::InterpolatedCompensation(0, 1, 50, 1), 0);  // nothing stored for that antenna
+    // Only what the interpolation stored is applied.
+    EXPECT_EQ(wcn::AppliedCompensation(0, 1, 43, 0), 0);
+    wcn::CommitInterpolation(0, 1, {43, 165});
+    EXPECT_EQ(wcn::AppliedCompensation(0, 1, 43, 0), -128);
+    EXPECT_EQ(wcn::AppliedCompensation(0, 1, 165, 0), 256);
+    EXPECT_EQ(wcn::AppliedCompensation(0, 1, 43, 1), 0);
 }
 
 // The older set's FEM byte: the byte FEM_true + 2e brings the output back to the packet power.
