@@ -63,6 +63,55 @@ struct WifiTxMeasureResult {
 };
 static_assert(sizeof(WifiTxMeasureResult) == 64, "WifiTxMeasureResult is 64 bytes");
 static_assert(offsetof(WifiTxMeasureResult, testCondition) == 52, "test condition at 52");
+// The Bluetooth Tx analyser's presetting. The address text is handed over by pointer; on a
+// 64-bit build the pointer takes the eight bytes from 8, the reserved word at 12 with it.
+struct BtTxInstPresetRecord {
+    std::uint32_t btType;   // 0 BR/EDR, 1 BLE
+    std::uint32_t modType;  // 0 BR, 1 EDR
+    const char* addressText;
+#if UINTPTR_MAX == 0xFFFFFFFFu
+    std::uint32_t reserved0;
+#endif
+    std::uint32_t pattern;
+    std::uint32_t rfPort;
+    std::uint32_t blePhy;
+    std::uint32_t reserved1;
+    double referenceLevelDbm;
+    std::uint32_t frequencyMHz;
+    std::uint32_t reserved2;
+    double lossDb;
+    std::uint32_t packetType;
+    std::uint32_t reserved3;
+    double amplitudeMarginDb;
+};
+static_assert(sizeof(BtTxInstPresetRecord) == 72, "BtTxInstPresetRecord is 72 bytes");
+static_assert(offsetof(BtTxInstPresetRecord, rfPort) == 20, "RF port at 20");
+static_assert(offsetof(BtTxInstPresetRecord, frequencyMHz) == 40, "frequency at 40");
+
+// One Bluetooth Tx measurement; -9999 (or 9999 for the peak DEVM) marks a field not measured.
+struct BtTxChannelResult {
+    std::uint32_t modType;
+    std::uint32_t reserved0;
+    double frequencyOffsetKhz;
+    double frequencyDriftKhz;
+    double outputPowerDbm;
+    double peakDevm;
+    double reserved1;
+    double rmsDevm;
+    double devm99;
+    double initialFrequencyErrorKhz;
+    double blockFrequencyErrorKhz;
+    double totalFrequencyErrorKhz;
+    double relativePowerDb;
+    double gfskPowerDbm;
+    double dpskPowerDbm;
+    double df1Khz;
+    double df2Khz;
+    double df2OverDf1;
+    double reserved2;
+};
+static_assert(sizeof(BtTxChannelResult) == 144, "BtTxChannelResult is 144 bytes");
+static_assert(offsetof(BtTxChannelResult, outputPowerDbm) == 24, "power at 24");
 #pragma pack(pop)
 
 }  // namespace QUORCalibrationLibrary

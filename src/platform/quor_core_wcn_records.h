@@ -52,6 +52,32 @@ static_assert(sizeof(WifiChipCapability) == 152, "WifiChipCapability is 152 byte
 static_assert(offsetof(WifiChipCapability, bandBandwidth) == 60, "band-bandwidth word at 60");
 static_assert(offsetof(WifiChipCapability, features) == 88, "features at 88");
 
+// An HCI command to the phone's Bluetooth controller: the opcode, the parameter count and the
+// parameters.
+struct HciCommandRecord {
+    std::uint16_t opcode;
+    std::uint8_t length;
+    std::uint8_t parameters[256];
+    std::uint8_t padding;
+};
+static_assert(sizeof(HciCommandRecord) == 260, "HciCommandRecord is 260 bytes");
+
+// The controller's event: for Command Complete (0x0E) parameter 0 is the packet count, 1-2
+// the opcode, 3 the status and 4 on the return parameters.
+struct HciEventRecord {
+    std::uint8_t event;
+    std::int8_t status;
+    std::uint8_t reserved[2];
+    std::uint8_t length;
+    std::uint8_t parameters[256];
+    std::uint8_t padding;
+};
+static_assert(sizeof(HciEventRecord) == 262, "HciEventRecord is 262 bytes");
+
+// Runs before the send returns, on the sender's thread.
+using HciConfirmHandler = void (*)(const HciEventRecord* event, unsigned int unused,
+                                   void* userData);
+
 // Runs on a thread of the target command library, once per reply part.
 using GpsCommandCallback = void (*)(const S_GPS_CMD_T* reply, unsigned int unused,
                                     void* userData);

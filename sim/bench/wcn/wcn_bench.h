@@ -58,8 +58,10 @@ class WcnBench {
     };
     struct BtState {
         std::optional<BtTx> tx;
+        bool open = false;
         int xoStep = 0;
-        std::uint32_t accessLap = 0;
+        int pcl = 8;
+        std::uint64_t accessCode = 0;
         std::optional<std::uint32_t> instrumentLap;
     };
     struct InstrumentState {
@@ -70,6 +72,9 @@ class WcnBench {
         // The WiFi Tx iteration: where the analyser listens.
         std::optional<double> wifiIterationMHz;
         int wifiIterationPort = 0;
+        // The Bluetooth analyser's presetting.
+        std::optional<double> btMHz;
+        int btPort = 0;
     };
 
     // Runs `change` on the handle's states under the room's lock; false for a handle outside
@@ -110,6 +115,7 @@ class WcnBench {
 // The instrument's Tx measurement at the port the library switched to.
 std::optional<WifiMeasurement> MeasureWifiAtPort(int handle, double frequencyMHz, int port,
                                                  int averages);
+std::optional<BtMeasurement> MeasureBtAtPort(int handle, double frequencyMHz, int port);
 // The centre frequency of a WiFi channel of a channel type (0 2.4 GHz, 1 5 GHz, 2 6 GHz);
 // 0 for a channel outside its band.
 double WifiChannelMHz(int channelType, int channel);

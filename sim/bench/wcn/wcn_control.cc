@@ -384,10 +384,46 @@ void SetBtXoStep(int handle, int step) {
     });
 }
 
-void SetBtAccessCodeLap(int handle, std::uint32_t lap) {
+void SetBtAccessCode(int handle, std::uint64_t syncWord) {
     Room().With(handle, [&](Truth&, Knobs&, WifiState&, BtState& bt, InstrumentState&) {
-        bt.accessLap = lap & 0xFFFFFF;
+        bt.accessCode = syncWord;
     });
+}
+
+void SetBtAccessCodeLap(int handle, std::uint32_t lap) { SetBtAccessCode(handle, BtSyncWord(lap)); }
+
+// The baseband's sync word: the LAP and its Barker tail, overlaid with the PN sequence,
+// encoded with the expurgated (64,30) block code and overlaid again.
+std::uint64_t BtSyncWord(std::uint32_t lap) {
+    constexpr std::uint64_t kPn = 0x83848D96BBCC54FCULL;
+    constexpr std::uint64_t kGenerator = 0260534236651ULL;  // degree 34
+    lap &= 0xFFFFFF;
+    const std::uint64_t barker = (lap >> 23) & 1 ? 0x13 : 0x2C;
+    const std::uint64_t info = (lap | barker << 24) ^ (kPn >> 34);
+    std::uint64_t remainder = info << 34;
+    for (int bit = 63; bit >= 34; --bit) {
+        if ((remainder >> bit) & 1) {
+            remainder ^= kGenerator << (bit - 34);
+        }
+    }
+    return (remainder | info << 34) ^ kPn;
+}
+
+void SetBtOpen(int handle, bool open) {
+    Room().With(handle, [&](Truth&, Knobs&, WifiState&, BtState& bt, InstrumentState&) {
+        bt.open = open;
+        if (!open) {
+            bt.tx.reset();
+        }
+    });
+}
+
+bool BtOpen(int handle) {
+    bool open = false;
+    Room().With(handle, [&](Truth&, Knobs&, WifiState&, BtState& bt, InstrumentState&) {
+        open = bt.open;
+    });
+    return open;
 }
 
 std::optional<double> BtOutputDbm(int handle) {
@@ -565,11 +601,16 @@ bool SetBtAddressText(int handle, const std::string& text) {
 }
 
 std::optional<BtMeasurement> MeasureBt(int handle, double frequencyMHz, int group, int antenna) {
+    return MeasureBtAtPort(handle, frequencyMHz, Room().PortOf(group, antenna, 0));
+}
+
+std::optional<BtMeasurement> MeasureBtAtPort(int handle, double frequencyMHz, int port) {
     std::optional<BtMeasurement> result;
     Room().With(handle, [&](Truth& truth, Knobs& knobs, WifiState&, BtState& bt,
                             InstrumentState& instrument) {
-        if (!bt.tx || !bt.instrumentLap ||
-            *bt.instrumentLap != bt.accessLap) {
+        // The analyser demodulates only the phone's own channel and access code.
+        if (!bt.tx || std::fabs(2402.0 + bt.tx->channel - frequencyMHz) > 0.5 ||
+            !bt.instrumentLap || BtSyncWord(*bt.instrumentLap) != bt.accessCode) {
             return;
         }
         BtMeasurement m;
@@ -588,7 +629,7 @@ std::optional<BtMeasurement> MeasureBt(int handle, double frequencyMHz, int grou
         result = m;
     });
     if (result) {
-        result->powerDbm += -TrueLossDb(handle, group, antenna, 0, frequencyMHz) +
+        result->powerDbm += -TrueLossAtPortDb(handle, port, 0, frequencyMHz) +
                             Noise(handle, NoiseQuantity::kPower, 1);
         result->icftKhz += Noise(handle, NoiseQuantity::kFrequency, 1) / 1000.0;
     }

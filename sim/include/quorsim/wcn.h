@@ -25,7 +25,7 @@
 // Bluetooth Tx power = PCL table (or the dBm setting) + 0.25 * s8(compensation byte) +
 // antErrorDb[antenna]; the initial carrier frequency offset (kHz) = slopeKhzPerStep *
 // (step - zeroStep); the instrument demodulates BR/EDR only when the phone's access code
-// carries the LAP of the address it was given. Rx: all packets at >= S + 3 dB, falling
+// is the sync word of the LAP of the address it was given. Rx: all packets at >= S + 3 dB, falling
 // linearly to 0.85 of them at S - 5 dB (none below), BER rising from 0 to 1 % over that span.
 // GPS CNR (dB-Hz) = signal power - (true loss - configured loss) + 174 - noise figure, for
 // the radiated system and satellite only.
@@ -219,7 +219,14 @@ struct BtTx {
 void StartBtTx(int handle, const BtTx& tx);
 void StopBtTx(int handle);
 void SetBtXoStep(int handle, int step);
+// The access code the phone transmits with: the 64-bit sync word (first bit on air in bit 0),
+// or the one the Bluetooth baseband derives from a LAP.
+void SetBtAccessCode(int handle, std::uint64_t syncWord);
 void SetBtAccessCodeLap(int handle, std::uint32_t lap);
+std::uint64_t BtSyncWord(std::uint32_t lap);
+// The phone's Bluetooth radio: open or closed.
+void SetBtOpen(int handle, bool open);
+bool BtOpen(int handle);
 std::optional<double> BtOutputDbm(int handle);
 // BR/EDR: packets received of n at a level, BER, RSSI.
 struct BtRxResult {
@@ -231,6 +238,8 @@ BtRxResult BtReceive(int handle, double levelDbm, int packets);
 
 // ---- The connectivity instrument ----
 // The port of (frequency group, antenna, direction 0 Tx / 1 Rx); 1 when the map has none.
+// Bluetooth takes the group kBtGroup with its antenna type as the antenna.
+inline constexpr int kBtGroup = 10;
 void SetPort(int group, int antenna, int direction, int port);
 int PortOf(int group, int antenna, int direction);
 // The cable-loss table the instrument holds for a DUT, and the selection of one entry for
