@@ -24,43 +24,43 @@ std::string PortFields(unsigned int antennaType, unsigned int direction) {
     return quorsim::Format("antennaType=%u direction=%u", antennaType, direction);
 }
 
-bool KnownAntennaType(unsigned int antennaType) { return antennaType <= 5; }
+// The start of a port call: journal and injected failures, then the check of its arguments;
+// the answer when the call ends there.
+std::optional<int> BeginPortCall(const char* function, int handleId, unsigned int antennaType,
+                                 unsigned int direction, int refusal) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(function, handleId,
+                                                           PortFields(antennaType, direction))) {
+        return early;
+    }
+    if (antennaType > 5 || direction > 1) {
+        return Bench::Instance().Instrument().Fail(handleId, refusal, "no such Bluetooth port");
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
 extern "C" {
 
 int VANTIX_WCN_BT_GetRfPort_r(int handleId, unsigned int antennaType, unsigned int direction) {
-    if (auto early =
-            Bench::Instance().BeginInstrumentCall(__func__, handleId, PortFields(antennaType, direction))) {
+    if (auto early = BeginPortCall(__func__, handleId, antennaType, direction, -1)) {
         return *early;
-    }
-    if (!KnownAntennaType(antennaType) || direction > 1) {
-        return Bench::Instance().Instrument().Fail(handleId, -1, "no such Bluetooth port");
     }
     return quorsim::wcn::PortOf(quorsim::wcn::kBtGroup, static_cast<int>(antennaType),
                                 static_cast<int>(direction));
 }
 
 int VANTIX_WCN_BT_SwitchRfPort_r(int handleId, unsigned int antennaType, unsigned int direction) {
-    if (auto early =
-            Bench::Instance().BeginInstrumentCall(__func__, handleId, PortFields(antennaType, direction))) {
+    if (auto early = BeginPortCall(__func__, handleId, antennaType, direction, 1)) {
         return *early;
-    }
-    if (!KnownAntennaType(antennaType) || direction > 1) {
-        return Bench::Instance().Instrument().Fail(handleId, 1, "no such Bluetooth port");
     }
     return 0;
 }
 
 int VANTIX_WCN_BT_ConfigCableLoss_r(int handleId, unsigned int antennaType,
                                     unsigned int direction) {
-    if (auto early =
-            Bench::Instance().BeginInstrumentCall(__func__, handleId, PortFields(antennaType, direction))) {
+    if (auto early = BeginPortCall(__func__, handleId, antennaType, direction, 1)) {
         return *early;
-    }
-    if (!KnownAntennaType(antennaType) || direction > 1) {
-        return Bench::Instance().Instrument().Fail(handleId, 1, "no such Bluetooth port");
     }
     quorsim::wcn::ConfigureCableLoss(handleId, quorsim::wcn::kBtGroup,
                                      static_cast<int>(antennaType), static_cast<int>(direction));
@@ -82,10 +82,9 @@ int VANTIX_WCN_BT_TX_PreSetting_r(int handleId, const BtTxInstPresetRecord* reco
         !quorsim::wcn::SetBtAddressText(handleId, record->addressText)) {
         return Bench::Instance().Instrument().Fail(handleId, 1, "no Bluetooth address text");
     }
-    WcnBench::Instance().With(handleId, [&](auto&, auto&, auto&, auto&, auto& instrument) {
-        instrument.btMHz = static_cast<double>(record->frequencyMHz);
-        instrument.btPort = static_cast<int>(record->rfPort);
-    });
+    WcnBench::Instance().SetAnalyser(
+        handleId, &WcnBench::InstrumentState::btAnalyser,
+        {static_cast<double>(record->frequencyMHz), static_cast<int>(record->rfPort)});
     return 0;
 }
 
@@ -95,16 +94,12 @@ int VANTIX_WCN_BT_TX_FetchResult_r(int handleId, unsigned int autoRange,
             __func__, handleId, quorsim::Format("autoRange=%u", autoRange))) {
         return *early;
     }
-    std::optional<double> frequency;
-    int port = 0;
-    WcnBench::Instance().With(handleId, [&](auto&, auto&, auto&, auto&, auto& instrument) {
-        frequency = instrument.btMHz;
-        port = instrument.btPort;
-    });
-    if (result == nullptr || !frequency) {
+    const auto setup =
+        WcnBench::Instance().AnalyserOf(handleId, &WcnBench::InstrumentState::btAnalyser);
+    if (result == nullptr || !setup) {
         return Bench::Instance().Instrument().Fail(handleId, 1, "no Bluetooth presetting");
     }
-    const auto measured = quorsim::wcn::MeasureBtAtPort(handleId, *frequency, port);
+    const auto measured = quorsim::wcn::MeasureBtAtPort(handleId, setup->frequencyMHz, setup->port);
     if (!measured) {
         return Bench::Instance().Instrument().Fail(handleId, 2, "no demodulated Bluetooth signal");
     }

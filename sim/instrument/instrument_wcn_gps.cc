@@ -23,7 +23,19 @@ std::string PortFields(unsigned int antenna, unsigned int list, unsigned int dir
     return quorsim::Format("antenna=%u list=%u direction=%u", antenna, list, direction);
 }
 
-bool KnownList(unsigned int list) { return list == 0 || list == 2; }
+// The start of a port call: journal and injected failures, then the navigation list; the
+// answer when the call ends there.
+std::optional<int> BeginPortCall(const char* function, int handleId, unsigned int antenna,
+                                 unsigned int list, unsigned int direction) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(function, handleId,
+                                                           PortFields(antenna, list, direction))) {
+        return early;
+    }
+    if (list != 0 && list != 2) {
+        return Bench::Instance().Instrument().Fail(handleId, 1, "no GPS band of that list");
+    }
+    return std::nullopt;
+}
 
 }  // namespace
 
@@ -41,24 +53,16 @@ int VANTIX_WCN_GPS_GetRfPort_r(int handleId, unsigned int antenna, unsigned int 
 
 int VANTIX_WCN_GPS_SwitchRfPort_r(int handleId, unsigned int antenna,
                                   unsigned int navFrequencyList, unsigned int direction) {
-    if (auto early = Bench::Instance().BeginInstrumentCall(
-            __func__, handleId, PortFields(antenna, navFrequencyList, direction))) {
+    if (auto early = BeginPortCall(__func__, handleId, antenna, navFrequencyList, direction)) {
         return *early;
-    }
-    if (!KnownList(navFrequencyList)) {
-        return Bench::Instance().Instrument().Fail(handleId, 1, "no GPS band of that list");
     }
     return 0;
 }
 
 int VANTIX_WCN_GPS_ConfigCableLoss_r(int handleId, unsigned int antenna,
                                      unsigned int navFrequencyList, unsigned int direction) {
-    if (auto early = Bench::Instance().BeginInstrumentCall(
-            __func__, handleId, PortFields(antenna, navFrequencyList, direction))) {
+    if (auto early = BeginPortCall(__func__, handleId, antenna, navFrequencyList, direction)) {
         return *early;
-    }
-    if (!KnownList(navFrequencyList)) {
-        return Bench::Instance().Instrument().Fail(handleId, 1, "no GPS band of that list");
     }
     // A band the table has no loss for is compensated with none.
     quorsim::wcn::ConfigureCableLoss(handleId, kGpsGroupBase + static_cast<int>(navFrequencyList),

@@ -91,10 +91,9 @@ int VANTIX_WCN_WIFI_TX_StartIteration_r(int handleId, const WifiTxInstPara* para
     if (!WcnBench::Instance().WaveformInstalled()) {
         return Bench::Instance().Instrument().Fail(handleId, 1, "WiFi waveform not installed");
     }
-    WcnBench::Instance().With(handleId, [&](auto&, auto&, auto&, auto&, auto& instrument) {
-        instrument.wifiIterationMHz = static_cast<double>(parameters->frequencyMHz);
-        instrument.wifiIterationPort = static_cast<int>(parameters->rfPort);
-    });
+    WcnBench::Instance().SetAnalyser(
+        handleId, &WcnBench::InstrumentState::wifiAnalyser,
+        {static_cast<double>(parameters->frequencyMHz), static_cast<int>(parameters->rfPort)});
     return 0;
 }
 
@@ -104,16 +103,13 @@ int VANTIX_WCN_WIFI_TX_FetchResult_r(int handleId, unsigned char autoRange,
             __func__, handleId, quorsim::Format("autoRange=%u", autoRange))) {
         return *early;
     }
-    std::optional<double> frequency;
-    int port = 0;
-    WcnBench::Instance().With(handleId, [&](auto&, auto&, auto&, auto&, auto& instrument) {
-        frequency = instrument.wifiIterationMHz;
-        port = instrument.wifiIterationPort;
-    });
-    if (result == nullptr || !frequency) {
+    const auto setup =
+        WcnBench::Instance().AnalyserOf(handleId, &WcnBench::InstrumentState::wifiAnalyser);
+    if (result == nullptr || !setup) {
         return Bench::Instance().Instrument().Fail(handleId, 1, "no Tx iteration started");
     }
-    const auto measured = quorsim::wcn::MeasureWifiAtPort(handleId, *frequency, port, 1);
+    const auto measured =
+        quorsim::wcn::MeasureWifiAtPort(handleId, setup->frequencyMHz, setup->port, 1);
     if (!measured) {
         return Bench::Instance().Instrument().Fail(handleId, kNoSignal, "no WiFi signal found");
     }

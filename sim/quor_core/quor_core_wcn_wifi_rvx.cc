@@ -146,6 +146,20 @@ QUOR_RESULT DnlCalibration(int handleId, const WifiPLCalibrationReq& request) {
     }
 }
 
+// The Tx path and the antenna swap both choose the antenna the stream leaves by; the swap
+// only on a chip that has it.
+QUOR_RESULT SelectAntenna(const char* function, int handleId, const std::string& fields,
+                          unsigned int antenna, bool allowed) {
+    if (auto early = BeginWifiCommand(function, handleId, fields, Adapter::kOpen)) {
+        return *early;
+    }
+    if (antenna > 1 || !allowed) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    ChangeWifi(handleId, [&](auto& wifi) { wifi.setup.antenna = static_cast<int>(antenna); });
+    return quorsim::kQuorOk;
+}
+
 }  // namespace
 
 extern "C" {
@@ -195,32 +209,17 @@ QUOR_RESULT SP_QUOR_WiFi_RVX_GetChipCapability_r(int handleId, unsigned int time
 
 QUOR_RESULT SP_QUOR_WiFi_RVX_SetTxPathv2_r(int handleId, unsigned int timeoutMs,
                                            unsigned char path, unsigned int dbdcBand) {
-    if (auto early = BeginWifiCommand(
-            __func__, handleId,
-            quorsim::Format("timeout=%u path=%u band=%u", timeoutMs, path, dbdcBand),
-            Adapter::kOpen)) {
-        return *early;
-    }
-    if (path > 1) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    ChangeWifi(handleId, [&](auto& wifi) { wifi.setup.antenna = path; });
-    return quorsim::kQuorOk;
+    return SelectAntenna(__func__, handleId,
+                         quorsim::Format("timeout=%u path=%u band=%u", timeoutMs, path, dbdcBand),
+                         path, true);
 }
 
 QUOR_RESULT SP_QUOR_WiFi_RVX_AntSwapSet_r(int handleId, unsigned int timeoutMs,
                                           unsigned int dbdcBand, unsigned int antenna) {
-    if (auto early = BeginWifiCommand(
-            __func__, handleId,
-            quorsim::Format("timeout=%u band=%u antenna=%u", timeoutMs, dbdcBand, antenna),
-            Adapter::kOpen)) {
-        return *early;
-    }
-    if (antenna > 1 || !(quorsim::wcn::TruthOf(handleId).wifi.features & 0x1)) {
-        return quorsim::kQuorInvalidArgument;  // no such antenna, or no antenna swap
-    }
-    ChangeWifi(handleId, [&](auto& wifi) { wifi.setup.antenna = static_cast<int>(antenna); });
-    return quorsim::kQuorOk;
+    return SelectAntenna(
+        __func__, handleId,
+        quorsim::Format("timeout=%u band=%u antenna=%u", timeoutMs, dbdcBand, antenna), antenna,
+        (quorsim::wcn::TruthOf(handleId).wifi.features & 0x1) != 0);
 }
 
 QUOR_RESULT SP_QUOR_WiFi_RVX_DBDCSetChannel_r(int handleId, unsigned int timeoutMs,

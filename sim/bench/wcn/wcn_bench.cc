@@ -126,6 +126,20 @@ bool WcnBench::WifiCommandFails(int handle) {
     return fails;
 }
 
+void WcnBench::SetAnalyser(int handle, Analyser which, const AnalyserSetup& setup) {
+    With(handle, [&](Truth&, Knobs&, WifiState&, BtState&, InstrumentState& instrument) {
+        instrument.*which = setup;
+    });
+}
+
+std::optional<WcnBench::AnalyserSetup> WcnBench::AnalyserOf(int handle, Analyser which) {
+    std::optional<AnalyserSetup> setup;
+    With(handle, [&](Truth&, Knobs&, WifiState&, BtState&, InstrumentState& instrument) {
+        setup = instrument.*which;
+    });
+    return setup;
+}
+
 void WcnBench::SetPort(int group, int antenna, int direction, int port) {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_ports[{group, antenna, direction}] = port;

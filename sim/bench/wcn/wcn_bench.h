@@ -64,17 +64,18 @@ class WcnBench {
         std::uint64_t accessCode = 0;
         std::optional<std::uint32_t> instrumentLap;
     };
+    // Where an analyser listens: the frequency and port of its last set-up.
+    struct AnalyserSetup {
+        double frequencyMHz = 0.0;
+        int port = 0;
+    };
     struct InstrumentState {
         std::map<std::tuple<int, int, int>, double> cableLoss;  // (group, antenna, direction)
         std::array<double, 2> configured{};                     // per direction
         std::array<int, 2> configuredPort{{1, 1}};
         std::optional<GpsSignal> gps;
-        // The WiFi Tx iteration: where the analyser listens.
-        std::optional<double> wifiIterationMHz;
-        int wifiIterationPort = 0;
-        // The Bluetooth analyser's presetting.
-        std::optional<double> btMHz;
-        int btPort = 0;
+        std::optional<AnalyserSetup> wifiAnalyser;  // the WiFi Tx iteration
+        std::optional<AnalyserSetup> btAnalyser;    // the Bluetooth Tx presetting
     };
 
     // Runs `change` on the handle's states under the room's lock; false for a handle outside
@@ -89,6 +90,10 @@ class WcnBench {
         change(phone.truth, phone.knobs, phone.wifi, phone.bt, m_instrument[handle]);
         return true;
     }
+
+    using Analyser = std::optional<AnalyserSetup> InstrumentState::*;
+    void SetAnalyser(int handle, Analyser which, const AnalyserSetup& setup);
+    std::optional<AnalyserSetup> AnalyserOf(int handle, Analyser which);
 
     void SetPort(int group, int antenna, int direction, int port);
     int PortOf(int group, int antenna, int direction) const;

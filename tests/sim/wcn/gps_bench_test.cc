@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -197,22 +198,28 @@ TEST_F(GpsBenchTest, CnrModeListsTheRadiatedSatelliteInItsSystemsGsv) {
     EXPECT_EQ(other.Joined().find(",29,"), std::string::npos);
 }
 
+// A bench with one knob set.
+wcn::Knobs With(int wcn::Knobs::*knob, int value) {
+    wcn::Knobs knobs;
+    knobs.*knob = value;
+    return knobs;
+}
+
+QUOR_RESULT SendUnder(const wcn::Knobs& knobs, const std::string& body, GpsClient* client) {
+    wcn::SetKnobs(0, knobs);
+    return Send(0, body, client);
+}
+
 TEST_F(GpsBenchTest, ReplyKnobsAsAClientSeesThem) {
     ASSERT_EQ(StartSignal(0, 1, 1, 1, 1, -105.0, 0.0, 1), 0);
-    wcn::Knobs knobs;
     // Late: not there within a short wait, there later.
-    knobs.gpsReplyDelayMs = 300;
-    wcn::SetKnobs(0, knobs);
     GpsClient late;
-    ASSERT_EQ(Send(0, "$PKVR817,1", &late), 0);
+    ASSERT_EQ(SendUnder(With(&wcn::Knobs::gpsReplyDelayMs, 300), "$PKVR817,1", &late), 0);
     EXPECT_FALSE(late.WaitFor(1, 50));
     EXPECT_TRUE(late.WaitFor(1, 5000));
     // Split: several callbacks that together make the sentence.
-    knobs = wcn::Knobs{};
-    knobs.gpsSplitParts = 3;
-    wcn::SetKnobs(0, knobs);
     GpsClient split;
-    ASSERT_EQ(Send(0, "$PKVR817,1", &split), 0);
+    ASSERT_EQ(SendUnder(With(&wcn::Knobs::gpsSplitParts, 3), "$PKVR817,1", &split), 0);
     ASSERT_TRUE(split.WaitFor(3, 5000));
     bool valid = false;
     EXPECT_EQ(Sentences(split.Joined(), &valid).size(), 1u);
@@ -220,38 +227,28 @@ TEST_F(GpsBenchTest, ReplyKnobsAsAClientSeesThem) {
     for (const auto& part : split.parts) {
         EXPECT_LT(part.text.size(), split.Joined().size());
     }
-    // Bad checksum, no line end, full length.
-    knobs = wcn::Knobs{};
-    knobs.gpsBadChecksum = 1;
-    wcn::SetKnobs(0, knobs);
+    // Bad checksum.
     GpsClient bad;
-    ASSERT_EQ(Send(0, "$PKVR817,1", &bad), 0);
+    ASSERT_EQ(SendUnder(With(&wcn::Knobs::gpsBadChecksum, 1), "$PKVR817,1", &bad), 0);
     ASSERT_TRUE(bad.WaitFor(1, 5000));
     Sentences(bad.Joined(), &valid);
     EXPECT_FALSE(valid);
-    knobs = wcn::Knobs{};
-    knobs.gpsNoLineEnd = 1;
-    knobs.gpsFullLength = 1;
-    wcn::SetKnobs(0, knobs);
-    GpsClient open;
-    ASSERT_EQ(Send(0, "$PKVR817,1", &open), 0);
-    ASSERT_TRUE(open.WaitFor(1, 5000));
-    EXPECT_EQ(open.parts[0].length, 1024u);
-    EXPECT_EQ(open.Joined().find("\r\n"), std::string::npos);
+    // No line end, reported at the full length of the text area.
+    wcn::Knobs open = With(&wcn::Knobs::gpsNoLineEnd, 1);
+    open.gpsFullLength = 1;
+    GpsClient unterminated;
+    ASSERT_EQ(SendUnder(open, "$PKVR817,1", &unterminated), 0);
+    ASSERT_TRUE(unterminated.WaitFor(1, 5000));
+    EXPECT_EQ(unterminated.parts[0].length, 1024u);
+    EXPECT_EQ(unterminated.Joined().find("\r\n"), std::string::npos);
     // The stop sentence ahead of a CNR reply.
-    knobs = wcn::Knobs{};
-    knobs.gpsXvtStop = 1;
-    wcn::SetKnobs(0, knobs);
     GpsClient xvt;
-    ASSERT_EQ(Send(0, "$PKVR810,0000,01,00,00,01", &xvt), 0);
+    ASSERT_EQ(SendUnder(With(&wcn::Knobs::gpsXvtStop, 1), "$PKVR810,0000,01,00,00,01", &xvt), 0);
     ASSERT_TRUE(xvt.WaitFor(1, 5000));
     EXPECT_EQ(xvt.Joined().rfind("$PKVRXVT,1,1*", 0), 0u);
     // Never: the command is taken and nothing comes.
-    knobs = wcn::Knobs{};
-    knobs.gpsNoReply = 1;
-    wcn::SetKnobs(0, knobs);
     GpsClient never;
-    ASSERT_EQ(Send(0, "$PKVR817,1", &never), 0);
+    ASSERT_EQ(SendUnder(With(&wcn::Knobs::gpsNoReply, 1), "$PKVR817,1", &never), 0);
     EXPECT_FALSE(never.WaitFor(1, 200));
 }
 
@@ -281,33 +278,27 @@ TEST_F(GpsBenchTest, EveryCallFailsHonestly) {
     EXPECT_NE(StartSignal(0, 1, 1, 1, 1, -131.0, 0.0, 1), 0);
     EXPECT_NE(StartSignal(0, 1, 3, 1, 1, -100.0, 0.0, 1), 0);
     EXPECT_NE(platform::VANTIX_WCN_GPS_SwitchRfPort_r(0, 0, 1, 1), 0);
-    const char* calls[] = {"SP_QUOR_GPS_Open_r", "SP_QUOR_GPS_SendCommand_r",
-                           "VANTIX_WCN_GPS_GetRfPort_r", "VANTIX_WCN_GPS_StartSignal_r",
-                           "VANTIX_WCN_GPS_StopSignal_r", "VANTIX_WCN_GPS_ConfigCableLoss_r"};
-    for (const char* call : calls) {
-        SCOPED_TRACE(call);
+    const std::pair<const char*, std::function<int()>> calls[] = {
+        {"SP_QUOR_GPS_Open_r", [] { return platform::SP_QUOR_GPS_Open_r(0, 12000); }},
+        {"SP_QUOR_GPS_SendCommand_r", [&] { return Send(0, "$PKVR817,1", &client); }},
+        {"VANTIX_WCN_GPS_GetRfPort_r", [] { return platform::VANTIX_WCN_GPS_GetRfPort_r(0, 0, 0, 1); }},
+        {"VANTIX_WCN_GPS_StartSignal_r", [] { return StartSignal(0, 1, 1, 1, 1, -100.0, 0.0, 1); }},
+        {"VANTIX_WCN_GPS_StopSignal_r", [] { return platform::VANTIX_WCN_GPS_StopSignal_r(0); }},
+        {"VANTIX_WCN_GPS_ConfigCableLoss_r",
+         [] { return platform::VANTIX_WCN_GPS_ConfigCableLoss_r(0, 0, 0, 1); }},
+    };
+    for (const auto& [name, call] : calls) {
+        SCOPED_TRACE(name);
         quorsim::FailureSpec spec;
-        spec.function = call;
+        spec.function = name;
         spec.result = 17;
         quorsim::failures::Inject(spec);
-        int result = 0;
-        const std::string name = call;
-        if (name == "SP_QUOR_GPS_Open_r") {
-            result = platform::SP_QUOR_GPS_Open_r(0, 12000);
-        } else if (name == "SP_QUOR_GPS_SendCommand_r") {
-            result = Send(0, "$PKVR817,1", &client);
-        } else if (name == "VANTIX_WCN_GPS_GetRfPort_r") {
-            result = platform::VANTIX_WCN_GPS_GetRfPort_r(0, 0, 0, 1);
-        } else if (name == "VANTIX_WCN_GPS_StartSignal_r") {
-            result = StartSignal(0, 1, 1, 1, 1, -100.0, 0.0, 1);
-        } else if (name == "VANTIX_WCN_GPS_StopSignal_r") {
-            result = platform::VANTIX_WCN_GPS_StopSignal_r(0);
-        } else {
-            result = platform::VANTIX_WCN_GPS_ConfigCableLoss_r(0, 0, 0, 1);
-        }
-        EXPECT_EQ(result, 17);
+        EXPECT_EQ(call(), 17);
+        EXPECT_EQ(call(), name == std::string("VANTIX_WCN_GPS_GetRfPort_r") ? 1 : 0);  // once only
     }
-    EXPECT_FALSE(client.WaitFor(1, 100));  // the failed send queued nothing
+    // Only the send that went through is answered.
+    EXPECT_TRUE(client.WaitFor(1, 5000));
+    EXPECT_FALSE(client.WaitFor(2, 100));
 }
 
 TEST_F(GpsBenchTest, ThePortComesFromThePortMap) {
