@@ -52,6 +52,57 @@ static_assert(sizeof(WifiChipCapability) == 152, "WifiChipCapability is 152 byte
 static_assert(offsetof(WifiChipCapability, bandBandwidth) == 60, "band-bandwidth word at 60");
 static_assert(offsetof(WifiChipCapability, features) == 88, "features at 88");
 
+// The co-TMS crystal calibration of both WiFi command sets: the AFC, the C0/C1 fit and the
+// frequency-error samples of a series (Action 2 opens it, 0 closes it or asks once).
+struct WifiAfcCalibrationReq {
+    std::uint32_t action;
+    std::int32_t initialValue;
+    float slope;
+    std::int32_t aac;
+    std::int32_t capId;
+};
+static_assert(sizeof(WifiAfcCalibrationReq) == 20, "WifiAfcCalibrationReq is 20 bytes");
+
+struct WifiAfcCalibrationCnf {
+    std::int32_t status;
+    std::int32_t aac;
+    std::int32_t capId;
+    float temperatureC;
+};
+static_assert(sizeof(WifiAfcCalibrationCnf) == 16, "WifiAfcCalibrationCnf is 16 bytes");
+
+struct WifiC0C1CalibrationReq {
+    std::uint32_t action;
+    float c0;
+    float c1;
+    std::int32_t samplePoint;
+    std::int32_t sampleInterval;
+    std::int32_t heaterTime;
+    float centerFrequencyMHz;
+    float temperatureC;
+};
+static_assert(sizeof(WifiC0C1CalibrationReq) == 32, "WifiC0C1CalibrationReq is 32 bytes");
+
+struct WifiC0C1CalibrationCnf {
+    std::int32_t status;
+    float c0;
+    float c1;
+    float temperatureC[12];
+    float foePpm[12];
+};
+static_assert(sizeof(WifiC0C1CalibrationCnf) == 108, "WifiC0C1CalibrationCnf is 108 bytes");
+
+struct WifiDataCalibrationReq {
+    std::uint32_t reserved;
+    float frequencyErrorPpm;
+};
+struct WifiDataCalibrationCnf {
+    std::uint32_t reserved;
+    std::int32_t nextAction;
+};
+static_assert(sizeof(WifiDataCalibrationReq) == 8 && sizeof(WifiDataCalibrationCnf) == 8,
+              "the data calibration records are 8 bytes");
+
 // An HCI command to the phone's Bluetooth controller: the opcode, the parameter count and the
 // parameters.
 struct HciCommandRecord {

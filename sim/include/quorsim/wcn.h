@@ -70,6 +70,7 @@ struct WifiTruth {
     double c2PpmPerStep = 0.15;
     int c1Factory = 32;
     int c2Factory = 0;
+    double heaterStepC = 2.0;  // the co-TMS heater's rise per sample
 };
 
 struct BtTruth {
