@@ -239,7 +239,11 @@ bool GpsReceivers::Send(int handle, const std::string& command,
     delivery.userData = userData;
     Receiver& receiver = m_receivers[static_cast<std::size_t>(handle)];
     {
+        // A close between the check above and now has ended the worker: nothing is queued.
         std::lock_guard<std::mutex> lock(receiver.mutex);
+        if (!receiver.open) {
+            return false;
+        }
         receiver.pending.push_back(std::move(delivery));
     }
     receiver.wake.notify_all();

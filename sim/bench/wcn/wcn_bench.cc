@@ -74,9 +74,10 @@ void WcnBench::Reset() {
 
 WcnBench::Phone& WcnBench::PhoneLocked(int handle) {
     Phone& phone = m_phones[static_cast<std::size_t>(handle)];
-    if (!phone.drawn) {
-        phone.drawn = true;
-        phone.truth = DrawTruth(Bench::Instance().Rf().PhoneSeed(handle));
+    const std::uint64_t seed = Bench::Instance().Rf().PhoneSeed(handle);
+    if (!phone.truthSet && phone.drawnFromSeed != seed) {
+        phone.drawnFromSeed = seed;
+        phone.truth = DrawTruth(seed);
         phone.wifi.femNv = phone.truth.wifi.femNvInitial;
         phone.wifi.c1 = phone.truth.wifi.c1Factory;
         phone.wifi.c2 = phone.truth.wifi.c2Factory;
@@ -95,6 +96,7 @@ Truth WcnBench::TruthOf(int handle) {
 void WcnBench::SetTruth(int handle, const Truth& truth) {
     With(handle, [&](Truth& held, Knobs&, WifiState& wifi, BtState&, InstrumentState&) {
         held = truth;
+        m_phones[static_cast<std::size_t>(handle)].truthSet = true;
         wifi.femNv = truth.wifi.femNvInitial;
         wifi.c1 = truth.wifi.c1Factory;
         wifi.c2 = truth.wifi.c2Factory;

@@ -102,7 +102,9 @@ class WcnBench {
 
   private:
     struct Phone {
-        bool drawn = false;
+        // The truth follows the phone's seed until a test or the bench file sets it.
+        std::optional<std::uint64_t> drawnFromSeed;
+        bool truthSet = false;
         Truth truth;
         Knobs knobs;
         WifiState wifi;

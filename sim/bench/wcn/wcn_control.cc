@@ -57,7 +57,12 @@ bool ApplyKnobKey(int handle, const std::string& key, const std::string& value,
     if (!ApplyKey(key, value, &truth, &knobs, error)) {
         return false;
     }
-    SetTruth(handle, truth);
+    // Only a truth key pins the truth; the others leave it following the phone's seed.
+    for (const KeyRow& row : KeyRows()) {
+        if (key == row.key && row.truthField != nullptr) {
+            SetTruth(handle, truth);
+        }
+    }
     SetKnobs(handle, knobs);
     return true;
 }

@@ -28,9 +28,16 @@ TEST_F(WcnBenchTest, PhonesOfDifferentSeedsDrawDifferentConnectivityTruths) {
     EXPECT_NE(first.wifi.c0Ppm, second.wifi.c0Ppm);
     EXPECT_NE(first.bt.zeroStep, second.bt.zeroStep);
     EXPECT_NE(first.gps.noiseFigureDb, second.gps.noiseFigureDb);
-    // The same seed gives the same phone.
+    // The same seed gives the same phone, also when the phone was seen before the seed.
+    EXPECT_NE(wcn::TruthOf(2).wifi.txOffsetDb[1][1], first.wifi.txOffsetDb[1][1]);
     quorsim::truth::SetSeed(2, 11);
     EXPECT_EQ(wcn::TruthOf(2).wifi.txOffsetDb[1][1], first.wifi.txOffsetDb[1][1]);
+    // A truth set by hand stays through a new seed.
+    wcn::Truth pinned = first;
+    pinned.gps.clockDrift = 3.5;
+    wcn::SetTruth(2, pinned);
+    quorsim::truth::SetSeed(2, 12);
+    EXPECT_EQ(wcn::TruthOf(2).gps.clockDrift, 3.5);
 }
 
 // The instrument reads the RVX phone's output through the link: true loss against the
