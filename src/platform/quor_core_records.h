@@ -194,6 +194,7 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/quor_core_wcdma_rx_v3_records.h"
 #include "platform/quor_core_version_records.h"
 #include "platform/quor_core_co_clock_records.h"
+#include "platform/quor_core_wcn_records.h"
 #include "platform/quor_core_tdscdma_tx_records.h"
 #include "platform/quor_core_tdscdma_fhc_records.h"
 #include "platform/quor_core_mmrf_afc_records.h"

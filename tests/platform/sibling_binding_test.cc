@@ -307,8 +307,11 @@ TEST(SiblingCallList, NamesAreUniqueAndCarryTheirFamilyPrefix) {
         const std::string name = call.name;
         switch (call.library) {
             case SiblingLibrary::kQuorCore:
-                // The TD-SCDMA commands keep the prefix of their own family.
-                EXPECT_TRUE(name.rfind("QUOR_", 0) == 0 || name.rfind("ZEB_", 0) == 0) << name;
+                // The TD-SCDMA commands keep the prefix of their own family, and so do the
+                // connectivity (WiFi, Bluetooth, GPS) commands.
+                EXPECT_TRUE(name.rfind("QUOR_", 0) == 0 || name.rfind("ZEB_", 0) == 0 ||
+                            name.rfind("SP_QUOR_", 0) == 0)
+                    << name;
                 break;
             case SiblingLibrary::kQuorApp:
                 // The modem connection queries keep the prefix of their own family.

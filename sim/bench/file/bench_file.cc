@@ -15,6 +15,7 @@
 #include "bench/model/simulated_rf_ports.h"
 #include "bench/nsft/nsft_bench_keys.h"
 #include "quorsim/lte_et.h"
+#include "quorsim/wcn.h"
 
 namespace quorsim {
 namespace {
@@ -475,6 +476,14 @@ bool ApplyBenchFile(Bench& bench, const std::string& path, std::string* error) {
         } else if (HandleOf(name, "DUT ", &handle)) {
             if (!ApplyDut(bench, handle, section, &problem)) {
                 return false;
+            }
+        } else if (HandleOf(name, "WCN ", &handle)) {
+            // The connectivity truths and knobs, each key a row of the connectivity table.
+            for (const auto& [key, text] : section) {
+                if (!wcn::ApplyKnobKey(handle, key, text, &problem)) {
+                    problem = "[" + name + "] " + problem;
+                    return false;
+                }
             }
         } else {
             problem = "unknown section [" + name + "]";

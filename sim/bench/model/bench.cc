@@ -56,6 +56,8 @@
 #include "bench/wcdma/wcdma_dpd_state.h"
 #include "bench/wcdma/wcdma_fhc_state.h"
 #include "bench/wcdma/wcdma_instrument_state.h"
+#include "bench/wcn/gps_receiver.h"
+#include "bench/wcn/wcn_bench.h"
 #include "bench/wcdma/wcdma_phone_state.h"
 #include "bench/wcdma/wcdma_rx_v3_state.h"
 #include "bench/wcdma/wcdma_test_mode_state.h"
@@ -137,6 +139,8 @@ void Bench::Reset() {
     UtsSequenceState::Instance().Reset();
     GsmRxDataState::Instance().Reset();
     CoClockState::Instance().Reset();
+    wcn::GpsReceivers::Instance().Reset();
+    wcn::WcnBench::Instance().Reset();
     SelfCalState::Instance().Reset();
     PowerLimitState::Instance().Reset();
     Identities().Reset();

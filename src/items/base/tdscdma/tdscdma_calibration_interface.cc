@@ -45,10 +45,6 @@ constexpr ConfigRow kLegacyBandRow{
 uint16_t ConvertLegacyBandMask(uint16_t legacy) {
     return static_cast<uint16_t>((legacy & 0x0F) | ((legacy & 0x20) >> 1) | ((legacy & 0x10) << 1));
 }
-// The CFG's refusals are 1xxx, the INI's 2xxx.
-bool IsConfigurationRefusal(const CQuorErrorStatus& status) {
-    return status.GetCode() >= 1000 && status.GetCode() < 3000;
-}
 
 }  // namespace
 
@@ -233,19 +229,6 @@ uint32_t ITdscdmaCalibrationInterface::RunCalibration() {
     } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
         owner.ReportStatusCode(code);
         owner.AddErrorReport(code);
-    } catch (const CQuorErrorStatus& status) {
-        if (!IsConfigurationRefusal(status)) {
-            // A refused lock, a failed RF reset or all attempts failed: the run sees code 30.
-            owner.ReportStatusCode(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
-            owner.AddErrorReport(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
-            LogFatal(m_handleId,
-                     "ITdscdmaCalibrationInterface::RunCalibration() Not handled exceptions!");
-        } else {
-            // A refused CFG or INI value: the run sees the code and the key that say which.
-            owner.ReportErrorStatus(status);
-            owner.AddErrorStatusReport(status);
-        }
-        ReleaseInstrument(m_handleId);
     } catch (const std::exception& exception) {
         owner.ReportStatusCode(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);
         owner.AddErrorReport(E_QUORCalibrationLibrary_STATUS_UNEXPECTED_EXCEPTION);

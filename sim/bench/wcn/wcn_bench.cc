@@ -1,0 +1,269 @@
+#include "bench/wcn/wcn_bench.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "bench/model/bench.h"
+
+namespace quorsim {
+namespace wcn {
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+}  // namespace
+
+Truth DrawTruth(std::uint64_t seed) {
+    std::mt19937_64 draw(seed ^ 0x5743'4E00'0000'0000ULL);
+    auto uniform = [&draw](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(draw);
+    };
+    auto whole = [&draw](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(draw);
+    };
+    Truth truth;
+    WifiTruth& wifi = truth.wifi;
+    for (auto& type : wifi.txOffsetDb) {
+        const double base = uniform(-3.0, 2.0);
+        for (double& antenna : type) {
+            antenna = base + uniform(-0.3, 0.3);
+        }
+    }
+    wifi.rippleDb = uniform(0.1, 0.3);
+    for (std::size_t band = 0; band < wifi.femTrue.size(); ++band) {
+        wifi.femTrue[band] = whole(24, 40);
+        wifi.femNvInitial[band] = 32;
+    }
+    for (double& sensitivity : wifi.sensitivityDbm) {
+        sensitivity += uniform(-1.5, 1.5);
+    }
+    for (int& gain : wifi.rssiGainDb) {
+        gain = whole(-2, 2);
+    }
+    wifi.c0Ppm = uniform(-2.0, 2.0);
+    wifi.c1PpmPerC = uniform(-0.35, -0.15);
+    wifi.c1Factory = whole(24, 40);
+    wifi.c2Factory = whole(-8, 8);
+    BtTruth& bt = truth.bt;
+    for (double& error : bt.antErrorDb) {
+        error = uniform(-1.5, 1.0);
+    }
+    bt.zeroStep = uniform(-12.0, 12.0);
+    bt.sensitivityDbm = uniform(-92.0, -88.0);
+    for (std::size_t i = 0; i < 3; ++i) {
+        bt.bdAddr[i] = static_cast<std::uint8_t>(whole(0, 255));
+    }
+    truth.gps.noiseFigureDb = uniform(3.0, 5.0);
+    truth.gps.clockDrift = uniform(-2.0, 2.0);
+    return truth;
+}
+
+WcnBench& WcnBench::Instance() {
+    static WcnBench bench;
+    return bench;
+}
+
+void WcnBench::Reset() {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_phones.fill(Phone{});
+    m_instrument.fill(InstrumentState{});
+    m_ports.clear();
+    m_waveformInstalled = true;
+}
+
+WcnBench::Phone& WcnBench::PhoneLocked(int handle) {
+    Phone& phone = m_phones[static_cast<std::size_t>(handle)];
+    const std::uint64_t seed = Bench::Instance().Rf().PhoneSeed(handle);
+    if (!phone.truthSet && phone.drawnFromSeed != seed) {
+        phone.drawnFromSeed = seed;
+        phone.truth = DrawTruth(seed);
+        phone.wifi.femNv = phone.truth.wifi.femNvInitial;
+        phone.wifi.c1 = phone.truth.wifi.c1Factory;
+        phone.wifi.c2 = phone.truth.wifi.c2Factory;
+    }
+    return phone;
+}
+
+Truth WcnBench::TruthOf(int handle) {
+    Truth result;
+    With(handle, [&](Truth& truth, Knobs&, WifiState&, BtState&, InstrumentState&) {
+        result = truth;
+    });
+    return result;
+}
+
+void WcnBench::SetTruth(int handle, const Truth& truth) {
+    With(handle, [&](Truth& held, Knobs&, WifiState& wifi, BtState&, InstrumentState&) {
+        held = truth;
+        m_phones[static_cast<std::size_t>(handle)].truthSet = true;
+        wifi.femNv = truth.wifi.femNvInitial;
+        wifi.c1 = truth.wifi.c1Factory;
+        wifi.c2 = truth.wifi.c2Factory;
+    });
+}
+
+Knobs WcnBench::KnobsOf(int handle) {
+    Knobs result;
+    With(handle, [&](Truth&, Knobs& knobs, WifiState&, BtState&, InstrumentState&) {
+        result = knobs;
+    });
+    return result;
+}
+
+void WcnBench::SetKnobs(int handle, const Knobs& knobs) {
+    // The counting knobs count from the moment they are set.
+    With(handle, [&](Truth&, Knobs& held, WifiState& wifi, BtState&, InstrumentState&) {
+        held = knobs;
+        wifi.measurements = 0;
+        wifi.commands = 0;
+    });
+}
+
+bool WcnBench::WifiCommandFails(int handle) {
+    bool fails = false;
+    With(handle, [&](Truth&, Knobs& knobs, WifiState& wifi, BtState&, InstrumentState&) {
+        fails = wifi.commands++ < knobs.wifiCommandFailures;
+    });
+    return fails;
+}
+
+void WcnBench::SetAnalyser(int handle, Analyser which, const AnalyserSetup& setup) {
+    With(handle, [&](Truth&, Knobs&, WifiState&, BtState&, InstrumentState& instrument) {
+        instrument.*which = setup;
+    });
+}
+
+std::optional<WcnBench::AnalyserSetup> WcnBench::AnalyserOf(int handle, Analyser which) {
+    std::optional<AnalyserSetup> setup;
+    With(handle, [&](Truth&, Knobs&, WifiState&, BtState&, InstrumentState& instrument) {
+        setup = instrument.*which;
+    });
+    return setup;
+}
+
+void WcnBench::SetPort(int group, int antenna, int direction, int port) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_ports[{group, antenna, direction}] = port;
+}
+
+int WcnBench::PortOf(int group, int antenna, int direction) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_ports.find({group, antenna, direction});
+    return found != m_ports.end() ? found->second : 1;
+}
+
+void WcnBench::SetWaveformInstalled(bool installed) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_waveformInstalled = installed;
+}
+
+bool WcnBench::WaveformInstalled() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_waveformInstalled;
+}
+
+// ---- Formulas ----
+
+double WifiOffsetDb(const WifiTruth& truth, const WifiTx& tx) {
+    const int type = std::clamp(tx.channelType, 0, kWifiChannelTypes - 1);
+    const int antenna = std::clamp(tx.antenna, 0, kWifiAntennas - 1);
+    return truth.txOffsetDb[type][antenna] +
+           truth.rippleDb * std::sin(2.0 * kPi * tx.channel / truth.ripplePeriodChannels);
+}
+
+namespace {
+
+// The FEM byte of a channel type: 2.4 GHz has its own, 5 and 6 GHz share one.
+std::size_t FemIndex(int channelType) { return channelType == 0 ? 0 : 1; }
+
+// The stored value at the channel, else linear between the nearest stored channels of the
+// band and antenna, the end values beyond, 0 when none is stored.
+}  // namespace
+
+int InterpolatedCompensation(const WcnBench::WifiState& state, int band, int antenna,
+                             int channel) {
+    std::vector<std::pair<int, int>> stored;  // (channel, value), in channel order
+    for (const auto& [key, value] : state.compensations) {
+        if (std::get<0>(key) == band && std::get<1>(key) == antenna) {
+            stored.push_back({std::get<2>(key), value});
+        }
+    }
+    if (stored.empty()) {
+        return 0;
+    }
+    if (channel <= stored.front().first) {
+        return stored.front().second;
+    }
+    for (std::size_t i = 1; i < stored.size(); ++i) {
+        if (channel <= stored[i].first) {
+            const auto& [c0, v0] = stored[i - 1];
+            const auto& [c1, v1] = stored[i];
+            return static_cast<int>(
+                std::lround(v0 + (channel - c0) * static_cast<double>(v1 - v0) / (c1 - c0)));
+        }
+    }
+    return stored.back().second;
+}
+
+double WifiOutputDbm(const WifiTruth& truth, const WcnBench::WifiState& state, const WifiTx& tx) {
+    const double offset = WifiOffsetDb(truth, tx);
+    if (truth.commandSet == WifiCommandSet::kOlder) {
+        const std::size_t fem = FemIndex(tx.channelType);
+        return tx.packetPowerHalfDb / 2.0 - (state.femNv[fem] - truth.femTrue[fem]) / 2.0 + offset;
+    }
+    const auto stored = state.compensations.find({tx.channelType, tx.antenna, tx.channel});
+    const int compensation = stored != state.compensations.end() ? stored->second : 0;
+    return std::floor(2.0 * tx.targetDbm) / 2.0 + offset + compensation / 256.0;
+}
+
+double CrystalErrorPpm(const WifiTruth& truth, const WcnBench::WifiState& state) {
+    return truth.c0Ppm + truth.c1PpmPerC * (state.heaterC - 25.0) -
+           truth.c1PpmPerStep * (state.c1 - truth.c1Factory) -
+           truth.c2PpmPerStep * (state.c2 - truth.c2Factory);
+}
+
+double WifiPer(const WifiTruth& truth, WifiRate rate, double levelDbm) {
+    const double sensitivity = truth.sensitivityDbm[static_cast<std::size_t>(rate)];
+    return std::clamp((sensitivity - levelDbm) / 5.0, 0.0, 1.0);
+}
+
+double BtOutputDbm(const BtTruth& truth, const BtTx& tx) {
+    double set = tx.dbm;
+    if (tx.pcl >= 0) {
+        set = truth.pclDbm[static_cast<std::size_t>(std::clamp(tx.pcl, 0, 9))] +
+              (tx.edr ? truth.edrOffsetDb : 0.0);
+    }
+    return set + 0.25 * tx.compensation + truth.antErrorDb[tx.antenna == 0 ? 0 : 1];
+}
+
+double BtIcftKhz(const BtTruth& truth, const Knobs& knobs, int step) {
+    const double slope = knobs.btPositiveSlope ? -truth.slopeKhzPerStep : truth.slopeKhzPerStep;
+    return slope * (step - truth.zeroStep);
+}
+
+double GpsCnrDbHz(const GpsTruth& truth, double powerDbm, double trueLossDb, double caseLossDb) {
+    return powerDbm - (trueLossDb - caseLossDb) + 174.0 - truth.noiseFigureDb;
+}
+
+double WifiChannelMHz(int channelType, int channel) {
+    switch (channelType) {
+        case 0:
+            return channel == 14 ? 2484.0 : channel >= 1 && channel <= 13 ? 2407.0 + 5 * channel : 0.0;
+        case 1:
+            return channel >= 32 && channel <= 177 ? 5000.0 + 5 * channel : 0.0;
+        case 2:
+            return channel >= 1 && channel <= 233 ? 5950.0 + 5 * channel : 0.0;
+        default:
+            return 0.0;
+    }
+}
+
+std::uint32_t GpsCarrier100kHz(int type) { return type == 2 ? 11765 : 15754; }
+
+std::uint32_t BdAddrLap(const std::array<std::uint8_t, 6>& address) {
+    return address[0] | (address[1] << 8) | (address[2] << 16);
+}
+
+}  // namespace wcn
+}  // namespace quorsim

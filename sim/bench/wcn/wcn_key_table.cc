@@ -1,0 +1,93 @@
+#include "bench/wcn/wcn_key_table.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace quorsim {
+namespace wcn {
+namespace {
+
+KeyRow Knob(const char* key, double minimum, double maximum, int Knobs::*field) {
+    Knobs healthy;
+    return {key, minimum, maximum, static_cast<double>(healthy.*field), true, nullptr, field};
+}
+
+KeyRow TruthKey(const char* key, double minimum, double maximum, double defaultValue,
+                double* (*field)(Truth&)) {
+    return {key, minimum, maximum, defaultValue, false, field, nullptr};
+}
+
+}  // namespace
+
+const std::vector<KeyRow>& KeyRows() {
+    static const std::vector<KeyRow> rows = {
+        // Truths: a drawn phone's values replaced by the bench file.
+        TruthKey("WifiC0Ppm", -20.0, 20.0, 0.8, [](Truth& t) { return &t.wifi.c0Ppm; }),
+        TruthKey("WifiC1PpmPerC", -2.0, 2.0, -0.25, [](Truth& t) { return &t.wifi.c1PpmPerC; }),
+        TruthKey("WifiRippleDb", 0.0, 3.0, 0.3, [](Truth& t) { return &t.wifi.rippleDb; }),
+        TruthKey("WifiEvmDb", -60.0, 0.0, -35.0, [](Truth& t) { return &t.wifi.evmDb; }),
+        TruthKey("BtZeroStep", -60.0, 60.0, 7.3, [](Truth& t) { return &t.bt.zeroStep; }),
+        TruthKey("BtSensitivityDbm", -120.0, -40.0, -90.0,
+                 [](Truth& t) { return &t.bt.sensitivityDbm; }),
+        TruthKey("GpsNoiseFigureDb", 0.0, 30.0, 4.0, [](Truth& t) { return &t.gps.noiseFigureDb; }),
+        TruthKey("GpsClockDrift", -1000.0, 1000.0, 1.2,
+                 [](Truth& t) { return &t.gps.clockDrift; }),
+        // Knobs.
+        Knob("WifiTxHighFirst", 0, 100, &Knobs::wifiTxHighFirst),
+        Knob("WifiMeasureNan", 0, 1, &Knobs::wifiMeasureNan),
+        Knob("WifiNoSignalMarker", 0, 1, &Knobs::wifiNoSignalMarker),
+        Knob("WifiCapabilityFails", 0, 1, &Knobs::wifiCapabilityFails),
+        Knob("WifiCommandFailures", 0, 100, &Knobs::wifiCommandFailures),
+        Knob("CoTmsStatus", 0, 255, &Knobs::coTmsStatus),
+        Knob("CoTmsZeroC0", 0, 1, &Knobs::coTmsZeroC0),
+        Knob("CoTmsEndless", 0, 1, &Knobs::coTmsEndless),
+        Knob("CoTmsNoConfirm", 0, 1, &Knobs::coTmsNoConfirm),
+        Knob("BtNanField", 0, 6, &Knobs::btNanField),
+        Knob("BtModType2", 0, 1, &Knobs::btModType2),
+        Knob("BtPositiveSlope", 0, 1, &Knobs::btPositiveSlope),
+        Knob("GpsReplyDelayMs", 0, 60000, &Knobs::gpsReplyDelayMs),
+        Knob("GpsSplitParts", 1, 8, &Knobs::gpsSplitParts),
+        Knob("GpsBadChecksum", 0, 1, &Knobs::gpsBadChecksum),
+        Knob("GpsNoReply", 0, 1, &Knobs::gpsNoReply),
+        Knob("GpsNoLineEnd", 0, 1, &Knobs::gpsNoLineEnd),
+        Knob("GpsXvtStop", 0, 1, &Knobs::gpsXvtStop),
+        Knob("GpsFullLength", 0, 1, &Knobs::gpsFullLength),
+        Knob("AdbExitCode", 0, 255, &Knobs::adbExitCode),
+        Knob("AdbHang", 0, 1, &Knobs::adbHang),
+        Knob("AdbMissingFile", 0, 1, &Knobs::adbMissingFile),
+    };
+    return rows;
+}
+
+bool ApplyKey(const std::string& key, const std::string& text, Truth* truth, Knobs* knobs,
+              std::string* error) {
+    const std::string where = key + " = " + text;
+    for (const KeyRow& row : KeyRows()) {
+        if (key != row.key) {
+            continue;
+        }
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        if (end == text.c_str() || *end != '\0' || !std::isfinite(value)) {
+            *error = where + ": not a number";
+            return false;
+        }
+        if (value < row.minimum || value > row.maximum ||
+            (row.integer && value != std::floor(value))) {
+            *error = where + ": outside " + std::to_string(row.minimum) + " .. " +
+                     std::to_string(row.maximum);
+            return false;
+        }
+        if (row.truthField != nullptr) {
+            *row.truthField(*truth) = value;
+        } else {
+            knobs->*row.knobField = static_cast<int>(value);
+        }
+        return true;
+    }
+    *error = where + ": unknown key";
+    return false;
+}
+
+}  // namespace wcn
+}  // namespace quorsim

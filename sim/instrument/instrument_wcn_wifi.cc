@@ -1,0 +1,129 @@
+// Instrument library stand-in, WiFi: the port map, the cable-loss selection and the Tx
+// analyser measuring the phone's output through the DUT's link (bench/wcn).
+
+#include <cmath>
+
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
+#include "bench/wcn/wcn_bench.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::wcn::WcnBench;
+
+namespace {
+
+constexpr int kNoSignal = 2;
+constexpr double kNoSignalMarker = -9999.0;
+
+std::string RequestFields(const WifiRfPortRequest* request) {
+    return request == nullptr ? std::string("request=null")
+                              : quorsim::Format("group=%u antenna=%u direction=%u band=%u",
+                                                request->frequencyGroup, request->antenna,
+                                                request->direction, request->dbdcBand);
+}
+
+bool ValidRequest(const WifiRfPortRequest* request) {
+    return request != nullptr && request->direction <= 1 && request->antenna <= 2;
+}
+
+}  // namespace
+
+extern "C" {
+
+int VANTIX_WCN_WIFI_GetRfPort_r(int handleId, const WifiRfPortRequest* request) {
+    if (auto early =
+            Bench::Instance().BeginInstrumentCall(__func__, handleId, RequestFields(request))) {
+        return *early;
+    }
+    if (!ValidRequest(request)) {
+        return Bench::Instance().Instrument().Fail(handleId, -1, "no such WiFi port request");
+    }
+    return quorsim::wcn::PortOf(static_cast<int>(request->frequencyGroup),
+                                static_cast<int>(request->antenna),
+                                static_cast<int>(request->direction));
+}
+
+int VANTIX_WCN_WIFI_Switch_RF_Port_Ex_V2(int handleId, const WifiRfPortRequest* request) {
+    if (auto early =
+            Bench::Instance().BeginInstrumentCall(__func__, handleId, RequestFields(request))) {
+        return *early;
+    }
+    if (!ValidRequest(request)) {
+        return Bench::Instance().Instrument().Fail(handleId, 1, "no such WiFi port request");
+    }
+    return 0;
+}
+
+int VANTIX_WCN_WIFI_Config_CableLoss_Ex(int handleId, unsigned int frequencyGroup,
+                                        unsigned int antenna, unsigned int direction) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(
+            __func__, handleId,
+            quorsim::Format("group=%u antenna=%u direction=%u", frequencyGroup, antenna,
+                            direction))) {
+        return *early;
+    }
+    if (direction > 1) {
+        return Bench::Instance().Instrument().Fail(handleId, 1, "no such cable-loss direction");
+    }
+    // A group the table has no loss for is compensated with none.
+    quorsim::wcn::ConfigureCableLoss(handleId, static_cast<int>(frequencyGroup),
+                                     static_cast<int>(antenna), static_cast<int>(direction));
+    return 0;
+}
+
+int VANTIX_WCN_WIFI_TX_StartIteration_r(int handleId, const WifiTxInstPara* parameters) {
+    std::string fields = "parameters=null";
+    if (parameters != nullptr) {
+        fields = quorsim::Format("type=%u port=%u frequency=%u expected=%.2f", parameters->channelType,
+                                 parameters->rfPort, parameters->frequencyMHz,
+                                 parameters->expectedPowerDbm);
+    }
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, fields)) {
+        return *early;
+    }
+    if (parameters == nullptr) {
+        return Bench::Instance().Instrument().Fail(handleId, 1, "no Tx parameters");
+    }
+    if (!WcnBench::Instance().WaveformInstalled()) {
+        return Bench::Instance().Instrument().Fail(handleId, 1, "WiFi waveform not installed");
+    }
+    WcnBench::Instance().SetAnalyser(
+        handleId, &WcnBench::InstrumentState::wifiAnalyser,
+        {static_cast<double>(parameters->frequencyMHz), static_cast<int>(parameters->rfPort)});
+    return 0;
+}
+
+int VANTIX_WCN_WIFI_TX_FetchResult_r(int handleId, unsigned char autoRange,
+                                     WifiTxMeasureResult* result, void*) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(
+            __func__, handleId, quorsim::Format("autoRange=%u", autoRange))) {
+        return *early;
+    }
+    const auto setup =
+        WcnBench::Instance().AnalyserOf(handleId, &WcnBench::InstrumentState::wifiAnalyser);
+    if (result == nullptr || !setup) {
+        return Bench::Instance().Instrument().Fail(handleId, 1, "no Tx iteration started");
+    }
+    const auto measured =
+        quorsim::wcn::MeasureWifiAtPort(handleId, setup->frequencyMHz, setup->port, 1);
+    if (!measured) {
+        return Bench::Instance().Instrument().Fail(handleId, kNoSignal, "no WiFi signal found");
+    }
+    result->outputPowerDbm = measured->powerDbm;
+    if (measured->powerDbm == kNoSignalMarker) {
+        return 0;  // the analyser's own marker of nothing on air
+    }
+    result->evmDb = measured->evmDb;
+    result->frequencyErrorPpm = measured->frequencyErrorPpm;
+    result->loLeakageDb = measured->loLeakageDb;
+    result->semResult = static_cast<std::uint8_t>(measured->semByte);
+    return 0;
+}
+
+}  // extern "C"
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,162 @@
+// QuorCore stand-in, Bluetooth: the phone's controller opened and closed, and its HCI test
+// commands answered with a Command Complete event, the handler run before the send returns
+// (bench/wcn). The commands set the transmission the instrument measures: channel, power
+// control level, access code, start and stop.
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
+#include "bench/wcn/wcn_bench.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::PhoneNeed;
+using quorsim::wcn::WcnBench;
+
+namespace {
+
+constexpr std::uint8_t kCommandComplete = 0x0E;
+constexpr std::uint8_t kStatusOk = 0x00;
+constexpr std::uint8_t kStatusUnknownCommand = 0x01;
+constexpr std::uint8_t kStatusInvalidParameters = 0x12;
+
+constexpr std::uint16_t kReadBdAddr = 0x1009;
+constexpr std::uint16_t kTestMode = 0xFC0D;
+constexpr std::uint16_t kAccessCode = 0xFC12;
+constexpr std::uint16_t kWhitening = 0xFC15;
+constexpr std::uint16_t kPowerControlLevel = 0xFC17;
+constexpr std::uint16_t kRfFeature = 0xFC2D;
+
+// The firmware's feature bitmap of the RF feature query.
+constexpr std::uint8_t kRfFeatures = 0x03;
+
+template <typename Change>
+void ChangeBt(int handleId, Change change) {
+    WcnBench::Instance().With(handleId,
+                              [&](auto&, auto&, auto&, auto& bt, auto&) { change(bt); });
+}
+
+// Carries out one command; the status and return parameters of its Command Complete event.
+std::uint8_t Execute(int handleId, const HciCommandRecord& command,
+                     std::vector<std::uint8_t>* returns) {
+    const std::uint8_t* p = command.parameters;
+    const std::size_t n = command.length;
+    switch (command.opcode) {
+        case kReadBdAddr: {
+            const auto address = quorsim::wcn::TruthOf(handleId).bt.bdAddr;
+            returns->assign(address.begin(), address.end());
+            return kStatusOk;
+        }
+        case kPowerControlLevel:
+            if (n != 4 || p[2] > 9) {
+                return kStatusInvalidParameters;
+            }
+            ChangeBt(handleId, [&](auto& bt) { bt.pcl = p[2]; });
+            return kStatusOk;
+        case kAccessCode: {
+            if (n != 8) {
+                return kStatusInvalidParameters;
+            }
+            std::uint64_t code = 0;
+            for (int i = 7; i >= 0; --i) {
+                code = code << 8 | p[i];
+            }
+            quorsim::wcn::SetBtAccessCode(handleId, code);
+            return kStatusOk;
+        }
+        case kWhitening:
+            return n == 1 ? kStatusOk : kStatusInvalidParameters;
+        case kRfFeature:
+            if (n == 2 && p[0] == 0x07) {
+                returns->assign({0x00, kRfFeatures});
+                return kStatusOk;
+            }
+            return n == 23 && p[0] == 0x03 ? kStatusOk : kStatusInvalidParameters;
+        case kTestMode:
+            if (n == 17 && p[2] == 0xFF) {  // Tx stop
+                quorsim::wcn::StopBtTx(handleId);
+                return kStatusOk;
+            }
+            if (n == 23 && (p[2] == 0x0B || p[2] == 0xFF)) {  // Rx enter and exit
+                return kStatusOk;
+            }
+            if (n == 23 && p[4] <= 78) {  // Tx start on the channel of byte 4
+                quorsim::wcn::BtTx tx;
+                ChangeBt(handleId, [&](auto& bt) {
+                    tx = bt.tx.value_or(quorsim::wcn::BtTx{});
+                    tx.pcl = bt.pcl;
+                });
+                tx.channel = p[4];
+                quorsim::wcn::StartBtTx(handleId, tx);
+                return kStatusOk;
+            }
+            return kStatusInvalidParameters;
+        default:
+            return kStatusUnknownCommand;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+QUOR_RESULT SP_QUOR_BT_OPEN_r(int handleId, unsigned int timeoutMs) {
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    quorsim::wcn::SetBtOpen(handleId, true);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT SP_QUOR_BT_CLOSE_r(int handleId, unsigned int timeoutMs) {
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    quorsim::wcn::SetBtOpen(handleId, false);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT SP_QUOR_BT_SendHCICommand_r(int handleId, unsigned int timeoutMs,
+                                        HciCommandRecord* command, HciConfirmHandler handler,
+                                        void* userData, unsigned char eventCode) {
+    std::string fields = quorsim::Format("timeout=%u event=0x%02X", timeoutMs, eventCode);
+    if (command != nullptr) {
+        fields += quorsim::Format(" opcode=0x%04X length=%u", command->opcode, command->length);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (command == nullptr || eventCode != kCommandComplete) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    if (!quorsim::wcn::BtOpen(handleId)) {
+        return quorsim::kQuorTargetNotConnected;
+    }
+    std::vector<std::uint8_t> returns;
+    const std::uint8_t status = Execute(handleId, *command, &returns);
+    if (handler != nullptr) {
+        HciEventRecord event{};
+        event.event = kCommandComplete;
+        event.parameters[0] = 1;
+        event.parameters[1] = static_cast<std::uint8_t>(command->opcode & 0xFF);
+        event.parameters[2] = static_cast<std::uint8_t>(command->opcode >> 8);
+        event.parameters[3] = status;
+        std::copy(returns.begin(), returns.end(), event.parameters + 4);
+        event.length = static_cast<std::uint8_t>(4 + returns.size());
+        handler(&event, 0, userData);
+    }
+    return quorsim::kQuorOk;
+}
+
+}  // extern "C"
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

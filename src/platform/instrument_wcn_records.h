@@ -1,0 +1,117 @@
+#pragma once
+// Records of the instrument's connectivity calls: the GPS signal set-up.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace QUORCalibrationLibrary {
+
+#pragma pack(push, 1)
+struct S_GPS_SIGNAL_CONFIG_T {
+    std::uint32_t rfPort;
+    std::uint32_t reserved0;
+    double powerDbm;              // -130.0 .. 0.0
+    std::uint32_t mode;           // 1 CW, 2 CNR, 3 clock, 0 none
+    std::uint32_t type;           // 1 L1, 2 L5
+    std::uint32_t system;         // 1 GPS, 2 GLONASS, 3 BDS
+    std::uint32_t satelliteId;
+    double lossDb;                // the case's loss
+    std::uint32_t floatingCnr;
+    std::uint32_t reserved1;
+};
+static_assert(sizeof(S_GPS_SIGNAL_CONFIG_T) == 48, "S_GPS_SIGNAL_CONFIG_T is 48 bytes");
+// Which instrument port serves a frequency group, antenna and direction (0 Tx, 1 Rx).
+struct WifiRfPortRequest {
+    std::uint32_t frequencyGroup;
+    std::uint32_t antenna;
+    std::uint32_t direction;
+    std::uint8_t dbdcBand;
+    std::uint8_t reserved[3];
+};
+static_assert(sizeof(WifiRfPortRequest) == 16, "WifiRfPortRequest is 16 bytes");
+
+// The WiFi Tx measurement set-up; the fields not named here are the instrument library's.
+struct WifiTxInstPara {
+    std::uint32_t channelType;
+    std::uint32_t testCondition;
+    double expectedPowerDbm;
+    double amplitudeMarginDb;
+    std::uint32_t rfPort;
+    std::uint32_t frequencyMHz;
+    std::uint32_t preamble;
+    std::uint32_t cbw;
+    double lossDb;
+    std::uint8_t reserved0[16];
+    std::uint32_t channelEstimation;
+    std::uint8_t reserved1[28];
+};
+static_assert(sizeof(WifiTxInstPara) == 96, "WifiTxInstPara is 96 bytes");
+static_assert(offsetof(WifiTxInstPara, channelEstimation) == 64, "channel estimation at 64");
+
+// One Tx measurement.
+struct WifiTxMeasureResult {
+    double outputPowerDbm;
+    double evmDb;
+    double frequencyErrorPpm;
+    double loLeakageDb;
+    std::uint8_t semResult;
+    std::uint8_t reserved0[3];
+    std::uint32_t semType;  // input
+    std::uint8_t reserved1[12];
+    std::uint32_t testCondition;  // input
+    std::uint8_t reserved2[8];
+};
+static_assert(sizeof(WifiTxMeasureResult) == 64, "WifiTxMeasureResult is 64 bytes");
+static_assert(offsetof(WifiTxMeasureResult, testCondition) == 52, "test condition at 52");
+// The Bluetooth Tx analyser's presetting. The address text is handed over by pointer; on a
+// 64-bit build the pointer takes the eight bytes from 8, the reserved word at 12 with it.
+struct BtTxInstPresetRecord {
+    std::uint32_t btType;   // 0 BR/EDR, 1 BLE
+    std::uint32_t modType;  // 0 BR, 1 EDR
+    const char* addressText;
+#if UINTPTR_MAX == 0xFFFFFFFFu
+    std::uint32_t reserved0;
+#endif
+    std::uint32_t pattern;
+    std::uint32_t rfPort;
+    std::uint32_t blePhy;
+    std::uint32_t reserved1;
+    double referenceLevelDbm;
+    std::uint32_t frequencyMHz;
+    std::uint32_t reserved2;
+    double lossDb;
+    std::uint32_t packetType;
+    std::uint32_t reserved3;
+    double amplitudeMarginDb;
+};
+static_assert(sizeof(BtTxInstPresetRecord) == 72, "BtTxInstPresetRecord is 72 bytes");
+static_assert(offsetof(BtTxInstPresetRecord, rfPort) == 20, "RF port at 20");
+static_assert(offsetof(BtTxInstPresetRecord, frequencyMHz) == 40, "frequency at 40");
+
+// One Bluetooth Tx measurement; -9999 (or 9999 for the peak DEVM) marks a field not measured.
+struct BtTxChannelResult {
+    std::uint32_t modType;
+    std::uint32_t reserved0;
+    double frequencyOffsetKhz;
+    double frequencyDriftKhz;
+    double outputPowerDbm;
+    double peakDevm;
+    double reserved1;
+    double rmsDevm;
+    double devm99;
+    double initialFrequencyErrorKhz;
+    double blockFrequencyErrorKhz;
+    double totalFrequencyErrorKhz;
+    double relativePowerDb;
+    double gfskPowerDbm;
+    double dpskPowerDbm;
+    double df1Khz;
+    double df2Khz;
+    double df2OverDf1;
+    double reserved2;
+};
+static_assert(sizeof(BtTxChannelResult) == 144, "BtTxChannelResult is 144 bytes");
+static_assert(offsetof(BtTxChannelResult, outputPowerDbm) == 24, "power at 24");
+#pragma pack(pop)
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,136 @@
+#pragma once
+// Records of the connectivity commands: the GPS command and reply record and its callback.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace QUORCalibrationLibrary {
+
+#pragma pack(push, 1)
+// A GPS command or reply: the number of text characters (without the terminating zero) and
+// the text, one or more NMEA-style sentences.
+struct S_GPS_CMD_T {
+    std::uint32_t length;
+    char text[1024];
+};
+static_assert(sizeof(S_GPS_CMD_T) == 1028, "S_GPS_CMD_T is 1028 bytes");
+#pragma pack(pop)
+
+// The RVX firmware's calibration request and confirm (Tx power, DNL, crystal trim by id).
+struct WifiPLCalibrationReq {
+    std::uint32_t calibrationId;
+    std::uint32_t action;
+    std::uint32_t reserved;
+    std::uint32_t inputParamCount;
+    std::uint32_t inputParam[100];
+};
+static_assert(sizeof(WifiPLCalibrationReq) == 416, "WifiPLCalibrationReq is 416 bytes");
+
+struct WifiPLCalibrationCnf {
+    std::uint32_t calibrationId;
+    std::uint32_t action;
+    std::uint32_t reserved;
+    std::uint32_t outputParamCount;
+    std::uint32_t outputParam[100];
+};
+static_assert(sizeof(WifiPLCalibrationCnf) == 416, "WifiPLCalibrationCnf is 416 bytes");
+
+// The RVX chip description; the fields not named here are the firmware's.
+struct WifiChipCapability {
+    std::uint32_t version;
+    std::uint8_t reserved0[12];
+    std::uint32_t protocol;
+    std::uint32_t antennaCount;
+    std::uint32_t dbdc;
+    std::uint8_t reserved1[32];
+    std::uint32_t bandBandwidth;
+    std::uint8_t reserved2[24];
+    std::uint32_t features;
+    std::uint8_t reserved3[60];
+};
+static_assert(sizeof(WifiChipCapability) == 152, "WifiChipCapability is 152 bytes");
+static_assert(offsetof(WifiChipCapability, bandBandwidth) == 60, "band-bandwidth word at 60");
+static_assert(offsetof(WifiChipCapability, features) == 88, "features at 88");
+
+// The co-TMS crystal calibration of both WiFi command sets: the AFC, the C0/C1 fit and the
+// frequency-error samples of a series (Action 2 opens it, 0 closes it or asks once).
+struct WifiAfcCalibrationReq {
+    std::uint32_t action;
+    std::int32_t initialValue;
+    float slope;
+    std::int32_t aac;
+    std::int32_t capId;
+};
+static_assert(sizeof(WifiAfcCalibrationReq) == 20, "WifiAfcCalibrationReq is 20 bytes");
+
+struct WifiAfcCalibrationCnf {
+    std::int32_t status;
+    std::int32_t aac;
+    std::int32_t capId;
+    float temperatureC;
+};
+static_assert(sizeof(WifiAfcCalibrationCnf) == 16, "WifiAfcCalibrationCnf is 16 bytes");
+
+struct WifiC0C1CalibrationReq {
+    std::uint32_t action;
+    float c0;
+    float c1;
+    std::int32_t samplePoint;
+    std::int32_t sampleInterval;
+    std::int32_t heaterTime;
+    float centerFrequencyMHz;
+    float temperatureC;
+};
+static_assert(sizeof(WifiC0C1CalibrationReq) == 32, "WifiC0C1CalibrationReq is 32 bytes");
+
+struct WifiC0C1CalibrationCnf {
+    std::int32_t status;
+    float c0;
+    float c1;
+    float temperatureC[12];
+    float foePpm[12];
+};
+static_assert(sizeof(WifiC0C1CalibrationCnf) == 108, "WifiC0C1CalibrationCnf is 108 bytes");
+
+struct WifiDataCalibrationReq {
+    std::uint32_t reserved;
+    float frequencyErrorPpm;
+};
+struct WifiDataCalibrationCnf {
+    std::uint32_t reserved;
+    std::int32_t nextAction;
+};
+static_assert(sizeof(WifiDataCalibrationReq) == 8 && sizeof(WifiDataCalibrationCnf) == 8,
+              "the data calibration records are 8 bytes");
+
+// An HCI command to the phone's Bluetooth controller: the opcode, the parameter count and the
+// parameters.
+struct HciCommandRecord {
+    std::uint16_t opcode;
+    std::uint8_t length;
+    std::uint8_t parameters[256];
+    std::uint8_t padding;
+};
+static_assert(sizeof(HciCommandRecord) == 260, "HciCommandRecord is 260 bytes");
+
+// The controller's event: for Command Complete (0x0E) parameter 0 is the packet count, 1-2
+// the opcode, 3 the status and 4 on the return parameters.
+struct HciEventRecord {
+    std::uint8_t event;
+    std::int8_t status;
+    std::uint8_t reserved[2];
+    std::uint8_t length;
+    std::uint8_t parameters[256];
+    std::uint8_t padding;
+};
+static_assert(sizeof(HciEventRecord) == 262, "HciEventRecord is 262 bytes");
+
+// Runs before the send returns, on the sender's thread.
+using HciConfirmHandler = void (*)(const HciEventRecord* event, unsigned int unused,
+                                   void* userData);
+
+// Runs on a thread of the target command library, once per reply part.
+using GpsCommandCallback = void (*)(const S_GPS_CMD_T* reply, unsigned int unused,
+                                    void* userData);
+
+}  // namespace QUORCalibrationLibrary

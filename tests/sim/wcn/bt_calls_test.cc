@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <algorithm>
+#include <cstring>
+
+#include "sim/wcn/wcn_test_support.h"
+
+namespace quorsim_test {
+namespace {
+
+using QUORCalibrationLibrary::BtTxChannelResult;
+using QUORCalibrationLibrary::BtTxInstPresetRecord;
+using QUORCalibrationLibrary::HciCommandRecord;
+using QUORCalibrationLibrary::HciEventRecord;
+
+constexpr unsigned int kTimeout = 5000;
+
+struct EventSeen {
+    int calls = 0;
+    HciEventRecord event{};
+    static void Handler(const HciEventRecord* event, unsigned int, void* userData) {
+        auto* self = static_cast<EventSeen*>(userData);
+        ++self->calls;
+        self->event = *event;
+    }
+};
+
+QUOR_RESULT Send(std::uint16_t opcode, std::vector<std::uint8_t> parameters, EventSeen* seen) {
+    HciCommandRecord command{};
+    command.opcode = opcode;
+    command.length = static_cast<std::uint8_t>(parameters.size());
+    std::copy(parameters.begin(), parameters.end(), command.parameters);
+    return platform::SP_QUOR_BT_SendHCICommand_r(0, kTimeout, &command, &EventSeen::Handler, seen,
+                                                 0x0E);
+}
+
+std::vector<std::uint8_t> TxStart(std::uint8_t channel) {
+    std::vector<std::uint8_t> bytes(23, 0);
+    const std::uint8_t head[] = {0x00, 0x00, 0x01, 0x00, channel, channel, 0x00, 0x02,
+                                 0x04, 0x1B, 0x00, 0x02, 0x00, 0x01};
+    std::memcpy(bytes.data(), head, sizeof(head));
+    return bytes;
+}
+
+std::vector<std::uint8_t> AccessCodeBytes(std::uint64_t syncWord) {
+    std::vector<std::uint8_t> bytes;
+    for (int i = 0; i < 8; ++i) {
+        bytes.push_back(static_cast<std::uint8_t>(syncWord >> (8 * i)));
+    }
+    return bytes;
+}
+
+class BtCallsTest : public WcnBenchTest {
+  protected:
+    void SetUp() override {
+        WcnBenchTest::SetUp();
+        ASSERT_EQ(ConnectInstrument(0), 0);
+        ASSERT_EQ(platform::SP_QUOR_BT_OPEN_r(0, 15000), 0);
+    }
+
+    // The address as the phone reports it, and its text most significant byte first.
+    std::array<std::uint8_t, 6> ReadAddress() {
+        EventSeen seen;
+        EXPECT_EQ(Send(0x1009, {}, &seen), 0);
+        EXPECT_EQ(seen.calls, 1);
+        EXPECT_EQ(seen.event.parameters[1], 0x09);
+        EXPECT_EQ(seen.event.parameters[2], 0x10);
+        EXPECT_EQ(seen.event.parameters[3], 0x00);
+        std::array<std::uint8_t, 6> address{};
+        std::memcpy(address.data(), seen.event.parameters + 4, 6);
+        return address;
+    }
+    static std::string Text(const std::array<std::uint8_t, 6>& a) {
+        char text[16];
+        std::snprintf(text, sizeof(text), "%02X%02X%02X%02X%02X%02X", a[5], a[4], a[3], a[2],
+                      a[1], a[0]);
+        return text;
+    }
+    static std::uint32_t Lap(const std::array<std::uint8_t, 6>& a) {
+        return a[0] | a[1] << 8 | a[2] << 16;
+    }
+
+    int Measure(const std::string& address, BtTxChannelResult* result, int channel = 39) {
+        const int port = platform::VANTIX_WCN_BT_GetRfPort_r(0, 0, 0);
+        if (platform::VANTIX_WCN_BT_SwitchRfPort_r(0, 0, 0) != 0 ||
+            platform::VANTIX_WCN_BT_ConfigCableLoss_r(0, 0, 0) != 0) {
+            return -1;
+        }
+        BtTxInstPresetRecord preset{};
+        preset.addressText = address.c_str();
+        preset.rfPort = static_cast<std::uint32_t>(port);
+        preset.frequencyMHz = static_cast<std::uint32_t>(2402 + channel);
+        const int presetting = platform::VANTIX_WCN_BT_TX_PreSetting_r(0, &preset);
+        return presetting != 0 ? presetting : platform::VANTIX_WCN_BT_TX_FetchResult_r(0, 0, result);
+    }
+};
+
+// The baseband's sync words of two LAPs, first bit on air in bit 0.
+TEST(BtSyncWordTest, MatchesTheBasebandsWords) {
+    EXPECT_EQ(AccessCodeBytes(wcn::BtSyncWord(0x000000)),
+              (std::vector<std::uint8_t>{0x7E, 0x0E, 0x82, 0xC7, 0x02, 0x00, 0x00, 0xB0}));
+    EXPECT_EQ(AccessCodeBytes(wcn::BtSyncWord(0x9E8B33)),
+              (std::vector<std::uint8_t>{0xE2, 0x3A, 0x1A, 0x33, 0xCE, 0x2C, 0x7A, 0x4E}));
+}
+
+TEST_F(BtCallsTest, TheTransmissionTheCommandsStartIsMeasuredThroughTheLink) {
+    quorsim::truth::SetSeed(0, 21);
+    wcn::SetPort(wcn::kBtGroup, 0, 0, 5);
+    quorsim::rf::SetTrueLoss(0, 5, 0, {{0, 2.0}});
+    wcn::SetCableLoss(0, wcn::kBtGroup, 0, 0, 1.5);
+    const auto address = ReadAddress();
+    EXPECT_EQ(address, wcn::TruthOf(0).bt.bdAddr);
+    EventSeen seen;
+    ASSERT_EQ(Send(0xFC0D, TxStart(39), &seen), 0);
+    ASSERT_EQ(Send(0xFC17, {0x00, 0x00, 0x09, 0x00}, &seen), 0);
+    ASSERT_EQ(Send(0xFC15, {0x00}, &seen), 0);
+    ASSERT_EQ(Send(0xFC0D, TxStart(39), &seen), 0);
+    ASSERT_EQ(Send(0xFC12, AccessCodeBytes(wcn::BtSyncWord(Lap(address))), &seen), 0);
+    EXPECT_EQ(seen.event.parameters[3], 0x00);
+    BtTxChannelResult result{};
+    ASSERT_EQ(Measure(Text(address), &result), 0);
+    const wcn::BtTruth truth = wcn::TruthOf(0).bt;
+    EXPECT_NEAR(result.outputPowerDbm, truth.pclDbm[9] + truth.antErrorDb[0] - 2.0 + 1.5, 1e-9);
+    EXPECT_NEAR(result.frequencyOffsetKhz, truth.slopeKhzPerStep * (0 - truth.zeroStep), 1e-9);
+    EXPECT_EQ(result.df1Khz, truth.df1Khz);
+    // The stop ends what the analyser can demodulate.
+    ASSERT_EQ(Send(0xFC0D, {0, 0, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0, 1, 0, 0, 0}, &seen), 0);
+    EXPECT_NE(Measure(Text(address), &result), 0);
+}
+
+TEST_F(BtCallsTest, AWrongAccessCodeOrAnotherChannelLeavesNoDemodulatedSignal) {
+    const auto address = ReadAddress();
+    EventSeen seen;
+    ASSERT_EQ(Send(0xFC0D, TxStart(10), &seen), 0);
+    ASSERT_EQ(Send(0xFC12, AccessCodeBytes(wcn::BtSyncWord(Lap(address)) ^ 0x100), &seen), 0);
+    BtTxChannelResult result{};
+    EXPECT_NE(Measure(Text(address), &result, 10), 0);
+    S_INSTRUMENT_ERROR_STATUS_RECORD error{};
+    platform::VANTIX_Common_GetLastError_r(0, &error);
+    EXPECT_NE((std::string(error.message) + error.extraMessage).find("no demodulated"),
+              std::string::npos);
+    // The access code of the default address, as a test start that never queried it sends.
+    ASSERT_EQ(Send(0xFC12, AccessCodeBytes(wcn::BtSyncWord(0x332211)), &seen), 0);
+    EXPECT_NE(Measure(Text(address), &result, 10), 0);
+    ASSERT_EQ(Send(0xFC12, AccessCodeBytes(wcn::BtSyncWord(Lap(address))), &seen), 0);
+    EXPECT_EQ(Measure(Text(address), &result, 10), 0);
+    EXPECT_NE(Measure(Text(address), &result, 11), 0);
+}
+
+TEST_F(BtCallsTest, EveryCallFailsHonestly) {
+    EventSeen seen;
+    // The controller answers what it cannot do in its event's status.
+    ASSERT_EQ(Send(0xFC99, {}, &seen), 0);
+    EXPECT_EQ(seen.event.parameters[3], 0x01);
+    ASSERT_EQ(Send(0xFC17, {0, 0, 12, 0}, &seen), 0);
+    EXPECT_EQ(seen.event.parameters[3], 0x12);
+    ASSERT_EQ(Send(0xFC12, {1, 2, 3}, &seen), 0);
+    EXPECT_EQ(seen.event.parameters[3], 0x12);
+    // The RF feature query answers the feature bitmap at parameter 5.
+    ASSERT_EQ(Send(0xFC2D, {0x07, 0x00}, &seen), 0);
+    EXPECT_EQ(seen.event.parameters[3], 0x00);
+    EXPECT_NE(seen.event.parameters[5], 0x00);
+    // The analyser needs a terminated address text.
+    BtTxInstPresetRecord preset{};
+    EXPECT_NE(platform::VANTIX_WCN_BT_TX_PreSetting_r(0, &preset), 0);
+    const char unterminated[20] = {'1', '1', '2', '2', '3', '3', '4', '4', '5', '5',
+                                   '6', '6', '7', '7', '8', '8', '9', '9', '0', '0'};
+    preset.addressText = unterminated;
+    EXPECT_NE(platform::VANTIX_WCN_BT_TX_PreSetting_r(0, &preset), 0);
+    BtTxChannelResult result{};
+    EXPECT_NE(platform::VANTIX_WCN_BT_TX_FetchResult_r(0, 0, &result), 0);  // no presetting
+    EXPECT_EQ(platform::VANTIX_WCN_BT_GetRfPort_r(0, 6, 0), -1);  // no such antenna type
+    // A closed controller takes no command.
+    ASSERT_EQ(platform::SP_QUOR_BT_CLOSE_r(0, 15000), 0);
+    seen.calls = 0;
+    EXPECT_NE(Send(0x1009, {}, &seen), 0);
+    EXPECT_EQ(seen.calls, 0);
+    // Injected failures come back as the call's result.
+    quorsim::FailureSpec spec;
+    spec.function = "SP_QUOR_BT_OPEN_r";
+    spec.result = 9;
+    quorsim::failures::Inject(spec);
+    EXPECT_EQ(platform::SP_QUOR_BT_OPEN_r(0, 15000), 9);
+}
+
+}  // namespace
+}  // namespace quorsim_test

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+
+#include "sim/wcn/wcn_test_support.h"
+
+namespace quorsim_test {
+namespace {
+
+bool LoadText(const std::string& text, std::string* error) {
+    const std::string path = ::testing::TempDir() + "wcn_bench_file.ini";
+    std::ofstream(path) << text;
+    const bool loaded = quorsim::bench_file::Load(path, error);
+    std::remove(path.c_str());
+    return loaded;
+}
+
+TEST_F(WcnBenchTest, TheBenchFileSetsTruthsAndKnobsOfOneDut) {
+    std::string error;
+    ASSERT_TRUE(LoadText("[WCN 3]\nWifiC0Ppm = -1.25\nGpsReplyDelayMs = 40000\n"
+                         "GpsSplitParts = 8\nAdbExitCode = 255\n",
+                         &error))
+        << error;
+    EXPECT_EQ(wcn::TruthOf(3).wifi.c0Ppm, -1.25);
+    EXPECT_EQ(wcn::KnobsOf(3).gpsReplyDelayMs, 40000);
+    EXPECT_EQ(wcn::KnobsOf(3).gpsSplitParts, 8);
+    EXPECT_EQ(wcn::KnobsOf(3).adbExitCode, 255);
+    EXPECT_EQ(wcn::KnobsOf(2).gpsSplitParts, 1);
+}
+
+TEST_F(WcnBenchTest, TheBenchFileRefusesWhatTheTableDoesNotAllow) {
+    struct Case {
+        const char* line;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"GpsSplitParts = 0", "outside"}, Case{"GpsSplitParts = 9", "outside"},
+                          Case{"GpsReplyDelayMs = 60001", "outside"},
+                          Case{"CoTmsEndless = 0.5", "outside"},
+                          Case{"WifiC0Ppm = 20.5", "outside"}, Case{"WifiC0Ppm = x", "not a number"},
+                          Case{"WifiC0Ppm = nan", "not a number"},
+                          Case{"GpsNoSuchKnob = 1", "unknown key"}}) {
+        std::string error;
+        EXPECT_FALSE(LoadText(std::string("[WCN 0]\n") + c.line + "\n", &error)) << c.line;
+        EXPECT_NE(error.find("[WCN 0]"), std::string::npos) << error;
+        EXPECT_NE(error.find(c.reason), std::string::npos) << error;
+    }
+    std::string error;
+    EXPECT_FALSE(LoadText("[WCN 32]\nGpsNoReply = 1\n", &error));
+    // The range's edges are taken.
+    EXPECT_TRUE(LoadText("[WCN 0]\nGpsSplitParts = 1\nGpsReplyDelayMs = 60000\n", &error)) << error;
+}
+
+}  // namespace
+}  // namespace quorsim_test
