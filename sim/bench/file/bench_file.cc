@@ -3,14 +3,15 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <utility>
 #include <vector>
 
-#include "bench/model/bench.h"
 #include "bench/gsm/gsm_bands.h"
 #include "bench/gsm/gsm_edge_phone.h"
+#include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/simulated_rf_ports.h"
 #include "quorsim/lte_et.h"
@@ -357,6 +358,9 @@ bool ApplyBenchSection(Bench& bench, const Section& section, std::string* error)
             bench.Latency().Enable(flag);
         } else if (key == "Profile") {
             profile = text;
+        } else if (key == "LockTimeoutMs" && isNumber && number >= 0 &&
+                   number <= std::numeric_limits<std::uint32_t>::max()) {
+            bench.Instrument().SetLockTimeoutMs(static_cast<std::uint32_t>(number));
         } else if (key == "MultiDutTestMode" && isNumber && number >= 0) {
             bench.Instrument().SetMultiDutTestMode(static_cast<std::uint32_t>(number));
         } else if (noise != noiseKeys.end() && isNumber && number >= 0) {
