@@ -30,12 +30,11 @@
 #include <vector>
 
 #include "QUORCalibrationLibrary.h"
-#include "foundation/portable/text_conversion.h"
 #include "handle/target_information.h"
 #include "quorsim/control.h"
 #include "run_options.h"
+#include "sample_dut.h"
 #include "scratch_folder.h"
-#include "start_record.h"
 #include "target/quor_target_information.h"
 
 // Every allocation of the process, the library's and the stand-ins' alike, counted by its
@@ -87,7 +86,6 @@ void operator delete[](void* block, std::size_t) noexcept {
 
 namespace {
 
-using QUORCalibrationLibrary::Utf8ToWide;
 namespace host = QUORCalibrationLibrary::host;
 
 const std::string kExamples = QUORCAL_EXAMPLES_DIR;
@@ -138,32 +136,7 @@ struct RunFigures {
     bool ok = false;
 };
 
-// One DUT's files and start record, built as the host program builds them.
-class Dut {
-  public:
-    Dut(const host::RunOptions& options, const std::string& folder, uint32_t id)
-        : id_(id), logPath_(folder + "/dut" + std::to_string(id) + ".log") {
-        paths_.cfg = Utf8ToWide(options.cfgPath);
-        paths_.ini = Utf8ToWide(options.iniPath);
-        paths_.log = Utf8ToWide(logPath_);
-        paths_.result = Utf8ToWide(folder + "/dut" + std::to_string(id) + ".ini");
-        paths_.resultDir = Utf8ToWide(folder);
-        record_ = host::MakeStartConfig(options, id, paths_);
-    }
-    int32_t Run(bool multiThread) {
-        std::remove(logPath_.c_str());
-        uint32_t context = id_;
-        return multiThread ? QUORCalibrationLibrary_StartForMultiThreadW(id_, &record_, nullptr,
-                                                                         &context, nullptr)
-                           : QUORCalibrationLibrary_StartW(id_, &record_, nullptr, nullptr);
-    }
-
-  private:
-    uint32_t id_;
-    std::string logPath_;
-    host::DutPathTexts paths_;
-    S_START_CONFIG record_{};
-};
+using Dut = quorcal_bench::SampleDut;
 
 double ThreadCpuMs() {
     timespec now{};
