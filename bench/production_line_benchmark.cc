@@ -161,22 +161,19 @@ double ResidentMb() {
 unsigned RunDuts(std::vector<std::unique_ptr<Dut>>& duts, std::vector<double>* cpuMs) {
     std::vector<int32_t> results(duts.size(), -1);
     cpuMs->assign(duts.size(), 0.0);
-    if (duts.size() == 1) {
-        const double start = ThreadCpuMs();
-        results[0] = duts[0]->Run(false);
-        (*cpuMs)[0] = ThreadCpuMs() - start;
-    } else {
-        std::vector<std::thread> threads;
-        for (std::size_t id = 0; id < duts.size(); ++id) {
-            threads.emplace_back([&duts, &results, cpuMs, id] {
-                const double start = ThreadCpuMs();
-                results[id] = duts[id]->Run(true);
-                (*cpuMs)[id] = ThreadCpuMs() - start;
-            });
-        }
-        for (std::thread& thread : threads) {
-            thread.join();
-        }
+    // One DUT starts as the host program starts one (not the multi-thread start), but on a
+    // thread of its own as well, so that a thread's own set-up weighs on every row alike.
+    const bool multiThread = duts.size() > 1;
+    std::vector<std::thread> threads;
+    for (std::size_t id = 0; id < duts.size(); ++id) {
+        threads.emplace_back([&duts, &results, cpuMs, id, multiThread] {
+            const double start = ThreadCpuMs();
+            results[id] = duts[id]->Run(multiThread);
+            (*cpuMs)[id] = ThreadCpuMs() - start;
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
     }
     return static_cast<unsigned>(
         std::count(results.begin(), results.end(), static_cast<int32_t>(0)));

@@ -154,8 +154,12 @@ PauseHandler SetPauseHandler(PauseHandler handler) {
 
 namespace {
 PauseHandler OfferedClockOf(void* library) {
-    const auto offered = reinterpret_cast<PauseHandler>(
-        library != nullptr ? GetProcAddressOf(library, kOfferedClockExport) : nullptr);
+    if (library == nullptr) {
+        // A failed load keeps its own error for the caller.
+        return nullptr;
+    }
+    const auto offered =
+        reinterpret_cast<PauseHandler>(GetProcAddressOf(library, kOfferedClockExport));
     if (offered == nullptr) {
         // A library without a clock is the usual case, no error of the load that asked.
         (void)TakeLibraryError();
