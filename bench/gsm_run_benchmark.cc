@@ -17,18 +17,15 @@
 #include <vector>
 
 #include "QUORCalibrationLibrary.h"
-#include "foundation/portable/text_conversion.h"
 #include "handle/target_information.h"
 #include "quorsim/control.h"
 #include "run_benchmarks.h"
 #include "run_options.h"
+#include "sample_dut.h"
 #include "scratch_folder.h"
-#include "start_record.h"
 #include "target/quor_target_information.h"
 
 namespace {
-
-using QUORCalibrationLibrary::Utf8ToWide;
 
 const std::string kExamples = QUORCAL_EXAMPLES_DIR;
 
@@ -45,35 +42,7 @@ QUORCalibrationLibrary::host::RunOptions SampleOptions() {
     return parsed.options;
 }
 
-// One DUT's files and start record, built as the host program builds them; the record's
-// paths point into this object.
-class GsmDut {
-  public:
-    GsmDut(const QUORCalibrationLibrary::host::RunOptions& options, const std::string& folder,
-           uint32_t id)
-        : id_(id), logPath_(folder + "/dut" + std::to_string(id) + ".log") {
-        paths_.cfg = Utf8ToWide(options.cfgPath);
-        paths_.ini = Utf8ToWide(options.iniPath);
-        paths_.log = Utf8ToWide(logPath_);
-        paths_.result = Utf8ToWide(folder + "/dut" + std::to_string(id) + ".ini");
-        paths_.resultDir = Utf8ToWide(folder);
-        record_ = QUORCalibrationLibrary::host::MakeStartConfig(options, id, paths_);
-    }
-    int32_t Run(bool multiThread) {
-        // The log is appended to run after run.
-        std::remove(logPath_.c_str());
-        uint32_t context = id_;
-        return multiThread ? QUORCalibrationLibrary_StartForMultiThreadW(id_, &record_, nullptr,
-                                                                         &context, nullptr)
-                           : QUORCalibrationLibrary_StartW(id_, &record_, nullptr, nullptr);
-    }
-
-  private:
-    uint32_t id_;
-    std::string logPath_;
-    QUORCalibrationLibrary::host::DutPathTexts paths_;
-    S_START_CONFIG record_{};
-};
+using GsmDut = quorcal_bench::SampleDut;
 
 void BM_GsmCalibrationRun(benchmark::State& state) {
     const auto duts = static_cast<uint32_t>(state.range(0));

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "bench/model/bench.h"
 #include "bench/file/bench_file.h"
 #include "bench/gsm/gsm_bands.h"
+#include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
 #include "quorsim/control.h"
 
@@ -97,6 +97,12 @@ void SetSampleMs(std::uint32_t milliseconds) {
 }
 std::uint64_t TesterElapsedMs(int handle) {
     return B().Latency().TesterElapsedMs(handle);
+}
+std::uint64_t TesterHeldMs(int handle) {
+    return B().Latency().TesterHeldMs(handle);
+}
+std::uint64_t MakespanMs() {
+    return B().Latency().MakespanMs();
 }
 
 }  // namespace latency
@@ -205,6 +211,9 @@ PsuState Psu(int handle) {
 }
 int LockHolder() {
     return B().Instrument().LockHolder();
+}
+std::vector<int> LockWaiters() {
+    return B().Instrument().LockWaiters();
 }
 void SetLockTimeoutMs(std::uint32_t milliseconds) {
     B().Instrument().SetLockTimeoutMs(milliseconds);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <sstream>
 #include <utility>
@@ -419,6 +420,9 @@ bool ApplyBenchSection(Bench& bench, const Section& section, std::string* error)
             bench.Latency().Enable(flag);
         } else if (key == "Profile") {
             profile = text;
+        } else if (key == "LockTimeoutMs" && isNumber && number >= 0 &&
+                   number <= std::numeric_limits<std::uint32_t>::max()) {
+            bench.Instrument().SetLockTimeoutMs(static_cast<std::uint32_t>(number));
         } else if (key == "MultiDutTestMode" && isNumber && number >= 0) {
             bench.Instrument().SetMultiDutTestMode(static_cast<std::uint32_t>(number));
         } else if (noise != noiseKeys.end() && isNumber && number >= 0) {

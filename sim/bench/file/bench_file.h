@@ -1,15 +1,16 @@
 #pragma once
 // The bench description file: an INI text that shapes the bench at start. Sections:
 //   [Bench]      Seed, Latency (on/off), PowerNoiseDb, FrequencyNoiseHz, RxLevelNoiseDb,
-//                IqNoiseDb, MultiDutTestMode, Profile (a named phone profile for every
+//                IqNoiseDb, MultiDutTestMode, LockTimeoutMs (how long a DUT waits for the
+//                tester's lock; by default no time-out), Profile (a named phone profile for every
 //                phone, after the seed)
 //   [Phone <h>]  Seed (applied first), Profile (a named phone profile, next), the faults
 //                PaSaturationDbm, FoldbackFromCode, StuckTxDbm, NoDiversityPath,
 //                CrystalOutOfRange, EtStartStatus (the status the phone's first LTE ET start
-//                answers: its ET calibration failing), FailingCommands (a comma list of calls that then fail on
-//                every call of this handle), and truth overrides: ChamberC, SelfHeatingC,
-//                Crystal.<field>, Tx.<band>.<field>, Rx.<band>.<Main|Diversity>.<field> (GSM
-//                bands by name)
+//                answers: its ET calibration failing), FailingCommands (a comma list of calls that
+//                then fail on every call of this handle), and truth overrides: ChamberC,
+//                SelfHeatingC, Crystal.<field>, Tx.<band>.<field>,
+//                Rx.<band>.<Main|Diversity>.<field> (GSM bands by name)
 //   [DUT <h>]    Loss.Port<p>.<Tx|Rx|RxDiversity> = dB, or frequency:dB pairs (100 kHz): the
 //                true loss of the connection at an instrument port;
 //                CableLoss.<what>[.Carkit<k>].<Tx|Rx|RxDiversity> = the same forms: the cable

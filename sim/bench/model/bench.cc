@@ -6,24 +6,22 @@
 #include <string>
 #include <utility>
 
-#include "bench/file/bench_file.h"
 #include "bench/c2k/c2k_dpd_state.h"
 #include "bench/c2k/c2k_fhc_state.h"
 #include "bench/c2k/c2k_instrument_state.h"
 #include "bench/c2k/c2k_phone_state.h"
 #include "bench/c2k/c2k_rx_state.h"
 #include "bench/c2k/c2k_tx_state.h"
-#include "bench/model/capability_profile.h"
-#include "bench/model/co_clock_state.h"
+#include "bench/file/bench_file.h"
 #include "bench/gsm/dts_sequence.h"
-#include "bench/mmrf/dynamic_profile.h"
 #include "bench/gsm/gge_specific_settings.h"
 #include "bench/gsm/gsm_ad6546_state.h"
 #include "bench/gsm/gsm_epsk_pa_state.h"
 #include "bench/gsm/gsm_rx_data_state.h"
 #include "bench/gsm/gsm_txiq_state.h"
 #include "bench/gsm/gsm_w_coef_state.h"
-#include "bench/model/identity_state.h"
+#include "bench/gsm/uts_sequence.h"
+#include "bench/mmrf/dynamic_profile.h"
 #include "bench/mmrf/lte_afc_fhc_state.h"
 #include "bench/mmrf/lte_cim3_state.h"
 #include "bench/mmrf/lte_dpd_fac_state.h"
@@ -48,10 +46,12 @@
 #include "bench/mmrf/mmrf_tadc_state.h"
 #include "bench/mmrf/power_limit_state.h"
 #include "bench/mmrf/self_cal_state.h"
+#include "bench/model/capability_profile.h"
+#include "bench/model/co_clock_state.h"
+#include "bench/model/identity_state.h"
 #include "bench/tdscdma/tdscdma_fhc_state.h"
 #include "bench/tdscdma/tdscdma_instrument_state.h"
 #include "bench/tdscdma/tdscdma_phone_state.h"
-#include "bench/gsm/uts_sequence.h"
 #include "bench/wcdma/wcdma_caldata_state.h"
 #include "bench/wcdma/wcdma_dpd_state.h"
 #include "bench/wcdma/wcdma_fhc_state.h"
@@ -76,6 +76,7 @@ Bench& Bench::Instance() {
 }
 
 Bench::Bench() {
+    m_instrument.AttachTimeline(&m_latency);
     Reset();
 }
 
@@ -188,8 +189,16 @@ void Bench::SetQuorCoreVersion(const DllVersion& version) {
     m_quorCoreVersion = version;
 }
 
+namespace {
+thread_local int t_lastTargetHandle = kAnyHandle;
+thread_local int t_lastHandle = kAnyHandle;
+}  // namespace
+
 std::optional<InjectedFailure> Bench::EnterCall(const char* function, int handle,
                                                 std::string fields) {
+    if (handle >= 0 && handle < kHandleCount) {
+        t_lastHandle = handle;
+    }
     std::lock_guard<std::mutex> lock(m_callMutex);
     m_journal.Record(function, handle, std::move(fields));
     m_latency.Charge(function, handle);
@@ -202,10 +211,6 @@ std::optional<InjectedFailure> Bench::EnterCall(const char* function, int handle
     }
     return m_failures.OnCall(function, handle);
 }
-
-namespace {
-thread_local int t_lastTargetHandle = kAnyHandle;
-}  // namespace
 
 int Bench::LastTargetHandleOfThread() {
     return t_lastTargetHandle;
@@ -232,6 +237,12 @@ std::optional<QUOR_RESULT> Bench::BeginTargetCommand(const char* function, int h
         return ready;
     }
     return std::nullopt;
+}
+
+void Bench::Pause(std::uint32_t milliseconds) {
+    m_latency.ChargeWait(t_lastHandle, milliseconds);
+    // Heating and cooling run on the bench clock, which a skipped pause moves on.
+    CoClockState::Skip(std::chrono::milliseconds(milliseconds));
 }
 
 std::optional<int> Bench::BeginInstrumentCall(const char* function, int handle,

@@ -60,6 +60,11 @@ class Bench {
     // the phone that the commands without a handle id reach, each DUT running on its thread.
     static int LastTargetHandleOfThread();
 
+    // A wait of the library on the calling thread: it costs no wall time, but advances the
+    // simulated clock of the DUT whose thread waits (the handle of its last call) and the
+    // bench clock that heating runs on.
+    void Pause(std::uint32_t milliseconds);
+
     // Start of an instrument call; an injected failure leaves the handle's last-error record.
     std::optional<int> BeginInstrumentCall(const char* function, int handle, std::string fields);
 

@@ -1,5 +1,7 @@
 #include "bench/model/latency_model.h"
 
+#include <algorithm>
+
 namespace quorsim {
 namespace {
 
@@ -61,6 +63,9 @@ void LatencyModel::Reset() {
     m_perFunction.clear();
     m_elapsed.fill(0);
     m_testerElapsed.fill(0);
+    m_testerHeld.fill(0);
+    m_heldSince.fill(0);
+    m_testerFreeAt = 0;
     m_total = 0;
 }
 
@@ -132,6 +137,89 @@ void LatencyModel::Charge(const std::string& function, int handle) {
                                    ? found->second
                                    : m_defaultMs.value_or(m_kindMs[static_cast<std::size_t>(kind)]);
     AddLocked(handle, kind, cost);
+}
+
+void LatencyModel::ChargeWait(int handle, std::uint32_t milliseconds) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_enabled) {
+        return;
+    }
+    // A wait keeps the DUT busy; the tester only in so far as the DUT holds its lock, which
+    // the holding time counts.
+    AddLocked(handle, CallKind::kPhoneCommand, milliseconds);
+}
+
+namespace {
+bool InRange(int handle) {
+    return handle >= 0 && handle < kHandleCount;
+}
+}  // namespace
+
+std::uint64_t LatencyModel::TesterWaitMs(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_enabled || !InRange(handle)) {
+        return 0;
+    }
+    const std::uint64_t clock = m_elapsed[static_cast<std::size_t>(handle)];
+    return m_testerFreeAt > clock ? m_testerFreeAt - clock : 0;
+}
+
+void LatencyModel::GrantTester(int handle) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_enabled || !InRange(handle)) {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(handle);
+    std::uint64_t& clock = m_elapsed[index];
+    clock = std::max(clock, m_testerFreeAt);
+    m_heldSince[index] = clock;
+}
+
+void LatencyModel::GiveUpTester(int handle, std::uint32_t timeoutMs) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_enabled || !InRange(handle)) {
+        return;
+    }
+    m_elapsed[static_cast<std::size_t>(handle)] += timeoutMs;
+}
+
+void LatencyModel::AlignClocks(const std::vector<int>& handles) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_enabled) {
+        return;
+    }
+    std::uint64_t latest = 0;
+    for (int handle : handles) {
+        if (InRange(handle)) {
+            latest = std::max(latest, m_elapsed[static_cast<std::size_t>(handle)]);
+        }
+    }
+    for (int handle : handles) {
+        if (InRange(handle)) {
+            m_elapsed[static_cast<std::size_t>(handle)] = latest;
+        }
+    }
+}
+
+void LatencyModel::ReleaseTester(int handle) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_enabled || !InRange(handle)) {
+        return;
+    }
+    const auto index = static_cast<std::size_t>(handle);
+    const std::uint64_t clock = m_elapsed[index];
+    m_testerHeld[index] += clock - m_heldSince[index];
+    m_testerFreeAt = std::max(m_testerFreeAt, clock);
+}
+
+std::uint64_t LatencyModel::TesterHeldMs(int handle) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return InRange(handle) ? m_testerHeld[static_cast<std::size_t>(handle)] : 0;
+}
+
+std::uint64_t LatencyModel::MakespanMs() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return *std::max_element(m_elapsed.begin(), m_elapsed.end());
 }
 
 std::uint64_t LatencyModel::ElapsedMs(int handle) const {

@@ -54,18 +54,28 @@ SimulatedInstrument::SimulatedInstrument() {
     Reset();
 }
 
+void SimulatedInstrument::AttachTimeline(LatencyModel* timeline) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_timeline = timeline;
+}
+
 void SimulatedInstrument::Reset() {
     std::lock_guard<std::mutex> lock(m_mutex);
     for (Dut& dut : m_duts) {
         dut = Dut{};
     }
     m_lockHolder = kAnyHandle;
+    m_lastHolder = kAnyHandle;
+    m_lockQueue.clear();
     m_multiDutTestMode = 0;
-    m_lockTimeoutMs = 60000;
+    m_lockTimeoutMs = kLockWaitsUntilGranted;
     m_barrierTimeoutMs = 60000;
     m_busAddress = kDefaultBusAddress;
     m_version = kDefaultVersion;
     m_changed.notify_all();
+    for (std::condition_variable& turn : m_lockTurn) {
+        turn.notify_all();
+    }
 }
 
 bool SimulatedInstrument::IsParticipant(const Dut& dut) {
@@ -127,6 +137,7 @@ bool SimulatedInstrument::TalkOnBus(const Callbacks& callbacks, const std::strin
 
 template <typename Done>
 SimulatedInstrument::WaitEnd SimulatedInstrument::WaitLocked(std::unique_lock<std::mutex>& lock,
+                                                             std::condition_variable& changed,
                                                              int handle, std::uint32_t timeoutMs,
                                                              Done done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
@@ -147,7 +158,7 @@ SimulatedInstrument::WaitEnd SimulatedInstrument::WaitLocked(std::unique_lock<st
                 break;
             }
         }
-        m_changed.wait_until(lock, std::min(deadline, now + kAbortPollInterval));
+        changed.wait_until(lock, std::min(deadline, now + kAbortPollInterval));
     }
     return WaitEnd::kDone;
 }
@@ -249,9 +260,8 @@ int SimulatedInstrument::ResetInstrument(int handle) {
 
 void SimulatedInstrument::LeaveLocked(int handle) {
     Dut& dut = m_duts[static_cast<std::size_t>(handle)];
-    if (m_lockHolder == handle) {
-        m_lockHolder = kAnyHandle;
-    }
+    ReleaseLockLocked(handle);
+    m_lockTurn[static_cast<std::size_t>(handle)].notify_all();
     dut.waitingBarrier = 0;
     dut.sync.inPhase = false;
     dut.sync.entered.clear();
@@ -326,10 +336,16 @@ void SimulatedInstrument::SettleBarriersLocked() {
         if (complete == 0) {
             return;
         }
-        for (Dut& dut : m_duts) {
-            if (dut.waitingBarrier == complete) {
-                dut.waitingBarrier = 0;
+        std::vector<int> released;
+        for (std::size_t index = 0; index < m_duts.size(); ++index) {
+            if (m_duts[index].waitingBarrier == complete) {
+                m_duts[index].waitingBarrier = 0;
+                released.push_back(static_cast<int>(index));
             }
+        }
+        // On the simulated line too, no DUT leaves the barrier before the last arrived.
+        if (m_timeline != nullptr) {
+            m_timeline->AlignClocks(released);
         }
         m_changed.notify_all();
     }
@@ -349,7 +365,7 @@ int SimulatedInstrument::WaitOtherDuts(int handle, unsigned int barrier) {
     }
     dut.waitingBarrier = barrier;
     SettleBarriersLocked();
-    const WaitEnd end = WaitLocked(lock, handle, m_barrierTimeoutMs,
+    const WaitEnd end = WaitLocked(lock, m_changed, handle, m_barrierTimeoutMs,
                                    [&dut, barrier] { return dut.waitingBarrier != barrier; });
     if (end == WaitEnd::kDone) {
         return kInstrumentOk;
@@ -427,16 +443,68 @@ int SimulatedInstrument::Lock(int handle) {
     if (!IsParticipant(m_duts[static_cast<std::size_t>(handle)])) {
         return FailLocked(handle, kInstrumentNotInitialised, "lock needs a connection");
     }
-    const WaitEnd end = WaitLocked(lock, handle, m_lockTimeoutMs, [this, handle] {
-        return m_lockHolder == kAnyHandle || m_lockHolder == handle;
-    });
-    if (end != WaitEnd::kDone) {
-        return FailLocked(handle,
-                          end == WaitEnd::kAborted ? kInstrumentAborted : kInstrumentLockTimeout,
-                          Format("lock held by handle %d", m_lockHolder));
+    if (m_lockHolder == handle) {
+        return kInstrumentOk;
+    }
+    m_lockQueue.push_back(handle);
+    const Dut& dut = m_duts[static_cast<std::size_t>(handle)];
+    const WaitEnd end = WaitLocked(lock, m_lockTurn[static_cast<std::size_t>(handle)], handle,
+                                   m_lockTimeoutMs, [this, handle, &dut] {
+                                       // A bench reset or a disconnect ends the wait too.
+                                       return !IsParticipant(dut) ||
+                                              (m_lockHolder == kAnyHandle && !m_lockQueue.empty() &&
+                                               m_lockQueue.front() == handle);
+                                   });
+    const auto queued = std::find(m_lockQueue.begin(), m_lockQueue.end(), handle);
+    if (queued != m_lockQueue.end()) {
+        m_lockQueue.erase(queued);
+    }
+    // The next in line may be the one that can go now.
+    WakeNextInLineLocked();
+    if (!IsParticipant(dut)) {
+        return FailLocked(handle, kInstrumentNotInitialised, "lock needs a connection");
+    }
+    if (end == WaitEnd::kAborted) {
+        return FailLocked(handle, kInstrumentAborted, "lock request stopped");
+    }
+    int holder = m_lockHolder;
+    bool timedOut = end == WaitEnd::kTimedOut;
+    if (!timedOut && m_timeline != nullptr && m_timeline->TesterWaitMs(handle) > m_lockTimeoutMs) {
+        // Granted in real time, but on the simulated line the holders before it kept the
+        // tester longer than this DUT would wait.
+        m_timeline->GiveUpTester(handle, m_lockTimeoutMs);
+        holder = m_lastHolder;
+        timedOut = true;
+    }
+    if (timedOut) {
+        return FailLocked(
+            handle, kInstrumentLockTimeout,
+            Format("instrument lock not granted after waiting %u ms; held by handle %d",
+                   m_lockTimeoutMs, holder));
     }
     m_lockHolder = handle;
+    if (m_timeline != nullptr) {
+        m_timeline->GrantTester(handle);
+    }
     return kInstrumentOk;
+}
+
+void SimulatedInstrument::ReleaseLockLocked(int handle) {
+    if (m_lockHolder != handle) {
+        return;
+    }
+    m_lockHolder = kAnyHandle;
+    m_lastHolder = handle;
+    if (m_timeline != nullptr) {
+        m_timeline->ReleaseTester(handle);
+    }
+    WakeNextInLineLocked();
+}
+
+void SimulatedInstrument::WakeNextInLineLocked() {
+    if (!m_lockQueue.empty()) {
+        m_lockTurn[static_cast<std::size_t>(m_lockQueue.front())].notify_one();
+    }
 }
 
 int SimulatedInstrument::Unlock(int handle) {
@@ -445,10 +513,7 @@ int SimulatedInstrument::Unlock(int handle) {
     }
     std::lock_guard<std::mutex> lock(m_mutex);
     // Unlocking without holding the lock is harmless and never frees another DUT's lock.
-    if (m_lockHolder == handle) {
-        m_lockHolder = kAnyHandle;
-        m_changed.notify_all();
-    }
+    ReleaseLockLocked(handle);
     return kInstrumentOk;
 }
 
@@ -465,10 +530,7 @@ int SimulatedInstrument::ReleaseShared(int handle, unsigned int releaseMode,
         return FailLocked(handle, kInstrumentUnknownResource,
                           Format("resource %s, mode %u", resourceName, releaseMode));
     }
-    if (m_lockHolder == handle) {
-        m_lockHolder = kAnyHandle;
-        m_changed.notify_all();
-    }
+    ReleaseLockLocked(handle);
     return kInstrumentOk;
 }
 
@@ -573,6 +635,11 @@ PsuState SimulatedInstrument::Psu(int handle) const {
 int SimulatedInstrument::LockHolder() const {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_lockHolder;
+}
+
+std::vector<int> SimulatedInstrument::LockWaiters() const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return std::vector<int>(m_lockQueue.begin(), m_lockQueue.end());
 }
 
 void SimulatedInstrument::SetLockTimeoutMs(std::uint32_t milliseconds) {

@@ -11,10 +11,18 @@
 // barrier (a DUT that failed its task waits at the end barrier and never comes back to the
 // earlier one); a DUT that disconnects or de-initialises stops counting. A wait that still
 // cannot end fails after the barrier time-out.
+//
+// The lock is granted in the order the DUTs asked for it, so no DUT is passed over however
+// many share the tester. A request fails after the lock time-out, counted on the bench's
+// simulated timeline when the latency model runs (the holders' simulated time before it is
+// granted) and in real time in any case (a holder that never lets go); the last-error record
+// then names the wait and the holder's handle. The instrument library documents no time-out
+// for its lock, so by default a request waits until it is granted (or the run is stopped).
 
 #include <array>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -22,10 +30,13 @@
 #include <vector>
 
 #include "bench/model/failure_injector.h"
+#include "bench/model/latency_model.h"
 #include "platform/instrument_records.h"
 #include "quorsim/control.h"
 
 namespace quorsim {
+
+inline constexpr std::uint32_t kLockWaitsUntilGranted = 0xFFFFFFFFu;
 
 using QUORCalibrationLibrary::PFN_INSTRUMENT_ABORT_QUERY;
 using QUORCalibrationLibrary::PFN_INSTRUMENT_LOG_SINK;
@@ -34,6 +45,8 @@ using QUORCalibrationLibrary::S_PSU_START_RECORD;
 class SimulatedInstrument {
   public:
     SimulatedInstrument();
+    // The timeline on which the lock's holding and waiting times run; null for none.
+    void AttachTimeline(LatencyModel* timeline);
     void Reset();
 
     int Occupy(int handle);
@@ -73,6 +86,7 @@ class SimulatedInstrument {
     SyncState Sync(int handle) const;
     PsuState Psu(int handle) const;
     int LockHolder() const;
+    std::vector<int> LockWaiters() const;
     void SetLockTimeoutMs(std::uint32_t milliseconds);
     void SetBarrierTimeoutMs(std::uint32_t milliseconds);
     void SetBusAddress(const std::string& address);
@@ -100,20 +114,29 @@ class SimulatedInstrument {
     static bool IsParticipant(const Dut& dut);
     int FailLocked(int handle, int result, const std::string& detail);
     void LeaveLocked(int handle);
+    // Frees the lock when the handle holds it.
+    void ReleaseLockLocked(int handle);
     void SettleBarriersLocked();
     template <typename Done>
-    WaitEnd WaitLocked(std::unique_lock<std::mutex>& lock, int handle, std::uint32_t timeoutMs,
-                       Done done);
+    WaitEnd WaitLocked(std::unique_lock<std::mutex>& lock, std::condition_variable& changed,
+                       int handle, std::uint32_t timeoutMs, Done done);
+    // Wakes the first in line for the lock, the only waiter that can take it.
+    void WakeNextInLineLocked();
     // Outside the lock. False when the abort query asked to stop.
     bool TalkOnBus(const Callbacks& callbacks, const std::string& address,
                    const std::vector<BusExchange>& exchanges) const;
 
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
+    // One a handle, so that a release wakes the one DUT whose turn it is, not all of them.
+    std::array<std::condition_variable, kHandleCount> m_lockTurn;
     std::array<Dut, kHandleCount> m_duts;
     int m_lockHolder = kAnyHandle;
+    int m_lastHolder = kAnyHandle;  // the holder before the present one, for a failed wait
+    std::deque<int> m_lockQueue;    // the handles asking for the lock, first come first
+    LatencyModel* m_timeline = nullptr;
     std::uint32_t m_multiDutTestMode = 0;
-    std::uint32_t m_lockTimeoutMs = 60000;
+    std::uint32_t m_lockTimeoutMs = kLockWaitsUntilGranted;
     std::uint32_t m_barrierTimeoutMs = 60000;
     std::string m_busAddress;
     DllVersion m_version;

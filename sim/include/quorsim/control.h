@@ -133,6 +133,10 @@ std::size_t Pending();
 // that averages n samples (a received-power request's samples times frames, the phone's AFC
 // bursts, a crystal AFC or TRx set-up's count) costs n - 1 sample times more (SetSampleMs,
 // 5 ms by default). The tester's share of a handle's time is that of its instrument calls.
+// The library's waits (its pauses) cost no wall time on this bench: each advances the clock
+// of the DUT whose thread waits. A DUT that takes the tester's lock starts holding it no
+// earlier than the previous holder let it go; TesterHeldMs is how long it held it, and
+// MakespanMs the latest clock, when the last DUT of a run would finish on a real line.
 enum class CallKind { kPhoneCommand, kNvram, kMeasurement, kSwitch, kInstrumentSetting };
 namespace latency {
 void Enable(bool enabled);
@@ -144,6 +148,8 @@ void SetMs(const std::string& function, std::uint32_t milliseconds);
 CallKind KindOf(const std::string& function);
 std::uint64_t ElapsedMs(int handle);
 std::uint64_t TesterElapsedMs(int handle);
+std::uint64_t TesterHeldMs(int handle);
+std::uint64_t MakespanMs();
 std::uint64_t TotalElapsedMs();
 std::uint32_t KindMs(CallKind kind);
 void SetSampleMs(std::uint32_t milliseconds);
@@ -288,8 +294,14 @@ SyncState Sync(int handle);
 PsuState Psu(int handle);
 // The handle holding the shared instrument's lock, kAnyHandle when it is free.
 int LockHolder();
-// How long a lock waits for the holder and a barrier for the other DUTs, in real
-// milliseconds; 0 fails at once. Both 60,000 by default.
+// The handles waiting for the lock, in the order they will get it.
+std::vector<int> LockWaiters();
+// How long a lock waits for the holder and a barrier for the other DUTs; 0 fails at once.
+// The lock's also the bench file's [Bench] LockTimeoutMs: by default 4294967295, no time-out
+// (the instrument library documents none: its lock returns once granted); the barrier's
+// 60,000. Locks are granted first come first served; a lock's wait counts the holders'
+// simulated time when the latency model runs, and real time in any case. A barrier aligns
+// the simulated clocks of the DUTs it releases.
 void SetLockTimeoutMs(std::uint32_t milliseconds);
 void SetBarrierTimeoutMs(std::uint32_t milliseconds);
 // The bus address shown in the bus traffic, "GPIB0::20::INSTR" by default.

@@ -7,13 +7,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "foundation/portable/platform_time.h"
 #include "foundation/portable/text_conversion.h"
 
 namespace QUORCalibrationLibrary {
 
 void* LoadLibraryAnsi(const char* path) {
     // A null path would give the running program itself.
-    return path != nullptr ? dlopen(path, RTLD_NOW | RTLD_LOCAL) : nullptr;
+    void* library = path != nullptr ? dlopen(path, RTLD_NOW | RTLD_LOCAL) : nullptr;
+    // A sibling that keeps a simulated clock carries the waits from now on.
+    AdoptOfferedClock(library);
+    return library;
 }
 
 void* LoadLibraryWide(const wchar_t* path) {
@@ -25,7 +29,18 @@ void* LoadLibraryWide(const wchar_t* path) {
 }
 
 bool FreeLibraryHandle(void* library) {
-    return library != nullptr && dlclose(library) == 0;
+    if (library == nullptr) {
+        return false;
+    }
+    // Never a pause into an unloaded clock: dropped first, taken back when the library stays
+    // loaded for another of its handles.
+    const PauseHandler clock = WithdrawOfferedClock(library);
+    const bool closed = dlclose(library) == 0;
+    Dl_info info{};
+    if (clock != nullptr && dladdr(reinterpret_cast<void*>(clock), &info) != 0) {
+        AdoptClock(clock);
+    }
+    return closed;
 }
 
 void* GetProcAddressOf(void* library, const char* name) {

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include "foundation/portable/dynamic_library.h"
+
 namespace QUORCalibrationLibrary {
 namespace {
 
@@ -131,6 +133,7 @@ uint64_t QueryPerformanceCount() {
 
 namespace {
 std::atomic<PauseHandler> g_pauseHandler{nullptr};
+std::atomic<PauseHandler> g_offeredClock{nullptr};
 }  // namespace
 
 void PauseMilliseconds(uint32_t milliseconds) {
@@ -138,11 +141,54 @@ void PauseMilliseconds(uint32_t milliseconds) {
         handler(milliseconds);
         return;
     }
+    if (const PauseHandler clock = g_offeredClock.load(std::memory_order_acquire)) {
+        clock(milliseconds);
+        return;
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
 }
 
 PauseHandler SetPauseHandler(PauseHandler handler) {
     return g_pauseHandler.exchange(handler, std::memory_order_acq_rel);
+}
+
+namespace {
+PauseHandler OfferedClockOf(void* library) {
+    if (library == nullptr) {
+        // A failed load keeps its own error for the caller.
+        return nullptr;
+    }
+    const auto offered =
+        reinterpret_cast<PauseHandler>(GetProcAddressOf(library, kOfferedClockExport));
+    if (offered == nullptr) {
+        // A library without a clock is the usual case, no error of the load that asked.
+        (void)TakeLibraryError();
+    }
+    return offered;
+}
+}  // namespace
+
+bool AdoptClock(PauseHandler clock) {
+    if (clock == nullptr) {
+        return false;
+    }
+    PauseHandler none = nullptr;
+    return g_offeredClock.compare_exchange_strong(none, clock, std::memory_order_acq_rel) ||
+           none == clock;
+}
+
+bool AdoptOfferedClock(void* library) {
+    return AdoptClock(OfferedClockOf(library));
+}
+
+PauseHandler WithdrawOfferedClock(void* library) {
+    PauseHandler offered = OfferedClockOf(library);
+    const PauseHandler dropped = offered;
+    if (offered == nullptr ||
+        !g_offeredClock.compare_exchange_strong(offered, nullptr, std::memory_order_acq_rel)) {
+        return nullptr;
+    }
+    return dropped;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -38,14 +38,32 @@ int64_t ElapsedMsBetween(const uint16_t start[kTimeFieldCount],
 // A steady high-resolution counter in nanoseconds; only differences mean anything.
 uint64_t QueryPerformanceCount();
 
-// Blocks the calling thread for at least the given time, or runs the pause handler instead
-// when one is set.
+// Every wait of the library goes through here. It blocks the calling thread for at least the
+// given time, unless a pause handler is set (it then runs instead), or a loaded library has
+// offered its clock (see below).
 void PauseMilliseconds(uint32_t milliseconds);
 
-// A handler that takes the place of every pause (a simulated bench whose clock the pauses
-// move on, so that minutes of heating pass at once); nullptr restores the real pause. Returns
-// the handler it replaced.
+// A handler that takes the place of every pause (a test whose clock the pauses move on, so
+// that minutes of heating pass at once); nullptr restores the clock underneath. Returns the
+// handler it replaced. It takes precedence over an offered clock.
 using PauseHandler = void (*)(uint32_t milliseconds);
 PauseHandler SetPauseHandler(PauseHandler handler);
+
+// The name of the function a shared library may export to carry the pauses itself: a
+// simulated bench whose clock the waits advance, so that they cost no wall time and a run's
+// simulated time stays its real duration on a line. A library without it changes nothing, so
+// a library built against real siblings sleeps as it always did. The export has the
+// PauseHandler signature and C linkage.
+inline constexpr const char kOfferedClockExport[] = "QuorPortable_PauseMilliseconds";
+
+// Takes the clock the library offers, when it exports kOfferedClockExport and no clock was
+// offered before (the first one stays until it is withdrawn). Returns whether it is the one
+// the pauses now run on.
+bool AdoptOfferedClock(void* library);
+// The same for a clock itself; null takes nothing.
+bool AdoptClock(PauseHandler clock);
+// Drops the clock this library offered, if it is the one taken, so that the pauses sleep
+// again once the library is unloaded; returns the clock dropped, or null.
+PauseHandler WithdrawOfferedClock(void* library);
 
 }  // namespace QUORCalibrationLibrary

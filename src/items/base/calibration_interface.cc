@@ -52,7 +52,7 @@ void MarkSyncAndLock(ICommonInterface& item, bool lock, E_ITEM_INDEX_T lockItem,
         LogWarning(item.GetHandleId(), "VANTIX_Common_MarkSyncPhase_r failed for Class<%s>",
                    item.GetClassName());
     }).VANTIX_Common_MarkSyncPhase_r(id, kItemSyncPhase, kItemSyncGroup, item.GetClassName());
-    if (lock && !AnsweredCalls().VANTIX_Instrument_LOCK_r(id)) {
+    if (lock && !AnsweredCalls(LogLockRefusal(item.GetHandleId())).VANTIX_Instrument_LOCK_r(id)) {
         status.SetRatItemMode(RAT_INDEX_GENERAL, lockItem, MODE_INDEX_NONE);
         status.SetError(5001, "VANTIX_Instrument_LOCK_r");
         throw status;

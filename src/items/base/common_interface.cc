@@ -46,6 +46,26 @@ bool TakeInstrumentLastError(uint32_t handleId, CQuorErrorStatus& status) {
 
 }  // namespace
 
+std::function<void(int32_t)> LogLockRefusal(uint32_t handleId) {
+    return [handleId](int32_t result) {
+        S_INSTRUMENT_ERROR_STATUS_RECORD lastError{};
+        if (!AnsweredCalls().VANTIX_Common_GetLastError_r(static_cast<int>(handleId), &lastError)) {
+            LogError(handleId,
+                     "VANTIX_Instrument_LOCK_r failed (%d): the instrument lock was not taken; "
+                     "the instrument gives no reason",
+                     static_cast<int>(result));
+            return;
+        }
+        // The record's texts need not end in a zero.
+        LogError(handleId,
+                 "VANTIX_Instrument_LOCK_r failed (%d): the instrument lock was not taken: %.*s "
+                 "(%u) %.*s",
+                 static_cast<int>(result), static_cast<int>(sizeof lastError.message),
+                 lastError.message, static_cast<unsigned>(lastError.code),
+                 static_cast<int>(sizeof lastError.extraMessage), lastError.extraMessage);
+    };
+}
+
 void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult, CQuorErrorStatus& status,
                               const char* call) {
     if (instrumentResult == 0) {

@@ -55,6 +55,10 @@ void CheckInstrumentResultFor(uint32_t handleId, int32_t instrumentResult, CQuor
 void CheckInstrumentResultWithFallback(uint32_t handleId, int32_t instrumentResult,
                                        const InstrumentFallback& fallback, const char* detail,
                                        CQuorErrorStatus& status, const char* call = nullptr);
+// The refusal action of the instrument lock: the DUT's own log names the lock it could not take
+// and, from the instrument's last error, how long it waited and which handle held it; the
+// status the caller sees carries only the call's name.
+std::function<void(int32_t)> LogLockRefusal(uint32_t handleId);
 // The instrument's multi-DUT test mode; 0 when the instrument cannot tell.
 uint32_t ReadMultiDutTestMode(uint32_t handleId);
 // Saves the handle's calibration-data file after an item wrote its results. A file that cannot

@@ -95,7 +95,7 @@ void CEDGEApcTessilClass::StartCalibration() {
     // item hold it again, as the run of this item did before.
     // A lock the item cannot take fails with 5001 and the call's name.
     if (Owner().CheckInstrumentStateForItem(GetInstrumentLockScope()) &&
-        !AnsweredCalls().VANTIX_Instrument_LOCK_r(static_cast<int>(id))) {
+        !AnsweredCalls(LogLockRefusal(id)).VANTIX_Instrument_LOCK_r(static_cast<int>(id))) {
         m_errorStatus.SetError(5001, "VANTIX_Instrument_LOCK_r");
         LogError(id, "%s", m_errorStatus.GetStatusText());
         throw CQuorErrorStatus(m_errorStatus);

@@ -83,7 +83,7 @@ void CGpsCoClockMeasureClass::MeasureFirstPoint() {
     // The shared instrument learns where this DUT is before the lock.
     Calls().VANTIX_Common_SetSyncPhase_r(static_cast<int>(id), kSyncGroup, kMeasurePhase, 0);
     // A refused lock has its own failure, 5001 naming the call.
-    if (lock && !AnsweredCalls().VANTIX_Instrument_LOCK_r(static_cast<int>(id))) {
+    if (lock && !AnsweredCalls(LogLockRefusal(id)).VANTIX_Instrument_LOCK_r(static_cast<int>(id))) {
         Fail(5001, "VANTIX_Instrument_LOCK_r");
     }
     InstrumentLockGuard release(id, lock);

@@ -31,7 +31,8 @@ class TryLock {
             return true;
         }
         // A lock not taken is the caller's 5009, not an instrument failure.
-        m_taken = AnsweredCalls().VANTIX_Instrument_LOCK_r(static_cast<int>(m_handleId));
+        m_taken = AnsweredCalls(LogLockRefusal(m_handleId))
+                      .VANTIX_Instrument_LOCK_r(static_cast<int>(m_handleId));
         return m_taken;
     }
 

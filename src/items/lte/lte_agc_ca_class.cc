@@ -113,9 +113,7 @@ void CLteAgcCaClass::ParseCalibrationConfig() {
                     element = CaRouteElement{};
                 }
             }
-            for (auto& block : m_routeBlocks) {
-                block = CaRouteBlock{};
-            }
+            m_routeBlocks.Clear();
             for (auto& offsets : m_routeTemperatureOffset) {
                 for (int16_t& offset : offsets) {
                     offset = 0;

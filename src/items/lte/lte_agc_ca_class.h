@@ -18,6 +18,7 @@
 #include "items/lte/lte_agc_ca_plan_records.h"
 #include "items/lte/lte_agc_class.h"
 #include "items/lte/lte_ncca_loss_limits.h"
+#include "items/lte/route_records.h"
 #include "platform/quor_core_lte_rx_ca_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -108,7 +109,7 @@ class CLteAgcCaClass : public CLteAgcClass {
     uint8_t m_slotCount = 1;
     LteNccaLossLimits m_nccaLimits;
     CaRouteElement m_elements[kLteBandIndexLimit][kLteCaSlots];
-    std::vector<CaRouteBlock> m_routeBlocks;
+    RouteRecords<CaRouteBlock> m_routeBlocks;
     int16_t m_routeTemperatureOffset[kLteCaRoutes][kLtePathLossTemperatures] = {};
 };
 

@@ -101,9 +101,7 @@ void CLteAgcCaV2Class::ParseCalibrationConfig() {
     Log(ItemHandleId(), "CLteAgcCaV2Class::ParseCalibrationConfig ()");
     RunLoggingFailures(ItemHandleId(), Qualified("ParseCalibrationConfig").c_str(), ItemStatus(),
                        [&] {
-                           for (LteCaV2RouteBlock& block : m_blocks) {
-                               std::memset(&block, 0, sizeof block);
-                           }
+                           m_blocks.Clear();
                            std::memset(m_routeSubbands, 0, sizeof m_routeSubbands);
                            std::memset(m_bandSubbands, 0, sizeof m_bandSubbands);
                            m_routes.clear();

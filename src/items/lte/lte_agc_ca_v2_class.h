@@ -30,6 +30,7 @@
 #include "items/lte/lte_agc_class.h"
 #include "items/lte/lte_ca_v2_route_plan.h"
 #include "items/lte/lte_ncca_loss_limits.h"
+#include "items/lte/route_records.h"
 #include "platform/quor_core_lte_rx_ca_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -206,7 +207,7 @@ class CLteAgcCaV2Class : public CLteAgcClass {
     bool m_lpmGainByGain[kLteNccaModes][kLteNccaModes] = {};
     bool m_partialOnHpm[kLteCaCarriers][kLteNccaModes] = {};
     bool m_partialOnLpm[kLteCaCarriers][kLteNccaModes] = {};
-    std::vector<LteCaV2RouteBlock> m_blocks;
+    RouteRecords<LteCaV2RouteBlock> m_blocks;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -70,9 +70,7 @@ CLteAgcCaV3Class::CLteAgcCaV3Class(IItemHandle* owner, uint32_t handleId, bool m
 
 CLteAgcCaV3Class::CLteAgcCaV3Class(IItemHandle* owner, uint32_t handleId, bool mostDerived,
                                    size_t routes)
-    : CLteAgcCaV2Class(owner, handleId, mostDerived), m_records(routes) {
-    std::memset(m_records.data(), 0, m_records.size() * sizeof(LteCaV3RouteRecord));
-}
+    : CLteAgcCaV2Class(owner, handleId, mostDerived), m_records(routes) {}
 
 CLteAgcCaV3Class::~CLteAgcCaV3Class() = default;
 

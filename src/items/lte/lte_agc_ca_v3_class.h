@@ -214,7 +214,7 @@ class CLteAgcCaV3Class : public CLteAgcCaV2Class {
                                                                 const LteFhcCaV3Type2Result& result,
                                                                 uint16_t band);
 
-    std::vector<LteCaV3RouteRecord> m_records;
+    RouteRecords<LteCaV3RouteRecord> m_records;
 
   private:
     const LteCaV3Type1StepTable* Type1Table(uint16_t route) const;

@@ -214,8 +214,8 @@ void CLteApcCaV2Class::ParseCalibrationConfig() {
     m_bandRoutes = LteCompensationRouteTable{};
     m_kindMask = LteRouteFlags{};
     m_routeEntries.clear();
-    std::fill(m_routeTables.begin(), m_routeTables.end(), LteTxRouteTable{});
-    std::fill(m_dc2dcTables.begin(), m_dc2dcTables.end(), LteHlTempDc2dcRecord{});
+    m_routeTables.Clear();
+    m_dc2dcTables.Clear();
     std::memset(m_routeSubbands, 0, sizeof m_routeSubbands);
     std::memset(m_bandSubbands, 0, sizeof m_bandSubbands);
     std::memset(m_routeOffset, 0, sizeof m_routeOffset);

@@ -23,6 +23,7 @@
 #include "items/lte/lte_agc_ca_plan_records.h"
 #include "items/lte/lte_apc_class.h"
 #include "items/lte/lte_tx_route_tables.h"
+#include "items/lte/route_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -154,8 +155,8 @@ class CLteApcCaV2Class : public CLteApcClass {
     LteCompensationRouteTable m_bandRoutes{};
     LteRouteFlags m_kindMask{};
     std::vector<RouteEntry> m_routeEntries;
-    std::vector<LteTxRouteTable> m_routeTables;       // [route][kind]
-    std::vector<LteHlTempDc2dcRecord> m_dc2dcTables;  // [route][kind]
+    RouteRecords<LteTxRouteTable> m_routeTables;       // [route][kind]
+    RouteRecords<LteHlTempDc2dcRecord> m_dc2dcTables;  // [route][kind]
     uint8_t m_routeSubbands[256][kLteTxPathKinds] = {};
     uint8_t m_bandSubbands[kLteBandIndexLimit] = {};
     double m_routeOffset[kLteBandIndexLimit][kOffsetRoutes][kLteTxPathKinds] = {};

@@ -27,6 +27,7 @@
 #include "items/base/lte/lte_fhc_plan_records.h"
 #include "items/base/lte/lte_set_cal_mode_interface.h"
 #include "items/lte/lte_tpc_table.h"
+#include "items/lte/route_records.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -198,7 +199,7 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
     size_t m_pointIndex = 0;
     double m_levelMeasuredPower[kLteBandIndexLimit][kLteTpcLevels] = {};
     double m_midDetectorOffset[kLteBandIndexLimit][kLteTpcPaModes] = {};
-    std::vector<LteTpcRecord> m_tables;  // [table][band]
+    RouteRecords<LteTpcRecord> m_tables;  // [table][band], the phone's bands only
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -44,17 +44,7 @@ struct CLteFhcCaClass::NccaSplit {
 
 CLteFhcCaClass::CLteFhcCaClass(IItemHandle* owner, uint32_t handleId, CLteAgcCaClass* agc,
                                CLteApcCaClass* apc)
-    : CLteFhcClass(owner, handleId, agc, apc),
-      m_agcCa(agc),
-      m_apcCa(apc),
-      m_caRequest(std::make_unique<LteFhcCaRequest>()),
-      m_caConfirm(std::make_unique<LteFhcCaConfirm>()),
-      m_caPlan(std::make_unique<LteFhcCaInstrumentPlan>()),
-      m_caResult(std::make_unique<LteFhcCaInstrumentResult>()) {
-    *m_caRequest = LteFhcCaRequest{};
-    *m_caConfirm = LteFhcCaConfirm{};
-    *m_caPlan = LteFhcCaInstrumentPlan{};
-    *m_caResult = LteFhcCaInstrumentResult{};
+    : CLteFhcClass(owner, handleId, agc, apc), m_agcCa(agc), m_apcCa(apc) {
     ICommonInterface::m_displayName = "[LTE FHC CA]";
 }
 

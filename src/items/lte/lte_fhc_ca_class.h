@@ -24,6 +24,7 @@
 
 #include "items/lte/lte_agc_ca_plan_records.h"
 #include "items/lte/lte_fhc_class.h"
+#include "items/lte/on_demand_record.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -69,10 +70,10 @@ class CLteFhcCaClass : public CLteFhcClass {
 
     CLteAgcCaClass* m_agcCa;
     CLteApcCaClass* m_apcCa;
-    std::unique_ptr<LteFhcCaRequest> m_caRequest;
-    std::unique_ptr<LteFhcCaConfirm> m_caConfirm;
-    std::unique_ptr<LteFhcCaInstrumentPlan> m_caPlan;
-    std::unique_ptr<LteFhcCaInstrumentResult> m_caResult;
+    OnDemandRecord<LteFhcCaRequest> m_caRequest;
+    OnDemandRecord<LteFhcCaConfirm> m_caConfirm;
+    OnDemandRecord<LteFhcCaInstrumentPlan> m_caPlan;
+    OnDemandRecord<LteFhcCaInstrumentResult> m_caResult;
 
   private:
     void CopySwitchTimesToCommands();

@@ -72,17 +72,7 @@ struct CLteFhcCaV2Class::SplitBuffers {
 
 CLteFhcCaV2Class::CLteFhcCaV2Class(IItemHandle* owner, uint32_t handleId, CLteAgcCaV2Class* agc,
                                    CLteApcCaV2Class* apc)
-    : CLteFhcClass(owner, handleId, agc, apc),
-      m_agcCaV2(agc),
-      m_apcCaV2(apc),
-      m_v2Request(std::make_unique<LteFhcCaV2Request>()),
-      m_v2Confirm(std::make_unique<LteFhcCaV2Confirm>()),
-      m_v2Plan(std::make_unique<LteFhcCaV2InstrumentPlan>()),
-      m_v2Result(std::make_unique<LteFhcCaV2InstrumentResult>()) {
-    *m_v2Request = LteFhcCaV2Request{};
-    *m_v2Confirm = LteFhcCaV2Confirm{};
-    *m_v2Plan = LteFhcCaV2InstrumentPlan{};
-    *m_v2Result = LteFhcCaV2InstrumentResult{};
+    : CLteFhcClass(owner, handleId, agc, apc), m_agcCaV2(agc), m_apcCaV2(apc) {
     ICommonInterface::m_displayName = "[LTE FHC CA]";
 }
 

@@ -30,6 +30,7 @@
 #include "items/lte/lte_agc_ca_plan_records.h"
 #include "items/lte/lte_fhc_ca_band_pairing.h"
 #include "items/lte/lte_fhc_class.h"
+#include "items/lte/on_demand_record.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -282,10 +283,10 @@ class CLteFhcCaV2Class : public CLteFhcClass {
 
     CLteAgcCaV2Class* m_agcCaV2;
     CLteApcCaV2Class* m_apcCaV2;
-    std::unique_ptr<LteFhcCaV2Request> m_v2Request;
-    std::unique_ptr<LteFhcCaV2Confirm> m_v2Confirm;
-    std::unique_ptr<LteFhcCaV2InstrumentPlan> m_v2Plan;
-    std::unique_ptr<LteFhcCaV2InstrumentResult> m_v2Result;
+    OnDemandRecord<LteFhcCaV2Request> m_v2Request;
+    OnDemandRecord<LteFhcCaV2Confirm> m_v2Confirm;
+    OnDemandRecord<LteFhcCaV2InstrumentPlan> m_v2Plan;
+    OnDemandRecord<LteFhcCaV2InstrumentResult> m_v2Result;
     uint8_t m_txToRxTime = 0;
     std::vector<std::unique_ptr<FhcCaV2BandSequence>> m_sequences;
     uint8_t m_switchTime = 0;

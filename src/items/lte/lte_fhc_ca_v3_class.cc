@@ -93,17 +93,7 @@ struct CLteFhcCaV3Class::SplitBuffers : CLteFhcCaV3Class::SplitResults {
 
 CLteFhcCaV3Class::CLteFhcCaV3Class(IItemHandle* owner, uint32_t handleId, CLteAgcCaV3Class* agc,
                                    CLteApcCaV3Class* apc)
-    : CLteFhcCaV2Class(owner, handleId, agc, apc),
-      m_agcCaV3(agc),
-      m_apcCaV3(apc),
-      m_v3Request(std::make_unique<LteFhcCaV3Request>()),
-      m_v3Confirm(std::make_unique<LteFhcCaV3Confirm>()),
-      m_v3Plan(std::make_unique<LteFhcCaV3InstrumentPlan>()),
-      m_v3Result(std::make_unique<LteFhcCaV3InstrumentResult>()) {
-    *m_v3Request = LteFhcCaV3Request{};
-    *m_v3Confirm = LteFhcCaV3Confirm{};
-    *m_v3Plan = LteFhcCaV3InstrumentPlan{};
-    *m_v3Result = LteFhcCaV3InstrumentResult{};
+    : CLteFhcCaV2Class(owner, handleId, agc, apc), m_agcCaV3(agc), m_apcCaV3(apc) {
     ICommonInterface::m_displayName = ApcOn() && AgcOn() ? "[LTE FHC (TRX)]"
                                       : ApcOn()          ? "[LTE FHC (TX)]"
                                                          : "[LTE FHC (RX)]";

@@ -34,6 +34,7 @@
 #include "foundation/log/quor_log.h"
 #include "items/lte/lte_agc_ca_v3_plan_records.h"
 #include "items/lte/lte_fhc_ca_v2_class.h"
+#include "items/lte/on_demand_record.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -168,10 +169,10 @@ class CLteFhcCaV3Class : public CLteFhcCaV2Class {
     CLteAgcCaV3Class* m_agcCaV3;
     CLteApcCaV3Class* m_apcCaV3;
     uint16_t m_instrumentSetting = 0;
-    std::unique_ptr<LteFhcCaV3Request> m_v3Request;
-    std::unique_ptr<LteFhcCaV3Confirm> m_v3Confirm;
-    std::unique_ptr<LteFhcCaV3InstrumentPlan> m_v3Plan;
-    std::unique_ptr<LteFhcCaV3InstrumentResult> m_v3Result;
+    OnDemandRecord<LteFhcCaV3Request> m_v3Request;
+    OnDemandRecord<LteFhcCaV3Confirm> m_v3Confirm;
+    OnDemandRecord<LteFhcCaV3InstrumentPlan> m_v3Plan;
+    OnDemandRecord<LteFhcCaV3InstrumentResult> m_v3Result;
     std::vector<std::unique_ptr<FhcCaV3BandSequence>> m_v3Sequences;
 
     // What a split iteration's sub-commands gather: the merged confirm and instrument result

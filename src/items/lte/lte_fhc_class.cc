@@ -72,15 +72,7 @@ CLteFhcClass::CLteFhcClass(IItemHandle* owner, uint32_t handleId, CLteAgcClass* 
     : ILteFhcInterface(owner, handleId),
       ILteSetCalModeInterface(owner, handleId),
       m_rx(rx),
-      m_tx(tx),
-      m_request(std::make_unique<LteFhcRequest>()),
-      m_confirm(std::make_unique<LteFhcConfirm>()),
-      m_instrumentPlan(std::make_unique<LteFhcInstrumentPlan>()),
-      m_instrumentResult(std::make_unique<LteFhcInstrumentResult>()) {
-    *m_request = LteFhcRequest{};
-    *m_confirm = LteFhcConfirm{};
-    *m_instrumentPlan = LteFhcInstrumentPlan{};
-    *m_instrumentResult = LteFhcInstrumentResult{};
+      m_tx(tx) {
     ItemStatus().SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     ICommonInterface::m_infoStatus.SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_FHC, MODE_INDEX_NONE);
     ICommonInterface::m_startBanner = "-------------- LTE FHC start --------------";

@@ -21,6 +21,7 @@
 #include "items/base/lte/lte_fhc_interface.h"
 #include "items/base/lte/lte_fhc_plan_records.h"
 #include "items/base/lte/lte_set_cal_mode_interface.h"
+#include "items/lte/on_demand_record.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -94,10 +95,10 @@ class CLteFhcClass : public ILteFhcInterface, public ILteSetCalModeInterface {
 
     CLteAgcClass* m_rx;
     CLteApcClass* m_tx;
-    std::unique_ptr<LteFhcRequest> m_request;
-    std::unique_ptr<LteFhcConfirm> m_confirm;
-    std::unique_ptr<LteFhcInstrumentPlan> m_instrumentPlan;
-    std::unique_ptr<LteFhcInstrumentResult> m_instrumentResult;
+    OnDemandRecord<LteFhcRequest> m_request;
+    OnDemandRecord<LteFhcConfirm> m_confirm;
+    OnDemandRecord<LteFhcInstrumentPlan> m_instrumentPlan;
+    OnDemandRecord<LteFhcInstrumentResult> m_instrumentResult;
     std::vector<std::unique_ptr<LteFhcBandPlan>> m_plans;
     uint32_t m_maxTxSteps = 100;
     uint32_t m_maxRxSteps = 100;

@@ -175,6 +175,28 @@ TEST_F(CalibrationDriver, RefusedLockIsAFailedAttemptThatStillReleases) {
     EXPECT_EQ(LinesWith("Total retry count[2], Retry index[0]").size(), 1u);
 }
 
+TEST_F(CalibrationDriver, LockTimedOutBehindAnotherDutSaysSoInTheDutsOwnLog) {
+    // DUT 9 holds the tester; this DUT gives up after the bench's lock time-out.
+    constexpr int kHolder = 9;
+    ASSERT_EQ(platform::VANTIX_OccupyHandler(kHolder), 0);
+    S_INSTRUMENT_START_RECORD record{};
+    ASSERT_EQ(platform::VANTIX_Common_Initialize_r(kHolder, &record, sizeof record), 0);
+    ASSERT_EQ(platform::VANTIX_Instrument_LOCK_r(kHolder), 0);
+    quorsim::instrument::SetLockTimeoutMs(20);
+    CDriverProbeItem item(handle_, id_);
+
+    EXPECT_EQ(item.RunCalibration(true), 1u);
+    EXPECT_EQ(item.steps, (std::vector<std::string>{"parse", "initial"}));
+    ASSERT_FALSE(g_statuses.empty());
+    EXPECT_EQ(g_statuses.back().code, 5001u);
+    const std::vector<std::string> lines =
+        LinesWith("VANTIX_Instrument_LOCK_r failed (6): the instrument lock was not taken:");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("after waiting 20 ms; held by handle 9"), std::string::npos)
+        << lines[0];
+    platform::VANTIX_Instrument_UNLOCK_r(kHolder);
+}
+
 TEST_F(CalibrationDriver, SharedModesMarkTheSyncPhaseWithoutLocking) {
     struct Case {
         uint32_t mode;

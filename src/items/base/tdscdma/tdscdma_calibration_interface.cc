@@ -158,8 +158,8 @@ void ITdscdmaCalibrationInterface::RunAttempts() {
         try {
             MarkSyncAndLock(*this, false, ITEM_INDEX_CALIBRATION, m_errorStatus);
             // A lock not taken is the driver's 5011.
-            if (needLock &&
-                !AnsweredCalls().VANTIX_Instrument_LOCK_r(static_cast<int>(m_handleId))) {
+            if (needLock && !AnsweredCalls(LogLockRefusal(m_handleId))
+                                 .VANTIX_Instrument_LOCK_r(static_cast<int>(m_handleId))) {
                 m_errorStatus.SetError(5011, kDriverName);
                 throw m_errorStatus;
             }

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -72,9 +71,12 @@ TEST_F(WcdmaModeHelpers, UbinHelpersSwitchOnlyOnAPhoneThatCanAndRestoreDuringUnw
 
 TEST_F(WcdmaModeHelpers, RfStopPausesAfterItsCommandEvenWhenItFailed) {
     quorsim::failures::Inject({"QUOR_3Grf_TestStop_r", 1, 1, Id(), 9, "stop"});
-    const auto start = std::chrono::steady_clock::now();
+    // Calls cost nothing here, so the DUT's simulated clock shows the pause alone: the wait
+    // runs on the bench's clock, not the wall clock.
+    quorsim::latency::Enable(true);
+    quorsim::latency::SetDefaultMs(0);
     { CQUORCalLibTargetWcdmaRfStopHelper stop(id_); }
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(80));
+    EXPECT_EQ(quorsim::latency::ElapsedMs(Id()), 80u);
     EXPECT_EQ(FieldsOf("QUOR_3Grf_TestStop_r"),
               (std::vector<std::string>{"timeout=1000 value=3452"}));
     EXPECT_EQ(LinesWith("RF Stop failed: (Possibly non-recoverable error occurred)").size(), 1u);

@@ -1,0 +1,315 @@
+// A production line on the simulated bench: every RAT's sample run (its CFG, INI, bench file
+// and items, as the sample's own runs use them) with 1, 8 and 32 DUTs on one shared tester,
+// printed as one table from one run of this program.
+//
+// For each run it shows how many DUTs passed, the simulated makespan (when the last DUT would
+// finish on a real line) against the tester-bound limit (the sum over the DUTs of the time
+// each held the tester's lock: no line with one tester can be faster), the CPU each DUT's
+// thread used (the library and the stand-ins it calls), and the peak memory per DUT: the
+// heap the run added at its highest, and the resident set's growth. Each run is a child
+// process of its own, so that one run's peak is not another's.
+//
+// Run it from a Release build: build/release/bench/production_line_benchmark [RAT ...]
+
+#include <malloc.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "QUORCalibrationLibrary.h"
+#include "handle/target_information.h"
+#include "quorsim/control.h"
+#include "run_options.h"
+#include "sample_dut.h"
+#include "scratch_folder.h"
+#include "target/quor_target_information.h"
+
+// Every allocation of the process, the library's and the stand-ins' alike, counted by its
+// usable size so that the run's live heap and its peak are known.
+namespace {
+std::atomic<long long> g_liveBytes{0};
+std::atomic<long long> g_peakBytes{0};
+
+void* Counted(std::size_t size) {
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (block == nullptr) {
+        throw std::bad_alloc();
+    }
+    const long long live =
+        g_liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(block))) +
+        static_cast<long long>(malloc_usable_size(block));
+    long long peak = g_peakBytes.load(std::memory_order_relaxed);
+    while (live > peak && !g_peakBytes.compare_exchange_weak(peak, live)) {
+    }
+    return block;
+}
+
+void Uncounted(void* block) {
+    if (block != nullptr) {
+        g_liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(block)));
+        std::free(block);
+    }
+}
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return Counted(size);
+}
+void* operator new[](std::size_t size) {
+    return Counted(size);
+}
+void operator delete(void* block) noexcept {
+    Uncounted(block);
+}
+void operator delete[](void* block) noexcept {
+    Uncounted(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    Uncounted(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    Uncounted(block);
+}
+
+namespace {
+
+namespace host = QUORCalibrationLibrary::host;
+
+const std::string kExamples = QUORCAL_EXAMPLES_DIR;
+
+struct SampleRun {
+    const char* rat;
+    const char* cfg;
+    const char* ini;
+    const char* bench;
+    const char* items;
+};
+
+// The sample's own runs, one a RAT (or a generation of one).
+constexpr SampleRun kSamples[] = {
+    {"GSM", "gsm_production_run.cfg", "gsm_initial_values.ini", "gsm_bench.ini",
+     "GGE_AFC,GGE_AGC,GSM_APC,EDGE_APC"},
+    {"GSM-FHC", "gsm_production_run.cfg", "gsm_initial_values.ini", "gsm_fhc_bench.ini",
+     "GGE_FHC,GGE_AFC,GGE_AGC,GSM_APC,EDGE_APC"},
+    {"WCDMA", "wcdma_production_run.cfg", "wcdma_initial_values.ini", "wcdma_bench.ini",
+     "WCDMA_AFC,WCDMA_AGC,WCDMA_RXD_CHECK,WCDMA_APC"},
+    {"TD-SCDMA", "tdscdma_production_run.cfg", "tdscdma_initial_values.ini", "tdscdma_bench.ini",
+     "TDSCDMA_CAP_ID,TDSCDMA_AFC,TDSCDMA_AGC,TDSCDMA_APC"},
+    {"C2K", "c2k_production_run.cfg", "c2k_initial_values.ini", "c2k_bench.ini",
+     "C2K_DCXO_AFC,C2K_AFC,C2K_AGC,C2K_RXD_CHECK,C2K_APC"},
+    {"C2K-legacy", "c2k_legacy_production_run.cfg", "c2k_legacy_initial_values.ini",
+     "c2k_legacy_bench.ini", "C2K_AGC,C2K_RXD_CHECK,C2K_APC,C2K_APC_OPTION,C2K_FHC"},
+    {"LTE", "lte_production_run.cfg", "lte_initial_values.ini", "lte_bench.ini",
+     "LTE_CAP_ID,LTE_AFC,LTE_AGC,LTE_APC"},
+    {"LTE-FHC-CA", "lte_production_run.cfg", "lte_ca_initial_values.ini", "lte_ca_bench.ini",
+     "LTE_CAP_ID,LTE_AFC,LTE_FHC,LTE_AGC,LTE_APC"},
+    {"LTE-FHC-V3", "lte_production_run.cfg", "lte_ca_v3_initial_values.ini", "lte_bench.ini",
+     "LTE_CAP_ID,LTE_AFC,LTE_FHC,LTE_AGC,LTE_APC"},
+};
+
+constexpr unsigned kDutCounts[] = {1, 8, 32};
+constexpr int kRepeats = 3;
+
+// What a child run reports to the table.
+struct RunFigures {
+    unsigned duts = 0;
+    unsigned passed = 0;
+    double makespanMs = 0.0;
+    double testerBoundMs = 0.0;
+    double cpuMsPerDut = 0.0;
+    double heapMbPerDut = 0.0;
+    double rssMbPerDut = 0.0;
+    double wallMs = 0.0;
+    bool ok = false;
+};
+
+using Dut = quorcal_bench::SampleDut;
+
+double ThreadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+double ResidentMb() {
+    long pages = 0;
+    long resident = 0;
+    FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm != nullptr) {
+        if (std::fscanf(statm, "%ld %ld", &pages, &resident) != 2) {
+            resident = 0;
+        }
+        std::fclose(statm);
+    }
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / 1048576.0;
+}
+
+// All DUTs at once, each on its thread; the number that passed.
+unsigned RunDuts(std::vector<std::unique_ptr<Dut>>& duts, std::vector<double>* cpuMs) {
+    std::vector<int32_t> results(duts.size(), -1);
+    cpuMs->assign(duts.size(), 0.0);
+    // One DUT starts as the host program starts one (not the multi-thread start), but on a
+    // thread of its own as well, so that a thread's own set-up weighs on every row alike.
+    const bool multiThread = duts.size() > 1;
+    std::vector<std::thread> threads;
+    for (std::size_t id = 0; id < duts.size(); ++id) {
+        threads.emplace_back([&duts, &results, cpuMs, id, multiThread] {
+            const double start = ThreadCpuMs();
+            results[id] = duts[id]->Run(multiThread);
+            (*cpuMs)[id] = ThreadCpuMs() - start;
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    return static_cast<unsigned>(
+        std::count(results.begin(), results.end(), static_cast<int32_t>(0)));
+}
+
+RunFigures RunSample(const SampleRun& sample, unsigned dutCount) {
+    RunFigures figures;
+    figures.duts = dutCount;
+    setenv(quorsim::bench_file::kEnvironmentVariable, (kExamples + "/" + sample.bench).c_str(), 1);
+    const host::ParsedOptions parsed = host::ParseRunOptions(
+        {"--cfg", kExamples + "/" + sample.cfg, "--ini", kExamples + "/" + sample.ini, "--log",
+         "run.log", "--result", "run.ini", "--item", sample.items});
+    if (!parsed.ok) {
+        std::fprintf(stderr, "%s: %s\n", sample.rat, parsed.error.c_str());
+        return figures;
+    }
+    quorcal_bench::ScratchFolder folder("quorcal_line_bench");
+    std::vector<std::unique_ptr<Dut>> duts;
+    for (uint32_t id = 0; id < dutCount; ++id) {
+        duts.push_back(std::make_unique<Dut>(parsed.options, folder.Path(), id));
+    }
+    std::vector<double> cpuMs;
+    // A first DUT alone loads the libraries and fills what a process keeps once, so that the
+    // figures below are those of the DUTs.
+    {
+        quorsim::ResetBench();
+        std::vector<std::unique_ptr<Dut>> warmUp;
+        warmUp.push_back(std::make_unique<Dut>(parsed.options, folder.Path(), 0));
+        RunDuts(warmUp, &cpuMs);
+    }
+    // CPU times of a few milliseconds vary from run to run: the least of a few runs is the
+    // DUT's own cost; the other figures are the same run after run.
+    for (int repeat = 0; repeat < kRepeats; ++repeat) {
+        quorsim::ResetBench();
+        malloc_trim(0);
+        const long long liveBefore = g_liveBytes.load();
+        g_peakBytes.store(liveBefore);
+        const double rssBefore = ResidentMb();
+        const auto wallStart = std::chrono::steady_clock::now();
+        const unsigned passed = RunDuts(duts, &cpuMs);
+        figures.passed = repeat == 0 ? passed : std::min(figures.passed, passed);
+        figures.wallMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - wallStart)
+                .count();
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const double rssPeakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+        figures.makespanMs = static_cast<double>(quorsim::latency::MakespanMs());
+        figures.testerBoundMs = 0.0;
+        double cpuMsPerDut = 0.0;
+        for (uint32_t id = 0; id < dutCount; ++id) {
+            figures.testerBoundMs += static_cast<double>(quorsim::latency::TesterHeldMs(id));
+            cpuMsPerDut += cpuMs[id] / dutCount;
+        }
+        figures.cpuMsPerDut =
+            repeat == 0 ? cpuMsPerDut : std::min(figures.cpuMsPerDut, cpuMsPerDut);
+        figures.heapMbPerDut =
+            std::max(figures.heapMbPerDut,
+                     static_cast<double>(g_peakBytes.load() - liveBefore) / 1048576.0 / dutCount);
+        // The process's peak only grows: the first run's growth is the one to show.
+        if (repeat == 0) {
+            figures.rssMbPerDut = std::max(0.0, rssPeakMb - rssBefore) / dutCount;
+        }
+    }
+    figures.ok = true;
+    return figures;
+}
+
+// The run in a child process of its own; its figures come back through a pipe.
+RunFigures RunInChild(const SampleRun& sample, unsigned dutCount) {
+    int channel[2];
+    RunFigures figures;
+    figures.duts = dutCount;
+    if (pipe(channel) != 0) {
+        return figures;
+    }
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        const RunFigures measured = RunSample(sample, dutCount);
+        const ssize_t written = write(channel[1], &measured, sizeof measured);
+        _exit(written == static_cast<ssize_t>(sizeof measured) ? 0 : 1);
+    }
+    close(channel[1]);
+    if (child > 0) {
+        RunFigures received;
+        if (read(channel[0], &received, sizeof received) == static_cast<ssize_t>(sizeof received)) {
+            figures = received;
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+    }
+    close(channel[0]);
+    return figures;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("QUORCAL_SIBLING_DIR", QUORCAL_LIB_DIR, 0);
+    QUORCalibrationLibrary::ScopedTargetInformationFactory target(
+        &QUORCalibrationLibrary::BuildQuorTargetInformation);
+    std::vector<std::string> chosen(argv + 1, argv + argc);
+    std::printf("%-11s %5s %7s %12s %12s %9s %11s %12s %11s %9s\n", "RAT", "DUTs", "passed",
+                "makespan s", "tester s", "ratio", "CPU ms/DUT", "heap MB/DUT", "RSS MB/DUT",
+                "wall s");
+    bool allMet = true;
+    for (const SampleRun& sample : kSamples) {
+        if (!chosen.empty() &&
+            std::find(chosen.begin(), chosen.end(), sample.rat) == chosen.end()) {
+            continue;
+        }
+        double cpuOfOne = 0.0;
+        for (unsigned dutCount : kDutCounts) {
+            const RunFigures f = RunInChild(sample, dutCount);
+            if (!f.ok) {
+                std::printf("%-11s %5u   (the run did not report)\n", sample.rat, dutCount);
+                allMet = false;
+                continue;
+            }
+            if (dutCount == 1) {
+                cpuOfOne = f.cpuMsPerDut;
+            }
+            const double ratio = f.testerBoundMs > 0.0 ? f.makespanMs / f.testerBoundMs : 0.0;
+            std::printf("%-11s %5u %7u %12.1f %12.1f %9.3f %11.1f %12.2f %11.2f %9.2f\n",
+                        sample.rat, dutCount, f.passed, f.makespanMs / 1e3, f.testerBoundMs / 1e3,
+                        ratio, f.cpuMsPerDut, f.heapMbPerDut, f.rssMbPerDut, f.wallMs / 1e3);
+            // The line's targets: every DUT passes; at 32 DUTs the tester is the bound (within
+            // 5 %) and a DUT costs no more CPU than alone (within 1.2x); no DUT needs more
+            // than 2 MB at its peak.
+            const bool met = f.passed == dutCount && f.heapMbPerDut <= 2.0 &&
+                             (dutCount != 32 || (ratio <= 1.05 && f.cpuMsPerDut <= 1.2 * cpuOfOne));
+            allMet = allMet && met;
+        }
+    }
+    std::printf("%s\n", allMet ? "every target met" : "some targets not met");
+    return allMet ? 0 : 1;
+}

@@ -1,0 +1,30 @@
+#pragma once
+// A fixed-layout record of a phone or instrument command that an item only needs when a step
+// runs the command: it is allocated, zeroed, on the first use, so that an item holds only the
+// records of the generation it runs (a later generation's driver keeps its elders' members)
+// and none before its step. It reads like the owning pointer it replaces.
+
+#include <memory>
+
+namespace QUORCalibrationLibrary {
+
+template <typename Record>
+class OnDemandRecord {
+  public:
+    // The record, allocated zeroed on the first call.
+    Record* get() const {
+        if (m_record == nullptr) {
+            m_record = std::make_unique<Record>();
+        }
+        return m_record.get();
+    }
+    Record* operator->() const { return get(); }
+    Record& operator*() const { return *get(); }
+    // Whether a step has used the record yet.
+    bool Allocated() const { return m_record != nullptr; }
+
+  private:
+    mutable std::unique_ptr<Record> m_record;
+};
+
+}  // namespace QUORCalibrationLibrary
