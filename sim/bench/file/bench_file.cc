@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/model/bench.h"
+#include "bench/etdpd/etdpd_bench_keys.h"
 #include "bench/gsm/gsm_bands.h"
 #include "bench/gsm/gsm_edge_phone.h"
 #include "bench/model/phone_truth.h"
@@ -402,6 +403,10 @@ bool ApplyBenchFile(Bench& bench, const std::string& path, std::string* error) {
         }
         if (HandleOf(name, "Phone ", &handle)) {
             if (!ApplyPhone(bench, handle, section, &problem)) {
+                return false;
+            }
+        } else if (HandleOf(name, "EtDpd ", &handle)) {
+            if (!etdpd::ApplyEtDpdSection(handle, section, &problem)) {
                 return false;
             }
         } else if (HandleOf(name, "DUT ", &handle)) {
