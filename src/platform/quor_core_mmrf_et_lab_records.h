@@ -78,3 +78,72 @@ static_assert(sizeof(MmrfPaBiasCnf) == 18, "the PA-bias confirm is 18 bytes");
 static_assert(offsetof(MmrfPaBiasCnf, ratIdx) == 17, "RAT at 17");
 
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+
+// The DPD/ET waveform pattern, streamed to the phone in chunks, and the ET factory
+// calibration start that needs it.
+inline constexpr unsigned int kMmrfDpdPatternChunkBytes = 61440;
+inline constexpr int kMmrfEtFacCalErrorEntries = 60;
+
+#pragma pack(push, 1)
+struct MmrfDpdPatternV8Req {
+    std::uint32_t bytes;  // in this chunk, 1 to 61,440
+    std::uint16_t rat;    // 16 LTE, 32 NR
+    std::uint8_t reserved[2];
+    std::uint32_t patternSet;  // 0 calibration, else characterisation
+};
+
+struct MmrfDpdPatternCnf {
+    std::uint8_t setStatus;  // 1: chunk accepted
+    char text[32];
+};
+
+struct MmrfEtFacCalV9Req {
+    std::uint16_t rat;
+    std::uint16_t reserved;
+    std::uint32_t etCalType;  // 11 with log, 0 without
+    std::uint16_t segments;
+    std::uint16_t performanceCheck;
+};
+
+struct MmrfEtBwEntryV9 {
+    std::uint16_t band;
+    std::uint16_t cid;
+    std::uint16_t blkNum;
+    std::uint16_t reserved;
+    std::uint32_t bwBoundaryKhz;
+};
+
+struct MmrfEtFacCalErrorEntry {
+    std::uint8_t subbandIdx, blockIdx, cbw, edgeLoopIdx, paLvLoopIdx, rfGainLoopIdx;
+    std::uint16_t band, compRoute, oaRoute;
+    std::int16_t parameter[4];
+    std::uint32_t aggBwKhz;
+};
+
+struct MmrfEtFacCalV9Cnf {
+    std::uint16_t ratIdx;
+    std::uint8_t status;  // 1 success
+    std::uint8_t reserved0;
+    char statusMsg[16];
+    std::uint8_t errNum;
+    std::uint8_t reserved1[3];
+    MmrfEtFacCalErrorEntry errors[kMmrfEtFacCalErrorEntries];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(MmrfDpdPatternV8Req) == 12, "the pattern request is 12 bytes");
+static_assert(offsetof(MmrfDpdPatternV8Req, patternSet) == 8, "set at 8");
+static_assert(sizeof(MmrfDpdPatternCnf) == 33, "the pattern confirm is 33 bytes");
+static_assert(sizeof(MmrfEtFacCalV9Req) == 12, "the start request is 12 bytes");
+static_assert(offsetof(MmrfEtFacCalV9Req, segments) == 8, "segments at 8");
+static_assert(sizeof(MmrfEtBwEntryV9) == 12, "a bandwidth entry is 12 bytes");
+static_assert(sizeof(MmrfEtFacCalErrorEntry) == 24, "an error entry is 24 bytes");
+static_assert(offsetof(MmrfEtFacCalErrorEntry, band) == 6, "band at 6");
+static_assert(offsetof(MmrfEtFacCalErrorEntry, aggBwKhz) == 20, "bandwidth at 20");
+static_assert(sizeof(MmrfEtFacCalV9Cnf) == 1464, "the start confirm is 1,464 bytes");
+static_assert(offsetof(MmrfEtFacCalV9Cnf, errNum) == 20, "error count at 20");
+static_assert(offsetof(MmrfEtFacCalV9Cnf, errors) == 24, "errors at 24");
+
+}  // namespace QUORCalibrationLibrary

@@ -128,7 +128,9 @@ void SetKnobs(int handle, const Knobs& knobs) {
     UpdatePhone(handle, [&](EtDpdPhone& phone) { phone.knobs = knobs; });
 }
 
-Knobs KnobsOf(int handle) { return EtDpdPhones().Get(handle).knobs; }
+Knobs KnobsOf(int handle) {
+    return EtDpdPhones().Get(handle).knobs;
+}
 
 namespace {
 
@@ -144,7 +146,9 @@ bool ChangeRoute(int handle, std::uint16_t compRoute, Change change) {
     return found;
 }
 
-bool Inside(int value, int count) { return value >= 0 && value < count; }
+bool Inside(int value, int count) {
+    return value >= 0 && value < count;
+}
 
 }  // namespace
 
@@ -226,6 +230,46 @@ void NoteLteTransmission(int handle, std::uint16_t band, std::uint16_t route, st
     UpdatePhone(handle, [&](EtDpdPhone& phone) {
         phone.tx = Transmission{true, band, route, ulKhz, rbs, powerDbm};
     });
+}
+
+}  // namespace etdpd
+}  // namespace quorsim
+
+namespace quorsim {
+namespace etdpd {
+
+std::uint32_t Crc32Continue(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) {
+    crc = ~crc;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size) {
+    return Crc32Continue(0, bytes, size);
+}
+
+void ExpectPattern(int handle, std::uint16_t rat, std::uint32_t patternSet, std::uint32_t length,
+                   std::uint32_t crc) {
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        PatternDownload download;
+        download.expectedLength = length;
+        download.expectedCrc = crc;
+        phone.patterns[{rat, patternSet}] = download;
+    });
+}
+
+bool PatternHeld(int handle, std::uint16_t rat, std::uint32_t patternSet) {
+    bool held = false;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        const auto found = phone.patterns.find({rat, patternSet});
+        held = found != phone.patterns.end() && found->second.held;
+    });
+    return held;
 }
 
 }  // namespace etdpd

@@ -5,7 +5,9 @@
 // bench file sets another.
 
 #include <cstdint>
+#include <map>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "bench/etdpd/pa_supply_model.h"
@@ -14,6 +16,14 @@
 namespace quorsim {
 namespace etdpd {
 
+struct PatternDownload {
+    std::uint32_t expectedLength = 0;
+    std::uint32_t expectedCrc = 0;
+    std::uint32_t received = 0;
+    std::uint32_t crc = 0;  // running, of the bytes received
+    bool held = false;
+};
+
 struct EtDpdPhone {
     bool drawn = false;
     PhoneTruth truth;
@@ -21,7 +31,11 @@ struct EtDpdPhone {
     Transmission tx;
     Knobs knobs;
     std::mt19937_64 noise;
+    std::map<std::pair<std::uint16_t, std::uint32_t>, PatternDownload> patterns;  // (RAT, set)
 };
+
+// The running CRC-32 of `crc` continued over the bytes.
+std::uint32_t Crc32Continue(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size);
 
 PerHandleStore<EtDpdPhone>& EtDpdPhones();
 

@@ -50,7 +50,9 @@ int SubBandOfExact(const RouteTruth& truth, std::uint32_t subBandKhz) {
     return -1;
 }
 
-int LutOf(double powerDbm) { return powerDbm >= 20.0 ? 0 : 1; }
+int LutOf(double powerDbm) {
+    return powerDbm >= 20.0 ? 0 : 1;
+}
 
 int RbCaseOf(const RouteTruth& truth, std::uint8_t rbs) {
     for (int c = 0; c < kRbCases; ++c) {
@@ -88,8 +90,8 @@ Readings EvaluateRoute(const RouteTruth& truth, const HeldRoute& held, const Tra
     r.aclrDbc[3] = eutra + 0.5 - 4.0;
     r.aclrDbc[4] = eutra - 8.0;
     r.aclrDbc[5] = eutra + 0.5 - 8.0;
-    r.evmPct = truth.evmFloorPct + truth.evmPerGcAbove * std::max(0.0, dg) +
-               truth.clipEvmPerDb * clip;
+    r.evmPct =
+        truth.evmFloorPct + truth.evmPerGcAbove * std::max(0.0, dg) + truth.clipEvmPerDb * clip;
     const double pMw = std::pow(10.0, tx.powerDbm / 10.0);
     r.currentA = (bias ? bias->i0mA : truth.defaultI0mA) / 1000.0 + truth.gammaAPerV * held.vpa +
                  truth.deltaAPerMw * pMw;

@@ -26,6 +26,7 @@
 // Readings carry Gaussian noise (Knobs) on the bench's own generator of the handle; the
 // failure knobs make one call fail as the device would.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -80,15 +81,15 @@ struct PhoneTruth {
 // Noise and failure knobs of one handle; every one is a key of the bench file's [EtDpd n]
 // section (the range beside it).
 struct Knobs {
-    double aclrNoiseDb = 0.0;       // AclrNoiseDb 0..3: ACLR, SEM and power readings
-    double evmNoisePct = 0.0;       // EvmNoisePct 0..2
-    double currentNoiseMa = 0.0;    // CurrentNoiseMa 0..50
-    bool fetchFails = false;        // FetchFails 0/1: the ET-tuning fetch answers -1
-    bool nanReading = false;        // NanReading 0/1: the fetch answers NaN ACLR and EVM
-    int delayPassByte = 1;          // DelayPassByte 0..255: the delay confirm's pass byte
-    int paBiasPassByte = 1;         // PaBiasPassByte 0..255: the PA-bias confirm's pass byte
-    bool psuFails = false;          // PsuFails 0/1: the current reading fails
-    bool psuNotConnected = false;   // PsuNotConnected 0/1: no supply on the handle
+    double aclrNoiseDb = 0.0;      // AclrNoiseDb 0..3: ACLR, SEM and power readings
+    double evmNoisePct = 0.0;      // EvmNoisePct 0..2
+    double currentNoiseMa = 0.0;   // CurrentNoiseMa 0..50
+    bool fetchFails = false;       // FetchFails 0/1: the ET-tuning fetch answers -1
+    bool nanReading = false;       // NanReading 0/1: the fetch answers NaN ACLR and EVM
+    int delayPassByte = 1;         // DelayPassByte 0..255: the delay confirm's pass byte
+    int paBiasPassByte = 1;        // PaBiasPassByte 0..255: the PA-bias confirm's pass byte
+    bool psuFails = false;         // PsuFails 0/1: the current reading fails
+    bool psuNotConnected = false;  // PsuNotConnected 0/1: no supply on the handle
 };
 
 // The transmission the phone holds.
@@ -131,6 +132,19 @@ Transmission CurrentTransmission(int handle);
 // The model at the phone's held state and transmission (nullopt when none is on or its route
 // is not one of the phone's).
 std::optional<Readings> Evaluate(int handle);
+
+// The waveform pattern the phone expects per (RAT code, pattern set): its length in bytes and
+// the CRC-32 (zlib's polynomial) of its bytes. A download of chunks (SetDpdPattern) is
+// accepted chunk by chunk while it stays within the length; it is complete when it reaches the
+// length, and held when its CRC then matches. A chunk beyond the length, or a pattern nobody
+// expects, is refused (set_status 0) and the download starts over. The ET factory start of a
+// RAT fails (status 0, "PATTERN_MISSING") unless the calibration pattern (set 0) of that RAT
+// is held, and (status 0, "ROUTE_MISSING", one error entry naming the band and CID) when a
+// bandwidth entry names a (band, CID) that is no route of the phone.
+void ExpectPattern(int handle, std::uint16_t rat, std::uint32_t patternSet, std::uint32_t length,
+                   std::uint32_t crc);
+bool PatternHeld(int handle, std::uint16_t rat, std::uint32_t patternSet);
+std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size);
 
 }  // namespace etdpd
 }  // namespace quorsim

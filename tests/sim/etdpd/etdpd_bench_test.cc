@@ -93,7 +93,8 @@ class EtDpdBenchTest : public BenchTest {
 
     // The lowest supply at which the route's ACLR stays within the tolerance, from its truth.
     static double LowestPassingVpa(const RouteTruth& t, int lut, double powerDbm, double relief) {
-        const double vreq = t.vreqBase + t.vreqPerLut * lut + t.vreqPerDb * (powerDbm - 20.0) - relief;
+        const double vreq =
+            t.vreqBase + t.vreqPerLut * lut + t.vreqPerDb * (powerDbm - 20.0) - relief;
         return vreq - (t.m0Db + kAclrToleranceDb / t.clipDbPerDb) / t.alphaDbPerV;
     }
 };
@@ -101,8 +102,8 @@ class EtDpdBenchTest : public BenchTest {
 TEST_F(EtDpdBenchTest, TwoPhonesDrawDifferentTruths) {
     const RouteTruth a = etdpd::Truth(0).routes[0];
     const RouteTruth b = etdpd::Truth(1).routes[0];
-    EXPECT_TRUE(a.delayBase != b.delayBase || a.gcBase != b.gcBase ||
-                a.vreqBase != b.vreqBase || a.bias[0].i0mA != b.bias[0].i0mA);
+    EXPECT_TRUE(a.delayBase != b.delayBase || a.gcBase != b.gcBase || a.vreqBase != b.vreqBase ||
+                a.bias[0].i0mA != b.bias[0].i0mA);
 }
 
 // A full sweep of the delay at every (sub-band, LUT, RB case) of every route of both phones
@@ -126,9 +127,8 @@ TEST_F(EtDpdBenchTest, DelaySweepFindsTheTrueOptimum) {
                         }
                         const int truth = route.delayBase + route.delayPerLut * l +
                                           route.delayPerSubBand * s + route.delayPerCase * c;
-                        EXPECT_EQ(best, truth) << "phone " << handle << " route "
-                                               << route.compRoute << " s" << s << " l" << l
-                                               << " c" << c;
+                        EXPECT_EQ(best, truth) << "phone " << handle << " route " << route.compRoute
+                                               << " s" << s << " l" << l << " c" << c;
                         EXPECT_EQ(etdpd::HeldDelay(handle, route.compRoute, s, l, c), 24);
                     }
                 }
@@ -148,8 +148,8 @@ TEST_F(EtDpdBenchTest, GcEtmVpaAndBiasSweepsFindTheTruth) {
         for (const RouteTruth& route : etdpd::Truth(handle).routes) {
             const std::uint16_t r = route.compRoute;
             Transmit(handle, route, s, l, c);
-            const int dStar = route.delayBase + route.delayPerLut * l +
-                              route.delayPerSubBand * s + route.delayPerCase * c;
+            const int dStar = route.delayBase + route.delayPerLut * l + route.delayPerSubBand * s +
+                              route.delayPerCase * c;
             ASSERT_EQ(SetDelay(handle, route, s, l, c, dStar), 1);
             ASSERT_TRUE(etdpd::HoldVpa(handle, r, 6.0));  // ample supply for the first sweeps
 
@@ -250,8 +250,8 @@ TEST_F(EtDpdBenchTest, PowerSupplyReadsTheModelsCurrent) {
     Transmit(0, route, 1, 0, 0);
     ASSERT_EQ(SetBias(0, route.compRoute, route.bias[3].codeWord), 1);
     ASSERT_TRUE(etdpd::HoldVpa(0, route.compRoute, 3.5));
-    const double expected =
-        route.bias[3].i0mA / 1000.0 + route.gammaAPerV * 3.5 + route.deltaAPerMw * std::pow(10.0, 2.3);
+    const double expected = route.bias[3].i0mA / 1000.0 + route.gammaAPerV * 3.5 +
+                            route.deltaAPerMw * std::pow(10.0, 2.3);
     EXPECT_NEAR(CurrentA(0), expected, 1e-12);
     ASSERT_TRUE(etdpd::HoldVpa(0, route.compRoute, 4.5));
     EXPECT_NEAR(CurrentA(0) - expected, route.gammaAPerV, 1e-12);
@@ -386,8 +386,8 @@ TEST_F(EtDpdBenchTest, BenchFileKnobsHaveRanges) {
     EXPECT_EQ(knobs.delayPassByte, 2);
     for (const char* bad : {"AclrNoiseDb = 3.5", "FetchFails = 2", "DelayPassByte = 1.5",
                             "CurrentNoiseMa = -1", "Unknown = 1", "PsuFails = yes"}) {
-        EXPECT_FALSE(quorsim::bench_file::Load(write(std::string("[EtDpd 0]\n") + bad + "\n"),
-                                               &error))
+        EXPECT_FALSE(
+            quorsim::bench_file::Load(write(std::string("[EtDpd 0]\n") + bad + "\n"), &error))
             << bad;
     }
 }
