@@ -146,5 +146,27 @@ void ExpectPattern(int handle, std::uint16_t rat, std::uint32_t patternSet, std:
 bool PatternHeld(int handle, std::uint16_t rat, std::uint32_t patternSet);
 std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size);
 
+// The phone's receiver while its own transmitter is on: the uplink leaks into the downlink, so
+// the sensitivity S moves from refSensDbm (uplink at or below ulQuietDbm) by desenseDb (uplink
+// at or above ulTestDbm), linearly between. The bit error ratio falls through a waterfall
+// around S:
+//   BER = berFloor + (0.5 - berFloor) / (1 + 10^((P_DL - S) / waterfallDb))
+// so the whole curve moves with S, and the frames of a report fail in that proportion.
+struct DesenseTruth {
+    double refSensDbm = -97.0;
+    double desenseDb = 2.0;
+    double ulQuietDbm = 0.0;
+    double ulTestDbm = 23.0;
+    double berFloor = 0.001;
+    double waterfallDb = 0.5;
+};
+
+double SensitivityDbm(const DesenseTruth& truth, double ulDbm);
+double DesenseBer(const DesenseTruth& truth, double dlDbm, double ulDbm);
+
+// The frames of a report of `frames` that fail their CRC at that BER (rounded to the nearest).
+std::uint32_t FailedFrames(const DesenseTruth& truth, double dlDbm, double ulDbm,
+                           std::uint32_t frames);
+
 }  // namespace etdpd
 }  // namespace quorsim
