@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "bench/etdpd/etdpd_state.h"
 #include "bench/model/bench.h"
 #include "bench/model/co_clock_state.h"
 #include "bench/model/phone_truth.h"
@@ -305,6 +306,9 @@ QUOR_RESULT QUOR_ERf_TxPusch_V5_r(int handleId, unsigned int timeoutMs,
         return quorsim::kQuorInvalidArgument;
     }
     CoClockState::Instance().NoteBurst(handleId, bench.Rf().Truth(handleId));
+    quorsim::etdpd::NoteLteTransmission(handleId, request->band, request->txRoute,
+                                        request->ulFrequency * 100u, request->resourceBlocks,
+                                        request->powerX256 / 256.0);
     return quorsim::kQuorOk;
 }
 

@@ -29,6 +29,7 @@
 #include "platform/instrument_wcdma_fhc_records.h"
 #include "platform/instrument_wcdma_records.h"
 #include "platform/instrument_wcn_records.h"
+#include "platform/instrument_et_tuning_records.h"
 
 namespace QUORCalibrationLibrary {
 

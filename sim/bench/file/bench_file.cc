@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/etdpd/etdpd_bench_keys.h"
 #include "bench/gsm/gsm_bands.h"
 #include "bench/gsm/gsm_edge_phone.h"
 #include "bench/model/bench.h"
@@ -476,6 +477,10 @@ bool ApplyBenchFile(Bench& bench, const std::string& path, std::string* error) {
                 if (!ApplyDut(bench, each, section, &problem)) {
                     return false;
                 }
+            }
+        } else if (HandleOf(name, "EtDpd ", &handle)) {
+            if (!etdpd::ApplyEtDpdSection(handle, section, &problem)) {
+                return false;
             }
         } else if (HandleOf(name, "DUT ", &handle)) {
             if (!ApplyDut(bench, handle, section, &problem)) {

@@ -1,4 +1,5 @@
 #include "bench/model/bench.h"
+#include "bench/etdpd/etdpd_state.h"
 
 #include <atomic>
 #include <cstdio>
@@ -106,6 +107,7 @@ void Bench::Reset() {
     LteDpdFacStates().Reset();
     LteCim3States().Reset();
     LteEtStates().Reset();
+    etdpd::EtDpdPhones().Reset();
     MmrfAfcState::Instance().Reset();
     DynamicProfiles::Instance().Reset();
     WcdmaTestModeState::Instance().Reset();

@@ -1,0 +1,65 @@
+#include "bench/etdpd/etdpd_bench_keys.h"
+
+#include <cstdlib>
+#include <functional>
+
+#include "quorsim/etdpd.h"
+
+namespace quorsim {
+namespace etdpd {
+namespace {
+
+struct KeyRow {
+    const char* key;
+    double low;
+    double high;
+    bool whole;  // a count or a flag, not a measure
+    std::function<void(Knobs&, double)> set;
+};
+
+const std::vector<KeyRow>& Rows() {
+    static const std::vector<KeyRow> rows = {
+        {"AclrNoiseDb", 0, 3, false, [](Knobs& k, double v) { k.aclrNoiseDb = v; }},
+        {"EvmNoisePct", 0, 2, false, [](Knobs& k, double v) { k.evmNoisePct = v; }},
+        {"CurrentNoiseMa", 0, 50, false, [](Knobs& k, double v) { k.currentNoiseMa = v; }},
+        {"FetchFails", 0, 1, true, [](Knobs& k, double v) { k.fetchFails = v != 0; }},
+        {"NanReading", 0, 1, true, [](Knobs& k, double v) { k.nanReading = v != 0; }},
+        {"DelayPassByte", 0, 255, true,
+         [](Knobs& k, double v) { k.delayPassByte = static_cast<int>(v); }},
+        {"PaBiasPassByte", 0, 255, true,
+         [](Knobs& k, double v) { k.paBiasPassByte = static_cast<int>(v); }},
+        {"PsuFails", 0, 1, true, [](Knobs& k, double v) { k.psuFails = v != 0; }},
+        {"PsuNotConnected", 0, 1, true, [](Knobs& k, double v) { k.psuNotConnected = v != 0; }},
+    };
+    return rows;
+}
+
+}  // namespace
+
+bool ApplyEtDpdSection(int handle, const std::vector<std::pair<std::string, std::string>>& section,
+                       std::string* error) {
+    Knobs knobs = KnobsOf(handle);
+    for (const auto& [key, text] : section) {
+        const KeyRow* found = nullptr;
+        for (const KeyRow& row : Rows()) {
+            if (key == row.key) {
+                found = &row;
+            }
+        }
+        char* end = nullptr;
+        const double value = std::strtod(text.c_str(), &end);
+        const bool number = !text.empty() && end != nullptr && *end == '\0';
+        const bool whole = found != nullptr && (!found->whole || value == static_cast<long>(value));
+        if (found == nullptr || !number || !whole || !(value >= found->low) ||
+            !(value <= found->high)) {
+            *error = "[EtDpd " + std::to_string(handle) + "] " + key + " = " + text;
+            return false;
+        }
+        found->set(knobs, value);
+    }
+    SetKnobs(handle, knobs);
+    return true;
+}
+
+}  // namespace etdpd
+}  // namespace quorsim

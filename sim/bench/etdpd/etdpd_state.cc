@@ -1,0 +1,276 @@
+#include "bench/etdpd/etdpd_state.h"
+
+#include <utility>
+
+namespace quorsim {
+namespace etdpd {
+namespace {
+
+void Install(EtDpdPhone& phone, const PhoneTruth& truth, std::uint64_t seed) {
+    phone.drawn = true;
+    phone.truth = truth;
+    phone.held.clear();
+    for (const RouteTruth& route : truth.routes) {
+        phone.held.push_back(InitialHeld(route));
+    }
+    phone.tx = Transmission{};
+    phone.noise.seed(seed);
+}
+
+RouteTruth DrawRoute(std::mt19937_64& rng, std::uint16_t band, std::uint16_t compRoute,
+                     std::uint32_t firstSubBandKhz) {
+    const auto whole = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    const auto real = [&](double low, double high) {
+        return std::uniform_real_distribution<double>(low, high)(rng);
+    };
+    RouteTruth t;
+    t.band = band;
+    t.compRoute = compRoute;
+    for (int s = 0; s < kSubBands; ++s) {
+        t.subBandKhz[s] = firstSubBandKhz + 15000u * static_cast<std::uint32_t>(s);
+    }
+    t.rbCaseRbs[0] = 100;
+    t.rbCaseRbs[1] = 50;
+    t.rbCaseRbs[2] = 12;
+    t.delayBase = whole(-12, 4);
+    t.delayPerLut = whole(1, 3);
+    t.delayPerSubBand = whole(-1, 1);
+    t.delayPerCase = whole(0, 2);
+    t.aclrFloorDbc = real(-47.0, -43.0);
+    t.dbPerDelay2 = real(0.015, 0.03);
+    t.gcBase = whole(8, 24);
+    t.gcPerLut = whole(-3, 3);
+    t.gcPerSubBand = whole(-1, 2);
+    t.dbPerGc2 = real(0.03, 0.08);
+    t.gcDefault = 16;
+    t.evmFloorPct = real(1.5, 2.5);
+    t.evmPerGcAbove = real(0.2, 0.4);
+    t.vreqBase = real(2.6, 3.2);
+    t.vreqPerLut = -real(0.3, 0.6);
+    t.vreqPerDb = real(0.04, 0.08);
+    t.alphaDbPerV = real(8.0, 12.0);
+    t.m0Db = real(-0.5, 0.5);
+    t.clipDbPerDb = real(1.5, 2.5);
+    t.clipEvmPerDb = real(0.3, 0.6);
+    t.vpaDefault = 4.2;
+    for (int b = 0; b < kBiasCandidates; ++b) {
+        t.bias[b].codeWord = 0x10u + 8u * static_cast<std::uint32_t>(b);
+        // More bias asks less of the supply but costs quiescent current, not evenly.
+        t.bias[b].reliefV = 0.1 * b + real(0.0, 0.05);
+        t.bias[b].i0mA = 120.0 + 12.0 * b + real(-15.0, 15.0);
+    }
+    t.defaultI0mA = real(140.0, 170.0);
+    t.gammaAPerV = real(0.03, 0.07);
+    t.deltaAPerMw = real(0.001, 0.003);
+    const int bestEtm = whole(0, kEtmCandidates - 1);
+    for (int e = 0; e < kEtmCandidates; ++e) {
+        t.etmPenaltyDb[e] = e == bestEtm ? 0.0 : real(1.0, 3.0);
+    }
+    t.semMarginDb = real(-9.0, -7.0);
+    return t;
+}
+
+}  // namespace
+
+PerHandleStore<EtDpdPhone>& EtDpdPhones() {
+    static PerHandleStore<EtDpdPhone> phones;
+    return phones;
+}
+
+PhoneTruth DrawTruth(std::uint64_t seed) {
+    std::mt19937_64 rng(seed * 0x9E3779B97F4A7C15ull + 0x1234);
+    PhoneTruth truth;
+    truth.routes.push_back(DrawRoute(rng, 1, 1, 1922500));
+    truth.routes.push_back(DrawRoute(rng, 3, 2, 1712500));
+    return truth;
+}
+
+void EnsureDrawn(int handle, EtDpdPhone& phone) {
+    if (!phone.drawn) {
+        const auto seed = static_cast<std::uint64_t>(handle) + 1;
+        Install(phone, DrawTruth(seed), seed);
+    }
+}
+
+int RouteIndexOf(const PhoneTruth& truth, std::uint16_t compRoute) {
+    for (std::size_t i = 0; i < truth.routes.size(); ++i) {
+        if (truth.routes[i].compRoute == compRoute) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+double Noise(EtDpdPhone& phone, double sigma) {
+    if (!(sigma > 0.0)) {
+        return 0.0;
+    }
+    return std::normal_distribution<double>(0.0, sigma)(phone.noise);
+}
+
+void SetTruth(int handle, const PhoneTruth& truth) {
+    EtDpdPhones().Update(handle, [&](EtDpdPhone& phone) {
+        const Knobs knobs = phone.knobs;
+        Install(phone, truth, static_cast<std::uint64_t>(handle) + 1);
+        phone.knobs = knobs;
+    });
+}
+
+PhoneTruth Truth(int handle) {
+    PhoneTruth truth;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) { truth = phone.truth; });
+    return truth;
+}
+
+void SetKnobs(int handle, const Knobs& knobs) {
+    UpdatePhone(handle, [&](EtDpdPhone& phone) { phone.knobs = knobs; });
+}
+
+Knobs KnobsOf(int handle) {
+    return EtDpdPhones().Get(handle).knobs;
+}
+
+namespace {
+
+template <typename Change>
+bool ChangeRoute(int handle, std::uint16_t compRoute, Change change) {
+    bool found = false;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        const int index = RouteIndexOf(phone.truth, compRoute);
+        if (index >= 0) {
+            found = change(phone.held[static_cast<std::size_t>(index)]);
+        }
+    });
+    return found;
+}
+
+bool Inside(int value, int count) {
+    return value >= 0 && value < count;
+}
+
+}  // namespace
+
+bool HoldGc(int handle, std::uint16_t compRoute, int subBand, int lut, int gc) {
+    return ChangeRoute(handle, compRoute, [&](HeldRoute& held) {
+        if (!Inside(subBand, kSubBands) || !Inside(lut, kLuts)) {
+            return false;
+        }
+        held.gc[subBand][lut] = gc;
+        return true;
+    });
+}
+
+bool HoldVpa(int handle, std::uint16_t compRoute, double vpa) {
+    return ChangeRoute(handle, compRoute, [&](HeldRoute& held) {
+        held.vpa = vpa;
+        return true;
+    });
+}
+
+bool HoldEtm(int handle, std::uint16_t compRoute, int candidate) {
+    return ChangeRoute(handle, compRoute, [&](HeldRoute& held) {
+        if (!Inside(candidate, kEtmCandidates)) {
+            return false;
+        }
+        held.etm = candidate;
+        return true;
+    });
+}
+
+std::optional<int> HeldDelay(int handle, std::uint16_t compRoute, int subBand, int lut,
+                             int rbCase) {
+    std::optional<int> delay;
+    ChangeRoute(handle, compRoute, [&](HeldRoute& held) {
+        if (Inside(subBand, kSubBands) && Inside(lut, kLuts) && Inside(rbCase, kRbCases)) {
+            delay = held.delay[subBand][lut][rbCase];
+        }
+        return true;
+    });
+    return delay;
+}
+
+std::optional<std::uint32_t> HeldBiasCodeWord(int handle, std::uint16_t compRoute) {
+    std::optional<std::uint32_t> word;
+    ChangeRoute(handle, compRoute, [&](HeldRoute& held) {
+        word = held.biasCodeWord;
+        return true;
+    });
+    return word;
+}
+
+Transmission CurrentTransmission(int handle) {
+    Transmission tx;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) { tx = phone.tx; });
+    return tx;
+}
+
+std::optional<Readings> Evaluate(int handle) {
+    std::optional<Readings> readings;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        const int index = RouteIndexOf(phone.truth, phone.tx.route);
+        if (phone.tx.on && index >= 0 &&
+            phone.truth.routes[static_cast<std::size_t>(index)].band == phone.tx.band) {
+            readings = EvaluateRoute(phone.truth.routes[static_cast<std::size_t>(index)],
+                                     phone.held[static_cast<std::size_t>(index)], phone.tx);
+        }
+    });
+    return readings;
+}
+
+}  // namespace etdpd
+}  // namespace quorsim
+
+namespace quorsim {
+namespace etdpd {
+
+void NoteLteTransmission(int handle, std::uint16_t band, std::uint16_t route, std::uint32_t ulKhz,
+                         std::uint8_t rbs, double powerDbm) {
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        phone.tx = Transmission{true, band, route, ulKhz, rbs, powerDbm};
+    });
+}
+
+}  // namespace etdpd
+}  // namespace quorsim
+
+namespace quorsim {
+namespace etdpd {
+
+std::uint32_t Crc32Continue(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size) {
+    crc = ~crc;
+    for (std::size_t i = 0; i < size; ++i) {
+        crc ^= bytes[i];
+        for (int bit = 0; bit < 8; ++bit) {
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+        }
+    }
+    return ~crc;
+}
+
+std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size) {
+    return Crc32Continue(0, bytes, size);
+}
+
+void ExpectPattern(int handle, std::uint16_t rat, std::uint32_t patternSet, std::uint32_t length,
+                   std::uint32_t crc) {
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        PatternDownload download;
+        download.expectedLength = length;
+        download.expectedCrc = crc;
+        phone.patterns[{rat, patternSet}] = download;
+    });
+}
+
+bool PatternHeld(int handle, std::uint16_t rat, std::uint32_t patternSet) {
+    bool held = false;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        const auto found = phone.patterns.find({rat, patternSet});
+        held = found != phone.patterns.end() && found->second.held;
+    });
+    return held;
+}
+
+}  // namespace etdpd
+}  // namespace quorsim

@@ -1,0 +1,73 @@
+#pragma once
+// What a simulated phone holds of its ET/DPD physics (quorsim/etdpd.h): its truth, the held
+// state per route (in the truth's route order), its transmission, its knobs and the noise
+// generator of its readings. A handle's truth is drawn from its number until a test or the
+// bench file sets another.
+
+#include <cstdint>
+#include <map>
+#include <random>
+#include <utility>
+#include <vector>
+
+#include "bench/etdpd/pa_supply_model.h"
+#include "bench/model/per_handle_store.h"
+
+namespace quorsim {
+namespace etdpd {
+
+struct PatternDownload {
+    std::uint32_t expectedLength = 0;
+    std::uint32_t expectedCrc = 0;
+    std::uint32_t received = 0;
+    std::uint32_t crc = 0;  // running, of the bytes received
+    bool held = false;
+};
+
+struct EtDpdPhone {
+    bool drawn = false;
+    PhoneTruth truth;
+    std::vector<HeldRoute> held;
+    Transmission tx;
+    Knobs knobs;
+    std::mt19937_64 noise;
+    std::map<std::pair<std::uint16_t, std::uint32_t>, PatternDownload> patterns;  // (RAT, set)
+};
+
+// The running CRC-32 of `crc` continued over the bytes.
+std::uint32_t Crc32Continue(std::uint32_t crc, const std::uint8_t* bytes, std::size_t size);
+
+PerHandleStore<EtDpdPhone>& EtDpdPhones();
+
+// Applies `change` to the handle's phone, drawn first when it was not.
+template <typename Change>
+void UpdatePhone(int handle, Change change);
+
+// The route index of a route number, -1 when the phone has no such route.
+int RouteIndexOf(const PhoneTruth& truth, std::uint16_t compRoute);
+
+// A Gaussian draw of the phone's noise (0 for sigma 0, so a noiseless bench stays exact).
+double Noise(EtDpdPhone& phone, double sigma);
+
+void EnsureDrawn(int handle, EtDpdPhone& phone);
+
+template <typename Change>
+void UpdatePhone(int handle, Change change) {
+    EtDpdPhones().Update(handle, [&](EtDpdPhone& phone) {
+        EnsureDrawn(handle, phone);
+        change(phone);
+    });
+}
+
+}  // namespace etdpd
+}  // namespace quorsim
+
+namespace quorsim {
+namespace etdpd {
+
+// The phone's LTE PUSCH from now on (UL frequency in kHz, power in dBm).
+void NoteLteTransmission(int handle, std::uint16_t band, std::uint16_t route, std::uint32_t ulKhz,
+                         std::uint8_t rbs, double powerDbm);
+
+}  // namespace etdpd
+}  // namespace quorsim

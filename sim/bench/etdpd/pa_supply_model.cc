@@ -1,0 +1,103 @@
+#include "bench/etdpd/pa_supply_model.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace quorsim {
+namespace etdpd {
+namespace {
+
+const BiasCandidate* BiasOf(const RouteTruth& truth, std::uint32_t codeWord) {
+    for (const BiasCandidate& candidate : truth.bias) {
+        if (candidate.codeWord == codeWord) {
+            return &candidate;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+HeldRoute InitialHeld(const RouteTruth& truth) {
+    HeldRoute held;
+    for (auto& perLut : held.gc) {
+        std::fill(std::begin(perLut), std::end(perLut), truth.gcDefault);
+    }
+    held.vpa = truth.vpaDefault;
+    return held;
+}
+
+int SubBandOf(const RouteTruth& truth, std::uint32_t ulKhz) {
+    int best = 0;
+    for (int s = 1; s < kSubBands; ++s) {
+        const auto distance = [&](int i) {
+            return std::llabs(static_cast<long long>(truth.subBandKhz[i]) - ulKhz);
+        };
+        if (distance(s) < distance(best)) {
+            best = s;
+        }
+    }
+    return best;
+}
+
+int SubBandOfExact(const RouteTruth& truth, std::uint32_t subBandKhz) {
+    for (int s = 0; s < kSubBands; ++s) {
+        if (truth.subBandKhz[s] == subBandKhz) {
+            return s;
+        }
+    }
+    return -1;
+}
+
+int LutOf(double powerDbm) {
+    return powerDbm >= 20.0 ? 0 : 1;
+}
+
+int RbCaseOf(const RouteTruth& truth, std::uint8_t rbs) {
+    for (int c = 0; c < kRbCases; ++c) {
+        if (truth.rbCaseRbs[c] == rbs) {
+            return c;
+        }
+    }
+    return 0;
+}
+
+Readings EvaluateRoute(const RouteTruth& truth, const HeldRoute& held, const Transmission& tx) {
+    const int s = SubBandOf(truth, tx.ulKhz);
+    const int l = LutOf(tx.powerDbm);
+    const int c = RbCaseOf(truth, tx.rbs);
+    const int delayStar = truth.delayBase + truth.delayPerLut * l + truth.delayPerSubBand * s +
+                          truth.delayPerCase * c;
+    const int gcStar = truth.gcBase + truth.gcPerLut * l + truth.gcPerSubBand * s;
+    const BiasCandidate* bias = BiasOf(truth, held.biasCodeWord);
+    const double vreq = truth.vreqBase + truth.vreqPerLut * l +
+                        truth.vreqPerDb * (tx.powerDbm - 20.0) - (bias ? bias->reliefV : 0.0);
+    const double margin = truth.alphaDbPerV * (held.vpa - vreq) + truth.m0Db;
+    const double clip = std::max(0.0, -margin);
+    const double dd = held.delay[s][l][c] - delayStar;
+    const double dg = held.gc[s][l] - gcStar;
+    const int etm = std::clamp(held.etm, 0, kEtmCandidates - 1);
+
+    Readings r;
+    r.txPowerDbm = tx.powerDbm;
+    const double eutra = truth.aclrFloorDbc + truth.dbPerDelay2 * dd * dd +
+                         truth.dbPerGc2 * dg * dg + truth.etmPenaltyDb[etm] +
+                         truth.clipDbPerDb * clip;
+    r.aclrDbc[0] = eutra;
+    r.aclrDbc[1] = eutra + 0.5;
+    r.aclrDbc[2] = eutra - 4.0;
+    r.aclrDbc[3] = eutra + 0.5 - 4.0;
+    r.aclrDbc[4] = eutra - 8.0;
+    r.aclrDbc[5] = eutra + 0.5 - 8.0;
+    r.evmPct =
+        truth.evmFloorPct + truth.evmPerGcAbove * std::max(0.0, dg) + truth.clipEvmPerDb * clip;
+    const double pMw = std::pow(10.0, tx.powerDbm / 10.0);
+    r.currentA = (bias ? bias->i0mA : truth.defaultI0mA) / 1000.0 + truth.gammaAPerV * held.vpa +
+                 truth.deltaAPerMw * pMw;
+    r.semMarginDb = truth.semMarginDb + (eutra - truth.aclrFloorDbc) / 2.0;
+    return r;
+}
+
+}  // namespace etdpd
+}  // namespace quorsim

@@ -1,0 +1,172 @@
+#pragma once
+// The ET/DPD physics of a simulated phone: one PA-and-supply model per ET route, read by every
+// ACLR, SEM, EVM, output-power and supply-current measurement at the state the phone holds.
+//
+// A route's truth (RouteTruth) fixes its optimum and its needs:
+//   optimal delay   d*(s, l, c) = delayBase + delayPerLut l + delayPerSubBand s + delayPerCase c
+//   optimal GC      GC*(s, l)   = gcBase + gcPerLut l + gcPerSubBand s
+//   supply need     V_req(l, P, b) = vreqBase + vreqPerLut l + vreqPerDb (P - 20) - relief(b)
+//   headroom margin M = alpha (VPA - V_req) + m0 (dB)
+//   E-UTRA ACLR left (dBc) = aclrFloor + dbPerDelay2 (d - d*)^2 + dbPerGc2 (GC - GC*)^2
+//                            + etmPenalty(e) + clipDbPerDb max(0, -M)
+//   right = left + 0.5, UTRA1 = E-UTRA - 4, UTRA2 = E-UTRA - 8
+//   EVM (%) = evmFloor + evmPerGcAbove max(0, GC - GC*) + clipEvmPerDb max(0, -M)
+//   current (A) = I0(b) + gamma VPA + delta P_lin(mW)
+//   SEM margins (dB) = semMargin + (E-UTRA - aclrFloor) / 2, failing when one is above 0
+// with s the sub-band nearest the transmission's UL frequency, l the LUT (0 at 20 dBm and
+// above, else 1), c the RB case whose RB count the transmission uses (0 when none matches),
+// d the delay held for (s, l, c), GC the code held for (s, l), b the PA-bias candidate whose
+// code word the route holds (none: I0 = defaultI0mA, relief 0) and e the ETM candidate held.
+//
+// What a phone holds starts at delay 0, GC gcDefault, VPA vpaDefault, PA-bias code word 0x20
+// and ETM candidate 0. SetEtDelayOffset sets a delay, SetPaBias the code words of its routes,
+// TxPusch (V5) the transmission; GC, VPA and ETM candidate are set here (HoldGc, HoldVpa,
+// HoldEtm) until the commands that carry them are on the bench.
+//
+// Readings carry Gaussian noise (Knobs) on the bench's own generator of the handle; the
+// failure knobs make one call fail as the device would.
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace quorsim {
+namespace etdpd {
+
+inline constexpr int kSubBands = 4;
+inline constexpr int kLuts = 2;
+inline constexpr int kRbCases = 3;
+inline constexpr int kBiasCandidates = 6;
+inline constexpr int kEtmCandidates = 3;
+inline constexpr std::uint32_t kDefaultBiasCodeWord = 0x20;
+
+struct BiasCandidate {
+    std::uint32_t codeWord = 0;
+    double i0mA = 0.0;     // quiescent current of the PA at this bias
+    double reliefV = 0.0;  // how much less supply the PA needs at this bias
+};
+
+struct RouteTruth {
+    std::uint16_t band = 0;
+    std::uint16_t compRoute = 0;
+    std::uint32_t subBandKhz[kSubBands] = {};
+    std::uint8_t rbCaseRbs[kRbCases] = {};  // RB count that selects each case
+    int delayBase = 0, delayPerLut = 0, delayPerSubBand = 0, delayPerCase = 0;
+    double aclrFloorDbc = -45.0;
+    double dbPerDelay2 = 0.02;
+    int gcBase = 0, gcPerLut = 0, gcPerSubBand = 0;
+    double dbPerGc2 = 0.05;
+    int gcDefault = 0;
+    double evmFloorPct = 2.0;
+    double evmPerGcAbove = 0.25;
+    double vreqBase = 3.0, vreqPerLut = -0.4, vreqPerDb = 0.06;
+    double alphaDbPerV = 10.0;
+    double m0Db = 0.0;
+    double clipDbPerDb = 2.0;
+    double clipEvmPerDb = 0.5;
+    double vpaDefault = 4.0;
+    BiasCandidate bias[kBiasCandidates] = {};
+    double defaultI0mA = 150.0;
+    double gammaAPerV = 0.05;
+    double deltaAPerMw = 0.002;
+    double etmPenaltyDb[kEtmCandidates] = {};
+    double semMarginDb = -8.0;
+};
+
+struct PhoneTruth {
+    std::vector<RouteTruth> routes;
+};
+
+// Noise and failure knobs of one handle; every one is a key of the bench file's [EtDpd n]
+// section (the range beside it).
+struct Knobs {
+    double aclrNoiseDb = 0.0;      // AclrNoiseDb 0..3: ACLR, SEM and power readings
+    double evmNoisePct = 0.0;      // EvmNoisePct 0..2
+    double currentNoiseMa = 0.0;   // CurrentNoiseMa 0..50
+    bool fetchFails = false;       // FetchFails 0/1: the ET-tuning fetch answers -1
+    bool nanReading = false;       // NanReading 0/1: the fetch answers NaN ACLR and EVM
+    int delayPassByte = 1;         // DelayPassByte 0..255: the delay confirm's pass byte
+    int paBiasPassByte = 1;        // PaBiasPassByte 0..255: the PA-bias confirm's pass byte
+    bool psuFails = false;         // PsuFails 0/1: the current reading fails
+    bool psuNotConnected = false;  // PsuNotConnected 0/1: no supply on the handle
+};
+
+// The transmission the phone holds.
+struct Transmission {
+    bool on = false;
+    std::uint16_t band = 0;
+    std::uint16_t route = 0;
+    std::uint32_t ulKhz = 0;
+    std::uint8_t rbs = 0;
+    double powerDbm = 0.0;
+};
+
+// What one model evaluation gives (no noise).
+struct Readings {
+    double txPowerDbm = 0.0;
+    double aclrDbc[6] = {};
+    double evmPct = 0.0;
+    double currentA = 0.0;
+    double semMarginDb = 0.0;
+};
+
+// The phone of a handle: the seed draws a truth of two routes on bands 1 and 3; another seed
+// draws other optima, needs and currents.
+PhoneTruth DrawTruth(std::uint64_t seed);
+void SetTruth(int handle, const PhoneTruth& truth);
+PhoneTruth Truth(int handle);
+void SetKnobs(int handle, const Knobs& knobs);
+Knobs KnobsOf(int handle);
+
+// The parts of the held state set without a command.
+bool HoldGc(int handle, std::uint16_t compRoute, int subBand, int lut, int gc);
+bool HoldVpa(int handle, std::uint16_t compRoute, double vpa);
+bool HoldEtm(int handle, std::uint16_t compRoute, int candidate);
+
+// What the phone holds (nullopt for a route it does not have).
+std::optional<int> HeldDelay(int handle, std::uint16_t compRoute, int subBand, int lut, int rbCase);
+std::optional<std::uint32_t> HeldBiasCodeWord(int handle, std::uint16_t compRoute);
+Transmission CurrentTransmission(int handle);
+
+// The model at the phone's held state and transmission (nullopt when none is on or its route
+// is not one of the phone's).
+std::optional<Readings> Evaluate(int handle);
+
+// The waveform pattern the phone expects per (RAT code, pattern set): its length in bytes and
+// the CRC-32 (zlib's polynomial) of its bytes. A download of chunks (SetDpdPattern) is
+// accepted chunk by chunk while it stays within the length; it is complete when it reaches the
+// length, and held when its CRC then matches. A chunk beyond the length, or a pattern nobody
+// expects, is refused (set_status 0) and the download starts over. The ET factory start of a
+// RAT fails (status 0, "PATTERN_MISSING") unless the calibration pattern (set 0) of that RAT
+// is held, and (status 0, "ROUTE_MISSING", one error entry naming the band and CID) when a
+// bandwidth entry names a (band, CID) that is no route of the phone.
+void ExpectPattern(int handle, std::uint16_t rat, std::uint32_t patternSet, std::uint32_t length,
+                   std::uint32_t crc);
+bool PatternHeld(int handle, std::uint16_t rat, std::uint32_t patternSet);
+std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size);
+
+// The phone's receiver while its own transmitter is on: the uplink leaks into the downlink, so
+// the sensitivity S moves from refSensDbm (uplink at or below ulQuietDbm) by desenseDb (uplink
+// at or above ulTestDbm), linearly between. The bit error ratio falls through a waterfall
+// around S:
+//   BER = berFloor + (0.5 - berFloor) / (1 + 10^((P_DL - S) / waterfallDb))
+// so the whole curve moves with S, and the frames of a report fail in that proportion.
+struct DesenseTruth {
+    double refSensDbm = -97.0;
+    double desenseDb = 2.0;
+    double ulQuietDbm = 0.0;
+    double ulTestDbm = 23.0;
+    double berFloor = 0.001;
+    double waterfallDb = 0.5;
+};
+
+double SensitivityDbm(const DesenseTruth& truth, double ulDbm);
+double DesenseBer(const DesenseTruth& truth, double dlDbm, double ulDbm);
+
+// The frames of a report of `frames` that fail their CRC at that BER (rounded to the nearest).
+std::uint32_t FailedFrames(const DesenseTruth& truth, double dlDbm, double ulDbm,
+                           std::uint32_t frames);
+
+}  // namespace etdpd
+}  // namespace quorsim

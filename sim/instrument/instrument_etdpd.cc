@@ -1,0 +1,125 @@
+// Instrument library stand-in: the LTE ET-tuning measurement and the power supply's current,
+// both read from the phone's PA-and-supply model at the state it holds (quorsim/etdpd.h).
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "bench/etdpd/etdpd_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+namespace etdpd = quorsim::etdpd;
+
+namespace {
+
+constexpr int kFailed = -1;
+
+int FailWith(int handle, const char* message) {
+    S_INSTRUMENT_ERROR_STATUS_RECORD record{};
+    record.code = 5011;
+    record.kind = 2;
+    std::strncpy(record.message, message, sizeof record.message - 1);
+    Bench::Instance().Instrument().SetLastError(handle, record);
+    return kFailed;
+}
+
+// Averaging n readings narrows the noise by the square root of n.
+double Averaged(double sigma, std::uint32_t count) {
+    return sigma / std::sqrt(static_cast<double>(count == 0 ? 1 : (count > 1000 ? 1000 : count)));
+}
+
+}  // namespace
+
+extern "C" {
+
+int VANTIX_LTE_ET_TUNING_V7_Initiate_r(int handleId, const S_LTE_ET_TUNING_SETUP* setup) {
+    std::string fields;
+    if (setup != nullptr) {
+        fields = quorsim::Format("band=%u flags=0x%x average=%u", setup->band,
+                                 setup->measurementFlags, setup->averageCount);
+    }
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, fields)) {
+        return *early;
+    }
+    return setup == nullptr ? FailWith(handleId, "no measurement set-up") : 0;
+}
+
+int VANTIX_LTE_ET_TUNING_V7_FetchResult_r(int handleId, const S_LTE_ET_TUNING_SETUP* setup,
+                                          S_LTE_ET_TUNING_RESULT* result) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
+        return *early;
+    }
+    if (setup == nullptr || result == nullptr) {
+        return kFailed;
+    }
+    std::memset(result, 0, sizeof *result);
+    const std::optional<etdpd::Readings> model = etdpd::Evaluate(handleId);
+    int answer = 0;
+    etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
+        const etdpd::Knobs& knobs = phone.knobs;
+        // Nothing on air on the band asked, or a broken fetch: the instrument sees no signal.
+        if (!model || knobs.fetchFails || phone.tx.band != setup->band) {
+            answer = kFailed;
+            return;
+        }
+        const double aclrSigma = Averaged(knobs.aclrNoiseDb, setup->averageCount);
+        const double evmSigma = Averaged(knobs.evmNoisePct, setup->averageCount);
+        result->txPowerDbm = model->txPowerDbm + etdpd::Noise(phone, aclrSigma);
+        for (int k = 0; k < kEtTuningAclrValues; ++k) {
+            result->aclrDbc[k] = model->aclrDbc[k] + etdpd::Noise(phone, aclrSigma);
+        }
+        result->evmPercent = model->evmPct + etdpd::Noise(phone, evmSigma);
+        double worst = -std::numeric_limits<double>::infinity();
+        for (int k = 0; k < 8; ++k) {
+            const double margin = model->semMarginDb + etdpd::Noise(phone, aclrSigma);
+            result->sem[9 + k] = margin;
+            result->sem[1 + k] = model->txPowerDbm - 53.0 + margin;
+            worst = margin > worst ? margin : worst;
+        }
+        result->sem[0] = worst > 0.0 ? 1.0 : 0.0;
+        if (knobs.nanReading) {
+            const double nan = std::numeric_limits<double>::quiet_NaN();
+            std::fill(std::begin(result->aclrDbc), std::end(result->aclrDbc), nan);
+            result->evmPercent = nan;
+        }
+    });
+    return answer;
+}
+
+int VANTIX_PSU_MeasureCurrent_r(int handleId, S_PSU_CURRENT_RECORD* record) {
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginInstrumentCall(__func__, handleId, "")) {
+        return *early;
+    }
+    if (record == nullptr) {
+        return FailWith(handleId, "no current record");
+    }
+    const etdpd::Knobs knobs = etdpd::KnobsOf(handleId);
+    if (!bench.Instrument().Psu(handleId).initialised || knobs.psuNotConnected) {
+        return FailWith(handleId, "power supply not connected");
+    }
+    if (knobs.psuFails) {
+        return FailWith(handleId, "power supply did not answer");
+    }
+    const std::optional<etdpd::Readings> model = etdpd::Evaluate(handleId);
+    int answer = 0;
+    etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
+        if (!model) {
+            answer = FailWith(handleId, "no transmission to supply");
+            return;
+        }
+        record->voltage = 0.0;
+        record->currentA = model->currentA + etdpd::Noise(phone, knobs.currentNoiseMa) / 1000.0;
+    });
+    return answer;
+}
+
+}  // extern "C"
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,212 @@
+// QuorCore stand-in: the ET lab-tuning settings of the PA and its supply (quorsim/etdpd.h). A
+// setting changes what the route holds, so the next reading of that route moves with it.
+
+#include <cstring>
+
+#include "bench/etdpd/etdpd_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::PhoneNeed;
+namespace etdpd = quorsim::etdpd;
+
+extern "C" {
+
+QUOR_RESULT QUOR_MMRf_SetEtDelayOffset_V7_r(int handleId, unsigned int timeoutMs,
+                                            const MmrfEtDelayOffsetReq* request,
+                                            MmrfEtDelayOffsetCnf* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields +=
+            quorsim::Format(" band=%u route=%u lut=%u rbCase=%u delay=%d subband=%u", request->band,
+                            request->compRoute, request->etLut, request->rbCaseIdx,
+                            request->delayOffset, request->subbandFreqKhz);
+    }
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    bool taken = false;
+    int passByte = 0;
+    etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
+        passByte = phone.knobs.delayPassByte;
+        const int index = etdpd::RouteIndexOf(phone.truth, request->compRoute);
+        if (index < 0 || passByte != 1) {
+            return;
+        }
+        const auto& truth = phone.truth.routes[static_cast<std::size_t>(index)];
+        const int subBand = etdpd::SubBandOfExact(truth, request->subbandFreqKhz);
+        if (truth.band != request->band || subBand < 0 || request->etLut >= etdpd::kLuts ||
+            request->rbCaseIdx >= etdpd::kRbCases) {
+            return;
+        }
+        phone.held[static_cast<std::size_t>(index)]
+            .delay[subBand][request->etLut][request->rbCaseIdx] = request->delayOffset;
+        taken = true;
+    });
+    // A delay the phone cannot place is refused by the pass byte, as the phone does.
+    confirm->isStartEtPathDelaySearchPass = static_cast<std::uint8_t>(taken ? passByte : 0);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_SetPaBias_V7_r(int handleId, unsigned int timeoutMs,
+                                     const MmrfPaBiasSetReq* request, const MmrfPaBiasPeer* peer,
+                                     MmrfPaBiasCnf* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u entries=%u", request->ratIdx, request->totalBwNum);
+    }
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || peer == nullptr || confirm == nullptr ||
+        request->totalBwNum > kMmrfPaBiasPeerEntries) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    bool taken = true;
+    int passByte = 0;
+    etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
+        passByte = phone.knobs.paBiasPassByte;
+        if (passByte != 1) {
+            return;
+        }
+        // Every entry must name a route the phone has before any is applied.
+        for (unsigned int k = 0; k < request->totalBwNum; ++k) {
+            taken = taken && etdpd::RouteIndexOf(phone.truth, peer->biasInfo[k].compRoute) >= 0;
+        }
+        for (unsigned int k = 0; taken && k < request->totalBwNum; ++k) {
+            const MmrfPaBiasInfo& entry = peer->biasInfo[k];
+            const int index = etdpd::RouteIndexOf(phone.truth, entry.compRoute);
+            phone.held[static_cast<std::size_t>(index)].biasCodeWord = entry.biasCw[0];
+        }
+    });
+    confirm->isSetPaBiasPass = static_cast<std::uint8_t>(taken ? passByte : 0);
+    std::strncpy(confirm->text, confirm->isSetPaBiasPass == 1 ? "OK" : "FAIL",
+                 sizeof confirm->text);
+    confirm->ratIdx = request->ratIdx;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_SetDpdPattern_V8_r(int handleId, unsigned int timeoutMs,
+                                         const MmrfDpdPatternV8Req* request,
+                                         const unsigned char* chunk, MmrfDpdPatternCnf* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" bytes=%u rat=%u set=%u", request->bytes, request->rat,
+                                  request->patternSet);
+    }
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || chunk == nullptr || confirm == nullptr || request->bytes == 0 ||
+        request->bytes > kMmrfDpdPatternChunkBytes) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const char* text = "FAIL";
+    etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
+        const auto found = phone.patterns.find({request->rat, request->patternSet});
+        if (found == phone.patterns.end()) {
+            text = "UNKNOWN_PATTERN";
+            return;
+        }
+        etdpd::PatternDownload& download = found->second;
+        if (download.held || download.received + request->bytes > download.expectedLength) {
+            // A pattern longer than the phone's: what it had is dropped, the next chunk starts
+            // a download of its own.
+            const bool wasHeld = download.held;
+            download.received = 0;
+            download.crc = 0;
+            download.held = false;
+            if (!wasHeld || request->bytes > download.expectedLength) {
+                text = "LENGTH_ERROR";
+                return;
+            }
+        }
+        download.crc = etdpd::Crc32Continue(download.crc, chunk, request->bytes);
+        download.received += request->bytes;
+        if (download.received == download.expectedLength) {
+            download.held = download.crc == download.expectedCrc;
+            if (!download.held) {
+                download.received = 0;
+                download.crc = 0;
+                text = "CRC_ERROR";
+                return;
+            }
+        }
+        confirm->setStatus = 1;
+        text = "OK";
+    });
+    std::strncpy(confirm->text, text, sizeof confirm->text - 1);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_StartEtFacCal_V9_r(int handleId, unsigned int timeoutMs,
+                                         const MmrfEtFacCalV9Req* request,
+                                         const MmrfEtBwEntryV9* bandwidths,
+                                         MmrfEtFacCalV9Cnf* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u type=%u segments=%u", request->rat, request->etCalType,
+                                  request->segments);
+    }
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr ||
+        (request->segments != 0 && bandwidths == nullptr)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    confirm->ratIdx = request->rat;
+    const char* text = "SUCCESS";
+    etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
+        const auto pattern = phone.patterns.find({request->rat, 0u});
+        if (pattern == phone.patterns.end() || !pattern->second.held) {
+            text = "PATTERN_MISSING";
+            return;
+        }
+        for (unsigned int k = 0; k < request->segments; ++k) {
+            const MmrfEtBwEntryV9& entry = bandwidths[k];
+            const int index = etdpd::RouteIndexOf(phone.truth, entry.cid);
+            if (index < 0 ||
+                phone.truth.routes[static_cast<std::size_t>(index)].band != entry.band) {
+                text = "ROUTE_MISSING";
+                if (confirm->errNum < kMmrfEtFacCalErrorEntries) {
+                    MmrfEtFacCalErrorEntry& error = confirm->errors[confirm->errNum++];
+                    error.band = entry.band;
+                    error.compRoute = entry.cid;
+                    error.aggBwKhz = entry.bwBoundaryKhz;
+                }
+            }
+        }
+    });
+    confirm->status = std::strcmp(text, "SUCCESS") == 0 ? 1 : 0;
+    std::strncpy(confirm->statusMsg, text, sizeof confirm->statusMsg - 1);
+    return quorsim::kQuorOk;
+}
+
+}  // extern "C"
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary
