@@ -15,6 +15,7 @@
 #include "items/tdscdma/tdscdma_tx_units.h"
 #include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
+#include "items/base/reading_judgement.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -314,6 +315,8 @@ bool CTdscdmaApcClass::TDA_TPC_Measure(const TdscdmaTpcMeasureRequest& request, 
             const TdscdmaApcMeasurement measurement{request.uarfcn, expected};
             double value = 0.0;
             Calls().VANTIX_TDSCDMA_APC_FetchResult_r(id, &measurement, &value);
+            JudgeInstrumentReading(m_handleId, m_errorStatus, "VANTIX_TDSCDMA_APC_FetchResult_r",
+                                   value, kTxPowerReadingDbm);
             // A transmission that did not stop would run into the next attempt's set-up.
             stop.TakeOver();
             Calls().ZEB_CAL_stop_r(id, 3000);
