@@ -16,6 +16,7 @@
 #include "items/c2k/mmc2k_tx_calibration_sections.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
+#include "items/base/reading_judgement.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -857,6 +858,8 @@ double CC2kApcClass::SampleTxPower(uint32_t bandClass, uint16_t channel, uint32_
         Calls().VANTIX_C2K_APC_Initiate_r(static_cast<int>(m_handleId));
         Calls().VANTIX_C2K_APC_FetchResult_r(static_cast<int>(m_handleId), &measured);
         Log(m_handleId, "%s::SampleTxPower() = %f", m_name, measured);
+        JudgeInstrumentReading(m_handleId, m_errorStatus, "VANTIX_C2K_APC_FetchResult_r",
+                               measured, kTxPowerReadingDbm);
     });
     return measured;
 }

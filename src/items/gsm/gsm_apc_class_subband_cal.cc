@@ -12,6 +12,7 @@
 #include "items/gsm/tx_level_loop.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
+#include "items/base/reading_judgement.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -46,7 +47,9 @@ double CGSMApcClass::MeasureBurstAt(uint16_t arfcn, double expected, int16_t pcl
         CheckInstrumentResultEx(-1, RAT_INDEX_GSM, ITEM_INDEX_FHC, 5002,
                                 "VANTIX_GGE_APCDCOffset_Iteration_r");
     }
-    return measured;
+    return JudgeInstrumentReading(static_cast<uint32_t>(id), m_errorStatus,
+                                  "VANTIX_GGE_APCDCOffset_Iteration_r", measured,
+                                  kTxPowerReadingDbm);
 }
 
 bool CGSMApcClass::ChannelSweep(bool measure, int16_t frames, uint32_t band, int32_t pcl,

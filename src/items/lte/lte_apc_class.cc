@@ -16,6 +16,7 @@
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
+#include "items/base/reading_judgement.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -360,6 +361,8 @@ double CLteApcClass::SampleTxPower(uint8_t bandIndex, uint16_t frequency, uint8_
         Calls().VANTIX_LTE_APC_Initiate(static_cast<int>(ItemHandleId()));
         ApcSingleToneTx(bandIndex, frequency, paMode, powerDbm);
         Calls().VANTIX_LTE_APC_FetchResult(static_cast<int>(ItemHandleId()), &measured);
+        JudgeInstrumentReading(ItemHandleId(), ItemStatus(), "VANTIX_LTE_APC_FetchResult",
+                               measured, kTxPowerReadingDbm);
     });
     Log(ItemHandleId(), "CLteApcClass::SampleTxPower() = %.2f", measured);
     return measured;

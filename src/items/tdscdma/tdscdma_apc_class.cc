@@ -16,6 +16,7 @@
 #include "items/tdscdma/tdscdma_tx_units.h"
 #include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
+#include "items/base/reading_judgement.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -50,6 +51,19 @@ constexpr uint32_t kLow = 2;
 // PA must not wrap the DAC around to full power.
 uint16_t ClampDac(int64_t dac) {
     return static_cast<uint16_t>(std::clamp<int64_t>(dac, 0, kMaxDac));
+}
+
+// The points a mode uses: its DACs up to the first 0.
+uint32_t LeadingPoints(const uint16_t (&dacs)[kTdscdmaTxPoints]) {
+    uint32_t points = 0;
+    while (points < kTdscdmaTxPoints && dacs[points] != 0) {
+        ++points;
+    }
+    return points;
+}
+
+bool DacAtBound(uint16_t dac) {
+    return dac == 0 || dac == kMaxDac;
 }
 
 int64_t DacStep(double targetDb, double powerDb) {
@@ -212,6 +226,7 @@ bool CTdscdmaApcClass::QUOR_TD_APC_CAL_INI_Proc_SingleBand(uint32_t band,
             for (size_t i = 0; i < kTdscdmaTxPoints; ++i) {
                 record.vgaDac[mode][i] = static_cast<uint16_t>(i < dacs.size() ? dacs[i] : 0);
             }
+            m_configuredPoints[band][mode] = LeadingPoints(record.vgaDac[mode]);
             realsX32(rows::kTxPointPower, name, kTdscdmaTxPoints, record.power[mode]);
             realsX32(rows::kTxSubbandCompensation, name, kTdscdmaSubbands,
                      record.subbandCompensation[mode]);
@@ -315,6 +330,8 @@ bool CTdscdmaApcClass::TDA_TPC_Measure(const TdscdmaTpcMeasureRequest& request, 
             const TdscdmaApcMeasurement measurement{request.uarfcn, expected};
             double value = 0.0;
             Calls().VANTIX_TDSCDMA_APC_FetchResult_r(id, &measurement, &value);
+            JudgeInstrumentReading(m_handleId, m_errorStatus, "VANTIX_TDSCDMA_APC_FetchResult_r",
+                                   value, kTxPowerReadingDbm);
             // A transmission that did not stop would run into the next attempt's set-up.
             stop.TakeOver();
             Calls().ZEB_CAL_stop_r(id, 3000);
@@ -359,19 +376,32 @@ void CTdscdmaApcClass::SearchSwitchingPoint(uint32_t band, uint32_t paMode, uint
         }
         const uint16_t next = ClampDac(request.apcDac + DacStep(target, power));
         if (next == request.apcDac) {
-            // At the end of the DAC range the power cannot come nearer.
-            LogWarning(m_handleId, "%s: DAC %d at its bound, power %.5f for %.2f", label,
-                       request.apcDac, power, target);
             break;
         }
         request.apcDac = next;
         power = Measure(request, target + m_delta, target - m_delta, target);
     }
+    // A search the DAC range ended found no DAC for its power.
+    FailDacAtBound(label, request.apcDac, power, target);
     TdscdmaTxDacRecord& record = m_records[band];
     record.vgaDac[paMode][point] = request.apcDac;
     record.power[paMode][point] = TdscdmaX32(power);
     Log(m_handleId, "%s(%d): %lf (quantization)--> %lf", label, request.apcDac, power,
         record.power[paMode][point] / 32.0);
+}
+
+void CTdscdmaApcClass::FailDacAtBound(const char* label, uint16_t dac, double power,
+                                      double target) {
+    if (!DacAtBound(dac)) {
+        return;
+    }
+    LogError(m_handleId, "%s: DAC %d at its bound, power %.5f for %.2f", label, dac, power,
+             target);
+    char detail[128];
+    std::snprintf(detail, sizeof detail, "%s: DAC %d at its bound, power %.2f for %.2f", label,
+                  dac, power, target);
+    m_errorStatus.SetError(4000, detail);
+    throw m_errorStatus;
 }
 
 void CTdscdmaApcClass::CalibratePoint(uint32_t band, uint32_t paMode, uint32_t point,
@@ -411,6 +441,7 @@ void CTdscdmaApcClass::CalibratePoint(uint32_t band, uint32_t paMode, uint32_t p
         Log(m_handleId,
             " -- (adjust max PA data %d calculated from %d, %.2f dBm for goal power:%.2f dBm) --",
             record.maxPowerDac, first, p4, goal);
+        FailDacAtBound("Max VGA DAC", record.maxPowerDac, p4, goal);
     }
 
     const double start1 = record.start1;
@@ -449,8 +480,9 @@ void CTdscdmaApcClass::CalibrateBand(uint32_t band) {
         if (record.vgaDac[mode][0] == 0) {
             continue;
         }
-        for (uint32_t point = 0; point < kTdscdmaTxPoints && record.vgaDac[mode][point] != 0;
-             ++point) {
+        const uint32_t points = LeadingPoints(record.vgaDac[mode]);
+        m_configuredPoints[band][mode] = points;
+        for (uint32_t point = 0; point < points; ++point) {
             CalibratePoint(band, mode, point, uarfcn, measured);
         }
     }
@@ -551,7 +583,10 @@ bool CTdscdmaApcClass::TDA_TPC_Check() {
                                    "PA mode, TPC Index, PA DAC, PA Power, MAX, MIN, Check Result");
                 Log(m_handleId, " ---- check: %s on %s ---- ", kTdscdmaSubbandNames[band],
                     kCheckModeNames[mode]);
-                for (uint32_t i = 0; i < kTdscdmaTxPoints && record.vgaDac[mode][i] != 0; ++i) {
+                // The configured points, also those whose search moved their DAC to 0.
+                const uint32_t points =
+                    std::max(m_configuredPoints[band][mode], LeadingPoints(record.vgaDac[mode]));
+                for (uint32_t i = 0; i < points; ++i) {
                     const double p = record.power[mode][i] / 32.0;
                     const double maximum = m_maxPower[band][mode][i];
                     const double minimum = m_minPower[band][mode][i];

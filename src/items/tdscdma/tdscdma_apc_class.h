@@ -133,10 +133,16 @@ class CTdscdmaApcClass : public ITdscdmaApcInterface {
     double m_maxFreqComp[kTdscdmaNvBandCount][kTdscdmaSubbands] = {};
     double m_minFreqComp[kTdscdmaNvBandCount][kTdscdmaSubbands] = {};
     double m_wantedPowerOffset[kTdscdmaNvBandCount] = {};
+    // The points of each mode the configuration listed (its DACs up to the first 0), counted
+    // before the searches move them: a point whose search ends at DAC 0 is still checked.
+    uint32_t m_configuredPoints[kTdscdmaNvBandCount][kTdscdmaPaModes] = {};
     TdscdmaNvFreqRangeRecord m_ranges{};
 
   private:
     void CalibrateBand(uint32_t band);
+    // Fails the item (4000 naming the search, its DAC and powers) when a search's DAC is at an
+    // end of its range.
+    void FailDacAtBound(const char* label, uint16_t dac, double power, double target);
     void CalibratePoint(uint32_t band, uint32_t paMode, uint32_t point, uint16_t uarfcn,
                         double measured[kTdscdmaPaModes][kTdscdmaTxPoints]);
     // The switching-point search: adjusts the DAC toward `target` until the power lies within

@@ -17,6 +17,7 @@
 #include "items/wcdma/wcdma_tx_values.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
+#include "items/base/reading_judgement.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -640,6 +641,8 @@ double CWcdmaApcClass::SampleTxPower(uint32_t band, uint16_t uarfcn, int paMode,
     double power = 0.0;
     Calls().VANTIX_WCDMA_APC_FetchResult(static_cast<int>(id), &power);
     Log(id, "CWcdmaApcClass::SampleTxPower() = %f", power);
+    JudgeInstrumentReading(id, m_errorStatus, "VANTIX_WCDMA_APC_FetchResult", power,
+                           kTxPowerReadingDbm);
     return power;
 }
 

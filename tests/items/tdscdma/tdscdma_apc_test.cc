@@ -197,8 +197,8 @@ TEST_F(TdscdmaApcTest, SaturatingPaFailsThePowerCheck) {
 }
 
 // A search against a saturated PA holds the DAC at the top of its 16-bit range instead of
-// wrapping it round to a low DAC, and stops there.
-TEST_F(TdscdmaApcTest, SaturatedSearchStopsAtTheTopOfTheDacRange) {
+// wrapping it round to a low DAC, and a DAC at the end of its range is a failed search.
+TEST_F(TdscdmaApcTest, ASearchThatReachesTheTopOfTheDacRangeFailsAndWritesNothing) {
     ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(Id(), "TdscdmaBadPa"));
     phone_.bandSupport = 0x1F;
     DescribePhone();
@@ -207,16 +207,50 @@ TEST_F(TdscdmaApcTest, SaturatedSearchStopsAtTheTopOfTheDacRange) {
     UseIniBands("65000,450", "START1=0\n");
     quorsim::journal::Clear();
     auto item = Run();
-    EXPECT_EQ(Dac(1, 0, 0), 65535);
-    EXPECT_LT(Power(1, 0, 0), 21 * 32);
-    // The high mode's measurements on band 1: the point, two for the maximum power, the second
-    // point and a search that ended at the bound, well short of its 30 adjustments.
-    size_t high = 0;
-    for (const std::string& fields : FieldsOf("ZEB_CAL_apc_start_r")) {
-        high += fields.find("uarfcn=10087 zero=0 paMode=0 ") != std::string::npos;
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+    const std::string detail = item->ErrorStatus().GetDetail();
+    EXPECT_EQ(detail.rfind("Power5: DAC 65535 at its bound, power ", 0), 0u) << detail;
+    EXPECT_NE(detail.find(" for 24.00"), std::string::npos) << detail;
+    // The phone keeps the initial values the INI gave it: no searched DAC reaches it.
+    EXPECT_EQ(Dac(0, 0, 0), 65000);
+    EXPECT_EQ(Dac(1, 0, 0), 65000);
+}
+
+// Links the item cannot calibrate through: one 50 dB stronger than its compensation drives
+// every search to DAC 0, and absurd readings (no number, infinities, a loss beyond any
+// arithmetic, a fold-back into a 1e12 dB gain) cannot be used at all. Each fails the run
+// naming what failed, and the phone keeps the INI's initial DACs.
+TEST_F(TdscdmaApcTest, ALinkItCannotCalibrateThroughFailsTheRunAndWritesNothing) {
+    const struct {
+        double trueTxDb;
+        int32_t code;
+        const char* detail;  // what the detail starts with
+    } kLinks[] = {
+        {-50.0, 4000, ""},
+        {NAN, 5011, "Call:VANTIX_TDSCDMA_APC_FetchResult_r, Reading:"},
+        {INFINITY, 5011, "Call:VANTIX_TDSCDMA_APC_FetchResult_r, Reading:"},
+        {-INFINITY, 5011, "Call:VANTIX_TDSCDMA_APC_FetchResult_r, Reading:"},
+        {1e301, 5011, "Call:VANTIX_TDSCDMA_APC_FetchResult_r, Reading:-1e+301"},
+        {-1e12, 5011, "Call:VANTIX_TDSCDMA_APC_FetchResult_r, Reading:1e+12"},
+    };
+    for (const auto& link : kLinks) {
+        SCOPED_TRACE(link.trueTxDb);
+        Link lossy;
+        lossy.trueTxDb = link.trueTxDb;
+        UseLink(lossy);
+        UseIniBands();
+        auto item = Run();
+        EXPECT_EQ(result_, 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), link.code);
+        const std::string detail = item->ErrorStatus().GetDetail();
+        EXPECT_EQ(detail.rfind(link.detail, 0), 0u) << detail;
+        if (link.code == 4000) {
+            EXPECT_NE(detail.find("DAC 0 at its bound"), std::string::npos) << detail;
+        }
+        EXPECT_EQ(Dac(0, 0, 0), 600);
+        EXPECT_EQ(Dac(0, 0, 1), 450);
     }
-    EXPECT_LE(high, 10u);
-    EXPECT_GE(high, 6u);
 }
 
 // The INI of initial values as the phone receives it before the measurement: powers times 32

@@ -335,3 +335,45 @@ TEST_F(WcdmaApcGenerationTest, EachGenerationComposesNoMoreRecordsThanItsRequest
 }  // namespace
 }  // namespace wcdma_apc_testing
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace wcdma_apc_testing {
+namespace {
+
+// A Tx link the instrument cannot make sense of: no number, infinities, a loss beyond any
+// arithmetic, and a fold-back that turns the link into a 1e12 dB gain. Each fails the run on
+// the first reading, naming the fetch and the value, and the phone gets no result.
+TEST_F(WcdmaApcGenerationTest, AnAbsurdReadingFailsTheRunNamingItsCallAndWritesNothing) {
+    // An infinite loss may reach the reading as an infinity or, once the bench averages it in
+    // linear power, as no number: either is named.
+    const struct {
+        double lossDb;
+        const char* shown;
+    } kLinks[] = {{NAN, "nan"}, {INFINITY, "n"}, {-INFINITY, "n"}, {1e301, "-1e+301"},
+                  {-1e12, "1e+12"}};
+    for (const auto& link : kLinks) {
+        SCOPED_TRACE(link.shown);
+        TearDown();
+        SetUp();
+        DescribeGenerationPhone(false);
+        UseBands(0x01);
+        quorsim::rf::SetTrueLoss(Id(), kTxPort, 0, {{8000, link.lossDb}, {20000, link.lossDb}});
+        auto item = kGenerations[1].make(handle_, id_);
+        EXPECT_EQ(item->RunCalibration(), 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 5011);
+        const std::string detail = item->ErrorStatus().GetDetail();
+        EXPECT_NE(detail.find("Call:VANTIX_WCDMA_APC_FetchResult, Reading:"), std::string::npos)
+            << detail;
+        const size_t value = detail.find("Reading:") + 8;
+        EXPECT_NE(detail.find(link.shown, value), std::string::npos) << detail;
+        for (const auto& write : Calls(kGenerations[1].write)) {
+            EXPECT_NE(write.fields.find("flag=0"), std::string::npos)
+                << "no results written: " << write.fields;
+        }
+        EXPECT_TRUE(Calls("QUOR_3Grf_SetTxPaOctLevData_r").empty());
+    }
+}
+
+}  // namespace
+}  // namespace wcdma_apc_testing
+}  // namespace QUORCalibrationLibrary

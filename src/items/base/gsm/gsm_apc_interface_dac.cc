@@ -162,6 +162,14 @@ void IGsmApcInterface::CalculateApcDac(uint32_t band, GsmTxBandBlock* block, con
         double v = EvaluateApcDac(wantedPower[i], correction[i], weight, powers, dacs, m,
                                   secondDerivatives, mathMode, 0.0);
         const double target = wantedPower[i] + correction[i];
+        if (!std::isfinite(v)) {
+            // A curve fitted through an absurd reading gives no DAC; neither clamp holds a NaN.
+            LogError(id, "[%d]: for %6.6f the calculated APC DAC is %g", i, target, v);
+            m_errorStatus.SetError(4000, ("Calculated APC DAC:" + std::to_string(v) +
+                                          " for PCL:" + std::to_string(pcl))
+                                             .c_str());
+            throw m_errorStatus;
+        }
         if (v > kGsmApcDacMax) {
             Log(id,
                 "[%d]: for %6.6f Calcalated APC DAC %6.6f is bigger than max DAC 1023, so change "

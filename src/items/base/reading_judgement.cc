@@ -1,0 +1,51 @@
+// The judgement of sibling readings.
+
+#include "items/base/reading_judgement.h"
+
+#include <cmath>
+#include <cstdio>
+
+#include "foundation/log/quor_log.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr int32_t kInstrumentReadingFailure = 5011;
+constexpr int32_t kPhoneReadingFailure = 4001;
+
+double Judge(uint32_t handleId, CQuorErrorStatus& status, int32_t code, const char* call,
+             double value, const ReadingRange& range) {
+    if (ReadingWithin(value, range)) {
+        return value;
+    }
+    const std::string detail = ReadingOutOfRangeDetail(call, value, range);
+    LogError(handleId, "%s", detail.c_str());
+    status.SetError(code, detail.c_str());
+    throw status;
+}
+
+}  // namespace
+
+bool ReadingWithin(double value, const ReadingRange& range) {
+    return std::isfinite(value) && range.min <= value && value <= range.max;
+}
+
+std::string ReadingOutOfRangeDetail(const char* call, double value, const ReadingRange& range) {
+    char text[256];
+    std::snprintf(text, sizeof text, "Call:%s, Reading:%g, Range:[%g, %g] %s",
+                  call != nullptr ? call : "", value, range.min, range.max, range.unit);
+    return text;
+}
+
+double JudgeInstrumentReading(uint32_t handleId, CQuorErrorStatus& status, const char* call,
+                              double value, const ReadingRange& range) {
+    return Judge(handleId, status, kInstrumentReadingFailure, call, value, range);
+}
+
+double JudgePhoneReading(uint32_t handleId, CQuorErrorStatus& status, const char* call,
+                         double value, const ReadingRange& range) {
+    return Judge(handleId, status, kPhoneReadingFailure, call, value, range);
+}
+
+}  // namespace QUORCalibrationLibrary

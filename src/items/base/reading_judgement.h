@@ -1,0 +1,38 @@
+#pragma once
+// The judgement every reading from a sibling passes before an item uses it: an instrument's
+// or a phone's number is finite and within the physical range the item expects, or the item
+// fails naming the call and the value. A NaN, an infinity or a fold-back of a lossy link never
+// reaches a conversion to a DAC code or a record field.
+
+#include <cstdint>
+#include <string>
+
+#include "foundation/status/quor_status.h"
+
+namespace QUORCalibrationLibrary {
+
+// The physical range a reading may take, inclusive, with the unit its line names.
+struct ReadingRange {
+    double min;
+    double max;
+    const char* unit;
+};
+
+// A transmitter power at the instrument: well below its noise floor to beyond any PA the
+// tester is rated for; in 1/32 dB either end still fits a 16-bit record field.
+inline constexpr ReadingRange kTxPowerReadingDbm{-200.0, 100.0, "dBm"};
+
+// Whether the value is finite and within the range.
+bool ReadingWithin(double value, const ReadingRange& range);
+// "Call:<call>, Reading:<value>, Range:[<min>, <max>] <unit>".
+std::string ReadingOutOfRangeDetail(const char* call, double value, const ReadingRange& range);
+
+// Returns the value when it is within the range. Otherwise logs the detail as an error, fills
+// the status with the instrument's failure (5011) or the phone's (4001) and that detail, and
+// throws a copy.
+double JudgeInstrumentReading(uint32_t handleId, CQuorErrorStatus& status, const char* call,
+                              double value, const ReadingRange& range);
+double JudgePhoneReading(uint32_t handleId, CQuorErrorStatus& status, const char* call,
+                         double value, const ReadingRange& range);
+
+}  // namespace QUORCalibrationLibrary
