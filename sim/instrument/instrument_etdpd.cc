@@ -24,7 +24,7 @@ int FailWith(int handle, const char* message) {
     S_INSTRUMENT_ERROR_STATUS_RECORD record{};
     record.code = 5011;
     record.kind = 2;
-    std::strncpy(record.message, message, sizeof record.message - 1);
+    quorsim::CopyToField(record.message, sizeof record.message, message);
     Bench::Instance().Instrument().SetLastError(handle, record);
     return kFailed;
 }

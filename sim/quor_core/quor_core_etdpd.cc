@@ -96,8 +96,8 @@ QUOR_RESULT QUOR_MMRf_SetPaBias_V7_r(int handleId, unsigned int timeoutMs,
         }
     });
     confirm->isSetPaBiasPass = static_cast<std::uint8_t>(taken ? passByte : 0);
-    std::strncpy(confirm->text, confirm->isSetPaBiasPass == 1 ? "OK" : "FAIL",
-                 sizeof confirm->text);
+    quorsim::CopyToField(confirm->text, sizeof confirm->text,
+                         confirm->isSetPaBiasPass == 1 ? "OK" : "FAIL");
     confirm->ratIdx = request->ratIdx;
     return quorsim::kQuorOk;
 }
@@ -155,7 +155,7 @@ QUOR_RESULT QUOR_MMRf_SetDpdPattern_V8_r(int handleId, unsigned int timeoutMs,
         confirm->setStatus = 1;
         text = "OK";
     });
-    std::strncpy(confirm->text, text, sizeof confirm->text - 1);
+    quorsim::CopyToField(confirm->text, sizeof confirm->text, text);
     return quorsim::kQuorOk;
 }
 
@@ -203,7 +203,7 @@ QUOR_RESULT QUOR_MMRf_StartEtFacCal_V9_r(int handleId, unsigned int timeoutMs,
         }
     });
     confirm->status = std::strcmp(text, "SUCCESS") == 0 ? 1 : 0;
-    std::strncpy(confirm->statusMsg, text, sizeof confirm->statusMsg - 1);
+    quorsim::CopyToField(confirm->statusMsg, sizeof confirm->statusMsg, text);
     return quorsim::kQuorOk;
 }
 
