@@ -6,6 +6,9 @@
 #include <cstdio>
 #include <fstream>
 #include <limits>
+#include <string>
+
+#include <unistd.h>
 
 #include "quorsim/etdpd.h"
 #include "sim/sim_test_support.h"
@@ -369,7 +372,9 @@ TEST_F(EtDpdBenchTest, SettingsThePhoneCannotPlaceAreRefused) {
 // The bench file's [EtDpd n] keys set the knobs within their ranges and refuse the rest.
 TEST_F(EtDpdBenchTest, BenchFileKnobsHaveRanges) {
     const auto write = [](const std::string& text) {
-        const std::string path = ::testing::TempDir() + "etdpd_bench.ini";
+        // One file per process: the tests of this binary run side by side.
+        const std::string path = ::testing::TempDir() + "etdpd_bench_" +
+                                 std::to_string(::getpid()) + ".ini";
         std::ofstream(path) << text;
         return path;
     };

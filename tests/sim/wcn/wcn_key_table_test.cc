@@ -2,6 +2,9 @@
 
 #include <cstdio>
 #include <fstream>
+#include <string>
+
+#include <unistd.h>
 
 #include "sim/wcn/wcn_test_support.h"
 
@@ -9,7 +12,11 @@ namespace quorsim_test {
 namespace {
 
 bool LoadText(const std::string& text, std::string* error) {
-    const std::string path = ::testing::TempDir() + "wcn_bench_file.ini";
+    // One file per process and test: the tests of this binary run side by side.
+    const std::string path = ::testing::TempDir() + "wcn_bench_file_" +
+                             std::to_string(::getpid()) + "_" +
+                             ::testing::UnitTest::GetInstance()->current_test_info()->name() +
+                             ".ini";
     std::ofstream(path) << text;
     const bool loaded = quorsim::bench_file::Load(path, error);
     std::remove(path.c_str());
