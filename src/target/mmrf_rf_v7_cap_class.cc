@@ -341,7 +341,8 @@ bool CMmrfRfV7CapClass::LteGetTxRouteByRx(std::map<uint16_t, uint16_t>* rxToTx) 
         "%s() LTE rx route to tx route mapping : ", "LTE rx route:(%d) -> tx route:(%d) ",
         "QUOR_ERf_GetTxRouteList_V7_DQ_cnt_r", "QUOR_ERf_GetTxRouteList_V7_DQ_data_r",
         "QUOR_ERf_GetTxRouteByRx_V7_r", "QUOR_ERf_GetTxRouteByRxEx_V7_r",
-        // Raw (the four commands): the route walk takes the calls themselves and judges them.
+        // Raw (the four commands): a failed route query is only logged "<command>() failed."
+        // and the query answers false to its caller: the mapping query never throws.
         &platform::QUOR_ERf_GetTxRouteList_V7_DQ_cnt_r,
         &platform::QUOR_ERf_GetTxRouteList_V7_DQ_data_r, &platform::QUOR_ERf_GetTxRouteByRx_V7_r,
         &platform::QUOR_ERf_GetTxRouteByRxEx_V7_r};
@@ -355,7 +356,8 @@ bool CMmrfRfV7CapClass::NrGetTxRouteByRx(std::map<uint16_t, uint16_t>* rxToTx) {
         "%s() NR rx route to tx route mapping : ", "NR rx route:(%d) -> tx route:(%d) ",
         "QUOR_NRf_GetTxRouteList_V7_DQ_cnt_r", "QUOR_NRf_GetTxRouteList_V7_DQ_data_r",
         "QUOR_NRf_GetTxRouteByRx_V7_r", "QUOR_NRf_GetTxRouteByRx_V7_Ex_r",
-        // Raw (the four commands): the route walk takes the calls themselves and judges them.
+        // Raw (the four commands): a failed route query is only logged "<command>() failed."
+        // and the query answers false to its caller: the mapping query never throws.
         &platform::QUOR_NRf_GetTxRouteList_V7_DQ_cnt_r,
         &platform::QUOR_NRf_GetTxRouteList_V7_DQ_data_r, &platform::QUOR_NRf_GetTxRouteByRx_V7_r,
         &platform::QUOR_NRf_GetTxRouteByRx_V7_Ex_r};
