@@ -1,6 +1,7 @@
 #include "items/base/temperature_sensor_calibration.h"
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -29,6 +30,9 @@ constexpr const char kNvramWrite[] = "QUOR_NVRAM_4Bytes_LID_Write_Ex_r";
 constexpr unsigned int kNvramTimeoutMs = 5000;
 constexpr uint32_t kUndefinedErrorCode = 65536;
 constexpr uint32_t kUnexpectedException = 30;
+// Sensor type values: an external sensor, and one the phone marks unusable.
+constexpr uint32_t kThermalSensorExternal = 1;
+constexpr uint32_t kThermalSensorUnusable = 0xBAD;
 
 // The keys of the item; each RAT's item names them and gives the section.
 constexpr ConfigRow kCurrentTemperatureRow{
@@ -76,6 +80,157 @@ ITemperatureSensorCalibrationInterface::ITemperatureSensorCalibrationInterface(I
       m_stepStatusCode(kUnexpectedException) {
     m_errorStatus.SetRatItemMode(RAT_INDEX_GENERAL, ITEM_INDEX_MULTIRAT_TADC, MODE_INDEX_NONE);
     m_infoStatus.SetRatItemMode(RAT_INDEX_GENERAL, ITEM_INDEX_MULTIRAT_TADC, MODE_INDEX_NONE);
+}
+
+ITemperatureSensorCalibrationInterface::ITemperatureSensorCalibrationInterface(
+    IItemHandle* owner, uint32_t handleId, const TadcSensorRow& row)
+    : ITemperatureSensorCalibrationInterface(owner, handleId) {
+    m_row = &row;
+}
+
+const char* ITemperatureSensorCalibrationInterface::GetClassName() const {
+    return m_row != nullptr ? m_row->className : "ITemperatureSensorCalibrationInterface";
+}
+
+void ITemperatureSensorCalibrationInterface::ApplyRow() {
+    const TadcSensorRow& row = *m_row;
+    m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(row.startCode);
+    m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(row.endCode);
+    m_startBanner = row.startBanner;
+    m_endBanner = row.endBanner;
+    m_displayName = row.displayName;
+    m_groupMask = row.groupMask;
+    m_failedGroupMask = 0;
+    if (row.checkFailedCode != 0) {
+        m_checkFailedStatusCode = row.checkFailedCode;
+    }
+    if (row.invalidTemperatureCode != 0) {
+        m_invalidTemperatureStatusCode = row.invalidTemperatureCode;
+    }
+    if (row.statusRat != RAT_INDEX_GENERAL) {
+        m_errorStatus.SetRatItemMode(row.statusRat, ITEM_INDEX_TEMPERATURE_ADC, MODE_INDEX_NONE);
+        m_infoStatus.SetRatItemMode(row.statusRat, ITEM_INDEX_TEMPERATURE_ADC, MODE_INDEX_NONE);
+    }
+}
+
+uint32_t ITemperatureSensorCalibrationInterface::CapabilityItemWord(size_t) const {
+    return 0;
+}
+
+const char* ITemperatureSensorCalibrationInterface::SensorSection() const {
+    const uint32_t type = CapabilityItemWord(m_row->sensorTypeItem);
+    return m_row->externalSensorSection != nullptr && IsCapable(type) &&
+                   CapabilityValue(type) == kThermalSensorExternal
+               ? m_row->externalSensorSection
+               : m_row->sensorSection;
+}
+
+void ITemperatureSensorCalibrationInterface::RefuseUnusableSensor() {
+    const uint32_t type = CapabilityItemWord(m_row->sensorTypeItem);
+    if (!IsCapable(type) || CapabilityValue(type) != kThermalSensorUnusable) {
+        return;
+    }
+    if (m_row->unusableLog != nullptr) {
+        LogError(m_handleId, m_row->unusableLog, CapabilityValue(type));
+    }
+    m_errorStatus.SetError(m_row->unusableCode, m_row->unusableDetail != nullptr
+                                                    ? m_row->unusableDetail
+                                                    : m_row->runName);
+    throw m_errorStatus;
+}
+
+bool ITemperatureSensorCalibrationInterface::HasSensorGroupWord() {
+    return m_row != nullptr && m_row->groupMask != 0 &&
+           IsCapable(CapabilityItemWord(m_row->groupItem));
+}
+
+bool ITemperatureSensorCalibrationInterface::IsSharedWithGroup(uint16_t groupBit) {
+    if (m_row == nullptr || m_row->groupMask == 0) {
+        return false;
+    }
+    const uint32_t groups = CapabilityItemWord(m_row->groupItem);
+    return IsCapable(groups) && (groupBit & CapabilityValue(groups)) != 0;
+}
+
+void ITemperatureSensorCalibrationInterface::SelectReferenceTable() {
+    m_referenceTable = m_row != nullptr && m_row->groupMask != 0
+                           ? CapabilityValue(CapabilityItemWord(m_row->referenceTableItem)) & 1u
+                           : 0;
+}
+
+void ITemperatureSensorCalibrationInterface::SetCfgKeys() {
+    if (m_row == nullptr) {
+        return;
+    }
+    m_cfgSection = m_row->cfgSection;
+    TIniFile* cfg = m_owner->GetCfg();
+    m_currentTemperatureKey =
+        m_row->preferredTemperatureKey != nullptr && cfg != nullptr &&
+                cfg->KeyExists(m_row->cfgSection, m_row->preferredTemperatureKey)
+            ? m_row->preferredTemperatureKey
+            : m_row->currentTemperatureKey;
+    m_maxAdcKey = "MAX_TEMP_ADC";
+    m_minAdcKey = "MIN_TEMP_ADC";
+    m_defaultCurrentTemperature = 25.0;
+    m_maxAdcDefault = 4096;
+    m_minAdcDefault = 0;
+    if (m_row->cfgStepCode != 0) {
+        m_stepStatusCode = m_row->cfgStepCode;
+    }
+}
+
+void ITemperatureSensorCalibrationInterface::SetIniKeys() {
+    if (m_row == nullptr) {
+        return;
+    }
+    m_section = SensorSection();
+    m_keyPrefix = "ADC";
+    if (m_row->iniStepCode != 0) {
+        m_stepStatusCode = m_row->iniStepCode;
+    }
+}
+
+void ITemperatureSensorCalibrationInterface::SetCalFileKeys() {
+    if (m_row == nullptr) {
+        return;
+    }
+    m_section = SensorSection();
+    m_keyPrefix = "ADC";
+    if (m_row->calFileStepCode != 0) {
+        m_stepStatusCode = m_row->calFileStepCode;
+    }
+}
+
+void ITemperatureSensorCalibrationInterface::SetNvramLid() {
+    if (m_row == nullptr) {
+        return;
+    }
+    m_nvramLid = m_row->lid;
+    if (m_row->layout != TadcRecordLayout::kNone) {
+        ComposeTable(m_nvramLid, m_row->layout, m_nvramBuffer);
+    }
+}
+
+void ITemperatureSensorCalibrationInterface::ComposeTable(const char* lid, TadcRecordLayout layout,
+                                                          std::vector<uint8_t>& image) {
+    EnsureRecordImage(lid, image);
+    TemperatureAdcTable table{};
+    std::memcpy(table.adc, m_tadc, sizeof table.adc);
+    const char* name = layout == TadcRecordLayout::kGsm       ? "QUOR_NVRAM_Compose_temperatureADC"
+                       : layout == TadcRecordLayout::kTdscdma ? "QUOR_NVRAM_Compose_TD_A_TempADC"
+                                                              : "QUOR_NVRAM_3G_Compose_tempdacData";
+    auto calls = Calls().WithFailureAction([&](int32_t answer) {
+        LogError(m_handleId, "database > %s NVRAM(%s): (%s)", name, lid, TargetErrorText(answer));
+    });
+    const int id = static_cast<int>(m_handleId);
+    const unsigned int length = static_cast<unsigned int>(image.size());
+    const QUOR_RESULT result =
+        layout == TadcRecordLayout::kGsm
+            ? calls.QUOR_NVRAM_Compose_temperatureADC_r(id, &table, image.data(), length)
+        : layout == TadcRecordLayout::kTdscdma
+            ? calls.QUOR_NVRAM_Compose_TD_A_TempADC_r(id, &table, image.data(), length)
+            : calls.QUOR_NVRAM_3G_Compose_tempdacData_r(id, &table, image.data(), length);
+    Log(m_handleId, "database > %s NVRAM(%s): (%s)", name, lid, TargetErrorText(result));
 }
 
 uint32_t ITemperatureSensorCalibrationInterface::RunCalibration() {
@@ -253,6 +408,12 @@ uint32_t ITemperatureSensorCalibrationInterface::RunReportingFailures(
 void ITemperatureSensorCalibrationInterface::WriteNvramData() {
     SetNvramLid();
     WriteRecordImage(m_nvramLid, m_nvramBuffer);
+    if (m_row == nullptr || m_row->mirrorLid == nullptr || !MirrorsTable()) {
+        return;
+    }
+    Log(m_handleId, "%s", m_row->mirrorLog);
+    ComposeTable(m_row->mirrorLid, m_row->mirrorLayout, m_mirrorImage);
+    WriteRecordImage(m_row->mirrorLid, m_mirrorImage);
 }
 
 void ITemperatureSensorCalibrationInterface::WriteRecordImage(const char* lid,

@@ -32,6 +32,60 @@ inline constexpr int kTadcPointCount = 8;
 inline constexpr int kTadcReferenceA[kTadcPointCount] = {-10, 5, 20, 35, 45, 55, 60, 65};
 inline constexpr int kTadcReferenceB[kTadcPointCount] = {-10, 5, 20, 35, 55, 70, 85, 90};
 
+// How a sensor's table reaches the phone: composed into the record image of one RAT's layout,
+// or sent by a command of the sensor's own (kNone).
+enum class TadcRecordLayout { kNone, kGsm, kTdscdma, kWcdma };
+
+// Everything in which one RAT's sensor item differs by constants alone. The sensor item of each
+// RAT is this class with its row (temperature_sensor_rows.h); what the RATs differ in beyond
+// constants (how the phone samples, which capability record holds the words) stays in the RAT's
+// own steps.
+struct TadcSensorRow {
+    const char* className;
+    // The qualified name a failure escaping the run reports.
+    const char* runName;
+    // The status's RAT, item and mode; RAT_INDEX_GENERAL keeps what the RAT's interface set.
+    E_RAT_INDEX_T statusRat;
+    uint32_t startCode;
+    uint32_t endCode;
+    const char* startBanner;
+    const char* endBanner;
+    const char* displayName;
+    // The sensor group bit of the RAT in the multi-RAT item; 0 for a RAT that joins none.
+    uint16_t groupMask;
+    // 0 keeps the base's undefined code.
+    uint32_t checkFailedCode;
+    uint32_t invalidTemperatureCode;
+    const char* cfgSection;
+    const char* currentTemperatureKey;
+    // Read instead of currentTemperatureKey when the CFG section has it; null for none.
+    const char* preferredTemperatureKey;
+    // The status code of a failure in each step; 0 keeps the current one.
+    uint32_t cfgStepCode;
+    uint32_t iniStepCode;
+    uint32_t calFileStepCode;
+    const char* sensorSection;
+    // The section of a phone whose sensor type word says external; null when the RAT has none.
+    const char* externalSensorSection;
+    // The capability items holding the sensor-group word, the reference-table selector (bit 0 of
+    // the word's value) and the sensor type.
+    size_t groupItem;
+    size_t referenceTableItem;
+    size_t sensorTypeItem;
+    const char* lid;
+    TadcRecordLayout layout;
+    // A sensor type word that holds 0xBAD fails the run with this code, and the detail (the run
+    // name when null), after the log line (none when null, else formatted with the value).
+    uint32_t unusableCode;
+    const char* unusableDetail;
+    const char* unusableLog;
+    // The same table into another RAT's record, where the RAT's step says the two share it;
+    // mirrorLid null for none.
+    const char* mirrorLid;
+    TadcRecordLayout mirrorLayout;
+    const char* mirrorLog;
+};
+
 class IMultiRatTemperatureSensorElement {
   public:
     // Calls the visitor's Visit for the item's own class.
@@ -45,6 +99,11 @@ class ITemperatureSensorCalibrationInterface : public ICalibrationInterface,
                                                public IMultiRatTemperatureSensorElement {
   public:
     ITemperatureSensorCalibrationInterface(IItemHandle* owner, uint32_t handleId);
+    // A RAT's sensor item; its constants apply with ApplyRow.
+    ITemperatureSensorCalibrationInterface(IItemHandle* owner, uint32_t handleId,
+                                           const TadcSensorRow& row);
+
+    const char* GetClassName() const override;
 
     // Every table value within [minimum ADC, maximum ADC]; else error 4000.
     void StartCheck() override;
@@ -58,21 +117,26 @@ class ITemperatureSensorCalibrationInterface : public ICalibrationInterface,
     using ICalibrationInterface::RunCalibration;
     // The calibration driver with the instrument; a pass marks the sensor calibrated.
     virtual uint32_t RunCalibration();
-    virtual void SetCfgKeys() = 0;
-    virtual void SetIniKeys() = 0;
-    // Sets the NVRAM record name and composes the record image from the table.
-    virtual void SetNvramLid() = 0;
-    virtual void SetCalFileKeys() = 0;
-    // Writes the record image; a refused write is error 4001.
+    // The row's keys; an item without a row names its own.
+    virtual void SetCfgKeys();
+    virtual void SetIniKeys();
+    // Sets the NVRAM record name and composes the record image from the table in the row's
+    // layout.
+    virtual void SetNvramLid();
+    virtual void SetCalFileKeys();
+    // Writes the record image, then the row's mirror record where MirrorsTable says so; a
+    // refused write is error 4001.
     virtual void WriteNvramData();
     // Stores the current temperature and the current ADC value.
     virtual void DerivedSampleTemperature() = 0;
-    virtual bool IsSharedWithGroup(uint16_t groupBit) = 0;
+    // By the row's sensor-group word: valid, and naming `groupBit`.
+    virtual bool IsSharedWithGroup(uint16_t groupBit);
     // The phone's multi-RAT sensor-group word of this RAT carries its valid bit; a RAT without
-    // such a word never has one.
-    virtual bool HasSensorGroupWord() { return false; }
-    // Sets the reference-table selector from the phone's capability.
-    virtual void SelectReferenceTable() = 0;
+    // a row never has one.
+    virtual bool HasSensorGroupWord();
+    // Sets the reference-table selector from the phone's capability (bit 0 of the row's
+    // selector word's value, valid or not).
+    virtual void SelectReferenceTable();
     virtual bool IsBypassed();
 
     bool IsCalibrated() const { return m_calibrated != 0; }
@@ -102,6 +166,19 @@ class ITemperatureSensorCalibrationInterface : public ICalibrationInterface,
     const char* GetNvramLid() const { return m_nvramLid != nullptr ? m_nvramLid : ""; }
 
   protected:
+    // The constants of the row: codes, banners, group bit and the status's RAT. A RAT item
+    // calls it in its constructor's body, after its RAT interface has set the status.
+    void ApplyRow();
+    // A capability item's word of the RAT's own capability record; 0 for an item without a row.
+    virtual uint32_t CapabilityItemWord(size_t item) const;
+    // The other RAT shares the table, so the row's mirror record gets it too.
+    virtual bool MirrorsTable() const { return false; }
+    // The row's external section when the sensor type word says external, else its section.
+    const char* SensorSection() const;
+    // Fails with the row's unusable code when the sensor type word marks the sensor unusable.
+    void RefuseUnusableSensor();
+    // Sizes `image` for `lid` once and composes the table into it in `layout`.
+    void ComposeTable(const char* lid, TadcRecordLayout layout, std::vector<uint8_t>& image);
     // Runs an item's whole run; a failure that escapes it is reported to the caller and
     // answers 1: an error status and a status code as they are, anything else as 3000 with
     // `qualifiedName` after the fatal "Not handled exceptions!" line.
@@ -116,6 +193,7 @@ class ITemperatureSensorCalibrationInterface : public ICalibrationInterface,
         return m_referenceTable == 0 ? kTadcReferenceA : kTadcReferenceB;
     }
 
+    const TadcSensorRow* m_row = nullptr;
     uint8_t m_calibrated = 0;
     uint32_t m_checkFailedStatusCode;
     uint32_t m_invalidTemperatureStatusCode;
@@ -139,6 +217,7 @@ class ITemperatureSensorCalibrationInterface : public ICalibrationInterface,
     uint16_t m_currentAdc = 0;
     const char* m_nvramLid = nullptr;
     std::vector<uint8_t> m_nvramBuffer;
+    std::vector<uint8_t> m_mirrorImage;
     uint32_t m_stepStatusCode;
 };
 

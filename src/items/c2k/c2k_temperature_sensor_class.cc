@@ -5,6 +5,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/c2k/c2k_config_rows.h"
+#include "items/base/temperature_sensor_rows.h"
 #include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
@@ -16,8 +17,6 @@ constexpr unsigned int kNvramTimeoutMs = 5000;
 constexpr unsigned int kInitTimeoutMs = 8000;
 constexpr uint32_t kPlainFormsRfId = 3;
 constexpr uint32_t kTwoSensorRfId = 5;
-constexpr char kCfgSection[] = "C2K temperature ADC table";
-constexpr char kCurrentTemperatureKey[] = "C2K_TADC_CURRENT_TEMPERATURE";
 constexpr char kSecondSection[] = "C2K Temperature Sensor 2";
 constexpr unsigned int kTableRecord[2] = {17, 33};
 constexpr unsigned int kPlainTableRecord = 1;
@@ -25,15 +24,9 @@ constexpr unsigned int kPlainTableRecord = 1;
 }  // namespace
 
 CC2kTemperatureSensorClass::CC2kTemperatureSensorClass(IItemHandle* owner, uint32_t handleId)
-    : ITemperatureSensorCalibrationInterface(owner, handleId),
+    : ITemperatureSensorCalibrationInterface(owner, handleId, kC2kTemperatureSensorRow),
       IC2kInterface(owner, handleId, &m_errorStatus) {
-    m_startBanner = "-------------- C2K Temperature Sensor start --------------";
-    m_endBanner = "--------------- C2K Temperature Sensor end ---------------";
-    m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4004);
-    m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4013);
-    m_displayName = "[C2K Temperature Sensor calibration]";
-    m_errorStatus.SetRatItemMode(RAT_INDEX_C2K, ITEM_INDEX_TEMPERATURE_ADC, MODE_INDEX_NONE);
-    m_infoStatus.SetRatItemMode(RAT_INDEX_C2K, ITEM_INDEX_TEMPERATURE_ADC, MODE_INDEX_NONE);
+    ApplyRow();
 }
 
 CC2kTemperatureSensorClass::~CC2kTemperatureSensorClass() = default;
@@ -60,24 +53,6 @@ uint32_t CC2kTemperatureSensorClass::RunCalibration() {
         return 1;
     }
     return ITemperatureSensorCalibrationInterface::RunCalibration();
-}
-
-void CC2kTemperatureSensorClass::SetCfgKeys() {
-    m_cfgSection = kCfgSection;
-    m_currentTemperatureKey = kCurrentTemperatureKey;
-    m_maxAdcKey = "MAX_TEMP_ADC";
-    m_minAdcKey = "MIN_TEMP_ADC";
-    m_defaultCurrentTemperature = 25.0;
-    m_maxAdcDefault = 4096;
-    m_minAdcDefault = 0;
-}
-
-void CC2kTemperatureSensorClass::SetIniKeys() {
-    m_section = c2k_rows::kTemperatureSensorSection;
-}
-
-void CC2kTemperatureSensorClass::SetCalFileKeys() {
-    m_section = c2k_rows::kTemperatureSensorSection;
 }
 
 void CC2kTemperatureSensorClass::ParseCalibrationConfig() {
@@ -167,9 +142,10 @@ void CC2kTemperatureSensorClass::Evaluate(size_t sensor) {
             LogError(m_handleId, "Temperatures %d and %d of the table do not rise", shift.lower,
                      shift.upper);
         }
-        m_errorStatus.SetError(1002, ErrorDetailSectionKeywordValue(
-                                         kCfgSection, kCurrentTemperatureKey, m_currentTemperature)
-                                         .c_str());
+        m_errorStatus.SetError(
+            1002, ErrorDetailSectionKeywordValue(m_row->cfgSection, m_row->currentTemperatureKey,
+                                                 m_currentTemperature)
+                      .c_str());
         throw m_errorStatus;
     }
     Log(m_handleId, "Current temperature is in %d ~ %d", shift.lower, shift.upper);

@@ -23,7 +23,9 @@ class CC2kTemperatureSensorClass : public ITemperatureSensorCalibrationInterface
     CC2kTemperatureSensorClass(IItemHandle* owner, uint32_t handleId);
     ~CC2kTemperatureSensorClass() override;
 
-    const char* GetClassName() const override { return "CC2kTemperatureSensorClass"; }
+    const char* GetClassName() const override {
+        return ITemperatureSensorCalibrationInterface::GetClassName();
+    }
     void Accept(IMultiRatTemperatureSensorVisitor&) override {}
 
     // The C2K capability asked again, then the driver; 0 or 1, every failure reported.
@@ -35,14 +37,8 @@ class CC2kTemperatureSensorClass : public ITemperatureSensorCalibrationInterface
     void WriteCalibrationData() override;
     void PostCalibration() override {}
 
-    void SetCfgKeys() override;
-    void SetIniKeys() override;
-    void SetNvramLid() override {}
-    void SetCalFileKeys() override;
     void WriteNvramData() override;
     void DerivedSampleTemperature() override;
-    bool IsSharedWithGroup(uint16_t) override { return false; }
-    void SelectReferenceTable() override { m_referenceTable = 0; }
     bool IsBypassed() override { return true; }
 
     // The table of a sensor (0, or 1 on RF chip 5) as it goes to the phone.

@@ -1,6 +1,5 @@
 #include "items/gsm/gge_temperature_sensor_class.h"
 
-#include <cstring>
 #include <exception>
 #include <memory>
 
@@ -8,6 +7,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/auxiliary_temperature_adc.h"
 #include "items/base/nvram_record_access.h"
+#include "items/base/temperature_sensor_rows.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
 
@@ -15,26 +15,15 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char kRunName[] =
-    "QUORCalibrationLibrary::CGgeTemperatureSensorClass::RunCalibration";
 constexpr const char kSampleName[] =
     "QUORCalibrationLibrary::CGgeTemperatureSensorClass::DerivedSampleTemperature";
 
-constexpr const char kCfgSection[] = "GGE temperature ADC table";
-constexpr const char kSensorSection[] = "GGE Temperature Sensor";
-constexpr const char kExternalSensorSection[] = "GGE External Temperature Sensor";
-constexpr const char kTableKeyPrefix[] = "ADC";
-constexpr const char kGsmTemperatureLid[] = "NVRAM_EF_L1_TEMPERATURE_ADC_LID";
-constexpr const char kTdscdmaTemperatureLid[] = "NVRAM_EF_ZEB_TL1_TEMP_DAC_LID";
 constexpr const char kGmskTxpcLid[] = "NVRAM_EF_L1_GMSK_TXPC_LID";
 constexpr const char kEpskTxpcLid[] = "NVRAM_EF_L1_EPSK_TXPC_LID";
 constexpr const char kRecordWrite[] = "QUOR_NVRAM_4Bytes_LID_Write_Ex_r";
 
 // The GSM/EDGE calibration items the sensor depends on, and their bits.
 constexpr uint16_t kCoTempAdcShared = 0x3;  // GSM and TD-SCDMA share the table
-constexpr uint32_t kTemperatureInfoSecondTable = 2;
-constexpr uint16_t kThermalSensorExternal = 1;
-constexpr uint16_t kThermalSensorUnusable = 0xBAD;
 constexpr uint32_t kCapabilityEpskTx = 1u << 3;
 constexpr uint32_t kCapabilityOpenLoopPowerControl = 1u << 10;
 
@@ -43,25 +32,13 @@ constexpr unsigned int kRfTemperatureTimeoutMs = 1500;
 constexpr unsigned int kRecordTimeoutMs = 5000;
 constexpr unsigned int kTxpcWriteTimeoutMs = 3000;
 
-constexpr E_QUORCalibrationLibrary_STATUS_CODE Code(uint32_t code) {
-    return static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(code);
-}
-
 }  // namespace
 
 CGgeTemperatureSensorClass::CGgeTemperatureSensorClass(IItemHandle* owner, uint32_t handleId,
                                                        bool mostDerived)
-    : ITemperatureSensorCalibrationInterface(owner, handleId),
+    : ITemperatureSensorCalibrationInterface(owner, handleId, kGgeTemperatureSensorRow),
       IGsmInterface(owner, handleId, &m_errorStatus, mostDerived) {
-    m_startStatusCode = Code(1856);
-    m_endStatusCode = Code(1865);
-    m_startBanner = "-------------- GSM/GPRS/EDGE Temperature Sensor start --------------";
-    m_endBanner = "--------------- GSM/GPRS/EDGE Temperature Sensor end ---------------";
-    m_displayName = "[GGE Temperature Sensor calibration]";
-    m_groupMask = 1;
-    m_failedGroupMask = 0;
-    m_checkFailedStatusCode = 1864;
-    m_invalidTemperatureStatusCode = 1862;
+    ApplyRow();
 }
 
 CGgeTemperatureSensorClass::~CGgeTemperatureSensorClass() = default;
@@ -75,19 +52,17 @@ bool CGgeTemperatureSensorClass::IsTadcSupported() const {
            IsGgeItemBitSet(kGgeItemTempAdc, 0);
 }
 
-const char* CGgeTemperatureSensorClass::SensorSection() const {
-    const uint16_t type = GgeItem(kGgeItemThermalSensorType);
-    const bool external = (type & 1u) != 0 && (type >> 2) == kThermalSensorExternal;
-    return external ? kExternalSensorSection : kSensorSection;
+uint32_t CGgeTemperatureSensorClass::CapabilityItemWord(size_t item) const {
+    return GgeItem(item);
+}
+
+bool CGgeTemperatureSensorClass::MirrorsTable() const {
+    return (GgeItem(kGgeItemCoTempAdc) & kCoTempAdcShared) == kCoTempAdcShared;
 }
 
 uint32_t CGgeTemperatureSensorClass::RunCalibration() {
-    return RunReportingFailures(kRunName, [this]() -> uint32_t {
-        const uint16_t type = GgeItem(kGgeItemThermalSensorType);
-        if ((type & 1u) != 0 && (type >> 2) == kThermalSensorUnusable) {
-            m_errorStatus.SetError(4004, "thermal_sensor_type");
-            throw m_errorStatus;
-        }
+    return RunReportingFailures(m_row->runName, [this]() -> uint32_t {
+        RefuseUnusableSensor();
         if (IsTadcSupported()) {
             // The driver reports its own failures, a stop request included, with their codes.
             return ITemperatureSensorCalibrationInterface::RunCalibration();
@@ -103,41 +78,8 @@ bool CGgeTemperatureSensorClass::IsBypassed() {
     return bypassed;
 }
 
-bool CGgeTemperatureSensorClass::HasSensorGroupWord() {
-    return (GgeItem(kGgeItemMultiRatTadcBitmap) & 1u) != 0;
-}
-
-bool CGgeTemperatureSensorClass::IsSharedWithGroup(uint16_t groupMask) {
-    const uint16_t bitmap = GgeItem(kGgeItemMultiRatTadcBitmap);
-    return (bitmap & 1u) != 0 && (groupMask & (bitmap >> 2)) != 0;
-}
-
-void CGgeTemperatureSensorClass::SelectReferenceTable() {
-    m_referenceTable =
-        IsGgeItemBitSet(kGgeItemTemperatureInfo, kTemperatureInfoSecondTable) ? 1 : 0;
-}
-
-void CGgeTemperatureSensorClass::SetCfgKeys() {
-    m_cfgSection = kCfgSection;
-    m_currentTemperatureKey = "GGE_TADC_CURRENT_TEMPERATURE";
-    m_maxAdcKey = "MAX_TEMP_ADC";
-    m_minAdcKey = "MIN_TEMP_ADC";
-    m_defaultCurrentTemperature = 25.0;
-    m_maxAdcDefault = 4096;
-    m_minAdcDefault = 0;
-    m_stepStatusCode = 1866;
-}
-
-void CGgeTemperatureSensorClass::SetIniKeys() {
-    m_section = SensorSection();
-    m_keyPrefix = kTableKeyPrefix;
-    m_stepStatusCode = 1867;
-}
-
 void CGgeTemperatureSensorClass::SetCalFileKeys() {
-    m_section = SensorSection();
-    m_keyPrefix = kTableKeyPrefix;
-    m_stepStatusCode = 1861;
+    ITemperatureSensorCalibrationInterface::SetCalFileKeys();
     OutputRfChipId(m_section);
 }
 
@@ -176,53 +118,6 @@ void CGgeTemperatureSensorClass::DerivedSampleTemperature() {
     }
     m_currentAdc = adc;
     Log(m_handleId, "CGgeTemperatureSensorClass::DerivedSampleTemperature() TADC: %d", adc);
-}
-
-void CGgeTemperatureSensorClass::SetNvramLid() {
-    m_nvramLid = kGsmTemperatureLid;
-    EnsureRecordImage(m_nvramLid, m_nvramBuffer);
-    TemperatureAdcTable table{};
-    std::memcpy(table.adc, m_tadc, sizeof table.adc);
-    const QUOR_RESULT result =
-        Calls()
-            .WithFailureAction([&](int32_t answer) {
-                LogError(m_handleId, "database > QUOR_NVRAM_Compose_temperatureADC NVRAM(%s): (%s)",
-                         m_nvramLid, TargetErrorText(answer));
-            })
-            .QUOR_NVRAM_Compose_temperatureADC_r(static_cast<int>(m_handleId), &table,
-                                                 m_nvramBuffer.data(),
-                                                 static_cast<unsigned int>(m_nvramBuffer.size()));
-    Log(m_handleId, "database > QUOR_NVRAM_Compose_temperatureADC NVRAM(%s): (%s)", m_nvramLid,
-        TargetErrorText(result));
-}
-
-void CGgeTemperatureSensorClass::WriteNvramData() {
-    ITemperatureSensorCalibrationInterface::WriteNvramData();
-    WriteDataToTdd();
-}
-
-void CGgeTemperatureSensorClass::WriteDataToTdd() {
-    if ((GgeItem(kGgeItemCoTempAdc) & kCoTempAdcShared) != kCoTempAdcShared) {
-        return;
-    }
-    Log(m_handleId,
-        "CGgeTemperatureSensorClass::WriteDataToTdd()::Writing to TD temperatureADC with 2G "
-        "calibration data.");
-    EnsureRecordImage(kTdscdmaTemperatureLid, m_tddImage);
-    TemperatureAdcTable table{};
-    std::memcpy(table.adc, m_tadc, sizeof table.adc);
-    const int id = static_cast<int>(m_handleId);
-    const uint32_t length = static_cast<uint32_t>(m_tddImage.size());
-    const QUOR_RESULT result =
-        Calls()
-            .WithFailureAction([&](int32_t answer) {
-                LogError(m_handleId, "database > QUOR_NVRAM_Compose_TD_A_TempADC NVRAM(%s): (%s)",
-                         kTdscdmaTemperatureLid, TargetErrorText(answer));
-            })
-            .QUOR_NVRAM_Compose_TD_A_TempADC_r(id, &table, m_tddImage.data(), length);
-    Log(m_handleId, "database > QUOR_NVRAM_Compose_TD_A_TempADC NVRAM(%s): (%s)",
-        kTdscdmaTemperatureLid, TargetErrorText(result));
-    WriteRecordImage(kTdscdmaTemperatureLid, m_tddImage);
 }
 
 void CGgeTemperatureSensorClass::PostCalibration() {

@@ -10,7 +10,6 @@
 // build one only to sample the temperature.
 
 #include <cstdint>
-#include <vector>
 
 #include "items/base/gsm/gsm_interface.h"
 #include "items/base/rf_chip_id_output_interface.h"
@@ -26,7 +25,9 @@ class CGgeTemperatureSensorClass : public ITemperatureSensorCalibrationInterface
     CGgeTemperatureSensorClass(IItemHandle* owner, uint32_t handleId, bool mostDerived);
     ~CGgeTemperatureSensorClass() override;
 
-    const char* GetClassName() const override { return "CGgeTemperatureSensorClass"; }
+    const char* GetClassName() const override {
+        return ITemperatureSensorCalibrationInterface::GetClassName();
+    }
     void Accept(IMultiRatTemperatureSensorVisitor& visitor) override;
 
     // 0 when calibrated or when the phone has no sensor to calibrate; 1 on a failure, which
@@ -35,16 +36,9 @@ class CGgeTemperatureSensorClass : public ITemperatureSensorCalibrationInterface
     // The open-loop calibrated mark and temperature into the GMSK (and EPSK) TXPC records.
     void PostCalibration() override;
 
-    void SetCfgKeys() override;
-    void SetIniKeys() override;
-    void SetNvramLid() override;
+    // The row's keys; the calibration-data file's section also gets the RF chip's name.
     void SetCalFileKeys() override;
-    // The GSM record, then the TD-SCDMA one when the two RATs share the table.
-    void WriteNvramData() override;
     void DerivedSampleTemperature() override;
-    bool IsSharedWithGroup(uint16_t groupMask) override;
-    bool HasSensorGroupWord() override;
-    void SelectReferenceTable() override;
     bool IsBypassed() override;
 
     void OutputRfChipId(const char* section) override;
@@ -53,17 +47,18 @@ class CGgeTemperatureSensorClass : public ITemperatureSensorCalibrationInterface
     // temperature ADC calibration.
     bool IsTadcSupported() const;
 
+  protected:
+    uint32_t CapabilityItemWord(size_t item) const override;
+    // The TD-SCDMA record gets the table too when the two RATs share it.
+    bool MirrorsTable() const override;
+
   private:
-    const char* SensorSection() const;
-    void WriteDataToTdd();
     void MarkOpenLoopCalibrated(const char* lid);
     [[noreturn]] void FailCommand(const char* command, QUOR_RESULT result);
     // A checked command fails the way FailCommand does.
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override {
         FailCommand(command, result);
     }
-
-    std::vector<uint8_t> m_tddImage;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -6,53 +6,28 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "handle/target_information.h"
+#include "items/base/temperature_sensor_rows.h"
 #include "target/target_command.h"
 
 namespace QUORCalibrationLibrary {
 
 namespace {
 
-constexpr const char kRunName[] =
-    "QUORCalibrationLibrary::CLteTemperatureSensorClass::RunCalibration";
-constexpr const char kCfgSection[] = "LTE Temperature ADC table";
-constexpr const char kSensorSection[] = "LTE Temperature Sensor";
-constexpr const char kExternalSensorSection[] = "LTE External Temperature Sensor";
-constexpr const char kTableKeyPrefix[] = "ADC";
-constexpr const char kTemperatureLid[] = "NVRAM_EF_EL1_TEMPERATUREDAC_LID";
-
-// Calibration items of the LTE capability record the sensor reads: whether the phone has the
-// calibration (tadc_cal), the RATs sharing the sensor (multi_rat_tadc_bitmap), the
-// reference-table selector (temperature_info) and the sensor type, which this item takes from
-// the word at byte 100 of the record.
+// The LTE calibration items the sensor reads besides the row's: whether the phone has the
+// calibration (tadc_cal).
 constexpr size_t kItemTadcCal = 0;
-constexpr size_t kItemSensorGroup = 1;
-constexpr size_t kItemReferenceTable = 5;
-constexpr size_t kItemThermalSensorType = 8;
-constexpr uint32_t kThermalSensorExternal = 1;
-constexpr uint32_t kThermalSensorUnsupported = 0xBAD;
 
 constexpr unsigned int kTimeoutMs = 2000;
 constexpr unsigned int kSampleCount = 10;
 
 static_assert(kLteTadcPoints == static_cast<size_t>(kTadcPointCount), "one TADC table");
 
-constexpr E_QUORCalibrationLibrary_STATUS_CODE Code(uint32_t code) {
-    return static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(code);
-}
-
 }  // namespace
 
 CLteTemperatureSensorClass::CLteTemperatureSensorClass(IItemHandle* owner, uint32_t handleId)
-    : ITemperatureSensorCalibrationInterface(owner, handleId), ILteInterface(owner) {
-    m_startStatusCode = Code(2752);
-    m_endStatusCode = Code(2761);
-    m_startBanner = "-------------- LTE Temperature Sensor start --------------";
-    m_endBanner = "--------------- LTE Temperature Sensor end ---------------";
-    m_displayName = "[LTE Temperature Sensor calibration]";
-    m_errorStatus.SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_TEMPERATURE_ADC, MODE_INDEX_NONE);
-    m_infoStatus.SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_TEMPERATURE_ADC, MODE_INDEX_NONE);
-    m_groupMask = 8;
-    m_failedGroupMask = 0;
+    : ITemperatureSensorCalibrationInterface(owner, handleId, kLteTemperatureSensorRow),
+      ILteInterface(owner) {
+    ApplyRow();
 }
 
 CLteTemperatureSensorClass::~CLteTemperatureSensorClass() = default;
@@ -61,81 +36,22 @@ void CLteTemperatureSensorClass::Accept(IMultiRatTemperatureSensorVisitor& visit
     visitor.Visit(*this);
 }
 
-bool CLteTemperatureSensorClass::ItemValue(size_t item, uint32_t* value) const {
-    const uint32_t word = LteCapability().calibrationItems[item];
-    *value = CapabilityValue(word);
-    return IsCapable(word);
-}
-
-const char* CLteTemperatureSensorClass::SensorSection() const {
-    uint32_t type = 0;
-    return ItemValue(kItemThermalSensorType, &type) && type == kThermalSensorExternal
-               ? kExternalSensorSection
-               : kSensorSection;
+uint32_t CLteTemperatureSensorClass::CapabilityItemWord(size_t item) const {
+    return LteCapability().calibrationItems[item];
 }
 
 uint32_t CLteTemperatureSensorClass::RunCalibration() {
-    return RunReportingFailures(kRunName, [this]() -> uint32_t {
-        uint32_t type = 0;
-        if (ItemValue(kItemThermalSensorType, &type) && type == kThermalSensorUnsupported) {
-            LogError(m_handleId,
-                     "CLteTemperatureSensorClass::RunCalibration(): the thermal sensor type "
-                     "(0x%X) is not supported",
-                     type);
-            m_errorStatus.SetError(4004, "thermal_sensor_type");
-            throw m_errorStatus;
-        }
+    return RunReportingFailures(m_row->runName, [this]() -> uint32_t {
+        RefuseUnusableSensor();
         // The driver reports its own failures, a stop request included, with their codes.
         return ITemperatureSensorCalibrationInterface::RunCalibration();
     });
 }
 
-bool CLteTemperatureSensorClass::HasSensorGroupWord() {
-    uint32_t groups = 0;
-    return ItemValue(kItemSensorGroup, &groups);
-}
-
-bool CLteTemperatureSensorClass::IsSharedWithGroup(uint16_t groupMask) {
-    uint32_t groups = 0;
-    return ItemValue(kItemSensorGroup, &groups) && (groupMask & groups) != 0;
-}
-
-void CLteTemperatureSensorClass::SelectReferenceTable() {
-    // The selector bit counts whether or not the item is marked valid.
-    uint32_t selector = 0;
-    ItemValue(kItemReferenceTable, &selector);
-    m_referenceTable = selector & 1u;
-}
-
 bool CLteTemperatureSensorClass::IsBypassed() {
-    uint32_t value = 0;
-    const bool bypassed = !ItemValue(kItemTadcCal, &value) || m_calibrated != 0;
+    const bool bypassed = !IsCapable(CapabilityItemWord(kItemTadcCal)) || m_calibrated != 0;
     Log(m_handleId, "CLteTemperatureSensorClass::IsBypassed(): %d", bypassed ? 1 : 0);
     return bypassed;
-}
-
-void CLteTemperatureSensorClass::SetCfgKeys() {
-    m_cfgSection = kCfgSection;
-    m_currentTemperatureKey = "LTE_TADC_CURRENT_TEMPERATURE";
-    m_maxAdcKey = "MAX_TEMP_ADC";
-    m_minAdcKey = "MIN_TEMP_ADC";
-    m_defaultCurrentTemperature = 25.0;
-    m_maxAdcDefault = 4096;
-    m_minAdcDefault = 0;
-}
-
-void CLteTemperatureSensorClass::SetIniKeys() {
-    m_section = SensorSection();
-    m_keyPrefix = kTableKeyPrefix;
-}
-
-void CLteTemperatureSensorClass::SetCalFileKeys() {
-    m_section = SensorSection();
-    m_keyPrefix = kTableKeyPrefix;
-}
-
-void CLteTemperatureSensorClass::SetNvramLid() {
-    m_nvramLid = kTemperatureLid;
 }
 
 void CLteTemperatureSensorClass::PhoneCommandFailed(const char* command, QUOR_RESULT result) {

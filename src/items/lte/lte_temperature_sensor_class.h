@@ -19,7 +19,9 @@ class CLteTemperatureSensorClass : public ITemperatureSensorCalibrationInterface
     CLteTemperatureSensorClass(IItemHandle* owner, uint32_t handleId);
     ~CLteTemperatureSensorClass() override;
 
-    const char* GetClassName() const override { return "CLteTemperatureSensorClass"; }
+    const char* GetClassName() const override {
+        return ITemperatureSensorCalibrationInterface::GetClassName();
+    }
     using ICommonInterface::ErrorStatus;
     void Accept(IMultiRatTemperatureSensorVisitor& visitor) override;
 
@@ -28,16 +30,9 @@ class CLteTemperatureSensorClass : public ITemperatureSensorCalibrationInterface
     uint32_t RunCalibration() override;
     void PostCalibration() override {}
 
-    void SetCfgKeys() override;
-    void SetIniKeys() override;
-    void SetNvramLid() override;
-    void SetCalFileKeys() override;
     // The table to the phone by its TADC command.
     void WriteNvramData() override;
     void DerivedSampleTemperature() override;
-    bool IsSharedWithGroup(uint16_t groupMask) override;
-    bool HasSensorGroupWord() override;
-    void SelectReferenceTable() override;
     // True when the phone has no LTE TADC calibration, else the base's calibrated flag.
     bool IsBypassed() override;
 
@@ -47,10 +42,9 @@ class CLteTemperatureSensorClass : public ITemperatureSensorCalibrationInterface
     using ICommonInterface::m_handleId;
     using ICommonInterface::m_infoStatus;
 
+    uint32_t CapabilityItemWord(size_t item) const override;
+
   private:
-    // A capability item's value (bits 2 and up); true when its valid bit is set.
-    bool ItemValue(size_t item, uint32_t* value) const;
-    const char* SensorSection() const;
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
 };
 

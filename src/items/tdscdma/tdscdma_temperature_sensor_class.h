@@ -9,7 +9,6 @@
 // multi-RAT temperature-sensor item (sensor group bit 4).
 
 #include <cstdint>
-#include <vector>
 
 #include "items/base/tdscdma/tdscdma_interface.h"
 #include "items/base/temperature_sensor_calibration.h"
@@ -22,7 +21,9 @@ class CTdscdmaTemperatureSensorClass : public ITemperatureSensorCalibrationInter
     CTdscdmaTemperatureSensorClass(IItemHandle* owner, uint32_t handleId, bool mostDerived);
     ~CTdscdmaTemperatureSensorClass() override;
 
-    const char* GetClassName() const override { return "CTdscdmaTemperatureSensorClass"; }
+    const char* GetClassName() const override {
+        return ITemperatureSensorCalibrationInterface::GetClassName();
+    }
     void Accept(IMultiRatTemperatureSensorVisitor& visitor) override;
 
     // The driver inside UBIN mode: 0 when calibrated, 1 on a failure, reported with its own
@@ -30,31 +31,18 @@ class CTdscdmaTemperatureSensorClass : public ITemperatureSensorCalibrationInter
     uint32_t RunCalibration() override;
     void PostCalibration() override {}
 
-    void SetCfgKeys() override;
-    void SetIniKeys() override;
-    void SetNvramLid() override;
-    void SetCalFileKeys() override;
-    // The TD-SCDMA record, then the GSM one where the GSM layer reads the temperature.
-    void WriteNvramData() override;
     void DerivedSampleTemperature() override;
-    bool IsSharedWithGroup(uint16_t groupMask) override;
-    bool HasSensorGroupWord() override;
-    void SelectReferenceTable() override;
+
+  protected:
+    uint32_t CapabilityItemWord(size_t item) const override;
+    // The GSM record gets the table too where the GSM layer reads the temperature.
+    bool MirrorsTable() const override;
 
   private:
-    // A capability item's value (bits 2 and up) when its valid bit is set.
-    bool ItemValue(uint32_t item, uint32_t* value) const;
-    const char* SensorSection() const;
-    void WriteDataToGge();
-    // Sizes `image` for `lid` once and composes the table into it, in the GSM record's layout
-    // or the TD-SCDMA one.
-    void ComposeTable(const char* lid, bool gsmLayout, std::vector<uint8_t>& image);
     [[noreturn]] void FailCommand(const char* command, QUOR_RESULT result);
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override {
         FailCommand(command, result);
     }
-
-    std::vector<uint8_t> m_ggeImage;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -20,7 +20,9 @@ class CWcdmaTemperatureSensorClass : public ITemperatureSensorCalibrationInterfa
     CWcdmaTemperatureSensorClass(IItemHandle* owner, uint32_t handleId, bool mostDerived);
     ~CWcdmaTemperatureSensorClass() override;
 
-    const char* GetClassName() const override { return "CWcdmaTemperatureSensorClass"; }
+    const char* GetClassName() const override {
+        return ITemperatureSensorCalibrationInterface::GetClassName();
+    }
     void Accept(IMultiRatTemperatureSensorVisitor& visitor) override;
 
     // The driver inside the phone's UBIN mode: 0 when calibrated, 1 on a failure, reported
@@ -28,19 +30,12 @@ class CWcdmaTemperatureSensorClass : public ITemperatureSensorCalibrationInterfa
     uint32_t RunCalibration() override;
     void PostCalibration() override {}
 
-    void SetCfgKeys() override;
-    void SetIniKeys() override;
-    void SetNvramLid() override;
-    void SetCalFileKeys() override;
     void DerivedSampleTemperature() override;
-    bool IsSharedWithGroup(uint16_t groupMask) override;
-    bool HasSensorGroupWord() override;
-    void SelectReferenceTable() override;
+
+  protected:
+    uint32_t CapabilityItemWord(size_t item) const override;
 
   private:
-    // A capability item's value (bits 2 and up) when its valid bit is set.
-    bool ItemValue(uint32_t item, uint32_t* value) const;
-    const char* SensorSection() const;
     void SampleByGl1();
     void SampleByUl1();
     void SampleByAuxAdc();
