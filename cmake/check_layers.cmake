@@ -27,6 +27,9 @@ set(layers
     "caldata/operator"
     "handle/flows"
     "handle/exports")
+# The RATs' item folders are rooms of the items layer: an item never names another RAT's item,
+# it reaches one through the rows the lower layers hold (the result writers, the registries).
+set(rat_item_rooms "items/gsm" "items/wcdma" "items/tdscdma" "items/lte" "items/c2k")
 set(handle_internals "handle/library_handle.h" "handle/handle_array.h")
 # The layers that see the handle only through its item-facing view: target agents up to the
 # calibration-data operator.
@@ -67,6 +70,18 @@ function(layer_of path out_rank out_layer out_room)
     set(${out_room} "${best_room}" PARENT_SCOPE)
 endfunction()
 
+# The RAT item room that holds a path; empty outside them.
+function(rat_room_of path out_room)
+    set(found "")
+    foreach(room IN LISTS rat_item_rooms)
+        string(FIND "${path}/" "${room}/" at)
+        if(at EQUAL 0)
+            set(found "${room}")
+        endif()
+    endforeach()
+    set(${out_room} "${found}" PARENT_SCOPE)
+endfunction()
+
 list(FIND layers "${first_view_user}" first_view_rank)
 list(FIND layers "${last_view_user}" last_view_rank)
 
@@ -79,16 +94,21 @@ foreach(source IN LISTS sources)
     if(own_rank LESS 0)
         continue()
     endif()
+    rat_room_of("${folder}" own_rat_room)
     file(STRINGS "${SOURCE_DIR}/${source}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"")
     foreach(line IN LISTS lines)
         string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*\"([^\"]+)\".*" "\\1" included "${line}")
         get_filename_component(included_folder "${included}" DIRECTORY)
         layer_of("${included_folder}" rank layer room)
+        rat_room_of("${included_folder}" rat_room)
         if(rank GREATER own_rank)
             list(APPEND violations "${source} (${own_layer}) includes ${included} (${layer})")
         elseif(rank EQUAL own_rank AND NOT room STREQUAL own_room)
             list(APPEND violations
                  "${source} (room ${own_room}) includes ${included} (room ${room})")
+        elseif(own_rat_room AND rat_room AND NOT rat_room STREQUAL own_rat_room)
+            list(APPEND violations
+                 "${source} (room ${own_rat_room}) includes ${included} (room ${rat_room})")
         elseif(own_rank GREATER_EQUAL first_view_rank AND own_rank LESS_EQUAL last_view_rank
                AND included IN_LIST handle_internals)
             list(APPEND violations

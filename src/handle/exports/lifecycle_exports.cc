@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "QUORCalibrationLibrary.h"
+#include "handle/exports/crystal_sharing_registration.h"
 #include "handle/exports/export_guard.h"
 #include "handle/handle_array.h"
 #include "handle/library_versions.h"
@@ -37,6 +38,8 @@ QUORCAL_API int32_t QUORCAL_CALL QUORCalibrationLibrary_Init(uint32_t handleId) 
     }
     try {
         QUORCalibrationLibrary::CurrentHandleScope scope(handleId);
+        // The crystal items reach the other RATs' items through these writers.
+        QUORCalibrationLibrary::EnsureCrystalResultWriters();
         QUORCalibrationLibrary_Handle_Array& table =
             QUORCalibrationLibrary_Handle_Array::Instance();
         // A failure is told only by the result and the error line: a slot in use belongs to a

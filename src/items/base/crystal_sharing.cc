@@ -17,106 +17,130 @@ namespace {
 constexpr unsigned int kCheckSumTimeoutMs = 10000;
 constexpr auto kCheckSumFailed = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(34);
 
-// The five RATs in push order: whether each needs the result, and its push.
-template <typename Interface>
+using Base = IMultiRatBasedAfcCalibrationInterface;
+
+// The five RATs in push order: whether the item needs the result, and the RAT's name in the
+// push's log line.
 struct SyncStep {
-    bool (IMultiRatBasedAfcCalibrationInterface::*need)();
-    void (Interface::*push)();
+    bool (Base::*need)();
+    E_RAT_INDEX_T rat;
+    const char* name;
+};
+constexpr SyncStep kSyncSteps[] = {
+    {&Base::NeedSyncToGge, RAT_INDEX_GSM, "Gge"},
+    {&Base::NeedSyncToWcdma, RAT_INDEX_WCDMA, "Wcdma"},
+    {&Base::NeedSyncToTdscdma, RAT_INDEX_TDSCDMA, "Tdscdma"},
+    {&Base::NeedSyncToLte, RAT_INDEX_LTE, "Lte"},
+    {&Base::NeedSyncToC2k, RAT_INDEX_C2K, "C2k"},
 };
 
-template <typename Interface, size_t N>
-void PushToRats(Interface& item, const SyncStep<Interface> (&steps)[N]) {
-    for (const SyncStep<Interface>& step : steps) {
-        if ((item.*step.need)()) {
-            (item.*step.push)();
+template <typename Push>
+void PushToRats(Base& item, const CrystalShare& share, const Push& push) {
+    for (const SyncStep& step : kSyncSteps) {
+        if (!(item.*step.need)()) {
+            continue;
         }
+        Log(share.handleId, "%s%s()", share.logName, step.name);
+        if (step.rat == share.ownRat) {
+            continue;
+        }
+        const std::shared_ptr<void> mode =
+            share.leaveOwnMode ? share.leaveOwnMode(step.rat) : nullptr;
+        push(step.rat);
     }
 }
 
-using Base = IMultiRatBasedAfcCalibrationInterface;
-
-}  // namespace
-
-void IMultiRatAfcCalibrationInterface::SyncMultiRatAfcSharedCalibrationData() {
-    Log(GetTargetHandle(),
-        "IMultiRatAfcCalibrationInterface::SyncMultiRatAfcSharedCalibrationData()");
-    using I = IMultiRatAfcCalibrationInterface;
-    static const SyncStep<I> kSteps[] = {
-        {&Base::NeedSyncToGge, &I::SyncAfcCalibrationDataToGge},
-        {&Base::NeedSyncToWcdma, &I::SyncAfcCalibrationDataToWcdma},
-        {&Base::NeedSyncToTdscdma, &I::SyncAfcCalibrationDataToTdscdma},
-        {&Base::NeedSyncToLte, &I::SyncAfcCalibrationDataToLte},
-        {&Base::NeedSyncToC2k, &I::SyncAfcCalibrationDataToC2k},
-    };
-    PushToRats(*this, kSteps);
-}
-
-void IMultiRatCapIdCalibrationInterface::SyncMultiRatCapIdSharedCalibrationData() {
-    Log(GetTargetHandle(),
-        "IMultiRatCapIdCalibrationInterface::SyncMultiRatCapIdSharedCalibrationData()");
-    using I = IMultiRatCapIdCalibrationInterface;
-    static const SyncStep<I> kSteps[] = {
-        {&Base::NeedSyncToGge, &I::SyncCapIdCalibrationDataToGge},
-        {&Base::NeedSyncToWcdma, &I::SyncCapIdCalibrationDataToWcdma},
-        {&Base::NeedSyncToTdscdma, &I::SyncCapIdCalibrationDataToTdscdma},
-        {&Base::NeedSyncToLte, &I::SyncCapIdCalibrationDataToLte},
-        {&Base::NeedSyncToC2k, &I::SyncCapIdCalibrationDataToC2k},
-    };
-    PushToRats(*this, kSteps);
-}
-
-namespace {
-
-struct AfcResultWriters {
+// One registry per kind of result: the writer of each RAT.
+template <typename Writer>
+struct ResultWriters {
     std::mutex mutex;
-    std::map<E_RAT_INDEX_T, AfcResultWriter> byRat;
+    std::map<E_RAT_INDEX_T, Writer> byRat;
+
+    static ResultWriters& Instance() {
+        static ResultWriters writers;
+        return writers;
+    }
+    Writer Exchange(E_RAT_INDEX_T rat, Writer writer) {
+        std::lock_guard<std::mutex> lock(mutex);
+        Writer previous = byRat[rat];
+        byRat[rat] = std::move(writer);
+        return previous;
+    }
+    // The RAT's writer; 3000 "<kind> result writer of RAT <n>" in `status`, thrown, for none.
+    Writer Of(E_RAT_INDEX_T rat, const char* kind, uint32_t handleId, CQuorErrorStatus& status) {
+        Writer writer;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            const auto found = byRat.find(rat);
+            if (found != byRat.end()) {
+                writer = found->second;
+            }
+        }
+        if (!writer) {
+            const std::string detail =
+                std::string(kind) + " result writer of RAT " + std::to_string(rat);
+            status.SetError(3000, detail.c_str());
+            LogError(handleId, "%s", detail.c_str());
+            throw status;
+        }
+        return writer;
+    }
 };
 
-AfcResultWriters& Writers() {
-    static AfcResultWriters writers;
-    return writers;
-}
-
-AfcResultWriter Exchange(E_RAT_INDEX_T rat, AfcResultWriter writer) {
-    AfcResultWriters& writers = Writers();
-    std::lock_guard<std::mutex> lock(writers.mutex);
-    AfcResultWriter previous = writers.byRat[rat];
-    writers.byRat[rat] = std::move(writer);
-    return previous;
-}
+using AfcWriters = ResultWriters<AfcResultWriter>;
+using CapIdWriters = ResultWriters<CapIdResultWriter>;
 
 }  // namespace
 
+void IMultiRatAfcCalibrationInterface::SyncMultiRatAfcSharedCalibrationData(
+    const CrystalShare& share, uint16_t initialDac, double slope) {
+    Log(share.handleId, "IMultiRatAfcCalibrationInterface::SyncMultiRatAfcSharedCalibrationData()");
+    PushToRats(*this, share, [&](E_RAT_INDEX_T rat) {
+        WriteAfcResultToRat(rat, share.owner, share.handleId, initialDac, slope, *share.status);
+    });
+}
+
+void IMultiRatCapIdCalibrationInterface::SyncMultiRatCapIdSharedCalibrationData(
+    const CrystalShare& share, int32_t capId) {
+    Log(share.handleId,
+        "IMultiRatCapIdCalibrationInterface::SyncMultiRatCapIdSharedCalibrationData()");
+    PushToRats(*this, share, [&](E_RAT_INDEX_T rat) {
+        WriteCapIdResultToRat(rat, share.owner, share.handleId, capId, *share.status);
+    });
+}
+
 bool RegisterAfcResultWriter(E_RAT_INDEX_T rat, AfcResultWriter writer) {
-    Exchange(rat, std::move(writer));
+    AfcWriters::Instance().Exchange(rat, std::move(writer));
+    return true;
+}
+
+bool RegisterCapIdResultWriter(E_RAT_INDEX_T rat, CapIdResultWriter writer) {
+    CapIdWriters::Instance().Exchange(rat, std::move(writer));
     return true;
 }
 
 void WriteAfcResultToRat(E_RAT_INDEX_T rat, IItemHandle* owner, uint32_t handleId,
                          uint16_t initialDac, double slope, CQuorErrorStatus& status) {
-    AfcResultWriter writer;
-    {
-        AfcResultWriters& writers = Writers();
-        std::lock_guard<std::mutex> lock(writers.mutex);
-        const auto found = writers.byRat.find(rat);
-        if (found != writers.byRat.end()) {
-            writer = found->second;
-        }
-    }
-    if (!writer) {
-        const std::string detail = "AFC result writer of RAT " + std::to_string(rat);
-        status.SetError(3000, detail.c_str());
-        LogError(handleId, "%s", detail.c_str());
-        throw status;
-    }
-    writer(owner, handleId, initialDac, slope);
+    AfcWriters::Instance().Of(rat, "AFC", handleId, status)(owner, handleId, initialDac, slope);
+}
+
+void WriteCapIdResultToRat(E_RAT_INDEX_T rat, IItemHandle* owner, uint32_t handleId, int32_t capId,
+                           CQuorErrorStatus& status) {
+    CapIdWriters::Instance().Of(rat, "CAP ID", handleId, status)(owner, handleId, capId);
 }
 
 ScopedAfcResultWriter::ScopedAfcResultWriter(E_RAT_INDEX_T rat, AfcResultWriter writer)
-    : m_rat(rat), m_previous(Exchange(rat, std::move(writer))) {}
+    : m_rat(rat), m_previous(AfcWriters::Instance().Exchange(rat, std::move(writer))) {}
 
 ScopedAfcResultWriter::~ScopedAfcResultWriter() {
-    Exchange(m_rat, std::move(m_previous));
+    AfcWriters::Instance().Exchange(m_rat, std::move(m_previous));
+}
+
+ScopedCapIdResultWriter::ScopedCapIdResultWriter(E_RAT_INDEX_T rat, CapIdResultWriter writer)
+    : m_rat(rat), m_previous(CapIdWriters::Instance().Exchange(rat, std::move(writer))) {}
+
+ScopedCapIdResultWriter::~ScopedCapIdResultWriter() {
+    CapIdWriters::Instance().Exchange(m_rat, std::move(m_previous));
 }
 
 CCalcCalItemCheckSumHelper::CCalcCalItemCheckSumHelper(IItemHandle* owner, uint32_t handleId)

@@ -1,11 +1,13 @@
 #pragma once
 // The crystal-sharing interfaces of the AFC and cap-ID items and the drivers that push one
 // RAT's crystal result to the other RATs that need it, in the fixed order GSM/EDGE, WCDMA,
-// TD-SCDMA, LTE, C2K. A failing push ends the driver and passes to the item. Also the
+// TD-SCDMA, LTE, C2K, through the result writers each RAT registers. A failing push ends the
+// driver and passes to the item. Also the
 // calibration-item checksum that the phone computes after a calibration run.
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "foundation/status/quor_status.h"
 #include "handle/item_handle_view.h"
@@ -25,14 +27,25 @@ class IMultiRatBasedAfcCalibrationInterface {
     ~IMultiRatBasedAfcCalibrationInterface() = default;
 };
 
+// Who shares a crystal result: its own RAT (which gets no push), the name each push logs with
+// the RAT after it ("<class>::Sync<kind>CalibrationDataTo"), where the pushes go and the status
+// a RAT without a writer fails in. `leaveOwnMode`, when set, holds the phone outside the item's
+// own mode for as long as the RAT it is given writes; it answers null for a RAT that needs no
+// change.
+struct CrystalShare {
+    E_RAT_INDEX_T ownRat;
+    const char* logName;
+    IItemHandle* owner;
+    uint32_t handleId;
+    CQuorErrorStatus* status;
+    std::function<std::shared_ptr<void>(E_RAT_INDEX_T rat)> leaveOwnMode;
+};
+
 class IMultiRatAfcCalibrationInterface : public virtual IMultiRatBasedAfcCalibrationInterface {
   public:
-    virtual void SyncAfcCalibrationDataToGge() = 0;
-    virtual void SyncAfcCalibrationDataToWcdma() = 0;
-    virtual void SyncAfcCalibrationDataToTdscdma() = 0;
-    virtual void SyncAfcCalibrationDataToLte() = 0;
-    virtual void SyncAfcCalibrationDataToC2k() = 0;
-    void SyncMultiRatAfcSharedCalibrationData();
+    // The AFC result to each RAT that needs it, through that RAT's AFC result writer.
+    void SyncMultiRatAfcSharedCalibrationData(const CrystalShare& share, uint16_t initialDac,
+                                              double slope);
 
   protected:
     ~IMultiRatAfcCalibrationInterface() = default;
@@ -40,29 +53,29 @@ class IMultiRatAfcCalibrationInterface : public virtual IMultiRatBasedAfcCalibra
 
 class IMultiRatCapIdCalibrationInterface : public virtual IMultiRatBasedAfcCalibrationInterface {
   public:
-    virtual void SyncCapIdCalibrationDataToGge() = 0;
-    virtual void SyncCapIdCalibrationDataToWcdma() = 0;
-    virtual void SyncCapIdCalibrationDataToTdscdma() = 0;
-    virtual void SyncCapIdCalibrationDataToLte() = 0;
-    virtual void SyncCapIdCalibrationDataToC2k() = 0;
-    void SyncMultiRatCapIdSharedCalibrationData();
+    // The CAP ID to each RAT that needs it, through that RAT's CAP ID result writer.
+    void SyncMultiRatCapIdSharedCalibrationData(const CrystalShare& share, int32_t capId);
 
   protected:
     ~IMultiRatCapIdCalibrationInterface() = default;
 };
 
-// A crystal result (initial AFC DAC, slope) calibrated on one RAT, written into another RAT's
-// calibration-data sections and phone records through that RAT's AFC item. An item reaches
-// the AFC items of RATs it cannot build without a cycle between the items (the WCDMA item and
-// the GSM one build each other's) through the writer that RAT's items register once when the
-// library is loaded; a test registers its own for a scope.
+// A crystal result calibrated on one RAT, written into another RAT's calibration-data sections
+// and phone records through that RAT's own item: an AFC result (initial AFC DAC, slope) through
+// its AFC item, a CAP ID through its CAP ID item. No item knows another RAT's items: each RAT's
+// writers are registered once when the library is loaded; a test registers its own for a
+// scope.
 using AfcResultWriter =
     std::function<void(IItemHandle* owner, uint32_t handleId, uint16_t initialDac, double slope)>;
+using CapIdResultWriter = std::function<void(IItemHandle* owner, uint32_t handleId, int32_t capId)>;
 bool RegisterAfcResultWriter(E_RAT_INDEX_T rat, AfcResultWriter writer);
+bool RegisterCapIdResultWriter(E_RAT_INDEX_T rat, CapIdResultWriter writer);
 // Through the RAT's writer; a RAT without one fails with 3000 "AFC result writer of RAT <n>"
-// in `status`, thrown.
+// (or "CAP ID result writer of RAT <n>") in `status`, thrown.
 void WriteAfcResultToRat(E_RAT_INDEX_T rat, IItemHandle* owner, uint32_t handleId,
                          uint16_t initialDac, double slope, CQuorErrorStatus& status);
+void WriteCapIdResultToRat(E_RAT_INDEX_T rat, IItemHandle* owner, uint32_t handleId, int32_t capId,
+                           CQuorErrorStatus& status);
 
 class ScopedAfcResultWriter {
   public:
@@ -74,6 +87,18 @@ class ScopedAfcResultWriter {
   private:
     E_RAT_INDEX_T m_rat;
     AfcResultWriter m_previous;
+};
+
+class ScopedCapIdResultWriter {
+  public:
+    ScopedCapIdResultWriter(E_RAT_INDEX_T rat, CapIdResultWriter writer);
+    ~ScopedCapIdResultWriter();
+    ScopedCapIdResultWriter(const ScopedCapIdResultWriter&) = delete;
+    ScopedCapIdResultWriter& operator=(const ScopedCapIdResultWriter&) = delete;
+
+  private:
+    E_RAT_INDEX_T m_rat;
+    CapIdResultWriter m_previous;
 };
 
 // Asks a phone that supports it to compute the checksum over its calibration items; the value

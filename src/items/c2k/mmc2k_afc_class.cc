@@ -6,10 +6,6 @@
 #include "items/base/afc_slope.h"
 #include "items/base/c2k/c2k_config_rows.h"
 #include "items/c2k/c2k_afc_two_point.h"
-#include "items/gsm/gsm_afc_class.h"
-#include "items/lte/lte_afc_class.h"
-#include "items/tdscdma/tdscdma_afc_class.h"
-#include "items/wcdma/wcdma_afc_class.h"
 #include "platform/checked_calls.h"
 #include "target/capability_tests.h"
 #include "target/qualified_failures.h"
@@ -76,34 +72,6 @@ bool CMMC2kAfcClass::NeedSyncToTdscdma() {
 }
 bool CMMC2kAfcClass::NeedSyncToLte() {
     return SharesWith(IsLteAfcShared());
-}
-
-void CMMC2kAfcClass::SyncAfcCalibrationDataToGge() {
-    Log(m_handleId, "CMMC2kAfcClass::SyncAfcCalibrationDataToGge()");
-    const auto gsm = std::make_unique<CGsmAfcClass>(m_owner, m_handleId, true);
-    gsm->WriteCalibrationDataByInput(GetInitDac(), GetSlope());
-}
-
-void CMMC2kAfcClass::SyncAfcCalibrationDataToWcdma() {
-    Log(m_handleId, "CMMC2kAfcClass::SyncAfcCalibrationDataToWcdma()");
-    const auto wcdma = std::make_unique<CWcdmaAfcClass>(m_owner, m_handleId, true);
-    wcdma->WriteCalibrationDataByInput(GetInitDac(), GetSlope());
-}
-
-void CMMC2kAfcClass::SyncAfcCalibrationDataToTdscdma() {
-    Log(m_handleId, "CMMC2kAfcClass::SyncAfcCalibrationDataToTdscdma()");
-    const auto tdscdma = std::make_unique<CTdscdmaAfcClass>(m_owner, m_handleId, true);
-    tdscdma->WriteCalibrationDataByInput(GetInitDac(), GetSlope());
-}
-
-void CMMC2kAfcClass::SyncAfcCalibrationDataToLte() {
-    Log(m_handleId, "CMMC2kAfcClass::SyncAfcCalibrationDataToLte()");
-    const auto lte = std::make_unique<CLteAfcClass>(m_owner, m_handleId, true);
-    lte->WriteCalibrationDataByInput(GetInitDac(), GetSlope());
-}
-
-void CMMC2kAfcClass::SyncAfcCalibrationDataToC2k() {
-    Log(m_handleId, "CMMC2kAfcClass::SyncAfcCalibrationDataToC2k()");
 }
 
 void CMMC2kAfcClass::WriteC0C1ByInput(double c0, double c1) {
@@ -313,7 +281,10 @@ void CMMC2kAfcClass::WriteCalibrationData() {
                            WriteNvram();
                            // In the multi-mode AFC mode every RAT reads the one record.
                            if (!m_mmrfMode) {
-                               SyncMultiRatAfcSharedCalibrationData();
+                               SyncMultiRatAfcSharedCalibrationData(
+                                   {RAT_INDEX_C2K, "CMMC2kAfcClass::SyncAfcCalibrationDataTo",
+                                    m_owner, m_handleId, &m_errorStatus, nullptr},
+                                   GetInitDac(), GetSlope());
                            }
                        });
 }

@@ -37,11 +37,6 @@ class CMMC2kAfcClass : public IC2kAfcInterface, public virtual IMultiRatAfcCalib
     bool NeedSyncToTdscdma() override;
     bool NeedSyncToLte() override;
     bool NeedSyncToC2k() override { return false; }
-    void SyncAfcCalibrationDataToGge() override;
-    void SyncAfcCalibrationDataToWcdma() override;
-    void SyncAfcCalibrationDataToTdscdma() override;
-    void SyncAfcCalibrationDataToLte() override;
-    void SyncAfcCalibrationDataToC2k() override;
 
     void WriteCalibrationDataByInput(uint16_t initialDac, double slope);
     void WriteC0C1ByInput(double c0, double c1);

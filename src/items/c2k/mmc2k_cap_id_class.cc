@@ -5,10 +5,6 @@
 #include "foundation/log/quor_log.h"
 #include "items/base/c2k/c2k_config_rows.h"
 #include "items/c2k/c2k_cap_id_search.h"
-#include "items/gsm/gsm_cap_id_class.h"
-#include "items/lte/lte_cap_id_class.h"
-#include "items/tdscdma/tdscdma_cap_id_class.h"
-#include "items/wcdma/wcdma_dcxo_afc_class.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -51,34 +47,6 @@ void CMMC2kCapIdClass::WriteCapIdByInput(uint32_t capId) {
 void CMMC2kCapIdClass::WriteNvram() {
     Log(m_handleId, "CMMC2kCapIdClass::WriteNvram()");
     CMMC2kAfcClass::WriteNvram();
-}
-
-void CMMC2kCapIdClass::SyncCapIdCalibrationDataToGge() {
-    Log(m_handleId, "CMMC2kCapIdClass::SyncCapIdCalibrationDataToGge()");
-    const auto gsm = std::make_unique<CGsmCapIdClass>(m_owner, m_handleId, true);
-    gsm->WriteCalibrationDataByInput(GetCapId());
-}
-
-void CMMC2kCapIdClass::SyncCapIdCalibrationDataToWcdma() {
-    Log(m_handleId, "CMMC2kCapIdClass::SyncCapIdCalibrationDataToWcdma()");
-    const auto wcdma = std::make_unique<CWcdmaDcxoAfcClass>(m_owner, m_handleId, true);
-    wcdma->WriteCalibrationDataByInput(GetCapId());
-}
-
-void CMMC2kCapIdClass::SyncCapIdCalibrationDataToTdscdma() {
-    Log(m_handleId, "CMMC2kCapIdClass::SyncCapIdCalibrationDataToTdscdma()");
-    const auto tdscdma = std::make_unique<CTdscdmaCapIdClass>(m_owner, m_handleId, true);
-    tdscdma->WriteCalibrationDataByInput(GetCapId());
-}
-
-void CMMC2kCapIdClass::SyncCapIdCalibrationDataToLte() {
-    Log(m_handleId, "CMMC2kCapIdClass::SyncCapIdCalibrationDataToLte()");
-    const auto lte = std::make_unique<CLteCapIdClass>(m_owner, m_handleId, true);
-    lte->WriteCalibrationDataByInput(GetCapId());
-}
-
-void CMMC2kCapIdClass::SyncCapIdCalibrationDataToC2k() {
-    Log(m_handleId, "CMMC2kCapIdClass::SyncCapIdCalibrationDataToC2k()");
 }
 
 void CMMC2kCapIdClass::ParseCalibrationConfig() {
@@ -170,7 +138,10 @@ void CMMC2kCapIdClass::WriteCalibrationData() {
         }
     }
     if (!IsMmrfMode()) {
-        SyncMultiRatCapIdSharedCalibrationData();
+        SyncMultiRatCapIdSharedCalibrationData(
+            {RAT_INDEX_C2K, "CMMC2kCapIdClass::SyncCapIdCalibrationDataTo", m_owner, m_handleId,
+             &m_errorStatus, nullptr},
+            GetCapId());
     }
 }
 

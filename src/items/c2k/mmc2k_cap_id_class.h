@@ -28,12 +28,6 @@ class CMMC2kCapIdClass : public CMMC2kAfcClass, public IMultiRatCapIdCalibration
     void StartCheck() override;
     void WriteCalibrationData() override;
 
-    void SyncCapIdCalibrationDataToGge() override;
-    void SyncCapIdCalibrationDataToWcdma() override;
-    void SyncCapIdCalibrationDataToTdscdma() override;
-    void SyncCapIdCalibrationDataToLte() override;
-    void SyncCapIdCalibrationDataToC2k() override;
-
     void WriteCapIdByInput(uint32_t capId);
     void WriteNvram();
     int32_t GetCapId() const { return m_searchCapId; }

@@ -10,11 +10,7 @@
 #include "items/base/afc_slope.h"
 #include "items/base/common_interface.h"
 #include "items/base/gsm/gsm_config_rows.h"
-#include "items/c2k/c2k_afc_class.h"
 #include "items/gsm/gsm_cap_id_class.h"
-#include "items/lte/lte_afc_class.h"
-#include "items/tdscdma/tdscdma_afc_class.h"
-#include "items/wcdma/wcdma_afc_class.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
 #include "target/qualified_failures.h"
@@ -122,34 +118,6 @@ bool CGsmAfcClass::NeedSyncToLte() {
 
 bool CGsmAfcClass::NeedSyncToC2k() {
     return SharesWith(IsC2kAfcShared(), kBitmapC2k);
-}
-
-void CGsmAfcClass::SyncAfcCalibrationDataToGge() {
-    Log(GetTargetHandle(), "CGsmAfcClass::SyncAfcCalibrationDataToGge()");
-}
-
-void CGsmAfcClass::SyncAfcCalibrationDataToWcdma() {
-    Log(GetTargetHandle(), "CGsmAfcClass::SyncAfcCalibrationDataToWcdma()");
-    const auto wcdma = std::make_unique<CWcdmaAfcClass>(&Owner(), GetTargetHandle(), true);
-    wcdma->WriteCalibrationDataByInput(GetInitDac(), GetSlope());
-}
-
-void CGsmAfcClass::SyncAfcCalibrationDataToTdscdma() {
-    Log(GetTargetHandle(), "CGsmAfcClass::SyncAfcCalibrationDataToTdscdma()");
-    const auto tdscdma = std::make_unique<CTdscdmaAfcClass>(&Owner(), GetTargetHandle(), true);
-    tdscdma->WriteCalibrationDataByInput(GetInitDac(), GetSlope());
-}
-
-void CGsmAfcClass::SyncAfcCalibrationDataToLte() {
-    Log(GetTargetHandle(), "CGsmAfcClass::SyncAfcCalibrationDataToLte()");
-    const auto lte = std::make_unique<CLteAfcClass>(&Owner(), GetTargetHandle(), true);
-    lte->WriteCalibrationDataByInput(GetInitDac(), GetSlope());
-}
-
-void CGsmAfcClass::SyncAfcCalibrationDataToC2k() {
-    Log(GetTargetHandle(), "CGsmAfcClass::SyncAfcCalibrationDataToC2k()");
-    const auto c2k = std::make_unique<CC2kAfcClass>(&Owner(), GetTargetHandle(), true);
-    c2k->WriteCalibrationDataByInput(GetInitDac(), GetSlope());
 }
 
 void CGsmAfcClass::ParseCalibrationConfig() {
@@ -479,7 +447,10 @@ void CGsmAfcClass::WriteCalibrationData() {
         WriteCalibrationDataByInput(GetInitDac(), GetSlope());
         // In multi-mode AFC mode the result sits in the setting every RAT reads.
         if (!m_mmrfAfcMode) {
-            SyncMultiRatAfcSharedCalibrationData();
+            SyncMultiRatAfcSharedCalibrationData(
+                {RAT_INDEX_GSM, "CGsmAfcClass::SyncAfcCalibrationDataTo", &Owner(), id,
+                 &m_errorStatus, nullptr},
+                GetInitDac(), GetSlope());
         }
         Log(id, "GSM AFC is done.");
     });

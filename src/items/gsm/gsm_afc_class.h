@@ -36,11 +36,6 @@ class CGsmAfcClass : public IMultiRatAfcCalibrationInterface, public virtual IGs
     bool NeedSyncToTdscdma() override;
     bool NeedSyncToLte() override;
     bool NeedSyncToC2k() override;
-    void SyncAfcCalibrationDataToGge() override;
-    void SyncAfcCalibrationDataToWcdma() override;
-    void SyncAfcCalibrationDataToTdscdma() override;
-    void SyncAfcCalibrationDataToLte() override;
-    void SyncAfcCalibrationDataToC2k() override;
 
     void ParseCalibrationConfig() override;
     void PopulateInitialValues() override;

@@ -12,11 +12,7 @@
 #include "items/base/common_interface.h"
 #include "items/base/gsm/gsm_config_rows.h"
 #include "items/base/gsm/quor_cal_lib_target_gsm_rf_stop_helper.h"
-#include "items/c2k/c2k_dcxo_afc_class.h"
 #include "items/gsm/gsm_afc_class.h"
-#include "items/lte/lte_cap_id_class.h"
-#include "items/tdscdma/tdscdma_cap_id_class.h"
-#include "items/wcdma/wcdma_dcxo_afc_class.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
 #include "target/target_command.h"
@@ -145,34 +141,6 @@ bool CGsmCapIdClass::NeedSyncToLte() {
 }
 bool CGsmCapIdClass::NeedSyncToC2k() {
     return NeedSyncByBit(kShareC2kBit);
-}
-
-void CGsmCapIdClass::SyncCapIdCalibrationDataToGge() {
-    Log(GetTargetHandle(), "CGsmCapIdClass::SyncAfcCalibrationDataToGge()");
-}
-
-void CGsmCapIdClass::SyncCapIdCalibrationDataToWcdma() {
-    Log(GetTargetHandle(), "CGsmCapIdClass::SyncAfcCalibrationDataToWcdma()");
-    const auto wcdma = std::make_unique<CWcdmaDcxoAfcClass>(&Owner(), GetTargetHandle(), true);
-    wcdma->WriteCalibrationDataByInput(m_capId);
-}
-
-void CGsmCapIdClass::SyncCapIdCalibrationDataToTdscdma() {
-    Log(GetTargetHandle(), "CGsmCapIdClass::SyncAfcCalibrationDataToTdscdma()");
-    const auto tdscdma = std::make_unique<CTdscdmaCapIdClass>(&Owner(), GetTargetHandle(), true);
-    tdscdma->WriteCalibrationDataByInput(m_capId);
-}
-
-void CGsmCapIdClass::SyncCapIdCalibrationDataToLte() {
-    Log(GetTargetHandle(), "CGsmCapIdClass::SyncAfcCalibrationDataToLte()");
-    const auto lte = std::make_unique<CLteCapIdClass>(&Owner(), GetTargetHandle(), true);
-    lte->WriteCalibrationDataByInput(m_capId);
-}
-
-void CGsmCapIdClass::SyncCapIdCalibrationDataToC2k() {
-    Log(GetTargetHandle(), "CGsmCapIdClass::SyncAfcCalibrationDataToC2k()");
-    const auto c2k = std::make_unique<CC2kDcxoAfcClass>(&Owner(), GetTargetHandle(), true);
-    c2k->WriteCapIdByInput(static_cast<uint32_t>(m_capId));
 }
 
 // ---- accessors ----
@@ -692,7 +660,11 @@ void CGsmCapIdClass::WriteCalibrationData() {
     Log(GetTargetHandle(), "CGsmCapIdClass::WriteCalibrationData()");
     WriteCalibrationDataByInput(Get_CapId());
     if (!m_mmrfAfcMode) {
-        SyncMultiRatCapIdSharedCalibrationData();
+        // The log names the AFC kind, as the GSM CAP ID item always has.
+        SyncMultiRatCapIdSharedCalibrationData(
+            {RAT_INDEX_GSM, "CGsmCapIdClass::SyncAfcCalibrationDataTo", &Owner(), GetTargetHandle(),
+             &m_errorStatus, nullptr},
+            m_capId);
     }
 }
 

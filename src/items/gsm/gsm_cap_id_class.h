@@ -46,11 +46,6 @@ class CGsmCapIdClass : public IMultiRatCapIdCalibrationInterface, public virtual
     bool NeedSyncToTdscdma() override;
     bool NeedSyncToLte() override;
     bool NeedSyncToC2k() override;
-    void SyncCapIdCalibrationDataToGge() override;
-    void SyncCapIdCalibrationDataToWcdma() override;
-    void SyncCapIdCalibrationDataToTdscdma() override;
-    void SyncCapIdCalibrationDataToLte() override;
-    void SyncCapIdCalibrationDataToC2k() override;
 
     void StartCheck() override;
     void StartCalibration() override;

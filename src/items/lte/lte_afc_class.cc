@@ -7,11 +7,7 @@
 #include "items/base/config_rows.h"
 #include "items/base/lte/lte_config_rows.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
-#include "items/c2k/c2k_afc_class.h"
-#include "items/gsm/gsm_afc_class.h"
 #include "items/lte/lte_afc_fit.h"
-#include "items/tdscdma/tdscdma_afc_class.h"
-#include "items/wcdma/wcdma_afc_class.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
 #include "target/qualified_failures.h"
@@ -286,7 +282,10 @@ void CLteAfcClass::WriteCalibrationData() {
     Log(ItemHandleId(), "CLteAfcClass::WriteCalibrationData()");
     WriteCalibrationDataByInput(GetInitAfcDac(), GetSlope());
     if (!m_mmrfMode) {
-        SyncMultiRatAfcSharedCalibrationData();
+        SyncMultiRatAfcSharedCalibrationData(
+            {RAT_INDEX_LTE, "CLteAfcClass::SyncAfcCalibrationDataTo", &Owner(), ItemHandleId(),
+             &ItemStatus(), nullptr},
+            GetInitAfcDac(), GetSlope());
     }
 }
 
@@ -391,34 +390,6 @@ bool CLteAfcClass::NeedSyncToTdscdma() {
 
 bool CLteAfcClass::NeedSyncToC2k() {
     return SharesWith(IsC2kAfcShared(), kBitmapC2k);
-}
-
-void CLteAfcClass::SyncAfcCalibrationDataToGge() {
-    Log(ItemHandleId(), "CLteAfcClass::SyncAfcCalibrationDataToGge()");
-    const auto gsm = std::make_unique<CGsmAfcClass>(&Owner(), ItemHandleId(), true);
-    gsm->WriteCalibrationDataByInput(GetInitAfcDac(), GetSlope());
-}
-
-void CLteAfcClass::SyncAfcCalibrationDataToWcdma() {
-    Log(ItemHandleId(), "CLteAfcClass::SyncAfcCalibrationDataToWcdma()");
-    const auto wcdma = std::make_unique<CWcdmaAfcClass>(&Owner(), ItemHandleId(), true);
-    wcdma->WriteCalibrationDataByInput(GetInitAfcDac(), GetSlope());
-}
-
-void CLteAfcClass::SyncAfcCalibrationDataToTdscdma() {
-    Log(ItemHandleId(), "CLteAfcClass::SyncAfcCalibrationDataToTdscdma()");
-    const auto tdscdma = std::make_unique<CTdscdmaAfcClass>(&Owner(), ItemHandleId(), true);
-    tdscdma->WriteCalibrationDataByInput(GetInitAfcDac(), GetSlope());
-}
-
-void CLteAfcClass::SyncAfcCalibrationDataToLte() {
-    Log(ItemHandleId(), "CLteAfcClass::SyncAfcCalibrationDataToLte()");
-}
-
-void CLteAfcClass::SyncAfcCalibrationDataToC2k() {
-    Log(ItemHandleId(), "CLteAfcClass::SyncAfcCalibrationDataToC2k()");
-    const auto c2k = std::make_unique<CC2kAfcClass>(&Owner(), ItemHandleId(), true);
-    c2k->WriteCalibrationDataByInput(GetInitAfcDac(), GetSlope());
 }
 
 }  // namespace QUORCalibrationLibrary

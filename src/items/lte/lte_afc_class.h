@@ -40,11 +40,6 @@ class CLteAfcClass : public ILteAfcInterface, public IMultiRatAfcCalibrationInte
     bool NeedSyncToTdscdma() override;
     bool NeedSyncToLte() override { return false; }
     bool NeedSyncToC2k() override;
-    void SyncAfcCalibrationDataToGge() override;
-    void SyncAfcCalibrationDataToWcdma() override;
-    void SyncAfcCalibrationDataToTdscdma() override;
-    void SyncAfcCalibrationDataToLte() override;
-    void SyncAfcCalibrationDataToC2k() override;
 
     // Stores a result, writes the calibration-data file and the phone; never shares it.
     void WriteCalibrationDataByInput(uint16_t initialDac, double slope);

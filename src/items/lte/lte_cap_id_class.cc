@@ -10,10 +10,6 @@
 #include "items/base/config_rows.h"
 #include "items/base/lte/lte_config_rows.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
-#include "items/c2k/c2k_dcxo_afc_class.h"
-#include "items/gsm/gsm_cap_id_class.h"
-#include "items/tdscdma/tdscdma_cap_id_class.h"
-#include "items/wcdma/wcdma_dcxo_afc_class.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
 #include "target/qualified_failures.h"
@@ -198,7 +194,10 @@ void CLteCapIdClass::WriteCalibrationData() {
     WriteCalibrationDataByInput(m_capId);
     // A multi-mode setting is the one all RATs read: nothing to push.
     if (!m_mmrfSetGet) {
-        SyncMultiRatCapIdSharedCalibrationData();
+        SyncMultiRatCapIdSharedCalibrationData(
+            {RAT_INDEX_LTE, "CLteCapIdClass::SyncCapIdCalibrationDataTo", &Owner(), ItemHandleId(),
+             &ItemStatus(), nullptr},
+            m_capId);
     }
 }
 
@@ -263,34 +262,6 @@ void CLteCapIdClass::LTE_SetCAPID(int32_t capId) {
 void CLteCapIdClass::WriteNvram() {
     Log(ItemHandleId(), "CLteCapIdClass::WriteNvram()");
     LTE_SetCAPID(m_capId);
-}
-
-void CLteCapIdClass::SyncCapIdCalibrationDataToGge() {
-    Log(ItemHandleId(), "CLteCapIdClass::SyncCapIdCalibrationDataToGge()");
-    const auto gsm = std::make_unique<CGsmCapIdClass>(&Owner(), ItemHandleId(), true);
-    gsm->WriteCalibrationDataByInput(m_capId);
-}
-
-void CLteCapIdClass::SyncCapIdCalibrationDataToWcdma() {
-    Log(ItemHandleId(), "CLteCapIdClass::SyncCapIdCalibrationDataToWcdma()");
-    const auto wcdma = std::make_unique<CWcdmaDcxoAfcClass>(&Owner(), ItemHandleId(), true);
-    wcdma->WriteCalibrationDataByInput(m_capId);
-}
-
-void CLteCapIdClass::SyncCapIdCalibrationDataToTdscdma() {
-    Log(ItemHandleId(), "CLteCapIdClass::SyncCapIdCalibrationDataToTdscdma()");
-    const auto tdscdma = std::make_unique<CTdscdmaCapIdClass>(&Owner(), ItemHandleId(), true);
-    tdscdma->WriteCalibrationDataByInput(m_capId);
-}
-
-void CLteCapIdClass::SyncCapIdCalibrationDataToLte() {
-    Log(ItemHandleId(), "CLteCapIdClass::SyncCapIdCalibrationDataToLte()");
-}
-
-void CLteCapIdClass::SyncCapIdCalibrationDataToC2k() {
-    Log(ItemHandleId(), "CLteCapIdClass::SyncCapIdCalibrationDataToC2k()");
-    const auto c2k = std::make_unique<CC2kDcxoAfcClass>(&Owner(), ItemHandleId(), true);
-    c2k->WriteCapIdByInput(static_cast<uint32_t>(m_capId));
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -30,12 +30,6 @@ class CLteCapIdClass : public CLteAfcClass, public IMultiRatCapIdCalibrationInte
     void StartCheck() override;
     void WriteCalibrationData() override;
 
-    void SyncCapIdCalibrationDataToGge() override;
-    void SyncCapIdCalibrationDataToWcdma() override;
-    void SyncCapIdCalibrationDataToTdscdma() override;
-    void SyncCapIdCalibrationDataToLte() override;
-    void SyncCapIdCalibrationDataToC2k() override;
-
     // Stores a CAP ID (0..255, else 4005), writes the calibration-data file and the phone;
     // never shares it.
     void WriteCalibrationDataByInput(int32_t capId);

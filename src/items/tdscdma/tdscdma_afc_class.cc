@@ -9,14 +9,9 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/afc_slope.h"
 #include "items/base/common_interface.h"
-#include "items/base/tdscdma/quor_cal_lib_target_c_tdscdma_ubin_switch_mode_helper.h"
 #include "items/base/tdscdma/quor_cal_lib_target_tdscdma_rf_stop_helper.h"
 #include "items/base/tdscdma/tdscdma_config_rows.h"
-#include "items/c2k/c2k_afc_class.h"
-#include "items/gsm/gsm_afc_class.h"
-#include "items/lte/lte_afc_class.h"
 #include "items/tdscdma/tdscdma_cap_id_class.h"
-#include "items/wcdma/wcdma_afc_class.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
 
@@ -292,7 +287,9 @@ void CTdscdmaAfcClass::WriteCalibrationData() {
     WriteCalibrationDataByInput(GetInitialAfcDac(), GetSlope());
     // In multi-mode AFC mode the result sits in the setting every RAT reads.
     if (!m_mmrfMode) {
-        SyncMultiRatAfcSharedCalibrationData();
+        SyncMultiRatAfcSharedCalibrationData(
+            TdscdmaCrystalShare("CTdscdmaAfcClass::SyncAfcCalibrationDataTo"), GetInitialAfcDac(),
+            GetSlope());
     }
 }
 
@@ -310,37 +307,6 @@ void CTdscdmaAfcClass::WriteCalibrationDataByInput(uint16_t initialDac, double s
     if (!QUOR_TD_AFC_CAL_NV_Write()) {
         throw m_errorStatus;
     }
-}
-
-void CTdscdmaAfcClass::SyncAfcCalibrationDataToGge() {
-    Log(GetTargetHandle(), "CTdscdmaAfcClass::SyncAfcCalibrationDataToGge()");
-    CGsmAfcClass(&Owner(), GetTargetHandle(), true)
-        .WriteCalibrationDataByInput(GetInitialAfcDac(), GetSlope());
-}
-
-void CTdscdmaAfcClass::SyncAfcCalibrationDataToWcdma() {
-    Log(GetTargetHandle(), "CTdscdmaAfcClass::SyncAfcCalibrationDataToWcdma()");
-    // The WCDMA item writes outside TD-SCDMA UBIN mode.
-    const CQUORCalLibTargetCTdscdmaUbinSwitchModeHelper outsideUbin(&Owner(), GetTargetHandle(),
-                                                                    true);
-    CWcdmaAfcClass(&Owner(), GetTargetHandle(), true)
-        .WriteCalibrationDataByInput(GetInitialAfcDac(), GetSlope());
-}
-
-void CTdscdmaAfcClass::SyncAfcCalibrationDataToTdscdma() {
-    Log(GetTargetHandle(), "CTdscdmaAfcClass::SyncAfcCalibrationDataToTdscdma()");
-}
-
-void CTdscdmaAfcClass::SyncAfcCalibrationDataToLte() {
-    Log(GetTargetHandle(), "CTdscdmaAfcClass::SyncAfcCalibrationDataToLte()");
-    CLteAfcClass(&Owner(), GetTargetHandle(), true)
-        .WriteCalibrationDataByInput(GetInitialAfcDac(), GetSlope());
-}
-
-void CTdscdmaAfcClass::SyncAfcCalibrationDataToC2k() {
-    Log(GetTargetHandle(), "CTdscdmaAfcClass::SyncAfcCalibrationDataToC2k()");
-    CC2kAfcClass(&Owner(), GetTargetHandle(), true)
-        .WriteCalibrationDataByInput(GetInitialAfcDac(), GetSlope());
 }
 
 }  // namespace QUORCalibrationLibrary

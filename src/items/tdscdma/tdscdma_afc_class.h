@@ -38,11 +38,6 @@ class CTdscdmaAfcClass : public ITdscdmaAfcInterface, public IMultiRatAfcCalibra
     void WriteCalibrationData() override;
 
     // The share rules are the TD-SCDMA crystal base's; the pushes are this item's.
-    void SyncAfcCalibrationDataToGge() override;
-    void SyncAfcCalibrationDataToWcdma() override;
-    void SyncAfcCalibrationDataToTdscdma() override;
-    void SyncAfcCalibrationDataToLte() override;
-    void SyncAfcCalibrationDataToC2k() override;
 
     // Takes a result (its own or another RAT's): stores it, writes the calibration-data file
     // and the phone; never pushes it on. A failed write throws the item's status.

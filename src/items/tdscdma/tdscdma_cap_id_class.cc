@@ -6,14 +6,9 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
-#include "items/base/tdscdma/quor_cal_lib_target_c_tdscdma_ubin_switch_mode_helper.h"
 #include "items/base/tdscdma/quor_cal_lib_target_tdscdma_rf_stop_helper.h"
 #include "items/base/tdscdma/tdscdma_config_rows.h"
-#include "items/c2k/c2k_dcxo_afc_class.h"
-#include "items/gsm/gsm_cap_id_class.h"
-#include "items/lte/lte_cap_id_class.h"
 #include "items/tdscdma/tdscdma_afc_class.h"
-#include "items/wcdma/wcdma_dcxo_afc_class.h"
 #include "platform/sibling_calls.h"
 #include "target/capability_tests.h"
 
@@ -158,7 +153,8 @@ void CTdscdmaCapIdClass::WriteCalibrationData() {
     Log(ICommonInterface::GetHandleId(), "CTdscdmaCapIdClass::WriteCalibrationData()");
     WriteCalibrationDataByInput(m_capId);
     if (!m_mmrfMode) {
-        SyncMultiRatCapIdSharedCalibrationData();
+        SyncMultiRatCapIdSharedCalibrationData(
+            TdscdmaCrystalShare("CTdscdmaCapIdClass::SyncCapIdCalibrationDataTo"), m_capId);
     }
 }
 
@@ -187,34 +183,6 @@ void CTdscdmaCapIdClass::WriteNvram() {
     // The record is read before the field is set, so its other fields keep the phone's bytes.
     m_record.SetField("capId", &m_capId, sizeof m_capId);
     m_record.Write();
-}
-
-void CTdscdmaCapIdClass::SyncCapIdCalibrationDataToGge() {
-    Log(GetTargetHandle(), "CTdscdmaCapIdClass::SyncCapIdCalibrationDataToGge()");
-    CGsmCapIdClass(&Owner(), GetTargetHandle(), true).WriteCalibrationDataByInput(m_capId);
-}
-
-void CTdscdmaCapIdClass::SyncCapIdCalibrationDataToWcdma() {
-    Log(GetTargetHandle(), "CTdscdmaCapIdClass::SyncCapIdCalibrationDataToWcdma()");
-    // The WCDMA item writes outside TD-SCDMA UBIN mode.
-    const CQUORCalLibTargetCTdscdmaUbinSwitchModeHelper outsideUbin(&Owner(), GetTargetHandle(),
-                                                                    true);
-    CWcdmaDcxoAfcClass(&Owner(), GetTargetHandle(), true).WriteCalibrationDataByInput(m_capId);
-}
-
-void CTdscdmaCapIdClass::SyncCapIdCalibrationDataToTdscdma() {
-    Log(GetTargetHandle(), "CTdscdmaCapIdClass::SyncCapIdCalibrationDataToTdscdma()");
-}
-
-void CTdscdmaCapIdClass::SyncCapIdCalibrationDataToLte() {
-    Log(GetTargetHandle(), "CTdscdmaCapIdClass::SyncCapIdCalibrationDataToLte()");
-    CLteCapIdClass(&Owner(), GetTargetHandle(), true).WriteCalibrationDataByInput(m_capId);
-}
-
-void CTdscdmaCapIdClass::SyncCapIdCalibrationDataToC2k() {
-    Log(GetTargetHandle(), "CTdscdmaCapIdClass::SyncCapIdCalibrationDataToC2k()");
-    CC2kDcxoAfcClass(&Owner(), GetTargetHandle(), true)
-        .WriteCapIdByInput(static_cast<uint32_t>(m_capId));
 }
 
 }  // namespace QUORCalibrationLibrary

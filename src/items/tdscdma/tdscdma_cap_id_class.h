@@ -34,11 +34,6 @@ class CTdscdmaCapIdClass : public ITdscdmaAfcInterface, public IMultiRatCapIdCal
     void WriteCalibrationData() override;
 
     // The share rules are the TD-SCDMA crystal base's; the pushes are this item's.
-    void SyncCapIdCalibrationDataToGge() override;
-    void SyncCapIdCalibrationDataToWcdma() override;
-    void SyncCapIdCalibrationDataToTdscdma() override;
-    void SyncCapIdCalibrationDataToLte() override;
-    void SyncCapIdCalibrationDataToC2k() override;
 
     // Takes a CAP ID (its own or another RAT's): the calibration-data file and the phone; the
     // AFC values stay as they are.

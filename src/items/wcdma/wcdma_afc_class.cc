@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
@@ -292,6 +293,21 @@ void CWcdmaAfcClass::StartCheck() {
                        "PASS");
 }
 
+CrystalShare CWcdmaAfcClass::WcdmaCrystalShare(const char* logName) {
+    return {RAT_INDEX_WCDMA,
+            logName,
+            &Owner(),
+            HandleId(),
+            &Status(),
+            [this](E_RAT_INDEX_T rat) -> std::shared_ptr<void> {
+                if (rat != RAT_INDEX_TDSCDMA) {
+                    return nullptr;
+                }
+                return std::make_shared<CQUORCalLibTargetCWcdmaUbinSwitchModeHelper>(
+                    &Owner(), HandleId(), true);
+            }};
+}
+
 void CWcdmaAfcClass::WriteCalibrationData() {
     RunLoggingFailures(HandleId(), "QUORCalibrationLibrary::CWcdmaAfcClass::WriteCalibrationData",
                        Status(), [&] {
@@ -299,7 +315,9 @@ void CWcdmaAfcClass::WriteCalibrationData() {
                            WriteCalibrationDataByInput(GetInitialAfcDac(), GetAfcSlope());
                            // The multi-mode setting serves every RAT.
                            if (!m_mmrfMode) {
-                               SyncMultiRatAfcSharedCalibrationData();
+                               SyncMultiRatAfcSharedCalibrationData(
+                                   WcdmaCrystalShare("CWcdmaAfcClass::SyncAfcCalibrationDataTo"),
+                                   GetInitialAfcDac(), GetAfcSlope());
                            }
                        });
 }
@@ -326,36 +344,6 @@ bool CWcdmaAfcClass::NeedSyncToLte() {
 
 bool CWcdmaAfcClass::NeedSyncToC2k() {
     return SharesWith(IsC2kAfcShared(), kBitmapC2k);
-}
-
-void CWcdmaAfcClass::SyncAfcCalibrationDataToGge() {
-    Log(HandleId(), "CWcdmaAfcClass::SyncAfcCalibrationDataToGge()");
-    WriteAfcResultToRat(RAT_INDEX_GSM, &Owner(), HandleId(), GetInitialAfcDac(), GetAfcSlope(),
-                        Status());
-}
-
-void CWcdmaAfcClass::SyncAfcCalibrationDataToWcdma() {
-    Log(HandleId(), "CWcdmaAfcClass::SyncAfcCalibrationDataToWcdma()");
-}
-
-void CWcdmaAfcClass::SyncAfcCalibrationDataToTdscdma() {
-    Log(HandleId(), "CWcdmaAfcClass::SyncAfcCalibrationDataToTdscdma()");
-    // TD-SCDMA takes its record outside WCDMA's UBIN mode.
-    const CQUORCalLibTargetCWcdmaUbinSwitchModeHelper ubin(&Owner(), HandleId(), true);
-    WriteAfcResultToRat(RAT_INDEX_TDSCDMA, &Owner(), HandleId(), GetInitialAfcDac(), GetAfcSlope(),
-                        Status());
-}
-
-void CWcdmaAfcClass::SyncAfcCalibrationDataToLte() {
-    Log(HandleId(), "CWcdmaAfcClass::SyncAfcCalibrationDataToLte()");
-    WriteAfcResultToRat(RAT_INDEX_LTE, &Owner(), HandleId(), GetInitialAfcDac(), GetAfcSlope(),
-                        Status());
-}
-
-void CWcdmaAfcClass::SyncAfcCalibrationDataToC2k() {
-    Log(HandleId(), "CWcdmaAfcClass::SyncAfcCalibrationDataToC2k()");
-    WriteAfcResultToRat(RAT_INDEX_C2K, &Owner(), HandleId(), GetInitialAfcDac(), GetAfcSlope(),
-                        Status());
 }
 
 void CWcdmaAfcClass::WriteCalibrationDataByInput(uint16_t initialDac, double slope) {

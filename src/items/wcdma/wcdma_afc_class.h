@@ -38,11 +38,6 @@ class CWcdmaAfcClass : public IWcdmaAfcInterface, public IMultiRatAfcCalibration
     bool NeedSyncToTdscdma() override;
     bool NeedSyncToLte() override;
     bool NeedSyncToC2k() override;
-    void SyncAfcCalibrationDataToGge() override;
-    void SyncAfcCalibrationDataToWcdma() override;
-    void SyncAfcCalibrationDataToTdscdma() override;
-    void SyncAfcCalibrationDataToLte() override;
-    void SyncAfcCalibrationDataToC2k() override;
 
     // Takes a result calibrated elsewhere: stores it, writes the calibration-data file and the
     // phone; never shares it further.
@@ -59,6 +54,9 @@ class CWcdmaAfcClass : public IWcdmaAfcInterface, public IMultiRatAfcCalibration
     double GetInitialDacEstimate() const { return m_initialDacEstimate; }
 
   protected:
+    // The WCDMA crystal result's sharing, logged as `logName`; TD-SCDMA takes its record outside
+    // WCDMA's UBIN mode.
+    CrystalShare WcdmaCrystalShare(const char* logName);
     // The phone keeps WCDMA crystal records of its own (bit 0 of the WCDMA AFC bitmap).
     bool HasOwnRecord() const { return m_ownRecord; }
     bool IsMmrfMode() const { return m_mmrfMode; }

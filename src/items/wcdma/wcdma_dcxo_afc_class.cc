@@ -8,12 +8,7 @@
 #include "foundation/status/error_detail.h"
 #include "items/base/common_interface.h"
 #include "items/base/config_rows.h"
-#include "items/base/wcdma/quor_cal_lib_target_c_wcdma_ubin_switch_mode_helper.h"
 #include "items/base/wcdma/wcdma_dcxo_config_rows.h"
-#include "items/c2k/c2k_dcxo_afc_class.h"
-#include "items/gsm/gsm_cap_id_class.h"
-#include "items/lte/lte_cap_id_class.h"
-#include "items/tdscdma/tdscdma_cap_id_class.h"
 #include "items/wcdma/wcdma_cap_id_search.h"
 
 namespace QUORCalibrationLibrary {
@@ -189,16 +184,17 @@ void CWcdmaDcxoAfcClass::StartCheck() {
 void CWcdmaDcxoAfcClass::WriteCalibrationData() {
     Log(HandleId(), "CWcdmaDcxoAfcClass::WriteCalibrationData()");
     CWcdmaAfcClass::WriteCalibrationData();
-    RunLoggingFailures(HandleId(),
-                       "QUORCalibrationLibrary::CWcdmaDcxoAfcClass::WriteCalibrationData", Status(),
-                       [&] {
-                           WriteCalibrationDataByInput(m_capId);
-                           // A CAP ID this run did not calibrate (no DCXO) is not pushed over the
-                           // other RATs' own; the multi-mode setting serves every RAT.
-                           if (!IsMmrfMode() && m_capIdCalibrated) {
-                               SyncMultiRatCapIdSharedCalibrationData();
-                           }
-                       });
+    RunLoggingFailures(
+        HandleId(), "QUORCalibrationLibrary::CWcdmaDcxoAfcClass::WriteCalibrationData", Status(),
+        [&] {
+            WriteCalibrationDataByInput(m_capId);
+            // A CAP ID this run did not calibrate (no DCXO) is not pushed over the
+            // other RATs' own; the multi-mode setting serves every RAT.
+            if (!IsMmrfMode() && m_capIdCalibrated) {
+                SyncMultiRatCapIdSharedCalibrationData(
+                    WcdmaCrystalShare("CWcdmaDcxoAfcClass::SyncCapIdCalibrationDataTo"), m_capId);
+            }
+        });
 }
 
 void CWcdmaDcxoAfcClass::WriteCalibrationDataByInput(int32_t capId) {
@@ -230,32 +226,6 @@ void CWcdmaDcxoAfcClass::WriteNvram() {
     // The record is read before the field is set, so its other fields keep the phone's bytes.
     m_capRecord.SetField(HasOwnRecord() ? "afcCapData.cap_id" : "cap_id", &m_capId, sizeof m_capId);
     m_capRecord.Write();
-}
-
-void CWcdmaDcxoAfcClass::SyncCapIdCalibrationDataToGge() {
-    Log(HandleId(), "CWcdmaDcxoAfcClass::SyncCapIdCalibrationDataToGge()");
-    CGsmCapIdClass(&Owner(), HandleId(), true).WriteCalibrationDataByInput(m_capId);
-}
-
-void CWcdmaDcxoAfcClass::SyncCapIdCalibrationDataToWcdma() {
-    Log(HandleId(), "CWcdmaDcxoAfcClass::SyncCapIdCalibrationDataToWcdma()");
-}
-
-void CWcdmaDcxoAfcClass::SyncCapIdCalibrationDataToTdscdma() {
-    Log(HandleId(), "CWcdmaDcxoAfcClass::SyncCapIdCalibrationDataToTdscdma()");
-    // TD-SCDMA takes its record outside WCDMA's UBIN mode.
-    const CQUORCalLibTargetCWcdmaUbinSwitchModeHelper ubin(&Owner(), HandleId(), true);
-    CTdscdmaCapIdClass(&Owner(), HandleId(), true).WriteCalibrationDataByInput(m_capId);
-}
-
-void CWcdmaDcxoAfcClass::SyncCapIdCalibrationDataToLte() {
-    Log(HandleId(), "CWcdmaDcxoAfcClass::SyncCapIdCalibrationDataToLte()");
-    CLteCapIdClass(&Owner(), HandleId(), true).WriteCalibrationDataByInput(m_capId);
-}
-
-void CWcdmaDcxoAfcClass::SyncCapIdCalibrationDataToC2k() {
-    Log(HandleId(), "CWcdmaDcxoAfcClass::SyncCapIdCalibrationDataToC2k()");
-    CC2kDcxoAfcClass(&Owner(), HandleId(), true).WriteCapIdByInput(static_cast<uint32_t>(m_capId));
 }
 
 }  // namespace QUORCalibrationLibrary

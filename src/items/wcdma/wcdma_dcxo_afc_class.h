@@ -32,11 +32,6 @@ class CWcdmaDcxoAfcClass : public CWcdmaAfcClass, public IMultiRatCapIdCalibrati
     void WriteCalibrationData() override;
 
     // The share rules are the WCDMA crystal's (CWcdmaAfcClass); the pushes are this item's.
-    void SyncCapIdCalibrationDataToGge() override;
-    void SyncCapIdCalibrationDataToWcdma() override;
-    void SyncCapIdCalibrationDataToTdscdma() override;
-    void SyncCapIdCalibrationDataToLte() override;
-    void SyncCapIdCalibrationDataToC2k() override;
 
     using CWcdmaAfcClass::WriteCalibrationDataByInput;
     // Takes a CAP ID (its own or another RAT's): the calibration-data file and the phone;

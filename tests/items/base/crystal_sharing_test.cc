@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "driver_test_support.h"
@@ -12,7 +15,7 @@ namespace {
 using driver_testing::DriverTest;
 using driver_testing::LinesWith;
 
-// An AFC and cap-ID item that needs the RATs it is given and records each push.
+// An AFC and cap-ID item of no RAT of its own that needs the RATs it is given.
 class CCrystalProbe : public IMultiRatAfcCalibrationInterface,
                       public IMultiRatCapIdCalibrationInterface {
   public:
@@ -23,23 +26,75 @@ class CCrystalProbe : public IMultiRatAfcCalibrationInterface,
     bool NeedSyncToTdscdma() override { return Needs("TDSCDMA"); }
     bool NeedSyncToLte() override { return Needs("LTE"); }
     bool NeedSyncToC2k() override { return Needs("C2K"); }
-    void SyncAfcCalibrationDataToGge() override { Push("afc GGE"); }
-    void SyncAfcCalibrationDataToWcdma() override { Push("afc WCDMA"); }
-    void SyncAfcCalibrationDataToTdscdma() override { Push("afc TDSCDMA"); }
-    void SyncAfcCalibrationDataToLte() override { Push("afc LTE"); }
-    void SyncAfcCalibrationDataToC2k() override { Push("afc C2K"); }
-    void SyncCapIdCalibrationDataToGge() override { Push("cap GGE"); }
-    void SyncCapIdCalibrationDataToWcdma() override { Push("cap WCDMA"); }
-    void SyncCapIdCalibrationDataToTdscdma() override { Push("cap TDSCDMA"); }
-    void SyncCapIdCalibrationDataToLte() override { Push("cap LTE"); }
-    void SyncCapIdCalibrationDataToC2k() override { Push("cap C2K"); }
 
-    std::vector<std::string> pushes;
-    std::string failing;
+    void ShareAfc() {
+        SyncMultiRatAfcSharedCalibrationData(Share("CCrystalProbe::SyncAfcCalibrationDataTo"), 4523,
+                                             7.0);
+    }
+    void ShareCapId() {
+        SyncMultiRatCapIdSharedCalibrationData(Share("CCrystalProbe::SyncCapIdCalibrationDataTo"),
+                                               33);
+    }
+
+    E_RAT_INDEX_T ownRat = RAT_INDEX_GENERAL;
+    // The RATs the item must leave its own mode for, and the RATs it was left for.
+    std::vector<E_RAT_INDEX_T> leaveFor;
+    std::vector<std::string>* modeLog = nullptr;
 
   private:
     bool Needs(const std::string& rat) const {
         return std::find(m_needs.begin(), m_needs.end(), rat) != m_needs.end();
+    }
+    CrystalShare Share(const char* logName) {
+        CrystalShare share{ownRat, logName, nullptr, 6, &m_status, nullptr};
+        if (!leaveFor.empty()) {
+            share.leaveOwnMode = [this](E_RAT_INDEX_T rat) -> std::shared_ptr<void> {
+                if (std::find(leaveFor.begin(), leaveFor.end(), rat) == leaveFor.end()) {
+                    return nullptr;
+                }
+                modeLog->push_back("leave for " + std::to_string(rat));
+                return std::shared_ptr<void>(nullptr, [this, rat](void*) {
+                    modeLog->push_back("back from " + std::to_string(rat));
+                });
+            };
+        }
+        return share;
+    }
+    std::vector<std::string> m_needs;
+    CQuorErrorStatus m_status;
+};
+
+// Each RAT's writers record what reaches them, in `pushes`; the one named `failing` fails.
+class CrystalSharing : public DriverTest {
+  protected:
+    void SetUp() override {
+        DriverTest::SetUp();
+        const std::pair<E_RAT_INDEX_T, const char*> rats[] = {{RAT_INDEX_GSM, "GGE"},
+                                                              {RAT_INDEX_WCDMA, "WCDMA"},
+                                                              {RAT_INDEX_TDSCDMA, "TDSCDMA"},
+                                                              {RAT_INDEX_LTE, "LTE"},
+                                                              {RAT_INDEX_C2K, "C2K"}};
+        for (const auto& [rat, name] : rats) {
+            const std::string ratName = name;
+            m_afc.push_back(std::make_unique<ScopedAfcResultWriter>(
+                rat, [this, ratName](IItemHandle*, uint32_t id, uint16_t dac, double slope) {
+                    EXPECT_EQ(id, 6u);
+                    EXPECT_EQ(dac, 4523);
+                    EXPECT_DOUBLE_EQ(slope, 7.0);
+                    Push("afc " + ratName);
+                }));
+            m_capId.push_back(std::make_unique<ScopedCapIdResultWriter>(
+                rat, [this, ratName](IItemHandle*, uint32_t id, int32_t capId) {
+                    EXPECT_EQ(id, 6u);
+                    EXPECT_EQ(capId, 33);
+                    Push("cap " + ratName);
+                }));
+        }
+    }
+    void TearDown() override {
+        m_capId.clear();
+        m_afc.clear();
+        DriverTest::TearDown();
     }
     void Push(const std::string& what) {
         pushes.push_back(what);
@@ -47,30 +102,51 @@ class CCrystalProbe : public IMultiRatAfcCalibrationInterface,
             throw CQuorErrorStatus(4001, what.c_str());
         }
     }
-    std::vector<std::string> m_needs;
-};
 
-class CrystalSharing : public DriverTest {};
+    std::vector<std::string> pushes;
+    std::string failing;
+
+  private:
+    std::vector<std::unique_ptr<ScopedAfcResultWriter>> m_afc;
+    std::vector<std::unique_ptr<ScopedCapIdResultWriter>> m_capId;
+};
 
 TEST_F(CrystalSharing, PushesInTheFixedOrderToTheRatsThatNeedIt) {
     CCrystalProbe all({"C2K", "LTE", "TDSCDMA", "WCDMA", "GGE"});
-    all.SyncMultiRatAfcSharedCalibrationData();
-    all.SyncMultiRatCapIdSharedCalibrationData();
-    EXPECT_EQ(all.pushes, (std::vector<std::string>{"afc GGE", "afc WCDMA", "afc TDSCDMA",
-                                                    "afc LTE", "afc C2K", "cap GGE", "cap WCDMA",
-                                                    "cap TDSCDMA", "cap LTE", "cap C2K"}));
+    all.ShareAfc();
+    all.ShareCapId();
+    EXPECT_EQ(pushes, (std::vector<std::string>{"afc GGE", "afc WCDMA", "afc TDSCDMA", "afc LTE",
+                                                "afc C2K", "cap GGE", "cap WCDMA", "cap TDSCDMA",
+                                                "cap LTE", "cap C2K"}));
+    EXPECT_EQ(LinesWith("CCrystalProbe::SyncAfcCalibrationDataToTdscdma()").size(), 1u);
+    EXPECT_EQ(LinesWith("CCrystalProbe::SyncCapIdCalibrationDataToC2k()").size(), 1u);
 
+    pushes.clear();
     CCrystalProbe none({});
-    none.SyncMultiRatAfcSharedCalibrationData();
-    EXPECT_TRUE(none.pushes.empty());
+    none.ShareAfc();
+    EXPECT_TRUE(pushes.empty());
     EXPECT_EQ(LinesWith("IMultiRatAfcCalibrationInterface::SyncMultiRatAfcSharedCalibrationData()")
                   .size(),
               2u);
 
     CCrystalProbe failing({"GGE", "LTE", "C2K"});
-    failing.failing = "afc LTE";
-    EXPECT_THROW(failing.SyncMultiRatAfcSharedCalibrationData(), CQuorErrorStatus);
-    EXPECT_EQ(failing.pushes, (std::vector<std::string>{"afc GGE", "afc LTE"}));
+    this->failing = "afc LTE";
+    EXPECT_THROW(failing.ShareAfc(), CQuorErrorStatus);
+    EXPECT_EQ(pushes, (std::vector<std::string>{"afc GGE", "afc LTE"}));
+}
+
+TEST_F(CrystalSharing, TheOwnRatIsLoggedButNeverWrittenAndTheOwnModeIsLeftOnlyWhereAsked) {
+    std::vector<std::string> modes;
+    CCrystalProbe wcdma({"GGE", "WCDMA", "TDSCDMA", "LTE"});
+    wcdma.ownRat = RAT_INDEX_WCDMA;
+    wcdma.leaveFor = {RAT_INDEX_TDSCDMA};
+    wcdma.modeLog = &modes;
+    wcdma.ShareCapId();
+    EXPECT_EQ(pushes, (std::vector<std::string>{"cap GGE", "cap TDSCDMA", "cap LTE"}));
+    EXPECT_EQ(LinesWith("CCrystalProbe::SyncCapIdCalibrationDataToWcdma()").size(), 1u);
+    // The mode is left just around the one RAT's write, and restored before the next.
+    const std::string td = std::to_string(RAT_INDEX_TDSCDMA);
+    EXPECT_EQ(modes, (std::vector<std::string>{"leave for " + td, "back from " + td}));
 }
 
 TEST_F(CrystalSharing, ChecksumIsAskedForOnlyWhenSupported) {
@@ -96,6 +172,17 @@ TEST_F(CrystalSharing, ChecksumIsLoggedAndAFailureIsCode34) {
 }
 
 TEST(AfcResultWriters, AResultReachesTheWriterOfItsRatAndARatWithoutOneFails) {
+    {
+        const ScopedCapIdResultWriter none(RAT_INDEX_C2K, nullptr);
+        CQuorErrorStatus status;
+        try {
+            WriteCapIdResultToRat(RAT_INDEX_C2K, nullptr, 3, 33, status);
+            ADD_FAILURE() << "no failure";
+        } catch (const CQuorErrorStatus& thrown) {
+            EXPECT_EQ(thrown.GetCode(), 3000);
+            EXPECT_STREQ(thrown.GetDetail(), "CAP ID result writer of RAT 4");
+        }
+    }
     std::vector<std::string> written;
     {
         const ScopedAfcResultWriter lte(

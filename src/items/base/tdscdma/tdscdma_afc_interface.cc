@@ -1,8 +1,10 @@
 #include "items/base/tdscdma/tdscdma_afc_interface.h"
 
 #include <cmath>
+#include <memory>
 
 #include "foundation/log/quor_log.h"
+#include "items/base/tdscdma/quor_cal_lib_target_c_tdscdma_ubin_switch_mode_helper.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -105,6 +107,21 @@ bool ITdscdmaAfcInterface::SharesCrystalWith(TdscdmaCrystalPeer peer) const {
             return mmrf ? IsC2kAfcShared() : byBitmap(kBitmapC2k);
     }
     return false;
+}
+
+CrystalShare ITdscdmaAfcInterface::TdscdmaCrystalShare(const char* logName) {
+    return {RAT_INDEX_TDSCDMA,
+            logName,
+            &Owner(),
+            GetHandleId(),
+            &m_errorStatus,
+            [this](E_RAT_INDEX_T rat) -> std::shared_ptr<void> {
+                if (rat != RAT_INDEX_WCDMA) {
+                    return nullptr;
+                }
+                return std::make_shared<CQUORCalLibTargetCTdscdmaUbinSwitchModeHelper>(
+                    &Owner(), GetHandleId(), true);
+            }};
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -1,0 +1,2 @@
+// A shared multi-mode RF item.
+#include "items/base/common_interface.h"
