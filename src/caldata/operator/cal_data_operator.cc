@@ -5,30 +5,11 @@
 #include <exception>
 #include <new>
 
-#include "caldata/operator/cal_data_fhc_object.h"
+#include "caldata/operator/cal_data_item_factories.h"
 #include "foundation/common/string_conversion.h"
 #include "foundation/log/quor_log.h"
 #include "handle/status_code.h"
 #include "items/base/call_failures.h"
-#include "items/c2k/c2k_meid_class.h"
-#include "items/c2k/mmc2k_agc_class.h"
-#include "items/c2k/mmc2k_apc_class.h"
-#include "items/gsm/edge_apc_class.h"
-#include "items/gsm/gps_co_clock_class.h"
-#include "items/gsm/gsm_agc_v5_class.h"
-#include "items/gsm/gsm_agc_w_coef_v5_class.h"
-#include "items/gsm/gsm_apc_class.h"
-#include "items/gsm/gsm_edge_open_loop_apc_class.h"
-#include "items/lte/lte_afc_class.h"
-#include "items/lte/lte_mm_afc_class.h"
-#include "items/multirat/barcode_class.h"
-#include "items/multirat/imei_class.h"
-#include "items/multirat/mmrf_temperature_sensor_class.h"
-#include "items/multirat/multirat_max_pa_input.h"
-#include "items/multirat/rf_self_cal_class.h"
-#include "items/wcdma/wcdma_agc_v7_class.h"
-#include "items/wcdma/wcdma_apc_v7_class.h"
-#include "items/wcdma/wcdma_prach_tx_class.h"
 #include "platform/quor_core_self_cal_records.h"
 #include "target/target_command.h"
 
@@ -52,26 +33,12 @@ constexpr const char kGetTargetArray[] =
 constexpr const char kGetFileArray[] =
     "QUORCalibrationLibrary::CCalDataOperator::GetFileCalDataItemArray";
 
-constexpr unsigned int kSupportQueryTimeoutMs = 3000;
 constexpr unsigned int kFactoryEventTimeoutMs = 5000;
 // One event: the calibration data was read or written.
 constexpr FactoryEventReq kCalDataTransferredEvent{1, 4};
 
-// Byte offsets of the capability fields the creation reads, from the start of each record.
-constexpr size_t kMmrfRatmapSelfCal = 20;
-constexpr size_t kMmrfRatmapSelfCalV2 = 24;
-constexpr size_t kMmrfRatmapCim3 = 32;
-constexpr size_t kMmrfQueryTempInfo = 52;
-constexpr size_t kMmrfAfcNvram = 68;
-constexpr size_t kMmrfFetchTpcInfo = 280;
-constexpr size_t kMmrfMultiCpl = 308;
-constexpr size_t kMmrfEnTasCalibration = 408;
+// Byte offset of the factory-event capability in the multi-mode RF record.
 constexpr size_t kMmrfNotifyFactoryEvent = 412;
-constexpr size_t kMmrfPurifyRfTuningData = 420;
-constexpr size_t kLteDpdSupport = 124;
-constexpr size_t kWcdmaDpdGeneration = 112;
-constexpr size_t kGgeFeatureWord = 4;
-constexpr size_t kGgeFeatureByte = 46;
 
 template <typename Record>
 uint32_t WordAt(const Record& record, size_t offset) {
@@ -81,13 +48,6 @@ uint32_t WordAt(const Record& record, size_t offset) {
         std::memcpy(&word, reinterpret_cast<const uint8_t*>(&record) + offset, sizeof word);
     }
     return word;
-}
-
-bool Capable(uint32_t word) {
-    return (word & 1u) != 0;
-}
-uint32_t Parameter(uint32_t word) {
-    return word >> 2;
 }
 
 struct OperationTexts {
@@ -144,16 +104,6 @@ void CopyText(char* field, size_t size, const char* text) {
     }
 }
 
-template <typename T, typename... Args>
-std::unique_ptr<ICalibrationInterface> Make(IItemHandle* owner, uint32_t id, Args... args) {
-    return std::make_unique<T>(owner, id, args...);
-}
-
-[[noreturn]] void NotSupportedByPhone() {
-    throw static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(
-        4004);  // DUT - Capability not supported
-}
-
 }  // namespace
 
 CCalDataOperator::CCalDataOperator(IItemHandle* owner, uint32_t handleId)
@@ -166,187 +116,10 @@ std::vector<uint32_t> CCalDataOperator::GetOperationMask(uint32_t id) {
 }
 
 std::unique_ptr<ICalibrationInterface> CCalDataOperator::NewCalObject(uint32_t id) {
-    IItemHandle* o = m_owner;
-    const uint32_t h = m_handleId;
-    S_MMRF_UE_CAPABILITY mmrf{};
-    m_owner->GetMmrfUeCapability(&mmrf);
-    const uint32_t afcNvram = WordAt(mmrf, kMmrfAfcNvram);
-    const uint32_t tempInfo = WordAt(mmrf, kMmrfQueryTempInfo);
-    const uint32_t selfCal = WordAt(mmrf, kMmrfRatmapSelfCal);
-    const uint32_t selfCalV2 = WordAt(mmrf, kMmrfRatmapSelfCalV2);
-    auto selfCalFor = [&](uint32_t ratBit) {
-        return (Capable(selfCal) && (Parameter(selfCal) & ratBit) != 0) ||
-               (Capable(selfCalV2) && (Parameter(selfCalV2) & ratBit) != 0);
-    };
-    const uint32_t fetchTpc = WordAt(mmrf, kMmrfFetchTpcInfo);
-    const bool maxPaInput = (fetchTpc & 1u) != 0 && (fetchTpc & (1u << 24)) != 0;
-    // A phone with purified tuning data keeps calibration and tuning data apart: its
-    // fast-hopping data are the split items (calibration, tuning) instead of the plain ones.
-    const bool purified = Capable(WordAt(mmrf, kMmrfPurifyRfTuningData));
-    const uint32_t tasCalibration = WordAt(mmrf, kMmrfEnTasCalibration);
-    const bool tasItems = !Capable(tasCalibration) || (tasCalibration & 0x4) == 0;
-    // The fast-hopping driver of the RAT (0 LTE, 1 NR) when `present`.
-    auto fhc = [o, h](bool present, uint32_t rat) {
-        return present ? NewFhcCalDataObject(o, h, rat) : nullptr;
-    };
-    auto gge = [o] {
-        S_GGE_UE_CAPABILITY record{};
-        o->GetGgeUeCapability(&record);
-        return record;
-    };
-    switch (id) {
-        case 0:
-            return Make<CImeiClass>(o, h);
-        case 2:
-            // A phone without the barcode function has no barcode item; a query that fails
-            // says nothing and fails the item's creation.
-            switch (QueryTargetSupport(h, kSupportQueryTimeoutMs, "QUOR_MISC_GetBarCodeValue_r")) {
-                case TargetSupport::kSupported:
-                    return Make<CBarcodeClass>(o, h);
-                case TargetSupport::kNotSupported:
-                    return nullptr;
-                case TargetSupport::kQueryFailed:
-                    throw static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4001);
-            }
-            return nullptr;
-        case 3:
-            return Capable(afcNvram) ? Make<CLteMmAfcClass>(o, h) : nullptr;
-        case 4:
-            return Make<CGpsCoClockClass>(o, h, true);
-        case 5:
-            return Make<CMmrfTemperatureSensorClass>(o, h);
-        case 6:
-            return Make<CRfSelfCalClass>(o, h, uint32_t{6}, uint16_t{0});
-        case 8:
-        case 26:
-            if (!Capable(afcNvram)) {
-                NotSupportedByPhone();
-            }
-            return nullptr;
-        case 9: {
-            const S_GGE_UE_CAPABILITY record = gge();
-            const uint8_t features = reinterpret_cast<const uint8_t*>(&record)[kGgeFeatureByte];
-            if ((features & 0x2) == 0) {
-                return nullptr;
-            }
-            if (Capable(afcNvram) && (Parameter(afcNvram) & 0xFF) > 2) {
-                return nullptr;
-            }
-            NotSupportedByPhone();
-        }
-        case 10:
-            return Make<CGsmAgcV5Class>(o, h, true);
-        case 11:
-            return Make<CGsmAgcWCoefV5Class>(o, h, true);
-        case 12:
-            return Make<CGSMApcClass>(o, h, true);
-        case 13:
-            return Make<CEdgeApcClass>(o, h, true);
-        case 15: {
-            const uint32_t word = WordAt(gge(), kGgeFeatureWord);
-            return (word & 0xA) == 0xA ? Make<CEdgeApcClass>(o, h, true) : nullptr;
-        }
-        case 16:
-            return (WordAt(gge(), kGgeFeatureWord) & 0x400) != 0 ? Make<CGSMApcClass>(o, h, true)
-                                                                 : nullptr;
-        case 17:
-            return Make<CGSMEdgeOpenLoopApcClass>(o, h, true);
-        case 18:
-        case 32:
-        case 48:
-            if (!Capable(tempInfo)) {
-                NotSupportedByPhone();
-            }
-            return nullptr;
-        case 19:
-            if (selfCalFor(0x1)) {
-                NotSupportedByPhone();
-            }
-            return nullptr;
-        case 27:
-        case 28:
-            return Make<CWcdmaAgcV7Class>(o, h, true);
-        case 29:
-            return Make<CWcdmaApcV7Class>(o, h, true);
-        case 31:
-            return Make<CWcdmaPrachTxClass>(o, h, true);
-        case 33:
-            if (selfCalFor(0x8)) {
-                NotSupportedByPhone();
-            }
-            return nullptr;
-        case 34: {
-            S_WCDMA_UE_CAPABILITY record{};
-            const uint32_t word = WordAt(*o->GetWcdmaUeCapability(&record), kWcdmaDpdGeneration);
-            const uint32_t generation = Parameter(word);
-            if ((Capable(word) && generation == 1) || generation == 2 || generation == 3) {
-                NotSupportedByPhone();
-            }
-            return nullptr;
-        }
-        case 36:
-            return Capable(afcNvram) ? nullptr : Make<CLteAfcClass>(o, h, true);
-        case 37:
-        case 39:
-            return fhc(!purified, 0);
-        case 52:
-        case 53:
-            return fhc(tasItems, 0);
-        case 55:
-        case 56:
-        case 57:
-        case 58:
-            return fhc(purified, 0);
-        case 68:
-        case 69:
-            return fhc(!purified, 1);
-        case 77:
-        case 78:
-            return fhc(tasItems, 1);
-        case 80:
-        case 81:
-        case 82:
-        case 83:
-            return fhc(purified, 1);
-        case 46:
-            if (Parameter(WordAt(o->GetLteUeCapability()->capability, kLteDpdSupport)) == 0) {
-                NotSupportedByPhone();
-            }
-            return nullptr;
-        case 47: {
-            const uint32_t cim3 = WordAt(mmrf, kMmrfRatmapCim3);
-            if (Capable(cim3) && (Parameter(cim3) & 0x30) != 0) {
-                NotSupportedByPhone();
-            }
-            return nullptr;
-        }
-        case 49:
-            if (Capable(selfCal) || Capable(selfCalV2)) {
-                NotSupportedByPhone();
-            }
-            return nullptr;
-        case 51:
-            return maxPaInput ? Make<CMultiRatMaxPaInput>(o, h, uint32_t{0}) : nullptr;
-        case 54:
-            if ((WordAt(mmrf, kMmrfMultiCpl) & 0x7) == 0x7) {
-                NotSupportedByPhone();
-            }
-            return nullptr;
-        case 60:
-        case 61:
-            return Make<CMMC2kAgcClass>(o, h);
-        case 62:
-            return Make<CMMC2kApcClass>(o, h);
-        case 66:
-            return Make<CC2kMeidClass>(o, h);
-        case 79:
-            return maxPaInput ? Make<CMultiRatMaxPaInput>(o, h, uint32_t{1}) : nullptr;
-        default:
-            // Ids without a class of their own (1, 14, 20-25, 30, 35, 38, 50, 59, 63-65, 67)
-            // and the items of the V9 ET and DPD, FR2 self-calibration and FR2 DPD classes,
-            // which this library does not have: no object.
-            return nullptr;
-    }
+    // The capability words are taken for every id, as a creation always has.
+    const CalDataCreation creation(m_owner, m_handleId);
+    const CalDataFactory make = CalDataFactoryOf(id);
+    return make != nullptr ? make(creation) : nullptr;
 }
 
 void CCalDataOperator::CreateCalObject(uint32_t id) {

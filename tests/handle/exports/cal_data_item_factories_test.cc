@@ -1,0 +1,106 @@
+// Which object serves a calibration-data item on a phone of given capabilities: the item's
+// class, no object, or 4004 where the phone's capability rules the item out.
+
+#include "caldata/operator/cal_data_item_factories.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "items/base/driver_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// The multi-mode RF capability words the creation reads, by item number.
+constexpr size_t kSelfCal = 2;
+constexpr size_t kSelfCalV2 = 3;
+constexpr size_t kCim3 = 5;
+constexpr size_t kQueryTempInfo = 10;
+constexpr size_t kAfcNvram = 14;
+constexpr size_t kMultiCoupler = 74;
+constexpr size_t kPurifyTuningData = 102;
+
+constexpr uint32_t Valid(uint32_t value) {
+    return value << 2 | 1u;
+}
+
+class CalDataItemFactories : public driver_testing::DriverTest {
+  protected:
+    // The class of the object the id gets, "none", or the status code thrown.
+    std::string Created(uint32_t id) {
+        const CalDataFactory make = CalDataFactoryOf(id);
+        if (make == nullptr) {
+            return "none";
+        }
+        try {
+            const auto object = make(CalDataCreation(handle_, id_));
+            return object != nullptr ? object->GetClassName() : "none";
+        } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
+            return std::to_string(code);
+        }
+    }
+};
+
+TEST_F(CalDataItemFactories, EachIdGetsItsClassOrNoneOrIsRefusedByTheCapability) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<size_t, uint32_t>> words;
+        uint32_t id;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"IMEI", {}, 0, "CImeiClass"},
+        {"MEID has no object", {}, 1, "none"},
+        {"GSM gain RF has no object", {}, 14, "none"},
+        {"GSM Rx path loss", {}, 10, "CGsmAgcV5Class"},
+        {"WCDMA Rx path loss", {}, 27, "CWcdmaAgcV7Class"},
+        {"WCDMA diversity Rx path loss", {}, 28, "CWcdmaAgcV7Class"},
+        {"C2K Rx path loss", {}, 60, "CMMC2kAgcClass"},
+        {"C2K diversity Rx path loss", {}, 61, "CMMC2kAgcClass"},
+        {"C2K MEID", {}, 66, "CC2kMeidClass"},
+        // The multi-mode AFC NVRAM serves the crystal items of every RAT.
+        {"multi-mode AFC with its NVRAM", {{kAfcNvram, Valid(1)}}, 3, "CLteMmAfcClass"},
+        {"multi-mode AFC without", {{kAfcNvram, 0}}, 3, "none"},
+        {"LTE AFC without the NVRAM", {{kAfcNvram, 0}}, 36, "CLteAfcClass"},
+        {"LTE AFC with it", {{kAfcNvram, Valid(1)}}, 36, "none"},
+        {"GSM AFC without it", {{kAfcNvram, 0}}, 8, "4004"},
+        {"GSM AFC with it", {{kAfcNvram, Valid(1)}}, 8, "none"},
+        {"WCDMA AFC without it", {{kAfcNvram, 0}}, 26, "4004"},
+        // The multi-RAT TADC serves the RATs' temperature items.
+        {"GSM TADC without temperature info", {{kQueryTempInfo, 0}}, 18, "4004"},
+        {"WCDMA TADC without", {{kQueryTempInfo, 0}}, 32, "4004"},
+        {"LTE TADC without", {{kQueryTempInfo, 0}}, 48, "4004"},
+        {"LTE TADC with", {{kQueryTempInfo, Valid(1)}}, 48, "none"},
+        // Self-calibration: bit 0 GSM, bit 3 WCDMA, in either ratmap.
+        {"GSM self-cal in the ratmap", {{kSelfCal, Valid(0x1)}}, 19, "4004"},
+        {"GSM self-cal, WCDMA only", {{kSelfCal, Valid(0x8)}}, 19, "none"},
+        {"WCDMA self-cal in the second ratmap", {{kSelfCalV2, Valid(0x8)}}, 33, "4004"},
+        {"WCDMA self-cal, not valid", {{kSelfCalV2, 0x8 << 2}}, 33, "none"},
+        {"TD-SCDMA self-cal with any ratmap", {{kSelfCalV2, Valid(0)}}, 49, "4004"},
+        {"TD-SCDMA self-cal without", {{kSelfCal, 0}, {kSelfCalV2, 0}}, 49, "none"},
+        {"LTE CIM3 with its RATs", {{kCim3, Valid(0x10)}}, 47, "4004"},
+        {"LTE CIM3 for other RATs", {{kCim3, Valid(0x1)}}, 47, "none"},
+        {"LTE multi-coupler fully capable", {{kMultiCoupler, 0x7}}, 54, "4004"},
+        {"LTE multi-coupler in part", {{kMultiCoupler, 0x3}}, 54, "none"},
+        // The plain fast-hopping items only without purified tuning data, the split ones only
+        // with it.
+        {"LTE path loss, purified", {{kPurifyTuningData, Valid(0)}}, 37, "none"},
+        {"LTE path loss calibration, not purified", {{kPurifyTuningData, 0}}, 56, "none"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const quorsim::capability::CapabilityProfile phone = quorsim::capability::Profile(Id());
+        for (const auto& [item, word] : c.words) {
+            quorsim::capability::SetMmrfItem(Id(), item, word);
+        }
+        handle_->ResetTargetInfo();
+        EXPECT_EQ(Created(c.id), c.expected);
+        quorsim::capability::SetProfile(Id(), phone);
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
