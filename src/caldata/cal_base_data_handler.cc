@@ -545,15 +545,10 @@ void CCalBaseDataHandler::TakeRoutePowerBackOff(CTxCalibrationDataUnit& unit) {
         if (route == nullptr) {
             Fail(3000, "NULL pointer", "%s() route list pointer is NULL.", name.c_str());
         }
-        const CalUnitRouteKey& key = route->RouteKey();
-        const auto* tx = dynamic_cast<const CTxCalibrationUnit*>(route);
-        if (tx == nullptr || key.type != unit.m_calDataType || key.band != unit.m_band ||
-            key.calIndex != unit.m_calIdx || tx->m_bwIdx != unit.m_bwIdx) {
+        if (!route->CarriesTxData(unit.m_calDataType, unit.m_band, unit.m_calIdx, unit.m_bwIdx)) {
             continue;
         }
-        const auto backOff = static_cast<float>(tx->m_powerBackOff);
-        unit.m_txCalTable[kTxSetInitial].m_wanted_power_offset = backOff;
-        unit.m_txCalTable[kTxSetResult].m_wanted_power_offset = backOff;
+        unit.TakeWantedPowerOffset(static_cast<float>(route->WantedPowerOffset()));
         return;
     }
     Fail(3000, "NULL pointer", "%s() No matched Backoff Power param.", name.c_str());

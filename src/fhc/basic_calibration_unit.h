@@ -21,6 +21,13 @@ class CBasicCalibrationUnit {
     const CalUnitRouteKey& RouteKey() const { return m_key; }
     CalUnitRouteKey& MutableRouteKey() { return m_key; }
 
+    // The route's TPC wanted-power offset in dB, of which the route is the one owner: the
+    // delegator sets it from the configuration, the route's Tx data unit asks it. 0 for a
+    // route without Tx data.
+    virtual double WantedPowerOffset() const { return 0.0; }
+    // The route carries the Tx data of `type`, `band`, `calIndex` and bandwidth `bwIdx`.
+    virtual bool CarriesTxData(uint32_t, uint16_t, uint16_t, uint8_t) const { return false; }
+
   private:
     CalUnitRouteKey m_key;
 };
@@ -36,8 +43,17 @@ class CTxCalibrationUnit : public CBasicCalibrationUnit {
     uint8_t m_midChannelIdx = 0;
     std::vector<std::vector<int16_t>> m_prfByFreq;  // per frequency index, 1/32 dBm
     uint8_t m_isDummy = 0;
-    // dB; the configuration's TPC wanted-power offset, which the route's Tx data unit takes.
-    double m_powerBackOff = 0.0;
+
+    double WantedPowerOffset() const override { return m_wantedPowerOffset; }
+    void SetWantedPowerOffset(double dB) { m_wantedPowerOffset = dB; }
+    bool CarriesTxData(uint32_t type, uint16_t band, uint16_t calIndex,
+                       uint8_t bwIdx) const override {
+        return RouteKey().type == type && RouteKey().band == band &&
+               RouteKey().calIndex == calIndex && m_bwIdx == bwIdx;
+    }
+
+  private:
+    double m_wantedPowerOffset = 0.0;
 };
 
 class CTxMultiCplCalibrationUnit : public CTxCalibrationUnit {

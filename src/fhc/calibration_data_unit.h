@@ -277,6 +277,11 @@ class CTxCalibrationDataUnit : public CBaseCalibrationDataUnit {
     uint8_t m_mrxIdx = 0;
 
     TxCalTableSet m_txCalTable[3];
+    // The route's wanted-power offset into the initial and the result record sets alike.
+    void TakeWantedPowerOffset(float dB) {
+        m_txCalTable[kTxSetInitial].m_wanted_power_offset = dB;
+        m_txCalTable[kTxSetResult].m_wanted_power_offset = dB;
+    }
     bool m_bypassTxCarkit = false;
     bool m_readPaSubCompFromIni = false;  // sub-band PA offsets start from set 0's
     bool m_checkMidChannel = true;        // the PA table checks apply

@@ -280,9 +280,8 @@ void CCalibrationDelegator::ParsePowerBackOffSetting() {
                     if (cfg != nullptr && cfg->KeyExists(section.c_str(), cidKey.c_str())) {
                         value = reader.Real(row, cidName.c_str());
                     }
-                    m_tpcWantedPowerOffset[unit] = value;
                     if (tx != nullptr) {
-                        tx->m_powerBackOff = value;
+                        tx->SetWantedPowerOffset(value);
                     }
                     Log(m_handleId, "[%s] %s = %f", section.c_str(), cidKey.c_str(), value);
                 }
@@ -290,8 +289,7 @@ void CCalibrationDelegator::ParsePowerBackOffSetting() {
 }
 
 double CCalibrationDelegator::TpcWantedPowerOffset(const CBasicCalibrationUnit* unit) const {
-    const auto it = m_tpcWantedPowerOffset.find(unit);
-    return it != m_tpcWantedPowerOffset.end() ? it->second : 0.0;
+    return unit != nullptr ? unit->WantedPowerOffset() : 0.0;
 }
 
 void CCalibrationDelegator::ParseBypassedCarkit() {

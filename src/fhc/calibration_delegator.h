@@ -154,7 +154,8 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
     uint8_t EnableCalPointReduction() const { return m_enableCalPointReduction; }
     bool IsPaGainStepCheckEnabled() const { return m_enablePaGainStepCheck; }
     bool IsLossStepCheckEnabled() const { return m_enableLossStepCheck; }
-    // The TPC wanted-power offset (dB) a Tx unit got from the power back-off settings.
+    // The TPC wanted-power offset (dB) a Tx unit got from the power back-off settings, as the
+    // unit holds it.
     double TpcWantedPowerOffset(const CBasicCalibrationUnit* unit) const;
     // A step limit by band; a band without an entry reads 0 (and gains the entry).
     double StepLimit(const std::string& name, uint16_t band);
@@ -249,7 +250,6 @@ class CCalibrationDelegator : public ICalibrationDelegatorView {
     int32_t m_retryCountByCid = 0;
     bool m_readTxSubbandInitialPaGain = false;
     uint8_t m_enableCalPointReduction = 0;
-    std::map<const CBasicCalibrationUnit*, double> m_tpcWantedPowerOffset;
     CCalibrationUnit* m_pCalibrationUnit = nullptr;
     std::list<CBasicCalibrationUnit*> m_failedCalUnitList;
     CQuorErrorStatus* m_pErrorStatus = nullptr;

@@ -137,7 +137,7 @@ TEST_F(HandlerSettingsTest, TxUnitsTakeTheirRoutesPowerBackOff) {
     CTxCalibrationUnit* route = TxRoute(0, m_txCalIndex);
     route->MutableRouteKey().lowerFrequency = kFrequenciesKhz.front();
     route->MutableRouteKey().upperFrequency = kFrequenciesKhz.back();
-    route->m_powerBackOff = 1.25;
+    route->SetWantedPowerOffset(1.25);
     txSources.centralKhz = kFrequenciesKhz[kMid];
     auto handler = MakeHandler(Routes());
     ASSERT_EQ(CodeOf([&] { EXPECT_TRUE(handler->ReadInitialDataFromFile(&golden, kNvramTxBase)); }),

@@ -46,16 +46,6 @@ constexpr size_t kWcdmaDpdGeneration = 112;
 constexpr size_t kGgeFeatureWord = 4;
 constexpr size_t kGgeFeatureByte = 46;
 
-template <typename Record>
-uint32_t WordAt(const Record& record, size_t offset) {
-    static_assert(sizeof(Record) >= 4);
-    uint32_t word = 0;
-    if (offset + sizeof word <= sizeof record) {
-        std::memcpy(&word, reinterpret_cast<const uint8_t*>(&record) + offset, sizeof word);
-    }
-    return word;
-}
-
 bool Capable(uint32_t word) {
     return (word & 1u) != 0;
 }
@@ -134,19 +124,21 @@ bool AnySelfCal(const CalDataCreation& c) {
 }
 bool WcdmaDpdGeneration(const CalDataCreation& c) {
     S_WCDMA_UE_CAPABILITY record{};
-    const uint32_t word = WordAt(*c.Owner()->GetWcdmaUeCapability(&record), kWcdmaDpdGeneration);
+    const uint32_t word =
+        CapabilityWordAt(*c.Owner()->GetWcdmaUeCapability(&record), kWcdmaDpdGeneration);
     const uint32_t generation = Parameter(word);
     return (Capable(word) && generation == 1) || generation == 2 || generation == 3;
 }
 bool LteWithoutDpd(const CalDataCreation& c) {
-    return Parameter(WordAt(c.Owner()->GetLteUeCapability()->capability, kLteDpdSupport)) == 0;
+    return Parameter(
+               CapabilityWordAt(c.Owner()->GetLteUeCapability()->capability, kLteDpdSupport)) == 0;
 }
 bool Cim3(const CalDataCreation& c) {
-    const uint32_t cim3 = WordAt(c.Mmrf(), kMmrfRatmapCim3);
+    const uint32_t cim3 = CapabilityWordAt(c.Mmrf(), kMmrfRatmapCim3);
     return Capable(cim3) && (Parameter(cim3) & 0x30) != 0;
 }
 bool MultiCoupler(const CalDataCreation& c) {
-    return (WordAt(c.Mmrf(), kMmrfMultiCpl) & 0x7) == 0x7;
+    return (CapabilityWordAt(c.Mmrf(), kMmrfMultiCpl) & 0x7) == 0x7;
 }
 
 struct FactoryRow {
@@ -176,13 +168,15 @@ constexpr FactoryRow kFactories[] = {
     {13, [](const CalDataCreation& c) { return Make<CEdgeApcClass>(c, true); }},
     {15,
      [](const CalDataCreation& c) {
-         return (WordAt(c.Gge(), kGgeFeatureWord) & 0xA) == 0xA ? Make<CEdgeApcClass>(c, true)
-                                                                : nullptr;
+         return (CapabilityWordAt(c.Gge(), kGgeFeatureWord) & 0xA) == 0xA
+                    ? Make<CEdgeApcClass>(c, true)
+                    : nullptr;
      }},
     {16,
      [](const CalDataCreation& c) {
-         return (WordAt(c.Gge(), kGgeFeatureWord) & 0x400) != 0 ? Make<CGSMApcClass>(c, true)
-                                                                : nullptr;
+         return (CapabilityWordAt(c.Gge(), kGgeFeatureWord) & 0x400) != 0
+                    ? Make<CGSMApcClass>(c, true)
+                    : nullptr;
      }},
     {17, [](const CalDataCreation& c) { return Make<CGSMEdgeOpenLoopApcClass>(c, true); }},
     {18, NoObjectUnless<NoTemperatureInfo>},
@@ -239,14 +233,14 @@ constexpr FactoryRow kFactories[] = {
 CalDataCreation::CalDataCreation(IItemHandle* owner, uint32_t handleId)
     : m_owner(owner), m_handleId(handleId) {
     m_owner->GetMmrfUeCapability(&m_mmrf);
-    afcNvram = WordAt(m_mmrf, kMmrfAfcNvram);
-    tempInfo = WordAt(m_mmrf, kMmrfQueryTempInfo);
-    selfCal = WordAt(m_mmrf, kMmrfRatmapSelfCal);
-    selfCalV2 = WordAt(m_mmrf, kMmrfRatmapSelfCalV2);
-    const uint32_t fetchTpc = WordAt(m_mmrf, kMmrfFetchTpcInfo);
+    afcNvram = CapabilityWordAt(m_mmrf, kMmrfAfcNvram);
+    tempInfo = CapabilityWordAt(m_mmrf, kMmrfQueryTempInfo);
+    selfCal = CapabilityWordAt(m_mmrf, kMmrfRatmapSelfCal);
+    selfCalV2 = CapabilityWordAt(m_mmrf, kMmrfRatmapSelfCalV2);
+    const uint32_t fetchTpc = CapabilityWordAt(m_mmrf, kMmrfFetchTpcInfo);
     maxPaInput = (fetchTpc & 1u) != 0 && (fetchTpc & (1u << 24)) != 0;
-    purified = Capable(WordAt(m_mmrf, kMmrfPurifyRfTuningData));
-    const uint32_t tasCalibration = WordAt(m_mmrf, kMmrfEnTasCalibration);
+    purified = Capable(CapabilityWordAt(m_mmrf, kMmrfPurifyRfTuningData));
+    const uint32_t tasCalibration = CapabilityWordAt(m_mmrf, kMmrfEnTasCalibration);
     tasItems = !Capable(tasCalibration) || (tasCalibration & 0x4) == 0;
 }
 

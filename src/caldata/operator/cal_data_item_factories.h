@@ -5,6 +5,7 @@
 // item out (4001 when the phone could not be asked); an id without a row has no object.
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "handle/item_handle_view.h"
@@ -12,6 +13,17 @@
 #include "platform/quor_core_records.h"
 
 namespace QUORCalibrationLibrary {
+
+// The 32-bit word at a byte offset of a capability record; 0 past the record's end.
+template <typename Record>
+uint32_t CapabilityWordAt(const Record& record, size_t offset) {
+    static_assert(sizeof(Record) >= 4);
+    uint32_t word = 0;
+    if (offset + sizeof word <= sizeof record) {
+        std::memcpy(&word, reinterpret_cast<const uint8_t*>(&record) + offset, sizeof word);
+    }
+    return word;
+}
 
 // The capability words the factories read, taken once per creation; the GSM/EDGE record only
 // when a factory asks for it.

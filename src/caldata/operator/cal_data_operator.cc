@@ -40,16 +40,6 @@ constexpr FactoryEventReq kCalDataTransferredEvent{1, 4};
 // Byte offset of the factory-event capability in the multi-mode RF record.
 constexpr size_t kMmrfNotifyFactoryEvent = 412;
 
-template <typename Record>
-uint32_t WordAt(const Record& record, size_t offset) {
-    static_assert(sizeof(Record) >= 4);
-    uint32_t word = 0;
-    if (offset + sizeof word <= sizeof record) {
-        std::memcpy(&word, reinterpret_cast<const uint8_t*>(&record) + offset, sizeof word);
-    }
-    return word;
-}
-
 struct OperationTexts {
     const char* function;
     const char* start;
@@ -433,7 +423,7 @@ int32_t CCalDataOperator::ReadFromTarget(const S_CAL_DATA_OPERATION_T* request, 
 void CCalDataOperator::SendFactoryEvent() {
     S_MMRF_UE_CAPABILITY mmrf{};
     m_owner->GetMmrfUeCapability(&mmrf);
-    if ((WordAt(mmrf, kMmrfNotifyFactoryEvent) & 0x3) != 0x3) {
+    if ((CapabilityWordAt(mmrf, kMmrfNotifyFactoryEvent) & 0x3) != 0x3) {
         return;
     }
     CQuorErrorStatus failure;
