@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -194,6 +195,32 @@ TEST_F(CalDataSideDataTest, ATuningRecordOfMoreThanSixteenFrequenciesIsRefusedBe
     EXPECT_EQ(CodeOf([&] { handler->WriteNvramCalData(kNvramTxTuning); }), 3000);
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_SET_TRX_RF_TUNNING_DATA_r", 0), 0u);
     EXPECT_EQ(mmrf_testing::LinesWith("The number of tx frequencies = 17 exceeds 16, failed."), 1u);
+    // The refusal names the record's fill, after the unit's line says which unit it is.
+    const std::string detail = status.GetDetail();
+    EXPECT_EQ(detail.substr(detail.rfind("::") + 2), "FillNvramTxTuningDataV9r");
+    const auto& lines = mmrf_testing::g_lines;
+    const auto at = [&](const std::string& part) {
+        return std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        });
+    };
+    ASSERT_NE(at("TX Base Cal Data[unit0]"), lines.end());
+    EXPECT_LT(at("TX Base Cal Data[unit0]"), at("The number of tx frequencies"));
+}
+
+// A refused tuning read logs its own line and fails 4001 with the command detail.
+TEST_F(CalDataSideDataTest, ARefusedTuningReadFailsWithItsOwnLine) {
+    Phone().mmrf.items[kTuningItem] = 3;
+    TxRoute(0, 5);
+    auto handler = MakeHandler(Routes());
+    quorsim::failures::Inject(quorsim::FailureSpec{"QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r", 1,
+                                                   1, 0, 7, "refused", 5011});
+    EXPECT_EQ(CodeOf([&] { handler->ReadTxTunningDataFromDUT(); }), 4001);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r () failed."), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r failed!"), 0u);
+    EXPECT_EQ(std::string(status.GetDetail()).rfind(
+                  "Command:QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r, ReturnCode:", 0),
+              0u);
 }
 
 // 201 Tx calibration indexes: two queries (200 and 1); an index two units share is asked
