@@ -61,7 +61,9 @@ class DcxoMeasurement final : public IWcdmaCapIdMeasurement {
 CWcdmaDcxoAfcClass::CWcdmaDcxoAfcClass(IItemHandle* owner, uint32_t handleId, bool mostDerived)
     : IMmrfCalibrationInterface(owner),
       CWcdmaAfcClass(owner, handleId, mostDerived),
-      m_capRecord(handleId, HasOwnRecord() ? kWcdmaCapLid : kGsmCapLid, Status()) {
+      m_capRecord(handleId, HasOwnRecord() ? kWcdmaCapLid : kGsmCapLid, Status(),
+                  NvramFailureLines{nullptr, nullptr, nullptr,
+                                    NvramRefusedWriteDetail::kConfirmStatus}) {
     m_startBanner = "-------------- WCDMA DCXO AFC start --------------";
     m_endBanner = "--------------- WCDMA DCXO AFC end ---------------";
     m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(576);

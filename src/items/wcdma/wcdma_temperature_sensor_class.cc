@@ -86,10 +86,8 @@ uint32_t CWcdmaTemperatureSensorClass::RunCalibration() {
         const CQUORCalLibTargetCWcdmaUbinSetupHelper ubin(m_owner, m_handleId, true);
         uint32_t type = 0;
         if (ItemValue(kItemThermalSensorType, &type) && type == kThermalSensorUnusable) {
-            LogError(m_handleId,
-                     "CWcdmaTemperatureSensorClass::RunCalibration(): the thermal sensor type "
-                     "(0x%X) marks the sensor unusable",
-                     type);
+            // The sensor type marks the sensor unusable.
+            LogFatal(m_handleId, "Not handled exceptions!");
             m_errorStatus.SetError(3000, kRunName);
             throw m_errorStatus;
         }

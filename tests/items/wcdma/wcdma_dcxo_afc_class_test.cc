@@ -221,6 +221,21 @@ TEST_F(WcdmaDcxoAfcClassTest, WithoutADcxoTheInitialCapIdStaysAndIsNotShared) {
     EXPECT_EQ(m_afcShares, 2);
 }
 
+// A CAP ID record the phone answers but does not store fails 4001 naming the confirm's status.
+TEST_F(WcdmaDcxoAfcClassTest, ACapIdRecordThePhoneDoesNotStoreFailsWithTheConfirmsStatus) {
+    UseBitmap(0x1 | 1u << 2 | 1u << 4, false);
+    ASSERT_TRUE(quorsim::phone::SetNvramRecord(Id(), kOwnLid, 1, std::vector<uint8_t>(8, 0)));
+    CWcdmaDcxoAfcClass item(handle_, id_, true);
+    item.WriteNvram();
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+    profile.nvramRecords[kOwnLid] = {12, 1};
+    quorsim::phone::SetProfile(Id(), profile);
+    EXPECT_THROW(item.WriteNvram(), CQuorErrorStatus);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 4001);
+    EXPECT_STREQ(item.ErrorStatus().GetDetail(),
+                 "QUOR_NVRAM_4Bytes_LID_Write_Ex_r() failed, nv_write_cnf.status != 0");
+}
+
 TEST_F(WcdmaDcxoAfcClassTest, TheSearchAndTheChecksEndTheItemWithTheirOwnErrors) {
     struct Case {
         const char* name;
