@@ -201,7 +201,15 @@ void CLteFhcCaClass::SendSweep(uint32_t timeoutMs, uint32_t antType, bool signal
         SetSignalPathFlag();
     }
     SetRxAntPathType(antType);
-    Calls().QUOR_ERf_FHC_CaMode_r(id, m_caRequest.get(), timeoutMs, m_caConfirm.get());
+    try {
+        Calls().QUOR_ERf_FHC_CaMode_r(id, m_caRequest.get(), timeoutMs, m_caConfirm.get());
+    } catch (const CQuorErrorStatus& status) {
+        // The sweep's refusal is the plan execution's failure.
+        LogError(ItemHandleId(), "%s() %s",
+                 "QUORCalibrationLibrary::CLteFhcCaClass::ExecuteCalibrationPlan",
+                 status.GetStatusText());
+        throw;
+    }
 }
 
 void CLteFhcCaClass::PrepareNccaFirstPart(const LteFhcCaRound& round, NccaSplit& split) {

@@ -84,8 +84,6 @@ void CWcdmaDcxoAfcClass::ParseCalibrationConfig() {
             m_initialStepSize = reader.Integer(rows::kInitialStepSize);
             m_maxCalCapId = reader.Integer(rows::kMaxCalCapId);
             m_minCalCapId = reader.Integer(rows::kMinCalCapId);
-            RefuseMaximumBelowMinimum(reader, rows::kMaxCalCapId, nullptr, m_maxCalCapId,
-                                      m_minCalCapId);
             m_crystalAfcDac = static_cast<uint16_t>(reader.Integer(rows::kCrystalAfcCalDac));
         });
 }

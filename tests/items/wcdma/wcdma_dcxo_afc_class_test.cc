@@ -253,8 +253,9 @@ TEST_F(WcdmaDcxoAfcClassTest, TheSearchAndTheChecksEndTheItemWithTheirOwnErrors)
          "Max CAP ID out of range"},
         {"the best CAP ID above its limit", "MAX_CAL_CAP_ID = 130\r\n", nullptr, 4000, "Cap Id"},
         {"the best CAP ID below its limit", "MIN_CAL_CAP_ID = 140\r\n", nullptr, 4000, "Cap Id"},
-        {"a limit below the other", "MAX_CAL_CAP_ID = 10\r\nMIN_CAL_CAP_ID = 20\r\n", nullptr, 1002,
-         "Section:[WCDMA AFC table], Keyword:MAX_CAL_CAP_ID, value:10"},
+        // Limits the wrong way round are no refusal: no CAP ID passes them.
+        {"a limit below the other", "MAX_CAL_CAP_ID = 10\r\nMIN_CAL_CAP_ID = 20\r\n", nullptr, 4000,
+         "Cap Id"},
         {"a step of 0", "WCDMA_CAP_ID_INIT_STEP_SIZE = 0\r\n", nullptr, 1002,
          "Section:[WCDMA AFC table], Keyword:WCDMA_CAP_ID_INIT_STEP_SIZE, value:0"},
         {"a search DAC beyond 13 bits", "CRYSTAL_AFC_CAL_DAC = 9000\r\n", nullptr, 1002,
