@@ -643,6 +643,25 @@ TEST_F(LteFhcCaTest, ARefusedSweepCommandFailsThePlanExecutionUnderItsName) {
     EXPECT_GE(mmrf_testing::LinesWith(detail), 2u) << "the command's line and the execution's";
 }
 
+// The first NCCA part ends on a whole CA row: FDD counts its Rx steps, TDD adds its 11 Tx
+// steps, and a count already on a row gets a whole row of dummies, not none.
+TEST(LteFhcNccaAlignment, DummiesFillThePartUpToTheNextWholeRow) {
+    const struct {
+        uint32_t steps;
+        bool fdd;
+        uint32_t rowCount;
+        uint8_t dummies;
+    } cases[] = {
+        {7, true, 5, 3},  {10, true, 5, 5}, {0, true, 5, 5},  {10, false, 5, 4},
+        {9, false, 5, 5}, {4, false, 5, 5}, {12, true, 1, 1}, {12, false, 8, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.steps) + (c.fdd ? " FDD" : " TDD") + " row " +
+                     std::to_string(c.rowCount));
+        EXPECT_EQ(LteFhcNccaAlignDummy(c.steps, c.fdd, c.rowCount), c.dummies);
+    }
+}
+
 // ---- Several instrument ports ----
 
 // Bands 1 and 3 on Tx port 3, band 41 on Tx port 5, all three on RXD port 4: the RXD group of
