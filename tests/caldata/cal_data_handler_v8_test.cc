@@ -497,6 +497,38 @@ TEST_F(V8HandlerTest, UnitLinesNameTheRouteAndTheReadBackLogsEachBlocksFields) {
         << "the list ends at its first 0";
 }
 
+// The read-back finds each multi-coupler unit by bandwidth, calibration index and MRX index
+// together: units that share two of the three keep their own blocks.
+TEST_F(V8HandlerTest, MultiCouplerBlocksReadBackByAllThreeKeys) {
+    MultiCpl(0, 30, 1);
+    MultiCpl(1, 30, 2);  // another MRX
+    MultiCpl(2, 31, 1);  // another calibration index
+    MultiCpl(3, 30, 1);  // another bandwidth
+    static_cast<CTxMultiCplCalibrationUnit&>(*m_routes.back()).m_bw = kBandwidthKhz * 2;
+    auto handler = MakeV8();
+    for (size_t i = 0; i < 4; ++i) {
+        auto& unit = As<CTxMultiCplCalibrationDataUnit>(*handler, i);
+        FillTx(&unit, Frequencies(1920000 + 10000 * static_cast<uint32_t>(i), 2),
+               static_cast<int16_t>(3 + i));
+        unit.m_band = 1;
+        unit.m_txCalTable[kTxSetResult].m_couplerLoss.assign(3, static_cast<int16_t>(-10 * (i + 1)));
+    }
+    ASSERT_TRUE(handler->WriteNvramMultiCplData());
+    auto fresh = MakeV8();
+    for (size_t i = 0; i < 4; ++i) {
+        As<CTxMultiCplCalibrationDataUnit>(*fresh, i).m_freqKhzList =
+            As<CTxMultiCplCalibrationDataUnit>(*handler, i).m_freqKhzList;
+    }
+    ASSERT_TRUE(fresh->ReadNvramMultiCplData());
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const auto& read = As<CTxMultiCplCalibrationDataUnit>(*fresh, i);
+        EXPECT_EQ(read.m_txCalTable[kTxSetInitial].m_couplerLoss,
+                  std::vector<int16_t>(3, static_cast<int16_t>(-10 * (i + 1))));
+        EXPECT_EQ(read.m_freqKhzList, As<CTxMultiCplCalibrationDataUnit>(*handler, i).m_freqKhzList);
+    }
+}
+
 class V8CalibrationTest : public V8HandlerTest {
   protected:
     int16_t Prf(size_t section) const {
