@@ -56,6 +56,26 @@ TEST_F(CalDataSideDataTest, TpwoGoesWithTheTxWriteInThirtySecondsAndReadsBack) {
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_GetTPWO_r", 0), 0u);
 }
 
+// The phone keeps a TPWO per bandwidth and calibration index: two Tx units of one index and
+// two bandwidths store and read back their own.
+TEST_F(CalDataSideDataTest, TpwoIsKeptPerBandwidthAndIndex) {
+    Phone().mmrf.items[kTpwoItem] = 1;
+    TxRoute(0, 51);
+    TxRoute(1, 51)->m_bw = kBandwidthKhz * 2;
+    auto handler = MakeHandler(Routes());
+    FillTx(&TxUnit(*handler, 0), kFrequenciesKhz);
+    FillTx(&TxUnit(*handler, 1), kFrequenciesKhz, 3);
+    TxUnit(*handler, 0).m_tpwoNew = -1.5f;
+    TxUnit(*handler, 1).m_tpwoNew = 2.0f;
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase));
+    EXPECT_EQ(quorsim::mmrf_caldata::StoredTpwo(0, 0, kBandwidthKhz, 51), -48);
+    EXPECT_EQ(quorsim::mmrf_caldata::StoredTpwo(0, 0, kBandwidthKhz * 2, 51), 64);
+    auto fresh = MakeHandler(Routes());
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramTxBase));
+    EXPECT_FLOAT_EQ(TxUnit(*fresh, 0).m_tpwoStored, -1.5f);
+    EXPECT_FLOAT_EQ(TxUnit(*fresh, 1).m_tpwoStored, 2.0f);
+}
+
 // A full TPWO request of 7,680 entries is a legal answer; a write of more than one request
 // holds is refused before anything is sent.
 TEST_F(CalDataSideDataTest, TpwoTakesAFullRequestAndRefusesMoreThanItHolds) {
