@@ -76,6 +76,23 @@ TEST_F(CalDataSideDataTest, TpwoIsKeptPerBandwidthAndIndex) {
     EXPECT_FLOAT_EQ(TxUnit(*fresh, 1).m_tpwoStored, 2.0f);
 }
 
+// Generation 7 prints its per-command Tx unit line without the route's front end and SX
+// list, which the generation-6 line carries.
+TEST_F(CalDataSideDataTest, TheGenerationSevenTxUnitLineNamesNoRoute) {
+    ReportVersions(0, {});
+    CTxCalibrationUnit* tx = TxRoute(0, m_txCalIndex);
+    tx->MutableRouteKey().feUnit = 4;
+    tx->MutableRouteKey().sxOrRfRouteList = {5, 6};
+    auto handler = MakeHandler(Routes());
+    ASSERT_EQ(handler->ModemGeneration(), 7);
+    FillTx(&TxUnit(*handler, 0), kFrequenciesKhz);
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase));
+    EXPECT_EQ(mmrf_testing::LinesWith("TX Base Cal Data[unit0]: LTE bandNo = 1, calIdx = " +
+                                      std::to_string(m_txCalIndex) + ", bwIdx = "),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("feIdx = 4"), 0u);
+}
+
 // A full TPWO request of 7,680 entries is a legal answer; a write of more than one request
 // holds is refused before anything is sent.
 TEST_F(CalDataSideDataTest, TpwoTakesAFullRequestAndRefusesMoreThanItHolds) {
