@@ -137,6 +137,37 @@ TEST_F(CalDataSideDataTest, TuningDataGoesInRequestsOf465AndReadsBackIntoTheUnit
     EXPECT_EQ(tx.subbandFrequencyKhz[0], 1920465u);
     EXPECT_EQ(tx.prf[2], static_cast<int16_t>(12 * 32));
     EXPECT_EQ(tx.paLevelIndex[1], 2);
+    // The phone reads the records by their byte layout, not by this library's structs.
+    const auto u16At = [](const std::vector<uint8_t>& b, size_t at) {
+        return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+    };
+    const auto u32At = [&](const std::vector<uint8_t>& b, size_t at) {
+        return static_cast<uint32_t>(u16At(b, at) | static_cast<uint32_t>(u16At(b, at + 2)) << 16);
+    };
+    const std::vector<uint8_t>& t = *record;
+    ASSERT_EQ(t.size(), 128u);
+    EXPECT_EQ(u16At(t, 0), quorsim_test::kMmrfBand);
+    EXPECT_EQ((std::vector<uint8_t>{t[2], t[3], t[4]}), (std::vector<uint8_t>{3, 6, 3}))
+        << "room-temperature index, PA sections, PA modes";
+    EXPECT_EQ(u32At(t, 8), 1920465u);
+    EXPECT_EQ(u32At(t, 12), 1950000u);
+    EXPECT_EQ(u32At(t, 16), 0u);
+    for (size_t h = 0; h < kSections.size(); ++h) {
+        SCOPED_TRACE(h);
+        EXPECT_EQ(t[72 + h], kSections[h].mode);
+        EXPECT_EQ(t[82 + h], 9) << "DC-DC level";
+        EXPECT_EQ(t[92 + h], 1) << "256-QAM";
+        EXPECT_EQ(static_cast<int16_t>(u16At(t, 102 + 2 * h)),
+                  static_cast<int16_t>(kSections[h].prfDbm * 32));
+    }
+    EXPECT_EQ((std::vector<uint8_t>{t[122], t[123], t[124]}), kReference);
+    const auto rxRecord = quorsim::mmrf_caldata::TuningRecord(0, 0, 1, 900);
+    ASSERT_TRUE(rxRecord);
+    EXPECT_EQ(u16At(*rxRecord, 0), 3u) << "band";
+    EXPECT_EQ(u32At(*rxRecord, 4), 1100u) << "the base route, the first of the SX list";
+    EXPECT_EQ(u32At(*rxRecord, 8), 1805000u);
+    EXPECT_EQ(u32At(*rxRecord, 16), 1805200u);
+    EXPECT_EQ(u32At(*rxRecord, 20), 0u);
 
     MmrfRxTuningRecord rx{};
     rx.baseRfRoute = 77;
