@@ -10,7 +10,9 @@ namespace QUORCalibrationLibrary {
 
 void CalDataCallFailure::PhoneCommandRecorded(const char* command, QUOR_RESULT result) {
     std::string detail = ErrorDetailCommand(command, static_cast<int>(result)) + m_detailSuffix;
-    if (m_cnfStatus != nullptr) {
+    if (!m_failureLine.empty()) {
+        LogError(m_handleId, "%s", m_failureLine.c_str());
+    } else if (m_cnfStatus != nullptr) {
         // The phone's text need not end inside its field.
         const std::string text(*m_cnfStatus, strnlen(*m_cnfStatus, sizeof *m_cnfStatus));
         LogError(m_handleId, "%s failed! quorResult = %d : %s, cnf status: %s", command,

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "items/base/call_failures.h"
 
@@ -20,10 +21,16 @@ class CalDataCallFailure final : public StatusBoundCallFailure {
           m_code(code),
           m_detailSuffix(std::move(detailSuffix)),
           m_cnfStatus(cnfStatus) {}
+    // A command whose failure has a line of its own logs that line instead of the shared one.
+    CalDataCallFailure& WithFailureLine(std::string line) {
+        m_failureLine = std::move(line);
+        return *this;
+    }
     void PhoneCommandFailed(const char* command, QUOR_RESULT result) override;
     void PhoneCommandRecorded(const char* command, QUOR_RESULT result) override;
 
   private:
+    std::string m_failureLine;
     int32_t m_code;
     std::string m_detailSuffix;
     const char (*m_cnfStatus)[128];

@@ -195,21 +195,38 @@ void CCalDataHandlerV8::ParseGetMultiCplCalDataV8(const GetMultiCplRequest& requ
             size_t listed = 0;
             while (listed < kTxBlockFrequencies && block.frequencyKhz[listed] != 0) {
                 cpl->m_freqKhzList.push_back(block.frequencyKhz[listed]);
+                Log(m_handleId, "getMultiCplCnf.cpl_info[%zu].subband_freq_khz[%zu] = %u", next,
+                    listed, block.frequencyKhz[listed]);
                 ++listed;
             }
             // The losses and temperature offsets are the last block's; the sub-band values of
             // the blocks follow one another.
             for (size_t l = 0; l < kTxBlockPaModes; ++l) {
                 set.m_couplerLoss[l] = block.couplerLoss[l];
+                Log(m_handleId,
+                    "getMultiCplCnf.cpl_info[%zu].multi_cpl_level_handle[%zu].multi_coupler_loss "
+                    "= %d",
+                    next, l, static_cast<int>(block.couplerLoss[l]));
                 set.m_pa_level_idx[l] = block.mode[l].prfIndex;
                 std::vector<int16_t>& row = set.m_cpl_sub_compensate_value[l];
                 row.resize(first + listed, 0);
                 for (size_t f = 0; f < listed; ++f) {
                     row[first + f] = block.mode[l].detector[f];
+                    Log(m_handleId,
+                        "getMultiCplCnf.cpl_info[%zu].sub_multi_cpl_comp[%zu]."
+                        "multi_cpl_sub_compensate_value[%zu] = %d",
+                        next, l, f, static_cast<int>(block.mode[l].detector[f]));
                 }
                 set.m_pd_temp_offset[l].assign(
                     block.mode[l].detectorTemperatureOffset,
                     block.mode[l].detectorTemperatureOffset + kTemperatureOffsets);
+                for (size_t t = 0; t < kTemperatureOffsets; ++t) {
+                    Log(m_handleId,
+                        "getMultiCplCnf.cpl_info[%zu].sub_multi_cpl_comp[%zu]."
+                        "multi_cpl_temp_compensate_value[%zu] = %d",
+                        next, l, t,
+                        static_cast<int>(block.mode[l].detectorTemperatureOffset[t]));
+                }
             }
         }
         cpl->m_isLoaded = true;

@@ -713,6 +713,26 @@ void CCalDataInterfaceV9::WriteNvramTuningDataV9r(uint32_t type) {
         if (unit->m_calDataType != type || (unit->m_isPartial && !unit->m_isLoaded)) {
             continue;
         }
+        if (type == CAL_DATA_TX) {
+            const auto& tx = static_cast<const CTxCalibrationDataUnit&>(*unit);
+            Log(m_handleId,
+                "TX Base Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, bwIdx = %d, bwKhz = %u, "
+                "freqCount = %zu",
+                static_cast<int>(tx.m_unitIdx), RatName(), static_cast<int>(tx.m_band),
+                static_cast<int>(tx.m_calIdx), static_cast<int>(tx.m_bwIdx), tx.m_bwKhz,
+                tx.GetFrequencyCount());
+        } else {
+            Log(m_handleId,
+                "RX Base Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s), "
+                "freqCount = %zu",
+                static_cast<int>(unit->m_unitIdx), RatName(), static_cast<int>(unit->m_band),
+                static_cast<int>(unit->m_calIdx), static_cast<int>(unit->m_feIdx),
+                JoinToString(
+                    std::vector<unsigned int>(unit->m_sxIdxList.begin(), unit->m_sxIdxList.end()),
+                    ", ")
+                    .c_str(),
+                unit->GetFrequencyCount());
+        }
         if (request->cidCount == kTuningSetEntries) {
             send();
             std::memset(request->entries, 0, sizeof request->entries);
@@ -720,25 +740,22 @@ void CCalDataInterfaceV9::WriteNvramTuningDataV9r(uint32_t type) {
         }
         MmrfTuningSetEntry& entry = request->entries[request->cidCount];
         entry.calIndex = unit->m_calIdx;
+        // A refused record names the fill that refused it.
+        const std::string fill =
+            Qualified(type == CAL_DATA_TX ? "FillNvramTxTuningDataV9r" : "FillNvramRxTuningDataV9r");
         if (unit->GetFrequencyCount() > kTuningFrequencies) {
-            Fail(3000, name, "The number of %s frequencies = %zu exceeds %zu, failed.",
+            Fail(3000, fill, "The number of %s frequencies = %zu exceeds %zu, failed.",
                  type == CAL_DATA_TX ? "tx" : "rx", unit->GetFrequencyCount(), kTuningFrequencies);
         }
         if (type == CAL_DATA_TX) {
             const auto& tx = static_cast<const CTxCalibrationDataUnit&>(*unit);
             const TxCalTableSet& set = tx.m_txCalTable[kTxSetInitial];
-            Log(m_handleId,
-                "TX Base Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, bwIdx = %d, bwKhz = %u, "
-                "freqCount = %zu",
-                static_cast<int>(tx.m_unitIdx), RatName(), static_cast<int>(tx.m_band),
-                static_cast<int>(tx.m_calIdx), static_cast<int>(tx.m_bwIdx), tx.m_bwKhz,
-                tx.GetFrequencyCount());
             if (set.m_pa_level_handle.size() > kTuningPaLevels) {
-                Fail(3000, name, "The number of PA level handle = %zu exceeds %zu, failed.",
+                Fail(3000, fill, "The number of PA level handle = %zu exceeds %zu, failed.",
                      set.m_pa_level_handle.size(), kTuningPaLevels);
             }
             if (set.m_pa_level_idx.size() > kTuningPaLevelIndexes) {
-                Fail(3000, name, "The number of PA level index = %zu exceeds %zu, failed.",
+                Fail(3000, fill, "The number of PA level index = %zu exceeds %zu, failed.",
                      set.m_pa_level_idx.size(), kTuningPaLevelIndexes);
             }
             MmrfTxTuningRecord record{};
@@ -756,16 +773,6 @@ void CCalDataInterfaceV9::WriteNvramTuningDataV9r(uint32_t type) {
             std::copy(set.m_pa_level_idx.begin(), set.m_pa_level_idx.end(), record.paLevelIndex);
             std::memcpy(entry.record, &record, sizeof record);
         } else {
-            Log(m_handleId,
-                "RX Base Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, feIdx = %d, sxIdx = (%s), "
-                "freqCount = %zu",
-                static_cast<int>(unit->m_unitIdx), RatName(), static_cast<int>(unit->m_band),
-                static_cast<int>(unit->m_calIdx), static_cast<int>(unit->m_feIdx),
-                JoinToString(
-                    std::vector<unsigned int>(unit->m_sxIdxList.begin(), unit->m_sxIdxList.end()),
-                    ", ")
-                    .c_str(),
-                unit->GetFrequencyCount());
             MmrfRxTuningRecord record{};
             record.band = unit->m_band;
             record.baseRfRoute = unit->m_sxIdxList.empty() ? 0 : unit->m_sxIdxList[0];

@@ -48,6 +48,17 @@ inline std::string SxText(const CBaseCalibrationDataUnit& unit) {
                         ", ");
 }
 
+// The V8 Tx unit line also names the route's front end and SX list; later generations leave
+// them out.
+template <typename Request>
+std::string TxRouteText(const CBaseCalibrationDataUnit&, const Request*) {
+    return "";
+}
+inline std::string TxRouteText(const CBaseCalibrationDataUnit& unit,
+                               const MmrfTrxSettingV8Request*) {
+    return "feIdx = " + std::to_string(unit.m_feIdx) + ", sxIdx = (" + SxText(unit) + "), ";
+}
+
 // The generations' Tx tables name the same fields differently.
 template <typename Entry>
 void SetTxEntry(Entry* entry, uint32_t bandwidthKhz, uint16_t blocks, uint16_t calIdx) {
@@ -165,11 +176,11 @@ bool CCalBaseDataHandler::FillTxBaseBlocks(Request* request, const char* method,
         }
         const uint32_t blocks = tx.GetNvramBlockCount();
         Log(m_handleId,
-            "TX Base Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, bwIdx = %d, bwKhz = %u, "
+            "TX Base Cal Data[unit%d]: %s bandNo = %d, calIdx = %d, %sbwIdx = %d, bwKhz = %u, "
             "freqCount = %zu, blkCount = %u",
             static_cast<int>(tx.m_unitIdx), RatName(), static_cast<int>(tx.m_band),
-            static_cast<int>(tx.m_calIdx), static_cast<int>(tx.m_bwIdx), tx.m_bwKhz,
-            tx.GetFrequencyCount(), blocks);
+            static_cast<int>(tx.m_calIdx), per_command::TxRouteText(tx, request).c_str(),
+            static_cast<int>(tx.m_bwIdx), tx.m_bwKhz, tx.GetFrequencyCount(), blocks);
         if (blocksUsed + blocks > limit) {
             if (!placed) {
                 // A unit larger than a whole request would never be written.

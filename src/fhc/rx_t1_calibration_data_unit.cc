@@ -15,16 +15,16 @@ constexpr uint8_t kNoCarkit = 0xFF;
 }  // namespace
 
 RxPathLossTable CRxT1CalibrationDataUnit::GetPathLossTableCopy(uint8_t path) const {
-    return m_pathLoss[path == 0 ? 0 : 1];
+    // Only path 1 names the diversity table; any other path reads the main one.
+    return m_pathLoss[path == 1 ? 1 : 0];
 }
 
 int16_t CRxT1CalibrationDataUnit::GetScPathLoss(const RxPathLossTable& table, uint8_t powerMode,
                                                 uint8_t freqIdx, uint8_t eLna, uint8_t iLna) const {
     const auto it = table.sc.find({powerMode, freqIdx, eLna, iLna});
     if (it == table.sc.end()) {
-        FailLogged(3000, ErrorDetailIndexOutOfRange("dataPtr"),
-                   "%s() no path loss of power mode %d, freqIdx = %d, eLna = %d, iLna = %d",
-                   "CRxT1CalibrationDataUnit::GetScPathLoss", powerMode, freqIdx, eLna, iLna);
+        FailLogged(3000, ErrorDetailNullPointer("dataPtr"), "%s() GetScPathLossDataPtr() failed",
+                   "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::GetScPathLoss");
     }
     return it->second;
 }
@@ -45,9 +45,8 @@ int16_t CRxT1CalibrationDataUnit::GetScPathLossV9(const RxPathLossTable& table, 
     const std::optional<ScPathLossEntryV9> entry =
         GetScPathLossDataPtrV9(table, powerMode, freqIdx, nvIdx, -1);
     if (!entry) {
-        FailLogged(3000, ErrorDetailIndexOutOfRange("dataPtr"),
-                   "%s() data pointer is NULL, power mode %d, freqIdx = %d, nvIdx = %d",
-                   "CRxT1CalibrationDataUnit::GetScPathLossV9", powerMode, freqIdx, nvIdx);
+        FailLogged(3000, ErrorDetailNullPointer("dataPtr"), "%s() GetScPathLossDataPtr() failed",
+                   "QUORCalibrationLibrary::CRxT1CalibrationDataUnit::GetScPathLossV9");
     }
     return entry->pathLoss;
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -55,6 +56,43 @@ TEST_F(CalDataSideDataTest, TpwoGoesWithTheTxWriteInThirtySecondsAndReadsBack) {
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_GetTPWO_r", 0), 0u);
 }
 
+// The phone keeps a TPWO per bandwidth and calibration index: two Tx units of one index and
+// two bandwidths store and read back their own.
+TEST_F(CalDataSideDataTest, TpwoIsKeptPerBandwidthAndIndex) {
+    Phone().mmrf.items[kTpwoItem] = 1;
+    TxRoute(0, 51);
+    TxRoute(1, 51)->m_bw = kBandwidthKhz * 2;
+    auto handler = MakeHandler(Routes());
+    FillTx(&TxUnit(*handler, 0), kFrequenciesKhz);
+    FillTx(&TxUnit(*handler, 1), kFrequenciesKhz, 3);
+    TxUnit(*handler, 0).m_tpwoNew = -1.5f;
+    TxUnit(*handler, 1).m_tpwoNew = 2.0f;
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase));
+    EXPECT_EQ(quorsim::mmrf_caldata::StoredTpwo(0, 0, kBandwidthKhz, 51), -48);
+    EXPECT_EQ(quorsim::mmrf_caldata::StoredTpwo(0, 0, kBandwidthKhz * 2, 51), 64);
+    auto fresh = MakeHandler(Routes());
+    ASSERT_TRUE(fresh->ReadNvramData(kNvramTxBase));
+    EXPECT_FLOAT_EQ(TxUnit(*fresh, 0).m_tpwoStored, -1.5f);
+    EXPECT_FLOAT_EQ(TxUnit(*fresh, 1).m_tpwoStored, 2.0f);
+}
+
+// Generation 7 prints its per-command Tx unit line without the route's front end and SX
+// list, which the generation-6 line carries.
+TEST_F(CalDataSideDataTest, TheGenerationSevenTxUnitLineNamesNoRoute) {
+    ReportVersions(0, {});
+    CTxCalibrationUnit* tx = TxRoute(0, m_txCalIndex);
+    tx->MutableRouteKey().feUnit = 4;
+    tx->MutableRouteKey().sxOrRfRouteList = {5, 6};
+    auto handler = MakeHandler(Routes());
+    ASSERT_EQ(handler->ModemGeneration(), 7);
+    FillTx(&TxUnit(*handler, 0), kFrequenciesKhz);
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase));
+    EXPECT_EQ(mmrf_testing::LinesWith("TX Base Cal Data[unit0]: LTE bandNo = 1, calIdx = " +
+                                      std::to_string(m_txCalIndex) + ", bwIdx = "),
+              1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("feIdx = 4"), 0u);
+}
+
 // A full TPWO request of 7,680 entries is a legal answer; a write of more than one request
 // holds is refused before anything is sent.
 TEST_F(CalDataSideDataTest, TpwoTakesAFullRequestAndRefusesMoreThanItHolds) {
@@ -99,6 +137,37 @@ TEST_F(CalDataSideDataTest, TuningDataGoesInRequestsOf465AndReadsBackIntoTheUnit
     EXPECT_EQ(tx.subbandFrequencyKhz[0], 1920465u);
     EXPECT_EQ(tx.prf[2], static_cast<int16_t>(12 * 32));
     EXPECT_EQ(tx.paLevelIndex[1], 2);
+    // The phone reads the records by their byte layout, not by this library's structs.
+    const auto u16At = [](const std::vector<uint8_t>& b, size_t at) {
+        return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
+    };
+    const auto u32At = [&](const std::vector<uint8_t>& b, size_t at) {
+        return static_cast<uint32_t>(u16At(b, at) | static_cast<uint32_t>(u16At(b, at + 2)) << 16);
+    };
+    const std::vector<uint8_t>& t = *record;
+    ASSERT_EQ(t.size(), 128u);
+    EXPECT_EQ(u16At(t, 0), quorsim_test::kMmrfBand);
+    EXPECT_EQ((std::vector<uint8_t>{t[2], t[3], t[4]}), (std::vector<uint8_t>{3, 6, 3}))
+        << "room-temperature index, PA sections, PA modes";
+    EXPECT_EQ(u32At(t, 8), 1920465u);
+    EXPECT_EQ(u32At(t, 12), 1950000u);
+    EXPECT_EQ(u32At(t, 16), 0u);
+    for (size_t h = 0; h < kSections.size(); ++h) {
+        SCOPED_TRACE(h);
+        EXPECT_EQ(t[72 + h], kSections[h].mode);
+        EXPECT_EQ(t[82 + h], 9) << "DC-DC level";
+        EXPECT_EQ(t[92 + h], 1) << "256-QAM";
+        EXPECT_EQ(static_cast<int16_t>(u16At(t, 102 + 2 * h)),
+                  static_cast<int16_t>(kSections[h].prfDbm * 32));
+    }
+    EXPECT_EQ((std::vector<uint8_t>{t[122], t[123], t[124]}), kReference);
+    const auto rxRecord = quorsim::mmrf_caldata::TuningRecord(0, 0, 1, 900);
+    ASSERT_TRUE(rxRecord);
+    EXPECT_EQ(u16At(*rxRecord, 0), 3u) << "band";
+    EXPECT_EQ(u32At(*rxRecord, 4), 1100u) << "the base route, the first of the SX list";
+    EXPECT_EQ(u32At(*rxRecord, 8), 1805000u);
+    EXPECT_EQ(u32At(*rxRecord, 16), 1805200u);
+    EXPECT_EQ(u32At(*rxRecord, 20), 0u);
 
     MmrfRxTuningRecord rx{};
     rx.baseRfRoute = 77;
@@ -194,6 +263,32 @@ TEST_F(CalDataSideDataTest, ATuningRecordOfMoreThanSixteenFrequenciesIsRefusedBe
     EXPECT_EQ(CodeOf([&] { handler->WriteNvramCalData(kNvramTxTuning); }), 3000);
     EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_SET_TRX_RF_TUNNING_DATA_r", 0), 0u);
     EXPECT_EQ(mmrf_testing::LinesWith("The number of tx frequencies = 17 exceeds 16, failed."), 1u);
+    // The refusal names the record's fill, after the unit's line says which unit it is.
+    const std::string detail = status.GetDetail();
+    EXPECT_EQ(detail.substr(detail.rfind("::") + 2), "FillNvramTxTuningDataV9r");
+    const auto& lines = mmrf_testing::g_lines;
+    const auto at = [&](const std::string& part) {
+        return std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(part) != std::string::npos;
+        });
+    };
+    ASSERT_NE(at("TX Base Cal Data[unit0]"), lines.end());
+    EXPECT_LT(at("TX Base Cal Data[unit0]"), at("The number of tx frequencies"));
+}
+
+// A refused tuning read logs its own line and fails 4001 with the command detail.
+TEST_F(CalDataSideDataTest, ARefusedTuningReadFailsWithItsOwnLine) {
+    Phone().mmrf.items[kTuningItem] = 3;
+    TxRoute(0, 5);
+    auto handler = MakeHandler(Routes());
+    quorsim::failures::Inject(quorsim::FailureSpec{"QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r", 1,
+                                                   1, 0, 7, "refused", 5011});
+    EXPECT_EQ(CodeOf([&] { handler->ReadTxTunningDataFromDUT(); }), 4001);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r () failed."), 1u);
+    EXPECT_EQ(mmrf_testing::LinesWith("QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r failed!"), 0u);
+    EXPECT_EQ(std::string(status.GetDetail()).rfind(
+                  "Command:QUOR_MMRf_EN_GET_TRX_RF_TUNNING_DATA_r, ReturnCode:", 0),
+              0u);
 }
 
 // 201 Tx calibration indexes: two queries (200 and 1); an index two units share is asked

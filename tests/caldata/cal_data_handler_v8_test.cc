@@ -22,6 +22,7 @@
 #include "caldata/cal_data_capability_items.h"
 #include "caldata/cal_data_handler_generation.h"
 #include "caldata/cal_data_handler_v8.h"
+#include "foundation/ports/captured_log.h"
 #include "fhc/tx_route_round.h"
 #include "quorsim/mmrf_caldata_v8.h"
 #include "quorsim/mmrf_fhc_v7.h"
@@ -440,6 +441,92 @@ TEST_F(V8HandlerTest, MultiCouplerBlocksGoWholeAndReadBackIntoBothSetsOfAnOperat
     EXPECT_FALSE(none->WriteNvramMultiCplData());
     EXPECT_FALSE(none->ReadNvramMultiCplData());
     EXPECT_TRUE(FieldsOf(kSetCpl).empty() && FieldsOf(kGetCpl).empty());
+}
+
+// Generation 6 names the Tx route's front end and SX list in its unit line; the multi-coupler
+// read-back logs every field it takes from each block of the confirm.
+TEST_F(V8HandlerTest, UnitLinesNameTheRouteAndTheReadBackLogsEachBlocksFields) {
+    testing_support::CapturedLog log;
+    CTxCalibrationUnit* tx = TxRoute(0, 20);
+    tx->MutableRouteKey().feUnit = 4;
+    tx->MutableRouteKey().sxOrRfRouteList = {5, 6};
+    auto handler = MakeV8();
+    FillTx(&As<CTxCalibrationDataUnit>(*handler, 0), Frequencies(1920000, 16), 7);
+    ASSERT_TRUE(handler->WriteNvramData(kNvramTxBase));
+
+    m_routes.clear();
+    MultiCpl(1, 30, 1);
+    auto writer = MakeV8();
+    auto& cpl = As<CTxMultiCplCalibrationDataUnit>(*writer, 0);
+    FillTx(&cpl, Frequencies(1920000, 2), 3);
+    cpl.m_band = 1;
+    TxCalTableSet& result = cpl.m_txCalTable[kTxSetResult];
+    result.m_couplerLoss = {-41, -42, -43};
+    result.m_cpl_sub_compensate_value = {{11, 12}, {21, 22}, {31, 32}};
+    result.m_pd_temp_offset.assign(3, std::vector<int16_t>{1, 2, 3, 4, 5, 6, 7, 8});
+    ASSERT_TRUE(writer->WriteNvramMultiCplData());
+    auto fresh = MakeV8();
+    As<CTxMultiCplCalibrationDataUnit>(*fresh, 0).m_freqKhzList = cpl.m_freqKhzList;
+    ASSERT_TRUE(fresh->ReadNvramMultiCplData());
+    const auto logged = [&](const std::string& text) {
+        for (const testing_support::CapturedLine& line : log.Lines()) {
+            if (line.text == text) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(logged(
+        "TX Base Cal Data[unit0]: LTE bandNo = 1, calIdx = 20, feIdx = 4, sxIdx = (5, 6), "
+        "bwIdx = " +
+        std::to_string(m_bwIdx) + ", bwKhz = " + std::to_string(kBandwidthKhz) +
+        ", freqCount = 16, blkCount = 1"));
+    for (const char* text : {
+             "getMultiCplCnf.cpl_info[0].subband_freq_khz[0] = 1920000",
+             "getMultiCplCnf.cpl_info[0].subband_freq_khz[1] = 1920100",
+             "getMultiCplCnf.cpl_info[0].multi_cpl_level_handle[0].multi_coupler_loss = -41",
+             "getMultiCplCnf.cpl_info[0].multi_cpl_level_handle[2].multi_coupler_loss = -43",
+             "getMultiCplCnf.cpl_info[0].sub_multi_cpl_comp[1].multi_cpl_sub_compensate_value[1] "
+             "= 22",
+             "getMultiCplCnf.cpl_info[0].sub_multi_cpl_comp[2].multi_cpl_temp_compensate_value[7] "
+             "= 8",
+         }) {
+        EXPECT_TRUE(logged(text)) << text;
+    }
+    EXPECT_FALSE(logged("getMultiCplCnf.cpl_info[0].subband_freq_khz[2] = 0"))
+        << "the list ends at its first 0";
+}
+
+// The read-back finds each multi-coupler unit by bandwidth, calibration index and MRX index
+// together: units that share two of the three keep their own blocks.
+TEST_F(V8HandlerTest, MultiCouplerBlocksReadBackByAllThreeKeys) {
+    MultiCpl(0, 30, 1);
+    MultiCpl(1, 30, 2);  // another MRX
+    MultiCpl(2, 31, 1);  // another calibration index
+    MultiCpl(3, 30, 1);  // another bandwidth
+    static_cast<CTxMultiCplCalibrationUnit&>(*m_routes.back()).m_bw = kBandwidthKhz * 2;
+    auto handler = MakeV8();
+    for (size_t i = 0; i < 4; ++i) {
+        auto& unit = As<CTxMultiCplCalibrationDataUnit>(*handler, i);
+        FillTx(&unit, Frequencies(1920000 + 10000 * static_cast<uint32_t>(i), 2),
+               static_cast<int16_t>(3 + i));
+        unit.m_band = 1;
+        unit.m_txCalTable[kTxSetResult].m_couplerLoss.assign(3, static_cast<int16_t>(-10 * (i + 1)));
+    }
+    ASSERT_TRUE(handler->WriteNvramMultiCplData());
+    auto fresh = MakeV8();
+    for (size_t i = 0; i < 4; ++i) {
+        As<CTxMultiCplCalibrationDataUnit>(*fresh, i).m_freqKhzList =
+            As<CTxMultiCplCalibrationDataUnit>(*handler, i).m_freqKhzList;
+    }
+    ASSERT_TRUE(fresh->ReadNvramMultiCplData());
+    for (size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE(i);
+        const auto& read = As<CTxMultiCplCalibrationDataUnit>(*fresh, i);
+        EXPECT_EQ(read.m_txCalTable[kTxSetInitial].m_couplerLoss,
+                  std::vector<int16_t>(3, static_cast<int16_t>(-10 * (i + 1))));
+        EXPECT_EQ(read.m_freqKhzList, As<CTxMultiCplCalibrationDataUnit>(*handler, i).m_freqKhzList);
+    }
 }
 
 class V8CalibrationTest : public V8HandlerTest {

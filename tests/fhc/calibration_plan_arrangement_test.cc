@@ -197,6 +197,149 @@ TEST_F(ArrangementTest, SizesCountTheSelectedFrequenciesAndRefuseKindsOfTheOther
     EXPECT_EQ(detail, "Unexpected unit type");
 }
 
+// A round's Tx units cover its Rx units when they have at least as many frequencies, both
+// sides counted up to 16; Tx and multi-coupler units count as Tx, all others as Rx.
+TEST_F(ArrangementTest, TxFrequenciesCoverTheRoundsRxFrequenciesCountedUpToSixteen) {
+    UsePhone(7);
+    CTxCalibrationUnit* tx16 = units_.Tx(0, 1, 1, 16);
+    CTxCalibrationUnit* tx3 = units_.Tx(1, 1, 1, 3);
+    CTxCalibrationUnit* cpl5 = units_.Tx(2, 1, 1, 5, CAL_DATA_TX_MULTI_COUPLER);
+    CRxCalibrationUnit* rx20 = units_.Rx(3, 1, CAL_DATA_RX_TYPE1, 1, 2, 20);
+    CRxCalibrationUnit* rx4 = units_.Rx(4, 1, CAL_DATA_RX_TYPE1, 1, 2, 4);
+    Make();
+    auto t16 = Single<CTxArrangementUnit>(tx16);
+    auto t3 = Single<CTxArrangementUnit>(tx3);
+    auto c5 = Single<CTxArrangementUnit>(cpl5);
+    auto r20 = Single<CRxArrangementUnit>(rx20);
+    auto r4 = Single<CRxArrangementUnit>(rx4);
+    const struct {
+        const char* name;
+        ArrangementRound round;
+        bool enough;
+        uint32_t maxTx;
+        uint32_t maxRx;
+    } cases[] = {
+        {"16 Tx cover 20 Rx", {t16.get(), r20.get()}, true, 16, 16},
+        {"3 Tx do not cover 4 Rx", {r4.get(), t3.get()}, false, 3, 4},
+        {"a multi-coupler unit is a Tx unit", {c5.get(), r4.get()}, true, 5, 4},
+        {"the largest of each side counts", {t3.get(), r4.get(), t16.get(), r20.get()}, true, 16,
+         16},
+        {"an empty round", {}, true, 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint32_t maxTx = 99;
+        uint32_t maxRx = 99;
+        EXPECT_EQ(arrangement_->IsTxFreqCountEnough(c.round, &maxTx, &maxRx), c.enough);
+        EXPECT_EQ(maxTx, c.maxTx);
+        EXPECT_EQ(maxRx, c.maxRx);
+    }
+}
+
+// A selection may leave out inner frequencies but never the first or the last; indexes beyond
+// either list are not looked at.
+TEST_F(ArrangementTest, ASelectionKeepsTheFirstAndTheLastFrequency) {
+    UsePhone(7);
+    Make();
+    const std::vector<uint32_t> four = {1920000, 1930000, 1940000, 1950000};
+    const struct {
+        const char* name;
+        std::vector<uint32_t> frequencies;
+        std::vector<int8_t> selection;
+        bool kept;
+    } cases[] = {
+        {"no selection", four, {}, true},
+        {"all selected", four, {1, 1, 1, 1}, true},
+        {"inner ones left out", four, {1, 0, 0, 1}, true},
+        {"the first left out", four, {0, 1, 1, 1}, false},
+        {"the last left out", four, {1, 1, 1, 0}, false},
+        {"shorter than the list", four, {1, 0}, true},
+        {"longer than the list", four, {1, 1, 1, 1, 0}, true},
+        {"one frequency left out", {1920000}, {0}, false},
+        {"no frequency", {}, {0, 0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(arrangement_->CheckSelectedFreq(c.frequencies, c.selection), c.kept);
+    }
+}
+
+// A type-2 path reuses the type-1 unit on its FE and SX route when band and frequencies are the
+// same; the path's SX index picks the route, and a path the unit has no SX index for fails.
+TEST_F(ArrangementTest, ATypeTwoPathSharesOnlyTheTypeOneUnitOfItsRouteBandAndFrequencies) {
+    UsePhone(7);
+    CRxCalibrationUnit* t2 = units_.Rx(0, 1, CAL_DATA_RX_TYPE2, 1, 2, 4, {7, 8});
+    CRxCalibrationUnit* same = units_.Rx(1, 1, CAL_DATA_RX_TYPE1, 1, 2, 4, {8});
+    CRxCalibrationUnit* otherBand = units_.Rx(2, 3, CAL_DATA_RX_TYPE1, 1, 2, 4, {8});
+    CRxCalibrationUnit* fewer = units_.Rx(3, 1, CAL_DATA_RX_TYPE1, 1, 2, 3, {8});
+    CRxCalibrationUnit* shortT2 = units_.Rx(4, 1, CAL_DATA_RX_TYPE2, 1, 2, 4, {7});
+    Make();
+    auto p1 = Single<CRxArrangementUnit>(t2, RX_T2_P1);
+    const auto on = [](uint16_t fe, uint16_t sx, CBasicCalibrationUnit* unit) {
+        RxT1FeSxMap map;
+        map[fe][sx] = unit;
+        return map;
+    };
+    EXPECT_TRUE(arrangement_->IsT1Shareable(on(1, 8, same), p1.get(), 1));
+    EXPECT_FALSE(arrangement_->IsT1Shareable(on(1, 8, same), p1.get(), 0)) << "path 0 is SX 7";
+    EXPECT_TRUE(arrangement_->IsT1Shareable(on(1, 7, same), p1.get(), 0));
+    EXPECT_FALSE(arrangement_->IsT1Shareable(on(2, 8, same), p1.get(), 1)) << "another FE";
+    EXPECT_FALSE(arrangement_->IsT1Shareable(on(1, 8, otherBand), p1.get(), 1));
+    EXPECT_FALSE(arrangement_->IsT1Shareable(on(1, 8, fewer), p1.get(), 1));
+    const auto [nullCode, nullDetail] =
+        Failure([&] { arrangement_->IsT1Shareable(on(1, 8, nullptr), p1.get(), 1); });
+    EXPECT_EQ(nullCode, 3000);
+    EXPECT_EQ(nullDetail, "NULL pointer:t1CalUnit");
+    auto shortPath = Single<CRxArrangementUnit>(shortT2, RX_T2_P1);
+    EXPECT_EQ(Failure([&] { arrangement_->IsT1Shareable(on(1, 8, same), shortPath.get(), 1); })
+                  .first,
+              3000);
+}
+
+// Tx units whose first carkit is one of the round's two Rx carkits are taken, in order; the
+// others stay for later. A carkit pair of another size, a unit that is no Tx unit and a Tx unit
+// without carkits fail.
+TEST_F(ArrangementTest, TxUnitsOfTheRxCarkitsAreTakenAndTheRestStay) {
+    UsePhone(7);
+    CTxCalibrationUnit* k3 = units_.Tx(0, 1, 3, 2);
+    CTxCalibrationUnit* k4 = units_.Tx(1, 1, 4, 2);
+    CTxCalibrationUnit* k5 = units_.Tx(2, 1, 5, 2);
+    CTxCalibrationUnit* k3b = units_.Tx(3, 1, 3, 2);
+    CTxCalibrationUnit* bare = units_.Tx(4, 1, 3, 2);
+    bare->MutableRouteKey().carkits.clear();
+    CRxCalibrationUnit* rx = units_.Rx(5, 1, CAL_DATA_RX_TYPE1, 3, 5, 2);
+    Make();
+    auto u3 = Single<CTxArrangementUnit>(k3);
+    auto u4 = Single<CTxArrangementUnit>(k4);
+    auto u5 = Single<CTxArrangementUnit>(k5);
+    auto u3b = Single<CTxArrangementUnit>(k3b);
+    std::vector<CBasicArrangementUnit*> valid;
+    std::vector<CBasicArrangementUnit*> tx = {u3.get(), u4.get(), u5.get(), u3b.get()};
+    arrangement_->ExtractValidTxUnit(&valid, &tx, {5, 3});
+    EXPECT_EQ(valid, (std::vector<CBasicArrangementUnit*>{u3.get(), u5.get(), u3b.get()}));
+    EXPECT_EQ(tx, (std::vector<CBasicArrangementUnit*>{u4.get()}));
+
+    auto r = Single<CRxArrangementUnit>(rx);
+    auto b = Single<CTxArrangementUnit>(bare);
+    const struct {
+        const char* name;
+        std::vector<CBasicArrangementUnit*> units;
+        std::vector<uint8_t> carkits;
+    } refused[] = {
+        {"one Rx carkit", {u4.get()}, {3}},
+        {"three Rx carkits", {u4.get()}, {3, 4, 5}},
+        {"an Rx unit among the Tx units", {u4.get(), r.get()}, {3, 5}},
+        {"a Tx unit without carkits", {b.get()}, {3, 5}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        std::vector<CBasicArrangementUnit*> out;
+        std::vector<CBasicArrangementUnit*> in = c.units;
+        EXPECT_EQ(Failure([&] { arrangement_->ExtractValidTxUnit(&out, &in, c.carkits); }).first,
+                  3000);
+    }
+}
+
 TEST_F(ArrangementTest, TheBufferLimitIsStrict) {
     UsePhone(7);
     // 38 TX units of 16 frequencies confirm 38 x 16 x 96 bytes; with the reserve of 1,536 a

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "data_unit_test_support.h"
@@ -221,6 +222,42 @@ TEST(MultiCouplerTest, BlocksCarrySetOneSixteenFrequenciesEach) {
         EXPECT_EQ(block.calRoomTemperatureIndex, 3);
         EXPECT_EQ(std::vector<int16_t>(block.couplerLoss, block.couplerLoss + 3),
                   (std::vector<int16_t>{-70, -71, -72}));
+        // The phone reads the block by its byte layout: band at 0, room-temperature index at
+        // 2, coupler losses at 4, frequencies at 12, and from 76 one 50-byte record per level
+        // (index byte, reserved byte, 16 detector values, 8 temperature offsets).
+        uint8_t bytes[sizeof block];
+        std::memcpy(bytes, &block, sizeof block);
+        const auto i16At = [&](size_t offset) {
+            return static_cast<int16_t>(bytes[offset] | (bytes[offset + 1] << 8));
+        };
+        const auto u32At = [&](size_t offset) {
+            return static_cast<uint32_t>(bytes[offset] | (bytes[offset + 1] << 8) |
+                                         (bytes[offset + 2] << 16) |
+                                         (static_cast<uint32_t>(bytes[offset + 3]) << 24));
+        };
+        EXPECT_EQ(static_cast<uint16_t>(i16At(0)), quorsim_test::kMmrfBand);
+        EXPECT_EQ(bytes[2], 3);
+        EXPECT_EQ(bytes[3], 0);
+        EXPECT_EQ((std::vector<int16_t>{i16At(4), i16At(6), i16At(8)}),
+                  (std::vector<int16_t>{-70, -71, -72}));
+        for (size_t slot = 0; slot < 16; ++slot) {
+            const size_t f = 16 * b + slot;
+            EXPECT_EQ(u32At(12 + 4 * slot), f < frequencies.size() ? frequencies[f] : 0u);
+        }
+        for (size_t m = 0; m < 3; ++m) {
+            const size_t record = 76 + 50 * m;
+            EXPECT_EQ(bytes[record], kReference[m]);
+            EXPECT_EQ(bytes[record + 1], 0);
+            for (size_t slot = 0; slot < 16; ++slot) {
+                const size_t f = 16 * b + slot;
+                EXPECT_EQ(i16At(record + 2 + 2 * slot),
+                          f < frequencies.size() ? static_cast<int16_t>(100 * m + f) : 0);
+            }
+            for (size_t j = 0; j < 8; ++j) {
+                EXPECT_EQ(i16At(record + 34 + 2 * j), static_cast<int16_t>(j + 1));
+            }
+        }
+        EXPECT_EQ(i16At(226), 0);
         for (size_t m = 0; m < 3; ++m) {
             EXPECT_EQ(block.mode[m].prfIndex, kReference[m]);
             EXPECT_EQ(std::vector<int16_t>(block.mode[m].detectorTemperatureOffset,

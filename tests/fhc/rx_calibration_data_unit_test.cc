@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <string>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -173,6 +176,35 @@ TEST(RxEvaluationV9, RefusesAReportOrRouteItCannotRead) {
     CRxT1CalibrationDataUnit bare;  // built without its calibration
     bare.m_freqKhzList = {2110000};
     EXPECT_EQ(CodeOf([&] { bare.EvaluateCalibrationResultV9(Report(1, -3000)); }), 3000);
+}
+
+// Path 1 alone is the diversity table; 0 and every other path read the main one. A value
+// the table does not hold fails 3000 with the null detail of the missing entry.
+TEST(RxPathLossTables, OnlyPathOneSelectsTheDiversityTable) {
+    Sources sources;
+    CRxT1CalibrationDataUnit unit = Unit(&sources, 1);
+    CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_pathLoss[0], 0, 0, ScGainStep{1, 2, 3, 4},
+                                              111);
+    CRxT1CalibrationDataUnit::SetScPathLossV9(&unit.m_pathLoss[1], 0, 0, ScGainStep{1, 2, 3, 4},
+                                              222);
+    for (const auto& [path, expected] :
+         std::vector<std::pair<uint8_t, int16_t>>{{0, 111}, {1, 222}, {2, 111}, {7, 111}}) {
+        EXPECT_EQ(unit.GetScPathLossV9(unit.GetPathLossTableCopy(path), 0, 0, 4), expected)
+            << "path " << int(path);
+    }
+
+    const auto detailOf = [](const std::function<void()>& step) -> std::string {
+        try {
+            step();
+        } catch (const CQuorErrorStatus& status) {
+            return std::to_string(status.GetCode()) + " " + status.GetDetail();
+        }
+        return "no failure";
+    };
+    EXPECT_EQ(detailOf([&] { unit.GetScPathLossV9(unit.m_pathLoss[0], 0, 0, 5); }),
+              "3000 NULL pointer:dataPtr");
+    EXPECT_EQ(detailOf([&] { unit.GetScPathLoss(unit.m_pathLoss[0], 0, 0, 1, 2); }),
+              "3000 NULL pointer:dataPtr");
 }
 
 // Interpolation against golden tables: the calibrated-minus-golden offset runs linearly

@@ -113,6 +113,11 @@ void NvramRecordImage::Write() {
         if (m_lines.refusedWrite == NvramRefusedWriteDetail::kCommandResult) {
             Fail("QUOR_NVRAM_4Bytes_LID_Write_Ex_r", 0);
         }
+        if (m_lines.refusedWrite == NvramRefusedWriteDetail::kConfirmStatus) {
+            m_status.SetError(
+                4001, "QUOR_NVRAM_4Bytes_LID_Write_Ex_r() failed, nv_write_cnf.status != 0");
+            throw m_status;
+        }
         m_status.SetError(
             4001, ("QUOR_NVRAM_4Bytes_LID_Write_Ex_r with error. status: " + std::to_string(status))
                       .c_str());

@@ -17,8 +17,9 @@
 namespace QUORCalibrationLibrary {
 
 // How a write the phone answered but did not store is detailed: by its status byte
-// ("... with error. status: n") or as a command that returned 0.
-enum class NvramRefusedWriteDetail { kStatusByte, kCommandResult };
+// ("... with error. status: n"), as a command that returned 0, or as the confirm whose status
+// was not 0 ("...() failed, nv_write_cnf.status != 0").
+enum class NvramRefusedWriteDetail { kStatusByte, kCommandResult, kConfirmStatus };
 
 // An item's own error lines for failures of the image; each takes the record name and the
 // target's error text. A null line logs nothing beyond the image's own; without a length

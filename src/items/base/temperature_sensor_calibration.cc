@@ -130,7 +130,9 @@ void ITemperatureSensorCalibrationInterface::RefuseUnusableSensor() {
     if (!IsCapable(type) || CapabilityValue(type) != kThermalSensorUnusable) {
         return;
     }
-    if (m_row->unusableLog != nullptr) {
+    if (m_row->unusableLog != nullptr && m_row->unusableLogFatal) {
+        LogFatal(m_handleId, "%s", m_row->unusableLog);
+    } else if (m_row->unusableLog != nullptr) {
         LogError(m_handleId, m_row->unusableLog, CapabilityValue(type));
     }
     m_errorStatus.SetError(m_row->unusableCode, m_row->unusableDetail != nullptr

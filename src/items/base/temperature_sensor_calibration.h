@@ -84,6 +84,8 @@ struct TadcSensorRow {
     const char* mirrorLid;
     TadcRecordLayout mirrorLayout;
     const char* mirrorLog;
+    // The unusable-sensor line is fatal where the sensor type is an unhandled case.
+    bool unusableLogFatal = false;
 };
 
 class IMultiRatTemperatureSensorElement {

@@ -110,11 +110,11 @@ const TadcSensorRow kWcdmaTemperatureSensorRow{
     TadcRecordLayout::kWcdma,
     3000,
     nullptr,
-    "CWcdmaTemperatureSensorClass::RunCalibration(): the thermal sensor type (0x%X) marks the "
-    "sensor unusable",
+    "Not handled exceptions!",
     nullptr,
     TadcRecordLayout::kNone,
     nullptr,
+    true,
 };
 
 // The LTE items: multi_rat_tadc_bitmap (1), temperature_info (5), the sensor type word (8).

@@ -10,15 +10,6 @@ namespace {
 
 constexpr int32_t kMultiModeChannel = 384;
 
-template <typename Value>
-void RefuseMaximumBelowMinimum(ConfigReader& reader, const ConfigRow& maxRow, Value maximum,
-                               Value minimum) {
-    if (maximum < minimum) {
-        reader.Refuse(maxRow, nullptr, ConfigNumberText(static_cast<double>(maximum)),
-                      "below the minimum " + ConfigNumberText(static_cast<double>(minimum)));
-    }
-}
-
 }  // namespace
 
 C2kAfcSettings ReadC2kAfcSettings(ConfigReader& reader, C2kCommandSet commandSet) {
@@ -48,10 +39,8 @@ C2kAfcSettings ReadC2kAfcSettings(ConfigReader& reader, C2kCommandSet commandSet
     }
     s.maxInitDac = static_cast<uint16_t>(reader.Integer(rows::kMaxInitAfcDac));
     s.minInitDac = static_cast<uint16_t>(reader.Integer(rows::kMinInitAfcDac));
-    RefuseMaximumBelowMinimum(reader, rows::kMaxInitAfcDac, s.maxInitDac, s.minInitDac);
     s.maxSlope = reader.Real(rows::kMaxAfcSlope);
     s.minSlope = reader.Real(rows::kMinAfcSlope);
-    RefuseMaximumBelowMinimum(reader, rows::kMaxAfcSlope, s.maxSlope, s.minSlope);
     s.frequencyOffsetHz = reader.Integer(rows::kAfcFrequencyOffset);
     if (legacy) {
         s.cdma = reader.Integer(rows::kTxCdma) != 0;
@@ -84,7 +73,6 @@ C2kCapIdSearchSettings ReadC2kCapIdSearchSettings(ConfigReader& reader) {
     s.initialStep = static_cast<int16_t>(reader.Integer(rows::kCapIdInitStep));
     s.maxCapId = reader.Integer(rows::kMaxCalCapId);
     s.minCapId = reader.Integer(rows::kMinCalCapId);
-    RefuseMaximumBelowMinimum(reader, rows::kMaxCalCapId, s.maxCapId, s.minCapId);
     s.searchDac = static_cast<uint16_t>(reader.Integer(rows::kCrystalAfcCalDac));
     return s;
 }

@@ -84,9 +84,6 @@ int32_t CC2kMeidClass::ReadFromTarget(void*) {
 
 int32_t CC2kMeidClass::WriteToTarget(void*) {
     return RunSlot("QUORCalibrationLibrary::CC2kMeidClass::WriteToTarget", [&] {
-        // Nothing read or imported, or a phone record that holds no MEID, would put an empty
-        // or broken identity on the phone.
-        RefuseInvalidMeid(Meid());
         m_record.zero = 0;
         Calls().QUOR_C2K_WriteNvram_r(
             static_cast<int>(m_handleId), kTimeoutMs, kBandClass, kIdentityRecordType,

@@ -33,7 +33,6 @@ constexpr uint32_t kBitmapWcdma = 3;
 constexpr uint32_t kBitmapTdscdma = 4;
 constexpr uint32_t kBitmapC2k = 7;
 // Word 17 of the multi-mode RF capability: bit 0, the phone keeps one multi-mode AFC setting.
-constexpr size_t kMmrfItemMultiModeAfc = 17;
 // The Tx verify rows of the dynamic modem configuration.
 constexpr uint32_t kTxVerifyList = 5;
 struct TxVerifyRow {
@@ -72,9 +71,8 @@ CLteAfcClass::CLteAfcClass(IItemHandle* owner, uint32_t handleId, bool)
 CLteAfcClass::~CLteAfcClass() = default;
 
 bool CLteAfcClass::IsApplicable(IItemHandle& owner) {
-    S_MMRF_UE_CAPABILITY capability{};
-    owner.GetMmrfUeCapability(&capability);
-    return (capability.items[kMmrfItemMultiModeAfc] & 1u) == 0;
+    // A phone that keeps the multi-mode AFC setting has its LTE AFC data there.
+    return !IsMmrfAfcSetGetSupported(owner);
 }
 
 void CLteAfcClass::Fail(int32_t code, const char* line, const char* detail) {

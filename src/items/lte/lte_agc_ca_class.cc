@@ -141,9 +141,10 @@ void CLteAgcCaClass::ParseCalibrationConfig() {
                     LogError(ItemHandleId(),
                              "Gain mode %d : %f is out of range (upper : %f, lower : %f )",
                              static_cast<int>(m), gain, m_gainUpper[m], m_gainLower[m]);
+                    // The detail names the key family; the log line gives the mode.
                     ItemStatus().SetError(
                         1002, ErrorDetailSectionKeywordValue(lte_rows::kRssiSection,
-                                                             lte_rows::kCaExpectedGain[m].key, gain)
+                                                             "LTE_RX_CA_GAIN_FOR_MODEx", gain)
                                   .c_str());
                     throw ItemStatus();
                 }

@@ -61,11 +61,6 @@ void CLteCapIdClass::ParseCalibrationConfig() {
                            ConfigReader reader(Cfg(), ItemStatus());
                            m_upperCapId = reader.Integer(lte_rows::kMaxCalCapId);
                            m_lowerCapId = reader.Integer(lte_rows::kMinCalCapId);
-                           if (m_upperCapId < m_lowerCapId) {
-                               reader.Refuse(
-                                   lte_rows::kMaxCalCapId, nullptr, std::to_string(m_upperCapId),
-                                   "below MIN_CAL_CAP_ID " + std::to_string(m_lowerCapId));
-                           }
                        });
 }
 

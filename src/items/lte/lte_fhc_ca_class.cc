@@ -33,6 +33,11 @@ uint32_t NonZero(const int16_t (&values)[N]) {
 
 }  // namespace
 
+uint8_t LteFhcNccaAlignDummy(uint32_t partOneSteps, bool fdd, uint32_t rowCount) {
+    const uint32_t total = partOneSteps + (fdd ? 0u : kTddExtraSteps);
+    return static_cast<uint8_t>(rowCount - total % rowCount);
+}
+
 // The first part's saved CA results and the list of cell powers both parts share.
 struct CLteFhcCaClass::NccaSplit {
     uint8_t mask = 0;
@@ -201,7 +206,15 @@ void CLteFhcCaClass::SendSweep(uint32_t timeoutMs, uint32_t antType, bool signal
         SetSignalPathFlag();
     }
     SetRxAntPathType(antType);
-    Calls().QUOR_ERf_FHC_CaMode_r(id, m_caRequest.get(), timeoutMs, m_caConfirm.get());
+    try {
+        Calls().QUOR_ERf_FHC_CaMode_r(id, m_caRequest.get(), timeoutMs, m_caConfirm.get());
+    } catch (const CQuorErrorStatus& status) {
+        // The sweep's refusal is the plan execution's failure.
+        LogError(ItemHandleId(), "%s() %s",
+                 "QUORCalibrationLibrary::CLteFhcCaClass::ExecuteCalibrationPlan",
+                 status.GetStatusText());
+        throw;
+    }
 }
 
 void CLteFhcCaClass::PrepareNccaFirstPart(const LteFhcCaRound& round, NccaSplit& split) {
@@ -238,9 +251,8 @@ void CLteFhcCaClass::PrepareNccaFirstPart(const LteFhcCaRound& round, NccaSplit&
             entry.cellPowerDbm[t] = split.powers[normal + t - kPathZeroPowers];
         }
     }
-    const uint32_t total =
-        static_cast<uint32_t>(count) + (instrument.duplexMode == 1 ? 0u : kTddExtraSteps);
-    const auto alignDummy = static_cast<uint8_t>(rowCount - total % rowCount);
+    const uint8_t alignDummy =
+        LteFhcNccaAlignDummy(static_cast<uint32_t>(count), instrument.duplexMode == 1, rowCount);
     Log(ItemHandleId(), "  Part 1 Rx Pwr Step Num = %d", static_cast<int>(count));
     request.fddTxToRxSwitchTime = alignDummy;
     request.tddTxToRxSwitchTime = alignDummy;

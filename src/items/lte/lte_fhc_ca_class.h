@@ -31,6 +31,11 @@ namespace QUORCalibrationLibrary {
 class CLteAgcCaClass;
 class CLteApcCaClass;
 
+// The dummy steps that make the first NCCA part end on a whole CA row: its Rx power steps (a
+// TDD band adds its 11 Tx steps) filled up to the next multiple of `rowCount`; a part that
+// already ends on a row gets a whole row more, never none.
+uint8_t LteFhcNccaAlignDummy(uint32_t partOneSteps, bool fdd, uint32_t rowCount);
+
 class CLteFhcCaClass : public CLteFhcClass {
   public:
     CLteFhcCaClass(IItemHandle* owner, uint32_t handleId, CLteAgcCaClass* agc, CLteApcCaClass* apc);

@@ -30,7 +30,6 @@ constexpr char kReportHeader[] = "[LTE MM TMS calibration]";
 constexpr char kCoefficientSection[] = "GPS COClock Coefficients";
 constexpr char kAfcSection[] = "LTE AFC table";
 constexpr unsigned int kCommandTimeoutMs = 5000;
-constexpr unsigned int kStopTimeoutMs = 10000;
 constexpr uint8_t kPresetSingleTone = 5;
 constexpr uint8_t kLegacyCarkit = 14;
 constexpr uint32_t kRatLte = 6;
@@ -316,8 +315,11 @@ void CLteMmTmsClass::SwitchTxPort(uint16_t band) {
         Log(id, "%s band = %d, tx comp_route = %d, tx carkit = %d", name.c_str(), band, key,
             carkit);
     } else {
-        if (!LookUpLteTxRoute(generation, band, &key)) {
-            Fail(3000, "Band: " + std::to_string(band) + " is not support!", name);
+        bool listed = false;
+        if (!LookUpLteTxRoute(generation, band, &key, &listed)) {
+            Fail(3000, listed ? "Band: " + std::to_string(band) + " is not support!"
+                              : std::string("Get route table failed"),
+                 name);
         }
         carkit = m_carkitMappingAgent->GetCarkit(key, 0);
         Log(id, "%s band = %d, tx comp_route = %d, tx carkit = %d", name.c_str(), band, key,
@@ -553,17 +555,13 @@ double CLteMmTmsClass::MeasureFrequencyError(const ErfAfcSingleToneRequest& tone
     const uint32_t id = ItemHandleId();
     Calls().VANTIX_LTE_AFC_Initiate_r(static_cast<int>(id));
     double errorHz = 0.0;
-    try {
+    {
+        // The LTE test mode stops when the measurement ends, also when it fails; the stop's
+        // own failure is only logged, so a measured error is never lost to it.
+        CQUORCalLibTargetLteRfStopHelper stop(id);
         Calls().QUOR_ERf_AfcSingleToneTx_r(static_cast<int>(id), &tone, kCommandTimeoutMs);
         Calls().VANTIX_LTE_AFC_FetchResult_r(static_cast<int>(id), &errorHz);
-    } catch (...) {
-        // The LTE test mode stops also when the measurement fails; that stop's own failure
-        // is only logged, the measurement's stays the item's.
-        { CQUORCalLibTargetLteRfStopHelper stop(id); }
-        throw;
     }
-    // A tone that does not stop would still be on air at the next reading.
-    Calls().QUOR_ERf_StopTestMode_r(static_cast<int>(id), kStopTimeoutMs);
     return errorHz / (GetAfcFrequency() / 10.0);
 }
 

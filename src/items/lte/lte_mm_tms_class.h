@@ -93,7 +93,10 @@ class CLteMmTmsClass : public ILteAfcInterface {
     uint16_t FindLteTxRoute(uint8_t generation, uint16_t band);
     uint16_t FindNrTxRoute(uint8_t generation, uint16_t band);
     // The first Tx route of the band in the source of the generation; false when none.
-    bool LookUpLteTxRoute(uint8_t generation, uint16_t band, uint16_t* route);
+    // `listed` (when given) tells a phone that answered no route table from one whose table
+    // lacks the band.
+    bool LookUpLteTxRoute(uint8_t generation, uint16_t band, uint16_t* route,
+                          bool* listed = nullptr);
     bool LookUpNrTxRoute(uint8_t generation, uint16_t band, uint16_t* route);
     void StartHeaterTx(uint8_t generation);
     void StopHeaterTx(uint32_t handleId);

@@ -227,20 +227,25 @@ bool CLteMmTmsClass::IsNrHeaterBandSupported(uint8_t generation) {
 
 // ---- The Tx routes ----
 
-bool CLteMmTmsClass::LookUpLteTxRoute(uint8_t generation, uint16_t band, uint16_t* route) {
+bool CLteMmTmsClass::LookUpLteTxRoute(uint8_t generation, uint16_t band, uint16_t* route,
+                                      bool* listed) {
     const uint32_t tx = MMRF_ROUTE_TYPE_TX;
     const uint32_t id = ItemHandleId();
+    bool answered = false;
+    if (listed == nullptr) {
+        listed = &answered;
+    }
     if (generation >= 2 && generation <= 4) {
         auto table = std::make_unique<LteCompensationRouteTable>();
-        const bool listed = generation == 2   ? GetCompensationRouteList(id, &tx, table.get())
-                            : generation == 3 ? GetCompensationRouteListV3(id, &tx, table.get())
-                                              : GetCompensationRouteListV5(id, &tx, table.get());
-        return listed && FirstRouteOf(*table, band, route);
+        *listed = generation == 2   ? GetCompensationRouteList(id, &tx, table.get())
+                  : generation == 3 ? GetCompensationRouteListV3(id, &tx, table.get())
+                                    : GetCompensationRouteListV5(id, &tx, table.get());
+        return *listed && FirstRouteOf(*table, band, route);
     }
     if (generation == 5) {
         MmrfCompensationRouteList list(kMmrfBandPositions);
-        return static_cast<ILteInterface&>(*this).GetCompensationRouteListV7(tx, &list) &&
-               FirstRouteOf(list, band, route);
+        *listed = static_cast<ILteInterface&>(*this).GetCompensationRouteListV7(tx, &list);
+        return *listed && FirstRouteOf(list, band, route);
     }
     if (generation == 6 || generation == 7) {
         std::vector<DynamicBandRouteRecord> records;

@@ -283,7 +283,11 @@ void CMmrfAgcCaV7Class::CheckGainStepCounts() {
         Fail(4005, text);
     };
     if (hpm > kMmrfRxScGainSteps || lpm > kMaxLpmScSteps) {
-        refuse(Printed("SC gain steps (HPM %d, LPM %d) are over (10, 8)", hpm, lpm));
+        // LPM steps start at slot 2, so both counts meet the same ten slots of the record.
+        const uint32_t id = ICalibrationInterface::GetHandleId();
+        LogError(id, "SC gain steps (HPM %d, LPM %d) are over (10, 8)", hpm, lpm);
+        LogError(id, "Type1 max LAN(gain mode) count from L1 capability is over 10");
+        Fail(4005, "Type1 max LAN count is over 10");
     }
     if (gbgHpm > kMmrfRxGbgGainSteps || gbgLpm > kMmrfRxGbgGainSteps) {
         refuse(Printed("GBG gain steps (HPM %d, LPM %d) are over 48", gbgHpm, gbgLpm));

@@ -4,6 +4,7 @@
 // file under the same sections and keys (an LTE route that NR shares also under its NR twin).
 
 #include <cmath>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -43,6 +44,17 @@ const char* NameOf(const char* const (&table)[N], size_t index, CQuorErrorStatus
     return table[index];
 }
 
+// The SC key name of an (eLNA, iLNA) pair; an index beyond the name tables is logged with
+// both indexes before it fails.
+std::string ScGainName(uint32_t handleId, uint8_t eLna, uint8_t iLna, CQuorErrorStatus& status) {
+    if (eLna >= std::size(kType1ElnaNames) || iLna >= std::size(kIlnaNames)) {
+        LogError(handleId, "%s() eLnaModeIdx = %d, iLnaIdx = %d, invalid values",
+                 (std::string(kClass) + "ParseRxT1GainName").c_str(), eLna, iLna);
+    }
+    return std::string("G") + NameOf(kType1ElnaNames, eLna, status, "eLnaModeIdx or iLnaIdx") +
+           ",g" + NameOf(kIlnaNames, iLna, status, "eLnaModeIdx or iLnaIdx");
+}
+
 }  // namespace
 
 std::string CMmrfAgcCaV7Class::SectionName(uint32_t rat, const RxPathLossRouteInfo& info,
@@ -73,9 +85,8 @@ std::vector<CMmrfAgcCaV7Class::LossKey> CMmrfAgcCaV7Class::LossKeys(uint8_t rxTy
         uint8_t i = 0;
         bool direct = false;
         GetScGainStepLnaIndex(mode, step, &e, &i, &direct);
-        return std::string(modeName[mode == RX_POWER_MODE_HPM ? 0 : 1]) + " G" +
-               NameOf(kType1ElnaNames, e, status, "eLnaModeIdx or iLnaIdx") + ",g" +
-               NameOf(kIlnaNames, i, status, "eLnaModeIdx or iLnaIdx");
+        return std::string(modeName[mode == RX_POWER_MODE_HPM ? 0 : 1]) + " " +
+               ScGainName(ICalibrationInterface::GetHandleId(), e, i, status);
     };
     for (size_t k = 0; k < GetScGainStepCount(RX_POWER_MODE_HPM); ++k) {
         scSlots.push_back({RX_POWER_MODE_HPM, GetScGainStepSlot(RX_POWER_MODE_HPM, k),

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "foundation/crystal/crystal_curve_fit.h"
@@ -117,7 +118,13 @@ void CMultiRatTmsClass::Fail(int32_t code, const std::string& line, const std::s
 void CMultiRatTmsClass::PhoneCommandFailed(const char* command, QUOR_RESULT result) {
     LogError(ItemHandleId(), "%s: (%d)%s", command, static_cast<int>(result),
              TargetErrorText(result));
-    ItemStatus().SetError(4001, ErrorDetailCommand(command, static_cast<int>(result)).c_str());
+    // The co-TMS commands go out through the platform's API table, and their 4001 detail names
+    // them the way the line's tools look them up there.
+    const std::string name = std::strncmp(command, "QUOR_", 5) == 0
+                                 ? std::string("g_quorApi->API_") + command
+                                 : std::string(command);
+    ItemStatus().SetError(4001,
+                          ErrorDetailCommand(name.c_str(), static_cast<int>(result)).c_str());
     throw ItemStatus();
 }
 

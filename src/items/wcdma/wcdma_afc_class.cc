@@ -88,7 +88,9 @@ CWcdmaAfcClass::CWcdmaAfcClass(IItemHandle* owner, uint32_t handleId, bool mostD
       IWcdmaAfcInterface(owner, handleId, mostDerived),
       m_mmrfMode(IsMmrfAfcSetGetSupported(*owner)),
       m_ownRecord((AfcBitmap(*owner) & 1u) != 0),
-      m_record(handleId, m_ownRecord ? kWcdmaL1Lid : kGsmL1Lid, ICommonInterface::m_errorStatus) {
+      m_record(handleId, m_ownRecord ? kWcdmaL1Lid : kGsmL1Lid, ICommonInterface::m_errorStatus,
+               NvramFailureLines{nullptr, nullptr, nullptr,
+                                 NvramRefusedWriteDetail::kConfirmStatus}) {
     m_startBanner = "-------------- WCDMA AFC start --------------";
     m_endBanner = "--------------- WCDMA AFC end ---------------";
     m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(128);
@@ -274,8 +276,15 @@ void CWcdmaAfcClass::StartCheck() {
     m_reportManager.SetProperty(0, "WCDMA");
     const double dac = m_initialDacEstimate;
     const bool dacOk = m_minInitDac <= dac && dac <= m_maxInitDac;
-    m_reportManager.CheckAndReport("AFC-InitDAC", "", static_cast<uint16_t>(dacOk ? dac : 0),
-                                   m_maxInitDac, m_minInitDac);
+    if (dacOk) {
+        m_reportManager.CheckAndReport("AFC-InitDAC", "", static_cast<uint16_t>(dac), m_maxInitDac,
+                                       m_minInitDac);
+    } else {
+        // A DAC the 16-bit row cannot hold (or one just past a limit) is reported as found, so
+        // the row fails with the item.
+        m_reportManager.CheckAndReport("AFC-InitDAC", "", dac, static_cast<double>(m_maxInitDac),
+                                       static_cast<double>(m_minInitDac));
+    }
     const int shown = static_cast<int>(std::fmax(-2147483648.0, std::fmin(dac, 2147483647.0)));
     if (!dacOk) {
         LogError(id,

@@ -56,7 +56,9 @@ class DcxoMeasurement final : public IWcdmaCapIdMeasurement {
 CWcdmaDcxoAfcClass::CWcdmaDcxoAfcClass(IItemHandle* owner, uint32_t handleId, bool mostDerived)
     : IMmrfCalibrationInterface(owner),
       CWcdmaAfcClass(owner, handleId, mostDerived),
-      m_capRecord(handleId, HasOwnRecord() ? kWcdmaCapLid : kGsmCapLid, Status()) {
+      m_capRecord(handleId, HasOwnRecord() ? kWcdmaCapLid : kGsmCapLid, Status(),
+                  NvramFailureLines{nullptr, nullptr, nullptr,
+                                    NvramRefusedWriteDetail::kConfirmStatus}) {
     m_startBanner = "-------------- WCDMA DCXO AFC start --------------";
     m_endBanner = "--------------- WCDMA DCXO AFC end ---------------";
     m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(576);
@@ -77,8 +79,6 @@ void CWcdmaDcxoAfcClass::ParseCalibrationConfig() {
             m_initialStepSize = reader.Integer(rows::kInitialStepSize);
             m_maxCalCapId = reader.Integer(rows::kMaxCalCapId);
             m_minCalCapId = reader.Integer(rows::kMinCalCapId);
-            RefuseMaximumBelowMinimum(reader, rows::kMaxCalCapId, nullptr, m_maxCalCapId,
-                                      m_minCalCapId);
             m_crystalAfcDac = static_cast<uint16_t>(reader.Integer(rows::kCrystalAfcCalDac));
         });
 }

@@ -134,8 +134,6 @@ TEST_F(C2kLegacyCrystal, SettingsThatCannotWorkAreRefusedByName) {
         {c2k_testing::AfcCfg("C2K_CAP_ID_INIT_STEP_SIZE = 0\r\n"),
          "Keyword:C2K_CAP_ID_INIT_STEP_SIZE, value:0"},
         {c2k_testing::AfcCfg("C2K_AFC_DAC1 = 5000\r\n"), "Keyword:C2K_AFC_DAC2, value:5000"},
-        {c2k_testing::AfcCfg("C2K_MIN_INIT_AFC_DAC = 6000\r\n"),
-         "Keyword:C2K_MAX_INIT_AFC_DAC, value:5000"},
         {c2k_testing::AfcCfg("C2K_MAX_AFC_SLOPE = 9000\r\n"),
          "Keyword:C2K_MAX_AFC_SLOPE, value:9000"},
         {"[C2K AFC table]\r\nC2K_AFC_UARFCN = 800\r\n", "Keyword:C2K_AFC_UARFCN, value:800"},
@@ -152,6 +150,15 @@ TEST_F(C2kLegacyCrystal, SettingsThatCannotWorkAreRefusedByName) {
             << driver_testing::g_statuses.back().detail;
         EXPECT_EQ(Sent("QUOR_C2K_TransmitterCtrl_r"), 0u);
     }
+    // Limits the wrong way round are the configuration's to give: the crystal is measured and
+    // its initial DAC then fails the range test.
+    UseCfg(c2k_testing::AfcCfg("C2K_MIN_INIT_AFC_DAC = 6000\r\n"));
+    driver_testing::g_statuses.clear();
+    EXPECT_EQ(RunDcxo(), 1u);
+    ASSERT_FALSE(driver_testing::g_statuses.empty());
+    EXPECT_EQ(driver_testing::g_statuses.back().code, 4000u);
+    EXPECT_EQ(driver_testing::g_statuses.back().detail, "Init DAC Value");
+    EXPECT_GT(Sent("QUOR_C2K_TransmitterCtrl_r"), 0u);
 }
 
 // The legacy C2K items in the order of the run chain: the session opened, the crystal, the

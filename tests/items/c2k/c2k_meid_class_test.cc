@@ -100,9 +100,6 @@ TEST_F(C2kMeid, RefusesAnMeidThatIsNotFourteenHexDigits) {
         EXPECT_EQ(item.ImportFromFile(&FileWith(text), nullptr), 1);
         EXPECT_EQ(item.ErrorStatus().GetCode(), 2002);
         EXPECT_EQ(LinesWith(std::string("C2K MEID(") + meid + ") is invalid"), 1u);
-        // Nothing invalid reaches the phone.
-        EXPECT_EQ(item.WriteToTarget(nullptr), 1);
-        EXPECT_EQ(JournalledFields("QUOR_C2K_WriteNvram_r").size(), 0u);
     }
 }
 

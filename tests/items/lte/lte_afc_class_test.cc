@@ -19,7 +19,6 @@ namespace {
 constexpr size_t kLteItemMultiRatAfcBitmap = 2;
 constexpr size_t kLteItemCapIdCalibration = 9;
 constexpr size_t kMmrfItemAfcNvram = 14;      // support_mmrf_afc_nvram
-constexpr size_t kMmrfItemMultiModeAfc = 17;  // the phone keeps one multi-mode AFC setting
 constexpr uint8_t kBand5Index = 4;
 constexpr uint8_t kPhoneCapId = 70;
 constexpr double kUlMHz = 836.5;  // the default uplink frequency 8365
@@ -124,7 +123,6 @@ TEST_F(LteAfcTest, AMultiModeAfcPhoneTakesTheResultInItsSettingAndNothingIsPushe
     Phone().mmrf.items[kMmrfItemAfcNvram] = 0x1;
     SetLteItem(kLteItemMultiRatAfcBitmap, 0x5);
     UseCfg("[LTE AFC table]\nLTE_MIN_INIT_AFC_DAC=0\n");
-    EXPECT_TRUE(CLteAfcClass::IsApplicable(*Handle()));
     ASSERT_EQ(Run(), 0u);
     uint16_t dac = 0;
     uint32_t slopeInverse = 0;
@@ -138,8 +136,22 @@ TEST_F(LteAfcTest, AMultiModeAfcPhoneTakesTheResultInItsSettingAndNothingIsPushe
     EXPECT_EQ(CalibrationData().ReadInteger("MMRF AFC control", "Initial value", -1), dac);
     EXPECT_EQ(CalibrationData().ReadInteger("AFC control", "Initial value", -1), -1);
     EXPECT_EQ(Sent("QUOR_ERf_SetAfcSetting_r"), 1u) << "only the test's own set-up";
-    Phone().mmrf.items[kMmrfItemMultiModeAfc] = 0x1;
+}
+
+// The calibration-data operator builds the LTE AFC item only for a phone without the
+// multi-mode AFC setting (support_mmrf_afc_nvram, the record's word 17 behind its three-word
+// header); the words around it decide nothing.
+TEST_F(LteAfcTest, OnlyAPhoneWithoutTheMultiModeSettingTakesTheLteAfcData) {
+    EXPECT_TRUE(CLteAfcClass::IsApplicable(*Handle()));
+    Phone().mmrf.items[kMmrfItemAfcNvram] = 0x1;
     EXPECT_FALSE(CLteAfcClass::IsApplicable(*Handle()));
+    Phone().mmrf.items[kMmrfItemAfcNvram] = 0x2;  // bit 0 alone says capable
+    EXPECT_TRUE(CLteAfcClass::IsApplicable(*Handle()));
+    Phone().mmrf.items[kMmrfItemAfcNvram] = 0;
+    Phone().mmrf.items[kMmrfItemAfcNvram - 1] = 0x1;
+    Phone().mmrf.items[kMmrfItemAfcNvram + 1] = 0x1;
+    Phone().mmrf.items[kMmrfItemAfcNvram + 3] = 0x1;
+    EXPECT_TRUE(CLteAfcClass::IsApplicable(*Handle()));
 }
 
 TEST_F(LteAfcTest, ACrystalOutsideTheLimitsFailsTheCheckAndReachesNothing) {

@@ -409,6 +409,15 @@ TEST_F(LteAgcCaTest, ConfigurationsThatCannotBeArrangedAreRefused) {
         TestCaFhcDriver driver(*item, Id());
         EXPECT_THROW(driver.Arrange(), CQuorErrorStatus);
         EXPECT_EQ(item->ErrorStatus().GetCode(), c.code);
+        if (std::string(c.cfg).rfind("LTE_RX_CA_GAIN_FOR_MODE", 0) == 0) {
+            // The detail names the key family, the log line the mode.
+            EXPECT_EQ(std::string(item->ErrorStatus().GetDetail())
+                          .rfind("Section:[LTE RSSI/LNA table], Keyword:LTE_RX_CA_GAIN_FOR_MODEx, "
+                                 "value:61",
+                                 0),
+                      0u)
+                << item->ErrorStatus().GetDetail();
+        }
     }
 }
 

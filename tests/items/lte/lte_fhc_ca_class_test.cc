@@ -620,6 +620,48 @@ TEST_F(LteFhcCaTest, AFailedAntennaCommandEndsTheRoundBeforeItsPhoneCommand) {
     EXPECT_EQ(Sent("QUOR_ERf_FHC_CaMode_r"), 2u);
 }
 
+// A refused sweep command fails the plan's execution with the command, its code and the
+// target's text, and says so under the execution's name.
+TEST_F(LteFhcCaTest, ARefusedSweepCommandFailsThePlanExecutionUnderItsName) {
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_ERf_FHC_CaMode_r";
+    spec.handle = Id();
+    spec.nthCall = 2;
+    spec.result = 7;
+    quorsim::failures::Inject(spec);
+    CLteAgcCaClass rx(Handle(), id_, true);
+    CLteApcCaClass tx(Handle(), id_);
+    CLteFhcCaClass fhc(Handle(), id_, &rx, &tx);
+    EXPECT_NE(fhc.RunCalibration(false), 0u);
+    EXPECT_EQ(fhc.ErrorStatus().GetCode(), 4001);
+    const std::string detail = fhc.ErrorStatus().GetDetail();
+    EXPECT_EQ(detail.rfind("Command:QUOR_ERf_FHC_CaMode_r, ReturnCode:7, Error String: ", 0), 0u)
+        << detail;
+    EXPECT_GE(mmrf_testing::LinesWith(
+                  "QUORCalibrationLibrary::CLteFhcCaClass::ExecuteCalibrationPlan() "),
+              1u);
+    EXPECT_GE(mmrf_testing::LinesWith(detail), 2u) << "the command's line and the execution's";
+}
+
+// The first NCCA part ends on a whole CA row: FDD counts its Rx steps, TDD adds its 11 Tx
+// steps, and a count already on a row gets a whole row of dummies, not none.
+TEST(LteFhcNccaAlignment, DummiesFillThePartUpToTheNextWholeRow) {
+    const struct {
+        uint32_t steps;
+        bool fdd;
+        uint32_t rowCount;
+        uint8_t dummies;
+    } cases[] = {
+        {7, true, 5, 3},  {10, true, 5, 5}, {0, true, 5, 5},  {10, false, 5, 4},
+        {9, false, 5, 5}, {4, false, 5, 5}, {12, true, 1, 1}, {12, false, 8, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.steps) + (c.fdd ? " FDD" : " TDD") + " row " +
+                     std::to_string(c.rowCount));
+        EXPECT_EQ(LteFhcNccaAlignDummy(c.steps, c.fdd, c.rowCount), c.dummies);
+    }
+}
+
 // ---- Several instrument ports ----
 
 // Bands 1 and 3 on Tx port 3, band 41 on Tx port 5, all three on RXD port 4: the RXD group of

@@ -489,13 +489,21 @@ TEST_F(LteMmTmsTest, EachFailedCallFailsTheRunWithTheHeatersOff) {
     // The port handle's carkit lookups are queries whose refusal is an answer.
     const std::set<std::string> answers = {"VANTIX_Common_IsCarkitMode_r",
                                            "VANTIX_LTE_GetRfCarkit_r"};
+    // The stop that ends a measured tone is only logged when it fails: the measurement stands.
+    std::set<unsigned int> toneStops;
     for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
         if (answers.count(entry.function) == 0) {
-            calls.emplace_back(entry.function, ++seen[entry.function]);
+            const unsigned int nth = ++seen[entry.function];
+            if (entry.function == "QUOR_ERf_StopTestMode_r" && !calls.empty() &&
+                calls.back().first == "VANTIX_LTE_AFC_FetchResult_r") {
+                toneStops.insert(nth);
+            }
+            calls.emplace_back(entry.function, nth);
         }
     }
     ASSERT_GT(calls.size(), 20u);
     EXPECT_EQ(seen["QUOR_MMRf_HeaterControl_r"], 2u);
+    ASSERT_FALSE(toneStops.empty());
     for (const auto& [function, nth] : calls) {
         SCOPED_TRACE(function + " #" + std::to_string(nth));
         TearDown();
@@ -506,6 +514,12 @@ TEST_F(LteMmTmsTest, EachFailedCallFailsTheRunWithTheHeatersOff) {
         spec.handle = Id();
         spec.nthCall = nth;
         quorsim::failures::Inject(spec);
+        if (function == "QUOR_ERf_StopTestMode_r" && toneStops.count(nth) != 0) {
+            EXPECT_EQ(Run(), 0u) << code_ << " " << detail_;
+            EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+            ExpectHeatersOff();
+            continue;
+        }
         EXPECT_EQ(Run(), 1u);
         EXPECT_NE(code_, 0);
         EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
@@ -513,6 +527,33 @@ TEST_F(LteMmTmsTest, EachFailedCallFailsTheRunWithTheHeatersOff) {
         if (!(function == "QUOR_MMRf_HeaterControl_r" && nth == 2)) {
             ExpectHeatersOff();
         }
+    }
+}
+
+// Generation 4 finds the AFC band's Tx route in the phone's route rows: rows it cannot read
+// (a band the phone does not list) and rows without the band fail apart, before any heating.
+TEST_F(LteMmTmsTest, GenerationFourTellsAnUnreadableRouteTableFromAMissingBand) {
+    const struct {
+        uint16_t rowBand;
+        const char* line;
+        const char* other;
+    } cases[] = {{99, "Get route table failed", " is not support!"},
+                 {0, " is not support!", "Get route table failed"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        TearDown();
+        SetUp();
+        SetGeneration(4);
+        PutU16(100, c.rowBand);
+        PutU16(102, 12);
+        quorsim::journal::Clear();
+        EXPECT_EQ(Run(), 1u);
+        EXPECT_EQ(code_, 3000);
+        EXPECT_EQ(detail_, "QUORCalibrationLibrary::CLteMmTmsClass::StartCalibration");
+        EXPECT_EQ(mmrf_testing::LinesWith(c.line), 1u);
+        EXPECT_EQ(mmrf_testing::LinesWith(c.other), 0u);
+        EXPECT_EQ(Sent("QUOR_ERf_AfcSingleToneTx_r"), 0u);
+        ExpectHeatersOff();
     }
 }
 

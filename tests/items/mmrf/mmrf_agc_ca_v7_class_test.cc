@@ -674,7 +674,35 @@ TEST_F(MmrfAgcCaV7ClassTest, GainTablesBeyondTheRecordsAndCommandsAreRefused) {
         EXPECT_EQ(status_.GetCode(), c.code);
         EXPECT_GT(LinesWith(c.line), 0u);
         EXPECT_TRUE(quorsim::mmrf_fhc_v7::Rounds(Id()).empty());
+        if (std::string(c.line).rfind("SC gain steps", 0) == 0) {
+            EXPECT_EQ(LinesWith("Type1 max LAN(gain mode) count from L1 capability is over 10"),
+                      1u);
+            EXPECT_STREQ(status_.GetDetail(), "Type1 max LAN count is over 10");
+        }
     }
+}
+
+// With the extension the phone may list an eLNA the key names cannot spell: the file write
+// names both indexes and fails 3000 instead of naming a key after another table's entry.
+TEST_F(MmrfAgcCaV7ClassTest, AGainIndexBeyondTheKeyNamesFailsTheFileWrite) {
+    Phone().mmrf.items[kGainModeExtensionItem] = 1;
+    MmrfRxGainStepTable table;
+    std::memcpy(&table, Phone().lteTables.extendedBlocks[0].data(), sizeof table);
+    table.sc[0].eLna = 9;
+    std::memcpy(Phone().lteTables.extendedBlocks[0].data(), &table, sizeof table);
+    CMmrfAgcCaV7Class item(Handle(), Id(), 0);
+    item.ParseCalibrationConfig();
+    int32_t code = 0;
+    std::string detail;
+    try {
+        item.DumpPathLossDataCalibrationData();
+    } catch (const CQuorErrorStatus& status) {
+        code = status.GetCode();
+        detail = status.GetDetail();
+    }
+    EXPECT_EQ(code, 3000);
+    EXPECT_EQ(detail, "Index out of range:eLnaModeIdx or iLnaIdx");
+    EXPECT_EQ(LinesWith("ParseRxT1GainName() eLnaModeIdx = 9, iLnaIdx = 0, invalid values"), 1u);
 }
 
 TEST_F(MmrfAgcCaV7ClassTest, AnAntennaOnABypassedCarkitKeepsTheLossesOfTheFile) {

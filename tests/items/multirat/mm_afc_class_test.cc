@@ -585,6 +585,23 @@ TEST_F(MmAfcTest, CalibrationDataSlotsRoundTrip) {
     EXPECT_STREQ(category, "General");
 }
 
+// The file keeps the slope as a decimal text; a word exported and imported again is the same
+// word, although the import truncates 4096 / slope (2.9995 still imports as 1365 above).
+TEST_F(MmAfcTest, ASlopeWordSurvivesExportAndImportExactly) {
+    for (const uint32_t word : {1u, 3u, 7u, 1100u, 1365u, 1366u, 3000u, 4095u, 4096u, 9999u}) {
+        SCOPED_TRACE(word);
+        CMmAfcClass first(Handle(), id_, true, 0);
+        first.SetSlope(4096.0 / word);
+        ASSERT_EQ(first.GetSlopeWord(), word);
+        CalibrationData().EraseSection("MMRF AFC control");
+        CalibrationData().EraseSection("DCXO low power mode data");
+        ASSERT_EQ(first.ExportToFile(&CalibrationData(), nullptr), 0);
+        CMmAfcClass second(Handle(), id_, true, 0);
+        ASSERT_EQ(second.ImportFromFile(&CalibrationData(), nullptr), 0);
+        EXPECT_EQ(second.GetSlopeWord(), word);
+    }
+}
+
 TEST_F(MmAfcTest, AnyOneFailedCallFailsTheLteCapIdRun) {
     ExpectEachFailedCallFailsTheRun([] {}, true, 0);
 }

@@ -418,6 +418,7 @@ TEST_F(MultiRatTmsTest, EachFailedCallFailsTheRun) {
          {"TX_PA_TX_TYPE", "3"},
          {"TX_PA_Band", "1"}},
     };
+    size_t coTmsCommands = 0;
     for (const auto& heater : heaters) {
         SCOPED_TRACE(heater.empty() ? "PMIC heater" : "WCDMA PA heater");
         TearDown();
@@ -458,11 +459,18 @@ TEST_F(MultiRatTmsTest, EachFailedCallFailsTheRun) {
             EXPECT_EQ(Run(), 1u);
             EXPECT_NE(code_, 0);
             EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+            if (function.find("CoTmsData") != std::string::npos) {
+                // The coefficient commands are named as the platform's API table holds them.
+                EXPECT_EQ(code_, 4001);
+                EXPECT_EQ(detail_, "Command:g_quorApi->API_" + function + ", ReturnCode:1");
+                ++coTmsCommands;
+            }
             if (function != "QUOR_MMRf_HeaterControl_r") {
                 ExpectHeatersOff();
             }
         }
     }
+    EXPECT_GT(coTmsCommands, 0u);
 }
 
 // The WCDMA PA heater of generation 5: the V7 DPCH at the centre of the band's uplink UARFCNs

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "items/multirat/tdscdma_self_cal_class.h"
+#include "items/multirat/wcdma_self_cal_class.h"
 #include "self_cal_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -101,6 +102,32 @@ TEST_F(RfSelfCalRunTest, V1WritesResultsBackAndToTheFile) {
         ASSERT_EQ(bytes.size(), profile.v1[i].size);
         EXPECT_EQ(ResultValue("TDSCDMA RF SELF CAIBRATION", profile.v1[i].key), Hex(bytes));
     }
+}
+
+// The WCDMA item is the base bound to WCDMA: its bit (8) in the phone's V1 ratmap, its own
+// section; a phone whose V1 ratmap names only another RAT gives it no generation to run.
+TEST_F(RfSelfCalRunTest, TheWcdmaItemRunsUnderWcdmasBitAndSection) {
+    const uint16_t bit = 1u << 3;
+    UseV1(bit);
+    item_ = std::make_unique<CWcdmaSelfCalClass>(Handle(), id_, 0);
+    ASSERT_EQ(item_->RunCalibration(false), 0u) << item_->ErrorStatus().GetDetail();
+    EXPECT_STREQ(item_->GetClassName(), "CWcdmaSelfCalClass");
+    EXPECT_EQ(quorsim::self_cal::V1Writes(Id()),
+              (std::vector<std::pair<uint16_t, uint16_t>>{{bit, 0}, {bit, 1}}));
+    const auto profile = quorsim::self_cal::Profile(Id());
+    ASSERT_FALSE(profile.v1.empty());
+    for (uint16_t i = 0; i < profile.v1.size(); ++i) {
+        const auto bytes = quorsim::self_cal::Stored(Id(), Generation::kV1, bit, 0, i);
+        EXPECT_EQ(ResultValue("WCDMA RF SELF CAIBRATION", profile.v1[i].key), Hex(bytes));
+    }
+    EXPECT_FALSE(Result().SectionExists("TDSCDMA RF SELF CAIBRATION"));
+
+    const size_t writes = quorsim::self_cal::V1Writes(Id()).size();
+    UseV1(1u << 1);
+    item_ = std::make_unique<CWcdmaSelfCalClass>(Handle(), id_, 0);
+    EXPECT_EQ(item_->RunCalibration(false), 1u);
+    EXPECT_EQ(item_->ErrorStatus().GetCode(), 4004);
+    EXPECT_EQ(quorsim::self_cal::V1Writes(Id()).size(), writes);
 }
 
 // A post-stage item on a V1 phone, a bypassed RAT and a RAT outside every generation: the

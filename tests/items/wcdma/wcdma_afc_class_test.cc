@@ -309,10 +309,19 @@ TEST_F(WcdmaAfcClassTest, TheChecksAndTheMeasurementEndTheItemWithTheirOwnErrors
         UseCfg(std::string(kBand1Cfg) + "[WCDMA AFC table]\r\n" + c.cfg +
                "WCDMA_AFC_MEASURE_COUNT = 2\r\n");
         g_statuses.clear();
+        driver_testing::g_rows.clear();
+        handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
         CWcdmaAfcClass item(handle_, id_, true);
         EXPECT_EQ(item.RunCalibration(), 1u);
+        handle_->RegisterReportCallback(nullptr, nullptr);
         EXPECT_EQ(LastCode(), c.code);
         EXPECT_EQ(LastDetail().rfind(c.detail, 0), 0u) << LastDetail();
+        if (std::string(c.detail) == "AFC Dac") {
+            // The report row of a refused DAC fails with the item, showing the DAC it found.
+            const std::vector<S_REPORT_ITEM_T> failed = driver_testing::FailedRows("AFC-InitDAC");
+            ASSERT_EQ(failed.size(), 1u);
+            EXPECT_GT(failed[0].value, 4500.0);
+        }
     }
 }
 
@@ -373,6 +382,23 @@ TEST_F(WcdmaAfcClassTest, AResultFromAnotherRatIsStoredAndNeverSharedOn) {
     for (const Received& received : m_received) {
         EXPECT_EQ(received.calls, 0);
     }
+}
+
+// A record the phone answers but does not store (it now wants another length than the image
+// holds) fails 4001 naming the confirm's status.
+TEST_F(WcdmaAfcClassTest, ARecordThePhoneDoesNotStoreFailsWithTheConfirmsStatus) {
+    UseBitmap(0x1);
+    ASSERT_TRUE(quorsim::phone::SetNvramRecord(Id(), "NVRAM_EF_UL1_AFCDAC_LID", 1,
+                                               std::vector<uint8_t>(16, 0)));
+    CWcdmaAfcClass item(handle_, id_, true);
+    item.WriteCalibrationDataByInput(4321, 7.0);
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+    profile.nvramRecords["NVRAM_EF_UL1_AFCDAC_LID"] = {20, 1};
+    quorsim::phone::SetProfile(Id(), profile);
+    EXPECT_THROW(item.WriteCalibrationDataByInput(4322, 7.0), CQuorErrorStatus);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 4001);
+    EXPECT_STREQ(item.ErrorStatus().GetDetail(),
+                 "QUOR_NVRAM_4Bytes_LID_Write_Ex_r() failed, nv_write_cnf.status != 0");
 }
 
 TEST(WcdmaAfcEstimate, TruncatesTheInverseAndRefusesWhatGivesNoSlope) {

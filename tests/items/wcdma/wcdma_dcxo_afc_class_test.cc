@@ -221,6 +221,21 @@ TEST_F(WcdmaDcxoAfcClassTest, WithoutADcxoTheInitialCapIdStaysAndIsNotShared) {
     EXPECT_EQ(m_afcShares, 2);
 }
 
+// A CAP ID record the phone answers but does not store fails 4001 naming the confirm's status.
+TEST_F(WcdmaDcxoAfcClassTest, ACapIdRecordThePhoneDoesNotStoreFailsWithTheConfirmsStatus) {
+    UseBitmap(0x1 | 1u << 2 | 1u << 4, false);
+    ASSERT_TRUE(quorsim::phone::SetNvramRecord(Id(), kOwnLid, 1, std::vector<uint8_t>(8, 0)));
+    CWcdmaDcxoAfcClass item(handle_, id_, true);
+    item.WriteNvram();
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(Id());
+    profile.nvramRecords[kOwnLid] = {12, 1};
+    quorsim::phone::SetProfile(Id(), profile);
+    EXPECT_THROW(item.WriteNvram(), CQuorErrorStatus);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 4001);
+    EXPECT_STREQ(item.ErrorStatus().GetDetail(),
+                 "QUOR_NVRAM_4Bytes_LID_Write_Ex_r() failed, nv_write_cnf.status != 0");
+}
+
 TEST_F(WcdmaDcxoAfcClassTest, TheSearchAndTheChecksEndTheItemWithTheirOwnErrors) {
     struct Case {
         const char* name;
@@ -238,8 +253,9 @@ TEST_F(WcdmaDcxoAfcClassTest, TheSearchAndTheChecksEndTheItemWithTheirOwnErrors)
          "Max CAP ID out of range"},
         {"the best CAP ID above its limit", "MAX_CAL_CAP_ID = 130\r\n", nullptr, 4000, "Cap Id"},
         {"the best CAP ID below its limit", "MIN_CAL_CAP_ID = 140\r\n", nullptr, 4000, "Cap Id"},
-        {"a limit below the other", "MAX_CAL_CAP_ID = 10\r\nMIN_CAL_CAP_ID = 20\r\n", nullptr, 1002,
-         "Section:[WCDMA AFC table], Keyword:MAX_CAL_CAP_ID, value:10"},
+        // Limits the wrong way round are no refusal: no CAP ID passes them.
+        {"a limit below the other", "MAX_CAL_CAP_ID = 10\r\nMIN_CAL_CAP_ID = 20\r\n", nullptr, 4000,
+         "Cap Id"},
         {"a step of 0", "WCDMA_CAP_ID_INIT_STEP_SIZE = 0\r\n", nullptr, 1002,
          "Section:[WCDMA AFC table], Keyword:WCDMA_CAP_ID_INIT_STEP_SIZE, value:0"},
         {"a search DAC beyond 13 bits", "CRYSTAL_AFC_CAL_DAC = 9000\r\n", nullptr, 1002,

@@ -230,6 +230,9 @@ TEST_F(WcdmaTemperatureSensorTest, TheCapabilityAndTheBenchMakeTheRunFail) {
         EXPECT_EQ(LastDetail().rfind(c.detail, 0), 0u) << LastDetail();
         EXPECT_EQ(Sent("QUOR_BB_ADCGetMeaSumData_Ex_r"), c.samples ? 1u : 0u);
         EXPECT_EQ(Sent("QUOR_NVRAM_4Bytes_LID_Write_Ex_r"), 0u) << "nothing written";
+        EXPECT_EQ(driver_testing::LinesWith("Not handled exceptions!").size(),
+                  c.type == 0x2EB5 ? 1u : 0u);
+        driver_testing::g_lines.clear();
     }
     // A type word without its valid bit does not refuse the sensor.
     quorsim::failures::Clear();

@@ -16,16 +16,21 @@ constexpr char kParseName[] = "QUORCalibrationLibrary::ILteAfcInterface::ParseCa
 // The band text is "BAND" followed by the band number.
 constexpr size_t kBandPrefixLength = 4;
 
+// Any text is read; only one without room for a band number after the prefix, or with a
+// number past 16 bits, is refused.
+constexpr ConfigRow kAfcBand{kAfcSection, "LTE_AFC_BAND", ConfigKind::kText, "", 0, 0, "BAND5",
+                             "the AFC band"};
+
 // The leading decimal number after the prefix; 0 when no digit follows it.
-uint16_t BandNumberOf(const std::string& text) {
+uint16_t BandNumberOf(const std::string& text, ConfigReader& reader) {
     if (text.size() < kBandPrefixLength) {
-        throw std::out_of_range("LTE_AFC_BAND has no band number part");
+        reader.Refuse(kAfcBand, nullptr, text, "no band number after the \"BAND\" prefix");
     }
     uint32_t number = 0;
     for (size_t i = kBandPrefixLength; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
         number = number * 10 + static_cast<uint32_t>(text[i] - '0');
         if (number > 0xFFFF) {
-            throw std::out_of_range("LTE_AFC_BAND number out of range");
+            reader.Refuse(kAfcBand, nullptr, text, "the band number is beyond 65535");
         }
     }
     return static_cast<uint16_t>(number);
@@ -47,9 +52,8 @@ void ILteAfcInterface::ParseCalibrationConfig() {
         if (cfg == nullptr) {
             throw std::runtime_error("no CFG file");
         }
-        const std::string band = cfg->ReadString(kAfcSection, "LTE_AFC_BAND", "BAND5");
-        m_afcBandIndex = GetBandIndexByNumber(BandNumberOf(band));
         ConfigReader reader(cfg, ItemStatus());
+        m_afcBandIndex = GetBandIndexByNumber(BandNumberOf(reader.Text(kAfcBand), reader));
         m_afcUplinkPower = reader.Real(lte_rows::kAfcUplinkPower);
         const int32_t downlink = reader.Integer(lte_rows::kAfcDownlinkFrequency);
         m_afcFrequency =

@@ -84,15 +84,22 @@ TEST_F(LteAfcInterfaceTest, ConfigurationKeysAndTheirFallbacks) {
     }
 }
 
-TEST_F(LteAfcInterfaceTest, ABandTextWithoutANumberPartFailsWith3000) {
-    UseCfg("[LTE AFC table]\nLTE_AFC_BAND=B5\nLTE_AFC_P_UL=20\n");
-    LteAfcItem item(Handle(), id_);
-    const CQuorErrorStatus status = Thrown([&] { item.ParseCalibrationConfig(); });
-    EXPECT_EQ(status.GetCode(), 3000);
-    EXPECT_EQ(LinesWith("QUORCalibrationLibrary::ILteAfcInterface::ParseCalibrationConfig() "
-                        "failed."),
-              1u);
-    EXPECT_DOUBLE_EQ(item.GetAfcUplinkPower(), 0.0) << "the keys after the band stay unread";
+// A band text too short to hold a number, or one whose number is past 16 bits, is the
+// configuration's fault: 1002 naming the section, key and value.
+TEST_F(LteAfcInterfaceTest, ABandTextWithoutABandNumberIsRefusedWith1002) {
+    for (const char* text : {"B5", "BAND65536"}) {
+        SCOPED_TRACE(text);
+        TearDown();
+        SetUp();
+        UseCfg(std::string("[LTE AFC table]\nLTE_AFC_BAND=") + text + "\nLTE_AFC_P_UL=20\n");
+        LteAfcItem item(Handle(), id_);
+        const CQuorErrorStatus status = Thrown([&] { item.ParseCalibrationConfig(); });
+        EXPECT_EQ(status.GetCode(), 1002);
+        EXPECT_STREQ(status.GetDetail(),
+                     (std::string("Section:[LTE AFC table], Keyword:LTE_AFC_BAND, value:") + text)
+                         .c_str());
+        EXPECT_DOUBLE_EQ(item.GetAfcUplinkPower(), 0.0) << "the keys after the band stay unread";
+    }
 }
 
 TEST_F(LteAfcInterfaceTest, TheItemReachesTheMultiModeAfcPart) {
