@@ -273,6 +273,78 @@ TEST_F(C2kApc, AWeakPaFailsTheGainSearchWithTheTransmitterOff) {
     EXPECT_EQ(Written(0, kC2kPaControlRecordType), 0u);
 }
 
+// Links the item cannot measure through: a reading that is no number, infinite, beyond any
+// arithmetic (a 1e301 dB loss) or folded back into a 1e12 dB gain. Each fails the run with the
+// instrument's 5011 naming the power fetch and its reading, before the reading reaches a gain:
+// the transmitter is off, no record reaches the phone and the result file holds no Tx section.
+TEST_F(C2kApc, AbsurdReadingsFailTheRunNamingTheFetchAndWriteNothing) {
+    const struct {
+        double trueDb;
+        const char* reading;  // what the detail's reading starts with
+    } kLinks[] = {
+        {NAN, ""}, {INFINITY, "-inf"}, {-INFINITY, "inf"}, {1e301, "-1e+301"}, {-1e12, "1e+12"}};
+    for (const auto& link : kLinks) {
+        SCOPED_TRACE(link.trueDb);
+        UseLink(Link{"absurd", link.trueDb, 0.0, 0.0});
+        driver_testing::g_statuses.clear();
+        const size_t subbandWrites = Written(0, kC2kPaSubbandRecordType);
+        const size_t detectorWrites = Written(0, kC2kCouplerSubbandRecordType);
+        EXPECT_EQ(Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(DeliveredCodes().back(), 5011u);
+        const std::string detail = item_->ErrorStatus().GetDetail();
+        EXPECT_EQ(detail.rfind(
+                      std::string("Call:VANTIX_C2K_APC_FetchResult_r, Reading:") + link.reading, 0),
+                  0u)
+            << detail;
+        EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+        // No calibrated gain or coupler loss reaches the phone; the sub-band tables get only
+        // the initial values the sub-band pass measures against.
+        EXPECT_EQ(Written(0, kC2kPaControlRecordType), 0u);
+        EXPECT_EQ(Written(0, kC2kCouplerLossRecordType), 0u);
+        EXPECT_EQ(Written(0, kC2kPaSubbandRecordType), subbandWrites + 1);
+        EXPECT_EQ(Written(0, kC2kCouplerSubbandRecordType), detectorWrites + 1);
+        EXPECT_FALSE(handle_->GetCalibrationResult()->SectionExists("C2K BC0 TX"));
+    }
+}
+
+// Detector reports the phone cannot have measured: no number, infinite, beyond any arithmetic
+// or a fold-back. The phone's report feeds the coupler loss and its 16-bit 1/32 dB form, so
+// each fails the run with the phone's 4001 naming the command and its reading, the
+// transmitter off and no calibrated record written.
+TEST_F(C2kApc, AbsurdDetectorReportsFailTheRunNamingTheCommandAndWriteNothing) {
+    const struct {
+        double trueCouplerDb;
+        const char* reading;  // what the detail's reading starts with
+    } kCouplers[] = {
+        {NAN, ""}, {INFINITY, "-inf"}, {-INFINITY, "inf"}, {1e301, "-1e+301"}, {-1e12, "1e+12"}};
+    for (const auto& coupler : kCouplers) {
+        SCOPED_TRACE(coupler.trueCouplerDb);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        for (double& loss : truth.c2kTx.couplerLossDb[0]) {
+            loss = coupler.trueCouplerDb;
+        }
+        quorsim::truth::Set(Id(), truth);
+        driver_testing::g_statuses.clear();
+        const size_t subbandWrites = Written(0, kC2kPaSubbandRecordType);
+        const size_t detectorWrites = Written(0, kC2kCouplerSubbandRecordType);
+        EXPECT_EQ(Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(DeliveredCodes().back(), 4001u);
+        const std::string detail = item_->ErrorStatus().GetDetail();
+        EXPECT_EQ(
+            detail.rfind(
+                std::string("Call:QUOR_C2K_ReadCurrentTxPower_r, Reading:") + coupler.reading, 0),
+            0u)
+            << detail;
+        EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+        EXPECT_EQ(Written(0, kC2kPaControlRecordType), 0u);
+        EXPECT_EQ(Written(0, kC2kCouplerLossRecordType), 0u);
+        EXPECT_EQ(Written(0, kC2kPaSubbandRecordType), subbandWrites + 1);
+        EXPECT_EQ(Written(0, kC2kCouplerSubbandRecordType), detectorWrites + 1);
+    }
+}
+
 // The sub-band compensations are taken against the mid channel; a mid channel that is none of
 // the sub-bands is refused before any sub-band is sampled.
 TEST_F(C2kApc, AMidChannelOutsideTheSubbandsIsRefused) {

@@ -375,6 +375,38 @@ TEST_F(MmC2kApc, TheWeakPaFailsItsSearchAndLeavesTheTransmitterOff) {
     EXPECT_EQ(quorsim::c2k_tx::WriteMode(Id(), 0, 0), 0u) << "only the initial values went";
 }
 
+// Detector reports the phone cannot have measured: no number, infinite, beyond any arithmetic
+// or a fold-back. The report feeds the coupler loss in 1/32 dB, so each fails the run with the
+// phone's 4001 naming the command and its reading, the transmitter off and only the initial
+// values sent.
+TEST_F(MmC2kApc, AbsurdDetectorReportsFailTheRunNamingTheCommand) {
+    const struct {
+        double trueCouplerDb;
+        const char* reading;  // what the detail's reading starts with
+    } kCouplers[] = {
+        {NAN, ""}, {INFINITY, "inf"}, {-INFINITY, "-inf"}, {1e301, "1e+301"}, {-1e12, "-1e+12"}};
+    for (const auto& coupler : kCouplers) {
+        SCOPED_TRACE(coupler.trueCouplerDb);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        for (double& loss : truth.c2kTx.couplerLossDb[0]) {
+            loss = coupler.trueCouplerDb;
+        }
+        quorsim::truth::Set(Id(), truth);
+        driver_testing::g_statuses.clear();
+        EXPECT_EQ(Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(DeliveredCodes().back(), 4001u);
+        const std::string detail = driver_testing::g_statuses.back().detail;
+        EXPECT_EQ(detail.rfind(std::string("Call:QUOR_MMC2K_GetPowerDetectorResult_r, Reading:") +
+                                   coupler.reading,
+                               0),
+                  0u)
+            << detail;
+        EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+        EXPECT_EQ(quorsim::c2k_tx::WriteMode(Id(), 0, 0), 0u) << "only the initial values went";
+    }
+}
+
 // A stop before the first PA level ends the run with the transmitter switched off again.
 TEST_F(MmC2kApc, AStopEndsTheRunWithTheTransmitterOff) {
     int32_t stop = QUORCalibrationLibrary_HANDLE::kStopValues[0];

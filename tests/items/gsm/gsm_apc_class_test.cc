@@ -315,6 +315,39 @@ TEST_F(GsmApcClassTest, ALevelOnItsLimitPassesAndANonNumberFails) {
     EXPECT_FALSE(item->CheckPclPower(1, 0, NAN));
 }
 
+// Links the item cannot measure through: a reading that is no number or infinite is no
+// measurement (the instrument call failed), and one beyond any arithmetic (a 1e301 dB loss) or
+// folded back into a 1e12 dB gain fails 5011 naming the call and the reading. Either way the
+// DAC search stops before the reading reaches a DAC: the phone's ramp records hold the
+// initial values sent before the search, and no searched DAC follows them.
+TEST_F(GsmApcClassTest, AbsurdReadingsFailTheRunAndReachNoRampRecord) {
+    const struct {
+        double trueDb;
+        int32_t code;
+        const char* detail;  // what the detail starts with
+    } kLinks[] = {
+        {NAN, 5002, ""},
+        {INFINITY, 5002, ""},
+        {-INFINITY, 5002, ""},
+        {1e301, 5011, "Call:VANTIX_GGE_APCDCOffset_Iteration_r, Reading:-1e+301"},
+        {-1e12, 5011, "Call:VANTIX_GGE_APCDCOffset_Iteration_r, Reading:1e+12"},
+    };
+    for (const auto& link : kLinks) {
+        SCOPED_TRACE(link.trueDb);
+        quorsim::rf::SetTrueLoss(Id(), 3, RF_PORT_TYPE_TX, {{8000, link.trueDb}});
+        quorsim::journal::Clear();
+        auto item = Make();
+        EXPECT_EQ(item->RunCalibration(), 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), link.code);
+        const std::string detail = item->ErrorStatus().GetDetail();
+        EXPECT_EQ(detail.rfind(link.detail, 0), 0u) << detail;
+        for (uint32_t band = 1; band <= 4; ++band) {
+            EXPECT_EQ(WritesOf(kRampLid[band]), 1u)
+                << "band " << band << ": the initial values alone";
+        }
+    }
+}
+
 // A PA stuck at one output: the item can only move the DAC and judge the last measurement.
 class StuckPaTest : public GsmApcClassTest {
   protected:

@@ -328,6 +328,45 @@ TEST_F(LteApcTest, TheBenchMakesTheSweepFailAndCalibrationModeEndsOff) {
     }
 }
 
+// Links the item cannot measure through: a reading that is no number, infinite, beyond any
+// arithmetic (a 1e301 dB loss) or folded back into a 1e12 dB gain. Each fails the run with the
+// instrument's 5011 naming the power fetch and its reading before the reading reaches a code:
+// the phone keeps the initial record and the file gains no calibrated section.
+TEST_F(LteApcTest, AbsurdReadingsFailTheRunNamingTheFetchAndWriteNothing) {
+    const struct {
+        double trueDb;
+        const char* reading;  // what the detail's reading starts with
+    } kLinks[] = {
+        {NAN, ""}, {INFINITY, "-inf"}, {-INFINITY, "inf"}, {1e301, "-1e+301"}, {-1e12, "1e+12"}};
+    for (const auto& link : kLinks) {
+        SCOPED_TRACE(link.trueDb);
+        TearDown();
+        SetUp();
+        // One point: the loss is flat, with nothing to interpolate between two infinities.
+        quorsim::rf::SetTrueLoss(Id(), 3, 0, {{17000, link.trueDb}});
+        auto item = MakeItem();
+        EXPECT_EQ(item->RunCalibration(false), 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 5011);
+        const std::string detail = item->ErrorStatus().GetDetail();
+        EXPECT_EQ(detail.rfind(
+                      std::string("Call:VANTIX_LTE_APC_FetchResult, Reading:") + link.reading, 0),
+                  0u)
+            << detail;
+        // The phone holds the initial record the INI gave it ("Pa control pa gain"), no gain
+        // the sweep found.
+        const int kIniGainDb[8] = {18, 18, 18, 15, 15, 13, 12, 12};
+        for (const Band* band : {&kBand1, &kBand3}) {
+            const LteTpcRecord record = PhoneRecord(*band);
+            for (int level = 0; level < 8; ++level) {
+                EXPECT_EQ(record.paGain[level], 32 * kIniGainDb[level])
+                    << "band " << band->number << " level " << level;
+            }
+        }
+        EXPECT_FALSE(CalibrationData().SectionExists("LTE BAND1 TPC"));
+        EXPECT_FALSE(CalibrationData().SectionExists("LTE BAND3 TPC"));
+    }
+}
+
 // A band-1 PA that gives out 2 dB below the top level's 23 dBm, swept from gains 3 dB strong:
 // the search that meets the PA's edge gives up with the Parts' 3000, and an error line names
 // band 1 and its level with what was wanted, the 21 dBm the PA gives and the limits.
