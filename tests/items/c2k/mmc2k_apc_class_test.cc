@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "items/base/absurd_readings_test_support.h"
 #include "items/c2k/mmc2k_apc_class.h"
 #include "items/c2k/mmc2k_item_test_support.h"
 #include "quorsim/c2k_tx.h"
@@ -380,16 +381,12 @@ TEST_F(MmC2kApc, TheWeakPaFailsItsSearchAndLeavesTheTransmitterOff) {
 // phone's 4001 naming the command and its reading, the transmitter off and only the initial
 // values sent.
 TEST_F(MmC2kApc, AbsurdDetectorReportsFailTheRunNamingTheCommand) {
-    const struct {
-        double trueCouplerDb;
-        const char* reading;  // what the detail's reading starts with
-    } kCouplers[] = {
-        {NAN, ""}, {INFINITY, "inf"}, {-INFINITY, "-inf"}, {1e301, "1e+301"}, {-1e12, "-1e+12"}};
-    for (const auto& coupler : kCouplers) {
-        SCOPED_TRACE(coupler.trueCouplerDb);
-        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    const quorsim::PhoneTruth original = quorsim::truth::Of(Id());
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        quorsim::PhoneTruth truth = original;
         for (double& loss : truth.c2kTx.couplerLossDb[0]) {
-            loss = coupler.trueCouplerDb;
+            loss = absurd.value;
         }
         quorsim::truth::Set(Id(), truth);
         driver_testing::g_statuses.clear();
@@ -397,11 +394,10 @@ TEST_F(MmC2kApc, AbsurdDetectorReportsFailTheRunNamingTheCommand) {
         ASSERT_FALSE(driver_testing::g_statuses.empty());
         EXPECT_EQ(DeliveredCodes().back(), 4001u);
         const std::string detail = driver_testing::g_statuses.back().detail;
-        EXPECT_EQ(detail.rfind(std::string("Call:QUOR_MMC2K_GetPowerDetectorResult_r, Reading:") +
-                                   coupler.reading,
-                               0),
-                  0u)
-            << detail;
+        // This detector reports the coupler's loss added to the output.
+        const std::string reading =
+            std::string("Call:QUOR_MMC2K_GetPowerDetectorResult_r, Reading:") + absurd.asGain;
+        EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
         EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
         EXPECT_EQ(quorsim::c2k_tx::WriteMode(Id(), 0, 0), 0u) << "only the initial values went";
     }

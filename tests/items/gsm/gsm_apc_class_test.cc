@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "items/base/absurd_readings_test_support.h"
 #include "items/gsm/gsm_apc_class.h"
 #include "items/gsm/gsm_apc_test_support.h"
 #include "platform/sibling_calls.h"
@@ -321,26 +322,21 @@ TEST_F(GsmApcClassTest, ALevelOnItsLimitPassesAndANonNumberFails) {
 // DAC search stops before the reading reaches a DAC: the phone's ramp records hold the
 // initial values sent before the search, and no searched DAC follows them.
 TEST_F(GsmApcClassTest, AbsurdReadingsFailTheRunAndReachNoRampRecord) {
-    const struct {
-        double trueDb;
-        int32_t code;
-        const char* detail;  // what the detail starts with
-    } kLinks[] = {
-        {NAN, 5002, ""},
-        {INFINITY, 5002, ""},
-        {-INFINITY, 5002, ""},
-        {1e301, 5011, "Call:VANTIX_GGE_APCDCOffset_Iteration_r, Reading:-1e+301"},
-        {-1e12, 5011, "Call:VANTIX_GGE_APCDCOffset_Iteration_r, Reading:1e+12"},
-    };
-    for (const auto& link : kLinks) {
-        SCOPED_TRACE(link.trueDb);
-        quorsim::rf::SetTrueLoss(Id(), 3, RF_PORT_TYPE_TX, {{8000, link.trueDb}});
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        quorsim::rf::SetTrueLoss(Id(), 3, RF_PORT_TYPE_TX, {{8000, absurd.value}});
+        // A reading that is no number is a failed call; a finite absurd one is judged.
+        const bool number = std::isfinite(absurd.value);
         quorsim::journal::Clear();
         auto item = Make();
         EXPECT_EQ(item->RunCalibration(), 1u);
-        EXPECT_EQ(item->ErrorStatus().GetCode(), link.code);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), number ? 5011 : 5002);
         const std::string detail = item->ErrorStatus().GetDetail();
-        EXPECT_EQ(detail.rfind(link.detail, 0), 0u) << detail;
+        if (number) {
+            const std::string reading =
+                std::string("Call:VANTIX_GGE_APCDCOffset_Iteration_r, Reading:") + absurd.asLoss;
+            EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
+        }
         for (uint32_t band = 1; band <= 4; ++band) {
             EXPECT_EQ(WritesOf(kRampLid[band]), 1u)
                 << "band " << band << ": the initial values alone";

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "items/base/absurd_readings_test_support.h"
 #include "lte_item_test_support.h"
 #include "quorsim/lte_tx.h"
 #include "quorsim/mmrf_truth.h"
@@ -333,25 +334,19 @@ TEST_F(LteApcTest, TheBenchMakesTheSweepFailAndCalibrationModeEndsOff) {
 // instrument's 5011 naming the power fetch and its reading before the reading reaches a code:
 // the phone keeps the initial record and the file gains no calibrated section.
 TEST_F(LteApcTest, AbsurdReadingsFailTheRunNamingTheFetchAndWriteNothing) {
-    const struct {
-        double trueDb;
-        const char* reading;  // what the detail's reading starts with
-    } kLinks[] = {
-        {NAN, ""}, {INFINITY, "-inf"}, {-INFINITY, "inf"}, {1e301, "-1e+301"}, {-1e12, "1e+12"}};
-    for (const auto& link : kLinks) {
-        SCOPED_TRACE(link.trueDb);
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
         TearDown();
         SetUp();
         // One point: the loss is flat, with nothing to interpolate between two infinities.
-        quorsim::rf::SetTrueLoss(Id(), 3, 0, {{17000, link.trueDb}});
+        quorsim::rf::SetTrueLoss(Id(), 3, 0, {{17000, absurd.value}});
         auto item = MakeItem();
         EXPECT_EQ(item->RunCalibration(false), 1u);
         EXPECT_EQ(item->ErrorStatus().GetCode(), 5011);
         const std::string detail = item->ErrorStatus().GetDetail();
-        EXPECT_EQ(detail.rfind(
-                      std::string("Call:VANTIX_LTE_APC_FetchResult, Reading:") + link.reading, 0),
-                  0u)
-            << detail;
+        const std::string reading =
+            std::string("Call:VANTIX_LTE_APC_FetchResult, Reading:") + absurd.asLoss;
+        EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
         // The phone holds the initial record the INI gave it ("Pa control pa gain"), no gain
         // the sweep found.
         const int kIniGainDb[8] = {18, 18, 18, 15, 15, 13, 12, 12};
