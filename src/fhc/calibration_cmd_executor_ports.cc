@@ -33,8 +33,8 @@ bool Bypassed(const FhcRoundContext& context, uint8_t carkit) {
 }  // namespace
 
 void CCalibrationCmdExecutor::ConfigLossOfCarkit(uint16_t band, int8_t carkit, uint8_t direction) {
-    // Handed back: a yes/no query; a failed query answers no, the per-band loss.
-    if (ReturnedCalls().VANTIX_Common_IsCarkitMode_r(static_cast<int>(m_handleId)) > 0) {
+    // A failed carkit-mode query fails the step: read as no, it would compensate by band.
+    if (m_pRfPortHandle->IsCarkitMode()) {
         m_pRfPortHandle->ConfigCableLossByCarkit(carkit, direction, false);
     } else {
         m_pRfPortHandle->ConfigCableLossByBand(band, direction, 0, 0);

@@ -21,6 +21,7 @@ constexpr uint8_t kDirectionTx = 0;
 constexpr uint8_t kDirectionRx = 1;
 
 constexpr char kGetRfCarkit[] = "QUORCalibrationLibrary::CRfPortHandleClass::GetRfCarkit";
+constexpr char kIsCarkitMode[] = "QUORCalibrationLibrary::CRfPortHandleClass::IsCarkitMode";
 constexpr char kGetRfPort[] = "QUORCalibrationLibrary::CRfPortHandleClass::GetRfPort";
 constexpr char kSwitchPort[] = "QUORCalibrationLibrary::CRfPortHandleClass::SwitchPort";
 constexpr char kSwitchPortAndRaiseCallback[] =
@@ -133,7 +134,18 @@ Column CRfPortHandleClass::RatCall(const char* method, Column RfPortRatCalls::*c
 }
 
 bool CRfPortHandleClass::IsCarkitMode() {
-    return Yes(platform::VANTIX_Common_IsCarkitMode_r(m_handleId));
+    return CarkitModeOf(m_handleId);
+}
+
+bool CRfPortHandleClass::CarkitModeOf(uint32_t handleId) {
+    // A failed query is no answer: reading it as "no" would switch and compensate the wrong
+    // ports.
+    const int answer = platform::VANTIX_Common_IsCarkitMode_r(handleId);
+    if (answer < 0) {
+        Fail(kIsCarkitMode, kCodeSwitchPortFailed,
+             ErrorDetailCommand("VANTIX_Common_IsCarkitMode_r", answer));
+    }
+    return Yes(answer);
 }
 
 int8_t CRfPortHandleClass::GetRfCarkit(uint16_t band, uint8_t portType, int8_t carkit) {
@@ -145,6 +157,10 @@ int8_t CRfPortHandleClass::GetRfCarkit(uint16_t band, uint8_t portType, int8_t c
         RatCall(kGetRfCarkit, &RfPortRatCalls::getRfCarkit)(m_handleId, band, portType, carkit);
     Log(m_handleId, "%s() band(%d), portType(%d), return carkit: %d", kGetRfCarkit, band, portType,
         resolved);
+    // A failed lookup's negative answer (or a number past the last carkit) is no carkit.
+    if (resolved < 0 || resolved > kLastCarkit) {
+        Fail(kGetRfCarkit, kCodeSwitchPortFailed, ErrorDetailCommand("GetRfCarkit", resolved));
+    }
     return static_cast<int8_t>(resolved);
 }
 
@@ -154,7 +170,7 @@ uint8_t CRfPortHandleClass::GetRfPort(uint32_t handleId, uint16_t band, uint8_t 
     // Outside carkit mode the instrument library knows no separate diversity port.
     uint8_t askedType = portType;
     if (m_calls->diversityPortOnlyInCarkitMode && askedType == RF_PORT_TYPE_RXD &&
-        !Yes(platform::VANTIX_Common_IsCarkitMode_r(handleId))) {
+        !CarkitModeOf(handleId)) {
         askedType = RF_PORT_TYPE_RX;
     }
     const int port = lookup(handleId, band, askedType, carkit);

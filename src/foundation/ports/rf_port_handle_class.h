@@ -99,10 +99,11 @@ class CRfPortHandleClass {
     double GetRxCableLossOffsetByCarkitIdx(uint16_t band, uint32_t frequency, int8_t carkit,
                                            int8_t selector);
 
-    // Whether the instrument's ports are mapped by carkit; a failed query is no.
+    // Whether the instrument's ports are mapped by carkit; a failed query fails 5005 naming it.
     bool IsCarkitMode();
 
   private:
+    bool CarkitModeOf(uint32_t handleId);
     [[noreturn]] void Fail(const char* method, int32_t code, const std::string& detail);
     [[noreturn]] void FailInvalidRat(const char* method);
     // The column of this RAT's row; a RAT without the call fails as an invalid RAT.

@@ -17,6 +17,7 @@
 // holds every row to that.
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -51,6 +52,10 @@ struct ConfigRow {
     // the default is empty too (then it reads as the list of none).
     int minCount = 0;
 };
+
+// The end of a real's range where the item only compares the value or keeps it as a double:
+// any finite number reads (NaN and the infinities are no number to the reader).
+inline constexpr double kAnyFinite = std::numeric_limits<double>::infinity();
 
 // The row under another key or in another section: for keys whose name the item family gives
 // and for sections named per band.

@@ -21,6 +21,12 @@ struct ReadingRange {
 // A transmitter power at the instrument: well below its noise floor to beyond any PA the
 // tester is rated for; in 1/32 dB either end still fits a 16-bit record field.
 inline constexpr ReadingRange kTxPowerReadingDbm{-200.0, 100.0, "dBm"};
+// A phone's power-detector report of its own transmitter power: the same span, whose 1/32 dB
+// the 16-bit report the items keep it in holds.
+inline constexpr ReadingRange kDetectorReadingDbm{-200.0, 100.0, "dBm"};
+// A phone's received-level report: far below any receiver's sensitivity to beyond any cell
+// the generator sends; a loss taken from it stays a number the records hold.
+inline constexpr ReadingRange kRssiReadingDbm{-200.0, 100.0, "dBm"};
 
 // Whether the value is finite and within the range.
 bool ReadingWithin(double value, const ReadingRange& range);

@@ -11,12 +11,12 @@
 #include "items/base/c2k/c2k_config_rows.h"
 #include "items/base/c2k/c2k_text.h"
 #include "items/base/c2k/c2k_tx_config_rows.h"
+#include "items/base/reading_judgement.h"
 #include "items/c2k/c2k_swept_levels.h"
 #include "items/c2k/mmc2k_pa_gain_search.h"
 #include "items/c2k/mmc2k_tx_calibration_sections.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
-#include "items/base/reading_judgement.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -34,7 +34,6 @@ constexpr const char* kStartEndKeys[4] = {"Start0", "End0", "Start1", "End1"};
 constexpr int32_t kInvalidCfgValue = 1002;
 constexpr int32_t kToolFlowException = 3000;
 constexpr int32_t kRfPerformanceFailed = 4000;
-constexpr int32_t kInvalidInfo = 4005;
 // The default mid channel of each band class.
 constexpr uint16_t kDefaultMidChannel[16] = {384, 600, 79,  76,  325, 210, 525, 70,
                                              25,  25,  820, 160, 139, 525, 525, 300};
@@ -858,8 +857,8 @@ double CC2kApcClass::SampleTxPower(uint32_t bandClass, uint16_t channel, uint32_
         Calls().VANTIX_C2K_APC_Initiate_r(static_cast<int>(m_handleId));
         Calls().VANTIX_C2K_APC_FetchResult_r(static_cast<int>(m_handleId), &measured);
         Log(m_handleId, "%s::SampleTxPower() = %f", m_name, measured);
-        JudgeInstrumentReading(m_handleId, m_errorStatus, "VANTIX_C2K_APC_FetchResult_r",
-                               measured, kTxPowerReadingDbm);
+        JudgeInstrumentReading(m_handleId, m_errorStatus, "VANTIX_C2K_APC_FetchResult_r", measured,
+                               kTxPowerReadingDbm);
     });
     return measured;
 }
@@ -869,10 +868,8 @@ int32_t CC2kApcClass::InitiatePdMeasurement() {
     double reading = 0.0;
     for (int i = 0; i < kPdReadings; ++i) {
         Calls().QUOR_C2K_ReadCurrentTxPower_r(static_cast<int>(m_handleId), kTimeoutMs, &reading);
-        if (!std::isfinite(reading)) {
-            LogError(m_handleId, "the power detector answered no number");
-            Fail(kInvalidInfo, "PD Report");
-        }
+        JudgePhoneReading(m_handleId, m_errorStatus, "QUOR_C2K_ReadCurrentTxPower_r", reading,
+                          kDetectorReadingDbm);
         if (std::fabs(reading) > kPdSilentDb) {
             break;
         }

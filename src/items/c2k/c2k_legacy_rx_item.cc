@@ -8,6 +8,7 @@
 #include "items/base/c2k/c2k_config_rows.h"
 #include "items/base/c2k/c2k_rx_config_rows.h"
 #include "items/base/c2k/c2k_text.h"
+#include "items/base/reading_judgement.h"
 #include "target/qualified_failures.h"
 
 namespace QUORCalibrationLibrary {
@@ -284,6 +285,14 @@ void CC2kLegacyRxItem::DutRssiMeasurement(uint32_t count, double* mainDbm, doubl
     Calls().QUOR_C2K_EnableRxTxSpy_r(id, kTimeoutMs, 1);
     try {
         Calls().QUOR_C2K_Rssi_r(id, kTimeoutMs, readings, records);
+        // Each level becomes a loss the limits judge and the records keep: one that is no
+        // number or no level at all is the phone's failure, not a loss.
+        for (uint32_t i = 0; i < readings; ++i) {
+            JudgePhoneReading(m_handleId, m_errorStatus, "QUOR_C2K_Rssi_r", records[i].mainDbm,
+                              kRssiReadingDbm);
+            JudgePhoneReading(m_handleId, m_errorStatus, "QUOR_C2K_Rssi_r", records[i].diversityDbm,
+                              kRssiReadingDbm);
+        }
     } catch (...) {
         // The spy goes off with the failed reading; the reading's failure stays the item's.
         const CQuorErrorStatus first = m_errorStatus;

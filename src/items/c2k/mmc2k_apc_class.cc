@@ -10,6 +10,7 @@
 #include "items/base/c2k/c2k_config_rows.h"
 #include "items/base/c2k/c2k_text.h"
 #include "items/base/c2k/mmc2k_tx_config_rows.h"
+#include "items/base/reading_judgement.h"
 #include "items/c2k/c2k_swept_levels.h"
 #include "items/c2k/mmc2k_pa_gain_search.h"
 #include "items/c2k/mmc2k_tx_calibration_sections.h"
@@ -29,7 +30,6 @@ constexpr uint8_t kSignalType[kMmC2kRfModeCount] = {2, 3};
 constexpr int32_t kInvalidCfgValue = 1002;
 constexpr int32_t kToolFlowException = 3000;
 constexpr int32_t kRfPerformanceFailed = 4000;
-constexpr int32_t kInvalidInfo = 4005;
 // A detector reading this close to 0 dB is read again, at most three times in all.
 constexpr double kPdSilentDb = 0.01;
 constexpr int kPdReadings = 3;
@@ -574,10 +574,8 @@ int32_t CMMC2kApcClass::InitiatePdMeasurement() {
     for (int reading = 0; reading < kPdReadings; ++reading) {
         Calls().QUOR_MMC2K_GetPowerDetectorResult_r(static_cast<int>(m_handleId), kTimeoutMs,
                                                     &confirm);
-        if (!std::isfinite(confirm.pdDbm)) {
-            LogError(m_handleId, "the power detector answered no number");
-            Fail(kInvalidInfo, "PD Report");
-        }
+        JudgePhoneReading(m_handleId, m_errorStatus, "QUOR_MMC2K_GetPowerDetectorResult_r",
+                          confirm.pdDbm, kDetectorReadingDbm);
         if (std::fabs(confirm.pdDbm) > kPdSilentDb) {
             break;
         }

@@ -55,8 +55,9 @@ inline constexpr ConfigRow kNrRxTriggerMode{
     "the Rx trigger switch"};
 inline constexpr ConfigRow kNrBand{
     kNrAfcSection, "NR_AFC_BAND", K::kText, "", 0, 0, "n1", "the AFC band"};
+// Kept in 16 bits and counted by a 16-bit loop.
 inline constexpr ConfigRow kNrMeasureCount{
-    kNrAfcSection, "NR_AFC_MEASURE_COUNT", K::kInteger, "", 0, 100, "1",
+    kNrAfcSection, "NR_AFC_MEASURE_COUNT", K::kInteger, "", 0, 65535, "1",
     "the measurements per AFC DAC"};
 inline constexpr ConfigRow kNrDac1{
     kNrAfcSection, "NR_AFC_DAC1", K::kInteger, "", 0, kMaxU16, "3800", "the first AFC DAC"};

@@ -50,8 +50,8 @@ void CWcdmaAgcClass::StartCalibration() {
                                          kBothAntennas);
     }
     // The phone's calibration gain table from the tester set-up until the run ends.
-    const CWcdmaGainModeHelper gainTable(m_handleId, SummarizeWcdmaCapability(capability),
-                                         capability.rfChipId);
+    CWcdmaGainModeHelper gainTable(m_handleId, SummarizeWcdmaCapability(capability),
+                                   capability.rfChipId);
     TesterPreSetting();
     RetrieveTempIdx();
     for (uint32_t band = 0; band < kWcdmaBandCount; ++band) {
@@ -60,6 +60,7 @@ void CWcdmaAgcClass::StartCalibration() {
             StartLnaCalibration(band);
         }
     }
+    gainTable.Restore();
 }
 
 void CWcdmaAgcClass::TesterPreSetting() {

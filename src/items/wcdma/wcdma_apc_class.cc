@@ -9,6 +9,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/portable/platform_time.h"
 #include "items/base/call_failures.h"
+#include "items/base/reading_judgement.h"
 #include "items/base/wcdma/quor_cal_lib_target_wcdma_rf_stop_helper.h"
 #include "items/base/wcdma/wcdma_capability_summary.h"
 #include "items/base/wcdma/wcdma_pa_drift_comp_helper.h"
@@ -17,7 +18,6 @@
 #include "items/wcdma/wcdma_tx_values.h"
 #include "platform/sibling_calls.h"
 #include "target/target_command.h"
-#include "items/base/reading_judgement.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -300,10 +300,15 @@ void CWcdmaApcClass::RunWithinTxCalibrationSetUp(bool holdPowerControlMode,
         if (holdPowerControlMode) {
             powerControl.emplace(id);
         }
-        CWcdmaPaDriftCompHelper drift(id, false, SummarizeWcdmaCapability(WcdmaCapability()));
-        UpdateVpaVoltageStringPairList();
-        TesterPreSetting();
-        calibrate();
+        {
+            CWcdmaPaDriftCompHelper drift(id, false, SummarizeWcdmaCapability(WcdmaCapability()));
+            UpdateVpaVoltageStringPairList();
+            TesterPreSetting();
+            calibrate();
+        }
+        if (powerControl) {
+            powerControl->Restore();
+        }
     }
     if (aptPhone) {
         ForcedTradCalIntoAptMdoe(2);

@@ -115,6 +115,7 @@ void CWcdmaApcKeltraClass::StartCalibration() {
             StartSubbandCalibration(band);
         }
     }
+    powerControl.Restore();
 }
 
 void CWcdmaApcKeltraClass::StartMidChannelCalibration(uint32_t band) {

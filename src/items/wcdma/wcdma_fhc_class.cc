@@ -159,8 +159,9 @@ void CWcdmaFhcClass::StartCheck() {
 
 void CWcdmaFhcClass::StartCalibration() {
     Log(m_handleId, "CWcdmaFhcClass::StartCalibration()");
-    const CWcdmaPowerControlModeHelper powerControlMode(m_handleId);
+    CWcdmaPowerControlModeHelper powerControlMode(m_handleId);
     RunSweep();
+    powerControlMode.Restore();
 }
 
 void CWcdmaFhcClass::RunSweep() {
@@ -170,11 +171,12 @@ void CWcdmaFhcClass::RunSweep() {
         Calls().QUOR_3Grf_SetRxAntenna_r(static_cast<int>(m_handleId), kAntennaTimeoutMs,
                                          kBothAntennas);
     }
-    const CWcdmaGainModeHelper gainTable(m_handleId, capability, WcdmaCapability().rfChipId);
+    CWcdmaGainModeHelper gainTable(m_handleId, capability, WcdmaCapability().rfChipId);
     m_txItem->UpdateVpaVoltageStringPairList();
     TesterPreSetting();
     ArrangeCalibrationPlan();
     ExecuteCalibrationPlan();
+    gainTable.Restore();
 }
 
 void CWcdmaFhcClass::TesterPreSetting() {

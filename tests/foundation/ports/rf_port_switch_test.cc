@@ -214,6 +214,32 @@ TEST_F(RfPortTest, FailedPortQueryIsAnUndefinedPortNotPort255) {
     EXPECT_EQ(SwitchCount(), 0u);
 }
 
+// A failed car-kit lookup is no car kit and a failed car-kit mode query no "no": each fails the
+// step naming its query before any port is switched or compensated.
+TEST_F(RfPortTest, FailedCarkitQueriesFailTheStepNamingTheirCall) {
+    const struct {
+        const char* call;
+        const char* detail;
+    } kQueries[] = {{"VANTIX_GGE_GetRfCarkit_r", "Command:GetRfCarkit, ReturnCode:-1"},
+                    {"VANTIX_Common_IsCarkitMode_r",
+                     "Command:VANTIX_Common_IsCarkitMode_r, ReturnCode:-1"}};
+    for (const auto& query : kQueries) {
+        SCOPED_TRACE(query.call);
+        quorsim::ResetBench();
+        ports::SetBandCarkit(SimRat::kGsm, 3, 0, 5);
+        ports::SetPort(SimRat::kGsm, 3, 5, 0, 7);
+        FailNextCall(query.call, -1);
+        CRfPortHandleClass rf = Make(RAT_INDEX_GSM);
+        const CQuorErrorStatus thrown =
+            Thrown([&] { rf.SwitchTxPortAndConfigCableLoss(3, 14, 0, 0); });
+        EXPECT_EQ(thrown.GetCode(), 5005);
+        EXPECT_STREQ(thrown.GetDetail(), query.detail);
+        EXPECT_EQ(journal::Count("VANTIX_GGE_ConfigCableLoss_r") +
+                      journal::Count("VANTIX_Common_ConfigCableLossByCarkit_r"),
+                  0u);
+    }
+}
+
 TEST_F(RfPortTest, FailedSwitchLeavesNoEarlierDetailBehind) {
     ports::SetPort(SimRat::kGsm, 3, 1, 0, 7);
     status.SetError(1002, "Section:[GSM], Keyword:x, value:1");

@@ -4,12 +4,20 @@
 // is not of its kind with its file's code, naming section, key and value
 // ("Section:[<s>], Keyword:<k>, value:<v>"). A row without a section of its own is read in a
 // section the test names; "%s" in a key stands for `namePart`. Flags and bytes give every
-// 32-bit integer a meaning: they refuse only what is no integer or is wider.
+// 32-bit integer a meaning: they refuse only what is no integer or is wider. A real whose
+// range is open at an end (any finite value) reads the largest finite numbers at that end.
+//
+// The code is the file's: the test names the code of the file its rows are read from, and
+// the sections of a table that live in the INI of initial values (2002) where the rest are
+// CFG rows (1002). Each file is marked with its code, as the handle marks the files it opens.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "handle/handle_test_support.h"
@@ -26,6 +34,11 @@ inline std::string Number(double value, bool integer) {
         std::snprintf(text, sizeof text, "%.17g", value);
     }
     return text;
+}
+
+// The end of a range as a file would write it: the largest finite number for an open end.
+inline double FileEnd(double end) {
+    return std::isfinite(end) ? end : std::copysign(1e308, end);
 }
 
 inline bool IsInteger(ConfigKind kind) {
@@ -47,22 +60,43 @@ inline std::vector<std::string> Refused(const ConfigRow& row) {
         default: {
             const bool integer = IsInteger(row.kind);
             const double step = integer ? 1.0 : 0.5;
-            return {Number(row.min - step, integer), Number(row.max + step, integer), "abc"};
+            std::vector<std::string> refused{"abc"};
+            if (std::isfinite(row.min)) {
+                refused.push_back(Number(row.min - step, integer));
+            }
+            if (std::isfinite(row.max)) {
+                refused.push_back(Number(row.max + step, integer));
+            }
+            return refused;
         }
     }
 }
 
 class RowTableChecker {
   public:
-    // `code`: the refusal code of the file the rows live in (the CFG's 1002, the INI's 2002).
-    RowTableChecker(const char* givenSection, const char* namePart, int32_t code = 2002)
-        : m_givenSection(givenSection), m_namePart(namePart), m_code(code) {}
+    static constexpr int32_t kCfgCode = 1002;
+    static constexpr int32_t kIniCode = 2002;
+
+    // `code`: the refusal code of the file the rows are read from (the CFG's 1002, the INI's
+    // 2002); a row placed in one of `iniSections` is read from the INI, with 2002.
+    RowTableChecker(const char* givenSection, const char* namePart, int32_t code,
+                    std::vector<std::string> iniSections = {})
+        : m_givenSection(givenSection),
+          m_namePart(namePart),
+          m_code(code),
+          m_iniSections(std::move(iniSections)) {}
 
     ConfigRow Placed(const ConfigRow& row) const {
         return row.section[0] == '\0' ? InSection(row, m_givenSection) : row;
     }
     // Reads the row from a file that holds `line` (or nothing); the refusal's detail, or ""
     // when the read passed.
+    int32_t CodeOf(const ConfigRow& placed) const {
+        const bool ini = std::find(m_iniSections.begin(), m_iniSections.end(), placed.section) !=
+                         m_iniSections.end();
+        return ini ? kIniCode : m_code;
+    }
+
     std::string Read(const ConfigRow& row, const std::string& line) {
         const std::string path = m_folder.File("rows.cfg");
         std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -71,7 +105,8 @@ class RowTableChecker {
         std::fwrite(text.data(), 1, text.size(), file);
         std::fclose(file);
         TIniFile ini(path.c_str());
-        ini.SetRefusal(m_code, UINT32_MAX);
+        const int32_t code = CodeOf(row);
+        ini.SetRefusal(code, UINT32_MAX);
         CQuorErrorStatus status;
         ConfigReader reader(&ini, status);
         try {
@@ -101,7 +136,7 @@ class RowTableChecker {
                     break;
             }
         } catch (const CQuorErrorStatus& thrown) {
-            EXPECT_EQ(thrown.GetCode(), m_code);
+            EXPECT_EQ(thrown.GetCode(), code) << "the code of the file the row is read from";
             return thrown.GetDetail();
         }
         return "";
@@ -143,8 +178,8 @@ class RowTableChecker {
                                 row.kind == ConfigKind::kRealList;
             if (number) {
                 const bool integer = IsInteger(row.kind);
-                EXPECT_EQ(Read(row, key + "=" + Number(row.min, integer) + "\n"), "");
-                EXPECT_EQ(Read(row, key + "=" + Number(row.max, integer) + "\n"), "");
+                EXPECT_EQ(Read(row, key + "=" + Number(FileEnd(row.min), integer) + "\n"), "");
+                EXPECT_EQ(Read(row, key + "=" + Number(FileEnd(row.max), integer) + "\n"), "");
             }
         }
     }
@@ -153,6 +188,7 @@ class RowTableChecker {
     const char* m_givenSection;
     const char* m_namePart;
     int32_t m_code;
+    std::vector<std::string> m_iniSections;
     testing_support::TemporaryFolder m_folder;
 };
 

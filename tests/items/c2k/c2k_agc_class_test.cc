@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
+#include "items/base/absurd_readings_test_support.h"
 #include "items/c2k/c2k_agc_class.h"
 #include "items/c2k/c2k_legacy_item_test_support.h"
 #include "quorsim/c2k_rx.h"
@@ -193,6 +196,42 @@ TEST_F(C2kAgc, AWeakDiversityReceiverFailsItsLimitAndLeavesTheReceiverOff) {
     EXPECT_EQ(driver_testing::g_statuses.back().detail, "pathloss(div)");
     EXPECT_EQ(LinesWith("Div Loss:"), 1u);
     EXPECT_FALSE(quorsim::c2k_rx::ReceiverOn(Id()));
+}
+
+// A main chain the bench makes absurd: a loss that is no number gives a level that is none, the
+// phone's failure (4001 naming the RSSI command; as a loss, a NaN would pass every limit), and
+// losses and gains beyond any receiver leave the phone reporting its floor or its ceiling, a
+// loss past the limits (4000 "pathloss"). Either way no compensation is written: the phone
+// keeps the initial values of the INI, and the receiver is off.
+TEST_F(C2kAgc, AbsurdChainsFailTheRunAndThePhoneKeepsItsInitialValues) {
+    const quorsim::PhoneTruth original = quorsim::truth::Of(Id());
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        quorsim::PhoneTruth truth = original;
+        truth.rx.at({quorsim::SimRat::kC2k, 0, 0}).lossDb = absurd.value;
+        quorsim::truth::Set(Id(), truth);
+        driver_testing::g_statuses.clear();
+        EXPECT_EQ(Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        const std::string detail = driver_testing::g_statuses.back().detail;
+        if (std::isnan(absurd.value)) {
+            EXPECT_EQ(DeliveredCodes().back(), 4001u);
+            EXPECT_EQ(detail.rfind("Call:QUOR_C2K_Rssi_r, Reading:", 0), 0u) << detail;
+        } else {
+            EXPECT_EQ(DeliveredCodes().back(), 4000u);
+            EXPECT_EQ(detail, "pathloss");
+        }
+        for (unsigned int type : {kC2kRxMainRecordType, kC2kRxDiversityRecordType}) {
+            const C2kRxGainTable held = NvramRecord<C2kRxGainTable>(0, type);
+            for (int k = 0; k < 3; ++k) {
+                for (int m = 0; m < 8; ++m) {
+                    EXPECT_EQ(held.subbands[k].compensationDb[m], kInitial)
+                        << "record " << type << " sub-band " << k << " LNA mode " << m;
+                }
+            }
+        }
+        EXPECT_FALSE(quorsim::c2k_rx::ReceiverOn(Id()));
+    }
 }
 
 // A main path loss past the limit fails the measurement with its own detail, before anything

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "items/base/absurd_readings_test_support.h"
 #include "items/base/c2k/c2k_text.h"
 #include "items/c2k/c2k_apc_class.h"
 #include "items/c2k/c2k_legacy_item_test_support.h"
@@ -21,6 +22,7 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 using c2k_legacy_testing::C2kLegacyItemTest;
+using mmc2k_testing::kQuiet;
 using mmc2k_testing::Link;
 
 constexpr double kPi = 3.14159265358979323846;
@@ -271,6 +273,54 @@ TEST_F(C2kApc, AWeakPaFailsTheGainSearchWithTheTransmitterOff) {
     EXPECT_FALSE(driver_testing::LinesWith("C2K band 0 level 0: aiming at").empty());
     EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
     EXPECT_EQ(Written(0, kC2kPaControlRecordType), 0u);
+}
+
+// Readings the item cannot use, made by the bench: a Tx link whose loss is absurd gives an
+// absurd instrument reading (5011 naming the power fetch), and a true coupler loss that is
+// absurd gives an absurd detector report from the phone (4001 naming the command; the report
+// feeds the coupler loss and its 16-bit 1/32 dB form). Each fails the run before the reading
+// reaches a gain or a loss: the transmitter is off, no calibrated gain or coupler loss reaches
+// the phone (the sub-band tables get only the initial values the sub-band pass measures
+// against) and the result file holds no Tx section.
+TEST_F(C2kApc, AbsurdReadingsFailTheRunNamingTheCallAndWriteNothingCalibrated) {
+    const struct {
+        const char* where;
+        uint32_t code;
+        const char* call;
+    } kPlaces[] = {{"Tx link", 5011, "VANTIX_C2K_APC_FetchResult_r"},
+                   {"coupler", 4001, "QUOR_C2K_ReadCurrentTxPower_r"}};
+    const quorsim::PhoneTruth original = quorsim::truth::Of(Id());
+    for (const auto& place : kPlaces) {
+        for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+            SCOPED_TRACE(testing::Message() << place.where << " " << absurd.value);
+            quorsim::PhoneTruth truth = original;
+            UseLink(kQuiet);
+            if (place.code == 5011) {
+                UseLink(Link{"absurd", absurd.value, 0.0, 0.0});
+            } else {
+                for (double& loss : truth.c2kTx.couplerLossDb[0]) {
+                    loss = absurd.value;
+                }
+            }
+            quorsim::truth::Set(Id(), truth);
+            driver_testing::g_statuses.clear();
+            const size_t subbandWrites = Written(0, kC2kPaSubbandRecordType);
+            const size_t detectorWrites = Written(0, kC2kCouplerSubbandRecordType);
+            EXPECT_EQ(Run(), 1u);
+            ASSERT_FALSE(driver_testing::g_statuses.empty());
+            EXPECT_EQ(DeliveredCodes().back(), place.code);
+            const std::string detail = item_->ErrorStatus().GetDetail();
+            const std::string reading =
+                std::string("Call:") + place.call + ", Reading:" + absurd.asLoss;
+            EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
+            EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+            EXPECT_EQ(Written(0, kC2kPaControlRecordType), 0u);
+            EXPECT_EQ(Written(0, kC2kCouplerLossRecordType), 0u);
+            EXPECT_EQ(Written(0, kC2kPaSubbandRecordType), subbandWrites + 1);
+            EXPECT_EQ(Written(0, kC2kCouplerSubbandRecordType), detectorWrites + 1);
+            EXPECT_FALSE(handle_->GetCalibrationResult()->SectionExists("C2K BC0 TX"));
+        }
+    }
 }
 
 // The sub-band compensations are taken against the mid channel; a mid channel that is none of

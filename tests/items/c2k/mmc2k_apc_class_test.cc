@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "items/base/absurd_readings_test_support.h"
 #include "items/c2k/mmc2k_apc_class.h"
 #include "items/c2k/mmc2k_item_test_support.h"
 #include "quorsim/c2k_tx.h"
@@ -373,6 +374,33 @@ TEST_F(MmC2kApc, TheWeakPaFailsItsSearchAndLeavesTheTransmitterOff) {
     EXPECT_EQ(LinesWith("C2K band 0 level 7: aiming at 22.000 dBm"), 1u);
     EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
     EXPECT_EQ(quorsim::c2k_tx::WriteMode(Id(), 0, 0), 0u) << "only the initial values went";
+}
+
+// Detector reports the phone cannot have measured: no number, infinite, beyond any arithmetic
+// or a fold-back. The report feeds the coupler loss in 1/32 dB, so each fails the run with the
+// phone's 4001 naming the command and its reading, the transmitter off and only the initial
+// values sent.
+TEST_F(MmC2kApc, AbsurdDetectorReportsFailTheRunNamingTheCommand) {
+    const quorsim::PhoneTruth original = quorsim::truth::Of(Id());
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        quorsim::PhoneTruth truth = original;
+        for (double& loss : truth.c2kTx.couplerLossDb[0]) {
+            loss = absurd.value;
+        }
+        quorsim::truth::Set(Id(), truth);
+        driver_testing::g_statuses.clear();
+        EXPECT_EQ(Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(DeliveredCodes().back(), 4001u);
+        const std::string detail = driver_testing::g_statuses.back().detail;
+        // This detector reports the coupler's loss added to the output.
+        const std::string reading =
+            std::string("Call:QUOR_MMC2K_GetPowerDetectorResult_r, Reading:") + absurd.asGain;
+        EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
+        EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+        EXPECT_EQ(quorsim::c2k_tx::WriteMode(Id(), 0, 0), 0u) << "only the initial values went";
+    }
 }
 
 // A stop before the first PA level ends the run with the transmitter switched off again.

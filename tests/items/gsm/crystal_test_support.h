@@ -101,9 +101,11 @@ class CrystalItemTest : public gsm_testing::GsmBaseTest {
         crystal_.tempC1PpbPerC = crystal_.tempC2PpbPerC2 = crystal_.tempC3PpbPerC3 = 0.0;
         crystal_.lowPowerOffsetPpb = 0.0;
         ApplyCrystal();
-        // Tx ports by band index 0 to 3; without a carkit mapping the Tx side asks carkit -1.
+        // Tx ports by band index 0 to 3, each band wired through car kit 2 as the bench's
+        // instrument maps it: a band the instrument maps to no car kit fails its port step.
         for (int band = 0; band < 4; ++band) {
-            quorsim::ports::SetPort(quorsim::SimRat::kGsm, band, -1, 0, 3);
+            quorsim::ports::SetBandCarkit(quorsim::SimRat::kGsm, band, RF_PORT_TYPE_TX, 2);
+            quorsim::ports::SetPort(quorsim::SimRat::kGsm, band, 2, RF_PORT_TYPE_TX, 3);
         }
         handle_->SetCalibrationResult(
             std::make_unique<TIniFile>(folder_.File("result.ini").c_str()));

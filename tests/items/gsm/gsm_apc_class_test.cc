@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "items/base/absurd_readings_test_support.h"
 #include "items/gsm/gsm_apc_class.h"
 #include "items/gsm/gsm_apc_test_support.h"
 #include "platform/sibling_calls.h"
@@ -313,6 +314,34 @@ TEST_F(GsmApcClassTest, ALevelOnItsLimitPassesAndANonNumberFails) {
     EXPECT_FALSE(item->CheckPclPower(1, 0, upper + 1e-9));
     EXPECT_FALSE(item->CheckPclPower(1, 0, lower - 1e-9));
     EXPECT_FALSE(item->CheckPclPower(1, 0, NAN));
+}
+
+// Links the item cannot measure through: a reading that is no number or infinite is no
+// measurement (the instrument call failed), and one beyond any arithmetic (a 1e301 dB loss) or
+// folded back into a 1e12 dB gain fails 5011 naming the call and the reading. Either way the
+// DAC search stops before the reading reaches a DAC: the phone's ramp records hold the
+// initial values sent before the search, and no searched DAC follows them.
+TEST_F(GsmApcClassTest, AbsurdReadingsFailTheRunAndReachNoRampRecord) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        quorsim::rf::SetTrueLoss(Id(), 3, RF_PORT_TYPE_TX, {{8000, absurd.value}});
+        // A reading that is no number is a failed call; a finite absurd one is judged.
+        const bool number = std::isfinite(absurd.value);
+        quorsim::journal::Clear();
+        auto item = Make();
+        EXPECT_EQ(item->RunCalibration(), 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), number ? 5011 : 5002);
+        const std::string detail = item->ErrorStatus().GetDetail();
+        if (number) {
+            const std::string reading =
+                std::string("Call:VANTIX_GGE_APCDCOffset_Iteration_r, Reading:") + absurd.asLoss;
+            EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
+        }
+        for (uint32_t band = 1; band <= 4; ++band) {
+            EXPECT_EQ(WritesOf(kRampLid[band]), 1u)
+                << "band " << band << ": the initial values alone";
+        }
+    }
 }
 
 // A PA stuck at one output: the item can only move the DAC and judge the last measurement.

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "items/base/absurd_readings_test_support.h"
 #include "lte_item_test_support.h"
 #include "quorsim/lte_tx.h"
 #include "quorsim/mmrf_truth.h"
@@ -325,6 +326,39 @@ TEST_F(LteApcTest, TheBenchMakesTheSweepFailAndCalibrationModeEndsOff) {
             << "calibration mode is off after the failed sweep";
         EXPECT_FALSE(CalibrationData().SectionExists("LTE BAND1 TPC"))
             << "nothing written as calibrated";
+    }
+}
+
+// Links the item cannot measure through: a reading that is no number, infinite, beyond any
+// arithmetic (a 1e301 dB loss) or folded back into a 1e12 dB gain. Each fails the run with the
+// instrument's 5011 naming the power fetch and its reading before the reading reaches a code:
+// the phone keeps the initial record and the file gains no calibrated section.
+TEST_F(LteApcTest, AbsurdReadingsFailTheRunNamingTheFetchAndWriteNothing) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        TearDown();
+        SetUp();
+        // One point: the loss is flat, with nothing to interpolate between two infinities.
+        quorsim::rf::SetTrueLoss(Id(), 3, 0, {{17000, absurd.value}});
+        auto item = MakeItem();
+        EXPECT_EQ(item->RunCalibration(false), 1u);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 5011);
+        const std::string detail = item->ErrorStatus().GetDetail();
+        const std::string reading =
+            std::string("Call:VANTIX_LTE_APC_FetchResult, Reading:") + absurd.asLoss;
+        EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
+        // The phone holds the initial record the INI gave it ("Pa control pa gain"), no gain
+        // the sweep found.
+        const int kIniGainDb[8] = {18, 18, 18, 15, 15, 13, 12, 12};
+        for (const Band* band : {&kBand1, &kBand3}) {
+            const LteTpcRecord record = PhoneRecord(*band);
+            for (int level = 0; level < 8; ++level) {
+                EXPECT_EQ(record.paGain[level], 32 * kIniGainDb[level])
+                    << "band " << band->number << " level " << level;
+            }
+        }
+        EXPECT_FALSE(CalibrationData().SectionExists("LTE BAND1 TPC"));
+        EXPECT_FALSE(CalibrationData().SectionExists("LTE BAND3 TPC"));
     }
 }
 

@@ -10,12 +10,14 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 TEST(MmrfAgcV7ConfigRowsTest, EveryRowRefusesAValueBelowAboveOrOfAnotherKindByName) {
-    config_row_testing::RowTableChecker("LTE BAND1 RX loss", "1")
+    config_row_testing::RowTableChecker("LTE BAND1 RX loss", "1",
+                                        config_row_testing::RowTableChecker::kIniCode)
         .RefusesOutsideAndOtherKinds(agc_v7_rows::kAllRows);
 }
 
 TEST(MmrfAgcV7ConfigRowsTest, EveryRowsDefaultAndRangeEndsRead) {
-    config_row_testing::RowTableChecker("LTE BAND1 RX loss", "1")
+    config_row_testing::RowTableChecker("LTE BAND1 RX loss", "1",
+                                        config_row_testing::RowTableChecker::kIniCode)
         .ReadsDefaultsAndRangeEnds(agc_v7_rows::kAllRows);
 }
 

@@ -10,12 +10,16 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 TEST(MmrfApcV7ConfigRowsTest, EveryRowRefusesAValueBelowAboveOrOfAnotherKindByName) {
-    config_row_testing::RowTableChecker("LTE BAND1 BW0 TPC", "1")
+    config_row_testing::RowTableChecker("LTE BAND1 BW0 TPC", "1",
+                                        config_row_testing::RowTableChecker::kCfgCode,
+                                        {"LTE BAND1 BW0 TPC"})
         .RefusesOutsideAndOtherKinds(apc_v7_rows::kAllRows);
 }
 
 TEST(MmrfApcV7ConfigRowsTest, EveryRowsDefaultAndRangeEndsRead) {
-    config_row_testing::RowTableChecker("LTE BAND1 BW0 TPC", "1")
+    config_row_testing::RowTableChecker("LTE BAND1 BW0 TPC", "1",
+                                        config_row_testing::RowTableChecker::kCfgCode,
+                                        {"LTE BAND1 BW0 TPC"})
         .ReadsDefaultsAndRangeEnds(apc_v7_rows::kAllRows);
 }
 

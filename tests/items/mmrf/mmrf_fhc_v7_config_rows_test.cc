@@ -11,12 +11,12 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 TEST(MmrfFhcV7ConfigRowsTest, EveryRowRefusesAValueBelowAboveOrOfAnotherKindByName) {
-    config_row_testing::RowTableChecker("EN FHC", "")
+    config_row_testing::RowTableChecker("EN FHC", "", config_row_testing::RowTableChecker::kCfgCode)
         .RefusesOutsideAndOtherKinds(fhc_v7_rows::kAllRows);
 }
 
 TEST(MmrfFhcV7ConfigRowsTest, EveryRowsDefaultAndRangeEndsRead) {
-    config_row_testing::RowTableChecker("EN FHC", "")
+    config_row_testing::RowTableChecker("EN FHC", "", config_row_testing::RowTableChecker::kCfgCode)
         .ReadsDefaultsAndRangeEnds(fhc_v7_rows::kAllRows);
 }
 

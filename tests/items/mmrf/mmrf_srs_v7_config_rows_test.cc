@@ -10,12 +10,14 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 TEST(MmrfSrsV7ConfigRowsTest, EveryRowRefusesAValueBelowAboveOrOfAnotherKindByName) {
-    config_row_testing::RowTableChecker("EN SRS", "BAND1_cid10_prf")
+    config_row_testing::RowTableChecker("EN SRS", "BAND1_cid10_prf",
+                                        config_row_testing::RowTableChecker::kCfgCode, {"SRS"})
         .RefusesOutsideAndOtherKinds(srs_v7_rows::kAllRows);
 }
 
 TEST(MmrfSrsV7ConfigRowsTest, EveryRowsDefaultAndRangeEndsRead) {
-    config_row_testing::RowTableChecker("EN SRS", "BAND1_cid10_prf")
+    config_row_testing::RowTableChecker("EN SRS", "BAND1_cid10_prf",
+                                        config_row_testing::RowTableChecker::kCfgCode, {"SRS"})
         .ReadsDefaultsAndRangeEnds(srs_v7_rows::kAllRows);
 }
 

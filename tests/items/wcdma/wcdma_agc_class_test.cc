@@ -227,6 +227,24 @@ TEST_F(WcdmaAgcClassTest, AFailedPhoneOrInstrumentCallEndsTheRunWithAFailure) {
     }
 }
 
+// Put back at the end of a run that went well, a calibration gain table the phone refuses to
+// give up fails the run with the phone's 4001 naming the command: the phone would otherwise
+// leave the bench in calibration gain mode with the run passed.
+TEST_F(WcdmaAgcClassTest, ARefusedGainTableRestoreFailsTheRun) {
+    UseNewStructurePhone();
+    g_statuses.clear();
+    quorsim::journal::Clear();
+    // The run's second gain-table command is the restore.
+    quorsim::failures::Inject({"QUOR_3Grf_ReplaceGainTableforCal_r", 2, 1, Id(), 7, "refused"});
+    CWcdmaAgcClass item(handle_, id_, true);
+    EXPECT_EQ(item.RunCalibration(), 1u);
+    ASSERT_FALSE(g_statuses.empty());
+    EXPECT_EQ(LastError().code, 4001u);
+    EXPECT_EQ(LastError().detail, "QUOR_3Grf_ReplaceGainTableforCal_r");
+    EXPECT_EQ(Sent("QUOR_3Grf_ReplaceGainTableforCal_r"), 2u);
+    quorsim::failures::Clear();
+}
+
 TEST_F(WcdmaAgcClassTest, AnyOneCallOfTheRunFailingEndsItWithAFailure) {
     UseNewStructurePhone();
     ExpectEveryCallFailing([this] { return CWcdmaAgcClass(handle_, id_, true).RunCalibration(); });

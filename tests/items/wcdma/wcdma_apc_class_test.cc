@@ -524,6 +524,22 @@ TEST_F(WcdmaApcTest, AnyFailingCommandOrMeasurementEndsTheRunWithAFailure) {
     }
 }
 
+// A run that went well puts the phone's power-control mode back; a phone that refuses fails the
+// run with its 4001 naming the command: the run must not pass with the phone left in mode 0.
+TEST_F(WcdmaApcTest, ARefusedPowerControlModeRestoreFailsTheRun) {
+    UseSetup(ApcCfg{});
+    UseIni(BandSection(1, kEightLevels, 2.0));
+    quorsim::journal::Clear();
+    // The run's second power-control command is the restore.
+    quorsim::failures::Inject({"QUOR_3Grf_SetPowerControlMode_r", 2, 1, Id(), 7, "refused"});
+    auto item = Make();
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    quorsim::failures::Clear();
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(), "QUOR_3Grf_SetPowerControlMode_r");
+    EXPECT_EQ(quorsim::journal::Count("QUOR_3Grf_SetPowerControlMode_r", Id()), 2u);
+}
+
 }  // namespace
 }  // namespace wcdma_apc_testing
 }  // namespace QUORCalibrationLibrary

@@ -5,8 +5,11 @@
 // multi-mode items read the same rows; where their defaults differ the item reads with its own.
 //
 // Why each range exists: an uplink power from -60 to +40 dBm is what the analyser is set to
-// expect; 16-bit DACs, channels and CAP IDs end at 65535. A frequency offset within 1 MHz is
-// a plausibility bound not yet tied to an unsafe case.
+// expect; 16-bit DACs, channels and CAP IDs end at 65535. The AFC tone is the uplink carrier
+// plus the frequency offset in a signed 32-bit Hz argument: every band class's uplink lies
+// below 2 GHz, so an offset within the 147 MHz left above it cannot wrap the sum. The least
+// frequency difference is only compared, up to the 32 bits an integer is read into. Back-offs
+// and temperature compensations are kept as doubles in their records: any finite value.
 
 #include "items/base/config_rows.h"
 
@@ -21,7 +24,9 @@ inline constexpr const char kAfcControlSection[] = "C2K AFC control";
 inline constexpr const char kMmrfAfcControlSection[] = "MMRF AFC control";
 
 inline constexpr double kMaxU16 = 65535;
-inline constexpr double kMaxOffsetHz = 1000000;
+// The room a signed 32-bit tone argument leaves above a 2 GHz carrier.
+inline constexpr double kMaxOffsetHz = 2147483647.0 - 2000000000.0;
+inline constexpr double kMaxInt32 = 2147483647.0;
 // A slope whose inverse 4096 / slope fits the records' signed 16 bits: 0.125 to 4096 Hz per
 // DAC step.
 inline constexpr double kMinSlopeWithInverse = 4096.0 / 32767.0;
@@ -45,7 +50,7 @@ inline constexpr ConfigRow kAfcCalibrationType{
     kAfcTableSection, "C2K_AFC_CALIBRATION_TYPE", K::kInteger, "", 0, 255, "0",
     "the AFC calibration type (0 two points, else with the refinement)"};
 inline constexpr ConfigRow kAfcMinFreqDiff{
-    kAfcTableSection, "C2K_AFC_MIN_FREQ_DIFF", K::kInteger, "Hz", 0, kMaxOffsetHz, "1000",
+    kAfcTableSection, "C2K_AFC_MIN_FREQ_DIFF", K::kInteger, "Hz", 0, kMaxInt32, "1000",
     "the least frequency difference of the two DAC points"};
 inline constexpr ConfigRow kAfcDac1{
     kAfcTableSection, "C2K_AFC_DAC1", K::kInteger, "", 0, kMaxU16, "3000",
@@ -130,21 +135,21 @@ inline constexpr ConfigRow kBackoffTempCelsius{
     "", "TempCelsius", K::kIntegerList, "degC", -32768, 32767, "0,0",
     "the temperatures of the Tx power back-off"};
 inline constexpr ConfigRow kPowerBackoff{
-    "", "PowerBackoff", K::kRealList, "dB", -100, 100, "0,0", "the Tx power back-off"};
+    "", "PowerBackoff", K::kRealList, "dB", -kAnyFinite, kAnyFinite, "0,0", "the Tx power back-off"};
 inline constexpr ConfigRow kAgpsGroupDelay{
     "", "Group delay", K::kInteger, "", 0, kMaxU16, "0", "the AGPS group delay"};
 inline constexpr ConfigRow kTempCompensationSlope{
     "", "Temperature compensation slope", K::kIntegerList, "", -128, 127, "0,0,0,0,0,0,0,0",
     "the temperature compensation slopes"};
 inline constexpr ConfigRow kRxTempCompensationOffset{
-    "", "Temperature compensation offset dB", K::kRealList, "dB", -100, 100,
+    "", "Temperature compensation offset dB", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
     "0,0,0,0,0,0,0,0", "the temperature compensation offsets"};
 inline constexpr ConfigRow kTxTempCompensationOffset[3] = {
-    {"", "Temperature compensation offset dB, PA high mode", K::kRealList, "dB", -100, 100,
+    {"", "Temperature compensation offset dB, PA high mode", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
      "0,0,0,0,0,0,0,0", "the temperature compensation offsets of PA high mode"},
-    {"", "Temperature compensation offset dB, PA middle mode", K::kRealList, "dB", -100, 100,
+    {"", "Temperature compensation offset dB, PA middle mode", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
      "0,0,0,0,0,0,0,0", "the temperature compensation offsets of PA middle mode"},
-    {"", "Temperature compensation offset dB, PA low mode", K::kRealList, "dB", -100, 100,
+    {"", "Temperature compensation offset dB, PA low mode", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
      "0,0,0,0,0,0,0,0", "the temperature compensation offsets of PA low mode"},
 };
 inline constexpr ConfigRow kPocData{

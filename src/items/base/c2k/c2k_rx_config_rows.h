@@ -5,9 +5,9 @@
 // ("C2K BC%d RX" and "C2K BC%d Div RX", given with InSection). The Rx cell and its channel
 // levels are the multi-mode item's rows (mmc2k_rx_config_rows.h), which read the same keys.
 //
-// Why each range exists: a cell power from -140 to +10 dBm is what the generator sets.
-// Losses and their limits within 100 dB are a plausibility bound not yet tied to an unsafe
-// case.
+// Why each range exists: a cell power from -140 to +10 dBm is what the generator sets. Loss
+// limits are only compared with the measured loss, and the compensations are kept as doubles
+// in the gain records: any finite value.
 
 #include "items/base/c2k/mmc2k_rx_config_rows.h"
 #include "items/base/config_rows.h"
@@ -32,10 +32,10 @@ inline constexpr ConfigRow kLnaModeCount{
     kRssiTableSection, "LNA_MODE_NUM", K::kInteger, "", 0, 8, "3",
     "the LNA modes to calibrate"};
 inline constexpr ConfigRow kMaxLoss{
-    kRssiTableSection, "%s_MAX_RX_LOSS", K::kReal, "dB", -100, 100, "5.0",
+    kRssiTableSection, "%s_MAX_RX_LOSS", K::kReal, "dB", -kAnyFinite, kAnyFinite, "5.0",
     "the highest Rx loss"};
 inline constexpr ConfigRow kMinLoss{
-    kRssiTableSection, "%s_MIN_RX_LOSS", K::kReal, "dB", -100, 100, "-5.0",
+    kRssiTableSection, "%s_MIN_RX_LOSS", K::kReal, "dB", -kAnyFinite, kAnyFinite, "-5.0",
     "the lowest Rx loss"};
 
 // ---- Rx gain sections ----
@@ -44,7 +44,7 @@ inline constexpr ConfigRow kSubbandChannels{
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the sub-band channels (0 ends the list)"};
 // Per LNA mode: "%s" is the mode number, 0 to 7.
 inline constexpr ConfigRow kCompensation{
-    "", "Subband power offset dB, LNA mode %s", K::kRealList, "dB", -100, 100,
+    "", "Subband power offset dB, LNA mode %s", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the Rx compensations of the sub-bands"};
 // clang-format on
 
@@ -79,10 +79,10 @@ inline constexpr ConfigRow kLowPowerLnaModeCount{
     kRssiTableSection, "LOW_POWER_LNA_MODE_NUM", K::kInteger, "", 0, 8, "6",
     "the Low Power LNA modes to calibrate"};
 inline constexpr ConfigRow kMaxLoss{
-    kRssiTableSection, "%s_MAX_RX_LOSS", K::kRealList, "dB", -100, 100,
+    kRssiTableSection, "%s_MAX_RX_LOSS", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
     "10,10,10,10,10,10,10,10,10,10,10,10,10,10,10,10", "the highest Rx loss of the sub-bands"};
 inline constexpr ConfigRow kMinLoss{
-    kRssiTableSection, "%s_MIN_RX_LOSS", K::kRealList, "dB", -100, 100,
+    kRssiTableSection, "%s_MIN_RX_LOSS", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
     "-10,-10,-10,-10,-10,-10,-10,-10,-10,-10,-10,-10,-10,-10,-10,-10",
     "the lowest Rx loss of the sub-bands"};
 // clang-format on

@@ -5,6 +5,10 @@
 // InSection) that differ from the multi-mode ones. The search, limits, offsets, mid channels,
 // durations and the PA section keys are read through the multi-mode rows, which hold the same
 // keys; the legacy mid channels have their own defaults (the reader's fallback).
+//
+// Why each range exists: a power from -60 to +40 dBm is what the analyser is set to expect;
+// the sub-band compensations are kept as doubles in the compensation records: any finite
+// value.
 
 #include "items/base/c2k/c2k_rx_config_rows.h"
 #include "items/base/c2k/mmc2k_tx_config_rows.h"
@@ -36,18 +40,18 @@ inline constexpr ConfigRow kStartEnd{
     "", "%s", K::kReal, "", -1e6, 1e6, "0.0", "a start or end value"};
 // Per PA mode: "PA high mode", "PA middle mode", "PA low mode".
 inline constexpr ConfigRow kPaSubbandCompensation{
-    "", "Subband power offset dB, %s", K::kRealList, "dB", -100, 100,
+    "", "Subband power offset dB, %s", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the PA gain compensations of the sub-bands"};
 inline constexpr ConfigRow kDetectorSubbandCompensation{
-    "", "Power detector subband power offset dB", K::kRealList, "dB", -100, 100,
+    "", "Power detector subband power offset dB", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the power-detector compensations of the sub-bands"};
 // The Quassa transceiver's sections ("C2K BC%d TX EVDO|1xRTT"), per PA mode name and
 // temperature number: "%s" is "high temperature 1" and the like.
 inline constexpr ConfigRow kQuassaPaCompensation{
-    "", "Tx compensation pa gain pa %s", K::kRealList, "dB", -100, 100,
+    "", "Tx compensation pa gain pa %s", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the PA gain compensations of the sub-bands"};
 inline constexpr ConfigRow kQuassaDetectorCompensation{
-    "", "Tx compensation power detector pa %s", K::kRealList, "dB", -100, 100,
+    "", "Tx compensation power detector pa %s", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the power-detector compensations of the sub-bands"};
 // clang-format on
 

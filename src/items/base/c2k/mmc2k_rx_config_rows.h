@@ -5,8 +5,8 @@
 // sections ("C2K BC%d RX [DIV|SECOND] High Power|Low Power", given with InSection).
 //
 // Why each range exists: a cell power from -140 to +10 dBm and a channel level from -40 to
-// 0 dB are what the generator sets. Losses and their limits within 100 dB are a
-// plausibility bound not yet tied to an unsafe case.
+// 0 dB are what the generator sets. Loss limits are only compared with the measured loss, and
+// the losses are kept as doubles in the calibration record: any finite value.
 
 #include "items/base/config_rows.h"
 
@@ -45,16 +45,16 @@ inline constexpr ConfigRow kLpmLnaCount{
 // The loss limits of a band class and path table, one per sub-band or one for all ("BC0",
 // "BC0_DIV", "BC0_SECOND"; the low power keys end in "_LOWPOWER").
 inline constexpr ConfigRow kMaxLoss{
-    kRssiTableSection, "%s_MAX_RX_LOSS", K::kRealList, "dB", -100, 100, "10",
+    kRssiTableSection, "%s_MAX_RX_LOSS", K::kRealList, "dB", -kAnyFinite, kAnyFinite, "10",
     "the highest Rx loss"};
 inline constexpr ConfigRow kMinLoss{
-    kRssiTableSection, "%s_MIN_RX_LOSS", K::kRealList, "dB", -100, 100, "-10",
+    kRssiTableSection, "%s_MIN_RX_LOSS", K::kRealList, "dB", -kAnyFinite, kAnyFinite, "-10",
     "the lowest Rx loss"};
 inline constexpr ConfigRow kMaxLossLowPower{
-    kRssiTableSection, "%s_MAX_RX_LOSS_LOWPOWER", K::kRealList, "dB", -100, 100, "10",
+    kRssiTableSection, "%s_MAX_RX_LOSS_LOWPOWER", K::kRealList, "dB", -kAnyFinite, kAnyFinite, "10",
     "the highest low power Rx loss"};
 inline constexpr ConfigRow kMinLossLowPower{
-    kRssiTableSection, "%s_MIN_RX_LOSS_LOWPOWER", K::kRealList, "dB", -100, 100, "-10",
+    kRssiTableSection, "%s_MIN_RX_LOSS_LOWPOWER", K::kRealList, "dB", -kAnyFinite, kAnyFinite, "-10",
     "the lowest low power Rx loss"};
 
 // ---- Rx calibration sections ----
@@ -67,7 +67,7 @@ inline constexpr ConfigRow kTemperatures{
     "", "Temperature celsius", K::kIntegerList, "degC", -128, 127, "0,0,0,0,0,0,0,0",
     "the temperatures of the temperature indexes"};
 inline constexpr ConfigRow kLoss{
-    "", "Temperature %s", K::kRealList, "dB", -100, 100, "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
+    "", "Temperature %s", K::kRealList, "dB", -kAnyFinite, kAnyFinite, "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0",
     "the Rx losses of the sub-bands"};
 // clang-format on
 

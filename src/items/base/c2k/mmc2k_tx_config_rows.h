@@ -6,8 +6,10 @@
 // sections ("C2K BC%d TX 1xRTT|EVDO", given with InSection).
 //
 // Why each range exists: gains and losses are kept in 1/32 dB in the 16 bits the phone's
-// integers hold, past which they would wrap. Compensations and offsets within 100 dB are a
-// plausibility bound not yet tied to an unsafe case.
+// integers hold, past which they would wrap; so is the wanted power offset, which the DPD item
+// sends in 1/32 dB in a signed 16-bit field (the 1xRTT offset only moves a target the search
+// judges in doubles: any finite value). The compensation limits are only compared, and the
+// compensations are kept as doubles in the calibration record: any finite value.
 
 #include "items/base/c2k/mmc2k_rx_config_rows.h"
 #include "items/base/config_rows.h"
@@ -20,13 +22,17 @@ using K = ConfigKind;
 inline constexpr const char kTpcTableSection[] = "C2K TPC table";
 inline constexpr const char kFhcSettingsSection[] = "C2K FHC Factory Settings";
 
+// The highest wanted power offset whose 1/32 dB fits a signed 16-bit field.
+inline constexpr double kMaxWantedOffset = 32767.0 / 32.0;
+
 // clang-format off
 inline constexpr ConfigRow kTolerance{
     kTpcTableSection, "C2K_TPC_DELTA", K::kReal, "dB", 0, 10, "0.5",
     "the distance from the target at which a PA level is done"};
-// Without a measurement the search would judge a level by a reading of 0 dBm.
+// Without a measurement the search would judge a level by a reading of 0 dBm; the search
+// counts its measurements in 32 bits.
 inline constexpr ConfigRow kMaxIterations{
-    kTpcTableSection, "C2K_TPC_RECURSIVE_TIMES", K::kInteger, "", 1, 100, "10",
+    kTpcTableSection, "C2K_TPC_RECURSIVE_TIMES", K::kInteger, "", 1, 2147483647.0, "10",
     "the measurements per PA level"};
 // Per band class "BC%d"; the default is the band class's own (ConfigReader's fallback).
 inline constexpr ConfigRow kMidChannel{
@@ -46,23 +52,23 @@ inline constexpr ConfigRow kCouplerLossMin{
     kTpcTableSection, "%s_C2K_TPC_POWER_DETECTOR_GAIN_MIN", K::kInteger, "1/32 dB", -32768, 32767,
     "20", "the lowest coupler loss"};
 inline constexpr ConfigRow kPaCompensationMax{
-    kTpcTableSection, "%s_C2K_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MAX", K::kReal, "dB", -100, 100,
+    kTpcTableSection, "%s_C2K_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MAX", K::kReal, "dB", -kAnyFinite, kAnyFinite,
     "1.5", "the highest PA sub-band compensation"};
 inline constexpr ConfigRow kPaCompensationMin{
-    kTpcTableSection, "%s_C2K_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MIN", K::kReal, "dB", -100, 100,
+    kTpcTableSection, "%s_C2K_TPC_SUBBAND_POWER_OFFSET_DB_COMP_MIN", K::kReal, "dB", -kAnyFinite, kAnyFinite,
     "-1.5", "the lowest PA sub-band compensation"};
 inline constexpr ConfigRow kDetectorCompensationMax{
     kTpcTableSection, "%s_C2K_TPC_SUBBAND_POWER_DETECTOR_POWER_OFFSET_DB_COMP_MAX", K::kReal, "dB",
-    -100, 100, "1.5", "the highest power-detector sub-band compensation"};
+    -kAnyFinite, kAnyFinite, "1.5", "the highest power-detector sub-band compensation"};
 inline constexpr ConfigRow kDetectorCompensationMin{
     kTpcTableSection, "%s_C2K_TPC_SUBBAND_POWER_DETECTOR_POWER_OFFSET_DB_COMP_MIN", K::kReal, "dB",
-    -100, 100, "-1.5", "the lowest power-detector sub-band compensation"};
+    -kAnyFinite, kAnyFinite, "-1.5", "the lowest power-detector sub-band compensation"};
 inline constexpr ConfigRow kWantedOffset{
-    kTpcTableSection, "%s_TPC_WANTED_P_OFFSET", K::kReal, "dB", -100, 100, "0.0",
+    kTpcTableSection, "%s_TPC_WANTED_P_OFFSET", K::kReal, "dB", -kAnyFinite, kAnyFinite, "0.0",
     "the wanted power offset"};
 // Read only when present; else the EVDO offset above serves 1xRTT too.
 inline constexpr ConfigRow kWantedOffset1xRtt{
-    kTpcTableSection, "%s_TPC_WANTED_P_OFFSET_1XRTT", K::kReal, "dB", -100, 100, "0.0",
+    kTpcTableSection, "%s_TPC_WANTED_P_OFFSET_1XRTT", K::kReal, "dB", -kAnyFinite, kAnyFinite, "0.0",
     "the wanted power offset of 1xRTT"};
 
 // ---- "C2K FHC Factory Settings", per instrument type name ----
@@ -127,10 +133,10 @@ inline constexpr ConfigRow kCouplerLoss{
     "", "Coupler loss", K::kRealList, "dB", -1023, 1023, "0,0,0",
     "the coupler losses of the PA modes"};
 inline constexpr ConfigRow kPaCompensation{
-    "", "Tx compensation pa gain pa level %s", K::kRealList, "dB", -100, 100,
+    "", "Tx compensation pa gain pa level %s", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the PA gain compensations of the sub-bands"};
 inline constexpr ConfigRow kDetectorCompensation{
-    "", "Tx compensation power detector pa %s", K::kRealList, "dB", -100, 100,
+    "", "Tx compensation power detector pa %s", K::kRealList, "dB", -kAnyFinite, kAnyFinite,
     "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0", "the power-detector compensations of the sub-bands"};
 // clang-format on
 

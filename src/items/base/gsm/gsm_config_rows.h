@@ -3,12 +3,12 @@
 // its kind, the values the field it fills can take and its default. Keys that exist once per
 // band carry "%s" for the band's name (kGsmBandName: GSM850, GSM900, DCS1800, PCS1900).
 //
-// Why each range exists: a count or an attempt count up to 100 bounds a loop of phone and
-// instrument exchanges, so the run ends; a Tx power from -60 to +40 dBm is what the analyser
-// is set to expect and a downlink level from -130 to 0 dBm what the generator sends (a
-// stronger cell would overdrive the receiver); DACs, ADCs and channels end where their
-// fields do. Temperatures from -50 to +150 degrees are a plausibility bound not yet tied to
-// an unsafe case.
+// Why each range exists: a count or an attempt count ends where the field or loop counter
+// that holds it would wrap, or where the record it fills ends (each count's row says which);
+// a Tx power from -60 to +40 dBm is what the analyser is set to expect and a downlink level
+// from -130 to 0 dBm what the generator sends (a stronger cell would overdrive the receiver);
+// DACs, ADCs and channels end where their fields do; a temperature is handed to the phone as a
+// signed 16-bit value.
 
 #include <string>
 
@@ -23,7 +23,19 @@ using K = ConfigKind;
 // The rows keep one line per field where it fits.
 // clang-format off
 
-inline constexpr double kMaxCount = 100;
+// A count of a loop `for (i = 0; i < count; ++i)` in 32 bits.
+inline constexpr double kMaxCount = 2147483647.0;
+// A count of a loop `for (n = 1; n <= count; ++n)`: its counter would wrap past the last.
+inline constexpr double kMaxInclusiveCount = 2147483646.0;
+inline constexpr double kMaxU16Count = 65535;  // a count the phone's request holds in 16 bits
+inline constexpr double kMaxI16Count = 32767;  // a count the item keeps in a signed 16 bits
+// Every sample of the DAC step check is a step of the uplink plan, whose step record holds
+// 100 steps (and the check allocates a point per sample).
+inline constexpr double kMaxPlanSamples = 100;
+// The frames per step of a detector sweep: the sweep's time-out, (50 steps x frames + 400) x
+// 5 ms, must fit 32 bits.
+inline constexpr double kMaxPdFrames = 17179861;
+inline constexpr double kMaxTemperature = 32767;  // the phone's signed 16-bit temperature
 // A power tolerance: above 0 (a tolerance of 0 is never met) and at most the Tx power span.
 inline constexpr double kMaxTolerance = 100;
 // Samples of one uplink step: the plan refuses, with its own code, a count its result places
@@ -62,13 +74,14 @@ inline constexpr ConfigRow kC0Arfcn[kGsmBandCount] = {
 inline constexpr ConfigRow kCsvLog{
     kGsmCommonSection, "ENABLE_CSV_LOG", K::kFlag, "", 0, 1, "0", "the CSV report switch"};
 inline constexpr ConfigRow kCommandRetry{
-    kGsmCommonSection, "retry", K::kInteger, "", 0, kMaxCount, "1",
+    kGsmCommonSection, "retry", K::kInteger, "", 0, kMaxInclusiveCount, "1",
     "the attempts of a downlink sequence"};
 
 // ---- The Tx power base (section "TX PCL table") ----
 inline constexpr ConfigRow kApcDelta{
     kGsmTxPclTableSection, "APC Delta", K::kReal, "dB", 0.001, kMaxTolerance, "0.1",
     "the power tolerance of a level"};
+// Counts a loop over a level's iterations.
 inline constexpr ConfigRow kRecursiveTimes{
     kGsmTxPclTableSection, "Recursive Times", K::kInteger, "", 0, kMaxCount, "10",
     "the iteration limit of a level"};
@@ -84,10 +97,10 @@ inline constexpr ConfigRow kWantedPowerList{
     kGsmTxPclTableSection, "%s_WANTED_P", K::kRealList, "dBm", -60, 40, "",
     "the wanted power of a level"};
 inline constexpr ConfigRow kTxpcTemperature{
-    kGsmTxPclTableSection, "TXPC_CAL_TEMP", K::kReal, "degrees", -50, 150, "25.0",
+    kGsmTxPclTableSection, "TXPC_CAL_TEMP", K::kReal, "degrees", -kMaxTemperature - 1, kMaxTemperature, "25.0",
     "the temperature of the power detector calibration"};
 inline constexpr ConfigRow kTadcCurrentTemperature{
-    "GGE temperature ADC table", "GGE_TADC_CURRENT_TEMPERATURE", K::kReal, "degrees", -50, 150,
+    "GGE temperature ADC table", "GGE_TADC_CURRENT_TEMPERATURE", K::kReal, "degrees", -kMaxTemperature - 1, kMaxTemperature,
     "25.0", "the temperature the ADC table was taken at"};
 inline constexpr ConfigRow kMinSubbandComp{
     kGsmTxPclTableSection, "TXPC_MIN_SUBBAND_COMP", K::kReal, "dB", -40, 40, "-10.0",
@@ -102,7 +115,7 @@ inline constexpr ConfigRow kPclDacDeltaRangeMidLevel{
     kGsmTxPclTableSection, "FHC_MAX_PCL_DAC_DELTA_RANGE_MID_LEVEL", K::kInteger, "DAC", 0,
     kMaxApcDac, "8", "the largest DAC step between middle levels"};
 inline constexpr ConfigRow kPclDacDeltaSamples{
-    kGsmTxPclTableSection, "FHC_MAX_PCL_DAC_DELTA_SAMPLES", K::kInteger, "", 0, kMaxCount, "4",
+    kGsmTxPclTableSection, "FHC_MAX_PCL_DAC_DELTA_SAMPLES", K::kInteger, "", 0, kMaxPlanSamples, "4",
     "the samples of the DAC step check"};
 inline constexpr ConfigRow kSubbandOnMaxArfcn{
     kGsmTxPclTableSection, "TX_SUBBAND_CALIBRATED_ON_MAX_ARFCN", K::kFlag, "", 0, 1, "0",
@@ -120,7 +133,7 @@ inline constexpr ConfigRow kFlatnessRangeMidLevel{
     kGsmTxPclTableSection, "%s_SUBBAND_FLATNESS_RANGE_MID_LEVEL", K::kReal, "dB", 0, 10, "0.3",
     "the flatness range of a sub-band's middle level"};
 inline constexpr ConfigRow kTxPdFrames{
-    kGsmTxPclTableSection, "TX_PD_FRAMES", K::kInteger, "", 0, kMaxCount, "0",
+    kGsmTxPclTableSection, "TX_PD_FRAMES", K::kInteger, "", 0, kMaxPdFrames, "0",
     "the frames per step of a detector sweep"};
 inline constexpr ConfigRow kMaxTempAdc{
     kGsmTxPclTableSection, "MAX_TEMP_ADC", K::kInteger, "", 0, kMaxAdc, "4096",
@@ -298,10 +311,10 @@ inline constexpr ConfigRow kMaxGmskWeightingLimit{
     kGsmTxPclTableSection, "MAX_GMSK_%s_APC_WEIGHTING_LIMIT", K::kReal, "", 0, 10, "1.2",
     "the highest sub-band weight"};
 inline constexpr ConfigRow kUtsGmskMeasureCount{
-    kGsmTxPclTableSection, "FHC_UTS_GMSK_MEASURE_COUNT", K::kInteger, "", 0, kMaxCount, "1",
+    kGsmTxPclTableSection, "FHC_UTS_GMSK_MEASURE_COUNT", K::kInteger, "", 0, kMaxU16Count, "1",
     "the measurements of a step"};
 inline constexpr ConfigRow kUtsEpskMeasureCount{
-    kGsmTxPclTableSection, "FHC_UTS_EPSK_MEASURE_COUNT", K::kInteger, "", 0, kMaxCount, "3",
+    kGsmTxPclTableSection, "FHC_UTS_EPSK_MEASURE_COUNT", K::kInteger, "", 0, kMaxU16Count, "3",
     "the measurements of a step"};
 inline constexpr ConfigRow kUtsGmskApcDacMode{
     kGsmTxPclTableSection, "FHC_UTS_GMSK_APC_DAC_MODE", K::kInteger, "", 0, 255, "0",
@@ -346,6 +359,7 @@ inline constexpr ConfigRow kEpskPaCalDisable{
 
 // ---- The Tx IQ item (section "TX IQ table"); "%s" is "" for the low band, "_HIGH" for the
 // high band ----
+// Handed to the instrument in its 32-bit measurement count.
 inline constexpr ConfigRow kTxIqMeasurementCount{
     "TX IQ table", "TX_IQ_MEASUREMENT_COUNT", K::kInteger, "", 1, kMaxCount, "20",
     "the IQ measurements per step"};
@@ -432,7 +446,7 @@ inline constexpr ConfigRow kRxLoss{
 
 // ---- The W coefficient items (section "W coefficient calibration") ----
 inline constexpr ConfigRow kWRetryCount{
-    "W coefficient calibration", "W_RETRY_COUNT", K::kInteger, "", 0, kMaxCount, "5",
+    "W coefficient calibration", "W_RETRY_COUNT", K::kInteger, "", 0, kMaxInclusiveCount, "5",
     "the attempts of a W measurement"};
 inline constexpr ConfigRow kWCellPower{
     "W coefficient calibration", "%s", K::kReal, "dBm", -130, 0, "",
@@ -450,13 +464,13 @@ inline constexpr ConfigRow kWCoefficients{
 
 // ---- The AFC base (section "AFC Calibration") ----
 inline constexpr ConfigRow kAfcMeasurements{
-    "AFC Calibration", "N_AFC", K::kInteger, "", 1, kMaxCount, "10",
+    "AFC Calibration", "N_AFC", K::kInteger, "", 1, kMaxU16Count, "10",
     "the AFC measurements per point"};
 inline constexpr ConfigRow kAfcExtraFb{
-    "AFC Calibration", "EXTRA_FB", K::kInteger, "", 0, kMaxCount, "2",
+    "AFC Calibration", "EXTRA_FB", K::kInteger, "", 0, kMaxU16Count, "2",
     "the extra frequency bursts"};
 inline constexpr ConfigRow kAfcFineSyncSb{
-    "AFC Calibration", "FINE_SYNC_SB", K::kInteger, "", 0, kMaxCount, "5",
+    "AFC Calibration", "FINE_SYNC_SB", K::kInteger, "", 0, kMaxU16Count, "5",
     "the synchronisation bursts of the fine search"};
 
 inline constexpr double kMaxAfcDac = 8191;  // the AFC DAC is 13 bits wide
@@ -525,12 +539,12 @@ inline constexpr ConfigRow kTrxOffsetAlignment{
     32767, "0", "the 16-bit offset alignment"};
 inline constexpr ConfigRow kTrxFreqErrMeasureCount{
     "Crystal AFC Calibration", "CRYSTAL_AFC_FREQ_ERR_MEASUSE_COUNT", K::kInteger, "", 1,
-    kMaxCount, "10", "the frequency error measurements"};
+    kMaxI16Count, "10", "the frequency error measurements"};
 inline constexpr ConfigRow kTrxMaxTrackInitFreqErr{
     "Crystal AFC Calibration", "CRYSTAL_AFC_MAX_AFC_TRACK_INIT_FREQ_ERR", K::kReal, "Hz", 0,
     1000000, "100.0", "the largest frequency error the tracking starts from"};
 inline constexpr ConfigRow kTrxRecursiveTimes{
-    "Crystal AFC Calibration", "CRYSTAL_AFC_RECURSIVE_TIMES", K::kInteger, "", 0, kMaxCount, "20",
+    "Crystal AFC Calibration", "CRYSTAL_AFC_RECURSIVE_TIMES", K::kInteger, "", 0, kMaxI16Count, "20",
     "the iteration limit of the offset search"};
 // The CAP ID item (section "Crystal AFC Calibration"; its PCLs, calibration DAC, count and
 // iteration limit are the rows above).

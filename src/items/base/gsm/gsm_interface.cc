@@ -113,9 +113,8 @@ int IGsmInterface::SwitchAndConfigMultipleRxPort(uint32_t band) {
     list.rfPort[1] =
         m_rfPort->GetRfPort(m_gsmHandleId, bandIndex, RF_PORT_TYPE_RXD, diversityCarkit);
     m_rfPort->SwitchMultiRxPortsWithCallback(list, mainCarkit, diversityCarkit);
-    // Handed back: the instrument library answers 1 for carkit mode, not a code; a failed query is
-    // no.
-    if (ReturnedCalls().VANTIX_Common_IsCarkitMode_r(static_cast<int>(m_gsmHandleId)) > 0) {
+    // A failed carkit-mode query fails the step: read as no, it would compensate by band.
+    if (m_rfPort->IsCarkitMode()) {
         m_rfPort->ConfigRxBroadcastCableLossForCarkits(bandIndex, mainCarkit, diversityCarkit);
     } else {
         m_rfPort->ConfigRxBroadcastCableLoss(bandIndex, list);

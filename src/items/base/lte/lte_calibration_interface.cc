@@ -55,7 +55,15 @@ TIniFile* ILteCalibrationInterface::Cfg() const {
 
 uint32_t ILteCalibrationInterface::RunCalibration(bool useInstrument) {
     try {
-        GetAfcDac(ItemHandleId());
+        try {
+            GetAfcDac(ItemHandleId());
+        } catch (const CQuorErrorStatus& status) {
+            // The AFC DAC is read before the driver, which reports only its own steps'
+            // failures: a failed read is reported here with its code and detail instead of
+            // reaching the flow as an unexpected exception.
+            Owner().ReportErrorStatus(status);
+            return 1;
+        }
         return ICalibrationInterface::RunCalibration(useInstrument);
     } catch (E_QUORCalibrationLibrary_STATUS_CODE code) {
         Owner().ReportStatusCode(code);

@@ -3,8 +3,8 @@
 // kind, the values the field it fills can take and its default. Per-band keys carry "%s" for
 // the band number; per-mode keys "%s" for the LNA mode.
 //
-// Why each range exists: a count up to 100 bounds a loop of phone and instrument exchanges
-// (a measurement per count), so the run ends; a downlink level from -130 to 0 dBm is what the
+// Why each range exists: a measurement count is kept in 16 bits and counted by a 16-bit loop,
+// which ends at 65535; a downlink level from -130 to 0 dBm is what the
 // generator sets, and a stronger cell would overdrive the phone's receiver; a value kept in
 // 1/32 dB in a signed 16-bit field lies within +-1023 dB, past which it would wrap; 16-bit
 // channels, DACs and indexes end at 65535. Switches are flags (only 1 selects) unless marked.
@@ -21,7 +21,7 @@ inline constexpr char kAfcControlSection[] = "LTE AFC CONTROL";
 inline constexpr char kRssiSection[] = "LTE RSSI/LNA table";
 inline constexpr char kCrystalControlSection[] = "LTE Crystal AFC control";
 
-inline constexpr double kMaxCount = 100;
+inline constexpr double kMaxCount = 65535;  // a count the item keeps in 16 bits
 inline constexpr double kMaxU16 = 65535;
 inline constexpr double kMaxLossDb = 1023;  // 32 x value fits a signed 16-bit field
 // 4096 / slope must fit the 16-bit slope field: slopes below 4096 / 65535 do not.

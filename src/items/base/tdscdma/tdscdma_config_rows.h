@@ -3,8 +3,8 @@
 // field it fills can take and its default. Keys that exist once per NV band carry "%s" for the
 // band's sub-band name ("1850-1930MHz", ...); keys per LNA mode are listed per mode.
 //
-// Why each range exists: a count up to 100 bounds a loop of phone and instrument exchanges,
-// so the run ends; a Tx power from -60 to +40 dBm is what the analyser is set to expect and a
+// Why each range exists: a measurement count is kept in 16 bits, so it ends at 65535; a Tx
+// power from -60 to +40 dBm is what the analyser is set to expect and a
 // downlink level from -130 to 0 dBm what the generator sends (a stronger cell would overdrive
 // the receiver); 16-bit DACs, CAP IDs and UARFCNs end at 65535. Path-loss limits are only
 // compared with measured losses: any finite limit is taken.
@@ -22,7 +22,7 @@ inline constexpr const char kAfcTableSection[] = "TDSCDMA AFC table";
 inline constexpr const char kAfcControlSection[] = "TDSCDMA AFC control";
 inline constexpr const char kRssiTableSection[] = "TDSCDMA RSSI table";
 
-inline constexpr double kMaxCount = 100;
+inline constexpr double kMaxCount = 65535;  // a count the item keeps in 16 bits
 inline constexpr double kMaxU16 = 65535;
 // Every UARFCN of the five NV bands lies in this span.
 inline constexpr double kMinUarfcn = 9254;

@@ -29,8 +29,9 @@ inline constexpr ConfigRow kDownlinkPower{
 inline constexpr ConfigRow kUplinkUarfcn{
     kWcdmaAfcTableSection, "WCDMA_AFC_UARFCN_UL", K::kInteger, "", 0, kMaxUarfcn, "9750",
     "the uplink UARFCN of the AFC measurement"};
+// Kept in 16 bits and counted by a 16-bit loop.
 inline constexpr ConfigRow kMeasureCount{
-    kWcdmaAfcTableSection, "WCDMA_AFC_MEASURE_COUNT", K::kInteger, "", 0, 100, "10",
+    kWcdmaAfcTableSection, "WCDMA_AFC_MEASURE_COUNT", K::kInteger, "", 0, 65535, "10",
     "the measurements per AFC DAC"};
 inline constexpr ConfigRow kDac1{
     kWcdmaAfcTableSection, "WCDMA_AFC_DAC1", K::kInteger, "DAC", 0, kMaxAfcDac, "4200",

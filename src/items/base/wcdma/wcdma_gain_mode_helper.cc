@@ -27,7 +27,24 @@ CWcdmaGainModeHelper::CWcdmaGainModeHelper(uint32_t handleId, WcdmaCapabilitySum
     }
 }
 
+void CWcdmaGainModeHelper::Restore() {
+    if (m_restored) {
+        return;
+    }
+    m_restored = true;
+    m_mode = 2;
+    if (!AnsweredCalls().QUOR_3Grf_ReplaceGainTableforCal_r(static_cast<int>(m_handleId),
+                                                            kTimeoutMs, &m_mode, &m_result)) {
+        LogFatal(m_handleId,
+                 "Set gain mode to (2) failed: (Possibly non-recoverable error occurred)");
+        ThrowRatCommandFailure(RAT_INDEX_WCDMA, "QUOR_3Grf_ReplaceGainTableforCal_r");
+    }
+}
+
 CWcdmaGainModeHelper::~CWcdmaGainModeHelper() {
+    if (m_restored) {
+        return;
+    }
     m_mode = 2;
     const uint32_t id = m_handleId;
     AnsweredCalls([id](int32_t) {

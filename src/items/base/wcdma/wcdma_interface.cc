@@ -145,9 +145,8 @@ int IWcdmaInterface::SwitchAndConfigMultipleRxPort(uint32_t bandIndex) {
     list.rfPort[1] = static_cast<uint8_t>(
         ReturnedCalls().VANTIX_WCDMA_GetRfPort_r(id, band, RF_PORT_TYPE_RXD, diversityCarkit));
     m_rfPort->SwitchMultiRxPortsWithCallback(list, mainCarkit, diversityCarkit);
-    // Handed back: the instrument library answers 1 for carkit mode, not a code; a failed query is
-    // no.
-    if (ReturnedCalls().VANTIX_Common_IsCarkitMode_r(id) > 0) {
+    // A failed carkit-mode query fails the step: read as no, it would compensate by band.
+    if (m_rfPort->IsCarkitMode()) {
         m_rfPort->ConfigRxBroadcastCableLossForCarkits(static_cast<uint16_t>(band), mainCarkit,
                                                        diversityCarkit);
     } else {

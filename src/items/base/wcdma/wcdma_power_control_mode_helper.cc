@@ -17,7 +17,22 @@ CWcdmaPowerControlModeHelper::CWcdmaPowerControlModeHelper(uint32_t handleId)
     }
 }
 
+void CWcdmaPowerControlModeHelper::Restore() {
+    if (m_restored) {
+        return;
+    }
+    m_restored = true;
+    if (!AnsweredCalls().QUOR_3Grf_SetPowerControlMode_r(static_cast<int>(m_handleId), 500, 1)) {
+        LogFatal(m_handleId,
+                 "Set power control mode (1) failed: (Possibly non-recoverable error occurred)");
+        ThrowRatCommandFailure(RAT_INDEX_WCDMA, "QUOR_3Grf_SetPowerControlMode_r");
+    }
+}
+
 CWcdmaPowerControlModeHelper::~CWcdmaPowerControlModeHelper() {
+    if (m_restored) {
+        return;
+    }
     const uint32_t id = m_handleId;
     AnsweredCalls([id](int32_t) {
         LogFatal(id,

@@ -30,9 +30,12 @@ struct KeyCase {
     const char* above;
 };
 
-// The ranges: counts and retries 0..100, the APC DAC 10 bits, the AFC DAC 13 bits, 16-bit ADC
-// values, Tx powers -60..40 dBm, downlink powers -130..0 dBm, temperatures -50..150, PCLs
-// 0..31, the training sequence 0..7 and each band's own channels. A boolean gives every
+// The ranges: counts end where the field or counter that holds them would wrap (32 bits for a
+// level's iterations, the 16-bit request fields of the AFC counts, a detector sweep's 32-bit
+// time-out) or where the uplink plan's 100 steps end; the APC DAC 10 bits, the AFC DAC 13
+// bits, 16-bit ADC values, Tx powers -60..40 dBm, downlink powers -130..0 dBm, temperatures
+// the phone's signed 16 bits, PCLs 0..31, the training sequence 0..7 and each band's own
+// channels. A boolean gives every
 // integer a meaning (only 1 is on): it refuses only what is no 32-bit integer. A retry count
 // is refused only where its try count would wrap.
 const KeyCase kKeys[] = {
@@ -44,12 +47,13 @@ const KeyCase kKeys[] = {
     {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_DCS", "511", "886"},
     {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_PCS", "511", "811"},
     {Step::kApcConfig, "TX PCL table", "APC Delta", "0", "100.5"},
-    {Step::kApcConfig, "TX PCL table", "Recursive Times", "-1", "101"},
+    {Step::kApcConfig, "TX PCL table", "Recursive Times", "-1", "2147483648"},
     {Step::kApcConfig, "TX PCL table", "GSM850_C", "12,-1", "12,1024"},
     {Step::kApcConfig, "TX PCL table", "GSM900_PCL", "19,-1", "19,32"},
     {Step::kApcConfig, "TX PCL table", "DCS1800_WANTED_P", "-60.5", "40.5"},
-    {Step::kApcConfig, "TX PCL table", "TXPC_CAL_TEMP", "-51", "151"},
-    {Step::kApcConfig, "GGE temperature ADC table", "GGE_TADC_CURRENT_TEMPERATURE", "-51", "151"},
+    {Step::kApcConfig, "TX PCL table", "TXPC_CAL_TEMP", "-32768.5", "32767.5"},
+    {Step::kApcConfig, "GGE temperature ADC table", "GGE_TADC_CURRENT_TEMPERATURE", "-32768.5",
+     "32767.5"},
     {Step::kApcConfig, "TX PCL table", "TXPC_MIN_SUBBAND_COMP", "-41", "41"},
     {Step::kApcConfig, "TX PCL table", "TXPC_MAX_SUBBAND_COMP", "-41", "41"},
     {Step::kApcConfig, "TX PCL table", "FHC_MAX_PCL_DAC_DELTA_RANGE", "-1", "1024"},
@@ -60,16 +64,16 @@ const KeyCase kKeys[] = {
     {Step::kApcConfig, "TX PCL table", "PCS1900_SUBBAND_FLATNESS_CHECK_PCL", "-2", "32"},
     {Step::kApcConfig, "TX PCL table", "GSM850_SUBBAND_FLATNESS_RANGE", "-0.1", "10.1"},
     {Step::kApcConfig, "TX PCL table", "GSM900_SUBBAND_FLATNESS_RANGE_MID_LEVEL", "-0.1", "10.1"},
-    {Step::kApcConfig, "TX PCL table", "TX_PD_FRAMES", "-1", "101"},
+    {Step::kApcConfig, "TX PCL table", "TX_PD_FRAMES", "-1", "17179862"},
     {Step::kApcConfig, "TX PCL table", "MAX_TEMP_ADC", "-1", "65536"},
     {Step::kApcConfig, "TX PCL table", "MIN_TEMP_ADC", "-1", "65536"},
     {Step::kApcConfig, "TX PCL table", "MAX_PD_ADC", "-1", "65536"},
     {Step::kApcConfig, "TX PCL table", "MIN_PD_ADC", "-1", "65536"},
     {Step::kApcConfig, "TX PCL table", "APC_DC_OFFSET_ADAPTIVE_C_ENABLED", "-4294967296", "Y"},
     {Step::kApcConfig, "GSM Common", "ENABLE_CSV_LOG", "-4294967296", "4294967296"},
-    {Step::kAfcConfig, "AFC Calibration", "N_AFC", "0", "101"},
-    {Step::kAfcConfig, "AFC Calibration", "EXTRA_FB", "-1", "101"},
-    {Step::kAfcConfig, "AFC Calibration", "FINE_SYNC_SB", "-1", "101"},
+    {Step::kAfcConfig, "AFC Calibration", "N_AFC", "0", "65536"},
+    {Step::kAfcConfig, "AFC Calibration", "EXTRA_FB", "-1", "65536"},
+    {Step::kAfcConfig, "AFC Calibration", "FINE_SYNC_SB", "-1", "65536"},
     {Step::kDcOffsets, "GSM900 level, ramp", "APC dc offset", "-1", "65536"},
     {Step::kDcOffsets, "PCS1900 level, ramp", "Low APC dc offset", "-1", "1024"},
     {Step::kDriver, "ShareLibrary Settings", "Calibration Retry Count", "-2147483649",
@@ -144,11 +148,17 @@ TEST_F(GsmConfigKeysTest, TheEdgesOfEveryRangeStillRead) {
         {Step::kApcConfig, "TX PCL table", "TSC", "7"},
         {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_GSM", "975"},
         {Step::kApcConfig, "C0 for each Bank", "arfcn_C0_GSM850", "251"},
-        {Step::kApcConfig, "TX PCL table", "Recursive Times", "100"},
+        {Step::kApcConfig, "TX PCL table", "Recursive Times", "2147483647"},
         {Step::kApcConfig, "TX PCL table", "Recursive Times", "0"},
+        // Values a factory's file may hold that no field or loop is harmed by.
+        {Step::kApcConfig, "TX PCL table", "TXPC_CAL_TEMP", "200"},
+        {Step::kApcConfig, "GGE temperature ADC table", "GGE_TADC_CURRENT_TEMPERATURE", "-60"},
+        {Step::kApcConfig, "TX PCL table", "TX_PD_FRAMES", "17179861"},
+        {Step::kApcConfig, "TX PCL table", "FHC_MAX_PCL_DAC_DELTA_SAMPLES", "100"},
         {Step::kApcConfig, "TX PCL table", "DCS1800_WANTED_P", "-60,40"},
         {Step::kApcConfig, "Frequency Bank", "bank", "0x02"},
-        {Step::kAfcConfig, "AFC Calibration", "N_AFC", "100"},
+        {Step::kAfcConfig, "AFC Calibration", "N_AFC", "65535"},
+        {Step::kAfcConfig, "AFC Calibration", "EXTRA_FB", "1000"},
         {Step::kDcOffsets, "GSM900 level, ramp", "APC dc offset", "1023"},
         {Step::kDriver, "ShareLibrary Settings", "Calibration Retry Count", "-3"},
     };
@@ -180,14 +190,14 @@ TEST_F(GsmConfigKeysTest, ARetryCountIsKeptUnlessItsTryCountWouldWrap) {
 }
 
 TEST_F(GsmConfigKeysTest, ARecursionLimitBeyondItsBoundIsRefusedBeforeAnyIteration) {
-    UseCfg("[TX PCL table]\nRecursive Times=2147483647\n");
+    UseCfg("[TX PCL table]\nRecursive Times=2147483648\n");
     auto item = MakeItem();
     EXPECT_EQ(item->RunCalibration(), 1u);
     EXPECT_EQ(item->calibrations, 0);
     ASSERT_FALSE(g_statuses.empty());
     EXPECT_EQ(g_statuses.back().code, 1002u);
     EXPECT_EQ(g_statuses.back().detail.rfind(
-                  "Section:[TX PCL table], Keyword:Recursive Times, value:2147483647", 0),
+                  "Section:[TX PCL table], Keyword:Recursive Times, value:2147483648", 0),
               0u)
         << g_statuses.back().detail;
 }

@@ -12,14 +12,18 @@ namespace {
 
 // A section for the rows whose section the caller gives (the band's ramp section and such).
 constexpr char kGivenSection[] = "Band section";
+constexpr int32_t kCfg = config_row_testing::RowTableChecker::kCfgCode;
+// The sections of initial values, read from the INI with its code; the others are the CFG's.
+const std::vector<std::string> kIniSections = {kGivenSection, "AFC control", "Crystal AFC control",
+                                               "DCXO low power mode data"};
 
 TEST(GsmConfigRowsTest, EveryRowRefusesAValueBelowAboveOrOfAnotherKindByName) {
-    config_row_testing::RowTableChecker(kGivenSection, "GSM900")
+    config_row_testing::RowTableChecker(kGivenSection, "GSM900", kCfg, kIniSections)
         .RefusesOutsideAndOtherKinds(gsm_rows::kAllRows);
 }
 
 TEST(GsmConfigRowsTest, EveryRowsDefaultAndRangeEndsRead) {
-    config_row_testing::RowTableChecker(kGivenSection, "GSM900")
+    config_row_testing::RowTableChecker(kGivenSection, "GSM900", kCfg, kIniSections)
         .ReadsDefaultsAndRangeEnds(gsm_rows::kAllRows);
 }
 

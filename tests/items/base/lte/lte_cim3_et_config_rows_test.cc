@@ -14,12 +14,14 @@ namespace {
 constexpr char kGivenSection[] = "LTE BAND3 Route CA0 CCA ET";
 
 TEST(LteCim3EtConfigRows, EveryRowRefusesAValueBelowAboveOrOfAnotherKindByName) {
-    config_row_testing::RowTableChecker(kGivenSection, "3")
+    config_row_testing::RowTableChecker(
+        kGivenSection, "3", config_row_testing::RowTableChecker::kCfgCode, {kGivenSection})
         .RefusesOutsideAndOtherKinds(lte_cim3_et_rows::kAllRows);
 }
 
 TEST(LteCim3EtConfigRows, EveryRowsDefaultAndRangeEndsRead) {
-    config_row_testing::RowTableChecker(kGivenSection, "3")
+    config_row_testing::RowTableChecker(
+        kGivenSection, "3", config_row_testing::RowTableChecker::kCfgCode, {kGivenSection})
         .ReadsDefaultsAndRangeEnds(lte_cim3_et_rows::kAllRows);
 }
 

@@ -14,12 +14,14 @@ namespace {
 constexpr char kGivenSection[] = "LTE BAND3 Route CA0 FILTER DPD";
 
 TEST(LteDpdConfigRows, EveryRowRefusesAValueBelowAboveOrOfAnotherKindByName) {
-    config_row_testing::RowTableChecker(kGivenSection, "3")
+    config_row_testing::RowTableChecker(
+        kGivenSection, "3", config_row_testing::RowTableChecker::kCfgCode, {kGivenSection})
         .RefusesOutsideAndOtherKinds(lte_dpd_rows::kAllRows);
 }
 
 TEST(LteDpdConfigRows, EveryRowsDefaultAndRangeEndsRead) {
-    config_row_testing::RowTableChecker(kGivenSection, "3")
+    config_row_testing::RowTableChecker(
+        kGivenSection, "3", config_row_testing::RowTableChecker::kCfgCode, {kGivenSection})
         .ReadsDefaultsAndRangeEnds(lte_dpd_rows::kAllRows);
 }
 

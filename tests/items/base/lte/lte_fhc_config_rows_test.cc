@@ -10,12 +10,14 @@ namespace QUORCalibrationLibrary {
 namespace {
 
 TEST(LteFhcConfigRowsTest, EveryRowRefusesAValueBelowAboveOrOfAnotherKindByName) {
-    config_row_testing::RowTableChecker(kLteFhcSection, "")
+    config_row_testing::RowTableChecker(kLteFhcSection, "",
+                                        config_row_testing::RowTableChecker::kCfgCode)
         .RefusesOutsideAndOtherKinds(lte_fhc_rows::kAllRows);
 }
 
 TEST(LteFhcConfigRowsTest, EveryRowsDefaultAndRangeEndsRead) {
-    config_row_testing::RowTableChecker(kLteFhcSection, "")
+    config_row_testing::RowTableChecker(kLteFhcSection, "",
+                                        config_row_testing::RowTableChecker::kCfgCode)
         .ReadsDefaultsAndRangeEnds(lte_fhc_rows::kAllRows);
 }
 

@@ -14,12 +14,16 @@ namespace {
 constexpr char kGivenSection[] = "TDSCDMA 2010-2025MHz RX loss";
 
 TEST(TdscdmaConfigRowsTest, EveryRowRefusesAValueBelowAboveOrOfAnotherKindByName) {
-    config_row_testing::RowTableChecker(kGivenSection, "2010-2025MHz")
+    config_row_testing::RowTableChecker(kGivenSection, "2010-2025MHz",
+                                        config_row_testing::RowTableChecker::kCfgCode,
+                                        {kGivenSection, "TDSCDMA AFC control"})
         .RefusesOutsideAndOtherKinds(tdscdma_rows::kAllRows);
 }
 
 TEST(TdscdmaConfigRowsTest, EveryRowsDefaultAndRangeEndsRead) {
-    config_row_testing::RowTableChecker(kGivenSection, "2010-2025MHz")
+    config_row_testing::RowTableChecker(kGivenSection, "2010-2025MHz",
+                                        config_row_testing::RowTableChecker::kCfgCode,
+                                        {kGivenSection, "TDSCDMA AFC control"})
         .ReadsDefaultsAndRangeEnds(tdscdma_rows::kAllRows);
 }
 

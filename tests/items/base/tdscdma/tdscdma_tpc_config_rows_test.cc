@@ -14,12 +14,16 @@ namespace {
 constexpr char kGivenSection[] = "TDSCDMA 2010-2025MHz TPC";
 
 TEST(TdscdmaTpcConfigRowsTest, EveryRowRefusesAValueBelowAboveOrOfAnotherKindByName) {
-    config_row_testing::RowTableChecker(kGivenSection, "2010-2025MHz")
+    config_row_testing::RowTableChecker(kGivenSection, "2010-2025MHz",
+                                        config_row_testing::RowTableChecker::kCfgCode,
+                                        {kGivenSection})
         .RefusesOutsideAndOtherKinds(tdscdma_rows::kTpcRows);
 }
 
 TEST(TdscdmaTpcConfigRowsTest, EveryRowsDefaultAndRangeEndsRead) {
-    config_row_testing::RowTableChecker(kGivenSection, "2010-2025MHz")
+    config_row_testing::RowTableChecker(kGivenSection, "2010-2025MHz",
+                                        config_row_testing::RowTableChecker::kCfgCode,
+                                        {kGivenSection})
         .ReadsDefaultsAndRangeEnds(tdscdma_rows::kTpcRows);
 }
 

@@ -16,16 +16,24 @@ namespace {
 constexpr char kGivenSection[] = "WCDMA BAND1 DPD";
 
 TEST(WcdmaCrystalAndDpdConfigRows, EveryRowRefusesAValueBelowAboveOrOfAnotherKindByName) {
-    config_row_testing::RowTableChecker(kGivenSection, "PA high mode")
+    config_row_testing::RowTableChecker(kGivenSection, "PA high mode",
+                                        config_row_testing::RowTableChecker::kCfgCode,
+                                        {kGivenSection})
         .RefusesOutsideAndOtherKinds(wcdma_dcxo_rows::kAllRows);
-    config_row_testing::RowTableChecker(kGivenSection, "PA high mode")
+    config_row_testing::RowTableChecker(kGivenSection, "PA high mode",
+                                        config_row_testing::RowTableChecker::kCfgCode,
+                                        {kGivenSection})
         .RefusesOutsideAndOtherKinds(wcdma_dpd_rows::kAllRows);
 }
 
 TEST(WcdmaCrystalAndDpdConfigRows, EveryRowsDefaultAndRangeEndsRead) {
-    config_row_testing::RowTableChecker(kGivenSection, "PA high mode")
+    config_row_testing::RowTableChecker(kGivenSection, "PA high mode",
+                                        config_row_testing::RowTableChecker::kCfgCode,
+                                        {kGivenSection})
         .ReadsDefaultsAndRangeEnds(wcdma_dcxo_rows::kAllRows);
-    config_row_testing::RowTableChecker(kGivenSection, "PA high mode")
+    config_row_testing::RowTableChecker(kGivenSection, "PA high mode",
+                                        config_row_testing::RowTableChecker::kCfgCode,
+                                        {kGivenSection})
         .ReadsDefaultsAndRangeEnds(wcdma_dpd_rows::kAllRows);
 }
 

@@ -13,12 +13,14 @@ namespace {
 constexpr char kInstrument[] = "CMW500";
 
 TEST(WcdmaFhcConfigRowsTest, EveryRowRefusesAValueBelowAboveOrOfAnotherKindByName) {
-    config_row_testing::RowTableChecker(kWcdmaFhcFactorySection, kInstrument)
+    config_row_testing::RowTableChecker(kWcdmaFhcFactorySection, kInstrument,
+                                        config_row_testing::RowTableChecker::kCfgCode)
         .RefusesOutsideAndOtherKinds(wcdma_fhc_rows::kAllRows);
 }
 
 TEST(WcdmaFhcConfigRowsTest, EveryRowsDefaultAndRangeEndsRead) {
-    config_row_testing::RowTableChecker(kWcdmaFhcFactorySection, kInstrument)
+    config_row_testing::RowTableChecker(kWcdmaFhcFactorySection, kInstrument,
+                                        config_row_testing::RowTableChecker::kCfgCode)
         .ReadsDefaultsAndRangeEnds(wcdma_fhc_rows::kAllRows);
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -144,6 +145,60 @@ TEST_F(WcdmaModeHelpers, FailedSwitchesThrow4001AndRestoreNothing) {
     { CWcdmaPowerControlModeHelper helper(id_); }
     EXPECT_EQ(FieldsOf(kPowerControl),
               (std::vector<std::string>{"timeout=2000 value=0", "timeout=500 value=1"}));
+}
+
+// A block that ends normally restores the phone with Restore(): a refused restore fails it
+// with 4001 naming the command (a run must not pass with the calibration gain table or power
+// control mode left behind), and nothing is sent again when the helper ends. A block ended by
+// a failure restores when the helper ends, where a refusal is only logged beside the failure
+// already on its way.
+TEST_F(WcdmaModeHelpers, ARefusedRestoreFailsABlockThatEndsNormallyAndIsOnlyLoggedOtherwise) {
+    struct Case {
+        const char* command;
+        const char* fatal;
+        std::function<void(bool restore)> block;
+    };
+    const Case cases[] = {
+        {kPowerControl, "Set power control mode (1) failed",
+         [this](bool restore) {
+             CWcdmaPowerControlModeHelper helper(id_);
+             if (restore) {
+                 helper.Restore();
+             }
+             throw std::runtime_error("block failed");
+         }},
+        {kGainTable, "Set gain mode to (2) failed",
+         [this](bool restore) {
+             CWcdmaGainModeHelper helper(id_, Summary(0), 3);
+             if (restore) {
+                 helper.Restore();
+             }
+             throw std::runtime_error("block failed");
+         }},
+    };
+    for (const Case& c : cases) {
+        for (const bool normalEnd : {true, false}) {
+            SCOPED_TRACE(std::string(c.command) + (normalEnd ? " restored" : " unwound"));
+            quorsim::journal::Clear();
+            driver_testing::g_lines.clear();
+            // The second command is the restore.
+            quorsim::failures::Inject({c.command, 2, 1, Id(), 9, "refused"});
+            try {
+                c.block(normalEnd);
+                ADD_FAILURE() << "no exception";
+            } catch (const CQuorErrorStatus& status) {
+                EXPECT_TRUE(normalEnd) << "a failed block keeps its own failure";
+                EXPECT_EQ(status.GetCode(), 4001);
+                EXPECT_EQ(status.GetRat(), RAT_INDEX_WCDMA);
+                EXPECT_STREQ(status.GetDetail(), c.command);
+            } catch (const std::runtime_error&) {
+                EXPECT_FALSE(normalEnd) << "a refused restore passed";
+            }
+            EXPECT_EQ(Sent(c.command), 2u) << "the restore is sent once";
+            EXPECT_EQ(LinesWith(c.fatal).size(), 1u);
+            quorsim::failures::Clear();
+        }
+    }
 }
 
 }  // namespace

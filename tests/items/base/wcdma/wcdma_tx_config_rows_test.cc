@@ -13,12 +13,14 @@ namespace {
 constexpr char kBandSection[] = "WCDMA BAND1 TPC";
 
 TEST(WcdmaTxConfigRowsTest, EveryRowRefusesAValueBelowAboveOrOfAnotherKindByName) {
-    config_row_testing::RowTableChecker(kBandSection, "PA high mode")
+    config_row_testing::RowTableChecker(
+        kBandSection, "PA high mode", config_row_testing::RowTableChecker::kCfgCode, {kBandSection})
         .RefusesOutsideAndOtherKinds(wcdma_tx_rows::kAllRows, wcdma_tx_rows::kAllRowCount);
 }
 
 TEST(WcdmaTxConfigRowsTest, EveryRowsDefaultAndRangeEndsRead) {
-    config_row_testing::RowTableChecker(kBandSection, "PA high mode")
+    config_row_testing::RowTableChecker(
+        kBandSection, "PA high mode", config_row_testing::RowTableChecker::kCfgCode, {kBandSection})
         .ReadsDefaultsAndRangeEnds(wcdma_tx_rows::kAllRows, wcdma_tx_rows::kAllRowCount);
 }
 
