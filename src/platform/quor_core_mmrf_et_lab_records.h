@@ -147,3 +147,180 @@ static_assert(offsetof(MmrfEtFacCalV9Cnf, errNum) == 20, "error count at 20");
 static_assert(offsetof(MmrfEtFacCalV9Cnf, errors) == 24, "errors at 24");
 
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+
+// The staged ET tuning: one start per candidate (ETM bias, PA bias, GC trial) carries the
+// bandwidth entries taking part, their calibration-data blocks with the KPI points, and for GC
+// the trial's codes per ET LUT. The phone answers a calibration status and, for GC, its
+// de-trough per block.
+inline constexpr int kEtTuningBwInfos = 32;
+inline constexpr int kEtTuningBlockSlots = 32;
+inline constexpr int kEtTuningKpiCases = 40;
+inline constexpr int kEtTuningBlockDataBytes = 1230;
+inline constexpr int kEtCalSubBands = 8;
+inline constexpr int kEtCalLuts = 2;
+inline constexpr int kEtCalRbCases = 34;
+inline constexpr int kEtGcAnswerBlocks = 32;
+
+#pragma pack(push, 1)
+struct EtDelayTuningBwInfo {
+    std::uint16_t compRoute;
+    std::uint16_t band;
+    std::uint32_t aggBwKhz;
+    std::uint16_t blockNum;
+    std::uint8_t startOffset;  // the entry's first block in the block buffer
+    std::uint8_t reserved;
+};
+
+// The fields of a calibration-data block the phone's PA and supply take from a tuning start;
+// the rest of the block's 1,230 bytes pass as they are.
+struct EtCalDataBlockHead {
+    std::uint8_t settings[130];
+    std::uint8_t vpaMax[kEtCalLuts];  // volts times 10, per ET LUT
+    std::uint8_t vpaMin[kEtCalLuts];
+    std::uint8_t vsetMax, vsetMin, vabMax, vabMin;
+    std::uint8_t escVpaMeanTarget[kEtCalLuts];
+    std::uint8_t escVabTarget[kEtCalLuts];
+    std::int16_t groupDelay[kEtCalSubBands][kEtCalLuts][kEtCalRbCases];
+};
+
+struct EtTuningKpiCase {
+    std::uint32_t freqKhz;
+    std::uint32_t bwKhz;
+    std::uint16_t scsKhz;
+    std::int16_t power;
+    std::uint16_t rbLength;
+    std::uint16_t reserved;
+};
+
+struct EtTuningBlockInfo {
+    EtCalDataBlockHead data;
+    std::uint8_t reserved0[2];
+    std::uint8_t kpiCaseNum;
+    std::uint8_t reserved1[3];
+    EtTuningKpiCase kpiCases[kEtTuningKpiCases];
+};
+
+struct EtTuningStartReq {
+    std::uint32_t ratSel;  // 0 LTE, 1 NR
+    std::uint16_t bwNum;
+    std::uint16_t performanceCheck;
+    std::uint16_t rbIdxStep[8];
+    std::uint16_t rbIdxTrial[8];
+    std::uint16_t candidateIdx;
+    std::uint8_t reserved[2];
+    EtDelayTuningBwInfo bwInfo[kEtTuningBwInfos];
+};
+
+struct EtGcTuningStartReq {
+    std::uint32_t ratSel;
+    std::uint16_t bwNum;
+    std::uint16_t performanceCheck;
+    std::uint16_t rbIdxStep[8];
+    std::uint16_t rbIdxTrial[8];
+    EtDelayTuningBwInfo bwInfo[kEtTuningBwInfos];
+    std::int8_t gcLut[kEtTuningBwInfos][kEtCalLuts];  // 1/16 dB, ET LUT 0 and 1
+};
+
+struct EtCalStatusRecord {
+    char statusText[16];  // the suffix after "MMET_TEST_ET_CAL_"
+    std::int32_t errNum;
+    MmrfEtFacCalErrorEntry errors[kMmrfEtFacCalErrorEntries];
+};
+
+struct EtTuningStartCnf {
+    std::uint8_t reserved0[4];
+    std::uint8_t calStatus;  // 0: the tuning failed
+    std::uint8_t reserved1[3];
+    EtCalStatusRecord status;
+};
+
+struct EtGcBlockDetrough {
+    std::uint16_t detrough[kEtCalSubBands][kEtCalLuts];  // 1/32 dB
+};
+
+struct EtGcTuningCnf {
+    std::uint16_t numOfBwInfo;
+    std::uint8_t reserved0[2];
+    EtDelayTuningBwInfo bwInfo[kEtTuningBwInfos];
+    std::uint8_t reserved1[64];
+    EtGcBlockDetrough blocks[kEtGcAnswerBlocks];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(EtDelayTuningBwInfo) == 12, "a bandwidth descriptor is 12 bytes");
+static_assert(offsetof(EtDelayTuningBwInfo, blockNum) == 8, "block count at 8");
+static_assert(offsetof(EtDelayTuningBwInfo, startOffset) == 10, "start offset at 10");
+static_assert(sizeof(EtCalDataBlockHead) == kEtTuningBlockDataBytes, "the block data is 1,230 bytes");
+static_assert(offsetof(EtCalDataBlockHead, vpaMax) == 130, "VPA max at 130");
+static_assert(offsetof(EtCalDataBlockHead, vpaMin) == 132, "VPA min at 132");
+static_assert(offsetof(EtCalDataBlockHead, groupDelay) == 142, "group delay at 142");
+static_assert(sizeof(EtTuningKpiCase) == 16, "a KPI case is 16 bytes");
+static_assert(sizeof(EtTuningBlockInfo) == 1876, "a tuning block record is 1,876 bytes");
+static_assert(offsetof(EtTuningBlockInfo, kpiCaseNum) == 1232, "KPI count at 1,232");
+static_assert(offsetof(EtTuningBlockInfo, kpiCases) == 1236, "KPI cases at 1,236");
+static_assert(sizeof(EtTuningStartReq) == 428, "the tuning start is 428 bytes");
+static_assert(offsetof(EtTuningStartReq, candidateIdx) == 40, "candidate at 40");
+static_assert(offsetof(EtTuningStartReq, bwInfo) == 44, "descriptors at 44");
+static_assert(sizeof(EtGcTuningStartReq) == 488, "the GC start is 488 bytes");
+static_assert(offsetof(EtGcTuningStartReq, bwInfo) == 40, "GC descriptors at 40");
+static_assert(offsetof(EtGcTuningStartReq, gcLut) == 424, "GC codes at 424");
+static_assert(sizeof(EtCalStatusRecord) == 1460, "the status record is 1,460 bytes");
+static_assert(sizeof(EtTuningStartCnf) == 1468, "the tuning confirm is 1,468 bytes");
+static_assert(offsetof(EtTuningStartCnf, calStatus) == 4, "cal status at 4");
+static_assert(offsetof(EtTuningStartCnf, status) == 8, "status record at 8");
+static_assert(sizeof(EtGcBlockDetrough) == 32, "a block de-trough is 32 bytes");
+static_assert(sizeof(EtGcTuningCnf) == 1476, "the GC answer is 1,476 bytes");
+static_assert(offsetof(EtGcTuningCnf, blocks) == 452, "block answers at 452");
+
+// The mixed receive test of the de-sense search: the phone receives the downlink while its
+// own transmitter runs at the request's uplink power, and counts good and failed CRC blocks
+// since the last counter reset.
+#pragma pack(push, 1)
+struct LteMixRxCaV5Request {
+    std::uint8_t enable;  // 1
+    std::uint8_t reserved0;
+    std::uint8_t rxPathEnable;  // 1
+    std::uint8_t measCount;
+    std::uint16_t dlFrequency;  // 100 kHz
+    std::uint8_t band;
+    std::uint8_t fdd;  // 1 FDD, 0 TDD
+    std::uint8_t tddConfig;
+    std::uint8_t specialSubframe;
+    std::uint8_t bandwidthIndex;
+    std::uint8_t reserved1;
+    std::uint16_t secondRoute;
+    std::uint8_t reserved2[2];
+    std::uint16_t ulFrequency;  // 100 kHz
+    std::int16_t ulPowerX256;
+    std::uint8_t rbOffset;
+    std::uint8_t rbLength;
+    std::uint8_t modulation;
+    std::uint8_t reserved3;
+    std::uint16_t compRoute;
+};
+
+struct LteMixRxCaV5Report {
+    std::uint8_t measRptCnt;
+    std::uint8_t reserved0;
+    std::int16_t rssiPath0;  // 1/128 dBm
+    std::uint8_t reserved1[18];
+    std::int16_t rssiPath1;  // 1/128 dBm
+    std::uint8_t reserved2[220];
+    std::uint32_t crcOkCount;
+    std::uint32_t crcNgCount;
+};
+#pragma pack(pop)
+
+static_assert(sizeof(LteMixRxCaV5Request) == 26, "the mixed Rx request is 26 bytes");
+static_assert(offsetof(LteMixRxCaV5Request, dlFrequency) == 4, "DL at 4");
+static_assert(offsetof(LteMixRxCaV5Request, secondRoute) == 12, "second route at 12");
+static_assert(offsetof(LteMixRxCaV5Request, ulFrequency) == 16, "UL at 16");
+static_assert(offsetof(LteMixRxCaV5Request, ulPowerX256) == 18, "UL power at 18");
+static_assert(offsetof(LteMixRxCaV5Request, compRoute) == 24, "route at 24");
+static_assert(sizeof(LteMixRxCaV5Report) == 252, "the mixed Rx report is 252 bytes");
+static_assert(offsetof(LteMixRxCaV5Report, rssiPath1) == 22, "path 1 at 22");
+static_assert(offsetof(LteMixRxCaV5Report, crcOkCount) == 244, "good blocks at 244");
+
+}  // namespace QUORCalibrationLibrary

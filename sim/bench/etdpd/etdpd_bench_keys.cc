@@ -30,6 +30,15 @@ const std::vector<KeyRow>& Rows() {
          [](Knobs& k, double v) { k.paBiasPassByte = static_cast<int>(v); }},
         {"PsuFails", 0, 1, true, [](Knobs& k, double v) { k.psuFails = v != 0; }},
         {"PsuNotConnected", 0, 1, true, [](Knobs& k, double v) { k.psuNotConnected = v != 0; }},
+        {"EtmCalStatus", 0, 255, true,
+         [](Knobs& k, double v) { k.etmCalStatus = static_cast<int>(v); }},
+        {"PaCalStatus", 0, 255, true,
+         [](Knobs& k, double v) { k.paCalStatus = static_cast<int>(v); }},
+        {"GcCalStatus", 0, 255, true,
+         [](Knobs& k, double v) { k.gcCalStatus = static_cast<int>(v); }},
+        {"GcAnswerShort", 0, 1, true, [](Knobs& k, double v) { k.gcAnswerShort = v != 0; }},
+        {"DesenseCrcZero", 0, 1, true, [](Knobs& k, double v) { k.desenseCrcZero = v != 0; }},
+        {"DesenseNoPath1", 0, 1, true, [](Knobs& k, double v) { k.desenseNoPath1 = v != 0; }},
     };
     return rows;
 }

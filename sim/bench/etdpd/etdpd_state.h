@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <random>
 #include <utility>
 #include <vector>
@@ -24,6 +25,17 @@ struct PatternDownload {
     bool held = false;
 };
 
+// The mixed receive test the phone runs for a de-sense search, with its CRC counts since the
+// last reset.
+struct DesenseSession {
+    std::uint8_t band = 0;
+    std::uint16_t dlFrequency = 0;  // 100 kHz
+    double ulDbm = 0.0;
+    std::uint8_t measCount = 0;
+    std::uint32_t good = 0;
+    std::uint32_t failed = 0;
+};
+
 struct EtDpdPhone {
     bool drawn = false;
     PhoneTruth truth;
@@ -32,6 +44,8 @@ struct EtDpdPhone {
     Knobs knobs;
     std::mt19937_64 noise;
     std::map<std::pair<std::uint16_t, std::uint32_t>, PatternDownload> patterns;  // (RAT, set)
+    DesenseTruth desense;
+    std::optional<DesenseSession> mixRx;
 };
 
 // The running CRC-32 of `crc` continued over the bytes.
@@ -42,6 +56,9 @@ PerHandleStore<EtDpdPhone>& EtDpdPhones();
 // Applies `change` to the handle's phone, drawn first when it was not.
 template <typename Change>
 void UpdatePhone(int handle, Change change);
+
+// Zeroes the de-sense counters; false when no mixed receive test runs.
+bool ResetDesenseCounters(int handle);
 
 // The route index of a route number, -1 when the phone has no such route.
 int RouteIndexOf(const PhoneTruth& truth, std::uint16_t compRoute);

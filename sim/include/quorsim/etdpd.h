@@ -18,10 +18,24 @@
 // d the delay held for (s, l, c), GC the code held for (s, l), b the PA-bias candidate whose
 // code word the route holds (none: I0 = defaultI0mA, relief 0) and e the ETM candidate held.
 //
-// What a phone holds starts at delay 0, GC gcDefault, VPA vpaDefault, PA-bias code word 0x20
-// and ETM candidate 0. SetEtDelayOffset sets a delay, SetPaBias the code words of its routes,
-// TxPusch (V5) the transmission; GC, VPA and ETM candidate are set here (HoldGc, HoldVpa,
-// HoldEtm) until the commands that carry them are on the bench.
+// What a phone holds starts at delay 0, GC gcDefault, VPA vpaDefault (both LUTs), PA-bias
+// code word 0x20 and ETM candidate 0. SetEtDelayOffset sets a delay, SetPaBias the code words
+// of its routes, TxPusch (V5) the transmission, and the staged tuning starts (below) the
+// supply, the delays and their candidate: ETM, PA bias or GC. HoldGc, HoldVpa and HoldEtm set
+// the same state without a command, for tests of the model alone.
+//
+// A tuning start (StartEtmBiasTuning, StartEtPaBiasTuning, StartEtGcTuning) names its
+// bandwidth entries by (band, route); the first block record of an entry drives the route:
+// VPA of LUT u = vpaMax[u] / 10 V, and the delay of (s, u, c) = groupDelay[s][u][c] for the
+// route's sub-bands s (slots 0 to 3 of the block) and RB cases c. Then the ETM start holds ETM
+// candidate candidateIdx, the PA-bias start the code word of PA-bias candidate candidateIdx,
+// and the GC start GC(s, u) = gcLut[entry][u] (1/16 dB) on every sub-band. The confirm's
+// cal_status is 1 ("SUCCESS"); it is 0 and nothing is applied for an entry naming no route of
+// the phone ("ROUTE_MISSING", one error entry per such descriptor: band, route, bandwidth),
+// for block slots outside the 32 or more than 40 KPI cases ("INPUT_ERROR"), or for a
+// candidate the phone does not have ("CANDIDATE_ERROR"). The GC answer echoes the descriptors
+// and gives, for block slot n = startOffset + b of an entry with codes g[u]:
+//   detrough[s][u] = 288 + 32 b + 4 s + 2 u + 2 g[u]   (1/32 dB)
 //
 // Readings carry Gaussian noise (Knobs) on the bench's own generator of the handle; the
 // failure knobs make one call fail as the device would.
@@ -90,6 +104,12 @@ struct Knobs {
     int paBiasPassByte = 1;        // PaBiasPassByte 0..255: the PA-bias confirm's pass byte
     bool psuFails = false;         // PsuFails 0/1: the current reading fails
     bool psuNotConnected = false;  // PsuNotConnected 0/1: no supply on the handle
+    int etmCalStatus = 1;          // EtmCalStatus 0..255: the ETM start's cal_status
+    int paCalStatus = 1;           // PaCalStatus 0..255: the PA-bias start's cal_status
+    int gcCalStatus = 1;           // GcCalStatus 0..255: the GC start's cal_status
+    bool gcAnswerShort = false;    // GcAnswerShort 0/1: the GC answer lists one entry fewer
+    bool desenseCrcZero = false;   // DesenseCrcZero 0/1: the mixed Rx report counts nothing
+    bool desenseNoPath1 = false;   // DesenseNoPath1 0/1: the report's path-1 level is 0
 };
 
 // The transmission the phone holds.
@@ -126,6 +146,9 @@ bool HoldEtm(int handle, std::uint16_t compRoute, int candidate);
 
 // What the phone holds (nullopt for a route it does not have).
 std::optional<int> HeldDelay(int handle, std::uint16_t compRoute, int subBand, int lut, int rbCase);
+std::optional<int> HeldGc(int handle, std::uint16_t compRoute, int subBand, int lut);
+std::optional<double> HeldVpa(int handle, std::uint16_t compRoute, int lut);
+std::optional<int> HeldEtm(int handle, std::uint16_t compRoute);
 std::optional<std::uint32_t> HeldBiasCodeWord(int handle, std::uint16_t compRoute);
 Transmission CurrentTransmission(int handle);
 
@@ -167,6 +190,20 @@ double DesenseBer(const DesenseTruth& truth, double dlDbm, double ulDbm);
 // The frames of a report of `frames` that fail their CRC at that BER (rounded to the nearest).
 std::uint32_t FailedFrames(const DesenseTruth& truth, double dlDbm, double ulDbm,
                            std::uint32_t frames);
+
+// The phone's de-sense truth, drawn with its ET truth (refSensDbm about -97 dBm, desenseDb
+// 1 to 3 dB) until a test sets another.
+void SetDesenseTruth(int handle, const DesenseTruth& truth);
+DesenseTruth DesenseTruthOf(int handle);
+
+// The mixed receive test (StartMixRx_CaMode_V5): it needs the non-signalling downlink on the
+// request's band (else no downlink) and a route of the phone on that band (else an invalid
+// argument); the phone then transmits on that route at the request's UL frequency, RBs and
+// power. Every report adds kDesenseBlocksPerReport CRC blocks, of which FailedFrames at the
+// downlink level at the antenna now (generator - true loss + configured compensation) and the
+// request's uplink power fail; the counts run from the last ResetCounter. The report's levels
+// are the antenna levels of paths 0 and 1 in 1/128 dBm (0 for a path that gets no signal).
+inline constexpr std::uint32_t kDesenseBlocksPerReport = 1000;
 
 }  // namespace etdpd
 }  // namespace quorsim
