@@ -1,11 +1,13 @@
 // QuorCore stand-in: the staged ET tuning starts, which set the supply, the delays and the
-// candidate (ETM, PA bias, GC) of the routes they name, and the mixed receive test of the
+// candidate (ETM, PA bias, GC) of the routes they name, the smart-characterisation database
+// query that proposes those candidates, and the mixed receive test of the
 // de-sense search (quorsim/etdpd.h).
 
 #include <cstring>
 
 #include "bench/etdpd/desense_receiver.h"
 #include "bench/etdpd/et_tuning_start.h"
+#include "bench/etdpd/smart_char_db.h"
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
@@ -140,6 +142,45 @@ QUOR_RESULT QUOR_ERf_GetMixRxReport_CaMode_V5_r(int handleId, unsigned int timeo
     if (report == nullptr || !etdpd::DesenseReport(bench, handleId, report)) {
         return quorsim::kQuorInvalidArgument;
     }
+    return quorsim::kQuorOk;
+}
+
+}  // extern "C"
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+extern "C" {
+
+QUOR_RESULT QUOR_MMRf_EnQueryEtSmartCharDb_r(int handleId, unsigned int timeoutMs,
+                                             const EtSmartCharQueryReq* request,
+                                             const EtSmartCharBlankInput* blanks,
+                                             EtSmartCharQueryCnf* confirm,
+                                             EtSmartCharQueryResult* result) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    if (result != nullptr) {
+        std::memset(result, 0, sizeof *result);
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u blanks=%u flags=%u/%u/%u", request->ratSel,
+                                  request->blankQueryNum, request->etmQuery, request->paQuery,
+                                  request->gcQuery);
+    }
+    if (auto early = quorsim::Bench::Instance().BeginTargetCommand(__func__, handleId, fields,
+                                                                   quorsim::PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || result == nullptr ||
+        request->blankQueryNum > kEtSmartCharBlanks ||
+        (request->blankQueryNum != 0 && blanks == nullptr)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::etdpd::AnswerSmartCharQuery(handleId, *request, blanks, confirm, result);
     return quorsim::kQuorOk;
 }
 

@@ -324,3 +324,81 @@ static_assert(offsetof(LteMixRxCaV5Report, rssiPath1) == 22, "path 1 at 22");
 static_assert(offsetof(LteMixRxCaV5Report, crcOkCount) == 244, "good blocks at 244");
 
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+
+// The phone's smart-characterisation database of ET settings, asked per test point ("blank":
+// route, uplink bandwidth, frequency, SCS, RB length, power) for its candidates and groups.
+inline constexpr int kEtSmartCharBlanks = 1024;
+inline constexpr int kEtSmartCharErrorTexts = 50;
+
+#pragma pack(push, 1)
+struct EtSmartCharQueryReq {
+    std::uint32_t ratSel;  // 0 LTE, 1 NR
+    std::uint16_t blankQueryNum;
+    std::uint8_t etmQuery;
+    std::uint8_t paQuery;
+    std::uint8_t gcQuery;
+    std::uint8_t reserved[3];
+};
+
+struct EtSmartCharBlankInput {
+    std::uint16_t blank;
+    std::uint16_t compRoute;
+    std::uint32_t bwKhz;
+    std::uint32_t freqKhz;
+    std::uint32_t scsIndex;
+    std::uint16_t rbLength;
+    std::int16_t power;  // 1/32 dBm
+};
+
+struct EtSmartCharQueryCnf {
+    std::uint8_t etmErrCnt;
+    std::uint8_t paErrCnt;
+    std::uint8_t gcErrCnt;
+};
+
+struct EtLabGroupInfo {
+    std::uint16_t etmCandidateNum;
+    std::uint16_t paCandidateNum;
+    std::uint8_t lutIdx;
+    std::uint8_t gcSubbandIdx;
+    std::uint8_t gcBlkIdx;
+    std::uint8_t reserved0;
+    std::uint8_t etmValid;
+    std::uint8_t reserved1[3];
+    std::uint32_t etmGroupIdx;
+    std::uint32_t etmSubGroupIdx;
+    std::uint8_t paValid;
+    std::uint8_t reserved2[3];
+    std::uint32_t paGroupIdx;
+    std::uint32_t paSubGroupIdx;
+    std::uint8_t gcValid;
+    std::uint8_t reserved3[3];
+    std::uint32_t gcGroupIdx;
+    std::uint32_t gcSubGroupIdx;
+};
+
+struct EtSmartCharQueryResult {
+    char etmErrMsg[kEtSmartCharErrorTexts][70];
+    char paErrMsg[kEtSmartCharErrorTexts][70];
+    char gcErrMsg[kEtSmartCharErrorTexts][32];
+    EtLabGroupInfo groups[kEtSmartCharBlanks];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(EtSmartCharQueryReq) == 12, "the query is 12 bytes");
+static_assert(offsetof(EtSmartCharQueryReq, gcQuery) == 8, "GC flag at 8");
+static_assert(sizeof(EtSmartCharBlankInput) == 20, "a blank is 20 bytes");
+static_assert(offsetof(EtSmartCharBlankInput, power) == 18, "power at 18");
+static_assert(sizeof(EtSmartCharQueryCnf) == 3, "the query confirm is 3 bytes");
+static_assert(sizeof(EtLabGroupInfo) == 44, "a group entry is 44 bytes");
+static_assert(offsetof(EtLabGroupInfo, etmValid) == 8, "ETM valid at 8");
+static_assert(offsetof(EtLabGroupInfo, paGroupIdx) == 24, "PA group at 24");
+static_assert(offsetof(EtLabGroupInfo, gcSubGroupIdx) == 40, "GC sub-group at 40");
+static_assert(offsetof(EtSmartCharQueryResult, paErrMsg) == 3500, "PA texts at 3,500");
+static_assert(offsetof(EtSmartCharQueryResult, gcErrMsg) == 7000, "GC texts at 7,000");
+static_assert(offsetof(EtSmartCharQueryResult, groups) == 8600, "groups at 8,600");
+static_assert(sizeof(EtSmartCharQueryResult) == 53656, "the query result is 53,656 bytes");
+
+}  // namespace QUORCalibrationLibrary

@@ -39,6 +39,16 @@ const std::vector<KeyRow>& Rows() {
         {"GcAnswerShort", 0, 1, true, [](Knobs& k, double v) { k.gcAnswerShort = v != 0; }},
         {"DesenseCrcZero", 0, 1, true, [](Knobs& k, double v) { k.desenseCrcZero = v != 0; }},
         {"DesenseNoPath1", 0, 1, true, [](Knobs& k, double v) { k.desenseNoPath1 = v != 0; }},
+        {"SmartCharEtmErrors", 0, 50, true,
+         [](Knobs& k, double v) { k.smartCharEtmErrors = static_cast<int>(v); }},
+        {"SmartCharPaErrors", 0, 50, true,
+         [](Knobs& k, double v) { k.smartCharPaErrors = static_cast<int>(v); }},
+        {"SmartCharGcErrors", 0, 50, true,
+         [](Knobs& k, double v) { k.smartCharGcErrors = static_cast<int>(v); }},
+        {"SmartCharInvalidBlank", -1, 1023, true,
+         [](Knobs& k, double v) { k.smartCharInvalidBlank = static_cast<int>(v); }},
+        {"SmartCharBadIndex", 0, 3, true,
+         [](Knobs& k, double v) { k.smartCharBadIndex = static_cast<int>(v); }},
     };
     return rows;
 }

@@ -110,6 +110,11 @@ struct Knobs {
     bool gcAnswerShort = false;    // GcAnswerShort 0/1: the GC answer lists one entry fewer
     bool desenseCrcZero = false;   // DesenseCrcZero 0/1: the mixed Rx report counts nothing
     bool desenseNoPath1 = false;   // DesenseNoPath1 0/1: the report's path-1 level is 0
+    int smartCharEtmErrors = 0;    // SmartCharEtmErrors 0..50: the query's etm_err_cnt
+    int smartCharPaErrors = 0;     // SmartCharPaErrors 0..50: its pa_err_cnt
+    int smartCharGcErrors = 0;     // SmartCharGcErrors 0..50: its gc_err_cnt
+    int smartCharInvalidBlank = -1;  // SmartCharInvalidBlank -1..1023: that blank's valid 0
+    int smartCharBadIndex = 0;     // SmartCharBadIndex 0..3: LUT 2, sub-band 8 or block 4
 };
 
 // The transmission the phone holds.
@@ -168,6 +173,20 @@ void ExpectPattern(int handle, std::uint16_t rat, std::uint32_t patternSet, std:
                    std::uint32_t crc);
 bool PatternHeld(int handle, std::uint16_t rat, std::uint32_t patternSet);
 std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size);
+
+// The smart-characterisation database (EnQueryEtSmartCharDb) answers every blank of a query
+// (at most 1,024) from the phone's truth:
+//   etm_candidate_num kEtmCandidates, pa_candidate_num kBiasCandidates;
+//   lut_idx = LutOf(power / 32), gc_subband_idx = the route's sub-band nearest the frequency,
+//   gc_blk_idx 0;
+//   ETM group = route, PA and GC group = (block << 24) | (sub-band << 16) | LUT, every
+//   sub-group = LUT;
+//   each valid flag 1 when its search is asked and the blank lies on a route of the phone
+//   (its route, within 7.5 MHz of one of the route's sub-band centres), else 0.
+// The error knobs fill their count with texts "ETM_DB_ERROR k", "PA_DB_ERROR k",
+// "GC_DB_ERROR k"; the invalid-blank knob clears that blank's valid flags; the bad-index knob
+// puts every blank's LUT (1), sub-band (2) or block (3) out of range.
+inline constexpr std::uint32_t kSmartCharOnRouteKhz = 7500;
 
 // The phone's receiver while its own transmitter is on: the uplink leaks into the downlink, so
 // the sensitivity S moves from refSensDbm (uplink at or below ulQuietDbm) by desenseDb (uplink
