@@ -402,3 +402,57 @@ static_assert(offsetof(EtSmartCharQueryResult, groups) == 8600, "groups at 8,600
 static_assert(sizeof(EtSmartCharQueryResult) == 53656, "the query result is 53,656 bytes");
 
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+
+// The V9 ET calibration-data store of the phone: blocks of sixteen kinds per bandwidth segment
+// (kind 0 the segment's own 12-byte entry, one per segment; the others one record per block),
+// moved in PDUs of at most 61,440 data bytes. A descriptor names a kind's records in the PDU by
+// their offset from the start of the data and their count (an offset, not an address, so the
+// PDU means the same on every machine).
+inline constexpr int kEtV9Kinds = 16;
+inline constexpr unsigned int kEtV9PduDataBytes = 61440;
+inline constexpr std::uint32_t kEtV9RecordBytes[kEtV9Kinds] = {
+    12, 44, 1316, 11, 78, 1344, 44, 616, 6, 94, 640, 1884, 1086, 580, 1276, 584};
+
+#pragma pack(push, 1)
+struct MmrfEtV9Req {
+    std::uint8_t lastPdu;
+    std::uint8_t dataType;
+    std::uint16_t rat;
+    std::uint32_t bitmap;  // bit k: kind k takes part
+    std::uint32_t numOfBw;
+};
+
+struct MmrfEtV9Descriptor {
+    std::uint32_t offset;
+    std::uint32_t count;
+};
+
+struct MmrfEtV9Pdu {
+    std::uint8_t data[kEtV9PduDataBytes];
+    MmrfEtV9Descriptor descriptors[kEtV9Kinds];
+};
+
+struct MmrfEtV9SetCnf {
+    std::uint8_t reserved[4];
+    char statusMsg[32];  // "OK"
+};
+
+struct MmrfEtV9GetCnf {
+    std::uint8_t reserved0[8];
+    char statusMsg[32];  // "OK"
+    std::uint16_t numOfBw;  // segments answered
+    std::uint8_t reserved1[2];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(MmrfEtV9Req) == 12, "the V9 transfer request is 12 bytes");
+static_assert(sizeof(MmrfEtV9Pdu) == 61568, "the V9 PDU is 61,568 bytes");
+static_assert(sizeof(MmrfEtV9SetCnf) == 36, "the set confirm is 36 bytes");
+static_assert(offsetof(MmrfEtV9SetCnf, statusMsg) == 4, "set status at 4");
+static_assert(sizeof(MmrfEtV9GetCnf) == 44, "the get confirm is 44 bytes");
+static_assert(offsetof(MmrfEtV9GetCnf, statusMsg) == 8, "get status at 8");
+static_assert(offsetof(MmrfEtV9GetCnf, numOfBw) == 40, "answered count at 40");
+
+}  // namespace QUORCalibrationLibrary

@@ -49,6 +49,9 @@ const std::vector<KeyRow>& Rows() {
          [](Knobs& k, double v) { k.smartCharInvalidBlank = static_cast<int>(v); }},
         {"SmartCharBadIndex", 0, 3, true,
          [](Knobs& k, double v) { k.smartCharBadIndex = static_cast<int>(v); }},
+        {"SetEtFails", 0, 1, true, [](Knobs& k, double v) { k.setEtFails = v != 0; }},
+        {"GetEtFails", 0, 1, true, [](Knobs& k, double v) { k.getEtFails = v != 0; }},
+        {"GetEtShort", 0, 1, true, [](Knobs& k, double v) { k.getEtShort = v != 0; }},
     };
     return rows;
 }

@@ -8,6 +8,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -36,6 +37,17 @@ struct DesenseSession {
     std::uint32_t failed = 0;
 };
 
+// One bandwidth segment of the V9 ET store: the records of each kind as written (one per
+// block), and whether the phone's own ET calibration ran on it.
+struct EtV9Segment {
+    std::uint16_t blkNum = 0;
+    std::map<int, std::vector<std::vector<std::uint8_t>>> records;  // kind -> per block
+    bool calibrated = false;
+};
+
+// (RAT, band, CID, bandwidth boundary in kHz)
+using EtV9SegmentKey = std::tuple<std::uint16_t, std::uint16_t, std::uint16_t, std::uint32_t>;
+
 struct EtDpdPhone {
     bool drawn = false;
     PhoneTruth truth;
@@ -46,6 +58,7 @@ struct EtDpdPhone {
     std::map<std::pair<std::uint16_t, std::uint32_t>, PatternDownload> patterns;  // (RAT, set)
     DesenseTruth desense;
     std::optional<DesenseSession> mixRx;
+    std::map<EtV9SegmentKey, EtV9Segment> etStore;
 };
 
 // The running CRC-32 of `crc` continued over the bytes.

@@ -115,6 +115,9 @@ struct Knobs {
     int smartCharGcErrors = 0;     // SmartCharGcErrors 0..50: its gc_err_cnt
     int smartCharInvalidBlank = -1;  // SmartCharInvalidBlank -1..1023: that blank's valid 0
     int smartCharBadIndex = 0;     // SmartCharBadIndex 0..3: LUT 2, sub-band 8 or block 4
+    bool setEtFails = false;       // SetEtFails 0/1: the V9 store set answers "FAIL"
+    bool getEtFails = false;       // GetEtFails 0/1: the V9 store read answers "FAIL"
+    bool getEtShort = false;       // GetEtShort 0/1: the read answers one segment fewer
 };
 
 // The transmission the phone holds.
@@ -187,6 +190,19 @@ std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size);
 // "GC_DB_ERROR k"; the invalid-blank knob clears that blank's valid flags; the bad-index knob
 // puts every blank's LUT (1), sub-band (2) or block (3) out of range.
 inline constexpr std::uint32_t kSmartCharOnRouteKhz = 7500;
+
+// The V9 ET store (SetEt_V9, GetEt_V9) keeps per (RAT, band, CID, bandwidth boundary) the
+// records of every kind it was sent, one per block, as sent. A set PDU must carry kind 0 (its
+// segments, each naming a route of the phone with 1 to 4 blocks) and, per kind of its bitmap,
+// as many records as its segments have blocks, inside the data area ("PDU_ERROR",
+// "ROUTE_MISSING" otherwise; nothing stored). A read answers the segments asked that the phone
+// holds ("BW_NOT_FOUND" when one is missing, the answered count saying how many), kind 0 first
+// and each kind of the bitmap after it, in kind order; records never sent read as zeros. The
+// phone's own results are applied on a segment its ET factory calibration (StartEtFacCal_V9)
+// ran on: in kinds 11 and 14 the delay table at byte 184, i16[8][3][17] by (sub-band, PRF,
+// case), holds d*(s, p, c) for the route's sub-bands, LUTs and RB cases; everything else comes
+// back byte for byte.
+inline constexpr std::uint32_t kEtV9DelayTableOffset = 184;
 
 // The phone's receiver while its own transmitter is on: the uplink leaks into the downlink, so
 // the sensitivity S moves from refSensDbm (uplink at or below ulQuietDbm) by desenseDb (uplink

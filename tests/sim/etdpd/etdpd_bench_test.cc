@@ -294,7 +294,8 @@ TEST_F(EtDpdBenchTest, BenchFileKnobsHaveRanges) {
     std::string error;
     ASSERT_TRUE(quorsim::bench_file::Load(
         write("[EtDpd 1]\nAclrNoiseDb = 0.5\nCurrentNoiseMa = 12.5\nFetchFails = 1\n"
-              "DelayPassByte = 2\nPaCalStatus = 0\nGcAnswerShort = 1\nDesenseCrcZero = 1\n"),
+              "DelayPassByte = 2\nPaCalStatus = 0\nGcAnswerShort = 1\nDesenseCrcZero = 1\n"
+              "SmartCharInvalidBlank = 1023\nGetEtShort = 1\n"),
         &error))
         << error;
     const etdpd::Knobs knobs = etdpd::KnobsOf(1);
@@ -307,9 +308,14 @@ TEST_F(EtDpdBenchTest, BenchFileKnobsHaveRanges) {
     EXPECT_TRUE(knobs.gcAnswerShort);
     EXPECT_TRUE(knobs.desenseCrcZero);
     EXPECT_FALSE(knobs.desenseNoPath1);
+    EXPECT_EQ(knobs.smartCharInvalidBlank, 1023);
+    EXPECT_EQ(knobs.smartCharBadIndex, 0);
+    EXPECT_TRUE(knobs.getEtShort);
     for (const char* bad : {"AclrNoiseDb = 3.5", "FetchFails = 2", "DelayPassByte = 1.5",
                             "CurrentNoiseMa = -1", "Unknown = 1", "PsuFails = yes",
-                            "GcCalStatus = 256", "EtmCalStatus = -1", "DesenseNoPath1 = 2"}) {
+                            "GcCalStatus = 256", "EtmCalStatus = -1", "DesenseNoPath1 = 2",
+                            "SmartCharInvalidBlank = -2", "SmartCharEtmErrors = 51",
+                            "SmartCharBadIndex = 4", "SetEtFails = 0.5"}) {
         EXPECT_FALSE(
             quorsim::bench_file::Load(write(std::string("[EtDpd 0]\n") + bad + "\n"), &error))
             << bad;
