@@ -328,6 +328,11 @@ TEST_F(EtDpdTuningTest, StartsThePhoneCannotTakeChangeNothing) {
     EXPECT_NE(platform::QUOR_MMRf_StartEtmBiasTuning_r(0, 60000, &tooMany, blocks_.data(),
                                                        &confirm),
               0);
+    // Only the entry's own blocks are read: a neighbouring slot's count does not matter.
+    blocks_[1].kpiCaseNum = kEtTuningKpiCases + 1;
+    EXPECT_EQ(StartCandidate(0, false, {Descriptor(route, 1, 0)}, 2).calStatus, 1);
+    EXPECT_EQ(etdpd::HeldEtm(0, route.compRoute), 2);
+    etdpd::SetTruth(0, etdpd::Truth(0));
     // No entry at all: the start succeeds and changes nothing.
     EXPECT_EQ(StartCandidate(0, false, {}, 1).calStatus, 1);
     EXPECT_EQ(etdpd::HeldEtm(0, route.compRoute), 0);
@@ -376,6 +381,11 @@ TEST_F(EtDpdTuningTest, EveryTuningKnobFailsItsStart) {
     EXPECT_EQ(answer.numOfBwInfo, 1);
     EXPECT_EQ(answer.blocks[1].detrough[0][0], 0) << "the missing entry's block has no answer";
     EXPECT_EQ(answer.blocks[0].detrough[0][0], 288 + 6);
+
+    EtGcTuningCnf single{};
+    ASSERT_EQ(StartGc(1, {Descriptor(route, 1, 0)}, {{3, 3}}, &single).calStatus, 1);
+    EXPECT_EQ(single.numOfBwInfo, 0) << "one entry fewer than one is none";
+    EXPECT_EQ(single.blocks[0].detrough[0][0], 0);
 }
 
 }  // namespace
