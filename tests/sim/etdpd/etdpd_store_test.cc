@@ -28,7 +28,7 @@ class EtDpdStoreTest : public EtDpdBenchTest {
         answer_ = std::make_unique<MmrfEtV9Pdu>();
         const RouteTruth first = etdpd::Truth(0).routes[0];
         const RouteTruth second = etdpd::Truth(0).routes[1];
-        segments_ = {{first.band, first.compRoute, 2, 0, 20000},
+        segments_ = {{first.band, first.compRoute, 4, 0, 20000},
                      {second.band, second.compRoute, 1, 0, 40000}};
     }
 
@@ -39,13 +39,19 @@ class EtDpdStoreTest : public EtDpdBenchTest {
 
     // Packs the segments as the item does: their entries first, then every kind of the bitmap
     // in kind order, each with one record per block of every segment.
-    void Pack(std::uint32_t bitmap) {
+    // With `entriesLast` the segment entries go after the records: the descriptors say where.
+    void Pack(std::uint32_t bitmap, bool entriesLast = false) {
         std::memset(pdu_.get(), 0, sizeof *pdu_);
         std::uint32_t offset = 0;
-        pdu_->descriptors[0] = {0, static_cast<std::uint32_t>(segments_.size())};
-        for (const MmrfEtBwEntryV9& segment : segments_) {
-            std::memcpy(pdu_->data + offset, &segment, 12);
-            offset += 12;
+        const auto entries = [&] {
+            pdu_->descriptors[0] = {offset, static_cast<std::uint32_t>(segments_.size())};
+            for (const MmrfEtBwEntryV9& segment : segments_) {
+                std::memcpy(pdu_->data + offset, &segment, 12);
+                offset += 12;
+            }
+        };
+        if (!entriesLast) {
+            entries();
         }
         for (int kind = 1; kind < 16; ++kind) {
             if ((bitmap >> kind & 1u) == 0) {
@@ -62,6 +68,9 @@ class EtDpdStoreTest : public EtDpdBenchTest {
                 }
             }
             pdu_->descriptors[kind] = {start, records};
+        }
+        if (entriesLast) {
+            entries();
         }
     }
 
@@ -135,7 +144,7 @@ TEST_F(EtDpdStoreTest, WhatWasSentComesBackAndTheCalibrationAppliesItsDelays) {
                     const int s = static_cast<int>(field / 51);
                     const int p = static_cast<int>(field / 17 % 3);
                     const int c = static_cast<int>(field % 17);
-                    const bool delayByte = calibrated && (kind == 11 || kind == 14) && r < 2 &&
+                    const bool delayByte = calibrated && (kind == 11 || kind == 14) && r < 4 &&
                                            i >= 184 && i < 184 + 2 * 8 * 3 * 17 && s < 4 &&
                                            p < 2 && c < 3;
                     if (!delayByte) {
@@ -155,6 +164,65 @@ TEST_F(EtDpdStoreTest, WhatWasSentComesBackAndTheCalibrationAppliesItsDelays) {
         }
         EXPECT_EQ(differing, 0u);
     }
+}
+
+// The phone finds the records where the descriptors put them; kinds never sent, and a
+// segment only its own calibration ran on, read as zeros but for the calibrated delays; kinds
+// beyond the sixteen are no kinds; an answer that would not fit one PDU is refused.
+TEST_F(EtDpdStoreTest, ReadsFollowTheDescriptorsAndTheKindsHeld) {
+    Pack(0x0803, true);
+    ASSERT_EQ(Set(0x0803), "OK");
+    MmrfEtV9GetCnf confirm = Get(0x1FFFF, segments_);
+    ASSERT_STREQ(confirm.statusMsg, "OK");
+    ASSERT_EQ(confirm.numOfBw, 2);
+    EXPECT_EQ(answer_->descriptors[0].offset, 0u) << "the phone answers its entries first";
+    EXPECT_EQ(std::memcmp(answer_->data, pdu_->data + pdu_->descriptors[0].offset, 24), 0);
+    const std::uint32_t blocks = 5;
+    std::uint32_t offset = 24;
+    for (int kind = 1; kind < 16; ++kind) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(answer_->descriptors[kind].offset, offset);
+        ASSERT_EQ(answer_->descriptors[kind].count, blocks);
+        const bool sent = kind == 1 || kind == 11;
+        for (std::uint32_t i = 0; i < blocks * kSizes[kind]; ++i) {
+            const std::uint8_t expected =
+                sent ? pdu_->data[pdu_->descriptors[kind].offset + i] : 0;
+            if (answer_->data[offset + i] != expected) {
+                ADD_FAILURE() << "byte " << i;
+                break;
+            }
+        }
+        offset += blocks * kSizes[kind];
+    }
+
+    // A segment never sent, calibrated by the phone: one block of zeros and its delays.
+    const RouteTruth route = etdpd::Truth(0).routes[1];
+    segments_ = {{route.band, route.compRoute, 1, 0, 10000}};
+    Calibrate();
+    confirm = Get(0x0801, segments_);
+    ASSERT_EQ(confirm.numOfBw, 1);
+    const std::uint8_t* record = answer_->data + answer_->descriptors[11].offset;
+    std::int16_t delay = 0;
+    std::memcpy(&delay, record + 184 + 2 * ((2 * 3 + 1) * 17 + 2), 2);  // s 2, p 1, c 2
+    EXPECT_EQ(delay, route.delayBase + route.delayPerLut * 1 + route.delayPerSubBand * 2 +
+                         route.delayPerCase * 2);
+    EXPECT_EQ(record[0], 0);
+    EXPECT_EQ(record[183], 0);
+
+    // Two segments of four blocks of every kind fill more than one PDU: each is set in a PDU
+    // of its own, and a read of both at once does not fit.
+    const RouteTruth first = etdpd::Truth(0).routes[0];
+    const std::vector<MmrfEtBwEntryV9> both = {{first.band, first.compRoute, 4, 0, 20000},
+                                               {route.band, route.compRoute, 4, 0, 40000}};
+    for (const MmrfEtBwEntryV9& segment : both) {
+        segments_ = {segment};
+        Pack(kEveryKind);
+        ASSERT_EQ(Set(kEveryKind), "OK");
+    }
+    confirm = Get(kEveryKind, both);
+    EXPECT_STREQ(confirm.statusMsg, "PDU_ERROR");
+    EXPECT_EQ(confirm.numOfBw, 0);
+    EXPECT_EQ(Get(kEveryKind, {both[1]}).numOfBw, 1);
 }
 
 // A PDU the phone cannot take stores nothing: a read afterwards finds no segment.
@@ -227,7 +295,7 @@ TEST_F(EtDpdStoreTest, EveryStoreKnobFailsItsTransfer) {
     confirm = Get(0x0803, segments_);
     EXPECT_STREQ(confirm.statusMsg, "OK");
     EXPECT_EQ(confirm.numOfBw, 1);
-    EXPECT_EQ(answer_->descriptors[11].count, 2u) << "the first segment's two blocks only";
+    EXPECT_EQ(answer_->descriptors[11].count, 4u) << "the first segment's four blocks only";
 
     etdpd::SetKnobs(0, {});
     std::vector<MmrfEtBwEntryV9> asked = segments_;
