@@ -79,6 +79,9 @@ TEST_F(EtDpdSmartCharTest, EveryBlankAnswersItsRoutesSubBandLutAndGroups) {
                 AddBlank(route.compRoute, freq, 20 * 32 - 1);  // just below: LUT 1
                 expected.push_back({s, 1, true});
             }
+            // 7.5 MHz off the outer centres is still on the route; a kHz more is not.
+            AddBlank(route.compRoute, route.subBandKhz[0] - 7500, 23 * 32);
+            expected.push_back({0, 0, true});
             AddBlank(route.compRoute, route.subBandKhz[etdpd::kSubBands - 1] + 7501, 23 * 32);
             expected.push_back({etdpd::kSubBands - 1, 0, false});
         }
