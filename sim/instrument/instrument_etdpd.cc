@@ -7,6 +7,7 @@
 
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/model/bench.h"
+#include "bench/model/rf_measurement.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -70,7 +71,12 @@ int VANTIX_LTE_ET_TUNING_V7_FetchResult_r(int handleId, const S_LTE_ET_TUNING_SE
         }
         const double aclrSigma = Averaged(knobs.aclrNoiseDb, setup->averageCount);
         const double evmSigma = Averaged(knobs.evmNoisePct, setup->averageCount);
-        result->txPowerDbm = model->txPowerDbm + etdpd::Noise(phone, aclrSigma);
+        // Absolute levels cross the link (true loss against the configured compensation);
+        // the ACLRs and margins are ratios of the same signal and do not.
+        const double link = quorsim::LinkGainDb(Bench::Instance(), handleId,
+                                                quorsim::SimRat::kLte, 0, phone.tx.ulKhz / 1000.0);
+        const double measuredDbm = model->txPowerDbm + link;
+        result->txPowerDbm = measuredDbm + etdpd::Noise(phone, aclrSigma);
         for (int k = 0; k < kEtTuningAclrValues; ++k) {
             result->aclrDbc[k] = model->aclrDbc[k] + etdpd::Noise(phone, aclrSigma);
         }
@@ -79,7 +85,7 @@ int VANTIX_LTE_ET_TUNING_V7_FetchResult_r(int handleId, const S_LTE_ET_TUNING_SE
         for (int k = 0; k < 8; ++k) {
             const double margin = model->semMarginDb + etdpd::Noise(phone, aclrSigma);
             result->sem[9 + k] = margin;
-            result->sem[1 + k] = model->txPowerDbm - 53.0 + margin;
+            result->sem[1 + k] = measuredDbm - 53.0 + margin;
             worst = margin > worst ? margin : worst;
         }
         result->sem[0] = worst > 0.0 ? 1.0 : 0.0;

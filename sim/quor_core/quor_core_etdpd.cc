@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "bench/etdpd/et_v9_store.h"
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
@@ -201,9 +202,66 @@ QUOR_RESULT QUOR_MMRf_StartEtFacCal_V9_r(int handleId, unsigned int timeoutMs,
                 }
             }
         }
+        // The calibration ran: its results show in what the store reads back.
+        for (unsigned int k = 0; std::strcmp(text, "SUCCESS") == 0 && k < request->segments; ++k) {
+            etdpd::NoteEtCalibrated(phone, request->rat, bandwidths[k]);
+        }
     });
     confirm->status = std::strcmp(text, "SUCCESS") == 0 ? 1 : 0;
     quorsim::CopyToField(confirm->statusMsg, sizeof confirm->statusMsg, text);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_SetEt_V9_r(int handleId, unsigned int timeoutMs, const MmrfEtV9Req* request,
+                                 const MmrfEtV9Pdu* pdu, MmrfEtV9SetCnf* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u bitmap=0x%x bw=%u last=%u", request->rat,
+                                  request->bitmap, request->numOfBw, request->lastPdu);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || pdu == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::CopyToField(confirm->statusMsg, sizeof confirm->statusMsg,
+                         etdpd::StoreEtPdu(handleId, *request, *pdu));
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_GetEt_V9_r(int handleId, unsigned int timeoutMs, const MmrfEtV9Req* request,
+                                 const MmrfEtBwEntryV9* bwInfos, MmrfEtV9GetCnf* confirm,
+                                 MmrfEtV9Pdu* pdu) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    if (pdu != nullptr) {
+        std::memset(pdu, 0, sizeof *pdu);
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u bitmap=0x%x bw=%u", request->rat, request->bitmap,
+                                  request->numOfBw);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    // No PDU holds more segment entries than its data area.
+    if (request == nullptr || confirm == nullptr || pdu == nullptr ||
+        request->numOfBw > kEtV9PduDataBytes / kEtV9RecordBytes[0] ||
+        (request->numOfBw != 0 && bwInfos == nullptr)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    std::uint16_t answered = 0;
+    quorsim::CopyToField(confirm->statusMsg, sizeof confirm->statusMsg,
+                         etdpd::ReadEtPdu(handleId, *request, bwInfos, pdu, &answered));
+    confirm->numOfBw = answered;
     return quorsim::kQuorOk;
 }
 

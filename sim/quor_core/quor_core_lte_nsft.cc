@@ -4,6 +4,7 @@
 // the phone's Rx route and stored path loss, its block counters following the sensitivity curve.
 // The list-mode sequencer runs a whole list of such sub-actions at once.
 
+#include "bench/etdpd/etdpd_state.h"
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/nsft_model.h"
@@ -93,6 +94,8 @@ QUOR_RESULT QUOR_ERf_ResetCounter_r(int handleId, unsigned int timeoutMs) {
             phone.mixRx->errorCount = 0;
         }
     });
+    // The de-sense search's mixed receive test counts on the same counters.
+    running = quorsim::etdpd::ResetDesenseCounters(handleId) || running;
     return running ? quorsim::kQuorOk : quorsim::kQuorInvalidArgument;
 }
 

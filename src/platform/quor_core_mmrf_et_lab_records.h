@@ -147,3 +147,312 @@ static_assert(offsetof(MmrfEtFacCalV9Cnf, errNum) == 20, "error count at 20");
 static_assert(offsetof(MmrfEtFacCalV9Cnf, errors) == 24, "errors at 24");
 
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+
+// The staged ET tuning: one start per candidate (ETM bias, PA bias, GC trial) carries the
+// bandwidth entries taking part, their calibration-data blocks with the KPI points, and for GC
+// the trial's codes per ET LUT. The phone answers a calibration status and, for GC, its
+// de-trough per block.
+inline constexpr int kEtTuningBwInfos = 32;
+inline constexpr int kEtTuningBlockSlots = 32;
+inline constexpr int kEtTuningKpiCases = 40;
+inline constexpr int kEtTuningBlockDataBytes = 1230;
+inline constexpr int kEtCalSubBands = 8;
+inline constexpr int kEtCalLuts = 2;
+inline constexpr int kEtCalRbCases = 34;
+inline constexpr int kEtGcAnswerBlocks = 32;
+
+#pragma pack(push, 1)
+struct EtDelayTuningBwInfo {
+    std::uint16_t compRoute;
+    std::uint16_t band;
+    std::uint32_t aggBwKhz;
+    std::uint16_t blockNum;
+    std::uint8_t startOffset;  // the entry's first block in the block buffer
+    std::uint8_t reserved;
+};
+
+// The fields of a calibration-data block the phone's PA and supply take from a tuning start;
+// the rest of the block's 1,230 bytes pass as they are.
+struct EtCalDataBlockHead {
+    std::uint8_t settings[130];
+    std::uint8_t vpaMax[kEtCalLuts];  // volts times 10, per ET LUT
+    std::uint8_t vpaMin[kEtCalLuts];
+    std::uint8_t vsetMax, vsetMin, vabMax, vabMin;
+    std::uint8_t escVpaMeanTarget[kEtCalLuts];
+    std::uint8_t escVabTarget[kEtCalLuts];
+    std::int16_t groupDelay[kEtCalSubBands][kEtCalLuts][kEtCalRbCases];
+};
+
+struct EtTuningKpiCase {
+    std::uint32_t freqKhz;
+    std::uint32_t bwKhz;
+    std::uint16_t scsKhz;
+    std::int16_t power;
+    std::uint16_t rbLength;
+    std::uint16_t reserved;
+};
+
+struct EtTuningBlockInfo {
+    EtCalDataBlockHead data;
+    std::uint8_t reserved0[2];
+    std::uint8_t kpiCaseNum;
+    std::uint8_t reserved1[3];
+    EtTuningKpiCase kpiCases[kEtTuningKpiCases];
+};
+
+struct EtTuningStartReq {
+    std::uint32_t ratSel;  // 0 LTE, 1 NR
+    std::uint16_t bwNum;
+    std::uint16_t performanceCheck;
+    std::uint16_t rbIdxStep[8];
+    std::uint16_t rbIdxTrial[8];
+    std::uint16_t candidateIdx;
+    std::uint8_t reserved[2];
+    EtDelayTuningBwInfo bwInfo[kEtTuningBwInfos];
+};
+
+struct EtGcTuningStartReq {
+    std::uint32_t ratSel;
+    std::uint16_t bwNum;
+    std::uint16_t performanceCheck;
+    std::uint16_t rbIdxStep[8];
+    std::uint16_t rbIdxTrial[8];
+    EtDelayTuningBwInfo bwInfo[kEtTuningBwInfos];
+    std::int8_t gcLut[kEtTuningBwInfos][kEtCalLuts];  // 1/16 dB, ET LUT 0 and 1
+};
+
+struct EtCalStatusRecord {
+    char statusText[16];  // the suffix after "MMET_TEST_ET_CAL_"
+    std::int32_t errNum;
+    MmrfEtFacCalErrorEntry errors[kMmrfEtFacCalErrorEntries];
+};
+
+struct EtTuningStartCnf {
+    std::uint8_t reserved0[4];
+    std::uint8_t calStatus;  // 0: the tuning failed
+    std::uint8_t reserved1[3];
+    EtCalStatusRecord status;
+};
+
+struct EtGcBlockDetrough {
+    std::uint16_t detrough[kEtCalSubBands][kEtCalLuts];  // 1/32 dB
+};
+
+struct EtGcTuningCnf {
+    std::uint16_t numOfBwInfo;
+    std::uint8_t reserved0[2];
+    EtDelayTuningBwInfo bwInfo[kEtTuningBwInfos];
+    std::uint8_t reserved1[64];
+    EtGcBlockDetrough blocks[kEtGcAnswerBlocks];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(EtDelayTuningBwInfo) == 12, "a bandwidth descriptor is 12 bytes");
+static_assert(offsetof(EtDelayTuningBwInfo, blockNum) == 8, "block count at 8");
+static_assert(offsetof(EtDelayTuningBwInfo, startOffset) == 10, "start offset at 10");
+static_assert(sizeof(EtCalDataBlockHead) == kEtTuningBlockDataBytes, "the block data is 1,230 bytes");
+static_assert(offsetof(EtCalDataBlockHead, vpaMax) == 130, "VPA max at 130");
+static_assert(offsetof(EtCalDataBlockHead, vpaMin) == 132, "VPA min at 132");
+static_assert(offsetof(EtCalDataBlockHead, groupDelay) == 142, "group delay at 142");
+static_assert(sizeof(EtTuningKpiCase) == 16, "a KPI case is 16 bytes");
+static_assert(sizeof(EtTuningBlockInfo) == 1876, "a tuning block record is 1,876 bytes");
+static_assert(offsetof(EtTuningBlockInfo, kpiCaseNum) == 1232, "KPI count at 1,232");
+static_assert(offsetof(EtTuningBlockInfo, kpiCases) == 1236, "KPI cases at 1,236");
+static_assert(sizeof(EtTuningStartReq) == 428, "the tuning start is 428 bytes");
+static_assert(offsetof(EtTuningStartReq, candidateIdx) == 40, "candidate at 40");
+static_assert(offsetof(EtTuningStartReq, bwInfo) == 44, "descriptors at 44");
+static_assert(sizeof(EtGcTuningStartReq) == 488, "the GC start is 488 bytes");
+static_assert(offsetof(EtGcTuningStartReq, bwInfo) == 40, "GC descriptors at 40");
+static_assert(offsetof(EtGcTuningStartReq, gcLut) == 424, "GC codes at 424");
+static_assert(sizeof(EtCalStatusRecord) == 1460, "the status record is 1,460 bytes");
+static_assert(sizeof(EtTuningStartCnf) == 1468, "the tuning confirm is 1,468 bytes");
+static_assert(offsetof(EtTuningStartCnf, calStatus) == 4, "cal status at 4");
+static_assert(offsetof(EtTuningStartCnf, status) == 8, "status record at 8");
+static_assert(sizeof(EtGcBlockDetrough) == 32, "a block de-trough is 32 bytes");
+static_assert(sizeof(EtGcTuningCnf) == 1476, "the GC answer is 1,476 bytes");
+static_assert(offsetof(EtGcTuningCnf, blocks) == 452, "block answers at 452");
+
+// The mixed receive test of the de-sense search: the phone receives the downlink while its
+// own transmitter runs at the request's uplink power, and counts good and failed CRC blocks
+// since the last counter reset.
+#pragma pack(push, 1)
+struct LteMixRxCaV5Request {
+    std::uint8_t enable;  // 1
+    std::uint8_t reserved0;
+    std::uint8_t rxPathEnable;  // 1
+    std::uint8_t measCount;
+    std::uint16_t dlFrequency;  // 100 kHz
+    std::uint8_t band;
+    std::uint8_t fdd;  // 1 FDD, 0 TDD
+    std::uint8_t tddConfig;
+    std::uint8_t specialSubframe;
+    std::uint8_t bandwidthIndex;
+    std::uint8_t reserved1;
+    std::uint16_t secondRoute;
+    std::uint8_t reserved2[2];
+    std::uint16_t ulFrequency;  // 100 kHz
+    std::int16_t ulPowerX256;
+    std::uint8_t rbOffset;
+    std::uint8_t rbLength;
+    std::uint8_t modulation;
+    std::uint8_t reserved3;
+    std::uint16_t compRoute;
+};
+
+struct LteMixRxCaV5Report {
+    std::uint8_t measRptCnt;
+    std::uint8_t reserved0;
+    std::int16_t rssiPath0;  // 1/128 dBm
+    std::uint8_t reserved1[18];
+    std::int16_t rssiPath1;  // 1/128 dBm
+    std::uint8_t reserved2[220];
+    std::uint32_t crcOkCount;
+    std::uint32_t crcNgCount;
+};
+#pragma pack(pop)
+
+static_assert(sizeof(LteMixRxCaV5Request) == 26, "the mixed Rx request is 26 bytes");
+static_assert(offsetof(LteMixRxCaV5Request, dlFrequency) == 4, "DL at 4");
+static_assert(offsetof(LteMixRxCaV5Request, secondRoute) == 12, "second route at 12");
+static_assert(offsetof(LteMixRxCaV5Request, ulFrequency) == 16, "UL at 16");
+static_assert(offsetof(LteMixRxCaV5Request, ulPowerX256) == 18, "UL power at 18");
+static_assert(offsetof(LteMixRxCaV5Request, compRoute) == 24, "route at 24");
+static_assert(sizeof(LteMixRxCaV5Report) == 252, "the mixed Rx report is 252 bytes");
+static_assert(offsetof(LteMixRxCaV5Report, rssiPath1) == 22, "path 1 at 22");
+static_assert(offsetof(LteMixRxCaV5Report, crcOkCount) == 244, "good blocks at 244");
+
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+
+// The phone's smart-characterisation database of ET settings, asked per test point ("blank":
+// route, uplink bandwidth, frequency, SCS, RB length, power) for its candidates and groups.
+inline constexpr int kEtSmartCharBlanks = 1024;
+inline constexpr int kEtSmartCharErrorTexts = 50;
+
+#pragma pack(push, 1)
+struct EtSmartCharQueryReq {
+    std::uint32_t ratSel;  // 0 LTE, 1 NR
+    std::uint16_t blankQueryNum;
+    std::uint8_t etmQuery;
+    std::uint8_t paQuery;
+    std::uint8_t gcQuery;
+    std::uint8_t reserved[3];
+};
+
+struct EtSmartCharBlankInput {
+    std::uint16_t blank;
+    std::uint16_t compRoute;
+    std::uint32_t bwKhz;
+    std::uint32_t freqKhz;
+    std::uint32_t scsIndex;
+    std::uint16_t rbLength;
+    std::int16_t power;  // 1/32 dBm
+};
+
+struct EtSmartCharQueryCnf {
+    std::uint8_t etmErrCnt;
+    std::uint8_t paErrCnt;
+    std::uint8_t gcErrCnt;
+};
+
+struct EtLabGroupInfo {
+    std::uint16_t etmCandidateNum;
+    std::uint16_t paCandidateNum;
+    std::uint8_t lutIdx;
+    std::uint8_t gcSubbandIdx;
+    std::uint8_t gcBlkIdx;
+    std::uint8_t reserved0;
+    std::uint8_t etmValid;
+    std::uint8_t reserved1[3];
+    std::uint32_t etmGroupIdx;
+    std::uint32_t etmSubGroupIdx;
+    std::uint8_t paValid;
+    std::uint8_t reserved2[3];
+    std::uint32_t paGroupIdx;
+    std::uint32_t paSubGroupIdx;
+    std::uint8_t gcValid;
+    std::uint8_t reserved3[3];
+    std::uint32_t gcGroupIdx;
+    std::uint32_t gcSubGroupIdx;
+};
+
+struct EtSmartCharQueryResult {
+    char etmErrMsg[kEtSmartCharErrorTexts][70];
+    char paErrMsg[kEtSmartCharErrorTexts][70];
+    char gcErrMsg[kEtSmartCharErrorTexts][32];
+    EtLabGroupInfo groups[kEtSmartCharBlanks];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(EtSmartCharQueryReq) == 12, "the query is 12 bytes");
+static_assert(offsetof(EtSmartCharQueryReq, gcQuery) == 8, "GC flag at 8");
+static_assert(sizeof(EtSmartCharBlankInput) == 20, "a blank is 20 bytes");
+static_assert(offsetof(EtSmartCharBlankInput, power) == 18, "power at 18");
+static_assert(sizeof(EtSmartCharQueryCnf) == 3, "the query confirm is 3 bytes");
+static_assert(sizeof(EtLabGroupInfo) == 44, "a group entry is 44 bytes");
+static_assert(offsetof(EtLabGroupInfo, etmValid) == 8, "ETM valid at 8");
+static_assert(offsetof(EtLabGroupInfo, paGroupIdx) == 24, "PA group at 24");
+static_assert(offsetof(EtLabGroupInfo, gcSubGroupIdx) == 40, "GC sub-group at 40");
+static_assert(offsetof(EtSmartCharQueryResult, paErrMsg) == 3500, "PA texts at 3,500");
+static_assert(offsetof(EtSmartCharQueryResult, gcErrMsg) == 7000, "GC texts at 7,000");
+static_assert(offsetof(EtSmartCharQueryResult, groups) == 8600, "groups at 8,600");
+static_assert(sizeof(EtSmartCharQueryResult) == 53656, "the query result is 53,656 bytes");
+
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+
+// The V9 ET calibration-data store of the phone: blocks of sixteen kinds per bandwidth segment
+// (kind 0 the segment's own 12-byte entry, one per segment; the others one record per block),
+// moved in PDUs of at most 61,440 data bytes. A descriptor names a kind's records in the PDU by
+// their offset from the start of the data and their count (an offset, not an address, so the
+// PDU means the same on every machine).
+inline constexpr int kEtV9Kinds = 16;
+inline constexpr unsigned int kEtV9PduDataBytes = 61440;
+inline constexpr std::uint32_t kEtV9RecordBytes[kEtV9Kinds] = {
+    12, 44, 1316, 11, 78, 1344, 44, 616, 6, 94, 640, 1884, 1086, 580, 1276, 584};
+
+#pragma pack(push, 1)
+struct MmrfEtV9Req {
+    std::uint8_t lastPdu;
+    std::uint8_t dataType;
+    std::uint16_t rat;
+    std::uint32_t bitmap;  // bit k: kind k takes part
+    std::uint32_t numOfBw;
+};
+
+struct MmrfEtV9Descriptor {
+    std::uint32_t offset;
+    std::uint32_t count;
+};
+
+struct MmrfEtV9Pdu {
+    std::uint8_t data[kEtV9PduDataBytes];
+    MmrfEtV9Descriptor descriptors[kEtV9Kinds];
+};
+
+struct MmrfEtV9SetCnf {
+    std::uint8_t reserved[4];
+    char statusMsg[32];  // "OK"
+};
+
+struct MmrfEtV9GetCnf {
+    std::uint8_t reserved0[8];
+    char statusMsg[32];  // "OK"
+    std::uint16_t numOfBw;  // segments answered
+    std::uint8_t reserved1[2];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(MmrfEtV9Req) == 12, "the V9 transfer request is 12 bytes");
+static_assert(sizeof(MmrfEtV9Pdu) == 61568, "the V9 PDU is 61,568 bytes");
+static_assert(sizeof(MmrfEtV9SetCnf) == 36, "the set confirm is 36 bytes");
+static_assert(offsetof(MmrfEtV9SetCnf, statusMsg) == 4, "set status at 4");
+static_assert(sizeof(MmrfEtV9GetCnf) == 44, "the get confirm is 44 bytes");
+static_assert(offsetof(MmrfEtV9GetCnf, statusMsg) == 8, "get status at 8");
+static_assert(offsetof(MmrfEtV9GetCnf, numOfBw) == 40, "answered count at 40");
+
+}  // namespace QUORCalibrationLibrary

@@ -1,5 +1,7 @@
 #include "bench/etdpd/etdpd_state.h"
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace quorsim {
@@ -14,7 +16,16 @@ void Install(EtDpdPhone& phone, const PhoneTruth& truth, std::uint64_t seed) {
         phone.held.push_back(InitialHeld(route));
     }
     phone.tx = Transmission{};
+    phone.mixRx.reset();
     phone.noise.seed(seed);
+}
+
+DesenseTruth DrawDesense(std::uint64_t seed) {
+    std::mt19937_64 rng(seed * 0xD1B54A32D192ED03ull + 0x77);
+    DesenseTruth truth;
+    truth.refSensDbm = std::uniform_real_distribution<double>(-98.0, -96.0)(rng);
+    truth.desenseDb = std::uniform_real_distribution<double>(1.0, 3.0)(rng);
+    return truth;
 }
 
 RouteTruth DrawRoute(std::mt19937_64& rng, std::uint16_t band, std::uint16_t compRoute,
@@ -91,6 +102,7 @@ void EnsureDrawn(int handle, EtDpdPhone& phone) {
     if (!phone.drawn) {
         const auto seed = static_cast<std::uint64_t>(handle) + 1;
         Install(phone, DrawTruth(seed), seed);
+        phone.desense = DrawDesense(seed);
     }
 }
 
@@ -164,7 +176,7 @@ bool HoldGc(int handle, std::uint16_t compRoute, int subBand, int lut, int gc) {
 
 bool HoldVpa(int handle, std::uint16_t compRoute, double vpa) {
     return ChangeRoute(handle, compRoute, [&](HeldRoute& held) {
-        held.vpa = vpa;
+        std::fill(std::begin(held.vpa), std::end(held.vpa), vpa);
         return true;
     });
 }
@@ -189,6 +201,37 @@ std::optional<int> HeldDelay(int handle, std::uint16_t compRoute, int subBand, i
         return true;
     });
     return delay;
+}
+
+std::optional<int> HeldGc(int handle, std::uint16_t compRoute, int subBand, int lut) {
+    std::optional<int> gc;
+    ChangeRoute(handle, compRoute, [&](HeldRoute& held) {
+        if (Inside(subBand, kSubBands) && Inside(lut, kLuts)) {
+            gc = held.gc[subBand][lut];
+        }
+        return true;
+    });
+    return gc;
+}
+
+std::optional<double> HeldVpa(int handle, std::uint16_t compRoute, int lut) {
+    std::optional<double> vpa;
+    ChangeRoute(handle, compRoute, [&](HeldRoute& held) {
+        if (Inside(lut, kLuts)) {
+            vpa = held.vpa[lut];
+        }
+        return true;
+    });
+    return vpa;
+}
+
+std::optional<int> HeldEtm(int handle, std::uint16_t compRoute) {
+    std::optional<int> etm;
+    ChangeRoute(handle, compRoute, [&](HeldRoute& held) {
+        etm = held.etm;
+        return true;
+    });
+    return etm;
 }
 
 std::optional<std::uint32_t> HeldBiasCodeWord(int handle, std::uint16_t compRoute) {
@@ -270,6 +313,34 @@ bool PatternHeld(int handle, std::uint16_t rat, std::uint32_t patternSet) {
         held = found != phone.patterns.end() && found->second.held;
     });
     return held;
+}
+
+}  // namespace etdpd
+}  // namespace quorsim
+
+namespace quorsim {
+namespace etdpd {
+
+void SetDesenseTruth(int handle, const DesenseTruth& truth) {
+    UpdatePhone(handle, [&](EtDpdPhone& phone) { phone.desense = truth; });
+}
+
+DesenseTruth DesenseTruthOf(int handle) {
+    DesenseTruth truth;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) { truth = phone.desense; });
+    return truth;
+}
+
+bool ResetDesenseCounters(int handle) {
+    bool running = false;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        running = phone.mixRx.has_value();
+        if (running) {
+            phone.mixRx->good = 0;
+            phone.mixRx->failed = 0;
+        }
+    });
+    return running;
 }
 
 }  // namespace etdpd

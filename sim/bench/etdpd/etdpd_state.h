@@ -6,7 +6,9 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <random>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -24,6 +26,28 @@ struct PatternDownload {
     bool held = false;
 };
 
+// The mixed receive test the phone runs for a de-sense search, with its CRC counts since the
+// last reset.
+struct DesenseSession {
+    std::uint8_t band = 0;
+    std::uint16_t dlFrequency = 0;  // 100 kHz
+    double ulDbm = 0.0;
+    std::uint8_t measCount = 0;
+    std::uint32_t good = 0;
+    std::uint32_t failed = 0;
+};
+
+// One bandwidth segment of the V9 ET store: the records of each kind as written (one per
+// block), and whether the phone's own ET calibration ran on it.
+struct EtV9Segment {
+    std::uint16_t blkNum = 0;
+    std::map<int, std::vector<std::vector<std::uint8_t>>> records;  // kind -> per block
+    bool calibrated = false;
+};
+
+// (RAT, band, CID, bandwidth boundary in kHz)
+using EtV9SegmentKey = std::tuple<std::uint16_t, std::uint16_t, std::uint16_t, std::uint32_t>;
+
 struct EtDpdPhone {
     bool drawn = false;
     PhoneTruth truth;
@@ -32,6 +56,9 @@ struct EtDpdPhone {
     Knobs knobs;
     std::mt19937_64 noise;
     std::map<std::pair<std::uint16_t, std::uint32_t>, PatternDownload> patterns;  // (RAT, set)
+    DesenseTruth desense;
+    std::optional<DesenseSession> mixRx;
+    std::map<EtV9SegmentKey, EtV9Segment> etStore;
 };
 
 // The running CRC-32 of `crc` continued over the bytes.
@@ -42,6 +69,9 @@ PerHandleStore<EtDpdPhone>& EtDpdPhones();
 // Applies `change` to the handle's phone, drawn first when it was not.
 template <typename Change>
 void UpdatePhone(int handle, Change change);
+
+// Zeroes the de-sense counters; false when no mixed receive test runs.
+bool ResetDesenseCounters(int handle);
 
 // The route index of a route number, -1 when the phone has no such route.
 int RouteIndexOf(const PhoneTruth& truth, std::uint16_t compRoute);

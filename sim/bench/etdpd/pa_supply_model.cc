@@ -24,7 +24,7 @@ HeldRoute InitialHeld(const RouteTruth& truth) {
     for (auto& perLut : held.gc) {
         std::fill(std::begin(perLut), std::end(perLut), truth.gcDefault);
     }
-    held.vpa = truth.vpaDefault;
+    std::fill(std::begin(held.vpa), std::end(held.vpa), truth.vpaDefault);
     return held;
 }
 
@@ -73,7 +73,7 @@ Readings EvaluateRoute(const RouteTruth& truth, const HeldRoute& held, const Tra
     const BiasCandidate* bias = BiasOf(truth, held.biasCodeWord);
     const double vreq = truth.vreqBase + truth.vreqPerLut * l +
                         truth.vreqPerDb * (tx.powerDbm - 20.0) - (bias ? bias->reliefV : 0.0);
-    const double margin = truth.alphaDbPerV * (held.vpa - vreq) + truth.m0Db;
+    const double margin = truth.alphaDbPerV * (held.vpa[l] - vreq) + truth.m0Db;
     const double clip = std::max(0.0, -margin);
     const double dd = held.delay[s][l][c] - delayStar;
     const double dg = held.gc[s][l] - gcStar;
@@ -93,7 +93,7 @@ Readings EvaluateRoute(const RouteTruth& truth, const HeldRoute& held, const Tra
     r.evmPct =
         truth.evmFloorPct + truth.evmPerGcAbove * std::max(0.0, dg) + truth.clipEvmPerDb * clip;
     const double pMw = std::pow(10.0, tx.powerDbm / 10.0);
-    r.currentA = (bias ? bias->i0mA : truth.defaultI0mA) / 1000.0 + truth.gammaAPerV * held.vpa +
+    r.currentA = (bias ? bias->i0mA : truth.defaultI0mA) / 1000.0 + truth.gammaAPerV * held.vpa[l] +
                  truth.deltaAPerMw * pMw;
     r.semMarginDb = truth.semMarginDb + (eutra - truth.aclrFloorDbc) / 2.0;
     return r;

@@ -13,7 +13,7 @@ namespace etdpd {
 struct HeldRoute {
     int delay[kSubBands][kLuts][kRbCases] = {};
     int gc[kSubBands][kLuts] = {};
-    double vpa = 0.0;
+    double vpa[kLuts] = {};  // the supply of each ET LUT
     std::uint32_t biasCodeWord = kDefaultBiasCodeWord;
     int etm = 0;
 };

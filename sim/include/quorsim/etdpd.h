@@ -18,10 +18,24 @@
 // d the delay held for (s, l, c), GC the code held for (s, l), b the PA-bias candidate whose
 // code word the route holds (none: I0 = defaultI0mA, relief 0) and e the ETM candidate held.
 //
-// What a phone holds starts at delay 0, GC gcDefault, VPA vpaDefault, PA-bias code word 0x20
-// and ETM candidate 0. SetEtDelayOffset sets a delay, SetPaBias the code words of its routes,
-// TxPusch (V5) the transmission; GC, VPA and ETM candidate are set here (HoldGc, HoldVpa,
-// HoldEtm) until the commands that carry them are on the bench.
+// What a phone holds starts at delay 0, GC gcDefault, VPA vpaDefault (both LUTs), PA-bias
+// code word 0x20 and ETM candidate 0. SetEtDelayOffset sets a delay, SetPaBias the code words
+// of its routes, TxPusch (V5) the transmission, and the staged tuning starts (below) the
+// supply, the delays and their candidate: ETM, PA bias or GC. HoldGc, HoldVpa and HoldEtm set
+// the same state without a command, for tests of the model alone.
+//
+// A tuning start (StartEtmBiasTuning, StartEtPaBiasTuning, StartEtGcTuning) names its
+// bandwidth entries by (band, route); the first block record of an entry drives the route:
+// VPA of LUT u = vpaMax[u] / 10 V, and the delay of (s, u, c) = groupDelay[s][u][c] for the
+// route's sub-bands s (slots 0 to 3 of the block) and RB cases c. Then the ETM start holds ETM
+// candidate candidateIdx, the PA-bias start the code word of PA-bias candidate candidateIdx,
+// and the GC start GC(s, u) = gcLut[entry][u] (1/16 dB) on every sub-band. The confirm's
+// cal_status is 1 ("SUCCESS"); it is 0 and nothing is applied for an entry naming no route of
+// the phone ("ROUTE_MISSING", one error entry per such descriptor: band, route, bandwidth),
+// for block slots outside the 32 or more than 40 KPI cases ("INPUT_ERROR"), or for a
+// candidate the phone does not have ("CANDIDATE_ERROR"). The GC answer echoes the descriptors
+// and gives, for block slot n = startOffset + b of an entry with codes g[u]:
+//   detrough[s][u] = 288 + 32 b + 4 s + 2 u + 2 g[u]   (1/32 dB)
 //
 // Readings carry Gaussian noise (Knobs) on the bench's own generator of the handle; the
 // failure knobs make one call fail as the device would.
@@ -90,6 +104,20 @@ struct Knobs {
     int paBiasPassByte = 1;        // PaBiasPassByte 0..255: the PA-bias confirm's pass byte
     bool psuFails = false;         // PsuFails 0/1: the current reading fails
     bool psuNotConnected = false;  // PsuNotConnected 0/1: no supply on the handle
+    int etmCalStatus = 1;          // EtmCalStatus 0..255: the ETM start's cal_status
+    int paCalStatus = 1;           // PaCalStatus 0..255: the PA-bias start's cal_status
+    int gcCalStatus = 1;           // GcCalStatus 0..255: the GC start's cal_status
+    bool gcAnswerShort = false;    // GcAnswerShort 0/1: the GC answer lists one entry fewer
+    bool desenseCrcZero = false;   // DesenseCrcZero 0/1: the mixed Rx report counts nothing
+    bool desenseNoPath1 = false;   // DesenseNoPath1 0/1: the report's path-1 level is 0
+    int smartCharEtmErrors = 0;    // SmartCharEtmErrors 0..50: the query's etm_err_cnt
+    int smartCharPaErrors = 0;     // SmartCharPaErrors 0..50: its pa_err_cnt
+    int smartCharGcErrors = 0;     // SmartCharGcErrors 0..50: its gc_err_cnt
+    int smartCharInvalidBlank = -1;  // SmartCharInvalidBlank -1..1023: that blank's valid 0
+    int smartCharBadIndex = 0;     // SmartCharBadIndex 0..3: LUT 2, sub-band 8 or block 4
+    bool setEtFails = false;       // SetEtFails 0/1: the V9 store set answers "FAIL"
+    bool getEtFails = false;       // GetEtFails 0/1: the V9 store read answers "FAIL"
+    bool getEtShort = false;       // GetEtShort 0/1: the read answers one segment fewer
 };
 
 // The transmission the phone holds.
@@ -126,6 +154,9 @@ bool HoldEtm(int handle, std::uint16_t compRoute, int candidate);
 
 // What the phone holds (nullopt for a route it does not have).
 std::optional<int> HeldDelay(int handle, std::uint16_t compRoute, int subBand, int lut, int rbCase);
+std::optional<int> HeldGc(int handle, std::uint16_t compRoute, int subBand, int lut);
+std::optional<double> HeldVpa(int handle, std::uint16_t compRoute, int lut);
+std::optional<int> HeldEtm(int handle, std::uint16_t compRoute);
 std::optional<std::uint32_t> HeldBiasCodeWord(int handle, std::uint16_t compRoute);
 Transmission CurrentTransmission(int handle);
 
@@ -145,6 +176,33 @@ void ExpectPattern(int handle, std::uint16_t rat, std::uint32_t patternSet, std:
                    std::uint32_t crc);
 bool PatternHeld(int handle, std::uint16_t rat, std::uint32_t patternSet);
 std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size);
+
+// The smart-characterisation database (EnQueryEtSmartCharDb) answers every blank of a query
+// (at most 1,024) from the phone's truth:
+//   etm_candidate_num kEtmCandidates, pa_candidate_num kBiasCandidates;
+//   lut_idx = LutOf(power / 32), gc_subband_idx = the route's sub-band nearest the frequency,
+//   gc_blk_idx 0;
+//   ETM group = route, PA and GC group = (block << 24) | (sub-band << 16) | LUT, every
+//   sub-group = LUT;
+//   each valid flag 1 when its search is asked and the blank lies on a route of the phone
+//   (its route, within 7.5 MHz of one of the route's sub-band centres), else 0.
+// The error knobs fill their count with texts "ETM_DB_ERROR k", "PA_DB_ERROR k",
+// "GC_DB_ERROR k"; the invalid-blank knob clears that blank's valid flags; the bad-index knob
+// puts every blank's LUT (1), sub-band (2) or block (3) out of range.
+inline constexpr std::uint32_t kSmartCharOnRouteKhz = 7500;
+
+// The V9 ET store (SetEt_V9, GetEt_V9) keeps per (RAT, band, CID, bandwidth boundary) the
+// records of every kind it was sent, one per block, as sent. A set PDU must carry kind 0 (its
+// segments, each naming a route of the phone with 1 to 4 blocks) and, per kind of its bitmap,
+// as many records as its segments have blocks, inside the data area ("PDU_ERROR",
+// "ROUTE_MISSING" otherwise; nothing stored). A read answers the segments asked that the phone
+// holds ("BW_NOT_FOUND" when one is missing, the answered count saying how many), kind 0 first
+// and each kind of the bitmap after it, in kind order; records never sent read as zeros. The
+// phone's own results are applied on a segment its ET factory calibration (StartEtFacCal_V9)
+// ran on: in kinds 11 and 14 the delay table at byte 184, i16[8][3][17] by (sub-band, PRF,
+// case), holds d*(s, p, c) for the route's sub-bands, LUTs and RB cases; everything else comes
+// back byte for byte.
+inline constexpr std::uint32_t kEtV9DelayTableOffset = 184;
 
 // The phone's receiver while its own transmitter is on: the uplink leaks into the downlink, so
 // the sensitivity S moves from refSensDbm (uplink at or below ulQuietDbm) by desenseDb (uplink
@@ -167,6 +225,20 @@ double DesenseBer(const DesenseTruth& truth, double dlDbm, double ulDbm);
 // The frames of a report of `frames` that fail their CRC at that BER (rounded to the nearest).
 std::uint32_t FailedFrames(const DesenseTruth& truth, double dlDbm, double ulDbm,
                            std::uint32_t frames);
+
+// The phone's de-sense truth, drawn with its ET truth (refSensDbm about -97 dBm, desenseDb
+// 1 to 3 dB) until a test sets another.
+void SetDesenseTruth(int handle, const DesenseTruth& truth);
+DesenseTruth DesenseTruthOf(int handle);
+
+// The mixed receive test (StartMixRx_CaMode_V5): it needs the non-signalling downlink on the
+// request's band (else no downlink) and a route of the phone on that band (else an invalid
+// argument); the phone then transmits on that route at the request's UL frequency, RBs and
+// power. Every report adds kDesenseBlocksPerReport CRC blocks, of which FailedFrames at the
+// downlink level at the antenna now (generator - true loss + configured compensation) and the
+// request's uplink power fail; the counts run from the last ResetCounter. The report's levels
+// are the antenna levels of paths 0 and 1 in 1/128 dBm (0 for a path that gets no signal).
+inline constexpr std::uint32_t kDesenseBlocksPerReport = 1000;
 
 }  // namespace etdpd
 }  // namespace quorsim

@@ -10,97 +10,10 @@
 
 #include <unistd.h>
 
-#include "quorsim/etdpd.h"
-#include "sim/sim_test_support.h"
+#include "sim/etdpd/etdpd_fixture.h"
 
 namespace quorsim_test {
 namespace {
-
-namespace etdpd = quorsim::etdpd;
-using etdpd::RouteTruth;
-
-// The passing ACLR: this far above the route's best.
-constexpr double kAclrToleranceDb = 0.3;
-
-class EtDpdBenchTest : public BenchTest {
-  protected:
-    void SetUp() override {
-        BenchTest::SetUp();
-        for (int handle : {0, 1}) {
-            ASSERT_EQ(ConnectInstrument(handle), 0);
-            S_PSU_START_RECORD psu{L"/bench/lab.cfg", 1, nullptr, nullptr, nullptr};
-            ASSERT_EQ(platform::VANTIX_PSU_Common_Initialize_r(handle, &psu, sizeof psu), 0);
-        }
-    }
-
-    static void Transmit(int handle, const RouteTruth& route, int subBand, int lut, int rbCase) {
-        ErfTxPuschV5Req request{};
-        request.enable = 1;
-        request.on = 1;
-        request.band = static_cast<std::uint8_t>(route.band);
-        request.ulFrequency = static_cast<std::uint16_t>(route.subBandKhz[subBand] / 100);
-        request.bandwidth = 5;
-        request.resourceBlocks = route.rbCaseRbs[rbCase];
-        request.powerX256 = static_cast<std::int16_t>((lut == 0 ? 23 : 10) * 256);
-        request.txRoute = route.compRoute;
-        unsigned char status = 0;
-        ASSERT_EQ(platform::QUOR_ERf_TxPusch_V5_r(handle, 10000, &request, &status), 0);
-    }
-
-    static std::uint8_t SetDelay(int handle, const RouteTruth& route, int subBand, int lut,
-                                 int rbCase, int delay) {
-        MmrfEtDelayOffsetReq request{};
-        request.band = route.band;
-        request.compRoute = route.compRoute;
-        request.etLut = static_cast<std::uint16_t>(lut);
-        request.rbCaseIdx = static_cast<std::uint16_t>(rbCase);
-        request.delayOffset = static_cast<std::int16_t>(delay);
-        request.bwBoundaryKhz = 20000;
-        request.subbandFreqKhz = route.subBandKhz[subBand];
-        MmrfEtDelayOffsetCnf confirm{};
-        EXPECT_EQ(platform::QUOR_MMRf_SetEtDelayOffset_V7_r(handle, 5000, &request, &confirm), 0);
-        return confirm.isStartEtPathDelaySearchPass;
-    }
-
-    static std::uint8_t SetBias(int handle, std::uint16_t route, std::uint32_t codeWord) {
-        static MmrfPaBiasPeer peer;
-        peer = MmrfPaBiasPeer{};
-        peer.biasInfo[0] = {route, 0, 0xFFFF, {}, 0xFFFFFFFFu, 20000, {codeWord, 0, 0, 0, 0}};
-        const MmrfPaBiasSetReq request{0, 0, 1};
-        MmrfPaBiasCnf confirm{};
-        EXPECT_EQ(platform::QUOR_MMRf_SetPaBias_V7_r(handle, 5000, &request, &peer, &confirm), 0);
-        return confirm.isSetPaBiasPass;
-    }
-
-    static int Fetch(int handle, const RouteTruth& route, S_LTE_ET_TUNING_RESULT* result,
-                     std::uint32_t average = 1) {
-        S_LTE_ET_TUNING_SETUP setup{};
-        setup.measurementFlags = 0x100 | 0x200 | 0x800;
-        setup.band = route.band;
-        setup.averageCount = average;
-        EXPECT_EQ(platform::VANTIX_LTE_ET_TUNING_V7_Initiate_r(handle, &setup), 0);
-        return platform::VANTIX_LTE_ET_TUNING_V7_FetchResult_r(handle, &setup, result);
-    }
-
-    static double Aclr(int handle, const RouteTruth& route) {
-        S_LTE_ET_TUNING_RESULT result{};
-        EXPECT_EQ(Fetch(handle, route, &result), 0);
-        return result.aclrDbc[0];
-    }
-
-    static double CurrentA(int handle) {
-        S_PSU_CURRENT_RECORD record{};
-        EXPECT_EQ(platform::VANTIX_PSU_MeasureCurrent_r(handle, &record), 0);
-        return record.currentA;
-    }
-
-    // The lowest supply at which the route's ACLR stays within the tolerance, from its truth.
-    static double LowestPassingVpa(const RouteTruth& t, int lut, double powerDbm, double relief) {
-        const double vreq =
-            t.vreqBase + t.vreqPerLut * lut + t.vreqPerDb * (powerDbm - 20.0) - relief;
-        return vreq - (t.m0Db + kAclrToleranceDb / t.clipDbPerDb) / t.alphaDbPerV;
-    }
-};
 
 TEST_F(EtDpdBenchTest, TwoPhonesDrawDifferentTruths) {
     const RouteTruth a = etdpd::Truth(0).routes[0];
@@ -381,7 +294,8 @@ TEST_F(EtDpdBenchTest, BenchFileKnobsHaveRanges) {
     std::string error;
     ASSERT_TRUE(quorsim::bench_file::Load(
         write("[EtDpd 1]\nAclrNoiseDb = 0.5\nCurrentNoiseMa = 12.5\nFetchFails = 1\n"
-              "DelayPassByte = 2\n"),
+              "DelayPassByte = 2\nPaCalStatus = 0\nGcAnswerShort = 1\nDesenseCrcZero = 1\n"
+              "SmartCharInvalidBlank = 1023\nGetEtShort = 1\n"),
         &error))
         << error;
     const etdpd::Knobs knobs = etdpd::KnobsOf(1);
@@ -389,8 +303,19 @@ TEST_F(EtDpdBenchTest, BenchFileKnobsHaveRanges) {
     EXPECT_DOUBLE_EQ(knobs.currentNoiseMa, 12.5);
     EXPECT_TRUE(knobs.fetchFails);
     EXPECT_EQ(knobs.delayPassByte, 2);
+    EXPECT_EQ(knobs.paCalStatus, 0);
+    EXPECT_EQ(knobs.etmCalStatus, 1) << "a key not given keeps its default";
+    EXPECT_TRUE(knobs.gcAnswerShort);
+    EXPECT_TRUE(knobs.desenseCrcZero);
+    EXPECT_FALSE(knobs.desenseNoPath1);
+    EXPECT_EQ(knobs.smartCharInvalidBlank, 1023);
+    EXPECT_EQ(knobs.smartCharBadIndex, 0);
+    EXPECT_TRUE(knobs.getEtShort);
     for (const char* bad : {"AclrNoiseDb = 3.5", "FetchFails = 2", "DelayPassByte = 1.5",
-                            "CurrentNoiseMa = -1", "Unknown = 1", "PsuFails = yes"}) {
+                            "CurrentNoiseMa = -1", "Unknown = 1", "PsuFails = yes",
+                            "GcCalStatus = 256", "EtmCalStatus = -1", "DesenseNoPath1 = 2",
+                            "SmartCharInvalidBlank = -2", "SmartCharEtmErrors = 51",
+                            "SmartCharBadIndex = 4", "SetEtFails = 0.5"}) {
         EXPECT_FALSE(
             quorsim::bench_file::Load(write(std::string("[EtDpd 0]\n") + bad + "\n"), &error))
             << bad;

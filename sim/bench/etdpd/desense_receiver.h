@@ -1,0 +1,19 @@
+#pragma once
+// The phone's receiver under its own uplink: the mixed receive test of the de-sense search
+// (quorsim/etdpd.h has the rule), on the non-signalling downlink the instrument sends.
+
+#include "bench/model/bench.h"
+#include "platform/quor_core_records.h"
+
+namespace quorsim {
+namespace etdpd {
+
+// The command's result: ok, no downlink on the band, or an invalid argument for a route the
+// phone does not have on that band.
+int StartDesenseRx(Bench& bench, int handle, const QUORCalibrationLibrary::LteMixRxCaV5Request& request);
+
+// The report since the last reset, one report period more; false when no test runs.
+bool DesenseReport(Bench& bench, int handle, QUORCalibrationLibrary::LteMixRxCaV5Report* report);
+
+}  // namespace etdpd
+}  // namespace quorsim

@@ -1,0 +1,189 @@
+// QuorCore stand-in: the staged ET tuning starts, which set the supply, the delays and the
+// candidate (ETM, PA bias, GC) of the routes they name, the smart-characterisation database
+// query that proposes those candidates, and the mixed receive test of the
+// de-sense search (quorsim/etdpd.h).
+
+#include <cstring>
+
+#include "bench/etdpd/desense_receiver.h"
+#include "bench/etdpd/et_tuning_start.h"
+#include "bench/etdpd/smart_char_db.h"
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::PhoneNeed;
+namespace etdpd = quorsim::etdpd;
+
+namespace {
+
+// The part every start shares: the log line, the phone's readiness and the buffers.
+std::optional<QUOR_RESULT> BeginTuningStart(const char* function, int handle,
+                                            unsigned int timeoutMs, std::uint16_t bwNum,
+                                            int candidate, const void* request,
+                                            const EtTuningBlockInfo* blocks,
+                                            EtTuningStartCnf* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" entries=%u candidate=%d", bwNum, candidate);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(function, handle, fields, PhoneNeed::kReady)) {
+        return early;
+    }
+    if (request == nullptr || confirm == nullptr || bwNum > kEtTuningBwInfos ||
+        (bwNum != 0 && blocks == nullptr)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return std::nullopt;
+}
+
+QUOR_RESULT StartCandidate(const char* function, int handle, unsigned int timeoutMs,
+                           etdpd::TuningStage stage, const EtTuningStartReq* request,
+                           const EtTuningBlockInfo* blocks, EtTuningStartCnf* confirm) {
+    const std::uint16_t bwNum = request != nullptr ? request->bwNum : 0;
+    const int candidate = request != nullptr ? request->candidateIdx : -1;
+    if (auto early = BeginTuningStart(function, handle, timeoutMs, bwNum, candidate, request,
+                                      blocks, confirm)) {
+        return *early;
+    }
+    etdpd::TuningStart start;
+    start.stage = stage;
+    start.bwNum = request->bwNum;
+    start.bwInfo = request->bwInfo;
+    start.blocks = blocks;
+    start.candidate = request->candidateIdx;
+    etdpd::ApplyTuningStart(handle, start, confirm);
+    return quorsim::kQuorOk;
+}
+
+}  // namespace
+
+extern "C" {
+
+QUOR_RESULT QUOR_MMRf_StartEtmBiasTuning_r(int handleId, unsigned int timeoutMs,
+                                           const EtTuningStartReq* request,
+                                           const EtTuningBlockInfo* blocks,
+                                           EtTuningStartCnf* confirm) {
+    return StartCandidate(__func__, handleId, timeoutMs, etdpd::TuningStage::kEtm, request,
+                          blocks, confirm);
+}
+
+QUOR_RESULT QUOR_MMRf_StartEtPaBiasTuning_r(int handleId, unsigned int timeoutMs,
+                                            const EtTuningStartReq* request,
+                                            const EtTuningBlockInfo* blocks,
+                                            EtTuningStartCnf* confirm) {
+    return StartCandidate(__func__, handleId, timeoutMs, etdpd::TuningStage::kPaBias, request,
+                          blocks, confirm);
+}
+
+QUOR_RESULT QUOR_MMRf_StartEtGcTuning_r(int handleId, unsigned int timeoutMs,
+                                        const EtGcTuningStartReq* request,
+                                        const EtTuningBlockInfo* blocks,
+                                        EtTuningStartCnf* confirm, EtGcTuningCnf* answer) {
+    if (answer != nullptr) {
+        std::memset(answer, 0, sizeof *answer);
+    }
+    const std::uint16_t bwNum = request != nullptr ? request->bwNum : 0;
+    if (auto early = BeginTuningStart(__func__, handleId, timeoutMs, bwNum, -1, request, blocks,
+                                      confirm)) {
+        return *early;
+    }
+    if (answer == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    etdpd::TuningStart start;
+    start.stage = etdpd::TuningStage::kGc;
+    start.bwNum = request->bwNum;
+    start.bwInfo = request->bwInfo;
+    start.blocks = blocks;
+    start.gcLut = request->gcLut;
+    if (etdpd::ApplyTuningStart(handleId, start, confirm) == 1) {
+        etdpd::FillGcAnswer(handleId, start, answer);
+    }
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_ERf_StartMixRx_CaMode_V5_r(int handleId, unsigned int timeoutMs,
+                                            const LteMixRxCaV5Request* request) {
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u dl=%u ul=%u power=%d route=%u count=%u",
+                                  request->band, request->dlFrequency, request->ulFrequency,
+                                  request->ulPowerX256, request->compRoute, request->measCount);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return etdpd::StartDesenseRx(bench, handleId, *request);
+}
+
+QUOR_RESULT QUOR_ERf_GetMixRxReport_CaMode_V5_r(int handleId, unsigned int timeoutMs,
+                                                LteMixRxCaV5Report* report) {
+    Bench& bench = Bench::Instance();
+    if (report != nullptr) {
+        std::memset(report, 0, sizeof *report);
+    }
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (report == nullptr || !etdpd::DesenseReport(bench, handleId, report)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::kQuorOk;
+}
+
+}  // extern "C"
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+extern "C" {
+
+QUOR_RESULT QUOR_MMRf_EnQueryEtSmartCharDb_r(int handleId, unsigned int timeoutMs,
+                                             const EtSmartCharQueryReq* request,
+                                             const EtSmartCharBlankInput* blanks,
+                                             EtSmartCharQueryCnf* confirm,
+                                             EtSmartCharQueryResult* result) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    if (result != nullptr) {
+        std::memset(result, 0, sizeof *result);
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u blanks=%u flags=%u/%u/%u", request->ratSel,
+                                  request->blankQueryNum, request->etmQuery, request->paQuery,
+                                  request->gcQuery);
+    }
+    if (auto early = quorsim::Bench::Instance().BeginTargetCommand(__func__, handleId, fields,
+                                                                   quorsim::PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || result == nullptr ||
+        request->blankQueryNum > kEtSmartCharBlanks ||
+        (request->blankQueryNum != 0 && blanks == nullptr)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    quorsim::etdpd::AnswerSmartCharQuery(handleId, *request, blanks, confirm, result);
+    return quorsim::kQuorOk;
+}
+
+}  // extern "C"
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,100 @@
+#pragma once
+// The ET/DPD bench fixture: two phones with an instrument and a power supply each, and the
+// commands and readings the sweeps go through.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "quorsim/etdpd.h"
+#include "sim/sim_test_support.h"
+
+namespace quorsim_test {
+
+namespace etdpd = quorsim::etdpd;
+using etdpd::RouteTruth;
+
+// The passing ACLR: this far above the route's best.
+constexpr double kAclrToleranceDb = 0.3;
+
+class EtDpdBenchTest : public BenchTest {
+  protected:
+    void SetUp() override {
+        BenchTest::SetUp();
+        for (int handle : {0, 1}) {
+            ASSERT_EQ(ConnectInstrument(handle), 0);
+            S_PSU_START_RECORD psu{L"/bench/lab.cfg", 1, nullptr, nullptr, nullptr};
+            ASSERT_EQ(platform::VANTIX_PSU_Common_Initialize_r(handle, &psu, sizeof psu), 0);
+        }
+    }
+
+    static void Transmit(int handle, const RouteTruth& route, int subBand, int lut, int rbCase) {
+        ErfTxPuschV5Req request{};
+        request.enable = 1;
+        request.on = 1;
+        request.band = static_cast<std::uint8_t>(route.band);
+        request.ulFrequency = static_cast<std::uint16_t>(route.subBandKhz[subBand] / 100);
+        request.bandwidth = 5;
+        request.resourceBlocks = route.rbCaseRbs[rbCase];
+        request.powerX256 = static_cast<std::int16_t>((lut == 0 ? 23 : 10) * 256);
+        request.txRoute = route.compRoute;
+        unsigned char status = 0;
+        ASSERT_EQ(platform::QUOR_ERf_TxPusch_V5_r(handle, 10000, &request, &status), 0);
+    }
+
+    static std::uint8_t SetDelay(int handle, const RouteTruth& route, int subBand, int lut,
+                                 int rbCase, int delay) {
+        MmrfEtDelayOffsetReq request{};
+        request.band = route.band;
+        request.compRoute = route.compRoute;
+        request.etLut = static_cast<std::uint16_t>(lut);
+        request.rbCaseIdx = static_cast<std::uint16_t>(rbCase);
+        request.delayOffset = static_cast<std::int16_t>(delay);
+        request.bwBoundaryKhz = 20000;
+        request.subbandFreqKhz = route.subBandKhz[subBand];
+        MmrfEtDelayOffsetCnf confirm{};
+        EXPECT_EQ(platform::QUOR_MMRf_SetEtDelayOffset_V7_r(handle, 5000, &request, &confirm), 0);
+        return confirm.isStartEtPathDelaySearchPass;
+    }
+
+    static std::uint8_t SetBias(int handle, std::uint16_t route, std::uint32_t codeWord) {
+        static MmrfPaBiasPeer peer;
+        peer = MmrfPaBiasPeer{};
+        peer.biasInfo[0] = {route, 0, 0xFFFF, {}, 0xFFFFFFFFu, 20000, {codeWord, 0, 0, 0, 0}};
+        const MmrfPaBiasSetReq request{0, 0, 1};
+        MmrfPaBiasCnf confirm{};
+        EXPECT_EQ(platform::QUOR_MMRf_SetPaBias_V7_r(handle, 5000, &request, &peer, &confirm), 0);
+        return confirm.isSetPaBiasPass;
+    }
+
+    static int Fetch(int handle, const RouteTruth& route, S_LTE_ET_TUNING_RESULT* result,
+                     std::uint32_t average = 1) {
+        S_LTE_ET_TUNING_SETUP setup{};
+        setup.measurementFlags = 0x100 | 0x200 | 0x800;
+        setup.band = route.band;
+        setup.averageCount = average;
+        EXPECT_EQ(platform::VANTIX_LTE_ET_TUNING_V7_Initiate_r(handle, &setup), 0);
+        return platform::VANTIX_LTE_ET_TUNING_V7_FetchResult_r(handle, &setup, result);
+    }
+
+    static double Aclr(int handle, const RouteTruth& route) {
+        S_LTE_ET_TUNING_RESULT result{};
+        EXPECT_EQ(Fetch(handle, route, &result), 0);
+        return result.aclrDbc[0];
+    }
+
+    static double CurrentA(int handle) {
+        S_PSU_CURRENT_RECORD record{};
+        EXPECT_EQ(platform::VANTIX_PSU_MeasureCurrent_r(handle, &record), 0);
+        return record.currentA;
+    }
+
+    // The lowest supply at which the route's ACLR stays within the tolerance, from its truth.
+    static double LowestPassingVpa(const RouteTruth& t, int lut, double powerDbm, double relief) {
+        const double vreq =
+            t.vreqBase + t.vreqPerLut * lut + t.vreqPerDb * (powerDbm - 20.0) - relief;
+        return vreq - (t.m0Db + kAclrToleranceDb / t.clipDbPerDb) / t.alphaDbPerV;
+    }
+};
+
+}  // namespace quorsim_test
