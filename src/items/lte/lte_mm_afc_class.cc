@@ -44,7 +44,7 @@ constexpr size_t kMmrfItemAfcDacInitialFromXtalInfo = 37;
 constexpr size_t kMmrfItemSupportFhcOptimalIniUpdate = 92;
 constexpr uint32_t kCalibratedSlopeWord = 1024;
 constexpr int kZeroReadingAttempts = 3;
-// Single tones: ten CAP IDs over the crystal's range.
+// cap_id_calibration: the largest CAP ID the crystal takes, from bit 2.
 constexpr size_t kLteItemCapIdCalibration = 9;
 constexpr uint8_t kPresetSingleTone = 5;
 
