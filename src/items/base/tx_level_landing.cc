@@ -91,4 +91,18 @@ std::string TxLevelFailureLine(const char* prefix, const char* band, const TxLev
     return line;
 }
 
+void TxLevelFailedBands::Add(const std::string& band) {
+    if (std::find(m_bands.begin(), m_bands.end(), band) == m_bands.end()) {
+        m_bands.push_back(band);
+    }
+}
+
+std::string TxLevelFailedBands::Line(const char* prefix) const {
+    std::string line = std::string(prefix) + " Tx levels failed in ";
+    for (size_t i = 0; i < m_bands.size(); ++i) {
+        line += (i == 0 ? "band " : ", band ") + m_bands[i];
+    }
+    return line;
+}
+
 }  // namespace QUORCalibrationLibrary

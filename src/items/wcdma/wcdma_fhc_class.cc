@@ -174,7 +174,9 @@ void CWcdmaFhcClass::RunSweep() {
     m_txItem->UpdateVpaVoltageStringPairList();
     TesterPreSetting();
     ArrangeCalibrationPlan();
+    m_txItem->ForgetSweptBandFailures();
     ExecuteCalibrationPlan();
+    m_txItem->FailOnSweptBandFailures();
 }
 
 void CWcdmaFhcClass::TesterPreSetting() {
