@@ -57,8 +57,12 @@ class TxLevelFailedBands {
     void Add(const std::string& band);
     void Clear() { m_bands.clear(); }
     bool Empty() const { return m_bands.empty(); }
+    bool Has(const std::string& band) const;
     // "<prefix> Tx levels failed in band 1, band 5".
     std::string Line(const char* prefix) const;
+    // At a sweep's end: false when no band failed; else the line logged as an error on the
+    // handle, the bands forgotten, and true (the caller then fails the item).
+    bool TakeFailure(uint32_t handleId, const char* prefix);
 
   private:
     std::vector<std::string> m_bands;

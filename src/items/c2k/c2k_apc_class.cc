@@ -11,12 +11,12 @@
 #include "items/base/c2k/c2k_config_rows.h"
 #include "items/base/c2k/c2k_text.h"
 #include "items/base/c2k/c2k_tx_config_rows.h"
+#include "items/base/reading_judgement.h"
 #include "items/c2k/c2k_swept_levels.h"
 #include "items/c2k/mmc2k_pa_gain_search.h"
 #include "items/c2k/mmc2k_tx_calibration_sections.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
-#include "items/base/reading_judgement.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -654,7 +654,9 @@ void CC2kApcClass::EvaluateCalibrationResult(C2kFhcBandPlan& plan) {
     if (!swept.empty() &&
         !JudgeC2kSweptLevels(m_reportManager, m_handleId, band,
                              plan.request.tx[mid * powers].channel, swept, m_toleranceDb)) {
-        Fail(kRfPerformanceFailed, "Tx level power");
+        // The band keeps its table; the sweep goes on to judge the other band classes.
+        m_failedTxBands.Add(std::to_string(band));
+        return;
     }
     if (m_owner->GetStartConfig().C2K_APC_OPTION() != 0) {
         EvaluateTxSubbandCalibrationResult(plan);
@@ -858,8 +860,8 @@ double CC2kApcClass::SampleTxPower(uint32_t bandClass, uint16_t channel, uint32_
         Calls().VANTIX_C2K_APC_Initiate_r(static_cast<int>(m_handleId));
         Calls().VANTIX_C2K_APC_FetchResult_r(static_cast<int>(m_handleId), &measured);
         Log(m_handleId, "%s::SampleTxPower() = %f", m_name, measured);
-        JudgeInstrumentReading(m_handleId, m_errorStatus, "VANTIX_C2K_APC_FetchResult_r",
-                               measured, kTxPowerReadingDbm);
+        JudgeInstrumentReading(m_handleId, m_errorStatus, "VANTIX_C2K_APC_FetchResult_r", measured,
+                               kTxPowerReadingDbm);
     });
     return measured;
 }
@@ -1283,6 +1285,12 @@ void CC2kApcClass::StartCheck() {
         }
         AddReportLine(C2kText("Band Class: %d", band));
         StartValueCheck(band);
+    }
+}
+
+void CC2kApcClass::FailOnSweptBandFailures() {
+    if (m_failedTxBands.TakeFailure(m_handleId, "C2K")) {
+        Fail(kRfPerformanceFailed, "Tx level power");
     }
 }
 

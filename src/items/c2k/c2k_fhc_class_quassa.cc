@@ -88,7 +88,9 @@ void CC2kFhcClassQuassa::StartCalibrationMain() {
     m_twoPortPass = false;
     TesterPreSetting();
     ArrangeCalibrationPlan();
+    m_tx->ForgetSweptBandFailures();
     ExecuteCalibrationPlan();
+    m_tx->FailOnSweptBandFailures();
 }
 
 void CC2kFhcClassQuassa::StartCalibrationDiv() {

@@ -157,7 +157,9 @@ void CMMC2kFhcClass::StartCalibrationMain() {
     m_diversityPass = 0;
     TesterPreSetting();
     ArrangeCalibrationPlan();
+    m_tx->ForgetSweptBandFailures();
     ExecuteCalibrationPlan();
+    m_tx->FailOnSweptBandFailures();
 }
 
 void CMMC2kFhcClass::StartCalibrationDiv() {

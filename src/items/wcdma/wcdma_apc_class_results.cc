@@ -80,12 +80,9 @@ bool CWcdmaApcClass::JudgeSweptLevels(uint32_t band, const std::vector<TxSweepPo
 }
 
 void CWcdmaApcClass::FailOnSweptBandFailures() {
-    if (m_failedTxBands.Empty()) {
-        return;
+    if (m_failedTxBands.TakeFailure(ICalibrationInterface::GetHandleId(), "WCDMA")) {
+        Fail(4000, "Tx level power", Qualified("EvaluateCalibrationResult").c_str());
     }
-    LogError(ICalibrationInterface::GetHandleId(), "%s", m_failedTxBands.Line("WCDMA").c_str());
-    m_failedTxBands.Clear();
-    Fail(4000, "Tx level power", Qualified("EvaluateCalibrationResult").c_str());
 }
 
 void CWcdmaApcClass::StartCheck() {
