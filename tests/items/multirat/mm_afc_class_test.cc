@@ -302,19 +302,11 @@ TEST_F(MmAfcTest, APhoneOfFewerCapIdsIsCalibratedWithinThem) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        SetLteItem(9, Capable(kLargest));  // cap_id_calibration: the largest CAP ID
-        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-        truth.crystal.maxCapId = kLargest;
-        truth.crystal.nominalCapId = c.nominalCapId;
-        quorsim::truth::Set(Id(), truth);
+        UseCrystalOfCapIds(kLargest, c.nominalCapId);
         quorsim::rf::SetNoise({0.0, c.noiseHz, 0.0, 0.0});
         const MMRfAfcSettingV3 before = PhoneSetting();
         const uint32_t result = Run();
-        const std::vector<int> tones = ToneCapIds();
-        ASSERT_FALSE(tones.empty());
-        EXPECT_EQ(*std::min_element(tones.begin(), tones.end()), 0);
-        EXPECT_EQ(*std::max_element(tones.begin(), tones.end()), kLargest);
-        EXPECT_EQ(std::set<int>(tones.begin(), tones.end()).size(), 10u);
+        ExpectTonesSpan(kLargest);
         if (*c.detail != '\0') {
             EXPECT_EQ(result, 1u);
             EXPECT_EQ(code_, 4000);

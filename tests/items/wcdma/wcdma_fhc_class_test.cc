@@ -54,6 +54,20 @@ const char kRxIni[] =
 
 class WcdmaFhcTest : public WcdmaApcTest {
   protected:
+    // A PA that gives out at `saturationDbm`: the sweep fails with 4000 "Tx level power", its
+    // report rows and journal kept.
+    void RunWithAPaThatGivesOutAt(double saturationDbm, CWcdmaAgcClass& rx, CWcdmaApcClass& tx) {
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.faults.paSaturationDbm = saturationDbm;
+        quorsim::truth::Set(Id(), truth);
+        quorsim::journal::Clear();
+        driver_testing::g_rows.clear();
+        handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+        EXPECT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 1u);
+        handle_->RegisterReportCallback(nullptr, nullptr);
+        EXPECT_EQ(LastError().code, 4000u);
+        EXPECT_EQ(LastError().detail, "Tx level power");
+    }
     void SetUp() override {
         WcdmaApcTest::SetUp();
         quorsim::capability::WcdmaPhone phone = FiveBandPhone();
@@ -175,17 +189,9 @@ TEST_F(WcdmaFhcTest, AWeakPaOnTwoBandsNamesBothBeforeFailing) {
     UseIni(BandSection(1, kEightLevels, 0.0) + BandSection(8, kEightLevels, 0.0));
     const double top =
         std::min(Target(1, 0, kEightLevels[0].prf), Target(8, 0, kEightLevels[0].prf));
-    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-    truth.faults.paSaturationDbm = top - 2.0;
-    quorsim::truth::Set(Id(), truth);
-    driver_testing::g_rows.clear();
-    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
     CWcdmaAgcClass rx(handle_, id_, true);
     CWcdmaApcClass tx(handle_, id_, true);
-    EXPECT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 1u);
-    handle_->RegisterReportCallback(nullptr, nullptr);
-    EXPECT_EQ(LastError().code, 4000u);
-    EXPECT_EQ(LastError().detail, "Tx level power");
+    RunWithAPaThatGivesOutAt(top - 2.0, rx, tx);
     std::set<uint32_t> bands;
     for (const S_REPORT_ITEM_T& row : driver_testing::FailedRows("Tx-PA")) {
         bands.insert(row.band);
@@ -209,18 +215,9 @@ TEST_F(WcdmaFhcTest, AWeakPaOnTwoBandsNamesBothBeforeFailing) {
 TEST_F(WcdmaFhcTest, APaThatGivesOutBelowTheTopLevelFailsNamingBandAndLevel) {
     UseIni(BandSection(1, kEightLevels, 0.0) + kRxIni);
     const double top = Target(1, 0, kEightLevels[0].prf);
-    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-    truth.faults.paSaturationDbm = top - 2.0;
-    quorsim::truth::Set(Id(), truth);
-    quorsim::journal::Clear();
-    driver_testing::g_rows.clear();
-    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
     CWcdmaAgcClass rx(handle_, id_, true);
     CWcdmaApcClass tx(handle_, id_, true);
-    EXPECT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 1u);
-    handle_->RegisterReportCallback(nullptr, nullptr);
-    EXPECT_EQ(LastError().code, 4000u);
-    EXPECT_EQ(LastError().detail, "Tx level power");
+    RunWithAPaThatGivesOutAt(top - 2.0, rx, tx);
     // Where the truth puts each stored gain: the failing levels, top first.
     const double mid = wcdma_apc_testing::UplinkMHz(1, MidUarfcn(1));
     std::vector<int> missing;
