@@ -150,6 +150,8 @@ void CMMC2kFhcClass::StartCalibration() {
             StartCalibrationDiv();
         }
     }
+    // A diversity pass that judged Tx levels fails as the main one does.
+    m_tx->FailOnSweptBandFailures();
 }
 
 void CMMC2kFhcClass::StartCalibrationMain() {
