@@ -389,13 +389,12 @@ void CLteApcClass::EvaluateDutPointsOfMode(const LteFhcBandPlan& plan, uint8_t b
         };
         const size_t p = m_pointIndex;
         m_pointIndex += static_cast<size_t>(perLevel);
-        for (size_t i = 0; i < static_cast<size_t>(perLevel); ++i) {
-            measured.push_back({driveOf(p + i, point(p + i).gain), point(p + i).measured});
-        }
         // The gain is moved from the single point, or read off the line or spline at the
-        // second point.
+        // second point. The mode's points are the levels' own: a level's other points lie a
+        // fraction of a dB from its own, where their noise would pass for the PA's slope.
         const size_t ownPoint = perLevel == 1 ? p : p + 1;
         const LteFhcGainPoint own = point(ownPoint);
+        measured.push_back({driveOf(ownPoint, own.gain), own.measured});
         int64_t gain = 0;
         if (perLevel == 1) {
             const LteFhcGainPoint only = point(p);

@@ -350,6 +350,19 @@ TEST_F(LteFhcTest, NoiseOnTheMeasurementsStaysWithinItsScatter) {
     }
 }
 
+// Power noise at a quarter of LTE_TPC_DELTA's default 0.5 dB: the sound phone's stored levels,
+// each moved by its one point's miss, pass their judgement run after run. (The two- and
+// three-point modes read their gain off a line through points a fraction of a dB apart, which
+// multiplies such noise into misses of a dB and more; their judgement fails those.)
+TEST_F(LteFhcTest, PowerNoiseAtAQuarterOfTheDeltaPassesTheLevelJudgement) {
+    quorsim::rf::SetNoise({0.5 / 4, 0.0, 0.0, 0.0});
+    for (int run = 0; run < 3; ++run) {
+        Items items = MakeItems();
+        EXPECT_EQ(items.fhc->RunCalibration(false), 0u)
+            << run << ": " << items.fhc->ErrorStatus().GetStatusText();
+    }
+}
+
 TEST_F(LteFhcTest, WithoutBandCombinationEveryBandIsARoundOfItsOwn) {
     quorsim::lte_fhc::SpecificSettings settings;
     settings.bandCombine = 0;
