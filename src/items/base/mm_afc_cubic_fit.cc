@@ -1,5 +1,6 @@
 #include "items/base/mm_afc_cubic_fit.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <set>
@@ -10,7 +11,28 @@
 
 namespace QUORCalibrationLibrary {
 
-MmAfcCubicFit FitMmAfcCubic(uint8_t count, const double capIds[], const double frequencyErrors[]) {
+int32_t MmAfcLargestCapId(uint32_t capIdCalibrationWord) {
+    if ((capIdCalibrationWord & 0x1u) == 0) {
+        return kMmAfcFullCapIdRange;
+    }
+    return static_cast<int32_t>(
+        std::min<uint32_t>(capIdCalibrationWord >> 2, static_cast<uint32_t>(kMmAfcFullCapIdRange)));
+}
+
+std::array<double, kMmAfcToneCount> MmAfcToneCapIds(int32_t largestCapId) {
+    constexpr std::array<int32_t, kMmAfcToneCount> kFullRange = {0,   29,  58,  87,  116,
+                                                                 145, 174, 203, 232, 255};
+    const int32_t largest = std::clamp(largestCapId, 0, kMmAfcFullCapIdRange);
+    std::array<double, kMmAfcToneCount> capIds{};
+    for (size_t i = 0; i < kMmAfcToneCount; ++i) {
+        capIds[i] = static_cast<double>(kFullRange[i] * largest / kMmAfcFullCapIdRange);
+    }
+    return capIds;
+}
+
+MmAfcCubicFit FitMmAfcCubic(uint8_t count, const double capIds[], const double frequencyErrors[],
+                            int32_t largestCapId) {
+    const int32_t largest = std::clamp(largestCapId, 0, kMmAfcFullCapIdRange);
     using Matrix = std::vector<std::vector<double>>;
     Matrix x(count, std::vector<double>(4));
     Matrix xt(4, std::vector<double>(count));
@@ -54,7 +76,7 @@ MmAfcCubicFit FitMmAfcCubic(uint8_t count, const double capIds[], const double f
         }
     }
     double best = std::fabs(EvaluateCubicPolynomial(c, 0.0));
-    for (int32_t k = 1; k <= 255; ++k) {
+    for (int32_t k = 1; k <= largest; ++k) {
         const double value = std::fabs(EvaluateCubicPolynomial(c, k));
         if (value < best) {
             best = value;
@@ -62,7 +84,7 @@ MmAfcCubicFit FitMmAfcCubic(uint8_t count, const double capIds[], const double f
         }
     }
     result.fittedErrorAtCapId = EvaluateCubicPolynomial(c, result.capId);
-    result.fittedErrorAt255 = EvaluateCubicPolynomial(c, 255.0);
+    result.fittedErrorAtLargestCapId = EvaluateCubicPolynomial(c, largest);
     return result;
 }
 
@@ -70,7 +92,7 @@ MmAfcCrystalValues MmAfcCrystalValuesOfFit(const MmAfcCubicFit& fit, uint16_t re
                                            double frequencyMHz, int16_t drift) {
     MmAfcCrystalValues values;
     values.dac = referenceDac - fit.fittedErrorAtCapId * 900.0 / frequencyMHz * 0.25;
-    values.cload = fit.fittedErrorAt255 * 900.0 / frequencyMHz + 900.0 * drift;
+    values.cload = fit.fittedErrorAtLargestCapId * 900.0 / frequencyMHz + 900.0 * drift;
     values.dacFits = values.dac > -1.0 && values.dac < 65536.0;
     values.cloadFits = values.cload > -2147483649.0 && values.cload < 2147483648.0;
     if (values.dacFits) {

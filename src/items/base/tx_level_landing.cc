@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "foundation/log/quor_log.h"
+
 namespace QUORCalibrationLibrary {
 
 namespace {
@@ -89,6 +91,33 @@ std::string TxLevelFailureLine(const char* prefix, const char* band, const TxLev
                   "the limits %.3f to %.3f dBm",
                   prefix, band, v.level, v.targetDbm, v.landingDbm, v.lowerDbm, v.upperDbm);
     return line;
+}
+
+void TxLevelFailedBands::Add(const std::string& band) {
+    if (std::find(m_bands.begin(), m_bands.end(), band) == m_bands.end()) {
+        m_bands.push_back(band);
+    }
+}
+
+bool TxLevelFailedBands::Has(const std::string& band) const {
+    return std::find(m_bands.begin(), m_bands.end(), band) != m_bands.end();
+}
+
+std::string TxLevelFailedBands::Line(const char* prefix) const {
+    std::string line = std::string(prefix) + " Tx levels failed in ";
+    for (size_t i = 0; i < m_bands.size(); ++i) {
+        line += (i == 0 ? "band " : ", band ") + m_bands[i];
+    }
+    return line;
+}
+
+bool TxLevelFailedBands::TakeFailure(uint32_t handleId, const char* prefix) {
+    if (m_bands.empty()) {
+        return false;
+    }
+    LogError(handleId, "%s", Line(prefix).c_str());
+    m_bands.clear();
+    return true;
 }
 
 }  // namespace QUORCalibrationLibrary

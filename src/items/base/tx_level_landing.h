@@ -49,4 +49,23 @@ TxLevelVerdict JudgeTxLevel(const std::vector<TxSweepPoint>& mode, const TxLevel
 // failed verdict's error line.
 std::string TxLevelFailureLine(const char* prefix, const char* band, const TxLevelVerdict& v);
 
+// The bands whose stored levels failed in a sweep over several bands. A failing band keeps its
+// table (nothing is written before the sweep's end) and the sweep goes on judging the others,
+// so that the failure names every band that failed, not only the first.
+class TxLevelFailedBands {
+  public:
+    void Add(const std::string& band);
+    void Clear() { m_bands.clear(); }
+    bool Empty() const { return m_bands.empty(); }
+    bool Has(const std::string& band) const;
+    // "<prefix> Tx levels failed in band 1, band 5".
+    std::string Line(const char* prefix) const;
+    // At a sweep's end: false when no band failed; else the line logged as an error on the
+    // handle, the bands forgotten, and true (the caller then fails the item).
+    bool TakeFailure(uint32_t handleId, const char* prefix);
+
+  private:
+    std::vector<std::string> m_bands;
+};
+
 }  // namespace QUORCalibrationLibrary

@@ -653,7 +653,9 @@ void CC2kApcClass::EvaluateCalibrationResult(C2kFhcBandPlan& plan) {
     if (!swept.empty() &&
         !JudgeC2kSweptLevels(m_reportManager, m_handleId, band,
                              plan.request.tx[mid * powers].channel, swept, m_toleranceDb)) {
-        Fail(kRfPerformanceFailed, "Tx level power");
+        // The band keeps its table; the sweep goes on to judge the other band classes.
+        m_failedTxBands.Add(std::to_string(band));
+        return;
     }
     if (m_owner->GetStartConfig().C2K_APC_OPTION() != 0) {
         EvaluateTxSubbandCalibrationResult(plan);
@@ -1280,6 +1282,12 @@ void CC2kApcClass::StartCheck() {
         }
         AddReportLine(C2kText("Band Class: %d", band));
         StartValueCheck(band);
+    }
+}
+
+void CC2kApcClass::FailOnSweptBandFailures() {
+    if (m_failedTxBands.TakeFailure(m_handleId, "C2K")) {
+        Fail(kRfPerformanceFailed, "Tx level power");
     }
 }
 

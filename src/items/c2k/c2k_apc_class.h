@@ -18,6 +18,7 @@
 #include "items/base/c2k/c2k_instrument_durations.h"
 #include "items/base/c2k/c2k_tx_band_limits.h"
 #include "items/base/config_rows.h"
+#include "items/base/tx_level_landing.h"
 #include "platform/quor_core_c2k_fhc_records.h"
 #include "platform/quor_core_c2k_rf_records.h"
 #include "platform/quor_core_c2k_tx_records.h"
@@ -26,6 +27,11 @@ namespace QUORCalibrationLibrary {
 
 class CC2kApcClass : public IC2kApcInterface {
   public:
+    // A sweep over several band classes judges each one's stored levels as it evaluates it and
+    // fails only after the last, naming every band class whose levels failed: 4000 "Tx level
+    // power". Forgotten at the start of each sweep.
+    void ForgetSweptBandFailures() { m_failedTxBands.Clear(); }
+    void FailOnSweptBandFailures();
     static constexpr uint32_t kInstrumentTypeCount = C2kInstrumentDurations::kTypeCount;
     static constexpr uint32_t kNoSubband = kC2kTxSubbandCount;
 
@@ -181,6 +187,7 @@ class CC2kApcClass : public IC2kApcInterface {
     const char* m_name;
     Variant m_variant;
     double m_toleranceDb = 0.5;
+    TxLevelFailedBands m_failedTxBands;
     uint32_t m_maxIterations = 10;
     uint32_t m_couplerLossCalMode = 0;
     uint8_t m_calType = 0;

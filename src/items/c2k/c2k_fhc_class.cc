@@ -265,7 +265,9 @@ void CC2kFhcClass::StartCalibration() {
     RequireItems();
     TesterPreSetting();
     ArrangeCalibrationPlan();
+    m_tx->ForgetSweptBandFailures();
     ExecuteCalibrationPlan();
+    m_tx->FailOnSweptBandFailures();
 }
 
 // ---- Check ----

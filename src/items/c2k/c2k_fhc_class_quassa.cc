@@ -80,6 +80,8 @@ void CC2kFhcClassQuassa::StartCalibration() {
             StartCalibrationDiv();
         }
     }
+    // A diversity pass that judged Tx levels fails as the main one does.
+    m_tx->FailOnSweptBandFailures();
 }
 
 void CC2kFhcClassQuassa::StartCalibrationMain() {
@@ -88,7 +90,9 @@ void CC2kFhcClassQuassa::StartCalibrationMain() {
     m_twoPortPass = false;
     TesterPreSetting();
     ArrangeCalibrationPlan();
+    m_tx->ForgetSweptBandFailures();
     ExecuteCalibrationPlan();
+    m_tx->FailOnSweptBandFailures();
 }
 
 void CC2kFhcClassQuassa::StartCalibrationDiv() {

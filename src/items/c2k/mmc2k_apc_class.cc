@@ -1182,7 +1182,9 @@ void CMMC2kApcClass::EvaluateCalibrationResult(const MmC2kFhcBandPlan& plan) {
     }
     if (!JudgeC2kSweptLevels(m_reportManager, m_handleId, band,
                              plan.request.tx[powers * reference].channel, swept, m_toleranceDb)) {
-        Fail(kRfPerformanceFailed, "Tx level power");
+        // The band keeps its table; the sweep goes on to judge the other band classes.
+        m_failedTxBands.Add(std::to_string(band));
+        return;
     }
     if (m_owner->GetStartConfig().C2K_APC_OPTION() != 0) {
         EvaluateTxSubbandCalibrationResult(plan);
@@ -1241,6 +1243,12 @@ void CMMC2kApcClass::EvaluateTxSubbandCalibrationResult(const MmC2kFhcBandPlan& 
                 perTemperature[f] = 0.0;
             }
         }
+    }
+}
+
+void CMMC2kApcClass::FailOnSweptBandFailures() {
+    if (m_failedTxBands.TakeFailure(m_handleId, "C2K")) {
+        Fail(kRfPerformanceFailed, "Tx level power");
     }
 }
 

@@ -19,6 +19,7 @@
 #include "items/base/c2k/c2k_instrument_durations.h"
 #include "items/base/c2k/c2k_tx_band_limits.h"
 #include "items/base/config_rows.h"
+#include "items/base/tx_level_landing.h"
 #include "platform/quor_core_c2k_crystal_records.h"
 #include "platform/quor_core_mmc2k_fhc_records.h"
 #include "platform/quor_core_mmc2k_tx_records.h"
@@ -27,6 +28,11 @@ namespace QUORCalibrationLibrary {
 
 class CMMC2kApcClass : public IC2kApcInterface {
   public:
+    // A sweep over several band classes judges each one's stored levels as it evaluates it and
+    // fails only after the last, naming every band class whose levels failed: 4000 "Tx level
+    // power". Forgotten at the start of each sweep.
+    void ForgetSweptBandFailures() { m_failedTxBands.Clear(); }
+    void FailOnSweptBandFailures();
     static constexpr uint32_t kInstrumentTypeCount = C2kInstrumentDurations::kTypeCount;
     static constexpr uint32_t kNoSubband = kMmC2kSubbandCount;
 
@@ -151,6 +157,8 @@ class CMMC2kApcClass : public IC2kApcInterface {
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
 
     double m_toleranceDb = 0.5;
+
+    TxLevelFailedBands m_failedTxBands;
     uint32_t m_maxIterations = 10;
     Limits m_limits[16];
     double m_wantedOffsetDb[16][kMmC2kRfModeCount] = {};

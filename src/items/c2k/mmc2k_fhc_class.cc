@@ -150,6 +150,8 @@ void CMMC2kFhcClass::StartCalibration() {
             StartCalibrationDiv();
         }
     }
+    // A diversity pass that judged Tx levels fails as the main one does.
+    m_tx->FailOnSweptBandFailures();
 }
 
 void CMMC2kFhcClass::StartCalibrationMain() {
@@ -157,7 +159,9 @@ void CMMC2kFhcClass::StartCalibrationMain() {
     m_diversityPass = 0;
     TesterPreSetting();
     ArrangeCalibrationPlan();
+    m_tx->ForgetSweptBandFailures();
     ExecuteCalibrationPlan();
+    m_tx->FailOnSweptBandFailures();
 }
 
 void CMMC2kFhcClass::StartCalibrationDiv() {

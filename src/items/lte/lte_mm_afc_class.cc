@@ -44,8 +44,8 @@ constexpr size_t kMmrfItemAfcDacInitialFromXtalInfo = 37;
 constexpr size_t kMmrfItemSupportFhcOptimalIniUpdate = 92;
 constexpr uint32_t kCalibratedSlopeWord = 1024;
 constexpr int kZeroReadingAttempts = 3;
-// Single tones: ten CAP IDs over the crystal's range.
-constexpr std::array<double, 10> kToneCapIds = {0, 29, 58, 87, 116, 145, 174, 203, 232, 255};
+// cap_id_calibration: the largest CAP ID the crystal takes, from bit 2.
+constexpr size_t kLteItemCapIdCalibration = 9;
 constexpr uint8_t kPresetSingleTone = 5;
 
 // The records of the query of Tx routes per band and of Tx verify indexes.
@@ -187,6 +187,9 @@ void CLteMmAfcClass::StartCalibration() {
     for (int round = 0; round < 2; ++round) {
         AfcAacCal();
         FhcAfcTxCal();
+        // The phone takes a round's values only when they hold the crystal within the limits;
+        // a failing fit leaves it as it was.
+        StartCheck();
         WriteNvram();
     }
 }
@@ -284,6 +287,7 @@ void CLteMmAfcClass::AfcAacCal() {
 }
 
 void CLteMmAfcClass::FhcAfcTxCal() {
+    m_largestCapId = MmAfcLargestCapId(ILteInterface::LteItem(kLteItemCapIdCalibration));
     const uint32_t fhcWord = ILteInterface::LteItem(kLteItemAfcFhc);
     if (MmAfcFhcSweepChosen(static_cast<int>(ItemHandleId()), Calls(), fhcWord)) {
         FhcMeasurement(MmAfcFhcStepCount(fhcWord));
@@ -338,16 +342,17 @@ void CLteMmAfcClass::SingleToneMeasurement() {
     tone.enable = 1;
     tone.txPower = static_cast<int16_t>(GetAfcUplinkPower() * 256);
 
-    std::array<double, kToneCapIds.size()> errors{};
-    for (size_t i = 0; i < kToneCapIds.size(); ++i) {
+    const std::array<double, kMmAfcToneCount> toneCapIds = MmAfcToneCapIds(m_largestCapId);
+    std::array<double, kMmAfcToneCount> errors{};
+    for (size_t i = 0; i < toneCapIds.size(); ++i) {
         for (int attempt = 1;; ++attempt) {
             // The phone's LTE test mode stops after every tone, also when a call fails.
             CQUORCalLibTargetLteRfStopHelper stop(ItemHandleId());
             Calls().VANTIX_LTE_AFC_Initiate_r(static_cast<int>(ItemHandleId()));
-            tone.capId = static_cast<uint8_t>(kToneCapIds[i]);
+            tone.capId = static_cast<uint8_t>(toneCapIds[i]);
             CommandCalls("QUOR_ERf_AfcSingleToneTx_r")
                 .QUOR_ERf_AfcSingleToneTx_r(static_cast<int>(ItemHandleId()), &tone, kTimeoutMs);
-            Log(ItemHandleId(), "cap_id[%d]=%f", static_cast<int>(i), kToneCapIds[i]);
+            Log(ItemHandleId(), "cap_id[%d]=%f", static_cast<int>(i), toneCapIds[i]);
             Calls().VANTIX_LTE_AFC_FetchResult_r(static_cast<int>(ItemHandleId()), &errors[i]);
             Log(ItemHandleId(), "freq_err[%d]=%f", static_cast<int>(i), errors[i]);
             // A reading of exactly 0 Hz is no measurement of the tone: measured again.
@@ -356,7 +361,7 @@ void CLteMmAfcClass::SingleToneMeasurement() {
             }
         }
     }
-    EvaluateResult(static_cast<uint8_t>(kToneCapIds.size()), kToneCapIds.data(), errors.data(),
+    EvaluateResult(static_cast<uint8_t>(toneCapIds.size()), toneCapIds.data(), errors.data(),
                    GetAfcFrequency() / 10.0, m_initDac, m_capId, m_cload);
 }
 
@@ -390,7 +395,7 @@ void CLteMmAfcClass::EvaluateResult(uint8_t count, const double capIds[],
             Fail(4000, text, text);
         }
     }
-    const MmAfcCubicFit fit = FitMmAfcCubic(count, capIds, frequencyErrors);
+    const MmAfcCubicFit fit = FitMmAfcCubic(count, capIds, frequencyErrors, m_largestCapId);
     if (fit.singular) {
         Fail(3000, "CLteMmAfcClass::EvaluateResult() the frequency errors fit no cubic",
              Qualified("EvaluateResult").c_str());

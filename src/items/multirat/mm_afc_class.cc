@@ -43,9 +43,9 @@ constexpr uint8_t kPresetSingleTone = 5;
 constexpr uint32_t kCalibratedSlopeWord = 1024;
 constexpr int kZeroReadingAttempts = 3;
 constexpr uint32_t kTxDataEmiUpdate = 0x1001;
-constexpr std::array<double, 10> kToneCapIds = {0, 29, 58, 87, 116, 145, 174, 203, 232, 255};
 // Items of the capability records: bit 0 valid, the value from bit 2.
 constexpr size_t kLteItemAfcFhc = 35;
+constexpr size_t kLteItemCapIdCalibration = 9;
 constexpr size_t kMmrfItemXtalInfo = 23;
 constexpr size_t kMmrfItemAfcDacInitialFromXtalInfo = 37;
 constexpr size_t kMmrfItemSupportFhcOptimalIniUpdate = 92;
@@ -449,6 +449,9 @@ void CMmAfcClass::TxTriggerAfc() {
         for (int round = 0; round < 2; ++round) {
             StartAacCalibration();
             StartAfcCapIdCalibration();
+            // The phone takes a round's values only when they hold the crystal within the
+            // limits; a failing fit leaves it as it was.
+            StartCheck();
             WriteNvram();
         }
         return;
@@ -675,6 +678,7 @@ void CMmAfcClass::StartAfcCalibration() {
 
 void CMmAfcClass::StartAfcCapIdCalibration() {
     Log(ItemHandleId(), "CMmAfcClass::StartAfcCapIdCalibration()");
+    m_largestCapId = MmAfcLargestCapId(ILteInterface::LteItem(kLteItemCapIdCalibration));
     const uint32_t fhcWord = ILteInterface::LteItem(kLteItemAfcFhc);
     if (!IsNr() && MmAfcFhcSweepChosen(static_cast<int>(ItemHandleId()), Calls(), fhcWord)) {
         FhcCapIdMeasurement(MmAfcFhcStepCount(fhcWord));
@@ -731,11 +735,12 @@ void CMmAfcClass::SingleToneCapIdMeasurement() {
     lteTone.enable = 1;
     lteTone.txPower = static_cast<int16_t>(m_uplinkPower * 256);
     MmrfAfcSingleToneRequest mmTone = MmrfTone(0, m_setting.initialDac);
-    std::array<double, kToneCapIds.size()> errors{};
-    for (size_t i = 0; i < kToneCapIds.size(); ++i) {
+    const std::array<double, kMmAfcToneCount> toneCapIds = MmAfcToneCapIds(m_largestCapId);
+    std::array<double, kMmAfcToneCount> errors{};
+    for (size_t i = 0; i < toneCapIds.size(); ++i) {
         for (int attempt = 1;; ++attempt) {
             errors[i] = MeasureTone([&] {
-                const auto capId = static_cast<uint8_t>(kToneCapIds[i]);
+                const auto capId = static_cast<uint8_t>(toneCapIds[i]);
                 if (IsNr()) {
                     mmTone.capId = capId;
                     Calls().QUOR_MMRf_AfcSingleToneTx_r(id, kToneTimeoutMs, &mmTone);
@@ -743,7 +748,7 @@ void CMmAfcClass::SingleToneCapIdMeasurement() {
                     lteTone.capId = capId;
                     Calls().QUOR_ERf_AfcSingleToneTx_r(id, &lteTone, kToneTimeoutMs);
                 }
-                Log(ItemHandleId(), "cap_id[%d]=%f", static_cast<int>(i), kToneCapIds[i]);
+                Log(ItemHandleId(), "cap_id[%d]=%f", static_cast<int>(i), toneCapIds[i]);
             });
             Log(ItemHandleId(), "freq_err[%d]=%f", static_cast<int>(i), errors[i]);
             // A reading of exactly 0 Hz is no measurement of the tone: measured again.
@@ -753,9 +758,9 @@ void CMmAfcClass::SingleToneCapIdMeasurement() {
         }
     }
     const double frequencyMHz = IsNr() ? m_nrUplinkFrequency / 1000.0 : m_lteUplinkFrequency / 10.0;
-    EvaluateResult(static_cast<uint8_t>(kToneCapIds.size()), kToneCapIds.data(), errors.data(),
+    EvaluateResult(static_cast<uint8_t>(toneCapIds.size()), toneCapIds.data(), errors.data(),
                    frequencyMHz);
-    Log(ItemHandleId(), "CapId: %s", Joined(kToneCapIds.data(), kToneCapIds.size()).c_str());
+    Log(ItemHandleId(), "CapId: %s", Joined(toneCapIds.data(), toneCapIds.size()).c_str());
     Log(ItemHandleId(), "Frequency error: %s", Joined(errors.data(), errors.size()).c_str());
 }
 
@@ -781,7 +786,7 @@ void CMmAfcClass::EvaluateResult(uint8_t count, const double capIds[], const dou
             Fail(4000, text, text);
         }
     }
-    const MmAfcCubicFit fit = FitMmAfcCubic(count, capIds, errors);
+    const MmAfcCubicFit fit = FitMmAfcCubic(count, capIds, errors, m_largestCapId);
     if (fit.singular || frequencyMHz <= 0.0) {
         Fail(3000, "CMmAfcClass::EvaluateResult() the frequency errors fit no cubic",
              Qualified("EvaluateResult"));

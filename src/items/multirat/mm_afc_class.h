@@ -131,6 +131,8 @@ class CMmAfcClass : public CMmrfAfcBandRoutes {
     bool m_singleToneSupported;
     uint32_t m_afcVersion;
     bool m_txDataPreload = false;
+    // The phone's largest CAP ID, which bounds the tones and the fit's search.
+    int32_t m_largestCapId = 255;
 };
 
 }  // namespace QUORCalibrationLibrary

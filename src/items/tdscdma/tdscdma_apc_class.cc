@@ -9,6 +9,7 @@
 #include "foundation/common/text_format.h"
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/reading_judgement.h"
 #include "items/base/tdscdma/quor_cal_lib_target_tdscdma_rf_stop_helper.h"
 #include "items/base/tdscdma/tdscdma_tpc_config_rows.h"
 #include "items/base/tx_level_landing.h"
@@ -16,7 +17,6 @@
 #include "items/tdscdma/tdscdma_tx_units.h"
 #include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
-#include "items/base/reading_judgement.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -395,11 +395,10 @@ void CTdscdmaApcClass::FailDacAtBound(const char* label, uint16_t dac, double po
     if (!DacAtBound(dac)) {
         return;
     }
-    LogError(m_handleId, "%s: DAC %d at its bound, power %.5f for %.2f", label, dac, power,
-             target);
+    LogError(m_handleId, "%s: DAC %d at its bound, power %.5f for %.2f", label, dac, power, target);
     char detail[128];
-    std::snprintf(detail, sizeof detail, "%s: DAC %d at its bound, power %.2f for %.2f", label,
-                  dac, power, target);
+    std::snprintf(detail, sizeof detail, "%s: DAC %d at its bound, power %.2f for %.2f", label, dac,
+                  power, target);
     m_errorStatus.SetError(4000, detail);
     throw m_errorStatus;
 }
@@ -829,6 +828,16 @@ void CTdscdmaApcClass::JudgeSweptPowers(TdscdmaFhcBandPlan& entry, uint32_t midd
     }
     m_reportManager.ResetProperties();
     if (!passed) {
+        m_failedTxBands.Add(bandText);
+    }
+}
+
+bool CTdscdmaApcClass::SweptBandFailed(uint32_t nvBand) const {
+    return nvBand < kTdscdmaNvBandCount && m_failedTxBands.Has(kTdscdmaSubbandNames[nvBand]);
+}
+
+void CTdscdmaApcClass::FailOnSweptBandFailures() {
+    if (m_failedTxBands.TakeFailure(m_handleId, "TDSCDMA")) {
         m_errorStatus.SetError(4000, "PA Power");
         throw m_errorStatus;
     }

@@ -357,13 +357,15 @@ void CWcdmaApcClass::EvaluatePlan(const WcdmaFhcBandPlan& plan) {
         FailIndexOutOfRange("power step", "EvaluateCalibrationResult");
     }
     const int mid = MidFrequencyStep(band, entry.txUarfcn, entry.frequencySteps);
-    EvaluateTxPowerResult<Result>(plan, mid);
+    if (!EvaluateTxPowerResult<Result>(plan, mid)) {
+        return;
+    }
     EvaluateTxSubbandCalibrationResult<Entry, Result>(plan, mid);
     EvaluateFixGainCalibrationResult(plan, mid);
 }
 
 template <typename Result>
-void CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid) {
+bool CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid) {
     const uint32_t id = ICalibrationInterface::GetHandleId();
     const uint32_t band = plan.BandIndex();
     const Result result = plan.Result<Result>();
@@ -445,7 +447,7 @@ void CWcdmaApcClass::EvaluateTxPowerResult(const WcdmaFhcBandPlan& plan, int mid
             static_cast<int>(mid * plan.TesterPlan().powerSteps + s), mid, static_cast<int>(s),
             mode, step.level, gain, -1, power, clamped);
     }
-    JudgeSweptLevels(band, swept, judged);
+    return JudgeSweptLevels(band, swept, judged);
 }
 
 template <typename Entry, typename Result>

@@ -61,7 +61,7 @@ void CWcdmaApcClass::ReportFailedLevel(uint32_t band, const TxLevelVerdict& v) {
     m_reportManager.ResetProperties();
 }
 
-void CWcdmaApcClass::JudgeSweptLevels(uint32_t band, const std::vector<TxSweepPoint> (&modes)[3],
+bool CWcdmaApcClass::JudgeSweptLevels(uint32_t band, const std::vector<TxSweepPoint> (&modes)[3],
                                       const std::vector<TxLevelToJudge>& levels) {
     bool passed = true;
     for (const TxLevelToJudge& level : levels) {
@@ -74,6 +74,13 @@ void CWcdmaApcClass::JudgeSweptLevels(uint32_t band, const std::vector<TxSweepPo
         ReportFailedLevel(band, v);
     }
     if (!passed) {
+        m_failedTxBands.Add(std::to_string(band + 1));
+    }
+    return passed;
+}
+
+void CWcdmaApcClass::FailOnSweptBandFailures() {
+    if (m_failedTxBands.TakeFailure(ICalibrationInterface::GetHandleId(), "WCDMA")) {
         Fail(4000, "Tx level power", Qualified("EvaluateCalibrationResult").c_str());
     }
 }

@@ -84,5 +84,21 @@ TEST(TxLevelLanding, TheFailureLineNamesBandLevelAndLimits) {
               "the limits 22.850 to 23.350 dBm");
 }
 
+// A band judged twice in one sweep (a second pass over it) is named once; a taken failure
+// leaves nothing for the next sweep.
+TEST(TxLevelLanding, FailedBandsAreNamedOnceAndForgottenWhenTaken) {
+    TxLevelFailedBands bands;
+    EXPECT_FALSE(bands.TakeFailure(0, "C2K"));
+    bands.Add("0");
+    bands.Add("10");
+    bands.Add("0");
+    EXPECT_TRUE(bands.Has("10"));
+    EXPECT_FALSE(bands.Has("1"));
+    EXPECT_EQ(bands.Line("C2K"), "C2K Tx levels failed in band 0, band 10");
+    EXPECT_TRUE(bands.TakeFailure(0, "C2K"));
+    EXPECT_TRUE(bands.Empty());
+    EXPECT_FALSE(bands.TakeFailure(0, "C2K"));
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

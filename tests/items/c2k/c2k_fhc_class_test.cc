@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,20 @@ std::string TxSection(int bandClass, const std::string& channels) {
 
 class C2kFhc : public C2kLegacyItemTest {
   protected:
+    // A PA that gives out 2 dB below the top section's PRF: the sweep fails with 4000 "Tx level
+    // power", its report rows kept.
+    void RunWithAPaThatGivesOutBelowTheTopSection() {
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.faults.paSaturationDbm = kPrf[0] - 2.0;
+        quorsim::truth::Set(Id(), truth);
+        driver_testing::g_rows.clear();
+        handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+        EXPECT_EQ(Run(), 1u);
+        handle_->RegisterReportCallback(nullptr, nullptr);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(DeliveredCodes().back(), 4000u);
+        EXPECT_EQ(driver_testing::g_statuses.back().detail, "Tx level power");
+    }
     void SetUp() override {
         C2kLegacyItemTest::SetUp();
         for (E_START_CONFIG_FLAG flag : {START_FLAG_C2K_AGC, START_FLAG_C2K_APC, START_FLAG_C2K_FHC,
@@ -230,16 +245,7 @@ TEST_F(C2kFhc, AMidChannelOutsideTheSubbandsFailsThePlan) {
 // row naming band class 0 and section 0 (and none for a section 3 dB or more below the PA's
 // edge), and no calibrated PA table is written.
 TEST_F(C2kFhc, APaThatGivesOutBelowTheTopLevelFailsNamingBandAndLevel) {
-    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-    truth.faults.paSaturationDbm = kPrf[0] - 2.0;
-    quorsim::truth::Set(Id(), truth);
-    driver_testing::g_rows.clear();
-    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
-    EXPECT_EQ(Run(), 1u);
-    handle_->RegisterReportCallback(nullptr, nullptr);
-    ASSERT_FALSE(driver_testing::g_statuses.empty());
-    EXPECT_EQ(DeliveredCodes().back(), 4000u);
-    EXPECT_EQ(driver_testing::g_statuses.back().detail, "Tx level power");
+    ASSERT_NO_FATAL_FAILURE(RunWithAPaThatGivesOutBelowTheTopSection());
     bool top = false;
     for (const S_REPORT_ITEM_T& row : driver_testing::FailedRows("Tx-PA")) {
         EXPECT_STREQ(row.rat, "C2K");
@@ -251,6 +257,26 @@ TEST_F(C2kFhc, APaThatGivesOutBelowTheTopLevelFailsNamingBandAndLevel) {
     EXPECT_FALSE(driver_testing::LinesWith("C2K band 0 level 0: aiming at").empty());
     EXPECT_EQ(Written(0, kC2kPaControlRecordType), 0u);
     EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+}
+
+// The same PA on a sweep of band classes 0 and 1: the second band class is swept and judged
+// after the first failed, both get their FAIL rows, the failure names both, and neither
+// band's PA table is written.
+TEST_F(C2kFhc, AWeakPaOnTwoBandClassesNamesBothBeforeFailing) {
+    UseCfg(Cfg("0x03"));
+    UseIni(RxSection("C2K BC0 RX", "100,400,700") + RxSection("C2K BC0 Div RX", "100,400,700") +
+           TxSection(0, "100,250,400,550,700") + RxSection("C2K BC1 RX", "300,600,900") +
+           RxSection("C2K BC1 Div RX", "300,600,900") + TxSection(1, "300,600,900"));
+    ASSERT_NO_FATAL_FAILURE(RunWithAPaThatGivesOutBelowTheTopSection());
+    std::set<uint32_t> bands;
+    for (const S_REPORT_ITEM_T& row : driver_testing::FailedRows("Tx-PA")) {
+        bands.insert(row.band);
+    }
+    EXPECT_EQ(bands, (std::set<uint32_t>{0, 1}));
+    EXPECT_EQ(JournalledFields("QUOR_C2K_FhcStart_r").size(), 2u);
+    EXPECT_EQ(driver_testing::LinesWith("C2K Tx levels failed in band 0, band 1").size(), 1u);
+    EXPECT_EQ(Written(0, kC2kPaControlRecordType), 0u);
+    EXPECT_EQ(Written(1, kC2kPaControlRecordType), 0u);
 }
 
 // Power noise at a quarter of the CFG's default 0.5 dB delta: every sweep of the sound phone

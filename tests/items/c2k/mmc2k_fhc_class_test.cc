@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -359,8 +360,9 @@ TEST_F(MmC2kFhc, AWeakReceiverFailsTheCheck) {
 }
 
 // A PA that gives out 2 dB below the top level (22 dBm): the sweep fails with 4000 and a FAIL
-// row naming the band class and the top level; levels 3 dB or more below the PA's edge pass;
-// the phone's Tx records keep the initial values.
+// row naming the band class and the top level, for each of the two band classes swept (the
+// failure line names both); levels 3 dB or more below the PA's edge pass; the phone's Tx
+// records keep the initial values.
 TEST_F(MmC2kFhc, APaThatGivesOutBelowTheTopLevelFailsNamingBandAndLevel) {
     constexpr double kTopDbm = 22.0;  // the top level's PRF, no wanted offset
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
@@ -374,11 +376,12 @@ TEST_F(MmC2kFhc, APaThatGivesOutBelowTheTopLevelFailsNamingBandAndLevel) {
     EXPECT_EQ(driver_testing::g_statuses.back().code, 4000u);
     EXPECT_EQ(driver_testing::g_statuses.back().detail, "Tx level power");
     bool top = false;
+    std::set<uint32_t> bands;
     for (const S_REPORT_ITEM_T& row : driver_testing::FailedRows("Tx-PA")) {
         EXPECT_STREQ(row.rat, "C2K");
-        EXPECT_EQ(row.band, 0u);
+        bands.insert(row.band);
         EXPECT_GE(row.power, kTopDbm - 2.0 - 3.0) << "level " << row.powerStep;
-        if (row.powerStep == 7) {
+        if (row.band == 0 && row.powerStep == 7) {
             top = true;
             EXPECT_EQ(row.power, kTopDbm);
             EXPECT_NEAR(row.lowerLimit, kTopDbm - 0.05, 1e-9) << "the CFG's delta";
@@ -387,7 +390,9 @@ TEST_F(MmC2kFhc, APaThatGivesOutBelowTheTopLevelFailsNamingBandAndLevel) {
         }
     }
     EXPECT_TRUE(top);
+    EXPECT_EQ(bands, (std::set<uint32_t>{0, 1}));
     EXPECT_FALSE(driver_testing::LinesWith("C2K band 0 level 7: aiming at 22.000 dBm").empty());
+    EXPECT_EQ(driver_testing::LinesWith("C2K Tx levels failed in band 0, band 1").size(), 1u);
     // The phone holds the INI's gains it was given before the sweep, none calibrated.
     const Records after = PhoneRecords();
     const double iniGains[8] = {3, 3, 11, 11, 11, 21, 21, 21};

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -81,6 +82,23 @@ class LteItemTest : public LtePhoneTest {
             }
         }
         return capIds;
+    }
+    // A crystal whose load takes CAP IDs 0 to `largest`, on a phone that says so in
+    // cap_id_calibration (bit 0 valid, the value from bit 2), its zero at `nominalCapId`.
+    void UseCrystalOfCapIds(int largest, int nominalCapId) {
+        SetLteItem(9, (static_cast<uint32_t>(largest) << 2) | 1u);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.crystal.maxCapId = largest;
+        truth.crystal.nominalCapId = nominalCapId;
+        quorsim::truth::Set(Id(), truth);
+    }
+    // The single tones were ten distinct CAP IDs reaching from 0 to `largest`, no farther.
+    void ExpectTonesSpan(int largest) {
+        const std::vector<int> tones = ToneCapIds();
+        ASSERT_FALSE(tones.empty());
+        EXPECT_EQ(*std::min_element(tones.begin(), tones.end()), 0);
+        EXPECT_EQ(*std::max_element(tones.begin(), tones.end()), largest);
+        EXPECT_EQ(std::set<int>(tones.begin(), tones.end()).size(), 10u);
     }
     // Every phone command and instrument call of a good crystal run, failed on its own at its
     // own occurrence, fails the run (1 and a status code). The stop after a tone is cleanup,

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -53,9 +54,10 @@ class LteMmAfcTest : public lte_testing::LteItemTest {
         UseCfg("[LTE AFC table]\n");
     }
 
+    // The load takes no CAP ID past the crystal's largest.
     double TruthErrorHz(double c, int dac = kToneDac) {
         const quorsim::CrystalTruth k = quorsim::truth::Of(Id()).crystal;
-        const double load = c - k.nominalCapId;
+        const double load = std::min(c, static_cast<double>(k.maxCapId)) - k.nominalCapId;
         const double ppb = k.offsetPpb + k.ppbPerDacStep * (dac - k.centreDac) +
                            k.ppbPerCapIdStep * load + k.ppbPerCapIdStep3 * load * load * load;
         return ppb * kUlMHz / 1000.0;
@@ -63,7 +65,7 @@ class LteMmAfcTest : public lte_testing::LteItemTest {
     // The whole CAP ID of the smallest truth error at a DAC, the lowest on ties.
     int TruthBestCapId(int dac = kToneDac) {
         int best = 0;
-        for (int k = 1; k <= 255; ++k) {
+        for (int k = 1; k <= quorsim::truth::Of(Id()).crystal.maxCapId; ++k) {
             if (std::fabs(TruthErrorHz(k, dac)) < std::fabs(TruthErrorHz(best, dac))) {
                 best = k;
             }
@@ -213,6 +215,52 @@ TEST_F(LteMmAfcTest, CrystalsOutsideTheLimitsFailTheCheck) {
         EXPECT_EQ(code_, 4000);
         EXPECT_EQ(detail_, c.detail);
         EXPECT_EQ(CalibrationData().ReadInteger("MMRF AFC control", "cap_id", -1), -1);
+        EXPECT_EQ(Sent("QUOR_MMRf_SetAfcSettingV3_r"), 0u) << "no round's values reach the phone";
+    }
+}
+
+// A phone whose crystal takes CAP IDs 0 to 127 and says so: ten distinct tones from 0 to 127,
+// and quiet or noisy readings land on the truth's best CAP ID; a crystal whose zero lies past
+// the end fails on its DAC before either round's values reach the phone.
+TEST_F(LteMmAfcTest, APhoneOfFewerCapIdsIsCalibratedWithinThem) {
+    struct Case {
+        const char* name;
+        int nominalCapId;
+        double noiseHz;
+        double capIdTolerance;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"quiet", 64, 0.0, 0.0, true},
+        {"noisy", 64, 20.0, 1.0, true},
+        {"zero past the end", 200, 0.0, 0.0, false},
+    };
+    constexpr int kLargest = 127;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        UseCrystalOfCapIds(kLargest, c.nominalCapId);
+        quorsim::rf::SetNoise({0.0, c.noiseHz, 0.0, 0.0});
+        const MMRfAfcSettingV3 before = PhoneSetting();
+        const uint32_t result = Run();
+        ExpectTonesSpan(kLargest);
+        if (!c.passes) {
+            EXPECT_EQ(result, 1u);
+            EXPECT_EQ(code_, 4000);
+            EXPECT_EQ(detail_, "Initial DAC");
+            EXPECT_EQ(Sent("QUOR_MMRf_SetAfcSettingV3_r"), 0u);
+            EXPECT_EQ(PhoneSetting().value1, before.value1);
+            EXPECT_EQ(PhoneSetting().value3, before.value3);
+            continue;
+        }
+        ASSERT_EQ(result, 0u) << code_ << " " << detail_;
+        const Expected expected = AfterTwoRounds();
+        const MMRfAfcSettingV3 setting = PhoneSetting();
+        EXPECT_NEAR(static_cast<int>(setting.value3), expected.capId, c.capIdTolerance);
+        EXPECT_NEAR(setting.value1, expected.initDac, 1.0 + 10.0 * c.capIdTolerance);
+        EXPECT_NEAR(static_cast<int32_t>(setting.value4), expected.cload,
+                    1.0 + 100.0 * c.capIdTolerance);
     }
 }
 

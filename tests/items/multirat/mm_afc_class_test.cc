@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <functional>
@@ -19,13 +20,13 @@
 
 #include "../lte/lte_item_test_support.h"
 #include "caldata/cal_data_handler_generation.h"
+#include "caldata/mm_afc_tx_cal_data_handler.h"
 #include "fhc/calibration_data_unit.h"
 #include "fhc/calibration_delegator.h"
 #include "fhc/calibration_unit.h"
 #include "handle/handle_array.h"
 #include "items/multirat/mm_afc_class.h"
 #include "items/multirat/mm_afc_dac_stepping.h"
-#include "caldata/mm_afc_tx_cal_data_handler.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/capability.h"
 #include "quorsim/capability_records.h"
@@ -117,16 +118,17 @@ class MmAfcTest : public lte_testing::LteItemTest {
         quorsim::truth::Set(Id(), truth);
     }
 
-    // The truth's error in ppb (Hz at 1 GHz).
+    // The truth's error in ppb (Hz at 1 GHz); the load takes no CAP ID past the crystal's
+    // largest.
     double TruthPpb(double capId, double dac) {
         const quorsim::CrystalTruth k = quorsim::truth::Of(Id()).crystal;
-        const double load = capId - k.nominalCapId;
+        const double load = std::min(capId, static_cast<double>(k.maxCapId)) - k.nominalCapId;
         return k.offsetPpb + k.ppbPerDacStep * (dac - k.centreDac) + k.ppbPerCapIdStep * load +
                k.ppbPerCapIdStep3 * load * load * load;
     }
     int TruthBestCapId(double dac) {
         int best = 0;
-        for (int c = 1; c <= 255; ++c) {
+        for (int c = 1; c <= quorsim::truth::Of(Id()).crystal.maxCapId; ++c) {
             if (std::fabs(TruthPpb(c, dac)) < std::fabs(TruthPpb(best, dac))) {
                 best = c;
             }
@@ -274,6 +276,58 @@ TEST_F(MmAfcTest, NoiseOnTheReadingsStaysNearTheTruth) {
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
     EXPECT_NEAR(PhoneSetting().value3, 137.0, 1.0);
     EXPECT_NEAR(PhoneSetting().value1, 4096.0, 10.0);
+}
+
+// A phone whose crystal takes CAP IDs 0 to 127 and says so: the tones and the CAP ID stay
+// within them, so tones past the load's end never bend the fit. Quiet and noisy readings land
+// on the truth's best CAP ID through the compensated cable; a crystal that needs a CAP ID past
+// the end leaves a residual no DAC within its limits takes, and fails before anything is
+// written.
+TEST_F(MmAfcTest, APhoneOfFewerCapIdsIsCalibratedWithinThem) {
+    struct Case {
+        const char* name;
+        int nominalCapId;
+        double noiseHz;
+        double capIdTolerance;
+        const char* detail;  // empty: passes
+    };
+    const Case cases[] = {
+        {"quiet", 64, 0.0, 0.0, ""},
+        {"noisy", 64, 20.0, 1.0, ""},
+        {"near the end", 120, 0.0, 0.0, ""},
+        {"zero past the end", 250, 0.0, 0.0, "Initial DAC"},
+    };
+    constexpr int kLargest = 127;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        UseCrystalOfCapIds(kLargest, c.nominalCapId);
+        quorsim::rf::SetNoise({0.0, c.noiseHz, 0.0, 0.0});
+        const MMRfAfcSettingV3 before = PhoneSetting();
+        const uint32_t result = Run();
+        ExpectTonesSpan(kLargest);
+        if (*c.detail != '\0') {
+            EXPECT_EQ(result, 1u);
+            EXPECT_EQ(code_, 4000);
+            EXPECT_EQ(detail_, c.detail);
+            EXPECT_EQ(Sent("QUOR_MMRf_SetAfcSettingV3_r"), 0u);
+            const MMRfAfcSettingV3 after = PhoneSetting();
+            EXPECT_EQ(after.value1, before.value1);
+            EXPECT_EQ(after.value3, before.value3);
+            continue;
+        }
+        ASSERT_EQ(result, 0u) << code_ << " " << detail_;
+        const int toneDac = LastLteToneDac();
+        const int capId = TruthBestCapId(toneDac);
+        const MMRfAfcSettingV3 setting = PhoneSetting();
+        EXPECT_NEAR(static_cast<int>(setting.value3), capId, c.capIdTolerance);
+        EXPECT_NEAR(setting.value1, TruthZeroDac(capId), 1.0 + 10.0 * c.capIdTolerance);
+        // The cload: the crystal at its most loaded setting, which is CAP ID 127 here.
+        EXPECT_NEAR(static_cast<int32_t>(setting.value4),
+                    TruthPpb(kLargest, toneDac) * 0.9 + 900.0 * kDrift,
+                    1.0 + 100.0 * c.capIdTolerance);
+    }
 }
 
 // The NR TCVCXO steps its DAC between 3800 and 4500 and lands on the truth's zero.
@@ -474,6 +528,7 @@ TEST_F(MmAfcTest, CapIdModeChecks) {
         EXPECT_EQ(Run(), 1u);
         EXPECT_EQ(code_, 4000);
         EXPECT_EQ(detail_, c.detail);
+        EXPECT_EQ(Sent("QUOR_MMRf_SetAfcSettingV3_r"), 0u) << "no round's values reach the phone";
     }
 }
 

@@ -308,8 +308,9 @@ TEST_F(TdscdmaFhcTest, TheLowModeHoldsThePowerMeasuredAtItsDac) {
 }
 
 // A PA that gives out 2 dB below the maximum power (23.5 dBm): the new maximum-power DAC
-// cannot reach it, and the sweep fails with 4000 "PA Power" and a FAIL row under the band's
-// line before anything calibrated is written; the phone keeps the INI's record.
+// cannot reach it, and the sweep fails with 4000 "PA Power" and a FAIL row under each band's
+// line (the second band is swept and judged after the first failed, and the failure line
+// names both) before anything calibrated is written; the phone keeps the INI's records.
 TEST_F(TdscdmaFhcTest, APaThatGivesOutBelowTheMaximumPowerFailsBeforeTheWrite) {
     constexpr double kMaxPowerDbm = 752 / 32.0;
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
@@ -331,9 +332,12 @@ TEST_F(TdscdmaFhcTest, APaThatGivesOutBelowTheMaximumPowerFailsBeforeTheWrite) {
             EXPECT_NE(lines[k - 1].find("Band: ("), std::string::npos) << lines[k - 1];
         }
     }
-    // The first band evaluated ends the sweep.
-    EXPECT_EQ(failRows, 1u);
-    EXPECT_EQ(driver_testing::LinesWith("level 4: aiming at 23.500 dBm").size(), 1u);
+    EXPECT_EQ(failRows, 2u);
+    EXPECT_EQ(driver_testing::LinesWith("level 4: aiming at 23.500 dBm").size(), 2u);
+    EXPECT_EQ(driver_testing::LinesWith(
+                  "TDSCDMA Tx levels failed in band 1850-1930MHz, band 2010-2025MHz")
+                  .size(),
+              1u);
     for (int band = 0; band < 2; ++band) {
         EXPECT_EQ(TxField(band, kMaxPowerDacAt), kMaxDac) << "the INI's, not a calibrated one";
         EXPECT_EQ(TxField(band, kPowerAt), std::trunc(32.0 * 20.75));

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,20 @@ const char kRxIni[] =
 
 class WcdmaFhcTest : public WcdmaApcTest {
   protected:
+    // A PA that gives out at `saturationDbm`: the sweep fails with 4000 "Tx level power", its
+    // report rows and journal kept.
+    void RunWithAPaThatGivesOutAt(double saturationDbm, CWcdmaAgcClass& rx, CWcdmaApcClass& tx) {
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.faults.paSaturationDbm = saturationDbm;
+        quorsim::truth::Set(Id(), truth);
+        quorsim::journal::Clear();
+        driver_testing::g_rows.clear();
+        handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+        EXPECT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 1u);
+        handle_->RegisterReportCallback(nullptr, nullptr);
+        EXPECT_EQ(LastError().code, 4000u);
+        EXPECT_EQ(LastError().detail, "Tx level power");
+    }
     void SetUp() override {
         WcdmaApcTest::SetUp();
         quorsim::capability::WcdmaPhone phone = FiveBandPhone();
@@ -163,6 +178,36 @@ TEST_F(WcdmaFhcTest, OneSweepFindsTheTrueLossesLevelsAndCouplerLosses) {
     quorsim::rf::SetNoise(quorsim::NoiseSigma{});
 }
 
+// The same PA on a Tx run of bands 1 and 8: the sweep goes on past the first failing band, each
+// band's failing levels get their FAIL rows, and the failure names both bands.
+TEST_F(WcdmaFhcTest, AWeakPaOnTwoBandsNamesBothBeforeFailing) {
+    handle_->StartConfig().SetFlag(START_FLAG_WCDMA_AGC, 0);
+    handle_->StartConfig().SetFlag(START_FLAG_WCDMA_RXD_CHECK, 0);
+    ApcCfg setup;
+    setup.bandMask = 0x81;
+    UseSetup(setup);
+    UseIni(BandSection(1, kEightLevels, 0.0) + BandSection(8, kEightLevels, 0.0));
+    const double top =
+        std::min(Target(1, 0, kEightLevels[0].prf), Target(8, 0, kEightLevels[0].prf));
+    CWcdmaAgcClass rx(handle_, id_, true);
+    CWcdmaApcClass tx(handle_, id_, true);
+    RunWithAPaThatGivesOutAt(top - 2.0, rx, tx);
+    std::set<uint32_t> bands;
+    for (const S_REPORT_ITEM_T& row : driver_testing::FailedRows("Tx-PA")) {
+        bands.insert(row.band);
+    }
+    EXPECT_EQ(bands, (std::set<uint32_t>{1, 8}));
+    EXPECT_EQ(driver_testing::LinesWith("WCDMA Tx levels failed in band 1, band 8").size(), 1u);
+    // Each band's Tx records got the initial values only.
+    for (const char* lid : {"TXPAOCTLEV_BAND1_LID", "TXPAOCTLEV_BAND8_LID"}) {
+        size_t writes = 0;
+        for (const std::string& fields : JournalledFields("QUOR_NVRAM_4Bytes_LID_Write_Ex_r")) {
+            writes += fields.find(lid) != std::string::npos ? 1 : 0;
+        }
+        EXPECT_EQ(writes, 1u) << lid;
+    }
+}
+
 // A PA that gives out 2 dB below the top level, swept from the table it was last calibrated
 // with: the levels whose stored gain the truth puts outside the delta around their target
 // (the top level among them) fail, each with a FAIL row naming band 1 and the level, and the
@@ -170,18 +215,9 @@ TEST_F(WcdmaFhcTest, OneSweepFindsTheTrueLossesLevelsAndCouplerLosses) {
 TEST_F(WcdmaFhcTest, APaThatGivesOutBelowTheTopLevelFailsNamingBandAndLevel) {
     UseIni(BandSection(1, kEightLevels, 0.0) + kRxIni);
     const double top = Target(1, 0, kEightLevels[0].prf);
-    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-    truth.faults.paSaturationDbm = top - 2.0;
-    quorsim::truth::Set(Id(), truth);
-    quorsim::journal::Clear();
-    driver_testing::g_rows.clear();
-    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
     CWcdmaAgcClass rx(handle_, id_, true);
     CWcdmaApcClass tx(handle_, id_, true);
-    EXPECT_EQ(Run<CWcdmaFhcClass>(&rx, &tx), 1u);
-    handle_->RegisterReportCallback(nullptr, nullptr);
-    EXPECT_EQ(LastError().code, 4000u);
-    EXPECT_EQ(LastError().detail, "Tx level power");
+    RunWithAPaThatGivesOutAt(top - 2.0, rx, tx);
     // Where the truth puts each stored gain: the failing levels, top first.
     const double mid = wcdma_apc_testing::UplinkMHz(1, MidUarfcn(1));
     std::vector<int> missing;

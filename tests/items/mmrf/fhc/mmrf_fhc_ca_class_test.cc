@@ -788,6 +788,19 @@ TEST_F(MmrfFhcCaClassV8RxLimitTest, ADeafDiversityPathFailsTheRxCheck) {
     EXPECT_EQ(HeldRxLosses(Dut().rx.calIndex, Frequencies()), held);
 }
 
+// The V8 check walks the route's SC gain grid whole, eLNA states 0 to 8 by iLNA states 0 to
+// 2, each count from its own extent. The bench phone's nine steps sit on the first three eLNA
+// states, so a count from the wrong extent (3 eLNA states, 9 iLNA states) would still reach
+// every step of the run and pass unseen: the extents themselves are compared here.
+TEST_F(MmrfFhcCaClassV8Test, TheRxCheckWalksTheWholeScGainGrid) {
+    CMmrfFhcCaClass driver(Dut().handle, Id(), 0);
+    ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
+    const CRxT1CalibrationDataUnit* rx = RxData(driver);
+    ASSERT_NE(rx, nullptr);
+    EXPECT_EQ(rx->m_scElnaCount, 9u);
+    EXPECT_EQ(rx->m_scIlnaCount, 3u);
+}
+
 // The Tx EMI data go to the phone before the plan only when the phone asks for the optimal
 // initial-value update with a count of at least 1; the run passes either way.
 TEST_F(MmrfFhcCaClassTest, TheEmiUpdateRunsOnlyWhenThePhoneAsksForIt) {
