@@ -1,11 +1,13 @@
 #include "bench/nsft/nsft_bench_keys.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
 #include <vector>
 
 #include "quorsim/nsft.h"
+#include "quorsim/nsft_power.h"
 
 namespace quorsim {
 
@@ -73,25 +75,68 @@ bool Flag(const std::string& text, double* value) {
     return false;
 }
 
-NsftKeyOutcome ApplySensitivity(int handle, const std::string& key, const std::string& text) {
+const std::map<std::string, SimRat>& Rats() {
     static const std::map<std::string, SimRat> kRats = {
         {"LTE", SimRat::kLte},         {"NR", SimRat::kNr},   {"WCDMA", SimRat::kWcdma},
         {"TDSCDMA", SimRat::kTdscdma}, {"C2K", SimRat::kC2k}, {"GSM", SimRat::kGsm}};
-    static const std::map<std::string, int> kPaths = {{"Main", 0}, {"Diversity", 1}};
+    return kRats;
+}
+
+// The dot-separated fields of a key after its prefix.
+std::vector<std::string> FieldsAfter(const std::string& key, const char* prefix) {
     std::vector<std::string> parts;
-    std::stringstream stream(key.substr(std::string(kSensitivityPrefix).size()));
+    std::stringstream stream(key.substr(std::string(prefix).size()));
     std::string part;
     while (std::getline(stream, part, '.')) {
         parts.push_back(part);
     }
+    return parts;
+}
+
+bool BandNumber(const std::string& text, double* band) {
+    return Number(text, band) && *band >= 0 && *band <= 65535 &&
+           *band == static_cast<int>(*band);
+}
+
+// The phone's Tx power truth: its wanted-power offset per RAT and band (-10..10 dB) and the
+// reduction it adds to the MPR table (0..10 dB).
+constexpr const char* kWantedPowerOffsetPrefix = "NsftWantedPowerOffsetDb.";
+constexpr double kWantedPowerOffsetLimitDb = 10.0;
+constexpr double kExtraMprHighDb = 10.0;
+
+NsftKeyOutcome ApplyTxPowerKey(int handle, const std::string& key, const std::string& text) {
+    double value = 0.0;
+    nsft::TxPowerTruth truth = nsft::TxPowerTruthOf(handle);
+    if (key == "NsftExtraMprDb") {
+        if (!Number(text, &value) || value < 0.0 || value > kExtraMprHighDb) {
+            return NsftKeyOutcome::kRefused;
+        }
+        truth.extraMprDb = value;
+    } else if (key.rfind(kWantedPowerOffsetPrefix, 0) == 0) {
+        const std::vector<std::string> parts = FieldsAfter(key, kWantedPowerOffsetPrefix);
+        double band = 0.0;
+        if (parts.size() != 2 || Rats().count(parts[0]) == 0 || !BandNumber(parts[1], &band) ||
+            !Number(text, &value) || std::fabs(value) > kWantedPowerOffsetLimitDb) {
+            return NsftKeyOutcome::kRefused;
+        }
+        truth.wantedPowerOffsetDb[{Rats().at(parts[0]), static_cast<int>(band)}] = value;
+    } else {
+        return NsftKeyOutcome::kNotNsft;
+    }
+    nsft::SetTxPowerTruth(handle, truth);
+    return NsftKeyOutcome::kApplied;
+}
+
+NsftKeyOutcome ApplySensitivity(int handle, const std::string& key, const std::string& text) {
+    static const std::map<std::string, int> kPaths = {{"Main", 0}, {"Diversity", 1}};
+    const std::vector<std::string> parts = FieldsAfter(key, kSensitivityPrefix);
     double band = 0.0;
     double dbm = 0.0;
-    if (parts.size() != 3 || kRats.count(parts[0]) == 0 || kPaths.count(parts[2]) == 0 ||
-        !Number(parts[1], &band) || band < 0 || band > 65535 || band != static_cast<int>(band) ||
-        !Number(text, &dbm) || dbm < kSensitivityLowDbm || dbm > kSensitivityHighDbm) {
+    if (parts.size() != 3 || Rats().count(parts[0]) == 0 || kPaths.count(parts[2]) == 0 ||
+        !BandNumber(parts[1], &band) || !Number(text, &dbm) || dbm < kSensitivityLowDbm || dbm > kSensitivityHighDbm) {
         return NsftKeyOutcome::kRefused;
     }
-    nsft::SetSensitivityDbm(handle, kRats.at(parts[0]), static_cast<int>(band),
+    nsft::SetSensitivityDbm(handle, Rats().at(parts[0]), static_cast<int>(band),
                             kPaths.at(parts[2]), dbm);
     return NsftKeyOutcome::kApplied;
 }
@@ -117,6 +162,10 @@ NsftKeyOutcome ApplyNsftDutKey(int handle, const std::string& key, const std::st
 NsftKeyOutcome ApplyNsftPhoneKey(int handle, const std::string& key, const std::string& text) {
     if (key.rfind(kSensitivityPrefix, 0) == 0) {
         return ApplySensitivity(handle, key, text);
+    }
+    if (const NsftKeyOutcome power = ApplyTxPowerKey(handle, key, text);
+        power != NsftKeyOutcome::kNotNsft) {
+        return power;
     }
     const auto row = Keys().find(key);
     if (row == Keys().end()) {

@@ -5,6 +5,8 @@
 //   NsftMixRxCountsStuck = flag              the block counters stop advancing
 //   NsftMixRxPathsSwapped = flag             main and diversity values trade places
 //   NsftSensitivityDbm.<RAT>.<band>.<Main|Diversity> = -150..-40   the sensitivity truth
+//   NsftWantedPowerOffsetDb.<RAT>.<band> = -10..10 dB   the offset the phone adds to a Tx step
+//   NsftExtraMprDb = 0..10 dB                the reduction the phone adds to the MPR table
 // with RAT one of LTE, NR, WCDMA, TDSCDMA, C2K, GSM and band 0..65535; and of a [DUT N]
 // section, the instrument's list-mode limits:
 //   NsftListMaxSteps, NsftListMaxRxSteps, NsftListMaxTxSteps = 1..10000 steps

@@ -11,6 +11,7 @@
 #include "bench/model/rf_measurement.h"
 #include "bench/model/sample_average.h"
 #include "bench/nsft/nsft_kpi.h"
+#include "bench/nsft/power_limits_tx.h"
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
 
@@ -121,7 +122,16 @@ std::uint32_t NsftSyncStatus(Bench& bench, int handle, int band, std::uint16_t d
 }
 
 bool StartNsftTxStep(Bench& bench, int handle, const LteTraditionalTxNsftRequest& step) {
-    const double powerDbm = step.txPower / 256.0;
+    // The phone sends the request within its route's maximum power less the MPR, plus its
+    // wanted-power offset.
+    NsftTxPowerStep limits;
+    limits.rat = SimRat::kLte;
+    limits.band = step.band;
+    limits.bandwidthKhz =
+        static_cast<std::uint32_t>(1000.0 * LteBandwidthMHz(step.ulBandwidth).value_or(10.0));
+    limits.mprDb = LteMprDb(step.ulBandwidth, ModulationOfMcs(step.mcs), step.rbLength).value_or(0.0);
+    limits.requestedDbm = step.txPower / 256.0;
+    const double powerDbm = NsftTxPowerOf(handle, limits).expectedDbm;
     const int paMode = PaModeFor(handle, step.band, powerDbm);
     if (!StartLteTone(handle, step.band, step.ulFrequency, paMode, powerDbm)) {
         return false;

@@ -14,6 +14,7 @@
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
 #include "quorsim/nsft.h"
+#include "quorsim/nsft_power.h"
 
 namespace quorsim {
 
@@ -48,6 +49,7 @@ struct NsftPhone {
     std::optional<QUORCalibrationLibrary::LteTraditionalTxNsftRequest> txStep;
     // The Tx steps of the sequencer's last run, in the order they went on air.
     std::vector<NsftOnAir> listOnAir;
+    nsft::TxPowerTruth txPower;
 };
 
 struct NsftDownlink {

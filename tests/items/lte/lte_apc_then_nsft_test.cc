@@ -88,7 +88,8 @@ class LteApcThenNsftTest : public LteItemTest {
 
     // The test item's set-up of a Tx step: the port and cable loss of the band, the
     // measurement, the phone's step on the downlink the measurement sends, and the fetch.
-    std::pair<int, double> MeasureStep(uint16_t ul, double powerDbm) {
+    // Twelve RBs of 10 MHz in QPSK carry no maximum power reduction.
+    std::pair<int, double> MeasureStep(uint16_t ul, double powerDbm, uint8_t rbLength = 12) {
         EXPECT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(Id(), 0, 3), 0);
         EXPECT_EQ(platform::VANTIX_LTE_ConfigCableLoss_V2_r(Id(), kBandIndex, 0, 0, 1), 0);
         LteNsftTxMeasureConfig setup{};
@@ -108,7 +109,7 @@ class LteApcThenNsftTest : public LteItemTest {
         step.dlFrequency = setup.dlFrequency;
         step.afcDac = 4096;
         step.ulBandwidth = 3;
-        step.rbLength = 50;
+        step.rbLength = rbLength;
         step.txPower = static_cast<int16_t>(std::lround(powerDbm * 256));
         step.enableCsr = 1;
         unsigned int status = 99;
@@ -136,6 +137,9 @@ TEST_F(LteApcThenNsftTest, ACalibratedPhoneTransmitsEachTestPowerWithinTheCalibr
             EXPECT_NEAR(measured, power, kAllowedDb);
         }
     }
+    // All 50 RBs: the class 3 phone backs off 1 dB from 23 dBm, and only at the top.
+    EXPECT_NEAR(MeasureStep(kMiddleUl, 23.0, 50).second, 22.0, kAllowedDb);
+    EXPECT_NEAR(MeasureStep(kMiddleUl, 21.5, 50).second, 21.5, kAllowedDb);
 }
 
 TEST_F(LteApcThenNsftTest, ATableShiftedAfterCalibrationTransmitsTheShift) {
