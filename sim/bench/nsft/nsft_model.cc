@@ -31,16 +31,7 @@ constexpr double kNoSignalMarginDb = -200.0;
 // Whether the port the DUT's path is switched to carries the downlink to the phone: a bench
 // that wired no Rx cable for the DUT is one direct connection.
 bool PortReachesPhone(Bench& bench, int handle, int direction) {
-    const int port = CurrentPort(bench, handle, SimRat::kLte, direction);
-    if (bench.Rf().HasTrueLoss(handle, port, direction)) {
-        return true;
-    }
-    for (int other = 0; other <= kMaxInstrumentPort; ++other) {
-        if (bench.Rf().HasTrueLoss(handle, other, direction)) {
-            return false;
-        }
-    }
-    return true;
+    return NsftPortReachesPhone(bench, handle, SimRat::kLte, direction);
 }
 
 double SensitivityAtDbm(int handle, int band, int path, int bandwidthIndex) {
@@ -87,6 +78,19 @@ std::int16_t Q7(double value) {
 }
 
 }  // namespace
+
+bool NsftPortReachesPhone(Bench& bench, int handle, SimRat rat, int direction) {
+    const int port = CurrentPort(bench, handle, rat, direction);
+    if (bench.Rf().HasTrueLoss(handle, port, direction)) {
+        return true;
+    }
+    for (int other = 0; other <= kMaxInstrumentPort; ++other) {
+        if (bench.Rf().HasTrueLoss(handle, other, direction)) {
+            return false;
+        }
+    }
+    return true;
+}
 
 void SetNsftDownlink(Bench& bench, int handle, const NsftDownlink& downlink) {
     NsftState::Instance().Instruments().Update(

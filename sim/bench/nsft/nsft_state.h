@@ -11,6 +11,7 @@
 
 #include "bench/mmrf/lte_tx_state.h"
 #include "bench/model/per_handle_store.h"
+#include "bench/nsft/nr_nsft_state.h"
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
 #include "quorsim/nsft.h"
@@ -50,6 +51,7 @@ struct NsftPhone {
     // The Tx steps of the sequencer's last run, in the order they went on air.
     std::vector<NsftOnAir> listOnAir;
     nsft::TxPowerTruth txPower;
+    NrNsftPhone nr;
 };
 
 struct NsftDownlink {
@@ -63,6 +65,7 @@ struct NsftInstrument {
     std::optional<QUORCalibrationLibrary::LteNsftTxMeasureConfig> txMeasure;
     NsftInstrumentLimits limits;
     std::optional<NsftInstrumentList> list;
+    NrNsftInstrument nr;
 };
 
 class NsftState {
