@@ -118,6 +118,10 @@ int VANTIX_NR_TRAD_NSFT_FetchTxResult_r(int handleId, const NrTradNsftTxMeasure*
         std::memcmp(&*held, setup, sizeof *setup) != 0) {
         return quorsim::RefuseInvalidArgument(handleId, "NR NSFT Tx fetch of a step that was not set up");
     }
+    if (quorsim::nsft::NrInstrumentFaults(handleId).fetchFailsWithoutRecord) {
+        bench.Instrument().ClearLastError(handleId);
+        return -1;
+    }
     const auto measured = quorsim::MeasureNrNsftTx(bench, handleId, *setup);
     if (!measured) {
         // The caller knows this fetch's failure as -1; the last-error record says why.

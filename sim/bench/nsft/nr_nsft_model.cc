@@ -327,5 +327,14 @@ NrNsftFaults NrFaults(int handle) {
     return NsftState::Instance().Phones().Get(handle).nr.faults;
 }
 
+void SetNrInstrumentFaults(int handle, const NrNsftInstrumentFaults& faults) {
+    NsftState::Instance().Instruments().Update(
+        handle, [&](NsftInstrument& instrument) { instrument.nr.faults = faults; });
+}
+
+NrNsftInstrumentFaults NrInstrumentFaults(int handle) {
+    return NsftState::Instance().Instruments().Get(handle).nr.faults;
+}
+
 }  // namespace nsft
 }  // namespace quorsim

@@ -44,6 +44,7 @@ struct NrNsftInstrument {
     std::optional<QUORCalibrationLibrary::NrTradNsftPreSetting> preSetting;
     std::optional<QUORCalibrationLibrary::NrTradNsftTxMeasure> txMeasure;
     std::optional<NrNsftDownlink> downlink;
+    NrNsftInstrumentFaults faults;
 };
 
 }  // namespace quorsim

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "quorsim/nsft.h"
+#include "quorsim/nsft_nr.h"
 #include "quorsim/nsft_power.h"
 
 namespace quorsim {
@@ -15,12 +16,35 @@ namespace {
 
 enum class Kind { kFlag, kNumber };
 
-struct KeyRow {
+template <typename Faults>
+struct FaultKeyRow {
     Kind kind;
     double low;
     double high;
-    void (*apply)(NsftFaults& faults, double value);
+    void (*apply)(Faults& faults, double value);
 };
+using KeyRow = FaultKeyRow<NsftFaults>;
+
+// The NR phone's faults: the PUSCH's and the downlink query's forced status, an empty report,
+// stuck counters, a report count beyond the samples it holds.
+const std::map<std::string, FaultKeyRow<NrNsftFaults>>& NrKeys() {
+    static const std::map<std::string, FaultKeyRow<NrNsftFaults>> kKeys = {
+        {"NsftNrPuschStatus",
+         {Kind::kNumber, 1, 3,
+          [](NrNsftFaults& f, double v) { f.puschStatus = static_cast<std::uint32_t>(v); }}},
+        {"NsftNrDlQueryStatus",
+         {Kind::kNumber, 1, 255,
+          [](NrNsftFaults& f, double v) { f.dlQueryStatus = static_cast<std::uint32_t>(v); }}},
+        {"NsftNrMixRxReportEmpty",
+         {Kind::kFlag, 0, 1, [](NrNsftFaults& f, double v) { f.mixRxReportEmpty = v != 0; }}},
+        {"NsftNrMixRxCountsStuck",
+         {Kind::kFlag, 0, 1, [](NrNsftFaults& f, double v) { f.mixRxCountsStuck = v != 0; }}},
+        {"NsftNrMixRxReportCount",
+         {Kind::kNumber, 0, 255,
+          [](NrNsftFaults& f, double v) { f.mixRxReportCount = static_cast<std::uint8_t>(v); }}},
+    };
+    return kKeys;
+}
 
 const std::map<std::string, KeyRow>& Keys() {
     static const std::map<std::string, KeyRow> kKeys = {
@@ -141,9 +165,41 @@ NsftKeyOutcome ApplySensitivity(int handle, const std::string& key, const std::s
     return NsftKeyOutcome::kApplied;
 }
 
+// A fault key of a table: its value parsed by its kind and kept within its range, then applied
+// to the phone's faults of that table.
+template <typename Faults>
+NsftKeyOutcome ApplyFaultKey(const std::map<std::string, FaultKeyRow<Faults>>& table,
+                             const std::string& key, const std::string& text, int handle,
+                             Faults (*get)(int), void (*set)(int, const Faults&)) {
+    const auto row = table.find(key);
+    if (row == table.end()) {
+        return NsftKeyOutcome::kNotNsft;
+    }
+    double value = 0.0;
+    const bool parsed = row->second.kind == Kind::kFlag ? Flag(text, &value) : Number(text, &value);
+    if (!parsed || value < row->second.low || value > row->second.high ||
+        (row->second.kind == Kind::kNumber && value != static_cast<int>(value))) {
+        return NsftKeyOutcome::kRefused;
+    }
+    Faults faults = get(handle);
+    row->second.apply(faults, value);
+    set(handle, faults);
+    return NsftKeyOutcome::kApplied;
+}
+
 }  // namespace
 
 NsftKeyOutcome ApplyNsftDutKey(int handle, const std::string& key, const std::string& text) {
+    if (key == "NsftNrFetchFailsWithoutRecord") {
+        double value = 0.0;
+        if (!Flag(text, &value)) {
+            return NsftKeyOutcome::kRefused;
+        }
+        NrNsftInstrumentFaults faults = nsft::NrInstrumentFaults(handle);
+        faults.fetchFailsWithoutRecord = value != 0;
+        nsft::SetNrInstrumentFaults(handle, faults);
+        return NsftKeyOutcome::kApplied;
+    }
     const auto row = DutKeys().find(key);
     if (row == DutKeys().end()) {
         return NsftKeyOutcome::kNotNsft;
@@ -167,20 +223,12 @@ NsftKeyOutcome ApplyNsftPhoneKey(int handle, const std::string& key, const std::
         power != NsftKeyOutcome::kNotNsft) {
         return power;
     }
-    const auto row = Keys().find(key);
-    if (row == Keys().end()) {
-        return NsftKeyOutcome::kNotNsft;
+    if (const NsftKeyOutcome nr = ApplyFaultKey(NrKeys(), key, text, handle, nsft::NrFaults,
+                                                 nsft::SetNrFaults);
+        nr != NsftKeyOutcome::kNotNsft) {
+        return nr;
     }
-    double value = 0.0;
-    const bool parsed = row->second.kind == Kind::kFlag ? Flag(text, &value) : Number(text, &value);
-    if (!parsed || value < row->second.low || value > row->second.high ||
-        (row->second.kind == Kind::kNumber && value != static_cast<int>(value))) {
-        return NsftKeyOutcome::kRefused;
-    }
-    NsftFaults faults = nsft::Faults(handle);
-    row->second.apply(faults, value);
-    nsft::SetFaults(handle, faults);
-    return NsftKeyOutcome::kApplied;
+    return ApplyFaultKey(Keys(), key, text, handle, nsft::Faults, nsft::SetFaults);
 }
 
 }  // namespace quorsim

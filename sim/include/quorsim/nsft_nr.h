@@ -40,8 +40,15 @@ struct NrNsftFaults {
     std::optional<std::uint8_t> mixRxReportCount;
 };
 
+// The instrument's: the Tx fetch fails (-1) and leaves no last-error record, the last one gone.
+struct NrNsftInstrumentFaults {
+    bool fetchFailsWithoutRecord = false;
+};
+
 namespace nsft {
 
+void SetNrInstrumentFaults(int handle, const NrNsftInstrumentFaults& faults);
+NrNsftInstrumentFaults NrInstrumentFaults(int handle);
 void SetNrFaults(int handle, const NrNsftFaults& faults);
 NrNsftFaults NrFaults(int handle);
 

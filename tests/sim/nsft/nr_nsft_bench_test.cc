@@ -16,6 +16,7 @@
 #include "quorsim/mmrf_truth.h"
 #include "quorsim/nsft.h"
 #include "quorsim/nsft_nr.h"
+#include "sim/nsft/nsft_file_support.h"
 #include "sim/sim_test_support.h"
 
 namespace quorsim_test {
@@ -509,6 +510,14 @@ TEST_F(NrNsftBenchTest, EachFaultKnobFailsItsCallHonestly) {
     EXPECT_EQ(report.txPowerDbm, 999.0);
     ASSERT_EQ(platform::VANTIX_Common_GetLastError_r(0, &record), 0);
     EXPECT_EQ(record.code, 5013u);
+    // And without one: the last record is gone, not left to explain this failure.
+    quorsim::nsft::SetNrInstrumentFaults(0, {true});
+    ASSERT_EQ(platform::VANTIX_NR_TRAD_NSFT_ConfigTxMeasure_r(0, &setup), 0);
+    ASSERT_EQ(Send(Pusch(10.0)), std::make_pair(0, 0u));
+    EXPECT_EQ(platform::VANTIX_NR_TRAD_NSFT_FetchTxResult_r(0, &setup, &report), -1);
+    EXPECT_EQ(report.txPowerDbm, 999.0);
+    EXPECT_EQ(platform::VANTIX_Common_GetLastError_r(0, &record), 11) << "no last-error record";
+    quorsim::nsft::SetNrInstrumentFaults(0, {});
     // A set-up without its presetting, and a fetch of a step never set up, are refused.
     const NrTradNsftPreSetting rx{0, 1, 0, 20, 0, 0};
     ASSERT_EQ(platform::VANTIX_NR_TRAD_NSFT_PreSetting_r(0, &rx), 0);
@@ -516,6 +525,31 @@ TEST_F(NrNsftBenchTest, EachFaultKnobFailsItsCallHonestly) {
     NrTradNsftTxMeasure other = setup;
     other.ulFrequencyKhz += 1000;
     EXPECT_NE(platform::VANTIX_NR_TRAD_NSFT_FetchTxResult_r(0, &other, &report), 0);
+}
+
+using NrNsftFileTest = NsftFileTest;
+
+TEST_F(NrNsftFileTest, KeysSetThePhonesNrFaultsWithinTheirRanges) {
+    std::string error;
+    ASSERT_TRUE(Load("[Phone 5]\nNsftNrPuschStatus = 2\nNsftNrDlQueryStatus = 9\n"
+                     "NsftNrMixRxCountsStuck = yes\nNsftNrMixRxReportCount = 12\n",
+                     &error))
+        << error;
+    const quorsim::NrNsftFaults faults = quorsim::nsft::NrFaults(5);
+    EXPECT_EQ(faults.puschStatus, 2u);
+    EXPECT_EQ(faults.dlQueryStatus, 9u);
+    EXPECT_TRUE(faults.mixRxCountsStuck);
+    EXPECT_FALSE(faults.mixRxReportEmpty);
+    EXPECT_EQ(faults.mixRxReportCount, 12);
+    EXPECT_FALSE(quorsim::nsft::NrFaults(4).puschStatus.has_value());
+    ASSERT_TRUE(Load("[DUT 6]\nNsftNrFetchFailsWithoutRecord = on\n", &error)) << error;
+    EXPECT_TRUE(quorsim::nsft::NrInstrumentFaults(6).fetchFailsWithoutRecord);
+    EXPECT_FALSE(quorsim::nsft::NrInstrumentFaults(5).fetchFailsWithoutRecord);
+    EXPECT_FALSE(Load("[DUT 0]\nNsftNrFetchFailsWithoutRecord = sometimes\n", &error));
+    EXPECT_NE(error.find("NsftNrFetchFailsWithoutRecord"), std::string::npos) << error;
+    ExpectRefused({"NsftNrPuschStatus = 0", "NsftNrPuschStatus = 4", "NsftNrDlQueryStatus = 256",
+                   "NsftNrMixRxReportEmpty = maybe", "NsftNrMixRxReportCount = -1",
+                   "NsftNrMixRxReportCount = 2.5"});
 }
 
 }  // namespace

@@ -5,17 +5,15 @@
 // of the class 3 phone), never from the bench's rules.
 
 #include <cmath>
-#include <fstream>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "bench/nsft/power_limits_tx.h"
 #include "quorsim/lte_nr_modes.h"
 #include "quorsim/mmrf_power.h"
 #include "quorsim/nsft_power.h"
 #include "sim/nsft/lte_nsft_fixture.h"
+#include "sim/nsft/nsft_file_support.h"
 
 namespace quorsim_test {
 namespace {
@@ -225,18 +223,7 @@ TEST_F(NsftTxPowerLimitTest, APhoneThatBacksOffMoreSendsLessAndSaysSo) {
     EXPECT_EQ(Ask({LteRequest(23.0, 0, 3, 50)})[0].finalOffset, -512);
 }
 
-class NsftTxPowerFileTest : public BenchTest {
-  protected:
-    bool Load(const std::string& text, std::string* error) {
-        path_ = ::testing::TempDir() + "nsft_tx_power_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini";
-        std::ofstream(path_) << text;
-        const bool loaded = quorsim::bench_file::Load(path_, error);
-        std::remove(path_.c_str());
-        return loaded;
-    }
-    std::string path_;
-};
+using NsftTxPowerFileTest = NsftFileTest;
 
 TEST_F(NsftTxPowerFileTest, KeysSetTheOffsetAndTheExtraMprAndRefuseWhatLiesOutside) {
     std::string error;
@@ -249,16 +236,10 @@ TEST_F(NsftTxPowerFileTest, KeysSetTheOffsetAndTheExtraMprAndRefuseWhatLiesOutsi
     EXPECT_DOUBLE_EQ(truth.wantedPowerOffsetDb.at({SimRat::kNr, 78}), 1.25);
     EXPECT_DOUBLE_EQ(truth.extraMprDb, 2.0);
     EXPECT_TRUE(quorsim::nsft::TxPowerTruthOf(3).wantedPowerOffsetDb.empty());
-    for (const char* line :
-         {"NsftWantedPowerOffsetDb.LTE.3 = 10.5", "NsftWantedPowerOffsetDb.LTE.3 = high",
-          "NsftWantedPowerOffsetDb.LTE = 1", "NsftWantedPowerOffsetDb.UMB.3 = 1",
-          "NsftWantedPowerOffsetDb.LTE.70000 = 1", "NsftExtraMprDb = -0.5",
-          "NsftExtraMprDb = 11"}) {
-        SCOPED_TRACE(line);
-        EXPECT_FALSE(Load(std::string("[Phone 0]\n") + line + "\n", &error));
-        const std::string key = std::string(line).substr(0, std::string(line).find(' '));
-        EXPECT_NE(error.find(key), std::string::npos) << error;
-    }
+    ExpectRefused({"NsftWantedPowerOffsetDb.LTE.3 = 10.5", "NsftWantedPowerOffsetDb.LTE.3 = high",
+                   "NsftWantedPowerOffsetDb.LTE = 1", "NsftWantedPowerOffsetDb.UMB.3 = 1",
+                   "NsftWantedPowerOffsetDb.LTE.70000 = 1", "NsftExtraMprDb = -0.5",
+                   "NsftExtraMprDb = 11"});
 }
 
 }  // namespace
