@@ -84,13 +84,8 @@ std::optional<std::uint32_t> NrDownlinkKhz(int band, std::uint32_t ulFrequencyKh
 void SetNrNsftDownlink(Bench& bench, int handle, const NrNsftDownlink& downlink) {
     NsftState::Instance().Instruments().Update(
         handle, [&](NsftInstrument& instrument) { instrument.nr.downlink = downlink; });
-    GeneratorState generator;
-    generator.on = downlink.dlFrequencyKhz != 0;
-    generator.levelDbm = downlink.powerDbm;
-    generator.frequencyMHz = downlink.dlFrequencyKhz / 1000.0;
-    generator.band = downlink.band;
-    generator.channel = downlink.dlFrequencyKhz;
-    bench.InstrumentRfState().SetGenerator(handle, generator);
+    PutNsftDownlinkOnGenerator(bench, handle, downlink.band, downlink.dlFrequencyKhz / 1000.0,
+                               downlink.dlFrequencyKhz, downlink.powerDbm);
 }
 
 std::optional<double> NrNsftAntennaDbm(Bench& bench, int handle, int band,

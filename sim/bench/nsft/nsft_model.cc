@@ -95,12 +95,18 @@ bool NsftPortReachesPhone(Bench& bench, int handle, SimRat rat, int direction) {
 void SetNsftDownlink(Bench& bench, int handle, const NsftDownlink& downlink) {
     NsftState::Instance().Instruments().Update(
         handle, [&](NsftInstrument& instrument) { instrument.downlink = downlink; });
+    PutNsftDownlinkOnGenerator(bench, handle, downlink.band, downlink.dlFrequency / 10.0,
+                               downlink.dlFrequency, downlink.powerDbm);
+}
+
+void PutNsftDownlinkOnGenerator(Bench& bench, int handle, int band, double frequencyMHz,
+                                std::uint32_t channel, double powerDbm) {
     GeneratorState generator;
-    generator.on = downlink.dlFrequency != 0;
-    generator.levelDbm = downlink.powerDbm;
-    generator.frequencyMHz = downlink.dlFrequency / 10.0;
-    generator.band = downlink.band;
-    generator.channel = downlink.dlFrequency;
+    generator.on = frequencyMHz > 0.0;
+    generator.levelDbm = powerDbm;
+    generator.frequencyMHz = frequencyMHz;
+    generator.band = band;
+    generator.channel = channel;
     bench.InstrumentRfState().SetGenerator(handle, generator);
 }
 

@@ -17,6 +17,10 @@ class Bench;
 // is one direct connection.
 bool NsftPortReachesPhone(Bench& bench, int handle, SimRat rat, int direction);
 
+// The DUT's generator sends a test downlink (off at frequency 0).
+void PutNsftDownlinkOnGenerator(Bench& bench, int handle, int band, double frequencyMHz,
+                                std::uint32_t channel, double powerDbm);
+
 // The instrument's NSFT downlink now drives the DUT's generator.
 void SetNsftDownlink(Bench& bench, int handle, const NsftDownlink& downlink);
 
