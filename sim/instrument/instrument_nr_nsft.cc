@@ -58,16 +58,17 @@ extern "C" {
 int VANTIX_NR_TRAD_NSFT_PreSetting_r(int handleId, const NrTradNsftPreSetting* setting) {
     std::string fields;
     if (setting != nullptr) {
-        fields = quorsim::Format("tx=%u rx=%u txBw=%u rxBw=%u syncFree=%u", setting->tx,
-                                 setting->rx, setting->txBandwidthMHz, setting->rxBandwidthMHz,
-                                 setting->syncFree);
+        fields =
+            quorsim::Format("tx=%u rx=%u txBw=%u rxBw=%u syncFree=%u", setting->tx, setting->rx,
+                            setting->txBandwidthMHz, setting->rxBandwidthMHz, setting->syncFree);
     }
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
         return *early;
     }
     if (setting == nullptr || setting->tx == setting->rx ||
         (setting->tx != 0 ? setting->txBandwidthMHz : setting->rxBandwidthMHz) == 0) {
-        return quorsim::RefuseInvalidArgument(handleId, "NR NSFT presetting of neither or both directions");
+        return quorsim::RefuseInvalidArgument(handleId,
+                                              "NR NSFT presetting of neither or both directions");
     }
     NsftState::Instance().Instruments().Update(
         handleId, [&](NsftInstrument& instrument) { instrument.nr.preSetting = *setting; });
@@ -87,7 +88,8 @@ int VANTIX_NR_TRAD_NSFT_ConfigTxMeasure_r(int handleId, const NrTradNsftTxMeasur
     }
     const auto preSetting = NsftState::Instance().Instruments().Get(handleId).nr.preSetting;
     if (setup == nullptr || setup->ulFrequencyKhz == 0 || setup->dlSyncFrequencyKhz == 0) {
-        return quorsim::RefuseInvalidArgument(handleId, "NR NSFT Tx measurement without an uplink or downlink");
+        return quorsim::RefuseInvalidArgument(
+            handleId, "NR NSFT Tx measurement without an uplink or downlink");
     }
     if (!preSetting || preSetting->tx != 1 || preSetting->txBandwidthMHz != setup->bandwidthMHz) {
         return quorsim::RefuseInvalidArgument(
@@ -116,7 +118,8 @@ int VANTIX_NR_TRAD_NSFT_FetchTxResult_r(int handleId, const NrTradNsftTxMeasure*
     const auto held = NsftState::Instance().Instruments().Get(handleId).nr.txMeasure;
     if (setup == nullptr || report == nullptr || !held ||
         std::memcmp(&*held, setup, sizeof *setup) != 0) {
-        return quorsim::RefuseInvalidArgument(handleId, "NR NSFT Tx fetch of a step that was not set up");
+        return quorsim::RefuseInvalidArgument(handleId,
+                                              "NR NSFT Tx fetch of a step that was not set up");
     }
     if (quorsim::nsft::NrInstrumentFaults(handleId).fetchFailsWithoutRecord) {
         bench.Instrument().ClearLastError(handleId);
@@ -151,14 +154,15 @@ int VANTIX_NR_NSFT_RxInitialize_r(int handleId, const NrNsftRxInitialize* setup)
     std::string fields;
     if (setup != nullptr) {
         fields = quorsim::Format("band=%u dl=%u bw=%u offset=%u snr=%u", setup->band,
-                                 setup->dlFrequencyKhz, setup->bandwidthMHz,
-                                 setup->frequencyOffset, setup->snr);
+                                 setup->dlFrequencyKhz, setup->bandwidthMHz, setup->frequencyOffset,
+                                 setup->snr);
     }
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
         return *early;
     }
     if (setup == nullptr || setup->dlFrequencyKhz == 0 || setup->bandwidthMHz == 0) {
-        return quorsim::RefuseInvalidArgument(handleId, "NR NSFT Rx initialisation without a downlink");
+        return quorsim::RefuseInvalidArgument(handleId,
+                                              "NR NSFT Rx initialisation without a downlink");
     }
     const auto held = NsftState::Instance().Instruments().Get(handleId).nr.downlink;
     quorsim::NrNsftDownlink downlink;
@@ -170,13 +174,14 @@ int VANTIX_NR_NSFT_RxInitialize_r(int handleId, const NrNsftRxInitialize* setup)
 }
 
 int VANTIX_NR_NSFT_ChangeCellPower_r(int handleId, double powerDbm) {
-    if (auto early =
-            quorsim::BeginCheckedCall(__func__, handleId, quorsim::Format("power=%.2f", powerDbm))) {
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId,
+                                               quorsim::Format("power=%.2f", powerDbm))) {
         return *early;
     }
     auto downlink = NsftState::Instance().Instruments().Get(handleId).nr.downlink;
     if (!downlink) {
-        return quorsim::RefuseInvalidArgument(handleId, "NR NSFT cell power before an Rx initialisation");
+        return quorsim::RefuseInvalidArgument(handleId,
+                                              "NR NSFT cell power before an Rx initialisation");
     }
     downlink->powerDbm = powerDbm;
     quorsim::SetNrNsftDownlink(Bench::Instance(), handleId, *downlink);

@@ -52,16 +52,16 @@ std::optional<QUOR_RESULT> RunNrNsftPusch(const char* function, int handleId,
     std::uint32_t sync = forced.value_or(0);
     if (!forced && request.form == kNrPuschTraditional) {
         const auto dl = quorsim::NrDownlinkKhz(request.band, request.ulFrequencyKhz);
-        sync = dl ? quorsim::NrNsftSyncStatus(bench, handleId, request.band, *dl,
-                                               request.bandwidthRbs)
-                  : kLteNsftStatusCellNotExist;
+        sync =
+            dl ? quorsim::NrNsftSyncStatus(bench, handleId, request.band, *dl, request.bandwidthRbs)
+               : kLteNsftStatusCellNotExist;
     }
     if (sync != 0) {
         *status = sync;
         return quorsim::kQuorNoDownlink;
     }
     return quorsim::StartNrNsftPusch(bench, handleId, request) ? quorsim::kQuorOk
-                                                              : quorsim::kQuorInvalidArgument;
+                                                               : quorsim::kQuorInvalidArgument;
 }
 
 void StopNrNsftTest(int handleId) {
@@ -87,8 +87,8 @@ QUOR_RESULT QUOR_NRf_GetPuschTxDLFreq_V7_r(int handleId, unsigned int timeoutMs,
     }
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
-        fields += quorsim::Format(" band=%u ul=%u route=%u", request->band,
-                                  request->ulFrequencyKhz, request->txRoute);
+        fields += quorsim::Format(" band=%u ul=%u route=%u", request->band, request->ulFrequencyKhz,
+                                  request->txRoute);
     }
     if (auto early =
             Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
@@ -117,8 +117,8 @@ QUOR_RESULT QUOR_NRf_StartMixRx_V7_r(int handleId, unsigned int timeoutMs,
     if (request != nullptr) {
         fields += quorsim::Format(" mode=%u count=%u band=%u dl=%u rbs=%u route=%u desense=%u",
                                   request->mode, request->reportCount, request->band,
-                                  request->dlFrequencyKhz, request->bandwidthRbs,
-                                  request->rxRoute, request->desenseOn);
+                                  request->dlFrequencyKhz, request->bandwidthRbs, request->rxRoute,
+                                  request->desenseOn);
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;

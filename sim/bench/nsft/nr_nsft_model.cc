@@ -33,10 +33,10 @@ struct Duplex {
     int dlMinusUlMHz;  // 0: TDD
 };
 // The NR FR1 bands the phone knows, with the distance of their downlink above the uplink.
-constexpr Duplex kDuplex[] = {{1, 190}, {2, 80},   {3, 95},  {5, 45},  {7, 120}, {8, 45},
-                              {12, 30}, {20, -41}, {25, 80}, {28, 55}, {30, 45}, {66, 400},
-                              {71, -46}, {34, 0},  {38, 0},  {39, 0},  {40, 0},  {41, 0},
-                              {48, 0},  {77, 0},   {78, 0},  {79, 0}};
+constexpr Duplex kDuplex[] = {{1, 190},  {2, 80},   {3, 95},  {5, 45},  {7, 120}, {8, 45},
+                              {12, 30},  {20, -41}, {25, 80}, {28, 55}, {30, 45}, {66, 400},
+                              {71, -46}, {34, 0},   {38, 0},  {39, 0},  {40, 0},  {41, 0},
+                              {48, 0},   {77, 0},   {78, 0},  {79, 0}};
 
 // The mode's modulation order in the KPI row: BPSK and QPSK, 16QAM, 64QAM and above.
 int ModulationOfMode(int mcsMode) {
@@ -184,8 +184,8 @@ std::optional<NrNsftTxStepReport> MeasureNrNsftTx(Bench& bench, int handle,
                                                   const NrTradNsftTxMeasure& setup) {
     const auto onAir = NsftState::Instance().Phones().Get(handle).nr.tx;
     const SimulatedPhone* phone = bench.Phone(handle);
-    if (!onAir || phone == nullptr || !phone->Rf().transmitting ||
-        phone->Rf().rat != SimRat::kNr || onAir->request.band != setup.band ||
+    if (!onAir || phone == nullptr || !phone->Rf().transmitting || phone->Rf().rat != SimRat::kNr ||
+        onAir->request.band != setup.band ||
         onAir->request.ulFrequencyKhz != setup.ulFrequencyKhz) {
         return std::nullopt;
     }
@@ -206,21 +206,21 @@ std::optional<NrNsftTxStepReport> MeasureNrNsftTx(Bench& bench, int handle,
 
     NrNsftTxStepReport report{};
     const auto measured = [&](bool asked, double value) { return asked ? value : kNotMeasured; };
-    report.txPowerDbm = measured(setup.powerTest != 0,
-                                 onAir->outputDbm + LinkGainDb(bench, handle, SimRat::kNr, 0, ulMHz) +
-                                     noise(NoiseQuantity::kPower));
+    report.txPowerDbm = measured(
+        setup.powerTest != 0, onAir->outputDbm + LinkGainDb(bench, handle, SimRat::kNr, 0, ulMHz) +
+                                  noise(NoiseQuantity::kPower));
     const bool evm = setup.evmTest != 0;
-    report.modulation[0] =
-        measured(evm, std::max(0.0, quality.evmPct + noise(NoiseQuantity::kIq)));
-    report.modulation[1] = measured(
-        evm, CrystalToneErrorHz(bench, handle, onAir->afcDac,
-                                phone->CapId(truth.crystal.defaultCapId), ulMHz) /
-                 ulMHz);
+    report.modulation[0] = measured(evm, std::max(0.0, quality.evmPct + noise(NoiseQuantity::kIq)));
+    report.modulation[1] =
+        measured(evm, CrystalToneErrorHz(bench, handle, onAir->afcDac,
+                                         phone->CapId(truth.crystal.defaultCapId), ulMHz) /
+                          ulMHz);
     report.modulation[2] =
         measured(setup.gainErrorTest != 0,
                  std::max(0.0, quality.magnitudeErrorPct + noise(NoiseQuantity::kIq)));
-    report.modulation[3] = measured(
-        setup.phaseErrorTest != 0, std::max(0.0, quality.phaseErrorDeg + noise(NoiseQuantity::kIq)));
+    report.modulation[3] =
+        measured(setup.phaseErrorTest != 0,
+                 std::max(0.0, quality.phaseErrorDeg + noise(NoiseQuantity::kIq)));
     const double leakage =
         IqFiguresOf(truth, phone->Iq()).carrierLeakageDbc + noise(NoiseQuantity::kIq);
     report.modulation[4] = measured(evm, leakage);

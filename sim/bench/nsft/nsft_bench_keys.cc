@@ -118,8 +118,7 @@ std::vector<std::string> FieldsAfter(const std::string& key, const char* prefix)
 }
 
 bool BandNumber(const std::string& text, double* band) {
-    return Number(text, band) && *band >= 0 && *band <= 65535 &&
-           *band == static_cast<int>(*band);
+    return Number(text, band) && *band >= 0 && *band <= 65535 && *band == static_cast<int>(*band);
 }
 
 // The phone's Tx power truth: its wanted-power offset per RAT and band (-10..10 dB) and the
@@ -157,7 +156,8 @@ NsftKeyOutcome ApplySensitivity(int handle, const std::string& key, const std::s
     double band = 0.0;
     double dbm = 0.0;
     if (parts.size() != 3 || Rats().count(parts[0]) == 0 || kPaths.count(parts[2]) == 0 ||
-        !BandNumber(parts[1], &band) || !Number(text, &dbm) || dbm < kSensitivityLowDbm || dbm > kSensitivityHighDbm) {
+        !BandNumber(parts[1], &band) || !Number(text, &dbm) || dbm < kSensitivityLowDbm ||
+        dbm > kSensitivityHighDbm) {
         return NsftKeyOutcome::kRefused;
     }
     nsft::SetSensitivityDbm(handle, Rats().at(parts[0]), static_cast<int>(band),
@@ -223,8 +223,8 @@ NsftKeyOutcome ApplyNsftPhoneKey(int handle, const std::string& key, const std::
         power != NsftKeyOutcome::kNotNsft) {
         return power;
     }
-    if (const NsftKeyOutcome nr = ApplyFaultKey(NrKeys(), key, text, handle, nsft::NrFaults,
-                                                 nsft::SetNrFaults);
+    if (const NsftKeyOutcome nr =
+            ApplyFaultKey(NrKeys(), key, text, handle, nsft::NrFaults, nsft::SetNrFaults);
         nr != NsftKeyOutcome::kNotNsft) {
         return nr;
     }

@@ -139,7 +139,8 @@ bool StartNsftTxStep(Bench& bench, int handle, const LteTraditionalTxNsftRequest
     limits.band = step.band;
     limits.bandwidthKhz =
         static_cast<std::uint32_t>(1000.0 * LteBandwidthMHz(step.ulBandwidth).value_or(10.0));
-    limits.mprDb = LteMprDb(step.ulBandwidth, ModulationOfMcs(step.mcs), step.rbLength).value_or(0.0);
+    limits.mprDb =
+        LteMprDb(step.ulBandwidth, ModulationOfMcs(step.mcs), step.rbLength).value_or(0.0);
     limits.requestedDbm = step.txPower / 256.0;
     const double powerDbm = NsftTxPowerOf(handle, limits).expectedDbm;
     const int paMode = PaModeFor(handle, step.band, powerDbm);

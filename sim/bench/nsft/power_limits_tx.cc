@@ -57,8 +57,8 @@ double NrMprDb(int mcsMode, int rbOffset, int rbLength, int channelRbs) {
     static constexpr Row kRows[9] = {{0.0, 0.5}, {1.5, 3.0}, {0.0, 1.0}, {2.0, 3.0}, {1.0, 2.0},
                                      {3.5, 3.5}, {2.5, 2.5}, {6.5, 6.5}, {4.5, 4.5}};
     const Row& row = kRows[std::clamp(mcsMode, 0, 8)];
-    const bool outer = 2 * rbLength > channelRbs || rbOffset <= 0 ||
-                       rbOffset + rbLength >= channelRbs;
+    const bool outer =
+        2 * rbLength > channelRbs || rbOffset <= 0 || rbOffset + rbLength >= channelRbs;
     return outer ? row.outer : row.inner;
 }
 
@@ -102,9 +102,8 @@ NsftTxPower NsftTxPowerOf(int handle, const NsftTxPowerStep& step) {
     }
     if (!found) {
         const auto hpue = lte_nr_modes::Profile(handle).hpueRoutes;
-        const bool isHpue = route && std::any_of(hpue.begin(), hpue.end(), [&](const auto& e) {
-                                return e[1] == *route;
-                            });
+        const bool isHpue = route && std::any_of(hpue.begin(), hpue.end(),
+                                                 [&](const auto& e) { return e[1] == *route; });
         maxDbm = isHpue ? kHpueDbm : kClass3Dbm;
     }
     const nsft::TxPowerTruth truth = nsft::TxPowerTruthOf(handle);
@@ -113,8 +112,8 @@ NsftTxPower NsftTxPowerOf(int handle, const NsftTxPowerStep& step) {
     power.maxPowerDbm = maxDbm;
     power.mprDb = step.mprApplied ? step.mprDb + truth.extraMprDb : 0.0;
     power.wantedPowerOffsetDb = wpo != truth.wantedPowerOffsetDb.end() ? wpo->second : 0.0;
-    power.expectedDbm = std::min(step.requestedDbm, maxDbm - power.mprDb) +
-                        power.wantedPowerOffsetDb;
+    power.expectedDbm =
+        std::min(step.requestedDbm, maxDbm - power.mprDb) + power.wantedPowerOffsetDb;
     return power;
 }
 
@@ -131,18 +130,18 @@ mmrf_power::StepOffsets AdjustedTxPowerAnswer(
         const int spacing = static_cast<int>(request.scs);
         step.bandwidthKhz =
             static_cast<std::uint32_t>(1000 * NrBandwidthMHzOfRbs(spacing, bandwidth).value_or(0));
-        step.mprDb = NrMprDb(static_cast<int>(request.mcs), request.rbStart, request.rbLength,
-                             bandwidth);
+        step.mprDb =
+            NrMprDb(static_cast<int>(request.mcs), request.rbStart, request.rbLength, bandwidth);
     } else {
         step.rat = SimRat::kLte;
         static constexpr std::uint32_t kLteKhz[6] = {1400, 3000, 5000, 10000, 15000, 20000};
         step.bandwidthKhz = bandwidth >= 0 && bandwidth < 6 ? kLteKhz[bandwidth] : 0;
-        step.mprDb = LteMprDb(bandwidth, static_cast<int>(request.mcs), request.rbLength).value_or(0.0);
+        step.mprDb =
+            LteMprDb(bandwidth, static_cast<int>(request.mcs), request.rbLength).value_or(0.0);
     }
     const NsftTxPower power = NsftTxPowerOf(handle, step);
     const auto in = [](double value, double unit) {
-        return static_cast<std::int16_t>(
-            std::clamp(std::lround(value * unit), -32768L, 32767L));
+        return static_cast<std::int16_t>(std::clamp(std::lround(value * unit), -32768L, 32767L));
     };
     mmrf_power::StepOffsets offsets;
     offsets.finalOffset = in(power.expectedDbm - step.requestedDbm, 256.0);
@@ -155,8 +154,7 @@ mmrf_power::StepOffsets AdjustedTxPowerAnswer(
 namespace nsft {
 
 void SetTxPowerTruth(int handle, const TxPowerTruth& truth) {
-    NsftState::Instance().Phones().Update(handle,
-                                          [&](NsftPhone& phone) { phone.txPower = truth; });
+    NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) { phone.txPower = truth; });
 }
 
 TxPowerTruth TxPowerTruthOf(int handle) {

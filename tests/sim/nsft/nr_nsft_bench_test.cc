@@ -172,7 +172,8 @@ class NrNsftBenchTest : public BenchTest {
     }
 
     static void Downlink(double powerDbm, int band = kBand, std::uint32_t dlKhz = kUlKhz) {
-        const NrNsftRxInitialize init{static_cast<std::uint8_t>(band), 0, 1, 0, 20, dlKhz, 0, 0, {}};
+        const NrNsftRxInitialize init{
+            static_cast<std::uint8_t>(band), 0, 1, 0, 20, dlKhz, 0, 0, {}};
         ASSERT_EQ(platform::VANTIX_NR_NSFT_RxInitialize_r(0, &init), 0);
         ASSERT_EQ(platform::VANTIX_NR_NSFT_ChangeCellPower_r(0, powerDbm), 0);
     }
@@ -237,12 +238,12 @@ TEST_F(NrNsftBenchTest, ThePuschGoesOutByTheHeldTablesWithinThePowerLimitsThroug
         std::uint16_t rbOffset, rbLength;
         double limitedDbm;  // the power after the class 3 limit and the case's MPR
     };
-    for (const Case& c : {Case{"low power", -10.0, 2, 20, 10, -10.0},
-                          Case{"mid power", 8.5, 2, 20, 10, 8.5},
-                          Case{"at the maximum", 23.0, 2, 20, 10, 23.0},
-                          Case{"above the maximum", 25.0, 2, 20, 10, 23.0},
-                          Case{"CP-QPSK on the whole channel: 3 dB MPR", 23.0, 1, 0, 51, 20.0},
-                          Case{"DFT-s 16QAM inner: 1 dB MPR", 23.0, 4, 20, 10, 22.0}}) {
+    for (const Case& c :
+         {Case{"low power", -10.0, 2, 20, 10, -10.0}, Case{"mid power", 8.5, 2, 20, 10, 8.5},
+          Case{"at the maximum", 23.0, 2, 20, 10, 23.0},
+          Case{"above the maximum", 25.0, 2, 20, 10, 23.0},
+          Case{"CP-QPSK on the whole channel: 3 dB MPR", 23.0, 1, 0, 51, 20.0},
+          Case{"DFT-s 16QAM inner: 1 dB MPR", 23.0, 4, 20, 10, 22.0}}) {
         SCOPED_TRACE(c.what);
         // Without tables the phone sends entry 0 at its nominal gain; the 2 dB cable is
         // compensated.
@@ -259,9 +260,9 @@ TEST_F(NrNsftBenchTest, ThePuschGoesOutByTheHeldTablesWithinThePowerLimitsThroug
     };
     for (const Held& h : {Held{23.0, 0}, Held{17.2, 3}, Held{6.0, 8}, Held{-20.0, 9}}) {
         SCOPED_TRACE(h.power);
-        const double expected =
-            h.power + quorsim::mmrf_truth::TxGainDb(tx_, h.entry, kBandwidthKhz, kUlKhz) -
-            tx_.nominalPaGainDb;
+        const double expected = h.power +
+                                quorsim::mmrf_truth::TxGainDb(tx_, h.entry, kBandwidthKhz, kUlKhz) -
+                                tx_.nominalPaGainDb;
         // The phone takes the power to 1/32 dB.
         EXPECT_NEAR(Measure(Pusch(h.power)).txPowerDbm, std::min(expected, kSaturationDbm),
                     1.0 / 64 + 1e-9);
@@ -287,8 +288,8 @@ TEST_F(NrNsftBenchTest, TxQualityFollowsTheRouteCompressionAndOnlyAskedFiguresAr
         std::uint8_t mcs;
         double evm0;
     };
-    for (const Case& c : {Case{0.0, 2, 2.5}, Case{15.0, 4, 3.0}, Case{21.0, 6, 3.5},
-                          Case{24.0, 2, 2.5}}) {
+    for (const Case& c :
+         {Case{0.0, 2, 2.5}, Case{15.0, 4, 3.0}, Case{21.0, 6, 3.5}, Case{24.0, 2, 2.5}}) {
         SCOPED_TRACE(c.power);
         const NrNsftTxStepReport report = Measure(Pusch(c.power, c.mcs));
         const double p = report.txPowerDbm;
@@ -426,9 +427,9 @@ TEST_F(NrNsftBenchTest, BlockErrorsFollowTheSensitivityCurveAndMoveWithItsTruth)
     };
     // At the antenna the main path hears the cell (its cable compensated); at 51 RBs the
     // sensitivity is the truth at 52 RBs less 0.084 dB. errors = round(50 (3 - m) / 6).
-    for (const Case& c : {Case{-95.0, -80.0, 0}, Case{-95.0, -95.084, 25}, Case{-95.0, -97.084, 42},
-                          Case{-95.0, -99.0, 50}, Case{-92.0, -92.084, 25},
-                          Case{-92.0, -94.084, 42}}) {
+    for (const Case& c :
+         {Case{-95.0, -80.0, 0}, Case{-95.0, -95.084, 25}, Case{-95.0, -97.084, 42},
+          Case{-95.0, -99.0, 50}, Case{-92.0, -92.084, 25}, Case{-92.0, -94.084, 42}}) {
         SCOPED_TRACE(c.sensitivity * 1000 + c.cell);
         quorsim::nsft::SetSensitivityDbm(0, SimRat::kNr, kBand, 0, c.sensitivity);
         // Sync needs the cell within 3 dB of sensitivity: start above it, then move.
@@ -481,8 +482,8 @@ TEST_F(NrNsftBenchTest, EachFaultKnobFailsItsCallHonestly) {
     stuck.mixRxCountsStuck = true;
     quorsim::NrNsftFaults overCount;
     overCount.mixRxReportCount = 12;
-    for (const RxKnob& knob : {RxKnob{"empty", empty}, RxKnob{"stuck", stuck},
-                               RxKnob{"over count", overCount}}) {
+    for (const RxKnob& knob :
+         {RxKnob{"empty", empty}, RxKnob{"stuck", stuck}, RxKnob{"over count", overCount}}) {
         SCOPED_TRACE(knob.what);
         quorsim::nsft::SetNrFaults(0, knob.faults);
         ASSERT_EQ(StartRx(), std::make_pair(0, 0u));
@@ -531,9 +532,10 @@ using NrNsftFileTest = NsftFileTest;
 
 TEST_F(NrNsftFileTest, KeysSetThePhonesNrFaultsWithinTheirRanges) {
     std::string error;
-    ASSERT_TRUE(Load("[Phone 5]\nNsftNrPuschStatus = 2\nNsftNrDlQueryStatus = 9\n"
-                     "NsftNrMixRxCountsStuck = yes\nNsftNrMixRxReportCount = 12\n",
-                     &error))
+    ASSERT_TRUE(
+        Load("[Phone 5]\nNsftNrPuschStatus = 2\nNsftNrDlQueryStatus = 9\n"
+             "NsftNrMixRxCountsStuck = yes\nNsftNrMixRxReportCount = 12\n",
+             &error))
         << error;
     const quorsim::NrNsftFaults faults = quorsim::nsft::NrFaults(5);
     EXPECT_EQ(faults.puschStatus, 2u);

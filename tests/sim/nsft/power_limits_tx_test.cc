@@ -102,11 +102,12 @@ class NsftTxPowerLimitTest : public LteNsftBenchTest {
         std::vector<AdjustedTxPowerResultEntry> results(entries.size());
         AdjustedTxPowerConfirmHeader header{};
         unsigned int count = static_cast<unsigned int>(entries.size());
-        EXPECT_EQ(platform::QUOR_MMRf_QueryAdjustedTxPowerInfo_r(
-                      0, 5000, &count, entries.data(),
-                      static_cast<unsigned int>(entries.size() * sizeof entries[0]), &header,
-                      results.data(), static_cast<unsigned int>(results.size() * sizeof results[0])),
-                  0);
+        EXPECT_EQ(
+            platform::QUOR_MMRf_QueryAdjustedTxPowerInfo_r(
+                0, 5000, &count, entries.data(),
+                static_cast<unsigned int>(entries.size() * sizeof entries[0]), &header,
+                results.data(), static_cast<unsigned int>(results.size() * sizeof results[0])),
+            0);
         return results;
     }
     static QUORCalibrationLibrary::AdjustedTxPowerRequest LteRequest(double powerDbm, int mcs,
@@ -144,7 +145,15 @@ TEST_F(NsftTxPowerLimitTest, ThePhoneSendsTheRequestWithinItsMaximumLessTheMprPl
         {"64QAM full allocation, below the limit", {}, false, 0.0, 19.0, 25, 3, 50, 19.0},
         {"HPUE route", {}, true, 0.0, 26.0, 0, 3, 12, 26.0},
         {"HPUE route, 64QAM", {}, true, 0.0, 26.0, 25, 3, 50, 23.0},
-        {"rated 24.5 up to 10 MHz", {{10000, 24.5}, {20000, 23.5}}, false, 0.0, 25.0, 0, 3, 12, 24.5},
+        {"rated 24.5 up to 10 MHz",
+         {{10000, 24.5}, {20000, 23.5}},
+         false,
+         0.0,
+         25.0,
+         0,
+         3,
+         12,
+         24.5},
         {"rated 23.5 at 20 MHz", {{10000, 24.5}, {20000, 23.5}}, false, 0.0, 25.0, 0, 5, 18, 23.5},
         {"wanted-power offset at a low power", {}, false, 0.5, 10.0, 0, 3, 50, 10.5},
         {"wanted-power offset at the limit", {}, false, -0.5, 24.0, 0, 3, 50, 21.5},
@@ -227,9 +236,10 @@ using NsftTxPowerFileTest = NsftFileTest;
 
 TEST_F(NsftTxPowerFileTest, KeysSetTheOffsetAndTheExtraMprAndRefuseWhatLiesOutside) {
     std::string error;
-    ASSERT_TRUE(Load("[Phone 4]\nNsftWantedPowerOffsetDb.LTE.3 = -0.75\n"
-                     "NsftWantedPowerOffsetDb.NR.78 = 1.25\nNsftExtraMprDb = 2\n",
-                     &error))
+    ASSERT_TRUE(
+        Load("[Phone 4]\nNsftWantedPowerOffsetDb.LTE.3 = -0.75\n"
+             "NsftWantedPowerOffsetDb.NR.78 = 1.25\nNsftExtraMprDb = 2\n",
+             &error))
         << error;
     const quorsim::nsft::TxPowerTruth truth = quorsim::nsft::TxPowerTruthOf(4);
     EXPECT_DOUBLE_EQ(truth.wantedPowerOffsetDb.at({SimRat::kLte, 3}), -0.75);
