@@ -150,6 +150,28 @@ int VANTIX_NR_TRAD_NSFT_StartRxTest_r(int handleId) {
     return Unchecked(__func__, handleId);
 }
 
+int VANTIX_NR_NSFT_GET_SpecificSettings_r(int handleId, NrNsftSpecificSettings* settings) {
+    if (settings != nullptr) {
+        *settings = NrNsftSpecificSettings{};
+    }
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
+        return *early;
+    }
+    if (settings == nullptr) {
+        return quorsim::RefuseInvalidArgument(handleId, "null NR NSFT specific settings");
+    }
+    // The same list limits as the instrument's LTE list mode keeps.
+    const quorsim::NsftInstrumentLimits limits =
+        NsftState::Instance().Instruments().Get(handleId).limits;
+    settings->maxTotalSteps = limits.maxTotalSteps;
+    settings->maxRxSteps = limits.maxRxSteps;
+    settings->maxTxSteps = limits.maxTxSteps;
+    settings->maxTotalTimeMs = limits.maxTotalTimeMs;
+    settings->broadcastSupported = limits.broadcastSupported ? 1 : 0;
+    settings->waveformChangeSupported = limits.waveformChangeSupported ? 1 : 0;
+    return quorsim::kInstrumentOk;
+}
+
 int VANTIX_NR_NSFT_RxInitialize_r(int handleId, const NrNsftRxInitialize* setup) {
     std::string fields;
     if (setup != nullptr) {

@@ -1,7 +1,8 @@
 #pragma once
-// The instrument's NR traditional non-signalling test: its presetting for a Tx or Rx
-// bandwidth, the set-up of one Tx measurement step (which figures to measure, the uplink and
-// the sync downlink), what one step's fetch returns, and the downlink of the Rx test.
+// The instrument's NR non-signalling test: its presetting for a Tx or Rx bandwidth, the set-up
+// of one traditional Tx measurement step (which figures to measure, the uplink and the sync
+// downlink), what one step's fetch returns, what it can do in list mode, and the downlink of the
+// Rx test.
 
 #include <cstddef>
 #include <cstdint>
@@ -67,6 +68,25 @@ struct NrNsftTxStepReport {
     double obwMHz;
 };
 
+// What the instrument can do in NR list mode (28 bytes).
+struct NrNsftSpecificSettings {
+    uint32_t maxTotalSteps;
+    uint32_t maxRxSteps;
+    uint32_t maxTxSteps;
+    uint8_t switchNumStepCost;
+    uint8_t switchTimeStepCost;
+    uint8_t reserved14[2];
+    uint32_t maxTotalTimeMs;
+    uint8_t frequencySwitchTimeMs;
+    uint8_t txStepWidthMs;
+    uint8_t listModeSupported;
+    uint8_t portSwitchSupported;
+    uint8_t waveformChangeSupported;
+    uint8_t frequencyChangeSupported;
+    uint8_t broadcastSupported;
+    uint8_t reserved27;
+};
+
 struct NrNsftRxInitialize {
     uint8_t band;
     uint8_t fdd;
@@ -103,6 +123,12 @@ static_assert(sizeof(NrNsftTxStepReport) == 552 &&
                   offsetof(NrNsftTxStepReport, sem) == 400 &&
                   offsetof(NrNsftTxStepReport, carrierLeakageDb) == 536,
               "the NR Tx step report is 552 bytes");
+static_assert(sizeof(NrNsftSpecificSettings) == 28 &&
+                  offsetof(NrNsftSpecificSettings, maxTotalTimeMs) == 16 &&
+                  offsetof(NrNsftSpecificSettings, portSwitchSupported) == 23 &&
+                  offsetof(NrNsftSpecificSettings, waveformChangeSupported) == 24 &&
+                  offsetof(NrNsftSpecificSettings, broadcastSupported) == 26,
+              "the NR list-mode settings are 28 bytes");
 static_assert(sizeof(NrNsftRxInitialize) == 16 && offsetof(NrNsftRxInitialize, bandwidthMHz) == 4 &&
                   offsetof(NrNsftRxInitialize, dlFrequencyKhz) == 8 &&
                   offsetof(NrNsftRxInitialize, frequencyOffset) == 12 &&

@@ -528,6 +528,31 @@ TEST_F(NrNsftBenchTest, EachFaultKnobFailsItsCallHonestly) {
     EXPECT_NE(platform::VANTIX_NR_TRAD_NSFT_FetchTxResult_r(0, &other, &report), 0);
 }
 
+TEST_F(NrNsftBenchTest, TheListSettingsAnswerTheInstrumentsLimits) {
+    quorsim::NsftInstrumentLimits limits;
+    limits.maxTotalSteps = 150;
+    limits.maxRxSteps = 60;
+    limits.maxTxSteps = 90;
+    limits.maxTotalTimeMs = 4000;
+    limits.broadcastSupported = false;
+    quorsim::nsft::SetInstrumentLimits(0, limits);
+    QUORCalibrationLibrary::NrNsftSpecificSettings settings{};
+    std::memset(&settings, 0xFF, sizeof settings);  // as the item presets it
+    ASSERT_EQ(platform::VANTIX_NR_NSFT_GET_SpecificSettings_r(0, &settings), 0);
+    EXPECT_EQ(settings.maxTotalSteps, 150u);
+    EXPECT_EQ(settings.maxRxSteps, 60u);
+    EXPECT_EQ(settings.maxTxSteps, 90u);
+    EXPECT_EQ(settings.maxTotalTimeMs, 4000u);
+    EXPECT_EQ(settings.broadcastSupported, 0);
+    EXPECT_EQ(settings.waveformChangeSupported, 1);
+    // A failing query leaves nothing that reads as a limit.
+    quorsim::failures::Inject({"VANTIX_NR_NSFT_GET_SpecificSettings_r", 1, 1, 0, 6, "busy", 5011});
+    std::memset(&settings, 0xFF, sizeof settings);
+    EXPECT_EQ(platform::VANTIX_NR_NSFT_GET_SpecificSettings_r(0, &settings), 6);
+    EXPECT_EQ(settings.maxTotalSteps, 0u);
+    EXPECT_EQ(settings.maxTotalTimeMs, 0u);
+}
+
 using NrNsftFileTest = NsftFileTest;
 
 TEST_F(NrNsftFileTest, KeysSetThePhonesNrFaultsWithinTheirRanges) {
