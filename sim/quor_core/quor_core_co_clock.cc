@@ -18,6 +18,7 @@
 #include "bench/model/thermistor_divider.h"
 #include "bench/wcdma/wcdma_bands.h"
 #include "platform/sibling_exports.h"
+#include "quor_core/nr_nsft_pusch.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -363,9 +364,13 @@ QUOR_RESULT QUOR_3Grf_TxDpchV7_r(int handleId, unsigned int timeoutMs,
     return quorsim::kQuorOk;
 }
 
-// The PA heater's NR transmission: it heats the phone until the NR test stops.
+// The PA heater's NR transmission: it heats the phone until the NR test stops. The
+// non-signalling test's steps share the command (quor_core/nr_nsft_pusch.h).
 QUOR_RESULT QUOR_NRf_TxPusch_V7_r(int handleId, unsigned int timeoutMs,
                                   const NrTxPuschV7Req* request, unsigned int* status) {
+    if (auto step = RunNrNsftPusch(__func__, handleId, timeoutMs, request, status)) {
+        return *step;
+    }
     return NrPusch(__func__, handleId, timeoutMs, request, status);
 }
 

@@ -9,6 +9,7 @@
 #include "bench/mmrf/lte_nr_mode_state.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
+#include "quor_core/nr_nsft_pusch.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
@@ -165,7 +166,12 @@ QUOR_RESULT QUOR_MMRf_ForceTasState_V7_r(int handleId, unsigned int timeoutMs,
 }
 
 QUOR_RESULT QUOR_NRf_ResetCounter_r(int handleId, unsigned int timeoutMs) {
-    return CountCommand(__func__, handleId, timeoutMs, &ModeState::nrCounterResets);
+    const QUOR_RESULT result =
+        CountCommand(__func__, handleId, timeoutMs, &ModeState::nrCounterResets);
+    if (result == quorsim::kQuorOk) {
+        ResetNrNsftCounters(handleId);
+    }
+    return result;
 }
 
 QUOR_RESULT QUOR_NRf_TestStop_V7_r(int handleId, unsigned int timeoutMs) {
@@ -174,6 +180,7 @@ QUOR_RESULT QUOR_NRf_TestStop_V7_r(int handleId, unsigned int timeoutMs) {
     if (result == quorsim::kQuorOk) {
         quorsim::CoClockState::Instance().NoteStop(handleId,
                                                    quorsim::Bench::Instance().Rf().Truth(handleId));
+        StopNrNsftTest(handleId);
     }
     return result;
 }

@@ -6,6 +6,7 @@
 
 #include "bench/model/bench.h"
 #include "bench/mmrf/mmrf_power_state.h"
+#include "bench/nsft/power_limits_tx.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -107,9 +108,11 @@ QUOR_RESULT QUOR_MMRf_QueryAdjustedTxPowerInfo_r(int handleId, unsigned int time
     for (unsigned int i = 0; i < *count; ++i) {
         const AdjustedTxPowerRequest& request = requests[i].request;
         const auto found = profile.offsetsByVerifyIndex.find(request.verifyIndex);
-        const quorsim::mmrf_power::StepOffsets offsets = found != profile.offsetsByVerifyIndex.end()
-                                                             ? found->second
-                                                             : quorsim::mmrf_power::StepOffsets{};
+        // A test's answer where it set one, else what the phone's power limits give.
+        const quorsim::mmrf_power::StepOffsets offsets =
+            found != profile.offsetsByVerifyIndex.end()
+                ? found->second
+                : quorsim::AdjustedTxPowerAnswer(handleId, request);
         AdjustedTxPowerResultEntry& result = results[i];
         result.verifyIndex = request.verifyIndex;
         result.errorIndex = 0;

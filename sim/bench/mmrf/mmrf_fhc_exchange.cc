@@ -1403,6 +1403,27 @@ int FetchFhcResults(Bench& bench, int handle, const FhcInstruction& instruction,
     return kInstrumentOk;
 }
 
+MmrfHeldTone MmrfHeldToneOf(int handle, int rat, const MmrfTxRouteTruth& route,
+                            std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz,
+                            double powerDbm) {
+    const bool known = std::find(route.bandwidthsKhz.begin(), route.bandwidthsKhz.end(),
+                                 bandwidthKhz) != route.bandwidthsKhz.end();
+    const std::uint32_t tablesKhz =
+        known || route.bandwidthsKhz.empty() ? bandwidthKhz : route.bandwidthsKhz.front();
+    const TxTables tables = TxTablesOf(handle, rat, route, tablesKhz);
+    int entry = 0;
+    const int used = std::min<int>(tables.paSectionUsed, kMmrfPaEntries);
+    for (int e = 1; tables.stored && e < used; ++e) {
+        if (std::fabs(tables.paLevel[e].prf - 32.0 * powerDbm) <
+            std::fabs(tables.paLevel[entry].prf - 32.0 * powerDbm)) {
+            entry = e;
+        }
+    }
+    const auto prf = static_cast<std::int16_t>(std::lround(32.0 * powerDbm));
+    const TxStepOutput step = TxStep(route, tables, entry, prf, bandwidthKhz, frequencyKhz);
+    return {step.outputDbm, StepPaMode(tables, entry)};
+}
+
 namespace mmrf_fhc {
 
 void SetStepLimits(int handle, const StepLimits& limits) {

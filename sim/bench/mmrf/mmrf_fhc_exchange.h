@@ -15,6 +15,7 @@
 #include "platform/quor_core_records.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_fhc.h"
+#include "quorsim/mmrf_truth.h"
 
 namespace quorsim {
 
@@ -135,5 +136,16 @@ QUORCalibrationLibrary::QUOR_RESULT RunFhcMultiCplRequest(
 int FetchFhcResults(Bench& bench, int handle,
                     const QUORCalibrationLibrary::FhcInstruction& instruction,
                     QUORCalibrationLibrary::FhcResult* result, std::string* reason);
+
+// A test-mode tone of P dBm on a route, sent by the tables the phone holds for the route at
+// the bandwidth (else at the route's first bandwidth): on the held PA level whose PRF lies
+// nearest P, entry 0 without tables. Its output at the antenna and its PA mode.
+struct MmrfHeldTone {
+    double outputDbm = 0.0;
+    int paMode = 0;
+};
+MmrfHeldTone MmrfHeldToneOf(int handle, int rat, const MmrfTxRouteTruth& route,
+                            std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz,
+                            double powerDbm);
 
 }  // namespace quorsim

@@ -1,11 +1,14 @@
 #include "bench/nsft/nsft_bench_keys.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <sstream>
 #include <vector>
 
 #include "quorsim/nsft.h"
+#include "quorsim/nsft_nr.h"
+#include "quorsim/nsft_power.h"
 
 namespace quorsim {
 
@@ -13,12 +16,35 @@ namespace {
 
 enum class Kind { kFlag, kNumber };
 
-struct KeyRow {
+template <typename Faults>
+struct FaultKeyRow {
     Kind kind;
     double low;
     double high;
-    void (*apply)(NsftFaults& faults, double value);
+    void (*apply)(Faults& faults, double value);
 };
+using KeyRow = FaultKeyRow<NsftFaults>;
+
+// The NR phone's faults: the PUSCH's and the downlink query's forced status, an empty report,
+// stuck counters, a report count beyond the samples it holds.
+const std::map<std::string, FaultKeyRow<NrNsftFaults>>& NrKeys() {
+    static const std::map<std::string, FaultKeyRow<NrNsftFaults>> kKeys = {
+        {"NsftNrPuschStatus",
+         {Kind::kNumber, 1, 3,
+          [](NrNsftFaults& f, double v) { f.puschStatus = static_cast<std::uint32_t>(v); }}},
+        {"NsftNrDlQueryStatus",
+         {Kind::kNumber, 1, 255,
+          [](NrNsftFaults& f, double v) { f.dlQueryStatus = static_cast<std::uint32_t>(v); }}},
+        {"NsftNrMixRxReportEmpty",
+         {Kind::kFlag, 0, 1, [](NrNsftFaults& f, double v) { f.mixRxReportEmpty = v != 0; }}},
+        {"NsftNrMixRxCountsStuck",
+         {Kind::kFlag, 0, 1, [](NrNsftFaults& f, double v) { f.mixRxCountsStuck = v != 0; }}},
+        {"NsftNrMixRxReportCount",
+         {Kind::kNumber, 0, 255,
+          [](NrNsftFaults& f, double v) { f.mixRxReportCount = static_cast<std::uint8_t>(v); }}},
+    };
+    return kKeys;
+}
 
 const std::map<std::string, KeyRow>& Keys() {
     static const std::map<std::string, KeyRow> kKeys = {
@@ -73,32 +99,107 @@ bool Flag(const std::string& text, double* value) {
     return false;
 }
 
-NsftKeyOutcome ApplySensitivity(int handle, const std::string& key, const std::string& text) {
+const std::map<std::string, SimRat>& Rats() {
     static const std::map<std::string, SimRat> kRats = {
         {"LTE", SimRat::kLte},         {"NR", SimRat::kNr},   {"WCDMA", SimRat::kWcdma},
         {"TDSCDMA", SimRat::kTdscdma}, {"C2K", SimRat::kC2k}, {"GSM", SimRat::kGsm}};
-    static const std::map<std::string, int> kPaths = {{"Main", 0}, {"Diversity", 1}};
+    return kRats;
+}
+
+// The dot-separated fields of a key after its prefix.
+std::vector<std::string> FieldsAfter(const std::string& key, const char* prefix) {
     std::vector<std::string> parts;
-    std::stringstream stream(key.substr(std::string(kSensitivityPrefix).size()));
+    std::stringstream stream(key.substr(std::string(prefix).size()));
     std::string part;
     while (std::getline(stream, part, '.')) {
         parts.push_back(part);
     }
+    return parts;
+}
+
+bool BandNumber(const std::string& text, double* band) {
+    return Number(text, band) && *band >= 0 && *band <= 65535 && *band == static_cast<int>(*band);
+}
+
+// The phone's Tx power truth: its wanted-power offset per RAT and band (-10..10 dB) and the
+// reduction it adds to the MPR table (0..10 dB).
+constexpr const char* kWantedPowerOffsetPrefix = "NsftWantedPowerOffsetDb.";
+constexpr double kWantedPowerOffsetLimitDb = 10.0;
+constexpr double kExtraMprHighDb = 10.0;
+
+NsftKeyOutcome ApplyTxPowerKey(int handle, const std::string& key, const std::string& text) {
+    double value = 0.0;
+    nsft::TxPowerTruth truth = nsft::TxPowerTruthOf(handle);
+    if (key == "NsftExtraMprDb") {
+        if (!Number(text, &value) || value < 0.0 || value > kExtraMprHighDb) {
+            return NsftKeyOutcome::kRefused;
+        }
+        truth.extraMprDb = value;
+    } else if (key.rfind(kWantedPowerOffsetPrefix, 0) == 0) {
+        const std::vector<std::string> parts = FieldsAfter(key, kWantedPowerOffsetPrefix);
+        double band = 0.0;
+        if (parts.size() != 2 || Rats().count(parts[0]) == 0 || !BandNumber(parts[1], &band) ||
+            !Number(text, &value) || std::fabs(value) > kWantedPowerOffsetLimitDb) {
+            return NsftKeyOutcome::kRefused;
+        }
+        truth.wantedPowerOffsetDb[{Rats().at(parts[0]), static_cast<int>(band)}] = value;
+    } else {
+        return NsftKeyOutcome::kNotNsft;
+    }
+    nsft::SetTxPowerTruth(handle, truth);
+    return NsftKeyOutcome::kApplied;
+}
+
+NsftKeyOutcome ApplySensitivity(int handle, const std::string& key, const std::string& text) {
+    static const std::map<std::string, int> kPaths = {{"Main", 0}, {"Diversity", 1}};
+    const std::vector<std::string> parts = FieldsAfter(key, kSensitivityPrefix);
     double band = 0.0;
     double dbm = 0.0;
-    if (parts.size() != 3 || kRats.count(parts[0]) == 0 || kPaths.count(parts[2]) == 0 ||
-        !Number(parts[1], &band) || band < 0 || band > 65535 || band != static_cast<int>(band) ||
-        !Number(text, &dbm) || dbm < kSensitivityLowDbm || dbm > kSensitivityHighDbm) {
+    if (parts.size() != 3 || Rats().count(parts[0]) == 0 || kPaths.count(parts[2]) == 0 ||
+        !BandNumber(parts[1], &band) || !Number(text, &dbm) || dbm < kSensitivityLowDbm ||
+        dbm > kSensitivityHighDbm) {
         return NsftKeyOutcome::kRefused;
     }
-    nsft::SetSensitivityDbm(handle, kRats.at(parts[0]), static_cast<int>(band),
+    nsft::SetSensitivityDbm(handle, Rats().at(parts[0]), static_cast<int>(band),
                             kPaths.at(parts[2]), dbm);
+    return NsftKeyOutcome::kApplied;
+}
+
+// A fault key of a table: its value parsed by its kind and kept within its range, then applied
+// to the phone's faults of that table.
+template <typename Faults>
+NsftKeyOutcome ApplyFaultKey(const std::map<std::string, FaultKeyRow<Faults>>& table,
+                             const std::string& key, const std::string& text, int handle,
+                             Faults (*get)(int), void (*set)(int, const Faults&)) {
+    const auto row = table.find(key);
+    if (row == table.end()) {
+        return NsftKeyOutcome::kNotNsft;
+    }
+    double value = 0.0;
+    const bool parsed = row->second.kind == Kind::kFlag ? Flag(text, &value) : Number(text, &value);
+    if (!parsed || value < row->second.low || value > row->second.high ||
+        (row->second.kind == Kind::kNumber && value != static_cast<int>(value))) {
+        return NsftKeyOutcome::kRefused;
+    }
+    Faults faults = get(handle);
+    row->second.apply(faults, value);
+    set(handle, faults);
     return NsftKeyOutcome::kApplied;
 }
 
 }  // namespace
 
 NsftKeyOutcome ApplyNsftDutKey(int handle, const std::string& key, const std::string& text) {
+    if (key == "NsftNrFetchFailsWithoutRecord") {
+        double value = 0.0;
+        if (!Flag(text, &value)) {
+            return NsftKeyOutcome::kRefused;
+        }
+        NrNsftInstrumentFaults faults = nsft::NrInstrumentFaults(handle);
+        faults.fetchFailsWithoutRecord = value != 0;
+        nsft::SetNrInstrumentFaults(handle, faults);
+        return NsftKeyOutcome::kApplied;
+    }
     const auto row = DutKeys().find(key);
     if (row == DutKeys().end()) {
         return NsftKeyOutcome::kNotNsft;
@@ -118,20 +219,16 @@ NsftKeyOutcome ApplyNsftPhoneKey(int handle, const std::string& key, const std::
     if (key.rfind(kSensitivityPrefix, 0) == 0) {
         return ApplySensitivity(handle, key, text);
     }
-    const auto row = Keys().find(key);
-    if (row == Keys().end()) {
-        return NsftKeyOutcome::kNotNsft;
+    if (const NsftKeyOutcome power = ApplyTxPowerKey(handle, key, text);
+        power != NsftKeyOutcome::kNotNsft) {
+        return power;
     }
-    double value = 0.0;
-    const bool parsed = row->second.kind == Kind::kFlag ? Flag(text, &value) : Number(text, &value);
-    if (!parsed || value < row->second.low || value > row->second.high ||
-        (row->second.kind == Kind::kNumber && value != static_cast<int>(value))) {
-        return NsftKeyOutcome::kRefused;
+    if (const NsftKeyOutcome nr =
+            ApplyFaultKey(NrKeys(), key, text, handle, nsft::NrFaults, nsft::SetNrFaults);
+        nr != NsftKeyOutcome::kNotNsft) {
+        return nr;
     }
-    NsftFaults faults = nsft::Faults(handle);
-    row->second.apply(faults, value);
-    nsft::SetFaults(handle, faults);
-    return NsftKeyOutcome::kApplied;
+    return ApplyFaultKey(Keys(), key, text, handle, nsft::Faults, nsft::SetFaults);
 }
 
 }  // namespace quorsim

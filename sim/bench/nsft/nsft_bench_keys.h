@@ -5,10 +5,18 @@
 //   NsftMixRxCountsStuck = flag              the block counters stop advancing
 //   NsftMixRxPathsSwapped = flag             main and diversity values trade places
 //   NsftSensitivityDbm.<RAT>.<band>.<Main|Diversity> = -150..-40   the sensitivity truth
+//   NsftWantedPowerOffsetDb.<RAT>.<band> = -10..10 dB   the offset the phone adds to a Tx step
+//   NsftExtraMprDb = 0..10 dB                the reduction the phone adds to the MPR table
+//   NsftNrPuschStatus = 1..3                 the NR PUSCH fails with this sync status
+//   NsftNrDlQueryStatus = 1..255             the NR downlink query fails with this status
+//   NsftNrMixRxReportEmpty = flag            NR mixed Rx reports carry no values
+//   NsftNrMixRxCountsStuck = flag            the NR BER counters stop advancing
+//   NsftNrMixRxReportCount = 0..255          NR reports claim this many samples
 // with RAT one of LTE, NR, WCDMA, TDSCDMA, C2K, GSM and band 0..65535; and of a [DUT N]
 // section, the instrument's list-mode limits:
 //   NsftListMaxSteps, NsftListMaxRxSteps, NsftListMaxTxSteps = 1..10000 steps
 //   NsftListMaxTimeMs = 1..600000 ms
+//   NsftNrFetchFailsWithoutRecord = flag     the NR Tx fetch fails and leaves no last-error record
 
 #include <string>
 

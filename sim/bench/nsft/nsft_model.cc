@@ -11,6 +11,7 @@
 #include "bench/model/rf_measurement.h"
 #include "bench/model/sample_average.h"
 #include "bench/nsft/nsft_kpi.h"
+#include "bench/nsft/power_limits_tx.h"
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
 
@@ -30,16 +31,7 @@ constexpr double kNoSignalMarginDb = -200.0;
 // Whether the port the DUT's path is switched to carries the downlink to the phone: a bench
 // that wired no Rx cable for the DUT is one direct connection.
 bool PortReachesPhone(Bench& bench, int handle, int direction) {
-    const int port = CurrentPort(bench, handle, SimRat::kLte, direction);
-    if (bench.Rf().HasTrueLoss(handle, port, direction)) {
-        return true;
-    }
-    for (int other = 0; other <= kMaxInstrumentPort; ++other) {
-        if (bench.Rf().HasTrueLoss(handle, other, direction)) {
-            return false;
-        }
-    }
-    return true;
+    return NsftPortReachesPhone(bench, handle, SimRat::kLte, direction);
 }
 
 double SensitivityAtDbm(int handle, int band, int path, int bandwidthIndex) {
@@ -87,15 +79,34 @@ std::int16_t Q7(double value) {
 
 }  // namespace
 
+bool NsftPortReachesPhone(Bench& bench, int handle, SimRat rat, int direction) {
+    const int port = CurrentPort(bench, handle, rat, direction);
+    if (bench.Rf().HasTrueLoss(handle, port, direction)) {
+        return true;
+    }
+    for (int other = 0; other <= kMaxInstrumentPort; ++other) {
+        if (bench.Rf().HasTrueLoss(handle, other, direction)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void SetNsftDownlink(Bench& bench, int handle, const NsftDownlink& downlink) {
     NsftState::Instance().Instruments().Update(
         handle, [&](NsftInstrument& instrument) { instrument.downlink = downlink; });
+    PutNsftDownlinkOnGenerator(bench, handle, downlink.band, downlink.dlFrequency / 10.0,
+                               downlink.dlFrequency, downlink.powerDbm);
+}
+
+void PutNsftDownlinkOnGenerator(Bench& bench, int handle, int band, double frequencyMHz,
+                                std::uint32_t channel, double powerDbm) {
     GeneratorState generator;
-    generator.on = downlink.dlFrequency != 0;
-    generator.levelDbm = downlink.powerDbm;
-    generator.frequencyMHz = downlink.dlFrequency / 10.0;
-    generator.band = downlink.band;
-    generator.channel = downlink.dlFrequency;
+    generator.on = frequencyMHz > 0.0;
+    generator.levelDbm = powerDbm;
+    generator.frequencyMHz = frequencyMHz;
+    generator.band = band;
+    generator.channel = channel;
     bench.InstrumentRfState().SetGenerator(handle, generator);
 }
 
@@ -121,7 +132,17 @@ std::uint32_t NsftSyncStatus(Bench& bench, int handle, int band, std::uint16_t d
 }
 
 bool StartNsftTxStep(Bench& bench, int handle, const LteTraditionalTxNsftRequest& step) {
-    const double powerDbm = step.txPower / 256.0;
+    // The phone sends the request within its route's maximum power less the MPR, plus its
+    // wanted-power offset.
+    NsftTxPowerStep limits;
+    limits.rat = SimRat::kLte;
+    limits.band = step.band;
+    limits.bandwidthKhz =
+        static_cast<std::uint32_t>(1000.0 * LteBandwidthMHz(step.ulBandwidth).value_or(10.0));
+    limits.mprDb =
+        LteMprDb(step.ulBandwidth, ModulationOfMcs(step.mcs), step.rbLength).value_or(0.0);
+    limits.requestedDbm = step.txPower / 256.0;
+    const double powerDbm = NsftTxPowerOf(handle, limits).expectedDbm;
     const int paMode = PaModeFor(handle, step.band, powerDbm);
     if (!StartLteTone(handle, step.band, step.ulFrequency, paMode, powerDbm)) {
         return false;

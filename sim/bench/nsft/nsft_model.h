@@ -12,6 +12,15 @@ namespace quorsim {
 
 class Bench;
 
+// Whether the port a DUT's RAT has switched for a direction (1 main Rx, 2 diversity Rx)
+// carries the instrument's signal to the phone: a bench that wired no cable in that direction
+// is one direct connection.
+bool NsftPortReachesPhone(Bench& bench, int handle, SimRat rat, int direction);
+
+// The DUT's generator sends a test downlink (off at frequency 0).
+void PutNsftDownlinkOnGenerator(Bench& bench, int handle, int band, double frequencyMHz,
+                                std::uint32_t channel, double powerDbm);
+
 // The instrument's NSFT downlink now drives the DUT's generator.
 void SetNsftDownlink(Bench& bench, int handle, const NsftDownlink& downlink);
 

@@ -11,9 +11,11 @@
 
 #include "bench/mmrf/lte_tx_state.h"
 #include "bench/model/per_handle_store.h"
+#include "bench/nsft/nr_nsft_state.h"
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
 #include "quorsim/nsft.h"
+#include "quorsim/nsft_power.h"
 
 namespace quorsim {
 
@@ -48,6 +50,8 @@ struct NsftPhone {
     std::optional<QUORCalibrationLibrary::LteTraditionalTxNsftRequest> txStep;
     // The Tx steps of the sequencer's last run, in the order they went on air.
     std::vector<NsftOnAir> listOnAir;
+    nsft::TxPowerTruth txPower;
+    NrNsftPhone nr;
 };
 
 struct NsftDownlink {
@@ -61,6 +65,7 @@ struct NsftInstrument {
     std::optional<QUORCalibrationLibrary::LteNsftTxMeasureConfig> txMeasure;
     NsftInstrumentLimits limits;
     std::optional<NsftInstrumentList> list;
+    NrNsftInstrument nr;
 };
 
 class NsftState {

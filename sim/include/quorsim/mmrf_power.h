@@ -32,7 +32,8 @@ struct StepOffsets {
 
 struct PowerProfile {
     std::vector<MaxPrfRoute> maxPrfRoutes;
-    // Offsets by the step's verify index; steps of other indexes get zeros.
+    // Offsets by the step's verify index; steps of other indexes get what the phone's Tx
+    // power limits give (quorsim/nsft_power.h).
     std::map<std::uint16_t, StepOffsets> offsetsByVerifyIndex;
     // A faulty phone: the answer at this position of a command carries error index 1, or a
     // verify index one above the request's.

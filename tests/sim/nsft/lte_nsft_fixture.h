@@ -11,6 +11,7 @@
 
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
+#include "quorsim/mmrf_power.h"
 #include "quorsim/nsft.h"
 #include "sim/sim_test_support.h"
 
@@ -77,6 +78,11 @@ class LteNsftBenchTest : public BenchTest {
         truth.iq.iDc = 10.24;
         truth.iq.qDc = 0.0;
         quorsim::truth::Set(0, truth);
+        // Rated 27 dBm on the band: the test powers, even near compression and less the MPR of
+        // a full allocation, stay below the phone's limit, whose own tests are elsewhere.
+        quorsim::mmrf_power::PowerProfile power;
+        power.maxPrfRoutes.push_back({kBand, 9, 1, {20000}, {27 * 32}});
+        quorsim::mmrf_power::SetProfile(0, power);
 
         quorsim::ports::SetBandCarkit(SimRat::kLte, kBandIndex, 0, 1);
         quorsim::ports::SetBandCarkit(SimRat::kLte, kBandIndex, 1, 1);

@@ -1,0 +1,43 @@
+#pragma once
+// The NR FR1 non-signalling model on the bench (formulas in quorsim/nsft_nr.h): the downlink a
+// phone syncs to for a Tx route, whether it hears the instrument's NR downlink, the PUSCH it
+// sends by the tables it holds, what the instrument measures of it, and the mixed Rx report.
+
+#include <cstdint>
+#include <optional>
+
+#include "bench/nsft/nsft_state.h"
+
+namespace quorsim {
+
+class Bench;
+
+// The downlink (kHz) the phone pairs with an uplink of an NR band; nothing for a band it
+// does not know.
+std::optional<std::uint32_t> NrDownlinkKhz(int band, std::uint32_t ulFrequencyKhz);
+
+void SetNrNsftDownlink(Bench& bench, int handle, const NrNsftDownlink& downlink);
+// The NR downlink's level at an antenna path (0 main, 1 diversity) of a phone listening on
+// (band, kHz); nothing when nothing of it reaches the path.
+std::optional<double> NrNsftAntennaDbm(Bench& bench, int handle, int band,
+                                       std::uint32_t dlFrequencyKhz, int path);
+// The sensitivity (dBm) of a path at a bandwidth of N RBs.
+double NrNsftSensitivityDbm(int handle, int band, int path, std::uint32_t rbs);
+// 0, or CELL_NOT_EXIST or DL_SYNC_ERROR.
+std::uint32_t NrNsftSyncStatus(Bench& bench, int handle, int band, std::uint32_t dlFrequencyKhz,
+                               std::uint32_t rbs);
+
+// The phone sends the PUSCH on its NR Tx route; false when it has no such route there.
+bool StartNrNsftPusch(Bench& bench, int handle,
+                      const QUORCalibrationLibrary::NrPuschNsftRequest& request);
+// The NR test mode ends: no PUSCH on air, no Rx session.
+void StopNrNsft(Bench& bench, int handle);
+// What the instrument measures of the PUSCH on air at the set-up's band and uplink, the
+// figures the set-up asks for (the others 999, ripple flags -1); nothing without one.
+std::optional<QUORCalibrationLibrary::NrNsftTxStepReport> MeasureNrNsftTx(
+    Bench& bench, int handle, const QUORCalibrationLibrary::NrTradNsftTxMeasure& setup);
+
+// The phone's report of its mixed Rx session, which adds a report's blocks to its counters.
+QUORCalibrationLibrary::NrMixRxV7Report NrNsftMixRxReport(Bench& bench, int handle);
+
+}  // namespace quorsim

@@ -1,0 +1,50 @@
+#pragma once
+// The NR non-signalling state: per phone the PUSCH it transmits, its mixed Rx session, its Rx
+// antenna mask and its faults; per DUT the instrument's NR presetting, Tx measurement set-up and
+// Rx downlink.
+
+#include <cstdint>
+#include <optional>
+
+#include "platform/instrument_records.h"
+#include "platform/quor_core_records.h"
+#include "quorsim/nsft_nr.h"
+
+namespace quorsim {
+
+struct NrNsftOnAir {
+    QUORCalibrationLibrary::NrPuschNsftRequest request{};
+    double outputDbm = 0.0;  // at the antenna
+    double saturationDbm = 28.0;
+    double rippleDb = 0.0;
+    double ripplePeriodMHz = 20.0;
+    std::int16_t afcDac = 4096;
+};
+
+struct NrNsftMixRx {
+    QUORCalibrationLibrary::NrMixRxV7Request request{};
+    std::uint32_t goodBlocks = 0;
+    std::uint32_t errorBlocks = 0;
+};
+
+struct NrNsftPhone {
+    std::optional<NrNsftOnAir> tx;
+    std::optional<NrNsftMixRx> mixRx;
+    std::uint8_t rxAntennaMask = 3;
+    NrNsftFaults faults;
+};
+
+struct NrNsftDownlink {
+    int band = 0;
+    std::uint32_t dlFrequencyKhz = 0;
+    double powerDbm = -200.0;
+};
+
+struct NrNsftInstrument {
+    std::optional<QUORCalibrationLibrary::NrTradNsftPreSetting> preSetting;
+    std::optional<QUORCalibrationLibrary::NrTradNsftTxMeasure> txMeasure;
+    std::optional<NrNsftDownlink> downlink;
+    NrNsftInstrumentFaults faults;
+};
+
+}  // namespace quorsim

@@ -1,0 +1,202 @@
+// QuorCore stand-in: the NR non-signalling test commands (quorsim/nsft_nr.h). The phone answers
+// the downlink it syncs to for a Tx route; a traditional PUSCH starts only on an instrument
+// downlink it can synchronise to, a sync-free one without, and both transmit by the tables the
+// phone holds within its power limits; the mixed Rx test starts the same way and reports the NR
+// downlink through the phone's Rx route, its BER counters following the sensitivity curve.
+
+#include <cstring>
+
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
+#include "bench/nsft/nr_nsft_model.h"
+#include "quor_core/nr_nsft_pusch.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::NsftPhone;
+using quorsim::NsftState;
+using quorsim::PhoneNeed;
+
+static_assert(sizeof(NrTxPuschV7Req) == sizeof(NrPuschNsftRequest),
+              "the test step shares the heater's 96 bytes");
+
+std::optional<QUOR_RESULT> RunNrNsftPusch(const char* function, int handleId,
+                                          unsigned int timeoutMs, const NrTxPuschV7Req* raw,
+                                          unsigned int* status) {
+    if (raw == nullptr) {
+        return std::nullopt;
+    }
+    NrPuschNsftRequest request;
+    std::memcpy(&request, raw, sizeof request);
+    if (request.form != kNrPuschTraditional && request.form != kNrPuschSyncFree) {
+        return std::nullopt;
+    }
+    if (status != nullptr) {
+        *status = 0;
+    }
+    Bench& bench = Bench::Instance();
+    const std::string fields = quorsim::Format(
+        "timeout=%u form=%u band=%u ul=%u rbs=%u rb=%u/%u scs=%u mcs=%u power=%d route=%u",
+        timeoutMs, request.form, request.band, request.ulFrequencyKhz, request.bandwidthRbs,
+        request.rbOffset, request.rbLength, request.spacing, request.mcs, request.powerX256,
+        request.txRoute);
+    if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (status == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const auto forced = quorsim::nsft::NrFaults(handleId).puschStatus;
+    std::uint32_t sync = forced.value_or(0);
+    if (!forced && request.form == kNrPuschTraditional) {
+        const auto dl = quorsim::NrDownlinkKhz(request.band, request.ulFrequencyKhz);
+        sync =
+            dl ? quorsim::NrNsftSyncStatus(bench, handleId, request.band, *dl, request.bandwidthRbs)
+               : kLteNsftStatusCellNotExist;
+    }
+    if (sync != 0) {
+        *status = sync;
+        return quorsim::kQuorNoDownlink;
+    }
+    return quorsim::StartNrNsftPusch(bench, handleId, request) ? quorsim::kQuorOk
+                                                               : quorsim::kQuorInvalidArgument;
+}
+
+void StopNrNsftTest(int handleId) {
+    quorsim::StopNrNsft(Bench::Instance(), handleId);
+}
+
+void ResetNrNsftCounters(int handleId) {
+    NsftState::Instance().Phones().Update(handleId, [](NsftPhone& phone) {
+        if (phone.nr.mixRx) {
+            phone.nr.mixRx->goodBlocks = 0;
+            phone.nr.mixRx->errorBlocks = 0;
+        }
+    });
+}
+
+extern "C" {
+
+QUOR_RESULT QUOR_NRf_GetPuschTxDLFreq_V7_r(int handleId, unsigned int timeoutMs,
+                                           const NrPuschDlFrequencyRequest* request,
+                                           NrPuschDlFrequencyConfirm* confirm) {
+    if (confirm != nullptr) {
+        *confirm = NrPuschDlFrequencyConfirm{};
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" band=%u ul=%u route=%u", request->band, request->ulFrequencyKhz,
+                                  request->txRoute);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const auto forced = quorsim::nsft::NrFaults(handleId).dlQueryStatus;
+    const auto dl = quorsim::NrDownlinkKhz(request->band, request->ulFrequencyKhz);
+    if (forced || !dl) {
+        confirm->status = forced.value_or(1);
+        return quorsim::kQuorInvalidArgument;
+    }
+    confirm->dlFrequencyKhz = *dl;
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_NRf_StartMixRx_V7_r(int handleId, unsigned int timeoutMs,
+                                     const NrMixRxV7Request* request, unsigned int* status) {
+    if (status != nullptr) {
+        *status = 0;
+    }
+    Bench& bench = Bench::Instance();
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" mode=%u count=%u band=%u dl=%u rbs=%u route=%u desense=%u",
+                                  request->mode, request->reportCount, request->band,
+                                  request->dlFrequencyKhz, request->bandwidthRbs, request->rxRoute,
+                                  request->desenseOn);
+    }
+    if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || status == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const std::uint32_t sync = quorsim::NrNsftSyncStatus(
+        bench, handleId, request->band, request->dlFrequencyKhz, request->bandwidthRbs);
+    if (sync != 0) {
+        *status = sync;
+        return quorsim::kQuorNoDownlink;
+    }
+    NsftState::Instance().Phones().Update(handleId, [&](NsftPhone& phone) {
+        phone.nr.mixRx = quorsim::NrNsftMixRx{*request, 0, 0};
+    });
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_NRf_GetMixRxReport_V7_r(int handleId, unsigned int timeoutMs,
+                                         NrMixRxV7Report* report) {
+    if (report != nullptr) {
+        *report = NrMixRxV7Report{};
+    }
+    Bench& bench = Bench::Instance();
+    if (auto early = bench.BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (report == nullptr || !NsftState::Instance().Phones().Get(handleId).nr.mixRx) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *report = quorsim::NrNsftMixRxReport(bench, handleId);
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_NRf_SetRxDefaultAntMask_r(int handleId, unsigned int timeoutMs,
+                                           unsigned int mask) {
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            __func__, handleId, quorsim::Format("timeout=%u mask=%u", timeoutMs, mask),
+            PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (mask == 0 || mask > 3) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    NsftState::Instance().Phones().Update(handleId, [&](NsftPhone& phone) {
+        phone.nr.rxAntennaMask = static_cast<std::uint8_t>(mask);
+    });
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_NRf_TrxCfgUpdateCfg_r(int handleId, unsigned int timeoutMs,
+                                       const NrUpdateRxRequest* request) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" route=%u mask=%u", request->rxRoute, request->pathMask);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || request->one != 1 || request->pathMask == 0 ||
+        request->pathMask > 3) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    bool running = false;
+    NsftState::Instance().Phones().Update(handleId, [&](NsftPhone& phone) {
+        running = phone.nr.mixRx.has_value();
+        if (running) {
+            phone.nr.mixRx->request.rxRoute = request->rxRoute;
+            phone.nr.rxAntennaMask = request->pathMask;
+        }
+    });
+    return running ? quorsim::kQuorOk : quorsim::kQuorInvalidArgument;
+}
+
+}  // extern "C"
+
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,142 @@
+#pragma once
+// The NR non-signalling test commands of the phone: the downlink frequency it syncs to for a
+// Tx route, its PUSCH transmission in the traditional (synchronised) or sync-free form, the
+// mixed Rx test's request and report, and the update of its Rx route and path mask.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace QUORCalibrationLibrary {
+
+#pragma pack(push, 1)
+// The downlink the phone synchronises to before it transmits on a Tx route.
+struct NrPuschDlFrequencyRequest {
+    uint16_t band;
+    uint8_t reserved2[2];
+    uint32_t ulFrequencyKhz;
+    uint8_t one;  // 1
+    uint8_t reserved9;
+    uint16_t txRoute;
+};
+struct NrPuschDlFrequencyConfirm {
+    uint32_t status;
+    uint32_t dlFrequencyKhz;
+};
+
+// The PUSCH transmission of the non-signalling Tx test (96 bytes, zero where not named). Form
+// 1 synchronises to the instrument's downlink first; form 2 transmits without it, naming the Rx
+// route, band, downlink frequency and path the phone listens on for its timing.
+inline constexpr uint32_t kNrPuschTraditional = 1;
+inline constexpr uint32_t kNrPuschSyncFree = 2;
+struct NrPuschNsftRequest {
+    uint32_t form;
+    uint16_t band;
+    uint16_t duplex;  // 1 FDD; TDD 15 with burst mode, else 1
+    uint32_t ulFrequencyKhz;
+    uint8_t reserved12[2];
+    uint16_t syncFreeTx;            // traditional form only
+    uint32_t bandwidthRbs;          // the channel's RBs at the spacing
+    uint16_t rbOffset;
+    uint16_t rbLength;
+    uint32_t spacing;  // 0 15 kHz, 1 30 kHz
+    uint8_t mcs;       // 0 DFT-s BPSK ... 8 DFT-s 256QAM
+    uint8_t reserved29[3];
+    int32_t powerX256;
+    uint8_t reserved36[4];
+    uint8_t closeLoopDisabled;
+    uint8_t mprDisabled;
+    uint16_t txRoute;
+    uint16_t syncRxRoute;  // traditional form: 2 with sync-free Tx, else 1 (the low byte)
+    uint16_t syncRxBand;   // sync-free form
+    uint32_t syncDlFrequencyKhz;
+    uint8_t syncPath;  // sync-free form: 1 main, 2 diversity
+    uint8_t reserved53[43];
+};
+
+// The NR mixed Rx test (80 bytes): the downlink to report, and the phone's own transmission
+// of a de-sense test while it listens.
+struct NrMixRxV7Request {
+    uint8_t mode;  // 3 with sync-free Rx, else 1
+    uint8_t reserved1[3];
+    uint8_t reportCount;
+    uint8_t reserved5[3];
+    uint32_t dlFrequencyKhz;
+    uint32_t spacing;
+    uint16_t band;
+    uint16_t desenseFilled;
+    uint32_t bandwidthRbs;
+    uint16_t desenseOn;
+    int16_t desenseTxPowerX256;
+    uint16_t desenseRbOffset;
+    uint16_t desenseRbLength;
+    uint8_t desenseMcs;
+    uint8_t reserved33[3];
+    uint16_t rxRoute;
+    uint16_t desenseTxRoute;
+    uint8_t reserved40[40];
+};
+
+// The mixed Rx report (172 bytes): up to ten samples per path in 1/128 dB and the two BER
+// counters (good and error blocks since the counter reset).
+inline constexpr std::size_t kNrMixRxSamples = 10;
+struct NrMixRxV7Report {
+    uint8_t count;
+    uint8_t reserved1;
+    int16_t rssi[2][kNrMixRxSamples];
+    uint8_t reserved42[40];
+    int16_t rsrp[2][kNrMixRxSamples];
+    uint8_t reserved122[42];
+    uint32_t goodBlocks;
+    uint32_t errorBlocks;
+};
+
+// The Rx route and antenna paths (bit 0 main, bit 1 diversity) the running Rx test updates to.
+struct NrUpdateRxRequest {
+    uint8_t one;  // 1
+    uint8_t reserved1;
+    uint16_t rxRoute;
+    uint8_t pathMask;
+    uint8_t reserved5[7];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(NrPuschDlFrequencyRequest) == 12 &&
+                  offsetof(NrPuschDlFrequencyRequest, ulFrequencyKhz) == 4 &&
+                  offsetof(NrPuschDlFrequencyRequest, one) == 8 &&
+                  offsetof(NrPuschDlFrequencyRequest, txRoute) == 10,
+              "the NR PUSCH downlink query is 12 bytes");
+static_assert(sizeof(NrPuschDlFrequencyConfirm) == 8, "its confirm is 8 bytes");
+static_assert(sizeof(NrPuschNsftRequest) == 96 && offsetof(NrPuschNsftRequest, band) == 4 &&
+                  offsetof(NrPuschNsftRequest, ulFrequencyKhz) == 8 &&
+                  offsetof(NrPuschNsftRequest, syncFreeTx) == 14 &&
+                  offsetof(NrPuschNsftRequest, bandwidthRbs) == 16 &&
+                  offsetof(NrPuschNsftRequest, rbLength) == 22 &&
+                  offsetof(NrPuschNsftRequest, spacing) == 24 &&
+                  offsetof(NrPuschNsftRequest, mcs) == 28 &&
+                  offsetof(NrPuschNsftRequest, powerX256) == 32 &&
+                  offsetof(NrPuschNsftRequest, closeLoopDisabled) == 40 &&
+                  offsetof(NrPuschNsftRequest, txRoute) == 42 &&
+                  offsetof(NrPuschNsftRequest, syncRxRoute) == 44 &&
+                  offsetof(NrPuschNsftRequest, syncRxBand) == 46 &&
+                  offsetof(NrPuschNsftRequest, syncDlFrequencyKhz) == 48 &&
+                  offsetof(NrPuschNsftRequest, syncPath) == 52,
+              "the NR non-signalling PUSCH request is 96 bytes");
+static_assert(sizeof(NrMixRxV7Request) == 80 && offsetof(NrMixRxV7Request, reportCount) == 4 &&
+                  offsetof(NrMixRxV7Request, dlFrequencyKhz) == 8 &&
+                  offsetof(NrMixRxV7Request, band) == 16 &&
+                  offsetof(NrMixRxV7Request, bandwidthRbs) == 20 &&
+                  offsetof(NrMixRxV7Request, desenseTxPowerX256) == 26 &&
+                  offsetof(NrMixRxV7Request, desenseMcs) == 32 &&
+                  offsetof(NrMixRxV7Request, rxRoute) == 36 &&
+                  offsetof(NrMixRxV7Request, desenseTxRoute) == 38,
+              "the NR mixed Rx request is 80 bytes");
+static_assert(sizeof(NrMixRxV7Report) == 172 && offsetof(NrMixRxV7Report, rssi) == 2 &&
+                  offsetof(NrMixRxV7Report, rsrp) == 82 &&
+                  offsetof(NrMixRxV7Report, goodBlocks) == 164 &&
+                  offsetof(NrMixRxV7Report, errorBlocks) == 168,
+              "the NR mixed Rx report is 172 bytes");
+static_assert(sizeof(NrUpdateRxRequest) == 12 && offsetof(NrUpdateRxRequest, rxRoute) == 2 &&
+                  offsetof(NrUpdateRxRequest, pathMask) == 4,
+              "the NR Rx update is 12 bytes");
+
+}  // namespace QUORCalibrationLibrary
