@@ -17,6 +17,7 @@
 #include "platform/instrument_lte_agc_records.h"
 #include "platform/instrument_lte_apc_records.h"
 #include "platform/instrument_lte_nsft_records.h"
+#include "platform/instrument_gge_nsft_records.h"
 #include "platform/instrument_lte_sfft_list_records.h"
 #include "platform/instrument_lte_fhc_records.h"
 #include "platform/instrument_lte_fhc_ca_records.h"

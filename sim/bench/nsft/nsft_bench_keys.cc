@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include "quorsim/gsm_nsft.h"
 #include "quorsim/nsft.h"
 
 namespace quorsim {
@@ -31,6 +32,25 @@ const std::map<std::string, KeyRow>& Keys() {
          {Kind::kFlag, 0, 1, [](NsftFaults& f, double v) { f.mixRxCountsStuck = v != 0; }}},
         {"NsftMixRxPathsSwapped",
          {Kind::kFlag, 0, 1, [](NsftFaults& f, double v) { f.mixRxPathsSwapped = v != 0; }}},
+    };
+    return kKeys;
+}
+
+// The GSM knobs live in their own fault record (quorsim/gsm_nsft.h).
+struct GsmKeyRow {
+    Kind kind;
+    double low;
+    double high;
+    void (*apply)(GsmNsftFaults& faults, double value);
+};
+
+const std::map<std::string, GsmKeyRow>& GsmKeys() {
+    static const std::map<std::string, GsmKeyRow> kKeys = {
+        {"NsftGsmSberStallFrames",
+         {Kind::kNumber, 0, 1000,
+          [](GsmNsftFaults& f, double v) { f.sberStallFrames = static_cast<std::uint32_t>(v); }}},
+        {"NsftGsmRxLevelEmpty",
+         {Kind::kFlag, 0, 1, [](GsmNsftFaults& f, double v) { f.rxLevelEmpty = v != 0; }}},
     };
     return kKeys;
 }
@@ -71,6 +91,14 @@ bool Flag(const std::string& text, double* value) {
         return true;
     }
     return false;
+}
+
+// The value of a flag or whole-number key within its row's range.
+template <typename Row>
+bool InRange(const Row& row, const std::string& text, double* value) {
+    const bool parsed = row.kind == Kind::kFlag ? Flag(text, value) : Number(text, value);
+    return parsed && *value >= row.low && *value <= row.high &&
+           (row.kind != Kind::kNumber || *value == static_cast<int>(*value));
 }
 
 NsftKeyOutcome ApplySensitivity(int handle, const std::string& key, const std::string& text) {
@@ -118,14 +146,22 @@ NsftKeyOutcome ApplyNsftPhoneKey(int handle, const std::string& key, const std::
     if (key.rfind(kSensitivityPrefix, 0) == 0) {
         return ApplySensitivity(handle, key, text);
     }
+    if (const auto gsm = GsmKeys().find(key); gsm != GsmKeys().end()) {
+        double value = 0.0;
+        if (!InRange(gsm->second, text, &value)) {
+            return NsftKeyOutcome::kRefused;
+        }
+        GsmNsftFaults faults = gsm_nsft::Faults(handle);
+        gsm->second.apply(faults, value);
+        gsm_nsft::SetFaults(handle, faults);
+        return NsftKeyOutcome::kApplied;
+    }
     const auto row = Keys().find(key);
     if (row == Keys().end()) {
         return NsftKeyOutcome::kNotNsft;
     }
     double value = 0.0;
-    const bool parsed = row->second.kind == Kind::kFlag ? Flag(text, &value) : Number(text, &value);
-    if (!parsed || value < row->second.low || value > row->second.high ||
-        (row->second.kind == Kind::kNumber && value != static_cast<int>(value))) {
+    if (!InRange(row->second, text, &value)) {
         return NsftKeyOutcome::kRefused;
     }
     NsftFaults faults = nsft::Faults(handle);

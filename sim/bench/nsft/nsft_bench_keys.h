@@ -5,6 +5,8 @@
 //   NsftMixRxCountsStuck = flag              the block counters stop advancing
 //   NsftMixRxPathsSwapped = flag             main and diversity values trade places
 //   NsftSensitivityDbm.<RAT>.<band>.<Main|Diversity> = -150..-40   the sensitivity truth
+//   NsftGsmSberStallFrames = 0..1000 frames  the GSM single-ended BER frame counter stops there
+//   NsftGsmRxLevelEmpty = flag               GSM receive-level reports hold no level
 // with RAT one of LTE, NR, WCDMA, TDSCDMA, C2K, GSM and band 0..65535; and of a [DUT N]
 // section, the instrument's list-mode limits:
 //   NsftListMaxSteps, NsftListMaxRxSteps, NsftListMaxTxSteps = 1..10000 steps

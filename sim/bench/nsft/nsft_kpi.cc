@@ -37,7 +37,7 @@ std::optional<NsftKpiRow> KpiRowOf(SimRat rat) {
         Row(SimRat::kWcdma, {3.0, 4.0, 4.0}, -110.0, 1.0, 0.001),
         Row(SimRat::kTdscdma, {3.5, 4.5, 4.5}, -108.0, 1.0, 0.0005),
         Row(SimRat::kC2k, {3.0, 3.0, 3.0}, -108.0, 1.0),
-        Row(SimRat::kGsm, {1.0, 3.5, 3.5}, -108.0, 1.0),
+        Row(SimRat::kGsm, {1.0, 3.5, 3.5}, -108.0, 1.0, 0.024),
     };
     for (const NsftKpiRow& row : kRows) {
         if (row.rat == rat) {

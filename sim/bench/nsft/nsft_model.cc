@@ -27,10 +27,10 @@ namespace {
 constexpr int kMaxInstrumentPort = 64;
 constexpr double kNoSignalMarginDb = -200.0;
 
-// Whether the port the DUT's path is switched to carries the downlink to the phone: a bench
-// that wired no Rx cable for the DUT is one direct connection.
-bool PortReachesPhone(Bench& bench, int handle, int direction) {
-    const int port = CurrentPort(bench, handle, SimRat::kLte, direction);
+}  // namespace
+
+bool NsftPortReachesPhone(Bench& bench, int handle, SimRat rat, int direction) {
+    const int port = CurrentPort(bench, handle, rat, direction);
     if (bench.Rf().HasTrueLoss(handle, port, direction)) {
         return true;
     }
@@ -41,6 +41,8 @@ bool PortReachesPhone(Bench& bench, int handle, int direction) {
     }
     return true;
 }
+
+namespace {
 
 double SensitivityAtDbm(int handle, int band, int path, int bandwidthIndex) {
     const auto row = KpiRowOf(SimRat::kLte);
@@ -102,7 +104,7 @@ void SetNsftDownlink(Bench& bench, int handle, const NsftDownlink& downlink) {
 std::optional<double> NsftAntennaDbm(Bench& bench, int handle, int band,
                                      std::uint16_t dlFrequency, int path) {
     const auto downlink = NsftState::Instance().Instruments().Get(handle).downlink;
-    if (!downlink || downlink->band != band || !PortReachesPhone(bench, handle, path + 1)) {
+    if (!downlink || downlink->band != band || !NsftPortReachesPhone(bench, handle, SimRat::kLte, path + 1)) {
         return std::nullopt;
     }
     return AntennaLevelDbm(bench, handle, SimRat::kLte, path, dlFrequency / 10.0);

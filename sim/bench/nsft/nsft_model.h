@@ -12,6 +12,10 @@ namespace quorsim {
 
 class Bench;
 
+// Whether the port the DUT's path (direction 1 main, 2 diversity) is switched to carries the
+// downlink to the phone: a bench that wired no Rx cable for the DUT is one direct connection.
+bool NsftPortReachesPhone(Bench& bench, int handle, SimRat rat, int direction);
+
 // The instrument's NSFT downlink now drives the DUT's generator.
 void SetNsftDownlink(Bench& bench, int handle, const NsftDownlink& downlink);
 
