@@ -35,8 +35,10 @@
 #include "bench/mmrf/lte_nr_mode_state.h"
 #include "bench/mmrf/lte_rx_state.h"
 #include "bench/mmrf/lte_tx_state.h"
+#include "bench/nsft/c2k_nsft_model.h"
 #include "bench/nsft/gsm_nsft_model.h"
 #include "bench/nsft/nsft_state.h"
+#include "bench/nsft/tas_state.h"
 #include "bench/mmrf/mmrf_afc_state.h"
 #include "bench/mmrf/mmrf_caldata_store.h"
 #include "bench/mmrf/mmrf_caldata_v8_state.h"
@@ -104,6 +106,9 @@ void Bench::Reset() {
     LteTxState::Instance().Reset();
     NsftState::Instance().Reset();
     GsmNsftState::Instance().Reset();
+    TasPhones().Reset();
+    C2kNsftPhones().Reset();
+    C2kNsftInstruments().Reset();
     LteNrModeState::Instance().Reset();
     LteDpdStates().Reset();
     LteDpdFacStates().Reset();

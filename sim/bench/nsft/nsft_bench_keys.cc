@@ -2,11 +2,14 @@
 
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <vector>
 
+#include "quorsim/c2k_nsft.h"
 #include "quorsim/gsm_nsft.h"
 #include "quorsim/nsft.h"
+#include "quorsim/tas.h"
 
 namespace quorsim {
 
@@ -14,15 +17,17 @@ namespace {
 
 enum class Kind { kFlag, kNumber };
 
-struct KeyRow {
+// A fault key: its kind and range and the field of its RAT's fault record it sets.
+template <typename Faults>
+struct FaultKeyRow {
     Kind kind;
     double low;
     double high;
-    void (*apply)(NsftFaults& faults, double value);
+    void (*apply)(Faults& faults, double value);
 };
 
-const std::map<std::string, KeyRow>& Keys() {
-    static const std::map<std::string, KeyRow> kKeys = {
+const std::map<std::string, FaultKeyRow<NsftFaults>>& Keys() {
+    static const std::map<std::string, FaultKeyRow<NsftFaults>> kKeys = {
         {"NsftTxStartStatus",
          {Kind::kNumber, 1, 3,
           [](NsftFaults& f, double v) { f.txStartStatus = static_cast<std::uint32_t>(v); }}},
@@ -36,21 +41,31 @@ const std::map<std::string, KeyRow>& Keys() {
     return kKeys;
 }
 
-// The GSM knobs live in their own fault record (quorsim/gsm_nsft.h).
-struct GsmKeyRow {
-    Kind kind;
-    double low;
-    double high;
-    void (*apply)(GsmNsftFaults& faults, double value);
-};
-
-const std::map<std::string, GsmKeyRow>& GsmKeys() {
-    static const std::map<std::string, GsmKeyRow> kKeys = {
+const std::map<std::string, FaultKeyRow<GsmNsftFaults>>& GsmKeys() {
+    static const std::map<std::string, FaultKeyRow<GsmNsftFaults>> kKeys = {
         {"NsftGsmSberStallFrames",
          {Kind::kNumber, 0, 1000,
           [](GsmNsftFaults& f, double v) { f.sberStallFrames = static_cast<std::uint32_t>(v); }}},
         {"NsftGsmRxLevelEmpty",
          {Kind::kFlag, 0, 1, [](GsmNsftFaults& f, double v) { f.rxLevelEmpty = v != 0; }}},
+    };
+    return kKeys;
+}
+
+const std::map<std::string, FaultKeyRow<C2kNsftFaults>>& C2kKeys() {
+    static const std::map<std::string, FaultKeyRow<C2kNsftFaults>> kKeys = {
+        {"NsftC2kRssiInvalid",
+         {Kind::kFlag, 0, 1, [](C2kNsftFaults& f, double v) { f.rssiInvalid = v != 0; }}},
+        {"NsftC2kNoFramesCounted",
+         {Kind::kFlag, 0, 1, [](C2kNsftFaults& f, double v) { f.noFramesCounted = v != 0; }}},
+    };
+    return kKeys;
+}
+
+const std::map<std::string, FaultKeyRow<TasFaults>>& TasKeys() {
+    static const std::map<std::string, FaultKeyRow<TasFaults>> kKeys = {
+        {"NsftTasForceFails",
+         {Kind::kFlag, 0, 1, [](TasFaults& f, double v) { f.forceFails = v != 0; }}},
     };
     return kKeys;
 }
@@ -101,6 +116,27 @@ bool InRange(const Row& row, const std::string& text, double* value) {
            (row.kind != Kind::kNumber || *value == static_cast<int>(*value));
 }
 
+// The key applied to its phone's fault record when it is one of the table's; nothing when
+// the table does not have it.
+template <typename Faults>
+std::optional<NsftKeyOutcome> ApplyFaultKey(const std::map<std::string, FaultKeyRow<Faults>>& table,
+                                            const std::string& key, const std::string& text,
+                                            int handle, Faults (*get)(int),
+                                            void (*set)(int, const Faults&)) {
+    const auto row = table.find(key);
+    if (row == table.end()) {
+        return std::nullopt;
+    }
+    double value = 0.0;
+    if (!InRange(row->second, text, &value)) {
+        return NsftKeyOutcome::kRefused;
+    }
+    Faults faults = get(handle);
+    row->second.apply(faults, value);
+    set(handle, faults);
+    return NsftKeyOutcome::kApplied;
+}
+
 NsftKeyOutcome ApplySensitivity(int handle, const std::string& key, const std::string& text) {
     static const std::map<std::string, SimRat> kRats = {
         {"LTE", SimRat::kLte},         {"NR", SimRat::kNr},   {"WCDMA", SimRat::kWcdma},
@@ -146,28 +182,21 @@ NsftKeyOutcome ApplyNsftPhoneKey(int handle, const std::string& key, const std::
     if (key.rfind(kSensitivityPrefix, 0) == 0) {
         return ApplySensitivity(handle, key, text);
     }
-    if (const auto gsm = GsmKeys().find(key); gsm != GsmKeys().end()) {
-        double value = 0.0;
-        if (!InRange(gsm->second, text, &value)) {
-            return NsftKeyOutcome::kRefused;
-        }
-        GsmNsftFaults faults = gsm_nsft::Faults(handle);
-        gsm->second.apply(faults, value);
-        gsm_nsft::SetFaults(handle, faults);
-        return NsftKeyOutcome::kApplied;
+    if (auto outcome = ApplyFaultKey(Keys(), key, text, handle, nsft::Faults, nsft::SetFaults)) {
+        return *outcome;
     }
-    const auto row = Keys().find(key);
-    if (row == Keys().end()) {
-        return NsftKeyOutcome::kNotNsft;
+    if (auto outcome =
+            ApplyFaultKey(GsmKeys(), key, text, handle, gsm_nsft::Faults, gsm_nsft::SetFaults)) {
+        return *outcome;
     }
-    double value = 0.0;
-    if (!InRange(row->second, text, &value)) {
-        return NsftKeyOutcome::kRefused;
+    if (auto outcome =
+            ApplyFaultKey(C2kKeys(), key, text, handle, c2k_nsft::Faults, c2k_nsft::SetFaults)) {
+        return *outcome;
     }
-    NsftFaults faults = nsft::Faults(handle);
-    row->second.apply(faults, value);
-    nsft::SetFaults(handle, faults);
-    return NsftKeyOutcome::kApplied;
+    if (auto outcome = ApplyFaultKey(TasKeys(), key, text, handle, tas::Faults, tas::SetFaults)) {
+        return *outcome;
+    }
+    return NsftKeyOutcome::kNotNsft;
 }
 
 }  // namespace quorsim

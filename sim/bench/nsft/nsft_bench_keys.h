@@ -7,6 +7,9 @@
 //   NsftSensitivityDbm.<RAT>.<band>.<Main|Diversity> = -150..-40   the sensitivity truth
 //   NsftGsmSberStallFrames = 0..1000 frames  the GSM single-ended BER frame counter stops there
 //   NsftGsmRxLevelEmpty = flag               GSM receive-level reports hold no level
+//   NsftC2kRssiInvalid = flag                C2K RSSI reports carry valid flag 0
+//   NsftC2kNoFramesCounted = flag            a C2K power-up counts no frames (total 0)
+//   NsftTasForceFails = flag                 the TAS force command fails, the state unchanged
 // with RAT one of LTE, NR, WCDMA, TDSCDMA, C2K, GSM and band 0..65535; and of a [DUT N]
 // section, the instrument's list-mode limits:
 //   NsftListMaxSteps, NsftListMaxRxSteps, NsftListMaxTxSteps = 1..10000 steps

@@ -11,6 +11,7 @@
 #include "bench/model/rf_measurement.h"
 #include "bench/model/sample_average.h"
 #include "bench/nsft/nsft_kpi.h"
+#include "bench/nsft/tas_state.h"
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
 
@@ -176,7 +177,8 @@ std::optional<LteNsftTxFetch> MeasureNsftOnAir(Bench& bench, int handle, const N
     };
     const PhoneTruth truth = bench.Rf().Truth(handle);
     LteNsftTxFetch fetch{};
-    fetch.powerDbm = tone->outputDbm + LinkGainDb(bench, handle, SimRat::kLte, 0, ulMHz) +
+    fetch.powerDbm = tone->outputDbm + TasPathDb(bench, handle, SimRat::kLte, step->band, 0) +
+                     LinkGainDb(bench, handle, SimRat::kLte, 0, ulMHz) +
                      noise(NoiseQuantity::kPower);
     fetch.modulation.evmPct = std::max(0.0, quality.evmPct + noise(NoiseQuantity::kIq));
     fetch.modulation.frequencyErrorPpm =
@@ -231,8 +233,11 @@ LteMixRxReport NsftMixRxReport(Bench& bench, int handle) {
             continue;
         }
         const bool exists = path == 0 || (route->diversity && !truth.faults.noDiversityPath);
-        const auto antenna =
+        auto antenna =
             exists ? NsftAntennaDbm(bench, handle, band, dl, path) : std::optional<double>{};
+        if (antenna) {
+            *antenna += TasPathDb(bench, handle, SimRat::kLte, band, path + 1);
+        }
         if (antenna) {
             margin[path] = *antenna - SensitivityAtDbm(handle, band, path, request.bandwidth);
         }
