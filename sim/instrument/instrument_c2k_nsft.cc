@@ -53,8 +53,8 @@ extern "C" {
 int VANTIX_C2K_NSFT_PreSetting_r(int handleId, const C2kNsftPreSetting* setting) {
     std::string fields;
     if (setting != nullptr) {
-        fields = quorsim::Format("search=%.2f frames=%u", setting->cellSearchPowerDbm,
-                                 setting->frames);
+        fields =
+            quorsim::Format("search=%.2f frames=%u", setting->cellSearchPowerDbm, setting->frames);
     }
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
         return *early;
@@ -117,11 +117,11 @@ int VANTIX_C2K_NSFT_TxPower_Initiate_r(int handleId, const C2kNsftPowerSetting* 
 int VANTIX_C2K_NSFT_MaxPower_FetchResult_r(int handleId, C2kNsftMaxPowerResult* result) {
     if (result != nullptr) {
         *result = C2kNsftMaxPowerResult{};
-        for (double* value : {&result->maxPowerDbm, &result->lowerAdjacentDbc,
-                              &result->upperAdjacentDbc, &result->lowerAlternateDbc,
-                              &result->upperAlternateDbc, &result->rho, &result->frequencyErrorHz,
-                              &result->timeErrorUs, &result->iqOriginOffsetDb,
-                              &result->evmRmsPct}) {
+        for (double* value :
+             {&result->maxPowerDbm, &result->lowerAdjacentDbc, &result->upperAdjacentDbc,
+              &result->lowerAlternateDbc, &result->upperAlternateDbc, &result->rho,
+              &result->frequencyErrorHz, &result->timeErrorUs, &result->iqOriginOffsetDb,
+              &result->evmRmsPct}) {
             *value = kNoValue;
         }
     }

@@ -107,8 +107,8 @@ int VANTIX_GGE_NSFT_ChangePcl_r(int handleId, int modulation, int pcl) {
         return *early;
     }
     if ((modulation != kGmsk && modulation != kEpsk) || pcl < 0 || pcl > 31) {
-        return quorsim::RefuseInvalidArgument(handleId, quorsim::Format("modulation %d PCL %d",
-                                                                        modulation, pcl));
+        return quorsim::RefuseInvalidArgument(
+            handleId, quorsim::Format("modulation %d PCL %d", modulation, pcl));
     }
     GsmNsftState::Instance().Instruments().Update(handleId, [&](GsmNsftInstrument& instrument) {
         instrument.expectedModulation = modulation;
@@ -119,7 +119,8 @@ int VANTIX_GGE_NSFT_ChangePcl_r(int handleId, int modulation, int pcl) {
 
 int VANTIX_GGE_NSFT_ConfigBroadcast_r(int handleId, int mainPorts, int diversityPorts) {
     if (auto early = quorsim::BeginCheckedCall(
-            __func__, handleId, quorsim::Format("main=%d diversity=%d", mainPorts, diversityPorts))) {
+            __func__, handleId,
+            quorsim::Format("main=%d diversity=%d", mainPorts, diversityPorts))) {
         return *early;
     }
     return quorsim::kInstrumentOk;
@@ -156,11 +157,11 @@ int VANTIX_GGE_NSFT_EDGE_FetchTxResult_r(int handleId, EdgeNsftStepResult* resul
     if (result != nullptr) {
         *result = EdgeNsftStepResult{};
         result->pvtFlag = -1;
-        for (double* value : {&result->powerDbm, &result->evm95Pct, &result->evmPeakPct,
-                              &result->evmRmsPct, &result->magnitudeErrorPeakPct,
-                              &result->magnitudeErrorRmsPct, &result->phaseErrorPeakDeg,
-                              &result->phaseErrorRmsDeg, &result->originOffsetDb,
-                              &result->referencePowerDbm}) {
+        for (double* value :
+             {&result->powerDbm, &result->evm95Pct, &result->evmPeakPct, &result->evmRmsPct,
+              &result->magnitudeErrorPeakPct, &result->magnitudeErrorRmsPct,
+              &result->phaseErrorPeakDeg, &result->phaseErrorRmsDeg, &result->originOffsetDb,
+              &result->referencePowerDbm}) {
             *value = kNoValue;
         }
         FillNoValue(result->modulationSpectrumDb);

@@ -86,9 +86,9 @@ QUOR_RESULT QUOR_C2K_NsftRssi_r(int handleId, unsigned int timeoutMs, unsigned i
     if (report != nullptr) {
         *report = C2kNsftRssiReport{};
     }
-    if (auto early = Begin(__func__, handleId,
-                           quorsim::Format("timeout=%u band=%u channel=%u", timeoutMs, bandClass,
-                                           channel))) {
+    if (auto early = Begin(
+            __func__, handleId,
+            quorsim::Format("timeout=%u band=%u channel=%u", timeoutMs, bandClass, channel))) {
         return *early;
     }
     if (report == nullptr || !quorsim::C2kNsftPhones().Get(handleId).poweredUp) {

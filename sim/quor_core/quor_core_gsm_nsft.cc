@@ -4,6 +4,7 @@
 // through the phone's receiver and stored path loss.
 
 #include <algorithm>
+#include <optional>
 
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
@@ -69,15 +70,22 @@ QUOR_RESULT Enter(const char* function, int handleId, unsigned int timeoutMs,
     return quorsim::StartGsmNsft(bench, handleId, asked);
 }
 
+// The start of a command with only a time-out: its output (when it has one) cleared first,
+// so that a failing command leaves nothing usable.
+template <typename Output = int>
+std::optional<QUOR_RESULT> Begin(const char* function, int handleId, unsigned int timeoutMs,
+                                 Output* output = nullptr) {
+    if (output != nullptr) {
+        *output = Output{};
+    }
+    return Bench::Instance().BeginTargetCommand(
+        function, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady);
+}
+
 QUOR_RESULT RxLevel(const char* function, int handleId, unsigned int timeoutMs,
                     GsmNsftRxLevel* level) {
     Bench& bench = Bench::Instance();
-    if (level != nullptr) {
-        *level = GsmNsftRxLevel{};
-    }
-    if (auto early = bench.BeginTargetCommand(function, handleId,
-                                              quorsim::Format("timeout=%u", timeoutMs),
-                                              PhoneNeed::kReady)) {
+    if (auto early = Begin(function, handleId, timeoutMs, level)) {
         return *early;
     }
     const GsmNsftPhone held = GsmNsftState::Instance().Phones().Get(handleId);
@@ -113,9 +121,7 @@ QUOR_RESULT QUOR_Rf_NSFT_ChangeSettings_V5_r(int handleId, unsigned int timeoutM
 }
 
 QUOR_RESULT QUOR_Rf_NSFT_StartRxLevel_r(int handleId, unsigned int timeoutMs) {
-    Bench& bench = Bench::Instance();
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+    if (auto early = Begin(__func__, handleId, timeoutMs)) {
         return *early;
     }
     bool running = false;
@@ -126,8 +132,7 @@ QUOR_RESULT QUOR_Rf_NSFT_StartRxLevel_r(int handleId, unsigned int timeoutMs) {
     return running ? quorsim::kQuorOk : quorsim::kQuorInvalidArgument;
 }
 
-QUOR_RESULT QUOR_Rf_NSFT_GetRxLevel_r(int handleId, unsigned int timeoutMs,
-                                      GsmNsftRxLevel* level) {
+QUOR_RESULT QUOR_Rf_NSFT_GetRxLevel_r(int handleId, unsigned int timeoutMs, GsmNsftRxLevel* level) {
     return RxLevel(__func__, handleId, timeoutMs, level);
 }
 
@@ -178,19 +183,15 @@ QUOR_RESULT QUOR_Rf_NSFT_ConfigSBER_r(int handleId, unsigned int timeoutMs, unsi
 QUOR_RESULT QUOR_Rf_NSFT_GetSBER_r(int handleId, unsigned int timeoutMs,
                                    GsmNsftSberConfirm* confirm) {
     Bench& bench = Bench::Instance();
-    if (confirm != nullptr) {
-        *confirm = GsmNsftSberConfirm{};
-    }
-    if (auto early = bench.BeginTargetCommand(
-            __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
+    if (auto early = Begin(__func__, handleId, timeoutMs, confirm)) {
         return *early;
     }
     const GsmNsftPhone held = GsmNsftState::Instance().Phones().Get(handleId);
     if (confirm == nullptr || !held.sberTargetFrames) {
         return quorsim::kQuorInvalidArgument;
     }
-    const std::uint32_t limit = std::min(*held.sberTargetFrames,
-                                         held.faults.sberStallFrames.value_or(0xFFFFFFFFu));
+    const std::uint32_t limit =
+        std::min(*held.sberTargetFrames, held.faults.sberStallFrames.value_or(0xFFFFFFFFu));
     const std::uint32_t added =
         held.sberFrames >= limit
             ? 0

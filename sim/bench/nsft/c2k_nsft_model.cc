@@ -22,7 +22,6 @@ using QUORCalibrationLibrary::C2kNsftTestCase;
 namespace {
 
 constexpr int kMainPath = 0;
-constexpr double kSyncBelowSensitivityDb = 3.0;
 // The spurious levels of a linear output, below the ACLR of the KPI row; their limits.
 constexpr double kAdjacentBelowAclrDb = 20.0;
 constexpr double kAlternateBelowAdjacentDb = 10.0;
@@ -30,10 +29,6 @@ constexpr double kAdjacentLimitDbc = -42.0;
 constexpr double kAlternateLimitDbc = -54.0;
 // How far a phone's timing runs ahead per ppm its crystal runs fast while it tracks the pilot.
 constexpr double kTimeErrorUsPerPpm = 1.0;
-
-double Excess(double outputDbm, double kneeDbm) {
-    return std::max(0.0, outputDbm - kneeDbm);
-}
 
 std::optional<double> MainLevelDbm(Bench& bench, int handle, unsigned int bandClass,
                                    unsigned int channel) {
@@ -58,10 +53,11 @@ PerHandleStore<C2kNsftInstrument>& C2kNsftInstruments() {
 
 C2kNsftQuality C2kNsftQualityOf(const NsftKpiRow& row, double outputDbm, double saturationDbm) {
     C2kNsftQuality q;
-    q.evmPct = row.evm0Pct[0] + row.evmPctPerDb * Excess(outputDbm, saturationDbm - row.evmKneeBelowSatDb);
+    q.evmPct =
+        row.evm0Pct[0] + row.evmPctPerDb * ExcessOverKneeDb(outputDbm, saturationDbm - row.evmKneeBelowSatDb);
     q.rho = 1.0 / (1.0 + (q.evmPct / 100.0) * (q.evmPct / 100.0));
     q.adjacentDbc = row.aclrDb - kAdjacentBelowAclrDb +
-                    row.aclrDbPerDb * Excess(outputDbm, saturationDbm - row.aclrKneeBelowSatDb);
+                    row.aclrDbPerDb * ExcessOverKneeDb(outputDbm, saturationDbm - row.aclrKneeBelowSatDb);
     q.alternateDbc = q.adjacentDbc - kAlternateBelowAdjacentDb;
     q.spurPassed = q.adjacentDbc <= kAdjacentLimitDbc && q.alternateDbc <= kAlternateLimitDbc;
     return q;
@@ -106,7 +102,7 @@ int PowerUpC2kNsft(Bench& bench, int handle, unsigned int bandClass, unsigned in
     const auto level = MainLevelDbm(bench, handle, bandClass, channel);
     const double sensitivity =
         nsft::SensitivityDbm(handle, SimRat::kC2k, static_cast<int>(bandClass), kMainPath);
-    if (!level || *level < sensitivity - kSyncBelowSensitivityDb) {
+    if (!level || !NsftLevelSyncs(handle, SimRat::kC2k, static_cast<int>(bandClass), *level)) {
         return kQuorNoDownlink;
     }
     C2kReceiverState().Update(handle, [&](C2kReceiver& receiver) {
@@ -188,12 +184,12 @@ std::optional<C2kNsftMeasurement> MeasureC2kNsft(Bench& bench, int handle) {
     m.powerDbm = powers->front() + instrument.testCase->cableLossOutputDb;
     m.frequencyErrorHz = *frequency;
     // The timing follows the crystal's own error, not what the instrument's reading adds.
-    m.timeErrorUs =
-        kTimeErrorUsPerPpm *
-        FrequencyErrorPpb(truth, state.afcDac, phone->CapId(truth.crystal.defaultCapId),
-                          state.lowPowerMode) /
-        1000.0;
-    m.iqOriginOffsetDb = IqFiguresOf(truth, phone->Iq()).carrierLeakageDbc + noise(NoiseQuantity::kIq);
+    m.timeErrorUs = kTimeErrorUsPerPpm *
+                    FrequencyErrorPpb(truth, state.afcDac, phone->CapId(truth.crystal.defaultCapId),
+                                      state.lowPowerMode) /
+                    1000.0;
+    m.iqOriginOffsetDb =
+        IqFiguresOf(truth, phone->Iq()).carrierLeakageDbc + noise(NoiseQuantity::kIq);
     m.quality = C2kNsftQualityOf(*row, output, saturation);
     m.quality.evmPct = std::max(0.0, m.quality.evmPct + noise(NoiseQuantity::kIq));
     m.quality.rho = 1.0 / (1.0 + (m.quality.evmPct / 100.0) * (m.quality.evmPct / 100.0));

@@ -46,7 +46,8 @@ C2kNsftQuality C2kNsftQualityOf(const NsftKpiRow& row, double outputDbm, double 
 int C2kNsftPaModeFor(double targetDbm);
 
 // The instrument's test case and cell power put the forward link on its generator.
-void SetC2kNsftCase(Bench& bench, int handle, const QUORCalibrationLibrary::C2kNsftTestCase& testCase);
+void SetC2kNsftCase(Bench& bench, int handle,
+                    const QUORCalibrationLibrary::C2kNsftTestCase& testCase);
 void SetC2kNsftCellPower(Bench& bench, int handle, double cellDbm);
 
 // The phone brings up the traffic channel and counts the frames: kQuorOk, kQuorNoDownlink,
@@ -70,6 +71,6 @@ std::optional<C2kNsftMeasurement> MeasureC2kNsft(Bench& bench, int handle);
 
 // The phone's RSSI report of the case's forward link, through its receivers and held tables.
 QUORCalibrationLibrary::C2kNsftRssiReport C2kNsftRssi(Bench& bench, int handle,
-                                                     unsigned int bandClass, unsigned int channel);
+                                                      unsigned int bandClass, unsigned int channel);
 
 }  // namespace quorsim

@@ -27,18 +27,14 @@ constexpr double kPhaseDegPerEvmPct = 0.40514;
 // GMSK phase error peaks at four times its RMS.
 constexpr double kGmskPhasePeakPerRms = 4.0;
 
-double Excess(double outputDbm, double kneeDbm) {
-    return std::max(0.0, outputDbm - kneeDbm);
-}
-
 }  // namespace
 
 GsmNsftTxQuality GsmTxQualityOf(const NsftKpiRow& row, double outputDbm, double saturationDbm,
                                 bool epsk) {
     GsmNsftTxQuality q;
-    const double evmExcess = Excess(outputDbm, saturationDbm - row.evmKneeBelowSatDb);
+    const double evmExcess = ExcessOverKneeDb(outputDbm, saturationDbm - row.evmKneeBelowSatDb);
     const double spectrumExcess =
-        row.aclrDbPerDb * Excess(outputDbm, saturationDbm - row.aclrKneeBelowSatDb);
+        row.aclrDbPerDb * ExcessOverKneeDb(outputDbm, saturationDbm - row.aclrKneeBelowSatDb);
     q.pvtFailed = outputDbm > saturationDbm - kPvtKneeBelowSatDb;
     q.phaseErrorRmsDeg = row.phaseErrorDeg + row.phaseDegPerDb * evmExcess;
     q.phaseErrorPeakDeg = kGmskPhasePeakPerRms * q.phaseErrorRmsDeg;

@@ -21,7 +21,6 @@ namespace {
 
 constexpr int kMainPath = 0;
 constexpr int kDiversityPath = 1;
-constexpr double kSyncBelowSensitivityDb = 3.0;
 constexpr double kNoSignalMarginDb = -200.0;
 constexpr const char* kAfcRecord = "NVRAM_EF_L1_AFCDATA_LID";
 
@@ -54,7 +53,8 @@ bool Listens(const GsmNsftRequestFields& request, int path) {
 
 // The LNA state the request's TCH level picks, as the phone's gain rule reads (-35 - level).
 int LnaStateOf(const GsmNsftRequestFields& request) {
-    return LnaStateForGain(static_cast<std::int16_t>(std::lround((-35.0 - request.tchCellDbm) * 8)));
+    return LnaStateForGain(
+        static_cast<std::int16_t>(std::lround((-35.0 - request.tchCellDbm) * 8)));
 }
 
 }  // namespace
@@ -89,8 +89,7 @@ void SetGgeNsftCase(Bench& bench, int handle, const GgeNsftTestConfig& config, b
 
 int StartGsmNsft(Bench& bench, int handle, const GsmNsftRequestFields& request) {
     SimulatedPhone* phone = bench.Phone(handle);
-    if (phone == nullptr || !IsGsmBand(request.band) ||
-        !GsmLevelIndex(request.band, request.pcl) ||
+    if (phone == nullptr || !IsGsmBand(request.band) || !GsmLevelIndex(request.band, request.pcl) ||
         !GsmUplinkMHz(request.band, request.tchArfcn) ||
         !GsmDownlinkMHz(request.band, request.bchArfcn)) {
         return kQuorInvalidArgument;
@@ -99,10 +98,9 @@ int StartGsmNsft(Bench& bench, int handle, const GsmNsftRequestFields& request) 
     bch.tchArfcn = request.bchArfcn;
     const auto level = TchAtPathDbm(bench, handle, bch, kMainPath);
     const auto testCase = GsmNsftState::Instance().Instruments().Get(handle).testCase;
-    const double bchAtAntenna = level.value_or(kSilentDbm) + (testCase ? testCase->tchReductionDb : 0.0);
-    if (!level ||
-        bchAtAntenna < nsft::SensitivityDbm(handle, SimRat::kGsm, request.band, kMainPath) -
-                           kSyncBelowSensitivityDb) {
+    const double bchAtAntenna =
+        level.value_or(kSilentDbm) + (testCase ? testCase->tchReductionDb : 0.0);
+    if (!level || !NsftLevelSyncs(handle, SimRat::kGsm, request.band, bchAtAntenna)) {
         return kQuorNoDownlink;
     }
     // The request names the band, so the phone takes the 1900 meaning of a shared ARFCN.
@@ -175,7 +173,8 @@ std::optional<GsmNsftMeasurement> MeasureGsmNsftStep(Bench& bench, int handle) {
     for (double& value : m.quality.switchingSpectrumDbm) {
         value += noise(NoiseQuantity::kPower);
     }
-    m.originOffsetDb = IqFiguresOf(truth, phone->Iq()).carrierLeakageDbc + noise(NoiseQuantity::kIq);
+    m.originOffsetDb =
+        IqFiguresOf(truth, phone->Iq()).carrierLeakageDbc + noise(NoiseQuantity::kIq);
     return m;
 }
 
@@ -223,14 +222,13 @@ std::optional<double> GsmNsftBerPct(Bench& bench, int handle, std::uint32_t samp
         const auto level = Listens(*session, path) ? TchAtPathDbm(bench, handle, *session, path)
                                                    : std::optional<double>{};
         if (level) {
-            margin[path] =
-                *level - nsft::SensitivityDbm(handle, SimRat::kGsm, session->band, path);
+            margin[path] = *level - nsft::SensitivityDbm(handle, SimRat::kGsm, session->band, path);
         }
     }
-    const double combined = CombinedMarginDb(margin[0], margin[1]) +
-                            AveragedNoise(bench, handle, NoiseQuantity::kRxLevel,
-                                          std::max<std::uint32_t>(1, samples),
-                                          CallKind::kMeasurement);
+    const double combined =
+        CombinedMarginDb(margin[0], margin[1]) +
+        AveragedNoise(bench, handle, NoiseQuantity::kRxLevel, std::max<std::uint32_t>(1, samples),
+                      CallKind::kMeasurement);
     return 100.0 * BlockErrorFraction(*row, combined);
 }
 

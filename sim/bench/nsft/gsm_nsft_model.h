@@ -58,8 +58,8 @@ class GsmNsftState {
 
 // The instrument sets up its test case: the generator sends the BCH level on the downlink of
 // the case's TCH.
-void SetGgeNsftCase(Bench& bench, int handle, const QUORCalibrationLibrary::GgeNsftTestConfig& config,
-                    bool edge);
+void SetGgeNsftCase(Bench& bench, int handle,
+                    const QUORCalibrationLibrary::GgeNsftTestConfig& config, bool edge);
 
 // The phone enters (or changes) the test mode: kQuorOk and the burst on air, kQuorNoDownlink
 // when it cannot synchronise, kQuorInvalidArgument for a request outside its bands.

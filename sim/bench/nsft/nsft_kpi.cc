@@ -22,10 +22,14 @@ NsftKpiRow Row(SimRat rat, std::array<double, 3> evm0, double sensitivity, doubl
 }
 
 double Excess(double outputDbm, double kneeDbm) {
-    return std::max(0.0, outputDbm - kneeDbm);
+    return ExcessOverKneeDb(outputDbm, kneeDbm);
 }
 
 }  // namespace
+
+double ExcessOverKneeDb(double outputDbm, double kneeDbm) {
+    return std::max(0.0, outputDbm - kneeDbm);
+}
 
 std::optional<NsftKpiRow> KpiRowOf(SimRat rat) {
     // The reference bandwidth is in the unit the RAT's sensitivity scales by: RBs for LTE and

@@ -43,6 +43,11 @@ bool NsftPortReachesPhone(Bench& bench, int handle, SimRat rat, int direction) {
     return true;
 }
 
+bool NsftLevelSyncs(int handle, SimRat rat, int band, double mainLevelDbm) {
+    constexpr double kSyncBelowSensitivityDb = 3.0;
+    return mainLevelDbm >= nsft::SensitivityDbm(handle, rat, band, 0) - kSyncBelowSensitivityDb;
+}
+
 namespace {
 
 double SensitivityAtDbm(int handle, int band, int path, int bandwidthIndex) {

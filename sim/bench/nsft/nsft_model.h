@@ -16,6 +16,10 @@ class Bench;
 // downlink to the phone: a bench that wired no Rx cable for the DUT is one direct connection.
 bool NsftPortReachesPhone(Bench& bench, int handle, SimRat rat, int direction);
 
+// Whether a downlink reaching the main path at a level is strong enough for a test mode of a
+// RAT to synchronise to: no more than 3 dB below the path's sensitivity truth there.
+bool NsftLevelSyncs(int handle, SimRat rat, int band, double mainLevelDbm);
+
 // The instrument's NSFT downlink now drives the DUT's generator.
 void SetNsftDownlink(Bench& bench, int handle, const NsftDownlink& downlink);
 

@@ -50,7 +50,7 @@ double TasPathDb(Bench& bench, int handle, SimRat rat, int band, int direction) 
     }
     const TasPathTruth truth =
         TruthOf(phone, rat, band, direction == 0 ? state.tx : state.rx, carkit);
-    return direction == 0 ? truth.txErrorDb
+    return direction == 0   ? truth.txErrorDb
            : direction == 1 ? truth.mainGainDb
                             : truth.diversityGainDb;
 }
@@ -59,8 +59,9 @@ namespace tas {
 
 void SetPathTruth(int handle, SimRat rat, int band, int state, int carkit,
                   const TasPathTruth& truth) {
-    TasPhones().Update(handle,
-                       [&](TasPhone& phone) { phone.paths[{rat, band, state, carkit}] = truth; });
+    TasPhones().Update(handle, [&](TasPhone& phone) {
+        phone.paths[{rat, band, state, carkit}] = truth;
+    });
 }
 
 TasState Held(int handle, SimRat rat) {

@@ -27,8 +27,8 @@
 namespace quorsim {
 
 struct C2kNsftFaults {
-    bool rssiInvalid = false;       // the RSSI report's valid flag stays 0
-    bool noFramesCounted = false;   // the power-up counts no frames (total 0)
+    bool rssiInvalid = false;      // the RSSI report's valid flag stays 0
+    bool noFramesCounted = false;  // the power-up counts no frames (total 0)
 };
 
 namespace c2k_nsft {

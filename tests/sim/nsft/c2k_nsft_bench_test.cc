@@ -99,9 +99,9 @@ class C2kNsftBenchTest : public BenchTest {
             C2kRxGainTable table{};
             table.subbands[0].maxChannel = 799;
             table.subbands[0].compensationDb[0] = chain.lossDb - chain.lnaGainErrorDb[0] + shiftDb;
-            ASSERT_EQ(WriteRecord(path == 0 ? kC2kRxMainRecordType : kC2kRxDiversityRecordType,
-                                  table),
-                      0);
+            ASSERT_EQ(
+                WriteRecord(path == 0 ? kC2kRxMainRecordType : kC2kRxDiversityRecordType, table),
+                0);
         }
     }
 
@@ -214,8 +214,8 @@ TEST_F(C2kNsftBenchTest, FrameErrorsFollowTheSensitivityTruthAndMoveWithIt) {
         double cellDbm;
         unsigned int bad;
     };
-    for (const Case& c : {Case{-100.0, 0}, Case{-103.0, 0}, Case{-106.0, 50}, Case{-107.5, 75},
-                          Case{-108.5, 92}}) {
+    for (const Case& c :
+         {Case{-100.0, 0}, Case{-103.0, 0}, Case{-106.0, 50}, Case{-107.5, 75}, Case{-108.5, 92}}) {
         SCOPED_TRACE(c.cellDbm);
         EXPECT_EQ(Fer(c.cellDbm), std::make_pair(c.bad, 100u));
     }
@@ -290,8 +290,8 @@ TEST_F(C2kNsftBenchTest, EachKnobAndInjectedFailureFailsItsCallWithNoPlausibleVa
     unsigned int bad = 5, total = 5;
     EXPECT_NE(platform::QUOR_C2K_NsftGetFer_r(0, 5000, &bad, &total), 0);
     EXPECT_EQ(total, 0u);
-    quorsim::failures::Inject({"VANTIX_C2K_NSFT_MaxPower_FetchResult_r", 1, 1, 0, -1, "fetch",
-                               5011});
+    quorsim::failures::Inject(
+        {"VANTIX_C2K_NSFT_MaxPower_FetchResult_r", 1, 1, 0, -1, "fetch", 5011});
     ASSERT_EQ(platform::QUOR_C2K_NsftTxTrafficChannel_r(0, 5000, 3, 0, 10.0), 0);
     const C2kNsftPowerSetting setting{0, 1, 1, {}, 10.0};
     ASSERT_EQ(platform::VANTIX_C2K_NSFT_TxPower_Initiate_r(0, &setting), 0);

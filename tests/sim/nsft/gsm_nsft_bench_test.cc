@@ -142,7 +142,9 @@ TEST_F(GsmNsftBenchTest, RxLevelsGoThroughTheLinkTheReceiverAndTheStoredPathLoss
         request.flag = 1;
         auto& entry = request.table.entry[kGsm900][0];
         entry.maxArfcn = 124;
-        const auto eighths = [](double db) { return static_cast<std::int8_t>(std::lround(8 * db)); };
+        const auto eighths = [](double db) {
+            return static_cast<std::int8_t>(std::lround(8 * db));
+        };
         entry.high = eighths(kMainRxLossDb - kHighLnaErrorDb + shiftDb);
         entry.middle = entry.middleSawless = entry.low = eighths(kMainRxLossDb + shiftDb);
         entry.elnaHighSensitivity = entry.elnaBypassLowMaxpin = eighths(kMainRxLossDb + shiftDb);
@@ -163,10 +165,9 @@ TEST_F(GsmNsftBenchTest, RxLevelsGoThroughTheLinkTheReceiverAndTheStoredPathLoss
         // Main: compensated cable, calibrated loss: the TCH level itself. Diversity: its
         // uncompensated cable and, with no stored table, its own loss.
         EXPECT_EQ(level.main, (c.rxPath & 1) ? std::lround(c.tchDbm + 110.0) : 0);
-        EXPECT_EQ(level.diversity,
-                  (c.rxPath & 2) ? std::lround(c.tchDbm - kGsmDiversityCableDb -
-                                               kDiversityRxLossDb + 110.0)
-                                 : 0);
+        EXPECT_EQ(level.diversity, (c.rxPath & 2) ? std::lround(c.tchDbm - kGsmDiversityCableDb -
+                                                                kDiversityRxLossDb + 110.0)
+                                                  : 0);
     }
     // A stored loss 2 dB high reports 2 dB high.
     store(2.0);
@@ -197,8 +198,8 @@ TEST_F(GsmNsftBenchTest, BerFollowsTheSensitivityTruthAndMovesWithIt) {
     quorsim::nsft::SetSensitivityDbm(0, SimRat::kGsm, kGsm900, 0, -104.0);
     quorsim::nsft::SetSensitivityDbm(0, SimRat::kGsm, kGsm900, 1, -104.0 - kGsmDiversityCableDb);
     ASSERT_EQ(Sync(10, false, false, -85.0, -100.0, 3), 0);
-    EXPECT_NEAR(Ber(-100.0),
-                100.0 * 0.024 * std::pow(10.0, -(4.0 + 10 * std::log10(2.0)) / 2.0), 1e-9);
+    EXPECT_NEAR(Ber(-100.0), 100.0 * 0.024 * std::pow(10.0, -(4.0 + 10 * std::log10(2.0)) / 2.0),
+                1e-9);
     ASSERT_EQ(Sync(10, false, false, -85.0, -100.0, 1), 0);
 
     // RXQUAL classes what the phone decodes: 0.24 % at sensitivity + 2 dB is class 1.

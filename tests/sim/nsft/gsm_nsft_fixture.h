@@ -33,8 +33,7 @@ constexpr double kGsmDiversityCableDb = 1.5;  // wired, never compensated
 constexpr int kDiversityPort = 5;
 constexpr int kAfcDac = 4200;
 // "GSM900_WANTED_P" by PCL index (19 - PCL), the configuration's default text.
-constexpr double kGsm900WantedDbm[] = {5,  7,  9,  11, 13, 15, 17,   19,
-                                       21, 23, 25, 27, 29, 30.5, 32.2};
+constexpr double kGsm900WantedDbm[] = {5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25, 27, 29, 30.5, 32.2};
 constexpr double kMainRxLossDb = 2.5;
 constexpr double kHighLnaErrorDb = 0.375;
 constexpr double kDiversityRxLossDb = 3.0;
@@ -48,8 +47,7 @@ class GsmNsftBenchTest : public BenchTest {
         profile.nvramRecords["NVRAM_EF_L1_AFCDATA_LID"] = {8, 1};
         quorsim::phone::SetProfile(0, profile);
         ASSERT_TRUE(quorsim::phone::SetNvramRecord(
-            0, "NVRAM_EF_L1_AFCDATA_LID", 1,
-            {kAfcDac & 0xFF, kAfcDac >> 8, 0, 0, 0x10, 0, 0, 0}));
+            0, "NVRAM_EF_L1_AFCDATA_LID", 1, {kAfcDac & 0xFF, kAfcDac >> 8, 0, 0, 0x10, 0, 0, 0}));
         quorsim::rf::SetTrueLoss(0, kDiversityPort, 2, {{8000, kGsmDiversityCableDb}});
         ASSERT_EQ(platform::VANTIX_GGE_SwitchRfPort_r(0, 2, kDiversityPort), 0);
 
@@ -113,7 +111,7 @@ class GsmNsftBenchTest : public BenchTest {
     }
 
     static GgeNsftTestConfig TestCase(int pcl, double bchDbm = -85.0, double tchDbm = -85.0,
-                                  int band = kGsm900, int arfcn = kC0) {
+                                      int band = kGsm900, int arfcn = kC0) {
         GgeNsftTestConfig config{};
         config.band = band;
         config.bchPowerDbm = bchDbm;
