@@ -8,27 +8,19 @@
 #include "bench/model/text_format.h"
 #include "bench/nsft/c2k_nsft_model.h"
 #include "platform/sibling_exports.h"
+#include "quor_core/test_mode_command.h"
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
 
 using quorsim::Bench;
 using quorsim::C2kNsftPhone;
-using quorsim::PhoneNeed;
-
-namespace {
-
-std::optional<QUOR_RESULT> Begin(const char* function, int handleId, std::string fields) {
-    return Bench::Instance().BeginTargetCommand(function, handleId, std::move(fields),
-                                                PhoneNeed::kReady);
-}
-
-}  // namespace
 
 extern "C" {
 
 QUOR_RESULT QUOR_C2K_NsftSetTestMode_r(int handleId, unsigned int timeoutMs) {
-    if (auto early = Begin(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs))) {
+    if (auto early = quorsim::BeginReadyCommand(__func__, handleId,
+                                                quorsim::Format("timeout=%u", timeoutMs))) {
         return *early;
     }
     quorsim::C2kNsftPhones().Update(handleId, [](C2kNsftPhone& phone) { phone.testMode = true; });
@@ -39,11 +31,12 @@ QUOR_RESULT QUOR_C2K_NsftPowerUp_r(int handleId, unsigned int timeoutMs, unsigne
                                    unsigned int channel, unsigned int rate,
                                    unsigned int radioConfiguration, unsigned int frames,
                                    unsigned int mode) {
-    if (auto early = Begin(__func__, handleId,
-                           quorsim::Format("timeout=%u band=%u channel=%u rate=%u rc=%u "
-                                           "frames=%u mode=%u",
-                                           timeoutMs, bandClass, channel, rate, radioConfiguration,
-                                           frames, mode))) {
+    if (auto early = quorsim::BeginReadyCommand(
+            __func__, handleId,
+            quorsim::Format("timeout=%u band=%u channel=%u rate=%u rc=%u "
+                            "frames=%u mode=%u",
+                            timeoutMs, bandClass, channel, rate, radioConfiguration, frames,
+                            mode))) {
         return *early;
     }
     return quorsim::PowerUpC2kNsft(Bench::Instance(), handleId, bandClass, channel, frames);
@@ -56,7 +49,8 @@ QUOR_RESULT QUOR_C2K_NsftGetFer_r(int handleId, unsigned int timeoutMs, unsigned
             *count = 0;
         }
     }
-    if (auto early = Begin(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs))) {
+    if (auto early = quorsim::BeginReadyCommand(__func__, handleId,
+                                                quorsim::Format("timeout=%u", timeoutMs))) {
         return *early;
     }
     const C2kNsftPhone held = quorsim::C2kNsftPhones().Get(handleId);
@@ -71,9 +65,10 @@ QUOR_RESULT QUOR_C2K_NsftGetFer_r(int handleId, unsigned int timeoutMs, unsigned
 QUOR_RESULT QUOR_C2K_NsftTxTrafficChannel_r(int handleId, unsigned int timeoutMs,
                                             unsigned int radioConfiguration, unsigned int mode,
                                             double targetDbm) {
-    if (auto early = Begin(__func__, handleId,
-                           quorsim::Format("timeout=%u rc=%u mode=%u target=%.2f", timeoutMs,
-                                           radioConfiguration, mode, targetDbm))) {
+    if (auto early = quorsim::BeginReadyCommand(
+            __func__, handleId,
+            quorsim::Format("timeout=%u rc=%u mode=%u target=%.2f", timeoutMs, radioConfiguration,
+                            mode, targetDbm))) {
         return *early;
     }
     return quorsim::TransmitC2kNsft(Bench::Instance(), handleId, targetDbm)
@@ -86,7 +81,7 @@ QUOR_RESULT QUOR_C2K_NsftRssi_r(int handleId, unsigned int timeoutMs, unsigned i
     if (report != nullptr) {
         *report = C2kNsftRssiReport{};
     }
-    if (auto early = Begin(
+    if (auto early = quorsim::BeginReadyCommand(
             __func__, handleId,
             quorsim::Format("timeout=%u band=%u channel=%u", timeoutMs, bandClass, channel))) {
         return *early;
@@ -99,7 +94,8 @@ QUOR_RESULT QUOR_C2K_NsftRssi_r(int handleId, unsigned int timeoutMs, unsigned i
 }
 
 QUOR_RESULT QUOR_C2K_NsftExitTestMode_r(int handleId, unsigned int timeoutMs) {
-    if (auto early = Begin(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs))) {
+    if (auto early = quorsim::BeginReadyCommand(__func__, handleId,
+                                                quorsim::Format("timeout=%u", timeoutMs))) {
         return *early;
     }
     quorsim::ExitC2kNsft(Bench::Instance(), handleId);

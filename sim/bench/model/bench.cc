@@ -39,6 +39,7 @@
 #include "bench/nsft/gsm_nsft_model.h"
 #include "bench/nsft/nsft_state.h"
 #include "bench/nsft/tas_state.h"
+#include "bench/nsft/tdscdma_nsft_model.h"
 #include "bench/mmrf/mmrf_afc_state.h"
 #include "bench/mmrf/mmrf_caldata_store.h"
 #include "bench/mmrf/mmrf_caldata_v8_state.h"
@@ -109,6 +110,8 @@ void Bench::Reset() {
     TasPhones().Reset();
     C2kNsftPhones().Reset();
     C2kNsftInstruments().Reset();
+    TdscdmaNsftPhones().Reset();
+    TdscdmaNsftInstruments().Reset();
     LteNrModeState::Instance().Reset();
     LteDpdStates().Reset();
     LteDpdFacStates().Reset();

@@ -10,6 +10,7 @@
 #include "quorsim/gsm_nsft.h"
 #include "quorsim/nsft.h"
 #include "quorsim/tas.h"
+#include "quorsim/tdscdma_nsft.h"
 
 namespace quorsim {
 
@@ -58,6 +59,16 @@ const std::map<std::string, FaultKeyRow<C2kNsftFaults>>& C2kKeys() {
          {Kind::kFlag, 0, 1, [](C2kNsftFaults& f, double v) { f.rssiInvalid = v != 0; }}},
         {"NsftC2kNoFramesCounted",
          {Kind::kFlag, 0, 1, [](C2kNsftFaults& f, double v) { f.noFramesCounted = v != 0; }}},
+    };
+    return kKeys;
+}
+
+const std::map<std::string, FaultKeyRow<TdscdmaNsftFaults>>& TdscdmaKeys() {
+    static const std::map<std::string, FaultKeyRow<TdscdmaNsftFaults>> kKeys = {
+        {"NsftTdscdmaBitCountZero",
+         {Kind::kFlag, 0, 1, [](TdscdmaNsftFaults& f, double v) { f.bitCountZero = v != 0; }}},
+        {"NsftTdscdmaCountersStuck",
+         {Kind::kFlag, 0, 1, [](TdscdmaNsftFaults& f, double v) { f.countersStuck = v != 0; }}},
     };
     return kKeys;
 }
@@ -191,6 +202,10 @@ NsftKeyOutcome ApplyNsftPhoneKey(int handle, const std::string& key, const std::
     }
     if (auto outcome =
             ApplyFaultKey(C2kKeys(), key, text, handle, c2k_nsft::Faults, c2k_nsft::SetFaults)) {
+        return *outcome;
+    }
+    if (auto outcome = ApplyFaultKey(TdscdmaKeys(), key, text, handle, tdscdma_nsft::Faults,
+                                     tdscdma_nsft::SetFaults)) {
         return *outcome;
     }
     if (auto outcome = ApplyFaultKey(TasKeys(), key, text, handle, tas::Faults, tas::SetFaults)) {

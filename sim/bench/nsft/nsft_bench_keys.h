@@ -9,6 +9,8 @@
 //   NsftGsmRxLevelEmpty = flag               GSM receive-level reports hold no level
 //   NsftC2kRssiInvalid = flag                C2K RSSI reports carry valid flag 0
 //   NsftC2kNoFramesCounted = flag            a C2K power-up counts no frames (total 0)
+//   NsftTdscdmaBitCountZero = flag           TD-SCDMA bit counter reads 0
+//   NsftTdscdmaCountersStuck = flag          TD-SCDMA bit and error counters stop
 //   NsftTasForceFails = flag                 the TAS force command fails, the state unchanged
 // with RAT one of LTE, NR, WCDMA, TDSCDMA, C2K, GSM and band 0..65535; and of a [DUT N]
 // section, the instrument's list-mode limits:

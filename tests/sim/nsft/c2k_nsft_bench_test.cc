@@ -16,6 +16,7 @@
 #include "quorsim/c2k_nsft.h"
 #include "quorsim/nsft.h"
 #include "sim/c2k_test_support.h"
+#include "sim/nsft/nsft_truth_support.h"
 
 namespace quorsim_test {
 namespace {
@@ -59,16 +60,7 @@ class C2kNsftBenchTest : public BenchTest {
             ASSERT_EQ(platform::VANTIX_C2K_SwitchRfPort_r(0, type, ports[type]), 0);
         }
         truth_ = quorsim::truth::Of(0);
-        truth_.thermal.selfHeatingC = 0.0;
-        truth_.thermal.chamberC = 25.0;
-        truth_.crystal.offsetPpb = 300.0;
-        truth_.crystal.ppbPerDacStep = 2.5;
-        truth_.crystal.cubicPpb = 0.0;
-        truth_.crystal.ppbPerCapIdStep = truth_.crystal.ppbPerCapIdStep3 = 0.0;
-        truth_.crystal.tempC1PpbPerC = truth_.crystal.tempC2PpbPerC2 = 0.0;
-        truth_.crystal.tempC3PpbPerC3 = 0.0;
-        truth_.iq.iDc = 10.24;
-        truth_.iq.qDc = 0.0;
+        SetPlainTruth(truth_);
         for (int path : {0, 1}) {
             truth_.rx[{SimRat::kC2k, 0, path}].noiseFloorDbm = -170.0;
         }

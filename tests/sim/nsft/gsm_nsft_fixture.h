@@ -14,6 +14,7 @@
 #include "quorsim/gsm_nsft.h"
 #include "quorsim/nsft.h"
 #include "sim/gsm_test_support.h"
+#include "sim/nsft/nsft_truth_support.h"
 
 namespace quorsim_test {
 
@@ -52,8 +53,7 @@ class GsmNsftBenchTest : public BenchTest {
         ASSERT_EQ(platform::VANTIX_GGE_SwitchRfPort_r(0, 2, kDiversityPort), 0);
 
         truth_ = quorsim::truth::Of(0);
-        truth_.thermal.selfHeatingC = 0.0;
-        truth_.thermal.chamberC = 25.0;
+        SetPlainTruth(truth_);
         quorsim::TxChainTruth chain;
         chain.centreMHz = UplinkMHz(kC0);
         chain.p0Dbm = 0.0;
@@ -72,19 +72,6 @@ class GsmNsftBenchTest : public BenchTest {
         diversity.lossDb = kDiversityRxLossDb;
         diversity.lnaGainErrorDb[0] = 0.0;
         truth_.rx[{SimRat::kGsm, kGsm900, 1}] = diversity;
-        // 300 ppb at the centre DAC and 2.5 ppb a step; nothing else pulls the crystal.
-        truth_.crystal.offsetPpb = 300.0;
-        truth_.crystal.ppbPerDacStep = 2.5;
-        truth_.crystal.cubicPpb = 0.0;
-        truth_.crystal.ppbPerCapIdStep = 0.0;
-        truth_.crystal.ppbPerCapIdStep3 = 0.0;
-        truth_.crystal.tempC1PpbPerC = truth_.crystal.tempC2PpbPerC2 = 0.0;
-        truth_.crystal.tempC3PpbPerC3 = 0.0;
-        for (double& error : truth_.crystal.txRxErrorPpb) {
-            error = 0.0;
-        }
-        truth_.iq.iDc = 10.24;  // -40 dBc of carrier leakage
-        truth_.iq.qDc = 0.0;
         quorsim::truth::Set(0, truth_);
     }
 

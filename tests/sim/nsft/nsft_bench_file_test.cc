@@ -13,6 +13,7 @@
 #include "quorsim/gsm_nsft.h"
 #include "quorsim/nsft.h"
 #include "quorsim/tas.h"
+#include "quorsim/tdscdma_nsft.h"
 #include "sim/sim_test_support.h"
 
 namespace quorsim_test {
@@ -64,6 +65,7 @@ TEST_F(NsftBenchFileTest, LegacyRatAndTasKeysSetTheFaultsOfTheirPhoneOnly) {
                                                 "NsftGsmRxLevelEmpty = on\n"
                                                 "NsftTasForceFails = 1\n"
                                                 "NsftC2kNoFramesCounted = true\n"
+                                                "NsftTdscdmaBitCountZero = 1\n"
                                                 "NsftSensitivityDbm.GSM.2.Main = -106\n"),
                                           &error))
         << error;
@@ -73,6 +75,8 @@ TEST_F(NsftBenchFileTest, LegacyRatAndTasKeysSetTheFaultsOfTheirPhoneOnly) {
     EXPECT_TRUE(quorsim::tas::Faults(1).forceFails);
     EXPECT_TRUE(quorsim::c2k_nsft::Faults(1).noFramesCounted);
     EXPECT_FALSE(quorsim::c2k_nsft::Faults(1).rssiInvalid);
+    EXPECT_TRUE(quorsim::tdscdma_nsft::Faults(1).bitCountZero);
+    EXPECT_FALSE(quorsim::tdscdma_nsft::Faults(1).countersStuck);
     EXPECT_DOUBLE_EQ(quorsim::nsft::SensitivityDbm(1, quorsim::SimRat::kGsm, 2, 0), -106.0);
     EXPECT_FALSE(quorsim::gsm_nsft::Faults(0).sberStallFrames.has_value());
     EXPECT_FALSE(quorsim::nsft::Faults(1).mixRxReportEmpty);
@@ -120,6 +124,7 @@ TEST_F(NsftBenchFileTest, ValuesOutsideTheirRangeAreRefusedWithTheirKey) {
         "NsftGsmRxLevelEmpty = 2",
         "NsftTasForceFails = 3",
         "NsftC2kRssiInvalid = -1",
+        "NsftTdscdmaCountersStuck = sometimes",
     };
     for (const char* line : refused) {
         SCOPED_TRACE(line);
