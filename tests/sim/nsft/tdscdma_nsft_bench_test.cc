@@ -176,6 +176,28 @@ TEST_F(TdscdmaNsftBenchTest, TxQualityFollowsTheChainsCompressionAndTheCrystal) 
     }
 }
 
+TEST_F(TdscdmaNsftBenchTest, NoiseScattersThePowerAroundTheModelAndTheBerCountAveragesIt) {
+    quorsim::rf::SetNoise({0.1, 0.0, 1.0, 0.0});
+    Calibrate();
+    quorsim::nsft::SetSensitivityDbm(0, SimRat::kTdscdma, kNvBand, 0, -108.0);
+    ASSERT_EQ(Start(), 0);
+    constexpr int kReads = 30;
+    double power = 0.0, spread = 0.0;
+    for (int i = 0; i < kReads; ++i) {
+        const double p = Measure().maxPowerDbm;
+        power += p / kReads;
+        spread += std::fabs(p - Output(0, TrueDac(0, kMaxDbm))) / kReads;
+    }
+    EXPECT_NEAR(power, Output(0, TrueDac(0, kMaxDbm)), 4 * 0.1 / std::sqrt(kReads) + 0.01);
+    EXPECT_GT(spread, 0.03);
+    // A 1 dB level noise averaged over the step's 10000 bits leaves the BER within a few
+    // percent of the model's 0.05 % at sensitivity.
+    Downlink(-108.0, 10000);
+    TdscdmaNsftResult result{};
+    ASSERT_EQ(platform::VANTIX_TDSCDMA_MeasureLBerForNSFT(0, &result), 0);
+    EXPECT_NEAR(result.testerBerPct, 0.05, 0.05 * 0.1);
+}
+
 TEST_F(TdscdmaNsftBenchTest, RscpAndBerFollowTheReceiverAndTheSensitivityTruth) {
     quorsim::nsft::SetSensitivityDbm(0, SimRat::kTdscdma, kNvBand, 0, -108.0);
     ASSERT_EQ(Start(), 0);
