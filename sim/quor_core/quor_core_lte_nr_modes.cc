@@ -8,6 +8,7 @@
 #include "bench/model/co_clock_state.h"
 #include "bench/mmrf/lte_nr_mode_state.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/tas_state.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/nr_nsft_pusch.h"
 
@@ -161,6 +162,12 @@ QUOR_RESULT QUOR_MMRf_ForceTasState_V7_r(int handleId, unsigned int timeoutMs,
         state.forceTasRequests.push_back(bytes);
         state.forcedTasRat = request->force != 0 ? request->ratCode : 0;
     });
+    // The antennas the measurements go through follow the state the phone holds.
+    if (!quorsim::ForceTasState(handleId, request->ratCode, request->force != 0,
+                                request->txTasState, request->rxTasState)) {
+        confirm->status = 1;
+        return quorsim::kQuorInvalidArgument;
+    }
     confirm->status = 0;
     return quorsim::kQuorOk;
 }

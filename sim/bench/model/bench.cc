@@ -35,7 +35,11 @@
 #include "bench/mmrf/lte_nr_mode_state.h"
 #include "bench/mmrf/lte_rx_state.h"
 #include "bench/mmrf/lte_tx_state.h"
+#include "bench/nsft/c2k_nsft_model.h"
+#include "bench/nsft/gsm_nsft_model.h"
 #include "bench/nsft/nsft_state.h"
+#include "bench/nsft/tas_state.h"
+#include "bench/nsft/tdscdma_nsft_model.h"
 #include "bench/mmrf/mmrf_afc_state.h"
 #include "bench/mmrf/mmrf_caldata_store.h"
 #include "bench/mmrf/mmrf_caldata_v8_state.h"
@@ -102,6 +106,12 @@ void Bench::Reset() {
     LteRxState::Instance().Reset();
     LteTxState::Instance().Reset();
     NsftState::Instance().Reset();
+    GsmNsftState::Instance().Reset();
+    TasPhones().Reset();
+    C2kNsftPhones().Reset();
+    C2kNsftInstruments().Reset();
+    TdscdmaNsftPhones().Reset();
+    TdscdmaNsftInstruments().Reset();
     LteNrModeState::Instance().Reset();
     LteDpdStates().Reset();
     LteDpdFacStates().Reset();

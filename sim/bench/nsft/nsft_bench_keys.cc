@@ -3,12 +3,17 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <vector>
 
+#include "quorsim/c2k_nsft.h"
+#include "quorsim/gsm_nsft.h"
 #include "quorsim/nsft.h"
 #include "quorsim/nsft_nr.h"
 #include "quorsim/nsft_power.h"
+#include "quorsim/tas.h"
+#include "quorsim/tdscdma_nsft.h"
 
 namespace quorsim {
 
@@ -16,6 +21,7 @@ namespace {
 
 enum class Kind { kFlag, kNumber };
 
+// A fault key: its kind and range and the field of its RAT's fault record it sets.
 template <typename Faults>
 struct FaultKeyRow {
     Kind kind;
@@ -23,7 +29,21 @@ struct FaultKeyRow {
     double high;
     void (*apply)(Faults& faults, double value);
 };
-using KeyRow = FaultKeyRow<NsftFaults>;
+
+const std::map<std::string, FaultKeyRow<NsftFaults>>& Keys() {
+    static const std::map<std::string, FaultKeyRow<NsftFaults>> kKeys = {
+        {"NsftTxStartStatus",
+         {Kind::kNumber, 1, 3,
+          [](NsftFaults& f, double v) { f.txStartStatus = static_cast<std::uint32_t>(v); }}},
+        {"NsftMixRxReportEmpty",
+         {Kind::kFlag, 0, 1, [](NsftFaults& f, double v) { f.mixRxReportEmpty = v != 0; }}},
+        {"NsftMixRxCountsStuck",
+         {Kind::kFlag, 0, 1, [](NsftFaults& f, double v) { f.mixRxCountsStuck = v != 0; }}},
+        {"NsftMixRxPathsSwapped",
+         {Kind::kFlag, 0, 1, [](NsftFaults& f, double v) { f.mixRxPathsSwapped = v != 0; }}},
+    };
+    return kKeys;
+}
 
 // The NR phone's faults: the PUSCH's and the downlink query's forced status, an empty report,
 // stuck counters, a report count beyond the samples it holds.
@@ -46,17 +66,41 @@ const std::map<std::string, FaultKeyRow<NrNsftFaults>>& NrKeys() {
     return kKeys;
 }
 
-const std::map<std::string, KeyRow>& Keys() {
-    static const std::map<std::string, KeyRow> kKeys = {
-        {"NsftTxStartStatus",
-         {Kind::kNumber, 1, 3,
-          [](NsftFaults& f, double v) { f.txStartStatus = static_cast<std::uint32_t>(v); }}},
-        {"NsftMixRxReportEmpty",
-         {Kind::kFlag, 0, 1, [](NsftFaults& f, double v) { f.mixRxReportEmpty = v != 0; }}},
-        {"NsftMixRxCountsStuck",
-         {Kind::kFlag, 0, 1, [](NsftFaults& f, double v) { f.mixRxCountsStuck = v != 0; }}},
-        {"NsftMixRxPathsSwapped",
-         {Kind::kFlag, 0, 1, [](NsftFaults& f, double v) { f.mixRxPathsSwapped = v != 0; }}},
+const std::map<std::string, FaultKeyRow<GsmNsftFaults>>& GsmKeys() {
+    static const std::map<std::string, FaultKeyRow<GsmNsftFaults>> kKeys = {
+        {"NsftGsmSberStallFrames",
+         {Kind::kNumber, 0, 1000,
+          [](GsmNsftFaults& f, double v) { f.sberStallFrames = static_cast<std::uint32_t>(v); }}},
+        {"NsftGsmRxLevelEmpty",
+         {Kind::kFlag, 0, 1, [](GsmNsftFaults& f, double v) { f.rxLevelEmpty = v != 0; }}},
+    };
+    return kKeys;
+}
+
+const std::map<std::string, FaultKeyRow<C2kNsftFaults>>& C2kKeys() {
+    static const std::map<std::string, FaultKeyRow<C2kNsftFaults>> kKeys = {
+        {"NsftC2kRssiInvalid",
+         {Kind::kFlag, 0, 1, [](C2kNsftFaults& f, double v) { f.rssiInvalid = v != 0; }}},
+        {"NsftC2kNoFramesCounted",
+         {Kind::kFlag, 0, 1, [](C2kNsftFaults& f, double v) { f.noFramesCounted = v != 0; }}},
+    };
+    return kKeys;
+}
+
+const std::map<std::string, FaultKeyRow<TdscdmaNsftFaults>>& TdscdmaKeys() {
+    static const std::map<std::string, FaultKeyRow<TdscdmaNsftFaults>> kKeys = {
+        {"NsftTdscdmaBitCountZero",
+         {Kind::kFlag, 0, 1, [](TdscdmaNsftFaults& f, double v) { f.bitCountZero = v != 0; }}},
+        {"NsftTdscdmaCountersStuck",
+         {Kind::kFlag, 0, 1, [](TdscdmaNsftFaults& f, double v) { f.countersStuck = v != 0; }}},
+    };
+    return kKeys;
+}
+
+const std::map<std::string, FaultKeyRow<TasFaults>>& TasKeys() {
+    static const std::map<std::string, FaultKeyRow<TasFaults>> kKeys = {
+        {"NsftTasForceFails",
+         {Kind::kFlag, 0, 1, [](TasFaults& f, double v) { f.forceFails = v != 0; }}},
     };
     return kKeys;
 }
@@ -97,6 +141,35 @@ bool Flag(const std::string& text, double* value) {
         return true;
     }
     return false;
+}
+
+// The value of a flag or whole-number key within its row's range.
+template <typename Row>
+bool InRange(const Row& row, const std::string& text, double* value) {
+    const bool parsed = row.kind == Kind::kFlag ? Flag(text, value) : Number(text, value);
+    return parsed && *value >= row.low && *value <= row.high &&
+           (row.kind != Kind::kNumber || *value == static_cast<int>(*value));
+}
+
+// The key applied to its phone's fault record when it is one of the table's; nothing when
+// the table does not have it.
+template <typename Faults>
+std::optional<NsftKeyOutcome> ApplyFaultKey(const std::map<std::string, FaultKeyRow<Faults>>& table,
+                                            const std::string& key, const std::string& text,
+                                            int handle, Faults (*get)(int),
+                                            void (*set)(int, const Faults&)) {
+    const auto row = table.find(key);
+    if (row == table.end()) {
+        return std::nullopt;
+    }
+    double value = 0.0;
+    if (!InRange(row->second, text, &value)) {
+        return NsftKeyOutcome::kRefused;
+    }
+    Faults faults = get(handle);
+    row->second.apply(faults, value);
+    set(handle, faults);
+    return NsftKeyOutcome::kApplied;
 }
 
 const std::map<std::string, SimRat>& Rats() {
@@ -165,28 +238,6 @@ NsftKeyOutcome ApplySensitivity(int handle, const std::string& key, const std::s
     return NsftKeyOutcome::kApplied;
 }
 
-// A fault key of a table: its value parsed by its kind and kept within its range, then applied
-// to the phone's faults of that table.
-template <typename Faults>
-NsftKeyOutcome ApplyFaultKey(const std::map<std::string, FaultKeyRow<Faults>>& table,
-                             const std::string& key, const std::string& text, int handle,
-                             Faults (*get)(int), void (*set)(int, const Faults&)) {
-    const auto row = table.find(key);
-    if (row == table.end()) {
-        return NsftKeyOutcome::kNotNsft;
-    }
-    double value = 0.0;
-    const bool parsed = row->second.kind == Kind::kFlag ? Flag(text, &value) : Number(text, &value);
-    if (!parsed || value < row->second.low || value > row->second.high ||
-        (row->second.kind == Kind::kNumber && value != static_cast<int>(value))) {
-        return NsftKeyOutcome::kRefused;
-    }
-    Faults faults = get(handle);
-    row->second.apply(faults, value);
-    set(handle, faults);
-    return NsftKeyOutcome::kApplied;
-}
-
 }  // namespace
 
 NsftKeyOutcome ApplyNsftDutKey(int handle, const std::string& key, const std::string& text) {
@@ -223,12 +274,29 @@ NsftKeyOutcome ApplyNsftPhoneKey(int handle, const std::string& key, const std::
         power != NsftKeyOutcome::kNotNsft) {
         return power;
     }
-    if (const NsftKeyOutcome nr =
-            ApplyFaultKey(NrKeys(), key, text, handle, nsft::NrFaults, nsft::SetNrFaults);
-        nr != NsftKeyOutcome::kNotNsft) {
-        return nr;
+    if (auto outcome =
+            ApplyFaultKey(NrKeys(), key, text, handle, nsft::NrFaults, nsft::SetNrFaults)) {
+        return *outcome;
     }
-    return ApplyFaultKey(Keys(), key, text, handle, nsft::Faults, nsft::SetFaults);
+    if (auto outcome = ApplyFaultKey(Keys(), key, text, handle, nsft::Faults, nsft::SetFaults)) {
+        return *outcome;
+    }
+    if (auto outcome =
+            ApplyFaultKey(GsmKeys(), key, text, handle, gsm_nsft::Faults, gsm_nsft::SetFaults)) {
+        return *outcome;
+    }
+    if (auto outcome =
+            ApplyFaultKey(C2kKeys(), key, text, handle, c2k_nsft::Faults, c2k_nsft::SetFaults)) {
+        return *outcome;
+    }
+    if (auto outcome = ApplyFaultKey(TdscdmaKeys(), key, text, handle, tdscdma_nsft::Faults,
+                                     tdscdma_nsft::SetFaults)) {
+        return *outcome;
+    }
+    if (auto outcome = ApplyFaultKey(TasKeys(), key, text, handle, tas::Faults, tas::SetFaults)) {
+        return *outcome;
+    }
+    return NsftKeyOutcome::kNotNsft;
 }
 
 }  // namespace quorsim

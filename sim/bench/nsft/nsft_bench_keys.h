@@ -12,6 +12,13 @@
 //   NsftNrMixRxReportEmpty = flag            NR mixed Rx reports carry no values
 //   NsftNrMixRxCountsStuck = flag            the NR BER counters stop advancing
 //   NsftNrMixRxReportCount = 0..255          NR reports claim this many samples
+//   NsftGsmSberStallFrames = 0..1000 frames  the GSM single-ended BER frame counter stops there
+//   NsftGsmRxLevelEmpty = flag               GSM receive-level reports hold no level
+//   NsftC2kRssiInvalid = flag                C2K RSSI reports carry valid flag 0
+//   NsftC2kNoFramesCounted = flag            a C2K power-up counts no frames (total 0)
+//   NsftTdscdmaBitCountZero = flag           TD-SCDMA bit counter reads 0
+//   NsftTdscdmaCountersStuck = flag          TD-SCDMA bit and error counters stop
+//   NsftTasForceFails = flag                 the TAS force command fails, the state unchanged
 // with RAT one of LTE, NR, WCDMA, TDSCDMA, C2K, GSM and band 0..65535; and of a [DUT N]
 // section, the instrument's list-mode limits:
 //   NsftListMaxSteps, NsftListMaxRxSteps, NsftListMaxTxSteps = 1..10000 steps

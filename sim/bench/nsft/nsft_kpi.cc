@@ -22,10 +22,14 @@ NsftKpiRow Row(SimRat rat, std::array<double, 3> evm0, double sensitivity, doubl
 }
 
 double Excess(double outputDbm, double kneeDbm) {
-    return std::max(0.0, outputDbm - kneeDbm);
+    return ExcessOverKneeDb(outputDbm, kneeDbm);
 }
 
 }  // namespace
+
+double ExcessOverKneeDb(double outputDbm, double kneeDbm) {
+    return std::max(0.0, outputDbm - kneeDbm);
+}
 
 std::optional<NsftKpiRow> KpiRowOf(SimRat rat) {
     // The reference bandwidth is in the unit the RAT's sensitivity scales by: RBs for LTE and
@@ -37,7 +41,7 @@ std::optional<NsftKpiRow> KpiRowOf(SimRat rat) {
         Row(SimRat::kWcdma, {3.0, 4.0, 4.0}, -110.0, 1.0, 0.001),
         Row(SimRat::kTdscdma, {3.5, 4.5, 4.5}, -108.0, 1.0, 0.0005),
         Row(SimRat::kC2k, {3.0, 3.0, 3.0}, -108.0, 1.0),
-        Row(SimRat::kGsm, {1.0, 3.5, 3.5}, -108.0, 1.0),
+        Row(SimRat::kGsm, {1.0, 3.5, 3.5}, -108.0, 1.0, 0.024),
     };
     for (const NsftKpiRow& row : kRows) {
         if (row.rat == rat) {

@@ -67,6 +67,9 @@ struct NsftTxConditions {
 
 NsftTxQuality TxQualityOf(const NsftKpiRow& row, const NsftTxConditions& conditions);
 
+// How far an output lies above a knee, 0 below it: the x(b) of the quality formulas.
+double ExcessOverKneeDb(double outputDbm, double kneeDbm);
+
 // The fraction of bits or blocks in error at a margin above sensitivity, by the row's curve.
 double BlockErrorFraction(const NsftKpiRow& row, double marginDb);
 // The margin of two paths combined at the receiver.

@@ -12,6 +12,7 @@
 #include "bench/model/sample_average.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/power_limits_tx.h"
+#include "bench/nsft/tas_state.h"
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
 
@@ -28,11 +29,27 @@ namespace {
 constexpr int kMaxInstrumentPort = 64;
 constexpr double kNoSignalMarginDb = -200.0;
 
-// Whether the port the DUT's path is switched to carries the downlink to the phone: a bench
-// that wired no Rx cable for the DUT is one direct connection.
-bool PortReachesPhone(Bench& bench, int handle, int direction) {
-    return NsftPortReachesPhone(bench, handle, SimRat::kLte, direction);
+}  // namespace
+
+bool NsftPortReachesPhone(Bench& bench, int handle, SimRat rat, int direction) {
+    const int port = CurrentPort(bench, handle, rat, direction);
+    if (bench.Rf().HasTrueLoss(handle, port, direction)) {
+        return true;
+    }
+    for (int other = 0; other <= kMaxInstrumentPort; ++other) {
+        if (bench.Rf().HasTrueLoss(handle, other, direction)) {
+            return false;
+        }
+    }
+    return true;
 }
+
+bool NsftLevelSyncs(int handle, SimRat rat, int band, double mainLevelDbm) {
+    constexpr double kSyncBelowSensitivityDb = 3.0;
+    return mainLevelDbm >= nsft::SensitivityDbm(handle, rat, band, 0) - kSyncBelowSensitivityDb;
+}
+
+namespace {
 
 double SensitivityAtDbm(int handle, int band, int path, int bandwidthIndex) {
     const auto row = KpiRowOf(SimRat::kLte);
@@ -79,19 +96,6 @@ std::int16_t Q7(double value) {
 
 }  // namespace
 
-bool NsftPortReachesPhone(Bench& bench, int handle, SimRat rat, int direction) {
-    const int port = CurrentPort(bench, handle, rat, direction);
-    if (bench.Rf().HasTrueLoss(handle, port, direction)) {
-        return true;
-    }
-    for (int other = 0; other <= kMaxInstrumentPort; ++other) {
-        if (bench.Rf().HasTrueLoss(handle, other, direction)) {
-            return false;
-        }
-    }
-    return true;
-}
-
 void SetNsftDownlink(Bench& bench, int handle, const NsftDownlink& downlink) {
     NsftState::Instance().Instruments().Update(
         handle, [&](NsftInstrument& instrument) { instrument.downlink = downlink; });
@@ -113,7 +117,7 @@ void PutNsftDownlinkOnGenerator(Bench& bench, int handle, int band, double frequ
 std::optional<double> NsftAntennaDbm(Bench& bench, int handle, int band,
                                      std::uint16_t dlFrequency, int path) {
     const auto downlink = NsftState::Instance().Instruments().Get(handle).downlink;
-    if (!downlink || downlink->band != band || !PortReachesPhone(bench, handle, path + 1)) {
+    if (!downlink || downlink->band != band || !NsftPortReachesPhone(bench, handle, SimRat::kLte, path + 1)) {
         return std::nullopt;
     }
     return AntennaLevelDbm(bench, handle, SimRat::kLte, path, dlFrequency / 10.0);
@@ -195,7 +199,8 @@ std::optional<LteNsftTxFetch> MeasureNsftOnAir(Bench& bench, int handle, const N
     };
     const PhoneTruth truth = bench.Rf().Truth(handle);
     LteNsftTxFetch fetch{};
-    fetch.powerDbm = tone->outputDbm + LinkGainDb(bench, handle, SimRat::kLte, 0, ulMHz) +
+    fetch.powerDbm = tone->outputDbm + TasPathDb(bench, handle, SimRat::kLte, step->band, 0) +
+                     LinkGainDb(bench, handle, SimRat::kLte, 0, ulMHz) +
                      noise(NoiseQuantity::kPower);
     fetch.modulation.evmPct = std::max(0.0, quality.evmPct + noise(NoiseQuantity::kIq));
     fetch.modulation.frequencyErrorPpm =
@@ -250,8 +255,11 @@ LteMixRxReport NsftMixRxReport(Bench& bench, int handle) {
             continue;
         }
         const bool exists = path == 0 || (route->diversity && !truth.faults.noDiversityPath);
-        const auto antenna =
+        auto antenna =
             exists ? NsftAntennaDbm(bench, handle, band, dl, path) : std::optional<double>{};
+        if (antenna) {
+            *antenna += TasPathDb(bench, handle, SimRat::kLte, band, path + 1);
+        }
         if (antenna) {
             margin[path] = *antenna - SensitivityAtDbm(handle, band, path, request.bandwidth);
         }

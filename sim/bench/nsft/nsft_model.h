@@ -21,6 +21,10 @@ bool NsftPortReachesPhone(Bench& bench, int handle, SimRat rat, int direction);
 void PutNsftDownlinkOnGenerator(Bench& bench, int handle, int band, double frequencyMHz,
                                 std::uint32_t channel, double powerDbm);
 
+// Whether a downlink reaching the main path at a level is strong enough for a test mode of a
+// RAT to synchronise to: no more than 3 dB below the path's sensitivity truth there.
+bool NsftLevelSyncs(int handle, SimRat rat, int band, double mainLevelDbm);
+
 // The instrument's NSFT downlink now drives the DUT's generator.
 void SetNsftDownlink(Bench& bench, int handle, const NsftDownlink& downlink);
 

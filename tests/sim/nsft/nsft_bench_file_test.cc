@@ -9,7 +9,11 @@
 
 #include <unistd.h>
 
+#include "quorsim/c2k_nsft.h"
+#include "quorsim/gsm_nsft.h"
 #include "quorsim/nsft.h"
+#include "quorsim/tas.h"
+#include "quorsim/tdscdma_nsft.h"
 #include "sim/sim_test_support.h"
 
 namespace quorsim_test {
@@ -54,6 +58,30 @@ TEST_F(NsftBenchFileTest, KeysSetTheSensitivityTruthAndTheFaults) {
     EXPECT_NEAR(quorsim::nsft::SensitivityDbm(2, quorsim::SimRat::kLte, 3, 1), -95.0, 1.0);
 }
 
+TEST_F(NsftBenchFileTest, LegacyRatAndTasKeysSetTheFaultsOfTheirPhoneOnly) {
+    std::string error;
+    ASSERT_TRUE(quorsim::bench_file::Load(Write("[Phone 1]\n"
+                                                "NsftGsmSberStallFrames = 40\n"
+                                                "NsftGsmRxLevelEmpty = on\n"
+                                                "NsftTasForceFails = 1\n"
+                                                "NsftC2kNoFramesCounted = true\n"
+                                                "NsftTdscdmaBitCountZero = 1\n"
+                                                "NsftSensitivityDbm.GSM.2.Main = -106\n"),
+                                          &error))
+        << error;
+    const quorsim::GsmNsftFaults faults = quorsim::gsm_nsft::Faults(1);
+    EXPECT_EQ(faults.sberStallFrames, 40u);
+    EXPECT_TRUE(faults.rxLevelEmpty);
+    EXPECT_TRUE(quorsim::tas::Faults(1).forceFails);
+    EXPECT_TRUE(quorsim::c2k_nsft::Faults(1).noFramesCounted);
+    EXPECT_FALSE(quorsim::c2k_nsft::Faults(1).rssiInvalid);
+    EXPECT_TRUE(quorsim::tdscdma_nsft::Faults(1).bitCountZero);
+    EXPECT_FALSE(quorsim::tdscdma_nsft::Faults(1).countersStuck);
+    EXPECT_DOUBLE_EQ(quorsim::nsft::SensitivityDbm(1, quorsim::SimRat::kGsm, 2, 0), -106.0);
+    EXPECT_FALSE(quorsim::gsm_nsft::Faults(0).sberStallFrames.has_value());
+    EXPECT_FALSE(quorsim::nsft::Faults(1).mixRxReportEmpty);
+}
+
 TEST_F(NsftBenchFileTest, DutKeysSetTheInstrumentsListLimits) {
     std::string error;
     ASSERT_TRUE(quorsim::bench_file::Load(Write("[DUT 3]\n"
@@ -90,6 +118,13 @@ TEST_F(NsftBenchFileTest, ValuesOutsideTheirRangeAreRefusedWithTheirKey) {
         "NsftSensitivityDbm.LTE.70000.Main = -99",
         "NsftSensitivityDbm.UMB.3.Main = -99",
         "NsftSensitivityDbm.LTE.Main = -99",
+        "NsftGsmSberStallFrames = -1",
+        "NsftGsmSberStallFrames = 1001",
+        "NsftGsmSberStallFrames = 40.5",
+        "NsftGsmRxLevelEmpty = 2",
+        "NsftTasForceFails = 3",
+        "NsftC2kRssiInvalid = -1",
+        "NsftTdscdmaCountersStuck = sometimes",
     };
     for (const char* line : refused) {
         SCOPED_TRACE(line);

@@ -23,8 +23,9 @@ TEST(NsftKpiRules, EachRatsErrorCurveFollowsItsShape) {
         // Blocks: linear over 6 dB around sensitivity.
         {SimRat::kLte, 4.0, 0.0},      {SimRat::kLte, 3.0, 0.0},     {SimRat::kLte, 0.0, 0.5},
         {SimRat::kLte, -1.5, 0.75},    {SimRat::kLte, -3.0, 1.0},    {SimRat::kNr, 1.5, 0.25},
-        {SimRat::kGsm, -6.0, 1.0},     {SimRat::kC2k, 0.0, 0.5},
-        // WCDMA bits: 0.1 % at sensitivity, a decade every 2 dB, at most 50 %.
+        {SimRat::kC2k, 0.0, 0.5},
+        // Bits: WCDMA 0.1 %, GSM 2.4 % at sensitivity, a decade every 2 dB, at most 50 %.
+        {SimRat::kGsm, 0.0, 0.024},    {SimRat::kGsm, 2.0, 0.0024},  {SimRat::kGsm, -6.0, 0.5},
         {SimRat::kWcdma, 0.0, 0.001},  {SimRat::kWcdma, 2.0, 0.0001}, {SimRat::kWcdma, -4.0, 0.1},
         {SimRat::kWcdma, -10.0, 0.5},  {SimRat::kTdscdma, 0.0, 0.0005},
     };

@@ -1,0 +1,82 @@
+#include "bench/nsft/tas_state.h"
+
+#include "bench/model/bench.h"
+
+namespace quorsim {
+
+namespace {
+
+TasPathTruth TruthOf(const TasPhone& phone, SimRat rat, int band, int state, int carkit) {
+    for (int key : {carkit, ports::kEveryCarkit}) {
+        const auto found = phone.paths.find({rat, band, state, key});
+        if (found != phone.paths.end()) {
+            return found->second;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+PerHandleStore<TasPhone>& TasPhones() {
+    static auto* store = new PerHandleStore<TasPhone>;
+    return *store;
+}
+
+bool ForceTasState(int handle, std::uint16_t ratCode, bool force, int txState, int rxState) {
+    const SimRat rat = ratCode == tas::kLteRatCode  ? SimRat::kLte
+                       : ratCode == tas::kNrRatCode ? SimRat::kNr
+                                                    : SimRat::kNone;
+    bool done = false;
+    TasPhones().Update(handle, [&](TasPhone& phone) {
+        if (rat == SimRat::kNone || phone.faults.forceFails) {
+            return;
+        }
+        phone.held[rat] = force ? TasState{txState, rxState} : TasState{};
+        done = true;
+    });
+    return done;
+}
+
+double TasPathDb(Bench& bench, int handle, SimRat rat, int band, int direction) {
+    const TasPhone phone = TasPhones().Get(handle);
+    const auto held = phone.held.find(rat);
+    const TasState state = held != phone.held.end() ? held->second : TasState{};
+    // The port tables index bands from 0; a diversity path without a car kit of its own
+    // shares the main Rx one.
+    int carkit = bench.RfPorts().BandCarkit(rat, band - 1, direction);
+    if (carkit < 0 && direction == 2) {
+        carkit = bench.RfPorts().BandCarkit(rat, band - 1, 1);
+    }
+    const TasPathTruth truth =
+        TruthOf(phone, rat, band, direction == 0 ? state.tx : state.rx, carkit);
+    return direction == 0   ? truth.txErrorDb
+           : direction == 1 ? truth.mainGainDb
+                            : truth.diversityGainDb;
+}
+
+namespace tas {
+
+void SetPathTruth(int handle, SimRat rat, int band, int state, int carkit,
+                  const TasPathTruth& truth) {
+    TasPhones().Update(handle, [&](TasPhone& phone) {
+        phone.paths[{rat, band, state, carkit}] = truth;
+    });
+}
+
+TasState Held(int handle, SimRat rat) {
+    const TasPhone phone = TasPhones().Get(handle);
+    const auto held = phone.held.find(rat);
+    return held != phone.held.end() ? held->second : TasState{};
+}
+
+void SetFaults(int handle, const TasFaults& faults) {
+    TasPhones().Update(handle, [&](TasPhone& phone) { phone.faults = faults; });
+}
+
+TasFaults Faults(int handle) {
+    return TasPhones().Get(handle).faults;
+}
+
+}  // namespace tas
+}  // namespace quorsim

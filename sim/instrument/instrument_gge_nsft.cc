@@ -1,0 +1,220 @@
+// Instrument library stand-in: the GSM/EDGE non-signalling test (quorsim/gsm_nsft.h). The
+// test case puts the cell on the generator; a fetch measures the burst the phone sends on
+// the case's TCH, and fails with every figure NaN when there is none.
+
+#include <cmath>
+#include <limits>
+
+#include "bench/gsm/gsm_bands.h"
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
+#include "bench/nsft/gsm_nsft_model.h"
+#include "instrument/checked_call.h"
+#include "platform/sibling_exports.h"
+
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
+
+using quorsim::Bench;
+using quorsim::GsmNsftInstrument;
+using quorsim::GsmNsftState;
+
+namespace {
+
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+constexpr int kGmsk = 0;
+constexpr int kEpsk = 1;
+
+int SetUpCase(const char* function, int handleId, const GgeNsftTestConfig* config, bool edge) {
+    std::string fields;
+    if (config != nullptr) {
+        fields = quorsim::Format("band=%d bch=%.2f reduction=%.2f bchArfcn=%d tch=%d pcl=%d",
+                                 config->band, config->bchPowerDbm, config->tchReductionDb,
+                                 config->bchArfcn, config->tchArfcn, config->pcl);
+    }
+    if (auto early = quorsim::BeginCheckedCall(function, handleId, fields)) {
+        return *early;
+    }
+    if (config == nullptr || !quorsim::IsGsmBand(config->band) || config->bchArfcn < 0 ||
+        config->tchArfcn < 0 || !std::isfinite(config->bchPowerDbm) ||
+        !std::isfinite(config->tchReductionDb)) {
+        return quorsim::RefuseInvalidArgument(handleId, "invalid GSM NSFT test case");
+    }
+    quorsim::SetGgeNsftCase(Bench::Instance(), handleId, *config, edge);
+    return quorsim::kInstrumentOk;
+}
+
+template <std::size_t N>
+void FillNoValue(double (&values)[N]) {
+    for (double& value : values) {
+        value = kNoValue;
+    }
+}
+
+template <std::size_t N>
+void Copy(double (&to)[N], const std::array<double, N>& from) {
+    for (std::size_t k = 0; k < N; ++k) {
+        to[k] = from[k];
+    }
+}
+
+// The measurement of a fetch; a failure (nothing on air, no case) leaves the last error.
+std::optional<quorsim::GsmNsftMeasurement> Measure(const char* function, int handleId,
+                                                   bool wantEdge, int* result) {
+    if (auto early = quorsim::BeginMeasurementCall(function, handleId, "")) {
+        *result = *early;
+        return std::nullopt;
+    }
+    Bench& bench = Bench::Instance();
+    const GsmNsftInstrument instrument = GsmNsftState::Instance().Instruments().Get(handleId);
+    if (!instrument.testCase || instrument.edge != wantEdge) {
+        *result = bench.Instrument().Fail(handleId, quorsim::kInstrumentInvalidArgument,
+                                          wantEdge ? "no EDGE test case" : "no GMSK test case");
+        return std::nullopt;
+    }
+    auto measured = quorsim::MeasureGsmNsftStep(bench, handleId);
+    if (!measured) {
+        *result = bench.Instrument().Fail(
+            handleId, quorsim::kInstrumentNoSignal,
+            quorsim::Format("no burst at TCH %d of band %d", instrument.testCase->tchArfcn,
+                            instrument.testCase->band));
+        return std::nullopt;
+    }
+    *result = quorsim::kInstrumentOk;
+    return measured;
+}
+
+}  // namespace
+
+extern "C" {
+
+int VANTIX_GGE_NSFT_PreSetting_r(int handleId, const GgeNsftTestConfig* config) {
+    return SetUpCase(__func__, handleId, config, false);
+}
+
+int VANTIX_GGE_NSFT_EDGE_PreSetting_r(int handleId, const GgeNsftTestConfig* config) {
+    return SetUpCase(__func__, handleId, config, true);
+}
+
+int VANTIX_GGE_NSFT_InitiateTestCase_r(int handleId, const GgeNsftTestConfig* config) {
+    const bool edge = GsmNsftState::Instance().Instruments().Get(handleId).edge;
+    return SetUpCase(__func__, handleId, config, edge);
+}
+
+int VANTIX_GGE_NSFT_ChangePcl_r(int handleId, int modulation, int pcl) {
+    if (auto early = quorsim::BeginCheckedCall(
+            __func__, handleId, quorsim::Format("modulation=%d pcl=%d", modulation, pcl))) {
+        return *early;
+    }
+    if ((modulation != kGmsk && modulation != kEpsk) || pcl < 0 || pcl > 31) {
+        return quorsim::RefuseInvalidArgument(
+            handleId, quorsim::Format("modulation %d PCL %d", modulation, pcl));
+    }
+    GsmNsftState::Instance().Instruments().Update(handleId, [&](GsmNsftInstrument& instrument) {
+        instrument.expectedModulation = modulation;
+        instrument.expectedPcl = pcl;
+    });
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_GGE_NSFT_ConfigBroadcast_r(int handleId, int mainPorts, int diversityPorts) {
+    if (auto early = quorsim::BeginCheckedCall(
+            __func__, handleId,
+            quorsim::Format("main=%d diversity=%d", mainPorts, diversityPorts))) {
+        return *early;
+    }
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_GGE_NSFT_FetchTxResult_r(int handleId, GgeNsftTxResult* result) {
+    if (result != nullptr) {
+        *result = GgeNsftTxResult{};
+        result->powerDbm = result->frequencyErrorHz = kNoValue;
+        result->phaseErrorPeakDeg = result->phaseErrorRmsDeg = result->referencePowerDbm = kNoValue;
+        FillNoValue(result->modulationSpectrumDb);
+        FillNoValue(result->switchingSpectrumDbm);
+    }
+    int status = 0;
+    const auto measured = Measure(__func__, handleId, false, &status);
+    if (!measured) {
+        return status;
+    }
+    if (result == nullptr) {
+        return quorsim::RefuseInvalidArgument(handleId, "null result");
+    }
+    result->pvtFailed = measured->quality.pvtFailed ? 1 : 0;
+    result->powerDbm = measured->powerDbm;
+    result->frequencyErrorHz = measured->frequencyErrorHz;
+    result->phaseErrorPeakDeg = measured->quality.phaseErrorPeakDeg;
+    result->phaseErrorRmsDeg = measured->quality.phaseErrorRmsDeg;
+    Copy(result->modulationSpectrumDb, measured->quality.modulationSpectrumDb);
+    Copy(result->switchingSpectrumDbm, measured->quality.switchingSpectrumDbm);
+    result->referencePowerDbm = measured->powerDbm;
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_GGE_NSFT_EDGE_FetchTxResult_r(int handleId, EdgeNsftStepResult* result) {
+    if (result != nullptr) {
+        *result = EdgeNsftStepResult{};
+        result->pvtFlag = -1;
+        for (double* value :
+             {&result->powerDbm, &result->evm95Pct, &result->evmPeakPct, &result->evmRmsPct,
+              &result->magnitudeErrorPeakPct, &result->magnitudeErrorRmsPct,
+              &result->phaseErrorPeakDeg, &result->phaseErrorRmsDeg, &result->originOffsetDb,
+              &result->referencePowerDbm}) {
+            *value = kNoValue;
+        }
+        FillNoValue(result->modulationSpectrumDb);
+        FillNoValue(result->switchingSpectrumDbm);
+    }
+    int status = 0;
+    const auto measured = Measure(__func__, handleId, true, &status);
+    if (!measured) {
+        return status;
+    }
+    if (result == nullptr) {
+        return quorsim::RefuseInvalidArgument(handleId, "null result");
+    }
+    const quorsim::GsmNsftTxQuality& q = measured->quality;
+    result->pvtFlag = q.pvtFailed ? 1 : 0;
+    result->powerDbm = measured->powerDbm;
+    result->evm95Pct = q.evm95Pct;
+    result->evmPeakPct = q.evmPeakPct;
+    result->evmRmsPct = q.evmRmsPct;
+    result->magnitudeErrorPeakPct = q.magnitudePeakPct;
+    result->magnitudeErrorRmsPct = q.magnitudeRmsPct;
+    result->phaseErrorPeakDeg = q.phaseErrorPeakDeg;
+    result->phaseErrorRmsDeg = q.phaseErrorRmsDeg;
+    result->originOffsetDb = measured->originOffsetDb;
+    Copy(result->modulationSpectrumDb, q.modulationSpectrumDb);
+    Copy(result->switchingSpectrumDbm, q.switchingSpectrumDbm);
+    result->referencePowerDbm = measured->powerDbm;
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_GGE_NSFT_FetchBerResult_r(int handleId, GgeNsftBerResult* result) {
+    if (result != nullptr) {
+        *result = GgeNsftBerResult{};
+        result->berPct = kNoValue;
+    }
+    if (auto early = quorsim::BeginMeasurementCall(__func__, handleId, "")) {
+        return *early;
+    }
+    Bench& bench = Bench::Instance();
+    // The phone loops the traffic channel back; the tester counts what its receiver got wrong.
+    const auto ber = quorsim::GsmNsftBerPct(bench, handleId, 1);
+    if (!ber) {
+        return bench.Instrument().Fail(handleId, quorsim::kInstrumentNoSignal,
+                                       "no phone in the test mode");
+    }
+    if (result == nullptr) {
+        return quorsim::RefuseInvalidArgument(handleId, "null result");
+    }
+    result->berPct = *ber;
+    return quorsim::kInstrumentOk;
+}
+
+}  // extern "C"
+
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

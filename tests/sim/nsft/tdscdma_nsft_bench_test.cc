@@ -1,0 +1,296 @@
+// The TD-SCDMA non-signalling bench: the instrument measures the phone's maximum and minimum
+// power through the Tx DAC record it holds, with quality from the chain's compression and the
+// crystal; the phone reports RSCP through its receiver, counts bit errors from its sensitivity
+// truth, and starts its test mode only on a carrier it hears. Expected values come from the
+// truth, the case's cable loss and the formulas of quorsim/tdscdma_nsft.h.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "quorsim/nsft.h"
+#include "quorsim/tdscdma_nsft.h"
+#include "sim/nsft/nsft_truth_support.h"
+
+namespace quorsim_test {
+namespace {
+
+using namespace QUORCalibrationLibrary;
+using quorsim::SimRat;
+
+constexpr int kNvBand = 1;                // 2010-2025 MHz
+constexpr std::uint16_t kUarfcn = 10087;  // 2017.4 MHz
+constexpr double kCarrierMHz = 2017.4;
+constexpr int kTxPort = 8;
+constexpr int kRxPort = 9;
+constexpr double kCableDb = 2.0;
+constexpr const char* kTxDacLid = "NVRAM_EF_ZEB_TL1_TXDAC_BAND34_LID";
+// The test mode's closed-loop targets and the calibrated points around them.
+constexpr double kMaxDbm = 24.0;
+constexpr double kMinDbm = -50.0;
+
+class TdscdmaNsftBenchTest : public BenchTest {
+  protected:
+    void SetUp() override {
+        BenchTest::SetUp();
+        ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "Tdscdma"));
+        ASSERT_EQ(ConnectInstrument(0), 0);
+        quorsim::rf::SetTrueLoss(0, kTxPort, 0, {{8000, kCableDb}});
+        quorsim::rf::SetTrueLoss(0, kRxPort, 1, {{8000, kCableDb}});
+        ASSERT_EQ(platform::VANTIX_TDSCDMA_SwitchRfPort_r(0, 0, kTxPort), 0);
+        ASSERT_EQ(platform::VANTIX_TDSCDMA_SwitchRfPort_r(0, 1, kRxPort), 0);
+        truth_ = quorsim::truth::Of(0);
+        SetPlainTruth(truth_);
+        truth_.rx[{SimRat::kTdscdma, kNvBand, 0}].noiseFloorDbm = -170.0;
+        // A chain of 32 codes a dB that spans the test mode's range in PA modes 0 and 2.
+        quorsim::TxChainTruth& chain = truth_.tx[{SimRat::kTdscdma, kNvBand}];
+        chain.centreMHz = kCarrierMHz;
+        chain.p0Dbm = -45.0;
+        chain.dbPerCode = 1.0 / 32;
+        chain.saturationDbm = 30.0;
+        chain.kneeDb = 1.5;
+        chain.tempCoeffDbPerC = 0.0;
+        quorsim::truth::Set(0, truth_);
+    }
+
+    // The DAC whose true output lies nearest a power, by the truth alone.
+    int TrueDac(int paMode, double dbm) const {
+        int best = 0;
+        for (int dac = 0; dac < 4096; ++dac) {
+            if (std::fabs(Output(paMode, dac) - dbm) < std::fabs(Output(paMode, best) - dbm)) {
+                best = dac;
+            }
+        }
+        return best;
+    }
+    double Output(int paMode, int dac) const {
+        return ExpectedChainTxDbm(truth_, SimRat::kTdscdma, kNvBand, paMode, dac, kCarrierMHz);
+    }
+    // The Tx DAC record a calibration that measured the truth writes: points at the test
+    // mode's targets and 2 dB below them, and a sub-band compensation (dB).
+    void Calibrate(double compensationDb = 0.0) {
+        TdscdmaTxDacRecord record{};
+        const std::pair<int, double> points[] = {
+            {0, kMaxDbm}, {0, kMaxDbm - 2.0}, {2, kMinDbm}, {2, kMinDbm - 2.0}};
+        int slot[3] = {};
+        for (const auto& [mode, dbm] : points) {
+            record.vgaDac[mode][slot[mode]] = static_cast<std::uint16_t>(TrueDac(mode, dbm));
+            record.power[mode][slot[mode]] = static_cast<std::int16_t>(std::lround(32 * dbm));
+            ++slot[mode];
+        }
+        record.subbandMaxUarfcn[0] = 10125;
+        for (int mode = 0; mode < 3; ++mode) {
+            record.subbandCompensation[mode][0] =
+                static_cast<std::int16_t>(std::lround(32 * compensationDb));
+        }
+        unsigned int length = 0;
+        ASSERT_EQ(platform::QUOR_NVRAM_GetRecLen_r(0, kTxDacLid, &length), 0);
+        std::vector<std::uint8_t> image(length, 0);
+        ASSERT_EQ(platform::QUOR_NVRAM_Compose_TD_A_TxDacData_r(0, &record, image.data(), length),
+                  0);
+        const NVRAM_LID_WRITE_REQ_T request{kTxDacLid, 1, length, image.data()};
+        NVRAM_LID_WRITE_CNF_T confirm{};
+        ASSERT_EQ(platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(0, 3000, &request, &confirm), 0);
+    }
+
+    static int Start(double downlinkDbm = -70.0, double cableDb = kCableDb,
+                     std::uint16_t caseUarfcn = kUarfcn) {
+        const TdscdmaNsftPreSetting pre{0, {}, 1, 0x1F, {}};
+        EXPECT_EQ(platform::VANTIX_TDSCDMA_NSFT_PreSetting_r(0, &pre), 0);
+        const TdscdmaNsftTestCase testCase{caseUarfcn, {}, cableDb, downlinkDbm};
+        EXPECT_EQ(platform::VANTIX_TDSCDMA_ConfigTesterForNSFT(0, &testCase), 0);
+        return platform::ZEB_NSFT_Start_r(0, 5000, kUarfcn, 0, 4, 3, 1, 65536, 1, 0, 0, 0, 0, 24,
+                                          0);
+    }
+    static TdscdmaNsftResult Measure() {
+        const TdscdmaNsftTxInput input{-49.0, 24.0};
+        TdscdmaNsftResult result{};
+        EXPECT_EQ(platform::VANTIX_TDSCDMA_MeasureTPCForNSFT(0, &input, &result), 0);
+        return result;
+    }
+    static void Downlink(double dbm, std::uint32_t count = 10000) {
+        const TdscdmaNsftBerSetting setting{dbm, 1, {}, count};
+        ASSERT_EQ(platform::VANTIX_TDSCDMA_ConfigTesterForNSFTBer(0, &setting), 0);
+    }
+    static double TesterBer(double dbm) {
+        Downlink(dbm);
+        TdscdmaNsftResult result{};
+        EXPECT_EQ(platform::VANTIX_TDSCDMA_MeasureLBerForNSFT(0, &result), 0);
+        return result.testerBerPct;
+    }
+
+    quorsim::PhoneTruth truth_;
+};
+
+TEST_F(TdscdmaNsftBenchTest, ACalibratedPhoneReachesItsTargetsAndAShiftedRecordShowsTheShift) {
+    // The phone heats a little while it sends.
+    constexpr double kThermalDb = 0.01;
+    for (double shift : {0.0, 2.0}) {
+        SCOPED_TRACE(shift);
+        Calibrate(shift);
+        ASSERT_EQ(Start(), 0);
+        const TdscdmaNsftResult r = Measure();
+        // The case compensates the 2 dB cable; the targets less the shift are record points.
+        EXPECT_NEAR(r.maxPowerDbm, Output(0, TrueDac(0, kMaxDbm - shift)), kThermalDb);
+        EXPECT_NEAR(r.minPowerDbm, Output(2, TrueDac(2, kMinDbm - shift)), kThermalDb);
+        EXPECT_NEAR(r.maxPowerDbm, kMaxDbm - shift, 1.0 / 32 + kThermalDb);
+        EXPECT_NEAR(r.minPowerDbm, kMinDbm - shift, 1.0 / 32 + kThermalDb);
+        ASSERT_EQ(platform::ZEB_NSFT_Stop_r(0, 5000), 0);
+    }
+    // A case that states the cable 1 dB short reads 1 dB low.
+    ASSERT_EQ(Start(-70.0, kCableDb - 1.0), 0);
+    EXPECT_NEAR(Measure().maxPowerDbm, Output(0, TrueDac(0, kMaxDbm - 2.0)) - 1.0, 0.01);
+}
+
+TEST_F(TdscdmaNsftBenchTest, TxQualityFollowsTheChainsCompressionAndTheCrystal) {
+    Calibrate();
+    for (double saturation : {30.0, 25.0}) {
+        SCOPED_TRACE(saturation);
+        truth_.tx[{SimRat::kTdscdma, kNvBand}].saturationDbm = saturation;
+        quorsim::truth::Set(0, truth_);
+        Calibrate();
+        ASSERT_EQ(Start(), 0);
+        const TdscdmaNsftResult r = Measure();
+        const double p = Output(0, TrueDac(0, kMaxDbm));
+        const double x6 = std::max(0.0, p - (saturation - 6.0));
+        const double x8 = std::max(0.0, p - (saturation - 8.0));
+        EXPECT_NEAR(r.evmPct, 3.5 + 0.5 * x6, 0.01);
+        EXPECT_NEAR(r.pcdeDb, -30.0 + 0.5 * x6, 0.01);
+        EXPECT_NEAR(r.lowPowerEvmPct, 3.5, 1e-9);
+        EXPECT_NEAR(r.lowPowerPcdeDb, -30.0, 1e-9);
+        EXPECT_NEAR(r.aclrDb[0], -38.0 + 0.8 * x8, 0.01);
+        EXPECT_NEAR(r.aclrDb[3], -38.0 + 0.8 * x8 - 9.0, 0.01);
+        const double sem0 = -20.0 + (p - (saturation - 5.0));
+        EXPECT_NEAR(r.semLevelDb[0], sem0, 0.01);
+        EXPECT_NEAR(r.semMarginDb[2], -13.0 - (sem0 - 6.0), 0.01);
+        EXPECT_EQ(r.semPassed, -10.0 - sem0 >= 0.0 && -13.0 - (sem0 - 3.0) >= 0.0 ? 1 : 0);
+        EXPECT_NEAR(r.occupiedBandwidthHz, 0.9 * 1.6e6, 1e-6);
+        EXPECT_NEAR(r.frequencyErrorHz, 0.3 * kCarrierMHz, 1e-6) << "300 ppb at the centre DAC";
+        EXPECT_EQ(r.ilpcPassed, 1);
+        EXPECT_NEAR(r.offPowerDbm[1], r.minPowerDbm - 35.0, 1e-9);
+        EXPECT_EQ(r.onOffPassed, 1);
+        ASSERT_EQ(platform::ZEB_NSFT_Stop_r(0, 5000), 0);
+    }
+}
+
+TEST_F(TdscdmaNsftBenchTest, NoiseScattersThePowerAroundTheModelAndTheBerCountAveragesIt) {
+    quorsim::rf::SetNoise({0.1, 0.0, 1.0, 0.0});
+    Calibrate();
+    quorsim::nsft::SetSensitivityDbm(0, SimRat::kTdscdma, kNvBand, 0, -108.0);
+    ASSERT_EQ(Start(), 0);
+    constexpr int kReads = 30;
+    double power = 0.0, spread = 0.0;
+    for (int i = 0; i < kReads; ++i) {
+        const double p = Measure().maxPowerDbm;
+        power += p / kReads;
+        spread += std::fabs(p - Output(0, TrueDac(0, kMaxDbm))) / kReads;
+    }
+    EXPECT_NEAR(power, Output(0, TrueDac(0, kMaxDbm)), 4 * 0.1 / std::sqrt(kReads) + 0.01);
+    EXPECT_GT(spread, 0.03);
+    // A 1 dB level noise averaged over the step's 10000 bits leaves the BER within a few
+    // percent of the model's 0.05 % at sensitivity.
+    Downlink(-108.0, 10000);
+    TdscdmaNsftResult result{};
+    ASSERT_EQ(platform::VANTIX_TDSCDMA_MeasureLBerForNSFT(0, &result), 0);
+    EXPECT_NEAR(result.testerBerPct, 0.05, 0.05 * 0.1);
+}
+
+TEST_F(TdscdmaNsftBenchTest, RscpAndBerFollowTheReceiverAndTheSensitivityTruth) {
+    quorsim::nsft::SetSensitivityDbm(0, SimRat::kTdscdma, kNvBand, 0, -108.0);
+    ASSERT_EQ(Start(), 0);
+    const quorsim::RxChainTruth chain = truth_.rx.at({SimRat::kTdscdma, kNvBand, 0});
+    for (double cell : {-70.0, -85.0}) {
+        SCOPED_TRACE(cell);
+        Downlink(cell);
+        short rscp = 0;
+        ASSERT_EQ(platform::ZEB_NSFT_GetRscp_r(0, 5000, &rscp), 0);
+        // No path-loss table held: the report carries the chain's loss and LNA error.
+        EXPECT_NEAR(rscp / 4.0, cell - chain.lossDb + chain.lnaGainErrorDb[0], 0.125 + 1e-9);
+    }
+    for (double cell : {-112.0, -108.0, -104.0}) {
+        SCOPED_TRACE(cell);
+        const double m = cell + 108.0;
+        EXPECT_NEAR(TesterBer(cell), std::min(50.0, 0.05 * std::pow(10.0, -m / 2.0)), 1e-9);
+    }
+    const double at = TesterBer(-107.0);
+    quorsim::nsft::SetSensitivityDbm(0, SimRat::kTdscdma, kNvBand, 0, -105.0);
+    EXPECT_NEAR(TesterBer(-104.0), at, 1e-12) << "3 dB less sensitive: the same BER 3 dB higher";
+
+    // The phone's counters: 2000 bits a query, errors by the same BER.
+    Downlink(-101.0);
+    unsigned int bits = 0, errors = 0;
+    for (int query = 1; query <= 3; ++query) {
+        ASSERT_EQ(platform::ZEB_NSFT_GetBitCount_r(0, 5000, &bits, &errors), 0);
+        EXPECT_EQ(bits, 2000u * query);
+    }
+    // 4 dB above sensitivity: 0.0005 %, round(2000 x 0.000005) = 0 errors a query; 4 dB
+    // below: 5 %, 100 a query.
+    EXPECT_EQ(errors, 0u);
+    Downlink(-109.0);
+    ASSERT_EQ(platform::ZEB_NSFT_GetBitCount_r(0, 5000, &bits, &errors), 0);
+    EXPECT_EQ(errors, 100u);
+}
+
+TEST_F(TdscdmaNsftBenchTest, TheTestModeStartsOnlyOnACarrierThePhoneHears) {
+    quorsim::nsft::SetSensitivityDbm(0, SimRat::kTdscdma, kNvBand, 0, -108.0);
+    struct Case {
+        const char* what;
+        double downlinkDbm;
+        std::uint16_t caseUarfcn;
+        int rxPort;
+        bool starts;
+    };
+    for (const Case& c : {Case{"its carrier", -70.0, kUarfcn, kRxPort, true},
+                          Case{"2 dB below sensitivity", -110.0, kUarfcn, kRxPort, true},
+                          Case{"4 dB below sensitivity", -112.0, kUarfcn, kRxPort, false},
+                          Case{"another carrier", -70.0, 10112, kRxPort, false},
+                          Case{"an unwired port", -70.0, kUarfcn, 3, false}}) {
+        SCOPED_TRACE(c.what);
+        ASSERT_EQ(platform::VANTIX_TDSCDMA_SwitchRfPort_r(0, 1, static_cast<unsigned>(c.rxPort)),
+                  0);
+        EXPECT_EQ(Start(c.downlinkDbm, kCableDb, c.caseUarfcn) == 0, c.starts);
+        ASSERT_EQ(platform::ZEB_NSFT_Stop_r(0, 5000), 0);
+    }
+    // Out of the test mode nothing is measured: NaN, and no RSCP or counts.
+    const TdscdmaNsftTxInput input{-49.0, 24.0};
+    TdscdmaNsftResult result{};
+    EXPECT_NE(platform::VANTIX_TDSCDMA_MeasureTPCForNSFT(0, &input, &result), 0);
+    EXPECT_TRUE(std::isnan(result.maxPowerDbm));
+    EXPECT_TRUE(std::isnan(result.evmPct));
+    short rscp = 7;
+    EXPECT_NE(platform::ZEB_NSFT_GetRscp_r(0, 5000, &rscp), 0);
+    EXPECT_EQ(rscp, 0);
+}
+
+TEST_F(TdscdmaNsftBenchTest, EachKnobAndInjectedFailureFailsItsCallWithNoPlausibleValue) {
+    ASSERT_EQ(Start(), 0);
+    quorsim::tdscdma_nsft::SetFaults(0, {true, false});
+    unsigned int bits = 9, errors = 9;
+    ASSERT_EQ(platform::ZEB_NSFT_GetBitCount_r(0, 5000, &bits, &errors), 0);
+    EXPECT_EQ(bits, 0u);
+    quorsim::tdscdma_nsft::SetFaults(0, {false, true});
+    ASSERT_EQ(platform::ZEB_NSFT_GetBitCount_r(0, 5000, &bits, &errors), 0);
+    ASSERT_EQ(platform::ZEB_NSFT_GetBitCount_r(0, 5000, &bits, &errors), 0);
+    EXPECT_EQ(bits, 2000u) << "stuck counters keep the first query's count";
+    quorsim::tdscdma_nsft::SetFaults(0, {});
+
+    quorsim::failures::Inject({"VANTIX_TDSCDMA_MeasureTPCForNSFT", 1, 1, 0, -1, "tpc", 5011});
+    const TdscdmaNsftTxInput input{-49.0, 24.0};
+    TdscdmaNsftResult result{};
+    EXPECT_NE(platform::VANTIX_TDSCDMA_MeasureTPCForNSFT(0, &input, &result), 0);
+    EXPECT_TRUE(std::isnan(result.minPowerDbm));
+    quorsim::failures::Inject({"VANTIX_TDSCDMA_MeasureLBerForNSFT", 1, 1, 0, -1, "ber", 5011});
+    EXPECT_NE(platform::VANTIX_TDSCDMA_MeasureLBerForNSFT(0, &result), 0);
+    EXPECT_TRUE(std::isnan(result.testerBerPct));
+    quorsim::failures::Inject({"ZEB_NSFT_GetRscp_r", 1, 1, 0, 7, "", 0});
+    short rscp = 7;
+    EXPECT_NE(platform::ZEB_NSFT_GetRscp_r(0, 5000, &rscp), 0);
+    EXPECT_EQ(rscp, 0);
+    EXPECT_EQ(quorsim::failures::Pending(), 0u);
+}
+
+}  // namespace
+}  // namespace quorsim_test
