@@ -29,7 +29,7 @@ std::string SemKey(size_t bandwidth, int area) {
 
 CLteNsftCfgCompatibilityAgent::CLteNsftCfgCompatibilityAgent(IItemHandle* handle, uint32_t logId,
                                                              CQuorErrorStatus* status)
-    : m_cfg(handle != nullptr ? handle->GetCfg() : nullptr),
+    : m_handle(handle),
       m_utility(std::make_unique<CLteUtilityClass>(logId, handle)),
       m_status(status),
       m_logId(logId) {}
@@ -47,7 +47,7 @@ bool CLteNsftCfgCompatibilityAgent::ChooseKey(const char* method, const char* se
                                               char* buffer, size_t size) {
     size_t chosen = count - 1;
     for (size_t i = 0; i + 1 < count; ++i) {
-        if (m_cfg != nullptr && m_cfg->KeyExists(section, candidates[i])) {
+        if (Cfg() != nullptr && Cfg()->KeyExists(section, candidates[i])) {
             chosen = i;
             break;
         }
@@ -63,7 +63,7 @@ bool CLteNsftCfgCompatibilityAgent::ChooseKey(const char* method, const char* se
     if (std::snprintf(buffer, size, "%s", key) < 0) {
         buffer[0] = '\0';
     }
-    return m_cfg != nullptr && m_cfg->KeyExists(section, key);
+    return Cfg() != nullptr && Cfg()->KeyExists(section, key);
 }
 
 bool CLteNsftCfgCompatibilityAgent::GetUplinkPowerKey(const char* section, char* buffer,
@@ -98,12 +98,12 @@ void CLteNsftCfgCompatibilityAgent::GetSemMaxCriteria(const char* section, uint8
     bool perBandwidth = false;
     for (int a = 0; a < 4 && !perBandwidth; ++a) {
         for (size_t b = 0; b < kMaxBandwidths && !perBandwidth; ++b) {
-            perBandwidth = m_cfg != nullptr && m_cfg->KeyExists(section, SemKey(b, a).c_str());
+            perBandwidth = Cfg() != nullptr && Cfg()->KeyExists(section, SemKey(b, a).c_str());
         }
     }
     const std::string single = std::string("MAX SEM Area") + static_cast<char>('1' + area);
-    if (!perBandwidth && m_cfg != nullptr && m_cfg->KeyExists(section, single.c_str())) {
-        const double value = m_cfg->ReadFloat(section, single.c_str(), 0.0);
+    if (!perBandwidth && Cfg() != nullptr && Cfg()->KeyExists(section, single.c_str())) {
+        const double value = Cfg()->ReadFloat(section, single.c_str(), 0.0);
         for (size_t b = 0; b < kMaxBandwidths; ++b) {
             maxima[b] = value;
         }
@@ -111,7 +111,7 @@ void CLteNsftCfgCompatibilityAgent::GetSemMaxCriteria(const char* section, uint8
     }
     for (size_t b = 0; b < kMaxBandwidths; ++b) {
         const double fallback = kSemDefaults[b][area];
-        maxima[b] = m_cfg != nullptr ? m_cfg->ReadFloat(section, SemKey(b, area).c_str(), fallback)
+        maxima[b] = Cfg() != nullptr ? Cfg()->ReadFloat(section, SemKey(b, area).c_str(), fallback)
                                      : fallback;
     }
 }
@@ -121,13 +121,13 @@ void CLteNsftCfgCompatibilityAgent::ParseBandwidthPair(const char* section, cons
                                                        const char* rbDefault,
                                                        std::vector<uint8_t>& bandwidths) {
     bandwidths.clear();
-    if (m_cfg == nullptr) {
+    if (Cfg() == nullptr) {
         return;
     }
-    if (m_cfg->KeyExists(section, mhzKey)) {
-        const std::string text = m_cfg->ReadString(section, mhzKey, mhzDefault);
+    if (Cfg()->KeyExists(section, mhzKey)) {
+        const std::string text = Cfg()->ReadString(section, mhzKey, mhzDefault);
         float values[kMaxBandwidths] = {};
-        const int count = m_cfg->StringToFloatArray(text.c_str(), values, kMaxBandwidths);
+        const int count = Cfg()->StringToFloatArray(text.c_str(), values, kMaxBandwidths);
         for (int i = 0; i < count; ++i) {
             // A bandwidth that names none of the six is 5 MHz, as the RB form's remedy is.
             const uint8_t rb = CLteUtilityClass::ConvertBandwidthMhz2RB(values[i]);
@@ -135,9 +135,9 @@ void CLteNsftCfgCompatibilityAgent::ParseBandwidthPair(const char* section, cons
         }
         return;
     }
-    const std::string text = m_cfg->ReadString(section, rbKey, rbDefault);
+    const std::string text = Cfg()->ReadString(section, rbKey, rbDefault);
     uint16_t values[kMaxBandwidths] = {};
-    const int count = m_cfg->StringToUShortArray(text.c_str(), values, kMaxBandwidths);
+    const int count = Cfg()->StringToUShortArray(text.c_str(), values, kMaxBandwidths);
     for (int i = 0; i < count; ++i) {
         bandwidths.push_back(m_utility->ConvertBandwidthRB2Enum(values[i]));
     }
@@ -161,14 +161,14 @@ void CLteNsftCfgCompatibilityAgent::ParseTestcaseBandwidth(const char* section, 
 }
 
 int CLteNsftCfgCompatibilityAgent::GetFrequencyIn100Khz(const char* section, bool uplink) {
-    if (m_cfg == nullptr) {
+    if (Cfg() == nullptr) {
         return 0;
     }
     const char* khz = uplink ? "Uplink Frequency(1Khz)" : "Downlink Frequency(1Khz)";
-    if (m_cfg->KeyExists(section, khz)) {
-        return m_cfg->ReadInteger(section, khz, 0) / 100;
+    if (Cfg()->KeyExists(section, khz)) {
+        return Cfg()->ReadInteger(section, khz, 0) / 100;
     }
-    return m_cfg->ReadInteger(section, uplink ? "Uplink Frequency(100Khz)" : "Downlink Frequency(100Khz)",
+    return Cfg()->ReadInteger(section, uplink ? "Uplink Frequency(100Khz)" : "Downlink Frequency(100Khz)",
                               0);
 }
 

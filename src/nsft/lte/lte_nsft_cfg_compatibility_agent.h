@@ -43,6 +43,7 @@ class CLteNsftCfgCompatibilityAgent {
     int GetFrequencyIn100Khz(const char* section, bool uplink);
 
   private:
+    TIniFile* Cfg() const { return m_handle != nullptr ? m_handle->GetCfg() : nullptr; }
     bool ChooseKey(const char* method, const char* section, const char* const* candidates,
                    size_t count, char* buffer, size_t size);
     void ParseBandwidthPair(const char* section, const char* mhzKey, const char* rbKey,
@@ -50,7 +51,7 @@ class CLteNsftCfgCompatibilityAgent {
                             std::vector<uint8_t>& bandwidths);
     [[noreturn]] void Fail(const char* method, int32_t code, const std::string& detail);
 
-    TIniFile* m_cfg;
+    IItemHandle* m_handle;
     std::unique_ptr<CLteUtilityClass> m_utility;
     CQuorErrorStatus* m_status;
     uint32_t m_logId;

@@ -58,8 +58,7 @@ CLteNsftDelegator::CLteNsftDelegator(IItemHandle* handle, uint32_t handleId)
       m_hpue(std::make_unique<ILteHpueRouteHandleClass>(handle)),
       m_partialBand(handle),
       m_utility(handleId, handle),
-      m_report(handle != nullptr ? handle->GetReportOwner() : nullptr, handleId),
-      m_cfg(handle != nullptr ? handle->GetCfg() : nullptr) {
+      m_report(handle != nullptr ? handle->GetReportOwner() : nullptr, handleId) {
     m_report.SetReportSection(RAT_INDEX_LTE, ITEM_INDEX_NSFT);
     m_report.SetReportTypeEnable(REPORT_TYPE_REPORT, true);
     m_report.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
@@ -103,7 +102,7 @@ CMmrfAdjustedTxPowerAgent& CLteNsftDelegator::AdjustedPower(const char* method) 
 }
 
 ConfigReader CLteNsftDelegator::Reader(const char* method) {
-    return ConfigReader(m_cfg, Status(method));
+    return ConfigReader(Cfg(), Status(method));
 }
 
 void CLteNsftDelegator::SetAdjustedTxPowerAgent(CMmrfAdjustedTxPowerAgent* agent) {
@@ -127,7 +126,7 @@ void CLteNsftDelegator::ParseTxCheckCriteria(LteNsftTxCheckCriteria& criteria) {
     };
     LteNsftModulationCriteria& m = criteria.modulation;
     static constexpr char kEvmKey[] = "MAX EVM (%rms)";
-    const bool common = m_cfg != nullptr && m_cfg->KeyExists(rows::kCommonSection, kEvmKey);
+    const bool common = Cfg() != nullptr && Cfg()->KeyExists(rows::kCommonSection, kEvmKey);
     const double commonEvm = limit(kEvmKey, 5.5);
     static constexpr double kEvmDefaults[4] = {17.5, 12.5, 8.0, 3.5};
     for (int i = 0; i < 4; ++i) {
@@ -191,7 +190,7 @@ bool CLteNsftDelegator::ParseRxCheckCriteria(LteNsftRxCheckCriteria& c) {
     c.rsrqMin = limit("RSRQ Min (dBm)", -500.0);
     c.rsrpDeltaRange = limit("RSRP Delta Range (dBm)", 3.0);
     static constexpr char kRssiRange[] = "RSSI Delta Range (dBm)";
-    if (m_cfg != nullptr && m_cfg->KeyExists(rows::kCommonSection, kRssiRange)) {
+    if (Cfg() != nullptr && Cfg()->KeyExists(rows::kCommonSection, kRssiRange)) {
         c.rssiDeltaHigh = c.rssiDeltaLow = limit(kRssiRange, 5.0);
     } else {
         c.rssiDeltaHigh = limit("RSSI Delta High Range (dBm)", 5.0);

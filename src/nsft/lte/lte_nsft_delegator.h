@@ -147,6 +147,8 @@ class CLteNsftDelegator {
     ILteHpueRouteHandleClass& HpueRoutes() { return *m_hpue; }
 
   private:
+    // The handle's CFG file as it is now: a run may be handed a new one.
+    TIniFile* Cfg() const { return m_handle != nullptr ? m_handle->GetCfg() : nullptr; }
     CQuorErrorStatus& Status(const char* method);
     CLteNsftCfgCompatibilityAgent& Compatibility(const char* method);
     CMmrfAdjustedTxPowerAgent& AdjustedPower(const char* method);
@@ -177,7 +179,6 @@ class CLteNsftDelegator {
     NsftFeatureManager* m_featureManager = nullptr;
     std::vector<uint16_t> m_bypassTxRoutes;
     std::vector<uint16_t> m_bypassRxRoutes;
-    TIniFile* m_cfg = nullptr;
 };
 
 }  // namespace QUORCalibrationLibrary

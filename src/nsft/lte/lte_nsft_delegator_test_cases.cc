@@ -58,10 +58,10 @@ size_t SweepPointCount(float start, float end, float step) {
 std::vector<double> CLteNsftDelegator::Numbers(ConfigReader& reader, const ConfigRow& row,
                                                const std::string& text, double exempt) {
     std::vector<double> values;
-    if (m_cfg == nullptr) {
+    if (Cfg() == nullptr) {
         return values;
     }
-    const int count = m_cfg->CountNumbers(text.c_str());
+    const int count = Cfg()->CountNumbers(text.c_str());
     if (count <= 0) {
         return values;
     }
@@ -70,10 +70,10 @@ std::vector<double> CLteNsftDelegator::Numbers(ConfigReader& reader, const Confi
     int stored = 0;
     if (integer) {
         std::vector<int32_t> ints(static_cast<size_t>(count));
-        stored = m_cfg->StringToIntArray(text.c_str(), ints.data(), count);
+        stored = Cfg()->StringToIntArray(text.c_str(), ints.data(), count);
         std::copy(ints.begin(), ints.begin() + stored, values.begin());
     } else {
-        stored = m_cfg->StringToDoubleArray(text.c_str(), values.data(), count);
+        stored = Cfg()->StringToDoubleArray(text.c_str(), values.data(), count);
     }
     values.resize(static_cast<size_t>(std::max(stored, 0)));
     for (const double value : values) {
@@ -147,7 +147,7 @@ void CLteNsftDelegator::ParseTestCaseConfig(std::vector<LteNsftTestCase>& list, 
         }
         char section[64];
         std::snprintf(section, sizeof section, rows::kTestCaseSection, n);
-        if (m_cfg == nullptr || !m_cfg->SectionExists(section)) {
+        if (Cfg() == nullptr || !Cfg()->SectionExists(section)) {
             continue;
         }
         LteNsftTestCase record;
@@ -216,7 +216,7 @@ void CLteNsftDelegator::ParseTxTestCaseConfig(const std::string& section, LteNsf
     ConfigReader reader = Reader(kName);
     CLteNsftCfgCompatibilityAgent& agent = Compatibility(kName);
     Log(m_handleId, "=== 0: Parse [TX Test] Uplink Frequency ===");
-    record.tx.ulFrequency = CheckedFrequency(reader, m_cfg, rows::kUplinkFrequency, section,
+    record.tx.ulFrequency = CheckedFrequency(reader, Cfg(), rows::kUplinkFrequency, section,
                                              agent.GetFrequencyIn100Khz(section.c_str(), true));
     Log(m_handleId, "=== 1: Parse [TX Test] TX Bandwidth ===");
     agent.ParseTestcaseBandwidth(section.c_str(), true, false, record.tx.txBandwidthList);
@@ -292,7 +292,7 @@ void CLteNsftDelegator::ParseTxTestCaseConfigStepCommand(const std::string& sect
 
     Log(m_handleId, "=== 2: Parse [TX Step Cmd] MCS Mode ===");
     const ConfigRow mcsRow = Row(rows::kUplinkMcs, section);
-    if (m_cfg != nullptr && m_cfg->KeyExists(section.c_str(), rows::kUplinkMcs.key)) {
+    if (Cfg() != nullptr && Cfg()->KeyExists(section.c_str(), rows::kUplinkMcs.key)) {
         const std::vector<double> mcs = Numbers(reader, mcsRow, reader.Raw(mcsRow, nullptr));
         n = std::min(n, mcs.size());
         for (size_t i = 0; i < n; ++i) {
@@ -359,8 +359,8 @@ void CLteNsftDelegator::ParseDelta(const std::string& section, const LteNsftTest
     const ConfigRow& bandRow = upper ? rows::kBandDeltaHigh : rows::kBandDeltaLow;
     const std::string band = std::to_string(record.band);
     const std::string bandKey = ConfigKeyName(bandRow, band.c_str());
-    if (record.bandIndex < 64 && m_cfg != nullptr &&
-        m_cfg->KeyExists(rows::kCommonSection, bandKey.c_str())) {
+    if (record.bandIndex < 64 && Cfg() != nullptr &&
+        Cfg()->KeyExists(rows::kCommonSection, bandKey.c_str())) {
         deltas.assign(steps, static_cast<float>(reader.Real(bandRow, band.c_str())));
         return;
     }
@@ -416,7 +416,7 @@ void CLteNsftDelegator::ParseRxTestCaseConfig(const std::string& section, LteNsf
     CLteNsftCfgCompatibilityAgent& agent = Compatibility(kName);
     LteNsftRxTestConfig& rx = record.rx;
     Log(m_handleId, "=== 0: Parse [RX Test] Downlink Frequency ===");
-    rx.dlFrequency = CheckedFrequency(reader, m_cfg, rows::kDownlinkFrequency, section,
+    rx.dlFrequency = CheckedFrequency(reader, Cfg(), rows::kDownlinkFrequency, section,
                                       agent.GetFrequencyIn100Khz(section.c_str(), false));
     Log(m_handleId, "=== 1: Parse [RX Test] RX Measurement Bandwidth ===");
     std::vector<uint8_t> measurement;
@@ -461,7 +461,7 @@ void CLteNsftDelegator::ParseRxTestCaseConfigStepCommand(const std::string& sect
     Log(m_handleId, "=== 0: Parse [RX Step Cmd] Downlink Power ===");
     s.stepCount = 0;
     const auto has = [&](const char* key) {
-        return m_cfg != nullptr && m_cfg->KeyExists(section.c_str(), key);
+        return Cfg() != nullptr && Cfg()->KeyExists(section.c_str(), key);
     };
     const auto anyOf = [&](std::initializer_list<const char*> keys) {
         return std::any_of(keys.begin(), keys.end(), has);
