@@ -46,11 +46,24 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 }
 
 // A sweep's number of points, |start - end| / |step| + 1 truncated; a step of 0 gives none.
-size_t SweepPointCount(float start, float end, float step) {
-    if (step == 0.0f) {
-        return 0;
+// A step that leads away from the end is only reported; more points than the one-byte count
+// holds are refused on the step's key.
+size_t SweepPoints(uint32_t logId, ConfigReader& reader, const ConfigRow& stepRow,
+                   const std::string& name, float start, float step, float end) {
+    if (std::fabs(start + step - end) >= std::fabs(start - end)) {
+        LogError(logId,
+                 "%s: [Fail] Please check the convergence, Start Power: %.2f -> Step: %.2f -> End "
+                 "Power: %.2f",
+                 name.c_str(), static_cast<double>(start), static_cast<double>(step),
+                 static_cast<double>(end));
     }
-    return static_cast<size_t>(std::fabs(start - end) / std::fabs(step) + 1.0f);
+    const size_t points =
+        step == 0.0f ? 0 : static_cast<size_t>(std::fabs(start - end) / std::fabs(step) + 1.0f);
+    if (points > kMaxStepCount) {
+        reader.Refuse(stepRow, nullptr, reader.Raw(stepRow, nullptr),
+                      "the sweep would make more than 255 points, past its one-byte count");
+    }
+    return points;
 }
 
 }  // namespace
@@ -392,19 +405,8 @@ void CLteNsftDelegator::ParseTxTestCaseConfigSweepCommand(const std::string& sec
     sweep.endPower = static_cast<float>(reader.Real(Row(rows::kSweepEndUplink, section)));
     const ConfigRow stepRow = Row(rows::kSweepStepUplink, section);
     sweep.stepPower = static_cast<float>(reader.Real(stepRow));
-    if (std::fabs(sweep.startPower + sweep.stepPower - sweep.endPower) >=
-        std::fabs(sweep.startPower - sweep.endPower)) {
-        LogError(m_handleId,
-                 "%s: [Fail] Please check the convergence, Start Power: %.2f -> Step: %.2f -> End "
-                 "Power: %.2f",
-                 Qualified(kName).c_str(), static_cast<double>(sweep.startPower),
-                 static_cast<double>(sweep.stepPower), static_cast<double>(sweep.endPower));
-    }
-    const size_t points = SweepPointCount(sweep.startPower, sweep.endPower, sweep.stepPower);
-    if (points > kMaxStepCount) {
-        reader.Refuse(stepRow, nullptr, reader.Raw(stepRow, nullptr),
-                      "the sweep would make more than 255 points, past its one-byte count");
-    }
+    const size_t points = SweepPoints(m_handleId, reader, stepRow, Qualified(kName), sweep.startPower,
+                                      sweep.stepPower, sweep.endPower);
     Log(m_handleId, "=== 5: Parse [TX Sweep Cmd] Step Count (%d) ===", static_cast<int>(points));
     sweep.stepCount = static_cast<uint8_t>(points);
 }
@@ -570,19 +572,8 @@ void CLteNsftDelegator::ParseRxTestCaseConfigSweepCommand(const std::string& sec
     sweep.endPower = static_cast<float>(reader.Real(Row(rows::kSweepEndDownlink, section)));
     const ConfigRow stepRow = Row(rows::kSweepStepDownlink, section);
     sweep.stepPower = static_cast<float>(reader.Real(stepRow));
-    if (std::fabs(sweep.startPower + sweep.stepPower - sweep.endPower) >=
-        std::fabs(sweep.startPower - sweep.endPower)) {
-        LogError(m_handleId,
-                 "%s: [Fail] Please check the convergence, Start Power: %.2f -> Step: %.2f -> End "
-                 "Power: %.2f",
-                 Qualified(kName).c_str(), static_cast<double>(sweep.startPower),
-                 static_cast<double>(sweep.stepPower), static_cast<double>(sweep.endPower));
-    }
-    const size_t points = SweepPointCount(sweep.startPower, sweep.endPower, sweep.stepPower);
-    if (points > kMaxStepCount) {
-        reader.Refuse(stepRow, nullptr, reader.Raw(stepRow, nullptr),
-                      "the sweep would make more than 255 points, past its one-byte count");
-    }
+    const size_t points = SweepPoints(m_handleId, reader, stepRow, Qualified(kName), sweep.startPower,
+                                      sweep.stepPower, sweep.endPower);
     sweep.stepCount = static_cast<uint8_t>(points);
 }
 

@@ -341,6 +341,39 @@ TEST_F(LteNsftDelegatorTest, ValuesNoSegmentedTestCanRunAreRefused) {
     EXPECT_EQ(list.size(), 51u) << "255 Rx steps in segments of 5";
 }
 
+TEST_F(LteNsftDelegatorTest, SweepPointsAreCountedFromStartToEnd) {
+    struct Case {
+        const char* lines;
+        int points;
+        bool convergenceError;
+    };
+    const Case cases[] = {
+        {"", 64, false},  // 23 to -40 dBm in steps of -1 dB
+        {"Start Uplink Power (dBm)=0\nEnd Uplink Power (dBm)=-10\nStep Uplink Power (dBm)=-3\n", 4,
+         false},
+        {"Step Uplink Power (dBm)=1\n", 64, true},
+        {"Step Uplink Power (dBm)=0\n", 0, true},
+    };
+    for (const Case& c : cases) {
+        UseCfg(std::string("[T]\n") + c.lines);
+        Owner owner(*this);
+        target_testing::g_lines.clear();
+        LteNsftTestCase record;
+        owner.delegator.ParseTxTestCaseConfigSweepCommand("T", record);
+        EXPECT_EQ(record.tx.sweep.stepCount, c.points) << c.lines;
+        EXPECT_EQ(LinesWith("Please check the convergence") == 1, c.convergenceError) << c.lines;
+        EXPECT_TRUE(record.tx.sweep.txPowerCheck);
+        EXPECT_EQ(record.tx.sweep.rbLength1, 25);
+    }
+    UseCfg("[T]\nBER Test Bit Map=1\nRSRP Test Bit Map=0\n");
+    Owner owner(*this);
+    LteNsftTestCase record;
+    owner.delegator.ParseRxTestCaseConfigSweepCommand("T", record);
+    EXPECT_EQ(record.rx.sweep.stepCount, 91) << "-100 to -10 dBm in steps of 1 dB";
+    EXPECT_TRUE(record.rx.sweep.berCheck);
+    EXPECT_FALSE(record.rx.sweep.rsrpCheck);
+}
+
 TEST_F(LteNsftDelegatorTest, AMissingCollaboratorFailsWith3000) {
     std::vector<LteNsftTestCase> list;
     const auto code = [&](CLteNsftDelegator& delegator, bool expected) {
