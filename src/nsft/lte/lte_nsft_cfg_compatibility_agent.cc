@@ -7,6 +7,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "nsft/lte/lte_nsft_config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -34,12 +35,22 @@ CLteNsftCfgCompatibilityAgent::CLteNsftCfgCompatibilityAgent(IItemHandle* handle
       m_status(status),
       m_logId(logId) {}
 
+CQuorErrorStatus& CLteNsftCfgCompatibilityAgent::Status(const char* method) {
+    if (m_status == nullptr) {
+        CQuorErrorStatus status;
+        status.SetError(3000, ErrorDetailNullPointer("m_errorStatus").c_str());
+        LogError(m_logId, "%s() %s", (std::string(kClass) + method).c_str(), status.GetStatusText());
+        throw status;
+    }
+    return *m_status;
+}
+
 void CLteNsftCfgCompatibilityAgent::Fail(const char* method, int32_t code,
                                          const std::string& detail) {
-    m_status->SetError(code, detail.c_str());
-    LogError(m_logId, "%s() %s", (std::string(kClass) + method).c_str(),
-             m_status->GetStatusText());
-    throw *m_status;
+    CQuorErrorStatus& status = Status(method);
+    status.SetError(code, detail.c_str());
+    LogError(m_logId, "%s() %s", (std::string(kClass) + method).c_str(), status.GetStatusText());
+    throw status;
 }
 
 bool CLteNsftCfgCompatibilityAgent::ChooseKey(const char* method, const char* section,
@@ -102,17 +113,18 @@ void CLteNsftCfgCompatibilityAgent::GetSemMaxCriteria(const char* section, uint8
         }
     }
     const std::string single = std::string("MAX SEM Area") + static_cast<char>('1' + area);
+    ConfigReader reader(Cfg(), Status("GetSemMaxCriteria"));
+    const ConfigRow row = InSection(lte_nsft_rows::kSemMax, section);
     if (!perBandwidth && Cfg() != nullptr && Cfg()->KeyExists(section, single.c_str())) {
-        const double value = Cfg()->ReadFloat(section, single.c_str(), 0.0);
+        const double value = reader.Real(WithKey(row, single.c_str()));
         for (size_t b = 0; b < kMaxBandwidths; ++b) {
             maxima[b] = value;
         }
         return;
     }
     for (size_t b = 0; b < kMaxBandwidths; ++b) {
-        const double fallback = kSemDefaults[b][area];
-        maxima[b] = Cfg() != nullptr ? Cfg()->ReadFloat(section, SemKey(b, area).c_str(), fallback)
-                                     : fallback;
+        const std::string key = SemKey(b, area);
+        maxima[b] = reader.Real(WithKey(row, key.c_str()), nullptr, kSemDefaults[b][area]);
     }
 }
 
@@ -164,12 +176,13 @@ int CLteNsftCfgCompatibilityAgent::GetFrequencyIn100Khz(const char* section, boo
     if (Cfg() == nullptr) {
         return 0;
     }
+    ConfigReader reader(Cfg(), Status("GetFrequencyIn100Khz"));
     const char* khz = uplink ? "Uplink Frequency(1Khz)" : "Downlink Frequency(1Khz)";
     if (Cfg()->KeyExists(section, khz)) {
-        return Cfg()->ReadInteger(section, khz, 0) / 100;
+        return reader.Integer(WithKey(InSection(lte_nsft_rows::kFrequency1Khz, section), khz)) / 100;
     }
-    return Cfg()->ReadInteger(section, uplink ? "Uplink Frequency(100Khz)" : "Downlink Frequency(100Khz)",
-                              0);
+    const char* hundred = uplink ? "Uplink Frequency(100Khz)" : "Downlink Frequency(100Khz)";
+    return reader.Integer(WithKey(InSection(lte_nsft_rows::kFrequency100Khz, section), hundred));
 }
 
 }  // namespace QUORCalibrationLibrary

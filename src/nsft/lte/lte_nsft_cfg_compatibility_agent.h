@@ -12,6 +12,7 @@
 #include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
 #include "handle/item_handle_view.h"
+#include "items/base/config_rows.h"
 #include "items/base/lte/lte_utility_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -39,7 +40,8 @@ class CLteNsftCfgCompatibilityAgent {
                                    std::vector<uint8_t>& bandwidths);
     void ParseTestcaseBandwidth(const char* section, bool uplink, bool default5Mhz,
                                 std::vector<uint8_t>& bandwidths);
-    // 100 kHz units; the 1 kHz key wins when both are present.
+    // 100 kHz units; the 1 kHz key wins when both are present. A value past the 16-bit field
+    // of 100 kHz units is refused (1002).
     int GetFrequencyIn100Khz(const char* section, bool uplink);
 
   private:
@@ -49,6 +51,7 @@ class CLteNsftCfgCompatibilityAgent {
     void ParseBandwidthPair(const char* section, const char* mhzKey, const char* rbKey,
                             const char* mhzDefault, const char* rbDefault,
                             std::vector<uint8_t>& bandwidths);
+    CQuorErrorStatus& Status(const char* method);
     [[noreturn]] void Fail(const char* method, int32_t code, const std::string& detail);
 
     IItemHandle* m_handle;

@@ -98,12 +98,14 @@ inline constexpr ConfigRow kMeasurementOperation{
     "the measurement form (0 step by step, 1 sweeping)"};
 inline constexpr ConfigRow kSignalPath{
     kTestCaseSection, "Signal Path", K::kLowByte, "", 0, 0, "0", "the signal path (3 or more: 0)"};
-inline constexpr ConfigRow kUplinkFrequency{
-    kTestCaseSection, "Uplink Frequency", K::kInteger, "x 100 kHz", 0, kMaxU16, "0",
-    "the uplink frequency"};
-inline constexpr ConfigRow kDownlinkFrequency{
-    kTestCaseSection, "Downlink Frequency", K::kInteger, "x 100 kHz", 0, kMaxU16, "0",
-    "the downlink frequency"};
+// Either unit ends where the 16-bit field of 100 kHz units does.
+inline constexpr ConfigRow kFrequency100Khz{
+    kTestCaseSection, "", K::kInteger, "x 100 kHz", 0, kMaxU16, "0", "the test frequency"};
+inline constexpr ConfigRow kFrequency1Khz{
+    kTestCaseSection, "", K::kInteger, "kHz", 0, kMaxU16 * 100 + 99, "0", "the test frequency"};
+// A SEM area's maximum level; its default is the area's and bandwidth's.
+inline constexpr ConfigRow kSemMax{
+    kCommonSection, "", K::kReal, "dBm", -kAnyReal, kAnyReal, "0", "a SEM area's maximum level"};
 
 // ---- LTE NSFT Test Case_<n>: TX steps. Lists are read as the file format always has: every
 // number token counts, anything else separates ----

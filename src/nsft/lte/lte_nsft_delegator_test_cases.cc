@@ -205,32 +205,12 @@ void CLteNsftDelegator::ParseCommonTestCaseConfig(const std::string& section, in
                 record.measurementBandwidth.begin());
 }
 
-namespace {
-
-// The frequency the compatibility agent read, held to the 16-bit field it goes to.
-uint16_t CheckedFrequency(ConfigReader& reader, TIniFile* cfg, const ConfigRow& row,
-                          const std::string& section, int value) {
-    if (value >= 0 && value <= rows::kMaxU16) {
-        return static_cast<uint16_t>(value);
-    }
-    const std::string khz = std::string(row.key) + "(1Khz)";
-    const std::string key =
-        cfg != nullptr && cfg->KeyExists(section.c_str(), khz.c_str()) ? khz : std::string(row.key) + "(100Khz)";
-    reader.Refuse(Row(row, section, key.c_str()), nullptr,
-                  cfg != nullptr ? cfg->ReadString(section.c_str(), key.c_str(), "") : "",
-                  "the frequency does not fit its 16-bit field of 100 kHz units");
-}
-
-}  // namespace
-
 void CLteNsftDelegator::ParseTxTestCaseConfig(const std::string& section, LteNsftTestCase& record) {
     static constexpr char kName[] = "ParseTxTestCaseConfig";
     Log(m_handleId, "%s()", Qualified(kName).c_str());
-    ConfigReader reader = Reader(kName);
     CLteNsftCfgCompatibilityAgent& agent = Compatibility(kName);
     Log(m_handleId, "=== 0: Parse [TX Test] Uplink Frequency ===");
-    record.tx.ulFrequency = CheckedFrequency(reader, Cfg(), rows::kUplinkFrequency, section,
-                                             agent.GetFrequencyIn100Khz(section.c_str(), true));
+    record.tx.ulFrequency = static_cast<uint16_t>(agent.GetFrequencyIn100Khz(section.c_str(), true));
     Log(m_handleId, "=== 1: Parse [TX Test] TX Bandwidth ===");
     agent.ParseTestcaseBandwidth(section.c_str(), true, false, record.tx.txBandwidthList);
     if (record.tx.txBandwidthList.empty()) {
@@ -418,8 +398,7 @@ void CLteNsftDelegator::ParseRxTestCaseConfig(const std::string& section, LteNsf
     CLteNsftCfgCompatibilityAgent& agent = Compatibility(kName);
     LteNsftRxTestConfig& rx = record.rx;
     Log(m_handleId, "=== 0: Parse [RX Test] Downlink Frequency ===");
-    rx.dlFrequency = CheckedFrequency(reader, Cfg(), rows::kDownlinkFrequency, section,
-                                      agent.GetFrequencyIn100Khz(section.c_str(), false));
+    rx.dlFrequency = static_cast<uint16_t>(agent.GetFrequencyIn100Khz(section.c_str(), false));
     Log(m_handleId, "=== 1: Parse [RX Test] RX Measurement Bandwidth ===");
     std::vector<uint8_t> measurement;
     agent.ParseMeasurementBandwidth(section.c_str(), false, true, measurement);
