@@ -227,6 +227,12 @@ TEST_F(LteNsftDelegatorTest, TestCasesAreReadFilteredAndCutIntoSegments) {
     EXPECT_EQ(LinesWith("=== 2: Split TX Start:(16), TX Length:(4)"), 1u);
     EXPECT_EQ(LinesWith("[Uplink Power with Max Power (dBm)]: 999,20,19"), 1u);
     EXPECT_EQ(LinesWith("Only use test case 1,2,3,4"), 1u);
+    EXPECT_EQ(LinesWith("=== 3: Push Back Testcase:(1), Segment Count:(3) ==="), 1u);
+    EXPECT_EQ(LinesWith("========== LTE TestCase 2, Segment 1 =========="), 1u);
+    EXPECT_EQ(LinesWith("TX Test Power: 999 20 19 18 17 16 15 14"), 1u);
+    EXPECT_EQ(LinesWith("RSSI + Both: -60 -70 -80"), 1u);
+    EXPECT_EQ(LinesWith("Both + Both: -60 -80"), 1u);
+    EXPECT_EQ(LinesWith("Both + Both Step Num:(0)"), 5u) << "every segment but case 3's";
 }
 
 TEST_F(LteNsftDelegatorTest, ExpectedPowerFollowsTheRouteMaximumOrThePowerClass) {
@@ -372,6 +378,37 @@ TEST_F(LteNsftDelegatorTest, SweepPointsAreCountedFromStartToEnd) {
     EXPECT_EQ(record.rx.sweep.stepCount, 91) << "-100 to -10 dBm in steps of 1 dB";
     EXPECT_TRUE(record.rx.sweep.berCheck);
     EXPECT_FALSE(record.rx.sweep.rsrpCheck);
+}
+
+TEST_F(LteNsftDelegatorTest, MarginsComeFromTheCaseTheBandOrTheCommonSection) {
+    struct Case {
+        const char* caseLines;
+        const char* commonLines;
+        std::vector<float> high, low;
+    };
+    const std::string three = "Uplink Power (dBm)=10,20,23,24\n";
+    const Case cases[] = {
+        {"TX Power Delta High Range (dBm)=1.5\n", "", {1.5, 1.5, 1.5, 1.5}, {1, 1, 1, 1}},
+        {"Uplink Power Upper Margin(dB)=1,2\nTX Power Delta High Range (dBm)=9\n", "",
+         {1, 2, 2, 2}, {1, 1, 1, 1}},
+        {"", "BAND3 TX Power Delta High Range (dBm)=3\nBAND3 TX Power Delta Low Range (dBm)=4\n",
+         {3, 3, 3, 3}, {4, 4, 4, 4}},
+        {"", "Uplink Power Margin(dB)=0.5\nTX Power Delta Range (dBm)=7\n", {0.5, 0.5, 0.5, 0.5},
+         {0.5, 0.5, 0.5, 0.5}},
+        // A case key without a number leaves no last value to repeat: the band's stands.
+        {"TX Power Delta Low Range (dBm)=x\n", "BAND3 TX Power Delta Low Range (dBm)=4\n",
+         {1, 1, 1, 1}, {4, 4, 4, 4}},
+    };
+    for (const Case& c : cases) {
+        UseCfg(std::string("[LTE NSFT Common Settings]\n") + c.commonLines +
+               "[LTE NSFT Test Case_1]\nBAND Indicator=BAND3\n" + three + c.caseLines);
+        Owner owner(*this);
+        std::vector<LteNsftTestCase> list;
+        owner.delegator.ParseTestCaseConfig(list, 300);
+        ASSERT_EQ(list.size(), 1u);
+        EXPECT_EQ(list[0].tx.step.powerDeltaHigh, c.high) << c.caseLines << c.commonLines;
+        EXPECT_EQ(list[0].tx.step.powerDeltaLow, c.low) << c.caseLines << c.commonLines;
+    }
 }
 
 TEST_F(LteNsftDelegatorTest, AMissingCollaboratorFailsWith3000) {
