@@ -10,6 +10,7 @@ using lte_testing::Capable;
 using mmrf_testing::LinesWith;
 
 constexpr size_t kAdjustedQueryItem = 87;
+constexpr size_t kLteItemSyncFree = 52;
 constexpr uint16_t kHpueRoute = 41;
 
 // An older phone without per-route maxima that reports route 41 as a high-power route.
@@ -94,6 +95,21 @@ TEST_F(LteNsftDelegatorPowerClassTest, ReportOutputsFollowTheLogType) {
     EXPECT_STREQ(CLteNsftDelegator::GetRxTestItemName(-1), "MAX");
     EXPECT_FLOAT_EQ(GetLteMaxPowerWithMpr(id_, 23, 6, 1, 50), 0.0f);
     EXPECT_FLOAT_EQ(GetLteMaxPowerWithMpr(id_, 23, 3, 3, 50), 22.0f) << "256QAM as QPSK";
+}
+
+TEST_F(LteNsftDelegatorPowerClassTest, SyncFreeRxJudgesSensitivityOnlyWhereThePhoneHasIt) {
+    UseCfg("[LTE NSFT Common Settings]\nEnable SyncFree Rx=1\nSKIP_RXD_PATH_CHECK=1\n");
+    CQuorErrorStatus status;
+    CLteNsftDelegator delegator(Handle(), id_);
+    delegator.SetErrorStatus(&status);
+    LteNsftRxCheckCriteria rx;
+    EXPECT_TRUE(delegator.ParseRxCheckCriteria(rx));
+    EXPECT_TRUE(rx.berCheckEnable && rx.rsrpCheckEnable && rx.rsrqCheckEnable);
+    EXPECT_FALSE(rx.sensitivityCheckEnable) << "the phone has no sync-free Rx";
+    SetItem(kLteItemSyncFree, Capable(1));
+    delegator.ParseRxCheckCriteria(rx);
+    EXPECT_FALSE(rx.berCheckEnable || rx.rsrpCheckEnable || rx.rsrqCheckEnable);
+    EXPECT_TRUE(rx.rssiCheckEnable && rx.sensitivityCheckEnable);
 }
 
 }  // namespace
