@@ -194,5 +194,18 @@ inline constexpr ConfigRow kSweepStepDownlink{
 
 // clang-format on
 
+// The rows of a fixed key read as one value (or, for the bypass lists, as a strict list).
+inline constexpr const ConfigRow* kScalarRows[] = {
+    &kQueryAdjustedTxPower, &kSeparateRxmRxdReport, &kMprMode, &kBypassRouteType,
+    &kRetryCountByStep, &kEvmMeasurementType, &kCheckAclrByPowerClass, &kErrorTolerantMode,
+    &kBypassTxRoutes, &kBypassRxRoutes, &kEnableSyncFreeRx, &kSkipRxdPathCheck, &kBandDeltaHigh,
+    &kBandDeltaLow, &kBandIndicator, &kMcsMode, &kMeasurementOperation, &kSignalPath,
+    &kSweepRbOffset1, &kSweepRbOffset2, &kSweepRbLength1, &kSweepRbLength2, &kSweepRbChangeStep,
+    &kSweepStartUplink, &kSweepEndUplink, &kSweepStepUplink, &kDesenseRssiPower,
+    &kDesenseSensitivityPower, &kDesenseRbOffset, &kDesenseRbLength, &kDesenseMcs,
+    &kMaxSensitivity, &kMinSensitivity, &kDrxMaxSensitivity, &kDrxMinSensitivity,
+    &kSfftSensitivityPower, &kSweepStartDownlink, &kSweepEndDownlink, &kSweepStepDownlink,
+};
+
 }  // namespace lte_nsft_rows
 }  // namespace QUORCalibrationLibrary
