@@ -298,10 +298,16 @@ TEST_F(LteNsftDelegatorTest, ValuesNoSegmentedTestCanRunAreRefused) {
         int code;
     };
     const std::string power = "Uplink Power (dBm)=10,20\n";
-    std::string manyRx = "Downlink BER Power (dBm)=";
-    for (int i = 0; i < 256; ++i) {
-        manyRx += "-90,";
-    }
+    const auto levels = [](const char* key, int count) {
+        std::string line = std::string(key) + "=";
+        for (int i = 0; i < count; ++i) {
+            line += "-90,";
+        }
+        return line + "\n";
+    };
+    const std::string manyRx = levels("Downlink BER Power (dBm)", 256);
+    const std::string manyTogether =
+        levels("Downlink BER Power (dBm)", 200) + levels("Downlink RSSI Power (dBm)", 56);
     const Case cases[] = {
         {"sweep", "TRX Power Measurement Operation=1\n",
          "Section:[LTE NSFT Test Case_1], Keyword:TRX Power Measurement Operation, value:1", 1002},
@@ -310,7 +316,9 @@ TEST_F(LteNsftDelegatorTest, ValuesNoSegmentedTestCanRunAreRefused) {
          "Section:[LTE NSFT Test Case_1], Keyword:Step Uplink Power (dBm), value:-0.2", 1002},
         {"measurement form 2", "TRX Power Measurement Operation=2\n",
          "Section:[LTE NSFT Test Case_1], Keyword:TRX Power Measurement Operation, value:2", 1002},
-        {"256 Rx steps", power + manyRx + "\n",
+        {"256 Rx steps", power + manyRx,
+         "Section:[LTE NSFT Test Case_1], Keyword:Downlink BER Power (dBm), value:-90,", 1002},
+        {"256 Rx steps in two lists", power + manyTogether,
          "Section:[LTE NSFT Test Case_1], Keyword:Downlink BER Power (dBm), value:-90,", 1002},
         {"MCS 4", power + "Uplink MCS=0,4\n",
          "Section:[LTE NSFT Test Case_1], Keyword:Uplink MCS, value:0,4", 1002},
@@ -336,11 +344,8 @@ TEST_F(LteNsftDelegatorTest, ValuesNoSegmentedTestCanRunAreRefused) {
         EXPECT_TRUE(list.empty()) << c.name;
     }
     // 255 steps fit.
-    std::string fits = "Downlink BER Power (dBm)=";
-    for (int i = 0; i < 255; ++i) {
-        fits += "-90,";
-    }
-    UseCfg("[LTE NSFT Test Case_1]\nBAND Indicator=BAND1\n" + power + fits + "\n");
+    UseCfg("[LTE NSFT Test Case_1]\nBAND Indicator=BAND1\n" + power +
+           levels("Downlink BER Power (dBm)", 200) + levels("Downlink RSSI Power (dBm)", 55));
     Owner owner(*this);
     std::vector<LteNsftTestCase> list;
     owner.delegator.ParseTestCaseConfig(list, 300);
@@ -378,6 +383,24 @@ TEST_F(LteNsftDelegatorTest, SweepPointsAreCountedFromStartToEnd) {
     EXPECT_EQ(record.rx.sweep.stepCount, 91) << "-100 to -10 dBm in steps of 1 dB";
     EXPECT_TRUE(record.rx.sweep.berCheck);
     EXPECT_FALSE(record.rx.sweep.rsrpCheck);
+}
+
+TEST_F(LteNsftDelegatorTest, TheFilterKeepsSectionOrderAndACountBelowOneReadsNothing) {
+    UseCfg("[LTE NSFT Common Settings]\nTest Case Filter=3,1\n[LTE NSFT Test Case_1]\n"
+           "BAND Indicator=BAND1\n[LTE NSFT Test Case_2]\nBAND Indicator=BAND1\n"
+           "[LTE NSFT Test Case_3]\nBAND Indicator=BAND3\n");
+    Owner owner(*this);
+    std::vector<LteNsftTestCase> list{LteNsftTestCase{}};
+    owner.delegator.ParseTestCaseConfig(list, 300);
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_EQ(list[0].testCaseIndex, 1);
+    EXPECT_EQ(list[1].testCaseIndex, 3);
+    EXPECT_EQ(list[1].band, 3);
+    owner.delegator.ParseTestCaseConfig(list, 0);
+    EXPECT_TRUE(list.empty());
+    UseCfg("[LTE NSFT Common Settings]\nTest Case Filter=0\n");
+    EXPECT_THROW(owner.delegator.ParseTestCaseConfig(list, 300), CQuorErrorStatus)
+        << "a filter naming no section would run nothing";
 }
 
 TEST_F(LteNsftDelegatorTest, MarginsComeFromTheCaseTheBandOrTheCommonSection) {
