@@ -17,7 +17,7 @@ constexpr size_t kMaxBandwidths = 6;
 constexpr const char* kBandwidthNames[kMaxBandwidths] = {"1.4", "3", "5", "10", "15", "20"};
 // Defaults per bandwidth (rows) and area (columns), dBm.
 constexpr double kSemDefaults[kMaxBandwidths][4] = {
-    {-8.5, -8.5, -23.5, 999.0},   {-11.5, -8.5, -23.5, 999.0}, {-13.5, -8.5, -11.5, -23.5},
+    {-8.5, -8.5, -23.5, 999.0},  {-11.5, -8.5, -23.5, 999.0}, {-13.5, -8.5, -11.5, -23.5},
     {-16.5, -8.5, -11.5, -23.5}, {-18.5, -8.5, -11.5, -23.5}, {-19.5, -8.5, -11.5, -23.5},
 };
 
@@ -39,7 +39,8 @@ CQuorErrorStatus& CLteNsftCfgCompatibilityAgent::Status(const char* method) {
     if (m_status == nullptr) {
         CQuorErrorStatus status;
         status.SetError(3000, ErrorDetailNullPointer("m_errorStatus").c_str());
-        LogError(m_logId, "%s() %s", (std::string(kClass) + method).c_str(), status.GetStatusText());
+        LogError(m_logId, "%s() %s", (std::string(kClass) + method).c_str(),
+                 status.GetStatusText());
         throw status;
     }
     return *m_status;
@@ -79,14 +80,15 @@ bool CLteNsftCfgCompatibilityAgent::ChooseKey(const char* method, const char* se
 
 bool CLteNsftCfgCompatibilityAgent::GetUplinkPowerKey(const char* section, char* buffer,
                                                       size_t size) {
-    static constexpr const char* kKeys[] = {"Uplink Power(dBm)", "Uplink Power with Max Power (dBm)",
-                                            "Uplink Power (dBm)"};
+    static constexpr const char* kKeys[] = {
+        "Uplink Power(dBm)", "Uplink Power with Max Power (dBm)", "Uplink Power (dBm)"};
     return ChooseKey("GetUplinkPowerKey", section, kKeys, 3, buffer, size);
 }
 
 bool CLteNsftCfgCompatibilityAgent::GetUplinkPowerMarginKey(const char* section, char* buffer,
                                                             size_t size) {
-    static constexpr const char* kKeys[] = {"Uplink Power Margin(dB)", "TX Power Delta Range (dBm)"};
+    static constexpr const char* kKeys[] = {"Uplink Power Margin(dB)",
+                                            "TX Power Delta Range (dBm)"};
     return ChooseKey("GetUplinkPowerMarginKey", section, kKeys, 2, buffer, size);
 }
 
@@ -158,7 +160,8 @@ void CLteNsftCfgCompatibilityAgent::ParseBandwidthPair(const char* section, cons
 void CLteNsftCfgCompatibilityAgent::ParseMeasurementBandwidth(const char* section, bool tx,
                                                               bool singleDefault,
                                                               std::vector<uint8_t>& bandwidths) {
-    ParseBandwidthPair(section, tx ? "TX Measurement Bandwidth(MHz)" : "RX Measurement Bandwidth(MHz)",
+    ParseBandwidthPair(section,
+                       tx ? "TX Measurement Bandwidth(MHz)" : "RX Measurement Bandwidth(MHz)",
                        tx ? "TX Measurement Bandwidth(RB)" : "RX Measurement Bandwidth(RB)",
                        singleDefault ? "5," : "1.4,3,5,10,15,20",
                        singleDefault ? "25," : "6,15,25,50,75,100", bandwidths);
@@ -179,7 +182,8 @@ int CLteNsftCfgCompatibilityAgent::GetFrequencyIn100Khz(const char* section, boo
     ConfigReader reader(Cfg(), Status("GetFrequencyIn100Khz"));
     const char* khz = uplink ? "Uplink Frequency(1Khz)" : "Downlink Frequency(1Khz)";
     if (Cfg()->KeyExists(section, khz)) {
-        return reader.Integer(WithKey(InSection(lte_nsft_rows::kFrequency1Khz, section), khz)) / 100;
+        return reader.Integer(WithKey(InSection(lte_nsft_rows::kFrequency1Khz, section), khz)) /
+               100;
     }
     const char* hundred = uplink ? "Uplink Frequency(100Khz)" : "Downlink Frequency(100Khz)";
     return reader.Integer(WithKey(InSection(lte_nsft_rows::kFrequency100Khz, section), hundred));

@@ -142,9 +142,9 @@ void CLteNsftDelegator::ParseTxCheckCriteria(LteNsftTxCheckCriteria& criteria) {
     m.maxPhaseError = limit("MAX Phase Error (Deg)", 3.0);
     m.minPhaseError = limit("MIN Phase Error (Deg)", -3.0);
 
-    static constexpr const char* kAclrNames[6] = {
-        "Lower Offset EUtra", "Upper Offset EUtra", "Lower Offset Utra1",
-        "Upper Offset Utra1", "Lower Offset Utra2", "Upper Offset Utra2"};
+    static constexpr const char* kAclrNames[6] = {"Lower Offset EUtra", "Upper Offset EUtra",
+                                                  "Lower Offset Utra1", "Upper Offset Utra1",
+                                                  "Lower Offset Utra2", "Upper Offset Utra2"};
     static constexpr double kClass2Max[6] = {-31.0, -31.0, -33.0, -33.0, -36.0, -36.0};
     for (int powerClass = 0; powerClass < 2; ++powerClass) {
         const char* suffix = powerClass == 0 ? "" : " - power class2";
@@ -160,16 +160,17 @@ void CLteNsftDelegator::ParseTxCheckCriteria(LteNsftTxCheckCriteria& criteria) {
         Compatibility(kName).GetSemMaxCriteria(rows::kCommonSection, area,
                                                criteria.semMax[area].data());
     }
-    static constexpr LimitKey kObw[6] = {{"MAX 1.4MHz OBW (MHz)", 1.4}, {"MAX 3MHz OBW (MHz)", 3.0},
-                                         {"MAX 5MHz OBW (MHz)", 5.0},   {"MAX 10MHz OBW (MHz)", 10.0},
-                                         {"MAX 15MHz OBW (MHz)", 15.0}, {"MAX 20MHz OBW (MHz)", 20.0}};
+    static constexpr LimitKey kObw[6] = {
+        {"MAX 1.4MHz OBW (MHz)", 1.4}, {"MAX 3MHz OBW (MHz)", 3.0},
+        {"MAX 5MHz OBW (MHz)", 5.0},   {"MAX 10MHz OBW (MHz)", 10.0},
+        {"MAX 15MHz OBW (MHz)", 15.0}, {"MAX 20MHz OBW (MHz)", 20.0}};
     for (size_t b = 0; b < 6; ++b) {
         criteria.obwMax[b] = limit(kObw[b].key, kObw[b].fallback);
     }
     static constexpr LimitKey kFlatness[8] = {
-        {"MAX Flatness RP1", 5.4},   {"MIN Flatness RP1", 0.0},  {"MAX Flatness RP2", 9.4},
-        {"MIN Flatness RP2", 0.0},   {"MAX Flatness RP12", 6.4}, {"MIN Flatness RP12", -6.4},
-        {"MAX Flatness RP21", 8.4},  {"MIN Flatness RP21", -8.4}};
+        {"MAX Flatness RP1", 5.4},  {"MIN Flatness RP1", 0.0},  {"MAX Flatness RP2", 9.4},
+        {"MIN Flatness RP2", 0.0},  {"MAX Flatness RP12", 6.4}, {"MIN Flatness RP12", -6.4},
+        {"MAX Flatness RP21", 8.4}, {"MIN Flatness RP21", -8.4}};
     for (size_t i = 0; i < 8; ++i) {
         criteria.flatness[i] = limit(kFlatness[i].key, kFlatness[i].fallback);
     }
@@ -291,7 +292,8 @@ float CLteNsftDelegator::GetExpectedTxPower(float power, uint8_t bandwidthIndex,
     if (!m_commonConfig.mprMode) {
         return expected;
     }
-    const float withMpr = GetLteMaxPowerWithMpr(m_handleId, cap, bandwidthIndex, modulation, rbCount);
+    const float withMpr =
+        GetLteMaxPowerWithMpr(m_handleId, cap, bandwidthIndex, modulation, rbCount);
     return std::min(withMpr, expected);
 }
 

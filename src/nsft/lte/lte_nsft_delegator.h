@@ -32,7 +32,7 @@ class CMmrfNsftRouteAgent;
 class NsftFeatureManager;
 
 struct LteNsftModulationCriteria {
-    std::array<double, 4> maxEvm{};  // by modulation 0 QPSK ... 3 256QAM, %
+    std::array<double, 4> maxEvm{};                       // by modulation 0 QPSK ... 3 256QAM, %
     double maxFrequencyError = 0, minFrequencyError = 0;  // ppm
     double maxIqOffset = 0, minIqOffset = 0;              // dB
     double maxMagnitudeError = 0, minMagnitudeError = 0;  // %
@@ -43,7 +43,9 @@ struct LteNsftModulationCriteria {
 // upper E-UTRA, UTRA1 and UTRA2 relative power, dB.
 struct LteNsftAclrCriteria {
     std::array<double, 24> values{};
-    double Max(int powerClassIndex, int offset) const { return values[powerClassIndex * 12 + offset * 2]; }
+    double Max(int powerClassIndex, int offset) const {
+        return values[powerClassIndex * 12 + offset * 2];
+    }
     double Min(int powerClassIndex, int offset) const {
         return values[powerClassIndex * 12 + offset * 2 + 1];
     }
@@ -112,7 +114,8 @@ class CLteNsftDelegator {
     // before it stay in the list.
     void ParseTestCaseConfig(std::vector<LteNsftTestCase>& list, int count);
     void ParseTestCaseFilter(std::vector<uint32_t>& filter);
-    void ParseCommonTestCaseConfig(const std::string& section, int caseNumber, LteNsftTestCase& record);
+    void ParseCommonTestCaseConfig(const std::string& section, int caseNumber,
+                                   LteNsftTestCase& record);
     void ParseTxTestCaseConfig(const std::string& section, LteNsftTestCase& record);
     void ParseRxTestCaseConfig(const std::string& section, LteNsftTestCase& record);
     void ParseTxTestCaseConfigStepCommand(const std::string& section, LteNsftTestCase& record);
@@ -127,7 +130,8 @@ class CLteNsftDelegator {
                           std::vector<float>& powers);
     // Appends the record's segments to the list; a sweeping record is refused, as no
     // segmented test would ever run it.
-    void SplitAndPushBackTestCase(const LteNsftTestCase& record, std::vector<LteNsftTestCase>& list);
+    void SplitAndPushBackTestCase(const LteNsftTestCase& record,
+                                  std::vector<LteNsftTestCase>& list);
     void PrintTestCaseList(const std::vector<LteNsftTestCase>& list) const;
 
     // ---- limits, switches and expected power ----

@@ -39,7 +39,8 @@ ConfigRow Row(const ConfigRow& row, const std::string& section, const char* key 
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    for (size_t at = text.find(from); at != std::string::npos;
+         at = text.find(from, at + to.size())) {
         text.replace(at, from.size(), to);
     }
     return text;
@@ -105,7 +106,8 @@ size_t CLteNsftDelegator::ParseTestBitMap(const std::string& section, const char
                                           std::vector<bool>& bits, const std::string& defaultText) {
     ConfigReader reader = Reader("ParseTestBitMap");
     const ConfigRow row = Row(rows::kBitMap, section, key);
-    const std::vector<double> values = Numbers(reader, row, reader.Raw(row, nullptr, defaultText.c_str()));
+    const std::vector<double> values =
+        Numbers(reader, row, reader.Raw(row, nullptr, defaultText.c_str()));
     for (const double value : values) {
         bits.push_back(value != 0.0);
     }
@@ -181,19 +183,20 @@ void CLteNsftDelegator::ParseCommonTestCaseConfig(const std::string& section, in
     record.testCaseIndex = static_cast<uint16_t>(caseNumber + 1);
     Log(m_handleId, "=== 1: Parse [Common] Band / Band Index / Duplex Mode ===");
     const std::string indicator = reader.Text(Row(rows::kBandIndicator, section));
-    record.band = indicator.size() > 4 ? static_cast<uint16_t>(std::atoi(indicator.c_str() + 4)) : 0;
+    record.band =
+        indicator.size() > 4 ? static_cast<uint16_t>(std::atoi(indicator.c_str() + 4)) : 0;
     record.bandIndex = m_utility.GetBandIndexFromBand(record.band);
     record.duplexMode = m_utility.GetDuplexModeFromBand(record.band) ? 1 : 0;
     Log(m_handleId, "=== 2: Parse [Common] MCS Mode ===");
     record.mcsMode = m_utility.ConvertMcs2Enum(reader.Integer(Row(rows::kMcsMode, section)));
-    Log(m_handleId,
-        "=== 3: Parse [Common] Measurement Operation (0:step by step, 1:sweeping) ===");
+    Log(m_handleId, "=== 3: Parse [Common] Measurement Operation (0:step by step, 1:sweeping) ===");
     record.measurementOperation =
         static_cast<uint8_t>(reader.Integer(Row(rows::kMeasurementOperation, section)));
     Log(m_handleId, "=== 4: Parse [Common] Signal Path ===");
     record.signalPath = reader.LowByte(Row(rows::kSignalPath, section));
     if (record.signalPath >= 3) {
-        Log(m_handleId, "%s: [Remedy] Set signal path to 0, since parse testcase signal path %d >= 3",
+        Log(m_handleId,
+            "%s: [Remedy] Set signal path to 0, since parse testcase signal path %d >= 3",
             Qualified(kName).c_str(), record.signalPath);
         record.signalPath = 0;
     }
@@ -210,11 +213,13 @@ void CLteNsftDelegator::ParseTxTestCaseConfig(const std::string& section, LteNsf
     Log(m_handleId, "%s()", Qualified(kName).c_str());
     CLteNsftCfgCompatibilityAgent& agent = Compatibility(kName);
     Log(m_handleId, "=== 0: Parse [TX Test] Uplink Frequency ===");
-    record.tx.ulFrequency = static_cast<uint16_t>(agent.GetFrequencyIn100Khz(section.c_str(), true));
+    record.tx.ulFrequency =
+        static_cast<uint16_t>(agent.GetFrequencyIn100Khz(section.c_str(), true));
     Log(m_handleId, "=== 1: Parse [TX Test] TX Bandwidth ===");
     agent.ParseTestcaseBandwidth(section.c_str(), true, false, record.tx.txBandwidthList);
     if (record.tx.txBandwidthList.empty()) {
-        agent.ParseMeasurementBandwidth(rows::kCommonSection, true, true, record.tx.txBandwidthList);
+        agent.ParseMeasurementBandwidth(rows::kCommonSection, true, true,
+                                        record.tx.txBandwidthList);
     }
     if (record.measurementOperation != 0) {
         Log(m_handleId, "=== 2: Parse [TX Test] Measurement Operation (1:sweeping) ===");
@@ -242,9 +247,10 @@ void CLteNsftDelegator::ParseTxTestCaseConfigStepCommand(const std::string& sect
     std::string text = reader.Raw(powerRow, nullptr);
     if (text.find("max") != std::string::npos) {
         if (!AdjustedPower(kName).IsPerRouteMaxPrfQuerySupported()) {
-            LogError(m_handleId,
-                     "%s: [Fail] Target doesn't support max_prf for Uplink Power with Max Power (dBm)",
-                     Qualified(kName).c_str());
+            LogError(
+                m_handleId,
+                "%s: [Fail] Target doesn't support max_prf for Uplink Power with Max Power (dBm)",
+                Qualified(kName).c_str());
             Fail(kName, 4004, "support_per_route_max_prf_query");
         }
         text = Replaced(text, "max", "999");
@@ -297,11 +303,12 @@ void CLteNsftDelegator::ParseTxTestCaseConfigStepCommand(const std::string& sect
 
     Log(m_handleId, "=== 3: Parse [TX Step Cmd] RB Offset ===");
     const ConfigRow offsetRow = Row(rows::kRbOffset, section);
-    const std::vector<double> offsets =
-        Numbers(reader, offsetRow, reader.Raw(offsetRow, nullptr, BuildRepeatedValueText(0, n).c_str()));
+    const std::vector<double> offsets = Numbers(
+        reader, offsetRow, reader.Raw(offsetRow, nullptr, BuildRepeatedValueText(0, n).c_str()));
     n = std::min(n, offsets.size());
     for (size_t i = 0; i < n; ++i) {
-        step.rbOffset.push_back(static_cast<int8_t>(static_cast<uint8_t>(static_cast<int32_t>(offsets[i]))));
+        step.rbOffset.push_back(
+            static_cast<int8_t>(static_cast<uint8_t>(static_cast<int32_t>(offsets[i]))));
     }
 
     Log(m_handleId, "=== 4: Parse [TX Step Cmd] RB Length ===");
@@ -385,8 +392,8 @@ void CLteNsftDelegator::ParseTxTestCaseConfigSweepCommand(const std::string& sec
     sweep.endPower = static_cast<float>(reader.Real(Row(rows::kSweepEndUplink, section)));
     const ConfigRow stepRow = Row(rows::kSweepStepUplink, section);
     sweep.stepPower = static_cast<float>(reader.Real(stepRow));
-    const size_t points = SweepPoints(m_handleId, reader, stepRow, Qualified(kName), sweep.startPower,
-                                      sweep.stepPower, sweep.endPower);
+    const size_t points = SweepPoints(m_handleId, reader, stepRow, Qualified(kName),
+                                      sweep.startPower, sweep.stepPower, sweep.endPower);
     Log(m_handleId, "=== 5: Parse [TX Sweep Cmd] Step Count (%d) ===", static_cast<int>(points));
     sweep.stepCount = static_cast<uint8_t>(points);
 }
@@ -506,10 +513,14 @@ void CLteNsftDelegator::ParseRxTestCaseConfigStepCommand(const std::string& sect
         ParseRxPowerList(section, "Downlink Power (dBm)", count, powers);
         size_t m = powers.size();
         std::vector<bool> ber, rsrp, rsrq, rssi;
-        m = std::min(m, ParseTestBitMap(section, "BER Test Bit Map", ber, BuildRepeatedValueText(1, m)));
-        m = std::min(m, ParseTestBitMap(section, "RSRP Test Bit Map", rsrp, BuildRepeatedValueText(1, m)));
-        m = std::min(m, ParseTestBitMap(section, "RSRQ Test Bit Map", rsrq, BuildRepeatedValueText(1, m)));
-        m = std::min(m, ParseTestBitMap(section, "RSSI Test Bit Map", rssi, BuildRepeatedValueText(1, m)));
+        m = std::min(
+            m, ParseTestBitMap(section, "BER Test Bit Map", ber, BuildRepeatedValueText(1, m)));
+        m = std::min(
+            m, ParseTestBitMap(section, "RSRP Test Bit Map", rsrp, BuildRepeatedValueText(1, m)));
+        m = std::min(
+            m, ParseTestBitMap(section, "RSRQ Test Bit Map", rsrq, BuildRepeatedValueText(1, m)));
+        m = std::min(
+            m, ParseTestBitMap(section, "RSSI Test Bit Map", rssi, BuildRepeatedValueText(1, m)));
         for (size_t i = 0; i < m; ++i) {
             if (!(ber[i] || rsrp[i] || rsrq[i] || rssi[i])) {
                 continue;  // a step that checks nothing is not run
@@ -551,8 +562,8 @@ void CLteNsftDelegator::ParseRxTestCaseConfigSweepCommand(const std::string& sec
     sweep.endPower = static_cast<float>(reader.Real(Row(rows::kSweepEndDownlink, section)));
     const ConfigRow stepRow = Row(rows::kSweepStepDownlink, section);
     sweep.stepPower = static_cast<float>(reader.Real(stepRow));
-    const size_t points = SweepPoints(m_handleId, reader, stepRow, Qualified(kName), sweep.startPower,
-                                      sweep.stepPower, sweep.endPower);
+    const size_t points = SweepPoints(m_handleId, reader, stepRow, Qualified(kName),
+                                      sweep.startPower, sweep.stepPower, sweep.endPower);
     sweep.stepCount = static_cast<uint8_t>(points);
 }
 

@@ -130,11 +130,10 @@ void FillRxStepCommand(uint32_t logId, uint8_t start, uint8_t length,
     segment = LteNsftRxStepCommand{};
     switch (RxStepLayoutOf(whole)) {
         case LteNsftRxStepLayout::kOldVersionBitMap: {
-            Log(logId,
-                "====== 1: Fill [RX Step Cmd] Downlink Power (old version + bitmap) ======");
-            const size_t steps = std::min<size_t>(
-                {whole.stepCount, whole.bothBothPower.size(), whole.berCheck.size(),
-                 whole.rsrpCheck.size(), whole.rsrqCheck.size(), whole.rssiCheck.size()});
+            Log(logId, "====== 1: Fill [RX Step Cmd] Downlink Power (old version + bitmap) ======");
+            const size_t steps = std::min<size_t>({whole.stepCount, whole.bothBothPower.size(),
+                                                   whole.berCheck.size(), whole.rsrpCheck.size(),
+                                                   whole.rsrqCheck.size(), whole.rssiCheck.size()});
             for (size_t i = start; i < steps && segment.bothBothPower.size() < length; ++i) {
                 segment.berCheck.push_back(whole.berCheck[i]);
                 segment.rsrpCheck.push_back(whole.rsrpCheck[i]);
@@ -187,9 +186,11 @@ std::vector<LteNsftTestCase> SplitTestCase(uint32_t logId, const LteNsftTestCase
     unsigned rxStart = 0;
     while (txStart < txTotal || rxStart < rxTotal) {
         const unsigned txLength =
-            txStart < txTotal ? std::min<unsigned>(kLteNsftTxStepsPerSegment, txTotal - txStart) : 0;
+            txStart < txTotal ? std::min<unsigned>(kLteNsftTxStepsPerSegment, txTotal - txStart)
+                              : 0;
         const unsigned rxLength =
-            rxStart < rxTotal ? std::min<unsigned>(kLteNsftRxStepsPerSegment, rxTotal - rxStart) : 0;
+            rxStart < rxTotal ? std::min<unsigned>(kLteNsftRxStepsPerSegment, rxTotal - rxStart)
+                              : 0;
         const bool both = txStart < txTotal && rxStart < rxTotal;
         Log(logId, "=== %d: Split TX Start:(%d), TX Length:(%d), RX Start:(%d), RX Length:(%d) ===",
             both ? 1 : 2, txStart, txLength, rxStart, rxLength);
@@ -248,8 +249,8 @@ void PrintTestCaseList(uint32_t logId, const std::vector<LteNsftTestCase>& list)
             "Desense RSSI Power:(%lf), Desense Sensitivity Power:(%lf), Desense RB Offset:(%3d), "
             "Desense RB Length:(%3d), Desense MCS Mode:(%d)",
             static_cast<double>(rx.desenseRssiPower),
-            static_cast<double>(rx.desenseSensitivityPower), rx.desenseRbOffset,
-            rx.desenseRbLength, rx.desenseMcs);
+            static_cast<double>(rx.desenseSensitivityPower), rx.desenseRbOffset, rx.desenseRbLength,
+            rx.desenseMcs);
         Log(logId, "Sense Power:(%lf)", rx.sensitivity[4]);
         Log(logId, "Sense Max:(%lf, %lf)", rx.sensitivity[0], rx.sensitivity[1]);
         Log(logId, "Sense Min:(%lf, %lf)", rx.sensitivity[2], rx.sensitivity[3]);
@@ -266,8 +267,7 @@ void PrintTestCaseList(uint32_t logId, const std::vector<LteNsftTestCase>& list)
         Log(logId, "Separate BER/RSSI");
         PrintList(logId, "RSSI + Both Step Num:(%d)", "RSSI + Both:", s.rssiBothCount,
                   s.rssiBothPower);
-        PrintList(logId, "BER + Both Step Num:(%d)", "BER + Both:", s.berBothCount,
-                  s.berBothPower);
+        PrintList(logId, "BER + Both Step Num:(%d)", "BER + Both:", s.berBothCount, s.berBothPower);
         Log(logId, "Old Version + Bit Map");
         // In a separated layout the step count is the layout's total, not old-layout steps.
         const bool old = RxStepLayoutOf(s) == LteNsftRxStepLayout::kOldVersionBitMap;

@@ -25,9 +25,10 @@ class LteNsftCfgCompatibilityAgentTest : public mmrf_testing::MmrfPhoneTest {
 };
 
 TEST_F(LteNsftCfgCompatibilityAgentTest, KeysAreTheFirstSpellingPresentElseTheLast) {
-    UseCfg("[A]\nUplink Power Margin(dB)=1\nTX Power Delta Range (dBm)=2\n"
-           "Uplink Power with Max Power (dBm)=3\nTX Power Delta Low Range (dBm)=4\n"
-           "[B]\nUplink Power(dBm)=1\nUplink Power (dBm)=2\n[C]\nx=1\n");
+    UseCfg(
+        "[A]\nUplink Power Margin(dB)=1\nTX Power Delta Range (dBm)=2\n"
+        "Uplink Power with Max Power (dBm)=3\nTX Power Delta Low Range (dBm)=4\n"
+        "[B]\nUplink Power(dBm)=1\nUplink Power (dBm)=2\n[C]\nx=1\n");
     struct Case {
         const char* section;
         int operation;  // 0 power, 1 margin, 2 upper margin, 3 lower margin
@@ -48,11 +49,15 @@ TEST_F(LteNsftCfgCompatibilityAgentTest, KeysAreTheFirstSpellingPresentElseTheLa
         std::memset(buffer, 'x', sizeof buffer);
         bool present = false;
         switch (c.operation) {
-            case 0: present = Agent().GetUplinkPowerKey(c.section, buffer, sizeof buffer); break;
-            case 1: present = Agent().GetUplinkPowerMarginKey(c.section, buffer, sizeof buffer); break;
+            case 0:
+                present = Agent().GetUplinkPowerKey(c.section, buffer, sizeof buffer);
+                break;
+            case 1:
+                present = Agent().GetUplinkPowerMarginKey(c.section, buffer, sizeof buffer);
+                break;
             default:
-                present = Agent().GetUplinkPowerMarginUpperLowerKey(c.section, buffer, sizeof buffer,
-                                                                    c.operation == 2);
+                present = Agent().GetUplinkPowerMarginUpperLowerKey(
+                    c.section, buffer, sizeof buffer, c.operation == 2);
         }
         EXPECT_STREQ(buffer, c.key) << c.section << " " << c.operation;
         EXPECT_EQ(present, c.present) << c.key;
@@ -76,11 +81,12 @@ TEST_F(LteNsftCfgCompatibilityAgentTest, KeysAreTheFirstSpellingPresentElseTheLa
 }
 
 TEST_F(LteNsftCfgCompatibilityAgentTest, FrequenciesAndBandwidthsInEitherUnit) {
-    UseCfg("[A]\nUplink Frequency(1Khz)=1950099\nUplink Frequency(100Khz)=1\n"
-           "Downlink Frequency(100Khz)=21400\n"
-           "TX Measurement Bandwidth(MHz)=10,20\nTX Measurement Bandwidth(RB)=6\n"
-           "RX Measurement Bandwidth(RB)=6,15,25,50,75,100,25\n"
-           "Uplink Bandwidth(MHz)=7,1.4\nDownlink Bandwidth(RB)=30\n");
+    UseCfg(
+        "[A]\nUplink Frequency(1Khz)=1950099\nUplink Frequency(100Khz)=1\n"
+        "Downlink Frequency(100Khz)=21400\n"
+        "TX Measurement Bandwidth(MHz)=10,20\nTX Measurement Bandwidth(RB)=6\n"
+        "RX Measurement Bandwidth(RB)=6,15,25,50,75,100,25\n"
+        "Uplink Bandwidth(MHz)=7,1.4\nDownlink Bandwidth(RB)=30\n");
     EXPECT_EQ(Agent().GetFrequencyIn100Khz("A", true), 19500);
     EXPECT_EQ(Agent().GetFrequencyIn100Khz("A", false), 21400);
     std::vector<uint8_t> list{9};

@@ -112,7 +112,8 @@ class LteNsftDelegatorTest : public target_testing::DynamicPhoneTest {
                 std::printf("| %s\n", all[i].c_str());
             }
             for (const std::string& line : target_testing::g_lines) {
-                if (line.find("rror") != std::string::npos && line.find("Check") == std::string::npos) {
+                if (line.find("rror") != std::string::npos &&
+                    line.find("Check") == std::string::npos) {
                     std::printf("%s\n", line.c_str());
                 }
             }
@@ -165,7 +166,8 @@ TEST_F(LteNsftDelegatorTest, TestCasesAreReadFilteredAndCutIntoSegments) {
     for (const LteNsftTestCase& c : list) {
         order.emplace_back(c.testCaseIndex, c.segment);
     }
-    EXPECT_EQ(order, (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {3, 0}}))
+    EXPECT_EQ(order,
+              (std::vector<std::pair<int, int>>{{1, 0}, {1, 1}, {1, 2}, {2, 0}, {2, 1}, {3, 0}}))
         << "case 5 lies outside the filter";
 
     // Case 1: twenty powers, "max" as 999, in segments of 8, 8 and 4.
@@ -223,7 +225,8 @@ TEST_F(LteNsftDelegatorTest, TestCasesAreReadFilteredAndCutIntoSegments) {
     EXPECT_EQ(old.rx.step.rsrqCheck, (std::vector<bool>{false, true}));
     EXPECT_FALSE(old.rx.snrCheck) << "SNR map 0,1";
 
-    EXPECT_EQ(LinesWith("=== 1: Split TX Start:(0), TX Length:(8), RX Start:(0), RX Length:(5)"), 1u);
+    EXPECT_EQ(LinesWith("=== 1: Split TX Start:(0), TX Length:(8), RX Start:(0), RX Length:(5)"),
+              1u);
     EXPECT_EQ(LinesWith("=== 2: Split TX Start:(16), TX Length:(4)"), 1u);
     EXPECT_EQ(LinesWith("[Uplink Power with Max Power (dBm)]: 999,20,19"), 1u);
     EXPECT_EQ(LinesWith("Only use test case 1,2,3,4"), 1u);
@@ -311,8 +314,7 @@ TEST_F(LteNsftDelegatorTest, ValuesNoSegmentedTestCanRunAreRefused) {
     const Case cases[] = {
         {"sweep", "TRX Power Measurement Operation=1\n",
          "Section:[LTE NSFT Test Case_1], Keyword:TRX Power Measurement Operation, value:1", 1002},
-        {"sweep of 316 points",
-         "TRX Power Measurement Operation=1\nStep Uplink Power (dBm)=-0.2\n",
+        {"sweep of 316 points", "TRX Power Measurement Operation=1\nStep Uplink Power (dBm)=-0.2\n",
          "Section:[LTE NSFT Test Case_1], Keyword:Step Uplink Power (dBm), value:-0.2", 1002},
         {"measurement form 2", "TRX Power Measurement Operation=2\n",
          "Section:[LTE NSFT Test Case_1], Keyword:TRX Power Measurement Operation, value:2", 1002},
@@ -386,9 +388,10 @@ TEST_F(LteNsftDelegatorTest, SweepPointsAreCountedFromStartToEnd) {
 }
 
 TEST_F(LteNsftDelegatorTest, TheFilterKeepsSectionOrderAndACountBelowOneReadsNothing) {
-    UseCfg("[LTE NSFT Common Settings]\nTest Case Filter=3,1\n[LTE NSFT Test Case_1]\n"
-           "BAND Indicator=BAND1\n[LTE NSFT Test Case_2]\nBAND Indicator=BAND1\n"
-           "[LTE NSFT Test Case_3]\nBAND Indicator=BAND3\n");
+    UseCfg(
+        "[LTE NSFT Common Settings]\nTest Case Filter=3,1\n[LTE NSFT Test Case_1]\n"
+        "BAND Indicator=BAND1\n[LTE NSFT Test Case_2]\nBAND Indicator=BAND1\n"
+        "[LTE NSFT Test Case_3]\nBAND Indicator=BAND3\n");
     Owner owner(*this);
     std::vector<LteNsftTestCase> list{LteNsftTestCase{}};
     owner.delegator.ParseTestCaseConfig(list, 300);
@@ -412,15 +415,23 @@ TEST_F(LteNsftDelegatorTest, MarginsComeFromTheCaseTheBandOrTheCommonSection) {
     const std::string three = "Uplink Power (dBm)=10,20,23,24\n";
     const Case cases[] = {
         {"TX Power Delta High Range (dBm)=1.5\n", "", {1.5, 1.5, 1.5, 1.5}, {1, 1, 1, 1}},
-        {"Uplink Power Upper Margin(dB)=1,2\nTX Power Delta High Range (dBm)=9\n", "",
-         {1, 2, 2, 2}, {1, 1, 1, 1}},
-        {"", "BAND3 TX Power Delta High Range (dBm)=3\nBAND3 TX Power Delta Low Range (dBm)=4\n",
-         {3, 3, 3, 3}, {4, 4, 4, 4}},
-        {"", "Uplink Power Margin(dB)=0.5\nTX Power Delta Range (dBm)=7\n", {0.5, 0.5, 0.5, 0.5},
+        {"Uplink Power Upper Margin(dB)=1,2\nTX Power Delta High Range (dBm)=9\n",
+         "",
+         {1, 2, 2, 2},
+         {1, 1, 1, 1}},
+        {"",
+         "BAND3 TX Power Delta High Range (dBm)=3\nBAND3 TX Power Delta Low Range (dBm)=4\n",
+         {3, 3, 3, 3},
+         {4, 4, 4, 4}},
+        {"",
+         "Uplink Power Margin(dB)=0.5\nTX Power Delta Range (dBm)=7\n",
+         {0.5, 0.5, 0.5, 0.5},
          {0.5, 0.5, 0.5, 0.5}},
         // A case key without a number leaves no last value to repeat: the band's stands.
-        {"TX Power Delta Low Range (dBm)=x\n", "BAND3 TX Power Delta Low Range (dBm)=4\n",
-         {1, 1, 1, 1}, {4, 4, 4, 4}},
+        {"TX Power Delta Low Range (dBm)=x\n",
+         "BAND3 TX Power Delta Low Range (dBm)=4\n",
+         {1, 1, 1, 1},
+         {4, 4, 4, 4}},
     };
     for (const Case& c : cases) {
         UseCfg(std::string("[LTE NSFT Common Settings]\n") + c.commonLines +
@@ -478,8 +489,9 @@ TEST_F(LteNsftDelegatorTest, AFailingPhoneCallEndsTheReadingWithAFailure) {
 }
 
 TEST_F(LteNsftDelegatorTest, LimitsAndSwitchesTakeTheirDefaults) {
-    UseCfg("[LTE NSFT Common Settings]\nRSSI Delta Range (dBm)=2\nRSSI Delta High Range (dBm)=7\n"
-           "Main Path BER Limit (%)=3\n");
+    UseCfg(
+        "[LTE NSFT Common Settings]\nRSSI Delta Range (dBm)=2\nRSSI Delta High Range (dBm)=7\n"
+        "Main Path BER Limit (%)=3\n");
     Owner owner(*this);
     LteNsftTxCheckCriteria tx;
     owner.delegator.ParseTxCheckCriteria(tx);
@@ -510,8 +522,9 @@ TEST_F(LteNsftDelegatorTest, LimitsAndSwitchesTakeTheirDefaults) {
     EXPECT_EQ(common.bypassRouteType, 0u);
     EXPECT_FALSE(common.checkAclrByPowerClass || common.errorTolerantMode);
 
-    UseCfg("[LTE NSFT Common Settings]\nMAX EVM (%rms)=6\nMAX EVM (%rms) 64QAM=4\n"
-           "LTE NSFT bypass TX route list=5,3,5,1\nNSFT Retry Count By Step=101\n");
+    UseCfg(
+        "[LTE NSFT Common Settings]\nMAX EVM (%rms)=6\nMAX EVM (%rms) 64QAM=4\n"
+        "LTE NSFT bypass TX route list=5,3,5,1\nNSFT Retry Count By Step=101\n");
     owner.delegator.ParseTxCheckCriteria(tx);
     EXPECT_EQ(tx.modulation.maxEvm, (std::array<double, 4>{6, 6, 4, 6}));
     try {
@@ -519,8 +532,9 @@ TEST_F(LteNsftDelegatorTest, LimitsAndSwitchesTakeTheirDefaults) {
         ADD_FAILURE() << "101 retries are past the bound";
     } catch (const CQuorErrorStatus& status) {
         EXPECT_EQ(status.GetCode(), 1002);
-        EXPECT_STREQ(status.GetDetail(),
-                     "Section:[LTE NSFT Common Settings], Keyword:NSFT Retry Count By Step, value:101");
+        EXPECT_STREQ(
+            status.GetDetail(),
+            "Section:[LTE NSFT Common Settings], Keyword:NSFT Retry Count By Step, value:101");
     }
     UseCfg("[LTE NSFT Common Settings]\nLTE NSFT bypass TX route list=5,3,5,1\n");
     owner.delegator.ParseCommonConfig(common);

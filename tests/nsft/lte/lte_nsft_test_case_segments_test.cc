@@ -49,11 +49,8 @@ TEST(LteNsftSegments, StepsAreCutIntoRequestsOfEightTxAndFiveRx) {
         std::vector<unsigned> txLengths, rxLengths;
     };
     const Case cases[] = {
-        {20, 7, {8, 8, 4}, {5, 2, 0}},
-        {8, 5, {8}, {5}},
-        {9, 0, {8, 1}, {0, 0}},
-        {0, 12, {0, 0, 0}, {5, 5, 2}},
-        {0, 0, {}, {}},
+        {20, 7, {8, 8, 4}, {5, 2, 0}}, {8, 5, {8}, {5}}, {9, 0, {8, 1}, {0, 0}},
+        {0, 12, {0, 0, 0}, {5, 5, 2}}, {0, 0, {}, {}},
     };
     for (const Case& c : cases) {
         const LteNsftTestCase whole = Record(c.tx, c.rx);
