@@ -17,7 +17,7 @@ namespace {
 using target_testing::LinesWith;
 
 constexpr size_t kPerRouteMaxPrfItem = 45;
-constexpr size_t kRatMapItem = 94;  // the phone's RAT map: it has LTE
+constexpr size_t kRatMapItem = kMmrfItemRatmapSupportWm;  // the phone has LTE
 
 // The bench's truth of the Dorn phone: bands 1, 41 and 3 in this order, eleven Tx test paths
 // of band 1 whose maximum power is 23 dBm up to 20 MHz, except the last (test path 10): 25.0
