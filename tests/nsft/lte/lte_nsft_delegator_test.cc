@@ -406,6 +406,28 @@ TEST_F(LteNsftDelegatorTest, TheFilterKeepsSectionOrderAndACountBelowOneReadsNot
         << "a filter naming no section would run nothing";
 }
 
+TEST_F(LteNsftDelegatorTest, TheFirstRxLayoutPresentWins) {
+    UseCfg(
+        "[LTE NSFT Common Settings]\nSeparate Rxm Rxd Report=1\n"
+        "[LTE NSFT Test Case_1]\nBAND Indicator=BAND1\nUplink Power (dBm)=10\n"
+        "Main Path Downlink Power (dBm)=-60,-70\nDownlink BER Power (dBm)=-90\n"
+        "[LTE NSFT Test Case_2]\nBAND Indicator=BAND1\nUplink Power (dBm)=10\n"
+        "Div Path Downlink RSSI Power (dBm)=-61\nMain Path Downlink Power (dBm)=-60\n"
+        "Main Path Downlink BER Power (dBm)=-95,-96\n");
+    Owner owner(*this);
+    std::vector<LteNsftTestCase> list;
+    owner.delegator.ParseTestCaseConfig(list, 300);
+    ASSERT_EQ(list.size(), 2u);
+    const LteNsftRxStepCommand& paths = list[0].rx.step;
+    EXPECT_EQ(paths.bothRxmPower, (std::vector<float>{-60, -70}));
+    EXPECT_EQ(paths.bothRxmCount, 2);
+    EXPECT_EQ(paths.berBothCount, 0) << "the BER key of a later layout is ignored";
+    const LteNsftRxStepCommand& both = list[1].rx.step;
+    EXPECT_EQ(both.berRxmPower, (std::vector<float>{-95, -96}));
+    EXPECT_EQ(both.rssiRxdPower, std::vector<float>{-61});
+    EXPECT_EQ(both.bothRxmCount, 0);
+}
+
 TEST_F(LteNsftDelegatorTest, MarginsComeFromTheCaseTheBandOrTheCommonSection) {
     struct Case {
         const char* caseLines;
