@@ -1,0 +1,188 @@
+#pragma once
+// CLteNsftDelegator: the shared engine of the newer LTE non-signalling tests. A test object
+// embeds one, hands it its collaborators (error status, configuration compatibility agent,
+// adjusted Tx power agent; the route agent and feature manager for route work) and asks it
+// for the test cases of the CFG file, cut into segments one request can carry, for the limits
+// the measurements are judged against, the common switches, and the power a Tx step is
+// expected to reach. It holds no test flow of its own. An operation whose collaborator was not
+// set fails with 3000 (a null pointer) instead of reading through it.
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/ini/ini_file.h"
+#include "foundation/ports/modem_common_capability.h"
+#include "foundation/report/report_manager.h"
+#include "foundation/status/quor_status.h"
+#include "handle/item_handle_view.h"
+#include "items/base/config_rows.h"
+#include "items/base/lte/lte_hpue_route_handle_class.h"
+#include "items/base/lte/lte_partial_band_handle_class.h"
+#include "items/base/lte/lte_utility_class.h"
+#include "nsft/lte/lte_nsft_cfg_compatibility_agent.h"
+#include "nsft/lte/lte_nsft_test_case.h"
+#include "target/mmrf_adjusted_tx_power_agent.h"
+
+namespace QUORCalibrationLibrary {
+
+class CMmrfNsftRouteAgent;
+class NsftFeatureManager;
+
+struct LteNsftModulationCriteria {
+    std::array<double, 4> maxEvm{};                       // by modulation 0 QPSK ... 3 256QAM, %
+    double maxFrequencyError = 0, minFrequencyError = 0;  // ppm
+    double maxIqOffset = 0, minIqOffset = 0;              // dB
+    double maxMagnitudeError = 0, minMagnitudeError = 0;  // %
+    double maxPhaseError = 0, minPhaseError = 0;          // degree
+};
+
+// Power class 3 first, then power class 2; per class the maximum and minimum of lower and
+// upper E-UTRA, UTRA1 and UTRA2 relative power, dB.
+struct LteNsftAclrCriteria {
+    std::array<double, 24> values{};
+    double Max(int powerClassIndex, int offset) const {
+        return values[powerClassIndex * 12 + offset * 2];
+    }
+    double Min(int powerClassIndex, int offset) const {
+        return values[powerClassIndex * 12 + offset * 2 + 1];
+    }
+};
+
+struct LteNsftTxCheckCriteria {
+    WantedPowerOffsetMap wantedPowerOffsetTable;  // filled by the Tx checks
+    LteNsftModulationCriteria modulation;
+    LteNsftAclrCriteria aclr;
+    std::array<std::array<double, 6>, 4> semMax{};  // area, then bandwidth 1.4 ... 20 MHz; dBm
+    std::array<double, 6> obwMax{};                 // MHz
+    // Maximum and minimum of RP1, RP2, RP12, RP21, dB.
+    std::array<double, 8> flatness{};
+};
+
+struct LteNsftRxCheckCriteria {
+    bool skipRxdPathCheck = false;
+    bool berCheckEnable = false;
+    bool separateRxmRxdReport = false;
+    double berLimit = 0, mainPathBerLimit = 0, divPathBerLimit = 0;  // %
+    bool rssiCheckEnable = false, rsrpCheckEnable = false, rsrqCheckEnable = false;
+    double rsrqMax = 0, rsrqMin = 0;
+    double rsrpDeltaRange = 0;
+    double rssiDeltaHigh = 0, rssiDeltaLow = 0;
+    bool sensitivityCheckEnable = false;
+    double maxSensitivity = 0, drxMaxSensitivity = 0, minSensitivity = 0, drxMinSensitivity = 0;
+};
+
+struct LteNsftCommonConfig {
+    bool mprMode = false;
+    uint32_t bypassRouteType = 0;
+    uint32_t retryCountByStep = 0;
+    uint8_t evmMeasurementType = 0;  // 0 "EVM-RMS", other "EVM-1st"
+    bool checkAclrByPowerClass = false;
+    bool errorTolerantMode = false;
+};
+
+// The maximum power reduction of an allocation: over the bandwidth's RB threshold (1.4 MHz 5,
+// 3 MHz 4, 5 MHz 8, 10 MHz 12, 15 MHz 16, 20 MHz 18) one dB more; 16QAM 1 and 64QAM 2 dB on
+// top. Answers maxPower - MPR, and 0 for a bandwidth index of 6 or more.
+float GetLteMaxPowerWithMpr(uint32_t logId, float maxPower, uint8_t bandwidthIndex,
+                            uint8_t modulation, uint8_t rbCount);
+
+class CLteNsftDelegator {
+  public:
+    CLteNsftDelegator(IItemHandle* handle, uint32_t handleId);
+    ~CLteNsftDelegator();
+    CLteNsftDelegator(const CLteNsftDelegator&) = delete;
+    CLteNsftDelegator& operator=(const CLteNsftDelegator&) = delete;
+
+    void SetNsftRouteAgent(CMmrfNsftRouteAgent* agent) { m_routeAgent = agent; }
+    // Also passes the user's query switch on to the agent.
+    void SetAdjustedTxPowerAgent(CMmrfAdjustedTxPowerAgent* agent);
+    void SetCfgCompatibilityAgent(CLteNsftCfgCompatibilityAgent* agent) { m_compatibility = agent; }
+    void SetErrorStatus(CQuorErrorStatus* status) { m_status = status; }
+    void SetNsftFeatureManager(NsftFeatureManager* manager) { m_featureManager = manager; }
+    void SetErrorInfoEnable(bool enable) { m_report.SetErrorInfoEnable(enable); }
+    const char* GetReportSection() const { return m_report.GetReportSection(); }
+    const ReportManager& Report() const { return m_report; }
+    E_MODEM_GEN_TYPE ModemGeneration() const { return m_mdGen; }
+    double GetBandwidthMhz(uint8_t bandwidthIndex) const;
+
+    // ---- test cases ----
+    // Empties the list, reads the sections 1 to count the filter keeps, appends their
+    // segments and dumps the list. A refused value throws; the segments of the cases read
+    // before it stay in the list.
+    void ParseTestCaseConfig(std::vector<LteNsftTestCase>& list, int count);
+    void ParseTestCaseFilter(std::vector<uint32_t>& filter);
+    void ParseCommonTestCaseConfig(const std::string& section, int caseNumber,
+                                   LteNsftTestCase& record);
+    void ParseTxTestCaseConfig(const std::string& section, LteNsftTestCase& record);
+    void ParseRxTestCaseConfig(const std::string& section, LteNsftTestCase& record);
+    void ParseTxTestCaseConfigStepCommand(const std::string& section, LteNsftTestCase& record);
+    void ParseTxTestCaseConfigSweepCommand(const std::string& section, LteNsftTestCase& record);
+    void ParseRxTestCaseConfigStepCommand(const std::string& section, LteNsftTestCase& record);
+    void ParseRxTestCaseConfigSweepCommand(const std::string& section, LteNsftTestCase& record);
+    // Appends one flag per integer of the key (true when not 0); the number of integers.
+    size_t ParseTestBitMap(const std::string& section, const char* key, std::vector<bool>& bits,
+                           const std::string& defaultText);
+    // Appends the powers of the key; refuses a list of more than 255.
+    void ParseRxPowerList(const std::string& section, const char* key, uint8_t& count,
+                          std::vector<float>& powers);
+    // Appends the record's segments to the list; a sweeping record is refused, as no
+    // segmented test would ever run it.
+    void SplitAndPushBackTestCase(const LteNsftTestCase& record,
+                                  std::vector<LteNsftTestCase>& list);
+    void PrintTestCaseList(const std::vector<LteNsftTestCase>& list) const;
+
+    // ---- limits, switches and expected power ----
+    void ParseTxCheckCriteria(LteNsftTxCheckCriteria& criteria);
+    bool ParseRxCheckCriteria(LteNsftRxCheckCriteria& criteria);
+    void ParseCommonConfig(LteNsftCommonConfig& config);
+    void ParseNsftBypassTxRouteList(const char* section);
+    void ParseNsftBypassRxRouteList(const char* section);
+    const std::vector<uint16_t>& BypassTxRoutes() const { return m_bypassTxRoutes; }
+    const std::vector<uint16_t>& BypassRxRoutes() const { return m_bypassRxRoutes; }
+    // The power (dBm) a step is expected to reach: the request, or the route's maximum for
+    // 999, capped at the phone's power class and lowered by the MPR in MPR mode.
+    float GetExpectedTxPower(float power, uint8_t bandwidthIndex, uint16_t txRoute,
+                             uint8_t modulation, uint8_t rbCount);
+    static const char* GetRxTestItemName(int kind);
+    void SetLogType(int logType);
+    ILteHpueRouteHandleClass& HpueRoutes() { return *m_hpue; }
+
+  private:
+    // The handle's CFG file as it is now: a run may be handed a new one.
+    TIniFile* Cfg() const { return m_handle != nullptr ? m_handle->GetCfg() : nullptr; }
+    CQuorErrorStatus& Status(const char* method);
+    CLteNsftCfgCompatibilityAgent& Compatibility(const char* method);
+    CMmrfAdjustedTxPowerAgent& AdjustedPower(const char* method);
+    ConfigReader Reader(const char* method);
+    [[noreturn]] void Fail(const char* method, int32_t code, const std::string& detail);
+    // The numbers of a list key as the file format reads them (every number token counts),
+    // each held to the row's range.
+    // `exempt` is a marker value that passes apart from the range.
+    std::vector<double> Numbers(ConfigReader& reader, const ConfigRow& row, const std::string& text,
+                                double exempt = -1e300);
+    void ParseBypassList(const ConfigRow& row, const char* section, const char* title,
+                         std::vector<uint16_t>& routes);
+    void ParseDelta(const std::string& section, const LteNsftTestCase& record, bool upper,
+                    std::vector<float>& deltas, size_t steps);
+
+    IItemHandle* m_handle;
+    uint32_t m_handleId;
+    CMmrfAdjustedTxPowerAgent* m_adjustedPower = nullptr;
+    CLteNsftCfgCompatibilityAgent* m_compatibility = nullptr;
+    CQuorErrorStatus* m_status = nullptr;
+    std::unique_ptr<ILteHpueRouteHandleClass> m_hpue;
+    ILtePartialBandHandleClass m_partialBand;
+    CMmrfNsftRouteAgent* m_routeAgent = nullptr;
+    LteNsftCommonConfig m_commonConfig{};
+    CLteUtilityClass m_utility;
+    E_MODEM_GEN_TYPE m_mdGen = MODEM_GEN_TYPE_INVALID;
+    ReportManager m_report;
+    NsftFeatureManager* m_featureManager = nullptr;
+    std::vector<uint16_t> m_bypassTxRoutes;
+    std::vector<uint16_t> m_bypassRxRoutes;
+};
+
+}  // namespace QUORCalibrationLibrary

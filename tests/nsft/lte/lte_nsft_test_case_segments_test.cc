@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "nsft/lte/lte_nsft_test_case_segments.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+constexpr uint32_t kNoLog = 99;  // a handle id that logs nowhere
+
+// A record with T TX steps whose powers are 0, 1, 2 ... and, in the old layout, R RX steps of
+// powers -50, -51 ... with every fourth BER check off.
+LteNsftTestCase Record(unsigned txSteps, unsigned rxSteps) {
+    LteNsftTestCase c;
+    c.testCaseIndex = 4;
+    c.band = 3;
+    c.rx.snrCheck = true;
+    LteNsftTxStepCommand& tx = c.tx.step;
+    tx.stepCount = static_cast<uint8_t>(txSteps);
+    for (unsigned i = 0; i < txSteps; ++i) {
+        tx.power.push_back(static_cast<float>(i));
+        tx.powerDeltaHigh.push_back(1.0f + i);
+        tx.powerDeltaLow.push_back(2.0f + i);
+        tx.mcsMode.push_back(static_cast<uint8_t>(i % 4));
+        tx.rbOffset.push_back(static_cast<int8_t>(i));
+        tx.rbLength.push_back(static_cast<uint8_t>(10 + i));
+        for (auto* bits : {&tx.txPowerCheck, &tx.evmCheck, &tx.aclrCheck, &tx.semCheck,
+                           &tx.flatnessCheck, &tx.gainErrorCheck, &tx.phaseErrorCheck}) {
+            bits->push_back(i % 2 == 0);
+        }
+        tx.obwCheck.push_back(i % 3 == 0);
+    }
+    LteNsftRxStepCommand& rx = c.rx.step;
+    rx.stepCount = static_cast<uint8_t>(rxSteps);
+    for (unsigned i = 0; i < rxSteps; ++i) {
+        rx.bothBothPower.push_back(-50.0f - i);
+        rx.berCheck.push_back(i % 4 != 0);
+        rx.rsrpCheck.push_back(true);
+        rx.rsrqCheck.push_back(false);
+        rx.rssiCheck.push_back(true);
+    }
+    return c;
+}
+
+TEST(LteNsftSegments, StepsAreCutIntoRequestsOfEightTxAndFiveRx) {
+    struct Case {
+        unsigned tx, rx;
+        std::vector<unsigned> txLengths, rxLengths;
+    };
+    const Case cases[] = {
+        {20, 7, {8, 8, 4}, {5, 2, 0}}, {8, 5, {8}, {5}}, {9, 0, {8, 1}, {0, 0}},
+        {0, 12, {0, 0, 0}, {5, 5, 2}}, {0, 0, {}, {}},
+    };
+    for (const Case& c : cases) {
+        const LteNsftTestCase whole = Record(c.tx, c.rx);
+        const std::vector<LteNsftTestCase> segments = SplitTestCase(kNoLog, whole);
+        ASSERT_EQ(segments.size(), c.txLengths.size()) << c.tx << "/" << c.rx;
+        unsigned txAt = 0;
+        unsigned rxAt = 0;
+        for (size_t k = 0; k < segments.size(); ++k) {
+            const LteNsftTestCase& s = segments[k];
+            SCOPED_TRACE(testing::Message() << c.tx << "/" << c.rx << " segment " << k);
+            EXPECT_EQ(s.segment, k);
+            EXPECT_EQ(s.testCaseIndex, 4);
+            EXPECT_EQ(s.rx.snrCheck, k == 0) << "SNR is judged in the first segment only";
+            EXPECT_EQ(s.tx.step.stepCount, c.txLengths[k]);
+            ASSERT_EQ(s.tx.step.power.size(), c.txLengths[k]);
+            for (unsigned i = 0; i < c.txLengths[k]; ++i) {
+                EXPECT_EQ(s.tx.step.power[i], static_cast<float>(txAt + i));
+                EXPECT_EQ(s.tx.step.rbLength[i], 10 + txAt + i);
+                EXPECT_EQ(s.tx.step.evmCheck[i], (txAt + i) % 2 == 0);
+                EXPECT_EQ(s.tx.step.powerDeltaLow[i], 2.0f + txAt + i);
+            }
+            EXPECT_EQ(s.tx.step.obwCheck, whole.tx.step.obwCheck) << "the OBW map is not cut";
+            EXPECT_EQ(s.rx.step.stepCount, c.rxLengths[k]);
+            ASSERT_EQ(s.rx.step.bothBothPower.size(), c.rxLengths[k]);
+            for (unsigned i = 0; i < c.rxLengths[k]; ++i) {
+                EXPECT_EQ(s.rx.step.bothBothPower[i], -50.0f - (rxAt + i));
+                EXPECT_EQ(s.rx.step.berCheck[i], (rxAt + i) % 4 != 0);
+            }
+            txAt += c.txLengths[k];
+            rxAt += c.rxLengths[k];
+        }
+    }
+}
+
+TEST(LteNsftSegments, SeparatedLayoutsCutTheirListsInLayoutOrder) {
+    // BER/RSSI: RSSI first, then BER.
+    LteNsftTestCase kinds;
+    kinds.rx.step.rssiBothPower = {-60, -70, -80};
+    kinds.rx.step.rssiBothCount = 3;
+    kinds.rx.step.berBothPower = {-90, -91, -92, -93};
+    kinds.rx.step.berBothCount = 4;
+    kinds.rx.step.stepCount = 7;
+    std::vector<LteNsftTestCase> segments = SplitTestCase(kNoLog, kinds);
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_EQ(segments[0].rx.step.rssiBothPower, (std::vector<float>{-60, -70, -80}));
+    EXPECT_EQ(segments[0].rx.step.berBothPower, (std::vector<float>{-90, -91}));
+    EXPECT_EQ(segments[1].rx.step.rssiBothCount, 0);
+    EXPECT_EQ(segments[1].rx.step.berBothPower, (std::vector<float>{-92, -93}));
+    EXPECT_EQ(segments[1].rx.step.berBothCount, 2);
+    for (const LteNsftTestCase& s : segments) {
+        EXPECT_EQ(s.rx.step.stepCount, 0) << "separated layouts count in their lists";
+        EXPECT_EQ(RxStepLayoutOf(s.rx.step), LteNsftRxStepLayout::kSeparateBerRssi);
+    }
+
+    // Main/diversity with BER/RSSI: RSSI main, BER main, RSSI div, BER div.
+    LteNsftTestCase paths;
+    LteNsftRxStepCommand& p = paths.rx.step;
+    p.rssiRxmPower = {-1, -2};
+    p.rssiRxmCount = 2;
+    p.berRxmPower = {-3};
+    p.berRxmCount = 1;
+    p.rssiRxdPower = {-4, -5};
+    p.rssiRxdCount = 2;
+    p.berRxdPower = {-6, -7};
+    p.berRxdCount = 2;
+    p.stepCount = 7;
+    segments = SplitTestCase(kNoLog, paths);
+    ASSERT_EQ(segments.size(), 2u);
+    const LteNsftRxStepCommand& first = segments[0].rx.step;
+    EXPECT_EQ(first.rssiRxmPower, (std::vector<float>{-1, -2}));
+    EXPECT_EQ(first.berRxmPower, (std::vector<float>{-3}));
+    EXPECT_EQ(first.rssiRxdPower, (std::vector<float>{-4, -5}));
+    EXPECT_TRUE(first.berRxdPower.empty());
+    const LteNsftRxStepCommand& second = segments[1].rx.step;
+    EXPECT_EQ(second.rssiRxmCount + second.berRxmCount + second.rssiRxdCount, 0);
+    EXPECT_EQ(second.berRxdPower, (std::vector<float>{-6, -7}));
+    EXPECT_EQ(second.berRxdCount, 2);
+    EXPECT_EQ(RxStepLayoutOf(second), LteNsftRxStepLayout::kSeparateRxmRxdSeparateBerRssi);
+}
+
+TEST(LteNsftSegments, LayoutFollowsTheFirstNonZeroCountGroup) {
+    LteNsftRxStepCommand c;
+    EXPECT_EQ(RxStepLayoutOf(c), LteNsftRxStepLayout::kOldVersionBitMap);
+    c.rssiBothCount = 1;
+    EXPECT_EQ(RxStepLayoutOf(c), LteNsftRxStepLayout::kSeparateBerRssi);
+    c.bothRxdCount = 1;
+    EXPECT_EQ(RxStepLayoutOf(c), LteNsftRxStepLayout::kSeparateRxmRxd);
+    c.berRxdCount = 1;
+    EXPECT_EQ(RxStepLayoutOf(c), LteNsftRxStepLayout::kSeparateRxmRxdSeparateBerRssi);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
