@@ -35,6 +35,7 @@
 #include "bench/mmrf/lte_nr_mode_state.h"
 #include "bench/mmrf/lte_rx_state.h"
 #include "bench/mmrf/lte_tx_state.h"
+#include "bench/nsft/framework_bench.h"
 #include "bench/nsft/nsft_state.h"
 #include "bench/mmrf/mmrf_afc_state.h"
 #include "bench/mmrf/mmrf_caldata_store.h"
@@ -102,6 +103,7 @@ void Bench::Reset() {
     LteRxState::Instance().Reset();
     LteTxState::Instance().Reset();
     NsftState::Instance().Reset();
+    ResetNsftFrameworkFaults();
     LteNrModeState::Instance().Reset();
     LteDpdStates().Reset();
     LteDpdFacStates().Reset();

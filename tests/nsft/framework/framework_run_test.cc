@@ -1,0 +1,346 @@
+// The framework spine on the simulated bench: two DUTs share one instrument locked per command
+// and run the test-double stages of framework_doubles.h, each in its own thread as on a line.
+// The bench's journal is the truth of what was sent; the phones' Tx routes are the truth of what
+// was measured.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "framework_doubles.h"
+#include "handle/handle_array.h"
+#include "handle/handle_test_support.h"
+#include "handle/library_handle.h"
+#include "json_check.h"
+#include "quorsim/control.h"
+#include "quorsim/mmrf_afc.h"
+#include "quorsim/nsft_framework.h"
+#include "sim/sim_test_support.h"
+#include "target/dynamic_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using namespace framework_testing;
+using quorsim::journal::Count;
+using testing_support::ReadFile;
+
+// Each phone's band 3 route misses its nominal PA gain by this much: it sends the requested
+// power plus this.
+const double kGainErrorDb[2] = {0.4, -0.3};
+constexpr int kCommands = 2;
+constexpr int kActions = 3 * kCommands;
+
+struct Outcome {
+    int result = -1;
+    int32_t code = 0;
+    bool threw = false;
+    std::map<uint16_t, StepVerdict> verdicts;
+};
+
+class FrameworkRunTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        quorsim::ResetBench();
+        factory_.emplace(&target_testing::BuildProfileTargetInformation);
+        quorsim::instrument::SetMultiDutTestMode(3);
+        quorsim::mmrf_afc::SetSharedCommandTimeoutMs(3000);
+        quorsim::instrument::SetBarrierTimeoutMs(3000);
+        for (int id = 0; id < 2; ++id) {
+            ASSERT_EQ(QUORCalibrationLibrary_Init(static_cast<uint32_t>(id)), 0);
+            handles_[id] = QUORCalibrationLibrary_Handle_Array::Instance().Get(id);
+            ASSERT_NE(handles_[id], nullptr);
+            ASSERT_EQ(quorsim_test::ConnectInstrument(id), 0);
+            quorsim::PhoneTruth truth = quorsim::truth::Of(id);
+            quorsim::MmrfTxRouteTruth route;
+            route.band = kBand;
+            route.lowKhz = 1710000;
+            route.highKhz = 1785000;
+            route.nominalPaGainDb = 20.0;
+            for (double& gain : route.paGainDb) {
+                gain = 20.0 + kGainErrorDb[id];
+            }
+            route.saturationDbm = 28.0;
+            truth.mmrf.tx[{0, 9}] = route;
+            quorsim::truth::Set(id, truth);
+        }
+        board_.group = {0, 1};
+    }
+    void TearDown() override {
+        for (int id = 0; id < 2; ++id) {
+            handles_[id]->SetStopFlag(nullptr);
+            EXPECT_EQ(QUORCalibrationLibrary_DeInit(static_cast<uint32_t>(id)), 0);
+        }
+        factory_.reset();
+        quorsim::ResetBench();
+    }
+
+    void UseCfg(int id, const std::string& settings) {
+        const std::string path = folder_.File("run" + std::to_string(id) + ".cfg");
+        std::FILE* file = std::fopen(path.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fprintf(file, "[%s]\nDebug Log Path=%s\n%s\n", kSection, LogPath(id).c_str(),
+                     settings.c_str());
+        std::fclose(file);
+        handles_[id]->SetCfg(std::make_unique<TIniFile>(path.c_str()));
+    }
+    std::string LogPath(int id) const {
+        return folder_.File("cmds" + std::to_string(id) + ".json");
+    }
+
+    static Outcome RunOne(QUORCalibrationLibrary_HANDLE* handle, Board* board,
+                          const RunShape& shape) {
+        Outcome outcome;
+        try {
+            Framework framework(handle, board, shape);
+            outcome.result = framework.Run();
+            outcome.code = framework.GetErrorStatus().GetCode();
+            outcome.verdicts = framework.Verdicts();
+        } catch (const CQuorErrorStatus& status) {
+            outcome.threw = true;
+            outcome.code = status.GetCode();
+        }
+        return outcome;
+    }
+
+    // Both DUTs at once, each on its own thread.
+    void RunBoth(const RunShape shapes[2]) {
+        std::vector<std::thread> threads;
+        for (int id = 0; id < 2; ++id) {
+            threads.emplace_back(
+                [this, id, shapes] { outcomes_[id] = RunOne(handles_[id], &board_, shapes[id]); });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+    // DUT 0 alone in the shared mode: DUT 1 leaves the instrument first.
+    void RunFirstAlone(const RunShape& shape) {
+        ASSERT_EQ(platform::VANTIX_Common_Disconnect_r(1), 0);
+        board_.group = {0};
+        outcomes_[0] = RunOne(handles_[0], &board_, shape);
+    }
+
+    static std::size_t Marks(int id) {
+        std::size_t marks = 0;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(id)) {
+            if (entry.function == "VANTIX_Common_SetSyncPhase_r" &&
+                entry.fields == "group=4 phase=15 option=0") {
+                ++marks;
+            }
+        }
+        return marks;
+    }
+
+    std::vector<double> History(int id, uint16_t testCase) {
+        std::lock_guard<std::mutex> lock(board_.mutex);
+        return board_.history[std::make_pair(id, testCase)];
+    }
+
+    QUORCalibrationLibrary_HANDLE* handles_[2] = {};
+    Board board_;
+    Outcome outcomes_[2];
+    testing_support::TemporaryFolder folder_;
+
+  private:
+    std::optional<ScopedTargetInformationFactory> factory_;
+};
+
+TEST_F(FrameworkRunTest, SharedActionsRunOnceAndEveryActionIsMarkedTwicePerDut) {
+    for (int id = 0; id < 2; ++id) {
+        UseCfg(id, "NSFT Retry Count By Step=3\nPower Window (dB)=1.0\n");
+    }
+    const RunShape shapes[2] = {};
+    RunBoth(shapes);
+    for (int id = 0; id < 2; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(outcomes_[id].result, 0);
+        EXPECT_EQ(Marks(id), 2u * kActions);
+        // The retry phase after every action that succeeded, left every time.
+        EXPECT_EQ(Count("VANTIX_Common_EnterSyncPhase_r", id), static_cast<size_t>(kActions));
+        EXPECT_EQ(Count("VANTIX_Common_WaitOtherDuts_r", id), static_cast<size_t>(kActions));
+        EXPECT_FALSE(quorsim::instrument::Sync(id).inPhase);
+        // Each phone sends what its route truth makes of the request.
+        for (uint16_t testCase = 1; testCase <= kCommands; ++testCase) {
+            ASSERT_EQ(History(id, testCase).size(), 1u);
+            EXPECT_NEAR(History(id, testCase)[0], RequestedPower(testCase) + kGainErrorDb[id], 0.2);
+        }
+        EXPECT_EQ(Count("QUOR_ERf_StartTraditionalTxNSFT_r", id), static_cast<size_t>(kCommands));
+    }
+    // One measurement set-up per shared action for both DUTs together.
+    EXPECT_EQ(Count("VANTIX_LTE_NSFT_ConfigTxMeasure_r"), static_cast<size_t>(kCommands));
+    EXPECT_EQ(Count("VANTIX_Common_BeginSharedCommand_r"), 2u * 2 * kCommands);
+}
+
+TEST_F(FrameworkRunTest, DebugLogIsJsonWithOneEntryPerCommandTheDutSent) {
+    for (int id = 0; id < 2; ++id) {
+        UseCfg(id, "NSFT Retry Count By Step=1\n");
+    }
+    const RunShape shapes[2] = {};
+    RunBoth(shapes);
+    for (int id = 0; id < 2; ++id) {
+        SCOPED_TRACE(id);
+        ASSERT_EQ(outcomes_[id].result, 0);
+        const std::string text = ReadFile(LogPath(id));
+        ASSERT_TRUE(json_check::IsValid(text)) << text;
+        const std::string end = "{\"PrintEnd\":1}]}";
+        ASSERT_GE(text.size(), end.size());
+        EXPECT_EQ(text.substr(text.size() - end.size()), end);
+        // The configurations and fetches this DUT performed (for both DUTs) and its own phone
+        // commands, as the bench received them from this DUT's thread.
+        const size_t sent = testing_support::CountOf(text, "\"funcName\":");
+        const size_t performedConfigs =
+            testing_support::CountOf(text, "\"funcName\":\"VANTIX_LTE_NSFT_ConfigTxMeasure_r\"");
+        const size_t performedFetches =
+            testing_support::CountOf(text, "\"funcName\":\"VANTIX_LTE_NSFT_FetchTxResult_r\"");
+        EXPECT_EQ(sent, performedConfigs + performedFetches +
+                            Count("QUOR_ERf_StartTraditionalTxNSFT_r", id));
+        EXPECT_EQ(performedFetches,
+                  2 * quorsim::mmrf_afc::SharedCommandsPerformed(id, 1) - 2 * performedConfigs);
+    }
+    EXPECT_EQ(Count("VANTIX_LTE_NSFT_FetchTxResult_r"), 2u * kCommands);
+}
+
+TEST_F(FrameworkRunTest, AStepThatFailsItsFirstMeasurementIsRetriedAndPasses) {
+    for (int id = 0; id < 2; ++id) {
+        UseCfg(id, "NSFT Retry Count By Step=3\nPower Window (dB)=1.0\n");
+    }
+    quorsim::nsft_framework::SetTxPowerOffsetFirstMeasurements(0, 3.0, 1);
+    const RunShape shapes[2] = {};
+    RunBoth(shapes);
+    EXPECT_EQ(outcomes_[0].result, 0);
+    EXPECT_EQ(outcomes_[1].result, 0);
+    const std::vector<double> first = History(0, 1);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_NEAR(first[0], RequestedPower(1) + kGainErrorDb[0] + 3.0, 0.2);
+    EXPECT_NEAR(first[1], RequestedPower(1) + kGainErrorDb[0], 0.2);
+    // The retry ran unshared: DUT 0 set up its own measurement once more.
+    EXPECT_EQ(Count("QUOR_ERf_StartTraditionalTxNSFT_r", 0), 3u);
+    EXPECT_EQ(Count("QUOR_ERf_StartTraditionalTxNSFT_r", 1), 2u);
+    EXPECT_EQ(Count("VANTIX_LTE_NSFT_ConfigTxMeasure_r"), static_cast<size_t>(kCommands) + 1);
+    EXPECT_EQ(quorsim::nsft_framework::PendingTxPowerOffsets(0), 0u);
+    EXPECT_FALSE(quorsim::instrument::Sync(0).inPhase);
+}
+
+// Four bad measurements with three retries: the run fails unless the mask tolerates the
+// step's RAT.
+struct BypassCase {
+    uint32_t rat;
+    const char* mask;
+    bool passes;
+};
+class RetriesUsedUp : public FrameworkRunTest, public ::testing::WithParamInterface<BypassCase> {};
+
+TEST_P(RetriesUsedUp, FailTheRunUnlessTheBypassMaskToleratesTheRat) {
+    const BypassCase& c = GetParam();
+    UseCfg(0, std::string("NSFT Retry Count By Step=3\nPower Window (dB)=1.0\n") +
+                  "[ShareLibrary Settings]\nby_pass_all_NSFT_checking_failed=" + c.mask + "\n");
+    quorsim::nsft_framework::SetTxPowerOffsetFirstMeasurements(0, 3.0, 4);
+    RunShape shape;
+    shape.stepRat = c.rat;
+    RunFirstAlone(shape);
+    ASSERT_FALSE(outcomes_[0].threw);
+    EXPECT_EQ(outcomes_[0].result == 0, c.passes);
+    if (!c.passes) {
+        EXPECT_EQ(outcomes_[0].code, 4000);
+    }
+    // Measured four times: the first run and three retries, all read 3 dB high.
+    const std::vector<double> first = History(0, 1);
+    ASSERT_EQ(first.size(), 4u);
+    for (double power : first) {
+        EXPECT_NEAR(power, RequestedPower(1) + kGainErrorDb[0] + 3.0, 0.2);
+    }
+    EXPECT_EQ(quorsim::nsft_framework::PendingTxPowerOffsets(0), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Masks, RetriesUsedUp,
+                         ::testing::Values(BypassCase{kStepRatLte, "0x0", false},
+                                           BypassCase{kStepRatLte, "0x10", true},
+                                           BypassCase{kStepRatLte, "0x20", false},
+                                           BypassCase{kStepRatNrFr1, "0x10", false},
+                                           BypassCase{kStepRatNrFr1, "0x20", true}));
+
+// With the list triggered from the Tx side a failed phone command still lets the fetch of its
+// round run, then ends the run with the phone's code; on the last action it is not lost.
+struct PhoneFailureCase {
+    bool dutActionLast;
+    unsigned int failingStep;
+    size_t fetches;  // all fetches of the run
+};
+class PhoneFailure : public FrameworkRunTest,
+                     public ::testing::WithParamInterface<PhoneFailureCase> {};
+
+TEST_P(PhoneFailure, IsReturnedAfterTheFetchOfItsRoundAndAlsoOnTheLastAction) {
+    const PhoneFailureCase& c = GetParam();
+    UseCfg(0, "NSFT Retry Count By Step=0\n");
+    quorsim::failures::Inject(
+        {"QUOR_ERf_StartTraditionalTxNSFT_r", c.failingStep, 1, 0, 1, "Tx failed"});
+    RunShape shape;
+    shape.txTriggerListMode = true;
+    shape.dutActionLast = c.dutActionLast;
+    RunFirstAlone(shape);
+    EXPECT_EQ(outcomes_[0].result, 4001);
+    EXPECT_EQ(outcomes_[0].code, 4001);
+    EXPECT_EQ(Count("VANTIX_LTE_NSFT_FetchTxResult_r", 0), c.fetches);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rounds, PhoneFailure,
+                         ::testing::Values(PhoneFailureCase{false, 1, 1},
+                                           PhoneFailureCase{true, 2, 1}));
+
+// The user stops while the phone works on the first action, or on the retry of the first step.
+class UserStop : public FrameworkRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(UserStop, EndsTheRunWith6002AfterLeavingThePhases) {
+    int32_t stop = 0;
+    handles_[0]->SetStopFlag(&stop);
+    UseCfg(0, "NSFT Retry Count By Step=3\nPower Window (dB)=1.0\n");
+    quorsim::nsft_framework::SetTxPowerOffsetFirstMeasurements(0, 3.0, 1);
+    RunShape shape;
+    shape.stopAtDutAction = GetParam();
+    shape.stopFlag = &stop;
+    RunFirstAlone(shape);
+    EXPECT_TRUE(outcomes_[0].threw);
+    EXPECT_EQ(outcomes_[0].code, 6002);
+    const quorsim::SyncState sync = quorsim::instrument::Sync(0);
+    EXPECT_FALSE(sync.inPhase);
+    EXPECT_EQ(sync.enterCount, sync.leaveCount);
+    // The retry phases of the actions that went through before the stop: the set-up, and in
+    // the retry case also the phone action and the fetch whose result failed.
+    EXPECT_EQ(Count("VANTIX_Common_EnterSyncPhase_r", 0), GetParam() == 1 ? 1u : 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Where, UserStop, ::testing::Values(1, 2));
+
+// Every phone and instrument call of a run with a retry, failed once on its own, fails the run.
+class FailedCall : public FrameworkRunTest, public ::testing::WithParamInterface<const char*> {};
+
+TEST_P(FailedCall, EndsTheRunWithAFailureStatus) {
+    UseCfg(0, "NSFT Retry Count By Step=1\nPower Window (dB)=1.0\n");
+    quorsim::failures::Inject({GetParam(), 1, 1, 0, 1, "failed on the bench"});
+    RunFirstAlone(RunShape{});
+    EXPECT_EQ(quorsim::failures::Pending(), 0u);
+    EXPECT_TRUE(outcomes_[0].threw || outcomes_[0].result != 0);
+    EXPECT_GE(outcomes_[0].code, 1000);
+    // A phase the bench never let the DUT leave stays entered; every other one is left.
+    if (std::string(GetParam()) != "VANTIX_Common_LeaveSyncPhase_r") {
+        EXPECT_FALSE(quorsim::instrument::Sync(0).inPhase);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Calls, FailedCall,
+    ::testing::Values("VANTIX_Common_GetMultiDutTestMode_r", "VANTIX_Common_SetSyncPhase_r",
+                      "VANTIX_Common_SharedCommandDone_r", "VANTIX_Common_EndSharedCommand_r",
+                      "VANTIX_Common_EnterSyncPhase_r", "VANTIX_Common_SetSyncReady_r",
+                      "VANTIX_Common_LeaveSyncPhase_r", "VANTIX_Common_WaitOtherDuts_r",
+                      "VANTIX_LTE_NSFT_ConfigTxMeasure_r", "QUOR_ERf_StartTraditionalTxNSFT_r",
+                      "VANTIX_LTE_NSFT_FetchTxResult_r"));
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
