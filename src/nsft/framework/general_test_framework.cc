@@ -175,6 +175,25 @@ void GeneralTestFramework::SetUpReportOutput() {
     manager->PrintReportTypeInformation();
 }
 
+int GeneralTestFramework::TimedStage(const char* label, int stage,
+                                     const std::function<int()>& run) {
+    const std::string banner = "[Stage " + std::to_string(stage) + " - " + label + "]";
+    m_logger->PrintTitle("%s", banner.c_str());
+    uint16_t start[kTimeFieldCount];
+    LocalTime(start);
+    const int r = run();
+    TimingRow(label, start);
+    if (r != 0) {
+        m_logger->PrintTitle("%s Failed", banner.c_str());
+        if (stage == 3) {
+            // The optimisers leave no cause of their own.
+            Status().SetError(kOptimizeFailedCode, "Optimize step sequence error");
+        }
+        m_logger->Log(5, "%s", Status().GetStatusText());
+    }
+    return r;
+}
+
 int GeneralTestFramework::TestStart() {
     m_logger->Log(2, "%s()", kTestStart);
     InitCommonTestFlags(m_testFlags);
@@ -183,17 +202,13 @@ int GeneralTestFramework::TestStart() {
         return 1;
     }
     CQuorErrorStatus& status = Status();
-    uint16_t start[kTimeFieldCount];
 
-    m_logger->PrintTitle("[Stage 1 - Load Setting]");
-    LocalTime(start);
-    int r = m_settingLoader->LoadSetting(m_testFlags, m_testSettings,
-                                         m_handle != nullptr ? m_handle->GetCfg() : nullptr,
-                                         m_commonTestInfo, m_txTestcases, m_rxTestcases);
-    TimingRow("Load Setting", start);
+    int r = TimedStage("Load Setting", 1, [&] {
+        return m_settingLoader->LoadSetting(m_testFlags, m_testSettings,
+                                            m_handle != nullptr ? m_handle->GetCfg() : nullptr,
+                                            m_commonTestInfo, m_txTestcases, m_rxTestcases);
+    });
     if (r != 0) {
-        m_logger->PrintTitle("[Stage 1 - Load Setting] Failed");
-        m_logger->Log(5, "%s", status.GetStatusText());
         return r;
     }
     PrintCommonTestInfo(m_commonTestInfo);
@@ -201,44 +216,32 @@ int GeneralTestFramework::TestStart() {
         m_logger->Log(5, "Initialize memeber variables failed!");
         return 1;
     }
-
-    m_logger->PrintTitle("[Stage 2 - Generate Step]");
     TestSteps steps;
-    LocalTime(start);
-    r = m_stepGenerator->GenerateStep(m_commonTestInfo, m_testSettings, m_txTestcases,
-                                      m_rxTestcases, steps);
-    TimingRow("Generate Step", start);
+    r = TimedStage("Generate Step", 2, [&] {
+        return m_stepGenerator->GenerateStep(m_commonTestInfo, m_testSettings, m_txTestcases,
+                                             m_rxTestcases, steps);
+    });
     if (r != 0) {
-        m_logger->PrintTitle("[Stage 2 - Generate Step] Failed");
-        m_logger->Log(5, "%s", status.GetStatusText());
         return r;
     }
-
-    m_logger->PrintTitle("[Stage 3 - Optimize Step Sequence]");
-    LocalTime(start);
-    r = m_sequenceOptimizer->OptimizeStepSequence(m_commonTestInfo, m_testSettings, m_txTestcases,
-                                                  m_rxTestcases, steps);
-    TimingRow("Optimize Step Sequence", start);
+    r = TimedStage("Optimize Step Sequence", 3, [&] {
+        return m_sequenceOptimizer->OptimizeStepSequence(m_commonTestInfo, m_testSettings,
+                                                         m_txTestcases, m_rxTestcases, steps);
+    });
     if (r != 0) {
-        m_logger->PrintTitle("[Stage 3 - Optimize Step Sequence] Failed");
-        status.SetError(kOptimizeFailedCode, "Optimize step sequence error");
-        m_logger->Log(5, "%s", status.GetStatusText());
         return r;
     }
-
-    m_logger->PrintTitle("[Stage 4 - Generate Action]");
     TestActions actions;
     ListModeCommands commands;
-    LocalTime(start);
-    r = m_actionGenerator->GenerateAction(m_commonTestInfo, m_testSettings, m_txTestcases,
-                                          m_rxTestcases, steps, commands, actions);
-    TimingRow("Generate Action", start);
+    r = TimedStage("Generate Action", 4, [&] {
+        return m_actionGenerator->GenerateAction(m_commonTestInfo, m_testSettings, m_txTestcases,
+                                                 m_rxTestcases, steps, commands, actions);
+    });
     if (r != 0) {
-        m_logger->PrintTitle("[Stage 4 - Generate Action] Failed");
-        m_logger->Log(5, "%s", status.GetStatusText());
         return r;
     }
 
+    uint16_t start[kTimeFieldCount];
     m_logger->PrintTitle("[Stage 5 - Execute Action]");
     LocalTime(start);
     SetCallbackFuncForCommandGenerator();

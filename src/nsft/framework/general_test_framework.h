@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -71,6 +72,9 @@ class GeneralTestFramework {
 
   private:
     int TestStart();
+    // One of stages 1 to 4: banner, the stage, its timing row; on failure the failed banner
+    // and the status line.
+    int TimedStage(const char* label, int stage, const std::function<int()>& run);
     int RunActionLoopRetry(CommonTestInfo& info, TestSettings& settings, TxTestcases& tx,
                            RxTestcases& rx, ListModeCommands& commands, TestActions& actions,
                            const TestAction& action);

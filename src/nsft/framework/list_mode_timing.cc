@@ -76,21 +76,11 @@ const TimingColumn* ColumnOf(E_MODEM_GEN_TYPE generation, const TimingColumn& do
 
 }  // namespace
 
-bool CDefaultListModeTimingInfoAgent::SetLteSfftDefaults(E_MODEM_GEN_TYPE generation,
-                                                         bool txTrigger) {
+bool CDefaultListModeTimingInfoAgent::SetGenerationDefaults(E_MODEM_GEN_TYPE generation,
+                                                            bool txTrigger, bool nr) {
     m_timing = ListModeTimingInfo{};
-    const TimingColumn* column = ColumnOf(generation, kLteSfftDorn, kLteSfftElva);
-    if (column == nullptr) {
-        return false;
-    }
-    m_timing = FromColumn(*column, txTrigger);
-    return true;
-}
-
-bool CDefaultListModeTimingInfoAgent::SetNrFr1Defaults(E_MODEM_GEN_TYPE generation,
-                                                       bool txTrigger) {
-    m_timing = ListModeTimingInfo{};
-    const TimingColumn* column = ColumnOf(generation, kNrFr1Dorn, kNrFr1Elva);
+    const TimingColumn* column = nr ? ColumnOf(generation, kNrFr1Dorn, kNrFr1Elva)
+                                    : ColumnOf(generation, kLteSfftDorn, kLteSfftElva);
     if (column == nullptr) {
         return false;
     }

@@ -48,13 +48,19 @@ class CDefaultListModeTimingInfoAgent {
     // Clear the record, then fill the generation's column; any generation but Dorn and Elva
     // leaves it cleared and answers false. On Elva the sensitivity step time depends on
     // whether the transmitter or the receiver triggers the list.
-    bool SetLteSfftDefaults(E_MODEM_GEN_TYPE generation, bool txTrigger);
-    bool SetNrFr1Defaults(E_MODEM_GEN_TYPE generation, bool txTrigger);
+    bool SetLteSfftDefaults(E_MODEM_GEN_TYPE generation, bool txTrigger) {
+        return SetGenerationDefaults(generation, txTrigger, false);
+    }
+    bool SetNrFr1Defaults(E_MODEM_GEN_TYPE generation, bool txTrigger) {
+        return SetGenerationDefaults(generation, txTrigger, true);
+    }
     void SetLteTasDefaults();
     void SetNrTasDefaults();
     void SetNrFr2Defaults();
 
   private:
+    bool SetGenerationDefaults(E_MODEM_GEN_TYPE generation, bool txTrigger, bool nr);
+
     ListModeTimingInfo m_timing;
 };
 

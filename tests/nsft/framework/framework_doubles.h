@@ -58,8 +58,9 @@ struct Board {
 struct RunShape {
     uint32_t stepRat = kStepRatLte;
     bool txTriggerListMode = false;
-    bool dutActionLast = false;  // the last command ends with its phone action
-    int stopAtDutAction = 0;     // 1-based; 0 never
+    bool dutActionLast = false;       // the last command ends with its phone action
+    int stopAtDutAction = 0;          // 1-based; 0 never
+    bool invalidTargetFirst = false;  // an action for no target before the others
     int32_t* stopFlag = nullptr;
 };
 
@@ -142,10 +143,13 @@ class Sequence : public SequenceOptimizer {
 
 class Actions : public ActionGenerator {
   public:
-    Actions(TestFrameworkLogger* logger, bool dutActionLast)
-        : ActionGenerator(logger), m_dutActionLast(dutActionLast) {}
+    Actions(TestFrameworkLogger* logger, const RunShape& shape)
+        : ActionGenerator(logger), m_shape(shape) {}
     int GenerateAction(CommonTestInfo&, TestSettings&, TxTestcases&, RxTestcases&, TestSteps& steps,
                        ListModeCommands& commands, TestActions& actions) override {
+        if (m_shape.invalidTargetFirst) {
+            actions.push_back(Action(ACTION_TARGET_INVALID, 0, 0));
+        }
         for (const TestStep& step : steps) {
             ListModeStepInfo entry;
             entry.rat = static_cast<int32_t>(step.rat);
@@ -159,7 +163,7 @@ class Actions : public ActionGenerator {
             actions.push_back(Action(ACTION_TARGET_DUT, DUT_ACTION_TYPE_LIST_MODE_CMD, index));
             actions.push_back(Action(ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_FETCH, index));
         }
-        if (m_dutActionLast && !actions.empty()) {
+        if (m_shape.dutActionLast && !actions.empty()) {
             actions.pop_back();
         }
         return 0;
@@ -173,7 +177,7 @@ class Actions : public ActionGenerator {
     }
 
   private:
-    bool m_dutActionLast;
+    RunShape m_shape;
 };
 
 class Commands : public CommandGenerator {
@@ -267,18 +271,19 @@ struct StepVerdict {
 class Reports : public ReportGenerator {
   public:
     Reports(uint32_t id, TestFrameworkLogger* logger, ReportManager* manager, Board* board,
-            double windowDb)
-        : ReportGenerator(id, logger, manager), m_board(board), m_windowDb(windowDb) {}
+            double windowDb, uint32_t rat = kStepRatLte)
+        : ReportGenerator(id, logger, manager), m_board(board), m_windowDb(windowDb), m_rat(rat) {}
 
+    // Judges each test case by its latest measurement, whether or not a retry flow ran.
     int CheckAndPrintReport(CommonTestInfo& info, TestSettings& settings, TxTestcases& tx,
                             RxTestcases&, FailedStepList&) override {
         for (const TxTestcase& testcase : tx) {
-            const auto found = m_verdicts.find(testcase.testCaseNo);
-            if (found == m_verdicts.end()) {
+            double measured = 0;
+            if (!m_board->Get(static_cast<int>(m_handleId), testcase.testCaseNo, &measured)) {
                 settings.nsftErrorStatus->SetError(4000, "a test case was never measured");
                 return 1;
             }
-            if (!found->second.pass &&
+            if (!WithinWindow(testcase.testCaseNo, measured) &&
                 JudgeRetryPass(info.retryCountByStep, info.retryCountByStep, m_rat,
                                info.bypassCheckMask) != RetryVerdict::kTolerated) {
                 return 1;
@@ -299,13 +304,12 @@ class Reports : public ReportGenerator {
         if (!m_board->Get(static_cast<int>(m_handleId), entry.testCaseNo, &m_lastMeasured)) {
             return nullptr;
         }
-        m_rat = static_cast<uint32_t>(entry.rat);
         return &m_lastMeasured;
     }
     int CheckAndPrintReportTxStep(CommonTestInfo&, TestSettings&, const TestcaseHead* testcase,
                                   const void* report, FailedStepList& failed) override {
         const double measured = *static_cast<const double*>(report);
-        const bool pass = std::fabs(measured - RequestedPower(testcase->testCaseNo)) <= m_windowDb;
+        const bool pass = WithinWindow(testcase->testCaseNo, measured);
         m_verdicts[testcase->testCaseNo] = {measured, pass};
         if (!pass) {
             TestStep step;
@@ -319,10 +323,13 @@ class Reports : public ReportGenerator {
     const std::map<uint16_t, StepVerdict>& Verdicts() const { return m_verdicts; }
 
   private:
+    bool WithinWindow(uint16_t testCase, double measured) const {
+        return std::fabs(measured - RequestedPower(testCase)) <= m_windowDb;
+    }
     Board* m_board;
     double m_windowDb;
     double m_lastMeasured = 0;
-    uint32_t m_rat = kStepRatLte;
+    uint32_t m_rat;
     std::map<uint16_t, StepVerdict> m_verdicts;
 };
 
@@ -353,11 +360,11 @@ class Framework : public GeneralTestFramework {
         const double window = m_handle->GetCfg()->ReadFloat(kSection, "Power Window (dB)", 1.0);
         m_stepGenerator = std::make_unique<Steps>(m_handleId, m_logger.get(), m_shape.stepRat);
         m_sequenceOptimizer = std::make_unique<Sequence>(m_logger.get());
-        m_actionGenerator = std::make_unique<Actions>(m_logger.get(), m_shape.dutActionLast);
+        m_actionGenerator = std::make_unique<Actions>(m_logger.get(), m_shape);
         m_commandGenerator =
             std::make_unique<Commands>(m_handleId, m_logger.get(), m_handle, m_board, m_shape);
         auto reports = std::make_unique<Reports>(m_handleId, m_logger.get(), m_reportManager.get(),
-                                                 m_board, window);
+                                                 m_board, window, m_shape.stepRat);
         m_reports = reports.get();
         m_reportGenerator = std::move(reports);
         return true;

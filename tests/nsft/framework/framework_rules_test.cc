@@ -11,6 +11,7 @@
 
 #include "foundation/ini/ini_file.h"
 #include "foundation/status/quor_status.h"
+#include "framework_doubles.h"
 #include "handle/handle_test_support.h"
 #include "nsft/framework/framework_records.h"
 #include "nsft/framework/list_mode_timing.h"
@@ -422,6 +423,53 @@ TEST_F(CriteriaReaders, FrameworkKeysAndRefusals) {
     ModulationCriteria m;
     EXPECT_THROW(loader_.ParseModulationCriteria(&Cfg("MAX Phase Error (Deg)=ten\n"), "C", m),
                  CQuorErrorStatus);
+}
+
+// The result check after an action, without the bench: the command must exist and every
+// reportable entry must have its report.
+TEST(ResultCheck, MissingCommandsAndReportsFailTheCheckAndOtherEntriesAreSkipped) {
+    TestFrameworkLogger logger(0, nullptr);
+    framework_testing::Board board;
+    framework_testing::Reports reports(0, &logger, nullptr, &board, 1.0);
+    CommonTestInfo info;
+    TestSettings settings;
+    settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+    TxTestcase testcase;
+    testcase.testCaseNo = 1;
+    ListModeStepInfo tx;
+    tx.testcase = &testcase;
+    tx.testCaseNo = 1;
+    tx.actionType = DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX;
+    ListModeStepInfo sync = tx;
+    sync.actionType = DUT_LIST_MODE_ACTION_TYPE_SYNC_TX;
+    ListModeCommands commands = {ListModeCommand{{sync}}, ListModeCommand{{sync, tx}}};
+    TestAction fetch = MakeAction(ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_FETCH);
+    FailedStepList failed;
+
+    // No reportable entry: nothing to check.
+    EXPECT_EQ(reports.CheckActionResult(info, settings, commands, fetch, failed), 0);
+    EXPECT_TRUE(failed.empty());
+    EXPECT_EQ(reports.GetReportMode(), 2u);
+
+    fetch.listModeStepInfoIndex = 1;
+    EXPECT_EQ(reports.CheckActionResult(info, settings, commands, fetch, failed), 1);
+    EXPECT_EQ(settings.nsftErrorStatus->GetCode(), 3000);
+    EXPECT_STREQ(settings.nsftErrorStatus->GetDetail(), "NULL pointer:stepReport");
+    EXPECT_EQ(reports.GetReportMode(), 2u);
+
+    board.Put(0, 1, 25.0);  // 2 dB over the requested 23 dBm: outside the 1 dB window
+    EXPECT_EQ(reports.CheckActionResult(info, settings, commands, fetch, failed), 0);
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed.front().testcase, &testcase);
+
+    fetch.listModeStepInfoIndex = 2;
+    EXPECT_EQ(reports.CheckActionResult(info, settings, commands, fetch, failed), 1);
+    EXPECT_STREQ(settings.nsftErrorStatus->GetDetail(), "Index out of range:listModeStepInfoIndex");
+    // An action that delivers no results is not checked at all.
+    EXPECT_EQ(reports.CheckActionResult(info, settings, commands,
+                                        MakeAction(ACTION_TARGET_INST, INST_ACTION_TYPE_TX_FETCH),
+                                        failed),
+              0);
 }
 
 }  // namespace

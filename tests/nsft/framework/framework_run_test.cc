@@ -40,6 +40,7 @@ struct Outcome {
     int result = -1;
     int32_t code = 0;
     bool threw = false;
+    std::string detail;
     std::map<uint16_t, StepVerdict> verdicts;
 };
 
@@ -100,6 +101,7 @@ class FrameworkRunTest : public ::testing::Test {
             Framework framework(handle, board, shape);
             outcome.result = framework.Run();
             outcome.code = framework.GetErrorStatus().GetCode();
+            outcome.detail = framework.GetErrorStatus().GetDetail();
             outcome.verdicts = framework.Verdicts();
         } catch (const CQuorErrorStatus& status) {
             outcome.threw = true;
@@ -225,6 +227,32 @@ TEST_F(FrameworkRunTest, AStepThatFailsItsFirstMeasurementIsRetriedAndPasses) {
     EXPECT_EQ(Count("VANTIX_LTE_NSFT_ConfigTxMeasure_r"), static_cast<size_t>(kCommands) + 1);
     EXPECT_EQ(quorsim::nsft_framework::PendingTxPowerOffsets(0), 0u);
     EXPECT_FALSE(quorsim::instrument::Sync(0).inPhase);
+}
+
+// Without retries no action is followed by a retry phase.
+class NoRetries : public FrameworkRunTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(NoRetries, EnterNoRetryPhase) {
+    UseCfg(0, "NSFT Retry Count By Step=" + std::to_string(GetParam()) + "\n");
+    RunFirstAlone(RunShape{});
+    EXPECT_EQ(outcomes_[0].result, 0);
+    EXPECT_EQ(Count("VANTIX_Common_EnterSyncPhase_r", 0), 0u);
+    EXPECT_EQ(Marks(0), 2u * kActions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, NoRetries, ::testing::Values(0, -1));
+
+TEST_F(FrameworkRunTest, AnActionForNoTargetFailsWithTheEnumerationsDetail) {
+    UseCfg(0, "NSFT Retry Count By Step=1\n");
+    RunShape shape;
+    shape.invalidTargetFirst = true;
+    RunFirstAlone(shape);
+    EXPECT_EQ(outcomes_[0].result, 1);
+    EXPECT_EQ(outcomes_[0].code, 3000);
+    EXPECT_EQ(outcomes_[0].detail, "Invalid ENUM:E_ACTION_TARGET");
+    // Marked twice like any action, and nothing sent after it.
+    EXPECT_EQ(Marks(0), 2u);
+    EXPECT_EQ(Count("VANTIX_LTE_NSFT_ConfigTxMeasure_r"), 0u);
 }
 
 // Four bad measurements with three retries: the run fails unless the mask tolerates the
