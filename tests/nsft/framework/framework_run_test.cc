@@ -229,6 +229,48 @@ TEST_F(FrameworkRunTest, AStepThatFailsItsFirstMeasurementIsRetriedAndPasses) {
     EXPECT_FALSE(quorsim::instrument::Sync(0).inPhase);
 }
 
+// The report summary's timing table: a header, one row per stage that ran (a failing stage's
+// row too), and the end line when the framework goes.
+class TimingTable : public FrameworkRunTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(TimingTable, HasARowPerStageThatRan) {
+    const bool fetchFails = GetParam();
+    handles_[0]->OpenReportFiles(folder_.WideFile("result.txt").c_str(), nullptr);
+    UseCfg(0, "NSFT Retry Count By Step=0\n");
+    if (fetchFails) {
+        quorsim::failures::Inject({"VANTIX_LTE_NSFT_FetchTxResult_r", 1, 1, 0, 1, "no signal"});
+    }
+    RunFirstAlone(RunShape{});
+    EXPECT_EQ(outcomes_[0].result == 0, !fetchFails);
+    handles_[0]->FlushReports(true);
+    const std::vector<std::string> lines =
+        testing_support::SplitLines(ReadFile(folder_.File("result.csv")));
+    std::vector<std::string> rows;
+    bool started = false;
+    bool ended = false;
+    for (const std::string& line : lines) {
+        if (line.find("Start=========================") != std::string::npos) {
+            started = true;
+        } else if (line.find("End=========================") != std::string::npos) {
+            ended = true;
+        } else if (started && !ended && line.rfind("Item", 0) != 0 && line.size() > 30) {
+            const std::string label = line.substr(0, line.find_last_not_of(' ', 29) + 1);
+            EXPECT_GE(std::stod(line.substr(30)), 0.0) << line;
+            rows.push_back(label);
+        }
+    }
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(ended);
+    std::vector<std::string> expected = {"Load Setting", "Generate Step", "Optimize Step Sequence",
+                                         "Generate Action", "Execute Action"};
+    if (!fetchFails) {
+        expected.push_back("Check And Print Report");
+    }
+    EXPECT_EQ(rows, expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, TimingTable, ::testing::Bool());
+
 // Without retries no action is followed by a retry phase.
 class NoRetries : public FrameworkRunTest, public ::testing::WithParamInterface<int> {};
 
