@@ -1,5 +1,6 @@
 #include "nsft/framework/stage_bases.h"
 
+#include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/status/error_detail.h"
 #include "foundation/status/quor_status.h"
 #include "items/base/common_interface.h"
@@ -190,6 +191,38 @@ int ReportGenerator::CheckActionResult(CommonTestInfo& info, TestSettings& setti
         return 1;
     }
     return CheckPass(info, settings, command, false, failedSteps);
+}
+
+bool AddCableLossOffset(TestFrameworkLogger& logger, const ListModeStepInfo& step,
+                        uint32_t portKind, CRfPortHandleClass* port, double* value) {
+    if (step.testcase == nullptr || port == nullptr || value == nullptr) {
+        return false;
+    }
+    const char* name = portKind == 0 ? "Tx" : portKind == 1 ? "Rxm" : "Rxd";
+    const uint8_t carkit = portKind == 0   ? step.fr1Param.txCarkit
+                           : portKind == 1 ? step.fr1Param.rxmCarkit
+                                           : step.fr1Param.rxdCarkit;
+    uint32_t frequency = portKind == 0 ? step.fr1Param.ulFrequency
+                                       : static_cast<uint32_t>(step.fr1Param.dlFrequency);
+    if (step.rat == static_cast<int32_t>(kStepRatNrFr1)) {
+        frequency /= 100;
+    }
+    const int8_t index = static_cast<int8_t>(carkit);
+    const uint16_t band = step.testcase->bandNo;
+    const double offset =
+        portKind == 0 ? port->GetTxCableLossOffsetByCarkitIdx(band, frequency, index, index)
+                      : port->GetRxCableLossOffsetByCarkitIdx(band, frequency, index, index);
+    const double before = *value;
+    if (step.actionType == DUT_LIST_MODE_ACTION_TYPE_SEN_RX) {
+        *value = before - offset;
+        logger.Log(2, "[AddCableLossOffset] [%s] OriResult - Offset = %.3f - %.3f = %.3f", name,
+                   before, offset, *value);
+    } else {
+        *value = before + offset;
+        logger.Log(2, "[AddCableLossOffset] [%s] OriResult + Offset = %.3f + %.3f = %.3f", name,
+                   before, offset, *value);
+    }
+    return true;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -160,6 +160,14 @@ class ReportGenerator {
                   bool rx, FailedStepList& failedSteps);
 };
 
+// Corrects a value measured at a step by the cable loss of its port: port kind 0 the Tx carkit
+// at the uplink, 1 the main Rx carkit and any other the diversity one at the downlink (an NR
+// FR1 frequency in kHz is looked up in 100 kHz), on the band of the step's test case. A
+// sensitivity is the level the instrument sent, so the loss comes off it; every other reading
+// gains it. False, with the value unchanged, for a step without a test case or no port handle.
+bool AddCableLossOffset(TestFrameworkLogger& logger, const ListModeStepInfo& step,
+                        uint32_t portKind, CRfPortHandleClass* port, double* value);
+
 // 0 for a result of 0; otherwise the status filled from the instrument library's last error
 // (5011 without one, the instrument released first in multi-DUT mode 2) and 1.
 uint32_t CheckInstrumentCommandResult(uint32_t handleId, int result, CQuorErrorStatus* status);

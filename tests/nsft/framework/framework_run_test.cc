@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "foundation/ports/rf_port_handle_class.h"
 #include "framework_doubles.h"
 #include "handle/handle_array.h"
 #include "handle/handle_test_support.h"
@@ -270,6 +271,68 @@ TEST_P(TimingTable, HasARowPerStageThatRan) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, TimingTable, ::testing::Bool());
+
+// A step's reading corrected by the loss the instrument holds for its port: a sensitivity loses
+// it, every other reading gains it; NR FR1 frequencies are looked up in 100 kHz.
+TEST_F(FrameworkRunTest, CableLossOffsetsComeFromThePortOfTheStep) {
+    namespace ports = quorsim::ports;
+    struct Case {
+        E_RAT_INDEX_T rat;
+        quorsim::SimRat sim;
+        int32_t stepRat;
+        uint32_t portKind;
+        uint32_t action;
+        uint32_t ul, dl;  // the step's frequencies
+        uint32_t lookup;  // where the bench's table is read (100 kHz)
+        double sign;
+    };
+    const Case cases[] = {
+        {RAT_INDEX_LTE, quorsim::SimRat::kLte, kStepRatLte, 0, DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX,
+         17475, 18425, 17475, 1},
+        {RAT_INDEX_LTE, quorsim::SimRat::kLte, kStepRatLte, 1, DUT_LIST_MODE_ACTION_TYPE_RSSI_RX,
+         17475, 18425, 18425, 1},
+        {RAT_INDEX_LTE, quorsim::SimRat::kLte, kStepRatLte, 1, DUT_LIST_MODE_ACTION_TYPE_SEN_RX,
+         17475, 18425, 18425, -1},
+        {RAT_INDEX_NR, quorsim::SimRat::kNr, kStepRatNrFr1, 0, DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX,
+         3500000, 3500000, 35000, 1},
+    };
+    TestFrameworkLogger logger(0, handles_[0]);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        const std::vector<ports::LossPoint> table = {{17000, 0.8}, {19000, 1.6}, {36000, 2.4}};
+        const int portType = c.portKind == 0 ? 0 : 1;
+        ports::SetPort(c.sim, kBand, 2, portType, 10 + portType);
+        ports::SetBandLoss(c.sim, kBand, portType, 2, table);
+        CQuorErrorStatus status;
+        CRfPortHandleClass port(0, c.rat, &status);
+        if (portType == 0) {
+            port.SwitchTxPortAndConfigCableLoss(kBand, 2, 0, 1);
+        } else {
+            port.SwitchRxPortAndConfigCableLoss(kBand, 2, 0, 1, false);
+        }
+        TxTestcase testcase;
+        testcase.bandNo = kBand;
+        ListModeStepInfo step;
+        step.rat = c.stepRat;
+        step.testcase = &testcase;
+        step.actionType = c.action;
+        step.fr1Param.ulFrequency = c.ul;
+        step.fr1Param.dlFrequency = static_cast<int32_t>(c.dl);
+        step.fr1Param.txCarkit = 2;
+        step.fr1Param.rxmCarkit = 2;
+        double value = -90.0;
+        ASSERT_TRUE(AddCableLossOffset(logger, step, c.portKind, &port, &value));
+        const double loss = ports::BandLossDb(c.sim, kBand, portType, 2, c.lookup);
+        EXPECT_NE(loss, 0.0);
+        EXPECT_DOUBLE_EQ(value, -90.0 + c.sign * loss);
+    }
+    ListModeStepInfo orphan;
+    double value = 1.0;
+    CQuorErrorStatus status;
+    CRfPortHandleClass port(0, RAT_INDEX_LTE, &status);
+    EXPECT_FALSE(AddCableLossOffset(logger, orphan, 0, &port, &value));
+    EXPECT_EQ(value, 1.0);
+}
 
 // Without retries no action is followed by a retry phase.
 class NoRetries : public FrameworkRunTest, public ::testing::WithParamInterface<int> {};
