@@ -15,6 +15,7 @@
 #include "handle/handle_test_support.h"
 #include "nsft/framework/framework_records.h"
 #include "nsft/framework/list_mode_timing.h"
+#include "nsft/framework/nr_slot_formats.h"
 #include "nsft/framework/retry_rule.h"
 #include "nsft/framework/setting_loader.h"
 #include "target/test_framework_logger.h"
@@ -58,6 +59,33 @@ TEST(ActionVocabulary, NamesDetailsAndValuesOutsideTheTables) {
     EXPECT_EQ(ListModeShortName(1), "SYNC_TX");
     EXPECT_EQ(ListModeShortName(17), "OEPN_RX_WINDOW_DUMMY");
     EXPECT_EQ(ListModeShortName(99), "UNKNOWN");
+}
+
+TEST(NrSlotFormats, FirstUplinkSymbolOfTheFormatsThatHaveOne) {
+    struct Case {
+        uint8_t format;
+        bool found;
+        uint8_t symbol;
+    };
+    const Case cases[] = {{15, true, 6},  {8, true, 13},  {1, true, 0},
+                          {46, true, 6},  {55, true, 5},  {0, false, 0},
+                          {54, false, 0}, {56, false, 0}, {255, false, 0}};
+    for (const Case& c : cases) {
+        uint8_t symbol = 99;
+        EXPECT_EQ(GetNrSlotFormatFirstUplinkSymbol(c.format, &symbol), c.found) << int(c.format);
+        if (c.found) {
+            EXPECT_EQ(symbol, c.symbol) << int(c.format);
+        }
+    }
+    // Every format of the table has its fourteen symbols, of the three kinds only.
+    for (int format = 0; format <= 55; ++format) {
+        const char* pattern = NrSlotFormatPattern(static_cast<uint8_t>(format));
+        ASSERT_NE(pattern, nullptr) << format;
+        EXPECT_EQ(std::string(pattern).size(), 14u) << format;
+        EXPECT_EQ(std::string(pattern).find_first_not_of("DUF"), std::string::npos) << format;
+    }
+    EXPECT_STREQ(NrSlotFormatPattern(15), "FFFFFFUUUUUUUU");
+    EXPECT_STREQ(NrSlotFormatPattern(46), "DDDDDFUDDDDDFU");
 }
 
 TestAction MakeAction(uint32_t target, uint32_t type) {
