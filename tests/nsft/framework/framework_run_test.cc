@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <thread>
@@ -230,6 +231,28 @@ TEST_F(FrameworkRunTest, AStepThatFailsItsFirstMeasurementIsRetriedAndPasses) {
     EXPECT_FALSE(quorsim::instrument::Sync(0).inPhase);
 }
 
+// A log path that cannot be opened, or none, leaves the run without a log and without effect
+// on its result.
+TEST_F(FrameworkRunTest, WithoutAnOpenableLogPathTheRunGoesOnWithoutALog) {
+    const std::string missing = folder_.File("no such folder/cmds.json");
+    for (const std::string& path : {missing, std::string()}) {
+        SCOPED_TRACE(path);
+        const std::string cfg = folder_.File("nolog.cfg");
+        std::FILE* file = std::fopen(cfg.c_str(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fprintf(file, "[%s]\nDebug Log Path=%s\n", kSection, path.c_str());
+        std::fclose(file);
+        handles_[0]->SetCfg(std::make_unique<TIniFile>(cfg.c_str()));
+        board_.group = {0, 1};
+        const RunShape shapes[2] = {};
+        UseCfg(1, "");
+        RunBoth(shapes);
+        EXPECT_EQ(outcomes_[0].result, 0);
+        EXPECT_EQ(outcomes_[1].result, 0);
+        EXPECT_FALSE(std::filesystem::exists(missing));
+    }
+}
+
 // The report summary's timing table: a header, one row per stage that ran (a failing stage's
 // row too), and the end line when the framework goes.
 class TimingTable : public FrameworkRunTest, public ::testing::WithParamInterface<bool> {};
@@ -251,7 +274,10 @@ TEST_P(TimingTable, HasARowPerStageThatRan) {
     bool ended = false;
     for (const std::string& line : lines) {
         if (line.find("Start=========================") != std::string::npos) {
+            // The handle's summary may still hold the tables of earlier runs: the last counts.
             started = true;
+            ended = false;
+            rows.clear();
         } else if (line.find("End=========================") != std::string::npos) {
             ended = true;
         } else if (started && !ended && line.rfind("Item", 0) != 0 && line.size() > 30) {
@@ -267,7 +293,7 @@ TEST_P(TimingTable, HasARowPerStageThatRan) {
     if (!fetchFails) {
         expected.push_back("Check And Print Report");
     }
-    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(rows, expected) << ReadFile(folder_.File("result.csv"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, TimingTable, ::testing::Bool());
