@@ -1,7 +1,7 @@
 // The framework spine on the simulated bench: two DUTs share one instrument locked per command
 // and run the test-double stages of framework_doubles.h, each in its own thread as on a line.
-// The bench's journal is the truth of what was sent; the phones' Tx routes are the truth of what
-// was measured.
+// DUT 1 sits behind a compensated lossy cable. The bench's journal is the truth of what was
+// sent; the phones' Tx routes are the truth of what was measured.
 
 #include <gtest/gtest.h>
 
@@ -36,6 +36,9 @@ using testing_support::ReadFile;
 // power plus this.
 const double kGainErrorDb[2] = {0.4, -0.3};
 constexpr int kCommands = 2;
+constexpr int kBandIndex = 2;  // band 3
+constexpr int kTxPort = 3;
+constexpr double kCableDb = 3.0;
 constexpr int kActions = 3 * kCommands;
 
 struct Outcome {
@@ -72,6 +75,16 @@ class FrameworkRunTest : public ::testing::Test {
             truth.mmrf.tx[{0, 9}] = route;
             quorsim::truth::Set(id, truth);
         }
+        // DUT 1 reaches the instrument over a 3 dB cable that the instrument compensates; DUT
+        // 0 over a direct connection.
+        namespace ports = quorsim::ports;
+        ports::SetBandCarkit(quorsim::SimRat::kLte, kBandIndex, 0, 1);
+        ports::SetPort(quorsim::SimRat::kLte, kBandIndex, 1, 0, kTxPort);
+        ports::SetBandLoss(quorsim::SimRat::kLte, kBandIndex, 0, ports::kEveryCarkit,
+                           {{17000, kCableDb}});
+        quorsim::rf::SetTrueLoss(1, kTxPort, 0, {{17000, kCableDb}});
+        ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(1, 0, kTxPort), 0);
+        ASSERT_EQ(platform::VANTIX_LTE_ConfigCableLoss_V2_r(1, kBandIndex, 0, 0, 1), 0);
         board_.group = {0, 1};
     }
     void TearDown() override {
