@@ -8,6 +8,7 @@
 
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/framework_bench.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
 #include "instrument/checked_call.h"
@@ -122,13 +123,16 @@ int VANTIX_LTE_NSFT_ConfigTxMeasure_r(int handleId, const LteNsftTxMeasureConfig
     if (request == nullptr || request->ulFrequency == 0 || request->dlFrequency == 0) {
         return quorsim::RefuseInvalidArgument(handleId, "LTE NSFT Tx measurement without an uplink or downlink");
     }
-    NsftState::Instance().Instruments().Update(
-        handleId, [&](NsftInstrument& instrument) { instrument.txMeasure = *request; });
     quorsim::NsftDownlink downlink;
     downlink.band = request->band;
     downlink.dlFrequency = request->dlFrequency;
     downlink.powerDbm = request->dlSyncPowerDbm;
-    quorsim::SetNsftDownlink(Bench::Instance(), handleId, downlink);
+    // One instrument shared per command sets up the measurement of every DUT it serves.
+    for (int h : quorsim::SharedSetupReceivers(Bench::Instance(), handleId)) {
+        NsftState::Instance().Instruments().Update(
+            h, [&](NsftInstrument& instrument) { instrument.txMeasure = *request; });
+        quorsim::SetNsftDownlink(Bench::Instance(), h, downlink);
+    }
     return quorsim::kInstrumentOk;
 }
 
@@ -153,6 +157,7 @@ int VANTIX_LTE_NSFT_FetchTxResult_r(int handleId, const LteNsftTxMeasureConfig* 
             quorsim::Format("no LTE NSFT step at uplink frequency %u", request->ulFrequency));
     }
     *result = Requested(*measured, *request);
+    result->powerDbm += quorsim::TakeTxPowerOffset(handleId);
     return quorsim::kInstrumentOk;
 }
 

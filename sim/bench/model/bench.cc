@@ -37,6 +37,7 @@
 #include "bench/mmrf/lte_tx_state.h"
 #include "bench/nsft/c2k_nsft_model.h"
 #include "bench/nsft/gsm_nsft_model.h"
+#include "bench/nsft/framework_bench.h"
 #include "bench/nsft/nsft_state.h"
 #include "bench/nsft/tas_state.h"
 #include "bench/nsft/tdscdma_nsft_model.h"
@@ -112,6 +113,7 @@ void Bench::Reset() {
     C2kNsftInstruments().Reset();
     TdscdmaNsftPhones().Reset();
     TdscdmaNsftInstruments().Reset();
+    ResetNsftFrameworkFaults();
     LteNrModeState::Instance().Reset();
     LteDpdStates().Reset();
     LteDpdFacStates().Reset();
