@@ -2,6 +2,7 @@
 // the DUT's instruction, checks it against its step limits, and after the phone has run its
 // request returns the phone's power at every Tx step through the DUT's link.
 
+#include <cstring>
 #include <vector>
 
 #include "bench/model/bench.h"
@@ -65,6 +66,9 @@ int VANTIX_EN_FHC_Config_r(int handleId, const FhcInstruction* instruction) {
 
 int VANTIX_EN_FHC_FetchResult_r(int handleId, const FhcInstruction* instruction,
                                 FhcResult* result) {
+    if (result != nullptr) {
+        std::memset(result, 0, sizeof *result);
+    }
     if (auto early =
             quorsim::BeginCheckedCall(__func__, handleId, InstructionFields(instruction))) {
         return *early;
@@ -119,6 +123,9 @@ int VANTIX_EN_FHC_V9R_Start_r(int handleId, unsigned int start) {
 
 int VANTIX_EN_FHC_GetStepLimit_r(int handleId, const FhcInstruction* instruction,
                                  unsigned char* fits) {
+    if (fits != nullptr) {
+        *fits = 0;
+    }
     if (auto early =
             quorsim::BeginCheckedCall(__func__, handleId, InstructionFields(instruction))) {
         return *early;
