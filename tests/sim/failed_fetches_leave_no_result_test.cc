@@ -67,7 +67,22 @@ TEST(FailedFetchesTest, LeaveNoResultWhateverTheBufferHeld) {
     const Case cases[] = {
         {"VANTIX_WCDMA_FHC_FetchResult_r", Fetch(&platform::VANTIX_WCDMA_FHC_FetchResult_r)},
         {"VANTIX_WCDMA_FHC_V3_FetchResult_r", Fetch(&platform::VANTIX_WCDMA_FHC_V3_FetchResult_r)},
-        {"VANTIX_EN_FHC_FetchResult_r", Fetch(&platform::VANTIX_EN_FHC_FetchResult_r)},
+        {"VANTIX_EN_FHC_FetchResult_r",
+         [](int* answer) {
+             // The caller's items behind the result: none may keep a reading.
+             FhcInstruction instruction{};
+             std::vector<FhcResultItem> items(6);
+             for (FhcResultItem& item : items) {
+                 item.measuredDbm = 12.5;
+             }
+             FhcResult result{static_cast<std::uint32_t>(items.size()), 0, items.data()};
+             *answer = platform::VANTIX_EN_FHC_FetchResult_r(0, &instruction, &result);
+             bool clear = result.count == 0;
+             for (const FhcResultItem& item : items) {
+                 clear = clear && std::isnan(item.measuredDbm);
+             }
+             return clear;
+         }},
         {"VANTIX_EN_FHC_CA_V7_FetchResult_r", Fetch(&platform::VANTIX_EN_FHC_CA_V7_FetchResult_r)},
         {"VANTIX_EN_FHC_SRS_V7_FetchResult_r",
          Fetch(&platform::VANTIX_EN_FHC_SRS_V7_FetchResult_r)},
@@ -122,10 +137,7 @@ TEST(FailedFetchesTest, LeaveNoResultWhateverTheBufferHeld) {
         SCOPED_TRACE(c.function);
         // Failed by the bench; then, unarmed and against empty records, a call that refuses
         // them must leave its output as clear.
-        quorsim::FailureSpec spec;
-        spec.function = c.function;
-        spec.result = 5;
-        quorsim::failures::Inject(spec);
+        FailNextCall(c.function, 5);
         int answer = 0;
         EXPECT_TRUE(c.call(&answer)) << "injected failure";
         EXPECT_EQ(answer, 5);
