@@ -105,6 +105,9 @@ int VANTIX_C2K_FHC_StartIteration_r(int handleId, const S_VANTIX_C2K_FHC_PLAN_T*
 
 int VANTIX_C2K_FHC_FetchResult_r(int handleId, const S_VANTIX_C2K_FHC_PLAN_T* plan,
                                  S_VANTIX_C2K_FHC_RESULT_T* results) {
+    if (results != nullptr) {
+        std::fill(results, results + kC2kFhcBandPlans, S_VANTIX_C2K_FHC_RESULT_T{});
+    }
     if (auto early = quorsim::BeginMeasurementCall(__func__, handleId, "")) {
         return *early;
     }

@@ -2,10 +2,12 @@
 // the DUT's instruction, checks it against its step limits, and after the phone has run its
 // request returns the phone's power at every Tx step through the DUT's link.
 
+#include <cstring>
+#include <limits>
 #include <vector>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/mmrf_fhc_exchange.h"
+#include "bench/model/bench.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
@@ -30,6 +32,30 @@ std::string InstructionFields(const FhcInstruction* instruction) {
 bool WithinLimits(const quorsim::FhcStepCounts& counts,
                   const quorsim::mmrf_fhc::StepLimits& limits) {
     return counts.tx <= limits.maxTxSteps && counts.rx <= limits.maxRxSteps;
+}
+
+// The fetch itself; a failure may have filled some of the caller's items.
+int FetchInto(const char* function, int handleId, const FhcInstruction* instruction,
+              FhcResult* result) {
+    if (auto early =
+            quorsim::BeginCheckedCall(function, handleId, InstructionFields(instruction))) {
+        return *early;
+    }
+    Bench& bench = Bench::Instance();
+    if (instruction == nullptr) {
+        return bench.Instrument().Fail(handleId, quorsim::kInstrumentInvalidArgument,
+                                       "null instruction");
+    }
+    const int access = quorsim::MeasurementAccess(bench, handleId);
+    if (access != quorsim::kInstrumentOk) {
+        return bench.Instrument().Fail(handleId, access, function);
+    }
+    std::string reason;
+    const int fetched = quorsim::FetchFhcResults(bench, handleId, *instruction, result, &reason);
+    if (fetched != quorsim::kInstrumentOk) {
+        return bench.Instrument().Fail(handleId, fetched, reason);
+    }
+    return quorsim::kInstrumentOk;
 }
 
 }  // namespace
@@ -65,25 +91,16 @@ int VANTIX_EN_FHC_Config_r(int handleId, const FhcInstruction* instruction) {
 
 int VANTIX_EN_FHC_FetchResult_r(int handleId, const FhcInstruction* instruction,
                                 FhcResult* result) {
-    if (auto early =
-            quorsim::BeginCheckedCall(__func__, handleId, InstructionFields(instruction))) {
-        return *early;
+    const int answer = FetchInto(__func__, handleId, instruction, result);
+    // A failed fetch fills none of the caller's items: each reads as no measurement.
+    if (answer != quorsim::kInstrumentOk && result != nullptr) {
+        for (std::uint32_t i = 0; result->items != nullptr && i < result->count; ++i) {
+            result->items[i] = FhcResultItem{};
+            result->items[i].measuredDbm = std::numeric_limits<double>::quiet_NaN();
+        }
+        result->count = 0;
     }
-    Bench& bench = Bench::Instance();
-    if (instruction == nullptr) {
-        return bench.Instrument().Fail(handleId, quorsim::kInstrumentInvalidArgument,
-                                       "null instruction");
-    }
-    const int access = quorsim::MeasurementAccess(bench, handleId);
-    if (access != quorsim::kInstrumentOk) {
-        return bench.Instrument().Fail(handleId, access, __func__);
-    }
-    std::string reason;
-    const int fetched = quorsim::FetchFhcResults(bench, handleId, *instruction, result, &reason);
-    if (fetched != quorsim::kInstrumentOk) {
-        return bench.Instrument().Fail(handleId, fetched, reason);
-    }
-    return quorsim::kInstrumentOk;
+    return answer;
 }
 
 int VANTIX_EN_FHC_V9R_Config_r(int handleId, const FhcInstruction* instruction) {
@@ -119,6 +136,9 @@ int VANTIX_EN_FHC_V9R_Start_r(int handleId, unsigned int start) {
 
 int VANTIX_EN_FHC_GetStepLimit_r(int handleId, const FhcInstruction* instruction,
                                  unsigned char* fits) {
+    if (fits != nullptr) {
+        *fits = 0;
+    }
     if (auto early =
             quorsim::BeginCheckedCall(__func__, handleId, InstructionFields(instruction))) {
         return *early;

@@ -103,6 +103,9 @@ int VANTIX_EN_FHC_CA_V7_Config_r(int handleId, const FhcBandFormInstruction* ins
 
 int VANTIX_EN_FHC_CA_V7_FetchResult_r(int handleId, const FhcBandFormInstruction* instruction,
                                       FhcBandFormResult* result) {
+    if (result != nullptr) {
+        std::memset(result, 0, sizeof *result);
+    }
     if (auto early =
             quorsim::BeginCheckedCall(__func__, handleId, InstructionFields(instruction))) {
         return *early;

@@ -57,6 +57,9 @@ int VANTIX_EN_FHC_SRS_V7_StartIteration_r(int handleId, const FhcSrsV7Plan* plan
 
 int VANTIX_EN_FHC_SRS_V7_FetchResult_r(int handleId, const FhcSrsV7Plan* plan,
                                        FhcSrsV7Result* result) {
+    if (result != nullptr) {
+        std::memset(result, 0, sizeof *result);
+    }
     if (auto early = quorsim::BeginMeasurementCall(__func__, handleId, PlanFields(plan))) {
         return *early;
     }

@@ -15,6 +15,9 @@ extern "C" {
 
 int VANTIX_LTE_FHC_CA_V5_GetStepLimit_r(int handleId, const LteFhcCaV5InstrumentBandPlan* bandPlan,
                                         unsigned int* extraRxSteps) {
+    if (extraRxSteps != nullptr) {
+        *extraRxSteps = 0;
+    }
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
         return *early;
     }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "bench/model/bench.h"
@@ -70,6 +71,9 @@ int VANTIX_TDSCDMA_FHC_SetIteration_r(int handleId, const TdscdmaFhcPlan* plan) 
 
 int VANTIX_TDSCDMA_FHC_FetchResult_r(int handleId, const TdscdmaFhcPlan* plan, double* powersDbm,
                                      unsigned int capacity) {
+    if (powersDbm != nullptr) {
+        std::fill(powersDbm, powersDbm + capacity, std::numeric_limits<double>::quiet_NaN());
+    }
     if (auto early = quorsim::BeginMeasurementCall(__func__, handleId,
                                                    quorsim::Format("capacity=%u", capacity))) {
         return *early;

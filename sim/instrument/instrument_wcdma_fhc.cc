@@ -61,6 +61,9 @@ int VANTIX_WCDMA_FHC_StartIteration_r(int handleId, const WcdmaFhcTesterPlan* pl
 
 int VANTIX_WCDMA_FHC_FetchResult_r(int handleId, const WcdmaFhcTesterPlan* plan,
                                    WcdmaFhcTesterResult* result) {
+    if (result != nullptr) {
+        std::memset(result, 0, sizeof *result);
+    }
     if (auto early = quorsim::BeginMeasurementCall(__func__, handleId, "")) {
         return *early;
     }
@@ -107,6 +110,9 @@ int VANTIX_WCDMA_FHC_V3_StartIteration_r(int handleId, const WcdmaFhcCombinedTes
 
 int VANTIX_WCDMA_FHC_V3_FetchResult_r(int handleId, const WcdmaFhcCombinedTesterPlan* plan,
                                       WcdmaFhcCombinedTesterResult* result) {
+    if (result != nullptr) {
+        std::memset(result, 0, sizeof *result);
+    }
     if (auto early = quorsim::BeginMeasurementCall(__func__, handleId, "")) {
         return *early;
     }

@@ -4,6 +4,7 @@
 // it), a fetch hands out what the phone's run on the armed plan measured and disarms it.
 
 #include <cstddef>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -43,6 +44,10 @@ int StartLteFhcIteration(const char* function, int handle, const Plan* plan, std
 template <typename Plan, typename Result, typename Store>
 int FetchLteFhcIteration(const char* function, int handle, const Plan* plan, Result* result,
                          Store& runs, const std::string& what) {
+    // A failed fetch leaves no result a caller could take for a measurement.
+    if (result != nullptr) {
+        std::memset(result, 0, sizeof *result);
+    }
     if (auto early = BeginMeasurementCall(function, handle, "")) {
         return *early;
     }

@@ -194,6 +194,8 @@ QUOR_RESULT QUOR_C2K_Rssi_r(int handleId, unsigned int timeoutMs, unsigned int c
     if (!receiver.on || !receiver.spyOn) {
         return quorsim::kQuorInvalidArgument;
     }
+    // Each reading is a measurement of its own, with its own noise, and takes its own time.
+    bench.Latency().ChargeSamples(handleId, quorsim::CallKind::kPhoneCommand, count);
     for (unsigned int i = 0; i < count; ++i) {
         for (int path : {0, receiver.secondPath}) {
             if ((receiver.pathMask & (1u << path)) == 0) {

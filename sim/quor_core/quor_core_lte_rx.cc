@@ -6,10 +6,10 @@
 #include <cstring>
 #include <map>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/lte_rx_state.h"
 #include "bench/mmrf/lte_tx_state.h"
 #include "bench/mmrf/mmrf_rx_report.h"
+#include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/text_format.h"
@@ -61,7 +61,7 @@ QUOR_RESULT QUOR_ERf_Rssi_r(int handleId, const LteRssiRequest* request, unsigne
                                                request->dlFrequency / 10.0);
         }
         rssi[path] = quorsim::MmrfRxReport(
-            *route, antenna, path, 0, mode, frequencyKhz,
+            *route, antenna, path, 0, mode, frequencyKhz, quorsim::PhoneTemperatureC(truth),
             [&] { return bench.Rf().Noise(handleId, quorsim::NoiseQuantity::kRxLevel); },
             quorsim::LteStoredLoss(block, path, request->dlFrequency, request->temperatureIndex,
                                    mode));

@@ -129,6 +129,9 @@ QUOR_RESULT QUOR_MMRf_AfcSingleToneTx_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMRf_RxAfcCal_r(int handleId, unsigned int timeoutMs,
                                  const MmrfRxAfcCalRequest* request, MmrfRxAfcCalConfirm* confirm) {
     Bench& bench = Bench::Instance();
+    if (confirm != nullptr) {
+        *confirm = MmrfRxAfcCalConfirm{};
+    }
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
         fields += quorsim::Format(

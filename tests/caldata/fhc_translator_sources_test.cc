@@ -219,12 +219,11 @@ class FhcTranslatorSourcesTest : public execution_testing::TwoDutBench {
             const bool middle = f == txUnit->m_midChannelIdx;
             ASSERT_EQ(tx->txRpt.instMeasuredPwr[f].size(), kPrf.size());
             for (size_t p = 0; p < kPrf.size(); ++p) {
-                const double output =
-                    std::min(TxPrf(middle, p) / 32.0 +
-                                 mmrf_truth::TxGainDb(dut.tx, TxEntry(middle, p), kBandwidthKhz,
-                                                      txFrequencies[f]) -
-                                 dut.tx.nominalPaGainDb,
-                             dut.tx.saturationDbm);
+                const double output = mmrf_truth::CompressedTxDbm(
+                    dut.tx, TxPrf(middle, p) / 32.0 +
+                                mmrf_truth::TxGainDb(dut.tx, TxEntry(middle, p), kBandwidthKhz,
+                                                     txFrequencies[f]) -
+                                dut.tx.nominalPaGainDb);
                 EXPECT_NEAR(tx->txRpt.instMeasuredPwr[f][p], output, txDb) << f << "/" << p;
             }
         }

@@ -20,7 +20,8 @@ inline quorsim::PhoneTruth LinearTxRouteTruth(int handle, uint16_t route, size_t
     tx.rippleDb = 0.0;
     tx.gainSlopeDbPerMHz = 0.021;
     tx.couplerSlopeDbPerMHz = -0.013;
-    tx.saturationDbm = 30.0;
+    // Far enough above the top section at the nominal gain that the PA stays linear.
+    tx.saturationDbm = 33.0;
     for (size_t s = 0; s < sections; ++s) {
         tx.paGainDb[s] = 26.37 - 0.61 * static_cast<double>(s);
     }

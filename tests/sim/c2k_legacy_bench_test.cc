@@ -133,6 +133,30 @@ TEST_P(C2kLegacyBench, EachPathReportsTheCellThroughItsChainInItsMode) {
     EXPECT_EQ(Read().diversityDbm, 0.0);
 }
 
+// Readings asked for together are readings of their own: each with its own noise, each
+// taking the phone its time.
+TEST_P(C2kLegacyBench, EveryReadingOfARequestIsMeasuredAndTimedOnItsOwn) {
+    Listen(1, 384, -65.0, 3);
+    quorsim::rf::SetNoise({0.0, 0.0, 0.2, 0.0});
+    C2kRssiReading readings[8] = {};
+    ASSERT_EQ(platform::QUOR_C2K_Rssi_r(0, 5000, 8, readings), 0);
+    double spread = 0.0;
+    for (const C2kRssiReading& reading : readings) {
+        const double deviation = reading.mainDbm - Raw(0, 0, 3, -65.0, 384);
+        EXPECT_LT(std::fabs(deviation), 1.0);
+        spread += std::fabs(reading.mainDbm - readings[0].mainDbm);
+    }
+    EXPECT_GT(spread, 0.05) << "the readings repeat one sample";
+    quorsim::latency::Enable(true);
+    quorsim::latency::SetSampleMs(4);
+    const auto timeOf = [&](unsigned int count) {
+        const std::uint64_t before = quorsim::latency::ElapsedMs(0);
+        EXPECT_EQ(platform::QUOR_C2K_Rssi_r(0, 5000, count, readings), 0);
+        return quorsim::latency::ElapsedMs(0) - before;
+    };
+    EXPECT_EQ(timeOf(8) - timeOf(1), 7u * 4u);
+}
+
 // The phone's NVRAM record of a path adds its value of the channel's sub-band to what the
 // path reports; a value calibrated as the cell less a first report makes the next report the
 // cell itself.

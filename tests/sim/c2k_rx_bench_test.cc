@@ -4,7 +4,9 @@
 // calibration record holds for the channel's sub-band.
 
 #include <cstring>
+#include <utility>
 
+#include "platform/quor_core_c2k_nvram_records.h"
 #include "quorsim/c2k_rx.h"
 #include "sim/sim_test_support.h"
 
@@ -102,6 +104,53 @@ TEST_F(C2kRxBench, TheStoredRecordShiftsTheReportOfItsSubbandAtTemperatureIndexF
     // Past the listed sub-bands the phone applies nothing.
     Listen(2, 720, -70.0, 1, 2);
     EXPECT_NEAR(Rssi(2).diversityDbm, Expected(1, 1, 2, -70.0, 720), 1e-9);
+}
+
+TEST_F(C2kRxBench, ThePhoneAppliesTheRowOfTheTemperatureItsTadcTableGivesIt) {
+    constexpr int8_t kRowC[8] = {-20, -5, 10, 25, 40, 55, 70, 85};
+    MmC2kRxCalibrationData record{};
+    for (int k = 0; k < 16; ++k) {
+        record.channel[k] = k == 0 ? 500 : kMmC2kNoChannel;
+    }
+    for (int row = 0; row < 8; ++row) {
+        record.temperatureC[row] = kRowC[row];
+        record.loss[0][1][row][0] = 0.5 * row;  // high power, LNA 1: a loss of its own per row
+    }
+    ASSERT_EQ(platform::QUOR_MMC2K_SetRxData_r(0, 5000, 1, kBandClass, 0, &record), 0);
+    const auto setChamber = [](double celsius) {
+        quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+        truth.thermal.chamberC = celsius;
+        quorsim::truth::Set(0, truth);
+    };
+    // The TADC table a temperature calibration writes from the phone's own sensor: right, and
+    // with every point named 30 degrees warmer than the phone was when sampled.
+    const auto writeTable = [&](int labelErrorC) {
+        C2kTemperatureTableRecord table{};
+        for (int row = 0; row < 8; ++row) {
+            setChamber(kRowC[row]);
+            table.points[row].temperatureC = static_cast<int8_t>(kRowC[row] + labelErrorC);
+            table.points[row].adc = quorsim::phone::ThermistorAdc(0);
+        }
+        ASSERT_EQ(platform::QUOR_C2K_WriteNvram_r(
+                      0, 5000, 0, 17, reinterpret_cast<const unsigned char*>(&table), sizeof table),
+                  0);
+    };
+    const auto reported = [&](double celsius) {
+        setChamber(celsius);
+        Listen(1, 450, -70.0, 0, 1);
+        return Rssi(1).mainDbm - Expected(0, 0, 1, -70.0, 450);
+    };
+    // Without a table the phone knows no temperature and applies row 4.
+    EXPECT_NEAR(reported(55.0), -2.0, 1e-9);
+    writeTable(0);
+    for (const auto& [celsius, row] : {std::pair{25.0, 3}, std::pair{55.0, 5}, std::pair{0.0, 1},
+                                       std::pair{-40.0, 0}, std::pair{36.0, 4}}) {
+        EXPECT_NEAR(reported(celsius), -0.5 * row, 1e-9) << celsius;
+    }
+    // A table written wrong shows in the next reading: at 25 degrees the phone believes it is
+    // at 55 and takes that row's loss.
+    writeTable(30);
+    EXPECT_NEAR(reported(25.0), -0.5 * 5, 1e-9);
 }
 
 TEST_F(C2kRxBench, APathThatIsMissingOrNotListeningIsRefused) {

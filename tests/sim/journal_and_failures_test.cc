@@ -207,10 +207,7 @@ TEST_F(JournalAndFailuresTest, FailedReadingsAndLossQueriesLeaveNaN) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.function);
-        quorsim::FailureSpec spec;
-        spec.function = c.function;
-        spec.result = 5;
-        quorsim::failures::Inject(spec);
+        FailNextCall(c.function, 5);
         double out = 1.5;
         EXPECT_EQ(c.call(&out), 5);
         EXPECT_TRUE(std::isnan(out)) << out;

@@ -139,6 +139,21 @@ TEST_F(LteRxBenchTest, NoiseScattersTheReportAroundTheTruth) {
     EXPECT_GT(spread, 0.1);
 }
 
+TEST_F(LteRxBenchTest, TheFrontEndLosesMoreAsThePhoneWarms) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    truth.mmrf.rx.at({0, 4}).lossDbPerC = 0.02;
+    quorsim::truth::Set(0, truth);
+    for (const double celsius : {-10.0, 25.0, 60.0}) {
+        SCOPED_TRACE(celsius);
+        truth.thermal.chamberC = celsius;
+        quorsim::truth::Set(0, truth);
+        const LteRssiConfirm confirm = Measure(35.0);
+        const double drift = 0.02 * (celsius - 25.0);
+        EXPECT_EQ(confirm.mainRssi, std::lround(32 * (-60.0 - TruthLoss(0, 2) - drift)));
+        EXPECT_EQ(confirm.diversityRssi, std::lround(32 * (-61.5 - TruthLoss(1, 2) - drift)));
+    }
+}
+
 TEST_F(LteRxBenchTest, TemperatureSubRangeStoreFaultAndCellOrder) {
     for (const auto& [celsius, index] :
          {std::pair{25.0, 3}, std::pair{-30.0, 0}, std::pair{41.0, 4}}) {

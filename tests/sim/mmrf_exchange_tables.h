@@ -84,11 +84,10 @@ inline int PaModeOf(std::uint8_t entry) {
 // What the truth says a Tx step transmits with the phone's default tables.
 inline double DefaultOutputDbm(const quorsim::MmrfTxRouteTruth& route, const PaStep& step,
                                std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz) {
-    return std::min(
-        step.prf / 32.0 +
-            quorsim::mmrf_truth::TxGainDb(route, step.entry, bandwidthKhz, frequencyKhz) -
-            route.nominalPaGainDb,
-        route.saturationDbm);
+    return quorsim::mmrf_truth::CompressedTxDbm(
+        route, step.prf / 32.0 +
+                   quorsim::mmrf_truth::TxGainDb(route, step.entry, bandwidthKhz, frequencyKhz) -
+                   route.nominalPaGainDb);
 }
 
 // The level each Rx step is played at.

@@ -442,9 +442,11 @@ TEST_F(MmrfFhcTest, EveryTxFormTransmitsItsStepsOnTheEntriesItNames) {
         EXPECT_EQ(FieldOf<std::uint32_t>(apt2, 88), apt2Khz);
         EXPECT_EQ(FieldOf<std::uint32_t>(apt2, 92), kBandwidthKhz);
         for (std::size_t s = 0; s < kPaSteps.size(); ++s) {
-            const double output = std::min(DefaultOutputDbm(tx, kPaSteps[s], apt2Khz) +
-                                               (table == 1 ? tx.apt2Table1GainDb : 0.0),
-                                           tx.saturationDbm);
+            const double linear =
+                kPaSteps[s].prf / 32.0 +
+                quorsim::mmrf_truth::TxGainDb(tx, kPaSteps[s].entry, kBandwidthKhz, apt2Khz) -
+                tx.nominalPaGainDb + (table == 1 ? tx.apt2Table1GainDb : 0.0);
+            const double output = quorsim::mmrf_truth::CompressedTxDbm(tx, linear);
             EXPECT_NEAR(round.items[round.txSteps[21 + table * kPaSteps.size() + s]].measuredDbm,
                         output, kLsb)
                 << s;
@@ -475,8 +477,11 @@ TEST_F(MmrfFhcTest, WeakPaOnARouteSaturatesAtItsTruth) {
     round.AddTx(kTxRoute, kTxFrequenciesKhz[1], kPaSteps);
     ASSERT_EQ(round.Run(0), 0);
     ASSERT_EQ(round.fetchResult, 0);
-    EXPECT_NEAR(round.items[round.txSteps[0]].measuredDbm, 17.0, 1e-9);
     const MmrfTxRouteTruth tx = TxTruth();
+    // Compressed below the weak PA's saturation, never past it.
+    EXPECT_LT(round.items[round.txSteps[0]].measuredDbm, 17.0);
+    EXPECT_NEAR(round.items[round.txSteps[0]].measuredDbm,
+                DefaultOutputDbm(tx, kPaSteps[0], kTxFrequenciesKhz[1]), kLsb);
     EXPECT_NEAR(round.items[round.txSteps[1]].measuredDbm,
                 DefaultOutputDbm(tx, kPaSteps[1], kTxFrequenciesKhz[1]), kLsb);
 }

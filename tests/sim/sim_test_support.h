@@ -96,6 +96,14 @@ inline int ConnectInstrument(int handle, RecordedCallbacks* callbacks = nullptr)
     return platform::VANTIX_Common_Initialize_r(handle, &record, sizeof(record));
 }
 
+// The next call of `function` fails with `result`.
+inline void FailNextCall(const char* function, int result) {
+    quorsim::FailureSpec spec;
+    spec.function = function;
+    spec.result = result;
+    quorsim::failures::Inject(spec);
+}
+
 // Waits for what another thread brings about; false after 10 s instead of hanging the run.
 inline bool Eventually(const std::function<bool()>& condition) {
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);

@@ -6,6 +6,7 @@
 #include "bench/model/bench.h"
 #include "bench/c2k/c2k_bands.h"
 #include "bench/c2k/c2k_phone_state.h"
+#include "bench/c2k/c2k_temperature_row.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/rf_measurement.h"
 #include "platform/quor_core_c2k_rx_records.h"
@@ -24,15 +25,17 @@ constexpr std::int16_t kLpmPoints[8] = {-45, -56, -62, -70, -77, -85, 0, 0};
 constexpr std::int16_t kRangeDb = 10;
 constexpr std::uint8_t kDefaultLnaModes = 6;
 
-// The loss a record applies on a channel: that of the first sub-band reaching it.
-double AppliedLossDb(const MmC2kRxCalibrationData& record, int powerMode, int lnaMode,
+// The loss a record applies on a channel: that of the first sub-band reaching it, in the
+// temperature row the phone takes.
+double AppliedLossDb(int handle, const MmC2kRxCalibrationData& record, int powerMode, int lnaMode,
                      unsigned int channel) {
+    const int row = C2kTemperatureRow(handle, record.temperatureC);
     for (unsigned int k = 0; k < kMmC2kSubbandCount; ++k) {
         if (record.channel[k] == kMmC2kNoChannel) {
             break;
         }
         if (record.channel[k] >= channel) {
-            return record.loss[powerMode][lnaMode][kC2kAppliedTemperatureIndex][k];
+            return record.loss[powerMode][lnaMode][row][k];
         }
     }
     return 0.0;
@@ -84,7 +87,7 @@ std::optional<double> C2kReportedRssiDbm(Bench& bench, int handle, int path) {
         lnaMode = receiver.lnaMode[path];
         const auto record = receiver.records.find({bandClass, path});
         if (record != receiver.records.end()) {
-            appliedDb = AppliedLossDb(record->second, powerMode, lnaMode, channel);
+            appliedDb = AppliedLossDb(handle, record->second, powerMode, lnaMode, channel);
         }
     });
     const std::optional<double> downlink = C2kDownlinkMHz(bandClass, channel);
@@ -161,7 +164,7 @@ double C2kQuassaRxLossDb(int handle, int bandClass, int path, int powerMode, int
             break;
         }
         if (record->channel[k] >= channel) {
-            return record->lossDb[kC2kAppliedTemperatureIndex][lnaMode][k];
+            return record->lossDb[C2kTemperatureRow(handle, record->temperatureC)][lnaMode][k];
         }
     }
     return 0.0;

@@ -7,6 +7,7 @@
 #include "bench/c2k/c2k_bands.h"
 #include "bench/c2k/c2k_phone_state.h"
 #include "bench/c2k/c2k_rx_state.h"
+#include "bench/c2k/c2k_temperature_row.h"
 #include "bench/model/phone_truth.h"
 #include "platform/quor_core_c2k_tx_records.h"
 
@@ -19,7 +20,6 @@ using QUORCalibrationLibrary::kMmC2kPaModeCount;
 using QUORCalibrationLibrary::kMmC2kSubbandCount;
 using QUORCalibrationLibrary::MmC2kTxCalibrationData;
 
-constexpr int kAppliedTemperatureIndex = 4;
 constexpr double kPi = 3.14159265358979323846;
 
 // The sub-band of a record that holds a channel: the first whose channel reaches it.
@@ -105,7 +105,8 @@ double QuassaCompensationDb(int handle, const C2kRadio& radio, unsigned int type
             break;
         }
         if (table->maxChannel[k] >= radio.channel) {
-            return table->compensationDb[radio.paMode][kAppliedTemperatureIndex][k];
+            const int row = C2kTemperatureRow(handle, table->temperatureC);
+            return table->compensationDb[radio.paMode][row][k];
         }
     }
     return 0.0;
@@ -123,7 +124,8 @@ double C2kPaCompensationDb(int handle, const C2kRadio& radio) {
         return 0.0;
     }
     return Compensation(handle, radio, [&](const MmC2kTxCalibrationData& record, unsigned k) {
-        return record.paGainCompensationDb[radio.paOctLevel][kAppliedTemperatureIndex][k];
+        const int row = C2kTemperatureRow(handle, record.temperatureC);
+        return record.paGainCompensationDb[radio.paOctLevel][row][k];
     });
 }
 
@@ -146,7 +148,8 @@ double C2kDetectorReadingDbm(Bench& bench, int handle) {
     const double ripple = DetectorRippleDb(truth, radio.bandClass, state.frequencyMHz);
     const double compensation =
         Compensation(handle, radio, [&](const MmC2kTxCalibrationData& record, unsigned k) {
-            return record.detectorCompensationDb[radio.paMode][kAppliedTemperatureIndex][k];
+            const int row = C2kTemperatureRow(handle, record.temperatureC);
+            return record.detectorCompensationDb[radio.paMode][row][k];
         });
     return output + detector.couplerLossDb[radio.bandClass][radio.paMode] - radio.couplerLossDb +
            ripple - compensation;

@@ -2,10 +2,10 @@
 
 #include <cmath>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/lte_rx_state.h"
 #include "bench/mmrf/lte_tx_state.h"
 #include "bench/mmrf/mmrf_rx_report.h"
+#include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/rf_measurement.h"
 #include "quorsim/lte_rx.h"
@@ -111,6 +111,7 @@ void RunRxPart(Bench& bench, int handle, const LteFhcRxPart& part,
                 if (route) {
                     rssi = MmrfRxReport(
                         *route, antenna, path, 0, mode, entry.dlFrequency * 100u,
+                        PhoneTemperatureC(bench.Rf().Truth(handle)),
                         [&] { return bench.Rf().Noise(handle, NoiseQuantity::kRxLevel); },
                         LteStoredLoss(block, path, entry.dlFrequency, entry.temperatureIndex,
                                       mode));

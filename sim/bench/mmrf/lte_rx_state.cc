@@ -3,9 +3,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/lte_route_lookup.h"
+#include "bench/mmrf/lte_tx_state.h"
 #include "bench/mmrf/mmrf_rx_report.h"
+#include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/rf_measurement.h"
 #include "quorsim/lte_rx.h"
@@ -57,9 +58,22 @@ int LnaModeOfExpectedGain(std::int16_t expectedGain) {
 }
 
 int TemperatureIndex(int handle) {
-    const double celsius = PhoneTemperatureC(Bench::Instance().Rf().Truth(handle));
-    const int index = static_cast<int>(std::floor((celsius + 20.0) / 15.0));
-    return index < 0 ? 0 : index;
+    const PhoneTruth truth = Bench::Instance().Rf().Truth(handle);
+    const auto tadc = LteTxState::Instance().Phones().Get(handle).tadc;
+    if (!tadc) {
+        const int index = static_cast<int>(std::floor((PhoneTemperatureC(truth) + 20.0) / 15.0));
+        return index < 0 ? 0 : index;
+    }
+    // The phone reads its sensor and takes the row whose written ADC lies nearest: it knows its
+    // temperature only through the table its calibration wrote.
+    const double adc = ThermistorAdcOf(truth);
+    int best = 0;
+    for (int row = 1; row < static_cast<int>(QUORCalibrationLibrary::kLteTadcPoints); ++row) {
+        if (std::fabs(tadc->adc[row] - adc) < std::fabs(tadc->adc[best] - adc)) {
+            best = row;
+        }
+    }
+    return best;
 }
 
 std::optional<MmrfRxRouteTruth> RxRoute(int handle, int band, std::uint16_t dlFrequency) {
@@ -125,7 +139,7 @@ CaReport Report(int handle, const MmrfRxRouteTruth& route, std::uint16_t dlFrequ
             antenna = AntennaLevelDbm(bench, handle, SimRat::kLte, path, dlFrequency / 10.0);
         }
         report.rssi[path] = MmrfRxReport(
-            route, antenna, path, powerMode, step, dlFrequency * 100u,
+            route, antenna, path, powerMode, step, dlFrequency * 100u, PhoneTemperatureC(truth),
             [&] { return bench.Rf().Noise(handle, NoiseQuantity::kRxLevel); }, stored[path]);
     }
     return report;

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/lte_route_lookup.h"
+#include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/rf_measurement.h"
 #include "quorsim/lte_rx.h"
@@ -118,9 +118,11 @@ LteTone ToneOnRoute(int handle, const MmrfTxRouteTruth& route, int band, std::ui
         level = point->level;
         storedGain = point->paGain;
     }
-    const double gain = mmrf_truth::TxGainDb(route, level < 0 ? 0 : level, bandwidth, khz);
+    const double gain = mmrf_truth::TxGainDb(route, level < 0 ? 0 : level, bandwidth, khz) +
+                        mmrf_truth::TxTemperatureDriftDb(
+                            route, PhoneTemperatureC(Bench::Instance().Rf().Truth(handle)));
     const double linear = powerDbm + gain - storedGain / 32.0 - paCompensation / 32.0;
-    tone.outputDbm = std::min(linear, route.saturationDbm);
+    tone.outputDbm = mmrf_truth::CompressedTxDbm(route, linear);
     tone.detectorDb = tone.outputDbm + mmrf_truth::CouplerDb(route, paMode, khz);
     return tone;
 }

@@ -1,5 +1,6 @@
 #include "bench/mmrf/mmrf_fhc_exchange.h"
 #include "bench/mmrf/mmrf_rx_report.h"
+#include "bench/model/phone_truth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -356,7 +357,7 @@ std::uint16_t MrxDetector(const MmrfTxRouteTruth& route, const MmrfFhcMultiCplTx
 // apt2Table1GainDb).
 TxStepOutput TxStep(const MmrfTxRouteTruth& route, const TxTables& tables, int entry,
                     std::int16_t prf, std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz,
-                    int table = 0) {
+                    double temperatureC, int table = 0) {
     const bool storedEntry = tables.stored && entry < tables.paSectionUsed;
     const double tableGainDb = table == 1 ? route.apt2Table1GainDb : 0.0;
     const double tableGain =
@@ -365,10 +366,10 @@ TxStepOutput TxStep(const MmrfTxRouteTruth& route, const TxTables& tables, int e
     const int mode = StepPaMode(tables, entry);
     const double subBand = tables.stored ? tables.paGain[mode].At(frequencyKhz) / 32.0 : 0.0;
     TxStepOutput step;
-    step.outputDbm =
-        std::min(prf / 32.0 + mmrf_truth::TxGainDb(route, entry, bandwidthKhz, frequencyKhz) -
-                     tableGain - subBand + tableGainDb,
-                 route.saturationDbm);
+    step.outputDbm = mmrf_truth::CompressedTxDbm(
+        route, prf / 32.0 + mmrf_truth::TxGainDb(route, entry, bandwidthKhz, frequencyKhz) +
+                   mmrf_truth::TxTemperatureDriftDb(route, temperatureC) - tableGain - subBand +
+                   tableGainDb);
     const double coupler =
         tables.stored ? (tables.couplerLoss[mode] + tables.detector[mode].At(frequencyKhz)) / 32.0
                       : 0.0;
@@ -460,7 +461,8 @@ class PhoneRun {
             }
             const TxStepOutput output =
                 TxStep(route->second, tables, std::min<int>(element.paLevel[s], kMmrfPaEntries - 1),
-                       element.prf[s], element.bandwidthKhz, element.frequencyKhz, table);
+                       element.prf[s], element.bandwidthKhz, element.frequencyKhz,
+                       PhoneTemperatureC(m_truth), table);
             m_round.outputDbm[index] = output.outputDbm;
             if (s < kReported) {
                 report->detector[s] = output.detector;
@@ -620,8 +622,9 @@ class PhoneRun {
                 continue;
             }
             const int entry = std::min<int>(block.paLevel[j][s], kMmrfPaEntries - 1);
-            TxStepOutput output = TxStep(route->second, tables, entry, block.prf[j][s],
-                                         bandwidthKhz, block.frequencyKhz[j]);
+            TxStepOutput output =
+                TxStep(route->second, tables, entry, block.prf[j][s], bandwidthKhz,
+                       block.frequencyKhz[j], PhoneTemperatureC(m_truth));
             if constexpr (std::is_same_v<Block, MmrfFhcMultiCplTxBlock>) {
                 output.detector = MrxDetector(route->second, block, j, StepPaMode(tables, entry),
                                               output.outputDbm);
@@ -701,7 +704,7 @@ class PhoneRun {
                             mmrf_truth::RxGbgLossDb(route->second, static_cast<int>(path),
                                                     static_cast<int>(mode), gain, carrier,
                                                     block.frequencyKhz[j]),
-                            block.frequencyKhz[j],
+                            block.frequencyKhz[j], PhoneTemperatureC(m_truth),
                             [this] {
                                 return m_bench.Rf().Noise(m_handle, NoiseQuantity::kRxLevel);
                             },
@@ -829,7 +832,7 @@ class PhoneRun {
                       std::uint32_t frequencyKhz) {
         const std::optional<double> antennaDbm = AntennaDbm(route, step, index, path, frequencyKhz);
         return MmrfRxReport(
-            route, antennaDbm, path, mode, nvIndex, frequencyKhz,
+            route, antennaDbm, path, mode, nvIndex, frequencyKhz, PhoneTemperatureC(m_truth),
             [this] { return m_bench.Rf().Noise(m_handle, NoiseQuantity::kRxLevel); }, 0);
     }
 

@@ -8,6 +8,7 @@
 
 #include "bench/mmrf/mmrf_rx_report.h"
 #include "bench/model/bench.h"
+#include "bench/model/phone_truth.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/rf_model.h"
 #include "bench/model/text_format.h"
@@ -175,17 +176,17 @@ void MmrfFhcV7State::SetTrxSettingV8Refused(int handle, bool refused) {
 
 FhcV7TxStep TxStepOf(const MmrfTxRouteTruth& route, const MmrfTxTpcBlockV7& block,
                      std::int16_t power, std::size_t channel, std::uint32_t frequencyKhz,
-                     std::uint32_t bandwidthKhz) {
+                     std::uint32_t bandwidthKhz, double temperatureC) {
     const std::size_t c = std::min<std::size_t>(channel, kFhcV7Channels - 1);
     const int step = PaStepOf(block, power);
     const int level = step < 0 ? 0 : step;
     const double storedGain = step < 0 ? route.nominalPaGainDb : block.paStep[step].paGain / 32.0;
     const int mode = step < 0 ? 0 : std::min<int>(block.paStep[step].paModeMap, kMmrfPaModes - 1);
     FhcV7TxStep answer;
-    answer.outputDbm =
-        std::min(power / 32.0 + mmrf_truth::TxGainDb(route, level, bandwidthKhz, frequencyKhz) -
-                     storedGain - block.paMode[mode].subbandPaGain[c] / 32.0,
-                 route.saturationDbm);
+    answer.outputDbm = mmrf_truth::CompressedTxDbm(
+        route, power / 32.0 + mmrf_truth::TxGainDb(route, level, bandwidthKhz, frequencyKhz) +
+                   mmrf_truth::TxTemperatureDriftDb(route, temperatureC) - storedGain -
+                   block.paMode[mode].subbandPaGain[c] / 32.0);
     answer.detector = 32.0 * (answer.outputDbm + mmrf_truth::CouplerDb(route, mode, frequencyKhz)) -
                       block.couplerLoss[mode] - block.paMode[mode].subbandCouplerLoss[c];
     return answer;
@@ -450,8 +451,9 @@ QUOR_RESULT RunFhcV7Request(Bench& bench, int handle, const MmrfFhcV7Request& re
                 if (route == truth.mmrf.tx.end()) {
                     continue;
                 }
-                const FhcV7TxStep answer = TxStepOf(route->second, block, entry.power[c][k], c,
-                                                    channel.frequencyKhz, entry.bandwidth);
+                const FhcV7TxStep answer =
+                    TxStepOf(route->second, block, entry.power[c][k], c, channel.frequencyKhz,
+                             entry.bandwidth, PhoneTemperatureC(truth));
                 channel.outputDbm[k] = answer.outputDbm;
                 confirm->txResult[e * kFhcV7Channels + c].detector[k] =
                     static_cast<std::int16_t>(std::lround(answer.detector));
@@ -507,6 +509,7 @@ QUOR_RESULT RunFhcV7Request(Bench& bench, int handle, const MmrfFhcV7Request& re
                     }
                     result.level[path][mode][k < hpm ? k : k - hpm] = MmrfRxReport(
                         route->second, antenna, path, mode, nv, entry.dlFrequencyKhz[f],
+                        PhoneTemperatureC(truth),
                         [&bench, handle] {
                             return bench.Rf().Noise(handle, NoiseQuantity::kRxLevel);
                         },
@@ -571,7 +574,7 @@ QUOR_RESULT RunFhcV7Request(Bench& bench, int handle, const MmrfFhcV7Request& re
                                 route->second, antenna, path,
                                 mmrf_truth::RxGbgLossDb(route->second, path, mode, step, carrier,
                                                         entry.dlFrequencyKhz[f]),
-                                entry.dlFrequencyKhz[f],
+                                entry.dlFrequencyKhz[f], PhoneTemperatureC(truth),
                                 [&bench, handle] {
                                     return bench.Rf().Noise(handle, NoiseQuantity::kRxLevel);
                                 },
@@ -737,7 +740,8 @@ std::optional<double> HeldTxOutputDbm(int handle, int rat, std::uint16_t route,
          MmrfFhcV7State::Instance().HeldTxBlocks(handle, {rat, route, bandwidthKhz})) {
         for (std::size_t c = 0; c < kFhcV7Channels; ++c) {
             if (block.frequencyKhz[c] == frequencyKhz && frequencyKhz != 0) {
-                return TxStepOf(found->second, block, power, c, frequencyKhz, bandwidthKhz)
+                return TxStepOf(found->second, block, power, c, frequencyKhz, bandwidthKhz,
+                                PhoneTemperatureC(truth))
                     .outputDbm;
             }
         }

@@ -138,7 +138,8 @@ struct FhcV7TxStep {
 };
 FhcV7TxStep TxStepOf(const MmrfTxRouteTruth& route,
                      const QUORCalibrationLibrary::MmrfTxTpcBlockV7& block, std::int16_t power,
-                     std::size_t channel, std::uint32_t frequencyKhz, std::uint32_t bandwidthKhz);
+                     std::size_t channel, std::uint32_t frequencyKhz, std::uint32_t bandwidthKhz,
+                     double temperatureC);
 
 // The phone takes a Tx/Rx setting request: the Tx entries' blocks become what it holds.
 // Refuses (invalid argument) a table or block count beyond the request's room.

@@ -13,6 +13,7 @@ namespace mmrf_truth {
 namespace {
 
 constexpr double kTwoPi = 6.283185307179586;
+constexpr double kReferenceTemperatureC = 25.0;
 
 double OffsetMHz(std::uint32_t lowKhz, std::uint32_t highKhz, std::uint32_t frequencyKhz) {
     return (static_cast<double>(frequencyKhz) - static_cast<double>(CentreKhz(lowKhz, highKhz))) /
@@ -71,6 +72,23 @@ double TxGainDb(const MmrfTxRouteTruth& route, int paEntry, std::uint32_t bandwi
            Ripple(route.rippleDb, route.ripplePeriodMHz, offset) +
            route.bandwidthGainDbPerMHz * (static_cast<double>(bandwidthKhz) - firstBandwidth) /
                1000.0;
+}
+
+double RxTemperatureDriftDb(const MmrfRxRouteTruth& route, double temperatureC) {
+    return route.lossDbPerC * (temperatureC - kReferenceTemperatureC);
+}
+
+double TxTemperatureDriftDb(const MmrfTxRouteTruth& route, double temperatureC) {
+    return route.gainDbPerC * (temperatureC - kReferenceTemperatureC);
+}
+
+double CompressedTxDbm(const MmrfTxRouteTruth& route, double linearDbm) {
+    const double knee = route.compressionKneeDb > 0.0 ? route.compressionKneeDb : 1e-3;
+    const double excess = (route.saturationDbm - linearDbm) / knee;
+    // ln(1 + e^x) without overflow for large x, and without losing the small term.
+    const double softplus =
+        excess > 30.0 ? excess + std::exp(-excess) : std::log1p(std::exp(excess));
+    return route.saturationDbm - knee * softplus;
 }
 
 double CouplerDb(const MmrfTxRouteTruth& route, int paMode, std::uint32_t frequencyKhz) {

@@ -268,7 +268,7 @@ LteMixRxReport NsftMixRxReport(Bench& bench, int handle) {
         const int slot = held.faults.mixRxPathsSwapped ? 1 - path : path;
         for (std::size_t v = 0; v < values; ++v) {
             const std::int16_t rssi32 = MmrfRxReport(
-                *route, antenna, path, 0, mode, dl * 100u,
+                *route, antenna, path, 0, mode, dl * 100u, PhoneTemperatureC(truth),
                 [&] { return bench.Rf().Noise(handle, NoiseQuantity::kRxLevel); }, stored);
             const double rssi = rssi32 / 32.0;
             const double rsrp = LteRsrpDbm(rssi, rbs);

@@ -6,7 +6,8 @@
 // at PA control level m (so the output is W + (true gain of m - G) - pa(L), compressed to the
 // saturation, with the band's tilt and ripple; rf::AntennaTxDbm gives it), where pa(L) is the
 // PA gain compensation that the Tx calibration record it holds for the band class and RF mode
-// gives level L at temperature index 4 in the first sub-band whose channel reaches the
+// gives level L in the temperature row the phone takes (row 4 without a TADC table, as its
+// Rx side, quorsim/c2k_rx_truth.h) in the first sub-band whose channel reaches the
 // transmitted one (0 without a record or past the listed sub-bands). Its power detector
 // reads that output, in dBm,
 //   PD = output + couplerLossDb[band class][m] - C

@@ -38,6 +38,9 @@ inline constexpr double kLnaNominalGainDb[QUORCalibrationLibrary::kLteLnaModes] 
 
 // The LNA mode the phone takes for an expected gain in 1/32 dB.
 int LnaModeOfExpectedGain(std::int16_t expectedGain);
+// The temperature row the phone applies of the tables it holds: with a TADC table written, the
+// row whose ADC lies nearest its sensor's reading (the lower on a tie); without one, row
+// floor((T + 20) / 15) of its temperature T, never below 0.
 int TemperatureIndex(int handle);
 // The Rx route of a band number at a DL frequency (100 kHz); nothing when the phone's truth
 // has no LTE route of the band.

@@ -9,8 +9,10 @@
 // next record write. A single tone of PA mode q at P dBm takes the level L of the record whose
 // PA mode is q and whose PRF (0.1 dBm) lies nearest 10 P (the lower level on a tie), and
 // transmits, at f kHz,
-//   output = min(P + gain(L, f) - G_L / 32 - S(q, t, k) / 32, saturationDbm)
-// with gain(L, f) = mmrf_truth::TxGainDb(route, L, the route's first bandwidth, f), G_L the
+//   output = compress(P + gain(L, f) + drift(T) - G_L / 32 - S(q, t, k) / 32)
+// with compress the PA's smooth compression (mmrf_truth::CompressedTxDbm), drift(T) the
+// gain's change at the phone's temperature (mmrf_truth::TxTemperatureDriftDb),
+// gain(L, f) = mmrf_truth::TxGainDb(route, L, the route's first bandwidth, f), G_L the
 // level's PA gain in force, S the record's PA sub-band compensation of PA mode q, the phone's
 // temperature index t (lte_rx::TemperatureIndex) and the sub-band k whose frequency lies
 // nearest f (0 without sub-bands). A phone without a level of mode q transmits by PA entry 0

@@ -20,6 +20,8 @@
 // phone's GBG gain table of (RAT, m) giving the step its eLNA e and the iLNA of each path:
 //   loss = loss(p, m, e, f) of the law above + nccaCouplingDb * (iLNA of the other path)
 // so every GBG LPM row is its HPM row less the same gain as at eLNA 4.
+// Every Rx loss above is the route's at 25 degrees: at the phone's temperature T it grows by
+// lossDbPerC * (T - 25) on both paths (RxTemperatureDriftDb).
 //
 // Tx route (RAT, verify index), PA control entry e (its PA mode q = the entry's mode in the
 // phone's tables), bandwidth b kHz, at f kHz:
@@ -27,7 +29,11 @@
 //          + rippleDb * sin(2 pi (f - c) / (1000 * ripplePeriodMHz))
 //          + bandwidthGainDbPerMHz * (b - first bandwidth) / 1000
 // A step requested at Prf (1/32 dBm) transmits
-//   min(Prf / 32 + gain - G / 32 - S(q, f) / 32, saturationDbm)
+//   compress(Prf / 32 + gain + gainDbPerC * (T - 25) - G / 32 - S(q, f) / 32)
+// at the phone's temperature T, where the PA compresses smoothly towards its saturation
+// (CompressedTxDbm): compress(x) = saturationDbm - k ln(1 + exp((saturationDbm - x) / k)) with
+// k = compressionKneeDb, so a step far below saturation passes as it is, one at saturation
+// leaves k ln 2 below it and nothing ever passes saturationDbm
 // with G the entry's stored PA gain and S the stored PA sub-band compensation (the phone's
 // defaults without stored tables: G = 32 * nominalPaGainDb, S = 0, and entry e in PA mode
 // e * 3 / 10); a step on the second PA table of an APT2 phone transmits apt2Table1GainDb more
@@ -80,6 +86,8 @@ struct MmrfRxRouteTruth {
     // Per power mode the LNA NV indexes the phone calibrates, in gain order: the slots of its
     // stored SC rows (type 1, and each partial-on path of type 2). Empty: slot m is NV index m.
     std::vector<int> calibratedNvIndexes[2];
+    // How much more the front end loses per degree above 25 (less below).
+    double lossDbPerC = 0.012;
 };
 
 struct MmrfSrsCarkitTruth {
@@ -102,6 +110,9 @@ struct MmrfTxRouteTruth {
     double ripplePeriodMHz = 20.0;
     double bandwidthGainDbPerMHz = 0.0;
     double saturationDbm = 28.0;
+    double compressionKneeDb = 0.2;
+    // The PA's gain change per degree above 25 (it loses gain as it warms).
+    double gainDbPerC = -0.018;
     double apt2Table1GainDb = 1.0;
     double couplerDb[kMmrfPaModes] = {};
     double couplerSlopeDbPerMHz = 0.0;
@@ -169,6 +180,11 @@ double MrxCouplerDb(const MmrfTxRouteTruth& route, int paMode, std::uint32_t fre
 double SrsOffsetDb(const MmrfTxRouteTruth& route, std::uint8_t carkit, std::uint32_t frequencyKhz);
 // The middle of a route's range.
 std::uint32_t CentreKhz(std::uint32_t lowKhz, std::uint32_t highKhz);
+// What the route's losses and gains add at the phone's temperature (0 at 25 degrees).
+double RxTemperatureDriftDb(const MmrfRxRouteTruth& route, double temperatureC);
+double TxTemperatureDriftDb(const MmrfTxRouteTruth& route, double temperatureC);
+// What the PA sends of a step that would pass at linearDbm without compression.
+double CompressedTxDbm(const MmrfTxRouteTruth& route, double linearDbm);
 }  // namespace mmrf_truth
 
 }  // namespace quorsim

@@ -220,8 +220,11 @@ TEST_F(LteAgcStepTest, TheTemperatureIndexComesFromThePhoneOrTheConfiguration) {
         EXPECT_EQ(item->RunCalibration(false), c.result);
         if (c.index >= 0) {
             EXPECT_EQ(item->CurrentTemperatureIndex(), c.index);
-            EXPECT_NEAR(PhoneBlock().mainLoss[c.index][0][0], TruthLoss(0, 0, kBand3Frequencies[0]),
-                        1.0);
+            // The front end's loss as it is at the chamber's temperature.
+            const double drift = quorsim::mmrf_truth::RxTemperatureDriftDb(
+                quorsim::truth::Of(9).mmrf.rx.at({0, 7}), c.chamberC);
+            EXPECT_NEAR(PhoneBlock().mainLoss[c.index][0][0],
+                        TruthLoss(0, 0, kBand3Frequencies[0]) + 32.0 * drift, 1.0);
         }
     }
 }

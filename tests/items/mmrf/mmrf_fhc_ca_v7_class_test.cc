@@ -115,9 +115,12 @@ class MmrfFhcCaV7ClassTest : public mmrf_testing::MmrfPhoneTest {
         return entry;
     }
     // What the phone transmits (dBm) and its detector reports (1/32 dB) at PA step k of a
-    // band's route, from the truth record: no slope, no ripple, nothing stored but the gain.
+    // band's route, from the truth record: no slope, no ripple, nothing stored but the gain,
+    // through the PA's compression.
     static double Output(const BandSetup& band, double shift, int k) {
-        return kPrfDbm[k] + Route(band, shift).paGainDb[k] - kStoredGainDb;
+        const auto route = Route(band, shift);
+        return quorsim::mmrf_truth::CompressedTxDbm(route,
+                                                    kPrfDbm[k] + route.paGainDb[k] - kStoredGainDb);
     }
     static int Detector(const BandSetup& band, double shift, int k) {
         return static_cast<int>(std::lround(
