@@ -31,13 +31,53 @@ void ReadReals(ConfigReader&& reader, Group& group, const RealField<Group> (&fie
     }
 }
 
+using namespace nr_fr2_rows;
+
+constexpr RealField<Fr2ModulationCriteria> kModulationFields[] = {
+    {&kMaxFrequencyError, &Fr2ModulationCriteria::maxFrequencyError},
+    {&kMinFrequencyError, &Fr2ModulationCriteria::minFrequencyError},
+    {&kMaxIqOffset, &Fr2ModulationCriteria::maxIqOffset},
+    {&kMinIqOffset, &Fr2ModulationCriteria::minIqOffset},
+    {&kMaxMagnitudeError, &Fr2ModulationCriteria::maxMagnitudeError},
+    {&kMinMagnitudeError, &Fr2ModulationCriteria::minMagnitudeError},
+    {&kMaxPhaseError, &Fr2ModulationCriteria::maxPhaseError},
+    {&kMinPhaseError, &Fr2ModulationCriteria::minPhaseError},
+    {&kMaxIqImbalanceGain, &Fr2ModulationCriteria::maxIqImbalanceGain},
+    {&kMaxIqImbalancePhase, &Fr2ModulationCriteria::maxIqImbalancePhase},
+    {&kMaxDcLeakage, &Fr2ModulationCriteria::maxDcLeakage},
+    {&kMaxLoLeakage, &Fr2ModulationCriteria::maxLoLeakage},
+};
+
+constexpr RealField<Fr2AclrCriteria> kAclrFields[] = {
+    {&kMaxLowerAclr, &Fr2AclrCriteria::maxLowerOffset},
+    {&kMinLowerAclr, &Fr2AclrCriteria::minLowerOffset},
+    {&kMaxUpperAclr, &Fr2AclrCriteria::maxUpperOffset},
+    {&kMinUpperAclr, &Fr2AclrCriteria::minUpperOffset},
+};
+
+constexpr RealField<Fr2SemCriteria> kSemFields[] = {
+    {&kSemLowerPeakOffset1, &Fr2SemCriteria::lowerPeakPowerOffset1},
+    {&kSemLowerPeakOffset2, &Fr2SemCriteria::lowerPeakPowerOffset2},
+};
+
+constexpr RealField<Fr2FlatnessCriteria> kFlatnessFields[] = {
+    {&kMaxFlatnessRp1, &Fr2FlatnessCriteria::maxRp1},
+    {&kMinFlatnessRp1, &Fr2FlatnessCriteria::minRp1},
+    {&kMaxFlatnessRp2, &Fr2FlatnessCriteria::maxRp2},
+    {&kMinFlatnessRp2, &Fr2FlatnessCriteria::minRp2},
+    {&kMaxFlatnessRp12, &Fr2FlatnessCriteria::maxRp12},
+    {&kMinFlatnessRp12, &Fr2FlatnessCriteria::minRp12},
+    {&kMaxFlatnessRp21, &Fr2FlatnessCriteria::maxRp21},
+    {&kMinFlatnessRp21, &Fr2FlatnessCriteria::minRp21},
+};
+
 }  // namespace
 
 CNrFr2NsftDelegatorClass::CNrFr2NsftDelegatorClass(IItemHandle* handle, uint32_t handleId,
                                                    CQuorErrorStatus& status)
     : m_handle(handle), m_handleId(handleId), m_status(status) {}
 
-void CNrFr2NsftDelegatorClass::ParseTxCheckCriteria(TIniFile* cfg, NrFr2TxCheckCriteria& criteria) {
+void CNrFr2NsftDelegatorClass::ParseTxCheckCriteria(TIniFile* cfg, Fr2TxCheckCriteria& criteria) {
     Log(m_handleId, "%sParseTxCheckCriteria()", kQualifiedPrefix);
     ParseModulationCriteria(cfg, criteria);
     ParseAclrCriteria(cfg, criteria);
@@ -46,68 +86,29 @@ void CNrFr2NsftDelegatorClass::ParseTxCheckCriteria(TIniFile* cfg, NrFr2TxCheckC
 }
 
 void CNrFr2NsftDelegatorClass::ParseModulationCriteria(TIniFile* cfg,
-                                                       NrFr2TxCheckCriteria& criteria) {
-    using namespace nr_fr2_rows;
-    using M = NrFr2ModulationCriteria;
-    static constexpr RealField<M> kFields[] = {
-        {&kMaxFrequencyError, &M::maxFrequencyError},
-        {&kMinFrequencyError, &M::minFrequencyError},
-        {&kMaxIqOffset, &M::maxIqOffset},
-        {&kMinIqOffset, &M::minIqOffset},
-        {&kMaxMagnitudeError, &M::maxMagnitudeError},
-        {&kMinMagnitudeError, &M::minMagnitudeError},
-        {&kMaxPhaseError, &M::maxPhaseError},
-        {&kMinPhaseError, &M::minPhaseError},
-        {&kMaxIqImbalanceGain, &M::maxIqImbalanceGain},
-        {&kMaxIqImbalancePhase, &M::maxIqImbalancePhase},
-        {&kMaxDcLeakage, &M::maxDcLeakage},
-        {&kMaxLoLeakage, &M::maxLoLeakage},
-    };
-    ReadReals(ConfigReader(cfg, m_status, kCfgRefusal), criteria.modulation, kFields);
+                                                       Fr2TxCheckCriteria& criteria) {
+    ReadReals(ConfigReader(cfg, m_status, kCfgRefusal), criteria.modulation, kModulationFields);
 }
 
-void CNrFr2NsftDelegatorClass::ParseAclrCriteria(TIniFile* cfg, NrFr2TxCheckCriteria& criteria) {
-    using namespace nr_fr2_rows;
-    using A = NrFr2AclrCriteria;
-    static constexpr RealField<A> kFields[] = {
-        {&kMaxLowerAclr, &A::maxLowerOffset},
-        {&kMinLowerAclr, &A::minLowerOffset},
-        {&kMaxUpperAclr, &A::maxUpperOffset},
-        {&kMinUpperAclr, &A::minUpperOffset},
-    };
-    ReadReals(ConfigReader(cfg, m_status, kCfgRefusal), criteria.aclr, kFields);
+void CNrFr2NsftDelegatorClass::ParseAclrCriteria(TIniFile* cfg, Fr2TxCheckCriteria& criteria) {
+    ReadReals(ConfigReader(cfg, m_status, kCfgRefusal), criteria.aclr, kAclrFields);
 }
 
-void CNrFr2NsftDelegatorClass::ParseSemCriteria(TIniFile* cfg, NrFr2TxCheckCriteria& criteria) {
-    using namespace nr_fr2_rows;
-    using S = NrFr2SemCriteria;
-    static constexpr RealField<S> kFields[] = {
-        {&kSemLowerPeakOffset1, &S::lowerPeakPowerOffset1},
-        {&kSemLowerPeakOffset2, &S::lowerPeakPowerOffset2},
-    };
-    ReadReals(ConfigReader(cfg, m_status, kCfgRefusal), criteria.sem, kFields);
+void CNrFr2NsftDelegatorClass::ParseSemCriteria(TIniFile* cfg, Fr2TxCheckCriteria& criteria) {
+    ReadReals(ConfigReader(cfg, m_status, kCfgRefusal), criteria.sem, kSemFields);
 }
 
-void CNrFr2NsftDelegatorClass::ParseFlatnessCriteria(TIniFile* cfg,
-                                                     NrFr2TxCheckCriteria& criteria) {
-    using namespace nr_fr2_rows;
-    using F = NrFr2FlatnessCriteria;
-    static constexpr RealField<F> kFields[] = {
-        {&kMaxFlatnessRp1, &F::maxRp1},   {&kMinFlatnessRp1, &F::minRp1},
-        {&kMaxFlatnessRp2, &F::maxRp2},   {&kMinFlatnessRp2, &F::minRp2},
-        {&kMaxFlatnessRp12, &F::maxRp12}, {&kMinFlatnessRp12, &F::minRp12},
-        {&kMaxFlatnessRp21, &F::maxRp21}, {&kMinFlatnessRp21, &F::minRp21},
-    };
-    ReadReals(ConfigReader(cfg, m_status, kCfgRefusal), criteria.flatness, kFields);
+void CNrFr2NsftDelegatorClass::ParseFlatnessCriteria(TIniFile* cfg, Fr2TxCheckCriteria& criteria) {
+    ReadReals(ConfigReader(cfg, m_status, kCfgRefusal), criteria.flatness, kFlatnessFields);
 }
 
-void CNrFr2NsftDelegatorClass::ParseRxCheckCriteria(TIniFile* cfg, NrFr2RxCheckCriteria& criteria) {
+void CNrFr2NsftDelegatorClass::ParseRxCheckCriteria(TIniFile* cfg, Fr2RxCheckCriteria& criteria) {
     Log(m_handleId, "%sParseRxCheckCriteria()", kQualifiedPrefix);
     ParseBerCriteria(cfg, criteria);
     ParseRxMeasurementCount(cfg, criteria.rxMeasurementCount);
 }
 
-void CNrFr2NsftDelegatorClass::ParseBerCriteria(TIniFile* cfg, NrFr2RxCheckCriteria& criteria) {
+void CNrFr2NsftDelegatorClass::ParseBerCriteria(TIniFile* cfg, Fr2RxCheckCriteria& criteria) {
     ConfigReader reader(cfg, m_status, kCfgRefusal);
     criteria.berLimit = reader.Real(nr_fr2_rows::kBerLimit);
     criteria.berTestBlocks = Count16(reader, nr_fr2_rows::kBerTestBlocks);
@@ -118,17 +119,19 @@ void CNrFr2NsftDelegatorClass::ParseRxMeasurementCount(TIniFile* cfg, uint16_t& 
     count = Count16(reader, nr_fr2_rows::kRxMeasurementCount);
 }
 
-void CNrFr2NsftDelegatorClass::SetToneTestcaseDefaults(NrFr2TxTestcase& testcase) const {
-    testcase.ulBandwidth = 100;
-    testcase.ulScs = 120;
+void CNrFr2NsftDelegatorClass::SetToneTestcaseDefaults(Fr2TxTestCase& testcase) const {
+    testcase.txBandwidthMhz = 100;
+    testcase.txScsKhz = 120;
     testcase.slotConfig = 1;
-    for (NrFr2TxPowerStep& step : testcase.powerSteps) {
+    for (Fr2TxPowerStep& step : testcase.stepCfgVec) {
         step.rbOffset = 32;
         step.rbLength = 1;
-        step.mcsMode = 2;
-        const bool txPower = step.checks.txPower;
-        step.checks = NrFr2TxCheckFlags{};
-        step.checks.txPower = txPower;
+        step.mcsMode = 2;  // DFT-s-OFDM QPSK
+        for (uint8_t* check : {&step.evmCheck, &step.aclrCheck, &step.semCheck, &step.flatnessCheck,
+                               &step.gainErrCheck, &step.phaseErrCheck, &step.caLeakageCheck,
+                               &step.iqImbalanceCheck}) {
+            *check = 0;
+        }
     }
 }
 

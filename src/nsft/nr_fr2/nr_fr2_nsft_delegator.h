@@ -21,19 +21,19 @@ class CNrFr2NsftDelegatorClass {
 
     // Each reader fills its criteria from "FR2 NSFT Common Settings"; a missing key gives its
     // default, a value outside its row fails with 1002.
-    void ParseTxCheckCriteria(TIniFile* cfg, NrFr2TxCheckCriteria& criteria);
-    void ParseModulationCriteria(TIniFile* cfg, NrFr2TxCheckCriteria& criteria);
-    void ParseAclrCriteria(TIniFile* cfg, NrFr2TxCheckCriteria& criteria);
-    void ParseSemCriteria(TIniFile* cfg, NrFr2TxCheckCriteria& criteria);
-    void ParseFlatnessCriteria(TIniFile* cfg, NrFr2TxCheckCriteria& criteria);
+    void ParseTxCheckCriteria(TIniFile* cfg, Fr2TxCheckCriteria& criteria);
+    void ParseModulationCriteria(TIniFile* cfg, Fr2TxCheckCriteria& criteria);
+    void ParseAclrCriteria(TIniFile* cfg, Fr2TxCheckCriteria& criteria);
+    void ParseSemCriteria(TIniFile* cfg, Fr2TxCheckCriteria& criteria);
+    void ParseFlatnessCriteria(TIniFile* cfg, Fr2TxCheckCriteria& criteria);
 
-    void ParseRxCheckCriteria(TIniFile* cfg, NrFr2RxCheckCriteria& criteria);
-    void ParseBerCriteria(TIniFile* cfg, NrFr2RxCheckCriteria& criteria);
+    void ParseRxCheckCriteria(TIniFile* cfg, Fr2RxCheckCriteria& criteria);
+    void ParseBerCriteria(TIniFile* cfg, Fr2RxCheckCriteria& criteria);
     void ParseRxMeasurementCount(TIniFile* cfg, uint16_t& count);
 
     // A tone test case always runs one resource block at 120 kHz and measures only its power:
     // whatever its section asked, only the TX power check keeps its configured value.
-    void SetToneTestcaseDefaults(NrFr2TxTestcase& testcase) const;
+    void SetToneTestcaseDefaults(Fr2TxTestCase& testcase) const;
 
     // 1 once the target's phone environment gave the intermediate frequencies of the cases.
     void SetAifMode(uint32_t mode) { m_aifMode = mode; }

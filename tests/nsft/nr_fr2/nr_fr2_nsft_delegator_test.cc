@@ -27,11 +27,11 @@ struct TxKey {
     double byDefault;
     const char* configured;  // a value of its own, distinct from every other key's
     double expected;
-    std::function<double(const NrFr2TxCheckCriteria&)> field;
+    std::function<double(const Fr2TxCheckCriteria&)> field;
 };
 
 const std::vector<TxKey>& TxKeys() {
-    using C = const NrFr2TxCheckCriteria&;
+    using C = const Fr2TxCheckCriteria&;
     static const std::vector<TxKey> keys = {
         {"MAX Frequency Error(ppm)", 0.1, "0.25", 0.25,
          [](C c) { return c.modulation.maxFrequencyError; }},
@@ -90,7 +90,7 @@ class NrFr2Readers : public ::testing::Test {
     // The refusal's detail, after checking it carries the CFG's code.
     std::string RxRefusal(const std::string& body) {
         TIniFile* cfg = Cfg(body);
-        NrFr2RxCheckCriteria rx;
+        Fr2RxCheckCriteria rx;
         try {
             m_engine.ParseRxCheckCriteria(cfg, rx);
         } catch (const CQuorErrorStatus& thrown) {
@@ -125,12 +125,12 @@ TEST_F(NrFr2Readers, AnEmptySectionGivesTheDefaultsAndEachKeyFillsItsOwnCriterio
                           Case{"every key", everyKey, true, 2.5, 250, 3}}) {
         SCOPED_TRACE(c.name);
         TIniFile* cfg = Cfg(c.body);
-        NrFr2TxCheckCriteria tx;
+        Fr2TxCheckCriteria tx;
         m_engine.ParseTxCheckCriteria(cfg, tx);
         for (const TxKey& key : TxKeys()) {
             EXPECT_DOUBLE_EQ(key.field(tx), c.configured ? key.expected : key.byDefault) << key.key;
         }
-        NrFr2RxCheckCriteria rx;
+        Fr2RxCheckCriteria rx;
         m_engine.ParseRxCheckCriteria(cfg, rx);
         EXPECT_DOUBLE_EQ(rx.berLimit, c.berLimit);
         EXPECT_EQ(rx.berTestBlocks, c.berTestBlocks);
@@ -150,7 +150,7 @@ TEST_F(NrFr2Readers, CountsAboveSixteenBitsAreHeldAtTheTopNeverWrapped) {
         SCOPED_TRACE(c.blocks);
         TIniFile* cfg = Cfg(std::string("BER Test Blocks = ") + c.blocks +
                             "\nRX Measurement Count = " + c.count + "\n");
-        NrFr2RxCheckCriteria rx;
+        Fr2RxCheckCriteria rx;
         m_engine.ParseRxCheckCriteria(cfg, rx);
         EXPECT_EQ(rx.berTestBlocks, c.expectedBlocks);
         EXPECT_EQ(rx.rxMeasurementCount, c.expectedCount);
@@ -171,37 +171,55 @@ TEST(NrFr2ConfigRows, EveryRowRefusesAValueBelowAboveOrOfAnotherKindByName) {
         .RefusesOutsideAndOtherKinds(nr_fr2_rows::kScalarRows);
 }
 
+// One step with every check on, one with only EVM on; each with its own power and bounds.
 TEST(NrFr2ToneTestcase, RunsOneBlockAt120KhzAndKeepsOnlyTheTxPowerCheck) {
-    NrFr2TxTestcase testcase;
-    testcase.ulBandwidth = 50;
-    testcase.ulScs = 60;
+    Fr2TxTestCase testcase;
+    testcase.testCase = 4;
+    testcase.txBandwidthMhz = 50;
+    testcase.txScsKhz = 60;
     testcase.slotConfig = 3;
-    NrFr2TxPowerStep everything;
-    everything.rbOffset = 0;
-    everything.rbLength = 66;
-    everything.mcsMode = 0;
-    everything.checks = {true, true, true, true, true, true, true, true, true};
-    NrFr2TxPowerStep evmOnly = everything;
-    evmOnly.checks = {false, true, false, false, false, false, false, false, false};
-    testcase.powerSteps = {everything, evmOnly};
+    for (int i = 0; i < 2; ++i) {
+        Fr2TxPowerStep step;
+        step.targetPower = 10.5f + static_cast<float>(i);
+        step.txPowerUpperBound = 13.0f + static_cast<float>(i);
+        step.txPowerLowerBound = 8.0f + static_cast<float>(i);
+        step.evmUpperBound = 17.5f;
+        step.rbOffset = 0;
+        step.rbLength = 66;
+        step.mcsMode = 0;
+        const uint8_t all = i == 0 ? 1 : 0;
+        step.txPowerCheck = step.aclrCheck = step.semCheck = step.flatnessCheck = all;
+        step.gainErrCheck = step.phaseErrCheck = step.caLeakageCheck = all;
+        step.iqImbalanceCheck = all;
+        step.evmCheck = 1;
+        testcase.stepCfgVec.push_back(step);
+    }
 
     CQuorErrorStatus status;
     CNrFr2NsftDelegatorClass(nullptr, 0, status).SetToneTestcaseDefaults(testcase);
 
-    EXPECT_EQ(testcase.ulBandwidth, 100u);
-    EXPECT_EQ(testcase.ulScs, 120);
+    EXPECT_EQ(testcase.testCase, 4);
+    EXPECT_EQ(testcase.txBandwidthMhz, 100u);
+    EXPECT_EQ(testcase.txScsKhz, 120);
     EXPECT_EQ(testcase.slotConfig, 1);
-    const bool expectedTxPower[2] = {true, false};
+    ASSERT_EQ(testcase.stepCfgVec.size(), 2u);
+    const int expectedTxPower[2] = {1, 0};
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        const NrFr2TxPowerStep& step = testcase.powerSteps[i];
+        const Fr2TxPowerStep& step = testcase.stepCfgVec[i];
         EXPECT_EQ(step.rbOffset, 32);
         EXPECT_EQ(step.rbLength, 1);
         EXPECT_EQ(step.mcsMode, 2);
-        const NrFr2TxCheckFlags& f = step.checks;
-        EXPECT_EQ(f.txPower, expectedTxPower[i]);
-        EXPECT_FALSE(f.evm || f.aclr || f.sem || f.flatness || f.gainError || f.phaseError ||
-                     f.carrierLeakage || f.iqImbalance);
+        EXPECT_EQ(step.txPowerCheck, expectedTxPower[i]);
+        for (uint8_t check :
+             {step.evmCheck, step.aclrCheck, step.semCheck, step.flatnessCheck, step.gainErrCheck,
+              step.phaseErrCheck, step.caLeakageCheck, step.iqImbalanceCheck}) {
+            EXPECT_EQ(check, 0);
+        }
+        EXPECT_FLOAT_EQ(step.targetPower, i == 0 ? 10.5f : 11.5f);
+        EXPECT_FLOAT_EQ(step.txPowerUpperBound, i == 0 ? 13.0f : 14.0f);
+        EXPECT_FLOAT_EQ(step.txPowerLowerBound, i == 0 ? 8.0f : 9.0f);
+        EXPECT_FLOAT_EQ(step.evmUpperBound, 17.5f);
     }
 }
 
