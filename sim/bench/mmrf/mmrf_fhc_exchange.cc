@@ -1423,7 +1423,9 @@ MmrfHeldTone MmrfHeldToneOf(int handle, int rat, const MmrfTxRouteTruth& route,
         }
     }
     const auto prf = static_cast<std::int16_t>(std::lround(32.0 * powerDbm));
-    const TxStepOutput step = TxStep(route, tables, entry, prf, bandwidthKhz, frequencyKhz);
+    const double temperatureC = PhoneTemperatureC(Bench::Instance().Rf().Truth(handle));
+    const TxStepOutput step =
+        TxStep(route, tables, entry, prf, bandwidthKhz, frequencyKhz, temperatureC);
     return {step.outputDbm, StepPaMode(tables, entry)};
 }
 

@@ -277,7 +277,7 @@ NrMixRxV7Report NrNsftMixRxReport(Bench& bench, int handle) {
         // The phone reports through its route in high-power mode, NV index 0.
         for (std::uint32_t v = 0; v < samples; ++v) {
             const std::int16_t rssi32 = MmrfRxReport(
-                *route, antenna, path, 0, 0, dl,
+                *route, antenna, path, 0, 0, dl, PhoneTemperatureC(bench.Rf().Truth(handle)),
                 [&] { return bench.Rf().Noise(handle, NoiseQuantity::kRxLevel); }, 0);
             const double rssi = rssi32 / 32.0;
             report.rssi[path][v] = Q7(rssi);
