@@ -64,8 +64,9 @@ struct RunShape {
     int32_t* stopFlag = nullptr;
 };
 
+// Below the phone's maximum less its MPR, so the phone sends what a case asks.
 inline double RequestedPower(uint16_t testCase) {
-    return testCase == 1 ? 23.0 : 10.0;
+    return testCase == 1 ? 20.0 : 10.0;
 }
 
 inline LteNsftTxMeasureConfig MeasureSetup(uint16_t testCase) {

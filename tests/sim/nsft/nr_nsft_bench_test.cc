@@ -106,11 +106,12 @@ class NrNsftBenchTest : public BenchTest {
         ASSERT_EQ(platform::VANTIX_NR_SwitchRfPort_r(0, 2, kDiversityPort), 0);
     }
 
-    // What an uncalibrated phone sends for P on PA entry 0: its true gain over the nominal one.
+    // What an uncalibrated phone sends for P on PA entry 0: its true gain over the nominal one,
+    // through the PA's compression.
     double Uncalibrated(double powerDbm) const {
-        return std::min(powerDbm + quorsim::mmrf_truth::TxGainDb(tx_, 0, kBandwidthKhz, kUlKhz) -
-                            tx_.nominalPaGainDb,
-                        kSaturationDbm);
+        return quorsim::mmrf_truth::CompressedTxDbm(
+            tx_, powerDbm + quorsim::mmrf_truth::TxGainDb(tx_, 0, kBandwidthKhz, kUlKhz) -
+                     tx_.nominalPaGainDb);
     }
 
     static NrTradNsftTxMeasure Setup(double powerDbm, std::uint32_t dlKhz = kUlKhz,
@@ -264,16 +265,16 @@ TEST_F(NrNsftBenchTest, ThePuschGoesOutByTheHeldTablesWithinThePowerLimitsThroug
                                 quorsim::mmrf_truth::TxGainDb(tx_, h.entry, kBandwidthKhz, kUlKhz) -
                                 tx_.nominalPaGainDb;
         // The phone takes the power to 1/32 dB.
-        EXPECT_NEAR(Measure(Pusch(h.power)).txPowerDbm, std::min(expected, kSaturationDbm),
-                    1.0 / 64 + 1e-9);
+        EXPECT_NEAR(Measure(Pusch(h.power)).txPowerDbm,
+                    quorsim::mmrf_truth::CompressedTxDbm(tx_, expected), 1.0 / 64 + 1e-9);
     }
 
     // A cable that loses 1 dB more than the library compensates reads 1 dB low.
     quorsim::rf::SetTrueLoss(0, kTxPort, 0, {{33000, kTxCableDb + 1}, {38000, kTxCableDb + 1}});
     EXPECT_NEAR(Measure(Pusch(23.0)).txPowerDbm,
-                std::min(23.0 + quorsim::mmrf_truth::TxGainDb(tx_, 0, kBandwidthKhz, kUlKhz) -
-                             tx_.nominalPaGainDb,
-                         kSaturationDbm) -
+                quorsim::mmrf_truth::CompressedTxDbm(
+                    tx_, 23.0 + quorsim::mmrf_truth::TxGainDb(tx_, 0, kBandwidthKhz, kUlKhz) -
+                             tx_.nominalPaGainDb) -
                     1.0,
                 1e-9);
 }

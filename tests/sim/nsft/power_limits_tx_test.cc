@@ -11,6 +11,7 @@
 #include "bench/nsft/power_limits_tx.h"
 #include "quorsim/lte_nr_modes.h"
 #include "quorsim/mmrf_power.h"
+#include "quorsim/mmrf_truth.h"
 #include "quorsim/nsft_power.h"
 #include "sim/nsft/lte_nsft_fixture.h"
 #include "sim/nsft/nsft_file_support.h"
@@ -172,8 +173,10 @@ TEST_F(NsftTxPowerLimitTest, ThePhoneSendsTheRequestWithinItsMaximumLessTheMprPl
         quorsim::nsft::TxPowerTruth truth;
         truth.wantedPowerOffsetDb[{SimRat::kLte, kBand}] = c.wpo;
         quorsim::nsft::SetTxPowerTruth(0, truth);
-        // The calibrated table leaves at most 1/64 dB; the fixture's saturation is 26 dBm.
-        EXPECT_NEAR(Sent(c.power, c.mcs, c.bandwidthIndex, c.rbs), c.sent, 1.0 / 64 + 1e-9);
+        // The calibrated table leaves at most 1/64 dB; what the limits let through still meets
+        // the PA's compression, whose saturation is the fixture's 26 dBm.
+        EXPECT_NEAR(Sent(c.power, c.mcs, c.bandwidthIndex, c.rbs),
+                    quorsim::mmrf_truth::CompressedTxDbm(tx_, c.sent), 1.0 / 64 + 1e-9);
 
         // The phone's answer for the same step says what it sends.
         const int modulation = c.mcs <= 10 ? 0 : c.mcs <= 20 ? 1 : 2;
