@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <string>
-#include <vector>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
@@ -42,30 +41,7 @@ void CLteApcClass::PreArrangeCalibrationPlan() {
 
 void CLteApcClass::PreEvaluateCalibrationResult() {
     Log(ItemHandleId(), "CLteApcClass::PreEvaluateCalibrationResult()");
-    m_failedTxBands.Clear();
     RetrieveTempIdx();
-}
-
-void CLteApcClass::FailOnSweptBandFailures() {
-    if (m_failedTxBands.TakeFailure(ItemHandleId(), "LTE")) {
-        Fail(4000, "Tx level power");
-    }
-}
-
-void CLteApcClass::JudgeSweptLevels(uint8_t bandIndex, const std::vector<TxSweepPoint>& mode,
-                                    const std::vector<SweptLevel>& levels) {
-    const std::string band = std::to_string(BandNumber(bandIndex));
-    for (const SweptLevel& level : levels) {
-        const TxLevelVerdict v = JudgeTxLevel(mode, level.judged);
-        if (v.passed) {
-            continue;
-        }
-        const std::string line = TxLevelFailureLine("LTE", band.c_str(), v);
-        LogError(ItemHandleId(), "%s", line.c_str());
-        ICommonInterface::Owner().ReportLine(GetDisplayName(), "%s, FAIL", line.c_str());
-        ReportTxLevelRow(bandIndex, level.prf, v.level, v.landingDbm, v.lowerDbm, v.upperDbm);
-        m_failedTxBands.Add(band);
-    }
 }
 
 // ---- the plan ----
@@ -363,13 +339,6 @@ void CLteApcClass::EvaluateDutPointsOfMode(const LteFhcBandPlan& plan, uint8_t b
     const LteFhcTxRequestEntry& step = plan.tx[entry];
     const LteFhcTxDetectorRow& detector = plan.txDetector[entry];
     const double offset = m_wantedPowerOffset[bandIndex];
-    // The drive of a point, in dB up to a constant of the mode: its requested power, less its
-    // gain code (a higher code asks for less output).
-    const auto driveOf = [&step](size_t point, double code) {
-        return step.requestedPower[point] / 256.0 - code / 32.0;
-    };
-    std::vector<TxSweepPoint> measured;
-    std::vector<SweptLevel> judged;
     for (size_t level = 0; level < TpcLevelCount(record); ++level) {
         ICommonInterface::Owner().CheckIfUserTerminate();
         if (record.paMode[level] != paMode) {
@@ -389,12 +358,6 @@ void CLteApcClass::EvaluateDutPointsOfMode(const LteFhcBandPlan& plan, uint8_t b
         };
         const size_t p = m_pointIndex;
         m_pointIndex += static_cast<size_t>(perLevel);
-        // The gain is moved from the single point, or read off the line or spline at the
-        // second point. The mode's points are the levels' own: a level's other points lie a
-        // fraction of a dB from its own, where their noise would pass for the PA's slope.
-        const size_t ownPoint = perLevel == 1 ? p : p + 1;
-        const LteFhcGainPoint own = point(ownPoint);
-        measured.push_back({driveOf(ownPoint, own.gain), own.measured});
         int64_t gain = 0;
         if (perLevel == 1) {
             const LteFhcGainPoint only = point(p);
@@ -464,15 +427,7 @@ void CLteApcClass::EvaluateDutPointsOfMode(const LteFhcBandPlan& plan, uint8_t b
             gain = spline.gain;
         }
         StoreFhcPaGain(bandIndex, paMode, l, gain, entry);
-        const double stored = ClampPaGain(bandIndex, paMode, gain);
-        judged.push_back({{l,
-                           {driveOf(ownPoint, own.gain), own.measured},
-                           driveOf(ownPoint, stored),
-                           target,
-                           m_tpcDelta},
-                          TpcLevelPrf(record, level)});
     }
-    JudgeSweptLevels(bandIndex, measured, judged);
 }
 
 void CLteApcClass::EvaluateSubbandCalibrationPlan(const LteFhcBandPlan& plan, uint8_t bandIndex,

@@ -450,9 +450,6 @@ void CLteFhcClass::EvaluateBands(CLteAgcClass* rx) {
             rx->EvaluateCalibrationResult(*plan);
         }
     }
-    if (tx) {
-        m_tx->FailOnSweptBandFailures();
-    }
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -479,44 +479,6 @@ TEST_F(LteFhcTest, TheBenchMakesTheEvaluationFail) {
     }
 }
 
-// PAs of bands 1 and 7 that give out 2 dB below the top level's 23 dBm: where the truth puts
-// each stored gain is judged among its PA mode's measured points. The top level of each fails
-// with an error line (and a FAIL row) naming band and level; band 3 passes; the failure (4000)
-// comes after every band was judged and names both; no band's Tx record is calibrated.
-TEST_F(LteFhcTest, PasThatGiveOutBelowTheTopLevelFailNamingEveryBand) {
-    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-    for (const Band* band : {&kBand1, &kBand7}) {
-        truth.mmrf.tx.at({0, TxRouteId(*band)}).saturationDbm = 21.0;
-    }
-    quorsim::truth::Set(Id(), truth);
-    mmrf_testing::g_lines.clear();
-    handle_->RegisterLogCallback(&mmrf_testing::KeepLine);
-    Items items = MakeItems();
-    EXPECT_EQ(items.fhc->RunCalibration(false), 1u);
-    handle_->RegisterLogCallback(nullptr);
-    EXPECT_EQ(items.fhc->ErrorStatus().GetCode(), 4000);
-    EXPECT_STREQ(items.fhc->ErrorStatus().GetDetail(), "Tx level power");
-    // The top level reaches only the PA's 21 dBm, outside 23 dBm within LTE_TPC_DELTA's 0.5.
-    for (const int band : {1, 7}) {
-        EXPECT_EQ(mmrf_testing::LinesWith("LTE band " + std::to_string(band) +
-                                          " level 0: aiming at 23.000 dBm the phone lands at "
-                                          "21.000 dBm, outside the limits 22.500 to 23.500 dBm"),
-                  1u)
-            << "band " << band;
-    }
-    EXPECT_EQ(mmrf_testing::LinesWith("LTE band 3 level"), 0u);
-    EXPECT_EQ(mmrf_testing::LinesWith("LTE Tx levels failed in band 1, band 7"), 1u);
-    // The phone holds the INI's gains it was given before the sweep, none calibrated.
-    const int iniGains[8] = {18, 18, 18, 15, 15, 13, 12, 12};
-    for (const Band* band : kBands) {
-        const LteTpcRecord record = PhoneTpc(*band);
-        for (int level = 0; level < 8; ++level) {
-            EXPECT_EQ(record.paGain[level], 32 * iniGains[level])
-                << "band " << band->number << " level " << level;
-        }
-    }
-}
-
 TEST_F(LteFhcTest, EveryPhoneAndInstrumentCallFailingOnItsOwnFailsTheRun) {
     const char* const calls[] = {
         "VANTIX_LTE_GET_SpecificSettings_r", "VANTIX_LTE_FHC_PreSetting_r",
