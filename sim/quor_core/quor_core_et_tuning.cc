@@ -56,6 +56,7 @@ QUOR_RESULT StartCandidate(const char* function, int handle, unsigned int timeou
     }
     etdpd::TuningStart start;
     start.stage = stage;
+    start.ratSel = request->ratSel;
     start.bwNum = request->bwNum;
     start.bwInfo = request->bwInfo;
     start.blocks = blocks;
@@ -101,6 +102,7 @@ QUOR_RESULT QUOR_MMRf_StartEtGcTuning_r(int handleId, unsigned int timeoutMs,
     }
     etdpd::TuningStart start;
     start.stage = etdpd::TuningStage::kGc;
+    start.ratSel = request->ratSel;
     start.bwNum = request->bwNum;
     start.bwInfo = request->bwInfo;
     start.blocks = blocks;

@@ -42,7 +42,8 @@ QUOR_RESULT QUOR_MMRf_SetEtDelayOffset_V7_r(int handleId, unsigned int timeoutMs
     int passByte = 0;
     etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
         passByte = phone.knobs.delayPassByte;
-        const int index = etdpd::RouteIndexOf(phone.truth, request->compRoute);
+        const int index =
+            etdpd::RouteIndexOf(phone.truth, etdpd::RatOfField(request->rat), request->compRoute);
         if (index < 0 || passByte != 1) {
             return;
         }
@@ -81,6 +82,10 @@ QUOR_RESULT QUOR_MMRf_SetPaBias_V7_r(int handleId, unsigned int timeoutMs,
     }
     bool taken = true;
     int passByte = 0;
+    // The PA-bias callers name the RAT by its select or by its field.
+    const std::optional<etdpd::EtRat> rat = request->ratIdx >= 16
+                                                ? etdpd::RatOfField(request->ratIdx)
+                                                : etdpd::RatOfSelect(request->ratIdx);
     etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
         passByte = phone.knobs.paBiasPassByte;
         if (passByte != 1) {
@@ -88,11 +93,12 @@ QUOR_RESULT QUOR_MMRf_SetPaBias_V7_r(int handleId, unsigned int timeoutMs,
         }
         // Every entry must name a route the phone has before any is applied.
         for (unsigned int k = 0; k < request->totalBwNum; ++k) {
-            taken = taken && etdpd::RouteIndexOf(phone.truth, peer->biasInfo[k].compRoute) >= 0;
+            taken =
+                taken && etdpd::RouteIndexOf(phone.truth, rat, peer->biasInfo[k].compRoute) >= 0;
         }
         for (unsigned int k = 0; taken && k < request->totalBwNum; ++k) {
             const MmrfPaBiasInfo& entry = peer->biasInfo[k];
-            const int index = etdpd::RouteIndexOf(phone.truth, entry.compRoute);
+            const int index = etdpd::RouteIndexOf(phone.truth, rat, entry.compRoute);
             phone.held[static_cast<std::size_t>(index)].biasCodeWord = entry.biasCw[0];
         }
     });
@@ -190,7 +196,8 @@ QUOR_RESULT QUOR_MMRf_StartEtFacCal_V9_r(int handleId, unsigned int timeoutMs,
         }
         for (unsigned int k = 0; k < request->segments; ++k) {
             const MmrfEtBwEntryV9& entry = bandwidths[k];
-            const int index = etdpd::RouteIndexOf(phone.truth, entry.cid);
+            const int index =
+                etdpd::RouteIndexOf(phone.truth, etdpd::RatOfField(request->rat), entry.cid);
             if (index < 0 ||
                 phone.truth.routes[static_cast<std::size_t>(index)].band != entry.band) {
                 text = "ROUTE_MISSING";

@@ -55,6 +55,14 @@ inline constexpr int kBiasCandidates = 6;
 inline constexpr int kEtmCandidates = 3;
 inline constexpr std::uint32_t kDefaultBiasCodeWord = 0x20;
 
+// A route is known by its RAT and its number: LTE route 1 and NR route 1 are two PAs.
+enum class EtRat : std::uint8_t { kLte = 0, kNr = 1 };
+
+// The RATs as the commands carry them: a RAT field (16 LTE, 32 NR) or a RAT select (0 LTE,
+// 1 NR); nullopt for a value that names neither.
+std::optional<EtRat> RatOfField(std::uint32_t field);
+std::optional<EtRat> RatOfSelect(std::uint32_t select);
+
 struct BiasCandidate {
     std::uint32_t codeWord = 0;
     double i0mA = 0.0;     // quiescent current of the PA at this bias
@@ -62,6 +70,7 @@ struct BiasCandidate {
 };
 
 struct RouteTruth {
+    EtRat rat = EtRat::kLte;
     std::uint16_t band = 0;
     std::uint16_t compRoute = 0;
     std::uint32_t subBandKhz[kSubBands] = {};
@@ -123,10 +132,11 @@ struct Knobs {
 // The transmission the phone holds.
 struct Transmission {
     bool on = false;
+    EtRat rat = EtRat::kLte;
     std::uint16_t band = 0;
     std::uint16_t route = 0;
     std::uint32_t ulKhz = 0;
-    std::uint8_t rbs = 0;
+    std::uint16_t rbs = 0;
     double powerDbm = 0.0;
 };
 
@@ -139,8 +149,8 @@ struct Readings {
     double semMarginDb = 0.0;
 };
 
-// The phone of a handle: the seed draws a truth of two routes on bands 1 and 3; another seed
-// draws other optima, needs and currents.
+// The phone of a handle: the seed draws a truth of three routes, LTE band 1 route 1, LTE band 3
+// route 2 and NR band 78 route 1; another seed draws other optima, needs and currents.
 PhoneTruth DrawTruth(std::uint64_t seed);
 void SetTruth(int handle, const PhoneTruth& truth);
 PhoneTruth Truth(int handle);
@@ -148,16 +158,17 @@ void SetKnobs(int handle, const Knobs& knobs);
 Knobs KnobsOf(int handle);
 
 // The parts of the held state set without a command.
-bool HoldGc(int handle, std::uint16_t compRoute, int subBand, int lut, int gc);
-bool HoldVpa(int handle, std::uint16_t compRoute, double vpa);
-bool HoldEtm(int handle, std::uint16_t compRoute, int candidate);
+bool HoldGc(int handle, EtRat rat, std::uint16_t compRoute, int subBand, int lut, int gc);
+bool HoldVpa(int handle, EtRat rat, std::uint16_t compRoute, double vpa);
+bool HoldEtm(int handle, EtRat rat, std::uint16_t compRoute, int candidate);
 
 // What the phone holds (nullopt for a route it does not have).
-std::optional<int> HeldDelay(int handle, std::uint16_t compRoute, int subBand, int lut, int rbCase);
-std::optional<int> HeldGc(int handle, std::uint16_t compRoute, int subBand, int lut);
-std::optional<double> HeldVpa(int handle, std::uint16_t compRoute, int lut);
-std::optional<int> HeldEtm(int handle, std::uint16_t compRoute);
-std::optional<std::uint32_t> HeldBiasCodeWord(int handle, std::uint16_t compRoute);
+std::optional<int> HeldDelay(int handle, EtRat rat, std::uint16_t compRoute, int subBand, int lut,
+                             int rbCase);
+std::optional<int> HeldGc(int handle, EtRat rat, std::uint16_t compRoute, int subBand, int lut);
+std::optional<double> HeldVpa(int handle, EtRat rat, std::uint16_t compRoute, int lut);
+std::optional<int> HeldEtm(int handle, EtRat rat, std::uint16_t compRoute);
+std::optional<std::uint32_t> HeldBiasCodeWord(int handle, EtRat rat, std::uint16_t compRoute);
 Transmission CurrentTransmission(int handle);
 
 // The model at the phone's held state and transmission (nullopt when none is on or its route
