@@ -456,3 +456,75 @@ static_assert(offsetof(MmrfEtV9GetCnf, statusMsg) == 8, "get status at 8");
 static_assert(offsetof(MmrfEtV9GetCnf, numOfBw) == 40, "answered count at 40");
 
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+
+// The staged tuning's winners written to the phone: per update entry the chosen candidates
+// and the groups they belong to (ETM: up to 16, PA bias: up to 2); the phone answers per entry
+// where it stored them and the register values they set.
+inline constexpr int kEtmUpdateEntries = 300;
+inline constexpr int kEtmUpdateCandidates = 16;
+inline constexpr int kEtmRegisters = 3;
+inline constexpr int kPaUpdateEntries = 500;
+inline constexpr int kPaUpdateCandidates = 2;
+inline constexpr int kPaRegisters = 5;
+
+#pragma pack(push, 1)
+struct EtBiasTuningResultReq {
+    std::uint32_t ratSel;  // 0 LTE, 1 NR
+    std::uint8_t one;      // 1
+    std::uint8_t reserved;
+    std::uint16_t dataNum;  // entries of the update table
+};
+
+struct EtBiasTuningResultCnf {
+    std::uint8_t reserved0[4];
+    std::uint8_t setStatus;  // 1 when stored
+    std::uint8_t reserved1;
+    std::uint16_t dataNum;  // entries of the result table
+};
+
+struct EtmUpdateEntry {
+    std::uint16_t validCnt;
+    std::uint16_t candidateIdx[kEtmUpdateCandidates];
+    std::uint16_t reserved;
+    std::uint32_t groupIdx[kEtmUpdateCandidates];
+};
+
+struct EtmUpdateResult {
+    std::uint16_t blockIdx;
+    std::uint16_t dataIdx;
+    std::uint16_t addr[kEtmRegisters];
+    std::uint16_t value[kEtmUpdateCandidates][kEtmRegisters];  // per gear
+};
+
+struct PaUpdateEntry {
+    std::uint16_t validCnt;
+    std::uint16_t candidateIdx[kPaUpdateCandidates];
+    std::uint16_t reserved;
+    std::uint32_t groupIdx[kPaUpdateCandidates];
+};
+
+struct PaUpdateResult {
+    std::uint16_t blockIdx;
+    std::uint16_t dataIdx;
+    std::uint16_t addr[2][kPaRegisters];  // per ET LUT
+    std::uint16_t cw[2][kPaRegisters];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(EtBiasTuningResultReq) == 8, "the result request is 8 bytes");
+static_assert(offsetof(EtBiasTuningResultReq, dataNum) == 6, "data count at 6");
+static_assert(sizeof(EtBiasTuningResultCnf) == 8, "the result confirm is 8 bytes");
+static_assert(offsetof(EtBiasTuningResultCnf, setStatus) == 4, "set status at 4");
+static_assert(offsetof(EtBiasTuningResultCnf, dataNum) == 6, "answered count at 6");
+static_assert(sizeof(EtmUpdateEntry) == 100, "an ETM update entry is 100 bytes");
+static_assert(offsetof(EtmUpdateEntry, groupIdx) == 36, "ETM groups at 36");
+static_assert(sizeof(EtmUpdateResult) == 106, "an ETM update result is 106 bytes");
+static_assert(offsetof(EtmUpdateResult, value) == 10, "ETM values at 10");
+static_assert(sizeof(PaUpdateEntry) == 16, "a PA update entry is 16 bytes");
+static_assert(offsetof(PaUpdateEntry, groupIdx) == 8, "PA groups at 8");
+static_assert(sizeof(PaUpdateResult) == 44, "a PA update result is 44 bytes");
+static_assert(offsetof(PaUpdateResult, cw) == 24, "PA code words at 24");
+
+}  // namespace QUORCalibrationLibrary

@@ -78,6 +78,9 @@ void Apply(EtDpdPhone& phone, const TuningStart& start, int entry, int routeInde
         held.etm = start.candidate;
     } else if (start.stage == TuningStage::kPaBias) {
         held.biasCodeWord = truth.bias[start.candidate].codeWord;
+        if (entry == 0) {
+            phone.paTuningRoute = routeIndex;  // the session its results are stored for
+        }
     }
 }
 

@@ -17,6 +17,7 @@ void Install(EtDpdPhone& phone, const PhoneTruth& truth, std::uint64_t seed) {
     }
     phone.tx = Transmission{};
     phone.mixRx.reset();
+    phone.paTuningRoute = -1;
     phone.noise.seed(seed);
 }
 
@@ -81,6 +82,23 @@ RouteTruth DrawRoute(std::mt19937_64& rng, EtRat rat, std::uint16_t band, std::u
         t.etmPenaltyDb[e] = e == bestEtm ? 0.0 : real(1.0, 3.0);
     }
     t.semMarginDb = real(-9.0, -7.0);
+    const auto word = [&] { return static_cast<std::uint16_t>(whole(0, 0xFFFF)); };
+    for (int k = 0; k < 3; ++k) {
+        t.etmRegisterAddr[k] = static_cast<std::uint16_t>(0x0C00 + 0x40 * compRoute + 2 * k);
+        for (auto& values : t.etmRegisterValue) {
+            values[k] = word();
+        }
+    }
+    for (int l = 0; l < kLuts; ++l) {
+        for (int w = 0; w < 5; ++w) {
+            t.paRegisterAddr[l][w] = static_cast<std::uint16_t>(0x2000 + 0x100 * l + whole(0, 0xFF));
+        }
+    }
+    for (BiasCandidate& candidate : t.bias) {
+        for (std::uint16_t& tail : candidate.tailWords) {
+            tail = word();
+        }
+    }
     return t;
 }
 

@@ -59,6 +59,7 @@ struct EtDpdPhone {
     DesenseTruth desense;
     std::optional<DesenseSession> mixRx;
     std::map<EtV9SegmentKey, EtV9Segment> etStore;
+    int paTuningRoute = -1;  // the route of the last PA-bias tuning start it took
 };
 
 // The running CRC-32 of `crc` continued over the bytes.

@@ -67,6 +67,7 @@ struct BiasCandidate {
     std::uint32_t codeWord = 0;
     double i0mA = 0.0;     // quiescent current of the PA at this bias
     double reliefV = 0.0;  // how much less supply the PA needs at this bias
+    std::uint16_t tailWords[4] = {};  // code words 1 to 4 of its entry (word 0: codeWord)
 };
 
 struct RouteTruth {
@@ -95,6 +96,11 @@ struct RouteTruth {
     double deltaAPerMw = 0.002;
     double etmPenaltyDb[kEtmCandidates] = {};
     double semMarginDb = -8.0;
+    // The registers a stored tuning result sets: the route's three ETM registers with their
+    // values per ETM candidate, and its five PA registers per ET LUT.
+    std::uint16_t etmRegisterAddr[3] = {};
+    std::uint16_t etmRegisterValue[kEtmCandidates][3] = {};
+    std::uint16_t paRegisterAddr[kLuts][5] = {};
 };
 
 struct PhoneTruth {
@@ -127,6 +133,9 @@ struct Knobs {
     bool setEtFails = false;       // SetEtFails 0/1: the V9 store set answers "FAIL"
     bool getEtFails = false;       // GetEtFails 0/1: the V9 store read answers "FAIL"
     bool getEtShort = false;       // GetEtShort 0/1: the read answers one segment fewer
+    int etmResultStatus = 1;       // EtmResultStatus 0..255: the ETM result store's set_status
+    int paResultStatus = 1;        // PaResultStatus 0..255: the PA-bias result store's
+    bool resultTableShort = false;  // ResultTableShort 0/1: the confirm counts one entry fewer
 };
 
 // The transmission the phone holds.
@@ -214,6 +223,21 @@ inline constexpr std::uint32_t kSmartCharOnRouteKhz = 7500;
 // case), holds d*(s, p, c) for the route's sub-bands, LUTs and RB cases; everything else comes
 // back byte for byte.
 inline constexpr std::uint32_t kEtV9DelayTableOffset = 184;
+
+// The tuning result stores (SetEtmBiasTuningResult, SetEtPaBiasTuningResult) take the chosen
+// candidates per update entry (1 to 16 ETM, 1 or 2 PA-bias slots, each a candidate and its
+// group) for the RAT of the request's select, and hold them:
+//   ETM: the group is the route number (as the database gives it); the route holds ETM
+//        candidate candidateIdx.
+//   PA bias: the group is (block << 24) | (sub-band << 16) | LUT of the route the last PA-bias
+//        tuning start took (block 0, the route's sub-bands and LUTs); the route holds the
+//        candidate's code word.
+// Per entry i the phone answers blockIdx (0), dataIdx i and the registers set: ETM addr = the
+// first slot's route's etmRegisterAddr, value[c] = etmRegisterValue[candidate c] of slot c's
+// route; PA addr[L] = paRegisterAddr[L] and cw[L] = {codeWord, tailWords} of the candidate,
+// L the slot's LUT. A request the phone cannot place (count above the table, a valid count out
+// of range, a group or candidate it lacks, no PA-bias start yet) answers set_status 0 and
+// holds nothing; a later slot of the same route overrides an earlier one.
 
 // The phone's receiver while its own transmitter is on: the uplink leaks into the downlink, so
 // the sensitivity S moves from refSensDbm (uplink at or below ulQuietDbm) by desenseDb (uplink
