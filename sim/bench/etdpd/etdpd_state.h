@@ -60,6 +60,9 @@ struct EtDpdPhone {
     std::optional<DesenseSession> mixRx;
     std::map<EtV9SegmentKey, EtV9Segment> etStore;
     int paTuningRoute = -1;  // the route of the last PA-bias tuning start it took
+    // The ET calibration results, per (RAT field, band, route, aggregate bandwidth): the
+    // bandwidth entry followed by its block records, as sent.
+    std::map<EtV9SegmentKey, std::vector<std::uint8_t>> etCalResults;
 };
 
 // The running CRC-32 of `crc` continued over the bytes.

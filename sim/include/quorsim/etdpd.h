@@ -136,6 +136,7 @@ struct Knobs {
     int etmResultStatus = 1;       // EtmResultStatus 0..255: the ETM result store's set_status
     int paResultStatus = 1;        // PaResultStatus 0..255: the PA-bias result store's
     bool resultTableShort = false;  // ResultTableShort 0/1: the confirm counts one entry fewer
+    int etResultSetPass = 1;       // EtResultSetPass 0..255: the ET result store's pass byte
 };
 
 // The transmission the phone holds.
@@ -238,6 +239,20 @@ inline constexpr std::uint32_t kEtV9DelayTableOffset = 184;
 // L the slot's LUT. A request the phone cannot place (count above the table, a valid count out
 // of range, a group or candidate it lacks, no PA-bias start yet) answers set_status 0 and
 // holds nothing; a later slot of the same route overrides an earlier one.
+//
+// The ET calibration-result store (SetEtCalibrationResult_V7_2, _V7_3) keeps per (RAT field,
+// band, route, aggregate bandwidth) the header's bandwidth entry and the entry's block records
+// as sent, and the phone's PA takes the first block: VPA of LUT u = vpaMax[u] / 10 V, GC(s, u)
+// = gainComp[s][u] and the delay of (s, u, c) = groupDelay[s][u][c] on the route's sub-bands
+// and RB cases. is_et_set_pass 1 ("OK", bw_num the entries stored); 0 with nothing held for a
+// RAT field that is neither ("RAT_ERROR"), 0 or more than 22 entries or 0 blocks in one
+// ("BW_NUM_ERROR"), more than 22 blocks in all ("BLOCK_ERROR"), an entry naming no route of
+// the phone ("ROUTE_MISSING").
+// What the phone holds of one entry: its 36-byte entry, then its block records as sent.
+std::optional<std::vector<std::uint8_t>> HeldEtCalResult(int handle, std::uint16_t ratField,
+                                                         std::uint16_t band,
+                                                         std::uint16_t compRoute,
+                                                         std::uint32_t aggBwKhz);
 
 // The phone's receiver while its own transmitter is on: the uplink leaks into the downlink, so
 // the sensitivity S moves from refSensDbm (uplink at or below ulQuietDbm) by desenseDb (uplink
