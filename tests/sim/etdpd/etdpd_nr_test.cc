@@ -200,5 +200,35 @@ TEST_F(EtDpdNrTest, TheNrStepSeesTheNrLinksLoss) {
     EXPECT_NEAR(result.aclrDbc[0], nr_.aclrFloorDbc, 1e-9);
 }
 
+// The database answers a blank for the RAT of the query's select: an NR blank on the NR PA of
+// route 1 is valid on its own sub-band in an NR query, and on no route in an LTE one (whose
+// route 1 lies on band 1).
+TEST_F(EtDpdNrTest, TheDatabaseFindsTheBlanksRouteByTheQuerysRat) {
+    static EtSmartCharBlankInput blanks[kEtSmartCharBlanks];
+    static EtSmartCharQueryResult result;
+    std::memset(blanks, 0, sizeof blanks);
+    blanks[0] = EtSmartCharBlankInput{};
+    blanks[0].compRoute = nr_.compRoute;
+    blanks[0].bwKhz = 20000;
+    blanks[0].freqKhz = nr_.subBandKhz[2] + 3000;
+    blanks[0].rbLength = 50;
+    blanks[0].power = 23 * 32;
+    for (std::uint32_t ratSel : {1u, 0u}) {
+        SCOPED_TRACE(ratSel);
+        const EtSmartCharQueryReq request{ratSel, 1, 1, 1, 1, {}};
+        EtSmartCharQueryCnf confirm{};
+        ASSERT_EQ(platform::QUOR_MMRf_EnQueryEtSmartCharDb_r(0, 10000, &request, blanks, &confirm,
+                                                             &result),
+                  0);
+        const auto* group = reinterpret_cast<const unsigned char*>(&result) + 8600;
+        for (std::size_t valid : {8u, 20u, 32u}) {
+            EXPECT_EQ(group[valid], ratSel == 1 ? 1 : 0) << valid;
+        }
+        if (ratSel == 1) {
+            EXPECT_EQ(group[5], 2) << "the NR route's sub-band 2";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quorsim_test
