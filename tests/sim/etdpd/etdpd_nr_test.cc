@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "sim/etdpd/etdpd_fixture.h"
 
@@ -227,6 +228,39 @@ TEST_F(EtDpdNrTest, TheDatabaseFindsTheBlanksRouteByTheQuerysRat) {
         if (ratSel == 1) {
             EXPECT_EQ(group[5], 2) << "the NR route's sub-band 2";
         }
+    }
+}
+
+// The ET factory start of each RAT needs that RAT's calibration pattern and finds its routes
+// by that RAT: band 78 route 1 is the NR PA's, no LTE PA's.
+TEST_F(EtDpdNrTest, TheFactoryStartFindsRoutesByItsRat) {
+    std::vector<std::uint8_t> pattern(1000);
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+        pattern[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    }
+    const std::uint32_t crc = etdpd::Crc32(pattern.data(), pattern.size());
+    const MmrfEtBwEntryV9 entry{nr_.band, nr_.compRoute, 1, 0, 20000};
+    for (std::uint16_t rat : {std::uint16_t{16}, std::uint16_t{32}}) {
+        etdpd::ExpectPattern(0, rat, 0, 1000, crc);
+        const MmrfDpdPatternV8Req chunk{1000, rat, {}, 0};
+        MmrfDpdPatternCnf held{};
+        ASSERT_EQ(platform::QUOR_MMRf_SetDpdPattern_V8_r(0, 5000, &chunk, pattern.data(), &held),
+                  0);
+        ASSERT_EQ(held.setStatus, 1);
+    }
+    const struct {
+        std::uint16_t rat;
+        std::uint8_t status;
+        const char* text;
+    } cases[] = {{32, 1, "SUCCESS"}, {16, 0, "ROUTE_MISSING"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.rat);
+        const MmrfEtFacCalV9Req request{c.rat, 0, 11, 1, 0};
+        static MmrfEtFacCalV9Cnf confirm;
+        confirm = MmrfEtFacCalV9Cnf{};
+        ASSERT_EQ(platform::QUOR_MMRf_StartEtFacCal_V9_r(0, 60000, &request, &entry, &confirm), 0);
+        EXPECT_EQ(confirm.status, c.status);
+        EXPECT_STREQ(confirm.statusMsg, c.text);
     }
 }
 
