@@ -166,42 +166,39 @@ static_assert(offsetof(ErfTxPuschV5Req, on) == 22, "on at 22");
 static_assert(offsetof(ErfTxPuschV5Req, txRoute) == 24, "route at 24");
 
 // The NR PUSCH transmission: 96 bytes for the V7 command (generation 5), 104 for the V8
-// command (generations 6 and 7); all other bytes zero. The phone reads its band at byte 4:
-// a heater and an ET measurement fill the same record.
+// command (generations 6 and 7); all other bytes zero. The heater's form: its first word is 0,
+// which tells it from the non-signalling test's forms of the same command.
 template <std::size_t Size>
 struct NrTxPuschReqOf {
-    std::uint8_t enable;  // the PUSCH operation mode, 1
-    std::uint8_t reserved0[3];
+    std::uint8_t reserved0[4];
+    std::uint8_t enable;  // 1
+    std::uint8_t reserved1[3];
     std::uint16_t band;
-    std::uint8_t on;  // the TDD slot configuration, 1
-    std::uint8_t reserved1;
+    std::uint8_t on;  // 1
+    std::uint8_t reserved2;
     std::uint32_t ulFrequencyKhz;
-    std::uint8_t reserved2[4];
-    std::uint32_t bandwidth;  // kHz
-    std::uint16_t rbStart;
-    std::uint16_t rbLength;
-    std::uint32_t scs;
-    std::uint32_t modulation;
+    std::uint8_t reserved3[4];
+    std::uint32_t bandwidth;  // 5000
+    std::uint8_t reserved4[2];
+    std::uint16_t rbLength;  // 1
+    std::uint8_t reserved5[4];
+    std::uint32_t modulation;  // 2
     std::int16_t powerX256;
-    std::uint8_t reserved3[7];
-    std::uint8_t manualPower;  // 1 when the power bypasses the phone's own reduction
+    std::uint8_t reserved6[8];
     std::uint16_t txRoute;
-    std::uint8_t reserved4[Size - 44];
+    std::uint8_t reserved7[Size - 48];
 };
 using NrTxPuschV7Req = NrTxPuschReqOf<96>;
 using NrTxPuschV8Req = NrTxPuschReqOf<104>;
 static_assert(sizeof(NrTxPuschV7Req) == 96, "the NR PUSCH V7 request is 96 bytes");
 static_assert(sizeof(NrTxPuschV8Req) == 104, "the NR PUSCH V8 request is 104 bytes");
-static_assert(offsetof(NrTxPuschV7Req, band) == 4, "band at 4");
-static_assert(offsetof(NrTxPuschV7Req, on) == 6, "slot configuration at 6");
-static_assert(offsetof(NrTxPuschV7Req, ulFrequencyKhz) == 8, "frequency at 8");
-static_assert(offsetof(NrTxPuschV7Req, bandwidth) == 16, "bandwidth at 16");
-static_assert(offsetof(NrTxPuschV7Req, rbStart) == 20, "RB start at 20");
-static_assert(offsetof(NrTxPuschV7Req, rbLength) == 22, "RB length at 22");
-static_assert(offsetof(NrTxPuschV7Req, modulation) == 28, "modulation at 28");
-static_assert(offsetof(NrTxPuschV7Req, powerX256) == 32, "power at 32");
-static_assert(offsetof(NrTxPuschV7Req, manualPower) == 41, "manual power at 41");
-static_assert(offsetof(NrTxPuschV7Req, txRoute) == 42, "route at 42");
+static_assert(offsetof(NrTxPuschV7Req, band) == 8, "band at 8");
+static_assert(offsetof(NrTxPuschV7Req, ulFrequencyKhz) == 12, "frequency at 12");
+static_assert(offsetof(NrTxPuschV7Req, bandwidth) == 20, "bandwidth at 20");
+static_assert(offsetof(NrTxPuschV7Req, rbLength) == 26, "RB length at 26");
+static_assert(offsetof(NrTxPuschV7Req, modulation) == 32, "modulation at 32");
+static_assert(offsetof(NrTxPuschV7Req, powerX256) == 36, "power at 36");
+static_assert(offsetof(NrTxPuschV7Req, txRoute) == 46, "route at 46");
 
 // The modem connection request (180 bytes) and its confirm (172 bytes).
 struct ModemConnectReq {
