@@ -146,8 +146,49 @@ int VANTIX_NRFR2_TRAD_NSFT_TxInit_r(int handleId, const NrFr2TradTxStepConfig* c
     if (!ValidConfig(config)) {
         return quorsim::RefuseInvalidArgument(handleId, "invalid NR FR2 Tx step set-up");
     }
-    quorsim::Fr2Chambers().Update(handleId,
-                                  [&](Fr2Chamber& chamber) { chamber.txConfig = *config; });
+    quorsim::Fr2Chambers().Update(handleId, [&](Fr2Chamber& chamber) {
+        chamber.txConfig = *config;
+        chamber.downlink =
+            quorsim::Fr2Downlink{config->band, config->dlSyncFrequencyKhz, config->dlSyncPowerDbm};
+    });
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_NRFR2_TRAD_NSFT_RxInit_r(int handleId, const NrFr2TradRxStepConfig* config) {
+    std::string fields;
+    if (config != nullptr) {
+        fields = quorsim::Format("band=%u khz=%u sync=%.2f", config->band, config->dlFrequencyKhz,
+                                 config->dlSyncPowerDbm);
+    }
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
+        return *early;
+    }
+    if (config == nullptr || config->dlFrequencyKhz == 0 ||
+        !std::isfinite(config->dlSyncPowerDbm)) {
+        return quorsim::RefuseInvalidArgument(handleId, "invalid NR FR2 Rx step set-up");
+    }
+    quorsim::Fr2Chambers().Update(handleId, [&](Fr2Chamber& chamber) {
+        chamber.downlink =
+            quorsim::Fr2Downlink{config->band, config->dlFrequencyKhz, config->dlSyncPowerDbm};
+    });
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_NRFR2_TRAD_NSFT_ChangeCellPower_r(int handleId, double cellPowerDbm) {
+    if (auto early = quorsim::BeginCheckedCall(__func__, handleId,
+                                               quorsim::Format("dbm=%.2f", cellPowerDbm))) {
+        return *early;
+    }
+    bool changed = false;
+    quorsim::Fr2Chambers().Update(handleId, [&](Fr2Chamber& chamber) {
+        if (chamber.downlink && std::isfinite(cellPowerDbm)) {
+            chamber.downlink->dbm = cellPowerDbm;
+            changed = true;
+        }
+    });
+    if (!changed) {
+        return quorsim::RefuseInvalidArgument(handleId, "no NR FR2 downlink to change");
+    }
     return quorsim::kInstrumentOk;
 }
 

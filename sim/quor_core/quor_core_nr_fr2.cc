@@ -53,6 +53,52 @@ QUOR_RESULT QUOR_NRf_FR2_HeadCheck_V8_r(int handleId, unsigned int timeoutMs,
     return quorsim::kQuorOk;
 }
 
+QUOR_RESULT QUOR_NRf_FR2_AwvTraining_V8_r(int handleId, unsigned int timeoutMs,
+                                          const QUOR_NR_FR2_AWV_TRAINING_REQ* request,
+                                          QUOR_NR_FR2_AWV_TRAINING_CNF* confirm) {
+    std::string fields;
+    if (request != nullptr) {
+        fields = quorsim::Format("timeout=%u band=%u head=%u khz=%u", timeoutMs, request->bandNo,
+                                 request->headIdx, request->frequencyKhz);
+    }
+    if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::TrainFr2Awv(Bench::Instance(), handleId, *request, confirm);
+}
+
+QUOR_RESULT QUOR_NRf_FR2_Convert_tx_beam_r(int handleId, unsigned int timeoutMs,
+                                           const QUOR_NR_FR2_CONVERT_TX_BEAM_REQ* request,
+                                           QUOR_NR_FR2_CONVERT_TX_BEAM_CNF* confirm) {
+    std::string fields;
+    if (request != nullptr) {
+        fields = quorsim::Format("timeout=%u beam=%u polarisation=%u", timeoutMs,
+                                 request->trainedBeamIdx, request->polarisation);
+    }
+    if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || request->polarisation > 1 ||
+        request->trainedBeamIdx > 255) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const auto converted =
+        quorsim::ConvertFr2TxBeam(handleId, static_cast<int>(request->trainedBeamIdx),
+                                  static_cast<int>(request->polarisation));
+    // An index the book does not hold is a failed conversion, not a wrapped byte.
+    if (!converted || *converted < 0 || *converted > 255) {
+        confirm->conversionResult = 1;
+        confirm->convertedBeamIdx = 0;
+        return quorsim::kQuorOk;
+    }
+    confirm->conversionResult = 0;
+    confirm->convertedBeamIdx = static_cast<std::uint8_t>(*converted);
+    return quorsim::kQuorOk;
+}
+
 QUOR_RESULT QUOR_MMRf_Set_Environment_r(int handleId, unsigned int timeoutMs,
                                         const QUOR_MMRF_ENVIRONMENT_REQ* request) {
     std::string fields;

@@ -59,11 +59,25 @@ struct NrFr2TradTxResult {
     double semUpperDeltaDb[2];
     uint8_t reserved224[8];
 };
+
+// The downlink of an Rx step, or of the training before a Tx step.
+struct NrFr2TradRxStepConfig {
+    uint16_t band;
+    uint8_t duplexMode;
+    uint8_t scs;
+    uint8_t mcsMode;
+    uint8_t reserved5;
+    uint16_t bandwidthMhz;
+    uint32_t dlFrequencyKhz;  // the IF in AIF-only mode
+    float dlSyncPowerDbm;
+    uint8_t reserved16[8];
+};
 #pragma pack(pop)
 
 static_assert(sizeof(NrFr2TradTxStepConfig) == 56, "NR FR2 Tx step set-up");
 static_assert(offsetof(NrFr2TradTxStepConfig, checks) == 44, "NR FR2 Tx step checks");
 static_assert(sizeof(NrFr2TradTxResult) == 232, "NR FR2 Tx result");
+static_assert(sizeof(NrFr2TradRxStepConfig) == 24, "NR FR2 Rx step set-up");
 static_assert(offsetof(NrFr2TradTxResult, iqImbalanceGainDb) == 64, "IQ imbalance");
 static_assert(offsetof(NrFr2TradTxResult, loLeakageDb) == 96, "LO leakage");
 static_assert(offsetof(NrFr2TradTxResult, aclrLowerDb) == 144, "ACLR");

@@ -17,6 +17,8 @@
 namespace quorsim {
 
 using QUORCalibrationLibrary::NrFr2TradTxResult;
+using QUORCalibrationLibrary::QUOR_NR_FR2_AWV_TRAINING_CNF;
+using QUORCalibrationLibrary::QUOR_NR_FR2_AWV_TRAINING_REQ;
 using QUORCalibrationLibrary::QUOR_NR_FR2_PUSCH_TX_REQ;
 
 namespace {
@@ -47,6 +49,22 @@ std::optional<std::uint32_t> ArrivingKhz(int handle, const Fr2Phone& phone, cons
 double AppliedDb(const Fr2Chamber& chamber, int direction) {
     const auto& applied = chamber.applied[static_cast<std::size_t>(direction)];
     return applied ? applied->db : 0.0;
+}
+
+// Whether the head hears the chamber's downlink at what arrives of a carrier, through the
+// selected port, no more than 3 dB below sensitivity.
+bool HearsDownlink(int handle, const Fr2Chamber& chamber, int band, int wantedHead,
+                   std::optional<std::uint32_t> arrivingKhz) {
+    if (!chamber.downlink || !chamber.selectedPort || !arrivingKhz ||
+        chamber.downlink->band != band ||
+        KhzDistance(chamber.downlink->khz, *arrivingKhz) > kTuningToleranceKhz) {
+        return false;
+    }
+    const auto [head, polarisation] = HeadPolarisationOf(*chamber.selectedPort);
+    const double level = chamber.downlink->dbm -
+                         fr2::OtaLossTruthDb(handle, band, head, polarisation, fr2::kDownlink) +
+                         AppliedDb(chamber, fr2::kDownlink);
+    return head == wantedHead && level >= fr2::kSensitivityDbm - kSyncBelowSensitivityDb;
 }
 
 double EirpDbm(int handle, const Fr2Pusch& pusch, int polarisation, double targetDbm) {
@@ -97,6 +115,13 @@ Fr2PolarTruth PolarTruth(int handle, int head, int polarisation) {
     truth.bestBeam =
         1 + static_cast<int>(std::floor((SignedUnit(seed, quantity) + 1.0) / 2.0 * kSeededBeams));
     truth.eirpErrorDb = SignedUnit(seed, quantity + 0x100);
+    std::uint64_t phases = SplitMix64(seed ^ (quantity + 0x200));
+    for (std::size_t k = 0; k < truth.bestAwv.size(); ++k) {
+        if (k % 8 == 0 && k > 0) {
+            phases = SplitMix64(phases);
+        }
+        truth.bestAwv[k] = static_cast<std::uint8_t>(phases >> (8 * (k % 8)));
+    }
     return truth;
 }
 
@@ -195,20 +220,8 @@ int StartFr2Pusch(Bench& bench, int handle, const QUOR_NR_FR2_PUSCH_TX_REQ& requ
     pusch.mcs = static_cast<int>(request.mcsMode);
 
     // The phone syncs to the instrument's downlink through the head the switch selects.
-    const Fr2Chamber chamber = Fr2Chambers().Get(handle);
-    const auto arriving = ArrivingKhz(handle, phone, pusch);
-    bool synced = false;
-    if (chamber.txConfig && chamber.selectedPort && arriving &&
-        chamber.txConfig->band == pusch.band &&
-        KhzDistance(chamber.txConfig->dlSyncFrequencyKhz, *arriving) <= kTuningToleranceKhz) {
-        const auto [head, polarisation] = HeadPolarisationOf(*chamber.selectedPort);
-        const double level =
-            chamber.txConfig->dlSyncPowerDbm -
-            fr2::OtaLossTruthDb(handle, pusch.band, head, polarisation, fr2::kDownlink) +
-            AppliedDb(chamber, fr2::kDownlink);
-        synced = head == pusch.head && level >= fr2::kSensitivityDbm - kSyncBelowSensitivityDb;
-    }
-    if (!synced) {
+    if (!HearsDownlink(handle, Fr2Chambers().Get(handle), pusch.band, pusch.head,
+                       ArrivingKhz(handle, phone, pusch))) {
         *syncStatus = 2;
         return kQuorNoDownlink;
     }
@@ -218,6 +231,38 @@ int StartFr2Pusch(Bench& bench, int handle, const QUOR_NR_FR2_PUSCH_TX_REQ& requ
 
 void StopFr2(int handle) {
     Fr2Phones().Update(handle, [](Fr2Phone& phone) { phone.pusch.reset(); });
+}
+
+int TrainFr2Awv(Bench& bench, int handle, const QUOR_NR_FR2_AWV_TRAINING_REQ& request,
+                QUOR_NR_FR2_AWV_TRAINING_CNF* confirm) {
+    const Fr2Phone phone = Fr2Phones().Get(handle);
+    const int head = request.headIdx;
+    if (head >= fr2::kHeads || phone.faults.headBad || bench.Phone(handle) == nullptr) {
+        return kQuorInvalidArgument;
+    }
+    const std::optional<std::uint32_t> arriving =
+        phone.aifOnly ? Fr2IfKhz(handle, request.bandNo, fr2::kDownlink, request.frequencyKhz)
+                      : std::optional<std::uint32_t>(request.frequencyKhz);
+    if (!HearsDownlink(handle, Fr2Chambers().Get(handle), request.bandNo, head, arriving)) {
+        return kQuorNoDownlink;
+    }
+    const Fr2PolarTruth v = fr2::PolarTruth(handle, head, 0);
+    const Fr2PolarTruth h = fr2::PolarTruth(handle, head, 1);
+    std::copy(v.bestAwv.begin(), v.bestAwv.end(), confirm->awvV);
+    std::copy(h.bestAwv.begin(), h.bestAwv.end(), confirm->awvH);
+    confirm->txBeamIdx = static_cast<std::uint8_t>(v.bestBeam);
+    Fr2Phones().Update(handle, [&](Fr2Phone& held) { held.trainedHead = head; });
+    return kQuorOk;
+}
+
+std::optional<int> ConvertFr2TxBeam(int handle, int trainedIndex, int polarisation) {
+    const Fr2Phone phone = Fr2Phones().Get(handle);
+    if (!phone.trainedHead || polarisation < 0 || polarisation > 1) {
+        return std::nullopt;
+    }
+    const int head = *phone.trainedHead;
+    return trainedIndex + fr2::PolarTruth(handle, head, polarisation).bestBeam -
+           fr2::PolarTruth(handle, head, 0).bestBeam;
 }
 
 std::optional<NrFr2TradTxResult> MeasureFr2Tx(Bench& bench, int handle) {

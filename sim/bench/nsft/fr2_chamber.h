@@ -32,6 +32,7 @@ struct Fr2Phone {
     std::map<std::pair<int, int>, Fr2PolarTruth> module;  // (head, polarisation) set by tests
     bool aifOnly = false;
     std::optional<Fr2Pusch> pusch;
+    std::optional<int> trainedHead;
     Fr2PhoneFaults faults;
 };
 
@@ -43,6 +44,12 @@ struct Fr2AppliedLoss {
     double db = 0.0;
 };
 
+struct Fr2Downlink {
+    int band = 0;
+    std::uint32_t khz = 0;
+    double dbm = 0.0;
+};
+
 struct Fr2Chamber {
     std::map<std::tuple<int, int, int, int>, double> lossTruth;  // (band, head, pol, direction)
     std::map<std::tuple<int, int, int, int>, double> instrumentLoss;
@@ -52,6 +59,7 @@ struct Fr2Chamber {
     int pendingCommands = 0;
     std::map<int, std::pair<bool, bool>> portFunction;  // instrument port: (VSA, VSG)
     std::optional<QUORCalibrationLibrary::NrFr2TradTxStepConfig> txConfig;
+    std::optional<Fr2Downlink> downlink;
     Fr2ChamberFaults faults;
 };
 
@@ -76,6 +84,14 @@ int StartFr2Pusch(Bench& bench, int handle,
                   const QUORCalibrationLibrary::QUOR_NR_FR2_PUSCH_TX_REQ& request,
                   std::uint32_t* syncStatus);
 void StopFr2(int handle);
+
+// The AWV training on the chamber's downlink: kQuorOk with the confirm filled, or
+// kQuorNoDownlink (the confirm untouched) when the head hears no downlink.
+int TrainFr2Awv(Bench& bench, int handle,
+                const QUORCalibrationLibrary::QUOR_NR_FR2_AWV_TRAINING_REQ& request,
+                QUORCalibrationLibrary::QUOR_NR_FR2_AWV_TRAINING_CNF* confirm);
+// The trained index converted for a polarisation; nothing before a training.
+std::optional<int> ConvertFr2TxBeam(int handle, int trainedIndex, int polarisation);
 
 // The instrument's Tx fetch at its set-up; nothing when no signal reaches its analyser.
 std::optional<QUORCalibrationLibrary::NrFr2TradTxResult> MeasureFr2Tx(Bench& bench, int handle);

@@ -17,10 +17,17 @@
 // LO| of the phone's NR local oscillator for the band and uplink.
 // Quality is the NR row of the non-signalling KPIs (quorsim/nsft.h) with the module's
 // compression point as saturation; frequency error is the crystal at the phone's DAC, in ppm.
+// Training: on the chamber's downlink through a selected port of the request's head (the rule
+// of sync below, at the request's RF, or its IF through the downlink LO), the phone returns
+// the best AWV of each polarisation and the best beam b*(h, V); converting a trained index t to
+// polarisation p gives t + b*(h, p) - b*(h, V), so t = b*(h, V) converts to each b*.
+// The downlink is the Tx set-up's sync frequency and power, or an Rx set-up's frequency and
+// sync power, moved by a cell power change.
 // Sync: a PUSCH start needs the instrument's downlink at the phone's frequency (RF or IF), its
 // sync power less the true downlink loss plus the configured one reaching the head no more
 // than 3 dB below the NR FR2 sensitivity truth, through the selected port of the head.
 
+#include <array>
 #include <cstdint>
 
 namespace quorsim {
@@ -30,6 +37,7 @@ struct Fr2PolarTruth {
     double eirpErrorDb = 0.0;
     double dbPerBeamIndex = 3.0;
     double maxEirpDbm = 24.0;
+    std::array<std::uint8_t, 16> bestAwv{};  // the Rx AWV phases that hear the horn best
 };
 
 struct Fr2PhoneFaults {
@@ -53,7 +61,7 @@ int InstrumentPort(int head, int polarisation);
 int SwitchPort(int head, int polarisation);
 
 // Set by a test; unset, each phone's truth is spread by its seed: b* in 1..6, error within
-// 1 dB, compression at 24 dBm.
+// 1 dB, compression at 24 dBm, AWV phases drawn.
 void SetPolarTruth(int handle, int head, int polarisation, const Fr2PolarTruth& truth);
 Fr2PolarTruth PolarTruth(int handle, int head, int polarisation);
 

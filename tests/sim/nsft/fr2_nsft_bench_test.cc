@@ -349,5 +349,59 @@ TEST_F(Fr2NsftBenchTest, TheSwitchTakesItsCountOfSetCommandsAndEachKnobFailsHone
     EXPECT_EQ(quorsim::failures::Pending(), 0u);
 }
 
+TEST_F(Fr2NsftBenchTest, TrainingOnTheDownlinkFindsTheModulesBestAwvsAndBeamsPerPolarisation) {
+    quorsim::Fr2PolarTruth v = kTruthV;
+    quorsim::Fr2PolarTruth h = kTruthH;
+    for (std::uint8_t k = 0; k < 16; ++k) {
+        v.bestAwv[k] = static_cast<std::uint8_t>(3 * k + 1);
+        h.bestAwv[k] = static_cast<std::uint8_t>(200 - k);
+    }
+    quorsim::fr2::SetPolarTruth(0, kHead, 0, v);
+    quorsim::fr2::SetPolarTruth(0, kHead, 1, h);
+    QUOR_NR_FR2_AWV_TRAINING_REQ request{};
+    request.one1 = 1;
+    request.bandNo = kBand;
+    request.frequencyKhz = kRfKhz;
+    request.ten30 = 10;
+    request.headIdx = kHead;
+    QUOR_NR_FR2_CONVERT_TX_BEAM_REQ convert{4, 1};
+    QUOR_NR_FR2_CONVERT_TX_BEAM_CNF converted{};
+    ASSERT_EQ(platform::QUOR_NRf_FR2_Convert_tx_beam_r(0, 1000, &convert, &converted), 0);
+    EXPECT_NE(converted.conversionResult, 0u) << "nothing trained yet";
+
+    // No downlink yet, then one whose cell power falls 10 dB below the sync level.
+    Route(0, kSwitchV);
+    QUOR_NR_FR2_AWV_TRAINING_CNF trained{};
+    EXPECT_NE(platform::QUOR_NRf_FR2_AwvTraining_V8_r(0, 60000, &request, &trained), 0);
+    EXPECT_NE(platform::VANTIX_NRFR2_TRAD_NSFT_ChangeCellPower_r(0, -60.0), 0);
+    NrFr2TradRxStepConfig downlink{};
+    downlink.band = kBand;
+    downlink.dlFrequencyKhz = kRfKhz;
+    downlink.dlSyncPowerDbm = -60.0f;
+    downlink.bandwidthMhz = 100;
+    ASSERT_EQ(platform::VANTIX_NRFR2_TRAD_NSFT_RxInit_r(0, &downlink), 0);
+    // -60 dBm - 36 dB + 36 dB; a cell at -140 dBm reaches the head at -140 dBm.
+    ASSERT_EQ(platform::VANTIX_NRFR2_TRAD_NSFT_ChangeCellPower_r(0, -140.0), 0);
+    EXPECT_EQ(platform::QUOR_NRf_FR2_AwvTraining_V8_r(0, 60000, &request, &trained), 11);
+    EXPECT_EQ(trained.txBeamIdx, 0) << "a failed training fills nothing";
+    ASSERT_EQ(platform::VANTIX_NRFR2_TRAD_NSFT_ChangeCellPower_r(0, -60.0), 0);
+    ASSERT_EQ(platform::QUOR_NRf_FR2_AwvTraining_V8_r(0, 60000, &request, &trained), 0);
+    for (int k = 0; k < 16; ++k) {
+        EXPECT_EQ(trained.awvV[k], v.bestAwv[static_cast<std::size_t>(k)]) << k;
+        EXPECT_EQ(trained.awvH[k], h.bestAwv[static_cast<std::size_t>(k)]) << k;
+    }
+    EXPECT_EQ(trained.txBeamIdx, 4);
+    // Each polarisation's conversion of the trained index is its own best beam.
+    for (unsigned pol : {0u, 1u}) {
+        convert = {trained.txBeamIdx, pol};
+        ASSERT_EQ(platform::QUOR_NRf_FR2_Convert_tx_beam_r(0, 1000, &convert, &converted), 0);
+        EXPECT_EQ(converted.conversionResult, 0u);
+        EXPECT_EQ(converted.convertedBeamIdx, pol == 0 ? 4 : 5);
+    }
+    // Trained on head 1, so the switch on head 0 hears nothing to train on.
+    ASSERT_TRUE(Switch(1));
+    EXPECT_NE(platform::QUOR_NRf_FR2_AwvTraining_V8_r(0, 60000, &request, &trained), 0);
+}
+
 }  // namespace
 }  // namespace quorsim_test
