@@ -398,6 +398,12 @@ TEST_F(Fr2NsftBenchTest, TrainingOnTheDownlinkFindsTheModulesBestAwvsAndBeamsPer
         EXPECT_EQ(converted.conversionResult, 0u);
         EXPECT_EQ(converted.convertedBeamIdx, pol == 0 ? 4 : 5);
     }
+    // The converted H beam radiates H's best-beam EIRP.
+    Route(1, kSwitchH);
+    const NrFr2TradTxStepConfig config = Config();
+    ASSERT_EQ(platform::VANTIX_NRFR2_TRAD_NSFT_TxInit_r(0, &config), 0);
+    ASSERT_EQ(Pusch(converted.convertedBeamIdx), 0);
+    EXPECT_NEAR(Fetch(config).txPowerDbm, Eirp(kTruthH, kBackoffH, 5), 1e-9);
     // Trained on head 1, so the switch on head 0 hears nothing to train on.
     ASSERT_TRUE(Switch(1));
     EXPECT_NE(platform::QUOR_NRf_FR2_AwvTraining_V8_r(0, 60000, &request, &trained), 0);
