@@ -1,9 +1,12 @@
-// Instrument library stand-in: the LTE ET-tuning measurement and the power supply's current,
-// both read from the phone's PA-and-supply model at the state it holds (quorsim/etdpd.h).
+// Instrument library stand-in: the LTE ET-tuning and NR Tx step measurements and the power supply's
+// current, both read from the phone's PA-and-supply model at the state it holds (quorsim/etdpd.h).
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <limits>
+#include <optional>
 
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/model/bench.h"
@@ -35,6 +38,56 @@ double Averaged(double sigma, std::uint32_t count) {
     return sigma / std::sqrt(static_cast<double>(count == 0 ? 1 : (count > 1000 ? 1000 : count)));
 }
 
+constexpr int kSemSegments = 8;
+
+// One Tx step as the instrument sees it: the phone's PUSCH of that RAT on that band.
+struct TxStep {
+    double powerDbm = 0.0;
+    double aclrDbc[kEtTuningAclrValues] = {};
+    double evmPct = 0.0;
+    double semLevelDbm[kSemSegments] = {};
+    double semMarginDb[kSemSegments] = {};
+};
+
+std::optional<TxStep> MeasureTxStep(int handle, etdpd::EtRat rat, std::uint16_t band,
+                                    std::uint32_t averageCount) {
+    const std::optional<etdpd::Readings> model = etdpd::Evaluate(handle);
+    std::optional<TxStep> step;
+    etdpd::UpdatePhone(handle, [&](etdpd::EtDpdPhone& phone) {
+        const etdpd::Knobs& knobs = phone.knobs;
+        // Nothing on air of that RAT on the band asked, or a broken fetch: no signal.
+        if (!model || knobs.fetchFails || phone.tx.rat != rat || phone.tx.band != band) {
+            return;
+        }
+        const double aclrSigma = Averaged(knobs.aclrNoiseDb, averageCount);
+        const double evmSigma = Averaged(knobs.evmNoisePct, averageCount);
+        // Absolute levels cross the link (true loss against the configured compensation);
+        // the ACLRs and margins are ratios of the same signal and do not.
+        const double link = quorsim::LinkGainDb(
+            Bench::Instance(), handle,
+            rat == etdpd::EtRat::kNr ? quorsim::SimRat::kNr : quorsim::SimRat::kLte, 0,
+            phone.tx.ulKhz / 1000.0);
+        const double measuredDbm = model->txPowerDbm + link;
+        TxStep reading;
+        reading.powerDbm = measuredDbm + etdpd::Noise(phone, aclrSigma);
+        for (int k = 0; k < kEtTuningAclrValues; ++k) {
+            reading.aclrDbc[k] = model->aclrDbc[k] + etdpd::Noise(phone, aclrSigma);
+        }
+        reading.evmPct = model->evmPct + etdpd::Noise(phone, evmSigma);
+        for (int k = 0; k < kSemSegments; ++k) {
+            reading.semMarginDb[k] = model->semMarginDb + etdpd::Noise(phone, aclrSigma);
+            reading.semLevelDbm[k] = measuredDbm - 53.0 + reading.semMarginDb[k];
+        }
+        if (knobs.nanReading) {
+            const double nan = std::numeric_limits<double>::quiet_NaN();
+            std::fill(std::begin(reading.aclrDbc), std::end(reading.aclrDbc), nan);
+            reading.evmPct = nan;
+        }
+        step = reading;
+    });
+    return step;
+}
+
 }  // namespace
 
 extern "C" {
@@ -60,42 +113,58 @@ int VANTIX_LTE_ET_TUNING_V7_FetchResult_r(int handleId, const S_LTE_ET_TUNING_SE
         return kFailed;
     }
     std::memset(result, 0, sizeof *result);
-    const std::optional<etdpd::Readings> model = etdpd::Evaluate(handleId);
-    int answer = 0;
-    etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
-        const etdpd::Knobs& knobs = phone.knobs;
-        // Nothing on air on the band asked, or a broken fetch: the instrument sees no signal.
-        if (!model || knobs.fetchFails || phone.tx.band != setup->band) {
-            answer = kFailed;
-            return;
-        }
-        const double aclrSigma = Averaged(knobs.aclrNoiseDb, setup->averageCount);
-        const double evmSigma = Averaged(knobs.evmNoisePct, setup->averageCount);
-        // Absolute levels cross the link (true loss against the configured compensation);
-        // the ACLRs and margins are ratios of the same signal and do not.
-        const double link = quorsim::LinkGainDb(Bench::Instance(), handleId,
-                                                quorsim::SimRat::kLte, 0, phone.tx.ulKhz / 1000.0);
-        const double measuredDbm = model->txPowerDbm + link;
-        result->txPowerDbm = measuredDbm + etdpd::Noise(phone, aclrSigma);
-        for (int k = 0; k < kEtTuningAclrValues; ++k) {
-            result->aclrDbc[k] = model->aclrDbc[k] + etdpd::Noise(phone, aclrSigma);
-        }
-        result->evmPercent = model->evmPct + etdpd::Noise(phone, evmSigma);
-        double worst = -std::numeric_limits<double>::infinity();
-        for (int k = 0; k < 8; ++k) {
-            const double margin = model->semMarginDb + etdpd::Noise(phone, aclrSigma);
-            result->sem[9 + k] = margin;
-            result->sem[1 + k] = measuredDbm - 53.0 + margin;
-            worst = margin > worst ? margin : worst;
-        }
-        result->sem[0] = worst > 0.0 ? 1.0 : 0.0;
-        if (knobs.nanReading) {
-            const double nan = std::numeric_limits<double>::quiet_NaN();
-            std::fill(std::begin(result->aclrDbc), std::end(result->aclrDbc), nan);
-            result->evmPercent = nan;
-        }
-    });
-    return answer;
+    const std::optional<TxStep> step =
+        MeasureTxStep(handleId, etdpd::EtRat::kLte, setup->band, setup->averageCount);
+    if (!step) {
+        return kFailed;
+    }
+    result->txPowerDbm = step->powerDbm;
+    std::copy(std::begin(step->aclrDbc), std::end(step->aclrDbc), std::begin(result->aclrDbc));
+    result->evmPercent = step->evmPct;
+    double worst = -std::numeric_limits<double>::infinity();
+    for (int k = 0; k < kSemSegments; ++k) {
+        result->sem[1 + k] = step->semLevelDbm[k];
+        result->sem[9 + k] = step->semMarginDb[k];
+        worst = std::max(worst, step->semMarginDb[k]);
+    }
+    result->sem[0] = worst > 0.0 ? 1.0 : 0.0;
+    return 0;
+}
+
+int VANTIX_NR_ET_Tuning_TxStepInitiate_r(int handleId, const S_NR_ET_TUNING_SETUP* setup) {
+    std::string fields;
+    if (setup != nullptr) {
+        fields = quorsim::Format("band=%u ulFrequency=%u", setup->band, setup->ulFrequencyKhz);
+    }
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, fields)) {
+        return *early;
+    }
+    return setup == nullptr ? FailWith(handleId, "no measurement set-up") : 0;
+}
+
+// The NR step averages nothing of its own: its set-up carries no count.
+int VANTIX_NR_ET_Tuning_TxStepFetch_r(int handleId, const S_NR_ET_TUNING_SETUP* setup,
+                                      S_NR_ET_TUNING_RESULT* result) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
+        return *early;
+    }
+    if (setup == nullptr || result == nullptr) {
+        return kFailed;
+    }
+    std::memset(result, 0, sizeof *result);
+    const std::optional<TxStep> step = MeasureTxStep(handleId, etdpd::EtRat::kNr, setup->band, 1);
+    if (!step) {
+        return kFailed;
+    }
+    result->txPowerDbm = step->powerDbm;
+    std::copy(std::begin(step->aclrDbc), std::end(step->aclrDbc), std::begin(result->aclrDbc));
+    result->evmPercent = step->evmPct;
+    // Four segments a side: the left ones first, then the right ones, as the LTE block lists them.
+    for (int k = 0; k < 4; ++k) {
+        result->semLeftDbm[k] = step->semLevelDbm[k];
+        result->semRightDbm[k] = step->semLevelDbm[4 + k];
+    }
+    return 0;
 }
 
 int VANTIX_PSU_MeasureCurrent_r(int handleId, S_PSU_CURRENT_RECORD* record) {

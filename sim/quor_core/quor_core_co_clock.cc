@@ -78,6 +78,9 @@ QUOR_RESULT NrPusch(const char* function, int handleId, unsigned int timeoutMs,
         return quorsim::kQuorInvalidArgument;
     }
     CoClockState::Instance().NoteBurst(handleId, bench.Rf().Truth(handleId));
+    quorsim::etdpd::NoteTransmission(handleId, quorsim::etdpd::EtRat::kNr, request->band,
+                                     request->txRoute, request->ulFrequencyKhz, request->rbLength,
+                                     request->powerX256 / 256.0);
     return quorsim::kQuorOk;
 }
 
@@ -307,9 +310,9 @@ QUOR_RESULT QUOR_ERf_TxPusch_V5_r(int handleId, unsigned int timeoutMs,
         return quorsim::kQuorInvalidArgument;
     }
     CoClockState::Instance().NoteBurst(handleId, bench.Rf().Truth(handleId));
-    quorsim::etdpd::NoteLteTransmission(handleId, request->band, request->txRoute,
-                                        request->ulFrequency * 100u, request->resourceBlocks,
-                                        request->powerX256 / 256.0);
+    quorsim::etdpd::NoteTransmission(handleId, quorsim::etdpd::EtRat::kLte, request->band,
+                                     request->txRoute, request->ulFrequency * 100u,
+                                     request->resourceBlocks, request->powerX256 / 256.0);
     return quorsim::kQuorOk;
 }
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bench/etdpd/desense_receiver.h"
+#include "bench/etdpd/et_bias_result_store.h"
 #include "bench/etdpd/et_tuning_start.h"
 #include "bench/etdpd/smart_char_db.h"
 #include "bench/model/bench.h"
@@ -56,11 +57,39 @@ QUOR_RESULT StartCandidate(const char* function, int handle, unsigned int timeou
     }
     etdpd::TuningStart start;
     start.stage = stage;
+    start.ratSel = request->ratSel;
     start.bwNum = request->bwNum;
     start.bwInfo = request->bwInfo;
     start.blocks = blocks;
     start.candidate = request->candidateIdx;
     etdpd::ApplyTuningStart(handle, start, confirm);
+    return quorsim::kQuorOk;
+}
+
+// The part both result stores share: the log line, the phone's readiness and the buffers.
+template <typename Entry, typename Result, typename Store>
+QUOR_RESULT StoreTuningResult(const char* function, int handle, unsigned int timeoutMs,
+                              const EtBiasTuningResultReq* request, const Entry* updates,
+                              EtBiasTuningResultCnf* confirm, Result* results, int capacity,
+                              Store store) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    if (results != nullptr) {
+        std::memset(results, 0, sizeof(Result) * static_cast<std::size_t>(capacity));
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u entries=%u", request->ratSel, request->dataNum);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(function, handle, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || updates == nullptr || confirm == nullptr || results == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    store(handle, *request, updates, confirm, results);
     return quorsim::kQuorOk;
 }
 
@@ -101,6 +130,7 @@ QUOR_RESULT QUOR_MMRf_StartEtGcTuning_r(int handleId, unsigned int timeoutMs,
     }
     etdpd::TuningStart start;
     start.stage = etdpd::TuningStage::kGc;
+    start.ratSel = request->ratSel;
     start.bwNum = request->bwNum;
     start.bwInfo = request->bwInfo;
     start.blocks = blocks;
@@ -109,6 +139,24 @@ QUOR_RESULT QUOR_MMRf_StartEtGcTuning_r(int handleId, unsigned int timeoutMs,
         etdpd::FillGcAnswer(handleId, start, answer);
     }
     return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_SetEtmBiasTuningResult_r(int handleId, unsigned int timeoutMs,
+                                               const EtBiasTuningResultReq* request,
+                                               const EtmUpdateEntry* updates,
+                                               EtBiasTuningResultCnf* confirm,
+                                               EtmUpdateResult* results) {
+    return StoreTuningResult(__func__, handleId, timeoutMs, request, updates, confirm, results,
+                             kEtmUpdateEntries, etdpd::StoreEtmResult);
+}
+
+QUOR_RESULT QUOR_MMRf_SetEtPaBiasTuningResult_r(int handleId, unsigned int timeoutMs,
+                                                const EtBiasTuningResultReq* request,
+                                                const PaUpdateEntry* updates,
+                                                EtBiasTuningResultCnf* confirm,
+                                                PaUpdateResult* results) {
+    return StoreTuningResult(__func__, handleId, timeoutMs, request, updates, confirm, results,
+                             kPaUpdateEntries, etdpd::StorePaResult);
 }
 
 QUOR_RESULT QUOR_ERf_StartMixRx_CaMode_V5_r(int handleId, unsigned int timeoutMs,

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "bench/etdpd/et_cal_result_store.h"
 #include "bench/etdpd/et_v9_store.h"
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/model/bench.h"
@@ -15,6 +16,35 @@ namespace sibling_exports {
 using quorsim::Bench;
 using quorsim::PhoneNeed;
 namespace etdpd = quorsim::etdpd;
+
+namespace {
+
+QUOR_RESULT SetEtCalResult(const char* function, int handleId, unsigned int timeoutMs,
+                           const EtCalResultHeader* header, const std::uint8_t* records,
+                           std::size_t recordBytes, EtCalResultCnf* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (header != nullptr) {
+        fields += quorsim::Format(" rat=%u entries=%u", header->rat, header->bwNum);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (header == nullptr || records == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    const etdpd::EtCalResultAnswer answer =
+        etdpd::StoreEtCalResult(handleId, *header, records, recordBytes);
+    confirm->isEtSetPass = answer.pass;
+    confirm->bwNum = answer.stored;
+    quorsim::CopyToField(confirm->bwStatus, sizeof confirm->bwStatus, answer.status.c_str());
+    return quorsim::kQuorOk;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -42,7 +72,8 @@ QUOR_RESULT QUOR_MMRf_SetEtDelayOffset_V7_r(int handleId, unsigned int timeoutMs
     int passByte = 0;
     etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
         passByte = phone.knobs.delayPassByte;
-        const int index = etdpd::RouteIndexOf(phone.truth, request->compRoute);
+        const int index =
+            etdpd::RouteIndexOf(phone.truth, etdpd::RatOfField(request->rat), request->compRoute);
         if (index < 0 || passByte != 1) {
             return;
         }
@@ -81,6 +112,10 @@ QUOR_RESULT QUOR_MMRf_SetPaBias_V7_r(int handleId, unsigned int timeoutMs,
     }
     bool taken = true;
     int passByte = 0;
+    // The PA-bias callers name the RAT by its select or by its field.
+    const std::optional<etdpd::EtRat> rat = request->ratIdx >= 16
+                                                ? etdpd::RatOfField(request->ratIdx)
+                                                : etdpd::RatOfSelect(request->ratIdx);
     etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
         passByte = phone.knobs.paBiasPassByte;
         if (passByte != 1) {
@@ -88,11 +123,12 @@ QUOR_RESULT QUOR_MMRf_SetPaBias_V7_r(int handleId, unsigned int timeoutMs,
         }
         // Every entry must name a route the phone has before any is applied.
         for (unsigned int k = 0; k < request->totalBwNum; ++k) {
-            taken = taken && etdpd::RouteIndexOf(phone.truth, peer->biasInfo[k].compRoute) >= 0;
+            taken =
+                taken && etdpd::RouteIndexOf(phone.truth, rat, peer->biasInfo[k].compRoute) >= 0;
         }
         for (unsigned int k = 0; taken && k < request->totalBwNum; ++k) {
             const MmrfPaBiasInfo& entry = peer->biasInfo[k];
-            const int index = etdpd::RouteIndexOf(phone.truth, entry.compRoute);
+            const int index = etdpd::RouteIndexOf(phone.truth, rat, entry.compRoute);
             phone.held[static_cast<std::size_t>(index)].biasCodeWord = entry.biasCw[0];
         }
     });
@@ -190,7 +226,8 @@ QUOR_RESULT QUOR_MMRf_StartEtFacCal_V9_r(int handleId, unsigned int timeoutMs,
         }
         for (unsigned int k = 0; k < request->segments; ++k) {
             const MmrfEtBwEntryV9& entry = bandwidths[k];
-            const int index = etdpd::RouteIndexOf(phone.truth, entry.cid);
+            const int index =
+                etdpd::RouteIndexOf(phone.truth, etdpd::RatOfField(request->rat), entry.cid);
             if (index < 0 ||
                 phone.truth.routes[static_cast<std::size_t>(index)].band != entry.band) {
                 text = "ROUTE_MISSING";
@@ -210,6 +247,24 @@ QUOR_RESULT QUOR_MMRf_StartEtFacCal_V9_r(int handleId, unsigned int timeoutMs,
     confirm->status = std::strcmp(text, "SUCCESS") == 0 ? 1 : 0;
     quorsim::CopyToField(confirm->statusMsg, sizeof confirm->statusMsg, text);
     return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_SetEtCalibrationResult_V7_2_r(int handleId, unsigned int timeoutMs,
+                                                    const EtCalResultHeader* header,
+                                                    const EtCalResultV72Payload* payload,
+                                                    EtCalResultCnf* confirm) {
+    return SetEtCalResult(__func__, handleId, timeoutMs, header,
+                          payload != nullptr ? payload->records[0] : nullptr, kEtCalResultV72Bytes,
+                          confirm);
+}
+
+QUOR_RESULT QUOR_MMRf_SetEtCalibrationResult_V7_3_r(int handleId, unsigned int timeoutMs,
+                                                    const EtCalResultHeader* header,
+                                                    const EtCalResultV73Payload* payload,
+                                                    EtCalResultCnf* confirm) {
+    return SetEtCalResult(__func__, handleId, timeoutMs, header,
+                          payload != nullptr ? payload->records[0] : nullptr, kEtCalResultV73Bytes,
+                          confirm);
 }
 
 QUOR_RESULT QUOR_MMRf_SetEt_V9_r(int handleId, unsigned int timeoutMs, const MmrfEtV9Req* request,

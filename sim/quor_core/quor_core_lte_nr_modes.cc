@@ -8,6 +8,7 @@
 #include "bench/model/co_clock_state.h"
 #include "bench/mmrf/lte_nr_mode_state.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/fr2_chamber.h"
 #include "bench/nsft/tas_state.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/nr_nsft_pusch.h"
@@ -183,8 +184,9 @@ QUOR_RESULT QUOR_NRf_ResetCounter_r(int handleId, unsigned int timeoutMs) {
 
 QUOR_RESULT QUOR_NRf_TestStop_V7_r(int handleId, unsigned int timeoutMs) {
     const QUOR_RESULT result = CountCommand(__func__, handleId, timeoutMs, &ModeState::nrStops);
-    // A PA heater transmission stops with the test.
+    // A PA heater transmission stops with the test, and so does an FR2 PUSCH.
     if (result == quorsim::kQuorOk) {
+        quorsim::StopFr2(handleId);
         quorsim::CoClockState::Instance().NoteStop(handleId,
                                                    quorsim::Bench::Instance().Rf().Truth(handleId));
         StopNrNsftTest(handleId);

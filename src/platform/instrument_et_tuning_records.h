@@ -47,6 +47,43 @@ struct S_LTE_ET_TUNING_RESULT {
     std::uint8_t reserved[32];
 };
 
+// The NR Tx step measurement: which readings to take of the PUSCH at that band and frequency.
+struct S_NR_ET_TUNING_SETUP {
+    std::uint8_t txPower, evm, aclr, sem;  // 1: take that reading
+    std::uint8_t reserved0[8];
+    std::uint16_t band;
+    std::uint8_t reserved1[2];
+    std::uint32_t ulFrequencyKhz;
+    float expectedPower;
+    std::uint32_t dlFrequencyKhz;
+    float dlPower;
+    std::uint8_t fdd;
+    std::uint8_t scs;
+    std::uint8_t mcs;
+    std::uint8_t reserved2;
+    std::uint16_t bandwidthMhz;
+    std::uint16_t rbOffset;
+    std::uint16_t rbLength;
+    std::uint8_t reserved3[6];
+    std::uint8_t slotFormat;
+    std::uint8_t capabilityFlag;
+    std::uint8_t reserved4[2];
+};
+
+// The NR Tx step result: power dBm, EVM %, ACLR dBc (the LTE order) and the worst emission
+// per SEM segment on each side (dBm).
+struct S_NR_ET_TUNING_RESULT {
+    double txPowerDbm;
+    std::uint8_t reserved0[256];
+    double evmPercent;
+    std::uint8_t reserved1[80];
+    double aclrDbc[kEtTuningAclrValues];
+    std::uint8_t reserved2[8];
+    double semLeftDbm[4];
+    double semRightDbm[4];
+    std::uint8_t reserved3[80];
+};
+
 struct S_PSU_CURRENT_RECORD {
     double voltage;
     double currentA;
@@ -62,6 +99,19 @@ static_assert(offsetof(S_LTE_ET_TUNING_SETUP, rbLength) == 32, "RB length at 32"
 static_assert(offsetof(S_LTE_ET_TUNING_SETUP, dlFrequency100Khz) == 34, "DL at 34");
 static_assert(offsetof(S_LTE_ET_TUNING_SETUP, expectedPower) == 40, "expected power at 40");
 static_assert(offsetof(S_LTE_ET_TUNING_SETUP, mcsMode) == 46, "MCS at 46");
+static_assert(sizeof(S_NR_ET_TUNING_SETUP) == 52, "the NR Tx step set-up is 52 bytes");
+static_assert(offsetof(S_NR_ET_TUNING_SETUP, band) == 0x0c, "NR band at 12");
+static_assert(offsetof(S_NR_ET_TUNING_SETUP, ulFrequencyKhz) == 0x10, "NR UL at 16");
+static_assert(offsetof(S_NR_ET_TUNING_SETUP, dlFrequencyKhz) == 0x18, "NR DL at 24");
+static_assert(offsetof(S_NR_ET_TUNING_SETUP, fdd) == 0x20, "NR duplex at 32");
+static_assert(offsetof(S_NR_ET_TUNING_SETUP, bandwidthMhz) == 0x24, "NR bandwidth at 36");
+static_assert(offsetof(S_NR_ET_TUNING_SETUP, rbLength) == 0x28, "NR RB length at 40");
+static_assert(offsetof(S_NR_ET_TUNING_SETUP, slotFormat) == 0x30, "NR slot format at 48");
+static_assert(sizeof(S_NR_ET_TUNING_RESULT) == 552, "the NR Tx step result is 552 bytes");
+static_assert(offsetof(S_NR_ET_TUNING_RESULT, evmPercent) == 0x108, "NR EVM at 0x108");
+static_assert(offsetof(S_NR_ET_TUNING_RESULT, aclrDbc) == 0x160, "NR ACLR at 0x160");
+static_assert(offsetof(S_NR_ET_TUNING_RESULT, semLeftDbm) == 0x198, "NR SEM left at 0x198");
+static_assert(offsetof(S_NR_ET_TUNING_RESULT, semRightDbm) == 0x1b8, "NR SEM right at 0x1b8");
 static_assert(sizeof(S_LTE_ET_TUNING_RESULT) == 232, "the ET tuning result is 232 bytes");
 static_assert(offsetof(S_LTE_ET_TUNING_RESULT, txPowerDbm) == 136, "power at 136");
 static_assert(offsetof(S_LTE_ET_TUNING_RESULT, aclrDbc) == 144, "ACLR at 144");

@@ -166,7 +166,8 @@ static_assert(offsetof(ErfTxPuschV5Req, on) == 22, "on at 22");
 static_assert(offsetof(ErfTxPuschV5Req, txRoute) == 24, "route at 24");
 
 // The NR PUSCH transmission: 96 bytes for the V7 command (generation 5), 104 for the V8
-// command (generations 6 and 7); all other bytes zero.
+// command (generations 6 and 7); all other bytes zero. The heater's form: its first word is 0,
+// which tells it from the non-signalling test's forms of the same command.
 template <std::size_t Size>
 struct NrTxPuschReqOf {
     std::uint8_t reserved0[4];
@@ -179,7 +180,7 @@ struct NrTxPuschReqOf {
     std::uint8_t reserved3[4];
     std::uint32_t bandwidth;  // 5000
     std::uint8_t reserved4[2];
-    std::uint16_t slots;  // 1
+    std::uint16_t rbLength;  // 1
     std::uint8_t reserved5[4];
     std::uint32_t modulation;  // 2
     std::int16_t powerX256;
@@ -194,7 +195,7 @@ static_assert(sizeof(NrTxPuschV8Req) == 104, "the NR PUSCH V8 request is 104 byt
 static_assert(offsetof(NrTxPuschV7Req, band) == 8, "band at 8");
 static_assert(offsetof(NrTxPuschV7Req, ulFrequencyKhz) == 12, "frequency at 12");
 static_assert(offsetof(NrTxPuschV7Req, bandwidth) == 20, "bandwidth at 20");
-static_assert(offsetof(NrTxPuschV7Req, slots) == 26, "slots at 26");
+static_assert(offsetof(NrTxPuschV7Req, rbLength) == 26, "RB length at 26");
 static_assert(offsetof(NrTxPuschV7Req, modulation) == 32, "modulation at 32");
 static_assert(offsetof(NrTxPuschV7Req, powerX256) == 36, "power at 36");
 static_assert(offsetof(NrTxPuschV7Req, txRoute) == 46, "route at 46");

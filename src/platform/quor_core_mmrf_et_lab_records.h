@@ -456,3 +456,158 @@ static_assert(offsetof(MmrfEtV9GetCnf, statusMsg) == 8, "get status at 8");
 static_assert(offsetof(MmrfEtV9GetCnf, numOfBw) == 40, "answered count at 40");
 
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+
+// The staged tuning's winners written to the phone: per update entry the chosen candidates
+// and the groups they belong to (ETM: up to 16, PA bias: up to 2); the phone answers per entry
+// where it stored them and the register values they set.
+inline constexpr int kEtmUpdateEntries = 300;
+inline constexpr int kEtmUpdateCandidates = 16;
+inline constexpr int kEtmRegisters = 3;
+inline constexpr int kPaUpdateEntries = 500;
+inline constexpr int kPaUpdateCandidates = 2;
+inline constexpr int kPaRegisters = 5;
+
+#pragma pack(push, 1)
+struct EtBiasTuningResultReq {
+    std::uint32_t ratSel;  // 0 LTE, 1 NR
+    std::uint8_t one;      // 1
+    std::uint8_t reserved;
+    std::uint16_t dataNum;  // entries of the update table
+};
+
+struct EtBiasTuningResultCnf {
+    std::uint8_t reserved0[4];
+    std::uint8_t setStatus;  // 1 when stored
+    std::uint8_t reserved1;
+    std::uint16_t dataNum;  // entries of the result table
+};
+
+struct EtmUpdateEntry {
+    std::uint16_t validCnt;
+    std::uint16_t candidateIdx[kEtmUpdateCandidates];
+    std::uint16_t reserved;
+    std::uint32_t groupIdx[kEtmUpdateCandidates];
+};
+
+struct EtmUpdateResult {
+    std::uint16_t blockIdx;
+    std::uint16_t dataIdx;
+    std::uint16_t addr[kEtmRegisters];
+    std::uint16_t value[kEtmUpdateCandidates][kEtmRegisters];  // per gear
+};
+
+struct PaUpdateEntry {
+    std::uint16_t validCnt;
+    std::uint16_t candidateIdx[kPaUpdateCandidates];
+    std::uint16_t reserved;
+    std::uint32_t groupIdx[kPaUpdateCandidates];
+};
+
+struct PaUpdateResult {
+    std::uint16_t blockIdx;
+    std::uint16_t dataIdx;
+    std::uint16_t addr[2][kPaRegisters];  // per ET LUT
+    std::uint16_t cw[2][kPaRegisters];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(EtBiasTuningResultReq) == 8, "the result request is 8 bytes");
+static_assert(offsetof(EtBiasTuningResultReq, dataNum) == 6, "data count at 6");
+static_assert(sizeof(EtBiasTuningResultCnf) == 8, "the result confirm is 8 bytes");
+static_assert(offsetof(EtBiasTuningResultCnf, setStatus) == 4, "set status at 4");
+static_assert(offsetof(EtBiasTuningResultCnf, dataNum) == 6, "answered count at 6");
+static_assert(sizeof(EtmUpdateEntry) == 100, "an ETM update entry is 100 bytes");
+static_assert(offsetof(EtmUpdateEntry, groupIdx) == 36, "ETM groups at 36");
+static_assert(sizeof(EtmUpdateResult) == 106, "an ETM update result is 106 bytes");
+static_assert(offsetof(EtmUpdateResult, value) == 10, "ETM values at 10");
+static_assert(sizeof(PaUpdateEntry) == 16, "a PA update entry is 16 bytes");
+static_assert(offsetof(PaUpdateEntry, groupIdx) == 8, "PA groups at 8");
+static_assert(sizeof(PaUpdateResult) == 44, "a PA update result is 44 bytes");
+static_assert(offsetof(PaUpdateResult, cw) == 24, "PA code words at 24");
+
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+
+// The ET calibration results the staged tuning writes back per band: a header of up to 22
+// bandwidth entries (the block-level values from each entry's first block) and one record per
+// block, in the entries' order: 2,700 bytes in the V7_2 form, 2,732 in the V7_3 form (the
+// record's first 2,636 bytes, the 64-byte extension, then its bytes 2,668 to 2,699).
+inline constexpr int kEtCalResultBwInfos = 22;
+inline constexpr int kEtCalResultRecords = 22;
+inline constexpr std::size_t kEtCalResultV72Bytes = 2700;
+inline constexpr std::size_t kEtCalResultV73Bytes = 2732;
+
+#pragma pack(push, 1)
+struct EtCalResultBwInfo {
+    std::uint8_t isEtPaTempCompensateOptimized;
+    std::uint8_t paSectionNumber;
+    std::uint16_t etModeThreshold;
+    std::uint16_t band;
+    std::uint16_t compRoute;
+    std::uint16_t blkNum;
+    std::uint16_t reserved0;
+    std::uint32_t aggBwKhz;
+    std::uint16_t delayKTrial;
+    std::uint16_t delayKStep;
+    std::uint16_t delayKCbwBitmap;
+    std::uint16_t algorithmControl;
+    std::uint8_t etmLdoPavcc1[2];
+    std::uint8_t vpaMax[2];  // per ET LUT, 0.1 V
+    std::uint8_t vpaMin[2];
+    std::uint8_t vsetMax;
+    std::uint8_t vsetMin;
+    std::uint8_t vabMax;
+    std::uint8_t vabMin;
+    std::uint16_t reserved1;
+};
+
+struct EtCalResultHeader {
+    std::uint16_t rat;  // 16 LTE, 32 NR
+    std::uint16_t reserved0;
+    std::uint16_t bwNum;
+    std::uint16_t reserved1;
+    EtCalResultBwInfo bwInfo[kEtCalResultBwInfos];
+};
+
+// The leading fields of a block's record, the same in both forms.
+struct EtCalResultHead {
+    std::uint8_t rgLaZeroBw[kEtCalSubBands];
+    std::int8_t gainComp[kEtCalSubBands][kEtCalLuts];  // 1/16 dB
+    std::int16_t groupDelay[kEtCalSubBands][kEtCalLuts][kEtCalRbCases];
+};
+
+struct EtCalResultV72Payload {
+    std::uint8_t records[kEtCalResultRecords][kEtCalResultV72Bytes];
+};
+
+struct EtCalResultV73Payload {
+    std::uint8_t records[kEtCalResultRecords][kEtCalResultV73Bytes];
+};
+
+struct EtCalResultCnf {
+    std::uint8_t reserved0[2];
+    std::uint8_t isEtSetPass;  // 1 when stored
+    std::uint8_t reserved1;
+    char bwStatus[16];
+    std::uint16_t bwNum;
+};
+#pragma pack(pop)
+
+static_assert(sizeof(EtCalResultBwInfo) == 36, "a result bandwidth entry is 36 bytes");
+static_assert(offsetof(EtCalResultBwInfo, aggBwKhz) == 12, "aggregate bandwidth at 12");
+static_assert(offsetof(EtCalResultBwInfo, vpaMax) == 26, "VPA max at 26");
+static_assert(sizeof(EtCalResultHeader) == 800, "the result header is 800 bytes");
+static_assert(offsetof(EtCalResultHeader, bwInfo) == 8, "bandwidth entries at 8");
+static_assert(offsetof(EtCalResultHead, gainComp) == 8, "GC at 8");
+static_assert(offsetof(EtCalResultHead, groupDelay) == 24, "group delay at 24");
+static_assert(sizeof(EtCalResultHead) == 1112, "detrough follows at 1,112");
+static_assert(sizeof(EtCalResultV72Payload) == 59400, "the V7_2 payload is 59,400 bytes");
+static_assert(sizeof(EtCalResultV73Payload) == 60104, "the V7_3 payload is 60,104 bytes");
+static_assert(sizeof(EtCalResultCnf) == 22, "the result confirm is 22 bytes");
+static_assert(offsetof(EtCalResultCnf, isEtSetPass) == 2, "pass at 2");
+static_assert(offsetof(EtCalResultCnf, bwNum) == 20, "stored count at 20");
+
+}  // namespace QUORCalibrationLibrary

@@ -27,7 +27,7 @@ int StartDesenseRx(Bench& bench, int handle,
     }
     bool known = false;
     UpdatePhone(handle, [&](EtDpdPhone& phone) {
-        const int index = RouteIndexOf(phone.truth, request.compRoute);
+        const int index = RouteIndexOf(phone.truth, EtRat::kLte, request.compRoute);
         known = index >= 0 && phone.truth.routes[static_cast<std::size_t>(index)].band ==
                                   request.band;
         if (!known) {
@@ -45,9 +45,9 @@ int StartDesenseRx(Bench& bench, int handle,
     }
     // The uplink that de-senses the receiver is a transmission like any other: the supply and
     // the ET readings see it too.
-    NoteLteTransmission(handle, request.band, request.compRoute,
-                        static_cast<std::uint32_t>(request.ulFrequency) * 100u, request.rbLength,
-                        request.ulPowerX256 / 256.0);
+    NoteTransmission(handle, EtRat::kLte, request.band, request.compRoute,
+                     static_cast<std::uint32_t>(request.ulFrequency) * 100u, request.rbLength,
+                     request.ulPowerX256 / 256.0);
     return kQuorOk;
 }
 

@@ -52,8 +52,8 @@ bool BlocksFit(const EtDelayTuningBwInfo& info, const EtTuningBlockInfo* blocks)
     return true;
 }
 
-int RouteOf(const PhoneTruth& truth, const EtDelayTuningBwInfo& info) {
-    const int index = RouteIndexOf(truth, info.compRoute);
+int RouteOf(const PhoneTruth& truth, std::uint32_t ratSel, const EtDelayTuningBwInfo& info) {
+    const int index = RouteIndexOf(truth, RatOfSelect(ratSel), info.compRoute);
     return index >= 0 && truth.routes[static_cast<std::size_t>(index)].band == info.band ? index
                                                                                          : -1;
 }
@@ -78,6 +78,9 @@ void Apply(EtDpdPhone& phone, const TuningStart& start, int entry, int routeInde
         held.etm = start.candidate;
     } else if (start.stage == TuningStage::kPaBias) {
         held.biasCodeWord = truth.bias[start.candidate].codeWord;
+        if (entry == 0) {
+            phone.paTuningRoute = routeIndex;  // the session its results are stored for
+        }
     }
 }
 
@@ -99,7 +102,7 @@ std::uint8_t ApplyTuningStart(int handle, const TuningStart& start, EtTuningStar
                 text = "INPUT_ERROR";
                 return;
             }
-            routes.push_back(RouteOf(phone.truth, info));
+            routes.push_back(RouteOf(phone.truth, start.ratSel, info));
             if (routes.back() < 0) {
                 text = "ROUTE_MISSING";
                 q::EtCalStatusRecord& record = confirm->status;

@@ -15,6 +15,7 @@ enum class TuningStage { kEtm, kPaBias, kGc };
 
 struct TuningStart {
     TuningStage stage = TuningStage::kEtm;
+    std::uint32_t ratSel = 0;  // 0 LTE, 1 NR
     std::uint16_t bwNum = 0;
     const QUORCalibrationLibrary::EtDelayTuningBwInfo* bwInfo = nullptr;
     const QUORCalibrationLibrary::EtTuningBlockInfo* blocks = nullptr;

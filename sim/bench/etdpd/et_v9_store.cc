@@ -68,7 +68,7 @@ std::string StoreEtPdu(int handle, const q::MmrfEtV9Req& request, const q::MmrfE
                     segments.size() * sizeof(q::MmrfEtBwEntryV9));
         std::uint32_t blocks = 0;
         for (const q::MmrfEtBwEntryV9& segment : segments) {
-            const int index = RouteIndexOf(phone.truth, segment.cid);
+            const int index = RouteIndexOf(phone.truth, RatOfField(request.rat), segment.cid);
             if (index < 0 || phone.truth.routes[static_cast<std::size_t>(index)].band != segment.band) {
                 status = "ROUTE_MISSING";
                 return;
@@ -157,7 +157,7 @@ std::string ReadEtPdu(int handle, const q::MmrfEtV9Req& request,
             }
             pdu->descriptors[kind] = {offset, blocks};
             for (const auto& [entry, segment] : found) {
-                const int route = RouteIndexOf(phone.truth, entry.cid);
+                const int route = RouteIndexOf(phone.truth, RatOfField(request.rat), entry.cid);
                 const auto records = segment->records.find(kind);
                 for (std::uint32_t b = 0; b < entry.blkNum; ++b) {
                     std::vector<std::uint8_t> record(q::kEtV9RecordBytes[kind]);

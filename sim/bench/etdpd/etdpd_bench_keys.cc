@@ -52,6 +52,14 @@ const std::vector<KeyRow>& Rows() {
         {"SetEtFails", 0, 1, true, [](Knobs& k, double v) { k.setEtFails = v != 0; }},
         {"GetEtFails", 0, 1, true, [](Knobs& k, double v) { k.getEtFails = v != 0; }},
         {"GetEtShort", 0, 1, true, [](Knobs& k, double v) { k.getEtShort = v != 0; }},
+        {"EtmResultStatus", 0, 255, true,
+         [](Knobs& k, double v) { k.etmResultStatus = static_cast<int>(v); }},
+        {"PaResultStatus", 0, 255, true,
+         [](Knobs& k, double v) { k.paResultStatus = static_cast<int>(v); }},
+        {"EtResultSetPass", 0, 255, true,
+         [](Knobs& k, double v) { k.etResultSetPass = static_cast<int>(v); }},
+        {"ResultTableShort", 0, 1, true,
+         [](Knobs& k, double v) { k.resultTableShort = v != 0; }},
     };
     return rows;
 }

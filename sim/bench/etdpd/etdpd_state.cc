@@ -17,6 +17,7 @@ void Install(EtDpdPhone& phone, const PhoneTruth& truth, std::uint64_t seed) {
     }
     phone.tx = Transmission{};
     phone.mixRx.reset();
+    phone.paTuningRoute = -1;
     phone.noise.seed(seed);
 }
 
@@ -28,7 +29,7 @@ DesenseTruth DrawDesense(std::uint64_t seed) {
     return truth;
 }
 
-RouteTruth DrawRoute(std::mt19937_64& rng, std::uint16_t band, std::uint16_t compRoute,
+RouteTruth DrawRoute(std::mt19937_64& rng, EtRat rat, std::uint16_t band, std::uint16_t compRoute,
                      std::uint32_t firstSubBandKhz) {
     const auto whole = [&](int low, int high) {
         return std::uniform_int_distribution<int>(low, high)(rng);
@@ -37,6 +38,7 @@ RouteTruth DrawRoute(std::mt19937_64& rng, std::uint16_t band, std::uint16_t com
         return std::uniform_real_distribution<double>(low, high)(rng);
     };
     RouteTruth t;
+    t.rat = rat;
     t.band = band;
     t.compRoute = compRoute;
     for (int s = 0; s < kSubBands; ++s) {
@@ -80,6 +82,23 @@ RouteTruth DrawRoute(std::mt19937_64& rng, std::uint16_t band, std::uint16_t com
         t.etmPenaltyDb[e] = e == bestEtm ? 0.0 : real(1.0, 3.0);
     }
     t.semMarginDb = real(-9.0, -7.0);
+    const auto word = [&] { return static_cast<std::uint16_t>(whole(0, 0xFFFF)); };
+    for (int k = 0; k < 3; ++k) {
+        t.etmRegisterAddr[k] = static_cast<std::uint16_t>(0x0C00 + 0x40 * compRoute + 2 * k);
+        for (auto& values : t.etmRegisterValue) {
+            values[k] = word();
+        }
+    }
+    for (int l = 0; l < kLuts; ++l) {
+        for (int w = 0; w < 5; ++w) {
+            t.paRegisterAddr[l][w] = static_cast<std::uint16_t>(0x2000 + 0x100 * l + whole(0, 0xFF));
+        }
+    }
+    for (BiasCandidate& candidate : t.bias) {
+        for (std::uint16_t& tail : candidate.tailWords) {
+            tail = word();
+        }
+    }
     return t;
 }
 
@@ -93,8 +112,10 @@ PerHandleStore<EtDpdPhone>& EtDpdPhones() {
 PhoneTruth DrawTruth(std::uint64_t seed) {
     std::mt19937_64 rng(seed * 0x9E3779B97F4A7C15ull + 0x1234);
     PhoneTruth truth;
-    truth.routes.push_back(DrawRoute(rng, 1, 1, 1922500));
-    truth.routes.push_back(DrawRoute(rng, 3, 2, 1712500));
+    truth.routes.push_back(DrawRoute(rng, EtRat::kLte, 1, 1, 1922500));
+    truth.routes.push_back(DrawRoute(rng, EtRat::kLte, 3, 2, 1712500));
+    // The NR PA shares the LTE band 1 PA's route number: only the RAT tells them apart.
+    truth.routes.push_back(DrawRoute(rng, EtRat::kNr, 78, 1, 3430000));
     return truth;
 }
 
@@ -106,9 +127,26 @@ void EnsureDrawn(int handle, EtDpdPhone& phone) {
     }
 }
 
-int RouteIndexOf(const PhoneTruth& truth, std::uint16_t compRoute) {
-    for (std::size_t i = 0; i < truth.routes.size(); ++i) {
-        if (truth.routes[i].compRoute == compRoute) {
+std::optional<EtRat> RatOfField(std::uint32_t field) {
+    if (field == 16) {
+        return EtRat::kLte;
+    }
+    if (field == 32) {
+        return EtRat::kNr;
+    }
+    return std::nullopt;
+}
+
+std::optional<EtRat> RatOfSelect(std::uint32_t select) {
+    if (select > 1) {
+        return std::nullopt;
+    }
+    return select == 0 ? EtRat::kLte : EtRat::kNr;
+}
+
+int RouteIndexOf(const PhoneTruth& truth, std::optional<EtRat> rat, std::uint16_t compRoute) {
+    for (std::size_t i = 0; rat && i < truth.routes.size(); ++i) {
+        if (truth.routes[i].rat == *rat && truth.routes[i].compRoute == compRoute) {
             return static_cast<int>(i);
         }
     }
@@ -147,10 +185,10 @@ Knobs KnobsOf(int handle) {
 namespace {
 
 template <typename Change>
-bool ChangeRoute(int handle, std::uint16_t compRoute, Change change) {
+bool ChangeRoute(int handle, EtRat rat, std::uint16_t compRoute, Change change) {
     bool found = false;
     UpdatePhone(handle, [&](EtDpdPhone& phone) {
-        const int index = RouteIndexOf(phone.truth, compRoute);
+        const int index = RouteIndexOf(phone.truth, rat, compRoute);
         if (index >= 0) {
             found = change(phone.held[static_cast<std::size_t>(index)]);
         }
@@ -164,8 +202,8 @@ bool Inside(int value, int count) {
 
 }  // namespace
 
-bool HoldGc(int handle, std::uint16_t compRoute, int subBand, int lut, int gc) {
-    return ChangeRoute(handle, compRoute, [&](HeldRoute& held) {
+bool HoldGc(int handle, EtRat rat, std::uint16_t compRoute, int subBand, int lut, int gc) {
+    return ChangeRoute(handle, rat, compRoute, [&](HeldRoute& held) {
         if (!Inside(subBand, kSubBands) || !Inside(lut, kLuts)) {
             return false;
         }
@@ -174,15 +212,15 @@ bool HoldGc(int handle, std::uint16_t compRoute, int subBand, int lut, int gc) {
     });
 }
 
-bool HoldVpa(int handle, std::uint16_t compRoute, double vpa) {
-    return ChangeRoute(handle, compRoute, [&](HeldRoute& held) {
+bool HoldVpa(int handle, EtRat rat, std::uint16_t compRoute, double vpa) {
+    return ChangeRoute(handle, rat, compRoute, [&](HeldRoute& held) {
         std::fill(std::begin(held.vpa), std::end(held.vpa), vpa);
         return true;
     });
 }
 
-bool HoldEtm(int handle, std::uint16_t compRoute, int candidate) {
-    return ChangeRoute(handle, compRoute, [&](HeldRoute& held) {
+bool HoldEtm(int handle, EtRat rat, std::uint16_t compRoute, int candidate) {
+    return ChangeRoute(handle, rat, compRoute, [&](HeldRoute& held) {
         if (!Inside(candidate, kEtmCandidates)) {
             return false;
         }
@@ -191,10 +229,10 @@ bool HoldEtm(int handle, std::uint16_t compRoute, int candidate) {
     });
 }
 
-std::optional<int> HeldDelay(int handle, std::uint16_t compRoute, int subBand, int lut,
+std::optional<int> HeldDelay(int handle, EtRat rat, std::uint16_t compRoute, int subBand, int lut,
                              int rbCase) {
     std::optional<int> delay;
-    ChangeRoute(handle, compRoute, [&](HeldRoute& held) {
+    ChangeRoute(handle, rat, compRoute, [&](HeldRoute& held) {
         if (Inside(subBand, kSubBands) && Inside(lut, kLuts) && Inside(rbCase, kRbCases)) {
             delay = held.delay[subBand][lut][rbCase];
         }
@@ -203,9 +241,9 @@ std::optional<int> HeldDelay(int handle, std::uint16_t compRoute, int subBand, i
     return delay;
 }
 
-std::optional<int> HeldGc(int handle, std::uint16_t compRoute, int subBand, int lut) {
+std::optional<int> HeldGc(int handle, EtRat rat, std::uint16_t compRoute, int subBand, int lut) {
     std::optional<int> gc;
-    ChangeRoute(handle, compRoute, [&](HeldRoute& held) {
+    ChangeRoute(handle, rat, compRoute, [&](HeldRoute& held) {
         if (Inside(subBand, kSubBands) && Inside(lut, kLuts)) {
             gc = held.gc[subBand][lut];
         }
@@ -214,9 +252,9 @@ std::optional<int> HeldGc(int handle, std::uint16_t compRoute, int subBand, int 
     return gc;
 }
 
-std::optional<double> HeldVpa(int handle, std::uint16_t compRoute, int lut) {
+std::optional<double> HeldVpa(int handle, EtRat rat, std::uint16_t compRoute, int lut) {
     std::optional<double> vpa;
-    ChangeRoute(handle, compRoute, [&](HeldRoute& held) {
+    ChangeRoute(handle, rat, compRoute, [&](HeldRoute& held) {
         if (Inside(lut, kLuts)) {
             vpa = held.vpa[lut];
         }
@@ -225,18 +263,18 @@ std::optional<double> HeldVpa(int handle, std::uint16_t compRoute, int lut) {
     return vpa;
 }
 
-std::optional<int> HeldEtm(int handle, std::uint16_t compRoute) {
+std::optional<int> HeldEtm(int handle, EtRat rat, std::uint16_t compRoute) {
     std::optional<int> etm;
-    ChangeRoute(handle, compRoute, [&](HeldRoute& held) {
+    ChangeRoute(handle, rat, compRoute, [&](HeldRoute& held) {
         etm = held.etm;
         return true;
     });
     return etm;
 }
 
-std::optional<std::uint32_t> HeldBiasCodeWord(int handle, std::uint16_t compRoute) {
+std::optional<std::uint32_t> HeldBiasCodeWord(int handle, EtRat rat, std::uint16_t compRoute) {
     std::optional<std::uint32_t> word;
-    ChangeRoute(handle, compRoute, [&](HeldRoute& held) {
+    ChangeRoute(handle, rat, compRoute, [&](HeldRoute& held) {
         word = held.biasCodeWord;
         return true;
     });
@@ -252,7 +290,7 @@ Transmission CurrentTransmission(int handle) {
 std::optional<Readings> Evaluate(int handle) {
     std::optional<Readings> readings;
     UpdatePhone(handle, [&](EtDpdPhone& phone) {
-        const int index = RouteIndexOf(phone.truth, phone.tx.route);
+        const int index = RouteIndexOf(phone.truth, phone.tx.rat, phone.tx.route);
         if (phone.tx.on && index >= 0 &&
             phone.truth.routes[static_cast<std::size_t>(index)].band == phone.tx.band) {
             readings = EvaluateRoute(phone.truth.routes[static_cast<std::size_t>(index)],
@@ -268,10 +306,10 @@ std::optional<Readings> Evaluate(int handle) {
 namespace quorsim {
 namespace etdpd {
 
-void NoteLteTransmission(int handle, std::uint16_t band, std::uint16_t route, std::uint32_t ulKhz,
-                         std::uint8_t rbs, double powerDbm) {
+void NoteTransmission(int handle, EtRat rat, std::uint16_t band, std::uint16_t route,
+                      std::uint32_t ulKhz, std::uint16_t rbs, double powerDbm) {
     UpdatePhone(handle, [&](EtDpdPhone& phone) {
-        phone.tx = Transmission{true, band, route, ulKhz, rbs, powerDbm};
+        phone.tx = Transmission{true, rat, band, route, ulKhz, rbs, powerDbm};
     });
 }
 

@@ -59,6 +59,10 @@ struct EtDpdPhone {
     DesenseTruth desense;
     std::optional<DesenseSession> mixRx;
     std::map<EtV9SegmentKey, EtV9Segment> etStore;
+    int paTuningRoute = -1;  // the route of the last PA-bias tuning start it took
+    // The ET calibration results, per (RAT field, band, route, aggregate bandwidth): the
+    // bandwidth entry followed by its block records, as sent.
+    std::map<EtV9SegmentKey, std::vector<std::uint8_t>> etCalResults;
 };
 
 // The running CRC-32 of `crc` continued over the bytes.
@@ -73,8 +77,8 @@ void UpdatePhone(int handle, Change change);
 // Zeroes the de-sense counters; false when no mixed receive test runs.
 bool ResetDesenseCounters(int handle);
 
-// The route index of a route number, -1 when the phone has no such route.
-int RouteIndexOf(const PhoneTruth& truth, std::uint16_t compRoute);
+// The route index of a RAT's route number, -1 when the phone has no such route (or no RAT).
+int RouteIndexOf(const PhoneTruth& truth, std::optional<EtRat> rat, std::uint16_t compRoute);
 
 // A Gaussian draw of the phone's noise (0 for sigma 0, so a noiseless bench stays exact).
 double Noise(EtDpdPhone& phone, double sigma);
@@ -95,9 +99,9 @@ void UpdatePhone(int handle, Change change) {
 namespace quorsim {
 namespace etdpd {
 
-// The phone's LTE PUSCH from now on (UL frequency in kHz, power in dBm).
-void NoteLteTransmission(int handle, std::uint16_t band, std::uint16_t route, std::uint32_t ulKhz,
-                         std::uint8_t rbs, double powerDbm);
+// The phone's PUSCH of that RAT from now on (UL frequency in kHz, power in dBm).
+void NoteTransmission(int handle, EtRat rat, std::uint16_t band, std::uint16_t route,
+                      std::uint32_t ulKhz, std::uint16_t rbs, double powerDbm);
 
 }  // namespace etdpd
 }  // namespace quorsim

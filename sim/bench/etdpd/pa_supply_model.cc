@@ -54,7 +54,7 @@ int LutOf(double powerDbm) {
     return powerDbm >= 20.0 ? 0 : 1;
 }
 
-int RbCaseOf(const RouteTruth& truth, std::uint8_t rbs) {
+int RbCaseOf(const RouteTruth& truth, std::uint16_t rbs) {
     for (int c = 0; c < kRbCases; ++c) {
         if (truth.rbCaseRbs[c] == rbs) {
             return c;

@@ -26,7 +26,7 @@ int SubBandOf(const RouteTruth& truth, std::uint32_t ulKhz);
 // LUT 0 at 20 dBm and above, LUT 1 below.
 int LutOf(double powerDbm);
 // The RB case whose RB count the transmission uses; 0 when none does.
-int RbCaseOf(const RouteTruth& truth, std::uint8_t rbs);
+int RbCaseOf(const RouteTruth& truth, std::uint16_t rbs);
 // -1 when the route has no such sub-band frequency.
 int SubBandOfExact(const RouteTruth& truth, std::uint32_t subBandKhz);
 

@@ -26,7 +26,7 @@ q::EtLabGroupInfo GroupOf(const PhoneTruth& truth, const q::EtSmartCharQueryReq&
     q::EtLabGroupInfo group{};
     group.etmCandidateNum = kEtmCandidates;
     group.paCandidateNum = kBiasCandidates;
-    const int index = RouteIndexOf(truth, blank.compRoute);
+    const int index = RouteIndexOf(truth, RatOfSelect(request.ratSel), blank.compRoute);
     const RouteTruth* route =
         index >= 0 ? &truth.routes[static_cast<std::size_t>(index)] : nullptr;
     const int lut = LutOf(blank.power / 32.0);

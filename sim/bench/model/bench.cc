@@ -36,6 +36,7 @@
 #include "bench/mmrf/lte_rx_state.h"
 #include "bench/mmrf/lte_tx_state.h"
 #include "bench/nsft/c2k_nsft_model.h"
+#include "bench/nsft/fr2_chamber.h"
 #include "bench/nsft/gsm_nsft_model.h"
 #include "bench/nsft/framework_bench.h"
 #include "bench/nsft/nsft_state.h"
@@ -114,6 +115,8 @@ void Bench::Reset() {
     TdscdmaNsftPhones().Reset();
     TdscdmaNsftInstruments().Reset();
     ResetNsftFrameworkFaults();
+    Fr2Phones().Reset();
+    Fr2Chambers().Reset();
     LteNrModeState::Instance().Reset();
     LteDpdStates().Reset();
     LteDpdFacStates().Reset();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "quorsim/c2k_nsft.h"
+#include "quorsim/fr2.h"
 #include "quorsim/gsm_nsft.h"
 #include "quorsim/nsft.h"
 #include "quorsim/nsft_nr.h"
@@ -101,6 +102,26 @@ const std::map<std::string, FaultKeyRow<TasFaults>>& TasKeys() {
     static const std::map<std::string, FaultKeyRow<TasFaults>> kKeys = {
         {"NsftTasForceFails",
          {Kind::kFlag, 0, 1, [](TasFaults& f, double v) { f.forceFails = v != 0; }}},
+    };
+    return kKeys;
+}
+
+const std::map<std::string, FaultKeyRow<Fr2PhoneFaults>>& Fr2PhoneKeys() {
+    static const std::map<std::string, FaultKeyRow<Fr2PhoneFaults>> kKeys = {
+        {"NsftFr2HeadBad",
+         {Kind::kFlag, 0, 1, [](Fr2PhoneFaults& f, double v) { f.headBad = v != 0; }}},
+    };
+    return kKeys;
+}
+
+// The FR2 chamber's switch belongs to the DUT's instrument, so its knobs are [DUT N] keys.
+const std::map<std::string, FaultKeyRow<Fr2ChamberFaults>>& Fr2ChamberKeys() {
+    static const std::map<std::string, FaultKeyRow<Fr2ChamberFaults>> kKeys = {
+        {"NsftFr2Sp6tCommandsToSelect",
+         {Kind::kNumber, 0, 3,
+          [](Fr2ChamberFaults& f, double v) { f.sp6tCommandsToSelect = static_cast<int>(v); }}},
+        {"NsftFr2SwitchStatusFails",
+         {Kind::kFlag, 0, 1, [](Fr2ChamberFaults& f, double v) { f.switchStatusFails = v != 0; }}},
     };
     return kKeys;
 }
@@ -251,6 +272,10 @@ NsftKeyOutcome ApplyNsftDutKey(int handle, const std::string& key, const std::st
         nsft::SetNrInstrumentFaults(handle, faults);
         return NsftKeyOutcome::kApplied;
     }
+    if (auto outcome = ApplyFaultKey(Fr2ChamberKeys(), key, text, handle, fr2::ChamberFaults,
+                                     fr2::SetChamberFaults)) {
+        return *outcome;
+    }
     const auto row = DutKeys().find(key);
     if (row == DutKeys().end()) {
         return NsftKeyOutcome::kNotNsft;
@@ -294,6 +319,10 @@ NsftKeyOutcome ApplyNsftPhoneKey(int handle, const std::string& key, const std::
         return *outcome;
     }
     if (auto outcome = ApplyFaultKey(TasKeys(), key, text, handle, tas::Faults, tas::SetFaults)) {
+        return *outcome;
+    }
+    if (auto outcome = ApplyFaultKey(Fr2PhoneKeys(), key, text, handle, fr2::PhoneFaults,
+                                     fr2::SetPhoneFaults)) {
         return *outcome;
     }
     return NsftKeyOutcome::kNotNsft;

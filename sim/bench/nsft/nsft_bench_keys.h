@@ -19,11 +19,14 @@
 //   NsftTdscdmaBitCountZero = flag           TD-SCDMA bit counter reads 0
 //   NsftTdscdmaCountersStuck = flag          TD-SCDMA bit and error counters stop
 //   NsftTasForceFails = flag                 the TAS force command fails, the state unchanged
+//   NsftFr2HeadBad = flag                    the FR2 head check answers 2, PUSCH starts fail
 // with RAT one of LTE, NR, WCDMA, TDSCDMA, C2K, GSM and band 0..65535; and of a [DUT N]
 // section, the instrument's list-mode limits:
 //   NsftListMaxSteps, NsftListMaxRxSteps, NsftListMaxTxSteps = 1..10000 steps
 //   NsftListMaxTimeMs = 1..600000 ms
 //   NsftNrFetchFailsWithoutRecord = flag     the NR Tx fetch fails and leaves no last-error record
+//   NsftFr2Sp6tCommandsToSelect = 0..3       set commands the SP6T needs per port; 0 never
+//   NsftFr2SwitchStatusFails = flag          the SP6T status query fails
 
 #include <string>
 

@@ -55,13 +55,23 @@ inline constexpr int kBiasCandidates = 6;
 inline constexpr int kEtmCandidates = 3;
 inline constexpr std::uint32_t kDefaultBiasCodeWord = 0x20;
 
+// A route is known by its RAT and its number: LTE route 1 and NR route 1 are two PAs.
+enum class EtRat : std::uint8_t { kLte = 0, kNr = 1 };
+
+// The RATs as the commands carry them: a RAT field (16 LTE, 32 NR) or a RAT select (0 LTE,
+// 1 NR); nullopt for a value that names neither.
+std::optional<EtRat> RatOfField(std::uint32_t field);
+std::optional<EtRat> RatOfSelect(std::uint32_t select);
+
 struct BiasCandidate {
     std::uint32_t codeWord = 0;
     double i0mA = 0.0;     // quiescent current of the PA at this bias
     double reliefV = 0.0;  // how much less supply the PA needs at this bias
+    std::uint16_t tailWords[4] = {};  // code words 1 to 4 of its entry (word 0: codeWord)
 };
 
 struct RouteTruth {
+    EtRat rat = EtRat::kLte;
     std::uint16_t band = 0;
     std::uint16_t compRoute = 0;
     std::uint32_t subBandKhz[kSubBands] = {};
@@ -86,6 +96,11 @@ struct RouteTruth {
     double deltaAPerMw = 0.002;
     double etmPenaltyDb[kEtmCandidates] = {};
     double semMarginDb = -8.0;
+    // The registers a stored tuning result sets: the route's three ETM registers with their
+    // values per ETM candidate, and its five PA registers per ET LUT.
+    std::uint16_t etmRegisterAddr[3] = {};
+    std::uint16_t etmRegisterValue[kEtmCandidates][3] = {};
+    std::uint16_t paRegisterAddr[kLuts][5] = {};
 };
 
 struct PhoneTruth {
@@ -118,15 +133,20 @@ struct Knobs {
     bool setEtFails = false;       // SetEtFails 0/1: the V9 store set answers "FAIL"
     bool getEtFails = false;       // GetEtFails 0/1: the V9 store read answers "FAIL"
     bool getEtShort = false;       // GetEtShort 0/1: the read answers one segment fewer
+    int etmResultStatus = 1;       // EtmResultStatus 0..255: the ETM result store's set_status
+    int paResultStatus = 1;        // PaResultStatus 0..255: the PA-bias result store's
+    bool resultTableShort = false;  // ResultTableShort 0/1: the confirm counts one entry fewer
+    int etResultSetPass = 1;       // EtResultSetPass 0..255: the ET result store's pass byte
 };
 
 // The transmission the phone holds.
 struct Transmission {
     bool on = false;
+    EtRat rat = EtRat::kLte;
     std::uint16_t band = 0;
     std::uint16_t route = 0;
     std::uint32_t ulKhz = 0;
-    std::uint8_t rbs = 0;
+    std::uint16_t rbs = 0;
     double powerDbm = 0.0;
 };
 
@@ -139,8 +159,8 @@ struct Readings {
     double semMarginDb = 0.0;
 };
 
-// The phone of a handle: the seed draws a truth of two routes on bands 1 and 3; another seed
-// draws other optima, needs and currents.
+// The phone of a handle: the seed draws a truth of three routes, LTE band 1 route 1, LTE band 3
+// route 2 and NR band 78 route 1; another seed draws other optima, needs and currents.
 PhoneTruth DrawTruth(std::uint64_t seed);
 void SetTruth(int handle, const PhoneTruth& truth);
 PhoneTruth Truth(int handle);
@@ -148,16 +168,17 @@ void SetKnobs(int handle, const Knobs& knobs);
 Knobs KnobsOf(int handle);
 
 // The parts of the held state set without a command.
-bool HoldGc(int handle, std::uint16_t compRoute, int subBand, int lut, int gc);
-bool HoldVpa(int handle, std::uint16_t compRoute, double vpa);
-bool HoldEtm(int handle, std::uint16_t compRoute, int candidate);
+bool HoldGc(int handle, EtRat rat, std::uint16_t compRoute, int subBand, int lut, int gc);
+bool HoldVpa(int handle, EtRat rat, std::uint16_t compRoute, double vpa);
+bool HoldEtm(int handle, EtRat rat, std::uint16_t compRoute, int candidate);
 
 // What the phone holds (nullopt for a route it does not have).
-std::optional<int> HeldDelay(int handle, std::uint16_t compRoute, int subBand, int lut, int rbCase);
-std::optional<int> HeldGc(int handle, std::uint16_t compRoute, int subBand, int lut);
-std::optional<double> HeldVpa(int handle, std::uint16_t compRoute, int lut);
-std::optional<int> HeldEtm(int handle, std::uint16_t compRoute);
-std::optional<std::uint32_t> HeldBiasCodeWord(int handle, std::uint16_t compRoute);
+std::optional<int> HeldDelay(int handle, EtRat rat, std::uint16_t compRoute, int subBand, int lut,
+                             int rbCase);
+std::optional<int> HeldGc(int handle, EtRat rat, std::uint16_t compRoute, int subBand, int lut);
+std::optional<double> HeldVpa(int handle, EtRat rat, std::uint16_t compRoute, int lut);
+std::optional<int> HeldEtm(int handle, EtRat rat, std::uint16_t compRoute);
+std::optional<std::uint32_t> HeldBiasCodeWord(int handle, EtRat rat, std::uint16_t compRoute);
 Transmission CurrentTransmission(int handle);
 
 // The model at the phone's held state and transmission (nullopt when none is on or its route
@@ -203,6 +224,35 @@ inline constexpr std::uint32_t kSmartCharOnRouteKhz = 7500;
 // case), holds d*(s, p, c) for the route's sub-bands, LUTs and RB cases; everything else comes
 // back byte for byte.
 inline constexpr std::uint32_t kEtV9DelayTableOffset = 184;
+
+// The tuning result stores (SetEtmBiasTuningResult, SetEtPaBiasTuningResult) take the chosen
+// candidates per update entry (1 to 16 ETM, 1 or 2 PA-bias slots, each a candidate and its
+// group) for the RAT of the request's select, and hold them:
+//   ETM: the group is the route number (as the database gives it); the route holds ETM
+//        candidate candidateIdx.
+//   PA bias: the group is (block << 24) | (sub-band << 16) | LUT of the route the last PA-bias
+//        tuning start took (block 0, the route's sub-bands and LUTs); the route holds the
+//        candidate's code word.
+// Per entry i the phone answers blockIdx (0), dataIdx i and the registers set: ETM addr = the
+// first slot's route's etmRegisterAddr, value[c] = etmRegisterValue[candidate c] of slot c's
+// route; PA addr[L] = paRegisterAddr[L] and cw[L] = {codeWord, tailWords} of the candidate,
+// L the slot's LUT. A request the phone cannot place (count above the table, a valid count out
+// of range, a group or candidate it lacks, no PA-bias start yet) answers set_status 0 and
+// holds nothing; a later slot of the same route overrides an earlier one.
+//
+// The ET calibration-result store (SetEtCalibrationResult_V7_2, _V7_3) keeps per (RAT field,
+// band, route, aggregate bandwidth) the header's bandwidth entry and the entry's block records
+// as sent, and the phone's PA takes the first block: VPA of LUT u = vpaMax[u] / 10 V, GC(s, u)
+// = gainComp[s][u] and the delay of (s, u, c) = groupDelay[s][u][c] on the route's sub-bands
+// and RB cases. is_et_set_pass 1 ("OK", bw_num the entries stored); 0 with nothing held for a
+// RAT field that is neither ("RAT_ERROR"), 0 or more than 22 entries or 0 blocks in one
+// ("BW_NUM_ERROR"), more than 22 blocks in all ("BLOCK_ERROR"), an entry naming no route of
+// the phone ("ROUTE_MISSING").
+// What the phone holds of one entry: its 36-byte entry, then its block records as sent.
+std::optional<std::vector<std::uint8_t>> HeldEtCalResult(int handle, std::uint16_t ratField,
+                                                         std::uint16_t band,
+                                                         std::uint16_t compRoute,
+                                                         std::uint32_t aggBwKhz);
 
 // The phone's receiver while its own transmitter is on: the uplink leaks into the downlink, so
 // the sensitivity S moves from refSensDbm (uplink at or below ulQuietDbm) by desenseDb (uplink

@@ -391,7 +391,7 @@ void CLteMmTmsClass::SetNrPaHeater(uint8_t generation) {
         request.on = 1;
         request.ulFrequencyKhz = static_cast<uint32_t>((range.low + range.high) * 0.5 * 1000.0);
         request.bandwidth = kNrBandwidth;
-        request.slots = 1;
+        request.rbLength = 1;
         request.modulation = kNrModulation;
         request.powerX256 = PowerX256(m_settings.paPower);
         request.txRoute = route;

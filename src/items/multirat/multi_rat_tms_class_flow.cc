@@ -171,7 +171,7 @@ void CMultiRatTmsClass::SetupNrPaHeater() {
         request.on = 1;
         request.ulFrequencyKhz = static_cast<uint32_t>((range.low + range.high) / 2.0 * 1000.0);
         request.bandwidth = 5000;
-        request.slots = 1;
+        request.rbLength = 1;
         request.modulation = 2;
         request.powerX256 = PowerX256(m_settings.paPower);
         request.txRoute = FindNrTxRoute(m_settings.paBand);

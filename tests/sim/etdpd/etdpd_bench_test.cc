@@ -45,7 +45,8 @@ TEST_F(EtDpdBenchTest, DelaySweepFindsTheTrueOptimum) {
                                           route.delayPerSubBand * s + route.delayPerCase * c;
                         EXPECT_EQ(best, truth) << "phone " << handle << " route " << route.compRoute
                                                << " s" << s << " l" << l << " c" << c;
-                        EXPECT_EQ(etdpd::HeldDelay(handle, route.compRoute, s, l, c), 24);
+                        EXPECT_EQ(etdpd::HeldDelay(handle, route.rat, route.compRoute, s, l, c),
+                                  24);
                     }
                 }
             }
@@ -67,12 +68,13 @@ TEST_F(EtDpdBenchTest, GcEtmVpaAndBiasSweepsFindTheTruth) {
             const int dStar = route.delayBase + route.delayPerLut * l + route.delayPerSubBand * s +
                               route.delayPerCase * c;
             ASSERT_EQ(SetDelay(handle, route, s, l, c, dStar), 1);
-            ASSERT_TRUE(etdpd::HoldVpa(handle, r, 6.0));  // ample supply for the first sweeps
+            ASSERT_TRUE(
+                etdpd::HoldVpa(handle, route.rat, r, 6.0));  // ample supply for the first sweeps
 
             int bestEtm = -1;
             double bestEtmAclr = std::numeric_limits<double>::infinity();
             for (int e = 0; e < etdpd::kEtmCandidates; ++e) {
-                ASSERT_TRUE(etdpd::HoldEtm(handle, r, e));
+                ASSERT_TRUE(etdpd::HoldEtm(handle, route.rat, r, e));
                 const double aclr = Aclr(handle, route);
                 if (aclr < bestEtmAclr) {
                     bestEtmAclr = aclr;
@@ -84,7 +86,7 @@ TEST_F(EtDpdBenchTest, GcEtmVpaAndBiasSweepsFindTheTruth) {
                 trueEtm = route.etmPenaltyDb[e] < route.etmPenaltyDb[trueEtm] ? e : trueEtm;
             }
             EXPECT_EQ(bestEtm, trueEtm);
-            ASSERT_TRUE(etdpd::HoldEtm(handle, r, bestEtm));
+            ASSERT_TRUE(etdpd::HoldEtm(handle, route.rat, r, bestEtm));
 
             const int gcStar = route.gcBase + route.gcPerLut * l + route.gcPerSubBand * s;
             int bestGc = -1;
@@ -93,22 +95,21 @@ TEST_F(EtDpdBenchTest, GcEtmVpaAndBiasSweepsFindTheTruth) {
             double evmAbove = 0.0;
             double evmBelow = 0.0;
             for (int gc = 0; gc <= 40; ++gc) {
-                ASSERT_TRUE(etdpd::HoldGc(handle, r, s, l, gc));
-                S_LTE_ET_TUNING_RESULT result{};
-                ASSERT_EQ(Fetch(handle, route, &result), 0);
-                if (result.aclrDbc[0] < bestGcAclr) {
-                    bestGcAclr = result.aclrDbc[0];
+                ASSERT_TRUE(etdpd::HoldGc(handle, route.rat, r, s, l, gc));
+                const AclrEvm result = Measure(handle, route);
+                if (result.aclr < bestGcAclr) {
+                    bestGcAclr = result.aclr;
                     bestGc = gc;
                 }
-                evmAtStar = gc == gcStar ? result.evmPercent : evmAtStar;
-                evmAbove = gc == gcStar + 4 ? result.evmPercent : evmAbove;
-                evmBelow = gc == gcStar - 4 ? result.evmPercent : evmBelow;
+                evmAtStar = gc == gcStar ? result.evm : evmAtStar;
+                evmAbove = gc == gcStar + 4 ? result.evm : evmAbove;
+                evmBelow = gc == gcStar - 4 ? result.evm : evmBelow;
             }
             EXPECT_EQ(bestGc, gcStar);
             EXPECT_NEAR(evmAtStar, route.evmFloorPct, 1e-9);
             EXPECT_NEAR(evmAbove - evmAtStar, 4 * route.evmPerGcAbove, 1e-9);
             EXPECT_NEAR(evmBelow, evmAtStar, 1e-9) << "EVM rises only above GC*";
-            ASSERT_TRUE(etdpd::HoldGc(handle, r, s, l, gcStar));
+            ASSERT_TRUE(etdpd::HoldGc(handle, route.rat, r, s, l, gcStar));
             const double floor = route.aclrFloorDbc;
             EXPECT_NEAR(bestGcAclr, floor, 1e-9);
 
@@ -122,7 +123,7 @@ TEST_F(EtDpdBenchTest, GcEtmVpaAndBiasSweepsFindTheTruth) {
             double lowestVpa = -1.0;
             for (int step = 0; step <= 80 && lowestVpa < 0; ++step) {
                 const double vpa = 2.0 + 0.05 * step;
-                ASSERT_TRUE(etdpd::HoldVpa(handle, r, vpa));
+                ASSERT_TRUE(etdpd::HoldVpa(handle, route.rat, r, vpa));
                 lowestVpa = Aclr(handle, route) <= floor + kAclrToleranceDb ? vpa : -1.0;
             }
             const double need = LowestPassingVpa(route, l, 23.0, defaultRelief);
@@ -132,11 +133,13 @@ TEST_F(EtDpdBenchTest, GcEtmVpaAndBiasSweepsFindTheTruth) {
             // At a supply 0.25 V short of the default bias's need, only the biases that relieve
             // the PA enough pass; the cheapest of them in current wins.
             const double vpa = need - 0.25;
-            ASSERT_TRUE(etdpd::HoldVpa(handle, r, vpa));
+            ASSERT_TRUE(etdpd::HoldVpa(handle, route.rat, r, vpa));
             std::uint32_t bestWord = 0;
             double bestCurrent = std::numeric_limits<double>::infinity();
             for (const etdpd::BiasCandidate& candidate : route.bias) {
-                ASSERT_EQ(SetBias(handle, r, candidate.codeWord), 1);
+                ASSERT_EQ(SetBias(handle, r, candidate.codeWord,
+                                  static_cast<std::uint8_t>(RatSel(route))),
+                          1);
                 const bool passes = Aclr(handle, route) <= floor + kAclrToleranceDb;
                 const double current = CurrentA(handle);
                 if (passes && current < bestCurrent) {
@@ -165,17 +168,17 @@ TEST_F(EtDpdBenchTest, PowerSupplyReadsTheModelsCurrent) {
     const RouteTruth route = etdpd::Truth(0).routes[1];
     Transmit(0, route, 1, 0, 0);
     ASSERT_EQ(SetBias(0, route.compRoute, route.bias[3].codeWord), 1);
-    ASSERT_TRUE(etdpd::HoldVpa(0, route.compRoute, 3.5));
+    ASSERT_TRUE(etdpd::HoldVpa(0, route.rat, route.compRoute, 3.5));
     const double expected = route.bias[3].i0mA / 1000.0 + route.gammaAPerV * 3.5 +
                             route.deltaAPerMw * std::pow(10.0, 2.3);
     EXPECT_NEAR(CurrentA(0), expected, 1e-12);
-    ASSERT_TRUE(etdpd::HoldVpa(0, route.compRoute, 4.5));
+    ASSERT_TRUE(etdpd::HoldVpa(0, route.rat, route.compRoute, 4.5));
     EXPECT_NEAR(CurrentA(0) - expected, route.gammaAPerV, 1e-12);
 
     etdpd::Knobs knobs;
     knobs.currentNoiseMa = 5.0;
     etdpd::SetKnobs(0, knobs);
-    ASSERT_TRUE(etdpd::HoldVpa(0, route.compRoute, 3.5));
+    ASSERT_TRUE(etdpd::HoldVpa(0, route.rat, route.compRoute, 3.5));
     double sum = 0.0;
     double spread = 0.0;
     constexpr int kSamples = 400;
@@ -234,13 +237,13 @@ TEST_F(EtDpdBenchTest, EveryKnobFailsItsCall) {
     knobs.delayPassByte = 0;
     etdpd::SetKnobs(0, knobs);
     EXPECT_EQ(SetDelay(0, route, 0, 0, 0, 7), 0);
-    EXPECT_EQ(etdpd::HeldDelay(0, route.compRoute, 0, 0, 0), 0) << "not taken";
+    EXPECT_EQ(etdpd::HeldDelay(0, route.rat, route.compRoute, 0, 0, 0), 0) << "not taken";
 
     knobs = {};
     knobs.paBiasPassByte = 0;
     etdpd::SetKnobs(0, knobs);
     EXPECT_EQ(SetBias(0, route.compRoute, route.bias[1].codeWord), 0);
-    EXPECT_EQ(etdpd::HeldBiasCodeWord(0, route.compRoute), etdpd::kDefaultBiasCodeWord);
+    EXPECT_EQ(etdpd::HeldBiasCodeWord(0, route.rat, route.compRoute), etdpd::kDefaultBiasCodeWord);
 
     for (bool notConnected : {false, true}) {
         knobs = {};
@@ -270,7 +273,7 @@ TEST_F(EtDpdBenchTest, SettingsThePhoneCannotPlaceAreRefused) {
     noRoute.compRoute = 9;
     EXPECT_EQ(SetDelay(0, noRoute, 0, 0, 0, 5), 0);
     EXPECT_EQ(SetBias(0, 9, route.bias[0].codeWord), 0);
-    EXPECT_EQ(etdpd::HeldDelay(0, route.compRoute, 0, 0, 0), 0);
+    EXPECT_EQ(etdpd::HeldDelay(0, route.rat, route.compRoute, 0, 0, 0), 0);
 
     S_LTE_ET_TUNING_RESULT result{};
     RouteTruth otherBand = route;

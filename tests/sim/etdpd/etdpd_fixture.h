@@ -28,7 +28,31 @@ class EtDpdBenchTest : public BenchTest {
         }
     }
 
+    // The RAT as the commands name it: the select (0 LTE, 1 NR) and the field (16, 32).
+    static std::uint32_t RatSel(const RouteTruth& route) {
+        return route.rat == etdpd::EtRat::kNr ? 1u : 0u;
+    }
+    static std::uint16_t RatField(const RouteTruth& route) {
+        return route.rat == etdpd::EtRat::kNr ? 32 : 16;
+    }
+
+    // The route's own PUSCH: the LTE V5 or the NR V7 command.
     static void Transmit(int handle, const RouteTruth& route, int subBand, int lut, int rbCase) {
+        const double powerDbm = lut == 0 ? 23 : 10;
+        if (route.rat == etdpd::EtRat::kNr) {
+            NrTxPuschV7Req request{};
+            request.enable = 1;
+            request.on = 1;
+            request.band = route.band;
+            request.ulFrequencyKhz = route.subBandKhz[subBand];
+            request.bandwidth = 20000;
+            request.rbLength = route.rbCaseRbs[rbCase];
+            request.powerX256 = static_cast<std::int16_t>(powerDbm * 256);
+            request.txRoute = route.compRoute;
+            unsigned int status = 0;
+            ASSERT_EQ(platform::QUOR_NRf_TxPusch_V7_r(handle, 10000, &request, &status), 0);
+            return;
+        }
         ErfTxPuschV5Req request{};
         request.enable = 1;
         request.on = 1;
@@ -36,7 +60,7 @@ class EtDpdBenchTest : public BenchTest {
         request.ulFrequency = static_cast<std::uint16_t>(route.subBandKhz[subBand] / 100);
         request.bandwidth = 5;
         request.resourceBlocks = route.rbCaseRbs[rbCase];
-        request.powerX256 = static_cast<std::int16_t>((lut == 0 ? 23 : 10) * 256);
+        request.powerX256 = static_cast<std::int16_t>(powerDbm * 256);
         request.txRoute = route.compRoute;
         unsigned char status = 0;
         ASSERT_EQ(platform::QUOR_ERf_TxPusch_V5_r(handle, 10000, &request, &status), 0);
@@ -45,6 +69,7 @@ class EtDpdBenchTest : public BenchTest {
     static std::uint8_t SetDelay(int handle, const RouteTruth& route, int subBand, int lut,
                                  int rbCase, int delay) {
         MmrfEtDelayOffsetReq request{};
+        request.rat = RatField(route);
         request.band = route.band;
         request.compRoute = route.compRoute;
         request.etLut = static_cast<std::uint16_t>(lut);
@@ -57,11 +82,12 @@ class EtDpdBenchTest : public BenchTest {
         return confirm.isStartEtPathDelaySearchPass;
     }
 
-    static std::uint8_t SetBias(int handle, std::uint16_t route, std::uint32_t codeWord) {
+    static std::uint8_t SetBias(int handle, std::uint16_t route, std::uint32_t codeWord,
+                                std::uint8_t ratIdx = 0) {
         static MmrfPaBiasPeer peer;
         peer = MmrfPaBiasPeer{};
         peer.biasInfo[0] = {route, 0, 0xFFFF, {}, 0xFFFFFFFFu, 20000, {codeWord, 0, 0, 0, 0}};
-        const MmrfPaBiasSetReq request{0, 0, 1};
+        const MmrfPaBiasSetReq request{ratIdx, 0, 1};
         MmrfPaBiasCnf confirm{};
         EXPECT_EQ(platform::QUOR_MMRf_SetPaBias_V7_r(handle, 5000, &request, &peer, &confirm), 0);
         return confirm.isSetPaBiasPass;
@@ -77,11 +103,30 @@ class EtDpdBenchTest : public BenchTest {
         return platform::VANTIX_LTE_ET_TUNING_V7_FetchResult_r(handle, &setup, result);
     }
 
-    static double Aclr(int handle, const RouteTruth& route) {
+    static int FetchNr(int handle, const RouteTruth& route, S_NR_ET_TUNING_RESULT* result) {
+        S_NR_ET_TUNING_SETUP setup{};
+        setup.txPower = setup.evm = setup.aclr = setup.sem = 1;
+        setup.band = route.band;
+        EXPECT_EQ(platform::VANTIX_NR_ET_Tuning_TxStepInitiate_r(handle, &setup), 0);
+        return platform::VANTIX_NR_ET_Tuning_TxStepFetch_r(handle, &setup, result);
+    }
+
+    // E-UTRA (or NR) ACLR left and EVM through the route's own RAT's measurement.
+    struct AclrEvm {
+        double aclr = 0.0;
+        double evm = 0.0;
+    };
+    static AclrEvm Measure(int handle, const RouteTruth& route) {
+        if (route.rat == etdpd::EtRat::kNr) {
+            S_NR_ET_TUNING_RESULT result{};
+            EXPECT_EQ(FetchNr(handle, route, &result), 0);
+            return {result.aclrDbc[0], result.evmPercent};
+        }
         S_LTE_ET_TUNING_RESULT result{};
         EXPECT_EQ(Fetch(handle, route, &result), 0);
-        return result.aclrDbc[0];
+        return {result.aclrDbc[0], result.evmPercent};
     }
+    static double Aclr(int handle, const RouteTruth& route) { return Measure(handle, route).aclr; }
 
     static double CurrentA(int handle) {
         S_PSU_CURRENT_RECORD record{};

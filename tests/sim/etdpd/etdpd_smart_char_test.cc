@@ -71,6 +71,9 @@ TEST_F(EtDpdSmartCharTest, EveryBlankAnswersItsRoutesSubBandLutAndGroups) {
         };
         std::vector<Expect> expected;
         for (const RouteTruth& route : etdpd::Truth(handle).routes) {
+            if (route.rat != etdpd::EtRat::kLte) {
+                continue;  // an LTE query; the NR routes answer an NR one
+            }
             for (int s = 0; s < etdpd::kSubBands; ++s) {
                 // 5 MHz off the centre, alternately below and above it: still that sub-band.
                 const std::uint32_t freq = route.subBandKhz[s] + (s % 2 == 0 ? 5000u : -5000u);

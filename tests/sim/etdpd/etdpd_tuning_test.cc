@@ -53,10 +53,12 @@ class EtDpdTuningTest : public EtDpdBenchTest {
                 static_cast<std::uint8_t>(startOffset), 0};
     }
 
-    EtTuningStartCnf StartCandidate(int handle, bool pa, const std::vector<EtDelayTuningBwInfo>& infos,
-                                    int candidate, QUOR_RESULT expected = 0) {
+    EtTuningStartCnf StartCandidate(int handle, bool pa,
+                                    const std::vector<EtDelayTuningBwInfo>& infos, int candidate,
+                                    QUOR_RESULT expected = 0, std::uint32_t ratSel = 0) {
         static EtTuningStartReq request;
         request = EtTuningStartReq{};
+        request.ratSel = ratSel;
         request.bwNum = static_cast<std::uint16_t>(infos.size());
         request.candidateIdx = static_cast<std::uint16_t>(candidate);
         std::copy(infos.begin(), infos.end(), request.bwInfo);
@@ -70,16 +72,20 @@ class EtDpdTuningTest : public EtDpdBenchTest {
         return confirm;
     }
     std::uint8_t StartEtm(int handle, const RouteTruth& route, int candidate) {
-        return StartCandidate(handle, false, {Descriptor(route, 1, 0)}, candidate).calStatus;
+        return StartCandidate(handle, false, {Descriptor(route, 1, 0)}, candidate, 0, RatSel(route))
+            .calStatus;
     }
     std::uint8_t StartPa(int handle, const RouteTruth& route, int candidate) {
-        return StartCandidate(handle, true, {Descriptor(route, 1, 0)}, candidate).calStatus;
+        return StartCandidate(handle, true, {Descriptor(route, 1, 0)}, candidate, 0, RatSel(route))
+            .calStatus;
     }
 
     EtTuningStartCnf StartGc(int handle, const std::vector<EtDelayTuningBwInfo>& infos,
-                             const std::vector<std::pair<int, int>>& codes, EtGcTuningCnf* answer) {
+                             const std::vector<std::pair<int, int>>& codes, EtGcTuningCnf* answer,
+                             std::uint32_t ratSel = 0) {
         static EtGcTuningStartReq request;
         request = EtGcTuningStartReq{};
+        request.ratSel = ratSel;
         request.bwNum = static_cast<std::uint16_t>(infos.size());
         for (std::size_t d = 0; d < infos.size(); ++d) {
             request.bwInfo[d] = infos[d];
@@ -94,7 +100,8 @@ class EtDpdTuningTest : public EtDpdBenchTest {
     }
     std::uint8_t StartGc(int handle, const RouteTruth& route, int code) {
         static EtGcTuningCnf answer;
-        return StartGc(handle, {Descriptor(route, 1, 0)}, {{code, code}}, &answer).calStatus;
+        return StartGc(handle, {Descriptor(route, 1, 0)}, {{code, code}}, &answer, RatSel(route))
+            .calStatus;
     }
 
     std::vector<EtTuningBlockInfo> blocks_;
@@ -128,7 +135,7 @@ TEST_F(EtDpdTuningTest, SearchesThroughTheStartsFindTheTruth) {
             }
             EXPECT_EQ(bestEtm, trueEtm);
             ASSERT_EQ(StartEtm(handle, route, bestEtm), 1);
-            EXPECT_EQ(etdpd::HeldEtm(handle, route.compRoute), trueEtm);
+            EXPECT_EQ(etdpd::HeldEtm(handle, route.rat, route.compRoute), trueEtm);
 
             int bestGc[etdpd::kSubBands][etdpd::kLuts];
             double bestGcAclr[etdpd::kSubBands][etdpd::kLuts];
@@ -174,7 +181,8 @@ TEST_F(EtDpdTuningTest, SearchesThroughTheStartsFindTheTruth) {
             }
             const double need = LowestPassingVpa(route, l, 23.0, defaultRelief);
             EXPECT_EQ(lowestTenths, static_cast<int>(std::ceil(need * 10.0)));
-            EXPECT_NEAR(*etdpd::HeldVpa(handle, route.compRoute, l), lowestTenths / 10.0, 1e-12);
+            EXPECT_NEAR(*etdpd::HeldVpa(handle, route.rat, route.compRoute, l), lowestTenths / 10.0,
+                        1e-12);
 
             // 0.1 to 0.2 V short of the default bias's need: only the biases relieving the PA
             // enough pass, and the cheapest of them in current wins.
@@ -188,7 +196,7 @@ TEST_F(EtDpdTuningTest, SearchesThroughTheStartsFindTheTruth) {
                 const double current = CurrentA(handle);
                 if (passes && current < bestCurrent) {
                     bestCurrent = current;
-                    bestWord = *etdpd::HeldBiasCodeWord(handle, route.compRoute);
+                    bestWord = *etdpd::HeldBiasCodeWord(handle, route.rat, route.compRoute);
                 }
             }
             std::uint32_t trueWord = 0;
@@ -256,15 +264,16 @@ TEST_F(EtDpdTuningTest, GcAnswerHasThePhonesLayoutAndTheStartSetsItsRoutes) {
     }
     EXPECT_EQ(u16At(452 + 32 * 5), 0) << "no block slot beyond the entries";
 
-    EXPECT_NEAR(*etdpd::HeldVpa(0, first.compRoute, 0), 3.5, 1e-12);
-    EXPECT_NEAR(*etdpd::HeldVpa(0, first.compRoute, 1), 3.1, 1e-12);
-    EXPECT_NEAR(*etdpd::HeldVpa(0, second.compRoute, 0), 2.8, 1e-12);
+    EXPECT_NEAR(*etdpd::HeldVpa(0, first.rat, first.compRoute, 0), 3.5, 1e-12);
+    EXPECT_NEAR(*etdpd::HeldVpa(0, first.rat, first.compRoute, 1), 3.1, 1e-12);
+    EXPECT_NEAR(*etdpd::HeldVpa(0, second.rat, second.compRoute, 0), 2.8, 1e-12);
     for (int s = 0; s < etdpd::kSubBands; ++s) {
-        EXPECT_EQ(etdpd::HeldGc(0, first.compRoute, s, 0), -4);
-        EXPECT_EQ(etdpd::HeldGc(0, first.compRoute, s, 1), 7);
-        EXPECT_EQ(etdpd::HeldGc(0, second.compRoute, s, 0), 12);
-        EXPECT_EQ(etdpd::HeldGc(0, second.compRoute, s, 1), -1);
-        EXPECT_EQ(etdpd::HeldDelay(0, second.compRoute, s, 1, 2), DelayStar(second, s, 1, 2));
+        EXPECT_EQ(etdpd::HeldGc(0, first.rat, first.compRoute, s, 0), -4);
+        EXPECT_EQ(etdpd::HeldGc(0, first.rat, first.compRoute, s, 1), 7);
+        EXPECT_EQ(etdpd::HeldGc(0, second.rat, second.compRoute, s, 0), 12);
+        EXPECT_EQ(etdpd::HeldGc(0, second.rat, second.compRoute, s, 1), -1);
+        EXPECT_EQ(etdpd::HeldDelay(0, second.rat, second.compRoute, s, 1, 2),
+                  DelayStar(second, s, 1, 2));
     }
 }
 
@@ -312,10 +321,11 @@ TEST_F(EtDpdTuningTest, StartsThePhoneCannotTakeChangeNothing) {
             EXPECT_EQ(confirm.status.errors[0].aggBwKhz, bad.aggBwKhz);
         }
         for (const RouteTruth* r : {&route, &other}) {
-            EXPECT_NEAR(*etdpd::HeldVpa(0, r->compRoute, 0), r->vpaDefault, 1e-12);
-            EXPECT_EQ(etdpd::HeldDelay(0, r->compRoute, 1, 0, 0), 0);
-            EXPECT_EQ(etdpd::HeldEtm(0, r->compRoute), 0);
-            EXPECT_EQ(etdpd::HeldBiasCodeWord(0, r->compRoute), etdpd::kDefaultBiasCodeWord);
+            EXPECT_NEAR(*etdpd::HeldVpa(0, r->rat, r->compRoute, 0), r->vpaDefault, 1e-12);
+            EXPECT_EQ(etdpd::HeldDelay(0, r->rat, r->compRoute, 1, 0, 0), 0);
+            EXPECT_EQ(etdpd::HeldEtm(0, r->rat, r->compRoute), 0);
+            EXPECT_EQ(etdpd::HeldBiasCodeWord(0, r->rat, r->compRoute),
+                      etdpd::kDefaultBiasCodeWord);
         }
     }
     blocks_[0].kpiCaseNum = 1;
@@ -331,11 +341,11 @@ TEST_F(EtDpdTuningTest, StartsThePhoneCannotTakeChangeNothing) {
     // Only the entry's own blocks are read: a neighbouring slot's count does not matter.
     blocks_[1].kpiCaseNum = kEtTuningKpiCases + 1;
     EXPECT_EQ(StartCandidate(0, false, {Descriptor(route, 1, 0)}, 2).calStatus, 1);
-    EXPECT_EQ(etdpd::HeldEtm(0, route.compRoute), 2);
+    EXPECT_EQ(etdpd::HeldEtm(0, route.rat, route.compRoute), 2);
     etdpd::SetTruth(0, etdpd::Truth(0));
     // No entry at all: the start succeeds and changes nothing.
     EXPECT_EQ(StartCandidate(0, false, {}, 1).calStatus, 1);
-    EXPECT_EQ(etdpd::HeldEtm(0, route.compRoute), 0);
+    EXPECT_EQ(etdpd::HeldEtm(0, route.rat, route.compRoute), 0);
 }
 
 // Each start's knob fails that start alone, and the GC answer can come back one entry short.
@@ -360,10 +370,11 @@ TEST_F(EtDpdTuningTest, EveryTuningKnobFailsItsStart) {
         const EtTuningStartCnf gc = StartGc(1, {Descriptor(route, 1, 0)}, {{9, 9}}, &answer);
         EXPECT_EQ(gc.calStatus, c.gc);
         EXPECT_EQ(answer.numOfBwInfo, c.gc == 1 ? 1 : 0);
-        EXPECT_EQ(etdpd::HeldEtm(1, route.compRoute), c.etm == 1 ? 1 : 0);
-        EXPECT_EQ(etdpd::HeldBiasCodeWord(1, route.compRoute),
+        EXPECT_EQ(etdpd::HeldEtm(1, route.rat, route.compRoute), c.etm == 1 ? 1 : 0);
+        EXPECT_EQ(etdpd::HeldBiasCodeWord(1, route.rat, route.compRoute),
                   c.pa == 1 ? route.bias[4].codeWord : etdpd::kDefaultBiasCodeWord);
-        EXPECT_EQ(etdpd::HeldGc(1, route.compRoute, 0, 0), c.gc == 1 ? 9 : route.gcDefault);
+        EXPECT_EQ(etdpd::HeldGc(1, route.rat, route.compRoute, 0, 0),
+                  c.gc == 1 ? 9 : route.gcDefault);
         // Reset what the passing starts set, so the next case starts from the same phone.
         etdpd::SetTruth(1, etdpd::Truth(1));
     }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "quorsim/c2k_nsft.h"
+#include "quorsim/fr2.h"
 #include "quorsim/gsm_nsft.h"
 #include "quorsim/nsft.h"
 #include "quorsim/tas.h"
@@ -129,10 +130,34 @@ TEST_F(NsftBenchFileTest, ValuesOutsideTheirRangeAreRefusedWithTheirKey) {
     for (const char* line : refused) {
         SCOPED_TRACE(line);
         std::string error;
-        EXPECT_FALSE(quorsim::bench_file::Load(Write(std::string("[Phone 0]\n") + line + "\n"),
-                                               &error));
+        EXPECT_FALSE(
+            quorsim::bench_file::Load(Write(std::string("[Phone 0]\n") + line + "\n"), &error));
         const std::string key = std::string(line).substr(0, std::string(line).find(' '));
         EXPECT_NE(error.find(key), std::string::npos) << error;
+    }
+}
+
+TEST_F(NsftBenchFileTest, Fr2KeysSetThePhonesHeadAndTheChambersSwitchKnobs) {
+    std::string error;
+    ASSERT_TRUE(quorsim::bench_file::Load(Write("[Phone 1]\n"
+                                                "NsftFr2HeadBad = yes\n"
+                                                "[DUT 2]\n"
+                                                "NsftFr2Sp6tCommandsToSelect = 0\n"
+                                                "NsftFr2SwitchStatusFails = 1\n"),
+                                          &error))
+        << error;
+    EXPECT_TRUE(quorsim::fr2::PhoneFaults(1).headBad);
+    EXPECT_FALSE(quorsim::fr2::PhoneFaults(2).headBad);
+    EXPECT_EQ(quorsim::fr2::ChamberFaults(2).sp6tCommandsToSelect, 0) << "never selects";
+    EXPECT_TRUE(quorsim::fr2::ChamberFaults(2).switchStatusFails);
+    EXPECT_EQ(quorsim::fr2::ChamberFaults(1).sp6tCommandsToSelect, 1) << "the default";
+    for (const char* line :
+         {"[DUT 0]\nNsftFr2Sp6tCommandsToSelect = 4", "[DUT 0]\nNsftFr2Sp6tCommandsToSelect = -1",
+          "[DUT 0]\nNsftFr2SwitchStatusFails = sometimes", "[Phone 0]\nNsftFr2HeadBad = 2"}) {
+        SCOPED_TRACE(line);
+        EXPECT_FALSE(quorsim::bench_file::Load(Write(std::string(line) + "\n"), &error));
+        const std::string key = std::string(line).substr(std::string(line).find('\n') + 1);
+        EXPECT_NE(error.find(key.substr(0, key.find(' '))), std::string::npos) << error;
     }
 }
 

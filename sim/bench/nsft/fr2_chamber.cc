@@ -1,0 +1,336 @@
+#include "bench/nsft/fr2_chamber.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+
+#include "bench/mmrf/lte_nr_mode_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/phone_truth.h"
+#include "bench/model/result_codes.h"
+#include "bench/model/rf_measurement.h"
+#include "bench/model/sample_average.h"
+#include "bench/model/simulated_phone.h"
+#include "bench/nsft/nsft_kpi.h"
+
+namespace quorsim {
+
+using QUORCalibrationLibrary::NrFr2TradTxResult;
+using QUORCalibrationLibrary::QUOR_NR_FR2_AWV_TRAINING_CNF;
+using QUORCalibrationLibrary::QUOR_NR_FR2_AWV_TRAINING_REQ;
+using QUORCalibrationLibrary::QUOR_NR_FR2_PUSCH_TX_REQ;
+
+namespace {
+
+constexpr int kSwitchPorts = 6;
+constexpr std::uint32_t kTuningToleranceKhz = 100;
+constexpr double kSyncBelowSensitivityDb = 3.0;
+constexpr std::uint64_t kModuleQuantity = 0xF2000;
+constexpr int kSeededBeams = 6;  // a seeded b* lies in 1..6
+
+// The head and polarisation an SP6T port carries.
+std::pair<int, int> HeadPolarisationOf(int switchPort) {
+    return {(switchPort - 1) / 2, (switchPort - 1) % 2};
+}
+
+std::uint32_t KhzDistance(std::uint32_t a, std::uint32_t b) {
+    return a > b ? a - b : b - a;
+}
+
+// What reaches the instrument of the phone's carrier: the RF, or the IF in AIF-only mode.
+std::optional<std::uint32_t> ArrivingKhz(int handle, const Fr2Phone& phone, const Fr2Pusch& pusch) {
+    if (!phone.aifOnly) {
+        return pusch.rfKhz;
+    }
+    return Fr2IfKhz(handle, pusch.band, fr2::kUplink, pusch.rfKhz);
+}
+
+double AppliedDb(const Fr2Chamber& chamber, int direction) {
+    const auto& applied = chamber.applied[static_cast<std::size_t>(direction)];
+    return applied ? applied->db : 0.0;
+}
+
+// Whether the head hears the chamber's downlink at what arrives of a carrier, through the
+// selected port, no more than 3 dB below sensitivity.
+bool HearsDownlink(int handle, const Fr2Chamber& chamber, int band, int wantedHead,
+                   std::optional<std::uint32_t> arrivingKhz) {
+    if (!chamber.downlink || !chamber.selectedPort || !arrivingKhz ||
+        chamber.downlink->band != band ||
+        KhzDistance(chamber.downlink->khz, *arrivingKhz) > kTuningToleranceKhz) {
+        return false;
+    }
+    const auto [head, polarisation] = HeadPolarisationOf(*chamber.selectedPort);
+    const double level = chamber.downlink->dbm -
+                         fr2::OtaLossTruthDb(handle, band, head, polarisation, fr2::kDownlink) +
+                         AppliedDb(chamber, fr2::kDownlink);
+    return head == wantedHead && level >= fr2::kSensitivityDbm - kSyncBelowSensitivityDb;
+}
+
+double EirpDbm(int handle, const Fr2Pusch& pusch, int polarisation, double targetDbm) {
+    const Fr2PolarTruth truth = fr2::PolarTruth(handle, pusch.head, polarisation);
+    const double wanted = targetDbm - pusch.backoffDb[static_cast<std::size_t>(polarisation)];
+    return std::min(
+        wanted + truth.eirpErrorDb - truth.dbPerBeamIndex * std::abs(pusch.beam - truth.bestBeam),
+        truth.maxEirpDbm);
+}
+
+}  // namespace
+
+PerHandleStore<Fr2Phone>& Fr2Phones() {
+    static auto* store = new PerHandleStore<Fr2Phone>;
+    return *store;
+}
+
+PerHandleStore<Fr2Chamber>& Fr2Chambers() {
+    static auto* store = new PerHandleStore<Fr2Chamber>;
+    return *store;
+}
+
+namespace fr2 {
+
+int InstrumentPort(int, int polarisation) {
+    return 1 + polarisation;
+}
+int SwitchPort(int head, int polarisation) {
+    return 1 + 2 * head + polarisation;
+}
+
+void SetPolarTruth(int handle, int head, int polarisation, const Fr2PolarTruth& truth) {
+    Fr2Phones().Update(handle, [&](Fr2Phone& phone) {
+        phone.module[{head, polarisation}] = truth;
+    });
+}
+
+Fr2PolarTruth PolarTruth(int handle, int head, int polarisation) {
+    const Fr2Phone phone = Fr2Phones().Get(handle);
+    const auto held = phone.module.find({head, polarisation});
+    if (held != phone.module.end()) {
+        return held->second;
+    }
+    const std::uint64_t seed = Bench::Instance().Rf().PhoneSeed(handle);
+    const std::uint64_t quantity =
+        kModuleQuantity + static_cast<std::uint64_t>(2 * head + polarisation);
+    Fr2PolarTruth truth;
+    truth.bestBeam =
+        1 + static_cast<int>(std::floor((SignedUnit(seed, quantity) + 1.0) / 2.0 * kSeededBeams));
+    truth.eirpErrorDb = SignedUnit(seed, quantity + 0x100);
+    std::uint64_t phases = SplitMix64(seed ^ (quantity + 0x200));
+    for (std::size_t k = 0; k < truth.bestAwv.size(); ++k) {
+        if (k % 8 == 0 && k > 0) {
+            phases = SplitMix64(phases);
+        }
+        truth.bestAwv[k] = static_cast<std::uint8_t>(phases >> (8 * (k % 8)));
+    }
+    return truth;
+}
+
+void SetOtaLossTruth(int handle, int band, int head, int polarisation, int direction, double db) {
+    Fr2Chambers().Update(handle, [&](Fr2Chamber& chamber) {
+        chamber.lossTruth[{band, head, polarisation, direction}] = db;
+    });
+}
+
+double OtaLossTruthDb(int handle, int band, int head, int polarisation, int direction) {
+    const Fr2Chamber chamber = Fr2Chambers().Get(handle);
+    const auto held = chamber.lossTruth.find({band, head, polarisation, direction});
+    return held != chamber.lossTruth.end() ? held->second : kDefaultOtaLossDb + head;
+}
+
+void SetInstrumentOtaLoss(int handle, int band, int head, int polarisation, int direction,
+                          double db) {
+    Fr2Chambers().Update(handle, [&](Fr2Chamber& chamber) {
+        chamber.instrumentLoss[{band, head, polarisation, direction}] = db;
+    });
+}
+
+void SetPhoneFaults(int handle, const Fr2PhoneFaults& faults) {
+    Fr2Phones().Update(handle, [&](Fr2Phone& phone) { phone.faults = faults; });
+}
+Fr2PhoneFaults PhoneFaults(int handle) {
+    return Fr2Phones().Get(handle).faults;
+}
+void SetChamberFaults(int handle, const Fr2ChamberFaults& faults) {
+    Fr2Chambers().Update(handle, [&](Fr2Chamber& chamber) { chamber.faults = faults; });
+}
+Fr2ChamberFaults ChamberFaults(int handle) {
+    return Fr2Chambers().Get(handle).faults;
+}
+
+}  // namespace fr2
+
+std::optional<std::uint32_t> Fr2IfKhz(int handle, int band, int direction, std::uint32_t rfKhz) {
+    for (const auto& lo : LteNrModeState::Instance().Profile(handle).nrLocalOscillators) {
+        if (static_cast<int>(lo[0]) == band && static_cast<int>(lo[1]) == direction) {
+            return KhzDistance(rfKhz, lo[2]);
+        }
+    }
+    return std::nullopt;
+}
+
+bool SetFr2SwitchPort(int handle, int port) {
+    if (port < 1 || port > kSwitchPorts) {
+        return false;
+    }
+    Fr2Chambers().Update(handle, [&](Fr2Chamber& chamber) {
+        if (chamber.pendingPort != port) {
+            chamber.pendingPort = port;
+            chamber.pendingCommands = 0;
+        }
+        ++chamber.pendingCommands;
+        const int needed = chamber.faults.sp6tCommandsToSelect;
+        if (needed > 0 && chamber.pendingCommands >= needed) {
+            chamber.selectedPort = port;
+            chamber.pendingCommands = 0;
+        }
+    });
+    return true;
+}
+
+std::optional<bool> Fr2SwitchPortSelected(int handle, int port) {
+    const Fr2Chamber chamber = Fr2Chambers().Get(handle);
+    if (chamber.faults.switchStatusFails) {
+        return std::nullopt;
+    }
+    return chamber.selectedPort == port;
+}
+
+void ConfigureFr2OtaLoss(int handle, int band, int head, int polarisation, int direction) {
+    Fr2Chambers().Update(handle, [&](Fr2Chamber& chamber) {
+        const auto held = chamber.instrumentLoss.find({band, head, polarisation, direction});
+        const double db = held != chamber.instrumentLoss.end() ? held->second : 0.0;
+        chamber.applied[static_cast<std::size_t>(direction)] =
+            Fr2AppliedLoss{band, head, polarisation, db};
+    });
+}
+
+int StartFr2Pusch(Bench& bench, int handle, const QUOR_NR_FR2_PUSCH_TX_REQ& request,
+                  std::uint32_t* syncStatus) {
+    *syncStatus = 0;
+    Fr2Phone phone = Fr2Phones().Get(handle);
+    if (request.headIdx >= fr2::kHeads || phone.faults.headBad || bench.Phone(handle) == nullptr) {
+        return kQuorInvalidArgument;
+    }
+    Fr2Pusch pusch;
+    pusch.band = request.bandNo;
+    pusch.head = request.headIdx;
+    pusch.beam = request.txBeamIdx;
+    pusch.backoffDb = {request.backoffV256 / 256.0, request.backoffH256 / 256.0};
+    pusch.rfKhz = request.ulFrequencyKhz;
+    pusch.mcs = static_cast<int>(request.mcsMode);
+
+    // The phone syncs to the instrument's downlink through the head the switch selects.
+    if (!HearsDownlink(handle, Fr2Chambers().Get(handle), pusch.band, pusch.head,
+                       ArrivingKhz(handle, phone, pusch))) {
+        *syncStatus = 2;
+        return kQuorNoDownlink;
+    }
+    Fr2Phones().Update(handle, [&](Fr2Phone& held) { held.pusch = pusch; });
+    return kQuorOk;
+}
+
+void StopFr2(int handle) {
+    Fr2Phones().Update(handle, [](Fr2Phone& phone) { phone.pusch.reset(); });
+}
+
+int TrainFr2Awv(Bench& bench, int handle, const QUOR_NR_FR2_AWV_TRAINING_REQ& request,
+                QUOR_NR_FR2_AWV_TRAINING_CNF* confirm) {
+    const Fr2Phone phone = Fr2Phones().Get(handle);
+    const int head = request.headIdx;
+    if (head >= fr2::kHeads || phone.faults.headBad || bench.Phone(handle) == nullptr) {
+        return kQuorInvalidArgument;
+    }
+    const std::optional<std::uint32_t> arriving =
+        phone.aifOnly ? Fr2IfKhz(handle, request.bandNo, fr2::kDownlink, request.frequencyKhz)
+                      : std::optional<std::uint32_t>(request.frequencyKhz);
+    if (!HearsDownlink(handle, Fr2Chambers().Get(handle), request.bandNo, head, arriving)) {
+        return kQuorNoDownlink;
+    }
+    const Fr2PolarTruth v = fr2::PolarTruth(handle, head, 0);
+    const Fr2PolarTruth h = fr2::PolarTruth(handle, head, 1);
+    std::copy(v.bestAwv.begin(), v.bestAwv.end(), confirm->awvV);
+    std::copy(h.bestAwv.begin(), h.bestAwv.end(), confirm->awvH);
+    confirm->txBeamIdx = static_cast<std::uint8_t>(v.bestBeam);
+    Fr2Phones().Update(handle, [&](Fr2Phone& held) { held.trainedHead = head; });
+    return kQuorOk;
+}
+
+std::optional<int> ConvertFr2TxBeam(int handle, int trainedIndex, int polarisation) {
+    const Fr2Phone phone = Fr2Phones().Get(handle);
+    if (!phone.trainedHead || polarisation < 0 || polarisation > 1) {
+        return std::nullopt;
+    }
+    const int head = *phone.trainedHead;
+    return trainedIndex + fr2::PolarTruth(handle, head, polarisation).bestBeam -
+           fr2::PolarTruth(handle, head, 0).bestBeam;
+}
+
+std::optional<NrFr2TradTxResult> MeasureFr2Tx(Bench& bench, int handle) {
+    const Fr2Phone phone = Fr2Phones().Get(handle);
+    const Fr2Chamber chamber = Fr2Chambers().Get(handle);
+    SimulatedPhone* simulated = bench.Phone(handle);
+    if (!phone.pusch || !chamber.txConfig || !chamber.selectedPort || simulated == nullptr) {
+        return std::nullopt;
+    }
+    const Fr2Pusch& pusch = *phone.pusch;
+    const auto& config = *chamber.txConfig;
+    const auto [head, polarisation] = HeadPolarisationOf(*chamber.selectedPort);
+    const auto function = chamber.portFunction.find(fr2::InstrumentPort(head, polarisation));
+    const bool analysing = function != chamber.portFunction.end() && function->second.first;
+    const auto arriving = ArrivingKhz(handle, phone, pusch);
+    if (head != pusch.head || !analysing || !arriving || config.band != pusch.band ||
+        KhzDistance(config.ulFrequencyKhz, *arriving) > kTuningToleranceKhz) {
+        return std::nullopt;
+    }
+
+    const double eirp = EirpDbm(handle, pusch, polarisation, config.targetPowerDbm);
+    const auto noise = [&](NoiseQuantity quantity) {
+        return AveragedNoise(bench, handle, quantity, 1, CallKind::kMeasurement);
+    };
+    NsftTxConditions conditions;
+    conditions.outputDbm = eirp;
+    conditions.saturationDbm = fr2::PolarTruth(handle, head, polarisation).maxEirpDbm;
+    conditions.bandwidthMHz = config.bandwidthMhz;
+    conditions.modulation = pusch.mcs;
+    const NsftTxQuality quality = TxQualityOf(*KpiRowOf(SimRat::kNr), conditions);
+
+    const PhoneTruth truth = bench.Rf().Truth(handle);
+    const double rfMHz = pusch.rfKhz / 1000.0;
+    const double leakage = IqFiguresOf(truth, simulated->Iq()).carrierLeakageDbc;
+    constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+    NrFr2TradTxResult result{};
+    result.txPowerDbm = eirp -
+                        fr2::OtaLossTruthDb(handle, pusch.band, head, polarisation, fr2::kUplink) +
+                        AppliedDb(chamber, fr2::kUplink) + noise(NoiseQuantity::kPower);
+    result.dataEvmPct = std::max(0.0, quality.evmPct + noise(NoiseQuantity::kIq));
+    result.dmrsEvmPct = std::max(0.0, quality.evmPct + noise(NoiseQuantity::kIq));
+    result.frequencyErrorPpm =
+        CrystalToneErrorHz(bench, handle, simulated->Rf().afcDac,
+                           simulated->CapId(truth.crystal.defaultCapId), rfMHz) /
+        rfMHz;
+    result.iqOffsetDb = leakage + noise(NoiseQuantity::kIq);
+    result.magnitudeErrorPct = std::max(0.0, quality.magnitudeErrorPct + noise(NoiseQuantity::kIq));
+    result.phaseErrorDeg = std::max(0.0, quality.phaseErrorDeg + noise(NoiseQuantity::kIq));
+    // The module's IQ imbalance and flatness are not modelled: marked so, never invented.
+    result.iqImbalanceNotAvailable = 1;
+    result.iqImbalanceGainDb = result.iqImbalancePhaseDeg = kNoValue;
+    result.dcLeakageDb = leakage + noise(NoiseQuantity::kIq);
+    result.loLeakageDb = leakage + noise(NoiseQuantity::kIq);
+    for (double& flatness : result.flatnessDb) {
+        flatness = kNoValue;
+    }
+    result.aclrLowerDb = quality.aclrDb[0] + noise(NoiseQuantity::kPower);
+    result.aclrUpperDb = quality.aclrDb[1] + noise(NoiseQuantity::kPower);
+    for (std::size_t k = 0; k < 2; ++k) {
+        const double lower = noise(NoiseQuantity::kPower);
+        const double upper = noise(NoiseQuantity::kPower);
+        result.semLowerPeakDbm[k] = quality.semPeakDbm[k] + lower;
+        result.semUpperPeakDbm[k] = quality.semPeakDbm[k] + upper;
+        result.semLowerDeltaDb[k] = quality.semDeltaDb[k] + lower;
+        result.semUpperDeltaDb[k] = quality.semDeltaDb[k] + upper;
+    }
+    return result;
+}
+
+}  // namespace quorsim
