@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "items/base/absurd_readings_test_support.h"
 #include "items/c2k/mmc2k_agc_class.h"
 #include "items/c2k/mmc2k_apc_class.h"
 #include "items/c2k/mmc2k_fhc_class.h"
@@ -398,6 +399,61 @@ TEST_F(MmC2kFhc, APaThatGivesOutBelowTheTopLevelFailsNamingBandAndLevel) {
         }
     }
     EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+}
+
+// Absurd values on the bench, where the sweep's confirm carries them: on the detector's coupler
+// every step's report is the output plus that loss, and on the main Rx link a loss that is no
+// number leaves the phone a level that is none. Each is the phone's failure, 4001 naming the
+// sweep's command and the reading, before any evaluation turns it into a loss; a finite loss
+// beyond any receiver only drives the phone to its floor or ceiling, a path loss the Rx check
+// refuses (4000). Either way the phone keeps the INI's values and the transmitter is off.
+TEST_F(MmC2kFhc, AbsurdReportsInTheSweepFailTheRunAndThePhoneKeepsTheIni) {
+    const quorsim::PhoneTruth original = quorsim::truth::Of(Id());
+    const double iniGains[8] = {3, 3, 11, 11, 11, 21, 21, 21};
+    for (const bool onCoupler : {true, false}) {
+        for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+            SCOPED_TRACE(std::string(onCoupler ? "coupler " : "Rx link ") +
+                         std::to_string(absurd.value));
+            quorsim::PhoneTruth truth = original;
+            if (onCoupler) {
+                for (double& loss : truth.c2kTx.couplerLossDb[0]) {
+                    loss = absurd.value;
+                }
+            } else {
+                truth.rx.at({quorsim::SimRat::kC2k, 0, 0}).lossDb = absurd.value;
+            }
+            quorsim::truth::Set(Id(), truth);
+            driver_testing::g_statuses.clear();
+            EXPECT_EQ(RunFhc(), 1u);
+            ASSERT_FALSE(driver_testing::g_statuses.empty());
+            const std::string detail = driver_testing::g_statuses.back().detail;
+            if (onCoupler || std::isnan(absurd.value)) {
+                EXPECT_EQ(driver_testing::g_statuses.back().code, 4001u);
+                const std::string reading =
+                    std::string("Call:QUOR_MMC2K_StartFhc_r, Reading:") + absurd.asGain;
+                EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
+            } else {
+                EXPECT_EQ(driver_testing::g_statuses.back().code, 4000u) << detail;
+            }
+            const Records after = PhoneRecords();
+            for (int level = 0; level < 8; ++level) {
+                EXPECT_EQ(after.tx[0][0].level[level].paGainDb, iniGains[level]) << level;
+            }
+            for (const double loss : after.tx[0][0].couplerLossDb) {
+                EXPECT_EQ(loss, 2.5);
+            }
+            for (const auto& mode : after.rx[0][0].loss) {
+                for (const auto& lna : mode) {
+                    for (const auto& temperature : lna) {
+                        for (const double loss : temperature) {
+                            ASSERT_EQ(loss, 0.25);
+                        }
+                    }
+                }
+            }
+            EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+        }
+    }
 }
 
 // Power noise at a quarter of the CFG's 0.05 dB delta: every sweep of the sound phone passes
