@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "items/base/absurd_readings_test_support.h"
+#include "items/c2k/c2k_absurd_truth_test_support.h"
 #include "items/c2k/c2k_agc_class_quassa.h"
 #include "items/c2k/c2k_apc_class_quassa.h"
 #include "items/c2k/c2k_fhc_class_quassa.h"
@@ -470,23 +470,18 @@ TEST_F(C2kFhcQuassa, APaThatGivesOutFailsTheCheck) {
 // sweep's command and the reading, before the Tx item turns it into a coupler loss: no PA
 // table or coupler loss reaches the phone and the transmitter is off.
 TEST_F(C2kFhcQuassa, AbsurdDetectorReportsInTheSweepFailTheRunNamingTheCommand) {
+    using c2k_absurd_testing::Place;
     const quorsim::PhoneTruth original = quorsim::truth::Of(Id());
     for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
         SCOPED_TRACE(absurd.value);
-        quorsim::PhoneTruth truth = original;
-        for (double& loss : truth.c2kTx.couplerLossDb[0]) {
-            loss = absurd.value;
-        }
-        quorsim::truth::Set(Id(), truth);
+        quorsim::truth::Set(Id(), WithAbsurdValue(original, Place::kCoupler, absurd.value));
         quorsim::journal::Clear();
         driver_testing::g_statuses.clear();
         EXPECT_EQ(Run(), 1u);
         ASSERT_FALSE(driver_testing::g_statuses.empty());
-        EXPECT_EQ(DeliveredCodes().back(), 4001u);
-        const std::string detail = driver_testing::g_statuses.back().detail;
-        const std::string reading =
-            std::string("Call:QUOR_C2K_FhcStart_r, Reading:") + absurd.asLoss;
-        EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
+        c2k_absurd_testing::ExpectFailure(Place::kCoupler, absurd.value, DeliveredCodes().back(),
+                                          driver_testing::g_statuses.back().detail,
+                                          "QUOR_C2K_FhcStart_r", absurd.asLoss);
         EXPECT_EQ(Written(0, kC2kQuassaPaControlRecordType), 0u);
         EXPECT_EQ(Written(0, kC2kQuassaCouplerLossRecordType), 0u);
         EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));

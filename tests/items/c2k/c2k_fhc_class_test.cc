@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "items/base/absurd_readings_test_support.h"
+#include "items/c2k/c2k_absurd_truth_test_support.h"
 #include "items/c2k/c2k_agc_class.h"
 #include "items/c2k/c2k_apc_class.h"
 #include "items/c2k/c2k_fhc_class.h"
@@ -276,33 +276,20 @@ TEST_F(C2kFhc, PowerNoiseAtAQuarterOfTheDeltaPasses) {
 // any receiver only drives the phone to its floor or ceiling, a loss past the CFG's limits
 // (4000). Either way no calibrated table is written and the transmitter is off.
 TEST_F(C2kFhc, AbsurdReportsInTheSweepFailTheRunWithNothingWritten) {
+    using c2k_absurd_testing::Place;
     const quorsim::PhoneTruth original = quorsim::truth::Of(Id());
-    for (const bool onCoupler : {true, false}) {
+    for (const Place place : {Place::kCoupler, Place::kMainRxLink}) {
         for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
-            SCOPED_TRACE(std::string(onCoupler ? "coupler " : "Rx link ") +
-                         std::to_string(absurd.value));
-            quorsim::PhoneTruth truth = original;
-            if (onCoupler) {
-                for (double& loss : truth.c2kTx.couplerLossDb[0]) {
-                    loss = absurd.value;
-                }
-            } else {
-                truth.rx.at({quorsim::SimRat::kC2k, 0, 0}).lossDb = absurd.value;
-            }
-            quorsim::truth::Set(Id(), truth);
+            SCOPED_TRACE(testing::Message() << NameOf(place) << " " << absurd.value);
+            quorsim::truth::Set(Id(), WithAbsurdValue(original, place, absurd.value));
             quorsim::journal::Clear();
             driver_testing::g_statuses.clear();
             EXPECT_EQ(Run(), 1u);
             ASSERT_FALSE(driver_testing::g_statuses.empty());
-            const std::string detail = driver_testing::g_statuses.back().detail;
-            if (onCoupler || std::isnan(absurd.value)) {
-                EXPECT_EQ(DeliveredCodes().back(), 4001u);
-                const std::string reading =
-                    std::string("Call:QUOR_C2K_FhcStart_r, Reading:") + absurd.asLoss;
-                EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
-            } else {
-                EXPECT_EQ(DeliveredCodes().back(), 4000u) << detail;
-            }
+            // This detector reports the output less the coupler's loss.
+            c2k_absurd_testing::ExpectFailure(place, absurd.value, DeliveredCodes().back(),
+                                              driver_testing::g_statuses.back().detail,
+                                              "QUOR_C2K_FhcStart_r", absurd.asLoss);
             // The calibrated tables never go; the sub-band and Rx tables only with the INI's
             // values the sweep measures against.
             for (const unsigned int type : {kC2kPaControlRecordType, kC2kCouplerLossRecordType}) {

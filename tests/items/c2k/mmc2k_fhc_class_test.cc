@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "items/base/absurd_readings_test_support.h"
+#include "items/c2k/c2k_absurd_truth_test_support.h"
 #include "items/c2k/mmc2k_agc_class.h"
 #include "items/c2k/mmc2k_apc_class.h"
 #include "items/c2k/mmc2k_fhc_class.h"
@@ -408,33 +408,20 @@ TEST_F(MmC2kFhc, APaThatGivesOutBelowTheTopLevelFailsNamingBandAndLevel) {
 // beyond any receiver only drives the phone to its floor or ceiling, a path loss the Rx check
 // refuses (4000). Either way the phone keeps the INI's values and the transmitter is off.
 TEST_F(MmC2kFhc, AbsurdReportsInTheSweepFailTheRunAndThePhoneKeepsTheIni) {
+    using c2k_absurd_testing::Place;
     const quorsim::PhoneTruth original = quorsim::truth::Of(Id());
     const double iniGains[8] = {3, 3, 11, 11, 11, 21, 21, 21};
-    for (const bool onCoupler : {true, false}) {
+    for (const Place place : {Place::kCoupler, Place::kMainRxLink}) {
         for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
-            SCOPED_TRACE(std::string(onCoupler ? "coupler " : "Rx link ") +
-                         std::to_string(absurd.value));
-            quorsim::PhoneTruth truth = original;
-            if (onCoupler) {
-                for (double& loss : truth.c2kTx.couplerLossDb[0]) {
-                    loss = absurd.value;
-                }
-            } else {
-                truth.rx.at({quorsim::SimRat::kC2k, 0, 0}).lossDb = absurd.value;
-            }
-            quorsim::truth::Set(Id(), truth);
+            SCOPED_TRACE(testing::Message() << NameOf(place) << " " << absurd.value);
+            quorsim::truth::Set(Id(), WithAbsurdValue(original, place, absurd.value));
             driver_testing::g_statuses.clear();
             EXPECT_EQ(RunFhc(), 1u);
             ASSERT_FALSE(driver_testing::g_statuses.empty());
-            const std::string detail = driver_testing::g_statuses.back().detail;
-            if (onCoupler || std::isnan(absurd.value)) {
-                EXPECT_EQ(driver_testing::g_statuses.back().code, 4001u);
-                const std::string reading =
-                    std::string("Call:QUOR_MMC2K_StartFhc_r, Reading:") + absurd.asGain;
-                EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
-            } else {
-                EXPECT_EQ(driver_testing::g_statuses.back().code, 4000u) << detail;
-            }
+            // This detector reports the output plus the coupler's loss.
+            c2k_absurd_testing::ExpectFailure(
+                place, absurd.value, driver_testing::g_statuses.back().code,
+                driver_testing::g_statuses.back().detail, "QUOR_MMC2K_StartFhc_r", absurd.asGain);
             const Records after = PhoneRecords();
             for (int level = 0; level < 8; ++level) {
                 EXPECT_EQ(after.tx[0][0].level[level].paGainDb, iniGains[level]) << level;
