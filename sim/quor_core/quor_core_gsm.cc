@@ -4,12 +4,14 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
-#include "bench/model/bench.h"
-#include "bench/model/co_clock_state.h"
 #include "bench/gsm/gsm_epsk_pa_state.h"
 #include "bench/gsm/gsm_w_coef_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/co_clock_state.h"
 #include "bench/model/phone_truth.h"
+#include "bench/model/report_field.h"
 #include "bench/model/sample_average.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
@@ -209,7 +211,13 @@ QUOR_RESULT MeasureGsmRxLevel(const char* function, int handleId, unsigned int t
                 bench, handleId, quorsim::NoiseQuantity::kRxLevel,
                 static_cast<std::uint32_t>(request->sampleCount) * request->frameCount,
                 quorsim::CallKind::kPhoneCommand));
-    confirm->rssi = static_cast<std::int32_t>(std::lround(reported * 8.0));
+    const std::optional<std::int32_t> eighths =
+        quorsim::ReportField(std::round(reported * 8.0), std::numeric_limits<std::int32_t>::min(),
+                             std::numeric_limits<std::int32_t>::max());
+    if (!eighths) {
+        return quorsim::kQuorOk;  // a level that is no number: ok stays 0
+    }
+    confirm->rssi = *eighths;
     confirm->ok = 1;
     return quorsim::kQuorOk;
 }
@@ -249,14 +257,15 @@ QUOR_RESULT QUOR_Rf_AFC_Ex_r(int handleId, unsigned int timeoutMs, const RfAfcEx
     if (!antenna || *antenna < kAfcSensitivityDbm) {
         return quorsim::kQuorOk;  // no frequency burst found: fcb_ok_number and ok stay 0
     }
-    confirm->frequencyErrorHz = static_cast<std::int32_t>(
-        std::lround(quorsim::PhoneDownlinkErrorHz(bench, handleId, request->afcDac, frequency,
-                                                  request->testNumber)));
+    const double errorHz = std::round(quorsim::PhoneDownlinkErrorHz(
+        bench, handleId, request->afcDac, frequency, request->testNumber));
     phone.SetTrackedAfcDac(request->afcDac);
-    // A frequency burst that far off is outside the phone's search window: none is detected.
-    if (std::abs(confirm->frequencyErrorHz) >= kFcbSearchWindowHz) {
+    // A frequency burst that far off is outside the phone's search window, and an error that
+    // is no number is no burst: none is detected, rather than a rounded 0 Hz.
+    if (!(std::fabs(errorHz) < kFcbSearchWindowHz)) {
         return quorsim::kQuorOk;
     }
+    confirm->frequencyErrorHz = static_cast<std::int32_t>(errorHz);
     confirm->fcbOkNumber = static_cast<std::int16_t>(request->testNumber);
     confirm->ok = 1;
     return quorsim::kQuorOk;

@@ -5,12 +5,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 
-#include "bench/model/bench.h"
 #include "bench/gsm/gsm_bands.h"
 #include "bench/gsm/gsm_rx_data_state.h"
+#include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
+#include "bench/model/report_field.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/text_format.h"
 #include "quor_core/quor_core_gsm_rx_data.h"
@@ -130,7 +132,14 @@ std::optional<bool> MeasureRxDataPaths(Bench& bench, int handleId, int band, std
             truth, SimRat::kGsm, band, path,
             *raw + quorsim::gsm_rx_data::OffsetDb(handleId, path, band, arfcn, mode) +
                 bench.Rf().Noise(handleId, quorsim::NoiseQuantity::kRxLevel));
-        rssiOut[path] = static_cast<std::int32_t>(std::lround(reported * 8.0));
+        const std::optional<std::int32_t> eighths = quorsim::ReportField(
+            std::round(reported * 8.0), std::numeric_limits<std::int32_t>::min(),
+            std::numeric_limits<std::int32_t>::max());
+        if (!eighths) {
+            heard = false;  // a level that is no number is no report
+            continue;
+        }
+        rssiOut[path] = *eighths;
     }
     return heard;
 }

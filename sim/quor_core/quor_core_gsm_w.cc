@@ -4,10 +4,12 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
-#include "bench/model/bench.h"
 #include "bench/gsm/gsm_bands.h"
 #include "bench/gsm/gsm_w_coef_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/report_field.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
@@ -33,7 +35,10 @@ std::int32_t LevelEighths(Bench& bench, int handle, int path, int band, std::uin
         frequency ? quorsim::AntennaLevelDbm(bench, handle, SimRat::kGsm, path, *frequency)
                         .value_or(quorsim::kSilentDbm)
                   : quorsim::kSilentDbm;
-    return static_cast<std::int32_t>(std::lround(level * 8.0));
+    // A level that is no number is heard as nothing, not wrapped into 0 dBm.
+    return quorsim::ReportField(std::round(level * 8.0), std::numeric_limits<std::int32_t>::min(),
+                                std::numeric_limits<std::int32_t>::max())
+        .value_or(static_cast<std::int32_t>(quorsim::kSilentDbm * 8.0));
 }
 
 QUOR_RESULT MeasureV5(const char* function, int handle, unsigned int timeoutMs,

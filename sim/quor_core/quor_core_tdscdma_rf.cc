@@ -12,11 +12,11 @@
 
 #include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
+#include "bench/model/text_format.h"
 #include "bench/tdscdma/tdscdma_bands.h"
 #include "bench/tdscdma/tdscdma_instrument_state.h"
 #include "bench/tdscdma/tdscdma_phone_state.h"
 #include "bench/tdscdma/tdscdma_rf_model.h"
-#include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/record_front.h"
 
@@ -230,7 +230,12 @@ QUOR_RESULT ZEB_CAL_get_pdmeasurement_r(int handleId, unsigned int timeoutMs, sh
     if (state.rat != SimRat::kTdscdma || !state.transmitting || state.slots.empty()) {
         return quorsim::kQuorInvalidArgument;
     }
-    *report = static_cast<short>(quorsim::TdscdmaDetectorReport(bench, handleId, state));
+    // A detected level that is no number leaves the detector nothing to read either.
+    const std::optional<int> detected = quorsim::TdscdmaDetectorReport(bench, handleId, state);
+    if (!detected) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *report = static_cast<short>(*detected);
     return quorsim::kQuorOk;
 }
 

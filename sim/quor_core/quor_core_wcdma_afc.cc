@@ -34,12 +34,13 @@ std::optional<long> LockedErrorHz(Bench& bench, int handle, const WcdmaAfcReques
     const double downlink = *quorsim::WcdmaDownlinkMHz(band->number, request.uarfcn);
     const std::optional<double> antenna =
         quorsim::AntennaLevelDbm(bench, handle, SimRat::kWcdma, 0, downlink);
-    if (!antenna || *antenna < kAfcSensitivityDbm) {
+    if (!antenna || !(*antenna >= kAfcSensitivityDbm)) {
         return std::nullopt;
     }
-    // One measurement a request: the item repeats the request to average.
+    // One measurement a request: the item repeats the request to average. An error that is no
+    // number is no lock, not a rounded 0 Hz.
     const double error = quorsim::PhoneDownlinkErrorHz(bench, handle, request.afcDac, downlink, 1);
-    if (std::fabs(error) > kLockRangeHz) {
+    if (!(std::fabs(error) <= kLockRangeHz)) {
         return std::nullopt;
     }
     return std::lround(error);

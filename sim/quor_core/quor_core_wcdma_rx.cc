@@ -7,9 +7,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
+#include "bench/model/report_field.h"
 #include "bench/model/text_format.h"
 #include "bench/wcdma/wcdma_bands.h"
 #include "bench/wcdma/wcdma_gain_step_report.h"
@@ -44,9 +46,12 @@ std::optional<std::int32_t> ReportQuarterDbm(Bench& bench, int handle, int band,
         return std::nullopt;
     }
     const double level = *raw + bench.Rf().Noise(handle, quorsim::NoiseQuantity::kRxLevel);
-    return static_cast<std::int32_t>(std::lround(4.0 * level)) +
-           WcdmaPhoneState::Instance().RxOffsetQuarterDb(handle, band, path, uarfcn, mode,
-                                                         quorsim::WcdmaTemperatureIndex(truth));
+    const int offset = WcdmaPhoneState::Instance().RxOffsetQuarterDb(
+        handle, band, path, uarfcn, mode, quorsim::WcdmaTemperatureIndex(truth));
+    // A level that is no number is no report: the phone's report is then not ok.
+    return quorsim::ReportField(std::round(4.0 * level) + offset,
+                                std::numeric_limits<std::int32_t>::min(),
+                                std::numeric_limits<std::int32_t>::max());
 }
 
 // What the phone reports on its paths for one received-power request: per path the

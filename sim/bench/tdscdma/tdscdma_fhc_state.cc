@@ -106,7 +106,8 @@ std::optional<TdscdmaFhcResult> TdscdmaFhcPhoneResult(Bench& bench, int handle) 
             TdscdmaTransmit(phone, band, uarfcn, step.paMode, StepDac(handle, band, step, uarfcn),
                             afcDac);
             result.pd[p * sequence->tx.size() + k] =
-                static_cast<std::int16_t>(TdscdmaDetectorReport(bench, handle, phone.Rf()));
+                static_cast<std::int16_t>(TdscdmaDetectorReport(bench, handle, phone.Rf())
+                                              .value_or(INT16_MIN));  // the field's floor
         }
     }
     phone.StopRf();

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bench/model/phone_truth.h"
+#include "bench/model/report_field.h"
 #include "bench/tdscdma/tdscdma_bands.h"
 #include "bench/tdscdma/tdscdma_instrument_state.h"
 #include "bench/tdscdma/tdscdma_phone_state.h"
@@ -37,7 +38,7 @@ int TdscdmaTargetDac(int handle, int band, int paMode, double targetDbm, std::ui
     return record ? TdscdmaClosedLoopDac(*record, paMode, targetDbm, uarfcn) : 0;
 }
 
-int TdscdmaDetectorReport(Bench& bench, int handle, const PhoneRfState& state) {
+std::optional<int> TdscdmaDetectorReport(Bench& bench, int handle, const PhoneRfState& state) {
     const PhoneTruth truth = bench.Rf().Truth(handle);
     const int paMode = std::clamp(state.slots.front().paMode, 0, 2);
     const double output =
@@ -52,7 +53,7 @@ int TdscdmaDetectorReport(Bench& bench, int handle, const PhoneRfState& state) {
         output - detector.couplerErrorDb[paMode] +
         detector.detectorRippleDb * std::sin(2.0 * kPi * (state.frequencyMHz - centre) / period) +
         bench.Rf().Noise(handle, NoiseQuantity::kPower);
-    return static_cast<int>(std::clamp(std::trunc(32.0 * detected), -32768.0, 32767.0));
+    return ReportField(std::trunc(32.0 * detected), INT16_MIN, INT16_MAX);
 }
 
 std::optional<double> TdscdmaReportedDbm(Bench& bench, int handle, std::uint32_t uarfcn, int mode,

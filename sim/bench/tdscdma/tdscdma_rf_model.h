@@ -15,8 +15,9 @@ void TdscdmaTransmit(SimulatedPhone& phone, int band, std::uint32_t uarfcn, int 
                      int afcDac);
 // The VGA DAC the phone runs a closed-loop target on: its Tx DAC record's, 0 without one.
 int TdscdmaTargetDac(int handle, int band, int paMode, double targetDbm, std::uint32_t uarfcn);
-// The detector's report of the transmission in `state`, 1/32 dB.
-int TdscdmaDetectorReport(Bench& bench, int handle, const PhoneRfState& state);
+// The detector's report of the transmission in `state`, 1/32 dB, held within its 16 bits;
+// nothing for a detected level that is no number.
+std::optional<int> TdscdmaDetectorReport(Bench& bench, int handle, const PhoneRfState& state);
 // The level in dB the phone reports on the UARFCN in a mode for `antennaDbm` at its antenna
 // (a phone that measures RSCP adds the downlink's P-CCPCH level, its path-loss table the
 // sub-band's loss); nothing for a request it refuses.

@@ -48,4 +48,11 @@ double JudgePhoneReading(uint32_t handleId, CQuorErrorStatus& status, const char
     return Judge(handleId, status, kPhoneReadingFailure, call, value, range);
 }
 
+void JudgePhoneReadings(uint32_t handleId, CQuorErrorStatus& status, const char* call,
+                        const double* values, size_t count, const ReadingRange& range) {
+    for (size_t i = 0; i < count; ++i) {
+        Judge(handleId, status, kPhoneReadingFailure, call, values[i], range);
+    }
+}
+
 }  // namespace QUORCalibrationLibrary

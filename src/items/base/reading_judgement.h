@@ -4,6 +4,7 @@
 // fails naming the call and the value. A NaN, an infinity or a fold-back of a lossy link never
 // reaches a conversion to a DAC code or a record field.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -40,5 +41,8 @@ double JudgeInstrumentReading(uint32_t handleId, CQuorErrorStatus& status, const
                               double value, const ReadingRange& range);
 double JudgePhoneReading(uint32_t handleId, CQuorErrorStatus& status, const char* call,
                          double value, const ReadingRange& range);
+// The same for the first count readings of a report's array: the first out of range fails.
+void JudgePhoneReadings(uint32_t handleId, CQuorErrorStatus& status, const char* call,
+                        const double* values, size_t count, const ReadingRange& range);
 
 }  // namespace QUORCalibrationLibrary

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "items/base/c2k/c2k_fhc_confirm_judgement.h"
 #include "items/c2k/c2k_agc_class.h"
 #include "items/c2k/c2k_apc_class.h"
 #include "items/c2k/c2k_apc_class_quassa.h"
@@ -250,6 +251,8 @@ void CC2kFhcClass::ExecuteCalibrationPlan() {
             static_cast<unsigned int>(plan->request.stepUs) * plan->request.txStepCount / 1000 +
             kPhoneTimeoutMarginMs;
         Calls().QUOR_C2K_FhcStart_r(id, timeoutMs, &plan->request, &plan->confirm);
+        JudgeC2kFhcConfirm(m_handleId, m_errorStatus, "QUOR_C2K_FhcStart_r", plan->confirm,
+                           plan->request.txStepCount, plan->request.rxStepCount);
         m_owner->CheckIfUserTerminate();
         std::fill(results.get(), results.get() + kC2kFhcPlanBands, S_VANTIX_C2K_FHC_RESULT_T{});
         Calls().VANTIX_C2K_FHC_FetchResult_r(id, instructions.get(), results.get());

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "items/base/c2k/c2k_fhc_confirm_judgement.h"
 #include "items/base/c2k/c2k_fhc_sweep_settings.h"
 #include "items/c2k/c2k_agc_class_quassa.h"
 #include "items/c2k/c2k_apc_class_quassa.h"
@@ -305,6 +306,8 @@ void CC2kFhcClassQuassa::ExecuteCalibrationPlan() {
             static_cast<unsigned int>(m_request->stepUs) * m_request->txStepCount / 1000 +
             kPhoneTimeoutMarginMs;
         Calls().QUOR_C2K_FhcStart_r(id, timeoutMs, m_request.get(), m_confirm.get());
+        JudgeC2kFhcConfirm(m_handleId, m_errorStatus, "QUOR_C2K_FhcStart_r", *m_confirm,
+                           m_request->txStepCount, m_request->rxStepCount);
         m_owner->CheckIfUserTerminate();
         std::fill(m_results.get(), m_results.get() + kC2kFhcPlanBands, S_VANTIX_C2K_FHC_RESULT_T{});
         Calls().VANTIX_C2K_FHC_FetchResult_r(id, m_instructions.get(), m_results.get());

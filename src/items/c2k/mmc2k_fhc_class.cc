@@ -6,6 +6,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/c2k/c2k_fhc_confirm_judgement.h"
 #include "items/base/c2k/c2k_fhc_sweep_settings.h"
 #include "items/c2k/mmc2k_agc_class.h"
 #include "items/c2k/mmc2k_apc_class.h"
@@ -372,6 +373,8 @@ void CMMC2kFhcClass::ExecuteCalibrationPlan() {
                 m_reportManager.ReportFailFlag("DUTStartCDMA2000FHCFail", 1);
             })
             .QUOR_MMC2K_StartFhc_r(id, timeoutMs, m_request.get(), m_confirm.get());
+        JudgeC2kFhcConfirm(m_handleId, m_errorStatus, "QUOR_MMC2K_StartFhc_r", *m_confirm,
+                           m_request->txStepCount, m_request->rxStepCount);
         m_owner->CheckIfUserTerminate();
         Calls().VANTIX_C2K_FHC_FetchResult_r(id, m_instructions.get(), m_results.get());
         m_owner->CheckIfUserTerminate();

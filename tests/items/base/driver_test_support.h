@@ -133,6 +133,12 @@ class DriverTest : public testing_support::OccupiedHandleTest {
         quorsim::journal::Clear();
     }
     void TearDown() override {
+        // A released slot keeps its report buffers for the next run on it: what this test left
+        // unwritten goes to its own folder's files, not into the next test's report.
+        if (handle_ != nullptr) {
+            handle_->FlushReports(false);
+            handle_->FlushReports(true);
+        }
         OccupiedHandleTest::TearDown();
         factory_.reset();
     }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "items/c2k/c2k_absurd_truth_test_support.h"
 #include "items/c2k/c2k_agc_class_quassa.h"
 #include "items/c2k/c2k_apc_class_quassa.h"
 #include "items/c2k/c2k_fhc_class_quassa.h"
@@ -462,6 +463,29 @@ TEST_F(C2kFhcQuassa, APaThatGivesOutFailsTheCheck) {
     EXPECT_TRUE(topSection);
     EXPECT_EQ(Written(0, kC2kQuassaPaControlRecordType), 0u);
     EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+}
+
+// A detector coupler the bench makes absurd: every Tx step of the sweep reports the output less
+// that loss, a report no phone measures. The run fails with the phone's 4001 naming the
+// sweep's command and the reading, before the Tx item turns it into a coupler loss: no PA
+// table or coupler loss reaches the phone and the transmitter is off.
+TEST_F(C2kFhcQuassa, AbsurdDetectorReportsInTheSweepFailTheRunNamingTheCommand) {
+    using c2k_absurd_testing::Place;
+    const quorsim::PhoneTruth original = quorsim::truth::Of(Id());
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        quorsim::truth::Set(Id(), WithAbsurdValue(original, Place::kCoupler, absurd.value));
+        quorsim::journal::Clear();
+        driver_testing::g_statuses.clear();
+        EXPECT_EQ(Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        c2k_absurd_testing::ExpectFailure(Place::kCoupler, absurd.value, DeliveredCodes().back(),
+                                          driver_testing::g_statuses.back().detail,
+                                          "QUOR_C2K_FhcStart_r", absurd.asLoss);
+        EXPECT_EQ(Written(0, kC2kQuassaPaControlRecordType), 0u);
+        EXPECT_EQ(Written(0, kC2kQuassaCouplerLossRecordType), 0u);
+        EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+    }
 }
 
 // An injected failure of any one phone or instrument call of the run ends it with a failure

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "items/c2k/c2k_absurd_truth_test_support.h"
 #include "items/c2k/c2k_agc_class.h"
 #include "items/c2k/c2k_apc_class.h"
 #include "items/c2k/c2k_fhc_class.h"
@@ -292,6 +293,50 @@ TEST_F(C2kFhc, PowerNoiseAtAQuarterOfTheDeltaPasses) {
                                      : driver_testing::g_statuses.back().detail);
     }
     quorsim::rf::SetNoise(quorsim::NoiseSigma{});
+}
+
+// Absurd values where the sweep's confirm carries them: on the detector's coupler each step's
+// report is the output less that loss; on the main Rx link a loss that is no number leaves
+// the phone a level that is none. Each is the phone's failure, 4001 naming the sweep's
+// command and the reading, before any evaluation turns it into a loss; a finite loss beyond
+// any receiver only drives the phone to its floor or ceiling, a loss past the CFG's limits
+// (4000). Either way no calibrated table is written and the transmitter is off.
+TEST_F(C2kFhc, AbsurdReportsInTheSweepFailTheRunWithNothingWritten) {
+    using c2k_absurd_testing::Place;
+    const quorsim::PhoneTruth original = quorsim::truth::Of(Id());
+    for (const Place place : {Place::kCoupler, Place::kMainRxLink}) {
+        for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+            SCOPED_TRACE(testing::Message() << NameOf(place) << " " << absurd.value);
+            quorsim::truth::Set(Id(), WithAbsurdValue(original, place, absurd.value));
+            quorsim::journal::Clear();
+            driver_testing::g_statuses.clear();
+            EXPECT_EQ(Run(), 1u);
+            ASSERT_FALSE(driver_testing::g_statuses.empty());
+            // This detector reports the output less the coupler's loss.
+            c2k_absurd_testing::ExpectFailure(place, absurd.value, DeliveredCodes().back(),
+                                              driver_testing::g_statuses.back().detail,
+                                              "QUOR_C2K_FhcStart_r", absurd.asLoss);
+            // The calibrated tables never go; the sub-band and Rx tables only with the INI's
+            // values the sweep measures against.
+            for (const unsigned int type : {kC2kPaControlRecordType, kC2kCouplerLossRecordType}) {
+                EXPECT_EQ(Written(0, type), 0u) << "record " << type;
+            }
+            for (const unsigned int type : {kC2kPaSubbandRecordType, kC2kCouplerSubbandRecordType,
+                                            kC2kRxMainRecordType, kC2kRxDiversityRecordType}) {
+                EXPECT_EQ(Written(0, type), 1u) << "record " << type;
+            }
+            for (const unsigned int type : {kC2kRxMainRecordType, kC2kRxDiversityRecordType}) {
+                const C2kRxGainTable held = NvramRecord<C2kRxGainTable>(0, type);
+                for (int k = 0; k < 3; ++k) {
+                    for (int m = 0; m < 8; ++m) {
+                        EXPECT_EQ(held.subbands[k].compensationDb[m], 0.25)
+                            << "record " << type << " sub-band " << k << " LNA mode " << m;
+                    }
+                }
+            }
+            EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+        }
+    }
 }
 
 TEST_F(C2kFhc, AFailedSweepCallEndsTheRun) {

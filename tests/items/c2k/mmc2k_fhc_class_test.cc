@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "items/c2k/c2k_absurd_truth_test_support.h"
 #include "items/c2k/mmc2k_agc_class.h"
 #include "items/c2k/mmc2k_apc_class.h"
 #include "items/c2k/mmc2k_fhc_class.h"
@@ -403,6 +404,48 @@ TEST_F(MmC2kFhc, APaThatGivesOutBelowTheTopLevelFailsNamingBandAndLevel) {
         }
     }
     EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+}
+
+// Absurd values on the bench, where the sweep's confirm carries them: on the detector's coupler
+// every step's report is the output plus that loss, and on the main Rx link a loss that is no
+// number leaves the phone a level that is none. Each is the phone's failure, 4001 naming the
+// sweep's command and the reading, before any evaluation turns it into a loss; a finite loss
+// beyond any receiver only drives the phone to its floor or ceiling, a path loss the Rx check
+// refuses (4000). Either way the phone keeps the INI's values and the transmitter is off.
+TEST_F(MmC2kFhc, AbsurdReportsInTheSweepFailTheRunAndThePhoneKeepsTheIni) {
+    using c2k_absurd_testing::Place;
+    const quorsim::PhoneTruth original = quorsim::truth::Of(Id());
+    const double iniGains[8] = {3, 3, 11, 11, 11, 21, 21, 21};
+    for (const Place place : {Place::kCoupler, Place::kMainRxLink}) {
+        for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+            SCOPED_TRACE(testing::Message() << NameOf(place) << " " << absurd.value);
+            quorsim::truth::Set(Id(), WithAbsurdValue(original, place, absurd.value));
+            driver_testing::g_statuses.clear();
+            EXPECT_EQ(RunFhc(), 1u);
+            ASSERT_FALSE(driver_testing::g_statuses.empty());
+            // This detector reports the output plus the coupler's loss.
+            c2k_absurd_testing::ExpectFailure(
+                place, absurd.value, driver_testing::g_statuses.back().code,
+                driver_testing::g_statuses.back().detail, "QUOR_MMC2K_StartFhc_r", absurd.asGain);
+            const Records after = PhoneRecords();
+            for (int level = 0; level < 8; ++level) {
+                EXPECT_EQ(after.tx[0][0].level[level].paGainDb, iniGains[level]) << level;
+            }
+            for (const double loss : after.tx[0][0].couplerLossDb) {
+                EXPECT_EQ(loss, 2.5);
+            }
+            for (const auto& mode : after.rx[0][0].loss) {
+                for (const auto& lna : mode) {
+                    for (const auto& temperature : lna) {
+                        for (const double loss : temperature) {
+                            ASSERT_EQ(loss, 0.25);
+                        }
+                    }
+                }
+            }
+            EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+        }
+    }
 }
 
 // Power noise at a quarter of the CFG's 0.05 dB delta: every sweep of the sound phone passes

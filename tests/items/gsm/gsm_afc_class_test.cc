@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -312,6 +313,35 @@ TEST_F(GsmAfcTest, FailingCommandsAndAMissingCellFailTheItem) {
     EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
     EXPECT_STREQ(item->ErrorStatus().GetDetail(),
                  "QUOR_Rf_AFC_Ex_r with error. cnf.fcb_ok_number: 0, cnf.ok: 0");
+}
+
+// A crystal the bench makes no number: the phone detects no frequency burst (its confirm is not
+// ok), never an error rounded to 0 Hz that reads as a crystal on frequency. The item fails
+// naming the command, and no measured DAC or slope reaches the phone's record or the result
+// file: the record holds what a run refused at its first measurement leaves.
+TEST_F(GsmAfcTest, ACrystalThatIsNoNumberDetectsNoBurst) {
+    UseCfg("");
+    UseCrystal(4400, 2.5, kGsmBand900, 65);
+    // What the record holds after a run whose first measurement the phone refuses.
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_Rf_AFC_Ex_r";
+    spec.handle = Id();
+    quorsim::failures::Inject(spec);
+    ASSERT_EQ(Run(), 1u);
+    quorsim::failures::Clear();
+    const int64_t dacBefore = RecordField(kAfcLid, 0, 2, false);
+    const int64_t slopeBefore = RecordField(kAfcLid, 4, 4, true);
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.crystal.offsetPpb = std::numeric_limits<double>::quiet_NaN();
+    quorsim::truth::Set(Id(), truth);
+    auto item = MakeAfc();
+    EXPECT_EQ(item->RunCalibration(), 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
+    EXPECT_STREQ(item->ErrorStatus().GetDetail(),
+                 "QUOR_Rf_AFC_Ex_r with error. cnf.fcb_ok_number: 0, cnf.ok: 0");
+    EXPECT_EQ(RecordField(kAfcLid, 0, 2, false), dacBefore);
+    EXPECT_EQ(RecordField(kAfcLid, 4, 4, true), slopeBefore);
+    EXPECT_FALSE(CalibrationData().KeyExists("AFC control", "Initial value"));
 }
 
 TEST_F(GsmAfcTest, ARefusedRecordWriteFailsTheItem) {

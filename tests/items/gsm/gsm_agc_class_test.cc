@@ -3,6 +3,7 @@
 // command of its road failing.
 
 #include <cstring>
+#include <limits>
 
 #include "gsm_agc_test_support.h"
 
@@ -196,6 +197,21 @@ TEST_F(AgcBaseTest, APathThatHearsNothingFailsTheMeasurement) {
     EXPECT_EQ(LastStatus().code, 4001u);
     EXPECT_TRUE(Logged("QUOR_Rf_PmEx_r() failed, rf_pm_cnf.ok != 1"));
     EXPECT_EQ(LinesWith("FAIL RSSI: MF_rf_pm_cnf.ok != 1").size(), 1u);
+}
+
+// A loss the bench makes no number leaves the phone a level that is none: its report is not
+// ok, as for a path that hears nothing, never a level of 0 dBm an offset is taken from. The
+// band keeps the INI's offset.
+TEST_F(AgcBaseTest, ALossThatIsNoNumberIsNoReport) {
+    PrepareRun();
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.rx[{quorsim::SimRat::kGsm, 1, 0}].lossDb = std::numeric_limits<double>::quiet_NaN();
+    quorsim::truth::Set(Id(), truth);
+    CGsmAgcClass item(handle_, id_, true);
+    EXPECT_EQ(item.RunCalibration(), 1u);
+    EXPECT_EQ(LastStatus().code, 4001u);
+    EXPECT_TRUE(Logged("QUOR_Rf_PmEx_r() failed, rf_pm_cnf.ok != 1"));
+    EXPECT_EQ(item.GetPathLoss(kGsmBand850, kGsmLnaHigh, 0), 0) << "the initial value";
 }
 
 TEST_F(AgcBaseTest, ALossBeyondASignedByteFailsAndKeepsThePreviousOffset) {

@@ -130,6 +130,36 @@ TEST_F(GsmCapIdTest, InjectedFailuresFailTheItem) {
     }
 }
 
+// The bench wires each band's Tx port through a car kit. A car-kit lookup or car-kit mode
+// query the instrument fails is no answer: the run ends with the port step's 5005 naming the
+// query, before any burst; the phone keeps the INI's CAP ID and the result file gets none.
+TEST_F(GsmCapIdTest, AFailedCarkitQueryEndsTheRunNamingIt) {
+    const struct {
+        const char* call;
+        const char* detail;
+    } kQueries[] = {
+        {"VANTIX_GGE_GetRfCarkit_r", "Command:GetRfCarkit, ReturnCode:-1"},
+        {"VANTIX_Common_IsCarkitMode_r", "Command:VANTIX_Common_IsCarkitMode_r, ReturnCode:-1"}};
+    for (const auto& query : kQueries) {
+        SCOPED_TRACE(query.call);
+        quorsim::failures::Clear();
+        quorsim::journal::Clear();
+        quorsim::FailureSpec spec;
+        spec.function = query.call;
+        spec.handle = Id();
+        spec.result = -1;
+        quorsim::failures::Inject(spec);
+        auto item = Run();
+        EXPECT_EQ(result_, 1u);
+        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the run makes the query";
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 5005);
+        EXPECT_STREQ(item->ErrorStatus().GetDetail(), query.detail);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_Rf_NB_TX_Ex_r"), 0u);
+        EXPECT_EQ(RecordWord(kCapIdLid, 0), 20) << "the INI's cap_id, no searched one";
+        EXPECT_FALSE(handle_->GetCalibrationResult()->KeyExists("Crystal AFC control", "cap_id"));
+    }
+}
+
 // Outside the check range the CAP ID fails its check; an unknown band fails before any burst.
 TEST_F(GsmCapIdTest, ConfigurationLimits) {
     auto item = Run("CRYSTAL_AFC_CAPID_CHECK_RANGE_MAX=30\n");

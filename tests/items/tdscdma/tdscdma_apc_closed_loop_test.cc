@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -271,6 +272,27 @@ TEST_F(TdscdmaApcClosedLoopTest, InitialValuesReachThePhone) {
 
 // A failing phone or instrument call ends the item with a failure, never a pass; a detector
 // record that was not written fails the item too, after every band was tried.
+// A coupler the bench makes no number gives a detected level that is none: the phone's
+// detector has nothing to report, so the command fails (4001 naming it) rather than the
+// report wrapping into a plausible 16-bit value; no detector compensation reaches the phone.
+TEST_F(TdscdmaApcClosedLoopTest, ADetectorLevelThatIsNoNumberFailsTheCommand) {
+    UsePhone(kPdCalibration);
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    for (double& error : truth.tdscdma.detectors.at(0).couplerErrorDb) {
+        error = std::numeric_limits<double>::quiet_NaN();
+    }
+    quorsim::truth::Set(Id(), truth);
+    const int64_t pdBefore = RecordField(kPdLids[0], 0, 2, true);
+    auto item = Run();
+    EXPECT_EQ(result_, 1u);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
+    const std::string detail = item->ErrorStatus().GetDetail();
+    EXPECT_NE(detail.find("ZEB_CAL_get_pdmeasurement_r"), std::string::npos) << detail;
+    EXPECT_EQ(RecordField(kPdLids[0], 0, 2, true), pdBefore);
+    EXPECT_FALSE(
+        CalibrationData().KeyExists(kTpcSections[0], "PD power compensation (dB), Point 0"));
+}
+
 TEST_F(TdscdmaApcClosedLoopTest, InjectedFailuresFailTheItem) {
     UsePhone(kPdCalibration);
     const tdscdma_testing::InjectedFailure cases[] = {

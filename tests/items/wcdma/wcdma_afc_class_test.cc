@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -321,6 +322,40 @@ TEST_F(WcdmaAfcClassTest, TheChecksAndTheMeasurementEndTheItemWithTheirOwnErrors
             const std::vector<S_REPORT_ITEM_T> failed = driver_testing::FailedRows("AFC-InitDAC");
             ASSERT_EQ(failed.size(), 1u);
             EXPECT_GT(failed[0].value, 4500.0);
+        }
+    }
+}
+
+// A crystal or a downlink the bench makes no number: the phone finds no lock (its confirm is
+// not ok), never a frequency error rounded to 0 Hz that reads as a perfect crystal. The run
+// fails naming the command; no measured DAC or slope reaches the phone, the result file or
+// another RAT.
+TEST_F(WcdmaAfcClassTest, ACrystalOrDownlinkThatIsNoNumberIsNoLock) {
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    UseBitmap(0x1 | 1u << 2 | 1u << 5);  // the result would be shared with GSM and LTE
+    const quorsim::PhoneTruth sound = quorsim::truth::Of(Id());
+    for (const bool crystal : {true, false}) {
+        SCOPED_TRACE(crystal ? "crystal" : "downlink");
+        quorsim::PhoneTruth truth = sound;
+        if (crystal) {
+            truth.crystal.offsetPpb = kNaN;
+            UseLink({});
+        } else {
+            UseLink({kNaN, 2.0});
+        }
+        quorsim::truth::Set(Id(), truth);
+        g_statuses.clear();
+        CWcdmaAfcClass item(handle_, id_, true);
+        EXPECT_EQ(item.RunCalibration(), 1u);
+        EXPECT_EQ(LastCode(), 4001u);
+        EXPECT_EQ(LastDetail().rfind("QUOR_3Grf_AFC_r() failed, cnf.ok = 0", 0), 0u)
+            << LastDetail();
+        // The record keeps the INI's initial value and slope (its inverse, 4096 / 6.5).
+        EXPECT_EQ(RecordField("NVRAM_EF_UL1_AFCDAC_LID", 0, 2), 4400);
+        EXPECT_NEAR(RecordField("NVRAM_EF_UL1_AFCDAC_LID", 4, 4), 4096.0 / 6.5, 1.0);
+        EXPECT_FALSE(handle_->GetCalibrationResult()->SectionExists("WCDMA AFC control"));
+        for (const Received& received : m_received) {
+            EXPECT_EQ(received.calls, 0);
         }
     }
 }

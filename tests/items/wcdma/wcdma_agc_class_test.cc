@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -299,6 +300,16 @@ TEST_F(WcdmaAgcClassTest, ThePhoneMakesTheRunFailWithTheStepsOwnError) {
          [](int handle) {
              quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
              truth.faults.noDiversityPath = true;
+             quorsim::truth::Set(handle, truth);
+         },
+         4001, "QUOR_3Grf_Lpm_RxDRssi_r () m_sBothRSSIResult.ok = 0"},
+        // A level that is no number is no report: the phone's confirm is not ok, never a
+        // report of 0 dBm that a path loss is taken from.
+        {"a main path whose loss is no number",
+         [](int handle) {
+             quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
+             truth.rx[{quorsim::SimRat::kWcdma, 1, 0}].lossDb =
+                 std::numeric_limits<double>::quiet_NaN();
              quorsim::truth::Set(handle, truth);
          },
          4001, "QUOR_3Grf_Lpm_RxDRssi_r () m_sBothRSSIResult.ok = 0"},
