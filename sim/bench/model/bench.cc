@@ -40,6 +40,7 @@
 #include "bench/nsft/nsft_state.h"
 #include "bench/nsft/tas_state.h"
 #include "bench/nsft/tdscdma_nsft_model.h"
+#include "bench/nsft/wcdma_nsft_model.h"
 #include "bench/mmrf/mmrf_afc_state.h"
 #include "bench/mmrf/mmrf_caldata_store.h"
 #include "bench/mmrf/mmrf_caldata_v8_state.h"
@@ -112,6 +113,8 @@ void Bench::Reset() {
     C2kNsftInstruments().Reset();
     TdscdmaNsftPhones().Reset();
     TdscdmaNsftInstruments().Reset();
+    WcdmaNsftPhones().Reset();
+    WcdmaNsftInstruments().Reset();
     LteNrModeState::Instance().Reset();
     LteDpdStates().Reset();
     LteDpdFacStates().Reset();
