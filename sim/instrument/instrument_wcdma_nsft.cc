@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
@@ -32,6 +33,22 @@ void ClearMaxPower(WcdmaNsftMaxPowerResult* result) {
             values[k] = kNoValue;
         }
     }
+}
+
+// The signed step bounds (lower, upper) of a segment in the ILPC limits: algorithm 1 at 1 dB
+// for D to F, at 2 dB for G and H, algorithm 2 for A to C.
+std::pair<double, double> StepBounds(const WcdmaNsftIlpcLimits& limits, char segment) {
+    const bool up = segment == 'B' || segment == 'F' || segment == 'H';
+    if (segment >= 'D' && segment <= 'F') {
+        const double* l = limits.algo1Step1Db;
+        return up ? std::pair{l[2], l[0]} : std::pair{l[3], l[1]};
+    }
+    if (segment >= 'G') {
+        const double* l = limits.algo1Step2Db;
+        return up ? std::pair{l[2], l[0]} : std::pair{l[3], l[1]};
+    }
+    const double* l = limits.algo2Db;
+    return up ? std::pair{l[3], l[0]} : std::pair{l[5], l[2]};
 }
 
 int NoTransmission(Bench& bench, int handleId) {
@@ -177,6 +194,49 @@ int VANTIX_WCDMA_NSFT_BER_FetchResult_r(int handleId, double* berPct) {
                                        "no WCDMA NSFT BER measurement running");
     }
     *berPct = *ber;
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_WCDMA_NSFT_ILPC_Initiate_r(int handleId, char segment) {
+    if (auto early =
+            quorsim::BeginCheckedCall(__func__, handleId, quorsim::Format("segment=%c", segment))) {
+        return *early;
+    }
+    if (segment < 'A' || segment > 'H' || !quorsim::WcdmaNsftInstruments().Get(handleId).testCase) {
+        return quorsim::RefuseInvalidArgument(handleId, "invalid WCDMA NSFT ILPC segment");
+    }
+    quorsim::WcdmaNsftInstruments().Update(
+        handleId, [&](WcdmaNsftInstrument& instrument) { instrument.ilpcSegment = segment; });
+    return quorsim::kInstrumentOk;
+}
+
+int VANTIX_WCDMA_NSFT_ILPC_FetchResult_r(int handleId, const WcdmaNsftIlpcLimits* limits,
+                                         WcdmaNsftIlpcSegment* segment) {
+    if (segment != nullptr) {
+        *segment = WcdmaNsftIlpcSegment{};
+    }
+    if (auto early = quorsim::BeginMeasurementCall(__func__, handleId, "")) {
+        return *early;
+    }
+    Bench& bench = Bench::Instance();
+    if (limits == nullptr || segment == nullptr) {
+        return quorsim::RefuseInvalidArgument(handleId, "null ILPC limits or segment");
+    }
+    const char letter = quorsim::WcdmaNsftInstruments().Get(handleId).ilpcSegment;
+    const auto powers =
+        letter != 0 ? quorsim::MeasureWcdmaNsftIlpc(bench, handleId, letter) : std::nullopt;
+    if (!powers) {
+        return NoTransmission(bench, handleId);
+    }
+    const auto [lower, upper] = StepBounds(*limits, letter);
+    // Passed while every step between two measured powers lies within the segment's bounds.
+    segment->passed = 1;
+    for (std::size_t k = 0; k < powers->size(); ++k) {
+        segment->powerDbm[k] = (*powers)[k];
+        const double step = k == 0 ? lower : (*powers)[k] - (*powers)[k - 1];
+        segment->passed = segment->passed && step >= lower && step <= upper;
+    }
+    segment->powerCount = static_cast<std::uint32_t>(powers->size());
     return quorsim::kInstrumentOk;
 }
 

@@ -57,6 +57,29 @@ struct WcdmaNsftMaxPowerResult {
     double aclrDb[4];  // -10, -5, +5, +10 MHz
     double obwMHz;
 };
+
+// One inner-loop power-control segment's result: the pass flag and the powers measured after
+// each TPC step.
+inline constexpr std::size_t kWcdmaNsftIlpcMaxPowers = 381;
+struct WcdmaNsftIlpcSegment {
+    uint8_t reserved0[4];
+    uint8_t passed;  // non-zero: passed
+    uint8_t reserved5[3];
+    uint32_t powerCount;
+    uint8_t reserved12[4];
+    double powerDbm[kWcdmaNsftIlpcMaxPowers];
+};
+
+// The ILPC limits of the settings block (dB, signed step bounds), from byte 24.
+struct WcdmaNsftIlpcLimits {
+    uint8_t zero;
+    uint8_t checkException;
+    uint8_t reserved2[22];
+    double algo1Step1Db[4];  // up upper, down upper, up lower, down lower
+    double algo1Step2Db[4];
+    double algo2Db[6];  // up, none, down upper; up, none, down lower
+    double aggregateDb[14];
+};
 #pragma pack(pop)
 
 static_assert(sizeof(WcdmaNsftPreSetting) == 320, "WCDMA NSFT pre-setting");
@@ -67,5 +90,9 @@ static_assert(sizeof(WcdmaNsftMaxPowerResult) == 312, "WCDMA NSFT maximum-power 
 static_assert(offsetof(WcdmaNsftMaxPowerResult, semMarginDb) == 144, "SEM margins");
 static_assert(offsetof(WcdmaNsftMaxPowerResult, evmPct) == 240, "EVM");
 static_assert(offsetof(WcdmaNsftMaxPowerResult, obwMHz) == 304, "OBW");
+static_assert(sizeof(WcdmaNsftIlpcSegment) == 3064, "WCDMA NSFT ILPC segment");
+static_assert(sizeof(WcdmaNsftIlpcLimits) == 248, "WCDMA NSFT ILPC settings block");
+static_assert(offsetof(WcdmaNsftIlpcLimits, algo2Db) == 88, "algorithm 2 limits");
+static_assert(offsetof(WcdmaNsftIlpcLimits, aggregateDb) == 136, "aggregate limits");
 
 }  // namespace QUORCalibrationLibrary

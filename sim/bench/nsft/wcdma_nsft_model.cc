@@ -27,6 +27,7 @@ constexpr int kHighPaMode = 0;
 constexpr double kChannelMHz = 5.0;
 constexpr double kPcdeDb = -30.0;
 constexpr double kPcdeDbPerDb = 0.5;
+constexpr double kDefaultCodesPerDb = 32.0;
 
 std::optional<double> MainLevelDbm(Bench& bench, int handle, int band, std::uint16_t downlink) {
     const auto frequency = WcdmaDownlinkMHz(band, downlink);
@@ -107,6 +108,7 @@ bool SetWcdmaNsftCase(Bench& bench, int handle, const WcdmaNsftTestCase& testCas
     WcdmaNsftInstruments().Update(handle, [&](WcdmaNsftInstrument& instrument) {
         instrument.testCase = testCase;
         instrument.berStarted = false;
+        instrument.ilpcSegment = 0;
     });
     return SetWcdmaNsftCellPower(bench, handle, testCase.cellSearchDbm);
 }
@@ -203,6 +205,69 @@ std::optional<double> MeasureWcdmaNsftMinPowerDbm(Bench& bench, int handle) {
         return std::nullopt;
     }
     return low->measuredDbm;
+}
+
+namespace {
+
+// The ILPC segments whose TPC commands step down; the others step up.
+bool SegmentStepsDown(char segment) {
+    return segment == 'A' || segment == 'C' || segment == 'E' || segment == 'G';
+}
+
+// The gain codes a dB the phone steps by: the slope of its two highest PA mode 0 levels, or
+// 32 with fewer.
+double CodesPerDb(int handle, int band) {
+    const auto data = WcdmaPhoneState::Instance().PaLevels(handle, band);
+    const std::size_t count =
+        std::min<std::size_t>(data.levelCount, QUORCalibrationLibrary::kWcdmaPaOctLevels);
+    const QUORCalibrationLibrary::WcdmaPaOctLevelEntry* top[2] = {nullptr, nullptr};
+    for (std::size_t i = 0; i < count; ++i) {
+        const auto& level = data.levels[i];
+        if (level.paMode != kHighPaMode) {
+            continue;
+        }
+        if (top[0] == nullptr || level.prf > top[0]->prf) {
+            top[1] = top[0];
+            top[0] = &level;
+        } else if (top[1] == nullptr || level.prf > top[1]->prf) {
+            top[1] = &level;
+        }
+    }
+    if (top[1] == nullptr || top[0]->prf == top[1]->prf) {
+        return kDefaultCodesPerDb;
+    }
+    return (static_cast<double>(top[1]->paGain) - top[0]->paGain) / (top[0]->prf - top[1]->prf);
+}
+
+}  // namespace
+
+std::optional<std::vector<double>> MeasureWcdmaNsftIlpc(Bench& bench, int handle, char segment) {
+    const auto high = Drive(bench, handle, true);
+    if (!high) {
+        return std::nullopt;
+    }
+    const WcdmaNsftPhone held = WcdmaNsftPhones().Get(handle);
+    SimulatedPhone* phone = bench.Phone(handle);
+    const PhoneRfState top = phone->Rf();
+    const double stepDb = held.ilpcStepCode == 2 ? 2.0 : 1.0;
+    const double codesPerDb = CodesPerDb(handle, *held.band);
+    const bool down = SegmentStepsDown(segment);
+    const double outputLossDb = WcdmaNsftInstruments().Get(handle).testCase->outputCableLossDb;
+    std::vector<double> powers;
+    for (int k = 0; k < kWcdmaNsftIlpcSteps; ++k) {
+        // Down segments start at the maximum, up segments end there.
+        const int below = down ? k + 1 : kWcdmaNsftIlpcSteps - 1 - k;
+        PhoneRfState state = top;
+        state.slots.front().code += static_cast<int>(std::lround(below * stepDb * codesPerDb));
+        phone->SetRf(state);
+        const auto measured = MeasureSlotPowersDbm(bench, handle);
+        if (!measured) {
+            return std::nullopt;
+        }
+        powers.push_back(measured->front() + outputLossDb);
+    }
+    phone->SetRf(top);
+    return powers;
 }
 
 std::optional<double> WcdmaNsftBerPct(Bench& bench, int handle, std::uint32_t samples) {

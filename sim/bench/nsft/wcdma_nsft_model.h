@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "bench/model/per_handle_store.h"
 #include "platform/instrument_records.h"
@@ -30,12 +31,14 @@ struct WcdmaNsftInstrument {
     std::optional<QUORCalibrationLibrary::WcdmaNsftTestCase> testCase;
     std::optional<QUORCalibrationLibrary::WcdmaNsftMeasureSetting> measureSetting;
     bool berStarted = false;
+    char ilpcSegment = 0;  // the segment started, 0 for none
 };
 
 PerHandleStore<WcdmaNsftPhone>& WcdmaNsftPhones();
 PerHandleStore<WcdmaNsftInstrument>& WcdmaNsftInstruments();
 
 inline constexpr double kWcdmaNsftMinTargetDbm = -50.0;
+inline constexpr int kWcdmaNsftIlpcSteps = 10;
 
 // The test case's downlink at the cell search level; false on a UARFCN outside every band.
 bool SetWcdmaNsftCase(Bench& bench, int handle,
@@ -54,6 +57,9 @@ void StopWcdmaNsft(Bench& bench, int handle);
 bool MeasureWcdmaNsftMaxPower(Bench& bench, int handle,
                               QUORCalibrationLibrary::WcdmaNsftMaxPowerResult* result);
 std::optional<double> MeasureWcdmaNsftMinPowerDbm(Bench& bench, int handle);
+// The powers the instrument measures after each TPC step of an inner-loop power-control
+// segment (letter A to H); nothing when the phone sends nothing on the case's uplink.
+std::optional<std::vector<double>> MeasureWcdmaNsftIlpc(Bench& bench, int handle, char segment);
 // The BER of the phone's receiver (%, noise averaged over `samples`); nothing outside the
 // test mode.
 std::optional<double> WcdmaNsftBerPct(Bench& bench, int handle, std::uint32_t samples);

@@ -22,6 +22,10 @@
 //   OBW            = 0.9 x 5 MHz (in MHz); frequency error = the crystal at the phone's DAC
 //   origin offset  = the IQ truth's carrier leakage with the phone's IQ settings.
 // Power, ACLR and SEM carry the power noise, EVM, PCDE and the origin offset the IQ noise.
+// ILPC: the phone steps its maximum's gain code by its step (2 dB with step code 2, else 1 dB)
+// times its codes a dB (the slope of its two highest PA mode 0 levels, 32 with fewer), 10
+// steps: down segments A, C, E, G start one step below the maximum, up segments B, F, H end on
+// it; a segment passes while every step lies within its signed bounds of the settings block.
 // Rx: BER = min(50, 0.1 10^(-m / 2)) % at the main margin m above sensitivity plus the Rx
 // level noise (averaged over 10000 bits for the tester's fetch); the phone's single-ended
 // counters add 5000 bits a query and round(5000 BER / 100) errors. The RSSI commands report

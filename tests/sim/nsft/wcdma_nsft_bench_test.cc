@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <optional>
 
 #include "quorsim/nsft.h"
 #include "quorsim/wcdma_nsft.h"
@@ -64,8 +66,9 @@ class WcdmaNsftBenchTest : public BenchTest {
         return best;
     }
     // The PA control levels a calibration that measured the truth leaves in force: PRF 24 and
-    // 20 in PA mode 0 and -10 in PA mode 2, each sending its PRF less `shiftDb`.
-    void Calibrate(double shiftDb = 0.0) {
+    // 20 in PA mode 0 and -10 in PA mode 2, each sending its PRF less `shiftDb`; the PRF 20
+    // level sends `secondDbm` when given.
+    void Calibrate(double shiftDb = 0.0, std::optional<double> secondDbm = std::nullopt) {
         WcdmaPaOctLevelData data{};
         const std::pair<int, double> levels[] = {
             {0, kMaxPrfDbm - 4.0}, {0, kMaxPrfDbm}, {2, kLowPrfDbm}};
@@ -73,7 +76,9 @@ class WcdmaNsftBenchTest : public BenchTest {
             WcdmaPaOctLevelEntry& entry = data.levels[data.levelCount++];
             entry.paMode = static_cast<std::uint8_t>(mode);
             entry.prf = static_cast<std::int8_t>(prf);
-            entry.paGain = static_cast<std::uint16_t>(TrueCode(mode, prf - shiftDb));
+            const bool second = mode == 0 && prf < kMaxPrfDbm && secondDbm;
+            entry.paGain =
+                static_cast<std::uint16_t>(TrueCode(mode, second ? *secondDbm : prf - shiftDb));
         }
         ASSERT_EQ(SetLevels(0, data), 0);
     }
@@ -251,6 +256,58 @@ TEST_F(WcdmaNsftBenchTest, BerFollowsTheSensitivityTruthAndRssiTheHeldPathLoss) 
         ASSERT_TRUE(rssi);
         EXPECT_NEAR(*rssi / 4.0, ExpectedWcdmaRawDbm(truth_, 0, mode, cell), 0.25 + 1e-9);
     }
+}
+
+TEST_F(WcdmaNsftBenchTest, IlpcStepsFollowTheHeldSlopeAndTheStepSize) {
+    // Algorithm 1 bounds: 1 dB steps within 0.5 dB, 2 dB steps within 1 dB; algorithm 2 within
+    // 0.5 dB of 1 dB.
+    WcdmaNsftIlpcLimits limits{};
+    const double step1[4] = {1.5, -0.5, 0.5, -1.5};
+    const double step2[4] = {3.0, -1.0, 1.0, -3.0};
+    const double algo2[6] = {1.5, 0.5, -0.5, 0.5, -0.5, -1.5};
+    std::copy(std::begin(step1), std::end(step1), limits.algo1Step1Db);
+    std::copy(std::begin(step2), std::end(step2), limits.algo1Step2Db);
+    std::copy(std::begin(algo2), std::end(algo2), limits.algo2Db);
+    struct Case {
+        const char* what;
+        double secondLevelDbm;  // what the held PRF 20 level truly sends
+        char segment;
+        unsigned char stepCode;
+        double stepDb;  // what the phone steps by, signed
+        bool passes;
+    };
+    for (const Case& c :
+         {Case{"E, 1 dB down", 20.0, 'E', 1, -1.0, true},
+          Case{"F, 1 dB up", 20.0, 'F', 1, 1.0, true},
+          Case{"G, 2 dB down", 20.0, 'G', 2, -2.0, true},
+          Case{"E with the 2 dB step in force", 20.0, 'E', 2, -2.0, false},
+          Case{"F with a held PRF 20 level that sends 23 dBm", 23.0, 'F', 1, 1.0, false}}) {
+        SCOPED_TRACE(c.what);
+        Calibrate(0.0, c.secondLevelDbm);
+        // The codes a dB of the two PA mode 0 levels the phone holds, their PRFs 4 dB apart.
+        const int top = TrueCode(0, kMaxPrfDbm);
+        const double codesPerDb = (TrueCode(0, c.secondLevelDbm) - top) / 4.0;
+        ASSERT_EQ(Start(), 0);
+        ASSERT_EQ(platform::VANTIX_WCDMA_NSFT_ILPC_Initiate_r(0, c.segment), 0);
+        ASSERT_EQ(platform::QUOR_3Grf_NSFT_SetILPCStep_r(0, 2000, c.stepCode), 0);
+        WcdmaNsftIlpcSegment result{};
+        ASSERT_EQ(platform::VANTIX_WCDMA_NSFT_ILPC_FetchResult_r(0, &limits, &result), 0);
+        ASSERT_EQ(result.powerCount, 10u);
+        for (int k = 0; k < 10; ++k) {
+            // Down segments start one step below the maximum, up segments end on it.
+            const int below = c.stepDb < 0 ? k + 1 : 9 - k;
+            const double code = top + std::lround(below * std::fabs(c.stepDb) * codesPerDb);
+            EXPECT_NEAR(result.powerDbm[k], Output(0, code), kThermalDb) << k;
+        }
+        EXPECT_EQ(result.passed != 0, c.passes);
+        Stop();
+    }
+    // Without a started segment, or with the phone stopped, nothing is measured.
+    WcdmaNsftIlpcSegment result{};
+    EXPECT_NE(platform::VANTIX_WCDMA_NSFT_ILPC_FetchResult_r(0, &limits, &result), 0);
+    EXPECT_EQ(result.powerCount, 0u);
+    EXPECT_NE(platform::VANTIX_WCDMA_NSFT_ILPC_Initiate_r(0, 'I'), 0);
+    EXPECT_NE(platform::QUOR_3Grf_NSFT_SetILPCStep_r(0, 2000, 3), 0);
 }
 
 TEST_F(WcdmaNsftBenchTest, TheTestModeStartsOnlyOnADownlinkThePhoneHears) {
