@@ -13,6 +13,7 @@
 #include <tuple>
 
 #include "bench/model/bench.h"
+#include "bench/nsft/wcdma_nsft_model.h"
 #include "bench/model/capability_profile.h"
 #include "bench/model/co_clock_state.h"
 #include "bench/model/text_format.h"
@@ -280,6 +281,9 @@ QUOR_RESULT QUOR_3Grf_TestStop_r(int handleId, unsigned int timeoutMs, void* con
     if (answer == quorsim::kQuorOk &&
         Bench::Instance().Phone(handleId)->Rf().rat == SimRat::kWcdma) {
         Bench::Instance().Phone(handleId)->StopRf();
+    }
+    if (answer == quorsim::kQuorOk) {
+        quorsim::StopWcdmaNsft(Bench::Instance(), handleId);
     }
     return answer;
 }

@@ -22,6 +22,7 @@
 #include "platform/instrument_c2k_nsft_records.h"
 #include "platform/instrument_tdscdma_nsft_records.h"
 #include "platform/instrument_nr_fr2_records.h"
+#include "platform/instrument_wcdma_nsft_records.h"
 #include "platform/instrument_lte_sfft_list_records.h"
 #include "platform/instrument_lte_fhc_records.h"
 #include "platform/instrument_lte_fhc_ca_records.h"

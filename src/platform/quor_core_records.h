@@ -204,6 +204,7 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/quor_core_mmrf_afc_records.h"
 #include "platform/quor_core_wcdma_prach_records.h"
 #include "platform/quor_core_wcdma_dpd_records.h"
+#include "platform/quor_core_wcdma_nsft_records.h"
 #include "platform/quor_core_lte_dpd_records.h"
 #include "platform/quor_core_lte_dpd_fac_records.h"
 #include "platform/quor_core_lte_cim3_records.h"

@@ -42,6 +42,7 @@
 #include "bench/nsft/nsft_state.h"
 #include "bench/nsft/tas_state.h"
 #include "bench/nsft/tdscdma_nsft_model.h"
+#include "bench/nsft/wcdma_nsft_model.h"
 #include "bench/mmrf/mmrf_afc_state.h"
 #include "bench/mmrf/mmrf_caldata_store.h"
 #include "bench/mmrf/mmrf_caldata_v8_state.h"
@@ -117,6 +118,8 @@ void Bench::Reset() {
     ResetNsftFrameworkFaults();
     Fr2Phones().Reset();
     Fr2Chambers().Reset();
+    WcdmaNsftPhones().Reset();
+    WcdmaNsftInstruments().Reset();
     LteNrModeState::Instance().Reset();
     LteDpdStates().Reset();
     LteDpdFacStates().Reset();

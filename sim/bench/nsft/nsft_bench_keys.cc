@@ -15,6 +15,7 @@
 #include "quorsim/nsft_power.h"
 #include "quorsim/tas.h"
 #include "quorsim/tdscdma_nsft.h"
+#include "quorsim/wcdma_nsft.h"
 
 namespace quorsim {
 
@@ -94,6 +95,16 @@ const std::map<std::string, FaultKeyRow<TdscdmaNsftFaults>>& TdscdmaKeys() {
          {Kind::kFlag, 0, 1, [](TdscdmaNsftFaults& f, double v) { f.bitCountZero = v != 0; }}},
         {"NsftTdscdmaCountersStuck",
          {Kind::kFlag, 0, 1, [](TdscdmaNsftFaults& f, double v) { f.countersStuck = v != 0; }}},
+    };
+    return kKeys;
+}
+
+const std::map<std::string, FaultKeyRow<WcdmaNsftFaults>>& WcdmaKeys() {
+    static const std::map<std::string, FaultKeyRow<WcdmaNsftFaults>> kKeys = {
+        {"NsftWcdmaBerCountInvalid",
+         {Kind::kFlag, 0, 1, [](WcdmaNsftFaults& f, double v) { f.berCountInvalid = v != 0; }}},
+        {"NsftWcdmaCountersStuck",
+         {Kind::kFlag, 0, 1, [](WcdmaNsftFaults& f, double v) { f.countersStuck = v != 0; }}},
     };
     return kKeys;
 }
@@ -316,6 +327,10 @@ NsftKeyOutcome ApplyNsftPhoneKey(int handle, const std::string& key, const std::
     }
     if (auto outcome = ApplyFaultKey(TdscdmaKeys(), key, text, handle, tdscdma_nsft::Faults,
                                      tdscdma_nsft::SetFaults)) {
+        return *outcome;
+    }
+    if (auto outcome = ApplyFaultKey(WcdmaKeys(), key, text, handle, wcdma_nsft::Faults,
+                                     wcdma_nsft::SetFaults)) {
         return *outcome;
     }
     if (auto outcome = ApplyFaultKey(TasKeys(), key, text, handle, tas::Faults, tas::SetFaults)) {

@@ -18,6 +18,8 @@
 //   NsftC2kNoFramesCounted = flag            a C2K power-up counts no frames (total 0)
 //   NsftTdscdmaBitCountZero = flag           TD-SCDMA bit counter reads 0
 //   NsftTdscdmaCountersStuck = flag          TD-SCDMA bit and error counters stop
+//   NsftWcdmaBerCountInvalid = flag          WCDMA single-ended BER confirms carry valid 0
+//   NsftWcdmaCountersStuck = flag            WCDMA bit and error counters stop
 //   NsftTasForceFails = flag                 the TAS force command fails, the state unchanged
 //   NsftFr2HeadBad = flag                    the FR2 head check answers 2, PUSCH starts fail
 // with RAT one of LTE, NR, WCDMA, TDSCDMA, C2K, GSM and band 0..65535; and of a [DUT N]

@@ -49,6 +49,20 @@ bool NsftLevelSyncs(int handle, SimRat rat, int band, double mainLevelDbm) {
     return mainLevelDbm >= nsft::SensitivityDbm(handle, rat, band, 0) - kSyncBelowSensitivityDb;
 }
 
+std::optional<double> NsftMainBitErrorPct(Bench& bench, int handle, SimRat rat, int band,
+                                          std::optional<double> mainLevelDbm,
+                                          std::uint32_t samples) {
+    const auto row = KpiRowOf(rat);
+    if (!row) {
+        return std::nullopt;
+    }
+    const double margin = mainLevelDbm.value_or(kSilentDbm) -
+                          nsft::SensitivityDbm(handle, rat, band, 0) +
+                          AveragedNoise(bench, handle, NoiseQuantity::kRxLevel,
+                                        std::max(1u, samples), CallKind::kMeasurement);
+    return 100.0 * BlockErrorFraction(*row, margin);
+}
+
 namespace {
 
 double SensitivityAtDbm(int handle, int band, int path, int bandwidthIndex) {

@@ -25,13 +25,20 @@ void PutNsftDownlinkOnGenerator(Bench& bench, int handle, int band, double frequ
 // RAT to synchronise to: no more than 3 dB below the path's sensitivity truth there.
 bool NsftLevelSyncs(int handle, SimRat rat, int band, double mainLevelDbm);
 
+// The bit-error rate (%) of a carrier RAT's main path hearing a level (nothing: silence), by
+// its row's curve at the margin above sensitivity plus the Rx level noise averaged over
+// `samples`; nothing for a RAT without a row.
+std::optional<double> NsftMainBitErrorPct(Bench& bench, int handle, SimRat rat, int band,
+                                          std::optional<double> mainLevelDbm,
+                                          std::uint32_t samples);
+
 // The instrument's NSFT downlink now drives the DUT's generator.
 void SetNsftDownlink(Bench& bench, int handle, const NsftDownlink& downlink);
 
 // The downlink's level at an antenna path (0 main, 1 diversity) of a phone listening on
 // (band, DL frequency in 100 kHz); nothing when nothing of the downlink reaches it there.
-std::optional<double> NsftAntennaDbm(Bench& bench, int handle, int band,
-                                     std::uint16_t dlFrequency, int path);
+std::optional<double> NsftAntennaDbm(Bench& bench, int handle, int band, std::uint16_t dlFrequency,
+                                     int path);
 // The sync status of a test mode on (band, DL frequency, bandwidth index): 0, or
 // CELL_NOT_EXIST or DL_SYNC_ERROR.
 std::uint32_t NsftSyncStatus(Bench& bench, int handle, int band, std::uint16_t dlFrequency,

@@ -200,17 +200,11 @@ std::optional<double> TdscdmaNsftRscpDbm(Bench& bench, int handle) {
 
 std::optional<double> TdscdmaNsftBerPct(Bench& bench, int handle, std::uint32_t samples) {
     const auto uarfcn = TdscdmaNsftPhones().Get(handle).uarfcn;
-    const auto row = KpiRowOf(SimRat::kTdscdma);
-    if (!uarfcn || !row) {
+    if (!uarfcn) {
         return std::nullopt;
     }
-    const auto level = MainLevelDbm(bench, handle, *uarfcn);
-    const int band = *TdscdmaBandOfUarfcn(*uarfcn);
-    const double margin = level.value_or(kSilentDbm) -
-                          nsft::SensitivityDbm(handle, SimRat::kTdscdma, band, 0) +
-                          AveragedNoise(bench, handle, NoiseQuantity::kRxLevel,
-                                        std::max(1u, samples), CallKind::kMeasurement);
-    return 100.0 * BlockErrorFraction(*row, margin);
+    return NsftMainBitErrorPct(bench, handle, SimRat::kTdscdma, *TdscdmaBandOfUarfcn(*uarfcn),
+                               MainLevelDbm(bench, handle, *uarfcn), samples);
 }
 
 namespace tdscdma_nsft {

@@ -15,6 +15,7 @@
 #include "quorsim/nsft.h"
 #include "quorsim/tas.h"
 #include "quorsim/tdscdma_nsft.h"
+#include "quorsim/wcdma_nsft.h"
 #include "sim/sim_test_support.h"
 
 namespace quorsim_test {
@@ -67,6 +68,7 @@ TEST_F(NsftBenchFileTest, LegacyRatAndTasKeysSetTheFaultsOfTheirPhoneOnly) {
                                                 "NsftTasForceFails = 1\n"
                                                 "NsftC2kNoFramesCounted = true\n"
                                                 "NsftTdscdmaBitCountZero = 1\n"
+                                                "NsftWcdmaCountersStuck = 1\n"
                                                 "NsftSensitivityDbm.GSM.2.Main = -106\n"),
                                           &error))
         << error;
@@ -78,6 +80,9 @@ TEST_F(NsftBenchFileTest, LegacyRatAndTasKeysSetTheFaultsOfTheirPhoneOnly) {
     EXPECT_FALSE(quorsim::c2k_nsft::Faults(1).rssiInvalid);
     EXPECT_TRUE(quorsim::tdscdma_nsft::Faults(1).bitCountZero);
     EXPECT_FALSE(quorsim::tdscdma_nsft::Faults(1).countersStuck);
+    EXPECT_TRUE(quorsim::wcdma_nsft::Faults(1).countersStuck);
+    EXPECT_FALSE(quorsim::wcdma_nsft::Faults(1).berCountInvalid);
+    EXPECT_FALSE(quorsim::wcdma_nsft::Faults(0).countersStuck);
     EXPECT_DOUBLE_EQ(quorsim::nsft::SensitivityDbm(1, quorsim::SimRat::kGsm, 2, 0), -106.0);
     EXPECT_FALSE(quorsim::gsm_nsft::Faults(0).sberStallFrames.has_value());
     EXPECT_FALSE(quorsim::nsft::Faults(1).mixRxReportEmpty);
@@ -126,6 +131,7 @@ TEST_F(NsftBenchFileTest, ValuesOutsideTheirRangeAreRefusedWithTheirKey) {
         "NsftTasForceFails = 3",
         "NsftC2kRssiInvalid = -1",
         "NsftTdscdmaCountersStuck = sometimes",
+        "NsftWcdmaBerCountInvalid = 5",
     };
     for (const char* line : refused) {
         SCOPED_TRACE(line);

@@ -1,0 +1,67 @@
+#pragma once
+// The WCDMA non-signalling model on the bench (formulas in quorsim/wcdma_nsft.h): the
+// instrument's test case and cell power, the phone's test mode, its maximum and minimum
+// power through the PA control levels it holds and what the instrument measures of them, and
+// the bit errors of its receiver.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "bench/model/per_handle_store.h"
+#include "platform/instrument_records.h"
+#include "quorsim/wcdma_nsft.h"
+
+namespace quorsim {
+
+class Bench;
+
+struct WcdmaNsftPhone {
+    std::optional<int> band;  // in the test mode
+    std::uint16_t uplinkUarfcn = 0;
+    std::uint16_t downlinkUarfcn = 0;
+    int ilpcStepCode = 0;
+    std::uint32_t bits = 0;
+    std::uint32_t errors = 0;
+    WcdmaNsftFaults faults;
+};
+
+struct WcdmaNsftInstrument {
+    std::optional<QUORCalibrationLibrary::WcdmaNsftPreSetting> preSetting;
+    std::optional<QUORCalibrationLibrary::WcdmaNsftTestCase> testCase;
+    std::optional<QUORCalibrationLibrary::WcdmaNsftMeasureSetting> measureSetting;
+    bool berStarted = false;
+    char ilpcSegment = 0;  // the segment started, 0 for none
+};
+
+PerHandleStore<WcdmaNsftPhone>& WcdmaNsftPhones();
+PerHandleStore<WcdmaNsftInstrument>& WcdmaNsftInstruments();
+
+inline constexpr double kWcdmaNsftMinTargetDbm = -50.0;
+inline constexpr int kWcdmaNsftIlpcSteps = 10;
+
+// The test case's downlink at the cell search level; false on a UARFCN outside every band.
+bool SetWcdmaNsftCase(Bench& bench, int handle,
+                      const QUORCalibrationLibrary::WcdmaNsftTestCase& testCase);
+// The cell power of a BER or RSSI step; false without a test case.
+bool SetWcdmaNsftCellPower(Bench& bench, int handle, double cellDbm);
+
+// The phone enters the test mode on a channel pair: kQuorOk, kQuorNoDownlink or
+// kQuorInvalidArgument.
+int StartWcdmaNsft(Bench& bench, int handle, std::uint16_t downlinkUarfcn,
+                   std::uint16_t uplinkUarfcn);
+void StopWcdmaNsft(Bench& bench, int handle);
+
+// The instrument's measurement of the phone driven to its maximum (the block) or its minimum;
+// nothing when the phone sends nothing on the case's uplink.
+bool MeasureWcdmaNsftMaxPower(Bench& bench, int handle,
+                              QUORCalibrationLibrary::WcdmaNsftMaxPowerResult* result);
+std::optional<double> MeasureWcdmaNsftMinPowerDbm(Bench& bench, int handle);
+// The powers the instrument measures after each TPC step of an inner-loop power-control
+// segment (letter A to H); nothing when the phone sends nothing on the case's uplink.
+std::optional<std::vector<double>> MeasureWcdmaNsftIlpc(Bench& bench, int handle, char segment);
+// The BER of the phone's receiver (%, noise averaged over `samples`); nothing outside the
+// test mode.
+std::optional<double> WcdmaNsftBerPct(Bench& bench, int handle, std::uint32_t samples);
+
+}  // namespace quorsim

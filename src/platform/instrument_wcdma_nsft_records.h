@@ -1,0 +1,98 @@
+#pragma once
+// The WCDMA non-signalling test of the instrument: the sync-test pre-setting (cell search
+// level, codes, channel levels and the ILPC settings block), the test case (channel pair and
+// the cable losses it compensates), the measurement setting, and the maximum-power block of a
+// test case's result.
+
+#include <cstddef>
+#include <cstdint>
+
+namespace QUORCalibrationLibrary {
+
+#pragma pack(push, 1)
+struct WcdmaNsftPreSetting {
+    double leading;  // 5000.0
+    double cellSearchDbm;
+    uint32_t tenThousand;
+    uint32_t tfci;
+    uint32_t uplinkScramblingCode;
+    int32_t ovsf;
+    uint32_t four;
+    uint8_t reserved36[4];
+    double cpichDb;
+    double pichDb;
+    double pccpchDb;
+    double dpchDb;
+    uint8_t ilpcSettings[248];
+};
+
+struct WcdmaNsftTestCase {
+    uint32_t uplinkUarfcn;
+    uint32_t downlinkUarfcn;
+    double inputCableLossDb;
+    double outputCableLossDb;
+    double cellSearchDbm;
+    uint8_t ilpcSegment;  // 0 outside the ILPC test
+    uint8_t reserved33[7];
+};
+
+struct WcdmaNsftMeasureSetting {
+    uint32_t minimumPower;  // 1 for the minimum-power test
+    uint32_t one4;
+    uint32_t one8;
+    uint32_t zero12;
+    double expectedDbm;
+};
+
+struct WcdmaNsftMaxPowerResult {
+    double maxPowerDbm;
+    uint8_t semPassed;  // non-zero: passed
+    uint8_t reserved9[135];
+    double semMarginDb[4];
+    uint8_t reserved176[64];
+    double evmPct;
+    double frequencyErrorHz;
+    double originOffsetDb;
+    double pcdeDb;
+    double aclrDb[4];  // -10, -5, +5, +10 MHz
+    double obwMHz;
+};
+
+// One inner-loop power-control segment's result: the pass flag and the powers measured after
+// each TPC step.
+inline constexpr std::size_t kWcdmaNsftIlpcMaxPowers = 381;
+struct WcdmaNsftIlpcSegment {
+    uint8_t reserved0[4];
+    uint8_t passed;  // non-zero: passed
+    uint8_t reserved5[3];
+    uint32_t powerCount;
+    uint8_t reserved12[4];
+    double powerDbm[kWcdmaNsftIlpcMaxPowers];
+};
+
+// The ILPC limits of the settings block (dB, signed step bounds), from byte 24.
+struct WcdmaNsftIlpcLimits {
+    uint8_t zero;
+    uint8_t checkException;
+    uint8_t reserved2[22];
+    double algo1Step1Db[4];  // up upper, down upper, up lower, down lower
+    double algo1Step2Db[4];
+    double algo2Db[6];  // up, none, down upper; up, none, down lower
+    double aggregateDb[14];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(WcdmaNsftPreSetting) == 320, "WCDMA NSFT pre-setting");
+static_assert(offsetof(WcdmaNsftPreSetting, ilpcSettings) == 72, "ILPC settings block");
+static_assert(sizeof(WcdmaNsftTestCase) == 40, "WCDMA NSFT test case");
+static_assert(sizeof(WcdmaNsftMeasureSetting) == 24, "WCDMA NSFT measurement setting");
+static_assert(sizeof(WcdmaNsftMaxPowerResult) == 312, "WCDMA NSFT maximum-power block");
+static_assert(offsetof(WcdmaNsftMaxPowerResult, semMarginDb) == 144, "SEM margins");
+static_assert(offsetof(WcdmaNsftMaxPowerResult, evmPct) == 240, "EVM");
+static_assert(offsetof(WcdmaNsftMaxPowerResult, obwMHz) == 304, "OBW");
+static_assert(sizeof(WcdmaNsftIlpcSegment) == 3064, "WCDMA NSFT ILPC segment");
+static_assert(sizeof(WcdmaNsftIlpcLimits) == 248, "WCDMA NSFT ILPC settings block");
+static_assert(offsetof(WcdmaNsftIlpcLimits, algo2Db) == 88, "algorithm 2 limits");
+static_assert(offsetof(WcdmaNsftIlpcLimits, aggregateDb) == 136, "aggregate limits");
+
+}  // namespace QUORCalibrationLibrary
