@@ -3,6 +3,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/ports/modem_common_capability.h"
 #include "foundation/status/error_detail.h"
+#include "platform/checked_calls.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -140,12 +141,11 @@ bool CRfPortHandleClass::IsCarkitMode() {
 bool CRfPortHandleClass::CarkitModeOf(uint32_t handleId) {
     // A failed query is no answer: reading it as "no" would switch and compensate the wrong
     // ports.
-    const int answer = platform::VANTIX_Common_IsCarkitMode_r(handleId);
-    if (answer < 0) {
+    const ReturnedCalls query([this](int32_t answer) {
         Fail(kIsCarkitMode, kCodeSwitchPortFailed,
              ErrorDetailCommand("VANTIX_Common_IsCarkitMode_r", answer));
-    }
-    return Yes(answer);
+    });
+    return Yes(query.VANTIX_Common_IsCarkitMode_r(static_cast<int>(handleId)));
 }
 
 int8_t CRfPortHandleClass::GetRfCarkit(uint16_t band, uint8_t portType, int8_t carkit) {
