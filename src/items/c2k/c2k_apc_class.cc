@@ -31,15 +31,11 @@ constexpr uint32_t kControlModeCalibrating = 2;
 constexpr const char* kPaModeKeys[kC2kTxPaModeCount] = {"PA high mode", "PA middle mode",
                                                         "PA low mode"};
 constexpr const char* kStartEndKeys[4] = {"Start0", "End0", "Start1", "End1"};
-constexpr int32_t kInvalidCfgValue = 1002;
 constexpr int32_t kToolFlowException = 3000;
 constexpr int32_t kRfPerformanceFailed = 4000;
 // The default mid channel of each band class.
 constexpr uint16_t kDefaultMidChannel[16] = {384, 600, 79,  76,  325, 210, 525, 70,
                                              25,  25,  820, 160, 139, 525, 525, 300};
-// A detector reading this close to 0 dB is read again, at most three times in all.
-constexpr double kPdSilentDb = 0.01;
-constexpr int kPdReadings = 3;
 // The closing Tx AGC set-up: the phone's own control at its usual high power section.
 constexpr double kClosingWantedDbm = 24.0;
 constexpr double kClosingPaGainDb = 30.0;
@@ -76,20 +72,12 @@ CC2kApcClass::CC2kApcClass(IItemHandle* owner, uint32_t handleId)
     : CC2kApcClass(owner, handleId, kChip3Variant) {}
 
 CC2kApcClass::CC2kApcClass(IItemHandle* owner, uint32_t handleId, const Variant& variant)
-    : IC2kApcInterface(owner, handleId),
+    : C2kTxPowerRoutine(owner, handleId,
+                        {variant.name, false, kDefaultMidChannel, false,
+                         MmC2kPaGainSearch::Truncation::kOfTheSum}),
       m_name(variant.name),
       m_variant(variant),
-      m_tables(new BandTables[16]()) {
-    m_startBanner = "-------------- C2K APC (8-level DC2DC PA control) start --------------";
-    m_endBanner = "--------------- C2K APC (8-level DC2DC PA control) end ---------------";
-    m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4038);
-    m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4040);
-    m_displayName = "[C2K APC Calibration]";
-    SetUpC2kFhcReporting();
-    for (uint32_t band = 0; band < 16; ++band) {
-        m_midChannel[band] = kDefaultMidChannel[band];
-    }
-}
+      m_tables(new BandTables[16]()) {}
 
 CC2kApcClass::~CC2kApcClass() = default;
 
@@ -97,10 +85,6 @@ CC2kApcClass::~CC2kApcClass() = default;
 
 std::string CC2kApcClass::SectionName(uint32_t bandClass) const {
     return C2kText("C2K BC%u TX", bandClass) + m_variant.sectionSuffix;
-}
-
-std::string CC2kApcClass::Qualified(const char* operation) const {
-    return std::string("QUORCalibrationLibrary::") + m_name + "::" + operation;
 }
 
 uint16_t CC2kApcClass::SubbandChannel(uint32_t bandClass, uint32_t subband) const {
@@ -122,19 +106,6 @@ const C2kPaOctLevel* CC2kApcClass::SectionOf(uint32_t bandClass, uint32_t sectio
         return nullptr;
     }
     return &table.sections[section];
-}
-
-bool CC2kApcClass::IsBandEnabled(uint32_t bandClass) {
-    return IsBandSupported(m_handleId, bandClass, GetConfiguredBandMask());
-}
-
-void CC2kApcClass::AddReportLine(const std::string& line) {
-    m_owner->AddReportLine(m_displayName, line);
-}
-
-void CC2kApcClass::Fail(int32_t code, const std::string& detail) {
-    m_errorStatus.SetError(code, detail.c_str());
-    throw m_errorStatus;
 }
 
 uint32_t CC2kApcClass::GetPaSectionCount(uint32_t bandClass) const {
@@ -258,48 +229,29 @@ uint16_t CC2kApcClass::GetSubbandMaxUarfcn(uint32_t bandClass, uint32_t paMode,
 
 // ---- Configuration ----
 
-void CC2kApcClass::ReadBandLimits(ConfigReader& reader, uint32_t bandClass) {
-    const std::string band = BandName(bandClass);
-    m_limits[bandClass] = ReadC2kTxBandLimits(reader, band.c_str());
-    m_wantedOffsetDb[bandClass] = reader.Real(mm::kWantedOffset, band.c_str());
-}
-
-void CC2kApcClass::ReadInstrumentDurations(ConfigReader& reader) {
-    if (!m_durations.Read(m_handleId, reader)) {
-        InstrumentCallFailed("VANTIX_Common_GetInstrumentTypeName", -1);
-        Fail(kToolFlowException, "VANTIX_Common_GetInstrumentTypeName");
-    }
+void CC2kApcClass::PrepareConfig() {
+    ParseC2kCalibrationConfig(m_handleId, m_owner->GetCfg());
 }
 
 void CC2kApcClass::ParseCalibrationConfig() {
-    RunLoggingFailures(m_handleId, Qualified("ParseCalibrationConfig").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::ParseCalibrationConfig()", m_name);
-        ParseC2kCalibrationConfig(m_handleId, m_owner->GetCfg());
-        ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
-        m_toleranceDb = reader.Real(mm::kTolerance);
-        m_maxIterations = static_cast<uint32_t>(reader.Integer(mm::kMaxIterations));
-        m_couplerLossCalMode = static_cast<uint32_t>(reader.Integer(rows::kCouplerLossCalMode));
-        m_calType = static_cast<uint8_t>(reader.Integer(rows::kCalType));
-        const std::vector<double> prfs =
-            reader.RealList(rows::kCouplerLossCalPrf, nullptr, kC2kTxPaModeCount);
-        for (uint32_t mode = 0; mode < kC2kTxPaModeCount; ++mode) {
-            m_couplerLossCalPrf[mode] =
-                mode < prfs.size() ? static_cast<int32_t>(std::trunc(prfs[mode])) : 0;
-        }
-        for (uint32_t band = 0; band < 16; ++band) {
-            m_midChannel[band] = static_cast<uint16_t>(
-                reader.Integer(mm::kMidChannel, BandName(band).c_str(), kDefaultMidChannel[band]));
-        }
-        for (uint32_t band = 0; band < 16; ++band) {
-            if (IsBandEnabled(band)) {
-                ReadBandLimits(reader, band);
-            }
-        }
-        ReadInstrumentDurations(reader);
-        m_csvEnabled = reader.Flag(c2k_rows::kCsvLog);
-        m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, m_csvEnabled);
-        m_reportManager.PrintReportTypeInformation();
-    });
+    C2kTxPowerRoutine::ParseCalibrationConfig();
+}
+
+void CC2kApcClass::ReadOwnSettings(ConfigReader& reader) {
+    m_couplerLossCalMode = static_cast<uint32_t>(reader.Integer(rows::kCouplerLossCalMode));
+    m_calType = static_cast<uint8_t>(reader.Integer(rows::kCalType));
+    const std::vector<double> prfs =
+        reader.RealList(rows::kCouplerLossCalPrf, nullptr, kC2kTxPaModeCount);
+    for (uint32_t mode = 0; mode < kC2kTxPaModeCount; ++mode) {
+        m_couplerLossCalPrf[mode] =
+            mode < prfs.size() ? static_cast<int32_t>(std::trunc(prfs[mode])) : 0;
+    }
+}
+
+void CC2kApcClass::ReadWantedOffsets(ConfigReader& reader, uint32_t bandClass) {
+    const double offset = reader.Real(mm::kWantedOffset, BandName(bandClass).c_str());
+    m_wantedOffsetDb[bandClass][0] = offset;
+    m_wantedOffsetDb[bandClass][1] = offset;
 }
 
 // ---- Initial values, the phone and the calibration-data file ----
@@ -501,10 +453,63 @@ void CC2kApcClass::CalInitNvram() {
     Calls().QUOR_C2K_CalInitNvram_r(static_cast<int>(m_handleId), kInitTimeoutMs, 0);
 }
 
-void CC2kApcClass::EndBandCalibration(uint32_t /*bandClass*/) {}
-
 uint8_t CC2kApcClass::PaModeByte(uint32_t /*section*/, uint32_t paMode) const {
     return static_cast<uint8_t>(paMode);
+}
+
+// ---- The routine's levels, detector and coupler losses ----
+
+uint32_t CC2kApcClass::LevelCount(uint32_t bandClass, uint32_t /*rfMode*/) const {
+    return GetPaSectionCount(bandClass);
+}
+
+int32_t CC2kApcClass::LevelPrf(const C2kTxLevel& level) const {
+    return GetPrfByPaOctLevelControlIndex(level.bandClass, level.index);
+}
+
+int32_t CC2kApcClass::LevelPaMode(const C2kTxLevel& level) const {
+    return GetPaModeByPaOctLevelControlIndex(level.bandClass, level.index);
+}
+
+int32_t CC2kApcClass::LevelGain(const C2kTxLevel& level) const {
+    return GetPaGainByPaOctLevelControlIndex(level.bandClass, level.index);
+}
+
+void CC2kApcClass::SetLevelGain(const C2kTxLevel& level, int32_t gain) {
+    SetPaGainByPaOctLevelControlIndex(level.bandClass, level.index, gain);
+}
+
+std::string CC2kApcClass::LevelArguments(const C2kTxLevel& level) const {
+    return C2kText("%u, %u", level.bandClass, level.index);
+}
+
+double CC2kApcClass::ReadDetectorDbm() {
+    double reading = 0.0;
+    Calls().QUOR_C2K_ReadCurrentTxPower_r(static_cast<int>(m_handleId), kTimeoutMs, &reading);
+    JudgePhoneReading(m_handleId, m_errorStatus, "QUOR_C2K_ReadCurrentTxPower_r", reading,
+                      kDetectorReadingDbm);
+    return reading;
+}
+
+// The coupler loss of a PA mode is taken at the configured power of the mode, on the section
+// that power falls in.
+bool CC2kApcClass::CouplerReference(uint32_t bandClass, uint32_t /*rfMode*/, uint32_t paMode,
+                                    C2kTxLevel* level, int32_t* prf) {
+    if (GetPaOctLevelControlForCouplerLossCal(bandClass, paMode) < 0) {
+        return false;
+    }
+    *prf = m_couplerLossCalPrf[paMode];
+    level->index = static_cast<uint32_t>(GetPaOctLevelControlIndexByPower(bandClass, paMode, *prf));
+    return true;
+}
+
+int32_t CC2kApcClass::CouplerLoss(uint32_t bandClass, uint32_t /*rfMode*/, uint32_t paMode) const {
+    return GetCouplerLossByPaMode(bandClass, paMode);
+}
+
+void CC2kApcClass::SetCouplerLoss(uint32_t bandClass, uint32_t /*rfMode*/, uint32_t paMode,
+                                  int32_t loss) {
+    SetCouplerLossByPaMode(bandClass, paMode, loss);
 }
 
 // ---- Fast-hopping plan ----
@@ -512,12 +517,7 @@ uint8_t CC2kApcClass::PaModeByte(uint32_t /*section*/, uint32_t paMode) const {
 void CC2kApcClass::ArrangeDutCalibrationPlan(C2kFhcBandPlan& plan, uint32_t instrumentType) {
     const uint32_t band = plan.bandClass % 16;
     Log(m_handleId, "%s::ArrangeDutCalibrationPlan() band(%d)", m_name, band);
-    if (GetSubbandIndexByUarfcn(band, m_midChannel[band]) >= kC2kTxSubbandCount) {
-        LogError(m_handleId,
-                 "Middle channel is not found, please check the CFG file and INI file that the "
-                 "BC*_TPC_UARFCN_UL is defined in the SubbandMaxUarfcn");
-        Fail(kInvalidCfgValue, ErrorDetailSection("BC*_TPC_UARFCN_UL"));
-    }
+    RequireMidChannelSubband(GetSubbandIndexByUarfcn(band, m_midChannel[band]), kC2kTxSubbandCount);
     int32_t first[kC2kTxPaModeCount] = {};
     for (uint32_t m = 0; m < kC2kTxPaModeCount; ++m) {
         first[m] = GetPaModeStartIndex(band, m);
@@ -554,11 +554,7 @@ void CC2kApcClass::ArrangeDutFrequencySteps(C2kFhcBandPlan& plan) {
     const uint32_t band = plan.bandClass % 16;
     Log(m_handleId, "%s::ArrangeDutFrequencySteps() band(%d)", m_name, band);
     const uint32_t sections = GetPaSectionCount(band);
-    if (sections == 0) {
-        LogError(m_handleId,
-                 "TX power step is 0, please check if ini's [PA OCTLEVEL Sections=] is correct");
-        Fail(2002, ErrorDetailSection("[PA OCTLEVEL Sections=]"));
-    }
+    RequirePaLevels(sections);
     const uint32_t frequencies = plan.frequencySteps;
     const uint32_t powers = plan.powerSteps;
     const uint32_t channels = GetTxChannelCount(band);
@@ -576,7 +572,7 @@ void CC2kApcClass::ArrangeDutFrequencySteps(C2kFhcBandPlan& plan) {
                 step.channel = request.tx[0].channel;
             }
             if (p < sections) {
-                const uint32_t mode = PaModeOfSection(band, p);
+                const uint32_t mode = PaModeOf({band, 0, p});
                 const C2kPaOctLevel& entry = TablesOf(band).paControl.sections[p];
                 step.paMode = static_cast<uint8_t>(mode);
                 step.section = static_cast<uint8_t>(p);
@@ -614,7 +610,7 @@ void CC2kApcClass::EvaluateCalibrationResult(C2kFhcBandPlan& plan) {
                 "Cal PA Gain", "", "Cal Couple Loss");
     const uint32_t powers = plan.powerSteps;
     const uint32_t sections = GetPaSectionCount(band);
-    const double offset = m_wantedOffsetDb[band];
+    const double offset = WantedOffset(band, 0);
     BandTables& tables = TablesOf(band);
     std::vector<C2kSweptLevel> swept;
     for (uint32_t p = 0; p < powers && p < sections && mid < kC2kTxSubbandCount; ++p) {
@@ -657,10 +653,11 @@ void CC2kApcClass::EvaluateCalibrationResult(C2kFhcBandPlan& plan) {
         m_failedTxBands.Add(std::to_string(band));
         return;
     }
-    if (m_owner->GetStartConfig().C2K_APC_OPTION() != 0) {
+    const bool subbands = m_owner->GetStartConfig().C2K_APC_OPTION() != 0;
+    if (subbands) {
         EvaluateTxSubbandCalibrationResult(plan);
     }
-    EndBandCalibration(band);
+    EndBandCalibration(band, 0, subbands);
 }
 
 void CC2kApcClass::EvaluateTxSubbandCalibrationResult(C2kFhcBandPlan& plan) {
@@ -674,7 +671,7 @@ void CC2kApcClass::EvaluateTxSubbandCalibrationResult(C2kFhcBandPlan& plan) {
     BandTables& tables = TablesOf(band);
     const uint32_t powers = plan.powerSteps;
     const uint32_t sections = GetPaSectionCount(band);
-    const double offset = m_wantedOffsetDb[band];
+    const double offset = WantedOffset(band, 0);
     const uint32_t frequencies =
         std::min<uint32_t>(plan.instrumentPlan.frequencyStepCount, kC2kTxSubbandCount);
     const int32_t detectorSection =
@@ -733,46 +730,7 @@ int32_t CC2kApcClass::GetTxChannelOfStep(const C2kFhcBandPlan& plan, uint32_t fr
     return plan.request.tx[frequency * plan.powerSteps].channel;
 }
 
-void CC2kApcClass::WriteCalibrationData() {
-    RunLoggingFailures(m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::WriteCalibrationData()", m_name);
-        TIniFile* file = m_owner->GetCalibrationResult();
-        for (uint32_t band = 0; band < 16; ++band) {
-            if (!IsBandEnabled(band)) {
-                continue;
-            }
-            if (file != nullptr) {
-                DumpPaControlCalibrationData(*file, band);
-                DumpCompensationCalibrationData(*file, band);
-            }
-            WriteNvramDataByBand(band);
-        }
-    });
-}
-
 // ---- Phone and instrument ----
-
-void CC2kApcClass::TesterPreSetting() {
-    RunLoggingFailures(m_handleId, Qualified("TesterPreSetting").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::TesterPreSetting()", m_name);
-        const C2kApcPreSetting setting{{3000.0, 616.7, 0.0}, m_calType};
-        Calls().VANTIX_C2K_APC_PreSetting_r(static_cast<int>(m_handleId), &setting);
-    });
-}
-
-void CC2kApcClass::TesterChangeBandForMidChannel(uint32_t bandClass) {
-    RunLoggingFailures(
-        m_handleId, Qualified("TesterChangeBandForMidChannel").c_str(), m_errorStatus, [&] {
-            Log(m_handleId, "%s::TesterChangeBandForMidChannel() %d", m_name, bandClass);
-            Calls().VANTIX_C2K_APC_ChangeBand_r(static_cast<int>(m_handleId), bandClass);
-            Calls().VANTIX_C2K_APC_ChangeChannel_r(static_cast<int>(m_handleId),
-                                                   m_midChannel[bandClass]);
-        });
-}
-
-void CC2kApcClass::TesterChangeExpectedPower(int32_t prf) {
-    Calls().VANTIX_C2K_APC_ChangeExpectedPower_r(static_cast<int>(m_handleId), prf);
-}
 
 void CC2kApcClass::SwitchTransmitter(bool on, uint32_t bandClass, uint16_t channel) {
     if (on) {
@@ -793,47 +751,11 @@ void CC2kApcClass::SwitchCdma(bool on) {
     Calls().QUOR_C2K_TxCdma_r(static_cast<int>(m_handleId), kTimeoutMs, on ? 1 : 0, 1);
 }
 
-void CC2kApcClass::WithTransmitterOffAfter(const std::function<void()>& pass) {
-    try {
-        pass();
-    } catch (...) {
-        m_pdWanted = false;
-        const CQuorErrorStatus first = m_errorStatus;
-        try {
-            if (m_cdmaOn) {
-                SwitchCdma(false);
-            }
-        } catch (...) {
-            LogError(m_handleId, "CDMA Tx could not be switched off after a failure");
-        }
-        try {
-            if (m_txOn) {
-                SwitchTransmitter(false, m_txBand, m_txChannel);
-            }
-        } catch (...) {
-            LogError(m_handleId, "the transmitter could not be switched off after a failure");
-        }
-        m_errorStatus = first;
-        throw;
-    }
-}
-
-uint32_t CC2kApcClass::PaModeOfSection(uint32_t bandClass, uint32_t section) {
-    const int32_t mode = GetPaModeByPaOctLevelControlIndex(bandClass, section);
-    if (mode < 0 || mode >= static_cast<int32_t>(kC2kTxPaModeCount)) {
-        const std::string detail = C2kText(
-            "Invalid return of GetPaModeByPaOctLevelControlIndex(%u, %u)", bandClass, section);
-        LogError(m_handleId, "%s", detail.c_str());
-        Fail(kToolFlowException, detail);
-    }
-    return static_cast<uint32_t>(mode);
-}
-
-// The section is sent as the section calibrated: a power shared by two sections of a PA mode,
-// or sections out of order, cannot make the phone transmit another section's gain.
-void CC2kApcClass::DutTx(uint32_t bandClass, uint32_t section, int32_t powerDbm) {
+void CC2kApcClass::DutTx(const C2kTxLevel& level, int32_t powerDbm) {
+    const uint32_t bandClass = level.bandClass;
+    const uint32_t section = level.index;
     Log(m_handleId, "%s::DutTx(): OctLevelIndex: %d", m_name, section);
-    const uint32_t mode = PaModeOfSection(bandClass, section);
+    const uint32_t mode = PaModeOf(level);
     const C2kPaOctLevel& entry = TablesOf(bandClass).paControl.sections[section];
     C2kTxAgcConfigRequest request{};
     request.one = 1;
@@ -849,37 +771,6 @@ void CC2kApcClass::DutTx(uint32_t bandClass, uint32_t section, int32_t powerDbm)
     Calls().QUOR_C2K_TxAgcConfig_r(static_cast<int>(m_handleId), kTimeoutMs, &request);
 }
 
-double CC2kApcClass::SampleTxPower(uint32_t bandClass, uint16_t channel, uint32_t section,
-                                   int32_t powerDbm) {
-    double measured = -999.0;
-    RunLoggingFailures(m_handleId, Qualified("SampleTxPower").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "%s::SampleTxPower() Band: %d, UARFCN: %d, PA Mode: %d, PRF: %d", m_name,
-            bandClass, channel, GetPaModeByPaOctLevelControlIndex(bandClass, section), powerDbm);
-        DutTx(bandClass, section, powerDbm);
-        Calls().VANTIX_C2K_APC_Initiate_r(static_cast<int>(m_handleId));
-        Calls().VANTIX_C2K_APC_FetchResult_r(static_cast<int>(m_handleId), &measured);
-        Log(m_handleId, "%s::SampleTxPower() = %f", m_name, measured);
-        JudgeInstrumentReading(m_handleId, m_errorStatus, "VANTIX_C2K_APC_FetchResult_r", measured,
-                               kTxPowerReadingDbm);
-    });
-    return measured;
-}
-
-int32_t CC2kApcClass::InitiatePdMeasurement() {
-    Log(m_handleId, "%s::InitiatePdMeasurement()", m_name);
-    double reading = 0.0;
-    for (int i = 0; i < kPdReadings; ++i) {
-        Calls().QUOR_C2K_ReadCurrentTxPower_r(static_cast<int>(m_handleId), kTimeoutMs, &reading);
-        JudgePhoneReading(m_handleId, m_errorStatus, "QUOR_C2K_ReadCurrentTxPower_r", reading,
-                          kDetectorReadingDbm);
-        if (std::fabs(reading) > kPdSilentDb) {
-            break;
-        }
-    }
-    Log(m_handleId, "%s::InitiatePdMeasurement() = %f", m_name, reading);
-    return MmC2kPdReport(reading);
-}
-
 double CC2kApcClass::SampleTxPowerSubbandCal(uint32_t bandClass, uint16_t channel, uint32_t section,
                                              int32_t powerDbm, bool readPd, int32_t* pdReport) {
     Log(m_handleId, "%s::SampleTxPowerSubbandCal()", m_name);
@@ -890,7 +781,7 @@ double CC2kApcClass::SampleTxPowerSubbandCal(uint32_t bandClass, uint16_t channe
         SwitchTransmitter(true, bandClass, channel);
         SwitchCdma(true);
         m_pdWanted = readPd;
-        measured = SampleTxPower(bandClass, channel, section, powerDbm);
+        measured = SampleTxPower({bandClass, 0, section}, channel, powerDbm);
         m_pdWanted = false;
         if (readPd) {
             Log(m_handleId, "%s::InitiatePdMeasurementSubbandCal()", m_name);
@@ -904,129 +795,14 @@ double CC2kApcClass::SampleTxPowerSubbandCal(uint32_t bandClass, uint16_t channe
 
 // ---- Procedure ----
 
-void CC2kApcClass::StartPaControlLevelCalibrationByIndex(uint32_t bandClass, uint32_t section) {
-    RunLoggingFailures(
-        m_handleId, Qualified("StartPaControlLevelCalibrationByIndex").c_str(), m_errorStatus, [&] {
-            Log(m_handleId, "%s::StartPaControlLevelCalibrationByIndex() %d, %d", m_name, bandClass,
-                section);
-            const int32_t prf = GetPrfByPaOctLevelControlIndex(bandClass, section);
-            TesterChangeExpectedPower(prf);
-            const double target = prf + m_wantedOffsetDb[bandClass];
-            const uint32_t mode = PaModeOfSection(bandClass, section);
-            const uint16_t channel = m_midChannel[bandClass];
-            const int32_t maximum = m_limits[bandClass].paGainMax[mode];
-            MmC2kPaGainSearch search(GetPaGainByPaOctLevelControlIndex(bandClass, section), maximum,
-                                     target, m_toleranceDb,
-                                     MmC2kPaGainSearch::Truncation::kOfTheSum);
-            AddReportLine(
-                "Band, UARFCN, Oct Level Index, PA Mode, PA Gain, Target Power, TX Power, Delta");
-            double measured = 0.0;
-            const auto failSection = [&](const char* detail) {
-                ReportUnconvergedC2kLevel(m_reportManager, m_handleId, bandClass, channel,
-                                          {static_cast<int>(section), static_cast<int>(mode), prf,
-                                           0.0, 0.0, target, measured},
-                                          m_toleranceDb);
-                Fail(kRfPerformanceFailed, detail);
-            };
-            for (uint32_t k = 0; k < m_maxIterations; ++k) {
-                Log(m_handleId, "%s::SampleTxPowerPaCal()", m_name);
-                measured = SampleTxPower(bandClass, channel, section, prf);
-                AddReportLine(C2kText("%d, %d, %d, %d, %d, %f, %f, %f", bandClass, channel, section,
-                                      mode, search.Gain(), target, measured, m_toleranceDb));
-                const MmC2kPaGainSearch::Step step = search.Next(measured);
-                switch (step.outcome) {
-                    case MmC2kPaGainSearch::Outcome::kDone:
-                        SetPaGainByPaOctLevelControlIndex(bandClass, section, step.gain);
-                        return;
-                    case MmC2kPaGainSearch::Outcome::kPingPong:
-                        LogError(m_handleId, "PA Gain (%d) ping/pong effect detected",
-                                 step.candidate);
-                        failSection("PA Gain(ping/pong effect detected)");
-                        break;
-                    case MmC2kPaGainSearch::Outcome::kMoved:
-                        break;
-                }
-                if (step.aboveMaximum) {
-                    Log(m_handleId, "PA Gain (%d) exceed the max limit(%d), so set to max",
-                        step.candidate, maximum);
-                } else if (step.belowZero) {
-                    Log(m_handleId, "PA Gain (%d) below 0, so set to 0", step.candidate);
-                }
-                SetPaGainByPaOctLevelControlIndex(bandClass, section, step.gain);
-            }
-            LogError(m_handleId, "PA Gain calibraion unable to converge after (%d) attempts",
-                     m_maxIterations);
-            failSection("PA Gain(EXCEEDS_MAX_ITERATION)");
-        });
-}
-
-void CC2kApcClass::StartPaControlLevelCalibration(uint32_t bandClass) {
-    Log(m_handleId, "%s::StartPaControlLevelCalibration()", m_name);
-    AddReportLine("[PA Gain calibration]");
-    TesterChangeBandForMidChannel(bandClass);
-    for (uint32_t s = 0; s < GetPaSectionCount(bandClass); ++s) {
-        m_owner->CheckIfUserTerminate();
-        StartPaControlLevelCalibrationByIndex(bandClass, s);
-    }
-}
-
-int32_t CC2kApcClass::CouplerLossEvaluation(uint32_t bandClass, int32_t prf, double offsetDb,
-                                            double measuredDbm, int32_t pdReport,
-                                            int32_t currentLoss) {
-    Log(m_handleId, "%s::CouplerLossEvaluation()", m_name);
+int32_t CC2kApcClass::EvaluatedCouplerLoss(int32_t currentLoss, int32_t pdReport,
+                                           double measuredDbm, double offsetDb) const {
     const double evaluated = (measuredDbm - offsetDb) * 32.0 - pdReport + currentLoss;
     // Wide before the limits: a value beyond 16 bits fails them instead of wrapping.
-    const int32_t loss = static_cast<int32_t>(std::trunc(std::clamp(evaluated, -1e9, 1e9)));
-    Log(m_handleId,
-        "[Result] Evaluated Coupler Loss(%d) = INI Coupler Loss(%d) + TX Power(%f dBm)*32 - PD "
-        "Report(%d, %f dBm) from [PRF: %d] when real Pout(%f) - offset(%f)",
-        loss, currentLoss, measuredDbm - offsetDb, pdReport, pdReport / 32.0, prf, measuredDbm,
-        offsetDb);
-    const Limits& limits = m_limits[bandClass % 16];
-    if (loss > limits.couplerMax || loss < limits.couplerMin) {
-        LogError(m_handleId, "coupler loss (%d) exceed the range[%d, %d]", loss, limits.couplerMin,
-                 limits.couplerMax);
-        Fail(kRfPerformanceFailed, "Coupler loss");
-    }
-    return loss;
+    return static_cast<int32_t>(std::trunc(std::clamp(evaluated, -1e9, 1e9)));
 }
 
-void CC2kApcClass::StartCouplerLossCalibration(uint32_t bandClass) {
-    RunLoggingFailures(
-        m_handleId, Qualified("StartCouplerLossCalibration").c_str(), m_errorStatus, [&] {
-            Log(m_handleId, "%s::StartCouplerLossCalibration()", m_name);
-            m_owner->CheckIfUserTerminate();
-            AddReportLine("[Coupler Loss calibration]");
-            AddReportLine(
-                "Band, UARFCN, PA Mode, PRF, Coupler Loss, TX Power, PD Report, "
-                "Evaluated Coupler Loss");
-            const uint16_t channel = m_midChannel[bandClass];
-            const double offset = m_wantedOffsetDb[bandClass];
-            for (uint32_t m = 0; m < kC2kTxPaModeCount; ++m) {
-                if (GetPaOctLevelControlForCouplerLossCal(bandClass, m) < 0) {
-                    continue;
-                }
-                const int32_t prf = m_couplerLossCalPrf[m];
-                TesterChangeExpectedPower(prf);
-                const int32_t section = GetPaOctLevelControlIndexByPower(bandClass, m, prf);
-                Log(m_handleId, "%s::SampleTxPowerCouplerLossCal()", m_name);
-                m_pdWanted = true;
-                const double measured =
-                    SampleTxPower(bandClass, channel, static_cast<uint32_t>(section), prf);
-                m_pdWanted = false;
-                Log(m_handleId, "%s::InitiatePdMeasurementCouplerLossCal()", m_name);
-                const int32_t pd = InitiatePdMeasurement();
-                const int32_t current = GetCouplerLossByPaMode(bandClass, m);
-                const int32_t loss =
-                    CouplerLossEvaluation(bandClass, prf, offset, measured, pd, current);
-                AddReportLine(C2kText("%d, %d, %d, %d, %d, %f, %d, %d", bandClass, channel, m, prf,
-                                      current, measured, pd, loss));
-                SetCouplerLossByPaMode(bandClass, m, loss);
-            }
-        });
-}
-
-void CC2kApcClass::StartSubbandCalibration(uint32_t bandClass) {
+void CC2kApcClass::StartSubbandCalibration(uint32_t bandClass, uint32_t /*rfMode*/) {
     RunLoggingFailures(
         m_handleId, Qualified("StartSubbandCalibration").c_str(), m_errorStatus, [&] {
             Log(m_handleId, "%s::StartSubbandCalibration()", m_name);
@@ -1035,15 +811,9 @@ void CC2kApcClass::StartSubbandCalibration(uint32_t bandClass) {
             // The compensations are taken against the mid channel: it must be one of the
             // sub-bands, or no sub-band would be the reference.
             const uint32_t midIndex = GetSubbandIndexByUarfcn(bandClass, mid);
-            if (midIndex >= kC2kTxSubbandCount) {
-                LogError(
-                    m_handleId,
-                    "Middle channel is not found, please check the CFG file and INI file that the "
-                    "BC*_TPC_UARFCN_UL is defined in the SubbandMaxUarfcn");
-                Fail(kInvalidCfgValue, ErrorDetailSection("BC*_TPC_UARFCN_UL"));
-            }
+            RequireMidChannelSubband(midIndex, kC2kTxSubbandCount);
             const Limits& limits = m_limits[bandClass];
-            const double offset = m_wantedOffsetDb[bandClass];
+            const double offset = WantedOffset(bandClass, 0);
             BandTables& tables = TablesOf(bandClass);
             const uint32_t subbands = GetTxChannelCount(bandClass);
             int32_t pd = 0;
@@ -1124,31 +894,35 @@ void CC2kApcClass::StartSubbandCalibration(uint32_t bandClass) {
         });
 }
 
-void CC2kApcClass::StartCalibration() {
-    Log(m_handleId, "%s::StartCalibration()", m_name);
-    TesterPreSetting();
-    const bool subbands = m_owner->GetStartConfig().C2K_APC_OPTION() != 0;
-    for (uint32_t band = 0; band < 16; ++band) {
-        if (!IsBandEnabled(band)) {
-            continue;
+void CC2kApcClass::TransmitOnMidChannel(uint32_t bandClass, uint32_t /*rfMode*/) {
+    SwitchTransmitter(true, bandClass, m_midChannel[bandClass]);
+    SwitchCdma(true);
+    TesterChangeBandForMidChannel(bandClass);
+}
+
+void CC2kApcClass::TransmitOffMidChannel(uint32_t bandClass, uint32_t /*rfMode*/) {
+    SwitchCdma(false);
+    SwitchTransmitter(false, bandClass, m_midChannel[bandClass]);
+}
+
+void CC2kApcClass::SwitchOffAfterFailure() {
+    try {
+        if (m_cdmaOn) {
+            SwitchCdma(false);
         }
-        SwitchAndConfigTxPort(band);
-        AddReportLine(C2kText("[APC Band Class (%d)]", band));
-        RunLoggingFailures(m_handleId, Qualified("StartCalibration").c_str(), m_errorStatus, [&] {
-            WithTransmitterOffAfter([&] {
-                SwitchTransmitter(true, band, m_midChannel[band]);
-                SwitchCdma(true);
-                StartPaControlLevelCalibration(band);
-                StartCouplerLossCalibration(band);
-                SwitchCdma(false);
-                SwitchTransmitter(false, band, m_midChannel[band]);
-            });
-            if (subbands) {
-                StartSubbandCalibration(band);
-            }
-            EndBandCalibration(band);
-        });
+    } catch (...) {
+        LogError(m_handleId, "CDMA Tx could not be switched off after a failure");
     }
+    try {
+        if (m_txOn) {
+            SwitchTransmitter(false, m_txBand, m_txChannel);
+        }
+    } catch (...) {
+        LogError(m_handleId, "the transmitter could not be switched off after a failure");
+    }
+}
+
+void CC2kApcClass::FinishCalibration() {
     C2kTxAgcConfigRequest closing{};
     closing.one = 1;
     closing.controlMode = 0;
@@ -1167,31 +941,21 @@ void CC2kApcClass::CheckPaGainDac(uint32_t bandClass, uint32_t paMode, int32_t g
         bandClass, paMode, gain);
     const int32_t min = m_limits[bandClass].paGainMin[paMode];
     const int32_t max = m_limits[bandClass].paGainMax[paMode];
-    const std::string item = m_variant.gainDacItemPrefix + std::to_string(paMode) + "-GainDAC";
-    const bool pass = m_reportManager.CheckAndReport(item.c_str(), "", gain, max, min);
-    AddReportLine(C2kText("%d, %d, %d, %d, %d, %s", bandClass, paMode, gain, min, max,
-                          pass ? "PASS" : "FAIL"));
-    if (!pass) {
-        LogError(m_handleId, "CheckPaGainDac failed: check %d min: %d max: %d", gain, min, max);
-        Fail(kRfPerformanceFailed, "PA gain Dac");
-    }
+    CheckWithinLimits(
+        "CheckPaGainDac", m_variant.gainDacItemPrefix + std::to_string(paMode) + "-GainDAC", gain,
+        min, max, C2kText("%d, %d, %d, %d, %d", bandClass, paMode, gain, min, max), "PA gain Dac");
 }
 
 void CC2kApcClass::CheckCouplerLossDac(uint32_t bandClass, uint32_t paMode, int32_t loss) {
     Log(m_handleId, "%s::CheckCouplerLossDac(): Band: %d, PA Mode: %d, DAC: %d", m_name, bandClass,
         paMode, loss);
     const Limits& limits = m_limits[bandClass];
-    const std::string item =
-        m_variant.couplerLossItemPrefix + std::to_string(paMode) + "-CouplerLoss";
-    const bool pass = m_reportManager.CheckAndReport(item.c_str(), "", loss, limits.couplerMax,
-                                                     limits.couplerMin);
-    AddReportLine(C2kText("Band: %d, DAC: %d, MIN: %d, MAX: %d, %s", bandClass, loss,
-                          limits.couplerMin, limits.couplerMax, pass ? "PASS" : "FAIL"));
-    if (!pass) {
-        LogError(m_handleId, "CheckCouplerLossDac failed: check %d min: %d max: %d", loss,
-                 limits.couplerMin, limits.couplerMax);
-        Fail(kRfPerformanceFailed, "Coupler Loss Dac");
-    }
+    CheckWithinLimits("CheckCouplerLossDac",
+                      m_variant.couplerLossItemPrefix + std::to_string(paMode) + "-CouplerLoss",
+                      loss, limits.couplerMin, limits.couplerMax,
+                      C2kText("Band: %d, DAC: %d, MIN: %d, MAX: %d", bandClass, loss,
+                              limits.couplerMin, limits.couplerMax),
+                      "Coupler Loss Dac");
 }
 
 void CC2kApcClass::CheckPaGainSubbandCompensation(uint32_t bandClass, uint32_t paMode,
@@ -1199,34 +963,18 @@ void CC2kApcClass::CheckPaGainSubbandCompensation(uint32_t bandClass, uint32_t p
     Log(m_handleId, "%s::CheckPaGainSubbandCompensation(): Band: %d, compensation: %f", m_name,
         bandClass, compensation);
     const Limits& limits = m_limits[bandClass];
-    const std::string item = C2kText("Tx-PA%u-PowCompensation", paMode);
-    const bool pass = m_reportManager.CheckAndReport(
-        item.c_str(), "dB", compensation, limits.paCompensationMax, limits.paCompensationMin);
-    AddReportLine(C2kText("Band: %d, compensation: %f, MIN: %f, MAX: %f, %s", bandClass,
-                          compensation, limits.paCompensationMin, limits.paCompensationMax,
-                          pass ? "PASS" : "FAIL"));
-    if (!pass) {
-        LogError(m_handleId, "CheckPaGainSubbandCompensation failed: check %f min: %f max: %f",
-                 compensation, limits.paCompensationMin, limits.paCompensationMax);
-        Fail(kRfPerformanceFailed, "PA gain Subband Compensation");
-    }
+    CheckCompensation("CheckPaGainSubbandCompensation", C2kText("Tx-PA%u-PowCompensation", paMode),
+                      bandClass, compensation, limits.paCompensationMin, limits.paCompensationMax,
+                      "PA gain Subband Compensation");
 }
 
 void CC2kApcClass::CheckCouplerSubbabndCompensation(uint32_t bandClass, double compensation) {
     Log(m_handleId, "%s::CheckCouplerSubbabndCompensation(): Band: %d, compensation: %f", m_name,
         bandClass, compensation);
     const Limits& limits = m_limits[bandClass];
-    const bool pass = m_reportManager.CheckAndReport("Tx-CouplerCompensation", "dB", compensation,
-                                                     limits.detectorCompensationMax,
-                                                     limits.detectorCompensationMin);
-    AddReportLine(C2kText("Band: %d, compensation: %f, MIN: %f, MAX: %f, %s", bandClass,
-                          compensation, limits.detectorCompensationMin,
-                          limits.detectorCompensationMax, pass ? "PASS" : "FAIL"));
-    if (!pass) {
-        LogError(m_handleId, "CheckCouplerSubbabndCompensation failed: check %f min: %f max: %f",
-                 compensation, limits.detectorCompensationMin, limits.detectorCompensationMax);
-        Fail(kRfPerformanceFailed, "Coupler Loss Subband Compensation");
-    }
+    CheckCompensation("CheckCouplerSubbabndCompensation", "Tx-CouplerCompensation", bandClass,
+                      compensation, limits.detectorCompensationMin, limits.detectorCompensationMax,
+                      "Coupler Loss Subband Compensation");
 }
 
 void CC2kApcClass::StartValueCheck(uint32_t bandClass) {
@@ -1268,26 +1016,6 @@ void CC2kApcClass::CheckSubbandCompensations(uint32_t bandClass) {
         }
         m_reportManager.SetProperty(3, subband.maxChannel);
         CheckCouplerSubbabndCompensation(bandClass, subband.compensationDb);
-    }
-}
-
-void CC2kApcClass::StartCheck() {
-    Log(m_handleId, "%s::StartCheck()", m_name);
-    AddReportLine("[C2K APC CHECK]");
-    m_reportManager.ResetProperties();
-    m_reportManager.SetProperty(0, "C2K");
-    for (uint32_t band = 0; band < 16; ++band) {
-        if (!IsBandEnabled(band)) {
-            continue;
-        }
-        AddReportLine(C2kText("Band Class: %d", band));
-        StartValueCheck(band);
-    }
-}
-
-void CC2kApcClass::FailOnSweptBandFailures() {
-    if (m_failedTxBands.TakeFailure(m_handleId, "C2K")) {
-        Fail(kRfPerformanceFailed, "Tx level power");
     }
 }
 

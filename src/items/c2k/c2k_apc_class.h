@@ -10,29 +10,18 @@
 // calibration-data file. Gains and coupler losses travel in 1/32 dB, truncated toward zero.
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
-#include "items/base/c2k/c2k_apc_interface.h"
-#include "items/base/c2k/c2k_instrument_durations.h"
-#include "items/base/c2k/c2k_tx_band_limits.h"
-#include "items/base/config_rows.h"
-#include "items/base/tx_level_landing.h"
+#include "items/c2k/c2k_tx_power_routine.h"
 #include "platform/quor_core_c2k_fhc_records.h"
 #include "platform/quor_core_c2k_rf_records.h"
 #include "platform/quor_core_c2k_tx_records.h"
 
 namespace QUORCalibrationLibrary {
 
-class CC2kApcClass : public IC2kApcInterface {
+class CC2kApcClass : public C2kTxPowerRoutine {
   public:
-    // A sweep over several band classes judges each one's stored levels as it evaluates it and
-    // fails only after the last, naming every band class whose levels failed: 4000 "Tx level
-    // power". Forgotten at the start of each sweep.
-    void ForgetSweptBandFailures() { m_failedTxBands.Clear(); }
-    void FailOnSweptBandFailures();
-    static constexpr uint32_t kInstrumentTypeCount = C2kInstrumentDurations::kTypeCount;
     static constexpr uint32_t kNoSubband = kC2kTxSubbandCount;
 
     struct BandTables {
@@ -60,19 +49,9 @@ class CC2kApcClass : public IC2kApcInterface {
     CC2kApcClass(IItemHandle* owner, uint32_t handleId);
     ~CC2kApcClass() override;
 
-    const char* GetClassName() const override { return m_name; }
-
-    void StartCheck() override;
-    void StartCalibration() override;
     void ParseCalibrationConfig() override;
     void PopulateInitialValues() override;
-    void WriteCalibrationData() override;
-
-    // The coupler loss the detector gives (1/32 dB): (P - offset) x 32 - PD + the current
-    // loss; outside the band's limits 4000.
-    int32_t CouplerLossEvaluation(uint32_t bandClass, int32_t prf, double offsetDb,
-                                  double measuredDbm, int32_t pdReport, int32_t currentLoss);
-    void StartValueCheck(uint32_t bandClass);
+    void StartValueCheck(uint32_t bandClass) override;
 
     // The initial values read into the tables without writing them to the phone: what the
     // fast-hopping item arranges a disabled item's steps from.
@@ -107,36 +86,19 @@ class CC2kApcClass : public IC2kApcInterface {
     uint32_t GetTxChannelCount(uint32_t bandClass) const;
     uint32_t GetSubbandIndexByUarfcn(uint32_t bandClass, uint16_t channel) const;
     uint16_t GetSubbandMaxUarfcn(uint32_t bandClass, uint32_t paMode, uint32_t subband) const;
-    uint16_t GetMidChannel(uint32_t bandClass) const { return m_midChannel[bandClass % 16]; }
-    double GetWantedPowerOffset(uint32_t bandClass) const {
-        return m_wantedOffsetDb[bandClass % 16];
-    }
-    uint16_t GetRxReadyDuration(uint32_t type) const { return m_durations.RxReadyUs(type); }
-    double GetStepDuration(uint32_t type) const { return m_durations.StepMs(type); }
-    double GetRetuneDuration(uint32_t type) const { return m_durations.RetuneMs(type); }
-    // The instrument's own durations in place of the CFG's for an instrument type.
-    void SetInstrumentDurations(uint32_t type, uint16_t rxReadyUs, double stepMs, double retuneMs) {
-        m_durations.Set(type, rxReadyUs, stepMs, retuneMs);
-    }
+    double GetWantedPowerOffset(uint32_t bandClass) const { return WantedOffset(bandClass, 0); }
     const BandTables& Tables(uint32_t bandClass) const;
 
   protected:
     CC2kApcClass(IItemHandle* owner, uint32_t handleId, const Variant& variant);
 
-    using Limits = C2kTxBandLimits;
     static_assert(kC2kTxPaModeCount == kC2kTxLimitPaModes, "a limit per PA mode");
 
     BandTables& TablesOf(uint32_t bandClass);
     const C2kPaOctLevel* SectionOf(uint32_t bandClass, uint32_t section) const;
-    bool IsBandEnabled(uint32_t bandClass);
-    void AddReportLine(const std::string& line);
-    [[noreturn]] void Fail(int32_t code, const std::string& detail);
-    void ReadBandLimits(ConfigReader& reader, uint32_t bandClass);
-    void ReadInstrumentDurations(ConfigReader& reader);
 
     void ParsePaControlInitialValues(TIniFile& file, uint32_t bandClass);
     std::string SectionName(uint32_t bandClass) const;
-    std::string Qualified(const char* operation) const;
     // The maximum channel of a sub-band of the table the channel list is kept in.
     virtual uint16_t SubbandChannel(uint32_t bandClass, uint32_t subband) const;
     virtual void ParseCompensationInitialValues(TIniFile& file, uint32_t bandClass);
@@ -145,39 +107,48 @@ class CC2kApcClass : public IC2kApcInterface {
     virtual void CalInitNvram();
     void ZeroSubbandCompensationByBand(uint32_t bandClass);
     void WriteRecord(uint32_t bandClass, unsigned int type, const void* data, uint32_t length);
-    virtual void WriteNvramDataByBand(uint32_t bandClass);
-    void DumpPaControlCalibrationData(TIniFile& file, uint32_t bandClass);
-    virtual void DumpCompensationCalibrationData(TIniFile& file, uint32_t bandClass);
-    // After a band class's calibration (stepwise or from a sweep): nothing here.
-    virtual void EndBandCalibration(uint32_t bandClass);
+    void WriteNvramDataByBand(uint32_t bandClass) override;
+    void DumpPaControlCalibrationData(TIniFile& file, uint32_t bandClass) override;
+    void DumpCompensationCalibrationData(TIniFile& file, uint32_t bandClass) override;
     // The sub-band part of the check.
     virtual void CheckSubbandCompensations(uint32_t bandClass);
     // The Tx AGC set-up's PA mode byte of a section in its PA mode.
     virtual uint8_t PaModeByte(uint32_t section, uint32_t paMode) const;
 
-    void TesterPreSetting();
-    void TesterChangeBandForMidChannel(uint32_t bandClass);
-    void TesterChangeExpectedPower(int32_t prf);
+    void PrepareConfig() override;
+    void ReadOwnSettings(ConfigReader& reader) override;
+    void ReadWantedOffsets(ConfigReader& reader, uint32_t bandClass) override;
+    uint8_t PreSettingCalType() const override { return m_calType; }
+    void TransmitOnMidChannel(uint32_t bandClass, uint32_t rfMode) override;
+    void TransmitOffMidChannel(uint32_t bandClass, uint32_t rfMode) override;
+    void SwitchOffAfterFailure() override;
+    void StartSubbandCalibration(uint32_t bandClass, uint32_t rfMode) override;
+    void FinishCalibration() override;
+    uint32_t LevelCount(uint32_t bandClass, uint32_t rfMode) const override;
+    int32_t LevelPrf(const C2kTxLevel& level) const override;
+    int32_t LevelPaMode(const C2kTxLevel& level) const override;
+    int32_t LevelGain(const C2kTxLevel& level) const override;
+    void SetLevelGain(const C2kTxLevel& level, int32_t gain) override;
+    std::string LevelArguments(const C2kTxLevel& level) const override;
+    // The section is sent as the section calibrated: a power shared by two sections of a PA
+    // mode, or sections out of order, cannot make the phone transmit another section's gain.
+    void DutTx(const C2kTxLevel& level, int32_t powerDbm) override;
+    double ReadDetectorDbm() override;
+    bool CouplerReference(uint32_t bandClass, uint32_t rfMode, uint32_t paMode, C2kTxLevel* level,
+                          int32_t* prf) override;
+    int32_t CouplerLoss(uint32_t bandClass, uint32_t rfMode, uint32_t paMode) const override;
+    void SetCouplerLoss(uint32_t bandClass, uint32_t rfMode, uint32_t paMode,
+                        int32_t loss) override;
+    // (P - offset) x 32 - PD + the current loss.
+    int32_t EvaluatedCouplerLoss(int32_t currentLoss, int32_t pdReport, double measuredDbm,
+                                 double offsetDb) const override;
+
     void SwitchTransmitter(bool on, uint32_t bandClass, uint16_t channel);
     void SwitchCdma(bool on);
-    // Runs `pass` with CDMA and the transmitter switched off on every way out; an off that
-    // fails then is logged and the failure that ended the pass stays the item's.
-    void WithTransmitterOffAfter(const std::function<void()>& pass);
-    // The PA mode (0 to 2) of a section; another one fails with 3000.
-    uint32_t PaModeOfSection(uint32_t bandClass, uint32_t section);
-    // The Tx AGC set-up of a section at a power, in the section's PA mode.
-    void DutTx(uint32_t bandClass, uint32_t section, int32_t powerDbm);
-    double SampleTxPower(uint32_t bandClass, uint16_t channel, uint32_t section, int32_t powerDbm);
-    int32_t InitiatePdMeasurement();
     // One sample on a channel with the transmitter switched on and off around it; with
     // `readPd` also the power detector's report (1/32 dB), else 0.
     double SampleTxPowerSubbandCal(uint32_t bandClass, uint16_t channel, uint32_t section,
                                    int32_t powerDbm, bool readPd, int32_t* pdReport);
-
-    void StartPaControlLevelCalibrationByIndex(uint32_t bandClass, uint32_t section);
-    void StartPaControlLevelCalibration(uint32_t bandClass);
-    void StartCouplerLossCalibration(uint32_t bandClass);
-    virtual void StartSubbandCalibration(uint32_t bandClass);
 
     void CheckPaGainDac(uint32_t bandClass, uint32_t paMode, int32_t gain);
     void CheckCouplerLossDac(uint32_t bandClass, uint32_t paMode, int32_t loss);
@@ -186,26 +157,16 @@ class CC2kApcClass : public IC2kApcInterface {
 
     const char* m_name;
     Variant m_variant;
-    double m_toleranceDb = 0.5;
-    TxLevelFailedBands m_failedTxBands;
-    uint32_t m_maxIterations = 10;
     uint32_t m_couplerLossCalMode = 0;
     uint8_t m_calType = 0;
     int32_t m_couplerLossCalPrf[kC2kTxPaModeCount] = {23, 6, 0};
-    uint16_t m_midChannel[16] = {};
-    double m_wantedOffsetDb[16] = {};
-    Limits m_limits[16];
-    C2kInstrumentDurations m_durations;
-    bool m_csvEnabled = false;
     // Per band class, on the heap.
     std::unique_ptr<BandTables[]> m_tables;
-    // The transmit state: transmitter on (band class and channel), CDMA on, the power
-    // detector's report wanted after the next sample.
+    // The transmit state: transmitter on (band class and channel), CDMA on.
     bool m_txOn = false;
     uint32_t m_txBand = 0;
     uint16_t m_txChannel = 0;
     bool m_cdmaOn = false;
-    bool m_pdWanted = false;
     // Per power step of the last evaluated sweep: the mid channel's power and detector error.
     double m_midPowerDbm[kC2kPaSectionCount] = {};
     double m_midDetectorErrorDb[kC2kPaSectionCount] = {};

@@ -23,7 +23,6 @@ namespace rows = c2k_tx_rows;
 
 constexpr unsigned int kTimeoutMs = 5000;
 constexpr unsigned int kInitTimeoutMs = 8000;
-constexpr int32_t kInvalidCfgValue = 1002;
 constexpr int32_t kInvalidIniValue = 2002;
 constexpr int32_t kRfPerformanceFailed = 4000;
 constexpr uint32_t kNoSubband = kC2kTxSubbandCount;
@@ -138,14 +137,11 @@ void CC2kApcClassQuassa::SetCouplerSubbandCompensation(uint32_t bandClass, uint3
 
 // ---- Configuration ----
 
-void CC2kApcClassQuassa::ParseCalibrationConfig() {
-    CC2kApcClass::ParseCalibrationConfig();
-    RunLoggingFailures(m_handleId, Qualified("ParseCalibrationConfig").c_str(), m_errorStatus, [&] {
-        // The check's temperature point is one of the tables' eight.
-        ConfigReader reader(m_owner->GetCfg(), m_errorStatus, kInvalidCfgValue);
-        m_txTemperatureIndex =
-            static_cast<uint32_t>(reader.Integer(mmc2k_tx_rows::kTxTemperatureIndex));
-    });
+void CC2kApcClassQuassa::ReadOwnSettings(ConfigReader& reader) {
+    CC2kApcClass::ReadOwnSettings(reader);
+    // The check's temperature point is one of the tables' eight.
+    m_txTemperatureIndex =
+        static_cast<uint32_t>(reader.Integer(mmc2k_tx_rows::kTxTemperatureIndex));
 }
 
 // ---- Initial values, the phone and the calibration-data file ----
@@ -286,7 +282,7 @@ void CC2kApcClassQuassa::ClearDeltas() {
     }
 }
 
-void CC2kApcClassQuassa::StartSubbandCalibration(uint32_t bandClass) {
+void CC2kApcClassQuassa::StartSubbandCalibration(uint32_t bandClass, uint32_t /*rfMode*/) {
     RunLoggingFailures(
         m_handleId, Qualified("StartSubbandCalibration").c_str(), m_errorStatus, [&] {
             Log(m_handleId, "CC2kApcClassQuassa::StartSubbandCalibration()");
@@ -295,15 +291,9 @@ void CC2kApcClassQuassa::StartSubbandCalibration(uint32_t bandClass) {
             ClearDeltas();
             const uint16_t mid = m_midChannel[bandClass];
             const uint32_t midIndex = GetSubbandIndexByUarfcn(bandClass, mid);
-            if (midIndex >= kNoSubband) {
-                LogError(
-                    m_handleId,
-                    "Middle channel is not found, please check the CFG file and INI file that the "
-                    "BC*_TPC_UARFCN_UL is defined in the SubbandMaxUarfcn");
-                Fail(kInvalidCfgValue, ErrorDetailSection("BC*_TPC_UARFCN_UL"));
-            }
+            RequireMidChannelSubband(midIndex, kNoSubband);
             const Limits& limits = m_limits[bandClass];
-            const double offset = m_wantedOffsetDb[bandClass];
+            const double offset = WantedOffset(bandClass, 0);
             const uint32_t subbands = GetTxChannelCount(bandClass);
             int32_t pd = 0;
             for (uint32_t m = 0; m < kC2kTxPaModeCount; ++m) {
@@ -394,7 +384,8 @@ void CC2kApcClassQuassa::EvaluateSubbandCompensationResult(uint32_t bandClass) {
     ClearDeltas();
 }
 
-void CC2kApcClassQuassa::EndBandCalibration(uint32_t bandClass) {
+void CC2kApcClassQuassa::EndBandCalibration(uint32_t bandClass, uint32_t /*rfMode*/,
+                                            bool /*subbands*/) {
     EvaluateSubbandCompensationResult(bandClass);
 }
 
@@ -410,7 +401,7 @@ void CC2kApcClassQuassa::EvaluateTxSubbandCalibrationResult(C2kFhcBandPlan& plan
     CompensationTables& tables = CompensationsOf(band);
     const uint32_t powers = plan.powerSteps;
     const uint32_t sections = GetPaSectionCount(band);
-    const double offset = m_wantedOffsetDb[band];
+    const double offset = WantedOffset(band, 0);
     const uint32_t channels = GetTxChannelCount(band);
     const uint32_t frequencies = std::min<uint32_t>(
         std::min<uint32_t>(plan.instrumentPlan.frequencyStepCount, kC2kTxSubbandCount), channels);
@@ -463,18 +454,10 @@ void CC2kApcClassQuassa::CheckCouplerSubbabndCompensation(uint32_t bandClass, ui
         "compensation: %f",
         bandClass, paMode, compensation);
     const Limits& limits = m_limits[bandClass];
-    const std::string item = "Tx-PA" + std::to_string(paMode) + "-CouplerCompensation";
-    const bool pass = m_reportManager.CheckAndReport(item.c_str(), "dB", compensation,
-                                                     limits.detectorCompensationMax,
-                                                     limits.detectorCompensationMin);
-    AddReportLine(C2kText("Band: %d, compensation: %f, MIN: %f, MAX: %f, %s", bandClass,
-                          compensation, limits.detectorCompensationMin,
-                          limits.detectorCompensationMax, pass ? "PASS" : "FAIL"));
-    if (!pass) {
-        LogError(m_handleId, "CheckCouplerSubbabndCompensation failed: check %f min: %f max: %f",
-                 compensation, limits.detectorCompensationMin, limits.detectorCompensationMax);
-        Fail(kRfPerformanceFailed, "Coupler Loss Subband Compensation");
-    }
+    CheckCompensation("CheckCouplerSubbabndCompensation",
+                      "Tx-PA" + std::to_string(paMode) + "-CouplerCompensation", bandClass,
+                      compensation, limits.detectorCompensationMin, limits.detectorCompensationMax,
+                      "Coupler Loss Subband Compensation");
 }
 
 void CC2kApcClassQuassa::CheckSubbandCompensations(uint32_t bandClass) {

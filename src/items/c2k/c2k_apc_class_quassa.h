@@ -27,8 +27,6 @@ class CC2kApcClassQuassa : public CC2kApcClass {
     CC2kApcClassQuassa(IItemHandle* owner, uint32_t handleId);
     ~CC2kApcClassQuassa() override;
 
-    void ParseCalibrationConfig() override;
-
     int32_t GetPaOctLevelControlForCouplerLossCal(uint32_t bandClass,
                                                   uint32_t paMode) const override;
     void EvaluateTxSubbandCalibrationResult(C2kFhcBandPlan& plan) override;
@@ -55,10 +53,11 @@ class CC2kApcClassQuassa : public CC2kApcClass {
     void CalInitNvram() override;
     void WriteNvramDataByBand(uint32_t bandClass) override;
     void DumpCompensationCalibrationData(TIniFile& file, uint32_t bandClass) override;
-    void EndBandCalibration(uint32_t bandClass) override;
+    void EndBandCalibration(uint32_t bandClass, uint32_t rfMode, bool subbands) override;
     void CheckSubbandCompensations(uint32_t bandClass) override;
     uint8_t PaModeByte(uint32_t section, uint32_t paMode) const override;
-    void StartSubbandCalibration(uint32_t bandClass) override;
+    void StartSubbandCalibration(uint32_t bandClass, uint32_t rfMode) override;
+    void ReadOwnSettings(ConfigReader& reader) override;
 
   private:
     void ParseCompensationSection(TIniFile& file, uint32_t bandClass, const char* airInterface,
