@@ -27,17 +27,8 @@ constexpr unsigned int kTimeoutMs = 5000;
 constexpr uint32_t kAllBands = 0xFFFFFFFFu;
 constexpr uint32_t kRfMode1xRtt = 0;
 constexpr uint8_t kSignalType[kMmC2kRfModeCount] = {2, 3};
-constexpr int32_t kInvalidCfgValue = 1002;
 constexpr int32_t kToolFlowException = 3000;
 constexpr int32_t kRfPerformanceFailed = 4000;
-// A detector reading this close to 0 dB is read again, at most three times in all.
-constexpr double kPdSilentDb = 0.01;
-constexpr int kPdReadings = 3;
-constexpr const char kQualifiedPrefix[] = "QUORCalibrationLibrary::CMMC2kApcClass::";
-
-std::string Qualified(const char* operation) {
-    return std::string(kQualifiedPrefix) + operation;
-}
 
 std::string BandName(uint32_t bandClass) {
     return "BC" + std::to_string(bandClass);
@@ -47,21 +38,16 @@ int32_t ThirtySecondsOf(double valueDb) {
     return static_cast<int32_t>(std::trunc(valueDb * 32.0));
 }
 
+// The V3 capability's band classes, the levels searched from the last down, the step truncated
+// before it is added.
+constexpr C2kTxPowerRow kMultiModeRow{"CMMC2kApcClass", true, rows::kMidChannelDefaults, true,
+                                      MmC2kPaGainSearch::Truncation::kOfTheStep};
+
 }  // namespace
 
 CMMC2kApcClass::CMMC2kApcClass(IItemHandle* owner, uint32_t handleId)
-    : IC2kApcInterface(owner, handleId),
-      m_records(new MmC2kTxCalibrationData[16 * kMmC2kRfModeCount]()) {
-    m_startBanner = "-------------- C2K APC (8-level DC2DC PA control) start --------------";
-    m_endBanner = "--------------- C2K APC (8-level DC2DC PA control) end ---------------";
-    m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4038);
-    m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(4040);
-    m_displayName = "[C2K APC Calibration]";
-    SetUpC2kFhcReporting();
-    for (uint32_t band = 0; band < 16; ++band) {
-        m_midChannel[band] = rows::kMidChannelDefaults[band];
-    }
-}
+    : C2kTxPowerRoutine(owner, handleId, kMultiModeRow),
+      m_records(new MmC2kTxCalibrationData[16 * kMmC2kRfModeCount]()) {}
 
 CMMC2kApcClass::~CMMC2kApcClass() = default;
 
@@ -213,19 +199,6 @@ uint32_t CMMC2kApcClass::GetSubbandIndexByUarfcn(uint32_t bandClass, uint32_t rf
 
 // ---- Helpers ----
 
-bool CMMC2kApcClass::IsBandEnabled(uint32_t bandClass) {
-    return IsBandSupportedV3(m_handleId, bandClass, GetConfiguredBandMask());
-}
-
-void CMMC2kApcClass::AddReportLine(const std::string& line) {
-    m_owner->AddReportLine(m_displayName, line);
-}
-
-void CMMC2kApcClass::Fail(int32_t code, const std::string& detail) {
-    m_errorStatus.SetError(code, detail.c_str());
-    throw m_errorStatus;
-}
-
 void CMMC2kApcClass::RefreshCapability() {
     GetUeCapabilityV3(m_handleId);
     m_rfModeCount = IsV3CapabilityBit4Clear() ? kMmC2kRfModeCount : 1;
@@ -234,10 +207,19 @@ void CMMC2kApcClass::RefreshCapability() {
 
 // ---- Configuration ----
 
-void CMMC2kApcClass::ReadBandLimits(ConfigReader& reader, uint32_t bandClass) {
+void CMMC2kApcClass::PrepareConfig() {
+    RequireC2kBandSelection(m_owner->GetCfg(), m_errorStatus);
+    RefreshCapability();
+}
+
+void CMMC2kApcClass::ReadOwnSettings(ConfigReader& reader) {
+    m_txTemperatureIndex = static_cast<uint32_t>(reader.Integer(rows::kTxTemperatureIndex));
+}
+
+// The 1xRTT offset falls back on the EVDO one.
+void CMMC2kApcClass::ReadWantedOffsets(ConfigReader& reader, uint32_t bandClass) {
     TIniFile* cfg = m_owner->GetCfg();
     const std::string band = BandName(bandClass);
-    m_limits[bandClass] = ReadC2kTxBandLimits(reader, band.c_str());
     const double evdo = reader.Real(rows::kWantedOffset, band.c_str());
     m_wantedOffsetDb[bandClass][1] = evdo;
     const std::string rtt = ConfigKeyName(rows::kWantedOffset1xRtt, band.c_str());
@@ -245,38 +227,6 @@ void CMMC2kApcClass::ReadBandLimits(ConfigReader& reader, uint32_t bandClass) {
         cfg != nullptr && cfg->KeyExists(rows::kWantedOffset1xRtt.section, rtt.c_str())
             ? reader.Real(rows::kWantedOffset1xRtt, band.c_str())
             : evdo;
-}
-
-void CMMC2kApcClass::ReadInstrumentDurations(ConfigReader& reader) {
-    if (!m_durations.Read(m_handleId, reader)) {
-        InstrumentCallFailed("VANTIX_Common_GetInstrumentTypeName", -1);
-        Fail(kToolFlowException, "VANTIX_Common_GetInstrumentTypeName");
-    }
-}
-
-void CMMC2kApcClass::ParseCalibrationConfig() {
-    RunLoggingFailures(m_handleId, Qualified("ParseCalibrationConfig").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CMMC2kApcClass::ParseCalibrationConfig()");
-        RequireC2kBandSelection(m_owner->GetCfg(), m_errorStatus);
-        RefreshCapability();
-        ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
-        m_toleranceDb = reader.Real(rows::kTolerance);
-        m_maxIterations = static_cast<uint32_t>(reader.Integer(rows::kMaxIterations));
-        for (uint32_t band = 0; band < 16; ++band) {
-            m_midChannel[band] = static_cast<uint16_t>(reader.Integer(
-                rows::kMidChannel, BandName(band).c_str(), rows::kMidChannelDefaults[band]));
-        }
-        for (uint32_t band = 0; band < 16; ++band) {
-            if (IsBandEnabled(band)) {
-                ReadBandLimits(reader, band);
-            }
-        }
-        ReadInstrumentDurations(reader);
-        m_txTemperatureIndex = static_cast<uint32_t>(reader.Integer(rows::kTxTemperatureIndex));
-        m_csvEnabled = reader.Flag(c2k_rows::kCsvLog);
-        m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, m_csvEnabled);
-        m_reportManager.PrintReportTypeInformation();
-    });
 }
 
 // ---- Initial values, results, files ----
@@ -357,23 +307,6 @@ void CMMC2kApcClass::PopulateInitialValues() {
             WriteSubbandCompensationByBand(band);
         }
         Calls().QUOR_MMC2K_InitRfDriver_r(static_cast<int>(m_handleId), kTimeoutMs);
-    });
-}
-
-void CMMC2kApcClass::WriteCalibrationData() {
-    RunLoggingFailures(m_handleId, Qualified("WriteCalibrationData").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CMMC2kApcClass::WriteCalibrationData()");
-        TIniFile* file = m_owner->GetCalibrationResult();
-        for (uint32_t band = 0; band < 16; ++band) {
-            if (!IsBandEnabled(band)) {
-                continue;
-            }
-            if (file != nullptr) {
-                DumpPaControlCalibrationData(*file, band);
-                DumpCompensationCalibrationData(*file, band);
-            }
-            WriteNvramDataByBand(band);
-        }
     });
 }
 
@@ -470,28 +403,6 @@ int32_t CMMC2kApcClass::GetCalDataItemInfo(const char** itemName, const char** r
 
 // ---- Instrument and phone ----
 
-void CMMC2kApcClass::TesterPreSetting() {
-    RunLoggingFailures(m_handleId, Qualified("TesterPreSetting").c_str(), m_errorStatus, [&] {
-        Log(m_handleId, "CMMC2kApcClass::TesterPreSetting()");
-        const C2kApcPreSetting setting{{3000.0, 616.7, 0.0}, 0};
-        Calls().VANTIX_C2K_APC_PreSetting_r(static_cast<int>(m_handleId), &setting);
-    });
-}
-
-void CMMC2kApcClass::TesterChangeBandForMidChannel(uint32_t bandClass) {
-    RunLoggingFailures(
-        m_handleId, Qualified("TesterChangeBandForMidChannel").c_str(), m_errorStatus, [&] {
-            Log(m_handleId, "CMMC2kApcClass::TesterChangeBandForMidChannel() %d", bandClass);
-            Calls().VANTIX_C2K_APC_ChangeBand_r(static_cast<int>(m_handleId), bandClass);
-            Calls().VANTIX_C2K_APC_ChangeChannel_r(static_cast<int>(m_handleId),
-                                                   m_midChannel[bandClass]);
-        });
-}
-
-void CMMC2kApcClass::TesterChangeExpectedPower(int32_t prf) {
-    Calls().VANTIX_C2K_APC_ChangeExpectedPower_r(static_cast<int>(m_handleId), prf);
-}
-
 void CMMC2kApcClass::TxControl(bool on, uint32_t bandClass, uint32_t rfMode, uint16_t channel) {
     if (on) {
         m_txControl.rfMode = static_cast<uint8_t>(rfMode);
@@ -515,28 +426,22 @@ void CMMC2kApcClass::TxControl(bool on, uint32_t bandClass, uint32_t rfMode, uin
     Calls().QUOR_MMC2K_TxControl_r(static_cast<int>(m_handleId), kTimeoutMs, &off);
 }
 
-void CMMC2kApcClass::WithTransmitterOffAfter(const std::function<void()>& pass) {
+void CMMC2kApcClass::SwitchOffAfterFailure() {
+    if (!m_txOn) {
+        return;
+    }
     try {
-        pass();
+        TxControl(false, m_txControl.bandClass, m_txControl.rfMode, m_txControl.channel);
     } catch (...) {
-        if (m_txOn) {
-            const CQuorErrorStatus first = m_errorStatus;
-            try {
-                TxControl(false, m_txControl.bandClass, m_txControl.rfMode, m_txControl.channel);
-            } catch (...) {
-                LogError(m_handleId, "the transmitter could not be switched off after a failure");
-                m_errorStatus = first;
-            }
-        }
-        throw;
+        LogError(m_handleId, "the transmitter could not be switched off after a failure");
     }
 }
 
-// The level is sent as the level measured: a power shared by two levels of a PA mode, or
-// levels out of order, cannot make the phone transmit another level's gain.
-void CMMC2kApcClass::DutTx(uint32_t rfMode, uint32_t bandClass, uint32_t level, int32_t powerDbm) {
+void CMMC2kApcClass::DutTx(const C2kTxLevel& at, int32_t powerDbm) {
+    const uint32_t rfMode = at.rfMode;
+    const uint32_t level = at.index;
     Log(m_handleId, "CMMC2kApcClass::DutTx(): OctLevelIdx: %d", level);
-    const MmC2kTxCalibrationData& record = RecordOf(bandClass, rfMode);
+    const MmC2kTxCalibrationData& record = RecordOf(at.bandClass, rfMode);
     const MmC2kPaOctLevel& entry = record.level[level % kMmC2kPaLevelCount];
     MmC2kTxAgcConfigRequest request{};
     request.rfMode = static_cast<uint8_t>(rfMode);
@@ -553,166 +458,76 @@ void CMMC2kApcClass::DutTx(uint32_t rfMode, uint32_t bandClass, uint32_t level, 
     Calls().QUOR_MMC2K_TxAgcConfig_r(static_cast<int>(m_handleId), kTimeoutMs, &request);
 }
 
-double CMMC2kApcClass::SampleTxPower(uint32_t rfMode, uint32_t bandClass, uint16_t channel,
-                                     uint32_t level, int32_t powerDbm) {
-    double measured = -999.0;
-    RunLoggingFailures(m_handleId, Qualified("SampleTxPower").c_str(), m_errorStatus, [&] {
-        Log(m_handleId,
-            "CMMC2kApcClass::SampleTxPower() Band: %d, UARFCN: %d, PA Mode: %d, PRF: %d", bandClass,
-            channel, RecordOf(bandClass, rfMode).level[level].paMode, powerDbm);
-        DutTx(rfMode, bandClass, level, powerDbm);
-        Calls().VANTIX_C2K_APC_Initiate_r(static_cast<int>(m_handleId));
-        Calls().VANTIX_C2K_APC_FetchResult_r(static_cast<int>(m_handleId), &measured);
-        Log(m_handleId, "CMMC2kApcClass::SampleTxPower() = %f", measured);
-    });
-    return measured;
+// ---- The routine's levels, detector and coupler losses ----
+
+uint32_t CMMC2kApcClass::LevelCount(uint32_t bandClass, uint32_t rfMode) const {
+    return GetPaSectionCount(bandClass, rfMode);
 }
 
-int32_t CMMC2kApcClass::InitiatePdMeasurement() {
-    Log(m_handleId, "CMMC2kApcClass::InitiatePdMeasurement()");
+int32_t CMMC2kApcClass::LevelPrf(const C2kTxLevel& level) const {
+    return GetPrfByPaOctLevelControlIndex(level.bandClass, level.rfMode, level.index);
+}
+
+int32_t CMMC2kApcClass::LevelPaMode(const C2kTxLevel& level) const {
+    const MmC2kPaOctLevel* entry = LevelOf(level.bandClass, level.rfMode, level.index);
+    return entry != nullptr ? entry->paMode : -1;
+}
+
+int32_t CMMC2kApcClass::LevelGain(const C2kTxLevel& level) const {
+    return GetPaGainByPaOctLevelControlIndex(level.bandClass, level.rfMode, level.index);
+}
+
+void CMMC2kApcClass::SetLevelGain(const C2kTxLevel& level, int32_t gain) {
+    SetPaGainByPaOctLevelControlIndex(level.bandClass, level.rfMode, level.index, gain);
+}
+
+std::string CMMC2kApcClass::LevelArguments(const C2kTxLevel& level) const {
+    return C2kText("%u, %u, %u", level.bandClass, level.rfMode, level.index);
+}
+
+std::string CMMC2kApcClass::Where(uint32_t bandClass, uint32_t rfMode) const {
+    return C2kText(" band:%d, rf mode:%d", bandClass, rfMode);
+}
+
+std::string CMMC2kApcClass::PassTitle(uint32_t rfMode, const char* pass) const {
+    return C2kText("[%s %s]", kMmC2kRfModeNames[rfMode % kMmC2kRfModeCount], pass);
+}
+
+double CMMC2kApcClass::ReadDetectorDbm() {
     MmC2kPowerDetectorConfirm confirm{};
-    for (int reading = 0; reading < kPdReadings; ++reading) {
-        Calls().QUOR_MMC2K_GetPowerDetectorResult_r(static_cast<int>(m_handleId), kTimeoutMs,
-                                                    &confirm);
-        JudgePhoneReading(m_handleId, m_errorStatus, "QUOR_MMC2K_GetPowerDetectorResult_r",
-                          confirm.pdDbm, kDetectorReadingDbm);
-        if (std::fabs(confirm.pdDbm) > kPdSilentDb) {
-            break;
-        }
-    }
-    Log(m_handleId, "CMMC2kApcClass::InitiatePdMeasurement() = %f", confirm.pdDbm);
-    return MmC2kPdReport(confirm.pdDbm);
+    Calls().QUOR_MMC2K_GetPowerDetectorResult_r(static_cast<int>(m_handleId), kTimeoutMs, &confirm);
+    JudgePhoneReading(m_handleId, m_errorStatus, "QUOR_MMC2K_GetPowerDetectorResult_r",
+                      confirm.pdDbm, kDetectorReadingDbm);
+    return confirm.pdDbm;
 }
 
-uint32_t CMMC2kApcClass::PaModeOfLevel(uint32_t bandClass, uint32_t rfMode, uint32_t level) {
-    const int32_t mode = GetPaModeByPaOctLevelControlIndex(bandClass, rfMode, level);
-    if (mode < 0 || mode >= static_cast<int32_t>(kMmC2kPaModeCount)) {
-        const std::string detail =
-            C2kText("Invalid return of GetPaModeByPaOctLevelControlIndex(%u, %u, %u)", bandClass,
-                    rfMode, level);
-        LogError(m_handleId, "%s", detail.c_str());
-        Fail(kToolFlowException, detail);
+// The coupler loss of a PA mode is taken at its reference level's own power.
+bool CMMC2kApcClass::CouplerReference(uint32_t bandClass, uint32_t rfMode, uint32_t paMode,
+                                      C2kTxLevel* level, int32_t* prf) {
+    const int32_t reference = GetReferenceLevelOfPaMode(bandClass, rfMode, paMode);
+    if (reference < 0) {
+        return false;
     }
-    return static_cast<uint32_t>(mode);
+    level->index = static_cast<uint32_t>(reference);
+    *prf = GetPrfByPaOctLevelControlIndex(bandClass, rfMode, level->index);
+    m_couplerReferencePrf[paMode] = *prf;
+    return true;
+}
+
+int32_t CMMC2kApcClass::CouplerLoss(uint32_t bandClass, uint32_t rfMode, uint32_t paMode) const {
+    return GetCouplerLossByPaMode(bandClass, rfMode, paMode);
+}
+
+void CMMC2kApcClass::SetCouplerLoss(uint32_t bandClass, uint32_t rfMode, uint32_t paMode,
+                                    int32_t loss) {
+    SetCouplerLossByPaMode(bandClass, rfMode, paMode, loss);
 }
 
 // ---- Procedure ----
 
-void CMMC2kApcClass::StartPaControlLevelCalibrationByIndex(uint32_t bandClass, uint32_t rfMode,
-                                                           uint32_t level) {
-    Log(m_handleId, "CMMC2kApcClass::StartPaControlLevelCalibrationByIndex()");
-    const int32_t prf = GetPrfByPaOctLevelControlIndex(bandClass, rfMode, level);
-    RunLoggingFailures(m_handleId, Qualified("StartPaControlLevelCalibrationByIndex").c_str(),
-                       m_errorStatus, [&] { TesterChangeExpectedPower(prf); });
-    const double target = prf + m_wantedOffsetDb[bandClass][rfMode];
-    const uint32_t paMode = PaModeOfLevel(bandClass, rfMode, level);
-    const uint16_t channel = m_midChannel[bandClass];
-    const int32_t maximum = m_limits[bandClass].paGainMax[paMode];
-    MmC2kPaGainSearch search(GetPaGainByPaOctLevelControlIndex(bandClass, rfMode, level), maximum,
-                             target, m_toleranceDb);
-    AddReportLine("Band, UARFCN, Oct Level Index, PA Mode, PA Gain, Target Power, TX Power, Delta");
-    double measured = 0.0;
-    const auto failLevel = [&](const char* detail) {
-        ReportUnconvergedC2kLevel(
-            m_reportManager, m_handleId, bandClass, channel,
-            {static_cast<int>(level), static_cast<int>(paMode), prf, 0.0, 0.0, target, measured},
-            m_toleranceDb);
-        Fail(kRfPerformanceFailed, detail);
-    };
-    for (uint32_t k = 0; k < m_maxIterations; ++k) {
-        Log(m_handleId, "CMMC2kApcClass::SampleTxPowerPaCal()");
-        measured = SampleTxPower(rfMode, bandClass, channel, level, prf);
-        AddReportLine(C2kText("%d, %d, %d, %d, %d, %f, %f, %f", bandClass, channel, level, paMode,
-                              search.Gain(), target, measured, m_toleranceDb));
-        const MmC2kPaGainSearch::Step step = search.Next(measured);
-        switch (step.outcome) {
-            case MmC2kPaGainSearch::Outcome::kDone:
-                SetPaGainByPaOctLevelControlIndex(bandClass, rfMode, level, step.gain);
-                return;
-            case MmC2kPaGainSearch::Outcome::kPingPong:
-                LogError(m_handleId, "PA Gain (%d) ping/pong effect detected", step.candidate);
-                failLevel("PA Gain(ping/pong effect detected)");
-                break;
-            case MmC2kPaGainSearch::Outcome::kMoved:
-                break;
-        }
-        if (step.aboveMaximum) {
-            Log(m_handleId, "PA Gain (%d) exceed the max limit(%d), so set to max", step.candidate,
-                maximum);
-        } else if (step.belowZero) {
-            Log(m_handleId, "PA Gain (%d) below 0, so set to 0", step.candidate);
-        }
-        SetPaGainByPaOctLevelControlIndex(bandClass, rfMode, level, step.gain);
-    }
-    LogError(m_handleId, "PA Gain calibraion unable to converge after (%d) attempts",
-             m_maxIterations);
-    failLevel("PA Gain(EXCEEDS_MAX_ITERATION)");
-}
-
-void CMMC2kApcClass::StartPaControlLevelCalibration(uint32_t bandClass, uint32_t rfMode) {
-    Log(m_handleId, "CMMC2kApcClass::StartPaControlLevelCalibration() band:%d, rf mode:%d",
-        bandClass, rfMode);
-    AddReportLine(C2kText("[%s PA Gain calibration]", kMmC2kRfModeNames[rfMode]));
-    const uint32_t count = GetPaSectionCount(bandClass, rfMode);
-    for (uint32_t level = count; level-- > 0;) {
-        m_owner->CheckIfUserTerminate();
-        StartPaControlLevelCalibrationByIndex(bandClass, rfMode, level);
-    }
-}
-
-int32_t CMMC2kApcClass::CouplerLossEvaluation(uint32_t bandClass, int32_t prf, double offsetDb,
-                                              double measuredDbm, int32_t pdReport,
-                                              int32_t initialLoss) {
-    Log(m_handleId, "CMMC2kApcClass::CouplerLossEvaluation()");
-    const double txPower = measuredDbm - offsetDb;
-    const int32_t evaluated =
-        MmC2kEvaluatedCouplerLoss(initialLoss, pdReport, measuredDbm, offsetDb);
-    Log(m_handleId,
-        "[Result] Evaluated Coupler Loss(%d) = INI Coupler Loss(%d) + TX Power(%f dBm)*32 - PD "
-        "Report(%d, %f dBm) from [PRF: %d] when real Pout(%f) - offset(%f)",
-        evaluated, initialLoss, txPower, pdReport, pdReport / 32.0, prf, measuredDbm, offsetDb);
-    const Limits& limits = m_limits[bandClass % 16];
-    if (evaluated > limits.couplerMax || evaluated < limits.couplerMin) {
-        LogError(m_handleId, "coupler loss (%d) exceed the range[%d, %d]", evaluated,
-                 limits.couplerMin, limits.couplerMax);
-        Fail(kRfPerformanceFailed, "Coupler loss");
-    }
-    return evaluated;
-}
-
-void CMMC2kApcClass::StartCouplerLossCalibration(uint32_t bandClass, uint32_t rfMode) {
-    RunLoggingFailures(
-        m_handleId, Qualified("StartCouplerLossCalibration").c_str(), m_errorStatus, [&] {
-            Log(m_handleId, "CMMC2kApcClass::StartCouplerLossCalibration() band:%d, rf mode:%d",
-                bandClass, rfMode);
-            m_owner->CheckIfUserTerminate();
-            AddReportLine(C2kText("[%s Coupler Loss calibration]", kMmC2kRfModeNames[rfMode]));
-            AddReportLine(
-                "Band, UARFCN, PA Mode, PRF, Coupler Loss, TX Power, PD Report, Evaluated Coupler "
-                "Loss");
-            const uint16_t channel = m_midChannel[bandClass];
-            for (uint32_t mode = 0; mode < kMmC2kPaModeCount; ++mode) {
-                const int32_t level = GetReferenceLevelOfPaMode(bandClass, rfMode, mode);
-                if (level < 0) {
-                    continue;
-                }
-                const int32_t prf =
-                    GetPrfByPaOctLevelControlIndex(bandClass, rfMode, static_cast<uint32_t>(level));
-                m_couplerReferencePrf[mode] = prf;
-                TesterChangeExpectedPower(prf);
-                Log(m_handleId, "CMMC2kApcClass::SampleTxPowerCouplerLossCal()");
-                const double txPower =
-                    SampleTxPower(rfMode, bandClass, channel, static_cast<uint32_t>(level), prf);
-                Log(m_handleId, "CMMC2kApcClass::InitiatePdMeasurementCouplerLossCal()");
-                const int32_t pd = InitiatePdMeasurement();
-                const int32_t present = GetCouplerLossByPaMode(bandClass, rfMode, mode);
-                const int32_t evaluated = CouplerLossEvaluation(
-                    bandClass, prf, m_wantedOffsetDb[bandClass][rfMode], txPower, pd, present);
-                AddReportLine(C2kText("%d, %d, %d, %d, %d, %f, %d, %d", bandClass, channel, mode,
-                                      prf, present, txPower, pd, evaluated));
-                SetCouplerLossByPaMode(bandClass, rfMode, mode, evaluated);
-            }
-        });
+int32_t CMMC2kApcClass::EvaluatedCouplerLoss(int32_t currentLoss, int32_t pdReport,
+                                             double measuredDbm, double offsetDb) const {
+    return MmC2kEvaluatedCouplerLoss(currentLoss, pdReport, measuredDbm, offsetDb);
 }
 
 void CMMC2kApcClass::StartSubbandCalibration(uint32_t bandClass, uint32_t rfMode) {
@@ -726,13 +541,7 @@ void CMMC2kApcClass::StartSubbandCalibration(uint32_t bandClass, uint32_t rfMode
             // The deltas are taken against the mid channel: it must be one of the sub-bands.
             const uint32_t reference =
                 GetSubbandIndexByUarfcn(bandClass, rfMode, m_midChannel[bandClass]);
-            if (reference >= kMmC2kSubbandCount) {
-                LogError(
-                    m_handleId,
-                    "Middle channel is not found, please check the CFG file and INI file that the "
-                    "BC*_TPC_UARFCN_UL is defined in the SubbandMaxUarfcn");
-                Fail(kInvalidCfgValue, ErrorDetailSection("BC*_TPC_UARFCN_UL"));
-            }
+            RequireMidChannelSubband(reference, kMmC2kSubbandCount);
             const uint32_t levels = GetPaSectionCount(bandClass, rfMode);
             const uint32_t subbands = GetTxChannelCount(bandClass, rfMode);
             auto isReference = [&](uint32_t level) {
@@ -754,10 +563,10 @@ void CMMC2kApcClass::StartSubbandCalibration(uint32_t bandClass, uint32_t rfMode
                     for (uint32_t level = levels; level-- > 0;) {
                         const int32_t prf =
                             GetPrfByPaOctLevelControlIndex(bandClass, rfMode, level);
-                        PaModeOfLevel(bandClass, rfMode, level);
+                        PaModeOf({bandClass, rfMode, level});
                         TesterChangeExpectedPower(prf);
                         Log(m_handleId, "CMMC2kApcClass::SampleTxPowerSubbandCal()");
-                        power[level][f] = SampleTxPower(rfMode, bandClass, channel, level, prf);
+                        power[level][f] = SampleTxPower({bandClass, rfMode, level}, channel, prf);
                         if (isReference(level)) {
                             Log(m_handleId, "CMMC2kApcClass::InitiatePdMeasurementSubbandCal()");
                             pd[level][f] = InitiatePdMeasurement();
@@ -771,12 +580,12 @@ void CMMC2kApcClass::StartSubbandCalibration(uint32_t bandClass, uint32_t rfMode
                 "Compensation, "
                 "Coupler Compensation");
             const Limits& limits = m_limits[bandClass];
-            const double offset = m_wantedOffsetDb[bandClass][rfMode];
+            const double offset = WantedOffset(bandClass, rfMode);
             for (uint32_t f = 0; f < subbands; ++f) {
                 const uint16_t channel = RecordOf(bandClass, rfMode).channel[f];
                 for (uint32_t level = levels; level-- > 0;) {
                     const int32_t prf = GetPrfByPaOctLevelControlIndex(bandClass, rfMode, level);
-                    const uint32_t paMode = PaModeOfLevel(bandClass, rfMode, level);
+                    const uint32_t paMode = PaModeOf({bandClass, rfMode, level});
                     const double delta = power[level][f] - power[level][reference];
                     m_paFrequencyDeltaDb[level][f] = delta;
                     if (delta > limits.paCompensationMax || delta < limits.paCompensationMin) {
@@ -845,33 +654,22 @@ void CMMC2kApcClass::EvaluateSubbandCompensationResult(uint32_t bandClass, uint3
     }
 }
 
-void CMMC2kApcClass::StartCalibration() {
-    Log(m_handleId, "CMMC2kApcClass::StartCalibration()");
+void CMMC2kApcClass::BeginCalibration() {
     m_txControl = MmC2kTxControlRequest{};
-    TesterPreSetting();
-    const bool subbands = m_owner->GetStartConfig().C2K_APC_OPTION() != 0;
-    for (uint32_t band = 0; band < 16; ++band) {
-        if (!IsBandEnabled(band)) {
-            continue;
-        }
-        SwitchAndConfigTxPort(band);
-        AddReportLine(C2kText("[APC Band Class (%d)]", band));
-        for (uint32_t rf = 0; rf < m_rfModeCount; ++rf) {
-            RunLoggingFailures(m_handleId, Qualified("StartCalibration").c_str(), m_errorStatus,
-                               [&] {
-                                   WithTransmitterOffAfter([&] {
-                                       TxControl(true, band, rf, m_midChannel[band]);
-                                       TesterChangeBandForMidChannel(band);
-                                       StartPaControlLevelCalibration(band, rf);
-                                       StartCouplerLossCalibration(band, rf);
-                                       TxControl(false, band, rf, m_midChannel[band]);
-                                   });
-                                   if (subbands) {
-                                       StartSubbandCalibration(band, rf);
-                                       EvaluateSubbandCompensationResult(band, rf);
-                                   }
-                               });
-        }
+}
+
+void CMMC2kApcClass::TransmitOnMidChannel(uint32_t bandClass, uint32_t rfMode) {
+    TxControl(true, bandClass, rfMode, m_midChannel[bandClass]);
+    TesterChangeBandForMidChannel(bandClass);
+}
+
+void CMMC2kApcClass::TransmitOffMidChannel(uint32_t bandClass, uint32_t rfMode) {
+    TxControl(false, bandClass, rfMode, m_midChannel[bandClass]);
+}
+
+void CMMC2kApcClass::EndBandCalibration(uint32_t bandClass, uint32_t rfMode, bool subbands) {
+    if (subbands) {
+        EvaluateSubbandCompensationResult(bandClass, rfMode);
     }
 }
 
@@ -885,31 +683,23 @@ void CMMC2kApcClass::CheckPaGainDac(uint32_t bandClass, uint32_t rfMode, uint32_
     const Limits& limits = m_limits[bandClass];
     const int32_t min = limits.paGainMin[paMode];
     const int32_t max = limits.paGainMax[paMode];
-    const std::string item =
-        C2kText("%s-Tx-PA%u-Lev%u-GainDAC", kMmC2kRfModeNames[rfMode], paMode, level);
-    const bool pass = m_reportManager.CheckAndReport(item.c_str(), "", gain, max, min);
-    AddReportLine(C2kText("%d, %d, %d, %d, %d, %d, %s", bandClass, level, paMode, gain, min, max,
-                          pass ? "PASS" : "FAIL"));
-    if (!pass) {
-        LogError(m_handleId, "CheckPaGainDac failed: check %d min: %d max: %d", gain, min, max);
-        Fail(kRfPerformanceFailed, "PA Gain Dac");
-    }
+    CheckWithinLimits("CheckPaGainDac",
+                      C2kText("%s-Tx-PA%u-Lev%u-GainDAC", kMmC2kRfModeNames[rfMode], paMode, level),
+                      gain, min, max,
+                      C2kText("%d, %d, %d, %d, %d, %d", bandClass, level, paMode, gain, min, max),
+                      "PA Gain Dac");
 }
 
 void CMMC2kApcClass::CheckCouplerLossDac(uint32_t bandClass, uint32_t rfMode, uint32_t paMode,
                                          int32_t loss) {
     Log(m_handleId, "CMMC2kApcClass::CheckCouplerLossDac(): Band: %d, DAC: %d", bandClass, loss);
     const Limits& limits = m_limits[bandClass];
-    const std::string item = C2kText("%s-Tx-PA%u-CouplerLoss", kMmC2kRfModeNames[rfMode], paMode);
-    const bool pass = m_reportManager.CheckAndReport(item.c_str(), "", loss, limits.couplerMax,
-                                                     limits.couplerMin);
-    AddReportLine(C2kText("Band: %d, DAC: %d, MIN: %d, MAX: %d, %s", bandClass, loss,
-                          limits.couplerMin, limits.couplerMax, pass ? "PASS" : "FAIL"));
-    if (!pass) {
-        LogError(m_handleId, "CheckCouplerLossDac failed: check %d min: %d max: %d", loss,
-                 limits.couplerMin, limits.couplerMax);
-        Fail(kRfPerformanceFailed, "Coupler Loss Dac");
-    }
+    CheckWithinLimits("CheckCouplerLossDac",
+                      C2kText("%s-Tx-PA%u-CouplerLoss", kMmC2kRfModeNames[rfMode], paMode), loss,
+                      limits.couplerMin, limits.couplerMax,
+                      C2kText("Band: %d, DAC: %d, MIN: %d, MAX: %d", bandClass, loss,
+                              limits.couplerMin, limits.couplerMax),
+                      "Coupler Loss Dac");
 }
 
 void CMMC2kApcClass::CheckPaGainSubbandCompensation(uint32_t bandClass, uint32_t rfMode,
@@ -917,18 +707,10 @@ void CMMC2kApcClass::CheckPaGainSubbandCompensation(uint32_t bandClass, uint32_t
     Log(m_handleId, "CMMC2kApcClass::CheckPaGainSubbandCompensation(): Band: %d, compensation: %f",
         bandClass, compensation);
     const Limits& limits = m_limits[bandClass];
-    const std::string item =
-        C2kText("%s-Tx-PA0-Lev%u-PowCompensation", kMmC2kRfModeNames[rfMode], level);
-    const bool pass = m_reportManager.CheckAndReport(
-        item.c_str(), "dB", compensation, limits.paCompensationMax, limits.paCompensationMin);
-    AddReportLine(C2kText("Band: %d, compensation: %f, MIN: %f, MAX: %f, %s", bandClass,
-                          compensation, limits.paCompensationMin, limits.paCompensationMax,
-                          pass ? "PASS" : "FAIL"));
-    if (!pass) {
-        LogError(m_handleId, "CheckPaGainSubbandCompensation failed: check %f min: %f max: %f",
-                 compensation, limits.paCompensationMin, limits.paCompensationMax);
-        Fail(kRfPerformanceFailed, "PA Gain");
-    }
+    CheckCompensation("CheckPaGainSubbandCompensation",
+                      C2kText("%s-Tx-PA0-Lev%u-PowCompensation", kMmC2kRfModeNames[rfMode], level),
+                      bandClass, compensation, limits.paCompensationMin, limits.paCompensationMax,
+                      "PA Gain");
 }
 
 void CMMC2kApcClass::CheckCouplerSubbabndCompensation(uint32_t bandClass, uint32_t rfMode,
@@ -937,19 +719,10 @@ void CMMC2kApcClass::CheckCouplerSubbabndCompensation(uint32_t bandClass, uint32
         "CMMC2kApcClass::CheckCouplerSubbabndCompensation(): Band: %d, compensation: %f", bandClass,
         compensation);
     const Limits& limits = m_limits[bandClass];
-    const std::string item =
-        C2kText("%s-Tx-PA%u-CouplerCompensation", kMmC2kRfModeNames[rfMode], paMode);
-    const bool pass = m_reportManager.CheckAndReport(item.c_str(), "dB", compensation,
-                                                     limits.detectorCompensationMax,
-                                                     limits.detectorCompensationMin);
-    AddReportLine(C2kText("Band: %d, compensation: %f, MIN: %f, MAX: %f, %s", bandClass,
-                          compensation, limits.detectorCompensationMin,
-                          limits.detectorCompensationMax, pass ? "PASS" : "FAIL"));
-    if (!pass) {
-        LogError(m_handleId, "CheckCouplerSubbabndCompensation failed: check %f min: %f max: %f",
-                 compensation, limits.detectorCompensationMin, limits.detectorCompensationMax);
-        Fail(kRfPerformanceFailed, "Coupler Loss");
-    }
+    CheckCompensation("CheckCouplerSubbabndCompensation",
+                      C2kText("%s-Tx-PA%u-CouplerCompensation", kMmC2kRfModeNames[rfMode], paMode),
+                      bandClass, compensation, limits.detectorCompensationMin,
+                      limits.detectorCompensationMax, "Coupler Loss");
 }
 
 void CMMC2kApcClass::StartValueCheck(uint32_t bandClass) {
@@ -999,20 +772,6 @@ void CMMC2kApcClass::StartValueCheck(uint32_t bandClass) {
     }
 }
 
-void CMMC2kApcClass::StartCheck() {
-    Log(m_handleId, "CMMC2kApcClass::StartCheck()");
-    AddReportLine("[C2K APC CHECK]");
-    m_reportManager.ResetProperties();
-    m_reportManager.SetProperty(0, "C2K");
-    for (uint32_t band = 0; band < 16; ++band) {
-        if (!IsBandEnabled(band)) {
-            continue;
-        }
-        AddReportLine(C2kText("Band Class: %d", band));
-        StartValueCheck(band);
-    }
-}
-
 }  // namespace QUORCalibrationLibrary
 
 // ---- The fast-hopping plan ----
@@ -1020,8 +779,6 @@ void CMMC2kApcClass::StartCheck() {
 namespace QUORCalibrationLibrary {
 
 namespace {
-
-constexpr int32_t kInvalidIniValue = 2002;
 
 uint16_t Microseconds(double milliseconds) {
     return static_cast<uint16_t>(std::trunc(milliseconds * 1000.0));
@@ -1042,22 +799,13 @@ uint32_t CMMC2kApcClass::InstrumentType() const {
            kInstrumentTypeCount;
 }
 
-void CMMC2kApcClass::SetInstrumentDurations(uint32_t type, uint16_t rxReadyUs, double stepMs,
-                                            double retuneMs) {
-    m_durations.Set(type, rxReadyUs, stepMs, retuneMs);
-}
-
 void CMMC2kApcClass::ArrangeDutCalibrationPlan(MmC2kFhcBandPlan& plan) {
     const uint32_t band = plan.bandClass % 16;
     const uint32_t rfMode = plan.rfMode & 0xFFu;
     Log(m_handleId, "CMMC2kApcClass::ArrangeDutCalibrationPlan() band(%d) rf mode(%s)", band,
         kMmC2kRfModeNames[rfMode % kMmC2kRfModeCount]);
-    if (GetSubbandIndexByUarfcn(band, rfMode, m_midChannel[band]) >= kMmC2kSubbandCount) {
-        LogError(m_handleId,
-                 "Middle channel is not found, please check the CFG file and INI file that the "
-                 "BC*_TPC_UARFCN_UL is defined in the SubbandMaxUarfcn");
-        Fail(kInvalidCfgValue, ErrorDetailSection("BC*_TPC_UARFCN_UL"));
-    }
+    RequireMidChannelSubband(GetSubbandIndexByUarfcn(band, rfMode, m_midChannel[band]),
+                             kMmC2kSubbandCount);
     plan.request = MmC2kFhcRequest{};
     const uint32_t type = InstrumentType();
     const uint16_t step = Microseconds(m_durations.StepMs(type));
@@ -1080,11 +828,7 @@ void CMMC2kApcClass::ArrangeDutFrequencySteps(MmC2kFhcBandPlan& plan) {
     const uint32_t frequencies = plan.frequencySteps;
     const uint32_t powers = plan.powerSteps;
     plan.request.txStepCount = static_cast<uint16_t>(powers * frequencies);
-    if (levels == 0) {
-        LogError(m_handleId,
-                 "TX power step is 0, please check if ini's [PA OCTLEVEL Sections=] is correct");
-        Fail(kInvalidIniValue, ErrorDetailSection("[PA OCTLEVEL Sections=]"));
-    }
+    RequirePaLevels(levels);
     const MmC2kTxCalibrationData& record = Record(band, rfMode);
     for (uint32_t f = 0; f < frequencies; ++f) {
         for (uint32_t p = 0; p < powers; ++p) {
@@ -1143,7 +887,7 @@ void CMMC2kApcClass::EvaluateCalibrationResult(const MmC2kFhcBandPlan& plan) {
                 "UARFCN", "Prf", "INI PA Gain", "TX power", "PD report", "Diff.", "back-off",
                 "Cal PA Gain", "Cal Coupler Loss");
     const uint32_t powers = plan.powerSteps;
-    const double offset = m_wantedOffsetDb[band][rfMode % kMmC2kRfModeCount];
+    const double offset = WantedOffset(band, rfMode);
     MmC2kTxCalibrationData& record = RecordOf(band, rfMode);
     std::vector<C2kSweptLevel> swept;
     for (uint32_t i = 0; i < levels && i < powers; ++i) {
@@ -1204,7 +948,7 @@ void CMMC2kApcClass::EvaluateTxSubbandCalibrationResult(const MmC2kFhcBandPlan& 
     const uint32_t channels = GetTxChannelCount(band, rfMode);
     const uint32_t levels = GetPaSectionCount(band, rfMode);
     const uint32_t powers = plan.powerSteps;
-    const double offset = m_wantedOffsetDb[band][rfMode % kMmC2kRfModeCount];
+    const double offset = WantedOffset(band, rfMode);
     MmC2kTxCalibrationData& record = RecordOf(band, rfMode);
     uint32_t row = 0;
     for (uint32_t f = 0; f < plan.frequencySteps && f < channels; ++f) {
@@ -1243,12 +987,6 @@ void CMMC2kApcClass::EvaluateTxSubbandCalibrationResult(const MmC2kFhcBandPlan& 
                 perTemperature[f] = 0.0;
             }
         }
-    }
-}
-
-void CMMC2kApcClass::FailOnSweptBandFailures() {
-    if (m_failedTxBands.TakeFailure(m_handleId, "C2K")) {
-        Fail(kRfPerformanceFailed, "Tx level power");
     }
 }
 

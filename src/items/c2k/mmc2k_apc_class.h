@@ -15,37 +15,21 @@
 #include <memory>
 #include <string>
 
-#include "items/base/c2k/c2k_apc_interface.h"
-#include "items/base/c2k/c2k_instrument_durations.h"
-#include "items/base/c2k/c2k_tx_band_limits.h"
-#include "items/base/config_rows.h"
-#include "items/base/tx_level_landing.h"
+#include "items/c2k/c2k_tx_power_routine.h"
 #include "platform/quor_core_c2k_crystal_records.h"
 #include "platform/quor_core_mmc2k_fhc_records.h"
 #include "platform/quor_core_mmc2k_tx_records.h"
 
 namespace QUORCalibrationLibrary {
 
-class CMMC2kApcClass : public IC2kApcInterface {
+class CMMC2kApcClass : public C2kTxPowerRoutine {
   public:
-    // A sweep over several band classes judges each one's stored levels as it evaluates it and
-    // fails only after the last, naming every band class whose levels failed: 4000 "Tx level
-    // power". Forgotten at the start of each sweep.
-    void ForgetSweptBandFailures() { m_failedTxBands.Clear(); }
-    void FailOnSweptBandFailures();
-    static constexpr uint32_t kInstrumentTypeCount = C2kInstrumentDurations::kTypeCount;
     static constexpr uint32_t kNoSubband = kMmC2kSubbandCount;
 
     CMMC2kApcClass(IItemHandle* owner, uint32_t handleId);
     ~CMMC2kApcClass() override;
 
-    const char* GetClassName() const override { return "CMMC2kApcClass"; }
-
-    void StartCheck() override;
-    void StartCalibration() override;
-    void ParseCalibrationConfig() override;
     void PopulateInitialValues() override;
-    void WriteCalibrationData() override;
     int32_t ReadFromTarget(void* unused) override;
     int32_t WriteToTarget(void* unused) override;
     int32_t ImportFromFile(void* file, const char* unused) override;
@@ -54,10 +38,7 @@ class CMMC2kApcClass : public IC2kApcInterface {
     int32_t GetCalDataItemInfo(const char** itemName, const char** ratName,
                                const char** description, uint32_t* unused) override;
 
-    // The coupler loss the detector gives (1/32 dB); outside the band's limits 4000.
-    int32_t CouplerLossEvaluation(uint32_t bandClass, int32_t prf, double offsetDb,
-                                  double measuredDbm, int32_t pdReport, int32_t initialLoss);
-    void StartValueCheck(uint32_t bandClass);
+    void StartValueCheck(uint32_t bandClass) override;
 
     // The records and what the fast-hopping plan reads of them.
     uint32_t GetRfModeCount() const { return m_rfModeCount; }
@@ -77,13 +58,9 @@ class CMMC2kApcClass : public IC2kApcInterface {
     int32_t GetLastLevelOfPaMode(uint32_t bandClass, uint32_t rfMode, uint32_t paMode) const;
     int32_t GetReferenceLevelOfPaMode(uint32_t bandClass, uint32_t rfMode, uint32_t paMode) const;
     uint32_t GetSubbandIndexByUarfcn(uint32_t bandClass, uint32_t rfMode, uint16_t channel) const;
-    uint16_t GetMidChannel(uint32_t bandClass) const { return m_midChannel[bandClass % 16]; }
     double GetWantedPowerOffset(uint32_t bandClass, uint32_t rfMode) const {
-        return m_wantedOffsetDb[bandClass % 16][rfMode % kMmC2kRfModeCount];
+        return WantedOffset(bandClass, rfMode);
     }
-    uint16_t GetRxReadyDuration(uint32_t type) const { return m_durations.RxReadyUs(type); }
-    double GetStepDuration(uint32_t type) const { return m_durations.StepMs(type); }
-    double GetRetuneDuration(uint32_t type) const { return m_durations.RetuneMs(type); }
     const MmC2kTxCalibrationData& Record(uint32_t bandClass, uint32_t rfMode) const;
 
     // ---- The fast-hopping plan: the Tx half of a band plan's sweep ----
@@ -100,43 +77,58 @@ class CMMC2kApcClass : public IC2kApcInterface {
     int32_t GetTxChannelOfStep(const MmC2kFhcBandPlan& plan, uint32_t f) const;
     // The run's C2K instrument type, whose durations the plan takes.
     uint32_t InstrumentType() const;
-    void SetInstrumentDurations(uint32_t type, uint16_t rxReadyUs, double stepMs, double retuneMs);
 
   private:
-    using Limits = C2kTxBandLimits;
     static_assert(kMmC2kPaModeCount == kC2kTxLimitPaModes, "a limit per PA mode");
+    static_assert(kMmC2kRfModeCount == 2, "the routine keeps two RF modes' offsets");
 
     MmC2kTxCalibrationData& RecordOf(uint32_t bandClass, uint32_t rfMode);
     const MmC2kPaOctLevel* LevelOf(uint32_t bandClass, uint32_t rfMode, uint32_t level) const;
-    bool IsBandEnabled(uint32_t bandClass);
     // The V3 capability asked again: the RF modes and whether the phone keeps PA bias data.
     void RefreshCapability();
-    void ReadBandLimits(ConfigReader& reader, uint32_t bandClass);
-    void ReadInstrumentDurations(ConfigReader& reader);
 
     void ParsePaControlInitialValues(TIniFile& file, uint32_t bandClass);
     void ParseCompensationInitialValues(TIniFile& file, uint32_t bandClass);
     void WriteSubbandCompensationByBand(uint32_t bandClass);
-    void WriteNvramDataByBand(uint32_t bandClass);
-    void DumpPaControlCalibrationData(TIniFile& file, uint32_t bandClass);
-    void DumpCompensationCalibrationData(TIniFile& file, uint32_t bandClass);
+    void WriteNvramDataByBand(uint32_t bandClass) override;
+    void DumpPaControlCalibrationData(TIniFile& file, uint32_t bandClass) override;
+    void DumpCompensationCalibrationData(TIniFile& file, uint32_t bandClass) override;
 
-    void TesterPreSetting();
-    void TesterChangeBandForMidChannel(uint32_t bandClass);
-    void TesterChangeExpectedPower(int32_t prf);
+    uint32_t RfModeCount() const override { return m_rfModeCount; }
+    void PrepareConfig() override;
+    void ReadOwnSettings(ConfigReader& reader) override;
+    // The 1xRTT offset falls back on the EVDO one.
+    void ReadWantedOffsets(ConfigReader& reader, uint32_t bandClass) override;
+    void BeginCalibration() override;
+    void TransmitOnMidChannel(uint32_t bandClass, uint32_t rfMode) override;
+    void TransmitOffMidChannel(uint32_t bandClass, uint32_t rfMode) override;
+    void SwitchOffAfterFailure() override;
+    void StartSubbandCalibration(uint32_t bandClass, uint32_t rfMode) override;
+    void EndBandCalibration(uint32_t bandClass, uint32_t rfMode, bool subbands) override;
+    uint32_t LevelCount(uint32_t bandClass, uint32_t rfMode) const override;
+    int32_t LevelPrf(const C2kTxLevel& level) const override;
+    int32_t LevelPaMode(const C2kTxLevel& level) const override;
+    int32_t LevelGain(const C2kTxLevel& level) const override;
+    void SetLevelGain(const C2kTxLevel& level, int32_t gain) override;
+    std::string LevelArguments(const C2kTxLevel& level) const override;
+    std::string Where(uint32_t bandClass, uint32_t rfMode) const override;
+    std::string PassTitle(uint32_t rfMode, const char* pass) const override;
+    // The level is sent as the level measured: a power shared by two levels of a PA mode, or
+    // levels out of order, cannot make the phone transmit another level's gain.
+    void DutTx(const C2kTxLevel& level, int32_t powerDbm) override;
+    double ReadDetectorDbm() override;
+    // The reference level of a PA mode: its last level in the high mode, its middle one in the
+    // middle mode, its first in the low mode.
+    bool CouplerReference(uint32_t bandClass, uint32_t rfMode, uint32_t paMode, C2kTxLevel* level,
+                          int32_t* prf) override;
+    int32_t CouplerLoss(uint32_t bandClass, uint32_t rfMode, uint32_t paMode) const override;
+    void SetCouplerLoss(uint32_t bandClass, uint32_t rfMode, uint32_t paMode,
+                        int32_t loss) override;
+    // The initial loss + PD - 32 x (P - offset).
+    int32_t EvaluatedCouplerLoss(int32_t currentLoss, int32_t pdReport, double measuredDbm,
+                                 double offsetDb) const override;
+
     void TxControl(bool on, uint32_t bandClass, uint32_t rfMode, uint16_t channel);
-    // Runs `pass` with the transmitter switched off on every way out; an off that fails then
-    // is logged and the failure that ended the pass stays the item's.
-    void WithTransmitterOffAfter(const std::function<void()>& pass);
-    void DutTx(uint32_t rfMode, uint32_t bandClass, uint32_t level, int32_t powerDbm);
-    double SampleTxPower(uint32_t rfMode, uint32_t bandClass, uint16_t channel, uint32_t level,
-                         int32_t powerDbm);
-    int32_t InitiatePdMeasurement();
-    uint32_t PaModeOfLevel(uint32_t bandClass, uint32_t rfMode, uint32_t level);
-    void StartPaControlLevelCalibration(uint32_t bandClass, uint32_t rfMode);
-    void StartPaControlLevelCalibrationByIndex(uint32_t bandClass, uint32_t rfMode, uint32_t level);
-    void StartCouplerLossCalibration(uint32_t bandClass, uint32_t rfMode);
-    void StartSubbandCalibration(uint32_t bandClass, uint32_t rfMode);
     void EvaluateSubbandCompensationResult(uint32_t bandClass, uint32_t rfMode);
     void EvaluateTxSubbandCalibrationResult(const MmC2kFhcBandPlan& plan);
 
@@ -153,16 +145,7 @@ class CMMC2kApcClass : public IC2kApcInterface {
     int32_t RunCalDataSlot(const char* qualifiedName,
                            const std::function<void(uint32_t bandClass)>& perBand,
                            const std::function<void()>& after = nullptr);
-    void AddReportLine(const std::string& line);
-    [[noreturn]] void Fail(int32_t code, const std::string& detail);
 
-    double m_toleranceDb = 0.5;
-
-    TxLevelFailedBands m_failedTxBands;
-    uint32_t m_maxIterations = 10;
-    Limits m_limits[16];
-    double m_wantedOffsetDb[16][kMmC2kRfModeCount] = {};
-    uint16_t m_midChannel[16] = {};
     int32_t m_couplerReferencePrf[kMmC2kPaModeCount] = {};
     double m_paFrequencyDeltaDb[kMmC2kPaLevelCount][kMmC2kSubbandCount] = {};
     double m_detectorFrequencyCompensationDb[kMmC2kPaModeCount][kMmC2kSubbandCount] = {};
@@ -172,8 +155,6 @@ class CMMC2kApcClass : public IC2kApcInterface {
     double m_midTxPowerDbm[kMmC2kPaLevelCount] = {};
     double m_midPdDeltaDb[kMmC2kPaLevelCount] = {};
     double m_initialPaGainDb[kMmC2kPaLevelCount] = {};
-    C2kInstrumentDurations m_durations;
-    bool m_csvEnabled = false;
     uint32_t m_rfModeCount = kMmC2kRfModeCount;
     bool m_paBiasKept = false;
     // [band class][RF mode], on the heap: 32 records of 11.5 KB.

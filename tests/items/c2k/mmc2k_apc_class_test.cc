@@ -403,6 +403,26 @@ TEST_F(MmC2kApc, AbsurdDetectorReportsFailTheRunNamingTheCommand) {
     }
 }
 
+// A Tx link whose loss is absurd gives instrument readings no PA gain can be searched against:
+// each fails the run with the instrument's 5011 naming the power fetch and its reading, the
+// transmitter off and only the initial values sent.
+TEST_F(MmC2kApc, AbsurdTxLinkReadingsFailTheRunNamingThePowerFetch) {
+    for (const reading_testing::AbsurdValue& absurd : reading_testing::kAbsurdValues) {
+        SCOPED_TRACE(absurd.value);
+        UseLink(Link{"absurd", absurd.value, 0.0, 0.0});
+        driver_testing::g_statuses.clear();
+        EXPECT_EQ(Run(), 1u);
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(DeliveredCodes().back(), 5011u);
+        const std::string detail = driver_testing::g_statuses.back().detail;
+        const std::string reading =
+            std::string("Call:VANTIX_C2K_APC_FetchResult_r, Reading:") + absurd.asLoss;
+        EXPECT_EQ(detail.rfind(reading, 0), 0u) << detail;
+        EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
+        EXPECT_EQ(quorsim::c2k_tx::WriteMode(Id(), 0, 0), 0u) << "only the initial values went";
+    }
+}
+
 // A stop before the first PA level ends the run with the transmitter switched off again.
 TEST_F(MmC2kApc, AStopEndsTheRunWithTheTransmitterOff) {
     int32_t stop = QUORCalibrationLibrary_HANDLE::kStopValues[0];
