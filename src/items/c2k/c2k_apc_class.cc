@@ -45,10 +45,6 @@ constexpr uint16_t kClosingDcdc = 3400;
 constexpr CC2kApcClass::Variant kChip3Variant{"CC2kApcClass", "", 0, "MidUL-Tx-PA",
                                               "MidUL-Tx-PA",  7,  0};
 
-std::string BandName(uint32_t bandClass) {
-    return "BC" + std::to_string(bandClass);
-}
-
 int32_t ThirtySecondsOf(double valueDb) {
     return static_cast<int32_t>(std::trunc(valueDb * 32.0));
 }
@@ -110,25 +106,6 @@ const C2kPaOctLevel* CC2kApcClass::SectionOf(uint32_t bandClass, uint32_t sectio
 
 uint32_t CC2kApcClass::GetPaSectionCount(uint32_t bandClass) const {
     return std::min<uint32_t>(Tables(bandClass).paControl.sectionCount, kC2kPaSectionCount);
-}
-
-int32_t CC2kApcClass::GetPaModeStartIndex(uint32_t bandClass, uint32_t paMode) const {
-    for (uint32_t s = 0; s < GetPaSectionCount(bandClass); ++s) {
-        if (Tables(bandClass).paControl.sections[s].paMode == paMode) {
-            return static_cast<int32_t>(s);
-        }
-    }
-    return -1;
-}
-
-int32_t CC2kApcClass::GetPaModeEndIndex(uint32_t bandClass, uint32_t paMode) const {
-    int32_t last = -1;
-    for (uint32_t s = 0; s < GetPaSectionCount(bandClass); ++s) {
-        if (Tables(bandClass).paControl.sections[s].paMode == paMode) {
-            last = static_cast<int32_t>(s);
-        }
-    }
-    return last;
 }
 
 int32_t CC2kApcClass::GetPaOctLevelControlForCouplerLossCal(uint32_t bandClass,
@@ -936,7 +913,9 @@ void CC2kApcClass::FinishCalibration() {
 
 // ---- Check ----
 
-void CC2kApcClass::CheckPaGainDac(uint32_t bandClass, uint32_t paMode, int32_t gain) {
+void CC2kApcClass::CheckPaGainDac(const C2kTxLevel& level, uint32_t paMode, int32_t gain) {
+    const uint32_t bandClass = level.bandClass;
+
     Log(m_handleId, "%s::CheckPaGainDac(): Band: %d, PA Mode: %d, PA Gain DAC: %d", m_name,
         bandClass, paMode, gain);
     const int32_t min = m_limits[bandClass].paGainMin[paMode];
@@ -946,7 +925,8 @@ void CC2kApcClass::CheckPaGainDac(uint32_t bandClass, uint32_t paMode, int32_t g
         min, max, C2kText("%d, %d, %d, %d, %d", bandClass, paMode, gain, min, max), "PA gain Dac");
 }
 
-void CC2kApcClass::CheckCouplerLossDac(uint32_t bandClass, uint32_t paMode, int32_t loss) {
+void CC2kApcClass::CheckCouplerLossDac(uint32_t bandClass, uint32_t /*rfMode*/, uint32_t paMode,
+                                       int32_t loss) {
     Log(m_handleId, "%s::CheckCouplerLossDac(): Band: %d, PA Mode: %d, DAC: %d", m_name, bandClass,
         paMode, loss);
     const Limits& limits = m_limits[bandClass];
@@ -982,20 +962,7 @@ void CC2kApcClass::StartValueCheck(uint32_t bandClass) {
     AddReportLine("Band, PA Mode, PA Gain DAC, MIN, MAX, Check Result");
     m_reportManager.SetProperty(2, bandClass);
     m_reportManager.SetProperty(3, m_midChannel[bandClass]);
-    for (uint32_t s = 0; s < GetPaSectionCount(bandClass); ++s) {
-        AddReportLine(C2kText("PA Section: %d", s));
-        const int32_t mode = GetPaModeByPaOctLevelControlIndex(bandClass, s);
-        if (mode < 0 || mode >= static_cast<int32_t>(kC2kTxPaModeCount)) {
-            LogError(m_handleId, "Invalid return of GetPaModeByPaOctLevelControlIndex(%d, %d)",
-                     bandClass, s);
-            Fail(kToolFlowException, "paMode < 0");
-        }
-        CheckPaGainDac(bandClass, static_cast<uint32_t>(mode),
-                       GetPaGainByPaOctLevelControlIndex(bandClass, s));
-    }
-    for (uint32_t m = 0; m < kC2kTxPaModeCount; ++m) {
-        CheckCouplerLossDac(bandClass, m, GetCouplerLossByPaMode(bandClass, m));
-    }
+    CheckLevelsAndCouplerLosses(bandClass, 0);
     CheckSubbandCompensations(bandClass);
 }
 

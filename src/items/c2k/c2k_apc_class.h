@@ -70,8 +70,13 @@ class CC2kApcClass : public C2kTxPowerRoutine {
     int32_t GetTxChannelOfStep(const C2kFhcBandPlan& plan, uint32_t frequency) const;
 
     uint32_t GetPaSectionCount(uint32_t bandClass) const;
-    int32_t GetPaModeStartIndex(uint32_t bandClass, uint32_t paMode) const;
-    int32_t GetPaModeEndIndex(uint32_t bandClass, uint32_t paMode) const;
+    int32_t GetPaModeStartIndex(uint32_t bandClass, uint32_t paMode) const {
+        return FirstLevelOfPaMode(bandClass, 0, paMode);
+    }
+    int32_t GetPaModeEndIndex(uint32_t bandClass, uint32_t paMode) const {
+        return LastLevelOfPaMode(bandClass, 0, paMode);
+    }
+
     virtual int32_t GetPaOctLevelControlForCouplerLossCal(uint32_t bandClass,
                                                           uint32_t paMode) const;
     int32_t GetPaOctLevelControlForSubbandCal(uint32_t bandClass, uint32_t paMode) const;
@@ -150,8 +155,10 @@ class CC2kApcClass : public C2kTxPowerRoutine {
     double SampleTxPowerSubbandCal(uint32_t bandClass, uint16_t channel, uint32_t section,
                                    int32_t powerDbm, bool readPd, int32_t* pdReport);
 
-    void CheckPaGainDac(uint32_t bandClass, uint32_t paMode, int32_t gain);
-    void CheckCouplerLossDac(uint32_t bandClass, uint32_t paMode, int32_t loss);
+    void CheckPaGainDac(const C2kTxLevel& level, uint32_t paMode, int32_t gain) override;
+    void CheckCouplerLossDac(uint32_t bandClass, uint32_t rfMode, uint32_t paMode,
+                             int32_t loss) override;
+
     void CheckPaGainSubbandCompensation(uint32_t bandClass, uint32_t paMode, double compensation);
     void CheckCouplerSubbabndCompensation(uint32_t bandClass, double compensation);
 

@@ -26,10 +26,6 @@ constexpr int32_t kRfPerformanceFailed = 4000;
 constexpr double kPdSilentDb = 0.01;
 constexpr int kPdReadings = 3;
 
-std::string BandName(uint32_t bandClass) {
-    return "BC" + std::to_string(bandClass);
-}
-
 }  // namespace
 
 C2kTxPowerRoutine::C2kTxPowerRoutine(IItemHandle* owner, uint32_t handleId,
@@ -49,6 +45,30 @@ C2kTxPowerRoutine::C2kTxPowerRoutine(IItemHandle* owner, uint32_t handleId,
 C2kTxPowerRoutine::~C2kTxPowerRoutine() = default;
 
 // ---- Shared steps ----
+
+std::string C2kTxPowerRoutine::BandName(uint32_t bandClass) {
+    return "BC" + std::to_string(bandClass);
+}
+
+int32_t C2kTxPowerRoutine::FirstLevelOfPaMode(uint32_t bandClass, uint32_t rfMode,
+                                              uint32_t paMode) const {
+    for (uint32_t k = 0; k < LevelCount(bandClass, rfMode); ++k) {
+        if (LevelPaMode({bandClass, rfMode, k}) == static_cast<int32_t>(paMode)) {
+            return static_cast<int32_t>(k);
+        }
+    }
+    return -1;
+}
+
+int32_t C2kTxPowerRoutine::LastLevelOfPaMode(uint32_t bandClass, uint32_t rfMode,
+                                             uint32_t paMode) const {
+    for (uint32_t k = LevelCount(bandClass, rfMode); k-- > 0;) {
+        if (LevelPaMode({bandClass, rfMode, k}) == static_cast<int32_t>(paMode)) {
+            return static_cast<int32_t>(k);
+        }
+    }
+    return -1;
+}
 
 bool C2kTxPowerRoutine::IsBandEnabled(uint32_t bandClass) {
     return m_row.bandsOfV3Capability
@@ -393,6 +413,23 @@ void C2kTxPowerRoutine::StartCheck() {
         }
         AddReportLine(C2kText("Band Class: %d", band));
         StartValueCheck(band);
+    }
+}
+
+void C2kTxPowerRoutine::CheckLevelsAndCouplerLosses(uint32_t bandClass, uint32_t rfMode) {
+    for (uint32_t k = 0; k < LevelCount(bandClass, rfMode); ++k) {
+        AddReportLine(C2kText("PA Section: %d", k));
+        const C2kTxLevel level{bandClass, rfMode, k};
+        const int32_t mode = LevelPaMode(level);
+        if (mode < 0 || mode >= static_cast<int32_t>(kPaModeCount)) {
+            LogError(m_handleId, "Invalid return of GetPaModeByPaOctLevelControlIndex(%s)",
+                     LevelArguments(level).c_str());
+            Fail(kToolFlowException, "paMode < 0");
+        }
+        CheckPaGainDac(level, static_cast<uint32_t>(mode), LevelGain(level));
+    }
+    for (uint32_t m = 0; m < kPaModeCount; ++m) {
+        CheckCouplerLossDac(bandClass, rfMode, m, CouplerLoss(bandClass, rfMode, m));
     }
 }
 

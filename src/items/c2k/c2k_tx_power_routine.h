@@ -133,12 +133,21 @@ class C2kTxPowerRoutine : public IC2kApcInterface {
     // The detector's sign convention: the loss (1/32 dB) a reading gives.
     virtual int32_t EvaluatedCouplerLoss(int32_t currentLoss, int32_t pdReport, double measuredDbm,
                                          double offsetDb) const = 0;
+    // The checks of a level's gain and a PA mode's coupler loss (1/32 dB).
+    virtual void CheckPaGainDac(const C2kTxLevel& level, uint32_t paMode, int32_t gain) = 0;
+    virtual void CheckCouplerLossDac(uint32_t bandClass, uint32_t rfMode, uint32_t paMode,
+                                     int32_t loss) = 0;
 
     virtual void DumpPaControlCalibrationData(TIniFile& file, uint32_t bandClass) = 0;
     virtual void DumpCompensationCalibrationData(TIniFile& file, uint32_t bandClass) = 0;
     virtual void WriteNvramDataByBand(uint32_t bandClass) = 0;
 
     // ---- The shared steps ----
+    static std::string BandName(uint32_t bandClass);
+    // The first and the last level of a PA mode; -1 when it has none.
+    int32_t FirstLevelOfPaMode(uint32_t bandClass, uint32_t rfMode, uint32_t paMode) const;
+    int32_t LastLevelOfPaMode(uint32_t bandClass, uint32_t rfMode, uint32_t paMode) const;
+
     bool IsBandEnabled(uint32_t bandClass);
     void AddReportLine(const std::string& line);
     [[noreturn]] void Fail(int32_t code, const std::string& detail);
@@ -168,6 +177,9 @@ class C2kTxPowerRoutine : public IC2kApcInterface {
     void StartPaControlLevelCalibrationByIndex(const C2kTxLevel& level);
     void StartCouplerLossCalibration(uint32_t bandClass, uint32_t rfMode);
 
+    // Every level's gain, then every PA mode's coupler loss, in an RF mode; a level of no PA
+    // mode fails 3000.
+    void CheckLevelsAndCouplerLosses(uint32_t bandClass, uint32_t rfMode);
     // Judges a 1/32 dB value against [min, max] as the report's `item` and adds `line` with
     // the verdict to the item's report; outside, the log names `check` and the item fails
     // 4000 with `detail`.

@@ -30,10 +30,6 @@ constexpr uint8_t kSignalType[kMmC2kRfModeCount] = {2, 3};
 constexpr int32_t kToolFlowException = 3000;
 constexpr int32_t kRfPerformanceFailed = 4000;
 
-std::string BandName(uint32_t bandClass) {
-    return "BC" + std::to_string(bandClass);
-}
-
 int32_t ThirtySecondsOf(double valueDb) {
     return static_cast<int32_t>(std::trunc(valueDb * 32.0));
 }
@@ -144,29 +140,6 @@ void CMMC2kApcClass::SetCouplerLossByPaMode(uint32_t bandClass, uint32_t rfMode,
         "CMMC2kApcClass::SetCouplerLossByPaMode(): Band: %d, PA Mode: %d, coupler_loss: %d "
         "(%.3lf dB)",
         bandClass, paMode, loss, loss / 32.0);
-}
-
-int32_t CMMC2kApcClass::GetFirstLevelOfPaMode(uint32_t bandClass, uint32_t rfMode,
-                                              uint32_t paMode) const {
-    const MmC2kTxCalibrationData& record = Record(bandClass, rfMode);
-    for (uint32_t level = 0; level < record.sectionCount && level < kMmC2kPaLevelCount; ++level) {
-        if (record.level[level].paMode == paMode) {
-            return static_cast<int32_t>(level);
-        }
-    }
-    return -1;
-}
-
-int32_t CMMC2kApcClass::GetLastLevelOfPaMode(uint32_t bandClass, uint32_t rfMode,
-                                             uint32_t paMode) const {
-    const MmC2kTxCalibrationData& record = Record(bandClass, rfMode);
-    int32_t last = -1;
-    for (uint32_t level = 0; level < record.sectionCount && level < kMmC2kPaLevelCount; ++level) {
-        if (record.level[level].paMode == paMode) {
-            last = static_cast<int32_t>(level);
-        }
-    }
-    return last;
 }
 
 int32_t CMMC2kApcClass::GetReferenceLevelOfPaMode(uint32_t bandClass, uint32_t rfMode,
@@ -461,7 +434,7 @@ void CMMC2kApcClass::DutTx(const C2kTxLevel& at, int32_t powerDbm) {
 // ---- The routine's levels, detector and coupler losses ----
 
 uint32_t CMMC2kApcClass::LevelCount(uint32_t bandClass, uint32_t rfMode) const {
-    return GetPaSectionCount(bandClass, rfMode);
+    return std::min<uint32_t>(GetPaSectionCount(bandClass, rfMode), kMmC2kPaLevelCount);
 }
 
 int32_t CMMC2kApcClass::LevelPrf(const C2kTxLevel& level) const {
@@ -675,8 +648,10 @@ void CMMC2kApcClass::EndBandCalibration(uint32_t bandClass, uint32_t rfMode, boo
 
 // ---- Check ----
 
-void CMMC2kApcClass::CheckPaGainDac(uint32_t bandClass, uint32_t rfMode, uint32_t level,
-                                    uint32_t paMode, int32_t gain) {
+void CMMC2kApcClass::CheckPaGainDac(const C2kTxLevel& at, uint32_t paMode, int32_t gain) {
+    const uint32_t bandClass = at.bandClass;
+    const uint32_t rfMode = at.rfMode;
+    const uint32_t level = at.index;
     Log(m_handleId,
         "CMMC2kApcClass::CheckPaGainDac(): Band: %d, PA Section: %d, PA Mode: %d, PA Gain DAC: %d",
         bandClass, level, paMode, gain);
@@ -738,22 +713,7 @@ void CMMC2kApcClass::StartValueCheck(uint32_t bandClass) {
     const uint32_t t = m_txTemperatureIndex;
     for (uint32_t rf = 0; rf < m_rfModeCount; ++rf) {
         const MmC2kTxCalibrationData& record = RecordOf(bandClass, rf);
-        const uint32_t levels = std::min<uint32_t>(record.sectionCount, kMmC2kPaLevelCount);
-        for (uint32_t level = 0; level < levels; ++level) {
-            AddReportLine(C2kText("PA Section: %d", level));
-            const int32_t mode = GetPaModeByPaOctLevelControlIndex(bandClass, rf, level);
-            if (mode < 0 || mode >= static_cast<int32_t>(kMmC2kPaModeCount)) {
-                LogError(m_handleId,
-                         "Invalid return of GetPaModeByPaOctLevelControlIndex(%d, %d, %d)",
-                         bandClass, rf, level);
-                Fail(kToolFlowException, "paMode < 0");
-            }
-            CheckPaGainDac(bandClass, rf, level, static_cast<uint32_t>(mode),
-                           GetPaGainByPaOctLevelControlIndex(bandClass, rf, level));
-        }
-        for (uint32_t mode = 0; mode < kMmC2kPaModeCount; ++mode) {
-            CheckCouplerLossDac(bandClass, rf, mode, GetCouplerLossByPaMode(bandClass, rf, mode));
-        }
+        CheckLevelsAndCouplerLosses(bandClass, rf);
         const uint32_t subbands = GetTxChannelCount(bandClass, rf);
         for (uint32_t level = 0; level < kMmC2kPaLevelCount; ++level) {
             for (uint32_t f = 0; f < subbands; ++f) {

@@ -54,8 +54,13 @@ class CMMC2kApcClass : public C2kTxPowerRoutine {
                                            int32_t gain);
     int32_t GetCouplerLossByPaMode(uint32_t bandClass, uint32_t rfMode, uint32_t paMode) const;
     void SetCouplerLossByPaMode(uint32_t bandClass, uint32_t rfMode, uint32_t paMode, int32_t loss);
-    int32_t GetFirstLevelOfPaMode(uint32_t bandClass, uint32_t rfMode, uint32_t paMode) const;
-    int32_t GetLastLevelOfPaMode(uint32_t bandClass, uint32_t rfMode, uint32_t paMode) const;
+    int32_t GetFirstLevelOfPaMode(uint32_t bandClass, uint32_t rfMode, uint32_t paMode) const {
+        return FirstLevelOfPaMode(bandClass, rfMode, paMode);
+    }
+    int32_t GetLastLevelOfPaMode(uint32_t bandClass, uint32_t rfMode, uint32_t paMode) const {
+        return LastLevelOfPaMode(bandClass, rfMode, paMode);
+    }
+
     int32_t GetReferenceLevelOfPaMode(uint32_t bandClass, uint32_t rfMode, uint32_t paMode) const;
     uint32_t GetSubbandIndexByUarfcn(uint32_t bandClass, uint32_t rfMode, uint16_t channel) const;
     double GetWantedPowerOffset(uint32_t bandClass, uint32_t rfMode) const {
@@ -132,9 +137,9 @@ class CMMC2kApcClass : public C2kTxPowerRoutine {
     void EvaluateSubbandCompensationResult(uint32_t bandClass, uint32_t rfMode);
     void EvaluateTxSubbandCalibrationResult(const MmC2kFhcBandPlan& plan);
 
-    void CheckPaGainDac(uint32_t bandClass, uint32_t rfMode, uint32_t level, uint32_t paMode,
-                        int32_t gain);
-    void CheckCouplerLossDac(uint32_t bandClass, uint32_t rfMode, uint32_t paMode, int32_t loss);
+    void CheckPaGainDac(const C2kTxLevel& level, uint32_t paMode, int32_t gain) override;
+    void CheckCouplerLossDac(uint32_t bandClass, uint32_t rfMode, uint32_t paMode,
+                             int32_t loss) override;
     void CheckPaGainSubbandCompensation(uint32_t bandClass, uint32_t rfMode, uint32_t level,
                                         double compensation);
     void CheckCouplerSubbabndCompensation(uint32_t bandClass, uint32_t rfMode, uint32_t paMode,
