@@ -789,7 +789,6 @@ void CC2kApcClass::StartSubbandCalibration(uint32_t bandClass, uint32_t /*rfMode
             // sub-bands, or no sub-band would be the reference.
             const uint32_t midIndex = GetSubbandIndexByUarfcn(bandClass, mid);
             RequireMidChannelSubband(midIndex, kC2kTxSubbandCount);
-            const Limits& limits = m_limits[bandClass];
             const double offset = WantedOffset(bandClass, 0);
             BandTables& tables = TablesOf(bandClass);
             const uint32_t subbands = GetTxChannelCount(bandClass);
@@ -820,14 +819,7 @@ void CC2kApcClass::StartSubbandCalibration(uint32_t bandClass, uint32_t /*rfMode
                     const double power =
                         SampleTxPowerSubbandCal(bandClass, channel, s, prf, false, &pd);
                     const double delta = power - reference;
-                    if (delta > limits.paCompensationMax || delta < limits.paCompensationMin) {
-                        LogError(m_handleId,
-                                 "Power offset dB compensation(%.2f) is invalid[%.2f, %.2f] in "
-                                 "UARFCN:%5d",
-                                 delta, limits.paCompensationMin, limits.paCompensationMax,
-                                 channel);
-                        Fail(kRfPerformanceFailed, "Power offset dB compensation");
-                    }
+                    RequirePaCompensation(bandClass, delta, channel);
                     tables.paSubbands.subbands[i].compensationDb[m] = delta;
                     AddReportLine(C2kText("%d, %d, %d, %d, %f, %f, %f", bandClass, m, channel, s,
                                           reference, power, delta));
@@ -854,16 +846,7 @@ void CC2kApcClass::StartSubbandCalibration(uint32_t bandClass, uint32_t /*rfMode
                     SampleTxPowerSubbandCal(bandClass, channel, section, prf, true, &pd);
                 const double report = pd / 32.0;
                 const double delta = (power - offset) - report;
-                if (delta > limits.detectorCompensationMax ||
-                    delta < limits.detectorCompensationMin) {
-                    LogError(
-                        m_handleId,
-                        "Power detector offset dB compensation(%.2f) is invalid[%.2f, %.2f] in "
-                        "UARFCN:%5d",
-                        delta, limits.detectorCompensationMin, limits.detectorCompensationMax,
-                        channel);
-                    Fail(kRfPerformanceFailed, "Power detector offset dB compensation");
-                }
+                RequireDetectorCompensation(bandClass, delta, channel);
                 tables.couplerSubbands.subbands[i].compensationDb = delta;
                 AddReportLine(C2kText("%d, %d, %d, %d, %f, %f, %f", bandClass, mode, channel, prf,
                                       report, power, delta));

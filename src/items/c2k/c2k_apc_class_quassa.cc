@@ -292,7 +292,6 @@ void CC2kApcClassQuassa::StartSubbandCalibration(uint32_t bandClass, uint32_t /*
             const uint16_t mid = m_midChannel[bandClass];
             const uint32_t midIndex = GetSubbandIndexByUarfcn(bandClass, mid);
             RequireMidChannelSubband(midIndex, kNoSubband);
-            const Limits& limits = m_limits[bandClass];
             const double offset = WantedOffset(bandClass, 0);
             const uint32_t subbands = GetTxChannelCount(bandClass);
             int32_t pd = 0;
@@ -326,26 +325,13 @@ void CC2kApcClassQuassa::StartSubbandCalibration(uint32_t bandClass, uint32_t /*
                     }
                     const double t = SampleTxPowerSubbandCal(bandClass, c, s, prf, false, &pd);
                     const double d = t - r;
-                    if (d > limits.paCompensationMax || d < limits.paCompensationMin) {
-                        LogError(m_handleId,
-                                 "Power offset dB compensation(%.2f) is invalid[%.2f, %.2f] in "
-                                 "UARFCN:%5d",
-                                 d, limits.paCompensationMin, limits.paCompensationMax, c);
-                        Fail(kRfPerformanceFailed, "Power offset dB compensation");
-                    }
+                    RequirePaCompensation(bandClass, d, c);
                     m_paDeltaDb[m][i] = d;
                     AddReportLine(C2kText("%d, %d, %d, %d, %f, %f, %f, %f, %s", bandClass, m, c,
                                           prf, r, t, pd / 32.0, d, "N/A"));
                     const double t2 = SampleTxPowerSubbandCal(bandClass, c, sc, prfc, true, &pd);
                     const double e = (t2 - offset) - pd / 32.0;
-                    if (e > limits.detectorCompensationMax || e < limits.detectorCompensationMin) {
-                        LogError(m_handleId,
-                                 "Power detector offset dB compensation(%.2f) is invalid[%.2f, "
-                                 "%.2f] in UARFCN:%5d",
-                                 e, limits.detectorCompensationMin, limits.detectorCompensationMax,
-                                 c);
-                        Fail(kRfPerformanceFailed, "Power detector offset dB compensation");
-                    }
+                    RequireDetectorCompensation(bandClass, e, c);
                     m_detectorDeltaDb[m][i] = e;
                     AddReportLine(C2kText("%d, %d, %d, %d, %f, %f, %f, %s, %f", bandClass, m, c,
                                           prfc, rc, t2, pd / 32.0, "N/A", e));

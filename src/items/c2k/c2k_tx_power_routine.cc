@@ -109,6 +109,28 @@ void C2kTxPowerRoutine::RequireMidChannelSubband(uint32_t index, uint32_t count)
     }
 }
 
+void C2kTxPowerRoutine::RequirePaCompensation(uint32_t bandClass, double delta, uint16_t channel) {
+    const Limits& limits = m_limits[bandClass % 16];
+    if (delta > limits.paCompensationMax || delta < limits.paCompensationMin) {
+        LogError(m_handleId,
+                 "Power offset dB compensation(%.2f) is invalid[%.2f, %.2f] in UARFCN:%5d", delta,
+                 limits.paCompensationMin, limits.paCompensationMax, channel);
+        Fail(kRfPerformanceFailed, "Power offset dB compensation");
+    }
+}
+
+void C2kTxPowerRoutine::RequireDetectorCompensation(uint32_t bandClass, double delta,
+                                                    uint16_t channel) {
+    const Limits& limits = m_limits[bandClass % 16];
+    if (delta > limits.detectorCompensationMax || delta < limits.detectorCompensationMin) {
+        LogError(m_handleId,
+                 "Power detector offset dB compensation(%.2f) is invalid[%.2f, %.2f] in "
+                 "UARFCN:%5d",
+                 delta, limits.detectorCompensationMin, limits.detectorCompensationMax, channel);
+        Fail(kRfPerformanceFailed, "Power detector offset dB compensation");
+    }
+}
+
 void C2kTxPowerRoutine::RequirePaLevels(uint32_t count) {
     if (count == 0) {
         LogError(m_handleId,

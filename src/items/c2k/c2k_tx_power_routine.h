@@ -158,6 +158,10 @@ class C2kTxPowerRoutine : public IC2kApcInterface {
     // The sub-band deltas are taken against the mid channel: it must be one of the sub-bands
     // (`index` below `count`), else 1002.
     void RequireMidChannelSubband(uint32_t index, uint32_t count);
+    // A sub-band's PA and detector compensations (dB) lie within the band's limits, else 4000
+    // naming the channel.
+    void RequirePaCompensation(uint32_t bandClass, double delta, uint16_t channel);
+    void RequireDetectorCompensation(uint32_t bandClass, double delta, uint16_t channel);
     // A plan needs PA levels: none fails 2002.
     void RequirePaLevels(uint32_t count);
 

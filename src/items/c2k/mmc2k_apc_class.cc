@@ -552,7 +552,6 @@ void CMMC2kApcClass::StartSubbandCalibration(uint32_t bandClass, uint32_t rfMode
                 "Band, UARFCN, PA Mode, Prf, Reference Power, TX Power, PD Report, PA "
                 "Compensation, "
                 "Coupler Compensation");
-            const Limits& limits = m_limits[bandClass];
             const double offset = WantedOffset(bandClass, rfMode);
             for (uint32_t f = 0; f < subbands; ++f) {
                 const uint16_t channel = RecordOf(bandClass, rfMode).channel[f];
@@ -561,14 +560,7 @@ void CMMC2kApcClass::StartSubbandCalibration(uint32_t bandClass, uint32_t rfMode
                     const uint32_t paMode = PaModeOf({bandClass, rfMode, level});
                     const double delta = power[level][f] - power[level][reference];
                     m_paFrequencyDeltaDb[level][f] = delta;
-                    if (delta > limits.paCompensationMax || delta < limits.paCompensationMin) {
-                        LogError(m_handleId,
-                                 "Power offset dB compensation(%.2f) is invalid[%.2f, %.2f] in "
-                                 "UARFCN:%5d",
-                                 delta, limits.paCompensationMin, limits.paCompensationMax,
-                                 channel);
-                        Fail(kRfPerformanceFailed, "Power offset dB compensation");
-                    }
+                    RequirePaCompensation(bandClass, delta, channel);
                     if (!isReference(level)) {
                         AddReportLine(C2kText("%d, %d, %d, %d, %f, %f, %f, %f, %s", bandClass,
                                               channel, paMode, prf, power[level][reference],
@@ -577,16 +569,7 @@ void CMMC2kApcClass::StartSubbandCalibration(uint32_t bandClass, uint32_t rfMode
                     }
                     const double compensation = pd[level][f] / 32.0 - (power[level][f] - offset);
                     m_detectorFrequencyCompensationDb[paMode][f] = compensation;
-                    if (compensation > limits.detectorCompensationMax ||
-                        compensation < limits.detectorCompensationMin) {
-                        LogError(
-                            m_handleId,
-                            "Power detector offset dB compensation(%.2f) is invalid[%.2f, %.2f] "
-                            "in UARFCN:%5d",
-                            compensation, limits.detectorCompensationMin,
-                            limits.detectorCompensationMax, channel);
-                        Fail(kRfPerformanceFailed, "Power detector offset dB compensation");
-                    }
+                    RequireDetectorCompensation(bandClass, compensation, channel);
                     AddReportLine(C2kText("%d, %d, %d, %d, %f, %f, %f, %f, %f", bandClass, channel,
                                           paMode, prf, power[level][reference], power[level][f],
                                           pd[level][f] / 32.0, delta, compensation));
