@@ -210,10 +210,6 @@ void CC2kApcClass::PrepareConfig() {
     ParseC2kCalibrationConfig(m_handleId, m_owner->GetCfg());
 }
 
-void CC2kApcClass::ParseCalibrationConfig() {
-    C2kTxPowerRoutine::ParseCalibrationConfig();
-}
-
 void CC2kApcClass::ReadOwnSettings(ConfigReader& reader) {
     m_couplerLossCalMode = static_cast<uint32_t>(reader.Integer(rows::kCouplerLossCalMode));
     m_calType = static_cast<uint8_t>(reader.Integer(rows::kCalType));
@@ -507,13 +503,10 @@ void CC2kApcClass::ArrangeDutCalibrationPlan(C2kFhcBandPlan& plan, uint32_t inst
     // Cleared in place: the request is 96 KB.
     std::memset(&request, 0, sizeof request);
     const uint32_t type = instrumentType % kInstrumentTypeCount;
-    // The durations fit the request's 16-bit microseconds: the rows hold them to 65.535 ms.
-    const auto microseconds = [](double ms) {
-        return static_cast<uint16_t>(std::clamp(ms * 1000.0, 0.0, 65535.0));
-    };
+
     request.rxReadyUs = m_durations.RxReadyUs(type);
-    request.stepUs = microseconds(m_durations.StepMs(type));
-    request.retuneUs = microseconds(m_durations.RetuneMs(type));
+    request.stepUs = PlanMicroseconds(m_durations.StepMs(type));
+    request.retuneUs = PlanMicroseconds(m_durations.RetuneMs(type));
     request.stepUsAgain = request.stepUs;
     request.retuneUsAgain = request.retuneUs;
     const C2kPaControlTable& table = TablesOf(band).paControl;
@@ -623,11 +616,7 @@ void CC2kApcClass::EvaluateCalibrationResult(C2kFhcBandPlan& plan) {
                         power, pd, diff, backoff, "", "", loss, "(#)");
         }
     }
-    if (!swept.empty() &&
-        !JudgeC2kSweptLevels(m_reportManager, m_handleId, band,
-                             plan.request.tx[mid * powers].channel, swept, m_toleranceDb)) {
-        // The band keeps its table; the sweep goes on to judge the other band classes.
-        m_failedTxBands.Add(std::to_string(band));
+    if (!swept.empty() && !JudgeSweptBand(band, plan.request.tx[mid * powers].channel, swept)) {
         return;
     }
     const bool subbands = m_owner->GetStartConfig().C2K_APC_OPTION() != 0;

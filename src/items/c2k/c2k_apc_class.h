@@ -49,7 +49,6 @@ class CC2kApcClass : public C2kTxPowerRoutine {
     CC2kApcClass(IItemHandle* owner, uint32_t handleId);
     ~CC2kApcClass() override;
 
-    void ParseCalibrationConfig() override;
     void PopulateInitialValues() override;
     void StartValueCheck(uint32_t bandClass) override;
 

@@ -1,5 +1,6 @@
 #include "items/c2k/c2k_tx_power_routine.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "foundation/log/quor_log.h"
@@ -8,7 +9,7 @@
 #include "items/base/c2k/c2k_text.h"
 #include "items/base/c2k/mmc2k_tx_config_rows.h"
 #include "items/base/reading_judgement.h"
-#include "items/c2k/c2k_swept_levels.h"
+
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 
@@ -129,6 +130,20 @@ void C2kTxPowerRoutine::RequireDetectorCompensation(uint32_t bandClass, double d
                  delta, limits.detectorCompensationMin, limits.detectorCompensationMax, channel);
         Fail(kRfPerformanceFailed, "Power detector offset dB compensation");
     }
+}
+
+uint16_t C2kTxPowerRoutine::PlanMicroseconds(double milliseconds) {
+    return static_cast<uint16_t>(std::clamp(milliseconds * 1000.0, 0.0, 65535.0));
+}
+
+bool C2kTxPowerRoutine::JudgeSweptBand(uint32_t bandClass, uint16_t channel,
+                                       const std::vector<C2kSweptLevel>& swept) {
+    if (JudgeC2kSweptLevels(m_reportManager, m_handleId, bandClass, channel, swept,
+                            m_toleranceDb)) {
+        return true;
+    }
+    m_failedTxBands.Add(std::to_string(bandClass));
+    return false;
 }
 
 void C2kTxPowerRoutine::RequirePaLevels(uint32_t count) {

@@ -16,12 +16,14 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "items/base/c2k/c2k_apc_interface.h"
 #include "items/base/c2k/c2k_instrument_durations.h"
 #include "items/base/c2k/c2k_tx_band_limits.h"
 #include "items/base/config_rows.h"
 #include "items/base/tx_level_landing.h"
+#include "items/c2k/c2k_swept_levels.h"
 #include "items/c2k/mmc2k_pa_gain_search.h"
 
 namespace QUORCalibrationLibrary {
@@ -162,6 +164,13 @@ class C2kTxPowerRoutine : public IC2kApcInterface {
     // naming the channel.
     void RequirePaCompensation(uint32_t bandClass, double delta, uint16_t channel);
     void RequireDetectorCompensation(uint32_t bandClass, double delta, uint16_t channel);
+    // A sweep's step and retune durations in the request's 16-bit microseconds (the rows hold
+    // them to 65.535 ms).
+    static uint16_t PlanMicroseconds(double milliseconds);
+    // A band class's swept levels judged against their targets; a band that fails keeps its
+    // table and is named when the sweep ends (false).
+    bool JudgeSweptBand(uint32_t bandClass, uint16_t channel,
+                        const std::vector<C2kSweptLevel>& swept);
     // A plan needs PA levels: none fails 2002.
     void RequirePaLevels(uint32_t count);
 

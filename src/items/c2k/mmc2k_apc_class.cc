@@ -723,10 +723,6 @@ namespace QUORCalibrationLibrary {
 
 namespace {
 
-uint16_t Microseconds(double milliseconds) {
-    return static_cast<uint16_t>(std::trunc(milliseconds * 1000.0));
-}
-
 // The markers of a step: the last power step of a frequency, of the last frequency.
 uint8_t StepMarker(uint32_t f, uint32_t p, uint32_t frequencies, uint32_t powers) {
     if (p + 1 != powers) {
@@ -751,8 +747,8 @@ void CMMC2kApcClass::ArrangeDutCalibrationPlan(MmC2kFhcBandPlan& plan) {
                              kMmC2kSubbandCount);
     plan.request = MmC2kFhcRequest{};
     const uint32_t type = InstrumentType();
-    const uint16_t step = Microseconds(m_durations.StepMs(type));
-    const uint16_t retune = Microseconds(m_durations.RetuneMs(type));
+    const uint16_t step = PlanMicroseconds(m_durations.StepMs(type));
+    const uint16_t retune = PlanMicroseconds(m_durations.RetuneMs(type));
     plan.request.rxReadyUs = m_durations.RxReadyUs(type);
     plan.request.stepUs = step;
     plan.request.retuneUs = retune;
@@ -867,10 +863,7 @@ void CMMC2kApcClass::EvaluateCalibrationResult(const MmC2kFhcBandPlan& plan) {
                         "", record.couplerLossDb[paMode], "(#)");
         }
     }
-    if (!JudgeC2kSweptLevels(m_reportManager, m_handleId, band,
-                             plan.request.tx[powers * reference].channel, swept, m_toleranceDb)) {
-        // The band keeps its table; the sweep goes on to judge the other band classes.
-        m_failedTxBands.Add(std::to_string(band));
+    if (!JudgeSweptBand(band, plan.request.tx[powers * reference].channel, swept)) {
         return;
     }
     if (m_owner->GetStartConfig().C2K_APC_OPTION() != 0) {
