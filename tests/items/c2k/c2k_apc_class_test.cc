@@ -251,6 +251,20 @@ TEST_F(C2kApc, WithoutTheSubbandOptionNoSubbandIsMeasured) {
     EXPECT_EQ(paSubbands.subbands[0].compensationDb[0], 0.0) << "zeroed by the initial values";
 }
 
+// A CFG naming no mid channel leaves band class 0 on its default uplink channel 384.
+TEST_F(C2kApc, WithoutAMidChannelKeyBandClassZeroCalibratesOnItsDefaultChannel) {
+    UseCfg(
+        "[C2K Common]\nC2K_BAND = 0x01\n[C2K TPC table]\nC2K_TPC_DELTA=0.05\n"
+        "BC0_C2K_TPC_PA_LOW_GAIN_MIN=0\n");
+    handle_->StartConfig().SetFlag(START_FLAG_C2K_APC_OPTION, 0);
+    ASSERT_EQ(Run(), 0u);
+    const std::vector<std::string> channels = JournalledFields("VANTIX_C2K_APC_ChangeChannel_r");
+    ASSERT_FALSE(channels.empty());
+    for (const std::string& fields : channels) {
+        EXPECT_EQ(fields, "channel=384");
+    }
+}
+
 // A PA that saturates at 20 dBm cannot reach the first section's 24 dBm: the search gives up
 // after its iterations with 4000, and the transmitter is off.
 TEST_F(C2kApc, AWeakPaFailsTheGainSearchWithTheTransmitterOff) {
@@ -271,6 +285,13 @@ TEST_F(C2kApc, AWeakPaFailsTheGainSearchWithTheTransmitterOff) {
     EXPECT_EQ(rows[0].powerStep, 0);
     EXPECT_LT(rows[0].value, rows[0].lowerLimit);
     EXPECT_FALSE(driver_testing::LinesWith("C2K band 0 level 0: aiming at").empty());
+    // The sections run from the first: every set-up sent was section 0's power.
+    const std::vector<std::string> setUps = JournalledFields("QUOR_C2K_TxAgcConfig_r");
+    ASSERT_FALSE(setUps.empty());
+    for (const std::string& fields : setUps) {
+        EXPECT_NE(fields.find(" wanted=" + std::to_string(kPrf[0]) + ".000 "), std::string::npos)
+            << fields;
+    }
     EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
     EXPECT_EQ(Written(0, kC2kPaControlRecordType), 0u);
 }

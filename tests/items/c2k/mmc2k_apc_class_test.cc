@@ -372,6 +372,13 @@ TEST_F(MmC2kApc, TheWeakPaFailsItsSearchAndLeavesTheTransmitterOff) {
     EXPECT_NEAR(rows[0].lowerLimit, kPrf[kLevels - 1] - 0.05, 1e-9);
     EXPECT_LT(rows[0].value, rows[0].lowerLimit);
     EXPECT_EQ(LinesWith("C2K band 0 level 7: aiming at 22.000 dBm"), 1u);
+    // No level below was searched before it: every set-up sent named the top level.
+    const std::vector<std::string> setUps = JournalledFields("QUOR_MMC2K_TxAgcConfig_r");
+    ASSERT_FALSE(setUps.empty());
+    for (const std::string& fields : setUps) {
+        EXPECT_NE(fields.find(" level=" + std::to_string(kLevels - 1) + " "), std::string::npos)
+            << fields;
+    }
     EXPECT_FALSE(quorsim::c2k_tx::TransmitterOn(Id()));
     EXPECT_EQ(quorsim::c2k_tx::WriteMode(Id(), 0, 0), 0u) << "only the initial values went";
 }
