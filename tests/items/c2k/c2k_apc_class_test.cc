@@ -265,6 +265,37 @@ TEST_F(C2kApc, WithoutAMidChannelKeyBandClassZeroCalibratesOnItsDefaultChannel) 
     }
 }
 
+// Initial gains 0.7 dB above the truth put every section's first reading below its target:
+// the search's next gain is the sum 32 x gain + 32 x miss truncated toward zero, where
+// truncating the miss alone would stay 1/32 dB higher.
+TEST_F(C2kApc, BelowItsTargetASectionsNextGainIsTheTruncatedSum) {
+    std::string initial[kSections];
+    std::string gains;
+    for (int s = 0; s < kSections; ++s) {
+        initial[s] = C2kText("%.3f", TrueGain(s) + 0.7);
+        gains += (s == 0 ? "" : ",") + initial[s];
+    }
+    UseIni(TxSection({{"PA OCTLEVEL PMU Level PA Gain", gains}}));
+    handle_->StartConfig().SetFlag(START_FLAG_C2K_APC_OPTION, 0);
+    ASSERT_EQ(Run(), 0u);
+    const std::vector<std::string> setUps = JournalledFields("QUOR_C2K_TxAgcConfig_r");
+    int apart = 0;
+    for (int s = 0; s < kSections; ++s) {
+        SCOPED_TRACE(s);
+        const std::vector<double> sent = mmc2k_testing::FirstTwoGainsSent(
+            setUps, " wanted=" + std::to_string(kPrf[s]) + ".000 ");
+        ASSERT_EQ(sent.size(), 2u);
+        const double start = std::stod(initial[s]);
+        const double miss = Output(s, kPrf[s], start, kMid) - kPrf[s];
+        ASSERT_LT(miss, -0.05);
+        // The journal prints the gain to 1e-3 dB; the two truncations lie 1/32 dB apart.
+        const double word = std::trunc(start * 32.0);
+        EXPECT_NEAR(sent[1], std::trunc(word + 32.0 * miss) / 32.0, 1e-3);
+        apart += std::trunc(word + 32.0 * miss) != word + std::trunc(32.0 * miss) ? 1 : 0;
+    }
+    EXPECT_GT(apart, 0) << "no section tells the two truncations apart";
+}
+
 // A PA that saturates at 20 dBm cannot reach the first section's 24 dBm: the search gives up
 // after its iterations with 4000, and the transmitter is off.
 TEST_F(C2kApc, AWeakPaFailsTheGainSearchWithTheTransmitterOff) {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "items/base/absurd_readings_test_support.h"
+#include "items/base/c2k/c2k_text.h"
 #include "items/c2k/mmc2k_apc_class.h"
 #include "items/c2k/mmc2k_item_test_support.h"
 #include "quorsim/c2k_tx.h"
@@ -348,6 +349,37 @@ TEST_F(MmC2kApc, LevelsSharingAPowerAreEachCalibrated) {
     const MmC2kTxCalibrationData record = quorsim::c2k_tx::Record(Id(), 0, 0);
     EXPECT_NEAR(record.level[3].paGainDb, TrueGain(3), 2.0 / 32);
     EXPECT_NEAR(record.level[4].paGainDb, TrueGain(3), 2.0 / 32) << "the same mode and power";
+}
+
+// Initial gains 0.7 dB above the truth put every level's first reading below its target: the
+// search's next gain moves by 32 x the miss truncated toward zero, where truncating the sum
+// would land 1/32 dB lower.
+TEST_F(MmC2kApc, BelowItsTargetALevelsNextGainMovesByTheTruncatedMiss) {
+    std::string initial[kLevels];
+    std::string gains;
+    for (int level = 0; level < kLevels; ++level) {
+        initial[level] = C2kText("%.3f", TrueGain(level) + 0.7);
+        gains += (level == 0 ? "" : ",") + initial[level];
+    }
+    UseIni(InitialValues({{"PA OCTLEVEL PMU Level PA Gain", gains}}));
+    handle_->StartConfig().SetFlag(START_FLAG_C2K_APC_OPTION, 0);
+    ASSERT_EQ(Run(), 0u);
+    const std::vector<std::string> setUps = JournalledFields("QUOR_MMC2K_TxAgcConfig_r");
+    int apart = 0;
+    for (int level = 0; level < kLevels; ++level) {
+        SCOPED_TRACE(level);
+        const std::vector<double> sent = mmc2k_testing::FirstTwoGainsSent(
+            setUps, "rfMode=0 level=" + std::to_string(level) + " ");
+        ASSERT_EQ(sent.size(), 2u);
+        const double start = std::stod(initial[level]);
+        const double miss = Output(level, start, kMid) - kPrf[level];
+        ASSERT_LT(miss, -0.05);
+        // The journal prints the gain to 1e-3 dB; the two truncations lie 1/32 dB apart.
+        const double word = std::trunc(start * 32.0);
+        EXPECT_NEAR(sent[1], (word + std::trunc(32.0 * miss)) / 32.0, 1e-3);
+        apart += std::trunc(word + 32.0 * miss) != word + std::trunc(32.0 * miss) ? 1 : 0;
+    }
+    EXPECT_GT(apart, 0) << "no level tells the two truncations apart";
 }
 
 TEST_F(MmC2kApc, TheWeakPaFailsItsSearchAndLeavesTheTransmitterOff) {

@@ -105,5 +105,19 @@ class MmC2kItemTest : public driver_testing::DriverTest {
     }
 };
 
+// The gains (dB) of the first two journalled Tx AGC set-ups whose fields hold `match`: the one
+// a search starts from and the one its first reading moves it to.
+inline std::vector<double> FirstTwoGainsSent(const std::vector<std::string>& setUps,
+                                             const std::string& match) {
+    std::vector<double> gains;
+    for (const std::string& fields : setUps) {
+        const size_t at = fields.find(match);
+        if (at != std::string::npos && gains.size() < 2) {
+            gains.push_back(std::stod(fields.substr(fields.find(" gain=", at) + 6)));
+        }
+    }
+    return gains;
+}
+
 }  // namespace mmc2k_testing
 }  // namespace QUORCalibrationLibrary
