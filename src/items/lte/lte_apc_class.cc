@@ -12,11 +12,11 @@
 #include "items/base/lte/lte_temperature_info.h"
 #include "items/base/lte/lte_tpc_config_rows.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
+#include "items/base/reading_judgement.h"
 #include "items/lte/lte_temperature_sensor_class.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
-#include "items/base/reading_judgement.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -361,8 +361,8 @@ double CLteApcClass::SampleTxPower(uint8_t bandIndex, uint16_t frequency, uint8_
         Calls().VANTIX_LTE_APC_Initiate(static_cast<int>(ItemHandleId()));
         ApcSingleToneTx(bandIndex, frequency, paMode, powerDbm);
         Calls().VANTIX_LTE_APC_FetchResult(static_cast<int>(ItemHandleId()), &measured);
-        JudgeInstrumentReading(ItemHandleId(), ItemStatus(), "VANTIX_LTE_APC_FetchResult",
-                               measured, kTxPowerReadingDbm);
+        JudgeInstrumentReading(ItemHandleId(), ItemStatus(), "VANTIX_LTE_APC_FetchResult", measured,
+                               kTxPowerReadingDbm);
     });
     Log(ItemHandleId(), "CLteApcClass::SampleTxPower() = %.2f", measured);
     return measured;
@@ -448,6 +448,11 @@ void CLteApcClass::ReportUnconvergedLevel(uint8_t bandIndex, int level, int prf,
                   BandNumber(bandIndex), level, target, measured, target - delta, target + delta);
     LogError(ItemHandleId(), "%s", line);
     ICommonInterface::Owner().ReportLine(GetDisplayName(), "%s, FAIL", line);
+    ReportTxLevelRow(bandIndex, prf, level, measured, target - delta, target + delta);
+}
+
+void CLteApcClass::ReportTxLevelRow(uint8_t bandIndex, int prf, int level, double dbm, double lower,
+                                    double upper) {
     ReportManager& reports = ICommonInterface::m_reportManager;
     reports.ResetProperties();
     reports.SetProperty(0, "LTE");
@@ -455,7 +460,7 @@ void CLteApcClass::ReportUnconvergedLevel(uint8_t bandIndex, int level, int prf,
     reports.SetProperty(3, static_cast<int>(UpLinkCentralFrequency(bandIndex)));
     reports.SetProperty(22, prf);
     reports.SetProperty(23, level);
-    reports.CheckAndReport("Tx-PA-Power", "dBm", measured, target + delta, target - delta);
+    reports.CheckAndReport("Tx-PA-Power", "dBm", dbm, upper, lower);
     reports.ResetProperties();
 }
 
