@@ -451,6 +451,25 @@ void CLteApcClass::ReportUnconvergedLevel(uint8_t bandIndex, int level, int prf,
     ReportTxLevelRow(bandIndex, prf, level, measured, target - delta, target + delta);
 }
 
+void CLteApcClass::ReportFailedPaGain(uint8_t bandIndex, const LteTpcRecord& record, size_t level) {
+    const uint8_t m = record.paMode[level];
+    const int gain = record.paGain[level];
+    const int lower = m_paGainMin[bandIndex][m];
+    const int upper = m_paGainMax[bandIndex][m];
+    LogError(ItemHandleId(),
+             "LTE band %d level %d: PA gain %d outside the limits %d to %d of PA mode %d",
+             BandNumber(bandIndex), static_cast<int>(level), gain, lower, upper, m);
+    ReportManager& reports = ICommonInterface::m_reportManager;
+    reports.ResetProperties();
+    reports.SetProperty(0, "LTE");
+    reports.SetProperty(2, static_cast<int>(BandNumber(bandIndex)));
+    reports.SetProperty(3, static_cast<int>(UpLinkCentralFrequency(bandIndex)));
+    reports.SetProperty(22, TpcLevelPrf(record, level));
+    reports.SetProperty(23, static_cast<int>(level));
+    reports.CheckAndReport("Tx-PA-Gain", "1/32 dB", gain, upper, lower);
+    reports.ResetProperties();
+}
+
 void CLteApcClass::ReportTxLevelRow(uint8_t bandIndex, int prf, int level, double dbm, double lower,
                                     double upper) {
     ReportManager& reports = ICommonInterface::m_reportManager;
@@ -723,6 +742,7 @@ void CLteApcClass::CheckTpcRecordValues(uint8_t bandIndex, const LteTpcRecord& r
         if (gain < m_paGainMin[bandIndex][m] || gain > m_paGainMax[bandIndex][m]) {
             LogError(ItemHandleId(), "CheckPaGainDac failed: check %d min: %d min: %d", gain,
                      m_paGainMin[bandIndex][m], m_paGainMax[bandIndex][m]);
+            ReportFailedPaGain(bandIndex, record, level);
             fail("CheckPaGainDac", "PA Gain");
         }
     }

@@ -170,6 +170,9 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
         std::vector<TxSweepPoint> points;
     };
     void JudgeSweptLevels(uint8_t bandIndex, const std::vector<SweptLevel>& levels);
+    // A level's PA gain outside its PA mode's limits: an error line and a FAIL row naming band
+    // and level with the gain and the limits.
+    void ReportFailedPaGain(uint8_t bandIndex, const LteTpcRecord& record, size_t level);
     // The FAIL row of a level: band, mid channel, PRF and level with the power it reached.
     void ReportTxLevelRow(uint8_t bandIndex, int prf, int level, double dbm, double lower,
                           double upper);
