@@ -18,27 +18,9 @@ constexpr double kSlopeSpanDb = 1.0;
 // the noise cannot flatten that far, is a PA giving out.
 constexpr double kFollowingSlope = 0.8;
 
-}  // namespace
-
-double TxLandingDbm(const std::vector<TxSweepPoint>& mode, const TxLevelToJudge& level) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    std::vector<TxSweepPoint> points = mode;
-    points.push_back(level.own);
-    for (const TxSweepPoint& p : points) {
-        if (!std::isfinite(p.driveDb) || !std::isfinite(p.powerDbm)) {
-            return nan;
-        }
-    }
-    const double stored = level.storedDriveDb;
-    if (!std::isfinite(stored)) {
-        return nan;
-    }
-    std::sort(points.begin(), points.end(),
-              [](const TxSweepPoint& a, const TxSweepPoint& b) { return a.driveDb < b.driveDb; });
-    const TxSweepPoint& own = level.own;
-    if (stored <= own.driveDb) {
-        return own.powerDbm + (stored - own.driveDb);  // less drive: the PA follows it down
-    }
+// Where the stored drive lands among the points measured above the level's own, as they run.
+double RiseAmongPoints(const std::vector<TxSweepPoint>& points, const TxSweepPoint& own,
+                       double stored) {
     // Up to the strongest drive: between the measured points, which holds their noise to
     // theirs.
     TxSweepPoint from = own;
@@ -69,6 +51,34 @@ double TxLandingDbm(const std::vector<TxSweepPoint>& mode, const TxLevelToJudge&
         slope = rise >= kFollowingSlope ? 1.0 : std::clamp(rise, 0.0, 1.0);
     }
     return top.powerDbm + slope * (stored - top.driveDb);
+}
+
+}  // namespace
+
+double TxLandingDbm(const std::vector<TxSweepPoint>& mode, const TxLevelToJudge& level) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<TxSweepPoint> points = mode;
+    points.push_back(level.own);
+    for (const TxSweepPoint& p : points) {
+        if (!std::isfinite(p.driveDb) || !std::isfinite(p.powerDbm)) {
+            return nan;
+        }
+    }
+    const double stored = level.storedDriveDb;
+    if (!std::isfinite(stored)) {
+        return nan;
+    }
+    std::sort(points.begin(), points.end(),
+              [](const TxSweepPoint& a, const TxSweepPoint& b) { return a.driveDb < b.driveDb; });
+    const TxSweepPoint& own = level.own;
+    // A PA never rises by more than its drive: the other points may belong to gain steps of
+    // their own (levels whose gains differ by a dB or two on the same PA), and a line through
+    // them can be steeper than any PA.
+    const double following = own.powerDbm + (stored - own.driveDb);
+    if (stored <= own.driveDb) {
+        return following;  // less drive: the PA follows it down
+    }
+    return std::min(following, RiseAmongPoints(points, own, stored));
 }
 
 TxLevelVerdict JudgeTxLevel(const std::vector<TxSweepPoint>& mode, const TxLevelToJudge& level) {

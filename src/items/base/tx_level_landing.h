@@ -6,7 +6,8 @@
 // level's own measurement the output follows the drive, up to the strongest drive the sweep
 // asked of the PA mode it runs between the measured points, and beyond that it grows only as
 // steeply as the strongest point rose over the span below it (0 for a saturated PA; a slope
-// the noise may have flattened counts as following).
+// the noise may have flattened counts as following). Never more than the drive added to the
+// level's own measurement: points of levels with gains of their own can run steeper.
 
 #include <cstdint>
 #include <string>

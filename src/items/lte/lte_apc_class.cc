@@ -12,11 +12,11 @@
 #include "items/base/lte/lte_temperature_info.h"
 #include "items/base/lte/lte_tpc_config_rows.h"
 #include "items/base/lte/quor_cal_lib_target_lte_rf_stop_helper.h"
+#include "items/base/reading_judgement.h"
 #include "items/lte/lte_temperature_sensor_class.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 #include "target/target_command.h"
-#include "items/base/reading_judgement.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -361,8 +361,8 @@ double CLteApcClass::SampleTxPower(uint8_t bandIndex, uint16_t frequency, uint8_
         Calls().VANTIX_LTE_APC_Initiate(static_cast<int>(ItemHandleId()));
         ApcSingleToneTx(bandIndex, frequency, paMode, powerDbm);
         Calls().VANTIX_LTE_APC_FetchResult(static_cast<int>(ItemHandleId()), &measured);
-        JudgeInstrumentReading(ItemHandleId(), ItemStatus(), "VANTIX_LTE_APC_FetchResult",
-                               measured, kTxPowerReadingDbm);
+        JudgeInstrumentReading(ItemHandleId(), ItemStatus(), "VANTIX_LTE_APC_FetchResult", measured,
+                               kTxPowerReadingDbm);
     });
     Log(ItemHandleId(), "CLteApcClass::SampleTxPower() = %.2f", measured);
     return measured;
@@ -448,6 +448,30 @@ void CLteApcClass::ReportUnconvergedLevel(uint8_t bandIndex, int level, int prf,
                   BandNumber(bandIndex), level, target, measured, target - delta, target + delta);
     LogError(ItemHandleId(), "%s", line);
     ICommonInterface::Owner().ReportLine(GetDisplayName(), "%s, FAIL", line);
+    ReportTxLevelRow(bandIndex, prf, level, measured, target - delta, target + delta);
+}
+
+void CLteApcClass::ReportFailedPaGain(uint8_t bandIndex, const LteTpcRecord& record, size_t level) {
+    const uint8_t m = record.paMode[level];
+    const int gain = record.paGain[level];
+    const int lower = m_paGainMin[bandIndex][m];
+    const int upper = m_paGainMax[bandIndex][m];
+    LogError(ItemHandleId(),
+             "LTE band %d level %d: PA gain %d outside the limits %d to %d of PA mode %d",
+             BandNumber(bandIndex), static_cast<int>(level), gain, lower, upper, m);
+    ReportManager& reports = ICommonInterface::m_reportManager;
+    reports.ResetProperties();
+    reports.SetProperty(0, "LTE");
+    reports.SetProperty(2, static_cast<int>(BandNumber(bandIndex)));
+    reports.SetProperty(3, static_cast<int>(UpLinkCentralFrequency(bandIndex)));
+    reports.SetProperty(22, TpcLevelPrf(record, level));
+    reports.SetProperty(23, static_cast<int>(level));
+    reports.CheckAndReport("Tx-PA-Gain", "1/32 dB", gain, upper, lower);
+    reports.ResetProperties();
+}
+
+void CLteApcClass::ReportTxLevelRow(uint8_t bandIndex, int prf, int level, double dbm, double lower,
+                                    double upper) {
     ReportManager& reports = ICommonInterface::m_reportManager;
     reports.ResetProperties();
     reports.SetProperty(0, "LTE");
@@ -455,7 +479,7 @@ void CLteApcClass::ReportUnconvergedLevel(uint8_t bandIndex, int level, int prf,
     reports.SetProperty(3, static_cast<int>(UpLinkCentralFrequency(bandIndex)));
     reports.SetProperty(22, prf);
     reports.SetProperty(23, level);
-    reports.CheckAndReport("Tx-PA-Power", "dBm", measured, target + delta, target - delta);
+    reports.CheckAndReport("Tx-PA-Power", "dBm", dbm, upper, lower);
     reports.ResetProperties();
 }
 
@@ -718,6 +742,7 @@ void CLteApcClass::CheckTpcRecordValues(uint8_t bandIndex, const LteTpcRecord& r
         if (gain < m_paGainMin[bandIndex][m] || gain > m_paGainMax[bandIndex][m]) {
             LogError(ItemHandleId(), "CheckPaGainDac failed: check %d min: %d min: %d", gain,
                      m_paGainMin[bandIndex][m], m_paGainMax[bandIndex][m]);
+            ReportFailedPaGain(bandIndex, record, level);
             fail("CheckPaGainDac", "PA Gain");
         }
     }

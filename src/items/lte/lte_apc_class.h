@@ -26,6 +26,7 @@
 #include "items/base/lte/lte_apc_interface.h"
 #include "items/base/lte/lte_fhc_plan_records.h"
 #include "items/base/lte/lte_set_cal_mode_interface.h"
+#include "items/base/tx_level_landing.h"
 #include "items/lte/lte_tpc_table.h"
 #include "items/lte/route_records.h"
 
@@ -52,6 +53,11 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
     virtual void WriteNvramDataByBand(uint8_t bandIndex);
     // The band's number of leading non-zero sub-band frequencies.
     virtual uint32_t GetFrequencyStep(uint8_t bandIndex);
+
+    // After the evaluation of every band of a sweep: 4000 "Tx level power" with a line naming
+    // each band whose stored levels failed their judgement (a FAIL row and an error line per
+    // level were given as each band was evaluated); nothing when none failed.
+    void FailOnSweptBandFailures();
 
     void SetCurrentTemperatureIndex(uint8_t index);
     uint8_t CalibrationTemperatureIndex() const { return m_calTemperatureIndex; }
@@ -156,6 +162,20 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
                                  uint8_t paMode, int perLevel, CQUORCalLteFhcTxRptHelper& table);
     void EvaluateSubbandCalibrationPlan(const LteFhcBandPlan& plan, uint8_t bandIndex, int entry,
                                         uint8_t paMode, CQUORCalLteFhcTxRptHelper& table);
+    // A level whose stored gain was moved from its own point, judged where that gain lands
+    // among the level's own measured points, against its target within LTE_TPC_DELTA.
+    struct SweptLevel {
+        TxLevelToJudge judged;
+        int prf = 0;
+        std::vector<TxSweepPoint> points;
+    };
+    void JudgeSweptLevels(uint8_t bandIndex, const std::vector<SweptLevel>& levels);
+    // A level's PA gain outside its PA mode's limits: an error line and a FAIL row naming band
+    // and level with the gain and the limits.
+    void ReportFailedPaGain(uint8_t bandIndex, const LteTpcRecord& record, size_t level);
+    // The FAIL row of a level: band, mid channel, PRF and level with the power it reached.
+    void ReportTxLevelRow(uint8_t bandIndex, int prf, int level, double dbm, double lower,
+                          double upper);
     // Stores an evaluated gain of a level: clamped, less the middle sub-band's compensation.
     void StoreFhcPaGain(uint8_t bandIndex, uint8_t paMode, int level, int64_t gain, int middle);
     // The points one level takes in the middle entry by FHC_MIDDLE_CHANNEL_CAL_MODE.
@@ -198,6 +218,7 @@ class CLteApcClass : public ILteApcInterface, public ILteSetCalModeInterface {
     // at the middle frequency and each PA mode's detector offset there.
     size_t m_pointIndex = 0;
     double m_levelMeasuredPower[kLteBandIndexLimit][kLteTpcLevels] = {};
+    TxLevelFailedBands m_failedTxBands;
     double m_midDetectorOffset[kLteBandIndexLimit][kLteTpcPaModes] = {};
     RouteRecords<LteTpcRecord> m_tables;  // [table][band], the phone's bands only
 };

@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
@@ -41,7 +43,29 @@ void CLteApcClass::PreArrangeCalibrationPlan() {
 
 void CLteApcClass::PreEvaluateCalibrationResult() {
     Log(ItemHandleId(), "CLteApcClass::PreEvaluateCalibrationResult()");
+    m_failedTxBands.Clear();
     RetrieveTempIdx();
+}
+
+void CLteApcClass::FailOnSweptBandFailures() {
+    if (m_failedTxBands.TakeFailure(ItemHandleId(), "LTE")) {
+        Fail(4000, "Tx level power");
+    }
+}
+
+void CLteApcClass::JudgeSweptLevels(uint8_t bandIndex, const std::vector<SweptLevel>& levels) {
+    const std::string band = std::to_string(BandNumber(bandIndex));
+    for (const SweptLevel& level : levels) {
+        const TxLevelVerdict v = JudgeTxLevel(level.points, level.judged);
+        if (v.passed) {
+            continue;
+        }
+        const std::string line = TxLevelFailureLine("LTE", band.c_str(), v);
+        LogError(ItemHandleId(), "%s", line.c_str());
+        ICommonInterface::Owner().ReportLine(GetDisplayName(), "%s, FAIL", line.c_str());
+        ReportTxLevelRow(bandIndex, level.prf, v.level, v.landingDbm, v.lowerDbm, v.upperDbm);
+        m_failedTxBands.Add(band);
+    }
 }
 
 // ---- the plan ----
@@ -339,6 +363,12 @@ void CLteApcClass::EvaluateDutPointsOfMode(const LteFhcBandPlan& plan, uint8_t b
     const LteFhcTxRequestEntry& step = plan.tx[entry];
     const LteFhcTxDetectorRow& detector = plan.txDetector[entry];
     const double offset = m_wantedPowerOffset[bandIndex];
+    // The drive of a point, in dB up to a constant of the mode: its requested power, less its
+    // gain code (a higher code asks for less output).
+    const auto driveOf = [&step](size_t point, double code) {
+        return step.requestedPower[point] / 256.0 - code / 32.0;
+    };
+    std::vector<SweptLevel> judged;
     for (size_t level = 0; level < TpcLevelCount(record); ++level) {
         ICommonInterface::Owner().CheckIfUserTerminate();
         if (record.paMode[level] != paMode) {
@@ -358,6 +388,17 @@ void CLteApcClass::EvaluateDutPointsOfMode(const LteFhcBandPlan& plan, uint8_t b
         };
         const size_t p = m_pointIndex;
         m_pointIndex += static_cast<size_t>(perLevel);
+        // Only the level's own points: each level has a gain step of its own, and a line
+        // through points of levels whose gains differ by a dB or more tells that difference,
+        // not whether the PA follows its drive.
+        std::vector<TxSweepPoint> ownPoints;
+        for (size_t i = 0; i < static_cast<size_t>(perLevel); ++i) {
+            ownPoints.push_back({driveOf(p + i, point(p + i).gain), point(p + i).measured});
+        }
+        // The gain is moved from the single point, or read off the line or spline at the
+        // second point.
+        const size_t ownPoint = perLevel == 1 ? p : p + 1;
+        const LteFhcGainPoint own = point(ownPoint);
         int64_t gain = 0;
         if (perLevel == 1) {
             const LteFhcGainPoint only = point(p);
@@ -427,7 +468,16 @@ void CLteApcClass::EvaluateDutPointsOfMode(const LteFhcBandPlan& plan, uint8_t b
             gain = spline.gain;
         }
         StoreFhcPaGain(bandIndex, paMode, l, gain, entry);
+        const double stored = ClampPaGain(bandIndex, paMode, gain);
+        judged.push_back({{l,
+                           {driveOf(ownPoint, own.gain), own.measured},
+                           driveOf(ownPoint, stored),
+                           target,
+                           m_tpcDelta},
+                          TpcLevelPrf(record, level),
+                          std::move(ownPoints)});
     }
+    JudgeSweptLevels(bandIndex, judged);
 }
 
 void CLteApcClass::EvaluateSubbandCalibrationPlan(const LteFhcBandPlan& plan, uint8_t bandIndex,

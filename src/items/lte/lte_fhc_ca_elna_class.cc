@@ -89,6 +89,9 @@ void CLteFhcCaELnaClass::EvaluateCalibrationResult() {
             m_rx->EvaluateCalibrationResult(plan);
         }
     }
+    if (m_tx != nullptr) {
+        m_tx->FailOnSweptBandFailures();
+    }
 }
 
 void CLteFhcCaELnaClass::RecollectRXdResultFromNextRound(LteFhcBandPlan& current,

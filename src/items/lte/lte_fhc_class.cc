@@ -450,6 +450,9 @@ void CLteFhcClass::EvaluateBands(CLteAgcClass* rx) {
             rx->EvaluateCalibrationResult(*plan);
         }
     }
+    if (tx) {
+        m_tx->FailOnSweptBandFailures();
+    }
 }
 
 }  // namespace QUORCalibrationLibrary

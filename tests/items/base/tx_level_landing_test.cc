@@ -52,6 +52,10 @@ TEST(TxLevelLanding, LandsWhereTheMeasuredPaTakesTheStoredDrive) {
          true},
         // Between measured points the landing runs between their readings.
         {"between points", {{22.0, 21.0}}, {5, {20.0, 20.0}, 21.0, 21.0, 0.25}, 20.5, false},
+        // The next point up is a level of more gain (1.5 dB): the line through it climbs
+        // 1.5 dB per dB of drive, the PA only the dB it is asked.
+        {"steeper than the drive", {{-2.0, 20.9}}, {2, {-5.0, 16.5}, -4.5, 17.0, 0.25}, 17.0, true},
+        {"steeper beyond the top", {{-2.0, 20.9}}, {2, {-5.0, 16.5}, -1.5, 20.0, 0.25}, 20.0, true},
         // A slope of 0.85 is a PA that follows (noise flattens a true 1 that far).
         {"nearly following", {{21.0, 21.3}}, {7, {23.0, 23.0}, 23.5, 23.5, 0.25}, 23.5, true},
     };

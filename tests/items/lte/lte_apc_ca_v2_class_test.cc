@@ -240,15 +240,24 @@ TEST_F(LteApcCaV2Test, FortyTablesGoOutAsThirtyTwoAndEight) {
 }
 
 // The PA gives out at 20 dBm: the top levels of PA mode high cannot reach their powers, and
-// their computed gains fall below the band's lowest PA gain.
+// their computed gains fall below the band's lowest PA gain. The check names the first failing
+// level, the top one, with its band and the CFG's limit.
 TEST_F(LteApcCaV2Test, AWeakPaFailsTheCheck) {
     SetUpBench(kV3, kRoutes, 20.0);
     UseCfg(Cfg("BAND1_LTE_TPC_PA_HIGH_GAIN_MIN=544\n"));
+    testing_support::CapturedLog log;
     CLteApcCaV3Class item(Handle(), id_);
     EXPECT_EQ((RunSweep<CLteApcCaV3Class, LteFhcCaV3BandPlan>(item)), 1u);
     EXPECT_EQ(item.ErrorStatus().GetCode(), 4000);
     EXPECT_STREQ(item.ErrorStatus().GetDetail(), "PA Gain");
     EXPECT_FALSE(quorsim::lte_tx::StoredTxRouteTable(Id(), 4, 0));
+    const std::vector<std::string> lines = log.TextsOf(id_);
+    const auto named = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("LTE band 1 level 0: PA gain ", 0) == 0;
+    });
+    ASSERT_NE(named, lines.end());
+    EXPECT_NE(named->find(" outside the limits 544 to "), std::string::npos) << *named;
+    EXPECT_NE(named->find(" of PA mode 0"), std::string::npos) << *named;
 }
 
 TEST_F(LteApcCaV2Test, TheBenchAndThePhoneMakeTheEvaluationFail) {

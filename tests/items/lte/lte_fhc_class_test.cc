@@ -479,6 +479,119 @@ TEST_F(LteFhcTest, TheBenchMakesTheEvaluationFail) {
     }
 }
 
+// PAs of bands 1 and 7 that give out 2 dB below the top level's 23 dBm: the top level, read at
+// the PA's 21 dBm, asks for a gain below the CFG's high-mode minimum of 20 dB and is held
+// there, 2 dB above the INI's 18 dB, so from its own point it lands 2 dB lower still. It fails
+// with an error line (and a FAIL row) naming band and level; band 3 passes; the failure (4000)
+// comes after every band was judged and names both; no band's Tx record is calibrated.
+TEST_F(LteFhcTest, PasThatGiveOutBelowTheTopLevelFailNamingEveryBand) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    for (const Band* band : {&kBand1, &kBand7}) {
+        truth.mmrf.tx.at({0, TxRouteId(*band)}).saturationDbm = 21.0;
+    }
+    quorsim::truth::Set(Id(), truth);
+    UseCfg(Cfg("BAND1_LTE_TPC_PA_HIGH_GAIN_MIN=640\nBAND7_LTE_TPC_PA_HIGH_GAIN_MIN=640\n"));
+    mmrf_testing::g_lines.clear();
+    handle_->RegisterLogCallback(&mmrf_testing::KeepLine);
+    Items items = MakeItems();
+    EXPECT_EQ(items.fhc->RunCalibration(false), 1u);
+    handle_->RegisterLogCallback(nullptr);
+    EXPECT_EQ(items.fhc->ErrorStatus().GetCode(), 4000);
+    EXPECT_STREQ(items.fhc->ErrorStatus().GetDetail(), "Tx level power");
+    // Outside 23 dBm within LTE_TPC_DELTA's 0.5.
+    for (const int band : {1, 7}) {
+        EXPECT_EQ(mmrf_testing::LinesWith("LTE band " + std::to_string(band) +
+                                          " level 0: aiming at 23.000 dBm the phone lands at "
+                                          "19.000 dBm, outside the limits 22.500 to 23.500 dBm"),
+                  1u)
+            << "band " << band;
+    }
+    EXPECT_EQ(mmrf_testing::LinesWith("LTE band 3 level"), 0u);
+    EXPECT_EQ(mmrf_testing::LinesWith("LTE Tx levels failed in band 1, band 7"), 1u);
+    // The phone holds the INI's gains it was given before the sweep, none calibrated.
+    const int iniGains[8] = {18, 18, 18, 15, 15, 13, 12, 12};
+    for (const Band* band : kBands) {
+        const LteTpcRecord record = PhoneTpc(*band);
+        for (int level = 0; level < 8; ++level) {
+            EXPECT_EQ(record.paGain[level], 32 * iniGains[level])
+                << "band " << band->number << " level " << level;
+        }
+    }
+}
+
+// Each level of a PA mode has a gain of its own. As on the sample bench's seventh phone, band
+// 7's level 1 has 1.2 dB more than the INI's code and level 2 0.6 dB less: a line through their
+// points climbs 1.6 dB per dB of drive, while the PA gives level 2 only the 0.6 dB it is asked
+// for; and level 0's 0.5 dB less than level 1's flattens the line from level 1 up to level 0
+// as a compressing PA would. Each level is judged by its own points: such a phone passes quiet,
+// under noise at a quarter of LTE_TPC_DELTA and with its PA smoothly compressing 0.6 dB above
+// the top level, through the compensated 2.5 dB cable. On a PA that gives out at 21 dBm the
+// one-point sweep asks for a gain below the CFG's high-mode minimum of 16.5 dB, held there short
+// of 23 dBm; the two-point sweep sees the PA give nothing more between its points.
+TEST_F(LteFhcTest, LevelsWithGainsOfTheirOwnAreJudgedByTheirOwnPoints) {
+    constexpr double kDelta = 0.25;
+    const std::string limits = "LTE_TPC_DELTA=0.25\nBAND7_LTE_TPC_PA_HIGH_GAIN_MIN=528\n";
+    const std::string twoPoints = "FHC_MIDDLE_CHANNEL_CAL_MODE=1\n";
+    // The INI's high-mode code is 18 dB for levels 0 to 2.
+    const double ownGains[3] = {18.0 - 0.5, 18.0 + 1.2, 18.0 - 0.6};
+    struct Case {
+        const char* what;
+        std::string tpc;
+        double noiseDb;
+        double saturationDbm;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"quiet", "", 0.0, 30.0, true},
+        {"noise at a quarter of the delta", "", kDelta / 4, 30.0, true},
+        {"compressing 0.6 dB above the top level", "", 0.0, 23.6, true},
+        {"two points, compressing 0.6 dB above the top level", twoPoints, 0.0, 23.6, true},
+        {"a PA that gives out at 21 dBm", "", 0.0, 21.0, false},
+        {"two points, a PA that gives out at 21 dBm", twoPoints, 0.0, 21.0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        quorsim::MmrfTxRouteTruth& route = truth.mmrf.tx.at({0, TxRouteId(kBand7)});
+        for (int level = 0; level < 3; ++level) {
+            route.paGainDb[level] = ownGains[level];
+        }
+        route.saturationDbm = c.saturationDbm;
+        route.compressionKneeDb = 0.2;
+        quorsim::truth::Set(Id(), truth);
+        quorsim::rf::SetNoise({c.noiseDb, 0.0, 0.0, 0.0});
+        UseCfg(Cfg(limits + c.tpc));
+        mmrf_testing::g_lines.clear();
+        handle_->RegisterLogCallback(&mmrf_testing::KeepLine);
+        const int runs = c.noiseDb > 0.0 ? 3 : 1;
+        for (int run = 0; run < runs; ++run) {
+            Items items = MakeItems();
+            const uint32_t failed = items.fhc->RunCalibration(false);
+            EXPECT_EQ(failed, c.passes ? 0u : 1u)
+                << run << ": " << items.fhc->ErrorStatus().GetStatusText();
+            if (!c.passes) {
+                EXPECT_EQ(items.fhc->ErrorStatus().GetCode(), 4000);
+                EXPECT_STREQ(items.fhc->ErrorStatus().GetDetail(), "Tx level power");
+            }
+        }
+        handle_->RegisterLogCallback(nullptr);
+        if (!c.passes) {
+            EXPECT_EQ(mmrf_testing::LinesWith("LTE band 7 level 0: aiming at 23.000 dBm"), 1u);
+            EXPECT_EQ(mmrf_testing::LinesWith("LTE Tx levels failed in band 7"), 1u);
+            continue;
+        }
+        EXPECT_EQ(mmrf_testing::LinesWith("Tx levels failed"), 0u);
+        // Levels 0 and 2 hold their own gains: each gives its PRF within the delta.
+        const LteTpcRecord record = PhoneTpc(kBand7);
+        for (const int level : {0, 2}) {
+            EXPECT_NEAR(record.paGain[level], TrueCode(kBand7, level), 32 * kDelta)
+                << "level " << level;
+        }
+    }
+}
+
 TEST_F(LteFhcTest, EveryPhoneAndInstrumentCallFailingOnItsOwnFailsTheRun) {
     const char* const calls[] = {
         "VANTIX_LTE_GET_SpecificSettings_r", "VANTIX_LTE_FHC_PreSetting_r",
