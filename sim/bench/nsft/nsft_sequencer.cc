@@ -42,6 +42,7 @@ const TypeRow* RowOf(std::uint16_t type) {
         {Q::kSfftListStop, 0, 0},
         {Q::kSfftListResetCounter, 0, 0},
         {Q::kSfftListGetRxResult, 0, sizeof(Q::SfftRxResultConfirm)},
+        {Q::kSfftListTriggerByRx, sizeof(Q::SfftRxTriggerParam), sizeof(Q::SfftRxTriggerConfirm)},
     };
     for (const TypeRow& row : kRows) {
         if (row.type == type) {
@@ -50,6 +51,9 @@ const TypeRow* RowOf(std::uint16_t type) {
     }
     return nullptr;
 }
+
+// The sensitivity tone's offset above the channel, in 100 kHz.
+constexpr std::uint16_t kToneOffset = 6;
 
 template <typename Record>
 Record Read(const std::uint8_t* request, const Q::SfftListUnit& unit) {
@@ -150,8 +154,13 @@ Q::SfftRxSensitivityConfirm Sensitivity(Run& run, const Q::SfftRxSensitivityPara
         if ((param.rxAntMask & (1u << path)) == 0) {
             continue;
         }
-        const auto level =
-            NsftAntennaDbm(run.bench, run.handle, param.band, param.dlFrequency, path);
+        // The phone hears the carrier at the channel's centre or the tone 600 kHz above it.
+        auto level = NsftAntennaDbm(run.bench, run.handle, param.band, param.dlFrequency, path);
+        if (!level) {
+            level = NsftAntennaDbm(run.bench, run.handle, param.band,
+                                   static_cast<std::uint16_t>(param.dlFrequency + kToneOffset),
+                                   path);
+        }
         if (!level) {
             confirm.status = 1;
             continue;
@@ -306,6 +315,10 @@ std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, const std::uint8_t* 
             put(Sensitivity(run, p));
             return Q::kSfftListResultMeasured;
         }
+        case Q::kSfftListTriggerByRx:
+            // Outside an armed run nothing waits for the downlink: never triggered.
+            put(Q::SfftRxTriggerConfirm{});
+            return Q::kSfftListResultMeasured;
         case Q::kSfftListStop:
             run.bench.Phone(run.handle)->StopRf();
             run.tx.reset();
@@ -321,39 +334,51 @@ std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, const std::uint8_t* 
 
 }  // namespace
 
-Q::QUOR_RESULT RunLteSfftList(Bench& bench, int handle, const Q::SfftListHeader& header,
-                              const std::uint8_t* request, std::size_t requestSize,
-                              std::uint8_t* confirm, std::size_t confirmSize) {
-    const std::size_t units = header.count;
-    if (request == nullptr || confirm == nullptr || units == 0 ||
-        requestSize > Q::kSfftListBufferBytes || units * sizeof(Q::SfftListUnit) > requestSize) {
+std::size_t SfftConfirmBytes(std::uint16_t type) {
+    const TypeRow* row = RowOf(type);
+    return row == nullptr ? 0 : row->confirmBytes;
+}
+
+Q::QUOR_RESULT PlanLteSfftList(std::size_t units, const std::uint8_t* request,
+                               std::size_t requestSize, SfftListPlan* plan) {
+    if (request == nullptr || units == 0 || requestSize > Q::kSfftListBufferBytes ||
+        units * sizeof(Q::SfftListUnit) > requestSize) {
         return kQuorInvalidArgument;
     }
     // Every unit names a record of its type's size inside the request.
-    std::vector<Q::SfftListUnit> plan(units);
-    std::size_t confirmBytes = units * sizeof(Q::SfftListUnit);
+    plan->units.assign(units, Q::SfftListUnit{});
+    plan->confirmBytes = units * sizeof(Q::SfftListUnit);
     for (std::size_t i = 0; i < units; ++i) {
-        std::memcpy(&plan[i], request + i * sizeof(Q::SfftListUnit), sizeof(Q::SfftListUnit));
-        const TypeRow* row = RowOf(plan[i].type);
-        if (row == nullptr || plan[i].paramOffset < units * sizeof(Q::SfftListUnit) ||
-            plan[i].pduOffset != plan[i].paramOffset + row->requestBytes ||
-            plan[i].pduOffset > requestSize) {
+        Q::SfftListUnit& unit = plan->units[i];
+        std::memcpy(&unit, request + i * sizeof(Q::SfftListUnit), sizeof(Q::SfftListUnit));
+        const TypeRow* row = RowOf(unit.type);
+        if (row == nullptr || unit.paramOffset < units * sizeof(Q::SfftListUnit) ||
+            unit.pduOffset != unit.paramOffset + row->requestBytes ||
+            unit.pduOffset > requestSize) {
             return kQuorInvalidArgument;
         }
-        confirmBytes += row->confirmBytes;
+        plan->confirmBytes += row->confirmBytes;
     }
-    if (confirmBytes > std::min(confirmSize, Q::kSfftListBufferBytes)) {
+    if (plan->confirmBytes > Q::kSfftListBufferBytes) {
         return kQuorBufferTooSmall;
     }
+    return kQuorOk;
+}
+
+void RunLteSfftPlan(Bench& bench, int handle, const SfftListPlan& plan,
+                    const std::uint8_t* request, std::uint8_t* confirm, std::size_t confirmSize,
+                    const SfftSubActionHook& hook) {
     std::memset(confirm, 0, confirmSize);
     NsftState::Instance().Phones().Update(handle, [](NsftPhone& phone) { phone.listOnAir.clear(); });
     Run run{bench, handle, std::nullopt, 0, 0};
+    const std::size_t units = plan.units.size();
     std::size_t offset = units * sizeof(Q::SfftListUnit);
     for (std::size_t i = 0; i < units; ++i) {
         std::vector<std::uint8_t> record;
         Q::SfftListUnit answer{};
         answer.type = static_cast<std::uint16_t>(i);
-        answer.value = RunOne(run, plan[i], request, &record);
+        const auto answered = hook ? hook(i, plan.units[i], &record) : std::nullopt;
+        answer.value = answered ? *answered : RunOne(run, plan.units[i], request, &record);
         answer.paramOffset = static_cast<std::uint16_t>(offset);
         answer.pduOffset = static_cast<std::uint16_t>(offset + record.size());
         std::memcpy(confirm + i * sizeof answer, &answer, sizeof answer);
@@ -362,6 +387,20 @@ Q::QUOR_RESULT RunLteSfftList(Bench& bench, int handle, const Q::SfftListHeader&
         }
         offset += record.size();
     }
+}
+
+Q::QUOR_RESULT RunLteSfftList(Bench& bench, int handle, const Q::SfftListHeader& header,
+                              const std::uint8_t* request, std::size_t requestSize,
+                              std::uint8_t* confirm, std::size_t confirmSize) {
+    SfftListPlan plan;
+    const Q::QUOR_RESULT planned = PlanLteSfftList(header.count, request, requestSize, &plan);
+    if (planned != kQuorOk || confirm == nullptr) {
+        return confirm == nullptr ? kQuorInvalidArgument : planned;
+    }
+    if (plan.confirmBytes > confirmSize) {
+        return kQuorBufferTooSmall;
+    }
+    RunLteSfftPlan(bench, handle, plan, request, confirm, confirmSize, nullptr);
     return kQuorOk;
 }
 

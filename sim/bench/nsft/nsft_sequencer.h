@@ -8,12 +8,39 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
 
 #include "platform/quor_core_records.h"
 
 namespace quorsim {
 
 class Bench;
+
+// A request's units, checked: each names a record of its type's size inside the request; and
+// the size of the confirm they answer with.
+struct SfftListPlan {
+    std::vector<QUORCalibrationLibrary::SfftListUnit> units;
+    std::size_t confirmBytes = 0;
+};
+QUORCalibrationLibrary::QUOR_RESULT PlanLteSfftList(std::size_t units, const std::uint8_t* request,
+                                                    std::size_t requestSize, SfftListPlan* plan);
+
+// The confirm record a sub-action of a type answers with (0: none, or an unknown type).
+std::size_t SfftConfirmBytes(std::uint16_t type);
+
+// Asked before each sub-action (its index and unit); answers it itself, its result and its
+// confirm record in `record`, or leaves it to the sequencer (nothing). It may move what the
+// phone hears meanwhile.
+using SfftSubActionHook = std::function<std::optional<std::uint16_t>(
+    std::size_t, const QUORCalibrationLibrary::SfftListUnit&, std::vector<std::uint8_t>*)>;
+// Runs a checked plan into a confirm of at least its size.
+void RunLteSfftPlan(Bench& bench, int handle, const SfftListPlan& plan,
+                    const std::uint8_t* request, std::uint8_t* confirm, std::size_t confirmSize,
+                    const SfftSubActionHook& hook);
+
+// The run started by Tx or BIFT: plan and run at once.
 
 QUORCalibrationLibrary::QUOR_RESULT RunLteSfftList(
     Bench& bench, int handle, const QUORCalibrationLibrary::SfftListHeader& header,

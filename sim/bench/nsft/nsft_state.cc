@@ -2,6 +2,7 @@
 
 #include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
+#include "bench/nsft/list_rx_trigger.h"
 #include "bench/nsft/nsft_kpi.h"
 
 namespace quorsim {
@@ -14,6 +15,7 @@ NsftState& NsftState::Instance() {
 void NsftState::Reset() {
     m_phones.Reset();
     m_instruments.Reset();
+    ResetRxTriggerLists();
 }
 
 namespace nsft {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/nsft/list_request.h"
 #include "sim/nsft/lte_nsft_fixture.h"
 
 namespace quorsim_test {
@@ -28,41 +29,6 @@ using QUORCalibrationLibrary::SfftTxConfirm;
 using QUORCalibrationLibrary::SfftTxFetchConfirm;
 using QUORCalibrationLibrary::SfftTxUpdateParam;
 namespace Q = QUORCalibrationLibrary;
-
-// A request as the library lays it out: the units, then each record directly after the last.
-class ListRequest {
-  public:
-    template <typename Record>
-    ListRequest& Add(std::uint16_t type, const Record& record) {
-        std::vector<std::uint8_t> bytes(sizeof record);
-        std::memcpy(bytes.data(), &record, sizeof record);
-        m_steps.push_back({type, bytes});
-        return *this;
-    }
-    ListRequest& Add(std::uint16_t type) {
-        m_steps.push_back({type, {}});
-        return *this;
-    }
-    std::vector<std::uint8_t> Bytes() const {
-        std::vector<std::uint8_t> out(8 * m_steps.size());
-        for (std::size_t i = 0; i < m_steps.size(); ++i) {
-            const SfftListUnit unit{m_steps[i].type, 10, static_cast<std::uint16_t>(out.size()),
-                                    static_cast<std::uint16_t>(out.size() +
-                                                               m_steps[i].record.size())};
-            std::memcpy(out.data() + 8 * i, &unit, sizeof unit);
-            out.insert(out.end(), m_steps[i].record.begin(), m_steps[i].record.end());
-        }
-        return out;
-    }
-    std::uint16_t Count() const { return static_cast<std::uint16_t>(m_steps.size()); }
-
-  private:
-    struct Step {
-        std::uint16_t type;
-        std::vector<std::uint8_t> record;
-    };
-    std::vector<Step> m_steps;
-};
 
 class LteNsftListBenchTest : public LteNsftBenchTest {
   protected:
