@@ -8,6 +8,8 @@
 #include "bench/model/bench.h"
 #include "bench/model/per_handle_store.h"
 #include "bench/model/result_codes.h"
+#include "bench/nsft/nr_list_sequencer.h"
+#include "bench/nsft/nr_nsft_model.h"
 #include "bench/nsft/nsft_model.h"
 #include "bench/nsft/nsft_sequencer.h"
 #include "bench/nsft/nsft_state.h"
@@ -22,11 +24,39 @@ namespace {
 
 // A dummy sub-action's bitmap that holds the phone until the trigger's open window ends.
 constexpr std::uint32_t kOpenRxWindowBitmap = 256;
-// A tone trigger listens 600 kHz above the carrier (in 100 kHz).
+// A tone trigger listens 600 kHz above the carrier.
 constexpr std::uint32_t kToneSignalType = 2;
-constexpr std::uint16_t kToneOffset = 6;
+constexpr std::uint32_t kToneOffsetKhz = 600;
+
+// A downlink of either RAT; band 0 is the generator off.
+struct Downlink {
+    int band = 0;
+    std::uint32_t dlFrequencyKhz = 0;
+    double powerDbm = -200.0;
+};
+
+// One step of the instrument's list on its timeline, from the list's start.
+struct TimedStep {
+    std::uint64_t startMs = 0;
+    std::uint64_t endMs = 0;
+    Downlink downlink;
+};
+
+// What differs between the RATs' runs: the sequencer, how the instrument's downlink reaches the
+// phone, how the phone listens for its trigger, whether it can judge the trigger's level, and
+// the confirm type the report query names for a sub-action; its dummy sub-action's type.
+struct TriggerRat {
+    std::uint32_t code;
+    std::uint16_t dummyType;
+    const SfftSequencer& (*sequencer)();
+    void (*setDownlink)(Bench& bench, int handle, const Downlink& downlink);
+    bool (*hears)(Bench& bench, int handle, const Q::SfftRxTriggerParam& trigger);
+    bool (*calibrated)(int handle, int band);
+    std::uint16_t (*confirmTypeOf)(std::uint16_t type);
+};
 
 struct ArmedRun {
+    const TriggerRat* rat = nullptr;
     Q::SfftRxTriggerHeader header{};
     std::vector<std::uint8_t> request;
     SfftListPlan plan;
@@ -44,13 +74,6 @@ PerHandleStore<RxTriggerPhone>& Phones() {
     return phones;
 }
 
-// One step of the instrument's list on its timeline, from the list's start.
-struct TimedStep {
-    std::uint64_t startMs = 0;
-    std::uint64_t endMs = 0;
-    std::optional<NsftDownlink> downlink;  // nothing: the generator is off
-};
-
 std::vector<TimedStep> TimelineOf(const NsftInstrumentList& list) {
     std::vector<TimedStep> timeline;
     std::uint64_t at = 0;
@@ -59,13 +82,9 @@ std::vector<TimedStep> TimelineOf(const NsftInstrumentList& list) {
         timed.startMs = at;
         timed.endMs = at += step.widthMs;
         if (step.rx) {
-            timed.downlink = NsftDownlink{step.rx->band,
-                                          static_cast<std::uint16_t>(step.rx->dlFrequencyKhz / 100),
-                                          step.rx->rxPowerDbm};
+            timed.downlink = {step.rx->band, step.rx->dlFrequencyKhz, step.rx->rxPowerDbm};
         } else if (step.tx) {
-            timed.downlink = NsftDownlink{step.tx->band,
-                                          static_cast<std::uint16_t>(step.tx->dlFrequencyKhz / 100),
-                                          step.tx->dlSyncPowerDbm};
+            timed.downlink = {step.tx->band, step.tx->dlFrequencyKhz, step.tx->dlSyncPowerDbm};
         }
         timeline.push_back(timed);
     }
@@ -73,27 +92,50 @@ std::vector<TimedStep> TimelineOf(const NsftInstrumentList& list) {
 }
 
 // The instrument's downlink at a time of its list: off before and after the list.
-void HearAt(Bench& bench, int handle, const std::vector<TimedStep>& timeline, double atMs) {
+void HearAt(Bench& bench, int handle, const TriggerRat& rat, const std::vector<TimedStep>& timeline,
+            double atMs) {
     for (const TimedStep& step : timeline) {
         if (atMs >= static_cast<double>(step.startMs) && atMs < static_cast<double>(step.endMs)) {
-            SetNsftDownlink(bench, handle, step.downlink.value_or(NsftDownlink{0, 0, -200.0}));
+            rat.setDownlink(bench, handle, step.downlink);
             return;
         }
     }
-    SetNsftDownlink(bench, handle, NsftDownlink{0, 0, -200.0});
+    rat.setDownlink(bench, handle, Downlink{});
+}
+
+void SetLteDownlink(Bench& bench, int handle, const Downlink& downlink) {
+    SetNsftDownlink(bench, handle,
+                    {downlink.band, static_cast<std::uint16_t>(downlink.dlFrequencyKhz / 100),
+                     downlink.powerDbm});
+}
+
+void SetNrDownlink(Bench& bench, int handle, const Downlink& downlink) {
+    SetNrNsftDownlink(bench, handle, {downlink.band, downlink.dlFrequencyKhz, downlink.powerDbm});
+}
+
+// The level the phone waits for: what the instrument sends less the offset.
+double WantedDbm(const Q::SfftRxTriggerParam& trigger) {
+    return (trigger.dlPower - trigger.triggerPowerOffset) / 32.0;
+}
+
+bool Listens(const Q::SfftRxTriggerParam& trigger, int path) {
+    return (trigger.triggerAntMask & (1u << path)) != 0;
+}
+
+std::uint32_t ListenKhz(const Q::SfftRxTriggerParam& trigger) {
+    return trigger.dlFrequencyKhz + (trigger.signalType == kToneSignalType ? kToneOffsetKhz : 0);
 }
 
 // Whether the phone hears its trigger in the downlink in force: on a path of its mask, its own
 // report of the level (its Rx route and the path loss it holds) reaches the level the
 // instrument sends less the offset.
-bool HearsTrigger(Bench& bench, int handle, const Q::SfftRxTriggerParam& trigger) {
+bool LteHearsTrigger(Bench& bench, int handle, const Q::SfftRxTriggerParam& trigger) {
     Q::LteMixRxRequest listen{};
     listen.measurementCount = 1;
     listen.band = static_cast<std::uint8_t>(trigger.band);
-    listen.dlFrequency = static_cast<std::uint16_t>(
-        trigger.dlFrequencyKhz / 100 + (trigger.signalType == kToneSignalType ? kToneOffset : 0));
-    listen.rxPath0Enable = (trigger.triggerAntMask & 1u) != 0 ? 1 : 0;
-    listen.rxPath1Enable = (trigger.triggerAntMask & 2u) != 0 ? 1 : 0;
+    listen.dlFrequency = static_cast<std::uint16_t>(ListenKhz(trigger) / 100);
+    listen.rxPath0Enable = Listens(trigger, 0) ? 1 : 0;
+    listen.rxPath1Enable = Listens(trigger, 1) ? 1 : 0;
     std::optional<NsftMixRxSession> held;
     NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
         held = phone.mixRx;
@@ -101,10 +143,38 @@ bool HearsTrigger(Bench& bench, int handle, const Q::SfftRxTriggerParam& trigger
     });
     const Q::LteMixRxReport report = NsftMixRxReport(bench, handle);
     NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) { phone.mixRx = held; });
-    const double wanted = (trigger.dlPower - trigger.triggerPowerOffset) / 32.0;
     for (int path = 0; path < 2; ++path) {
-        const bool listened = path == 0 ? listen.rxPath0Enable != 0 : listen.rxPath1Enable != 0;
-        if (listened && report.count > 0 && report.rssi[path][0] / 128.0 >= wanted) {
+        if (Listens(trigger, path) && report.count > 0 &&
+            report.rssi[path][0] / 128.0 >= WantedDbm(trigger)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The same through the NR phone's report on the trigger's Rx route.
+bool NrHearsTrigger(Bench& bench, int handle, const Q::SfftRxTriggerParam& trigger) {
+    Q::NrMixRxV7Request listen{};
+    listen.reportCount = 1;
+    listen.band = static_cast<std::uint16_t>(trigger.band);
+    listen.dlFrequencyKhz = ListenKhz(trigger);
+    listen.rxRoute = trigger.verifyIndex;
+    std::optional<NrNsftMixRx> held;
+    std::uint8_t mask = 0;
+    NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
+        held = phone.nr.mixRx;
+        mask = phone.nr.rxAntennaMask;
+        phone.nr.mixRx = NrNsftMixRx{listen, 0, 0};
+        phone.nr.rxAntennaMask = static_cast<std::uint8_t>(trigger.triggerAntMask & 3u);
+    });
+    const Q::NrMixRxV7Report report = NrNsftMixRxReport(bench, handle);
+    NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
+        phone.nr.mixRx = held;
+        phone.nr.rxAntennaMask = mask;
+    });
+    for (int path = 0; path < 2; ++path) {
+        if (Listens(trigger, path) && report.count > 0 &&
+            report.rssi[path][0] / 128.0 >= WantedDbm(trigger)) {
             return true;
         }
     }
@@ -123,13 +193,14 @@ std::uint32_t BitmapOf(const ArmedRun& run, const Q::SfftListUnit& unit) {
 std::vector<std::uint8_t> RunArmed(Bench& bench, int handle, const ArmedRun& run,
                                    const NsftRxTriggerTiming& timing,
                                    const std::vector<TimedStep>& timeline) {
-    HearAt(bench, handle, timeline, 0.0);
-    const bool triggered = !timeline.empty() && HearsTrigger(bench, handle, run.header.trigger);
+    const TriggerRat& rat = *run.rat;
+    HearAt(bench, handle, rat, timeline, 0.0);
+    const bool triggered = !timeline.empty() && rat.hears(bench, handle, run.header.trigger);
     std::vector<std::uint8_t> confirm(run.plan.confirmBytes);
     const std::uint32_t timeoutMs = run.header.trigger.timeoutMs;
     double now = static_cast<double>(timing.fetchMs) + timing.stopMs;
     const SfftSubActionHook hook =
-        [&](std::size_t, const Q::SfftListUnit& unit,
+        [&](std::size_t index, const Q::SfftListUnit& unit,
             std::vector<std::uint8_t>* record) -> std::optional<std::uint16_t> {
         if (unit.type == Q::kSfftListTriggerByRx) {
             Q::SfftRxTriggerConfirm answer{};
@@ -146,28 +217,28 @@ std::vector<std::uint8_t> RunArmed(Bench& bench, int handle, const ArmedRun& run
         }
         if (!triggered) {
             // Nothing after a trigger that never came runs: empty records.
-            record->assign(SfftConfirmBytes(unit.type), 0);
+            record->assign(run.plan.confirmSizes[index], 0);
             return Q::kSfftListResultControl;
         }
         double start = now;
-        if (unit.type == Q::kSfftListDummy && BitmapOf(run, unit) == kOpenRxWindowBitmap) {
+        if (unit.type == rat.dummyType && BitmapOf(run, unit) == kOpenRxWindowBitmap) {
             // The phone waits for the window to close, unless its trigger stage outlasted it.
             now = std::max(now, static_cast<double>(unit.value));
             start = now;
         } else {
             now += unit.value;
         }
-        HearAt(bench, handle, timeline, (start + now) / 2.0);
+        HearAt(bench, handle, rat, timeline, (start + now) / 2.0);
         return std::nullopt;
     };
-    RunLteSfftPlan(bench, handle, run.plan, run.request.data(), confirm.data(), confirm.size(),
-                   hook);
-    SetNsftDownlink(bench, handle, NsftDownlink{0, 0, -200.0});
+    rat.sequencer().run(bench, handle, run.plan, run.request.data(), confirm.data(), confirm.size(),
+                        hook);
+    rat.setDownlink(bench, handle, Downlink{});
     return confirm;
 }
 
 // The confirm type the report query names for a sub-action of a request type.
-std::uint16_t ConfirmTypeOf(std::uint16_t type) {
+std::uint16_t LteConfirmTypeOf(std::uint16_t type) {
     switch (type) {
         case Q::kSfftListRxRssi:
         case Q::kSfftListRxSensitivity:
@@ -184,22 +255,60 @@ std::uint16_t ConfirmTypeOf(std::uint16_t type) {
     }
 }
 
-}  // namespace
+std::uint16_t NrConfirmTypeOf(std::uint16_t type) {
+    switch (type) {
+        case Q::kNrSfftListRxRssi:
+        case Q::kNrSfftListRxSensitivity:
+        case Q::kSfftListTriggerByRx:
+        case Q::kNrSfftListDummy:
+            return type;
+        case Q::kNrSfftListStop:
+            return Q::kNrSfftListDummy;
+        default:
+            return Q::kSfftListConfirmNone;
+    }
+}
 
-Q::QUOR_RESULT ArmLteRxTriggerList(Bench&, int handle, const Q::SfftRxTriggerHeader& header,
-                                   const std::uint8_t* request, std::size_t requestSize,
-                                   Q::SfftRxTriggerStartConfirm* confirm) {
+bool LteRxCalibrated(int handle, int band) {
+    return lte_rx::StoredPathLoss(handle, band).has_value();
+}
+
+// The NR phone's stored Rx tables do not enter its reports yet: every band counts as held.
+bool NrRxCalibrated(int, int) {
+    return true;
+}
+
+const TriggerRat kLte{0,
+                      Q::kSfftListDummy,
+                      LteSfftSequencer,
+                      SetLteDownlink,
+                      LteHearsTrigger,
+                      LteRxCalibrated,
+                      LteConfirmTypeOf};
+const TriggerRat kNr{1,
+                     Q::kNrSfftListDummy,
+                     NrSfftSequencer,
+                     SetNrDownlink,
+                     NrHearsTrigger,
+                     NrRxCalibrated,
+                     NrConfirmTypeOf};
+
+Q::QUOR_RESULT ArmRxTriggerList(const TriggerRat& rat, int handle,
+                                const Q::SfftRxTriggerHeader& header, const std::uint8_t* request,
+                                std::size_t requestSize, Q::SfftRxTriggerStartConfirm* confirm) {
     if (confirm == nullptr || header.opMode != Q::kSfftListOpModeRxTrigger ||
-        header.trigger.rat != 0) {
+        header.trigger.rat != rat.code) {
         return kQuorInvalidArgument;
     }
     ArmedRun run;
+    run.rat = &rat;
     run.header = header;
-    const Q::QUOR_RESULT planned = PlanLteSfftList(header.count, request, requestSize, &run.plan);
+    const Q::QUOR_RESULT planned =
+        PlanSfftList(rat.sequencer().rows(), header.count, request, requestSize, &run.plan);
     if (planned != kQuorOk) {
         return planned;
     }
-    if (!lte_rx::StoredPathLoss(handle, header.trigger.band)) {
+    if (!rat.calibrated(handle, header.trigger.band)) {
         // Without its path loss the phone cannot judge the trigger's level.
         confirm->status = 1;
         confirm->returnCode = Q::kSfftRxTriggerBandNotCalibrated;
@@ -212,7 +321,7 @@ Q::QUOR_RESULT ArmLteRxTriggerList(Bench&, int handle, const Q::SfftRxTriggerHea
     return kQuorOk;
 }
 
-void FireLteRxTriggerList(Bench& bench, int instrumentHandle) {
+void FireRxTriggerList(const TriggerRat& rat, Bench& bench, int instrumentHandle) {
     const auto list = NsftState::Instance().Instruments().Get(instrumentHandle).list;
     if (!list) {
         return;
@@ -234,7 +343,7 @@ void FireLteRxTriggerList(Bench& bench, int instrumentHandle) {
     const std::vector<TimedStep> timeline = TimelineOf(*list);
     for (const int handle : handles) {
         const RxTriggerPhone phone = Phones().Get(handle);
-        if (!phone.run || phone.run->ran) {
+        if (!phone.run || phone.run->ran || phone.run->rat != &rat) {
             continue;
         }
         std::vector<std::uint8_t> confirm =
@@ -248,16 +357,16 @@ void FireLteRxTriggerList(Bench& bench, int instrumentHandle) {
     }
 }
 
-Q::QUOR_RESULT ReportLteRxTriggerList(Bench& bench, int handle, const std::uint16_t* confirmTypes,
-                                      std::size_t count, std::uint8_t* confirm,
-                                      std::size_t confirmSize) {
+Q::QUOR_RESULT ReportRxTriggerList(const TriggerRat& rat, Bench& bench, int handle,
+                                   const std::uint16_t* confirmTypes, std::size_t count,
+                                   std::uint8_t* confirm, std::size_t confirmSize) {
     RxTriggerPhone phone = Phones().Get(handle);
-    if (!phone.run || confirmTypes == nullptr || confirm == nullptr ||
+    if (!phone.run || phone.run->rat != &rat || confirmTypes == nullptr || confirm == nullptr ||
         count != phone.run->plan.units.size()) {
         return kQuorInvalidArgument;
     }
     for (std::size_t i = 0; i < count; ++i) {
-        if (confirmTypes[i] != ConfirmTypeOf(phone.run->plan.units[i].type)) {
+        if (confirmTypes[i] != rat.confirmTypeOf(phone.run->plan.units[i].type)) {
             return kQuorInvalidArgument;
         }
     }
@@ -273,6 +382,40 @@ Q::QUOR_RESULT ReportLteRxTriggerList(Bench& bench, int handle, const std::uint1
     std::memset(confirm, 0, confirmSize);
     std::memcpy(confirm, phone.run->confirm.data(), phone.run->confirm.size());
     return kQuorOk;
+}
+
+}  // namespace
+
+Q::QUOR_RESULT ArmLteRxTriggerList(Bench&, int handle, const Q::SfftRxTriggerHeader& header,
+                                   const std::uint8_t* request, std::size_t requestSize,
+                                   Q::SfftRxTriggerStartConfirm* confirm) {
+    return ArmRxTriggerList(kLte, handle, header, request, requestSize, confirm);
+}
+
+Q::QUOR_RESULT ArmNrRxTriggerList(Bench&, int handle, const Q::NrSfftRxTriggerHeader& header,
+                                  const std::uint8_t* request, std::size_t requestSize,
+                                  Q::SfftRxTriggerStartConfirm* confirm) {
+    return ArmRxTriggerList(kNr, handle, header.header, request, requestSize, confirm);
+}
+
+void FireLteRxTriggerList(Bench& bench, int instrumentHandle) {
+    FireRxTriggerList(kLte, bench, instrumentHandle);
+}
+
+void FireNrRxTriggerList(Bench& bench, int instrumentHandle) {
+    FireRxTriggerList(kNr, bench, instrumentHandle);
+}
+
+Q::QUOR_RESULT ReportLteRxTriggerList(Bench& bench, int handle, const std::uint16_t* confirmTypes,
+                                      std::size_t count, std::uint8_t* confirm,
+                                      std::size_t confirmSize) {
+    return ReportRxTriggerList(kLte, bench, handle, confirmTypes, count, confirm, confirmSize);
+}
+
+Q::QUOR_RESULT ReportNrRxTriggerList(Bench& bench, int handle, const std::uint16_t* confirmTypes,
+                                     std::size_t count, std::uint8_t* confirm,
+                                     std::size_t confirmSize) {
+    return ReportRxTriggerList(kNr, bench, handle, confirmTypes, count, confirm, confirmSize);
 }
 
 void ResetRxTriggerLists() {

@@ -1,5 +1,5 @@
 #pragma once
-// The list-mode sequencer's run started by the downlink. The start arms the phone with its
+// The list-mode sequencer's run started by the downlink, LTE and NR FR1. The start arms the phone with its
 // trigger (band, frequency, paths, the level it waits for) and a checked request; the
 // instrument's list start puts its timeline on air and the armed phones listen: a phone that
 // hears its trigger at the level it waits for runs the request against that timeline, each
@@ -29,6 +29,16 @@ QUORCalibrationLibrary::QUOR_RESULT ReportLteRxTriggerList(Bench& bench, int han
                                                            const std::uint16_t* confirmTypes,
                                                            std::size_t count, std::uint8_t* confirm,
                                                            std::size_t confirmSize);
+
+// The NR phone's forms of the same: its 42-byte header, its list's start, its report query.
+QUORCalibrationLibrary::QUOR_RESULT ArmNrRxTriggerList(
+    Bench& bench, int handle, const QUORCalibrationLibrary::NrSfftRxTriggerHeader& header,
+    const std::uint8_t* request, std::size_t requestSize,
+    QUORCalibrationLibrary::SfftRxTriggerStartConfirm* confirm);
+void FireNrRxTriggerList(Bench& bench, int instrumentHandle);
+QUORCalibrationLibrary::QUOR_RESULT ReportNrRxTriggerList(
+    Bench& bench, int handle, const std::uint16_t* confirmTypes, std::size_t count,
+    std::uint8_t* confirm, std::size_t confirmSize);
 
 void ResetRxTriggerLists();
 

@@ -164,6 +164,20 @@ bool StartNrNsftPusch(Bench& bench, int handle, const NrPuschNsftRequest& reques
     return true;
 }
 
+std::optional<bool> NrNsftTxCalibrated(Bench& bench, int handle,
+                                       const NrPuschNsftRequest& request) {
+    const auto route =
+        NrTxRoute(bench, handle, request.txRoute, request.band, request.ulFrequencyKhz);
+    const auto bandwidthMHz = NrBandwidthMHzOfRbs(static_cast<int>(request.spacing),
+                                                  static_cast<int>(request.bandwidthRbs));
+    if (!route || !bandwidthMHz) {
+        return std::nullopt;
+    }
+    return MmrfHeldToneOf(handle, kNrRat, *route, static_cast<std::uint32_t>(1000 * *bandwidthMHz),
+                          request.ulFrequencyKhz, 0.0)
+        .fromTables;
+}
+
 void StopNrNsft(Bench& bench, int handle) {
     bool held = false;
     NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
@@ -189,6 +203,13 @@ std::optional<NrNsftTxStepReport> MeasureNrNsftTx(Bench& bench, int handle,
         onAir->request.ulFrequencyKhz != setup.ulFrequencyKhz) {
         return std::nullopt;
     }
+    return MeasureNrNsftOnAir(bench, handle, *onAir, setup);
+}
+
+NrNsftTxStepReport MeasureNrNsftOnAir(Bench& bench, int handle, const NrNsftOnAir& air,
+                                      const NrTradNsftTxMeasure& setup) {
+    const NrNsftOnAir* onAir = &air;
+    const SimulatedPhone* phone = bench.Phone(handle);
     const auto row = KpiRowOf(SimRat::kNr);
     const double ulMHz = setup.ulFrequencyKhz / 1000.0;
     NsftTxConditions conditions;

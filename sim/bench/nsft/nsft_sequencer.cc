@@ -21,15 +21,8 @@ namespace Q = QUORCalibrationLibrary;
 
 namespace {
 
-// The record size each command type carries, and the confirm record it answers with.
-struct TypeRow {
-    std::uint16_t type;
-    std::size_t requestBytes;
-    std::size_t confirmBytes;
-};
-
-const TypeRow* RowOf(std::uint16_t type) {
-    static const TypeRow kRows[] = {
+const std::vector<SfftTypeRow>& LteRows() {
+    static const std::vector<SfftTypeRow> kRows = {
         {Q::kSfftListSyncTx, sizeof(Q::SfftSyncTxParam), sizeof(Q::SfftTxConfirm)},
         {Q::kSfftListNoSyncTx, sizeof(Q::SfftNoSyncTxParam), sizeof(Q::SfftTxConfirm)},
         {Q::kSfftListTxUpdate, sizeof(Q::SfftTxUpdateParam), 0},
@@ -44,12 +37,7 @@ const TypeRow* RowOf(std::uint16_t type) {
         {Q::kSfftListGetRxResult, 0, sizeof(Q::SfftRxResultConfirm)},
         {Q::kSfftListTriggerByRx, sizeof(Q::SfftRxTriggerParam), sizeof(Q::SfftRxTriggerConfirm)},
     };
-    for (const TypeRow& row : kRows) {
-        if (row.type == type) {
-            return &row;
-        }
-    }
-    return nullptr;
+    return kRows;
 }
 
 // The sensitivity tone's offset above the channel, in 100 kHz.
@@ -334,29 +322,43 @@ std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, const std::uint8_t* 
 
 }  // namespace
 
-std::size_t SfftConfirmBytes(std::uint16_t type) {
-    const TypeRow* row = RowOf(type);
-    return row == nullptr ? 0 : row->confirmBytes;
+namespace {
+
+void RunLteSfftPlan(Bench& bench, int handle, const SfftListPlan& plan,
+                    const std::uint8_t* request, std::uint8_t* confirm, std::size_t confirmSize,
+                    const SfftSubActionHook& hook) {
+    NsftState::Instance().Phones().Update(handle, [](NsftPhone& phone) { phone.listOnAir.clear(); });
+    Run run{bench, handle, std::nullopt, 0, 0};
+    RunSfftPlan(plan, confirm, confirmSize, hook,
+                [&](const Q::SfftListUnit& unit, std::vector<std::uint8_t>* record) {
+                    return RunOne(run, unit, request, record);
+                });
 }
 
-Q::QUOR_RESULT PlanLteSfftList(std::size_t units, const std::uint8_t* request,
-                               std::size_t requestSize, SfftListPlan* plan) {
+}  // namespace
+
+Q::QUOR_RESULT PlanSfftList(const std::vector<SfftTypeRow>& rows, std::size_t units,
+                            const std::uint8_t* request, std::size_t requestSize,
+                            SfftListPlan* plan) {
     if (request == nullptr || units == 0 || requestSize > Q::kSfftListBufferBytes ||
         units * sizeof(Q::SfftListUnit) > requestSize) {
         return kQuorInvalidArgument;
     }
     // Every unit names a record of its type's size inside the request.
     plan->units.assign(units, Q::SfftListUnit{});
+    plan->confirmSizes.assign(units, 0);
     plan->confirmBytes = units * sizeof(Q::SfftListUnit);
     for (std::size_t i = 0; i < units; ++i) {
         Q::SfftListUnit& unit = plan->units[i];
         std::memcpy(&unit, request + i * sizeof(Q::SfftListUnit), sizeof(Q::SfftListUnit));
-        const TypeRow* row = RowOf(unit.type);
-        if (row == nullptr || unit.paramOffset < units * sizeof(Q::SfftListUnit) ||
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&](const SfftTypeRow& r) { return r.type == unit.type; });
+        if (row == rows.end() || unit.paramOffset < units * sizeof(Q::SfftListUnit) ||
             unit.pduOffset != unit.paramOffset + row->requestBytes ||
             unit.pduOffset > requestSize) {
             return kQuorInvalidArgument;
         }
+        plan->confirmSizes[i] = row->confirmBytes;
         plan->confirmBytes += row->confirmBytes;
     }
     if (plan->confirmBytes > Q::kSfftListBufferBytes) {
@@ -365,12 +367,9 @@ Q::QUOR_RESULT PlanLteSfftList(std::size_t units, const std::uint8_t* request,
     return kQuorOk;
 }
 
-void RunLteSfftPlan(Bench& bench, int handle, const SfftListPlan& plan,
-                    const std::uint8_t* request, std::uint8_t* confirm, std::size_t confirmSize,
-                    const SfftSubActionHook& hook) {
+void RunSfftPlan(const SfftListPlan& plan, std::uint8_t* confirm, std::size_t confirmSize,
+                 const SfftSubActionHook& hook, const SfftRunOne& runOne) {
     std::memset(confirm, 0, confirmSize);
-    NsftState::Instance().Phones().Update(handle, [](NsftPhone& phone) { phone.listOnAir.clear(); });
-    Run run{bench, handle, std::nullopt, 0, 0};
     const std::size_t units = plan.units.size();
     std::size_t offset = units * sizeof(Q::SfftListUnit);
     for (std::size_t i = 0; i < units; ++i) {
@@ -378,7 +377,7 @@ void RunLteSfftPlan(Bench& bench, int handle, const SfftListPlan& plan,
         Q::SfftListUnit answer{};
         answer.type = static_cast<std::uint16_t>(i);
         const auto answered = hook ? hook(i, plan.units[i], &record) : std::nullopt;
-        answer.value = answered ? *answered : RunOne(run, plan.units[i], request, &record);
+        answer.value = answered ? *answered : runOne(plan.units[i], &record);
         answer.paramOffset = static_cast<std::uint16_t>(offset);
         answer.pduOffset = static_cast<std::uint16_t>(offset + record.size());
         std::memcpy(confirm + i * sizeof answer, &answer, sizeof answer);
@@ -389,19 +388,33 @@ void RunLteSfftPlan(Bench& bench, int handle, const SfftListPlan& plan,
     }
 }
 
-Q::QUOR_RESULT RunLteSfftList(Bench& bench, int handle, const Q::SfftListHeader& header,
-                              const std::uint8_t* request, std::size_t requestSize,
-                              std::uint8_t* confirm, std::size_t confirmSize) {
+Q::QUOR_RESULT RunSfftList(const SfftSequencer& sequencer, Bench& bench, int handle,
+                           const Q::SfftListHeader& header, const std::uint8_t* request,
+                           std::size_t requestSize, std::uint8_t* confirm,
+                           std::size_t confirmSize) {
     SfftListPlan plan;
-    const Q::QUOR_RESULT planned = PlanLteSfftList(header.count, request, requestSize, &plan);
+    const Q::QUOR_RESULT planned =
+        PlanSfftList(sequencer.rows(), header.count, request, requestSize, &plan);
     if (planned != kQuorOk || confirm == nullptr) {
         return confirm == nullptr ? kQuorInvalidArgument : planned;
     }
     if (plan.confirmBytes > confirmSize) {
         return kQuorBufferTooSmall;
     }
-    RunLteSfftPlan(bench, handle, plan, request, confirm, confirmSize, nullptr);
+    sequencer.run(bench, handle, plan, request, confirm, confirmSize, nullptr);
     return kQuorOk;
+}
+
+const SfftSequencer& LteSfftSequencer() {
+    static const SfftSequencer kSequencer{LteRows, RunLteSfftPlan};
+    return kSequencer;
+}
+
+Q::QUOR_RESULT RunLteSfftList(Bench& bench, int handle, const Q::SfftListHeader& header,
+                              const std::uint8_t* request, std::size_t requestSize,
+                              std::uint8_t* confirm, std::size_t confirmSize) {
+    return RunSfftList(LteSfftSequencer(), bench, handle, header, request, requestSize, confirm,
+                       confirmSize);
 }
 
 }  // namespace quorsim

@@ -3,6 +3,8 @@
 #include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
 #include "bench/nsft/list_rx_trigger.h"
+#include "bench/nsft/nr_list_instrument.h"
+#include "bench/nsft/nr_list_sequencer.h"
 #include "bench/nsft/nsft_kpi.h"
 
 namespace quorsim {
@@ -16,6 +18,8 @@ void NsftState::Reset() {
     m_phones.Reset();
     m_instruments.Reset();
     ResetRxTriggerLists();
+    ResetNrLists();
+    ResetNrListInstruments();
 }
 
 namespace nsft {
