@@ -114,8 +114,13 @@ std::uint16_t PuschSubAction(Run& run, const Q::SfftListUnit& unit,
     }
     std::uint32_t status = 0;
     if (p.opMode == Q::kNrSfftPuschSynchronised) {
-        status = NrNsftSyncStatus(run.bench, run.handle, p.syncBand, p.syncFrequencyKhz,
-                                  p.ulBandwidthRbs);
+        // The carrier at the channel's centre or the instrument's sync tone 600 kHz above it,
+        // whichever the phone hears better.
+        status = BetterSyncStatus(
+            NrNsftSyncStatus(run.bench, run.handle, p.syncBand, p.syncFrequencyKhz,
+                             p.ulBandwidthRbs),
+            NrNsftSyncStatus(run.bench, run.handle, p.syncBand, p.syncFrequencyKhz + kToneOffsetKhz,
+                             p.ulBandwidthRbs));
     }
     if (status == 0 && !SendPusch(run, step)) {
         status = Q::kLteNsftStatusCellNotExist;  // no Tx route there: nothing went out
@@ -155,7 +160,7 @@ Q::SfftTxFetchConfirm Bift(Run& run, std::uint32_t bitmap) {
     Q::SfftTxFetchConfirm confirm{};
     const auto onAir = NsftState::Instance().Phones().Get(run.handle).nr.tx;
     const SimulatedPhone* phone = run.bench.Phone(run.handle);
-    if (!onAir || phone == nullptr || !phone->Rf().transmitting) {
+    if (!run.tx || !onAir || phone == nullptr || !phone->Rf().transmitting) {
         return confirm;
     }
     Q::NrTradNsftTxMeasure all{};
@@ -266,6 +271,8 @@ std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, std::vector<std::uin
 
 void RunNrSfftPlan(Bench& bench, int handle, const SfftListPlan& plan, const std::uint8_t* request,
                    std::uint8_t* confirm, std::size_t confirmSize, const SfftSubActionHook& hook) {
+    // A run replaces whatever test the phone was in.
+    StopNrNsft(bench, handle);
     OnAirStore().Set(handle, {});
     Run run{bench, handle, request, std::nullopt};
     RunSfftPlan(plan, confirm, confirmSize, hook,

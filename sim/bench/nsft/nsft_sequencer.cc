@@ -206,6 +206,20 @@ std::uint16_t TxSubAction(Run& run, const Param& p, int afcDac,
     return calibrated ? Q::kSfftListResultMeasured : Q::kSfftListResultNotCalibrated;
 }
 
+// A list's sync: the phone takes the carrier at the channel's centre or the instrument's sync
+// tone 600 kHz above it, whichever it hears better.
+std::uint32_t ListSyncStatus(Run& run, const Q::SfftSyncTxParam& p) {
+    const std::uint32_t carrier =
+        NsftSyncStatus(run.bench, run.handle, p.syncBand, p.syncFrequency, p.ulBandwidth);
+    if (carrier == 0) {
+        return 0;
+    }
+    const std::uint32_t tone =
+        NsftSyncStatus(run.bench, run.handle, p.syncBand,
+                       static_cast<std::uint16_t>(p.syncFrequency + kToneOffset), p.ulBandwidth);
+    return BetterSyncStatus(carrier, tone);
+}
+
 // Runs one sub-action; its unit result, and its confirm record in `record`.
 std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, const std::uint8_t* request,
                      std::vector<std::uint8_t>* record) {
@@ -217,10 +231,7 @@ std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, const std::uint8_t* 
         case Q::kSfftListSyncTx: {
             const auto p = Read<Q::SfftSyncTxParam>(request, unit);
             const int afcDac = run.bench.Phone(run.handle)->Rf().afcDac;
-            return TxSubAction(run, p, afcDac,
-                               NsftSyncStatus(run.bench, run.handle, p.syncBand, p.syncFrequency,
-                                              p.ulBandwidth),
-                               record);
+            return TxSubAction(run, p, afcDac, ListSyncStatus(run, p), record);
         }
         case Q::kSfftListNoSyncTx: {
             const auto p = Read<Q::SfftNoSyncTxParam>(request, unit);
@@ -336,6 +347,15 @@ void RunLteSfftPlan(Bench& bench, int handle, const SfftListPlan& plan,
 }
 
 }  // namespace
+
+std::uint32_t BetterSyncStatus(std::uint32_t a, std::uint32_t b) {
+    if (a == 0 || b == 0) {
+        return 0;
+    }
+    return a == Q::kLteNsftStatusDlSyncError || b == Q::kLteNsftStatusDlSyncError
+               ? Q::kLteNsftStatusDlSyncError
+               : a;
+}
 
 Q::QUOR_RESULT PlanSfftList(const std::vector<SfftTypeRow>& rows, std::size_t units,
                             const std::uint8_t* request, std::size_t requestSize,

@@ -18,6 +18,10 @@ namespace quorsim {
 
 class Bench;
 
+// Of two sync statuses of a test mode, the better: in sync, else a downlink heard too weak,
+// else none.
+std::uint32_t BetterSyncStatus(std::uint32_t a, std::uint32_t b);
+
 // The record a sub-action of a command type carries and the confirm record it answers with.
 struct SfftTypeRow {
     std::uint16_t type;

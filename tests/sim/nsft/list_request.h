@@ -21,7 +21,9 @@ class ListRequest {
         m_steps.push_back({type, timeMs, bytes});
         return *this;
     }
-    ListRequest& Add(std::uint16_t type, std::uint16_t timeMs = 10) {
+    // A sub-action without a record (named apart, so a number is never taken for a record).
+    ListRequest& Add(std::uint16_t type) { return AddBare(type, 10); }
+    ListRequest& AddBare(std::uint16_t type, std::uint16_t timeMs) {
         m_steps.push_back({type, timeMs, {}});
         return *this;
     }

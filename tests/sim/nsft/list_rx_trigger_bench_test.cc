@@ -154,13 +154,13 @@ class LteRxTriggerListTest : public LteNsftBenchTest {
         list.Add(Q::kSfftListTriggerByRx, trigger, 9500)
             .Add(Q::kSfftListDummy, std::uint32_t{256}, kWindowMs)
             .Add(Q::kSfftListRxRssi, Rssi(), kRssiStartMs)
-            .Add(Q::kSfftListResetCounter, kResetMs)
-            .Add(Q::kSfftListGetRxResult, kReportMs)
-            .Add(Q::kSfftListStop, kStopMs)
+            .AddBare(Q::kSfftListResetCounter, kResetMs)
+            .AddBare(Q::kSfftListGetRxResult, kReportMs)
+            .AddBare(Q::kSfftListStop, kStopMs)
             .Add(Q::kSfftListDummy, std::uint32_t{4}, kFreqSwitchMs)
             .Add(Q::kSfftListRxRssi, Rssi(kSecondDl), kRssiStartMs)
-            .Add(Q::kSfftListResetCounter, kResetMs)
-            .Add(Q::kSfftListGetRxResult, kReportMs);
+            .AddBare(Q::kSfftListResetCounter, kResetMs)
+            .AddBare(Q::kSfftListGetRxResult, kReportMs);
         return list;
     }
     // The instrument's list of the same plan: the window at the sync power, then the steps.
@@ -304,9 +304,9 @@ TEST_F(LteRxTriggerListTest, AShiftedStoredLossShiftsTheReportAndSensitivityFoll
     list.Add(Q::kSfftListTriggerByRx, Trigger(2), 9500)
         .Add(Q::kSfftListDummy, std::uint32_t{256}, kWindowMs)
         .Add(Q::kSfftListRxRssi, Rssi(), kRssiStartMs)
-        .Add(Q::kSfftListResetCounter, kResetMs)
-        .Add(Q::kSfftListGetRxResult, kReportMs)
-        .Add(Q::kSfftListStop, kStopMs)
+        .AddBare(Q::kSfftListResetCounter, kResetMs)
+        .AddBare(Q::kSfftListGetRxResult, kReportMs)
+        .AddBare(Q::kSfftListStop, kStopMs)
         .Add(Q::kSfftListDummy, std::uint32_t{1}, kFreqSwitchMs)
         .Add(Q::kSfftListRxSensitivity, Sensitivity(-80.0), kSensMs);
     ASSERT_EQ(Arm(list, Trigger(2)), 0);
@@ -392,7 +392,7 @@ TEST_F(LteRxTriggerListTest, APhoneThatCannotHearItsTriggerRunsNothing) {
         list.Add(Q::kSfftListTriggerByRx, Trigger(c.signalType, c.mask), 9500)
             .Add(Q::kSfftListDummy, std::uint32_t{256}, kWindowMs)
             .Add(Q::kSfftListRxRssi, Rssi(), kRssiStartMs)
-            .Add(Q::kSfftListGetRxResult, kReportMs);
+            .AddBare(Q::kSfftListGetRxResult, kReportMs);
         ASSERT_EQ(Arm(list, Trigger(c.signalType, c.mask)), 0);
         RxTriggerInstrumentList instrument;
         c.window(instrument);
