@@ -162,6 +162,7 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/quor_core_lte_sfft_list_records.h"
 #include "platform/quor_core_sfft_list_rx_trigger_records.h"
 #include "platform/quor_core_nr_sfft_list_records.h"
+#include "platform/quor_core_nr_srs_records.h"
 #include "platform/quor_core_lte_fhc_records.h"
 #include "platform/quor_core_lte_fhc_ca_records.h"
 #include "platform/quor_core_lte_fhc_ca_v2_records.h"

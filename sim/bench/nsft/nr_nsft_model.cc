@@ -13,6 +13,7 @@
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
 #include "bench/nsft/power_limits_tx.h"
+#include "bench/nsft/tas_state.h"
 
 namespace quorsim {
 
@@ -155,7 +156,8 @@ bool StartNrNsftPusch(Bench& bench, int handle, const NrPuschNsftRequest& reques
     phone->SetRf(state);
     NrNsftOnAir onAir;
     onAir.request = request;
-    onAir.outputDbm = tone.outputDbm;
+    // Under a forced TAS state the output reaches the antenna through that state's path.
+    onAir.outputDbm = tone.outputDbm + TasPathDb(bench, handle, SimRat::kNr, request.band, 0);
     onAir.saturationDbm = route->saturationDbm;
     onAir.rippleDb = route->rippleDb;
     onAir.ripplePeriodMHz = route->ripplePeriodMHz;

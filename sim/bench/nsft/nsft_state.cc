@@ -5,6 +5,7 @@
 #include "bench/nsft/list_rx_trigger.h"
 #include "bench/nsft/nr_list_instrument.h"
 #include "bench/nsft/nr_list_sequencer.h"
+#include "bench/nsft/srs_verify.h"
 #include "bench/nsft/nsft_kpi.h"
 
 namespace quorsim {
@@ -20,6 +21,7 @@ void NsftState::Reset() {
     ResetRxTriggerLists();
     ResetNrLists();
     ResetNrListInstruments();
+    ResetSrs();
 }
 
 namespace nsft {
