@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "quorsim/nsft_list.h"
+#include "sim/nsft/list_lte_records.h"
 #include "sim/nsft/list_request.h"
 #include "sim/nsft/lte_nsft_fixture.h"
 #include "sim/nsft/nsft_file_support.h"
@@ -126,39 +127,17 @@ class LteRxTriggerListTest : public LteNsftBenchTest {
         p.stage = 1;
         return p;
     }
-    static SfftRxRssiParam Rssi(std::uint16_t dl = kDl) {
-        SfftRxRssiParam p{};
-        p.opMode = 1;
-        p.mode = 2;
-        p.measurementCount = 10;
-        p.dlFrequency = dl;
-        p.band = kBand;
-        p.duplexMode = 1;
-        p.dlBandwidth = 3;
-        p.rxRoute = 4;
-        return p;
-    }
-    static SfftRxSensitivityParam Sensitivity(double dlPowerDbm) {
-        SfftRxSensitivityParam p{};
-        p.band = kBand;
-        p.dlFrequency = kDl;
-        p.rxRoute = 4;
-        p.rxAntMask = 3;
-        p.bandwidth = 3;
-        p.dlPower = static_cast<std::int16_t>(dlPowerDbm * 32);
-        return p;
-    }
     // The plan of two RSSI steps at two frequencies, as the library builds it by the downlink.
     static ListRequest TwoRssiSteps(const SfftRxTriggerParam& trigger = Trigger()) {
         ListRequest list;
         list.Add(Q::kSfftListTriggerByRx, trigger, 9500)
             .Add(Q::kSfftListDummy, std::uint32_t{256}, kWindowMs)
-            .Add(Q::kSfftListRxRssi, Rssi(), kRssiStartMs)
+            .Add(Q::kSfftListRxRssi, LteListRssi(), kRssiStartMs)
             .AddBare(Q::kSfftListResetCounter, kResetMs)
             .AddBare(Q::kSfftListGetRxResult, kReportMs)
             .AddBare(Q::kSfftListStop, kStopMs)
             .Add(Q::kSfftListDummy, std::uint32_t{4}, kFreqSwitchMs)
-            .Add(Q::kSfftListRxRssi, Rssi(kSecondDl), kRssiStartMs)
+            .Add(Q::kSfftListRxRssi, LteListRssi(kSecondDl), kRssiStartMs)
             .AddBare(Q::kSfftListResetCounter, kResetMs)
             .AddBare(Q::kSfftListGetRxResult, kReportMs);
         return list;
@@ -303,12 +282,12 @@ TEST_F(LteRxTriggerListTest, AShiftedStoredLossShiftsTheReportAndSensitivityFoll
     ListRequest list;
     list.Add(Q::kSfftListTriggerByRx, Trigger(2), 9500)
         .Add(Q::kSfftListDummy, std::uint32_t{256}, kWindowMs)
-        .Add(Q::kSfftListRxRssi, Rssi(), kRssiStartMs)
+        .Add(Q::kSfftListRxRssi, LteListRssi(), kRssiStartMs)
         .AddBare(Q::kSfftListResetCounter, kResetMs)
         .AddBare(Q::kSfftListGetRxResult, kReportMs)
         .AddBare(Q::kSfftListStop, kStopMs)
         .Add(Q::kSfftListDummy, std::uint32_t{1}, kFreqSwitchMs)
-        .Add(Q::kSfftListRxSensitivity, Sensitivity(-80.0), kSensMs);
+        .Add(Q::kSfftListRxSensitivity, LteListSensitivity(-80.0), kSensMs);
     ASSERT_EQ(Arm(list, Trigger(2)), 0);
     RxTriggerInstrumentList instrument;
     // A tone trigger: the window's tone sits 600 kHz above the carrier, as do the SNR steps'.
@@ -391,7 +370,7 @@ TEST_F(LteRxTriggerListTest, APhoneThatCannotHearItsTriggerRunsNothing) {
         ListRequest list;
         list.Add(Q::kSfftListTriggerByRx, Trigger(c.signalType, c.mask), 9500)
             .Add(Q::kSfftListDummy, std::uint32_t{256}, kWindowMs)
-            .Add(Q::kSfftListRxRssi, Rssi(), kRssiStartMs)
+            .Add(Q::kSfftListRxRssi, LteListRssi(), kRssiStartMs)
             .AddBare(Q::kSfftListGetRxResult, kReportMs);
         ASSERT_EQ(Arm(list, Trigger(c.signalType, c.mask)), 0);
         RxTriggerInstrumentList instrument;

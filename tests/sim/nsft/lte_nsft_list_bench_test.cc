@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "sim/nsft/list_lte_records.h"
 #include "sim/nsft/list_request.h"
 #include "sim/nsft/lte_nsft_fixture.h"
 
@@ -93,27 +94,9 @@ class LteNsftListBenchTest : public LteNsftBenchTest {
         p.syncRxMask = 3;
         return p;
     }
-    static SfftRxRssiParam Rssi(int count = 10) {
-        SfftRxRssiParam p{};
-        p.opMode = 1;
-        p.mode = 2;
-        p.measurementCount = static_cast<std::uint8_t>(count);
-        p.dlFrequency = kDl;
-        p.band = kBand;
-        p.duplexMode = 1;
-        p.dlBandwidth = 3;
-        p.rxRoute = 4;
-        return p;
-    }
+    static SfftRxRssiParam Rssi(int count = 10) { return LteListRssi(kDl, count); }
     static SfftRxSensitivityParam Sensitivity(double dlPowerDbm) {
-        SfftRxSensitivityParam p{};
-        p.band = kBand;
-        p.dlFrequency = kDl;
-        p.rxRoute = 4;
-        p.rxAntMask = 3;
-        p.bandwidth = 3;
-        p.dlPower = static_cast<std::int16_t>(dlPowerDbm * 32);
-        return p;
+        return LteListSensitivity(dlPowerDbm);
     }
     void Calibrate() {
         const LteTpcRecord record = CalibratedRecord();
@@ -127,8 +110,8 @@ class LteNsftListBenchTest : public LteNsftBenchTest {
 
 TEST_F(LteNsftListBenchTest, StepAndListModeGiveTheSameTxFigures) {
     Calibrate();
-    for (const auto& [power, mcs] : {std::pair{23.0, 0}, std::pair{15.0, 15}, std::pair{-5.0, 25},
-                                     std::pair{25.5, 0}}) {
+    for (const auto& [power, mcs] :
+         {std::pair{23.0, 0}, std::pair{15.0, 15}, std::pair{-5.0, 25}, std::pair{25.5, 0}}) {
         SCOPED_TRACE(power);
         const LteNsftTxFetch step = MeasureStep(power, mcs);
         ASSERT_EQ(Start(ListRequest()
@@ -270,8 +253,9 @@ TEST_F(LteNsftListBenchTest, UnitsAnswerEachSubActionAndAnUncalibratedBandSaysSo
 
 TEST_F(LteNsftListBenchTest, RequestsOverTheBufferOrWithMisplacedRecordsAreRefused) {
     Calibrate();
-    const ListRequest list = ListRequest().Add(Q::kSfftListNoSyncTx, NoSyncTx(10.0)).Add(
-        Q::kSfftListTxFetch, std::uint32_t{1});
+    const ListRequest list = ListRequest()
+                                 .Add(Q::kSfftListNoSyncTx, NoSyncTx(10.0))
+                                 .Add(Q::kSfftListTxFetch, std::uint32_t{1});
     std::vector<std::uint8_t> request = list.Bytes();
     ASSERT_EQ(Start(request, 2), 0);
 

@@ -17,6 +17,7 @@
 #include "quorsim/nsft_list.h"
 #include "quorsim/nsft_nr.h"
 #include "sim/nsft/list_request.h"
+#include "sim/nsft/nr_list_support.h"
 #include "sim/sim_test_support.h"
 
 namespace quorsim_test {
@@ -242,41 +243,13 @@ class NrInstrumentList {
     Q::SfftListCmd m_command{};
 };
 
-// The same step by the traditional calls: the set-up's sync downlink, the PUSCH, the fetch.
+// The same step by the traditional calls, on the same allocation, every figure asked.
 Q::NrNsftTxStepReport TraditionalStep(double powerDbm) {
-    const Q::NrTradNsftPreSetting preset{1, 0, 10, 0, 0, 0};
-    EXPECT_EQ(platform::VANTIX_NR_TRAD_NSFT_PreSetting_r(0, &preset), 0);
-    Q::NrTradNsftTxMeasure setup{};
-    setup.powerTest = setup.evmTest = setup.aclrTest = setup.semTest = setup.obwTest = 1;
-    setup.flatnessTest = setup.gainErrorTest = setup.phaseErrorTest = 1;
-    setup.carrierLeakageTest = 1;
-    setup.band = kBand;
-    setup.ulFrequencyKhz = kUlKhz;
-    setup.dlSyncFrequencyKhz = kDlKhz;
-    setup.dlSyncPowerDbm = static_cast<float>(kSyncDbm);
-    setup.bandwidthMHz = 10;
-    setup.duplex = 1;
-    EXPECT_EQ(platform::VANTIX_NR_TRAD_NSFT_ConfigTxMeasure_r(0, &setup), 0);
-    Q::NrPuschNsftRequest request{};
-    request.form = Q::kNrPuschTraditional;
-    request.band = kBand;
-    request.duplex = 1;
-    request.ulFrequencyKhz = kUlKhz;
-    request.bandwidthRbs = kRbs;
-    request.rbOffset = 10;
-    request.rbLength = 10;
-    request.mcs = 2;
-    request.powerX256 = static_cast<std::int32_t>(powerDbm * 256);
-    request.txRoute = kTxRoute;
-    request.syncRxRoute = 1;
-    Q::NrTxPuschV7Req raw{};
-    std::memcpy(&raw, &request, sizeof raw);
-    unsigned int status = 99;
-    EXPECT_EQ(platform::QUOR_NRf_TxPusch_V7_r(0, 10000, &raw, &status), 0);
-    Q::NrNsftTxStepReport report{};
-    EXPECT_EQ(platform::VANTIX_NR_TRAD_NSFT_FetchTxResult_r(0, &setup, &report), 0);
-    EXPECT_EQ(platform::QUOR_NRf_TestStop_V7_r(0, 5000), 0);
-    return report;
+    const NrStep step{kBand, kUlKhz, kDlKhz, 10, 0, kRbs, 10, 10, 2, kTxRoute};
+    const auto report = NrTraditionalStep(NrStepSetup(step, powerDbm, kSyncDbm, 0x1FF),
+                                          NrStepPusch(step, powerDbm));
+    EXPECT_TRUE(report.has_value());
+    return report.value_or(Q::NrNsftTxStepReport{});
 }
 
 TEST_F(NrListBenchTest, TheListMeasuresEachPuschAsTheTraditionalStepDoes) {

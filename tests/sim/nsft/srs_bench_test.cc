@@ -12,6 +12,7 @@
 #include "quorsim/mmrf_truth.h"
 #include "quorsim/nsft_srs.h"
 #include "quorsim/tas.h"
+#include "sim/nsft/nr_list_support.h"
 #include "sim/sim_test_support.h"
 
 namespace quorsim_test {
@@ -74,41 +75,10 @@ class SrsBenchTest : public BenchTest {
     // The instrument's reading of a PUSCH on the TDD route: the set-up's sync downlink, the
     // phone's traditional PUSCH, the fetch; nothing when a call fails.
     static std::optional<double> MeasuredDbm(double powerDbm) {
-        const Q::NrTradNsftPreSetting preset{1, 0, 20, 0, 0, 0};
-        EXPECT_EQ(platform::VANTIX_NR_TRAD_NSFT_PreSetting_r(0, &preset), 0);
-        Q::NrTradNsftTxMeasure setup{};
-        setup.powerTest = 1;
-        setup.band = kTddBand;
-        setup.ulFrequencyKhz = kUlKhz;
-        setup.expectedPowerDbm = static_cast<float>(powerDbm);
-        setup.dlSyncFrequencyKhz = kUlKhz;
-        setup.dlSyncPowerDbm = -50.0f;
-        setup.ulSpacing = 1;
-        setup.bandwidthMHz = 20;
-        setup.rbLength = 1;
-        setup.duplex = 1;
-        EXPECT_EQ(platform::VANTIX_NR_TRAD_NSFT_ConfigTxMeasure_r(0, &setup), 0);
-        Q::NrPuschNsftRequest request{};
-        request.form = Q::kNrPuschTraditional;
-        request.band = kTddBand;
-        request.duplex = 1;
-        request.ulFrequencyKhz = kUlKhz;
-        request.bandwidthRbs = 51;
-        request.rbLength = 1;
-        request.spacing = 1;
-        request.powerX256 = static_cast<std::int32_t>(powerDbm * 256);
-        request.txRoute = kTddRoute;
-        request.syncRxRoute = 1;
-        Q::NrTxPuschV7Req raw{};
-        std::memcpy(&raw, &request, sizeof raw);
-        unsigned int status = 99;
-        if (platform::QUOR_NRf_TxPusch_V7_r(0, 10000, &raw, &status) != 0) {
-            return std::nullopt;
-        }
-        Q::NrNsftTxStepReport report{};
-        const int fetched = platform::VANTIX_NR_TRAD_NSFT_FetchTxResult_r(0, &setup, &report);
-        EXPECT_EQ(platform::QUOR_NRf_TestStop_V7_r(0, 5000), 0);
-        return fetched == 0 ? std::optional<double>(report.txPowerDbm) : std::nullopt;
+        const NrStep step{kTddBand, kUlKhz, kUlKhz, 20, 1, 51, 0, 1, 0, kTddRoute};
+        const auto report =
+            NrTraditionalStep(NrStepSetup(step, powerDbm, -50.0, 1), NrStepPusch(step, powerDbm));
+        return report ? std::optional<double>(report->txPowerDbm) : std::nullopt;
     }
     // What the phone without tables sends: entry 0's true gain over the nominal one.
     double Sent(double powerDbm) const {
