@@ -251,6 +251,29 @@ TEST_F(LteNsftListBenchTest, UnitsAnswerEachSubActionAndAnUncalibratedBandSaysSo
     EXPECT_NEAR(RecordOf<SfftTxFetchConfirm>(2).txPower / 32.0, 10.0, 1.0 / 32 + 1.0 / 64);
 }
 
+TEST_F(LteNsftListBenchTest, TheListSyncHearsTheCarrierOrTheInstrumentsToneAboveIt) {
+    Calibrate();
+    quorsim::nsft::SetSensitivityDbm(0, SimRat::kLte, kBand, 0, -97.0);
+    struct Case {
+        const char* what;
+        std::uint16_t dl;    // the instrument's downlink, 100 kHz
+        double powerDbm;     // through the compensated main cable
+        std::uint32_t sync;  // the step's parameter result
+    };
+    const Case cases[] = {
+        {"the carrier at the channel's centre", kDl, -60.0, 1},
+        {"the list's tone 600 kHz above it", kDl + 6, -60.0, 1},
+        {"1.2 MHz above it", kDl + 12, -60.0, 0},
+        {"the tone 4 dB below the sensitivity", kDl + 6, -101.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Downlink(c.powerDbm, kBand, c.dl);
+        ASSERT_EQ(Start(ListRequest().Add(Q::kSfftListSyncTx, SyncTx(10.0)), 0), 0);
+        EXPECT_EQ(RecordOf<SfftTxConfirm>(0).parameterResult, c.sync);
+    }
+}
+
 TEST_F(LteNsftListBenchTest, RequestsOverTheBufferOrWithMisplacedRecordsAreRefused) {
     Calibrate();
     const ListRequest list = ListRequest()
