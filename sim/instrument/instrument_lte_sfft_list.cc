@@ -4,6 +4,7 @@
 
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/list_rx_trigger.h"
 #include "bench/nsft/nsft_instrument_list.h"
 #include "bench/nsft/nsft_state.h"
 #include "instrument/checked_call.h"
@@ -62,9 +63,14 @@ int VANTIX_LTE_SFFT_List_Start_r(int handleId, unsigned char enableTriggerByRx,
             quorsim::Format("triggerByRx=%u bift=%u", enableTriggerByRx, enableBift))) {
         return *early;
     }
-    return quorsim::StartNsftList(Bench::Instance(), handleId)
-               ? quorsim::kInstrumentOk
-               : quorsim::RefuseInvalidArgument(handleId, "LTE list start without a list");
+    if (!quorsim::StartNsftList(Bench::Instance(), handleId)) {
+        return quorsim::RefuseInvalidArgument(handleId, "LTE list start without a list");
+    }
+    if (enableTriggerByRx != 0) {
+        // The phones armed for this list's downlink hear it now.
+        quorsim::FireLteRxTriggerList(Bench::Instance(), handleId);
+    }
+    return quorsim::kInstrumentOk;
 }
 
 int VANTIX_LTE_SFFT_List_FetchListMode_r(int handleId, const SfftListCmd* command,

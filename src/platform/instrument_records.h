@@ -24,6 +24,7 @@
 #include "platform/instrument_nr_fr2_records.h"
 #include "platform/instrument_wcdma_nsft_records.h"
 #include "platform/instrument_lte_sfft_list_records.h"
+#include "platform/instrument_nr_sfft_list_records.h"
 #include "platform/instrument_lte_fhc_records.h"
 #include "platform/instrument_lte_fhc_ca_records.h"
 #include "platform/instrument_lte_fhc_ca_v2_records.h"

@@ -1426,7 +1426,7 @@ MmrfHeldTone MmrfHeldToneOf(int handle, int rat, const MmrfTxRouteTruth& route,
     const double temperatureC = PhoneTemperatureC(Bench::Instance().Rf().Truth(handle));
     const TxStepOutput step =
         TxStep(route, tables, entry, prf, bandwidthKhz, frequencyKhz, temperatureC);
-    return {step.outputDbm, StepPaMode(tables, entry)};
+    return {step.outputDbm, StepPaMode(tables, entry), tables.stored};
 }
 
 namespace mmrf_fhc {

@@ -143,6 +143,7 @@ int FetchFhcResults(Bench& bench, int handle,
 struct MmrfHeldTone {
     double outputDbm = 0.0;
     int paMode = 0;
+    bool fromTables = false;  // false: the phone holds no tables for the route
 };
 MmrfHeldTone MmrfHeldToneOf(int handle, int rat, const MmrfTxRouteTruth& route,
                             std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz,

@@ -13,6 +13,7 @@
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
 #include "bench/nsft/power_limits_tx.h"
+#include "bench/nsft/tas_state.h"
 
 namespace quorsim {
 
@@ -155,13 +156,28 @@ bool StartNrNsftPusch(Bench& bench, int handle, const NrPuschNsftRequest& reques
     phone->SetRf(state);
     NrNsftOnAir onAir;
     onAir.request = request;
-    onAir.outputDbm = tone.outputDbm;
+    // Under a forced TAS state the output reaches the antenna through that state's path.
+    onAir.outputDbm = tone.outputDbm + TasPathDb(bench, handle, SimRat::kNr, request.band, 0);
     onAir.saturationDbm = route->saturationDbm;
     onAir.rippleDb = route->rippleDb;
     onAir.ripplePeriodMHz = route->ripplePeriodMHz;
     onAir.afcDac = static_cast<std::int16_t>(state.afcDac);
     NsftState::Instance().Phones().Update(handle, [&](NsftPhone& held) { held.nr.tx = onAir; });
     return true;
+}
+
+std::optional<bool> NrNsftTxCalibrated(Bench& bench, int handle,
+                                       const NrPuschNsftRequest& request) {
+    const auto route =
+        NrTxRoute(bench, handle, request.txRoute, request.band, request.ulFrequencyKhz);
+    const auto bandwidthMHz = NrBandwidthMHzOfRbs(static_cast<int>(request.spacing),
+                                                  static_cast<int>(request.bandwidthRbs));
+    if (!route || !bandwidthMHz) {
+        return std::nullopt;
+    }
+    return MmrfHeldToneOf(handle, kNrRat, *route, static_cast<std::uint32_t>(1000 * *bandwidthMHz),
+                          request.ulFrequencyKhz, 0.0)
+        .fromTables;
 }
 
 void StopNrNsft(Bench& bench, int handle) {
@@ -189,6 +205,13 @@ std::optional<NrNsftTxStepReport> MeasureNrNsftTx(Bench& bench, int handle,
         onAir->request.ulFrequencyKhz != setup.ulFrequencyKhz) {
         return std::nullopt;
     }
+    return MeasureNrNsftOnAir(bench, handle, *onAir, setup);
+}
+
+NrNsftTxStepReport MeasureNrNsftOnAir(Bench& bench, int handle, const NrNsftOnAir& air,
+                                      const NrTradNsftTxMeasure& setup) {
+    const NrNsftOnAir* onAir = &air;
+    const SimulatedPhone* phone = bench.Phone(handle);
     const auto row = KpiRowOf(SimRat::kNr);
     const double ulMHz = setup.ulFrequencyKhz / 1000.0;
     NsftTxConditions conditions;

@@ -30,12 +30,20 @@ std::uint32_t NrNsftSyncStatus(Bench& bench, int handle, int band, std::uint32_t
 // The phone sends the PUSCH on its NR Tx route; false when it has no such route there.
 bool StartNrNsftPusch(Bench& bench, int handle,
                       const QUORCalibrationLibrary::NrPuschNsftRequest& request);
+// Whether the phone holds Tx tables for the request's route (nothing: no such route there).
+std::optional<bool> NrNsftTxCalibrated(Bench& bench, int handle,
+                                       const QUORCalibrationLibrary::NrPuschNsftRequest& request);
 // The NR test mode ends: no PUSCH on air, no Rx session.
 void StopNrNsft(Bench& bench, int handle);
 // What the instrument measures of the PUSCH on air at the set-up's band and uplink, the
 // figures the set-up asks for (the others 999, ripple flags -1); nothing without one.
 std::optional<QUORCalibrationLibrary::NrNsftTxStepReport> MeasureNrNsftTx(
     Bench& bench, int handle, const QUORCalibrationLibrary::NrTradNsftTxMeasure& setup);
+
+// What the instrument measures of a PUSCH that went on air, whatever the phone sends now.
+QUORCalibrationLibrary::NrNsftTxStepReport MeasureNrNsftOnAir(
+    Bench& bench, int handle, const NrNsftOnAir& onAir,
+    const QUORCalibrationLibrary::NrTradNsftTxMeasure& setup);
 
 // The phone's report of its mixed Rx session, which adds a report's blocks to its counters.
 QUORCalibrationLibrary::NrMixRxV7Report NrNsftMixRxReport(Bench& bench, int handle);

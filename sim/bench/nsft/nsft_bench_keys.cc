@@ -11,6 +11,7 @@
 #include "quorsim/fr2.h"
 #include "quorsim/gsm_nsft.h"
 #include "quorsim/nsft.h"
+#include "quorsim/nsft_list.h"
 #include "quorsim/nsft_nr.h"
 #include "quorsim/nsft_power.h"
 #include "quorsim/tas.h"
@@ -43,6 +44,19 @@ const std::map<std::string, FaultKeyRow<NsftFaults>>& Keys() {
          {Kind::kFlag, 0, 1, [](NsftFaults& f, double v) { f.mixRxCountsStuck = v != 0; }}},
         {"NsftMixRxPathsSwapped",
          {Kind::kFlag, 0, 1, [](NsftFaults& f, double v) { f.mixRxPathsSwapped = v != 0; }}},
+    };
+    return kKeys;
+}
+
+// The phone's timing of its wait for a list's trigger by the downlink (ms).
+const std::map<std::string, FaultKeyRow<NsftRxTriggerTiming>>& RxTriggerKeys() {
+    static const std::map<std::string, FaultKeyRow<NsftRxTriggerTiming>> kKeys = {
+        {"NsftRxTriggerFetchMs",
+         {Kind::kNumber, 0, 65535,
+          [](NsftRxTriggerTiming& t, double v) { t.fetchMs = static_cast<std::uint16_t>(v); }}},
+        {"NsftRxTriggerStopMs",
+         {Kind::kNumber, 0, 65535,
+          [](NsftRxTriggerTiming& t, double v) { t.stopMs = static_cast<std::uint16_t>(v); }}},
     };
     return kKeys;
 }
@@ -338,6 +352,10 @@ NsftKeyOutcome ApplyNsftPhoneKey(int handle, const std::string& key, const std::
     }
     if (auto outcome = ApplyFaultKey(Fr2PhoneKeys(), key, text, handle, fr2::PhoneFaults,
                                      fr2::SetPhoneFaults)) {
+        return *outcome;
+    }
+    if (auto outcome = ApplyFaultKey(RxTriggerKeys(), key, text, handle, nsft::RxTriggerTiming,
+                                     nsft::SetRxTriggerTiming)) {
         return *outcome;
     }
     return NsftKeyOutcome::kNotNsft;

@@ -22,6 +22,8 @@
 //   NsftWcdmaCountersStuck = flag            WCDMA bit and error counters stop
 //   NsftTasForceFails = flag                 the TAS force command fails, the state unchanged
 //   NsftFr2HeadBad = flag                    the FR2 head check answers 2, PUSCH starts fail
+//   NsftRxTriggerFetchMs = 0..65535 ms       a list's trigger by the downlink: to detect it
+//   NsftRxTriggerStopMs = 0..65535 ms        and to close the trigger stage
 // with RAT one of LTE, NR, WCDMA, TDSCDMA, C2K, GSM and band 0..65535; and of a [DUT N]
 // section, the instrument's list-mode limits:
 //   NsftListMaxSteps, NsftListMaxRxSteps, NsftListMaxTxSteps = 1..10000 steps

@@ -21,15 +21,8 @@ namespace Q = QUORCalibrationLibrary;
 
 namespace {
 
-// The record size each command type carries, and the confirm record it answers with.
-struct TypeRow {
-    std::uint16_t type;
-    std::size_t requestBytes;
-    std::size_t confirmBytes;
-};
-
-const TypeRow* RowOf(std::uint16_t type) {
-    static const TypeRow kRows[] = {
+const std::vector<SfftTypeRow>& LteRows() {
+    static const std::vector<SfftTypeRow> kRows = {
         {Q::kSfftListSyncTx, sizeof(Q::SfftSyncTxParam), sizeof(Q::SfftTxConfirm)},
         {Q::kSfftListNoSyncTx, sizeof(Q::SfftNoSyncTxParam), sizeof(Q::SfftTxConfirm)},
         {Q::kSfftListTxUpdate, sizeof(Q::SfftTxUpdateParam), 0},
@@ -42,14 +35,13 @@ const TypeRow* RowOf(std::uint16_t type) {
         {Q::kSfftListStop, 0, 0},
         {Q::kSfftListResetCounter, 0, 0},
         {Q::kSfftListGetRxResult, 0, sizeof(Q::SfftRxResultConfirm)},
+        {Q::kSfftListTriggerByRx, sizeof(Q::SfftRxTriggerParam), sizeof(Q::SfftRxTriggerConfirm)},
     };
-    for (const TypeRow& row : kRows) {
-        if (row.type == type) {
-            return &row;
-        }
-    }
-    return nullptr;
+    return kRows;
 }
+
+// The sensitivity tone's offset above the channel, in 100 kHz.
+constexpr std::uint16_t kToneOffset = 6;
 
 template <typename Record>
 Record Read(const std::uint8_t* request, const Q::SfftListUnit& unit) {
@@ -150,8 +142,13 @@ Q::SfftRxSensitivityConfirm Sensitivity(Run& run, const Q::SfftRxSensitivityPara
         if ((param.rxAntMask & (1u << path)) == 0) {
             continue;
         }
-        const auto level =
-            NsftAntennaDbm(run.bench, run.handle, param.band, param.dlFrequency, path);
+        // The phone hears the carrier at the channel's centre or the tone 600 kHz above it.
+        auto level = NsftAntennaDbm(run.bench, run.handle, param.band, param.dlFrequency, path);
+        if (!level) {
+            level = NsftAntennaDbm(run.bench, run.handle, param.band,
+                                   static_cast<std::uint16_t>(param.dlFrequency + kToneOffset),
+                                   path);
+        }
         if (!level) {
             confirm.status = 1;
             continue;
@@ -209,6 +206,20 @@ std::uint16_t TxSubAction(Run& run, const Param& p, int afcDac,
     return calibrated ? Q::kSfftListResultMeasured : Q::kSfftListResultNotCalibrated;
 }
 
+// A list's sync: the phone takes the carrier at the channel's centre or the instrument's sync
+// tone 600 kHz above it, whichever it hears better.
+std::uint32_t ListSyncStatus(Run& run, const Q::SfftSyncTxParam& p) {
+    const std::uint32_t carrier =
+        NsftSyncStatus(run.bench, run.handle, p.syncBand, p.syncFrequency, p.ulBandwidth);
+    if (carrier == 0) {
+        return 0;
+    }
+    const std::uint32_t tone =
+        NsftSyncStatus(run.bench, run.handle, p.syncBand,
+                       static_cast<std::uint16_t>(p.syncFrequency + kToneOffset), p.ulBandwidth);
+    return BetterSyncStatus(carrier, tone);
+}
+
 // Runs one sub-action; its unit result, and its confirm record in `record`.
 std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, const std::uint8_t* request,
                      std::vector<std::uint8_t>* record) {
@@ -220,10 +231,7 @@ std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, const std::uint8_t* 
         case Q::kSfftListSyncTx: {
             const auto p = Read<Q::SfftSyncTxParam>(request, unit);
             const int afcDac = run.bench.Phone(run.handle)->Rf().afcDac;
-            return TxSubAction(run, p, afcDac,
-                               NsftSyncStatus(run.bench, run.handle, p.syncBand, p.syncFrequency,
-                                              p.ulBandwidth),
-                               record);
+            return TxSubAction(run, p, afcDac, ListSyncStatus(run, p), record);
         }
         case Q::kSfftListNoSyncTx: {
             const auto p = Read<Q::SfftNoSyncTxParam>(request, unit);
@@ -306,6 +314,10 @@ std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, const std::uint8_t* 
             put(Sensitivity(run, p));
             return Q::kSfftListResultMeasured;
         }
+        case Q::kSfftListTriggerByRx:
+            // Outside an armed run nothing waits for the downlink: never triggered.
+            put(Q::SfftRxTriggerConfirm{});
+            return Q::kSfftListResultMeasured;
         case Q::kSfftListStop:
             run.bench.Phone(run.handle)->StopRf();
             run.tx.reset();
@@ -321,39 +333,71 @@ std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, const std::uint8_t* 
 
 }  // namespace
 
-Q::QUOR_RESULT RunLteSfftList(Bench& bench, int handle, const Q::SfftListHeader& header,
-                              const std::uint8_t* request, std::size_t requestSize,
-                              std::uint8_t* confirm, std::size_t confirmSize) {
-    const std::size_t units = header.count;
-    if (request == nullptr || confirm == nullptr || units == 0 ||
-        requestSize > Q::kSfftListBufferBytes || units * sizeof(Q::SfftListUnit) > requestSize) {
+namespace {
+
+void RunLteSfftPlan(Bench& bench, int handle, const SfftListPlan& plan,
+                    const std::uint8_t* request, std::uint8_t* confirm, std::size_t confirmSize,
+                    const SfftSubActionHook& hook) {
+    NsftState::Instance().Phones().Update(handle, [](NsftPhone& phone) { phone.listOnAir.clear(); });
+    Run run{bench, handle, std::nullopt, 0, 0};
+    RunSfftPlan(plan, confirm, confirmSize, hook,
+                [&](const Q::SfftListUnit& unit, std::vector<std::uint8_t>* record) {
+                    return RunOne(run, unit, request, record);
+                });
+}
+
+}  // namespace
+
+std::uint32_t BetterSyncStatus(std::uint32_t a, std::uint32_t b) {
+    if (a == 0 || b == 0) {
+        return 0;
+    }
+    return a == Q::kLteNsftStatusDlSyncError || b == Q::kLteNsftStatusDlSyncError
+               ? Q::kLteNsftStatusDlSyncError
+               : a;
+}
+
+Q::QUOR_RESULT PlanSfftList(const std::vector<SfftTypeRow>& rows, std::size_t units,
+                            const std::uint8_t* request, std::size_t requestSize,
+                            SfftListPlan* plan) {
+    if (request == nullptr || units == 0 || requestSize > Q::kSfftListBufferBytes ||
+        units * sizeof(Q::SfftListUnit) > requestSize) {
         return kQuorInvalidArgument;
     }
     // Every unit names a record of its type's size inside the request.
-    std::vector<Q::SfftListUnit> plan(units);
-    std::size_t confirmBytes = units * sizeof(Q::SfftListUnit);
+    plan->units.assign(units, Q::SfftListUnit{});
+    plan->confirmSizes.assign(units, 0);
+    plan->confirmBytes = units * sizeof(Q::SfftListUnit);
     for (std::size_t i = 0; i < units; ++i) {
-        std::memcpy(&plan[i], request + i * sizeof(Q::SfftListUnit), sizeof(Q::SfftListUnit));
-        const TypeRow* row = RowOf(plan[i].type);
-        if (row == nullptr || plan[i].paramOffset < units * sizeof(Q::SfftListUnit) ||
-            plan[i].pduOffset != plan[i].paramOffset + row->requestBytes ||
-            plan[i].pduOffset > requestSize) {
+        Q::SfftListUnit& unit = plan->units[i];
+        std::memcpy(&unit, request + i * sizeof(Q::SfftListUnit), sizeof(Q::SfftListUnit));
+        const auto row = std::find_if(rows.begin(), rows.end(),
+                                      [&](const SfftTypeRow& r) { return r.type == unit.type; });
+        if (row == rows.end() || unit.paramOffset < units * sizeof(Q::SfftListUnit) ||
+            unit.pduOffset != unit.paramOffset + row->requestBytes ||
+            unit.pduOffset > requestSize) {
             return kQuorInvalidArgument;
         }
-        confirmBytes += row->confirmBytes;
+        plan->confirmSizes[i] = row->confirmBytes;
+        plan->confirmBytes += row->confirmBytes;
     }
-    if (confirmBytes > std::min(confirmSize, Q::kSfftListBufferBytes)) {
+    if (plan->confirmBytes > Q::kSfftListBufferBytes) {
         return kQuorBufferTooSmall;
     }
+    return kQuorOk;
+}
+
+void RunSfftPlan(const SfftListPlan& plan, std::uint8_t* confirm, std::size_t confirmSize,
+                 const SfftSubActionHook& hook, const SfftRunOne& runOne) {
     std::memset(confirm, 0, confirmSize);
-    NsftState::Instance().Phones().Update(handle, [](NsftPhone& phone) { phone.listOnAir.clear(); });
-    Run run{bench, handle, std::nullopt, 0, 0};
+    const std::size_t units = plan.units.size();
     std::size_t offset = units * sizeof(Q::SfftListUnit);
     for (std::size_t i = 0; i < units; ++i) {
         std::vector<std::uint8_t> record;
         Q::SfftListUnit answer{};
         answer.type = static_cast<std::uint16_t>(i);
-        answer.value = RunOne(run, plan[i], request, &record);
+        const auto answered = hook ? hook(i, plan.units[i], &record) : std::nullopt;
+        answer.value = answered ? *answered : runOne(plan.units[i], &record);
         answer.paramOffset = static_cast<std::uint16_t>(offset);
         answer.pduOffset = static_cast<std::uint16_t>(offset + record.size());
         std::memcpy(confirm + i * sizeof answer, &answer, sizeof answer);
@@ -362,7 +406,35 @@ Q::QUOR_RESULT RunLteSfftList(Bench& bench, int handle, const Q::SfftListHeader&
         }
         offset += record.size();
     }
+}
+
+Q::QUOR_RESULT RunSfftList(const SfftSequencer& sequencer, Bench& bench, int handle,
+                           const Q::SfftListHeader& header, const std::uint8_t* request,
+                           std::size_t requestSize, std::uint8_t* confirm,
+                           std::size_t confirmSize) {
+    SfftListPlan plan;
+    const Q::QUOR_RESULT planned =
+        PlanSfftList(sequencer.rows(), header.count, request, requestSize, &plan);
+    if (planned != kQuorOk || confirm == nullptr) {
+        return confirm == nullptr ? kQuorInvalidArgument : planned;
+    }
+    if (plan.confirmBytes > confirmSize) {
+        return kQuorBufferTooSmall;
+    }
+    sequencer.run(bench, handle, plan, request, confirm, confirmSize, nullptr);
     return kQuorOk;
+}
+
+const SfftSequencer& LteSfftSequencer() {
+    static const SfftSequencer kSequencer{LteRows, RunLteSfftPlan};
+    return kSequencer;
+}
+
+Q::QUOR_RESULT RunLteSfftList(Bench& bench, int handle, const Q::SfftListHeader& header,
+                              const std::uint8_t* request, std::size_t requestSize,
+                              std::uint8_t* confirm, std::size_t confirmSize) {
+    return RunSfftList(LteSfftSequencer(), bench, handle, header, request, requestSize, confirm,
+                       confirmSize);
 }
 
 }  // namespace quorsim

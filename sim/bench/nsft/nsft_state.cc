@@ -2,6 +2,10 @@
 
 #include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
+#include "bench/nsft/list_rx_trigger.h"
+#include "bench/nsft/nr_list_instrument.h"
+#include "bench/nsft/nr_list_sequencer.h"
+#include "bench/nsft/srs_verify.h"
 #include "bench/nsft/nsft_kpi.h"
 
 namespace quorsim {
@@ -14,6 +18,10 @@ NsftState& NsftState::Instance() {
 void NsftState::Reset() {
     m_phones.Reset();
     m_instruments.Reset();
+    ResetRxTriggerLists();
+    ResetNrLists();
+    ResetNrListInstruments();
+    ResetSrs();
 }
 
 namespace nsft {

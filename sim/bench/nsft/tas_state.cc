@@ -42,11 +42,12 @@ double TasPathDb(Bench& bench, int handle, SimRat rat, int band, int direction) 
     const TasPhone phone = TasPhones().Get(handle);
     const auto held = phone.held.find(rat);
     const TasState state = held != phone.held.end() ? held->second : TasState{};
-    // The port tables index bands from 0; a diversity path without a car kit of its own
-    // shares the main Rx one.
-    int carkit = bench.RfPorts().BandCarkit(rat, band - 1, direction);
+    // The LTE port tables index bands from 0, the NR ones by band number; a diversity path
+    // without a car kit of its own shares the main Rx one.
+    const int portBand = rat == SimRat::kLte ? band - 1 : band;
+    int carkit = bench.RfPorts().BandCarkit(rat, portBand, direction);
     if (carkit < 0 && direction == 2) {
-        carkit = bench.RfPorts().BandCarkit(rat, band - 1, 1);
+        carkit = bench.RfPorts().BandCarkit(rat, portBand, 1);
     }
     const TasPathTruth truth =
         TruthOf(phone, rat, band, direction == 0 ? state.tx : state.rx, carkit);

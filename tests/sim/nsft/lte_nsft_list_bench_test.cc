@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "sim/nsft/list_lte_records.h"
+#include "sim/nsft/list_request.h"
 #include "sim/nsft/lte_nsft_fixture.h"
 
 namespace quorsim_test {
@@ -28,41 +30,6 @@ using QUORCalibrationLibrary::SfftTxConfirm;
 using QUORCalibrationLibrary::SfftTxFetchConfirm;
 using QUORCalibrationLibrary::SfftTxUpdateParam;
 namespace Q = QUORCalibrationLibrary;
-
-// A request as the library lays it out: the units, then each record directly after the last.
-class ListRequest {
-  public:
-    template <typename Record>
-    ListRequest& Add(std::uint16_t type, const Record& record) {
-        std::vector<std::uint8_t> bytes(sizeof record);
-        std::memcpy(bytes.data(), &record, sizeof record);
-        m_steps.push_back({type, bytes});
-        return *this;
-    }
-    ListRequest& Add(std::uint16_t type) {
-        m_steps.push_back({type, {}});
-        return *this;
-    }
-    std::vector<std::uint8_t> Bytes() const {
-        std::vector<std::uint8_t> out(8 * m_steps.size());
-        for (std::size_t i = 0; i < m_steps.size(); ++i) {
-            const SfftListUnit unit{m_steps[i].type, 10, static_cast<std::uint16_t>(out.size()),
-                                    static_cast<std::uint16_t>(out.size() +
-                                                               m_steps[i].record.size())};
-            std::memcpy(out.data() + 8 * i, &unit, sizeof unit);
-            out.insert(out.end(), m_steps[i].record.begin(), m_steps[i].record.end());
-        }
-        return out;
-    }
-    std::uint16_t Count() const { return static_cast<std::uint16_t>(m_steps.size()); }
-
-  private:
-    struct Step {
-        std::uint16_t type;
-        std::vector<std::uint8_t> record;
-    };
-    std::vector<Step> m_steps;
-};
 
 class LteNsftListBenchTest : public LteNsftBenchTest {
   protected:
@@ -127,27 +94,9 @@ class LteNsftListBenchTest : public LteNsftBenchTest {
         p.syncRxMask = 3;
         return p;
     }
-    static SfftRxRssiParam Rssi(int count = 10) {
-        SfftRxRssiParam p{};
-        p.opMode = 1;
-        p.mode = 2;
-        p.measurementCount = static_cast<std::uint8_t>(count);
-        p.dlFrequency = kDl;
-        p.band = kBand;
-        p.duplexMode = 1;
-        p.dlBandwidth = 3;
-        p.rxRoute = 4;
-        return p;
-    }
+    static SfftRxRssiParam Rssi(int count = 10) { return LteListRssi(kDl, count); }
     static SfftRxSensitivityParam Sensitivity(double dlPowerDbm) {
-        SfftRxSensitivityParam p{};
-        p.band = kBand;
-        p.dlFrequency = kDl;
-        p.rxRoute = 4;
-        p.rxAntMask = 3;
-        p.bandwidth = 3;
-        p.dlPower = static_cast<std::int16_t>(dlPowerDbm * 32);
-        return p;
+        return LteListSensitivity(dlPowerDbm);
     }
     void Calibrate() {
         const LteTpcRecord record = CalibratedRecord();
@@ -161,8 +110,8 @@ class LteNsftListBenchTest : public LteNsftBenchTest {
 
 TEST_F(LteNsftListBenchTest, StepAndListModeGiveTheSameTxFigures) {
     Calibrate();
-    for (const auto& [power, mcs] : {std::pair{23.0, 0}, std::pair{15.0, 15}, std::pair{-5.0, 25},
-                                     std::pair{25.5, 0}}) {
+    for (const auto& [power, mcs] :
+         {std::pair{23.0, 0}, std::pair{15.0, 15}, std::pair{-5.0, 25}, std::pair{25.5, 0}}) {
         SCOPED_TRACE(power);
         const LteNsftTxFetch step = MeasureStep(power, mcs);
         ASSERT_EQ(Start(ListRequest()
@@ -302,10 +251,34 @@ TEST_F(LteNsftListBenchTest, UnitsAnswerEachSubActionAndAnUncalibratedBandSaysSo
     EXPECT_NEAR(RecordOf<SfftTxFetchConfirm>(2).txPower / 32.0, 10.0, 1.0 / 32 + 1.0 / 64);
 }
 
+TEST_F(LteNsftListBenchTest, TheListSyncHearsTheCarrierOrTheInstrumentsToneAboveIt) {
+    Calibrate();
+    quorsim::nsft::SetSensitivityDbm(0, SimRat::kLte, kBand, 0, -97.0);
+    struct Case {
+        const char* what;
+        std::uint16_t dl;    // the instrument's downlink, 100 kHz
+        double powerDbm;     // through the compensated main cable
+        std::uint32_t sync;  // the step's parameter result
+    };
+    const Case cases[] = {
+        {"the carrier at the channel's centre", kDl, -60.0, 1},
+        {"the list's tone 600 kHz above it", kDl + 6, -60.0, 1},
+        {"1.2 MHz above it", kDl + 12, -60.0, 0},
+        {"the tone 4 dB below the sensitivity", kDl + 6, -101.0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Downlink(c.powerDbm, kBand, c.dl);
+        ASSERT_EQ(Start(ListRequest().Add(Q::kSfftListSyncTx, SyncTx(10.0)), 0), 0);
+        EXPECT_EQ(RecordOf<SfftTxConfirm>(0).parameterResult, c.sync);
+    }
+}
+
 TEST_F(LteNsftListBenchTest, RequestsOverTheBufferOrWithMisplacedRecordsAreRefused) {
     Calibrate();
-    const ListRequest list = ListRequest().Add(Q::kSfftListNoSyncTx, NoSyncTx(10.0)).Add(
-        Q::kSfftListTxFetch, std::uint32_t{1});
+    const ListRequest list = ListRequest()
+                                 .Add(Q::kSfftListNoSyncTx, NoSyncTx(10.0))
+                                 .Add(Q::kSfftListTxFetch, std::uint32_t{1});
     std::vector<std::uint8_t> request = list.Bytes();
     ASSERT_EQ(Start(request, 2), 0);
 

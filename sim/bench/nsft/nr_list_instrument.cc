@@ -1,0 +1,177 @@
+#include "bench/nsft/nr_list_instrument.h"
+
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "bench/model/bench.h"
+#include "bench/model/per_handle_store.h"
+#include "bench/model/text_format.h"
+#include "bench/nsft/nr_list_sequencer.h"
+#include "bench/nsft/nr_nsft_model.h"
+#include "bench/nsft/nsft_instrument_list.h"
+#include "bench/nsft/nsft_state.h"
+
+namespace quorsim {
+
+namespace Q = QUORCalibrationLibrary;
+
+namespace {
+
+PerHandleStore<std::optional<Q::NrSfftListPreSetting>>& Presettings() {
+    static PerHandleStore<std::optional<Q::NrSfftListPreSetting>> store;
+    return store;
+}
+
+// The step info's bytes read as the NR Tx step info they are.
+Q::NrSfftListTxStepInfo NrInfoOf(const Q::SfftListTxStepInfo& info) {
+    Q::NrSfftListTxStepInfo nr{};
+    std::memcpy(&nr, &info, sizeof nr);
+    return nr;
+}
+
+Q::NrSfftListTxResult Unmeasured() {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    Q::NrSfftListTxResult result{};
+    result.powerDbm = result.evmPct = result.frequencyErrorPpm = nan;
+    result.magnitudeErrorPct = result.phaseErrorDeg = result.iqOffsetDb = nan;
+    result.unused88 = result.carrierLeakageDb = result.obwMHz = nan;
+    for (std::size_t k = 0; k < 4; ++k) {
+        result.rippleDb[k] = nan;
+    }
+    for (double& value : result.aclrDb) {
+        value = nan;
+    }
+    for (std::size_t k = 0; k < 8; ++k) {
+        result.semPeakDbm[k] = result.semDeltaDb[k] = nan;
+    }
+    return result;
+}
+
+Q::NrTradNsftTxMeasure SetupOf(const Q::NrSfftListTxStepInfo& info) {
+    Q::NrTradNsftTxMeasure setup{};
+    setup.powerTest = info.checks[0];
+    setup.evmTest = info.checks[1];
+    setup.aclrTest = info.checks[2];
+    setup.semTest = info.checks[3];
+    setup.obwTest = info.checks[4];
+    setup.flatnessTest = info.checks[5];
+    setup.gainErrorTest = info.checks[6];
+    setup.phaseErrorTest = info.checks[7];
+    setup.carrierLeakageTest = info.carrierLeakageCheck;
+    setup.band = info.band;
+    setup.ulFrequencyKhz = info.ulFrequencyKhz;
+    setup.bandwidthMHz = info.bandwidthMHz;
+    return setup;
+}
+
+Q::NrSfftListTxResult ResultOf(const Q::NrNsftTxStepReport& report) {
+    Q::NrSfftListTxResult result{};
+    result.powerDbm = report.txPowerDbm;
+    result.evmPct = report.modulation[0];
+    result.frequencyErrorPpm = report.modulation[1];
+    result.magnitudeErrorPct = report.modulation[2];
+    result.phaseErrorDeg = report.modulation[3];
+    result.iqOffsetDb = report.modulation[4];
+    for (std::size_t k = 0; k < 4; ++k) {
+        result.rippleFailed[k] = static_cast<std::uint8_t>(report.rippleFlags[k] == 1 ? 1 : 0);
+        result.rippleDb[k] = report.ripple[k];
+        result.semPeakDbm[k] = report.sem[1 + k];
+        result.semPeakDbm[4 + k] = report.sem[5 + k];
+        result.semDeltaDb[k] = report.sem[9 + k];
+        result.semDeltaDb[4 + k] = report.sem[13 + k];
+    }
+    for (std::size_t k = 0; k < 6; ++k) {
+        result.aclrDb[k] = report.aclr[1 + k];
+    }
+    result.carrierLeakageDb = report.carrierLeakageDb;
+    result.obwMHz = report.obwMHz;
+    return result;
+}
+
+}  // namespace
+
+void PresetNrList(int handle, const Q::NrSfftListPreSetting& setting) {
+    Presettings().Set(handle, setting);
+}
+
+std::optional<std::string> ConfigureNrList(int handle, const Q::SfftListCmd& command) {
+    const auto preset = Presettings().Get(handle);
+    if (!preset) {
+        return std::string("no NR list presetting");
+    }
+    if (preset->triggerMode != command.triggerMode) {
+        return Format("a list of trigger mode %u after a presetting of trigger mode %u",
+                      command.triggerMode, preset->triggerMode);
+    }
+    return ConfigureNsftList(handle, command);
+}
+
+bool StartNrList(Bench& bench, int handle) {
+    auto list = NsftState::Instance().Instruments().Get(handle).list;
+    if (!list) {
+        return false;
+    }
+    for (const NsftListStep& step : list->steps) {
+        if (step.tx && step.tx->dlFrequencyKhz != 0) {
+            SetNrNsftDownlink(bench, handle,
+                              {step.tx->band, step.tx->dlFrequencyKhz, step.tx->dlSyncPowerDbm});
+            break;
+        }
+        if (step.rx && step.rx->dlFrequencyKhz != 0) {
+            SetNrNsftDownlink(bench, handle,
+                              {step.rx->band, step.rx->dlFrequencyKhz, step.rx->rxPowerDbm});
+            break;
+        }
+    }
+    NsftState::Instance().Instruments().Update(
+        handle, [](NsftInstrument& instrument) { instrument.list->started = true; });
+    return true;
+}
+
+std::optional<std::string> FetchNrList(Bench& bench, int handle, Q::NrSfftListResult& result) {
+    const auto list = NsftState::Instance().Instruments().Get(handle).list;
+    if (!list || !list->started) {
+        return std::string("no list started");
+    }
+    std::vector<Q::NrSfftListTxStepInfo> txSteps;
+    for (const NsftListStep& step : list->steps) {
+        if (step.type == Q::kInstListSfftTx && step.tx) {
+            txSteps.push_back(NrInfoOf(*step.tx));
+        }
+    }
+    if (result.steps == nullptr || result.stepCount < txSteps.size()) {
+        return Format("room for %u results, the list has %zu Tx steps", result.stepCount,
+                      txSteps.size());
+    }
+    const std::vector<NrNsftOnAir> onAir = NrListOnAir(handle);
+    std::size_t next = 0;
+    std::optional<std::string> missing;
+    for (std::size_t k = 0; k < txSteps.size(); ++k) {
+        result.steps[k] = Unmeasured();
+        const Q::NrSfftListTxStepInfo& info = txSteps[k];
+        // The phone's steps go by in list order; one the instrument misses is skipped.
+        while (next < onAir.size() && (onAir[next].request.band != info.band ||
+                                       onAir[next].request.ulFrequencyKhz != info.ulFrequencyKhz)) {
+            ++next;
+        }
+        if (next >= onAir.size()) {
+            missing = missing ? missing : Format("no NR step on air for Tx step %zu", k);
+            continue;
+        }
+        result.steps[k] = ResultOf(MeasureNrNsftOnAir(bench, handle, onAir[next], SetupOf(info)));
+        ++next;
+    }
+    result.stepCount = static_cast<std::uint32_t>(txSteps.size());
+    return missing;
+}
+
+void StopNrList(int handle) {
+    StopNsftList(handle);
+}
+
+void ResetNrListInstruments() {
+    Presettings().Reset();
+}
+
+}  // namespace quorsim

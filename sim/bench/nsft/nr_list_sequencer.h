@@ -1,0 +1,27 @@
+#pragma once
+// The NR FR1 phone's list-mode sequencer on the NR non-signalling model: the LTE sequencer's
+// plan and confirm with the NR records. A PUSCH sub-action synchronises to the instrument's NR
+// downlink (or is forced without it) and goes out by the Tx tables the phone holds; a Tx
+// sub-action on a route the phone holds no tables for answers "not calibrated" and sends
+// nothing. The RSSI sub-action starts the Rx session and answers its report at once; the
+// sensitivity sub-action its SNR above the truth. The Tx steps it puts on air are kept in order
+// for the instrument's list to measure.
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "bench/nsft/nr_nsft_state.h"
+#include "bench/nsft/nsft_sequencer.h"
+
+namespace quorsim {
+
+class Bench;
+
+const SfftSequencer& NrSfftSequencer();
+
+// The PUSCH steps of the sequencer's last run, in the order they went on air.
+std::vector<NrNsftOnAir> NrListOnAir(int handle);
+void ResetNrLists();
+
+}  // namespace quorsim
