@@ -22,6 +22,9 @@
 //   NsftWcdmaCountersStuck = flag            WCDMA bit and error counters stop
 //   NsftTasForceFails = flag                 the TAS force command fails, the state unchanged
 //   NsftFr2HeadBad = flag                    the FR2 head check answers 2, PUSCH starts fail
+//   NsftTpcOpMode = 0..2                     the TPC information carries this operating mode
+//   NsftTpcMaxBelowTransceiver = flag        its maximum reads 1 dB below the transceiver output
+//   NsftWcdmaPrachAccessRefused = flag       the WCDMA PRACH access confirm reads 0, nothing sent
 // with RAT one of LTE, NR, WCDMA, TDSCDMA, C2K, GSM and band 0..65535; and of a [DUT N]
 // section, the instrument's list-mode limits:
 //   NsftListMaxSteps, NsftListMaxRxSteps, NsftListMaxTxSteps = 1..10000 steps

@@ -103,4 +103,16 @@ std::optional<TpcInfoV2Cnf> TpcInfoOf(Bench& bench, int handle, std::uint16_t ra
     return info;
 }
 
+namespace nsft {
+
+void SetTransceiverTruth(int handle, const TransceiverTruth& truth) {
+    NsftState::Instance().Phones().Update(
+        handle, [&](NsftPhone& phone) { phone.txPower.transceiver = truth; });
+}
+
+TransceiverTruth TransceiverTruthOf(int handle) {
+    return NsftState::Instance().Phones().Get(handle).txPower.transceiver;
+}
+
+}  // namespace nsft
 }  // namespace quorsim

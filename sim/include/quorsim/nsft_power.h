@@ -52,6 +52,9 @@ struct TxPowerTruth {
 
 void SetTxPowerTruth(int handle, const TxPowerTruth& truth);
 TxPowerTruth TxPowerTruthOf(int handle);
+// The transceiver part of the Tx power truth alone.
+void SetTransceiverTruth(int handle, const TransceiverTruth& truth);
+TransceiverTruth TransceiverTruthOf(int handle);
 
 }  // namespace nsft
 }  // namespace quorsim

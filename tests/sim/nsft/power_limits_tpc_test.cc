@@ -12,6 +12,7 @@
 
 #include "quorsim/mmrf_truth.h"
 #include "quorsim/nsft_power.h"
+#include "sim/nsft/nsft_file_support.h"
 #include "sim/sim_test_support.h"
 
 namespace quorsim_test {
@@ -241,6 +242,20 @@ TEST_F(PowerLimitsTpcTest, WithoutThatRatsPuschOnAirOrOnAFailingCallNothingIsAns
         ExpectEmpty(info);
         quorsim::failures::Clear();
     }
+}
+
+using PowerLimitsTpcFileTest = NsftFileTest;
+
+TEST_F(PowerLimitsTpcFileTest, KeysSetThePhonesTransceiverKnobsWithinTheirRanges) {
+    std::string error;
+    ASSERT_TRUE(Load("[Phone 3]\nNsftTpcOpMode = 2\nNsftTpcMaxBelowTransceiver = yes\n", &error))
+        << error;
+    const quorsim::nsft::TransceiverTruth truth = quorsim::nsft::TransceiverTruthOf(3);
+    EXPECT_EQ(truth.opMode, 2);
+    EXPECT_TRUE(truth.maxBelowTransceiver);
+    EXPECT_EQ(quorsim::nsft::TransceiverTruthOf(2).opMode, 1) << "another phone keeps its own";
+    ExpectRefused({"NsftTpcOpMode = 3", "NsftTpcOpMode = -1", "NsftTpcOpMode = 1.5",
+                   "NsftTpcMaxBelowTransceiver = maybe"});
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "quorsim/nsft.h"
 #include "quorsim/wcdma_prach_access.h"
+#include "sim/nsft/nsft_file_support.h"
 #include "sim/nsft/nsft_truth_support.h"
 #include "sim/wcdma_test_support.h"
 
@@ -267,6 +268,16 @@ TEST_F(WcdmaPrachAccessTest, EachKnobAndFailingCallLeavesNoPlausibleValue) {
         ExpectNothingRead(prach);
         quorsim::failures::Clear();
     }
+}
+
+using WcdmaPrachFileTest = NsftFileTest;
+
+TEST_F(WcdmaPrachFileTest, TheAccessKnobIsAFlagOfItsPhone) {
+    std::string error;
+    ASSERT_TRUE(Load("[Phone 4]\nNsftWcdmaPrachAccessRefused = on\n", &error)) << error;
+    EXPECT_TRUE(quorsim::prach_access::Truth(4).accessRefused);
+    EXPECT_FALSE(quorsim::prach_access::Truth(3).accessRefused);
+    ExpectRefused({"NsftWcdmaPrachAccessRefused = 2", "NsftWcdmaPrachAccessRefused = sometimes"});
 }
 
 }  // namespace
