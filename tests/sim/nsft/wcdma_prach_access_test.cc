@@ -14,6 +14,7 @@
 #include "quorsim/wcdma_prach_access.h"
 #include "sim/nsft/nsft_file_support.h"
 #include "sim/nsft/nsft_truth_support.h"
+#include "sim/nsft/wcdma_nsft_chain.h"
 #include "sim/wcdma_test_support.h"
 
 namespace quorsim_test {
@@ -39,14 +40,7 @@ class WcdmaPrachAccessTest : public BenchTest {
         WireWcdmaDut(0, WcdmaLink{});
         truth_ = quorsim::truth::Of(0);
         SetPlainTruth(truth_);
-        quorsim::TxChainTruth& chain = truth_.tx[{SimRat::kWcdma, kBand1}];
-        chain.centreMHz = kUplinkMidMHz;
-        chain.p0Dbm = 40.0;
-        chain.dbPerCode = -1.0 / 32;
-        chain.saturationDbm = 30.0;
-        chain.kneeDb = 1.5;
-        chain.tiltDbPer100MHz = chain.rippleDb = 0.0;
-        chain.tempCoeffDbPerC = 0.0;
+        SetPlainWcdmaChain(truth_);
         quorsim::truth::Set(0, truth_);
         quorsim::nsft::SetSensitivityDbm(0, SimRat::kWcdma, kBand1, 0, kSensitivityDbm);
     }
@@ -54,15 +48,7 @@ class WcdmaPrachAccessTest : public BenchTest {
     double Output(int paMode, int code) const {
         return ExpectedWcdmaTxDbm(truth_, paMode, code, kUplinkMidMHz);
     }
-    int TrueCode(int paMode, double dbm) const {
-        int best = 0;
-        for (int code = 0; code < 4000; ++code) {
-            if (std::fabs(Output(paMode, code) - dbm) < std::fabs(Output(paMode, best) - dbm)) {
-                best = code;
-            }
-        }
-        return best;
-    }
+    int TrueCode(int paMode, double dbm) const { return TrueWcdmaCode(truth_, paMode, dbm); }
     // The levels a calibration leaves: PRF 24 and 20 in PA mode 0, -10 in PA mode 2, each
     // sending its PRF less `shiftDb`.
     void Calibrate(double shiftDb = 0.0) {

@@ -48,8 +48,6 @@ constexpr uint16_t kNrRxVerify = 60;
 constexpr uint16_t kBand = 1;
 constexpr uint32_t kRxBaseVersion = 100;
 constexpr double kLsb = 1.0 / 32.0;
-constexpr uint8_t kSections = 10;
-const std::vector<uint8_t> kModeSections = {0, 4, 8};
 // The calibrated frequencies the initial values give the routes.
 const std::vector<uint32_t> kTxKhz = execution_testing::Frequencies(1922500, 7500, 8);
 const std::vector<uint32_t> kRxKhz = execution_testing::Frequencies(2112500, 10000, 5);
@@ -127,9 +125,8 @@ class NrCalThenNsftTest : public execution_testing::TwoDutBench {
         Dut().handle->SetCfg(std::make_unique<TIniFile>(path.c_str()));
     }
 
-    // The initial values of a fresh phone: the routes' frequencies, a PA control table whose
-    // section e is PA level e in PA mode e * 3 / 10 at 23 - 2e dBm with the nominal PA gain,
-    // no coupler losses or compensations, and flat Rx tables.
+    // The initial values of a fresh phone (execution_testing::FillFreshTxUnit): the routes'
+    // frequencies, a PA control table at the nominal PA gain, flat Rx tables.
     void WriteInitialValues() {
         const std::string path = folder.File("initial.ini");
         auto ini = std::make_unique<TIniFile>(path.c_str());
@@ -141,28 +138,9 @@ class NrCalThenNsftTest : public execution_testing::TwoDutBench {
         }
         for (const auto& unit : writer.Handler()->Units()) {
             if (auto* tx = dynamic_cast<CTxCalibrationDataUnit*>(unit.get())) {
-                tx->m_freqKhzList = kTxKhz;
-                TxCalTableSet& set = tx->m_txCalTable[kTxSetInitial];
-                set = TxCalTableSet{};
-                set.m_pa_section_used = kSections;
-                set.m_pa_mode_used = 3;
-                for (uint8_t e = 0; e < kSections; ++e) {
-                    set.m_pa_level_handle.push_back(TxPaLevel{
-                        static_cast<uint8_t>(e * 3 / 10), 9, e, 0,
-                        static_cast<int16_t>(32 * (23 - 2 * e)),
-                        static_cast<uint16_t>(std::lround(32 * Dut().tx.nominalPaGainDb))});
-                }
-                set.m_pa_level_idx = kModeSections;
-                set.m_couplerLoss.assign(3, 0);
-                set.m_pa_sub_compensate_value.assign(3, std::vector<int16_t>(8, 0));
-                set.m_cpl_sub_compensate_value = set.m_pa_sub_compensate_value;
-                set.m_pa_temp_offset.assign(3, std::vector<int16_t>(8, 0));
-                set.m_pd_temp_offset = set.m_pa_temp_offset;
-                tx->PrepareResultSet();
-                tx->m_operatorMode = true;
+                execution_testing::FillFreshTxUnit(tx, Dut().tx.nominalPaGainDb);
             } else if (auto* rx = dynamic_cast<CRxT1CalibrationDataUnit*>(unit.get())) {
-                rx->m_freqKhzList = kRxKhz;
-                rx->m_temperatureOffsets.assign(8, 0);
+                execution_testing::FillFreshRxUnit(rx);
                 rx->m_nativeData = true;
             }
         }
