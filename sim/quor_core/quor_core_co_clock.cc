@@ -16,6 +16,7 @@
 #include "bench/model/rf_measurement.h"
 #include "bench/model/text_format.h"
 #include "bench/model/thermistor_divider.h"
+#include "bench/nsft/power_limits_tpc.h"
 #include "bench/wcdma/wcdma_bands.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/nr_nsft_pusch.h"
@@ -313,6 +314,7 @@ QUOR_RESULT QUOR_ERf_TxPusch_V5_r(int handleId, unsigned int timeoutMs,
     quorsim::etdpd::NoteTransmission(handleId, quorsim::etdpd::EtRat::kLte, request->band,
                                      request->txRoute, request->ulFrequency * 100u,
                                      request->resourceBlocks, request->powerX256 / 256.0);
+    quorsim::StartLteTpcPusch(bench, handleId, *request);
     return quorsim::kQuorOk;
 }
 

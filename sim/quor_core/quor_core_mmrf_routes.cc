@@ -7,6 +7,7 @@
 #include "bench/model/co_clock_state.h"
 #include "bench/mmrf/mmrf_route_state.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/power_limits_tpc.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/quor_core_mmrf_tas.h"
 
@@ -265,6 +266,7 @@ QUOR_RESULT QUOR_ERf_StopTestMode_r(int handleId, unsigned int timeoutMs) {
     }
     // A PA heater transmission stops with the test mode.
     quorsim::CoClockState::Instance().NoteStop(handleId, bench.Rf().Truth(handleId));
+    quorsim::StopLteTpcPusch(handleId);
     return quorsim::kQuorOk;
 }
 

@@ -80,8 +80,33 @@ struct WcdmaNsftIlpcLimits {
     double algo2Db[6];  // up, none, down upper; up, none, down lower
     double aggregateDb[14];
 };
+// The PRACH test: the open-loop parameters of the pre-setting (a leading 5000.0), the case's
+// channel pair and compensated cable losses, and the fetched powers (dBm); the block's last
+// value is the open-loop power error the library computes.
+struct WcdmaPrachPreSetting {
+    double fixed;  // 5000.0
+    double uplinkInterferenceDbm;
+    double primaryCpichPowerDbm;
+    double constantValueDb;
+    double cpichLevelOffsetDb;
+};
+struct WcdmaPrachTestCaseSetting {
+    uint32_t uplinkUarfcn;
+    uint32_t downlinkUarfcn;
+    double inputCableLossDb;
+    double outputCableLossDb;
+};
+struct WcdmaPrachResult {
+    double preambleDbm;
+    double preBurstDbm;
+    double postBurstDbm;
+    double openLoopErrorDb;
+};
 #pragma pack(pop)
 
+static_assert(sizeof(WcdmaPrachPreSetting) == 40, "WCDMA PRACH pre-setting");
+static_assert(sizeof(WcdmaPrachTestCaseSetting) == 24, "WCDMA PRACH test-case setting");
+static_assert(sizeof(WcdmaPrachResult) == 32, "WCDMA PRACH block");
 static_assert(sizeof(WcdmaNsftPreSetting) == 320, "WCDMA NSFT pre-setting");
 static_assert(offsetof(WcdmaNsftPreSetting, ilpcSettings) == 72, "ILPC settings block");
 static_assert(sizeof(WcdmaNsftTestCase) == 40, "WCDMA NSFT test case");

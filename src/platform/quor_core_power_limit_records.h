@@ -30,10 +30,35 @@ struct PowerLimitTable {
 struct PowerLimitWriteCnf {
     uint8_t reserved[8];
 };
+// The transceiver power information of the phone's transmission in force, asked per RAT
+// (5 LTE, 4 WCDMA, 6 NR); powers in 1/32 dB. The older form has no operating mode.
+struct TpcInfoReq {
+    uint16_t rat;
+};
+struct TpcInfoV2Cnf {
+    uint8_t opMode;  // 0 invalid
+    uint8_t temperatureIndex;
+    int16_t temperatureC;
+    int16_t targetPower;
+    int16_t antennaOutputPower;
+    int16_t transceiverOutputPower;
+    int16_t maxTransceiverOutputPower;
+};
+struct TpcInfoCnf {
+    uint8_t temperatureIndex;
+    uint8_t reserved;
+    int16_t temperatureC;
+    int16_t targetPower;
+    int16_t antennaOutputPower;
+    int16_t transceiverOutputPower;
+    int16_t maxTransceiverOutputPower;
+};
 #pragma pack(pop)
 
 static_assert(sizeof(PowerLimitEntry) == 12);
 static_assert(offsetof(PowerLimitEntry, normalTemperature) == 6);
 static_assert(sizeof(PowerLimitTableReq) == 8);
+static_assert(sizeof(TpcInfoV2Cnf) == 12 && offsetof(TpcInfoV2Cnf, transceiverOutputPower) == 8);
+static_assert(sizeof(TpcInfoCnf) == 12 && offsetof(TpcInfoCnf, temperatureC) == 2);
 
 }  // namespace QUORCalibrationLibrary

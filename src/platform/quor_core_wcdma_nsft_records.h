@@ -41,8 +41,28 @@ struct WcdmaNsftBerCount {
     uint32_t bits;
     uint32_t errorBits;
 };
+// The PRACH access: the channel pair and the preamble's initial power (dBm); the confirm's
+// first byte is non-zero when the phone sent its preambles.
+struct WcdmaTxAccessRequest {
+    uint16_t uplinkUarfcn;
+    uint16_t downlinkUarfcn;
+    uint16_t zero4;
+    uint16_t zero6;
+    uint8_t zero8;
+    int8_t preambleInitialDbm;
+    uint8_t one;   // 1
+    uint8_t four;  // 4
+    uint8_t six;   // 6
+};
+struct WcdmaTxAccessConfirm {
+    uint8_t ok;
+    uint8_t reserved[3];
+};
 #pragma pack(pop)
 
+static_assert(sizeof(WcdmaTxAccessRequest) == 13 &&
+                  offsetof(WcdmaTxAccessRequest, preambleInitialDbm) == 9,
+              "WCDMA PRACH access request");
 static_assert(sizeof(WcdmaNsftStartRequest) == 32, "WCDMA NSFT start request");
 static_assert(offsetof(WcdmaNsftStartRequest, downlinkUarfcn) == 12, "downlink UARFCN");
 static_assert(offsetof(WcdmaNsftStartRequest, uplinkUarfcn) == 18, "uplink UARFCN");

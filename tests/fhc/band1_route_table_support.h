@@ -5,12 +5,14 @@
 // at a cell power of its own and on NV index s. The bench phone plays nine gain steps per
 // power mode of a V9 Rx element.
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "fhc/calibration_data_unit.h"
 #include "fhc/calibration_unit_test_support.h"
 #include "fhc/plan_execution_bench_support.h"
 #include "quorsim/capability_records.h"
@@ -42,6 +44,50 @@ inline fhc_testing::GainModeTruth Band1GainMode(int mode) {
                               ScGainStep{mLna, iLna, 0, nv}});
     }
     return truth;
+}
+
+// The initial values a fresh band 1 phone's data units read: the Tx route's eight channels
+// 7.5 MHz apart and a PA control table whose section e is PA level e in PA mode e * 3 / 10 at
+// 23 - 2e dBm with the nominal PA gain (both APT2 tables alike), PA modes naming sections 0, 4
+// and 8, no coupler losses, compensations or temperature offsets; the Rx route's five channels
+// 10 MHz apart without temperature offsets.
+inline constexpr uint8_t kFreshTxSections = 10;
+inline void FillFreshTxUnit(CTxCalibrationDataUnit* tx, double nominalPaGainDb) {
+    tx->m_freqKhzList = Frequencies(1922500, 7500, 8);
+    TxCalTableSet& set = tx->m_txCalTable[kTxSetInitial];
+    set = TxCalTableSet{};
+    set.m_pa_section_used = kFreshTxSections;
+    set.m_pa_mode_used = 3;
+    for (uint8_t e = 0; e < kFreshTxSections; ++e) {
+        set.m_pa_level_handle.push_back(TxPaLevel{
+            static_cast<uint8_t>(e * 3 / 10), 9, e, 0, static_cast<int16_t>(32 * (23 - 2 * e)),
+            static_cast<uint16_t>(std::lround(32 * nominalPaGainDb))});
+    }
+    if (tx->m_isApt2) {
+        // Both PA tables as the phone holds them: the table-0 entries again.
+        set.m_pa_section_used1 = kFreshTxSections;
+        for (const TxPaLevel& plain : set.m_pa_level_handle) {
+            TxPaLevelDymVcc level{};
+            level.paMode = plain.paMode;
+            level.dcdcLevel[0] = level.dcdcLevel[1] = plain.dcdcLevel;
+            level.qam256Usage[0] = level.qam256Usage[1] = plain.qam256Usage;
+            level.prf = plain.prf;
+            level.paGain[0] = level.paGain[1] = plain.paGain;
+            set.m_pa_level_handle_v9_dym_vcc.push_back(level);
+        }
+    }
+    set.m_pa_level_idx = {0, 4, 8};
+    set.m_couplerLoss.assign(3, 0);
+    set.m_pa_sub_compensate_value.assign(3, std::vector<int16_t>(8, 0));
+    set.m_cpl_sub_compensate_value = set.m_pa_sub_compensate_value;
+    set.m_pa_temp_offset.assign(3, std::vector<int16_t>(8, 0));
+    set.m_pd_temp_offset = set.m_pa_temp_offset;
+    tx->PrepareResultSet();
+    tx->m_operatorMode = true;
+}
+inline void FillFreshRxUnit(CRxT1CalibrationDataUnit* rx) {
+    rx->m_freqKhzList = Frequencies(2112500, 10000, 5);
+    rx->m_temperatureOffsets.assign(8, 0);
 }
 
 // Writes the description into the phone of `dut` and drops what the handle read before.

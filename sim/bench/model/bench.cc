@@ -43,6 +43,7 @@
 #include "bench/nsft/tas_state.h"
 #include "bench/nsft/tdscdma_nsft_model.h"
 #include "bench/nsft/wcdma_nsft_model.h"
+#include "bench/nsft/wcdma_prach_model.h"
 #include "bench/mmrf/mmrf_afc_state.h"
 #include "bench/mmrf/mmrf_caldata_store.h"
 #include "bench/mmrf/mmrf_caldata_v8_state.h"
@@ -120,6 +121,7 @@ void Bench::Reset() {
     Fr2Chambers().Reset();
     WcdmaNsftPhones().Reset();
     WcdmaNsftInstruments().Reset();
+    ResetWcdmaPrach();
     LteNrModeState::Instance().Reset();
     LteDpdStates().Reset();
     LteDpdFacStates().Reset();

@@ -10,6 +10,7 @@
 #include "bench/model/phone_truth.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/sample_average.h"
+#include "bench/nsft/nr_rx_held_loss.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
 #include "bench/nsft/power_limits_tx.h"
@@ -297,11 +298,14 @@ NrMixRxV7Report NrNsftMixRxReport(Bench& bench, int handle) {
         if (antenna) {
             margin[path] = *antenna - NrNsftSensitivityDbm(handle, request.band, path, rbs);
         }
-        // The phone reports through its route in high-power mode, NV index 0.
+        // The phone reports through its route in high-power mode at the LNA NV index of the
+        // level it hears, adding the path loss it holds for that index.
+        const int mode = LnaModeOf(antenna);
+        const int stored = NrHeldRxLoss(handle, *route, dl, path, 0, mode);
         for (std::uint32_t v = 0; v < samples; ++v) {
             const std::int16_t rssi32 = MmrfRxReport(
-                *route, antenna, path, 0, 0, dl, PhoneTemperatureC(bench.Rf().Truth(handle)),
-                [&] { return bench.Rf().Noise(handle, NoiseQuantity::kRxLevel); }, 0);
+                *route, antenna, path, 0, mode, dl, PhoneTemperatureC(bench.Rf().Truth(handle)),
+                [&] { return bench.Rf().Noise(handle, NoiseQuantity::kRxLevel); }, stored);
             const double rssi = rssi32 / 32.0;
             report.rssi[path][v] = Q7(rssi);
             report.rsrp[path][v] = Q7(rssi - 10.0 * std::log10(12.0 * rbs));

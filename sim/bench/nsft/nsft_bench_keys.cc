@@ -17,6 +17,7 @@
 #include "quorsim/tas.h"
 #include "quorsim/tdscdma_nsft.h"
 #include "quorsim/wcdma_nsft.h"
+#include "quorsim/wcdma_prach_access.h"
 
 namespace quorsim {
 
@@ -147,6 +148,28 @@ const std::map<std::string, FaultKeyRow<Fr2ChamberFaults>>& Fr2ChamberKeys() {
           [](Fr2ChamberFaults& f, double v) { f.sp6tCommandsToSelect = static_cast<int>(v); }}},
         {"NsftFr2SwitchStatusFails",
          {Kind::kFlag, 0, 1, [](Fr2ChamberFaults& f, double v) { f.switchStatusFails = v != 0; }}},
+    };
+    return kKeys;
+}
+
+// What the phone reports of its transceiver power: a forced operating mode, a maximum below the
+// transceiver output.
+const std::map<std::string, FaultKeyRow<nsft::TransceiverTruth>>& TransceiverKeys() {
+    static const std::map<std::string, FaultKeyRow<nsft::TransceiverTruth>> kKeys = {
+        {"NsftTpcOpMode",
+         {Kind::kNumber, 0, 2,
+          [](nsft::TransceiverTruth& t, double v) { t.opMode = static_cast<std::uint8_t>(v); }}},
+        {"NsftTpcMaxBelowTransceiver",
+         {Kind::kFlag, 0, 1,
+          [](nsft::TransceiverTruth& t, double v) { t.maxBelowTransceiver = v != 0; }}},
+    };
+    return kKeys;
+}
+
+const std::map<std::string, FaultKeyRow<WcdmaPrachTruth>>& WcdmaPrachKeys() {
+    static const std::map<std::string, FaultKeyRow<WcdmaPrachTruth>> kKeys = {
+        {"NsftWcdmaPrachAccessRefused",
+         {Kind::kFlag, 0, 1, [](WcdmaPrachTruth& t, double v) { t.accessRefused = v != 0; }}},
     };
     return kKeys;
 }
@@ -356,6 +379,14 @@ NsftKeyOutcome ApplyNsftPhoneKey(int handle, const std::string& key, const std::
     }
     if (auto outcome = ApplyFaultKey(RxTriggerKeys(), key, text, handle, nsft::RxTriggerTiming,
                                      nsft::SetRxTriggerTiming)) {
+        return *outcome;
+    }
+    if (auto outcome = ApplyFaultKey(TransceiverKeys(), key, text, handle, nsft::TransceiverTruthOf,
+                                     nsft::SetTransceiverTruth)) {
+        return *outcome;
+    }
+    if (auto outcome = ApplyFaultKey(WcdmaPrachKeys(), key, text, handle, prach_access::Truth,
+                                     prach_access::SetTruth)) {
         return *outcome;
     }
     return NsftKeyOutcome::kNotNsft;

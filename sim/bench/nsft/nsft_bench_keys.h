@@ -24,6 +24,9 @@
 //   NsftFr2HeadBad = flag                    the FR2 head check answers 2, PUSCH starts fail
 //   NsftRxTriggerFetchMs = 0..65535 ms       a list's trigger by the downlink: to detect it
 //   NsftRxTriggerStopMs = 0..65535 ms        and to close the trigger stage
+//   NsftTpcOpMode = 0..2                     the TPC information carries this operating mode
+//   NsftTpcMaxBelowTransceiver = flag        its maximum reads 1 dB below the transceiver output
+//   NsftWcdmaPrachAccessRefused = flag       the WCDMA PRACH access confirm reads 0, nothing sent
 // with RAT one of LTE, NR, WCDMA, TDSCDMA, C2K, GSM and band 0..65535; and of a [DUT N]
 // section, the instrument's list-mode limits:
 //   NsftListMaxSteps, NsftListMaxRxSteps, NsftListMaxTxSteps = 1..10000 steps

@@ -31,6 +31,13 @@ constexpr double kNoSignalMarginDb = -200.0;
 
 }  // namespace
 
+int LnaModeOf(std::optional<double> levelDbm) {
+    if (!levelDbm) {
+        return 0;
+    }
+    return std::clamp(static_cast<int>(std::ceil((*levelDbm + 75.0) / 10.0)), 0, 5);
+}
+
 bool NsftPortReachesPhone(Bench& bench, int handle, SimRat rat, int direction) {
     const int port = CurrentPort(bench, handle, rat, direction);
     if (bench.Rf().HasTrueLoss(handle, port, direction)) {
@@ -95,13 +102,6 @@ int PaModeFor(int handle, int band, double powerDbm) {
 
 int ModulationOfMcs(int mcs) {
     return mcs <= 10 ? 0 : mcs <= 20 ? 1 : 2;
-}
-
-int LnaModeOf(std::optional<double> levelDbm) {
-    if (!levelDbm) {
-        return 0;
-    }
-    return std::clamp(static_cast<int>(std::ceil((*levelDbm + 75.0) / 10.0)), 0, 5);
 }
 
 std::int16_t Q7(double value) {

@@ -17,6 +17,10 @@ class Bench;
 // is one direct connection.
 bool NsftPortReachesPhone(Bench& bench, int handle, SimRat rat, int direction);
 
+// The LNA mode a phone's receiver takes for the level at an antenna path, 0 (highest gain)
+// at -75 dBm and below, one more each 10 dB above, at most 5; 0 for a path that hears nothing.
+int LnaModeOf(std::optional<double> levelDbm);
+
 // The DUT's generator sends a test downlink (off at frequency 0).
 void PutNsftDownlinkOnGenerator(Bench& bench, int handle, int band, double frequencyMHz,
                                 std::uint32_t channel, double powerDbm);

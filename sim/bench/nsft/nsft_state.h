@@ -43,6 +43,14 @@ struct NsftInstrumentList {
     bool started = false;
 };
 
+// The LTE PUSCH of the transceiver power test in force: the power asked and the output at
+// the antenna (dBm) on the route.
+struct LteTpcPusch {
+    std::uint16_t route = 0;
+    double requestedDbm = 0.0;
+    double outputDbm = 0.0;
+};
+
 struct NsftPhone {
     std::map<std::tuple<SimRat, int, int>, double> sensitivityDbm;  // (RAT, band, path)
     NsftFaults faults;
@@ -52,6 +60,7 @@ struct NsftPhone {
     std::vector<NsftOnAir> listOnAir;
     nsft::TxPowerTruth txPower;
     NrNsftPhone nr;
+    std::optional<LteTpcPusch> lteTpcPusch;
 };
 
 struct NsftDownlink {

@@ -28,15 +28,33 @@
 namespace quorsim {
 namespace nsft {
 
+// What the phone reports of its PUSCH in force (the TPC information, 1/32 dB truncated toward
+// zero): the target it was asked, its antenna output (the output above), the transceiver output
+// = antenna + the route's front-end loss (2.5 dB unless set, plus 0.5 dB per TAS Tx state the
+// phone holds) and the maximum transceiver output (26 dBm unless set); the operating mode
+// (0 invalid, 2 the mode that lowers the limits written back), the temperature row the phone
+// applies and its temperature in whole degrees.
+struct TransceiverTruth {
+    std::map<std::pair<SimRat, std::uint16_t>, double> frontEndDb;  // by (RAT, route)
+    double maxTransceiverDbm = 26.0;
+    std::uint8_t opMode = 1;
+    // A phone that reports a maximum 1 dB below the transceiver output it reports.
+    bool maxBelowTransceiver = false;
+};
+
 struct TxPowerTruth {
     // The offset the phone adds to each step of a (RAT, band), dB.
     std::map<std::pair<SimRat, int>, double> wantedPowerOffsetDb;
     // A reduction beyond the table's, dB: a phone that backs off more than it should.
     double extraMprDb = 0.0;
+    TransceiverTruth transceiver;
 };
 
 void SetTxPowerTruth(int handle, const TxPowerTruth& truth);
 TxPowerTruth TxPowerTruthOf(int handle);
+// The transceiver part of the Tx power truth alone.
+void SetTransceiverTruth(int handle, const TransceiverTruth& truth);
+TransceiverTruth TransceiverTruthOf(int handle);
 
 }  // namespace nsft
 }  // namespace quorsim

@@ -15,6 +15,7 @@
 #include "quorsim/nsft.h"
 #include "quorsim/wcdma_nsft.h"
 #include "sim/nsft/nsft_truth_support.h"
+#include "sim/nsft/wcdma_nsft_chain.h"
 #include "sim/wcdma_test_support.h"
 
 namespace quorsim_test {
@@ -37,15 +38,7 @@ class WcdmaNsftBenchTest : public BenchTest {
         truth_ = quorsim::truth::Of(0);
         SetPlainTruth(truth_);
         truth_.rx[{SimRat::kWcdma, kBand1, 0}].noiseFloorDbm = -170.0;
-        // About 32 codes a dB, a higher code giving less power, across PA modes 0 and 2.
-        quorsim::TxChainTruth& chain = truth_.tx[{SimRat::kWcdma, kBand1}];
-        chain.centreMHz = kUplinkMidMHz;
-        chain.p0Dbm = 40.0;
-        chain.dbPerCode = -1.0 / 32;
-        chain.saturationDbm = 30.0;
-        chain.kneeDb = 1.5;
-        chain.tiltDbPer100MHz = chain.rippleDb = 0.0;
-        chain.tempCoeffDbPerC = 0.0;
+        SetPlainWcdmaChain(truth_);
         quorsim::truth::Set(0, truth_);
         quorsim::nsft::SetSensitivityDbm(0, SimRat::kWcdma, kBand1, 0, kSensitivityDbm);
     }
@@ -56,15 +49,7 @@ class WcdmaNsftBenchTest : public BenchTest {
         return ExpectedWcdmaTxDbm(truth_, paMode, code, kUplinkMidMHz);
     }
     // The gain code whose true output lies nearest a power, by the truth alone.
-    int TrueCode(int paMode, double dbm) const {
-        int best = 0;
-        for (int code = 0; code < 4000; ++code) {
-            if (std::fabs(Output(paMode, code) - dbm) < std::fabs(Output(paMode, best) - dbm)) {
-                best = code;
-            }
-        }
-        return best;
-    }
+    int TrueCode(int paMode, double dbm) const { return TrueWcdmaCode(truth_, paMode, dbm); }
     // The PA control levels a calibration that measured the truth leaves in force: PRF 24 and
     // 20 in PA mode 0 and -10 in PA mode 2, each sending its PRF less `shiftDb`; the PRF 20
     // level sends `secondDbm` when given.

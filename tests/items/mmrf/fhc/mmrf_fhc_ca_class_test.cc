@@ -55,7 +55,6 @@ constexpr double kLsb = 1.0 / 32.0;
 constexpr uint8_t kSections = 10;
 constexpr uint16_t kV8TxCalIndex = 30;
 constexpr uint16_t kV8RxCalIndex = 40;
-const std::vector<uint8_t> kModeSections = {0, 4, 8};
 
 // The PA control table of the initial-value file: section e on PA level e in PA mode
 // e * 3 / 10 at 23 - 2e dBm, its gain what the fresh phone applies.
@@ -193,40 +192,9 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
         }
         for (const auto& unit : writer.Handler()->Units()) {
             if (auto* tx = dynamic_cast<CTxCalibrationDataUnit*>(unit.get())) {
-                tx->m_freqKhzList = execution_testing::Frequencies(1922500, 7500, 8);
-                TxCalTableSet& set = tx->m_txCalTable[kTxSetInitial];
-                set = TxCalTableSet{};
-                set.m_pa_section_used = kSections;
-                set.m_pa_mode_used = 3;
-                for (uint8_t e = 0; e < kSections; ++e) {
-                    set.m_pa_level_handle.push_back(TxPaLevel{
-                        static_cast<uint8_t>(e * 3 / 10), 9, e, 0, SectionPrf(e),
-                        static_cast<uint16_t>(std::lround(32 * Dut().tx.nominalPaGainDb))});
-                }
-                if (tx->m_isApt2) {
-                    // Both PA tables as the phone holds them: the table-0 entries again.
-                    set.m_pa_section_used1 = kSections;
-                    for (const TxPaLevel& plain : set.m_pa_level_handle) {
-                        TxPaLevelDymVcc level{};
-                        level.paMode = plain.paMode;
-                        level.dcdcLevel[0] = level.dcdcLevel[1] = plain.dcdcLevel;
-                        level.qam256Usage[0] = level.qam256Usage[1] = plain.qam256Usage;
-                        level.prf = plain.prf;
-                        level.paGain[0] = level.paGain[1] = plain.paGain;
-                        set.m_pa_level_handle_v9_dym_vcc.push_back(level);
-                    }
-                }
-                set.m_pa_level_idx = kModeSections;
-                set.m_couplerLoss.assign(3, 0);
-                set.m_pa_sub_compensate_value.assign(3, std::vector<int16_t>(8, 0));
-                set.m_cpl_sub_compensate_value = set.m_pa_sub_compensate_value;
-                set.m_pa_temp_offset.assign(3, std::vector<int16_t>(8, 0));
-                set.m_pd_temp_offset = set.m_pa_temp_offset;
-                tx->PrepareResultSet();
-                tx->m_operatorMode = true;
+                execution_testing::FillFreshTxUnit(tx, Dut().tx.nominalPaGainDb);
             } else if (auto* rx = dynamic_cast<CRxT1CalibrationDataUnit*>(unit.get())) {
-                rx->m_freqKhzList = execution_testing::Frequencies(2112500, 10000, 5);
-                rx->m_temperatureOffsets.assign(8, 0);
+                execution_testing::FillFreshRxUnit(rx);
                 if (generation == 6) {
                     rx->PreparePathLossTables();  // flat tables of its calibrated gains
                 }
