@@ -8,6 +8,7 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "items/lte/lte_fhc_ca_iteration_merge.h"
 #include "items/lte/lte_fhc_ca_v5_class.h"
 #include "items/lte/lte_fhc_ca_v5_records.h"
 #include "platform/sibling_calls.h"
@@ -71,49 +72,80 @@ size_t CLteFhcCaV5Class::MergeV5Iteration(size_t first, Iteration& iteration, bo
     ResetV5Buffers();
     IItemHandle& owner = ICommonInterface::Owner();
     const int id = static_cast<int>(ItemHandleId());
-    const FhcCaV5BandSequence& head = *m_bandSequenceV5[first];
-    size_t current = first;
-    while (current < m_bandSequenceV5.size()) {
-        FhcCaV5BandSequence& record = *m_bandSequenceV5[current];
-        const LteFhcCaV2BandHeader header1 = BandHeaderOf(record, 0);
-        RecordEntries entries;
-        entries.tx = header1.txEntryCount;
-        entries.type1 = header1.type1Count;
-        entries.type2 = header1.type2Count;
-        if (IsSpecialRecord(record)) {
-            const LteFhcCaV2BandHeader header2 = BandHeaderOf(record, 1);
-            entries.type1 += header2.type1Count;
-            entries.type2 += header2.type2Count;
-            entries.headers = 2;
-        }
-        if (!EntriesFit(record.bandIndex, entries, iteration, kV5Room)) {
-            break;
-        }
-        if (twoPort && !iteration.members.empty() &&
-            (record.rxCarkit != head.rxCarkit || record.txCarkit != head.txCarkit)) {
-            break;
-        }
-        owner.CheckIfUserTerminate();
-        uint32_t extra = 0;
-        Calls().VANTIX_LTE_FHC_CA_V5_GetStepLimit_r(id, &InstrumentBandPlanOf(record), &extra);
-        // The totals with the record; the iteration keeps them only when it takes the record,
-        // so that the time-out is that of what runs.
-        Iteration trial = iteration;
-        trial.txSteps += record.txPointCount;
-        trial.rxSteps += record.rxStepCount + extra;
-        if (StepsOverSupport(trial, GetBandNumberByIndex(RecordBandIndex(record)))) {
-            break;
-        }
-        iteration.txSteps = trial.txSteps;
-        iteration.rxSteps = trial.rxSteps;
-        TakeV5Record(current, iteration);
-        ++current;
-        if (!m_bandCombine || current >= m_bandSequenceV5.size() || IsSpecialRecord(record) ||
-            IsSpecialRecord(*m_bandSequenceV5[current])) {
-            break;
-        }
+    std::vector<LteFhcCaMergeRecord> records;
+    records.reserve(m_bandSequenceV5.size());
+    for (const auto& record : m_bandSequenceV5) {
+        records.push_back(MergeRecordOf(*record));
     }
-    return current;
+    LteFhcCaMergeLimits limits;
+    limits.tx = kV5Room.tx;
+    limits.type1 = kV5Room.type1;
+    limits.type2 = kV5Room.type2;
+    limits.headers = kV5Room.headers;
+    limits.bandPlans = kV5Room.bandPlans;
+    limits.maxTxSteps = m_maxTxSteps;
+    limits.maxRxSteps = m_maxRxSteps;
+    limits.bandCombine = m_bandCombine;
+    limits.sameCarkits = twoPort;
+    const LteFhcCaMergeOutcome outcome = MergeLteFhcCaIteration(
+        records, first, limits,
+        [&](size_t position) {
+            owner.CheckIfUserTerminate();
+            uint32_t extra = 0;
+            Calls().VANTIX_LTE_FHC_CA_V5_GetStepLimit_r(
+                id, &InstrumentBandPlanOf(*m_bandSequenceV5[position]), &extra);
+            return extra;
+        },
+        [&](size_t position, const LteFhcCaMergeOutcome& merged) {
+            // The iteration keeps the totals of what it takes, so that the time-out is that of
+            // what runs.
+            iteration.txSteps = merged.txSteps;
+            iteration.rxSteps = merged.rxSteps;
+            TakeV5Record(position, iteration);
+        });
+    using Stop = LteFhcCaMergeOutcome::Stop;
+    if (outcome.stop == Stop::kEntriesAlone) {
+        const FhcCaV5BandSequence& record = *m_bandSequenceV5[outcome.next];
+        EntriesFit(record.bandIndex, EntriesOfV5(record), iteration, kV5Room);
+    } else if (outcome.stop == Stop::kSteps || outcome.stop == Stop::kStepsAlone) {
+        // Logs the totals the record would have made; alone, it fails naming its band.
+        Iteration over = iteration;
+        over.txSteps = outcome.overTxSteps;
+        over.rxSteps = outcome.overRxSteps;
+        StepsOverSupport(over,
+                         GetBandNumberByIndex(RecordBandIndex(*m_bandSequenceV5[outcome.next])));
+    }
+    return outcome.next;
+}
+
+CLteFhcCaV5Class::RecordEntries CLteFhcCaV5Class::EntriesOfV5(const FhcCaV5BandSequence& record) {
+    const LteFhcCaV2BandHeader header1 = BandHeaderOf(record, 0);
+    RecordEntries entries;
+    entries.tx = header1.txEntryCount;
+    entries.type1 = header1.type1Count;
+    entries.type2 = header1.type2Count;
+    if (IsSpecialRecord(record)) {
+        const LteFhcCaV2BandHeader header2 = BandHeaderOf(record, 1);
+        entries.type1 += header2.type1Count;
+        entries.type2 += header2.type2Count;
+        entries.headers = 2;
+    }
+    return entries;
+}
+
+LteFhcCaMergeRecord CLteFhcCaV5Class::MergeRecordOf(const FhcCaV5BandSequence& record) {
+    const RecordEntries entries = EntriesOfV5(record);
+    LteFhcCaMergeRecord merged;
+    merged.tx = entries.tx;
+    merged.type1 = entries.type1;
+    merged.type2 = entries.type2;
+    merged.headers = entries.headers;
+    merged.txSteps = record.txPointCount;
+    merged.rxSteps = record.rxStepCount;
+    merged.alone = IsSpecialRecord(record);
+    merged.txCarkit = record.txCarkit;
+    merged.rxCarkit = record.rxCarkit;
+    return merged;
 }
 
 void CLteFhcCaV5Class::TakeV5Record(size_t position, Iteration& iteration) {
