@@ -8,17 +8,19 @@ LteFhcCaMergeOutcome MergeLteFhcCaIteration(
     const std::function<void(size_t, const LteFhcCaMergeOutcome&)>& take) {
     using Stop = LteFhcCaMergeOutcome::Stop;
     LteFhcCaMergeOutcome outcome;
-    LteFhcCaMergeRecord held;  // the entries of the records taken
+    LteFhcCaEntries held;  // the entries of the records taken
     held.headers = 0;
+    const LteFhcCaIterationRoom& room = limits.room;
     size_t current = first;
     while (current < records.size()) {
         const LteFhcCaMergeRecord& record = records[current];
+        const LteFhcCaEntries& entries = record.entries;
         const bool empty = outcome.members.empty();
-        const bool fits = held.tx + record.tx <= limits.tx &&
-                          held.type1 + record.type1 <= limits.type1 &&
-                          held.type2 + record.type2 <= limits.type2 &&
-                          held.headers + record.headers <= limits.headers &&
-                          outcome.members.size() < limits.bandPlans;
+        const bool fits = held.tx + entries.tx <= room.tx &&
+                          held.type1 + entries.type1 <= room.type1 &&
+                          held.type2 + entries.type2 <= room.type2 &&
+                          held.headers + entries.headers <= room.headers &&
+                          outcome.members.size() < room.bandPlans;
         if (!fits) {
             outcome.stop = empty ? Stop::kEntriesAlone : Stop::kEntries;
             break;
@@ -40,10 +42,10 @@ LteFhcCaMergeOutcome MergeLteFhcCaIteration(
         }
         outcome.txSteps = txSteps;
         outcome.rxSteps = rxSteps;
-        held.tx += record.tx;
-        held.type1 += record.type1;
-        held.type2 += record.type2;
-        held.headers += record.headers;
+        held.tx += entries.tx;
+        held.type1 += entries.type1;
+        held.type2 += entries.type2;
+        held.headers += entries.headers;
         outcome.members.push_back(current);
         take(current, outcome);
         ++current;

@@ -17,12 +17,26 @@
 
 namespace QUORCalibrationLibrary {
 
-// One record as the merge sees it.
-struct LteFhcCaMergeRecord {
-    uint32_t tx = 0;  // entries it adds to the request
+// What one request and instrument plan of a CA generation hold.
+struct LteFhcCaIterationRoom {
+    uint32_t tx;
+    uint32_t type1;
+    uint32_t type2;
+    uint32_t headers;
+    uint32_t bandPlans;
+};
+
+// The entries a record adds to a request: Tx, Rx type 1 and type 2, and its band headers.
+struct LteFhcCaEntries {
+    uint32_t tx = 0;
     uint32_t type1 = 0;
     uint32_t type2 = 0;
     uint32_t headers = 1;
+};
+
+// One record as the merge sees it.
+struct LteFhcCaMergeRecord {
+    LteFhcCaEntries entries;
     uint32_t txSteps = 0;  // steps it adds, the instrument's extra Rx steps aside
     uint32_t rxSteps = 0;
     bool alone = false;
@@ -30,13 +44,9 @@ struct LteFhcCaMergeRecord {
     uint8_t rxCarkit = 0;
 };
 
-// What one request and instrument plan hold, and how records combine.
+// What one iteration holds, and how records combine.
 struct LteFhcCaMergeLimits {
-    uint32_t tx = 0;
-    uint32_t type1 = 0;
-    uint32_t type2 = 0;
-    uint32_t headers = 0;
-    uint32_t bandPlans = 0;
+    LteFhcCaIterationRoom room{};
     uint32_t maxTxSteps = 0;
     uint32_t maxRxSteps = 0;
     bool bandCombine = true;

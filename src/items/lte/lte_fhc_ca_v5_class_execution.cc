@@ -81,11 +81,7 @@ size_t CLteFhcCaV5Class::MergeV5Iteration(size_t first, Iteration& iteration, bo
         records.push_back(MergeRecordOf(*record));
     }
     LteFhcCaMergeLimits limits;
-    limits.tx = kV5Room.tx;
-    limits.type1 = kV5Room.type1;
-    limits.type2 = kV5Room.type2;
-    limits.headers = kV5Room.headers;
-    limits.bandPlans = kV5Room.bandPlans;
+    limits.room = kV5Room;
     limits.maxTxSteps = m_maxTxSteps;
     limits.maxRxSteps = m_maxRxSteps;
     limits.bandCombine = m_bandCombine;
@@ -137,12 +133,8 @@ CLteFhcCaV5Class::RecordEntries CLteFhcCaV5Class::EntriesOfV5(const FhcCaV5BandS
 }
 
 LteFhcCaMergeRecord CLteFhcCaV5Class::MergeRecordOf(const FhcCaV5BandSequence& record) {
-    const RecordEntries entries = EntriesOfV5(record);
     LteFhcCaMergeRecord merged;
-    merged.tx = entries.tx;
-    merged.type1 = entries.type1;
-    merged.type2 = entries.type2;
-    merged.headers = entries.headers;
+    merged.entries = EntriesOfV5(record);
     merged.txSteps = record.txPointCount;
     merged.rxSteps = record.rxStepCount;
     merged.alone = IsSpecialRecord(record);

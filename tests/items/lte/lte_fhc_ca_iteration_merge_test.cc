@@ -19,8 +19,8 @@ using Stop = LteFhcCaMergeOutcome::Stop;
 // A record of `tx` Tx entries and `type1` Rx type-1 entries with the given steps.
 LteFhcCaMergeRecord Record(uint32_t tx, uint32_t type1, uint32_t txSteps, uint32_t rxSteps) {
     LteFhcCaMergeRecord record;
-    record.tx = tx;
-    record.type1 = type1;
+    record.entries.tx = tx;
+    record.entries.type1 = type1;
     record.txSteps = txSteps;
     record.rxSteps = rxSteps;
     return record;
@@ -28,12 +28,12 @@ LteFhcCaMergeRecord Record(uint32_t tx, uint32_t type1, uint32_t txSteps, uint32
 
 LteFhcCaMergeRecord Alone(LteFhcCaMergeRecord record) {
     record.alone = true;
-    record.headers = 2;
+    record.entries.headers = 2;
     return record;
 }
 
 LteFhcCaMergeRecord WithType2(LteFhcCaMergeRecord record, uint32_t type2) {
-    record.type2 = type2;
+    record.entries.type2 = type2;
     return record;
 }
 
@@ -47,11 +47,7 @@ LteFhcCaMergeRecord OnCarkits(LteFhcCaMergeRecord record, uint8_t tx, uint8_t rx
 // headers, 15 band plans; support steps of 100 Tx and 200 Rx.
 LteFhcCaMergeLimits Limits() {
     LteFhcCaMergeLimits limits;
-    limits.tx = 12;
-    limits.type1 = 12;
-    limits.type2 = 6;
-    limits.headers = 12;
-    limits.bandPlans = 15;
+    limits.room = {12, 12, 6, 12, 15};
     limits.maxTxSteps = 100;
     limits.maxRxSteps = 200;
     return limits;
@@ -80,7 +76,7 @@ LteFhcCaMergeLimits Without(bool bandCombine, bool sameCarkits) {
 
 LteFhcCaMergeLimits OfHeaders(uint32_t headers) {
     LteFhcCaMergeLimits limits = Limits();
-    limits.headers = headers;
+    limits.room.headers = headers;
     return limits;
 }
 
