@@ -249,6 +249,8 @@ class LteApcCaTest : public LteItemTest {
         testing_support::EachCallFails sweep;
         sweep.handle = Id();
         sweep.reset = [&] {
+            // The item of the last run goes before the bench it ran on.
+            item.reset();
             TearDown();
             SetUp();
             prepare();
