@@ -536,7 +536,7 @@ TEST_F(LteFhcCaV2Test, ABandWithMoreRxThanTxFrequenciesIsRefused) {
 // its own at its own occurrence, fails the run.
 // The sweep is split into shards, each failing its share of the calls, so that no one test
 // replays the whole run a few hundred times.
-constexpr size_t kSweepShards = 12;
+constexpr size_t kSweepShards = 16;
 
 class LteFhcCaV2SweepTest : public LteFhcCaV2Test, public ::testing::WithParamInterface<size_t> {};
 
