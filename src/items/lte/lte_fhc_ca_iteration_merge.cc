@@ -25,6 +25,14 @@ LteFhcCaMergeOutcome MergeLteFhcCaIteration(
             outcome.stop = empty ? Stop::kEntriesAlone : Stop::kEntries;
             break;
         }
+        if (!record.member) {
+            ++current;
+            continue;
+        }
+        if (record.alone && !empty) {
+            outcome.stop = Stop::kClosed;
+            break;
+        }
         const LteFhcCaMergeRecord& head = records[first];
         if (limits.sameCarkits && !empty &&
             (record.rxCarkit != head.rxCarkit || record.txCarkit != head.txCarkit)) {

@@ -4,8 +4,9 @@
 // records while the request holds their entries, their step totals with the instrument's extra
 // Rx steps stay within the support steps and, for a two-port run, their car kits are those of
 // the first record; a record that runs alone (a downlink-only band or a borrowed dummy step)
-// closes the iteration before and after it, and without band combining every record runs
-// alone. A record that no iteration can hold is a failure the driver names.
+// closes the iteration before and after it (the walk never takes one into an iteration that
+// holds others), and without band combining every record runs alone. A record that no
+// iteration can hold is a failure the driver names.
 //
 // The rule knows no phone and no instrument: the extra Rx steps of a record are asked through
 // `extraRxSteps` when the walk reaches it, and `take` hears each record as it joins.
@@ -40,6 +41,9 @@ struct LteFhcCaMergeRecord {
     uint32_t txSteps = 0;  // steps it adds, the instrument's extra Rx steps aside
     uint32_t rxSteps = 0;
     bool alone = false;
+    // A record of another group (a multi-port driver's other port): its entries still count
+    // against an empty request, then the walk passes it by.
+    bool member = true;
     uint8_t txCarkit = 0;
     uint8_t rxCarkit = 0;
 };

@@ -1,6 +1,6 @@
 // The merge of band-sequence records into iterations, without a phone or an instrument: the
 // room of one request, the support steps with the instrument's extra Rx steps, the records
-// that run alone, band combining and the two-port car kits.
+// that run alone, band combining, the two-port car kits and the records of other groups.
 
 #include "items/lte/lte_fhc_ca_iteration_merge.h"
 
@@ -34,6 +34,11 @@ LteFhcCaMergeRecord Alone(LteFhcCaMergeRecord record) {
 
 LteFhcCaMergeRecord WithType2(LteFhcCaMergeRecord record, uint32_t type2) {
     record.entries.type2 = type2;
+    return record;
+}
+
+LteFhcCaMergeRecord OfAnotherGroup(LteFhcCaMergeRecord record) {
+    record.member = false;
     return record;
 }
 
@@ -264,6 +269,39 @@ TEST(LteFhcCaIterationMerge, TakesRecordsWhileTheyFitAndStopsWhereTheRuleSays) {
          2,
          2,
          {0, 1}},
+        {"a record of another group is passed by, unasked",
+         {Record(1, 1, 1, 1), OfAnotherGroup(Record(1, 1, 1, 1)), Record(1, 1, 1, 1)},
+         0,
+         plain,
+         {},
+         {0, 2},
+         3,
+         Stop::kClosed,
+         2,
+         2,
+         {0, 2}},
+        {"a record of another group still counts against an empty request",
+         {OfAnotherGroup(Record(13, 0, 1, 1))},
+         0,
+         plain,
+         {},
+         {},
+         0,
+         Stop::kEntriesAlone,
+         0,
+         0,
+         {}},
+        {"past another group's record, one that runs alone is not taken in",
+         {Record(1, 1, 1, 1), OfAnotherGroup(Record(1, 1, 1, 1)), Alone(Record(1, 1, 1, 1))},
+         0,
+         plain,
+         {},
+         {0},
+         2,
+         Stop::kClosed,
+         1,
+         1,
+         {0}},
         {"a first record whose entries overrun an empty request",
          {Record(13, 0, 1, 1)},
          0,
