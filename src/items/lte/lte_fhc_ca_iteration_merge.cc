@@ -42,12 +42,16 @@ LteFhcCaMergeOutcome MergeLteFhcCaIteration(
         const uint32_t extra = extraRxSteps(current);
         const uint32_t txSteps = outcome.txSteps + record.txSteps;
         const uint32_t rxSteps = outcome.rxSteps + record.rxSteps + extra;
-        if (txSteps > limits.maxTxSteps || rxSteps > limits.maxRxSteps) {
+        const bool over = limits.overAtLimit
+                              ? txSteps >= limits.maxTxSteps || rxSteps >= limits.maxRxSteps
+                              : txSteps > limits.maxTxSteps || rxSteps > limits.maxRxSteps;
+        if (over && !(empty && limits.aloneOverRuns)) {
             outcome.stop = empty ? Stop::kStepsAlone : Stop::kSteps;
             outcome.overTxSteps = txSteps;
             outcome.overRxSteps = rxSteps;
             break;
         }
+        outcome.overrunAlone = over;
         outcome.txSteps = txSteps;
         outcome.rxSteps = rxSteps;
         held.tx += entries.tx;

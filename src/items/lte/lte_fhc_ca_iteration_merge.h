@@ -55,6 +55,10 @@ struct LteFhcCaMergeLimits {
     uint32_t maxRxSteps = 0;
     bool bandCombine = true;
     bool sameCarkits = false;  // a two-port run: every record on the first record's car kits
+    // The second generation's form: the support steps are reached at the limit, not past it,
+    // and a record over them alone still runs (the driver warns) rather than fails.
+    bool overAtLimit = false;
+    bool aloneOverRuns = false;
 };
 
 struct LteFhcCaMergeOutcome {
@@ -74,6 +78,8 @@ struct LteFhcCaMergeOutcome {
     // With kSteps and kStepsAlone: the totals the record would have made.
     uint32_t overTxSteps = 0;
     uint32_t overRxSteps = 0;
+    // The record being taken runs alone over the support steps (with aloneOverRuns).
+    bool overrunAlone = false;
 
     bool Failed() const { return stop == Stop::kEntriesAlone || stop == Stop::kStepsAlone; }
 };

@@ -378,5 +378,49 @@ TEST(LteFhcCaIterationMerge, AnOverrunKeepsTheTakenTotalsAndNamesTheOverrun) {
     EXPECT_EQ(alone.next, 0u);
 }
 
+// The second generation's form: a total that reaches the support steps is over them, and a
+// record over them alone still runs, heard as such, with nothing after it.
+TEST(LteFhcCaIterationMerge, TheSecondGenerationReachesTheLimitAndRunsAnOverrunAlone) {
+    LteFhcCaMergeLimits limits = Limits();
+    limits.overAtLimit = true;
+    limits.aloneOverRuns = true;
+    const struct {
+        const char* name;
+        std::vector<LteFhcCaMergeRecord> records;
+        std::vector<size_t> members;
+        Stop stop;
+        std::vector<bool> heardOver;
+    } cases[] = {
+        {"99 Tx steps and then 100",
+         {Record(1, 0, 60, 0), Record(1, 0, 39, 0), Record(1, 0, 1, 0)},
+         {0, 1},
+         Stop::kSteps,
+         {false, false}},
+        {"200 Rx steps reach the limit",
+         {Record(0, 1, 0, 150), Record(0, 1, 0, 50)},
+         {0},
+         Stop::kSteps,
+         {false}},
+        {"a record over the support steps alone runs and closes the iteration",
+         {Record(1, 1, 150, 10), Record(1, 1, 0, 0)},
+         {0},
+         Stop::kSteps,
+         {true}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<bool> heardOver;
+        const LteFhcCaMergeOutcome outcome = MergeLteFhcCaIteration(
+            c.records, 0, limits, [](size_t) { return 0u; },
+            [&](size_t, const LteFhcCaMergeOutcome& merged) {
+                heardOver.push_back(merged.overrunAlone);
+            });
+        EXPECT_EQ(outcome.members, c.members);
+        EXPECT_EQ(outcome.stop, c.stop);
+        EXPECT_FALSE(outcome.Failed());
+        EXPECT_EQ(heardOver, c.heardOver);
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
