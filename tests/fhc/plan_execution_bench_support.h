@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_truth.h"
 #include "sim/sim_test_support.h"
+#include "support/each_call_fails.h"
 #include "target/dynamic_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -272,29 +274,25 @@ void ExpectEachCallFailedEndsTheRun(BenchDut& dut, const std::function<bool()>& 
                                     Reports& held, size_t reports) {
     quorsim::journal::Clear();
     ASSERT_TRUE(run()) << dut.failure.GetStatusText();
-    std::vector<std::pair<std::string, unsigned int>> calls;
-    std::map<std::string, unsigned int> seen;
-    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(dut.id)) {
-        if (entry.function != "VANTIX_Common_IsCarkitMode_r") {
-            calls.emplace_back(entry.function, ++seen[entry.function]);
-        }
+    const auto calls = testing_support::JournalCalls(dut.id, {"VANTIX_Common_IsCarkitMode_r"});
+    std::set<std::string> kindsMade;
+    for (const testing_support::JournalCall& call : calls) {
+        kindsMade.insert(call.function);
     }
-    ASSERT_GE(seen.size(), kinds);
-    for (const auto& [call, nth] : calls) {
-        SCOPED_TRACE(call + " #" + std::to_string(nth));
+    ASSERT_GE(kindsMade.size(), kinds);
+    testing_support::EachCallFails sweep;
+    sweep.handle = dut.id;
+    sweep.resultOf = [](const testing_support::JournalCall&) { return 7; };
+    sweep.reset = [&] {
         held.clear();
         dut.failure = CQuorErrorStatus();
-        quorsim::FailureSpec spec;
-        spec.function = call;
-        spec.nthCall = nth;
-        spec.handle = dut.id;
-        spec.result = 7;
-        quorsim::failures::Inject(spec);
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall&) {
         EXPECT_FALSE(run());
-        quorsim::failures::Clear();
         EXPECT_NE(dut.failure.GetCode(), 0) << "failed without a status of its own";
         EXPECT_LT(held.size(), reports);
-    }
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
 }
 
 // Occupied handles over the bench (two unless the test sets another count before SetUp),

@@ -8,36 +8,17 @@
 #include <functional>
 #include <utility>
 
-#include "foundation/log/quor_log.h"
+#include "items/base/guarded_step.h"
 
 namespace QUORCalibrationLibrary {
 
-class MmrfToolUsageRestore {
+class MmrfToolUsageRestore : public StepGuard {
   public:
     MmrfToolUsageRestore(uint32_t handleId, std::function<void()> off)
-        : m_handleId(handleId), m_off(std::move(off)) {}
-    ~MmrfToolUsageRestore() {
-        if (!m_armed) {
-            return;
-        }
-        try {
-            m_off();
-        } catch (...) {
-            LogError(m_handleId, "Tool usage could not be set back to 0 after a failed step");
-        }
-    }
-    MmrfToolUsageRestore(const MmrfToolUsageRestore&) = delete;
-    MmrfToolUsageRestore& operator=(const MmrfToolUsageRestore&) = delete;
+        : StepGuard(handleId, "Tool usage could not be set back to 0 after a failed step",
+                    std::move(off)) {}
 
-    void Restore() {
-        m_armed = false;
-        m_off();
-    }
-
-  private:
-    uint32_t m_handleId;
-    std::function<void()> m_off;
-    bool m_armed = true;
+    void Restore() { Release(); }
 };
 
 }  // namespace QUORCalibrationLibrary

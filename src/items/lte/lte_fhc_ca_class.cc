@@ -8,6 +8,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "items/base/guarded_step.h"
 #include "items/lte/lte_agc_ca_class.h"
 #include "items/lte/lte_apc_ca_class.h"
 #include "platform/sibling_calls.h"
@@ -206,15 +207,11 @@ void CLteFhcCaClass::SendSweep(uint32_t timeoutMs, uint32_t antType, bool signal
         SetSignalPathFlag();
     }
     SetRxAntPathType(antType);
-    try {
-        Calls().QUOR_ERf_FHC_CaMode_r(id, m_caRequest.get(), timeoutMs, m_caConfirm.get());
-    } catch (const CQuorErrorStatus& status) {
-        // The sweep's refusal is the plan execution's failure.
-        LogError(ItemHandleId(), "%s() %s",
-                 "QUORCalibrationLibrary::CLteFhcCaClass::ExecuteCalibrationPlan",
-                 status.GetStatusText());
-        throw;
-    }
+    // The sweep's refusal is the plan execution's failure.
+    RunLoggedStep(
+        ItemHandleId(), "QUORCalibrationLibrary::CLteFhcCaClass::ExecuteCalibrationPlan", [&] {
+            Calls().QUOR_ERf_FHC_CaMode_r(id, m_caRequest.get(), timeoutMs, m_caConfirm.get());
+        });
 }
 
 void CLteFhcCaClass::PrepareNccaFirstPart(const LteFhcCaRound& round, NccaSplit& split) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
@@ -10,6 +11,7 @@
 #include "items/base/lte/lte_fhc_config_rows.h"
 #include "items/lte/lte_agc_ca_v2_class.h"
 #include "items/lte/lte_apc_ca_v2_class.h"
+#include "items/lte/lte_fhc_ca_iteration_merge.h"
 #include "platform/sibling_calls.h"
 #include "target/qualified_failures.h"
 
@@ -338,43 +340,46 @@ void CLteFhcCaV2Class::ExecuteCalibrationPlan() {
 size_t CLteFhcCaV2Class::MergeIteration(size_t first, Iteration& iteration) {
     ResetIterationBuffers();
     IItemHandle& owner = ICommonInterface::Owner();
-    size_t current = first;
-    while (current < m_sequences.size()) {
-        const FhcCaV2BandSequence& record = *m_sequences[current];
-        const RecordEntries entries = EntriesOf(record);
-        const bool empty = iteration.members.empty();
-        if (!EntriesFit(record.bandIndex, entries, iteration, kV2Room)) {
-            break;
-        }
-        if (!IsMember(record)) {
-            ++current;
-            continue;
-        }
-        if (!empty && record.rxHeaderSelector != 0) {
-            break;
-        }
-        owner.CheckIfUserTerminate();
-        const uint32_t txSteps = iteration.txSteps + record.txPointCount;
-        const uint32_t rxSteps = iteration.rxSteps + record.rxStepCount;
-        if (txSteps >= m_maxTxSteps || rxSteps >= m_maxRxSteps) {
-            if (!empty) {
-                break;
-            }
-            // A record the instrument's support steps cannot hold runs alone.
-            LogWarning(ItemHandleId(),
-                       "Band %d alone exceeds the support steps: TX Step %u (MAX %u), RX Step %u "
-                       "(MAX %u)",
-                       GetBandNumberByIndex(record.bandIndex), txSteps, m_maxTxSteps, rxSteps,
-                       m_maxRxSteps);
-        }
-        TakeRecord(current, iteration);
-        ++current;
-        if (!m_bandCombine || current >= m_sequences.size() || record.rxHeaderSelector != 0 ||
-            m_sequences[current]->rxHeaderSelector != 0) {
-            break;
-        }
+    std::vector<LteFhcCaMergeRecord> records;
+    records.reserve(m_sequences.size());
+    for (const auto& record : m_sequences) {
+        LteFhcCaMergeRecord merged;
+        merged.entries = EntriesOf(*record);
+        merged.txSteps = record->txPointCount;
+        merged.rxSteps = record->rxStepCount;
+        merged.alone = record->rxHeaderSelector != 0;
+        merged.member = IsMember(*record);
+        records.push_back(merged);
     }
-    return current;
+    LteFhcCaMergeLimits limits;
+    limits.room = kV2Room;
+    limits.maxTxSteps = m_maxTxSteps;
+    limits.maxRxSteps = m_maxRxSteps;
+    limits.bandCombine = m_bandCombine;
+    limits.overAtLimit = true;
+    limits.aloneOverRuns = true;
+    const LteFhcCaMergeOutcome outcome = MergeLteFhcCaIteration(
+        records, first, limits,
+        [&](size_t) {
+            owner.CheckIfUserTerminate();
+            return 0u;
+        },
+        [&](size_t position, const LteFhcCaMergeOutcome& merged) {
+            if (merged.overrunAlone) {
+                // A record the instrument's support steps cannot hold runs alone.
+                LogWarning(ItemHandleId(),
+                           "Band %d alone exceeds the support steps: TX Step %u (MAX %u), RX "
+                           "Step %u (MAX %u)",
+                           GetBandNumberByIndex(m_sequences[position]->bandIndex), merged.txSteps,
+                           m_maxTxSteps, merged.rxSteps, m_maxRxSteps);
+            }
+            TakeRecord(position, iteration);
+        });
+    if (outcome.stop == LteFhcCaMergeOutcome::Stop::kEntriesAlone) {
+        const FhcCaV2BandSequence& record = *m_sequences[outcome.next];
+        EntriesFit(record.bandIndex, EntriesOf(record), iteration, kV2Room);
+    }
+    return outcome.next;
 }
 
 void CLteFhcCaV2Class::TakeRecord(size_t position, Iteration& iteration) {

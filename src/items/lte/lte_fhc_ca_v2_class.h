@@ -29,6 +29,7 @@
 
 #include "items/lte/lte_agc_ca_plan_records.h"
 #include "items/lte/lte_fhc_ca_band_pairing.h"
+#include "items/lte/lte_fhc_ca_iteration_merge.h"
 #include "items/lte/lte_fhc_class.h"
 #include "items/lte/on_demand_record.h"
 
@@ -46,15 +47,6 @@ struct FhcCaV2PortGroup {
     uint32_t port = 0;                 // the Tx port of a main group, else the diversity port
     uint32_t txPort = 0;
     uint8_t diversity = 0;  // 0 main (Tx and main Rx), 1 diversity
-};
-
-// What one request and instrument plan of a CA generation hold.
-struct LteFhcCaIterationRoom {
-    uint32_t tx;
-    uint32_t type1;
-    uint32_t type2;
-    uint32_t headers;
-    uint32_t bandPlans;
 };
 
 class CLteFhcCaV2Class : public CLteFhcClass {
@@ -168,12 +160,7 @@ class CLteFhcCaV2Class : public CLteFhcClass {
     }
     // The entries a record adds to a request: its first band header's, and a downlink-only
     // band's Rx entries a second time with its second header's counts.
-    struct RecordEntries {
-        uint32_t tx = 0;
-        uint32_t type1 = 0;
-        uint32_t type2 = 0;
-        uint32_t headers = 1;
-    };
+    using RecordEntries = LteFhcCaEntries;
     template <typename Record>
     static RecordEntries EntriesOf(const Record& record) {
         RecordEntries entries;

@@ -3,11 +3,13 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "items/lte/lte_agc_ca_v3_class.h"
 #include "items/lte/lte_apc_ca_v3_class.h"
+#include "items/lte/lte_fhc_ca_iteration_merge.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -202,40 +204,50 @@ size_t CLteFhcCaV3Class::MergeIteration(size_t first, Iteration& iteration, bool
     ResetIterationBuffers();
     IItemHandle& owner = ICommonInterface::Owner();
     const int id = static_cast<int>(ItemHandleId());
-    size_t current = first;
-    while (current < m_v3Sequences.size()) {
-        FhcCaV3BandSequence& record = *m_v3Sequences[current];
-        const RecordEntries entries = EntriesOf(record);
-        const bool empty = iteration.members.empty();
-        const uint16_t band = GetBandNumberByIndex(record.bandIndex);
-        if (!EntriesFit(record.bandIndex, entries, iteration, kV3Room)) {
-            break;
-        }
-        if (!IsGroupMember(record)) {
-            ++current;
-            continue;
-        }
-        if (!empty && record.rxHeaderSelector != 0) {
-            break;
-        }
-        owner.CheckIfUserTerminate();
-        iteration.txSteps += record.txPointCount;
-        uint32_t extra = 0;
-        if (askStepLimit) {
-            Calls().VANTIX_LTE_FHC_CA_V3_GetStepLimit_r(id, &InstrumentPart(record), &extra);
-        }
-        iteration.rxSteps += record.rxStepCount + extra;
-        if (StepsOverSupport(iteration, band)) {
-            break;
-        }
-        TakeRecord(current, iteration);
-        ++current;
-        if (!m_bandCombine || current >= m_v3Sequences.size() || record.rxHeaderSelector != 0 ||
-            m_v3Sequences[current]->rxHeaderSelector != 0) {
-            break;
-        }
+    std::vector<LteFhcCaMergeRecord> records;
+    records.reserve(m_v3Sequences.size());
+    for (const auto& record : m_v3Sequences) {
+        LteFhcCaMergeRecord merged;
+        merged.entries = EntriesOf(*record);
+        merged.txSteps = record->txPointCount;
+        merged.rxSteps = record->rxStepCount;
+        merged.alone = record->rxHeaderSelector != 0;
+        merged.member = IsGroupMember(*record);
+        records.push_back(merged);
     }
-    return current;
+    LteFhcCaMergeLimits limits;
+    limits.room = kV3Room;
+    limits.maxTxSteps = m_maxTxSteps;
+    limits.maxRxSteps = m_maxRxSteps;
+    limits.bandCombine = m_bandCombine;
+    const LteFhcCaMergeOutcome outcome = MergeLteFhcCaIteration(
+        records, first, limits,
+        [&](size_t position) {
+            owner.CheckIfUserTerminate();
+            uint32_t extra = 0;
+            if (askStepLimit) {
+                Calls().VANTIX_LTE_FHC_CA_V3_GetStepLimit_r(
+                    id, &InstrumentPart(*m_v3Sequences[position]), &extra);
+            }
+            return extra;
+        },
+        [&](size_t position, const LteFhcCaMergeOutcome& merged) {
+            iteration.txSteps = merged.txSteps;
+            iteration.rxSteps = merged.rxSteps;
+            TakeRecord(position, iteration);
+        });
+    using Stop = LteFhcCaMergeOutcome::Stop;
+    if (outcome.stop == Stop::kEntriesAlone) {
+        const FhcCaV3BandSequence& record = *m_v3Sequences[outcome.next];
+        EntriesFit(record.bandIndex, EntriesOf(record), iteration, kV3Room);
+    } else if (outcome.stop == Stop::kSteps || outcome.stop == Stop::kStepsAlone) {
+        // The iteration's totals take in the record it could not take, so that its time-out
+        // counts that record's steps too; alone, the record fails naming its band.
+        iteration.txSteps = outcome.overTxSteps;
+        iteration.rxSteps = outcome.overRxSteps;
+        StepsOverSupport(iteration, GetBandNumberByIndex(m_v3Sequences[outcome.next]->bandIndex));
+    }
+    return outcome.next;
 }
 
 bool CLteFhcCaV3Class::StepsOverSupport(const Iteration& iteration, uint16_t band) {

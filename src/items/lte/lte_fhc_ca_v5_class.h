@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "items/lte/lte_agc_ca_v5_plan_records.h"
+#include "items/lte/lte_fhc_ca_iteration_merge.h"
 #include "items/lte/lte_fhc_ca_v3_class.h"
 #include "platform/instrument_lte_fhc_ca_v5_records.h"
 #include "target/mmrf_carkit_mapping_agent.h"
@@ -99,6 +100,10 @@ class CLteFhcCaV5Class : public CLteFhcCaV3Class {
     void ResetV5Buffers();
     // Merges the records from `first` on; returns the position the walk goes on from.
     size_t MergeV5Iteration(size_t first, Iteration& iteration, bool twoPort);
+    // The entries a record adds to a request (both band headers of a special record counted)
+    // and the record as the merge rule sees it.
+    static RecordEntries EntriesOfV5(const FhcCaV5BandSequence& record);
+    static LteFhcCaMergeRecord MergeRecordOf(const FhcCaV5BandSequence& record);
     void TakeV5Record(size_t position, Iteration& iteration);
     // Ports, duration, the one pass or the split, and the filing of the results.
     void RunV5Iteration(Iteration& iteration, bool twoPort);

@@ -5,11 +5,15 @@
 
 #include <algorithm>
 #include <cstring>
+#include <numeric>
 #include <string>
+#include <vector>
 
 #include "foundation/log/quor_log.h"
+#include "items/lte/lte_fhc_ca_iteration_merge.h"
 #include "items/lte/lte_fhc_ca_v5_class.h"
 #include "items/lte/lte_fhc_ca_v5_records.h"
+#include "items/lte/lte_fhc_ca_v5_split.h"
 #include "platform/sibling_calls.h"
 
 namespace QUORCalibrationLibrary {
@@ -71,49 +75,72 @@ size_t CLteFhcCaV5Class::MergeV5Iteration(size_t first, Iteration& iteration, bo
     ResetV5Buffers();
     IItemHandle& owner = ICommonInterface::Owner();
     const int id = static_cast<int>(ItemHandleId());
-    const FhcCaV5BandSequence& head = *m_bandSequenceV5[first];
-    size_t current = first;
-    while (current < m_bandSequenceV5.size()) {
-        FhcCaV5BandSequence& record = *m_bandSequenceV5[current];
-        const LteFhcCaV2BandHeader header1 = BandHeaderOf(record, 0);
-        RecordEntries entries;
-        entries.tx = header1.txEntryCount;
-        entries.type1 = header1.type1Count;
-        entries.type2 = header1.type2Count;
-        if (IsSpecialRecord(record)) {
-            const LteFhcCaV2BandHeader header2 = BandHeaderOf(record, 1);
-            entries.type1 += header2.type1Count;
-            entries.type2 += header2.type2Count;
-            entries.headers = 2;
-        }
-        if (!EntriesFit(record.bandIndex, entries, iteration, kV5Room)) {
-            break;
-        }
-        if (twoPort && !iteration.members.empty() &&
-            (record.rxCarkit != head.rxCarkit || record.txCarkit != head.txCarkit)) {
-            break;
-        }
-        owner.CheckIfUserTerminate();
-        uint32_t extra = 0;
-        Calls().VANTIX_LTE_FHC_CA_V5_GetStepLimit_r(id, &InstrumentBandPlanOf(record), &extra);
-        // The totals with the record; the iteration keeps them only when it takes the record,
-        // so that the time-out is that of what runs.
-        Iteration trial = iteration;
-        trial.txSteps += record.txPointCount;
-        trial.rxSteps += record.rxStepCount + extra;
-        if (StepsOverSupport(trial, GetBandNumberByIndex(RecordBandIndex(record)))) {
-            break;
-        }
-        iteration.txSteps = trial.txSteps;
-        iteration.rxSteps = trial.rxSteps;
-        TakeV5Record(current, iteration);
-        ++current;
-        if (!m_bandCombine || current >= m_bandSequenceV5.size() || IsSpecialRecord(record) ||
-            IsSpecialRecord(*m_bandSequenceV5[current])) {
-            break;
-        }
+    std::vector<LteFhcCaMergeRecord> records;
+    records.reserve(m_bandSequenceV5.size());
+    for (const auto& record : m_bandSequenceV5) {
+        records.push_back(MergeRecordOf(*record));
     }
-    return current;
+    LteFhcCaMergeLimits limits;
+    limits.room = kV5Room;
+    limits.maxTxSteps = m_maxTxSteps;
+    limits.maxRxSteps = m_maxRxSteps;
+    limits.bandCombine = m_bandCombine;
+    limits.sameCarkits = twoPort;
+    const LteFhcCaMergeOutcome outcome = MergeLteFhcCaIteration(
+        records, first, limits,
+        [&](size_t position) {
+            owner.CheckIfUserTerminate();
+            uint32_t extra = 0;
+            Calls().VANTIX_LTE_FHC_CA_V5_GetStepLimit_r(
+                id, &InstrumentBandPlanOf(*m_bandSequenceV5[position]), &extra);
+            return extra;
+        },
+        [&](size_t position, const LteFhcCaMergeOutcome& merged) {
+            // The iteration keeps the totals of what it takes, so that the time-out is that of
+            // what runs.
+            iteration.txSteps = merged.txSteps;
+            iteration.rxSteps = merged.rxSteps;
+            TakeV5Record(position, iteration);
+        });
+    using Stop = LteFhcCaMergeOutcome::Stop;
+    if (outcome.stop == Stop::kEntriesAlone) {
+        const FhcCaV5BandSequence& record = *m_bandSequenceV5[outcome.next];
+        EntriesFit(record.bandIndex, EntriesOfV5(record), iteration, kV5Room);
+    } else if (outcome.stop == Stop::kSteps || outcome.stop == Stop::kStepsAlone) {
+        // Logs the totals the record would have made; alone, it fails naming its band.
+        Iteration over = iteration;
+        over.txSteps = outcome.overTxSteps;
+        over.rxSteps = outcome.overRxSteps;
+        StepsOverSupport(over,
+                         GetBandNumberByIndex(RecordBandIndex(*m_bandSequenceV5[outcome.next])));
+    }
+    return outcome.next;
+}
+
+CLteFhcCaV5Class::RecordEntries CLteFhcCaV5Class::EntriesOfV5(const FhcCaV5BandSequence& record) {
+    const LteFhcCaV2BandHeader header1 = BandHeaderOf(record, 0);
+    RecordEntries entries;
+    entries.tx = header1.txEntryCount;
+    entries.type1 = header1.type1Count;
+    entries.type2 = header1.type2Count;
+    if (IsSpecialRecord(record)) {
+        const LteFhcCaV2BandHeader header2 = BandHeaderOf(record, 1);
+        entries.type1 += header2.type1Count;
+        entries.type2 += header2.type2Count;
+        entries.headers = 2;
+    }
+    return entries;
+}
+
+LteFhcCaMergeRecord CLteFhcCaV5Class::MergeRecordOf(const FhcCaV5BandSequence& record) {
+    LteFhcCaMergeRecord merged;
+    merged.entries = EntriesOfV5(record);
+    merged.txSteps = record.txPointCount;
+    merged.rxSteps = record.rxStepCount;
+    merged.alone = IsSpecialRecord(record);
+    merged.txCarkit = record.txCarkit;
+    merged.rxCarkit = record.rxCarkit;
+    return merged;
 }
 
 void CLteFhcCaV5Class::TakeV5Record(size_t position, Iteration& iteration) {
@@ -326,86 +353,64 @@ void CLteFhcCaV5Class::ExecuteSplitPlan(uint32_t* txSupportStep, uint32_t* rxSup
         static_cast<uint32_t>(Bounded(header.type1Count, kLteCaV5InstrumentType1));
     const uint32_t type2Entries =
         static_cast<uint32_t>(Bounded(header.type2Count, kLteCaV5InstrumentType2));
-    const auto txUnits = [&](uint32_t e) { return bandPlan.txSubband[0].entry[e].pointCount + sw; };
-    const auto type1Units = [&](uint32_t i) { return part.type1[i].count + sw; };
-    uint32_t txTotal = 0;
+    std::vector<uint32_t> txUnits(txEntries);
     for (uint32_t e = 0; e < txEntries; ++e) {
-        txTotal += txUnits(e);
+        txUnits[e] = bandPlan.txSubband[0].entry[e].pointCount + sw;
     }
-    uint32_t type1Total = 0;
+    std::vector<uint32_t> type1Units(type1Entries);
     for (uint32_t i = 0; i < type1Entries; ++i) {
-        type1Total += type1Units(i);
+        type1Units[i] = part.type1[i].count + sw;
     }
-    uint32_t type2Total = 0;
+    std::vector<uint32_t> type2Units(type2Entries);
     for (uint32_t j = 0; j < type2Entries; ++j) {
-        type2Total += Type2Units(part.type2[j], sw, true);
+        type2Units[j] = Type2Units(part.type2[j], sw, true);
     }
+    const auto total = [](const std::vector<uint32_t>& units) {
+        return static_cast<int>(std::accumulate(units.begin(), units.end(), 0u));
+    };
     Log(ItemHandleId(), "ucTxType1TotalStep = %d, ucRxType1TotalStep = %d, ucRxType2TotalStep = %d",
-        static_cast<int>(txTotal), static_cast<int>(type1Total), static_cast<int>(type2Total));
+        total(txUnits), total(type1Units), total(type2Units));
     ResetV5Buffers();
-    // The entries from `next` on that fit after `used` units within `limit`.
-    const auto take = [](uint32_t next, uint32_t entries, uint32_t& used, uint32_t limit,
-                         const auto& units) {
-        uint32_t taken = 0;
-        while (next + taken < entries && used + units(next + taken) <= limit) {
-            used += units(next + taken);
-            ++taken;
+    const LteFhcCaV5SplitPlan split =
+        PlanLteFhcCaV5Split(txUnits, type1Units, type2Units, kSplitDuration, kSplitType1Duration);
+    for (const LteFhcCaV5SplitCommand& command : split.commands) {
+        if (command.type2 < 0) {
+            Log(ItemHandleId(),
+                "(3) tx_type1_fill_in_num = %d, rx_type1_fill_in_num = %d, rx_type2_fill_in_num "
+                "= 0",
+                static_cast<int>(command.tx), static_cast<int>(command.type1));
+        } else if (command.alternative) {
+            // The same entry again on the alternative Rx setting, for its gain-by-gain values.
+            Log(ItemHandleId(),
+                "(2) tx_type1_fill_in_num = %d, rx_type1_fill_in_num = 0, rx_type2_fill_in_num "
+                "= 1",
+                static_cast<int>(command.tx));
+        } else {
+            Log(ItemHandleId(),
+                "tx_type1_fill_in_num = %d, rx_type1_fill_in_num = %d, rx_type2_fill_in_num = 1",
+                static_cast<int>(command.tx), static_cast<int>(command.type1));
         }
-        return taken;
-    };
-    const auto run = [&](uint32_t tx, uint32_t type1) {
+        BuildSubCommand(saved, command.tx, command.type1, command.type2, command.alternative);
         RunV5Command(timeoutMs, false);
-        if (tx > 0) {
-            MergeTxResults(saved, tx);
+        if (command.tx > 0) {
+            MergeTxResults(saved, command.tx);
         }
-        MergeType1Results(saved, type1);
-    };
-    for (uint32_t j = 0; j < type2Entries; ++j) {
-        const uint32_t d = Type2Units(part.type2[j], sw, true);
-        uint32_t used = d;
-        const uint32_t type1 =
-            take(saved.type1Done, type1Entries, used, kSplitType1Duration, type1Units);
-        const uint32_t tx = take(saved.txDone, txEntries, used, kSplitDuration, txUnits);
-        Log(ItemHandleId(),
-            "tx_type1_fill_in_num = %d, rx_type1_fill_in_num = %d, rx_type2_fill_in_num = 1",
-            static_cast<int>(tx), static_cast<int>(type1));
-        BuildSubCommand(saved, tx, type1, static_cast<int>(j), false);
-        run(tx, type1);
-        MergeType2Result(saved, j);
-        saved.txDone += tx;
-        saved.type1Done += type1;
-        // The same entry again on the alternative Rx setting, for its gain-by-gain values.
-        used = d;
-        const uint32_t tx2 = take(saved.txDone, txEntries, used, kSplitDuration, txUnits);
-        Log(ItemHandleId(),
-            "(2) tx_type1_fill_in_num = %d, rx_type1_fill_in_num = 0, rx_type2_fill_in_num = 1",
-            static_cast<int>(tx2));
-        BuildSubCommand(saved, tx2, 0, static_cast<int>(j), true);
-        run(tx2, 0);
-        MergeAlternativeType2Result(saved, j, header.subbandCount);
-        saved.txDone += tx2;
+        MergeType1Results(saved, command.type1);
+        if (command.type2 >= 0) {
+            const uint32_t j = static_cast<uint32_t>(command.type2);
+            if (command.alternative) {
+                MergeAlternativeType2Result(saved, j, header.subbandCount);
+            } else {
+                MergeType2Result(saved, j);
+            }
+        }
+        saved.txDone += command.tx;
+        saved.type1Done += command.type1;
     }
-    while (saved.txDone < txEntries || saved.type1Done < type1Entries) {
-        uint32_t used = 0;
-        const uint32_t type1 =
-            take(saved.type1Done, type1Entries, used, kSplitType1Duration, type1Units);
-        const uint32_t tx = take(saved.txDone, txEntries, used, kSplitDuration, txUnits);
-        if (tx == 0 && type1 == 0) {
-            // A step longer than any sub-command holds.
-            const bool txLeft = saved.txDone < txEntries;
-            Fail(3000, "ExecuteSplitPlan",
-                 "Band " + std::to_string(header.band) + (txLeft ? " TX" : " RX type 1") +
-                     " step of " +
-                     std::to_string(txLeft ? txUnits(saved.txDone) : type1Units(saved.type1Done)) +
-                     " units exceeds a sub-command");
-        }
-        Log(ItemHandleId(),
-            "(3) tx_type1_fill_in_num = %d, rx_type1_fill_in_num = %d, rx_type2_fill_in_num = 0",
-            static_cast<int>(tx), static_cast<int>(type1));
-        BuildSubCommand(saved, tx, type1, -1, false);
-        run(tx, type1);
-        saved.txDone += tx;
-        saved.type1Done += type1;
+    if (split.overrun) {
+        Fail(3000, "ExecuteSplitPlan",
+             "Band " + std::to_string(header.band) + (split.overrunTx ? " TX" : " RX type 1") +
+                 " step of " + std::to_string(split.overrunUnits) + " units exceeds a sub-command");
     }
     FinishSplitResults(saved);
     *m_v3Request = *saved.request;

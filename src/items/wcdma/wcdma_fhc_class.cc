@@ -240,9 +240,8 @@ void CWcdmaFhcClass::ArrangeTesterCalibrationPlan(WcdmaFhcBandPlan& plan) {
     tester.bandIndex = band;
     tester.frequencySteps = m_txItem->GetDutFrequencyStepCount(plan);
     tester.powerSteps = GetPowerStepCount(plan);
-    // The instrument's plan holds 20 steps of each and 401 measurements.
-    if (tester.frequencySteps > kWcdmaFhcTesterSteps || tester.powerSteps > kWcdmaFhcTesterSteps ||
-        tester.frequencySteps * tester.powerSteps > kWcdmaFhcTesterMeasurements - 1) {
+    const WcdmaFhcTesterGrid grid{tester.frequencySteps, tester.powerSteps};
+    if (!grid.FitsThePlan()) {
         m_errorStatus.SetError(3000, ErrorDetailIndexOutOfRange("tester step").c_str());
         LogError(m_handleId, "%s() %s", Qualified("ArrangeTesterCalibrationPlan").c_str(),
                  m_errorStatus.GetStatusText());
@@ -266,7 +265,7 @@ void CWcdmaFhcClass::ArrangeTesterCalibrationPlan(WcdmaFhcBandPlan& plan) {
     tester.txPeakPower = static_cast<uint16_t>(m_txPeakPower);
     tester.txTriggerInterval = m_txTriggerInterval;
     tester.txTriggerOffset = m_txTriggerOffset;
-    tester.timeoutS = 3.0 + StepDurationMs() / 1000.0 * tester.frequencySteps * tester.powerSteps;
+    tester.timeoutS = grid.TimeoutS(StepDurationMs());
     plan.SetTesterPlan(tester);
     m_rxItem->ArrangeTesterCalibrationPlan(plan);
 }

@@ -15,6 +15,7 @@
 
 #include "items/base/wcdma/wcdma_fhc_band_plan.h"
 #include "items/base/wcdma/wcdma_fhc_interface.h"
+#include "items/wcdma/wcdma_fhc_tester_grid.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -100,7 +101,7 @@ class CWcdmaFhcClass : public IWcdmaFhcInterface {
     // The supported bands, in band-index order, each with a band plan of `layout`.
     void MakeBandPlans(WcdmaFhcPlanLayout layout);
     // The step duration (slots) of the plan, in ms.
-    double StepDurationMs() const { return m_stepSlots / 3.0 * 2.0; }
+    double StepDurationMs() const { return WcdmaFhcStepDurationMs(m_stepSlots); }
     uint32_t CapabilityWord(size_t word) const;
     // "QUORCalibrationLibrary::<class>::<operation>".
     std::string Qualified(const char* operation) const;

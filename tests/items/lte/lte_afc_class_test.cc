@@ -18,7 +18,7 @@ namespace {
 
 constexpr size_t kLteItemMultiRatAfcBitmap = 2;
 constexpr size_t kLteItemCapIdCalibration = 9;
-constexpr size_t kMmrfItemAfcNvram = 14;      // support_mmrf_afc_nvram
+constexpr size_t kMmrfItemAfcNvram = 14;  // support_mmrf_afc_nvram
 constexpr uint8_t kBand5Index = 4;
 constexpr uint8_t kPhoneCapId = 70;
 constexpr double kUlMHz = 836.5;  // the default uplink frequency 8365
@@ -184,21 +184,24 @@ TEST_F(LteAfcTest, ACrystalOutsideTheLimitsFailsTheCheckAndReachesNothing) {
 }
 
 TEST_F(LteAfcTest, AFailedPhoneOrInstrumentCallFailsTheRun) {
-    for (const char* function : {"QUOR_ERf_GetAfcSetting_r", "QUOR_ERf_SetAfcSetting_r",
-                                 "QUOR_ERf_AfcSingleToneTx_r", "VANTIX_LTE_AFC_PreSetting_r",
-                                 "VANTIX_LTE_AFC_Initiate_r", "VANTIX_LTE_AFC_FetchResult_r"}) {
-        SCOPED_TRACE(function);
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [this] {
         TearDown();
         SetUp();
-        quorsim::FailureSpec spec;
-        spec.function = function;
-        spec.handle = Id();
-        quorsim::failures::Inject(spec);
+    };
+    sweep.expectFailed = [this](const testing_support::JournalCall&) {
         CLteAfcClass item(Handle(), id_, true);
         EXPECT_EQ(item.RunCalibration(false), 1u);
         EXPECT_NE(item.ErrorStatus().GetCode(), 0);
-        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
-    }
+    };
+    testing_support::ExpectEachCallFails({{"QUOR_ERf_GetAfcSetting_r", 1},
+                                          {"QUOR_ERf_SetAfcSetting_r", 1},
+                                          {"QUOR_ERf_AfcSingleToneTx_r", 1},
+                                          {"VANTIX_LTE_AFC_PreSetting_r", 1},
+                                          {"VANTIX_LTE_AFC_Initiate_r", 1},
+                                          {"VANTIX_LTE_AFC_FetchResult_r", 1}},
+                                         sweep);
 }
 
 TEST_F(LteAfcTest, NoMeasurementsFailBeforeAnyTone) {

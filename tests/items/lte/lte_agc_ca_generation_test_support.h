@@ -12,6 +12,7 @@
 
 #include "lte_agc_test_support.h"
 #include "quorsim/control.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_testing {
@@ -52,19 +53,23 @@ class LteAgcCaGenerationTest : public LteAgcTest {
     template <typename MakeItem>
     void ExpectEachFailedCallEndsTheRun(std::initializer_list<const char*> functions,
                                         MakeItem makeItem) {
+        std::vector<testing_support::JournalCall> calls;
         for (const char* function : functions) {
-            SCOPED_TRACE(function);
+            calls.push_back({function, 1});
+        }
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.reset = [this] {
             this->TearDown();
             this->SetUp();
-            quorsim::FailureSpec spec;
-            spec.function = function;
-            spec.handle = Id();
-            quorsim::failures::Inject(spec);
+        };
+        sweep.expectFailed = [&](const testing_support::JournalCall&) {
             auto item = makeItem();
             Driver driver(*item, Id());
             EXPECT_THROW(driver.Run(), CQuorErrorStatus);
             EXPECT_NE(item->ErrorStatus().GetCode(), 0);
-        }
+        };
+        testing_support::ExpectEachCallFails(calls, sweep);
     }
 };
 

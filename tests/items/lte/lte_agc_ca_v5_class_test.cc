@@ -22,6 +22,7 @@
 #include "lte_agc_test_support.h"
 #include "quorsim/lte_nr_modes.h"
 #include "quorsim/lte_rx.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -767,22 +768,23 @@ TEST_F(LteAgcCaV5Test, AMissingLowPowerReferenceIsRefused) {
 
 // The item's own phone commands and instrument queries, each failed on its own.
 TEST_F(LteAgcCaV5Test, EachFailedCallEndsTheRunWithAFailure) {
-    for (const char* function : {"QUOR_ERf_SetRxTxSettingV3_r", "VANTIX_LTE_GetRxCableLoss_V2_r",
-                                 "QUOR_ERf_GetPartialBandInfo_r"}) {
-        SCOPED_TRACE(function);
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [this] {
         TearDown();
         SetUp();
         SetLteItem(kItemNsftPartialBand, mmrf_testing::Capable(1));
-        quorsim::FailureSpec spec;
-        spec.function = function;
-        spec.handle = Id();
-        quorsim::failures::Inject(spec);
+    };
+    sweep.expectFailed = [this](const testing_support::JournalCall&) {
         auto item = MakeItem();
         TestCaV5FhcDriver driver(*item, Handle(), Id());
         EXPECT_EQ(driver.Run(), 1u);
         EXPECT_NE(driver.FailureCode(), 0);
-        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
-    }
+    };
+    testing_support::ExpectEachCallFails({{"QUOR_ERf_SetRxTxSettingV3_r", 1},
+                                          {"VANTIX_LTE_GetRxCableLoss_V2_r", 1},
+                                          {"QUOR_ERf_GetPartialBandInfo_r", 1}},
+                                         sweep);
 }
 
 }  // namespace

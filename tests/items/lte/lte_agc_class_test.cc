@@ -119,23 +119,26 @@ TEST_F(LteAgcStepTest, TheBenchMakesItFail) {
 }
 
 TEST_F(LteAgcStepTest, AFailedPhoneOrInstrumentCallFailsTheRun) {
-    for (const char* function :
-         {"QUOR_ERf_SetPathLossSetting_r", "QUOR_ERf_GetTemperatureInfo_r", "QUOR_ERf_Rssi_r",
-          "VANTIX_LTE_AGC_PreSetting_r", "VANTIX_LTE_AGC_ChangeCellBand_r",
-          "VANTIX_LTE_AGC_ChangeCellPower_r", "VANTIX_LTE_AGC_ChangeDlFrequency_r",
-          "VANTIX_LTE_SwitchRfPort_r"}) {
-        SCOPED_TRACE(function);
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [this] {
         TearDown();
         SetUp();
-        quorsim::FailureSpec spec;
-        spec.function = function;
-        spec.handle = Id();
-        quorsim::failures::Inject(spec);
+    };
+    sweep.expectFailed = [this](const testing_support::JournalCall&) {
         auto item = MakeItem();
         EXPECT_EQ(item->RunCalibration(false), 1u);
         EXPECT_NE(item->ErrorStatus().GetCode(), 0);
-        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
-    }
+    };
+    testing_support::ExpectEachCallFails({{"QUOR_ERf_SetPathLossSetting_r", 1},
+                                          {"QUOR_ERf_GetTemperatureInfo_r", 1},
+                                          {"QUOR_ERf_Rssi_r", 1},
+                                          {"VANTIX_LTE_AGC_PreSetting_r", 1},
+                                          {"VANTIX_LTE_AGC_ChangeCellBand_r", 1},
+                                          {"VANTIX_LTE_AGC_ChangeCellPower_r", 1},
+                                          {"VANTIX_LTE_AGC_ChangeDlFrequency_r", 1},
+                                          {"VANTIX_LTE_SwitchRfPort_r", 1}},
+                                         sweep);
 }
 
 TEST_F(LteAgcStepTest, InitialValuesDecideWhatIsCalibrated) {

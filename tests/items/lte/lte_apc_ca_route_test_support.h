@@ -26,6 +26,7 @@
 #include "lte_item_test_support.h"
 #include "quorsim/lte_tx.h"
 #include "quorsim/mmrf_truth.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_testing {
@@ -400,37 +401,28 @@ class LteApcCaRouteTest : public LteItemTest {
             quorsim::journal::Clear();
             ASSERT_EQ(run(item), 0u) << item.ErrorStatus().GetStatusText();
         }
-        std::vector<std::pair<std::string, unsigned int>> calls;
-        std::map<std::string, unsigned int> seen;
-        const std::set<std::string> answers = {"VANTIX_Common_IsCarkitMode_r",
-                                               "VANTIX_LTE_GetRfCarkit_r"};
-        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-            if (answers.count(entry.function) == 0) {
-                calls.emplace_back(entry.function, ++seen[entry.function]);
-            }
-        }
+        const auto calls = testing_support::JournalCalls(
+            Id(), {"VANTIX_Common_IsCarkitMode_r", "VANTIX_LTE_GetRfCarkit_r"});
         ASSERT_GE(calls.size(), 3u);
-        for (const auto& [function, nth] : calls) {
-            SCOPED_TRACE(function + " #" + std::to_string(nth));
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.reset = [&] {
             TearDown();
             SetUp();
             prepare();
+        };
+        sweep.expectFailed = [&](const testing_support::JournalCall& call) {
             Item item(Handle(), id_);
-            quorsim::FailureSpec spec;
-            spec.function = function;
-            spec.handle = Id();
-            spec.nthCall = nth;
-            quorsim::failures::Inject(spec);
             const uint32_t result = run(item);
             // The NSFT Tx power offset reset is only logged when it fails.
-            if (function == "QUOR_ERf_SetNsftTxPowerOffset_r") {
+            if (call.function == "QUOR_ERf_SetNsftTxPowerOffset_r") {
                 EXPECT_EQ(result, 0u);
             } else {
                 EXPECT_EQ(result, 1u);
                 EXPECT_NE(item.ErrorStatus().GetCode(), 0);
             }
-            EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
-        }
+        };
+        testing_support::ExpectEachCallFails(calls, sweep);
     }
 
     std::vector<std::unique_ptr<LteFhcCaV2BandPlan>> arranged_;

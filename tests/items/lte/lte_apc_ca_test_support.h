@@ -21,6 +21,7 @@
 #include "lte_item_test_support.h"
 #include "quorsim/lte_tx.h"
 #include "quorsim/mmrf_truth.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_testing {
@@ -241,31 +242,25 @@ class LteApcCaTest : public LteItemTest {
             quorsim::journal::Clear();
             ASSERT_EQ(RunCaSweep(*item, path), 0u) << item->ErrorStatus().GetStatusText();
         }
-        std::vector<std::pair<std::string, unsigned int>> calls;
-        std::map<std::string, unsigned int> seen;
-        const std::set<std::string> answers = {"VANTIX_Common_IsCarkitMode_r",
-                                               "VANTIX_LTE_GetRfCarkit_r"};
-        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-            if (answers.count(entry.function) == 0) {
-                calls.emplace_back(entry.function, ++seen[entry.function]);
-            }
-        }
+        const auto calls = testing_support::JournalCalls(
+            Id(), {"VANTIX_Common_IsCarkitMode_r", "VANTIX_LTE_GetRfCarkit_r"});
         ASSERT_GE(calls.size(), 5u);
-        for (const auto& [function, nth] : calls) {
-            SCOPED_TRACE(function + " #" + std::to_string(nth));
+        std::unique_ptr<CLteApcCaClass> item;
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.reset = [&] {
+            // The item of the last run goes before the bench it ran on.
+            item.reset();
             TearDown();
             SetUp();
             prepare();
-            auto item = make();
-            quorsim::FailureSpec spec;
-            spec.function = function;
-            spec.handle = Id();
-            spec.nthCall = nth;
-            quorsim::failures::Inject(spec);
+            item = make();
+        };
+        sweep.expectFailed = [&](const testing_support::JournalCall&) {
             EXPECT_EQ(RunCaSweep(*item, path), 1u);
             EXPECT_NE(item->ErrorStatus().GetCode(), 0);
-            EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
-        }
+        };
+        testing_support::ExpectEachCallFails(calls, sweep);
     }
 
     std::vector<LteFhcCaTxFields> arranged_;

@@ -16,6 +16,7 @@
 
 #include "lte_item_test_support.h"
 #include "quorsim/lte_dpd_fac.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_testing {
@@ -115,26 +116,24 @@ class LteDpdFacTest : public LteItemTest {
         quorsim::journal::Clear();
         int32_t code = 0;
         ASSERT_EQ(run(&code), 0u) << code;
-        std::vector<std::pair<std::string, unsigned int>> calls;
+        std::vector<testing_support::JournalCall> calls;
         std::map<std::string, unsigned int> seen;
         for (const std::string& function : Functions()) {
-            calls.emplace_back(function, ++seen[function]);
+            calls.push_back({function, ++seen[function]});
         }
         ASSERT_GE(calls.size(), 5u);
-        for (const auto& [function, nth] : calls) {
-            SCOPED_TRACE(function + " #" + std::to_string(nth));
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.reset = [&] {
             TearDown();
             SetUp();
             setUp();
-            quorsim::FailureSpec spec;
-            spec.function = function;
-            spec.handle = Id();
-            spec.nthCall = nth;
-            quorsim::failures::Inject(spec);
+        };
+        sweep.expectFailed = [&](const testing_support::JournalCall&) {
             EXPECT_EQ(run(&code), 1u);
             EXPECT_NE(code, 0);
-            EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
-        }
+        };
+        testing_support::ExpectEachCallFails(calls, sweep);
     }
 };
 

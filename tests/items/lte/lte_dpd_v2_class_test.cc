@@ -434,28 +434,8 @@ TEST_F(LteDpdV2Test, TheRecordsKeepNegativePrfsAndTemperatureIndexZeroIsTheFirst
 
 TEST_F(LteDpdV2Test, AFailureOfAnyOneCallEndsTheRunWithAFailure) {
     UseRoutes(7, 1);
-    quorsim::journal::Clear();
-    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
-    std::vector<std::pair<std::string, unsigned int>> calls;
-    std::map<std::string, unsigned int> seen;
-    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-        calls.emplace_back(entry.function, ++seen[entry.function]);
-    }
-    ASSERT_GE(calls.size(), 3u);
-    for (const auto& [function, nth] : calls) {
-        SCOPED_TRACE(function + " #" + std::to_string(nth));
-        TearDown();
-        SetUp();
-        UseRoutes(7, 1);
-        quorsim::FailureSpec spec;
-        spec.function = function;
-        spec.handle = Id();
-        spec.nthCall = nth;
-        quorsim::failures::Inject(spec);
-        EXPECT_EQ(Run(), 1u);
-        EXPECT_NE(code_, 0);
-        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
-    }
+    ExpectEachCallFailsTheRun([this] { return Run(); }, [this] { return code_; }, 3,
+                              [this] { UseRoutes(7, 1); });
 }
 
 }  // namespace

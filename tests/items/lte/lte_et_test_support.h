@@ -14,6 +14,7 @@
 #include "items/lte/lte_et_sections.h"
 #include "lte_item_test_support.h"
 #include "quorsim/lte_et.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_testing {
@@ -72,31 +73,22 @@ class LteEtRouteTest : public LteItemTest {
                                          const std::set<std::string>& cleanup = {}) {
         quorsim::journal::Clear();
         ASSERT_EQ(run(), 0u);
-        std::vector<std::pair<std::string, unsigned int>> calls;
-        std::map<std::string, unsigned int> seen;
-        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-            if (cleanup.count(entry.function) == 0) {
-                calls.emplace_back(entry.function, ++seen[entry.function]);
-            }
-        }
+        const auto calls = testing_support::JournalCalls(Id(), cleanup);
         ASSERT_GE(calls.size(), 4u);
-        for (const auto& [function, nth] : calls) {
-            SCOPED_TRACE(function + " #" + std::to_string(nth));
-            reset();
-            quorsim::FailureSpec spec;
-            spec.function = function;
-            spec.handle = Id();
-            spec.nthCall = nth;
-            quorsim::failures::Inject(spec);
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.reset = reset;
+        sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+            // The journal then holds the failed run alone: its last tool usage is the one read.
             quorsim::journal::Clear();
             EXPECT_EQ(run(), 1u);
             EXPECT_NE(code_, 0);
-            EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
             const std::vector<int> modes = ToolUsageModes();
-            if (function != "QUOR_MMRf_SetToolUsage_r" && !modes.empty()) {
+            if (call.function != "QUOR_MMRf_SetToolUsage_r" && !modes.empty()) {
                 EXPECT_EQ(modes.back(), 0) << "tool usage is set back";
             }
-        }
+        };
+        testing_support::ExpectEachCallFails(calls, sweep);
     }
 
     int32_t code_ = 0;

@@ -255,32 +255,18 @@ TEST_F(LteEtV5Test, AMissingSectionOrAnInconsistentConfirmFails) {
 
 TEST_F(LteEtV5Test, AFailureOfAnyOneCallEndsTheRunWithAFailureAndToolUsageIsRestored) {
     SetLteItem(kEtModuleSupport, 0x8000000C);
-    quorsim::journal::Clear();
-    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
-    std::vector<std::pair<std::string, unsigned int>> calls;
-    std::map<std::string, unsigned int> seen;
-    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-        calls.emplace_back(entry.function, ++seen[entry.function]);
-    }
-    ASSERT_GE(calls.size(), 6u);
-    for (const auto& [function, nth] : calls) {
-        SCOPED_TRACE(function + " #" + std::to_string(nth));
-        TearDown();
-        SetUp();
-        SetLteItem(kEtModuleSupport, 0x8000000C);
-        quorsim::FailureSpec spec;
-        spec.function = function;
-        spec.handle = Id();
-        spec.nthCall = nth;
-        quorsim::failures::Inject(spec);
-        quorsim::journal::Clear();
-        EXPECT_EQ(Run(), 1u);
-        EXPECT_NE(code_, 0);
-        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
-        if (function == "QUOR_MMRf_StartEtCal_V5_r") {
-            EXPECT_EQ(ToolUsageModes(), (std::vector<int>{2, 0})) << "tool usage is set back";
-        }
-    }
+    ExpectEachCallFailsTheRun(
+        [this] { return Run(); }, [this] { return code_; }, 6,
+        [this] {
+            SetLteItem(kEtModuleSupport, 0x8000000C);
+            quorsim::journal::Clear();
+        },
+        {},
+        [this](const testing_support::JournalCall& call) {
+            if (call.function == "QUOR_MMRf_StartEtCal_V5_r") {
+                EXPECT_EQ(ToolUsageModes(), (std::vector<int>{2, 0})) << "tool usage is set back";
+            }
+        });
 }
 
 // The derived lab items fetch the phone's test points through the protected operation.

@@ -190,31 +190,14 @@ TEST_F(LteEtmTest, AValueBeyondItsFieldIsRefused) {
 }
 
 TEST_F(LteEtmTest, AFailureOfAnyOneCallEndsTheRunWithAFailureAndToolUsageIsRestored) {
-    quorsim::journal::Clear();
-    ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
-    std::vector<std::pair<std::string, unsigned int>> calls;
-    std::map<std::string, unsigned int> seen;
-    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-        calls.emplace_back(entry.function, ++seen[entry.function]);
-    }
-    ASSERT_GE(calls.size(), 20u);
-    for (const auto& [function, nth] : calls) {
-        SCOPED_TRACE(function + " #" + std::to_string(nth));
-        TearDown();
-        SetUp();
-        quorsim::FailureSpec spec;
-        spec.function = function;
-        spec.handle = Id();
-        spec.nthCall = nth;
-        quorsim::failures::Inject(spec);
-        quorsim::journal::Clear();
-        EXPECT_EQ(Run(), 1u);
-        EXPECT_NE(code_, 0);
-        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
-        if (function != "QUOR_MMRf_SetToolUsage_r" && !ToolUsageModes().empty()) {
-            EXPECT_EQ(ToolUsageModes().back(), 0) << "tool usage is set back";
-        }
-    }
+    ExpectEachCallFailsTheRun(
+        [this] { return Run(); }, [this] { return code_; }, 20, [] { quorsim::journal::Clear(); },
+        {},
+        [this](const testing_support::JournalCall& call) {
+            if (call.function != "QUOR_MMRf_SetToolUsage_r" && !ToolUsageModes().empty()) {
+                EXPECT_EQ(ToolUsageModes().back(), 0) << "tool usage is set back";
+            }
+        });
 }
 
 }  // namespace

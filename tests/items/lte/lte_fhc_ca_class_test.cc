@@ -518,15 +518,23 @@ TEST_F(LteFhcCaTest, ALossierCompensatedCableLeavesTheTablesAtTheTruth) {
 
 // Every phone command and instrument call of a good run of band 3 (the separate NCCA sweep
 // included), failed on its own at its own occurrence, fails the run.
-TEST_F(LteFhcCaTest, EachCallFailedOnItsOwnFailsTheRun) {
+// The sweep is split into shards, each failing its share of the calls, so that no one test
+// replays the whole run a few hundred times.
+constexpr size_t kSweepShards = 16;
+
+class LteFhcCaSweepTest : public LteFhcCaTest, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(LteFhcCaSweepTest, EachCallFailedOnItsOwnFailsTheRun) {
     ExpectEachFailedCallFailsTheRun(
         [this] {
             UseNccaSeparate();
             UseCfg(Cfg("3"));
             return Run();
         },
-        [this] { return status_; }, 20);
+        [this] { return status_; }, 20, {GetParam(), kSweepShards});
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, LteFhcCaSweepTest, testing_support::SweepShards(kSweepShards));
 
 TEST_F(LteFhcCaTest, TheStepCountsFollowThePathMaskAndTheRepeatCount) {
     auto round = std::make_unique<LteFhcCaRound>();

@@ -6,14 +6,12 @@
 
 #include <cstdint>
 #include <functional>
-#include <map>
-#include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "foundation/ports/captured_log.h"
 #include "quorsim/control.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_testing {
@@ -33,36 +31,28 @@ inline bool Logged(const testing_support::CapturedLog& log, const std::string& t
 inline void ExpectEachFailedCallFailsTheRun(int handle, const std::function<uint32_t()>& run,
                                             const std::function<int32_t()>& status,
                                             const std::function<void()>& reset,
-                                            const std::vector<std::string>& required) {
+                                            const std::vector<std::string>& required,
+                                            testing_support::SweepShard shard = {}) {
     quorsim::journal::Clear();
     ASSERT_EQ(run(), 0u);
-    std::vector<std::pair<std::string, unsigned int>> calls;
-    std::map<std::string, unsigned int> seen;
     // Answers that are not results: a port number, a car kit, the car-kit mode.
-    const std::set<std::string> answers = {"VANTIX_Common_IsCarkitMode_r",
-                                           "VANTIX_LTE_GetRfCarkit_r", "VANTIX_LTE_GetRfPort_r",
-                                           // Only logged when it fails.
-                                           "QUOR_ERf_SetNsftTxPowerOffset_r"};
-    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(handle)) {
-        if (answers.count(entry.function) == 0) {
-            calls.emplace_back(entry.function, ++seen[entry.function]);
-        }
-    }
+    const auto calls =
+        testing_support::JournalCalls(handle, {"VANTIX_Common_IsCarkitMode_r",
+                                               "VANTIX_LTE_GetRfCarkit_r", "VANTIX_LTE_GetRfPort_r",
+                                               // Only logged when it fails.
+                                               "QUOR_ERf_SetNsftTxPowerOffset_r"});
     for (const std::string& function : required) {
-        ASSERT_GE(seen.count(function), 1u) << function;
+        ASSERT_TRUE(testing_support::CallsInclude(calls, function)) << function;
     }
-    for (const auto& [function, nth] : calls) {
-        SCOPED_TRACE(function + " #" + std::to_string(nth));
-        reset();
-        quorsim::FailureSpec spec;
-        spec.function = function;
-        spec.handle = handle;
-        spec.nthCall = nth;
-        quorsim::failures::Inject(spec);
+    testing_support::EachCallFails sweep;
+    sweep.handle = handle;
+    sweep.shard = shard;
+    sweep.reset = reset;
+    sweep.expectFailed = [&](const testing_support::JournalCall&) {
         EXPECT_NE(run(), 0u);
         EXPECT_NE(status(), 0);
-        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
-    }
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
 }
 
 }  // namespace lte_testing

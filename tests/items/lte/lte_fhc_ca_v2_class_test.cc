@@ -534,14 +534,22 @@ TEST_F(LteFhcCaV2Test, ABandWithMoreRxThanTxFrequenciesIsRefused) {
 
 // Every phone command and instrument call of a good run, the split passes included, failed on
 // its own at its own occurrence, fails the run.
-TEST_F(LteFhcCaV2Test, EachCallFailedOnItsOwnFailsTheRun) {
+// The sweep is split into shards, each failing its share of the calls, so that no one test
+// replays the whole run a few hundred times.
+constexpr size_t kSweepShards = 16;
+
+class LteFhcCaV2SweepTest : public LteFhcCaV2Test, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(LteFhcCaV2SweepTest, EachCallFailedOnItsOwnFailsTheRun) {
     ExpectEachFailedCallFailsTheRun(
         [this] {
             UseNccaSeparate();
             return RunV2();
         },
-        [this] { return status_; }, 20);
+        [this] { return status_; }, 20, {GetParam(), kSweepShards});
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, LteFhcCaV2SweepTest, testing_support::SweepShards(kSweepShards));
 
 // ---- The split of one record by its durations ----
 

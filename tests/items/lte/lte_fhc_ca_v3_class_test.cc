@@ -291,7 +291,7 @@ class LteFhcCaV3Test : public LteApcCaRouteTest {
     // Each call the good run made, failed on its own at its own occurrence on a fresh bench,
     // ends the run with a failure status.
     template <typename Driver>
-    void ExpectEachFailedCallFailsTheRun() {
+    void ExpectEachFailedCallFailsTheRun(testing_support::SweepShard shard = {}) {
         const bool twoPort = handle_->StartConfig().Flag(START_FLAG_LTE_TWO_PORT_CAL) != 0;
         lte_testing::ExpectEachFailedCallFailsTheRun(
             Id(), [this] { return RunV3<Driver>(); }, [this] { return status_; },
@@ -300,7 +300,7 @@ class LteFhcCaV3Test : public LteApcCaRouteTest {
                 SetUp();
                 handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, twoPort ? 1 : 0);
             },
-            {"QUOR_ERf_FHC_CaModeV3_r", "VANTIX_LTE_FHC_CA_V3_FetchResult_r"});
+            {"QUOR_ERf_FHC_CaModeV3_r", "VANTIX_LTE_FHC_CA_V3_FetchResult_r"}, shard);
     }
 
     // ---- the probe's records ----
@@ -458,9 +458,16 @@ TEST_F(LteFhcCaV3Test, WithOnlyTheRxItemTheHeaderAndOutputNameTheRxSide) {
     EXPECT_FALSE(Logged(log, "LTE APC is done."));
 }
 
-TEST_F(LteFhcCaV3Test, EachFailedPhoneOrInstrumentCallEndsTheRunWithAFailure) {
-    ExpectEachFailedCallFailsTheRun<CLteFhcCaV3Class>();
+// The main driver's sweep is split into shards, each failing its share of the calls.
+constexpr size_t kSweepShards = 4;
+
+class LteFhcCaV3SweepTest : public LteFhcCaV3Test, public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(LteFhcCaV3SweepTest, EachFailedPhoneOrInstrumentCallEndsTheRunWithAFailure) {
+    ExpectEachFailedCallFailsTheRun<CLteFhcCaV3Class>({GetParam(), kSweepShards});
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, LteFhcCaV3SweepTest, testing_support::SweepShards(kSweepShards));
 
 TEST_F(LteFhcCaV3Test, EachFailedCallEndsTheMultiPortRunWithAFailure) {
     handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);

@@ -19,6 +19,7 @@
 
 #include "items/base/lte/lte_test_support.h"
 #include "quorsim/control.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_testing {
@@ -107,32 +108,45 @@ class LteItemTest : public LtePhoneTest {
     // `fewestCalls` of them.
     void ExpectEachFailedCallFailsTheRun(const std::function<uint32_t()>& run,
                                          const std::function<int32_t()>& code,
-                                         size_t fewestCalls = 40) {
+                                         size_t fewestCalls = 40,
+                                         testing_support::SweepShard shard = {}) {
+        ExpectEachCallFailsTheRun(
+            run, code, fewestCalls + 1, {},
+            {"QUOR_ERf_StopTestMode_r", "VANTIX_Common_IsCarkitMode_r", "VANTIX_LTE_GetRfCarkit_r"},
+            {}, shard);
+    }
+    // Every call of a good run (at least `fewestCalls`, those named in `unfailed` left out),
+    // failed on its own at its own occurrence, fails the run: `run` answers 1 and `code` is
+    // not 0. Before each failed run the fixture is set up afresh and `prepare` sets the test's
+    // bench up again; `also` checks more of each failed run.
+    void ExpectEachCallFailsTheRun(
+        const std::function<uint32_t()>& run, const std::function<int32_t()>& code,
+        size_t fewestCalls, const std::function<void()>& prepare = {},
+        const std::set<std::string>& unfailed = {},
+        const std::function<void(const testing_support::JournalCall&)>& also = {},
+        testing_support::SweepShard shard = {}) {
         quorsim::journal::Clear();
-        ASSERT_EQ(run(), 0u);
-        std::vector<std::pair<std::string, unsigned int>> calls;
-        std::map<std::string, unsigned int> seen;
-        const std::set<std::string> answers = {
-            "QUOR_ERf_StopTestMode_r", "VANTIX_Common_IsCarkitMode_r", "VANTIX_LTE_GetRfCarkit_r"};
-        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-            if (answers.count(entry.function) == 0) {
-                calls.emplace_back(entry.function, ++seen[entry.function]);
-            }
-        }
-        ASSERT_GT(calls.size(), fewestCalls);
-        for (const auto& [function, nth] : calls) {
-            SCOPED_TRACE(function + " #" + std::to_string(nth));
+        ASSERT_EQ(run(), 0u) << code();
+        const auto calls = testing_support::JournalCalls(Id(), unfailed);
+        ASSERT_GE(calls.size(), fewestCalls);
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.shard = shard;
+        sweep.reset = [&] {
             TearDown();
             SetUp();
-            quorsim::FailureSpec spec;
-            spec.function = function;
-            spec.handle = Id();
-            spec.nthCall = nth;
-            quorsim::failures::Inject(spec);
+            if (prepare) {
+                prepare();
+            }
+        };
+        sweep.expectFailed = [&](const testing_support::JournalCall& call) {
             EXPECT_EQ(run(), 1u);
             EXPECT_NE(code(), 0);
-            EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
-        }
+            if (also) {
+                also(call);
+            }
+        };
+        testing_support::ExpectEachCallFails(calls, sweep);
     }
 
   private:

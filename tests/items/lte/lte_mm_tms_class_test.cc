@@ -484,50 +484,43 @@ TEST_F(LteMmTmsTest, EachFailedCallFailsTheRunWithTheHeatersOff) {
     UseCfg(Cfg({{"PMIC_HEATER_ON", "Y"}, {"CRYSTAL_CHECK", "1"}}));
     quorsim::journal::Clear();
     ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
-    std::vector<std::pair<std::string, unsigned int>> calls;
-    std::map<std::string, unsigned int> seen;
     // The port handle's carkit lookups are queries whose refusal is an answer.
-    const std::set<std::string> answers = {"VANTIX_Common_IsCarkitMode_r",
-                                           "VANTIX_LTE_GetRfCarkit_r"};
+    const auto calls = testing_support::JournalCalls(
+        Id(), {"VANTIX_Common_IsCarkitMode_r", "VANTIX_LTE_GetRfCarkit_r"});
     // The stop that ends a measured tone is only logged when it fails: the measurement stands.
     std::set<unsigned int> toneStops;
-    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-        if (answers.count(entry.function) == 0) {
-            const unsigned int nth = ++seen[entry.function];
-            if (entry.function == "QUOR_ERf_StopTestMode_r" && !calls.empty() &&
-                calls.back().first == "VANTIX_LTE_AFC_FetchResult_r") {
-                toneStops.insert(nth);
-            }
-            calls.emplace_back(entry.function, nth);
+    size_t heaterCommands = 0;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        if (calls[i].function == "QUOR_ERf_StopTestMode_r" && i > 0 &&
+            calls[i - 1].function == "VANTIX_LTE_AFC_FetchResult_r") {
+            toneStops.insert(calls[i].nth);
         }
+        heaterCommands += calls[i].function == "QUOR_MMRf_HeaterControl_r" ? 1 : 0;
     }
     ASSERT_GT(calls.size(), 20u);
-    EXPECT_EQ(seen["QUOR_MMRf_HeaterControl_r"], 2u);
+    EXPECT_EQ(heaterCommands, 2u);
     ASSERT_FALSE(toneStops.empty());
-    for (const auto& [function, nth] : calls) {
-        SCOPED_TRACE(function + " #" + std::to_string(nth));
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [this] {
         TearDown();
         SetUp();
         UseCfg(Cfg({{"PMIC_HEATER_ON", "Y"}, {"CRYSTAL_CHECK", "1"}}));
-        quorsim::FailureSpec spec;
-        spec.function = function;
-        spec.handle = Id();
-        spec.nthCall = nth;
-        quorsim::failures::Inject(spec);
-        if (function == "QUOR_ERf_StopTestMode_r" && toneStops.count(nth) != 0) {
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        if (call.function == "QUOR_ERf_StopTestMode_r" && toneStops.count(call.nth) != 0) {
             EXPECT_EQ(Run(), 0u) << code_ << " " << detail_;
-            EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
             ExpectHeatersOff();
-            continue;
+            return;
         }
         EXPECT_EQ(Run(), 1u);
         EXPECT_NE(code_, 0);
-        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
         // Only a refused switch-off leaves the PMIC heater on.
-        if (!(function == "QUOR_MMRf_HeaterControl_r" && nth == 2)) {
+        if (!(call.function == "QUOR_MMRf_HeaterControl_r" && call.nth == 2)) {
             ExpectHeatersOff();
         }
-    }
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
 }
 
 // Generation 4 finds the AFC band's Tx route in the phone's route rows: rows it cannot read

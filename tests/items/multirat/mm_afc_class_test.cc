@@ -192,34 +192,13 @@ class MmAfcTest : public lte_testing::LteItemTest {
     void ExpectEachFailedCallFailsTheRun(const std::function<void()>& prepare, bool capIdMode,
                                          uint32_t rat) {
         prepare();
-        quorsim::journal::Clear();
-        ASSERT_EQ(Run(capIdMode, rat), 0u) << code_ << " " << detail_;
-        const std::set<std::string> answers = {
-            "QUOR_ERf_StopTestMode_r", "QUOR_MMRf_EN_TestStop_V7_r", "VANTIX_Common_IsCarkitMode_r",
-            "VANTIX_LTE_GetRfCarkit_r"};
-        std::vector<std::pair<std::string, unsigned int>> calls;
-        std::map<std::string, unsigned int> seen;
-        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-            if (answers.count(entry.function) == 0) {
-                calls.emplace_back(entry.function, ++seen[entry.function]);
-            }
-        }
-        ASSERT_GT(calls.size(), 10u);
-        for (const auto& [function, nth] : calls) {
-            SCOPED_TRACE(function + " #" + std::to_string(nth));
-            TearDown();
-            SetUp();
-            prepare();
-            quorsim::FailureSpec spec;
-            spec.function = function;
-            spec.handle = Id();
-            spec.nthCall = nth;
-            quorsim::failures::Inject(spec);
-            EXPECT_EQ(Run(capIdMode, rat), 1u);
-            EXPECT_NE(code_, 0);
-            EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
-            EXPECT_FALSE(quorsim::instrument::Generator(Id()).on) << "no tone left on";
-        }
+        ExpectEachCallFailsTheRun(
+            [&] { return Run(capIdMode, rat); }, [this] { return code_; }, 11, prepare,
+            {"QUOR_ERf_StopTestMode_r", "QUOR_MMRf_EN_TestStop_V7_r",
+             "VANTIX_Common_IsCarkitMode_r", "VANTIX_LTE_GetRfCarkit_r"},
+            [this](const testing_support::JournalCall&) {
+                EXPECT_FALSE(quorsim::instrument::Generator(Id()).on) << "no tone left on";
+            });
     }
 
     int32_t code_ = 0;

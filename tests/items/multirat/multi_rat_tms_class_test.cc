@@ -426,49 +426,47 @@ TEST_F(MultiRatTmsTest, EachFailedCallFailsTheRun) {
         UseCfg(Cfg(heater));
         quorsim::journal::Clear();
         ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
-        std::vector<std::pair<std::string, unsigned int>> calls;
-        std::map<std::string, unsigned int> seen;
         // The stop after a tone and the WCDMA heater's leaving of the UBIN mode are cleanup,
         // logged when they fail; the port handle's carkit lookups are queries whose refusal is
         // an answer.
-        const std::set<std::string> answers = {
-            "QUOR_ERf_StopTestMode_r", "QUOR_3Grf_UbinModeSetup_r", "VANTIX_Common_IsCarkitMode_r",
-            "VANTIX_LTE_GetRfCarkit_r"};
-        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-            if (answers.count(entry.function) == 0) {
-                calls.emplace_back(entry.function, ++seen[entry.function]);
-            }
-        }
+        const auto calls = testing_support::JournalCalls(
+            Id(), {"QUOR_ERf_StopTestMode_r", "QUOR_3Grf_UbinModeSetup_r",
+                   "VANTIX_Common_IsCarkitMode_r", "VANTIX_LTE_GetRfCarkit_r"});
         ASSERT_GT(calls.size(), 10u);
+        const auto made = [&](const std::string& function) {
+            size_t count = 0;
+            for (const testing_support::JournalCall& call : calls) {
+                count += call.function == function ? 1 : 0;
+            }
+            return count;
+        };
         if (heater.empty()) {
-            EXPECT_GT(seen["QUOR_MMRf_HeaterControl_r"], 1u);
+            EXPECT_GT(made("QUOR_MMRf_HeaterControl_r"), 1u);
         } else {
-            EXPECT_GT(seen["QUOR_3Grf_TxDpchV7_r"], 0u);
-            EXPECT_GT(seen["QUOR_3Grf_TestStop_r"], 0u);
+            EXPECT_GT(made("QUOR_3Grf_TxDpchV7_r"), 0u);
+            EXPECT_GT(made("QUOR_3Grf_TestStop_r"), 0u);
         }
-        for (const auto& [function, nth] : calls) {
-            SCOPED_TRACE(function + " #" + std::to_string(nth));
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.reset = [&] {
             TearDown();
             SetUp();
             UseCfg(Cfg(heater));
-            quorsim::FailureSpec spec;
-            spec.function = function;
-            spec.handle = Id();
-            spec.nthCall = nth;
-            quorsim::failures::Inject(spec);
+        };
+        sweep.expectFailed = [&](const testing_support::JournalCall& call) {
             EXPECT_EQ(Run(), 1u);
             EXPECT_NE(code_, 0);
-            EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
-            if (function.find("CoTmsData") != std::string::npos) {
+            if (call.function.find("CoTmsData") != std::string::npos) {
                 // The coefficient commands are named as the platform's API table holds them.
                 EXPECT_EQ(code_, 4001);
-                EXPECT_EQ(detail_, "Command:g_quorApi->API_" + function + ", ReturnCode:1");
+                EXPECT_EQ(detail_, "Command:g_quorApi->API_" + call.function + ", ReturnCode:1");
                 ++coTmsCommands;
             }
-            if (function != "QUOR_MMRf_HeaterControl_r") {
+            if (call.function != "QUOR_MMRf_HeaterControl_r") {
                 ExpectHeatersOff();
             }
-        }
+        };
+        testing_support::ExpectEachCallFails(calls, sweep);
     }
     EXPECT_GT(coTmsCommands, 0u);
 }

@@ -15,6 +15,7 @@
 #include "items/wcdma/wcdma_agc_v3_class.h"
 #include "items/wcdma/wcdma_apc_test_support.h"
 #include "items/wcdma/wcdma_apc_v3_class.h"
+#include "items/wcdma/wcdma_fhc_generation_test_support.h"
 #include "items/wcdma/wcdma_fhc_v3_class.h"
 #include "items/wcdma/wcdma_fhc_v3_multi_port_class.h"
 #include "items/wcdma/wcdma_rx_generations_test_support.h"
@@ -81,89 +82,30 @@ struct Found {
     uint16_t pga[2];  // PGA-12A, PGA-12B
 };
 
-class WcdmaFhcV3Test : public WcdmaApcTest {
-  protected:
-    void SetUp() override {
-        WcdmaApcTest::SetUp();
-        quorsim::capability::WcdmaPhone phone = FiveBandPhone();
+// The first multi-mode generation: its phone says so in capability word 17 and keeps the
+// calibration start and done flags and the PGA paths; its Tx item holds the PGA gains too.
+struct FhcV3 {
+    using Rx = CWcdmaAgcV3Class;
+    using Tx = CWcdmaApcV3Class;
+    using Fhc = CWcdmaFhcV3Class;
+    using Found = QUORCalibrationLibrary::Found;
+    static constexpr const char* kRxCfg = QUORCalibrationLibrary::kRxCfg;
+    static constexpr const char* kRxIni = QUORCalibrationLibrary::kRxIni;
+    static void DescribePhone(quorsim::capability::WcdmaPhone& phone) {
         phone.calibrationItems[17] = 0x5;  // the first multi-mode generation (FHC V3)
         phone.calibrationItems[14] = 1;    // calibration start and done flags, PGA paths
-        DescribePhone(phone);
-        quorsim::wcdma_rx_v3::SetCalInfoEntry(Id(), 1, Band1Entry());
-        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-        truth.wcdma.bands[1].couplerLossDb[0] = 19.0;
-        truth.wcdma.bands[1].couplerLossDb[1] = 21.5;
-        truth.wcdma.bands[1].couplerLossDb[2] = 23.0;
-        truth.wcdma.bands[1].lpmGainOffsetDb[0] = 1.5;
-        truth.wcdma.bands[1].lpmGainOffsetDb[1] = -1.0;
-        quorsim::truth::Set(Id(), truth);
-        for (E_START_CONFIG_FLAG flag :
-             {START_FLAG_WCDMA_AGC, START_FLAG_WCDMA_APC, START_FLAG_WCDMA_RXD_CHECK}) {
-            handle_->StartConfig().SetFlag(flag, 1);
-        }
-        UseTexts();
     }
-    void UseTexts(const std::string& cfgExtra = "",
-                  const std::vector<LevelText>& levels = kEightLevels) {
-        ApcCfg setup;
-        setup.extra = std::string(kRxCfg) + cfgExtra;
-        UseSetup(setup);
-        UseIni(BandSection(1, levels, 3.0) + kRxIni);
-    }
-    // Band 1's main and diversity Rx ports through a true and a compensated loss.
-    void UseRxCable(double lossDb) {
-        quorsim::rf::SetTrueLoss(Id(), 2, 1, {{8000, lossDb}});
-        quorsim::ports::SetBandLoss(quorsim::SimRat::kWcdma, 0, 1, 1, {{8000, lossDb}});
-        quorsim::rf::SetTrueLoss(Id(), 3, 2, {{8000, lossDb}});
-        quorsim::ports::SetBandLoss(quorsim::SimRat::kWcdma, 0, 2, 1, {{8000, lossDb}});
-    }
-
-    std::unique_ptr<CWcdmaAgcV3Class> MakeRx() {
-        return std::make_unique<CWcdmaAgcV3Class>(handle_, id_, true);
-    }
-    std::unique_ptr<CWcdmaApcV3Class> MakeTx() {
-        return std::make_unique<CWcdmaApcV3Class>(handle_, id_, true);
-    }
-    static Found FoundIn(CWcdmaAgcV3Class& rx, const CWcdmaApcV3Class& tx) {
-        Found found{};
-        found.rx[0] = rx.Block(0, 1);
-        found.rx[1] = rx.Block(0, 2);
-        found.levels = tx.Levels(0);
-        for (int mode = 0; mode < 3; ++mode) {
-            found.couplerLoss[mode] = tx.GetCouplerLossByPaMode(0, mode);
-        }
+    static void HoldCalInfo(int id) { quorsim::wcdma_rx_v3::SetCalInfoEntry(id, 1, Band1Entry()); }
+    static void AddTruth(quorsim::PhoneTruth&) {}
+    static WcdmaRxPathLossBlockV3 RxBlock(Rx& rx, int path) { return rx.Block(0, path); }
+    static void AddTxTables(Found& found, const Tx& tx) {
         found.pga[0] = tx.PgaGain(0, kWcdmaFixGainPga12A);
         found.pga[1] = tx.PgaGain(0, kWcdmaFixGainPga12B);
-        return found;
     }
-    // The sweep: 0 when it passed.
-    uint32_t RunFhc(Found* found = nullptr) {
-        auto rx = MakeRx();
-        auto tx = MakeTx();
-        CWcdmaFhcV3Class fhc(handle_, id_, rx.get(), tx.get(), true);
-        const uint32_t result = fhc.RunCalibration();
-        if (found != nullptr) {
-            *found = FoundIn(*rx, *tx);
-        }
-        return result;
-    }
-    // The stepped items, Rx then Tx.
-    Found RunStepped() {
-        auto rx = MakeRx();
-        auto tx = MakeTx();
-        EXPECT_EQ(rx->RunCalibration(), 0u) << rx->ErrorStatus().GetStatusText();
-        EXPECT_EQ(tx->RunCalibration(), 0u) << tx->ErrorStatus().GetStatusText();
-        return FoundIn(*rx, *tx);
-    }
-    std::vector<quorsim::JournalEntry> Calls(const std::string& function) {
-        std::vector<quorsim::JournalEntry> found;
-        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-            if (entry.function == function) {
-                found.push_back(entry);
-            }
-        }
-        return found;
-    }
+};
+
+class WcdmaFhcV3Test : public wcdma_fhc_testing::WcdmaFhcGenerationTest<FhcV3> {
+  protected:
     // The levels' output at the mid channel by the truth, against their targets; level 0
     // moves by the PGA paths' difference when they are calibrated.
     void ExpectLevelsOnTarget(const WcdmaPaOctLevelData& levels, double tolerance,
@@ -179,10 +121,6 @@ class WcdmaFhcV3Test : public WcdmaApcTest {
                         Target(1, mode, kEightLevels[entry].prf), tolerance)
                 << "level " << level;
         }
-    }
-    const driver_testing::DeliveredStatus LastError() const {
-        return driver_testing::g_statuses.empty() ? driver_testing::DeliveredStatus{}
-                                                  : driver_testing::g_statuses.back();
     }
 };
 

@@ -16,6 +16,7 @@
 #include "items/wcdma/wcdma_agc_v5_class.h"
 #include "items/wcdma/wcdma_apc_test_support.h"
 #include "items/wcdma/wcdma_apc_v5_class.h"
+#include "items/wcdma/wcdma_fhc_generation_test_support.h"
 #include "items/wcdma/wcdma_fhc_v5_class.h"
 #include "items/wcdma/wcdma_fhc_v5_multi_port_class.h"
 #include "items/wcdma/wcdma_rx_generations_test_support.h"
@@ -91,93 +92,27 @@ struct Found {
     uint16_t couplerLoss[3];
 };
 
-class WcdmaFhcV5Test : public WcdmaApcTest {
-  protected:
-    void SetUp() override {
-        WcdmaApcTest::SetUp();
-        quorsim::capability::WcdmaPhone phone = FiveBandPhone();
+// The V5 generation: its phone keeps the calibration start and done flags and the V5
+// calibration-information entry.
+struct FhcV5 {
+    using Rx = CWcdmaAgcV5Class;
+    using Tx = CWcdmaApcV5Class;
+    using Fhc = CWcdmaFhcV5Class;
+    using Found = QUORCalibrationLibrary::Found;
+    static constexpr const char* kRxCfg = QUORCalibrationLibrary::kRxCfg;
+    static constexpr const char* kRxIni = QUORCalibrationLibrary::kRxIni;
+    static void DescribePhone(quorsim::capability::WcdmaPhone& phone) {
         phone.calibrationItems[14] = 1;  // calibration start and done flags
-        DescribePhone(phone);
-        quorsim::wcdma_rx_v3::SetCalInfoEntryV5(Id(), 1, Band1Entry());
-        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-        truth.wcdma.bands[1].couplerLossDb[0] = 19.0;
-        truth.wcdma.bands[1].couplerLossDb[1] = 21.5;
-        truth.wcdma.bands[1].couplerLossDb[2] = 23.0;
-        truth.wcdma.bands[1].lpmGainOffsetDb[0] = 1.5;
-        truth.wcdma.bands[1].lpmGainOffsetDb[1] = -1.0;
-        quorsim::truth::Set(Id(), truth);
-        for (E_START_CONFIG_FLAG flag :
-             {START_FLAG_WCDMA_AGC, START_FLAG_WCDMA_APC, START_FLAG_WCDMA_RXD_CHECK}) {
-            handle_->StartConfig().SetFlag(flag, 1);
-        }
-        UseTexts();
     }
-    void UseTexts(const std::string& cfgExtra = "") {
-        ApcCfg setup;
-        setup.extra = std::string(kRxCfg) + cfgExtra;
-        UseSetup(setup);
-        UseIni(BandSection(1, kEightLevels, 3.0) + kRxIni);
+    static void HoldCalInfo(int id) {
+        quorsim::wcdma_rx_v3::SetCalInfoEntryV5(id, 1, Band1Entry());
     }
-    // Band 1's main and diversity Rx ports through a true and a compensated loss.
-    void UseRxCable(double lossDb) {
-        quorsim::rf::SetTrueLoss(Id(), 2, 1, {{8000, lossDb}});
-        quorsim::ports::SetBandLoss(quorsim::SimRat::kWcdma, 0, 1, 1, {{8000, lossDb}});
-        quorsim::rf::SetTrueLoss(Id(), 3, 2, {{8000, lossDb}});
-        quorsim::ports::SetBandLoss(quorsim::SimRat::kWcdma, 0, 2, 1, {{8000, lossDb}});
-    }
-
-    std::unique_ptr<CWcdmaAgcV5Class> MakeRx() {
-        return std::make_unique<CWcdmaAgcV5Class>(handle_, id_, true);
-    }
-    std::unique_ptr<CWcdmaApcV5Class> MakeTx() {
-        return std::make_unique<CWcdmaApcV5Class>(handle_, id_, true);
-    }
-    static Found FoundIn(CWcdmaAgcV5Class& rx, const CWcdmaApcV5Class& tx) {
-        Found found{};
-        found.rx[0] = rx.Block(0, 1);
-        found.rx[1] = rx.Block(0, 2);
-        found.levels = tx.Levels(0);
-        for (int mode = 0; mode < 3; ++mode) {
-            found.couplerLoss[mode] = tx.GetCouplerLossByPaMode(0, mode);
-        }
-        return found;
-    }
-    // The sweep: 0 when it passed; the item's plan of band 1 when asked.
-    uint32_t RunFhc(Found* found = nullptr, WcdmaFhcBandPlan* plan = nullptr) {
-        auto rx = MakeRx();
-        auto tx = MakeTx();
-        CWcdmaFhcV5Class fhc(handle_, id_, rx.get(), tx.get(), true);
-        const uint32_t result = fhc.RunCalibration();
-        if (found != nullptr) {
-            *found = FoundIn(*rx, *tx);
-        }
-        if (plan != nullptr && !fhc.Plan().empty()) {
-            *plan = fhc.Plan()[0];
-        }
-        return result;
-    }
-    // The stepped items, Rx then Tx.
-    Found RunStepped() {
-        auto rx = MakeRx();
-        auto tx = MakeTx();
-        EXPECT_EQ(rx->RunCalibration(), 0u) << rx->ErrorStatus().GetStatusText();
-        EXPECT_EQ(tx->RunCalibration(), 0u) << tx->ErrorStatus().GetStatusText();
-        return FoundIn(*rx, *tx);
-    }
-    std::vector<quorsim::JournalEntry> Calls(const std::string& function) {
-        std::vector<quorsim::JournalEntry> found;
-        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-            if (entry.function == function) {
-                found.push_back(entry);
-            }
-        }
-        return found;
-    }
-    const driver_testing::DeliveredStatus LastError() const {
-        return driver_testing::g_statuses.empty() ? driver_testing::DeliveredStatus{}
-                                                  : driver_testing::g_statuses.back();
-    }
+    static void AddTruth(quorsim::PhoneTruth&) {}
+    static WcdmaRxPathLossBlockV3 RxBlock(Rx& rx, int path) { return rx.Block(0, path); }
+    static void AddTxTables(Found&, const Tx&) {}
 };
+
+using WcdmaFhcV5Test = wcdma_fhc_testing::WcdmaFhcGenerationTest<FhcV5>;
 
 TEST_F(WcdmaFhcV5Test, OneSweepFindsWhatTheSteppedItemsFindAndThePhoneHoldsIt) {
     struct Condition {

@@ -16,6 +16,7 @@
 #include "items/wcdma/wcdma_apc_test_support.h"
 #include "items/wcdma/wcdma_apc_v5_class.h"
 #include "items/wcdma/wcdma_apc_v7_class.h"
+#include "items/wcdma/wcdma_fhc_generation_test_support.h"
 #include "items/wcdma/wcdma_fhc_v7_class.h"
 #include "items/wcdma/wcdma_rx_generations_test_support.h"
 #include "quorsim/wcdma_caldata.h"
@@ -83,40 +84,29 @@ struct Found {
     uint16_t couplerLoss[3];
 };
 
-class WcdmaFhcV7Test : public WcdmaApcTest {
-  protected:
-    void SetUp() override {
-        WcdmaApcTest::SetUp();
-        DescribePhone(FiveBandPhone());
-        quorsim::wcdma_rx_v3::SetCalInfoEntryV7(Id(), 1, Band1Entry());
-        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-        truth.wcdma.bands[1].couplerLossDb[0] = 19.0;
-        truth.wcdma.bands[1].couplerLossDb[1] = 21.5;
-        truth.wcdma.bands[1].couplerLossDb[2] = 23.0;
-        truth.wcdma.bands[1].lpmGainOffsetDb[0] = 1.5;
-        truth.wcdma.bands[1].lpmGainOffsetDb[1] = -1.0;
+// The V7 generation: its phone holds the V7 calibration-information entry and TKM gain
+// offsets; its Rx item keeps V7 blocks with the TKM gains.
+struct FhcV7 {
+    using Rx = CWcdmaAgcV7Class;
+    using Tx = CWcdmaApcV7Class;
+    using Fhc = CWcdmaFhcV7Class;
+    using Found = QUORCalibrationLibrary::Found;
+    static constexpr const char* kRxCfg = QUORCalibrationLibrary::kRxCfg;
+    static constexpr const char* kRxIni = QUORCalibrationLibrary::kRxIni;
+    static void DescribePhone(quorsim::capability::WcdmaPhone&) {}
+    static void HoldCalInfo(int id) {
+        quorsim::wcdma_rx_v3::SetCalInfoEntryV7(id, 1, Band1Entry());
+    }
+    static void AddTruth(quorsim::PhoneTruth& truth) {
         truth.wcdma.bands[1].tkmGainOffsetDb[0] = 2.5;
         truth.wcdma.bands[1].tkmGainOffsetDb[1] = -2.0;
-        quorsim::truth::Set(Id(), truth);
-        for (E_START_CONFIG_FLAG flag :
-             {START_FLAG_WCDMA_AGC, START_FLAG_WCDMA_APC, START_FLAG_WCDMA_RXD_CHECK}) {
-            handle_->StartConfig().SetFlag(flag, 1);
-        }
-        UseTexts();
     }
-    void UseTexts(const std::string& cfgExtra = "") {
-        ApcCfg setup;
-        setup.extra = std::string(kRxCfg) + cfgExtra;
-        UseSetup(setup);
-        UseIni(BandSection(1, kEightLevels, 3.0) + kRxIni);
-    }
-    // Band 1's main and diversity Rx ports through a true and a compensated loss.
-    void UseRxCable(double lossDb) {
-        quorsim::rf::SetTrueLoss(Id(), 2, 1, {{8000, lossDb}});
-        quorsim::ports::SetBandLoss(quorsim::SimRat::kWcdma, 0, 1, 1, {{8000, lossDb}});
-        quorsim::rf::SetTrueLoss(Id(), 3, 2, {{8000, lossDb}});
-        quorsim::ports::SetBandLoss(quorsim::SimRat::kWcdma, 0, 2, 1, {{8000, lossDb}});
-    }
+    static WcdmaRxPathLossBlockV7 RxBlock(Rx& rx, int path) { return rx.BlockV7(0, path); }
+    static void AddTxTables(Found&, const Tx&) {}
+};
+
+class WcdmaFhcV7Test : public wcdma_fhc_testing::WcdmaFhcGenerationTest<FhcV7> {
+  protected:
     // Band 1's main path by carkit 11, its diversity path by 12 and its Tx port by 13, and the
     // CFG bypassing `bypassed` (0: none).
     void UseCarkits(int bypassed, const std::string& cfgExtra) {
@@ -132,63 +122,12 @@ class WcdmaFhcV7Test : public WcdmaApcTest {
                                                  std::to_string(bypassed) + "\n"));
     }
 
-    std::unique_ptr<CWcdmaAgcV7Class> MakeRx() {
-        return std::make_unique<CWcdmaAgcV7Class>(handle_, id_, true);
-    }
-    std::unique_ptr<CWcdmaApcV7Class> MakeTx() {
-        return std::make_unique<CWcdmaApcV7Class>(handle_, id_, true);
-    }
-    static Found FoundIn(CWcdmaAgcV7Class& rx, const CWcdmaApcV7Class& tx) {
-        Found found{};
-        found.rx[0] = rx.BlockV7(0, 1);
-        found.rx[1] = rx.BlockV7(0, 2);
-        found.levels = tx.Levels(0);
-        for (int mode = 0; mode < 3; ++mode) {
-            found.couplerLoss[mode] = tx.GetCouplerLossByPaMode(0, mode);
-        }
-        return found;
-    }
     // Band 1's PA control levels as the files give them to a Tx item.
     WcdmaPaOctLevelData StartingLevels() {
         auto tx = MakeTx();
         tx->ParseCalibrationConfig();
         tx->ParseInitialValues();
         return tx->Levels(0);
-    }
-    // The sweep: 0 when it passed; the item's plan of band 1 when asked.
-    uint32_t RunFhc(Found* found = nullptr, WcdmaFhcBandPlan* plan = nullptr) {
-        auto rx = MakeRx();
-        auto tx = MakeTx();
-        CWcdmaFhcV7Class fhc(handle_, id_, rx.get(), tx.get(), true);
-        const uint32_t result = fhc.RunCalibration();
-        if (found != nullptr) {
-            *found = FoundIn(*rx, *tx);
-        }
-        if (plan != nullptr && !fhc.Plan().empty()) {
-            *plan = fhc.Plan()[0];
-        }
-        return result;
-    }
-    // The stepped items, Rx then Tx.
-    Found RunStepped() {
-        auto rx = MakeRx();
-        auto tx = MakeTx();
-        EXPECT_EQ(rx->RunCalibration(), 0u) << rx->ErrorStatus().GetStatusText();
-        EXPECT_EQ(tx->RunCalibration(), 0u) << tx->ErrorStatus().GetStatusText();
-        return FoundIn(*rx, *tx);
-    }
-    std::vector<quorsim::JournalEntry> Calls(const std::string& function) {
-        std::vector<quorsim::JournalEntry> found;
-        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-            if (entry.function == function) {
-                found.push_back(entry);
-            }
-        }
-        return found;
-    }
-    const driver_testing::DeliveredStatus LastError() const {
-        return driver_testing::g_statuses.empty() ? driver_testing::DeliveredStatus{}
-                                                  : driver_testing::g_statuses.back();
     }
     // Every measured Rx gain of a path against the truth, within `tolerance` (1/32 dB).
     void ExpectRxTruth(const WcdmaRxPathLossBlockV7& block, int path, double tolerance) {

@@ -1,0 +1,102 @@
+#pragma once
+// The each-call-fails sweep: every phone and instrument call a good run made, failed on its
+// own at its own occurrence on a fresh bench, must end the run with a failure of its own.
+// The good run's journal names the calls; each is then failed once, in call order. A sweep
+// over a long run can be split into shards (every count-th call from an index), so that a
+// value-parameterised test runs each share as a test of its own.
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <functional>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "quorsim/control.h"
+
+namespace QUORCalibrationLibrary {
+namespace testing_support {
+
+// One call of a run: its function and which occurrence of it on the handle (1 first).
+struct JournalCall {
+    std::string function;
+    unsigned int nth = 0;
+};
+
+// The calls of `handle` in the journal, in call order, except those named in `unfailed`:
+// queries whose refusal is an answer (a port, a carkit), cleanup that is only logged.
+inline std::vector<JournalCall> JournalCalls(int handle,
+                                             const std::set<std::string>& unfailed = {}) {
+    std::vector<JournalCall> calls;
+    std::map<std::string, unsigned int> seen;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(handle)) {
+        if (unfailed.count(entry.function) == 0) {
+            calls.push_back({entry.function, ++seen[entry.function]});
+        }
+    }
+    return calls;
+}
+
+inline bool CallsInclude(const std::vector<JournalCall>& calls, const std::string& function) {
+    for (const JournalCall& call : calls) {
+        if (call.function == function) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Which of a sweep's calls one test fails: the calls at index, index + count, ...
+struct SweepShard {
+    size_t index = 0;
+    size_t count = 1;
+};
+
+// The shards of a sweep, as the parameters of a value-parameterised test.
+inline auto SweepShards(size_t count) {
+    return ::testing::Range<size_t>(0, count);
+}
+
+struct EachCallFails {
+    int handle = 0;
+    SweepShard shard;
+    // Sets the bench up afresh before each failed run.
+    std::function<void()> reset;
+    // The result the failing call answers; 1 unless the call's refusal reads otherwise.
+    std::function<int(const JournalCall&)> resultOf;
+    // Runs with the call failing and checks that the run failed as it should.
+    std::function<void(const JournalCall&)> expectFailed;
+    // Each injected failure must be met: the failed run reached the call it failed.
+    bool failureMet = true;
+};
+
+// Fails each call of the shard on its own, as `sweep` says; the injected failures are
+// cleared after each run.
+inline void ExpectEachCallFails(const std::vector<JournalCall>& calls, const EachCallFails& sweep) {
+    ASSERT_GE(sweep.shard.count, 1u);
+    for (size_t i = sweep.shard.index; i < calls.size(); i += sweep.shard.count) {
+        const JournalCall& call = calls[i];
+        SCOPED_TRACE(call.function + " #" + std::to_string(call.nth));
+        if (sweep.reset) {
+            sweep.reset();
+        }
+        quorsim::FailureSpec spec;
+        spec.function = call.function;
+        spec.handle = sweep.handle;
+        spec.nthCall = call.nth;
+        if (sweep.resultOf) {
+            spec.result = sweep.resultOf(call);
+        }
+        quorsim::failures::Inject(spec);
+        sweep.expectFailed(call);
+        if (sweep.failureMet) {
+            EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+        }
+        quorsim::failures::Clear();
+    }
+}
+
+}  // namespace testing_support
+}  // namespace QUORCalibrationLibrary
