@@ -5,8 +5,8 @@
 // at a cell power of its own and on NV index s. The bench phone plays nine gain steps per
 // power mode of a V9 Rx element.
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <map>
