@@ -63,6 +63,9 @@ struct EtDpdPhone {
     // The ET calibration results, per (RAT field, band, route, aggregate bandwidth): the
     // bandwidth entry followed by its block records, as sent.
     std::map<EtV9SegmentKey, std::vector<std::uint8_t>> etCalResults;
+    // How many readings the instrument on this handle averages per NR Tx step, as its last
+    // presetting asked.
+    std::uint32_t nrStepAverage = 1;
 };
 
 // The running CRC-32 of `crc` continued over the bytes.
