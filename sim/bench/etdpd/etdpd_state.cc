@@ -17,12 +17,13 @@ void Install(EtDpdPhone& phone, const PhoneTruth& truth, std::uint64_t seed) {
     }
     phone.tx = Transmission{};
     phone.mixRx.reset();
+    phone.nrMixRx.reset();
     phone.paTuningRoute = -1;
     phone.noise.seed(seed);
 }
 
 DesenseTruth DrawDesense(std::uint64_t seed) {
-    std::mt19937_64 rng(seed * 0xD1B54A32D192ED03ull + 0x77);
+    std::mt19937_64 rng(seed);
     DesenseTruth truth;
     truth.refSensDbm = std::uniform_real_distribution<double>(-98.0, -96.0)(rng);
     truth.desenseDb = std::uniform_real_distribution<double>(1.0, 3.0)(rng);
@@ -91,7 +92,8 @@ RouteTruth DrawRoute(std::mt19937_64& rng, EtRat rat, std::uint16_t band, std::u
     }
     for (int l = 0; l < kLuts; ++l) {
         for (int w = 0; w < 5; ++w) {
-            t.paRegisterAddr[l][w] = static_cast<std::uint16_t>(0x2000 + 0x100 * l + whole(0, 0xFF));
+            t.paRegisterAddr[l][w] =
+                static_cast<std::uint16_t>(0x2000 + 0x100 * l + whole(0, 0xFF));
         }
     }
     for (BiasCandidate& candidate : t.bias) {
@@ -123,7 +125,8 @@ void EnsureDrawn(int handle, EtDpdPhone& phone) {
     if (!phone.drawn) {
         const auto seed = static_cast<std::uint64_t>(handle) + 1;
         Install(phone, DrawTruth(seed), seed);
-        phone.desense = DrawDesense(seed);
+        phone.desense = DrawDesense(seed * 0xD1B54A32D192ED03ull + 0x77);
+        phone.nrDesense = DrawDesense(seed * 0x9E3779B97F4A7C15ull + 0x78);
     }
 }
 
@@ -359,23 +362,28 @@ bool PatternHeld(int handle, std::uint16_t rat, std::uint32_t patternSet) {
 namespace quorsim {
 namespace etdpd {
 
-void SetDesenseTruth(int handle, const DesenseTruth& truth) {
-    UpdatePhone(handle, [&](EtDpdPhone& phone) { phone.desense = truth; });
+void SetDesenseTruth(int handle, const DesenseTruth& truth, EtRat rat) {
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        (rat == EtRat::kNr ? phone.nrDesense : phone.desense) = truth;
+    });
 }
 
-DesenseTruth DesenseTruthOf(int handle) {
+DesenseTruth DesenseTruthOf(int handle, EtRat rat) {
     DesenseTruth truth;
-    UpdatePhone(handle, [&](EtDpdPhone& phone) { truth = phone.desense; });
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        truth = rat == EtRat::kNr ? phone.nrDesense : phone.desense;
+    });
     return truth;
 }
 
-bool ResetDesenseCounters(int handle) {
+bool ResetDesenseCounters(int handle, EtRat rat) {
     bool running = false;
     UpdatePhone(handle, [&](EtDpdPhone& phone) {
-        running = phone.mixRx.has_value();
+        std::optional<DesenseSession>& session = rat == EtRat::kNr ? phone.nrMixRx : phone.mixRx;
+        running = session.has_value();
         if (running) {
-            phone.mixRx->good = 0;
-            phone.mixRx->failed = 0;
+            session->good = 0;
+            session->failed = 0;
         }
     });
     return running;

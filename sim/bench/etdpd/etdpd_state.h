@@ -29,8 +29,8 @@ struct PatternDownload {
 // The mixed receive test the phone runs for a de-sense search, with its CRC counts since the
 // last reset.
 struct DesenseSession {
-    std::uint8_t band = 0;
-    std::uint16_t dlFrequency = 0;  // 100 kHz
+    std::uint16_t band = 0;
+    std::uint32_t dlKhz = 0;
     double ulDbm = 0.0;
     std::uint8_t measCount = 0;
     std::uint32_t good = 0;
@@ -56,8 +56,10 @@ struct EtDpdPhone {
     Knobs knobs;
     std::mt19937_64 noise;
     std::map<std::pair<std::uint16_t, std::uint32_t>, PatternDownload> patterns;  // (RAT, set)
-    DesenseTruth desense;
+    DesenseTruth desense;    // the LTE receiver's
+    DesenseTruth nrDesense;  // the NR receiver's
     std::optional<DesenseSession> mixRx;
+    std::optional<DesenseSession> nrMixRx;
     std::map<EtV9SegmentKey, EtV9Segment> etStore;
     int paTuningRoute = -1;  // the route of the last PA-bias tuning start it took
     // The ET calibration results, per (RAT field, band, route, aggregate bandwidth): the
@@ -77,8 +79,9 @@ PerHandleStore<EtDpdPhone>& EtDpdPhones();
 template <typename Change>
 void UpdatePhone(int handle, Change change);
 
-// Zeroes the de-sense counters; false when no mixed receive test runs.
-bool ResetDesenseCounters(int handle);
+// Zeroes the de-sense counters of the RAT's receiver; false when no mixed receive test of it
+// runs.
+bool ResetDesenseCounters(int handle, EtRat rat = EtRat::kLte);
 
 // The route index of a RAT's route number, -1 when the phone has no such route (or no RAT).
 int RouteIndexOf(const PhoneTruth& truth, std::optional<EtRat> rat, std::uint16_t compRoute);

@@ -65,8 +65,8 @@ std::optional<EtRat> RatOfSelect(std::uint32_t select);
 
 struct BiasCandidate {
     std::uint32_t codeWord = 0;
-    double i0mA = 0.0;     // quiescent current of the PA at this bias
-    double reliefV = 0.0;  // how much less supply the PA needs at this bias
+    double i0mA = 0.0;                // quiescent current of the PA at this bias
+    double reliefV = 0.0;             // how much less supply the PA needs at this bias
     std::uint16_t tailWords[4] = {};  // code words 1 to 4 of its entry (word 0: codeWord)
 };
 
@@ -110,33 +110,33 @@ struct PhoneTruth {
 // Noise and failure knobs of one handle; every one is a key of the bench file's [EtDpd n]
 // section (the range beside it).
 struct Knobs {
-    double aclrNoiseDb = 0.0;      // AclrNoiseDb 0..3: ACLR, SEM and power readings
-    double evmNoisePct = 0.0;      // EvmNoisePct 0..2
-    double currentNoiseMa = 0.0;   // CurrentNoiseMa 0..50
-    bool fetchFails = false;       // FetchFails 0/1: the ET-tuning fetch answers -1
-    bool nanReading = false;       // NanReading 0/1: the fetch answers NaN ACLR and EVM
-    int delayPassByte = 1;         // DelayPassByte 0..255: the delay confirm's pass byte
-    int paBiasPassByte = 1;        // PaBiasPassByte 0..255: the PA-bias confirm's pass byte
-    bool psuFails = false;         // PsuFails 0/1: the current reading fails
-    bool psuNotConnected = false;  // PsuNotConnected 0/1: no supply on the handle
-    int etmCalStatus = 1;          // EtmCalStatus 0..255: the ETM start's cal_status
-    int paCalStatus = 1;           // PaCalStatus 0..255: the PA-bias start's cal_status
-    int gcCalStatus = 1;           // GcCalStatus 0..255: the GC start's cal_status
-    bool gcAnswerShort = false;    // GcAnswerShort 0/1: the GC answer lists one entry fewer
-    bool desenseCrcZero = false;   // DesenseCrcZero 0/1: the mixed Rx report counts nothing
-    bool desenseNoPath1 = false;   // DesenseNoPath1 0/1: the report's path-1 level is 0
-    int smartCharEtmErrors = 0;    // SmartCharEtmErrors 0..50: the query's etm_err_cnt
-    int smartCharPaErrors = 0;     // SmartCharPaErrors 0..50: its pa_err_cnt
-    int smartCharGcErrors = 0;     // SmartCharGcErrors 0..50: its gc_err_cnt
+    double aclrNoiseDb = 0.0;        // AclrNoiseDb 0..3: ACLR, SEM and power readings
+    double evmNoisePct = 0.0;        // EvmNoisePct 0..2
+    double currentNoiseMa = 0.0;     // CurrentNoiseMa 0..50
+    bool fetchFails = false;         // FetchFails 0/1: the ET-tuning fetch answers -1
+    bool nanReading = false;         // NanReading 0/1: the fetch answers NaN ACLR and EVM
+    int delayPassByte = 1;           // DelayPassByte 0..255: the delay confirm's pass byte
+    int paBiasPassByte = 1;          // PaBiasPassByte 0..255: the PA-bias confirm's pass byte
+    bool psuFails = false;           // PsuFails 0/1: the current reading fails
+    bool psuNotConnected = false;    // PsuNotConnected 0/1: no supply on the handle
+    int etmCalStatus = 1;            // EtmCalStatus 0..255: the ETM start's cal_status
+    int paCalStatus = 1;             // PaCalStatus 0..255: the PA-bias start's cal_status
+    int gcCalStatus = 1;             // GcCalStatus 0..255: the GC start's cal_status
+    bool gcAnswerShort = false;      // GcAnswerShort 0/1: the GC answer lists one entry fewer
+    bool desenseCrcZero = false;     // DesenseCrcZero 0/1: the mixed Rx report counts nothing
+    bool desenseNoPath1 = false;     // DesenseNoPath1 0/1: the report's path-1 level is 0
+    int smartCharEtmErrors = 0;      // SmartCharEtmErrors 0..50: the query's etm_err_cnt
+    int smartCharPaErrors = 0;       // SmartCharPaErrors 0..50: its pa_err_cnt
+    int smartCharGcErrors = 0;       // SmartCharGcErrors 0..50: its gc_err_cnt
     int smartCharInvalidBlank = -1;  // SmartCharInvalidBlank -1..1023: that blank's valid 0
-    int smartCharBadIndex = 0;     // SmartCharBadIndex 0..3: LUT 2, sub-band 8 or block 4
-    bool setEtFails = false;       // SetEtFails 0/1: the V9 store set answers "FAIL"
-    bool getEtFails = false;       // GetEtFails 0/1: the V9 store read answers "FAIL"
-    bool getEtShort = false;       // GetEtShort 0/1: the read answers one segment fewer
-    int etmResultStatus = 1;       // EtmResultStatus 0..255: the ETM result store's set_status
-    int paResultStatus = 1;        // PaResultStatus 0..255: the PA-bias result store's
-    bool resultTableShort = false;  // ResultTableShort 0/1: the confirm counts one entry fewer
-    int etResultSetPass = 1;       // EtResultSetPass 0..255: the ET result store's pass byte
+    int smartCharBadIndex = 0;       // SmartCharBadIndex 0..3: LUT 2, sub-band 8 or block 4
+    bool setEtFails = false;         // SetEtFails 0/1: the V9 store set answers "FAIL"
+    bool getEtFails = false;         // GetEtFails 0/1: the V9 store read answers "FAIL"
+    bool getEtShort = false;         // GetEtShort 0/1: the read answers one segment fewer
+    int etmResultStatus = 1;         // EtmResultStatus 0..255: the ETM result store's set_status
+    int paResultStatus = 1;          // PaResultStatus 0..255: the PA-bias result store's
+    bool resultTableShort = false;   // ResultTableShort 0/1: the confirm counts one entry fewer
+    int etResultSetPass = 1;         // EtResultSetPass 0..255: the ET result store's pass byte
 };
 
 // The transmission the phone holds.
@@ -276,10 +276,10 @@ double DesenseBer(const DesenseTruth& truth, double dlDbm, double ulDbm);
 std::uint32_t FailedFrames(const DesenseTruth& truth, double dlDbm, double ulDbm,
                            std::uint32_t frames);
 
-// The phone's de-sense truth, drawn with its ET truth (refSensDbm about -97 dBm, desenseDb
-// 1 to 3 dB) until a test sets another.
-void SetDesenseTruth(int handle, const DesenseTruth& truth);
-DesenseTruth DesenseTruthOf(int handle);
+// The de-sense truth of the phone's LTE or NR receiver, each drawn with its ET truth
+// (refSensDbm -98 to -96 dBm, desenseDb 1 to 3 dB) until a test sets another.
+void SetDesenseTruth(int handle, const DesenseTruth& truth, EtRat rat = EtRat::kLte);
+DesenseTruth DesenseTruthOf(int handle, EtRat rat = EtRat::kLte);
 
 // The mixed receive test (StartMixRx_CaMode_V5): it needs the non-signalling downlink on the
 // request's band (else no downlink) and a route of the phone on that band (else an invalid
@@ -288,6 +288,13 @@ DesenseTruth DesenseTruthOf(int handle);
 // downlink level at the antenna now (generator - true loss + configured compensation) and the
 // request's uplink power fail; the counts run from the last ResetCounter. The report's levels
 // are the antenna levels of paths 0 and 1 in 1/128 dBm (0 for a path that gets no signal).
+//
+// The NR mixed receive test (StartMixRx_V7) runs the same way on the NR receiver's truth when
+// its request turns de-sense on: the phone transmits on its NR route the request names (the
+// de-sense Tx route) on the request's band, at the uplink paired with the downlink (the same
+// frequency on a TDD band), the request's RB length and power; a route it lacks there is an
+// invalid argument. The report's CRC counts then come from this model at the NR downlink's
+// level at the main antenna; without de-sense the non-signalling receiver counts alone.
 inline constexpr std::uint32_t kDesenseBlocksPerReport = 1000;
 
 }  // namespace etdpd
