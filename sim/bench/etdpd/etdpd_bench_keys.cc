@@ -58,6 +58,10 @@ const std::vector<KeyRow>& Rows() {
          [](Knobs& k, double v) { k.paResultStatus = static_cast<int>(v); }},
         {"EtResultSetPass", 0, 255, true,
          [](Knobs& k, double v) { k.etResultSetPass = static_cast<int>(v); }},
+        {"PaCwSetErrorType", 0, 255, true,
+         [](Knobs& k, double v) { k.paCwSetErrorType = static_cast<int>(v); }},
+        {"PaCwNvramErrorType", 0, 255, true,
+         [](Knobs& k, double v) { k.paCwNvramErrorType = static_cast<int>(v); }},
         {"ResultTableShort", 0, 1, true,
          [](Knobs& k, double v) { k.resultTableShort = v != 0; }},
     };

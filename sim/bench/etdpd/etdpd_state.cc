@@ -92,8 +92,9 @@ RouteTruth DrawRoute(std::mt19937_64& rng, EtRat rat, std::uint16_t band, std::u
     }
     for (int l = 0; l < kLuts; ++l) {
         for (int w = 0; w < 5; ++w) {
+            // Distinct within a LUT: a code-word write finds its register by address.
             t.paRegisterAddr[l][w] =
-                static_cast<std::uint16_t>(0x2000 + 0x100 * l + whole(0, 0xFF));
+                static_cast<std::uint16_t>(0x2000 + 0x100 * l + 0x20 * w + whole(0, 0x1F));
         }
     }
     for (BiasCandidate& candidate : t.bias) {
@@ -282,6 +283,18 @@ std::optional<std::uint32_t> HeldBiasCodeWord(int handle, EtRat rat, std::uint16
         return true;
     });
     return word;
+}
+
+std::optional<PaWords> NvramPaWords(int handle, EtRat rat, std::uint16_t compRoute, int subBand,
+                                    int lut) {
+    std::optional<PaWords> words;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        const auto found = phone.paCwNvram.find({rat, compRoute, subBand, lut});
+        if (found != phone.paCwNvram.end()) {
+            words = found->second;
+        }
+    });
+    return words;
 }
 
 Transmission CurrentTransmission(int handle) {

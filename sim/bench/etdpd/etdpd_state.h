@@ -68,6 +68,8 @@ struct EtDpdPhone {
     // How many readings the instrument on this handle averages per NR Tx step, as its last
     // presetting asked.
     std::uint32_t nrStepAverage = 1;
+    // The PA code words written to NVRAM, per (RAT, route number, sub-band, LUT).
+    std::map<std::tuple<EtRat, std::uint16_t, int, int>, PaWords> paCwNvram;
 };
 
 // The running CRC-32 of `crc` continued over the bytes.

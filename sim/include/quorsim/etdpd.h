@@ -40,6 +40,7 @@
 // Readings carry Gaussian noise (Knobs) on the bench's own generator of the handle; the
 // failure knobs make one call fail as the device would.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -54,6 +55,7 @@ inline constexpr int kRbCases = 3;
 inline constexpr int kBiasCandidates = 6;
 inline constexpr int kEtmCandidates = 3;
 inline constexpr std::uint32_t kDefaultBiasCodeWord = 0x20;
+inline constexpr int kPaRegisters = 5;  // the PA registers per ET LUT
 
 // A route is known by its RAT and its number: LTE route 1 and NR route 1 are two PAs.
 enum class EtRat : std::uint8_t { kLte = 0, kNr = 1 };
@@ -137,6 +139,8 @@ struct Knobs {
     int paResultStatus = 1;          // PaResultStatus 0..255: the PA-bias result store's
     bool resultTableShort = false;   // ResultTableShort 0/1: the confirm counts one entry fewer
     int etResultSetPass = 1;         // EtResultSetPass 0..255: the ET result store's pass byte
+    int paCwSetErrorType = 0;        // PaCwSetErrorType 0..255: the code-word set's first error
+    int paCwNvramErrorType = 0;      // PaCwNvramErrorType 0..255: its first NVRAM error
 };
 
 // The transmission the phone holds.
@@ -179,6 +183,23 @@ std::optional<int> HeldGc(int handle, EtRat rat, std::uint16_t compRoute, int su
 std::optional<double> HeldVpa(int handle, EtRat rat, std::uint16_t compRoute, int lut);
 std::optional<int> HeldEtm(int handle, EtRat rat, std::uint16_t compRoute);
 std::optional<std::uint32_t> HeldBiasCodeWord(int handle, EtRat rat, std::uint16_t compRoute);
+
+// The PA-bias code words per PA blank (EnGetPaBiasCw_V9, EnSetPaBiasCw_V9). The phone's blanks
+// are (PA-bias index = route number, bandwidth index 0, sub-band index s) of each route of the
+// request's RAT select; level L of a blank (of eleven) is ET LUT L, whose five registers are
+// paRegisterAddr[L] (the other levels have none: address and data 0). A read answers per blank
+// the registers with the words they hold at (s, L): those a write set there, else the route's
+// code word followed by the tail words of the candidate it is. A write takes each slot whose
+// update flag is set: its data goes to the register of its address on that level. The PA at
+// (s, L) then runs the bias candidate whose five words ({codeWord, tailWords}) the registers
+// hold, none when they are no candidate's (I0 = defaultI0mA, no relief), until a route-wide
+// code word (SetPaBias, the PA-bias tuning start or result) is set again. A read naming a blank
+// the phone lacks is an invalid argument; a write naming one, or flagging a slot whose address
+// is no register of its level, reports it in set_bias_error_report {index, 1 or 2} and writes
+// nothing. With is_write_nvram 1 the words written also go to the phone's NVRAM.
+std::optional<std::array<std::uint16_t, kPaRegisters>> NvramPaWords(int handle, EtRat rat,
+                                                                    std::uint16_t compRoute,
+                                                                    int subBand, int lut);
 Transmission CurrentTransmission(int handle);
 
 // The model at the phone's held state and transmission (nullopt when none is on or its route
