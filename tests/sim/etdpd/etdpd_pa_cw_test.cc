@@ -169,15 +169,7 @@ TEST_F(EtDpdPaCwTest, CandidateSweepThroughTheCodeWordsFindsTheTruth) {
                         bestWord = candidate.codeWord;
                     }
                 }
-                std::uint32_t trueWord = 0;
-                double trueI0 = std::numeric_limits<double>::infinity();
-                for (const BiasCandidate& candidate : route.bias) {
-                    if (vpa >= LowestPassingVpa(route, lut, powerDbm, candidate.reliefV) &&
-                        candidate.i0mA < trueI0) {
-                        trueI0 = candidate.i0mA;
-                        trueWord = candidate.codeWord;
-                    }
-                }
+                const std::uint32_t trueWord = CheapestPassingBias(route, lut, powerDbm, vpa);
                 ASSERT_NE(trueWord, 0u) << "some bias passes";
                 EXPECT_EQ(bestWord, trueWord);
             }
