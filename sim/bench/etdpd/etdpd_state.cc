@@ -8,6 +8,16 @@ namespace quorsim {
 namespace etdpd {
 namespace {
 
+void InstallFr2(EtDpdPhone& phone, const Fr2SelfCalTruth& truth) {
+    phone.fr2 = truth;
+    phone.fr2Profile.assign(truth.profile.size(), std::nullopt);
+    phone.fr2Items.clear();
+    for (const Fr2ItemSlot& item : truth.items) {
+        phone.fr2Items.emplace_back(item.length, std::uint8_t{0});
+    }
+    phone.fr2Messages.clear();
+}
+
 void Install(EtDpdPhone& phone, const PhoneTruth& truth, std::uint64_t seed) {
     phone.drawn = true;
     phone.truth = truth;
@@ -27,6 +37,37 @@ DesenseTruth DrawDesense(std::uint64_t seed) {
     DesenseTruth truth;
     truth.refSensDbm = std::uniform_real_distribution<double>(-98.0, -96.0)(rng);
     truth.desenseDb = std::uniform_real_distribution<double>(1.0, 3.0)(rng);
+    return truth;
+}
+
+// Entries of a few bytes to more than a chunk's worth together, so their transfers split.
+Fr2SelfCalTruth DrawFr2(std::uint64_t seed) {
+    std::mt19937_64 rng(seed * 0xA24BAED4963EE407ull + 0x79);
+    const auto whole = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    Fr2SelfCalTruth truth;
+    const int lengths[] = {whole(8, 64),        whole(200, 400), whole(31000, 32000),
+                           whole(31000, 32000), whole(16, 40),   whole(1, 8)};
+    for (int k = 0; k < 6; ++k) {
+        Fr2ProfileSlot slot;
+        slot.header[0] = static_cast<std::uint8_t>(0xF0 + k);
+        slot.header[1] = static_cast<std::uint8_t>(whole(0, 255));
+        slot.length = static_cast<std::uint16_t>(lengths[k]);
+        slot.section = "FR2 SELF CAL PROFILE";
+        slot.key = "Profile_" + std::to_string(k);
+        truth.profile.push_back(slot);
+    }
+    for (int k = 0; k < 5; ++k) {
+        Fr2ItemSlot item;
+        item.word0 = static_cast<std::uint16_t>(0x100 + k);
+        item.id1 = static_cast<std::uint16_t>(1 + k / 2);
+        item.id2 = static_cast<std::uint16_t>(whole(0, 40));
+        item.length = static_cast<std::uint16_t>(k == 2 ? whole(40000, 50000) : whole(16, 600));
+        item.name = "FR2_SELF_CAL_" + std::to_string(item.id1) + "_" + std::to_string(item.id2);
+        truth.items.push_back(item);
+    }
+    truth.salt = static_cast<std::uint8_t>(whole(1, 255));
     return truth;
 }
 
@@ -128,6 +169,7 @@ void EnsureDrawn(int handle, EtDpdPhone& phone) {
         Install(phone, DrawTruth(seed), seed);
         phone.desense = DrawDesense(seed * 0xD1B54A32D192ED03ull + 0x77);
         phone.nrDesense = DrawDesense(seed * 0x9E3779B97F4A7C15ull + 0x78);
+        InstallFr2(phone, DrawFr2(seed));
     }
 }
 
@@ -386,6 +428,16 @@ DesenseTruth DesenseTruthOf(int handle, EtRat rat) {
     UpdatePhone(handle, [&](EtDpdPhone& phone) {
         truth = rat == EtRat::kNr ? phone.nrDesense : phone.desense;
     });
+    return truth;
+}
+
+void SetFr2SelfCalTruth(int handle, const Fr2SelfCalTruth& truth) {
+    UpdatePhone(handle, [&](EtDpdPhone& phone) { InstallFr2(phone, truth); });
+}
+
+Fr2SelfCalTruth Fr2SelfCalTruthOf(int handle) {
+    Fr2SelfCalTruth truth;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) { truth = phone.fr2; });
     return truth;
 }
 

@@ -70,6 +70,12 @@ struct EtDpdPhone {
     std::uint32_t nrStepAverage = 1;
     // The PA code words written to NVRAM, per (RAT, route number, sub-band, LUT).
     std::map<std::tuple<EtRat, std::uint16_t, int, int>, PaWords> paCwNvram;
+    // The FR2 self-calibration: its truth, the profile data written per entry, the items' data
+    // and the debug messages of the last start.
+    Fr2SelfCalTruth fr2;
+    std::vector<std::optional<std::vector<std::uint8_t>>> fr2Profile;
+    std::vector<std::vector<std::uint8_t>> fr2Items;
+    std::vector<std::string> fr2Messages;
 };
 
 // The running CRC-32 of `crc` continued over the bytes.

@@ -44,6 +44,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace quorsim {
@@ -112,35 +113,37 @@ struct PhoneTruth {
 // Noise and failure knobs of one handle; every one is a key of the bench file's [EtDpd n]
 // section (the range beside it).
 struct Knobs {
-    double aclrNoiseDb = 0.0;        // AclrNoiseDb 0..3: ACLR, SEM and power readings
-    double evmNoisePct = 0.0;        // EvmNoisePct 0..2
-    double currentNoiseMa = 0.0;     // CurrentNoiseMa 0..50
-    bool fetchFails = false;         // FetchFails 0/1: the ET-tuning fetch answers -1
-    bool nanReading = false;         // NanReading 0/1: the fetch answers NaN ACLR and EVM
-    int delayPassByte = 1;           // DelayPassByte 0..255: the delay confirm's pass byte
-    int paBiasPassByte = 1;          // PaBiasPassByte 0..255: the PA-bias confirm's pass byte
-    bool psuFails = false;           // PsuFails 0/1: the current reading fails
-    bool psuNotConnected = false;    // PsuNotConnected 0/1: no supply on the handle
-    int etmCalStatus = 1;            // EtmCalStatus 0..255: the ETM start's cal_status
-    int paCalStatus = 1;             // PaCalStatus 0..255: the PA-bias start's cal_status
-    int gcCalStatus = 1;             // GcCalStatus 0..255: the GC start's cal_status
-    bool gcAnswerShort = false;      // GcAnswerShort 0/1: the GC answer lists one entry fewer
-    bool desenseCrcZero = false;     // DesenseCrcZero 0/1: the mixed Rx report counts nothing
-    bool desenseNoPath1 = false;     // DesenseNoPath1 0/1: the report's path-1 level is 0
-    int smartCharEtmErrors = 0;      // SmartCharEtmErrors 0..50: the query's etm_err_cnt
-    int smartCharPaErrors = 0;       // SmartCharPaErrors 0..50: its pa_err_cnt
-    int smartCharGcErrors = 0;       // SmartCharGcErrors 0..50: its gc_err_cnt
-    int smartCharInvalidBlank = -1;  // SmartCharInvalidBlank -1..1023: that blank's valid 0
-    int smartCharBadIndex = 0;       // SmartCharBadIndex 0..3: LUT 2, sub-band 8 or block 4
-    bool setEtFails = false;         // SetEtFails 0/1: the V9 store set answers "FAIL"
-    bool getEtFails = false;         // GetEtFails 0/1: the V9 store read answers "FAIL"
-    bool getEtShort = false;         // GetEtShort 0/1: the read answers one segment fewer
-    int etmResultStatus = 1;         // EtmResultStatus 0..255: the ETM result store's set_status
-    int paResultStatus = 1;          // PaResultStatus 0..255: the PA-bias result store's
-    bool resultTableShort = false;   // ResultTableShort 0/1: the confirm counts one entry fewer
-    int etResultSetPass = 1;         // EtResultSetPass 0..255: the ET result store's pass byte
-    int paCwSetErrorType = 0;        // PaCwSetErrorType 0..255: the code-word set's first error
-    int paCwNvramErrorType = 0;      // PaCwNvramErrorType 0..255: its first NVRAM error
+    double aclrNoiseDb = 0.0;         // AclrNoiseDb 0..3: ACLR, SEM and power readings
+    double evmNoisePct = 0.0;         // EvmNoisePct 0..2
+    double currentNoiseMa = 0.0;      // CurrentNoiseMa 0..50
+    bool fetchFails = false;          // FetchFails 0/1: the ET-tuning fetch answers -1
+    bool nanReading = false;          // NanReading 0/1: the fetch answers NaN ACLR and EVM
+    int delayPassByte = 1;            // DelayPassByte 0..255: the delay confirm's pass byte
+    int paBiasPassByte = 1;           // PaBiasPassByte 0..255: the PA-bias confirm's pass byte
+    bool psuFails = false;            // PsuFails 0/1: the current reading fails
+    bool psuNotConnected = false;     // PsuNotConnected 0/1: no supply on the handle
+    int etmCalStatus = 1;             // EtmCalStatus 0..255: the ETM start's cal_status
+    int paCalStatus = 1;              // PaCalStatus 0..255: the PA-bias start's cal_status
+    int gcCalStatus = 1;              // GcCalStatus 0..255: the GC start's cal_status
+    bool gcAnswerShort = false;       // GcAnswerShort 0/1: the GC answer lists one entry fewer
+    bool desenseCrcZero = false;      // DesenseCrcZero 0/1: the mixed Rx report counts nothing
+    bool desenseNoPath1 = false;      // DesenseNoPath1 0/1: the report's path-1 level is 0
+    int smartCharEtmErrors = 0;       // SmartCharEtmErrors 0..50: the query's etm_err_cnt
+    int smartCharPaErrors = 0;        // SmartCharPaErrors 0..50: its pa_err_cnt
+    int smartCharGcErrors = 0;        // SmartCharGcErrors 0..50: its gc_err_cnt
+    int smartCharInvalidBlank = -1;   // SmartCharInvalidBlank -1..1023: that blank's valid 0
+    int smartCharBadIndex = 0;        // SmartCharBadIndex 0..3: LUT 2, sub-band 8 or block 4
+    bool setEtFails = false;          // SetEtFails 0/1: the V9 store set answers "FAIL"
+    bool getEtFails = false;          // GetEtFails 0/1: the V9 store read answers "FAIL"
+    bool getEtShort = false;          // GetEtShort 0/1: the read answers one segment fewer
+    int etmResultStatus = 1;          // EtmResultStatus 0..255: the ETM result store's set_status
+    int paResultStatus = 1;           // PaResultStatus 0..255: the PA-bias result store's
+    bool resultTableShort = false;    // ResultTableShort 0/1: the confirm counts one entry fewer
+    int etResultSetPass = 1;          // EtResultSetPass 0..255: the ET result store's pass byte
+    int paCwSetErrorType = 0;         // PaCwSetErrorType 0..255: the code-word set's first error
+    int paCwNvramErrorType = 0;       // PaCwNvramErrorType 0..255: its first NVRAM error
+    int fr2SelfCalStatus = 0;         // Fr2SelfCalStatus 0..255: the FR2 self-cal start's status
+    bool fr2DataLengthShort = false;  // Fr2DataLengthShort 0/1: a data read's first length - 1
 };
 
 // The transmission the phone holds.
@@ -317,6 +320,39 @@ DesenseTruth DesenseTruthOf(int handle, EtRat rat = EtRat::kLte);
 // invalid argument. The report's CRC counts then come from this model at the NR downlink's
 // level at the main antenna; without de-sense the non-signalling receiver counts alone.
 inline constexpr std::uint32_t kDesenseBlocksPerReport = 1000;
+
+// The phone's NR FR2 RF self-calibration (StartFR2SelfCal and its profile and result calls).
+// The phone needs each of its profile entries written (by header and length, WriteFR2ProfileInfo)
+// before it calibrates; its start then answers status 0 "OK" and computes every result item's
+// data from the profile bytes written (P: the entries' data in table order, n bytes) and the
+// item's identifiers: byte b of the j-th item is
+//   P[(j + b) mod n] ^ 0x5A ^ ((31 id1 + id2 + b) & 0xFF) ^ salt
+// so a profile entry written wrongly shows in the results. A start without the whole profile
+// answers status 1 "PROFILE_MISSING" and computes nothing. The items' data read back
+// (GetFR2SelfCalData) is what the last start computed or the last data write (SetFR2SelfCalData)
+// set, zeros before either. The debug messages of the last start report the profile entries
+// written and the AIF-only environment the phone held. Each phone draws its truth (entry sizes,
+// identifiers, salt) from its handle.
+struct Fr2ProfileSlot {
+    std::uint8_t header[4] = {};
+    std::uint16_t length = 0;
+    std::string section;
+    std::string key;
+};
+
+struct Fr2ItemSlot {
+    std::uint16_t word0 = 0, id1 = 0, id2 = 0, length = 0;
+    std::string name;
+};
+
+struct Fr2SelfCalTruth {
+    std::vector<Fr2ProfileSlot> profile;
+    std::vector<Fr2ItemSlot> items;
+    std::uint8_t salt = 0;
+};
+
+void SetFr2SelfCalTruth(int handle, const Fr2SelfCalTruth& truth);
+Fr2SelfCalTruth Fr2SelfCalTruthOf(int handle);
 
 }  // namespace etdpd
 }  // namespace quorsim
