@@ -66,6 +66,8 @@ const std::vector<KeyRow>& Rows() {
          [](Knobs& k, double v) { k.fr2SelfCalStatus = static_cast<int>(v); }},
         {"Fr2DataLengthShort", 0, 1, true,
          [](Knobs& k, double v) { k.fr2DataLengthShort = v != 0; }},
+        {"Fr2DpdCalFails", 0, 1, true, [](Knobs& k, double v) { k.fr2DpdCalFails = v != 0; }},
+        {"Fr2DpdReadFails", 0, 1, true, [](Knobs& k, double v) { k.fr2DpdReadFails = v != 0; }},
         {"ResultTableShort", 0, 1, true, [](Knobs& k, double v) { k.resultTableShort = v != 0; }},
     };
     return rows;

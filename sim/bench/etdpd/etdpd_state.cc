@@ -71,6 +71,28 @@ Fr2SelfCalTruth DrawFr2(std::uint64_t seed) {
     return truth;
 }
 
+Fr2DpdTruth DrawFr2Dpd(std::uint64_t seed) {
+    std::mt19937_64 rng(seed * 0x94D049BB133111EBull + 0x7A);
+    const auto whole = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    Fr2DpdTruth truth;
+    for (auto& path : truth.paramDelta) {
+        for (auto& gain : path) {
+            for (std::int16_t& delta : gain) {
+                delta = static_cast<std::int16_t>(whole(-300, 300));
+            }
+        }
+    }
+    for (auto& path : truth.normBase) {
+        for (std::int16_t& norm : path) {
+            norm = static_cast<std::int16_t>(whole(100, 4000));
+        }
+    }
+    truth.lutSalt = static_cast<std::uint32_t>(whole(1, 0x7FFFFFFF));
+    return truth;
+}
+
 RouteTruth DrawRoute(std::mt19937_64& rng, EtRat rat, std::uint16_t band, std::uint16_t compRoute,
                      std::uint32_t firstSubBandKhz) {
     const auto whole = [&](int low, int high) {
@@ -170,6 +192,7 @@ void EnsureDrawn(int handle, EtDpdPhone& phone) {
         phone.desense = DrawDesense(seed * 0xD1B54A32D192ED03ull + 0x77);
         phone.nrDesense = DrawDesense(seed * 0x9E3779B97F4A7C15ull + 0x78);
         InstallFr2(phone, DrawFr2(seed));
+        phone.fr2Dpd = DrawFr2Dpd(seed);
     }
 }
 
@@ -438,6 +461,16 @@ void SetFr2SelfCalTruth(int handle, const Fr2SelfCalTruth& truth) {
 Fr2SelfCalTruth Fr2SelfCalTruthOf(int handle) {
     Fr2SelfCalTruth truth;
     UpdatePhone(handle, [&](EtDpdPhone& phone) { truth = phone.fr2; });
+    return truth;
+}
+
+void SetFr2DpdTruth(int handle, const Fr2DpdTruth& truth) {
+    UpdatePhone(handle, [&](EtDpdPhone& phone) { phone.fr2Dpd = truth; });
+}
+
+Fr2DpdTruth Fr2DpdTruthOf(int handle) {
+    Fr2DpdTruth truth;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) { truth = phone.fr2Dpd; });
     return truth;
 }
 

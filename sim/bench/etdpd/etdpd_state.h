@@ -14,6 +14,7 @@
 
 #include "bench/etdpd/pa_supply_model.h"
 #include "bench/model/per_handle_store.h"
+#include "platform/quor_core_records.h"
 
 namespace quorsim {
 namespace etdpd {
@@ -76,6 +77,15 @@ struct EtDpdPhone {
     std::vector<std::optional<std::vector<std::uint8_t>>> fr2Profile;
     std::vector<std::vector<std::uint8_t>> fr2Items;
     std::vector<std::string> fr2Messages;
+    // The FR2 DPD: its truth, the initial records and calibrated records per (bandwidth, head,
+    // antenna, sub-band), and the pattern download.
+    Fr2DpdTruth fr2Dpd;
+    std::map<std::tuple<int, int, int, int>, QUORCalibrationLibrary::Fr2DpdInitRecord> fr2DpdInit;
+    std::map<std::tuple<int, int, int, int>, QUORCalibrationLibrary::Fr2DpdReadRecord> fr2DpdCal;
+    std::uint32_t fr2PatternNext = 0;  // the chunk expected next
+    std::uint32_t fr2PatternReceived = 0;
+    std::uint32_t fr2PatternCrc = 0;
+    bool fr2PatternHeld = false;
 };
 
 // The running CRC-32 of `crc` continued over the bytes.

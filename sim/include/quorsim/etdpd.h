@@ -144,6 +144,8 @@ struct Knobs {
     int paCwNvramErrorType = 0;       // PaCwNvramErrorType 0..255: its first NVRAM error
     int fr2SelfCalStatus = 0;         // Fr2SelfCalStatus 0..255: the FR2 self-cal start's status
     bool fr2DataLengthShort = false;  // Fr2DataLengthShort 0/1: a data read's first length - 1
+    bool fr2DpdCalFails = false;      // Fr2DpdCalFails 0/1: the FR2 DPD start's cal_status 0
+    bool fr2DpdReadFails = false;     // Fr2DpdReadFails 0/1: the FR2 DPD read's status 0
 };
 
 // The transmission the phone holds.
@@ -353,6 +355,35 @@ struct Fr2SelfCalTruth {
 
 void SetFr2SelfCalTruth(int handle, const Fr2SelfCalTruth& truth);
 Fr2SelfCalTruth Fr2SelfCalTruthOf(int handle);
+
+// The phone's NR FR2 DPD factory calibration (QueryFr2DpdConfig, SetFr2DpdFacCal_V8,
+// SetFr2DpdPattern_V8, StartFr2DpdFacCal_V8, GetFr2DpdFacCalAll_V8). Its sections are
+// (bandwidth, head, antenna) within the capability, each of maxSubBands sub-bands. It keeps each
+// sub-band's initial-value record as sent (type 0; a record outside the capability refuses the
+// whole request). It takes the pattern of patternBytes in 61,440-byte chunks in order (the last
+// the rest), held when complete and, unless patternCrc is 0, its CRC-32 matches. A start needs
+// the pattern held and some initial record; it then calibrates every sub-band that has one:
+//   Param'(p, g, r) = Param + paramDelta[p][g][r] + (s mod 8)
+//   Norm(p, g, r)   = Norm adj + normBase[p][g]
+//   LUT tap t: p = lutSalt + 1000 t + (u16) Param'(p, g, t mod 5), i = p ^ 0x00FF00FF,
+//              q = p + (u16) Norm(p, g, t mod 5)
+// and marks it "Cal done" 1. A read answers per entry the record head as sent (Cal done 1
+// once calibrated), Param' and Norm and the LUT once calibrated (before: Param as sent, the rest
+// 0); a sub-band never sent reads as its indices and zeros. Refusals answer status 0 with a
+// message; a failed start's cal_status 0 comes with its first step record naming why (process
+// 1: no pattern, 2: no initial values, 3: the knob).
+struct Fr2DpdTruth {
+    std::uint16_t maxSubBands = 150;
+    std::uint8_t heads = 1, antennas = 1, bandwidths = 3;
+    std::int16_t paramDelta[2][3][5] = {};
+    std::int16_t normBase[2][3] = {};
+    std::uint32_t lutSalt = 0;
+    std::uint32_t patternBytes = 515840;
+    std::uint32_t patternCrc = 0;
+};
+
+void SetFr2DpdTruth(int handle, const Fr2DpdTruth& truth);
+Fr2DpdTruth Fr2DpdTruthOf(int handle);
 
 }  // namespace etdpd
 }  // namespace quorsim
