@@ -15,11 +15,13 @@ namespace sibling_exports {
 
 namespace etdpd = quorsim::etdpd;
 
-extern "C" {
+namespace {
 
-QUOR_RESULT QUOR_NRf_GetFR2ProfileInfo(int handleId, unsigned int timeoutMs, std::uint16_t* count,
-                                       Fr2ProfileEntry* entries) {
-    if (auto early = quorsim::BeginReadyCommand(__func__, handleId,
+// A query of one of the phone's 500-entry tables: the table zeroed, then filled.
+template <typename Entry, typename Fill>
+QUOR_RESULT AnswerTable(const char* function, int handleId, unsigned int timeoutMs,
+                        std::uint16_t* count, Entry* entries, Fill fill) {
+    if (auto early = quorsim::BeginReadyCommand(function, handleId,
                                                 quorsim::Format("timeout=%u", timeoutMs))) {
         return *early;
     }
@@ -28,14 +30,15 @@ QUOR_RESULT QUOR_NRf_GetFR2ProfileInfo(int handleId, unsigned int timeoutMs, std
     }
     *count = 0;
     std::memset(entries, 0, sizeof *entries * kFr2Entries);
-    etdpd::Fr2ProfileEntries(handleId, count, entries);
+    fill(handleId, count, entries);
     return quorsim::kQuorOk;
 }
 
-QUOR_RESULT QUOR_NRf_WriteFR2ProfileInfo(int handleId, unsigned int timeoutMs,
-                                         const Fr2ProfileWriteReq* request,
-                                         std::uint32_t totalBytes, const std::uint8_t* data,
-                                         Fr2ProfileWriteReq* confirm) {
+// A write of a data block described by its request: the confirm zeroed, then the phone's answer.
+template <typename Request, typename Confirm, typename Write>
+QUOR_RESULT AnswerBlockWrite(const char* function, int handleId, unsigned int timeoutMs,
+                             const Request* request, std::uint32_t totalBytes,
+                             const std::uint8_t* data, Confirm* confirm, Write write) {
     if (confirm != nullptr) {
         std::memset(confirm, 0, sizeof *confirm);
     }
@@ -43,13 +46,30 @@ QUOR_RESULT QUOR_NRf_WriteFR2ProfileInfo(int handleId, unsigned int timeoutMs,
     if (request != nullptr) {
         fields += quorsim::Format(" count=%u", request->count);
     }
-    if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
+    if (auto early = quorsim::BeginReadyCommand(function, handleId, fields)) {
         return *early;
     }
     if (request == nullptr || data == nullptr || confirm == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    return etdpd::WriteFr2Profile(handleId, *request, totalBytes, data, confirm);
+    return write(handleId, *request, totalBytes, data, confirm);
+}
+
+}  // namespace
+
+extern "C" {
+
+QUOR_RESULT QUOR_NRf_GetFR2ProfileInfo(int handleId, unsigned int timeoutMs, std::uint16_t* count,
+                                       Fr2ProfileEntry* entries) {
+    return AnswerTable(__func__, handleId, timeoutMs, count, entries, etdpd::Fr2ProfileEntries);
+}
+
+QUOR_RESULT QUOR_NRf_WriteFR2ProfileInfo(int handleId, unsigned int timeoutMs,
+                                         const Fr2ProfileWriteReq* request,
+                                         std::uint32_t totalBytes, const std::uint8_t* data,
+                                         Fr2ProfileWriteReq* confirm) {
+    return AnswerBlockWrite(__func__, handleId, timeoutMs, request, totalBytes, data, confirm,
+                            etdpd::WriteFr2Profile);
 }
 
 QUOR_RESULT QUOR_NRf_StartFR2SelfCal(int handleId, unsigned int timeoutMs,
@@ -89,17 +109,7 @@ QUOR_RESULT QUOR_NRf_GetFR2SelfCalDebugInfo(int handleId, unsigned int timeoutMs
 
 QUOR_RESULT QUOR_NRf_GetFR2SelfCalInfo(int handleId, unsigned int timeoutMs, std::uint16_t* count,
                                        Fr2SelfCalItem* items) {
-    if (auto early = quorsim::BeginReadyCommand(__func__, handleId,
-                                                quorsim::Format("timeout=%u", timeoutMs))) {
-        return *early;
-    }
-    if (count == nullptr || items == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    *count = 0;
-    std::memset(items, 0, sizeof *items * kFr2Entries);
-    etdpd::Fr2Items(handleId, count, items);
-    return quorsim::kQuorOk;
+    return AnswerTable(__func__, handleId, timeoutMs, count, items, etdpd::Fr2Items);
 }
 
 QUOR_RESULT QUOR_NRf_GetFR2SelfCalData(int handleId, unsigned int timeoutMs,
@@ -126,20 +136,8 @@ QUOR_RESULT QUOR_NRf_SetFR2SelfCalData(int handleId, unsigned int timeoutMs,
                                        const Fr2SelfCalPlacedList* request,
                                        std::uint32_t totalBytes, const std::uint8_t* data,
                                        Fr2SelfCalSetCnf* confirm) {
-    if (confirm != nullptr) {
-        std::memset(confirm, 0, sizeof *confirm);
-    }
-    std::string fields = quorsim::Format("timeout=%u total=%u", timeoutMs, totalBytes);
-    if (request != nullptr) {
-        fields += quorsim::Format(" count=%u", request->count);
-    }
-    if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
-        return *early;
-    }
-    if (request == nullptr || data == nullptr || confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    return etdpd::WriteFr2ItemData(handleId, *request, totalBytes, data, confirm);
+    return AnswerBlockWrite(__func__, handleId, timeoutMs, request, totalBytes, data, confirm,
+                            etdpd::WriteFr2ItemData);
 }
 
 }  // extern "C"
