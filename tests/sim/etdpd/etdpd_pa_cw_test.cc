@@ -112,14 +112,27 @@ class EtDpdPaCwTest : public EtDpdBenchTest {
 };
 
 // Each candidate's words written through a read-merge-write, its ACLR and supply current read;
-// the cheapest passing one is the truth's. Phone 1 reads with noise and averages it down.
+// the cheapest passing one is the truth's. Phone 1 reads with noise and averages it down, its
+// LTE Tx behind a lossy cable the library compensates only in part (the power reading shows it,
+// the verdicts do not move).
 TEST_F(EtDpdPaCwTest, CandidateSweepThroughTheCodeWordsFindsTheTruth) {
+    constexpr int kBand3Index = 2;
+    constexpr int kTxPort = 3;
+    constexpr double kTrueDb = 2.5;
+    constexpr double kConfiguredDb = 1.0;
     for (int handle : {0, 1}) {
         if (handle == 1) {
             etdpd::Knobs knobs;
             knobs.currentNoiseMa = 2.0;
             knobs.aclrNoiseDb = 0.02;
             etdpd::SetKnobs(handle, knobs);
+            quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, kBand3Index, 0, 1);
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, kBand3Index, 1, 0, kTxPort);
+            quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kBand3Index, 0,
+                                        quorsim::ports::kEveryCarkit, {{17000, kConfiguredDb}});
+            quorsim::rf::SetTrueLoss(handle, kTxPort, 0, {{17000, kTrueDb}});
+            ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(handle, 0, kTxPort), 0);
+            ASSERT_EQ(platform::VANTIX_LTE_ConfigCableLoss_V2_r(handle, kBand3Index, 0, 0, 1), 0);
         }
         const int reads = handle == 1 ? 100 : 1;
         for (const RouteTruth& route : etdpd::Truth(handle).routes) {
@@ -152,6 +165,7 @@ TEST_F(EtDpdPaCwTest, CandidateSweepThroughTheCodeWordsFindsTheTruth) {
                     read = Get(handle, RatSel(route), {blank});
                     double aclr = 0.0;
                     double current = 0.0;
+                    double power = 0.0;
                     for (int n = 0; n < reads; ++n) {
                         S_LTE_ET_TUNING_RESULT lte{};
                         S_NR_ET_TUNING_RESULT nr{};
@@ -161,8 +175,12 @@ TEST_F(EtDpdPaCwTest, CandidateSweepThroughTheCodeWordsFindsTheTruth) {
                         } else {
                             EXPECT_EQ(Fetch(handle, route, &lte), 0);
                             aclr += lte.aclrDbc[0] / reads;
+                            power += lte.txPowerDbm / reads;
                         }
                         current += CurrentA(handle) / reads;
+                    }
+                    if (handle == 1 && route.band == 3) {
+                        EXPECT_NEAR(power, powerDbm + kConfiguredDb - kTrueDb, 0.01);
                     }
                     if (aclr <= route.aclrFloorDbc + kAclrToleranceDb && current < bestCurrent) {
                         bestCurrent = current;
