@@ -12,7 +12,8 @@ inline constexpr std::size_t kFr2DpdPaths = 2;
 inline constexpr std::size_t kFr2DpdGains = 3;
 inline constexpr std::size_t kFr2DpdRbs = 5;
 inline constexpr std::size_t kFr2DpdTaps = 9;
-inline constexpr std::size_t kFr2DpdInitRecords = 438;  // per set command
+inline constexpr std::size_t kFr2DpdInitRecords = 438;  // per set command of initial values
+inline constexpr std::size_t kFr2DpdAllRecords = 72;    // per set command of all data
 inline constexpr std::size_t kFr2DpdReadEntries = 77;   // per read command
 inline constexpr std::size_t kFr2DpdSteps = 50;
 inline constexpr std::size_t kFr2DpdPatternChunkBytes = 61440;
@@ -56,10 +57,6 @@ struct Fr2DpdSetHeader {
     std::uint8_t type;  // 0 initial values, 1 all data
     std::uint8_t last;  // 1 on the request with the last section
     std::uint16_t count;
-};
-
-struct Fr2DpdInitBuffer {
-    Fr2DpdInitRecord records[kFr2DpdInitRecords];
 };
 
 struct Fr2DpdShortCnf {
@@ -127,6 +124,20 @@ struct Fr2DpdReadRecord {
     Fr2DpdReadBlock blocks[kFr2DpdPaths * kFr2DpdGains];  // by 3 path + gain
 };
 
+// All of a sub-band's data as read, with its "Norm adj", written back (set type 1).
+struct Fr2DpdAllDataRecord {
+    Fr2DpdReadRecord data;
+    std::int16_t normAdj[kFr2DpdPaths][kFr2DpdGains][kFr2DpdRbs];
+};
+
+// The set command's records: initial values (type 0) or all data (type 1).
+struct Fr2DpdSetBuffer {
+    union {
+        Fr2DpdInitRecord init[kFr2DpdInitRecords];
+        Fr2DpdAllDataRecord all[kFr2DpdAllRecords];
+    };
+};
+
 struct Fr2DpdReadBuffer {
     Fr2DpdReadRecord records[kFr2DpdReadEntries];
 };
@@ -136,7 +147,8 @@ static_assert(sizeof(Fr2DpdCapability) == 12, "the FR2 DPD capability is 12 byte
 static_assert(sizeof(Fr2DpdRecordHead) == 20, "a record head is 20 bytes");
 static_assert(sizeof(Fr2DpdInitRecord) == 140 && offsetof(Fr2DpdInitRecord, normAdj) == 80,
               "an initial-value record is 140 bytes, Norm adj at 80");
-static_assert(sizeof(Fr2DpdInitBuffer) == 61320, "the initial-value buffer is 61,320 bytes");
+static_assert(sizeof(Fr2DpdAllDataRecord) == 848, "an all-data record is 848 bytes");
+static_assert(sizeof(Fr2DpdSetBuffer) == 61320, "the set buffer is 61,320 bytes");
 static_assert(sizeof(Fr2DpdShortCnf) == 33, "the short confirm is 33 bytes");
 static_assert(sizeof(Fr2DpdPatternReq) == 12, "the pattern request is 12 bytes");
 static_assert(sizeof(Fr2DpdStartReq) == 44, "the start request is 44 bytes");

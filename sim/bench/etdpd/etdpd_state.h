@@ -82,6 +82,8 @@ struct EtDpdPhone {
     Fr2DpdTruth fr2Dpd;
     std::map<std::tuple<int, int, int, int>, QUORCalibrationLibrary::Fr2DpdInitRecord> fr2DpdInit;
     std::map<std::tuple<int, int, int, int>, QUORCalibrationLibrary::Fr2DpdReadRecord> fr2DpdCal;
+    std::map<std::tuple<int, int, int, int>, QUORCalibrationLibrary::Fr2DpdAllDataRecord>
+        fr2DpdAll;                     // all data written back, with its Norm adj
     std::uint32_t fr2PatternNext = 0;  // the chunk expected next
     std::uint32_t fr2PatternReceived = 0;
     std::uint32_t fr2PatternCrc = 0;

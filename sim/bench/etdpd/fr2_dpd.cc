@@ -70,29 +70,38 @@ Fr2DpdCapability Fr2DpdCapabilityOf(int handle) {
 }
 
 void StoreFr2DpdInitialValues(int handle, const Fr2DpdSetHeader& header,
-                              const Fr2DpdInitBuffer& records, Fr2DpdShortCnf* confirm) {
+                              const Fr2DpdSetBuffer& records, Fr2DpdShortCnf* confirm) {
     UpdatePhone(handle, [&](EtDpdPhone& phone) {
-        if (header.type != 0) {
+        if (header.type > 1) {
             Answer(confirm, false, "TYPE_ERROR");
             return;
         }
-        if (header.count == 0 || header.count > kFr2DpdInitRecords) {
+        const bool all = header.type == 1;
+        if (header.count == 0 || header.count > (all ? kFr2DpdAllRecords : kFr2DpdInitRecords)) {
             Answer(confirm, false, "COUNT_ERROR");
             return;
         }
+        const auto headOf = [&](std::size_t k) -> const Fr2DpdRecordHead& {
+            return all ? records.all[k].data.head : records.init[k].head;
+        };
         for (std::size_t k = 0; k < header.count; ++k) {
-            const Fr2DpdRecordHead& h = records.records[k].head;
+            const Fr2DpdRecordHead& h = headOf(k);
             if (!Within(phone.fr2Dpd, h.bandwidth, h.head, h.antenna, h.subBand)) {
                 Answer(confirm, false, "INDEX_ERROR");
                 return;
             }
         }
         for (std::size_t k = 0; k < header.count; ++k) {
-            const Fr2DpdInitRecord& record = records.records[k];
-            const SubBandKey key{record.head.bandwidth, record.head.head, record.head.antenna,
-                                 record.head.subBand};
-            phone.fr2DpdInit[key] = record;
-            phone.fr2DpdCal.erase(key);  // new initial values: calibrate again
+            const Fr2DpdRecordHead& h = headOf(k);
+            const SubBandKey key{h.bandwidth, h.head, h.antenna, h.subBand};
+            if (all) {
+                // Data written back are held as they come: the phone's own result from now on.
+                phone.fr2DpdCal[key] = records.all[k].data;
+                phone.fr2DpdAll[key] = records.all[k];
+            } else {
+                phone.fr2DpdInit[key] = records.init[k];
+                phone.fr2DpdCal.erase(key);  // new initial values: calibrate again
+            }
         }
         Answer(confirm, true, "OK");
     });

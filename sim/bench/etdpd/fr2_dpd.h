@@ -12,7 +12,7 @@ namespace etdpd {
 
 QUORCalibrationLibrary::Fr2DpdCapability Fr2DpdCapabilityOf(int handle);
 void StoreFr2DpdInitialValues(int handle, const QUORCalibrationLibrary::Fr2DpdSetHeader& header,
-                              const QUORCalibrationLibrary::Fr2DpdInitBuffer& records,
+                              const QUORCalibrationLibrary::Fr2DpdSetBuffer& records,
                               QUORCalibrationLibrary::Fr2DpdShortCnf* confirm);
 void TakeFr2DpdPatternChunk(int handle, const QUORCalibrationLibrary::Fr2DpdPatternReq& request,
                             const std::uint8_t* chunk,

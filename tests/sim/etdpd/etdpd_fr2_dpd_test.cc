@@ -50,11 +50,11 @@ class EtDpdFr2DpdTest : public EtDpdBenchTest {
     static std::vector<std::uint8_t> SendInitial(int handle,
                                                  const std::vector<Fr2DpdInitRecord>& records) {
         std::vector<std::uint8_t> statuses;
-        auto buffer = std::make_unique<Fr2DpdInitBuffer>();
+        auto buffer = std::make_unique<Fr2DpdSetBuffer>();
         for (std::size_t first = 0; first < records.size(); first += 300) {
             const std::size_t count = std::min<std::size_t>(300, records.size() - first);
             std::memset(buffer.get(), 0, sizeof *buffer);
-            std::copy(records.begin() + first, records.begin() + first + count, buffer->records);
+            std::copy(records.begin() + first, records.begin() + first + count, buffer->init);
             const Fr2DpdSetHeader header{
                 0, first + count == records.size() ? std::uint8_t{1} : std::uint8_t{0},
                 static_cast<std::uint16_t>(count)};
@@ -202,6 +202,50 @@ TEST_F(EtDpdFr2DpdTest, TheCalibrationFollowsTheInitialValuesSent) {
     EXPECT_NE(firstLut[0], firstLut[1]) << "two phones, two truths";
 }
 
+// All data written back (as a calibration-data file gives them) in requests of 72, 72 and 6
+// records read back byte for byte, Norm and LUT included.
+TEST_F(EtDpdFr2DpdTest, AllDataWrittenBackReadsBackAsWritten) {
+    std::vector<Fr2DpdAllDataRecord> written(kSubBands);
+    for (int s = 0; s < kSubBands; ++s) {
+        Fr2DpdAllDataRecord& record = written[static_cast<std::size_t>(s)];
+        record.data.head = Initial(1, s).head;
+        record.data.head.calDone = 1;
+        for (int b = 0; b < 6; ++b) {
+            for (int r = 0; r < 5; ++r) {
+                record.data.blocks[b].param[r] = static_cast<std::int16_t>(s * 7 - b * 100 + r);
+                record.data.blocks[b].norm[r] = static_cast<std::int16_t>(2000 + s + b - r);
+            }
+            for (std::uint32_t t = 0; t < 9; ++t) {
+                record.data.blocks[b].taps[t] = {0x10000u * s + t, 0xABCD0000u + t, 77u * b};
+            }
+        }
+        record.normAdj[1][2][4] = static_cast<std::int16_t>(-s);
+    }
+    auto buffer = std::make_unique<Fr2DpdSetBuffer>();
+    std::vector<std::uint8_t> statuses;
+    for (int first = 0; first < kSubBands; first += 72) {
+        const int count = std::min(72, kSubBands - first);
+        std::memset(buffer.get(), 0, sizeof *buffer);
+        std::copy(written.begin() + first, written.begin() + first + count, buffer->all);
+        const Fr2DpdSetHeader header{1,
+                                     first + count == kSubBands ? std::uint8_t{1} : std::uint8_t{0},
+                                     static_cast<std::uint16_t>(count)};
+        Fr2DpdShortCnf confirm{};
+        ASSERT_EQ(
+            platform::QUOR_NRf_SetFr2DpdFacCal_V8_r(0, 120000, &header, buffer.get(), &confirm), 0);
+        statuses.push_back(confirm.status);
+    }
+    EXPECT_EQ(statuses, (std::vector<std::uint8_t>{1, 1, 1})) << "72, 72 and 6";
+    statuses.clear();
+    const std::vector<Fr2DpdReadRecord> read = ReadSection(0, 1, kSubBands, &statuses);
+    for (int s = 0; s < kSubBands; ++s) {
+        ASSERT_EQ(std::memcmp(&read[static_cast<std::size_t>(s)],
+                              &written[static_cast<std::size_t>(s)].data, sizeof(Fr2DpdReadRecord)),
+                  0)
+            << s;
+    }
+}
+
 // Before a start the values read back as sent and a sub-band never sent as its indices; what
 // the phone cannot take is refused with nothing stored; a start without the pattern or the
 // values, or on its knob, fails naming why; the read knob and injected failures fail their
@@ -221,17 +265,18 @@ TEST_F(EtDpdFr2DpdTest, RefusalsFailuresAndTheDataBeforeAStart) {
         int badBandwidth;
         const char* message;
     } refused[] = {
-        {"all-data records", 1, 2, -1, "TYPE_ERROR"},
+        {"a record type of 2", 2, 2, -1, "TYPE_ERROR"},
+        {"73 all-data records", 1, 73, -1, "COUNT_ERROR"},
         {"no records", 0, 0, -1, "COUNT_ERROR"},
         {"439 records", 0, 439, -1, "COUNT_ERROR"},
         {"a fourth bandwidth", 0, 2, 3, "INDEX_ERROR"},
     };
-    auto buffer = std::make_unique<Fr2DpdInitBuffer>();
+    auto buffer = std::make_unique<Fr2DpdSetBuffer>();
     for (const auto& c : refused) {
         SCOPED_TRACE(c.why);
         std::memset(buffer.get(), 0, sizeof *buffer);
-        buffer->records[0] = Initial(0, 0);
-        buffer->records[1] = Initial(c.badBandwidth < 0 ? 0 : c.badBandwidth, 1);
+        buffer->init[0] = Initial(0, 0);
+        buffer->init[1] = Initial(c.badBandwidth < 0 ? 0 : c.badBandwidth, 1);
         const Fr2DpdSetHeader header{c.type, 1, c.count};
         Fr2DpdShortCnf confirm{};
         ASSERT_EQ(
