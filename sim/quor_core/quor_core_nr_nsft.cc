@@ -158,8 +158,11 @@ QUOR_RESULT QUOR_NRf_GetMixRxReport_V7_r(int handleId, unsigned int timeoutMs,
         return quorsim::kQuorInvalidArgument;
     }
     *report = quorsim::NrNsftMixRxReport(bench, handleId);
-    // Under its own uplink the receiver counts by its de-sense truth.
-    quorsim::etdpd::NrDesenseCounts(bench, handleId, &report->goodBlocks, &report->errorBlocks);
+    // Under its own uplink the receiver counts by its de-sense truth (an emptied report stays
+    // empty).
+    if (!quorsim::nsft::NrFaults(handleId).mixRxReportEmpty) {
+        quorsim::etdpd::NrDesenseCounts(bench, handleId, &report->goodBlocks, &report->errorBlocks);
+    }
     return quorsim::kQuorOk;
 }
 
