@@ -131,6 +131,33 @@ int VANTIX_LTE_ET_TUNING_V7_FetchResult_r(int handleId, const S_LTE_ET_TUNING_SE
     return 0;
 }
 
+// Both forms of the record start alike; a Tx-only presetting names no downlink bandwidth, one
+// that also listens must name one. Only the six bytes of the record are read, so a caller's
+// longer, zero-padded form reads the same.
+int VANTIX_NR_ET_Tuning_PreSetting_r(int handleId, const S_NR_ET_TUNING_PRESETTING* setting) {
+    std::string fields;
+    if (setting != nullptr) {
+        fields = quorsim::Format("tx=%u rx=%u ulBw=%u dlBw=%u average=%u", setting->tx, setting->rx,
+                                 setting->ulBandwidthMhz, setting->dlBandwidthMhz,
+                                 setting->averageCount);
+    }
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, fields)) {
+        return *early;
+    }
+    if (setting == nullptr) {
+        return FailWith(handleId, "no NR presetting");
+    }
+    const bool listens = setting->rx == 1;
+    if (setting->tx != 1 || setting->rx > 1 || setting->ulBandwidthMhz == 0 ||
+        listens != (setting->dlBandwidthMhz != 0)) {
+        return FailWith(handleId, "NR presetting of no uplink or an unmatched downlink");
+    }
+    etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
+        phone.nrStepAverage = setting->averageCount == 0 ? 1u : setting->averageCount;
+    });
+    return 0;
+}
+
 int VANTIX_NR_ET_Tuning_TxStepInitiate_r(int handleId, const S_NR_ET_TUNING_SETUP* setup) {
     std::string fields;
     if (setup != nullptr) {
@@ -142,7 +169,7 @@ int VANTIX_NR_ET_Tuning_TxStepInitiate_r(int handleId, const S_NR_ET_TUNING_SETU
     return setup == nullptr ? FailWith(handleId, "no measurement set-up") : 0;
 }
 
-// The NR step averages nothing of its own: its set-up carries no count.
+// The NR step averages as many readings as the last presetting asked (one without).
 int VANTIX_NR_ET_Tuning_TxStepFetch_r(int handleId, const S_NR_ET_TUNING_SETUP* setup,
                                       S_NR_ET_TUNING_RESULT* result) {
     if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
@@ -152,7 +179,10 @@ int VANTIX_NR_ET_Tuning_TxStepFetch_r(int handleId, const S_NR_ET_TUNING_SETUP* 
         return kFailed;
     }
     std::memset(result, 0, sizeof *result);
-    const std::optional<TxStep> step = MeasureTxStep(handleId, etdpd::EtRat::kNr, setup->band, 1);
+    std::uint32_t average = 1;
+    etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) { average = phone.nrStepAverage; });
+    const std::optional<TxStep> step =
+        MeasureTxStep(handleId, etdpd::EtRat::kNr, setup->band, average);
     if (!step) {
         return kFailed;
     }

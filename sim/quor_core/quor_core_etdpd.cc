@@ -1,11 +1,13 @@
 // QuorCore stand-in: the ET lab-tuning settings of the PA and its supply (quorsim/etdpd.h). A
 // setting changes what the route holds, so the next reading of that route moves with it.
 
+#include <algorithm>
 #include <cstring>
 
 #include "bench/etdpd/et_cal_result_store.h"
 #include "bench/etdpd/et_v9_store.h"
 #include "bench/etdpd/etdpd_state.h"
+#include "bench/etdpd/pa_cw_store.h"
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
@@ -129,7 +131,7 @@ QUOR_RESULT QUOR_MMRf_SetPaBias_V7_r(int handleId, unsigned int timeoutMs,
         for (unsigned int k = 0; taken && k < request->totalBwNum; ++k) {
             const MmrfPaBiasInfo& entry = peer->biasInfo[k];
             const int index = etdpd::RouteIndexOf(phone.truth, rat, entry.compRoute);
-            phone.held[static_cast<std::size_t>(index)].biasCodeWord = entry.biasCw[0];
+            phone.held[static_cast<std::size_t>(index)].HoldCodeWord(entry.biasCw[0]);
         }
     });
     confirm->isSetPaBiasPass = static_cast<std::uint8_t>(taken ? passByte : 0);
@@ -318,6 +320,47 @@ QUOR_RESULT QUOR_MMRf_GetEt_V9_r(int handleId, unsigned int timeoutMs, const Mmr
                          etdpd::ReadEtPdu(handleId, *request, bwInfos, pdu, &answered));
     confirm->numOfBw = answered;
     return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_MMRf_EnGetPaBiasCw_V9_r(int handleId, unsigned int timeoutMs,
+                                         const PaCwGetReq* request, const PaCwBlank* blanks,
+                                         PaCwGetCnfHeader* header, PaCwGetCnfEntry* entries) {
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u blanks=%u", request->rat, request->blankCount);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || blanks == nullptr || header == nullptr || entries == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    *header = PaCwGetCnfHeader{};
+    std::memset(entries, 0,
+                sizeof *entries * std::min<std::size_t>(request->blankCount, kPaCwGetBlanks));
+    return etdpd::ReadPaCodeWords(handleId, *request, blanks, entries);
+}
+
+QUOR_RESULT QUOR_MMRf_EnSetPaBiasCw_V9_r(int handleId, unsigned int timeoutMs,
+                                         const PaCwSetReq* request, const PaCwInfo* table,
+                                         PaCwSetCnf* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    if (request != nullptr) {
+        fields += quorsim::Format(" rat=%u blanks=%u nvram=%u", request->rat, request->blankCount,
+                                  request->writeNvram);
+    }
+    if (auto early =
+            Bench::Instance().BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || table == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return etdpd::WritePaCodeWords(handleId, *request, table, confirm);
 }
 
 }  // extern "C"

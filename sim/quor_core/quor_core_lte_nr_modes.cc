@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bench/etdpd/etdpd_state.h"
 #include "bench/model/bench.h"
 #include "bench/model/co_clock_state.h"
 #include "bench/mmrf/lte_nr_mode_state.h"
@@ -178,6 +179,7 @@ QUOR_RESULT QUOR_NRf_ResetCounter_r(int handleId, unsigned int timeoutMs) {
         CountCommand(__func__, handleId, timeoutMs, &ModeState::nrCounterResets);
     if (result == quorsim::kQuorOk) {
         ResetNrNsftCounters(handleId);
+        quorsim::etdpd::ResetDesenseCounters(handleId, quorsim::etdpd::EtRat::kNr);
     }
     return result;
 }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "bench/etdpd/desense_receiver.h"
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/nr_nsft_model.h"
@@ -132,6 +133,11 @@ QUOR_RESULT QUOR_NRf_StartMixRx_V7_r(int handleId, unsigned int timeoutMs,
         *status = sync;
         return quorsim::kQuorNoDownlink;
     }
+    // A de-sense test transmits while it listens.
+    if (const int desense = quorsim::etdpd::StartNrDesenseRx(handleId, *request);
+        desense != quorsim::kQuorOk) {
+        return desense;
+    }
     NsftState::Instance().Phones().Update(handleId, [&](NsftPhone& phone) {
         phone.nr.mixRx = quorsim::NrNsftMixRx{*request, 0, 0};
     });
@@ -152,6 +158,11 @@ QUOR_RESULT QUOR_NRf_GetMixRxReport_V7_r(int handleId, unsigned int timeoutMs,
         return quorsim::kQuorInvalidArgument;
     }
     *report = quorsim::NrNsftMixRxReport(bench, handleId);
+    // Under its own uplink the receiver counts by its de-sense truth (an emptied report stays
+    // empty).
+    if (!quorsim::nsft::NrFaults(handleId).mixRxReportEmpty) {
+        quorsim::etdpd::NrDesenseCounts(bench, handleId, &report->goodBlocks, &report->errorBlocks);
+    }
     return quorsim::kQuorOk;
 }
 

@@ -84,6 +84,18 @@ struct S_NR_ET_TUNING_RESULT {
     std::uint8_t reserved3[80];
 };
 
+// The NR Tx step presetting (6 bytes). A run that also listens names its downlink bandwidth
+// (rx 1); a Tx-only run leaves rx and the downlink bandwidth 0, and may hand over a longer,
+// zero-padded record: only these six bytes are read.
+struct S_NR_ET_TUNING_PRESETTING {
+    std::uint8_t tx;  // 1
+    std::uint8_t rx;  // 1 with a downlink bandwidth, else 0
+    std::uint8_t ulBandwidthMhz;
+    std::uint8_t dlBandwidthMhz;
+    std::uint8_t averageCount;  // readings each step averages (0 counts as 1)
+    std::uint8_t reserved;
+};
+
 struct S_PSU_CURRENT_RECORD {
     double voltage;
     double currentA;
@@ -116,6 +128,9 @@ static_assert(sizeof(S_LTE_ET_TUNING_RESULT) == 232, "the ET tuning result is 23
 static_assert(offsetof(S_LTE_ET_TUNING_RESULT, txPowerDbm) == 136, "power at 136");
 static_assert(offsetof(S_LTE_ET_TUNING_RESULT, aclrDbc) == 144, "ACLR at 144");
 static_assert(offsetof(S_LTE_ET_TUNING_RESULT, evmPercent) == 192, "EVM at 192");
+static_assert(sizeof(S_NR_ET_TUNING_PRESETTING) == 6 &&
+                  offsetof(S_NR_ET_TUNING_PRESETTING, averageCount) == 4,
+              "the NR Tx step presetting is 6 bytes, average count at 4");
 static_assert(sizeof(S_PSU_CURRENT_RECORD) == 16, "the current record is 16 bytes");
 
 }  // namespace QUORCalibrationLibrary

@@ -252,7 +252,8 @@ struct EtGcTuningCnf {
 static_assert(sizeof(EtDelayTuningBwInfo) == 12, "a bandwidth descriptor is 12 bytes");
 static_assert(offsetof(EtDelayTuningBwInfo, blockNum) == 8, "block count at 8");
 static_assert(offsetof(EtDelayTuningBwInfo, startOffset) == 10, "start offset at 10");
-static_assert(sizeof(EtCalDataBlockHead) == kEtTuningBlockDataBytes, "the block data is 1,230 bytes");
+static_assert(sizeof(EtCalDataBlockHead) == kEtTuningBlockDataBytes,
+              "the block data is 1,230 bytes");
 static_assert(offsetof(EtCalDataBlockHead, vpaMax) == 130, "VPA max at 130");
 static_assert(offsetof(EtCalDataBlockHead, vpaMin) == 132, "VPA min at 132");
 static_assert(offsetof(EtCalDataBlockHead, groupDelay) == 142, "group delay at 142");
@@ -441,7 +442,7 @@ struct MmrfEtV9SetCnf {
 
 struct MmrfEtV9GetCnf {
     std::uint8_t reserved0[8];
-    char statusMsg[32];  // "OK"
+    char statusMsg[32];     // "OK"
     std::uint16_t numOfBw;  // segments answered
     std::uint8_t reserved1[2];
 };
@@ -609,5 +610,85 @@ static_assert(sizeof(EtCalResultV73Payload) == 60104, "the V7_3 payload is 60,10
 static_assert(sizeof(EtCalResultCnf) == 22, "the result confirm is 22 bytes");
 static_assert(offsetof(EtCalResultCnf, isEtSetPass) == 2, "pass at 2");
 static_assert(offsetof(EtCalResultCnf, bwNum) == 20, "stored count at 20");
+
+// The PA-bias code words of the phone's PA blanks: a blank is one (PA-bias index, bandwidth
+// index, sub-band index) triple, with five {address, data} register pairs per PA level (LUT or
+// gear, eleven levels). The get names up to 276 blanks and answers one entry each; the set
+// sends a table of 182 blank records whose slots carry an update flag (1: write this data).
+inline constexpr std::size_t kPaCwLevels = 11;
+inline constexpr std::size_t kPaCwPairs = 5;
+inline constexpr std::size_t kPaCwGetBlanks = 276;
+inline constexpr std::size_t kPaCwSetBlanks = 182;
+inline constexpr std::size_t kPaCwErrorReports = 20;
+
+#pragma pack(push, 1)
+struct PaCwBlank {
+    std::uint16_t paBiasIdx;
+    std::uint8_t bwIdx;
+    std::uint8_t subBandIdx;
+    std::uint8_t kind;  // 0 or 2 as the callers fill it; not read
+    std::uint8_t reserved;
+};
+
+struct PaCwGetReq {
+    std::uint32_t rat;  // 0 LTE, 1 NR
+    std::uint32_t blankCount;
+};
+
+struct PaCwPair {
+    std::uint16_t address;
+    std::uint16_t data;
+};
+
+struct PaCwGetCnfHeader {
+    std::uint32_t reserved;
+};
+
+struct PaCwGetCnfEntry {
+    PaCwPair pairs[kPaCwLevels][kPaCwPairs];
+    std::uint8_t reserved[2];
+};
+
+struct PaCwSlot {
+    std::uint16_t address;
+    std::uint16_t data;
+    std::uint8_t update;  // 1: the data changed and is to be written
+    std::uint8_t reserved;
+};
+
+struct PaCwInfo {
+    PaCwBlank blank;
+    PaCwSlot slots[kPaCwLevels][kPaCwPairs];
+};
+
+struct PaCwSetReq {
+    std::uint32_t rat;
+    std::uint32_t blankCount;
+    std::uint8_t writeNvram;  // 1: the phone's NVRAM takes the code words too
+    std::uint8_t reserved[3];
+};
+
+struct PaCwErrorReport {
+    std::uint32_t errorIdx;
+    std::uint32_t errorType;  // 0: no error
+};
+
+struct PaCwSetCnf {
+    std::uint32_t reserved;
+    PaCwErrorReport setBias[kPaCwErrorReports];
+    PaCwErrorReport updateNvram[kPaCwErrorReports];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(PaCwBlank) == 6, "a PA blank is 6 bytes");
+static_assert(sizeof(PaCwGetReq) == 8, "the code-word get header is 8 bytes");
+static_assert(sizeof(PaCwGetCnfEntry) == 222, "a code-word get entry is 222 bytes");
+static_assert(sizeof(PaCwInfo) == 336 && offsetof(PaCwInfo, slots) == 6,
+              "a code-word set record is 336 bytes, slots at 6");
+static_assert(sizeof(PaCwInfo) * kPaCwSetBlanks == 61152, "the set body is 61,152 bytes");
+static_assert(sizeof(PaCwSetReq) == 12 && offsetof(PaCwSetReq, writeNvram) == 8,
+              "the code-word set header is 12 bytes");
+static_assert(sizeof(PaCwSetCnf) == 324 && offsetof(PaCwSetCnf, updateNvram) == 164,
+              "the code-word set confirm is 324 bytes");
 
 }  // namespace QUORCalibrationLibrary

@@ -220,3 +220,5 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/quor_core_mmrf_caldata_v8_records.h"
 #include "platform/quor_core_mmrf_srs_v7_records.h"
 #include "platform/quor_core_mmrf_et_lab_records.h"
+#include "platform/quor_core_nr_fr2_self_cal_records.h"
+#include "platform/quor_core_nr_fr2_dpd_records.h"

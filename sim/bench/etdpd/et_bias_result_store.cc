@@ -140,7 +140,7 @@ std::uint8_t StorePaResult(int handle, const q::EtBiasTuningResultReq& request,
                         result.cw[slot.lut][0] = static_cast<std::uint16_t>(bias.codeWord);
                         std::copy(std::begin(bias.tailWords), std::end(bias.tailWords),
                                   result.cw[slot.lut] + 1);
-                        phone.held[static_cast<std::size_t>(route)].biasCodeWord = bias.codeWord;
+                        phone.held[static_cast<std::size_t>(route)].HoldCodeWord(bias.codeWord);
                     }
                 }
             });

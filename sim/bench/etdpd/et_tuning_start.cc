@@ -77,7 +77,7 @@ void Apply(EtDpdPhone& phone, const TuningStart& start, int entry, int routeInde
     if (start.stage == TuningStage::kEtm) {
         held.etm = start.candidate;
     } else if (start.stage == TuningStage::kPaBias) {
-        held.biasCodeWord = truth.bias[start.candidate].codeWord;
+        held.HoldCodeWord(truth.bias[start.candidate].codeWord);
         if (entry == 0) {
             phone.paTuningRoute = routeIndex;  // the session its results are stored for
         }

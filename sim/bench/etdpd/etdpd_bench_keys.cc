@@ -58,8 +58,17 @@ const std::vector<KeyRow>& Rows() {
          [](Knobs& k, double v) { k.paResultStatus = static_cast<int>(v); }},
         {"EtResultSetPass", 0, 255, true,
          [](Knobs& k, double v) { k.etResultSetPass = static_cast<int>(v); }},
-        {"ResultTableShort", 0, 1, true,
-         [](Knobs& k, double v) { k.resultTableShort = v != 0; }},
+        {"PaCwSetErrorType", 0, 255, true,
+         [](Knobs& k, double v) { k.paCwSetErrorType = static_cast<int>(v); }},
+        {"PaCwNvramErrorType", 0, 255, true,
+         [](Knobs& k, double v) { k.paCwNvramErrorType = static_cast<int>(v); }},
+        {"Fr2SelfCalStatus", 0, 255, true,
+         [](Knobs& k, double v) { k.fr2SelfCalStatus = static_cast<int>(v); }},
+        {"Fr2DataLengthShort", 0, 1, true,
+         [](Knobs& k, double v) { k.fr2DataLengthShort = v != 0; }},
+        {"Fr2DpdCalFails", 0, 1, true, [](Knobs& k, double v) { k.fr2DpdCalFails = v != 0; }},
+        {"Fr2DpdReadFails", 0, 1, true, [](Knobs& k, double v) { k.fr2DpdReadFails = v != 0; }},
+        {"ResultTableShort", 0, 1, true, [](Knobs& k, double v) { k.resultTableShort = v != 0; }},
     };
     return rows;
 }

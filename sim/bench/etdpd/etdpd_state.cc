@@ -8,6 +8,16 @@ namespace quorsim {
 namespace etdpd {
 namespace {
 
+void InstallFr2(EtDpdPhone& phone, const Fr2SelfCalTruth& truth) {
+    phone.fr2 = truth;
+    phone.fr2Profile.assign(truth.profile.size(), std::nullopt);
+    phone.fr2Items.clear();
+    for (const Fr2ItemSlot& item : truth.items) {
+        phone.fr2Items.emplace_back(item.length, std::uint8_t{0});
+    }
+    phone.fr2Messages.clear();
+}
+
 void Install(EtDpdPhone& phone, const PhoneTruth& truth, std::uint64_t seed) {
     phone.drawn = true;
     phone.truth = truth;
@@ -17,15 +27,69 @@ void Install(EtDpdPhone& phone, const PhoneTruth& truth, std::uint64_t seed) {
     }
     phone.tx = Transmission{};
     phone.mixRx.reset();
+    phone.nrMixRx.reset();
     phone.paTuningRoute = -1;
     phone.noise.seed(seed);
 }
 
 DesenseTruth DrawDesense(std::uint64_t seed) {
-    std::mt19937_64 rng(seed * 0xD1B54A32D192ED03ull + 0x77);
+    std::mt19937_64 rng(seed);
     DesenseTruth truth;
     truth.refSensDbm = std::uniform_real_distribution<double>(-98.0, -96.0)(rng);
     truth.desenseDb = std::uniform_real_distribution<double>(1.0, 3.0)(rng);
+    return truth;
+}
+
+// Entries of a few bytes to more than a chunk's worth together, so their transfers split.
+Fr2SelfCalTruth DrawFr2(std::uint64_t seed) {
+    std::mt19937_64 rng(seed * 0xA24BAED4963EE407ull + 0x79);
+    const auto whole = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    Fr2SelfCalTruth truth;
+    const int lengths[] = {whole(8, 64),        whole(200, 400), whole(31000, 32000),
+                           whole(31000, 32000), whole(16, 40),   whole(1, 8)};
+    for (int k = 0; k < 6; ++k) {
+        Fr2ProfileSlot slot;
+        slot.header[0] = static_cast<std::uint8_t>(0xF0 + k);
+        slot.header[1] = static_cast<std::uint8_t>(whole(0, 255));
+        slot.length = static_cast<std::uint16_t>(lengths[k]);
+        slot.section = "FR2 SELF CAL PROFILE";
+        slot.key = "Profile_" + std::to_string(k);
+        truth.profile.push_back(slot);
+    }
+    for (int k = 0; k < 5; ++k) {
+        Fr2ItemSlot item;
+        item.word0 = static_cast<std::uint16_t>(0x100 + k);
+        item.id1 = static_cast<std::uint16_t>(1 + k / 2);
+        item.id2 = static_cast<std::uint16_t>(whole(0, 40));
+        item.length = static_cast<std::uint16_t>(k == 2 ? whole(40000, 50000) : whole(16, 600));
+        item.name = "FR2_SELF_CAL_" + std::to_string(item.id1) + "_" + std::to_string(item.id2);
+        truth.items.push_back(item);
+    }
+    truth.salt = static_cast<std::uint8_t>(whole(1, 255));
+    return truth;
+}
+
+Fr2DpdTruth DrawFr2Dpd(std::uint64_t seed) {
+    std::mt19937_64 rng(seed * 0x94D049BB133111EBull + 0x7A);
+    const auto whole = [&](int low, int high) {
+        return std::uniform_int_distribution<int>(low, high)(rng);
+    };
+    Fr2DpdTruth truth;
+    for (auto& path : truth.paramDelta) {
+        for (auto& gain : path) {
+            for (std::int16_t& delta : gain) {
+                delta = static_cast<std::int16_t>(whole(-300, 300));
+            }
+        }
+    }
+    for (auto& path : truth.normBase) {
+        for (std::int16_t& norm : path) {
+            norm = static_cast<std::int16_t>(whole(100, 4000));
+        }
+    }
+    truth.lutSalt = static_cast<std::uint32_t>(whole(1, 0x7FFFFFFF));
     return truth;
 }
 
@@ -91,7 +155,9 @@ RouteTruth DrawRoute(std::mt19937_64& rng, EtRat rat, std::uint16_t band, std::u
     }
     for (int l = 0; l < kLuts; ++l) {
         for (int w = 0; w < 5; ++w) {
-            t.paRegisterAddr[l][w] = static_cast<std::uint16_t>(0x2000 + 0x100 * l + whole(0, 0xFF));
+            // Distinct within a LUT: a code-word write finds its register by address.
+            t.paRegisterAddr[l][w] =
+                static_cast<std::uint16_t>(0x2000 + 0x100 * l + 0x20 * w + whole(0, 0x1F));
         }
     }
     for (BiasCandidate& candidate : t.bias) {
@@ -123,7 +189,10 @@ void EnsureDrawn(int handle, EtDpdPhone& phone) {
     if (!phone.drawn) {
         const auto seed = static_cast<std::uint64_t>(handle) + 1;
         Install(phone, DrawTruth(seed), seed);
-        phone.desense = DrawDesense(seed);
+        phone.desense = DrawDesense(seed * 0xD1B54A32D192ED03ull + 0x77);
+        phone.nrDesense = DrawDesense(seed * 0x9E3779B97F4A7C15ull + 0x78);
+        InstallFr2(phone, DrawFr2(seed));
+        phone.fr2Dpd = DrawFr2Dpd(seed);
     }
 }
 
@@ -281,6 +350,18 @@ std::optional<std::uint32_t> HeldBiasCodeWord(int handle, EtRat rat, std::uint16
     return word;
 }
 
+std::optional<PaWords> NvramPaWords(int handle, EtRat rat, std::uint16_t compRoute, int subBand,
+                                    int lut) {
+    std::optional<PaWords> words;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        const auto found = phone.paCwNvram.find({rat, compRoute, subBand, lut});
+        if (found != phone.paCwNvram.end()) {
+            words = found->second;
+        }
+    });
+    return words;
+}
+
 Transmission CurrentTransmission(int handle) {
     Transmission tx;
     UpdatePhone(handle, [&](EtDpdPhone& phone) { tx = phone.tx; });
@@ -359,23 +440,48 @@ bool PatternHeld(int handle, std::uint16_t rat, std::uint32_t patternSet) {
 namespace quorsim {
 namespace etdpd {
 
-void SetDesenseTruth(int handle, const DesenseTruth& truth) {
-    UpdatePhone(handle, [&](EtDpdPhone& phone) { phone.desense = truth; });
+void SetDesenseTruth(int handle, const DesenseTruth& truth, EtRat rat) {
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        (rat == EtRat::kNr ? phone.nrDesense : phone.desense) = truth;
+    });
 }
 
-DesenseTruth DesenseTruthOf(int handle) {
+DesenseTruth DesenseTruthOf(int handle, EtRat rat) {
     DesenseTruth truth;
-    UpdatePhone(handle, [&](EtDpdPhone& phone) { truth = phone.desense; });
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        truth = rat == EtRat::kNr ? phone.nrDesense : phone.desense;
+    });
     return truth;
 }
 
-bool ResetDesenseCounters(int handle) {
+void SetFr2SelfCalTruth(int handle, const Fr2SelfCalTruth& truth) {
+    UpdatePhone(handle, [&](EtDpdPhone& phone) { InstallFr2(phone, truth); });
+}
+
+Fr2SelfCalTruth Fr2SelfCalTruthOf(int handle) {
+    Fr2SelfCalTruth truth;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) { truth = phone.fr2; });
+    return truth;
+}
+
+void SetFr2DpdTruth(int handle, const Fr2DpdTruth& truth) {
+    UpdatePhone(handle, [&](EtDpdPhone& phone) { phone.fr2Dpd = truth; });
+}
+
+Fr2DpdTruth Fr2DpdTruthOf(int handle) {
+    Fr2DpdTruth truth;
+    UpdatePhone(handle, [&](EtDpdPhone& phone) { truth = phone.fr2Dpd; });
+    return truth;
+}
+
+bool ResetDesenseCounters(int handle, EtRat rat) {
     bool running = false;
     UpdatePhone(handle, [&](EtDpdPhone& phone) {
-        running = phone.mixRx.has_value();
+        std::optional<DesenseSession>& session = rat == EtRat::kNr ? phone.nrMixRx : phone.mixRx;
+        running = session.has_value();
         if (running) {
-            phone.mixRx->good = 0;
-            phone.mixRx->failed = 0;
+            session->good = 0;
+            session->failed = 0;
         }
     });
     return running;

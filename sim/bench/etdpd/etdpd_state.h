@@ -14,6 +14,7 @@
 
 #include "bench/etdpd/pa_supply_model.h"
 #include "bench/model/per_handle_store.h"
+#include "platform/quor_core_records.h"
 
 namespace quorsim {
 namespace etdpd {
@@ -29,8 +30,8 @@ struct PatternDownload {
 // The mixed receive test the phone runs for a de-sense search, with its CRC counts since the
 // last reset.
 struct DesenseSession {
-    std::uint8_t band = 0;
-    std::uint16_t dlFrequency = 0;  // 100 kHz
+    std::uint16_t band = 0;
+    std::uint32_t dlKhz = 0;
     double ulDbm = 0.0;
     std::uint8_t measCount = 0;
     std::uint32_t good = 0;
@@ -56,13 +57,37 @@ struct EtDpdPhone {
     Knobs knobs;
     std::mt19937_64 noise;
     std::map<std::pair<std::uint16_t, std::uint32_t>, PatternDownload> patterns;  // (RAT, set)
-    DesenseTruth desense;
+    DesenseTruth desense;    // the LTE receiver's
+    DesenseTruth nrDesense;  // the NR receiver's
     std::optional<DesenseSession> mixRx;
+    std::optional<DesenseSession> nrMixRx;
     std::map<EtV9SegmentKey, EtV9Segment> etStore;
     int paTuningRoute = -1;  // the route of the last PA-bias tuning start it took
     // The ET calibration results, per (RAT field, band, route, aggregate bandwidth): the
     // bandwidth entry followed by its block records, as sent.
     std::map<EtV9SegmentKey, std::vector<std::uint8_t>> etCalResults;
+    // How many readings the instrument on this handle averages per NR Tx step, as its last
+    // presetting asked.
+    std::uint32_t nrStepAverage = 1;
+    // The PA code words written to NVRAM, per (RAT, route number, sub-band, LUT).
+    std::map<std::tuple<EtRat, std::uint16_t, int, int>, PaWords> paCwNvram;
+    // The FR2 self-calibration: its truth, the profile data written per entry, the items' data
+    // and the debug messages of the last start.
+    Fr2SelfCalTruth fr2;
+    std::vector<std::optional<std::vector<std::uint8_t>>> fr2Profile;
+    std::vector<std::vector<std::uint8_t>> fr2Items;
+    std::vector<std::string> fr2Messages;
+    // The FR2 DPD: its truth, the initial records and calibrated records per (bandwidth, head,
+    // antenna, sub-band), and the pattern download.
+    Fr2DpdTruth fr2Dpd;
+    std::map<std::tuple<int, int, int, int>, QUORCalibrationLibrary::Fr2DpdInitRecord> fr2DpdInit;
+    std::map<std::tuple<int, int, int, int>, QUORCalibrationLibrary::Fr2DpdReadRecord> fr2DpdCal;
+    std::map<std::tuple<int, int, int, int>, QUORCalibrationLibrary::Fr2DpdAllDataRecord>
+        fr2DpdAll;                     // all data written back, with its Norm adj
+    std::uint32_t fr2PatternNext = 0;  // the chunk expected next
+    std::uint32_t fr2PatternReceived = 0;
+    std::uint32_t fr2PatternCrc = 0;
+    bool fr2PatternHeld = false;
 };
 
 // The running CRC-32 of `crc` continued over the bytes.
@@ -74,8 +99,9 @@ PerHandleStore<EtDpdPhone>& EtDpdPhones();
 template <typename Change>
 void UpdatePhone(int handle, Change change);
 
-// Zeroes the de-sense counters; false when no mixed receive test runs.
-bool ResetDesenseCounters(int handle);
+// Zeroes the de-sense counters of the RAT's receiver; false when no mixed receive test of it
+// runs.
+bool ResetDesenseCounters(int handle, EtRat rat = EtRat::kLte);
 
 // The route index of a RAT's route number, -1 when the phone has no such route (or no RAT).
 int RouteIndexOf(const PhoneTruth& truth, std::optional<EtRat> rat, std::uint16_t compRoute);

@@ -63,6 +63,40 @@ int RbCaseOf(const RouteTruth& truth, std::uint16_t rbs) {
     return 0;
 }
 
+void HeldRoute::HoldCodeWord(std::uint32_t codeWord) {
+    biasCodeWord = codeWord;
+    for (auto& written : blankWritten) {
+        std::fill(std::begin(written), std::end(written), false);
+    }
+}
+
+PaWords PaWordsAt(const RouteTruth& truth, const HeldRoute& held, int s, int l) {
+    if (held.blankWritten[s][l]) {
+        return held.blankWords[s][l];
+    }
+    PaWords words{};
+    words[0] = static_cast<std::uint16_t>(held.biasCodeWord);
+    if (const BiasCandidate* bias = BiasOf(truth, held.biasCodeWord)) {
+        std::copy(std::begin(bias->tailWords), std::end(bias->tailWords), words.begin() + 1);
+    }
+    return words;
+}
+
+const BiasCandidate* BiasAt(const RouteTruth& truth, const HeldRoute& held, int s, int l) {
+    if (!held.blankWritten[s][l]) {
+        return BiasOf(truth, held.biasCodeWord);
+    }
+    const PaWords& words = held.blankWords[s][l];
+    for (const BiasCandidate& candidate : truth.bias) {
+        if (words[0] == static_cast<std::uint16_t>(candidate.codeWord) &&
+            std::equal(std::begin(candidate.tailWords), std::end(candidate.tailWords),
+                       words.begin() + 1)) {
+            return &candidate;
+        }
+    }
+    return nullptr;
+}
+
 Readings EvaluateRoute(const RouteTruth& truth, const HeldRoute& held, const Transmission& tx) {
     const int s = SubBandOf(truth, tx.ulKhz);
     const int l = LutOf(tx.powerDbm);
@@ -70,7 +104,7 @@ Readings EvaluateRoute(const RouteTruth& truth, const HeldRoute& held, const Tra
     const int delayStar = truth.delayBase + truth.delayPerLut * l + truth.delayPerSubBand * s +
                           truth.delayPerCase * c;
     const int gcStar = truth.gcBase + truth.gcPerLut * l + truth.gcPerSubBand * s;
-    const BiasCandidate* bias = BiasOf(truth, held.biasCodeWord);
+    const BiasCandidate* bias = BiasAt(truth, held, s, l);
     const double vreq = truth.vreqBase + truth.vreqPerLut * l +
                         truth.vreqPerDb * (tx.powerDbm - 20.0) - (bias ? bias->reliefV : 0.0);
     const double margin = truth.alphaDbPerV * (held.vpa[l] - vreq) + truth.m0Db;

@@ -3,6 +3,7 @@
 // code word, ETM candidate) and the readings its truth gives for a transmission at that state
 // (quorsim/etdpd.h has the formulas). No bench, no noise: the stand-ins add both.
 
+#include <array>
 #include <cstdint>
 
 #include "quorsim/etdpd.h"
@@ -10,13 +11,28 @@
 namespace quorsim {
 namespace etdpd {
 
+using PaWords = std::array<std::uint16_t, kPaRegisters>;
+
 struct HeldRoute {
     int delay[kSubBands][kLuts][kRbCases] = {};
     int gc[kSubBands][kLuts] = {};
     double vpa[kLuts] = {};  // the supply of each ET LUT
     std::uint32_t biasCodeWord = kDefaultBiasCodeWord;
     int etm = 0;
+    // The PA registers' words a PA-blank write set per (sub-band, LUT), in force over the
+    // route's code word there until the route's code word is set again.
+    bool blankWritten[kSubBands][kLuts] = {};
+    PaWords blankWords[kSubBands][kLuts] = {};
+
+    // A route-wide PA-bias setting: every sub-band and LUT runs this code word.
+    void HoldCodeWord(std::uint32_t codeWord);
 };
+
+// The words the PA's registers hold at (s, l): a PA-blank write's, else the route's code word
+// with the tail words of the candidate it is (zeros for a word that is none).
+PaWords PaWordsAt(const RouteTruth& truth, const HeldRoute& held, int s, int l);
+// The bias candidate the PA runs at (s, l): the one whose words those are; nullptr for none.
+const BiasCandidate* BiasAt(const RouteTruth& truth, const HeldRoute& held, int s, int l);
 
 // The state a phone starts from on a route.
 HeldRoute InitialHeld(const RouteTruth& truth);

@@ -40,9 +40,11 @@
 // Readings carry Gaussian noise (Knobs) on the bench's own generator of the handle; the
 // failure knobs make one call fail as the device would.
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace quorsim {
@@ -54,6 +56,7 @@ inline constexpr int kRbCases = 3;
 inline constexpr int kBiasCandidates = 6;
 inline constexpr int kEtmCandidates = 3;
 inline constexpr std::uint32_t kDefaultBiasCodeWord = 0x20;
+inline constexpr int kPaRegisters = 5;  // the PA registers per ET LUT
 
 // A route is known by its RAT and its number: LTE route 1 and NR route 1 are two PAs.
 enum class EtRat : std::uint8_t { kLte = 0, kNr = 1 };
@@ -65,8 +68,8 @@ std::optional<EtRat> RatOfSelect(std::uint32_t select);
 
 struct BiasCandidate {
     std::uint32_t codeWord = 0;
-    double i0mA = 0.0;     // quiescent current of the PA at this bias
-    double reliefV = 0.0;  // how much less supply the PA needs at this bias
+    double i0mA = 0.0;                // quiescent current of the PA at this bias
+    double reliefV = 0.0;             // how much less supply the PA needs at this bias
     std::uint16_t tailWords[4] = {};  // code words 1 to 4 of its entry (word 0: codeWord)
 };
 
@@ -110,33 +113,39 @@ struct PhoneTruth {
 // Noise and failure knobs of one handle; every one is a key of the bench file's [EtDpd n]
 // section (the range beside it).
 struct Knobs {
-    double aclrNoiseDb = 0.0;      // AclrNoiseDb 0..3: ACLR, SEM and power readings
-    double evmNoisePct = 0.0;      // EvmNoisePct 0..2
-    double currentNoiseMa = 0.0;   // CurrentNoiseMa 0..50
-    bool fetchFails = false;       // FetchFails 0/1: the ET-tuning fetch answers -1
-    bool nanReading = false;       // NanReading 0/1: the fetch answers NaN ACLR and EVM
-    int delayPassByte = 1;         // DelayPassByte 0..255: the delay confirm's pass byte
-    int paBiasPassByte = 1;        // PaBiasPassByte 0..255: the PA-bias confirm's pass byte
-    bool psuFails = false;         // PsuFails 0/1: the current reading fails
-    bool psuNotConnected = false;  // PsuNotConnected 0/1: no supply on the handle
-    int etmCalStatus = 1;          // EtmCalStatus 0..255: the ETM start's cal_status
-    int paCalStatus = 1;           // PaCalStatus 0..255: the PA-bias start's cal_status
-    int gcCalStatus = 1;           // GcCalStatus 0..255: the GC start's cal_status
-    bool gcAnswerShort = false;    // GcAnswerShort 0/1: the GC answer lists one entry fewer
-    bool desenseCrcZero = false;   // DesenseCrcZero 0/1: the mixed Rx report counts nothing
-    bool desenseNoPath1 = false;   // DesenseNoPath1 0/1: the report's path-1 level is 0
-    int smartCharEtmErrors = 0;    // SmartCharEtmErrors 0..50: the query's etm_err_cnt
-    int smartCharPaErrors = 0;     // SmartCharPaErrors 0..50: its pa_err_cnt
-    int smartCharGcErrors = 0;     // SmartCharGcErrors 0..50: its gc_err_cnt
-    int smartCharInvalidBlank = -1;  // SmartCharInvalidBlank -1..1023: that blank's valid 0
-    int smartCharBadIndex = 0;     // SmartCharBadIndex 0..3: LUT 2, sub-band 8 or block 4
-    bool setEtFails = false;       // SetEtFails 0/1: the V9 store set answers "FAIL"
-    bool getEtFails = false;       // GetEtFails 0/1: the V9 store read answers "FAIL"
-    bool getEtShort = false;       // GetEtShort 0/1: the read answers one segment fewer
-    int etmResultStatus = 1;       // EtmResultStatus 0..255: the ETM result store's set_status
-    int paResultStatus = 1;        // PaResultStatus 0..255: the PA-bias result store's
-    bool resultTableShort = false;  // ResultTableShort 0/1: the confirm counts one entry fewer
-    int etResultSetPass = 1;       // EtResultSetPass 0..255: the ET result store's pass byte
+    double aclrNoiseDb = 0.0;         // AclrNoiseDb 0..3: ACLR, SEM and power readings
+    double evmNoisePct = 0.0;         // EvmNoisePct 0..2
+    double currentNoiseMa = 0.0;      // CurrentNoiseMa 0..50
+    bool fetchFails = false;          // FetchFails 0/1: the ET-tuning fetch answers -1
+    bool nanReading = false;          // NanReading 0/1: the fetch answers NaN ACLR and EVM
+    int delayPassByte = 1;            // DelayPassByte 0..255: the delay confirm's pass byte
+    int paBiasPassByte = 1;           // PaBiasPassByte 0..255: the PA-bias confirm's pass byte
+    bool psuFails = false;            // PsuFails 0/1: the current reading fails
+    bool psuNotConnected = false;     // PsuNotConnected 0/1: no supply on the handle
+    int etmCalStatus = 1;             // EtmCalStatus 0..255: the ETM start's cal_status
+    int paCalStatus = 1;              // PaCalStatus 0..255: the PA-bias start's cal_status
+    int gcCalStatus = 1;              // GcCalStatus 0..255: the GC start's cal_status
+    bool gcAnswerShort = false;       // GcAnswerShort 0/1: the GC answer lists one entry fewer
+    bool desenseCrcZero = false;      // DesenseCrcZero 0/1: the mixed Rx report counts nothing
+    bool desenseNoPath1 = false;      // DesenseNoPath1 0/1: the report's path-1 level is 0
+    int smartCharEtmErrors = 0;       // SmartCharEtmErrors 0..50: the query's etm_err_cnt
+    int smartCharPaErrors = 0;        // SmartCharPaErrors 0..50: its pa_err_cnt
+    int smartCharGcErrors = 0;        // SmartCharGcErrors 0..50: its gc_err_cnt
+    int smartCharInvalidBlank = -1;   // SmartCharInvalidBlank -1..1023: that blank's valid 0
+    int smartCharBadIndex = 0;        // SmartCharBadIndex 0..3: LUT 2, sub-band 8 or block 4
+    bool setEtFails = false;          // SetEtFails 0/1: the V9 store set answers "FAIL"
+    bool getEtFails = false;          // GetEtFails 0/1: the V9 store read answers "FAIL"
+    bool getEtShort = false;          // GetEtShort 0/1: the read answers one segment fewer
+    int etmResultStatus = 1;          // EtmResultStatus 0..255: the ETM result store's set_status
+    int paResultStatus = 1;           // PaResultStatus 0..255: the PA-bias result store's
+    bool resultTableShort = false;    // ResultTableShort 0/1: the confirm counts one entry fewer
+    int etResultSetPass = 1;          // EtResultSetPass 0..255: the ET result store's pass byte
+    int paCwSetErrorType = 0;         // PaCwSetErrorType 0..255: the code-word set's first error
+    int paCwNvramErrorType = 0;       // PaCwNvramErrorType 0..255: its first NVRAM error
+    int fr2SelfCalStatus = 0;         // Fr2SelfCalStatus 0..255: the FR2 self-cal start's status
+    bool fr2DataLengthShort = false;  // Fr2DataLengthShort 0/1: a data read's first length - 1
+    bool fr2DpdCalFails = false;      // Fr2DpdCalFails 0/1: the FR2 DPD start's cal_status 0
+    bool fr2DpdReadFails = false;     // Fr2DpdReadFails 0/1: the FR2 DPD read's status 0
 };
 
 // The transmission the phone holds.
@@ -179,6 +188,23 @@ std::optional<int> HeldGc(int handle, EtRat rat, std::uint16_t compRoute, int su
 std::optional<double> HeldVpa(int handle, EtRat rat, std::uint16_t compRoute, int lut);
 std::optional<int> HeldEtm(int handle, EtRat rat, std::uint16_t compRoute);
 std::optional<std::uint32_t> HeldBiasCodeWord(int handle, EtRat rat, std::uint16_t compRoute);
+
+// The PA-bias code words per PA blank (EnGetPaBiasCw_V9, EnSetPaBiasCw_V9). The phone's blanks
+// are (PA-bias index = route number, bandwidth index 0, sub-band index s) of each route of the
+// request's RAT select; level L of a blank (of eleven) is ET LUT L, whose five registers are
+// paRegisterAddr[L] (the other levels have none: address and data 0). A read answers per blank
+// the registers with the words they hold at (s, L): those a write set there, else the route's
+// code word followed by the tail words of the candidate it is. A write takes each slot whose
+// update flag is set: its data goes to the register of its address on that level. The PA at
+// (s, L) then runs the bias candidate whose five words ({codeWord, tailWords}) the registers
+// hold, none when they are no candidate's (I0 = defaultI0mA, no relief), until a route-wide
+// code word (SetPaBias, the PA-bias tuning start or result) is set again. A read naming a blank
+// the phone lacks is an invalid argument; a write naming one, or flagging a slot whose address
+// is no register of its level, reports it in set_bias_error_report {index, 1 or 2} and writes
+// nothing. With is_write_nvram 1 the words written also go to the phone's NVRAM.
+std::optional<std::array<std::uint16_t, kPaRegisters>> NvramPaWords(int handle, EtRat rat,
+                                                                    std::uint16_t compRoute,
+                                                                    int subBand, int lut);
 Transmission CurrentTransmission(int handle);
 
 // The model at the phone's held state and transmission (nullopt when none is on or its route
@@ -276,10 +302,10 @@ double DesenseBer(const DesenseTruth& truth, double dlDbm, double ulDbm);
 std::uint32_t FailedFrames(const DesenseTruth& truth, double dlDbm, double ulDbm,
                            std::uint32_t frames);
 
-// The phone's de-sense truth, drawn with its ET truth (refSensDbm about -97 dBm, desenseDb
-// 1 to 3 dB) until a test sets another.
-void SetDesenseTruth(int handle, const DesenseTruth& truth);
-DesenseTruth DesenseTruthOf(int handle);
+// The de-sense truth of the phone's LTE or NR receiver, each drawn with its ET truth
+// (refSensDbm -98 to -96 dBm, desenseDb 1 to 3 dB) until a test sets another.
+void SetDesenseTruth(int handle, const DesenseTruth& truth, EtRat rat = EtRat::kLte);
+DesenseTruth DesenseTruthOf(int handle, EtRat rat = EtRat::kLte);
 
 // The mixed receive test (StartMixRx_CaMode_V5): it needs the non-signalling downlink on the
 // request's band (else no downlink) and a route of the phone on that band (else an invalid
@@ -288,7 +314,76 @@ DesenseTruth DesenseTruthOf(int handle);
 // downlink level at the antenna now (generator - true loss + configured compensation) and the
 // request's uplink power fail; the counts run from the last ResetCounter. The report's levels
 // are the antenna levels of paths 0 and 1 in 1/128 dBm (0 for a path that gets no signal).
+//
+// The NR mixed receive test (StartMixRx_V7) runs the same way on the NR receiver's truth when
+// its request turns de-sense on: the phone transmits on its NR route the request names (the
+// de-sense Tx route) on the request's band, at the uplink paired with the downlink (the same
+// frequency on a TDD band), the request's RB length and power; a route it lacks there is an
+// invalid argument. The report's CRC counts then come from this model at the NR downlink's
+// level at the main antenna; without de-sense the non-signalling receiver counts alone.
 inline constexpr std::uint32_t kDesenseBlocksPerReport = 1000;
+
+// The phone's NR FR2 RF self-calibration (StartFR2SelfCal and its profile and result calls).
+// The phone needs each of its profile entries written (by header and length, WriteFR2ProfileInfo)
+// before it calibrates; its start then answers status 0 "OK" and computes every result item's
+// data from the profile bytes written (P: the entries' data in table order, n bytes) and the
+// item's identifiers: byte b of the j-th item is
+//   P[(j + b) mod n] ^ 0x5A ^ ((31 id1 + id2 + b) & 0xFF) ^ salt
+// so a profile entry written wrongly shows in the results. A start without the whole profile
+// answers status 1 "PROFILE_MISSING" and computes nothing. The items' data read back
+// (GetFR2SelfCalData) is what the last start computed or the last data write (SetFR2SelfCalData)
+// set, zeros before either. The debug messages of the last start report the profile entries
+// written and the AIF-only environment the phone held. Each phone draws its truth (entry sizes,
+// identifiers, salt) from its handle.
+struct Fr2ProfileSlot {
+    std::uint8_t header[4] = {};
+    std::uint16_t length = 0;
+    std::string section;
+    std::string key;
+};
+
+struct Fr2ItemSlot {
+    std::uint16_t word0 = 0, id1 = 0, id2 = 0, length = 0;
+    std::string name;
+};
+
+struct Fr2SelfCalTruth {
+    std::vector<Fr2ProfileSlot> profile;
+    std::vector<Fr2ItemSlot> items;
+    std::uint8_t salt = 0;
+};
+
+void SetFr2SelfCalTruth(int handle, const Fr2SelfCalTruth& truth);
+Fr2SelfCalTruth Fr2SelfCalTruthOf(int handle);
+
+// The phone's NR FR2 DPD factory calibration (QueryFr2DpdConfig, SetFr2DpdFacCal_V8,
+// SetFr2DpdPattern_V8, StartFr2DpdFacCal_V8, GetFr2DpdFacCalAll_V8). Its sections are
+// (bandwidth, head, antenna) within the capability, each of maxSubBands sub-bands. It keeps each
+// sub-band's initial-value record as sent (type 0; a record outside the capability refuses the
+// whole request). It takes the pattern of patternBytes in 61,440-byte chunks in order (the last
+// the rest), held when complete and, unless patternCrc is 0, its CRC-32 matches. A start needs
+// the pattern held and some initial record; it then calibrates every sub-band that has one:
+//   Param'(p, g, r) = Param + paramDelta[p][g][r] + (s mod 8)
+//   Norm(p, g, r)   = Norm adj + normBase[p][g]
+//   LUT tap t: p = lutSalt + 1000 t + (u16) Param'(p, g, t mod 5), i = p ^ 0x00FF00FF,
+//              q = p + (u16) Norm(p, g, t mod 5)
+// and marks it "Cal done" 1. A read answers per entry the record head as sent (Cal done 1
+// once calibrated), Param' and Norm and the LUT once calibrated (before: Param as sent, the rest
+// 0); a sub-band never sent reads as its indices and zeros. Refusals answer status 0 with a
+// message; a failed start's cal_status 0 comes with its first step record naming why (process
+// 1: no pattern, 2: no initial values, 3: the knob).
+struct Fr2DpdTruth {
+    std::uint16_t maxSubBands = 150;
+    std::uint8_t heads = 1, antennas = 1, bandwidths = 3;
+    std::int16_t paramDelta[2][3][5] = {};
+    std::int16_t normBase[2][3] = {};
+    std::uint32_t lutSalt = 0;
+    std::uint32_t patternBytes = 515840;
+    std::uint32_t patternCrc = 0;
+};
+
+void SetFr2DpdTruth(int handle, const Fr2DpdTruth& truth);
+Fr2DpdTruth Fr2DpdTruthOf(int handle);
 
 }  // namespace etdpd
 }  // namespace quorsim

@@ -147,15 +147,7 @@ TEST_F(EtDpdBenchTest, GcEtmVpaAndBiasSweepsFindTheTruth) {
                     bestWord = candidate.codeWord;
                 }
             }
-            std::uint32_t trueWord = 0;
-            double trueI0 = std::numeric_limits<double>::infinity();
-            for (const etdpd::BiasCandidate& candidate : route.bias) {
-                if (vpa >= LowestPassingVpa(route, l, 23.0, candidate.reliefV) &&
-                    candidate.i0mA < trueI0) {
-                    trueI0 = candidate.i0mA;
-                    trueWord = candidate.codeWord;
-                }
-            }
+            const std::uint32_t trueWord = CheapestPassingBias(route, l, 23.0, vpa);
             ASSERT_NE(trueWord, 0u) << "some bias passes";
             EXPECT_EQ(bestWord, trueWord) << "phone " << handle << " route " << r;
         }
@@ -289,8 +281,8 @@ TEST_F(EtDpdBenchTest, SettingsThePhoneCannotPlaceAreRefused) {
 TEST_F(EtDpdBenchTest, BenchFileKnobsHaveRanges) {
     const auto write = [](const std::string& text) {
         // One file per process: the tests of this binary run side by side.
-        const std::string path = ::testing::TempDir() + "etdpd_bench_" +
-                                 std::to_string(::getpid()) + ".ini";
+        const std::string path =
+            ::testing::TempDir() + "etdpd_bench_" + std::to_string(::getpid()) + ".ini";
         std::ofstream(path) << text;
         return path;
     };
@@ -314,11 +306,11 @@ TEST_F(EtDpdBenchTest, BenchFileKnobsHaveRanges) {
     EXPECT_EQ(knobs.smartCharInvalidBlank, 1023);
     EXPECT_EQ(knobs.smartCharBadIndex, 0);
     EXPECT_TRUE(knobs.getEtShort);
-    for (const char* bad : {"AclrNoiseDb = 3.5", "FetchFails = 2", "DelayPassByte = 1.5",
-                            "CurrentNoiseMa = -1", "Unknown = 1", "PsuFails = yes",
-                            "GcCalStatus = 256", "EtmCalStatus = -1", "DesenseNoPath1 = 2",
-                            "SmartCharInvalidBlank = -2", "SmartCharEtmErrors = 51",
-                            "SmartCharBadIndex = 4", "SetEtFails = 0.5"}) {
+    for (const char* bad :
+         {"AclrNoiseDb = 3.5", "FetchFails = 2", "DelayPassByte = 1.5", "CurrentNoiseMa = -1",
+          "Unknown = 1", "PsuFails = yes", "GcCalStatus = 256", "EtmCalStatus = -1",
+          "DesenseNoPath1 = 2", "SmartCharInvalidBlank = -2", "SmartCharEtmErrors = 51",
+          "SmartCharBadIndex = 4", "SetEtFails = 0.5"}) {
         EXPECT_FALSE(
             quorsim::bench_file::Load(write(std::string("[EtDpd 0]\n") + bad + "\n"), &error))
             << bad;

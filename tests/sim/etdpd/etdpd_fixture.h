@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 
 #include "quorsim/etdpd.h"
 #include "sim/sim_test_support.h"
@@ -132,6 +133,22 @@ class EtDpdBenchTest : public BenchTest {
         S_PSU_CURRENT_RECORD record{};
         EXPECT_EQ(platform::VANTIX_PSU_MeasureCurrent_r(handle, &record), 0);
         return record.currentA;
+    }
+
+    // The code word of the truth's cheapest bias in quiescent current among those that pass at
+    // that supply; 0 when none does.
+    static std::uint32_t CheapestPassingBias(const RouteTruth& t, int lut, double powerDbm,
+                                             double vpa) {
+        std::uint32_t word = 0;
+        double i0 = std::numeric_limits<double>::infinity();
+        for (const etdpd::BiasCandidate& candidate : t.bias) {
+            if (vpa >= LowestPassingVpa(t, lut, powerDbm, candidate.reliefV) &&
+                candidate.i0mA < i0) {
+                i0 = candidate.i0mA;
+                word = candidate.codeWord;
+            }
+        }
+        return word;
     }
 
     // The lowest supply at which the route's ACLR stays within the tolerance, from its truth.

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 #include "sim/etdpd/etdpd_fixture.h"
 
@@ -22,6 +24,11 @@ constexpr double kDiversityTrueDb = 1.5;  // never compensated
 constexpr double kTxTrueDb = 2.0;
 constexpr double kTxConfiguredDb = 1.5;
 constexpr double kBerCriterion = 0.01;
+// The NR receiver's link on band 78, main path only, behind its own lossy cable.
+constexpr int kNrBand = 78;
+constexpr int kNrMainPort = 6;
+constexpr double kNrMainTrueDb = 3.0;
+constexpr double kNrMainConfiguredDb = 1.75;
 
 class EtDpdLinkDesenseTest : public EtDpdBenchTest {
   protected:
@@ -45,6 +52,49 @@ class EtDpdLinkDesenseTest : public EtDpdBenchTest {
             ASSERT_EQ(platform::VANTIX_LTE_ConfigCableLoss_V2_r(handle, kBandIndex, 1, 0, 1), 0);
             ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(handle, 2, 4), 0);
         }
+        quorsim::ports::SetBandCarkit(SimRat::kNr, kNrBand, 1, 1);
+        quorsim::ports::SetPort(SimRat::kNr, kNrBand, 1, 1, kNrMainPort);
+        quorsim::ports::SetBandLoss(SimRat::kNr, kNrBand, 1, quorsim::ports::kEveryCarkit,
+                                    {{34000, kNrMainConfiguredDb}});
+    }
+
+    // The NR main path through its cable; the LTE ports stay as they are.
+    static void ConnectNrReceiver(int handle) {
+        quorsim::rf::SetTrueLoss(handle, kNrMainPort, 1, {{34000, kNrMainTrueDb}});
+        ASSERT_EQ(platform::VANTIX_NR_SwitchRfPort_r(handle, 1, kNrMainPort), 0);
+        ASSERT_EQ(platform::VANTIX_NR_ConfigCableLoss_r(handle, kNrBand, 1, 0, 1), 0);
+    }
+    static void NrDownlink(int handle, std::uint32_t dlKhz, double powerDbm) {
+        const NrNsftRxInitialize init{kNrBand, 0, 1, 0, 20, dlKhz, 0, 0, {}};
+        ASSERT_EQ(platform::VANTIX_NR_NSFT_RxInitialize_r(handle, &init), 0);
+        ASSERT_EQ(platform::VANTIX_NR_NSFT_ChangeCellPower_r(handle, powerDbm), 0);
+    }
+    // The de-sense item's NR request: downlink on the route's second sub-band, the phone's NR
+    // route transmitting 50 RBs at the uplink power.
+    static NrMixRxV7Request NrRequest(const RouteTruth& route, double ulDbm) {
+        NrMixRxV7Request request{};
+        request.mode = 1;
+        request.reportCount = 10;
+        request.dlFrequencyKhz = route.subBandKhz[1];
+        request.spacing = 1;
+        request.band = route.band;
+        request.desenseFilled = 1;
+        request.bandwidthRbs = 20000;
+        request.desenseOn = 1;
+        request.desenseTxPowerX256 = static_cast<std::int16_t>(ulDbm * 256);
+        request.desenseRbLength = 50;
+        request.rxRoute = route.compRoute;
+        request.desenseTxRoute = route.compRoute;
+        return request;
+    }
+    static QUOR_RESULT StartNr(int handle, const NrMixRxV7Request& request) {
+        unsigned int status = 99;
+        return platform::QUOR_NRf_StartMixRx_V7_r(handle, 10000, &request, &status);
+    }
+    static std::pair<std::uint32_t, std::uint32_t> NrCounts(int handle) {
+        NrMixRxV7Report report{};
+        EXPECT_EQ(platform::QUOR_NRf_GetMixRxReport_V7_r(handle, 10000, &report), 0);
+        return {report.goodBlocks, report.errorBlocks};
     }
 
     static void Downlink(int handle, double powerDbm) {
@@ -79,36 +129,63 @@ class EtDpdLinkDesenseTest : public EtDpdBenchTest {
         return report;
     }
 
-    // The search of a de-sense item: from a strong cell down in 0.1 dB steps, a counter reset
-    // and one report per level; the last level whose BER stays within the criterion.
-    static double ReferenceLevelDbm(int handle, const RouteTruth& route, double ulDbm) {
-        Downlink(handle, -60.0);
-        EXPECT_EQ(Start(handle, Request(route, ulDbm)), 0);
+    // The search of a de-sense item once its test runs: from a strong cell down in 0.1 dB
+    // steps, a counter reset and one report per level; the last level whose BER stays within
+    // the criterion. `level` sets the cell, `counts` resets and reads {good, failed}.
+    static double Search(const std::function<void(double)>& level,
+                         const std::function<std::pair<std::uint32_t, std::uint32_t>()>& counts) {
         double last = 0.0;
         for (int k = 0; k <= 300; ++k) {
-            const double level = -80.0 - 0.1 * k;
-            EXPECT_EQ(platform::VANTIX_LTE_NSFT_ChangeCellPower_r(handle, level), 0);
-            EXPECT_EQ(platform::QUOR_ERf_ResetCounter_r(handle, 10000), 0);
-            const LteMixRxCaV5Report report = Report(handle);
-            const double blocks = report.crcOkCount + report.crcNgCount;
-            if (blocks == 0 || report.crcNgCount / blocks > kBerCriterion) {
+            const double dbm = -80.0 - 0.1 * k;
+            level(dbm);
+            const auto [good, failed] = counts();
+            const double blocks = static_cast<double>(good) + failed;
+            if (blocks == 0 || failed / blocks > kBerCriterion) {
                 break;
             }
-            last = level;
+            last = dbm;
         }
         return last;
     }
 
+    static double ReferenceLevelDbm(int handle, const RouteTruth& route, double ulDbm) {
+        Downlink(handle, -60.0);
+        EXPECT_EQ(Start(handle, Request(route, ulDbm)), 0);
+        return Search(
+            [&](double dbm) {
+                EXPECT_EQ(platform::VANTIX_LTE_NSFT_ChangeCellPower_r(handle, dbm), 0);
+            },
+            [&] {
+                EXPECT_EQ(platform::QUOR_ERf_ResetCounter_r(handle, 10000), 0);
+                const LteMixRxCaV5Report report = Report(handle);
+                return std::make_pair(report.crcOkCount, report.crcNgCount);
+            });
+    }
+
+    static double NrReferenceLevelDbm(int handle, const RouteTruth& route, double ulDbm) {
+        NrDownlink(handle, route.subBandKhz[1], -60.0);
+        EXPECT_EQ(StartNr(handle, NrRequest(route, ulDbm)), 0);
+        return Search(
+            [&](double dbm) {
+                EXPECT_EQ(platform::VANTIX_NR_NSFT_ChangeCellPower_r(handle, dbm), 0);
+            },
+            [&] {
+                EXPECT_EQ(platform::QUOR_NRf_ResetCounter_r(handle, 10000), 0);
+                return NrCounts(handle);
+            });
+    }
+
     // The generator level at which the BER curve crosses the criterion, from the truth: the
     // antenna sees the generator minus the main cable's uncompensated part.
-    static double ExpectedLevelDbm(const etdpd::DesenseTruth& t, double ulDbm) {
-        const double share = std::clamp((ulDbm - t.ulQuietDbm) / (t.ulTestDbm - t.ulQuietDbm),
-                                        0.0, 1.0);
+    static double ExpectedLevelDbm(const etdpd::DesenseTruth& t, double ulDbm,
+                                   double uncompensatedDb = kMainTrueDb - kMainConfiguredDb) {
+        const double share =
+            std::clamp((ulDbm - t.ulQuietDbm) / (t.ulTestDbm - t.ulQuietDbm), 0.0, 1.0);
         const double sensitivity = t.refSensDbm + t.desenseDb * share;
         const double atAntenna =
             sensitivity +
             t.waterfallDb * std::log10((0.5 - t.berFloor) / (kBerCriterion - t.berFloor) - 1.0);
-        return atAntenna + (kMainTrueDb - kMainConfiguredDb);
+        return atAntenna + uncompensatedDb;
     }
 };
 
@@ -126,8 +203,8 @@ TEST_F(EtDpdLinkDesenseTest, SensitivitySearchFindsTheTrueDesense) {
             truth.desenseDb += moved;
             etdpd::SetDesenseTruth(handle, truth);
             for (double ul : {0.0, 23.0}) {
-                SCOPED_TRACE(testing::Message() << "phone " << handle << " moved " << moved
-                                                << " ul " << ul);
+                SCOPED_TRACE(testing::Message()
+                             << "phone " << handle << " moved " << moved << " ul " << ul);
                 const double found = ReferenceLevelDbm(handle, route, ul);
                 EXPECT_NEAR(found, ExpectedLevelDbm(truth, ul) + 0.05, 0.06);
             }
@@ -138,6 +215,85 @@ TEST_F(EtDpdLinkDesenseTest, SensitivitySearchFindsTheTrueDesense) {
         const double loaded = ReferenceLevelDbm(handle, route, 23.0);
         EXPECT_NEAR(loaded - quiet, etdpd::DesenseTruthOf(handle).desenseDb, 0.1 + 1e-9);
     }
+}
+
+// The NR receiver on its own truth: both phones, quiet and loaded, with the truth moved by
+// 2 dB, behind the NR cable's own uncompensated loss; the LTE receiver's truth plays no part.
+TEST_F(EtDpdLinkDesenseTest, NrSensitivitySearchFindsTheNrReceiversDesense) {
+    const etdpd::DesenseTruth a = etdpd::DesenseTruthOf(0, etdpd::EtRat::kNr);
+    const etdpd::DesenseTruth b = etdpd::DesenseTruthOf(1, etdpd::EtRat::kNr);
+    ASSERT_GT(std::fabs(a.desenseDb - b.desenseDb) + std::fabs(a.refSensDbm - b.refSensDbm), 0.2)
+        << "two phones, two truths";
+    for (int handle : {0, 1}) {
+        ConnectNrReceiver(handle);
+        const RouteTruth route = etdpd::Truth(handle).routes[2];
+        ASSERT_EQ(route.rat, etdpd::EtRat::kNr);
+        etdpd::DesenseTruth lte = etdpd::DesenseTruthOf(handle);
+        lte.refSensDbm = -120.0;  // far from the NR one: a mix-up shows
+        etdpd::SetDesenseTruth(handle, lte);
+        const etdpd::DesenseTruth drawn = etdpd::DesenseTruthOf(handle, etdpd::EtRat::kNr);
+        double atTest[2] = {};
+        for (int moved : {0, 1}) {
+            etdpd::DesenseTruth truth = drawn;
+            truth.desenseDb += 2.0 * moved;
+            etdpd::SetDesenseTruth(handle, truth, etdpd::EtRat::kNr);
+            for (double ul : {0.0, 23.0}) {
+                SCOPED_TRACE(testing::Message()
+                             << "phone " << handle << " moved " << moved << " ul " << ul);
+                const double found = NrReferenceLevelDbm(handle, route, ul);
+                EXPECT_NEAR(found,
+                            ExpectedLevelDbm(truth, ul, kNrMainTrueDb - kNrMainConfiguredDb) + 0.05,
+                            0.06);
+                atTest[moved] = ul > 0 ? found : atTest[moved];
+            }
+        }
+        EXPECT_NEAR(atTest[1] - atTest[0], 2.0, 0.1 + 1e-9) << "phone " << handle;
+    }
+}
+
+// The NR test's refusals, its uplink, the counts from the NR reset, and the knob; without
+// de-sense the phone does not transmit for it.
+TEST_F(EtDpdLinkDesenseTest, NrDesenseTransmitsCountsFromTheResetAndFailsOnItsKnob) {
+    ConnectNrReceiver(0);
+    const RouteTruth route = etdpd::Truth(0).routes[2];
+    NrDownlink(0, route.subBandKhz[1], -60.0);
+    NrMixRxV7Request quiet = NrRequest(route, 23.0);
+    quiet.desenseOn = 0;
+    ASSERT_EQ(StartNr(0, quiet), 0);
+    EXPECT_FALSE(etdpd::CurrentTransmission(0).on) << "a plain receive test sends nothing";
+
+    NrMixRxV7Request elsewhere = NrRequest(route, 23.0);
+    elsewhere.desenseTxRoute = 9;
+    EXPECT_NE(StartNr(0, elsewhere), 0);
+    EXPECT_FALSE(etdpd::CurrentTransmission(0).on);
+
+    ASSERT_EQ(StartNr(0, NrRequest(route, 21.5)), 0);
+    const etdpd::Transmission tx = etdpd::CurrentTransmission(0);
+    EXPECT_TRUE(tx.on);
+    EXPECT_EQ(tx.rat, etdpd::EtRat::kNr);
+    EXPECT_EQ(tx.route, route.compRoute);
+    EXPECT_EQ(tx.ulKhz, route.subBandKhz[1]) << "band 78 sends on the downlink's frequency";
+    EXPECT_EQ(tx.rbs, 50);
+    EXPECT_DOUBLE_EQ(tx.powerDbm, 21.5);
+
+    ASSERT_EQ(platform::QUOR_NRf_ResetCounter_r(0, 10000), 0);
+    auto counts = NrCounts(0);
+    EXPECT_EQ(counts.first + counts.second, etdpd::kDesenseBlocksPerReport);
+    const double floor = etdpd::DesenseTruthOf(0, etdpd::EtRat::kNr).berFloor;
+    EXPECT_EQ(counts.second, std::lround(floor * etdpd::kDesenseBlocksPerReport))
+        << "a strong cell fails only the floor's share";
+    counts = NrCounts(0);
+    EXPECT_EQ(counts.first + counts.second, 2 * etdpd::kDesenseBlocksPerReport);
+    ASSERT_EQ(platform::VANTIX_NR_NSFT_ChangeCellPower_r(0, -130.0), 0);
+    ASSERT_EQ(platform::QUOR_NRf_ResetCounter_r(0, 10000), 0);
+    EXPECT_NEAR(NrCounts(0).second, 500.0, 1.0) << "far below the sensitivity";
+
+    etdpd::Knobs knobs;
+    knobs.desenseCrcZero = true;
+    etdpd::SetKnobs(0, knobs);
+    ASSERT_EQ(platform::QUOR_NRf_ResetCounter_r(0, 10000), 0);
+    counts = NrCounts(0);
+    EXPECT_EQ(counts.first + counts.second, 0u);
 }
 
 // What a report holds: levels at the antenna per path in 1/128 dBm, counts that add up from

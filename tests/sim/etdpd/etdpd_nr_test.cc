@@ -142,8 +142,8 @@ TEST_F(EtDpdNrTest, TheNrStepMeasuresTheNrPuschAtItsLayout) {
     ASSERT_EQ(Fetch(0, lte_, &lteResult), 0);
 }
 
-// The step's knobs: a failing fetch, NaN readings, and noise at the full sigma (the step's
-// set-up names no average count).
+// The step's knobs: a failing fetch, NaN readings, and noise at the full sigma (no presetting
+// has asked for an average).
 TEST_F(EtDpdNrTest, TheNrStepFailsAndScattersAsItsKnobsSay) {
     HoldOptimum(0, nr_, 0, 0, 0);
     Transmit(0, nr_, 0, 0, 0);
@@ -175,6 +175,74 @@ TEST_F(EtDpdNrTest, TheNrStepFailsAndScattersAsItsKnobsSay) {
     const double mean = sum / kReads;
     EXPECT_NEAR(mean, 0.0, 0.2);
     EXPECT_NEAR(std::sqrt(squares / kReads - mean * mean), 1.0, 0.15);
+}
+
+// The presetting's average narrows the step's noise by its square root, whichever form the
+// caller sends: the six-byte one that names both bandwidths, or the Tx-only one padded to eight
+// bytes. Only six bytes are read (the six-byte form sits at the end of its own allocation). A
+// presetting the instrument cannot take fails and keeps the average it had.
+TEST_F(EtDpdNrTest, ThePresettingsAverageNarrowsTheNoiseInBothForms) {
+    HoldOptimum(0, nr_, 1, 0, 0);
+    Transmit(0, nr_, 1, 0, 0);
+    etdpd::Knobs knobs;
+    knobs.aclrNoiseDb = 1.0;
+    etdpd::SetKnobs(0, knobs);
+    const auto spread = [&] {
+        constexpr int kReads = 300;
+        double sum = 0.0;
+        double squares = 0.0;
+        for (int k = 0; k < kReads; ++k) {
+            S_NR_ET_TUNING_RESULT result{};
+            EXPECT_EQ(FetchNr(0, nr_, &result), 0);
+            sum += result.aclrDbc[0];
+            squares += result.aclrDbc[0] * result.aclrDbc[0];
+        }
+        const double mean = sum / kReads;
+        EXPECT_NEAR(mean, nr_.aclrFloorDbc, 0.2);
+        return std::sqrt(squares / kReads - mean * mean);
+    };
+    const auto preset = [](const std::vector<std::uint8_t>& bytes) {
+        const std::vector<std::uint8_t> exact(bytes);  // the caller's record, no byte more
+        return platform::VANTIX_NR_ET_Tuning_PreSetting_r(
+            0, reinterpret_cast<const S_NR_ET_TUNING_PRESETTING*>(exact.data()));
+    };
+    ASSERT_NEAR(spread(), 1.0, 0.15) << "nothing averaged before a presetting";
+
+    const struct {
+        const char* form;
+        std::vector<std::uint8_t> bytes;
+        double sigma;
+    } accepted[] = {
+        {"Tx and Rx, 6 bytes", {1, 1, 100, 100, 16, 0}, 0.25},
+        {"Tx only, 8 bytes", {1, 0, 100, 0, 100, 0, 0, 0}, 0.1},
+        {"average 0 reads once", {1, 1, 40, 40, 0, 0}, 1.0},
+        {"Tx only, 8 bytes, average 4", {1, 0, 20, 0, 4, 0, 0, 0}, 0.5},
+    };
+    for (const auto& c : accepted) {
+        SCOPED_TRACE(c.form);
+        ASSERT_EQ(preset(c.bytes), 0);
+        EXPECT_NEAR(spread(), c.sigma, 0.15 * c.sigma);
+    }
+
+    const struct {
+        const char* why;
+        std::vector<std::uint8_t> bytes;
+    } refused[] = {
+        {"no Tx", {0, 1, 100, 100, 16, 0}},
+        {"Rx of 2", {1, 2, 100, 100, 16, 0}},
+        {"no uplink bandwidth", {1, 1, 0, 100, 16, 0}},
+        {"Rx without a downlink bandwidth", {1, 1, 100, 0, 16, 0}},
+        {"a downlink bandwidth without Rx", {1, 0, 100, 100, 16, 0, 0, 0}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(preset(c.bytes), -1);
+        S_INSTRUMENT_ERROR_STATUS_RECORD error{};
+        ASSERT_EQ(platform::VANTIX_Common_GetLastError_r(0, &error), 0);
+        EXPECT_EQ(error.code, 5011);
+    }
+    EXPECT_NEAR(spread(), 0.5, 0.075) << "the refused ones kept the average of 4";
+    EXPECT_NE(platform::VANTIX_NR_ET_Tuning_PreSetting_r(0, nullptr), 0);
 }
 
 // The step's power crosses the NR Tx cable: the true loss against the compensation the

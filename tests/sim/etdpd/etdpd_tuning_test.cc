@@ -49,8 +49,12 @@ class EtDpdTuningTest : public EtDpdBenchTest {
     }
 
     static EtDelayTuningBwInfo Descriptor(const RouteTruth& route, int blocks, int startOffset) {
-        return {route.compRoute, route.band, 20000, static_cast<std::uint16_t>(blocks),
-                static_cast<std::uint8_t>(startOffset), 0};
+        return {route.compRoute,
+                route.band,
+                20000,
+                static_cast<std::uint16_t>(blocks),
+                static_cast<std::uint8_t>(startOffset),
+                0};
     }
 
     EtTuningStartCnf StartCandidate(int handle, bool pa,
@@ -63,11 +67,10 @@ class EtDpdTuningTest : public EtDpdBenchTest {
         request.candidateIdx = static_cast<std::uint16_t>(candidate);
         std::copy(infos.begin(), infos.end(), request.bwInfo);
         EtTuningStartCnf confirm{};
-        const QUOR_RESULT result =
-            pa ? platform::QUOR_MMRf_StartEtPaBiasTuning_r(handle, 60000, &request, blocks_.data(),
-                                                           &confirm)
-               : platform::QUOR_MMRf_StartEtmBiasTuning_r(handle, 60000, &request, blocks_.data(),
-                                                          &confirm);
+        const QUOR_RESULT result = pa ? platform::QUOR_MMRf_StartEtPaBiasTuning_r(
+                                            handle, 60000, &request, blocks_.data(), &confirm)
+                                      : platform::QUOR_MMRf_StartEtmBiasTuning_r(
+                                            handle, 60000, &request, blocks_.data(), &confirm);
         EXPECT_EQ(result, expected);
         return confirm;
     }
@@ -158,7 +161,8 @@ TEST_F(EtDpdTuningTest, SearchesThroughTheStartsFindTheTruth) {
             for (int s = 0; s < etdpd::kSubBands; ++s) {
                 for (int l = 0; l < etdpd::kLuts; ++l) {
                     EXPECT_EQ(bestGc[s][l], GcStar(route, s, l)) << "s" << s << " l" << l;
-                    EXPECT_NEAR(bestGcAclr[s][l], route.aclrFloorDbc, 1e-9) << "s" << s << " l" << l;
+                    EXPECT_NEAR(bestGcAclr[s][l], route.aclrFloorDbc, 1e-9)
+                        << "s" << s << " l" << l;
                 }
             }
 
@@ -199,15 +203,7 @@ TEST_F(EtDpdTuningTest, SearchesThroughTheStartsFindTheTruth) {
                     bestWord = *etdpd::HeldBiasCodeWord(handle, route.rat, route.compRoute);
                 }
             }
-            std::uint32_t trueWord = 0;
-            double trueI0 = std::numeric_limits<double>::infinity();
-            for (const etdpd::BiasCandidate& candidate : route.bias) {
-                if (shortTenths / 10.0 >= LowestPassingVpa(route, l, 23.0, candidate.reliefV) &&
-                    candidate.i0mA < trueI0) {
-                    trueI0 = candidate.i0mA;
-                    trueWord = candidate.codeWord;
-                }
-            }
+            const std::uint32_t trueWord = CheapestPassingBias(route, l, 23.0, shortTenths / 10.0);
             ASSERT_NE(trueWord, 0u) << "some bias passes";
             EXPECT_EQ(bestWord, trueWord);
         }
@@ -298,8 +294,13 @@ TEST_F(EtDpdTuningTest, StartsThePhoneCannotTakeChangeNothing) {
         int errors;
     };
     const Case cases[] = {
-        {"unknown route after a good one", false,
-         {Descriptor(other, 1, 1), Descriptor(unknown, 1, 0)}, 0, 1, "ROUTE_MISSING", 1},
+        {"unknown route after a good one",
+         false,
+         {Descriptor(other, 1, 1), Descriptor(unknown, 1, 0)},
+         0,
+         1,
+         "ROUTE_MISSING",
+         1},
         {"route on another band", true, {Descriptor(wrongBand, 1, 0)}, 0, 1, "ROUTE_MISSING", 1},
         {"blocks beyond the buffer", false, {Descriptor(route, 2, 31)}, 0, 1, "INPUT_ERROR", 0},
         {"no block", false, {Descriptor(route, 0, 0)}, 0, 1, "INPUT_ERROR", 0},
@@ -335,9 +336,8 @@ TEST_F(EtDpdTuningTest, StartsThePhoneCannotTakeChangeNothing) {
     tooMany = EtTuningStartReq{};
     tooMany.bwNum = kEtTuningBwInfos + 1;
     EtTuningStartCnf confirm{};
-    EXPECT_NE(platform::QUOR_MMRf_StartEtmBiasTuning_r(0, 60000, &tooMany, blocks_.data(),
-                                                       &confirm),
-              0);
+    EXPECT_NE(
+        platform::QUOR_MMRf_StartEtmBiasTuning_r(0, 60000, &tooMany, blocks_.data(), &confirm), 0);
     // Only the entry's own blocks are read: a neighbouring slot's count does not matter.
     blocks_[1].kpiCaseNum = kEtTuningKpiCases + 1;
     EXPECT_EQ(StartCandidate(0, false, {Descriptor(route, 1, 0)}, 2).calStatus, 1);
@@ -385,10 +385,10 @@ TEST_F(EtDpdTuningTest, EveryTuningKnobFailsItsStart) {
     const RouteTruth other = etdpd::Truth(1).routes[0];
     FillBlock(1, other, 45);
     EtGcTuningCnf answer{};
-    ASSERT_EQ(StartGc(1, {Descriptor(route, 1, 0), Descriptor(other, 1, 1)}, {{3, 3}, {5, 5}},
-                      &answer)
-                  .calStatus,
-              1);
+    ASSERT_EQ(
+        StartGc(1, {Descriptor(route, 1, 0), Descriptor(other, 1, 1)}, {{3, 3}, {5, 5}}, &answer)
+            .calStatus,
+        1);
     EXPECT_EQ(answer.numOfBwInfo, 1);
     EXPECT_EQ(answer.blocks[1].detrough[0][0], 0) << "the missing entry's block has no answer";
     EXPECT_EQ(answer.blocks[0].detrough[0][0], 288 + 6);
