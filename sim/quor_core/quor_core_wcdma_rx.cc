@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/report_field.h"
 #include "bench/model/text_format.h"
@@ -332,11 +333,13 @@ QUOR_RESULT QUOR_3Grf_SetRxAntenna_r(int handleId, unsigned int timeoutMs, unsig
 
 QUOR_RESULT QUOR_3Grf_QueryCurrentLnaMode_r(int handleId, unsigned int timeoutMs,
                                             unsigned char* mode) {
+    quorsim::ClearOutputs(mode);
     return QueryLnaMode(__func__, handleId, timeoutMs, 0, mode);
 }
 
 QUOR_RESULT QUOR_3Grf_QueryCurrentRxDLnaMode_r(int handleId, unsigned int timeoutMs,
                                                unsigned char* mode) {
+    quorsim::ClearOutputs(mode);
     return QueryLnaMode(__func__, handleId, timeoutMs, 1, mode);
 }
 
