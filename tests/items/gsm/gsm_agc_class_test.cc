@@ -333,6 +333,37 @@ TEST_F(AgcBaseTest, CopyBitsFillMiddleAndLowFromHighOnEveryBandBeforeTheLimits) 
     EXPECT_EQ(LinesWith("RefillPathlossByCapabilitySetting() High -> Middle").size(), 1u);
 }
 
+// A factory's rework: the phone holds the tables its first calibration wrote, on a lossy
+// compensated cable with noise on; calibrated again, it holds the truth again.
+TEST_F(AgcBaseTest, ASecondCalibrationOfACalibratedPhoneLandsOnTheTruthAgain) {
+    PrepareRun();
+    for (int band = 1; band <= 4; ++band) {
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kGsm, band - 1, 1, 3, {{8000, 8.5}});
+        quorsim::rf::SetTrueLoss(Id(), 4 + band, 1, {{8000, 8.5}});
+    }
+    quorsim::NoiseSigma sigma;
+    sigma.rxLevelDb = 0.05;
+    quorsim::rf::SetNoise(sigma);
+    for (const char* run : {"first calibration", "rework"}) {
+        SCOPED_TRACE(run);
+        CGsmAgcClass item(handle_, id_, true);
+        ASSERT_EQ(item.RunCalibration(), 0u) << LastStatus().item;
+        const GsmAgcPathLossTable agc = PhoneAgc();
+        const GsmLnaPathLossTable lna = PhoneLna();
+        for (uint32_t band : {kGsmBand850, kGsmBand900}) {
+            const std::vector<uint16_t> arfcns = DefaultArfcns(band);
+            for (size_t i = 0; i < arfcns.size(); ++i) {
+                SCOPED_TRACE(testing::Message() << "band " << band << " ARFCN " << arfcns[i]);
+                EXPECT_NEAR(agc.entry[band][i].gainOffset, TrueOffset(band, arfcns[i], kGsmLnaHigh),
+                            2.0);
+                EXPECT_NEAR(lna.entry[band][i].middle, TrueOffset(band, arfcns[i], kGsmLnaMiddle),
+                            2.0);
+                EXPECT_NEAR(lna.entry[band][i].low, TrueOffset(band, arfcns[i], kGsmLnaLow), 2.0);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace agc_testing
 }  // namespace QUORCalibrationLibrary
