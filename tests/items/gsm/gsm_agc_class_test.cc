@@ -60,6 +60,26 @@ class AgcBaseTest : public AgcItemTest {
         }
         return table;
     }
+    // What the phone holds for GSM850 and GSM900: every sub-band's offsets, in 1/8 dB, within
+    // `tolerance` of the truth, and the end of each band after its ARFCNs.
+    void ExpectTrueOffsets(double tolerance) {
+        const GsmAgcPathLossTable agc = PhoneAgc();
+        const GsmLnaPathLossTable lna = PhoneLna();
+        for (uint32_t band : {kGsmBand850, kGsmBand900}) {
+            const std::vector<uint16_t> arfcns = DefaultArfcns(band);
+            for (size_t i = 0; i < arfcns.size(); ++i) {
+                SCOPED_TRACE(testing::Message() << "band " << band << " ARFCN " << arfcns[i]);
+                EXPECT_EQ(agc.entry[band][i].maxArfcn, arfcns[i]);
+                EXPECT_NEAR(agc.entry[band][i].gainOffset, TrueOffset(band, arfcns[i], kGsmLnaHigh),
+                            tolerance);
+                EXPECT_NEAR(lna.entry[band][i].middle, TrueOffset(band, arfcns[i], kGsmLnaMiddle),
+                            tolerance);
+                EXPECT_NEAR(lna.entry[band][i].low, TrueOffset(band, arfcns[i], kGsmLnaLow),
+                            tolerance);
+            }
+            EXPECT_EQ(agc.entry[band][arfcns.size()].maxArfcn, kGsmAgcEndOfBand);
+        }
+    }
     void PrepareRun() {
         DefineRecords();
         SeedPhoneRecords();
@@ -76,20 +96,9 @@ TEST_F(AgcBaseTest, RunWritesEightTimesTheTrueLossAndKeepsTheBandsNotSelected) {
     CGsmAgcClass item(handle_, id_, true);
     ASSERT_EQ(item.RunCalibration(), 0u) << LastStatus().item;
 
+    ExpectTrueOffsets(1.0);
     const GsmAgcPathLossTable agc = PhoneAgc();
     const GsmLnaPathLossTable lna = PhoneLna();
-    for (uint32_t band : {kGsmBand850, kGsmBand900}) {
-        const std::vector<uint16_t> arfcns = DefaultArfcns(band);
-        for (size_t i = 0; i < arfcns.size(); ++i) {
-            SCOPED_TRACE(testing::Message() << "band " << band << " ARFCN " << arfcns[i]);
-            EXPECT_EQ(agc.entry[band][i].maxArfcn, arfcns[i]);
-            EXPECT_NEAR(agc.entry[band][i].gainOffset, TrueOffset(band, arfcns[i], kGsmLnaHigh),
-                        1.0);
-            EXPECT_NEAR(lna.entry[band][i].middle, TrueOffset(band, arfcns[i], kGsmLnaMiddle), 1.0);
-            EXPECT_NEAR(lna.entry[band][i].low, TrueOffset(band, arfcns[i], kGsmLnaLow), 1.0);
-        }
-        EXPECT_EQ(agc.entry[band][arfcns.size()].maxArfcn, kGsmAgcEndOfBand);
-    }
     for (uint32_t band : {kGsmBandDcs1800, kGsmBandPcs1900}) {
         EXPECT_EQ(std::memcmp(agc.entry[band], seededAgc_.entry[band], sizeof agc.entry[band]), 0);
         EXPECT_EQ(std::memcmp(lna.entry[band], seededLna_.entry[band], sizeof lna.entry[band]), 0);
@@ -348,19 +357,7 @@ TEST_F(AgcBaseTest, ASecondCalibrationOfACalibratedPhoneLandsOnTheTruthAgain) {
         SCOPED_TRACE(run);
         CGsmAgcClass item(handle_, id_, true);
         ASSERT_EQ(item.RunCalibration(), 0u) << LastStatus().item;
-        const GsmAgcPathLossTable agc = PhoneAgc();
-        const GsmLnaPathLossTable lna = PhoneLna();
-        for (uint32_t band : {kGsmBand850, kGsmBand900}) {
-            const std::vector<uint16_t> arfcns = DefaultArfcns(band);
-            for (size_t i = 0; i < arfcns.size(); ++i) {
-                SCOPED_TRACE(testing::Message() << "band " << band << " ARFCN " << arfcns[i]);
-                EXPECT_NEAR(agc.entry[band][i].gainOffset, TrueOffset(band, arfcns[i], kGsmLnaHigh),
-                            2.0);
-                EXPECT_NEAR(lna.entry[band][i].middle, TrueOffset(band, arfcns[i], kGsmLnaMiddle),
-                            2.0);
-                EXPECT_NEAR(lna.entry[band][i].low, TrueOffset(band, arfcns[i], kGsmLnaLow), 2.0);
-            }
-        }
+        ExpectTrueOffsets(2.0);
     }
 }
 
