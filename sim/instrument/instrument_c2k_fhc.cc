@@ -7,9 +7,10 @@
 
 #include <algorithm>
 
-#include "bench/model/bench.h"
 #include "bench/c2k/c2k_fhc_state.h"
 #include "bench/c2k/c2k_instrument_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
@@ -31,6 +32,7 @@ int Refuse(int handle, const std::string& detail) {
 extern "C" {
 
 int VANTIX_C2K_GET_SpecificSettings_r(int handleId, S_VANTIX_C2K_SPECIFIC_SETTINGS_T* settings) {
+    quorsim::ClearOutputs(settings);
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
         return *early;
     }

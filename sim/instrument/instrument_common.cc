@@ -2,8 +2,9 @@
 
 #include <cstdio>
 
-#include "bench/model/bench.h"
 #include "bench/file/phone_record_file.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -24,6 +25,7 @@ extern "C" {
 
 int VANTIX_GetDLLVer(unsigned int* major, unsigned int* minor, unsigned int* build,
                      unsigned int* revision) {
+    quorsim::ClearOutputs(major, minor, build, revision);
     if (auto early = Bench::Instance().BeginInstrumentCall(__func__, quorsim::kAnyHandle, "")) {
         return *early;
     }
@@ -65,6 +67,7 @@ int VANTIX_Common_Initialize_r(int handleId, const S_INSTRUMENT_START_RECORD* re
 }
 
 int VANTIX_Common_GetLastError_r(int handleId, S_INSTRUMENT_ERROR_STATUS_RECORD* record) {
+    quorsim::ClearOutputs(record);
     if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
         return *early;
     }
@@ -104,6 +107,7 @@ int VANTIX_Common_Deinitialize_r(int handleId) {
 
 // The instrument's identification, once the DUT's connection to it is up.
 int VANTIX_Common_GetInstrumentInfo_r(int handleId, char* info, char* detail) {
+    quorsim::ClearOutputs(info, detail);
     if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
         return *early;
     }
@@ -129,6 +133,7 @@ const char* VANTIX_Common_GetInstrumentTypeName(int handleId, unsigned int devic
 }
 
 int VANTIX_Common_GetMultiDutTestMode_r(int handleId, unsigned int* mode) {
+    quorsim::ClearOutputs(mode);
     if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
         return *early;
     }

@@ -6,9 +6,10 @@
 #include <optional>
 #include <string>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/mmrf_fhc_band_player.h"
 #include "bench/mmrf/mmrf_fhc_v7_exchange.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
@@ -40,6 +41,7 @@ std::string InstructionFields(const FhcBandFormInstruction* instruction) {
 extern "C" {
 
 int VANTIX_LTE_FHC_CA_GET_SpecificSettings_r(int handleId, FhcCaSpecificSettings* settings) {
+    quorsim::ClearOutputs(settings);
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
         return *early;
     }
@@ -59,6 +61,7 @@ int VANTIX_LTE_FHC_CA_GET_SpecificSettings_r(int handleId, FhcCaSpecificSettings
 }
 
 int VANTIX_LTE_FHC_CA_V3_GET_SpecificSettings_r(int handleId, FhcCaV3SpecificSettings* settings) {
+    quorsim::ClearOutputs(settings);
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
         return *early;
     }
@@ -74,6 +77,7 @@ int VANTIX_LTE_FHC_CA_V3_GET_SpecificSettings_r(int handleId, FhcCaV3SpecificSet
 }
 
 int VANTIX_EN_GET_SpecificSettings_r(int handleId, EnSpecificSettings* settings) {
+    quorsim::ClearOutputs(settings);
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
         return *early;
     }

@@ -4,6 +4,7 @@
 
 #include <cstring>
 
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
@@ -15,6 +16,7 @@ namespace sibling_exports {
 extern "C" {
 
 int VANTIX_GGE_GET_SpecificSettings_r(int handleId, S_GGE_SPECIFIC_SETTINGS* settings) {
+    quorsim::ClearOutputs(settings);
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
         return *early;
     }

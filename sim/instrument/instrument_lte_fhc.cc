@@ -4,8 +4,9 @@
 
 #include <memory>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/lte_fhc_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "instrument/lte_fhc_iteration.h"
@@ -28,6 +29,7 @@ int Refuse(int handle, const std::string& detail) {
 extern "C" {
 
 int VANTIX_LTE_GET_SpecificSettings_r(int handleId, LteFhcSpecificSettings* settings) {
+    quorsim::ClearOutputs(settings);
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, "")) {
         return *early;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
@@ -448,6 +449,7 @@ double VANTIX_Common_GetCableLossOffsetByCarkit_r(int handleId, unsigned int dir
 
 int VANTIX_Common_GetMultiDutsContext_r(int handleId, unsigned int* handles, unsigned int capacity,
                                         unsigned int* count) {
+    quorsim::ClearOutputs(handles, count);
     if (auto refused =
             BeginCheckedCall(__func__, handleId, quorsim::Format("capacity=%u", capacity))) {
         return *refused;

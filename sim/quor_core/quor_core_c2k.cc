@@ -3,8 +3,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "bench/model/bench.h"
 #include "bench/c2k/c2k_phone_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -17,6 +18,7 @@ using quorsim::PhoneNeed;
 extern "C" {
 
 QUOR_RESULT QUOR_C2K_GetCapabilityFormat(int handleId, unsigned int* format) {
+    quorsim::ClearOutputs(format);
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(__func__, handleId, "", PhoneNeed::kReady)) {
         return *early;

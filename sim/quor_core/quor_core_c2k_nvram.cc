@@ -12,8 +12,9 @@
 #include <utility>
 #include <vector>
 
-#include "bench/model/bench.h"
 #include "bench/c2k/c2k_phone_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
@@ -89,6 +90,7 @@ QUOR_RESULT QUOR_C2K_WriteNvram_r(int handleId, unsigned int timeoutMs, unsigned
 QUOR_RESULT QUOR_C2K_ReadNvram_r(int handleId, unsigned int timeoutMs, unsigned int bandClass,
                                  unsigned int recordType, unsigned char* data,
                                  unsigned int length) {
+    quorsim::ClearOutputs(data);
     Bench& bench = Bench::Instance();
     if (auto early =
             bench.BeginTargetCommand(__func__, handleId,
@@ -179,6 +181,7 @@ QUOR_RESULT QUOR_C2K_PocCalibration_r(int handleId, unsigned int timeoutMs, unsi
 
 QUOR_RESULT QUOR_C2K_GetTemperatureAdcEx_r(int handleId, unsigned int timeoutMs,
                                            unsigned int sensor, unsigned short* adc) {
+    quorsim::ClearOutputs(adc);
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(
             __func__, handleId, quorsim::Format("timeout=%u sensor=%u", timeoutMs, sensor),
@@ -195,6 +198,7 @@ QUOR_RESULT QUOR_C2K_GetTemperatureAdcEx_r(int handleId, unsigned int timeoutMs,
 
 QUOR_RESULT QUOR_C2K_GetTemperatureAdc_r(int handleId, unsigned int timeoutMs,
                                          unsigned short* adc) {
+    quorsim::ClearOutputs(adc);
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(
             __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {

@@ -7,10 +7,10 @@
 
 #include <cstring>
 
-#include "bench/model/bench.h"
 #include "bench/c2k/c2k_bands.h"
 #include "bench/c2k/c2k_phone_state.h"
 #include "bench/c2k/c2k_rx_state.h"
+#include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 

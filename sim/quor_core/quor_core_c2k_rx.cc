@@ -26,6 +26,7 @@
 #include "bench/c2k/c2k_rx_state.h"
 #include "bench/c2k/c2k_tx_state.h"
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
@@ -232,6 +233,7 @@ QUOR_RESULT QUOR_C2K_ReadCurrentTxPower_r(int handleId, unsigned int timeoutMs, 
 
 QUOR_RESULT QUOR_C2K_FhcStart_r(int handleId, unsigned int timeoutMs, const C2kFhcRequest* request,
                                 C2kFhcConfirm* confirm) {
+    quorsim::ClearOutputs(confirm);
     Bench& bench = Bench::Instance();
     const std::string fields =
         request == nullptr

@@ -6,6 +6,7 @@
 
 #include "bench/model/bench.h"
 #include "bench/model/capability_profile.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -97,16 +98,19 @@ QUOR_RESULT QUOR_ERf_GetRfCapability_r(int handleId, unsigned int timeoutMs,
 
 QUOR_RESULT QUOR_C2K_QueryTargetCapability_r(int handleId, unsigned int timeoutMs,
                                              unsigned int* words) {
+    quorsim::ClearOutputs(words);
     return AnswerC2kWords(__func__, handleId, timeoutMs, words, &CapabilityProfile::c2k);
 }
 
 QUOR_RESULT QUOR_MMC2K_QueryTargetCapability_r(int handleId, unsigned int timeoutMs,
                                                unsigned int* words) {
+    quorsim::ClearOutputs(words);
     return AnswerC2kWords(__func__, handleId, timeoutMs, words, &CapabilityProfile::mmc2k);
 }
 
 QUOR_RESULT QUOR_MMRf_CalcCalItemsCheckSum_r(int handleId, unsigned int timeoutMs,
                                              MMRfTestCmd_CalItemsCheckSumCnf* confirm) {
+    quorsim::ClearOutputs(confirm);
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(
             __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {

@@ -11,6 +11,7 @@
 
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/co_clock_state.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/rf_measurement.h"
@@ -144,6 +145,7 @@ QUOR_RESULT QUOR_Rf_MultiSlot_TX_Ex_AuxADCRead_r(int handleId, unsigned int time
 
 QUOR_RESULT QUOR_MMRf_QueryCoTmsDegree_r(int handleId, unsigned int timeoutMs, unsigned char* flag,
                                          MMRfCoTmsDegreeCnf* confirm) {
+    quorsim::ClearOutputs(flag, confirm);
     if (confirm != nullptr) {
         *confirm = MMRfCoTmsDegreeCnf{};
     }

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/dynamic_profile.h"
+#include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 

@@ -7,9 +7,10 @@
 #include <algorithm>
 #include <string>
 
-#include "bench/model/bench.h"
 #include "bench/gsm/gsm_bands.h"
 #include "bench/gsm/gsm_epsk_pa_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/record_front.h"
@@ -54,6 +55,7 @@ QUOR_RESULT QUOR_NVRAM_DeCompose_EPSKtxPaOctLevData_r(int handleId, EpskPaOctLev
 }
 
 QUOR_RESULT QUOR_Rf_QueryNumOfGainRf_r(int handleId, unsigned int timeoutMs, unsigned char* count) {
+    quorsim::ClearOutputs(count);
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(
             __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
@@ -69,6 +71,7 @@ QUOR_RESULT QUOR_Rf_QueryNumOfGainRf_r(int handleId, unsigned int timeoutMs, uns
 
 QUOR_RESULT QUOR_Rf_QueryBBPowerList_r(int handleId, unsigned int timeoutMs, short* powers,
                                        unsigned char count) {
+    quorsim::ClearOutputs(powers);
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(
             __func__, handleId, quorsim::Format("timeout=%u count=%u", timeoutMs, count),

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/record_front.h"
@@ -40,6 +41,7 @@ QUOR_RESULT QUOR_Rf_EPSK_SetRampTable_r(int handleId, unsigned int timeoutMs, un
 }
 
 QUOR_RESULT QUOR_NVRAM_GetLIDVersion_r(int handleId, const char* lid, unsigned int* version) {
+    quorsim::ClearOutputs(version);
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(__func__, handleId,
                                               quorsim::Format("lid=%s", lid != nullptr ? lid : ""),

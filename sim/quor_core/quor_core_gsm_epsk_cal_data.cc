@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/record_front.h"
@@ -40,6 +41,7 @@ QUOR_RESULT QUOR_NVRAM_Decompose_Zarvotx_PaVbias_r(int handleId, PaVbiasTable* t
 
 QUOR_RESULT QUOR_Rf_GetTxDataWideTemp(unsigned int timeoutMs, const GsmTxDataGetRequest* request,
                                       GsmTxDataRecordWide* confirm) {
+    quorsim::ClearOutputs(confirm);
     Bench& bench = Bench::Instance();
     const int handle = RoutedHandle();
     if (auto early = bench.BeginTargetCommand(

@@ -10,11 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "bench/model/bench.h"
 #include "bench/gsm/gsm_epsk_pa_state.h"
+#include "bench/gsm/uts_sequence.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/text_format.h"
-#include "bench/gsm/uts_sequence.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -92,6 +93,7 @@ extern "C" {
 
 QUOR_RESULT QUOR_Rf_GetTxData_r(int handleId, unsigned int timeoutMs,
                                 const GsmTxDataGetRequest* request, GsmTxDataRecord* confirm) {
+    quorsim::ClearOutputs(confirm);
     return AnswerTxData(__func__, handleId, timeoutMs, request, confirm,
                         [](const quorsim::SimulatedPhone& phone) { return phone.TxData(); });
 }
@@ -99,6 +101,7 @@ QUOR_RESULT QUOR_Rf_GetTxData_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_Rf_GetTxDataWideTemp_r(int handleId, unsigned int timeoutMs,
                                         const GsmTxDataGetRequest* request,
                                         GsmTxDataRecordWide* confirm) {
+    quorsim::ClearOutputs(confirm);
     return AnswerTxData(__func__, handleId, timeoutMs, request, confirm,
                         [](const quorsim::SimulatedPhone& phone) { return phone.TxDataWide(); });
 }

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "bench/model/bench.h"
 #include "bench/gsm/gsm_bands.h"
+#include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"

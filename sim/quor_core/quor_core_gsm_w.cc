@@ -9,6 +9,7 @@
 #include "bench/gsm/gsm_bands.h"
 #include "bench/gsm/gsm_w_coef_state.h"
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/report_field.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/text_format.h"
@@ -219,6 +220,7 @@ QUOR_RESULT QUOR_Rf_Pm_V5_r(int handleId, unsigned int timeoutMs, const RfPmV5Re
 
 QUOR_RESULT QUOR_Rf_IfPm_V5_r(int handleId, unsigned int timeoutMs, const RfIfPmV5Req* request,
                               RfPmV5Cnf* confirm) {
+    quorsim::ClearOutputs(confirm);
     if (request != nullptr && request->ifFlag != 1 && request->ifFlag != 2) {
         return quorsim::kQuorInvalidArgument;
     }

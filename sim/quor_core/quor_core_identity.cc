@@ -2,6 +2,7 @@
 // phone's IMEI record layout (bench/identity_records.h).
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/identity_records.h"
 #include "bench/model/identity_state.h"
 #include "bench/model/text_format.h"
@@ -30,6 +31,7 @@ std::optional<unsigned int> RecordCount(int handleId, const char* lid) {
 }  // namespace
 
 QUOR_RESULT QUOR_NVRAM_GetRecNum_r(int handleId, const char* lid, unsigned int* count) {
+    quorsim::ClearOutputs(count);
     if (auto early = Bench::Instance().BeginTargetCommand(
             __func__, handleId, quorsim::Format("lid=%s", lid != nullptr ? lid : "(null)"),
             PhoneNeed::kReady)) {
@@ -44,6 +46,7 @@ QUOR_RESULT QUOR_NVRAM_GetRecNum_r(int handleId, const char* lid, unsigned int* 
 }
 
 QUOR_RESULT QUOR_MISC_GetIMEIRecNum_r(int handleId, unsigned int timeoutMs, unsigned short* count) {
+    quorsim::ClearOutputs(count);
     if (auto early = Bench::Instance().BeginTargetCommand(
             __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
         return *early;
@@ -83,6 +86,7 @@ QUOR_RESULT QUOR_NVRAM_Compose_IMEISV_ex_r(int handleId, const ImeiSvRecord* rec
 
 QUOR_RESULT QUOR_GetTargetHwidSwid_r(int handleId, unsigned int timeoutMs,
                                      const unsigned int* option, S_HWID_SWID_INFO* info) {
+    quorsim::ClearOutputs(info);
     if (auto early = Bench::Instance().BeginTargetCommand(
             __func__, handleId,
             quorsim::Format("timeout=%u option=%u", timeoutMs, option != nullptr ? *option : 0u),

@@ -2,8 +2,9 @@
 // runs the steps its capability asks for on its one crystal and lists their CAP IDs; an
 // initiated instrument measures them.
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/lte_afc_fhc_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -16,6 +17,7 @@ extern "C" {
 
 QUOR_RESULT QUOR_ERf_FhcAfcTxCal_r(int handleId, unsigned int timeoutMs,
                                    const ErfFhcAfcTxRequest* request, ErfFhcAfcTxConfirm* confirm) {
+    quorsim::ClearOutputs(confirm);
     Bench& bench = Bench::Instance();
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {

@@ -3,8 +3,9 @@
 
 #include <memory>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/lte_cim3_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -62,6 +63,7 @@ QUOR_RESULT QUOR_MMRf_StartCim3FacCal_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMRf_GetCim3FacCalParam_r(int handleId, unsigned int timeoutMs,
                                            const LteCim3GetParamRequest* request,
                                            LteCim3ParamConfirm* confirm) {
+    quorsim::ClearOutputs(confirm);
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
         fields += quorsim::Format(" rat=0x%X band=%u part=%u", request->ratMask, request->band,

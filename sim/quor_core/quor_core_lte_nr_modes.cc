@@ -5,9 +5,10 @@
 #include <cstring>
 
 #include "bench/etdpd/etdpd_state.h"
-#include "bench/model/bench.h"
-#include "bench/model/co_clock_state.h"
 #include "bench/mmrf/lte_nr_mode_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
+#include "bench/model/co_clock_state.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/fr2_chamber.h"
 #include "bench/nsft/tas_state.h"
@@ -84,6 +85,7 @@ QUOR_RESULT QUOR_ERf_SetPathFlag_r(int handleId, unsigned int timeoutMs) {
 
 QUOR_RESULT QUOR_ERf_GetPartialBandInfo_r(int handleId, unsigned int timeoutMs,
                                           QUOR_LTE_PARTIAL_BAND_RECORD* record) {
+    quorsim::ClearOutputs(record);
     if (auto early = Begin(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs))) {
         return *early;
     }
@@ -101,6 +103,7 @@ QUOR_RESULT QUOR_ERf_GetPartialBandInfo_r(int handleId, unsigned int timeoutMs,
 
 QUOR_RESULT QUOR_ERf_GetHpueRouteInfo_r(int handleId, unsigned int timeoutMs,
                                         QUOR_LTE_HPUE_ROUTE_RECORD* record) {
+    quorsim::ClearOutputs(record);
     if (auto early = Begin(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs))) {
         return *early;
     }
@@ -119,6 +122,7 @@ QUOR_RESULT QUOR_ERf_GetHpueRouteInfo_r(int handleId, unsigned int timeoutMs,
 
 QUOR_RESULT QUOR_ERf_GetHpueRouteInfo_DQ_cnt_r(int handleId, unsigned int timeoutMs,
                                                unsigned char* count) {
+    quorsim::ClearOutputs(count);
     if (auto early = Begin(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs))) {
         return *early;
     }
@@ -149,6 +153,7 @@ QUOR_RESULT QUOR_ERf_GetHpueRouteInfo_DQ_data_r(int handleId, unsigned int timeo
 QUOR_RESULT QUOR_MMRf_ForceTasState_V7_r(int handleId, unsigned int timeoutMs,
                                          const QUOR_FORCE_TAS_STATE_REQ* request,
                                          QUOR_FORCE_TAS_STATE_CNF* confirm) {
+    quorsim::ClearOutputs(confirm);
     if (request == nullptr || confirm == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
@@ -199,6 +204,7 @@ QUOR_RESULT QUOR_NRf_TestStop_V7_r(int handleId, unsigned int timeoutMs) {
 QUOR_RESULT QUOR_NRf_QueryAifFrequency_r(int handleId, unsigned int timeoutMs,
                                          const QUOR_NR_AIF_FREQUENCY_REQ* request,
                                          QUOR_NR_AIF_FREQUENCY_CNF* confirm) {
+    quorsim::ClearOutputs(confirm);
     if (request == nullptr || confirm == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }

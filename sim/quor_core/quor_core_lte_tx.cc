@@ -7,8 +7,9 @@
 
 #include <cmath>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/lte_tx_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
@@ -200,6 +201,7 @@ QUOR_RESULT QUOR_ERf_SetHLTempDc2dc_r(int handleId, unsigned int timeoutMs,
                                       const LteHlTempDc2dcHeader* header,
                                       const LteHlTempDc2dcRecord* records,
                                       LteHlTempDc2dcConfirm* confirm) {
+    quorsim::ClearOutputs(confirm);
     Bench& bench = Bench::Instance();
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (header != nullptr) {

@@ -7,9 +7,10 @@
 
 #include <cstring>
 
-#include "bench/model/bench.h"
 #include "bench/c2k/c2k_bands.h"
 #include "bench/c2k/c2k_rx_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -176,6 +177,7 @@ QUOR_RESULT QUOR_MMC2K_SetRxData_r(int handleId, unsigned int timeoutMs, unsigne
 
 QUOR_RESULT QUOR_MMC2K_GetRxData_r(int handleId, unsigned int timeoutMs, unsigned int bandClass,
                                    unsigned int path, MmC2kRxCalibrationData* record) {
+    quorsim::ClearOutputs(record);
     const std::string fields =
         quorsim::Format("timeout=%u band=%u path=%u", timeoutMs, bandClass, path);
     return ChangeReceiver(__func__, handleId, fields, [&](C2kReceiver& receiver) {

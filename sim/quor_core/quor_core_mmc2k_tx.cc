@@ -6,9 +6,10 @@
 
 #include <cstring>
 
-#include "bench/model/bench.h"
 #include "bench/c2k/c2k_phone_state.h"
 #include "bench/c2k/c2k_tx_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -69,6 +70,7 @@ QUOR_RESULT QUOR_MMC2K_SetTxData_r(int handleId, unsigned int timeoutMs, unsigne
 
 QUOR_RESULT QUOR_MMC2K_GetTxData_r(int handleId, unsigned int timeoutMs, unsigned int bandClass,
                                    unsigned int rfMode, MmC2kTxCalibrationData* record) {
+    quorsim::ClearOutputs(record);
     const std::string fields =
         quorsim::Format("timeout=%u band=%u rfMode=%u", timeoutMs, bandClass, rfMode);
     return ChangeTxStore(__func__, handleId, fields, [&](C2kTxStore& store) {
@@ -97,6 +99,7 @@ QUOR_RESULT QUOR_MMC2K_SetPaBias_r(int handleId, unsigned int timeoutMs, unsigne
 
 QUOR_RESULT QUOR_MMC2K_GetPaBias_r(int handleId, unsigned int timeoutMs, unsigned int bandClass,
                                    unsigned int rfMode, MmC2kPaBiasData* record) {
+    quorsim::ClearOutputs(record);
     const std::string fields =
         quorsim::Format("timeout=%u band=%u rfMode=%u", timeoutMs, bandClass, rfMode);
     return ChangeTxStore(__func__, handleId, fields, [&](C2kTxStore& store) {

@@ -2,6 +2,7 @@
 // oscillator's amplitude and answers the code it found, which its truth holds.
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -11,6 +12,7 @@ namespace sibling_exports {
 extern "C" {
 
 QUOR_RESULT QUOR_MMRf_AfcAacCal_r(int handleId, unsigned int timeoutMs, unsigned char* aac) {
+    quorsim::ClearOutputs(aac);
     quorsim::Bench& bench = quorsim::Bench::Instance();
     if (auto early =
             bench.BeginTargetCommand(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs),

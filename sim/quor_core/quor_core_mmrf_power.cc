@@ -4,10 +4,11 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/mmrf_power_state.h"
-#include "bench/nsft/power_limits_tx.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/power_limits_tx.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -133,17 +134,20 @@ QUOR_RESULT QUOR_MMRf_QueryAdjustedTxPowerInfo_r(int handleId, unsigned int time
 
 QUOR_RESULT QUOR_MMRf_GetMaxPrfPerRoute_V7_r(int handleId, unsigned int timeoutMs, unsigned int rat,
                                              MaxPrfV7Confirm* confirm) {
+    quorsim::ClearOutputs(confirm);
     return FillConfirm(__func__, handleId, timeoutMs, rat, confirm);
 }
 
 QUOR_RESULT QUOR_MMRf_GetMaxPrfPerRoute_V7_2_r(int handleId, unsigned int timeoutMs,
                                                unsigned int rat, MaxPrfV7_2Confirm* confirm) {
+    quorsim::ClearOutputs(confirm);
     return FillConfirm(__func__, handleId, timeoutMs, rat, confirm);
 }
 
 QUOR_RESULT QUOR_MMRf_GetMaxPrfPerRoute_V7_DQ_cnt_r(int handleId, unsigned int timeoutMs,
                                                     const MaxPrfDqCountRequest* request,
                                                     unsigned int* count, int reserved) {
+    quorsim::ClearOutputs(count);
     std::string fields = quorsim::Format("timeout=%u reserved=%d", timeoutMs, reserved);
     if (request != nullptr) {
         fields += quorsim::Format(" rat=%u", request->rat);

@@ -3,9 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bench/model/bench.h"
-#include "bench/model/co_clock_state.h"
 #include "bench/mmrf/mmrf_route_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
+#include "bench/model/co_clock_state.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/power_limits_tpc.h"
 #include "platform/sibling_exports.h"
@@ -150,26 +151,31 @@ extern "C" {
 
 QUOR_RESULT QUOR_ERf_GetTxRouteByRx_V7_r(int handleId, unsigned int timeoutMs,
                                          QUOR_TX_ROUTE_BY_RX_RECORD* record) {
+    quorsim::ClearOutputs(record);
     return FillTxRouteByRx(__func__, handleId, timeoutMs, record);
 }
 
 QUOR_RESULT QUOR_ERf_GetTxRouteByRxEx_V7_r(int handleId, unsigned int timeoutMs,
                                            QUOR_TX_ROUTE_BY_RX_EX_RECORD* record) {
+    quorsim::ClearOutputs(record);
     return FillTxRouteByRx(__func__, handleId, timeoutMs, record);
 }
 
 QUOR_RESULT QUOR_NRf_GetTxRouteByRx_V7_r(int handleId, unsigned int timeoutMs,
                                          QUOR_TX_ROUTE_BY_RX_RECORD* record) {
+    quorsim::ClearOutputs(record);
     return FillTxRouteByRx(__func__, handleId, timeoutMs, record);
 }
 
 QUOR_RESULT QUOR_NRf_GetTxRouteByRx_V7_Ex_r(int handleId, unsigned int timeoutMs,
                                             QUOR_TX_ROUTE_BY_RX_EX_RECORD* record) {
+    quorsim::ClearOutputs(record);
     return FillTxRouteByRx(__func__, handleId, timeoutMs, record);
 }
 
 QUOR_RESULT QUOR_ERf_GetTxRouteList_V7_DQ_cnt_r(int handleId, unsigned int timeoutMs,
                                                 QUOR_TX_ROUTE_LIST_DQ_COUNT* count) {
+    quorsim::ClearOutputs(count);
     return CountPairs(__func__, handleId, timeoutMs, count);
 }
 
@@ -180,6 +186,7 @@ QUOR_RESULT QUOR_ERf_GetTxRouteList_V7_DQ_data_r(int handleId, unsigned int time
 
 QUOR_RESULT QUOR_NRf_GetTxRouteList_V7_DQ_cnt_r(int handleId, unsigned int timeoutMs,
                                                 QUOR_TX_ROUTE_LIST_DQ_COUNT* count) {
+    quorsim::ClearOutputs(count);
     return CountPairs(__func__, handleId, timeoutMs, count);
 }
 
@@ -191,6 +198,7 @@ QUOR_RESULT QUOR_NRf_GetTxRouteList_V7_DQ_data_r(int handleId, unsigned int time
 QUOR_RESULT QUOR_MMRf_QueryNsftRouteRelation_r(int handleId, unsigned int timeoutMs,
                                                const QUOR_NSFT_ROUTE_RELATION_REQ* request,
                                                QUOR_NSFT_ROUTE_RELATION_CNF* confirm) {
+    quorsim::ClearOutputs(confirm);
     Bench& bench = Bench::Instance();
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
@@ -273,6 +281,7 @@ QUOR_RESULT QUOR_ERf_StopTestMode_r(int handleId, unsigned int timeoutMs) {
 QUOR_RESULT QUOR_MMRf_ForceTasSwitch_r(int handleId, unsigned int timeoutMs,
                                        const QUOR_MMRF_FORCE_TAS_SWITCH_REQ* request,
                                        unsigned short* confirm) {
+    quorsim::ClearOutputs(confirm);
     Bench& bench = Bench::Instance();
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
@@ -292,12 +301,14 @@ QUOR_RESULT QUOR_MMRf_ForceTasSwitch_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMRf_GetTasStateCfg_r(int handleId, unsigned int timeoutMs,
                                        const QUOR_MMRF_TAS_STATE_CFG_REQ* request,
                                        MMRfTasStateCfg* confirm) {
+    quorsim::ClearOutputs(confirm);
     return SendTasConfiguration(__func__, handleId, timeoutMs, request, confirm, false);
 }
 
 QUOR_RESULT QUOR_MMRf_GetUtasStateCfg_r(int handleId, unsigned int timeoutMs,
                                         const QUOR_MMRF_TAS_STATE_CFG_REQ* request,
                                         MMRfUtasStateCfg* confirm) {
+    quorsim::ClearOutputs(confirm);
     return SendTasConfiguration(__func__, handleId, timeoutMs, request, confirm, true);
 }
 

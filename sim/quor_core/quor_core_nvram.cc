@@ -2,10 +2,11 @@
 
 #include <cstring>
 
-#include "bench/model/bench.h"
 #include "bench/gsm/gsm_epsk_pa_state.h"
-#include "bench/tdscdma/tdscdma_phone_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
+#include "bench/tdscdma/tdscdma_phone_state.h"
 #include "bench/wcdma/wcdma_phone_state.h"
 #include "platform/sibling_exports.h"
 
@@ -41,8 +42,8 @@ void MarkWriteFailed(NVRAM_LID_WRITE_CNF_T* confirm) {
 
 // A whole-record write; `loadModels` lets the phone put the records its models read in force.
 QUOR_RESULT WriteRecordCommand(const char* function, int handleId, unsigned int timeoutMs,
-                               const NVRAM_LID_WRITE_REQ_T* request,
-                               NVRAM_LID_WRITE_CNF_T* confirm, bool loadModels) {
+                               const NVRAM_LID_WRITE_REQ_T* request, NVRAM_LID_WRITE_CNF_T* confirm,
+                               bool loadModels) {
     Bench& bench = Bench::Instance();
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
@@ -110,6 +111,7 @@ QUOR_RESULT QUOR_NVRAM_4Bytes_LID_Read_Ex_r(int handleId, unsigned int timeoutMs
 QUOR_RESULT QUOR_NVRAM_4Bytes_LID_Write_Ex_r(int handleId, unsigned int timeoutMs,
                                              const NVRAM_LID_WRITE_REQ_T* request,
                                              NVRAM_LID_WRITE_CNF_T* confirm) {
+    quorsim::ClearOutputs(confirm);
     return WriteRecordCommand(__func__, handleId, timeoutMs, request, confirm, true);
 }
 
@@ -118,6 +120,7 @@ QUOR_RESULT QUOR_NVRAM_4Bytes_LID_Write_Ex_r(int handleId, unsigned int timeoutM
 QUOR_RESULT QUOR_NVRAM_WriteRecord_r(int handleId, unsigned int timeoutMs,
                                      const NVRAM_LID_WRITE_REQ_T* request,
                                      NVRAM_LID_WRITE_CNF_T* confirm) {
+    quorsim::ClearOutputs(confirm);
     return WriteRecordCommand(__func__, handleId, timeoutMs, request, confirm, false);
 }
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/power_limit_state.h"
+#include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 

@@ -9,6 +9,7 @@
 
 #include "bench/model/bench.h"
 #include "bench/model/capability_profile.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/quor_core_mmrf_tas.h"
@@ -159,17 +160,20 @@ QUOR_RESULT SetAfc(int handleId, const Setting* setting) {
 extern "C" {
 
 QUOR_RESULT QUOR_Rf_GetRFID_r(int handleId, unsigned int timeoutMs, unsigned int* rfId) {
+    quorsim::ClearOutputs(rfId);
     return AnswerStored(__func__, handleId, timeoutMs, rfId);
 }
 
 QUOR_RESULT QUOR_Rf_QueryMSCapabilityEx2_r(int handleId, unsigned int timeoutMs,
                                            RfMsCapabilityEx2Cnf* confirm) {
+    quorsim::ClearOutputs(confirm);
     return AnswerStored(__func__, handleId, timeoutMs, confirm);
 }
 
 QUOR_RESULT QUOR_Rf_QueryMSCapabilityEx3_r(int handleId, unsigned int timeoutMs,
                                            const unsigned int* request,
                                            RfMsCapabilityEx3Cnf* confirm) {
+    quorsim::ClearOutputs(confirm);
     if (auto early = Begin(__func__, handleId, timeoutMs,
                            quorsim::Format("request=%u", request != nullptr ? *request : 0u))) {
         return *early;
@@ -181,16 +185,19 @@ QUOR_RESULT QUOR_Rf_QueryMSCapabilityEx3_r(int handleId, unsigned int timeoutMs,
 }
 
 QUOR_RESULT QUOR_Rf_GetCalInfoV5_r(int handleId, unsigned int timeoutMs, RfCalInfoV5Cnf* confirm) {
+    quorsim::ClearOutputs(confirm);
     return AnswerStored(__func__, handleId, timeoutMs, confirm);
 }
 
 QUOR_RESULT QUOR_Util_QueryTargetOptionInfo_r(int handleId, unsigned int timeoutMs,
                                               unsigned int* options) {
+    quorsim::ClearOutputs(options);
     return AnswerStored(__func__, handleId, timeoutMs, options);
 }
 
 QUOR_RESULT ZEB_CAL_get_chipid_r(int handleId, unsigned int timeoutMs,
                                  unsigned short* basebandChipId, unsigned short* rfChipId) {
+    quorsim::ClearOutputs(basebandChipId, rfChipId);
     if (auto early = Begin(__func__, handleId, timeoutMs)) {
         return *early;
     }
@@ -206,6 +213,7 @@ QUOR_RESULT ZEB_CAL_get_chipid_r(int handleId, unsigned int timeoutMs,
 
 QUOR_RESULT ZEB_CAL_get_capability_r(int handleId, unsigned int timeoutMs,
                                      unsigned short* capability, unsigned short* bandSupport) {
+    quorsim::ClearOutputs(capability, bandSupport);
     if (auto early = Begin(__func__, handleId, timeoutMs)) {
         return *early;
     }
@@ -221,6 +229,7 @@ QUOR_RESULT ZEB_CAL_get_capability_r(int handleId, unsigned int timeoutMs,
 
 QUOR_RESULT ZEB_GetRfCapability_r(int handleId, unsigned int timeoutMs, ZebRfCapabilityCnf* confirm,
                                   unsigned int confirmSize) {
+    quorsim::ClearOutputs(confirm);
     if (auto early =
             Begin(__func__, handleId, timeoutMs, quorsim::Format("size=%u", confirmSize))) {
         return *early;
@@ -232,11 +241,13 @@ QUOR_RESULT ZEB_GetRfCapability_r(int handleId, unsigned int timeoutMs, ZebRfCap
 }
 
 QUOR_RESULT QUOR_3Grf_GetRFID_r(int handleId, unsigned int timeoutMs, unsigned int* rfId) {
+    quorsim::ClearOutputs(rfId);
     return AnswerStored(__func__, handleId, timeoutMs, rfId);
 }
 
 QUOR_RESULT QUOR_3Grf_QueryUeCapability_r(int handleId, unsigned int timeoutMs,
                                           unsigned int* words) {
+    quorsim::ClearOutputs(words);
     if (auto early = Begin(__func__, handleId, timeoutMs)) {
         return *early;
     }
@@ -279,31 +290,37 @@ QUOR_RESULT QUOR_NRf_GetRfCapability_r(int handleId, unsigned int timeoutMs,
 
 QUOR_RESULT QUOR_ERf_GetCaConfigTable_r(int handleId, unsigned int timeoutMs,
                                         LteCaConfigArea* area) {
+    quorsim::ClearOutputs(area);
     return AnswerStored(__func__, handleId, timeoutMs, area);
 }
 
 QUOR_RESULT QUOR_ERf_GetCaConfigTableV2_r(int handleId, unsigned int timeoutMs,
                                           LteCaConfigArea* area) {
+    quorsim::ClearOutputs(area);
     return AnswerStored(__func__, handleId, timeoutMs, area);
 }
 
 QUOR_RESULT QUOR_ERf_GetCaConfigTableV3_r(int handleId, unsigned int timeoutMs,
                                           LteCaConfigV3Older* older) {
+    quorsim::ClearOutputs(older);
     return AnswerStored(__func__, handleId, timeoutMs, older);
 }
 
 QUOR_RESULT QUOR_ERf_GetCaConfigTableV3Ex_r(int handleId, unsigned int timeoutMs,
                                             LteCaConfigArea* area) {
+    quorsim::ClearOutputs(area);
     return AnswerStored(__func__, handleId, timeoutMs, area);
 }
 
 QUOR_RESULT QUOR_ERf_GetCaConfigTableV4_r(int handleId, unsigned int timeoutMs,
                                           LteCaConfigArea* area) {
+    quorsim::ClearOutputs(area);
     return AnswerStored(__func__, handleId, timeoutMs, area);
 }
 
 QUOR_RESULT QUOR_ERf_GetRfCaConfigV7_r(int handleId, unsigned int timeoutMs,
                                        const unsigned int* rat, MmrfCaConfigV7* record) {
+    quorsim::ClearOutputs(record);
     if (auto early = Begin(__func__, handleId, timeoutMs,
                            quorsim::Format("rat=%u", rat != nullptr ? *rat : 0u))) {
         return *early;
@@ -313,6 +330,7 @@ QUOR_RESULT QUOR_ERf_GetRfCaConfigV7_r(int handleId, unsigned int timeoutMs,
 
 QUOR_RESULT QUOR_ERf_GetRfCaConfigV7Ex_r(int handleId, unsigned int timeoutMs,
                                          const unsigned int* rat, MmrfCaConfigV7Extended* record) {
+    quorsim::ClearOutputs(record);
     if (auto early = Begin(__func__, handleId, timeoutMs,
                            quorsim::Format("rat=%u", rat != nullptr ? *rat : 0u))) {
         return *early;
@@ -325,6 +343,7 @@ QUOR_RESULT QUOR_ERf_GetRfCaConfigV7_DQ_cnt_r(int handleId, unsigned int timeout
                                               MmrfCaConfigV7DqCounts* counts,
                                               unsigned char* gainModeExtension,
                                               unsigned char* bwPartExtension) {
+    quorsim::ClearOutputs(counts, gainModeExtension, bwPartExtension);
     if (auto early = Begin(__func__, handleId, timeoutMs,
                            quorsim::Format("rat=%u", rat != nullptr ? *rat : 0u))) {
         return *early;
@@ -350,6 +369,7 @@ QUOR_RESULT QUOR_ERf_GetRfCaConfigV7_DQ_data_r(int handleId, unsigned int timeou
                                                const unsigned int* rat, MmrfCaConfigV7DqData* data,
                                                unsigned char gainModeExtension,
                                                unsigned char bwPartExtension) {
+    quorsim::ClearOutputs(data);
     if (auto early = Begin(__func__, handleId, timeoutMs,
                            quorsim::Format("rat=%u gm=%u bw=%u", rat != nullptr ? *rat : 0u,
                                            gainModeExtension, bwPartExtension))) {
@@ -373,6 +393,7 @@ QUOR_RESULT QUOR_ERf_GetRfCaConfigV7_DQ_data_r(int handleId, unsigned int timeou
 
 QUOR_RESULT QUOR_MMRf_EnQueryMultiCPL_r(int handleId, unsigned int timeoutMs, unsigned int rat,
                                         MMRfMultiCplRouteCnf* confirm) {
+    quorsim::ClearOutputs(confirm);
     if (auto early = Begin(__func__, handleId, timeoutMs, quorsim::Format("rat=%u", rat))) {
         return *early;
     }
@@ -390,6 +411,7 @@ QUOR_RESULT QUOR_MMRf_EnQueryMultiCPL_r(int handleId, unsigned int timeoutMs, un
 QUOR_RESULT QUOR_MMRf_GetShareRouteInfo_r(int handleId, unsigned int timeoutMs,
                                           unsigned short* count, MMRfShareRouteRow* rows,
                                           unsigned int rowsBytes) {
+    quorsim::ClearOutputs(count, rows);
     if (auto early = Begin(__func__, handleId, timeoutMs, quorsim::Format("bytes=%u", rowsBytes))) {
         return *early;
     }
@@ -409,6 +431,7 @@ QUOR_RESULT QUOR_MMRf_GetShareRouteInfo_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMRf_QueryCarKitMappingInfo_r(int handleId, unsigned int timeoutMs,
                                                const MMRfCarkitMapReq* request,
                                                MMRfCarkitMapLegacyCnf* confirm) {
+    quorsim::ClearOutputs(confirm);
     if (auto early = Begin(__func__, handleId, timeoutMs)) {
         return *early;
     }
@@ -444,6 +467,7 @@ QUOR_RESULT QUOR_MMRf_QueryCarKitMappingInfo_r(int handleId, unsigned int timeou
 QUOR_RESULT QUOR_MMRf_QueryCarKitMappingInfoV7_DQ_cnt_r(int handleId, unsigned int timeoutMs,
                                                         const MMRfCarkitMapV7CountReq* request,
                                                         MMRfCarkitMapV7CountCnf* confirm) {
+    quorsim::ClearOutputs(confirm);
     if (auto early = Begin(__func__, handleId, timeoutMs)) {
         return *early;
     }
@@ -486,6 +510,7 @@ QUOR_RESULT QUOR_MMRf_QueryCarKitMappingInfoV7_r(int handleId, unsigned int time
 
 QUOR_RESULT QUOR_MMRf_GetAfcSetting_r(int handleId, unsigned int timeoutMs,
                                       MMRfAfcSettingV1* setting) {
+    quorsim::ClearOutputs(setting);
     if (auto early = Begin(__func__, handleId, timeoutMs)) {
         return *early;
     }
@@ -494,6 +519,7 @@ QUOR_RESULT QUOR_MMRf_GetAfcSetting_r(int handleId, unsigned int timeoutMs,
 
 QUOR_RESULT QUOR_MMRf_GetAfcSettingV2_r(int handleId, unsigned int timeoutMs,
                                         MMRfAfcSettingV2* setting) {
+    quorsim::ClearOutputs(setting);
     if (auto early = Begin(__func__, handleId, timeoutMs)) {
         return *early;
     }
@@ -502,6 +528,7 @@ QUOR_RESULT QUOR_MMRf_GetAfcSettingV2_r(int handleId, unsigned int timeoutMs,
 
 QUOR_RESULT QUOR_MMRf_GetAfcSettingV3_r(int handleId, unsigned int timeoutMs,
                                         MMRfAfcSettingV3* setting) {
+    quorsim::ClearOutputs(setting);
     if (auto early = Begin(__func__, handleId, timeoutMs)) {
         return *early;
     }

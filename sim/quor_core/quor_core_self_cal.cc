@@ -6,8 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/self_cal_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -79,6 +80,7 @@ QUOR_RESULT AnswerKeys(const char* function, int handleId, unsigned int timeoutM
 // ---- First generation ----
 QUOR_RESULT QUOR_MMRf_StartSelfCal_r(int handleId, unsigned int timeoutMs,
                                      const SelfCalStartReq* request, SelfCalStartCnf* confirm) {
+    quorsim::ClearOutputs(confirm);
     if (auto early = Begin(__func__, handleId,
                            quorsim::Format("timeout=%u rat=%u", timeoutMs,
                                            request != nullptr ? request->ratBitmap : 0u))) {
@@ -98,11 +100,13 @@ QUOR_RESULT QUOR_MMRf_StartSelfCal_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMRf_GetSelfCalDebugInfo_r(int handleId, unsigned int timeoutMs,
                                             const SelfCalRatReq* request,
                                             SelfCalDebugInfoCnf* confirm) {
+    quorsim::ClearOutputs(confirm);
     return AnswerDebugInfo(__func__, handleId, timeoutMs, request != nullptr, confirm);
 }
 
 QUOR_RESULT QUOR_MMRf_GetSelfCalData_r(int handleId, unsigned int timeoutMs,
                                        const SelfCalDataReq* request, SelfCalResultBlock* block) {
+    quorsim::ClearOutputs(block);
     if (auto early = Begin(__func__, handleId,
                            quorsim::Format("timeout=%u index=%u", timeoutMs,
                                            request != nullptr ? request->index : 0u))) {
@@ -126,6 +130,7 @@ QUOR_RESULT QUOR_MMRf_GetSelfCalData_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMRf_GetSelfCalDataString_r(int handleId, unsigned int timeoutMs,
                                              const SelfCalRatReq* request,
                                              SelfCalStringKeys* keys) {
+    quorsim::ClearOutputs(keys);
     const QUOR_RESULT result =
         AnswerKeys(__func__, handleId, timeoutMs, request != nullptr, Generation::kV1, keys);
     if (result == quorsim::kQuorOk) {
@@ -138,6 +143,7 @@ QUOR_RESULT QUOR_MMRf_GetSelfCalDataString_r(int handleId, unsigned int timeoutM
 
 QUOR_RESULT QUOR_MMRf_SetSelfCalData_r(int handleId, unsigned int timeoutMs,
                                        const SelfCalResultBlock* request, unsigned int* confirm) {
+    quorsim::ClearOutputs(confirm);
     if (auto early = Begin(__func__, handleId,
                            quorsim::Format("timeout=%u index=%u length=%u", timeoutMs,
                                            request != nullptr ? request->word1 : 0u,
@@ -161,6 +167,7 @@ QUOR_RESULT QUOR_MMRf_SetSelfCalData_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMRf_StartSelfCal_V2_r(int handleId, unsigned int timeoutMs,
                                         const SelfCalStartV2Req* request,
                                         SelfCalStartV2Cnf* confirm) {
+    quorsim::ClearOutputs(confirm);
     if (auto early = Begin(__func__, handleId,
                            quorsim::Format("timeout=%u rat=%u stage=%u", timeoutMs,
                                            request != nullptr ? request->ratBitmap : 0u,
@@ -188,6 +195,7 @@ QUOR_RESULT QUOR_MMRf_StartSelfCal_V2_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMRf_GetSelfCalDebugInfo_V2_r(int handleId, unsigned int timeoutMs,
                                                const SelfCalStageReq* request,
                                                SelfCalDebugInfoV2Cnf* confirm) {
+    quorsim::ClearOutputs(confirm);
     return AnswerDebugInfo(__func__, handleId, timeoutMs, request != nullptr, confirm);
 }
 
@@ -196,6 +204,7 @@ QUOR_RESULT QUOR_MMRf_GetSelfCalDebugInfo_V2_r(int handleId, unsigned int timeou
 QUOR_RESULT QUOR_MMRf_GetSelfCalData_V2_r(int handleId, unsigned int timeoutMs,
                                           const SelfCalDataV2Req* request,
                                           SelfCalGroupBlock* block) {
+    quorsim::ClearOutputs(block);
     if (auto early = Begin(__func__, handleId,
                            quorsim::Format("timeout=%u count=%u first=%u", timeoutMs,
                                            request != nullptr ? request->itemCount : 0u,
@@ -229,6 +238,7 @@ QUOR_RESULT QUOR_MMRf_GetSelfCalData_V2_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMRf_GetSelfCalDataString_V2_r(int handleId, unsigned int timeoutMs,
                                                 const SelfCalStageReq* request,
                                                 SelfCalStringKeysV2* keys) {
+    quorsim::ClearOutputs(keys);
     return AnswerKeys(__func__, handleId, timeoutMs, request != nullptr, Generation::kV2, keys);
 }
 
@@ -236,6 +246,7 @@ QUOR_RESULT QUOR_MMRf_GetSelfCalDataString_V2_r(int handleId, unsigned int timeo
 QUOR_RESULT QUOR_MMRf_StartSelfCal_V7_r(int handleId, unsigned int timeoutMs,
                                         const SelfCalStartV7Req* request,
                                         SelfCalStartV7Cnf* confirm) {
+    quorsim::ClearOutputs(confirm);
     if (auto early = Begin(__func__, handleId,
                            quorsim::Format("timeout=%u stage=%u", timeoutMs,
                                            request != nullptr ? request->stage : 0u))) {
@@ -254,11 +265,13 @@ QUOR_RESULT QUOR_MMRf_StartSelfCal_V7_r(int handleId, unsigned int timeoutMs,
 
 QUOR_RESULT QUOR_MMRf_GetSelfCalDebugInfo_V7_r(int handleId, unsigned int timeoutMs,
                                                SelfCalDebugInfoV7Cnf* confirm) {
+    quorsim::ClearOutputs(confirm);
     return AnswerDebugInfo(__func__, handleId, timeoutMs, true, confirm);
 }
 
 QUOR_RESULT QUOR_MMRf_GetSelfCalDataString_V7_r(int handleId, unsigned int timeoutMs,
                                                 SelfCalItemList* list) {
+    quorsim::ClearOutputs(list);
     if (auto early = Begin(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs))) {
         return *early;
     }
@@ -278,6 +291,7 @@ QUOR_RESULT QUOR_MMRf_GetSelfCalDataString_V7_r(int handleId, unsigned int timeo
 
 QUOR_RESULT QUOR_MMRf_GetSelfCalData_V7_r(int handleId, unsigned int timeoutMs,
                                           const SelfCalItemReq* request, SelfCalItemBlock* block) {
+    quorsim::ClearOutputs(block);
     if (auto early = Begin(__func__, handleId,
                            quorsim::Format("timeout=%u id=%u", timeoutMs,
                                            request != nullptr ? request->id : 0u))) {

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/text_format.h"
 #include "bench/tdscdma/tdscdma_bands.h"
@@ -187,6 +188,7 @@ QUOR_RESULT ZEB_CAL_agc_r(int handleId, unsigned int timeoutMs, unsigned short u
                           unsigned char zero, unsigned char mode, unsigned char rfGain,
                           unsigned char tracking, signed char* rssi, unsigned short* power,
                           unsigned char* usedGain) {
+    quorsim::ClearOutputs(rssi, power, usedGain);
     (void)zero;
     return MeasureRssi(__func__, handleId, timeoutMs, uarfcn, mode, rfGain, tracking, 1.0, rssi,
                        power, usedGain);
@@ -196,6 +198,7 @@ QUOR_RESULT ZEB_CAL_agc_ex_r(int handleId, unsigned int timeoutMs, unsigned shor
                              unsigned char zero, unsigned char mode, unsigned char rfGain,
                              unsigned char tracking, short* rssi, unsigned short* power,
                              unsigned char* usedGain) {
+    quorsim::ClearOutputs(rssi, power, usedGain);
     (void)zero;
     return MeasureRssi(__func__, handleId, timeoutMs, uarfcn, mode, rfGain, tracking, 0.125, rssi,
                        power, usedGain);

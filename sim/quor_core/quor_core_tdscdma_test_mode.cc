@@ -1,5 +1,6 @@
 // QuorCore stand-in: TD-SCDMA test-mode commands.
 
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/test_mode_command.h"
@@ -15,8 +16,8 @@ QUOR_RESULT ZEB_CAL_tl1_reset_r(int handleId, unsigned int timeoutMs) {
 }
 
 QUOR_RESULT ZEB_CAL_stop_r(int handleId, unsigned int timeoutMs) {
-    const QUOR_RESULT answer = quorsim::AnswerSwitchCommand(
-        __func__, handleId, quorsim::Format("timeout=%u", timeoutMs));
+    const QUOR_RESULT answer =
+        quorsim::AnswerSwitchCommand(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs));
     // The stop ends a TD-SCDMA transmission on air; an idle RF stops as well.
     quorsim::SimulatedPhone* phone = quorsim::Bench::Instance().Phone(handleId);
     if (answer == quorsim::kQuorOk && phone->Rf().rat == quorsim::SimRat::kTdscdma) {
@@ -26,6 +27,7 @@ QUOR_RESULT ZEB_CAL_stop_r(int handleId, unsigned int timeoutMs) {
 }
 
 QUOR_RESULT ZEB_UBIN_MODE_SETUP_r(int handleId, unsigned int timeoutMs, unsigned short* mode) {
+    quorsim::ClearOutputs(mode);
     if (mode == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }

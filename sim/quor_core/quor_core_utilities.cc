@@ -2,6 +2,7 @@
 
 #include "bench/model/bench.h"
 #include "bench/model/capability_profile.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/support_query.h"
@@ -16,6 +17,7 @@ extern "C" {
 
 QUOR_RESULT QUOR_GetDLLVer(unsigned int* major, unsigned int* minor, unsigned int* build,
                            unsigned int* revision) {
+    quorsim::ClearOutputs(major, minor, build, revision);
     Bench& bench = Bench::Instance();
     if (auto early =
             bench.BeginTargetCommand(__func__, quorsim::kAnyHandle, "", PhoneNeed::kNone)) {

@@ -7,6 +7,7 @@
 
 #include "bench/model/bench.h"
 #include "bench/model/capability_profile.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -31,6 +32,7 @@ extern "C" {
 
 QUOR_RESULT QUOR_GetModemVersionInfo_r(int handleId, unsigned int timeoutMs,
                                        ModemVersionRecord* record) {
+    quorsim::ClearOutputs(record);
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(
             __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
@@ -55,6 +57,7 @@ QUOR_RESULT QUOR_GetModemVersionInfo_r(int handleId, unsigned int timeoutMs,
 
 QUOR_RESULT QUOR_QueryTargetVersion_r(int handleId, unsigned int timeoutMs,
                                       LegacyTargetVersionRecord* record) {
+    quorsim::ClearOutputs(record);
     if (auto early = Bench::Instance().BeginTargetCommand(
             __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
         return *early;

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/report_field.h"
 #include "bench/model/text_format.h"
@@ -47,7 +48,7 @@ std::optional<std::int32_t> ReportQuarterDbm(Bench& bench, int handle, int band,
     }
     const double level = *raw + bench.Rf().Noise(handle, quorsim::NoiseQuantity::kRxLevel);
     const int offset = WcdmaPhoneState::Instance().RxOffsetQuarterDb(
-        handle, band, path, uarfcn, mode, quorsim::WcdmaTemperatureIndex(truth));
+        handle, band, path, uarfcn, mode, quorsim::WcdmaTemperatureIndex(handle));
     // A level that is no number is no report: the phone's report is then not ok.
     return quorsim::ReportField(std::round(4.0 * level) + offset,
                                 std::numeric_limits<std::int32_t>::min(),
@@ -332,11 +333,13 @@ QUOR_RESULT QUOR_3Grf_SetRxAntenna_r(int handleId, unsigned int timeoutMs, unsig
 
 QUOR_RESULT QUOR_3Grf_QueryCurrentLnaMode_r(int handleId, unsigned int timeoutMs,
                                             unsigned char* mode) {
+    quorsim::ClearOutputs(mode);
     return QueryLnaMode(__func__, handleId, timeoutMs, 0, mode);
 }
 
 QUOR_RESULT QUOR_3Grf_QueryCurrentRxDLnaMode_r(int handleId, unsigned int timeoutMs,
                                                unsigned char* mode) {
+    quorsim::ClearOutputs(mode);
     return QueryLnaMode(__func__, handleId, timeoutMs, 1, mode);
 }
 
@@ -397,7 +400,7 @@ QUOR_RESULT QUOR_3Grf_GetTemperatureInfo_r(int handleId, unsigned int timeoutMs,
     }
     confirm->temperatureIndex = static_cast<std::int16_t>(
         WcdmaPhoneState::Instance().ReportedTemperatureIndex(handleId).value_or(
-            quorsim::WcdmaTemperatureIndex(bench.Rf().Truth(handleId))));
+            quorsim::WcdmaTemperatureIndex(handleId)));
     return quorsim::kQuorOk;
 }
 

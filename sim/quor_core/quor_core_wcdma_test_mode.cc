@@ -13,10 +13,11 @@
 #include <tuple>
 
 #include "bench/model/bench.h"
-#include "bench/nsft/wcdma_nsft_model.h"
 #include "bench/model/capability_profile.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/co_clock_state.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/wcdma_nsft_model.h"
 #include "bench/wcdma/wcdma_bands.h"
 #include "bench/wcdma/wcdma_rx_v3_state.h"
 #include "bench/wcdma/wcdma_test_mode_state.h"
@@ -300,6 +301,7 @@ QUOR_RESULT QUOR_3Grf_SetTxPaDriftCompEnable_r(int handleId, unsigned int timeou
 
 QUOR_RESULT QUOR_3Grf_ReplaceGainTableforCal_r(int handleId, unsigned int timeoutMs,
                                                unsigned char* mode, unsigned char* result) {
+    quorsim::ClearOutputs(mode, result);
     if (mode == nullptr || result == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }

@@ -10,6 +10,7 @@
 
 #include "bench/model/bench.h"
 #include "bench/model/capability_profile.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/co_clock_state.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/text_format.h"
@@ -223,6 +224,7 @@ QUOR_RESULT QUOR_3Grf_TxDpchFixGain_r(int handleId, unsigned int timeoutMs,
 // 0.9 V to 3.4 V in steps of 0.1 V on registers 1 to 26.
 QUOR_RESULT QUOR_Util_QueryVpaVoltageList_r(int handleId, unsigned int timeoutMs,
                                             VpaVoltageListRecord* record) {
+    quorsim::ClearOutputs(record);
     if (auto early = Bench::Instance().BeginTargetCommand(
             __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
         return *early;

@@ -9,7 +9,7 @@ namespace QUORCalibrationLibrary {
 
 struct LteAfcPreset {
     uint16_t ulFrequency;      // 100 kHz
-    uint16_t frequencyOffset;  // 100 kHz
+    uint16_t frequencyOffset;  // kHz from the carrier where the tone is expected
     uint8_t reserved[4];
     double ulPowerDbm;
     uint8_t measurement;  // 5
@@ -21,7 +21,7 @@ static_assert(sizeof(LteAfcPreset) == 24 && offsetof(LteAfcPreset, ulPowerDbm) =
 
 struct LteAfcFhcPreset {
     uint16_t ulFrequency;      // 100 kHz
-    uint16_t frequencyOffset;  // 100 kHz
+    uint16_t frequencyOffset;  // kHz from the carrier where the tone is expected
     uint8_t reserved[4];
     double ulPowerDbm;
     uint8_t capIdCount;  // the sweep's steps

@@ -67,7 +67,7 @@ TEST_F(JournalAndFailuresTest, NthCallFailsWithTheChosenResultAndText) {
 
     format = 9;
     EXPECT_EQ(platform::QUOR_C2K_GetCapabilityFormat(0, &format), 77);
-    EXPECT_EQ(format, 9u) << "a failing call does nothing";
+    EXPECT_EQ(format, 0u) << "a failing call leaves no answer";
     EXPECT_STREQ(platform::QUOR_GetErrorString(77), "C2K modem asleep");
     EXPECT_EQ(quorsim::failures::Pending(), 0u);
 

@@ -45,8 +45,9 @@ class LteAfcBenchTest : public BenchTest {
     }
 
     static int Measure(const ErfAfcSingleToneRequest& tone, double* errorHz,
-                       std::uint16_t presetFrequency = kUlFrequency) {
-        const LteAfcPreset preset{presetFrequency, 0, {}, 24.0, 5, {}};
+                       std::uint16_t presetFrequency = kUlFrequency,
+                       std::uint16_t offsetKhz = 0) {
+        const LteAfcPreset preset{presetFrequency, offsetKhz, {}, 24.0, 5, {}};
         EXPECT_EQ(platform::VANTIX_LTE_AFC_PreSetting_r(0, &preset), 0);
         EXPECT_EQ(platform::VANTIX_LTE_AFC_Initiate_r(0), 0);
         EXPECT_EQ(platform::QUOR_ERf_AfcSingleToneTx_r(0, &tone, 5000), 0);
@@ -109,6 +110,36 @@ TEST_F(LteAfcBenchTest, WithoutAToneWhereTheInstrumentLooksTheFetchFails) {
     const ErfAfcSingleToneRequest tone = Tone(4096, 64);
     ASSERT_EQ(platform::QUOR_ERf_AfcSingleToneTx_r(0, &tone, 5000), 0);
     EXPECT_NE(platform::VANTIX_LTE_AFC_FetchResult_r(0, &error), 0);
+}
+
+// The expected offset (kHz) centres the instrument's 1.4 MHz capture; the tone stays where the
+// phone was told to send it and its error is read against the set carrier.
+TEST_F(LteAfcBenchTest, TheExpectedOffsetPlacesTheCaptureAndLeavesTheError) {
+    struct Case {
+        std::uint16_t presetFrequency;
+        std::uint16_t offsetKhz;
+        bool seen;
+    };
+    for (const Case& c : {Case{kUlFrequency, 90, true}, Case{kUlFrequency, 650, true},
+                          Case{kUlFrequency, 750, false}, Case{kUlFrequency - 10, 1000, true},
+                          Case{kUlFrequency - 10, 90, false}}) {
+        double error = 0.0;
+        const int result = Measure(Tone(4096, 64), &error, c.presetFrequency, c.offsetKhz);
+        SCOPED_TRACE(std::to_string(c.presetFrequency) + " + " + std::to_string(c.offsetKhz));
+        if (!c.seen) {
+            EXPECT_NE(result, 0);
+            EXPECT_TRUE(std::isnan(error));
+            continue;
+        }
+        ASSERT_EQ(result, 0);
+        const double carrierMHz = c.presetFrequency / 10.0;
+        // Against the set carrier: the crystal's error, plus the carrier's distance when the
+        // set-up names another carrier than the phone's.
+        EXPECT_NEAR(error,
+                    TruthErrorHz(4096, 64, kUlFrequency / 10.0) +
+                        (kUlFrequency / 10.0 - carrierMHz) * 1e6,
+                    1e-3);
+    }
 }
 
 TEST_F(LteAfcBenchTest, NoiseScattersTheErrorAroundTheTruth) {

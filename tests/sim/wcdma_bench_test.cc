@@ -160,9 +160,9 @@ TEST_F(WcdmaBenchTest, CouplerLossFoundFromTheDetectorIsTheTrueOneAndTheRecordAp
     const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
     const quorsim::WcdmaBandTruth own = truth.wcdma.bands.at(kBand1);
     const double centre = truth.tx.at({SimRat::kWcdma, kBand1}).centreMHz;
-    const double ripple = own.detectorRippleDb * std::sin(2.0 * 3.14159265358979323846 *
-                                                          (kUplinkMidMHz - centre) /
-                                                          own.detectorRipplePeriodMHz);
+    const double ripple =
+        own.detectorRippleDb * std::sin(2.0 * 3.14159265358979323846 * (kUplinkMidMHz - centre) /
+                                        own.detectorRipplePeriodMHz);
     const double output = PowerAtGain(0, kHighMode, kPrf, 1100);
     const int blank = DetectorReport(0);
     EXPECT_EQ(blank, std::lround(32.0 * (ExpectedWcdmaTxDbm(truth, kHighMode, 1100, kUplinkMidMHz) -
@@ -173,8 +173,8 @@ TEST_F(WcdmaBenchTest, CouplerLossFoundFromTheDetectorIsTheTrueOneAndTheRecordAp
 
     WcdmaTxCalibrationRequest record = TxRecordWith(OneLevel(kHighMode, kPrf, 1100));
     const auto loss = static_cast<std::uint16_t>(couplerLoss);
-    std::memcpy(reinterpret_cast<std::uint8_t*>(&record.record) + kWcdmaTxRecordCouplerLoss,
-                &loss, sizeof loss);
+    std::memcpy(reinterpret_cast<std::uint8_t*>(&record.record) + kWcdmaTxRecordCouplerLoss, &loss,
+                sizeof loss);
     ASSERT_EQ(platform::QUOR_3Grf_Set_TX_CalibrationData_r(0, 5000, &record), 0);
     ASSERT_EQ(TransmitDpch(0, kHighMode, 0), 1);
     EXPECT_NEAR(DetectorReport(0) / 32.0, output, 0.1) << "the detector now reads the output";
@@ -305,8 +305,7 @@ TEST_F(WcdmaBenchTest, OnePassOfThePathLossRuleFindsTheTruthAndTheWrittenTableCa
     int newLoss[4] = {};
     for (int mode = 0; mode < 3; ++mode) {
         newLoss[mode] = 0 + q - *MainRssi(0, mode);
-        EXPECT_EQ(newLoss[mode],
-                  q - std::lround(4.0 * ExpectedWcdmaRawDbm(truth, 0, mode, cell)))
+        EXPECT_EQ(newLoss[mode], q - std::lround(4.0 * ExpectedWcdmaRawDbm(truth, 0, mode, cell)))
             << mode;
     }
     newLoss[3] = q - *MainRssi(0, 3) - newLoss[1];
@@ -379,6 +378,56 @@ TEST_F(WcdmaBenchTest, PathLossRecordsInNvramApplyTheRowOfThePhonesTemperature) 
               std::lround(4.0 * ExpectedWcdmaRawDbm(truth, 1, 1, -70.0)) - 9);
 }
 
+// A phone holding a temperature-ADC table knows its temperature only through it: it takes the
+// row whose written ADC lies nearest its own sensor reading. A table the calibration wrote
+// 30 degrees warm sends a phone at 55 degrees to the 25-degree row; the chain's loss drifts
+// with the phone's real temperature all the same.
+TEST_F(WcdmaBenchTest, AWrittenTemperatureTableChoosesTheRowAndOneWrittenOffShowsInTheReading) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "Wcdma"));
+    WireWcdmaDut(0, {1.5, 1.5, 4.0, 4.0});
+    SendWcdmaCell(0, -70.0);
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    truth.rx.at({SimRat::kWcdma, kBand1, 0}).lossDbPerC = 0.05;
+    WcdmaRxPathLossRows rows{};
+    for (int row = 0; row < 8; ++row) {
+        rows.rows[row][0] = {10838, {0, static_cast<std::int8_t>(10 * row + 1), 0, 0}};
+    }
+    WriteComposedRecord(0, "NVRAM_EF_UL1_PATHLOSS_BAND1_LID", &rows, sizeof rows, true);
+    // Row r stands for r * 10 - 5 degrees (its index is floor((T + 10) / 10)).
+    const auto sampledTable = [&](double errorC) {
+        std::vector<std::uint8_t> bytes(32, 0);
+        for (int row = 0; row < 8; ++row) {
+            truth.thermal.chamberC = row * 10.0 - 5.0 + errorC;
+            quorsim::truth::Set(0, truth);
+            const std::uint16_t adc = quorsim::phone::ThermistorAdc(0);
+            bytes[2 * row] = static_cast<std::uint8_t>(adc & 0xFF);
+            bytes[2 * row + 1] = static_cast<std::uint8_t>(adc >> 8);
+        }
+        return bytes;
+    };
+    struct Case {
+        const char* name;
+        double errorC;  // how far off the calibration sampled its rows
+        double chamberC;
+        int row;
+    };
+    for (const Case& c :
+         {Case{"sound table, warm", 0.0, 55.0, 6}, Case{"sound table, cold", 0.0, -4.0, 0},
+          Case{"between rows", 0.0, 31.0, 4}, Case{"30 degrees warm", 30.0, 55.0, 3},
+          Case{"30 degrees cold", -30.0, 5.0, 4}}) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(quorsim::phone::SetNvramRecord(0, "NVRAM_EF_UL1_TEMP_DAC_LID", 1,
+                                                   sampledTable(c.errorC)));
+        truth.thermal.chamberC = c.chamberC;
+        quorsim::truth::Set(0, truth);
+        WcdmaTemperatureInfoConfirm info{};
+        ASSERT_EQ(platform::QUOR_3Grf_GetTemperatureInfo_r(0, 1500, &info), 0);
+        EXPECT_EQ(info.temperatureIndex, c.row);
+        EXPECT_EQ(MainRssi(0, 1).value_or(-9999),
+                  std::lround(4.0 * ExpectedWcdmaRawDbm(truth, 0, 1, -70.0)) + 10 * c.row + 1);
+    }
+}
+
 TEST_F(WcdmaBenchTest, DiversityReportsItsOwnPathUnlessThePhoneLacksIt) {
     WireWcdmaDut(0, {1.5, 1.5, 3.0, 3.0});
     SendWcdmaCell(0, -65.0);
@@ -393,7 +442,8 @@ TEST_F(WcdmaBenchTest, DiversityReportsItsOwnPathUnlessThePhoneLacksIt) {
     ASSERT_EQ(platform::QUOR_3Grf_RxDRssi_r(0, 20000, &request, &confirm), 0);
     ASSERT_EQ(confirm.ok, 1);
     EXPECT_EQ(confirm.mainRssi, std::lround(4.0 * ExpectedWcdmaRawDbm(truth, 0, 1, -65.0)));
-    EXPECT_EQ(confirm.diversityRssi, std::lround(4.0 * ExpectedWcdmaRawDbm(truth, 1, 1, -65.0)) + 6);
+    EXPECT_EQ(confirm.diversityRssi,
+              std::lround(4.0 * ExpectedWcdmaRawDbm(truth, 1, 1, -65.0)) + 6);
     EXPECT_NE(confirm.mainRssi, confirm.diversityRssi);
 
     truth.faults.noDiversityPath = true;
@@ -466,11 +516,11 @@ TEST_F(WcdmaBenchTest, RssiWithoutACellReadsTheNoiseFloor) {
     WireWcdmaDut(0);
     const quorsim::PhoneTruth truth = quorsim::truth::Of(0);
     const double floor = truth.rx.at({SimRat::kWcdma, kBand1, 0}).noiseFloorDbm;
-    EXPECT_NEAR(*MainRssi(0, 0) / 4.0, floor + truth.rx.at({SimRat::kWcdma, kBand1, 0}).lnaGainErrorDb[0],
-                0.3);
+    EXPECT_NEAR(*MainRssi(0, 0) / 4.0,
+                floor + truth.rx.at({SimRat::kWcdma, kBand1, 0}).lnaGainErrorDb[0], 0.3);
     SendWcdmaCell(0, -60.0, 10600);  // a cell on another channel
-    EXPECT_NEAR(*MainRssi(0, 0) / 4.0, floor + truth.rx.at({SimRat::kWcdma, kBand1, 0}).lnaGainErrorDb[0],
-                0.3);
+    EXPECT_NEAR(*MainRssi(0, 0) / 4.0,
+                floor + truth.rx.at({SimRat::kWcdma, kBand1, 0}).lnaGainErrorDb[0], 0.3);
 }
 
 // The phone's downlink frequency error at an AFC DAC; nothing without a lock.
@@ -603,8 +653,8 @@ TEST_F(WcdmaBenchTest, GainSelectionFollowsThePhonesOwnReceiveChains) {
     quorsim::truth::SetSeed(1, 62);
     struct Case {
         double powerDbm;
-        int mode;           // high below -70 dBm, middle below -45 dBm, else low
-        double nominalDb;   // 24, 12, 6 dB
+        int mode;          // high below -70 dBm, middle below -45 dBm, else low
+        double nominalDb;  // 24, 12, 6 dB
     };
     for (int handle : {0, 1}) {
         WireWcdmaDut(handle);

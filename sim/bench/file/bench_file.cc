@@ -153,6 +153,7 @@ const std::map<std::string, double RxChainTruth::*>& RxFields() {
     static const std::map<std::string, double RxChainTruth::*> fields = {
         {"LossDb", &RxChainTruth::lossDb},
         {"LossSlopeDbPer100MHz", &RxChainTruth::lossSlopeDbPer100MHz},
+        {"LossDbPerC", &RxChainTruth::lossDbPerC},
         {"NoiseFloorDbm", &RxChainTruth::noiseFloorDbm},
         {"SaturationDbm", &RxChainTruth::saturationDbm},
         {"ReportStepDb", &RxChainTruth::reportStepDb},

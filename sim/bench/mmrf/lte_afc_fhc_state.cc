@@ -22,7 +22,6 @@ constexpr int kLargestCapId = 255;
 constexpr int kTxDirection = 0;
 // How far below the set-up's power a step's tone still reaches the instrument's measurement.
 constexpr double kCaptureRangeDb = 20.0;
-constexpr double kCaptureMHz = 0.1;
 
 // The CAP IDs of the sweep: the knob's, or n spread over 0 .. 255.
 std::vector<int> SweepCapIds(int handle, const LteAfcFhcRun& run) {
@@ -78,16 +77,17 @@ void RunLteAfcFhcSweep(Bench& bench, int handle, const ErfFhcAfcTxRequest& reque
     const bool armed = run.initiated && run.preset.has_value();
     const bool seen =
         armed &&
-        std::fabs(frequencyMHz - (run.preset->ulFrequency + run.preset->frequencyOffset) / 10.0) <=
-            kCaptureMHz &&
+        LteToneInAfcCapture(frequencyMHz, run.preset->ulFrequency, run.preset->frequencyOffset) &&
         atInstrumentDbm >= run.preset->ulPowerDbm - kCaptureRangeDb;
     for (std::size_t k = 0; k < capIds.size(); ++k) {
         confirm->capIds[k] = static_cast<std::uint16_t>(capIds[k]);
         steps.push_back({capIds[k], dac});
         if (armed) {
-            measured.push_back(seen ? std::optional<double>(CrystalToneErrorHz(
-                                          bench, handle, dac, capIds[k], frequencyMHz))
-                                    : std::nullopt);
+            measured.push_back(
+                seen ? std::optional<double>(
+                           CrystalToneErrorHz(bench, handle, dac, capIds[k], frequencyMHz) +
+                           CarrierDistanceHz(frequencyMHz, run.preset->ulFrequency))
+                     : std::nullopt);
         }
     }
     LteAfcFhcRuns().Update(handle, [&](LteAfcFhcRun& held) {

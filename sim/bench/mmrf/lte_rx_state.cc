@@ -9,6 +9,7 @@
 #include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/rf_measurement.h"
+#include "bench/model/temperature_rows.h"
 #include "quorsim/lte_rx.h"
 
 namespace quorsim {
@@ -66,14 +67,7 @@ int TemperatureIndex(int handle) {
     }
     // The phone reads its sensor and takes the row whose written ADC lies nearest: it knows its
     // temperature only through the table its calibration wrote.
-    const double adc = ThermistorAdcOf(truth);
-    int best = 0;
-    for (int row = 1; row < static_cast<int>(QUORCalibrationLibrary::kLteTadcPoints); ++row) {
-        if (std::fabs(tadc->adc[row] - adc) < std::fabs(tadc->adc[best] - adc)) {
-            best = row;
-        }
-    }
-    return best;
+    return NearestAdcRow(tadc->adc, QUORCalibrationLibrary::kLteTadcPoints, ThermistorAdcOf(truth));
 }
 
 std::optional<MmrfRxRouteTruth> RxRoute(int handle, int band, std::uint16_t dlFrequency) {

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "bench/gsm/gsm_bands.h"
 #include "bench/c2k/c2k_truth.h"
-#include "bench/tdscdma/tdscdma_truth.h"
+#include "bench/gsm/gsm_bands.h"
 #include "bench/model/thermistor_divider.h"
+#include "bench/tdscdma/tdscdma_truth.h"
 #include "bench/wcdma/wcdma_truth.h"
 
 namespace quorsim {
@@ -39,6 +39,7 @@ enum Quantity : std::uint64_t {
     kIqDc,
     kIqImbalance,
     kTxPedestal,
+    kRxTemperature,
 };
 
 std::uint64_t Key(Quantity quantity, int band, int path = 0, int index = 0) {
@@ -85,6 +86,7 @@ PhoneTruth Seeded(std::uint64_t seed) {
             rx.centreMHz = *GsmDownlinkMHz(band, GsmMidArfcn(band));
             rx.lossDb = (path == 0 ? 2.5 : 3.0) + spread(Key(kRxLoss, band, path), 1.0);
             rx.lossSlopeDbPer100MHz = spread(Key(kRxSlope, band, path), 0.5);
+            rx.lossDbPerC = 0.015 + spread(Key(kRxTemperature, band, path), 0.005);
             for (int state = 0; state < kLnaStateCount; ++state) {
                 rx.lnaGainErrorDb[state] = spread(Key(kRxLna, band, path, state), 1.5);
             }
@@ -202,8 +204,9 @@ std::optional<double> RxRawLevelDbm(const PhoneTruth& truth, SimRat rat, int ban
     if (chain == nullptr) {
         return std::nullopt;
     }
-    const double loss =
-        chain->lossDb + chain->lossSlopeDbPer100MHz * (frequencyMHz - chain->centreMHz) / 100.0;
+    const double loss = chain->lossDb +
+                        chain->lossSlopeDbPer100MHz * (frequencyMHz - chain->centreMHz) / 100.0 +
+                        chain->lossDbPerC * (PhoneTemperatureC(truth) - 25.0);
     const double atReceiver = antennaDbm - loss;
     const double withNoise = 10.0 * std::log10(std::pow(10.0, atReceiver / 10.0) +
                                                std::pow(10.0, chain->noiseFloorDbm / 10.0));

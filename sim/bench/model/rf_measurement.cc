@@ -242,6 +242,16 @@ double PhoneDownlinkErrorHz(Bench& bench, int handle, int afcDac, double frequen
                                                         samples, CallKind::kPhoneCommand);
 }
 
+bool LteToneInAfcCapture(double toneMHz, std::uint16_t ulFrequency, std::uint16_t offsetKhz) {
+    constexpr double kCaptureHalfSpanMHz = 0.7;
+    const double expectedMHz = ulFrequency / 10.0 + offsetKhz / 1000.0;
+    return std::fabs(toneMHz - expectedMHz) <= kCaptureHalfSpanMHz;
+}
+
+double CarrierDistanceHz(double toneMHz, std::uint16_t ulFrequency) {
+    return (toneMHz - ulFrequency / 10.0) * 1e6;
+}
+
 std::optional<double> MeasureLteAfcErrorHz(Bench& bench, int handle) {
     const auto preset = bench.InstrumentRfState().LteAfc(handle);
     const SimulatedPhone* phone = bench.Phone(handle);
@@ -249,12 +259,16 @@ std::optional<double> MeasureLteAfcErrorHz(Bench& bench, int handle) {
         return std::nullopt;
     }
     const PhoneRfState state = phone->Rf();
-    const double expectedMHz = (preset->ulFrequency + preset->frequencyOffset) / 10.0;
-    if (state.rat != SimRat::kLte || std::fabs(state.frequencyMHz - expectedMHz) > 0.1) {
+    if (state.rat != SimRat::kLte ||
+        !LteToneInAfcCapture(state.frequencyMHz, preset->ulFrequency, preset->frequencyOffset)) {
         return std::nullopt;
     }
     const std::optional<double> error = MeasureFrequencyErrorHz(bench, handle);
-    return error ? std::optional<double>(*error + CoClockErrorHz(bench, handle)) : std::nullopt;
+    if (!error) {
+        return std::nullopt;
+    }
+    return *error + CarrierDistanceHz(state.frequencyMHz, preset->ulFrequency) +
+           CoClockErrorHz(bench, handle);
 }
 
 double CrystalToneErrorHz(Bench& bench, int handle, int afcDac, int capId, double frequencyMHz) {

@@ -83,8 +83,15 @@ std::optional<IqFigures> MeasureIq(Bench& bench, int handle);
 // the samples the request asks for.
 double PhoneDownlinkErrorHz(Bench& bench, int handle, int afcDac, double frequencyMHz,
                             std::uint32_t samples);
-// The frequency error of the phone's LTE tone at the LTE AFC set-up's frequency; nothing
-// without a set-up or without a tone there.
+// Whether an LTE tone at f MHz falls in the instrument's AFC capture: a 1.4 MHz span (the
+// narrowest LTE channel) centred where the set-up expects the tone, its uplink carrier (100 kHz
+// units) moved by the expected offset in kHz. The offset only places the capture: the error is
+// measured against the carrier, as the phone is told nothing of it.
+bool LteToneInAfcCapture(double toneMHz, std::uint16_t ulFrequency, std::uint16_t offsetKhz);
+// How far a tone's carrier lies from the set-up's uplink carrier (100 kHz units), in Hz.
+double CarrierDistanceHz(double toneMHz, std::uint16_t ulFrequency);
+// The frequency error of the phone's LTE tone against the LTE AFC set-up's carrier; nothing
+// without a set-up or without a tone in its capture.
 std::optional<double> MeasureLteAfcErrorHz(Bench& bench, int handle);
 // One reading of the frequency error of a tone the phone sends at f MHz with its crystal at an
 // AFC DAC and CAP ID (its low-power mode as it is): the crystal's error, the co-clock's offset

@@ -17,6 +17,7 @@ enum TdscdmaQuantity : std::uint64_t {
     kRxLna,
     kCouplerError,
     kDetectorRipple,
+    kRxTemperature,
 };
 // Keeps TD-SCDMA's draws apart from every other RAT's.
 constexpr std::uint64_t kTdscdmaTag = 0x54ULL << 40;
@@ -55,6 +56,7 @@ void SeedTdscdmaTruth(std::uint64_t seed, PhoneTruth* truth) {
         rx.centreMHz = TdscdmaMidMHz(band);
         rx.lossDb = 3.0 + spread(Key(kRxLoss, band), 1.0);
         rx.lossSlopeDbPer100MHz = spread(Key(kRxSlope, band), 0.4);
+        rx.lossDbPerC = 0.015 + spread(Key(kRxTemperature, band), 0.005);
         for (int mode = 0; mode < 3; ++mode) {
             rx.lnaGainErrorDb[mode] = spread(Key(kRxLna, band, mode), 1.5);
         }

@@ -67,7 +67,7 @@ std::optional<QUORCalibrationLibrary::WcdmaFhcRxReport> LnaModeReport(Bench& ben
     phone.SetLnaMode(handle, path, mode);
     const int quarterDbm =
         static_cast<int>(std::lround(4.0 * level)) +
-        phone.RxOffsetQuarterDb(handle, band, path, uarfcn, mode, WcdmaTemperatureIndex(truth));
+        phone.RxOffsetQuarterDb(handle, band, path, uarfcn, mode, WcdmaTemperatureIndex(handle));
     return QUORCalibrationLibrary::WcdmaFhcRxReport{
         static_cast<std::uint8_t>(phone.ReportedLnaMode(handle, path)),
         static_cast<std::int16_t>(quarterDbm)};

@@ -27,7 +27,7 @@ std::optional<std::int32_t> WcdmaGainStepReport(Bench& bench, int handle, int ba
     phone.SetLnaMode(handle, path, step + 1);
     return static_cast<std::int32_t>(std::lround(4.0 * level)) +
            phone.RxOffsetV2QuarterDb(handle, band, path + 1, uarfcn, powerMode, step,
-                                     WcdmaTemperatureIndex(truth));
+                                     WcdmaTemperatureIndex(handle));
 }
 
 }  // namespace quorsim

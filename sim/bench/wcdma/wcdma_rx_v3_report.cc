@@ -53,14 +53,13 @@ int LossOfV7Block(const std::vector<std::uint8_t>& bytes, std::uint16_t uarfcn, 
     return offset;
 }
 
-int HeldLoss(int handle, const PhoneTruth& truth, int band, int path, std::uint16_t uarfcn,
-             int powerMode, int step) {
+int HeldLoss(int handle, int band, int path, std::uint16_t uarfcn, int powerMode, int step) {
     const WcdmaRxBlocks held = WcdmaCalDataStates().Get(handle).rxBlocks;
     const auto found = held.find({band, path});
     if (found == held.end()) {
         return 0;
     }
-    const int temperatureIndex = WcdmaTemperatureIndex(truth);
+    const int temperatureIndex = WcdmaTemperatureIndex(handle);
     if (found->second.size() == sizeof(WcdmaRxPathLossBlockV3)) {
         return powerMode > 1 ? 0
                              : LossOfBlock<WcdmaRxPathLossBlockV3>(found->second, uarfcn, powerMode,
@@ -95,7 +94,7 @@ std::optional<int> WcdmaV3RssiReport(Bench& bench, int handle, int band, int pat
     }
     const double level = *raw + offset + bench.Rf().Noise(handle, NoiseQuantity::kRxLevel);
     const int held =
-        applyHeld ? HeldLoss(handle, truth, band, path + 1, uarfcn, gains.powerMode, step) : 0;
+        applyHeld ? HeldLoss(handle, band, path + 1, uarfcn, gains.powerMode, step) : 0;
     return static_cast<int>(std::lround(32.0 * level)) + held;
 }
 

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
+#include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
+#include "bench/model/temperature_rows.h"
 #include "bench/wcdma/wcdma_bands.h"
 
 namespace quorsim {
@@ -26,8 +29,10 @@ enum WcdmaQuantity : std::uint64_t {
     kFixGainPath,
     kLpmGainOffset,
     kTkmGainOffset,
+    kRxTemperature,
 };
 constexpr std::uint64_t kWcdmaTag = 0x57ULL << 40;
+constexpr const char kWcdmaTemperatureAdcLid[] = "NVRAM_EF_UL1_TEMP_DAC_LID";
 
 std::uint64_t Key(WcdmaQuantity quantity, int band, int path = 0, int index = 0) {
     return kWcdmaTag | (static_cast<std::uint64_t>(quantity) << 24) |
@@ -37,7 +42,11 @@ std::uint64_t Key(WcdmaQuantity quantity, int band, int path = 0, int index = 0)
 
 }  // namespace
 
-int WcdmaTemperatureIndex(const PhoneTruth& truth) {
+int WcdmaTemperatureIndex(int handle) {
+    if (const std::optional<int> row = SensedTemperatureRow(handle, kWcdmaTemperatureAdcLid)) {
+        return *row;
+    }
+    const PhoneTruth truth = Bench::Instance().Rf().Truth(handle);
     const double index = std::floor((PhoneTemperatureC(truth) + 10.0) / 10.0);
     return static_cast<int>(std::clamp(index, 0.0, 7.0));
 }
@@ -102,6 +111,7 @@ void SeedWcdmaTruth(std::uint64_t seed, PhoneTruth* truth) {
             rx.centreMHz = WcdmaMidDownlinkMHz(band);
             rx.lossDb = (path == 0 ? 3.0 : 3.5) + spread(Key(kRxLoss, b, path), 1.0);
             rx.lossSlopeDbPer100MHz = spread(Key(kRxSlope, b, path), 0.4);
+            rx.lossDbPerC = 0.015 + spread(Key(kRxTemperature, b, path), 0.005);
             // States 4 and 5 serve the gain-step receiver's G5 and G6.
             for (int mode = 0; mode < kLnaStateCount; ++mode) {
                 rx.lnaGainErrorDb[mode] = spread(Key(kRxLna, b, path, mode), 1.5);

@@ -9,8 +9,9 @@
 namespace quorsim {
 
 void SeedWcdmaTruth(std::uint64_t seed, PhoneTruth* truth);
-// The phone's temperature index (quorsim/wcdma_truth.h).
-int WcdmaTemperatureIndex(const PhoneTruth& truth);
+// The phone's temperature index (quorsim/wcdma_truth.h): the row its written temperature-ADC
+// table gives its sensor reading, or the truth's index while it holds none.
+int WcdmaTemperatureIndex(int handle);
 // A WCDMA band the phone has: a band the bench knows whose Tx chain the phone's truth holds.
 // A command naming any other band is refused, as the real phone refuses a band it lacks.
 bool PhoneHasWcdmaBand(const PhoneTruth& truth, int band);

@@ -384,8 +384,9 @@ struct TxChainTruth {
 // sawless, low, then the external LNA's high-sensitivity and bypass (low, maximum input) states.
 inline constexpr int kLnaStateCount = 6;
 
-// Rx chain of one (RAT, band, path 0 main / 1 diversity). A level A at the antenna becomes
-//   a = A - (lossDb + lossSlope * (f - centre) / 100)
+// Rx chain of one (RAT, band, path 0 main / 1 diversity). A level A at the antenna of a phone
+// at temperature T becomes
+//   a = A - (lossDb + lossSlope * (f - centre) / 100 + lossDbPerC * (T - 25))
 //   a = 10 log10(10^(a/10) + 10^(noiseFloor/10)), at most saturationDbm
 //   raw = a + lnaGainErrorDb[state]        (true minus nominal gain of the state)
 // and the phone reports raw + its calibration offset, rounded to reportStepDb.
@@ -394,6 +395,7 @@ struct RxChainTruth {
     double centreMHz = 0.0;
     double lossDb = 2.0;
     double lossSlopeDbPer100MHz = 0.0;
+    double lossDbPerC = 0.0;
     double lnaGainErrorDb[kLnaStateCount] = {0.0, 0.0, 0.0, 0.0, 0.0, 0.0};
     double noiseFloorDbm = -110.0;
     double saturationDbm = -15.0;

@@ -10,7 +10,9 @@
 // - Rx: LNA modes 0 high, 1 middle, 2 low and 3 low power are the first four LNA states.
 //   The phone reports round(4 * (raw + noise)) quarter dBm plus the path-loss entry it holds
 //   for the sub-band and mode (in low-power mode the middle mode's entry plus its own), in
-//   the row of its temperature index when its table has one per temperature: the index is
+//   the row of its temperature index when its table has one per temperature. A phone holding
+//   a written temperature-ADC table (record 1 of NVRAM_EF_UL1_TEMP_DAC_LID, not all rows equal)
+//   takes the row whose ADC lies nearest its own thermistor reading; without one the index is
 //   floor((T + 10) / 10) of the phone's temperature T, within 0 to 7 (3 at 25 degrees).
 // The gain selection: for a downlink power P the phone picks the high LNA mode below -70 dBm,
 // the middle one below -45 dBm, else the low one; per path it reports that mode's nominal RF

@@ -295,5 +295,20 @@ TEST_F(C2kAgc, NineLnaModesAreRefused) {
     EXPECT_TRUE(JournalledFields("QUOR_C2K_Rssi_r").empty());
 }
 
+// A factory's rework: calibrated once on a lossy compensated cable with noise on, the phone
+// holds its tables; a second calibration of it finds the same compensations from the truth,
+// not ones its held tables shift.
+TEST_F(C2kAgc, ASecondCalibrationOfACalibratedPhoneLandsOnTheTruthAgain) {
+    const Link link{"lossy compensated cable, noise on", 6.5, 6.5, 0.05};
+    UseLink(link);
+    for (const char* run : {"first calibration", "rework"}) {
+        SCOPED_TRACE(run);
+        ASSERT_EQ(Run(), 0u) << item_->ErrorStatus().GetDetail();
+        ExpectTable(NvramRecord<C2kRxGainTable>(0, kC2kRxMainRecordType), kMain, link, 0.25);
+        ExpectTable(NvramRecord<C2kRxGainTable>(0, kC2kRxDiversityRecordType), kDiversity, link,
+                    0.25);
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary

@@ -60,6 +60,26 @@ class AgcBaseTest : public AgcItemTest {
         }
         return table;
     }
+    // What the phone holds for GSM850 and GSM900: every sub-band's offsets, in 1/8 dB, within
+    // `tolerance` of the truth, and the end of each band after its ARFCNs.
+    void ExpectTrueOffsets(double tolerance) {
+        const GsmAgcPathLossTable agc = PhoneAgc();
+        const GsmLnaPathLossTable lna = PhoneLna();
+        for (uint32_t band : {kGsmBand850, kGsmBand900}) {
+            const std::vector<uint16_t> arfcns = DefaultArfcns(band);
+            for (size_t i = 0; i < arfcns.size(); ++i) {
+                SCOPED_TRACE(testing::Message() << "band " << band << " ARFCN " << arfcns[i]);
+                EXPECT_EQ(agc.entry[band][i].maxArfcn, arfcns[i]);
+                EXPECT_NEAR(agc.entry[band][i].gainOffset, TrueOffset(band, arfcns[i], kGsmLnaHigh),
+                            tolerance);
+                EXPECT_NEAR(lna.entry[band][i].middle, TrueOffset(band, arfcns[i], kGsmLnaMiddle),
+                            tolerance);
+                EXPECT_NEAR(lna.entry[band][i].low, TrueOffset(band, arfcns[i], kGsmLnaLow),
+                            tolerance);
+            }
+            EXPECT_EQ(agc.entry[band][arfcns.size()].maxArfcn, kGsmAgcEndOfBand);
+        }
+    }
     void PrepareRun() {
         DefineRecords();
         SeedPhoneRecords();
@@ -76,20 +96,9 @@ TEST_F(AgcBaseTest, RunWritesEightTimesTheTrueLossAndKeepsTheBandsNotSelected) {
     CGsmAgcClass item(handle_, id_, true);
     ASSERT_EQ(item.RunCalibration(), 0u) << LastStatus().item;
 
+    ExpectTrueOffsets(1.0);
     const GsmAgcPathLossTable agc = PhoneAgc();
     const GsmLnaPathLossTable lna = PhoneLna();
-    for (uint32_t band : {kGsmBand850, kGsmBand900}) {
-        const std::vector<uint16_t> arfcns = DefaultArfcns(band);
-        for (size_t i = 0; i < arfcns.size(); ++i) {
-            SCOPED_TRACE(testing::Message() << "band " << band << " ARFCN " << arfcns[i]);
-            EXPECT_EQ(agc.entry[band][i].maxArfcn, arfcns[i]);
-            EXPECT_NEAR(agc.entry[band][i].gainOffset, TrueOffset(band, arfcns[i], kGsmLnaHigh),
-                        1.0);
-            EXPECT_NEAR(lna.entry[band][i].middle, TrueOffset(band, arfcns[i], kGsmLnaMiddle), 1.0);
-            EXPECT_NEAR(lna.entry[band][i].low, TrueOffset(band, arfcns[i], kGsmLnaLow), 1.0);
-        }
-        EXPECT_EQ(agc.entry[band][arfcns.size()].maxArfcn, kGsmAgcEndOfBand);
-    }
     for (uint32_t band : {kGsmBandDcs1800, kGsmBandPcs1900}) {
         EXPECT_EQ(std::memcmp(agc.entry[band], seededAgc_.entry[band], sizeof agc.entry[band]), 0);
         EXPECT_EQ(std::memcmp(lna.entry[band], seededLna_.entry[band], sizeof lna.entry[band]), 0);
@@ -331,6 +340,25 @@ TEST_F(AgcBaseTest, CopyBitsFillMiddleAndLowFromHighOnEveryBandBeforeTheLimits) 
         }
     }
     EXPECT_EQ(LinesWith("RefillPathlossByCapabilitySetting() High -> Middle").size(), 1u);
+}
+
+// A factory's rework: the phone holds the tables its first calibration wrote, on a lossy
+// compensated cable with noise on; calibrated again, it holds the truth again.
+TEST_F(AgcBaseTest, ASecondCalibrationOfACalibratedPhoneLandsOnTheTruthAgain) {
+    PrepareRun();
+    for (int band = 1; band <= 4; ++band) {
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kGsm, band - 1, 1, 3, {{8000, 8.5}});
+        quorsim::rf::SetTrueLoss(Id(), 4 + band, 1, {{8000, 8.5}});
+    }
+    quorsim::NoiseSigma sigma;
+    sigma.rxLevelDb = 0.05;
+    quorsim::rf::SetNoise(sigma);
+    for (const char* run : {"first calibration", "rework"}) {
+        SCOPED_TRACE(run);
+        CGsmAgcClass item(handle_, id_, true);
+        ASSERT_EQ(item.RunCalibration(), 0u) << LastStatus().item;
+        ExpectTrueOffsets(2.0);
+    }
 }
 
 }  // namespace

@@ -183,6 +183,49 @@ TEST_F(LteAfcTest, ACrystalOutsideTheLimitsFailsTheCheckAndReachesNothing) {
     }
 }
 
+// The expected offset only tells the instrument where its capture looks: the phone sends at
+// the carrier it is told, the error is read against that carrier, so a sound crystal lands
+// on its truth at any offset and a far-off one still fails.
+TEST_F(LteAfcTest, AnExpectedToneOffsetMovesOnlyTheCaptureNotTheResult) {
+    struct Case {
+        const char* offsetKhz;
+        double offsetPpb;
+        uint32_t result;
+    };
+    for (const Case& c : {Case{"90", 40.0, 0u}, Case{"150", 40.0, 0u}, Case{"650", 40.0, 0u},
+                          Case{"90", 7540.0, 1u}}) {
+        SCOPED_TRACE(std::string("offset ") + c.offsetKhz + " kHz, crystal at " +
+                     std::to_string(c.offsetPpb) + " ppb");
+        TearDown();
+        SetUp();
+        quorsim::rf::SetNoise({0.0, 2.0, 0.0, 0.0});
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.crystal.offsetPpb = c.offsetPpb;
+        quorsim::truth::Set(Id(), truth);
+        UseCfg(std::string("[LTE AFC table]\nLTE_AFC_MEASURE_COUNT=8\nFREQUENCY_OFFSET=") +
+               c.offsetKhz + "\n");
+        CLteAfcClass item(Handle(), id_, true);
+        ASSERT_EQ(item.RunCalibration(false), c.result) << item.ErrorStatus().GetDetail();
+        if (c.result != 0u) {
+            EXPECT_STREQ(item.ErrorStatus().GetDetail(), "Init DAC");
+            EXPECT_EQ(PhoneSetting().initDac, 4096);
+            continue;
+        }
+        const ErfAfcSetting setting = PhoneSetting();
+        EXPECT_NEAR(setting.initDac, TruthZeroDac(), 2.0);
+        EXPECT_NEAR(4096.0 / setting.slopeInv, TruthSlope900(), TruthSlope900() * 0.01);
+    }
+}
+
+// A capture placed away from the carrier sees no tone, and the run fails on the fetch.
+TEST_F(LteAfcTest, ACaptureOffsetPastTheToneFindsNothing) {
+    UseCfg("[LTE AFC table]\nFREQUENCY_OFFSET=800\n");
+    CLteAfcClass item(Handle(), id_, true);
+    EXPECT_EQ(item.RunCalibration(false), 1u);
+    EXPECT_EQ(item.ErrorStatus().GetCode(), 5002) << "the instrument's failure";
+    EXPECT_EQ(PhoneSetting().initDac, 4096);
+}
+
 TEST_F(LteAfcTest, AFailedPhoneOrInstrumentCallFailsTheRun) {
     testing_support::EachCallFails sweep;
     sweep.handle = Id();

@@ -51,8 +51,12 @@ struct Link {
 inline double RawDbm(const quorsim::PhoneTruth& truth, int path, int lnaMode, double antennaDbm,
                      double frequencyMHz, int band = 1) {
     const quorsim::RxChainTruth rx = truth.rx.at({quorsim::SimRat::kWcdma, band, path});
-    const double atReceiver =
-        antennaDbm - rx.lossDb - rx.lossSlopeDbPer100MHz * (frequencyMHz - rx.centreMHz) / 100.0;
+    // The chain's loss drifts with the phone's temperature away from 25 degrees.
+    const double driftDb =
+        rx.lossDbPerC * (truth.thermal.chamberC + truth.thermal.selfHeatingC - 25.0);
+    const double atReceiver = antennaDbm - rx.lossDb -
+                              rx.lossSlopeDbPer100MHz * (frequencyMHz - rx.centreMHz) / 100.0 -
+                              driftDb;
     const double level = 10.0 * std::log10(std::pow(10.0, atReceiver / 10.0) +
                                            std::pow(10.0, rx.noiseFloorDbm / 10.0));
     return std::min(level, rx.saturationDbm) + rx.lnaGainErrorDb[lnaMode];

@@ -1,0 +1,30 @@
+#pragma once
+// What a stand-in call leaves in the places it answers into until it answers: nothing a caller
+// could take for an answer. A reading reads NaN, anything else all zeros (an empty text, a
+// zeroed record). Called first in a call, so that every way out of it, the refusals and the
+// injected failures included, leaves its outputs so.
+
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+namespace quorsim {
+
+template <typename T>
+void ClearOutput(T* output) {
+    if (output == nullptr) {
+        return;
+    }
+    if constexpr (std::is_floating_point_v<T>) {
+        *output = std::numeric_limits<T>::quiet_NaN();
+    } else {
+        std::memset(static_cast<void*>(output), 0, sizeof(T));
+    }
+}
+
+template <typename... Outputs>
+void ClearOutputs(Outputs*... outputs) {
+    (ClearOutput(outputs), ...);
+}
+
+}  // namespace quorsim
