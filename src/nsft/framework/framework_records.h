@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -137,6 +138,12 @@ struct CommonTestInfo {
 
 // The run's services (owned by the framework, created by its InitCommonTestInfo) and the
 // settings the derived frameworks add.
+// One band of the Tx route table and its routes in test order.
+struct TxRouteTableEntry {
+    uint16_t band = 0;
+    std::vector<uint16_t> routes;
+};
+
 struct TestSettings {
     TestSettings();
     ~TestSettings();
@@ -154,6 +161,8 @@ struct TestSettings {
     // Set when the list is triggered from the Tx side: a failed phone command is then
     // followed by the instrument fetch of its round before the run stops.
     uint8_t txTriggerListMode = 0;
+    std::vector<TxRouteTableEntry> txRouteTable;
+    std::map<uint16_t, uint16_t> pseudoTRxRoutes;  // Rx route -> the Tx route that triggers it
 };
 
 // The one-line JSON text of a record (no blanks except where a list separates entries).
