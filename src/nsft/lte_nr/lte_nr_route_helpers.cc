@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <type_traits>
 
 #include "foundation/status/error_detail.h"
 #include "foundation/status/quor_status.h"
@@ -19,6 +20,9 @@ namespace {
 constexpr int32_t kAttributeBand = 0;
 constexpr int32_t kAttributeLowerKhz = 8;
 constexpr int32_t kAttributeUpperKhz = 9;
+constexpr int32_t kAttributeMaxPowers = 14;
+constexpr int32_t kAttributeSegmentCount = 15;
+constexpr int32_t kAttributeSegmentBounds = 16;
 constexpr int32_t kFailLevel = 5;
 
 // Bounded the way the fixed detail buffers of the status are.
@@ -27,6 +31,25 @@ std::string Bounded(const char* format, Args... args) {
     char text[N + 1] = {};
     std::snprintf(text, sizeof text, format, args...);
     return text;
+}
+
+// A test path's attributes in one direction; a key the path's unit lacks (a Tx path without a
+// maximum-power table) is a failed query like any other, never an exception out of a helper.
+template <class T>
+bool AskPath(TestSettings& settings, uint16_t route, bool isRx,
+             const std::map<int32_t, T*>& request) {
+    if (settings.routeAgent == nullptr) {
+        return false;
+    }
+    try {
+        if constexpr (std::is_same_v<T, uint16_t> || std::is_same_v<T, uint32_t>) {
+            return settings.routeAgent->GetTestPathAttribute(route, request, isRx);
+        } else {
+            return !isRx && settings.routeAgent->GetTxTestPathAttribute(route, request);
+        }
+    } catch (int) {
+        return false;
+    }
 }
 
 uint8_t CarkitOn(TestSettings& settings, uint16_t route, uint32_t port) {
@@ -89,9 +112,8 @@ int GetTxTriggerRouteCarkit(TestFrameworkLogger& logger, TestSettings& settings,
 
 uint16_t GetTestPathBand(TestSettings& settings, uint16_t route, uint32_t direction) {
     uint16_t band = 0;
-    if (settings.routeAgent == nullptr ||
-        !settings.routeAgent->GetTestPathAttribute(
-            route, std::map<int32_t, uint16_t*>{{kAttributeBand, &band}}, direction != 0)) {
+    if (!AskPath(settings, route, direction != 0,
+                 std::map<int32_t, uint16_t*>{{kAttributeBand, &band}})) {
         return 0;
     }
     return band;
@@ -105,14 +127,35 @@ bool IsRouteBypassedByPartialFrequency(TestSettings& settings, uint8_t isTx, uin
     uint32_t upper = 0;
     const std::map<int32_t, uint32_t*> request{{kAttributeLowerKhz, &lower},
                                                {kAttributeUpperKhz, &upper}};
-    if (settings.routeAgent == nullptr ||
-        !settings.routeAgent->GetTestPathAttribute(route, request, isTx == 0)) {
+    if (!AskPath(settings, route, isTx == 0, request)) {
         status.SetError(4005, Bounded<50>("%s test path not found(%u)", isTx != 0 ? "Tx" : "Rx",
                                           static_cast<unsigned>(route))
                                   .c_str());
         return true;
     }
     return IsOutsidePathRange(inKhz != 0, frequency, lower, upper);
+}
+
+void GetTxRouteMaxPower(TestFrameworkLogger& logger, TestSettings& settings, uint32_t bandwidth,
+                        uint16_t route, float* maxPower) {
+    uint16_t count = 0;
+    std::vector<uint32_t> bounds;
+    std::vector<uint16_t> powers;
+    if (!AskPath(settings, route, false,
+                 std::map<int32_t, uint16_t*>{{kAttributeSegmentCount, &count}}) ||
+        !AskPath(settings, route, false,
+                 std::map<int32_t, std::vector<uint32_t>*>{{kAttributeSegmentBounds, &bounds}}) ||
+        !AskPath(settings, route, false,
+                 std::map<int32_t, std::vector<uint16_t>*>{{kAttributeMaxPowers, &powers}})) {
+        logger.Log(kFailLevel,
+                   "[GetTxRouteMaxPower] Get Tx verify index attribute failed - Route:(%u)",
+                   static_cast<unsigned>(route));
+        return;
+    }
+    const std::optional<float> power = SegmentMaxPower(bandwidth, count, bounds, powers);
+    if (power && maxPower != nullptr) {
+        *maxPower = *power;
+    }
 }
 
 std::string GetTestPathText(TestSettings& settings, uint16_t route, uint32_t direction) {
@@ -122,9 +165,8 @@ std::string GetTestPathText(TestSettings& settings, uint16_t route, uint32_t dir
         throw status;
     }
     uint16_t band = 0;
-    if (settings.routeAgent == nullptr ||
-        !settings.routeAgent->GetTestPathAttribute(
-            route, std::map<int32_t, uint16_t*>{{kAttributeBand, &band}}, direction != 0)) {
+    if (!AskPath(settings, route, direction != 0,
+                 std::map<int32_t, uint16_t*>{{kAttributeBand, &band}})) {
         return "";
     }
     std::string path;

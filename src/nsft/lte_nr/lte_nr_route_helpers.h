@@ -36,6 +36,11 @@ uint16_t GetTestPathBand(TestSettings& settings, uint16_t route, uint32_t direct
 // (4005 "<Tx|Rx> test path not found(<route>)"); 999 with an empty detail otherwise.
 bool IsRouteBypassedByPartialFrequency(TestSettings& settings, uint8_t isTx, uint32_t inKhz,
                                        uint32_t frequency, uint16_t route);
+// The route's maximum Tx power (dBm) for a channel bandwidth in whole MHz, from its Tx
+// verify-index table; `maxPower` keeps what the caller preset when the table cannot be read
+// (logged) or no segment reaches the bandwidth.
+void GetTxRouteMaxPower(TestFrameworkLogger& logger, TestSettings& settings, uint32_t bandwidth,
+                        uint16_t route, float* maxPower);
 // "Band: <band>,  TestPath: <path text>", empty when the band cannot be read; a direction
 // other than Tx (0) and Rx (1) throws 3000 "Invalid ENUM:E_SIGNAL_DIRECTION".
 std::string GetTestPathText(TestSettings& settings, uint16_t route, uint32_t direction);

@@ -158,6 +158,41 @@ TEST_F(LteNrRouteHelpersTest, TriggerRouteAvoidsBypassedCarkitsAndNamesTheRxPath
     EXPECT_EQ(LinesWith("[GetTxTriggerRouteCarkit] "), 1u);
 }
 
+TEST_F(LteNrRouteHelpersTest, MaxPowerComesFromTheSegmentOfTheBandwidth) {
+    // The bench's maximum-power row of Tx verify index 1: bounds in kHz, powers in 1/32 dB.
+    const quorsim::dynamic::Rows rows = quorsim::dynamic::Profile(Id()).lists[0].at(13);
+    ASSERT_GE(rows.size(), sizeof(MMTST_TX_INFO_V9_T));
+    MMTST_TX_INFO_V9_T truth{};
+    std::memcpy(&truth, rows.data(), sizeof truth);
+    ASSERT_EQ(truth.verifyIndex, 1);
+    ASSERT_EQ(truth.count, 2u);
+    const float first = truth.maxPower[0] / 32.0f;
+    const float second = truth.maxPower[1] / 32.0f;
+    struct Case {
+        uint32_t bandwidthMhz;
+        float expected;
+    };
+    const float preset = -99.0f;
+    const Case cases[] = {
+        {1, first},
+        {truth.bandwidthKhz[0] / 1000, first},
+        {truth.bandwidthKhz[0] / 1000 + 1, second},
+        {truth.bandwidthKhz[1] / 1000, second},
+        {truth.bandwidthKhz[1] / 1000 + 1, preset},  // above the last of its two segments
+    };
+    for (const Case& c : cases) {
+        float power = preset;
+        lte_nr::GetTxRouteMaxPower(*logger_, settings_, c.bandwidthMhz, 1, &power);
+        EXPECT_FLOAT_EQ(power, c.expected) << c.bandwidthMhz << " MHz";
+    }
+    EXPECT_EQ(LinesWith("[GetTxRouteMaxPower]"), 0u);
+    float power = preset;
+    lte_nr::GetTxRouteMaxPower(*logger_, settings_, 5, 2, &power);
+    EXPECT_FLOAT_EQ(power, preset) << "verify index 2 has no maximum-power row";
+    EXPECT_EQ(LinesWith("[GetTxRouteMaxPower] Get Tx verify index attribute failed - Route:(2)"),
+              1u);
+}
+
 TEST_F(LteNrRouteHelpersTest, PathTextsNameBandPathAndCarkits) {
     std::string tx;
     lte_nr::GetTxRouteCarkitText(*logger_, settings_, 1, &tx);
