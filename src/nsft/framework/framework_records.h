@@ -187,10 +187,10 @@ struct CommonTestInfo {
 
 // The run's services (owned by the framework, created by its InitCommonTestInfo) and the
 // settings the derived frameworks add.
-// One band of the Tx route table and its routes in test order.
-struct TxRouteTableEntry {
+// One band of a route table and its test paths (routes) in the target's order.
+struct RouteTableEntry {
     uint16_t band = 0;
-    std::vector<uint16_t> routes;
+    std::vector<uint16_t> testPaths;
 };
 
 struct TestSettings {
@@ -210,7 +210,11 @@ struct TestSettings {
     // Set when the list is triggered from the Tx side: a failed phone command is then
     // followed by the instrument fetch of its round before the run stops.
     uint8_t txTriggerListMode = 0;
-    std::vector<TxRouteTableEntry> txRouteTable;
+    std::vector<RouteTableEntry> txRouteTable;
+    std::vector<RouteTableEntry> rxRouteTable;
+    std::vector<uint16_t> supportedBands;  // the target's bands; the position is the band index
+    uint32_t testPathAttributeSupport = 0;  // bit n: the target offers test-path attribute n
+    uint8_t bypassCarkit254 = 0;            // car kit 254 is always bypassed
     std::map<uint16_t, uint16_t> pseudoTRxRoutes;  // Rx route -> the Tx route that triggers it
     std::vector<uint16_t> rxOnlyBands;
     uint8_t supportPerRouteMaxPowerQuery = 0;  // "max" uplink powers are allowed

@@ -81,6 +81,24 @@ class LteNrFr1SettingLoader : public SettingLoader {
     void ParseTestcaseSfftRxSensitivity(TIniFile* cfg, const char* section, RxTestcase& testcase,
                                         CommonTestInfo& info);
 
+    // The car kits of "Bypass Setting" "BypassCarkitNumber" (at most 14; a value above 255
+    // names no car kit and is skipped with a log line), then 254 when the target asks for it.
+    void ParseBypassCarkit(TIniFile* cfg, CommonTestInfo& info, TestSettings& settings);
+    // Removes test paths from the Tx or Rx route table by the rule the target's attributes
+    // allow: FE and default path (SX attribute), else FE and layout group; 3000 without
+    // either. 0 on success, 1 with the cause in the settings' status.
+    uint32_t ParseAndBypassRoute(TIniFile* cfg, uint32_t rat, bool isTx, TestSettings& settings);
+    bool BypassTestPathWithSx(TIniFile* cfg, const char* section, const char* keyPattern,
+                              const char* sxOnlyKey, bool isTx, TestSettings& settings);
+    bool BypassTestPathWithLayoutGroup(TIniFile* cfg, const char* section, const char* keyPattern,
+                                       bool isTx, TestSettings& settings);
+    // Every case's band index in the target's bands; 4005 "Band <n> not support" and 1 for
+    // the first band the target lacks.
+    uint32_t ValidateTestcaseBand(TestSettings& settings, TxTestcases& tx, RxTestcases& rx);
+    // Each case takes the test paths of the first route-table entry of its band.
+    void SetTestcaseTxRoute(TxTestcases& tx, std::vector<RouteTableEntry> table);
+    void SetTestcaseRxRoute(RxTestcases& rx, std::vector<RouteTableEntry> table);
+
   private:
     // The values of a list key (the default text when absent), at most one per step index.
     std::vector<double> ListOf(TIniFile* cfg, const ConfigRow& row, const char* section,

@@ -47,7 +47,7 @@ std::optional<float> SegmentMaxPower(uint32_t bandwidthMhz, uint16_t segmentCoun
 
 std::optional<TxTriggerChoice> ChooseTxTriggerRoute(
     const std::map<uint16_t, uint16_t>& pseudoTRxRoutes,
-    const std::vector<TxRouteTableEntry>& txRouteTable, const std::vector<uint8_t>& bypassed,
+    const std::vector<RouteTableEntry>& txRouteTable, const std::vector<uint8_t>& bypassed,
     uint16_t band, uint16_t rxRoute, const std::function<uint8_t(uint16_t)>& txCarkitOf) {
     auto usable = [&](uint16_t route, TxTriggerChoice* choice) {
         const uint8_t carkit = txCarkitOf(route);
@@ -63,11 +63,11 @@ std::optional<TxTriggerChoice> ChooseTxTriggerRoute(
         return choice;
     }
     for (const bool sameBand : {true, false}) {
-        for (const TxRouteTableEntry& entry : txRouteTable) {
+        for (const RouteTableEntry& entry : txRouteTable) {
             if ((entry.band == band) != sameBand) {
                 continue;
             }
-            for (const uint16_t route : entry.routes) {
+            for (const uint16_t route : entry.testPaths) {
                 if (usable(route, &choice)) {
                     return choice;
                 }

@@ -44,7 +44,7 @@ struct TxTriggerChoice {
 // bypassed, else the first such route of any other band; none when every route is bypassed.
 std::optional<TxTriggerChoice> ChooseTxTriggerRoute(
     const std::map<uint16_t, uint16_t>& pseudoTRxRoutes,
-    const std::vector<TxRouteTableEntry>& txRouteTable, const std::vector<uint8_t>& bypassed,
+    const std::vector<RouteTableEntry>& txRouteTable, const std::vector<uint8_t>& bypassed,
     uint16_t band, uint16_t rxRoute, const std::function<uint8_t(uint16_t)>& txCarkitOf);
 
 }  // namespace QUORCalibrationLibrary

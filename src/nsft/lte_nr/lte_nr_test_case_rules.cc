@@ -115,3 +115,40 @@ const std::vector<RxPowerFamily>& RxPowerFamilies() {
 
 }  // namespace lte_nr
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace lte_nr {
+
+FeLayoutToken ParseFeLayoutToken(const std::string& token) {
+    uint32_t numbers[2] = {0, 0};
+    size_t found = 0;
+    size_t at = 0;
+    while (at < token.size() && found < 2) {
+        if (token[at] < '0' || token[at] > '9') {
+            ++at;
+            continue;
+        }
+        uint32_t value = 0;
+        for (; at < token.size() && token[at] >= '0' && token[at] <= '9'; ++at) {
+            // Held at the 16-bit attribute's end: a longer run names no FE or group.
+            value =
+                std::min<uint32_t>(value * 10u + static_cast<uint32_t>(token[at] - '0'), 0x10000u);
+        }
+        numbers[found++] = value;
+    }
+    // A number past the attribute's range matches no test path.
+    auto field = [](uint32_t v) { return static_cast<uint16_t>(v > 0xFFFFu ? 0xFFFFu : v); };
+    return FeLayoutToken{field(numbers[0]), field(numbers[1])};
+}
+
+bool BypassedBySx(bool defaultSxOnly, bool isDefaultPath, uint16_t fe,
+                  const std::vector<int32_t>& bypassFes) {
+    if (defaultSxOnly && !isDefaultPath) {
+        return true;
+    }
+    return std::find(bypassFes.begin(), bypassFes.end(), static_cast<int32_t>(fe)) !=
+           bypassFes.end();
+}
+
+}  // namespace lte_nr
+}  // namespace QUORCalibrationLibrary

@@ -84,3 +84,22 @@ const std::vector<RxPowerFamily>& RxPowerFamilies();
 
 }  // namespace lte_nr
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace lte_nr {
+
+// A layout-group bypass token ("3-2", "3.2", "3"): the FE and the layout group, 0 for any
+// group; the digits runs of the token, at most two.
+struct FeLayoutToken {
+    uint16_t fe = 0;
+    uint16_t layoutGroup = 0;
+};
+FeLayoutToken ParseFeLayoutToken(const std::string& token);
+
+// Whether the SX rule removes a test path: with "default SX only" every path but the default
+// one goes, and any path whose FE is listed.
+bool BypassedBySx(bool defaultSxOnly, bool isDefaultPath, uint16_t fe,
+                  const std::vector<int32_t>& bypassFes);
+
+}  // namespace lte_nr
+}  // namespace QUORCalibrationLibrary

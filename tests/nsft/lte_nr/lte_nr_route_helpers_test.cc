@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "lte_nr_bench_settings.h"
 #include "nsft/lte_nr/lte_nr_route_helpers.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "quorsim/capability_records.h"
@@ -33,15 +34,7 @@ class LteNrRouteHelpersTest : public target_testing::DynamicPhoneTest {
         quorsim::capability::Describe(Id(), carkits);
         logger_ = std::make_unique<TestFrameworkLogger>(id_, handle_);
         logger_->SetMinimumLevel(0);
-        settings_.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
-        settings_.routeAgent = std::make_unique<CMmrfNsftRouteAgent>(&Handle(), RAT_INDEX_LTE);
-        settings_.carkitMappingAgent =
-            std::make_unique<CMmrfCarkitMappingAgent>(&Handle(), RAT_INDEX_LTE);
-        settings_.carkitMappingAgent->SetNsftRouteAgent(settings_.routeAgent.get());
-        settings_.featureManager = std::make_unique<NsftFeatureManager>(
-            &Handle(), settings_.nsftErrorStatus.get(), logger_.get(), RAT_INDEX_LTE, nullptr);
-        ASSERT_TRUE(settings_.featureManager->CreateFeatures());
-        ASSERT_TRUE(settings_.featureManager->LoadFeatures());
+        lte_nr_testing::BuildBenchSettings(Handle(), RAT_INDEX_LTE, *logger_, settings_);
     }
     // The bench's Tx verify row of a verify index, as the phone holds it.
     MMTST_VERIFY_IDX_SX_INFO_V8_T TxRow(uint16_t verifyIndex) {

@@ -73,7 +73,7 @@ TEST(LteNrRouteRulesTest, TriggerRoutePrefersThePartnerThenTheBandThenAnyBand) {
     // Car kits by route: 10 -> 1, 11 -> 2, 20 -> 3, 21 -> 4, 30 -> 1.
     const std::map<uint16_t, uint8_t> carkits = {{10, 1}, {11, 2}, {20, 3}, {21, 4}, {30, 1}};
     const auto carkitOf = [&](uint16_t route) { return carkits.at(route); };
-    const std::vector<TxRouteTableEntry> table = {{3, {20, 21}}, {1, {10, 11}}, {7, {30}}};
+    const std::vector<RouteTableEntry> table = {{3, {20, 21}}, {1, {10, 11}}, {7, {30}}};
     const std::map<uint16_t, uint16_t> pseudo = {{50, 21}};
     struct Case {
         uint16_t band;

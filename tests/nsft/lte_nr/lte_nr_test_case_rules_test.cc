@@ -118,5 +118,21 @@ TEST(LteNrTestCaseRulesTest, MaxUplinkPowerNeedsThePerRouteQuery) {
     EXPECT_EQ(lte_nr::ResolveMaxPowerText("", false), std::optional<std::string>(""));
 }
 
+TEST(LteNrTestCaseRulesTest, LayoutTokensNameAFrontEndAndMaybeAGroup) {
+    struct Case {
+        const char* token;
+        uint16_t fe, group;
+    };
+    const Case cases[] = {
+        {"3-2", 3, 2},   {"3.2", 3, 2}, {"3", 3, 0},          {"-3", 3, 0},
+        {"3-2-1", 3, 2}, {"", 0, 0},    {"99999", 0xFFFF, 0},
+    };
+    for (const Case& c : cases) {
+        const lte_nr::FeLayoutToken token = lte_nr::ParseFeLayoutToken(c.token);
+        EXPECT_EQ(token.fe, c.fe) << c.token;
+        EXPECT_EQ(token.layoutGroup, c.group) << c.token;
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
