@@ -54,30 +54,6 @@ std::string BandKey(const char* pattern, uint16_t band) {
     return key;
 }
 
-// The path's attributes; a key its unit lacks is a failed query.
-bool PathAttributes(TestSettings& settings, uint16_t path, bool isTx,
-                    const std::map<int32_t, uint16_t*>& request) {
-    if (settings.routeAgent == nullptr) {
-        return false;
-    }
-    try {
-        return settings.routeAgent->GetTestPathAttribute(path, request, !isTx);
-    } catch (int) {
-        return false;
-    }
-}
-bool PathRfRoute(TestSettings& settings, uint16_t path, bool isTx, uint32_t* rfRoute) {
-    if (settings.routeAgent == nullptr) {
-        return false;
-    }
-    try {
-        return settings.routeAgent->GetTestPathAttribute(
-            path, std::map<int32_t, uint32_t*>{{kAttributeRfRoute, rfRoute}}, !isTx);
-    } catch (int) {
-        return false;
-    }
-}
-
 void FailAttribute(TestSettings& settings, bool isTx) {
     settings.nsftErrorStatus->SetError(
         4005, isTx ? "Get Tx test path attribute failed" : "Get Rx test path attribute failed");
@@ -154,10 +130,11 @@ bool LteNrFr1SettingLoader::BypassTestPathWithSx(TIniFile* cfg, const char* sect
         for (size_t i = 0; i < entry.testPaths.size();) {
             const uint16_t path = entry.testPaths[i];
             uint16_t fe = 0, sx = 0, isDefault = 0;
-            if (!PathAttributes(settings, path, isTx,
-                                {{kAttributeFe, &fe},
-                                 {kAttributeSx, &sx},
-                                 {kAttributeDefaultPath, &isDefault}})) {
+            if (!lte_nr::AskTestPath(
+                    settings, path, !isTx,
+                    std::map<int32_t, uint16_t*>{{kAttributeFe, &fe},
+                                                 {kAttributeSx, &sx},
+                                                 {kAttributeDefaultPath, &isDefault}})) {
                 FailAttribute(settings, isTx);
                 m_logger->Log(kFailLevel, "[BypassTestPathWithSx] %s",
                               settings.nsftErrorStatus->GetStatusText());
@@ -200,9 +177,13 @@ bool LteNrFr1SettingLoader::BypassTestPathWithLayoutGroup(TIniFile* cfg, const c
                 const uint16_t path = entry.testPaths[i];
                 uint16_t fe = 0, group = 0;
                 uint32_t rfRoute = 0;
-                if (!PathAttributes(settings, path, isTx,
-                                    {{kAttributeFe, &fe}, {kAttributeLayoutGroup, &group}}) ||
-                    !PathRfRoute(settings, path, isTx, &rfRoute)) {
+                if (!lte_nr::AskTestPath(
+                        settings, path, !isTx,
+                        std::map<int32_t, uint16_t*>{{kAttributeFe, &fe},
+                                                     {kAttributeLayoutGroup, &group}}) ||
+                    !lte_nr::AskTestPath(
+                        settings, path, !isTx,
+                        std::map<int32_t, uint32_t*>{{kAttributeRfRoute, &rfRoute}})) {
                     FailAttribute(settings, isTx);
                     m_logger->Log(kFailLevel, "%s() %s", kLayoutMethod,
                                   settings.nsftErrorStatus->GetStatusText());

@@ -60,6 +60,12 @@ T At(const std::vector<T>& list, int index, T fallback = T()) {
     return index >= 0 && static_cast<size_t>(index) < list.size() ? list[index] : fallback;
 }
 
+void StartHead(TestcaseHead& head, uint32_t rat, uint16_t testCaseNo, uint16_t testCaseIndex) {
+    head.rat = static_cast<int32_t>(rat);
+    head.testCaseIndex = testCaseIndex;
+    head.testCaseNo = testCaseNo;
+}
+
 }  // namespace
 
 std::vector<double> LteNrFr1SettingLoader::ListOf(TIniFile* cfg, const ConfigRow& row,
@@ -98,6 +104,15 @@ uint32_t LteNrFr1SettingLoader::ParseTestcase(const uint8_t testFlags[kTestFlagC
     // A 32-bit counter: the walk includes maxTestCaseNo itself and must end for any maximum.
     // The section numbers are test-case numbers, which the records hold in 16 bits.
     const uint32_t last = std::min<uint32_t>(maxTestCaseNo, 0xFFFF);
+    auto failed = [&](const char* direction, uint32_t n, uint32_t result) {
+        m_logger->Log(kFailLevel,
+                      "[ParseTestcase] Parse %s testcase failed - Rat:(%s), Testcase:(%u)",
+                      direction, RatName(rat), static_cast<unsigned>(n));
+        return result;
+    };
+    auto markDuplex = [&](const TestcaseHead& testcase) {
+        (testcase.duplexMode == 1 ? settings.hasFddTestcase : settings.hasTddTestcase) = 1;
+    };
     for (uint32_t n = 0; n <= last; ++n) {
         char section[64] = {};
         if (std::snprintf(section, sizeof section, sectionFormat, static_cast<int>(n)) < 0) {
@@ -114,11 +129,7 @@ uint32_t LteNrFr1SettingLoader::ParseTestcase(const uint8_t testFlags[kTestFlagC
             TxTestcase testcase;
             const int band = ParseTestcaseTxBand(cfg, section, testcase, settings);
             if (band != 0) {
-                m_logger->Log(kFailLevel,
-                              "[ParseTestcase] Parse Tx testcase failed - Rat:(%s), "
-                              "Testcase:(%u)",
-                              RatName(rat), static_cast<unsigned>(n));
-                return static_cast<uint32_t>(band);
+                return failed("Tx", n, static_cast<uint32_t>(band));
             }
             const bool rxOnly = std::find(settings.rxOnlyBands.begin(), settings.rxOnlyBands.end(),
                                           testcase.bandNo) != settings.rxOnlyBands.end();
@@ -126,13 +137,9 @@ uint32_t LteNrFr1SettingLoader::ParseTestcase(const uint8_t testFlags[kTestFlagC
                 const uint32_t result = ParseTxTestcase(info, settings, cfg, section, testcase, rat,
                                                         number, static_cast<uint16_t>(tx.size()));
                 if (result != 0) {
-                    m_logger->Log(kFailLevel,
-                                  "[ParseTestcase] Parse Tx testcase failed - Rat:(%s), "
-                                  "Testcase:(%u)",
-                                  RatName(rat), static_cast<unsigned>(n));
-                    return result;
+                    return failed("Tx", n, result);
                 }
-                (testcase.duplexMode == 1 ? settings.hasFddTestcase : settings.hasTddTestcase) = 1;
+                markDuplex(testcase);
                 if (!testcase.txTestStepCfg.empty()) {
                     tx.push_back(std::move(testcase));
                 }
@@ -143,13 +150,9 @@ uint32_t LteNrFr1SettingLoader::ParseTestcase(const uint8_t testFlags[kTestFlagC
             const uint32_t result = ParseRxTestcase(info, settings, cfg, section, testcase, rat,
                                                     number, static_cast<uint16_t>(rx.size()));
             if (result != 0) {
-                m_logger->Log(kFailLevel,
-                              "[ParseTestcase] Parse Rx testcase failed - Rat:(%s), "
-                              "Testcase:(%u)",
-                              RatName(rat), static_cast<unsigned>(n));
-                return result;
+                return failed("Rx", n, result);
             }
-            (testcase.duplexMode == 1 ? settings.hasFddTestcase : settings.hasTddTestcase) = 1;
+            markDuplex(testcase);
             if (!testcase.rxTestStepCfg.empty()) {
                 rx.push_back(std::move(testcase));
             }
@@ -162,9 +165,7 @@ uint32_t LteNrFr1SettingLoader::ParseTxTestcase(CommonTestInfo& info, TestSettin
                                                 TIniFile* cfg, const char* section,
                                                 TxTestcase& testcase, uint32_t rat,
                                                 uint16_t testCaseNo, uint16_t testCaseIndex) {
-    testcase.rat = static_cast<int32_t>(rat);
-    testcase.testCaseIndex = testCaseIndex;
-    testcase.testCaseNo = testCaseNo;
+    StartHead(testcase, rat, testCaseNo, testCaseIndex);
     testcase.slotConfig = 0;
     uint32_t result = ParseTestcaseFrequency(settings, cfg, section, testcase.bandNo,
                                              testcase.ulFrequency, testcase.dlFrequency);
@@ -328,9 +329,7 @@ uint32_t LteNrFr1SettingLoader::ParseRxTestcase(CommonTestInfo& info, TestSettin
                                                 TIniFile* cfg, const char* section,
                                                 RxTestcase& testcase, uint32_t rat,
                                                 uint16_t testCaseNo, uint16_t testCaseIndex) {
-    testcase.rat = static_cast<int32_t>(rat);
-    testcase.testCaseIndex = testCaseIndex;
-    testcase.testCaseNo = testCaseNo;
+    StartHead(testcase, rat, testCaseNo, testCaseIndex);
     const int band = ParseTestcaseRxBand(cfg, section, testcase, settings);
     if (band != 0) {
         return static_cast<uint32_t>(band);

@@ -33,25 +33,6 @@ std::string Bounded(const char* format, Args... args) {
     return text;
 }
 
-// A test path's attributes in one direction; a key the path's unit lacks (a Tx path without a
-// maximum-power table) is a failed query like any other, never an exception out of a helper.
-template <class T>
-bool AskPath(TestSettings& settings, uint16_t route, bool isRx,
-             const std::map<int32_t, T*>& request) {
-    if (settings.routeAgent == nullptr) {
-        return false;
-    }
-    try {
-        if constexpr (std::is_same_v<T, uint16_t> || std::is_same_v<T, uint32_t>) {
-            return settings.routeAgent->GetTestPathAttribute(route, request, isRx);
-        } else {
-            return !isRx && settings.routeAgent->GetTxTestPathAttribute(route, request);
-        }
-    } catch (int) {
-        return false;
-    }
-}
-
 uint8_t CarkitOn(TestSettings& settings, uint16_t route, uint32_t port) {
     return settings.carkitMappingAgent != nullptr
                ? settings.carkitMappingAgent->GetCarkit(route, port)
@@ -112,8 +93,8 @@ int GetTxTriggerRouteCarkit(TestFrameworkLogger& logger, TestSettings& settings,
 
 uint16_t GetTestPathBand(TestSettings& settings, uint16_t route, uint32_t direction) {
     uint16_t band = 0;
-    if (!AskPath(settings, route, direction != 0,
-                 std::map<int32_t, uint16_t*>{{kAttributeBand, &band}})) {
+    if (!AskTestPath(settings, route, direction != 0,
+                     std::map<int32_t, uint16_t*>{{kAttributeBand, &band}})) {
         return 0;
     }
     return band;
@@ -127,7 +108,7 @@ bool IsRouteBypassedByPartialFrequency(TestSettings& settings, uint8_t isTx, uin
     uint32_t upper = 0;
     const std::map<int32_t, uint32_t*> request{{kAttributeLowerKhz, &lower},
                                                {kAttributeUpperKhz, &upper}};
-    if (!AskPath(settings, route, isTx == 0, request)) {
+    if (!AskTestPath(settings, route, isTx == 0, request)) {
         status.SetError(4005, Bounded<50>("%s test path not found(%u)", isTx != 0 ? "Tx" : "Rx",
                                           static_cast<unsigned>(route))
                                   .c_str());
@@ -141,12 +122,13 @@ void GetTxRouteMaxPower(TestFrameworkLogger& logger, TestSettings& settings, uin
     uint16_t count = 0;
     std::vector<uint32_t> bounds;
     std::vector<uint16_t> powers;
-    if (!AskPath(settings, route, false,
-                 std::map<int32_t, uint16_t*>{{kAttributeSegmentCount, &count}}) ||
-        !AskPath(settings, route, false,
-                 std::map<int32_t, std::vector<uint32_t>*>{{kAttributeSegmentBounds, &bounds}}) ||
-        !AskPath(settings, route, false,
-                 std::map<int32_t, std::vector<uint16_t>*>{{kAttributeMaxPowers, &powers}})) {
+    if (!AskTestPath(settings, route, false,
+                     std::map<int32_t, uint16_t*>{{kAttributeSegmentCount, &count}}) ||
+        !AskTestPath(
+            settings, route, false,
+            std::map<int32_t, std::vector<uint32_t>*>{{kAttributeSegmentBounds, &bounds}}) ||
+        !AskTestPath(settings, route, false,
+                     std::map<int32_t, std::vector<uint16_t>*>{{kAttributeMaxPowers, &powers}})) {
         logger.Log(kFailLevel,
                    "[GetTxRouteMaxPower] Get Tx verify index attribute failed - Route:(%u)",
                    static_cast<unsigned>(route));
@@ -165,8 +147,8 @@ std::string GetTestPathText(TestSettings& settings, uint16_t route, uint32_t dir
         throw status;
     }
     uint16_t band = 0;
-    if (!AskPath(settings, route, direction != 0,
-                 std::map<int32_t, uint16_t*>{{kAttributeBand, &band}})) {
+    if (!AskTestPath(settings, route, direction != 0,
+                     std::map<int32_t, uint16_t*>{{kAttributeBand, &band}})) {
         return "";
     }
     std::string path;

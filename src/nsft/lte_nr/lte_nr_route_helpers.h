@@ -6,14 +6,36 @@
 // nor Rx makes the test-path text throw 3000.
 
 #include <cstdint>
+#include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "nsft/framework/framework_records.h"
+#include "target/mmrf_nsft_route_agent.h"
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_nr {
+
+// A test path's attributes in one direction; a key the path's unit lacks (a Tx path without a
+// maximum-power table) is a failed query like any other, never an exception out of a helper.
+template <class T>
+bool AskTestPath(TestSettings& settings, uint16_t route, bool isRx,
+                 const std::map<int32_t, T*>& request) {
+    if (settings.routeAgent == nullptr) {
+        return false;
+    }
+    try {
+        if constexpr (std::is_same_v<T, uint16_t> || std::is_same_v<T, uint32_t>) {
+            return settings.routeAgent->GetTestPathAttribute(route, request, isRx);
+        } else {
+            return !isRx && settings.routeAgent->GetTxTestPathAttribute(route, request);
+        }
+    } catch (int) {
+        return false;
+    }
+}
 
 // Car-kit port kinds.
 enum CarkitPort : uint32_t { kPortTx = 0, kPortRxm = 1, kPortRxd = 2 };
