@@ -58,18 +58,19 @@ bool IsRouteCarkitBypassed(TestFrameworkLogger& logger, TestSettings& settings,
     return std::find(carkits.begin(), carkits.end(), carkit) != carkits.end();
 }
 
-void GetRxSyncRouteCarkit(TestFrameworkLogger& logger, TestSettings& settings, uint16_t txRoute,
+bool GetRxSyncRouteCarkit(TestFrameworkLogger& logger, TestSettings& settings, uint16_t txRoute,
                           uint16_t* syncRoute, uint8_t* rxmCarkit, uint8_t* rxdCarkit) {
     uint16_t rx = 0;
     if (settings.routeAgent == nullptr || !settings.routeAgent->GetTxToRxSyncRoute(txRoute, &rx)) {
         logger.Log(kFailLevel,
                    "[GetRxSyncRouteCarkit] Get Tx to Rx sync route failed - TxRoute:(%u)",
                    static_cast<unsigned>(txRoute));
-        return;
+        return false;
     }
     *syncRoute = rx;
     GetRouteCarkit(logger, settings, 0, 1, rx, rxmCarkit);
     GetRouteCarkit(logger, settings, 0, 0, rx, rxdCarkit);
+    return true;
 }
 
 int GetTxTriggerRouteCarkit(TestFrameworkLogger& logger, TestSettings& settings,

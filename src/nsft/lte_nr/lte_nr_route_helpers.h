@@ -45,8 +45,8 @@ uint8_t GetRouteCarkit(TestFrameworkLogger& logger, TestSettings& settings, uint
 bool IsRouteCarkitBypassed(TestFrameworkLogger& logger, TestSettings& settings,
                            std::vector<uint8_t> carkits, uint8_t isTx, uint8_t isRxm,
                            uint16_t route);
-// On a failed sync query the outputs keep what they held.
-void GetRxSyncRouteCarkit(TestFrameworkLogger& logger, TestSettings& settings, uint16_t txRoute,
+// On a failed sync query the outputs keep what they held and the answer is false.
+bool GetRxSyncRouteCarkit(TestFrameworkLogger& logger, TestSettings& settings, uint16_t txRoute,
                           uint16_t* syncRoute, uint8_t* rxmCarkit, uint8_t* rxdCarkit);
 // 0 found, 1 not found (4005 "Tx trigger path not found, <the Rx route's text>").
 int GetTxTriggerRouteCarkit(TestFrameworkLogger& logger, TestSettings& settings,

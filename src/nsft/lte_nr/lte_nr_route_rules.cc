@@ -78,3 +78,27 @@ std::optional<TxTriggerChoice> ChooseTxTriggerRoute(
 }
 
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+
+std::vector<uint8_t> RxStepMasks(bool broadcast, bool rxmBypassed, bool rxdBypassed,
+                                 int32_t antMask) {
+    const bool main = (antMask & 1) != 0;
+    const bool diversity = (antMask & 2) != 0;
+    if (broadcast) {
+        if ((rxmBypassed && !diversity) || (rxdBypassed && !main)) {
+            return {};
+        }
+        return {static_cast<uint8_t>(rxdBypassed ? 1 : (rxmBypassed ? 2 : antMask))};
+    }
+    std::vector<uint8_t> masks;
+    if (!rxmBypassed && main) {
+        masks.push_back(1);
+    }
+    if (!rxdBypassed && diversity) {
+        masks.push_back(2);
+    }
+    return masks;
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -48,3 +48,14 @@ std::optional<TxTriggerChoice> ChooseTxTriggerRoute(
     uint16_t band, uint16_t rxRoute, const std::function<uint8_t(uint16_t)>& txCarkitOf);
 
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+
+// The antenna masks of the Rx steps one power step yields (bit 0 main, bit 1 diversity).
+// With broadcast: one step, on the path left when the other is bypassed, none when the step
+// asks only for a bypassed path. Without: one single-path step per path the step asks for
+// and that is not bypassed, main first.
+std::vector<uint8_t> RxStepMasks(bool broadcast, bool rxmBypassed, bool rxdBypassed,
+                                 int32_t antMask);
+
+}  // namespace QUORCalibrationLibrary

@@ -75,13 +75,13 @@ TEST_F(LteNrRouteHelpersTest, CarkitsPerPortAndTheSyncRouteComeFromTheBenchMappi
     }
     uint16_t sync = 0;
     uint8_t rxm = 0, rxd = 0;
-    lte_nr::GetRxSyncRouteCarkit(*logger_, settings_, 1, &sync, &rxm, &rxd);
+    EXPECT_TRUE(lte_nr::GetRxSyncRouteCarkit(*logger_, settings_, 1, &sync, &rxm, &rxd));
     EXPECT_EQ(sync, 5);
     EXPECT_EQ(rxm, 6);
     EXPECT_EQ(rxd, 7);
 
     sync = 77, rxm = 88, rxd = 99;
-    lte_nr::GetRxSyncRouteCarkit(*logger_, settings_, 9, &sync, &rxm, &rxd);
+    EXPECT_FALSE(lte_nr::GetRxSyncRouteCarkit(*logger_, settings_, 9, &sync, &rxm, &rxd));
     EXPECT_EQ(sync, 77) << "a failed sync query leaves the outputs";
     EXPECT_EQ(rxm, 88);
     EXPECT_EQ(rxd, 99);

@@ -100,5 +100,26 @@ TEST(LteNrRouteRulesTest, TriggerRoutePrefersThePartnerThenTheBandThenAnyBand) {
     }
 }
 
+TEST(LteNrRouteRulesTest, RxStepMasksByBroadcastBypassAndAntennaMask) {
+    using M = std::vector<uint8_t>;
+    struct Case {
+        bool broadcast, rxmBypassed, rxdBypassed;
+        int32_t mask;
+        M masks;
+    };
+    const Case cases[] = {
+        {false, false, false, 3, {1, 2}}, {false, true, false, 3, {2}},
+        {false, false, true, 3, {1}},     {false, false, false, 2, {2}},
+        {false, true, false, 1, {}},      {true, false, false, 3, {3}},
+        {true, true, false, 3, {2}},      {true, false, true, 3, {1}},
+        {true, true, false, 1, {}},       {true, false, true, 2, {}},
+        {true, false, false, 1, {1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(RxStepMasks(c.broadcast, c.rxmBypassed, c.rxdBypassed, c.mask), c.masks)
+            << c.broadcast << c.rxmBypassed << c.rxdBypassed << " mask " << c.mask;
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
