@@ -247,6 +247,14 @@ bool CMmrfNsftRouteAgent::GetTxTestPathAttribute(uint16_t testPath,
                                                  const std::map<int32_t, uint32_t*>& request) {
     return TestPathAttribute(false, testPath, request);
 }
+bool CMmrfNsftRouteAgent::GetTxTestPathAttribute(
+    uint16_t testPath, const std::map<int32_t, std::vector<uint16_t>*>& request) {
+    return TestPathAttribute(false, testPath, request);
+}
+bool CMmrfNsftRouteAgent::GetTxTestPathAttribute(
+    uint16_t testPath, const std::map<int32_t, std::vector<uint32_t>*>& request) {
+    return TestPathAttribute(false, testPath, request);
+}
 bool CMmrfNsftRouteAgent::GetRxTestPathAttribute(uint16_t testPath,
                                                  const std::map<int32_t, uint16_t*>& request) {
     return TestPathAttribute(true, testPath, request);

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "handle/item_handle_view.h"
 #include "target/mmrf_nsft_route_relation.h"
@@ -45,6 +46,11 @@ class CMmrfNsftRouteAgent {
     bool GetTxTestPathAttribute(uint16_t testPath, const std::map<int32_t, uint32_t*>& request);
     bool GetRxTestPathAttribute(uint16_t testPath, const std::map<int32_t, uint16_t*>& request);
     bool GetRxTestPathAttribute(uint16_t testPath, const std::map<int32_t, uint32_t*>& request);
+    // The Tx verify-index tables (maximum power per bandwidth segment) are lists.
+    bool GetTxTestPathAttribute(uint16_t testPath,
+                                const std::map<int32_t, std::vector<uint16_t>*>& request);
+    bool GetTxTestPathAttribute(uint16_t testPath,
+                                const std::map<int32_t, std::vector<uint32_t>*>& request);
     bool GetTestPathAttribute(uint16_t testPath, const std::map<int32_t, uint32_t*>& request,
                               bool isRx);
     bool GetTestPathAttribute(uint16_t testPath, const std::map<int32_t, uint16_t*>& request,

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <list>
+#include <map>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -31,9 +32,58 @@ class CMmrfAdjustedTxPowerAgent;
 struct TestcaseHead {
     uint16_t testCaseNo = 0;
     uint16_t bandNo = 0;
+    int32_t rat = 0;             // 0 LTE, 1 NR FR1, 2 NR FR2
+    uint16_t testCaseIndex = 0;  // its position in the list it was read for
+    uint16_t bandIndex = 0;      // the band's position in the target's band list
+    uint8_t duplexMode = 0;      // 0 TDD, 1 FDD
+    uint32_t frequency = 0;      // the test frequency of the case's direction
+    std::vector<uint8_t> bandwidthList;
+    uint16_t scs = 0;  // subcarrier spacing, kHz
 };
-struct TxTestcase : TestcaseHead {};
-struct RxTestcase : TestcaseHead {};
+
+// One Tx power step of an LTE/NR FR1 test case: the checks it runs and how it is sent.
+struct TxTestStepCfg {
+    bool txPowerCheck = false, evmCheck = false, aclrCheck = false, semCheck = false,
+         obwCheck = false, flatnessCheck = false, gainErrCheck = false, phaseErrCheck = false,
+         caLeakageCheck = false, iqImbalanceCheck = false;
+    int16_t rbOffset = 0;
+    uint16_t rbLength = 0;     // 255: the full allocation
+    float targetPower = 0;     // dBm; 999 is the route's maximum power
+    float powerHighDelta = 0;  // dB
+    float powerLowDelta = 0;
+    float evmUpperBound = 0;
+    uint8_t mcsMode = 0;
+    float txStartTime = 0, txUpdateTime = 0, txMeasOffset = 0;  // ms
+    float backoffPowerPolarV = 0, backoffPowerPolarH = 0;       // NR FR2 only
+};
+
+// One Rx step: antMask 1 main, 2 diversity, 3 both.
+struct RxTestStepCfg {
+    bool rssiCheck = false, blerCheck = false, snrCheck = false;
+    int32_t antMask = 0;
+    uint8_t mcsMode = 0;
+    float dlPower = 0;  // dBm
+    float rssiHighDelta = 0, rssiLowDelta = 0;
+};
+
+struct TxTestcase : TestcaseHead {
+    uint8_t slotConfig = 0;
+    std::vector<TxTestStepCfg> txTestStepCfg;
+    std::vector<uint16_t> testTxRouteVec;
+    uint32_t ulFrequency = 0, dlFrequency = 0;
+};
+struct RxTestcase : TestcaseHead {
+    float sensPower = 0;  // dBm, the sensitivity step's power
+    float SenUpperBound = 0, SenLowerBound = 0;
+    float desenseRssiPower = 0, desenseSenPower = 0;
+    uint16_t desenseRbOffset = 0, desenseRbLength = 0;
+    uint8_t desenseMcsMode = 0;
+    std::vector<RxTestStepCfg> rxTestStepCfg;
+    std::vector<uint16_t> testRxRouteVec;
+    uint32_t ulFrequency = 0, dlFrequency = 0;
+    double maxSensitivity = 0, minSensitivity = 0;  // dBm, main path
+    double drxMaxSensitivity = 0, drxMinSensitivity = 0;
+};
 
 // Step RATs.
 enum : uint32_t { kStepRatLte = 0, kStepRatNrFr1 = 1, kStepRatNrFr2 = 2 };
@@ -137,6 +187,12 @@ struct CommonTestInfo {
 
 // The run's services (owned by the framework, created by its InitCommonTestInfo) and the
 // settings the derived frameworks add.
+// One band of a route table and its test paths (routes) in the target's order.
+struct RouteTableEntry {
+    uint16_t band = 0;
+    std::vector<uint16_t> testPaths;
+};
+
 struct TestSettings {
     TestSettings();
     ~TestSettings();
@@ -154,6 +210,17 @@ struct TestSettings {
     // Set when the list is triggered from the Tx side: a failed phone command is then
     // followed by the instrument fetch of its round before the run stops.
     uint8_t txTriggerListMode = 0;
+    std::vector<RouteTableEntry> txRouteTable;
+    std::vector<RouteTableEntry> rxRouteTable;
+    std::vector<uint16_t> supportedBands;  // the target's bands; the position is the band index
+    uint32_t testPathAttributeSupport = 0;  // bit n: the target offers test-path attribute n
+    uint8_t bypassCarkit254 = 0;            // car kit 254 is always bypassed
+    std::map<uint16_t, uint16_t> pseudoTRxRoutes;  // Rx route -> the Tx route that triggers it
+    std::vector<uint16_t> rxOnlyBands;
+    uint8_t supportPerRouteMaxPowerQuery = 0;  // "max" uplink powers are allowed
+    uint8_t enableOtfc = 0;                    // Tx step times take the OTFC offset
+    uint8_t hasFddTestcase = 0;
+    uint8_t hasTddTestcase = 0;
 };
 
 // The one-line JSON text of a record (no blanks except where a list separates entries).

@@ -5,7 +5,6 @@
 #include <cstring>
 #include <string>
 
-#include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "nsft/lte/lte_nsft_config_rows.h"
 
@@ -36,71 +35,37 @@ CLteNsftCfgCompatibilityAgent::CLteNsftCfgCompatibilityAgent(IItemHandle* handle
       m_logId(logId) {}
 
 CQuorErrorStatus& CLteNsftCfgCompatibilityAgent::Status(const char* method) {
-    if (m_status == nullptr) {
-        CQuorErrorStatus status;
-        status.SetError(3000, ErrorDetailNullPointer("m_errorStatus").c_str());
-        LogError(m_logId, "%s() %s", (std::string(kClass) + method).c_str(),
-                 status.GetStatusText());
-        throw status;
-    }
-    return *m_status;
+    return NsftAgentStatus(m_logId, m_status, (std::string(kClass) + method).c_str());
 }
 
 void CLteNsftCfgCompatibilityAgent::Fail(const char* method, int32_t code,
                                          const std::string& detail) {
-    CQuorErrorStatus& status = Status(method);
-    status.SetError(code, detail.c_str());
-    LogError(m_logId, "%s() %s", (std::string(kClass) + method).c_str(), status.GetStatusText());
-    throw status;
+    FailNsftAgentCall(m_logId, m_status, (std::string(kClass) + method).c_str(), code,
+                      detail.c_str());
 }
 
 bool CLteNsftCfgCompatibilityAgent::ChooseKey(const char* method, const char* section,
-                                              const char* const* candidates, size_t count,
-                                              char* buffer, size_t size) {
-    size_t chosen = count - 1;
-    for (size_t i = 0; i + 1 < count; ++i) {
-        if (Cfg() != nullptr && Cfg()->KeyExists(section, candidates[i])) {
-            chosen = i;
-            break;
-        }
-    }
-    const char* key = candidates[chosen];
-    const size_t needed = std::strlen(key) + 1;
-    if (buffer == nullptr || size < needed) {
-        Log(m_logId, "%s(): input buffer size(%d) is too small, need %d bytes",
-            (std::string(kClass) + method).c_str(), static_cast<int>(size),
-            static_cast<int>(needed));
-        Fail(method, 3000, ErrorDetailBufferTooSmall("keywordBuffer"));
-    }
-    if (std::snprintf(buffer, size, "%s", key) < 0) {
-        buffer[0] = '\0';
-    }
-    return Cfg() != nullptr && Cfg()->KeyExists(section, key);
+                                              const NsftKeySpellings& spellings, char* buffer,
+                                              size_t size) {
+    return ChooseNsftKeySpelling(Cfg(), m_logId, m_status, (std::string(kClass) + method).c_str(),
+                                 section, spellings, buffer, size);
 }
 
 bool CLteNsftCfgCompatibilityAgent::GetUplinkPowerKey(const char* section, char* buffer,
                                                       size_t size) {
-    static constexpr const char* kKeys[] = {
-        "Uplink Power(dBm)", "Uplink Power with Max Power (dBm)", "Uplink Power (dBm)"};
-    return ChooseKey("GetUplinkPowerKey", section, kKeys, 3, buffer, size);
+    return ChooseKey("GetUplinkPowerKey", section, nsft_keys::kUplinkPower, buffer, size);
 }
 
 bool CLteNsftCfgCompatibilityAgent::GetUplinkPowerMarginKey(const char* section, char* buffer,
                                                             size_t size) {
-    static constexpr const char* kKeys[] = {"Uplink Power Margin(dB)",
-                                            "TX Power Delta Range (dBm)"};
-    return ChooseKey("GetUplinkPowerMarginKey", section, kKeys, 2, buffer, size);
+    return ChooseKey("GetUplinkPowerMarginKey", section, nsft_keys::kPowerMargin, buffer, size);
 }
 
 bool CLteNsftCfgCompatibilityAgent::GetUplinkPowerMarginUpperLowerKey(const char* section,
                                                                       char* buffer, size_t size,
                                                                       bool upper) {
-    static constexpr const char* kUpper[] = {"Uplink Power Upper Margin(dB)",
-                                             "TX Power Delta High Range (dBm)"};
-    static constexpr const char* kLower[] = {"Uplink Power Lower Margin(dB)",
-                                             "TX Power Delta Low Range (dBm)"};
-    return ChooseKey("GetUplinkPowerMarginUpperLowerKey", section, upper ? kUpper : kLower, 2,
-                     buffer, size);
+    return ChooseKey("GetUplinkPowerMarginUpperLowerKey", section,
+                     upper ? nsft_keys::kUpperMargin : nsft_keys::kLowerMargin, buffer, size);
 }
 
 void CLteNsftCfgCompatibilityAgent::GetSemMaxCriteria(const char* section, uint8_t area,

@@ -14,6 +14,7 @@
 #include "handle/item_handle_view.h"
 #include "items/base/config_rows.h"
 #include "items/base/lte/lte_utility_class.h"
+#include "nsft/framework/nsft_key_spellings.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -46,8 +47,8 @@ class CLteNsftCfgCompatibilityAgent {
 
   private:
     TIniFile* Cfg() const { return m_handle != nullptr ? m_handle->GetCfg() : nullptr; }
-    bool ChooseKey(const char* method, const char* section, const char* const* candidates,
-                   size_t count, char* buffer, size_t size);
+    bool ChooseKey(const char* method, const char* section, const NsftKeySpellings& spellings,
+                   char* buffer, size_t size);
     void ParseBandwidthPair(const char* section, const char* mhzKey, const char* rbKey,
                             const char* mhzDefault, const char* rbDefault,
                             std::vector<uint8_t>& bandwidths);

@@ -1,0 +1,352 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/status/quor_status.h"
+#include "nsft/lte_nr/lte_nr_fr1_setting_loader.h"
+#include "target/test_framework_logger.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+std::vector<std::string> g_logged;
+void Keep(char* text) {
+    g_logged.emplace_back(text);
+}
+size_t Logged(const std::string& part) {
+    size_t n = 0;
+    for (const std::string& line : g_logged) {
+        n += line.find(part) != std::string::npos ? 1 : 0;
+    }
+    return n;
+}
+
+// The framework's own readers as the test's stand-in: "Band", "Duplex" (1 FDD), "Uplink
+// Frequency" and "Downlink Frequency" of the section; "MCS" lowers the step count to its
+// number of values.
+class TestLoader : public LteNrFr1SettingLoader {
+  public:
+    using LteNrFr1SettingLoader::LteNrFr1SettingLoader;
+    int LoadSetting(const uint8_t*, TestSettings&, TIniFile*, CommonTestInfo&, TxTestcases&,
+                    RxTestcases&) override {
+        return 0;
+    }
+    template <class Testcase>
+    int Band(TIniFile* cfg, const char* section, Testcase& testcase) {
+        testcase.bandNo = static_cast<uint16_t>(cfg->ReadInteger(section, "Band", 0));
+        testcase.duplexMode = static_cast<uint8_t>(cfg->ReadInteger(section, "Duplex", 1));
+        return 0;
+    }
+    int ParseTestcaseTxBand(TIniFile* cfg, const char* section, TxTestcase& testcase,
+                            TestSettings&) override {
+        return Band(cfg, section, testcase);
+    }
+    int ParseTestcaseRxBand(TIniFile* cfg, const char* section, RxTestcase& testcase,
+                            TestSettings&) override {
+        return Band(cfg, section, testcase);
+    }
+    uint32_t ParseTestcaseTxStepMeasurementSetting(TestSettings&, TIniFile* cfg,
+                                                   const char* section, int& stepCount,
+                                                   std::vector<uint8_t>& mcs,
+                                                   std::vector<uint16_t>& offsets,
+                                                   std::vector<uint16_t>& lengths) override {
+        if (cfg->KeyExists(section, "MCS")) {
+            stepCount = std::min(stepCount, cfg->ReadInteger(section, "MCS", 0));
+        }
+        for (int k = 0; k < stepCount; ++k) {
+            mcs.push_back(static_cast<uint8_t>(k));
+            offsets.push_back(static_cast<uint16_t>(10 * k));
+            lengths.push_back(255);
+        }
+        return 0;
+    }
+    uint32_t ParseTestcaseFrequency(TestSettings&, TIniFile* cfg, const char* section, uint16_t,
+                                    uint32_t& uplink, uint32_t& downlink) override {
+        uplink = static_cast<uint32_t>(cfg->ReadInteger(section, "Uplink Frequency", 0));
+        downlink = static_cast<uint32_t>(cfg->ReadInteger(section, "Downlink Frequency", 0));
+        return frequencyResult;
+    }
+    uint32_t frequencyResult = 0;
+};
+
+class LteNrFr1SettingLoaderTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g_logged.clear();
+        logger_.SetOutputMode(TestFrameworkLogger::kCallback);
+        logger_.SetCallback(&Keep);
+        logger_.SetMinimumLevel(0);
+        settings_.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+        info_.timingInfo.txStartTime = 5;
+        info_.timingInfo.txUpdateTime = 6;
+        info_.timingInfo.otfcTxStepTimeOffset = 3;
+        info_.rxCheckCriteria.sensitivity = {1000, -9999, 1000, -9999};
+    }
+    void UseCfg(const std::string& text) {
+        const std::string path =
+            ::testing::TempDir() + "lte_nr_fr1_loader_" + std::to_string(::getpid()) + ".cfg";
+        std::ofstream(path, std::ios::trunc) << text;
+        cfg_ = std::make_unique<TIniFile>(path.c_str());
+        ASSERT_EQ(cfg_->EnsureLoaded(), E_INI_FILE_OK) << path;
+    }
+    uint32_t Parse(uint32_t rat, bool tx = true, bool rx = true) {
+        const uint8_t flags[kTestFlagCount] = {static_cast<uint8_t>(tx), static_cast<uint8_t>(rx)};
+        return loader_.ParseTestcase(
+            flags, info_, settings_, cfg_.get(), 1000,
+            rat == 0 ? "LTE NSFT Common Settings" : "NR NSFT Common Settings",
+            rat == 0 ? "LTE NSFT Test Case_%d" : "NR NSFT Test Case_%d", rat, tx_, rx_);
+    }
+    std::vector<uint16_t> TxNumbers() const {
+        std::vector<uint16_t> numbers;
+        for (const TxTestcase& t : tx_)
+            numbers.push_back(t.testCaseNo);
+        return numbers;
+    }
+    std::vector<uint16_t> RxNumbers() const {
+        std::vector<uint16_t> numbers;
+        for (const RxTestcase& r : rx_)
+            numbers.push_back(r.testCaseNo);
+        return numbers;
+    }
+
+    TestFrameworkLogger logger_{7, nullptr};
+    TestLoader loader_{7, &logger_};
+    TestSettings settings_;
+    CommonTestInfo info_;
+    std::unique_ptr<TIniFile> cfg_;
+    TxTestcases tx_;
+    RxTestcases rx_;
+};
+
+// A section with one Tx power and one Rx power.
+std::string Case(int n, int band = 1, int duplex = 1) {
+    return "[NR NSFT Test Case_" + std::to_string(n) + "]\nBand=" + std::to_string(band) +
+           "\nDuplex=" + std::to_string(duplex) +
+           "\nUplink Power (dBm)=20\nDownlink Power (dBm)=-60\n";
+}
+
+TEST_F(LteNrFr1SettingLoaderTest, SectionsZeroToTheMaximumInOrderThroughTheFilter) {
+    UseCfg(Case(1000) + Case(5) + Case(0) + Case(3, 41, 0) + Case(1001) + Case(7, 79));
+    settings_.rxOnlyBands = {79};
+    ASSERT_EQ(Parse(1), 0u);
+    EXPECT_EQ(TxNumbers(), (std::vector<uint16_t>{0, 3, 5, 1000})) << "79 is Rx only";
+    EXPECT_EQ(RxNumbers(), (std::vector<uint16_t>{0, 3, 5, 7, 1000}));
+    for (size_t i = 0; i < tx_.size(); ++i) {
+        EXPECT_EQ(tx_[i].testCaseIndex, i);
+        EXPECT_EQ(tx_[i].rat, 1);
+    }
+    EXPECT_EQ(settings_.hasFddTestcase, 1);
+    EXPECT_EQ(settings_.hasTddTestcase, 1);
+
+    tx_.clear(), rx_.clear();
+    settings_.hasFddTestcase = settings_.hasTddTestcase = 0;
+    UseCfg(Case(3) + Case(4, 1, 0) + Case(5) + "[NR NSFT Common Settings]\nTest Case Filter=3,5\n");
+    ASSERT_EQ(Parse(1), 0u);
+    EXPECT_EQ(TxNumbers(), (std::vector<uint16_t>{3, 5}));
+    EXPECT_EQ(RxNumbers(), (std::vector<uint16_t>{3, 5}));
+    EXPECT_EQ(settings_.hasTddTestcase, 0) << "the filtered-out TDD case is not read";
+
+    tx_.clear(), rx_.clear();
+    ASSERT_EQ(Parse(1, false, false), 0u);
+    EXPECT_TRUE(tx_.empty() && rx_.empty()) << "no test selected reads nothing";
+    ASSERT_EQ(Parse(1, false, true), 0u);
+    EXPECT_TRUE(tx_.empty());
+    EXPECT_EQ(rx_.size(), 2u);
+}
+
+TEST_F(LteNrFr1SettingLoaderTest, TxStepsTakeTheirPowersMarginsChecksAndTimes) {
+    UseCfg(
+        "[LTE NSFT Common Settings]\nUplink Power Margin(dB)=1.5\n"
+        "[LTE NSFT Test Case_1]\nBand=3\nUplink Frequency=17475\n"
+        "Uplink Power(dBm)=10,max,-5\nUplink Power (dBm)=1\n"
+        "Uplink Power Upper Margin(dB)=1\nTX Power Delta Low Range (dBm)=0.5,0.7\n"
+        "Tx Power Test Bit Map=1,0,1\nEVM Test Bit Map=1,0,0\nACLR Test Bit Map=1,0,0\n"
+        "SEM Test Bit Map=0,0,0\nFlatness Test Bit Map=0,0,0\n"
+        "Carrier Leakage Test Bit Map=0,1,0\nTx Start=1,2\n"
+        "[LTE NSFT Test Case_2]\nBand=3\nUplink Power (dBm)=1,2,3\n"
+        "Tx Power Test Bit Map=1,0\n");
+    settings_.supportPerRouteMaxPowerQuery = 1;
+    settings_.enableOtfc = 1;
+    ASSERT_EQ(Parse(0, true, false), 0u);
+    ASSERT_EQ(tx_.size(), 2u);
+    const TxTestcase& first = tx_[0];
+    EXPECT_EQ(first.frequency, 17475u);
+    EXPECT_EQ(first.ulFrequency, 17475u);
+    // Step 2 of three has only its carrier-leakage bit: an LTE step without it goes.
+    ASSERT_EQ(first.txTestStepCfg.size(), 2u);
+    const TxTestStepCfg& a = first.txTestStepCfg[0];
+    const TxTestStepCfg& b = first.txTestStepCfg[1];
+    EXPECT_FLOAT_EQ(a.targetPower, 10.0f);
+    EXPECT_FLOAT_EQ(b.targetPower, -5.0f);
+    EXPECT_TRUE(a.txPowerCheck && a.evmCheck && a.aclrCheck);
+    EXPECT_FALSE(a.semCheck || a.flatnessCheck || a.obwCheck || a.caLeakageCheck);
+    EXPECT_TRUE(b.txPowerCheck && !b.evmCheck);
+    EXPECT_FLOAT_EQ(a.powerHighDelta, 1.0f);
+    EXPECT_FLOAT_EQ(b.powerHighDelta, 1.0f);
+    EXPECT_FLOAT_EQ(a.powerLowDelta, 0.5f);
+    EXPECT_FLOAT_EQ(b.powerLowDelta, 0.7f) << "the last value repeats for step 3";
+    EXPECT_FLOAT_EQ(a.txStartTime, 1 + 3.0f);
+    EXPECT_FLOAT_EQ(b.txStartTime, 5.0f) << "the default carries no offset";
+    EXPECT_FLOAT_EQ(a.txUpdateTime, 6.0f);
+    EXPECT_FLOAT_EQ(b.txMeasOffset, 0.0f);
+    EXPECT_EQ(b.mcsMode, 2) << "the slot's values of power step 3";
+    EXPECT_EQ(b.rbOffset, 20);
+    EXPECT_EQ(b.rbLength, 255);
+    EXPECT_EQ(Logged("[ParseTestcaseTxStepPower] Uplink Power with Max Power (dBm):(10,999,-5)"),
+              1u);
+    // Case 2: the bit map of two values shortens three powers; the margins default to the
+    // common one (none in the NR spelling, so 2.0 was not taken: the LTE section has 1.5).
+    ASSERT_EQ(tx_[1].txTestStepCfg.size(), 2u);
+    EXPECT_FLOAT_EQ(tx_[1].txTestStepCfg[1].powerHighDelta, 1.5f);
+    EXPECT_FLOAT_EQ(tx_[1].txTestStepCfg[1].powerLowDelta, 1.5f);
+    EXPECT_TRUE(tx_[1].txTestStepCfg[1].evmCheck) << "EVM runs by default";
+}
+
+TEST_F(LteNrFr1SettingLoaderTest, StepRetentionByRatAndBift) {
+    const std::string section =
+        "Band=1\nUplink Power (dBm)=1,2,3\nTx Power Test Bit Map=0,0,1\nEVM Test Bit Map=0,0,0\n"
+        "ACLR Test Bit Map=0,0,0\nSEM Test Bit Map=1,0,0\nFlatness Test Bit Map=0,0,0\n"
+        "Carrier Leakage Test Bit Map=0,1,0\n";
+    struct Case {
+        uint32_t rat;
+        uint8_t bift;
+        std::vector<float> powers;
+    };
+    const Case cases[] = {
+        {0, 0, {1, 3}},     // LTE: the leakage-only step goes
+        {1, 0, {1, 2, 3}},  // NR FR1: it stays
+        {1, 1, {3}},        // BIFT: only power, EVM and ACLR count
+    };
+    for (const Case& c : cases) {
+        UseCfg("[" + std::string(c.rat == 0 ? "LTE" : "NR") + " NSFT Test Case_1]\n" + section);
+        tx_.clear();
+        info_.enableBift = c.bift;
+        ASSERT_EQ(Parse(c.rat, true, false), 0u);
+        ASSERT_EQ(tx_.size(), 1u);
+        std::vector<float> powers;
+        for (const TxTestStepCfg& s : tx_[0].txTestStepCfg) {
+            powers.push_back(s.targetPower);
+            if (c.bift) {
+                EXPECT_FALSE(s.semCheck || s.caLeakageCheck);
+            }
+        }
+        EXPECT_EQ(powers, c.powers) << "rat " << c.rat << " bift " << int(c.bift);
+    }
+}
+
+TEST_F(LteNrFr1SettingLoaderTest, RefusalsEndTheReadingWithTheirCause) {
+    struct Case {
+        std::string section;
+        uint8_t maxSupported;
+        uint32_t result;
+        int32_t code;
+        std::string detail;
+    };
+    std::string many;
+    for (int i = 0; i < 256; ++i)
+        many += "1,";
+    const Case cases[] = {
+        {"Uplink Power (dBm)=10,max\n", 0, 1, 4004,
+         "support_per_route_max_prf_query, Target does not suppor \"max\" power"},
+        {"Uplink Power (dBm)=10,200\n", 1, 0, 1002,
+         "Section:[NR NSFT Test Case_4], Keyword:Uplink Power (dBm), value:10,200"},
+        {"Uplink Power (dBm)=" + many + "\n", 1, 0, 1002,
+         "Section:[NR NSFT Test Case_4], Keyword:Uplink Power (dBm), value:" + many},
+        {"Uplink Power (dBm)=1\nTX Power Delta High Range (dBm)=x\n", 1, 0, 0, ""},
+    };
+    for (const Case& c : cases) {
+        UseCfg("[NR NSFT Test Case_4]\nBand=1\n" + c.section);
+        tx_.clear();
+        *settings_.nsftErrorStatus = CQuorErrorStatus();
+        settings_.supportPerRouteMaxPowerQuery = c.maxSupported;
+        g_logged.clear();
+        uint32_t result = 0;
+        try {
+            result = Parse(1, true, false);
+        } catch (const CQuorErrorStatus& thrown) {
+            EXPECT_EQ(thrown.GetCode(), c.code);
+            EXPECT_EQ(std::string(thrown.GetDetail()), c.detail);
+            continue;
+        }
+        EXPECT_EQ(result, c.result) << c.section;
+        if (c.code == 0) {
+            // A margin key without a number takes the common margin for every step.
+            ASSERT_EQ(tx_.size(), 1u);
+            EXPECT_FLOAT_EQ(tx_[0].txTestStepCfg[0].powerHighDelta, 2.0f);
+            continue;
+        }
+        EXPECT_EQ(settings_.nsftErrorStatus->GetCode(), c.code);
+        EXPECT_EQ(std::string(settings_.nsftErrorStatus->GetDetail()), c.detail);
+        EXPECT_EQ(Logged("[ParseTestcase] Parse Tx testcase failed - Rat:(NR), Testcase:(4)"), 1u);
+        EXPECT_TRUE(tx_.empty());
+    }
+}
+
+TEST_F(LteNrFr1SettingLoaderTest, RxStepsFollowTheFirstKeyFamilyPresent) {
+    UseCfg(
+        "[NR NSFT Test Case_1]\nBand=1\nDownlink Frequency=2140000\n"
+        "Main Path Downlink Power (dBm)=-60,-70\nDiv Path Downlink Power (dBm)=-65\n"
+        "Downlink Power (dBm)=-10\n"
+        "[NR NSFT Test Case_2]\nBand=1\nDownlink Power (dBm)=-50,-55,-58\n"
+        "BER Test Bit Map=1,0,0\nRSSI Test Bit Map=0,1\n"
+        "SNR Test Bit Map=1\nSFFT RX Downlink Sensitivity Power (dBm)=-90\n"
+        "MIN Sensitivity Level (dBm)=-95\n"
+        "[NR NSFT Test Case_3]\nBand=1\nMain Path Downlink BER Power (dBm)=-80\n"
+        "Div Path Downlink RSSI Power (dBm)=-61,-62\n");
+    ASSERT_EQ(Parse(1, false, true), 0u);
+    ASSERT_EQ(rx_.size(), 3u);
+    struct Step {
+        float power;
+        int32_t mask;
+        bool bler, rssi;
+    };
+    auto steps = [](const RxTestcase& r) {
+        std::vector<Step> out;
+        for (const RxTestStepCfg& s : r.rxTestStepCfg) {
+            out.push_back({s.dlPower, s.antMask, s.blerCheck, s.rssiCheck});
+        }
+        return out;
+    };
+    auto same = [](const std::vector<Step>& got, const std::vector<Step>& want) {
+        if (got.size() != want.size())
+            return false;
+        for (size_t i = 0; i < got.size(); ++i) {
+            if (got[i].power != want[i].power || got[i].mask != want[i].mask ||
+                got[i].bler != want[i].bler || got[i].rssi != want[i].rssi) {
+                return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_EQ(rx_[0].frequency, 2140000u);
+    EXPECT_TRUE(
+        same(steps(rx_[0]), {{-60, 1, true, true}, {-70, 1, true, true}, {-65, 2, true, true}}))
+        << "family 2 wins over family 4";
+    EXPECT_TRUE(same(steps(rx_[1]), {{-50, 3, true, false}, {-55, 3, false, true}}))
+        << "the bit maps shorten three powers to two";
+    EXPECT_DOUBLE_EQ(rx_[1].minSensitivity, -95.0);
+    EXPECT_DOUBLE_EQ(rx_[1].maxSensitivity, 1000.0) << "the criteria's limit by default";
+    EXPECT_FLOAT_EQ(rx_[1].sensPower, -90.0f);
+    EXPECT_TRUE(
+        same(steps(rx_[2]), {{-80, 1, true, false}, {-61, 2, false, true}, {-62, 2, false, true}}));
+
+    // With the SFFT Rx test the sensitivity step leads and BLER-only steps go.
+    rx_.clear();
+    info_.enableRxSfft = 1;
+    ASSERT_EQ(Parse(1, false, true), 0u);
+    ASSERT_EQ(rx_.size(), 3u);
+    ASSERT_FALSE(rx_[1].rxTestStepCfg.empty());
+    const RxTestStepCfg& sensitivity = rx_[1].rxTestStepCfg[0];
+    EXPECT_TRUE(sensitivity.snrCheck && !sensitivity.rssiCheck && !sensitivity.blerCheck);
+    EXPECT_EQ(sensitivity.antMask, 3);
+    EXPECT_FLOAT_EQ(sensitivity.dlPower, -90.0f);
+    EXPECT_EQ(rx_[1].rxTestStepCfg.size(), 2u) << "the sensitivity step and -55";
+    EXPECT_TRUE(same(steps(rx_[2]), {{-61, 2, false, true}, {-62, 2, false, true}}));
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
