@@ -369,7 +369,7 @@ QUOR_RESULT QUOR_ERf_GetRfCaConfigV7_DQ_data_r(int handleId, unsigned int timeou
                                                const unsigned int* rat, MmrfCaConfigV7DqData* data,
                                                unsigned char gainModeExtension,
                                                unsigned char bwPartExtension) {
-    quorsim::ClearOutputs(data);
+    // The record carries the request (each array's count and the caller's array): not cleared.
     if (auto early = Begin(__func__, handleId, timeoutMs,
                            quorsim::Format("rat=%u gm=%u bw=%u", rat != nullptr ? *rat : 0u,
                                            gainModeExtension, bwPartExtension))) {

@@ -27,7 +27,7 @@ QUOR_RESULT ZEB_CAL_stop_r(int handleId, unsigned int timeoutMs) {
 }
 
 QUOR_RESULT ZEB_UBIN_MODE_SETUP_r(int handleId, unsigned int timeoutMs, unsigned short* mode) {
-    quorsim::ClearOutputs(mode);
+    // The pointer carries the mode asked for: the call answers nothing into it.
     if (mode == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }

@@ -301,7 +301,7 @@ QUOR_RESULT QUOR_3Grf_SetTxPaDriftCompEnable_r(int handleId, unsigned int timeou
 
 QUOR_RESULT QUOR_3Grf_ReplaceGainTableforCal_r(int handleId, unsigned int timeoutMs,
                                                unsigned char* mode, unsigned char* result) {
-    quorsim::ClearOutputs(mode, result);
+    quorsim::ClearOutputs(result);  // mode is what the phone is told
     if (mode == nullptr || result == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }

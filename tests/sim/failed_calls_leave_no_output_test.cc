@@ -31,7 +31,8 @@ constexpr bool kCarriesCallerArrays =
     std::is_same_v<T, FhcInstruction> || std::is_same_v<T, FhcResult> ||
     std::is_same_v<T, SfftListStepCmd> || std::is_same_v<T, SfftListCmd> ||
     std::is_same_v<T, LteSfftListResult> || std::is_same_v<T, MMRfCarkitMapV7Data> ||
-    std::is_same_v<T, S_INSTRUMENT_START_RECORD> || std::is_same_v<T, S_PSU_START_RECORD>;
+    std::is_same_v<T, S_INSTRUMENT_START_RECORD> || std::is_same_v<T, S_PSU_START_RECORD> ||
+    std::is_same_v<T, MmrfCaConfigV7DqData>;
 
 struct Place {
     const unsigned char* bytes;
@@ -122,6 +123,9 @@ const std::set<std::string> kNotYetSwept = {
     // Calls whose pointer also carries what is asked (a room, a count, a query index, a tone)
     // and whose tests hold that a refusal leaves it: not yet split into request and answer.
     "QUOR_C2K_TxTone_r",
+    // Switch commands whose pointer is the mode the phone is told, not an answer.
+    "QUOR_3Grf_ReplaceGainTableforCal_r",
+    "ZEB_UBIN_MODE_SETUP_r",
     "QUOR_ERf_GetHpueRouteInfo_DQ_data_r",
     "QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
     "QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r",
@@ -188,7 +192,10 @@ const std::set<std::string> kNotYetSwept = {
     // Calls of the ET/DPD, non-signalling, FR2 and connectivity rooms: left to those rooms.
     "QUOR_ERf_GetDpdRfCapability_V5_r",
     "QUOR_ERf_GetEtRfCapability_V5_r",
+    "QUOR_ERf_RxTriggerSfftListModeStart_r",
+    "QUOR_ERf_SfftListModeReportQuery_V9_r",
     "QUOR_ERf_SfftListModeStart_V8_r",
+    "QUOR_MMRf_EnGetPaBiasCw_V9_r",
     "QUOR_MMRf_GetDpdFacCalParam_r",
     "QUOR_MMRf_GetDpdPaProfileFacCalParam_r",
     "QUOR_MMRf_GetEtCalResult_V5_r",
@@ -200,12 +207,21 @@ const std::set<std::string> kNotYetSwept = {
     "QUOR_MMRf_GetEtPathDelayCheckResultEx_V2_r",
     "QUOR_MMRf_GetEtPathDelayCheckResult_V2_r",
     "QUOR_MMRf_GetEtPathDelayCheckResult_r",
+    "QUOR_MMRf_GetSfftSyncDlFreq_r",
+    "QUOR_MMRf_QueryTasVerifyList_V7_r",
     "QUOR_MMRf_StartEtCal_V3_r",
     "QUOR_MMRf_StartEtCal_V5_r",
     "QUOR_NRf_FR2_AwvTraining_V8_r",
     "QUOR_NRf_FR2_Convert_tx_beam_r",
     "QUOR_NRf_FR2_HeadCheck_V8_r",
     "QUOR_NRf_FR2_TxPusch_V8_r",
+    "QUOR_NRf_GetFR2ProfileInfo",
+    "QUOR_NRf_GetFR2SelfCalData",
+    "QUOR_NRf_GetFR2SelfCalDebugInfo",
+    "QUOR_NRf_GetFR2SelfCalInfo",
+    "QUOR_NRf_Rx_Trigger_Sfft_List_Mode_Start_r",
+    "QUOR_NRf_Sfft_List_Mode_Report_Query_V9_r",
+    "QUOR_NRf_Sfft_List_Mode_Start_V8_r",
     "SP_QUOR_BT_SendHCICommand_r",
     "SP_QUOR_WIFI_AFC_Calibration_r",
     "SP_QUOR_WIFI_C0C1_Calibration_r",
@@ -215,6 +231,7 @@ const std::set<std::string> kNotYetSwept = {
     "SP_QUOR_WiFi_RVX_DBDCStopTX_r",
     "SP_QUOR_WiFi_RVX_GetChipCapability_r",
     "VANTIX_LTE_ET_TUNING_V7_FetchResult_r",
+    "VANTIX_NRFR1_SFFT_List_FetchResult_r",
     "VANTIX_NRFR2_GetInstSwitchPort_r",
     "VANTIX_NR_ET_Tuning_TxStepFetch_r",
     "VANTIX_PSU_MeasureCurrent_r",

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "quorsim/capability.h"
+#include "quorsim/capability_records.h"
 #include "sim/sim_test_support.h"
 
 namespace quorsim_test {
@@ -151,6 +152,37 @@ TEST_F(SimulatedPhoneTest, ProfileAnswersSupportFormatAndNotification) {
     const MMRfTestCmd_CalibrationCompleteReq wrong{0, 0};
     EXPECT_NE(platform::QUOR_MMRf_NotifyCalibrationComplete_r(7, 5000, &wrong), 0);
     EXPECT_EQ(quorsim::phone::CalibrationCompleteNotifications(7), 1u);
+}
+
+// The CA data query's record carries the request: each array's count and the caller's array.
+// The phone fills the arrays it is asked for with the entries its capability holds.
+TEST_F(SimulatedPhoneTest, CaConfigDataQueryFillsTheArraysItIsHandedWithThePhonesEntries) {
+    quorsim::capability::CapabilityProfile profile = quorsim::capability::DefaultProfile();
+    const std::size_t entryBytes = quorsim::capability::CaV7EntryBytes(0);
+    std::vector<std::uint8_t> entries(2 * entryBytes);
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        entries[i] = static_cast<std::uint8_t>(0x11 + i);
+    }
+    profile.caV7[0][0] = entries;
+    quorsim::capability::SetProfile(2, profile);
+
+    const unsigned int rat = 0;
+    MmrfCaConfigV7DqCounts counts{};
+    unsigned char gainMode = 0;
+    unsigned char bwPart = 0;
+    ASSERT_EQ(platform::QUOR_ERf_GetRfCaConfigV7_DQ_cnt_r(2, 1000, &rat, &counts, &gainMode,
+                                                          &bwPart),
+              0);
+    ASSERT_EQ(counts.count[0], 2u);
+
+    std::vector<std::uint8_t> array(entries.size(), 0xEE);
+    MmrfCaConfigV7DqData data{};
+    data.count[0] = counts.count[0];
+    data.arrays[0] = array.data();
+    ASSERT_EQ(platform::QUOR_ERf_GetRfCaConfigV7_DQ_data_r(2, 1000, &rat, &data, gainMode, bwPart),
+              0);
+    EXPECT_EQ(array, entries);
+    EXPECT_EQ(data.count[0], 2u) << "the count asked for stays the caller's";
 }
 
 TEST_F(SimulatedPhoneTest, CommandsNeedAConnectedPhone) {
