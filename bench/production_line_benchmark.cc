@@ -200,6 +200,9 @@ unsigned RunDuts(std::vector<std::unique_ptr<Dut>>& duts, std::vector<double>* c
     // thread of its own as well, so that a thread's own set-up weighs on every row alike.
     const bool multiThread = duts.size() > 1;
     std::vector<std::thread> threads;
+    for (const std::unique_ptr<Dut>& dut : duts) {
+        dut->RemoveLog();
+    }
     for (std::size_t id = 0; id < duts.size(); ++id) {
         threads.emplace_back([&duts, &results, cpuMs, id, multiThread] {
             const double start = ThreadCpuMs();
