@@ -60,6 +60,9 @@ void BM_GsmCalibrationRun(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         quorsim::ResetBench();
+        for (const auto& run : runs) {
+            run->RemoveLog();
+        }
         state.ResumeTiming();
         std::vector<int32_t> results(duts, -1);
         if (duts == 1) {

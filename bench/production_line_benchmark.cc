@@ -38,28 +38,60 @@
 #include "target/quor_target_information.h"
 
 // Every allocation of the process, the library's and the stand-ins' alike, counted by its
-// usable size so that the run's live heap and its peak are known.
+// usable size so that the run's live heap and its peak are known. Each thread keeps its own
+// count and adds it to the process's in steps of kFlushBytes, so that 32 DUTs allocating at
+// once do not all write one counter (which would charge each DUT's CPU for the others'
+// allocations); the process's count, and so its peak, is then known within kFlushBytes per
+// running thread.
 namespace {
+constexpr long long kFlushBytes = 16 * 1024;
 std::atomic<long long> g_liveBytes{0};
 std::atomic<long long> g_peakBytes{0};
+
+void AddToProcess(long long bytes) {
+    const long long live = g_liveBytes.fetch_add(bytes) + bytes;
+    long long peak = g_peakBytes.load(std::memory_order_relaxed);
+    while (live > peak && !g_peakBytes.compare_exchange_weak(peak, live)) {
+    }
+}
+
+// A thread's change not yet added, added when the thread ends.
+struct ThreadCount {
+    long long pending = 0;
+    ~ThreadCount() { Flush(); }
+    void Flush() {
+        if (pending != 0) {
+            AddToProcess(pending);
+            pending = 0;
+        }
+    }
+    void Add(long long bytes) {
+        pending += bytes;
+        if (pending >= kFlushBytes || pending <= -kFlushBytes) {
+            Flush();
+        }
+    }
+};
+thread_local ThreadCount t_count;
+
+// The process's live heap, with the calling thread's own change added first.
+long long LiveBytes() {
+    t_count.Flush();
+    return g_liveBytes.load();
+}
 
 void* Counted(std::size_t size) {
     void* block = std::malloc(size == 0 ? 1 : size);
     if (block == nullptr) {
         throw std::bad_alloc();
     }
-    const long long live =
-        g_liveBytes.fetch_add(static_cast<long long>(malloc_usable_size(block))) +
-        static_cast<long long>(malloc_usable_size(block));
-    long long peak = g_peakBytes.load(std::memory_order_relaxed);
-    while (live > peak && !g_peakBytes.compare_exchange_weak(peak, live)) {
-    }
+    t_count.Add(static_cast<long long>(malloc_usable_size(block)));
     return block;
 }
 
 void Uncounted(void* block) {
     if (block != nullptr) {
-        g_liveBytes.fetch_sub(static_cast<long long>(malloc_usable_size(block)));
+        t_count.Add(-static_cast<long long>(malloc_usable_size(block)));
         std::free(block);
     }
 }
@@ -122,6 +154,9 @@ constexpr SampleRun kSamples[] = {
 
 constexpr unsigned kDutCounts[] = {1, 8, 32};
 constexpr int kRepeats = 3;
+// Each DUT's CPU time is one sample; a row's figure is the median of at least this many, so a
+// single DUT is run as often as it takes and is judged by the same measure as 32 of them.
+constexpr unsigned kCpuSamples = 24;
 
 // What a child run reports to the table.
 struct RunFigures {
@@ -165,6 +200,9 @@ unsigned RunDuts(std::vector<std::unique_ptr<Dut>>& duts, std::vector<double>* c
     // thread of its own as well, so that a thread's own set-up weighs on every row alike.
     const bool multiThread = duts.size() > 1;
     std::vector<std::thread> threads;
+    for (const std::unique_ptr<Dut>& dut : duts) {
+        dut->RemoveLog();
+    }
     for (std::size_t id = 0; id < duts.size(); ++id) {
         threads.emplace_back([&duts, &results, cpuMs, id, multiThread] {
             const double start = ThreadCpuMs();
@@ -204,12 +242,19 @@ RunFigures RunSample(const SampleRun& sample, unsigned dutCount) {
         warmUp.push_back(std::make_unique<Dut>(parsed.options, folder.Path(), 0));
         RunDuts(warmUp, &cpuMs);
     }
-    // CPU times of a few milliseconds vary from run to run: the least of a few runs is the
-    // DUT's own cost; the other figures are the same run after run.
-    for (int repeat = 0; repeat < kRepeats; ++repeat) {
+    // CPU times of a few milliseconds vary from DUT to DUT and run to run: the median of every
+    // DUT's CPU over the runs is a DUT's cost; the other figures are the same run after run.
+    const unsigned repeats = std::max<unsigned>(kRepeats, (kCpuSamples + dutCount - 1) / dutCount);
+    std::vector<double> cpuSamples;
+    for (unsigned repeat = 0; repeat < repeats; ++repeat) {
         quorsim::ResetBench();
-        malloc_trim(0);
-        const long long liveBefore = g_liveBytes.load();
+        // The resident set's growth is taken from the first run, from a trimmed heap; the later
+        // runs find the threads' heaps as a line running DUT after DUT finds them, so their
+        // CPU is the DUTs' own and not the kernel's filling of pages handed back.
+        if (repeat == 0) {
+            malloc_trim(0);
+        }
+        const long long liveBefore = LiveBytes();
         g_peakBytes.store(liveBefore);
         const double rssBefore = ResidentMb();
         const auto wallStart = std::chrono::steady_clock::now();
@@ -223,13 +268,10 @@ RunFigures RunSample(const SampleRun& sample, unsigned dutCount) {
         const double rssPeakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
         figures.makespanMs = static_cast<double>(quorsim::latency::MakespanMs());
         figures.testerBoundMs = 0.0;
-        double cpuMsPerDut = 0.0;
         for (uint32_t id = 0; id < dutCount; ++id) {
             figures.testerBoundMs += static_cast<double>(quorsim::latency::TesterHeldMs(id));
-            cpuMsPerDut += cpuMs[id] / dutCount;
         }
-        figures.cpuMsPerDut =
-            repeat == 0 ? cpuMsPerDut : std::min(figures.cpuMsPerDut, cpuMsPerDut);
+        cpuSamples.insert(cpuSamples.end(), cpuMs.begin(), cpuMs.end());
         figures.heapMbPerDut =
             std::max(figures.heapMbPerDut,
                      static_cast<double>(g_peakBytes.load() - liveBefore) / 1048576.0 / dutCount);
@@ -238,6 +280,11 @@ RunFigures RunSample(const SampleRun& sample, unsigned dutCount) {
             figures.rssMbPerDut = std::max(0.0, rssPeakMb - rssBefore) / dutCount;
         }
     }
+    std::sort(cpuSamples.begin(), cpuSamples.end());
+    const std::size_t middle = cpuSamples.size() / 2;
+    figures.cpuMsPerDut = cpuSamples.size() % 2 != 0
+                              ? cpuSamples[middle]
+                              : (cpuSamples[middle - 1] + cpuSamples[middle]) / 2.0;
     figures.ok = true;
     return figures;
 }

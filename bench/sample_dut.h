@@ -26,10 +26,11 @@ class SampleDut {
         paths_.resultDir = Utf8ToWide(folder);
         record_ = QUORCalibrationLibrary::host::MakeStartConfig(options, id, paths_);
     }
+    // The log is appended to run after run: a benchmark removes it before each run, outside
+    // what it times, so that a run's cost is the library's alone.
+    void RemoveLog() const { std::remove(logPath_.c_str()); }
     // The library's result: through the multi-thread start when other DUTs run beside it.
     int32_t Run(bool multiThread) {
-        // The log is appended to run after run.
-        std::remove(logPath_.c_str());
         uint32_t context = id_;
         return multiThread ? QUORCalibrationLibrary_StartForMultiThreadW(id_, &record_, nullptr,
                                                                          &context, nullptr)

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 #include "bench/gsm/gsm_epsk_pa_state.h"
 #include "bench/gsm/gsm_w_coef_state.h"
@@ -95,7 +96,7 @@ QUOR_RESULT QUOR_Rf_Stop_Ex_r(int handleId, unsigned int timeoutMs) {
         return *early;
     }
     bench.Phone(handleId)->StopRf();
-    quorsim::CoClockState::Instance().NoteStop(handleId, bench.Rf().Truth(handleId));
+    quorsim::CoClockState::Instance().NoteStop(handleId, *bench.Rf().SharedTruth(handleId));
     return quorsim::kQuorOk;
 }
 
@@ -191,7 +192,8 @@ QUOR_RESULT MeasureGsmRxLevel(const char* function, int handleId, unsigned int t
         return quorsim::kQuorInvalidArgument;
     }
     const double frequency = downlink->frequencyMHz;
-    const quorsim::PhoneTruth truth = bench.Rf().Truth(handleId);
+    const std::shared_ptr<const quorsim::PhoneTruth> held = bench.Rf().SharedTruth(handleId);
+    const quorsim::PhoneTruth& truth = *held;
     const double antenna =
         quorsim::AntennaLevelDbm(bench, handleId, SimRat::kGsm, kMainPath, frequency)
             .value_or(quorsim::kSilentDbm);

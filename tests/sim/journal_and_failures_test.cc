@@ -253,6 +253,24 @@ TEST_F(JournalAndFailuresTest, LatencyIsChargedPerHandleOnlyWhenEnabled) {
     EXPECT_EQ(quorsim::latency::TotalElapsedMs(), 1210u);
 }
 
+TEST_F(JournalAndFailuresTest, LookupsReachingNoDeviceCostNoBenchTimeUnlessGivenACost) {
+    quorsim::latency::Enable(true);
+    quorsim::latency::SetDefaultMs(5);
+    unsigned int v[4] = {};
+    EXPECT_STREQ(platform::VANTIX_Common_GetInstrumentTypeName(2, 5), "QSIM-RCT800");
+    EXPECT_STREQ(platform::QUOR_GetErrorString(3), "Invalid argument");
+    platform::VANTIX_GetDLLVer(&v[0], &v[1], &v[2], &v[3]);
+    platform::QUOR_GetDLLVer(&v[0], &v[1], &v[2], &v[3]);
+    EXPECT_EQ(quorsim::latency::TotalElapsedMs(), 0u);
+    // The instrument calls beside them still cost the default.
+    unsigned int mode = 0;
+    platform::VANTIX_Common_GetMultiDutTestMode_r(2, &mode);
+    EXPECT_EQ(quorsim::latency::ElapsedMs(2), 5u);
+    quorsim::latency::SetMs("VANTIX_Common_GetInstrumentTypeName", 3);
+    platform::VANTIX_Common_GetInstrumentTypeName(2, 5);
+    EXPECT_EQ(quorsim::latency::ElapsedMs(2), 8u);
+}
+
 TEST_F(JournalAndFailuresTest, EachKindOfCallCostsItsOwnSimulatedTime) {
     struct Row {
         const char* function;

@@ -1,8 +1,8 @@
 #include "bench/c2k/c2k_phone_state.h"
 
-#include "bench/model/bench.h"
 #include "bench/c2k/c2k_bands.h"
 #include "bench/c2k/c2k_tx_state.h"
+#include "bench/model/bench.h"
 
 namespace quorsim {
 
@@ -61,8 +61,8 @@ void ApplyC2kRadio(Bench& bench, int handle) {
     state.frequencyMHz = *uplink;
     state.transmitting = true;
     state.slots = {command};
-    state.afcDac =
-        radio.afcDac.value_or(radio.recordDac.value_or(bench.Rf().Truth(handle).crystal.centreDac));
+    state.afcDac = radio.afcDac.value_or(
+        radio.recordDac.value_or(bench.Rf().SharedTruth(handle)->crystal.centreDac));
     state.lowPowerMode = phone->Rf().lowPowerMode;
     phone->SetRf(state);
 }

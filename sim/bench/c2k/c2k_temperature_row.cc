@@ -17,16 +17,20 @@ using QUORCalibrationLibrary::kC2kTemperaturePoints;
 constexpr unsigned int kTableRecordTypes[] = {17, 1};
 
 std::optional<C2kTemperatureTableRecord> HeldTable(int handle) {
-    const C2kNvram nvram = C2kNvramState().Get(handle);
-    for (const unsigned int type : kTableRecordTypes) {
-        const auto held = nvram.find({0u, type});
-        if (held != nvram.end() && held->second.size() == sizeof(C2kTemperatureTableRecord)) {
-            C2kTemperatureTableRecord table{};
-            std::memcpy(&table, held->second.data(), sizeof table);
-            return table;
-        }
-    }
-    return std::nullopt;
+    // Asked at every Rx reading: the phone's NVRAM is searched in place, not copied.
+    return C2kNvramState().Read(
+        handle, [](const C2kNvram& nvram) -> std::optional<C2kTemperatureTableRecord> {
+            for (const unsigned int type : kTableRecordTypes) {
+                const auto held = nvram.find({0u, type});
+                if (held != nvram.end() &&
+                    held->second.size() == sizeof(C2kTemperatureTableRecord)) {
+                    C2kTemperatureTableRecord table{};
+                    std::memcpy(&table, held->second.data(), sizeof table);
+                    return table;
+                }
+            }
+            return std::nullopt;
+        });
 }
 
 }  // namespace
@@ -36,7 +40,7 @@ std::optional<double> C2kSensedTemperatureC(int handle) {
     if (!table) {
         return std::nullopt;
     }
-    const double adc = ThermistorAdcOf(Bench::Instance().Rf().Truth(handle));
+    const double adc = ThermistorAdcOf(*Bench::Instance().Rf().SharedTruth(handle));
     const auto& p = table->points;
     for (std::size_t i = 0; i + 1 < kC2kTemperaturePoints; ++i) {
         const double a0 = p[i].adc;

@@ -10,12 +10,13 @@ PerHandleStore<LteCim3State>& LteCim3States() {
 namespace lte_cim3 {
 
 std::optional<QUORCalibrationLibrary::LteCim3SubbandInfo> HeldParameters(int handle, int band) {
-    const LteCim3State state = LteCim3States().Get(handle);
-    const auto found = state.held.find(band);
-    if (found == state.held.end()) {
-        return std::nullopt;
-    }
-    return found->second;
+    // Read for every entry of a table: looked up in place, not copied.
+    return LteCim3States().Read(handle, [band](const LteCim3State& state) {
+        const auto found = state.held.find(band);
+        return found == state.held.end()
+                   ? std::nullopt
+                   : std::optional<QUORCalibrationLibrary::LteCim3SubbandInfo>(found->second);
+    });
 }
 
 std::int16_t Gain(int handle, int band, int subband, int entry, int value) {
@@ -28,9 +29,10 @@ std::int16_t Gain(int handle, int band, int subband, int entry, int value) {
 }
 
 int StartCount(int handle, int band) {
-    const LteCim3State state = LteCim3States().Get(handle);
-    const auto found = state.starts.find(band);
-    return found == state.starts.end() ? 0 : found->second;
+    return LteCim3States().Read(handle, [band](const LteCim3State& state) {
+        const auto found = state.starts.find(band);
+        return found == state.starts.end() ? 0 : found->second;
+    });
 }
 
 }  // namespace lte_cim3

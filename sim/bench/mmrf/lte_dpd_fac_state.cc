@@ -3,8 +3,8 @@
 #include <cmath>
 #include <memory>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/lte_route_lookup.h"
+#include "bench/model/bench.h"
 #include "quorsim/lte_dpd.h"
 
 namespace quorsim {
@@ -19,26 +19,26 @@ PerHandleStore<LteDpdFacState>& LteDpdFacStates() {
 namespace lte_dpd_fac {
 
 std::optional<LteDpdSubbandPart> HeldSubbands(int handle, int band, int path) {
-    const LteDpdFacState state = LteDpdFacStates().Get(handle);
-    const auto found = state.subbands.find({band, path});
-    if (found == state.subbands.end()) {
-        return std::nullopt;
-    }
-    return found->second;
+    return LteDpdFacStates().Read(handle, [band, path](const LteDpdFacState& state) {
+        const auto found = state.subbands.find({band, path});
+        return found == state.subbands.end() ? std::nullopt
+                                             : std::optional<LteDpdSubbandPart>(found->second);
+    });
 }
 
 std::optional<LteDpdPaProfileRecord> HeldPaProfile(int handle, int band, int path) {
-    const LteDpdFacState state = LteDpdFacStates().Get(handle);
-    const auto found = state.profiles.find({band, path});
-    if (found == state.profiles.end()) {
-        return std::nullopt;
-    }
-    return found->second;
+    return LteDpdFacStates().Read(handle, [band, path](const LteDpdFacState& state) {
+        const auto found = state.profiles.find({band, path});
+        return found == state.profiles.end() ? std::nullopt
+                                             : std::optional<LteDpdPaProfileRecord>(found->second);
+    });
 }
 
 double SaturationDbm(int handle, int band, std::uint32_t frequency100kHz) {
-    const MmrfTruth truth = Bench::Instance().Rf().Truth(handle).mmrf;
-    const std::optional<MmrfTxRouteTruth> route = LteRouteAt(truth.tx, band, frequency100kHz * 100);
+    // Asked for every point of a table: the truth is read in place, not copied.
+    const std::shared_ptr<const PhoneTruth> truth = Bench::Instance().Rf().SharedTruth(handle);
+    const std::optional<MmrfTxRouteTruth> route =
+        LteRouteAt(truth->mmrf.tx, band, frequency100kHz * 100);
     return route ? route->saturationDbm : 28.0;
 }
 

@@ -35,15 +35,6 @@
 #include "bench/mmrf/lte_nr_mode_state.h"
 #include "bench/mmrf/lte_rx_state.h"
 #include "bench/mmrf/lte_tx_state.h"
-#include "bench/nsft/c2k_nsft_model.h"
-#include "bench/nsft/fr2_chamber.h"
-#include "bench/nsft/gsm_nsft_model.h"
-#include "bench/nsft/framework_bench.h"
-#include "bench/nsft/nsft_state.h"
-#include "bench/nsft/tas_state.h"
-#include "bench/nsft/tdscdma_nsft_model.h"
-#include "bench/nsft/wcdma_nsft_model.h"
-#include "bench/nsft/wcdma_prach_model.h"
 #include "bench/mmrf/mmrf_afc_state.h"
 #include "bench/mmrf/mmrf_caldata_store.h"
 #include "bench/mmrf/mmrf_caldata_v8_state.h"
@@ -58,6 +49,15 @@
 #include "bench/model/capability_profile.h"
 #include "bench/model/co_clock_state.h"
 #include "bench/model/identity_state.h"
+#include "bench/nsft/c2k_nsft_model.h"
+#include "bench/nsft/fr2_chamber.h"
+#include "bench/nsft/framework_bench.h"
+#include "bench/nsft/gsm_nsft_model.h"
+#include "bench/nsft/nsft_state.h"
+#include "bench/nsft/tas_state.h"
+#include "bench/nsft/tdscdma_nsft_model.h"
+#include "bench/nsft/wcdma_nsft_model.h"
+#include "bench/nsft/wcdma_prach_model.h"
 #include "bench/tdscdma/tdscdma_fhc_state.h"
 #include "bench/tdscdma/tdscdma_instrument_state.h"
 #include "bench/tdscdma/tdscdma_phone_state.h"
@@ -65,11 +65,11 @@
 #include "bench/wcdma/wcdma_dpd_state.h"
 #include "bench/wcdma/wcdma_fhc_state.h"
 #include "bench/wcdma/wcdma_instrument_state.h"
-#include "bench/wcn/gps_receiver.h"
-#include "bench/wcn/wcn_bench.h"
 #include "bench/wcdma/wcdma_phone_state.h"
 #include "bench/wcdma/wcdma_rx_v3_state.h"
 #include "bench/wcdma/wcdma_test_mode_state.h"
+#include "bench/wcn/gps_receiver.h"
+#include "bench/wcn/wcn_bench.h"
 
 namespace quorsim {
 namespace {
@@ -221,17 +221,21 @@ std::optional<InjectedFailure> Bench::EnterCall(const char* function, int handle
     if (handle >= 0 && handle < kHandleCount) {
         t_lastHandle = handle;
     }
+    // Every DUT's calls pass here: the name is made once, before the lock.
+    std::string name(function);
     std::lock_guard<std::mutex> lock(m_callMutex);
-    m_journal.Record(function, handle, std::move(fields));
-    m_latency.Charge(function, handle);
+    m_latency.Charge(name, handle);
+    std::optional<InjectedFailure> due;
     if (!m_refusal.empty()) {
-        InjectedFailure refused;
-        refused.result = 1;
-        refused.errorText = m_refusal;
-        refused.errorCode = 5011;
-        return refused;
+        due = InjectedFailure{};
+        due->result = 1;
+        due->errorText = m_refusal;
+        due->errorCode = 5011;
+    } else {
+        due = m_failures.OnCall(name, handle);
     }
-    return m_failures.OnCall(function, handle);
+    m_journal.Record(std::move(name), handle, std::move(fields));
+    return due;
 }
 
 int Bench::LastTargetHandleOfThread() {

@@ -4,12 +4,13 @@
 
 namespace quorsim {
 
-void CallJournal::Record(const std::string& function, int handle, std::string fields) {
+void CallJournal::Record(std::string function, int handle, std::string fields) {
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_entries.size() == kCapacity) {
         m_entries.pop_front();
     }
-    m_entries.push_back(JournalEntry{m_nextSequence++, function, handle, std::move(fields)});
+    m_entries.push_back(
+        JournalEntry{m_nextSequence++, std::move(function), handle, std::move(fields)});
 }
 
 std::vector<JournalEntry> CallJournal::Entries() const {

@@ -15,7 +15,7 @@ class CallJournal {
   public:
     static constexpr std::size_t kCapacity = 200000;
 
-    void Record(const std::string& function, int handle, std::string fields);
+    void Record(std::string function, int handle, std::string fields);
     std::vector<JournalEntry> Entries() const;
     void Clear();
 

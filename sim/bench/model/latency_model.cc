@@ -21,12 +21,25 @@ constexpr const char* kMeasurementMarks[] = {"Iteration", "FetchResult", "Measur
 // Name beginnings of the calls that go to the phone: the target command library's commands,
 // its layer-1 commands and its connection wrappers, and the connection library's calls.
 constexpr const char* kPhonePrefixes[] = {"QUOR_", "ZEB_", "SP_QUOR_", "QuorConn_"};
+// Lookups the libraries answer from their own tables (a type's model name, an error's text,
+// the version), with no traffic to a phone or an instrument: they take no bench time.
+constexpr const char* kLocalLookups[] = {"VANTIX_Common_GetInstrumentTypeName", "VANTIX_GetDLLVer",
+                                         "QUOR_GetErrorString", "QUOR_GetDLLVer"};
 // A measurement that averages several samples takes this much longer per sample beyond the
 // first: about one GSM TDMA frame.
 constexpr std::uint32_t kDefaultSampleMs = 5;
 
 bool Contains(const std::string& text, const char* part) {
     return text.find(part) != std::string::npos;
+}
+
+bool IsLocalLookup(const std::string& function) {
+    for (const char* name : kLocalLookups) {
+        if (function == name) {
+            return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -133,9 +146,12 @@ void LatencyModel::Charge(const std::string& function, int handle) {
     }
     const CallKind kind = KindOf(function);
     const auto found = m_perFunction.find(function);
-    const std::uint32_t cost = found != m_perFunction.end()
-                                   ? found->second
-                                   : m_defaultMs.value_or(m_kindMs[static_cast<std::size_t>(kind)]);
+    std::uint32_t cost = 0;
+    if (found != m_perFunction.end()) {
+        cost = found->second;
+    } else if (!IsLocalLookup(function)) {
+        cost = m_defaultMs.value_or(m_kindMs[static_cast<std::size_t>(kind)]);
+    }
     AddLocked(handle, kind, cost);
 }
 

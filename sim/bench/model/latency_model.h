@@ -1,7 +1,8 @@
 #pragma once
 // Simulated call latency: a clock per handle that every call advances by its latency, so a
 // run's duration on a real bench can be estimated without waiting for it. A call costs its
-// own entry, else the default when one was set, else the cost of its kind. The library's own
+// own entry, else the default when one was set, else the cost of its kind; a lookup a library
+// answers from its own tables costs nothing without an entry of its own. The library's own
 // waits advance the clock of the DUT that waits. The one tester is a resource on that
 // timeline: a DUT that takes its lock starts holding it no earlier than the previous holder
 // let it go, so the latest clock is the run's makespan and the sum of the holding times the

@@ -1,7 +1,8 @@
 #pragma once
-// One value per DUT handle behind one lock, for the bench's per-RAT instrument and phone
-// set-ups: read, replace or change a handle's value, or reset them all. A handle outside 0
-// to 31 reads the default value and changes nothing.
+// One value per DUT handle, each behind a lock of its own, for the bench's per-RAT instrument
+// and phone set-ups: read, replace or change a handle's value, or reset them all. A DUT's
+// thread is the one that uses its value, so DUTs never wait for each other here. A handle
+// outside 0 to 31 reads the default value and changes nothing.
 
 #include <array>
 #include <mutex>
@@ -14,15 +15,28 @@ template <typename Value>
 class PerHandleStore {
   public:
     void Reset() {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        m_values.fill(Value{});
+        for (std::size_t index = 0; index < m_values.size(); ++index) {
+            std::lock_guard<std::mutex> lock(m_mutexes[index]);
+            m_values[index] = Value{};
+        }
     }
     Value Get(int handle) const {
         if (!Valid(handle)) {
             return Value{};
         }
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutexes[static_cast<std::size_t>(handle)]);
         return m_values[static_cast<std::size_t>(handle)];
+    }
+    // Hands the handle's value to `read` under the lock, without copying it; a handle out of
+    // range reads the default value.
+    template <typename Reader>
+    auto Read(int handle, Reader read) const {
+        if (!Valid(handle)) {
+            const Value none{};
+            return read(none);
+        }
+        std::lock_guard<std::mutex> lock(m_mutexes[static_cast<std::size_t>(handle)]);
+        return read(m_values[static_cast<std::size_t>(handle)]);
     }
     void Set(int handle, const Value& value) {
         Update(handle, [&value](Value& held) { held = value; });
@@ -33,13 +47,13 @@ class PerHandleStore {
         if (!Valid(handle)) {
             return;
         }
-        std::lock_guard<std::mutex> lock(m_mutex);
+        std::lock_guard<std::mutex> lock(m_mutexes[static_cast<std::size_t>(handle)]);
         change(m_values[static_cast<std::size_t>(handle)]);
     }
 
   private:
     static bool Valid(int handle) { return handle >= 0 && handle < kHandleCount; }
-    mutable std::mutex m_mutex;
+    mutable std::array<std::mutex, kHandleCount> m_mutexes;
     std::array<Value, kHandleCount> m_values{};
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "bench/model/bench.h"
 #include "bench/model/co_clock_state.h"
@@ -172,7 +173,8 @@ std::optional<std::vector<double>> MeasureSlotPowersDbm(Bench& bench, int handle
     if (!state.transmitting || state.slots.empty()) {
         return std::nullopt;
     }
-    const PhoneTruth truth = bench.Rf().Truth(handle);
+    const std::shared_ptr<const PhoneTruth> held = bench.Rf().SharedTruth(handle);
+    const PhoneTruth& truth = *held;
     const double link = LinkGainDb(bench, handle, state.rat, 0, state.frequencyMHz);
     std::vector<double> powers;
     for (const TxCommand& command : state.slots) {
@@ -192,7 +194,8 @@ std::optional<double> MeasureFrequencyErrorHz(Bench& bench, int handle, std::uin
     if (!state.transmitting) {
         return std::nullopt;
     }
-    const PhoneTruth truth = bench.Rf().Truth(handle);
+    const std::shared_ptr<const PhoneTruth> held = bench.Rf().SharedTruth(handle);
+    const PhoneTruth& truth = *held;
     double ppb = FrequencyErrorPpb(truth, state.afcDac, phone->CapId(truth.crystal.defaultCapId),
                                    state.lowPowerMode);
     if (state.rat == SimRat::kGsm && state.band >= 0 && state.band < 5) {
@@ -223,7 +226,7 @@ std::optional<IqFigures> MeasureIq(Bench& bench, int handle) {
     if (phone == nullptr || !phone->Rf().transmitting) {
         return std::nullopt;
     }
-    IqFigures figures = IqFiguresOf(bench.Rf().Truth(handle), phone->Iq());
+    IqFigures figures = IqFiguresOf(*bench.Rf().SharedTruth(handle), phone->Iq());
     figures.carrierLeakageDbc += bench.Rf().Noise(handle, NoiseQuantity::kIq);
     figures.imageDbc += bench.Rf().Noise(handle, NoiseQuantity::kIq);
     return figures;
@@ -235,7 +238,8 @@ double PhoneDownlinkErrorHz(Bench& bench, int handle, int afcDac, double frequen
     if (phone == nullptr) {
         return 0.0;
     }
-    const PhoneTruth truth = bench.Rf().Truth(handle);
+    const std::shared_ptr<const PhoneTruth> held = bench.Rf().SharedTruth(handle);
+    const PhoneTruth& truth = *held;
     const double ppb = FrequencyErrorPpb(truth, afcDac, phone->CapId(truth.crystal.defaultCapId),
                                          phone->Rf().lowPowerMode);
     return -ppb * frequencyMHz / 1000.0 + AveragedNoise(bench, handle, NoiseQuantity::kFrequency,
@@ -274,7 +278,8 @@ std::optional<double> MeasureLteAfcErrorHz(Bench& bench, int handle) {
 double CrystalToneErrorHz(Bench& bench, int handle, int afcDac, int capId, double frequencyMHz) {
     const SimulatedPhone* phone = bench.Phone(handle);
     const bool lowPowerMode = phone != nullptr && phone->Rf().lowPowerMode;
-    const double ppb = FrequencyErrorPpb(bench.Rf().Truth(handle), afcDac, capId, lowPowerMode);
+    const double ppb =
+        FrequencyErrorPpb(*bench.Rf().SharedTruth(handle), afcDac, capId, lowPowerMode);
     return ppb * frequencyMHz / 1000.0 + CoClockErrorHz(bench, handle) +
            AveragedNoise(bench, handle, NoiseQuantity::kFrequency, 1, CallKind::kMeasurement);
 }

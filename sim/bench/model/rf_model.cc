@@ -59,8 +59,10 @@ void RfModel::Reset() {
 
 void RfModel::SeedPhoneLocked(int handle, std::uint64_t seed) {
     const auto index = static_cast<std::size_t>(handle);
+    auto seeded = std::make_shared<const PhoneTruth>(truth::Seeded(seed));
+    std::lock_guard<std::mutex> lock(m_handleMutexes[index]);
     m_phoneSeeds[index] = seed;
-    m_truths[index] = truth::Seeded(seed);
+    m_truths[index] = std::move(seeded);
     m_noise[index].seed(SplitMix64(seed ^ 0x6E6F697365ULL));
 }
 
@@ -89,24 +91,31 @@ std::uint64_t RfModel::PhoneSeed(int handle) const {
     if (!ValidHandle(handle)) {
         return 0;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_handleMutexes[static_cast<std::size_t>(handle)]);
     return m_phoneSeeds[static_cast<std::size_t>(handle)];
 }
 
-PhoneTruth RfModel::Truth(int handle) const {
+std::shared_ptr<const PhoneTruth> RfModel::SharedTruth(int handle) const {
     if (!ValidHandle(handle)) {
-        return PhoneTruth{};
+        static const auto none = std::make_shared<const PhoneTruth>();
+        return none;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
+    std::lock_guard<std::mutex> lock(m_handleMutexes[static_cast<std::size_t>(handle)]);
     return m_truths[static_cast<std::size_t>(handle)];
+}
+
+PhoneTruth RfModel::Truth(int handle) const {
+    // Copied outside any lock.
+    return *SharedTruth(handle);
 }
 
 void RfModel::SetTruth(int handle, const PhoneTruth& truth) {
     if (!ValidHandle(handle)) {
         return;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_truths[static_cast<std::size_t>(handle)] = truth;
+    auto replaced = std::make_shared<const PhoneTruth>(truth);
+    std::lock_guard<std::mutex> lock(m_handleMutexes[static_cast<std::size_t>(handle)]);
+    m_truths[static_cast<std::size_t>(handle)] = std::move(replaced);
 }
 
 void RfModel::SetNoise(const NoiseSigma& sigma) {
@@ -136,11 +145,15 @@ double RfModel::MeanNoise(int handle, NoiseQuantity quantity, std::uint32_t samp
     if (!ValidHandle(handle)) {
         return 0.0;
     }
-    std::lock_guard<std::mutex> lock(m_mutex);
-    const double sigma = SigmaLocked(quantity);
+    double sigma = 0.0;
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        sigma = SigmaLocked(quantity);
+    }
     if (!(sigma > 0.0)) {
         return 0.0;
     }
+    std::lock_guard<std::mutex> lock(m_handleMutexes[static_cast<std::size_t>(handle)]);
     const std::uint32_t count = std::clamp<std::uint32_t>(samples, 1, kMaxAveragedSamples);
     std::normal_distribution<double> distribution(0.0, sigma);
     std::mt19937_64& stream = m_noise[static_cast<std::size_t>(handle)];

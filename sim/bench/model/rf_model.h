@@ -1,11 +1,14 @@
 #pragma once
 // The physical model's state: each phone's truth record and seed, each DUT's link truth
 // (true losses per port and direction) and the measurement noise, drawn per handle from its
-// own stream so that DUTs measuring in any interleaving get the same values.
+// own stream so that DUTs measuring in any interleaving get the same values. A handle's
+// truth and noise stream sit behind a lock of their own, so DUTs never wait for each other to
+// read their phones; a truth once set is never changed in place, only replaced.
 
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <random>
 #include <tuple>
@@ -27,6 +30,9 @@ class RfModel {
     void SetPhoneSeed(int handle, std::uint64_t seed);
     std::uint64_t PhoneSeed(int handle) const;
     PhoneTruth Truth(int handle) const;
+    // The handle's truth as it is now, without a copy: it stays as it was however the truth is
+    // replaced later.
+    std::shared_ptr<const PhoneTruth> SharedTruth(int handle) const;
     void SetTruth(int handle, const PhoneTruth& truth);
 
     void SetNoise(const NoiseSigma& sigma);
@@ -48,10 +54,14 @@ class RfModel {
     double SigmaLocked(NoiseQuantity quantity) const;
     void SeedPhoneLocked(int handle, std::uint64_t seed);
 
+    // Bench-wide values: the seed, the noise sigmas and the true losses. Taken before a
+    // handle's lock when both are needed.
     mutable std::mutex m_mutex;
     std::uint64_t m_benchSeed = 1;
+    // Per handle: its seed, truth and noise stream.
+    mutable std::array<std::mutex, kHandleCount> m_handleMutexes;
     std::array<std::uint64_t, kHandleCount> m_phoneSeeds{};
-    std::array<PhoneTruth, kHandleCount> m_truths;
+    std::array<std::shared_ptr<const PhoneTruth>, kHandleCount> m_truths;
     std::array<std::mt19937_64, kHandleCount> m_noise;
     NoiseSigma m_sigma;
     std::map<std::tuple<int, int, int>, std::vector<LossPoint>> m_trueLosses;

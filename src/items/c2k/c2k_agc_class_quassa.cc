@@ -79,25 +79,34 @@ void EmptyFrom(C2kQuassaRxLossRecord& record, uint32_t first) {
 
 CC2kAgcClassQuassa::CC2kAgcClassQuassa(IItemHandle* owner, uint32_t handleId)
     : CC2kLegacyRxItem(owner, handleId, "CC2kAgcClassQuassa", 2, true),
-      m_records(new C2kQuassaRxLossRecord[kC2kBandClassCount * kC2kQuassaPowerModeCount *
-                                          kC2kQuassaRxPathCount]()) {}
+      m_records(static_cast<size_t>(kC2kBandClassCount) * kC2kQuassaPowerModeCount *
+                kC2kQuassaRxPathCount) {}
 
 CC2kAgcClassQuassa::~CC2kAgcClassQuassa() = default;
 
+size_t CC2kAgcClassQuassa::SlotOf(uint32_t bandClass, uint32_t powerMode, uint32_t path) {
+    return ((bandClass % kC2kBandClassCount) * kC2kQuassaPowerModeCount +
+            powerMode % kC2kQuassaPowerModeCount) *
+               kC2kQuassaRxPathCount +
+           path % kC2kQuassaRxPathCount;
+}
+
 C2kQuassaRxLossRecord& CC2kAgcClassQuassa::RecordOf(uint32_t bandClass, uint32_t powerMode,
                                                     uint32_t path) {
-    return m_records[((bandClass % kC2kBandClassCount) * kC2kQuassaPowerModeCount +
-                      powerMode % kC2kQuassaPowerModeCount) *
-                         kC2kQuassaRxPathCount +
-                     path % kC2kQuassaRxPathCount];
+    std::unique_ptr<C2kQuassaRxLossRecord>& held = m_records[SlotOf(bandClass, powerMode, path)];
+    if (held == nullptr) {
+        held = std::make_unique<C2kQuassaRxLossRecord>();
+    }
+    return *held;
 }
 
 const C2kQuassaRxLossRecord& CC2kAgcClassQuassa::Record(uint32_t bandClass, uint32_t powerMode,
                                                         uint32_t path) const {
-    return m_records[((bandClass % kC2kBandClassCount) * kC2kQuassaPowerModeCount +
-                      powerMode % kC2kQuassaPowerModeCount) *
-                         kC2kQuassaRxPathCount +
-                     path % kC2kQuassaRxPathCount];
+    // A record no step wrote reads as the zeroed record it would have been.
+    static const C2kQuassaRxLossRecord kUnwritten{};
+    const std::unique_ptr<C2kQuassaRxLossRecord>& held =
+        m_records[SlotOf(bandClass, powerMode, path)];
+    return held != nullptr ? *held : kUnwritten;
 }
 
 uint32_t CC2kAgcClassQuassa::GetRxChannelCount(uint32_t bandClass) const {

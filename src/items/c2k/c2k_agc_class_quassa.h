@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "items/c2k/c2k_legacy_rx_item.h"
 #include "platform/quor_core_c2k_fhc_records.h"
@@ -87,8 +88,10 @@ class CC2kAgcClassQuassa : public CC2kLegacyRxItem {
     uint32_t m_lnaModes[kC2kBandClassCount][kC2kQuassaPowerModeCount] = {};
     double m_minLossDb[kC2kBandClassCount][kC2kRxSubbandCount] = {};
     double m_maxLossDb[kC2kBandClassCount][kC2kRxSubbandCount] = {};
-    // [band class][power mode][path], on the heap (790 KB).
-    std::unique_ptr<C2kQuassaRxLossRecord[]> m_records;
+    // [band class][power mode][path]: a record is allocated, zeroed, when a step first writes
+    // it, so the item holds those of the phone's band classes (all of them would be 790 KB).
+    static size_t SlotOf(uint32_t bandClass, uint32_t powerMode, uint32_t path);
+    std::vector<std::unique_ptr<C2kQuassaRxLossRecord>> m_records;
 };
 
 }  // namespace QUORCalibrationLibrary

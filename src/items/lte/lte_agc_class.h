@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "items/base/lte/lte_agc_interface.h"
+#include "items/lte/route_records.h"
 #include "platform/quor_core_lte_rx_records.h"
 
 namespace QUORCalibrationLibrary {
@@ -119,7 +120,9 @@ class CLteAgcClass : public ILteAgcInterface {
     bool m_skipRxdPathCheck = false;
     bool m_diversityPort = false;
     const char* m_reportHeader = "[LTE AGC Calibration]";
-    std::vector<LtePathLossBlock> m_blocks;
+    // A band's path-loss block, allocated zeroed when a step first reaches the band: an item
+    // holds the blocks of the phone's bands, not of every band index.
+    RouteRecords<LtePathLossBlock> m_blocks;
 };
 
 }  // namespace QUORCalibrationLibrary
