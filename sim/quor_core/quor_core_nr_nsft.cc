@@ -116,7 +116,7 @@ QUOR_RESULT QUOR_NRf_StartMixRx_V7_r(int handleId, unsigned int timeoutMs,
     Bench& bench = Bench::Instance();
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
-        fields += quorsim::Format(" mode=%u count=%u band=%u dl=%u rbs=%u route=%u desense=%u",
+        fields += quorsim::Format(" mode=%u count=%u band=%u dl=%u bw=%u route=%u desense=%u",
                                   request->mode, request->reportCount, request->band,
                                   request->dlFrequencyKhz, request->bandwidthRbs, request->rxRoute,
                                   request->desenseOn);
@@ -127,8 +127,9 @@ QUOR_RESULT QUOR_NRf_StartMixRx_V7_r(int handleId, unsigned int timeoutMs,
     if (request == nullptr || status == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    const std::uint32_t sync = quorsim::NrNsftSyncStatus(
-        bench, handleId, request->band, request->dlFrequencyKhz, request->bandwidthRbs);
+    const std::uint32_t sync =
+        quorsim::NrNsftSyncStatus(bench, handleId, request->band, request->dlFrequencyKhz,
+                                  quorsim::NrMixRxRbs(request->spacing, request->bandwidthRbs));
     if (sync != 0) {
         *status = sync;
         return quorsim::kQuorNoDownlink;

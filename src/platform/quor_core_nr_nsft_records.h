@@ -64,7 +64,7 @@ struct NrMixRxV7Request {
     uint32_t spacing;
     uint16_t band;
     uint16_t desenseFilled;
-    uint32_t bandwidthRbs;
+    uint32_t bandwidthRbs;  // downlink bandwidth, kHz (or, in an older form, its RBs)
     uint16_t desenseOn;
     int16_t desenseTxPowerX256;
     uint16_t desenseRbOffset;

@@ -51,7 +51,7 @@ struct TriggerRat {
     const SfftSequencer& (*sequencer)();
     void (*setDownlink)(Bench& bench, int handle, const Downlink& downlink);
     bool (*hears)(Bench& bench, int handle, const Q::SfftRxTriggerParam& trigger);
-    bool (*calibrated)(int handle, int band);
+    bool (*calibrated)(Bench& bench, int handle, const Q::SfftRxTriggerParam& trigger);
     std::uint16_t (*confirmTypeOf)(std::uint16_t type);
 };
 
@@ -269,13 +269,13 @@ std::uint16_t NrConfirmTypeOf(std::uint16_t type) {
     }
 }
 
-bool LteRxCalibrated(int handle, int band) {
-    return lte_rx::StoredPathLoss(handle, band).has_value();
+bool LteRxCalibrated(Bench&, int handle, const Q::SfftRxTriggerParam& trigger) {
+    return lte_rx::StoredPathLoss(handle, static_cast<int>(trigger.band)).has_value();
 }
 
-// The NR phone's stored Rx tables do not enter its reports yet: every band counts as held.
-bool NrRxCalibrated(int, int) {
-    return true;
+// The NR phone listens for its trigger on the trigger's Rx route, through that route's tables.
+bool NrRxCalibrated(Bench& bench, int handle, const Q::SfftRxTriggerParam& trigger) {
+    return NrNsftRxCalibrated(bench, handle, trigger.verifyIndex, static_cast<int>(trigger.band));
 }
 
 const TriggerRat kLte{0,
@@ -308,7 +308,7 @@ Q::QUOR_RESULT ArmRxTriggerList(const TriggerRat& rat, int handle,
     if (planned != kQuorOk) {
         return planned;
     }
-    if (!rat.calibrated(handle, header.trigger.band)) {
+    if (!rat.calibrated(Bench::Instance(), handle, header.trigger)) {
         // Without its path loss the phone cannot judge the trigger's level.
         confirm->status = 1;
         confirm->returnCode = Q::kSfftRxTriggerBandNotCalibrated;

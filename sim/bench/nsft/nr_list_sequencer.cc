@@ -235,6 +235,20 @@ Q::NrSfftRxSensitivityConfirm Sensitivity(Run& run, const Q::NrSfftRxSensitivity
     return confirm;
 }
 
+// An Rx sub-action on a route the phone holds no Rx tables for cannot report what it hears: it
+// answers "not calibrated" with an empty record.
+template <typename Param, typename Answer>
+std::uint16_t RxSubAction(Run& run, const Q::SfftListUnit& unit, std::vector<std::uint8_t>* record,
+                          Answer (*measure)(Run&, const Param&)) {
+    const auto p = Read<Param>(run.request, unit);
+    if (!NrNsftRxCalibrated(run.bench, run.handle, p.rxRoute, p.band)) {
+        Put(record, Answer{});
+        return Q::kSfftListResultNotCalibrated;
+    }
+    Put(record, measure(run, p));
+    return Q::kSfftListResultMeasured;
+}
+
 std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, std::vector<std::uint8_t>* record) {
     switch (unit.type) {
         case Q::kNrSfftListTx:
@@ -251,11 +265,9 @@ std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, std::vector<std::uin
             return Q::kSfftListResultMeasured;
         }
         case Q::kNrSfftListRxRssi:
-            Put(record, Rssi(run, Read<Q::NrSfftRxRssiParam>(run.request, unit)));
-            return Q::kSfftListResultMeasured;
+            return RxSubAction<Q::NrSfftRxRssiParam>(run, unit, record, Rssi);
         case Q::kNrSfftListRxSensitivity:
-            Put(record, Sensitivity(run, Read<Q::NrSfftRxSensitivityParam>(run.request, unit)));
-            return Q::kSfftListResultMeasured;
+            return RxSubAction<Q::NrSfftRxSensitivityParam>(run, unit, record, Sensitivity);
         case Q::kNrSfftListStop:
             StopNrNsft(run.bench, run.handle);
             run.tx.reset();

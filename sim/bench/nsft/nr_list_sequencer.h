@@ -4,7 +4,8 @@
 // downlink (or is forced without it) and goes out by the Tx tables the phone holds; a Tx
 // sub-action on a route the phone holds no tables for answers "not calibrated" and sends
 // nothing. The RSSI sub-action starts the Rx session and answers its report at once; the
-// sensitivity sub-action its SNR above the truth. The Tx steps it puts on air are kept in order
+// sensitivity sub-action its SNR above the truth; either answers "not calibrated" on a route
+// the phone holds no Rx tables for. The Tx steps it puts on air are kept in order
 // for the instrument's list to measure.
 
 #include <cstddef>

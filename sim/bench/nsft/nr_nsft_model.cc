@@ -101,6 +101,23 @@ std::optional<double> NrNsftAntennaDbm(Bench& bench, int handle, int band,
     return AntennaLevelDbm(bench, handle, SimRat::kNr, path, dlFrequencyKhz / 1000.0);
 }
 
+std::uint32_t NrMixRxRbs(std::uint32_t spacing, std::uint32_t bandwidth) {
+    if (bandwidth % 1000 == 0 && bandwidth > 0) {
+        if (const auto rbs =
+                NrChannelRbs(static_cast<int>(spacing), static_cast<int>(bandwidth / 1000))) {
+            return static_cast<std::uint32_t>(*rbs);
+        }
+    }
+    return bandwidth;
+}
+
+bool NrNsftRxCalibrated(Bench& bench, int handle, std::uint16_t route, int band) {
+    const PhoneTruth truth = bench.Rf().Truth(handle);
+    const auto found = truth.mmrf.rx.find({kNrRat, route});
+    return found != truth.mmrf.rx.end() && found->second.band == band &&
+           NrHoldsRxLoss(handle, found->second);
+}
+
 double NrNsftSensitivityDbm(int handle, int band, int path, std::uint32_t rbs) {
     const auto row = KpiRowOf(SimRat::kNr);
     const double units = rbs > 0 ? rbs : row->referenceBandwidthUnits;
@@ -284,7 +301,8 @@ NrMixRxV7Report NrNsftMixRxReport(Bench& bench, int handle) {
     const std::uint32_t dl = request.dlFrequencyKhz;
     const auto route = NrRxRoute(bench, handle, request.rxRoute, request.band, dl);
     const std::uint32_t samples = std::clamp<std::uint32_t>(request.reportCount, 1, 10);
-    const std::uint32_t rbs = std::max<std::uint32_t>(1, request.bandwidthRbs);
+    const std::uint32_t rbs =
+        std::max<std::uint32_t>(1, NrMixRxRbs(request.spacing, request.bandwidthRbs));
     double margin[2] = {kNoSignalMarginDb, kNoSignalMarginDb};
     bool enabled[2] = {false, false};
     for (int path = 0; path < 2; ++path) {

@@ -21,6 +21,13 @@ void SetNrNsftDownlink(Bench& bench, int handle, const NrNsftDownlink& downlink)
 // (band, kHz); nothing when nothing of it reaches the path.
 std::optional<double> NrNsftAntennaDbm(Bench& bench, int handle, int band,
                                        std::uint32_t dlFrequencyKhz, int path);
+// The RBs a mixed Rx session listens on. Its start names the downlink bandwidth in kHz (whole
+// MHz x 1000, 20000 for 20 MHz); an older form names the channel's RB count at the spacing,
+// which a kHz bandwidth never equals, so both are read.
+std::uint32_t NrMixRxRbs(std::uint32_t spacing, std::uint32_t bandwidth);
+// Whether the phone has the NR Rx route on the band and holds its Rx tables: a route without
+// them cannot report what it hears.
+bool NrNsftRxCalibrated(Bench& bench, int handle, std::uint16_t route, int band);
 // The sensitivity (dBm) of a path at a bandwidth of N RBs.
 double NrNsftSensitivityDbm(int handle, int band, int path, std::uint32_t rbs);
 // 0, or CELL_NOT_EXIST or DL_SYNC_ERROR.

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <iterator>
 #include <map>
+#include <vector>
 
 #include "bench/mmrf/mmrf_caldata_store.h"
 #include "platform/quor_core_mmrf_caldata_records.h"
@@ -21,7 +22,31 @@ namespace {
 constexpr int kNrRat = 1;
 constexpr std::uint32_t kRxBaseVersion = 100;
 
+// Every block of the route's band the phone holds for its calibration index, in the order
+// written.
+std::vector<MmtstRxPlBsV9Block> HeldBlocks(int handle, const MmrfRxRouteTruth& route) {
+    std::vector<MmtstRxPlBsV9Block> blocks;
+    const auto unit =
+        MmrfCalDataStore::Instance().RxUnit(handle, kNrRat, kRxBaseVersion, route.calIndex);
+    if (!unit) {
+        return blocks;
+    }
+    for (std::size_t at = 0; at + sizeof(MmtstRxPlBsV9Block) <= unit->blocks.size();
+         at += sizeof(MmtstRxPlBsV9Block)) {
+        MmtstRxPlBsV9Block block{};
+        std::memcpy(&block, unit->blocks.data() + at, sizeof block);
+        if (block.band == route.band) {
+            blocks.push_back(block);
+        }
+    }
+    return blocks;
+}
+
 }  // namespace
+
+bool NrHoldsRxLoss(int handle, const MmrfRxRouteTruth& route) {
+    return !HeldBlocks(handle, route).empty();
+}
 
 int NrHeldRxLoss(int handle, const MmrfRxRouteTruth& route, std::uint32_t dlKhz, int path,
                  int powerMode, int nvIndex) {
@@ -29,20 +54,9 @@ int NrHeldRxLoss(int handle, const MmrfRxRouteTruth& route, std::uint32_t dlKhz,
         nvIndex >= static_cast<int>(kRxBlockNvIndexes)) {
         return 0;
     }
-    const auto unit =
-        MmrfCalDataStore::Instance().RxUnit(handle, kNrRat, kRxBaseVersion, route.calIndex);
-    if (!unit) {
-        return 0;
-    }
     // Every held frequency of the band, a later block's entry over an earlier one's.
     std::map<std::uint32_t, int> held;
-    for (std::size_t at = 0; at + sizeof(MmtstRxPlBsV9Block) <= unit->blocks.size();
-         at += sizeof(MmtstRxPlBsV9Block)) {
-        MmtstRxPlBsV9Block block{};
-        std::memcpy(&block, unit->blocks.data() + at, sizeof block);
-        if (block.band != route.band) {
-            continue;
-        }
+    for (const MmtstRxPlBsV9Block& block : HeldBlocks(handle, route)) {
         for (std::size_t f = 0; f < kTxBlockFrequencies; ++f) {
             if (block.frequencyKhz[f] == 0) {
                 continue;

@@ -13,6 +13,10 @@ namespace quorsim {
 // (0 HPM, 1 LPM) and LNA NV index at a downlink frequency: linear between the two held
 // frequencies around it, the nearest held one's beyond them; 0 when the phone holds no block
 // of the route's band for its calibration index.
+// Whether the phone holds a block of the route's band for its calibration index: without one
+// it has no losses to report through.
+bool NrHoldsRxLoss(int handle, const MmrfRxRouteTruth& route);
+
 int NrHeldRxLoss(int handle, const MmrfRxRouteTruth& route, std::uint32_t dlKhz, int path,
                  int powerMode, int nvIndex);
 

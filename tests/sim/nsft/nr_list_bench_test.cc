@@ -1,6 +1,7 @@
 // The NR FR1 list mode on the bench: the phone's sequencer runs the NR records on the NR model
 // (PUSCH by the held tables once it hears the instrument's sync, RSSI and sensitivity against
-// the link and the truth), the instrument's NR list measures each Tx step from what went on air
+// the link and the truth, through the held Rx tables and "not calibrated" without them), the
+// instrument's NR list measures each Tx step from what went on air
 // (as a single traditional step does), and the run started by the downlink serves NR. Expected
 // values come from the truth set here and the formulas of quorsim/nsft_nr.h.
 
@@ -18,6 +19,7 @@
 #include "quorsim/nsft_nr.h"
 #include "sim/nsft/list_request.h"
 #include "sim/nsft/nr_list_support.h"
+#include "sim/nsft/nr_rx_hold_support.h"
 #include "sim/sim_test_support.h"
 
 namespace quorsim_test {
@@ -30,6 +32,7 @@ using quorsim::SimRat;
 constexpr int kBand = 1;
 constexpr std::uint16_t kTxRoute = 12;
 constexpr std::uint16_t kRxRoute = 13;
+constexpr std::uint16_t kRxCalIndex = 4;
 constexpr std::uint32_t kUlKhz = 1950000;
 constexpr std::uint32_t kDlKhz = 2140000;
 constexpr std::uint32_t kBandwidthKhz = 10000;
@@ -58,7 +61,7 @@ class NrListBenchTest : public BenchTest {
         tx_.saturationDbm = 26.5;
         truth.mmrf.tx[{1, kTxRoute}] = tx_;
         rx_.band = kBand;
-        rx_.calIndex = 4;
+        rx_.calIndex = kRxCalIndex;
         rx_.lowKhz = 2110000;
         rx_.highKhz = 2170000;
         rx_.lossDb[0] = 0.9;
@@ -145,6 +148,12 @@ class NrListBenchTest : public BenchTest {
         p.bandwidthRbs = kRbs;
         p.dlPower = static_cast<std::int16_t>(dlPowerDbm * 32);
         return p;
+    }
+
+    // The phone holds its Rx route's true losses (raised by an offset) for a band and
+    // calibration index, around the downlink.
+    void HoldRx(double offsetDb = 0.0, int band = kBand, std::uint16_t calIndex = kRxCalIndex) {
+        HoldNrRxLosses(0, rx_, kRxRoute, {2110000, kDlKhz, 2170000}, offsetDb, band, calIndex);
     }
 
     int Start(const ListRequest& list, std::uint16_t opMode = 0) {
@@ -385,17 +394,45 @@ TEST_F(NrListBenchTest, RssiAndSensitivityFollowTheLinkAndTheTruth) {
     const ListRequest list = ListRequest()
                                  .Add(Q::kNrSfftListRxRssi, Rssi())
                                  .Add(Q::kNrSfftListRxSensitivity, Sensitivity(-70.0));
+    // Without Rx tables for the route's band and calibration index the phone cannot report:
+    // both sub-actions answer "not calibrated" with empty records.
+    struct Uncalibrated {
+        const char* what;
+        int band;
+        std::uint16_t calIndex;
+    };
+    for (const Uncalibrated& c :
+         {Uncalibrated{"nothing held", 0, 0}, Uncalibrated{"another band's table", 3, kRxCalIndex},
+          Uncalibrated{"another calibration index", kBand, 5}}) {
+        SCOPED_TRACE(c.what);
+        if (c.band != 0) {
+            HoldRx(0.0, c.band, c.calIndex);
+        }
+        ASSERT_EQ(Start(list), 0);
+        EXPECT_EQ(confirm_.Unit(0).value, Q::kSfftListResultNotCalibrated);
+        EXPECT_EQ(confirm_.Unit(1).value, Q::kSfftListResultNotCalibrated);
+        const auto empty = confirm_.RecordOf<Q::NrSfftRxRssiReport>(0);
+        EXPECT_EQ(empty.count, 0);
+        EXPECT_EQ(empty.rssi[0][0], 0);
+        EXPECT_EQ(empty.crcOk + empty.crcNg, 0u);
+        EXPECT_EQ(confirm_.RecordOf<Q::NrSfftRxSensitivityConfirm>(1).snr[0], 0);
+    }
+
+    // The phone holds its route's true losses: the compensated main cable leaves the cell, the
+    // diversity path hears 2 dB of cable no one compensates.
+    HoldRx();
     ASSERT_EQ(Start(list), 0);
+    EXPECT_EQ(confirm_.Unit(0).value, Q::kSfftListResultMeasured);
+    EXPECT_EQ(confirm_.Unit(1).value, Q::kSfftListResultMeasured);
     const auto report = confirm_.RecordOf<Q::NrSfftRxRssiReport>(0);
     EXPECT_EQ(report.l1Status, 0);
     EXPECT_EQ(report.count, 10);
-    // The phone reports through its route (high-power mode, NV index 0): the compensated main
-    // cable leaves the cell, the diversity path hears 2 dB of cable no one compensates.
-    const double main = -70.0 - quorsim::mmrf_truth::RxLossDb(rx_, 0, 0, 0, kDlKhz);
-    const double diversity =
-        -70.0 - kDiversityCableDb - quorsim::mmrf_truth::RxLossDb(rx_, 1, 0, 0, kDlKhz);
-    EXPECT_NEAR(report.rssi[0][0] / 128.0, main, 1.0 / 32);
-    EXPECT_NEAR(report.rssi[1][9] / 128.0, diversity, 1.0 / 32);
+    const double main = -70.0;
+    const double diversity = -70.0 - kDiversityCableDb;
+    // A sample is whole 1/32 dB of the level plus a held whole 1/32 dB.
+    constexpr double kRoundingDb = 1.0 / 32 + 1.0 / 256;
+    EXPECT_NEAR(report.rssi[0][0] / 128.0, main, kRoundingDb);
+    EXPECT_NEAR(report.rssi[1][9] / 128.0, diversity, kRoundingDb);
     EXPECT_NEAR(report.rsrp[0][0] / 128.0, main - 10.0 * std::log10(12.0 * kRbs), 1.0 / 16);
     EXPECT_EQ(report.crcOk + report.crcNg, 50u);
     const auto sens = confirm_.RecordOf<Q::NrSfftRxSensitivityConfirm>(1);
@@ -403,6 +440,13 @@ TEST_F(NrListBenchTest, RssiAndSensitivityFollowTheLinkAndTheTruth) {
     EXPECT_NEAR(sens.sensitivity[0] / 32.0, -95.0, 1.0 / 32);
     EXPECT_NEAR(sens.sensitivity[1] / 32.0, -93.0 + kDiversityCableDb, 1.0 / 32);
     EXPECT_NEAR(sens.snr[0] / 32.0, -70.0 + 95.0, 1.0 / 32);
+
+    // A stored loss 2 dB high reads 2 dB high.
+    HoldRx(2.0);
+    ASSERT_EQ(Start(list), 0);
+    EXPECT_NEAR(confirm_.RecordOf<Q::NrSfftRxRssiReport>(0).rssi[0][0] / 128.0, main + 2.0,
+                kRoundingDb);
+    HoldRx();
 
     // The truth moved 3 dB moves the sensitivity 3 dB; at it, the blocks start failing.
     quorsim::nsft::SetSensitivityDbm(0, SimRat::kNr, kBand, 0, -92.0);
@@ -504,7 +548,21 @@ TEST_F(NrListBenchTest, TheRunStartedByTheDownlinkServesNr) {
     Q::NrSfftRxTriggerHeader lteTrigger = header;
     lteTrigger.header.trigger.rat = 0;
     EXPECT_NE(arm(lteTrigger), 0) << "an LTE trigger";
+    // Without a stored loss for the trigger's band on its route the phone cannot judge the
+    // trigger's level: refused with return code 10, as with another band's table only.
+    for (const int held : {0, 3}) {
+        SCOPED_TRACE(held);
+        if (held != 0) {
+            HoldRx(0.0, held);
+        }
+        started = Q::SfftRxTriggerStartConfirm{};
+        EXPECT_NE(arm(header), 0);
+        EXPECT_EQ(started.status, 1u);
+        EXPECT_EQ(started.returnCode, Q::kSfftRxTriggerBandNotCalibrated);
+    }
+    HoldRx();
     ASSERT_EQ(arm(header), 0);
+    EXPECT_EQ(started.returnCode, 0u);
 
     NrInstrumentList instrument;
     instrument.Rx(Q::kInstListTriggerByRx, kSyncDbm, 40)
@@ -527,8 +585,8 @@ TEST_F(NrListBenchTest, TheRunStartedByTheDownlinkServesNr) {
     const auto triggered = confirm_.RecordOf<Q::SfftRxTriggerConfirm>(0);
     EXPECT_EQ(triggered.result, 3u);
     const auto report = confirm_.RecordOf<Q::NrSfftRxRssiReport>(2);
-    EXPECT_NEAR(report.rssi[0][0] / 128.0,
-                -70.0 - quorsim::mmrf_truth::RxLossDb(rx_, 0, 0, 0, kDlKhz), 1.0 / 32);
+    EXPECT_NEAR(report.rssi[0][0] / 128.0, -70.0, 1.0 / 32 + 1.0 / 256)
+        << "through the held true losses";
     const auto sens = confirm_.RecordOf<Q::NrSfftRxSensitivityConfirm>(5);
     EXPECT_EQ(sens.status, 0u) << "the phone hears the SNR tone 600 kHz above its channel";
     EXPECT_NEAR(sens.sensitivity[0] / 32.0, -95.0, 1.0 / 32);

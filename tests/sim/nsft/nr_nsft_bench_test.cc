@@ -178,14 +178,16 @@ class NrNsftBenchTest : public BenchTest {
         ASSERT_EQ(platform::VANTIX_NR_NSFT_RxInitialize_r(0, &init), 0);
         ASSERT_EQ(platform::VANTIX_NR_NSFT_ChangeCellPower_r(0, powerDbm), 0);
     }
-    static std::pair<int, unsigned int> StartRx(int count = 10, std::uint32_t dlKhz = kUlKhz) {
+    // The mixed Rx start names the downlink bandwidth in kHz unless a case names it otherwise.
+    static std::pair<int, unsigned int> StartRx(int count = 10, std::uint32_t dlKhz = kUlKhz,
+                                                std::uint32_t bandwidth = kBandwidthKhz) {
         NrMixRxV7Request request{};
         request.mode = 1;
         request.reportCount = static_cast<std::uint8_t>(count);
         request.dlFrequencyKhz = dlKhz;
         request.spacing = 1;
         request.band = kBand;
-        request.bandwidthRbs = kRbs;
+        request.bandwidthRbs = bandwidth;
         request.rxRoute = kRxRoute;
         unsigned int status = 99;
         const int result = platform::QUOR_NRf_StartMixRx_V7_r(0, 10000, &request, &status);
@@ -417,6 +419,35 @@ TEST_F(NrNsftBenchTest, RxReportsTheCellThroughTheLinkAndTheRouteAndCountsBlocks
     const NrMixRxV7Report mainOnly = Report();
     EXPECT_NEAR(Mean(mainOnly.rssi[0], 10), main, 1.0 / 32);
     EXPECT_EQ(mainOnly.rssi[1][0], 0);
+}
+
+TEST_F(NrNsftBenchTest, TheMixedRxStartReadsItsDownlinkBandwidthInKhzOrAsItsRbs) {
+    quorsim::nsft::SetSensitivityDbm(0, SimRat::kNr, kBand, 0, -96.0);
+    struct Case {
+        const char* what;
+        std::uint32_t bandwidth;
+        double cellDbm;
+        unsigned int status;
+    };
+    // -96 dBm at 52 RBs: the phone syncs down to -99.08 dBm at 20 MHz (51 RBs at 30 kHz), only
+    // down to -91.79 dBm at 100 MHz (273 RBs). The main cable is compensated.
+    for (const Case& c : {Case{"20 MHz in kHz, a strong cell", kBandwidthKhz, -70.0, 0},
+                          Case{"20 MHz in kHz, near sensitivity", kBandwidthKhz, -95.0, 0},
+                          Case{"20 MHz as its RB count", kRbs, -95.0, 0},
+                          Case{"100 MHz in kHz, near sensitivity", 100000, -95.0, 2},
+                          Case{"100 MHz in kHz, a strong cell", 100000, -70.0, 0}}) {
+        SCOPED_TRACE(c.what);
+        Downlink(c.cellDbm);
+        const auto [result, status] = StartRx(10, kUlKhz, c.bandwidth);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(result == 0, c.status == 0);
+        if (c.status == 0 && c.bandwidth != 100000) {
+            // The report spreads the cell over the 20 MHz channel's 51 RBs.
+            EXPECT_NEAR(Mean(Report().rsrp[0], 10),
+                        c.cellDbm - rx_.lossDb[0] - 10 * std::log10(12.0 * kRbs), 1.0 / 32);
+        }
+        EXPECT_EQ(platform::QUOR_NRf_TestStop_V7_r(0, 5000), 0);
+    }
 }
 
 TEST_F(NrNsftBenchTest, BlockErrorsFollowTheSensitivityCurveAndMoveWithItsTruth) {

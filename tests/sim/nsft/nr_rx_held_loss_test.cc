@@ -15,12 +15,12 @@
 #include "quorsim/mmrf_caldata.h"
 #include "quorsim/mmrf_truth.h"
 #include "quorsim/nsft_nr.h"
+#include "sim/nsft/nr_rx_hold_support.h"
 #include "sim/sim_test_support.h"
 
 namespace quorsim_test {
 namespace {
 
-using QUORCalibrationLibrary::MmtstRxPlBsV9Block;
 using QUORCalibrationLibrary::NrMixRxV7Report;
 using QUORCalibrationLibrary::NrMixRxV7Request;
 using QUORCalibrationLibrary::NrNsftRxInitialize;
@@ -29,12 +29,12 @@ using quorsim::SimRat;
 constexpr int kBand = 78;  // TDD
 constexpr std::uint16_t kRxRoute = 41;
 constexpr std::uint16_t kCalIndex = 8;
-constexpr std::uint32_t kRbs = 51;
+constexpr std::uint32_t kBandwidthKhz = 20000;
+constexpr std::uint32_t kRbs = 51;  // 20 MHz at 30 kHz
 constexpr double kMainCableDb = 1.5;
 constexpr double kDiversityCableDb = 1.0;  // wired, never compensated
 constexpr int kMainPort = 6;
 constexpr int kDiversityPort = 7;
-constexpr std::uint32_t kRxBaseVersion = 100;
 // The frequencies the phone holds losses for, and one between two of them.
 const std::vector<std::uint32_t> kHeldKhz = {3400000, 3500000, 3600000, 3700000};
 constexpr std::uint32_t kBetweenKhz = 3550000;
@@ -85,27 +85,7 @@ class NrRxHeldLossTest : public BenchTest {
     // The phone holds, for a band and calibration index, the route's true HPM and LPM losses
     // at the held frequencies, raised by `offsetDb`.
     void Hold(double offsetDb, int band = kBand, std::uint16_t calIndex = kCalIndex) const {
-        MmtstRxPlBsV9Block block{};
-        block.band = static_cast<std::uint16_t>(band);
-        block.rfRoute = kRxRoute;
-        for (std::size_t f = 0; f < kHeldKhz.size(); ++f) {
-            block.frequencyKhz[f] = kHeldKhz[f];
-            for (int path = 0; path < 2; ++path) {
-                for (int nv = 0; nv < 8; ++nv) {
-                    auto& pair = block.slot[f].pair[path][nv];
-                    pair.hpm = static_cast<std::int16_t>(std::lround(
-                        32 *
-                        (quorsim::mmrf_truth::RxLossDb(rx_, path, 0, nv, kHeldKhz[f]) + offsetDb)));
-                    pair.lpm = static_cast<std::int16_t>(std::lround(
-                        32 *
-                        (quorsim::mmrf_truth::RxLossDb(rx_, path, 1, nv, kHeldKhz[f]) + offsetDb)));
-                }
-            }
-        }
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(&block);
-        quorsim::mmrf_caldata::SetStoredRxRecord(
-            0, 1, kRxBaseVersion, calIndex, std::vector<std::uint8_t>(bytes, bytes + sizeof block),
-            sizeof block);
+        HoldNrRxLosses(0, rx_, kRxRoute, kHeldKhz, offsetDb, band, calIndex);
     }
 
     // The cell on the downlink at `dlKhz`, the phone's mixed Rx session on it, one report.
@@ -119,7 +99,7 @@ class NrRxHeldLossTest : public BenchTest {
         request.dlFrequencyKhz = dlKhz;
         request.spacing = 1;
         request.band = kBand;
-        request.bandwidthRbs = kRbs;
+        request.bandwidthRbs = kBandwidthKhz;
         request.rxRoute = kRxRoute;
         unsigned int status = 99;
         EXPECT_EQ(platform::QUOR_NRf_StartMixRx_V7_r(0, 10000, &request, &status), 0);
