@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "nsft/framework/stage_bases.h"
+#include "platform/checked_calls.h"
 #include "platform/instrument_nr_nsft_records.h"
 #include "target/test_framework_logger.h"
 
@@ -59,6 +61,18 @@ void SetNoInstrumentListLimits(LteNrCommandLimits* limits) {
     constexpr uint32_t kNoLimit = std::numeric_limits<uint32_t>::max();
     limits->maxInstSteps = limits->maxInstTxSteps = limits->maxInstRxSteps = kNoLimit;
     limits->maxInstTimeMs = kNoLimit;
+}
+
+uint32_t ReadNrInstrumentListLimits(uint32_t handleId, CQuorErrorStatus* status,
+                                    LteNrCommandLimits* limits) {
+    NrNsftSpecificSettings settings{};
+    const int result = ReturnedCalls().VANTIX_NR_NSFT_GET_SpecificSettings_r(
+        static_cast<int>(handleId), &settings);
+    if (CheckInstrumentCommandResult(handleId, result, status) != 0) {
+        return 1;
+    }
+    SetInstrumentListLimits(settings, limits);
+    return 0;
 }
 
 bool LteNrCommandLimitRules::IsValidTestType(int index, const TestStep& step) const {

@@ -11,6 +11,8 @@
 
 #include "nsft/framework/framework_records.h"
 
+class CQuorErrorStatus;
+
 namespace QUORCalibrationLibrary {
 
 class TestFrameworkLogger;
@@ -75,6 +77,10 @@ struct LteNrCommandLimits {
 // itself without the instrument has no instrument limit at all.
 void SetInstrumentListLimits(const NrNsftSpecificSettings& settings, LteNrCommandLimits* limits);
 void SetNoInstrumentListLimits(LteNrCommandLimits* limits);
+// Asks the instrument for its NR list limits: 0, or 1 with the status filled from the
+// instrument's error and the limits left as they were.
+uint32_t ReadNrInstrumentListLimits(uint32_t handleId, CQuorErrorStatus* status,
+                                    LteNrCommandLimits* limits);
 
 // What a step of each test type adds to the phone's request and confirm. A row per RAT.
 struct LteNrCommandSizeRow {
