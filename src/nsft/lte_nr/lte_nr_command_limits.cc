@@ -92,11 +92,10 @@ bool LteNrCommandLimitRules::IsNeedNewCommand(const LteNrCommandLimits& limits,
                                               const LteNrLatestStep& latest,
                                               const LteNrCurrentCounts& current,
                                               const TestStep& step,
-                                              const LteNrCommandSizeRow& sizes) const {
+                                              const std::function<bool()>& dutCmdSizeFits) const {
     return !IsMeetInstPortLimit(limits, latest, step) ||
            !IsMeetInstWaveformLimit(limits, latest, step) ||
-           !IsMeetInstStepCountLimit(limits, current, step) ||
-           !IsMeetDutCmdSizeLimit(limits, current, step, sizes);
+           !IsMeetInstStepCountLimit(limits, current, step) || !dutCmdSizeFits();
 }
 
 bool LteNrCommandLimitRules::IsMeetInstPortLimit(const LteNrCommandLimits& limits,

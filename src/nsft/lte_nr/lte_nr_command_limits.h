@@ -8,6 +8,7 @@
 // rules over value records, tested without the bench; the frameworks fill the records.
 
 #include <cstdint>
+#include <functional>
 
 #include "nsft/framework/framework_records.h"
 
@@ -95,10 +96,11 @@ class LteNrCommandLimitRules {
 
     bool IsValidTestType(int index, const TestStep& step) const;
 
-    // True when the step must open a new command.
+    // True when the step must open a new command; the phone's buffers are asked last, through
+    // the framework's own size rule.
     bool IsNeedNewCommand(const LteNrCommandLimits& limits, const LteNrLatestStep& latest,
                           const LteNrCurrentCounts& current, const TestStep& step,
-                          const LteNrCommandSizeRow& sizes) const;
+                          const std::function<bool()>& dutCmdSizeFits) const;
     bool IsMeetInstPortLimit(const LteNrCommandLimits& limits, const LteNrLatestStep& latest,
                              const TestStep& step) const;
     bool IsMeetInstWaveformLimit(const LteNrCommandLimits& limits, const LteNrLatestStep& latest,

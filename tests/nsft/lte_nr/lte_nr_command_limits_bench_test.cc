@@ -6,6 +6,7 @@
 
 #include "foundation/status/quor_status.h"
 #include "lte_nr_bench_settings.h"
+#include "lte_nr_list_framework_double.h"
 #include "nsft/lte_nr/lte_nr_command_limits.h"
 #include "nsft/lte_nr/lte_nr_sequence_optimizer.h"
 #include "quorsim/capability_records.h"
@@ -67,8 +68,10 @@ class LteNrCommandLimitsBenchTest : public target_testing::DynamicPhoneTest {
         LteNrCurrentCounts current;
         LteNrLatestStep latest;
         for (size_t i = 0; i < steps.size(); ++i) {
-            if (i == 0 ||
-                rules.IsNeedNewCommand(limits, latest, current, steps[i], kNrFr1CommandSizes)) {
+            if (i == 0 || rules.IsNeedNewCommand(limits, latest, current, steps[i], [&] {
+                    return rules.IsMeetDutCmdSizeLimit(limits, current, steps[i],
+                                                       kNrFr1CommandSizes);
+                })) {
                 commands.push_back(0);
                 current = {};
             }
@@ -146,6 +149,102 @@ TEST_F(LteNrCommandLimitsBenchTest, SortedStepsPrintTheirPathsAndStopAtAnUnknown
                         "testType(7) error, return"),
               1u);
     EXPECT_EQ(LinesWith("-------------------------------------"), 0u);
+}
+
+TEST_F(LteNrCommandLimitsBenchTest, GeneratedCommandsHoldTheInstrumentsTxStepsAndEndStopped) {
+    quorsim::NsftInstrumentLimits bench;
+    bench.maxTxSteps = 8;
+    quorsim::nsft::SetInstrumentLimits(Id(), bench);
+    LteNrCommandLimits limits;
+    limits.portCheck = limits.waveformCheck = 1;
+    limits.maxDutSyncTxSteps = limits.maxDutSyncRxSteps = 100;
+    limits.maxDutSyncTimeMs = 100000;
+    ASSERT_EQ(ReadNrInstrumentListLimits(id_, settings_.nsftErrorStatus.get(), &limits), 0u);
+    lte_nr_testing::ListFrameworkGenerator generator(logger_.get(), limits);
+    band1_.txTestStepCfg.resize(20);
+    TestSteps steps;
+    for (uint8_t power = 0; power < 20; ++power) {
+        steps.push_back(Step(TEST_TYPE_PUSCH_TX, 1, power));
+    }
+    CommonTestInfo info;
+    TxTestcases tx;
+    RxTestcases rx;
+    ListModeCommands commands;
+    TestActions actions;
+    ASSERT_EQ(generator.GenerateAction(info, settings_, tx, rx, steps, commands, actions), 0);
+    ASSERT_EQ(commands.size(), 3u);
+    std::vector<size_t> txEntries;
+    for (const ListModeCommand& command : commands) {
+        size_t count = 0;
+        for (const ListModeStepInfo& entry : command.listModeStepInfoVec) {
+            count += entry.actionType == DUT_LIST_MODE_ACTION_TYPE_SYNC_TX ||
+                     entry.actionType == DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE;
+        }
+        txEntries.push_back(count);
+        EXPECT_EQ(command.listModeStepInfoVec.back().actionType,
+                  DUT_LIST_MODE_ACTION_TYPE_TEST_STOP);
+    }
+    EXPECT_EQ(txEntries, (std::vector<size_t>{8, 8, 4}));
+    EXPECT_EQ(actions.size(), 1u + 3 * 5);
+    EXPECT_EQ(LinesWith("Test Action Count:(16) / List Mode Command Count:(3)"), 1u);
+    EXPECT_EQ(LinesWith("[Action 9] [DUT - Start List Mode - Command Index: 1]"), 1u);
+    EXPECT_EQ(LinesWith("[Action 0] [INST - Pre Setting - Command Index: 0]"), 1u);
+    EXPECT_EQ(LinesWith("        0, <SYNC_TX             >, TestCase:   0, Bw: 20, Scs: 15, "
+                        "Carkit:( 4/   6/   7), UlFreq:   19500, DlFreq:   21400, TestType: Tx "
+                        "Pusch, TargetPower:    0, Band: 1,  TestPath: "),
+              3u);
+    EXPECT_EQ(LinesWith("        8, <TEST_STOP           >"), 2u);
+}
+
+TEST_F(LteNrCommandLimitsBenchTest, ADummyTxSyncTakesTheTriggerRouteAndItsBandsUplink) {
+    ASSERT_TRUE(settings_.routeAgent->GetRxToTxPseudoTRxRoute(&settings_.pseudoTRxRoutes));
+    settings_.txRouteTable = {{3, {2}}, {1, {1}}};
+    RxTestcase rxCase;
+    rxCase.bandNo = 1;
+    rxCase.scs = 15;
+    rxCase.duplexMode = 1;
+    rxCase.rxTestStepCfg.resize(1);
+    TestStep step = Step(TEST_TYPE_MIX_RX, 5, 0);
+    step.testcase = &rxCase;
+    LteNrCommandLimits limits;
+    limits.maxInstSteps = limits.maxInstTxSteps = limits.maxInstRxSteps = 10;
+    struct Row {
+        std::vector<uint8_t> bypassed;
+        int result;
+        uint32_t route, carkit, ulFrequency;
+    };
+    // Tx route 1 (band 1, car kit 4) triggers Rx route 5; with car kit 4 bypassed route 2
+    // (band 3, car kit 5) does, on band 3's uplink; with both bypassed none does.
+    const Row rows[] = {{{}, 0, 1, 4, 19500}, {{4}, 0, 2, 5, 17475}, {{4, 5}, 1, 0, 0, 0}};
+    for (const Row& r : rows) {
+        lte_nr_testing::ListFrameworkGenerator generator(logger_.get(), limits);
+        generator.bandFrequencies[3] = {17475, 18425};
+        CommonTestInfo info;
+        info.bypassedCarkits = r.bypassed;
+        TxTestcases tx;
+        RxTestcases rx;
+        TestSteps steps = {step};
+        ListModeCommands commands;
+        TestActions actions;
+        EXPECT_EQ(generator.GenerateAction(info, settings_, tx, rx, steps, commands, actions),
+                  r.result);
+        ASSERT_EQ(commands.size(), 1u);
+        if (r.result != 0) {
+            EXPECT_TRUE(commands[0].listModeStepInfoVec.empty());
+            EXPECT_EQ(LinesWith("[AddSubAction] Add dummy Tx sync failed - Rx Band: 1"), 1u);
+            continue;
+        }
+        ASSERT_EQ(commands[0].listModeStepInfoVec.size(), 3u);
+        const ListModeStepInfo& dummy = commands[0].listModeStepInfoVec[0];
+        EXPECT_EQ(dummy.actionType, DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY);
+        EXPECT_EQ(dummy.fr1Param.route, r.route);
+        EXPECT_EQ(dummy.fr1Param.txCarkit, r.carkit);
+        EXPECT_EQ(dummy.fr1Param.ulFrequency, r.ulFrequency);
+        EXPECT_EQ(dummy.fr1Param.dlFrequency, 21400);  // the Rx step's downlink
+        EXPECT_EQ(dummy.fr1Param.antennaMask, 0);
+        // The measured entry stays on the Rx route.
+        EXPECT_EQ(commands[0].listModeStepInfoVec[1].fr1Param.route, 5u);
+    }
 }
 
 }  // namespace

@@ -165,25 +165,32 @@ TEST_F(LteNrCommandLimitsTest, RequestAndConfirmEachStopAtThePeerBuffer) {
     }
 }
 
-TEST_F(LteNrCommandLimitsTest, NewCommandWhenAnyLimitFails) {
+TEST_F(LteNrCommandLimitsTest, NewCommandWhenAnyLimitFailsAndThePhonesBuffersAreAskedLast) {
     limits_.portCheck = limits_.waveformCheck = 1;
     limits_.maxInstSteps = limits_.maxInstTxSteps = limits_.maxInstRxSteps = 8;
     const LteNrLatestStep latest = LteNrLatestStep::Of(Step(n1_, TEST_TYPE_PUSCH_TX));
+    int sizeAsked = 0;
+    bool sizeFits = true;
+    auto newCommand = [&](const LteNrCurrentCounts& current, const TestStep& step) {
+        return rules_.IsNeedNewCommand(limits_, latest, current, step, [&] {
+            ++sizeAsked;
+            return sizeFits;
+        });
+    };
     LteNrCurrentCounts current;
-    EXPECT_FALSE(rules_.IsNeedNewCommand(limits_, latest, current, Step(n1_, TEST_TYPE_PUSCH_TX),
-                                         kNrFr1CommandSizes));
+    EXPECT_FALSE(newCommand(current, Step(n1_, TEST_TYPE_PUSCH_TX)));
+    EXPECT_EQ(sizeAsked, 1);
+    sizeFits = false;
+    EXPECT_TRUE(newCommand(current, Step(n1_, TEST_TYPE_PUSCH_TX)));
+    EXPECT_EQ(sizeAsked, 2);
+    sizeFits = true;
     TestStep otherPort = Step(n1_, TEST_TYPE_PUSCH_TX);
     otherPort.fr1Param.txCarkit = 5;
-    EXPECT_TRUE(rules_.IsNeedNewCommand(limits_, latest, current, otherPort, kNrFr1CommandSizes));
-    EXPECT_TRUE(rules_.IsNeedNewCommand(limits_, latest, current, Step(n1_, TEST_TYPE_PUSCH_TX, 10),
-                                        kNrFr1CommandSizes));
-    current.requestBytes = 61440;
-    EXPECT_TRUE(rules_.IsNeedNewCommand(limits_, latest, current, Step(n1_, TEST_TYPE_PUSCH_TX),
-                                        kNrFr1CommandSizes));
-    current = {};
+    EXPECT_TRUE(newCommand(current, otherPort));
+    EXPECT_TRUE(newCommand(current, Step(n1_, TEST_TYPE_PUSCH_TX, 10)));
     current.commandTxSteps = 8;
-    EXPECT_TRUE(rules_.IsNeedNewCommand(limits_, latest, current, Step(n1_, TEST_TYPE_PUSCH_TX),
-                                        kNrFr1CommandSizes));
+    EXPECT_TRUE(newCommand(current, Step(n1_, TEST_TYPE_PUSCH_TX)));
+    EXPECT_EQ(sizeAsked, 2);  // a command already full is never sized
 }
 
 TEST_F(LteNrCommandLimitsTest, NewSyncOnAnotherFrequencyOrWaveformOrASpentBudget) {
