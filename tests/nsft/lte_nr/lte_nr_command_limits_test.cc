@@ -11,8 +11,8 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
-TestcaseHead Case(uint16_t band, uint16_t scs, uint8_t duplex) {
-    TestcaseHead testcase;
+TxTestcase Case(uint16_t band, uint16_t scs, uint8_t duplex) {
+    TxTestcase testcase;
     testcase.bandNo = band;
     testcase.scs = scs;
     testcase.duplexMode = duplex;
@@ -40,7 +40,7 @@ class LteNrCommandLimitsTest : public ::testing::Test {
 
     TestFrameworkLogger logger_;
     LteNrCommandLimitRules rules_;
-    const TestcaseHead n1_ = Case(1, 15, 1);
+    const TxTestcase n1_ = Case(1, 15, 1);
     LteNrCommandLimits limits_;
 };
 
@@ -73,7 +73,7 @@ TEST_F(LteNrCommandLimitsTest, PortLimitSeparatesCarkitsAndADiversityOnlyStepWit
 }
 
 TEST_F(LteNrCommandLimitsTest, WaveformLimitComparesScsBandwidthAndDuplex) {
-    const TestcaseHead scs30 = Case(1, 30, 1), tdd = Case(1, 15, 0);
+    const TxTestcase scs30 = Case(1, 30, 1), tdd = Case(1, 15, 0);
     struct Row {
         const TestcaseHead* testcase;
         uint8_t bandwidth;
@@ -198,7 +198,7 @@ TEST_F(LteNrCommandLimitsTest, NewSyncOnAnotherFrequencyOrWaveformOrASpentBudget
     limits_.maxDutSyncRxSteps = 2;
     limits_.maxDutSyncTimeMs = 100;
     limits_.rssiStepTimeMs = 10;
-    const TestcaseHead n3 = Case(3, 15, 1), scs30 = Case(1, 30, 1), tdd = Case(1, 15, 0);
+    const TxTestcase n3 = Case(3, 15, 1), scs30 = Case(1, 30, 1), tdd = Case(1, 15, 0);
     const LteNrLatestStep latest = LteNrLatestStep::Of(Step(n1_, TEST_TYPE_MIX_RX));
     auto newSync = [&](const TestStep& step, const LteNrCurrentCounts& current, bool byRx) {
         return rules_.IsNeedNewSync(byRx, false, limits_, latest, current, step);
@@ -236,7 +236,7 @@ TEST_F(LteNrCommandLimitsTest, StepTimesByTypeAgainstTheSyncBudget) {
     tx.bandNo = 1;
     tx.txTestStepCfg.resize(2);
     tx.txTestStepCfg[1].txStartTime = 7.9f;  // counts 7 ms
-    const TestcaseHead n3 = Case(3, 15, 1);
+    const TxTestcase n3 = Case(3, 15, 1);
     struct Row {
         const TestcaseHead* testcase;
         uint32_t type, latestType;
@@ -294,7 +294,7 @@ TEST_F(LteNrCommandLimitsTest, SequencerRestartsBeforeTheRxMaximumMinusThree) {
 }
 
 TEST_F(LteNrCommandLimitsTest, WaveformChangeOnlyAgainstARecordedRxTriggerWaveform) {
-    const TestcaseHead scs30 = Case(1, 30, 1);
+    const TxTestcase scs30 = Case(1, 30, 1);
     const LteNrSyncWaveform mix = LteNrSyncWaveform::Of(Step(n1_, TEST_TYPE_MIX_RX));
     EXPECT_FALSE(LteNrCommandLimitRules::IsWaveformChanged(mix, Step(n1_, TEST_TYPE_MIX_RX), true));
     EXPECT_TRUE(LteNrCommandLimitRules::IsWaveformChanged(mix, Step(n1_, TEST_TYPE_SENS_RX), true));
