@@ -8,6 +8,8 @@
 
 #include "foundation/status/quor_status.h"
 #include "nsft/framework/framework_records.h"
+#include "quorsim/capability_records.h"
+#include "quorsim/dynamic.h"
 #include "target/mmrf_carkit_mapping_agent.h"
 #include "target/mmrf_nsft_route_agent.h"
 #include "target/nsft_feature_manager.h"
@@ -26,6 +28,16 @@ inline void BuildBenchSettings(IItemHandle& handle, int32_t rat, TestFrameworkLo
         &handle, settings.nsftErrorStatus.get(), &logger, static_cast<uint32_t>(rat), nullptr);
     ASSERT_TRUE(settings.featureManager->CreateFeatures());
     ASSERT_TRUE(settings.featureManager->LoadFeatures());
+}
+
+// The V8-interface LTE bench phone with its car kits: Tx FE 2 of band 1 on car kit 4, of band
+// 3 on 5; Rx FE 3 of band 1 on 6 (main) and 7 (diversity).
+inline void UseDornCarkitPhone(int id) {
+    quorsim::dynamic::UseDornPhone(id);
+    quorsim::capability::CarkitPhone carkits;
+    carkits.routes[0] = {{2, 1, 4, 0}, {2, 3, 5, 0}};
+    carkits.routes[1] = {{3, 1, 6, 7}};
+    quorsim::capability::Describe(id, carkits);
 }
 
 }  // namespace lte_nr_testing

@@ -27,11 +27,7 @@ class LteNrRouteHelpersTest : public target_testing::DynamicPhoneTest {
   protected:
     void SetUp() override {
         DynamicPhoneTest::SetUp();
-        quorsim::dynamic::UseDornPhone(Id());
-        quorsim::capability::CarkitPhone carkits;
-        carkits.routes[0] = {{2, 1, 4, 0}, {2, 3, 5, 0}};
-        carkits.routes[1] = {{3, 1, 6, 7}};
-        quorsim::capability::Describe(Id(), carkits);
+        lte_nr_testing::UseDornCarkitPhone(Id());
         logger_ = std::make_unique<TestFrameworkLogger>(id_, handle_);
         logger_->SetMinimumLevel(0);
         lte_nr_testing::BuildBenchSettings(Handle(), RAT_INDEX_LTE, *logger_, settings_);
