@@ -1,0 +1,16 @@
+#pragma once
+// The temperature a GSM phone reports. A phone holding a written temperature-ADC table knows its
+// temperature only through it: it takes the row whose written ADC lies nearest its sensor reading
+// and reports that row's temperature, so a table written some degrees off shows in the report.
+// Without a table it reports what its sensor stands for.
+
+#include <cstdint>
+
+namespace quorsim {
+
+// The temperatures the eight rows of a GSM temperature-ADC table stand for, coldest first.
+inline constexpr int kGsmTemperatureRowsC[] = {-10, 5, 20, 35, 45, 55, 60, 65};
+
+std::int16_t GsmReportedTemperatureC(int handle);
+
+}  // namespace quorsim
