@@ -16,7 +16,7 @@ constexpr const char kGsmTemperatureAdcLid[] = "NVRAM_EF_L1_TEMPERATURE_ADC_LID"
 
 std::int16_t GsmReportedTemperatureC(int handle) {
     if (const std::optional<int> row = SensedTemperatureRow(handle, kGsmTemperatureAdcLid)) {
-        return static_cast<std::int16_t>(kGsmTemperatureRowsC[*row]);
+        return static_cast<std::int16_t>(kTemperatureRowsC[*row]);
     }
     return static_cast<std::int16_t>(
         std::lround(PhoneTemperatureC(Bench::Instance().Rf().Truth(handle))));

@@ -8,9 +8,6 @@
 
 namespace quorsim {
 
-// The temperatures the eight rows of a GSM temperature-ADC table stand for, coldest first.
-inline constexpr int kGsmTemperatureRowsC[] = {-10, 5, 20, 35, 45, 55, 60, 65};
-
 std::int16_t GsmReportedTemperatureC(int handle);
 
 }  // namespace quorsim
