@@ -3,8 +3,10 @@
 // temperature. The rows stand for -10, 5, 20, 35, 45, 55, 60 and 65 degrees.
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
+#include "quorsim/capability_records.h"
 #include "sim/gsm_test_support.h"
 
 namespace quorsim_test {
@@ -47,6 +49,22 @@ TEST_F(GsmTemperatureRowTest, TheWrittenTableChoosesTheRowAndOneWrittenOffShowsI
             {"written 30 degrees cold", -30.0, 5.0, 35},
         },
         [](const TemperatureRowCase& c) { EXPECT_EQ(ReportedTemperature(), c.expected); });
+}
+
+// A phone whose temperature information announces the wide points has its upper rows at 55,
+// 70, 85 and 90 degrees.
+TEST_F(GsmTemperatureRowTest, APhoneAnnouncingTheWidePointsReportsTheirRows) {
+    constexpr double kWideRowsC[8] = {-10.0, 5.0, 20.0, 35.0, 55.0, 70.0, 85.0, 90.0};
+    quorsim::capability::GsmPhone phone;
+    phone.calibrationItems = {{27, 1u << 2}};
+    quorsim::capability::Describe(0, phone);
+    truth_.thermal.selfHeatingC = 0.0;
+    ASSERT_TRUE(quorsim::phone::SetNvramRecord(
+        0, kTadcLid, 1, SampledTemperatureTable(0, &truth_, 0.0, 32, kWideRowsC)));
+    for (const auto& [chamberC, reportedC] : {std::pair{84.0, 85}, {73.0, 70}, {52.0, 55}}) {
+        PutChamber(0, &truth_, chamberC);
+        EXPECT_EQ(ReportedTemperature(), reportedC) << chamberC;
+    }
 }
 
 // Eight equal rows are no calibration's output: the phone goes on by its sensor, self-heating

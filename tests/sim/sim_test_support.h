@@ -200,13 +200,15 @@ inline void PutChamber(int handle, quorsim::PhoneTruth* truth, double celsius) {
     quorsim::truth::Set(handle, *truth);
 }
 
-// The record image a temperature calibration writes when it samples each row `errorC` off the
-// row's own temperature: the phone's thermistor ADCs as eight little-endian 16-bit values.
-inline std::vector<std::uint8_t> SampledTemperatureTable(int handle, quorsim::PhoneTruth* truth,
-                                                         double errorC, std::size_t length) {
+// The record image a temperature calibration writes when it samples each of the rows `rowsC`
+// `errorC` off the row's own temperature: the phone's thermistor ADCs as eight little-endian 16-bit
+// values.
+inline std::vector<std::uint8_t> SampledTemperatureTable(
+    int handle, quorsim::PhoneTruth* truth, double errorC, std::size_t length,
+    const double (&rowsC)[8] = kTemperatureRowsC) {
     std::vector<std::uint8_t> bytes(length, 0);
     for (int row = 0; row < 8; ++row) {
-        PutChamber(handle, truth, kTemperatureRowsC[row] + errorC);
+        PutChamber(handle, truth, rowsC[row] + errorC);
         const std::uint16_t adc = quorsim::phone::ThermistorAdc(handle);
         bytes[2 * row] = static_cast<std::uint8_t>(adc & 0xFF);
         bytes[2 * row + 1] = static_cast<std::uint8_t>(adc >> 8);
