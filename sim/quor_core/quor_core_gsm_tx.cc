@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "bench/gsm/gsm_epsk_pa_state.h"
+#include "bench/gsm/gsm_temperature_row.h"
 #include "bench/gsm/uts_sequence.h"
 #include "bench/model/bench.h"
 #include "bench/model/cleared_outputs.h"
@@ -206,9 +207,7 @@ QUOR_RESULT QUOR_Rf_GetTemperatureInfo_r(int handleId, unsigned int timeoutMs,
     if (confirm == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    const quorsim::ThermalTruth thermal = bench.Rf().Truth(handleId).thermal;
-    confirm->temperature =
-        static_cast<std::int16_t>(std::lround(thermal.chamberC + thermal.selfHeatingC));
+    confirm->temperature = quorsim::GsmReportedTemperatureC(handleId);
     return quorsim::kQuorOk;
 }
 

@@ -10,9 +10,13 @@
 #include <chrono>
 #include <cmath>
 #include <cstdarg>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -185,6 +189,57 @@ inline int SearchCode(const std::function<double(int)>& powerAt, int start, doub
     }
     *landedDbm = previous;
     return code;
+}
+
+// The temperatures the rows of a GSM or TD-SCDMA temperature-ADC table stand for, coldest first.
+inline constexpr double kTemperatureRowsC[8] = {-10.0, 5.0, 20.0, 35.0, 45.0, 55.0, 60.0, 65.0};
+
+// Puts the phone's chamber at `celsius`.
+inline void PutChamber(int handle, quorsim::PhoneTruth* truth, double celsius) {
+    truth->thermal.chamberC = celsius;
+    quorsim::truth::Set(handle, *truth);
+}
+
+// The record image a temperature calibration writes when it samples each of the rows `rowsC`
+// `errorC` off the row's own temperature: the phone's thermistor ADCs as eight little-endian 16-bit
+// values.
+inline std::vector<std::uint8_t> SampledTemperatureTable(
+    int handle, quorsim::PhoneTruth* truth, double errorC, std::size_t length,
+    const double (&rowsC)[8] = kTemperatureRowsC) {
+    std::vector<std::uint8_t> bytes(length, 0);
+    for (int row = 0; row < 8; ++row) {
+        PutChamber(handle, truth, rowsC[row] + errorC);
+        const std::uint16_t adc = quorsim::phone::ThermistorAdc(handle);
+        bytes[2 * row] = static_cast<std::uint8_t>(adc & 0xFF);
+        bytes[2 * row + 1] = static_cast<std::uint8_t>(adc >> 8);
+    }
+    return bytes;
+}
+
+// A case of a phone choosing its temperature row: how far off each row of its table was
+// sampled (none: the phone holds no table), where the chamber stands, and what the test expects
+// there.
+struct TemperatureRowCase {
+    const char* name;
+    std::optional<double> errorC;
+    double chamberC;
+    int expected;
+};
+
+// For each case: writes the sampled table into record 1 of `lid`, puts the chamber and checks.
+inline void ForEachTemperatureRowCase(int handle, quorsim::PhoneTruth* truth, const char* lid,
+                                      std::size_t length,
+                                      std::initializer_list<TemperatureRowCase> cases,
+                                      const std::function<void(const TemperatureRowCase&)>& check) {
+    for (const TemperatureRowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.errorC) {
+            ASSERT_TRUE(quorsim::phone::SetNvramRecord(
+                handle, lid, 1, SampledTemperatureTable(handle, truth, *c.errorC, length)));
+        }
+        PutChamber(handle, truth, c.chamberC);
+        check(c);
+    }
 }
 
 }  // namespace quorsim_test

@@ -91,6 +91,16 @@ void WriteTxDacRecord(int handle, const TdscdmaTxDacRecord& record) {
     ASSERT_EQ(confirm.status, 0);
 }
 
+// A Tx DAC record whose high mode has the two points of the DACs found for 22 and 10 dBm.
+TdscdmaTxDacRecord HighModePoints(int high, int low) {
+    TdscdmaTxDacRecord record{};
+    record.vgaDac[0][0] = static_cast<std::uint16_t>(high);
+    record.power[0][0] = 22 * 32;
+    record.vgaDac[0][1] = static_cast<std::uint16_t>(low);
+    record.power[0][1] = 10 * 32;
+    return record;
+}
+
 double ClosedLoopDbm(int handle, int paMode, int targetDbm) {
     if (platform::ZEB_CAL_apc_start_ex_r(handle, 2000, kUarfcn, 0,
                                          static_cast<unsigned char>(paMode), 0, 2, 0, 1,
@@ -198,11 +208,7 @@ TEST_F(TdscdmaBenchTest, TxDacRecordInNvramClosesTheLoopOfAPlainTransmission) {
 
     const int high = SearchDac(0, 0, 22.0);
     const int low = SearchDac(0, 0, 10.0);
-    TdscdmaTxDacRecord record{};
-    record.vgaDac[0][0] = static_cast<std::uint16_t>(high);
-    record.power[0][0] = 22 * 32;
-    record.vgaDac[0][1] = static_cast<std::uint16_t>(low);
-    record.power[0][1] = 10 * 32;
+    TdscdmaTxDacRecord record = HighModePoints(high, low);
     WriteTxDacRecord(0, record);
 
     EXPECT_NEAR(ClosedLoopDbm(0, 0, 22), 22.0, 0.1);
@@ -222,6 +228,48 @@ TEST_F(TdscdmaBenchTest, TxDacRecordInNvramClosesTheLoopOfAPlainTransmission) {
 
     ASSERT_EQ(platform::ZEB_CAL_stop_r(0, 1000), 0);
     EXPECT_TRUE(std::isnan(FetchTdTxDbm(0))) << "the stop ends the transmission";
+}
+
+// The phone runs a closed-loop target less its Tx DAC record's compensation at its temperature
+// row, which it takes through the temperature-ADC table it holds: a table written 30 degrees
+// off applies another row's compensation. Without a table it applies the row nearest its own
+// temperature. The chain's gain drifts with the real temperature all the same.
+TEST_F(TdscdmaBenchTest, TheTemperatureRowOfTheWrittenTableChoosesTheTxCompensation) {
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "Tdscdma"));
+    constexpr const char kTadcLid[] = "NVRAM_EF_ZEB_TL1_TEMP_DAC_LID";
+    quorsim::PhoneProfile profile = quorsim::phone::Profile(0);
+    profile.nvramRecords[kTadcLid] = {24, 1};
+    quorsim::phone::SetProfile(0, profile);
+    WireTdDut(0, {6.0, 6.0, 2.0, 2.0});
+    quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+    truth.thermal.selfHeatingC = 0.0;
+    PutChamber(0, &truth, 25.0);
+
+    const int high = SearchDac(0, 0, 22.0);
+    const int low = SearchDac(0, 0, 10.0);
+    TdscdmaTxDacRecord record = HighModePoints(high, low);
+    for (int row = 0; row < 8; ++row) {
+        record.temperatureCompensation[0][row] = static_cast<std::int16_t>(16 * row);  // row / 2 dB
+    }
+    WriteTxDacRecord(0, record);
+
+    ForEachTemperatureRowCase(
+        0, &truth, kTadcLid, 24,
+        {
+            {"no table: the row nearest its temperature", std::nullopt, 33.0, 3},
+            {"sound table, warm", 0.0, 64.0, 7},
+            {"sound table, cold", 0.0, -8.0, 0},
+            {"between rows", 0.0, 24.0, 2},
+            {"written 30 degrees warm", 30.0, 55.0, 2},
+            {"written 30 degrees cold", -30.0, 5.0, 3},
+        },
+        [&](const TemperatureRowCase& c) {
+            const double wanted = 16.0 - 0.5 * c.expected;
+            const int dac =
+                static_cast<int>(std::lround(low + (wanted - 10.0) * (high - low) / 12.0));
+            EXPECT_NEAR(ClosedLoopDbm(0, 0, 16), ExpectedTdTxDbm(quorsim::truth::Of(0), 0, dac),
+                        1e-6);
+        });
 }
 
 // The level the phone's receiver sees in a mode for a level at its antenna, before any

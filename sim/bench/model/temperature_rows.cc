@@ -20,6 +20,17 @@ int NearestAdcRow(const std::uint16_t* adc, std::size_t rows, double reading) {
     return static_cast<int>(best);
 }
 
+int NearestTemperatureRow(double celsius) {
+    std::size_t best = 0;
+    for (std::size_t row = 1; row < kTemperatureAdcRows; ++row) {
+        if (std::fabs(kTemperatureRowsC[row] - celsius) <
+            std::fabs(kTemperatureRowsC[best] - celsius)) {
+            best = row;
+        }
+    }
+    return static_cast<int>(best);
+}
+
 std::optional<int> SensedTemperatureRow(int handle, const char* lid) {
     Bench& bench = Bench::Instance();
     const SimulatedPhone* phone = bench.Phone(handle);
@@ -38,6 +49,13 @@ std::optional<int> SensedTemperatureRow(int handle, const char* lid) {
         return std::nullopt;
     }
     return NearestAdcRow(adc, kTemperatureAdcRows, ThermistorAdcOf(bench.Rf().Truth(handle)));
+}
+
+int TemperatureRowOf(int handle, const char* lid) {
+    if (const std::optional<int> row = SensedTemperatureRow(handle, lid)) {
+        return *row;
+    }
+    return NearestTemperatureRow(PhoneTemperatureC(Bench::Instance().Rf().Truth(handle)));
 }
 
 }  // namespace quorsim

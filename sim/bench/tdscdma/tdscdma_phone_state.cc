@@ -166,11 +166,11 @@ TdscdmaRxPathLoss TdscdmaPathLossOfRecord(int handle, const unsigned char* bytes
 }
 
 int TdscdmaClosedLoopDac(const TdscdmaTxDacRecord& record, int paMode, double targetDbm,
-                         std::uint32_t uarfcn) {
-    if (paMode < 0 || paMode > 2) {
+                         std::uint32_t uarfcn, int temperatureRow) {
+    if (paMode < 0 || paMode > 2 || temperatureRow < 0 || temperatureRow > 7) {
         return 0;
     }
-    double target = targetDbm;
+    double target = targetDbm - record.temperatureCompensation[paMode][temperatureRow] / 32.0;
     for (std::size_t i = 0; i < kTdscdmaSubbands && record.subbandMaxUarfcn[i] != 0; ++i) {
         if (record.subbandMaxUarfcn[i] >= uarfcn) {
             target -= record.subbandCompensation[paMode][i] / 32.0;

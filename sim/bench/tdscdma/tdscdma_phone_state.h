@@ -65,12 +65,12 @@ const char* TdscdmaTxPdLid(int band);
 void LoadTdscdmaTxPdFromRecord(int handle, const char* lid, const unsigned char* bytes,
                                unsigned int length);
 
-// The VGA DAC the phone sends for a target power in a PA mode on a UARFCN: the target less
-// the sub-band compensation of the UARFCN's sub-band, on the line through the two points of
-// the mode whose powers bracket it (the nearest two beyond the ends); 0 with fewer than two
-// points.
+// The VGA DAC the phone sends for a target power in a PA mode on a UARFCN at a temperature
+// row: the target less the sub-band compensation of the UARFCN's sub-band and the mode's
+// compensation of the row, on the line through the two points of the mode whose powers bracket
+// it (the nearest two beyond the ends); 0 with fewer than two points.
 int TdscdmaClosedLoopDac(const TdscdmaTxDacRecord& record, int paMode, double targetDbm,
-                         std::uint32_t uarfcn);
+                         std::uint32_t uarfcn, int temperatureRow);
 
 // The loss in dB a phone's path-loss table adds to a report on a UARFCN in an LNA mode: that
 // of the first sub-band whose highest UARFCN is at or above it; 0 beyond the listed sub-bands

@@ -5,6 +5,7 @@
 
 #include "bench/model/phone_truth.h"
 #include "bench/model/report_field.h"
+#include "bench/model/temperature_rows.h"
 #include "bench/tdscdma/tdscdma_bands.h"
 #include "bench/tdscdma/tdscdma_instrument_state.h"
 #include "bench/tdscdma/tdscdma_phone_state.h"
@@ -13,6 +14,7 @@ namespace quorsim {
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
+constexpr const char kTdscdmaTemperatureAdcLid[] = "NVRAM_EF_ZEB_TL1_TEMP_DAC_LID";
 }  // namespace
 
 void TdscdmaTransmit(SimulatedPhone& phone, int band, std::uint32_t uarfcn, int paMode, int dac,
@@ -35,7 +37,11 @@ void TdscdmaTransmit(SimulatedPhone& phone, int band, std::uint32_t uarfcn, int 
 int TdscdmaTargetDac(int handle, int band, int paMode, double targetDbm, std::uint32_t uarfcn) {
     // Without a Tx DAC record the phone has no table to close its loop on: DAC 0.
     const auto record = TdscdmaPhoneState::Instance().TxDac(handle, band);
-    return record ? TdscdmaClosedLoopDac(*record, paMode, targetDbm, uarfcn) : 0;
+    if (!record) {
+        return 0;
+    }
+    return TdscdmaClosedLoopDac(*record, paMode, targetDbm, uarfcn,
+                                TemperatureRowOf(handle, kTdscdmaTemperatureAdcLid));
 }
 
 std::optional<int> TdscdmaDetectorReport(Bench& bench, int handle, const PhoneRfState& state) {

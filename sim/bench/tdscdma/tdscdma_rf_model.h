@@ -13,7 +13,9 @@ namespace quorsim {
 
 void TdscdmaTransmit(SimulatedPhone& phone, int band, std::uint32_t uarfcn, int paMode, int dac,
                      int afcDac);
-// The VGA DAC the phone runs a closed-loop target on: its Tx DAC record's, 0 without one.
+// The VGA DAC the phone runs a closed-loop target on: its Tx DAC record's, 0 without one. The
+// record's temperature compensation is that of the row the phone's temperature-ADC table sends
+// it to (the row nearest its own temperature while it holds no table).
 int TdscdmaTargetDac(int handle, int band, int paMode, double targetDbm, std::uint32_t uarfcn);
 // The detector's report of the transmission in `state`, 1/32 dB, held within its 16 bits;
 // nothing for a detected level that is no number.

@@ -83,13 +83,14 @@ class GgeTemperatureSensor : public gsm_testing::GsmBaseTest {
         }
         return table;
     }
-    // The CFG at `current` degrees, the INI table in `section`.
-    void UseFiles(double current, const Table& initial, const char* section = kSection) {
+    // The CFG at `current` degrees with its ADC limits, the INI table in `section`.
+    void UseFiles(double current, const Table& initial, const char* section = kSection,
+                  int maxAdc = 4000) {
         char cfg[200];
         std::snprintf(cfg, sizeof cfg,
                       "[GGE temperature ADC table]\nGGE_TADC_CURRENT_TEMPERATURE=%.2f\n"
-                      "MAX_TEMP_ADC=4000\nMIN_TEMP_ADC=100\n",
-                      current);
+                      "MAX_TEMP_ADC=%d\nMIN_TEMP_ADC=100\n",
+                      current, maxAdc);
         UseCfg(cfg);
         std::string ini = std::string("[") + section + "]\n";
         for (int i = 0; i < 8; ++i) {
@@ -182,6 +183,37 @@ TEST_F(GgeTemperatureSensor, TheReferenceTableComesFromTheTemperatureInformation
     EXPECT_EQ(sensor->RunCalibration(), 1u);
     EXPECT_TRUE(Delivered(3000));
     EXPECT_FALSE(sensor->IsCalibrated());
+}
+
+// The phone knows its temperature through the table the item wrote: it reports the reference
+// temperature whose written ADC lies nearest its thermistor reading. A table calibrated with
+// the chamber 30 degrees colder than the configuration says (limits wide enough to pass it)
+// sends a phone at 25 degrees to the 55-degree point and one at 5 degrees to the 35-degree one.
+TEST_F(GgeTemperatureSensor, ThePhonesNextReadingShowsATableWrittenOff) {
+    const auto reportedAt = [this](double celsius) {
+        SetChamber(celsius);
+        RfTemperatureInfoCnf info{};
+        EXPECT_EQ(platform::QUOR_Rf_GetTemperatureInfo_r(Id(), 10000, &info), 0);
+        return info.temperature;
+    };
+    const Table initial = Shift(TrueTable(kReferenceA), -40);
+    struct Case {
+        const char* name;
+        double configuredC;
+        double chamberC;  // during the calibration
+        int reportedAt25C;
+        int reportedAt5C;
+    };
+    for (const Case& c : {Case{"configured as the chamber", 25.0, 25.0, 20, 5},
+                          Case{"chamber 30 degrees colder than configured", 55.0, 25.0, 55, 35}}) {
+        SCOPED_TRACE(c.name);
+        SetChamber(c.chamberC);
+        UseFiles(c.configuredC, initial, kSection, 8000);
+        auto sensor = MakeSensor();
+        ASSERT_EQ(sensor->RunCalibration(), 0u) << sensor->ErrorStatus().GetCode();
+        EXPECT_EQ(reportedAt(25.0), c.reportedAt25C);
+        EXPECT_EQ(reportedAt(5.0), c.reportedAt5C);
+    }
 }
 
 TEST_F(GgeTemperatureSensor, AFarOffSensorFailsTheCheckAndWritesNothing) {
