@@ -66,6 +66,8 @@ struct EachCallFails {
     std::function<void()> reset;
     // The result the failing call answers; 1 unless the call's refusal reads otherwise.
     std::function<int(const JournalCall&)> resultOf;
+    // The error text the failing call reports; none unless set.
+    std::string errorText;
     // Runs with the call failing and checks that the run failed as it should.
     std::function<void(const JournalCall&)> expectFailed;
     // Each injected failure must be met: the failed run reached the call it failed.
@@ -89,6 +91,7 @@ inline void ExpectEachCallFails(const std::vector<JournalCall>& calls, const Eac
         if (sweep.resultOf) {
             spec.result = sweep.resultOf(call);
         }
+        spec.errorText = sweep.errorText;
         quorsim::failures::Inject(spec);
         sweep.expectFailed(call);
         if (sweep.failureMet) {
