@@ -183,16 +183,18 @@ inline std::vector<std::string> CallsThatMustFailTheRun(int id,
 
 // Fails each call on its own (its first call on handle 0) on a bench `prepare` sets up anew;
 // `start` runs the DUT and gives its result and log: never a pass, never "Calibration Done.",
-// and the run reached the failed call.
-inline void ExpectEachCallFailingFailsTheRun(
-    const std::vector<std::string>& calls, const std::function<void()>& prepare,
-    const std::function<int32_t(std::string* log)>& start) {
+// and the run reached the failed call. A shard fails only its share of the calls.
+inline void ExpectEachCallFailingFailsTheRun(const std::vector<std::string>& calls,
+                                             const std::function<void()>& prepare,
+                                             const std::function<int32_t(std::string* log)>& start,
+                                             testing_support::SweepShard shard = {}) {
     std::vector<testing_support::JournalCall> firstCalls;
     for (const std::string& call : calls) {
         firstCalls.push_back({call, 1});
     }
     testing_support::EachCallFails sweep;
     sweep.handle = 0;
+    sweep.shard = shard;
     sweep.errorText = "injected";
     sweep.reset = [&] {
         quorsim::ResetBench();
