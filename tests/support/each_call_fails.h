@@ -39,6 +39,15 @@ inline std::vector<JournalCall> JournalCalls(int handle,
     return calls;
 }
 
+// The first occurrence of each of `functions`, in their order.
+inline std::vector<JournalCall> FirstCalls(const std::vector<std::string>& functions) {
+    std::vector<JournalCall> calls;
+    for (const std::string& function : functions) {
+        calls.push_back({function, 1});
+    }
+    return calls;
+}
+
 inline bool CallsInclude(const std::vector<JournalCall>& calls, const std::string& function) {
     for (const JournalCall& call : calls) {
         if (call.function == function) {

@@ -188,10 +188,6 @@ inline void ExpectEachCallFailingFailsTheRun(const std::vector<std::string>& cal
                                              const std::function<void()>& prepare,
                                              const std::function<int32_t(std::string* log)>& start,
                                              testing_support::SweepShard shard = {}) {
-    std::vector<testing_support::JournalCall> firstCalls;
-    for (const std::string& call : calls) {
-        firstCalls.push_back({call, 1});
-    }
     testing_support::EachCallFails sweep;
     sweep.handle = 0;
     sweep.shard = shard;
@@ -205,7 +201,7 @@ inline void ExpectEachCallFailingFailsTheRun(const std::vector<std::string>& cal
         EXPECT_NE(start(&log), 0);
         EXPECT_EQ(log.find("Calibration Done."), std::string::npos);
     };
-    testing_support::ExpectEachCallFails(firstCalls, sweep);
+    testing_support::ExpectEachCallFails(testing_support::FirstCalls(calls), sweep);
 }
 
 }  // namespace start_testing
