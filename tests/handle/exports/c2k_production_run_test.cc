@@ -588,52 +588,30 @@ TEST_F(C2kProductionRun, AFailedCallOfALegacyRxOrTxItemFailsTheRun) {
         dut.Set(START_FLAG_C2K_APC_OPTION, 1);
         UseLegacyChip3Files(dut);
     };
+    // The Tx power item's calls: the chip 3 phone initialises its NVRAM by the plain command,
+    // the Quassa phone by the extended one.
+    const auto txCalls = [](const char* nvramInit) {
+        return testing_support::FirstCalls(
+            {"QUOR_C2K_TransmitterCtrl_r", "QUOR_C2K_TxCdma_r", "QUOR_C2K_TxAgcConfig_r",
+             "QUOR_C2K_ReadCurrentTxPower_r", "QUOR_C2K_WriteNvram_r", nvramInit,
+             "VANTIX_C2K_APC_PreSetting_r", "VANTIX_C2K_APC_ChangeBand_r",
+             "VANTIX_C2K_APC_ChangeChannel_r", "VANTIX_C2K_APC_ChangeExpectedPower_r",
+             "VANTIX_C2K_APC_Initiate_r", "VANTIX_C2K_APC_FetchResult_r"});
+    };
     struct Group {
         const char* profile;
         std::function<void(C2kDut&)> setUp;
         std::vector<testing_support::JournalCall> calls;
     };
     const std::vector<Group> groups = {
-        {"C2kLegacyQuassa",
-         quassaRx,
-         {{"QUOR_C2K_ReceiverCtrl_r", 1},
-          {"QUOR_C2K_RxAgcSetGain_r", 1},
-          {"QUOR_C2K_EnableRxTxSpy_r", 1},
-          {"QUOR_C2K_Rssi_r", 1},
-          {"QUOR_C2K_WriteNvram_r", 1},
-          {"QUOR_C2K_CalInitNvramEx_r", 1},
-          {"VANTIX_C2K_AGC_PreSetting_r", 1},
-          {"VANTIX_C2K_AGC_ChangeCellBand_r", 1},
-          {"VANTIX_C2K_AGC_ChangeChannel_r", 1},
-          {"VANTIX_C2K_AGC_ChangeCellPower_r", 1}}},
-        {"C2kLegacyChip3",
-         chip3Tx,
-         {{"QUOR_C2K_TransmitterCtrl_r", 1},
-          {"QUOR_C2K_TxCdma_r", 1},
-          {"QUOR_C2K_TxAgcConfig_r", 1},
-          {"QUOR_C2K_ReadCurrentTxPower_r", 1},
-          {"QUOR_C2K_WriteNvram_r", 1},
-          {"QUOR_C2K_CalInitNvram_r", 1},
-          {"VANTIX_C2K_APC_PreSetting_r", 1},
-          {"VANTIX_C2K_APC_ChangeBand_r", 1},
-          {"VANTIX_C2K_APC_ChangeChannel_r", 1},
-          {"VANTIX_C2K_APC_ChangeExpectedPower_r", 1},
-          {"VANTIX_C2K_APC_Initiate_r", 1},
-          {"VANTIX_C2K_APC_FetchResult_r", 1}}},
-        {"C2kLegacyQuassa",
-         quassaTx,
-         {{"QUOR_C2K_TransmitterCtrl_r", 1},
-          {"QUOR_C2K_TxCdma_r", 1},
-          {"QUOR_C2K_TxAgcConfig_r", 1},
-          {"QUOR_C2K_ReadCurrentTxPower_r", 1},
-          {"QUOR_C2K_WriteNvram_r", 1},
-          {"QUOR_C2K_CalInitNvramEx_r", 1},
-          {"VANTIX_C2K_APC_PreSetting_r", 1},
-          {"VANTIX_C2K_APC_ChangeBand_r", 1},
-          {"VANTIX_C2K_APC_ChangeChannel_r", 1},
-          {"VANTIX_C2K_APC_ChangeExpectedPower_r", 1},
-          {"VANTIX_C2K_APC_Initiate_r", 1},
-          {"VANTIX_C2K_APC_FetchResult_r", 1}}},
+        {"C2kLegacyQuassa", quassaRx,
+         testing_support::FirstCalls(
+             {"QUOR_C2K_ReceiverCtrl_r", "QUOR_C2K_RxAgcSetGain_r", "QUOR_C2K_EnableRxTxSpy_r",
+              "QUOR_C2K_Rssi_r", "QUOR_C2K_WriteNvram_r", "QUOR_C2K_CalInitNvramEx_r",
+              "VANTIX_C2K_AGC_PreSetting_r", "VANTIX_C2K_AGC_ChangeCellBand_r",
+              "VANTIX_C2K_AGC_ChangeChannel_r", "VANTIX_C2K_AGC_ChangeCellPower_r"})},
+        {"C2kLegacyChip3", chip3Tx, txCalls("QUOR_C2K_CalInitNvram_r")},
+        {"C2kLegacyQuassa", quassaTx, txCalls("QUOR_C2K_CalInitNvramEx_r")},
     };
     for (const Group& group : groups) {
         SCOPED_TRACE(group.profile);
