@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -132,20 +133,28 @@ inline void FailOnly(const JournalCall& call, int dut) {
 }
 
 // A passing run of a driver (built as Driver(handle, handleId, rat) and run with
-// RunCalibration(false)) on the DUT makes at least the `required` calls; each call of it,
-// failed on its own at its own occurrence, ends the run with a failure status of the driver's
-// own. Calls named from `unread` on (lists the driver does not read: a refusal leaves only
-// them unread) are not failed.
-template <typename Driver, typename Handle>
-void ExpectEachCallFailedFailsTheDriversRun(Handle* handle, uint32_t handleId, int dut,
-                                            uint32_t rat, const std::vector<const char*>& required,
-                                            const char* unread = nullptr) {
+// RunCalibration(false)) on a DUT set up by `fresh` makes at least the `required` calls; each
+// call of it, failed on its own at its own occurrence, ends the run with a failure status of
+// the driver's own, and the run reached the failed call. Each run starts from a fresh set-up:
+// a phone that holds what an earlier run calibrated measures otherwise, and its checks would
+// end the run before the calls they guard. Calls named from `unread` on (lists the driver
+// does not read: a refusal leaves only them unread) are not failed. A shard fails only its
+// share of the calls.
+template <typename Driver>
+void ExpectEachCallFailedFailsTheDriversRun(const std::function<BenchDut&()>& fresh, uint32_t rat,
+                                            const std::vector<const char*>& required,
+                                            const char* unread = nullptr,
+                                            testing_support::SweepShard shard = {}) {
+    BenchDut* dut = &fresh();
+    const auto run = [&] {
+        Driver driver(dut->handle, static_cast<uint32_t>(dut->id), rat);
+        const uint32_t result = driver.RunCalibration(false);
+        dut->failure = driver.ErrorStatus();
+        return result;
+    };
     quorsim::journal::Clear();
-    {
-        Driver driver(handle, handleId, rat);
-        ASSERT_EQ(driver.RunCalibration(false), 0u) << driver.ErrorStatus().GetStatusText();
-    }
-    std::vector<JournalCall> calls = CallsOfRun(dut);
+    ASSERT_EQ(run(), 0u) << dut->failure.GetStatusText();
+    std::vector<JournalCall> calls = CallsOfRun(dut->id);
     for (const char* call : required) {
         ASSERT_TRUE(CallsInclude(calls, call)) << call;
     }
@@ -157,17 +166,14 @@ void ExpectEachCallFailedFailsTheDriversRun(Handle* handle, uint32_t handleId, i
                     calls.end());
     }
     testing_support::EachCallFails sweep;
-    sweep.handle = dut;
+    sweep.handle = dut->id;
+    sweep.shard = shard;
     sweep.resultOf = FailingResultOf;
+    sweep.reset = [&] { dut = &fresh(); };
     sweep.expectFailed = [&](const JournalCall&) {
-        Driver driver(handle, handleId, rat);
-        EXPECT_EQ(driver.RunCalibration(false), 1u);
-        EXPECT_NE(driver.ErrorStatus().GetCode(), 0) << "failed without a status of its own";
+        EXPECT_EQ(run(), 1u);
+        EXPECT_NE(dut->failure.GetCode(), 0) << "failed without a status of its own";
     };
-    // The runs follow each other on one bench without a fresh set-up: after the earlier failed
-    // runs the phone's RF check fails before its calibration-data writes, so those writes are
-    // not reached and only the run's failure is judged here.
-    sweep.failureMet = false;
     testing_support::ExpectEachCallFails(calls, sweep);
 }
 

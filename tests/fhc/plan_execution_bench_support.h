@@ -329,8 +329,17 @@ class TwoDutBench : public ::testing::Test {
             dut->handle->SetStopFlag(nullptr);
             EXPECT_EQ(QUORCalibrationLibrary_DeInit(static_cast<uint32_t>(dut->id)), 0);
         }
+        duts.clear();
         m_factory.reset();
         quorsim::ResetBench();
+    }
+
+    // Tears the bench down and sets it up again as the test began: fresh phones, instrument
+    // and handles. Answers the first DUT.
+    BenchDut& SetUpAfresh() {
+        TearDown();
+        SetUp();
+        return *duts.at(0);
     }
 
     std::vector<std::unique_ptr<BenchDut>> duts;

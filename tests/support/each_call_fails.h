@@ -39,6 +39,15 @@ inline std::vector<JournalCall> JournalCalls(int handle,
     return calls;
 }
 
+// The first occurrence of each of `functions`, in their order.
+inline std::vector<JournalCall> FirstCalls(const std::vector<std::string>& functions) {
+    std::vector<JournalCall> calls;
+    for (const std::string& function : functions) {
+        calls.push_back({function, 1});
+    }
+    return calls;
+}
+
 inline bool CallsInclude(const std::vector<JournalCall>& calls, const std::string& function) {
     for (const JournalCall& call : calls) {
         if (call.function == function) {
@@ -66,6 +75,8 @@ struct EachCallFails {
     std::function<void()> reset;
     // The result the failing call answers; 1 unless the call's refusal reads otherwise.
     std::function<int(const JournalCall&)> resultOf;
+    // The error text the failing call reports; none unless set.
+    std::string errorText;
     // Runs with the call failing and checks that the run failed as it should.
     std::function<void(const JournalCall&)> expectFailed;
     // Each injected failure must be met: the failed run reached the call it failed.
@@ -89,6 +100,7 @@ inline void ExpectEachCallFails(const std::vector<JournalCall>& calls, const Eac
         if (sweep.resultOf) {
             spec.result = sweep.resultOf(call);
         }
+        spec.errorText = sweep.errorText;
         quorsim::failures::Inject(spec);
         sweep.expectFailed(call);
         if (sweep.failureMet) {

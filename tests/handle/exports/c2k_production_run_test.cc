@@ -13,8 +13,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -566,77 +568,79 @@ TEST_F(C2kProductionRun, ALegacyQuassaPhoneHasItsTxPowerCalibratedByTheQuassaIte
 // failure status, never a pass: the Quassa Rx gain item's calls, and the Tx power item's of a
 // phone of RF chip id 3 and of the Quassa transceiver.
 TEST_F(C2kProductionRun, AFailedCallOfALegacyRxOrTxItemFailsTheRun) {
-    struct Case {
-        const char* profile;
-        int itemFlag;
-        const char* function;
-    };
-    std::vector<Case> cases;
-    for (const char* function :
-         {"QUOR_C2K_ReceiverCtrl_r", "QUOR_C2K_RxAgcSetGain_r", "QUOR_C2K_EnableRxTxSpy_r",
-          "QUOR_C2K_Rssi_r", "QUOR_C2K_WriteNvram_r", "QUOR_C2K_CalInitNvramEx_r",
-          "VANTIX_C2K_AGC_PreSetting_r", "VANTIX_C2K_AGC_ChangeCellBand_r",
-          "VANTIX_C2K_AGC_ChangeChannel_r", "VANTIX_C2K_AGC_ChangeCellPower_r"}) {
-        cases.push_back({"C2kLegacyQuassa", START_FLAG_C2K_AGC, function});
-    }
-    for (const char* function :
-         {"QUOR_C2K_TransmitterCtrl_r", "QUOR_C2K_TxCdma_r", "QUOR_C2K_TxAgcConfig_r",
-          "QUOR_C2K_ReadCurrentTxPower_r", "QUOR_C2K_WriteNvram_r", "QUOR_C2K_CalInitNvram_r",
-          "VANTIX_C2K_APC_PreSetting_r", "VANTIX_C2K_APC_ChangeBand_r",
-          "VANTIX_C2K_APC_ChangeChannel_r", "VANTIX_C2K_APC_ChangeExpectedPower_r",
-          "VANTIX_C2K_APC_Initiate_r", "VANTIX_C2K_APC_FetchResult_r"}) {
-        cases.push_back({"C2kLegacyChip3", START_FLAG_C2K_APC, function});
-    }
-    for (const char* function :
-         {"QUOR_C2K_TransmitterCtrl_r", "QUOR_C2K_TxCdma_r", "QUOR_C2K_TxAgcConfig_r",
-          "QUOR_C2K_ReadCurrentTxPower_r", "QUOR_C2K_WriteNvram_r", "QUOR_C2K_CalInitNvramEx_r",
-          "VANTIX_C2K_APC_PreSetting_r", "VANTIX_C2K_APC_ChangeBand_r",
-          "VANTIX_C2K_APC_ChangeChannel_r", "VANTIX_C2K_APC_ChangeExpectedPower_r",
-          "VANTIX_C2K_APC_Initiate_r", "VANTIX_C2K_APC_FetchResult_r"}) {
-        cases.push_back({"C2kLegacyQuassa", START_FLAG_C2K_APC, function});
-    }
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.profile) + " " + c.function);
-        quorsim::ResetBench();
-        g_received = Received{};
-        UseProfile(c.profile, 1);
-        C2kDut dut(0);
-        dut.Set(START_FLAG_C2K_DCXO_AFC, 0);
-        dut.Set(START_FLAG_C2K_AFC, 0);
+    // The Rx gain item alone on the Quassa phone, the Tx power item alone on either phone (the
+    // chip 3 phone's after the self-calibration, as its passing run has it).
+    const auto quassaRx = [](C2kDut& dut) {
         dut.Set(START_FLAG_C2K_AGC, 1);
         dut.Set(START_FLAG_C2K_RXD_CHECK, 1);
-        if (c.itemFlag == START_FLAG_C2K_AGC) {
-            UseLegacyQuassaFiles(dut);
-        } else if (std::string(c.profile) == "C2kLegacyQuassa") {
-            dut.Set(START_FLAG_C2K_AGC, 0);
-            dut.Set(START_FLAG_C2K_RXD_CHECK, 0);
-            dut.Set(START_FLAG_C2K_APC, 1);
-            dut.Set(START_FLAG_C2K_APC_OPTION, 1);
-            UseLegacyQuassaTxFiles(dut);
-        } else {
-            // The run of the chip 3 phone that passes: its Rx and Tx items after the
-            // self-calibration.
-            quorsim::capability::SetMmrfItem(0, 2, quorsim::capability::Capable(4));
-            dut.Set(START_FLAG_C2K_APC, 1);
-            dut.Set(START_FLAG_C2K_APC_OPTION, 1);
-            UseLegacyChip3Files(dut);
-        }
-        ASSERT_EQ(QUORCalibrationLibrary_Init(0), 0);
-        QUORCalibrationLibrary_StatusCallBackRegister(0, 5, &OnError);
-        quorsim::FailureSpec spec;
-        spec.function = c.function;
-        spec.nthCall = 1;
-        spec.handle = 0;
-        spec.errorText = "injected";
-        quorsim::failures::Inject(spec);
-
-        EXPECT_EQ(dut.Start(), 1);
-
-        EXPECT_EQ(quorsim::failures::Pending(), 0u);
-        const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
-        ASSERT_FALSE(errors.empty());
-        EXPECT_NE(errors[0].code, 0u);
-        EXPECT_EQ(dut.files.Log().find("Calibration Done."), std::string::npos);
+        UseLegacyQuassaFiles(dut);
+    };
+    const auto quassaTx = [](C2kDut& dut) {
+        dut.Set(START_FLAG_C2K_APC, 1);
+        dut.Set(START_FLAG_C2K_APC_OPTION, 1);
+        UseLegacyQuassaTxFiles(dut);
+    };
+    const auto chip3Tx = [](C2kDut& dut) {
+        quorsim::capability::SetMmrfItem(0, 2, quorsim::capability::Capable(4));
+        dut.Set(START_FLAG_C2K_AGC, 1);
+        dut.Set(START_FLAG_C2K_RXD_CHECK, 1);
+        dut.Set(START_FLAG_C2K_APC, 1);
+        dut.Set(START_FLAG_C2K_APC_OPTION, 1);
+        UseLegacyChip3Files(dut);
+    };
+    // The Tx power item's calls: the chip 3 phone initialises its NVRAM by the plain command,
+    // the Quassa phone by the extended one.
+    const auto txCalls = [](const char* nvramInit) {
+        return testing_support::FirstCalls(
+            {"QUOR_C2K_TransmitterCtrl_r", "QUOR_C2K_TxCdma_r", "QUOR_C2K_TxAgcConfig_r",
+             "QUOR_C2K_ReadCurrentTxPower_r", "QUOR_C2K_WriteNvram_r", nvramInit,
+             "VANTIX_C2K_APC_PreSetting_r", "VANTIX_C2K_APC_ChangeBand_r",
+             "VANTIX_C2K_APC_ChangeChannel_r", "VANTIX_C2K_APC_ChangeExpectedPower_r",
+             "VANTIX_C2K_APC_Initiate_r", "VANTIX_C2K_APC_FetchResult_r"});
+    };
+    struct Group {
+        const char* profile;
+        std::function<void(C2kDut&)> setUp;
+        std::vector<testing_support::JournalCall> calls;
+    };
+    const std::vector<Group> groups = {
+        {"C2kLegacyQuassa", quassaRx,
+         testing_support::FirstCalls(
+             {"QUOR_C2K_ReceiverCtrl_r", "QUOR_C2K_RxAgcSetGain_r", "QUOR_C2K_EnableRxTxSpy_r",
+              "QUOR_C2K_Rssi_r", "QUOR_C2K_WriteNvram_r", "QUOR_C2K_CalInitNvramEx_r",
+              "VANTIX_C2K_AGC_PreSetting_r", "VANTIX_C2K_AGC_ChangeCellBand_r",
+              "VANTIX_C2K_AGC_ChangeChannel_r", "VANTIX_C2K_AGC_ChangeCellPower_r"})},
+        {"C2kLegacyChip3", chip3Tx, txCalls("QUOR_C2K_CalInitNvram_r")},
+        {"C2kLegacyQuassa", quassaTx, txCalls("QUOR_C2K_CalInitNvramEx_r")},
+    };
+    for (const Group& group : groups) {
+        SCOPED_TRACE(group.profile);
+        std::optional<C2kDut> dut;
+        testing_support::EachCallFails sweep;
+        sweep.handle = 0;
+        sweep.errorText = "injected";
+        sweep.reset = [&] {
+            dut.reset();
+            quorsim::ResetBench();
+            g_received = Received{};
+            UseProfile(group.profile, 1);
+            dut.emplace(0);
+            dut->Set(START_FLAG_C2K_DCXO_AFC, 0);
+            dut->Set(START_FLAG_C2K_AFC, 0);
+            dut->Set(START_FLAG_C2K_AGC, 0);
+            dut->Set(START_FLAG_C2K_RXD_CHECK, 0);
+            group.setUp(*dut);
+            ASSERT_EQ(QUORCalibrationLibrary_Init(0), 0);
+            QUORCalibrationLibrary_StatusCallBackRegister(0, 5, &OnError);
+        };
+        sweep.expectFailed = [&](const testing_support::JournalCall&) {
+            EXPECT_EQ(dut->Start(), 1);
+            const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
+            ASSERT_FALSE(errors.empty());
+            EXPECT_NE(errors[0].code, 0u);
+            EXPECT_EQ(dut->files.Log().find("Calibration Done."), std::string::npos);
+        };
+        testing_support::ExpectEachCallFails(group.calls, sweep);
     }
 }
 

@@ -498,8 +498,14 @@ std::set<std::string> LteCallsWhoseFailureIsLogged() {
 }
 
 // Each phone and instrument call the sample run makes, failed on its own (its first call),
-// ends the run with a failure and never with "Calibration Done.".
-TEST_F(LteProductionRun, EveryCallOfTheRunFailedOnItsOwnFailsTheRun) {
+// ends the run with a failure and never with "Calibration Done."; the calls are split over
+// shards, each failing its share.
+constexpr size_t kSweepShards = 6;
+
+class LteProductionRunSweep : public LteProductionRun,
+                              public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(LteProductionRunSweep, EveryCallOfTheRunFailedOnItsOwnFailsTheRun) {
     std::vector<std::string> calls;
     {
         UseProfile("LteCaV3", 1);
@@ -515,8 +521,11 @@ TEST_F(LteProductionRun, EveryCallOfTheRunFailedOnItsOwnFailsTheRun) {
             const int32_t result = dut.Start();
             *log = dut.files.Log();
             return result;
-        });
+        },
+        {GetParam(), kSweepShards});
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, LteProductionRunSweep, testing_support::SweepShards(kSweepShards));
 
 }  // namespace
 }  // namespace start_testing

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "handle/start_test_support.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace start_testing {
@@ -181,25 +182,26 @@ inline std::vector<std::string> CallsThatMustFailTheRun(int id,
 }
 
 // Fails each call on its own (its first call on handle 0) on a bench `prepare` sets up anew;
-// `start` runs the DUT and gives its result and log: never a pass, never "Calibration Done.".
-inline void ExpectEachCallFailingFailsTheRun(
-    const std::vector<std::string>& calls, const std::function<void()>& prepare,
-    const std::function<int32_t(std::string* log)>& start) {
-    for (const std::string& call : calls) {
-        SCOPED_TRACE(call);
+// `start` runs the DUT and gives its result and log: never a pass, never "Calibration Done.",
+// and the run reached the failed call. A shard fails only its share of the calls.
+inline void ExpectEachCallFailingFailsTheRun(const std::vector<std::string>& calls,
+                                             const std::function<void()>& prepare,
+                                             const std::function<int32_t(std::string* log)>& start,
+                                             testing_support::SweepShard shard = {}) {
+    testing_support::EachCallFails sweep;
+    sweep.handle = 0;
+    sweep.shard = shard;
+    sweep.errorText = "injected";
+    sweep.reset = [&] {
         quorsim::ResetBench();
         prepare();
-        quorsim::FailureSpec spec;
-        spec.function = call;
-        spec.nthCall = 1;
-        spec.times = 1;
-        spec.handle = 0;
-        spec.errorText = "injected";
-        quorsim::failures::Inject(spec);
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall&) {
         std::string log;
         EXPECT_NE(start(&log), 0);
         EXPECT_EQ(log.find("Calibration Done."), std::string::npos);
-    }
+    };
+    testing_support::ExpectEachCallFails(testing_support::FirstCalls(calls), sweep);
 }
 
 }  // namespace start_testing

@@ -201,14 +201,13 @@ TEST_F(LteCalibrationBenchTest, EachFailedCallFailsTheStep) {
         "QUOR_MMRf_SetToolUsage_r", "VANTIX_Common_MarkSyncPhase_r", "VANTIX_Instrument_UNLOCK_r"};
     const std::vector<std::string> calls = lte_flow_testing::CalledFunctions(Id(), answers);
     ASSERT_GT(calls.size(), 15u);
-    for (const std::string& function : calls) {
-        SCOPED_TRACE(function);
-        TearDown();
-        SetUp();
-        EXPECT_NE(lte_flow_testing::ResultWithFailedCall(Id(), function,
-                                                         [this] { return RunLteCalibration(H()); }),
-                  0);
-    }
+    lte_flow_testing::ExpectEachFirstCallFailsTheRun(
+        Id(), calls,
+        [this] {
+            TearDown();
+            SetUp();
+        },
+        [this] { return RunLteCalibration(H()); });
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "items/base/driver_test_support.h"
 #include "items/lte/lte_item_test_support.h"
 #include "quorsim/control.h"
+#include "support/each_call_fails.h"
 #include "target/mmrf_capability_agent.h"
 
 namespace QUORCalibrationLibrary {
@@ -49,23 +51,25 @@ inline std::vector<std::string> CalledFunctions(int handle, const std::set<std::
     return calls;
 }
 
-// What `run` gives with the first call of `function` by the handle failing: its result, or the
-// code of the status it throws; the failure must have been met.
+// Fails the first call of each of `functions` by the handle on its own, on a bench `reset`
+// sets up afresh: `run` never passes, whether it answers a result or throws a status, and it
+// reached the failed call.
 template <typename Run>
-int32_t ResultWithFailedCall(int handle, const std::string& function, Run run) {
-    quorsim::FailureSpec spec;
-    spec.function = function;
-    spec.handle = handle;
-    spec.nthCall = 1;
-    quorsim::failures::Inject(spec);
-    int32_t result = 0;
-    try {
-        result = static_cast<int32_t>(run());
-    } catch (const CQuorErrorStatus& status) {
-        result = status.GetCode();
-    }
-    EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
-    return result;
+void ExpectEachFirstCallFailsTheRun(int handle, const std::vector<std::string>& functions,
+                                    const std::function<void()>& reset, Run run) {
+    testing_support::EachCallFails sweep;
+    sweep.handle = handle;
+    sweep.reset = reset;
+    sweep.expectFailed = [&](const testing_support::JournalCall&) {
+        int32_t result = 0;
+        try {
+            result = static_cast<int32_t>(run());
+        } catch (const CQuorErrorStatus& status) {
+            result = status.GetCode();
+        }
+        EXPECT_NE(result, 0);
+    };
+    testing_support::ExpectEachCallFails(testing_support::FirstCalls(functions), sweep);
 }
 
 class LteFlowTest : public lte_testing::LteItemTest {

@@ -503,15 +503,14 @@ TEST_F(LteGenerationBenchFlowTest, EachFailedCallFailsTheFamilysStep) {
         for (const std::string& command : c.sweep) {
             ASSERT_GT(called.count(command), 0u) << command;
         }
-        for (const std::string& function : calls) {
-            SCOPED_TRACE(function);
-            TearDown();
-            SetUp();
-            use();
-            EXPECT_NE(lte_flow_testing::ResultWithFailedCall(
-                          Id(), function, [this] { return RunLteTrxCalibration(*handle_); }),
-                      0);
-        }
+        lte_flow_testing::ExpectEachFirstCallFailsTheRun(
+            Id(), calls,
+            [&] {
+                TearDown();
+                SetUp();
+                use();
+            },
+            [this] { return RunLteTrxCalibration(*handle_); });
     }
 }
 

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../../../target/mmrf_test_phone.h"
@@ -55,6 +56,9 @@ constexpr double kLsb = 1.0 / 32.0;
 constexpr uint8_t kSections = 10;
 constexpr uint16_t kV8TxCalIndex = 30;
 constexpr uint16_t kV8RxCalIndex = 40;
+// The each-call-fails sweeps are split into shards, each failing its share of the calls: every
+// failed run starts from a fresh set-up.
+constexpr size_t kSweepShards = 4;
 
 // The PA control table of the initial-value file: section e on PA level e in PA mode
 // e * 3 / 10 at 23 - 2e dBm, its gain what the fresh phone applies.
@@ -68,6 +72,12 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
     virtual uint8_t Generation() const { return 7; }
 
     void SetUp() override {
+        // A set-up made afresh starts from the configuration text the test began with.
+        if (m_startingCfg) {
+            cfgText = *m_startingCfg;
+        } else {
+            m_startingCfg = cfgText;
+        }
         generation = Generation();
         // A handle keeps the generation it first read: each generation on handles of its own.
         firstId = generation == 6 ? 4 : 2;
@@ -311,12 +321,14 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
         check(second);
     }
 
-    // A passing run of the RAT's driver makes at least the `required` calls; each call of it,
-    // failed on its own at its own occurrence, ends the run with a failure status.
-    void ExpectEachCallFailedFailsTheRun(const std::vector<const char*>& required,
-                                         uint32_t rat = 0) {
+    // A passing run of the RAT's driver makes at least the `required` calls; each call of the
+    // shard's share, failed on its own at its own occurrence on a fresh set-up, ends the run
+    // with a failure status.
+    void ExpectEachCallFailedFailsTheRun(const std::vector<const char*>& required, uint32_t rat,
+                                         size_t shard) {
         execution_testing::ExpectEachCallFailedFailsTheDriversRun<CMmrfFhcCaClass>(
-            Dut().handle, Id(), Dut().id, rat, required);
+            [this]() -> BenchDut& { return SetUpAfresh(); }, rat, required, nullptr,
+            {shard, kSweepShards});
     }
 
     testing_support::TemporaryFolder folder;
@@ -325,6 +337,9 @@ class MmrfFhcCaClassTest : public execution_testing::TwoDutBench {
         "[LTE FHC]\nFHC Retry Count By CID=1\n"
         "[LTE TPC table]\nBAND1_LTE_GAIN_MAX=2000\nBAND1_LTE_GAIN_MIN=0\n"
         "[LTE RSSI/LNA table]\nBAND1_MAX_RX_LOSS=60\nBAND1_MIN_RX_LOSS=-60\n";
+
+  private:
+    std::optional<std::string> m_startingCfg;
 };
 
 void* TargetMask(uint32_t mask) {
@@ -526,21 +541,6 @@ TEST_P(MmrfFhcCaClassGenerationTest, WithoutARetryTheFailedCheckFailsTheRun) {
     EXPECT_EQ(LinesWith("WriteNvramData"), 0u);
 }
 
-// Every phone and instrument call of a passing run, failed on its own at its own occurrence,
-// ends the run with a failure status.
-TEST_P(MmrfFhcCaClassGenerationTest, EachCallOfTheRunFailedOnItsOwnFailsTheRun) {
-    if (generation == 6) {
-        ExpectEachCallFailedFailsTheRun(
-            {"VANTIX_LTE_FHC_CA_GET_SpecificSettings_r", "VANTIX_LTE_FHC_PreSetting_r",
-             "VANTIX_LTE_GetRfPortByCarkit_r", "QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r",
-             "QUOR_MMRf_EN_SetTRxSetting_V8_r"});
-        return;
-    }
-    ExpectEachCallFailedFailsTheRun(
-        {"VANTIX_LTE_FHC_CA_GET_SpecificSettings_r", "VANTIX_LTE_FHC_PreSetting_r",
-         "VANTIX_LTE_GetRfPortByCarkit_r", "QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r"});
-}
-
 // What the calibration wrote, read from the phone, exported, imported into a new object and
 // written back leaves the phone holding the same records.
 TEST_P(MmrfFhcCaClassGenerationTest, CalibrationDataRoundTripsThroughExportAndImport) {
@@ -633,6 +633,40 @@ TEST_P(MmrfFhcCaClassGenerationTest, AFailedPreparationFailsEveryCalibrationData
 INSTANTIATE_TEST_SUITE_P(Generations, MmrfFhcCaClassGenerationTest, ::testing::Values(7, 6),
                          [](const ::testing::TestParamInfo<uint8_t>& info) {
                              return "Generation" + std::to_string(info.param);
+                         });
+
+// Every phone and instrument call of a passing run, failed on its own at its own occurrence,
+// ends the run with a failure status; the calibration-data writes are among them.
+class MmrfFhcCaClassGenerationSweepTest
+    : public MmrfFhcCaClassTest,
+      public ::testing::WithParamInterface<std::tuple<uint8_t, size_t>> {
+  protected:
+    uint8_t Generation() const override { return std::get<0>(GetParam()); }
+    size_t Shard() const { return std::get<1>(GetParam()); }
+};
+
+TEST_P(MmrfFhcCaClassGenerationSweepTest, EachCallOfTheRunFailedOnItsOwnFailsTheRun) {
+    if (generation == 6) {
+        ExpectEachCallFailedFailsTheRun(
+            {"VANTIX_LTE_FHC_CA_GET_SpecificSettings_r", "VANTIX_LTE_FHC_PreSetting_r",
+             "VANTIX_LTE_GetRfPortByCarkit_r", "QUOR_MMRf_EN_FHC_ANCHOR_CAL_V8_r",
+             "QUOR_MMRf_EN_SetTRxSetting_V8_r"},
+            0, Shard());
+        return;
+    }
+    ExpectEachCallFailedFailsTheRun(
+        {"VANTIX_LTE_FHC_CA_GET_SpecificSettings_r", "VANTIX_LTE_FHC_PreSetting_r",
+         "VANTIX_LTE_GetRfPortByCarkit_r", "QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r",
+         "QUOR_MMRf_EN_SetTRxSetting_V9_r"},
+        0, Shard());
+}
+
+INSTANTIATE_TEST_SUITE_P(Generations, MmrfFhcCaClassGenerationSweepTest,
+                         ::testing::Combine(::testing::Values(uint8_t{7}, uint8_t{6}),
+                                            testing_support::SweepShards(kSweepShards)),
+                         [](const ::testing::TestParamInfo<std::tuple<uint8_t, size_t>>& info) {
+                             return "Generation" + std::to_string(std::get<0>(info.param)) +
+                                    "Shard" + std::to_string(std::get<1>(info.param));
                          });
 
 // ---- Generation 6 alone ----------------------------------------------------------------------
@@ -967,10 +1001,17 @@ TEST_F(MmrfFhcCaClassApt2Test, ASecondTableFarOffItsInitialGainFailsTheRun) {
     EXPECT_EQ(block.paLevel[0].paGain[1], std::lround(32 * Dut().tx.nominalPaGainDb));
 }
 
-TEST_F(MmrfFhcCaClassApt2Test, EachCallOfTheRunFailedOnItsOwnFailsTheRun) {
+class MmrfFhcCaClassApt2SweepTest : public MmrfFhcCaClassApt2Test,
+                                    public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(MmrfFhcCaClassApt2SweepTest, EachCallOfTheRunFailedOnItsOwnFailsTheRun) {
     ExpectEachCallFailedFailsTheRun(
-        {"QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r", "QUOR_MMRf_EN_SetMultiTRxCalData_r"});
+        {"QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r", "QUOR_MMRf_EN_SetMultiTRxCalData_r"}, 0,
+        GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, MmrfFhcCaClassApt2SweepTest,
+                         testing_support::SweepShards(kSweepShards));
 
 // ---- NR, and the LTE run that writes NR's shared records ---------------------------------------
 
@@ -1050,12 +1091,18 @@ TEST_F(MmrfFhcCaClassNrTest, AnNrRunCalibratesItsRoutesOnTheirTruthAndWritesThem
         quorsim::mmrf_caldata::StoredRxRecord(Dut().id, 0, 100, lteRx.calIndex).has_value());
 }
 
-TEST_F(MmrfFhcCaClassNrTest, EachCallOfAnNrRunFailedOnItsOwnFailsTheRun) {
+class MmrfFhcCaClassNrSweepTest : public MmrfFhcCaClassNrTest,
+                                  public ::testing::WithParamInterface<size_t> {};
+
+TEST_P(MmrfFhcCaClassNrSweepTest, EachCallOfAnNrRunFailedOnItsOwnFailsTheRun) {
     ExpectEachCallFailedFailsTheRun(
         {"VANTIX_LTE_FHC_CA_GET_SpecificSettings_r", "VANTIX_NR_GetRfPort_r",
-         "QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r"},
-        1);
+         "QUOR_MMRf_EN_FHC_TAS_SX_OFFSET_CAL_V9_r", "QUOR_MMRf_EN_SetTRxSetting_V9_r"},
+        1, GetParam());
 }
+
+INSTANTIATE_TEST_SUITE_P(Shards, MmrfFhcCaClassNrSweepTest,
+                         testing_support::SweepShards(kSweepShards));
 
 // LTE band 1's Rx route shares its path losses with NR's n1 route: the LTE run writes its
 // losses twice, the second time as NR's record under NR's calibration index, which then holds

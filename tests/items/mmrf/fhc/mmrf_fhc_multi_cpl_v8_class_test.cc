@@ -196,13 +196,13 @@ class MmrfFhcMultiCplV8ClassTest : public execution_testing::TwoDutBench {
     }
 
     // A passing run makes at least the `required` calls; each call of it, failed on its own at
-    // its own occurrence, ends the run with a failure status. The phone's DPD lists (count and
-    // data), which the item does not read, are left out: a refusal leaves only them unread.
+    // its own occurrence on a fresh set-up, ends the run with a failure status. The phone's DPD
+    // lists (count and data), which the item does not read, are left out: a refusal leaves only
+    // them unread.
     void ExpectEachCallFailedFailsTheRun(const std::vector<const char*>& required) {
-        // The handle reads the phone's capability once: a first run keeps it.
-        CMmrfFhcMultiCplV8Class(Dut().handle, Id(), 0).RunCalibration(false);
         execution_testing::ExpectEachCallFailedFailsTheDriversRun<CMmrfFhcMultiCplV8Class>(
-            Dut().handle, Id(), Dut().id, 0, required, "QUOR_MMRf_EN_QueryEtDpd_V8_DQ_");
+            [this]() -> BenchDut& { return SetUpAfresh(); }, 0, required,
+            "QUOR_MMRf_EN_QueryEtDpd_V8_DQ_");
     }
 
     testing_support::TemporaryFolder folder;
