@@ -92,6 +92,29 @@ std::optional<TxStep> MeasureTxStep(int handle, etdpd::EtRat rat, std::uint16_t 
 
 extern "C" {
 
+// The presetting tunes the instrument to one band: until the next one, a measurement set up on
+// another band finds nothing on air.
+int VANTIX_LTE_ET_TUNING_V7_PreSetting_r(int handleId, const S_LTE_ET_TUNING_PRESETTING* setting) {
+    std::string fields;
+    if (setting != nullptr) {
+        fields = quorsim::Format("band=%u bandwidth=%u cca=%u enable=%u", setting->band,
+                                 setting->bandwidthIndex, setting->cca, setting->enable);
+    }
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, fields)) {
+        return *early;
+    }
+    if (setting == nullptr) {
+        return FailWith(handleId, "no LTE presetting");
+    }
+    if (setting->band == 0 || setting->bandwidthIndex > 5 || setting->cca > 1 ||
+        setting->enable != 1) {
+        return FailWith(handleId, "LTE presetting of no band, bandwidth or carrier count");
+    }
+    etdpd::UpdatePhone(handleId,
+                       [&](etdpd::EtDpdPhone& phone) { phone.ltePresetBand = setting->band; });
+    return 0;
+}
+
 int VANTIX_LTE_ET_TUNING_V7_Initiate_r(int handleId, const S_LTE_ET_TUNING_SETUP* setup) {
     std::string fields;
     if (setup != nullptr) {
@@ -113,6 +136,11 @@ int VANTIX_LTE_ET_TUNING_V7_FetchResult_r(int handleId, const S_LTE_ET_TUNING_SE
         return kFailed;
     }
     std::memset(result, 0, sizeof *result);
+    std::optional<std::uint16_t> preset;
+    etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) { preset = phone.ltePresetBand; });
+    if (preset && *preset != setup->band) {
+        return kFailed;
+    }
     const std::optional<TxStep> step =
         MeasureTxStep(handleId, etdpd::EtRat::kLte, setup->band, setup->averageCount);
     if (!step) {

@@ -199,6 +199,34 @@ QUOR_RESULT QUOR_ERf_GetMixRxReport_CaMode_V5_r(int handleId, unsigned int timeo
 
 namespace QUORCalibrationLibrary {
 namespace sibling_exports {
+namespace {
+
+// Both forms of the database query: zeroed answers, the phone must be ready, at most `most`
+// blanks and the blanks themselves when any are counted.
+template <typename Req, typename Blank, typename Cnf, typename Result, typename Answer>
+QUOR_RESULT QueryDatabase(const char* call, int handleId, unsigned int timeoutMs,
+                          const std::string& flags, const Req* request, const Blank* blanks,
+                          Cnf* confirm, Result* result, int most, Answer answer) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
+    if (result != nullptr) {
+        std::memset(result, 0, sizeof *result);
+    }
+    if (auto early = quorsim::Bench::Instance().BeginTargetCommand(
+            call, handleId, quorsim::Format("timeout=%u", timeoutMs) + flags,
+            quorsim::PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr || result == nullptr ||
+        request->blankQueryNum > most || (request->blankQueryNum != 0 && blanks == nullptr)) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    answer(handleId, *request, blanks, confirm, result);
+    return quorsim::kQuorOk;
+}
+
+}  // namespace
 
 extern "C" {
 
@@ -207,29 +235,29 @@ QUOR_RESULT QUOR_MMRf_EnQueryEtSmartCharDb_r(int handleId, unsigned int timeoutM
                                              const EtSmartCharBlankInput* blanks,
                                              EtSmartCharQueryCnf* confirm,
                                              EtSmartCharQueryResult* result) {
-    if (confirm != nullptr) {
-        std::memset(confirm, 0, sizeof *confirm);
-    }
-    if (result != nullptr) {
-        std::memset(result, 0, sizeof *result);
-    }
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
+    std::string flags;
     if (request != nullptr) {
-        fields += quorsim::Format(" rat=%u blanks=%u flags=%u/%u/%u", request->ratSel,
-                                  request->blankQueryNum, request->etmQuery, request->paQuery,
-                                  request->gcQuery);
+        flags = quorsim::Format(" rat=%u blanks=%u flags=%u/%u/%u", request->ratSel,
+                                request->blankQueryNum, request->etmQuery, request->paQuery,
+                                request->gcQuery);
     }
-    if (auto early = quorsim::Bench::Instance().BeginTargetCommand(__func__, handleId, fields,
-                                                                   quorsim::PhoneNeed::kReady)) {
-        return *early;
+    return QueryDatabase(__func__, handleId, timeoutMs, flags, request, blanks, confirm, result,
+                         kEtSmartCharBlanks, quorsim::etdpd::AnswerSmartCharQuery);
+}
+
+QUOR_RESULT QUOR_MMRf_EnQuerySmartCharDb_V9_r(int handleId, unsigned int timeoutMs,
+                                              const SmartCharDbV9Req* request,
+                                              const SmartCharDbV9Blank* blanks,
+                                              SmartCharDbV9Cnf* confirm,
+                                              SmartCharDbV9Result* result) {
+    std::string flags;
+    if (request != nullptr) {
+        flags = quorsim::Format(" rat=%u kind=%u blanks=%u flags=%u/%u/%u", request->ratSel,
+                                request->searchKind, request->blankQueryNum, request->paQuery,
+                                request->vpaQuery, request->gcQuery);
     }
-    if (request == nullptr || confirm == nullptr || result == nullptr ||
-        request->blankQueryNum > kEtSmartCharBlanks ||
-        (request->blankQueryNum != 0 && blanks == nullptr)) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    quorsim::etdpd::AnswerSmartCharQuery(handleId, *request, blanks, confirm, result);
-    return quorsim::kQuorOk;
+    return QueryDatabase(__func__, handleId, timeoutMs, flags, request, blanks, confirm, result,
+                         kSmartCharDbV9Blanks, quorsim::etdpd::AnswerSmartCharDbV9);
 }
 
 }  // extern "C"

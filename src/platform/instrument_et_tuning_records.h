@@ -96,6 +96,17 @@ struct S_NR_ET_TUNING_PRESETTING {
     std::uint8_t reserved;
 };
 
+// The LTE ET tuning presetting (12 bytes): the band measured next and whether the test case
+// sends two carriers.
+struct S_LTE_ET_TUNING_PRESETTING {
+    std::uint16_t band;
+    std::uint16_t reserved0;
+    std::uint32_t bandwidthIndex;  // 0 (1.4 MHz) to 5 (20 MHz); callers that ignore it send 0
+    std::uint8_t cca;              // 1: a two-carrier test case
+    std::uint8_t enable;           // 1
+    std::uint16_t reserved1;
+};
+
 struct S_PSU_CURRENT_RECORD {
     double voltage;
     double currentA;
@@ -131,6 +142,9 @@ static_assert(offsetof(S_LTE_ET_TUNING_RESULT, evmPercent) == 192, "EVM at 192")
 static_assert(sizeof(S_NR_ET_TUNING_PRESETTING) == 6 &&
                   offsetof(S_NR_ET_TUNING_PRESETTING, averageCount) == 4,
               "the NR Tx step presetting is 6 bytes, average count at 4");
+static_assert(sizeof(S_LTE_ET_TUNING_PRESETTING) == 12 &&
+                  offsetof(S_LTE_ET_TUNING_PRESETTING, cca) == 8,
+              "the LTE ET tuning presetting is 12 bytes, two-carrier flag at 8");
 static_assert(sizeof(S_PSU_CURRENT_RECORD) == 16, "the current record is 16 bytes");
 
 }  // namespace QUORCalibrationLibrary

@@ -692,3 +692,106 @@ static_assert(sizeof(PaCwSetCnf) == 324 && offsetof(PaCwSetCnf, updateNvram) == 
               "the code-word set confirm is 324 bytes");
 
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+
+// The phone's smart-characterisation database in its shared form: the APT, ET and DPD searches
+// all ask it per test point ("blank": band, CID, frequency, bandwidth, waveform, SCS, RB length,
+// power, MPR and wanted-power offset) and read the PA-bias, VPA and GC groups of each blank
+// from one group record, each search its own part of it.
+inline constexpr int kSmartCharDbV9Blanks = 600;
+
+#pragma pack(push, 1)
+struct SmartCharDbV9Req {
+    std::uint32_t ratSel;      // 0 LTE, 1 NR
+    std::uint8_t searchKind;   // 0 APT, 1 ET, 2 DPD: who asks; not read
+    std::uint8_t reserved0;
+    std::uint16_t blankQueryNum;
+    std::uint8_t paQuery;
+    std::uint8_t vpaQuery;
+    std::uint8_t gcQuery;
+    std::uint8_t reserved1;
+};
+
+struct SmartCharDbV9Blank {
+    std::uint8_t isMaxPower;
+    std::uint8_t reserved0;
+    std::uint16_t band;
+    std::uint16_t compRoute;  // the CID
+    std::uint16_t reserved1;
+    std::uint32_t ulFreqKhz;
+    std::uint32_t ulBwKhz;
+    std::uint32_t waveform;
+    std::uint32_t modulationOrder;
+    std::uint32_t scsIndex;
+    std::uint16_t rbLength;
+    std::int16_t prf;   // 1/32 dBm
+    std::int16_t mpr;   // 1/32 dB
+    std::int16_t wtpo;  // 1/32 dB
+};
+
+struct SmartCharDbV9Cnf {
+    std::uint8_t paErrCnt;
+    std::uint8_t vpaErrCnt;
+    std::uint8_t gcErrCnt;
+};
+
+struct SmartCharDbV9Group {
+    std::uint16_t etMode;  // 0: the phone runs this blank's power in APT mode
+    std::uint8_t reserved0[2];
+    std::uint8_t paBiasValid;
+    std::uint8_t reserved1[3];
+    std::uint32_t paBiasGroupIdx;
+    std::uint32_t paBiasSubGroupIdx;
+    std::uint8_t reserved2[5];
+    std::uint8_t paBiasLutIdx;
+    std::uint8_t paBiasIdx;
+    std::uint8_t paBiasBwIdx;
+    std::uint8_t paBiasSubbandIdx;
+    std::uint8_t reserved3[3];
+    std::uint8_t vpaValid;
+    std::uint8_t reserved4[3];
+    std::uint32_t vpaGroupIdx;
+    std::uint32_t vpaSubGroupIdx;
+    std::uint8_t reserved5[3];
+    std::uint8_t vpaBlkIdx;
+    std::uint8_t vpaSubbandIdx;
+    std::uint8_t vpaLutIdx;
+    std::uint8_t reserved6[2];
+    std::uint8_t gcValid;
+    std::uint8_t reserved7[3];
+    std::uint32_t gcGroupIdx;
+    std::uint32_t gcSubGroupIdx;
+    std::uint16_t calIdx;
+    std::uint8_t gcBwIdx;
+    std::uint8_t gcBlkIdx;
+    std::uint8_t gcSubbandIdx;
+    std::uint8_t gcLutIdx;
+    std::uint8_t reserved8[2];
+};
+
+struct SmartCharDbV9Result {
+    char paErrMsg[kEtSmartCharErrorTexts][70];
+    char vpaErrMsg[kEtSmartCharErrorTexts][32];
+    char gcErrMsg[kEtSmartCharErrorTexts][32];
+    SmartCharDbV9Group groups[kSmartCharDbV9Blanks];
+};
+#pragma pack(pop)
+
+static_assert(sizeof(SmartCharDbV9Req) == 12 && offsetof(SmartCharDbV9Req, blankQueryNum) == 6 &&
+                  offsetof(SmartCharDbV9Req, gcQuery) == 10,
+              "the shared query header is 12 bytes");
+static_assert(sizeof(SmartCharDbV9Blank) == 36 && offsetof(SmartCharDbV9Blank, rbLength) == 28,
+              "a shared blank is 36 bytes");
+static_assert(sizeof(SmartCharDbV9Group) == 68, "a group record is 68 bytes");
+static_assert(offsetof(SmartCharDbV9Group, paBiasLutIdx) == 21 &&
+                  offsetof(SmartCharDbV9Group, vpaValid) == 28 &&
+                  offsetof(SmartCharDbV9Group, vpaBlkIdx) == 43 &&
+                  offsetof(SmartCharDbV9Group, gcValid) == 48 &&
+                  offsetof(SmartCharDbV9Group, calIdx) == 60 &&
+                  offsetof(SmartCharDbV9Group, gcLutIdx) == 65,
+              "the group record's fields sit where each search reads them");
+static_assert(sizeof(SmartCharDbV9Result) == 47500 && offsetof(SmartCharDbV9Result, groups) == 6700,
+              "the shared answer is 47,500 bytes, groups at 6,700");
+
+}  // namespace QUORCalibrationLibrary

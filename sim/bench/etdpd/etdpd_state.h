@@ -69,6 +69,8 @@ struct EtDpdPhone {
     // How many readings the instrument on this handle averages per NR Tx step, as its last
     // presetting asked.
     std::uint32_t nrStepAverage = 1;
+    // The band the instrument's LTE ET tuning was last preset to (none: any band).
+    std::optional<std::uint16_t> ltePresetBand;
     // The PA code words written to NVRAM, per (RAT, route number, sub-band, LUT).
     std::map<std::tuple<EtRat, std::uint16_t, int, int>, PaWords> paCwNvram;
     // The FR2 self-calibration: its truth, the profile data written per entry, the items' data

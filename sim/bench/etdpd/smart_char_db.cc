@@ -21,28 +21,72 @@ bool OnRoute(const RouteTruth& route, std::uint32_t freqKhz) {
     return false;
 }
 
+// Where a blank lands on the phone: its route (none when the phone lacks it), LUT and sub-band,
+// the one placement both database forms answer from.
+struct Placement {
+    const RouteTruth* route = nullptr;
+    bool carried = false;
+    int lut = 0;
+    int subBand = 0;
+    static constexpr int kBlock = 0;
+    std::uint32_t Grouped() const {
+        return (static_cast<std::uint32_t>(kBlock) << 24) |
+               (static_cast<std::uint32_t>(subBand) << 16) | static_cast<std::uint32_t>(lut);
+    }
+};
+
+Placement PlaceBlank(const PhoneTruth& truth, std::uint32_t ratSel, std::uint16_t compRoute,
+                     std::uint32_t freqKhz, double powerDbm) {
+    Placement at;
+    const int index = RouteIndexOf(truth, RatOfSelect(ratSel), compRoute);
+    at.route = index >= 0 ? &truth.routes[static_cast<std::size_t>(index)] : nullptr;
+    at.lut = LutOf(powerDbm);
+    at.subBand = at.route != nullptr ? SubBandOf(*at.route, freqKhz) : 0;
+    at.carried = at.route != nullptr && OnRoute(*at.route, freqKhz);
+    return at;
+}
+
+q::SmartCharDbV9Group GroupOfV9(const PhoneTruth& truth, const q::SmartCharDbV9Req& request,
+                                const q::SmartCharDbV9Blank& blank) {
+    Placement at = PlaceBlank(truth, request.ratSel, blank.compRoute, blank.ulFreqKhz,
+                              blank.prf / 32.0);
+    // This form names the band too: a CID whose PA serves another band does not carry it.
+    at.carried = at.carried && at.route->band == blank.band;
+    q::SmartCharDbV9Group group{};
+    const auto lut = static_cast<std::uint8_t>(at.lut);
+    const auto subBand = static_cast<std::uint8_t>(at.subBand);
+    group.etMode = at.carried ? 1 : 0;
+    group.paBiasValid = at.carried && request.paQuery != 0 ? 1 : 0;
+    group.vpaValid = at.carried && request.vpaQuery != 0 ? 1 : 0;
+    group.gcValid = at.carried && request.gcQuery != 0 ? 1 : 0;
+    group.paBiasGroupIdx = group.vpaGroupIdx = group.gcGroupIdx = at.Grouped();
+    group.paBiasSubGroupIdx = group.vpaSubGroupIdx = group.gcSubGroupIdx = lut;
+    group.paBiasLutIdx = group.vpaLutIdx = group.gcLutIdx = lut;
+    // The PA blank the code-word get and set know: PA-bias index = route, bandwidth 0.
+    group.paBiasIdx = static_cast<std::uint8_t>(at.route != nullptr ? blank.compRoute : 0);
+    group.paBiasBwIdx = 0;
+    group.paBiasSubbandIdx = group.vpaSubbandIdx = group.gcSubbandIdx = subBand;
+    group.vpaBlkIdx = group.gcBlkIdx = Placement::kBlock;
+    group.gcBwIdx = 0;
+    group.calIdx = blank.compRoute;
+    return group;
+}
+
 q::EtLabGroupInfo GroupOf(const PhoneTruth& truth, const q::EtSmartCharQueryReq& request,
                           const q::EtSmartCharBlankInput& blank) {
     q::EtLabGroupInfo group{};
     group.etmCandidateNum = kEtmCandidates;
     group.paCandidateNum = kBiasCandidates;
-    const int index = RouteIndexOf(truth, RatOfSelect(request.ratSel), blank.compRoute);
-    const RouteTruth* route =
-        index >= 0 ? &truth.routes[static_cast<std::size_t>(index)] : nullptr;
-    const int lut = LutOf(blank.power / 32.0);
-    const int subBand = route != nullptr ? SubBandOf(*route, blank.freqKhz) : 0;
-    constexpr int block = 0;
-    group.lutIdx = static_cast<std::uint8_t>(lut);
-    group.gcSubbandIdx = static_cast<std::uint8_t>(subBand);
-    group.gcBlkIdx = block;
-    const std::uint32_t grouped = (static_cast<std::uint32_t>(block) << 24) |
-                                  (static_cast<std::uint32_t>(subBand) << 16) |
-                                  static_cast<std::uint32_t>(lut);
+    const Placement at =
+        PlaceBlank(truth, request.ratSel, blank.compRoute, blank.freqKhz, blank.power / 32.0);
+    group.lutIdx = static_cast<std::uint8_t>(at.lut);
+    group.gcSubbandIdx = static_cast<std::uint8_t>(at.subBand);
+    group.gcBlkIdx = Placement::kBlock;
     group.etmGroupIdx = blank.compRoute;
-    group.paGroupIdx = group.gcGroupIdx = grouped;
+    group.paGroupIdx = group.gcGroupIdx = at.Grouped();
     group.etmSubGroupIdx = group.paSubGroupIdx = group.gcSubGroupIdx =
-        static_cast<std::uint32_t>(lut);
-    const bool carried = route != nullptr && OnRoute(*route, blank.freqKhz);
+        static_cast<std::uint32_t>(at.lut);
+    const bool carried = at.carried;
     group.etmValid = carried && request.etmQuery != 0 ? 1 : 0;
     group.paValid = carried && request.paQuery != 0 ? 1 : 0;
     group.gcValid = carried && request.gcQuery != 0 ? 1 : 0;
@@ -76,6 +120,36 @@ void AnswerSmartCharQuery(int handle, const q::EtSmartCharQueryReq& request,
             group.lutIdx = knobs.smartCharBadIndex == 1 ? 2 : group.lutIdx;
             group.gcSubbandIdx = knobs.smartCharBadIndex == 2 ? 8 : group.gcSubbandIdx;
             group.gcBlkIdx = knobs.smartCharBadIndex == 3 ? 4 : group.gcBlkIdx;
+        }
+    });
+}
+
+void AnswerSmartCharDbV9(int handle, const q::SmartCharDbV9Req& request,
+                         const q::SmartCharDbV9Blank* blanks, q::SmartCharDbV9Cnf* confirm,
+                         q::SmartCharDbV9Result* result) {
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        const Knobs& knobs = phone.knobs;
+        confirm->paErrCnt = FillErrors(knobs.smartCharPaErrors, "PA", result->paErrMsg);
+        confirm->vpaErrCnt = FillErrors(knobs.smartCharVpaErrors, "VPA", result->vpaErrMsg);
+        confirm->gcErrCnt = FillErrors(knobs.smartCharGcErrors, "GC", result->gcErrMsg);
+        for (int b = 0; b < request.blankQueryNum; ++b) {
+            q::SmartCharDbV9Group& group = result->groups[b];
+            group = GroupOfV9(phone.truth, request, blanks[b]);
+            if (b == knobs.smartCharInvalidBlank) {
+                group.paBiasValid = group.vpaValid = group.gcValid = 0;
+            }
+            if (b == knobs.smartCharAptBlank) {
+                group.etMode = 0;
+            }
+            // Past every search's range: the ET search takes LUTs to 5, the DPD one to its
+            // own largest, sub-bands to 7 and blocks to 3.
+            if (knobs.smartCharBadIndex == 1) {
+                group.paBiasLutIdx = group.vpaLutIdx = group.gcLutIdx = 6;
+            } else if (knobs.smartCharBadIndex == 2) {
+                group.paBiasSubbandIdx = group.vpaSubbandIdx = group.gcSubbandIdx = 8;
+            } else if (knobs.smartCharBadIndex == 3) {
+                group.vpaBlkIdx = group.gcBlkIdx = 4;
+            }
         }
     });
 }

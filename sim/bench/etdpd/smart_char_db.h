@@ -13,5 +13,11 @@ void AnswerSmartCharQuery(int handle, const QUORCalibrationLibrary::EtSmartCharQ
                           QUORCalibrationLibrary::EtSmartCharQueryCnf* confirm,
                           QUORCalibrationLibrary::EtSmartCharQueryResult* result);
 
+// The shared form of the same database (APT, ET and DPD searches), from the same rule.
+void AnswerSmartCharDbV9(int handle, const QUORCalibrationLibrary::SmartCharDbV9Req& request,
+                         const QUORCalibrationLibrary::SmartCharDbV9Blank* blanks,
+                         QUORCalibrationLibrary::SmartCharDbV9Cnf* confirm,
+                         QUORCalibrationLibrary::SmartCharDbV9Result* result);
+
 }  // namespace etdpd
 }  // namespace quorsim

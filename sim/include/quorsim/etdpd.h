@@ -133,6 +133,8 @@ struct Knobs {
     int smartCharGcErrors = 0;        // SmartCharGcErrors 0..50: its gc_err_cnt
     int smartCharInvalidBlank = -1;   // SmartCharInvalidBlank -1..1023: that blank's valid 0
     int smartCharBadIndex = 0;        // SmartCharBadIndex 0..3: LUT 2, sub-band 8 or block 4
+    int smartCharVpaErrors = 0;       // SmartCharVpaErrors 0..50: the shared query's vpa_err_cnt
+    int smartCharAptBlank = -1;       // SmartCharAptBlank -1..599: that blank runs in APT mode
     bool setEtFails = false;          // SetEtFails 0/1: the V9 store set answers "FAIL"
     bool getEtFails = false;          // GetEtFails 0/1: the V9 store read answers "FAIL"
     bool getEtShort = false;          // GetEtShort 0/1: the read answers one segment fewer
@@ -237,6 +239,17 @@ std::uint32_t Crc32(const std::uint8_t* bytes, std::size_t size);
 // "GC_DB_ERROR k"; the invalid-blank knob clears that blank's valid flags; the bad-index knob
 // puts every blank's LUT (1), sub-band (2) or block (3) out of range.
 inline constexpr std::uint32_t kSmartCharOnRouteKhz = 7500;
+//
+// Its shared form (EnQuerySmartCharDb_V9, at most 600 blanks) answers from the same rule: a
+// blank is carried when its CID is a route of the query's RAT on the blank's band and its
+// frequency lies on the route; then et_mode 1, and with LUT = LutOf(Prf / 32) and s the
+// nearest sub-band, the PA blank (pa_bias_idx = route, bw 0, sub-band s, the blank the
+// code-word get reads), the PA-bias, VPA and GC groups (block << 24) | (s << 16) | LUT, every
+// sub-group LUT, every LUT index LUT, the VPA and GC sub-band s, block 0, gc_bw_idx 0, cal_idx
+// the CID; each valid flag 1 when its search is asked and the blank is carried. The error
+// knobs fill pa (PA), vpa (VPA) and gc (GC) texts; the invalid-blank knob clears that blank's
+// valid flags, the APT-blank knob its et_mode; the bad-index knob puts every LUT at 6 (1),
+// sub-band at 8 (2) or block at 4 (3), each past what every search accepts.
 
 // The V9 ET store (SetEt_V9, GetEt_V9) keeps per (RAT, band, CID, bandwidth boundary) the
 // records of every kind it was sent, one per block, as sent. A set PDU must carry kind 0 (its

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <functional>
 #include <utility>
+#include <vector>
 
 #include "sim/etdpd/etdpd_fixture.h"
 
@@ -371,6 +372,59 @@ TEST_F(EtDpdLinkDesenseTest, TuningFetchSeesTheLinksLoss) {
     for (int k = 0; k < kEtTuningAclrValues; ++k) {
         EXPECT_DOUBLE_EQ(compensated.aclrDbc[k], result.aclrDbc[k]) << k;
     }
+}
+
+// The LTE presetting tunes the instrument to one band: the phone's band-3 PUSCH reads across
+// its lossy, compensated cable after a band-3 presetting, and is not found after a band-1 one
+// until band 3 is preset again; a record the instrument cannot take is refused and changes
+// nothing.
+TEST_F(EtDpdLinkDesenseTest, TheLtePresettingTunesTheInstrumentToItsBand) {
+    const RouteTruth route = etdpd::Truth(1).routes[1];
+    ASSERT_EQ(route.band, 3);
+    Transmit(1, route, 2, 0, 0);  // 23 dBm
+    // u16 band; two bytes; u32 bandwidth index; u8 two-carrier flag; u8 1; two bytes.
+    const auto preset = [](std::vector<std::uint8_t> bytes) {
+        return platform::VANTIX_LTE_ET_TUNING_V7_PreSetting_r(
+            1, reinterpret_cast<const S_LTE_ET_TUNING_PRESETTING*>(bytes.data()));
+    };
+    const double link = kTxConfiguredDb - kTxTrueDb;
+    S_LTE_ET_TUNING_RESULT result{};
+    ASSERT_EQ(preset({3, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0}), 0);
+    ASSERT_EQ(Fetch(1, route, &result), 0);
+    EXPECT_NEAR(result.txPowerDbm, 23.0 + link, 1e-9);
+
+    ASSERT_EQ(preset({1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0}), 0);
+    EXPECT_EQ(Fetch(1, route, &result), -1) << "the instrument listens on band 1";
+
+    const struct {
+        const char* why;
+        std::vector<std::uint8_t> bytes;
+    } refused[] = {
+        {"no band", {0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0}},
+        {"bandwidth index 6", {3, 0, 0, 0, 6, 0, 0, 0, 0, 1, 0, 0}},
+        {"two-carrier flag 2", {3, 0, 0, 0, 0, 0, 0, 0, 2, 1, 0, 0}},
+        {"not enabled", {3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.why);
+        EXPECT_EQ(preset(c.bytes), -1);
+        S_INSTRUMENT_ERROR_STATUS_RECORD error{};
+        ASSERT_EQ(platform::VANTIX_Common_GetLastError_r(1, &error), 0);
+        EXPECT_EQ(error.code, 5011);
+        EXPECT_EQ(Fetch(1, route, &result), -1) << "still on band 1";
+    }
+    EXPECT_NE(platform::VANTIX_LTE_ET_TUNING_V7_PreSetting_r(1, nullptr), 0);
+
+    // A two-carrier case at 20 MHz on band 3 reads the phone again, across the same cable.
+    ASSERT_EQ(preset({3, 0, 0, 0, 5, 0, 0, 0, 1, 1, 0, 0}), 0);
+    ASSERT_EQ(Fetch(1, route, &result), 0);
+    EXPECT_NEAR(result.txPowerDbm, 23.0 + link, 1e-9);
+
+    quorsim::FailureSpec failure;
+    failure.function = "VANTIX_LTE_ET_TUNING_V7_PreSetting_r";
+    failure.result = 5;
+    quorsim::failures::Inject(failure);
+    EXPECT_EQ(preset({3, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0}), 5);
 }
 
 }  // namespace
