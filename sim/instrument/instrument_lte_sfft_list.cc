@@ -41,8 +41,8 @@ int VANTIX_LTE_NSFT_GET_SpecificSettings_r(int handleId, LteNsftSpecificSettings
 int VANTIX_LTE_SFFT_List_Config_r(int handleId, const SfftListCmd* command) {
     std::string fields;
     if (command != nullptr) {
-        fields = quorsim::Format("steps=%u bift=%u trigger=%u", command->stepCount,
-                                 command->isBift, command->triggerMode);
+        fields = quorsim::Format("steps=%u bift=%u trigger=%u", command->stepCount, command->isBift,
+                                 command->triggerMode);
     }
     if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
         return *early;

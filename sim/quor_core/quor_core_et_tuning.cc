@@ -101,8 +101,8 @@ QUOR_RESULT QUOR_MMRf_StartEtmBiasTuning_r(int handleId, unsigned int timeoutMs,
                                            const EtTuningStartReq* request,
                                            const EtTuningBlockInfo* blocks,
                                            EtTuningStartCnf* confirm) {
-    return StartCandidate(__func__, handleId, timeoutMs, etdpd::TuningStage::kEtm, request,
-                          blocks, confirm);
+    return StartCandidate(__func__, handleId, timeoutMs, etdpd::TuningStage::kEtm, request, blocks,
+                          confirm);
 }
 
 QUOR_RESULT QUOR_MMRf_StartEtPaBiasTuning_r(int handleId, unsigned int timeoutMs,
@@ -115,14 +115,14 @@ QUOR_RESULT QUOR_MMRf_StartEtPaBiasTuning_r(int handleId, unsigned int timeoutMs
 
 QUOR_RESULT QUOR_MMRf_StartEtGcTuning_r(int handleId, unsigned int timeoutMs,
                                         const EtGcTuningStartReq* request,
-                                        const EtTuningBlockInfo* blocks,
-                                        EtTuningStartCnf* confirm, EtGcTuningCnf* answer) {
+                                        const EtTuningBlockInfo* blocks, EtTuningStartCnf* confirm,
+                                        EtGcTuningCnf* answer) {
     if (answer != nullptr) {
         std::memset(answer, 0, sizeof *answer);
     }
     const std::uint16_t bwNum = request != nullptr ? request->bwNum : 0;
-    if (auto early = BeginTuningStart(__func__, handleId, timeoutMs, bwNum, -1, request, blocks,
-                                      confirm)) {
+    if (auto early =
+            BeginTuningStart(__func__, handleId, timeoutMs, bwNum, -1, request, blocks, confirm)) {
         return *early;
     }
     if (answer == nullptr) {
@@ -164,9 +164,9 @@ QUOR_RESULT QUOR_ERf_StartMixRx_CaMode_V5_r(int handleId, unsigned int timeoutMs
     Bench& bench = Bench::Instance();
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
-        fields += quorsim::Format(" band=%u dl=%u ul=%u power=%d route=%u count=%u",
-                                  request->band, request->dlFrequency, request->ulFrequency,
-                                  request->ulPowerX256, request->compRoute, request->measCount);
+        fields += quorsim::Format(" band=%u dl=%u ul=%u power=%d route=%u count=%u", request->band,
+                                  request->dlFrequency, request->ulFrequency, request->ulPowerX256,
+                                  request->compRoute, request->measCount);
     }
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;

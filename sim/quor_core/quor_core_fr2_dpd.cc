@@ -43,8 +43,7 @@ QUOR_RESULT QUOR_NRf_QueryFr2DpdConfig_r(int handleId, unsigned int timeoutMs,
 
 QUOR_RESULT QUOR_NRf_SetFr2DpdFacCal_V8_r(int handleId, unsigned int timeoutMs,
                                           const Fr2DpdSetHeader* header,
-                                          const Fr2DpdSetBuffer* records,
-                                          Fr2DpdShortCnf* confirm) {
+                                          const Fr2DpdSetBuffer* records, Fr2DpdShortCnf* confirm) {
     Zero(confirm);
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (header != nullptr) {

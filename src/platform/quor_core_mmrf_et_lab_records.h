@@ -703,8 +703,8 @@ inline constexpr int kSmartCharDbV9Blanks = 600;
 
 #pragma pack(push, 1)
 struct SmartCharDbV9Req {
-    std::uint32_t ratSel;      // 0 LTE, 1 NR
-    std::uint8_t searchKind;   // 0 APT, 1 ET, 2 DPD: who asks; not read
+    std::uint32_t ratSel;     // 0 LTE, 1 NR
+    std::uint8_t searchKind;  // 0 APT, 1 ET, 2 DPD: who asks; not read
     std::uint8_t reserved0;
     std::uint16_t blankQueryNum;
     std::uint8_t paQuery;

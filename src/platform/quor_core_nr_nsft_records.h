@@ -34,8 +34,8 @@ struct NrPuschNsftRequest {
     uint16_t duplex;  // 1 FDD; TDD 15 with burst mode, else 1
     uint32_t ulFrequencyKhz;
     uint8_t reserved12[2];
-    uint16_t syncFreeTx;            // traditional form only
-    uint32_t bandwidthRbs;          // the channel's RBs at the spacing
+    uint16_t syncFreeTx;    // traditional form only
+    uint32_t bandwidthRbs;  // the channel's RBs at the spacing
     uint16_t rbOffset;
     uint16_t rbLength;
     uint32_t spacing;  // 0 15 kHz, 1 30 kHz

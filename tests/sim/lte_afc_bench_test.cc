@@ -45,8 +45,7 @@ class LteAfcBenchTest : public BenchTest {
     }
 
     static int Measure(const ErfAfcSingleToneRequest& tone, double* errorHz,
-                       std::uint16_t presetFrequency = kUlFrequency,
-                       std::uint16_t offsetKhz = 0) {
+                       std::uint16_t presetFrequency = kUlFrequency, std::uint16_t offsetKhz = 0) {
         const LteAfcPreset preset{presetFrequency, offsetKhz, {}, 24.0, 5, {}};
         EXPECT_EQ(platform::VANTIX_LTE_AFC_PreSetting_r(0, &preset), 0);
         EXPECT_EQ(platform::VANTIX_LTE_AFC_Initiate_r(0), 0);
@@ -135,10 +134,10 @@ TEST_F(LteAfcBenchTest, TheExpectedOffsetPlacesTheCaptureAndLeavesTheError) {
         const double carrierMHz = c.presetFrequency / 10.0;
         // Against the set carrier: the crystal's error, plus the carrier's distance when the
         // set-up names another carrier than the phone's.
-        EXPECT_NEAR(error,
-                    TruthErrorHz(4096, 64, kUlFrequency / 10.0) +
-                        (kUlFrequency / 10.0 - carrierMHz) * 1e6,
-                    1e-3);
+        EXPECT_NEAR(
+            error,
+            TruthErrorHz(4096, 64, kUlFrequency / 10.0) + (kUlFrequency / 10.0 - carrierMHz) * 1e6,
+            1e-3);
     }
 }
 

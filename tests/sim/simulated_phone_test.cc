@@ -170,9 +170,8 @@ TEST_F(SimulatedPhoneTest, CaConfigDataQueryFillsTheArraysItIsHandedWithThePhone
     MmrfCaConfigV7DqCounts counts{};
     unsigned char gainMode = 0;
     unsigned char bwPart = 0;
-    ASSERT_EQ(platform::QUOR_ERf_GetRfCaConfigV7_DQ_cnt_r(2, 1000, &rat, &counts, &gainMode,
-                                                          &bwPart),
-              0);
+    ASSERT_EQ(
+        platform::QUOR_ERf_GetRfCaConfigV7_DQ_cnt_r(2, 1000, &rat, &counts, &gainMode, &bwPart), 0);
     ASSERT_EQ(counts.count[0], 2u);
 
     std::vector<std::uint8_t> array(entries.size(), 0xEE);

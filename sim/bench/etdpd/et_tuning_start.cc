@@ -144,9 +144,8 @@ void FillGcAnswer(int handle, const TuningStart& start, q::EtGcTuningCnf* answer
             q::EtGcBlockDetrough& block = answer->blocks[info.startOffset + b];
             for (int s = 0; s < q::kEtCalSubBands; ++s) {
                 for (int u = 0; u < q::kEtCalLuts; ++u) {
-                    block.detrough[s][u] =
-                        static_cast<std::uint16_t>(288 + 32 * b + 4 * s + 2 * u +
-                                                   2 * start.gcLut[d][u]);
+                    block.detrough[s][u] = static_cast<std::uint16_t>(288 + 32 * b + 4 * s + 2 * u +
+                                                                      2 * start.gcLut[d][u]);
                 }
             }
         }

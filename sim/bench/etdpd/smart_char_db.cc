@@ -48,8 +48,8 @@ Placement PlaceBlank(const PhoneTruth& truth, std::uint32_t ratSel, std::uint16_
 
 q::SmartCharDbV9Group GroupOfV9(const PhoneTruth& truth, const q::SmartCharDbV9Req& request,
                                 const q::SmartCharDbV9Blank& blank) {
-    Placement at = PlaceBlank(truth, request.ratSel, blank.compRoute, blank.ulFreqKhz,
-                              blank.prf / 32.0);
+    Placement at =
+        PlaceBlank(truth, request.ratSel, blank.compRoute, blank.ulFreqKhz, blank.prf / 32.0);
     // This form names the band too: a CID whose PA serves another band does not carry it.
     at.carried = at.carried && at.route->band == blank.band;
     q::SmartCharDbV9Group group{};

@@ -1,6 +1,6 @@
 #pragma once
-// The list-mode sequencer's run started by the downlink, LTE and NR FR1. The start arms the phone with its
-// trigger (band, frequency, paths, the level it waits for) and a checked request; the
+// The list-mode sequencer's run started by the downlink, LTE and NR FR1. The start arms the phone
+// with its trigger (band, frequency, paths, the level it waits for) and a checked request; the
 // instrument's list start puts its timeline on air and the armed phones listen: a phone that
 // hears its trigger at the level it waits for runs the request against that timeline, each
 // sub-action hearing the instrument's step in force at its own time, so a phone late out of
@@ -36,9 +36,10 @@ QUORCalibrationLibrary::QUOR_RESULT ArmNrRxTriggerList(
     const std::uint8_t* request, std::size_t requestSize,
     QUORCalibrationLibrary::SfftRxTriggerStartConfirm* confirm);
 void FireNrRxTriggerList(Bench& bench, int instrumentHandle);
-QUORCalibrationLibrary::QUOR_RESULT ReportNrRxTriggerList(
-    Bench& bench, int handle, const std::uint16_t* confirmTypes, std::size_t count,
-    std::uint8_t* confirm, std::size_t confirmSize);
+QUORCalibrationLibrary::QUOR_RESULT ReportNrRxTriggerList(Bench& bench, int handle,
+                                                          const std::uint16_t* confirmTypes,
+                                                          std::size_t count, std::uint8_t* confirm,
+                                                          std::size_t confirmSize);
 
 void ResetRxTriggerLists();
 

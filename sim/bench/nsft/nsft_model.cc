@@ -74,7 +74,8 @@ namespace {
 
 double SensitivityAtDbm(int handle, int band, int path, int bandwidthIndex) {
     const auto row = KpiRowOf(SimRat::kLte);
-    const int rbs = LteRbCount(bandwidthIndex).value_or(static_cast<int>(row->referenceBandwidthUnits));
+    const int rbs =
+        LteRbCount(bandwidthIndex).value_or(static_cast<int>(row->referenceBandwidthUnits));
     return nsft::SensitivityDbm(handle, SimRat::kLte, band, path) +
            10.0 * std::log10(rbs / row->referenceBandwidthUnits);
 }
@@ -128,10 +129,11 @@ void PutNsftDownlinkOnGenerator(Bench& bench, int handle, int band, double frequ
     bench.InstrumentRfState().SetGenerator(handle, generator);
 }
 
-std::optional<double> NsftAntennaDbm(Bench& bench, int handle, int band,
-                                     std::uint16_t dlFrequency, int path) {
+std::optional<double> NsftAntennaDbm(Bench& bench, int handle, int band, std::uint16_t dlFrequency,
+                                     int path) {
     const auto downlink = NsftState::Instance().Instruments().Get(handle).downlink;
-    if (!downlink || downlink->band != band || !NsftPortReachesPhone(bench, handle, SimRat::kLte, path + 1)) {
+    if (!downlink || downlink->band != band ||
+        !NsftPortReachesPhone(bench, handle, SimRat::kLte, path + 1)) {
         return std::nullopt;
     }
     return AntennaLevelDbm(bench, handle, SimRat::kLte, path, dlFrequency / 10.0);
@@ -218,12 +220,13 @@ std::optional<LteNsftTxFetch> MeasureNsftOnAir(Bench& bench, int handle, const N
                      noise(NoiseQuantity::kPower);
     fetch.modulation.evmPct = std::max(0.0, quality.evmPct + noise(NoiseQuantity::kIq));
     fetch.modulation.frequencyErrorPpm =
-        CrystalToneErrorHz(bench, handle, step->afcDac,
-                           phone->CapId(truth.crystal.defaultCapId), ulMHz) /
+        CrystalToneErrorHz(bench, handle, step->afcDac, phone->CapId(truth.crystal.defaultCapId),
+                           ulMHz) /
         ulMHz;
     fetch.modulation.magnitudeErrorPct =
         std::max(0.0, quality.magnitudeErrorPct + noise(NoiseQuantity::kIq));
-    fetch.modulation.phaseErrorDeg = std::max(0.0, quality.phaseErrorDeg + noise(NoiseQuantity::kIq));
+    fetch.modulation.phaseErrorDeg =
+        std::max(0.0, quality.phaseErrorDeg + noise(NoiseQuantity::kIq));
     fetch.modulation.iqOffsetDb =
         IqFiguresOf(truth, phone->Iq()).carrierLeakageDbc + noise(NoiseQuantity::kIq);
     for (std::size_t k = 0; k < 4; ++k) {
@@ -298,9 +301,8 @@ LteMixRxReport NsftMixRxReport(Bench& bench, int handle) {
     const double combined = enabled[0] && enabled[1] ? CombinedMarginDb(margin[0], margin[1])
                             : enabled[0]             ? margin[0]
                                                      : margin[1];
-    const double noisy =
-        combined + AveragedNoise(bench, handle, NoiseQuantity::kRxLevel, samples,
-                                 CallKind::kPhoneCommand);
+    const double noisy = combined + AveragedNoise(bench, handle, NoiseQuantity::kRxLevel, samples,
+                                                  CallKind::kPhoneCommand);
     const auto errors = static_cast<std::uint32_t>(
         std::lround(nsft::kBlocksPerReport * BlockErrorFraction(*KpiRowOf(SimRat::kLte), noisy)));
     NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {

@@ -76,8 +76,9 @@ std::uint32_t StartTx(Run& run, const Q::LteTraditionalTxNsftRequest& step,
         return 0;
     }
     const auto tone = LteTxState::Instance().Phones().Get(run.handle).tone;
-    NsftState::Instance().Phones().Update(
-        run.handle, [&](NsftPhone& phone) { phone.listOnAir.push_back({step, *tone}); });
+    NsftState::Instance().Phones().Update(run.handle, [&](NsftPhone& phone) {
+        phone.listOnAir.push_back({step, *tone});
+    });
     return 1;
 }
 
@@ -122,8 +123,8 @@ Q::SfftTxFetchConfirm Bift(Run& run, std::uint32_t bitmap) {
         return AveragedNoise(run.bench, run.handle, quantity, 1, CallKind::kPhoneCommand);
     };
     confirm.validBitmap = bitmap & 0xBu;
-    confirm.txPower = static_cast<std::int16_t>(
-        LteDetectorReport(*tone) + std::lround(32.0 * noise(NoiseQuantity::kPower)));
+    confirm.txPower = static_cast<std::int16_t>(LteDetectorReport(*tone) +
+                                                std::lround(32.0 * noise(NoiseQuantity::kPower)));
     confirm.evm = static_cast<std::int16_t>(
         std::lround(100.0 * std::max(0.0, quality.evmPct + noise(NoiseQuantity::kIq))));
     confirm.aclrLowerEutra = Q5(quality.aclrDb[0] + noise(NoiseQuantity::kPower));
@@ -145,9 +146,9 @@ Q::SfftRxSensitivityConfirm Sensitivity(Run& run, const Q::SfftRxSensitivityPara
         // The phone hears the carrier at the channel's centre or the tone 600 kHz above it.
         auto level = NsftAntennaDbm(run.bench, run.handle, param.band, param.dlFrequency, path);
         if (!level) {
-            level = NsftAntennaDbm(run.bench, run.handle, param.band,
-                                   static_cast<std::uint16_t>(param.dlFrequency + kToneOffset),
-                                   path);
+            level =
+                NsftAntennaDbm(run.bench, run.handle, param.band,
+                               static_cast<std::uint16_t>(param.dlFrequency + kToneOffset), path);
         }
         if (!level) {
             confirm.status = 1;
@@ -335,10 +336,10 @@ std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, const std::uint8_t* 
 
 namespace {
 
-void RunLteSfftPlan(Bench& bench, int handle, const SfftListPlan& plan,
-                    const std::uint8_t* request, std::uint8_t* confirm, std::size_t confirmSize,
-                    const SfftSubActionHook& hook) {
-    NsftState::Instance().Phones().Update(handle, [](NsftPhone& phone) { phone.listOnAir.clear(); });
+void RunLteSfftPlan(Bench& bench, int handle, const SfftListPlan& plan, const std::uint8_t* request,
+                    std::uint8_t* confirm, std::size_t confirmSize, const SfftSubActionHook& hook) {
+    NsftState::Instance().Phones().Update(handle,
+                                          [](NsftPhone& phone) { phone.listOnAir.clear(); });
     Run run{bench, handle, std::nullopt, 0, 0};
     RunSfftPlan(plan, confirm, confirmSize, hook,
                 [&](const Q::SfftListUnit& unit, std::vector<std::uint8_t>* record) {

@@ -61,12 +61,10 @@ struct SfftSequencer {
 const SfftSequencer& LteSfftSequencer();
 
 // A run started by Tx or BIFT: plan and run at once.
-QUORCalibrationLibrary::QUOR_RESULT RunSfftList(const SfftSequencer& sequencer, Bench& bench,
-                                                int handle,
-                                                const QUORCalibrationLibrary::SfftListHeader& header,
-                                                const std::uint8_t* request,
-                                                std::size_t requestSize, std::uint8_t* confirm,
-                                                std::size_t confirmSize);
+QUORCalibrationLibrary::QUOR_RESULT RunSfftList(
+    const SfftSequencer& sequencer, Bench& bench, int handle,
+    const QUORCalibrationLibrary::SfftListHeader& header, const std::uint8_t* request,
+    std::size_t requestSize, std::uint8_t* confirm, std::size_t confirmSize);
 QUORCalibrationLibrary::QUOR_RESULT RunLteSfftList(
     Bench& bench, int handle, const QUORCalibrationLibrary::SfftListHeader& header,
     const std::uint8_t* request, std::size_t requestSize, std::uint8_t* confirm,

@@ -5,8 +5,8 @@
 #include "bench/nsft/list_rx_trigger.h"
 #include "bench/nsft/nr_list_instrument.h"
 #include "bench/nsft/nr_list_sequencer.h"
-#include "bench/nsft/srs_verify.h"
 #include "bench/nsft/nsft_kpi.h"
+#include "bench/nsft/srs_verify.h"
 
 namespace quorsim {
 
@@ -42,8 +42,9 @@ double SensitivityDbm(int handle, SimRat rat, int band, int path) {
 }
 
 void SetSensitivityDbm(int handle, SimRat rat, int band, int path, double dbm) {
-    NsftState::Instance().Phones().Update(
-        handle, [&](NsftPhone& phone) { phone.sensitivityDbm[{rat, band, path}] = dbm; });
+    NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
+        phone.sensitivityDbm[{rat, band, path}] = dbm;
+    });
 }
 
 void SetFaults(int handle, const NsftFaults& faults) {

@@ -1,6 +1,6 @@
 #pragma once
-// The WCDMA PRACH test on the bench (quorsim/wcdma_prach_access.h): the instrument's PRACH case and its
-// downlink, the phone's access with its preambles, and what the instrument measures of them.
+// The WCDMA PRACH test on the bench (quorsim/wcdma_prach_access.h): the instrument's PRACH case and
+// its downlink, the phone's access with its preambles, and what the instrument measures of them.
 
 #include <cstdint>
 #include <optional>

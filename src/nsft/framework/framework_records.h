@@ -212,7 +212,7 @@ struct TestSettings {
     uint8_t txTriggerListMode = 0;
     std::vector<RouteTableEntry> txRouteTable;
     std::vector<RouteTableEntry> rxRouteTable;
-    std::vector<uint16_t> supportedBands;  // the target's bands; the position is the band index
+    std::vector<uint16_t> supportedBands;   // the target's bands; the position is the band index
     uint32_t testPathAttributeSupport = 0;  // bit n: the target offers test-path attribute n
     uint8_t bypassCarkit254 = 0;            // car kit 254 is always bypassed
     std::map<uint16_t, uint16_t> pseudoTRxRoutes;  // Rx route -> the Tx route that triggers it

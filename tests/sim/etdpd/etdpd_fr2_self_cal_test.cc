@@ -151,12 +151,13 @@ class EtDpdFr2SelfCalTest : public EtDpdBenchTest {
     static std::vector<std::string> Messages(int handle, std::uint16_t capacity = 16) {
         std::vector<Fr2DebugMessage> messages(capacity);
         std::uint16_t count = 0;
-        EXPECT_EQ(platform::QUOR_NRf_GetFR2SelfCalDebugInfo(handle, 5000, &count,
-                                                            messages.data(), capacity),
+        EXPECT_EQ(platform::QUOR_NRf_GetFR2SelfCalDebugInfo(handle, 5000, &count, messages.data(),
+                                                            capacity),
                   0);
         std::vector<std::string> texts;
         for (std::uint16_t k = 0; k < count && k < capacity; ++k) {
-            texts.emplace_back(messages[k].text, strnlen(messages[k].text, sizeof messages[k].text));
+            texts.emplace_back(messages[k].text,
+                               strnlen(messages[k].text, sizeof messages[k].text));
         }
         return texts;
     }
@@ -255,7 +256,8 @@ TEST_F(EtDpdFr2SelfCalTest, RefusalsKnobsAndFailures) {
         const char* why;
         void (*spoil)(Fr2ProfileWriteReq& request, std::uint32_t& total);
     } refused[] = {
-        {"an unknown header", [](Fr2ProfileWriteReq& r, std::uint32_t&) { r.entries[0].header[0] ^= 0xFF; }},
+        {"an unknown header",
+         [](Fr2ProfileWriteReq& r, std::uint32_t&) { r.entries[0].header[0] ^= 0xFF; }},
         {"a length the entry does not have",
          [](Fr2ProfileWriteReq& r, std::uint32_t& total) {
              ++r.entries[0].length;

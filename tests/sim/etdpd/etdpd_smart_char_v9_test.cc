@@ -39,11 +39,10 @@ class EtDpdSmartCharV9Test : public EtDpdBenchTest {
     // The flags are those of the PA (8), VPA (9) and GC (10) searches.
     QUOR_RESULT Query(int handle, std::uint32_t ratSel, std::uint8_t pa, std::uint8_t vpa,
                       std::uint8_t gc, std::size_t count) {
-        const SmartCharDbV9Req request{ratSel, 2, 0, static_cast<std::uint16_t>(count),
-                                       pa, vpa, gc, 0};
-        return platform::QUOR_MMRf_EnQuerySmartCharDb_V9_r(handle, 10000, &request,
-                                                           blanks_.data(), &confirm_,
-                                                           result_.get());
+        const SmartCharDbV9Req request{ratSel, 2,   0,  static_cast<std::uint16_t>(count),
+                                       pa,     vpa, gc, 0};
+        return platform::QUOR_MMRf_EnQuerySmartCharDb_V9_r(handle, 10000, &request, blanks_.data(),
+                                                           &confirm_, result_.get());
     }
     QUOR_RESULT Query(int handle, std::uint32_t ratSel = 0) {
         return Query(handle, ratSel, 1, 1, 1, count_);
@@ -85,8 +84,7 @@ TEST_F(EtDpdSmartCharV9Test, EveryBlankAnswersItsRoutesSubBandLutAndGroups) {
                     continue;
                 }
                 for (int s = 0; s < etdpd::kSubBands; ++s) {
-                    const std::uint32_t freq =
-                        route.subBandKhz[s] + (s % 2 == 0 ? 4000u : -4000u);
+                    const std::uint32_t freq = route.subBandKhz[s] + (s % 2 == 0 ? 4000u : -4000u);
                     AddBlank(route.band, route.compRoute, freq, 20 * 32);
                     expected.push_back({s, 0, true});
                     AddBlank(route.band, route.compRoute, freq, 20 * 32 - 1);
@@ -173,8 +171,8 @@ TEST_F(EtDpdSmartCharV9Test, FlagsCountsAndThePaBlankNamed) {
     std::vector<PaCwGetCnfEntry> entries(kPaCwGetBlanks);
     const PaCwGetReq header{0, 1};
     PaCwGetCnfHeader confirmHeader{};
-    ASSERT_EQ(platform::QUOR_MMRf_EnGetPaBiasCw_V9_r(1, 10000, &header, read.data(),
-                                                      &confirmHeader, entries.data()),
+    ASSERT_EQ(platform::QUOR_MMRf_EnGetPaBiasCw_V9_r(1, 10000, &header, read.data(), &confirmHeader,
+                                                     entries.data()),
               0);
     for (std::size_t k = 0; k < kPaCwPairs; ++k) {
         EXPECT_EQ(entries[0].pairs[group.paBiasLutIdx][k].address, route.paRegisterAddr[1][k])
