@@ -8,6 +8,7 @@
 #include "bench/nsft/nsft_instrument_list.h"
 #include "bench/nsft/nsft_state.h"
 #include "instrument/checked_call.h"
+#include "instrument/sfft_list_calls.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -39,38 +40,14 @@ int VANTIX_LTE_NSFT_GET_SpecificSettings_r(int handleId, LteNsftSpecificSettings
 }
 
 int VANTIX_LTE_SFFT_List_Config_r(int handleId, const SfftListCmd* command) {
-    std::string fields;
-    if (command != nullptr) {
-        fields = quorsim::Format("steps=%u bift=%u trigger=%u", command->stepCount, command->isBift,
-                                 command->triggerMode);
-    }
-    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
-        return *early;
-    }
-    if (command == nullptr) {
-        return quorsim::RefuseInvalidArgument(handleId, "null LTE list command");
-    }
-    if (auto refused = quorsim::ConfigureNsftList(handleId, *command)) {
-        return quorsim::RefuseInvalidArgument(handleId, "LTE list refused: " + *refused);
-    }
-    return quorsim::kInstrumentOk;
+    return quorsim::AnswerListConfig(__func__, handleId, command, "LTE",
+                                     quorsim::ConfigureNsftList);
 }
 
 int VANTIX_LTE_SFFT_List_Start_r(int handleId, unsigned char enableTriggerByRx,
                                  unsigned char enableBift) {
-    if (auto early = quorsim::BeginCheckedCall(
-            __func__, handleId,
-            quorsim::Format("triggerByRx=%u bift=%u", enableTriggerByRx, enableBift))) {
-        return *early;
-    }
-    if (!quorsim::StartNsftList(Bench::Instance(), handleId)) {
-        return quorsim::RefuseInvalidArgument(handleId, "LTE list start without a list");
-    }
-    if (enableTriggerByRx != 0) {
-        // The phones armed for this list's downlink hear it now.
-        quorsim::FireLteRxTriggerList(Bench::Instance(), handleId);
-    }
-    return quorsim::kInstrumentOk;
+    return quorsim::AnswerListStart(__func__, handleId, enableTriggerByRx, enableBift, "LTE",
+                                    quorsim::StartNsftList, quorsim::FireLteRxTriggerList);
 }
 
 int VANTIX_LTE_SFFT_List_FetchListMode_r(int handleId, const SfftListCmd* command,

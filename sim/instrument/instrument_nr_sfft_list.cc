@@ -7,6 +7,7 @@
 #include "bench/nsft/list_rx_trigger.h"
 #include "bench/nsft/nr_list_instrument.h"
 #include "instrument/checked_call.h"
+#include "instrument/sfft_list_calls.h"
 #include "platform/sibling_exports.h"
 
 namespace QUORCalibrationLibrary {
@@ -33,38 +34,13 @@ int VANTIX_NR_NSFT_ListMode_PreSetting_r(int handleId, const NrSfftListPreSettin
 }
 
 int VANTIX_NRFR1_SFFT_List_Config_r(int handleId, const SfftListCmd* command) {
-    std::string fields;
-    if (command != nullptr) {
-        fields = quorsim::Format("steps=%u bift=%u trigger=%u", command->stepCount, command->isBift,
-                                 command->triggerMode);
-    }
-    if (auto early = quorsim::BeginCheckedCall(__func__, handleId, fields)) {
-        return *early;
-    }
-    if (command == nullptr) {
-        return quorsim::RefuseInvalidArgument(handleId, "null NR list command");
-    }
-    if (auto refused = quorsim::ConfigureNrList(handleId, *command)) {
-        return quorsim::RefuseInvalidArgument(handleId, "NR list refused: " + *refused);
-    }
-    return quorsim::kInstrumentOk;
+    return quorsim::AnswerListConfig(__func__, handleId, command, "NR", quorsim::ConfigureNrList);
 }
 
 int VANTIX_NRFR1_SFFT_List_Start_r(int handleId, unsigned char enableTriggerByRx,
                                    unsigned char enableBift) {
-    if (auto early = quorsim::BeginCheckedCall(
-            __func__, handleId,
-            quorsim::Format("triggerByRx=%u bift=%u", enableTriggerByRx, enableBift))) {
-        return *early;
-    }
-    if (!quorsim::StartNrList(Bench::Instance(), handleId)) {
-        return quorsim::RefuseInvalidArgument(handleId, "NR list start without a list");
-    }
-    if (enableTriggerByRx != 0) {
-        // The phones armed for this list's downlink hear it now.
-        quorsim::FireNrRxTriggerList(Bench::Instance(), handleId);
-    }
-    return quorsim::kInstrumentOk;
+    return quorsim::AnswerListStart(__func__, handleId, enableTriggerByRx, enableBift, "NR",
+                                    quorsim::StartNrList, quorsim::FireNrRxTriggerList);
 }
 
 int VANTIX_NRFR1_SFFT_List_FetchResult_r(int handleId, const SfftListCmd* command,
