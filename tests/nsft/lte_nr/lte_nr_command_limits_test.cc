@@ -220,6 +220,10 @@ TEST_F(LteNrCommandLimitsTest, NewSyncOnAnotherFrequencyOrWaveformOrASpentBudget
     EXPECT_TRUE(newSync(Step(n1_, TEST_TYPE_MIX_RX), counts, false));
     EXPECT_FALSE(newSync(Step(n1_, TEST_TYPE_PUSCH_TX), counts, false));
     counts = {};
+    counts.syncTxSteps = 4;  // the Tx budget spent: an Rx step still joins
+    EXPECT_FALSE(newSync(Step(n1_, TEST_TYPE_MIX_RX), counts, false));
+    EXPECT_TRUE(newSync(Step(n1_, TEST_TYPE_PUSCH_TX), counts, false));
+    counts = {};
     counts.syncTimeMs = 91;
     EXPECT_TRUE(newSync(Step(n1_, TEST_TYPE_MIX_RX), counts, false));
     EXPECT_FALSE(newSync(Step(n1_, TEST_TYPE_MIX_RX), counts, true));
@@ -236,6 +240,8 @@ TEST_F(LteNrCommandLimitsTest, StepTimesByTypeAgainstTheSyncBudget) {
     tx.bandNo = 1;
     tx.txTestStepCfg.resize(2);
     tx.txTestStepCfg[1].txStartTime = 7.9f;  // counts 7 ms
+    TxTestcase early = tx;
+    early.txTestStepCfg[1].txStartTime = -5.0f;  // counts as none
     const TxTestcase n3 = Case(3, 15, 1);
     struct Row {
         const TestcaseHead* testcase;
@@ -247,6 +253,8 @@ TEST_F(LteNrCommandLimitsTest, StepTimesByTypeAgainstTheSyncBudget) {
     const Row rows[] = {
         {&tx, TEST_TYPE_PUSCH_TX, TEST_TYPE_PUSCH_TX, false, 10, true},  // 7 + 3
         {&tx, TEST_TYPE_PUSCH_TX, TEST_TYPE_PUSCH_TX, false, 9, false},
+        {&early, TEST_TYPE_PUSCH_TX, TEST_TYPE_PUSCH_TX, false, 3, true},  // 0 + 3
+        {&early, TEST_TYPE_PUSCH_TX, TEST_TYPE_PUSCH_TX, false, 2, false},
         {&n1_, TEST_TYPE_SENS_RX, TEST_TYPE_SENS_RX, true, 15, true},    // same band, four tones
         {&n1_, TEST_TYPE_SENS_RX, TEST_TYPE_SENS_RX, false, 15, false},  // one tone: 40
         {&n3, TEST_TYPE_SENS_RX, TEST_TYPE_SENS_RX, true, 15, false},    // another band: 40
