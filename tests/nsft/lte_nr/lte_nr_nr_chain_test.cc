@@ -1,0 +1,487 @@
+// The shared LTE/NR FR1 stages one after the other on an NR bench phone: loading with the
+// route bypass, steps, order and list-mode actions. Every figure checked comes from the CFG
+// text below or from the bench's rows (lte_nr_nr_bench_phone.h).
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lte_nr_list_framework_double.h"
+#include "lte_nr_nr_bench_phone.h"
+#include "nsft/lte_nr/lte_nr_command_limits.h"
+#include "nsft/lte_nr/lte_nr_fr1_setting_loader.h"
+#include "nsft/lte_nr/lte_nr_fr1_step_generator.h"
+#include "nsft/lte_nr/lte_nr_sequence_optimizer.h"
+#include "quorsim/nsft.h"
+#include "target/mmrf_test_phone.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using lte_nr_testing::kNrRxPaths;
+using lte_nr_testing::kNrTxPaths;
+using lte_nr_testing::NrBenchPort;
+using lte_nr_testing::NrPath;
+using target_testing::LinesWith;
+using U16s = std::vector<uint16_t>;
+
+// The NR FR1 framework's own readers of a test case, as the test's stand-in: "Band",
+// "Duplex" (1 FDD, 0 TDD), "SCS", "Bandwidth" (MHz list) and the two frequencies in kHz.
+class ChainLoader : public LteNrFr1SettingLoader {
+  public:
+    using LteNrFr1SettingLoader::LteNrFr1SettingLoader;
+    int LoadSetting(const uint8_t*, TestSettings&, TIniFile*, CommonTestInfo&, TxTestcases&,
+                    RxTestcases&) override {
+        return 0;
+    }
+    int ParseTestcaseTxBand(TIniFile* cfg, const char* section, TxTestcase& testcase,
+                            TestSettings&) override {
+        return Band(cfg, section, testcase);
+    }
+    int ParseTestcaseRxBand(TIniFile* cfg, const char* section, RxTestcase& testcase,
+                            TestSettings&) override {
+        return Band(cfg, section, testcase);
+    }
+    uint32_t ParseTestcaseTxStepMeasurementSetting(TestSettings&, TIniFile*, const char*, int&,
+                                                   std::vector<uint8_t>&, std::vector<uint16_t>&,
+                                                   std::vector<uint16_t>&) override {
+        return 0;
+    }
+    uint32_t ParseTestcaseFrequency(TestSettings&, TIniFile* cfg, const char* section, uint16_t,
+                                    uint32_t& uplink, uint32_t& downlink) override {
+        uplink = static_cast<uint32_t>(cfg->ReadInteger(section, "Uplink Frequency", 0));
+        downlink = static_cast<uint32_t>(cfg->ReadInteger(section, "Downlink Frequency", 0));
+        return 0;
+    }
+
+  private:
+    template <class Testcase>
+    int Band(TIniFile* cfg, const char* section, Testcase& testcase) {
+        testcase.bandNo = static_cast<uint16_t>(cfg->ReadInteger(section, "Band", 0));
+        testcase.duplexMode = static_cast<uint8_t>(cfg->ReadInteger(section, "Duplex", 1));
+        testcase.scs = static_cast<uint16_t>(cfg->ReadInteger(section, "SCS", 15));
+        int32_t values[8] = {};
+        const int count =
+            cfg->StringToIntArray(cfg->ReadString(section, "Bandwidth", "").c_str(), values, 8);
+        for (int i = 0; i < count; ++i) {
+            testcase.bandwidthList.push_back(static_cast<uint8_t>(values[i]));
+        }
+        return 0;
+    }
+};
+
+class Generator : public LteNrFr1StepGenerator {
+  public:
+    using LteNrFr1StepGenerator::LteNrFr1StepGenerator;
+    int GenerateStep(CommonTestInfo&, TestSettings&, TxTestcases&, RxTestcases&,
+                     TestSteps&) override {
+        return 0;
+    }
+};
+
+class Optimizer : public LteNrFr1SequenceOptimizer {
+  public:
+    using LteNrFr1SequenceOptimizer::LteNrFr1SequenceOptimizer;
+    int OptimizeStepSequence(CommonTestInfo&, TestSettings&, TxTestcases&, RxTestcases&,
+                             TestSteps&) override {
+        return 0;
+    }
+};
+
+// Cases 1 and 4 on n1 (FDD, two uplinks), 2 on n41 (TDD), 3 on the Rx-only n79.
+constexpr char kCfg[] =
+    "[NR NSFT Common Settings]\nNR_TX_BYPASS_FE_n41=2-1\n"
+    "[Bypass Setting]\nBypassCarkitNumber=5\n"
+    "[NR NSFT Test Case_1]\nBand=1\nDuplex=1\nSCS=15\nBandwidth=10,20\n"
+    "Uplink Frequency=1950000\nDownlink Frequency=2140000\n"
+    "Uplink Power (dBm)=23,21,19,17,15,13,11,9,7,5\nDownlink Power (dBm)=-60,-80\n"
+    "[NR NSFT Test Case_2]\nBand=41\nDuplex=0\nSCS=30\nBandwidth=40\n"
+    "Uplink Frequency=2593000\nDownlink Frequency=2593000\n"
+    "Uplink Power (dBm)=20,0\nDownlink Power (dBm)=-70\n"
+    "[NR NSFT Test Case_3]\nBand=79\nDuplex=0\nSCS=30\nBandwidth=40\n"
+    "Uplink Frequency=4700000\nDownlink Frequency=4700000\n"
+    "Uplink Power (dBm)=20\nDownlink Power (dBm)=-75,-85,-95\n"
+    "[NR NSFT Test Case_4]\nBand=1\nDuplex=1\nSCS=15\nBandwidth=20\n"
+    "Uplink Frequency=1960000\nDownlink Frequency=2150000\nUplink Power (dBm)=12,8\n";
+
+// The framework's tested bandwidths ("NR Tx/Rx Test Bandwidth") and its configured
+// synchronisation budget of 4 Tx steps.
+const std::vector<uint32_t> kTxBandwidths = {10, 20, 40};
+const std::vector<uint32_t> kRxBandwidths = {20, 40};
+constexpr uint32_t kSyncTxBudget = 4;
+constexpr uint32_t kBenchMaxTxSteps = 8;
+
+// A run of expected steps: one test path, one bandwidth, its power steps, the antenna paths
+// of each power step (0 for Tx), and for Rx the Tx path that triggers it.
+struct StepRun {
+    uint32_t type;
+    uint16_t route, bandwidth;
+    uint8_t powerSteps;
+    std::vector<uint8_t> masks;
+    uint16_t trigger = 0;
+};
+
+bool IsMeasured(uint32_t entry) {
+    return entry == DUT_LIST_MODE_ACTION_TYPE_SYNC_TX ||
+           entry == DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE ||
+           entry == DUT_LIST_MODE_ACTION_TYPE_RSSI_RX || entry == DUT_LIST_MODE_ACTION_TYPE_SEN_RX;
+}
+bool IsSync(uint32_t entry) {
+    return entry == DUT_LIST_MODE_ACTION_TYPE_SYNC_TX ||
+           entry == DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY;
+}
+bool IsTxEntry(uint32_t entry) {
+    return entry == DUT_LIST_MODE_ACTION_TYPE_SYNC_TX ||
+           entry == DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE;
+}
+
+class LteNrNrChainTest : public target_testing::DynamicPhoneTest {
+  protected:
+    void SetUp() override {
+        DynamicPhoneTest::SetUp();
+        ResetBenchPhone();
+    }
+    void ResetBenchPhone() {
+        lte_nr_testing::UseNrChainPhone(Id());
+        quorsim::NsftInstrumentLimits bench;
+        bench.maxTxSteps = kBenchMaxTxSteps;
+        quorsim::nsft::SetInstrumentLimits(Id(), bench);
+        handle_->ResetTargetInfo();
+        logger_ = std::make_unique<TestFrameworkLogger>(id_, handle_);
+        logger_->SetMinimumLevel(0);
+        settings_ = std::make_unique<TestSettings>();
+        info_ = CommonTestInfo{};
+        tx_.clear(), rx_.clear(), steps_.clear(), commands_.clear(), actions_.clear();
+        info_.txTestBandwidths = kTxBandwidths;
+        info_.rxTestBandwidths = kRxBandwidths;
+    }
+    void UseCfg(const std::string& text) { mmrf_testing::UseCfgText(handle_, folder_, text); }
+
+    // Stage 1 in the NR FR1 order; 0 or the failing operation's result.
+    uint32_t Load() {
+        lte_nr_testing::BuildNrChainSettings(Handle(), id_, *logger_, *settings_);
+        if (::testing::Test::HasFatalFailure()) {
+            return 99;
+        }
+        ChainLoader loader(id_, logger_.get());
+        TIniFile* cfg = Handle().GetCfg();
+        loader.ParseBypassCarkit(cfg, info_, *settings_);
+        for (const bool isTx : {true, false}) {
+            if (const uint32_t result = loader.ParseAndBypassRoute(cfg, 1, isTx, *settings_)) {
+                return result;
+            }
+        }
+        const uint8_t flags[kTestFlagCount] = {1, 1};
+        if (const uint32_t result =
+                loader.ParseTestcase(flags, info_, *settings_, cfg, 1000, "NR NSFT Common Settings",
+                                     "NR NSFT Test Case_%d", 1, tx_, rx_)) {
+            return result;
+        }
+        if (const uint32_t result = loader.ValidateTestcaseBand(*settings_, tx_, rx_)) {
+            return result;
+        }
+        loader.SetTestcaseTxRoute(tx_, settings_->txRouteTable);
+        loader.SetTestcaseRxRoute(rx_, settings_->rxRouteTable);
+        return 0;
+    }
+    // Stages 2 to 4: Tx and Rx steps without the Rx port broadcast, the order triggered by
+    // Tx with waveform grouping, then the actions within the bench's list limits.
+    int Steps() {
+        Generator generator(id_, logger_.get());
+        if (const int result = generator.GenerateTxStep(info_, *settings_, tx_, steps_, 1)) {
+            return result;
+        }
+        return generator.GenerateRxStepWithoutRxBroadcast(info_, *settings_, rx_, steps_, 1);
+    }
+    void Order() {
+        Optimizer optimizer(logger_.get());
+        optimizer.SortStepsTriggerByTx(false, false, true, steps_);
+    }
+    int Actions() {
+        LteNrCommandLimits limits;
+        limits.portCheck = limits.waveformCheck = 1;
+        limits.maxDutSyncTxSteps = kSyncTxBudget;
+        limits.maxDutSyncRxSteps = 100;
+        limits.maxDutSyncTimeMs = 100000;
+        if (const uint32_t result =
+                ReadNrInstrumentListLimits(id_, settings_->nsftErrorStatus.get(), &limits)) {
+            return static_cast<int>(result);
+        }
+        lte_nr_testing::ListFrameworkGenerator generator(logger_.get(), limits);
+        // The framework's uplink and downlink of a band: those of its first test case.
+        generator.bandFrequencies[1] = {1950000, 2140000};
+        generator.bandFrequencies[41] = {2593000, 2593000};
+        return generator.GenerateAction(info_, *settings_, tx_, rx_, steps_, commands_, actions_);
+    }
+    int Run() {
+        if (const uint32_t result = Load()) {
+            return static_cast<int>(result);
+        }
+        if (const int result = Steps()) {
+            return result;
+        }
+        Order();
+        return Actions();
+    }
+
+    U16s Paths(const std::vector<RouteTableEntry>& table, uint16_t band) const {
+        for (const RouteTableEntry& e : table) {
+            if (e.band == band) {
+                return e.testPaths;
+            }
+        }
+        return {};
+    }
+    static U16s BenchRoutes(const std::vector<lte_nr_testing::NrBenchPath>& paths, uint16_t band) {
+        U16s routes;
+        for (const auto& p : paths) {
+            if (p.band == band) {
+                routes.push_back(p.route);
+            }
+        }
+        return routes;
+    }
+    // The expected steps in order, with the car kits and ports the bench gives them.
+    static std::vector<TestStep> Expand(const std::vector<StepRun>& runs) {
+        std::vector<TestStep> steps;
+        for (const StepRun& run : runs) {
+            const lte_nr_testing::NrBenchPath& path = NrPath(run.route);
+            for (uint8_t k = 0; k < run.powerSteps; ++k) {
+                for (const uint8_t mask : run.masks) {
+                    TestStep s;
+                    s.testType = run.type;
+                    s.bandwidth = static_cast<uint8_t>(run.bandwidth);
+                    s.powerStepIndex = k;
+                    s.fr1Param.route = run.route;
+                    s.fr1Param.antennaMask = mask;
+                    if (run.type == TEST_TYPE_PUSCH_TX) {
+                        const auto& sync = NrPath(path.partner);
+                        s.fr1Param = {0, 0, run.route, 0, path.carkit1, sync.carkit1, sync.carkit2};
+                        s.instPortNo = NrBenchPort(path.carkit1, true);
+                    } else {
+                        s.fr1Param = {0,
+                                      0,
+                                      run.route,
+                                      mask,
+                                      NrPath(run.trigger).carkit1,
+                                      path.carkit1,
+                                      path.carkit2};
+                        s.instPortNo = NrBenchPort(mask == 1 ? path.carkit1 : path.carkit2, false);
+                    }
+                    steps.push_back(s);
+                }
+            }
+        }
+        return steps;
+    }
+
+    std::unique_ptr<TestFrameworkLogger> logger_;
+    std::unique_ptr<TestSettings> settings_;
+    CommonTestInfo info_;
+    TxTestcases tx_;
+    RxTestcases rx_;
+    TestSteps steps_;
+    ListModeCommands commands_;
+    TestActions actions_;
+    testing_support::TemporaryFolder folder_;
+};
+
+const uint32_t kTx = TEST_TYPE_PUSCH_TX;
+const uint32_t kRx = TEST_TYPE_MIX_RX;
+
+// FDD before TDD; within a waveform the band, the uplink, the type, the test path. Tx 51 (car
+// kit 5) and Tx 52 / Rx 62 (outside the cases' frequencies) make no steps, Rx 61 measures only
+// its diversity path (its main path is on car kit 5), Tx 70 is gone with "2-1", n79 has no Tx
+// case, and Rx 92's partner Tx 51 is bypassed so the first usable Tx path (50) triggers it.
+const std::vector<StepRun> kExpectedOrder = {
+    {kTx, 50, 10, 10, {0}},       {kTx, 50, 20, 10, {0}},       {kRx, 60, 20, 2, {1, 2}, 50},
+    {kRx, 61, 20, 2, {2}, 50},    {kTx, 50, 20, 2, {0}},        {kTx, 71, 40, 2, {0}},
+    {kTx, 72, 40, 2, {0}},        {kRx, 80, 40, 1, {1, 2}, 71}, {kRx, 81, 40, 1, {1, 2}, 71},
+    {kRx, 82, 40, 1, {1, 2}, 72}, {kRx, 90, 40, 3, {1, 2}, 71}, {kRx, 91, 40, 3, {1, 2}, 71},
+    {kRx, 92, 40, 3, {1, 2}, 50},
+};
+
+TEST_F(LteNrNrChainTest, LoadingBypassesExactlyTheMatchedPathsAndAttachesTheRest) {
+    UseCfg(kCfg);
+    ASSERT_EQ(Load(), 0u) << settings_->nsftErrorStatus->GetStatusText();
+    EXPECT_EQ(info_.bypassedCarkits, (std::vector<uint8_t>{5}));
+
+    // "2-1" on n41's Tx side: FE 2 in layout group 1 is Tx 70 alone; the FE 2 path of group 2
+    // and the other bands' FE 2 paths of group 1 (Tx 50) stay, and no Rx key was given.
+    EXPECT_EQ(Paths(settings_->txRouteTable, 41), (U16s{71, 72}));
+    EXPECT_EQ(Paths(settings_->txRouteTable, 1), BenchRoutes(kNrTxPaths, 1));
+    for (const uint16_t band : {1, 41, 79}) {
+        EXPECT_EQ(Paths(settings_->rxRouteTable, band), BenchRoutes(kNrRxPaths, band)) << band;
+    }
+    EXPECT_EQ(LinesWith("[QUORCalibrationLibrary::LteNrFr1SettingLoader::"
+                        "BypassTestPathWithLayoutGroup] TX Band: 41"),
+              1u);
+
+    // n79 is Rx only: case 3 keeps its Rx case, its Tx powers are not read.
+    std::vector<uint16_t> txCases, rxCases;
+    for (const TxTestcase& t : tx_) {
+        txCases.push_back(t.testCaseNo);
+        EXPECT_EQ(t.testTxRouteVec, Paths(settings_->txRouteTable, t.bandNo)) << t.testCaseNo;
+    }
+    for (const RxTestcase& r : rx_) {
+        rxCases.push_back(r.testCaseNo);
+        EXPECT_EQ(r.testRxRouteVec, BenchRoutes(kNrRxPaths, r.bandNo)) << r.testCaseNo;
+    }
+    EXPECT_EQ(txCases, (U16s{1, 2, 4}));
+    EXPECT_EQ(rxCases, (U16s{1, 2, 3}));
+    // Band indexes are positions in the phone's NR band list (78, 80, 1, 41, 79).
+    EXPECT_EQ(rx_[2].bandIndex, 4);
+    EXPECT_EQ(tx_[1].bandIndex, 3);
+}
+
+TEST_F(LteNrNrChainTest, ABandThePhoneLacksFails4005BeforeAnyPathIsAttached) {
+    UseCfg(std::string(kCfg) +
+           "[NR NSFT Test Case_5]\nBand=3\nDuplex=1\nSCS=15\nBandwidth=20\n"
+           "Uplink Frequency=1750000\nDownlink Frequency=1845000\nDownlink Power (dBm)=-60\n");
+    EXPECT_EQ(Load(), 1u);
+    EXPECT_EQ(settings_->nsftErrorStatus->GetCode(), 4005);
+    EXPECT_STREQ(settings_->nsftErrorStatus->GetDetail(), "Band 3 not support");
+    for (const TxTestcase& t : tx_) {
+        EXPECT_TRUE(t.testTxRouteVec.empty());
+    }
+}
+
+TEST_F(LteNrNrChainTest, StepsCarryTheBenchCarkitsAndPortsInTheirOrder) {
+    UseCfg(kCfg);
+    ASSERT_EQ(Load(), 0u) << settings_->nsftErrorStatus->GetStatusText();
+    ASSERT_EQ(Steps(), 0) << settings_->nsftErrorStatus->GetStatusText();
+
+    // Σ cases × tested bandwidths × unbypassed paths × power steps, each Rx power step twice
+    // (once per antenna path) where both paths are on car kits in use: Tx 10 + 10 (case 1,
+    // 10 and 20 MHz), 2 × 2 (case 2), 2 (case 4); Rx 2 × 2 + 2 (case 1 at 20 MHz, Rx 61 one
+    // path), 3 × 2 (case 2), 3 × 3 × 2 (case 3).
+    const std::vector<TestStep> expected = Expand(kExpectedOrder);
+    ASSERT_EQ(steps_.size(), expected.size());
+    EXPECT_EQ(steps_.size(), 10u + 10 + 4 + 2 + 6 + 6 + 18);
+
+    Order();
+    bool tdd = false;
+    for (size_t i = 0; i < steps_.size(); ++i) {
+        const TestStep& got = steps_[i];
+        const TestStep& want = expected[i];
+        SCOPED_TRACE("step " + std::to_string(i));
+        EXPECT_EQ(got.testType, want.testType);
+        EXPECT_EQ(got.fr1Param.route, want.fr1Param.route);
+        EXPECT_EQ(got.bandwidth, want.bandwidth);
+        EXPECT_EQ(got.powerStepIndex, want.powerStepIndex);
+        EXPECT_EQ(got.fr1Param.antennaMask, want.fr1Param.antennaMask);
+        EXPECT_EQ(got.fr1Param.txCarkit, want.fr1Param.txCarkit);
+        EXPECT_EQ(got.fr1Param.rxmCarkit, want.fr1Param.rxmCarkit);
+        EXPECT_EQ(got.fr1Param.rxdCarkit, want.fr1Param.rxdCarkit);
+        EXPECT_EQ(got.instPortNo, want.instPortNo);
+        ASSERT_NE(got.testcase, nullptr);
+        EXPECT_EQ(got.testcase->bandNo, NrPath(want.fr1Param.route).band);
+        tdd = tdd || got.testcase->duplexMode == 0;
+        EXPECT_FALSE(tdd && got.testcase->duplexMode == 1) << "an FDD step after a TDD one";
+    }
+    EXPECT_EQ(LinesWith("[GenerateTxStep] Bypass route by carkit - Testcase:(1), Band:(1)"), 2u);
+}
+
+TEST_F(LteNrNrChainTest, ActionsSplitAtTheBenchLimitsAndEveryCommandEndsStopped) {
+    UseCfg(kCfg);
+    ASSERT_EQ(Run(), 0) << settings_->nsftErrorStatus->GetStatusText();
+    const std::vector<TestStep> expected = Expand(kExpectedOrder);
+
+    // The 10 Tx steps of case 1 at 10 MHz are more than the bench's 8 per command.
+    ASSERT_GE(commands_.size(), 2u);
+    std::vector<const ListModeStepInfo*> measured;
+    for (size_t c = 0; c < commands_.size(); ++c) {
+        SCOPED_TRACE("command " + std::to_string(c));
+        const std::vector<ListModeStepInfo>& entries = commands_[c].listModeStepInfoVec;
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries.back().actionType, DUT_LIST_MODE_ACTION_TYPE_TEST_STOP);
+        EXPECT_TRUE(IsSync(entries.front().actionType) ||
+                    entries.front().actionType == DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX);
+        uint32_t commandTx = 0, syncTx = 0;
+        for (size_t e = 0; e < entries.size(); ++e) {
+            const uint32_t type = entries[e].actionType;
+            if (IsSync(type)) {
+                syncTx = 0;
+                // A new synchronisation inside a command first changes the frequency.
+                if (e > 0) {
+                    ASSERT_GE(e, 2u);
+                    EXPECT_EQ(entries[e - 1].actionType, DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ);
+                    EXPECT_EQ(entries[e - 2].actionType, DUT_LIST_MODE_ACTION_TYPE_TEST_STOP);
+                }
+            }
+            if (IsTxEntry(type)) {
+                ++commandTx, ++syncTx;
+            }
+            EXPECT_LE(syncTx, kSyncTxBudget);
+            if (IsMeasured(type)) {
+                measured.push_back(&entries[e]);
+            }
+        }
+        EXPECT_LE(commandTx, kBenchMaxTxSteps);
+        if (c == 0) {
+            EXPECT_EQ(commandTx, kBenchMaxTxSteps);
+        }
+    }
+    // Every step is measured once, in the order of the steps.
+    ASSERT_EQ(measured.size(), expected.size());
+    for (size_t i = 0; i < measured.size(); ++i) {
+        SCOPED_TRACE("entry " + std::to_string(i));
+        EXPECT_EQ(measured[i]->fr1Param.route, expected[i].fr1Param.route);
+        EXPECT_EQ(measured[i]->powerStepIndex, expected[i].powerStepIndex);
+        EXPECT_EQ(measured[i]->bandwidth, expected[i].bandwidth);
+        EXPECT_EQ(measured[i]->fr1Param.antennaMask, expected[i].fr1Param.antennaMask);
+    }
+    // Case 1's first 8 Tx steps fill the first command, 4 per synchronisation.
+    std::string first;
+    for (const ListModeStepInfo& e : commands_[0].listModeStepInfoVec) {
+        first += (first.empty() ? "" : " ") + ListModeShortName(e.actionType);
+    }
+    EXPECT_EQ(first,
+              "SYNC_TX TX_CONFIG_UPDATE TX_CONFIG_UPDATE TX_CONFIG_UPDATE TEST_STOP CHANGE_FREQ "
+              "SYNC_TX TX_CONFIG_UPDATE TX_CONFIG_UPDATE TX_CONFIG_UPDATE TEST_STOP");
+    // The second command takes the 9th and 10th Tx step of case 1 at 10 MHz.
+    EXPECT_EQ(commands_[1].listModeStepInfoVec.front().powerStepIndex, kBenchMaxTxSteps);
+    EXPECT_EQ(commands_[1].listModeStepInfoVec.front().bandwidth, 10);
+
+    // The presetting once, then per command its port and loss, the list, the start, the
+    // phone's command and the fetch, on the instrument port of the command's first step.
+    ASSERT_EQ(actions_.size(), 1 + 5 * commands_.size());
+    EXPECT_EQ(actions_[0].actionType, INST_ACTION_TYPE_LIST_MODE_PRESETTING);
+    const struct {
+        uint32_t target, type;
+    } pattern[] = {{ACTION_TARGET_INST, INST_ACTION_TYPE_SET_PORT_AND_CONFIG_LOSS},
+                   {ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_CONFIG},
+                   {ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_START},
+                   {ACTION_TARGET_DUT, DUT_ACTION_TYPE_LIST_MODE_CMD},
+                   {ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_FETCH}};
+    size_t firstStep = 0;
+    for (size_t c = 0; c < commands_.size(); ++c) {
+        for (size_t a = 0; a < 5; ++a) {
+            const TestAction& action = actions_[1 + 5 * c + a];
+            EXPECT_EQ(action.actionTarget, pattern[a].target) << c << "/" << a;
+            EXPECT_EQ(action.actionType, pattern[a].type) << c << "/" << a;
+            EXPECT_EQ(action.listModeStepInfoIndex, c);
+            EXPECT_EQ(action.instPortNo, expected[firstStep].instPortNo) << c << "/" << a;
+        }
+        for (const ListModeStepInfo& e : commands_[c].listModeStepInfoVec) {
+            firstStep += IsMeasured(e.actionType) ? 1 : 0;
+        }
+    }
+
+    // Rx 92's command synchronises on its trigger path Tx 50 (car kit 4) at n1's uplink.
+    for (const ListModeCommand& command : commands_) {
+        const ListModeStepInfo& first = command.listModeStepInfoVec.front();
+        if (command.listModeStepInfoVec.size() > 1 &&
+            command.listModeStepInfoVec[1].fr1Param.route == 92) {
+            EXPECT_EQ(first.actionType, DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY);
+            EXPECT_EQ(first.fr1Param.route, 50u);
+            EXPECT_EQ(first.fr1Param.txCarkit, NrPath(50).carkit1);
+            EXPECT_EQ(first.fr1Param.ulFrequency, 1950000u);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
