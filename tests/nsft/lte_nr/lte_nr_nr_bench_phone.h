@@ -12,13 +12,18 @@
 #include <vector>
 
 #include "foundation/ports/rf_port_handle_class.h"
-#include "lte_nr_bench_settings.h"
+#include "foundation/status/quor_status.h"
+#include "nsft/framework/framework_records.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "quorsim/capability_records.h"
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
 #include "target/dynamic_test_support.h"
+#include "target/mmrf_carkit_mapping_agent.h"
+#include "target/mmrf_nsft_route_agent.h"
 #include "target/mmrf_test_unit_agent.h"
+#include "target/nsft_feature_manager.h"
+#include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_nr_testing {
@@ -128,15 +133,31 @@ inline void UseNrChainPhone(int id) {
 
 // What the NR FR1 framework hands its stages from the phone before stage 1: the agents, the
 // port handle, both route tables, the bands and the Rx-only bands, the pseudo-Tx partners and
-// the layout-group bypass rule the V9 interface offers.
-inline void BuildNrChainSettings(IItemHandle& handle, uint32_t id, TestFrameworkLogger& logger,
-                                 TestSettings& settings) {
-    BuildBenchSettings(handle, RAT_INDEX_NR, logger, settings);
+// the layout-group bypass rule the V9 interface offers. 0, or 1 with the cause in the
+// settings' status when the phone does not give its test paths.
+inline uint32_t BuildNrChainSettings(IItemHandle& handle, uint32_t id, TestFrameworkLogger& logger,
+                                     TestSettings& settings) {
+    settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+    settings.routeAgent = std::make_unique<CMmrfNsftRouteAgent>(&handle, RAT_INDEX_NR);
+    settings.carkitMappingAgent = std::make_unique<CMmrfCarkitMappingAgent>(&handle, RAT_INDEX_NR);
+    settings.carkitMappingAgent->SetNsftRouteAgent(settings.routeAgent.get());
+    auto fail = [&](const char* detail) {
+        settings.nsftErrorStatus->SetError(5011, detail);
+        return 1u;
+    };
+    settings.featureManager =
+        std::make_unique<NsftFeatureManager>(&handle, settings.nsftErrorStatus.get(), &logger,
+                                             static_cast<uint32_t>(RAT_INDEX_NR), nullptr);
+    if (!settings.featureManager->CreateFeatures() || !settings.featureManager->LoadFeatures()) {
+        return fail("Load features failed");
+    }
     settings.rfPortHandle =
         std::make_unique<CRfPortHandleClass>(id, RAT_INDEX_NR, settings.nsftErrorStatus.get());
     for (const bool isTx : {true, false}) {
         MmrfNsftRouteInfo info;
-        ASSERT_TRUE(settings.routeAgent->GetNsftRouteInfo(isTx, 0, &info));
+        if (!settings.routeAgent->GetNsftRouteInfo(isTx, 0, &info)) {
+            return fail(isTx ? "Get Tx route info failed" : "Get Rx route info failed");
+        }
         std::vector<RouteTableEntry>& table = isTx ? settings.txRouteTable : settings.rxRouteTable;
         for (const MmrfCompensationRouteEntry& entry : info) {
             table.push_back({entry.band, entry.routes});
@@ -146,16 +167,21 @@ inline void BuildNrChainSettings(IItemHandle& handle, uint32_t id, TestFramework
     const uint32_t bands = units.GetBandAttributeCount();
     for (uint32_t i = 0; i < bands; ++i) {
         const ArbitraryDataContainer* row = units.GetBandAttribute(i);
-        ASSERT_NE(row, nullptr);
+        if (row == nullptr) {
+            return fail("Get band attribute failed");
+        }
         const uint16_t band = row->GetValue<uint16_t>(0u);
         settings.supportedBands.push_back(band);
         if (row->GetValue<uint16_t>(1u) != 0) {
             settings.rxOnlyBands.push_back(band);
         }
     }
-    ASSERT_TRUE(settings.routeAgent->GetRxToTxPseudoTRxRoute(&settings.pseudoTRxRoutes));
+    if (!settings.routeAgent->GetRxToTxPseudoTRxRoute(&settings.pseudoTRxRoutes)) {
+        return fail("Get pseudo Tx route failed");
+    }
     settings.testPathAttributeSupport = 1u << 5;
     settings.supportPerRouteMaxPowerQuery = 1;
+    return 0;
 }
 
 }  // namespace lte_nr_testing

@@ -15,6 +15,7 @@
 #include "nsft/lte_nr/lte_nr_fr1_step_generator.h"
 #include "nsft/lte_nr/lte_nr_sequence_optimizer.h"
 #include "quorsim/nsft.h"
+#include "support/each_call_fails.h"
 #include "target/mmrf_test_phone.h"
 
 namespace QUORCalibrationLibrary {
@@ -161,9 +162,9 @@ class LteNrNrChainTest : public target_testing::DynamicPhoneTest {
 
     // Stage 1 in the NR FR1 order; 0 or the failing operation's result.
     uint32_t Load() {
-        lte_nr_testing::BuildNrChainSettings(Handle(), id_, *logger_, *settings_);
-        if (::testing::Test::HasFatalFailure()) {
-            return 99;
+        if (const uint32_t result =
+                lte_nr_testing::BuildNrChainSettings(Handle(), id_, *logger_, *settings_)) {
+            return result;
         }
         ChainLoader loader(id_, logger_.get());
         TIniFile* cfg = Handle().GetCfg();
@@ -215,15 +216,27 @@ class LteNrNrChainTest : public target_testing::DynamicPhoneTest {
         generator.bandFrequencies[41] = {2593000, 2593000};
         return generator.GenerateAction(info_, *settings_, tx_, rx_, steps_, commands_, actions_);
     }
+    // The stages in order; a call that throws ends the run with its status, as the run flow
+    // takes it.
     int Run() {
-        if (const uint32_t result = Load()) {
-            return static_cast<int>(result);
+        try {
+            if (const uint32_t result = Load()) {
+                return static_cast<int>(result);
+            }
+            if (const int result = Steps()) {
+                return result;
+            }
+            Order();
+            return Actions();
+        } catch (const CQuorErrorStatus& thrown) {
+            *settings_->nsftErrorStatus = thrown;
+            return 1;
         }
-        if (const int result = Steps()) {
-            return result;
-        }
-        Order();
-        return Actions();
+    }
+    // The cause a failed run leaves: a fresh status holds the undefined error.
+    int32_t Cause() const {
+        return settings_->nsftErrorStatus != nullptr ? settings_->nsftErrorStatus->GetCode()
+                                                     : CQuorErrorStatus().GetCode();
     }
 
     U16s Paths(const std::vector<RouteTableEntry>& table, uint16_t band) const {
@@ -481,6 +494,28 @@ TEST_F(LteNrNrChainTest, ActionsSplitAtTheBenchLimitsAndEveryCommandEndsStopped)
             EXPECT_EQ(first.fr1Param.ulFrequency, 1950000u);
         }
     }
+}
+
+// Each phone and instrument call of a good run, failed on its own, ends the run with a
+// failure and its cause; none is taken for a pass with fewer steps or guessed ports.
+TEST_F(LteNrNrChainTest, AFailureOfAnyOneCallEndsTheRunWithAFailure) {
+    UseCfg(kCfg);
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0);
+    const std::vector<testing_support::JournalCall> calls = testing_support::JournalCalls(Id());
+    ASSERT_TRUE(testing_support::CallsInclude(calls, "VANTIX_NR_GetRfPort_r"));
+    ASSERT_TRUE(testing_support::CallsInclude(calls, "VANTIX_NR_NSFT_GET_SpecificSettings_r"));
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [this] {
+        ResetBenchPhone();
+        quorsim::journal::Clear();
+    };
+    sweep.expectFailed = [this](const testing_support::JournalCall&) {
+        EXPECT_NE(Run(), 0);
+        EXPECT_NE(Cause(), CQuorErrorStatus().GetCode()) << "a failure without its cause";
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
 }
 
 }  // namespace
