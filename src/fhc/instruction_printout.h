@@ -53,16 +53,7 @@ void CollectLogSummary(uint32_t logHandle, const ArrangementRound& round, IFhcSt
 template <typename Keys>
 std::string JoinUniqueToString(const Keys& keys, uint32_t indentLevel,
                                const std::string& separator) {
-    std::string text;
-    std::set<long long> seen;
-    for (const auto& key : keys) {
-        const long long value = static_cast<long long>(key);
-        if (!seen.insert(value).second) {
-            continue;
-        }
-        text += (text.empty() ? "" : separator) + std::to_string(value);
-    }
-    return indentLevel >= 1 ? IndentString(text, indentLevel) : text;
+    return JoinDistinctValues(keys, static_cast<int>(indentLevel), separator);
 }
 
 // The summary field's title, ": " and the keys joined with ", ", indented by `indentLevel`.

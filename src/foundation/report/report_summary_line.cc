@@ -46,6 +46,12 @@ std::string& FormatSummaryLine(std::string& out, uint32_t fieldId, const std::st
     return out;
 }
 
+std::string* FormatSummaryItemList(std::string* out, uint32_t fieldId,
+                                   const std::vector<uint16_t>& values, int indentLevel) {
+    FormatSummaryLine(*out, fieldId, JoinDistinctValues(values, 0, ", "), indentLevel, ": ");
+    return out;
+}
+
 std::string IndentString(const std::string& text, uint32_t level) {
     return std::string(static_cast<size_t>(level) * 3, ' ') + text;
 }

@@ -3,7 +3,9 @@
 // titles by field id and the helpers that put a title, a separator and a value on one line.
 
 #include <cstdint>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace QUORCalibrationLibrary {
 
@@ -24,5 +26,26 @@ std::string& FormatSummaryLine(std::string& out, uint32_t fieldId, const std::st
 
 // The text with 3 x level blanks in front.
 std::string IndentString(const std::string& text, uint32_t level);
+
+// The values in order, each once (its first occurrence), as decimals with `separator` between
+// them, indented by `indentLevel` levels when it is 1 or more.
+template <typename Values>
+std::string JoinDistinctValues(const Values& values, int indentLevel,
+                               const std::string& separator) {
+    std::string text;
+    std::set<long long> seen;
+    for (const auto& value : values) {
+        const long long number = static_cast<long long>(value);
+        if (!seen.insert(number).second) {
+            continue;
+        }
+        text += (text.empty() ? "" : separator) + std::to_string(number);
+    }
+    return indentLevel >= 1 ? IndentString(text, static_cast<uint32_t>(indentLevel)) : text;
+}
+
+// The summary line of a field whose value is a list: the distinct values joined with ", ".
+std::string* FormatSummaryItemList(std::string* out, uint32_t fieldId,
+                                   const std::vector<uint16_t>& values, int indentLevel);
 
 }  // namespace QUORCalibrationLibrary

@@ -4,6 +4,7 @@
 
 #include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/status/quor_status.h"
+#include "nsft/framework/framework_json.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
 #include "target/mmrf_carkit_mapping_agent.h"
 #include "target/mmrf_nsft_route_agent.h"
@@ -12,39 +13,7 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
-// Appends `,"key":value` (without the comma for the first member of an object).
-class JsonObject {
-  public:
-    JsonObject(std::ostream& out, int size) : m_out(out) {
-        m_out << '{';
-        if (size >= 0) {
-            m_out << "\"_strcutSize\":" << size;
-            m_first = false;
-        }
-    }
-    ~JsonObject() { m_out << '}'; }
-    JsonObject(const JsonObject&) = delete;
-    JsonObject& operator=(const JsonObject&) = delete;
-
-    std::ostream& Key(const char* key) {
-        if (!m_first) {
-            m_out << ',';
-        }
-        m_first = false;
-        return m_out << '"' << key << "\":";
-    }
-    template <class T>
-    void Number(const char* key, T value) {
-        Key(key) << +value;
-    }
-    void Name(const char* key, Vocabulary vocabulary, uint32_t value) {
-        Key(key) << '"' << NameOf(vocabulary, value) << '"';
-    }
-
-  private:
-    std::ostream& m_out;
-    bool m_first = true;
-};
+using framework_json::JsonObject;
 
 constexpr int kTestStepSize = 44;
 constexpr int kFr2StepSize = 4;

@@ -99,6 +99,15 @@ class LteNrFr1SettingLoader : public SettingLoader {
     void SetTestcaseTxRoute(TxTestcases& tx, std::vector<RouteTableEntry> table);
     void SetTestcaseRxRoute(RxTestcases& rx, std::vector<RouteTableEntry> table);
 
+    // What stage 1 loaded, at level 2: both route tables, then every case with its band line
+    // and step lists.
+    void PrintRouteTable(const TestSettings& settings);
+    void PrintTestcases(const TxTestcases& tx, const RxTestcases& rx);
+    // The summary lines at level 3: the test mode (RAT and list-mode kind) and the cases.
+    void PrintTestModeSummary(const uint8_t testFlags[kTestFlagCount], const CommonTestInfo& info,
+                              const TestSettings& settings, const TxTestcases& tx,
+                              const RxTestcases& rx);
+
   private:
     // The values of a list key (the default text when absent), at most one per step index.
     std::vector<double> ListOf(TIniFile* cfg, const ConfigRow& row, const char* section,

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <map>
 #include <type_traits>
 
+#include "foundation/report/report_manager.h"
+#include "foundation/report/report_property.h"
 #include "foundation/status/error_detail.h"
 #include "foundation/status/quor_status.h"
 #include "nsft/lte_nr/lte_nr_route_rules.h"
@@ -18,6 +21,12 @@ namespace lte_nr {
 namespace {
 
 constexpr int32_t kAttributeBand = 0;
+constexpr int32_t kAttributeFe = 2;
+constexpr int32_t kAttributeSx = 3;
+constexpr int32_t kAttributeRfRoute = 4;
+constexpr int32_t kAttributeLayoutGroup = 5;
+constexpr int32_t kAttributeIdKind = 6;
+constexpr int32_t kAttributeId = 7;
 constexpr int32_t kAttributeLowerKhz = 8;
 constexpr int32_t kAttributeUpperKhz = 9;
 constexpr int32_t kAttributeMaxPowers = 14;
@@ -173,6 +182,71 @@ void GetRxRouteCarkitText(TestFrameworkLogger& logger, TestSettings& settings, u
     const uint8_t rxd = GetRouteCarkit(logger, settings, 0, 0, route, nullptr);
     *out = "Rx " + GetTestPathText(settings, route, kStepDirectionRx) + ", Rxm Carkit:(" +
            std::to_string(rxm) + "), Rxd Carkit:(" + std::to_string(rxd) + ")";
+}
+
+void SetReportTestPathProperties(ReportManager& reports, TestSettings& settings, uint16_t route,
+                                 uint32_t direction) {
+    if (direction > kStepDirectionRx) {
+        return;
+    }
+    const bool isRx = direction == kStepDirectionRx;
+    const uint32_t support = settings.testPathAttributeSupport;
+    auto has = [support](int32_t attribute) { return (support & (1u << attribute)) != 0; };
+    if (has(kAttributeIdKind) && has(kAttributeId)) {
+        uint16_t kind = 0, id = 0;
+        if (!AskTestPath(
+                settings, route, isRx,
+                std::map<int32_t, uint16_t*>{{kAttributeIdKind, &kind}, {kAttributeId, &id}})) {
+            return;
+        }
+        // One identifier column per kind: calibration CID, RSE CID, golden GID.
+        static constexpr int kIdProperties[] = {REPORT_PROPERTY_CAL_CID, REPORT_PROPERTY_RSE_CID,
+                                                REPORT_PROPERTY_GDN_GID};
+        if (kind >= std::size(kIdProperties)) {
+            return;
+        }
+        for (size_t k = 0; k < std::size(kIdProperties); ++k) {
+            if (k == kind) {
+                reports.SetProperty(kIdProperties[k], static_cast<unsigned short>(id));
+            } else {
+                reports.RemoveProperty(kIdProperties[k]);
+            }
+        }
+    }
+    const struct {
+        int32_t attribute;
+        int property;
+    } words[] = {{kAttributeFe, REPORT_PROPERTY_FRONT_END},
+                 {kAttributeSx, REPORT_PROPERTY_SX},
+                 {kAttributeLayoutGroup, REPORT_PROPERTY_FELG}};
+    for (const auto& word : words) {
+        if (!has(word.attribute)) {
+            continue;
+        }
+        uint16_t value = 0;
+        if (!AskTestPath(settings, route, isRx,
+                         std::map<int32_t, uint16_t*>{{word.attribute, &value}})) {
+            return;
+        }
+        reports.SetProperty(word.property, static_cast<unsigned short>(value));
+    }
+    uint32_t rfRoute = 0;
+    if (has(kAttributeRfRoute) &&
+        AskTestPath(settings, route, isRx,
+                    std::map<int32_t, uint32_t*>{{kAttributeRfRoute, &rfRoute}})) {
+        reports.SetProperty(REPORT_PROPERTY_RF_ROUTE, static_cast<unsigned int>(rfRoute));
+    }
+}
+
+std::string GetStepInfoText(TestSettings& settings, const ListModeStepInfo& step) {
+    const std::string path = GetTestPathText(settings, static_cast<uint16_t>(step.fr1Param.route),
+                                             StepDirectionOf(step.actionType));
+    const uint32_t frequency = step.testcase != nullptr ? step.testcase->frequency : 0;
+    return "TestCase:" + std::to_string(step.testCaseNo) +
+           ", StepIndex:" + std::to_string(step.powerStepIndex) + ", " + path +
+           ", Freq:" + std::to_string(frequency) + ", Carkit:(" +
+           std::to_string(step.fr1Param.txCarkit) + "/" + std::to_string(step.fr1Param.rxmCarkit) +
+           "/" + std::to_string(step.fr1Param.rxdCarkit) + ")";
 }
 
 }  // namespace lte_nr

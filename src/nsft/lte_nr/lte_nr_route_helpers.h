@@ -16,6 +16,9 @@
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
+
+class ReportManager;
+
 namespace lte_nr {
 
 // A test path's attributes in one direction; a key the path's unit lacks (a Tx path without a
@@ -70,6 +73,15 @@ void GetTxRouteCarkitText(TestFrameworkLogger& logger, TestSettings& settings, u
                           std::string* out);
 void GetRxRouteCarkitText(TestFrameworkLogger& logger, TestSettings& settings, uint16_t route,
                           std::string* out);
+// The test path's report properties the target's attribute support allows, in this order:
+// its identifier by kind (CAL_CID, RSE_CID or GDN_GID, the other two removed), FE, SX, FE
+// layout group and RF route. A failed query, an unknown identifier kind or a direction other
+// than Tx (0) and Rx (1) stops there; what was set stays.
+void SetReportTestPathProperties(ReportManager& reports, TestSettings& settings, uint16_t route,
+                                 uint32_t direction);
+// "TestCase:<n>, StepIndex:<k>, <test-path text>, Freq:<case frequency>, Carkit:(<tx>/<rxm>/
+// <rxd>)" for error details; an entry that is neither Tx nor Rx throws as the path text does.
+std::string GetStepInfoText(TestSettings& settings, const ListModeStepInfo& step);
 
 }  // namespace lte_nr
 }  // namespace QUORCalibrationLibrary

@@ -18,16 +18,21 @@
 namespace QUORCalibrationLibrary {
 namespace lte_nr_testing {
 
-inline void BuildBenchSettings(IItemHandle& handle, int32_t rat, TestFrameworkLogger& logger,
-                               TestSettings& settings) {
+// The agents as the framework builds them; false when the features cannot be loaded.
+inline bool MakeBenchAgents(IItemHandle& handle, int32_t rat, TestFrameworkLogger& logger,
+                            TestSettings& settings) {
     settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
     settings.routeAgent = std::make_unique<CMmrfNsftRouteAgent>(&handle, rat);
     settings.carkitMappingAgent = std::make_unique<CMmrfCarkitMappingAgent>(&handle, rat);
     settings.carkitMappingAgent->SetNsftRouteAgent(settings.routeAgent.get());
     settings.featureManager = std::make_unique<NsftFeatureManager>(
         &handle, settings.nsftErrorStatus.get(), &logger, static_cast<uint32_t>(rat), nullptr);
-    ASSERT_TRUE(settings.featureManager->CreateFeatures());
-    ASSERT_TRUE(settings.featureManager->LoadFeatures());
+    return settings.featureManager->CreateFeatures() && settings.featureManager->LoadFeatures();
+}
+
+inline void BuildBenchSettings(IItemHandle& handle, int32_t rat, TestFrameworkLogger& logger,
+                               TestSettings& settings) {
+    ASSERT_TRUE(MakeBenchAgents(handle, rat, logger, settings));
 }
 
 // The V8-interface LTE bench phone with its car kits: Tx FE 2 of band 1 on car kit 4, of band

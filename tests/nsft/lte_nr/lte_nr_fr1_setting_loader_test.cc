@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "foundation/status/quor_status.h"
+#include "lte_nr_stage_stand_ins.h"
 #include "nsft/lte_nr/lte_nr_fr1_setting_loader.h"
 #include "target/test_framework_logger.h"
 
@@ -25,53 +26,7 @@ size_t Logged(const std::string& part) {
     return n;
 }
 
-// The framework's own readers as the test's stand-in: "Band", "Duplex" (1 FDD), "Uplink
-// Frequency" and "Downlink Frequency" of the section; "MCS" lowers the step count to its
-// number of values.
-class TestLoader : public LteNrFr1SettingLoader {
-  public:
-    using LteNrFr1SettingLoader::LteNrFr1SettingLoader;
-    int LoadSetting(const uint8_t*, TestSettings&, TIniFile*, CommonTestInfo&, TxTestcases&,
-                    RxTestcases&) override {
-        return 0;
-    }
-    template <class Testcase>
-    int Band(TIniFile* cfg, const char* section, Testcase& testcase) {
-        testcase.bandNo = static_cast<uint16_t>(cfg->ReadInteger(section, "Band", 0));
-        testcase.duplexMode = static_cast<uint8_t>(cfg->ReadInteger(section, "Duplex", 1));
-        return 0;
-    }
-    int ParseTestcaseTxBand(TIniFile* cfg, const char* section, TxTestcase& testcase,
-                            TestSettings&) override {
-        return Band(cfg, section, testcase);
-    }
-    int ParseTestcaseRxBand(TIniFile* cfg, const char* section, RxTestcase& testcase,
-                            TestSettings&) override {
-        return Band(cfg, section, testcase);
-    }
-    uint32_t ParseTestcaseTxStepMeasurementSetting(TestSettings&, TIniFile* cfg,
-                                                   const char* section, int& stepCount,
-                                                   std::vector<uint8_t>& mcs,
-                                                   std::vector<uint16_t>& offsets,
-                                                   std::vector<uint16_t>& lengths) override {
-        if (cfg->KeyExists(section, "MCS")) {
-            stepCount = std::min(stepCount, cfg->ReadInteger(section, "MCS", 0));
-        }
-        for (int k = 0; k < stepCount; ++k) {
-            mcs.push_back(static_cast<uint8_t>(k));
-            offsets.push_back(static_cast<uint16_t>(10 * k));
-            lengths.push_back(255);
-        }
-        return 0;
-    }
-    uint32_t ParseTestcaseFrequency(TestSettings&, TIniFile* cfg, const char* section, uint16_t,
-                                    uint32_t& uplink, uint32_t& downlink) override {
-        uplink = static_cast<uint32_t>(cfg->ReadInteger(section, "Uplink Frequency", 0));
-        downlink = static_cast<uint32_t>(cfg->ReadInteger(section, "Downlink Frequency", 0));
-        return frequencyResult;
-    }
-    uint32_t frequencyResult = 0;
-};
+using TestLoader = lte_nr_testing::SectionKeyLoader;
 
 class LteNrFr1SettingLoaderTest : public ::testing::Test {
   protected:
@@ -346,6 +301,45 @@ TEST_F(LteNrFr1SettingLoaderTest, RxStepsFollowTheFirstKeyFamilyPresent) {
     EXPECT_FLOAT_EQ(sensitivity.dlPower, -90.0f);
     EXPECT_EQ(rx_[1].rxTestStepCfg.size(), 2u) << "the sensitivity step and -55";
     EXPECT_TRUE(same(steps(rx_[2]), {{-61, 2, false, true}, {-62, 2, false, true}}));
+}
+
+TEST_F(LteNrFr1SettingLoaderTest, TestModeSummaryNamesTheModeAndEachCaseOnce) {
+    struct Row {
+        uint8_t tx, rx, bift, withInstrument, byRx;
+        const char* mode;
+    };
+    const Row rows[] = {
+        {1, 1, 0, 0, 0, "NR Tx Trigger SFFT LM"},
+        {1, 0, 1, 1, 0, "NR BIFT w/ Inst."},
+        {1, 1, 1, 0, 1, "NR BIFT w/o Inst."},
+        {1, 1, 0, 0, 1, "NR Rx Trigger SFFT LM"},
+        {0, 1, 1, 0, 0, "NR "},
+        {1, 0, 0, 0, 1, "NR "},
+    };
+    settings_.infoStatus = std::make_unique<CQuorInfoStatus>();
+    settings_.infoStatus->SetRatItemMode(RAT_INDEX_NR, ITEM_INDEX_NSFT, MODE_INDEX_LIST);
+    tx_.resize(3);
+    tx_[0].testCaseNo = 4, tx_[1].testCaseNo = 1, tx_[2].testCaseNo = 4;
+    rx_.resize(2);
+    rx_[0].testCaseNo = 1, rx_[1].testCaseNo = 7;
+    for (const Row& r : rows) {
+        g_logged.clear();
+        info_.enableBift = r.bift;
+        info_.enableBiftTestWithInstrument = r.withInstrument;
+        info_.enableTriggerByRx = r.byRx;
+        const uint8_t flags[kTestFlagCount] = {r.tx, r.rx};
+        loader_.PrintTestModeSummary(flags, info_, settings_, tx_, rx_);
+        EXPECT_EQ(Logged("Basic Information: "), 1u) << r.mode;
+        EXPECT_EQ(Logged(std::string("   Test Mode: ") + r.mode), 1u) << r.mode;
+        // The Tx cases' numbers, then the Rx cases', each once.
+        EXPECT_EQ(Logged("   Test Case: 4, 1, 7"), 1u) << r.mode;
+    }
+    g_logged.clear();
+    settings_.infoStatus->SetRatItemMode(RAT_INDEX_LTE, ITEM_INDEX_NSFT, MODE_INDEX_LIST);
+    const uint8_t flags[kTestFlagCount] = {1, 1};
+    loader_.PrintTestModeSummary(flags, info_, settings_, {}, {});
+    EXPECT_EQ(Logged("   Test Mode: LTE Rx Trigger SFFT LM"), 1u);
+    EXPECT_EQ(Logged("   Test Case: "), 1u) << "no cases: the title alone";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "foundation/ports/rf_port_handle_class.h"
 #include "lte_nr_bench_settings.h"
+#include "lte_nr_stage_stand_ins.h"
 #include "nsft/lte_nr/lte_nr_fr1_step_generator.h"
 #include "quorsim/capability_records.h"
 #include "quorsim/control.h"
@@ -17,14 +18,7 @@ namespace {
 using target_testing::LinesWith;
 
 // The framework's own order of the generators plays no part here.
-class Generator : public LteNrFr1StepGenerator {
-  public:
-    using LteNrFr1StepGenerator::LteNrFr1StepGenerator;
-    int GenerateStep(CommonTestInfo&, TestSettings&, TxTestcases&, RxTestcases&,
-                     TestSteps&) override {
-        return 0;
-    }
-};
+using Generator = lte_nr_testing::StepGeneratorStandIn;
 
 // The V8-interface LTE bench phone: Tx verify index 1 (band 1, 1920 to 1980 MHz) on car kit
 // 4, synchronised and triggered by Rx verify index 5 (band 1) on car kits 6 (main) and 7

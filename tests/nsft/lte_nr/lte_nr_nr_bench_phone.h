@@ -13,16 +13,15 @@
 
 #include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/status/quor_status.h"
+#include "lte_nr_bench_settings.h"
 #include "nsft/framework/framework_records.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "quorsim/capability_records.h"
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
 #include "target/dynamic_test_support.h"
-#include "target/mmrf_carkit_mapping_agent.h"
 #include "target/mmrf_nsft_route_agent.h"
 #include "target/mmrf_test_unit_agent.h"
-#include "target/nsft_feature_manager.h"
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
@@ -137,18 +136,11 @@ inline void UseNrChainPhone(int id) {
 // settings' status when the phone does not give its test paths.
 inline uint32_t BuildNrChainSettings(IItemHandle& handle, uint32_t id, TestFrameworkLogger& logger,
                                      TestSettings& settings) {
-    settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
-    settings.routeAgent = std::make_unique<CMmrfNsftRouteAgent>(&handle, RAT_INDEX_NR);
-    settings.carkitMappingAgent = std::make_unique<CMmrfCarkitMappingAgent>(&handle, RAT_INDEX_NR);
-    settings.carkitMappingAgent->SetNsftRouteAgent(settings.routeAgent.get());
     auto fail = [&](const char* detail) {
         settings.nsftErrorStatus->SetError(5011, detail);
         return 1u;
     };
-    settings.featureManager =
-        std::make_unique<NsftFeatureManager>(&handle, settings.nsftErrorStatus.get(), &logger,
-                                             static_cast<uint32_t>(RAT_INDEX_NR), nullptr);
-    if (!settings.featureManager->CreateFeatures() || !settings.featureManager->LoadFeatures()) {
+    if (!MakeBenchAgents(handle, RAT_INDEX_NR, logger, settings)) {
         return fail("Load features failed");
     }
     settings.rfPortHandle =

@@ -8,11 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "foundation/report/report_manager.h"
+#include "foundation/report/report_property.h"
 #include "lte_nr_list_framework_double.h"
 #include "lte_nr_nr_bench_phone.h"
+#include "lte_nr_stage_stand_ins.h"
 #include "nsft/lte_nr/lte_nr_command_limits.h"
 #include "nsft/lte_nr/lte_nr_fr1_setting_loader.h"
 #include "nsft/lte_nr/lte_nr_fr1_step_generator.h"
+#include "nsft/lte_nr/lte_nr_route_helpers.h"
 #include "nsft/lte_nr/lte_nr_sequence_optimizer.h"
 #include "quorsim/nsft.h"
 #include "support/each_call_fails.h"
@@ -28,68 +32,9 @@ using lte_nr_testing::NrPath;
 using target_testing::LinesWith;
 using U16s = std::vector<uint16_t>;
 
-// The NR FR1 framework's own readers of a test case, as the test's stand-in: "Band",
-// "Duplex" (1 FDD, 0 TDD), "SCS", "Bandwidth" (MHz list) and the two frequencies in kHz.
-class ChainLoader : public LteNrFr1SettingLoader {
-  public:
-    using LteNrFr1SettingLoader::LteNrFr1SettingLoader;
-    int LoadSetting(const uint8_t*, TestSettings&, TIniFile*, CommonTestInfo&, TxTestcases&,
-                    RxTestcases&) override {
-        return 0;
-    }
-    int ParseTestcaseTxBand(TIniFile* cfg, const char* section, TxTestcase& testcase,
-                            TestSettings&) override {
-        return Band(cfg, section, testcase);
-    }
-    int ParseTestcaseRxBand(TIniFile* cfg, const char* section, RxTestcase& testcase,
-                            TestSettings&) override {
-        return Band(cfg, section, testcase);
-    }
-    uint32_t ParseTestcaseTxStepMeasurementSetting(TestSettings&, TIniFile*, const char*, int&,
-                                                   std::vector<uint8_t>&, std::vector<uint16_t>&,
-                                                   std::vector<uint16_t>&) override {
-        return 0;
-    }
-    uint32_t ParseTestcaseFrequency(TestSettings&, TIniFile* cfg, const char* section, uint16_t,
-                                    uint32_t& uplink, uint32_t& downlink) override {
-        uplink = static_cast<uint32_t>(cfg->ReadInteger(section, "Uplink Frequency", 0));
-        downlink = static_cast<uint32_t>(cfg->ReadInteger(section, "Downlink Frequency", 0));
-        return 0;
-    }
-
-  private:
-    template <class Testcase>
-    int Band(TIniFile* cfg, const char* section, Testcase& testcase) {
-        testcase.bandNo = static_cast<uint16_t>(cfg->ReadInteger(section, "Band", 0));
-        testcase.duplexMode = static_cast<uint8_t>(cfg->ReadInteger(section, "Duplex", 1));
-        testcase.scs = static_cast<uint16_t>(cfg->ReadInteger(section, "SCS", 15));
-        int32_t values[8] = {};
-        const int count =
-            cfg->StringToIntArray(cfg->ReadString(section, "Bandwidth", "").c_str(), values, 8);
-        for (int i = 0; i < count; ++i) {
-            testcase.bandwidthList.push_back(static_cast<uint8_t>(values[i]));
-        }
-        return 0;
-    }
-};
-
-class Generator : public LteNrFr1StepGenerator {
-  public:
-    using LteNrFr1StepGenerator::LteNrFr1StepGenerator;
-    int GenerateStep(CommonTestInfo&, TestSettings&, TxTestcases&, RxTestcases&,
-                     TestSteps&) override {
-        return 0;
-    }
-};
-
-class Optimizer : public LteNrFr1SequenceOptimizer {
-  public:
-    using LteNrFr1SequenceOptimizer::LteNrFr1SequenceOptimizer;
-    int OptimizeStepSequence(CommonTestInfo&, TestSettings&, TxTestcases&, RxTestcases&,
-                             TestSteps&) override {
-        return 0;
-    }
-};
+using ChainLoader = lte_nr_testing::SectionKeyLoader;
+using Generator = lte_nr_testing::StepGeneratorStandIn;
+using Optimizer = lte_nr_testing::OptimizerStandIn;
 
 // Cases 1 and 4 on n1 (FDD, two uplinks), 2 on n41 (TDD), 3 on the Rx-only n79.
 constexpr char kCfg[] =
@@ -347,6 +292,112 @@ TEST_F(LteNrNrChainTest, LoadingBypassesExactlyTheMatchedPathsAndAttachesTheRest
     // Band indexes are positions in the phone's NR band list (78, 80, 1, 41, 79).
     EXPECT_EQ(rx_[2].bandIndex, 4);
     EXPECT_EQ(tx_[1].bandIndex, 3);
+}
+
+TEST_F(LteNrNrChainTest, PrintoutsShowTheBypassedTablesAndTheCasesAsRead) {
+    UseCfg(kCfg);
+    ASSERT_EQ(Load(), 0u) << settings_->nsftErrorStatus->GetStatusText();
+    ChainLoader loader(id_, logger_.get());
+    loader.PrintRouteTable(*settings_);
+    loader.PrintTestcases(tx_, rx_);
+    const char* lines[] = {
+        "----- TX Route Table -----",
+        "[Band  1] Route: 50, 51, 52",
+        "[Band 41] Route: 71, 72",
+        "----- RX Route Table -----",
+        "[Band 79] Route: 90, 91, 92",
+        "----- TX Testcase   1 -----",
+        "Band:  1,  UlFreq: 1960000,  DlFreq: 2150000,  BW: 20",
+        "Tx Power: 23, 21, 19, 17, 15, 13, 11, 9, 7, 5",
+        "----- TX Testcase   4 -----",
+        "Tx Power: 12, 8",
+        "----- RX Testcase   3 -----",
+        "Band: 79,  UlFreq: 4700000,  DlFreq: 4700000,  BW: 40",
+        "Rx Rssi Power: -75, -85, -95",
+    };
+    for (const char* line : lines) {
+        EXPECT_EQ(LinesWith(line), 1u) << line;
+    }
+    // Case 1 is a Tx and an Rx case; its first bandwidth is printed.
+    EXPECT_EQ(LinesWith("Band:  1,  UlFreq: 1950000,  DlFreq: 2140000,  BW: 10"), 2u);
+    EXPECT_EQ(LinesWith("--------------------------"), 2u + 6);  // both tables, six cases
+    EXPECT_EQ(LinesWith("Rx Sens Power"), 0u) << "no case leads with a sensitivity step";
+}
+
+// The report columns of a test path follow the attributes the target offers, in order, and
+// stop at the first it cannot give. Tx 71 has calibration CID 771, FE 2, layout group 2 and
+// RF route 0x347; Rx 81 CID 781, FE 3, group 2.
+TEST_F(LteNrNrChainTest, ReportPropertiesOfATestPathAreTheBenchAttributesItsTargetOffers) {
+    ASSERT_EQ(lte_nr_testing::BuildNrChainSettings(Handle(), id_, *logger_, *settings_), 0u);
+    struct Row {
+        std::vector<int> bits;
+        uint16_t route;
+        uint32_t direction;
+        const char* header;
+    };
+    const Row rows[] = {
+        {{6, 7}, 71, 0, "CAL_CID771_"},
+        {{6}, 71, 0, ""},  // the kind without the identifier
+        {{2, 5, 4}, 71, 0, "FE2_FELG2_RF-Route839_"},
+        {{2, 6, 7, 5}, 81, 1, "CAL_CID781_FE3_FELG2_"},
+        {{2, 3, 4, 5}, 71, 0, "FE2_"},  // the V9 path has no SX: nothing after it
+        {{4}, 99, 0, ""},               // no such path
+        {{2, 4}, 71, 2, ""},            // neither Tx nor Rx
+    };
+    for (const Row& r : rows) {
+        ReportManager reports(nullptr, id_);
+        reports.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, true);
+        reports.SetProperty(REPORT_PROPERTY_RSE_CID, 5);  // a column of another kind
+        settings_->testPathAttributeSupport = 0;
+        for (const int bit : r.bits) {
+            settings_->testPathAttributeSupport |= 1u << bit;
+        }
+        lte_nr::SetReportTestPathProperties(reports, *settings_, r.route, r.direction);
+        const bool kindSet = std::string(r.header).find("CID") != std::string::npos;
+        // The row's item name (none here) closes the label columns.
+        EXPECT_EQ(reports.FormatHeaderColumns(),
+                  std::string(kindSet ? "" : "RSE_CID5_") + r.header + "unknownItem")
+            << r.header;
+    }
+}
+
+TEST_F(LteNrNrChainTest, StepInfoTextNamesTheCaseStepPathFrequencyAndCarkits) {
+    UseCfg(kCfg);
+    ASSERT_EQ(Run(), 0) << settings_->nsftErrorStatus->GetStatusText();
+    const ListModeStepInfo* tx = nullptr;
+    const ListModeStepInfo* rx = nullptr;
+    for (const ListModeCommand& command : commands_) {
+        for (const ListModeStepInfo& e : command.listModeStepInfoVec) {
+            if (tx == nullptr && e.actionType == DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE &&
+                e.fr1Param.route == 72) {
+                tx = &e;
+            }
+            if (rx == nullptr && e.actionType == DUT_LIST_MODE_ACTION_TYPE_RSSI_RX &&
+                e.fr1Param.route == 81 && e.fr1Param.antennaMask == 2) {
+                rx = &e;
+            }
+        }
+    }
+    ASSERT_NE(tx, nullptr);
+    ASSERT_NE(rx, nullptr);
+    // Case 2 on n41 at 2593000 kHz; Tx 72 on car kit 9, synchronised by Rx 81 (17/18); Rx 81
+    // triggered by Tx 71 (car kit 8).
+    EXPECT_EQ(
+        lte_nr::GetStepInfoText(*settings_, *tx),
+        "TestCase:2, StepIndex:1, Band: 41,  TestPath: VID72_CAL_CID772_FE1_FELG1_RF-Route840, "
+        "Freq:2593000, Carkit:(9/17/18)");
+    EXPECT_EQ(
+        lte_nr::GetStepInfoText(*settings_, *rx),
+        "TestCase:2, StepIndex:0, Band: 41,  TestPath: VID81_CAL_CID781_FE3_FELG2_RF-Route849, "
+        "Freq:2593000, Carkit:(8/17/18)");
+    ListModeStepInfo stop = *tx;
+    stop.actionType = DUT_LIST_MODE_ACTION_TYPE_TEST_STOP;
+    try {
+        lte_nr::GetStepInfoText(*settings_, stop);
+        ADD_FAILURE() << "an entry that is neither Tx nor Rx has no path";
+    } catch (const CQuorErrorStatus& thrown) {
+        EXPECT_EQ(thrown.GetCode(), 3000);
+    }
 }
 
 TEST_F(LteNrNrChainTest, ABandThePhoneLacksFails4005BeforeAnyPathIsAttached) {
