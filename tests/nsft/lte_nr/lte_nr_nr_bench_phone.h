@@ -51,6 +51,12 @@ inline const std::vector<NrBenchPath> kNrRxPaths = {
     {92, 79, 1, 2, 4400000, 5000000, 51, 25, 26},
 };
 
+// The identifier kind of a path (0 calibration CID, 1 RSE CID, 2 golden GID); Rx 92 names a
+// kind the library does not know. Every other path has a calibration CID.
+inline uint8_t NrPathIdKind(uint16_t route) {
+    return route == 82 ? 1 : route == 91 ? 2 : route == 92 ? 3 : 0;
+}
+
 inline const NrBenchPath& NrPath(uint16_t route) {
     for (const auto* paths : {&kNrTxPaths, &kNrRxPaths}) {
         for (const NrBenchPath& p : *paths) {
@@ -83,6 +89,7 @@ inline void UseNrChainPhone(int id) {
         row.fe = path.fe;
         row.feLayoutGroup = path.layoutGroup;
         row.rfRoute = 0x300u + path.route;
+        row.cidKind = NrPathIdKind(path.route);
         row.cid = static_cast<uint16_t>(700 + path.route);
         row.startFrequency = path.startKhz;
         row.endFrequency = path.endKhz;

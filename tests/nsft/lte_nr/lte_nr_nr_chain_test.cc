@@ -326,7 +326,8 @@ TEST_F(LteNrNrChainTest, PrintoutsShowTheBypassedTablesAndTheCasesAsRead) {
 
 // The report columns of a test path follow the attributes the target offers, in order, and
 // stop at the first it cannot give. Tx 71 has calibration CID 771, FE 2, layout group 2 and
-// RF route 0x347; Rx 81 CID 781, FE 3, group 2.
+// RF route 0x347; Rx 81 CID 781, FE 3, group 2; Rx 82 RSE CID 782, Rx 91 golden GID 791, and
+// Rx 92 an identifier of an unknown kind. Each row starts with an RSE CID column of 5.
 TEST_F(LteNrNrChainTest, ReportPropertiesOfATestPathAreTheBenchAttributesItsTargetOffers) {
     ASSERT_EQ(lte_nr_testing::BuildNrChainSettings(Handle(), id_, *logger_, *settings_), 0u);
     struct Row {
@@ -336,28 +337,29 @@ TEST_F(LteNrNrChainTest, ReportPropertiesOfATestPathAreTheBenchAttributesItsTarg
         const char* header;
     };
     const Row rows[] = {
-        {{6, 7}, 71, 0, "CAL_CID771_"},
-        {{6}, 71, 0, ""},  // the kind without the identifier
-        {{2, 5, 4}, 71, 0, "FE2_FELG2_RF-Route839_"},
+        {{6, 7}, 71, 0, "CAL_CID771_"},  // one identifier column: the others go
+        {{6, 7}, 82, 1, "RSE_CID782_"},
+        {{6, 7, 2}, 91, 1, "GDN_GID791_FE3_"},
+        {{6, 7, 2}, 92, 1, "RSE_CID5_"},  // an unknown kind stops before the FE
+        {{6}, 71, 0, "RSE_CID5_"},        // the kind without the identifier
+        {{2, 5, 4}, 71, 0, "RSE_CID5_FE2_FELG2_RF-Route839_"},
         {{2, 6, 7, 5}, 81, 1, "CAL_CID781_FE3_FELG2_"},
-        {{2, 3, 4, 5}, 71, 0, "FE2_"},  // the V9 path has no SX: nothing after it
-        {{4}, 99, 0, ""},               // no such path
-        {{2, 4}, 71, 2, ""},            // neither Tx nor Rx
+        {{2, 3, 4, 5}, 71, 0, "RSE_CID5_FE2_"},  // the V9 path has no SX: nothing after it
+        {{4}, 99, 0, "RSE_CID5_"},               // no such path
+        {{2, 4}, 71, 2, "RSE_CID5_"},            // neither Tx nor Rx
     };
     for (const Row& r : rows) {
         ReportManager reports(nullptr, id_);
         reports.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, true);
-        reports.SetProperty(REPORT_PROPERTY_RSE_CID, 5);  // a column of another kind
+        reports.SetProperty(REPORT_PROPERTY_RSE_CID, 5);
         settings_->testPathAttributeSupport = 0;
         for (const int bit : r.bits) {
             settings_->testPathAttributeSupport |= 1u << bit;
         }
         lte_nr::SetReportTestPathProperties(reports, *settings_, r.route, r.direction);
-        const bool kindSet = std::string(r.header).find("CID") != std::string::npos;
         // The row's item name (none here) closes the label columns.
-        EXPECT_EQ(reports.FormatHeaderColumns(),
-                  std::string(kindSet ? "" : "RSE_CID5_") + r.header + "unknownItem")
-            << r.header;
+        EXPECT_EQ(reports.FormatHeaderColumns(), std::string(r.header) + "unknownItem")
+            << r.route << " " << r.header;
     }
 }
 
