@@ -450,6 +450,28 @@ TEST_F(LteNrNrChainTest, StepsCarryTheBenchCarkitsAndPortsInTheirOrder) {
     EXPECT_EQ(LinesWith("[GenerateTxStep] Bypass route by carkit - Testcase:(1), Band:(1)"), 2u);
 }
 
+TEST_F(LteNrNrChainTest, WithTheRxPortBroadcastEachRxPowerStepIsOneStepOnBothPaths) {
+    UseCfg(kCfg);
+    ASSERT_EQ(Load(), 0u) << settings_->nsftErrorStatus->GetStatusText();
+    Generator generator(id_, logger_.get());
+    ASSERT_EQ(generator.GenerateRxStepWithRxBroadcast(info_, *settings_, rx_, steps_, 1), 0);
+    // Case 1 at 20 MHz: Rx 60 and Rx 61 (its diversity path only), 2 power steps each; case 2:
+    // three paths, one step; case 3: three paths, three steps.
+    const std::vector<std::pair<uint16_t, uint8_t>> paths = {
+        {60, 3}, {60, 3}, {61, 2}, {61, 2}, {80, 3}, {81, 3}, {82, 3}, {90, 3},
+        {90, 3}, {90, 3}, {91, 3}, {91, 3}, {91, 3}, {92, 3}, {92, 3}, {92, 3}};
+    ASSERT_EQ(steps_.size(), paths.size());
+    for (size_t i = 0; i < paths.size(); ++i) {
+        EXPECT_EQ(steps_[i].fr1Param.route, paths[i].first) << i;
+        EXPECT_EQ(steps_[i].fr1Param.antennaMask, paths[i].second) << i;
+        // The port is the main path's unless only the diversity path is measured.
+        const auto& bench = NrPath(paths[i].first);
+        EXPECT_EQ(steps_[i].instPortNo,
+                  NrBenchPort(paths[i].second == 2 ? bench.carkit2 : bench.carkit1, false))
+            << i;
+    }
+}
+
 TEST_F(LteNrNrChainTest, ActionsSplitAtTheBenchLimitsAndEveryCommandEndsStopped) {
     UseCfg(kCfg);
     ASSERT_EQ(Run(), 0) << settings_->nsftErrorStatus->GetStatusText();
