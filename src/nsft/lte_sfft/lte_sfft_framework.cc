@@ -176,10 +176,11 @@ bool LteNsftSfftFramework::InitCommonTestInfo(IItemHandle* handle, uint32_t hand
     s.enableOtfc = lte != nullptr && (lte->capability.calibrationItems[kLteOtfcItem] & 1u) != 0;
     GenerationProvider provider(handle);
     const CModemCommonCapability capability(&provider, kLteRatSelector);
-    m_runInfo.genTypeMask = 0;
-    for (uint32_t feature = 2; feature <= 7; ++feature) {
-        if (capability.IsGenTypeSupported(feature)) {
-            m_runInfo.genTypeMask |= 1u << feature;
+    // The test-path attributes of the generation (2 to 7; 0 and 1 stay clear).
+    s.testPathAttributeSupport = 0;
+    for (uint32_t attribute = 2; attribute <= 7; ++attribute) {
+        if (capability.IsGenTypeSupported(attribute)) {
+            s.testPathAttributeSupport |= 1u << attribute;
         }
     }
 

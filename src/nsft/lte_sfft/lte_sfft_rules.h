@@ -19,7 +19,6 @@ namespace QUORCalibrationLibrary {
 // What the LTE framework learns of the phone and the instrument before the first stage, and
 // the synchronisation limits its loader reads, beside the shared settings.
 struct LteSfftRunInfo {
-    uint32_t genTypeMask = 0;  // bit n: generation feature n (2 to 7) is supported
     uint8_t extraBandInfoSupported = 0;
     std::vector<S_LTE_EXTRA_BAND_RECORD_T> extraBandInfo;
     std::vector<uint16_t> extraBands;
