@@ -212,13 +212,15 @@ LteNrCommandSizeRow LteSfftWorstCaseStepSizes(LteSfftMode mode, bool fourToneSen
     LteNrCommandSizeRow row{};
     // Every step may be the last of its command: the closing stop is part of each estimate.
     // A Tx step: an update (and a fetch with BIFT) or a new synchronisation.
-    sum({DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, DUT_LIST_MODE_ACTION_TYPE_TX_FETCH, kStop},
-        &row.txRequest, &row.txConfirm);
     if (mode == LteSfftMode::kBift) {
+        sum({DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, DUT_LIST_MODE_ACTION_TYPE_TX_FETCH,
+             kStop},
+            &row.txRequest, &row.txConfirm);
         sum({kStop, kFreq, DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX, DUT_LIST_MODE_ACTION_TYPE_TX_FETCH,
              kStop},
             &row.txRequest, &row.txConfirm);
     } else {
+        sum({DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, kStop}, &row.txRequest, &row.txConfirm);
         sum({kStop, kFreq, DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, kStop}, &row.txRequest,
             &row.txConfirm);
     }
