@@ -259,6 +259,28 @@ TEST_F(LteSfftFrameworkTest, AdjustedPowersAreThePhonesOwnFigures) {
     EXPECT_EQ(checked, 3u);
 }
 
+// A spent step or time budget opens a new synchronisation inside the first command.
+TEST_F(LteSfftFrameworkTest, SyncLimitsCutTheSynchronisations) {
+    struct Case {
+        const char* common;
+        std::vector<uint32_t> first;
+    };
+    const Case cases[] = {
+        {"SFFT List Mode Max Tx Step In One Sync=1\n",
+         {SYNC_TX, STOP, FREQ, SYNC_TX, STOP, RSSI, RESET, REPORT, STOP}},
+        {"SFFT List Mode Total Time (ms) In One Sync=1\n",
+         {SYNC_TX, STOP, FREQ, SYNC_TX, STOP, FREQ, DUMMY, STOP, RSSI, RESET, REPORT, STOP}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.common);
+        Use(true, true, c.common);
+        auto framework = Framework();
+        ASSERT_EQ(framework->RunStages(), 0) << framework->Status().GetStatusText();
+        ASSERT_EQ(framework->commands.size(), 3u);
+        EXPECT_EQ(SubActions(framework->commands[0]), c.first);
+    }
+}
+
 TEST_F(LteSfftFrameworkTest, RxTriggerRunOpensEachCommandWithTheTrigger) {
     Use(false, true, "List Mode Trigger Mode=RX\n");
     auto framework = Framework();
