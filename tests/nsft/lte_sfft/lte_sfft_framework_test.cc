@@ -351,6 +351,60 @@ TEST_F(LteSfftFrameworkTest, SharedInstrumentForcesTheModes) {
     }
 }
 
+TEST_F(LteSfftFrameworkTest, CommonSettingsRules) {
+    // "Enable BIFT" is on only at 1.
+    Use(true, false, "Enable BIFT=2\n");
+    auto framework = Framework();
+    ASSERT_EQ(framework->RunStages(), 0) << framework->Status().GetStatusText();
+    EXPECT_EQ(framework->Info().enableBift, 0);
+
+    // A phone with OTFC takes the offset on its Tx step times.
+    quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+    profile.lte[quorsim::capability::kLteFirstCalibrationItem + 64] =
+        quorsim::capability::Capable(0);
+    quorsim::capability::SetProfile(Id(), profile);
+    handle_->ResetTargetInfo();
+    Use(true, false,
+        "SFFT List Mode Timing Info Sub Action Tx Start=5\n"
+        "SFFT List Mode Timing Info Sub Action Tx Update=2.5\nLTE_NSFT_OTFC_TX_STEP_OFFSET=3\n");
+    framework = Framework();
+    ASSERT_EQ(framework->RunStages(), 0) << framework->Status().GetStatusText();
+    EXPECT_FLOAT_EQ(framework->Info().timingInfo.txStartTime, 8.0f);
+    EXPECT_FLOAT_EQ(framework->Info().timingInfo.txUpdateTime, 5.5f);
+    EXPECT_EQ(LinesWith(") = 8.0 ms"), 2u);  // txStartTime, loaded and sorted
+
+    // The trigger text: only "TX" loads the Tx-trigger timing, only "RX" triggers by Rx.
+    auto loaded = [&](const char* mode) {
+        Use(false, true, std::string("List Mode Trigger Mode=") + mode + "\n");
+        auto run = Framework();
+        EXPECT_EQ(run->RunStages(), 0) << mode << " " << run->Status().GetStatusText();
+        return std::make_pair(run->Info().enableTriggerByRx, run->Info().timingInfo.rxSensTime);
+    };
+    const auto tx = loaded("TX"), rx = loaded("RX"), lower = loaded("rx");
+    EXPECT_EQ(tx.first, 0);
+    EXPECT_EQ(rx.first, 1);
+    EXPECT_EQ(lower.first, 0);
+    EXPECT_NE(tx.second, rx.second);
+    EXPECT_EQ(lower.second, rx.second);
+
+    // With the Rx trigger the sensitivity time may equal the time without FOE, not fall below.
+    for (const auto& [sens, passes] : {std::pair<const char*, bool>{"40", true}, {"39.5", false}}) {
+        Use(false, true,
+            std::string("List Mode Trigger Mode=RX\n"
+                        "SFFT List Mode Timing Info Sub Action Rx Sens Without FOE=40\n"
+                        "SFFT List Mode Timing Info Sub Action Rx Sens=") +
+                sens + "\n");
+        auto run = Framework();
+        EXPECT_EQ(run->RunStages(), passes ? 0 : 1) << sens;
+        if (!passes) {
+            EXPECT_EQ(run->Status().GetCode(), 1002);
+            EXPECT_STREQ(run->Status().GetDetail(),
+                         "Section:[LTE NSFT Common Settings], Keyword:SFFT List Mode Timing Info "
+                         "Sub Action Rx Sens, value:39.5");
+        }
+    }
+}
+
 TEST_F(LteSfftFrameworkTest, RefusedSettingsNameTheirKey) {
     struct Case {
         const char* common;
