@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "foundation/ports/modem_common_capability.h"
 #include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/status/quor_status.h"
 #include "handle/target_information.h"
@@ -13,6 +12,7 @@
 #include "nsft/lte_sfft/lte_sfft_setting_loader.h"
 #include "nsft/lte_sfft/lte_sfft_step_stages.h"
 #include "platform/checked_calls.h"
+#include "target/item_modem_generation.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
 #include "target/mmrf_carkit_mapping_agent.h"
 #include "target/mmrf_nsft_route_agent.h"
@@ -26,7 +26,7 @@ namespace {
 
 constexpr int32_t kInfo = 2;
 constexpr int32_t kError = 5;
-constexpr uint32_t kLteRatSelector = 0;
+constexpr uint8_t kLteRatSelector = 0;
 constexpr uint32_t kLteAgentRat = 0;
 constexpr uint8_t kDornLteGeneration = 6;
 constexpr int kGenerationCodeDorn = 98;
@@ -38,18 +38,6 @@ constexpr size_t kMmrfExtraBandInfo = 109;
 constexpr uint32_t kExtraBandInfoMask = 0x3FC;
 // The LTE calibration item that announces OTFC.
 constexpr size_t kLteOtfcItem = 64;
-
-struct GenerationProvider final : IModemGenerationProvider {
-    explicit GenerationProvider(IItemHandle* h) : handle(h) {}
-    uint8_t GetModemGenerationByLteCapability() override {
-        return handle->GetModemGenerationByLteCapability();
-    }
-    uint8_t GetModemGenerationByNrCapability() override {
-        return handle->GetModemGenerationByNrCapability();
-    }
-    uint32_t GetHandleId() const override { return handle->GetHandleId(); }
-    IItemHandle* handle;
-};
 
 S_MMRF_UE_CAPABILITY MmrfCapability(IItemHandle& handle) {
     S_MMRF_UE_CAPABILITY capability{};
@@ -174,12 +162,10 @@ bool LteNsftSfftFramework::InitCommonTestInfo(IItemHandle* handle, uint32_t hand
     s.supportPerRouteMaxPowerQuery = (mmrf.items[kMmrfPerRouteMaxPrfQuery] & 1u) != 0 ? 1 : 0;
     const S_LTE_UE_CAPABILITY_RECORD* lte = handle->GetLteUeCapability();
     s.enableOtfc = lte != nullptr && (lte->capability.calibrationItems[kLteOtfcItem] & 1u) != 0;
-    GenerationProvider provider(handle);
-    const CModemCommonCapability capability(&provider, kLteRatSelector);
     // The test-path attributes of the generation (2 to 7; 0 and 1 stay clear).
     s.testPathAttributeSupport = 0;
     for (uint32_t attribute = 2; attribute <= 7; ++attribute) {
-        if (capability.IsGenTypeSupported(attribute)) {
+        if (ItemGenTypeSupported(handle, kLteRatSelector, attribute)) {
             s.testPathAttributeSupport |= 1u << attribute;
         }
     }

@@ -35,8 +35,6 @@ constexpr LteSubActionCost kFourToneSensNoToneReport{DUT_LIST_MODE_ACTION_TYPE_S
                                                      56, 68, C::kSens};
 // clang-format on
 
-constexpr uint32_t kNoLimit = 0xFFFFFFFFu;
-
 bool IsPhoneAlone(const CommonTestInfo& info) {
     return info.enableBift && !info.enableBiftTestWithInstrument;
 }
@@ -73,8 +71,7 @@ LteNrCommandLimits LteSfftCommandLimitsOf(const CommonTestInfo& info, const LteS
     limits.portCheck = arrangement.isNeedSamePort;
     limits.waveformCheck = arrangement.isNeedSameWaveform;
     if (IsPhoneAlone(info)) {
-        limits.maxInstSteps = limits.maxInstTxSteps = limits.maxInstRxSteps = kNoLimit;
-        limits.maxInstTimeMs = kNoLimit;
+        SetNoInstrumentListLimits(&limits);
     } else {
         limits.maxInstSteps = run.instSettings.maxTotalSteps;
         limits.maxInstTxSteps = run.instSettings.maxTxSteps;

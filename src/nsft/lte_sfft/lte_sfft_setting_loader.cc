@@ -89,16 +89,6 @@ bool IsFullRb(const std::string& text) {
     return word == "FULLRB";
 }
 
-// One check limit; a value that is no number, or lies past any measurement, is refused.
-double CriteriaLimit(TIniFile* cfg, const char* section, const std::string& key,
-                     double fallback) {
-    CQuorErrorStatus status;
-    ConfigReader reader(cfg, status, 1002);
-    const ConfigRow row{section, key.c_str(), ConfigKind::kReal, "", -1e9, 1e9, "0",
-                        "a check limit"};
-    return reader.Real(row, nullptr, fallback);
-}
-
 std::string RepeatedDefault(const char* value, int count) {
     std::string text;
     for (int k = 0; k < count; ++k) {
@@ -382,9 +372,9 @@ void LteNsftSfftSettingLoader::ParseModulationCriteria(TIniFile* cfg, const char
     constexpr Evm kEvm[] = {{"QPSK", 17.5}, {"16QAM", 12.5}, {"64QAM", 8.0}, {"256QAM", 3.5}};
     const std::string commonKey = "MAX EVM (%rms)";
     const bool common = cfg != nullptr && cfg->KeyExists(section, commonKey.c_str());
-    const double commonValue = CriteriaLimit(cfg, section, commonKey, 5.5);
+    const double commonValue = ReadCriteriaLimit(cfg, section, commonKey, 5.5);
     for (size_t m = 0; m < sizeof kEvm / sizeof kEvm[0]; ++m) {
-        criteria.maxEvm[m] = CriteriaLimit(cfg, section, commonKey + " " + kEvm[m].name,
+        criteria.maxEvm[m] = ReadCriteriaLimit(cfg, section, commonKey + " " + kEvm[m].name,
                                            common ? commonValue : kEvm[m].fallback);
     }
     struct Key {
@@ -403,7 +393,7 @@ void LteNsftSfftSettingLoader::ParseModulationCriteria(TIniFile* cfg, const char
         {"MIN Phase Error (Deg)", -3.0, &ModulationCriteria::minPhaseError},
     };
     for (const Key& key : kKeys) {
-        criteria.*key.field = CriteriaLimit(cfg, section, key.key, key.fallback);
+        criteria.*key.field = ReadCriteriaLimit(cfg, section, key.key, key.fallback);
     }
 }
 
@@ -417,7 +407,7 @@ void LteNsftSfftSettingLoader::ParseObwCriteria(TIniFile* cfg, const char* secti
                                               {"10MHz", 10.0}, {"15MHz", 15.0}, {"20MHz", 20.0}};
     for (int i = 0; i < kLteBandwidthCount; ++i) {
         const std::string key = std::string("MAX ") + kObw[i].name + " OBW (MHz)";
-        criteria.lteMaxObw[i] = CriteriaLimit(cfg, section, key, kObw[i].mhz);
+        criteria.lteMaxObw[i] = ReadCriteriaLimit(cfg, section, key, kObw[i].mhz);
     }
 }
 

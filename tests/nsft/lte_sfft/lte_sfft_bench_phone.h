@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "nsft/lte_sfft/lte_sfft_framework.h"
@@ -73,18 +74,28 @@ class StagedFramework : public LteNsftSfftFramework {
     TestActions actions;
 };
 
-inline MMTST_VERIFY_IDX_INFO_V9_T VerifyRow(uint16_t vi, uint16_t band, uint16_t cid,
-                                           uint32_t startKhz, uint32_t endKhz) {
+// The phone's verify row of an index, as a copy to describe another path by.
+inline MMTST_VERIFY_IDX_INFO_V9_T RowOf(const quorsim::dynamic::Rows& rows, uint16_t vi) {
     MMTST_VERIFY_IDX_INFO_V9_T row{};
+    for (size_t at = 0; at + sizeof row <= rows.size(); at += sizeof row) {
+        std::memcpy(&row, rows.data() + at, sizeof row);
+        if (row.verifyIndex == vi) {
+            return row;
+        }
+    }
+    ADD_FAILURE() << "no verify row " << vi;
+    return row;
+}
+
+inline MMTST_VERIFY_IDX_INFO_V9_T Moved(MMTST_VERIFY_IDX_INFO_V9_T row, uint16_t vi,
+                                        uint16_t band, uint16_t cid, uint32_t startKhz,
+                                        uint32_t endKhz) {
     row.verifyIndex = vi;
     row.band = band;
     row.fe = static_cast<uint16_t>(vi % 4);
-    row.feLayoutGroup = static_cast<uint16_t>(band % 3);
-    row.rfRoute = 0x100u + vi;
     row.cid = cid;
     row.startFrequency = startKhz;
     row.endFrequency = endKhz;
-    row.defaultPath = 1;
     return row;
 }
 
@@ -104,6 +115,12 @@ inline void UseListModePhone(int id) {
     using quorsim::dynamic::Append;
     quorsim::dynamic::DynamicProfile p = quorsim::dynamic::Profile(id);
     std::map<uint32_t, quorsim::dynamic::Rows>& l = p.lists[0];
+    // Elva's band-1, band-3 and band-29 paths stay; its band-7 paths become band 41's.
+    const MMTST_VERIFY_IDX_INFO_V9_T tx = RowOf(l[1], 13), rx = RowOf(l[2], 20);
+    const MMTST_VERIFY_IDX_INFO_V9_T kept[] = {RowOf(l[1], 10), RowOf(l[1], 11),
+                                               Moved(tx, 14, 41, 104, 2496000, 2690000)};
+    const MMTST_VERIFY_IDX_INFO_V9_T keptRx[] = {rx, RowOf(l[2], 21), RowOf(l[2], 22),
+                                                 Moved(rx, 23, 41, 203, 2496000, 2690000)};
     for (const uint32_t list : {0u, 1u, 2u, 5u, 6u, 9u}) {
         l[list].clear();
     }
@@ -111,13 +128,12 @@ inline void UseListModePhone(int id) {
                                              {41, 0, 0}, {29, 1, 0}}) {
         Append(&l[0], band);
     }
-    Append(&l[1], VerifyRow(10, 1, 100, 1920000, 1980000));
-    Append(&l[1], VerifyRow(11, 3, 101, 1710000, 1785000));
-    Append(&l[1], VerifyRow(14, 41, 104, 2496000, 2690000));
-    Append(&l[2], VerifyRow(20, 1, 200, 2110000, 2170000));
-    Append(&l[2], VerifyRow(21, 3, 201, 1805000, 1880000));
-    Append(&l[2], VerifyRow(22, 29, 202, 717000, 728000));
-    Append(&l[2], VerifyRow(23, 41, 203, 2496000, 2690000));
+    for (const MMTST_VERIFY_IDX_INFO_V9_T& row : kept) {
+        Append(&l[1], row);
+    }
+    for (const MMTST_VERIFY_IDX_INFO_V9_T& row : keptRx) {
+        Append(&l[2], row);
+    }
     Append(&l[9], MaxPowerRow(10, kVi10MaxPower));
     Append(&l[9], MaxPowerRow(11, kVi11MaxPower));
     Append(&l[9], MaxPowerRow(14, kVi14MaxPower));

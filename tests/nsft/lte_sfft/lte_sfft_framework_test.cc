@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "lte_sfft_bench_phone.h"
+#include "sub_action_names.h"
 #include "quorsim/nsft.h"
 #include "quorsim/nsft_power.h"
 #include "support/each_call_fails.h"
@@ -124,21 +125,7 @@ class LteSfftFrameworkTest : public target_testing::DynamicPhoneTest {
     testing_support::TemporaryFolder folder_;
 };
 
-enum : uint32_t {
-    SYNC_TX = DUT_LIST_MODE_ACTION_TYPE_SYNC_TX,
-    RSSI = DUT_LIST_MODE_ACTION_TYPE_RSSI_RX,
-    SEN = DUT_LIST_MODE_ACTION_TYPE_SEN_RX,
-    FREQ = DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ,
-    UPDATE = DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE,
-    STOP = DUT_LIST_MODE_ACTION_TYPE_TEST_STOP,
-    RESET = DUT_LIST_MODE_ACTION_TYPE_RESET_COUNTER,
-    REPORT = DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT,
-    DUMMY = DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY,
-    TRIGGER = DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX,
-    WINDOW = DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY,
-    NO_SYNC = DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX,
-    FETCH = DUT_LIST_MODE_ACTION_TYPE_TX_FETCH,
-};
+using namespace lte_sfft_testing;  // the sub-action names
 constexpr std::pair<uint32_t, uint32_t> kPresetting{ACTION_TARGET_INST,
                                                     INST_ACTION_TYPE_LIST_MODE_PRESETTING};
 constexpr std::pair<uint32_t, uint32_t> kPort{ACTION_TARGET_INST,

@@ -9,28 +9,13 @@
 #include "nsft/lte_sfft/lte_sfft_action_generator.h"
 #include "nsft/lte_sfft/lte_sfft_rules.h"
 #include "nsft/lte_sfft/lte_sfft_setting_loader.h"
+#include "sub_action_names.h"
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
-enum : uint32_t {
-    SYNC_TX = DUT_LIST_MODE_ACTION_TYPE_SYNC_TX,
-    RSSI = DUT_LIST_MODE_ACTION_TYPE_RSSI_RX,
-    SEN = DUT_LIST_MODE_ACTION_TYPE_SEN_RX,
-    FREQ = DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ,
-    UPDATE = DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE,
-    STOP = DUT_LIST_MODE_ACTION_TYPE_TEST_STOP,
-    RESET = DUT_LIST_MODE_ACTION_TYPE_RESET_COUNTER,
-    REPORT = DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT,
-    DUMMY = DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY,
-    RX_UPDATE = DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE,
-    TRIGGER = DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX,
-    WINDOW = DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY,
-    RESTART = DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY,
-    NO_SYNC = DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX,
-    FETCH = DUT_LIST_MODE_ACTION_TYPE_TX_FETCH,
-};
+using namespace lte_sfft_testing;  // the sub-action names
 
 TEST(LteSfftRulesTest, SyncSubActionsPerModeAndTestType) {
     using M = LteSfftMode;
