@@ -76,8 +76,7 @@ int LteNsftSfftActionGenerator::AddSubActionSync(CommonTestInfo& info, TestSetti
 
 int LteNsftSfftActionGenerator::AddRxRssiSubAction(const LteNrLatestStep& latest,
                                                    CommonTestInfo& info, TestSettings& settings,
-                                                   const TestStep& step,
-                                                   ListModeCommand& command) {
+                                                   const TestStep& step, ListModeCommand& command) {
     const TestcaseHead* testcase = step.testcase;
     const bool sameSetup = latest.testType == TEST_TYPE_MIX_RX && testcase != nullptr &&
                            latest.band == testcase->bandNo &&
@@ -98,8 +97,7 @@ bool LteNsftSfftActionGenerator::IsMeetDutCmdSizeLimit(const LteNrCurrentCounts&
 bool LteNsftSfftActionGenerator::UpdateCurrentLimitInfo(const LteNrLatestStep& latest,
                                                         CommonTestInfo& info,
                                                         TestSettings& settings,
-                                                        const TestStep& step,
-                                                        uint32_t subAction) {
+                                                        const TestStep& step, uint32_t subAction) {
     const LteSubActionCost* cost = LteSubActionCostOf(subAction, m_fourToneSens, m_perToneReport);
     if (cost == nullptr) {
         CQuorErrorStatus& status = *settings.nsftErrorStatus;
@@ -116,28 +114,53 @@ bool LteNsftSfftActionGenerator::UpdateCurrentLimitInfo(const LteNrLatestStep& l
     const uint16_t band = step.testcase != nullptr ? step.testcase->bandNo : 0;
     double ms = 0;
     switch (cost->time) {
-        case LteSubActionTime::kNone: break;
-        case LteSubActionTime::kSyncTxStart: ms = t.txStartTime; break;
-        case LteSubActionTime::kStepTxStart: ms = power ? power->txStartTime : 0.0f; break;
+        case LteSubActionTime::kNone:
+            break;
+        case LteSubActionTime::kSyncTxStart:
+            ms = t.txStartTime;
+            break;
+        case LteSubActionTime::kStepTxStart:
+            ms = power ? power->txStartTime : 0.0f;
+            break;
         case LteSubActionTime::kStepTxUpdate:
             ms = (power ? double{power->txUpdateTime} : 0.0) + routeSwitch;
             break;
-        case LteSubActionTime::kTxFetch: ms = t.txFetchTime; break;
-        case LteSubActionTime::kRssiStart: ms = t.rxRssiStartTime; break;
-        case LteSubActionTime::kRssiUpdate: ms = double{t.rxRssiUpdateTime} + routeSwitch; break;
-        case LteSubActionTime::kResetCounter: ms = t.rxRssiResetCounterTime; break;
-        case LteSubActionTime::kGetReport: ms = t.rxRssiGetReportTime; break;
+        case LteSubActionTime::kTxFetch:
+            ms = t.txFetchTime;
+            break;
+        case LteSubActionTime::kRssiStart:
+            ms = t.rxRssiStartTime;
+            break;
+        case LteSubActionTime::kRssiUpdate:
+            ms = double{t.rxRssiUpdateTime} + routeSwitch;
+            break;
+        case LteSubActionTime::kResetCounter:
+            ms = t.rxRssiResetCounterTime;
+            break;
+        case LteSubActionTime::kGetReport:
+            ms = t.rxRssiGetReportTime;
+            break;
         case LteSubActionTime::kSens:
             ms = m_fourToneSens && band == m_lastSensBand ? t.rxSensWithoutFoeTime : t.rxSensTime;
             if (m_fourToneSens) {
                 m_lastSensBand = band;
             }
             break;
-        case LteSubActionTime::kFreqSwitch: ms = t.freqSwitchTime; break;
-        case LteSubActionTime::kWaveformSwitch: ms = t.waveformSwitchTime; break;
-        case LteSubActionTime::kStop: ms = t.stopTime; break;
-        case LteSubActionTime::kOpenRxWindow: ms = t.triggerByRxOpenRxWindowTime; break;
-        case LteSubActionTime::kRestartSequencer: ms = t.triggerByRxRestartSequencerTime; break;
+        case LteSubActionTime::kFreqSwitch:
+            ms = t.freqSwitchTime;
+            break;
+        case LteSubActionTime::kWaveformSwitch:
+            ms = t.waveformSwitchTime;
+            break;
+        case LteSubActionTime::kStop:
+            ms = t.stopTime;
+            break;
+        case LteSubActionTime::kOpenRxWindow:
+            ms = t.triggerByRxOpenRxWindowTime;
+            break;
+        case LteSubActionTime::kRestartSequencer:
+            ms = t.triggerByRxRestartSequencerTime;
+            break;
     }
     if (subAction == DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY) {
         m_current.restartSequencerStep = m_current.currentSequencerStep;

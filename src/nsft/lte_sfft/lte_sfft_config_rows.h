@@ -104,16 +104,30 @@ inline constexpr FlagKey kCommonFlags[] = {
 inline constexpr ConfigRow kEnableBift = WithKey(kFlag, "Enable BIFT");
 inline constexpr ConfigRow kBiftWithInstrument = WithKey(kFlag, "BIFT with instrument");
 
-inline constexpr ConfigRow kStopTime =
-    WithKey(kTime, "SFFT List Mode Timing Info Sub Action Stop");
+inline constexpr ConfigRow kStopTime = WithKey(kTime, "SFFT List Mode Timing Info Sub Action Stop");
 
 // The rows of fixed keys that read one value, for the row-table checks.
 inline constexpr const ConfigRow* kScalarRows[] = {
-    &kQueryAdjustedPower, &kEnableBift,       &kBiftWithInstrument,   &kTriggerSignalType,
-    &kLogLevel,           &kDownlinkSyncPower, &kRxTriggerPowerOffset, &kSfftTxDownlinkSyncPower,
-    &kPhyCellId,          &kStopTime,         &kOtfcOffset,           &kMaxTxStepInSync,
-    &kMaxRxStepInSync,    &kMaxTimeInSync,    &kMcsMode,              &kDesenseRssiPower,
-    &kDesenseSensPower,   &kDesenseRbOffset,  &kDesenseRbLength,      &kDesenseMcs,
+    &kQueryAdjustedPower,
+    &kEnableBift,
+    &kBiftWithInstrument,
+    &kTriggerSignalType,
+    &kLogLevel,
+    &kDownlinkSyncPower,
+    &kRxTriggerPowerOffset,
+    &kSfftTxDownlinkSyncPower,
+    &kPhyCellId,
+    &kStopTime,
+    &kOtfcOffset,
+    &kMaxTxStepInSync,
+    &kMaxRxStepInSync,
+    &kMaxTimeInSync,
+    &kMcsMode,
+    &kDesenseRssiPower,
+    &kDesenseSensPower,
+    &kDesenseRbOffset,
+    &kDesenseRbLength,
+    &kDesenseMcs,
 };
 
 }  // namespace lte_sfft_rows

@@ -75,8 +75,8 @@ bool QueryDynamicBandConfig(IItemHandle& handle, uint32_t key, std::vector<uint8
 LteNsftSfftFramework::LteNsftSfftFramework(IItemHandle* handle, uint32_t handleId,
                                            E_ITEM_INDEX_T item)
     : GeneralTestFramework(handle, handleId, RAT_INDEX_LTE, item) {
-    m_settingLoader = std::make_unique<LteNsftSfftSettingLoader>(handleId, m_logger.get(), handle,
-                                                                 &m_runInfo);
+    m_settingLoader =
+        std::make_unique<LteNsftSfftSettingLoader>(handleId, m_logger.get(), handle, &m_runInfo);
 }
 
 LteNsftSfftFramework::~LteNsftSfftFramework() {
@@ -196,9 +196,8 @@ bool LteNsftSfftFramework::InitCommonTestInfo(IItemHandle* handle, uint32_t hand
     s.routeAgent->GetRxToTxPseudoTRxRoute(&s.pseudoTRxRoutes);
 
     m_runInfo.instSettings = LteNsftSpecificSettings{};
-    const int asked =
-        ReturnedCalls().VANTIX_LTE_NSFT_GET_SpecificSettings_r(static_cast<int>(handleId),
-                                                               &m_runInfo.instSettings);
+    const int asked = ReturnedCalls().VANTIX_LTE_NSFT_GET_SpecificSettings_r(
+        static_cast<int>(handleId), &m_runInfo.instSettings);
     if (CheckInstrumentCommandResult(handleId, asked, &status) != 0) {
         m_logger->Log(kError, "[InitCommonTestInfo] %s", status.GetStatusText());
         if (status.GetCode() == 5011) {
@@ -291,8 +290,7 @@ void PrintArrangementInfo(TestFrameworkLogger& logger, const CommonTestInfo& inf
         {"rxRssiUpdateTime (default %.1f) = %.1f ms", &ListModeTimingInfo::rxRssiUpdateTime},
         {"rxRssiResetCounterTime (default %.1f) = %.1f ms",
          &ListModeTimingInfo::rxRssiResetCounterTime},
-        {"rxRssiGetReportTime (default %.1f) = %.1f ms",
-         &ListModeTimingInfo::rxRssiGetReportTime},
+        {"rxRssiGetReportTime (default %.1f) = %.1f ms", &ListModeTimingInfo::rxRssiGetReportTime},
         {"rxSensTime (default %.1f) = %.1f ms", &ListModeTimingInfo::rxSensTime},
         {"rxSensWithoutFoeTime (default %.1f) = %.1f ms",
          &ListModeTimingInfo::rxSensWithoutFoeTime},
@@ -309,7 +307,8 @@ void PrintArrangementInfo(TestFrameworkLogger& logger, const CommonTestInfo& inf
                    static_cast<double>(info.timingInfo.*line.field));
     }
     logger.Log(kInfo, "otfcTxStepTimeOffset (default %u) = %u ms",
-               unsigned{defaults.otfcTxStepTimeOffset}, unsigned{info.timingInfo.otfcTxStepTimeOffset});
+               unsigned{defaults.otfcTxStepTimeOffset},
+               unsigned{info.timingInfo.otfcTxStepTimeOffset});
     logger.Log(kInfo, "----------------------------");
 }
 

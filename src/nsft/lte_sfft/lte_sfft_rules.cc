@@ -58,9 +58,8 @@ LteSfftArrangement LteSfftArrangementOf(const CommonTestInfo& info, const LteSff
     LteSfftArrangement a;
     a.isBroadcast = info.enableRxPortBroadcast && run.instSettings.broadcastSupported;
     a.isNeedSamePort = !IsPhoneAlone(info);
-    a.isNeedSameWaveform =
-        !info.enableBift &&
-        !(run.enableSwitchWaveformInOneSeq && run.instSettings.waveformChangeSupported);
+    a.isNeedSameWaveform = !info.enableBift && !(run.enableSwitchWaveformInOneSeq &&
+                                                 run.instSettings.waveformChangeSupported);
     return a;
 }
 
@@ -87,9 +86,8 @@ LteNrCommandLimits LteSfftCommandLimitsOf(const CommonTestInfo& info, const LteS
     limits.txStepTimeMs =
         WholeMs(double{t.txStartTime} + t.stopTime + fetch + double{t.routeSwitchTime});
     limits.txStepOverheadMs = WholeMs(double{t.stopTime} + fetch + double{t.routeSwitchTime});
-    limits.rssiStepTimeMs =
-        WholeMs(double{t.rxRssiResetCounterTime} + t.rxRssiStartTime + t.rxRssiGetReportTime +
-                double{t.stopTime} + t.routeSwitchTime);
+    limits.rssiStepTimeMs = WholeMs(double{t.rxRssiResetCounterTime} + t.rxRssiStartTime +
+                                    t.rxRssiGetReportTime + double{t.stopTime} + t.routeSwitchTime);
     limits.sensStepTimeMs = WholeMs(double{t.rxSensTime} + t.stopTime);
     limits.sensSameBandStepTimeMs = WholeMs(double{t.rxSensWithoutFoeTime} + t.stopTime);
     return limits;
@@ -210,8 +208,7 @@ LteNrCommandSizeRow LteSfftWorstCaseStepSizes(LteSfftMode mode, bool fourToneSen
     // Every step may be the last of its command: the closing stop is part of each estimate.
     // A Tx step: an update (and a fetch with BIFT) or a new synchronisation.
     if (mode == LteSfftMode::kBift) {
-        sum({DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, DUT_LIST_MODE_ACTION_TYPE_TX_FETCH,
-             kStop},
+        sum({DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, DUT_LIST_MODE_ACTION_TYPE_TX_FETCH, kStop},
             &row.txRequest, &row.txConfirm);
         sum({kStop, kFreq, DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX, DUT_LIST_MODE_ACTION_TYPE_TX_FETCH,
              kStop},
@@ -223,8 +220,7 @@ LteNrCommandSizeRow LteSfftWorstCaseStepSizes(LteSfftMode mode, bool fourToneSen
     }
     // An RSSI step: a waveform change, then its stop, frequency change or restart and report,
     // or (trigger by Tx) a new synchronisation through the dummy Tx sync.
-    sum({kWave, kStop, kFreq, kRssi, kReset, kReport, kStop}, &row.mixRxRequest,
-        &row.mixRxConfirm);
+    sum({kWave, kStop, kFreq, kRssi, kReset, kReport, kStop}, &row.mixRxRequest, &row.mixRxConfirm);
     sum({kStop, kFreq, kDummy, kStop, kRssi, kReset, kReport, kStop}, &row.mixRxRequest,
         &row.mixRxConfirm);
     // A sensitivity step: stop, waveform change and restart, or a new synchronisation.

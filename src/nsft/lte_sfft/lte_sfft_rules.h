@@ -58,15 +58,15 @@ std::vector<uint32_t> LteSfftRssiSubActions(bool triggerByRx, uint32_t latestTes
 // Which time of the settings a sub-action takes.
 enum class LteSubActionTime : uint8_t {
     kNone,
-    kSyncTxStart,    // the settings' Tx start time
-    kStepTxStart,    // the power step's Tx start time
-    kStepTxUpdate,   // the power step's Tx update time, plus the route switch on a new route
+    kSyncTxStart,   // the settings' Tx start time
+    kStepTxStart,   // the power step's Tx start time
+    kStepTxUpdate,  // the power step's Tx update time, plus the route switch on a new route
     kTxFetch,
     kRssiStart,
-    kRssiUpdate,     // plus the route switch on a new route
+    kRssiUpdate,  // plus the route switch on a new route
     kResetCounter,
     kGetReport,
-    kSens,           // four-tone on the latest sensitivity band: the time without FOE
+    kSens,  // four-tone on the latest sensitivity band: the time without FOE
     kFreqSwitch,
     kWaveformSwitch,
     kStop,

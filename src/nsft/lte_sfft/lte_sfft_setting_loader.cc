@@ -102,7 +102,8 @@ std::string RepeatedDefault(const char* value, int count) {
 
 bool ParseLteBandIndicator(const std::string& text, uint16_t* band) {
     constexpr size_t kPrefix = 4;
-    if (text.size() <= kPrefix || text.compare(0, kPrefix, "BAND") != 0 || text.size() > kPrefix + 5) {
+    if (text.size() <= kPrefix || text.compare(0, kPrefix, "BAND") != 0 ||
+        text.size() > kPrefix + 5) {
         return false;
     }
     uint32_t value = 0;
@@ -289,10 +290,9 @@ uint32_t LteNsftSfftSettingLoader::ParseCommonConfig(TIniFile* cfg, const char* 
     }
     const ListModeTimingInfo& timing = info.timingInfo;
     if (info.enableTriggerByRx && timing.rxSensTime < timing.rxSensWithoutFoeTime) {
-        status.SetError(1002,
-                        ErrorDetailSectionKeywordValue(section, kRxSensKey,
-                                                       static_cast<double>(timing.rxSensTime))
-                            .c_str());
+        status.SetError(1002, ErrorDetailSectionKeywordValue(section, kRxSensKey,
+                                                             static_cast<double>(timing.rxSensTime))
+                                  .c_str());
         m_logger->Log(kError, "[ParseCommonConfig] %s", status.GetStatusText());
         m_logger->Log(kError,
                       "'SFFT List Mode Timing Info Sub Action Rx Sens' should be larger than "
@@ -310,8 +310,8 @@ uint32_t LteNsftSfftSettingLoader::ParseCommonConfig(TIniFile* cfg, const char* 
     return 0;
 }
 
-void LteNsftSfftSettingLoader::ParseTiming(TIniFile* cfg, const char* section,
-                                           CommonTestInfo& info, TestSettings& settings) {
+void LteNsftSfftSettingLoader::ParseTiming(TIniFile* cfg, const char* section, CommonTestInfo& info,
+                                           TestSettings& settings) {
     ConfigReader reader(cfg, *settings.nsftErrorStatus, 1002);
     ListModeTimingInfo defaults;
     if (settings.timingInfoAgent != nullptr) {
@@ -322,8 +322,8 @@ void LteNsftSfftSettingLoader::ParseTiming(TIniFile* cfg, const char* section,
         info.timingInfo.*t.field = static_cast<float>(
             reader.Real(InSection(WithKey(kTime, t.key), section), nullptr, defaults.*t.field));
     }
-    info.timingInfo.otfcTxStepTimeOffset = static_cast<uint16_t>(reader.Integer(
-        InSection(kOtfcOffset, section), nullptr, defaults.otfcTxStepTimeOffset));
+    info.timingInfo.otfcTxStepTimeOffset = static_cast<uint16_t>(
+        reader.Integer(InSection(kOtfcOffset, section), nullptr, defaults.otfcTxStepTimeOffset));
 }
 
 uint32_t LteNsftSfftSettingLoader::ParseTrxBandwidth(const char* section, CommonTestInfo& info,
@@ -375,7 +375,7 @@ void LteNsftSfftSettingLoader::ParseModulationCriteria(TIniFile* cfg, const char
     const double commonValue = ReadCriteriaLimit(cfg, section, commonKey, 5.5);
     for (size_t m = 0; m < sizeof kEvm / sizeof kEvm[0]; ++m) {
         criteria.maxEvm[m] = ReadCriteriaLimit(cfg, section, commonKey + " " + kEvm[m].name,
-                                           common ? commonValue : kEvm[m].fallback);
+                                               common ? commonValue : kEvm[m].fallback);
     }
     struct Key {
         const char* key;
@@ -422,11 +422,11 @@ int LteNsftSfftSettingLoader::ParseBand(TIniFile* cfg, const char* section, bool
         if (!ParseLteBandIndicator(text, &testcase.bandNo)) {
             reader.Refuse(row, nullptr, text, "\"BAND\" followed by the band number");
         }
-        testcase.duplexMode = m_utility.GetDuplexModeFromBand(
-                                  testcase.bandNo, m_run->extraBandInfoSupported != 0,
-                                  m_run->extraBandInfo)
-                                  ? 1
-                                  : 0;
+        testcase.duplexMode =
+            m_utility.GetDuplexModeFromBand(testcase.bandNo, m_run->extraBandInfoSupported != 0,
+                                            m_run->extraBandInfo)
+                ? 1
+                : 0;
         if (m_cfgAgent == nullptr) {
             status.SetError(3000, ErrorDetailNullPointer("m_cfgCompatibilityAgent").c_str());
             throw status;
@@ -481,7 +481,8 @@ uint32_t LteNsftSfftSettingLoader::ParseTestcaseTxStepMeasurementSetting(
     try {
         ConfigReader reader(cfg, status, 1002);
         const size_t capacity = static_cast<size_t>(std::max(stepCount, 0));
-        const uint8_t mode = m_utility.ConvertMcs2Enum(reader.Integer(InSection(kMcsMode, section)));
+        const uint8_t mode =
+            m_utility.ConvertMcs2Enum(reader.Integer(InSection(kMcsMode, section)));
         const std::vector<int32_t> mcs =
             reader.IntegerList(InSection(kUplinkMcs, section), nullptr, capacity);
         if (!mcs.empty()) {
@@ -506,13 +507,11 @@ uint32_t LteNsftSfftSettingLoader::ParseTestcaseTxStepMeasurementSetting(
         }
     } catch (const CQuorErrorStatus& thrown) {
         status = thrown;
-        m_logger->Log(kError, "[ParseTestcaseTxStepMeasurementSetting] %s",
-                      status.GetStatusText());
+        m_logger->Log(kError, "[ParseTestcaseTxStepMeasurementSetting] %s", status.GetStatusText());
         return 1;
     } catch (...) {
         status.SetError(3000, "ParseTestcaseTxStepMeasurementSetting");
-        m_logger->Log(kError, "[ParseTestcaseTxStepMeasurementSetting] %s",
-                      status.GetStatusText());
+        m_logger->Log(kError, "[ParseTestcaseTxStepMeasurementSetting] %s", status.GetStatusText());
         return 1;
     }
     return 0;

@@ -72,9 +72,9 @@ bool LteNsftSfftStepGenerator::BuildAdjustedTxPowerRequests(
             // judged against it.
             if (std::isnan(maximum)) {
                 CQuorErrorStatus& status = *settings.nsftErrorStatus;
-                status.SetError(4005, ("Tx route max power not found(" +
-                                       std::to_string(unsigned{route}) + ")")
-                                          .c_str());
+                status.SetError(
+                    4005, ("Tx route max power not found(" + std::to_string(unsigned{route}) + ")")
+                              .c_str());
                 m_logger->Log(kError, "[GetAdjustedTxPowerInfo] %s", status.GetStatusText());
                 return false;
             }
@@ -110,9 +110,9 @@ int LteNsftSfftStepGenerator::GetAdjustedTxPowerInfo(CommonTestInfo& info, TestS
     return 0;
 }
 
-int LteNsftSfftSequenceOptimizer::OptimizeStepSequence(CommonTestInfo& info,
-                                                       TestSettings& settings, TxTestcases&,
-                                                       RxTestcases&, TestSteps& steps) {
+int LteNsftSfftSequenceOptimizer::OptimizeStepSequence(CommonTestInfo& info, TestSettings& settings,
+                                                       TxTestcases&, RxTestcases&,
+                                                       TestSteps& steps) {
     const LteSfftArrangement a = LteSfftArrangementOf(info, *m_run);
     if (info.enableTriggerByRx) {
         SortStepsTriggerByRx(a.isBroadcast, a.isNeedSamePort, a.isNeedSameWaveform, steps);

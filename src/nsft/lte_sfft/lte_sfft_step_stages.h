@@ -19,8 +19,8 @@ class LteNsftSfftStepGenerator : public LteNrFr1StepGenerator {
                              const LteSfftRunInfo* run)
         : LteNrFr1StepGenerator(handleId, logger), m_run(run) {}
 
-    int GenerateStep(CommonTestInfo& info, TestSettings& settings, TxTestcases& tx,
-                     RxTestcases& rx, TestSteps& steps) override;
+    int GenerateStep(CommonTestInfo& info, TestSettings& settings, TxTestcases& tx, RxTestcases& rx,
+                     TestSteps& steps) override;
     // One request per Tx step, in step order, when the query is enabled; 0 or 1.
     int GetAdjustedTxPowerInfo(CommonTestInfo& info, TestSettings& settings,
                                const TestSteps& steps);

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "handle/handle_test_support.h"
 #include "nsft/lte_sfft/lte_sfft_framework.h"
 #include "platform/quor_core_dynamic_records.h"
 #include "quorsim/capability_records.h"
@@ -21,7 +22,6 @@
 #include "quorsim/mmrf_power.h"
 #include "target/dynamic_test_support.h"
 #include "target/mmrf_test_phone.h"
-#include "handle/handle_test_support.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_sfft_testing {
@@ -87,9 +87,8 @@ inline MMTST_VERIFY_IDX_INFO_V9_T RowOf(const quorsim::dynamic::Rows& rows, uint
     return row;
 }
 
-inline MMTST_VERIFY_IDX_INFO_V9_T Moved(MMTST_VERIFY_IDX_INFO_V9_T row, uint16_t vi,
-                                        uint16_t band, uint16_t cid, uint32_t startKhz,
-                                        uint32_t endKhz) {
+inline MMTST_VERIFY_IDX_INFO_V9_T Moved(MMTST_VERIFY_IDX_INFO_V9_T row, uint16_t vi, uint16_t band,
+                                        uint16_t cid, uint32_t startKhz, uint32_t endKhz) {
     row.verifyIndex = vi;
     row.band = band;
     row.fe = static_cast<uint16_t>(vi % 4);
@@ -124,8 +123,8 @@ inline void UseListModePhone(int id) {
     for (const uint32_t list : {0u, 1u, 2u, 5u, 6u, 9u}) {
         l[list].clear();
     }
-    for (const MMTST_TRX_BAND_INFO_T band : {MMTST_TRX_BAND_INFO_T{1, 0, 0}, {3, 0, 0},
-                                             {41, 0, 0}, {29, 1, 0}}) {
+    for (const MMTST_TRX_BAND_INFO_T band :
+         {MMTST_TRX_BAND_INFO_T{1, 0, 0}, {3, 0, 0}, {41, 0, 0}, {29, 1, 0}}) {
         Append(&l[0], band);
     }
     for (const MMTST_VERIFY_IDX_INFO_V9_T& row : kept) {
@@ -137,8 +136,8 @@ inline void UseListModePhone(int id) {
     Append(&l[9], MaxPowerRow(10, kVi10MaxPower));
     Append(&l[9], MaxPowerRow(11, kVi11MaxPower));
     Append(&l[9], MaxPowerRow(14, kVi14MaxPower));
-    for (const auto& [band, tx, rx] : {std::tuple<uint16_t, uint16_t, uint16_t>{1, 10, 20},
-                                       {3, 11, 21}, {41, 14, 23}}) {
+    for (const auto& [band, tx, rx] :
+         {std::tuple<uint16_t, uint16_t, uint16_t>{1, 10, 20}, {3, 11, 21}, {41, 14, 23}}) {
         Append(&l[5], MMTST_TX_RX_VERIFY_INFO_V9_T{band, tx, rx});
         Append(&l[6], MMTST_RX_TX_VERIFY_INFO_V9_T{band, rx, tx});
     }
@@ -165,10 +164,15 @@ inline void UseListModePhone(int id) {
     carkits.routes[0] = {{10, 1, 4, 0}, {11, 3, 5, 0}, {14, 41, 12, 0}};
     carkits.routes[1] = {{20, 1, 6, 7}, {21, 3, 8, 9}, {22, 29, 10, 11}, {23, 41, 13, 14}};
     quorsim::capability::Describe(id, carkits);
-    for (const auto& [band, carkit, type, port] :
-         {std::tuple<int, int, int, int>{1, 4, 0, 1}, {1, 6, 1, 2}, {1, 7, 1, 3},
-          {3, 5, 0, 4}, {3, 8, 1, 5}, {3, 9, 1, 6}, {41, 12, 0, 7}, {41, 13, 1, 8},
-          {41, 14, 1, 9}}) {
+    for (const auto& [band, carkit, type, port] : {std::tuple<int, int, int, int>{1, 4, 0, 1},
+                                                   {1, 6, 1, 2},
+                                                   {1, 7, 1, 3},
+                                                   {3, 5, 0, 4},
+                                                   {3, 8, 1, 5},
+                                                   {3, 9, 1, 6},
+                                                   {41, 12, 0, 7},
+                                                   {41, 13, 1, 8},
+                                                   {41, 14, 1, 9}}) {
         quorsim::ports::SetPort(quorsim::SimRat::kLte, band, carkit, type, port);
     }
 }

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "lte_sfft_bench_phone.h"
-#include "sub_action_names.h"
 #include "quorsim/nsft.h"
 #include "quorsim/nsft_power.h"
+#include "sub_action_names.h"
 #include "support/each_call_fails.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
 
@@ -132,8 +132,10 @@ constexpr std::pair<uint32_t, uint32_t> kPort{ACTION_TARGET_INST,
                                               INST_ACTION_TYPE_SET_PORT_AND_CONFIG_LOSS};
 constexpr std::pair<uint32_t, uint32_t> kConfig{ACTION_TARGET_INST,
                                                 INST_ACTION_TYPE_LIST_MODE_CONFIG};
-constexpr std::pair<uint32_t, uint32_t> kStart{ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_START};
-constexpr std::pair<uint32_t, uint32_t> kFetch{ACTION_TARGET_INST, INST_ACTION_TYPE_LIST_MODE_FETCH};
+constexpr std::pair<uint32_t, uint32_t> kStart{ACTION_TARGET_INST,
+                                               INST_ACTION_TYPE_LIST_MODE_START};
+constexpr std::pair<uint32_t, uint32_t> kFetch{ACTION_TARGET_INST,
+                                               INST_ACTION_TYPE_LIST_MODE_FETCH};
 constexpr std::pair<uint32_t, uint32_t> kDutCommand{ACTION_TARGET_DUT,
                                                     DUT_ACTION_TYPE_LIST_MODE_CMD};
 constexpr std::pair<uint32_t, uint32_t> kDutReport{ACTION_TARGET_DUT,
@@ -276,8 +278,7 @@ TEST_F(LteSfftFrameworkTest, RxTriggerRunOpensEachCommandWithTheTrigger) {
     EXPECT_EQ(framework->Run().maxDutRxStepCountInOneSync, 200u);
     EXPECT_EQ(LinesWith("Rx testMode = Sync Free List Mode Trigger By Rx"), 1u);
     EXPECT_EQ(LinesWith("TX Trigger SFFT LM dose not support"), 0u);
-    ExpectOrder(framework->steps,
-                {{TEST_TYPE_MIX_RX, 2, 0, 20}, {TEST_TYPE_SENS_RX, 3, 0, 23}});
+    ExpectOrder(framework->steps, {{TEST_TYPE_MIX_RX, 2, 0, 20}, {TEST_TYPE_SENS_RX, 3, 0, 23}});
     ASSERT_EQ(framework->commands.size(), 2u);
     EXPECT_EQ(SubActions(framework->commands[0]),
               (std::vector<uint32_t>{TRIGGER, WINDOW, RSSI, RESET, REPORT, STOP}));
@@ -302,9 +303,9 @@ TEST_F(LteSfftFrameworkTest, BiftRunIsOnePhoneCommandThatFetchesEachStep) {
     // The phone measures alone: no Rx car kit on its steps.
     EXPECT_EQ(framework->steps[0].fr1Param.rxmCarkit, 255);
     ASSERT_EQ(framework->commands.size(), 1u);
-    EXPECT_EQ(SubActions(framework->commands[0]),
-              (std::vector<uint32_t>{NO_SYNC, FETCH, UPDATE, FETCH, STOP, FREQ, NO_SYNC, FETCH,
-                                     STOP}));
+    EXPECT_EQ(
+        SubActions(framework->commands[0]),
+        (std::vector<uint32_t>{NO_SYNC, FETCH, UPDATE, FETCH, STOP, FREQ, NO_SYNC, FETCH, STOP}));
     EXPECT_EQ(Actions(framework->actions),
               (std::vector<std::pair<uint32_t, uint32_t>>{kDutCommand}));
 }
@@ -330,8 +331,7 @@ TEST_F(LteSfftFrameworkTest, SharedInstrumentForcesTheModes) {
         EXPECT_STREQ(framework->Status().GetDetail(),
                      "Section:[LTE NSFT Common Settings], Keyword:List Mode Trigger Mode, "
                      "value:Rx");
-        EXPECT_EQ(LinesWith("In a Rx multi-DUTs context, Rx Trigger LM is forcibly enabled."),
-                  1u);
+        EXPECT_EQ(LinesWith("In a Rx multi-DUTs context, Rx Trigger LM is forcibly enabled."), 1u);
         EXPECT_EQ(LinesWith("Rx trigger mode only supports Rx test, please uncheck Tx item or "
                             "change trigger mode to Tx."),
                   1u);
@@ -416,9 +416,9 @@ TEST_F(LteSfftFrameworkTest, RefusedSettingsNameTheirKey) {
         SCOPED_TRACE(c.common + std::string(c.caseLines));
         handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 1);
         handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
-        mmrf_testing::UseCfgText(handle_, folder_,
-                                 std::string("[LTE NSFT Common Settings]\n") + c.common + kCases +
-                                     c.caseLines);
+        mmrf_testing::UseCfgText(
+            handle_, folder_,
+            std::string("[LTE NSFT Common Settings]\n") + c.common + kCases + c.caseLines);
         auto framework = Framework();
         EXPECT_EQ(framework->RunStages(), 1);
         EXPECT_EQ(framework->Status().GetCode(), c.code);
@@ -428,16 +428,38 @@ TEST_F(LteSfftFrameworkTest, RefusedSettingsNameTheirKey) {
     }
 }
 
-TEST_F(LteSfftFrameworkTest, InstrumentSettingsFailureWithoutRecordIs5013) {
-    Use(true, true, "");
-    quorsim::FailureSpec spec;
-    spec.function = "VANTIX_LTE_NSFT_GET_SpecificSettings_r";
-    spec.handle = Id();
-    quorsim::failures::Inject(spec);
-    auto framework = Framework();
-    EXPECT_EQ(framework->RunStages(), -1);
-    EXPECT_EQ(framework->Status().GetCode(), 5013);
-    quorsim::failures::Clear();
+// The list settings refused: the instrument's own error, and 5013 where it names none (no
+// record, or the library's general 5011).
+TEST_F(LteSfftFrameworkTest, InstrumentSettingsFailureIsTheInstrumentsErrorOr5013) {
+    struct Case {
+        const char* what;
+        bool record;
+        uint32_t recordCode;
+        int32_t code;
+    };
+    const Case cases[] = {{"no record", false, 0, 5013},
+                          {"general record", true, 5011, 5013},
+                          {"named record", true, 5004, 5004}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Use(true, true, "");
+        quorsim::FailureSpec spec;
+        spec.function = "VANTIX_LTE_NSFT_GET_SpecificSettings_r";
+        spec.handle = Id();
+        spec.errorCode = c.recordCode;
+        quorsim::failures::Inject(spec);
+        if (!c.record) {
+            quorsim::FailureSpec noRecord;
+            noRecord.function = "VANTIX_Common_GetLastError_r";
+            noRecord.handle = Id();
+            quorsim::failures::Inject(noRecord);
+        }
+        auto framework = Framework();
+        EXPECT_EQ(framework->RunStages(), -1);
+        EXPECT_EQ(framework->Status().GetCode(), c.code);
+        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "every injected failure was met";
+        quorsim::failures::Clear();
+    }
 }
 
 // The route's table ends at 10 MHz: a 20 MHz step at "max" has no maximum to send.
@@ -454,9 +476,8 @@ TEST_F(LteSfftFrameworkTest, MaximumPowerWithoutRouteMaximumFails4005) {
     std::string cases = kCases;
     const std::string power = "Uplink Power (dBm)=23,max\n";
     cases.insert(cases.find(power), "Uplink Bandwidth(MHz)=20\n");
-    mmrf_testing::UseCfgText(handle_, folder_,
-                             "[LTE NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=20\n" +
-                                 cases);
+    mmrf_testing::UseCfgText(
+        handle_, folder_, "[LTE NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=20\n" + cases);
     auto framework = Framework();
     EXPECT_EQ(framework->RunStages(), 2);
     EXPECT_EQ(framework->Status().GetCode(), 4005);
@@ -483,9 +504,9 @@ TEST_P(LteSfftEachCallFailsTest, AnyFailedCallFailsTheStages) {
     // The extra band information is an answer when refused (the bands then keep their 3GPP
     // duplex modes). The first dynamic query asks every id at once; when it is refused the
     // target layer asks again id by id, so the run still holds every list.
-    auto calls = testing_support::JournalCalls(
-        Id(), {"QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
-               "QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r"});
+    auto calls =
+        testing_support::JournalCalls(Id(), {"QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
+                                             "QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r"});
     calls.erase(std::remove_if(calls.begin(), calls.end(),
                                [](const testing_support::JournalCall& call) {
                                    return call.function ==

@@ -87,10 +87,10 @@ TEST(LteSfftRulesTest, ArrangementAndLimitsFromTheSettings) {
     };
     const Case cases[] = {
         {0, 0, 1, 0, 1, true, true, true, true},
-        {0, 0, 1, 0, 0, false, true, true, true},     // the instrument cannot broadcast
-        {0, 0, 0, 1, 1, false, true, false, true},    // waveform changes within a list
-        {1, 0, 1, 0, 1, true, false, false, false},   // the phone alone
-        {1, 1, 1, 0, 1, true, true, false, true},     // BIFT measured by the instrument
+        {0, 0, 1, 0, 0, false, true, true, true},    // the instrument cannot broadcast
+        {0, 0, 0, 1, 1, false, true, false, true},   // waveform changes within a list
+        {1, 0, 1, 0, 1, true, false, false, false},  // the phone alone
+        {1, 1, 1, 0, 1, true, true, false, true},    // BIFT measured by the instrument
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(&c - cases);
@@ -203,7 +203,9 @@ TEST(LteSfftRulesTest, AdjustedPowerRequestOfATxStep) {
         uint16_t flags;
     };
     const Case cases[] = {
-        {23.0f, true, 5888, 0}, {10.99f, true, 2813, 0}, {-10.5f, false, -2688, 1},
+        {23.0f, true, 5888, 0},
+        {10.99f, true, 2813, 0},
+        {-10.5f, false, -2688, 1},
         {-0.004f, true, -1, 0},  // toward zero: -1.024 becomes -1
     };
     for (const Case& c : cases) {
@@ -246,9 +248,9 @@ TEST(LteSfftRulesTest, BandIndicatorNeedsTheBandPrefixAndDigits) {
 // Sub-action costs as the sequencer counts them, on a generator whose counters the test reads.
 class CostGenerator : public LteNsftSfftActionGenerator {
   public:
-    using LteNsftSfftActionGenerator::LteNsftSfftActionGenerator;
     using LteNsftSfftActionGenerator::GetStepFrequency;
     using LteNsftSfftActionGenerator::InitCommandLimitInfo;
+    using LteNsftSfftActionGenerator::LteNsftSfftActionGenerator;
     using LteNsftSfftActionGenerator::UpdateCurrentLimitInfo;
     const LteNrCurrentCounts& Current() const { return m_current; }
 };
@@ -283,7 +285,7 @@ TEST(LteSfftRulesTest, SubActionCostsTimeStepsAndBytes) {
         uint32_t timeMs, request, confirm, txSteps, syncTx, restartIndex;
     };
     const Want wants[] = {
-        {TRIGGER, 10, 0, 44, 20, 0, 0, 0},         // bytes, no time
+        {TRIGGER, 10, 0, 44, 20, 0, 0, 0},  // bytes, no time
         {WINDOW, 10, 3, 56, 28, 0, 0, 0},
         {SYNC_TX, 10, 3 + 7, 156, 40, 1, 1, 0},    // the power step's start time
         {UPDATE, 10, 10 + 2, 176, 48, 2, 2, 0},    // same route: no switch
