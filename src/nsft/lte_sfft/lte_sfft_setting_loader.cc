@@ -282,9 +282,9 @@ uint32_t LteNsftSfftSettingLoader::ParseCommonConfig(TIniFile* cfg, const char* 
 
     ParseTiming(cfg, section, info, settings);
     if (cfg != nullptr && cfg->KeyExists(section, kDeprecatedSensWithFoe.key)) {
-        status.SetError(1003, ("Deprecated keyword:" + std::string(kDeprecatedSensWithFoe.key) +
-                               ", please use:" + kRxSensKey + " Without FOE")
-                                  .c_str());
+        const std::string newKey = std::string(kRxSensKey) + " Without FOE";
+        status.SetError(
+            1003, ErrorDetailDeprecatedKeyword(kDeprecatedSensWithFoe.key, newKey.c_str()).c_str());
         m_logger->Log(kError, "[ParseCommonConfig] %s", status.GetStatusText());
         return 1;
     }

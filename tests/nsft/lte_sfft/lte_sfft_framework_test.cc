@@ -410,7 +410,10 @@ TEST_F(LteSfftFrameworkTest, RefusedSettingsNameTheirKey) {
          "Section:[LTE NSFT Test Case_9], Keyword:Uplink Power (dBm), value:998.9"},
         {"", "[LTE NSFT Test Case_9]\nBAND Indicator=B1\nUplink Power (dBm)=1\n", 1002,
          "Section:[LTE NSFT Test Case_9], Keyword:BAND Indicator, value:B1"},
-        {"SFFT List Mode Timing Info Sub Action Rx Sens With FOE=5\n", "", 1003, nullptr},
+        {"SFFT List Mode Timing Info Sub Action Rx Sens With FOE=5\n", "", 1003,
+         "Deprecated keyword: 'SFFT List Mode Timing Info Sub Action Rx Sens With FOE'. Please "
+         "use the new keyword: 'SFFT List Mode Timing Info Sub Action Rx Sens Without FOE' "
+         "instead."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.common + std::string(c.caseLines));
