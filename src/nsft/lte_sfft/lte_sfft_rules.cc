@@ -58,7 +58,7 @@ LteSfftArrangement LteSfftArrangementOf(const CommonTestInfo& info, const LteSff
     LteSfftArrangement a;
     a.isBroadcast = info.enableRxPortBroadcast && run.instSettings.broadcastSupported;
     a.isNeedSamePort = !IsPhoneAlone(info);
-    a.isNeedSameWaveform = !info.enableBift && !(run.enableSwitchWaveformInOneSeq &&
+    a.isNeedSameWaveform = !info.enableBift && !(info.changeWaveformInSequence &&
                                                  run.instSettings.waveformChangeSupported);
     return a;
 }

@@ -24,7 +24,6 @@ struct LteSfftRunInfo {
     std::vector<uint16_t> extraBands;
     std::vector<uint8_t> ulBandConfig, dlBandConfig;  // the phone's rows of keys 1 and 2
     LteNsftSpecificSettings instSettings{};
-    uint8_t enableSwitchWaveformInOneSeq = 0;
     uint32_t maxDutTxStepCountInOneSync = 60;
     uint32_t maxDutRxStepCountInOneSync = 190;
     uint32_t maxDutTotalTimeInOneSync = 3300;  // ms

@@ -62,7 +62,7 @@ constexpr TimingKey kTimingKeys[] = {
 // clang-format on
 constexpr char kRxSensKey[] = "SFFT List Mode Timing Info Sub Action Rx Sens";
 
-uint8_t* CommonFlagField(CommonTestInfo& info, LteSfftRunInfo& run, size_t index) {
+uint8_t* CommonFlagField(CommonTestInfo& info, size_t index) {
     uint8_t* fields[] = {&info.enableCheckAclrByPowerClass,
                          &info.enableRxPseudoTRx,
                          &info.enableRxPortBroadcast,
@@ -72,7 +72,7 @@ uint8_t* CommonFlagField(CommonTestInfo& info, LteSfftRunInfo& run, size_t index
                          &info.enableCloseLoop,
                          &info.enableSeparateRxmRxdBler,
                          &info.testCaseCombine,
-                         &run.enableSwitchWaveformInOneSeq};
+                         &info.changeWaveformInSequence};
     static_assert(sizeof fields / sizeof fields[0] == sizeof kCommonFlags / sizeof kCommonFlags[0],
                   "one field per common switch");
     return fields[index];
@@ -215,11 +215,10 @@ uint32_t LteNsftSfftSettingLoader::ParseCommonConfig(TIniFile* cfg, const char* 
     for (size_t k = 0; k < sizeof kCommonFlags / sizeof kCommonFlags[0]; ++k) {
         const FlagKey& flag = kCommonFlags[k];
         const bool on = reader.Flag(WithKey(flag.defaultOn ? kFlagOn : kFlag, flag.key));
-        *CommonFlagField(info, *m_run, k) = (on != flag.negated) ? 1 : 0;
+        *CommonFlagField(info, k) = (on != flag.negated) ? 1 : 0;
     }
     info.txRxCombine = 1;
     info.switchPortInSequence = 0;
-    info.changeWaveformInSequence = m_run->enableSwitchWaveformInOneSeq;
 
     info.enableBift = info.enableBiftTestWithInstrument = 0;
     if (testFlags[0]) {

@@ -270,6 +270,60 @@ TEST_F(LteSfftFrameworkTest, SyncLimitsCutTheSynchronisations) {
     }
 }
 
+// 265 RSSI steps of one synchronisation: the first brings a dummy sync, stop, RSSI, reset and
+// report (confirm 12 + 8 + 16 + 8 + 260 = 304 bytes), each further one an Rx update, reset and
+// report (8 + 8 + 260 = 276). A step that could still bring a new synchronisation with its
+// report and the closing stop (328) must fit: the 223rd step would pass 61,440 bytes
+// (304 + 221 * 276 + 328 = 61,628 > 61,440 >= 304 + 220 * 276 + 328) and opens command 2.
+TEST_F(LteSfftFrameworkTest, CommandsCloseBeforeThePeerBufferFills) {
+    quorsim::NsftInstrumentLimits limits;
+    limits.maxTotalSteps = limits.maxRxSteps = limits.maxTxSteps = 1000;
+    limits.maxTotalTimeMs = 10000000;
+    quorsim::nsft::SetInstrumentLimits(Id(), limits);
+    std::string powers, bits;
+    for (int k = 0; k < 255; ++k) {
+        powers += "-60,", bits += "1,";
+    }
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, 0);
+    handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, 1);
+    const std::string rxCase =
+        "BAND Indicator=BAND1\nUplink Frequency(100Khz)=19500\n"
+        "Downlink Frequency(100Khz)=21400\n";
+    mmrf_testing::UseCfgText(handle_, folder_,
+                             "[LTE NSFT Common Settings]\nTest Case Filter=5,6\n"
+                             "SFFT List Mode Max Rx Step In One Sync=1000\n"
+                             "SFFT List Mode Total Time (ms) In One Sync=10000000\n"
+                             "[LTE NSFT Test Case_5]\n" +
+                                 rxCase + "Downlink Power (dBm)=" + powers +
+                                 "\nRSSI Test Bit Map=" + bits + "\n[LTE NSFT Test Case_6]\n" +
+                                 rxCase +
+                                 "Downlink Power (dBm)=-61,-61,-61,-61,-61,-61,-61,-61,-61,-61\n"
+                                 "RSSI Test Bit Map=1,1,1,1,1,1,1,1,1,1\n");
+    auto framework = Framework();
+    ASSERT_EQ(framework->RunStages(), 0) << framework->Status().GetStatusText();
+    ASSERT_EQ(framework->steps.size(), 265u);
+    ASSERT_EQ(framework->commands.size(), 2u);
+    auto count = [](const ListModeCommand& command, uint32_t type) {
+        size_t n = 0;
+        for (const ListModeStepInfo& entry : command.listModeStepInfoVec) {
+            n += entry.actionType == type ? 1 : 0;
+        }
+        return n;
+    };
+    const ListModeCommand& first = framework->commands[0];
+    EXPECT_EQ(count(first, RSSI) + count(first, RX_UPDATE), 222u);
+    EXPECT_EQ(count(first, REPORT), 222u);
+    EXPECT_EQ(first.listModeStepInfoVec.size(), 5u + 3u * 221u + 1u);
+    const ListModeCommand& second = framework->commands[1];
+    EXPECT_EQ(count(second, RSSI) + count(second, RX_UPDATE), 43u);
+    EXPECT_EQ(SubActions(second).front(), DUMMY);
+    EXPECT_EQ(SubActions(second).back(), STOP);
+    EXPECT_EQ(LinesWith("[IsMeetDutCmdSizeLimit] Need to change command due to command size - "
+                        "MaxSize:( 61440 / 61440), CurSize:( 7232 / 61300), "
+                        "NextSize:( 7420 / 61628)"),
+              1u);
+}
+
 TEST_F(LteSfftFrameworkTest, RxTriggerRunOpensEachCommandWithTheTrigger) {
     Use(false, true, "List Mode Trigger Mode=RX\n");
     auto framework = Framework();

@@ -98,7 +98,7 @@ TEST(LteSfftRulesTest, ArrangementAndLimitsFromTheSettings) {
         info.enableBift = c.bift;
         info.enableBiftTestWithInstrument = c.withInstrument;
         info.enableRxPortBroadcast = c.broadcast;
-        run.enableSwitchWaveformInOneSeq = c.changeWaveform;
+        info.changeWaveformInSequence = c.changeWaveform;
         run.instSettings.broadcastSupported = c.instBroadcast;
         const LteSfftArrangement a = LteSfftArrangementOf(info, run);
         EXPECT_EQ(a.isBroadcast, c.isBroadcast);
