@@ -446,6 +446,29 @@ TEST_F(LteSfftFrameworkTest, CommonSettingsRules) {
     }
 }
 
+// The extra band information is asked only of a phone that announces it: the bench phone's
+// band-information rows hold band 1.
+TEST_F(LteSfftFrameworkTest, ExtraBandInformationOnlyWhereAnnounced) {
+    for (const bool announced : {true, false}) {
+        SCOPED_TRACE(announced);
+        if (!announced) {
+            quorsim::capability::CapabilityProfile profile = quorsim::capability::Profile(Id());
+            profile.mmrf[quorsim::capability::kMmrfFirstItem + 109] = 0;
+            quorsim::capability::SetProfile(Id(), profile);
+            handle_->ResetTargetInfo();
+        }
+        Use(true, true, "");
+        quorsim::journal::Clear();
+        auto framework = Framework();
+        ASSERT_EQ(framework->RunStages(), 0) << framework->Status().GetStatusText();
+        EXPECT_EQ(framework->Run().extraBandInfoSupported, announced ? 1 : 0);
+        EXPECT_EQ(framework->Run().extraBands,
+                  announced ? std::vector<uint16_t>{1} : std::vector<uint16_t>{});
+        EXPECT_EQ(quorsim::journal::Count("QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r", Id()) > 0,
+                  announced);
+    }
+}
+
 TEST_F(LteSfftFrameworkTest, RefusedSettingsNameTheirKey) {
     struct Case {
         const char* common;
