@@ -29,6 +29,8 @@ class INsftFeature {
 
     virtual bool CheckTargetSupport() = 0;
     virtual bool IsConfigEnabled() { return m_configEnabled; }
+    // A test mode that cannot run the feature switches it off after its keys were read.
+    void SetConfigEnabled(bool on) { m_configEnabled = on; }
     virtual bool ParseSetting() = 0;
     virtual bool IsTargetSupported() { return m_targetSupported; }
     // The phone's support first, then the keys.

@@ -333,6 +333,11 @@ void SettingLoader::ParseSensitivityCriteria(TIniFile* cfg, const char* section,
     criteria.drxMinSensitivity = Limit(cfg, section, "DRX MIN Sensitivity Level (dBm)", -9999);
 }
 
+double SettingLoader::ReadCriteriaLimit(TIniFile* cfg, const char* section, const std::string& key,
+                                        double fallback) {
+    return Limit(cfg, section, key, fallback);
+}
+
 void SettingLoader::ParseRetryAndBypass(TIniFile* cfg, const char* section, CommonTestInfo& info,
                                         CQuorErrorStatus& status) {
     ConfigReader reader(cfg, status, 1002);

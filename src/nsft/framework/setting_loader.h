@@ -6,6 +6,7 @@
 // with 1002 naming the section, the key and the value.
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "foundation/ini/ini_file.h"
@@ -59,6 +60,11 @@ class SettingLoader {
                              CQuorErrorStatus& status);
 
   protected:
+    // One check limit of a section through its row (any number within +-1e9); a refusal
+    // throws the filled status. The criteria readers of derived loaders read theirs so too.
+    static double ReadCriteriaLimit(TIniFile* cfg, const char* section, const std::string& key,
+                                    double fallback);
+
     TestFrameworkLogger* m_logger;
     uint32_t m_handleId;
 };

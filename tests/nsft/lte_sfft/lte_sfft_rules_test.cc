@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/bands/band_tables.h"
+#include "foundation/status/quor_status.h"
+#include "nsft/lte_sfft/lte_sfft_action_generator.h"
+#include "nsft/lte_sfft/lte_sfft_rules.h"
+#include "nsft/lte_sfft/lte_sfft_setting_loader.h"
+#include "sub_action_names.h"
+#include "target/test_framework_logger.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using namespace lte_sfft_testing;  // the sub-action names
+
+TEST(LteSfftRulesTest, SyncSubActionsPerModeAndTestType) {
+    using M = LteSfftMode;
+    struct Case {
+        M mode;
+        uint32_t type;
+        bool accepted;
+        std::vector<uint32_t> want;
+    };
+    const Case cases[] = {
+        {M::kRxTrigger, TEST_TYPE_PUSCH_TX, true, {TRIGGER, WINDOW}},
+        {M::kRxTrigger, TEST_TYPE_MIX_RX, true, {TRIGGER, WINDOW, RSSI, RESET, REPORT}},
+        {M::kRxTrigger, TEST_TYPE_SENS_RX, true, {TRIGGER, WINDOW, SEN}},
+        {M::kBift, TEST_TYPE_PUSCH_TX, true, {NO_SYNC, FETCH}},
+        {M::kBift, TEST_TYPE_MIX_RX, false, {}},
+        {M::kBift, TEST_TYPE_SENS_RX, false, {}},
+        {M::kTxTrigger, TEST_TYPE_PUSCH_TX, true, {SYNC_TX}},
+        {M::kTxTrigger, TEST_TYPE_MIX_RX, true, {DUMMY, STOP, RSSI, RESET, REPORT}},
+        {M::kTxTrigger, TEST_TYPE_SENS_RX, true, {DUMMY, STOP, SEN}},
+        {M::kTxTrigger, TEST_TYPE_INVALID, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(static_cast<int>(c.mode)) + "/" + std::to_string(c.type));
+        std::vector<uint32_t> got;
+        EXPECT_EQ(LteSfftSyncSubActions(c.mode, c.type, &got), c.accepted);
+        EXPECT_EQ(got, c.want);
+    }
+    // The downlink trigger is chosen before BIFT.
+    CommonTestInfo info;
+    info.enableBift = 1;
+    EXPECT_EQ(LteSfftModeOf(info), LteSfftMode::kBift);
+    info.enableTriggerByRx = 1;
+    EXPECT_EQ(LteSfftModeOf(info), LteSfftMode::kRxTrigger);
+}
+
+TEST(LteSfftRulesTest, RssiSubActionsFollowTheLatestStep) {
+    struct Case {
+        bool byRx;
+        uint32_t latest;
+        bool sameSetup, restartDue;
+        std::vector<uint32_t> want;
+    };
+    const Case cases[] = {
+        {false, TEST_TYPE_PUSCH_TX, false, false, {STOP, RSSI, RESET, REPORT}},
+        {false, TEST_TYPE_MIX_RX, true, false, {RX_UPDATE, RESET, REPORT}},
+        {true, TEST_TYPE_MIX_RX, true, true, {STOP, RESTART, RSSI, RESET, REPORT}},
+        {true, TEST_TYPE_MIX_RX, true, false, {RX_UPDATE, RESET, REPORT}},
+        {true, TEST_TYPE_SENS_RX, false, false, {STOP, FREQ, RSSI, RESET, REPORT}},
+        {true, TEST_TYPE_INVALID, false, false, {RSSI, RESET, REPORT}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.byRx) + "/" + std::to_string(c.latest) + "/" +
+                     std::to_string(c.sameSetup) + std::to_string(c.restartDue));
+        EXPECT_EQ(LteSfftRssiSubActions(c.byRx, c.latest, c.sameSetup, c.restartDue), c.want);
+    }
+}
+
+TEST(LteSfftRulesTest, ArrangementAndLimitsFromTheSettings) {
+    LteSfftRunInfo run;
+    run.instSettings.maxTotalSteps = 200;
+    run.instSettings.maxRxSteps = 100;
+    run.instSettings.maxTxSteps = 100;
+    run.instSettings.maxTotalTimeMs = 10000;
+    run.instSettings.broadcastSupported = 1;
+    run.instSettings.waveformChangeSupported = 1;
+    struct Case {
+        uint8_t bift, withInstrument, broadcast, changeWaveform, instBroadcast;
+        bool isBroadcast, samePort, sameWaveform, instrumentLimits;
+    };
+    const Case cases[] = {
+        {0, 0, 1, 0, 1, true, true, true, true},
+        {0, 0, 1, 0, 0, false, true, true, true},    // the instrument cannot broadcast
+        {0, 0, 0, 1, 1, false, true, false, true},   // waveform changes within a list
+        {1, 0, 1, 0, 1, true, false, false, false},  // the phone alone
+        {1, 1, 1, 0, 1, true, true, false, true},    // BIFT measured by the instrument
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        CommonTestInfo info;
+        info.enableBift = c.bift;
+        info.enableBiftTestWithInstrument = c.withInstrument;
+        info.enableRxPortBroadcast = c.broadcast;
+        info.changeWaveformInSequence = c.changeWaveform;
+        run.instSettings.broadcastSupported = c.instBroadcast;
+        const LteSfftArrangement a = LteSfftArrangementOf(info, run);
+        EXPECT_EQ(a.isBroadcast, c.isBroadcast);
+        EXPECT_EQ(a.isNeedSamePort, c.samePort);
+        EXPECT_EQ(a.isNeedSameWaveform, c.sameWaveform);
+        const LteNrCommandLimits limits = LteSfftCommandLimitsOf(info, run);
+        EXPECT_EQ(limits.maxInstSteps, c.instrumentLimits ? 200u : 4294967295u);
+        EXPECT_EQ(limits.maxInstRxSteps, c.instrumentLimits ? 100u : 4294967295u);
+        EXPECT_EQ(limits.maxInstTimeMs, c.instrumentLimits ? 10000u : 4294967295u);
+        EXPECT_EQ(limits.maxDutRequestBytes, 61440u);
+        EXPECT_EQ(limits.maxDutConfirmBytes, 61440u);
+    }
+
+    // Step times: sums of the settings' times, cut to whole milliseconds.
+    CommonTestInfo info;
+    ListModeTimingInfo& t = info.timingInfo;
+    t.txStartTime = 4.6f, t.stopTime = 1.3f, t.txFetchTime = 2.2f, t.routeSwitchTime = 0.5f;
+    t.rxRssiResetCounterTime = 0.4f, t.rxRssiStartTime = 3.3f, t.rxRssiGetReportTime = 0.7f;
+    t.rxSensTime = 9.9f, t.rxSensWithoutFoeTime = 6.1f;
+    run.maxDutTxStepCountInOneSync = 60;
+    run.maxDutRxStepCountInOneSync = 190;
+    run.maxDutTotalTimeInOneSync = 3300;
+    LteNrCommandLimits limits = LteSfftCommandLimitsOf(info, run);
+    EXPECT_EQ(limits.txStepTimeMs, 6u);      // 4.6 + 1.3 + 0.5
+    EXPECT_EQ(limits.txStepOverheadMs, 1u);  // 1.3 + 0.5
+    EXPECT_EQ(limits.rssiStepTimeMs, 6u);    // 0.4 + 3.3 + 0.7 + 1.3 + 0.5
+    EXPECT_EQ(limits.sensStepTimeMs, 11u);   // 9.9 + 1.3
+    EXPECT_EQ(limits.sensSameBandStepTimeMs, 7u);
+    EXPECT_EQ(limits.maxDutSyncTxSteps, 60u);
+    EXPECT_EQ(limits.maxDutSyncRxSteps, 190u);
+    EXPECT_EQ(limits.maxDutSyncTimeMs, 3300u);
+    info.enableBift = 1;  // the fetch joins each Tx step
+    limits = LteSfftCommandLimitsOf(info, run);
+    EXPECT_EQ(limits.txStepTimeMs, 8u);
+    EXPECT_EQ(limits.txStepOverheadMs, 4u);
+}
+
+// What one step can add: the request and confirm bytes of the sub-actions it brings (the
+// unit sizes of the sequencer records), with the stop that closes its command.
+TEST(LteSfftRulesTest, CommandSizeHoldsTheWorstStepAtTheBufferEnd) {
+    TestFrameworkLogger logger(1, nullptr);
+    LteNrCommandLimitRules rules(logger);
+    LteNrCommandLimits limits;
+    TxTestcase tx;
+    RxTestcase rx;
+    TestStep txStep, rssiStep, sensStep;
+    txStep.testType = TEST_TYPE_PUSCH_TX, txStep.testcase = &tx;
+    rssiStep.testType = TEST_TYPE_MIX_RX, rssiStep.testcase = &rx;
+    sensStep.testType = TEST_TYPE_SENS_RX, sensStep.testcase = &rx;
+    struct Case {
+        const char* what;
+        LteSfftMode mode;
+        bool fourTone, perTone;
+        const TestStep* step;
+        uint32_t request, confirm;  // the step's worst case
+    };
+    const Case cases[] = {
+        // Stop, frequency change, Tx sync (100 / 12), closing stop.
+        {"Tx, new sync", LteSfftMode::kTxTrigger, false, false, &txStep, 8 + 12 + 100 + 8,
+         8 + 8 + 12 + 8},
+        // Stop, frequency change, no-sync Tx (92 / 12), fetch (12 / 28), closing stop.
+        {"BIFT Tx", LteSfftMode::kBift, false, false, &txStep, 8 + 12 + 92 + 12 + 8,
+         8 + 8 + 12 + 28 + 8},
+        // Stop, change, dummy sync, stop, RSSI (36 / 16), reset, report (8 / 260), stop.
+        {"RSSI", LteSfftMode::kTxTrigger, false, false, &rssiStep,
+         8 + 12 + 100 + 8 + 36 + 8 + 8 + 8, 8 + 8 + 12 + 8 + 16 + 8 + 260 + 8},
+        // Four tones with per-tone reports: 56 / 104.
+        {"four-tone sensitivity", LteSfftMode::kTxTrigger, true, true, &sensStep,
+         8 + 12 + 100 + 8 + 56 + 8, 8 + 8 + 12 + 8 + 104 + 8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LteNrCommandSizeRow sizes = LteSfftWorstCaseStepSizes(c.mode, c.fourTone, c.perTone);
+        LteNrCurrentCounts current;
+        current.requestBytes = 61440 - c.request;
+        current.confirmBytes = 61440 - c.confirm;
+        EXPECT_TRUE(rules.IsMeetDutCmdSizeLimit(limits, current, *c.step, sizes));
+        ++current.requestBytes;
+        EXPECT_FALSE(rules.IsMeetDutCmdSizeLimit(limits, current, *c.step, sizes));
+        --current.requestBytes, ++current.confirmBytes;
+        EXPECT_FALSE(rules.IsMeetDutCmdSizeLimit(limits, current, *c.step, sizes));
+    }
+}
+
+TEST(LteSfftRulesTest, AdjustedPowerRequestOfATxStep) {
+    TxTestcase testcase;
+    testcase.bandNo = 3;
+    TestStep step;
+    step.testType = TEST_TYPE_PUSCH_TX;
+    step.testcase = &testcase;
+    step.bandwidth = 3;
+    step.fr1Param.route = 11;
+    step.fr1Param.ulFrequency = 17475;
+    TxTestStepCfg cfg;
+    cfg.rbOffset = 12;
+    cfg.rbLength = 38;
+    cfg.mcsMode = 2;
+    struct Case {
+        float power;
+        bool ampr;
+        int16_t txPower;
+        uint16_t flags;
+    };
+    const Case cases[] = {
+        {23.0f, true, 5888, 0},
+        {10.99f, true, 2813, 0},
+        {-10.5f, false, -2688, 1},
+        {-0.004f, true, -1, 0},  // toward zero: -1.024 becomes -1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.power);
+        const AdjustedTxPowerRequest r = LteAdjustedTxPowerRequest(step, cfg, c.power, c.ampr);
+        EXPECT_EQ(r.rat, 0u);
+        EXPECT_EQ(r.verifyIndex, 11);
+        EXPECT_EQ(r.band, 3);
+        EXPECT_EQ(r.frequency, 1747500u);
+        EXPECT_EQ(r.bandwidth, 3u);
+        EXPECT_EQ(r.rbStart, 12);
+        EXPECT_EQ(r.rbLength, 38);
+        EXPECT_EQ(r.scs, 0u);
+        EXPECT_EQ(r.mcs, 2u);
+        EXPECT_EQ(r.txPower, c.txPower);
+        EXPECT_EQ(r.flags, c.flags);
+    }
+}
+
+TEST(LteSfftRulesTest, BandIndicatorNeedsTheBandPrefixAndDigits) {
+    struct Case {
+        const char* text;
+        bool ok;
+        uint16_t band;
+    };
+    const Case cases[] = {{"BAND7", true, 7},   {"BAND41", true, 41}, {"BAND255", true, 255},
+                          {"7", false, 0},      {"", false, 0},       {"B1", false, 0},
+                          {"BAND", false, 0},   {"band7", false, 0},  {"BAND 7", false, 0},
+                          {"BAND7x", false, 0}, {"BAND0", false, 0},  {"BAND65536", false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        uint16_t band = 0;
+        EXPECT_EQ(ParseLteBandIndicator(c.text, &band), c.ok);
+        if (c.ok) {
+            EXPECT_EQ(band, c.band);
+        }
+    }
+}
+
+// Sub-action costs as the sequencer counts them, on a generator whose counters the test reads.
+class CostGenerator : public LteNsftSfftActionGenerator {
+  public:
+    using LteNsftSfftActionGenerator::GetStepFrequency;
+    using LteNsftSfftActionGenerator::InitCommandLimitInfo;
+    using LteNsftSfftActionGenerator::LteNsftSfftActionGenerator;
+    using LteNsftSfftActionGenerator::UpdateCurrentLimitInfo;
+    const LteNrCurrentCounts& Current() const { return m_current; }
+};
+
+TEST(LteSfftRulesTest, SubActionCostsTimeStepsAndBytes) {
+    TestFrameworkLogger logger(1, nullptr);
+    LteSfftRunInfo run;
+    CostGenerator generator(&logger, &run);
+    CommonTestInfo info;
+    ListModeTimingInfo& t = info.timingInfo;
+    t.txStartTime = 9.5f, t.stopTime = 1.5f, t.routeSwitchTime = 0.6f, t.freqSwitchTime = 2.2f;
+    t.triggerByRxOpenRxWindowTime = 3.7f, t.triggerByRxRestartSequencerTime = 1.9f;
+    TestSettings settings;
+    settings.nsftErrorStatus = std::make_unique<CQuorErrorStatus>();
+    generator.InitCommandLimitInfo(info, settings);
+
+    TxTestcase tx;
+    tx.bandNo = 1;
+    tx.txTestStepCfg.resize(1);
+    tx.txTestStepCfg[0].txStartTime = 7.8f;
+    tx.txTestStepCfg[0].txUpdateTime = 2.7f;
+    TestStep step;
+    step.testType = TEST_TYPE_PUSCH_TX;
+    step.testcase = &tx;
+    step.fr1Param.route = 10;
+    LteNrLatestStep latest;
+    latest.route = 10;
+
+    struct Want {
+        uint32_t subAction;
+        uint32_t route;  // the latest step's
+        uint32_t timeMs, request, confirm, txSteps, syncTx, restartIndex;
+    };
+    const Want wants[] = {
+        {TRIGGER, 10, 0, 44, 20, 0, 0, 0},  // bytes, no time
+        {WINDOW, 10, 3, 56, 28, 0, 0, 0},
+        {SYNC_TX, 10, 3 + 7, 156, 40, 1, 1, 0},    // the power step's start time
+        {UPDATE, 10, 10 + 2, 176, 48, 2, 2, 0},    // same route: no switch
+        {UPDATE, 11, 12 + 3, 196, 56, 3, 3, 0},    // another route: 2.7 + 0.6
+        {FETCH, 10, 15, 208, 84, 3, 4, 0},         // no fetch time set; Tx count in sync only
+        {FREQ, 10, 15 + 2, 220, 92, 3, 4, 7},      // after the seventh sub-action
+        {RESTART, 10, 17 + 1, 232, 100, 3, 4, 7},  // before its own (index 7)
+        {STOP, 10, 18 + 1, 240, 108, 3, 4, 7},
+    };
+    for (const Want& w : wants) {
+        SCOPED_TRACE(w.subAction);
+        latest.route = w.route;
+        ASSERT_TRUE(generator.UpdateCurrentLimitInfo(latest, info, settings, step, w.subAction));
+        const LteNrCurrentCounts& c = generator.Current();
+        EXPECT_EQ(c.commandTimeMs, w.timeMs);
+        EXPECT_EQ(c.syncTimeMs, w.timeMs);
+        EXPECT_EQ(c.requestBytes, w.request);
+        EXPECT_EQ(c.confirmBytes, w.confirm);
+        EXPECT_EQ(c.commandTxSteps, w.txSteps);
+        EXPECT_EQ(c.syncTxSteps, w.syncTx);
+        EXPECT_EQ(c.restartSequencerStep, w.restartIndex);
+    }
+    EXPECT_EQ(generator.Current().currentSequencerStep, 9u);
+
+    // A sub-action the LTE sequencer does not run leaves the counts as they were.
+    const LteNrCurrentCounts before = generator.Current();
+    EXPECT_FALSE(generator.UpdateCurrentLimitInfo(latest, info, settings, step,
+                                                  DUT_LIST_MODE_ACTION_TYPE_SWITCH_TAS_STATE));
+    EXPECT_EQ(settings.nsftErrorStatus->GetCode(), 3000);
+    EXPECT_STREQ(settings.nsftErrorStatus->GetDetail(), "Invalid ENUM:E_DUT_LIST_MODE_ACTION");
+    EXPECT_EQ(generator.Current().requestBytes, before.requestBytes);
+    EXPECT_EQ(generator.Current().currentSequencerStep, before.currentSequencerStep);
+
+    // Band centres in 100 kHz: band 1 at 1950 / 2140 MHz; a band the table lacks has none.
+    uint32_t ul = 1, dl = 1;
+    EXPECT_TRUE(generator.GetStepFrequency(1, &ul, &dl));
+    EXPECT_EQ(ul, 19500u);
+    EXPECT_EQ(dl, 21400u);
+    EXPECT_FALSE(generator.GetStepFrequency(999, &ul, &dl));
+    EXPECT_EQ(ul, 0u);
+    EXPECT_EQ(dl, 0u);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

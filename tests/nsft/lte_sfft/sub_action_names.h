@@ -1,0 +1,30 @@
+#pragma once
+// Short names of the list-mode sub-actions for the tests' expected command contents.
+
+#include <cstdint>
+
+#include "nsft/framework/action_vocabulary.h"
+
+namespace QUORCalibrationLibrary {
+namespace lte_sfft_testing {
+
+enum : uint32_t {
+    SYNC_TX = DUT_LIST_MODE_ACTION_TYPE_SYNC_TX,
+    RSSI = DUT_LIST_MODE_ACTION_TYPE_RSSI_RX,
+    SEN = DUT_LIST_MODE_ACTION_TYPE_SEN_RX,
+    FREQ = DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ,
+    UPDATE = DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE,
+    STOP = DUT_LIST_MODE_ACTION_TYPE_TEST_STOP,
+    RESET = DUT_LIST_MODE_ACTION_TYPE_RESET_COUNTER,
+    REPORT = DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT,
+    DUMMY = DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY,
+    RX_UPDATE = DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE,
+    TRIGGER = DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX,
+    WINDOW = DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY,
+    RESTART = DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY,
+    NO_SYNC = DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX,
+    FETCH = DUT_LIST_MODE_ACTION_TYPE_TX_FETCH,
+};
+
+}  // namespace lte_sfft_testing
+}  // namespace QUORCalibrationLibrary
