@@ -35,6 +35,8 @@ class INsftFeature {
     virtual bool Init();
     virtual bool IsEnabled() { return m_configEnabled && m_targetSupported; }
     virtual const char* GetClassName() const = 0;
+    // A test mode that cannot run the feature turns it off whatever the keys asked.
+    void SwitchOff() { m_configEnabled = false; }
 
     const char* SectionName() const { return m_sectionName; }
 

@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/status/quor_status.h"
+#include "nsft/nr_fr1/nr_fr1_nsft_framework.h"
+#include "quorsim/capability.h"
+#include "quorsim/capability_records.h"
+#include "quorsim/control.h"
+#include "quorsim/dynamic.h"
+#include "target/dynamic_test_support.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// The execution stages as a recorder: every action the framework hands over succeeds, and the
+// commands stages 1 to 4 built are kept for the test.
+class RecordingCommands : public CommandGenerator {
+  public:
+    RecordingCommands(uint32_t id, TestFrameworkLogger* logger, ListModeCommands* seen)
+        : CommandGenerator(id, logger), m_seen(seen) {}
+    int ExecuteAction(CommonTestInfo&, TestSettings&, TxTestcases&, RxTestcases&,
+                      ListModeCommands& commands, const TestAction&) override {
+        *m_seen = commands;
+        return 0;
+    }
+    int ExecutePostAction(CommonTestInfo&, TestSettings&, TxTestcases&, RxTestcases&) override {
+        return 0;
+    }
+    int ExecuteDutAction(CommonTestInfo&, TestSettings&, TxTestcases&, RxTestcases&,
+                         ListModeCommands&, const TestAction&) override {
+        return 0;
+    }
+    int ExecuteInstAction(CommonTestInfo&, TestSettings&, TxTestcases&, RxTestcases&,
+                          ListModeCommands&, const TestAction&) override {
+        return 0;
+    }
+    int ExecuteSwitchAction(CommonTestInfo&, TestSettings&, TxTestcases&, RxTestcases&,
+                            ListModeCommands&, const TestAction&) override {
+        return 0;
+    }
+
+  private:
+    ListModeCommands* m_seen;
+};
+
+class NoReports : public ReportGenerator {
+  public:
+    using ReportGenerator::ReportGenerator;
+    int CheckAndPrintReport(CommonTestInfo&, TestSettings&, TxTestcases&, RxTestcases&,
+                            FailedStepList&) override {
+        return 0;
+    }
+    bool IsRxReportAction(uint32_t) override { return false; }
+    const void* GetRxStepReport(const ListModeStepInfo&) override { return nullptr; }
+    int CheckAndPrintReportRxStep(CommonTestInfo&, TestSettings&, const TestcaseHead*, const void*,
+                                  FailedStepList&) override {
+        return 0;
+    }
+    bool IsTxReportAction(uint32_t) override { return false; }
+    const void* GetTxStepReport(const ListModeStepInfo&) override { return nullptr; }
+    int CheckAndPrintReportTxStep(CommonTestInfo&, TestSettings&, const TestcaseHead*, const void*,
+                                  FailedStepList&) override {
+        return 0;
+    }
+};
+
+class RecordingFramework : public NrFr1NsftFramework {
+  public:
+    RecordingFramework(IItemHandle* handle, uint32_t id, const NrFr1RunFlags& flags)
+        : NrFr1NsftFramework(handle, id, ITEM_INDEX_NSFT, flags) {}
+    ListModeCommands commands;
+
+  protected:
+    bool CreateExecutionStages() override {
+        m_commandGenerator = std::make_unique<RecordingCommands>(m_handleId, m_logger.get(), &commands);
+        m_reportGenerator =
+            std::make_unique<NoReports>(m_handleId, m_logger.get(), m_reportManager.get());
+        return true;
+    }
+};
+
+// The V9-interface phone with its NR routes: n1, Tx verify index 50 (1920 to 1980 MHz).
+class NrFr1FrameworkBenchTest : public target_testing::DynamicPhoneTest {
+  protected:
+    void SetUp() override {
+        DynamicPhoneTest::SetUp();
+        quorsim::dynamic::UseElvaPhone(Id());
+        quorsim::dynamic::UseElvaNrRoutes(Id());
+        target_testing::g_nrGenerationWord = quorsim::capability::Capable(3);
+        // Tx verify index 50 on car kit 4 (port 3); Rx 60 on 6 and 7 (ports 5 and 6).
+        quorsim::capability::CarkitPhone carkits;
+        carkits.routes[2] = {{50, 1, 4, 0}};
+        carkits.routes[3] = {{60, 1, 6, 7}};
+        quorsim::capability::Describe(Id(), carkits);
+        quorsim::ports::SetPort(quorsim::SimRat::kNr, 1, 4, 0, 3);
+        quorsim::ports::SetPort(quorsim::SimRat::kNr, 1, 6, 1, 5);
+        quorsim::ports::SetPort(quorsim::SimRat::kNr, 1, 7, 1, 6);
+        handle_->ResetTargetInfo();
+    }
+    void TearDown() override {
+        target_testing::g_nrGenerationWord = 0;
+        DynamicPhoneTest::TearDown();
+    }
+    void UseCfg(const std::string& text) {
+        const std::string path = ::testing::TempDir() + "nr_fr1_framework_" +
+                                 std::to_string(Id()) + ".cfg";
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(file, nullptr);
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::fclose(file);
+        handle_->SetCfg(std::make_unique<TIniFile>(path.c_str()));
+    }
+};
+
+constexpr char kCommon[] =
+    "[NR NSFT Common Settings]\n"
+    "Enable Query Adjusted Tx Power Info From Target=0\n"
+    "TX Measurement Bandwidth(MHz)=10\nRX Measurement Bandwidth(MHz)=10\n";
+
+TEST_F(NrFr1FrameworkBenchTest, AnUnexplainedInstrumentCapabilityFailureIs5013) {
+    UseCfg(kCommon);
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_NR_NSFT_GET_SpecificSettings_r";
+    spec.handle = Id();
+    spec.result = -1;
+    spec.errorCode = 5011;
+    quorsim::failures::Inject(spec);
+    RecordingFramework framework(handle_, id_, {true, false, false, false});
+    EXPECT_NE(framework.Run(), 0);
+    EXPECT_EQ(framework.GetErrorStatus().GetCode(), 5013);
+    EXPECT_STREQ(framework.GetErrorStatus().GetDetail(), "");
+    EXPECT_TRUE(framework.commands.empty());
+    EXPECT_EQ(Sent("VANTIX_NR_NSFT_GET_SpecificSettings_r"), 1u);
+}
+
+TEST_F(NrFr1FrameworkBenchTest, RxTriggerWithTxEnabledIsRefused1002) {
+    UseCfg(std::string(kCommon) + "List Mode Trigger Mode=RX\n");
+    RecordingFramework framework(handle_, id_, {true, true, false, false});
+    EXPECT_NE(framework.Run(), 0);
+    EXPECT_EQ(framework.GetErrorStatus().GetCode(), 1002);
+    EXPECT_NE(std::string(framework.GetErrorStatus().GetDetail()).find("List Mode Trigger Mode"),
+              std::string::npos);
+    EXPECT_TRUE(framework.commands.empty());
+}
+
+TEST_F(NrFr1FrameworkBenchTest, RefusedSyncLimitsAndPowers) {
+    const struct {
+        const char* line;
+        const char* key;
+    } cases[] = {
+        {"SFFT List Mode Max Rx Step In One Sync=3\n", "Max Rx Step In One Sync"},
+        {"SFFT List Mode Max Tx Step In One Sync=0\n", "Max Tx Step In One Sync"},
+        {"SFFT List Mode Total Time (ms) In One Sync=0\n", "Total Time (ms) In One Sync"},
+    };
+    for (const auto& c : cases) {
+        UseCfg(std::string(kCommon) + c.line);
+        RecordingFramework framework(handle_, id_, {true, false, false, false});
+        EXPECT_NE(framework.Run(), 0) << c.line;
+        EXPECT_EQ(framework.GetErrorStatus().GetCode(), 1002) << c.line;
+        EXPECT_NE(std::string(framework.GetErrorStatus().GetDetail()).find(c.key),
+                  std::string::npos)
+            << framework.GetErrorStatus().GetDetail();
+    }
+    UseCfg(std::string(kCommon) +
+           "[NR NSFT Test Case_0]\nBAND Indicator=n1\nUplink Bandwidth(MHz)=10\n"
+           "Uplink Power (dBm)=998.9\n");
+    RecordingFramework framework(handle_, id_, {true, false, false, false});
+    EXPECT_NE(framework.Run(), 0);
+    EXPECT_EQ(framework.GetErrorStatus().GetCode(), 1002);
+    EXPECT_NE(std::string(framework.GetErrorStatus().GetDetail()).find("998.9"), std::string::npos)
+        << framework.GetErrorStatus().GetDetail();
+}
+
+TEST_F(NrFr1FrameworkBenchTest, TxTriggerStepsSyncOnceAndCloseWithTestStop) {
+    UseCfg(std::string(kCommon) +
+           "[NR NSFT Test Case_0]\nBAND Indicator=n1\nUplink Bandwidth(MHz)=10\n"
+           "Uplink Power (dBm)=20,10,0\n");
+    RecordingFramework framework(handle_, id_, {true, false, false, false});
+    int result = -1;
+    try {
+        result = framework.Run();
+    } catch (const CQuorErrorStatus& e) {
+        FAIL() << "thrown: " << e.GetStatusText();
+    }
+    ASSERT_EQ(result, 0) << framework.GetErrorStatus().GetStatusText();
+    ASSERT_EQ(framework.commands.size(), 1u);
+    std::vector<uint32_t> actions;
+    for (const ListModeStepInfo& entry : framework.commands[0].listModeStepInfoVec) {
+        actions.push_back(entry.actionType);
+    }
+    const std::vector<uint32_t> want = {
+        DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE,
+        DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, DUT_LIST_MODE_ACTION_TYPE_TEST_STOP};
+    EXPECT_EQ(actions, want);
+    // The band's centre (3GPP n1 uplink 1920 to 1980 MHz) in kHz.
+    EXPECT_EQ(framework.commands[0].listModeStepInfoVec[0].fr1Param.ulFrequency, 1950000u);
+    EXPECT_EQ(framework.commands[0].listModeStepInfoVec[0].fr1Param.route, 50u);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
