@@ -116,6 +116,14 @@ class NrFr1FrameworkBenchTest : public target_testing::DynamicPhoneTest {
     }
 };
 
+std::vector<uint32_t> ActionsOf(const ListModeCommand& command) {
+    std::vector<uint32_t> actions;
+    for (const ListModeStepInfo& entry : command.listModeStepInfoVec) {
+        actions.push_back(entry.actionType);
+    }
+    return actions;
+}
+
 constexpr char kCommon[] =
     "[NR NSFT Common Settings]\n"
     "Enable Query Adjusted Tx Power Info From Target=0\n"
@@ -199,6 +207,92 @@ TEST_F(NrFr1FrameworkBenchTest, TxTriggerStepsSyncOnceAndCloseWithTestStop) {
     // The band's centre (3GPP n1 uplink 1920 to 1980 MHz) in kHz.
     EXPECT_EQ(framework.commands[0].listModeStepInfoVec[0].fr1Param.ulFrequency, 1950000u);
     EXPECT_EQ(framework.commands[0].listModeStepInfoVec[0].fr1Param.route, 50u);
+}
+
+// The sub-actions each mode opens and continues a synchronisation with, from the CFG alone:
+// two RSSI powers of one n1 case (broadcast to both paths, so one step each), or Tx powers.
+TEST_F(NrFr1FrameworkBenchTest, SubActionsPerMode) {
+    enum : uint32_t {
+        kSyncTx = DUT_LIST_MODE_ACTION_TYPE_SYNC_TX,
+        kDummy = DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY,
+        kStop = DUT_LIST_MODE_ACTION_TYPE_TEST_STOP,
+        kRssi = DUT_LIST_MODE_ACTION_TYPE_RSSI_RX,
+        kUpdate = DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE,
+        kFreq = DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ,
+        kTrigger = DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX,
+        kWindow = DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY,
+        kNoSync = DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX,
+        kFetch = DUT_LIST_MODE_ACTION_TYPE_TX_FETCH,
+    };
+    const std::string rxCase =
+        "[NR NSFT Test Case_1]\nBAND Indicator=n1\nDownlink Bandwidth(MHz)=10\n"
+        "Downlink Power (dBm)=-60,-70\n";
+    const std::string txCase =
+        "[NR NSFT Test Case_0]\nBAND Indicator=n1\nUplink Bandwidth(MHz)=10\n";
+    const struct {
+        const char* name;
+        NrFr1RunFlags flags;
+        std::string cfg;
+        std::vector<uint32_t> want;
+    } cases[] = {
+        {"Tx trigger, Rx", {false, true, false, false}, std::string(kCommon) + rxCase,
+         {kDummy, kStop, kRssi, kRssi, kStop}},
+        {"Rx trigger, Rx", {false, true, false, false},
+         std::string(kCommon) + "List Mode Trigger Mode=RX\n" + rxCase,
+         {kTrigger, kWindow, kRssi, kRssi, kStop}},
+        {"BIFT, Tx", {true, false, false, false},
+         std::string(kCommon) + "Enable BIFT=1\n" + txCase + "Uplink Power (dBm)=20,10,0\n",
+         {kNoSync, kFetch, kUpdate, kFetch, kUpdate, kFetch, kStop}},
+        {"BIFT 2 is off", {true, false, false, false},
+         std::string(kCommon) + "Enable BIFT=2\n" + txCase + "Uplink Power (dBm)=20,10\n",
+         {kSyncTx, kUpdate, kStop}},
+        {"Tx trigger, two Tx steps per sync", {true, false, false, false},
+         std::string(kCommon) + "SFFT List Mode Max Tx Step In One Sync=2\n" + txCase +
+             "Uplink Power (dBm)=20,15,10,5,0\n",
+         {kSyncTx, kUpdate, kStop, kFreq, kSyncTx, kUpdate, kStop, kFreq, kSyncTx, kStop}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UseCfg(c.cfg);
+        RecordingFramework framework(handle_, id_, c.flags);
+        int result = -1;
+        try {
+            result = framework.Run();
+        } catch (const CQuorErrorStatus& e) {
+            ADD_FAILURE() << "thrown: " << e.GetStatusText();
+            continue;
+        }
+        ASSERT_EQ(result, 0) << framework.GetErrorStatus().GetStatusText();
+        ASSERT_EQ(framework.commands.size(), 1u);
+        EXPECT_EQ(ActionsOf(framework.commands[0]), c.want);
+    }
+}
+
+// A shared instrument forces the mode and says so; Tx and Rx together then cannot run.
+TEST_F(NrFr1FrameworkBenchTest, PerCommandSharingForcesTheModeAndSaysSo) {
+    quorsim::instrument::SetMultiDutTestMode(3);
+    target_testing::g_lines.clear();
+    UseCfg(std::string(kCommon) + "BIFT with instrument=1\n");
+    {
+        RecordingFramework framework(handle_, id_, {true, false, false, false});
+        framework.Run();
+    }
+    EXPECT_EQ(target_testing::LinesWith("In a Tx multi-DUTs context, BIFT is forcibly enabled."), 1u);
+    EXPECT_EQ(target_testing::LinesWith(
+                  "BIFT with instrument is enable, multi-DUT will be performed sequentially."),
+              1u);
+    target_testing::g_lines.clear();
+    UseCfg(kCommon);
+    RecordingFramework both(handle_, id_, {true, true, false, false});
+    EXPECT_NE(both.Run(), 0);
+    EXPECT_EQ(both.GetErrorStatus().GetCode(), 1002);
+    EXPECT_EQ(target_testing::LinesWith("In a Rx multi-DUTs context, Rx Trigger LM is forcibly "
+                                        "enabled."),
+              1u);
+    EXPECT_EQ(target_testing::LinesWith("Rx trigger mode only supports Rx test, please uncheck Tx "
+                                        "item or change trigger mode to Tx."),
+              1u);
+    quorsim::instrument::SetMultiDutTestMode(0);
 }
 
 }  // namespace
