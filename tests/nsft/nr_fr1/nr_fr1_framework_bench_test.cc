@@ -7,10 +7,14 @@
 
 #include "foundation/status/quor_status.h"
 #include "nsft/nr_fr1/nr_fr1_nsft_framework.h"
+#include "nsft/nr_fr1/nr_fr1_steps.h"
+#include "target/mmrf_adjusted_tx_power_agent.h"
 #include "quorsim/capability.h"
 #include "quorsim/capability_records.h"
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
+#include "quorsim/mmrf_power.h"
+#include "quorsim/nsft_power.h"
 #include "target/dynamic_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -73,6 +77,8 @@ class RecordingFramework : public NrFr1NsftFramework {
     RecordingFramework(IItemHandle* handle, uint32_t id, const NrFr1RunFlags& flags)
         : NrFr1NsftFramework(handle, id, ITEM_INDEX_NSFT, flags) {}
     ListModeCommands commands;
+    CMmrfAdjustedTxPowerAgent& AdjustedPower() { return *m_testSettings.adjustedTxPowerAgent; }
+    CommonTestInfo& Info() { return m_commonTestInfo; }
 
   protected:
     bool CreateExecutionStages() override {
@@ -266,6 +272,68 @@ TEST_F(NrFr1FrameworkBenchTest, SubActionsPerMode) {
         ASSERT_EQ(framework.commands.size(), 1u);
         EXPECT_EQ(ActionsOf(framework.commands[0]), c.want);
     }
+}
+
+// The phone's answer for each Tx step is what it will send: min(P, Pmax - MPR) + WPO by its
+// power truth. Route 50 holds 23 dBm up to 10 MHz and 22 up to 20 (its Tx table and its
+// limits are one truth); the phone adds 0.5 dB on n1. MCS mode 2
+// (DFT-s QPSK) has no MPR inside the channel, mode 3 (CP 16QAM) 2 dB; RBs 10 to 29 of the 52 of
+// 10 MHz at 15 kHz lie inside. A "max" step asks at the route's maximum.
+TEST_F(NrFr1FrameworkBenchTest, AdjustedPowersAreWhatThePhoneWillSend) {
+    quorsim::capability::SetMmrfItem(Id(), 87, quorsim::capability::Capable(0));
+    quorsim::capability::SetMmrfItem(Id(), 45, quorsim::capability::Capable(0));
+    quorsim::mmrf_power::PowerProfile power;
+    quorsim::mmrf_power::MaxPrfRoute route;
+    route.band = 1, route.compRoute = 50, route.bwNum = 2;
+    route.boundariesKhz = {10000, 20000};
+    route.maxPrf = {736, 704};
+    power.maxPrfRoutes = {route};
+    quorsim::mmrf_power::SetProfile(Id(), power);
+    quorsim::nsft::TxPowerTruth truth;
+    truth.wantedPowerOffsetDb[{quorsim::SimRat::kNr, 1}] = 0.5;
+    quorsim::nsft::SetTxPowerTruth(Id(), truth);
+    handle_->ResetTargetInfo();
+    UseCfg(
+        "[NR NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=10\n"
+        "[NR NSFT Test Case_0]\nBAND Indicator=n1\nUplink Bandwidth(MHz)=10\n"
+        "Uplink SCS(KHz)=15\nUplink Power (dBm)=25,20,max\nUplink MCS=2,3,2\n"
+        "RB offset=10,10,10\nRB Length=20,20,20\n");
+    RecordingFramework framework(handle_, id_, {true, false, false, false});
+    int result = -1;
+    try {
+        result = framework.Run();
+    } catch (const CQuorErrorStatus& e) {
+        FAIL() << "thrown: " << e.GetStatusText();
+    }
+    ASSERT_EQ(result, 0) << framework.GetErrorStatus().GetStatusText();
+    ASSERT_EQ(framework.commands.size(), 1u);
+    const struct {
+        float asked;
+        double sends;
+    } want[] = {{25.0f, 23.0 + 0.5}, {20.0f, 20.0 + 0.5}, {23.0f, 23.0 + 0.5}};
+    size_t checked = 0;
+    for (const ListModeStepInfo& entry : framework.commands[0].listModeStepInfoVec) {
+        if (entry.actionType != DUT_LIST_MODE_ACTION_TYPE_SYNC_TX &&
+            entry.actionType != DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE) {
+            continue;
+        }
+        ASSERT_LT(entry.powerStepIndex, std::size(want));
+        TestStep step;
+        step.testType = TEST_TYPE_PUSCH_TX;
+        step.testcase = entry.testcase;
+        step.bandwidth = entry.bandwidth;
+        step.powerStepIndex = entry.powerStepIndex;
+        step.fr1Param = entry.fr1Param;
+        const AdjustedTxPowerRequest request = NrFr1AdjustedTxPowerRequest(
+            id_, framework.Info(), step, want[entry.powerStepIndex].asked);
+        float sends = 0, mpr = 0, wpo = 0, pcmax = 0;
+        ASSERT_TRUE(framework.AdjustedPower().GetAdjustedTxPower(request, &sends, &mpr, &wpo, &pcmax))
+            << unsigned{entry.powerStepIndex};
+        EXPECT_NEAR(sends, want[entry.powerStepIndex].sends, 1.0 / 256) << unsigned{entry.powerStepIndex};
+        EXPECT_NEAR(wpo, 0.5, 1.0 / 32);
+        ++checked;
+    }
+    EXPECT_EQ(checked, 3u);
 }
 
 // A shared instrument forces the mode and says so; Tx and Rx together then cannot run.
