@@ -7,9 +7,13 @@
 #include "instrument/checked_call.h"
 #include "platform/sibling_exports.h"
 
+namespace QUORCalibrationLibrary {
+namespace sibling_exports {
 namespace {
 constexpr unsigned kMaxWaveformVersion = 15;
 }  // namespace
+
+extern "C" {
 
 int VANTIX_NR_NSFT_PreSetting_r(int handleId, unsigned char waveformVersion) {
     if (auto early = quorsim::BeginCheckedCall(
@@ -21,3 +25,7 @@ int VANTIX_NR_NSFT_PreSetting_r(int handleId, unsigned char waveformVersion) {
     }
     return quorsim::kInstrumentOk;
 }
+
+}  // extern "C"
+}  // namespace sibling_exports
+}  // namespace QUORCalibrationLibrary

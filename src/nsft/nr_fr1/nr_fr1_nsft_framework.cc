@@ -27,6 +27,7 @@ namespace rows = nr_fr1_rows;
 
 constexpr int32_t kInfoLevel = 2;
 constexpr int32_t kFailLevel = 5;
+constexpr int32_t kCommandFailed = 4001;
 constexpr int32_t kTargetInfoMissing = 4005;
 constexpr int32_t kUndefinedInstrumentError = 5011;
 constexpr int32_t kInstrumentCapabilityFailed = 5013;
@@ -180,21 +181,29 @@ bool NrFr1NsftFramework::InitCommonTestInfo(IItemHandle* handle, uint32_t handle
     const uint32_t waveformWord = mmrf.items[kMmrfDummyWaveformVersion];
     if (IsCapable(waveformWord)) {
         m_nr.waveformVersion = static_cast<uint8_t>((waveformWord >> 2) & 0xFu);
-        // The instrument only learns the version; its answer changes nothing here.
-        (void)ReturnedCalls().VANTIX_NR_NSFT_PreSetting_r(static_cast<int>(handleId),
-                                                          m_nr.waveformVersion);
+        // An instrument that was not told the version would look for another dummy waveform.
+        const int preset = ReturnedCalls().VANTIX_NR_NSFT_PreSetting_r(static_cast<int>(handleId),
+                                                                       m_nr.waveformVersion);
+        if (CheckInstrumentCommandResult(handleId, preset, &status) != 0) {
+            m_logger->Log(kFailLevel, "[InitCommonTestInfo] %s", status.GetStatusText());
+            return false;
+        }
     }
     const uint32_t extraWord = mmrf.items[kMmrfExtraBandInfo];
     m_nr.extraBandInfoSupported = IsCapable(extraWord) && (extraWord & 0x3FCu) != 0 ? 1 : 0;
     if (m_nr.extraBandInfoSupported != 0) {
-        if (!QueryNrDynamicMdBandInfo(*handle, 0, &m_nr.extraBandDuplexInfo)) {
+        // The phone announced its band information: judging its cases by the 3GPP table alone
+        // could give a band it defines otherwise the wrong duplex or SCS.
+        const bool loaded = QueryNrDynamicMdBandInfo(*handle, 0, &m_nr.extraBandDuplexInfo) &&
+                            QueryNrDynamicMdBandInfo(*handle, 1, &m_nr.extraBandUlScsInfo) &&
+                            QueryNrDynamicMdBandInfo(*handle, 2, &m_nr.extraBandDlScsInfo);
+        if (!loaded) {
             m_nr.extraBandDuplexInfo.clear();
-        }
-        if (!QueryNrDynamicMdBandInfo(*handle, 1, &m_nr.extraBandUlScsInfo)) {
             m_nr.extraBandUlScsInfo.clear();
-        }
-        if (!QueryNrDynamicMdBandInfo(*handle, 2, &m_nr.extraBandDlScsInfo)) {
             m_nr.extraBandDlScsInfo.clear();
+            status.SetError(kCommandFailed, "Command: QUOR_MMRf_EN_Band_Info_Dynamic_Query");
+            m_logger->Log(kFailLevel, "[InitCommonTestInfo] %s", status.GetStatusText());
+            return false;
         }
         for (const S_NR_EXTRA_BAND_ENTRY_T& entry : m_nr.extraBandDuplexInfo) {
             m_nr.extraBandInfoBands.push_back(entry.band);

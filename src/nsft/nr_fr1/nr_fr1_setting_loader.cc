@@ -213,7 +213,12 @@ int NrFr1SettingLoader::ParseCommonConfig(TIniFile* cfg, const char* section,
     unsigned int mode = 0;
     const int modeResult = ReturnedCalls().VANTIX_Common_GetMultiDutTestMode_r(
         static_cast<int>(m_handleId), &mode);
-    info.perCommandLock = modeResult == 0 && mode == kSharedPerCommand ? 1 : 0;
+    // Without the answer the run cannot tell whether other DUTs share the instrument.
+    if (CheckInstrumentCommandResult(m_handleId, modeResult, &status) != 0) {
+        m_logger->Log(kFailLevel, "[ParseCommonConfig] %s", status.GetStatusText());
+        return 1;
+    }
+    info.perCommandLock = mode == kSharedPerCommand ? 1 : 0;
 
     for (const SwitchRow& row : kSwitches) {
         ConfigRow keyed = InSection(WithKey(rows::kSwitch, row.key), section);

@@ -22,9 +22,10 @@ constexpr float kMaxPowerMarker = 999.0f;
 // Below any power a route can send: the marker that no maximum was found.
 constexpr float kNoMaximum = -1000.0f;
 
+// Only a Tx step's test case is a Tx test case.
 const TxTestStepCfg* PowerStepOf(const TestStep& step) {
     const auto* testcase = static_cast<const TxTestcase*>(step.testcase);
-    if (testcase == nullptr || step.powerStepIndex >= testcase->txTestStepCfg.size()) {
+    if (step.testType != TEST_TYPE_PUSCH_TX || testcase == nullptr || step.powerStepIndex >= testcase->txTestStepCfg.size()) {
         return nullptr;
     }
     return &testcase->txTestStepCfg[step.powerStepIndex];
@@ -95,7 +96,7 @@ int NrFr1StepGenerator::GetAdjustedTxPowerInfo(CommonTestInfo& info, TestSetting
     std::vector<AdjustedTxPowerRequest> requests;
     for (const TestStep& step : steps) {
         const TxTestStepCfg* power = PowerStepOf(step);
-        if (step.testType != TEST_TYPE_PUSCH_TX || power == nullptr) {
+        if (power == nullptr) {
             continue;
         }
         float dbm = power->targetPower;

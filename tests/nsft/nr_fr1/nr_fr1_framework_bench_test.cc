@@ -15,6 +15,7 @@
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_power.h"
 #include "quorsim/nsft_power.h"
+#include "support/each_call_fails.h"
 #include "target/dynamic_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -334,6 +335,59 @@ TEST_F(NrFr1FrameworkBenchTest, AdjustedPowersAreWhatThePhoneWillSend) {
         ++checked;
     }
     EXPECT_EQ(checked, 3u);
+}
+
+// Every phone and instrument call a good Tx and Rx run makes in stages 1 to 4, failed on its
+// own, ends the run with a failure: never a pass on what the call would have told.
+TEST_F(NrFr1FrameworkBenchTest, EachCallOfTheStagesFailedEndsTheRunFailed) {
+    const std::string cfg = "[NR NSFT Common Settings]\n"
+                            "TX Measurement Bandwidth(MHz)=10\nRX Measurement Bandwidth(MHz)=10\n"
+                            "[NR NSFT Test Case_0]\nBAND Indicator=n1\nUplink Bandwidth(MHz)=10\n"
+                            "Uplink Power (dBm)=20,10\n"
+                            "[NR NSFT Test Case_1]\nBAND Indicator=n1\nDownlink Bandwidth(MHz)=10\n"
+                            "Downlink Power (dBm)=-60\n";
+    auto run = [&](ListModeCommands* commands) {
+        RecordingFramework framework(handle_, id_, {true, true, false, false});
+        int result = 1;
+        int32_t code = 0;
+        try {
+            result = framework.Run();
+            code = framework.GetErrorStatus().GetCode();
+        } catch (const CQuorErrorStatus& e) {
+            code = e.GetCode();
+        }
+        if (commands != nullptr) {
+            *commands = framework.commands;
+        }
+        return std::make_pair(result, code);
+    };
+    quorsim::capability::SetMmrfItem(Id(), 87, quorsim::capability::Capable(0));
+    quorsim::capability::SetMmrfItem(Id(), 97, quorsim::capability::Capable(3));
+    handle_->ResetTargetInfo();
+    UseCfg(cfg);
+    quorsim::journal::Clear();
+    ListModeCommands good;
+    ASSERT_EQ(run(&good).first, 0);
+    ASSERT_EQ(good.size(), 1u);
+    const auto calls = testing_support::JournalCalls(Id());
+    ASSERT_TRUE(testing_support::CallsInclude(calls, "VANTIX_NR_NSFT_GET_SpecificSettings_r"));
+    ASSERT_TRUE(testing_support::CallsInclude(calls, "QUOR_MMRf_QueryAdjustedTxPowerInfo_r"));
+    ASSERT_TRUE(testing_support::CallsInclude(calls, "VANTIX_NR_NSFT_PreSetting_r"));
+    EXPECT_EQ(quorsim::journal::Count("VANTIX_NR_NSFT_PreSetting_r", Id()), 1u);
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [&] {
+        handle_->ResetTargetInfo();
+        UseCfg(cfg);
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall&) {
+        ListModeCommands commands;
+        const auto [result, code] = run(&commands);
+        EXPECT_NE(result, 0);
+        EXPECT_GE(code, 999);
+        EXPECT_TRUE(commands.empty());
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
 }
 
 // A shared instrument forces the mode and says so; Tx and Rx together then cannot run.
