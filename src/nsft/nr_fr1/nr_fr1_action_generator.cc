@@ -22,22 +22,13 @@ uint32_t WholeMs(double ms) {
     return ms > 0 && ms < 4.0e9 ? static_cast<uint32_t>(ms) : 0;
 }
 
-const TxTestStepCfg* PowerStepOf(const TestStep& step) {
-    const auto* testcase = static_cast<const TxTestcase*>(step.testcase);
-    if (step.testType != TEST_TYPE_PUSCH_TX || testcase == nullptr ||
-        step.powerStepIndex >= testcase->txTestStepCfg.size()) {
-        return nullptr;
-    }
-    return &testcase->txTestStepCfg[step.powerStepIndex];
-}
-
 }  // namespace
 
 NrFr1SubActionCost NrFr1SubActionCostOf(uint32_t subAction, const CommonTestInfo& info,
                                         const TestStep& step, const LteNrLatestStep& latest,
                                         bool fourTone, bool toneReports, bool sameSensBand) {
     const ListModeTimingInfo& t = info.timingInfo;
-    const TxTestStepCfg* power = PowerStepOf(step);
+    const TxTestStepCfg* power = NrFr1PowerStepOf(step);
     const double powerStart = power != nullptr ? power->txStartTime : 0.0;
     const double powerUpdate = power != nullptr ? power->txUpdateTime : 0.0;
     const double route = step.fr1Param.route != latest.route ? t.routeSwitchTime : 0.0;

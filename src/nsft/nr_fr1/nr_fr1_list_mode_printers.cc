@@ -12,6 +12,15 @@ constexpr char kTriggerByTx[] = "Sync Free List Mode Trigger By Tx";
 
 }  // namespace
 
+const TxTestStepCfg* NrFr1PowerStepOf(const TestStep& step) {
+    const auto* testcase = static_cast<const TxTestcase*>(step.testcase);
+    if (step.testType != TEST_TYPE_PUSCH_TX || testcase == nullptr ||
+        step.powerStepIndex >= testcase->txTestStepCfg.size()) {
+        return nullptr;
+    }
+    return &testcase->txTestStepCfg[step.powerStepIndex];
+}
+
 NrFr1Arrangement NrFr1ArrangementOf(const CommonTestInfo& info,
                                     const NrNsftSpecificSettings& inst) {
     NrFr1Arrangement arrangement;

@@ -22,22 +22,13 @@ constexpr float kMaxPowerMarker = 999.0f;
 // Below any power a route can send: the marker that no maximum was found.
 constexpr float kNoMaximum = -1000.0f;
 
-// Only a Tx step's test case is a Tx test case.
-const TxTestStepCfg* PowerStepOf(const TestStep& step) {
-    const auto* testcase = static_cast<const TxTestcase*>(step.testcase);
-    if (step.testType != TEST_TYPE_PUSCH_TX || testcase == nullptr || step.powerStepIndex >= testcase->txTestStepCfg.size()) {
-        return nullptr;
-    }
-    return &testcase->txTestStepCfg[step.powerStepIndex];
-}
-
 }  // namespace
 
 AdjustedTxPowerRequest NrFr1AdjustedTxPowerRequest(uint32_t handleId, const CommonTestInfo& info,
                                                    const TestStep& step, float powerDbm) {
     AdjustedTxPowerRequest request{};
     const TestcaseHead* testcase = step.testcase;
-    const TxTestStepCfg* power = PowerStepOf(step);
+    const TxTestStepCfg* power = NrFr1PowerStepOf(step);
     request.rat = kRatNr;
     request.verifyIndex = static_cast<uint16_t>(step.fr1Param.route);
     request.band = testcase != nullptr ? testcase->bandNo : 0;
@@ -95,7 +86,7 @@ int NrFr1StepGenerator::GetAdjustedTxPowerInfo(CommonTestInfo& info, TestSetting
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
     std::vector<AdjustedTxPowerRequest> requests;
     for (const TestStep& step : steps) {
-        const TxTestStepCfg* power = PowerStepOf(step);
+        const TxTestStepCfg* power = NrFr1PowerStepOf(step);
         if (power == nullptr) {
             continue;
         }

@@ -43,6 +43,10 @@ struct NrFr1Arrangement {
     bool isNeedSameWaveform = true;
 };
 
+// The Tx power step of a Tx step; null for any other step or an index past its case's steps
+// (only a Tx step's test case is a Tx test case).
+const TxTestStepCfg* NrFr1PowerStepOf(const TestStep& step);
+
 // Broadcast: asked and supported. Same port: not for BIFT without the instrument, else unless
 // switching ports in one sequence is asked and supported. Same waveform: not for BIFT, else
 // unless changing the waveform in one sequence is asked and supported.
