@@ -155,7 +155,8 @@ int NrFr1ActionGenerator::AddSubActionSync(CommonTestInfo& info, TestSettings& s
     }
     if (info.enableBift != 0) {
         if (step.testType == TEST_TYPE_PUSCH_TX) {
-            return addAll({DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX, DUT_LIST_MODE_ACTION_TYPE_TX_FETCH});
+            return addAll(
+                {DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX, DUT_LIST_MODE_ACTION_TYPE_TX_FETCH});
         }
         CQuorErrorStatus& status = *settings.nsftErrorStatus;
         status.SetError(kToolFlowError, ErrorDetailInvalidEnum("E_TEST_TYPE").c_str());

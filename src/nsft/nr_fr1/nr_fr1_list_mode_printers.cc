@@ -40,9 +40,9 @@ NrFr1Arrangement NrFr1ArrangementOf(const CommonTestInfo& info,
     return arrangement;
 }
 
-void PrintListModeTestModeInfo(TestFrameworkLogger& logger,
-                               const uint8_t testFlags[kTestFlagCount], const CommonTestInfo& info,
-                               const TestSettings& settings, const NrFr1TestInfo& nr) {
+void PrintListModeTestModeInfo(TestFrameworkLogger& logger, const uint8_t testFlags[kTestFlagCount],
+                               const CommonTestInfo& info, const TestSettings& settings,
+                               const NrFr1TestInfo& nr) {
     const NrFr1Arrangement arrangement = NrFr1ArrangementOf(info, nr.instSettings);
     const bool tx = testFlags[kFlagTx] != 0;
     const bool rx = testFlags[kFlagRx] != 0;
@@ -69,9 +69,9 @@ void PrintListModeTestModeInfo(TestFrameworkLogger& logger,
     }
     logger.Log(kInfoLevel, "enableRx = %d", testFlags[kFlagRx]);
     if (rx) {
-        logger.Log(kInfoLevel, "Rx testMode = %s",
-                   info.enableTriggerByRx != 0 ? "Sync Free List Mode Trigger By Rx"
-                                               : kTriggerByTx);
+        logger.Log(
+            kInfoLevel, "Rx testMode = %s",
+            info.enableTriggerByRx != 0 ? "Sync Free List Mode Trigger By Rx" : kTriggerByTx);
         logger.Log(kInfoLevel, "enablePseudoTx = %d", info.enableRxPseudoTRx);
         logger.Log(kInfoLevel, "enableBroadcast = %d", arrangement.isBroadcast ? 1 : 0);
         logger.Log(kInfoLevel, "enableSensitivityDump = %d", info.enableSensitivityDump);
@@ -79,8 +79,7 @@ void PrintListModeTestModeInfo(TestFrameworkLogger& logger,
     logger.Log(kInfoLevel, "%s", kRule);
 }
 
-void PrintListModeArrangementAndTimingInfo(TestFrameworkLogger& logger,
-                                           const CommonTestInfo& info,
+void PrintListModeArrangementAndTimingInfo(TestFrameworkLogger& logger, const CommonTestInfo& info,
                                            const TestSettings& settings, const NrFr1TestInfo& nr) {
     const NrFr1Arrangement arrangement = NrFr1ArrangementOf(info, nr.instSettings);
     ListModeTimingInfo defaults;
@@ -126,7 +125,8 @@ void PrintListModeArrangementAndTimingInfo(TestFrameworkLogger& logger,
                    static_cast<double>(info.timingInfo.*line.field));
     }
     logger.Log(kInfoLevel, "otfcTxStepTimeOffset (default %u) = %u ms",
-               unsigned{defaults.otfcTxStepTimeOffset}, unsigned{info.timingInfo.otfcTxStepTimeOffset});
+               unsigned{defaults.otfcTxStepTimeOffset},
+               unsigned{info.timingInfo.otfcTxStepTimeOffset});
     logger.Log(kInfoLevel, "%s", kRule);
 }
 

@@ -13,12 +13,11 @@ namespace QUORCalibrationLibrary {
 class TestFrameworkLogger;
 class CDefaultListModeTimingInfoAgent;
 
-void PrintListModeTestModeInfo(TestFrameworkLogger& logger,
-                               const uint8_t testFlags[kTestFlagCount], const CommonTestInfo& info,
-                               const TestSettings& settings, const NrFr1TestInfo& nr);
+void PrintListModeTestModeInfo(TestFrameworkLogger& logger, const uint8_t testFlags[kTestFlagCount],
+                               const CommonTestInfo& info, const TestSettings& settings,
+                               const NrFr1TestInfo& nr);
 // The defaults come from the settings' timing agent (all 0 without one).
-void PrintListModeArrangementAndTimingInfo(TestFrameworkLogger& logger,
-                                           const CommonTestInfo& info,
+void PrintListModeArrangementAndTimingInfo(TestFrameworkLogger& logger, const CommonTestInfo& info,
                                            const TestSettings& settings, const NrFr1TestInfo& nr);
 
 // 10, 15, 20 ... 50, 60 ... 100 MHz give 1 to 14; any other bandwidth (5 MHz too) 0.

@@ -66,8 +66,8 @@ void CopyRoutes(const MmrfNsftRouteInfo& from, std::vector<RouteTableEntry>& to)
 
 }  // namespace
 
-NrFr1NsftFramework::NrFr1NsftFramework(IItemHandle* handle, uint32_t handleId,
-                                       E_ITEM_INDEX_T item, const NrFr1RunFlags& flags)
+NrFr1NsftFramework::NrFr1NsftFramework(IItemHandle* handle, uint32_t handleId, E_ITEM_INDEX_T item,
+                                       const NrFr1RunFlags& flags)
     : GeneralTestFramework(handle, handleId, RAT_INDEX_NR, item), m_flags(flags) {
     m_settingLoader = std::make_unique<NrFr1SettingLoader>(handleId, m_logger.get(), &m_nr);
 }
@@ -113,10 +113,9 @@ bool NrFr1NsftFramework::InitCommonTestInfo(IItemHandle* handle, uint32_t handle
 
     TIniFile* cfg = handle->GetCfg();
     ConfigReader reader(cfg, status, 1002);
-    const E_MODEM_GEN_TYPE generation = handle->GetModemGenerationByNrCapability() ==
-                                                kNrDornGeneration
-                                            ? MODEM_GEN_TYPE_DORN
-                                            : MODEM_GEN_TYPE_ELVA;
+    const E_MODEM_GEN_TYPE generation =
+        handle->GetModemGenerationByNrCapability() == kNrDornGeneration ? MODEM_GEN_TYPE_DORN
+                                                                        : MODEM_GEN_TYPE_ELVA;
     const std::string trigger = reader.Text(rows::kTriggerMode);
     if (!s.timingInfoAgent->SetNrFr1Defaults(generation, trigger == "TX")) {
         status.SetError(kTargetInfoMissing, "Generation info invalid");

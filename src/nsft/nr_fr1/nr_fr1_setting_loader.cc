@@ -109,9 +109,9 @@ uint16_t NrBandOf(const std::string& text) {
 
 }  // namespace
 
-int NrFr1SettingLoader::LoadSetting(const uint8_t testFlags[kTestFlagCount],
-                                    TestSettings& settings, TIniFile* cfg, CommonTestInfo& info,
-                                    TxTestcases& tx, RxTestcases& rx) {
+int NrFr1SettingLoader::LoadSetting(const uint8_t testFlags[kTestFlagCount], TestSettings& settings,
+                                    TIniFile* cfg, CommonTestInfo& info, TxTestcases& tx,
+                                    RxTestcases& rx) {
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
     // A refusal of a reader is thrown with the settings' status already filled; any other
     // status thrown inside a step becomes the settings' own.
@@ -211,8 +211,8 @@ int NrFr1SettingLoader::ParseCommonConfig(TIniFile* cfg, const char* section,
     ConfigReader reader(cfg, status, kCfgRefusal);
     info.enableRxUpdt = info.enableTxUpdt = info.enableRxSfft = info.enableTxSfft = 1;
     unsigned int mode = 0;
-    const int modeResult = ReturnedCalls().VANTIX_Common_GetMultiDutTestMode_r(
-        static_cast<int>(m_handleId), &mode);
+    const int modeResult =
+        ReturnedCalls().VANTIX_Common_GetMultiDutTestMode_r(static_cast<int>(m_handleId), &mode);
     // Without the answer the run cannot tell whether other DUTs share the instrument.
     if (CheckInstrumentCommandResult(m_handleId, modeResult, &status) != 0) {
         m_logger->Log(kFailLevel, "[ParseCommonConfig] %s", status.GetStatusText());
@@ -269,9 +269,9 @@ int NrFr1SettingLoader::ParseCommonConfig(TIniFile* cfg, const char* section,
         }
     }
     if (info.enableTriggerByRx != 0 && testFlags[kFlagTx] != 0) {
-        status.SetError(kCfgRefusal,
-                        ErrorDetailSectionKeywordValue(section, rows::kTriggerMode.key, "Rx")
-                            .c_str());
+        status.SetError(
+            kCfgRefusal,
+            ErrorDetailSectionKeywordValue(section, rows::kTriggerMode.key, "Rx").c_str());
         m_logger->Log(kFailLevel, "[ParseCommonConfig] %s", status.GetStatusText());
         m_logger->Log(kFailLevel,
                       "Rx trigger mode only supports Rx test, please uncheck Tx item or change "
@@ -290,10 +290,9 @@ int NrFr1SettingLoader::ParseCommonConfig(TIniFile* cfg, const char* section,
     info.phyCellId = static_cast<uint8_t>(reader.Integer(InSection(rows::kPhyCellId, section)));
 
     if (cfg != nullptr && cfg->KeyExists(section, rows::kDeprecatedSensWithFoe)) {
-        status.SetError(kDeprecatedKeyword,
-                        ErrorDetailDeprecatedKeyword(rows::kDeprecatedSensWithFoe,
-                                                     kRxSensWithoutFoeKey)
-                            .c_str());
+        status.SetError(kDeprecatedKeyword, ErrorDetailDeprecatedKeyword(
+                                                rows::kDeprecatedSensWithFoe, kRxSensWithoutFoeKey)
+                                                .c_str());
         m_logger->Log(kFailLevel, "[ParseCommonConfig] %s", status.GetStatusText());
         return 1;
     }
@@ -301,8 +300,8 @@ int NrFr1SettingLoader::ParseCommonConfig(TIniFile* cfg, const char* section,
     if (info.enableTriggerByRx != 0 &&
         info.timingInfo.rxSensTime < info.timingInfo.rxSensWithoutFoeTime) {
         status.SetError(kCfgRefusal,
-                        ErrorDetailSectionKeywordValue(section, kRxSensKey,
-                                                       static_cast<double>(info.timingInfo.rxSensTime))
+                        ErrorDetailSectionKeywordValue(
+                            section, kRxSensKey, static_cast<double>(info.timingInfo.rxSensTime))
                             .c_str());
         m_logger->Log(kFailLevel, "[ParseCommonConfig] %s", status.GetStatusText());
         m_logger->Log(kFailLevel,
@@ -391,16 +390,16 @@ int NrFr1SettingLoader::ParseTestcaseBand(TIniFile* cfg, const char* section,
     const bool tdd = CNrUtilityClass::IsDuplexTddMode(band, extra, m_nr->extraBandDuplexInfo.data(),
                                                       m_nr->extraBandDuplexInfo.size());
     testcase.duplexMode = tdd ? 0 : 1;
-    const int32_t bandwidth =
-        reader.Integer(InSection(uplink ? rows::kUplinkBandwidth : rows::kDownlinkBandwidth, section));
+    const int32_t bandwidth = reader.Integer(
+        InSection(uplink ? rows::kUplinkBandwidth : rows::kDownlinkBandwidth, section));
     testcase.bandwidthList = {static_cast<uint8_t>(bandwidth)};
     const auto& scsRecords = uplink ? m_nr->extraBandUlScsInfo : m_nr->extraBandDlScsInfo;
     const uint16_t defaultScs = CNrUtilityClass::GetDefaultScsOfBand(
         testcase.duplexMode == 1, band, extra, scsRecords.data(), scsRecords.size());
     const int32_t scsKhz = reader.Integer(
         InSection(uplink ? rows::kUplinkScs : rows::kDownlinkScs, section), nullptr, defaultScs);
-    testcase.scs = static_cast<uint16_t>(
-        CNrUtilityClass::ConvertScsKhzToEnum(static_cast<uint16_t>(scsKhz)));
+    testcase.scs =
+        static_cast<uint16_t>(CNrUtilityClass::ConvertScsKhzToEnum(static_cast<uint16_t>(scsKhz)));
     return 0;
 }
 
@@ -465,7 +464,8 @@ uint32_t NrFr1SettingLoader::ParseTestcaseFrequency(TestSettings& settings, TIni
     const Direction directions[] = {{rows::kUplinkFrequency, false, uplink},
                                     {rows::kDownlinkFrequency, true, downlink}};
     for (const Direction& direction : directions) {
-        const S_NR_BAND_FREQUENCY_INFO_T range = m_utility.GetBandFrequencyInfo(band, direction.downlink);
+        const S_NR_BAND_FREQUENCY_INFO_T range =
+            m_utility.GetBandFrequencyInfo(band, direction.downlink);
         const auto centreKhz =
             static_cast<int32_t>(static_cast<int64_t>((range.low + range.high) / 2.0) * 1000);
         const ConfigRow row = InSection(direction.row, section);

@@ -51,8 +51,8 @@ AdjustedTxPowerRequest NrFr1AdjustedTxPowerRequest(uint32_t handleId, const Comm
     return request;
 }
 
-int NrFr1StepGenerator::GenerateStep(CommonTestInfo& info, TestSettings& settings,
-                                     TxTestcases& tx, RxTestcases& rx, TestSteps& steps) {
+int NrFr1StepGenerator::GenerateStep(CommonTestInfo& info, TestSettings& settings, TxTestcases& tx,
+                                     RxTestcases& rx, TestSteps& steps) {
     m_logger->Log(kInfoLevel, "Generate Tx Step");
     if (const int result = GenerateTxStep(info, settings, tx, steps, kRatNr)) {
         m_logger->Log(kFailLevel, "Generate Tx Step -- Failed");
@@ -61,9 +61,9 @@ int NrFr1StepGenerator::GenerateStep(CommonTestInfo& info, TestSettings& setting
     const bool broadcast = NrFr1ArrangementOf(info, m_nr->instSettings).isBroadcast;
     m_logger->Log(kInfoLevel, broadcast ? "Generate Rx Step With Broadcast"
                                         : "Generate Rx Step Without Broadcast");
-    const int rxResult = broadcast ? GenerateRxStepWithRxBroadcast(info, settings, rx, steps, kRatNr)
-                                   : GenerateRxStepWithoutRxBroadcast(info, settings, rx, steps,
-                                                                      kRatNr);
+    const int rxResult = broadcast
+                             ? GenerateRxStepWithRxBroadcast(info, settings, rx, steps, kRatNr)
+                             : GenerateRxStepWithoutRxBroadcast(info, settings, rx, steps, kRatNr);
     if (rxResult != 0) {
         m_logger->Log(kFailLevel, "Generate Rx Step -- Failed");
         return rxResult;
@@ -97,8 +97,8 @@ int NrFr1StepGenerator::GetAdjustedTxPowerInfo(CommonTestInfo& info, TestSetting
             lte_nr::GetTxRouteMaxPower(*m_logger, settings, step.bandwidth,
                                        static_cast<uint16_t>(step.fr1Param.route), &dbm);
             if (dbm == kNoMaximum) {
-                const std::string detail = "Max power of Tx route not found(" +
-                                           std::to_string(step.fr1Param.route) + ")";
+                const std::string detail =
+                    "Max power of Tx route not found(" + std::to_string(step.fr1Param.route) + ")";
                 status.SetError(kTargetInfoMissing, detail.c_str());
                 m_logger->Log(kFailLevel, "[GetAdjustedTxPowerInfo] %s", status.GetStatusText());
                 return 1;

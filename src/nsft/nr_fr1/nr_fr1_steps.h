@@ -19,8 +19,8 @@ class NrFr1StepGenerator : public LteNrFr1StepGenerator {
     NrFr1StepGenerator(uint32_t handleId, TestFrameworkLogger* logger, const NrFr1TestInfo* nr)
         : LteNrFr1StepGenerator(handleId, logger), m_nr(nr) {}
 
-    int GenerateStep(CommonTestInfo& info, TestSettings& settings, TxTestcases& tx,
-                     RxTestcases& rx, TestSteps& steps) override;
+    int GenerateStep(CommonTestInfo& info, TestSettings& settings, TxTestcases& tx, RxTestcases& rx,
+                     TestSteps& steps) override;
     // 0, or 1 with 4001 naming the query, or 4005 for a "max" step whose route has no maximum.
     int GetAdjustedTxPowerInfo(CommonTestInfo& info, TestSettings& settings,
                                const TestSteps& steps);

@@ -28,9 +28,9 @@ struct NrFr1TestInfo {
     uint8_t waveformVersion = 0;
     uint8_t extraBandInfoSupported = 0;
     std::vector<uint16_t> extraBandInfoBands;
-    std::vector<S_NR_EXTRA_BAND_ENTRY_T> extraBandDuplexInfo;        // band information 0
-    std::vector<S_NR_EXTRA_BAND_SCS_RECORD_T> extraBandUlScsInfo;    // band information 1
-    std::vector<S_NR_EXTRA_BAND_SCS_RECORD_T> extraBandDlScsInfo;    // band information 2
+    std::vector<S_NR_EXTRA_BAND_ENTRY_T> extraBandDuplexInfo;      // band information 0
+    std::vector<S_NR_EXTRA_BAND_SCS_RECORD_T> extraBandUlScsInfo;  // band information 1
+    std::vector<S_NR_EXTRA_BAND_SCS_RECORD_T> extraBandDlScsInfo;  // band information 2
     // The phone's sequencer per synchronisation, from the CFG.
     uint32_t maxDutTxStepCountInOneSync = 0;
     uint32_t maxDutRxStepCountInOneSync = 0;
@@ -50,7 +50,6 @@ const TxTestStepCfg* NrFr1PowerStepOf(const TestStep& step);
 // Broadcast: asked and supported. Same port: not for BIFT without the instrument, else unless
 // switching ports in one sequence is asked and supported. Same waveform: not for BIFT, else
 // unless changing the waveform in one sequence is asked and supported.
-NrFr1Arrangement NrFr1ArrangementOf(const CommonTestInfo& info,
-                                    const NrNsftSpecificSettings& inst);
+NrFr1Arrangement NrFr1ArrangementOf(const CommonTestInfo& info, const NrNsftSpecificSettings& inst);
 
 }  // namespace QUORCalibrationLibrary

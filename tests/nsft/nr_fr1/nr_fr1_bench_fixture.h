@@ -13,7 +13,6 @@
 #include "foundation/status/quor_status.h"
 #include "nsft/nr_fr1/nr_fr1_nsft_framework.h"
 #include "nsft/nr_fr1/nr_fr1_steps.h"
-#include "target/mmrf_adjusted_tx_power_agent.h"
 #include "quorsim/capability.h"
 #include "quorsim/capability_records.h"
 #include "quorsim/control.h"
@@ -21,6 +20,7 @@
 #include "quorsim/mmrf_power.h"
 #include "quorsim/nsft_power.h"
 #include "target/dynamic_test_support.h"
+#include "target/mmrf_adjusted_tx_power_agent.h"
 
 namespace QUORCalibrationLibrary {
 namespace nr_fr1_testing {
@@ -109,7 +109,8 @@ class RecordingFramework : public NrFr1NsftFramework {
 
   protected:
     bool CreateExecutionStages() override {
-        m_commandGenerator = std::make_unique<RecordingCommands>(m_handleId, m_logger.get(), &commands);
+        m_commandGenerator =
+            std::make_unique<RecordingCommands>(m_handleId, m_logger.get(), &commands);
         m_reportGenerator =
             std::make_unique<NoReports>(m_handleId, m_logger.get(), m_reportManager.get());
         return true;
@@ -139,8 +140,8 @@ class NrFr1FrameworkBenchTest : public target_testing::DynamicPhoneTest {
         DynamicPhoneTest::TearDown();
     }
     void UseCfg(const std::string& text) {
-        const std::string path = ::testing::TempDir() + "nr_fr1_framework_" +
-                                 std::to_string(Id()) + ".cfg";
+        const std::string path =
+            ::testing::TempDir() + "nr_fr1_framework_" + std::to_string(Id()) + ".cfg";
         std::FILE* file = std::fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr);
         std::fwrite(text.data(), 1, text.size(), file);

@@ -45,9 +45,7 @@ TEST_F(NrFr1FrameworkBenchTest, TxStepsCutAtTheInstrumentListAndTheSyncLimit) {
     const auto outcome = framework.RunCaught();
     ASSERT_EQ(outcome.result, 0) << outcome.detail;
     ASSERT_EQ(framework.commands.size(), 2u);
-    const struct {
-        size_t syncs, updates;
-    } want[] = {{2, 98}, {1, 49}};  // 60 + 40 steps, then 50
+    const struct { size_t syncs, updates; } want[] = {{2, 98}, {1, 49}};  // 60 + 40 steps, then 50
     for (size_t k = 0; k < 2; ++k) {
         const ListModeCommand& command = framework.commands[k];
         EXPECT_EQ(CountOf(command, DUT_LIST_MODE_ACTION_TYPE_SYNC_TX), want[k].syncs) << k;

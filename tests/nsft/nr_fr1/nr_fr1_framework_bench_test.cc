@@ -77,13 +77,8 @@ TEST_F(NrFr1FrameworkBenchTest, TxTriggerStepsSyncOnceAndCloseWithTestStop) {
            "[NR NSFT Test Case_0]\nBAND Indicator=n1\nUplink Bandwidth(MHz)=10\n"
            "Uplink Power (dBm)=20,10,0\n");
     RecordingFramework framework(handle_, id_, {true, false, false, false});
-    int result = -1;
-    try {
-        result = framework.Run();
-    } catch (const CQuorErrorStatus& e) {
-        FAIL() << "thrown: " << e.GetStatusText();
-    }
-    ASSERT_EQ(result, 0) << framework.GetErrorStatus().GetStatusText();
+    const auto outcome = framework.RunCaught();
+    ASSERT_EQ(outcome.result, 0) << outcome.detail;
     ASSERT_EQ(framework.commands.size(), 1u);
     std::vector<uint32_t> actions;
     for (const ListModeStepInfo& entry : framework.commands[0].listModeStepInfoVec) {
@@ -124,18 +119,24 @@ TEST_F(NrFr1FrameworkBenchTest, SubActionsPerMode) {
         std::string cfg;
         std::vector<uint32_t> want;
     } cases[] = {
-        {"Tx trigger, Rx", {false, true, false, false}, std::string(kCommon) + rxCase,
+        {"Tx trigger, Rx",
+         {false, true, false, false},
+         std::string(kCommon) + rxCase,
          {kDummy, kStop, kRssi, kRssi, kStop}},
-        {"Rx trigger, Rx", {false, true, false, false},
+        {"Rx trigger, Rx",
+         {false, true, false, false},
          std::string(kCommon) + "List Mode Trigger Mode=RX\n" + rxCase,
          {kTrigger, kWindow, kRssi, kRssi, kStop}},
-        {"BIFT, Tx", {true, false, false, false},
+        {"BIFT, Tx",
+         {true, false, false, false},
          std::string(kCommon) + "Enable BIFT=1\n" + txCase + "Uplink Power (dBm)=20,10,0\n",
          {kNoSync, kFetch, kUpdate, kFetch, kUpdate, kFetch, kStop}},
-        {"BIFT 2 is off", {true, false, false, false},
+        {"BIFT 2 is off",
+         {true, false, false, false},
          std::string(kCommon) + "Enable BIFT=2\n" + txCase + "Uplink Power (dBm)=20,10\n",
          {kSyncTx, kUpdate, kStop}},
-        {"Tx trigger, two Tx steps per sync", {true, false, false, false},
+        {"Tx trigger, two Tx steps per sync",
+         {true, false, false, false},
          std::string(kCommon) + "SFFT List Mode Max Tx Step In One Sync=2\n" + txCase +
              "Uplink Power (dBm)=20,15,10,5,0\n",
          {kSyncTx, kUpdate, kStop, kFreq, kSyncTx, kUpdate, kStop, kFreq, kSyncTx, kStop}},
@@ -144,14 +145,8 @@ TEST_F(NrFr1FrameworkBenchTest, SubActionsPerMode) {
         SCOPED_TRACE(c.name);
         UseCfg(c.cfg);
         RecordingFramework framework(handle_, id_, c.flags);
-        int result = -1;
-        try {
-            result = framework.Run();
-        } catch (const CQuorErrorStatus& e) {
-            ADD_FAILURE() << "thrown: " << e.GetStatusText();
-            continue;
-        }
-        ASSERT_EQ(result, 0) << framework.GetErrorStatus().GetStatusText();
+        const auto outcome = framework.RunCaught();
+        ASSERT_EQ(outcome.result, 0) << outcome.detail;
         ASSERT_EQ(framework.commands.size(), 1u);
         EXPECT_EQ(ActionsOf(framework.commands[0]), c.want);
     }
@@ -182,13 +177,8 @@ TEST_F(NrFr1FrameworkBenchTest, AdjustedPowersAreWhatThePhoneWillSend) {
         "Uplink SCS(KHz)=15\nUplink Power (dBm)=25,20,max\nUplink MCS=2,3,2\n"
         "RB offset=10,10,10\nRB Length=20,20,20\n");
     RecordingFramework framework(handle_, id_, {true, false, false, false});
-    int result = -1;
-    try {
-        result = framework.Run();
-    } catch (const CQuorErrorStatus& e) {
-        FAIL() << "thrown: " << e.GetStatusText();
-    }
-    ASSERT_EQ(result, 0) << framework.GetErrorStatus().GetStatusText();
+    const auto outcome = framework.RunCaught();
+    ASSERT_EQ(outcome.result, 0) << outcome.detail;
     ASSERT_EQ(framework.commands.size(), 1u);
     const struct {
         float asked;
@@ -210,9 +200,11 @@ TEST_F(NrFr1FrameworkBenchTest, AdjustedPowersAreWhatThePhoneWillSend) {
         const AdjustedTxPowerRequest request = NrFr1AdjustedTxPowerRequest(
             id_, framework.Info(), step, want[entry.powerStepIndex].asked);
         float sends = 0, mpr = 0, wpo = 0, pcmax = 0;
-        ASSERT_TRUE(framework.AdjustedPower().GetAdjustedTxPower(request, &sends, &mpr, &wpo, &pcmax))
+        ASSERT_TRUE(
+            framework.AdjustedPower().GetAdjustedTxPower(request, &sends, &mpr, &wpo, &pcmax))
             << unsigned{entry.powerStepIndex};
-        EXPECT_NEAR(sends, want[entry.powerStepIndex].sends, 1.0 / 256) << unsigned{entry.powerStepIndex};
+        EXPECT_NEAR(sends, want[entry.powerStepIndex].sends, 1.0 / 256)
+            << unsigned{entry.powerStepIndex};
         EXPECT_NEAR(wpo, 0.5, 1.0 / 32);
         ++checked;
     }
@@ -222,26 +214,18 @@ TEST_F(NrFr1FrameworkBenchTest, AdjustedPowersAreWhatThePhoneWillSend) {
 // Every phone and instrument call a good Tx and Rx run makes in stages 1 to 4, failed on its
 // own, ends the run with a failure: never a pass on what the call would have told.
 TEST_F(NrFr1FrameworkBenchTest, EachCallOfTheStagesFailedEndsTheRunFailed) {
-    const std::string cfg = "[NR NSFT Common Settings]\n"
-                            "TX Measurement Bandwidth(MHz)=10\nRX Measurement Bandwidth(MHz)=10\n"
-                            "[NR NSFT Test Case_0]\nBAND Indicator=n1\nUplink Bandwidth(MHz)=10\n"
-                            "Uplink Power (dBm)=20,10\n"
-                            "[NR NSFT Test Case_1]\nBAND Indicator=n1\nDownlink Bandwidth(MHz)=10\n"
-                            "Downlink Power (dBm)=-60\n";
+    const std::string cfg =
+        "[NR NSFT Common Settings]\n"
+        "TX Measurement Bandwidth(MHz)=10\nRX Measurement Bandwidth(MHz)=10\n"
+        "[NR NSFT Test Case_0]\nBAND Indicator=n1\nUplink Bandwidth(MHz)=10\n"
+        "Uplink Power (dBm)=20,10\n"
+        "[NR NSFT Test Case_1]\nBAND Indicator=n1\nDownlink Bandwidth(MHz)=10\n"
+        "Downlink Power (dBm)=-60\n";
     auto run = [&](ListModeCommands* commands) {
         RecordingFramework framework(handle_, id_, {true, true, false, false});
-        int result = 1;
-        int32_t code = 0;
-        try {
-            result = framework.Run();
-            code = framework.GetErrorStatus().GetCode();
-        } catch (const CQuorErrorStatus& e) {
-            code = e.GetCode();
-        }
-        if (commands != nullptr) {
-            *commands = framework.commands;
-        }
-        return std::make_pair(result, code);
+        const auto outcome = framework.RunCaught();
+        *commands = framework.commands;
+        return outcome;
     };
     quorsim::capability::SetMmrfItem(Id(), 87, quorsim::capability::Capable(0));
     quorsim::capability::SetMmrfItem(Id(), 97, quorsim::capability::Capable(3));
@@ -249,7 +233,7 @@ TEST_F(NrFr1FrameworkBenchTest, EachCallOfTheStagesFailedEndsTheRunFailed) {
     UseCfg(cfg);
     quorsim::journal::Clear();
     ListModeCommands good;
-    ASSERT_EQ(run(&good).first, 0);
+    ASSERT_EQ(run(&good).result, 0);
     ASSERT_EQ(good.size(), 1u);
     const auto calls = testing_support::JournalCalls(Id());
     ASSERT_TRUE(testing_support::CallsInclude(calls, "VANTIX_NR_NSFT_GET_SpecificSettings_r"));
@@ -264,9 +248,9 @@ TEST_F(NrFr1FrameworkBenchTest, EachCallOfTheStagesFailedEndsTheRunFailed) {
     };
     sweep.expectFailed = [&](const testing_support::JournalCall&) {
         ListModeCommands commands;
-        const auto [result, code] = run(&commands);
-        EXPECT_NE(result, 0);
-        EXPECT_GE(code, 999);
+        const auto outcome = run(&commands);
+        EXPECT_NE(outcome.result, 0);
+        EXPECT_GE(outcome.code, 999);
         EXPECT_TRUE(commands.empty());
     };
     testing_support::ExpectEachCallFails(calls, sweep);
@@ -281,7 +265,8 @@ TEST_F(NrFr1FrameworkBenchTest, PerCommandSharingForcesTheModeAndSaysSo) {
         RecordingFramework framework(handle_, id_, {true, false, false, false});
         framework.Run();
     }
-    EXPECT_EQ(target_testing::LinesWith("In a Tx multi-DUTs context, BIFT is forcibly enabled."), 1u);
+    EXPECT_EQ(target_testing::LinesWith("In a Tx multi-DUTs context, BIFT is forcibly enabled."),
+              1u);
     EXPECT_EQ(target_testing::LinesWith(
                   "BIFT with instrument is enable, multi-DUT will be performed sequentially."),
               1u);

@@ -29,8 +29,9 @@ TEST(NrFr1BandwidthIndex, EveryTableBandwidthAndTheOnesOutside) {
     const struct {
         uint8_t mhz;
         uint32_t index;
-    } cases[] = {{10, 1}, {15, 2}, {20, 3}, {25, 4}, {30, 5}, {35, 6}, {40, 7},  {45, 8}, {50, 9},
-                 {60, 10}, {70, 11}, {80, 12}, {90, 13}, {100, 14}, {5, 0}, {55, 0}, {0, 0}, {110, 0}};
+    } cases[] = {{10, 1},  {15, 2},   {20, 3}, {25, 4},  {30, 5},  {35, 6},
+                 {40, 7},  {45, 8},   {50, 9}, {60, 10}, {70, 11}, {80, 12},
+                 {90, 13}, {100, 14}, {5, 0},  {55, 0},  {0, 0},   {110, 0}};
     for (const auto& c : cases) {
         EXPECT_EQ(GetNrBandwidthIndex(c.mhz), c.index) << unsigned{c.mhz};
     }
@@ -110,8 +111,8 @@ TEST_F(NrFr1PrinterTest, TxOffPrintsNoTxLinesAndTimingShowsDefaultAndSetting) {
     const uint8_t flags[kTestFlagCount] = {0, 1, 0, 1, 0};
     PrintListModeTestModeInfo(logger_, flags, info_, settings_, nr_);
     PrintListModeArrangementAndTimingInfo(logger_, info_, settings_, nr_);
-    for (const char* txLine : {"Tx testMode", "enableCheckAclrByPowerClass", "enableOtfc",
-                               "enableSwitchPortInOneSeq"}) {
+    for (const char* txLine :
+         {"Tx testMode", "enableCheckAclrByPowerClass", "enableOtfc", "enableSwitchPortInOneSeq"}) {
         EXPECT_FALSE(Logged(txLine)) << txLine;
     }
     EXPECT_TRUE(Logged("Rx testMode = Sync Free List Mode Trigger By Tx"));
@@ -172,8 +173,8 @@ TEST(NrFr1SubActionCost, TimesBytesAndCounters) {
                          .timeMs,
                      4.25);
     // Four tones: the same band needs no frequency-error search; reports per tone are bigger.
-    const NrFr1SubActionCost same =
-        NrFr1SubActionCostOf(DUT_LIST_MODE_ACTION_TYPE_SEN_RX, info, step, latest, true, true, true);
+    const NrFr1SubActionCost same = NrFr1SubActionCostOf(DUT_LIST_MODE_ACTION_TYPE_SEN_RX, info,
+                                                         step, latest, true, true, true);
     EXPECT_DOUBLE_EQ(same.timeMs, 12);
     EXPECT_EQ(same.requestBytes, 72u);
     EXPECT_EQ(same.confirmBytes, 104u);
@@ -187,11 +188,10 @@ TEST(NrFr1SubActionCost, TimesBytesAndCounters) {
                          .timeMs,
                      8);
     // The LTE-only sub-actions are no NR sub-action.
-    for (const uint32_t lteOnly : {DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE,
-                                   DUT_LIST_MODE_ACTION_TYPE_RESET_COUNTER,
-                                   DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT}) {
-        EXPECT_FALSE(
-            NrFr1SubActionCostOf(lteOnly, info, step, latest, false, false, false).known);
+    for (const uint32_t lteOnly :
+         {DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE, DUT_LIST_MODE_ACTION_TYPE_RESET_COUNTER,
+          DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT}) {
+        EXPECT_FALSE(NrFr1SubActionCostOf(lteOnly, info, step, latest, false, false, false).known);
     }
 }
 
