@@ -139,6 +139,53 @@ class NrFr1FrameworkBenchTest : public target_testing::DynamicPhoneTest {
         target_testing::g_nrGenerationWord = 0;
         DynamicPhoneTest::TearDown();
     }
+    // Beside n1: n3 (Tx 51, Rx 61), n41 TDD (Tx 52, Rx 62) and the downlink-only n75 (Rx 63,
+    // no Tx partner), each Tx route on car kit 4, each Rx route on 6 and 7.
+    void UseListBands() {
+        namespace d = quorsim::dynamic;
+        Edit([](d::DynamicProfile& profile) {
+            auto& n = profile.lists[1];
+            auto verify = [](uint16_t vi, uint16_t band, uint16_t cid, uint32_t start,
+                             uint32_t end) {
+                MMTST_VERIFY_IDX_INFO_V9_T row{};
+                row.verifyIndex = vi, row.band = band, row.fe = static_cast<uint16_t>(vi % 4);
+                row.feLayoutGroup = static_cast<uint16_t>(band % 3);
+                row.rfRoute = 0x100u + vi, row.cid = cid;
+                row.startFrequency = start, row.endFrequency = end, row.defaultPath = 1;
+                return row;
+            };
+            const struct {
+                uint16_t band, tx, rx;
+                uint32_t ulLow, ulHigh, dlLow, dlHigh;
+            } bands[] = {{3, 51, 61, 1710000, 1785000, 1805000, 1880000},
+                         {41, 52, 62, 2496000, 2690000, 2496000, 2690000}};
+            for (const auto& b : bands) {
+                d::Append(&n[0], MMTST_TRX_BAND_INFO_T{b.band, 0, 0});
+                d::Append(&n[1], verify(b.tx, b.band, static_cast<uint16_t>(b.tx * 10), b.ulLow,
+                                        b.ulHigh));
+                d::Append(&n[2], verify(b.rx, b.band, static_cast<uint16_t>(b.rx * 10), b.dlLow,
+                                        b.dlHigh));
+                MMTST_TX_INFO_V9_T power{};
+                power.band = b.band, power.verifyIndex = b.tx, power.count = 1;
+                power.bandwidthKhz[0] = 100000, power.maxPower[0] = 736;
+                d::Append(&n[9], power);
+                d::Append(&n[5], MMTST_TX_RX_VERIFY_INFO_V9_T{b.band, b.tx, b.rx});
+                d::Append(&n[6], MMTST_RX_TX_VERIFY_INFO_V9_T{b.band, b.rx, b.tx});
+            }
+            d::Append(&n[0], MMTST_TRX_BAND_INFO_T{75, 1, 0});
+            d::Append(&n[2], verify(63, 75, 630, 1432000, 1517000));
+        });
+        quorsim::capability::CarkitPhone carkits;
+        carkits.routes[2] = {{50, 1, 4, 0}, {51, 3, 4, 0}, {52, 41, 4, 0}};
+        carkits.routes[3] = {{60, 1, 6, 7}, {61, 3, 6, 7}, {62, 41, 6, 7}, {63, 75, 6, 7}};
+        quorsim::capability::Describe(Id(), carkits);
+        for (const int band : {3, 41, 75}) {
+            quorsim::ports::SetPort(quorsim::SimRat::kNr, band, 4, 0, 3);
+            quorsim::ports::SetPort(quorsim::SimRat::kNr, band, 6, 1, 5);
+            quorsim::ports::SetPort(quorsim::SimRat::kNr, band, 7, 1, 6);
+        }
+        handle_->ResetTargetInfo();
+    }
     void UseCfg(const std::string& text) {
         const std::string path =
             ::testing::TempDir() + "nr_fr1_framework_" + std::to_string(Id()) + ".cfg";

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -107,6 +109,77 @@ TEST_F(NrFr1FrameworkBenchTest, RssiStepsCutAtThePhonesConfirmBuffer) {
         first += confirmBytes(action);
     }
     EXPECT_GT(first - 8u + 248u, 61440u);
+}
+
+// Four bands on one phone: n1 and n3 FDD, n41 TDD, the downlink-only n75. A Tx case of n75 is
+// not read; each Tx band opens its own synchronisation; the n75 Rx step is synchronised by a Tx
+// route of another band at that band's uplink centre.
+TEST_F(NrFr1FrameworkBenchTest, FourBandsOfOnePhone) {
+    UseListBands();
+    std::string cfg =
+        "[NR NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=10\n"
+        "RX Measurement Bandwidth(MHz)=10\nEnable Query Adjusted Tx Power Info From Target=0\n";
+    int n = 0;
+    for (const char* band : {"n1", "n3", "n41", "n75"}) {
+        cfg += "[NR NSFT Test Case_" + std::to_string(n++) + "]\nBAND Indicator=" + band +
+               "\nUplink Bandwidth(MHz)=10\nUplink Power (dBm)=20\n";
+    }
+    for (const char* band : {"n1", "n75"}) {
+        cfg += "[NR NSFT Test Case_" + std::to_string(n++) + "]\nBAND Indicator=" + band +
+               "\nDownlink Bandwidth(MHz)=10\nDownlink Power (dBm)=-60\n";
+    }
+    UseCfg(cfg);
+    RecordingFramework framework(handle_, id_, {true, true, false, false});
+    const auto outcome = framework.RunCaught();
+    ASSERT_EQ(outcome.result, 0) << outcome.detail;
+    // The phone's band rows, in its order.
+    std::vector<uint16_t> bands, rxOnly;
+    const auto rows = quorsim::dynamic::Profile(Id()).lists[1].at(0);
+    for (size_t at = 0; at + sizeof(MMTST_TRX_BAND_INFO_T) <= rows.size();
+         at += sizeof(MMTST_TRX_BAND_INFO_T)) {
+        MMTST_TRX_BAND_INFO_T row{};
+        std::memcpy(&row, rows.data() + at, sizeof row);
+        bands.push_back(row.band);
+        if (row.rxOnly != 0) {
+            rxOnly.push_back(row.band);
+        }
+    }
+    EXPECT_EQ(rxOnly, std::vector<uint16_t>{75});
+    EXPECT_EQ(framework.Settings().rxOnlyBands, rxOnly);
+    EXPECT_EQ(framework.Settings().supportedBands, bands);
+    std::vector<uint16_t> txBands;
+    for (const TxTestcase& tx : framework.Tx()) {
+        txBands.push_back(tx.bandNo);
+        // 3GPP: n41 is TDD and its default spacing 30 kHz; n1 and n3 FDD at 15 kHz.
+        EXPECT_EQ(tx.duplexMode, tx.bandNo == 41 ? 0 : 1) << tx.bandNo;
+        EXPECT_EQ(tx.scs, tx.bandNo == 41 ? 1 : 0) << tx.bandNo;
+    }
+    EXPECT_EQ(txBands, (std::vector<uint16_t>{1, 3, 41}));
+    size_t syncs = 0, rssi = 0;
+    std::vector<uint16_t> syncBands;
+    for (const ListModeCommand& command : framework.commands) {
+        for (const ListModeStepInfo& entry : command.listModeStepInfoVec) {
+            const uint16_t band = entry.testcase != nullptr ? entry.testcase->bandNo : 0;
+            if (entry.actionType == DUT_LIST_MODE_ACTION_TYPE_SYNC_TX) {
+                ++syncs;
+                syncBands.push_back(band);
+            }
+            rssi += entry.actionType == DUT_LIST_MODE_ACTION_TYPE_RSSI_RX ? 1 : 0;
+            if (entry.actionType == DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY && band == 75) {
+                // n1, n3 and n41 uplink centres (3GPP, whole MHz).
+                EXPECT_TRUE(entry.fr1Param.ulFrequency == 1950000u ||
+                            entry.fr1Param.ulFrequency == 1747000u ||
+                            entry.fr1Param.ulFrequency == 2593000u)
+                    << entry.fr1Param.ulFrequency;
+                EXPECT_NE(entry.fr1Param.route, 63u);
+            }
+        }
+        EXPECT_EQ(ActionsOf(command).back(), DUT_LIST_MODE_ACTION_TYPE_TEST_STOP);
+    }
+    EXPECT_EQ(syncs, 3u);
+    std::sort(syncBands.begin(), syncBands.end());
+    EXPECT_EQ(syncBands, (std::vector<uint16_t>{1, 3, 41}));
+    EXPECT_EQ(rssi, 2u);
 }
 
 }  // namespace
