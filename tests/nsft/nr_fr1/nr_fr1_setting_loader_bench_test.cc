@@ -181,5 +181,80 @@ TEST_F(NrFr1FrameworkBenchTest, TriggerModeTextBiftAndSyncFree) {
     }
 }
 
+// The titles of the thirteen loading steps in the handle's log, in their order; the index of
+// each title's first line, or none.
+std::vector<size_t> TitleLines(const std::vector<std::string>& titles) {
+    std::vector<size_t> at;
+    for (const std::string& title : titles) {
+        for (size_t k = 0; k < target_testing::g_lines.size(); ++k) {
+            const std::string& line = target_testing::g_lines[k];
+            if (line.size() >= title.size() &&
+                line.compare(line.size() - title.size(), title.size(), title) == 0) {
+                at.push_back(k);
+                break;
+            }
+        }
+    }
+    return at;
+}
+
+const std::vector<std::string> kLoadingTitles = {
+    "Parse Tx Check Criteria",     "Parse Rx Check Criteria", "Parse Common Config",
+    "Parse Trx Bandwidth",         "Parse Bypass Carkit",     "Parse And Bypass Tx Route",
+    "Parse And Bypass Rx Route",   "Parse Testcase",          "Validate Testcase Band",
+    "Set Testcase Tx Route",       "Set Testcase Rx Route",   "----- Test Mode Info -----",
+    "----- Arrangement Info -----"};
+
+TEST_F(NrFr1FrameworkBenchTest, LoadingRunsItsThirteenStepsInOrder) {
+    UseCfg(Common("") + kTxCase + "Uplink Power (dBm)=10\n");
+    target_testing::g_lines.clear();
+    RecordingFramework framework(handle_, id_, {true, false, false, false});
+    ASSERT_EQ(framework.RunCaught().result, 0);
+    const std::vector<size_t> at = TitleLines(kLoadingTitles);
+    ASSERT_EQ(at.size(), kLoadingTitles.size());
+    for (size_t k = 1; k < at.size(); ++k) {
+        EXPECT_LT(at[k - 1], at[k]) << kLoadingTitles[k];
+    }
+}
+
+// A failing step ends loading at once: a common setting refused reads no bandwidth, an
+// unsupported band attaches no route.
+TEST_F(NrFr1FrameworkBenchTest, AFailingLoadingStepIsTheLast) {
+    const struct {
+        std::string cfg;
+        int32_t code;
+        const char* failure;
+        size_t stepsRun;
+    } cases[] = {
+        {Common("SFFT List Mode Max Rx Step In One Sync=2\n"), 1002,
+         "Parse common config -- Failed", 3},
+        {Common("") + "[NR NSFT Test Case_0]\nBAND Indicator=n7\nUplink Power (dBm)=10\n", 4005,
+         "Validate Testcase Band -- Failed", 9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.failure);
+        UseCfg(c.cfg);
+        target_testing::g_lines.clear();
+        RecordingFramework framework(handle_, id_, {true, false, false, false});
+        const auto outcome = framework.RunCaught();
+        EXPECT_NE(outcome.result, 0);
+        EXPECT_EQ(outcome.code, c.code) << outcome.detail;
+        EXPECT_EQ(target_testing::LinesWith(c.failure), 1u);
+        EXPECT_EQ(TitleLines(kLoadingTitles).size(), c.stepsRun);
+    }
+}
+
+// "max" is the route's maximum only where the phone tells it per route.
+TEST_F(NrFr1FrameworkBenchTest, MaxPowerNeedsThePerRouteQuery) {
+    UseCfg("[NR NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=10\n" + std::string(kTxCase) +
+           "Uplink Power (dBm)=max\n");
+    RecordingFramework framework(handle_, id_, {true, false, false, false});
+    const auto outcome = framework.RunCaught();
+    EXPECT_NE(outcome.result, 0);
+    EXPECT_EQ(outcome.code, 4004) << outcome.detail;
+    EXPECT_NE(outcome.detail.find("support_per_route_max_prf_query"), std::string::npos);
+    EXPECT_TRUE(framework.commands.empty());
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
