@@ -209,11 +209,19 @@ bool NrFr1ActionGenerator::IsMeetDutCmdSizeLimit(const LteNrCurrentCounts& curre
 bool NrFr1ActionGenerator::UpdateCurrentLimitInfo(const LteNrLatestStep& latest,
                                                   CommonTestInfo& info, TestSettings& settings,
                                                   const TestStep& step, uint32_t subAction) {
+    CQuorErrorStatus& status = *settings.nsftErrorStatus;
+    // BIFT measures the phone's own Tx without a downlink: an Rx step that joins a BIFT
+    // synchronisation would report on nothing, so it fails as one that would open it does.
+    if (info.enableBift != 0 && (subAction == DUT_LIST_MODE_ACTION_TYPE_RSSI_RX ||
+                                 subAction == DUT_LIST_MODE_ACTION_TYPE_SEN_RX)) {
+        status.SetError(kToolFlowError, ErrorDetailInvalidEnum("E_TEST_TYPE").c_str());
+        m_logger->Log(kFailLevel, "[UpdateCurrentLimitInfo] %s", status.GetStatusText());
+        return false;
+    }
     const uint16_t band = step.testcase != nullptr ? step.testcase->bandNo : 0;
     const NrFr1SubActionCost cost = NrFr1SubActionCostOf(
         subAction, info, step, latest, m_multiToneSens, m_toneReports, band == m_lastSensBand);
     if (!cost.known) {
-        CQuorErrorStatus& status = *settings.nsftErrorStatus;
         status.SetError(kToolFlowError, ErrorDetailInvalidEnum("E_DUT_LIST_MODE_ACTION").c_str());
         m_logger->Log(kFailLevel, "[UpdateCurrentLimitInfo] %s", status.GetStatusText());
         return false;

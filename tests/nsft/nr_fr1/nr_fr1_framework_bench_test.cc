@@ -107,10 +107,14 @@ TEST_F(NrFr1FrameworkBenchTest, SubActionsPerMode) {
         kWindow = DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY,
         kNoSync = DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX,
         kFetch = DUT_LIST_MODE_ACTION_TYPE_TX_FETCH,
+        kSens = DUT_LIST_MODE_ACTION_TYPE_SEN_RX,
+        kRestart = DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY,
     };
     const std::string rxCase =
         "[NR NSFT Test Case_1]\nBAND Indicator=n1\nDownlink Bandwidth(MHz)=10\n"
         "Downlink Power (dBm)=-60,-70\n";
+    // The same case with its sensitivity step.
+    const std::string rxSensCase = rxCase + "SNR Test Bit Map=1\n";
     const std::string txCase =
         "[NR NSFT Test Case_0]\nBAND Indicator=n1\nUplink Bandwidth(MHz)=10\n";
     const struct {
@@ -140,6 +144,22 @@ TEST_F(NrFr1FrameworkBenchTest, SubActionsPerMode) {
          std::string(kCommon) + "SFFT List Mode Max Tx Step In One Sync=2\n" + txCase +
              "Uplink Power (dBm)=20,15,10,5,0\n",
          {kSyncTx, kUpdate, kStop, kFreq, kSyncTx, kUpdate, kStop, kFreq, kSyncTx, kStop}},
+        {"Tx trigger, RSSI then sensitivity",
+         {false, true, false, false},
+         std::string(kCommon) + rxSensCase,
+         {kDummy, kStop, kRssi, kRssi, kStop, kSens, kStop}},
+        {"Rx trigger, RSSI then sensitivity",
+         {false, true, false, false},
+         std::string(kCommon) + "List Mode Trigger Mode=RX\n" + rxSensCase,
+         {kTrigger, kWindow, kRssi, kRssi, kStop, kSens, kStop}},
+        // A sequencer of 4 Rx steps restarts once one step has passed since the last start.
+        {"Rx trigger, restarts",
+         {false, true, false, false},
+         std::string(kCommon) +
+             "List Mode Trigger Mode=RX\nSFFT List Mode Max Rx Step In One Sync=4\n" +
+             "[NR NSFT Test Case_1]\nBAND Indicator=n1\nDownlink Bandwidth(MHz)=10\n"
+             "Downlink Power (dBm)=-60,-65,-70\n",
+         {kTrigger, kWindow, kRssi, kStop, kRestart, kRssi, kStop, kRestart, kRssi, kStop}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -254,6 +274,22 @@ TEST_F(NrFr1FrameworkBenchTest, EachCallOfTheStagesFailedEndsTheRunFailed) {
         EXPECT_TRUE(commands.empty());
     };
     testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// BIFT measures the phone's own Tx without a downlink: an Rx step in a BIFT run has nothing to
+// synchronise to, also when it would join the Tx steps' synchronisation (same band and
+// downlink here).
+TEST_F(NrFr1FrameworkBenchTest, AnRxStepInBiftFails3000) {
+    UseCfg(std::string(kCommon) +
+           "Enable BIFT=1\n[NR NSFT Test Case_0]\nBAND Indicator=n1\nUplink Bandwidth(MHz)=10\n"
+           "Uplink Power (dBm)=20\n[NR NSFT Test Case_1]\nBAND Indicator=n1\n"
+           "Downlink Bandwidth(MHz)=10\nDownlink Power (dBm)=-60\n");
+    RecordingFramework framework(handle_, id_, {true, true, false, false});
+    const auto outcome = framework.RunCaught();
+    EXPECT_NE(outcome.result, 0);
+    EXPECT_EQ(outcome.code, 3000) << outcome.detail;
+    EXPECT_EQ(outcome.detail, "Invalid ENUM:E_TEST_TYPE");
+    EXPECT_TRUE(framework.commands.empty());
 }
 
 // A shared instrument forces the mode and says so; Tx and Rx together then cannot run.
