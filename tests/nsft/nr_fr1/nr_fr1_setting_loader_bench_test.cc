@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "nr_fr1_bench_fixture.h"
+#include "quorsim/capability.h"
+#include "quorsim/dynamic.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -254,6 +257,59 @@ TEST_F(NrFr1FrameworkBenchTest, MaxPowerNeedsThePerRouteQuery) {
     EXPECT_EQ(outcome.code, 4004) << outcome.detail;
     EXPECT_NE(outcome.detail.find("support_per_route_max_prf_query"), std::string::npos);
     EXPECT_TRUE(framework.commands.empty());
+}
+
+// The waveform version the phone announces goes to the instrument; its band information is
+// read only where the phone announces some (parameter bits 2 to 9 of the capability word).
+TEST_F(NrFr1FrameworkBenchTest, WaveformVersionAndBandInformationAsAnnounced) {
+    // The phone's own band information rows (id 0: band, duplex), in its order.
+    std::vector<uint16_t> infoBands;
+    const auto rows = quorsim::dynamic::Profile(Id()).bandInfo[1].at(0);
+    for (size_t at = 0; at + 4 <= rows.size(); at += 4) {
+        uint16_t band = 0;
+        std::memcpy(&band, rows.data() + at, sizeof band);
+        infoBands.push_back(band);
+    }
+    ASSERT_FALSE(infoBands.empty());
+    const uint32_t announced =
+        quorsim::capability::Profile(Id()).mmrf[quorsim::capability::kMmrfFirstItem + 109];
+    ASSERT_NE(announced & 0x3FCu, 0u);
+    quorsim::capability::SetMmrfItem(Id(), 97, quorsim::capability::Capable(5));
+    handle_->ResetTargetInfo();
+    UseCfg(Common(""));
+    target_testing::g_lines.clear();
+    quorsim::journal::Clear();
+    {
+        RecordingFramework framework(handle_, id_, {false, true, false, false});
+        ASSERT_EQ(framework.RunCaught().result, 0);
+        EXPECT_EQ(framework.GetNrTestInfo().waveformVersion, 5);
+        EXPECT_EQ(framework.GetNrTestInfo().extraBandInfoSupported, 1);
+        EXPECT_EQ(framework.GetNrTestInfo().extraBandInfoBands, infoBands);
+    }
+    const auto entries = quorsim::journal::EntriesOf(Id());
+    size_t presets = 0;
+    for (const auto& entry : entries) {
+        if (entry.function == "VANTIX_NR_NSFT_PreSetting_r") {
+            ++presets;
+            EXPECT_EQ(entry.fields, "version=5");
+        }
+    }
+    EXPECT_EQ(presets, 1u);
+    EXPECT_EQ(target_testing::LinesWith("waveformVersion = 5"), 1u);
+
+    // No version and no band information announced: neither is asked.
+    quorsim::capability::SetMmrfItem(Id(), 97, 0);
+    quorsim::capability::SetMmrfItem(Id(), 109, quorsim::capability::Capable(0));
+    handle_->ResetTargetInfo();
+    UseCfg(Common(""));
+    quorsim::journal::Clear();
+    RecordingFramework framework(handle_, id_, {false, true, false, false});
+    ASSERT_EQ(framework.RunCaught().result, 0);
+    EXPECT_EQ(framework.GetNrTestInfo().waveformVersion, 0);
+    EXPECT_EQ(framework.GetNrTestInfo().extraBandInfoSupported, 0);
+    EXPECT_TRUE(framework.GetNrTestInfo().extraBandInfoBands.empty());
+    EXPECT_EQ(Sent("VANTIX_NR_NSFT_PreSetting_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r"), 0u);
 }
 
 }  // namespace
