@@ -182,5 +182,31 @@ TEST_F(NrFr1FrameworkBenchTest, FourBandsOfOnePhone) {
     EXPECT_EQ(rssi, 2u);
 }
 
+// With the received signal triggering the list, an RSSI step on another band changes the
+// frequency in the running sequence, with no stop before it.
+TEST_F(NrFr1FrameworkBenchTest, RxTriggerRssiOnANewBandChangesFrequencyWithoutAStop) {
+    UseListBands();
+    std::string cfg =
+        "[NR NSFT Common Settings]\nRX Measurement Bandwidth(MHz)=10\n"
+        "List Mode Trigger Mode=RX\n";
+    int n = 0;
+    for (const char* band : {"n1", "n3"}) {
+        cfg += "[NR NSFT Test Case_" + std::to_string(n++) + "]\nBAND Indicator=" + band +
+               "\nDownlink Bandwidth(MHz)=10\nDownlink Power (dBm)=-60\n";
+    }
+    UseCfg(cfg);
+    RecordingFramework framework(handle_, id_, {false, true, false, false});
+    const auto outcome = framework.RunCaught();
+    ASSERT_EQ(outcome.result, 0) << outcome.detail;
+    ASSERT_EQ(framework.commands.size(), 1u);
+    const std::vector<uint32_t> want = {
+        DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY,
+        DUT_LIST_MODE_ACTION_TYPE_RSSI_RX,       DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ,
+        DUT_LIST_MODE_ACTION_TYPE_RSSI_RX,       DUT_LIST_MODE_ACTION_TYPE_TEST_STOP};
+    EXPECT_EQ(ActionsOf(framework.commands[0]), want);
+    const auto& entries = framework.commands[0].listModeStepInfoVec;
+    EXPECT_NE(entries[2].testcase->bandNo, entries[4].testcase->bandNo);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
