@@ -218,6 +218,9 @@ bool NrFr1ActionGenerator::UpdateCurrentLimitInfo(const LteNrLatestStep& latest,
         m_logger->Log(kFailLevel, "[UpdateCurrentLimitInfo] %s", status.GetStatusText());
         return false;
     }
+    if (m_current.currentSequencerStep == 0) {
+        m_lastSensBand = 0;  // a new command starts its totals afresh
+    }
     const uint16_t band = step.testcase != nullptr ? step.testcase->bandNo : 0;
     const NrFr1SubActionCost cost = NrFr1SubActionCostOf(
         subAction, info, step, latest, m_multiToneSens, m_toneReports, band == m_lastSensBand);
