@@ -28,4 +28,12 @@ E_MODEM_GEN_TYPE ItemModemGenType(IItemHandle* handle, uint8_t ratSelector) {
     return CModemCommonCapability(&provider, ratSelector).GetModemGenType();
 }
 
+bool ItemGenTypeSupported(IItemHandle* handle, uint8_t ratSelector, uint32_t attribute) {
+    if (handle == nullptr) {
+        return false;
+    }
+    ItemGenerationProvider provider(*handle);
+    return CModemCommonCapability(&provider, ratSelector).IsGenTypeSupported(attribute);
+}
+
 }  // namespace QUORCalibrationLibrary

@@ -11,5 +11,8 @@ namespace QUORCalibrationLibrary {
 
 // The generation for selector 0 (LTE) or 1 (NR); invalid without a handle.
 E_MODEM_GEN_TYPE ItemModemGenType(IItemHandle* handle, uint8_t ratSelector);
+// Whether the DUT's generation offers a test-path attribute (CModemCommonCapability); false
+// without a handle.
+bool ItemGenTypeSupported(IItemHandle* handle, uint8_t ratSelector, uint32_t attribute);
 
 }  // namespace QUORCalibrationLibrary

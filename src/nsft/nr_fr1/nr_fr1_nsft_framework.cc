@@ -12,6 +12,7 @@
 #include "nsft/nr_fr1/nr_fr1_setting_loader.h"
 #include "nsft/nr_fr1/nr_fr1_steps.h"
 #include "platform/checked_calls.h"
+#include "target/item_modem_generation.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
 #include "target/mmrf_carkit_mapping_agent.h"
 #include "target/mmrf_nsft_route_agent.h"
@@ -45,18 +46,6 @@ constexpr int32_t kBandKeyBand = 0;
 constexpr int32_t kBandKeyRxOnly = 1;
 // The test-path attributes whose support sets a bit, in the order they are asked.
 constexpr uint32_t kPathAttributeBits[] = {6, 7, 2, 3, 4, 5};
-
-struct Generation final : IModemGenerationProvider {
-    explicit Generation(IItemHandle* h) : handle(h) {}
-    uint8_t GetModemGenerationByLteCapability() override {
-        return handle->GetModemGenerationByLteCapability();
-    }
-    uint8_t GetModemGenerationByNrCapability() override {
-        return handle->GetModemGenerationByNrCapability();
-    }
-    uint32_t GetHandleId() const override { return handle->GetHandleId(); }
-    IItemHandle* handle;
-};
 
 void CopyRoutes(const MmrfNsftRouteInfo& from, std::vector<RouteTableEntry>& to) {
     for (const MmrfCompensationRouteEntry& entry : from) {
@@ -138,11 +127,9 @@ bool NrFr1NsftFramework::InitCommonTestInfo(IItemHandle* handle, uint32_t handle
     s.enableOtfc = IsCapable(nrCapability.capability.calibrationItems[kNrDpdOtfc]) ? 1 : 0;
     m_logger->Log(kInfoLevel, "enableOtfc = %d", s.enableOtfc);
 
-    Generation provider(handle);
-    const CModemCommonCapability common(&provider, MODEM_RAT_SELECTOR_NR);
     s.testPathAttributeSupport = 0;
     for (const uint32_t bit : kPathAttributeBits) {
-        if (common.IsGenTypeSupported(bit)) {
+        if (ItemGenTypeSupported(handle, MODEM_RAT_SELECTOR_NR, bit)) {
             s.testPathAttributeSupport |= 1u << bit;
         }
     }
