@@ -1,0 +1,239 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "nsft/framework/list_mode_timing.h"
+#include "nsft/nr_fr1/nr_fr1_action_generator.h"
+#include "nsft/nr_fr1/nr_fr1_list_mode_printers.h"
+#include "nsft/nr_fr1/nr_fr1_steps.h"
+#include "target/test_framework_logger.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+std::vector<std::string> g_logged;
+void Keep(char* text) {
+    g_logged.emplace_back(text);
+}
+bool Logged(const std::string& line) {
+    for (const std::string& text : g_logged) {
+        if (text.find(line) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+TEST(NrFr1BandwidthIndex, EveryTableBandwidthAndTheOnesOutside) {
+    const struct {
+        uint8_t mhz;
+        uint32_t index;
+    } cases[] = {{10, 1},  {15, 2},   {20, 3}, {25, 4},  {30, 5},  {35, 6},
+                 {40, 7},  {45, 8},   {50, 9}, {60, 10}, {70, 11}, {80, 12},
+                 {90, 13}, {100, 14}, {5, 0},  {55, 0},  {0, 0},   {110, 0}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(GetNrBandwidthIndex(c.mhz), c.index) << unsigned{c.mhz};
+    }
+}
+
+TEST(NrFr1Arrangement, BiftInstrumentAndSwitchRequests) {
+    const struct {
+        uint8_t bift, withInstrument, portRequest, portSupport, waveRequest, waveSupport;
+        bool samePort, sameWaveform;
+    } cases[] = {
+        {0, 0, 0, 1, 0, 1, true, true},    // nothing asked
+        {0, 0, 1, 1, 1, 1, false, false},  // asked and supported
+        {0, 0, 1, 0, 1, 0, true, true},    // asked, not supported
+        {1, 0, 0, 0, 0, 0, false, false},  // BIFT alone: the phone measures itself
+        {1, 1, 0, 0, 0, 0, true, false},   // BIFT with the instrument keeps its port
+        {1, 1, 1, 1, 0, 0, false, false},
+    };
+    for (const auto& c : cases) {
+        CommonTestInfo info;
+        info.enableBift = c.bift;
+        info.enableBiftTestWithInstrument = c.withInstrument;
+        info.switchPortInSequence = c.portRequest;
+        info.changeWaveformInSequence = c.waveRequest;
+        NrNsftSpecificSettings inst{};
+        inst.portSwitchSupported = c.portSupport;
+        inst.waveformChangeSupported = c.waveSupport;
+        const NrFr1Arrangement a = NrFr1ArrangementOf(info, inst);
+        EXPECT_EQ(a.isNeedSamePort, c.samePort) << unsigned{c.bift} << unsigned{c.portRequest};
+        EXPECT_EQ(a.isNeedSameWaveform, c.sameWaveform) << unsigned{c.bift};
+    }
+    CommonTestInfo info;
+    info.enableRxPortBroadcast = 1;
+    NrNsftSpecificSettings inst{};
+    EXPECT_FALSE(NrFr1ArrangementOf(info, inst).isBroadcast);
+    inst.broadcastSupported = 1;
+    EXPECT_TRUE(NrFr1ArrangementOf(info, inst).isBroadcast);
+}
+
+class NrFr1PrinterTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        g_logged.clear();
+        logger_.SetOutputMode(TestFrameworkLogger::kCallback);
+        logger_.SetCallback(&Keep);
+        logger_.SetMinimumLevel(0);
+    }
+    TestFrameworkLogger logger_{3, nullptr};
+    CommonTestInfo info_;
+    TestSettings settings_;
+    NrFr1TestInfo nr_;
+};
+
+TEST_F(NrFr1PrinterTest, BiftWithoutInstrumentSwitchesPortsInOneSequence) {
+    info_.enableBift = 1;
+    info_.switchPortInSequence = 1;
+    nr_.instSettings.portSwitchSupported = 1;
+    nr_.waveformVersion = 3;
+    const uint8_t flags[kTestFlagCount] = {1, 0, 0, 1, 0};
+    PrintListModeTestModeInfo(logger_, flags, info_, settings_, nr_);
+    PrintListModeArrangementAndTimingInfo(logger_, info_, settings_, nr_);
+    EXPECT_TRUE(Logged("waveformVersion = 3"));
+    EXPECT_TRUE(Logged("Tx testMode = BIFT"));
+    EXPECT_TRUE(Logged("enableBiftTestWithInstrument = 0"));
+    EXPECT_TRUE(Logged("enableSwitchPortInOneSeq = 1"));
+    EXPECT_TRUE(Logged("isNeedSamePort = 0"));
+    EXPECT_TRUE(Logged("isNeedSameWaveform = 0"));
+}
+
+TEST_F(NrFr1PrinterTest, TxOffPrintsNoTxLinesAndTimingShowsDefaultAndSetting) {
+    info_.changeWaveformInSequence = 1;  // the instrument cannot
+    info_.timingInfo.rxSensTime = 130.5f;
+    info_.timingInfo.otfcTxStepTimeOffset = 4;
+    settings_.timingInfoAgent = std::make_unique<CDefaultListModeTimingInfoAgent>();
+    ASSERT_TRUE(settings_.timingInfoAgent->SetNrFr1Defaults(MODEM_GEN_TYPE_ELVA, false));
+    ListModeTimingInfo defaults;
+    settings_.timingInfoAgent->GetTimingInfo(defaults);
+    const uint8_t flags[kTestFlagCount] = {0, 1, 0, 1, 0};
+    PrintListModeTestModeInfo(logger_, flags, info_, settings_, nr_);
+    PrintListModeArrangementAndTimingInfo(logger_, info_, settings_, nr_);
+    for (const char* txLine :
+         {"Tx testMode", "enableCheckAclrByPowerClass", "enableOtfc", "enableSwitchPortInOneSeq"}) {
+        EXPECT_FALSE(Logged(txLine)) << txLine;
+    }
+    EXPECT_TRUE(Logged("Rx testMode = Sync Free List Mode Trigger By Tx"));
+    EXPECT_TRUE(Logged("isNeedSameWaveform = 1"));
+    char line[96];
+    std::snprintf(line, sizeof line, "rxSensTime (default %.1f) = 130.5 ms",
+                  static_cast<double>(defaults.rxSensTime));
+    EXPECT_TRUE(Logged(line)) << line;
+    EXPECT_TRUE(Logged("= 4 ms"));
+    EXPECT_FALSE(Logged("rxRssiUpdateTime"));
+}
+
+// What a sub-action costs, against the phone sequencer's table.
+TEST(NrFr1SubActionCost, TimesBytesAndCounters) {
+    CommonTestInfo info;
+    ListModeTimingInfo& t = info.timingInfo;
+    t.txStartTime = 9, t.stopTime = 2, t.freqSwitchTime = 3, t.routeSwitchTime = 1.5f;
+    t.rxRssiStartTime = 6, t.rxRssiWithPseudoTRxTime = 8, t.rxSensTime = 20,
+    t.rxSensWithoutFoeTime = 12, t.triggerByRxOpenRxWindowTime = 4;
+    TxTestcase tx;
+    tx.txTestStepCfg.resize(1);
+    tx.txTestStepCfg[0].txStartTime = 7;
+    tx.txTestStepCfg[0].txUpdateTime = 2.75f;
+    TestStep step;
+    step.testType = TEST_TYPE_PUSCH_TX;
+    step.testcase = &tx;
+    step.fr1Param.route = 5;
+    LteNrLatestStep latest;
+    latest.route = 5;
+    const struct {
+        uint32_t subAction;
+        double ms;
+        uint32_t request, confirm;
+    } rows[] = {
+        {DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY, 9, 104, 24},
+        {DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, 7, 104, 24},
+        {DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX, 7, 104, 24},
+        {DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, 2.75, 28, 8},
+        {DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 6, 88, 184},
+        {DUT_LIST_MODE_ACTION_TYPE_SEN_RX, 20, 52, 28},
+        {DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ, 3, 12, 8},
+        {DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, 2, 8, 8},
+        {DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, 0, 44, 20},
+        {DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY, 4, 12, 8},
+    };
+    for (const auto& row : rows) {
+        const NrFr1SubActionCost cost =
+            NrFr1SubActionCostOf(row.subAction, info, step, latest, false, false, false);
+        EXPECT_TRUE(cost.known) << row.subAction;
+        EXPECT_DOUBLE_EQ(cost.timeMs, row.ms) << row.subAction;
+        EXPECT_EQ(cost.requestBytes, row.request) << row.subAction;
+        EXPECT_EQ(cost.confirmBytes, row.confirm) << row.subAction;
+    }
+    // Another route adds its switch time to an update.
+    latest.route = 6;
+    EXPECT_DOUBLE_EQ(NrFr1SubActionCostOf(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, info, step,
+                                          latest, false, false, false)
+                         .timeMs,
+                     4.25);
+    // Four tones: the same band needs no frequency-error search; reports per tone are bigger.
+    const NrFr1SubActionCost same = NrFr1SubActionCostOf(DUT_LIST_MODE_ACTION_TYPE_SEN_RX, info,
+                                                         step, latest, true, true, true);
+    EXPECT_DOUBLE_EQ(same.timeMs, 12);
+    EXPECT_EQ(same.requestBytes, 72u);
+    EXPECT_EQ(same.confirmBytes, 104u);
+    EXPECT_EQ(NrFr1SubActionCostOf(DUT_LIST_MODE_ACTION_TYPE_SEN_RX, info, step, latest, true,
+                                   false, false)
+                  .confirmBytes,
+              68u);
+    info.enableRxPseudoTRx = 1;
+    EXPECT_DOUBLE_EQ(NrFr1SubActionCostOf(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, info, step, latest,
+                                          false, false, false)
+                         .timeMs,
+                     8);
+    // The LTE-only sub-actions are no NR sub-action.
+    for (const uint32_t lteOnly :
+         {DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE, DUT_LIST_MODE_ACTION_TYPE_RESET_COUNTER,
+          DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT}) {
+        EXPECT_FALSE(NrFr1SubActionCostOf(lteOnly, info, step, latest, false, false, false).known);
+    }
+}
+
+TEST(NrFr1AdjustedTxPowerRequest, BandwidthBySpacingPowerAndMprFlag) {
+    TxTestcase tx;
+    tx.bandNo = 41;
+    tx.txTestStepCfg.resize(1);
+    tx.txTestStepCfg[0].rbOffset = 3;
+    tx.txTestStepCfg[0].rbLength = 50;
+    tx.txTestStepCfg[0].mcsMode = 2;
+    TestStep step;
+    step.testType = TEST_TYPE_PUSCH_TX;
+    step.testcase = &tx;
+    step.bandwidth = 20;
+    step.fr1Param.route = 12;
+    step.fr1Param.ulFrequency = 2593000;
+    CommonTestInfo info;
+    info.enableAmpr = 1;
+    // 3GPP 38.101-1: 20 MHz holds 106 RBs at 15 kHz, 51 at 30 kHz.
+    const struct {
+        uint16_t scs;
+        uint32_t rbs;
+    } spacings[] = {{0, 106}, {1, 51}, {2, 0}};
+    for (const auto& s : spacings) {
+        tx.scs = s.scs;
+        const AdjustedTxPowerRequest r = NrFr1AdjustedTxPowerRequest(1, info, step, 20.5f);
+        EXPECT_EQ(r.bandwidth, s.rbs) << s.scs;
+        EXPECT_EQ(r.scs, s.scs);
+    }
+    const AdjustedTxPowerRequest r = NrFr1AdjustedTxPowerRequest(1, info, step, -10.3f);
+    EXPECT_EQ(r.rat, 1u);
+    EXPECT_EQ(r.verifyIndex, 12);
+    EXPECT_EQ(r.band, 41);
+    EXPECT_EQ(r.frequency, 2593000u);
+    EXPECT_EQ(r.rbStart, 3);
+    EXPECT_EQ(r.rbLength, 50);
+    EXPECT_EQ(r.mcs, 2u);
+    EXPECT_EQ(r.txPower, -2636);  // -10.3 x 256 = -2636.8, toward zero
+    EXPECT_EQ(r.flags, 0);
+    info.enableAmpr = 0;
+    EXPECT_EQ(NrFr1AdjustedTxPowerRequest(1, info, step, 0).flags, 1);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
