@@ -51,22 +51,6 @@ double AppliedDb(const Fr2Chamber& chamber, int direction) {
     return applied ? applied->db : 0.0;
 }
 
-// Whether the head hears the chamber's downlink at what arrives of a carrier, through the
-// selected port, no more than 3 dB below sensitivity.
-bool HearsDownlink(int handle, const Fr2Chamber& chamber, int band, int wantedHead,
-                   std::optional<std::uint32_t> arrivingKhz) {
-    if (!chamber.downlink || !chamber.selectedPort || !arrivingKhz ||
-        chamber.downlink->band != band ||
-        KhzDistance(chamber.downlink->khz, *arrivingKhz) > kTuningToleranceKhz) {
-        return false;
-    }
-    const auto [head, polarisation] = HeadPolarisationOf(*chamber.selectedPort);
-    const double level = chamber.downlink->dbm -
-                         fr2::OtaLossTruthDb(handle, band, head, polarisation, fr2::kDownlink) +
-                         AppliedDb(chamber, fr2::kDownlink);
-    return head == wantedHead && level >= fr2::kSensitivityDbm - kSyncBelowSensitivityDb;
-}
-
 double EirpDbm(int handle, const Fr2Pusch& pusch, int polarisation, double targetDbm) {
     const Fr2PolarTruth truth = fr2::PolarTruth(handle, pusch.head, polarisation);
     const double wanted = targetDbm - pusch.backoffDb[static_cast<std::size_t>(polarisation)];
@@ -115,6 +99,7 @@ Fr2PolarTruth PolarTruth(int handle, int head, int polarisation) {
     truth.bestBeam =
         1 + static_cast<int>(std::floor((SignedUnit(seed, quantity) + 1.0) / 2.0 * kSeededBeams));
     truth.eirpErrorDb = SignedUnit(seed, quantity + 0x100);
+    truth.rxSensitivityDbm += SignedUnit(seed, quantity + 0x300);
     std::uint64_t phases = SplitMix64(seed ^ (quantity + 0x200));
     for (std::size_t k = 0; k < truth.bestAwv.size(); ++k) {
         if (k % 8 == 0 && k > 0) {
@@ -123,6 +108,27 @@ Fr2PolarTruth PolarTruth(int handle, int head, int polarisation) {
         truth.bestAwv[k] = static_cast<std::uint8_t>(phases >> (8 * (k % 8)));
     }
     return truth;
+}
+
+std::optional<int> RbCount(std::uint32_t scsEnum, std::uint32_t bandwidthKhz) {
+    // The FR2 maximum transmission bandwidths (60 and 120 kHz as the band plan has them, 240
+    // kHz at half the 120 kHz count).
+    struct Row {
+        std::uint32_t scsEnum;
+        std::uint32_t bandwidthKhz;
+        int rbs;
+    };
+    static constexpr Row kRows[] = {
+        {2, 50000, 66},  {2, 100000, 132}, {2, 200000, 264}, {3, 50000, 32},
+        {3, 100000, 66}, {3, 200000, 132}, {3, 400000, 264}, {4, 50000, 16},
+        {4, 100000, 33}, {4, 200000, 66},  {4, 400000, 132},
+    };
+    for (const Row& row : kRows) {
+        if (row.scsEnum == scsEnum && row.bandwidthKhz == bandwidthKhz) {
+            return row.rbs;
+        }
+    }
+    return std::nullopt;
 }
 
 void SetOtaLossTruth(int handle, int band, int head, int polarisation, int direction, double db) {
@@ -158,6 +164,25 @@ Fr2ChamberFaults ChamberFaults(int handle) {
 }
 
 }  // namespace fr2
+
+std::optional<Fr2Horn> Fr2HornAtModule(int handle, const Fr2Chamber& chamber, int band,
+                                       std::optional<std::uint32_t> listeningKhz) {
+    if (!chamber.downlink || !chamber.selectedPort || !listeningKhz ||
+        chamber.downlink->band != band ||
+        KhzDistance(chamber.downlink->khz, *listeningKhz) > kTuningToleranceKhz) {
+        return std::nullopt;
+    }
+    const auto [head, polarisation] = HeadPolarisationOf(*chamber.selectedPort);
+    const double level = chamber.downlink->dbm -
+                         fr2::OtaLossTruthDb(handle, band, head, polarisation, fr2::kDownlink) +
+                         AppliedDb(chamber, fr2::kDownlink);
+    return Fr2Horn{head, polarisation, level};
+}
+
+bool Fr2HeadSyncs(const std::optional<Fr2Horn>& horn, int head) {
+    return horn && horn->head == head &&
+           horn->dbm >= fr2::kSensitivityDbm - kSyncBelowSensitivityDb;
+}
 
 std::optional<std::uint32_t> Fr2IfKhz(int handle, int band, int direction, std::uint32_t rfKhz) {
     for (const auto& lo : LteNrModeState::Instance().Profile(handle).nrLocalOscillators) {
@@ -220,8 +245,9 @@ int StartFr2Pusch(Bench& bench, int handle, const QUOR_NR_FR2_PUSCH_TX_REQ& requ
     pusch.mcs = static_cast<int>(request.mcsMode);
 
     // The phone syncs to the instrument's downlink through the head the switch selects.
-    if (!HearsDownlink(handle, Fr2Chambers().Get(handle), pusch.band, pusch.head,
-                       ArrivingKhz(handle, phone, pusch))) {
+    if (!Fr2HeadSyncs(Fr2HornAtModule(handle, Fr2Chambers().Get(handle), pusch.band,
+                                      ArrivingKhz(handle, phone, pusch)),
+                      pusch.head)) {
         *syncStatus = 2;
         return kQuorNoDownlink;
     }
@@ -230,7 +256,10 @@ int StartFr2Pusch(Bench& bench, int handle, const QUOR_NR_FR2_PUSCH_TX_REQ& requ
 }
 
 void StopFr2(int handle) {
-    Fr2Phones().Update(handle, [](Fr2Phone& phone) { phone.pusch.reset(); });
+    Fr2Phones().Update(handle, [](Fr2Phone& phone) {
+        phone.pusch.reset();
+        phone.mixRx.reset();
+    });
 }
 
 int TrainFr2Awv(Bench& bench, int handle, const QUOR_NR_FR2_AWV_TRAINING_REQ& request,
@@ -243,7 +272,8 @@ int TrainFr2Awv(Bench& bench, int handle, const QUOR_NR_FR2_AWV_TRAINING_REQ& re
     const std::optional<std::uint32_t> arriving =
         phone.aifOnly ? Fr2IfKhz(handle, request.bandNo, fr2::kDownlink, request.frequencyKhz)
                       : std::optional<std::uint32_t>(request.frequencyKhz);
-    if (!HearsDownlink(handle, Fr2Chambers().Get(handle), request.bandNo, head, arriving)) {
+    if (!Fr2HeadSyncs(Fr2HornAtModule(handle, Fr2Chambers().Get(handle), request.bandNo, arriving),
+                      head)) {
         return kQuorNoDownlink;
     }
     const Fr2PolarTruth v = fr2::PolarTruth(handle, head, 0);

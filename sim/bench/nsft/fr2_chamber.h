@@ -28,10 +28,19 @@ struct Fr2Pusch {
     int mcs = 0;
 };
 
+// The mixed Rx session: what the phone listens with, and its block counters since the start or
+// the last reset.
+struct Fr2MixRx {
+    QUORCalibrationLibrary::QUOR_NR_FR2_MIX_RX_REQ request{};
+    std::uint32_t goodBlocks = 0;
+    std::uint32_t errorBlocks = 0;
+};
+
 struct Fr2Phone {
     std::map<std::pair<int, int>, Fr2PolarTruth> module;  // (head, polarisation) set by tests
     bool aifOnly = false;
     std::optional<Fr2Pusch> pusch;
+    std::optional<Fr2MixRx> mixRx;
     std::optional<int> trainedHead;
     Fr2PhoneFaults faults;
 };
@@ -63,12 +72,26 @@ struct Fr2Chamber {
     Fr2ChamberFaults faults;
 };
 
+// The horn the selected port drives and the level it lays at the phone's module.
+struct Fr2Horn {
+    int head = 0;
+    int polarisation = 0;
+    double dbm = 0.0;
+};
+
 PerHandleStore<Fr2Phone>& Fr2Phones();
 PerHandleStore<Fr2Chamber>& Fr2Chambers();
 
 // The IF at which the phone's band and direction appear in its AIF-only environment; nothing
 // when its profile has no local oscillator for them.
 std::optional<std::uint32_t> Fr2IfKhz(int handle, int band, int direction, std::uint32_t rfKhz);
+
+// The chamber's downlink at the module: nothing when no port is selected or the downlink is
+// not on the band and within 100 kHz of what the phone listens at (RF, or IF in AIF-only mode).
+std::optional<Fr2Horn> Fr2HornAtModule(int handle, const Fr2Chamber& chamber, int band,
+                                       std::optional<std::uint32_t> listeningKhz);
+// Whether a head hears that downlink well enough to sync (3 dB below the sensitivity truth).
+bool Fr2HeadSyncs(const std::optional<Fr2Horn>& horn, int head);
 
 // The switch: a set command moves it to a port after the knob's count of commands at that
 // port. False for a port outside 1..6.
@@ -83,6 +106,7 @@ void ConfigureFr2OtaLoss(int handle, int band, int head, int polarisation, int d
 int StartFr2Pusch(Bench& bench, int handle,
                   const QUORCalibrationLibrary::QUOR_NR_FR2_PUSCH_TX_REQ& request,
                   std::uint32_t* syncStatus);
+// Ends the PUSCH and the mixed Rx session.
 void StopFr2(int handle);
 
 // The AWV training on the chamber's downlink: kQuorOk with the confirm filled, or
