@@ -89,7 +89,7 @@ struct QUOR_MMRF_ENVIRONMENT_REQ {
     uint8_t aifOnly;
 };
 struct QUOR_NR_FR2_MIX_RX_REQ {
-    uint8_t one0;
+    uint8_t one0;  // 1; a list entry's op mode: 3 RSSI, 7 sync or sensitivity
     uint8_t reserved1[3];
     uint16_t headIdx;
     uint16_t bankIdx;
@@ -121,7 +121,10 @@ struct QUOR_NR_FR2_MIX_RX_REQ {
     uint8_t zero352;
     uint8_t reserved353;
     uint16_t measurementCount;
-    uint8_t reserved356[208];
+    uint8_t reserved356[200];
+    int16_t dlPower32;  // the list's entry: the cell power in 1/32 dBm; 0 in the traditional test
+    uint8_t reserved558[2];
+    int32_t toneOffsetKhz;  // the list's entry: the tone a sync or sensitivity entry listens for
 };
 struct QUOR_NR_FR2_MIX_RX_CNF {
     uint32_t syncStatus;  // 2: no sync on the downlink
@@ -143,7 +146,9 @@ static_assert(offsetof(QUOR_NR_FR2_MIX_RX_REQ, awvV) == 18 &&
                   offsetof(QUOR_NR_FR2_MIX_RX_REQ, zero304) == 304 &&
                   offsetof(QUOR_NR_FR2_MIX_RX_REQ, bandNo) == 326 &&
                   offsetof(QUOR_NR_FR2_MIX_RX_REQ, mcsMode) == 336 &&
-                  offsetof(QUOR_NR_FR2_MIX_RX_REQ, measurementCount) == 354,
+                  offsetof(QUOR_NR_FR2_MIX_RX_REQ, measurementCount) == 354 &&
+                  offsetof(QUOR_NR_FR2_MIX_RX_REQ, dlPower32) == 556 &&
+                  offsetof(QUOR_NR_FR2_MIX_RX_REQ, toneOffsetKhz) == 560,
               "NR FR2 mixed Rx request fields");
 
 }  // namespace QUORCalibrationLibrary

@@ -17,6 +17,7 @@
 namespace quorsim {
 
 using QUORCalibrationLibrary::NrFr2TradTxResult;
+using QUORCalibrationLibrary::NrFr2TradTxStepConfig;
 using QUORCalibrationLibrary::QUOR_NR_FR2_AWV_TRAINING_CNF;
 using QUORCalibrationLibrary::QUOR_NR_FR2_AWV_TRAINING_REQ;
 using QUORCalibrationLibrary::QUOR_NR_FR2_PUSCH_TX_REQ;
@@ -29,10 +30,6 @@ constexpr double kSyncBelowSensitivityDb = 3.0;
 constexpr std::uint64_t kModuleQuantity = 0xF2000;
 constexpr int kSeededBeams = 6;  // a seeded b* lies in 1..6
 
-// The head and polarisation an SP6T port carries.
-std::pair<int, int> HeadPolarisationOf(int switchPort) {
-    return {(switchPort - 1) / 2, (switchPort - 1) % 2};
-}
 
 std::uint32_t KhzDistance(std::uint32_t a, std::uint32_t b) {
     return a > b ? a - b : b - a;
@@ -60,6 +57,10 @@ double EirpDbm(int handle, const Fr2Pusch& pusch, int polarisation, double targe
 }
 
 }  // namespace
+
+std::pair<int, int> Fr2HeadPolarisationOf(int switchPort) {
+    return {(switchPort - 1) / 2, (switchPort - 1) % 2};
+}
 
 PerHandleStore<Fr2Phone>& Fr2Phones() {
     static auto* store = new PerHandleStore<Fr2Phone>;
@@ -165,18 +166,24 @@ Fr2ChamberFaults ChamberFaults(int handle) {
 
 }  // namespace fr2
 
-std::optional<Fr2Horn> Fr2HornAtModule(int handle, const Fr2Chamber& chamber, int band,
-                                       std::optional<std::uint32_t> listeningKhz) {
-    if (!chamber.downlink || !chamber.selectedPort || !listeningKhz ||
-        chamber.downlink->band != band ||
-        KhzDistance(chamber.downlink->khz, *listeningKhz) > kTuningToleranceKhz) {
+std::optional<Fr2Horn> Fr2HornOf(int handle, const std::optional<Fr2Downlink>& downlink,
+                                 std::optional<int> selectedPort, double appliedDownlinkDb,
+                                 int band, std::optional<std::uint32_t> listeningKhz) {
+    if (!downlink || !selectedPort || !listeningKhz || downlink->band != band ||
+        KhzDistance(downlink->khz, *listeningKhz) > kTuningToleranceKhz) {
         return std::nullopt;
     }
-    const auto [head, polarisation] = HeadPolarisationOf(*chamber.selectedPort);
-    const double level = chamber.downlink->dbm -
+    const auto [head, polarisation] = Fr2HeadPolarisationOf(*selectedPort);
+    const double level = downlink->dbm -
                          fr2::OtaLossTruthDb(handle, band, head, polarisation, fr2::kDownlink) +
-                         AppliedDb(chamber, fr2::kDownlink);
+                         appliedDownlinkDb;
     return Fr2Horn{head, polarisation, level};
+}
+
+std::optional<Fr2Horn> Fr2HornAtModule(int handle, const Fr2Chamber& chamber, int band,
+                                       std::optional<std::uint32_t> listeningKhz) {
+    return Fr2HornOf(handle, chamber.downlink, chamber.selectedPort,
+                     AppliedDb(chamber, fr2::kDownlink), band, listeningKhz);
 }
 
 bool Fr2HeadSyncs(const std::optional<Fr2Horn>& horn, int head) {
@@ -298,17 +305,26 @@ std::optional<int> ConvertFr2TxBeam(int handle, int trainedIndex, int polarisati
 std::optional<NrFr2TradTxResult> MeasureFr2Tx(Bench& bench, int handle) {
     const Fr2Phone phone = Fr2Phones().Get(handle);
     const Fr2Chamber chamber = Fr2Chambers().Get(handle);
-    SimulatedPhone* simulated = bench.Phone(handle);
-    if (!phone.pusch || !chamber.txConfig || !chamber.selectedPort || simulated == nullptr) {
+    if (!phone.pusch || !chamber.txConfig || !chamber.selectedPort) {
         return std::nullopt;
     }
-    const Fr2Pusch& pusch = *phone.pusch;
-    const auto& config = *chamber.txConfig;
-    const auto [head, polarisation] = HeadPolarisationOf(*chamber.selectedPort);
+    const auto [head, polarisation] = Fr2HeadPolarisationOf(*chamber.selectedPort);
     const auto function = chamber.portFunction.find(fr2::InstrumentPort(head, polarisation));
     const bool analysing = function != chamber.portFunction.end() && function->second.first;
+    return MeasureFr2Burst(bench, handle, *phone.pusch, *chamber.txConfig, *chamber.selectedPort,
+                           analysing, AppliedDb(chamber, fr2::kUplink));
+}
+
+std::optional<NrFr2TradTxResult> MeasureFr2Burst(Bench& bench, int handle, const Fr2Pusch& pusch,
+                                                 const NrFr2TradTxStepConfig& config,
+                                                 int switchPort, bool analysing,
+                                                 double appliedUplinkDb) {
+    const Fr2Phone phone = Fr2Phones().Get(handle);
+    SimulatedPhone* simulated = bench.Phone(handle);
+    const auto [head, polarisation] = Fr2HeadPolarisationOf(switchPort);
     const auto arriving = ArrivingKhz(handle, phone, pusch);
-    if (head != pusch.head || !analysing || !arriving || config.band != pusch.band ||
+    if (simulated == nullptr || head != pusch.head || !analysing || !arriving ||
+        config.band != pusch.band ||
         KhzDistance(config.ulFrequencyKhz, *arriving) > kTuningToleranceKhz) {
         return std::nullopt;
     }
@@ -332,7 +348,7 @@ std::optional<NrFr2TradTxResult> MeasureFr2Tx(Bench& bench, int handle) {
     NrFr2TradTxResult result{};
     result.txPowerDbm = eirp -
                         fr2::OtaLossTruthDb(handle, pusch.band, head, polarisation, fr2::kUplink) +
-                        AppliedDb(chamber, fr2::kUplink) + noise(NoiseQuantity::kPower);
+                        appliedUplinkDb + noise(NoiseQuantity::kPower);
     result.dataEvmPct = std::max(0.0, quality.evmPct + noise(NoiseQuantity::kIq));
     result.dmrsEvmPct = std::max(0.0, quality.evmPct + noise(NoiseQuantity::kIq));
     result.frequencyErrorPpm =

@@ -11,6 +11,7 @@
 #include <tuple>
 
 #include "bench/model/per_handle_store.h"
+#include "bench/nsft/fr2_list_state.h"
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
 #include "quorsim/fr2.h"
@@ -41,6 +42,7 @@ struct Fr2Phone {
     bool aifOnly = false;
     std::optional<Fr2Pusch> pusch;
     std::optional<Fr2MixRx> mixRx;
+    Fr2ListTiming listTiming;
     std::optional<int> trainedHead;
     Fr2PhoneFaults faults;
 };
@@ -69,6 +71,7 @@ struct Fr2Chamber {
     std::map<int, std::pair<bool, bool>> portFunction;  // instrument port: (VSA, VSG)
     std::optional<QUORCalibrationLibrary::NrFr2TradTxStepConfig> txConfig;
     std::optional<Fr2Downlink> downlink;
+    Fr2ListInstrument list;
     Fr2ChamberFaults faults;
 };
 
@@ -78,6 +81,9 @@ struct Fr2Horn {
     int polarisation = 0;
     double dbm = 0.0;
 };
+
+// The head and polarisation an SP6T port carries.
+std::pair<int, int> Fr2HeadPolarisationOf(int switchPort);
 
 PerHandleStore<Fr2Phone>& Fr2Phones();
 PerHandleStore<Fr2Chamber>& Fr2Chambers();
@@ -90,6 +96,10 @@ std::optional<std::uint32_t> Fr2IfKhz(int handle, int band, int direction, std::
 // not on the band and within 100 kHz of what the phone listens at (RF, or IF in AIF-only mode).
 std::optional<Fr2Horn> Fr2HornAtModule(int handle, const Fr2Chamber& chamber, int band,
                                        std::optional<std::uint32_t> listeningKhz);
+// The same for a downlink, a selected port and a downlink loss in force of the caller's.
+std::optional<Fr2Horn> Fr2HornOf(int handle, const std::optional<Fr2Downlink>& downlink,
+                                 std::optional<int> selectedPort, double appliedDownlinkDb,
+                                 int band, std::optional<std::uint32_t> listeningKhz);
 // Whether a head hears that downlink well enough to sync (3 dB below the sensitivity truth).
 bool Fr2HeadSyncs(const std::optional<Fr2Horn>& horn, int head);
 
@@ -119,5 +129,12 @@ std::optional<int> ConvertFr2TxBeam(int handle, int trainedIndex, int polarisati
 
 // The instrument's Tx fetch at its set-up; nothing when no signal reaches its analyser.
 std::optional<QUORCalibrationLibrary::NrFr2TradTxResult> MeasureFr2Tx(Bench& bench, int handle);
+// What the analyser reads of a PUSCH through the horn of an SP6T port at a set-up, with the
+// uplink loss it applies; nothing when the horn is not of the transmitting head, its port does
+// not analyse, or the set-up is not tuned to what arrives (the RF, or the IF in AIF-only mode).
+std::optional<QUORCalibrationLibrary::NrFr2TradTxResult> MeasureFr2Burst(
+    Bench& bench, int handle, const Fr2Pusch& pusch,
+    const QUORCalibrationLibrary::NrFr2TradTxStepConfig& config, int switchPort, bool analysing,
+    double appliedUplinkDb);
 
 }  // namespace quorsim

@@ -28,13 +28,6 @@ std::int16_t Q7(double value) {
     return static_cast<std::int16_t>(std::clamp(std::lround(128.0 * value), -32768L, 32767L));
 }
 
-// What the phone listens at: the request's RF, or its IF through the downlink LO.
-std::optional<std::uint32_t> ListeningKhz(int handle, const Fr2Phone& phone, int band,
-                                          std::uint32_t rfKhz) {
-    return phone.aifOnly ? Fr2IfKhz(handle, band, fr2::kDownlink, rfKhz)
-                         : std::optional<std::uint32_t>(rfKhz);
-}
-
 // The level the elements of a polarisation hear, nothing when they do not listen or the horn
 // is not on their head.
 std::optional<double> HeardDbm(int handle, const QUOR_NR_FR2_MIX_RX_REQ& request,
@@ -53,6 +46,51 @@ std::optional<double> HeardDbm(int handle, const QUOR_NR_FR2_MIX_RX_REQ& request
 
 }  // namespace
 
+std::optional<std::uint32_t> Fr2ListeningKhz(int handle, int band, std::uint32_t rfKhz,
+                                             std::uint32_t offsetKhz) {
+    const auto khz = Fr2Phones().Get(handle).aifOnly ? Fr2IfKhz(handle, band, fr2::kDownlink, rfKhz)
+                                                     : std::optional<std::uint32_t>(rfKhz);
+    if (!khz) {
+        return std::nullopt;
+    }
+    return *khz + offsetKhz;
+}
+
+Fr2Hearing HearFr2(Bench& bench, int handle, const QUOR_NR_FR2_MIX_RX_REQ& request,
+                   const std::optional<Fr2Horn>& horn) {
+    Fr2Hearing hearing;
+    const int rbs = fr2::RbCount(request.scs, request.bandwidth).value_or(kReferenceRbs);
+    const std::uint32_t samples =
+        std::clamp<std::uint32_t>(request.measurementCount, 1, kMaxSamples);
+    const double rsrpBelowRssiDb = 10.0 * std::log10(12.0 * rbs);
+    for (int polarisation = 0; polarisation < 2; ++polarisation) {
+        const auto heard = HeardDbm(handle, request, horn, polarisation);
+        if (heard) {
+            const double sensitivity =
+                fr2::PolarTruth(handle, horn->head, polarisation).rxSensitivityDbm +
+                10.0 * std::log10(static_cast<double>(rbs) / kReferenceRbs);
+            hearing.marginDb[polarisation] = *heard - sensitivity;
+        }
+        for (std::uint32_t v = 0; v < samples; ++v) {
+            const double rssi = heard ? *heard + bench.Rf().Noise(handle, NoiseQuantity::kRxLevel)
+                                      : kNothingHeardDbm;
+            hearing.rssi[polarisation][v] = Q7(rssi);
+            hearing.rsrp[polarisation][v] = Q7(rssi - rsrpBelowRssiDb);
+        }
+    }
+    hearing.count = static_cast<std::uint8_t>(samples);
+    const auto& margin = hearing.marginDb;
+    const double combined = margin[0] && margin[1] ? CombinedMarginDb(*margin[0], *margin[1])
+                            : margin[0]            ? *margin[0]
+                            : margin[1]            ? *margin[1]
+                                                   : kNoSignalMarginDb;
+    const double noisy = combined + AveragedNoise(bench, handle, NoiseQuantity::kRxLevel, samples,
+                                                  CallKind::kPhoneCommand);
+    hearing.errorBlocks = static_cast<std::uint32_t>(
+        std::lround(nsft::kBlocksPerReport * BlockErrorFraction(*KpiRowOf(SimRat::kNr), noisy)));
+    return hearing;
+}
+
 int StartFr2MixRx(Bench& bench, int handle, const QUOR_NR_FR2_MIX_RX_REQ& request,
                   std::uint32_t* syncStatus) {
     *syncStatus = 0;
@@ -63,7 +101,7 @@ int StartFr2MixRx(Bench& bench, int handle, const QUOR_NR_FR2_MIX_RX_REQ& reques
     }
     const auto horn =
         Fr2HornAtModule(handle, Fr2Chambers().Get(handle), request.bandNo,
-                        ListeningKhz(handle, phone, request.bandNo, request.dlFrequencyKhz));
+                        Fr2ListeningKhz(handle, request.bandNo, request.dlFrequencyKhz));
     if (!Fr2HeadSyncs(horn, request.headIdx)) {
         *syncStatus = 2;
         return kQuorNoDownlink;
@@ -97,40 +135,14 @@ NrMixRxV7Report Fr2MixRxReport(Bench& bench, int handle) {
         return report;
     }
     const QUOR_NR_FR2_MIX_RX_REQ& request = phone.mixRx->request;
-    const int rbs = fr2::RbCount(request.scs, request.bandwidth).value_or(kReferenceRbs);
     const auto horn =
         Fr2HornAtModule(handle, Fr2Chambers().Get(handle), request.bandNo,
-                        ListeningKhz(handle, phone, request.bandNo, request.dlFrequencyKhz));
-    const std::uint32_t samples =
-        std::clamp<std::uint32_t>(request.measurementCount, 1, kMaxSamples);
-    const double rsrpBelowRssiDb = 10.0 * std::log10(12.0 * rbs);
-
-    std::optional<double> margin[2];
-    for (int polarisation = 0; polarisation < 2; ++polarisation) {
-        const auto heard = HeardDbm(handle, request, horn, polarisation);
-        if (heard) {
-            const double sensitivity =
-                fr2::PolarTruth(handle, horn->head, polarisation).rxSensitivityDbm +
-                10.0 * std::log10(static_cast<double>(rbs) / kReferenceRbs);
-            margin[polarisation] = *heard - sensitivity;
-        }
-        for (std::uint32_t v = 0; v < samples; ++v) {
-            const double rssi = heard ? *heard + bench.Rf().Noise(handle, NoiseQuantity::kRxLevel)
-                                      : kNothingHeardDbm;
-            report.rssi[polarisation][v] = Q7(rssi);
-            report.rsrp[polarisation][v] = Q7(rssi - rsrpBelowRssiDb);
-        }
-    }
-    report.count = static_cast<std::uint8_t>(samples);
-
-    const double combined = margin[0] && margin[1] ? CombinedMarginDb(*margin[0], *margin[1])
-                            : margin[0]            ? *margin[0]
-                            : margin[1]            ? *margin[1]
-                                                   : kNoSignalMarginDb;
-    const double noisy = combined + AveragedNoise(bench, handle, NoiseQuantity::kRxLevel, samples,
-                                                  CallKind::kPhoneCommand);
-    const auto errors = static_cast<std::uint32_t>(
-        std::lround(nsft::kBlocksPerReport * BlockErrorFraction(*KpiRowOf(SimRat::kNr), noisy)));
+                        Fr2ListeningKhz(handle, request.bandNo, request.dlFrequencyKhz));
+    const Fr2Hearing hearing = HearFr2(bench, handle, request, horn);
+    report.count = hearing.count;
+    std::copy(&hearing.rssi[0][0], &hearing.rssi[0][0] + 20, &report.rssi[0][0]);
+    std::copy(&hearing.rsrp[0][0], &hearing.rsrp[0][0] + 20, &report.rsrp[0][0]);
+    const std::uint32_t errors = hearing.errorBlocks;
     Fr2Phones().Update(handle, [&](Fr2Phone& held) {
         if (!held.mixRx) {
             return;
