@@ -30,7 +30,6 @@ constexpr double kSyncBelowSensitivityDb = 3.0;
 constexpr std::uint64_t kModuleQuantity = 0xF2000;
 constexpr int kSeededBeams = 6;  // a seeded b* lies in 1..6
 
-
 std::uint32_t KhzDistance(std::uint32_t a, std::uint32_t b) {
     return a > b ? a - b : b - a;
 }
@@ -236,13 +235,7 @@ void ConfigureFr2OtaLoss(int handle, int band, int head, int polarisation, int d
     });
 }
 
-int StartFr2Pusch(Bench& bench, int handle, const QUOR_NR_FR2_PUSCH_TX_REQ& request,
-                  std::uint32_t* syncStatus) {
-    *syncStatus = 0;
-    Fr2Phone phone = Fr2Phones().Get(handle);
-    if (request.headIdx >= fr2::kHeads || phone.faults.headBad || bench.Phone(handle) == nullptr) {
-        return kQuorInvalidArgument;
-    }
+Fr2Pusch Fr2PuschOf(const QUOR_NR_FR2_PUSCH_TX_REQ& request) {
     Fr2Pusch pusch;
     pusch.band = request.bandNo;
     pusch.head = request.headIdx;
@@ -250,6 +243,17 @@ int StartFr2Pusch(Bench& bench, int handle, const QUOR_NR_FR2_PUSCH_TX_REQ& requ
     pusch.backoffDb = {request.backoffV256 / 256.0, request.backoffH256 / 256.0};
     pusch.rfKhz = request.ulFrequencyKhz;
     pusch.mcs = static_cast<int>(request.mcsMode);
+    return pusch;
+}
+
+int StartFr2Pusch(Bench& bench, int handle, const QUOR_NR_FR2_PUSCH_TX_REQ& request,
+                  std::uint32_t* syncStatus) {
+    *syncStatus = 0;
+    Fr2Phone phone = Fr2Phones().Get(handle);
+    if (request.headIdx >= fr2::kHeads || phone.faults.headBad || bench.Phone(handle) == nullptr) {
+        return kQuorInvalidArgument;
+    }
+    const Fr2Pusch pusch = Fr2PuschOf(request);
 
     // The phone syncs to the instrument's downlink through the head the switch selects.
     if (!Fr2HeadSyncs(Fr2HornAtModule(handle, Fr2Chambers().Get(handle), pusch.band,

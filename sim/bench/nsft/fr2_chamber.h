@@ -111,6 +111,9 @@ std::optional<bool> Fr2SwitchPortSelected(int handle, int port);
 // The instrument applies its table's loss for (band, head, polarisation) in a direction.
 void ConfigureFr2OtaLoss(int handle, int band, int head, int polarisation, int direction);
 
+// What a PUSCH request puts on air.
+Fr2Pusch Fr2PuschOf(const QUORCalibrationLibrary::QUOR_NR_FR2_PUSCH_TX_REQ& request);
+
 // The phone's PUSCH start: kQuorOk (sync status 0), or kQuorNoDownlink with sync status 2, or
 // kQuorInvalidArgument for a head outside the module or a bad head.
 int StartFr2Pusch(Bench& bench, int handle,

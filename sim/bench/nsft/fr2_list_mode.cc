@@ -201,14 +201,7 @@ class Fr2ListRun {
             confirm.status = 2;  // nothing sent without the sync
             return confirm;
         }
-        Fr2Pusch pusch;
-        pusch.band = request.bandNo;
-        pusch.head = request.headIdx;
-        pusch.beam = request.txBeamIdx;
-        pusch.backoffDb = {request.backoffV256 / 256.0, request.backoffH256 / 256.0};
-        pusch.rfKhz = request.ulFrequencyKhz;
-        pusch.mcs = static_cast<int>(request.mcsMode);
-        m_pusch = pusch;
+        m_pusch = Fr2PuschOf(request);
         if (index) {
             Measure(step, *index);
         }

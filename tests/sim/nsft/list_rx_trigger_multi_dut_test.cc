@@ -66,28 +66,11 @@ class RxTriggerMultiDutTest : public LteNsftBenchTest, protected RxTriggerPlans 
 
     // Two RSSI steps on the same downlink, the second 15 dB weaker.
     static ListRequest Plan(const Q::SfftRxTriggerParam& trigger = Trigger()) {
-        ListRequest list;
-        list.Add(Q::kSfftListTriggerByRx, trigger, 9500)
-            .Add(Q::kSfftListDummy, std::uint32_t{256}, kWindowMs)
-            .Add(Q::kSfftListRxRssi, LteListRssi(), kRssiStartMs)
-            .AddBare(Q::kSfftListResetCounter, kResetMs)
-            .AddBare(Q::kSfftListGetRxResult, kReportMs)
-            .AddBare(Q::kSfftListStop, kStopMs)
-            .Add(Q::kSfftListDummy, std::uint32_t{4}, kFreqSwitchMs)
-            .Add(Q::kSfftListRxRssi, LteListRssi(), kRssiStartMs)
-            .AddBare(Q::kSfftListResetCounter, kResetMs)
-            .AddBare(Q::kSfftListGetRxResult, kReportMs);
-        return list;
+        return TwoRssiSteps(trigger, kDl);
     }
     static void StartList(std::vector<std::uint32_t> listeners) {
-        RxTriggerInstrumentList list;
-        list.Listeners(std::move(listeners))
-            .Step(Q::kInstListTriggerByRx, kWindowMs, kSyncDbm)
-            .Step(Q::kInstListSfftRxRssi, kResetMs + kRssiStartMs + kReportMs, kFirstCellDbm)
-            .Stop()
-            .Step(Q::kInstListSfftRxRssi, kFreqSwitchMs, kSecondCellDbm)
-            .Step(Q::kInstListSfftRxRssi, kResetMs + kRssiStartMs + kReportMs, kSecondCellDbm);
-        list.Start(0);
+        TwoRssiInstrumentSteps(kFirstCellDbm, kSecondCellDbm, kSyncDbm, kDl, std::move(listeners))
+            .Start(0);
     }
     static int Arm(int phone, const ListRequest& list) {
         Q::SfftRxTriggerStartConfirm confirm{};

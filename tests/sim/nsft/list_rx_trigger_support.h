@@ -99,8 +99,10 @@ struct RxTriggerPlans {
         p.stage = 1;
         return p;
     }
-    // The plan of two RSSI steps at two frequencies, as the library builds it by the downlink.
-    static ListRequest TwoRssiSteps(const Q::SfftRxTriggerParam& trigger = Trigger()) {
+    // The plan of two RSSI steps, the second at another frequency unless told, as the library
+    // builds it by the downlink.
+    static ListRequest TwoRssiSteps(const Q::SfftRxTriggerParam& trigger = Trigger(),
+                                    std::uint16_t secondDl = kSecondDl) {
         ListRequest list;
         list.Add(Q::kSfftListTriggerByRx, trigger, 9500)
             .Add(Q::kSfftListDummy, std::uint32_t{256}, kWindowMs)
@@ -109,20 +111,23 @@ struct RxTriggerPlans {
             .AddBare(Q::kSfftListGetRxResult, kReportMs)
             .AddBare(Q::kSfftListStop, kStopMs)
             .Add(Q::kSfftListDummy, std::uint32_t{4}, kFreqSwitchMs)
-            .Add(Q::kSfftListRxRssi, LteListRssi(kSecondDl), kRssiStartMs)
+            .Add(Q::kSfftListRxRssi, LteListRssi(secondDl), kRssiStartMs)
             .AddBare(Q::kSfftListResetCounter, kResetMs)
             .AddBare(Q::kSfftListGetRxResult, kReportMs);
         return list;
     }
-    // The instrument's list of the same plan: the window at the sync power, then the steps.
-    static RxTriggerInstrumentList TwoRssiInstrumentSteps(double first, double second,
-                                                          double syncDbm = kSyncDbm) {
+    // The instrument's list of the same plan: the window at the sync power, then the steps,
+    // heard by the phones named.
+    static RxTriggerInstrumentList TwoRssiInstrumentSteps(
+        double first, double second, double syncDbm = kSyncDbm, std::uint16_t secondDl = kSecondDl,
+        std::vector<std::uint32_t> listeners = {0}) {
         RxTriggerInstrumentList list;
-        list.Step(Q::kInstListTriggerByRx, kWindowMs, syncDbm)
+        list.Listeners(std::move(listeners))
+            .Step(Q::kInstListTriggerByRx, kWindowMs, syncDbm)
             .Step(Q::kInstListSfftRxRssi, kResetMs + kRssiStartMs + kReportMs, first)
             .Stop()
-            .Step(Q::kInstListSfftRxRssi, kFreqSwitchMs, second, kSecondDl)
-            .Step(Q::kInstListSfftRxRssi, kResetMs + kRssiStartMs + kReportMs, second, kSecondDl);
+            .Step(Q::kInstListSfftRxRssi, kFreqSwitchMs, second, secondDl)
+            .Step(Q::kInstListSfftRxRssi, kResetMs + kRssiStartMs + kReportMs, second, secondDl);
         return list;
     }
 
