@@ -1,6 +1,8 @@
 #pragma once
 // The FR2 chamber's switch as the library drives it: a port verified by its status, at most
-// three set commands.
+// three set commands; the mean of a report's samples in 1/128 dB.
+
+#include <cstdint>
 
 #include "sim/sim_test_support.h"
 
@@ -21,6 +23,14 @@ inline bool Fr2SelectSwitchPort(int handle, unsigned port) {
         }
     }
     return false;
+}
+
+inline double Fr2MeanDbm(const std::int16_t* samples, int count = 10) {
+    double sum = 0.0;
+    for (int k = 0; k < count; ++k) {
+        sum += samples[k] / 128.0;
+    }
+    return sum / count;
 }
 
 }  // namespace quorsim_test

@@ -233,13 +233,6 @@ class Fr2ListBenchTest : public BenchTest {
         const NrFr2InstList command = list.List();
         return platform::VANTIX_NRFR2_NSFT_ListMode_Init(0, &command);
     }
-    static double Mean(const std::int16_t* values) {
-        double sum = 0.0;
-        for (int k = 0; k < 10; ++k) {
-            sum += values[k] / 128.0;
-        }
-        return sum / 10;
-    }
     // The EIRP of the V polarisation on beam 4, its best (quorsim/fr2.h).
     static double EirpV(double target, double backoff) { return target - backoff + 0.6; }
 };
@@ -262,9 +255,9 @@ TEST_F(Fr2ListBenchTest, TheListMeasuresEachStepOfThePhonesRunThroughTheLossesIn
     // The RSSI step: V hears the -75 dBm horn through its best AWV.
     const Fr2SfftListConfirm& rssi = confirms[3];
     EXPECT_EQ(rssi.sampleCount, 10);
-    EXPECT_NEAR(Mean(rssi.rssi[0]), -75.0, 1.0 / 128);
-    EXPECT_NEAR(Mean(rssi.rsrp[0]), -75.0 - kRsrpBelowRssiDb, 1.0 / 128);
-    EXPECT_NEAR(Mean(rssi.rssi[1]), -128.0, 1.0 / 128) << "H does not listen (mask 0)";
+    EXPECT_NEAR(Fr2MeanDbm(rssi.rssi[0]), -75.0, 1.0 / 128);
+    EXPECT_NEAR(Fr2MeanDbm(rssi.rsrp[0]), -75.0 - kRsrpBelowRssiDb, 1.0 / 128);
+    EXPECT_NEAR(Fr2MeanDbm(rssi.rssi[1]), -128.0, 1.0 / 128) << "H does not listen (mask 0)";
     EXPECT_EQ(rssi.passedBlocks + rssi.failedBlocks, 50u);
     EXPECT_EQ(rssi.failedBlocks, 0u) << "19 dB above sensitivity";
     // Sensitivity: SNR = -90 - (-94) = 4 dB; the level named less it is the truth, -94 dBm.
@@ -328,7 +321,7 @@ TEST_F(Fr2ListBenchTest, WithoutTheListsLossesTheHornsTrueLossShows) {
     std::vector<NrFr2ListTxResult> results;
     ASSERT_EQ(Fetch(instrument, &results), 0);
     EXPECT_NEAR(results[0].txPowerDbm, EirpV(12, 1.0) - kLossUp, 1e-9);
-    EXPECT_NEAR(Mean(confirms[3].rssi[0]), -75.0 - kLossDown, 1.0 / 128);
+    EXPECT_NEAR(Fr2MeanDbm(confirms[3].rssi[0]), -75.0 - kLossDown, 1.0 / 128);
 }
 
 TEST_F(Fr2ListBenchTest, StepTimesOutOfStepWithTheInstrumentMeasureNothing) {

@@ -120,13 +120,6 @@ class Fr2RxBenchTest : public NsftFileTest {
         EXPECT_EQ(platform::QUOR_NRf_GetMixRxReport_V7_r(0, 10000, &report), 0);
         return report;
     }
-    static double Mean(const std::int16_t* values, int count) {
-        double sum = 0.0;
-        for (int k = 0; k < count; ++k) {
-            sum += values[k] / 128.0;
-        }
-        return sum / count;
-    }
     // Sync at -60 dBm on a horn, then the test level, as the item steps it.
     static void Listen(int polarisation, const QUOR_NR_FR2_MIX_RX_REQ& request,
                        double cellDbm = kCellDbm) {
@@ -196,17 +189,17 @@ TEST_F(Fr2RxBenchTest, RxLevelNoiseScattersTheSamplesAroundTheHeardLevel) {
 
 TEST_F(Fr2RxBenchTest, AMissingOrStaleDownlinkLossShowsInEveryReport) {
     Listen(0, Request());
-    EXPECT_NEAR(Mean(Report().rssi[0], 10), kCellDbm, kTick);
+    EXPECT_NEAR(Fr2MeanDbm(Report().rssi[0], 10), kCellDbm, kTick);
     // The table 1.5 dB short of the truth: the horn sends 1.5 dB too little.
     quorsim::fr2::SetInstrumentOtaLoss(0, kBand, kHead, 0, quorsim::fr2::kDownlink, kLossV - 1.5);
     ASSERT_EQ(platform::VANTIX_NRFR2_TRAD_NSFT_ConfigOTALoss_r(0, kBand, kHead, 0, 1), 0);
-    EXPECT_NEAR(Mean(Report().rssi[0], 10), kCellDbm - 1.5, kTick);
+    EXPECT_NEAR(Fr2MeanDbm(Report().rssi[0], 10), kCellDbm - 1.5, kTick);
     // H's 40 dB still in force for V's 41.5 dB horn.
     ASSERT_EQ(platform::VANTIX_NRFR2_TRAD_NSFT_ConfigOTALoss_r(0, kBand, kHead, 1, 1), 0);
-    EXPECT_NEAR(Mean(Report().rssi[0], 10), kCellDbm - 1.5, kTick);
+    EXPECT_NEAR(Fr2MeanDbm(Report().rssi[0], 10), kCellDbm - 1.5, kTick);
     // Configured for the uplink only, the downlink keeps the last downlink loss.
     ASSERT_EQ(platform::VANTIX_NRFR2_TRAD_NSFT_ConfigOTALoss_r(0, kBand, kHead, 0, 0), 0);
-    EXPECT_NEAR(Mean(Report().rssi[0], 10), kCellDbm - 1.5, kTick);
+    EXPECT_NEAR(Fr2MeanDbm(Report().rssi[0], 10), kCellDbm - 1.5, kTick);
 }
 
 TEST_F(Fr2RxBenchTest, BlockErrorsFollowTheMarginOverTheSensitivityTruth) {
@@ -313,7 +306,7 @@ TEST_F(Fr2RxBenchTest, BenchKnobsMakeTheStartOrTheCountsFailHonestly) {
     Listen(0, Request());
     report = Report();
     report = Report();
-    EXPECT_NEAR(Mean(report.rssi[0], 10), kCellDbm, kTick);
+    EXPECT_NEAR(Fr2MeanDbm(report.rssi[0], 10), kCellDbm, kTick);
     EXPECT_EQ(report.goodBlocks + report.errorBlocks, 0u);
     EXPECT_FALSE(Load("[Phone 0]\nNsftFr2MixRxCountsStuck = 2\n", &error));
     EXPECT_NE(error.find("NsftFr2MixRxCountsStuck"), std::string::npos) << error;
@@ -329,14 +322,14 @@ TEST_F(Fr2RxBenchTest, InAifOnlyModeTheDownlinkIsSentAtTheIfWhileThePhoneIsToldT
     ASSERT_EQ(RxInit(kRfKhz - kLoKhz), 0);
     ASSERT_EQ(Start(Request(), &sync), 0);
     ASSERT_EQ(platform::VANTIX_NRFR2_TRAD_NSFT_ChangeCellPower_r(0, kCellDbm), 0);
-    EXPECT_NEAR(Mean(Report().rssi[1], 10), kCellDbm, kTick);
+    EXPECT_NEAR(Fr2MeanDbm(Report().rssi[1], 10), kCellDbm, kTick);
 }
 
 TEST_F(Fr2RxBenchTest, TheReportIsTheRunningSessionsUntilTheTestStops) {
     Listen(1, Request(true, true, kBestAwvV, kBestAwvH, 12));
     NrMixRxV7Report report = Report();
     EXPECT_EQ(report.count, 10) << "the phone holds ten samples";
-    EXPECT_NEAR(Mean(report.rssi[1], 10), kCellDbm, kTick);
+    EXPECT_NEAR(Fr2MeanDbm(report.rssi[1], 10), kCellDbm, kTick);
     Listen(1, Request(true, true, kBestAwvV, kBestAwvH, 3));
     report = Report();
     EXPECT_EQ(report.count, 3);
