@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "quorsim/fr2.h"
+#include "quorsim/lte_nr_modes.h"
 #include "quorsim/nsft.h"
 #include "sim/nsft/fr2_chamber_support.h"
 #include "sim/sim_test_support.h"
@@ -197,17 +198,17 @@ class Fr2ListBenchTest : public BenchTest {
     // A command of one port pair as the library lays it out: the syncs, two Tx power steps
     // (12 dBm, then 6 dBm with 3 dB of V backoff), an RSSI step at -75 dBm and a sensitivity
     // step at -90 dBm.
-    static InstrumentList Instrument(float txWidthMs = kTxStepMs) {
+    static InstrumentList Instrument(float txWidthMs = kTxStepMs, std::uint32_t khz = kRfKhz) {
         InstrumentList list;
-        list.Tx(kFr2ListUplinkSync, 20, TxConfig(12))
-            .Rx(kFr2ListDownlinkSync, 20, RxConfig(-60, true))
-            .Tx(kFr2ListTxStart, 5, TxConfig(12))
-            .Tx(kFr2ListSfftTx, txWidthMs, TxConfig(12))
-            .Tx(kFr2ListSfftTx, txWidthMs, TxConfig(6))
+        list.Tx(kFr2ListUplinkSync, 20, TxConfig(12, khz))
+            .Rx(kFr2ListDownlinkSync, 20, RxConfig(-60, true, khz))
+            .Tx(kFr2ListTxStart, 5, TxConfig(12, khz))
+            .Tx(kFr2ListSfftTx, txWidthMs, TxConfig(12, khz))
+            .Tx(kFr2ListSfftTx, txWidthMs, TxConfig(6, khz))
             .Step(kFr2ListTxStop, 2)
             .Frequency(kRfKhz)
-            .Rx(kFr2ListSfftRxRssi, 20, RxConfig(-75, false))
-            .Rx(kFr2ListSfftRxSens, 20, RxConfig(-90, true))
+            .Rx(kFr2ListSfftRxRssi, 20, RxConfig(-75, false, khz))
+            .Rx(kFr2ListSfftRxSens, 20, RxConfig(-90, true, khz))
             .Step(kFr2ListWait, 0);
         return list;
     }
@@ -349,6 +350,37 @@ TEST_F(Fr2ListBenchTest, StepTimesOutOfStepWithTheInstrumentMeasureNothing) {
         std::vector<NrFr2ListTxResult> results;
         EXPECT_EQ(Fetch(instrument, &results) == 0, c.txMeasured);
         EXPECT_EQ(std::isnan(results[1].txPowerDbm), !c.txMeasured);
+    }
+}
+
+TEST_F(Fr2ListBenchTest, InAifOnlyModeTheInstrumentsStepsAreAtTheIfAndThePhonesEntriesAtTheRf) {
+    constexpr std::uint32_t kLoKhz = 19700000;  // both directions: IF 8.3 GHz
+    quorsim::lte_nr_modes::ModeProfile profile = quorsim::lte_nr_modes::Profile(0);
+    profile.nrLocalOscillators = {{kBand, 0, kLoKhz}, {kBand, 1, kLoKhz}};
+    quorsim::lte_nr_modes::SetProfile(0, profile);
+    const QUOR_MMRF_ENVIRONMENT_REQ aif{1};
+    ASSERT_EQ(platform::QUOR_MMRf_Set_Environment_r(0, 10000, &aif), 0);
+    ConfigureLosses();
+    struct Case {
+        std::uint32_t instrumentKhz;
+        std::uint32_t status;
+    };
+    for (const Case& c : {Case{kRfKhz - kLoKhz, 1}, Case{kRfKhz, 2}}) {
+        SCOPED_TRACE(c.instrumentKhz);
+        const InstrumentList instrument = Instrument(kTxStepMs, c.instrumentKhz);
+        ASSERT_EQ(Start(instrument), 0);
+        std::vector<Fr2SfftListConfirm> confirms;
+        ASSERT_EQ(Phone().Run(&confirms), 0);
+        for (const Fr2SfftListConfirm& confirm : confirms) {
+            EXPECT_EQ(confirm.status, c.status);
+        }
+        std::vector<NrFr2ListTxResult> results;
+        EXPECT_EQ(Fetch(instrument, &results) == 0, c.status == 1);
+        if (c.status == 1) {
+            EXPECT_NEAR(results[1].txPowerDbm, EirpV(6, 3.0), 1e-9);
+            EXPECT_NEAR(Fr2MeanDbm(confirms[3].rssi[0]), -75.0, 1.0 / 128);
+            EXPECT_EQ(confirms[4].sensitivity32[0], -94 * 32);
+        }
     }
 }
 
