@@ -11,6 +11,7 @@
 #include "bench/model/co_clock_state.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/fr2_chamber.h"
+#include "bench/nsft/fr2_rx_mix.h"
 #include "bench/nsft/tas_state.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/nr_nsft_pusch.h"
@@ -184,6 +185,7 @@ QUOR_RESULT QUOR_NRf_ResetCounter_r(int handleId, unsigned int timeoutMs) {
         CountCommand(__func__, handleId, timeoutMs, &ModeState::nrCounterResets);
     if (result == quorsim::kQuorOk) {
         ResetNrNsftCounters(handleId);
+        quorsim::ResetFr2MixRxCounters(handleId);
         quorsim::etdpd::ResetDesenseCounters(handleId, quorsim::etdpd::EtRat::kNr);
     }
     return result;

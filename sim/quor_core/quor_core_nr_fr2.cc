@@ -1,10 +1,12 @@
 // QuorCore stand-in: the NR FR2 traditional test commands (quorsim/fr2.h). The PUSCH radiates
 // through the module's head and beam only once the phone syncs to the chamber's downlink; the
-// head check reports what the module's truth says.
+// head check reports what the module's truth says; the mixed Rx listens through the AWVs it
+// is told, its report being the NR mixed Rx report.
 
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/fr2_chamber.h"
+#include "bench/nsft/fr2_rx_mix.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/test_mode_command.h"
 
@@ -114,6 +116,28 @@ QUOR_RESULT QUOR_MMRf_Set_Environment_r(int handleId, unsigned int timeoutMs,
     quorsim::Fr2Phones().Update(
         handleId, [&](quorsim::Fr2Phone& phone) { phone.aifOnly = request->aifOnly == 1; });
     return quorsim::kQuorOk;
+}
+
+QUOR_RESULT QUOR_NRf_FR2_StartMixRx_V8_r(int handleId, unsigned int timeoutMs,
+                                         const QUOR_NR_FR2_MIX_RX_REQ* request,
+                                         QUOR_NR_FR2_MIX_RX_CNF* confirm) {
+    if (confirm != nullptr) {
+        *confirm = QUOR_NR_FR2_MIX_RX_CNF{};
+    }
+    std::string fields;
+    if (request != nullptr) {
+        fields = quorsim::Format(
+            "timeout=%u band=%u head=%u khz=%u scs=%u bw=%u mask=%u/%u count=%u", timeoutMs,
+            request->bandNo, request->headIdx, request->dlFrequencyKhz, request->scs,
+            request->bandwidth, request->awvMaskV, request->awvMaskH, request->measurementCount);
+    }
+    if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::StartFr2MixRx(Bench::Instance(), handleId, *request, &confirm->syncStatus);
 }
 
 }  // extern "C"

@@ -9,6 +9,7 @@
 #include "bench/etdpd/desense_receiver.h"
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/fr2_rx_mix.h"
 #include "bench/nsft/nr_nsft_model.h"
 #include "quor_core/nr_nsft_pusch.h"
 
@@ -142,6 +143,7 @@ QUOR_RESULT QUOR_NRf_StartMixRx_V7_r(int handleId, unsigned int timeoutMs,
     NsftState::Instance().Phones().Update(handleId, [&](NsftPhone& phone) {
         phone.nr.mixRx = quorsim::NrNsftMixRx{*request, 0, 0};
     });
+    quorsim::EndFr2MixRx(handleId);
     return quorsim::kQuorOk;
 }
 
@@ -154,6 +156,10 @@ QUOR_RESULT QUOR_NRf_GetMixRxReport_V7_r(int handleId, unsigned int timeoutMs,
     if (auto early = bench.BeginTargetCommand(
             __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
         return *early;
+    }
+    if (report != nullptr && quorsim::Fr2MixRxRunning(handleId)) {
+        *report = quorsim::Fr2MixRxReport(bench, handleId);
+        return quorsim::kQuorOk;
     }
     if (report == nullptr || !NsftState::Instance().Phones().Get(handleId).nr.mixRx) {
         return quorsim::kQuorInvalidArgument;

@@ -28,6 +28,7 @@
 #include "platform/instrument_lte_sfft_list_records.h"
 #include "platform/instrument_nr_afc_records.h"
 #include "platform/instrument_nr_fr2_records.h"
+#include "platform/instrument_nr_fr2_list_records.h"
 #include "platform/instrument_nr_nsft_records.h"
 #include "platform/instrument_nr_sfft_list_records.h"
 #include "platform/instrument_port_records.h"

@@ -1,7 +1,8 @@
 #pragma once
 // The NR FR2 traditional test commands of the phone: the 368-byte PUSCH request and its
 // sync-status confirm, the head check, the AWV training and the Tx beam conversion, the one-byte
-// phone environment (AIF only).
+// phone environment (AIF only), the 564-byte mixed Rx request with the AWVs of each
+// polarisation and its sync-status confirm.
 
 #include <cstddef>
 #include <cstdint>
@@ -87,6 +88,47 @@ struct QUOR_NR_FR2_CONVERT_TX_BEAM_CNF {
 struct QUOR_MMRF_ENVIRONMENT_REQ {
     uint8_t aifOnly;
 };
+struct QUOR_NR_FR2_MIX_RX_REQ {
+    uint8_t one0;  // 1; a list entry's op mode: 3 RSSI, 7 sync or sensitivity
+    uint8_t reserved1[3];
+    uint16_t headIdx;
+    uint16_t bankIdx;
+    uint8_t zero8;
+    uint8_t zero9;
+    uint8_t reserved10[2];
+    uint8_t zero12;
+    uint8_t one13;
+    uint16_t awvMaskV;  // 0: the V elements do not listen
+    uint16_t awvMaskH;
+    uint8_t awvV[16];  // phase shifts
+    uint8_t awvH[16];
+    uint8_t reserved50[254];
+    uint32_t zero304[3];
+    uint32_t zero316;
+    uint8_t one320;
+    uint8_t zero321;
+    uint8_t reserved322[2];
+    uint8_t zero324;
+    uint8_t zero325;
+    uint16_t bandNo;
+    uint8_t reserved328[4];
+    uint16_t zero332;
+    uint16_t zero334;
+    uint32_t mcsMode;
+    uint32_t scs;             // FR2 enumeration: 2 60 kHz, 3 120 kHz, 4 240 kHz
+    uint32_t dlFrequencyKhz;  // the case's own RF, also in AIF-only mode
+    uint32_t bandwidth;       // kHz
+    uint8_t zero352;
+    uint8_t reserved353;
+    uint16_t measurementCount;
+    uint8_t reserved356[200];
+    int16_t dlPower32;  // the list's entry: the cell power in 1/32 dBm; 0 in the traditional test
+    uint8_t reserved558[2];
+    int32_t toneOffsetKhz;  // the list's entry: the tone a sync or sensitivity entry listens for
+};
+struct QUOR_NR_FR2_MIX_RX_CNF {
+    uint32_t syncStatus;  // 2: no sync on the downlink
+};
 #pragma pack(pop)
 
 static_assert(sizeof(QUOR_NR_FR2_PUSCH_TX_REQ) == 368, "NR FR2 PUSCH request");
@@ -99,5 +141,14 @@ static_assert(sizeof(QUOR_NR_FR2_AWV_TRAINING_REQ) == 36, "AWV training request"
 static_assert(offsetof(QUOR_NR_FR2_AWV_TRAINING_REQ, headIdx) == 32, "training head");
 static_assert(sizeof(QUOR_NR_FR2_AWV_TRAINING_CNF) == 44, "AWV training confirm");
 static_assert(offsetof(QUOR_NR_FR2_AWV_TRAINING_CNF, txBeamIdx) == 42, "trained beam");
+static_assert(sizeof(QUOR_NR_FR2_MIX_RX_REQ) == 564, "NR FR2 mixed Rx request");
+static_assert(offsetof(QUOR_NR_FR2_MIX_RX_REQ, awvV) == 18 &&
+                  offsetof(QUOR_NR_FR2_MIX_RX_REQ, zero304) == 304 &&
+                  offsetof(QUOR_NR_FR2_MIX_RX_REQ, bandNo) == 326 &&
+                  offsetof(QUOR_NR_FR2_MIX_RX_REQ, mcsMode) == 336 &&
+                  offsetof(QUOR_NR_FR2_MIX_RX_REQ, measurementCount) == 354 &&
+                  offsetof(QUOR_NR_FR2_MIX_RX_REQ, dlPower32) == 556 &&
+                  offsetof(QUOR_NR_FR2_MIX_RX_REQ, toneOffsetKhz) == 560,
+              "NR FR2 mixed Rx request fields");
 
 }  // namespace QUORCalibrationLibrary

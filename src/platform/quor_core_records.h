@@ -196,6 +196,7 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/quor_core_mmrf_trx_setting_v7_records.h"
 #include "platform/quor_core_nr_fr2_dpd_records.h"
 #include "platform/quor_core_nr_fr2_records.h"
+#include "platform/quor_core_nr_fr2_list_records.h"
 #include "platform/quor_core_nr_fr2_self_cal_records.h"
 #include "platform/quor_core_nr_nsft_records.h"
 #include "platform/quor_core_nr_sfft_list_records.h"

@@ -32,7 +32,7 @@ constexpr bool kCarriesCallerArrays =
     std::is_same_v<T, SfftListStepCmd> || std::is_same_v<T, SfftListCmd> ||
     std::is_same_v<T, LteSfftListResult> || std::is_same_v<T, MMRfCarkitMapV7Data> ||
     std::is_same_v<T, S_INSTRUMENT_START_RECORD> || std::is_same_v<T, S_PSU_START_RECORD> ||
-    std::is_same_v<T, MmrfCaConfigV7DqData>;
+    std::is_same_v<T, MmrfCaConfigV7DqData> || std::is_same_v<T, NrFr2ListResults>;
 
 struct Place {
     const unsigned char* bytes;

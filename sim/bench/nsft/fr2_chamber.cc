@@ -17,6 +17,7 @@
 namespace quorsim {
 
 using QUORCalibrationLibrary::NrFr2TradTxResult;
+using QUORCalibrationLibrary::NrFr2TradTxStepConfig;
 using QUORCalibrationLibrary::QUOR_NR_FR2_AWV_TRAINING_CNF;
 using QUORCalibrationLibrary::QUOR_NR_FR2_AWV_TRAINING_REQ;
 using QUORCalibrationLibrary::QUOR_NR_FR2_PUSCH_TX_REQ;
@@ -28,11 +29,6 @@ constexpr std::uint32_t kTuningToleranceKhz = 100;
 constexpr double kSyncBelowSensitivityDb = 3.0;
 constexpr std::uint64_t kModuleQuantity = 0xF2000;
 constexpr int kSeededBeams = 6;  // a seeded b* lies in 1..6
-
-// The head and polarisation an SP6T port carries.
-std::pair<int, int> HeadPolarisationOf(int switchPort) {
-    return {(switchPort - 1) / 2, (switchPort - 1) % 2};
-}
 
 std::uint32_t KhzDistance(std::uint32_t a, std::uint32_t b) {
     return a > b ? a - b : b - a;
@@ -51,22 +47,6 @@ double AppliedDb(const Fr2Chamber& chamber, int direction) {
     return applied ? applied->db : 0.0;
 }
 
-// Whether the head hears the chamber's downlink at what arrives of a carrier, through the
-// selected port, no more than 3 dB below sensitivity.
-bool HearsDownlink(int handle, const Fr2Chamber& chamber, int band, int wantedHead,
-                   std::optional<std::uint32_t> arrivingKhz) {
-    if (!chamber.downlink || !chamber.selectedPort || !arrivingKhz ||
-        chamber.downlink->band != band ||
-        KhzDistance(chamber.downlink->khz, *arrivingKhz) > kTuningToleranceKhz) {
-        return false;
-    }
-    const auto [head, polarisation] = HeadPolarisationOf(*chamber.selectedPort);
-    const double level = chamber.downlink->dbm -
-                         fr2::OtaLossTruthDb(handle, band, head, polarisation, fr2::kDownlink) +
-                         AppliedDb(chamber, fr2::kDownlink);
-    return head == wantedHead && level >= fr2::kSensitivityDbm - kSyncBelowSensitivityDb;
-}
-
 double EirpDbm(int handle, const Fr2Pusch& pusch, int polarisation, double targetDbm) {
     const Fr2PolarTruth truth = fr2::PolarTruth(handle, pusch.head, polarisation);
     const double wanted = targetDbm - pusch.backoffDb[static_cast<std::size_t>(polarisation)];
@@ -76,6 +56,10 @@ double EirpDbm(int handle, const Fr2Pusch& pusch, int polarisation, double targe
 }
 
 }  // namespace
+
+std::pair<int, int> Fr2HeadPolarisationOf(int switchPort) {
+    return {(switchPort - 1) / 2, (switchPort - 1) % 2};
+}
 
 PerHandleStore<Fr2Phone>& Fr2Phones() {
     static auto* store = new PerHandleStore<Fr2Phone>;
@@ -115,6 +99,7 @@ Fr2PolarTruth PolarTruth(int handle, int head, int polarisation) {
     truth.bestBeam =
         1 + static_cast<int>(std::floor((SignedUnit(seed, quantity) + 1.0) / 2.0 * kSeededBeams));
     truth.eirpErrorDb = SignedUnit(seed, quantity + 0x100);
+    truth.rxSensitivityDbm += SignedUnit(seed, quantity + 0x300);
     std::uint64_t phases = SplitMix64(seed ^ (quantity + 0x200));
     for (std::size_t k = 0; k < truth.bestAwv.size(); ++k) {
         if (k % 8 == 0 && k > 0) {
@@ -123,6 +108,27 @@ Fr2PolarTruth PolarTruth(int handle, int head, int polarisation) {
         truth.bestAwv[k] = static_cast<std::uint8_t>(phases >> (8 * (k % 8)));
     }
     return truth;
+}
+
+std::optional<int> RbCount(std::uint32_t scsEnum, std::uint32_t bandwidthKhz) {
+    // The FR2 maximum transmission bandwidths (60 and 120 kHz as the band plan has them, 240
+    // kHz at half the 120 kHz count).
+    struct Row {
+        std::uint32_t scsEnum;
+        std::uint32_t bandwidthKhz;
+        int rbs;
+    };
+    static constexpr Row kRows[] = {
+        {2, 50000, 66},  {2, 100000, 132}, {2, 200000, 264}, {3, 50000, 32},
+        {3, 100000, 66}, {3, 200000, 132}, {3, 400000, 264}, {4, 50000, 16},
+        {4, 100000, 33}, {4, 200000, 66},  {4, 400000, 132},
+    };
+    for (const Row& row : kRows) {
+        if (row.scsEnum == scsEnum && row.bandwidthKhz == bandwidthKhz) {
+            return row.rbs;
+        }
+    }
+    return std::nullopt;
 }
 
 void SetOtaLossTruth(int handle, int band, int head, int polarisation, int direction, double db) {
@@ -158,6 +164,31 @@ Fr2ChamberFaults ChamberFaults(int handle) {
 }
 
 }  // namespace fr2
+
+std::optional<Fr2Horn> Fr2HornOf(int handle, const std::optional<Fr2Downlink>& downlink,
+                                 std::optional<int> selectedPort, double appliedDownlinkDb,
+                                 int band, std::optional<std::uint32_t> listeningKhz) {
+    if (!downlink || !selectedPort || !listeningKhz || downlink->band != band ||
+        KhzDistance(downlink->khz, *listeningKhz) > kTuningToleranceKhz) {
+        return std::nullopt;
+    }
+    const auto [head, polarisation] = Fr2HeadPolarisationOf(*selectedPort);
+    const double level = downlink->dbm -
+                         fr2::OtaLossTruthDb(handle, band, head, polarisation, fr2::kDownlink) +
+                         appliedDownlinkDb;
+    return Fr2Horn{head, polarisation, level};
+}
+
+std::optional<Fr2Horn> Fr2HornAtModule(int handle, const Fr2Chamber& chamber, int band,
+                                       std::optional<std::uint32_t> listeningKhz) {
+    return Fr2HornOf(handle, chamber.downlink, chamber.selectedPort,
+                     AppliedDb(chamber, fr2::kDownlink), band, listeningKhz);
+}
+
+bool Fr2HeadSyncs(const std::optional<Fr2Horn>& horn, int head) {
+    return horn && horn->head == head &&
+           horn->dbm >= fr2::kSensitivityDbm - kSyncBelowSensitivityDb;
+}
 
 std::optional<std::uint32_t> Fr2IfKhz(int handle, int band, int direction, std::uint32_t rfKhz) {
     for (const auto& lo : LteNrModeState::Instance().Profile(handle).nrLocalOscillators) {
@@ -204,13 +235,7 @@ void ConfigureFr2OtaLoss(int handle, int band, int head, int polarisation, int d
     });
 }
 
-int StartFr2Pusch(Bench& bench, int handle, const QUOR_NR_FR2_PUSCH_TX_REQ& request,
-                  std::uint32_t* syncStatus) {
-    *syncStatus = 0;
-    Fr2Phone phone = Fr2Phones().Get(handle);
-    if (request.headIdx >= fr2::kHeads || phone.faults.headBad || bench.Phone(handle) == nullptr) {
-        return kQuorInvalidArgument;
-    }
+Fr2Pusch Fr2PuschOf(const QUOR_NR_FR2_PUSCH_TX_REQ& request) {
     Fr2Pusch pusch;
     pusch.band = request.bandNo;
     pusch.head = request.headIdx;
@@ -218,10 +243,22 @@ int StartFr2Pusch(Bench& bench, int handle, const QUOR_NR_FR2_PUSCH_TX_REQ& requ
     pusch.backoffDb = {request.backoffV256 / 256.0, request.backoffH256 / 256.0};
     pusch.rfKhz = request.ulFrequencyKhz;
     pusch.mcs = static_cast<int>(request.mcsMode);
+    return pusch;
+}
+
+int StartFr2Pusch(Bench& bench, int handle, const QUOR_NR_FR2_PUSCH_TX_REQ& request,
+                  std::uint32_t* syncStatus) {
+    *syncStatus = 0;
+    Fr2Phone phone = Fr2Phones().Get(handle);
+    if (request.headIdx >= fr2::kHeads || phone.faults.headBad || bench.Phone(handle) == nullptr) {
+        return kQuorInvalidArgument;
+    }
+    const Fr2Pusch pusch = Fr2PuschOf(request);
 
     // The phone syncs to the instrument's downlink through the head the switch selects.
-    if (!HearsDownlink(handle, Fr2Chambers().Get(handle), pusch.band, pusch.head,
-                       ArrivingKhz(handle, phone, pusch))) {
+    if (!Fr2HeadSyncs(Fr2HornAtModule(handle, Fr2Chambers().Get(handle), pusch.band,
+                                      ArrivingKhz(handle, phone, pusch)),
+                      pusch.head)) {
         *syncStatus = 2;
         return kQuorNoDownlink;
     }
@@ -230,7 +267,10 @@ int StartFr2Pusch(Bench& bench, int handle, const QUOR_NR_FR2_PUSCH_TX_REQ& requ
 }
 
 void StopFr2(int handle) {
-    Fr2Phones().Update(handle, [](Fr2Phone& phone) { phone.pusch.reset(); });
+    Fr2Phones().Update(handle, [](Fr2Phone& phone) {
+        phone.pusch.reset();
+        phone.mixRx.reset();
+    });
 }
 
 int TrainFr2Awv(Bench& bench, int handle, const QUOR_NR_FR2_AWV_TRAINING_REQ& request,
@@ -243,7 +283,8 @@ int TrainFr2Awv(Bench& bench, int handle, const QUOR_NR_FR2_AWV_TRAINING_REQ& re
     const std::optional<std::uint32_t> arriving =
         phone.aifOnly ? Fr2IfKhz(handle, request.bandNo, fr2::kDownlink, request.frequencyKhz)
                       : std::optional<std::uint32_t>(request.frequencyKhz);
-    if (!HearsDownlink(handle, Fr2Chambers().Get(handle), request.bandNo, head, arriving)) {
+    if (!Fr2HeadSyncs(Fr2HornAtModule(handle, Fr2Chambers().Get(handle), request.bandNo, arriving),
+                      head)) {
         return kQuorNoDownlink;
     }
     const Fr2PolarTruth v = fr2::PolarTruth(handle, head, 0);
@@ -268,17 +309,26 @@ std::optional<int> ConvertFr2TxBeam(int handle, int trainedIndex, int polarisati
 std::optional<NrFr2TradTxResult> MeasureFr2Tx(Bench& bench, int handle) {
     const Fr2Phone phone = Fr2Phones().Get(handle);
     const Fr2Chamber chamber = Fr2Chambers().Get(handle);
-    SimulatedPhone* simulated = bench.Phone(handle);
-    if (!phone.pusch || !chamber.txConfig || !chamber.selectedPort || simulated == nullptr) {
+    if (!phone.pusch || !chamber.txConfig || !chamber.selectedPort) {
         return std::nullopt;
     }
-    const Fr2Pusch& pusch = *phone.pusch;
-    const auto& config = *chamber.txConfig;
-    const auto [head, polarisation] = HeadPolarisationOf(*chamber.selectedPort);
+    const auto [head, polarisation] = Fr2HeadPolarisationOf(*chamber.selectedPort);
     const auto function = chamber.portFunction.find(fr2::InstrumentPort(head, polarisation));
     const bool analysing = function != chamber.portFunction.end() && function->second.first;
+    return MeasureFr2Burst(bench, handle, *phone.pusch, *chamber.txConfig, *chamber.selectedPort,
+                           analysing, AppliedDb(chamber, fr2::kUplink));
+}
+
+std::optional<NrFr2TradTxResult> MeasureFr2Burst(Bench& bench, int handle, const Fr2Pusch& pusch,
+                                                 const NrFr2TradTxStepConfig& config,
+                                                 int switchPort, bool analysing,
+                                                 double appliedUplinkDb) {
+    const Fr2Phone phone = Fr2Phones().Get(handle);
+    SimulatedPhone* simulated = bench.Phone(handle);
+    const auto [head, polarisation] = Fr2HeadPolarisationOf(switchPort);
     const auto arriving = ArrivingKhz(handle, phone, pusch);
-    if (head != pusch.head || !analysing || !arriving || config.band != pusch.band ||
+    if (simulated == nullptr || head != pusch.head || !analysing || !arriving ||
+        config.band != pusch.band ||
         KhzDistance(config.ulFrequencyKhz, *arriving) > kTuningToleranceKhz) {
         return std::nullopt;
     }
@@ -302,7 +352,7 @@ std::optional<NrFr2TradTxResult> MeasureFr2Tx(Bench& bench, int handle) {
     NrFr2TradTxResult result{};
     result.txPowerDbm = eirp -
                         fr2::OtaLossTruthDb(handle, pusch.band, head, polarisation, fr2::kUplink) +
-                        AppliedDb(chamber, fr2::kUplink) + noise(NoiseQuantity::kPower);
+                        appliedUplinkDb + noise(NoiseQuantity::kPower);
     result.dataEvmPct = std::max(0.0, quality.evmPct + noise(NoiseQuantity::kIq));
     result.dmrsEvmPct = std::max(0.0, quality.evmPct + noise(NoiseQuantity::kIq));
     result.frequencyErrorPpm =

@@ -136,6 +136,8 @@ const std::map<std::string, FaultKeyRow<Fr2PhoneFaults>>& Fr2PhoneKeys() {
     static const std::map<std::string, FaultKeyRow<Fr2PhoneFaults>> kKeys = {
         {"NsftFr2HeadBad",
          {Kind::kFlag, 0, 1, [](Fr2PhoneFaults& f, double v) { f.headBad = v != 0; }}},
+        {"NsftFr2MixRxCountsStuck",
+         {Kind::kFlag, 0, 1, [](Fr2PhoneFaults& f, double v) { f.mixRxCountsStuck = v != 0; }}},
     };
     return kKeys;
 }

@@ -22,6 +22,7 @@
 //   NsftWcdmaCountersStuck = flag            WCDMA bit and error counters stop
 //   NsftTasForceFails = flag                 the TAS force command fails, the state unchanged
 //   NsftFr2HeadBad = flag                    the FR2 head check answers 2, PUSCH starts fail
+//   NsftFr2MixRxCountsStuck = flag           the FR2 mixed Rx block counters stop advancing
 //   NsftRxTriggerFetchMs = 0..65535 ms       a list's trigger by the downlink: to detect it
 //   NsftRxTriggerStopMs = 0..65535 ms        and to close the trigger stage
 //   NsftTpcOpMode = 0..2                     the TPC information carries this operating mode

@@ -26,9 +26,17 @@
 // Sync: a PUSCH start needs the instrument's downlink at the phone's frequency (RF or IF), its
 // sync power less the true downlink loss plus the configured one reaching the head no more
 // than 3 dB below the NR FR2 sensitivity truth, through the selected port of the head.
+// Mixed Rx: the horn of the selected port sends its polarisation at H = downlink - true
+// downlink loss + the downlink loss in force; the element of polarisation q of the listening
+// head hears H, less the module's cross-polar isolation when q is not the horn's, less the AWV
+// miss when the request's AWV of q is not the truth's best (nothing with mask 0 or another
+// head's port). RSSI(q) is that level with the Rx level noise, RSRP = RSSI - 10 log10(12 N_RB);
+// every report adds 50 blocks, errors by the NR curve of the polarisations' combined margin
+// over the Rx sensitivity truth, scaled from 66 RBs by 10 log10(N_RB / 66).
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 namespace quorsim {
 
@@ -38,10 +46,14 @@ struct Fr2PolarTruth {
     double dbPerBeamIndex = 3.0;
     double maxEirpDbm = 24.0;
     std::array<std::uint8_t, 16> bestAwv{};  // the Rx AWV phases that hear the horn best
+    double rxSensitivityDbm = -94.0;         // half the blocks fail there, at 66 RBs
+    double crossPolarDb = 20.0;  // the horn of the other polarisation is heard this weaker
+    double awvMissDb = 6.0;      // an AWV other than the best hears this much less
 };
 
 struct Fr2PhoneFaults {
-    bool headBad = false;  // the head check answers 2 and every PUSCH start fails
+    bool headBad = false;           // the head check answers 2 and every PUSCH start fails
+    bool mixRxCountsStuck = false;  // the mixed Rx block counters stop advancing
 };
 
 struct Fr2ChamberFaults {
@@ -61,7 +73,7 @@ int InstrumentPort(int head, int polarisation);
 int SwitchPort(int head, int polarisation);
 
 // Set by a test; unset, each phone's truth is spread by its seed: b* in 1..6, error within
-// 1 dB, compression at 24 dBm, AWV phases drawn.
+// 1 dB, compression at 24 dBm, AWV phases drawn, Rx sensitivity within 1 dB of -94 dBm.
 void SetPolarTruth(int handle, int head, int polarisation, const Fr2PolarTruth& truth);
 Fr2PolarTruth PolarTruth(int handle, int head, int polarisation);
 
@@ -70,6 +82,10 @@ double OtaLossTruthDb(int handle, int band, int head, int polarisation, int dire
 // The instrument's own OTA loss table, which its configuration call applies.
 void SetInstrumentOtaLoss(int handle, int band, int head, int polarisation, int direction,
                           double db);
+
+// The RBs of an FR2 channel: SCS enumeration 2 (60 kHz), 3 (120 kHz) or 4 (240 kHz) and a
+// bandwidth in kHz; nothing for a channel the band plan has not.
+std::optional<int> RbCount(std::uint32_t scsEnum, std::uint32_t bandwidthKhz);
 
 void SetPhoneFaults(int handle, const Fr2PhoneFaults& faults);
 Fr2PhoneFaults PhoneFaults(int handle);

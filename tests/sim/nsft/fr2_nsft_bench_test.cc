@@ -10,6 +10,7 @@
 
 #include "quorsim/fr2.h"
 #include "quorsim/lte_nr_modes.h"
+#include "sim/nsft/fr2_chamber_support.h"
 #include "sim/nsft/nsft_truth_support.h"
 
 namespace quorsim_test {
@@ -54,22 +55,7 @@ class Fr2NsftBenchTest : public BenchTest {
         quorsim::fr2::SetInstrumentOtaLoss(0, kBand, kHead, 1, 1, 36.0);
     }
 
-    // Selects a switch port as the library does: verified, at most three set commands.
-    static bool Switch(unsigned port) {
-        for (int attempt = 0; attempt <= 3; ++attempt) {
-            unsigned status = 0;
-            if (platform::VANTIX_NRFR2_GetSwitchPortStatus(0, port, &status) != 0) {
-                return false;
-            }
-            if (status == 1) {
-                return true;
-            }
-            if (attempt < 3 && platform::VANTIX_NRFR2_SetSwitchSetting(0, port) != 0) {
-                return false;
-            }
-        }
-        return false;
-    }
+    static bool Switch(unsigned port) { return Fr2SelectSwitchPort(0, port); }
     // Routes a polarisation of the head to the analyser with its OTA loss in force.
     static void Route(int polarisation, unsigned port) {
         ASSERT_TRUE(Switch(port));
