@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -187,8 +189,9 @@ class NrFr1FrameworkBenchTest : public target_testing::DynamicPhoneTest {
         handle_->ResetTargetInfo();
     }
     void UseCfg(const std::string& text) {
-        const std::string path =
-            ::testing::TempDir() + "nr_fr1_framework_" + std::to_string(Id()) + ".cfg";
+        // One file per process: ctest runs this binary's tests side by side.
+        const std::string path = ::testing::TempDir() + "nr_fr1_framework_" +
+                                 std::to_string(::getpid()) + "_" + std::to_string(Id()) + ".cfg";
         std::FILE* file = std::fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr);
         std::fwrite(text.data(), 1, text.size(), file);
