@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/instrument_fhc_records.h"
@@ -203,6 +204,34 @@ inline void ExpectCorrected(
                         << path << mode << n;
                 }
             }
+        }
+    }
+}
+
+// In operation the phone reads every cell level at every held Rx frequency on both paths: its
+// LTE RSSI report (the cell played on the frequency at `cellDbm`, on DUT 0's link) carries the
+// Rx rows it holds, whatever LNA mode the expected gain picks.
+inline void ExpectReportsTheCellInOperation(const ExchangeReadings& second, double cellDbm) {
+    ASSERT_EQ(platform::VANTIX_LTE_AGC_PreSetting_r(0), 0);
+    ASSERT_EQ(platform::VANTIX_LTE_AGC_ChangeCellBand_r(0, second.band), 0);
+    ASSERT_EQ(platform::VANTIX_LTE_AGC_ChangeCellPower_r(0, cellDbm), 0);
+    for (const std::uint32_t khz : second.rxKhz) {
+        const auto dl = static_cast<std::uint16_t>(khz / 100);
+        const QUORCalibrationLibrary::LteDlFrequencyRecord frequency{dl, 90};
+        ASSERT_EQ(platform::VANTIX_LTE_AGC_ChangeDlFrequency_r(0, &frequency), 0);
+        for (const double gainDb : {10.0, 30.0, 50.0}) {
+            SCOPED_TRACE(std::to_string(khz) + " kHz, expected gain " + std::to_string(gainDb));
+            QUORCalibrationLibrary::LteRssiRequest request{};
+            request.duplexMode = 1;
+            request.band = static_cast<std::uint8_t>(second.band);
+            request.measure = 1;
+            request.dlFrequency = dl;
+            request.mainExpectedGain = request.diversityExpectedGain =
+                static_cast<std::int16_t>(gainDb * 32);
+            QUORCalibrationLibrary::LteRssiConfirm confirm{};
+            ASSERT_EQ(platform::QUOR_ERf_Rssi_r(0, &request, 5000, &confirm), 0);
+            EXPECT_NEAR(confirm.mainRssi / 32.0, cellDbm, 2 * kMmrfLsb);
+            EXPECT_NEAR(confirm.diversityRssi / 32.0, cellDbm, 2 * kMmrfLsb);
         }
     }
 }

@@ -173,6 +173,7 @@ TEST_F(MmrfFhcTest, TablesWrittenThroughTheMultiTrxExchangeCorrectTheNextExchang
     ASSERT_EQ(second.Run(0), 0);
     ASSERT_EQ(second.fetchResult, 0);
     ExpectCorrected(ReadingsOf(second), TxTruth(), kBandwidthKhz, RxTruth(), SentDbm);
+    ExpectReportsTheCellInOperation(ReadingsOf(second), -60.0);
 }
 
 TEST_F(MmrfFhcTest, TablesWrittenPerCommandCorrectTheNextExchangeAndReadBack) {
@@ -195,6 +196,7 @@ TEST_F(MmrfFhcTest, TablesWrittenPerCommandCorrectTheNextExchangeAndReadBack) {
     ASSERT_EQ(second.Run(0), 0);
     ASSERT_EQ(second.fetchResult, 0);
     ExpectCorrected(ReadingsOf(second), TxTruth(), kBandwidthKhz, RxTruth(), SentDbm);
+    ExpectReportsTheCellInOperation(ReadingsOf(second), -60.0);
 
     // The read answers the blocks written, and nothing for a bandwidth never written.
     auto read = std::make_unique<GetTrxSettingV9Request>();

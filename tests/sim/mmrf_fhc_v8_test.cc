@@ -256,6 +256,7 @@ TEST_F(MmrfFhcV8Test, TablesWrittenToTheStoreCorrectTheNextExchange) {
     ASSERT_EQ(second.fetchResult, 0);
     EXPECT_EQ(second.confirm->status, 1) << second.confirm->text;
     ExpectCorrected(second.Readings(), TxTruth(), kBandwidthKhz, RxTruth(), SentDbm);
+    ExpectReportsTheCellInOperation(second.Readings(), -60.0);
 }
 
 // The generation's own per-command write (the V8 Tx/Rx setting: Tx blocks by calibration index
@@ -308,6 +309,7 @@ TEST_F(MmrfFhcV8Test, TablesWrittenPerCommandCorrectTheNextExchange) {
     ASSERT_EQ(second.fetchResult, 0);
     EXPECT_EQ(second.confirm->status, 1) << second.confirm->text;
     ExpectCorrected(second.Readings(), TxTruth(), kBandwidthKhz, RxTruth(), SentDbm);
+    ExpectReportsTheCellInOperation(second.Readings(), -60.0);
 }
 
 // A phone that drops a block position, or an instrument list that lacks a step, fails the
