@@ -154,6 +154,10 @@ QUOR_RESULT QUOR_MMRf_EN_Dynamic_Query_V9_DQ_cnt_r(int handleId, unsigned int ti
 QUOR_RESULT QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r(int handleId, unsigned int timeoutMs,
                                                     const MMTST_DQ_V9_REQ_T* request,
                                                     MMTST_DQ_V9_DATA_T* data) {
+    // The counts are the phone's answer; the arrays are the caller's.
+    if (data != nullptr) {
+        quorsim::ClearOutputs(&data->counts);
+    }
     const unsigned int rat = request != nullptr ? request->rat : 0xFFu;
     if (auto early = Begin(__func__, handleId, timeoutMs, rat,
                            request != nullptr ? request->queryBitmap[0] : 0u)) {

@@ -66,6 +66,7 @@ QUOR_RESULT QUOR_MMRf_WritePowerLimitInfo_r(int handleId, unsigned int timeoutMs
                                             const PowerLimitTableReq* request,
                                             const PowerLimitTable* table,
                                             PowerLimitWriteCnf* confirm) {
+    quorsim::ClearOutputs(confirm);
     if (auto early = quorsim::Bench::Instance().BeginTargetCommand(
             __func__, handleId,
             quorsim::Format("timeout=%u rat=%u count=%u", timeoutMs,
