@@ -7,6 +7,7 @@
 
 #include "bench/mmrf/dynamic_profile.h"
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -89,6 +90,7 @@ extern "C" {
 QUOR_RESULT QUOR_MMRf_EN_Dynamic_Query_V8_DQ_cnt_r(int handleId, unsigned int timeoutMs,
                                                    const MMTST_DQ_V8_REQ_T* request,
                                                    MMTST_DQ_V8_COUNT_T* counts) {
+    quorsim::ClearOutputs(counts);
     const unsigned int rat = request != nullptr ? request->rat : 0xFFu;
     if (auto early = Begin(__func__, handleId, timeoutMs, rat,
                            request != nullptr ? request->queryBitmap : 0u)) {
@@ -127,6 +129,7 @@ QUOR_RESULT QUOR_MMRf_EN_QueryEtDpd_V8_DQ_data_r(int handleId, unsigned int time
 QUOR_RESULT QUOR_MMRf_EN_Dynamic_Query_V9_DQ_cnt_r(int handleId, unsigned int timeoutMs,
                                                    const MMTST_DQ_V9_REQ_T* request,
                                                    MMTST_DQ_V9_COUNT_T* counts) {
+    quorsim::ClearOutputs(counts);
     const unsigned int rat = request != nullptr ? request->rat : 0xFFu;
     if (auto early = Begin(__func__, handleId, timeoutMs, rat,
                            request != nullptr ? request->queryBitmap[0] : 0u)) {
@@ -151,6 +154,10 @@ QUOR_RESULT QUOR_MMRf_EN_Dynamic_Query_V9_DQ_cnt_r(int handleId, unsigned int ti
 QUOR_RESULT QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r(int handleId, unsigned int timeoutMs,
                                                     const MMTST_DQ_V9_REQ_T* request,
                                                     MMTST_DQ_V9_DATA_T* data) {
+    // The counts are the phone's answer; the arrays are the caller's.
+    if (data != nullptr) {
+        quorsim::ClearOutputs(&data->counts);
+    }
     const unsigned int rat = request != nullptr ? request->rat : 0xFFu;
     if (auto early = Begin(__func__, handleId, timeoutMs, rat,
                            request != nullptr ? request->queryBitmap[0] : 0u)) {
@@ -176,6 +183,7 @@ QUOR_RESULT QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r(int handleId, unsigned int t
 QUOR_RESULT QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r(int handleId, unsigned int timeoutMs,
                                                        const MMTST_BAND_INFO_REQ_T* request,
                                                        MMTST_BAND_INFO_COUNT_T* counts) {
+    quorsim::ClearOutputs(counts);
     const unsigned int rat = request != nullptr ? request->rat : 0xFFu;
     if (auto early = Begin(__func__, handleId, timeoutMs, rat,
                            request != nullptr ? request->queryBitmap : 0u)) {
@@ -250,6 +258,7 @@ QUOR_RESULT QUOR_MMRf_EN_QueryTasVerifyListV7_DQ_data_r(int handleId, unsigned i
 QUOR_RESULT QUOR_MMRf_QueryAtcInfo_DQ_cnt_r(int handleId, unsigned int timeoutMs,
                                             const MMTST_ATC_INFO_REQ_T* request,
                                             MMTST_ATC_INFO_COUNT_T* count) {
+    quorsim::ClearOutputs(count);
     if (request == nullptr || count == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
@@ -297,6 +306,7 @@ QUOR_RESULT QUOR_MMRf_QueryAtcInfo_DQ_data_r(int handleId, unsigned int timeoutM
 QUOR_RESULT QUOR_MMRf_QueryAntInfo_r(int handleId, unsigned int timeoutMs,
                                      const MMRfTestCmd_QueryAntInfoReq* request,
                                      MMRfTestCmd_QueryAntInfoCnf* confirm) {
+    quorsim::ClearOutputs(confirm);
     if (request == nullptr || confirm == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }

@@ -227,6 +227,7 @@ QUOR_RESULT QUOR_Rf_TXPC_CL_ResetPdData_r(int handleId, unsigned int timeoutMs,
 
 QUOR_RESULT QUOR_NVRAM_Decompose_rampTable_r(int handleId, GsmTxBandBlock* block,
                                              const unsigned char* buffer, unsigned int length) {
+    quorsim::ClearOutputs(block);
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(
             __func__, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {

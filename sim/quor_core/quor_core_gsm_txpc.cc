@@ -10,6 +10,7 @@
 
 #include "bench/gsm/gsm_bands.h"
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
@@ -217,6 +218,7 @@ QUOR_RESULT QUOR_NVRAM_Compose_ClosedLoopTXPC_r(int handleId, const ClosedLoopTx
 QUOR_RESULT QUOR_NVRAM_Decompose_ClosedLoopTXPC_r(int handleId, ClosedLoopTxpcTable* table,
                                                   const unsigned char* buffer,
                                                   unsigned int length) {
+    quorsim::ClearOutputs(table);
     return CopyTxpcTable(__func__, handleId, length, table, buffer);
 }
 

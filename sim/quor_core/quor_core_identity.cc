@@ -61,6 +61,7 @@ QUOR_RESULT QUOR_MISC_GetIMEIRecNum_r(int handleId, unsigned int timeoutMs, unsi
 
 QUOR_RESULT QUOR_NVRAM_Decompose_IMEISV_r(int handleId, ImeiSvRecord* record,
                                           const unsigned char* buffer, unsigned int length) {
+    quorsim::ClearOutputs(record);
     if (auto early = Bench::Instance().BeginTargetCommand(
             __func__, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
         return *early;

@@ -1,13 +1,15 @@
 // QuorCore stand-in: the LTE RF receive commands. The phone measures the instrument's LTE cell
 // on both antenna paths of the band's Rx route (quorsim/lte_rx.h), reports its temperature
 // sub-range, and keeps the path-loss block of each band and the CA route blocks of each route
-// that it applies to its reports.
+// that it applies to its reports (a multi-mode phone without the band's block applies the Rx
+// base blocks its calibration stored for the route).
 
 #include <cstring>
 #include <map>
 
 #include "bench/mmrf/lte_rx_state.h"
 #include "bench/mmrf/lte_tx_state.h"
+#include "bench/mmrf/mmrf_held_rx_loss.h"
 #include "bench/mmrf/mmrf_rx_report.h"
 #include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
@@ -60,11 +62,15 @@ QUOR_RESULT QUOR_ERf_Rssi_r(int handleId, const LteRssiRequest* request, unsigne
             antenna = quorsim::AntennaLevelDbm(bench, handleId, quorsim::SimRat::kLte, path,
                                                request->dlFrequency / 10.0);
         }
+        // The band's path-loss record when the phone holds one, else the Rx base blocks a
+        // multi-mode calibration left for the route.
+        const int stored =
+            block ? quorsim::LteStoredLoss(block, path, request->dlFrequency,
+                                           request->temperatureIndex, mode)
+                  : quorsim::MmrfHeldRxLoss(handleId, 0, *route, frequencyKhz, path, 0, mode);
         rssi[path] = quorsim::MmrfRxReport(
             *route, antenna, path, 0, mode, frequencyKhz, quorsim::PhoneTemperatureC(truth),
-            [&] { return bench.Rf().Noise(handleId, quorsim::NoiseQuantity::kRxLevel); },
-            quorsim::LteStoredLoss(block, path, request->dlFrequency, request->temperatureIndex,
-                                   mode));
+            [&] { return bench.Rf().Noise(handleId, quorsim::NoiseQuantity::kRxLevel); }, stored);
         modes[path] = static_cast<uint8_t>(mode);
     }
     confirm->mainRssi = rssi[0];

@@ -1,6 +1,7 @@
 // QuorCore stand-in: multi-mode RF commands.
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -15,6 +16,7 @@ extern "C" {
 QUOR_RESULT QUOR_MMRf_QueryCddcInfo_DQ_cnt_r(int handleId, unsigned int timeoutMs,
                                              const MMRfTestCmd_CddcInfoCountReq* request,
                                              MMRfTestCmd_CddcInfoCountCnf* confirm) {
+    quorsim::ClearOutputs(confirm);
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(
             __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {

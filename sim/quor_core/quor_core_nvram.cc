@@ -78,6 +78,7 @@ QUOR_RESULT WriteRecordCommand(const char* function, int handleId, unsigned int 
 extern "C" {
 
 QUOR_RESULT QUOR_NVRAM_GetRecLen_r(int handleId, const char* lid, unsigned int* length) {
+    quorsim::ClearOutputs(length);
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(
             __func__, handleId, quorsim::Format("lid=%s", LidOf(lid)), PhoneNeed::kReady)) {

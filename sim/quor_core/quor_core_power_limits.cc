@@ -5,6 +5,7 @@
 
 #include "bench/mmrf/power_limit_state.h"
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -22,6 +23,7 @@ bool KnownRat(uint16_t rat) {
 QUOR_RESULT QUOR_MMRf_QueryPowerLimitInfoCount_r(int handleId, unsigned int timeoutMs,
                                                  const PowerLimitCountReq* request,
                                                  unsigned int* count) {
+    quorsim::ClearOutputs(count);
     if (auto early = quorsim::Bench::Instance().BeginTargetCommand(
             __func__, handleId,
             quorsim::Format("timeout=%u rat=%u", timeoutMs, request != nullptr ? request->rat : 0u),
@@ -64,6 +66,7 @@ QUOR_RESULT QUOR_MMRf_WritePowerLimitInfo_r(int handleId, unsigned int timeoutMs
                                             const PowerLimitTableReq* request,
                                             const PowerLimitTable* table,
                                             PowerLimitWriteCnf* confirm) {
+    quorsim::ClearOutputs(confirm);
     if (auto early = quorsim::Bench::Instance().BeginTargetCommand(
             __func__, handleId,
             quorsim::Format("timeout=%u rat=%u count=%u", timeoutMs,

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quorsim/wcdma_prach.h"
@@ -53,6 +54,7 @@ QUOR_RESULT QUOR_NVRAM_3G_DeCompose_PrachTxTempCompData_r(int handleId,
                                                           WcdmaPrachTempCompTable* table,
                                                           const unsigned char* buffer,
                                                           unsigned int length) {
+    quorsim::ClearOutputs(table);
     if (auto refused = Begin(__func__, handleId, table, buffer, length)) {
         return *refused;
     }

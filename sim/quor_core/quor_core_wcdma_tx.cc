@@ -52,6 +52,7 @@ QUOR_RESULT ComposeImage(const char* function, int handle, const Record* data,
 template <typename Record>
 QUOR_RESULT DecomposeImage(const char* function, int handle, Record* data,
                            const unsigned char* buffer, unsigned int length) {
+    quorsim::ClearOutputs(data);
     if (auto early = Bench::Instance().BeginTargetCommand(
             function, handle, quorsim::Format("length=%u", length), PhoneNeed::kReady)) {
         return *early;

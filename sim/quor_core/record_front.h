@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 
 namespace quorsim {
@@ -43,6 +44,7 @@ template <typename Table>
 QUORCalibrationLibrary::QUOR_RESULT DecomposeFromFront(const char* function, int handleId,
                                                        Table* table, const unsigned char* buffer,
                                                        unsigned int length) {
+    ClearOutputs(table);
     if (auto early = BeginRecordFront(function, handleId, table, buffer, length)) {
         return *early;
     }

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,20 +62,17 @@ class CalDataHandlerBenchTest : public CalDataHandlerTest {
         }
         return fhc_testing::TxReportOf(round, steps, m_bwIdx);
     }
-    // What the phone transmits for every section at every frequency, in round order.
+    // What the phone transmits in operation (its test-mode tone, by the tables it holds) for
+    // every section at every frequency, frequency by frequency.
     std::vector<double> Transmitted() {
-        V9Round round;
-        std::vector<PaStep> every;
-        for (size_t s = 0; s < kSections.size(); ++s) {
-            every.push_back({static_cast<uint8_t>(s), Prf(s)});
-        }
-        for (const uint32_t f : kFrequenciesKhz) {
-            round.AddTx(kTxRoute, f, every);
-        }
-        EXPECT_EQ(round.Run(0), 0);
         std::vector<double> out;
-        for (const size_t step : round.txSteps) {
-            out.push_back(round.items[step].measuredDbm);
+        for (const uint32_t f : kFrequenciesKhz) {
+            for (const auto& section : kSections) {
+                const std::optional<double> sent = quorsim::mmrf_fhc::HeldToneOutputDbm(
+                    0, 0, kTxRoute, kBandwidthKhz, f, section.prfDbm);
+                EXPECT_TRUE(sent.has_value());
+                out.push_back(sent.value_or(NAN));
+            }
         }
         return out;
     }

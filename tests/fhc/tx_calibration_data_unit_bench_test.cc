@@ -2,7 +2,7 @@
 // hand-arranged fast-hopping round measures the route through the compensated lossy link, the
 // unit evaluates and interpolates the measurements, and the result goes back to the phone.
 // Every figure is compared with the route's truth: the PA gains, coupler losses and sub-band
-// offsets the unit finds, and the flat output of the phone that holds them.
+// offsets the unit finds, and the flat operational output of the phone that holds them.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include "fhc/calibration_data_unit.h"
 #include "fhc/tx_route_round.h"
 #include "quorsim/control.h"
+#include "quorsim/mmrf_fhc.h"
 #include "quorsim/mmrf_truth.h"
 #include "sim/mmrf_bench_link.h"
 #include "sim/mmrf_v9_round.h"
@@ -210,7 +211,7 @@ class TxDataUnitBenchTest : public quorsim_test::BenchTest {
 };
 
 // Flags 1,0,1,0,1: the second and fourth frequencies are skipped and interpolated.
-TEST_F(TxDataUnitBenchTest, CalibratesTheRouteToItsTruthAndThePhoneThenTransmitsFlat) {
+TEST_F(TxDataUnitBenchTest, CalibratesTheRouteToItsTruthAndThePhoneThenTransmitsFlatInOperation) {
     sources.flags = {1, 0, 1, 0, 1};
     for (const double noise : {0.0, 0.004}) {
         SCOPED_TRACE(noise);
@@ -223,8 +224,20 @@ TEST_F(TxDataUnitBenchTest, CalibratesTheRouteToItsTruthAndThePhoneThenTransmits
         unit.CalcInterpolation();
         ExpectTruth(unit, 4.0 * noise);
 
-        // The phone that holds the result transmits what it is asked at every frequency.
+        // The phone that holds the result sends what it is asked at every frequency when it
+        // transmits in operation, by its tables with their sub-band compensations.
         ASSERT_EQ(Store(unit, kTxSetResult), 0);
+        for (const uint32_t f : kFrequenciesKhz) {
+            for (size_t s = 0; s < kSections.size(); ++s) {
+                const std::optional<double> sent = quorsim::mmrf_fhc::HeldToneOutputDbm(
+                    0, 0, kTxRoute, kBandwidthKhz, f, kSections[s].prfDbm);
+                ASSERT_TRUE(sent.has_value());
+                EXPECT_NEAR(*sent, kSections[s].prfDbm, 3.0 * kLsb + 4.0 * noise)
+                    << "frequency " << f << " section " << s;
+            }
+        }
+        // A fast-hopping round of the same phone ignores those compensations: each frequency
+        // reads its own offset from the middle channel again, so a second calibration finds it.
         const std::vector<int8_t> calibrated = sources.flags;
         sources.flags.assign(kFrequenciesKhz.size(), 1);
         V9Round round;
@@ -237,11 +250,14 @@ TEST_F(TxDataUnitBenchTest, CalibratesTheRouteToItsTruthAndThePhoneThenTransmits
         }
         ASSERT_EQ(round.Run(0), 0);
         ASSERT_EQ(round.confirm.status, 1) << round.confirm.text;
+        const uint32_t mid = kFrequenciesKhz[kMid];
         for (size_t i = 0; i < round.txSteps.size(); ++i) {
             const size_t s = i % kSections.size();
-            EXPECT_NEAR(round.items[round.txSteps[i]].measuredDbm, kSections[s].prfDbm,
+            const uint32_t f = kFrequenciesKhz[i / kSections.size()];
+            EXPECT_NEAR(round.items[round.txSteps[i]].measuredDbm - kSections[s].prfDbm,
+                        Gain(static_cast<int>(s), f) - Gain(static_cast<int>(s), mid),
                         3.0 * kLsb + 4.0 * noise)
-                << "frequency " << i / kSections.size() << " section " << s;
+                << "frequency " << f << " section " << s;
         }
         sources.flags = calibrated;
     }

@@ -22,8 +22,9 @@ using namespace QUORCalibrationLibrary;
 constexpr std::size_t kRoom = 1 << 16;
 constexpr unsigned char kDirty = 0x5A;
 
-// Records that carry pointers to the caller's own arrays: handed in zeroed (their pointers
-// null) and not judged here, as what they point at is the caller's.
+// Records that carry pointers to the caller's own arrays, and the caller's own array pointers
+// handed by address: handed in zeroed (their pointers null) and not judged here, as what they
+// point at is the caller's.
 template <typename T>
 constexpr bool kCarriesCallerArrays =
     std::is_same_v<T, NVRAM_LID_READ_CNF_T> || std::is_same_v<T, ApNvramReadCnf> ||
@@ -32,7 +33,10 @@ constexpr bool kCarriesCallerArrays =
     std::is_same_v<T, SfftListStepCmd> || std::is_same_v<T, SfftListCmd> ||
     std::is_same_v<T, LteSfftListResult> || std::is_same_v<T, MMRfCarkitMapV7Data> ||
     std::is_same_v<T, S_INSTRUMENT_START_RECORD> || std::is_same_v<T, S_PSU_START_RECORD> ||
-    std::is_same_v<T, MmrfCaConfigV7DqData> || std::is_same_v<T, NrFr2ListResults>;
+    std::is_same_v<T, MmrfCaConfigV7DqData> || std::is_same_v<T, NrFr2ListResults> ||
+    std::is_same_v<T, MMTST_DQ_V8_DATA_T> || std::is_same_v<T, MMTST_DQ_V9_DATA_T> ||
+    std::is_same_v<T, MMTST_BAND_INFO_DATA_T> || std::is_same_v<T, MMRfTestCmd_CddcInfoDataCnf> ||
+    std::is_pointer_v<T>;
 
 struct Place {
     const unsigned char* bytes;
@@ -120,46 +124,28 @@ const Case kCases[] = {
 // list only shrinks: a call that leaves an output and is not here fails the test, and so does a
 // call here that no longer does.
 const std::set<std::string> kNotYetSwept = {
-    // Calls whose pointer also carries what is asked (a room, a count, a query index, a tone)
-    // and whose tests hold that a refusal leaves it: not yet split into request and answer.
+    // Calls whose pointer also carries what is asked (a room, a count, a tone, the rest of the
+    // caller's table) and whose tests hold that a refusal leaves it: not yet split into request
+    // and answer.
     "QUOR_C2K_TxTone_r",
+    "QUOR_MMRf_QueryAdjustedTxPowerInfo_r",
+    "QUOR_Rf_GetTXPCSubbandCompensationEPSK_r",
+    "QUOR_Rf_GetTXPCSubbandCompensationGMSK_r",
     // Switch commands whose pointer is the mode the phone is told, not an answer.
     "QUOR_3Grf_ReplaceGainTableforCal_r",
     "ZEB_UBIN_MODE_SETUP_r",
-    "QUOR_ERf_GetHpueRouteInfo_DQ_data_r",
-    "QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
-    "QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r",
-    "QUOR_MMRf_EN_Dynamic_Query_V8_DQ_cnt_r",
-    "QUOR_MMRf_EN_Dynamic_Query_V8_DQ_data_r",
-    "QUOR_MMRf_EN_Dynamic_Query_V9_DQ_cnt_r",
-    "QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r",
+    // Queries of the ET/DPD and TAS rooms: left to those rooms.
     "QUOR_MMRf_EN_QueryEtDpd_V8_DQ_cnt_r",
-    "QUOR_MMRf_EN_QueryEtDpd_V8_DQ_data_r",
     "QUOR_MMRf_EN_QueryTasVerifyListV7_DQ_cnt_r",
     "QUOR_MMRf_EN_QueryTasVerifyListV7_DQ_data_r",
-    "QUOR_MMRf_GetMaxPrfPerRoute_V7_DQ_data_Ext_r",
-    "QUOR_MMRf_GetMaxPrfPerRoute_V7_DQ_data_r",
-    "QUOR_MMRf_QueryAdjustedTxPowerInfo_r",
-    "QUOR_MMRf_QueryAntInfo_r",
-    "QUOR_MMRf_QueryAtcInfo_DQ_cnt_r",
-    "QUOR_MMRf_QueryAtcInfo_DQ_data_r",
-    "QUOR_MMRf_QueryCddcInfo_DQ_cnt_r",
-    "QUOR_MMRf_QueryCddcInfo_DQ_data_r",
-    "QUOR_MMRf_QueryPowerLimitInfoCount_r",
-    "QUOR_MMRf_WritePowerLimitInfo_r",
-    "QUOR_NVRAM_GetRecLen_r",
-    "QUOR_Rf_GetTXPCSubbandCompensationEPSK_r",
-    "QUOR_Rf_GetTXPCSubbandCompensationGMSK_r",
-    // Record images the call composes into or decomposes from the caller's buffer: the image is
-    // the caller's, in and out, and stays as it was.
+    // Record images the call composes into the caller's buffer: the image is the caller's, in
+    // and out (the other fields of the record stay), and stays as it was.
     "QUOR_NVRAM_3G_Compose_PrachTxTempCompData_r",
     "QUOR_NVRAM_3G_Compose_pathlossData_r",
     "QUOR_NVRAM_3G_Compose_pathlossRxdData_r",
     "QUOR_NVRAM_3G_Compose_tempdacData_r",
     "QUOR_NVRAM_3G_Compose_txPaOctLevData_r",
     "QUOR_NVRAM_3G_Compose_txdacData_B_r",
-    "QUOR_NVRAM_3G_DeCompose_PrachTxTempCompData_r",
-    "QUOR_NVRAM_3G_DeCompose_txdacData_B_r",
     "QUOR_NVRAM_Compose_AvgW_RFSpecialCoef_r",
     "QUOR_NVRAM_Compose_BBTXParameters_r",
     "QUOR_NVRAM_Compose_ClosedLoopTXPC_r",
@@ -180,12 +166,6 @@ const std::set<std::string> kNotYetSwept = {
     "QUOR_NVRAM_Compose_lnaPathLoss_r",
     "QUOR_NVRAM_Compose_rampTable_r",
     "QUOR_NVRAM_Compose_temperatureADC_r",
-    "QUOR_NVRAM_DeCompose_EPSKtxPaOctLevData_r",
-    "QUOR_NVRAM_Decompose_ClosedLoopTXPC_r",
-    "QUOR_NVRAM_Decompose_EPSK_interRampData_r",
-    "QUOR_NVRAM_Decompose_IMEISV_r",
-    "QUOR_NVRAM_Decompose_Zarvotx_PaVbias_r",
-    "QUOR_NVRAM_Decompose_rampTable_r",
     "QUOR_NVRAM_SetRecFieldValue_r",
     "QUOR_Rf_AD6546_SetSpecialCoef_r",
     "SP_QUOR_Wrapper_NVRAM_SetRecFieldValue",
@@ -266,6 +246,32 @@ TEST(FailedCallsTest, LeaveNoOutputWhateverTheBufferHeld) {
     EXPECT_TRUE(mended.empty()) << "no longer leaves them; take it off the list:\n" << mended;
     // Most calls answer into a place of their own.
     EXPECT_GT(swept, 2 * kNotYetSwept.size());
+}
+
+// A failed V9 dynamic query leaves no counts, and the caller's array pointers as they were:
+// they are the caller's, not the answer.
+TEST(FailedCallsTest, AFailedDynamicQueryClearsItsCountsButKeepsTheCallersArrays) {
+    quorsim::ResetBench();
+    ASSERT_EQ(ConnectInstrument(0), 0);
+    MMTST_DQ_V9_REQ_T request{};
+    request.queryBitmap[0] = 0xFFFFFFFFu;
+    std::vector<std::uint8_t> room(4096, kDirty);
+    MMTST_DQ_V9_DATA_T data{};
+    std::memset(data.counts, kDirty, sizeof data.counts);
+    for (void*& array : data.arrays) {
+        array = room.data();
+    }
+    FailNextCall("QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r", 5);
+    EXPECT_NE(platform::QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r(0, 1000, &request, &data), 0);
+    for (const std::uint32_t count : data.counts) {
+        EXPECT_EQ(count, 0u);
+    }
+    for (void* array : data.arrays) {
+        EXPECT_EQ(array, room.data());
+    }
+    EXPECT_TRUE(std::all_of(room.begin(), room.end(), [](std::uint8_t b) { return b == kDirty; }))
+        << "the caller's arrays hold what they held";
+    quorsim::ResetBench();
 }
 
 }  // namespace

@@ -51,6 +51,22 @@ TEST_F(GsmTemperatureRowTest, TheWrittenTableChoosesTheRowAndOneWrittenOffShowsI
         [](const TemperatureRowCase& c) { EXPECT_EQ(ReportedTemperature(), c.expected); });
 }
 
+// The stock GSM/EDGE phone of the bench file declares the record itself, so a sample run's
+// temperature item can leave a table there that its reports then follow.
+TEST_F(GsmTemperatureRowTest, TheStockPhoneHoldsATableItsReportFollows) {
+    quorsim::phone::SetProfile(0, quorsim::PhoneProfile{});
+    ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "GsmEdge"));
+    unsigned int length = 0;
+    ASSERT_EQ(platform::QUOR_NVRAM_GetRecLen_r(0, kTadcLid, &length), 0);
+    EXPECT_EQ(length, 32u);
+    truth_ = quorsim::truth::Of(0);
+    truth_.thermal.selfHeatingC = 0.0;
+    ForEachTemperatureRowCase(
+        0, &truth_, kTadcLid, 32,
+        {{"sound table", 0.0, 64.0, 65}, {"written 30 degrees warm", 30.0, 55.0, 20}},
+        [](const TemperatureRowCase& c) { EXPECT_EQ(ReportedTemperature(), c.expected); });
+}
+
 // A phone whose temperature information announces the wide points has its upper rows at 55,
 // 70, 85 and 90 degrees.
 TEST_F(GsmTemperatureRowTest, APhoneAnnouncingTheWidePointsReportsTheirRows) {

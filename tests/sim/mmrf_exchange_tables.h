@@ -12,6 +12,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/instrument_fhc_records.h"
@@ -129,6 +131,7 @@ inline void CalibratedBlocks(const ExchangeReadings& first, double nominalPaGain
         const int entry = first.paSteps[s].entry;
         const int mode = PaModeOf(first.paSteps[s].entry);
         txBlock->paLevel[entry].paMode = static_cast<std::uint8_t>(mode);
+        txBlock->paLevel[entry].prf = first.paSteps[s].prf;
         txBlock->paLevel[entry].paGain =
             static_cast<std::uint16_t>(std::lround(32.0 * gainOf(s, 1)));
         const auto couplerAt = [&](std::size_t f) {
@@ -158,16 +161,36 @@ inline void CalibratedBlocks(const ExchangeReadings& first, double nominalPaGain
     }
 }
 
-// An exchange after the tables were stored: requested powers come out and the detector reads
-// them; the Rx readings stay raw (a fast-hopping reading applies none of the held Rx tables),
-// so the loss a rework run takes from them is the route's truth again, not zero.
-inline void ExpectCorrected(const ExchangeReadings& second, const quorsim::MmrfRxRouteTruth& rx) {
+// An exchange after the tables were stored, the middle frequency calibrated first: the phone
+// in calibration mode runs on the held mid-channel PA gains and coupler losses but ignores the
+// held sub-band compensations, so each frequency reads its own offset from the middle again
+// (power and detector); the Rx readings stay raw (a fast-hopping reading applies none of the
+// held Rx tables). A rework run thus takes the route's truth again, not zero. In operation the
+// phone sends each requested power at every frequency (`sentDbm`: its test-mode tone, by the
+// tables it holds, sub-band compensations included).
+inline void ExpectCorrected(
+    const ExchangeReadings& second, const quorsim::MmrfTxRouteTruth& tx, std::uint32_t bandwidthKhz,
+    const quorsim::MmrfRxRouteTruth& rx,
+    const std::function<std::optional<double>(std::uint32_t, double)>& sentDbm) {
+    namespace mmrf_truth = quorsim::mmrf_truth;
+    const std::uint32_t mid = second.txKhz.at(1);
     for (std::size_t f = 0; f < second.txKhz.size(); ++f) {
         SCOPED_TRACE(f);
+        const std::uint32_t at = second.txKhz[f];
         for (std::size_t s = 0; s < second.paSteps.size(); ++s) {
             const double requested = second.paSteps[s].prf / 32.0;
-            EXPECT_NEAR(second.measuredDbm(f, s), requested, kMmrfLsb);
-            EXPECT_NEAR(second.detectorDb(f, s), requested, 2 * kMmrfLsb);
+            const int entry = second.paSteps[s].entry;
+            const int mode = PaModeOf(second.paSteps[s].entry);
+            const double raw = mmrf_truth::CompressedTxDbm(
+                tx, requested + mmrf_truth::TxGainDb(tx, entry, bandwidthKhz, at) -
+                        mmrf_truth::TxGainDb(tx, entry, bandwidthKhz, mid));
+            EXPECT_NEAR(second.measuredDbm(f, s), raw, 2 * kMmrfLsb);
+            EXPECT_NEAR(second.detectorDb(f, s) - second.measuredDbm(f, s),
+                        mmrf_truth::CouplerDb(tx, mode, at) - mmrf_truth::CouplerDb(tx, mode, mid),
+                        3 * kMmrfLsb);
+            const std::optional<double> sent = sentDbm(at, requested);
+            ASSERT_TRUE(sent.has_value());
+            EXPECT_NEAR(*sent, requested, 2 * kMmrfLsb) << "in operation";
         }
     }
     for (std::size_t f = 0; f < second.rxKhz.size(); ++f) {
@@ -181,6 +204,34 @@ inline void ExpectCorrected(const ExchangeReadings& second, const quorsim::MmrfR
                         << path << mode << n;
                 }
             }
+        }
+    }
+}
+
+// In operation the phone reads every cell level at every held Rx frequency on both paths: its
+// LTE RSSI report (the cell played on the frequency at `cellDbm`, on DUT 0's link) carries the
+// Rx rows it holds, whatever LNA mode the expected gain picks.
+inline void ExpectReportsTheCellInOperation(const ExchangeReadings& second, double cellDbm) {
+    ASSERT_EQ(platform::VANTIX_LTE_AGC_PreSetting_r(0), 0);
+    ASSERT_EQ(platform::VANTIX_LTE_AGC_ChangeCellBand_r(0, second.band), 0);
+    ASSERT_EQ(platform::VANTIX_LTE_AGC_ChangeCellPower_r(0, cellDbm), 0);
+    for (const std::uint32_t khz : second.rxKhz) {
+        const auto dl = static_cast<std::uint16_t>(khz / 100);
+        const QUORCalibrationLibrary::LteDlFrequencyRecord frequency{dl, 90};
+        ASSERT_EQ(platform::VANTIX_LTE_AGC_ChangeDlFrequency_r(0, &frequency), 0);
+        for (const double gainDb : {10.0, 30.0, 50.0}) {
+            SCOPED_TRACE(std::to_string(khz) + " kHz, expected gain " + std::to_string(gainDb));
+            QUORCalibrationLibrary::LteRssiRequest request{};
+            request.duplexMode = 1;
+            request.band = static_cast<std::uint8_t>(second.band);
+            request.measure = 1;
+            request.dlFrequency = dl;
+            request.mainExpectedGain = request.diversityExpectedGain =
+                static_cast<std::int16_t>(gainDb * 32);
+            QUORCalibrationLibrary::LteRssiConfirm confirm{};
+            ASSERT_EQ(platform::QUOR_ERf_Rssi_r(0, &request, 5000, &confirm), 0);
+            EXPECT_NEAR(confirm.mainRssi / 32.0, cellDbm, 2 * kMmrfLsb);
+            EXPECT_NEAR(confirm.diversityRssi / 32.0, cellDbm, 2 * kMmrfLsb);
         }
     }
 }

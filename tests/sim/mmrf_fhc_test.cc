@@ -50,6 +50,11 @@ class MmrfFhcTest : public BenchTest {
 
     static MmrfTxRouteTruth TxTruth() { return quorsim::truth::Of(0).mmrf.tx.at({kLte, kTxRoute}); }
     static MmrfRxRouteTruth RxTruth() { return quorsim::truth::Of(0).mmrf.rx.at({kLte, kRxRoute}); }
+    // The phone's operational tone on the Tx route at a frequency.
+    static std::optional<double> SentDbm(std::uint32_t frequencyKhz, double powerDbm) {
+        return quorsim::mmrf_fhc::HeldToneOutputDbm(0, kLte, kTxRoute, kBandwidthKhz, frequencyKhz,
+                                                    powerDbm);
+    }
 
     static V9Round FullRound() {
         V9Round round;
@@ -167,7 +172,8 @@ TEST_F(MmrfFhcTest, TablesWrittenThroughTheMultiTrxExchangeCorrectTheNextExchang
     V9Round second = FullRound();
     ASSERT_EQ(second.Run(0), 0);
     ASSERT_EQ(second.fetchResult, 0);
-    ExpectCorrected(ReadingsOf(second), RxTruth());
+    ExpectCorrected(ReadingsOf(second), TxTruth(), kBandwidthKhz, RxTruth(), SentDbm);
+    ExpectReportsTheCellInOperation(ReadingsOf(second), -60.0);
 }
 
 TEST_F(MmrfFhcTest, TablesWrittenPerCommandCorrectTheNextExchangeAndReadBack) {
@@ -189,7 +195,8 @@ TEST_F(MmrfFhcTest, TablesWrittenPerCommandCorrectTheNextExchangeAndReadBack) {
     V9Round second = FullRound();
     ASSERT_EQ(second.Run(0), 0);
     ASSERT_EQ(second.fetchResult, 0);
-    ExpectCorrected(ReadingsOf(second), RxTruth());
+    ExpectCorrected(ReadingsOf(second), TxTruth(), kBandwidthKhz, RxTruth(), SentDbm);
+    ExpectReportsTheCellInOperation(ReadingsOf(second), -60.0);
 
     // The read answers the blocks written, and nothing for a bandwidth never written.
     auto read = std::make_unique<GetTrxSettingV9Request>();

@@ -163,6 +163,11 @@ class MmrfFhcV8Test : public BenchTest {
     static MmrfRxRouteTruth RxTruth() {
         return quorsim::truth::Of(0).mmrf.rx.at({kLte, kRxCalIndex});
     }
+    // The phone's operational tone on the Tx route at a frequency.
+    static std::optional<double> SentDbm(std::uint32_t frequencyKhz, double powerDbm) {
+        return quorsim::mmrf_fhc::HeldToneOutputDbm(0, kLte, kTxCalIndex, kBandwidthKhz,
+                                                    frequencyKhz, powerDbm);
+    }
 
     template <typename UnitHeader, typename Block>
     static int WriteUnit(const UnitHeader& unit, const Block& block, std::uint16_t txUnits,
@@ -250,7 +255,8 @@ TEST_F(MmrfFhcV8Test, TablesWrittenToTheStoreCorrectTheNextExchange) {
     ASSERT_EQ(second.Run(0), 0);
     ASSERT_EQ(second.fetchResult, 0);
     EXPECT_EQ(second.confirm->status, 1) << second.confirm->text;
-    ExpectCorrected(second.Readings(), RxTruth());
+    ExpectCorrected(second.Readings(), TxTruth(), kBandwidthKhz, RxTruth(), SentDbm);
+    ExpectReportsTheCellInOperation(second.Readings(), -60.0);
 }
 
 // The generation's own per-command write (the V8 Tx/Rx setting: Tx blocks by calibration index
@@ -302,7 +308,8 @@ TEST_F(MmrfFhcV8Test, TablesWrittenPerCommandCorrectTheNextExchange) {
     ASSERT_EQ(second.Run(0), 0);
     ASSERT_EQ(second.fetchResult, 0);
     EXPECT_EQ(second.confirm->status, 1) << second.confirm->text;
-    ExpectCorrected(second.Readings(), RxTruth());
+    ExpectCorrected(second.Readings(), TxTruth(), kBandwidthKhz, RxTruth(), SentDbm);
+    ExpectReportsTheCellInOperation(second.Readings(), -60.0);
 }
 
 // A phone that drops a block position, or an instrument list that lacks a step, fails the

@@ -79,7 +79,7 @@ TEST_F(SimulatedPhoneTest, RefusedRecordAccessLeavesTheStoreAndBufferAlone) {
 
     unsigned int length = 123;
     EXPECT_NE(platform::QUOR_NVRAM_GetRecLen_r(2, "NVRAM_EF_NOT_THERE_LID", &length), 0);
-    EXPECT_EQ(length, 123u);
+    EXPECT_EQ(length, 0u) << "a failed query answers no length";
 
     std::vector<std::uint8_t> small(4, 0xAA);
     NVRAM_LID_READ_REQ_T request{kAfcLid, 1};

@@ -235,11 +235,9 @@ TEST_F(TdscdmaBenchTest, TxDacRecordInNvramClosesTheLoopOfAPlainTransmission) {
 // off applies another row's compensation. Without a table it applies the row nearest its own
 // temperature. The chain's gain drifts with the real temperature all the same.
 TEST_F(TdscdmaBenchTest, TheTemperatureRowOfTheWrittenTableChoosesTheTxCompensation) {
+    // The stock phone declares its temperature-ADC record.
     ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "Tdscdma"));
     constexpr const char kTadcLid[] = "NVRAM_EF_ZEB_TL1_TEMP_DAC_LID";
-    quorsim::PhoneProfile profile = quorsim::phone::Profile(0);
-    profile.nvramRecords[kTadcLid] = {24, 1};
-    quorsim::phone::SetProfile(0, profile);
     WireTdDut(0, {6.0, 6.0, 2.0, 2.0});
     quorsim::PhoneTruth truth = quorsim::truth::Of(0);
     truth.thermal.selfHeatingC = 0.0;

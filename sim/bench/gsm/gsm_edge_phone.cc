@@ -3,11 +3,11 @@
 #include <cstdlib>
 #include <map>
 
-#include "bench/model/bench.h"
 #include "bench/c2k/c2k_phone_profile.h"
+#include "bench/file/named_profile_parts.h"
 #include "bench/mmrf/gen7_lte_routes.h"
 #include "bench/mmrf/lte_phone_profile.h"
-#include "bench/file/named_profile_parts.h"
+#include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/simulated_phone.h"
 #include "bench/tdscdma/tdscdma_phone_profile.h"
@@ -90,10 +90,15 @@ void DefineRecords(Bench& bench, int handle) {
     SimulatedPhone* phone = bench.Phone(handle);
     PhoneProfile profile = phone->Profile();
     const std::map<std::string, std::uint32_t> crystal = {
-        {"NVRAM_EF_L1_AFCDATA_LID", 16},        {"NVRAM_EF_L1_CRYSTAL_CAPDATA_LID", 8},
-        {"NVRAM_EF_L1_AGCPATHLOSS_LID", 300},   {"NVRAM_EF_L1_LNAPATHLOSS_LID", 160},
-        {"NVRAM_EF_L1_GMSK_TXPC_LID", 300},     {"NVRAM_EF_L1_EPSK_TXPC_LID", 300},
+        {"NVRAM_EF_L1_AFCDATA_LID", 16},
+        {"NVRAM_EF_L1_CRYSTAL_CAPDATA_LID", 8},
+        {"NVRAM_EF_L1_AGCPATHLOSS_LID", 300},
+        {"NVRAM_EF_L1_LNAPATHLOSS_LID", 160},
+        {"NVRAM_EF_L1_GMSK_TXPC_LID", 300},
+        {"NVRAM_EF_L1_EPSK_TXPC_LID", 300},
         {"NVRAM_EF_L1_RFSPECIALCOEF_LID", 700},
+        // The temperature-ADC table: the phone reports the row its sensor falls in once written.
+        {"NVRAM_EF_L1_TEMPERATURE_ADC_LID", 32},
     };
     for (const auto& [lid, length] : crystal) {
         profile.nvramRecords[lid].length = length;

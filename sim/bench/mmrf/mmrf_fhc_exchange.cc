@@ -238,6 +238,10 @@ class SubBand {
 // the second PA table runs on `table1Gain` (the first table's gains without dynamic-VCC blocks).
 struct TxTables {
     bool stored = false;
+    // Off in calibration mode: a fast-hopping step ignores the sub-band compensations the phone
+    // holds (the tester measures each frequency's own offset), on the mid-channel PA gains and
+    // coupler losses it holds.
+    bool subBands = true;
     TxPaLevel paLevel[kTxBlockPaLevels] = {};
     std::uint16_t table1Gain[kTxBlockPaLevels] = {};
     std::uint8_t paSectionUsed = 0;
@@ -327,6 +331,12 @@ TxTables V8TxTablesOf(int handle, int rat, const MmrfTxRouteTruth& route,
     return TxTablesOfBlocks(blocks);
 }
 
+// The tables as a fast-hopping step runs on them.
+TxTables CalibrationMode(TxTables tables) {
+    tables.subBands = false;
+    return tables;
+}
+
 struct TxStepOutput {
     double outputDbm = 0.0;
     std::uint16_t detector = 0;
@@ -364,15 +374,18 @@ TxStepOutput TxStep(const MmrfTxRouteTruth& route, const TxTables& tables, int e
         storedEntry ? (table == 1 ? tables.table1Gain[entry] : tables.paLevel[entry].paGain) / 32.0
                     : route.nominalPaGainDb;
     const int mode = StepPaMode(tables, entry);
-    const double subBand = tables.stored ? tables.paGain[mode].At(frequencyKhz) / 32.0 : 0.0;
+    const bool subBands = tables.stored && tables.subBands;
+    const double subBand = subBands ? tables.paGain[mode].At(frequencyKhz) / 32.0 : 0.0;
     TxStepOutput step;
     step.outputDbm = mmrf_truth::CompressedTxDbm(
         route, prf / 32.0 + mmrf_truth::TxGainDb(route, entry, bandwidthKhz, frequencyKhz) +
                    mmrf_truth::TxTemperatureDriftDb(route, temperatureC) - tableGain - subBand +
                    tableGainDb);
-    const double coupler =
-        tables.stored ? (tables.couplerLoss[mode] + tables.detector[mode].At(frequencyKhz)) / 32.0
-                      : 0.0;
+    const double coupler = tables.stored
+                               ? (tables.couplerLoss[mode] +
+                                  (subBands ? tables.detector[mode].At(frequencyKhz) : 0.0)) /
+                                     32.0
+                               : 0.0;
     const double detectorDb =
         step.outputDbm + mmrf_truth::CouplerDb(route, mode, frequencyKhz) - coupler;
     step.detector =
@@ -443,7 +456,7 @@ class PhoneRun {
             return;
         }
         const TxTables tables =
-            TxTablesOf(m_handle, m_round.rat, route->second, element.bandwidthKhz);
+            CalibrationMode(TxTablesOf(m_handle, m_round.rat, route->second, element.bandwidthKhz));
         constexpr std::size_t kCapacity = sizeof element.prf / sizeof element.prf[0];
         constexpr std::size_t kReported = sizeof report->detector / sizeof report->detector[0];
         const unsigned int steps = std::min<unsigned int>(element.paStepCount, kCapacity);
@@ -607,7 +620,8 @@ class PhoneRun {
         } else {
             bandwidthKhz = block.aggregatedBandwidthKhz;
         }
-        const TxTables tables = V8TxTablesOf(m_handle, m_round.rat, route->second, bandwidthKhz);
+        const TxTables tables =
+            CalibrationMode(V8TxTablesOf(m_handle, m_round.rat, route->second, bandwidthKhz));
         const unsigned int steps = std::min<unsigned int>(block.powerStepCount[j], kFhcV8PaSteps);
         for (unsigned int s = 0; s < steps; ++s) {
             std::size_t index = 0;
@@ -1406,14 +1420,12 @@ int FetchFhcResults(Bench& bench, int handle, const FhcInstruction& instruction,
     return kInstrumentOk;
 }
 
-MmrfHeldTone MmrfHeldToneOf(int handle, int rat, const MmrfTxRouteTruth& route,
-                            std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz,
-                            double powerDbm) {
-    const bool known = std::find(route.bandwidthsKhz.begin(), route.bandwidthsKhz.end(),
-                                 bandwidthKhz) != route.bandwidthsKhz.end();
-    const std::uint32_t tablesKhz =
-        known || route.bandwidthsKhz.empty() ? bandwidthKhz : route.bandwidthsKhz.front();
-    const TxTables tables = TxTablesOf(handle, rat, route, tablesKhz);
+namespace {
+
+// A test-mode tone on the tables the phone holds: the held PA level whose PRF lies nearest the
+// power, sub-band compensations included.
+MmrfHeldTone HeldToneOn(const TxTables& tables, int handle, const MmrfTxRouteTruth& route,
+                        std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz, double powerDbm) {
     int entry = 0;
     const int used = std::min<int>(tables.paSectionUsed, kMmrfPaEntries);
     for (int e = 1; tables.stored && e < used; ++e) {
@@ -1427,6 +1439,22 @@ MmrfHeldTone MmrfHeldToneOf(int handle, int rat, const MmrfTxRouteTruth& route,
     const TxStepOutput step =
         TxStep(route, tables, entry, prf, bandwidthKhz, frequencyKhz, temperatureC);
     return {step.outputDbm, StepPaMode(tables, entry), tables.stored};
+}
+
+// The bandwidth whose tables a tone of `bandwidthKhz` runs on.
+std::uint32_t TonesTablesKhz(const MmrfTxRouteTruth& route, std::uint32_t bandwidthKhz) {
+    const bool known = std::find(route.bandwidthsKhz.begin(), route.bandwidthsKhz.end(),
+                                 bandwidthKhz) != route.bandwidthsKhz.end();
+    return known || route.bandwidthsKhz.empty() ? bandwidthKhz : route.bandwidthsKhz.front();
+}
+
+}  // namespace
+
+MmrfHeldTone MmrfHeldToneOf(int handle, int rat, const MmrfTxRouteTruth& route,
+                            std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz,
+                            double powerDbm) {
+    return HeldToneOn(TxTablesOf(handle, rat, route, TonesTablesKhz(route, bandwidthKhz)), handle,
+                      route, bandwidthKhz, frequencyKhz, powerDbm);
 }
 
 namespace mmrf_fhc {
@@ -1455,6 +1483,22 @@ void SetFirstRunDetectorError(int handle, std::uint16_t calIndex, double errorDb
 
 unsigned int LastCalDataMarks(int handle, int rat) {
     return MmrfCalDataStore::Instance().LastDataMarks(handle, rat);
+}
+
+std::optional<double> HeldToneOutputDbm(int handle, int rat, std::uint16_t route,
+                                        std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz,
+                                        double powerDbm) {
+    const PhoneTruth truth = Bench::Instance().Rf().Truth(handle);
+    const auto found = truth.mmrf.tx.find({rat, route});
+    if (found == truth.mmrf.tx.end()) {
+        return std::nullopt;
+    }
+    // The tables the phone's fast-hopping steps run on too: a generation-6 phone's own
+    // per-command write when it holds one.
+    const TxTables tables =
+        V8TxTablesOf(handle, rat, found->second, TonesTablesKhz(found->second, bandwidthKhz));
+    return HeldToneOn(tables, handle, found->second, bandwidthKhz, frequencyKhz, powerDbm)
+        .outputDbm;
 }
 
 }  // namespace mmrf_fhc

@@ -1,7 +1,7 @@
 #include "bench/tdscdma/tdscdma_phone_profile.h"
 
-#include "bench/model/bench.h"
 #include "bench/file/named_profile_parts.h"
+#include "bench/model/bench.h"
 #include "bench/tdscdma/tdscdma_bands.h"
 #include "bench/tdscdma/tdscdma_phone_state.h"
 #include "quorsim/capability_records.h"
@@ -19,6 +19,8 @@ void DefineRecords(Bench& bench, int handle) {
     PhoneProfile profile = phone->Profile();
     profile.nvramRecords["NVRAM_EF_ZEB_TL1_AFC_DATA_LID"].length = 4;
     profile.nvramRecords["NVRAM_EF_ZEB_TL1_CAP_DATA_LID"].length = 4;
+    // The temperature-ADC table whose row chooses the Tx compensation once written.
+    profile.nvramRecords["NVRAM_EF_ZEB_TL1_TEMP_DAC_LID"].length = 24;
     for (int band = 0; band < kTdscdmaBandCount; ++band) {
         profile.nvramRecords[TdscdmaTxDacLid(band)].length = sizeof(TdscdmaTxDacRecord);
         profile.nvramRecords[TdscdmaTxPdLid(band)].length =

@@ -72,5 +72,13 @@ void SetFirstRunDetectorError(int handle, std::uint16_t calIndex, double errorDb
 // Last-calibration-data marks the phone received for a RAT (0 LTE, 1 NR).
 unsigned int LastCalDataMarks(int handle, int rat);
 
+// The operational output (dBm at the antenna) of the phone's test-mode tone of `powerDbm` on a
+// Tx route (RAT 0 LTE, 1 NR; by its verify index) at a frequency and bandwidth: sent by the
+// tables the phone holds, sub-band compensations included, as its operational transmissions
+// are (a fast-hopping step ignores the sub-band ones). Nothing for a route the phone lacks.
+std::optional<double> HeldToneOutputDbm(int handle, int rat, std::uint16_t route,
+                                        std::uint32_t bandwidthKhz, std::uint32_t frequencyKhz,
+                                        double powerDbm);
+
 }  // namespace mmrf_fhc
 }  // namespace quorsim

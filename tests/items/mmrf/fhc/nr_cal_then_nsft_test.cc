@@ -268,6 +268,94 @@ class NrCalThenNsftTest : public execution_testing::TwoDutBench {
         }
     }
 
+    // The Rx record the phone holds: every stored frequency, path, power mode and NV index
+    // `offsetDb` above the route's true loss. Returns how many losses it compared.
+    size_t ExpectHeldRxAt(double offsetDb, double allowedDb) {
+        const auto held =
+            quorsim::mmrf_caldata::StoredRxRecord(Handle(), 1, kRxBaseVersion, Dut().rx.calIndex);
+        EXPECT_TRUE(held.has_value());
+        if (!held) {
+            return 0;
+        }
+        size_t compared = 0;
+        for (size_t at = 0; at + sizeof(MmtstRxPlBsV9Block) <= held->size();
+             at += sizeof(MmtstRxPlBsV9Block)) {
+            MmtstRxPlBsV9Block block{};
+            std::memcpy(&block, held->data() + at, sizeof block);
+            for (size_t slot = 0; slot < kTxBlockFrequencies; ++slot) {
+                const uint32_t khz = block.frequencyKhz[slot];
+                if (khz == 0) {
+                    continue;
+                }
+                for (int path = 0; path < 2; ++path) {
+                    for (int nv = 0; nv < 8; ++nv) {
+                        const RxPathLossPair& pair = block.slot[slot].pair[path][nv];
+                        const int16_t stored[2] = {pair.hpm, pair.lpm};
+                        for (int mode = 0; mode < 2; ++mode) {
+                            EXPECT_NEAR(
+                                stored[mode] / 32.0,
+                                mmrf_truth::RxLossDb(Dut().rx, path, mode, nv, khz) + offsetDb,
+                                allowedDb)
+                                << khz << " kHz path " << path << " mode " << mode << " nv " << nv;
+                            ++compared;
+                        }
+                    }
+                }
+            }
+        }
+        return compared;
+    }
+
+    // The phone's held Rx record with every loss moved by `shiftDb`.
+    void ShiftHeldRx(double shiftDb) {
+        auto held =
+            quorsim::mmrf_caldata::StoredRxRecord(Handle(), 1, kRxBaseVersion, Dut().rx.calIndex);
+        ASSERT_TRUE(held.has_value());
+        const auto shift = static_cast<int16_t>(std::lround(32 * shiftDb));
+        for (size_t at = 0; at + sizeof(MmtstRxPlBsV9Block) <= held->size();
+             at += sizeof(MmtstRxPlBsV9Block)) {
+            MmtstRxPlBsV9Block block{};
+            std::memcpy(&block, held->data() + at, sizeof block);
+            for (RxBlockSlot& slot : block.slot) {
+                for (auto& path : slot.pair) {
+                    for (RxPathLossPair& pair : path) {
+                        pair.hpm = static_cast<int16_t>(pair.hpm + shift);
+                        pair.lpm = static_cast<int16_t>(pair.lpm + shift);
+                    }
+                }
+            }
+            std::memcpy(held->data() + at, &block, sizeof block);
+        }
+        quorsim::mmrf_caldata::SetStoredRxRecord(Handle(), 1, kRxBaseVersion, Dut().rx.calIndex,
+                                                 *held, sizeof(MmtstRxPlBsV9Block));
+    }
+
+    // Each cable loses `extraDb` more than the instrument compensates.
+    void MakeCablesLossier(double extraDb) {
+        const auto more = [extraDb](const std::vector<quorsim::LossPoint>& loss) {
+            std::vector<quorsim::LossPoint> lossier = loss;
+            for (quorsim::LossPoint& point : lossier) {
+                point.lossDb += extraDb;
+            }
+            return lossier;
+        };
+        quorsim::rf::SetTrueLoss(Handle(), kTxPort, 0, more(Dut().txLoss));
+        quorsim::rf::SetTrueLoss(Handle(), kRxPort, 1, more(Dut().rxLoss));
+        quorsim::rf::SetTrueLoss(Handle(), kRxdPort, 2, more(Dut().rxdLoss));
+    }
+
+    // The factory's rework run: the result file of the first run is the initial-value file of
+    // the second, on the phone that holds what the first wrote.
+    unsigned int CalibrateAgainFromTheWrittenFile() {
+        const std::string path = folder.File("result.ini");
+        EXPECT_EQ(Dut().handle->GetCalibrationResult()->SaveFileA(path.c_str()), 0);
+        Dut().handle->SetIni(std::make_unique<TIniFile>(path.c_str()));
+        Dut().handle->SetCalibrationResult(
+            std::make_unique<TIniFile>(folder.File("second.ini").c_str()));
+        CMmrfFhcCaClass second(Dut().handle, Id(), 1);
+        return second.RunCalibration(false);
+    }
+
     testing_support::TemporaryFolder folder;
 };
 
@@ -318,25 +406,7 @@ TEST_F(NrCalThenNsftTest, TablesShiftedAfterCalibrationShowTheirShift) {
         FAIL() << failure.GetStatusText();
     }
     // The phone's Rx record raised 1.5 dB in every entry: each report reads 1.5 dB high.
-    auto held =
-        quorsim::mmrf_caldata::StoredRxRecord(Handle(), 1, kRxBaseVersion, Dut().rx.calIndex);
-    ASSERT_TRUE(held.has_value());
-    for (size_t at = 0; at + sizeof(MmtstRxPlBsV9Block) <= held->size();
-         at += sizeof(MmtstRxPlBsV9Block)) {
-        MmtstRxPlBsV9Block block{};
-        std::memcpy(&block, held->data() + at, sizeof block);
-        for (RxBlockSlot& slot : block.slot) {
-            for (auto& path : slot.pair) {
-                for (RxPathLossPair& pair : path) {
-                    pair.hpm = static_cast<int16_t>(pair.hpm + 48);
-                    pair.lpm = static_cast<int16_t>(pair.lpm + 48);
-                }
-            }
-        }
-        std::memcpy(held->data() + at, &block, sizeof block);
-    }
-    quorsim::mmrf_caldata::SetStoredRxRecord(Handle(), 1, kRxBaseVersion, Dut().rx.calIndex, *held,
-                                             sizeof(MmtstRxPlBsV9Block));
+    ASSERT_NO_FATAL_FAILURE(ShiftHeldRx(1.5));
     ExpectTxAt(-2.0, kTxAllowedDb);
     ExpectRxAt(1.5, kRxAllowedDb);
 }
@@ -346,16 +416,7 @@ TEST_F(NrCalThenNsftTest, CablesLosingMoreAfterCalibrationShowInTheTestNotInTheP
     ASSERT_NO_FATAL_FAILURE(Calibrate(driver));
     // Each cable now loses 1.5 dB more than the instrument compensates: the phone still sends
     // each power and hears each cell 1.5 dB lower.
-    const auto more = [](const std::vector<quorsim::LossPoint>& loss) {
-        std::vector<quorsim::LossPoint> lossier = loss;
-        for (quorsim::LossPoint& point : lossier) {
-            point.lossDb += 1.5;
-        }
-        return lossier;
-    };
-    quorsim::rf::SetTrueLoss(Handle(), kTxPort, 0, more(Dut().txLoss));
-    quorsim::rf::SetTrueLoss(Handle(), kRxPort, 1, more(Dut().rxLoss));
-    quorsim::rf::SetTrueLoss(Handle(), kRxdPort, 2, more(Dut().rxdLoss));
+    MakeCablesLossier(1.5);
     ExpectTxAt(-1.5, kTxAllowedDb);
     ExpectRxAt(-1.5, kRxAllowedDb);
 }
@@ -374,6 +435,63 @@ TEST_F(NrCalThenNsftTest, ADownlinkOffTheCarrierFailsTheSyncAndReadsNothing) {
     // On the carrier the same phone syncs.
     EXPECT_EQ(MeasurePusch(kTxKhz[2], 19.0).first, 0);
     EXPECT_EQ(ReportRx(kRxKhz[2], -60.0).first, 0);
+}
+
+// The rework run of a factory on a lossy compensated cable: a phone holding the tables of its
+// first calibration is calibrated again from the file the first wrote. Its fast-hopping
+// readings are raw whatever it holds, so the second run lands on the truth again, and the
+// tables it then holds serve the operational reports. A cable that loses more than the
+// instrument compensates in the second run moves what the phone holds by the loss the
+// instrument does not see, while the phone then reads flat over that same cable; a second run
+// the bench makes fail (the diversity path hears nothing) leaves the first run's tables.
+TEST_F(NrCalThenNsftTest, ARecalibrationOfAPhoneHoldingItsTablesLandsOnTheTruthAgain) {
+    struct Case {
+        const char* name;
+        double noiseDb;
+        double heldShiftDb;   // the held Rx record moved before the second run
+        double extraCableDb;  // loss the instrument does not compensate in the second run
+        bool diversityDead;   // the second run's diversity path hears nothing
+    };
+    const Case cases[] = {
+        {"quiet", 0.0, 0.0, 0.0, false},
+        {"noisy", kNoiseDb, 0.0, 0.0, false},
+        {"held tables 3 dB off", kNoiseDb, 3.0, 0.0, false},
+        {"cable 1.5 dB lossier than compensated", kNoiseDb, 0.0, 1.5, false},
+        {"diversity path dead", kNoiseDb, 0.0, 0.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(SetUpAfresh());
+        quorsim::NoiseSigma noise;
+        noise.powerDb = c.noiseDb;
+        noise.rxLevelDb = c.noiseDb;
+        quorsim::rf::SetNoise(noise);
+        const double allowedDb = 2 * kLsb + 4 * c.noiseDb;
+        {
+            CMmrfFhcCaClass first(Dut().handle, Id(), 1);
+            ASSERT_NO_FATAL_FAILURE(Calibrate(first));
+        }
+        EXPECT_EQ(ExpectHeldRxAt(0.0, allowedDb), kRxKhz.size() * 2 * 2 * 8);
+        if (c.heldShiftDb != 0.0) {
+            ASSERT_NO_FATAL_FAILURE(ShiftHeldRx(c.heldShiftDb));
+        }
+        MakeCablesLossier(c.extraCableDb);
+        if (c.diversityDead) {
+            quorsim::PhoneTruth truth = quorsim::truth::Of(Dut().id);
+            truth.faults.noDiversityPath = true;
+            quorsim::truth::Set(Dut().id, truth);
+        }
+        const unsigned int second = CalibrateAgainFromTheWrittenFile();
+        if (c.diversityDead) {
+            EXPECT_NE(second, 0u);
+            EXPECT_EQ(ExpectHeldRxAt(0.0, allowedDb), kRxKhz.size() * 2 * 2 * 8);
+            continue;
+        }
+        ASSERT_EQ(second, 0u);
+        EXPECT_EQ(ExpectHeldRxAt(c.extraCableDb, allowedDb), kRxKhz.size() * 2 * 2 * 8);
+        ExpectTxAt(0.0, kTxAllowedDb);
+        ExpectRxAt(0.0, kRxAllowedDb);
+    }
 }
 
 }  // namespace
