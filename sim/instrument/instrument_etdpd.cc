@@ -10,6 +10,7 @@
 
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
@@ -129,13 +130,13 @@ int VANTIX_LTE_ET_TUNING_V7_Initiate_r(int handleId, const S_LTE_ET_TUNING_SETUP
 
 int VANTIX_LTE_ET_TUNING_V7_FetchResult_r(int handleId, const S_LTE_ET_TUNING_SETUP* setup,
                                           S_LTE_ET_TUNING_RESULT* result) {
+    quorsim::ClearOutputs(result);
     if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
         return *early;
     }
     if (setup == nullptr || result == nullptr) {
         return kFailed;
     }
-    std::memset(result, 0, sizeof *result);
     std::optional<std::uint16_t> preset;
     etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) { preset = phone.ltePresetBand; });
     if (preset && *preset != setup->band) {
@@ -200,13 +201,13 @@ int VANTIX_NR_ET_Tuning_TxStepInitiate_r(int handleId, const S_NR_ET_TUNING_SETU
 // The NR step averages as many readings as the last presetting asked (one without).
 int VANTIX_NR_ET_Tuning_TxStepFetch_r(int handleId, const S_NR_ET_TUNING_SETUP* setup,
                                       S_NR_ET_TUNING_RESULT* result) {
+    quorsim::ClearOutputs(result);
     if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
         return *early;
     }
     if (setup == nullptr || result == nullptr) {
         return kFailed;
     }
-    std::memset(result, 0, sizeof *result);
     std::uint32_t average = 1;
     etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) { average = phone.nrStepAverage; });
     const std::optional<TxStep> step =
@@ -215,6 +216,7 @@ int VANTIX_NR_ET_Tuning_TxStepFetch_r(int handleId, const S_NR_ET_TUNING_SETUP* 
         return kFailed;
     }
     result->txPowerDbm = step->powerDbm;
+    result->measuredPowerDbm = step->powerDbm;
     std::copy(std::begin(step->aclrDbc), std::end(step->aclrDbc), std::begin(result->aclrDbc));
     result->evmPercent = step->evmPct;
     // Four segments a side: the left ones first, then the right ones, as the LTE block lists them.
@@ -226,6 +228,7 @@ int VANTIX_NR_ET_Tuning_TxStepFetch_r(int handleId, const S_NR_ET_TUNING_SETUP* 
 }
 
 int VANTIX_PSU_MeasureCurrent_r(int handleId, S_PSU_CURRENT_RECORD* record) {
+    quorsim::ClearOutputs(record);
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginInstrumentCall(__func__, handleId, "")) {
         return *early;

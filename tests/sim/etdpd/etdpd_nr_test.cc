@@ -194,6 +194,7 @@ TEST_F(EtDpdNrTest, ThePresettingsAverageNarrowsTheNoiseInBothForms) {
         for (int k = 0; k < kReads; ++k) {
             S_NR_ET_TUNING_RESULT result{};
             EXPECT_EQ(FetchNr(0, nr_, &result), 0);
+            EXPECT_EQ(result.measuredPowerDbm, result.txPowerDbm) << "one noisy reading, twice";
             sum += result.aclrDbc[0];
             squares += result.aclrDbc[0] * result.aclrDbc[0];
         }
@@ -264,6 +265,10 @@ TEST_F(EtDpdNrTest, TheNrStepSeesTheNrLinksLoss) {
     S_NR_ET_TUNING_RESULT result{};
     ASSERT_EQ(FetchNr(0, nr_, &result), 0);
     EXPECT_NEAR(result.txPowerDbm, 10.0 + kConfiguredDb - kTrueDb, 1e-9);
+    // The readers that take the power as the first value of the block at byte 344 read the same.
+    double at344 = 0.0;
+    std::memcpy(&at344, reinterpret_cast<const unsigned char*>(&result) + 344, sizeof at344);
+    EXPECT_NEAR(at344, 10.0 + kConfiguredDb - kTrueDb, 1e-9);
     EXPECT_NEAR(result.semLeftDbm[0], 10.0 + kConfiguredDb - kTrueDb - 53.0 + nr_.semMarginDb,
                 1e-9);
     EXPECT_NEAR(result.aclrDbc[0], nr_.aclrFloorDbc, 1e-9);
