@@ -57,6 +57,7 @@ inline constexpr int kBiasCandidates = 6;
 inline constexpr int kEtmCandidates = 3;
 inline constexpr std::uint32_t kDefaultBiasCodeWord = 0x20;
 inline constexpr int kPaRegisters = 5;  // the PA registers per ET LUT
+inline constexpr int kAptGears = 10;    // the gears of an APT tuning record
 
 // A route is known by its RAT and its number: LTE route 1 and NR route 1 are two PAs.
 enum class EtRat : std::uint8_t { kLte = 0, kNr = 1 };
@@ -150,7 +151,8 @@ struct Knobs {
     bool fr2DpdReadFails = false;     // Fr2DpdReadFails 0/1: the FR2 DPD read's status 0
 };
 
-// The transmission the phone holds.
+// The transmission the phone holds: carrier 0 and, on an LTE two-carrier PUSCH, carrier 1 on
+// the same band and route.
 struct Transmission {
     bool on = false;
     EtRat rat = EtRat::kLte;
@@ -159,6 +161,10 @@ struct Transmission {
     std::uint32_t ulKhz = 0;
     std::uint16_t rbs = 0;
     double powerDbm = 0.0;
+    std::uint8_t carriers = 1;
+    std::uint32_t sccUlKhz = 0;
+    std::uint16_t sccRbs = 0;
+    double sccPowerDbm = 0.0;
 };
 
 // What one model evaluation gives (no noise).
