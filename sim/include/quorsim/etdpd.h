@@ -13,8 +13,9 @@
 //   EVM (%) = evmFloor + evmPerGcAbove max(0, GC - GC*) + clipEvmPerDb max(0, -M)
 //   current (A) = I0(b) + gamma VPA + delta P_lin(mW)
 //   SEM margins (dB) = semMargin + (E-UTRA - aclrFloor) / 2, failing when one is above 0
-// with s the sub-band nearest the transmission's UL frequency, l the LUT (0 at 20 dBm and
-// above, else 1), c the RB case whose RB count the transmission uses (0 when none matches),
+// with P the PA's output (on a two-carrier LTE PUSCH the sum of both carriers), VPA the
+// supply the PA runs at P (below), s the sub-band nearest the transmission's UL frequency (of
+// carrier 0), l the LUT of P (0 at 20 dBm and above, else 1), c the RB case whose RB count the transmission uses (0 when none matches),
 // d the delay held for (s, l, c), GC the code held for (s, l), b the PA-bias candidate whose
 // code word the route holds (none: I0 = defaultI0mA, relief 0) and e the ETM candidate held.
 //
@@ -23,6 +24,14 @@
 // of its routes, TxPusch (V5) the transmission, and the staged tuning starts (below) the
 // supply, the delays and their candidate: ETM, PA bias or GC. HoldGc, HoldVpa and HoldEtm set
 // the same state without a command, for tests of the model alone.
+//
+// The supply: the ET LUT's VPA, until the library writes Tx tuning data
+// (EN_SET_TRX_RF_TUNNING_DATA, a Tx record) for a calibration index that is one of the phone's
+// routes of the request's RAT (0 LTE, 1 NR) on the record's band, with 1 to kAptGears gears
+// (its PA section number). The route then runs APT: at output P the gear whose Prf (prf / 32
+// dBm) is nearest P, the lower gear on a tie, and that gear's DC-DC level / 10 V. Any ET supply
+// set again (a tuning start, the ET calibration-result store, HoldVpa) ends APT. A record the
+// phone cannot run is kept all the same and changes nothing.
 //
 // A tuning start (StartEtmBiasTuning, StartEtPaBiasTuning, StartEtGcTuning) names its
 // bandwidth entries by (band, route); the first block record of an entry drives the route:
