@@ -86,14 +86,6 @@ class EtDpdAptSupplyTest : public EtDpdBenchTest {
         }
         return mean;
     }
-
-    // The E-UTRA ACLR of the truth at its optimum delay, GC and ETM, at that supply.
-    static double TrueAclr(const RouteTruth& t, int lut, double powerDbm, double vpa) {
-        const double vreq = t.vreqBase + t.vreqPerLut * lut + t.vreqPerDb * (powerDbm - 20.0) -
-                            DefaultCandidate(t)->reliefV;
-        return t.aclrFloorDbc +
-               t.clipDbPerDb * std::max(0.0, -(t.alphaDbPerV * (vpa - vreq) + t.m0Db));
-    }
 };
 
 // Level by level, the gear under test gets its DC-DC level through the tuning data, the phone
@@ -105,11 +97,7 @@ TEST_F(EtDpdAptSupplyTest, LevelSweepThroughTheTuningDataFindsTheLowestPassingLe
     const std::vector<Gear> kGears = {{23.0, 30}, {16.0, 30}, {10.0, 30}};
     for (int handle : {0, 1}) {
         if (handle == 1) {
-            etdpd::Knobs knobs;
-            knobs.aclrNoiseDb = 0.02;
-            knobs.currentNoiseMa = 2.0;
-            etdpd::SetKnobs(handle, knobs);
-            LossyBand3TxCable(handle, kTrueDb, kConfiguredDb);
+            NoisyBehindLossyCable(handle, 0.02, 2.0, kTrueDb, kConfiguredDb);
         }
         const int reads = handle == 1 ? 100 : 1;
         for (const RouteTruth& route : etdpd::Truth(handle).routes) {
@@ -176,8 +164,7 @@ TEST_F(EtDpdAptSupplyTest, TheGearOfTheOutputPowerFeedsThePaUntilAnEtSupplyIsSet
         SCOPED_TRACE(c.powerDbm);
         TransmitAt(0, route, kSubBand, kRbCase, c.powerDbm);
         const Reading reading = Read(0, route, 1);
-        const int lut = c.powerDbm >= 20.0 ? 0 : 1;
-        EXPECT_NEAR(reading.aclr, TrueAclr(route, lut, c.powerDbm, c.vpa), 1e-9);
+        EXPECT_NEAR(reading.aclr, TrueAclr(route, c.powerDbm, c.vpa), 1e-9);
         EXPECT_NEAR(reading.currentA, TrueCurrentA(route, c.vpa, c.powerDbm), 1e-9);
     }
     TransmitAt(0, route, kSubBand, kRbCase, 17.0);
@@ -185,7 +172,7 @@ TEST_F(EtDpdAptSupplyTest, TheGearOfTheOutputPowerFeedsThePaUntilAnEtSupplyIsSet
 
     ASSERT_TRUE(etdpd::HoldVpa(0, route.rat, route.compRoute, 4.2));
     const Reading et = Read(0, route, 1);
-    EXPECT_NEAR(et.aclr, TrueAclr(route, 1, 17.0, 4.2), 1e-9);
+    EXPECT_NEAR(et.aclr, TrueAclr(route, 17.0, 4.2), 1e-9);
     EXPECT_NEAR(et.currentA, TrueCurrentA(route, 4.2, 17.0), 1e-9);
 }
 
@@ -245,7 +232,7 @@ TEST_F(EtDpdAptSupplyTest, RecordsThePhoneCannotRunLeaveTheSupply) {
         EXPECT_EQ(written.status, c.expected.status);
         const Reading reading = Read(0, route, 1);
         EXPECT_NEAR(reading.currentA, TrueCurrentA(route, c.vpa, 23.0), 1e-9);
-        EXPECT_NEAR(reading.aclr, TrueAclr(route, 0, 23.0, c.vpa), 1e-9);
+        EXPECT_NEAR(reading.aclr, TrueAclr(route, 23.0, c.vpa), 1e-9);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -59,6 +60,14 @@ class EtDpdBenchTest : public BenchTest {
             ASSERT_EQ(platform::QUOR_NRf_TxPusch_V7_r(handle, 10000, &request, &status), 0);
             return;
         }
+        const ErfTxPuschV5Req request = LtePusch(route, subBand, rbCase, powerDbm);
+        unsigned char status = 0;
+        ASSERT_EQ(platform::QUOR_ERf_TxPusch_V5_r(handle, 10000, &request, &status), 0);
+    }
+
+    // One LTE carrier on the route at the sub-band's centre.
+    static ErfTxPuschV5Req LtePusch(const RouteTruth& route, int subBand, int rbCase,
+                                    double powerDbm) {
         ErfTxPuschV5Req request{};
         request.enable = 1;
         request.on = 1;
@@ -68,8 +77,7 @@ class EtDpdBenchTest : public BenchTest {
         request.resourceBlocks = route.rbCaseRbs[rbCase];
         request.powerX256 = static_cast<std::int16_t>(powerDbm * 256);
         request.txRoute = route.compRoute;
-        unsigned char status = 0;
-        ASSERT_EQ(platform::QUOR_ERf_TxPusch_V5_r(handle, 10000, &request, &status), 0);
+        return request;
     }
 
     static std::uint8_t SetDelay(int handle, const RouteTruth& route, int subBand, int lut,
@@ -125,6 +133,27 @@ class EtDpdBenchTest : public BenchTest {
         ASSERT_EQ(platform::VANTIX_LTE_ConfigCableLoss_V2_r(handle, kBand3Index, 0, 0, 1), 0);
     }
 
+    // Phone `handle` reading with noise, its LTE band-3 Tx behind a lossy, partly compensated
+    // cable.
+    static void NoisyBehindLossyCable(int handle, double aclrNoiseDb, double currentNoiseMa,
+                                      double trueDb, double configuredDb) {
+        etdpd::Knobs knobs;
+        knobs.aclrNoiseDb = aclrNoiseDb;
+        knobs.currentNoiseMa = currentNoiseMa;
+        etdpd::SetKnobs(handle, knobs);
+        LossyBand3TxCable(handle, trueDb, configuredDb);
+    }
+
+    // The truth's E-UTRA ACLR at its optimum delay, GC and ETM on the default bias, at that
+    // supply and PA output.
+    static double TrueAclr(const RouteTruth& t, double paDbm, double vpa) {
+        const int lut = paDbm >= 20.0 ? 0 : 1;
+        const double vreq = t.vreqBase + t.vreqPerLut * lut + t.vreqPerDb * (paDbm - 20.0) -
+                            DefaultCandidate(t)->reliefV;
+        return t.aclrFloorDbc +
+               t.clipDbPerDb * std::max(0.0, -(t.alphaDbPerV * (vpa - vreq) + t.m0Db));
+    }
+
     // The current the truth draws at that supply and PA output on its default bias.
     static double TrueCurrentA(const RouteTruth& t, double vpa, double paDbm) {
         const etdpd::BiasCandidate* bias = DefaultCandidate(t);
@@ -149,15 +178,8 @@ class EtDpdBenchTest : public BenchTest {
     static QUOR_RESULT TransmitTwoCarriers(int handle, const RouteTruth& route, int subBand,
                                            double pccDbm, int sccOffsetKhz, double sccDbm,
                                            void (*edit)(ErfTxPuschV5Req&) = nullptr) {
-        ErfTxPuschV5Req request{};
+        ErfTxPuschV5Req request = LtePusch(route, subBand, 0, pccDbm);
         request.enable = 2;
-        request.on = 1;
-        request.band = static_cast<std::uint8_t>(route.band);
-        request.ulFrequency = static_cast<std::uint16_t>(route.subBandKhz[subBand] / 100);
-        request.bandwidth = 5;
-        request.resourceBlocks = route.rbCaseRbs[0];
-        request.powerX256 = static_cast<std::int16_t>(pccDbm * 256);
-        request.txRoute = route.compRoute;
         ErfTxPuschV5Carrier& scc = request.secondCarrier;
         scc.band = request.band;
         scc.ulFrequency = static_cast<std::uint16_t>(

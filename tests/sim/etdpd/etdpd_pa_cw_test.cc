@@ -101,11 +101,7 @@ TEST_F(EtDpdPaCwTest, CandidateSweepThroughTheCodeWordsFindsTheTruth) {
     constexpr double kConfiguredDb = 1.0;
     for (int handle : {0, 1}) {
         if (handle == 1) {
-            etdpd::Knobs knobs;
-            knobs.currentNoiseMa = 2.0;
-            knobs.aclrNoiseDb = 0.02;
-            etdpd::SetKnobs(handle, knobs);
-            LossyBand3TxCable(handle, kTrueDb, kConfiguredDb);
+            NoisyBehindLossyCable(handle, 0.02, 2.0, kTrueDb, kConfiguredDb);
         }
         const int reads = handle == 1 ? 100 : 1;
         for (const RouteTruth& route : etdpd::Truth(handle).routes) {

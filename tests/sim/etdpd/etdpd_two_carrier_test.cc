@@ -31,15 +31,6 @@ class EtDpdTwoCarrierTest : public EtDpdBenchTest {
     static double SumDbm(double a, double b) {
         return 10.0 * std::log10(std::pow(10.0, a / 10.0) + std::pow(10.0, b / 10.0));
     }
-
-    // The truth's E-UTRA ACLR at its optimum on the default bias, at that supply and PA output.
-    static double TrueAclr(const RouteTruth& t, double paDbm, double vpa) {
-        const int lut = paDbm >= 20.0 ? 0 : 1;
-        const double vreq = t.vreqBase + t.vreqPerLut * lut + t.vreqPerDb * (paDbm - 20.0) -
-                            DefaultCandidate(t)->reliefV;
-        return t.aclrFloorDbc +
-               t.clipDbPerDb * std::max(0.0, -(t.alphaDbPerV * (vpa - vreq) + t.m0Db));
-    }
 };
 
 // Two 20 dBm carriers need the supply of 23 dBm: just below it they fail where one 20 dBm
@@ -53,11 +44,7 @@ TEST_F(EtDpdTwoCarrierTest, TwoCarriersDriveThePaAtTheirSum) {
         SCOPED_TRACE(handle);
         const int reads = handle == 1 ? 100 : 1;
         if (handle == 1) {
-            etdpd::Knobs knobs;
-            knobs.aclrNoiseDb = 0.05;
-            knobs.currentNoiseMa = 2.0;
-            etdpd::SetKnobs(handle, knobs);
-            LossyBand3TxCable(handle, kTrueDb, kConfiguredDb);
+            NoisyBehindLossyCable(handle, 0.05, 2.0, kTrueDb, kConfiguredDb);
         }
         const RouteTruth route = etdpd::Truth(handle).routes[1];
         ASSERT_EQ(route.band, 3);
