@@ -396,6 +396,14 @@ void NoteTransmission(int handle, EtRat rat, std::uint16_t band, std::uint16_t r
     });
 }
 
+void NoteTestStop(int handle, EtRat rat) {
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        if (phone.tx.rat == rat) {
+            phone.tx = Transmission{};
+        }
+    });
+}
+
 void NoteSecondCarrier(int handle, std::uint32_t ulKhz, std::uint16_t rbs, double powerDbm) {
     UpdatePhone(handle, [&](EtDpdPhone& phone) {
         phone.tx.carriers = 2;

@@ -133,6 +133,8 @@ void NoteTransmission(int handle, EtRat rat, std::uint16_t band, std::uint16_t r
                       std::uint32_t ulKhz, std::uint16_t rbs, double powerDbm);
 // Carrier 1 of the LTE PUSCH just noted, on its band and route.
 void NoteSecondCarrier(int handle, std::uint32_t ulKhz, std::uint16_t rbs, double powerDbm);
+// The RAT's test mode stopped: a PUSCH of that RAT is off the air.
+void NoteTestStop(int handle, EtRat rat);
 
 }  // namespace etdpd
 }  // namespace quorsim

@@ -216,6 +216,32 @@ TEST_F(EtDpdBenchTest, AclrNoiseAveragesDown) {
     EXPECT_LT(spreadOf(1, evm), 1e-6) << "EVM noise is its own knob";
 }
 
+// Stopping a RAT's test mode takes its PUSCH off the air: the fetch finds nothing and the
+// supply has nothing to measure; stopping the other RAT's leaves it on.
+TEST_F(EtDpdBenchTest, TheTestStopTakesThePuschOffTheAir) {
+    for (const RouteTruth& route : etdpd::Truth(1).routes) {
+        SCOPED_TRACE(route.compRoute);
+        const bool nr = route.rat == etdpd::EtRat::kNr;
+        const auto stop = [](int handle, bool nrMode) {
+            return nrMode ? platform::QUOR_NRf_TestStop_V7_r(handle, 5000)
+                          : platform::QUOR_ERf_StopTestMode_r(handle, 5000);
+        };
+        const auto fetch = [&] {
+            S_LTE_ET_TUNING_RESULT lte{};
+            S_NR_ET_TUNING_RESULT nrResult{};
+            return nr ? FetchNr(1, route, &nrResult) : Fetch(1, route, &lte);
+        };
+        Transmit(1, route, 0, 0, 0);
+        ASSERT_EQ(stop(1, !nr), 0);
+        EXPECT_EQ(fetch(), 0) << "still on air";
+        EXPECT_NEAR(CurrentA(1), TrueCurrentA(route, route.vpaDefault, 23.0), 1e-9);
+        ASSERT_EQ(stop(1, nr), 0);
+        EXPECT_EQ(fetch(), -1);
+        S_PSU_CURRENT_RECORD current{};
+        EXPECT_NE(platform::VANTIX_PSU_MeasureCurrent_r(1, &current), 0);
+    }
+}
+
 // Every knob makes its own call fail the way the device would, and the call without it
 // answers again.
 TEST_F(EtDpdBenchTest, EveryKnobFailsItsCall) {
