@@ -10,6 +10,7 @@
 
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
@@ -49,15 +50,32 @@ struct TxStep {
     double semMarginDb[kSemSegments] = {};
 };
 
+// A phone's carrier 1 inside a channel measured as carrier 0's neighbour: the leak the PA
+// makes there and the whole other carrier, in dBc.
+double WithNeighbourCarrier(double aclrDbc, const etdpd::Transmission& tx) {
+    const double carrierDbc = tx.sccPowerDbm - tx.powerDbm;
+    return 10.0 * std::log10(std::pow(10.0, aclrDbc / 10.0) + std::pow(10.0, carrierDbc / 10.0));
+}
+
+// `carriers` is how many carriers the measurement takes as the signal: one that finds fewer on
+// air finds no signal; one that takes one of two sees the other in the adjacent channel on its
+// side, and the emission mask moves with that ACLR as it does with the PA's own.
 std::optional<TxStep> MeasureTxStep(int handle, etdpd::EtRat rat, std::uint16_t band,
-                                    std::uint32_t averageCount) {
-    const std::optional<etdpd::Readings> model = etdpd::Evaluate(handle);
+                                    std::uint32_t averageCount, std::uint8_t carriers = 1) {
+    std::optional<etdpd::Readings> model = etdpd::Evaluate(handle);
     std::optional<TxStep> step;
     etdpd::UpdatePhone(handle, [&](etdpd::EtDpdPhone& phone) {
         const etdpd::Knobs& knobs = phone.knobs;
         // Nothing on air of that RAT on the band asked, or a broken fetch: no signal.
-        if (!model || knobs.fetchFails || phone.tx.rat != rat || phone.tx.band != band) {
+        if (!model || knobs.fetchFails || phone.tx.rat != rat || phone.tx.band != band ||
+            phone.tx.carriers < carriers) {
             return;
+        }
+        if (phone.tx.carriers > carriers) {
+            const int side = phone.tx.sccUlKhz > phone.tx.ulKhz ? 1 : 0;
+            const double own = model->aclrDbc[side];
+            model->aclrDbc[side] = WithNeighbourCarrier(own, phone.tx);
+            model->semMarginDb += (model->aclrDbc[side] - own) / 2.0;
         }
         const double aclrSigma = Averaged(knobs.aclrNoiseDb, averageCount);
         const double evmSigma = Averaged(knobs.evmNoisePct, averageCount);
@@ -110,8 +128,10 @@ int VANTIX_LTE_ET_TUNING_V7_PreSetting_r(int handleId, const S_LTE_ET_TUNING_PRE
         setting->enable != 1) {
         return FailWith(handleId, "LTE presetting of no band, bandwidth or carrier count");
     }
-    etdpd::UpdatePhone(handleId,
-                       [&](etdpd::EtDpdPhone& phone) { phone.ltePresetBand = setting->band; });
+    etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
+        phone.ltePresetBand = setting->band;
+        phone.ltePresetCarriers = static_cast<std::uint8_t>(setting->cca == 1 ? 2 : 1);
+    });
     return 0;
 }
 
@@ -129,20 +149,26 @@ int VANTIX_LTE_ET_TUNING_V7_Initiate_r(int handleId, const S_LTE_ET_TUNING_SETUP
 
 int VANTIX_LTE_ET_TUNING_V7_FetchResult_r(int handleId, const S_LTE_ET_TUNING_SETUP* setup,
                                           S_LTE_ET_TUNING_RESULT* result) {
+    quorsim::ClearOutputs(result);
     if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
         return *early;
     }
     if (setup == nullptr || result == nullptr) {
         return kFailed;
     }
-    std::memset(result, 0, sizeof *result);
     std::optional<std::uint16_t> preset;
-    etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) { preset = phone.ltePresetBand; });
-    if (preset && *preset != setup->band) {
+    std::uint8_t presetCarriers = 1;
+    etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) {
+        preset = phone.ltePresetBand;
+        presetCarriers = phone.ltePresetCarriers;
+    });
+    // The set-up's carrier count (0 read as 1) must be the one the instrument was preset to.
+    const std::uint8_t carriers = setup->carriers == 0 ? 1 : setup->carriers;
+    if ((preset && (*preset != setup->band || presetCarriers != carriers)) || carriers > 2) {
         return kFailed;
     }
     const std::optional<TxStep> step =
-        MeasureTxStep(handleId, etdpd::EtRat::kLte, setup->band, setup->averageCount);
+        MeasureTxStep(handleId, etdpd::EtRat::kLte, setup->band, setup->averageCount, carriers);
     if (!step) {
         return kFailed;
     }
@@ -200,13 +226,13 @@ int VANTIX_NR_ET_Tuning_TxStepInitiate_r(int handleId, const S_NR_ET_TUNING_SETU
 // The NR step averages as many readings as the last presetting asked (one without).
 int VANTIX_NR_ET_Tuning_TxStepFetch_r(int handleId, const S_NR_ET_TUNING_SETUP* setup,
                                       S_NR_ET_TUNING_RESULT* result) {
+    quorsim::ClearOutputs(result);
     if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
         return *early;
     }
     if (setup == nullptr || result == nullptr) {
         return kFailed;
     }
-    std::memset(result, 0, sizeof *result);
     std::uint32_t average = 1;
     etdpd::UpdatePhone(handleId, [&](etdpd::EtDpdPhone& phone) { average = phone.nrStepAverage; });
     const std::optional<TxStep> step =
@@ -215,6 +241,7 @@ int VANTIX_NR_ET_Tuning_TxStepFetch_r(int handleId, const S_NR_ET_TUNING_SETUP* 
         return kFailed;
     }
     result->txPowerDbm = step->powerDbm;
+    result->measuredPowerDbm = step->powerDbm;
     std::copy(std::begin(step->aclrDbc), std::end(step->aclrDbc), std::begin(result->aclrDbc));
     result->evmPercent = step->evmPct;
     // Four segments a side: the left ones first, then the right ones, as the LTE block lists them.
@@ -226,6 +253,7 @@ int VANTIX_NR_ET_Tuning_TxStepFetch_r(int handleId, const S_NR_ET_TUNING_SETUP* 
 }
 
 int VANTIX_PSU_MeasureCurrent_r(int handleId, S_PSU_CURRENT_RECORD* record) {
+    quorsim::ClearOutputs(record);
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginInstrumentCall(__func__, handleId, "")) {
         return *early;

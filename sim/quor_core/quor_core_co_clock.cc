@@ -309,13 +309,23 @@ QUOR_RESULT QUOR_ERf_TxPusch_V5_r(int handleId, unsigned int timeoutMs,
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;
     }
-    if (request == nullptr || status == nullptr || request->enable != 1 || request->on != 1) {
+    // Two carriers: carrier 1 on the same band, sent as well.
+    const bool twoCarriers = request != nullptr && request->enable == 2;
+    if (request == nullptr || status == nullptr || (request->enable != 1 && !twoCarriers) ||
+        request->on != 1 ||
+        (twoCarriers &&
+         (request->secondCarrier.on != 1 || request->secondCarrier.band != request->band))) {
         return quorsim::kQuorInvalidArgument;
     }
     CoClockState::Instance().NoteBurst(handleId, bench.Rf().Truth(handleId));
     quorsim::etdpd::NoteTransmission(handleId, quorsim::etdpd::EtRat::kLte, request->band,
                                      request->txRoute, request->ulFrequency * 100u,
                                      request->resourceBlocks, request->powerX256 / 256.0);
+    if (twoCarriers) {
+        quorsim::etdpd::NoteSecondCarrier(handleId, request->secondCarrier.ulFrequency * 100u,
+                                          request->secondCarrier.resourceBlocks,
+                                          request->secondCarrier.powerX256 / 256.0);
+    }
     quorsim::StartLteTpcPusch(bench, handleId, *request);
     return quorsim::kQuorOk;
 }

@@ -9,6 +9,7 @@
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/etdpd/pa_cw_store.h"
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -325,6 +326,11 @@ QUOR_RESULT QUOR_MMRf_GetEt_V9_r(int handleId, unsigned int timeoutMs, const Mmr
 QUOR_RESULT QUOR_MMRf_EnGetPaBiasCw_V9_r(int handleId, unsigned int timeoutMs,
                                          const PaCwGetReq* request, const PaCwBlank* blanks,
                                          PaCwGetCnfHeader* header, PaCwGetCnfEntry* entries) {
+    // The answer is the record's whole table, whatever the request asks.
+    quorsim::ClearOutputs(header);
+    if (entries != nullptr) {
+        std::memset(entries, 0, sizeof *entries * kPaCwGetBlanks);
+    }
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
         fields += quorsim::Format(" rat=%u blanks=%u", request->rat, request->blankCount);
@@ -336,9 +342,6 @@ QUOR_RESULT QUOR_MMRf_EnGetPaBiasCw_V9_r(int handleId, unsigned int timeoutMs,
     if (request == nullptr || blanks == nullptr || header == nullptr || entries == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    *header = PaCwGetCnfHeader{};
-    std::memset(entries, 0,
-                sizeof *entries * std::min<std::size_t>(request->blankCount, kPaCwGetBlanks));
     return etdpd::ReadPaCodeWords(handleId, *request, blanks, entries);
 }
 

@@ -5,6 +5,7 @@
 
 #include "bench/etdpd/fr2_self_cal.h"
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/fr2_chamber.h"
 #include "platform/sibling_exports.h"
@@ -21,6 +22,10 @@ namespace {
 template <typename Entry, typename Fill>
 QUOR_RESULT AnswerTable(const char* function, int handleId, unsigned int timeoutMs,
                         std::uint16_t* count, Entry* entries, Fill fill) {
+    quorsim::ClearOutputs(count);
+    if (entries != nullptr) {
+        std::memset(entries, 0, sizeof *entries * kFr2Entries);
+    }
     if (auto early = quorsim::BeginReadyCommand(function, handleId,
                                                 quorsim::Format("timeout=%u", timeoutMs))) {
         return *early;
@@ -28,8 +33,6 @@ QUOR_RESULT AnswerTable(const char* function, int handleId, unsigned int timeout
     if (count == nullptr || entries == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    *count = 0;
-    std::memset(entries, 0, sizeof *entries * kFr2Entries);
     fill(handleId, count, entries);
     return quorsim::kQuorOk;
 }
@@ -92,16 +95,16 @@ QUOR_RESULT QUOR_NRf_StartFR2SelfCal(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_NRf_GetFR2SelfCalDebugInfo(int handleId, unsigned int timeoutMs,
                                             std::uint16_t* count, Fr2DebugMessage* messages,
                                             std::uint16_t capacity) {
+    quorsim::ClearOutputs(count);
+    if (messages != nullptr) {
+        std::memset(messages, 0, sizeof *messages * capacity);
+    }
     if (auto early = quorsim::BeginReadyCommand(
             __func__, handleId, quorsim::Format("timeout=%u capacity=%u", timeoutMs, capacity))) {
         return *early;
     }
     if (count == nullptr || (messages == nullptr && capacity != 0)) {
         return quorsim::kQuorInvalidArgument;
-    }
-    *count = 0;
-    if (messages != nullptr) {
-        std::memset(messages, 0, sizeof *messages * capacity);
     }
     etdpd::Fr2DebugMessages(handleId, count, messages, capacity);
     return quorsim::kQuorOk;
@@ -116,8 +119,9 @@ QUOR_RESULT QUOR_NRf_GetFR2SelfCalData(int handleId, unsigned int timeoutMs,
                                        const Fr2SelfCalDataReq* request,
                                        Fr2SelfCalPlacedList* confirm, std::uint8_t* data,
                                        std::uint32_t capacity) {
-    if (confirm != nullptr) {
-        std::memset(confirm, 0, sizeof *confirm);
+    quorsim::ClearOutputs(confirm);
+    if (data != nullptr) {
+        std::memset(data, 0, capacity);
     }
     std::string fields = quorsim::Format("timeout=%u capacity=%u", timeoutMs, capacity);
     if (request != nullptr) {

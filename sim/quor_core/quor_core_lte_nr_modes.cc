@@ -199,6 +199,7 @@ QUOR_RESULT QUOR_NRf_TestStop_V7_r(int handleId, unsigned int timeoutMs) {
         quorsim::CoClockState::Instance().NoteStop(handleId,
                                                    quorsim::Bench::Instance().Rf().Truth(handleId));
         StopNrNsftTest(handleId);
+        quorsim::etdpd::NoteTestStop(handleId, quorsim::etdpd::EtRat::kNr);
     }
     return result;
 }

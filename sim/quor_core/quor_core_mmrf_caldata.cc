@@ -5,8 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "bench/model/bench.h"
+#include "bench/etdpd/apt_supply.h"
 #include "bench/mmrf/mmrf_caldata_store.h"
+#include "bench/model/bench.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -76,6 +77,10 @@ QUOR_RESULT QUOR_MMRf_EN_SET_TRX_RF_TUNNING_DATA_r(int handleId, unsigned int ti
         MmrfCalDataStore::Instance().SetTuning(handleId, static_cast<int>(request->rat),
                                                request->trxType, request->entries[i].calIndex,
                                                request->entries[i].record);
+        if (request->trxType == 0) {  // the supply the index's PA runs from now on
+            quorsim::etdpd::NoteTxTuningData(handleId, request->rat, request->entries[i].calIndex,
+                                             request->entries[i].record);
+        }
     }
     return quorsim::kQuorOk;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "bench/etdpd/etdpd_state.h"
 #include "bench/mmrf/mmrf_route_state.h"
 #include "bench/model/bench.h"
 #include "bench/model/cleared_outputs.h"
@@ -275,6 +276,7 @@ QUOR_RESULT QUOR_ERf_StopTestMode_r(int handleId, unsigned int timeoutMs) {
     // A PA heater transmission stops with the test mode.
     quorsim::CoClockState::Instance().NoteStop(handleId, bench.Rf().Truth(handleId));
     quorsim::StopLteTpcPusch(handleId);
+    quorsim::etdpd::NoteTestStop(handleId, quorsim::etdpd::EtRat::kLte);
     return quorsim::kQuorOk;
 }
 

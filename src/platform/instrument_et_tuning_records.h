@@ -71,12 +71,14 @@ struct S_NR_ET_TUNING_SETUP {
 };
 
 // The NR Tx step result: power dBm, EVM %, ACLR dBc (the LTE order) and the worst emission
-// per SEM segment on each side (dBm).
+// per SEM segment on each side (dBm). The power stands twice: some readers take it at 0, others
+// as the first value of the block at 344.
 struct S_NR_ET_TUNING_RESULT {
     double txPowerDbm;
     std::uint8_t reserved0[256];
     double evmPercent;
-    std::uint8_t reserved1[80];
+    std::uint8_t reserved1[72];
+    double measuredPowerDbm;
     double aclrDbc[kEtTuningAclrValues];
     std::uint8_t reserved2[8];
     double semLeftDbm[4];
@@ -132,6 +134,7 @@ static_assert(offsetof(S_NR_ET_TUNING_SETUP, rbLength) == 0x28, "NR RB length at
 static_assert(offsetof(S_NR_ET_TUNING_SETUP, slotFormat) == 0x30, "NR slot format at 48");
 static_assert(sizeof(S_NR_ET_TUNING_RESULT) == 552, "the NR Tx step result is 552 bytes");
 static_assert(offsetof(S_NR_ET_TUNING_RESULT, evmPercent) == 0x108, "NR EVM at 0x108");
+static_assert(offsetof(S_NR_ET_TUNING_RESULT, measuredPowerDbm) == 344, "NR power also at 344");
 static_assert(offsetof(S_NR_ET_TUNING_RESULT, aclrDbc) == 0x160, "NR ACLR at 0x160");
 static_assert(offsetof(S_NR_ET_TUNING_RESULT, semLeftDbm) == 0x198, "NR SEM left at 0x198");
 static_assert(offsetof(S_NR_ET_TUNING_RESULT, semRightDbm) == 0x1b8, "NR SEM right at 0x1b8");

@@ -135,8 +135,27 @@ static_assert(offsetof(ErfTxPuschV2Req, on) == 22, "on at 22");
 static_assert(offsetof(ErfTxPuschV2Req, txRoute) == 32, "route at 32");
 
 // The LTE PUSCH transmission of generations 4 to 7 (84 bytes), all other bytes zero.
+// Carrier 1 of a two-carrier request: the fields of carrier 0 (offsets 6 to 31), 26 bytes on.
+struct ErfTxPuschV5Carrier {
+    std::uint8_t band;
+    std::uint8_t duplex[3];
+    std::uint16_t ulFrequency;   // MHz x 10
+    std::uint16_t carrierIndex;  // 1
+    std::uint8_t bandwidth;
+    std::uint8_t rbOffset;
+    std::uint8_t resourceBlocks;
+    std::uint8_t modulation;
+    std::int16_t powerX256;
+    std::uint8_t reserved0[2];
+    std::uint8_t on;  // 1
+    std::uint8_t reserved1;
+    std::uint16_t txRoute;
+    std::uint8_t reserved2[6];
+};
+static_assert(sizeof(ErfTxPuschV5Carrier) == 26, "a PUSCH carrier entry is 26 bytes");
+
 struct ErfTxPuschV5Req {
-    std::uint8_t enable;  // 1
+    std::uint8_t enable;  // the carrier count: 1, or 2 with carrier 1 at 32
     std::uint8_t reserved0;
     std::uint16_t afcDac;
     std::uint8_t reserved1[2];
@@ -154,9 +173,12 @@ struct ErfTxPuschV5Req {
     std::uint8_t on;  // 1
     std::uint8_t reserved7;
     std::uint16_t txRoute;
-    std::uint8_t reserved8[58];
+    std::uint8_t reserved8[6];
+    ErfTxPuschV5Carrier secondCarrier;
+    std::uint8_t reserved9[26];
 };
 static_assert(sizeof(ErfTxPuschV5Req) == 84, "the LTE PUSCH request is 84 bytes");
+static_assert(offsetof(ErfTxPuschV5Req, secondCarrier) == 32, "carrier 1 at 32");
 static_assert(offsetof(ErfTxPuschV5Req, band) == 6, "band at 6");
 static_assert(offsetof(ErfTxPuschV5Req, ulFrequency) == 10, "frequency at 10");
 static_assert(offsetof(ErfTxPuschV5Req, bandwidth) == 14, "bandwidth at 14");

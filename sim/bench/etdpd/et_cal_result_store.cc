@@ -17,7 +17,7 @@ void Drive(HeldRoute& held, const q::EtCalResultBwInfo& entry, const std::uint8_
     q::EtCalResultHead head;
     std::memcpy(&head, firstBlock, sizeof head);
     for (int u = 0; u < kLuts; ++u) {
-        held.vpa[u] = entry.vpaMax[u] / 10.0;
+        held.HoldEtVpa(u, entry.vpaMax[u] / 10.0);
         for (int s = 0; s < kSubBands; ++s) {
             held.gc[s][u] = head.gainComp[s][u];
             for (int c = 0; c < kRbCases; ++c) {

@@ -64,7 +64,7 @@ void Apply(EtDpdPhone& phone, const TuningStart& start, int entry, int routeInde
     const RouteTruth& truth = phone.truth.routes[static_cast<std::size_t>(routeIndex)];
     HeldRoute& held = phone.held[static_cast<std::size_t>(routeIndex)];
     for (int u = 0; u < kLuts; ++u) {
-        held.vpa[u] = block.vpaMax[u] / 10.0;
+        held.HoldEtVpa(u, block.vpaMax[u] / 10.0);
         for (int s = 0; s < kSubBands; ++s) {
             for (int c = 0; c < kRbCases; ++c) {
                 held.delay[s][u][c] = block.groupDelay[s][u][c];

@@ -283,7 +283,9 @@ bool HoldGc(int handle, EtRat rat, std::uint16_t compRoute, int subBand, int lut
 
 bool HoldVpa(int handle, EtRat rat, std::uint16_t compRoute, double vpa) {
     return ChangeRoute(handle, rat, compRoute, [&](HeldRoute& held) {
-        std::fill(std::begin(held.vpa), std::end(held.vpa), vpa);
+        for (int lut = 0; lut < kLuts; ++lut) {
+            held.HoldEtVpa(lut, vpa);
+        }
         return true;
     });
 }
@@ -391,6 +393,23 @@ void NoteTransmission(int handle, EtRat rat, std::uint16_t band, std::uint16_t r
                       std::uint32_t ulKhz, std::uint16_t rbs, double powerDbm) {
     UpdatePhone(handle, [&](EtDpdPhone& phone) {
         phone.tx = Transmission{true, rat, band, route, ulKhz, rbs, powerDbm};
+    });
+}
+
+void NoteTestStop(int handle, EtRat rat) {
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        if (phone.tx.rat == rat) {
+            phone.tx = Transmission{};
+        }
+    });
+}
+
+void NoteSecondCarrier(int handle, std::uint32_t ulKhz, std::uint16_t rbs, double powerDbm) {
+    UpdatePhone(handle, [&](EtDpdPhone& phone) {
+        phone.tx.carriers = 2;
+        phone.tx.sccUlKhz = ulKhz;
+        phone.tx.sccRbs = rbs;
+        phone.tx.sccPowerDbm = powerDbm;
     });
 }
 

@@ -71,6 +71,7 @@ struct EtDpdPhone {
     std::uint32_t nrStepAverage = 1;
     // The band the instrument's LTE ET tuning was last preset to (none: any band).
     std::optional<std::uint16_t> ltePresetBand;
+    std::uint8_t ltePresetCarriers = 1;  // 2 once preset for a two-carrier case
     // The PA code words written to NVRAM, per (RAT, route number, sub-band, LUT).
     std::map<std::tuple<EtRat, std::uint16_t, int, int>, PaWords> paCwNvram;
     // The FR2 self-calibration: its truth, the profile data written per entry, the items' data
@@ -130,6 +131,10 @@ namespace etdpd {
 // The phone's PUSCH of that RAT from now on (UL frequency in kHz, power in dBm).
 void NoteTransmission(int handle, EtRat rat, std::uint16_t band, std::uint16_t route,
                       std::uint32_t ulKhz, std::uint16_t rbs, double powerDbm);
+// Carrier 1 of the LTE PUSCH just noted, on its band and route.
+void NoteSecondCarrier(int handle, std::uint32_t ulKhz, std::uint16_t rbs, double powerDbm);
+// The RAT's test mode stopped: a PUSCH of that RAT is off the air.
+void NoteTestStop(int handle, EtRat rat);
 
 }  // namespace etdpd
 }  // namespace quorsim

@@ -63,6 +63,25 @@ int RbCaseOf(const RouteTruth& truth, std::uint16_t rbs) {
     return 0;
 }
 
+void HeldRoute::HoldEtVpa(int lut, double volts) {
+    vpa[lut] = volts;
+    apt.reset();
+}
+
+int GearOf(const AptSupply& apt, double powerDbm) {
+    int best = 0;
+    for (int g = 1; g < std::min(apt.gears, kAptGears); ++g) {
+        if (std::fabs(apt.prfDbm[g] - powerDbm) < std::fabs(apt.prfDbm[best] - powerDbm)) {
+            best = g;
+        }
+    }
+    return best;
+}
+
+double SupplyVpa(const HeldRoute& held, double powerDbm) {
+    return held.apt ? held.apt->vpaV[GearOf(*held.apt, powerDbm)] : held.vpa[LutOf(powerDbm)];
+}
+
 void HeldRoute::HoldCodeWord(std::uint32_t codeWord) {
     biasCodeWord = codeWord;
     for (auto& written : blankWritten) {
@@ -97,17 +116,29 @@ const BiasCandidate* BiasAt(const RouteTruth& truth, const HeldRoute& held, int 
     return nullptr;
 }
 
+double PaPowerDbm(const Transmission& tx) {
+    if (tx.carriers < 2) {
+        return tx.powerDbm;
+    }
+    return 10.0 *
+           std::log10(std::pow(10.0, tx.powerDbm / 10.0) + std::pow(10.0, tx.sccPowerDbm / 10.0));
+}
+
+// Two carriers drive the PA at their sum: its LUT, supply need and current follow the sum;
+// the power reading is carrier 0's.
 Readings EvaluateRoute(const RouteTruth& truth, const HeldRoute& held, const Transmission& tx) {
+    const double paDbm = PaPowerDbm(tx);
     const int s = SubBandOf(truth, tx.ulKhz);
-    const int l = LutOf(tx.powerDbm);
+    const int l = LutOf(paDbm);
     const int c = RbCaseOf(truth, tx.rbs);
     const int delayStar = truth.delayBase + truth.delayPerLut * l + truth.delayPerSubBand * s +
                           truth.delayPerCase * c;
     const int gcStar = truth.gcBase + truth.gcPerLut * l + truth.gcPerSubBand * s;
     const BiasCandidate* bias = BiasAt(truth, held, s, l);
-    const double vreq = truth.vreqBase + truth.vreqPerLut * l +
-                        truth.vreqPerDb * (tx.powerDbm - 20.0) - (bias ? bias->reliefV : 0.0);
-    const double margin = truth.alphaDbPerV * (held.vpa[l] - vreq) + truth.m0Db;
+    const double vreq = truth.vreqBase + truth.vreqPerLut * l + truth.vreqPerDb * (paDbm - 20.0) -
+                        (bias ? bias->reliefV : 0.0);
+    const double vpa = SupplyVpa(held, paDbm);
+    const double margin = truth.alphaDbPerV * (vpa - vreq) + truth.m0Db;
     const double clip = std::max(0.0, -margin);
     const double dd = held.delay[s][l][c] - delayStar;
     const double dg = held.gc[s][l] - gcStar;
@@ -126,8 +157,8 @@ Readings EvaluateRoute(const RouteTruth& truth, const HeldRoute& held, const Tra
     r.aclrDbc[5] = eutra + 0.5 - 8.0;
     r.evmPct =
         truth.evmFloorPct + truth.evmPerGcAbove * std::max(0.0, dg) + truth.clipEvmPerDb * clip;
-    const double pMw = std::pow(10.0, tx.powerDbm / 10.0);
-    r.currentA = (bias ? bias->i0mA : truth.defaultI0mA) / 1000.0 + truth.gammaAPerV * held.vpa[l] +
+    const double pMw = std::pow(10.0, paDbm / 10.0);
+    r.currentA = (bias ? bias->i0mA : truth.defaultI0mA) / 1000.0 + truth.gammaAPerV * vpa +
                  truth.deltaAPerMw * pMw;
     r.semMarginDb = truth.semMarginDb + (eutra - truth.aclrFloorDbc) / 2.0;
     return r;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 #include "quorsim/etdpd.h"
 
@@ -13,10 +14,21 @@ namespace etdpd {
 
 using PaWords = std::array<std::uint16_t, kPaRegisters>;
 
+// The APT supply a route runs once the phone holds Tx tuning data for it: gear g of `gears` is
+// the gear of the output power prfDbm[g] and feeds the PA vpaV[g].
+struct AptSupply {
+    int gears = 0;
+    double prfDbm[kAptGears] = {};
+    double vpaV[kAptGears] = {};
+};
+
 struct HeldRoute {
     int delay[kSubBands][kLuts][kRbCases] = {};
     int gc[kSubBands][kLuts] = {};
     double vpa[kLuts] = {};  // the supply of each ET LUT
+    // Set by the Tx tuning data: the route runs its gears' supplies instead of the ET LUTs'
+    // until an ET supply is set again.
+    std::optional<AptSupply> apt;
     std::uint32_t biasCodeWord = kDefaultBiasCodeWord;
     int etm = 0;
     // The PA registers' words a PA-blank write set per (sub-band, LUT), in force over the
@@ -26,6 +38,8 @@ struct HeldRoute {
 
     // A route-wide PA-bias setting: every sub-band and LUT runs this code word.
     void HoldCodeWord(std::uint32_t codeWord);
+    // An ET supply of a LUT: the route leaves APT.
+    void HoldEtVpa(int lut, double volts);
 };
 
 // The words the PA's registers hold at (s, l): a PA-blank write's, else the route's code word
@@ -41,6 +55,12 @@ HeldRoute InitialHeld(const RouteTruth& truth);
 int SubBandOf(const RouteTruth& truth, std::uint32_t ulKhz);
 // LUT 0 at 20 dBm and above, LUT 1 below.
 int LutOf(double powerDbm);
+// The APT gear whose Prf is nearest the power (the lower gear on a tie).
+int GearOf(const AptSupply& apt, double powerDbm);
+// The supply the PA runs at that output power: its APT gear's, else its ET LUT's.
+double SupplyVpa(const HeldRoute& held, double powerDbm);
+// The power the PA puts out: the sum of the carriers'.
+double PaPowerDbm(const Transmission& tx);
 // The RB case whose RB count the transmission uses; 0 when none does.
 int RbCaseOf(const RouteTruth& truth, std::uint16_t rbs);
 // -1 when the route has no such sub-band frequency.

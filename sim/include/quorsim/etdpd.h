@@ -13,8 +13,9 @@
 //   EVM (%) = evmFloor + evmPerGcAbove max(0, GC - GC*) + clipEvmPerDb max(0, -M)
 //   current (A) = I0(b) + gamma VPA + delta P_lin(mW)
 //   SEM margins (dB) = semMargin + (E-UTRA - aclrFloor) / 2, failing when one is above 0
-// with s the sub-band nearest the transmission's UL frequency, l the LUT (0 at 20 dBm and
-// above, else 1), c the RB case whose RB count the transmission uses (0 when none matches),
+// with P the PA's output (on a two-carrier LTE PUSCH the sum of both carriers), VPA the
+// supply the PA runs at P (below), s the sub-band nearest the transmission's UL frequency (of
+// carrier 0), l the LUT of P (0 at 20 dBm and above, else 1), c the RB case whose RB count the transmission uses (0 when none matches),
 // d the delay held for (s, l, c), GC the code held for (s, l), b the PA-bias candidate whose
 // code word the route holds (none: I0 = defaultI0mA, relief 0) and e the ETM candidate held.
 //
@@ -23,6 +24,14 @@
 // of its routes, TxPusch (V5) the transmission, and the staged tuning starts (below) the
 // supply, the delays and their candidate: ETM, PA bias or GC. HoldGc, HoldVpa and HoldEtm set
 // the same state without a command, for tests of the model alone.
+//
+// The supply: the ET LUT's VPA, until the library writes Tx tuning data
+// (EN_SET_TRX_RF_TUNNING_DATA, a Tx record) for a calibration index that is one of the phone's
+// routes of the request's RAT (0 LTE, 1 NR) on the record's band, with 1 to kAptGears gears
+// (its PA section number). The route then runs APT: at output P the gear whose Prf (prf / 32
+// dBm) is nearest P, the lower gear on a tie, and that gear's DC-DC level / 10 V. Any ET supply
+// set again (a tuning start, the ET calibration-result store, HoldVpa) ends APT. A record the
+// phone cannot run is kept all the same and changes nothing.
 //
 // A tuning start (StartEtmBiasTuning, StartEtPaBiasTuning, StartEtGcTuning) names its
 // bandwidth entries by (band, route); the first block record of an entry drives the route:
@@ -57,6 +66,7 @@ inline constexpr int kBiasCandidates = 6;
 inline constexpr int kEtmCandidates = 3;
 inline constexpr std::uint32_t kDefaultBiasCodeWord = 0x20;
 inline constexpr int kPaRegisters = 5;  // the PA registers per ET LUT
+inline constexpr int kAptGears = 10;    // the gears of an APT tuning record
 
 // A route is known by its RAT and its number: LTE route 1 and NR route 1 are two PAs.
 enum class EtRat : std::uint8_t { kLte = 0, kNr = 1 };
@@ -150,7 +160,8 @@ struct Knobs {
     bool fr2DpdReadFails = false;     // Fr2DpdReadFails 0/1: the FR2 DPD read's status 0
 };
 
-// The transmission the phone holds.
+// The transmission the phone holds: carrier 0 and, on an LTE two-carrier PUSCH, carrier 1 on
+// the same band and route.
 struct Transmission {
     bool on = false;
     EtRat rat = EtRat::kLte;
@@ -159,6 +170,10 @@ struct Transmission {
     std::uint32_t ulKhz = 0;
     std::uint16_t rbs = 0;
     double powerDbm = 0.0;
+    std::uint8_t carriers = 1;
+    std::uint32_t sccUlKhz = 0;
+    std::uint16_t sccRbs = 0;
+    double sccPowerDbm = 0.0;
 };
 
 // What one model evaluation gives (no noise).

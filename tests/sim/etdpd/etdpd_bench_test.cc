@@ -183,27 +183,63 @@ TEST_F(EtDpdBenchTest, PowerSupplyReadsTheModelsCurrent) {
     EXPECT_GT(spread, 0.002) << "the readings are noisy";
 }
 
-// ACLR noise narrows with the averaging the fetch asks for.
+// ACLR and EVM noise narrow with the averaging the fetch asks for, each by its own knob.
 TEST_F(EtDpdBenchTest, AclrNoiseAveragesDown) {
     const RouteTruth route = etdpd::Truth(1).routes[0];
     Transmit(1, route, 0, 1, 2);
     etdpd::Knobs knobs;
     knobs.aclrNoiseDb = 1.0;
+    knobs.evmNoisePct = 0.4;
     etdpd::SetKnobs(1, knobs);
-    const auto spreadOf = [&](std::uint32_t average) {
+    const auto aclr = [](const S_LTE_ET_TUNING_RESULT& r) { return r.aclrDbc[0]; };
+    const auto evm = [](const S_LTE_ET_TUNING_RESULT& r) { return r.evmPercent; };
+    const auto spreadOf = [&](std::uint32_t average,
+                              double (*reading)(const S_LTE_ET_TUNING_RESULT&)) {
         double sum = 0.0;
         double squares = 0.0;
         for (int k = 0; k < 200; ++k) {
             S_LTE_ET_TUNING_RESULT result{};
             EXPECT_EQ(Fetch(1, route, &result, average), 0);
-            sum += result.aclrDbc[0];
-            squares += result.aclrDbc[0] * result.aclrDbc[0];
+            sum += reading(result);
+            squares += reading(result) * reading(result);
         }
         const double mean = sum / 200;
-        return std::sqrt(squares / 200 - mean * mean);
+        return std::sqrt(std::max(0.0, squares / 200 - mean * mean));
     };
-    EXPECT_NEAR(spreadOf(1), 1.0, 0.2);
-    EXPECT_NEAR(spreadOf(100), 0.1, 0.03);
+    EXPECT_NEAR(spreadOf(1, aclr), 1.0, 0.2);
+    EXPECT_NEAR(spreadOf(100, aclr), 0.1, 0.03);
+    EXPECT_NEAR(spreadOf(1, evm), 0.4, 0.08);
+    EXPECT_NEAR(spreadOf(100, evm), 0.04, 0.012);
+
+    knobs.evmNoisePct = 0.0;
+    etdpd::SetKnobs(1, knobs);
+    EXPECT_LT(spreadOf(1, evm), 1e-6) << "EVM noise is its own knob";
+}
+
+// Stopping a RAT's test mode takes its PUSCH off the air: the fetch finds nothing and the
+// supply has nothing to measure; stopping the other RAT's leaves it on.
+TEST_F(EtDpdBenchTest, TheTestStopTakesThePuschOffTheAir) {
+    for (const RouteTruth& route : etdpd::Truth(1).routes) {
+        SCOPED_TRACE(route.compRoute);
+        const bool nr = route.rat == etdpd::EtRat::kNr;
+        const auto stop = [](int handle, bool nrMode) {
+            return nrMode ? platform::QUOR_NRf_TestStop_V7_r(handle, 5000)
+                          : platform::QUOR_ERf_StopTestMode_r(handle, 5000);
+        };
+        const auto fetch = [&] {
+            S_LTE_ET_TUNING_RESULT lte{};
+            S_NR_ET_TUNING_RESULT nrResult{};
+            return nr ? FetchNr(1, route, &nrResult) : Fetch(1, route, &lte);
+        };
+        Transmit(1, route, 0, 0, 0);
+        ASSERT_EQ(stop(1, !nr), 0);
+        EXPECT_EQ(fetch(), 0) << "still on air";
+        EXPECT_NEAR(CurrentA(1), TrueCurrentA(route, route.vpaDefault, 23.0), 1e-9);
+        ASSERT_EQ(stop(1, nr), 0);
+        EXPECT_EQ(fetch(), -1);
+        S_PSU_CURRENT_RECORD current{};
+        EXPECT_NE(platform::VANTIX_PSU_MeasureCurrent_r(1, &current), 0);
+    }
 }
 
 // Every knob makes its own call fail the way the device would, and the call without it

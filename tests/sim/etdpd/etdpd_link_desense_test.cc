@@ -415,10 +415,15 @@ TEST_F(EtDpdLinkDesenseTest, TheLtePresettingTunesTheInstrumentToItsBand) {
     }
     EXPECT_NE(platform::VANTIX_LTE_ET_TUNING_V7_PreSetting_r(1, nullptr), 0);
 
-    // A two-carrier case at 20 MHz on band 3 reads the phone again, across the same cable.
+    // A two-carrier case at 20 MHz on band 3 measures two carriers: a single-carrier set-up
+    // finds nothing, nor does a two-carrier one while one carrier is on air; two carriers read
+    // across the same cable (carrier 0's power).
     ASSERT_EQ(preset({3, 0, 0, 0, 5, 0, 0, 0, 1, 1, 0, 0}), 0);
-    ASSERT_EQ(Fetch(1, route, &result), 0);
-    EXPECT_NEAR(result.txPowerDbm, 23.0 + link, 1e-9);
+    EXPECT_EQ(Fetch(1, route, &result, 1, 1), -1);
+    EXPECT_EQ(Fetch(1, route, &result, 1, 2), -1);
+    ASSERT_EQ(TransmitTwoCarriers(1, route, 2, 20.0, 20000, 20.0), 0);
+    ASSERT_EQ(Fetch(1, route, &result, 1, 2), 0);
+    EXPECT_NEAR(result.txPowerDbm, 20.0 + link, 1e-9);
 
     quorsim::FailureSpec failure;
     failure.function = "VANTIX_LTE_ET_TUNING_V7_PreSetting_r";

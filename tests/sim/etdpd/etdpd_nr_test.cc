@@ -27,17 +27,8 @@ class EtDpdNrTest : public EtDpdBenchTest {
 
     // The route at its optimum: d* and GC* at (s, l, c), its best ETM, ample supply.
     static void HoldOptimum(int handle, const RouteTruth& route, int s, int l, int c) {
-        int best = 0;
-        for (int e = 1; e < etdpd::kEtmCandidates; ++e) {
-            best = route.etmPenaltyDb[e] < route.etmPenaltyDb[best] ? e : best;
-        }
-        ASSERT_TRUE(etdpd::HoldEtm(handle, route.rat, route.compRoute, best));
         ASSERT_TRUE(etdpd::HoldVpa(handle, route.rat, route.compRoute, 6.0));
-        ASSERT_TRUE(etdpd::HoldGc(handle, route.rat, route.compRoute, s, l,
-                                  route.gcBase + route.gcPerLut * l + route.gcPerSubBand * s));
-        const int dStar = route.delayBase + route.delayPerLut * l + route.delayPerSubBand * s +
-                          route.delayPerCase * c;
-        ASSERT_EQ(SetDelay(handle, route, s, l, c, dStar), 1);
+        HoldBestDelayGcEtm(handle, route, s, l, c);
     }
 
     static double DoubleAt(const S_NR_ET_TUNING_RESULT& result, std::size_t offset) {
@@ -194,6 +185,7 @@ TEST_F(EtDpdNrTest, ThePresettingsAverageNarrowsTheNoiseInBothForms) {
         for (int k = 0; k < kReads; ++k) {
             S_NR_ET_TUNING_RESULT result{};
             EXPECT_EQ(FetchNr(0, nr_, &result), 0);
+            EXPECT_EQ(result.measuredPowerDbm, result.txPowerDbm) << "one noisy reading, twice";
             sum += result.aclrDbc[0];
             squares += result.aclrDbc[0] * result.aclrDbc[0];
         }
@@ -264,6 +256,8 @@ TEST_F(EtDpdNrTest, TheNrStepSeesTheNrLinksLoss) {
     S_NR_ET_TUNING_RESULT result{};
     ASSERT_EQ(FetchNr(0, nr_, &result), 0);
     EXPECT_NEAR(result.txPowerDbm, 10.0 + kConfiguredDb - kTrueDb, 1e-9);
+    // The readers that take the power as the first value of the block at byte 344 read the same.
+    EXPECT_NEAR(DoubleAt(result, 344), 10.0 + kConfiguredDb - kTrueDb, 1e-9);
     EXPECT_NEAR(result.semLeftDbm[0], 10.0 + kConfiguredDb - kTrueDb - 53.0 + nr_.semMarginDb,
                 1e-9);
     EXPECT_NEAR(result.aclrDbc[0], nr_.aclrFloorDbc, 1e-9);

@@ -88,26 +88,7 @@ class EtDpdPaCwTest : public EtDpdBenchTest {
     // The route at d* and GC* of (kSubBand, lut, kRbCase), its best ETM, transmitting there.
     static void AtOptimum(int handle, const RouteTruth& route, int lut) {
         Transmit(handle, route, kSubBand, lut, kRbCase);
-        const int dStar = route.delayBase + route.delayPerLut * lut +
-                          route.delayPerSubBand * kSubBand + route.delayPerCase * kRbCase;
-        ASSERT_EQ(SetDelay(handle, route, kSubBand, lut, kRbCase, dStar), 1);
-        ASSERT_TRUE(
-            etdpd::HoldGc(handle, route.rat, route.compRoute, kSubBand, lut,
-                          route.gcBase + route.gcPerLut * lut + route.gcPerSubBand * kSubBand));
-        int best = 0;
-        for (int e = 1; e < etdpd::kEtmCandidates; ++e) {
-            best = route.etmPenaltyDb[e] < route.etmPenaltyDb[best] ? e : best;
-        }
-        ASSERT_TRUE(etdpd::HoldEtm(handle, route.rat, route.compRoute, best));
-    }
-
-    static const BiasCandidate* DefaultCandidate(const RouteTruth& route) {
-        for (const BiasCandidate& candidate : route.bias) {
-            if (candidate.codeWord == etdpd::kDefaultBiasCodeWord) {
-                return &candidate;
-            }
-        }
-        return nullptr;
+        HoldBestDelayGcEtm(handle, route, kSubBand, lut, kRbCase);
     }
 };
 
@@ -116,23 +97,11 @@ class EtDpdPaCwTest : public EtDpdBenchTest {
 // LTE Tx behind a lossy cable the library compensates only in part (the power reading shows it,
 // the verdicts do not move).
 TEST_F(EtDpdPaCwTest, CandidateSweepThroughTheCodeWordsFindsTheTruth) {
-    constexpr int kBand3Index = 2;
-    constexpr int kTxPort = 3;
     constexpr double kTrueDb = 2.5;
     constexpr double kConfiguredDb = 1.0;
     for (int handle : {0, 1}) {
         if (handle == 1) {
-            etdpd::Knobs knobs;
-            knobs.currentNoiseMa = 2.0;
-            knobs.aclrNoiseDb = 0.02;
-            etdpd::SetKnobs(handle, knobs);
-            quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, kBand3Index, 0, 1);
-            quorsim::ports::SetPort(quorsim::SimRat::kLte, kBand3Index, 1, 0, kTxPort);
-            quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kBand3Index, 0,
-                                        quorsim::ports::kEveryCarkit, {{17000, kConfiguredDb}});
-            quorsim::rf::SetTrueLoss(handle, kTxPort, 0, {{17000, kTrueDb}});
-            ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(handle, 0, kTxPort), 0);
-            ASSERT_EQ(platform::VANTIX_LTE_ConfigCableLoss_V2_r(handle, kBand3Index, 0, 0, 1), 0);
+            NoisyBehindLossyCable(handle, 0.02, 2.0, kTrueDb, kConfiguredDb);
         }
         const int reads = handle == 1 ? 100 : 1;
         for (const RouteTruth& route : etdpd::Truth(handle).routes) {
