@@ -23,6 +23,8 @@
 #include "items/base/lte/lte_partial_band_handle_class.h"
 #include "items/base/lte/lte_utility_class.h"
 #include "nsft/lte/lte_nsft_cfg_compatibility_agent.h"
+#include "nsft/lte/lte_nsft_segment_merge.h"
+#include "nsft/lte/lte_nsft_step_retry.h"
 #include "nsft/lte/lte_nsft_test_case.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
 
@@ -133,6 +135,37 @@ class CLteNsftDelegator {
     void SplitAndPushBackTestCase(const LteNsftTestCase& record,
                                   std::vector<LteNsftTestCase>& list);
     void PrintTestCaseList(const std::vector<LteNsftTestCase>& list) const;
+    void MergeSegmentedTestCase(const std::vector<LteNsftTestCase>& segmented,
+                                std::vector<LteNsftTestCase>& merged) const {
+        QUORCalibrationLibrary::MergeSegmentedTestCase(m_handleId, segmented, merged);
+    }
+    void RecountRxReportStepIndex(std::vector<LteNsftRxRouteReport>& reports) const {
+        QUORCalibrationLibrary::RecountRxReportStepIndex(m_handleId, reports);
+    }
+
+    // ---- failed steps and retry (lte_nsft_step_retry.h) ----
+    uint32_t GetFailedTxStep(const LteNsftTestCase& testCase,
+                             std::vector<LteNsftFailRoute>& routes) const {
+        return QUORCalibrationLibrary::GetFailedTxStep(m_handleId, testCase, routes);
+    }
+    uint32_t GetFailedRxStep(const LteNsftTestCase& testCase,
+                             std::vector<LteNsftFailRoute>& routes) const {
+        return QUORCalibrationLibrary::GetFailedRxStep(m_handleId, testCase, routes);
+    }
+    uint32_t CollectFailSteps(const std::vector<LteNsftTestCase>& list,
+                              std::vector<LteNsftFailTestCase>& fails) const {
+        return QUORCalibrationLibrary::CollectFailSteps(m_handleId, list, fails);
+    }
+    void CreateRetryTestCaseList(const std::vector<LteNsftFailTestCase>& fails,
+                                 const std::vector<LteNsftTestCase>& list,
+                                 std::vector<LteNsftTestCase>& retry) const {
+        QUORCalibrationLibrary::CreateRetryTestCaseList(m_handleId, fails, list, retry);
+    }
+    void ReplacePassStepResult(const std::vector<LteNsftFailTestCase>& fails,
+                               std::vector<LteNsftTestCase>& list,
+                               const std::vector<LteNsftTestCase>& retry, uint32_t retryNo) const {
+        QUORCalibrationLibrary::ReplacePassStepResult(m_handleId, fails, list, retry, retryNo);
+    }
 
     // ---- limits, switches and expected power ----
     void ParseTxCheckCriteria(LteNsftTxCheckCriteria& criteria);
