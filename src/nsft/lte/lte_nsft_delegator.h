@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,11 +28,15 @@
 #include "nsft/lte/lte_nsft_step_retry.h"
 #include "nsft/lte/lte_nsft_test_case.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
+#include "target/mmrf_rf_v7_cap_class.h"
 
 namespace QUORCalibrationLibrary {
 
 class CMmrfNsftRouteAgent;
 class NsftFeatureManager;
+
+// Per band its test routes, in order; bypassing empties an entry but never removes it.
+using NsftBandRouteList = MmrfCompensationRouteList;
 
 struct LteNsftModulationCriteria {
     std::array<double, 4> maxEvm{};                       // by modulation 0 QPSK ... 3 256QAM, %
@@ -180,6 +185,24 @@ class CLteNsftDelegator {
     float GetExpectedTxPower(float power, uint8_t bandwidthIndex, uint16_t txRoute,
                              uint8_t modulation, uint8_t rbCount);
     static const char* GetRxTestItemName(int kind);
+
+    // ---- routes (lte_nsft_delegator_routes.cc) ----
+    // The route agent's lists; a failed query is the caller's to raise.
+    bool GetNsftTxRouteList(NsftBandRouteList& list, bool allRouteTypes);
+    bool GetNsftRxRouteList(NsftBandRouteList& list);
+    // Removes what the CFG bypasses, by the generation's rule, and prints the table. A failed
+    // attribute query throws 4005 (routes already removed stay removed); a generation
+    // without a rule throws 3000 and leaves the list as it was.
+    void RemoveBypassListRoute(NsftBandRouteList& list, bool isRx);
+    bool GetTxToRxSyncRoute(uint16_t txRoute, uint16_t& rxRoute);
+    bool GetRxToTxPseudoTRxRoute(std::map<uint16_t, uint16_t>& table);
+    // Dorn and Elva: the RX route's band; false when it cannot be told (band 0) or for a
+    // generation without test-path attributes (band untouched).
+    bool GetTxTestSyncRxBand(uint16_t rxRoute, uint16_t& band);
+    // Whether the frequency (100 kHz) lies outside the route's partial band (Dorn, Elva:
+    // the test path's range). A failed query, or a generation without per-path ranges,
+    // answers false: the route is tested.
+    bool CheckRoutePartialFrequency(uint16_t frequency, uint16_t route, bool isRx);
     void SetLogType(int logType);
     ILteHpueRouteHandleClass& HpueRoutes() { return *m_hpue; }
 
@@ -198,6 +221,12 @@ class CLteNsftDelegator {
                                 double exempt = -1e300);
     void ParseBypassList(const ConfigRow& row, const char* section, const char* title,
                          std::vector<uint16_t>& routes);
+    CMmrfNsftRouteAgent& RouteAgent(const char* method);
+    void RemoveBypassRouteByList(const char* direction, NsftBandRouteList& list,
+                                 std::vector<uint16_t> bypass);
+    void BypassVerifyIndexV8(bool isTx, NsftBandRouteList& list);
+    void BypassRouteV9(bool isRx, NsftBandRouteList& list);
+    void PrintRouteTable(bool isTx, const NsftBandRouteList& list) const;
     void ParseDelta(const std::string& section, const LteNsftTestCase& record, bool upper,
                     std::vector<float>& deltas, size_t steps);
 
