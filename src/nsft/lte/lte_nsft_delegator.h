@@ -203,6 +203,18 @@ class CLteNsftDelegator {
     // the test path's range). A failed query, or a generation without per-path ranges,
     // answers false: the route is tested.
     bool CheckRoutePartialFrequency(uint16_t frequency, uint16_t route, bool isRx);
+    // Appends to each case the routes of its band; a band without TX routes throws 4005.
+    void GetTrxRouteToTestCase(std::vector<LteNsftTestCase>& list, const NsftBandRouteList& tx,
+                               const NsftBandRouteList& rx);
+    // Labels the rows that follow with the test path's CID, FE, SX or layout group and RF
+    // route; false for a generation without them or a failed query.
+    bool SetCheckTestUnitProperty(uint16_t testPath, bool isRx);
+
+    // ---- RX checks (lte_nsft_delegator_rx_checks.cc) ----
+    // Judges every step with an antenna mask of every route report at each bandwidth, writes
+    // the rows and marks the steps (failed, judged); true when any judged step failed.
+    bool StartRxCheck(std::vector<LteNsftTestCase>& list, const LteNsftRxCheckCriteria& criteria,
+                      const std::vector<uint8_t>& bandwidths);
     void SetLogType(int logType);
     ILteHpueRouteHandleClass& HpueRoutes() { return *m_hpue; }
 
@@ -227,6 +239,30 @@ class CLteNsftDelegator {
     void BypassVerifyIndexV8(bool isTx, NsftBandRouteList& list);
     void BypassRouteV9(bool isRx, NsftBandRouteList& list);
     void PrintRouteTable(bool isTx, const NsftBandRouteList& list) const;
+    void StartRxCheckByBandwidth(std::vector<LteNsftTestCase>& list,
+                                 const LteNsftRxCheckCriteria& criteria, uint8_t bandwidth,
+                                 bool& failed);
+    void StartRxCheckByTestCase(LteNsftTestCase& testCase, const LteNsftRxCheckCriteria& criteria,
+                                uint8_t bandwidth, bool& failed);
+    void StartRxCheckByRoute(LteNsftTestCase& testCase, LteNsftRxRouteReport& report,
+                             const LteNsftRxCheckCriteria& criteria, uint8_t bandwidth,
+                             bool& failed);
+    bool StartRxCheckByPowerStep(const LteNsftTestCase& testCase, const LteNsftRxStepReport& step,
+                                 const LteNsftRxStepKey& key,
+                                 const LteNsftRxCheckCriteria& criteria, uint8_t bandwidth,
+                                 bool& failed);
+    void CheckBerResult(const LteNsftTestCase& testCase, const LteNsftRxCheckCriteria& criteria,
+                        const LteNsftRxStepReport& step, const LteNsftRxStepKey& key,
+                        bool& stepFailed);
+    void CheckRxPowerResult(const LteNsftTestCase& testCase,
+                            const LteNsftRxCheckCriteria& criteria, const LteNsftRxStepReport& step,
+                            const LteNsftRxStepKey& key, uint8_t bandwidth, bool& stepFailed);
+    void CheckSensitivityResult(const LteNsftTestCase& testCase,
+                                const LteNsftRxCheckCriteria& criteria,
+                                const LteNsftRxStepReport& step, const LteNsftRxStepKey& key,
+                                bool& stepFailed);
+    // Refreshes the error-info label from the path's own error text.
+    void ErrorInfo(const std::string& text);
     void ParseDelta(const std::string& section, const LteNsftTestCase& record, bool upper,
                     std::vector<float>& deltas, size_t steps);
 
