@@ -210,6 +210,23 @@ class CLteNsftDelegator {
     // route; false for a generation without them or a failed query.
     bool SetCheckTestUnitProperty(uint16_t testPath, bool isRx);
 
+    // ---- TX checks (lte_nsft_delegator_tx_checks.cc) ----
+    // Judges the selected steps of every route report at each bandwidth against the TX
+    // limits, writes the rows and marks the steps; true when any judged step failed. A step
+    // whose command lists lack its index fails with 3000.
+    bool StartTxCheck(std::vector<LteNsftTestCase>& list, const LteNsftTxCheckCriteria& criteria,
+                      const std::vector<uint8_t>& bandwidths);
+    // The power step `step` of the route should reach (dBm), with the phone's MPR, wanted power
+    // offset and Pcmax offset when it answers them; false without an answer.
+    bool GetAdjustedTxPower(const WantedPowerOffsetMap& offsets, const LteNsftTestCase& testCase,
+                            uint8_t bandwidth, uint16_t route, uint32_t step, float& expected,
+                            float& mpr, float& wantedPowerOffset, float& pcmaxOffset);
+    // Fills the wanted-power offsets from the CFG, or asks the phone for the adjusted power
+    // of every step the cases will run; false when the phone's answer failed.
+    bool PrepareAdjustedTxPowerQuery(const std::vector<uint8_t>& bandwidths,
+                                     LteNsftTxCheckCriteria& criteria,
+                                     const std::vector<LteNsftTestCase>& list);
+
     // ---- RX checks (lte_nsft_delegator_rx_checks.cc) ----
     // Judges every step with an antenna mask of every route report at each bandwidth, writes
     // the rows and marks the steps (failed, judged); true when any judged step failed.
@@ -261,6 +278,11 @@ class CLteNsftDelegator {
                                 const LteNsftRxCheckCriteria& criteria,
                                 const LteNsftRxStepReport& step, const LteNsftRxStepKey& key,
                                 bool& stepFailed);
+    bool StartTxCheckByPowerStep(const LteNsftTestCase& testCase, const LteNsftTxStepReport& step,
+                                 uint8_t bandwidth, const LteNsftTxCheckCriteria& criteria,
+                                 uint16_t route, uint32_t index, bool& failed);
+    AdjustedTxPowerRequest TxStepRequest(const LteNsftTestCase& testCase, uint8_t bandwidth,
+                                         uint16_t route, uint32_t step);
     // Refreshes the error-info label from the path's own error text.
     void ErrorInfo(const std::string& text);
     void ParseDelta(const std::string& section, const LteNsftTestCase& record, bool upper,

@@ -1,0 +1,242 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "nsft/lte/lte_nsft_delegator.h"
+#include "quorsim/control.h"
+#include "quorsim/dynamic.h"
+#include "target/dynamic_test_support.h"
+#include "target/mmrf_nsft_route_agent.h"
+#include "target/mmrf_test_phone.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using target_testing::LinesWith;
+
+constexpr uint8_t k10Mhz = 3;
+constexpr uint8_t k20Mhz = 5;
+constexpr int32_t kLteRat = 6;
+
+// Band 3 at 1747.5 MHz, 10 MHz; band 41 at 2593 MHz, 10 and 20 MHz. Two QPSK steps of 12 RBs
+// (no power reduction at 10 MHz nor 20 MHz) at 20 and 10 dBm, judged on Tx power within
+// +1 / -1 dB only.
+constexpr char kCfg[] =
+    "[LTE NSFT Common Settings]\n"
+    "Enable Query Adjusted Tx Power Info From Target=0\n"
+    "LTE_TX_BYPASS_FE_BAND3=4.2\n"
+    "NSFT Retry Count By Step=2\n"
+    "[LTE NSFT Test Case_1]\n"
+    "BAND Indicator=BAND3\n"
+    "Uplink Frequency(100Khz)=17475\n"
+    "Downlink Frequency(100Khz)=18425\n"
+    "Uplink Bandwidth(MHz)=10\n"
+    "Uplink Power(dBm)=20,10\n"
+    "Uplink MCS=0,0\n"
+    "RB Length=12,12\n"
+    "TX Power Delta High Range (dBm)=1,1\n"
+    "TX Power Delta Low Range (dBm)=1,1\n"
+    "EVM Test Bit Map=0,0\nACLR Test Bit Map=0,0\nSEM Test Bit Map=0,0\n"
+    "Flatness Test Bit Map=0,0\nGain Error Test Bit Map=0,0\nPhase Error Test Bit Map=0,0\n"
+    "[LTE NSFT Test Case_2]\n"
+    "BAND Indicator=BAND41\n"
+    "Uplink Frequency(100Khz)=25930\n"
+    "Downlink Frequency(100Khz)=25930\n"
+    "Uplink Bandwidth(MHz)=10,20\n"
+    "Uplink Power(dBm)=20,10\n"
+    "Uplink MCS=0,0\n"
+    "RB Length=12,12\n"
+    "TX Power Delta High Range (dBm)=1,1\n"
+    "TX Power Delta Low Range (dBm)=1,1\n"
+    "EVM Test Bit Map=0,0\nACLR Test Bit Map=0,0\nSEM Test Bit Map=0,0\n"
+    "Flatness Test Bit Map=0,0\nGain Error Test Bit Map=0,0\nPhase Error Test Bit Map=0,0\n";
+constexpr double kRequestedDbm[] = {20.0, 10.0};
+
+// The bench's Tx paths: band 3 routes 11 (FE 1, layout group 1) and 12 (FE 4, group 2),
+// band 41 route 20 (FE 4, group 2).
+struct PathRow {
+    uint16_t route, band, fe, group;
+    uint32_t startKhz, endKhz;
+};
+constexpr PathRow kTxPaths[] = {
+    {11, 3, 1, 1, 1710000, 1785000},
+    {12, 3, 4, 2, 1710000, 1785000},
+    {20, 41, 4, 2, 2496000, 2690000},
+};
+
+// The route gain errors of the bench, dB: what the instrument reads above the request on a
+// route, for the first measurement and for every later one.
+struct RouteGain {
+    double first, later;
+};
+
+class LteNsftTxCheckTest : public target_testing::DynamicPhoneTest {
+  protected:
+    LteNsftTxCheckTest() : DynamicPhoneTest(29) {}
+    void SetUp() override {
+        DynamicPhoneTest::SetUp();
+        quorsim::dynamic::UseElvaPhone(Id());
+        Edit([](quorsim::dynamic::DynamicProfile& profile) {
+            quorsim::dynamic::Append(&profile.lists[0][0], MMTST_TRX_BAND_INFO_T{41, 0, 0});
+            quorsim::dynamic::Rows& paths = profile.lists[0][1];
+            paths.clear();
+            for (const PathRow& p : kTxPaths) {
+                MMTST_VERIFY_IDX_INFO_V9_T row{};
+                row.verifyIndex = p.route;
+                row.band = p.band;
+                row.fe = p.fe;
+                row.feLayoutGroup = p.group;
+                row.rfRoute = 0x300u + p.route;
+                row.startFrequency = p.startKhz;
+                row.endFrequency = p.endKhz;
+                row.defaultPath = 1;
+                quorsim::dynamic::Append(&paths, row);
+            }
+        });
+        handle_->ResetTargetInfo();
+        mmrf_testing::UseCfgText(handle_, folder_, kCfg);
+    }
+
+    struct Owner {
+        explicit Owner(LteNsftTxCheckTest& test)
+            : power(test.handle_, test.id_, 0, &status),
+              compatibility(test.handle_, test.id_, &status),
+              routes(test.handle_, kLteRat),
+              delegator(test.handle_, test.id_) {
+            delegator.SetErrorStatus(&status);
+            delegator.SetCfgCompatibilityAgent(&compatibility);
+            delegator.SetAdjustedTxPowerAgent(&power);
+            delegator.SetNsftRouteAgent(&routes);
+            delegator.SetLogType(0);
+        }
+        CQuorErrorStatus status;
+        CMmrfAdjustedTxPowerAgent power;
+        CLteNsftCfgCompatibilityAgent compatibility;
+        CMmrfNsftRouteAgent routes;
+        CLteNsftDelegator delegator;
+    };
+
+    // What a V7 test does before its steps: switches, cases, routes less the bypassed ones,
+    // the wanted-power offsets.
+    void Configure(Owner& o, std::vector<LteNsftTestCase>& list, LteNsftTxCheckCriteria& c) {
+        LteNsftCommonConfig common;
+        o.delegator.ParseCommonConfig(common);
+        o.delegator.ParseTxCheckCriteria(c);
+        o.delegator.ParseTestCaseConfig(list, 300);
+        NsftBandRouteList tx, rx;
+        ASSERT_TRUE(o.delegator.GetNsftTxRouteList(tx, false));
+        o.delegator.RemoveBypassListRoute(tx, false);
+        ASSERT_TRUE(o.delegator.GetNsftRxRouteList(rx));
+        o.delegator.GetTrxRouteToTestCase(list, tx, rx);
+        ASSERT_TRUE(o.delegator.PrepareAdjustedTxPowerQuery({k10Mhz, k20Mhz}, c, list));
+    }
+
+    // The execution's reports of one run: every route of each case at each of its
+    // bandwidths, each step read at the request plus the route's gain error.
+    static void Measure(std::vector<LteNsftTestCase>& list,
+                        const std::map<std::pair<uint16_t, uint8_t>, RouteGain>& gains,
+                        bool firstRun) {
+        for (LteNsftTestCase& c : list) {
+            c.txRouteReports.clear();
+            for (const uint8_t b : c.tx.txBandwidthList) {
+                for (const uint16_t route : c.txRouteList) {
+                    if (!c.txStepSelection.empty() && c.txStepSelection.count({route, b}) == 0) {
+                        continue;  // a retry runs only what it selected
+                    }
+                    LteNsftTxRouteReport r;
+                    r.txRoute = route;
+                    r.bandwidth = b;
+                    r.carkit = 1;
+                    for (uint8_t i = 0; i < c.tx.step.stepCount; ++i) {
+                        const auto g = gains.find({route, b});
+                        const double error =
+                            g == gains.end() ? 0.0 : (firstRun ? g->second.first : g->second.later);
+                        LteNsftTxStepReport s;
+                        s.txPower = kRequestedDbm[i] + error;
+                        r.stepReports.push_back(s);
+                    }
+                    c.txRouteReports.push_back(r);
+                }
+            }
+        }
+    }
+
+    testing_support::TemporaryFolder folder_;
+};
+
+TEST_F(LteNsftTxCheckTest, AFirstTryErrorIsRetriedToAPassAndAPersistentOneStaysFailed) {
+    for (const bool persists : {false, true}) {
+        SCOPED_TRACE(persists ? "persistent +3 dB" : "+3 dB on the first try only");
+        Owner o(*this);
+        std::vector<LteNsftTestCase> list;
+        LteNsftTxCheckCriteria criteria;
+        Configure(o, list, criteria);
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(list[0].txRouteList, (std::vector<uint16_t>{11}));  // "4.2" took route 12
+        EXPECT_EQ(list[1].txRouteList, (std::vector<uint16_t>{20}));
+
+        const std::map<std::pair<uint16_t, uint8_t>, RouteGain> gains = {
+            {{11, k10Mhz}, {0.3, 0.3}},
+            {{20, k10Mhz}, {3.0, persists ? 3.0 : 0.1}},
+        };
+        Measure(list, gains, true);
+        target_testing::g_lines.clear();
+        ASSERT_TRUE(o.delegator.StartTxCheck(list, criteria, {k10Mhz, k20Mhz}));
+        EXPECT_EQ(LinesWith("_TxPower "), 6u);  // 2 steps: route 11; route 20 at both
+        EXPECT_EQ(LinesWith("FAIL"), 2u);
+        // Route 20's rows at 10 MHz name its FE, layout group and RF route (0x314).
+        EXPECT_EQ(LinesWith("FE4_FELG2_RF-Route788_MCS-QPSK_BW10_RB12@0_Carkit1_"), 2u);
+        EXPECT_EQ(list[1].txRouteReports[0].failedSteps, (std::vector<bool>{true, true}));
+        EXPECT_EQ(list[1].txRouteReports[1].failedSteps, (std::vector<bool>{false, false}));
+
+        for (uint32_t retryNo = 1; retryNo <= 2; ++retryNo) {
+            std::vector<LteNsftFailTestCase> fails;
+            if (o.delegator.CollectFailSteps(list, fails) == 0) {
+                break;
+            }
+            std::vector<LteNsftTestCase> retry;
+            o.delegator.CreateRetryTestCaseList(fails, list, retry);
+            ASSERT_EQ(retry.size(), 1u);
+            Measure(retry, gains, false);
+            ASSERT_EQ(retry[0].txRouteReports.size(), 1u) << "20 MHz passed: not run again";
+            o.delegator.StartTxCheck(retry, criteria, {k10Mhz, k20Mhz});
+            o.delegator.ReplacePassStepResult(fails, list, retry, retryNo);
+        }
+        std::vector<LteNsftTestCase> merged;
+        o.delegator.MergeSegmentedTestCase(list, merged);
+        target_testing::g_lines.clear();
+        EXPECT_EQ(o.delegator.StartTxCheck(merged, criteria, {k10Mhz, k20Mhz}), persists);
+        const LteNsftTxRouteReport& at10 = merged[1].txRouteReports[0];
+        ASSERT_EQ(at10.bandwidth, k10Mhz);
+        EXPECT_EQ(at10.stepRetryNo, (std::vector<int32_t>(2, persists ? 0 : 1)));
+        EXPECT_EQ(at10.failedSteps, (std::vector<bool>(2, persists)));
+        // The replaced steps read what the retry measured: the request plus the later error.
+        EXPECT_DOUBLE_EQ(at10.stepReports[0].txPower, 20.0 + (persists ? 3.0 : 0.1));
+        EXPECT_EQ(LinesWith("PASS (retry1)"), persists ? 0u : 2u);
+        // The 20 MHz report and route 11 keep their first-run results.
+        EXPECT_EQ(merged[1].txRouteReports[1].stepRetryNo, (std::vector<int32_t>{0, 0}));
+        EXPECT_DOUBLE_EQ(merged[0].txRouteReports[0].stepReports[0].txPower, 20.3);
+        EXPECT_GE(LinesWith("TxPower"), 6u);
+    }
+}
+
+TEST_F(LteNsftTxCheckTest, RowsCarryTheExpectedPowerAndItsLimits) {
+    Owner o(*this);
+    std::vector<LteNsftTestCase> list;
+    LteNsftTxCheckCriteria criteria;
+    Configure(o, list, criteria);
+    Measure(list, {{{11, k10Mhz}, {-1.2, -1.2}}}, true);
+    target_testing::g_lines.clear();
+    EXPECT_TRUE(o.delegator.StartTxCheck(list, criteria, {k10Mhz}));
+    // 20 dBm expected, 18.8 read: below 19.
+    EXPECT_EQ(LinesWith("PowerStep0_[20.000]_TxPower"), 2u);
+    EXPECT_EQ(LinesWith("[    19.000,     21.000]dBm        FAIL"), 1u);
+    EXPECT_EQ(LinesWith("PowerStep1_[10.000]_TxPower"), 2u);
+    EXPECT_EQ(list[0].txRouteReports[0].failedSteps, (std::vector<bool>{true, true}));
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
