@@ -283,6 +283,8 @@ class CLteNsftDelegator {
                                  uint16_t route, uint32_t index, bool& failed);
     AdjustedTxPowerRequest TxStepRequest(const LteNsftTestCase& testCase, uint8_t bandwidth,
                                          uint16_t route, uint32_t step);
+    // The stop check, the case's heading line and its labels at one bandwidth.
+    void LabelCaseAtBandwidth(const LteNsftTestCase& testCase, uint8_t bandwidth, bool isRx);
     // Refreshes the error-info label from the path's own error text.
     void ErrorInfo(const std::string& text);
     void ParseDelta(const std::string& section, const LteNsftTestCase& record, bool upper,

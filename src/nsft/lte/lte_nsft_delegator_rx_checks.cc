@@ -41,6 +41,35 @@ constexpr const char* kToneItems[2][kToneRows] = {
 
 }  // namespace
 
+void CLteNsftDelegator::LabelCaseAtBandwidth(const LteNsftTestCase& testCase, uint8_t b,
+                                             bool isRx) {
+    if (m_handle != nullptr) {
+        m_handle->CheckIfUserTerminate();
+    }
+    const unsigned khz =
+        static_cast<unsigned>(isRx ? testCase.rx.dlFrequency : testCase.tx.ulFrequency) * 100;
+    const double mhz = GetBandwidthMhz(b);
+    if (isRx) {
+        m_report.WriteText(
+            "[RX Test Case %u] Band: %u,  Downlink Frequency(KHz): %u,  Bandwidth(MHz): %g",
+            testCase.testCaseIndex, testCase.band, khz, mhz);
+    } else {
+        m_report.WriteText(
+            "[TX Test Case %u] Band: %u,  Uplink Frequency(KHz): %u,  Bandwidth(MHz): %g",
+            testCase.testCaseIndex, testCase.band, khz, mhz);
+    }
+    // At most 10 characters; the empty text when the value does not fit.
+    char mhzText[16] = {};
+    const int written = std::snprintf(mhzText, sizeof mhzText, "%g", mhz);
+    if (written < 0 || written > 10) {
+        mhzText[0] = '\0';
+    }
+    m_report.SetProperty(REPORT_PROPERTY_TEST_CASE, testCase.testCaseIndex);
+    m_report.SetProperty(REPORT_PROPERTY_BAND, testCase.band);
+    m_report.SetProperty(isRx ? REPORT_PROPERTY_DL_FREQUENCY : REPORT_PROPERTY_UL_FREQUENCY, khz);
+    m_report.SetProperty(REPORT_PROPERTY_BANDWIDTH, mhzText);
+}
+
 void CLteNsftDelegator::ErrorInfo(const std::string& text) {
     m_report.RemoveProperty(REPORT_PROPERTY_ERROR_INFO);
     if (!text.empty()) {
@@ -146,24 +175,7 @@ void CLteNsftDelegator::StartRxCheckByBandwidth(std::vector<LteNsftTestCase>& li
                 static_cast<int>(LteBandwidthIndexToRbCount(b)));
             continue;
         }
-        if (m_handle != nullptr) {
-            m_handle->CheckIfUserTerminate();
-        }
-        const unsigned dlKhz = static_cast<unsigned>(testCase.rx.dlFrequency) * 100;
-        const double mhz = GetBandwidthMhz(b);
-        m_report.WriteText(
-            "[RX Test Case %u] Band: %u,  Downlink Frequency(KHz): %u,  Bandwidth(MHz): %g",
-            testCase.testCaseIndex, testCase.band, dlKhz, mhz);
-        // At most 10 characters; the empty text when the value does not fit.
-        char mhzText[16] = {};
-        const int written = std::snprintf(mhzText, sizeof mhzText, "%g", mhz);
-        if (written < 0 || written > 10) {
-            mhzText[0] = '\0';
-        }
-        m_report.SetProperty(REPORT_PROPERTY_TEST_CASE, testCase.testCaseIndex);
-        m_report.SetProperty(REPORT_PROPERTY_BAND, testCase.band);
-        m_report.SetProperty(REPORT_PROPERTY_DL_FREQUENCY, dlKhz);
-        m_report.SetProperty(REPORT_PROPERTY_BANDWIDTH, mhzText);
+        LabelCaseAtBandwidth(testCase, b, true);
         StartRxCheckByTestCase(testCase, criteria, b, failed);
     }
 }

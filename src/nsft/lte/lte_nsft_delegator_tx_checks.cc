@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -153,23 +152,7 @@ bool CLteNsftDelegator::StartTxCheck(std::vector<LteNsftTestCase>& list,
                     byBandwidth.c_str(), rbs);
                 continue;
             }
-            if (m_handle != nullptr) {
-                m_handle->CheckIfUserTerminate();
-            }
-            const unsigned ulKhz = static_cast<unsigned>(testCase.tx.ulFrequency) * 100;
-            const double mhz = GetBandwidthMhz(b);
-            m_report.WriteText(
-                "[TX Test Case %u] Band: %u,  Uplink Frequency(KHz): %u,  Bandwidth(MHz): %g",
-                testCase.testCaseIndex, testCase.band, ulKhz, mhz);
-            char mhzText[16] = {};
-            const int written = std::snprintf(mhzText, sizeof mhzText, "%g", mhz);
-            if (written < 0 || written > 10) {
-                mhzText[0] = '\0';
-            }
-            m_report.SetProperty(REPORT_PROPERTY_TEST_CASE, testCase.testCaseIndex);
-            m_report.SetProperty(REPORT_PROPERTY_BAND, testCase.band);
-            m_report.SetProperty(REPORT_PROPERTY_UL_FREQUENCY, ulKhz);
-            m_report.SetProperty(REPORT_PROPERTY_BANDWIDTH, mhzText);
+            LabelCaseAtBandwidth(testCase, b, false);
             Log(m_handleId, "%s(), TestCase:(%2u)", byCase.c_str(), testCase.testCaseIndex);
             for (LteNsftTxRouteReport& r : testCase.txRouteReports) {
                 if (r.bandwidth != b) {

@@ -8,7 +8,9 @@
 #include "nsft/lte/lte_nsft_delegator.h"
 #include "nsft/lte/lte_nsft_route_rules.h"
 #include "quorsim/control.h"
+#include "lte_nsft_elva_bench_phone.h"
 #include "quorsim/dynamic.h"
+#include "support/each_call_fails.h"
 #include "target/dynamic_test_support.h"
 #include "target/mmrf_nsft_route_agent.h"
 #include "target/mmrf_test_phone.h"
@@ -16,23 +18,11 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
+using namespace lte_nsft_testing;
 using target_testing::LinesWith;
 using U16s = std::vector<uint16_t>;
 
-// The bench's truth of the Elva phone's TX test paths: band 3 has routes 11 (FE 1, layout
-// group 1) and 12 (FE 4, group 2), band 41 route 20 (FE 4, group 2), with their uplink
-// ranges in kHz.
-struct PathRow {
-    uint16_t route, band, fe, group;
-    uint32_t startKhz, endKhz;
-};
-constexpr PathRow kTxPaths[] = {
-    {11, 3, 1, 1, 1710000, 1785000},
-    {12, 3, 4, 2, 1710000, 1785000},
-    {20, 41, 4, 2, 2496000, 2690000},
-};
-constexpr int32_t kLteRat = 6;
-
+// The Elva bench phone of lte_nsft_elva_bench_phone.h.
 class LteNsftRoutesTest : public target_testing::DynamicPhoneTest {
   protected:
     LteNsftRoutesTest() : DynamicPhoneTest(27) {}
@@ -40,24 +30,7 @@ class LteNsftRoutesTest : public target_testing::DynamicPhoneTest {
     void SetUp() override {
         DynamicPhoneTest::SetUp();
         quorsim::dynamic::UseElvaPhone(Id());
-        Edit([](quorsim::dynamic::DynamicProfile& profile) {
-            quorsim::dynamic::Rows& bands = profile.lists[0][0];
-            quorsim::dynamic::Append(&bands, MMTST_TRX_BAND_INFO_T{41, 0, 0});
-            quorsim::dynamic::Rows& paths = profile.lists[0][1];
-            paths.clear();
-            for (const PathRow& p : kTxPaths) {
-                MMTST_VERIFY_IDX_INFO_V9_T row{};
-                row.verifyIndex = p.route;
-                row.band = p.band;
-                row.fe = p.fe;
-                row.feLayoutGroup = p.group;
-                row.rfRoute = 0x300u + p.route;
-                row.startFrequency = p.startKhz;
-                row.endFrequency = p.endKhz;
-                row.defaultPath = 1;
-                quorsim::dynamic::Append(&paths, row);
-            }
-        });
+        Edit(lte_nsft_testing::SeedTxPaths);
         handle_->ResetTargetInfo();
     }
     void UseCfg(const std::string& text) { mmrf_testing::UseCfgText(handle_, folder_, text); }
@@ -181,19 +154,19 @@ TEST_F(LteNsftRoutesTest, AnUnknownRouteOrAMissingAgentFailsTheBypass) {
 }
 
 TEST_F(LteNsftRoutesTest, AFailingPhoneCallFailsTheRouteTable) {
-    UseCfg("[LTE NSFT Common Settings]\nLTE_TX_BYPASS_FE_BAND3=4.2\n");
+    const std::string cfg = "[LTE NSFT Common Settings]\nLTE_TX_BYPASS_FE_BAND3=4.2\n";
+    UseCfg(cfg);
     ASSERT_EQ(TxRoutes().at(3), U16s{11});
-    std::vector<std::pair<std::string, unsigned>> calls;
-    std::map<std::string, unsigned> seen;
-    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-        calls.emplace_back(entry.function, ++seen[entry.function]);
-    }
+    const std::vector<testing_support::JournalCall> calls = testing_support::JournalCalls(Id());
     ASSERT_FALSE(calls.empty());
-    for (const auto& call : calls) {
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [&] {
         TearDown();
         SetUp();
-        UseCfg("[LTE NSFT Common Settings]\nLTE_TX_BYPASS_FE_BAND3=4.2\n");
-        quorsim::failures::Inject({call.first, call.second, 1, Id(), 6, "refused"});
+        UseCfg(cfg);
+    };
+    sweep.expectFailed = [this](const testing_support::JournalCall&) {
         bool failed = false;
         try {
             const std::map<uint16_t, U16s> table = TxRoutes();
@@ -204,9 +177,9 @@ TEST_F(LteNsftRoutesTest, AFailingPhoneCallFailsTheRouteTable) {
         } catch (const CQuorErrorStatus&) {
             failed = true;
         }
-        EXPECT_TRUE(failed) << call.first << " #" << call.second;
-        quorsim::failures::Clear();
-    }
+        EXPECT_TRUE(failed);
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
 }
 
 TEST(LteNsftRouteRules, AttributeTextListsTheKnownKindsInOrder) {

@@ -8,6 +8,7 @@
 #include "nsft/lte/lte_nsft_delegator.h"
 #include "nsft/lte/lte_nsft_rx_check_rules.h"
 #include "nsft/lte/lte_nsft_test_case_segments.h"
+#include "lte_nsft_elva_bench_phone.h"
 #include "quorsim/dynamic.h"
 #include "target/dynamic_test_support.h"
 #include "target/mmrf_nsft_route_agent.h"
@@ -16,11 +17,9 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
+using namespace lte_nsft_testing;
 using target_testing::LinesWith;
 
-constexpr uint8_t k10Mhz = 3;
-constexpr uint8_t k20Mhz = 5;
-constexpr int32_t kLteRat = 6;
 
 TEST(LteNsftRxCheckRules, BerRsrpAndToneArithmetic) {
     EXPECT_DOUBLE_EQ(LteBerPercent(0, 0), 100.0);

@@ -7,6 +7,8 @@
 
 #include "nsft/lte/lte_nsft_delegator.h"
 #include "quorsim/control.h"
+#include "support/each_call_fails.h"
+#include "lte_nsft_elva_bench_phone.h"
 #include "quorsim/dynamic.h"
 #include "target/dynamic_test_support.h"
 #include "target/mmrf_nsft_route_agent.h"
@@ -15,11 +17,8 @@
 namespace QUORCalibrationLibrary {
 namespace {
 
+using namespace lte_nsft_testing;
 using target_testing::LinesWith;
-
-constexpr uint8_t k10Mhz = 3;
-constexpr uint8_t k20Mhz = 5;
-constexpr int32_t kLteRat = 6;
 
 // Band 3 at 1747.5 MHz, 10 MHz; band 41 at 2593 MHz, 10 and 20 MHz. Two QPSK steps of 12 RBs
 // (no power reduction at 10 MHz nor 20 MHz) at 20 and 10 dBm, judged on Tx power within
@@ -55,18 +54,6 @@ constexpr char kCfg[] =
     "Flatness Test Bit Map=0,0\nGain Error Test Bit Map=0,0\nPhase Error Test Bit Map=0,0\n";
 constexpr double kRequestedDbm[] = {20.0, 10.0};
 
-// The bench's Tx paths: band 3 routes 11 (FE 1, layout group 1) and 12 (FE 4, group 2),
-// band 41 route 20 (FE 4, group 2).
-struct PathRow {
-    uint16_t route, band, fe, group;
-    uint32_t startKhz, endKhz;
-};
-constexpr PathRow kTxPaths[] = {
-    {11, 3, 1, 1, 1710000, 1785000},
-    {12, 3, 4, 2, 1710000, 1785000},
-    {20, 41, 4, 2, 2496000, 2690000},
-};
-
 // The route gain errors of the bench, dB: what the instrument reads above the request on a
 // route, for the first measurement and for every later one.
 struct RouteGain {
@@ -79,23 +66,7 @@ class LteNsftTxCheckTest : public target_testing::DynamicPhoneTest {
     void SetUp() override {
         DynamicPhoneTest::SetUp();
         quorsim::dynamic::UseElvaPhone(Id());
-        Edit([](quorsim::dynamic::DynamicProfile& profile) {
-            quorsim::dynamic::Append(&profile.lists[0][0], MMTST_TRX_BAND_INFO_T{41, 0, 0});
-            quorsim::dynamic::Rows& paths = profile.lists[0][1];
-            paths.clear();
-            for (const PathRow& p : kTxPaths) {
-                MMTST_VERIFY_IDX_INFO_V9_T row{};
-                row.verifyIndex = p.route;
-                row.band = p.band;
-                row.fe = p.fe;
-                row.feLayoutGroup = p.group;
-                row.rfRoute = 0x300u + p.route;
-                row.startFrequency = p.startKhz;
-                row.endFrequency = p.endKhz;
-                row.defaultPath = 1;
-                quorsim::dynamic::Append(&paths, row);
-            }
-        });
+        Edit(lte_nsft_testing::SeedTxPaths);
         handle_->ResetTargetInfo();
         mmrf_testing::UseCfgText(handle_, folder_, kCfg);
     }
@@ -164,8 +135,52 @@ class LteNsftTxCheckTest : public target_testing::DynamicPhoneTest {
         }
     }
 
+    // The whole flow a V7 test runs around its steps, with reports that meet every limit:
+    // true when the checks pass. A refusal thrown on the way propagates.
+    bool RunPasses() {
+        Owner o(*this);
+        LteNsftCommonConfig common;
+        o.delegator.ParseCommonConfig(common);
+        LteNsftTxCheckCriteria c;
+        o.delegator.ParseTxCheckCriteria(c);
+        std::vector<LteNsftTestCase> list;
+        o.delegator.ParseTestCaseConfig(list, 300);
+        NsftBandRouteList tx, rx;
+        if (!o.delegator.GetNsftTxRouteList(tx, false) || !o.delegator.GetNsftRxRouteList(rx)) {
+            return false;
+        }
+        o.delegator.RemoveBypassListRoute(tx, false);
+        o.delegator.GetTrxRouteToTestCase(list, tx, rx);
+        if (!o.delegator.PrepareAdjustedTxPowerQuery({k10Mhz, k20Mhz}, c, list)) {
+            return false;
+        }
+        Measure(list, {}, true);
+        return !o.delegator.StartTxCheck(list, c, {k10Mhz, k20Mhz});
+    }
+
     testing_support::TemporaryFolder folder_;
 };
+
+TEST_F(LteNsftTxCheckTest, AFailingPhoneCallNeverEndsInAPass) {
+    ASSERT_TRUE(RunPasses());
+    const std::vector<testing_support::JournalCall> calls = testing_support::JournalCalls(Id());
+    ASSERT_FALSE(calls.empty());
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [this] {
+        TearDown();
+        SetUp();
+    };
+    sweep.expectFailed = [this](const testing_support::JournalCall&) {
+        bool passed = false;
+        try {
+            passed = RunPasses();
+        } catch (const CQuorErrorStatus&) {
+        }
+        EXPECT_FALSE(passed);
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
 
 TEST_F(LteNsftTxCheckTest, AFirstTryErrorIsRetriedToAPassAndAPersistentOneStaysFailed) {
     for (const bool persists : {false, true}) {
