@@ -9,10 +9,12 @@
 #include "nsft/lte/lte_nsft_rx_check_rules.h"
 #include "nsft/lte/lte_nsft_test_case_segments.h"
 #include "lte_nsft_elva_bench_phone.h"
+#include "quorsim/capability.h"
 #include "quorsim/dynamic.h"
 #include "target/dynamic_test_support.h"
 #include "target/mmrf_nsft_route_agent.h"
 #include "target/mmrf_test_phone.h"
+#include "target/nsft_feature_manager.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -272,6 +274,67 @@ TEST_F(LteNsftRxCheckTest, RetryThenMergeDecidesOnTheReplacedResults) {
         EXPECT_EQ(LinesWith("PASS (retry1)"), persists ? 0u : 6u);
         EXPECT_EQ(LinesWith("PowerStep6_[-90.000]_PRxRSRP"), 1u);
     }
+}
+
+// The sensitivity rows of a phone that reports four tones: the tone errors as ppm of the
+// downlink carrier, on each judged path.
+TEST_F(LteNsftRxCheckTest, SensitivityRowsGiveEachToneInPpm) {
+    quorsim::capability::CapabilityProfile capability = quorsim::capability::Profile(Id());
+    constexpr size_t kRxSfftVersionItem = 60;  // version 4: tone results reported
+    capability.lte[quorsim::capability::kLteFirstCalibrationItem + kRxSfftVersionItem] =
+        quorsim::capability::Capable(4);
+    quorsim::capability::SetProfile(Id(), capability);
+    handle_->ResetTargetInfo();
+    UseCfg("[LTE NSFT Common Settings]\nSensitivity Tone Count=4\n");
+    Owner owner(*this);
+    CQuorErrorStatus featureStatus;
+    TestFrameworkLogger logger(id_, handle_);
+    NsftFeatureManager features(handle_, &featureStatus, &logger, kLteRat, nullptr);
+    ASSERT_TRUE(features.CreateFeatures());
+    ASSERT_TRUE(features.LoadFeatures());
+    ASSERT_TRUE(features.Rx4ToneSens()->IsToneResultReportSupported());
+    owner.delegator.SetNsftFeatureManager(&features);
+    owner.criteria.sensitivityCheckEnable = true;
+
+    LteNsftTestCase tc;
+    tc.testCaseIndex = 4;
+    tc.band = 1;
+    tc.rx.dlFrequency = 21400;  // 2140 MHz
+    tc.rx.snrCheck = true;
+    tc.rx.sensitivity = {-95, -94, -110, -109, -99};
+    // RXM tones 107 Hz (0.05 ppm of 2140 MHz), RXD tones 214 Hz (0.1 ppm).
+    LteNsftRxStepReport s;
+    s.rxTestType = kLteRxSnrSensitivity;
+    s.powerListKind = 3;
+    s.checkAntennaMask = 3;
+    s.sensitivityMain = -100.5;
+    s.sensitivityDiv = -93.5;  // above the DRX maximum of -94
+    s.toneFrequencyError = {107, 214, 107, 214, 107, 214, 107, 214};
+    LteNsftRxRouteReport r = Report({s});
+    r.rxRoute = 20;
+    tc.rxRouteReports = {r};
+    std::vector<LteNsftTestCase> list = {tc};
+    target_testing::g_lines.clear();
+    EXPECT_TRUE(owner.delegator.StartRxCheck(list, owner.criteria, {k10Mhz}));
+    EXPECT_EQ(list[0].rxRouteReports[0].failedSteps, std::vector<bool>{true});
+    EXPECT_EQ(LinesWith("]_PRxSensitivity "), 1u);
+    EXPECT_EQ(LinesWith("]_DRxSensitivity "), 1u);
+    for (int tone = 1; tone <= 4; ++tone) {
+        SCOPED_TRACE(tone);
+        const std::string n = std::to_string(tone);
+        EXPECT_EQ(LinesWith("]_PRxSensitivityFrequencyError" + n + " "), 1u);
+        EXPECT_EQ(LinesWith("]_DRxSensitivityFrequencyError" + n + " "), 1u);
+    }
+    size_t ppmRows = 0;
+    for (const std::string& line : target_testing::g_lines) {
+        if (line.find("SensitivityFrequencyError") == std::string::npos) {
+            continue;
+        }
+        ++ppmRows;
+        const bool main = line.find("PRxSensitivityFrequencyError") != std::string::npos;
+        EXPECT_NE(line.find(main ? " 0.050" : " 0.100"), std::string::npos) << line;
+    }
+    EXPECT_EQ(ppmRows, 8u);
 }
 
 }  // namespace
