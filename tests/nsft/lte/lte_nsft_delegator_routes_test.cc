@@ -3,6 +3,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nsft/lte/lte_nsft_delegator.h"
@@ -93,6 +94,46 @@ TEST_F(LteNsftRoutesTest, FrontEndAndLayoutGroupTakeOutTheMatchingRoutesOfTheBan
                         "RF route:(780) "),
               1u);
     EXPECT_GE(LinesWith("[TX] [Band 41] Route: "), 1u);
+}
+
+// On a Dorn phone (seeded TX verify indexes 1: band 1, FE 2 and 2: band 3, FE 2, both default
+// paths) with two more band-1 paths that are not default: 3 (FE 4) and 4 (FE 2).
+TEST_F(LteNsftRoutesTest, DornRemovesListedFrontEndsOrEveryPathButTheDefault) {
+    quorsim::dynamic::UseDornPhone(Id());
+    Edit([](quorsim::dynamic::DynamicProfile& p) {
+        for (const auto& [vi, fe] : {std::pair<uint16_t, uint16_t>{3, 4}, {4, 2}}) {
+            MMTST_VERIFY_IDX_SX_INFO_V8_T row{};
+            row.verifyIndex = vi;
+            row.band = 1;
+            row.fe = fe;
+            row.sx = 1;
+            row.startFrequency = 1920000;
+            row.endFrequency = 1980000;
+            row.defaultPath = 0;
+            quorsim::dynamic::Append(&p.lists[0][1], row);
+        }
+    });
+    handle_->ResetTargetInfo();
+    struct Case {
+        const char* cfg;
+        U16s band1;
+    };
+    const Case cases[] = {
+        {"LTE_TX_BYPASS_FE_BAND1=4\n", {1, 4}},
+        {"LTE_TX_BYPASS_FE_BAND1=2,4\n", {}},
+        {"LTE_TX_TEST_DEFAULT_SX_ONLY=1\n", {1}},
+        {"LTE_RX_TEST_DEFAULT_SX_ONLY=1\nLTE_TX_BYPASS_FE_BAND3=4\n", {1, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        UseCfg(std::string("[LTE NSFT Common Settings]\n") + c.cfg);
+        const std::map<uint16_t, U16s> table = TxRoutes();
+        const auto band1 = table.find(1);
+        EXPECT_EQ(band1 == table.end() ? U16s{} : band1->second, c.band1) << c.cfg;
+        EXPECT_EQ(table.at(3), U16s{2}) << c.cfg;  // its one path is a default path on FE 2
+    }
+    EXPECT_GE(LinesWith("[Bypass][TX] Band:( 1), Verify Index:(  3), FE:(4) SX:(1) is default "
+                        "path:(0) "),
+              1u);
 }
 
 TEST_F(LteNsftRoutesTest, RouteQuestionsAnswerFromTheTestPaths) {
