@@ -253,5 +253,127 @@ TEST_F(LteNsftTxCheckTest, RowsCarryTheExpectedPowerAndItsLimits) {
     EXPECT_EQ(list[0].txRouteReports[0].failedSteps, (std::vector<bool>{true, true}));
 }
 
+// Each measurement family on its own: which rows a step writes and whether it fails, for
+// limits the test sets and a route-11 step of 5 RBs at 20 dBm.
+TEST_F(LteNsftTxCheckTest, EachMeasurementWritesItsRowsAgainstItsLimits) {
+    using Bits = std::vector<bool> LteNsftTxStepCommand::*;
+    struct Case {
+        const char* name;
+        Bits bit;
+        uint8_t bandwidth;
+        void (*measure)(LteNsftTxStepReport&);
+        std::vector<const char*> rows;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"EVM and frequency error", &LteNsftTxStepCommand::evmCheck, k10Mhz,
+         [](LteNsftTxStepReport& r) { r.modulation = {3.0, 0.2, 0, 0, 0}; },
+         {"EVM-RMS", "FrequencyError"}, true},
+        {"EVM, magnitude error, IQ offset", &LteNsftTxStepCommand::gainErrorCheck, k10Mhz,
+         [](LteNsftTxStepReport& r) { r.modulation = {3.0, 0, 5.0, 0, -30.0}; },
+         {"EVM-RMS", "MagnitudeError", "IQOffset"}, false},
+        {"phase error", &LteNsftTxStepCommand::phaseErrorCheck, k10Mhz,
+         [](LteNsftTxStepReport& r) { r.modulation = {18.0, 0, 0, 1.0, 0}; },
+         {"EVM-RMS", "PhaseError"}, true},  // EVM above QPSK's 17.5 %
+        {"ACLR", &LteNsftTxStepCommand::aclrCheck, k10Mhz,
+         [](LteNsftTxStepReport& r) { r.aclr = {0, -40, -40, -40, -40, -40, -30}; },
+         {"ACLRLowerEUtra", "ACLRUpperEUtra", "ACLRLowerUtra1", "ACLRUpperUtra1", "ACLRLowerUtra2",
+          "ACLRUpperUtra2"},
+         true},
+        {"SEM at 10 MHz: four areas", &LteNsftTxStepCommand::semCheck, k10Mhz,
+         [](LteNsftTxStepReport& r) { r.sem.fill(-40.0); },
+         {"SEM", "SEMLowerPeakPowerDelta4", "SEMUpperPeakPowerDelta4", "SEMLowerPeakPower4",
+          "SEMUpperPeakPower4"},
+         false},
+        {"SEM at 1.4 MHz: area 4 out of the verdict", &LteNsftTxStepCommand::semCheck, 0,
+         [](LteNsftTxStepReport& r) {
+             r.sem.fill(-40.0);
+             r.sem[4] = 10.0;  // lower peak of area 4, which 1.4 MHz does not have
+         },
+         {"SEM", "SEMLowerPeakPowerDelta3", "SEMUpperPeakPower3"}, false},
+        {"OBW", &LteNsftTxStepCommand::obwCheck, k10Mhz,
+         [](LteNsftTxStepReport& r) { r.obw = 9.5; }, {"OBW"}, true},
+        {"flatness with range 2 not measured", &LteNsftTxStepCommand::flatnessCheck, k10Mhz,
+         [](LteNsftTxStepReport& r) {
+             r.flatnessFlags = {0, -1, 0, 1};
+             r.flatness = {1.0, 0, 1.0, 1.0};
+         },
+         {"RippleRange1", "RippleRange2", "RippleRange1to2", "RippleRange2to1", "FlatnessRP1",
+          "FlatnessRP12", "FlatnessRP21"},
+         true},
+    };
+    const char* kAbsentRows[] = {"SEMLowerPeakPower4", "FlatnessRP2 ", "TxPower"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Owner o(*this);
+        LteNsftCommonConfig common;
+        o.delegator.ParseCommonConfig(common);
+        LteNsftTxCheckCriteria criteria;
+        o.delegator.ParseTxCheckCriteria(criteria);
+        criteria.modulation.maxEvm = {17.5, 12.5, 8.0, 3.5};
+        criteria.modulation.maxFrequencyError = 0.1;
+        criteria.modulation.minFrequencyError = -0.1;
+        criteria.modulation.maxMagnitudeError = 10;
+        criteria.modulation.minMagnitudeError = 0;
+        criteria.modulation.maxIqOffset = -20;
+        criteria.modulation.minIqOffset = -60;
+        criteria.modulation.maxPhaseError = 5;
+        criteria.modulation.minPhaseError = -5;
+        for (int k = 0; k < 6; ++k) {
+            criteria.aclr.values[static_cast<size_t>(k * 2)] = -33;      // class 3 maxima
+            criteria.aclr.values[static_cast<size_t>(k * 2 + 1)] = -80;  // and minima
+        }
+        for (auto& area : criteria.semMax) {
+            area.fill(-25.0);
+        }
+        criteria.obwMax.fill(9.0);
+        criteria.flatness = {3, -3, 3, -3, 3, -3, 0.5, -0.5};
+
+        LteNsftTestCase tc;
+        tc.testCaseIndex = 7;
+        tc.band = 3;
+        tc.tx.ulFrequency = 17475;
+        tc.tx.txBandwidthList = {c.bandwidth};
+        LteNsftTxStepCommand& cmd = tc.tx.step;
+        cmd.stepCount = 1;
+        cmd.power = {20};
+        cmd.powerDeltaHigh = {1};
+        cmd.powerDeltaLow = {1};
+        cmd.mcsMode = {0};
+        cmd.rbOffset = {0};
+        cmd.rbLength = {5};
+        for (Bits bits : {&LteNsftTxStepCommand::txPowerCheck, &LteNsftTxStepCommand::evmCheck,
+                          &LteNsftTxStepCommand::aclrCheck, &LteNsftTxStepCommand::semCheck,
+                          &LteNsftTxStepCommand::obwCheck, &LteNsftTxStepCommand::flatnessCheck,
+                          &LteNsftTxStepCommand::gainErrorCheck,
+                          &LteNsftTxStepCommand::phaseErrorCheck}) {
+            cmd.*bits = {bits == c.bit};
+        }
+        LteNsftTxRouteReport r;
+        r.txRoute = 11;
+        r.bandwidth = c.bandwidth;
+        r.carkit = 1;
+        LteNsftTxStepReport step;
+        step.txPower = 20.0;
+        c.measure(step);
+        r.stepReports = {step};
+        tc.txRouteReports = {r};
+        std::vector<LteNsftTestCase> list = {tc};
+        target_testing::g_lines.clear();
+        EXPECT_EQ(o.delegator.StartTxCheck(list, criteria, {c.bandwidth}), c.failed);
+        EXPECT_EQ(list[0].txRouteReports[0].failedSteps, std::vector<bool>{c.failed});
+        for (const char* row : c.rows) {
+            EXPECT_EQ(LinesWith(std::string("]_") + row + " "), 1u) << row;
+        }
+        for (const char* row : kAbsentRows) {
+            if (std::find_if(c.rows.begin(), c.rows.end(), [&](const char* r) {
+                    return std::string(row).find(r) == 0;
+                }) == c.rows.end()) {
+                EXPECT_EQ(LinesWith(std::string("]_") + row), 0u) << row;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
