@@ -192,6 +192,19 @@ inline constexpr ConfigRow kSweepStepDownlink{
     kTestCaseSection, "Step Downlink Power (dBm)", K::kReal, "dB", -kAnyReal, kAnyReal, "1.0",
     "the Rx sweep's level step"};
 
+// ---- LTE NSFT Common Settings: test paths removed by front end ----
+inline constexpr ConfigRow kTxBypassFe{
+    kCommonSection, "LTE_TX_BYPASS_FE_BAND%s", K::kText, "", 0, 0, "",
+    "the band's TX front ends not tested (FE or FE.layout group)"};
+inline constexpr ConfigRow kRxBypassFe{
+    kCommonSection, "LTE_RX_BYPASS_FE_BAND%s", K::kText, "", 0, 0, "",
+    "the band's RX front ends not tested (FE or FE.layout group)"};
+inline constexpr ConfigRow kTxDefaultSxOnly{
+    kCommonSection, "LTE_TX_TEST_DEFAULT_SX_ONLY", K::kFlag, "", 0, 1, "0",
+    "the TX default-path-only switch"};
+inline constexpr ConfigRow kRxDefaultSxOnly{
+    kCommonSection, "LTE_RX_TEST_DEFAULT_SX_ONLY", K::kFlag, "", 0, 1, "0",
+    "the RX default-path-only switch"};
 // clang-format on
 
 // The rows of a fixed key read as one value (or, for the bypass lists, as a strict list).
@@ -206,6 +219,10 @@ inline constexpr const ConfigRow* kScalarRows[] = {
     &kErrorTolerantMode,
     &kBypassTxRoutes,
     &kBypassRxRoutes,
+    &kTxBypassFe,
+    &kRxBypassFe,
+    &kTxDefaultSxOnly,
+    &kRxDefaultSxOnly,
     &kEnableSyncFreeRx,
     &kSkipRxdPathCheck,
     &kBandDeltaHigh,

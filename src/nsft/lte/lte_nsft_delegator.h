@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,13 +24,19 @@
 #include "items/base/lte/lte_partial_band_handle_class.h"
 #include "items/base/lte/lte_utility_class.h"
 #include "nsft/lte/lte_nsft_cfg_compatibility_agent.h"
+#include "nsft/lte/lte_nsft_segment_merge.h"
+#include "nsft/lte/lte_nsft_step_retry.h"
 #include "nsft/lte/lte_nsft_test_case.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
+#include "target/mmrf_rf_v7_cap_class.h"
 
 namespace QUORCalibrationLibrary {
 
 class CMmrfNsftRouteAgent;
 class NsftFeatureManager;
+
+// Per band its test routes, in order; bypassing empties an entry but never removes it.
+using NsftBandRouteList = MmrfCompensationRouteList;
 
 struct LteNsftModulationCriteria {
     std::array<double, 4> maxEvm{};                       // by modulation 0 QPSK ... 3 256QAM, %
@@ -133,6 +140,37 @@ class CLteNsftDelegator {
     void SplitAndPushBackTestCase(const LteNsftTestCase& record,
                                   std::vector<LteNsftTestCase>& list);
     void PrintTestCaseList(const std::vector<LteNsftTestCase>& list) const;
+    void MergeSegmentedTestCase(const std::vector<LteNsftTestCase>& segmented,
+                                std::vector<LteNsftTestCase>& merged) const {
+        QUORCalibrationLibrary::MergeSegmentedTestCase(m_handleId, segmented, merged);
+    }
+    void RecountRxReportStepIndex(std::vector<LteNsftRxRouteReport>& reports) const {
+        QUORCalibrationLibrary::RecountRxReportStepIndex(m_handleId, reports);
+    }
+
+    // ---- failed steps and retry (lte_nsft_step_retry.h) ----
+    uint32_t GetFailedTxStep(const LteNsftTestCase& testCase,
+                             std::vector<LteNsftFailRoute>& routes) const {
+        return QUORCalibrationLibrary::GetFailedTxStep(m_handleId, testCase, routes);
+    }
+    uint32_t GetFailedRxStep(const LteNsftTestCase& testCase,
+                             std::vector<LteNsftFailRoute>& routes) const {
+        return QUORCalibrationLibrary::GetFailedRxStep(m_handleId, testCase, routes);
+    }
+    uint32_t CollectFailSteps(const std::vector<LteNsftTestCase>& list,
+                              std::vector<LteNsftFailTestCase>& fails) const {
+        return QUORCalibrationLibrary::CollectFailSteps(m_handleId, list, fails);
+    }
+    void CreateRetryTestCaseList(const std::vector<LteNsftFailTestCase>& fails,
+                                 const std::vector<LteNsftTestCase>& list,
+                                 std::vector<LteNsftTestCase>& retry) const {
+        QUORCalibrationLibrary::CreateRetryTestCaseList(m_handleId, fails, list, retry);
+    }
+    void ReplacePassStepResult(const std::vector<LteNsftFailTestCase>& fails,
+                               std::vector<LteNsftTestCase>& list,
+                               const std::vector<LteNsftTestCase>& retry, uint32_t retryNo) const {
+        QUORCalibrationLibrary::ReplacePassStepResult(m_handleId, fails, list, retry, retryNo);
+    }
 
     // ---- limits, switches and expected power ----
     void ParseTxCheckCriteria(LteNsftTxCheckCriteria& criteria);
@@ -147,6 +185,53 @@ class CLteNsftDelegator {
     float GetExpectedTxPower(float power, uint8_t bandwidthIndex, uint16_t txRoute,
                              uint8_t modulation, uint8_t rbCount);
     static const char* GetRxTestItemName(int kind);
+
+    // ---- routes (lte_nsft_delegator_routes.cc) ----
+    // The route agent's lists; a failed query is the caller's to raise.
+    bool GetNsftTxRouteList(NsftBandRouteList& list, bool allRouteTypes);
+    bool GetNsftRxRouteList(NsftBandRouteList& list);
+    // Removes what the CFG bypasses, by the generation's rule, and prints the table. A failed
+    // attribute query throws 4005 (routes already removed stay removed); a generation
+    // without a rule throws 3000 and leaves the list as it was.
+    void RemoveBypassListRoute(NsftBandRouteList& list, bool isRx);
+    bool GetTxToRxSyncRoute(uint16_t txRoute, uint16_t& rxRoute);
+    bool GetRxToTxPseudoTRxRoute(std::map<uint16_t, uint16_t>& table);
+    // Dorn and Elva: the RX route's band; false when it cannot be told (band 0) or for a
+    // generation without test-path attributes (band untouched).
+    bool GetTxTestSyncRxBand(uint16_t rxRoute, uint16_t& band);
+    // Whether the frequency (100 kHz) lies outside the route's partial band (Dorn, Elva:
+    // the test path's range). A failed query, or a generation without per-path ranges,
+    // answers false: the route is tested.
+    bool CheckRoutePartialFrequency(uint16_t frequency, uint16_t route, bool isRx);
+    // Appends to each case the routes of its band; a band without TX routes throws 4005.
+    void GetTrxRouteToTestCase(std::vector<LteNsftTestCase>& list, const NsftBandRouteList& tx,
+                               const NsftBandRouteList& rx);
+    // Labels the rows that follow with the test path's CID, FE, SX or layout group and RF
+    // route; false for a generation without them or a failed query.
+    bool SetCheckTestUnitProperty(uint16_t testPath, bool isRx);
+
+    // ---- TX checks (lte_nsft_delegator_tx_checks.cc) ----
+    // Judges the selected steps of every route report at each bandwidth against the TX
+    // limits, writes the rows and marks the steps; true when any judged step failed. A step
+    // whose command lists lack its index fails with 3000.
+    bool StartTxCheck(std::vector<LteNsftTestCase>& list, const LteNsftTxCheckCriteria& criteria,
+                      const std::vector<uint8_t>& bandwidths);
+    // The power step `step` of the route should reach (dBm), with the phone's MPR, wanted power
+    // offset and Pcmax offset when it answers them; false without an answer.
+    bool GetAdjustedTxPower(const WantedPowerOffsetMap& offsets, const LteNsftTestCase& testCase,
+                            uint8_t bandwidth, uint16_t route, uint32_t step, float& expected,
+                            float& mpr, float& wantedPowerOffset, float& pcmaxOffset);
+    // Fills the wanted-power offsets from the CFG, or asks the phone for the adjusted power
+    // of every step the cases will run; false when the phone's answer failed.
+    bool PrepareAdjustedTxPowerQuery(const std::vector<uint8_t>& bandwidths,
+                                     LteNsftTxCheckCriteria& criteria,
+                                     const std::vector<LteNsftTestCase>& list);
+
+    // ---- RX checks (lte_nsft_delegator_rx_checks.cc) ----
+    // Judges every step with an antenna mask of every route report at each bandwidth, writes
+    // the rows and marks the steps (failed, judged); true when any judged step failed.
+    bool StartRxCheck(std::vector<LteNsftTestCase>& list, const LteNsftRxCheckCriteria& criteria,
+                      const std::vector<uint8_t>& bandwidths);
     void SetLogType(int logType);
     ILteHpueRouteHandleClass& HpueRoutes() { return *m_hpue; }
 
@@ -165,6 +250,43 @@ class CLteNsftDelegator {
                                 double exempt = -1e300);
     void ParseBypassList(const ConfigRow& row, const char* section, const char* title,
                          std::vector<uint16_t>& routes);
+    CMmrfNsftRouteAgent& RouteAgent(const char* method);
+    void RemoveBypassRouteByList(const char* direction, NsftBandRouteList& list,
+                                 std::vector<uint16_t> bypass);
+    void BypassVerifyIndexV8(bool isTx, NsftBandRouteList& list);
+    void BypassRouteV9(bool isRx, NsftBandRouteList& list);
+    void PrintRouteTable(bool isTx, const NsftBandRouteList& list) const;
+    void StartRxCheckByBandwidth(std::vector<LteNsftTestCase>& list,
+                                 const LteNsftRxCheckCriteria& criteria, uint8_t bandwidth,
+                                 bool& failed);
+    void StartRxCheckByTestCase(LteNsftTestCase& testCase, const LteNsftRxCheckCriteria& criteria,
+                                uint8_t bandwidth, bool& failed);
+    void StartRxCheckByRoute(LteNsftTestCase& testCase, LteNsftRxRouteReport& report,
+                             const LteNsftRxCheckCriteria& criteria, uint8_t bandwidth,
+                             bool& failed);
+    bool StartRxCheckByPowerStep(const LteNsftTestCase& testCase, const LteNsftRxStepReport& step,
+                                 const LteNsftRxStepKey& key,
+                                 const LteNsftRxCheckCriteria& criteria, uint8_t bandwidth,
+                                 bool& failed);
+    void CheckBerResult(const LteNsftTestCase& testCase, const LteNsftRxCheckCriteria& criteria,
+                        const LteNsftRxStepReport& step, const LteNsftRxStepKey& key,
+                        bool& stepFailed);
+    void CheckRxPowerResult(const LteNsftTestCase& testCase,
+                            const LteNsftRxCheckCriteria& criteria, const LteNsftRxStepReport& step,
+                            const LteNsftRxStepKey& key, uint8_t bandwidth, bool& stepFailed);
+    void CheckSensitivityResult(const LteNsftTestCase& testCase,
+                                const LteNsftRxCheckCriteria& criteria,
+                                const LteNsftRxStepReport& step, const LteNsftRxStepKey& key,
+                                bool& stepFailed);
+    bool StartTxCheckByPowerStep(const LteNsftTestCase& testCase, const LteNsftTxStepReport& step,
+                                 uint8_t bandwidth, const LteNsftTxCheckCriteria& criteria,
+                                 uint16_t route, uint32_t index, bool& failed);
+    AdjustedTxPowerRequest TxStepRequest(const LteNsftTestCase& testCase, uint8_t bandwidth,
+                                         uint16_t route, uint32_t step);
+    // The stop check, the case's heading line and its labels at one bandwidth.
+    void LabelCaseAtBandwidth(const LteNsftTestCase& testCase, uint8_t bandwidth, bool isRx);
+    // Refreshes the error-info label from the path's own error text.
+    void ErrorInfo(const std::string& text);
     void ParseDelta(const std::string& section, const LteNsftTestCase& record, bool upper,
                     std::vector<float>& deltas, size_t steps);
 

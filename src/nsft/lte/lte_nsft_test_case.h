@@ -1,12 +1,14 @@
 #pragma once
 // LteNsftTestCase: one LTE non-signalling test case as the CFG file describes it, or one
 // segment of it (the steps one request to the phone can carry). A plain value: lists are
-// copied with it. The route reports that the checks attach come with the checks; a parsed
-// record holds its route lists empty.
+// copied with it. A parsed record holds its route lists, reports and step selections empty;
+// the test execution fills the reports, and a retry copy carries the selections.
 
 #include <array>
 #include <cstdint>
 #include <vector>
+
+#include "nsft/lte/lte_nsft_route_reports.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -115,6 +117,11 @@ struct LteNsftTestCase {
     LteNsftRxTestConfig rx;
     std::vector<uint16_t> txRouteList;
     std::vector<uint16_t> rxRouteList;
+    std::vector<LteNsftTxRouteReport> txRouteReports;
+    std::vector<LteNsftRxRouteReport> rxRouteReports;
+    // Empty for a first run; in a retry copy, the steps to run again per route and bandwidth.
+    LteNsftTxStepSelection txStepSelection;
+    LteNsftRxStepSelection rxStepSelection;
 };
 
 // Where the RX powers of a step command are held; the first layout whose counts are not all

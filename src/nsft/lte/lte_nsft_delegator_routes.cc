@@ -1,0 +1,303 @@
+// The route half of the LTE NSFT delegator: the route lists of the agent, the routes the CFG
+// bypasses (by the generation's rule), and the route questions of the tests.
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+#include "nsft/lte/lte_nsft_config_rows.h"
+#include "nsft/lte/lte_nsft_delegator.h"
+#include "nsft/lte/lte_nsft_route_rules.h"
+#include "nsft/lte_nr/lte_nr_test_case_rules.h"
+#include "target/mmrf_nsft_route_agent.h"
+#include "target/nsft_feature_manager.h"
+#include "target/nsft_features.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+namespace rows = lte_nsft_rows;
+
+constexpr char kClass[] = "QUORCalibrationLibrary::CLteNsftDelegator::";
+constexpr uint32_t kBypassTokenText = 2048;
+
+std::string Qualified(const char* method) {
+    return std::string(kClass) + method;
+}
+
+template <class T>
+std::string FormatAttributes(const std::map<int32_t, T*>& request) {
+    std::string text;
+    for (const auto& [kind, place] : request) {  // a map: ascending kind order
+        const char* label = nullptr;
+        switch (kind) {
+            case kLtePathFe: label = "FE:("; break;
+            case kLtePathSx: label = "SX:("; break;
+            case kLtePathRfRoute: label = "RF route:("; break;
+            case kLtePathLayoutGroup: label = "FE layout group:("; break;
+            case kLtePathIsDefault: label = "is default path:("; break;
+            default: break;
+        }
+        if (label != nullptr && place != nullptr) {
+            text += label + std::to_string(*place) + ") ";
+        }
+    }
+    return text;
+}
+
+std::string BandName(uint16_t band) {
+    return std::to_string(band);
+}
+
+std::string JoinRoutes(const std::vector<uint16_t>& routes) {
+    std::string text;
+    for (const uint16_t route : routes) {
+        text += (text.empty() ? "" : ", ") + std::to_string(route);
+    }
+    return text;
+}
+
+bool UsesTestPaths(E_MODEM_GEN_TYPE generation) {
+    return generation == MODEM_GEN_TYPE_DORN || generation == MODEM_GEN_TYPE_ELVA;
+}
+
+}  // namespace
+
+std::string FormatTestPathAttributes(const std::map<int32_t, uint16_t*>& request) {
+    return FormatAttributes(request);
+}
+std::string FormatTestPathAttributes(const std::map<int32_t, uint32_t*>& request) {
+    return FormatAttributes(request);
+}
+
+CMmrfNsftRouteAgent& CLteNsftDelegator::RouteAgent(const char* method) {
+    if (m_routeAgent == nullptr) {
+        Fail(method, 3000, ErrorDetailNullPointer("m_nsftRouteAgent"));
+    }
+    return *m_routeAgent;
+}
+
+bool CLteNsftDelegator::GetNsftTxRouteList(NsftBandRouteList& list, bool allRouteTypes) {
+    return RouteAgent("GetNsftTxRouteList")
+        .GetNsftRouteInfo(true, allRouteTypes ? 0 : m_commonConfig.bypassRouteType, &list);
+}
+
+bool CLteNsftDelegator::GetNsftRxRouteList(NsftBandRouteList& list) {
+    return RouteAgent("GetNsftRxRouteList")
+        .GetNsftRouteInfo(false, m_commonConfig.bypassRouteType, &list);
+}
+
+void CLteNsftDelegator::RemoveBypassListRoute(NsftBandRouteList& list, bool isRx) {
+    const char* direction = isRx ? "RX" : "TX";
+    Log(m_handleId, "%s(), %s", Qualified("RemoveBypassListRoute").c_str(), direction);
+    switch (m_mdGen) {
+        case MODEM_GEN_TYPE_CORM:
+            RemoveBypassRouteByList(direction, list, isRx ? m_bypassRxRoutes : m_bypassTxRoutes);
+            break;
+        case MODEM_GEN_TYPE_DORN:
+            BypassVerifyIndexV8(!isRx, list);
+            break;
+        case MODEM_GEN_TYPE_ELVA:
+            BypassRouteV9(isRx, list);
+            break;
+        default:
+            LogError(m_handleId, "%s [Fail Cause] Illegal generation(%d) cause %s bypass fail",
+                     Qualified("RemoveBypassListRoute").c_str(), static_cast<int>(m_mdGen),
+                     direction);
+            Fail("RemoveBypassListRoute", 3000, ErrorDetailInvalidEnum("m_mdGen"));
+    }
+    PrintRouteTable(!isRx, list);
+}
+
+void CLteNsftDelegator::RemoveBypassRouteByList(const char* direction, NsftBandRouteList& list,
+                                                std::vector<uint16_t> bypass) {
+    for (MmrfCompensationRouteEntry& entry : list) {
+        for (size_t i = 0; i < entry.routes.size();) {
+            const uint16_t route = entry.routes[i];
+            if (std::find(bypass.begin(), bypass.end(), route) == bypass.end()) {
+                ++i;
+                continue;
+            }
+            Log(m_handleId, "Bypass - [%s] Band %2u, route %2u", direction, entry.band, route);
+            entry.routes.erase(entry.routes.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+void CLteNsftDelegator::BypassVerifyIndexV8(bool isTx, NsftBandRouteList& list) {
+    constexpr char kName[] = "BypassVerifyIndexV8";
+    Log(m_handleId, "%s() [%s]", Qualified(kName).c_str(), isTx ? "TX" : "RX");
+    if (Cfg() == nullptr) {
+        return;  // no file, nothing bypassed
+    }
+    ConfigReader reader = Reader(kName);
+    const bool defaultSxOnly =
+        reader.Flag(isTx ? rows::kTxDefaultSxOnly : rows::kRxDefaultSxOnly);
+    CMmrfNsftRouteAgent& agent = RouteAgent(kName);
+    for (MmrfCompensationRouteEntry& entry : list) {
+        const std::string text =
+            reader.Text(isTx ? rows::kTxBypassFe : rows::kRxBypassFe, BandName(entry.band).c_str());
+        if (!defaultSxOnly && text.empty()) {
+            continue;
+        }
+        std::vector<int32_t> fes(kBypassTokenText);
+        const int count = Cfg()->StringToIntArray(text.c_str(), fes.data(),
+                                                  static_cast<int>(fes.size()));
+        fes.resize(static_cast<size_t>(std::max(count, 0)));
+        Log(m_handleId,
+            "=== Parse Bypass Config, Test Default SX Only:(%d), Band:(%u), Bypass FE:(%s) ===",
+            defaultSxOnly ? 1 : 0, entry.band, text.c_str());
+        for (size_t i = 0; i < entry.routes.size();) {
+            const uint16_t route = entry.routes[i];
+            uint16_t fe = 0, sx = 0, isDefault = 0;
+            const std::map<int32_t, uint16_t*> request{
+                {kLtePathFe, &fe}, {kLtePathSx, &sx}, {kLtePathIsDefault, &isDefault}};
+            if (!agent.GetTestPathAttribute(route, request, !isTx)) {
+                Fail(kName, 4005,
+                     isTx ? "Get Tx test path attribute failed" : "Get Rx test path attribute failed");
+            }
+            if (!lte_nr::BypassedBySx(defaultSxOnly, isDefault != 0, fe, fes)) {
+                ++i;
+                continue;
+            }
+            Log(m_handleId, "[Bypass][%s] Band:(%2u), Verify Index:(%3u), %s",
+                isTx ? "TX" : "RX Type 1", entry.band, route,
+                FormatTestPathAttributes(request).c_str());
+            entry.routes.erase(entry.routes.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+    }
+}
+
+void CLteNsftDelegator::BypassRouteV9(bool isRx, NsftBandRouteList& list) {
+    constexpr char kName[] = "BypassRouteV9";
+    const char* direction = isRx ? "RX" : "TX";
+    Log(m_handleId, "%s() [%s]", Qualified(kName).c_str(), direction);
+    if (Cfg() == nullptr) {
+        return;  // no file, nothing bypassed
+    }
+    ConfigReader reader = Reader(kName);
+    CMmrfNsftRouteAgent& agent = RouteAgent(kName);
+    for (MmrfCompensationRouteEntry& entry : list) {
+        const std::string text =
+            reader.Text(isRx ? rows::kRxBypassFe : rows::kTxBypassFe, BandName(entry.band).c_str());
+        if (text.empty()) {
+            continue;
+        }
+        std::vector<char> tokens(kBypassTokenText + 1, '\0');
+        std::vector<uint16_t> offsets(kBypassTokenText / sizeof(uint16_t), 0);
+        const int count =
+            Cfg()->SplitNumbers(tokens.data(), offsets.data(), text.c_str(), kBypassTokenText);
+        // Only the tokens whose text lies inside the part that was copied out are read.
+        const size_t usable = std::min(static_cast<size_t>(std::max(count, 0)), offsets.size());
+        for (size_t t = 0; t < usable && offsets[t] < kBypassTokenText; ++t) {
+            const lte_nr::FeLayoutToken token =
+                lte_nr::ParseFeLayoutToken(std::string(tokens.data() + offsets[t]));
+            for (size_t i = 0; i < entry.routes.size();) {
+                const uint16_t route = entry.routes[i];
+                uint16_t fe = 0, group = 0;
+                uint32_t rfRoute = 0;
+                const std::map<int32_t, uint16_t*> request{{kLtePathFe, &fe},
+                                                           {kLtePathLayoutGroup, &group}};
+                const std::map<int32_t, uint32_t*> routeRequest{{kLtePathRfRoute, &rfRoute}};
+                if (!agent.GetTestPathAttribute(route, request, isRx) ||
+                    !agent.GetTestPathAttribute(route, routeRequest, isRx)) {
+                    Fail(kName, 4005,
+                         isRx ? "Get Rx test path attribute failed"
+                              : "Get Tx test path attribute failed");
+                }
+                if (fe != token.fe || (token.layoutGroup != 0 && token.layoutGroup != group)) {
+                    ++i;
+                    continue;
+                }
+                Log(m_handleId, "[Bypass]%s Verify idx:(%3u), Band:(%2u), %s", direction, route,
+                    entry.band,
+                    (FormatTestPathAttributes(request) + FormatTestPathAttributes(routeRequest))
+                        .c_str());
+                entry.routes.erase(entry.routes.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+    }
+}
+
+void CLteNsftDelegator::PrintRouteTable(bool isTx, const NsftBandRouteList& list) const {
+    const char* direction = isTx ? "TX" : "RX";
+    Log(m_handleId, "===== %s Route Table =====", direction);
+    for (const MmrfCompensationRouteEntry& entry : list) {
+        Log(m_handleId, "[%s] [Band %2u] Route: %s", direction, entry.band,
+            JoinRoutes(entry.routes).c_str());
+    }
+    Log(m_handleId, "==========================");
+}
+
+bool CLteNsftDelegator::GetTxToRxSyncRoute(uint16_t txRoute, uint16_t& rxRoute) {
+    if (!RouteAgent("GetTxToRxSyncRoute").GetTxToRxSyncRoute(txRoute, &rxRoute)) {
+        LogError(m_handleId, "%s [Fail Cause] Get TX to RX sync route fail",
+                 Qualified("GetTxToRxSyncRoute").c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CLteNsftDelegator::GetRxToTxPseudoTRxRoute(std::map<uint16_t, uint16_t>& table) {
+    if (!RouteAgent("GetRxToTxPseudoTRxRoute").GetRxToTxPseudoTRxRoute(&table)) {
+        LogError(m_handleId, "%s [Fail Cause] Get RX to TX pseudo TRX route fail",
+                 Qualified("GetRxToTxPseudoTRxRoute").c_str());
+        return false;
+    }
+    return true;
+}
+
+bool CLteNsftDelegator::GetTxTestSyncRxBand(uint16_t rxRoute, uint16_t& band) {
+    constexpr char kName[] = "GetTxTestSyncRxBand";
+    if (!UsesTestPaths(m_mdGen)) {
+        Log(m_handleId, "%s() Gen%d", Qualified(kName).c_str(), static_cast<int>(m_mdGen));
+        return false;
+    }
+    uint16_t found = 0;
+    if (!RouteAgent(kName).GetRxTestPathAttribute(
+            rxRoute, std::map<int32_t, uint16_t*>{{kLtePathBand, &found}})) {
+        LogError(m_handleId, "%s [Fail Cause] Illegal RX verify index cause get attribute fail",
+                 Qualified(kName).c_str());
+        // No band is no answer: a caller that took band 0 as one would sync on nothing.
+        band = 0;
+        return false;
+    }
+    band = found;
+    Log(m_handleId, "%s() Gen%d Route:(%u), Band:(%u)", Qualified(kName).c_str(),
+        static_cast<int>(m_mdGen), rxRoute, band);
+    return true;
+}
+
+bool CLteNsftDelegator::CheckRoutePartialFrequency(uint16_t frequency, uint16_t route, bool isRx) {
+    constexpr char kName[] = "CheckRoutePartialFrequency";
+    if (!UsesTestPaths(m_mdGen)) {
+        return false;
+    }
+    const char* direction = isRx ? "RX" : "TX";
+    const uint32_t khz = static_cast<uint32_t>(frequency) * 100;
+    uint32_t start = 0, end = 0;
+    const std::map<int32_t, uint32_t*> request{{kLtePathStartKhz, &start},
+                                               {kLtePathEndKhz, &end}};
+    CMmrfNsftRouteAgent& agent = RouteAgent(kName);
+    const bool asked = isRx ? agent.GetRxTestPathAttribute(route, request)
+                            : agent.GetTxTestPathAttribute(route, request);
+    if (!asked) {
+        LogError(m_handleId, "%s [Fail Cause] Illegal %s verify index cause get attribute fail",
+                 Qualified(kName).c_str(), direction);
+        return false;
+    }
+    const bool supported = start <= khz && khz <= end;
+    std::string path;
+    if (m_featureManager != nullptr && m_featureManager->TestPathString() != nullptr) {
+        m_featureManager->TestPathString()->GetPathString(path, isRx ? 1 : 0, route, true);
+    }
+    Log(m_handleId, "%s %s %s, StartFreq:(%7u), EndFreq:(%7u), %s Freq:(%7u), Support:(%u)",
+        Qualified(kName).c_str(), direction, path.c_str(), start, end, isRx ? "DL" : "UL", khz,
+        supported ? 1u : 0u);
+    return !supported;
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "nsft/lte/lte_nsft_delegator.h"
+#include "nsft/lte/lte_nsft_route_rules.h"
+#include "quorsim/control.h"
+#include "lte_nsft_elva_bench_phone.h"
+#include "quorsim/dynamic.h"
+#include "support/each_call_fails.h"
+#include "target/dynamic_test_support.h"
+#include "target/mmrf_nsft_route_agent.h"
+#include "target/mmrf_test_phone.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using namespace lte_nsft_testing;
+using target_testing::LinesWith;
+using U16s = std::vector<uint16_t>;
+
+// The Elva bench phone of lte_nsft_elva_bench_phone.h.
+class LteNsftRoutesTest : public target_testing::DynamicPhoneTest {
+  protected:
+    LteNsftRoutesTest() : DynamicPhoneTest(27) {}
+
+    void SetUp() override {
+        DynamicPhoneTest::SetUp();
+        quorsim::dynamic::UseElvaPhone(Id());
+        Edit(lte_nsft_testing::SeedTxPaths);
+        handle_->ResetTargetInfo();
+    }
+    void UseCfg(const std::string& text) { mmrf_testing::UseCfgText(handle_, folder_, text); }
+
+    struct Owner {
+        explicit Owner(LteNsftRoutesTest& test)
+            : agent(test.handle_, kLteRat), delegator(test.handle_, test.id_) {
+            delegator.SetErrorStatus(&status);
+            delegator.SetNsftRouteAgent(&agent);
+        }
+        CQuorErrorStatus status;
+        CMmrfNsftRouteAgent agent;
+        CLteNsftDelegator delegator;
+    };
+
+    // The TX route table as a V7 test builds it: the agent's list, less what the CFG bypasses.
+    std::map<uint16_t, U16s> TxRoutes() {
+        Owner owner(*this);
+        NsftBandRouteList list;
+        if (!owner.delegator.GetNsftTxRouteList(list, false)) {
+            throw std::runtime_error("route list query failed");
+        }
+        owner.delegator.RemoveBypassListRoute(list, false);
+        std::map<uint16_t, U16s> table;
+        for (const auto& entry : list) {
+            if (!entry.routes.empty() || entry.band == 3 || entry.band == 41) {
+                table[entry.band] = entry.routes;
+            }
+        }
+        return table;
+    }
+
+    testing_support::TemporaryFolder folder_;
+};
+
+TEST_F(LteNsftRoutesTest, FrontEndAndLayoutGroupTakeOutTheMatchingRoutesOfTheBand) {
+    struct Case {
+        const char* cfg;
+        U16s band3;
+        U16s band41;
+    };
+    const Case cases[] = {
+        {"LTE_TX_BYPASS_FE_BAND3=4.2\n", {11}, {20}},   // FE 4 in group 2: route 12 only
+        {"LTE_TX_BYPASS_FE_BAND3=4\n", {11}, {20}},     // FE 4 in any group
+        {"LTE_TX_BYPASS_FE_BAND3=4.1\n", {11, 12}, {20}},  // no FE 4 in group 1
+        {"LTE_TX_BYPASS_FE_BAND3=1, 4-2\n", {}, {20}},
+        {"LTE_TX_BYPASS_FE_BAND41=4.2\n", {11, 12}, {}},
+        {"LTE_RX_BYPASS_FE_BAND3=4\n", {11, 12}, {20}},  // the RX key leaves TX alone
+        {"x=1\n", {11, 12}, {20}},
+    };
+    for (const Case& c : cases) {
+        UseCfg(std::string("[LTE NSFT Common Settings]\n") + c.cfg);
+        const std::map<uint16_t, U16s> table = TxRoutes();
+        ASSERT_EQ(table.count(3), 1u) << c.cfg;
+        ASSERT_EQ(table.count(41), 1u) << c.cfg << ": an emptied band keeps its entry";
+        EXPECT_EQ(table.at(3), c.band3) << c.cfg;
+        EXPECT_EQ(table.at(41), c.band41) << c.cfg;
+    }
+    EXPECT_GE(LinesWith("[Bypass]TX Verify idx:( 12), Band:( 3), FE:(4) FE layout group:(2) "
+                        "RF route:(780) "),
+              1u);
+    EXPECT_GE(LinesWith("[TX] [Band 41] Route: "), 1u);
+}
+
+// On a Dorn phone (seeded TX verify indexes 1: band 1, FE 2 and 2: band 3, FE 2, both default
+// paths) with two more band-1 paths that are not default: 3 (FE 4) and 4 (FE 2).
+TEST_F(LteNsftRoutesTest, DornRemovesListedFrontEndsOrEveryPathButTheDefault) {
+    quorsim::dynamic::UseDornPhone(Id());
+    Edit([](quorsim::dynamic::DynamicProfile& p) {
+        for (const auto& [vi, fe] : {std::pair<uint16_t, uint16_t>{3, 4}, {4, 2}}) {
+            MMTST_VERIFY_IDX_SX_INFO_V8_T row{};
+            row.verifyIndex = vi;
+            row.band = 1;
+            row.fe = fe;
+            row.sx = 1;
+            row.startFrequency = 1920000;
+            row.endFrequency = 1980000;
+            row.defaultPath = 0;
+            quorsim::dynamic::Append(&p.lists[0][1], row);
+        }
+    });
+    handle_->ResetTargetInfo();
+    struct Case {
+        const char* cfg;
+        U16s band1;
+    };
+    const Case cases[] = {
+        {"LTE_TX_BYPASS_FE_BAND1=4\n", {1, 4}},
+        {"LTE_TX_BYPASS_FE_BAND1=2,4\n", {}},
+        {"LTE_TX_TEST_DEFAULT_SX_ONLY=1\n", {1}},
+        {"LTE_RX_TEST_DEFAULT_SX_ONLY=1\nLTE_TX_BYPASS_FE_BAND3=4\n", {1, 3, 4}},
+    };
+    for (const Case& c : cases) {
+        UseCfg(std::string("[LTE NSFT Common Settings]\n") + c.cfg);
+        const std::map<uint16_t, U16s> table = TxRoutes();
+        const auto band1 = table.find(1);
+        EXPECT_EQ(band1 == table.end() ? U16s{} : band1->second, c.band1) << c.cfg;
+        EXPECT_EQ(table.at(3), U16s{2}) << c.cfg;  // its one path is a default path on FE 2
+    }
+    EXPECT_GE(LinesWith("[Bypass][TX] Band:( 1), Verify Index:(  3), FE:(4) SX:(1) is default "
+                        "path:(0) "),
+              1u);
+}
+
+TEST_F(LteNsftRoutesTest, RouteQuestionsAnswerFromTheTestPaths) {
+    UseCfg("[LTE NSFT Common Settings]\nx=1\n");
+    Owner owner(*this);
+    CLteNsftDelegator& d = owner.delegator;
+    struct Partial {
+        uint16_t frequency;  // 100 kHz
+        uint16_t route;
+        bool outside;
+    };
+    const Partial partial[] = {
+        {17100, 11, false}, {17850, 11, false}, {17099, 11, true}, {17851, 11, true},
+        {25000, 20, false}, {27000, 20, true},  {24959, 20, true},
+        {17500, 99, false},  // a route the phone lacks: tested, not bypassed
+    };
+    for (const Partial& p : partial) {
+        EXPECT_EQ(d.CheckRoutePartialFrequency(p.frequency, p.route, false), p.outside)
+            << p.route << " at " << p.frequency;
+    }
+
+    // The phone pairs TX 11 with RX 21 (band 3); RX 20 is band 1.
+    uint16_t rx = 0;
+    ASSERT_TRUE(d.GetTxToRxSyncRoute(11, rx));
+    EXPECT_EQ(rx, 21);
+    uint16_t band = 77;
+    ASSERT_TRUE(d.GetTxTestSyncRxBand(21, band));
+    EXPECT_EQ(band, 3);
+    ASSERT_TRUE(d.GetTxTestSyncRxBand(20, band));
+    EXPECT_EQ(band, 1);
+    // An RX route the phone lacks has no band: a failure, not band 0 as an answer.
+    EXPECT_FALSE(d.GetTxTestSyncRxBand(99, band));
+    EXPECT_EQ(band, 0);
+    std::map<uint16_t, uint16_t> pseudo;
+    ASSERT_TRUE(d.GetRxToTxPseudoTRxRoute(pseudo));
+    EXPECT_EQ(pseudo.at(21), 11);
+    EXPECT_EQ(pseudo.at(20), 10);
+}
+
+TEST_F(LteNsftRoutesTest, AnUnknownRouteOrAMissingAgentFailsTheBypass) {
+    UseCfg("[LTE NSFT Common Settings]\nLTE_TX_BYPASS_FE_BAND3=4\n");
+    Owner owner(*this);
+    NsftBandRouteList list = {{3, {11, 99, 12}}};
+    try {
+        owner.delegator.RemoveBypassListRoute(list, false);
+        FAIL() << "route 99 has no attributes";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_EQ(e.GetCode(), 4005);
+        EXPECT_STREQ(e.GetDetail(), "Get Tx test path attribute failed");
+    }
+    EXPECT_EQ(owner.status.GetCode(), 4005);
+
+    CLteNsftDelegator alone(handle_, id_);
+    CQuorErrorStatus status;
+    alone.SetErrorStatus(&status);
+    NsftBandRouteList none;
+    EXPECT_THROW(alone.GetNsftTxRouteList(none, true), CQuorErrorStatus);
+    EXPECT_STREQ(status.GetDetail(), "NULL pointer:m_nsftRouteAgent");
+}
+
+TEST_F(LteNsftRoutesTest, AFailingPhoneCallFailsTheRouteTable) {
+    const std::string cfg = "[LTE NSFT Common Settings]\nLTE_TX_BYPASS_FE_BAND3=4.2\n";
+    UseCfg(cfg);
+    ASSERT_EQ(TxRoutes().at(3), U16s{11});
+    const std::vector<testing_support::JournalCall> calls = testing_support::JournalCalls(Id());
+    ASSERT_FALSE(calls.empty());
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [&] {
+        TearDown();
+        SetUp();
+        UseCfg(cfg);
+    };
+    sweep.expectFailed = [this](const testing_support::JournalCall&) {
+        bool failed = false;
+        try {
+            const std::map<uint16_t, U16s> table = TxRoutes();
+            // A table built without the failed answer must not look like the phone's.
+            failed = table.count(3) == 0 || table.at(3) != U16s{11};
+        } catch (const std::exception&) {
+            failed = true;
+        } catch (const CQuorErrorStatus&) {
+            failed = true;
+        }
+        EXPECT_TRUE(failed);
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+TEST(LteNsftRouteRules, AttributeTextListsTheKnownKindsInOrder) {
+    uint16_t fe = 1, sx = 0, isDefault = 1, band = 3, group = 2;
+    EXPECT_EQ(FormatTestPathAttributes(std::map<int32_t, uint16_t*>{
+                  {kLtePathIsDefault, &isDefault}, {kLtePathFe, &fe}, {kLtePathSx, &sx}}),
+              "FE:(1) SX:(0) is default path:(1) ");
+    EXPECT_EQ(FormatTestPathAttributes(std::map<int32_t, uint16_t*>{{kLtePathBand, &band},
+                                                                    {kLtePathLayoutGroup, &group}}),
+              "FE layout group:(2) ");
+    uint32_t rfRoute = 70000;
+    EXPECT_EQ(FormatTestPathAttributes(std::map<int32_t, uint32_t*>{{kLtePathRfRoute, &rfRoute}}),
+              "RF route:(70000) ");
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,379 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "nsft/lte/lte_nsft_delegator.h"
+#include "quorsim/control.h"
+#include "support/each_call_fails.h"
+#include "lte_nsft_elva_bench_phone.h"
+#include "quorsim/dynamic.h"
+#include "target/dynamic_test_support.h"
+#include "target/mmrf_nsft_route_agent.h"
+#include "target/mmrf_test_phone.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using namespace lte_nsft_testing;
+using target_testing::LinesWith;
+
+// Band 3 at 1747.5 MHz, 10 MHz; band 41 at 2593 MHz, 10 and 20 MHz. Two QPSK steps of 12 RBs
+// (no power reduction at 10 MHz nor 20 MHz) at 20 and 10 dBm, judged on Tx power within
+// +1 / -1 dB only.
+constexpr char kCfg[] =
+    "[LTE NSFT Common Settings]\n"
+    "Enable Query Adjusted Tx Power Info From Target=0\n"
+    "LTE_TX_BYPASS_FE_BAND3=4.2\n"
+    "NSFT Retry Count By Step=2\n"
+    "[LTE NSFT Test Case_1]\n"
+    "BAND Indicator=BAND3\n"
+    "Uplink Frequency(100Khz)=17475\n"
+    "Downlink Frequency(100Khz)=18425\n"
+    "Uplink Bandwidth(MHz)=10\n"
+    "Uplink Power(dBm)=20,10\n"
+    "Uplink MCS=0,0\n"
+    "RB Length=12,12\n"
+    "TX Power Delta High Range (dBm)=1,1\n"
+    "TX Power Delta Low Range (dBm)=1,1\n"
+    "EVM Test Bit Map=0,0\nACLR Test Bit Map=0,0\nSEM Test Bit Map=0,0\n"
+    "Flatness Test Bit Map=0,0\nGain Error Test Bit Map=0,0\nPhase Error Test Bit Map=0,0\n"
+    "[LTE NSFT Test Case_2]\n"
+    "BAND Indicator=BAND41\n"
+    "Uplink Frequency(100Khz)=25930\n"
+    "Downlink Frequency(100Khz)=25930\n"
+    "Uplink Bandwidth(MHz)=10,20\n"
+    "Uplink Power(dBm)=20,10\n"
+    "Uplink MCS=0,0\n"
+    "RB Length=12,12\n"
+    "TX Power Delta High Range (dBm)=1,1\n"
+    "TX Power Delta Low Range (dBm)=1,1\n"
+    "EVM Test Bit Map=0,0\nACLR Test Bit Map=0,0\nSEM Test Bit Map=0,0\n"
+    "Flatness Test Bit Map=0,0\nGain Error Test Bit Map=0,0\nPhase Error Test Bit Map=0,0\n";
+constexpr double kRequestedDbm[] = {20.0, 10.0};
+
+// The route gain errors of the bench, dB: what the instrument reads above the request on a
+// route, for the first measurement and for every later one.
+struct RouteGain {
+    double first, later;
+};
+
+class LteNsftTxCheckTest : public target_testing::DynamicPhoneTest {
+  protected:
+    LteNsftTxCheckTest() : DynamicPhoneTest(29) {}
+    void SetUp() override {
+        DynamicPhoneTest::SetUp();
+        quorsim::dynamic::UseElvaPhone(Id());
+        Edit(lte_nsft_testing::SeedTxPaths);
+        handle_->ResetTargetInfo();
+        mmrf_testing::UseCfgText(handle_, folder_, kCfg);
+    }
+
+    struct Owner {
+        explicit Owner(LteNsftTxCheckTest& test)
+            : power(test.handle_, test.id_, 0, &status),
+              compatibility(test.handle_, test.id_, &status),
+              routes(test.handle_, kLteRat),
+              delegator(test.handle_, test.id_) {
+            delegator.SetErrorStatus(&status);
+            delegator.SetCfgCompatibilityAgent(&compatibility);
+            delegator.SetAdjustedTxPowerAgent(&power);
+            delegator.SetNsftRouteAgent(&routes);
+            delegator.SetLogType(0);
+        }
+        CQuorErrorStatus status;
+        CMmrfAdjustedTxPowerAgent power;
+        CLteNsftCfgCompatibilityAgent compatibility;
+        CMmrfNsftRouteAgent routes;
+        CLteNsftDelegator delegator;
+    };
+
+    // What a V7 test does before its steps: switches, cases, routes less the bypassed ones,
+    // the wanted-power offsets.
+    void Configure(Owner& o, std::vector<LteNsftTestCase>& list, LteNsftTxCheckCriteria& c) {
+        LteNsftCommonConfig common;
+        o.delegator.ParseCommonConfig(common);
+        o.delegator.ParseTxCheckCriteria(c);
+        o.delegator.ParseTestCaseConfig(list, 300);
+        NsftBandRouteList tx, rx;
+        ASSERT_TRUE(o.delegator.GetNsftTxRouteList(tx, false));
+        o.delegator.RemoveBypassListRoute(tx, false);
+        ASSERT_TRUE(o.delegator.GetNsftRxRouteList(rx));
+        o.delegator.GetTrxRouteToTestCase(list, tx, rx);
+        ASSERT_TRUE(o.delegator.PrepareAdjustedTxPowerQuery({k10Mhz, k20Mhz}, c, list));
+    }
+
+    // The execution's reports of one run: every route of each case at each of its
+    // bandwidths, each step read at the request plus the route's gain error.
+    static void Measure(std::vector<LteNsftTestCase>& list,
+                        const std::map<std::pair<uint16_t, uint8_t>, RouteGain>& gains,
+                        bool firstRun) {
+        for (LteNsftTestCase& c : list) {
+            c.txRouteReports.clear();
+            for (const uint8_t b : c.tx.txBandwidthList) {
+                for (const uint16_t route : c.txRouteList) {
+                    if (!c.txStepSelection.empty() && c.txStepSelection.count({route, b}) == 0) {
+                        continue;  // a retry runs only what it selected
+                    }
+                    LteNsftTxRouteReport r;
+                    r.txRoute = route;
+                    r.bandwidth = b;
+                    r.carkit = 1;
+                    for (uint8_t i = 0; i < c.tx.step.stepCount; ++i) {
+                        const auto g = gains.find({route, b});
+                        const double error =
+                            g == gains.end() ? 0.0 : (firstRun ? g->second.first : g->second.later);
+                        LteNsftTxStepReport s;
+                        s.txPower = kRequestedDbm[i] + error;
+                        r.stepReports.push_back(s);
+                    }
+                    c.txRouteReports.push_back(r);
+                }
+            }
+        }
+    }
+
+    // The whole flow a V7 test runs around its steps, with reports that meet every limit:
+    // true when the checks pass. A refusal thrown on the way propagates.
+    bool RunPasses() {
+        Owner o(*this);
+        LteNsftCommonConfig common;
+        o.delegator.ParseCommonConfig(common);
+        LteNsftTxCheckCriteria c;
+        o.delegator.ParseTxCheckCriteria(c);
+        std::vector<LteNsftTestCase> list;
+        o.delegator.ParseTestCaseConfig(list, 300);
+        NsftBandRouteList tx, rx;
+        if (!o.delegator.GetNsftTxRouteList(tx, false) || !o.delegator.GetNsftRxRouteList(rx)) {
+            return false;
+        }
+        o.delegator.RemoveBypassListRoute(tx, false);
+        o.delegator.GetTrxRouteToTestCase(list, tx, rx);
+        if (!o.delegator.PrepareAdjustedTxPowerQuery({k10Mhz, k20Mhz}, c, list)) {
+            return false;
+        }
+        Measure(list, {}, true);
+        return !o.delegator.StartTxCheck(list, c, {k10Mhz, k20Mhz});
+    }
+
+    testing_support::TemporaryFolder folder_;
+};
+
+TEST_F(LteNsftTxCheckTest, AFailingPhoneCallNeverEndsInAPass) {
+    ASSERT_TRUE(RunPasses());
+    const std::vector<testing_support::JournalCall> calls = testing_support::JournalCalls(Id());
+    ASSERT_FALSE(calls.empty());
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [this] {
+        TearDown();
+        SetUp();
+    };
+    sweep.expectFailed = [this](const testing_support::JournalCall&) {
+        bool passed = false;
+        try {
+            passed = RunPasses();
+        } catch (const CQuorErrorStatus&) {
+        }
+        EXPECT_FALSE(passed);
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+TEST_F(LteNsftTxCheckTest, AFirstTryErrorIsRetriedToAPassAndAPersistentOneStaysFailed) {
+    for (const bool persists : {false, true}) {
+        SCOPED_TRACE(persists ? "persistent +3 dB" : "+3 dB on the first try only");
+        Owner o(*this);
+        std::vector<LteNsftTestCase> list;
+        LteNsftTxCheckCriteria criteria;
+        Configure(o, list, criteria);
+        ASSERT_EQ(list.size(), 2u);
+        EXPECT_EQ(list[0].txRouteList, (std::vector<uint16_t>{11}));  // "4.2" took route 12
+        EXPECT_EQ(list[1].txRouteList, (std::vector<uint16_t>{20}));
+
+        const std::map<std::pair<uint16_t, uint8_t>, RouteGain> gains = {
+            {{11, k10Mhz}, {0.3, 0.3}},
+            {{20, k10Mhz}, {3.0, persists ? 3.0 : 0.1}},
+        };
+        Measure(list, gains, true);
+        target_testing::g_lines.clear();
+        ASSERT_TRUE(o.delegator.StartTxCheck(list, criteria, {k10Mhz, k20Mhz}));
+        EXPECT_EQ(LinesWith("_TxPower "), 6u);  // 2 steps: route 11; route 20 at both
+        EXPECT_EQ(LinesWith("FAIL"), 2u);
+        // Route 20's rows at 10 MHz name its FE, layout group and RF route (0x314).
+        EXPECT_EQ(LinesWith("FE4_FELG2_RF-Route788_MCS-QPSK_BW10_RB12@0_Carkit1_"), 2u);
+        EXPECT_EQ(list[1].txRouteReports[0].failedSteps, (std::vector<bool>{true, true}));
+        EXPECT_EQ(list[1].txRouteReports[1].failedSteps, (std::vector<bool>{false, false}));
+
+        for (uint32_t retryNo = 1; retryNo <= 2; ++retryNo) {
+            std::vector<LteNsftFailTestCase> fails;
+            if (o.delegator.CollectFailSteps(list, fails) == 0) {
+                break;
+            }
+            std::vector<LteNsftTestCase> retry;
+            o.delegator.CreateRetryTestCaseList(fails, list, retry);
+            ASSERT_EQ(retry.size(), 1u);
+            Measure(retry, gains, false);
+            ASSERT_EQ(retry[0].txRouteReports.size(), 1u) << "20 MHz passed: not run again";
+            o.delegator.StartTxCheck(retry, criteria, {k10Mhz, k20Mhz});
+            o.delegator.ReplacePassStepResult(fails, list, retry, retryNo);
+        }
+        std::vector<LteNsftTestCase> merged;
+        o.delegator.MergeSegmentedTestCase(list, merged);
+        target_testing::g_lines.clear();
+        EXPECT_EQ(o.delegator.StartTxCheck(merged, criteria, {k10Mhz, k20Mhz}), persists);
+        const LteNsftTxRouteReport& at10 = merged[1].txRouteReports[0];
+        ASSERT_EQ(at10.bandwidth, k10Mhz);
+        EXPECT_EQ(at10.stepRetryNo, (std::vector<int32_t>(2, persists ? 0 : 1)));
+        EXPECT_EQ(at10.failedSteps, (std::vector<bool>(2, persists)));
+        // The replaced steps read what the retry measured: the request plus the later error.
+        EXPECT_DOUBLE_EQ(at10.stepReports[0].txPower, 20.0 + (persists ? 3.0 : 0.1));
+        EXPECT_EQ(LinesWith("PASS (retry1)"), persists ? 0u : 2u);
+        // The 20 MHz report and route 11 keep their first-run results.
+        EXPECT_EQ(merged[1].txRouteReports[1].stepRetryNo, (std::vector<int32_t>{0, 0}));
+        EXPECT_DOUBLE_EQ(merged[0].txRouteReports[0].stepReports[0].txPower, 20.3);
+        EXPECT_GE(LinesWith("TxPower"), 6u);
+    }
+}
+
+TEST_F(LteNsftTxCheckTest, RowsCarryTheExpectedPowerAndItsLimits) {
+    Owner o(*this);
+    std::vector<LteNsftTestCase> list;
+    LteNsftTxCheckCriteria criteria;
+    Configure(o, list, criteria);
+    Measure(list, {{{11, k10Mhz}, {-1.2, -1.2}}}, true);
+    target_testing::g_lines.clear();
+    EXPECT_TRUE(o.delegator.StartTxCheck(list, criteria, {k10Mhz}));
+    // 20 dBm expected, 18.8 read: below 19.
+    EXPECT_EQ(LinesWith("PowerStep0_[20.000]_TxPower"), 2u);
+    EXPECT_EQ(LinesWith("[    19.000,     21.000]dBm        FAIL"), 1u);
+    EXPECT_EQ(LinesWith("PowerStep1_[10.000]_TxPower"), 2u);
+    EXPECT_EQ(list[0].txRouteReports[0].failedSteps, (std::vector<bool>{true, true}));
+}
+
+// Each measurement family on its own: which rows a step writes and whether it fails, for
+// limits the test sets and a route-11 step of 5 RBs at 20 dBm.
+TEST_F(LteNsftTxCheckTest, EachMeasurementWritesItsRowsAgainstItsLimits) {
+    using Bits = std::vector<bool> LteNsftTxStepCommand::*;
+    struct Case {
+        const char* name;
+        Bits bit;
+        uint8_t bandwidth;
+        void (*measure)(LteNsftTxStepReport&);
+        std::vector<const char*> rows;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"EVM and frequency error", &LteNsftTxStepCommand::evmCheck, k10Mhz,
+         [](LteNsftTxStepReport& r) { r.modulation = {3.0, 0.2, 0, 0, 0}; },
+         {"EVM-RMS", "FrequencyError"}, true},
+        {"EVM, magnitude error, IQ offset", &LteNsftTxStepCommand::gainErrorCheck, k10Mhz,
+         [](LteNsftTxStepReport& r) { r.modulation = {3.0, 0, 5.0, 0, -30.0}; },
+         {"EVM-RMS", "MagnitudeError", "IQOffset"}, false},
+        {"phase error", &LteNsftTxStepCommand::phaseErrorCheck, k10Mhz,
+         [](LteNsftTxStepReport& r) { r.modulation = {18.0, 0, 0, 1.0, 0}; },
+         {"EVM-RMS", "PhaseError"}, true},  // EVM above QPSK's 17.5 %
+        {"ACLR", &LteNsftTxStepCommand::aclrCheck, k10Mhz,
+         [](LteNsftTxStepReport& r) { r.aclr = {0, -40, -40, -40, -40, -40, -30}; },
+         {"ACLRLowerEUtra", "ACLRUpperEUtra", "ACLRLowerUtra1", "ACLRUpperUtra1", "ACLRLowerUtra2",
+          "ACLRUpperUtra2"},
+         true},
+        {"SEM at 10 MHz: four areas", &LteNsftTxStepCommand::semCheck, k10Mhz,
+         [](LteNsftTxStepReport& r) { r.sem.fill(-40.0); },
+         {"SEM", "SEMLowerPeakPowerDelta4", "SEMUpperPeakPowerDelta4", "SEMLowerPeakPower4",
+          "SEMUpperPeakPower4"},
+         false},
+        {"SEM at 1.4 MHz: area 4 out of the verdict", &LteNsftTxStepCommand::semCheck, 0,
+         [](LteNsftTxStepReport& r) {
+             r.sem.fill(-40.0);
+             r.sem[4] = 10.0;  // lower peak of area 4, which 1.4 MHz does not have
+         },
+         {"SEM", "SEMLowerPeakPowerDelta3", "SEMUpperPeakPower3"}, false},
+        {"OBW", &LteNsftTxStepCommand::obwCheck, k10Mhz,
+         [](LteNsftTxStepReport& r) { r.obw = 9.5; }, {"OBW"}, true},
+        {"flatness with range 2 not measured", &LteNsftTxStepCommand::flatnessCheck, k10Mhz,
+         [](LteNsftTxStepReport& r) {
+             r.flatnessFlags = {0, -1, 0, 1};
+             r.flatness = {1.0, 0, 1.0, 1.0};
+         },
+         {"RippleRange1", "RippleRange2", "RippleRange1to2", "RippleRange2to1", "FlatnessRP1",
+          "FlatnessRP12", "FlatnessRP21"},
+         true},
+    };
+    const char* kAbsentRows[] = {"SEMLowerPeakPower4", "FlatnessRP2 ", "TxPower"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Owner o(*this);
+        LteNsftCommonConfig common;
+        o.delegator.ParseCommonConfig(common);
+        LteNsftTxCheckCriteria criteria;
+        o.delegator.ParseTxCheckCriteria(criteria);
+        criteria.modulation.maxEvm = {17.5, 12.5, 8.0, 3.5};
+        criteria.modulation.maxFrequencyError = 0.1;
+        criteria.modulation.minFrequencyError = -0.1;
+        criteria.modulation.maxMagnitudeError = 10;
+        criteria.modulation.minMagnitudeError = 0;
+        criteria.modulation.maxIqOffset = -20;
+        criteria.modulation.minIqOffset = -60;
+        criteria.modulation.maxPhaseError = 5;
+        criteria.modulation.minPhaseError = -5;
+        for (int k = 0; k < 6; ++k) {
+            criteria.aclr.values[static_cast<size_t>(k * 2)] = -33;      // class 3 maxima
+            criteria.aclr.values[static_cast<size_t>(k * 2 + 1)] = -80;  // and minima
+        }
+        for (auto& area : criteria.semMax) {
+            area.fill(-25.0);
+        }
+        criteria.obwMax.fill(9.0);
+        criteria.flatness = {3, -3, 3, -3, 3, -3, 0.5, -0.5};
+
+        LteNsftTestCase tc;
+        tc.testCaseIndex = 7;
+        tc.band = 3;
+        tc.tx.ulFrequency = 17475;
+        tc.tx.txBandwidthList = {c.bandwidth};
+        LteNsftTxStepCommand& cmd = tc.tx.step;
+        cmd.stepCount = 1;
+        cmd.power = {20};
+        cmd.powerDeltaHigh = {1};
+        cmd.powerDeltaLow = {1};
+        cmd.mcsMode = {0};
+        cmd.rbOffset = {0};
+        cmd.rbLength = {5};
+        for (Bits bits : {&LteNsftTxStepCommand::txPowerCheck, &LteNsftTxStepCommand::evmCheck,
+                          &LteNsftTxStepCommand::aclrCheck, &LteNsftTxStepCommand::semCheck,
+                          &LteNsftTxStepCommand::obwCheck, &LteNsftTxStepCommand::flatnessCheck,
+                          &LteNsftTxStepCommand::gainErrorCheck,
+                          &LteNsftTxStepCommand::phaseErrorCheck}) {
+            cmd.*bits = {bits == c.bit};
+        }
+        LteNsftTxRouteReport r;
+        r.txRoute = 11;
+        r.bandwidth = c.bandwidth;
+        r.carkit = 1;
+        LteNsftTxStepReport step;
+        step.txPower = 20.0;
+        c.measure(step);
+        r.stepReports = {step};
+        tc.txRouteReports = {r};
+        std::vector<LteNsftTestCase> list = {tc};
+        target_testing::g_lines.clear();
+        EXPECT_EQ(o.delegator.StartTxCheck(list, criteria, {c.bandwidth}), c.failed);
+        EXPECT_EQ(list[0].txRouteReports[0].failedSteps, std::vector<bool>{c.failed});
+        for (const char* row : c.rows) {
+            EXPECT_EQ(LinesWith(std::string("]_") + row + " "), 1u) << row;
+        }
+        for (const char* row : kAbsentRows) {
+            if (std::find_if(c.rows.begin(), c.rows.end(), [&](const char* r) {
+                    return std::string(row).find(r) == 0;
+                }) == c.rows.end()) {
+                EXPECT_EQ(LinesWith(std::string("]_") + row), 0u) << row;
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
