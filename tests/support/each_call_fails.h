@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <set>
@@ -34,6 +35,20 @@ inline std::vector<JournalCall> JournalCalls(int handle,
     for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(handle)) {
         if (unfailed.count(entry.function) == 0) {
             calls.push_back({entry.function, ++seen[entry.function]});
+        }
+    }
+    return calls;
+}
+
+// The first occurrence of each call `handle` made, in their first order, except those named in
+// `unfailed`.
+inline std::vector<JournalCall> DistinctJournalCalls(int handle,
+                                                     const std::set<std::string>& unfailed = {}) {
+    std::vector<JournalCall> calls;
+    std::set<std::string> seen;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(handle)) {
+        if (unfailed.count(entry.function) == 0 && seen.insert(entry.function).second) {
+            calls.push_back({entry.function, 1});
         }
     }
     return calls;
@@ -69,6 +84,7 @@ inline auto SweepShards(size_t count) {
 }
 
 struct EachCallFails {
+    // The handle whose calls fail; quorsim::kAnyHandle for a call of any handle.
     int handle = 0;
     SweepShard shard;
     // Sets the bench up afresh before each failed run.
@@ -77,9 +93,16 @@ struct EachCallFails {
     std::function<int(const JournalCall&)> resultOf;
     // The error text the failing call reports; none unless set.
     std::string errorText;
+    // The error code an instrument call leaves in its last-error record.
+    std::uint32_t errorCode = quorsim::FailureSpec{}.errorCode;
+    // How many consecutive calls fail from the call's occurrence on; 0: every one after it,
+    // so that no retry gets past the failure.
+    unsigned int times = 1;
     // Runs with the call failing and checks that the run failed as it should.
     std::function<void(const JournalCall&)> expectFailed;
-    // Each injected failure must be met: the failed run reached the call it failed.
+    // Each injected failure must be met: the failed run reached the call it failed (all its
+    // times when it fails a bounded number of calls in a row, its occurrence when it fails
+    // every call from there on).
     bool failureMet = true;
 };
 
@@ -101,13 +124,25 @@ inline void ExpectEachCallFails(const std::vector<JournalCall>& calls, const Eac
             spec.result = sweep.resultOf(call);
         }
         spec.errorText = sweep.errorText;
+        spec.errorCode = sweep.errorCode;
+        spec.times = sweep.times;
+        const size_t before = quorsim::journal::Count(call.function, sweep.handle);
         quorsim::failures::Inject(spec);
         sweep.expectFailed(call);
-        if (sweep.failureMet) {
+        if (sweep.failureMet && sweep.times != 0) {
             EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+        } else if (sweep.failureMet) {
+            EXPECT_GE(quorsim::journal::Count(call.function, sweep.handle), before + call.nth)
+                << "the failure was met";
         }
         quorsim::failures::Clear();
     }
+}
+
+// The sweep over one call: `function` fails at its first occurrence (`sweep.times` calls in a
+// row) and the run must meet it.
+inline void ExpectCallFails(const std::string& function, const EachCallFails& sweep) {
+    ExpectEachCallFails(FirstCalls({function}), sweep);
 }
 
 }  // namespace testing_support
