@@ -33,7 +33,7 @@ constexpr size_t kLteItemNccaBypass = 21;
 constexpr uint8_t kModeMask = 0x5B;
 constexpr double kNccaCouplingDb = 0.15;
 
-class LteAgcCaTest : public lte_testing::LteAgcTest {
+class LteAgcCaTest : public lte_testing::LteAgcCaGenerationTest {
   protected:
     void SetUp() override {
         LteAgcTest::SetUp();
@@ -195,19 +195,9 @@ class LteAgcCaTest : public lte_testing::LteAgcTest {
                 {"QUOR_ERf_SetPathLossSettingEx_r", 6},
                 {"VANTIX_LTE_GetRxCableLoss_r", 8}};
     }
-    void StartAfresh() {
-        TearDown();
-        SetUp();
-    }
     int32_t RunSweep() {
         auto item = MakeCaItem();
-        TestCaFhcDriver driver(*item, Id());
-        try {
-            driver.Run();
-            return 0;
-        } catch (const CQuorErrorStatus&) {
-            return item->ErrorStatus().GetCode();
-        }
+        return RunDriverOn<TestCaFhcDriver>(*item);
     }
 };
 

@@ -4,16 +4,16 @@
 // its own on a fresh bench, ends the run with a failure, 4001 for a phone command (suite
 // `LteAgcCaGenerations`); a loss past one of its limits fails the check with its detail before
 // anything reaches the phone, and a result filed under another route fails the evaluation
-// (the route-list generations, suite `LteAgcCaRouteListGenerations`, whose fixtures derive from
-// `LteAgcCaGenerationTest` with their own test-only driver).
+// (the route-list generations, suite `LteAgcCaRouteListGenerations`).
 //
-// A generation's fixture gives what differs: `MakeItem()`; `RunSweep()`, its driver's whole
-// run (0, or the item's failure code); `kNoiseScatter`, how far a reading with 0.05 dB of
-// noise may land from the truth (in 1/32 dB, as its derived values take more readings);
-// `OwnCalls()`, the item's phone and instrument calls; `StartAfresh()`, a fresh bench set up
-// as the generation's calls need it. A route-list generation adds `Driver`, `LimitCases()`
-// (the limits the routes' truth passes, with the check's detail), `LimitsOf(cfg)`,
-// `kSettingCall` and `FileUnderAnotherRoute(plan)`.
+// A generation's fixture gives what differs: `RunSweep()`, its driver's whole run (0, or the
+// item's failure code); `kNoiseScatter`, how far a reading with 0.05 dB of noise may land from
+// the truth (in 1/32 dB, as its derived values take more readings); `OwnCalls()`, the item's
+// phone and instrument calls; `StartAfresh()`, a fresh bench set up as the generation's calls
+// need it. A route-list generation adds `MakeItem()`, `Driver`, `LimitCases()` (the limits the
+// routes' truth passes, with the check's detail), `LimitsOf(cfg)`, `kSettingCall` and
+// `FileUnderAnotherRoute(plan)`. A generation whose test-only driver throws derives its fixture
+// from `LteAgcCaGenerationTest`, which runs such a driver and starts afresh.
 
 #include <gtest/gtest.h>
 
@@ -28,13 +28,29 @@
 namespace QUORCalibrationLibrary {
 namespace lte_testing {
 
-// The route-list generations' fixtures derive from this.
+// The fixtures of the generations whose test-only driver throws derive from this.
 class LteAgcCaGenerationTest : public LteAgcTest {
   protected:
     struct LimitCase {
         const char* cfg;     // the one limit ("KEY=values") that the route's loss passes
         const char* detail;  // the check's failure detail
     };
+
+    // A `Driver`'s whole run on `item`: 0, or the item's failure code.
+    template <typename Driver, typename Item>
+    int32_t RunDriverOn(Item& item) {
+        Driver driver(item, Id());
+        try {
+            driver.Run();
+            return 0;
+        } catch (const CQuorErrorStatus&) {
+            return item.ErrorStatus().GetCode();
+        }
+    }
+    void StartAfresh() {
+        TearDown();
+        SetUp();
+    }
 };
 
 // A test of a generation's suite reads its fixture through this.

@@ -392,19 +392,9 @@ class LteAgcCaV2Test : public lte_testing::LteAgcCaGenerationTest {
     }
     static std::string LimitsOf(const std::string& cfg) { return LimitsCfg(cfg); }
     static void FileUnderAnotherRoute(LteFhcCaV2BandPlan& plan) { plan.type2Result[0].route = 31; }
-    void StartAfresh() {
-        TearDown();
-        SetUp();
-    }
     int32_t RunSweep() {
         auto item = MakeItem();
-        Driver driver(*item, Id());
-        try {
-            driver.Run();
-            return 0;
-        } catch (const CQuorErrorStatus&) {
-            return item->ErrorStatus().GetCode();
-        }
+        return RunDriverOn<Driver>(*item);
     }
 };
 

@@ -425,19 +425,9 @@ class LteAgcCaV3Test : public lte_testing::LteAgcCaGenerationTest {
     }
     static std::string LimitsOf(const std::string& cfg) { return LimitsCfg(cfg); }
     static void FileUnderAnotherRoute(LteFhcCaV3BandPlan& plan) { plan.type2Result[1].route = 21; }
-    void StartAfresh() {
-        TearDown();
-        SetUp();
-    }
     int32_t RunSweep() {
         auto item = MakeItem();
-        Driver driver(*item, Id());
-        try {
-            driver.Run();
-            return 0;
-        } catch (const CQuorErrorStatus&) {
-            return item->ErrorStatus().GetCode();
-        }
+        return RunDriverOn<Driver>(*item);
     }
 
     LteCaV3RxStepArea m_steps{};

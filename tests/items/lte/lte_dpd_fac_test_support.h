@@ -108,32 +108,13 @@ class LteDpdFacTest : public LteItemTest {
         }
         EXPECT_EQ(Key(section, "Cal Done"), "1") << section;
     }
-    // Every command of a good run, failed on its own at its own occurrence, fails the run with
-    // a failure status.
+    // Every command of a good run (five at the least), failed on its own at its own occurrence
+    // on a bench `setUp` sets up afresh, fails the run with a failure status.
     void ExpectEachFailedCallFailsTheRun(const std::function<void()>& setUp,
                                          const std::function<uint32_t(int32_t*)>& run) {
         setUp();
-        quorsim::journal::Clear();
         int32_t code = 0;
-        ASSERT_EQ(run(&code), 0u) << code;
-        std::vector<testing_support::JournalCall> calls;
-        std::map<std::string, unsigned int> seen;
-        for (const std::string& function : Functions()) {
-            calls.push_back({function, ++seen[function]});
-        }
-        ASSERT_GE(calls.size(), 5u);
-        testing_support::EachCallFails sweep;
-        sweep.handle = Id();
-        sweep.reset = [&] {
-            TearDown();
-            SetUp();
-            setUp();
-        };
-        sweep.expectFailed = [&](const testing_support::JournalCall&) {
-            EXPECT_EQ(run(&code), 1u);
-            EXPECT_NE(code, 0);
-        };
-        testing_support::ExpectEachCallFails(calls, sweep);
+        ExpectEachCallFailsTheRun([&] { return run(&code); }, [&] { return code; }, 5, setUp);
     }
 };
 
