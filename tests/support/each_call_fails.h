@@ -7,9 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -61,6 +63,26 @@ inline std::vector<JournalCall> FirstCalls(const std::vector<std::string>& funct
         calls.push_back({function, 1});
     }
     return calls;
+}
+
+// The first occurrence of each case's `function`, in the cases' order: for a table whose rows
+// name the failing call and what its failed run must show.
+template <typename Cases>
+std::vector<JournalCall> FirstCallsOf(const Cases& cases) {
+    std::vector<JournalCall> calls;
+    for (const auto& c : cases) {
+        calls.push_back({c.function, 1});
+    }
+    return calls;
+}
+
+// The row of `cases` whose function `call` fails; the sweep's calls come from the rows.
+template <typename Cases>
+const auto& CaseOf(const Cases& cases, const JournalCall& call) {
+    const auto row = std::find_if(std::begin(cases), std::end(cases),
+                                  [&](const auto& c) { return call.function == c.function; });
+    EXPECT_TRUE(row != std::end(cases)) << call.function;
+    return row != std::end(cases) ? *row : *std::begin(cases);
 }
 
 inline bool CallsInclude(const std::vector<JournalCall>& calls, const std::string& function) {
