@@ -120,11 +120,14 @@ struct EachCallFails {
     // How many consecutive calls fail from the call's occurrence on; 0: every one after it,
     // so that no retry gets past the failure.
     unsigned int times = 1;
+    // Calls that fail too, once each at their next occurrence, in every failed run: a failure
+    // and the call that would tell more about it.
+    std::vector<std::string> alsoFailing;
     // Runs with the call failing and checks that the run failed as it should.
     std::function<void(const JournalCall&)> expectFailed;
     // Each injected failure must be met: the failed run reached the call it failed (all its
     // times when it fails a bounded number of calls in a row, its occurrence when it fails
-    // every call from there on).
+    // every call from there on) and each of `alsoFailing`.
     bool failureMet = true;
 };
 
@@ -150,12 +153,21 @@ inline void ExpectEachCallFails(const std::vector<JournalCall>& calls, const Eac
         spec.times = sweep.times;
         const size_t before = quorsim::journal::Count(call.function, sweep.handle);
         quorsim::failures::Inject(spec);
+        for (const std::string& companion : sweep.alsoFailing) {
+            quorsim::FailureSpec also = spec;
+            also.function = companion;
+            also.nthCall = 1;
+            also.times = 1;
+            quorsim::failures::Inject(also);
+        }
         sweep.expectFailed(call);
         if (sweep.failureMet && sweep.times != 0) {
             EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
         } else if (sweep.failureMet) {
             EXPECT_GE(quorsim::journal::Count(call.function, sweep.handle), before + call.nth)
                 << "the failure was met";
+            // Only the failure that holds on stays armed.
+            EXPECT_EQ(quorsim::failures::Pending(), 1u) << "the other failures were met";
         }
         quorsim::failures::Clear();
     }

@@ -644,16 +644,17 @@ TEST_F(MultiThreadStart, AFailingReleaseOrUnlockIsLoggedByName) {
     MakeTheChainFail();
     ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
     QUORCalibrationLibrary_RegisterCallBack(kId, &OnLine);
-    for (const char* call : {"VANTIX_Instrument_ReleaseShared_r", "VANTIX_Instrument_UNLOCK_r"}) {
-        quorsim::FailureSpec failure;
-        failure.function = call;
-        failure.handle = kId;
-        quorsim::failures::Inject(failure);
-    }
-    EXPECT_EQ(Start(), 1);
-    EXPECT_TRUE(HasLine(g_received.lines, "VANTIX_Instrument_ReleaseShared_r() failed: 1"));
-    EXPECT_TRUE(HasLine(g_received.lines, "VANTIX_Instrument_UNLOCK_r() failed: 1"));
-    ExpectRunEnded(kId);
+    // Both fail in one run: a failed release does not keep the unlock from being tried.
+    testing_support::EachCallFails sweep;
+    sweep.handle = kId;
+    sweep.alsoFailing = {"VANTIX_Instrument_UNLOCK_r"};
+    sweep.expectFailed = [this](const testing_support::JournalCall&) {
+        EXPECT_EQ(Start(), 1);
+        EXPECT_TRUE(HasLine(g_received.lines, "VANTIX_Instrument_ReleaseShared_r() failed: 1"));
+        EXPECT_TRUE(HasLine(g_received.lines, "VANTIX_Instrument_UNLOCK_r() failed: 1"));
+        ExpectRunEnded(kId);
+    };
+    testing_support::ExpectCallFails("VANTIX_Instrument_ReleaseShared_r", sweep);
 }
 
 TEST_F(MultiThreadStart, OtherModesOnlyUnlockAndAPassNeitherReleasesNorUnlocks) {
