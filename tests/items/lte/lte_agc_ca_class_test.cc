@@ -478,6 +478,6 @@ TEST_F(LteAgcCaTest, ABandWithoutFrequenciesCannotFillTheRoundsSlots) {
 }  // namespace
 
 namespace lte_testing {
-INSTANTIATE_TYPED_TEST_SUITE_P(V1, LteAgcCaGenerations, LteAgcCaTest);
+INSTANTIATE_TYPED_TEST_SUITE_P(LteAgcCa, LteAgcCaGenerations, LteAgcCaTest);
 }  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

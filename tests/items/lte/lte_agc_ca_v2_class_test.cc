@@ -583,7 +583,7 @@ TEST_F(LteAgcCaV2Test, RoutesOfDifferentSubBandCountsAreRefused) {
 }  // namespace
 
 namespace lte_testing {
-INSTANTIATE_TYPED_TEST_SUITE_P(V2, LteAgcCaGenerations, LteAgcCaV2Test);
-INSTANTIATE_TYPED_TEST_SUITE_P(V2, LteAgcCaRouteListGenerations, LteAgcCaV2Test);
+INSTANTIATE_TYPED_TEST_SUITE_P(LteAgcCaV2, LteAgcCaGenerations, LteAgcCaV2Test);
+INSTANTIATE_TYPED_TEST_SUITE_P(LteAgcCaV2, LteAgcCaRouteListGenerations, LteAgcCaV2Test);
 }  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

@@ -715,7 +715,7 @@ TEST_F(LteAgcCaV3Test, ARouteWithoutARecordIsSkipped) {
 }  // namespace
 
 namespace lte_testing {
-INSTANTIATE_TYPED_TEST_SUITE_P(V3, LteAgcCaGenerations, LteAgcCaV3Test);
-INSTANTIATE_TYPED_TEST_SUITE_P(V3, LteAgcCaRouteListGenerations, LteAgcCaV3Test);
+INSTANTIATE_TYPED_TEST_SUITE_P(LteAgcCaV3, LteAgcCaGenerations, LteAgcCaV3Test);
+INSTANTIATE_TYPED_TEST_SUITE_P(LteAgcCaV3, LteAgcCaRouteListGenerations, LteAgcCaV3Test);
 }  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

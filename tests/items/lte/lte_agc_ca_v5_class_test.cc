@@ -784,6 +784,6 @@ TEST_F(LteAgcCaV5Test, AMissingLowPowerReferenceIsRefused) {
 }  // namespace
 
 namespace lte_testing {
-INSTANTIATE_TYPED_TEST_SUITE_P(V5, LteAgcCaGenerations, LteAgcCaV5Test);
+INSTANTIATE_TYPED_TEST_SUITE_P(LteAgcCaV5, LteAgcCaGenerations, LteAgcCaV5Test);
 }  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

@@ -146,6 +146,6 @@ TEST_F(LteCim3Test, AValueBeyondItsFieldIsRefused) {
 }  // namespace
 
 namespace lte_testing {
-INSTANTIATE_TYPED_TEST_SUITE_P(Cim3, LteLinearisationGenerations, LteCim3Test);
+INSTANTIATE_TYPED_TEST_SUITE_P(LteCim3, LteLinearisationGenerations, LteCim3Test);
 }  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

@@ -432,6 +432,6 @@ TEST_F(LteDpdV2Test, TheRecordsKeepNegativePrfsAndTemperatureIndexZeroIsTheFirst
 }  // namespace
 
 namespace lte_testing {
-INSTANTIATE_TYPED_TEST_SUITE_P(DpdV2, LteLinearisationGenerations, LteDpdV2Test);
+INSTANTIATE_TYPED_TEST_SUITE_P(LteDpdV2, LteLinearisationGenerations, LteDpdV2Test);
 }  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

@@ -189,6 +189,6 @@ TEST_F(LteDpdV3Test, RouteStatusesZeroAndTwoFailAndOthersPass) {
 }  // namespace
 
 namespace lte_testing {
-INSTANTIATE_TYPED_TEST_SUITE_P(DpdV3, LteLinearisationGenerations, LteDpdV3Test);
+INSTANTIATE_TYPED_TEST_SUITE_P(LteDpdV3, LteLinearisationGenerations, LteDpdV3Test);
 }  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

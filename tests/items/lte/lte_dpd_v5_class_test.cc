@@ -227,6 +227,6 @@ TEST_F(LteDpdV5Test, PaLevelsBeyondTheBandsCountMustBeZero) {
 }  // namespace
 
 namespace lte_testing {
-INSTANTIATE_TYPED_TEST_SUITE_P(DpdV5, LteLinearisationGenerations, LteDpdV5Test);
+INSTANTIATE_TYPED_TEST_SUITE_P(LteDpdV5, LteLinearisationGenerations, LteDpdV5Test);
 }  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

@@ -196,6 +196,6 @@ TEST_F(LteEtV2Test, AMissingSectionOrABadGetStatusFails) {
 }  // namespace
 
 namespace lte_testing {
-INSTANTIATE_TYPED_TEST_SUITE_P(EtV2, LteLinearisationGenerations, LteEtV2Test);
+INSTANTIATE_TYPED_TEST_SUITE_P(LteEtV2, LteLinearisationGenerations, LteEtV2Test);
 }  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

@@ -174,6 +174,6 @@ TEST_F(LteEtV3Test, AFailedGetOrAnInconsistentCountFails) {
 }  // namespace
 
 namespace lte_testing {
-INSTANTIATE_TYPED_TEST_SUITE_P(EtV3, LteLinearisationGenerations, LteEtV3Test);
+INSTANTIATE_TYPED_TEST_SUITE_P(LteEtV3, LteLinearisationGenerations, LteEtV3Test);
 }  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

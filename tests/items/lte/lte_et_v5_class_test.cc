@@ -306,6 +306,6 @@ TEST_F(LteEtV5Test, AFailedRouteTestInformationCommandIs4001NamingItAndLeavesThe
 }  // namespace
 
 namespace lte_testing {
-INSTANTIATE_TYPED_TEST_SUITE_P(EtV5, LteLinearisationGenerations, LteEtV5Test);
+INSTANTIATE_TYPED_TEST_SUITE_P(LteEtV5, LteLinearisationGenerations, LteEtV5Test);
 }  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

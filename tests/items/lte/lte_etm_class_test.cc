@@ -161,6 +161,6 @@ TEST_F(LteEtmTest, AValueBeyondItsFieldIsRefused) {
 }  // namespace
 
 namespace lte_testing {
-INSTANTIATE_TYPED_TEST_SUITE_P(Etm, LteLinearisationGenerations, LteEtmTest);
+INSTANTIATE_TYPED_TEST_SUITE_P(LteEtm, LteLinearisationGenerations, LteEtmTest);
 }  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

@@ -771,7 +771,7 @@ TEST_F(LteFhcCaV3Test, TheRequestCarriesTheInstrumentSettingOnlyWhenThePhoneTake
 
 }  // namespace
 
-INSTANTIATE_TYPED_TEST_SUITE_P(V3, LteFhcCaGenerations, LteFhcCaV3Test);
+INSTANTIATE_TYPED_TEST_SUITE_P(LteFhcCaV3, LteFhcCaGenerations, LteFhcCaV3Test);
 
 }  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

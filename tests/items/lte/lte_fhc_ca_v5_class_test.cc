@@ -648,7 +648,7 @@ TEST_F(LteFhcCaV5Test, AStepNoSubCommandHoldsFailsTheSplit) {
 
 }  // namespace
 
-INSTANTIATE_TYPED_TEST_SUITE_P(V5, LteFhcCaGenerations, LteFhcCaV5Test);
+INSTANTIATE_TYPED_TEST_SUITE_P(LteFhcCaV5, LteFhcCaGenerations, LteFhcCaV5Test);
 
 }  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary
