@@ -1,13 +1,10 @@
 #pragma once
 // The LTE ET item tests of the route generations: a phone whose ET bands and compensation
 // routes the test writes into its capability area, an INI file with a section for every
-// route the walk takes, and the journal's view of the calls.
+// route the walk takes; the rest is the linearisation items' fixture.
 
 #include <gtest/gtest.h>
 
-#include <functional>
-#include <map>
-#include <set>
 #include <string>
 #include <vector>
 
