@@ -471,33 +471,40 @@ class InstrumentFailures : public StartTest {
         QUORCalibrationLibrary_StatusCallBackRegister(kId, 0, &OnError);
         result_ = QUORCalibrationLibrary_StartW(kId, &files_.Record(), nullptr, nullptr);
     }
-    // `check` runs with `function` failing once, leaving the instrument's `code` and `text`;
-    // the run must meet the failure.
-    static void ExpectFailing(const char* function, uint32_t code, const char* text,
-                              const std::function<void()>& check) {
+    // A start with `function` failing once (leaving the instrument's `code` and `text`) meets
+    // the failure, fails with the one error `reported` of detail `extra` and still ends the
+    // run; `more` checks what else the failure left.
+    void ExpectStartFailing(const char* function, uint32_t code, const char* text,
+                            uint32_t reported, const char* extra,
+                            const std::function<void()>& more = {}) {
         testing_support::EachCallFails sweep;
         sweep.handle = kId;
         sweep.errorCode = code;
         sweep.errorText = text;
-        sweep.expectFailed = [&](const testing_support::JournalCall&) { check(); };
+        sweep.expectFailed = [&](const testing_support::JournalCall&) {
+            Start();
+            EXPECT_EQ(result_, 1);
+            ASSERT_EQ(g_received.errors.size(), 1u);
+            EXPECT_EQ(g_received.errors[0].code, reported);
+            EXPECT_STREQ(g_received.errors[0].extraMessage, extra);
+            if (more) {
+                more();
+            }
+            ExpectRunEnded(kId);
+        };
         testing_support::ExpectCallFails(function, sweep);
     }
     int32_t result_ = -1;
 };
 
 TEST_F(InstrumentFailures, AFailedInitialisationReportsTheInstrumentsOwnError) {
-    ExpectFailing("VANTIX_Common_Initialize_r", 5123, "Bus timeout on GPIB0::11", [this] {
-        Start();
-        EXPECT_EQ(result_, 1);
-        ASSERT_EQ(g_received.errors.size(), 1u);
-        EXPECT_EQ(g_received.errors[0].code, 5123u);
-        EXPECT_STREQ(g_received.errors[0].statusMessage, "Bus timeout on GPIB0::11");
-        // The instrument's own (empty) detail, not the library's 5001 text.
-        EXPECT_STREQ(g_received.errors[0].extraMessage, "");
-        EXPECT_TRUE(
-            HasLine(g_received.lines, "[*Error*] InitializeRCT() Bus timeout on GPIB0::11"));
-        ExpectRunEnded(kId);
-    });
+    // The instrument's own code and (empty) detail, not the library's 5001 text.
+    ExpectStartFailing(
+        "VANTIX_Common_Initialize_r", 5123, "Bus timeout on GPIB0::11", 5123, "", [] {
+            EXPECT_STREQ(g_received.errors[0].statusMessage, "Bus timeout on GPIB0::11");
+            EXPECT_TRUE(
+                HasLine(g_received.lines, "[*Error*] InitializeRCT() Bus timeout on GPIB0::11"));
+        });
 }
 
 TEST_F(InstrumentFailures, ABenchFileWithAKeyTheStandInsDoNotKnowStartsNoRun) {
@@ -543,27 +550,14 @@ TEST_F(InstrumentFailures, FailingEndCallsAreLoggedByNameAndTheRunStillEnds) {
 }
 
 TEST_F(InstrumentFailures, AFailedOccupationIs5001) {
-    ExpectFailing("VANTIX_OccupyHandler", 5000, "busy", [this] {
-        Start();
-        EXPECT_EQ(result_, 1);
-        ASSERT_EQ(g_received.errors.size(), 1u);
-        EXPECT_EQ(g_received.errors[0].code, 5001u);
-        EXPECT_STREQ(g_received.errors[0].extraMessage, "VANTIX_OccupyHandler fail");
+    ExpectStartFailing("VANTIX_OccupyHandler", 5000, "busy", 5001, "VANTIX_OccupyHandler fail", [] {
         EXPECT_EQ(quorsim::journal::Count("VANTIX_Common_Initialize_r", kId), 0u);
-        ExpectRunEnded(kId);
     });
 }
 
 TEST_F(InstrumentFailures, TheResetByteResetsTheInstrumentAndAFailedResetIs5010) {
     files_.Record().resetInstrument = 1;
-    ExpectFailing("VANTIX_Common_Reset_r", 5200, "reset refused", [this] {
-        Start();
-        EXPECT_EQ(result_, 1);
-        ASSERT_EQ(g_received.errors.size(), 1u);
-        EXPECT_EQ(g_received.errors[0].code, 5010u);
-        EXPECT_STREQ(g_received.errors[0].extraMessage, "");
-        ExpectRunEnded(kId);
-    });
+    ExpectStartFailing("VANTIX_Common_Reset_r", 5200, "reset refused", 5010, "");
 
     // Without the failure the reset is made once and the run passes.
     g_received = Received{};
