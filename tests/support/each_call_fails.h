@@ -1,9 +1,10 @@
 #pragma once
 // The each-call-fails sweep: every phone and instrument call a good run made, failed on its
 // own at its own occurrence on a fresh bench, must end the run with a failure of its own.
-// The good run's journal names the calls; each is then failed once, in call order. A sweep
-// over a long run can be split into shards (every count-th call from an index), so that a
-// value-parameterised test runs each share as a test of its own.
+// The good run's journal names the calls (or the test lists them, down to a single one); each
+// is then failed in call order, and each failure must be met. A sweep over a long run can be
+// split into shards (every count-th call from an index), so that a value-parameterised test
+// runs each share as a test of its own.
 
 #include <gtest/gtest.h>
 
@@ -123,7 +124,7 @@ struct EachCallFails {
     // Calls that fail too, once each at their next occurrence, in every failed run: a failure
     // and the call that would tell more about it.
     std::vector<std::string> alsoFailing;
-    // Runs with the call failing and checks that the run failed as it should.
+    // Runs with the call failing and checks what the run did with the failure.
     std::function<void(const JournalCall&)> expectFailed;
     // Each injected failure must be met: the failed run reached the call it failed (all its
     // times when it fails a bounded number of calls in a row, its occurrence when it fails
