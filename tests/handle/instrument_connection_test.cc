@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "start_test_support.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace start_testing {
@@ -277,17 +278,17 @@ TEST_F(InstrumentRecords, TheCommonTypeIsLoggedForTheUsedRats) {
 
 TEST_F(InstrumentRecords, InitializeWithoutALastErrorAsksToCheckTheLog) {
     S_INSTRUMENT_START_RECORD r = Build(files_.Record());
-    for (const char* function : {"VANTIX_Common_Initialize_r", "VANTIX_Common_GetLastError_r"}) {
-        quorsim::FailureSpec failure;
-        failure.function = function;
-        failure.handle = kId;
-        quorsim::failures::Inject(failure);
-    }
-    const std::optional<CQuorErrorStatus> error = ThrownBy([&] { InitializeRCT(kId, &r, 0); });
-    ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->GetCode(), 5001);
-    EXPECT_STREQ(error->GetDetail(), "Please check the log.");
-    EXPECT_EQ(error->GetRat(), RAT_INDEX_GENERAL);
+    testing_support::EachCallFails sweep;
+    sweep.handle = kId;
+    sweep.alsoFailing = {"VANTIX_Common_GetLastError_r"};
+    sweep.expectFailed = [&](const testing_support::JournalCall&) {
+        const std::optional<CQuorErrorStatus> error = ThrownBy([&] { InitializeRCT(kId, &r, 0); });
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(error->GetCode(), 5001);
+        EXPECT_STREQ(error->GetDetail(), "Please check the log.");
+        EXPECT_EQ(error->GetRat(), RAT_INDEX_GENERAL);
+    };
+    testing_support::ExpectCallFails("VANTIX_Common_Initialize_r", sweep);
 }
 
 TEST_F(InstrumentRecords, InitializeConnectsWithTheRecordAndItsSize) {

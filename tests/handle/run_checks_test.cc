@@ -3,11 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "start_test_support.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace start_testing {
@@ -257,23 +259,25 @@ TEST_F(CalDataDownloadCheck, EachKindHasItsLine) {
 }
 
 TEST_F(CalDataDownloadCheck, FailedQueriesAre4001) {
-    const std::pair<const char*, const char*> queries[] = {
+    const std::map<std::string, std::string> lines = {
         {"QUOR_MMRf_QueryCddcInfo_DQ_cnt_r", "query cddc information count fail..."},
         {"QUOR_MMRf_QueryCddcInfo_DQ_data_r", "query cddc information data fail..."},
     };
     SetIncomplete({{CDDC_RAT_LTE, CDDC_KIND_TX}});
-    for (const auto& [function, line] : queries) {
-        quorsim::FailureSpec failure;
-        failure.function = function;
-        failure.handle = kId;
-        quorsim::failures::Inject(failure);
-        g_received.lines.clear();
+    testing_support::EachCallFails sweep;
+    sweep.handle = kId;
+    sweep.reset = [] { g_received.lines.clear(); };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
         const std::optional<CQuorErrorStatus> error = Check();
-        ASSERT_TRUE(error.has_value()) << function;
+        ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->GetCode(), 4001);
-        EXPECT_STREQ(error->GetDetail(), function);
-        EXPECT_TRUE(HasLine(g_received.lines, std::string("[*Error*] ") + line));
-    }
+        EXPECT_STREQ(error->GetDetail(), call.function.c_str());
+        EXPECT_TRUE(HasLine(g_received.lines, "[*Error*] " + lines.at(call.function)));
+    };
+    testing_support::ExpectEachCallFails(
+        testing_support::FirstCalls(
+            {"QUOR_MMRf_QueryCddcInfo_DQ_cnt_r", "QUOR_MMRf_QueryCddcInfo_DQ_data_r"}),
+        sweep);
 }
 
 TEST_F(CalDataDownloadCheck, AnImplausibleCountIsRefusedBeforeAnythingIsAllocated) {
@@ -325,11 +329,13 @@ TEST_F(CalibrationCompleteNotice, IsSentOnlyWhenThePhoneWantsItAfterCalibration)
 TEST_F(CalibrationCompleteNotice, AFailureIsFalseAndNeverThrows) {
     SetMmrfByte(412, 0x03);
     SetFlag(0xAF);
-    quorsim::FailureSpec failure;
-    failure.function = "QUOR_MMRf_NotifyCalibrationComplete_r";
-    quorsim::failures::Inject(failure);
-    EXPECT_FALSE(Handle().NotifyCalibrationComplete());
-    EXPECT_TRUE(HasLine(g_received.lines, "[*Error*] Notify Calibration complete event fail."));
+    testing_support::EachCallFails sweep;
+    sweep.handle = quorsim::kAnyHandle;
+    sweep.expectFailed = [this](const testing_support::JournalCall&) {
+        EXPECT_FALSE(Handle().NotifyCalibrationComplete());
+        EXPECT_TRUE(HasLine(g_received.lines, "[*Error*] Notify Calibration complete event fail."));
+    };
+    testing_support::ExpectCallFails("QUOR_MMRf_NotifyCalibrationComplete_r", sweep);
 
     g_target.mmrfThrows = true;
     bool result = true;

@@ -7,6 +7,7 @@
 #include "handle/library_versions.h"
 #include "handle_test_support.h"
 #include "quorsim/control.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -48,20 +49,22 @@ TEST_F(SiblingCalls, InstrumentLockForAnItemFollowsTheMultiDutMode) {
 
 TEST_F(SiblingCalls, AFailedModeQueryIsAnInstrumentFailureNotModeZero) {
     quorsim::instrument::SetMultiDutTestMode(2);
-    quorsim::FailureSpec failure;
-    failure.function = "VANTIX_Common_GetMultiDutTestMode_r";
-    failure.result = -7;
-    quorsim::failures::Inject(failure);
-    try {
-        handle_->CheckInstrumentStateForItem(InstrumentLockScope::kWholeItem);
-        ADD_FAILURE() << "a failed mode query must not answer";
-    } catch (const CQuorErrorStatus& status) {
-        EXPECT_EQ(status.GetCode(), 5001);
-        EXPECT_NE(std::string(status.GetStatusText())
-                      .find("Command:VANTIX_Common_GetMultiDutTestMode_r, ReturnCode:-7"),
-                  std::string::npos)
-            << status.GetStatusText();
-    }
+    testing_support::EachCallFails sweep;
+    sweep.handle = quorsim::kAnyHandle;
+    sweep.resultOf = [](const testing_support::JournalCall&) { return -7; };
+    sweep.expectFailed = [this](const testing_support::JournalCall&) {
+        try {
+            handle_->CheckInstrumentStateForItem(InstrumentLockScope::kWholeItem);
+            ADD_FAILURE() << "a failed mode query must not answer";
+        } catch (const CQuorErrorStatus& status) {
+            EXPECT_EQ(status.GetCode(), 5001);
+            EXPECT_NE(std::string(status.GetStatusText())
+                          .find("Command:VANTIX_Common_GetMultiDutTestMode_r, ReturnCode:-7"),
+                      std::string::npos)
+                << status.GetStatusText();
+        }
+    };
+    testing_support::ExpectCallFails("VANTIX_Common_GetMultiDutTestMode_r", sweep);
 }
 
 TEST_F(SiblingCalls, InitWritesTheSiblingVersionTexts) {
@@ -73,13 +76,15 @@ TEST_F(SiblingCalls, InitWritesTheSiblingVersionTexts) {
     EXPECT_EQ(GetInstrumentVersionText(), "QUORInstrumentLibrary v3.1.00.04");
 
     // A version query that fails leaves its text empty.
-    quorsim::FailureSpec failure;
-    failure.function = "QUOR_GetDLLVer";
-    quorsim::failures::Inject(failure);
-    ASSERT_EQ(QUORCalibrationLibrary_DeInit(id_), 0);
-    ASSERT_EQ(QUORCalibrationLibrary_Init(id_), 0);
-    EXPECT_EQ(GetQuorCoreVersionText(), "");
-    EXPECT_EQ(GetInstrumentVersionText(), "QUORInstrumentLibrary v3.1.00.04");
+    testing_support::EachCallFails sweep;
+    sweep.handle = quorsim::kAnyHandle;
+    sweep.expectFailed = [this](const testing_support::JournalCall&) {
+        ASSERT_EQ(QUORCalibrationLibrary_DeInit(id_), 0);
+        ASSERT_EQ(QUORCalibrationLibrary_Init(id_), 0);
+        EXPECT_EQ(GetQuorCoreVersionText(), "");
+        EXPECT_EQ(GetInstrumentVersionText(), "QUORInstrumentLibrary v3.1.00.04");
+    };
+    testing_support::ExpectCallFails("QUOR_GetDLLVer", sweep);
 }
 
 }  // namespace

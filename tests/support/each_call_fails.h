@@ -1,14 +1,18 @@
 #pragma once
 // The each-call-fails sweep: every phone and instrument call a good run made, failed on its
 // own at its own occurrence on a fresh bench, must end the run with a failure of its own.
-// The good run's journal names the calls; each is then failed once, in call order. A sweep
-// over a long run can be split into shards (every count-th call from an index), so that a
-// value-parameterised test runs each share as a test of its own.
+// The good run's journal names the calls (or the test lists them, down to a single one); each
+// is then failed in call order, and each failure must be met. A sweep over a long run can be
+// split into shards (every count-th call from an index), so that a value-parameterised test
+// runs each share as a test of its own.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <set>
 #include <string>
@@ -39,6 +43,20 @@ inline std::vector<JournalCall> JournalCalls(int handle,
     return calls;
 }
 
+// The first occurrence of each call `handle` made, in their first order, except those named in
+// `unfailed`.
+inline std::vector<JournalCall> DistinctJournalCalls(int handle,
+                                                     const std::set<std::string>& unfailed = {}) {
+    std::vector<JournalCall> calls;
+    std::set<std::string> seen;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(handle)) {
+        if (unfailed.count(entry.function) == 0 && seen.insert(entry.function).second) {
+            calls.push_back({entry.function, 1});
+        }
+    }
+    return calls;
+}
+
 // The first occurrence of each of `functions`, in their order.
 inline std::vector<JournalCall> FirstCalls(const std::vector<std::string>& functions) {
     std::vector<JournalCall> calls;
@@ -46,6 +64,26 @@ inline std::vector<JournalCall> FirstCalls(const std::vector<std::string>& funct
         calls.push_back({function, 1});
     }
     return calls;
+}
+
+// The first occurrence of each case's `function`, in the cases' order: for a table whose rows
+// name the failing call and what its failed run must show.
+template <typename Cases>
+std::vector<JournalCall> FirstCallsOf(const Cases& cases) {
+    std::vector<JournalCall> calls;
+    for (const auto& c : cases) {
+        calls.push_back({c.function, 1});
+    }
+    return calls;
+}
+
+// The row of `cases` whose function `call` fails; the sweep's calls come from the rows.
+template <typename Cases>
+const auto& CaseOf(const Cases& cases, const JournalCall& call) {
+    const auto row = std::find_if(std::begin(cases), std::end(cases),
+                                  [&](const auto& c) { return call.function == c.function; });
+    EXPECT_TRUE(row != std::end(cases)) << call.function;
+    return row != std::end(cases) ? *row : *std::begin(cases);
 }
 
 inline bool CallsInclude(const std::vector<JournalCall>& calls, const std::string& function) {
@@ -69,6 +107,7 @@ inline auto SweepShards(size_t count) {
 }
 
 struct EachCallFails {
+    // The handle whose calls fail; quorsim::kAnyHandle for a call of any handle.
     int handle = 0;
     SweepShard shard;
     // Sets the bench up afresh before each failed run.
@@ -77,9 +116,19 @@ struct EachCallFails {
     std::function<int(const JournalCall&)> resultOf;
     // The error text the failing call reports; none unless set.
     std::string errorText;
-    // Runs with the call failing and checks that the run failed as it should.
+    // The error code an instrument call leaves in its last-error record.
+    std::uint32_t errorCode = quorsim::FailureSpec{}.errorCode;
+    // How many consecutive calls fail from the call's occurrence on; 0: every one after it,
+    // so that no retry gets past the failure.
+    unsigned int times = 1;
+    // Calls that fail too, once each at their next occurrence, in every failed run: a failure
+    // and the call that would tell more about it.
+    std::vector<std::string> alsoFailing;
+    // Runs with the call failing and checks what the run did with the failure.
     std::function<void(const JournalCall&)> expectFailed;
-    // Each injected failure must be met: the failed run reached the call it failed.
+    // Each injected failure must be met: the failed run reached the call it failed (all its
+    // times when it fails a bounded number of calls in a row, its occurrence when it fails
+    // every call from there on) and each of `alsoFailing`.
     bool failureMet = true;
 };
 
@@ -101,13 +150,34 @@ inline void ExpectEachCallFails(const std::vector<JournalCall>& calls, const Eac
             spec.result = sweep.resultOf(call);
         }
         spec.errorText = sweep.errorText;
+        spec.errorCode = sweep.errorCode;
+        spec.times = sweep.times;
+        const size_t before = quorsim::journal::Count(call.function, sweep.handle);
         quorsim::failures::Inject(spec);
+        for (const std::string& companion : sweep.alsoFailing) {
+            quorsim::FailureSpec also = spec;
+            also.function = companion;
+            also.nthCall = 1;
+            also.times = 1;
+            quorsim::failures::Inject(also);
+        }
         sweep.expectFailed(call);
-        if (sweep.failureMet) {
+        if (sweep.failureMet && sweep.times != 0) {
             EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+        } else if (sweep.failureMet) {
+            EXPECT_GE(quorsim::journal::Count(call.function, sweep.handle), before + call.nth)
+                << "the failure was met";
+            // Only the failure that holds on stays armed.
+            EXPECT_EQ(quorsim::failures::Pending(), 1u) << "the other failures were met";
         }
         quorsim::failures::Clear();
     }
+}
+
+// The sweep over one call: `function` fails at its first occurrence (`sweep.times` calls in a
+// row) and the run must meet it.
+inline void ExpectCallFails(const std::string& function, const EachCallFails& sweep) {
+    ExpectEachCallFails(FirstCalls({function}), sweep);
 }
 
 }  // namespace testing_support

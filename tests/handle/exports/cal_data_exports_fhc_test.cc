@@ -259,17 +259,16 @@ TEST_F(CalDataExportsFhc, EveryPhoneCallOfAPassingTransferFailsIt) {
     quorsim::journal::Clear();
     ASSERT_EQ(QUORCalibrationLibrary_ReadCalDataFromTarget(kId, &request.record, 0, nullptr), 0);
     ASSERT_EQ(QUORCalibrationLibrary_WriteCalDataToTarget(kId, &request.record, 0, nullptr), 0);
-    const std::vector<std::string> calls = DistinctCallsOf(kId);
+    const std::vector<testing_support::JournalCall> calls =
+        testing_support::DistinctJournalCalls(kId);
     ASSERT_FALSE(calls.empty());
-    for (const std::string& call : calls) {
-        SCOPED_TRACE(call);
+    ExpectEachCallFailsATransfer(kId, calls, request.record, [this] {
         QUORCalibrationLibrary_DeInit(kId);
         quorsim::ResetBench();
         ASSERT_NO_FATAL_FAILURE(MakePhone());
         Init();
         ASSERT_GT(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), 0);
-        EXPECT_TRUE(TransferFailsWith(kId, call, request.record));
-    }
+    });
 }
 
 }  // namespace

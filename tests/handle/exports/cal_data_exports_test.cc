@@ -392,12 +392,11 @@ TEST_F(CalDataExports, EveryPhoneCallOfAPassingTransferFailsIt) {
     ASSERT_EQ(QUORCalibrationLibrary_WriteCalDataToTarget(kId, &request.record, 0, nullptr), 0);
     // Yes/no questions whose refusal is their answer: whether the phone keeps two APC DC
     // offsets, and the active modem server (C2K or not).
-    const std::vector<std::string> calls = DistinctCallsOf(
+    const std::vector<testing_support::JournalCall> calls = testing_support::DistinctJournalCalls(
         kId,
         {"QUOR_Rf_QueryIfTwoApcDCOffsetSupport_r", "QuorConn_GetMdActiveIdx", "QuorConn_GetMdSrv"});
     ASSERT_FALSE(calls.empty());
-    for (const std::string& call : calls) {
-        SCOPED_TRACE(call);
+    ExpectEachCallFailsATransfer(kId, calls, request.record, [this] {
         QUORCalibrationLibrary_DeInit(kId);
         quorsim::ResetBench();
         ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(kId, "GsmEdgeGen7"));
@@ -406,8 +405,7 @@ TEST_F(CalDataExports, EveryPhoneCallOfAPassingTransferFailsIt) {
         quorsim::capability::SetMmrfItem(kId, kMmrfFetchTpcInfo, 0);
         Init();
         ASSERT_EQ(QUORCalibrationLibrary_GetTargetCalDataItemCount(kId), kItemsOfThePhone);
-        EXPECT_TRUE(TransferFailsWith(kId, call, request.record));
-    }
+    });
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,6 +14,7 @@
 
 #include "handle/start_test_support.h"
 #include "quorsim/control.h"
+#include "support/each_call_fails.h"
 #include "target/quor_target_information.h"
 
 namespace QUORCalibrationLibrary {
@@ -64,33 +66,24 @@ class CalDataExportsTest : public ::testing::Test {
     TemporaryFolder folder_;
 };
 
-// The calls the handle made to the stand-ins, each once, oldest first, without `except`.
-inline std::vector<std::string> DistinctCallsOf(uint32_t handle,
-                                                const std::vector<std::string>& except = {}) {
-    std::vector<std::string> calls;
-    for (const std::string& call : CallsOf(static_cast<int>(handle))) {
-        if (std::find(except.begin(), except.end(), call) == except.end() &&
-            std::find(calls.begin(), calls.end(), call) == calls.end()) {
-            calls.push_back(call);
-        }
-    }
-    return calls;
-}
-
-// A read and then a write of the request's items while `call` of the handle fails: true
-// when either of them failed.
-inline bool TransferFailsWith(uint32_t handle, const std::string& call,
-                              const S_CAL_DATA_OPERATION_T& request) {
-    quorsim::FailureSpec spec;
-    spec.function = call;
-    spec.handle = static_cast<int>(handle);
-    spec.errorText = "injected";
-    quorsim::failures::Inject(spec);
-    const int32_t read = QUORCalibrationLibrary_ReadCalDataFromTarget(handle, &request, 0, nullptr);
-    const int32_t written =
-        QUORCalibrationLibrary_WriteCalDataToTarget(handle, &request, 0, nullptr);
-    quorsim::failures::Clear();
-    return read != 0 || written != 0;
+// Each of `calls`, failed on its own on a bench `prepare` sets up anew, fails a read and then
+// a write of the request's items: one of them fails, and the failed transfer reached the call.
+inline void ExpectEachCallFailsATransfer(uint32_t handle,
+                                         const std::vector<testing_support::JournalCall>& calls,
+                                         const S_CAL_DATA_OPERATION_T& request,
+                                         const std::function<void()>& prepare) {
+    testing_support::EachCallFails sweep;
+    sweep.handle = static_cast<int>(handle);
+    sweep.errorText = "injected";
+    sweep.reset = prepare;
+    sweep.expectFailed = [&](const testing_support::JournalCall&) {
+        const int32_t read =
+            QUORCalibrationLibrary_ReadCalDataFromTarget(handle, &request, 0, nullptr);
+        const int32_t written =
+            QUORCalibrationLibrary_WriteCalDataToTarget(handle, &request, 0, nullptr);
+        EXPECT_TRUE(read != 0 || written != 0) << "read " << read << ", written " << written;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
 }
 
 }  // namespace start_testing

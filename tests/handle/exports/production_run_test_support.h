@@ -172,11 +172,9 @@ inline const std::set<std::string>& CallsWhoseFailureIsLogged() {
 inline std::vector<std::string> CallsThatMustFailTheRun(int id,
                                                         const std::set<std::string>& logged) {
     std::vector<std::string> calls;
-    std::set<std::string> seen;
-    for (const std::string& call : CallsOf(id)) {
-        if (seen.insert(call).second && logged.count(call) == 0) {
-            calls.push_back(call);
-        }
+    for (const testing_support::JournalCall& call :
+         testing_support::DistinctJournalCalls(id, logged)) {
+        calls.push_back(call.function);
     }
     return calls;
 }

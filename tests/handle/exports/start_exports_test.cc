@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <ostream>
 #include <set>
 #include <stdexcept>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "handle/start_test_support.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace start_testing {
@@ -469,28 +471,40 @@ class InstrumentFailures : public StartTest {
         QUORCalibrationLibrary_StatusCallBackRegister(kId, 0, &OnError);
         result_ = QUORCalibrationLibrary_StartW(kId, &files_.Record(), nullptr, nullptr);
     }
-    static void Fail(const char* function, uint32_t code, const char* text) {
-        quorsim::FailureSpec failure;
-        failure.function = function;
-        failure.handle = kId;
-        failure.errorCode = code;
-        failure.errorText = text;
-        quorsim::failures::Inject(failure);
+    // A start with `function` failing once (leaving the instrument's `code` and `text`) meets
+    // the failure, fails with the one error `reported` of detail `extra` and still ends the
+    // run; `more` checks what else the failure left.
+    void ExpectStartFailing(const char* function, uint32_t code, const char* text,
+                            uint32_t reported, const char* extra,
+                            const std::function<void()>& more = {}) {
+        testing_support::EachCallFails sweep;
+        sweep.handle = kId;
+        sweep.errorCode = code;
+        sweep.errorText = text;
+        sweep.expectFailed = [&](const testing_support::JournalCall&) {
+            Start();
+            EXPECT_EQ(result_, 1);
+            ASSERT_EQ(g_received.errors.size(), 1u);
+            EXPECT_EQ(g_received.errors[0].code, reported);
+            EXPECT_STREQ(g_received.errors[0].extraMessage, extra);
+            if (more) {
+                more();
+            }
+            ExpectRunEnded(kId);
+        };
+        testing_support::ExpectCallFails(function, sweep);
     }
     int32_t result_ = -1;
 };
 
 TEST_F(InstrumentFailures, AFailedInitialisationReportsTheInstrumentsOwnError) {
-    Fail("VANTIX_Common_Initialize_r", 5123, "Bus timeout on GPIB0::11");
-    Start();
-    EXPECT_EQ(result_, 1);
-    ASSERT_EQ(g_received.errors.size(), 1u);
-    EXPECT_EQ(g_received.errors[0].code, 5123u);
-    EXPECT_STREQ(g_received.errors[0].statusMessage, "Bus timeout on GPIB0::11");
-    // The instrument's own (empty) detail, not the library's 5001 text.
-    EXPECT_STREQ(g_received.errors[0].extraMessage, "");
-    EXPECT_TRUE(HasLine(g_received.lines, "[*Error*] InitializeRCT() Bus timeout on GPIB0::11"));
-    ExpectRunEnded(kId);
+    // The instrument's own code and (empty) detail, not the library's 5001 text.
+    ExpectStartFailing(
+        "VANTIX_Common_Initialize_r", 5123, "Bus timeout on GPIB0::11", 5123, "", [] {
+            EXPECT_STREQ(g_received.errors[0].statusMessage, "Bus timeout on GPIB0::11");
+            EXPECT_TRUE(
+                HasLine(g_received.lines, "[*Error*] InitializeRCT() Bus timeout on GPIB0::11"));
+        });
 }
 
 TEST_F(InstrumentFailures, ABenchFileWithAKeyTheStandInsDoNotKnowStartsNoRun) {
@@ -517,39 +531,33 @@ TEST_F(InstrumentFailures, ABenchFileWithAKeyTheStandInsDoNotKnowStartsNoRun) {
 }
 
 TEST_F(InstrumentFailures, FailingEndCallsAreLoggedByNameAndTheRunStillEnds) {
-    for (const char* call : {"VANTIX_Common_Disconnect_r", "VANTIX_Common_Deinitialize_r"}) {
-        SCOPED_TRACE(call);
+    testing_support::EachCallFails sweep;
+    sweep.handle = kId;
+    sweep.errorText = "gone";
+    sweep.reset = [] {
         g_received = {};
         quorsim::journal::Clear();
-        Fail(call, 5011, "gone");
+    };
+    sweep.expectFailed = [this](const testing_support::JournalCall& call) {
         Start();
         EXPECT_EQ(result_, 0);  // the calibration itself passed
-        EXPECT_TRUE(HasLine(g_received.lines, std::string(call) + "() failed: 1"));
+        EXPECT_TRUE(HasLine(g_received.lines, call.function + "() failed: 1"));
         ExpectRunEnded(kId);
-        quorsim::failures::Clear();
-    }
+    };
+    testing_support::ExpectEachCallFails(
+        testing_support::FirstCalls({"VANTIX_Common_Disconnect_r", "VANTIX_Common_Deinitialize_r"}),
+        sweep);
 }
 
 TEST_F(InstrumentFailures, AFailedOccupationIs5001) {
-    Fail("VANTIX_OccupyHandler", 5000, "busy");
-    Start();
-    EXPECT_EQ(result_, 1);
-    ASSERT_EQ(g_received.errors.size(), 1u);
-    EXPECT_EQ(g_received.errors[0].code, 5001u);
-    EXPECT_STREQ(g_received.errors[0].extraMessage, "VANTIX_OccupyHandler fail");
-    EXPECT_EQ(quorsim::journal::Count("VANTIX_Common_Initialize_r", kId), 0u);
-    ExpectRunEnded(kId);
+    ExpectStartFailing("VANTIX_OccupyHandler", 5000, "busy", 5001, "VANTIX_OccupyHandler fail", [] {
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_Common_Initialize_r", kId), 0u);
+    });
 }
 
 TEST_F(InstrumentFailures, TheResetByteResetsTheInstrumentAndAFailedResetIs5010) {
     files_.Record().resetInstrument = 1;
-    Fail("VANTIX_Common_Reset_r", 5200, "reset refused");
-    Start();
-    EXPECT_EQ(result_, 1);
-    ASSERT_EQ(g_received.errors.size(), 1u);
-    EXPECT_EQ(g_received.errors[0].code, 5010u);
-    EXPECT_STREQ(g_received.errors[0].extraMessage, "");
-    ExpectRunEnded(kId);
+    ExpectStartFailing("VANTIX_Common_Reset_r", 5200, "reset refused", 5010, "");
 
     // Without the failure the reset is made once and the run passes.
     g_received = Received{};
@@ -630,16 +638,17 @@ TEST_F(MultiThreadStart, AFailingReleaseOrUnlockIsLoggedByName) {
     MakeTheChainFail();
     ASSERT_EQ(QUORCalibrationLibrary_Init(kId), 0);
     QUORCalibrationLibrary_RegisterCallBack(kId, &OnLine);
-    for (const char* call : {"VANTIX_Instrument_ReleaseShared_r", "VANTIX_Instrument_UNLOCK_r"}) {
-        quorsim::FailureSpec failure;
-        failure.function = call;
-        failure.handle = kId;
-        quorsim::failures::Inject(failure);
-    }
-    EXPECT_EQ(Start(), 1);
-    EXPECT_TRUE(HasLine(g_received.lines, "VANTIX_Instrument_ReleaseShared_r() failed: 1"));
-    EXPECT_TRUE(HasLine(g_received.lines, "VANTIX_Instrument_UNLOCK_r() failed: 1"));
-    ExpectRunEnded(kId);
+    // Both fail in one run: a failed release does not keep the unlock from being tried.
+    testing_support::EachCallFails sweep;
+    sweep.handle = kId;
+    sweep.alsoFailing = {"VANTIX_Instrument_UNLOCK_r"};
+    sweep.expectFailed = [this](const testing_support::JournalCall&) {
+        EXPECT_EQ(Start(), 1);
+        EXPECT_TRUE(HasLine(g_received.lines, "VANTIX_Instrument_ReleaseShared_r() failed: 1"));
+        EXPECT_TRUE(HasLine(g_received.lines, "VANTIX_Instrument_UNLOCK_r() failed: 1"));
+        ExpectRunEnded(kId);
+    };
+    testing_support::ExpectCallFails("VANTIX_Instrument_ReleaseShared_r", sweep);
 }
 
 TEST_F(MultiThreadStart, OtherModesOnlyUnlockAndAPassNeitherReleasesNorUnlocks) {

@@ -417,16 +417,14 @@ TEST_F(TdscdmaProductionRun, AClosedLoopPhoneTakesTheClosedLoopItem) {
 // no answer about the platform: the run fails with the command's 4001 before any item, and
 // never goes on with capability records read as zero.
 TEST_F(TdscdmaProductionRun, AFailedCapabilityQuestionAtTheStartFailsTheRun) {
-    for (const char* call :
-         {"QUOR_QueryIfFunctionSupportedByTarget_r", "QUOR_ERf_GetRfCapability_r"}) {
-        SCOPED_TRACE(call);
+    testing_support::EachCallFails sweep;
+    sweep.handle = 0;
+    sweep.reset = [this] {
         quorsim::ResetBench();
         g_received = Received{};
         UseProfile("TdscdmaOpenLoop", 1);
-        quorsim::FailureSpec spec;
-        spec.function = call;
-        spec.handle = 0;
-        quorsim::failures::Inject(spec);
+    };
+    sweep.expectFailed = [](const testing_support::JournalCall& call) {
         TdscdmaDut dut(0);
         ASSERT_EQ(QUORCalibrationLibrary_Init(0), 0);
         QUORCalibrationLibrary_StatusCallBackRegister(0, 5, &OnError);
@@ -436,13 +434,17 @@ TEST_F(TdscdmaProductionRun, AFailedCapabilityQuestionAtTheStartFailsTheRun) {
         const std::vector<S_ERROR_STATUS_RECORD> errors = Errors();
         ASSERT_EQ(errors.size(), 1u);
         EXPECT_EQ(errors[0].code, 4001u);
-        EXPECT_NE(std::string(errors[0].extraMessage).find(call), std::string::npos)
+        EXPECT_NE(std::string(errors[0].extraMessage).find(call.function), std::string::npos)
             << errors[0].extraMessage;
         EXPECT_EQ(dut.files.Log().find("-------------- TDSCDMA"), std::string::npos);
         EXPECT_EQ(quorsim::journal::Count("ZEB_CAL_apc_start_r", 0) +
                       quorsim::journal::Count("ZEB_CAL_agc_ex_r", 0),
                   0u);
-    }
+    };
+    testing_support::ExpectEachCallFails(
+        testing_support::FirstCalls(
+            {"QUOR_QueryIfFunctionSupportedByTarget_r", "QUOR_ERf_GetRfCapability_r"}),
+        sweep);
 }
 
 // A phone whose crystal data are of AFC version 3 has its crystal calibrated from the GSM or

@@ -10,6 +10,7 @@
 #include "handle/flows/gge_calibration_flows.h"
 #include "handle/flows/gge_flow_test_support.h"
 #include "items/gsm/crystal_test_support.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -129,16 +130,16 @@ TEST_F(GgeAfcFlowTest, CoTmsMeasuresTheGpsCoClockPointAfterTheAfcOnce) {
 TEST_F(GgeAfcFlowTest, AFailingAfcItemEndsTheStepBeforeTheTrxOffset) {
     Set(START_FLAG_GGE_AFC);
     Set(START_FLAG_GGE_TRX_OFFSET);
-    quorsim::FailureSpec spec;
-    spec.function = "QUOR_Rf_AFC_Ex_r";
-    spec.handle = Id();
-    spec.times = 0;
-    quorsim::failures::Inject(spec);
-
-    EXPECT_NE(RunGgeAfc(*handle_), 0);
-    EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CGsmAfcClass"});
-    ASSERT_FALSE(driver_testing::g_statuses.empty());
-    EXPECT_EQ(driver_testing::g_statuses.back().item, "GSM AFC");
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.times = 0;
+    sweep.expectFailed = [this](const testing_support::JournalCall&) {
+        EXPECT_NE(RunGgeAfc(*handle_), 0);
+        EXPECT_EQ(ItemsStarted(), std::vector<std::string>{"CGsmAfcClass"});
+        ASSERT_FALSE(driver_testing::g_statuses.empty());
+        EXPECT_EQ(driver_testing::g_statuses.back().item, "GSM AFC");
+    };
+    testing_support::ExpectCallFails("QUOR_Rf_AFC_Ex_r", sweep);
 }
 
 }  // namespace

@@ -665,13 +665,14 @@ TEST_F(LteFlowTest, AFailingDpdPaItemEndsTheDpdTask) {
         "[LTE BAND1 DPD PA]\nPa control level = 4\nTemperature Index = 1\n"
         "[LTE BAND1 DPD]\nSubband Frequency = 19500\n");
     Set(START_FLAG_LTE_DPD);
-    quorsim::FailureSpec spec;
-    spec.function = "QUOR_MMRf_StartDpdPaProfileFacCal_r";
-    spec.handle = Id();
-    quorsim::failures::Inject(spec);
-    EXPECT_EQ(RunLteDpdCalibration(H()), 1);
-    EXPECT_EQ(ItemsStarted(), (std::vector<std::string>{"CLteDpdPaClass"}));
-    EXPECT_EQ(Sent("QUOR_MMRf_StartDpdFacCal_r"), 0u);
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.expectFailed = [this](const testing_support::JournalCall&) {
+        EXPECT_EQ(RunLteDpdCalibration(H()), 1);
+        EXPECT_EQ(ItemsStarted(), (std::vector<std::string>{"CLteDpdPaClass"}));
+        EXPECT_EQ(Sent("QUOR_MMRf_StartDpdFacCal_r"), 0u);
+    };
+    testing_support::ExpectCallFails("QUOR_MMRf_StartDpdPaProfileFacCal_r", sweep);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "foundation/ports/rf_port_handle_class.h"
 #include "items/tdscdma/tdscdma_item_test_support.h"
 #include "quorsim/capability.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -90,14 +91,15 @@ TEST_F(TdscdmaFlowTest, TheCalibrationRunsInNestedUbinModeInsideOneToolUsageBloc
 TEST_F(TdscdmaFlowTest, AFailingRxItemEndsTheStepWithoutTheTxItemOrTheClosingUsage) {
     Set(START_FLAG_TDSCDMA_AGC);
     Set(START_FLAG_TDSCDMA_APC);
-    quorsim::FailureSpec spec;
-    spec.function = "ZEB_CAL_agc_ex_r";
-    spec.times = 1000;
-    spec.handle = Id();
-    quorsim::failures::Inject(spec);
-    EXPECT_EQ(RunTdscdmaCalibrationAndTest(H()), 1);
-    EXPECT_EQ(Marks(), (std::vector<std::string>{"UBIN on", "UBIN on", "usage 7",
-                                                 "TDSCDMA AGC start", "UBIN off", "UBIN off"}));
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.times = 0;
+    sweep.expectFailed = [this](const testing_support::JournalCall&) {
+        EXPECT_EQ(RunTdscdmaCalibrationAndTest(H()), 1);
+        EXPECT_EQ(Marks(), (std::vector<std::string>{"UBIN on", "UBIN on", "usage 7",
+                                                     "TDSCDMA AGC start", "UBIN off", "UBIN off"}));
+    };
+    testing_support::ExpectCallFails("ZEB_CAL_agc_ex_r", sweep);
 }
 
 // CAP ID and AFC: the CAP ID item, then the AFC item on it; the AFC flag alone runs the AFC

@@ -15,6 +15,7 @@
 #include "items/base/driver_test_support.h"
 #include "quorsim/capability.h"
 #include "quorsim/capability_records.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -89,13 +90,6 @@ class WcdmaFlowTest : public driver_testing::DriverTest {
         }
         return marks;
     }
-    void FailAlways(const char* function) {
-        quorsim::FailureSpec spec;
-        spec.function = function;
-        spec.times = 0;
-        spec.handle = Id();
-        quorsim::failures::Inject(spec);
-    }
 
     quorsim::capability::WcdmaPhone phone_;
     std::string m_cfg;
@@ -130,12 +124,18 @@ TEST_F(WcdmaFlowTest, AFailingRxItemFailsTheStepAfterTheTxItemRan) {
     Set(START_FLAG_WCDMA_APC);
     Set(START_FLAG_WCDMA_RXD_CHECK);
     Set(START_FLAG_WCDMA_RXD_TWO_PORT);
-    FailAlways("VANTIX_WCDMA_AGC_PreSetting_r");
-    EXPECT_EQ(RunWcdmaCalibrationAndTest(H()), 1);
-    EXPECT_EQ(Marks(), (std::vector<std::string>{
-                           "UBIN on", "UBIN on", "usage 7", Start("WCDMA AGC"), Start(kApc),
-                           End(kApc), Start(kApc), End(kApc), "usage 8", "UBIN off", "UBIN off"}));
-    EXPECT_EQ(driver_testing::LinesWith("RunWcdmaTradCal():816 failed!").size(), 1u);
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.times = 0;
+    sweep.expectFailed = [this](const testing_support::JournalCall&) {
+        EXPECT_EQ(RunWcdmaCalibrationAndTest(H()), 1);
+        EXPECT_EQ(Marks(),
+                  (std::vector<std::string>{"UBIN on", "UBIN on", "usage 7", Start("WCDMA AGC"),
+                                            Start(kApc), End(kApc), Start(kApc), End(kApc),
+                                            "usage 8", "UBIN off", "UBIN off"}));
+        EXPECT_EQ(driver_testing::LinesWith("RunWcdmaTradCal():816 failed!").size(), 1u);
+    };
+    testing_support::ExpectCallFails("VANTIX_WCDMA_AGC_PreSetting_r", sweep);
 }
 
 // AFC runs the AFC item in its own block of tool usage, outside UBIN mode; the DCXO flag,

@@ -8,7 +8,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
+#include "lte_agc_ca_generation_test_support.h"
 #include "lte_agc_ca_test_support.h"
 
 namespace QUORCalibrationLibrary {
@@ -31,7 +33,7 @@ constexpr size_t kLteItemNccaBypass = 21;
 constexpr uint8_t kModeMask = 0x5B;
 constexpr double kNccaCouplingDb = 0.15;
 
-class LteAgcCaTest : public lte_testing::LteAgcTest {
+class LteAgcCaTest : public lte_testing::LteAgcCaGenerationTest {
   protected:
     void SetUp() override {
         LteAgcTest::SetUp();
@@ -183,6 +185,20 @@ class LteAgcCaTest : public lte_testing::LteAgcTest {
     std::string Result(const char* section, const char* key) {
         return CalibrationData().ReadString(section, key, "");
     }
+
+    // What the generations' suite reads.
+    // Mode B takes two readings.
+    static constexpr double kNoiseScatter = 2 * 32 * 0.05 * 4 + 2;
+    // The initial tables, the calibrated tables (after five tables went out) and the cable loss.
+    static std::vector<testing_support::JournalCall> OwnCalls() {
+        return {{"QUOR_ERf_SetPathLossSettingEx_r", 1},
+                {"QUOR_ERf_SetPathLossSettingEx_r", 6},
+                {"VANTIX_LTE_GetRxCableLoss_r", 8}};
+    }
+    int32_t RunSweep() {
+        auto item = MakeCaItem();
+        return RunDriverOn<TestCaFhcDriver>(*item);
+    }
 };
 
 TEST_F(LteAgcCaTest, EveryRouteBlockHoldsItsTruthWithTheDiversityCableCompensated) {
@@ -217,15 +233,6 @@ TEST_F(LteAgcCaTest, EveryRouteBlockHoldsItsTruthWithTheDiversityCableCompensate
     EXPECT_NEAR(std::strtod(third.substr(third.rfind(',') + 1).c_str(), nullptr),
                 Type1Truth(1, 0, 6, kBand3Frequencies[2]) / 32.0, 1.0 / 32.0 + 1e-5)
         << modeB;
-}
-
-TEST_F(LteAgcCaTest, NoiseOnTheReadingsStaysWithinTheirScatter) {
-    quorsim::rf::SetNoise({0.0, 0.0, 0.05, 0.0});
-    auto item = MakeCaItem();
-    TestCaFhcDriver driver(*item, Id());
-    driver.Run();
-    // Mode B takes two readings.
-    ExpectRoutesHoldTheTruth(2 * 32 * 0.05 * 4 + 2);
 }
 
 TEST_F(LteAgcCaTest, BypassedNccaPairsAreWrittenAsZero) {
@@ -355,35 +362,6 @@ TEST_F(LteAgcCaTest, TheTraditionalRunIsRefused) {
     EXPECT_EQ(Sent("VANTIX_LTE_AGC_PreSetting_r"), 0u);
 }
 
-TEST_F(LteAgcCaTest, EachFailedCallEndsTheRunWithAFailure) {
-    struct Case {
-        const char* function;
-        int after;  // successful calls before the failing one
-    };
-    const Case cases[] = {
-        {"QUOR_ERf_SetPathLossSettingEx_r", 0},  // the initial tables
-        {"QUOR_ERf_SetPathLossSettingEx_r", 5},  // the calibrated tables
-        {"VANTIX_LTE_GetRxCableLoss_r", 7},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.function << " after " << c.after);
-        TearDown();
-        SetUp();
-        quorsim::FailureSpec spec;
-        spec.function = c.function;
-        spec.handle = Id();
-        spec.nthCall = static_cast<unsigned int>(c.after + 1);
-        quorsim::failures::Inject(spec);
-        auto item = MakeCaItem();
-        TestCaFhcDriver driver(*item, Id());
-        EXPECT_THROW(driver.Run(), CQuorErrorStatus);
-        EXPECT_NE(item->ErrorStatus().GetCode(), 0);
-        if (std::string(c.function).rfind("QUOR_", 0) == 0) {
-            EXPECT_EQ(item->ErrorStatus().GetCode(), 4001);
-        }
-    }
-}
-
 TEST_F(LteAgcCaTest, ConfigurationsThatCannotBeArrangedAreRefused) {
     struct Case {
         const char* what;
@@ -498,4 +476,8 @@ TEST_F(LteAgcCaTest, ABandWithoutFrequenciesCannotFillTheRoundsSlots) {
 }
 
 }  // namespace
+
+namespace lte_testing {
+INSTANTIATE_TYPED_TEST_SUITE_P(LteAgcCa, LteAgcCaGenerations, LteAgcCaTest);
+}  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

@@ -1,14 +1,25 @@
 #pragma once
-// The cases the route-list CA Rx generations answer alike: a loss past one of its limits fails
-// the check with its detail before anything reaches the phone, and each failed phone or
-// instrument call ends the run with a failure. Each generation's fixture derives from it with
-// its own test-only driver and passes its item, its limits and its route-setting command.
+// What the CA Rx generations answer alike, written once over each generation's fixture:
+// noise on the readings stays within its scatter and each of the item's own calls, failed on
+// its own on a fresh bench, ends the run with a failure, 4001 for a phone command (suite
+// `LteAgcCaGenerations`); a loss past one of its limits fails the check with its detail before
+// anything reaches the phone, and a result filed under another route fails the evaluation
+// (the route-list generations, suite `LteAgcCaRouteListGenerations`).
+//
+// A generation's fixture gives what differs: `RunSweep()`, its driver's whole run (0, or the
+// item's failure code); `kNoiseScatter`, how far a reading with 0.05 dB of noise may land from
+// the truth (in 1/32 dB, as its derived values take more readings); `OwnCalls()`, the item's
+// phone and instrument calls; `StartAfresh()`, a fresh bench set up as the generation's calls
+// need it. A route-list generation adds `MakeItem()`, `Driver`, `LimitCases()` (the limits the
+// routes' truth passes, with the check's detail), `LimitsOf(cfg)`, `kSettingCall` and
+// `FileUnderAnotherRoute(plan)`. A generation whose test-only driver throws derives its fixture
+// from `LteAgcCaGenerationTest`, which runs such a driver and starts afresh.
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "lte_agc_test_support.h"
 #include "quorsim/control.h"
@@ -17,7 +28,7 @@
 namespace QUORCalibrationLibrary {
 namespace lte_testing {
 
-template <typename Driver>
+// The fixtures of the generations whose test-only driver throws derive from this.
 class LteAgcCaGenerationTest : public LteAgcTest {
   protected:
     struct LimitCase {
@@ -25,53 +36,90 @@ class LteAgcCaGenerationTest : public LteAgcTest {
         const char* detail;  // the check's failure detail
     };
 
-    // Each case on a fresh bench: the plan of the limits `limits(case.cfg)` swept and
-    // evaluated, the check fails with 4000 and the case's detail, and `settingCall` never
-    // reaches the phone.
-    template <typename MakeItem>
-    void ExpectEachLimitFailsTheCheck(std::initializer_list<LimitCase> cases,
-                                      const std::function<std::string(const std::string&)>& limits,
-                                      const char* settingCall, MakeItem makeItem) {
-        for (const LimitCase& c : cases) {
-            SCOPED_TRACE(c.detail);
-            this->TearDown();
-            this->SetUp();
-            UseCfg(limits(c.cfg));
-            auto item = makeItem();
-            Driver driver(*item, Id());
-            driver.Arrange();
-            driver.Sweep();
-            item->EvaluateCalibrationResult(driver.Plan(0));
-            EXPECT_THROW(item->StartCheck(), CQuorErrorStatus);
-            EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
-            EXPECT_STREQ(item->ErrorStatus().GetDetail(), c.detail);
-            EXPECT_EQ(Sent(settingCall), 0u);
+    // A `Driver`'s whole run on `item`: 0, or the item's failure code.
+    template <typename Driver, typename Item>
+    int32_t RunDriverOn(Item& item) {
+        Driver driver(item, Id());
+        try {
+            driver.Run();
+            return 0;
+        } catch (const CQuorErrorStatus&) {
+            return item.ErrorStatus().GetCode();
         }
     }
-
-    // Each call failed on its own, on a fresh bench, ends the run with a failure status.
-    template <typename MakeItem>
-    void ExpectEachFailedCallEndsTheRun(std::initializer_list<const char*> functions,
-                                        MakeItem makeItem) {
-        std::vector<testing_support::JournalCall> calls;
-        for (const char* function : functions) {
-            calls.push_back({function, 1});
-        }
-        testing_support::EachCallFails sweep;
-        sweep.handle = Id();
-        sweep.reset = [this] {
-            this->TearDown();
-            this->SetUp();
-        };
-        sweep.expectFailed = [&](const testing_support::JournalCall&) {
-            auto item = makeItem();
-            Driver driver(*item, Id());
-            EXPECT_THROW(driver.Run(), CQuorErrorStatus);
-            EXPECT_NE(item->ErrorStatus().GetCode(), 0);
-        };
-        testing_support::ExpectEachCallFails(calls, sweep);
+    void StartAfresh() {
+        TearDown();
+        SetUp();
     }
 };
+
+// A test of a generation's suite reads its fixture through this.
+template <typename Generation>
+class LteAgcCaGenerations : public Generation {};
+
+TYPED_TEST_SUITE_P(LteAgcCaGenerations);
+
+TYPED_TEST_P(LteAgcCaGenerations, NoiseOnTheReadingsStaysWithinTheirScatter) {
+    quorsim::rf::SetNoise({0.0, 0.0, 0.05, 0.0});
+    ASSERT_EQ(this->RunSweep(), 0);
+    this->ExpectRoutesHoldTheTruth(TypeParam::kNoiseScatter);
+}
+
+// The item's own phone commands and instrument queries, each failed on its own: a failed run,
+// and a refused phone command is the command's failure.
+TYPED_TEST_P(LteAgcCaGenerations, EachFailedCallEndsTheRunWithAFailure) {
+    testing_support::EachCallFails sweep;
+    sweep.handle = this->Id();
+    sweep.reset = [this] { this->StartAfresh(); };
+    sweep.expectFailed = [this](const testing_support::JournalCall& call) {
+        const int32_t code = this->RunSweep();
+        EXPECT_NE(code, 0);
+        if (call.function.rfind("QUOR_", 0) == 0) {
+            EXPECT_EQ(code, 4001);
+        }
+    };
+    testing_support::ExpectEachCallFails(TypeParam::OwnCalls(), sweep);
+}
+
+REGISTER_TYPED_TEST_SUITE_P(LteAgcCaGenerations, NoiseOnTheReadingsStaysWithinTheirScatter,
+                            EachFailedCallEndsTheRunWithAFailure);
+
+template <typename Generation>
+class LteAgcCaRouteListGenerations : public Generation {};
+
+TYPED_TEST_SUITE_P(LteAgcCaRouteListGenerations);
+
+// Each case on a fresh bench: the plan of the case's limits swept and evaluated, the check
+// fails with 4000 and the case's detail, and the setting command never reaches the phone.
+TYPED_TEST_P(LteAgcCaRouteListGenerations, ALossPastItsLimitFailsTheCheck) {
+    for (const auto& c : TypeParam::LimitCases()) {
+        SCOPED_TRACE(c.detail);
+        this->StartAfresh();
+        this->UseCfg(TypeParam::LimitsOf(c.cfg));
+        auto item = this->MakeItem();
+        typename TypeParam::Driver driver(*item, this->Id());
+        driver.Arrange();
+        driver.Sweep();
+        item->EvaluateCalibrationResult(driver.Plan(0));
+        EXPECT_THROW(item->StartCheck(), CQuorErrorStatus);
+        EXPECT_EQ(item->ErrorStatus().GetCode(), 4000);
+        EXPECT_STREQ(item->ErrorStatus().GetDetail(), c.detail);
+        EXPECT_EQ(this->Sent(TypeParam::kSettingCall), 0u);
+    }
+}
+
+TYPED_TEST_P(LteAgcCaRouteListGenerations, AResultOfAnotherRouteFailsTheEvaluation) {
+    auto item = this->MakeItem();
+    typename TypeParam::Driver driver(*item, this->Id());
+    driver.Arrange();
+    driver.Sweep();
+    TypeParam::FileUnderAnotherRoute(driver.Plan(0));
+    EXPECT_THROW(item->EvaluateCalibrationResult(driver.Plan(0)), CQuorErrorStatus);
+    EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
+}
+
+REGISTER_TYPED_TEST_SUITE_P(LteAgcCaRouteListGenerations, ALossPastItsLimitFailsTheCheck,
+                            AResultOfAnotherRouteFailsTheEvaluation);
 
 }  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

@@ -192,7 +192,7 @@ class TestCaV2FhcDriver {
     std::vector<std::pair<uint8_t, uint8_t>> m_lpmPairs = {{3, 3}, {4, 4}, {5, 5}};
 };
 
-class LteAgcCaV2Test : public lte_testing::LteAgcCaGenerationTest<TestCaV2FhcDriver> {
+class LteAgcCaV2Test : public lte_testing::LteAgcCaGenerationTest {
   protected:
     void SetUp() override {
         LteAgcTest::SetUp();
@@ -372,6 +372,30 @@ class LteAgcCaV2Test : public lte_testing::LteAgcCaGenerationTest<TestCaV2FhcDri
     std::string Result(const char* section, const char* key) {
         return CalibrationData().ReadString(section, key, "");
     }
+
+    // What the generations' suites read.
+    using Driver = TestCaV2FhcDriver;
+    // Derived values take three readings.
+    static constexpr double kNoiseScatter = 3 * 32 * 0.05 * 4 + 2;
+    static constexpr const char* kSettingCall = "QUOR_ERf_SetRxTxSetting_r";
+    static std::vector<testing_support::JournalCall> OwnCalls() {
+        return testing_support::FirstCalls({kSettingCall, "VANTIX_LTE_GetRxCableLoss_r"});
+    }
+    // Route 20's main loss is near 1 dB in HPM and 7 dB in LPM; route 30's diversity gain by
+    // gain near 2.3 dB and 8.8 dB.
+    static std::vector<LimitCase> LimitCases() {
+        return {
+            {"BAND3_MIN_RX_LOSS=4,-12,-12", "Pathloss"},
+            {"BAND3_MAX_RX_LOSS=5,12,12", "Pathloss LPM"},
+            {"BAND3_MAX_NCCA_RXD_LOSS=12,12,5", "Pathloss NCCA LPM"},
+        };
+    }
+    static std::string LimitsOf(const std::string& cfg) { return LimitsCfg(cfg); }
+    static void FileUnderAnotherRoute(LteFhcCaV2BandPlan& plan) { plan.type2Result[0].route = 31; }
+    int32_t RunSweep() {
+        auto item = MakeItem();
+        return RunDriverOn<Driver>(*item);
+    }
 };
 
 TEST_F(LteAgcCaV2Test, EveryRouteHoldsItsTruthWithDerivedLowPowerModes) {
@@ -385,15 +409,6 @@ TEST_F(LteAgcCaV2Test, EveryRouteHoldsItsTruthWithDerivedLowPowerModes) {
     EXPECT_NE(Result("LTE BAND3 Route NCCA0 RX loss", "RX srx path2 gbg loss for lpm mode0,4"), "");
     EXPECT_EQ(Result("LTE BAND3 Route NCCA0 RX loss", "RX srx path0 gbg loss for lpm mode0,4"), "");
     EXPECT_EQ(Result("LTE BAND3 Route CA0 RXD loss", "Route"), "21");
-}
-
-TEST_F(LteAgcCaV2Test, NoiseOnTheReadingsStaysWithinTheirScatter) {
-    quorsim::rf::SetNoise({0.0, 0.0, 0.05, 0.0});
-    auto item = MakeItem();
-    TestCaV2FhcDriver driver(*item, Id());
-    driver.Run();
-    // Derived values take three readings.
-    ExpectRoutesHoldTheTruth(3 * 32 * 0.05 * 4 + 2);
 }
 
 TEST_F(LteAgcCaV2Test, ThePlanCarriesEachRoutesPowersAndGains) {
@@ -503,23 +518,6 @@ TEST_F(LteAgcCaV2Test, SixtySixType1RoutesGoToThePhoneInTwoRequests) {
     EXPECT_TRUE(quorsim::lte_rx::StoredCaV2Route(Id(), 165).has_value());
 }
 
-TEST_F(LteAgcCaV2Test, ALossPastItsLimitFailsTheCheck) {
-    // Route 20's main loss is near 1 dB in HPM and 7 dB in LPM; route 30's diversity gain by
-    // gain near 2.3 dB and 8.8 dB.
-    ExpectEachLimitFailsTheCheck(
-        {
-            {"BAND3_MIN_RX_LOSS=4,-12,-12", "Pathloss"},
-            {"BAND3_MAX_RX_LOSS=5,12,12", "Pathloss LPM"},
-            {"BAND3_MAX_NCCA_RXD_LOSS=12,12,5", "Pathloss NCCA LPM"},
-        },
-        LimitsCfg, "QUOR_ERf_SetRxTxSetting_r", [&] { return MakeItem(); });
-}
-
-TEST_F(LteAgcCaV2Test, EachFailedCallEndsTheRunWithAFailure) {
-    ExpectEachFailedCallEndsTheRun({"QUOR_ERf_SetRxTxSetting_r", "VANTIX_LTE_GetRxCableLoss_r"},
-                                   [&] { return MakeItem(); });
-}
-
 TEST_F(LteAgcCaV2Test, APhoneOrConfigurationTheItemCannotServeIsRefused) {
     struct Case {
         const char* what;
@@ -582,15 +580,10 @@ TEST_F(LteAgcCaV2Test, RoutesOfDifferentSubBandCountsAreRefused) {
                  "from other route !");
 }
 
-TEST_F(LteAgcCaV2Test, AResultOfAnotherRouteFailsTheEvaluation) {
-    auto item = MakeItem();
-    TestCaV2FhcDriver driver(*item, Id());
-    driver.Arrange();
-    driver.Sweep();
-    driver.Plan(0).type2Result[0].route = 31;
-    EXPECT_THROW(item->EvaluateCalibrationResult(driver.Plan(0)), CQuorErrorStatus);
-    EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
-}
-
 }  // namespace
+
+namespace lte_testing {
+INSTANTIATE_TYPED_TEST_SUITE_P(LteAgcCaV2, LteAgcCaGenerations, LteAgcCaV2Test);
+INSTANTIATE_TYPED_TEST_SUITE_P(LteAgcCaV2, LteAgcCaRouteListGenerations, LteAgcCaV2Test);
+}  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

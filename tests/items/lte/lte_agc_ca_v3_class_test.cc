@@ -199,7 +199,7 @@ class TestCaV3FhcDriver {
     std::vector<std::unique_ptr<LteFhcCaV3BandPlan>> m_plans;
 };
 
-class LteAgcCaV3Test : public lte_testing::LteAgcCaGenerationTest<TestCaV3FhcDriver> {
+class LteAgcCaV3Test : public lte_testing::LteAgcCaGenerationTest {
   protected:
     void SetUp() override {
         LteAgcTest::SetUp();
@@ -406,6 +406,30 @@ class LteAgcCaV3Test : public lte_testing::LteAgcCaGenerationTest<TestCaV3FhcDri
         return requests;
     }
 
+    // What the generations' suites read.
+    using Driver = TestCaV3FhcDriver;
+    // Derived values take three readings.
+    static constexpr double kNoiseScatter = 32 * 0.05 * 4 + 1;
+    static constexpr const char* kSettingCall = "QUOR_ERf_SetRxTxSettingV3_r";
+    static std::vector<testing_support::JournalCall> OwnCalls() {
+        return testing_support::FirstCalls({kSettingCall, "VANTIX_LTE_GetRxCableLoss_r"});
+    }
+    // The main losses are near 1 to 3 dB in HPM and 7 to 9 dB in LPM.
+    static std::vector<LimitCase> LimitCases() {
+        return {
+            {"BAND3_MIN_RX_LOSS=5,-12,-12", "Pathloss"},
+            {"BAND3_MAX_RXD_LOSS=12,12,6", "Pathloss LPM"},
+            {"BAND3_MAX_NCCA_RX_LOSS=12,1,12", "Pathloss NCCA"},
+            {"BAND3_MAX_NCCA_RXD_LOSS=6,12,12", "Pathloss NCCA LPM"},
+        };
+    }
+    static std::string LimitsOf(const std::string& cfg) { return LimitsCfg(cfg); }
+    static void FileUnderAnotherRoute(LteFhcCaV3BandPlan& plan) { plan.type2Result[1].route = 21; }
+    int32_t RunSweep() {
+        auto item = MakeItem();
+        return RunDriverOn<Driver>(*item);
+    }
+
     LteCaV3RxStepArea m_steps{};
 };
 
@@ -424,15 +448,6 @@ TEST_F(LteAgcCaV3Test, EveryRouteHoldsItsTruthWithDerivedLowPowerModes) {
               "");
     EXPECT_NE(Result("LTE BAND3 Route CA0 RX loss", "RX loss lpm mode6"), "");
     EXPECT_EQ(Result("LTE BAND3 Route CA0 RXD loss", "Route"), "11");
-}
-
-TEST_F(LteAgcCaV3Test, NoiseOnTheReadingsStaysWithinTheirScatter) {
-    quorsim::rf::SetNoise({0.0, 0.0, 0.05, 0.0});
-    auto item = MakeItem();
-    TestCaV3FhcDriver driver(*item, Id());
-    driver.Run();
-    // Derived values take three readings.
-    ExpectRoutesHoldTheTruth(32 * 0.05 * 4 + 1);
 }
 
 TEST_F(LteAgcCaV3Test, ThePlanCarriesEachRoutesStepsAndPowers) {
@@ -625,24 +640,6 @@ TEST_F(LteAgcCaV3Test, TheSectionsRoundTrip) {
     }
 }
 
-TEST_F(LteAgcCaV3Test, ALossPastItsLimitFailsTheCheck) {
-    // The main losses are near 1 to 3 dB in HPM and 7 to 9 dB in LPM.
-    ExpectEachLimitFailsTheCheck(
-        {
-            {"BAND3_MIN_RX_LOSS=5,-12,-12", "Pathloss"},
-            {"BAND3_MAX_RXD_LOSS=12,12,6", "Pathloss LPM"},
-            {"BAND3_MAX_NCCA_RX_LOSS=12,1,12", "Pathloss NCCA"},
-            {"BAND3_MAX_NCCA_RXD_LOSS=6,12,12", "Pathloss NCCA LPM"},
-        },
-        [](const std::string& cfg) { return LimitsCfg(cfg); }, "QUOR_ERf_SetRxTxSettingV3_r",
-        [&] { return MakeItem(); });
-}
-
-TEST_F(LteAgcCaV3Test, EachFailedCallEndsTheRunWithAFailure) {
-    ExpectEachFailedCallEndsTheRun({"QUOR_ERf_SetRxTxSettingV3_r", "VANTIX_LTE_GetRxCableLoss_r"},
-                                   [&] { return MakeItem(); });
-}
-
 TEST_F(LteAgcCaV3Test, StepsOrRoutesTheItemCannotServeAreRefused) {
     struct Case {
         const char* what;
@@ -715,15 +712,10 @@ TEST_F(LteAgcCaV3Test, ARouteWithoutARecordIsSkipped) {
     }
 }
 
-TEST_F(LteAgcCaV3Test, AResultOfAnotherRouteFailsTheEvaluation) {
-    auto item = MakeItem();
-    TestCaV3FhcDriver driver(*item, Id());
-    driver.Arrange();
-    driver.Sweep();
-    driver.Plan(0).type2Result[1].route = 21;
-    EXPECT_THROW(item->EvaluateCalibrationResult(driver.Plan(0)), CQuorErrorStatus);
-    EXPECT_EQ(item->ErrorStatus().GetCode(), 3000);
-}
-
 }  // namespace
+
+namespace lte_testing {
+INSTANTIATE_TYPED_TEST_SUITE_P(LteAgcCaV3, LteAgcCaGenerations, LteAgcCaV3Test);
+INSTANTIATE_TYPED_TEST_SUITE_P(LteAgcCaV3, LteAgcCaRouteListGenerations, LteAgcCaV3Test);
+}  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

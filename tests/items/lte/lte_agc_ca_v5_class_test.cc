@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "lte_agc_ca_generation_test_support.h"
 #include "lte_agc_ca_v5_test_support.h"
 #include "lte_agc_test_support.h"
 #include "quorsim/lte_nr_modes.h"
@@ -455,6 +456,28 @@ class LteAgcCaV5Test : public lte_testing::LteAgcTest {
         }
         return requests;
     }
+
+    // What the generations' suite reads.
+    static constexpr double kNoiseScatter = 32 * 0.05 * 4 + 1;
+    // The item's own phone commands and instrument queries.
+    static std::vector<testing_support::JournalCall> OwnCalls() {
+        return testing_support::FirstCalls({"QUOR_ERf_SetRxTxSettingV3_r",
+                                            "VANTIX_LTE_GetRxCableLoss_V2_r",
+                                            "QUOR_ERf_GetPartialBandInfo_r"});
+    }
+    // A phone that keeps partial bands, so that the item asks for them.
+    void StartAfresh() {
+        TearDown();
+        SetUp();
+        SetLteItem(kItemNsftPartialBand, mmrf_testing::Capable(1));
+    }
+    int32_t RunSweep() {
+        auto item = MakeItem();
+        TestCaV5FhcDriver driver(*item, Handle(), Id());
+        const uint32_t result = driver.Run();
+        EXPECT_EQ(result == 0, driver.FailureCode() == 0) << result;
+        return driver.FailureCode();
+    }
 };
 
 TEST_F(LteAgcCaV5Test, EveryRouteHoldsItsTruthOverTheCompensatedAndTheLossyCable) {
@@ -467,14 +490,6 @@ TEST_F(LteAgcCaV5Test, EveryRouteHoldsItsTruthOverTheCompensatedAndTheLossyCable
                                            "RX srx path2 gbg loss for lpm mode0,4", ""),
               "");
     EXPECT_EQ(CalibrationData().ReadString("LTE BAND3 RX loss", "Route", ""), "600");
-}
-
-TEST_F(LteAgcCaV5Test, NoiseOnTheReadingsStaysWithinTheirScatter) {
-    quorsim::rf::SetNoise({0.0, 0.0, 0.05, 0.0});
-    auto item = MakeItem();
-    TestCaV5FhcDriver driver(*item, Handle(), Id());
-    ASSERT_EQ(driver.Run(), 0u);
-    ExpectRoutesHoldTheTruth(32 * 0.05 * 4 + 1);
 }
 
 // In a two-port run each antenna has its own compensated port: no cable-loss query, no
@@ -766,26 +781,9 @@ TEST_F(LteAgcCaV5Test, AMissingLowPowerReferenceIsRefused) {
     }
 }
 
-// The item's own phone commands and instrument queries, each failed on its own.
-TEST_F(LteAgcCaV5Test, EachFailedCallEndsTheRunWithAFailure) {
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = [this] {
-        TearDown();
-        SetUp();
-        SetLteItem(kItemNsftPartialBand, mmrf_testing::Capable(1));
-    };
-    sweep.expectFailed = [this](const testing_support::JournalCall&) {
-        auto item = MakeItem();
-        TestCaV5FhcDriver driver(*item, Handle(), Id());
-        EXPECT_EQ(driver.Run(), 1u);
-        EXPECT_NE(driver.FailureCode(), 0);
-    };
-    testing_support::ExpectEachCallFails({{"QUOR_ERf_SetRxTxSettingV3_r", 1},
-                                          {"VANTIX_LTE_GetRxCableLoss_V2_r", 1},
-                                          {"QUOR_ERf_GetPartialBandInfo_r", 1}},
-                                         sweep);
-}
-
 }  // namespace
+
+namespace lte_testing {
+INSTANTIATE_TYPED_TEST_SUITE_P(LteAgcCaV5, LteAgcCaGenerations, LteAgcCaV5Test);
+}  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

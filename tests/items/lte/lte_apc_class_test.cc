@@ -510,12 +510,13 @@ TEST_F(LteApcTest, AMiddleFrequencyBeyondTheSubbandsOrNoSubbandsAtAll) {
 }
 
 TEST_F(LteApcTest, EachFailedCallEndsTheRunWithAFailure) {
-    // One band of five levels and three sub-bands keeps the run short.
-    UseCfg("[LTE Common]\nLTE_BAND=3\n[LTE TPC table]\n");
-    UseIni(kFiveLevelBand3);
+    // One band of five levels and three sub-bands keeps the run short; each failed run starts
+    // on a fresh fixture, so each sets it again and fails the call where the good run made it.
     std::unique_ptr<CLteApcClass> item;
     ExpectEachFailedCallFailsTheRun(
         [&] {
+            UseCfg("[LTE Common]\nLTE_BAND=3\n[LTE TPC table]\n");
+            UseIni(kFiveLevelBand3);
             item = MakeItem();
             return item->RunCalibration(false);
         },

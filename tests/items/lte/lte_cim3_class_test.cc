@@ -10,20 +10,18 @@
 
 #include "items/base/lte/lte_band_records.h"
 #include "items/lte/lte_cim3_class.h"
-#include "lte_item_test_support.h"
+#include "lte_linearisation_test_support.h"
 #include "quorsim/lte_cim3.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
-
-using lte_testing::LteItemTest;
 
 std::string Cim3Section(int band, const char* frequencies, const char* offsets) {
     return "[LTE BAND" + std::to_string(band) + " CIM3]\nSubband Frequency = " + frequencies +
            "\nMeasurement Offset = " + offsets + "\n";
 }
 
-class LteCim3Test : public LteItemTest {
+class LteCim3Test : public lte_testing::LteLinearisationTest {
   protected:
     void SetUp() override {
         LteItemTest::SetUp();
@@ -33,13 +31,7 @@ class LteCim3Test : public LteItemTest {
         UseIni(Cim3Section(1, "19220,19500,19780", "3,1,4,1,5,9") +
                Cim3Section(3, "17100,17475", "2,7,1,8"));
     }
-    uint32_t Run() {
-        CLteCim3Class item(Handle(), id_);
-        const uint32_t result = item.RunCalibration(false);
-        code_ = item.ErrorStatus().GetCode();
-        detail_ = item.ErrorStatus().GetDetail();
-        return result;
-    }
+    uint32_t Run() { return RunItem<CLteCim3Class>(); }
     std::vector<std::string> Calls() {
         std::vector<std::string> calls;
         for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
@@ -48,9 +40,6 @@ class LteCim3Test : public LteItemTest {
             }
         }
         return calls;
-    }
-    std::string Key(const std::string& section, const std::string& key) {
-        return CalibrationData().ReadString(section.c_str(), key.c_str(), "<none>");
     }
     // The band's 900 gain keys hold the phone's table.
     void ExpectGainTableOf(int band) {
@@ -74,23 +63,12 @@ class LteCim3Test : public LteItemTest {
         EXPECT_EQ(wrong, 0);
     }
 
-    int32_t code_ = 0;
-    std::string detail_;
+    // What the generations' suite reads.
+    static constexpr size_t kFewestCalls = 8;
 };
 
 TEST_F(LteCim3Test, TheSupportedBandsAreLoadedStartedAndReadBack) {
-    for (const bool noisy : {true, false}) {
-        SCOPED_TRACE(noisy ? "noise on" : "lossy cable");
-        TearDown();
-        SetUp();
-        if (noisy) {
-            quorsim::NoiseSigma noise;
-            noise.powerDb = 0.8;
-            quorsim::rf::SetNoise(noise);
-        } else {
-            UseCompensatedTxCable(0, 14.0);
-        }
-        quorsim::journal::Clear();
+    OnANoisyAndALossyBench({0}, [&] {
         ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
         // Every band's parameters reach the phone before any band starts.
         EXPECT_EQ(Calls(), (std::vector<std::string>{
@@ -113,7 +91,7 @@ TEST_F(LteCim3Test, TheSupportedBandsAreLoadedStartedAndReadBack) {
         ExpectGainTableOf(1);
         ExpectGainTableOf(3);
         EXPECT_EQ(Key("LTE BAND2 CIM3", "Subband0 Gain Num0"), "<none>");
-    }
+    });
 }
 
 TEST_F(LteCim3Test, TheBandListIsSortedKeepsDuplicatesAndSkipsBandsWithoutAMaskBit) {
@@ -165,9 +143,9 @@ TEST_F(LteCim3Test, AValueBeyondItsFieldIsRefused) {
     EXPECT_EQ(Sent("QUOR_MMRf_SetCim3FacCalParam_r"), 0u);
 }
 
-TEST_F(LteCim3Test, AFailureOfAnyOneCallEndsTheRunWithAFailure) {
-    ExpectEachCallFailsTheRun([this] { return Run(); }, [this] { return code_; }, 8);
-}
-
 }  // namespace
+
+namespace lte_testing {
+INSTANTIATE_TYPED_TEST_SUITE_P(LteCim3, LteLinearisationGenerations, LteCim3Test);
+}  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

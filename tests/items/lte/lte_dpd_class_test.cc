@@ -41,26 +41,8 @@ std::string Text(const std::vector<uint32_t>& values) {
 
 class LteDpdTest : public LteDpdFacTest {
   protected:
-    enum class Form { kNormal, kHrm, kFilter };
-    std::unique_ptr<CLteDpdClass> Make(Form form) {
-        switch (form) {
-            case Form::kHrm:
-                return std::make_unique<CLteDpdHrmClass>(Handle(), id_);
-            case Form::kFilter:
-                return std::make_unique<CLteDpdFilterModeClass>(Handle(), id_);
-            default:
-                return std::make_unique<CLteDpdClass>(Handle(), id_);
-        }
-    }
     uint32_t Run(Form form, int32_t* code = nullptr) {
-        auto item = Make(form);
-        const uint32_t result = item->RunCalibration(false);
-        code_ = item->ErrorStatus().GetCode();
-        detail_ = item->ErrorStatus().GetDetail();
-        if (code != nullptr) {
-            *code = code_;
-        }
-        return result;
+        return RunForm<CLteDpdClass, CLteDpdHrmClass, CLteDpdFilterModeClass>(form, code);
     }
     // The band's section holds the phone's tables for its loaded frequencies.
     void ExpectBandSection(const std::string& section, uint16_t band,
@@ -86,9 +68,6 @@ class LteDpdTest : public LteDpdFacTest {
         }
         ExpectTxPath(section, band, frequencies[0]);
     }
-
-    int32_t code_ = 0;
-    std::string detail_;
 };
 
 TEST_F(LteDpdTest, EachFormLoadsEveryBandThenStartsEachOnItsPathAndFilesThePhonesTables) {

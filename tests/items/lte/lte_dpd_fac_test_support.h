@@ -9,20 +9,44 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "lte_item_test_support.h"
 #include "quorsim/lte_dpd_fac.h"
-#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_testing {
 
 class LteDpdFacTest : public LteItemTest {
   protected:
+    // The family's three forms: the plain item, the HRM path's and the filter path's.
+    enum class Form { kNormal, kHrm, kFilter };
+    // Runs a fresh item of `form`; its status stays in `code_`, `detail_` and `*code`.
+    template <typename Normal, typename Hrm, typename Filter>
+    uint32_t RunForm(Form form, int32_t* code) {
+        std::unique_ptr<Normal> item;
+        switch (form) {
+            case Form::kHrm:
+                item = std::make_unique<Hrm>(Handle(), id_);
+                break;
+            case Form::kFilter:
+                item = std::make_unique<Filter>(Handle(), id_);
+                break;
+            default:
+                item = std::make_unique<Normal>(Handle(), id_);
+        }
+        const uint32_t result = item->RunCalibration(false);
+        code_ = item->ErrorStatus().GetCode();
+        detail_ = item->ErrorStatus().GetDetail();
+        if (code != nullptr) {
+            *code = code_;
+        }
+        return result;
+    }
+
     void SetUp() override {
         LteItemTest::SetUp();
         SetBandMap(kLteBandMapSupport, {0, 2, 11, 16, 39});
@@ -108,33 +132,17 @@ class LteDpdFacTest : public LteItemTest {
         }
         EXPECT_EQ(Key(section, "Cal Done"), "1") << section;
     }
-    // Every command of a good run, failed on its own at its own occurrence, fails the run with
-    // a failure status.
+    // Every command of a good run (five at the least), failed on its own at its own occurrence
+    // on a bench `setUp` sets up afresh, fails the run with a failure status.
     void ExpectEachFailedCallFailsTheRun(const std::function<void()>& setUp,
                                          const std::function<uint32_t(int32_t*)>& run) {
         setUp();
-        quorsim::journal::Clear();
         int32_t code = 0;
-        ASSERT_EQ(run(&code), 0u) << code;
-        std::vector<testing_support::JournalCall> calls;
-        std::map<std::string, unsigned int> seen;
-        for (const std::string& function : Functions()) {
-            calls.push_back({function, ++seen[function]});
-        }
-        ASSERT_GE(calls.size(), 5u);
-        testing_support::EachCallFails sweep;
-        sweep.handle = Id();
-        sweep.reset = [&] {
-            TearDown();
-            SetUp();
-            setUp();
-        };
-        sweep.expectFailed = [&](const testing_support::JournalCall&) {
-            EXPECT_EQ(run(&code), 1u);
-            EXPECT_NE(code, 0);
-        };
-        testing_support::ExpectEachCallFails(calls, sweep);
+        ExpectEachCallFailsTheRun([&] { return run(&code); }, [&] { return code; }, 5, setUp);
     }
+
+    int32_t code_ = 0;
+    std::string detail_;
 };
 
 }  // namespace lte_testing

@@ -51,30 +51,9 @@ std::string Profile(const std::string& section, int band, const std::string& tem
 
 class LteDpdPaTest : public LteDpdFacTest {
   protected:
-    enum class Form { kNormal, kHrm, kFilter };
-    std::unique_ptr<CLteDpdPaClass> Make(Form form) {
-        switch (form) {
-            case Form::kHrm:
-                return std::make_unique<CLteDpdPaHrmClass>(Handle(), id_);
-            case Form::kFilter:
-                return std::make_unique<CLteDpdPaFilterModeClass>(Handle(), id_);
-            default:
-                return std::make_unique<CLteDpdPaClass>(Handle(), id_);
-        }
-    }
     uint32_t Run(Form form, int32_t* code = nullptr) {
-        auto item = Make(form);
-        const uint32_t result = item->RunCalibration(false);
-        code_ = item->ErrorStatus().GetCode();
-        detail_ = item->ErrorStatus().GetDetail();
-        if (code != nullptr) {
-            *code = code_;
-        }
-        return result;
+        return RunForm<CLteDpdPaClass, CLteDpdPaHrmClass, CLteDpdPaFilterModeClass>(form, code);
     }
-
-    int32_t code_ = 0;
-    std::string detail_;
 };
 
 TEST_F(LteDpdPaTest, EachFormLoadsEveryProfileThenStartsEachAtItsAptChannelOnItsPath) {

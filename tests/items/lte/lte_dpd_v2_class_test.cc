@@ -13,13 +13,11 @@
 
 #include "items/base/lte/lte_band_records.h"
 #include "items/lte/lte_dpd_v2_class.h"
-#include "lte_item_test_support.h"
+#include "lte_linearisation_test_support.h"
 #include "quorsim/lte_dpd.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
-
-using lte_testing::LteItemTest;
 
 constexpr size_t kPlainGroupsAt = 704;
 constexpr size_t kCcaGroupsAt = 15124;
@@ -65,7 +63,7 @@ std::string DpdSection(const std::string& name, int route) {
     return text + gains + "\n" + prf + "\n";
 }
 
-class LteDpdV2Test : public LteItemTest {
+class LteDpdV2Test : public lte_testing::LteLinearisationTest {
   protected:
     void SetUp() override {
         LteItemTest::SetUp();
@@ -149,9 +147,6 @@ class LteDpdV2Test : public LteItemTest {
         return at == std::string::npos ? -1
                                        : std::atoi(fields.c_str() + at + std::strlen(name) + 1);
     }
-    std::string Key(const std::string& section, const std::string& key) {
-        return CalibrationData().ReadString(section.c_str(), key.c_str(), "<none>");
-    }
     static std::vector<double> Numbers(const std::string& text) {
         std::vector<double> values;
         const char* at = text.c_str();
@@ -201,9 +196,11 @@ class LteDpdV2Test : public LteItemTest {
 
     std::vector<uint16_t> band1_;
     std::vector<uint16_t> band3_;
-    int32_t code_ = 0;
-    std::string detail_;
     uint8_t flags60_ = 0;
+
+    // What the generations' suite reads.
+    static constexpr size_t kFewestCalls = 3;
+    void PrepareTheSweep() { UseRoutes(7, 1); }
 };
 
 TEST_F(LteDpdV2Test, SixtyFourRoutesGoInTwoSetsOneStartAndElevenGetsAndFillTheirSections) {
@@ -432,11 +429,9 @@ TEST_F(LteDpdV2Test, TheRecordsKeepNegativePrfsAndTemperatureIndexZeroIsTheFirst
                 (-48 - std::lround(32.0 * compression)) / 32.0, 1e-5);
 }
 
-TEST_F(LteDpdV2Test, AFailureOfAnyOneCallEndsTheRunWithAFailure) {
-    UseRoutes(7, 1);
-    ExpectEachCallFailsTheRun([this] { return Run(); }, [this] { return code_; }, 3,
-                              [this] { UseRoutes(7, 1); });
-}
-
 }  // namespace
+
+namespace lte_testing {
+INSTANTIATE_TYPED_TEST_SUITE_P(LteDpdV2, LteLinearisationGenerations, LteDpdV2Test);
+}  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

@@ -13,13 +13,11 @@
 
 #include "items/base/lte/lte_band_records.h"
 #include "items/lte/lte_dpd_v3_class.h"
-#include "lte_item_test_support.h"
+#include "lte_linearisation_test_support.h"
 #include "quorsim/lte_dpd.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
-
-using lte_testing::LteItemTest;
 
 std::string DpdSection(const std::string& name, int route) {
     return "[" + name + "]\nRoute = " + std::to_string(route) +
@@ -29,7 +27,7 @@ std::string DpdSection(const std::string& name, int route) {
            "Pa control pa gain = 20,19,18,17,16,15,14,13\n";
 }
 
-class LteDpdV3Test : public LteItemTest {
+class LteDpdV3Test : public lte_testing::LteLinearisationTest {
   protected:
     void SetUp() override {
         LteItemTest::SetUp();
@@ -62,32 +60,7 @@ class LteDpdV3Test : public LteItemTest {
         }
         UseIni(ini);
     }
-    void PutRow(size_t at, size_t routesAt, uint16_t band, const std::vector<uint16_t>& routes) {
-        Area()[at] = static_cast<uint8_t>(routes.size());
-        PutU16(at + 2, band);
-        for (size_t i = 0; i < routes.size(); ++i) {
-            PutU16(at + routesAt + 2 * i, routes[i]);
-        }
-    }
-    uint32_t Run() {
-        CLteDpdV3Class item(Handle(), id_);
-        const uint32_t result = item.RunCalibration(false);
-        code_ = item.ErrorStatus().GetCode();
-        detail_ = item.ErrorStatus().GetDetail();
-        return result;
-    }
-    std::string OnlyFields(const char* function) {
-        std::string fields;
-        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-            if (entry.function == function) {
-                fields += entry.fields + "|";
-            }
-        }
-        return fields;
-    }
-    std::string Key(const std::string& section, const std::string& key) {
-        return CalibrationData().ReadString(section.c_str(), key.c_str(), "<none>");
-    }
+    uint32_t Run() { return RunItem<CLteDpdV3Class>(); }
     static std::vector<long> Numbers(const std::string& text) {
         std::vector<long> values;
         for (const char* at = text.c_str(); *at != '\0';) {
@@ -103,26 +76,13 @@ class LteDpdV3Test : public LteItemTest {
 
     void ExpectEveryPathCalibrated();
 
-    int32_t code_ = 0;
-    std::string detail_;
+    // What the generations' suite reads.
+    static constexpr size_t kFewestCalls = 3;
 };
 
 TEST_F(LteDpdV3Test, EveryPathOfARouteIsCalibratedWithItsBandsWantedOffset) {
     // The phone calibrates by itself: noise and a lossy, compensated cable change nothing.
-    for (const bool noisy : {true, false}) {
-        SCOPED_TRACE(noisy ? "noise on" : "lossy cable");
-        TearDown();
-        SetUp();
-        if (noisy) {
-            quorsim::NoiseSigma noise;
-            noise.powerDb = 0.8;
-            quorsim::rf::SetNoise(noise);
-        } else {
-            UseCompensatedTxCable(0, 14.0);
-            UseCompensatedTxCable(1, 14.0);
-        }
-        ExpectEveryPathCalibrated();
-    }
+    OnANoisyAndALossyBench({0, 1}, [this] { ExpectEveryPathCalibrated(); });
 }
 
 void LteDpdV3Test::ExpectEveryPathCalibrated() {
@@ -226,9 +186,9 @@ TEST_F(LteDpdV3Test, RouteStatusesZeroAndTwoFailAndOthersPass) {
     }
 }
 
-TEST_F(LteDpdV3Test, AFailureOfAnyOneCallEndsTheRunWithAFailure) {
-    ExpectEachCallFailsTheRun([this] { return Run(); }, [this] { return code_; }, 3);
-}
-
 }  // namespace
+
+namespace lte_testing {
+INSTANTIATE_TYPED_TEST_SUITE_P(LteDpdV3, LteLinearisationGenerations, LteDpdV3Test);
+}  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

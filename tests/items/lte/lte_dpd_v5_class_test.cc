@@ -13,13 +13,11 @@
 
 #include "items/base/lte/lte_band_records.h"
 #include "items/lte/lte_dpd_v5_class.h"
-#include "lte_item_test_support.h"
+#include "lte_linearisation_test_support.h"
 #include "quorsim/lte_dpd.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
-
-using lte_testing::LteItemTest;
 
 std::string DpdSection(const std::string& name, int route,
                        const char* prf = "24,22,20,15,0,0,0,0") {
@@ -30,7 +28,7 @@ std::string DpdSection(const std::string& name, int route,
            "Tx compensation pa gain pa high temperature 3 = 0.5,-1\n";
 }
 
-class LteDpdV5Test : public LteItemTest {
+class LteDpdV5Test : public lte_testing::LteLinearisationTest {
   protected:
     void SetUp() override {
         LteItemTest::SetUp();
@@ -55,45 +53,16 @@ class LteDpdV5Test : public LteItemTest {
             "[LTE BAND3 Route CA0 CCA TPC]\nTx compensation pa gain frequency(100KHz) = 17500\n");
     }
     void UseCapability() { quorsim::lte_dpd::SetV5Capability(Id(), capability_); }
-    uint32_t Run() {
-        CLteDpdV5Class item(Handle(), id_);
-        const uint32_t result = item.RunCalibration(false);
-        code_ = item.ErrorStatus().GetCode();
-        detail_ = item.ErrorStatus().GetDetail();
-        return result;
-    }
-    std::string OnlyFields(const char* function) {
-        std::string fields;
-        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-            if (entry.function == function) {
-                fields += entry.fields + "|";
-            }
-        }
-        return fields;
-    }
-    std::string Key(const std::string& section, const std::string& key) {
-        return CalibrationData().ReadString(section.c_str(), key.c_str(), "<none>");
-    }
+    uint32_t Run() { return RunItem<CLteDpdV5Class>(); }
 
     LteDpdV5RfCapability capability_{};
-    int32_t code_ = 0;
-    std::string detail_;
+
+    // What the generations' suite reads.
+    static constexpr size_t kFewestCalls = 4;
 };
 
 TEST_F(LteDpdV5Test, TheCapabilitysRoutesOfTheConfiguredBandsAreCalibrated) {
-    for (const bool noisy : {true, false}) {
-        SCOPED_TRACE(noisy ? "noise on" : "lossy cable");
-        TearDown();
-        SetUp();
-        if (noisy) {
-            quorsim::NoiseSigma noise;
-            noise.powerDb = 0.8;
-            quorsim::rf::SetNoise(noise);
-        } else {
-            UseCompensatedTxCable(0, 14.0);
-            UseCompensatedTxCable(2, 14.0);
-        }
-        quorsim::journal::Clear();
+    OnANoisyAndALossyBench({0, 2}, [&] {
         ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
         EXPECT_EQ(OnlyFields("QUOR_MMRf_SetDpdPaAndDpdFacCalPartial_V5_r"),
                   "timeout=30000 rat=16 tables=3|");
@@ -136,7 +105,7 @@ TEST_F(LteDpdV5Test, TheCapabilitysRoutesOfTheConfiguredBandsAreCalibrated) {
         const std::string lut = Key(s, "Subband9 DPD LUT Gain Num3");
         EXPECT_EQ(std::atol(lut.c_str()), std::lround(1024.0 * std::pow(10.0, -c(x) / 20.0)));
         EXPECT_EQ(Key("LTE BAND1 Route CA0 DPD", "Route"), "<none>");
-    }
+    });
 }
 
 TEST_F(LteDpdV5Test, StartStatusesNameThePhonesError) {
@@ -255,9 +224,9 @@ TEST_F(LteDpdV5Test, PaLevelsBeyondTheBandsCountMustBeZero) {
     }
 }
 
-TEST_F(LteDpdV5Test, AFailureOfAnyOneCallEndsTheRunWithAFailure) {
-    ExpectEachCallFailsTheRun([this] { return Run(); }, [this] { return code_; }, 4);
-}
-
 }  // namespace
+
+namespace lte_testing {
+INSTANTIATE_TYPED_TEST_SUITE_P(LteDpdV5, LteLinearisationGenerations, LteDpdV5Test);
+}  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

@@ -99,13 +99,7 @@ class LteEtV2Test : public LteEtRouteTest {
                "PA Gain Adjustment = " + std::to_string(route) + ",-3\n" +
                "Subband1_GrpDelayoffset_0 = 7,-7\n";
     }
-    uint32_t Run() {
-        CLteEtV2Class item(Handle(), id_);
-        const uint32_t result = item.RunCalibration(false);
-        code_ = item.ErrorStatus().GetCode();
-        detail_ = item.ErrorStatus().GetDetail();
-        return result;
-    }
+    uint32_t Run() { return RunItem<CLteEtV2Class>(); }
     int Offset(uint16_t band, uint16_t frequency, double reference) {
         const auto pd = quorsim::lte_tx::DetectorReport(Id(), band, frequency, 0, 21.25);
         EXPECT_TRUE(pd.has_value()) << band;
@@ -114,21 +108,14 @@ class LteEtV2Test : public LteEtRouteTest {
     }
 
     MmrfEtPathDelayCheckResultV2 table_{};
+
+    // What the generations' suite reads.
+    static constexpr size_t kFewestCalls = 4;
+    static std::set<std::string> Unfailed() { return {"QUOR_ERf_StopTestMode_r"}; }
 };
 
 TEST_F(LteEtV2Test, TheSweepsOffsetsReachTheRouteEntriesAndTheResultsTheirSections) {
-    for (const bool noisy : {true, false}) {
-        SCOPED_TRACE(noisy ? "noise on" : "lossy cable");
-        TearDown();
-        SetUp();
-        if (noisy) {
-            quorsim::NoiseSigma noise;
-            noise.powerDb = 0.8;
-            quorsim::rf::SetNoise(noise);
-        } else {
-            UseCompensatedTxCable(0, 14.0);
-        }
-        quorsim::journal::Clear();
+    OnANoisyAndALossyBench({0}, [&] {
         ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
         // 36 plain routes of band 1, band 3's six routes plain and filter and route 60 on
         // its CCA paths too: 50 entries.
@@ -166,7 +153,7 @@ TEST_F(LteEtV2Test, TheSweepsOffsetsReachTheRouteEntriesAndTheResultsTheirSectio
         EXPECT_EQ(Key("LTE BAND1 Route CA0 ET", "Route"), "11");
         EXPECT_EQ(Key("LTE BAND3 CCA FILTER ET", "EtCalDoneFlag"), "1");
         EXPECT_EQ(Key("LTE BAND3 Route CA4 FILTER ET", "Route"), "65");
-    }
+    });
 }
 
 TEST_F(LteEtV2Test, FortyNineEntriesMakeOneStartWithTheCalMode) {
@@ -206,14 +193,9 @@ TEST_F(LteEtV2Test, AMissingSectionOrABadGetStatusFails) {
     EXPECT_EQ(detail_, "QUOR_MMRf_GetEtCalSetting_V2_r failed, get_status != MMRF_TEST_GET_ET_OK");
 }
 
-TEST_F(LteEtV2Test, AFailureOfAnyOneCallEndsTheRunWithAFailure) {
-    ExpectEachFailedCallFailsTheRun([this] { return Run(); },
-                                    [this] {
-                                        TearDown();
-                                        SetUp();
-                                    },
-                                    {"QUOR_ERf_StopTestMode_r"});
-}
-
 }  // namespace
+
+namespace lte_testing {
+INSTANTIATE_TYPED_TEST_SUITE_P(LteEtV2, LteLinearisationGenerations, LteEtV2Test);
+}  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

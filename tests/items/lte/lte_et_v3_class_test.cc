@@ -62,28 +62,15 @@ class LteEtV3Test : public LteEtRouteTest {
                ",2,3\nGainComp_dB_0 = 5,-6\nETK_algorithm = 4\nIte_num = 3\n"
                "step2_define_cal_dly_1 = -1,1\ncca_poutgain = 6\n";
     }
-    uint32_t Run() {
-        CLteEtV3Class item(Handle(), id_);
-        const uint32_t result = item.RunCalibration(false);
-        code_ = item.ErrorStatus().GetCode();
-        detail_ = item.ErrorStatus().GetDetail();
-        return result;
-    }
+    uint32_t Run() { return RunItem<CLteEtV3Class>(); }
+
+    // What the generations' suite reads.
+    static constexpr size_t kFewestCalls = 4;
+    void PrepareTheSweep() { UseRoutes(2, 1, 1); }
 };
 
 TEST_F(LteEtV3Test, NinetyFourEntriesMakeTwoStartsAndThreeResultRequests) {
-    for (const bool noisy : {true, false}) {
-        SCOPED_TRACE(noisy ? "noise on" : "lossy cable");
-        TearDown();
-        SetUp();
-        if (noisy) {
-            quorsim::NoiseSigma noise;
-            noise.powerDb = 0.8;
-            quorsim::rf::SetNoise(noise);
-        } else {
-            UseCompensatedTxCable(0, 14.0);
-        }
-        quorsim::journal::Clear();
+    OnANoisyAndALossyBench({0}, [&] {
         ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
         EXPECT_EQ(OnlyFields("QUOR_MMRf_StartEtCal_V3_r"),
                   "timeout=120000 rat=0x10 entries=93 calMode=0 bands=1,3|"
@@ -136,7 +123,7 @@ TEST_F(LteEtV3Test, NinetyFourEntriesMakeTwoStartsAndThreeResultRequests) {
         EXPECT_EQ(Key(s, "step2_define_cal_dly_1"), "-1,1,0");
         EXPECT_EQ(Key(s, "cca_poutgain"), "6,0,0,0,0,0,0,0");
         EXPECT_EQ(Key("LTE BAND1 Route CA38 FILTER ET", "Route"), "39");
-    }
+    });
 }
 
 TEST_F(LteEtV3Test, NinetyThreeEntriesMakeOneStartWithTheCalMode) {
@@ -184,15 +171,9 @@ TEST_F(LteEtV3Test, AFailedGetOrAnInconsistentCountFails) {
     EXPECT_EQ(code_, 4001);
 }
 
-TEST_F(LteEtV3Test, AFailureOfAnyOneCallEndsTheRunWithAFailure) {
-    UseRoutes(2, 1, 1);
-    ExpectEachFailedCallFailsTheRun([this] { return Run(); },
-                                    [this] {
-                                        TearDown();
-                                        SetUp();
-                                        UseRoutes(2, 1, 1);
-                                    });
-}
-
 }  // namespace
+
+namespace lte_testing {
+INSTANTIATE_TYPED_TEST_SUITE_P(LteEtV3, LteLinearisationGenerations, LteEtV3Test);
+}  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

@@ -12,13 +12,12 @@
 #include <vector>
 
 #include "items/lte/lte_et_v5_class.h"
-#include "lte_item_test_support.h"
+#include "lte_linearisation_test_support.h"
 #include "quorsim/lte_et.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
-using lte_testing::LteItemTest;
 using mmrf_testing::Capable;
 
 constexpr size_t kEtModuleSupport = 6;
@@ -31,7 +30,7 @@ std::string EtSection(const std::string& name, int route) {
            "ETK_algorithm = 2\n";
 }
 
-class LteEtV5Test : public LteItemTest {
+class LteEtV5Test : public lte_testing::LteLinearisationTest {
   protected:
     void SetUp() override {
         LteItemTest::SetUp();
@@ -51,25 +50,7 @@ class LteEtV5Test : public LteItemTest {
                EtSection("LTE BAND3 CCA ET", 21));
     }
     void UseCapability() { quorsim::lte_et::SetV5Capability(Id(), capability_); }
-    uint32_t Run() {
-        CLteEtV5Class item(Handle(), id_);
-        const uint32_t result = item.RunCalibration(false);
-        code_ = item.ErrorStatus().GetCode();
-        detail_ = item.ErrorStatus().GetDetail();
-        return result;
-    }
-    std::string OnlyFields(const char* function) {
-        std::string fields;
-        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-            if (entry.function == function) {
-                fields += entry.fields + "|";
-            }
-        }
-        return fields;
-    }
-    std::string Key(const std::string& section, const std::string& key) {
-        return CalibrationData().ReadString(section.c_str(), key.c_str(), "<none>");
-    }
+    uint32_t Run() { return RunItem<CLteEtV5Class>(); }
     // The section's result keys hold the phone's answer for its started route.
     void ExpectResultOf(const std::string& section, int route, int path) {
         const auto held = quorsim::lte_et::HeldV5Entry(Id(), route, path);
@@ -89,16 +70,6 @@ class LteEtV5Test : public LteItemTest {
             EXPECT_EQ(Key(section, "Subband" + n + "_Pout_max"), pout) << section;
             EXPECT_EQ(Key(section, "Subband" + n + "_PaGainFineTune"), fine) << section;
         }
-    }
-    std::vector<int> ToolUsageModes() {
-        std::vector<int> modes;
-        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-            const size_t at = entry.fields.find("mode=");
-            if (entry.function == "QUOR_MMRf_SetToolUsage_r" && at != std::string::npos) {
-                modes.push_back(std::stoi(entry.fields.substr(at + 5)));
-            }
-        }
-        return modes;
     }
 
     // 45 ET routes (0-44) and 30 CCA routes (0-29) of band 1, six a group: 75 entries.
@@ -129,23 +100,20 @@ class LteEtV5Test : public LteItemTest {
     }
 
     LteEtV5RfCapability capability_{};
-    int32_t code_ = 0;
-    std::string detail_;
+
+    // What the generations' suite reads.
+    static constexpr size_t kFewestCalls = 6;
+    // A phone that keeps no calibration log.
+    void PrepareTheSweep() { SetLteItem(kEtModuleSupport, 0x8000000C); }
+    void ExpectAfterAFailedRun(const testing_support::JournalCall& call) {
+        if (call.function == "QUOR_MMRf_StartEtCal_V5_r") {
+            EXPECT_EQ(ToolUsageModes(), (std::vector<int>{2, 0})) << "tool usage is set back";
+        }
+    }
 };
 
 TEST_F(LteEtV5Test, TheCapabilitysRoutesOfTheConfiguredBandsAreCalibrated) {
-    for (const bool noisy : {true, false}) {
-        SCOPED_TRACE(noisy ? "noise on" : "lossy cable");
-        TearDown();
-        SetUp();
-        if (noisy) {
-            quorsim::NoiseSigma noise;
-            noise.powerDb = 0.8;
-            quorsim::rf::SetNoise(noise);
-        } else {
-            UseCompensatedTxCable(0, 14.0);
-        }
-        quorsim::journal::Clear();
+    OnANoisyAndALossyBench({0}, [&] {
         ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
         EXPECT_EQ(OnlyFields("QUOR_MMRf_StartEtCal_V5_r"),
                   "timeout=120000 rat=0x10 entries=3 last=1 calType=1|");
@@ -169,7 +137,7 @@ TEST_F(LteEtV5Test, TheCapabilitysRoutesOfTheConfiguredBandsAreCalibrated) {
         EXPECT_EQ(Key("LTE BAND3 CCA ET", "Subband0_GainComp_dB"), "3,-2,1");
         EXPECT_EQ(Key("LTE BAND3 CCA ET", "ETK_algorithm"), "2");
         EXPECT_EQ(Sent("QUOR_MMRf_GetEtCalibrationLog_V5_r"), 0u) << "the phone keeps no log";
-    }
+    });
 }
 
 TEST_F(LteEtV5Test, TheCalibrationLogIsAskedForOnlyWhenThePhoneKeepsOne) {
@@ -251,22 +219,6 @@ TEST_F(LteEtV5Test, AMissingSectionOrAnInconsistentConfirmFails) {
     UseCapability();
     EXPECT_EQ(Run(), 1u);
     EXPECT_EQ(code_, 4005);
-}
-
-TEST_F(LteEtV5Test, AFailureOfAnyOneCallEndsTheRunWithAFailureAndToolUsageIsRestored) {
-    SetLteItem(kEtModuleSupport, 0x8000000C);
-    ExpectEachCallFailsTheRun(
-        [this] { return Run(); }, [this] { return code_; }, 6,
-        [this] {
-            SetLteItem(kEtModuleSupport, 0x8000000C);
-            quorsim::journal::Clear();
-        },
-        {},
-        [this](const testing_support::JournalCall& call) {
-            if (call.function == "QUOR_MMRf_StartEtCal_V5_r") {
-                EXPECT_EQ(ToolUsageModes(), (std::vector<int>{2, 0})) << "tool usage is set back";
-            }
-        });
 }
 
 // The derived lab items fetch the phone's test points through the protected operation.
@@ -352,4 +304,8 @@ TEST_F(LteEtV5Test, AFailedRouteTestInformationCommandIs4001NamingItAndLeavesThe
 }
 
 }  // namespace
+
+namespace lte_testing {
+INSTANTIATE_TYPED_TEST_SUITE_P(LteEtV5, LteLinearisationGenerations, LteEtV5Test);
+}  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

@@ -12,14 +12,13 @@
 
 #include "items/base/lte/lte_band_records.h"
 #include "items/lte/lte_etm_class.h"
-#include "lte_item_test_support.h"
+#include "lte_linearisation_test_support.h"
 #include "quorsim/lte_et.h"
 #include "quorsim/lte_tx.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
 
-using lte_testing::LteItemTest;
 using mmrf_testing::Capable;
 
 constexpr size_t kToolUsageItem = 9;
@@ -33,7 +32,7 @@ constexpr char kCfg[] =
     "SingleTone Ref Tx Power_H (dBm) = 23.0\nBand3_pa_gain_adjustment = 7\n"
     "Band1_GainComp_dB_0 = 1,2,3\nBand7_Subband2_GrpDelayoffset_1 = 4,-5\nETKFlag = 0\n";
 
-class LteEtmTest : public LteItemTest {
+class LteEtmTest : public lte_testing::LteLinearisationTest {
   protected:
     void SetUp() override {
         LteItemTest::SetUp();
@@ -72,26 +71,7 @@ class LteEtmTest : public LteItemTest {
         route.couplerDb[0] = coupler;
         return route;
     }
-    uint32_t Run() {
-        CLteEtmClass item(Handle(), id_);
-        const uint32_t result = item.RunCalibration(false);
-        code_ = item.ErrorStatus().GetCode();
-        detail_ = item.ErrorStatus().GetDetail();
-        return result;
-    }
-    std::string Key(const std::string& section, const std::string& key) {
-        return CalibrationData().ReadString(section.c_str(), key.c_str(), "<none>");
-    }
-    std::vector<int> ToolUsageModes() {
-        std::vector<int> modes;
-        for (const quorsim::JournalEntry& entry : quorsim::journal::EntriesOf(Id())) {
-            const size_t at = entry.fields.find("mode=");
-            if (entry.function == "QUOR_MMRf_SetToolUsage_r" && at != std::string::npos) {
-                modes.push_back(std::stoi(entry.fields.substr(at + 5)));
-            }
-        }
-        return modes;
-    }
+    uint32_t Run() { return RunItem<CLteEtmClass>(); }
     // The detector's true reading of the tone less 32 x the reference power.
     int Offset(uint16_t band, uint16_t frequency, double reference) {
         const auto pd = quorsim::lte_tx::DetectorReport(Id(), band, frequency, 0, 20.5);
@@ -100,23 +80,12 @@ class LteEtmTest : public LteItemTest {
                                     static_cast<int>(std::trunc(32.0 * reference)));
     }
 
-    int32_t code_ = 0;
-    std::string detail_;
+    // What the generations' suite reads.
+    static constexpr size_t kFewestCalls = 20;
 };
 
 TEST_F(LteEtmTest, MeasuredOffsetsReplaceTheConfiguredPaGainAdjustments) {
-    for (const bool noisy : {true, false}) {
-        SCOPED_TRACE(noisy ? "noise on" : "lossy cable");
-        TearDown();
-        SetUp();
-        if (noisy) {
-            quorsim::NoiseSigma noise;
-            noise.powerDb = 0.8;
-            quorsim::rf::SetNoise(noise);
-        } else {
-            UseCompensatedTxCable(0, 14.0);
-        }
-        quorsim::journal::Clear();
+    OnANoisyAndALossyBench({0}, [&] {
         ASSERT_EQ(Run(), 0u) << code_ << " " << detail_;
         const auto request = quorsim::lte_et::HeldEtmRequest(Id());
         ASSERT_TRUE(request.has_value());
@@ -147,7 +116,7 @@ TEST_F(LteEtmTest, MeasuredOffsetsReplaceTheConfiguredPaGainAdjustments) {
         EXPECT_EQ(Key("LTE BAND1 ETM LUT0", "EtCalDoneFlag"), "1");
         EXPECT_EQ(Key("LTE BAND1 ETM LUT1", "EtCalDoneFlag"), "<none>");
         EXPECT_EQ(Key("LTE BAND3 ETM HRM LUT0", "Pout max"), "<none>") << "no HRM flag";
-    }
+    });
 }
 
 TEST_F(LteEtmTest, WithoutPaGainAdjustmentTheConfiguredValuesGoToThePhoneUnchanged) {
@@ -189,16 +158,9 @@ TEST_F(LteEtmTest, AValueBeyondItsFieldIsRefused) {
     EXPECT_EQ(Sent("QUOR_MMRf_StartEtCal_r"), 0u);
 }
 
-TEST_F(LteEtmTest, AFailureOfAnyOneCallEndsTheRunWithAFailureAndToolUsageIsRestored) {
-    ExpectEachCallFailsTheRun(
-        [this] { return Run(); }, [this] { return code_; }, 20, [] { quorsim::journal::Clear(); },
-        {},
-        [this](const testing_support::JournalCall& call) {
-            if (call.function != "QUOR_MMRf_SetToolUsage_r" && !ToolUsageModes().empty()) {
-                EXPECT_EQ(ToolUsageModes().back(), 0) << "tool usage is set back";
-            }
-        });
-}
-
 }  // namespace
+
+namespace lte_testing {
+INSTANTIATE_TYPED_TEST_SUITE_P(LteEtm, LteLinearisationGenerations, LteEtmTest);
+}  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

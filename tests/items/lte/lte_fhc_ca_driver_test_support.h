@@ -1,6 +1,14 @@
 #pragma once
-// What the CA fast-hopping drivers' tests share: a look into the captured log, and the run
-// that fails each phone and instrument call of a good run on its own.
+// What the CA fast-hopping drivers' tests share: a look into the captured log, the run that
+// fails each phone and instrument call of a good run on its own, and the cases the third and
+// fifth generations answer alike, written once over the generation's fixture (suite
+// `LteFhcCaGenerations`).
+//
+// Such a fixture gives what differs: `RunGeneration()`, the run on the real items (0, or the
+// item's result with `status_` and `text_` set); `ExpectTxAtTruth(tolerance)` and
+// `ExpectRxAtTruth(tolerance)`; `kLeftOutResultDetail`, what the failure names when the phone
+// leaves out a result; `ARecordOfTxSteps(steps)`, the probe's list of one band-1 record with
+// one Tx entry of `steps` points; `UseInstrument`, `RunProbe` and `HeadersPerCommand`.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +19,7 @@
 
 #include "foundation/ports/captured_log.h"
 #include "quorsim/control.h"
+#include "quorsim/lte_fhc_ca_v3.h"
 #include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
@@ -54,6 +63,41 @@ inline void ExpectEachFailedCallFailsTheRun(int handle, const std::function<uint
     };
     testing_support::ExpectEachCallFails(calls, sweep);
 }
+
+template <typename Generation>
+class LteFhcCaGenerations : public Generation {};
+
+TYPED_TEST_SUITE_P(LteFhcCaGenerations);
+
+TYPED_TEST_P(LteFhcCaGenerations, NoiseOnTheReadingsStaysWithinTheirScatter) {
+    quorsim::rf::SetNoise({0.05, 0.0, 0.05, 0.0});
+    ASSERT_EQ(this->RunGeneration(), 0u) << this->text_;
+    this->ExpectTxAtTruth(32 * 0.05 * 4 + 1);
+    this->ExpectRxAtTruth(32 * 0.05 * 4 + 1);
+}
+
+TYPED_TEST_P(LteFhcCaGenerations, APhoneLeavingOutAResultFailsTheRun) {
+    quorsim::lte_fhc_ca_v3::Faults faults;
+    faults.dropLastType1Result = true;
+    quorsim::lte_fhc_ca_v3::SetFaults(this->Id(), faults);
+    EXPECT_NE(this->RunGeneration(), 0u);
+    EXPECT_EQ(this->status_, 4005);
+    EXPECT_NE(this->text_.find(TypeParam::kLeftOutResultDetail), std::string::npos) << this->text_;
+}
+
+// A record whose Tx steps alone pass the instrument's 100 fails before any command.
+TYPED_TEST_P(LteFhcCaGenerations, ARecordThatAloneBreaksALimitFailsNamingItsBand) {
+    this->UseInstrument(100, 1500, 1);
+    EXPECT_EQ(this->RunProbe(TypeParam::ARecordOfTxSteps(101)), 3000);
+    EXPECT_NE(this->text_.find("Band 1 alone exceeds the support steps: TX Step 101 (MAX 100)"),
+              std::string::npos)
+        << this->text_;
+    EXPECT_TRUE(this->HeadersPerCommand().empty());
+}
+
+REGISTER_TYPED_TEST_SUITE_P(LteFhcCaGenerations, NoiseOnTheReadingsStaysWithinTheirScatter,
+                            APhoneLeavingOutAResultFailsTheRun,
+                            ARecordThatAloneBreaksALimitFailsNamingItsBand);
 
 }  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

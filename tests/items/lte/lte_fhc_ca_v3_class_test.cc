@@ -396,6 +396,16 @@ class LteFhcCaV3Test : public LteApcCaRouteTest {
         return headers;
     }
 
+    // What the generations' suite reads.
+    uint32_t RunGeneration() { return RunV3(); }
+    static constexpr const char* kLeftOutResultDetail = "Band 1";
+    static std::vector<std::unique_ptr<FhcCaV3BandSequence>> ARecordOfTxSteps(uint16_t steps) {
+        std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
+        records.push_back(Record({1, 0, 0, steps, 0}));
+        return records;
+    }
+    void ExpectTxAtTruth(double tolerance) { ExpectEveryTableAtTruth(tolerance); }
+
     int32_t status_ = 0;
     std::string text_;
     std::string reportHeader_;
@@ -420,13 +430,6 @@ TEST_F(LteFhcCaV3Test, TheItemsTablesMatchTheTruthThroughCompensatedCables) {
     EXPECT_EQ(commands[0].type2Entries, 2u);
     EXPECT_EQ(commands[0].diversity, 0u);
     EXPECT_EQ(quorsim::rf::CurrentPort(Id(), quorsim::SimRat::kLte, 2), kRxdPort);
-}
-
-TEST_F(LteFhcCaV3Test, NoiseOnTheReadingsStaysWithinTheirScatter) {
-    quorsim::rf::SetNoise({0.05, 0.0, 0.05, 0.0});
-    ASSERT_EQ(RunV3(), 0u) << text_;
-    ExpectEveryTableAtTruth(32 * 0.05 * 4 + 1);
-    ExpectRxAtTruth(32 * 0.05 * 4 + 1);
 }
 
 TEST_F(LteFhcCaV3Test, TheMultiPortDriverRunsEveryRecordOnTheMainAndTheDiversityPort) {
@@ -472,15 +475,6 @@ INSTANTIATE_TEST_SUITE_P(Shards, LteFhcCaV3SweepTest, testing_support::SweepShar
 TEST_F(LteFhcCaV3Test, EachFailedCallEndsTheMultiPortRunWithAFailure) {
     handle_->StartConfig().SetFlag(START_FLAG_LTE_TWO_PORT_CAL, 1);
     ExpectEachFailedCallFailsTheRun<CLteFhcCaV3MultiPortClass>();
-}
-
-TEST_F(LteFhcCaV3Test, APhoneLeavingOutAResultFailsTheRun) {
-    quorsim::lte_fhc_ca_v3::Faults faults;
-    faults.dropLastType1Result = true;
-    quorsim::lte_fhc_ca_v3::SetFaults(Id(), faults);
-    EXPECT_NE(RunV3(), 0u);
-    EXPECT_EQ(status_, 4005);
-    EXPECT_NE(text_.find("Band 1"), std::string::npos) << text_;
 }
 
 // ---- the merge rules ----
@@ -529,20 +523,6 @@ TEST_F(LteFhcCaV3Test, RecordsMergeUpToTheSupportStepsAndTheRequestsRoom) {
             EXPECT_TRUE(Logged(log, "Current TX Step: 100 > MAX TX supported Step: 99"));
         }
     }
-}
-
-TEST_F(LteFhcCaV3Test, ARecordThatAloneBreaksALimitFailsNamingItsBand) {
-    UseInstrument(100, 1500, 1);
-    EXPECT_EQ(RunProbe([] {
-                  std::vector<std::unique_ptr<FhcCaV3BandSequence>> records;
-                  records.push_back(Record({1, 0, 0, 101, 0}));
-                  return records;
-              }()),
-              3000);
-    EXPECT_NE(text_.find("Band 1 alone exceeds the support steps: TX Step 101 (MAX 100)"),
-              std::string::npos)
-        << text_;
-    EXPECT_TRUE(HeadersPerCommand().empty());
 }
 
 // The multi-port driver: band 1 in a main group of its Tx port and a diversity group of its
@@ -790,5 +770,8 @@ TEST_F(LteFhcCaV3Test, TheRequestCarriesTheInstrumentSettingOnlyWhenThePhoneTake
 }
 
 }  // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(LteFhcCaV3, LteFhcCaGenerations, LteFhcCaV3Test);
+
 }  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

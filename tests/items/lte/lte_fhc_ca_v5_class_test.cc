@@ -307,6 +307,15 @@ class LteFhcCaV5Test : public LteApcCaRouteTest {
         return headers;
     }
 
+    // What the generations' suite reads.
+    uint32_t RunGeneration() { return RunV5(); }
+    static constexpr const char* kLeftOutResultDetail = "Band 1 results Rx type 1 0/1";
+    static std::vector<std::unique_ptr<FhcCaV5BandSequence>> ARecordOfTxSteps(uint16_t steps) {
+        std::vector<std::unique_ptr<FhcCaV5BandSequence>> records;
+        records.push_back(Record({1, 0, 0, steps}));
+        return records;
+    }
+
     int32_t status_ = 0;
     std::string text_;
     std::vector<std::unique_ptr<FhcCaV5BandSequence>> records_;
@@ -334,13 +343,6 @@ TEST_F(LteFhcCaV5Test, TheItemsTablesMatchTheTruthThroughCompensatedCables) {
     EXPECT_EQ(Copy(records_[0]->type1Record[0].pathMask), 3u);
 }
 
-TEST_F(LteFhcCaV5Test, NoiseOnTheReadingsStaysWithinTheirScatter) {
-    quorsim::rf::SetNoise({0.05, 0.0, 0.05, 0.0});
-    ASSERT_EQ(RunV5(), 0u) << text_;
-    ExpectTxAtTruth(32 * 0.05 * 4 + 1);
-    ExpectRxAtTruth(32 * 0.05 * 4 + 1);
-}
-
 TEST_F(LteFhcCaV5Test, EachFailedPhoneOrInstrumentCallEndsTheRunWithAFailure) {
     lte_testing::ExpectEachFailedCallFailsTheRun(
         Id(), [this] { return RunV5(); }, [this] { return status_; },
@@ -350,15 +352,6 @@ TEST_F(LteFhcCaV5Test, EachFailedPhoneOrInstrumentCallEndsTheRunWithAFailure) {
         },
         {"QUOR_ERf_FHC_CaModeV3_r", "VANTIX_LTE_FHC_CA_V5_GetStepLimit_r",
          "VANTIX_LTE_FHC_CA_V5_StartIteration_r", "VANTIX_LTE_FHC_CA_V5_FetchResult_r"});
-}
-
-TEST_F(LteFhcCaV5Test, APhoneLeavingOutAResultFailsTheRun) {
-    quorsim::lte_fhc_ca_v3::Faults faults;
-    faults.dropLastType1Result = true;
-    quorsim::lte_fhc_ca_v3::SetFaults(Id(), faults);
-    EXPECT_NE(RunV5(), 0u);
-    EXPECT_EQ(status_, 4005);
-    EXPECT_NE(text_.find("Band 1 results Rx type 1 0/1"), std::string::npos) << text_;
 }
 
 // ---- the antenna-path masks ----
@@ -532,17 +525,6 @@ TEST_F(LteFhcCaV5Test, ThePortsFollowTheFirstRecordsCarkitsWithTwoPortCal) {
     }
 }
 
-TEST_F(LteFhcCaV5Test, ARecordThatAloneBreaksALimitFailsNamingItsBand) {
-    UseInstrument(100, 1500, 1);
-    std::vector<std::unique_ptr<FhcCaV5BandSequence>> records;
-    records.push_back(Record({1, 0, 0, 101}));
-    EXPECT_EQ(RunProbe(std::move(records)), 3000);
-    EXPECT_NE(text_.find("Band 1 alone exceeds the support steps: TX Step 101 (MAX 100)"),
-              std::string::npos)
-        << text_;
-    EXPECT_TRUE(HeadersPerCommand().empty());
-}
-
 // ---- the duration and the split ----
 
 TEST_F(LteFhcCaV5Test, TheDurationAddsTheStepsAndTheSwitchTimes) {
@@ -665,5 +647,8 @@ TEST_F(LteFhcCaV5Test, AStepNoSubCommandHoldsFailsTheSplit) {
 }
 
 }  // namespace
+
+INSTANTIATE_TYPED_TEST_SUITE_P(LteFhcCaV5, LteFhcCaGenerations, LteFhcCaV5Test);
+
 }  // namespace lte_testing
 }  // namespace QUORCalibrationLibrary

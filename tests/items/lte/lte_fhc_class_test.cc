@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
 #include "quorsim/mmrf_truth.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_testing {
@@ -601,19 +603,20 @@ TEST_F(LteFhcTest, EveryPhoneAndInstrumentCallFailingOnItsOwnFailsTheRun) {
         "QUOR_MMRf_SetToolUsage_r",          "QUOR_ERf_SetTpcSetting_r",
         "QUOR_ERf_SetPathLossSetting_r",     "QUOR_ERf_GetTemperatureInfo_r",
     };
-    for (const char* call : calls) {
-        SCOPED_TRACE(call);
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [this] {
         TearDown();
         SetUp();
+    };
+    sweep.expectFailed = [this](const testing_support::JournalCall&) {
         Items items = MakeItems();
-        quorsim::FailureSpec spec;
-        spec.function = call;
-        spec.handle = Id();
-        quorsim::failures::Inject(spec);
         EXPECT_NE(items.fhc->RunCalibration(false), 0u);
         EXPECT_NE(items.fhc->ErrorStatus().GetCode(), 0);
-        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the call was made";
-    }
+    };
+    testing_support::ExpectEachCallFails(
+        testing_support::FirstCalls(std::vector<std::string>(std::begin(calls), std::end(calls))),
+        sweep);
 }
 
 TEST_F(LteFhcTest, AStopRequestEndsTheRunWith6002BeforeAnyRoundWithCalibrationModeOff) {

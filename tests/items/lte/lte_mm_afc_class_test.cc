@@ -23,6 +23,7 @@
 #include "quorsim/capability.h"
 #include "quorsim/lte_afc_fhc.h"
 #include "quorsim/lte_fhc.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -349,20 +350,22 @@ TEST_F(LteMmAfcTest, SectionsTheFileMustHold) {
 
 // A refused phone command fails with its name and code, after its own line.
 TEST_F(LteMmAfcTest, ARefusedCommandFailsWithItsNameAndCode) {
-    for (const std::string command : {"QUOR_MMRf_AfcAacCal_r", "QUOR_ERf_AfcSingleToneTx_r"}) {
-        SCOPED_TRACE(command);
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.resultOf = [](const testing_support::JournalCall&) { return 7; };
+    sweep.reset = [this] {
         TearDown();
         SetUp();
-        quorsim::FailureSpec spec;
-        spec.function = command;
-        spec.handle = Id();
-        spec.result = 7;
-        quorsim::failures::Inject(spec);
+    };
+    sweep.expectFailed = [this](const testing_support::JournalCall& call) {
         EXPECT_EQ(Run(), 1u);
         EXPECT_EQ(code_, 4001);
-        EXPECT_EQ(detail_, "Command:" + command + ", ReturnCode:7");
-        EXPECT_EQ(mmrf_testing::LinesWith(command + ": (7)"), 1u);
-    }
+        EXPECT_EQ(detail_, "Command:" + call.function + ", ReturnCode:7");
+        EXPECT_EQ(mmrf_testing::LinesWith(call.function + ": (7)"), 1u);
+    };
+    testing_support::ExpectEachCallFails(
+        testing_support::FirstCalls({"QUOR_MMRf_AfcAacCal_r", "QUOR_ERf_AfcSingleToneTx_r"}),
+        sweep);
 }
 
 TEST_F(LteMmAfcTest, NoAfcFrequencyIsRefusedBeforeAnyTone) {

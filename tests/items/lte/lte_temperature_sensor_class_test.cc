@@ -16,6 +16,7 @@
 #include "lte_item_test_support.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/lte_tx.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace lte_testing {
@@ -178,29 +179,20 @@ TEST_F(LteTemperatureSensorTest, TheCapabilityAndTheBenchMakeTheRunFail) {
     EXPECT_TRUE(quorsim::journal::EntriesOf(Id()).empty());
     SetLteItem(kItemSensorType, 0);
 
-    struct Case {
-        const char* name;
-        const char* function;
-        int32_t code;
-    };
-    const Case cases[] = {
-        {"sample refused", "QUOR_ERf_GetRfTemperature_r", 4001},
-        {"table refused", "QUOR_ERf_SetTadcSetting_r", 4001},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        quorsim::FailureSpec spec;
-        spec.function = c.function;
-        spec.handle = Id();
-        quorsim::failures::Inject(spec);
+    // A refused sample or table is the command's failure, named.
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.expectFailed = [this](const testing_support::JournalCall& call) {
         auto sensor = MakeSensor();
         EXPECT_EQ(sensor->RunCalibration(), 1u);
-        EXPECT_EQ(sensor->ErrorStatus().GetCode(), c.code);
-        EXPECT_NE(std::string(sensor->ErrorStatus().GetDetail()).find(c.function),
+        EXPECT_EQ(sensor->ErrorStatus().GetCode(), 4001);
+        EXPECT_NE(std::string(sensor->ErrorStatus().GetDetail()).find(call.function),
                   std::string::npos);
         EXPECT_FALSE(sensor->IsCalibrated());
-        quorsim::failures::Clear();
-    }
+    };
+    testing_support::ExpectEachCallFails(
+        testing_support::FirstCalls({"QUOR_ERf_GetRfTemperature_r", "QUOR_ERf_SetTadcSetting_r"}),
+        sweep);
 
     // A reading beyond 16 bits is refused, not wrapped into a plausible one.
     quorsim::PhoneTruth hot = quorsim::truth::Of(Id());

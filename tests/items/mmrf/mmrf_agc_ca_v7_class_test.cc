@@ -21,6 +21,7 @@
 #include "items/mmrf/mmrf_fhc_ca_v7_class.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_fhc_v7.h"
+#include "support/each_call_fails.h"
 #include "target/mmrf_capability_agent.h"
 
 namespace QUORCalibrationLibrary {
@@ -500,24 +501,10 @@ TEST_F(MmrfAgcCaV7ClassTest, EachCallOfTheWriteFailingOnItsOwnFailsTheRunWith400
     struct Case {
         const char* function;
         bool v8;
-        bool refused;  // the command succeeds but the phone does not store
     };
-    for (const Case& c :
-         {Case{"QUOR_MMRf_EN_SetTRxSetting_V7_r", false, false},
-          Case{"QUOR_MMRf_EN_SetTRxSetting_V8_r", true, false}, Case{"", true, true}}) {
-        SCOPED_TRACE(c.function);
-        TearDown();
-        SetUp();
-        Phone().mmrf.items[kGainModeExtensionItem] = c.v8 ? 1 : 0;
-        if (!c.refused) {
-            quorsim::FailureSpec spec;
-            spec.function = c.function;
-            spec.handle = Id();
-            spec.times = 0;
-            spec.errorCode = 5011;
-            quorsim::failures::Inject(spec);
-        }
-        quorsim::mmrf_fhc_v7::SetTrxSettingV8Refused(Id(), c.refused);
+    const Case cases[] = {{"QUOR_MMRf_EN_SetTRxSetting_V7_r", false},
+                          {"QUOR_MMRf_EN_SetTRxSetting_V8_r", true}};
+    const auto expectTheWriteFailed = [this] {
         CMmrfAgcCaV7Class item(Handle(), Id(), 0);
         CMmrfApcCaV7Class tx(Handle(), Id(), 0);
         CMmrfFhcCaV7Class driver(Handle(), Id(), 0, &item, &tx);
@@ -526,8 +513,28 @@ TEST_F(MmrfAgcCaV7ClassTest, EachCallOfTheWriteFailingOnItsOwnFailsTheRunWith400
         EXPECT_EQ(LinesWith("SetTRxSetting() failed!"), 1u);
         // Nothing of the file is written after a failed NVRAM write.
         EXPECT_FALSE(handle_->GetCalibrationResult()->SectionExists("LTE BAND1 RX loss"));
-        quorsim::failures::Clear();
-    }
+    };
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.times = 0;
+    sweep.reset = [this] {
+        TearDown();
+        SetUp();
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        Phone().mmrf.items[kGainModeExtensionItem] =
+            testing_support::CaseOf(cases, call).v8 ? 1 : 0;
+        expectTheWriteFailed();
+    };
+    testing_support::ExpectEachCallFails(testing_support::FirstCallsOf(cases), sweep);
+
+    // The command succeeds but the phone does not store.
+    SCOPED_TRACE("refused");
+    TearDown();
+    SetUp();
+    Phone().mmrf.items[kGainModeExtensionItem] = 1;
+    quorsim::mmrf_fhc_v7::SetTrxSettingV8Refused(Id(), true);
+    expectTheWriteFailed();
 }
 
 TEST_F(MmrfAgcCaV7ClassTest, RxPlansCloseAtTheStepLimitAndNeedATxRoundToTrigger) {

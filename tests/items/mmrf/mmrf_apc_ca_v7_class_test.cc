@@ -19,6 +19,7 @@
 #include "items/mmrf/mmrf_tx_tpc_setting_file.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_fhc_v7.h"
+#include "support/each_call_fails.h"
 #include "target/mmrf_capability_agent.h"
 
 namespace QUORCalibrationLibrary {
@@ -375,21 +376,17 @@ TEST_F(MmrfApcCaV7ClassTest, EveryPhoneAndInstrumentCallFailingOnItsOwnFailsTheR
         {"QUOR_MMRf_EN_SetTRxSetting_V8_r", 4003, true},
     };
     Phone().mmrf.items[kMmrfItemFhcGetTempCompensationInfo] = 1;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.function);
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.times = 0;
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        const Case& c = testing_support::CaseOf(cases, call);
         Phone().mmrf.items[kGainModeExtensionItem] = c.v8 ? 1 : 0;
-        quorsim::failures::Clear();
-        quorsim::FailureSpec spec;
-        spec.function = c.function;
-        spec.handle = Id();
-        spec.times = 0;
-        spec.errorCode = 5011;
-        quorsim::failures::Inject(spec);
         CMmrfApcCaV7Class item(Handle(), Id(), 0);
         EXPECT_EQ(Run(item), 1u);
         EXPECT_EQ(status_.GetCode(), c.code);
-    }
-    quorsim::failures::Clear();
+    };
+    testing_support::ExpectEachCallFails(testing_support::FirstCallsOf(cases), sweep);
     // A V8 phone that takes the command but refuses to store fails the write too.
     Phone().mmrf.items[kGainModeExtensionItem] = 1;
     quorsim::mmrf_fhc_v7::SetTrxSettingV8Refused(Id(), true);

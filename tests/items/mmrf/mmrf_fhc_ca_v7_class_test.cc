@@ -13,6 +13,7 @@
 #include "mmrf_fhc_v7_test_parts.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_fhc_v7.h"
+#include "support/each_call_fails.h"
 #include "target/mmrf_capability_agent.h"
 
 namespace QUORCalibrationLibrary {
@@ -430,22 +431,17 @@ TEST_F(MmrfFhcCaV7ClassTest, EveryPhoneAndInstrumentCallFailingOnItsOwnFailsTheR
         {"VANTIX_EN_FHC_CA_V7_FetchResult_r", 5011},
     };
     Phone().mmrf.items[kMmrfItemFhcGetTempCompensationInfo] = 1;
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.function);
-        quorsim::failures::Clear();
-        quorsim::FailureSpec spec;
-        spec.function = c.function;
-        spec.handle = Id();
-        spec.times = 0;
-        spec.errorCode = 5011;
-        quorsim::failures::Inject(spec);
-        tx_->evaluated.clear();
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.times = 0;
+    sweep.reset = [this] { tx_->evaluated.clear(); };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
         CMmrfFhcCaV7Class driver = Driver();
         EXPECT_EQ(driver.RunCalibration(false), 1u);
-        EXPECT_EQ(driver.ErrorStatus().GetCode(), c.code);
+        EXPECT_EQ(driver.ErrorStatus().GetCode(), testing_support::CaseOf(cases, call).code);
         EXPECT_TRUE(tx_->evaluated.empty());
-    }
-    quorsim::failures::Clear();
+    };
+    testing_support::ExpectEachCallFails(testing_support::FirstCallsOf(cases), sweep);
 }
 
 TEST_F(MmrfFhcCaV7ClassTest, TxAndRxPlansOfABandPairIntoBandPlansWithDummies) {

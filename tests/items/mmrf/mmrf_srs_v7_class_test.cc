@@ -20,6 +20,7 @@
 #include "quorsim/mmrf_fhc_v7.h"
 #include "quorsim/mmrf_srs_v7.h"
 #include "quorsim/mmrf_truth.h"
+#include "support/each_call_fails.h"
 #include "target/quor_get_mmrf_dynamic_md_config_helper.h"
 
 namespace QUORCalibrationLibrary {
@@ -209,18 +210,16 @@ class MmrfSrsV7Test : public mmrf_testing::MmrfPhoneTest {
             {"QUOR_MMRf_EnSetSrsTxCal_V7_DQ_cnt_r", 4001},
         };
         cases.insert(cases.end(), more.begin(), more.end());
-        for (const FailedCall& c : cases) {
-            SCOPED_TRACE(c.function);
-            // A fresh handle: the phone's dynamic configuration is asked once per handle.
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.times = 0;
+        // A fresh handle: the phone's dynamic configuration is asked once per handle.
+        sweep.reset = [this] {
             TearDown();
             SetUp();
-            quorsim::failures::Clear();
-            quorsim::FailureSpec spec;
-            spec.function = c.function;
-            spec.handle = Id();
-            spec.times = 0;
-            spec.errorCode = 5011;
-            quorsim::failures::Inject(spec);
+        };
+        sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+            const FailedCall& c = testing_support::CaseOf(cases, call);
             CMmrfApcSrsV7Class item(Handle(), Id(), 0, true);
             EXPECT_EQ(Run(item), 1u);
             EXPECT_EQ(status_.GetCode(), c.code);
@@ -228,8 +227,8 @@ class MmrfSrsV7Test : public mmrf_testing::MmrfPhoneTest {
                 EXPECT_NE(std::string(status_.GetDetail()).find(c.function), std::string::npos)
                     << status_.GetDetail();
             }
-        }
-        quorsim::failures::Clear();
+        };
+        testing_support::ExpectEachCallFails(testing_support::FirstCallsOf(cases), sweep);
     }
 
     CQuorErrorStatus status_;
