@@ -67,6 +67,10 @@ class QUORCalibrationLibrary_Handle_Array {
     }
 
   private:
+    // A slot keeps what it learnt of its phone (the modem generation) for the life of the
+    // library; tests that run many cases in one process put the slot back as first built.
+    friend struct HandleSlotForTests;
+
     PortableCriticalSection m_lock;
     std::unique_ptr<QUORCalibrationLibrary_HANDLE> m_handles[kHandleCount];
 };

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "QUORCalibrationLibrary.h"
@@ -80,10 +81,34 @@ class TemporaryFolder {
 
 // Occupies the slot for the test (as QUORCalibrationLibrary_Init does) and frees it after,
 // so every test leaves the global table as it found it.
+}  // namespace testing_support
+
+// The one way tests reach inside the handle table (a friend of it).
+struct HandleSlotForTests {
+    // A free slot built anew; false for an id out of range or a slot in use.
+    static bool Rebuild(uint32_t id) {
+        QUORCalibrationLibrary_Handle_Array& table =
+            QUORCalibrationLibrary_Handle_Array::Instance();
+        if (id >= QUORCalibrationLibrary_Handle_Array::kHandleCount || !table.Get(id)->IsFree()) {
+            return false;
+        }
+        // A table built aside holds slots as the library's own was built; the library's
+        // table keeps answering for the ids.
+        QUORCalibrationLibrary_Handle_Array fresh;
+        std::swap(table.m_handles[id], fresh.m_handles[id]);
+        return true;
+    }
+};
+
+namespace testing_support {
+
 class OccupiedHandleTest : public ::testing::Test {
   protected:
     explicit OccupiedHandleTest(uint32_t id = 7) : id_(id) {}
     void SetUp() override {
+        // Each case starts on a slot as a freshly loaded library has it, whether its binary
+        // runs one case per process or all of them in one.
+        ASSERT_TRUE(HandleSlotForTests::Rebuild(id_));
         ASSERT_EQ(QUORCalibrationLibrary_Init(id_), 0);
         handle_ = QUORCalibrationLibrary_Handle_Array::Instance().Get(id_);
         ASSERT_NE(handle_, nullptr);
