@@ -59,6 +59,7 @@
 #include "bench/nsft/wcdma_nsft_model.h"
 #include "bench/nsft/wcdma_prach_model.h"
 #include "bench/nsft/hspa_nsft_model.h"
+#include "bench/nsft/c2k_mm_nsft_model.h"
 #include "bench/tdscdma/tdscdma_fhc_state.h"
 #include "bench/tdscdma/tdscdma_instrument_state.h"
 #include "bench/tdscdma/tdscdma_phone_state.h"
@@ -124,6 +125,7 @@ void Bench::Reset() {
     WcdmaNsftInstruments().Reset();
     ResetWcdmaPrach();
     ResetWcdmaHspa();
+    ResetMmC2kNsft();
     LteNrModeState::Instance().Reset();
     LteDpdStates().Reset();
     LteDpdFacStates().Reset();
