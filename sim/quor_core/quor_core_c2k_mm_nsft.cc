@@ -38,22 +38,45 @@ QUOR_RESULT ResultOf(std::int32_t status) {
     }
 }
 
+// One command: its confirm reads "common fail" until it ran; a refused request fails it
+// without running; `run` fills the confirm, whose status makes the result.
+template <typename Request, typename Confirm, typename Run>
+QUOR_RESULT Command(const char* command, int handleId, unsigned int timeoutMs,
+                    const Request* request, Confirm* confirm, std::string requestFields, Run run) {
+    Unanswered(confirm);
+    if (auto early = quorsim::BeginReadyCommand(
+            command, handleId,
+            quorsim::Format("timeout=%u", timeoutMs) + (request ? requestFields : ""))) {
+        return *early;
+    }
+    if (request == nullptr || confirm == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    run(Bench::Instance(), *request, confirm);
+    return ResultOf(confirm->status);
+}
+
 // Enter and exit: the request is a word of 0.
 template <typename Run>
 QUOR_RESULT ControlCommand(const char* command, int handleId, unsigned int timeoutMs,
                            const MmC2kNsftControlRequest* request, MmC2kNsftStatusConfirm* confirm,
                            Run run) {
-    Unanswered(confirm);
-    if (auto early = quorsim::BeginReadyCommand(command, handleId,
-                                                quorsim::Format("timeout=%u", timeoutMs))) {
-        return *early;
-    }
-    if (request == nullptr || confirm == nullptr || request->zero != 0) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    run(Bench::Instance());
-    confirm->status = quorsim::kMmC2kSuccess;
-    return quorsim::kQuorOk;
+    return Command(
+        command, handleId, timeoutMs, request, confirm, "",
+        [&](Bench& bench, const MmC2kNsftControlRequest& word, MmC2kNsftStatusConfirm* answer) {
+            if (word.zero != 0) {
+                return;
+            }
+            run(bench);
+            answer->status = quorsim::kMmC2kSuccess;
+        });
+}
+
+// The band class and channel a request names, for the journal.
+template <typename Request>
+std::string ChannelFields(const Request* request) {
+    return request ? quorsim::Format(" band=%u channel=%u", request->bandClass, request->channel)
+                   : std::string();
 }
 
 }  // namespace
@@ -77,79 +100,45 @@ QUOR_RESULT QUOR_MMC2K_NsftExitTestMode_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMC2K_NsftPowerUp_r(int handleId, unsigned int timeoutMs,
                                      const MmC2kNsftPowerUpRequest* request,
                                      MmC2kNsftStatusConfirm* confirm) {
-    Unanswered(confirm);
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" band=%u channel=%u", request->bandClass, request->channel);
-    }
-    if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
-        return *early;
-    }
-    if (request == nullptr || confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    confirm->status = quorsim::PowerUpMmC2kNsft(Bench::Instance(), handleId, request->bandClass,
-                                                request->channel);
-    return ResultOf(confirm->status);
+    return Command(
+        __func__, handleId, timeoutMs, request, confirm, ChannelFields(request),
+        [&](Bench& bench, const MmC2kNsftPowerUpRequest& r, MmC2kNsftStatusConfirm* answer) {
+            answer->status = quorsim::PowerUpMmC2kNsft(bench, handleId, r.bandClass, r.channel);
+        });
 }
 
 QUOR_RESULT QUOR_MMC2K_NsftSetTxPower_r(int handleId, unsigned int timeoutMs,
                                         const MmC2kNsftTxPowerRequest* request,
                                         MmC2kNsftStatusConfirm* confirm) {
-    Unanswered(confirm);
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" band=%u channel=%u power=%.2f", request->bandClass,
-                                  request->channel, request->powerDbm);
-    }
-    if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
-        return *early;
-    }
-    if (request == nullptr || confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    confirm->status = quorsim::TransmitMmC2kNsft(Bench::Instance(), handleId, request->bandClass,
-                                                 request->channel, request->powerDbm);
-    return ResultOf(confirm->status);
+    const std::string fields =
+        request ? ChannelFields(request) + quorsim::Format(" power=%.2f", request->powerDbm) : "";
+    return Command(
+        __func__, handleId, timeoutMs, request, confirm, fields,
+        [&](Bench& bench, const MmC2kNsftTxPowerRequest& r, MmC2kNsftStatusConfirm* answer) {
+            answer->status =
+                quorsim::TransmitMmC2kNsft(bench, handleId, r.bandClass, r.channel, r.powerDbm);
+        });
 }
 
 QUOR_RESULT QUOR_MMC2K_NsftGetFer_r(int handleId, unsigned int timeoutMs,
                                     const MmC2kNsftFerRequest* request,
                                     MmC2kNsftFerConfirm* confirm) {
-    Unanswered(confirm);
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" band=%u channel=%u frames=%u", request->bandClass,
-                                  request->channel, request->frames);
-    }
-    if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
-        return *early;
-    }
-    if (request == nullptr || confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    *confirm = quorsim::CountMmC2kNsftFrames(Bench::Instance(), handleId, request->bandClass,
-                                             request->channel, request->frames);
-    return ResultOf(confirm->status);
+    const std::string fields =
+        request ? ChannelFields(request) + quorsim::Format(" frames=%u", request->frames) : "";
+    return Command(__func__, handleId, timeoutMs, request, confirm, fields,
+                   [&](Bench& bench, const MmC2kNsftFerRequest& r, MmC2kNsftFerConfirm* answer) {
+                       *answer = quorsim::CountMmC2kNsftFrames(bench, handleId, r.bandClass,
+                                                               r.channel, r.frames);
+                   });
 }
 
 QUOR_RESULT QUOR_MMC2K_NsftGetRssi_r(int handleId, unsigned int timeoutMs,
                                      const MmC2kNsftRssiRequest* request,
                                      MmC2kNsftRssiConfirm* confirm) {
-    Unanswered(confirm);
-    std::string fields = quorsim::Format("timeout=%u", timeoutMs);
-    if (request != nullptr) {
-        fields += quorsim::Format(" band=%u channel=%u", request->bandClass, request->channel);
-    }
-    if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
-        return *early;
-    }
-    if (request == nullptr || confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
-    }
-    *confirm =
-        quorsim::MmC2kNsftRssi(Bench::Instance(), handleId, request->bandClass, request->channel);
-    return ResultOf(confirm->status);
+    return Command(__func__, handleId, timeoutMs, request, confirm, ChannelFields(request),
+                   [&](Bench& bench, const MmC2kNsftRssiRequest& r, MmC2kNsftRssiConfirm* answer) {
+                       *answer = quorsim::MmC2kNsftRssi(bench, handleId, r.bandClass, r.channel);
+                   });
 }
 
 QUOR_RESULT QUOR_MMC2K_SetRxAntennaMode_r(int handleId, unsigned int timeoutMs, unsigned int mode) {
