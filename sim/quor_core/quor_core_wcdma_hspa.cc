@@ -1,5 +1,6 @@
-// QuorCore stand-in: the WCDMA HSDPA and HSUPA starts (quorsim/wcdma_hspa.h). The phone syncs as
-// in the R99 start and then sends the sub-test's gains of its request.
+// QuorCore stand-in: the WCDMA HSDPA and HSUPA starts (quorsim/wcdma_hspa.h), and the initial
+// cell power of a WCDMA test mode's cell search. The phone syncs as in the R99 start and then
+// sends the sub-test's gains of its request.
 
 #include <cstring>
 
@@ -54,6 +55,14 @@ QUOR_RESULT QUOR_3Grf_HsupaNsftStart_r(int handleId, unsigned int timeoutMs,
                                        const WcdmaHspaStartRequest* request,
                                        WcdmaNsftStartConfirm* confirm) {
     return StartHspa(__func__, quorsim::HspaKind::kHsupa, handleId, timeoutMs, request, confirm);
+}
+
+// A setting of the phone's cell search, which the R99 and HSPA starts follow: the phone syncs
+// on what it hears whatever level it starts searching at, so only the journal keeps it.
+QUOR_RESULT QUOR_3Grf_Set_Initial_Cellpower_r(int handleId, unsigned int timeoutMs,
+                                              int quarterDbm) {
+    return quorsim::AnswerSwitchCommand(
+        __func__, handleId, quorsim::Format("timeout=%u power=%d", timeoutMs, quarterDbm));
 }
 
 }  // extern "C"

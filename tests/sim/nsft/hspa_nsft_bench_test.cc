@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <string>
 
 #include "quorsim/nsft.h"
 #include "quorsim/wcdma_hspa.h"
@@ -283,6 +284,29 @@ TEST_F(HspaNsftBenchTest, ThePhoneStartsOnlyOnADownlinkItHears) {
     EXPECT_NE(StartPhone(sub.kind, sub), 0);
     ASSERT_EQ(SetCase(sub.kind, sub), 0);
     EXPECT_EQ(StartPhone(sub.kind, sub), 0);
+}
+
+TEST_F(HspaNsftBenchTest, TheInitialCellPowerIsTheSearchsStartNotWhatThePhoneHears) {
+    Calibrate();
+    const SubTest& sub = kSubTests[0];
+    ASSERT_EQ(SetCase(sub.kind, sub), 0);
+    // The cell search level x 4: the phone starts searching there and syncs on what it hears.
+    ASSERT_EQ(platform::QUOR_3Grf_Set_Initial_Cellpower_r(0, 3000, -280), 0);
+    const auto entries = quorsim::journal::EntriesOf(0);
+    const auto set = std::find_if(entries.rbegin(), entries.rend(), [](const auto& e) {
+        return e.function == "QUOR_3Grf_Set_Initial_Cellpower_r";
+    });
+    ASSERT_NE(set, entries.rend());
+    EXPECT_NE(set->fields.find("power=-280"), std::string::npos) << set->fields;
+    ASSERT_EQ(StartPhone(sub.kind, sub), 0);
+    // A hint far from the cell changes nothing the instrument reads.
+    ASSERT_EQ(platform::QUOR_3Grf_Set_Initial_Cellpower_r(0, 3000, -480), 0);
+    ASSERT_EQ(StartPhone(sub.kind, sub), 0);
+    WcdmaHspaResult r{};
+    ASSERT_EQ(Fetch(sub.kind, &r), 0);
+    EXPECT_NEAR(r.maxPowerDbm, Expected(0.0, sub.backOffDb), kThermalDb);
+    FailNextCall("QUOR_3Grf_Set_Initial_Cellpower_r", 5);
+    EXPECT_EQ(platform::QUOR_3Grf_Set_Initial_Cellpower_r(0, 3000, -280), 5);
 }
 
 }  // namespace
