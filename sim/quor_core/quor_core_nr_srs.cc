@@ -18,6 +18,9 @@ extern "C" {
 
 QUOR_RESULT QUOR_MMRf_QueryTasVerifyList_V7_r(int handleId, unsigned int timeoutMs,
                                               NrTasVerifyListConfirm* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(
             __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
@@ -26,7 +29,6 @@ QUOR_RESULT QUOR_MMRf_QueryTasVerifyList_V7_r(int handleId, unsigned int timeout
     if (confirm == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
-    std::memset(confirm, 0, sizeof *confirm);
     quorsim::FillTasVerifyList(bench, handleId, confirm);
     return quorsim::kQuorOk;
 }
@@ -34,6 +36,9 @@ QUOR_RESULT QUOR_MMRf_QueryTasVerifyList_V7_r(int handleId, unsigned int timeout
 QUOR_RESULT QUOR_MMRf_GetSfftSyncDlFreq_r(int handleId, unsigned int timeoutMs, unsigned int one,
                                           unsigned int count, const unsigned int* excludedBands,
                                           NrSfftSyncConfirm* confirm) {
+    if (confirm != nullptr) {
+        std::memset(confirm, 0, sizeof *confirm);
+    }
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(
             __func__, handleId,
@@ -44,10 +49,11 @@ QUOR_RESULT QUOR_MMRf_GetSfftSyncDlFreq_r(int handleId, unsigned int timeoutMs, 
     if (confirm == nullptr || one != 1) {
         return quorsim::kQuorInvalidArgument;
     }
-    std::memset(confirm, 0, sizeof *confirm);
-    return quorsim::FillSfftSyncList(bench, handleId, count, excludedBands, confirm)
-               ? quorsim::kQuorOk
-               : quorsim::kQuorInvalidArgument;
+    if (!quorsim::FillSfftSyncList(bench, handleId, count, excludedBands, confirm)) {
+        std::memset(confirm, 0, sizeof *confirm);
+        return quorsim::kQuorInvalidArgument;
+    }
+    return quorsim::kQuorOk;
 }
 
 }  // extern "C"

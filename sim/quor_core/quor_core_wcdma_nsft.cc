@@ -7,6 +7,7 @@
 
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/hspa_nsft_model.h"
 #include "bench/nsft/wcdma_nsft_model.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/test_mode_command.h"
@@ -39,6 +40,7 @@ QUOR_RESULT QUOR_3Grf_NSFT_StartEx_r(int handleId, unsigned int timeoutMs,
         request->uplinkUarfcn < 0) {
         return quorsim::kQuorInvalidArgument;
     }
+    quorsim::StopWcdmaHspa(handleId);
     const int answer = quorsim::StartWcdmaNsft(Bench::Instance(), handleId,
                                                static_cast<std::uint16_t>(request->downlinkUarfcn),
                                                static_cast<std::uint16_t>(request->uplinkUarfcn));

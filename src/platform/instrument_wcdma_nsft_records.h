@@ -102,7 +102,62 @@ struct WcdmaPrachResult {
     double postBurstDbm;
     double openLoopErrorDb;
 };
+// The HSDPA/HSUPA test: the pre-setting (the HSPA codes and downlink levels before the R99
+// sync-test pre-setting), the case (channel pair, compensated cable losses, the sub-test with
+// its DPCCH/DPDCH gains and the tester's code for it) and its result. The case's callback is
+// handed beside the record; its word at 44 stays 0.
+struct WcdmaHspaPreSetting {
+    uint32_t eight;  // 8
+    uint8_t zero4[4];
+    double leading;  // 5000.0
+    // delta ACK, delta NACK, delta CQI, CQI feedback cycle, CQI repetition factor, OVSF 256,
+    // OVSF 128, E-AGCH code, E-HICH code, first HS-PDSCH code, HS-SCCH1 code
+    uint32_t codes[11];
+    uint8_t zero60[4];
+    // CPICH, PCCPCH, PICH, DPCH, E-AGCH, E-HICH, HS-PDSCH, HS-SCCH1 (dB)
+    double levelsDb[8];
+    WcdmaNsftPreSetting r99;
+};
+struct WcdmaHspaTestCase {
+    uint32_t uplinkUarfcn;
+    uint32_t downlinkUarfcn;
+    double inputCableLossDb;
+    double outputCableLossDb;
+    uint32_t subTest;
+    uint32_t betaC;
+    uint32_t betaD;
+    uint32_t testerCode;
+    uint32_t twentyFour;  // 24
+    uint32_t callbackWord;
+};
+using WcdmaHspaSettleCallback = void (*)();
+struct WcdmaHspaResult {
+    double maxPowerDbm;
+    uint8_t semPassed;  // non-zero: passed
+    uint8_t reserved9[7];
+    double semLevelDbc[4];
+    uint8_t reserved48[32];
+    double semFrequencyMHz[4];
+    uint8_t reserved112[32];
+    double semMarginDb[4];
+    uint8_t reserved176[64];
+    double aclrDb[4];  // -10, -5, +5, +10 MHz
+    uint8_t reserved272[8];
+};
 #pragma pack(pop)
+
+static_assert(sizeof(WcdmaHspaPreSetting) == 448 && offsetof(WcdmaHspaPreSetting, codes) == 16 &&
+                  offsetof(WcdmaHspaPreSetting, levelsDb) == 64 &&
+                  offsetof(WcdmaHspaPreSetting, r99) == 128,
+              "WCDMA HSPA pre-setting");
+static_assert(sizeof(WcdmaHspaTestCase) == 48 && offsetof(WcdmaHspaTestCase, subTest) == 24 &&
+                  offsetof(WcdmaHspaTestCase, callbackWord) == 44,
+              "WCDMA HSPA test case");
+static_assert(sizeof(WcdmaHspaResult) == 280 && offsetof(WcdmaHspaResult, semLevelDbc) == 16 &&
+                  offsetof(WcdmaHspaResult, semFrequencyMHz) == 80 &&
+                  offsetof(WcdmaHspaResult, semMarginDb) == 144 &&
+                  offsetof(WcdmaHspaResult, aclrDb) == 240,
+              "WCDMA HSPA result");
 
 static_assert(sizeof(WcdmaPrachPreSetting) == 40, "WCDMA PRACH pre-setting");
 static_assert(sizeof(WcdmaPrachTestCaseSetting) == 24, "WCDMA PRACH test-case setting");

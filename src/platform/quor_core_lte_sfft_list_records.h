@@ -19,6 +19,7 @@ inline constexpr uint16_t kSfftListTxFetch = 155;
 inline constexpr uint16_t kSfftListRxRssi = 99;
 inline constexpr uint16_t kSfftListRxUpdate = 136;
 inline constexpr uint16_t kSfftListRxSensitivity = 146;
+inline constexpr uint16_t kSfftListRxSensitivity4Tone = 150;
 inline constexpr uint16_t kSfftListDummy = 149;
 inline constexpr uint16_t kSfftListStop = 7;
 inline constexpr uint16_t kSfftListResetCounter = 6;
@@ -36,7 +37,7 @@ struct SfftListHeader {
 };
 
 struct SfftListUnit {
-    uint16_t type;  // request: command type; confirm: the sub-action's index
+    uint16_t type;   // request: command type; confirm: the sub-action's index
     uint16_t value;  // request: time in ms; confirm: result
     uint16_t paramOffset;
     uint16_t pduOffset;  // end of the record
@@ -155,6 +156,34 @@ struct SfftRxSensitivityParam {  // 20 bytes
     int16_t dlPower;  // 1/32 dBm at the instrument
 };
 
+// The four-tone sensitivity record: the one-tone fields, the FOE flag, the tone count and each
+// tone's offset from the channel (kHz; unused tones 0).
+struct SfftRxSens4ToneParam {  // 48 bytes
+    uint8_t band;
+    uint8_t reserved1;
+    uint16_t dlFrequency;  // 100 kHz
+    uint16_t rxRoute;
+    uint8_t rxAntMask;  // bit 0 main, bit 1 diversity
+    uint8_t reserved7;
+    int16_t txPower;
+    uint8_t txEnabled;  // 1
+    uint8_t bandwidth;
+    uint8_t txRbStart;
+    uint8_t txRbLength;
+    uint8_t txMcsMode;
+    uint8_t networkSelection;
+    uint8_t reserved16[4];
+    uint8_t closeLoopDisabled;
+    uint8_t amprEnabled;
+    int16_t dlPower;  // 1/32 dBm at the instrument
+    uint8_t doFoeCorrection;
+    uint8_t toneCount;  // 1 or 4
+    uint8_t reserved26[2];
+    int32_t toneOffsetKhz[4];
+    uint16_t dumpLengthUs;  // 1,000
+    uint8_t reserved46[2];
+};
+
 // Confirm records.
 struct SfftTxConfirm {
     uint32_t parameterResult;  // 1 done
@@ -187,11 +216,24 @@ struct SfftRxResultConfirm {  // 252 bytes
 };
 
 struct SfftRxSensitivityConfirm {  // 20 bytes
-    int8_t status;  // 0 measured, 1 no downlink heard
+    int8_t status;                 // 0 measured, 1 no downlink heard
     uint8_t antMask;
     uint8_t reserved2[6];
     int32_t snr[2];          // 1/32 dB
     int16_t sensitivity[2];  // 1/32 dBm, referred to the instrument's level
+};
+
+// The four-tone sensitivity answer: the SNR of each tone on each path, the sensitivity of each
+// path; a phone that reports per tone adds each tone's frequency error and each path's RSSI.
+struct SfftRxSens4ToneConfirm {  // 96 bytes
+    int8_t status;               // 0 measured, 1 no downlink heard
+    uint8_t antMask;
+    uint8_t reserved2[6];
+    int32_t snr[4][2];       // 1/32 dB, tone by tone, main then diversity
+    int16_t sensitivity[2];  // 1/32 dBm, referred to the instrument's level
+    int32_t frequencyErrorHz[4][2];
+    int16_t rssi[2];  // 1/32 dBm
+    uint8_t reserved80[16];
 };
 #pragma pack(pop)
 
@@ -221,6 +263,16 @@ static_assert(sizeof(SfftRxSensitivityParam) == 20 &&
                   offsetof(SfftRxSensitivityParam, bandwidth) == 11 &&
                   offsetof(SfftRxSensitivityParam, dlPower) == 18,
               "the one-tone sensitivity record is 20 bytes");
+static_assert(sizeof(SfftRxSens4ToneParam) == 48 && offsetof(SfftRxSens4ToneParam, dlPower) == 22 &&
+                  offsetof(SfftRxSens4ToneParam, toneCount) == 25 &&
+                  offsetof(SfftRxSens4ToneParam, toneOffsetKhz) == 28 &&
+                  offsetof(SfftRxSens4ToneParam, dumpLengthUs) == 44,
+              "the four-tone sensitivity record is 48 bytes");
+static_assert(sizeof(SfftRxSens4ToneConfirm) == 96 &&
+                  offsetof(SfftRxSens4ToneConfirm, sensitivity) == 40 &&
+                  offsetof(SfftRxSens4ToneConfirm, frequencyErrorHz) == 44 &&
+                  offsetof(SfftRxSens4ToneConfirm, rssi) == 76,
+              "the four-tone sensitivity confirm is 96 bytes");
 static_assert(sizeof(SfftTxFetchConfirm) == 20 &&
                   offsetof(SfftTxFetchConfirm, aclrLowerEutra) == 16,
               "the Tx fetch confirm is 20 bytes");

@@ -12,6 +12,7 @@ namespace QUORCalibrationLibrary {
 inline constexpr uint16_t kNrSfftListStop = 1;
 inline constexpr uint16_t kNrSfftListTx = 3;  // the PUSCH, synchronised or forced
 inline constexpr uint16_t kNrSfftListRxSensitivity = 43;
+inline constexpr uint16_t kNrSfftListRxSensitivity4Tone = 95;
 inline constexpr uint16_t kNrSfftListDummy = 87;
 inline constexpr uint16_t kNrSfftListTrxUpdate = 89;
 inline constexpr uint16_t kNrSfftListRxRssi = 92;
@@ -109,6 +110,36 @@ struct NrSfftRxSensitivityParam {  // 44 bytes
     int16_t dlPower;  // 1/32 dBm at the instrument
 };
 
+// The four-tone sensitivity record: the one-tone fields, the FOE flag, the tone count and each
+// tone's offset from the channel (kHz; unused tones 0).
+struct NrSfftRxSens4ToneParam {  // 64 bytes
+    uint16_t band;
+    uint8_t reserved2[2];
+    uint32_t dlFrequencyKhz;
+    uint16_t rxRoute;
+    uint8_t rxAntMask;  // bit 0 main, bit 1 diversity
+    uint8_t reserved11;
+    int16_t txPower;
+    uint8_t txEnabled;  // 1
+    uint8_t reserved15;
+    uint32_t bandwidthRbs;
+    uint32_t spacing;
+    uint16_t txRbStart;
+    uint16_t txRbLength;
+    uint32_t txMcsMode;
+    uint8_t mprAmprDisabled;
+    uint8_t networkSelection;
+    uint8_t reserved34[4];
+    uint8_t closeLoopDisabled;
+    uint8_t reserved39;
+    int16_t dlPower;  // 1/32 dBm at the instrument
+    uint8_t doFoeCorrection;
+    uint8_t toneCount;  // 1 or 4
+    int32_t toneOffsetKhz[4];
+    uint16_t dumpLengthUs;  // 1,000
+    uint8_t reserved62[2];
+};
+
 // Confirm records.
 struct NrSfftGeneralResult {  // 16 bytes
     int32_t l1Status;         // 0 done, else the sync status
@@ -133,7 +164,33 @@ struct NrSfftRxSensitivityConfirm {  // 20 bytes
     int32_t snr[2];          // 1/32 dB
     int16_t sensitivity[2];  // 1/32 dBm, referred to the instrument's level
 };
+
+// The four-tone answer, laid out as the LTE one after its wider status.
+struct NrSfftRxSens4ToneConfirm {  // 96 bytes
+    uint32_t status;               // 0 measured, 1 no downlink heard
+    uint8_t antMask;
+    uint8_t reserved5[3];
+    int32_t snr[4][2];       // 1/32 dB, tone by tone, main then diversity
+    int16_t sensitivity[2];  // 1/32 dBm, referred to the instrument's level
+    int32_t frequencyErrorHz[4][2];
+    int16_t rssi[2];  // 1/32 dBm
+    uint8_t reserved80[16];
+};
 #pragma pack(pop)
+
+static_assert(sizeof(NrSfftRxSens4ToneParam) == 64 &&
+                  offsetof(NrSfftRxSens4ToneParam, bandwidthRbs) == 16 &&
+                  offsetof(NrSfftRxSens4ToneParam, closeLoopDisabled) == 38 &&
+                  offsetof(NrSfftRxSens4ToneParam, dlPower) == 40 &&
+                  offsetof(NrSfftRxSens4ToneParam, toneCount) == 43 &&
+                  offsetof(NrSfftRxSens4ToneParam, toneOffsetKhz) == 44 &&
+                  offsetof(NrSfftRxSens4ToneParam, dumpLengthUs) == 60,
+              "the NR list four-tone sensitivity record is 64 bytes");
+static_assert(sizeof(NrSfftRxSens4ToneConfirm) == 96 &&
+                  offsetof(NrSfftRxSens4ToneConfirm, snr) == 8 &&
+                  offsetof(NrSfftRxSens4ToneConfirm, sensitivity) == 40 &&
+                  offsetof(NrSfftRxSens4ToneConfirm, rssi) == 76,
+              "the NR list four-tone sensitivity confirm is 96 bytes");
 
 static_assert(sizeof(NrSfftPuschParam) == 96 && offsetof(NrSfftPuschParam, band) == 4 &&
                   offsetof(NrSfftPuschParam, ulFrequencyKhz) == 8 &&

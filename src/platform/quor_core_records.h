@@ -176,6 +176,7 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/quor_core_lte_sfft_list_records.h"
 #include "platform/quor_core_lte_tx_records.h"
 #include "platform/quor_core_mmc2k_fhc_records.h"
+#include "platform/quor_core_mmc2k_nsft_records.h"
 #include "platform/quor_core_mmc2k_rx_records.h"
 #include "platform/quor_core_mmc2k_tx_records.h"
 #include "platform/quor_core_mmrf_afc_records.h"

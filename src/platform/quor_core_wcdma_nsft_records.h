@@ -58,6 +58,13 @@ struct WcdmaTxAccessConfirm {
     uint8_t ok;
     uint8_t reserved[3];
 };
+// The HSDPA or HSUPA test mode: the R99 start request with the sub-test's DPCCH/DPDCH gains
+// (betaC, betaD) and the sub-test number after it; the confirm is the R99 one.
+struct WcdmaHspaStartRequest {
+    WcdmaNsftStartRequest r99;
+    uint8_t subTest;
+    uint8_t zero33[3];
+};
 #pragma pack(pop)
 
 static_assert(sizeof(WcdmaTxAccessRequest) == 13 &&
@@ -67,6 +74,8 @@ static_assert(sizeof(WcdmaNsftStartRequest) == 32, "WCDMA NSFT start request");
 static_assert(offsetof(WcdmaNsftStartRequest, downlinkUarfcn) == 12, "downlink UARFCN");
 static_assert(offsetof(WcdmaNsftStartRequest, uplinkUarfcn) == 18, "uplink UARFCN");
 static_assert(offsetof(WcdmaNsftStartRequest, uplinkScramblingCode) == 24, "scrambling code");
+static_assert(sizeof(WcdmaHspaStartRequest) == 36 && offsetof(WcdmaHspaStartRequest, subTest) == 32,
+              "WCDMA HSPA start request");
 static_assert(sizeof(WcdmaNsftBerCount) == 12, "WCDMA single-ended BER count");
 
 }  // namespace QUORCalibrationLibrary

@@ -186,8 +186,6 @@ const std::set<std::string> kNotYetSwept = {
     "QUOR_MMRf_GetEtPathDelayCheckResultEx_V2_r",
     "QUOR_MMRf_GetEtPathDelayCheckResult_V2_r",
     "QUOR_MMRf_GetEtPathDelayCheckResult_r",
-    "QUOR_MMRf_GetSfftSyncDlFreq_r",
-    "QUOR_MMRf_QueryTasVerifyList_V7_r",
     "QUOR_MMRf_StartEtCal_V3_r",
     "QUOR_MMRf_StartEtCal_V5_r",
     "QUOR_NRf_FR2_AwvTraining_V8_r",

@@ -58,6 +58,8 @@
 #include "bench/nsft/tdscdma_nsft_model.h"
 #include "bench/nsft/wcdma_nsft_model.h"
 #include "bench/nsft/wcdma_prach_model.h"
+#include "bench/nsft/hspa_nsft_model.h"
+#include "bench/nsft/c2k_mm_nsft_model.h"
 #include "bench/tdscdma/tdscdma_fhc_state.h"
 #include "bench/tdscdma/tdscdma_instrument_state.h"
 #include "bench/tdscdma/tdscdma_phone_state.h"
@@ -122,6 +124,8 @@ void Bench::Reset() {
     WcdmaNsftPhones().Reset();
     WcdmaNsftInstruments().Reset();
     ResetWcdmaPrach();
+    ResetWcdmaHspa();
+    ResetMmC2kNsft();
     LteNrModeState::Instance().Reset();
     LteDpdStates().Reset();
     LteDpdFacStates().Reset();

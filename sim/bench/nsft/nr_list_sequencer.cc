@@ -10,6 +10,7 @@
 #include "bench/model/per_handle_store.h"
 #include "bench/model/result_codes.h"
 #include "bench/model/sample_average.h"
+#include "bench/nsft/four_tone_sensitivity.h"
 #include "bench/nsft/nr_nsft_model.h"
 #include "bench/nsft/nsft_state.h"
 #include "bench/nsft/power_limits_tx.h"
@@ -31,6 +32,8 @@ const std::vector<SfftTypeRow>& NrRows() {
         {Q::kNrSfftListRxRssi, sizeof(Q::NrSfftRxRssiParam), sizeof(Q::NrSfftRxRssiReport)},
         {Q::kNrSfftListRxSensitivity, sizeof(Q::NrSfftRxSensitivityParam),
          sizeof(Q::NrSfftRxSensitivityConfirm)},
+        {Q::kNrSfftListRxSensitivity4Tone, sizeof(Q::NrSfftRxSens4ToneParam),
+         sizeof(Q::NrSfftRxSens4ToneConfirm)},
         {Q::kNrSfftListDummy, sizeof(std::uint32_t), 0},
         {Q::kNrSfftListStop, 0, 0},
         {Q::kSfftListTriggerByRx, sizeof(Q::SfftRxTriggerParam), sizeof(Q::SfftRxTriggerConfirm)},
@@ -235,6 +238,10 @@ Q::NrSfftRxSensitivityConfirm Sensitivity(Run& run, const Q::NrSfftRxSensitivity
     return confirm;
 }
 
+Q::NrSfftRxSens4ToneConfirm FourTone(Run& run, const Q::NrSfftRxSens4ToneParam& p) {
+    return NrFourToneSensitivity(run.bench, run.handle, p);
+}
+
 // An Rx sub-action on a route the phone holds no Rx tables for cannot report what it hears: it
 // answers "not calibrated" with an empty record.
 template <typename Param, typename Answer>
@@ -268,6 +275,8 @@ std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, std::vector<std::uin
             return RxSubAction<Q::NrSfftRxRssiParam>(run, unit, record, Rssi);
         case Q::kNrSfftListRxSensitivity:
             return RxSubAction<Q::NrSfftRxSensitivityParam>(run, unit, record, Sensitivity);
+        case Q::kNrSfftListRxSensitivity4Tone:
+            return RxSubAction<Q::NrSfftRxSens4ToneParam>(run, unit, record, FourTone);
         case Q::kNrSfftListStop:
             StopNrNsft(run.bench, run.handle);
             run.tx.reset();

@@ -90,6 +90,11 @@ void SetNrNsftDownlink(Bench& bench, int handle, const NrNsftDownlink& downlink)
                                downlink.dlFrequencyKhz, downlink.powerDbm);
 }
 
+std::optional<MmrfRxRouteTruth> NrNsftRxRoute(Bench& bench, int handle, std::uint16_t route,
+                                              int band, std::uint32_t dlKhz) {
+    return NrRxRoute(bench, handle, route, band, dlKhz);
+}
+
 std::optional<double> NrNsftAntennaDbm(Bench& bench, int handle, int band,
                                        std::uint32_t dlFrequencyKhz, int path) {
     const auto downlink = NsftState::Instance().Instruments().Get(handle).nr.downlink;

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "bench/nsft/nsft_state.h"
+#include "quorsim/mmrf_truth.h"
 
 namespace quorsim {
 
@@ -28,6 +29,10 @@ std::uint32_t NrMixRxRbs(std::uint32_t spacing, std::uint32_t bandwidth);
 // Whether the phone has the NR Rx route on the band and holds its Rx tables: a route without
 // them cannot report what it hears.
 bool NrNsftRxCalibrated(Bench& bench, int handle, std::uint16_t route, int band);
+// The phone's NR Rx route truth of a route number on a band holding a downlink; nothing
+// otherwise.
+std::optional<MmrfRxRouteTruth> NrNsftRxRoute(Bench& bench, int handle, std::uint16_t route,
+                                              int band, std::uint32_t dlKhz);
 // The sensitivity (dBm) of a path at a bandwidth of N RBs.
 double NrNsftSensitivityDbm(int handle, int band, int path, std::uint32_t rbs);
 // 0, or CELL_NOT_EXIST or DL_SYNC_ERROR.

@@ -10,6 +10,7 @@
 #include "bench/model/bench.h"
 #include "bench/model/result_codes.h"
 #include "bench/model/sample_average.h"
+#include "bench/nsft/four_tone_sensitivity.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
 #include "quorsim/lte_rx.h"
@@ -31,6 +32,8 @@ const std::vector<SfftTypeRow>& LteRows() {
         {Q::kSfftListRxUpdate, sizeof(Q::SfftRxUpdateParam), 0},
         {Q::kSfftListRxSensitivity, sizeof(Q::SfftRxSensitivityParam),
          sizeof(Q::SfftRxSensitivityConfirm)},
+        {Q::kSfftListRxSensitivity4Tone, sizeof(Q::SfftRxSens4ToneParam),
+         sizeof(Q::SfftRxSens4ToneConfirm)},
         {Q::kSfftListDummy, sizeof(std::uint32_t), 0},
         {Q::kSfftListStop, 0, 0},
         {Q::kSfftListResetCounter, 0, 0},
@@ -313,6 +316,15 @@ std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, const std::uint8_t* 
                 return Q::kSfftListResultNotCalibrated;
             }
             put(Sensitivity(run, p));
+            return Q::kSfftListResultMeasured;
+        }
+        case Q::kSfftListRxSensitivity4Tone: {
+            const auto p = Read<Q::SfftRxSens4ToneParam>(request, unit);
+            put(Q::SfftRxSens4ToneConfirm{});
+            if (!RxCalibrated(run.handle, p.band)) {
+                return Q::kSfftListResultNotCalibrated;
+            }
+            put(LteFourToneSensitivity(run.bench, run.handle, p));
             return Q::kSfftListResultMeasured;
         }
         case Q::kSfftListTriggerByRx:

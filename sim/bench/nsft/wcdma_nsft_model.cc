@@ -62,7 +62,7 @@ struct Step {
     double outputDbm;
 };
 
-std::optional<Step> Drive(Bench& bench, int handle, bool maximum) {
+std::optional<Step> Drive(Bench& bench, int handle, bool maximum, double maxBackOffDb = 0.0) {
     const auto testCase = WcdmaNsftInstruments().Get(handle).testCase;
     const WcdmaNsftPhone held = WcdmaNsftPhones().Get(handle);
     SimulatedPhone* phone = bench.Phone(handle);
@@ -76,7 +76,7 @@ std::optional<Step> Drive(Bench& bench, int handle, bool maximum) {
         phone->StopRf();
         return std::nullopt;
     }
-    const double backOffDb = maximum ? 0.0 : kWcdmaNsftMinTargetDbm - level->prf;
+    const double backOffDb = maximum ? -maxBackOffDb : kWcdmaNsftMinTargetDbm - level->prf;
     WcdmaTransmitCode(bench, handle, *held.band, held.uplinkUarfcn, *uplink, level->paMode,
                       level->paGain, backOffDb, phone->Rf().afcDac);
     const auto powers = MeasureSlotPowersDbm(bench, handle);
@@ -158,9 +158,10 @@ void StopWcdmaNsft(Bench& bench, int handle) {
     }
 }
 
-bool MeasureWcdmaNsftMaxPower(Bench& bench, int handle, WcdmaNsftMaxPowerResult* result) {
+bool MeasureWcdmaNsftMaxPower(Bench& bench, int handle, WcdmaNsftMaxPowerResult* result,
+                              double backOffDb) {
     const auto row = KpiRowOf(SimRat::kWcdma);
-    const auto high = Drive(bench, handle, true);
+    const auto high = Drive(bench, handle, true, backOffDb);
     const auto frequency = high ? MeasureFrequencyErrorHz(bench, handle) : std::nullopt;
     if (!row || !high || !frequency) {
         return false;

@@ -52,10 +52,12 @@ int StartWcdmaNsft(Bench& bench, int handle, std::uint16_t downlinkUarfcn,
                    std::uint16_t uplinkUarfcn);
 void StopWcdmaNsft(Bench& bench, int handle);
 
-// The instrument's measurement of the phone driven to its maximum (the block) or its minimum;
-// nothing when the phone sends nothing on the case's uplink.
+// The instrument's measurement of the phone driven to its maximum (the block; backed off
+// digitally by `backOffDb`, as an HSPA sub-test asks) or its minimum; nothing when the phone
+// sends nothing on the case's uplink.
 bool MeasureWcdmaNsftMaxPower(Bench& bench, int handle,
-                              QUORCalibrationLibrary::WcdmaNsftMaxPowerResult* result);
+                              QUORCalibrationLibrary::WcdmaNsftMaxPowerResult* result,
+                              double backOffDb = 0.0);
 std::optional<double> MeasureWcdmaNsftMinPowerDbm(Bench& bench, int handle);
 // The powers the instrument measures after each TPC step of an inner-loop power-control
 // segment (letter A to H); nothing when the phone sends nothing on the case's uplink.

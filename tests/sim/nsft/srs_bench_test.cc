@@ -205,14 +205,17 @@ TEST_F(SrsBenchTest, AForcedTasStateShowsItsTxPathErrorUntilReleased) {
     EXPECT_NEAR(*MeasuredDbm(20.0), Sent(20.0), 1.0 / 64 + 1e-9);
 }
 
-TEST_F(SrsBenchTest, InjectedFailuresFailTheirCallsAndLeaveTheConfirmsUntouched) {
+TEST_F(SrsBenchTest, InjectedFailuresFailTheirCallsAndClearTheConfirms) {
+    // The caller's buffer held 0xEE throughout: a failed call leaves no count to take.
     FailNextCall("QUOR_MMRf_QueryTasVerifyList_V7_r", 5);
     auto confirm = QueryList(5);
-    EXPECT_EQ(confirm->count, 0xEEEE);
+    EXPECT_EQ(confirm->count, 0);
+    EXPECT_EQ(confirm->entries[0].band, 0);
     FailNextCall("QUOR_MMRf_GetSfftSyncDlFreq_r", 5);
     Q::NrSfftSyncConfirm sync{};
     EXPECT_EQ(QuerySync({Q::kNrSfftSyncListEnd}, 0, &sync), 5);
-    EXPECT_EQ(sync.count, 0xEE);
+    EXPECT_EQ(sync.count, 0);
+    EXPECT_EQ(sync.entries[0].ulBand, 0);
 }
 
 }  // namespace
