@@ -455,6 +455,12 @@ uint32_t LteBandwidthMhzOf(uint8_t bandwidthIndex) {
 }
 
 const TxTestStepCfg* TxPowerStepOf(const ListModeStepInfo& step) {
+    // Only these sub-actions name a Tx test case; the others name an Rx one (or none).
+    const uint32_t a = step.actionType;
+    if (!IsTxSubAction(a) && a != DUT_LIST_MODE_ACTION_TYPE_TX_FETCH &&
+        a != DUT_LIST_MODE_ACTION_TYPE_PUSCH_TX) {
+        return nullptr;
+    }
     const auto* testcase = static_cast<const TxTestcase*>(step.testcase);
     if (testcase == nullptr || step.powerStepIndex >= testcase->txTestStepCfg.size()) {
         return nullptr;

@@ -48,7 +48,8 @@ bool BuildLteSfftRequest(TestFrameworkLogger& logger, const CommonTestInfo& info
 float LteSfftSentTxPower(TestFrameworkLogger& logger, TestSettings& settings,
                          const ListModeStepInfo& step, const TxTestStepCfg& cfg);
 
-// The power step of a Tx sub-action; null when the step names no Tx case or a step outside it.
+// The power step of a Tx sub-action (start, update, fetch); null for any other sub-action,
+// when the step names no Tx case or a step outside it.
 const TxTestStepCfg* TxPowerStepOf(const ListModeStepInfo& step);
 
 }  // namespace QUORCalibrationLibrary

@@ -1,0 +1,307 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "items/base/driver_test_support.h"
+#include "lte_sfft_bench_phone.h"
+#include "platform/quor_core_lte_rx_records.h"
+#include "platform/quor_core_lte_tx_records.h"
+#include "platform/sibling_calls.h"
+#include "quorsim/lte_rx.h"
+#include "quorsim/lte_tx.h"
+#include "quorsim/mmrf_truth.h"
+#include "quorsim/nsft.h"
+#include "quorsim/nsft_lte_presetting.h"
+#include "quorsim/nsft_power.h"
+#include "support/each_call_fails.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using driver_testing::g_rows;
+using quorsim::SimRat;
+
+// Band 3 on the bench phone: Tx verify index 11 (car kit 5, instrument port 4), Rx verify
+// index 21 (car kits 8 and 9, ports 5 and 6).
+constexpr int kBand = 3;
+constexpr uint16_t kUl = 17475;
+constexpr uint16_t kDl = 18425;
+constexpr int kTxPort = 4;
+constexpr int kRxmPort = 5;
+constexpr int kRxdPort = 6;
+constexpr int kTemperatureIndex = 3;
+// The powers of the Tx case and the levels its held table calibrates.
+constexpr double kPowers[] = {20.0, 10.0};
+// The held gains' error against the truth (the phone then sends 0.5 dB more than asked), the
+// instrument's power noise and the crystal's error.
+constexpr double kRouteErrorShift = -0.5;
+constexpr double kNoiseDb = 0.05;
+constexpr double kCrystalPpb = 50.0;
+
+// A band-3 Tx case at 20 and 10 dBm (QPSK, 5 MHz, full allocation; the default +-2 dB) and an RSSI case
+// at -60 dBm on the band's downlink.
+std::string Cases(const std::string& rssiDelta) {
+    return "[LTE NSFT Test Case_0]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+           "Downlink Frequency(100Khz)=18425\nUplink Power (dBm)=20,10\n"
+           "Tx Power Test Bit Map=1,1\n"
+           "[LTE NSFT Test Case_1]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+           "Downlink Frequency(100Khz)=18425\nDownlink Power (dBm)=-60\nRSSI Test Bit Map=1\n" +
+           rssiDelta;
+}
+
+class LteSfftRunTest : public target_testing::DynamicPhoneTest {
+  protected:
+    LteSfftRunTest() : DynamicPhoneTest(27) {}
+
+    void SetUp() override {
+        DynamicPhoneTest::SetUp();
+        SetUpBench();
+    }
+    void SetUpBench() {
+        quorsim::dynamic::UseElvaPhone(Id());
+        lte_sfft_testing::UseListModePhone(Id());
+        handle_->ResetTargetInfo();
+        quorsim::instrument::SetMultiDutTestMode(0);
+        quorsim::NsftInstrumentLimits limits;
+        quorsim::nsft::SetInstrumentLimits(Id(), limits);
+
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.thermal.selfHeatingC = 0.0;
+        truth.thermal.chamberC = 25.0;
+        truth.crystal.offsetPpb = kCrystalPpb;
+        truth.crystal.ppbPerDacStep = 0.0;
+        truth.crystal.cubicPpb = 0.0;
+        truth.crystal.tempC3PpbPerC3 = 0.0;
+        tx_ = quorsim::MmrfTxRouteTruth{};
+        rx_ = quorsim::MmrfRxRouteTruth{};
+        tx_.band = kBand;
+        tx_.lowKhz = 1710000;
+        tx_.highKhz = 1785000;
+        const double gains[] = {21.0, 18.5, 16.0, 14.0};
+        for (int e = 0; e < 4; ++e) {
+            tx_.paGainDb[e] = gains[e];
+        }
+        tx_.couplerDb[0] = 2.0;
+        tx_.saturationDbm = 28.0;
+        truth.mmrf.tx[{0, 11}] = tx_;
+        rx_.band = kBand;
+        rx_.lowKhz = 1805000;
+        rx_.highKhz = 1880000;
+        rx_.lossDb[0] = 1.1;
+        rx_.lossDb[1] = 2.3;
+        truth.mmrf.rx[{0, 21}] = rx_;
+        quorsim::truth::Set(Id(), truth);
+        g_rows.clear();
+        handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+    }
+    void TearDown() override {
+        quorsim::rf::SetNoise({});
+        DynamicPhoneTest::TearDown();
+    }
+
+    // The link: true losses of the ports and the compensation the instrument library knows.
+    void Link(double txTrue, double txKnown, double rxTrue, double rxKnown) {
+        quorsim::rf::SetTrueLoss(Id(), kTxPort, 0, {{17000, txTrue}});
+        quorsim::rf::SetTrueLoss(Id(), kRxmPort, 1, {{18000, rxTrue}});
+        quorsim::rf::SetTrueLoss(Id(), kRxdPort, 2, {{18000, rxTrue}});
+        quorsim::ports::SetBandLoss(SimRat::kLte, kBand, 0, quorsim::ports::kEveryCarkit,
+                                    {{17000, txKnown}});
+        quorsim::ports::SetBandLoss(SimRat::kLte, kBand, 1, quorsim::ports::kEveryCarkit,
+                                    {{18000, rxKnown}});
+        quorsim::ports::SetBandLoss(SimRat::kLte, kBand, 2, quorsim::ports::kEveryCarkit,
+                                    {{18000, rxKnown}});
+    }
+
+    // What the phone holds: a Tx table whose gains are the truth's plus `txShift` (the phone
+    // then sends txShift dB less than asked), and path losses the truth's plus `rxShift` (it
+    // reports rxShift dB more than it hears).
+    void Hold(double txShift, double rxShift) {
+        LteTpcRecord record{};
+        record.levelCount = 2;
+        record.temperatureIndex = kTemperatureIndex;
+        for (int level = 0; level < 2; ++level) {
+            record.paMode[level] = 0;
+            record.prf[level] = static_cast<int16_t>(std::lround(10 * kPowers[level]));
+            record.paGain[level] = static_cast<uint16_t>(std::lround(
+                32 * (quorsim::mmrf_truth::TxGainDb(tx_, level, 0, kUl * 100u) + txShift)));
+        }
+        record.subbandFrequency[0] = kUl;
+        record.couplerLoss[0] = static_cast<int16_t>(
+            std::lround(32 * quorsim::mmrf_truth::CouplerDb(tx_, 0, kUl * 100u)));
+        ASSERT_EQ(platform::QUOR_ERf_SetTpcSetting_r(Id(), kBand, &record, 5000), 0);
+        LtePathLossBlock block{};
+        block.mainFrequency[0] = kDl;
+        block.diversityFrequency[0] = kDl;
+        for (int mode = 0; mode < 6; ++mode) {
+            block.mainLoss[kTemperatureIndex][0][mode] = static_cast<int16_t>(std::lround(
+                32 * (quorsim::mmrf_truth::RxLossDb(rx_, 0, 0, mode, kDl * 100u) + rxShift)));
+            block.diversityLoss[kTemperatureIndex][0][mode] = static_cast<int16_t>(std::lround(
+                32 * (quorsim::mmrf_truth::RxLossDb(rx_, 1, 0, mode, kDl * 100u) + rxShift)));
+        }
+        ASSERT_EQ(platform::QUOR_ERf_SetPathLossSetting_r(Id(), kBand, &block, 5000), 0);
+    }
+
+    void Use(const std::string& common, bool tx = true, bool rx = false,
+             const std::string& rssiDelta = "", const std::string& more = "") {
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, tx ? 1 : 0);
+        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, rx ? 1 : 0);
+        mmrf_testing::UseCfgText(handle_, folder_,
+                                 more + "[LTE NSFT Common Settings]\n" + common + Cases(rssiDelta));
+    }
+    int RunFramework() {
+        LteNsftSfftFramework framework(handle_, id_, ITEM_INDEX_NSFT);
+        const int r = framework.Run();
+        status_ = framework.GetErrorStatus();
+        return r;
+    }
+    static std::vector<S_REPORT_ITEM_T> Rows(const std::string& item) {
+        std::vector<S_REPORT_ITEM_T> rows;
+        for (const S_REPORT_ITEM_T& row : g_rows) {
+            if (item == row.item) {
+                rows.push_back(row);
+            }
+        }
+        return rows;
+    }
+
+    quorsim::MmrfTxRouteTruth tx_;
+    quorsim::MmrfRxRouteTruth rx_;
+    CQuorErrorStatus status_;
+    testing_support::TemporaryFolder folder_;
+};
+
+// The bench's figures through a lossy but compensated link, with power noise averaged away
+// by the instrument: each power step reads the target plus the route error the held table
+// leaves, and the frequency error is the crystal's.
+TEST_F(LteSfftRunTest, TxTriggerRunReportsTheBenchsPowerOnACompensatedLink) {
+    quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(kRouteErrorShift, 0.0);
+    Use("");
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    const std::vector<S_REPORT_ITEM_T> power = Rows("TxPower");
+    ASSERT_EQ(power.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        // The phone sends the shift less than asked; gains are held to 1/32 dB.
+        EXPECT_NEAR(power[k].value, kPowers[k] - kRouteErrorShift, 1.0 / 64 + 4 * kNoiseDb);
+        EXPECT_DOUBLE_EQ(power[k].upperLimit, kPowers[k] + 2.0);
+        EXPECT_DOUBLE_EQ(power[k].lowerLimit, kPowers[k] - 2.0);
+        EXPECT_EQ(power[k].result, 1);
+    }
+    const std::vector<S_REPORT_ITEM_T> error = Rows("FrequencyError");
+    ASSERT_EQ(error.size(), 2u);
+    EXPECT_NEAR(error[0].value, kCrystalPpb / 1000.0, 1e-3);
+    const auto preset = quorsim::nsft::LteListPresettingOf(Id());
+    ASSERT_TRUE(preset.has_value());
+    EXPECT_EQ(preset->fddBandsInTestCases, 1);
+    EXPECT_EQ(preset->tddBandsInTestCases, 0);
+}
+
+// What the bench makes fail: a route error beyond the 2 dB delta fails both rows and the run
+// (4000) unless the LTE bypass bit tolerates it; a link the library under-compensates by 1 dB
+// reads 1 dB low and still passes.
+TEST_F(LteSfftRunTest, RouteErrorAndLinkDecideTheVerdict) {
+    struct Case {
+        const char* name;
+        double shift;
+        double txKnown;
+        const char* mask;
+        int result;
+        int32_t code;  // of a failed run
+        uint8_t rowResult;
+    };
+    const Case cases[] = {
+        {"+3 dB route error", -3.0, 3.0, "", 1, 4000, 0},
+        {"+3 dB route error, LTE bypassed", -3.0, 3.0, "0x10", 0, 0, 0},
+        {"+3 dB route error, NR bypass only", -3.0, 3.0, "0x20", 1, 4000, 0},
+        {"1 dB under-compensated link", 0.0, 2.0, "", 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_rows.clear();
+        Link(3.0, c.txKnown, 2.5, 2.5);
+        Hold(c.shift, 0.0);
+        const std::string mask = *c.mask != 0 ? std::string("[ShareLibrary Settings]\n"
+                                                            "by_pass_all_NSFT_checking_failed=") +
+                                                    c.mask + "\n"
+                                              : std::string();
+        Use("NSFT Retry Count By Step=0\n", true, false, "", mask);
+        EXPECT_EQ(RunFramework(), c.result) << status_.GetStatusText();
+        if (c.result != 0) {
+            EXPECT_EQ(status_.GetCode(), c.code);
+        }
+        const std::vector<S_REPORT_ITEM_T> power = Rows("TxPower");
+        ASSERT_EQ(power.size(), 2u);
+        for (size_t k = 0; k < 2; ++k) {
+            EXPECT_NEAR(power[k].value, kPowers[k] - c.shift - (3.0 - c.txKnown), 1.0 / 64 + 1e-6);
+            EXPECT_EQ(power[k].result, c.rowResult);
+        }
+    }
+}
+
+// A band whose Tx table the phone does not hold answers "not calibrated" for every step of it:
+// the run fails with the band named, before any other check.
+TEST_F(LteSfftRunTest, UncalibratedBandFailsTheRunNamingTheBand) {
+    Link(3.0, 3.0, 2.5, 2.5);
+    Use("");
+    EXPECT_NE(RunFramework(), 0);
+    EXPECT_EQ(status_.GetCode(), 4006);
+    EXPECT_STREQ(status_.GetDetail(), "Band 3 is not calibrated before testing");
+    EXPECT_TRUE(Rows("TxPower").empty());
+}
+
+// Each phone and instrument call of a passing run, failed on its own, ends the run with a
+// failure status, never a pass.
+TEST_F(LteSfftRunTest, AnyFailedCallEndsTheRunWithAFailure) {
+    auto prepare = [&] {
+        Link(3.0, 3.0, 2.5, 2.5);
+        Hold(0.0, 0.0);
+        Use("NSFT Retry Count By Step=0\n");
+        quorsim::journal::Clear();
+    };
+    prepare();
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    // The extra band information is an answer when refused (the bands keep their 3GPP duplex
+    // modes); the first dynamic query asks every id at once and, refused, is asked id by id.
+    auto calls =
+        testing_support::JournalCalls(Id(), {"QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
+                                             "QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r"});
+    calls.erase(std::remove_if(calls.begin(), calls.end(),
+                               [](const testing_support::JournalCall& call) {
+                                   return call.function ==
+                                              "QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r" &&
+                                          call.nth == 1;
+                               }),
+                calls.end());
+    for (const char* call : {"VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r",
+                             "VANTIX_LTE_SFFT_List_Config_r", "VANTIX_LTE_SFFT_List_Start_r",
+                             "QUOR_ERf_SfftListModeStart_V8_r",
+                             "VANTIX_LTE_SFFT_List_FetchListMode_r",
+                             "VANTIX_LTE_NSFT_ListMode_Stop_r"}) {
+        EXPECT_TRUE(testing_support::CallsInclude(calls, call)) << call;
+    }
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [&] {
+        quorsim::ResetBench();
+        handle_->ResetTargetInfo();
+        SetUpBench();
+        prepare();
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall&) {
+        try {
+            EXPECT_NE(RunFramework(), 0);
+            EXPECT_NE(status_.GetCode(), 0);
+        } catch (const CQuorErrorStatus& thrown) {
+            EXPECT_NE(thrown.GetCode(), 0);
+        }
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
