@@ -32,25 +32,15 @@ LteNrFr1ReportGenerator::LteNrFr1ReportGenerator(uint32_t handleId, TestFramewor
 
 const void* LteNrFr1ReportGenerator::GetTxStepReport(const ListModeStepInfo& entry) {
     const Fr1StepParam& p = entry.fr1Param;
-    if (entry.testcase == nullptr) {
-        m_logger->Log(kFailLevel,
-                      "[GetTxStepReport] Testcase pinter is NULL - Rat:(%s), Testcase:(%u), "
-                      "UlFrequency:(%u), DlFrequency:(%u), Bandwidth:(%u), Route:(%u), "
-                      "StepIndex:(%u)",
-                      RatName(entry.rat), entry.testCaseNo, p.ulFrequency,
-                      static_cast<uint32_t>(p.dlFrequency), entry.bandwidth, p.route,
-                      entry.powerStepIndex);
-        return nullptr;
-    }
-    const TxStepReport* report = m_reports->FindTx(entry);
+    const char* what = entry.testcase == nullptr ? "Testcase pinter is NULL" : nullptr;
+    const TxStepReport* report = what == nullptr ? m_reports->FindTx(entry) : nullptr;
     if (report == nullptr) {
         m_logger->Log(kFailLevel,
-                      "[GetTxStepReport] Step report not found - Rat:(%s), Testcase:(%u), "
-                      "UlFrequency:(%u), DlFrequency:(%u), Bandwidth:(%u), Route:(%u), "
-                      "StepIndex:(%u)",
-                      RatName(entry.rat), entry.testCaseNo, p.ulFrequency,
-                      static_cast<uint32_t>(p.dlFrequency), entry.bandwidth, p.route,
-                      entry.powerStepIndex);
+                      "[GetTxStepReport] %s - Rat:(%s), Testcase:(%u), UlFrequency:(%u), "
+                      "DlFrequency:(%u), Bandwidth:(%u), Route:(%u), StepIndex:(%u)",
+                      what != nullptr ? what : "Step report not found", RatName(entry.rat),
+                      entry.testCaseNo, p.ulFrequency, static_cast<uint32_t>(p.dlFrequency),
+                      entry.bandwidth, p.route, entry.powerStepIndex);
     }
     return report;
 }

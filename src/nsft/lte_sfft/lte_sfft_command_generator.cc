@@ -82,6 +82,12 @@ uint16_t ConfirmBytesOf(uint32_t a) {
             return 0;
     }
 }
+// A saver whose step names no test case has no report to fill.
+bool MissingReport(TestFrameworkLogger& logger, TestSettings& settings, const char* tag) {
+    settings.nsftErrorStatus->SetError(kToolFlow, ErrorDetailNullPointer("stepReport").c_str());
+    logger.Log(kFailLevel, "[%s] %s", tag, settings.nsftErrorStatus->GetStatusText());
+    return false;
+}
 }  // namespace
 
 LteNsftSfftCommandGenerator::LteNsftSfftCommandGenerator(uint32_t handleId,
@@ -518,10 +524,7 @@ bool LteNsftSfftCommandGenerator::SaveTxFetch(CommonTestInfo& /*info*/, TestSett
     }
     TxStepReport* report = m_reports->GetOrCreateTx(step);
     if (report == nullptr) {
-        settings.nsftErrorStatus->SetError(kToolFlow, ErrorDetailNullPointer("stepReport").c_str());
-        m_logger->Log(kFailLevel, "[SaveDutResultTxFetch] %s",
-                      settings.nsftErrorStatus->GetStatusText());
-        return false;
+        return MissingReport(*m_logger, settings, "SaveDutResultTxFetch");
     }
     report->txPowerBift = r.txPower / 32.0;
     report->evmBift = r.evm / 100.0;
@@ -546,10 +549,7 @@ bool LteNsftSfftCommandGenerator::SaveRxRssi(CommonTestInfo& /*info*/, TestSetti
     }
     RxStepReport* report = m_reports->GetOrCreateRx(step, false);
     if (report == nullptr) {
-        settings.nsftErrorStatus->SetError(kToolFlow, ErrorDetailNullPointer("stepReport").c_str());
-        m_logger->Log(kFailLevel, "[SaveDutResultRxRssi] %s",
-                      settings.nsftErrorStatus->GetStatusText());
-        return false;
+        return MissingReport(*m_logger, settings, "SaveDutResultRxRssi");
     }
     const int n = std::min<int>(r.count, 10);
     double average[2] = {0, 0};
@@ -602,10 +602,7 @@ bool LteNsftSfftCommandGenerator::SaveRxSens(CommonTestInfo& /*info*/, TestSetti
     }
     RxStepReport* report = m_reports->GetOrCreateRx(step, true);
     if (report == nullptr) {
-        settings.nsftErrorStatus->SetError(kToolFlow, ErrorDetailNullPointer("stepReport").c_str());
-        m_logger->Log(kFailLevel, "[SaveDutResultRxSens] %s",
-                      settings.nsftErrorStatus->GetStatusText());
-        return false;
+        return MissingReport(*m_logger, settings, "SaveDutResultRxSens");
     }
     struct Path {
         uint8_t bit;

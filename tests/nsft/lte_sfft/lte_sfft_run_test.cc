@@ -40,6 +40,9 @@ constexpr double kPowers[] = {20.0, 10.0};
 constexpr double kRouteErrorShift = -0.5;
 constexpr double kNoiseDb = 0.05;
 constexpr double kCrystalPpb = 50.0;
+// The RSSI case's cell and the held path losses' offset against the Rx route's truth.
+constexpr double kCellDbm = -60.0;
+constexpr double kPathOffset = 0.7;
 
 // A band-3 Tx case at 20 and 10 dBm (QPSK, 5 MHz, full allocation; the default +-2 dB) and an RSSI case
 // at -60 dBm on the band's downlink.
@@ -64,6 +67,7 @@ class LteSfftRunTest : public target_testing::DynamicPhoneTest {
         quorsim::dynamic::UseElvaPhone(Id());
         lte_sfft_testing::UseListModePhone(Id());
         handle_->ResetTargetInfo();
+        quorsim::nsft::ClearLteListPresetting(Id());
         quorsim::instrument::SetMultiDutTestMode(0);
         quorsim::NsftInstrumentLimits limits;
         quorsim::nsft::SetInstrumentLimits(Id(), limits);
@@ -201,6 +205,40 @@ TEST_F(LteSfftRunTest, TxTriggerRunReportsTheBenchsPowerOnACompensatedLink) {
     EXPECT_EQ(preset->tddBandsInTestCases, 0);
 }
 
+// The phone measuring itself (BIFT): its own reading at the antenna, before any cable, is the
+// target plus the route error; a lossy link changes nothing.
+TEST_F(LteSfftRunTest, BiftRunReportsThePhonesOwnPower) {
+    Link(6.0, 1.0, 2.5, 2.5);
+    Hold(kRouteErrorShift, 0.0);
+    Use("Enable BIFT=1\n");
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    EXPECT_TRUE(Rows("TxPower").empty());
+    const std::vector<S_REPORT_ITEM_T> power = Rows("TxPowerBift");
+    ASSERT_EQ(power.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        // Held gains to 1/32 dB, the phone's reading to 1/32 dB.
+        EXPECT_NEAR(power[k].value, kPowers[k] - kRouteErrorShift, 1.0 / 64 + 1.0 / 32);
+        EXPECT_EQ(power[k].result, 1);
+    }
+    EXPECT_FALSE(quorsim::nsft::LteListPresettingOf(Id()).has_value())
+        << "the instrument takes no part";
+}
+
+// Started by the downlink: the phone reports the cell through its held path losses, so the
+// main path's RSSI is the cell's power plus the held losses' offset, on a compensated link.
+TEST_F(LteSfftRunTest, RxTriggerRunReportsTheCellThroughTheHeldPathLoss) {
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(0.0, kPathOffset);
+    Use("List Mode Trigger Mode=RX\n", false, true);
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    const std::vector<S_REPORT_ITEM_T> rssi = Rows("PRxRSSI");
+    ASSERT_EQ(rssi.size(), 1u);
+    // The phone's report and the held loss are each rounded to 1/32 dB.
+    EXPECT_NEAR(rssi[0].value, kCellDbm + kPathOffset, 1.0 / 32 + 1e-6);
+    EXPECT_EQ(rssi[0].result, 1);
+}
+
 // What the bench makes fail: a route error beyond the 2 dB delta fails both rows and the run
 // (4000) unless the LTE bypass bit tolerates it; a link the library under-compensates by 1 dB
 // reads 1 dB low and still passes.
@@ -265,18 +303,7 @@ TEST_F(LteSfftRunTest, AnyFailedCallEndsTheRunWithAFailure) {
     };
     prepare();
     ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
-    // The extra band information is an answer when refused (the bands keep their 3GPP duplex
-    // modes); the first dynamic query asks every id at once and, refused, is asked id by id.
-    auto calls =
-        testing_support::JournalCalls(Id(), {"QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
-                                             "QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r"});
-    calls.erase(std::remove_if(calls.begin(), calls.end(),
-                               [](const testing_support::JournalCall& call) {
-                                   return call.function ==
-                                              "QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r" &&
-                                          call.nth == 1;
-                               }),
-                calls.end());
+    const auto calls = lte_sfft_testing::CallsThatMustFail(Id());
     for (const char* call : {"VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r",
                              "VANTIX_LTE_SFFT_List_Config_r", "VANTIX_LTE_SFFT_List_Start_r",
                              "QUOR_ERf_SfftListModeStart_V8_r",
