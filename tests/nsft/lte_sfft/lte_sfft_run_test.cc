@@ -14,6 +14,7 @@
 #include "quorsim/lte_tx.h"
 #include "quorsim/mmrf_truth.h"
 #include "quorsim/nsft.h"
+#include "quorsim/nsft_list.h"
 #include "quorsim/nsft_lte_presetting.h"
 #include "quorsim/nsft_power.h"
 #include "support/each_call_fails.h"
@@ -43,6 +44,8 @@ constexpr double kCrystalPpb = 50.0;
 // The RSSI case's cell and the held path losses' offset against the Rx route's truth.
 constexpr double kCellDbm = -60.0;
 constexpr double kPathOffset = 0.7;
+// The main path's sensitivity truth at the RAT's 50 reference RBs.
+constexpr double kSensitivityDbm = -101.0;
 
 // A band-3 Tx case at 20 and 10 dBm (QPSK, 5 MHz, full allocation; the default +-2 dB) and an RSSI case
 // at -60 dBm on the band's downlink.
@@ -226,17 +229,67 @@ TEST_F(LteSfftRunTest, BiftRunReportsThePhonesOwnPower) {
 }
 
 // Started by the downlink: the phone reports the cell through its held path losses, so the
-// main path's RSSI is the cell's power plus the held losses' offset, on a compensated link.
-TEST_F(LteSfftRunTest, RxTriggerRunReportsTheCellThroughTheHeldPathLoss) {
+// main path's RSSI is the cell's power plus the held losses' offset, on a compensated link;
+// the sensitivity is the phone's truth.
+TEST_F(LteSfftRunTest, RxTriggerRunReportsTheCellAndTheSensitivity) {
     Link(3.0, 3.0, 2.5, 2.5);
     Hold(0.0, kPathOffset);
-    Use("List Mode Trigger Mode=RX\n", false, true);
+    quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kLte, kBand, 0, kSensitivityDbm);
+    quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kLte, kBand, 1, kSensitivityDbm + 1.0);
+    Use("List Mode Trigger Mode=RX\n", false, true, "",
+        "[LTE NSFT Test Case_2]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+        "Downlink Frequency(100Khz)=18425\nSNR Test Bit Map=1\n"
+        "SFFT RX Downlink Sensitivity Power (dBm)=-90\n");
     ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    // The sensitivity at the case's 25 RBs is the truth's at 50 RBs less 3 dB.
+    const double sensitivity = kSensitivityDbm + 10 * std::log10(25.0 / 50.0);
+    const std::vector<S_REPORT_ITEM_T> sens = Rows("PRxSensitivity");
+    ASSERT_EQ(sens.size(), 1u);
+    EXPECT_NEAR(sens[0].value, sensitivity, 1.0 / 32 + 1e-6);
     const std::vector<S_REPORT_ITEM_T> rssi = Rows("PRxRSSI");
     ASSERT_EQ(rssi.size(), 1u);
     // The phone's report and the held loss are each rounded to 1/32 dB.
     EXPECT_NEAR(rssi[0].value, kCellDbm + kPathOffset, 1.0 / 32 + 1e-6);
     EXPECT_EQ(rssi[0].result, 1);
+}
+
+// What decides a downlink-triggered run besides the figures: the phone's trigger stage must
+// end within the open window (equal passes), and its trigger band must hold path losses.
+TEST_F(LteSfftRunTest, RxTriggerWindowAndCalibrationDecideTheRun) {
+    struct Case {
+        const char* name;
+        uint16_t fetchMs, stopMs;
+        bool held;
+        int32_t code;  // 0: the run passes
+        const char* detail;
+    };
+    // The phone holds nothing until the first case that holds path losses.
+    const Case cases[] = {
+        {"no held path loss", 8, 2, false, 4006, "Band 3 is not calibrated before testing"},
+        {"fetch and stop fill the window", 15, 5, true, 0, ""},
+        {"one millisecond past the window", 16, 5, true, 4006,
+         "fetch and stop time is longer than expected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::nsft::SetRxTriggerTiming(Id(), {c.fetchMs, c.stopMs});
+        Link(3.0, 3.0, 2.5, 2.5);
+        if (c.held) {
+            Hold(0.0, kPathOffset);
+        }
+        Use("List Mode Trigger Mode=RX\n"
+            "SFFT List Mode Timing Info Sub Action Open Rx Window=20\n",
+            false, true);
+        const int result = RunFramework();
+        if (c.code == 0) {
+            EXPECT_EQ(result, 0) << status_.GetStatusText();
+            EXPECT_EQ(Rows("PRxRSSI").size(), 1u);
+        } else {
+            EXPECT_NE(result, 0);
+            EXPECT_EQ(status_.GetCode(), c.code);
+            EXPECT_STREQ(status_.GetDetail(), c.detail);
+        }
+    }
 }
 
 // What the bench makes fail: a route error beyond the 2 dB delta fails both rows and the run
