@@ -292,6 +292,41 @@ TEST_F(LteSfftRunTest, RxTriggerWindowAndCalibrationDecideTheRun) {
     }
 }
 
+// Rx figures the bench makes fail: held path losses 4 dB off put the RSSI outside its +-3 dB,
+// a sensitivity truth above the case's limit fails that row; either fails the run (4000).
+TEST_F(LteSfftRunTest, RxFiguresOutsideTheirLimitsFailTheRun) {
+    struct Case {
+        const char* name;
+        double pathOffset;
+        double sensitivityDbm;
+        const char* failing;
+    };
+    const Case cases[] = {
+        {"path losses 4 dB off", 4.0, kSensitivityDbm, "PRxRSSI"},
+        {"sensitivity above the limit", 0.0, -85.0, "PRxSensitivity"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_rows.clear();
+        Link(3.0, 3.0, 2.5, 2.5);
+        Hold(0.0, c.pathOffset);
+        quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kLte, kBand, 0, c.sensitivityDbm);
+        Use("List Mode Trigger Mode=RX\nNSFT Retry Count By Step=0\n", false, true, "",
+            "[LTE NSFT Test Case_2]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+            "Downlink Frequency(100Khz)=18425\nSNR Test Bit Map=1\n"
+            "SFFT RX Downlink Sensitivity Power (dBm)=-90\nMAX Sensitivity Level (dBm)=-95\n"
+            "MIN Sensitivity Level (dBm)=-120\n");
+        EXPECT_NE(RunFramework(), 0);
+        EXPECT_EQ(status_.GetCode(), 4000);
+        const std::vector<S_REPORT_ITEM_T> failing = Rows(c.failing);
+        ASSERT_EQ(failing.size(), 1u);
+        EXPECT_EQ(failing[0].result, 0);
+    }
+    const std::vector<S_REPORT_ITEM_T> rssi = Rows("PRxRSSI");
+    ASSERT_EQ(rssi.size(), 1u);
+    EXPECT_EQ(rssi[0].result, 1) << "the RSSI of the second case passes";
+}
+
 // What the bench makes fail: a route error beyond the 2 dB delta fails both rows and the run
 // (4000) unless the LTE bypass bit tolerates it; a link the library under-compensates by 1 dB
 // reads 1 dB low and still passes.
