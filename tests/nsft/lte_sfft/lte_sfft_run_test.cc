@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "foundation/portable/platform_time.h"
 #include "items/base/driver_test_support.h"
 #include "lte_sfft_bench_phone.h"
 #include "platform/quor_core_lte_rx_records.h"
@@ -325,6 +327,42 @@ TEST_F(LteSfftRunTest, RxFiguresOutsideTheirLimitsFailTheRun) {
     const std::vector<S_REPORT_ITEM_T> rssi = Rows("PRxRSSI");
     ASSERT_EQ(rssi.size(), 1u);
     EXPECT_EQ(rssi[0].result, 1) << "the RSSI of the second case passes";
+}
+
+// The pauses of a run, counted; at the one named, the phone's path losses are held right.
+int g_pauses = 0;
+int g_fixAtPause = 0;
+std::function<void()> g_fix;
+void CountingPause(uint32_t milliseconds) {
+    if (++g_pauses == g_fixAtPause && g_fix) {
+        g_fix();
+    }
+    // The clock underneath still runs the wait.
+    SetPauseHandler(nullptr);
+    PauseMilliseconds(milliseconds);
+    SetPauseHandler(&CountingPause);
+}
+
+// A step that fails in the first try only is retried to a pass: the held path losses are 4 dB
+// off for the first arm and right from the retry's arm on (the third pause: arm, report wait,
+// the retry's arm).
+TEST_F(LteSfftRunTest, StepFailingOnlyInTheFirstTryIsRetriedToAPass) {
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(0.0, 4.0);
+    Use("List Mode Trigger Mode=RX\nNSFT Retry Count By Step=1\n", false, true);
+    g_pauses = 0;
+    g_fixAtPause = 3;
+    g_fix = [&] { Hold(0.0, kPathOffset); };
+    const PauseHandler previous = SetPauseHandler(&CountingPause);
+    const int result = RunFramework();
+    SetPauseHandler(previous);
+    g_fix = nullptr;
+    EXPECT_EQ(result, 0) << status_.GetStatusText();
+    EXPECT_GE(g_pauses, 3);
+    const std::vector<S_REPORT_ITEM_T> rssi = Rows("PRxRSSI");
+    ASSERT_EQ(rssi.size(), 1u);
+    EXPECT_NEAR(rssi[0].value, kCellDbm + kPathOffset, 1.0 / 32 + 1e-6);
+    EXPECT_EQ(rssi[0].result, 1);
 }
 
 // What the bench makes fail: a route error beyond the 2 dB delta fails both rows and the run
