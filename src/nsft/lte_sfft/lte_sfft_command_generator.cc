@@ -82,6 +82,17 @@ uint16_t ConfirmBytesOf(uint32_t a) {
             return 0;
     }
 }
+// A command without sub-actions is a fault of the plan.
+bool EmptyCommand(TestFrameworkLogger& logger, CQuorErrorStatus& status,
+                  const ListModeCommand& command, const char* tag) {
+    if (!command.listModeStepInfoVec.empty()) {
+        return false;
+    }
+    status.SetError(kToolFlow, kPlanError);
+    logger.Log(kFailLevel, "[%s] %s", tag, status.GetStatusText());
+    return true;
+}
+
 // A saver whose step names no test case has no report to fill.
 bool MissingReport(TestFrameworkLogger& logger, TestSettings& settings, const char* tag) {
     settings.nsftErrorStatus->SetError(kToolFlow, ErrorDetailNullPointer("stepReport").c_str());
@@ -140,9 +151,7 @@ int LteNsftSfftCommandGenerator::ExecuteDutAction(CommonTestInfo& info, TestSett
 int LteNsftSfftCommandGenerator::StartListModeTx(CommonTestInfo& info, TestSettings& settings,
                                                  const ListModeCommand& command) {
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
-    if (command.listModeStepInfoVec.empty()) {
-        status.SetError(kToolFlow, kPlanError);
-        m_logger->Log(kFailLevel, "[ExecuteDutActionStartListMode] %s", status.GetStatusText());
+    if (EmptyCommand(*m_logger, status, command, "ExecuteDutActionStartListMode")) {
         return 1;
     }
     m_logger->Log(kInfo, "Generate Dut Command");
@@ -194,9 +203,7 @@ int LteNsftSfftCommandGenerator::StartListModeRx(CommonTestInfo& info, TestSetti
                                                  const ListModeCommand& command) {
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
     const std::vector<ListModeStepInfo>& steps = command.listModeStepInfoVec;
-    if (steps.empty()) {
-        status.SetError(kToolFlow, kPlanError);
-        m_logger->Log(kFailLevel, "[ExecuteDutActionStartListMode] %s", status.GetStatusText());
+    if (EmptyCommand(*m_logger, status, command, "ExecuteDutActionStartListMode")) {
         return 1;
     }
     m_logger->Log(kInfo, "Generate Dut Command");
@@ -270,10 +277,7 @@ int LteNsftSfftCommandGenerator::StartListModeRx(CommonTestInfo& info, TestSetti
 int LteNsftSfftCommandGenerator::GetListModeReport(CommonTestInfo& info, TestSettings& settings,
                                                    const ListModeCommand& command) {
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
-    if (command.listModeStepInfoVec.empty()) {
-        status.SetError(kToolFlow, kPlanError);
-        m_logger->Log(kFailLevel, "[ExecuteDutActionGetListModeReport] %s",
-                      status.GetStatusText());
+    if (EmptyCommand(*m_logger, status, command, "ExecuteDutActionGetListModeReport")) {
         return 1;
     }
     m_logger->Log(kInfo, "Query Rx result from DUT");
@@ -732,9 +736,7 @@ int LteNsftSfftCommandGenerator::SetPortAndLoss(CommonTestInfo& info, TestSettin
                                                 const ListModeCommand& command) {
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
     const std::vector<ListModeStepInfo>& steps = command.listModeStepInfoVec;
-    if (steps.empty()) {
-        status.SetError(kToolFlow, kPlanError);
-        m_logger->Log(kFailLevel, "[ExecuteInstActionSetPortAndLoss] %s", status.GetStatusText());
+    if (EmptyCommand(*m_logger, status, command, "ExecuteInstActionSetPortAndLoss")) {
         return 1;
     }
     std::vector<uint8_t> tx, rxm, rxd;
@@ -887,9 +889,7 @@ bool LteNsftSfftCommandGenerator::SharedHandles(CommonTestInfo& info, TestSettin
 int LteNsftSfftCommandGenerator::ConfigListMode(CommonTestInfo& info, TestSettings& settings,
                                                 const ListModeCommand& command) {
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
-    if (command.listModeStepInfoVec.empty()) {
-        status.SetError(kToolFlow, kPlanError);
-        m_logger->Log(kFailLevel, "[ExecuteInstActionConfigListMode] %s", status.GetStatusText());
+    if (EmptyCommand(*m_logger, status, command, "ExecuteInstActionConfigListMode")) {
         return 1;
     }
     m_logger->Log(kInfo, "Generate Inst Command");
@@ -955,9 +955,7 @@ int LteNsftSfftCommandGenerator::StartListMode(CommonTestInfo& info, TestSetting
 int LteNsftSfftCommandGenerator::FetchResult(CommonTestInfo& /*info*/, TestSettings& settings,
                                              const ListModeCommand& command) {
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
-    if (command.listModeStepInfoVec.empty()) {
-        status.SetError(kToolFlow, kPlanError);
-        m_logger->Log(kFailLevel, "[ExecuteInstActionFetchResult] %s", status.GetStatusText());
+    if (EmptyCommand(*m_logger, status, command, "ExecuteInstActionFetchResult")) {
         return 1;
     }
     m_logger->Log(kInfo, "Generate Inst Result");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "foundation/portable/platform_time.h"
@@ -69,15 +70,21 @@ class LteSfftRunTest : public target_testing::DynamicPhoneTest {
         SetUpBench();
     }
     void SetUpBench() {
-        quorsim::dynamic::UseElvaPhone(Id());
-        lte_sfft_testing::UseListModePhone(Id());
-        handle_->ResetTargetInfo();
-        quorsim::nsft::ClearLteListPresetting(Id());
         quorsim::instrument::SetMultiDutTestMode(0);
+        SetUpDut(Id(), handle_);
+        g_rows.clear();
+        handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+    }
+    // One DUT's phone, instrument limits and truth.
+    void SetUpDut(int id, QUORCalibrationLibrary_HANDLE* handle) {
+        quorsim::dynamic::UseElvaPhone(id);
+        lte_sfft_testing::UseListModePhone(id);
+        handle->ResetTargetInfo();
+        quorsim::nsft::ClearLteListPresetting(id);
         quorsim::NsftInstrumentLimits limits;
-        quorsim::nsft::SetInstrumentLimits(Id(), limits);
+        quorsim::nsft::SetInstrumentLimits(id, limits);
 
-        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        quorsim::PhoneTruth truth = quorsim::truth::Of(id);
         truth.thermal.selfHeatingC = 0.0;
         truth.thermal.chamberC = 25.0;
         truth.crystal.offsetPpb = kCrystalPpb;
@@ -102,9 +109,7 @@ class LteSfftRunTest : public target_testing::DynamicPhoneTest {
         rx_.lossDb[0] = 1.1;
         rx_.lossDb[1] = 2.3;
         truth.mmrf.rx[{0, 21}] = rx_;
-        quorsim::truth::Set(Id(), truth);
-        g_rows.clear();
-        handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+        quorsim::truth::Set(id, truth);
     }
     void TearDown() override {
         quorsim::rf::SetNoise({});
@@ -112,22 +117,25 @@ class LteSfftRunTest : public target_testing::DynamicPhoneTest {
     }
 
     // The link: true losses of the ports and the compensation the instrument library knows.
-    void Link(double txTrue, double txKnown, double rxTrue, double rxKnown) {
-        quorsim::rf::SetTrueLoss(Id(), kTxPort, 0, {{17000, txTrue}});
-        quorsim::rf::SetTrueLoss(Id(), kRxmPort, 1, {{18000, rxTrue}});
-        quorsim::rf::SetTrueLoss(Id(), kRxdPort, 2, {{18000, rxTrue}});
-        quorsim::ports::SetBandLoss(SimRat::kLte, kBand, 0, quorsim::ports::kEveryCarkit,
-                                    {{17000, txKnown}});
-        quorsim::ports::SetBandLoss(SimRat::kLte, kBand, 1, quorsim::ports::kEveryCarkit,
-                                    {{18000, rxKnown}});
-        quorsim::ports::SetBandLoss(SimRat::kLte, kBand, 2, quorsim::ports::kEveryCarkit,
-                                    {{18000, rxKnown}});
+    void Link(double txTrue, double txKnown, double rxTrue, double rxKnown, int id = -1) {
+        id = id < 0 ? Id() : id;
+        quorsim::rf::SetTrueLoss(id, kTxPort, 0, {{17000, txTrue}});
+        quorsim::rf::SetTrueLoss(id, kRxmPort, 1, {{18000, rxTrue}});
+        quorsim::rf::SetTrueLoss(id, kRxdPort, 2, {{18000, rxTrue}});
+        for (const auto& [direction, frequency, known] :
+             {std::tuple<int, uint32_t, double>{0, 17000, txKnown},
+              {1, 18000, rxKnown},
+              {2, 18000, rxKnown}}) {
+            quorsim::ports::SetBandLoss(SimRat::kLte, kBand, direction,
+                                        quorsim::ports::kEveryCarkit, {{frequency, known}}, id);
+        }
     }
 
     // What the phone holds: a Tx table whose gains are the truth's plus `txShift` (the phone
     // then sends txShift dB less than asked), and path losses the truth's plus `rxShift` (it
     // reports rxShift dB more than it hears).
-    void Hold(double txShift, double rxShift) {
+    void Hold(double txShift, double rxShift, int id = -1) {
+        id = id < 0 ? Id() : id;
         LteTpcRecord record{};
         record.levelCount = 2;
         record.temperatureIndex = kTemperatureIndex;
@@ -140,7 +148,7 @@ class LteSfftRunTest : public target_testing::DynamicPhoneTest {
         record.subbandFrequency[0] = kUl;
         record.couplerLoss[0] = static_cast<int16_t>(
             std::lround(32 * quorsim::mmrf_truth::CouplerDb(tx_, 0, kUl * 100u)));
-        ASSERT_EQ(platform::QUOR_ERf_SetTpcSetting_r(Id(), kBand, &record, 5000), 0);
+        ASSERT_EQ(platform::QUOR_ERf_SetTpcSetting_r(id, kBand, &record, 5000), 0);
         LtePathLossBlock block{};
         block.mainFrequency[0] = kDl;
         block.diversityFrequency[0] = kDl;
@@ -150,14 +158,16 @@ class LteSfftRunTest : public target_testing::DynamicPhoneTest {
             block.diversityLoss[kTemperatureIndex][0][mode] = static_cast<int16_t>(std::lround(
                 32 * (quorsim::mmrf_truth::RxLossDb(rx_, 1, 0, mode, kDl * 100u) + rxShift)));
         }
-        ASSERT_EQ(platform::QUOR_ERf_SetPathLossSetting_r(Id(), kBand, &block, 5000), 0);
+        ASSERT_EQ(platform::QUOR_ERf_SetPathLossSetting_r(id, kBand, &block, 5000), 0);
     }
 
     void Use(const std::string& common, bool tx = true, bool rx = false,
-             const std::string& rssiDelta = "", const std::string& more = "") {
-        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, tx ? 1 : 0);
-        handle_->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, rx ? 1 : 0);
-        mmrf_testing::UseCfgText(handle_, folder_,
+             const std::string& rssiDelta = "", const std::string& more = "",
+             QUORCalibrationLibrary_HANDLE* handle = nullptr) {
+        handle = handle != nullptr ? handle : handle_;
+        handle->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, tx ? 1 : 0);
+        handle->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, rx ? 1 : 0);
+        mmrf_testing::UseCfgText(handle, folder_,
                                  more + "[LTE NSFT Common Settings]\n" + common + Cases(rssiDelta));
     }
     int RunFramework() {
