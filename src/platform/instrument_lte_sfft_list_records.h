@@ -24,6 +24,20 @@ static_assert(sizeof(LteNsftSpecificSettings) == 48 &&
                   offsetof(LteNsftSpecificSettings, broadcastSupported) == 44,
               "the LTE NSFT specific settings are 48 bytes");
 
+// The list-mode presetting (7 bytes): which duplex kinds the run's cases hold and the cells.
+#pragma pack(push, 1)
+struct LteNsftListPreSetting {
+    uint8_t mode;         // 1
+    uint8_t settingType;  // 0
+    uint8_t bandwidth;    // 2
+    uint8_t fddBandsInTestCases;
+    uint8_t tddBandsInTestCases;
+    uint8_t fddPhyCellId;  // 3
+    uint8_t tddPhyCellId;  // 0
+};
+#pragma pack(pop)
+static_assert(sizeof(LteNsftListPreSetting) == 7, "the LTE list presetting is 7 bytes");
+
 // Instrument list step kinds.
 inline constexpr uint32_t kInstListWait = 0;
 inline constexpr uint32_t kInstListSfftTx = 3;

@@ -148,7 +148,7 @@ std::optional<std::string> FetchNsftList(Bench& bench, int handle, Q::LteSfftLis
     }
     std::vector<const NsftListStep*> txSteps;
     for (const NsftListStep& step : list->steps) {
-        if (step.type == Q::kInstListSfftTx) {
+        if (step.type == Q::kInstListSfftTx || step.type == Q::kInstListTxStart) {
             txSteps.push_back(&step);
         }
     }

@@ -246,11 +246,18 @@ int GeneralTestFramework::TestStart() {
     LocalTime(start);
     SetCallbackFuncForCommandGenerator();
     FailedStepList failedSteps;
-    const int r5 = ExecuteAction(m_commonTestInfo, m_testSettings, m_txTestcases, m_rxTestcases,
-                                 commands, actions);
+    const int executed = ExecuteAction(m_commonTestInfo, m_testSettings, m_txTestcases,
+                                       m_rxTestcases, commands, actions);
     m_logger->PrintTitle("[Action POST]");
-    m_commandGenerator->ExecutePostAction(m_commonTestInfo, m_testSettings, m_txTestcases,
-                                          m_rxTestcases);
+    // A failed post action (the instrument's list not stopped) fails the stage too, unless an
+    // action already failed it with its own cause.
+    const CQuorErrorStatus beforePost = status;
+    const int post = m_commandGenerator->ExecutePostAction(m_commonTestInfo, m_testSettings,
+                                                           m_txTestcases, m_rxTestcases);
+    if (executed != 0) {
+        status = beforePost;
+    }
+    const int r5 = executed != 0 ? executed : post;
     TimingRow("Execute Action", start);
     if (r5 != 0) {
         m_logger->PrintTitle("[Stage 5 - Execute Action] Failed");

@@ -8,7 +8,9 @@
 #include "items/base/config_rows.h"
 #include "nsft/lte/lte_nsft_cfg_compatibility_agent.h"
 #include "nsft/lte_sfft/lte_sfft_action_generator.h"
+#include "nsft/lte_sfft/lte_sfft_command_generator.h"
 #include "nsft/lte_sfft/lte_sfft_config_rows.h"
+#include "nsft/lte_sfft/lte_sfft_report_generator.h"
 #include "nsft/lte_sfft/lte_sfft_setting_loader.h"
 #include "nsft/lte_sfft/lte_sfft_step_stages.h"
 #include "platform/checked_calls.h"
@@ -97,6 +99,11 @@ bool LteNsftSfftFramework::InitMemeber() {
     m_sequenceOptimizer =
         std::make_unique<LteNsftSfftSequenceOptimizer>(m_logger.get(), &m_runInfo);
     m_actionGenerator = std::make_unique<LteNsftSfftActionGenerator>(m_logger.get(), &m_runInfo);
+    m_stepReports.Clear();
+    m_commandGenerator = std::make_unique<LteNsftSfftCommandGenerator>(
+        m_handleId, m_logger.get(), &m_stepReports, &m_runInfo);
+    m_reportGenerator = std::make_unique<LteNsftSfftReportGenerator>(
+        m_handleId, m_logger.get(), m_reportManager.get(), &m_stepReports);
     return true;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "nsft/framework/general_test_framework.h"
+#include "nsft/lte_nr/lte_nr_step_reports.h"
 #include "nsft/lte_sfft/lte_sfft_rules.h"
 
 namespace QUORCalibrationLibrary {
@@ -24,13 +25,15 @@ class LteNsftSfftFramework : public GeneralTestFramework {
     ~LteNsftSfftFramework() override;
 
   protected:
-    // Stages 2 to 4; always true.
+    // Stages 2 to 6; always true.
     bool InitMemeber() override;
     bool InitCommonTestInfo(IItemHandle* handle, uint32_t handleId) override;
     // Tx, Rx, traditional mode, list mode (not traditional), multi-port; the sixth stays 0.
     void InitCommonTestFlags(uint8_t flags[kTestFlagCount]) override;
 
     LteSfftRunInfo m_runInfo;
+    // What stage 5 measured, judged by stage 6.
+    LteNrStepReports m_stepReports;
     std::unique_ptr<CLteNsftCfgCompatibilityAgent> m_cfgCompatibilityAgent;
 
   private:

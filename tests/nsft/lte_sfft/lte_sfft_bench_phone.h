@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -20,6 +21,7 @@
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_power.h"
+#include "support/each_call_fails.h"
 #include "target/dynamic_test_support.h"
 #include "target/mmrf_test_phone.h"
 
@@ -175,6 +177,23 @@ inline void UseListModePhone(int id) {
                                                    {41, 14, 1, 9}}) {
         quorsim::ports::SetPort(quorsim::SimRat::kLte, band, carkit, type, port);
     }
+}
+
+// The calls a run made that must each fail it. The extra band information is an answer when
+// refused (the bands then keep their 3GPP duplex modes), and the first dynamic query asks
+// every id at once and, refused, is asked again id by id, so the run still holds every list.
+inline std::vector<testing_support::JournalCall> CallsThatMustFail(int id) {
+    auto calls =
+        testing_support::JournalCalls(id, {"QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
+                                           "QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r"});
+    calls.erase(std::remove_if(calls.begin(), calls.end(),
+                               [](const testing_support::JournalCall& call) {
+                                   return call.function ==
+                                              "QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r" &&
+                                          call.nth == 1;
+                               }),
+                calls.end());
+    return calls;
 }
 
 }  // namespace lte_sfft_testing

@@ -581,19 +581,7 @@ TEST_P(LteSfftEachCallFailsTest, AnyFailedCallFailsTheStages) {
     use();
     quorsim::journal::Clear();
     ASSERT_EQ(Framework()->RunStages(), 0);
-    // The extra band information is an answer when refused (the bands then keep their 3GPP
-    // duplex modes). The first dynamic query asks every id at once; when it is refused the
-    // target layer asks again id by id, so the run still holds every list.
-    auto calls =
-        testing_support::JournalCalls(Id(), {"QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
-                                             "QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r"});
-    calls.erase(std::remove_if(calls.begin(), calls.end(),
-                               [](const testing_support::JournalCall& call) {
-                                   return call.function ==
-                                              "QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r" &&
-                                          call.nth == 1;
-                               }),
-                calls.end());
+    const auto calls = lte_sfft_testing::CallsThatMustFail(Id());
     ASSERT_GT(calls.size(), 5u);
     EXPECT_TRUE(testing_support::CallsInclude(calls, "VANTIX_LTE_NSFT_GET_SpecificSettings_r"));
     EXPECT_TRUE(testing_support::CallsInclude(calls, "VANTIX_Common_GetMultiDutTestMode_r"));

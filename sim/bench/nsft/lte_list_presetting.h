@@ -1,0 +1,16 @@
+#pragma once
+// The LTE list-mode presetting an instrument holds per DUT: the duplex kinds of the run's cases
+// and the cells it will send. A presetting that names no duplex kind or another mode is refused.
+
+#include <optional>
+#include <string>
+
+#include "platform/instrument_lte_sfft_list_records.h"
+
+namespace quorsim {
+
+std::optional<std::string> PresetLteList(int handle,
+                                         const QUORCalibrationLibrary::LteNsftListPreSetting& s);
+std::optional<QUORCalibrationLibrary::LteNsftListPreSetting> LteListPresetting(int handle);
+
+}  // namespace quorsim

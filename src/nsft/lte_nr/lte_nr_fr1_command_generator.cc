@@ -1,0 +1,79 @@
+#include "nsft/lte_nr/lte_nr_fr1_command_generator.h"
+
+#include <algorithm>
+#include <string>
+
+#include "foundation/status/error_detail.h"
+#include "foundation/status/quor_status.h"
+#include "target/test_framework_logger.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+constexpr int32_t kInfo = 2;
+constexpr int32_t kFailLevel = 5;
+constexpr uint16_t kNotCalibrated = 2;
+
+bool IsMeasuringSubAction(uint32_t type) {
+    switch (type) {
+        case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX:
+        case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY:
+        case DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX:
+        case DUT_LIST_MODE_ACTION_TYPE_TX_FETCH:
+        case DUT_LIST_MODE_ACTION_TYPE_RSSI_RX:
+        case DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT:
+        case DUT_LIST_MODE_ACTION_TYPE_SEN_RX:
+        case DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX:
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
+void LteNrFr1CommandGenerator::SortTestcaseResults(TxTestcases& tx, RxTestcases& rx) {
+    SortStepReports(*m_reports, tx, rx);
+}
+
+int LteNrFr1CommandGenerator::ExecutePostAction(CommonTestInfo& info, TestSettings& settings,
+                                                TxTestcases& tx, RxTestcases& rx) {
+    SortTestcaseResults(tx, rx);
+    if (info.enableBift && !info.enableBiftTestWithInstrument) {
+        return 0;
+    }
+    return StopInstrumentListMode(settings);
+}
+
+int IsAllBandsCalibrated(TestFrameworkLogger& logger, const std::vector<uint16_t>& results,
+                         const std::vector<ListModeStepInfo>& steps, CQuorErrorStatus& status) {
+    logger.Log(kInfo, "Collecting bands are not calibrated.");
+    std::vector<uint16_t> bands;
+    const size_t count = std::min(results.size(), steps.size());
+    for (size_t k = 0; k < count; ++k) {
+        if (!IsMeasuringSubAction(steps[k].actionType) || results[k] != kNotCalibrated) {
+            continue;
+        }
+        const uint16_t band = steps[k].testcase != nullptr ? steps[k].testcase->bandNo : 0;
+        logger.Log(kInfo, "PDU_UNIT[%d].cnf_result=%u, band=%u", static_cast<int>(k),
+                   unsigned{results[k]}, unsigned{band});
+        if (std::find(bands.begin(), bands.end(), band) == bands.end()) {
+            bands.push_back(band);
+        }
+    }
+    if (bands.empty()) {
+        return 0;
+    }
+    std::string text;
+    for (const uint16_t band : bands) {
+        text += (text.empty() ? "" : ",") + std::to_string(band);
+    }
+    logger.Log(kFailLevel, "[SaveDutResult] Confirm result failed -- Bands %s are not calibrated",
+               text.c_str());
+    status.SetError(4006, ErrorDetailBandNotCalibrated(text.c_str()).c_str());
+    logger.Log(kFailLevel, "%s() %s",
+               "QUORCalibrationLibrary::LteNrFr1CommandGenerator::IsAllBandsCalibrated",
+               status.GetStatusText());
+    return 1;
+}
+
+}  // namespace QUORCalibrationLibrary

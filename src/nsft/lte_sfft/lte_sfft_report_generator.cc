@@ -1,0 +1,313 @@
+#include "nsft/lte_sfft/lte_sfft_report_generator.h"
+
+#include <cstdio>
+#include <string>
+
+#include "foundation/report/report_manager.h"
+#include "nsft/lte_nr/lte_nr_route_helpers.h"
+#include "nsft/lte_sfft/lte_sfft_dut_request.h"
+#include "nsft/lte_sfft/lte_sfft_rules.h"
+#include "target/mmrf_adjusted_tx_power_agent.h"
+#include "target/test_framework_logger.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+constexpr int32_t kInfo = 2;
+constexpr int32_t kFailLevel = 5;
+constexpr uint32_t kLteBypassBit = 0x10;
+
+std::string MhzText(uint8_t bandwidthIndex) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%g", LteBandwidthMhzExact(bandwidthIndex));
+    return text;
+}
+
+const char* McsText(uint8_t mcs) {
+    static const char* const kNames[] = {"QPSK", "16QAM", "64QAM", "256QAM"};
+    return mcs < 4 ? kNames[mcs] : "";
+}
+}  // namespace
+
+bool LteNsftSfftReportGenerator::IsRxReportAction(uint32_t listModeAction) {
+    return listModeAction == DUT_LIST_MODE_ACTION_TYPE_RSSI_RX ||
+           listModeAction == DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE ||
+           listModeAction == DUT_LIST_MODE_ACTION_TYPE_SEN_RX;
+}
+
+int LteNsftSfftReportGenerator::CheckAndPrintReport(CommonTestInfo& info, TestSettings& settings,
+                                                    TxTestcases& tx, RxTestcases& rx,
+                                                    FailedStepList& failedSteps) {
+    m_logger->Log(kInfo, "Check And Print Report Rx");
+    bool rxPass = true;
+    for (const uint32_t bandwidth : info.rxTestBandwidths) {
+        for (const RxTestcase& testcase : rx) {
+            std::vector<RxStepReport>& reports = m_reports->Rx(&testcase);
+            if (testcase.bandwidthList.empty() || testcase.bandwidthList.front() != bandwidth ||
+                reports.empty()) {
+                continue;
+            }
+            char header[160];
+            std::snprintf(header, sizeof header,
+                          "[RX Test Case %u] Band: %u,  Downlink Frequency(KHz): %u,  "
+                          "Bandwidth(MHz): %g",
+                          unsigned{testcase.testCaseNo}, unsigned{testcase.bandNo},
+                          testcase.dlFrequency * 100,
+                          LteBandwidthMhzExact(testcase.bandwidthList.front()));
+            m_reportManager->WriteText("%s", header);
+            for (const RxStepReport& report : reports) {
+                rxPass &= CheckAndPrintReportRxStep(info, settings, &testcase, &report,
+                                                    failedSteps) == 1;
+            }
+        }
+    }
+    if (!rxPass) {
+        m_logger->Log(kFailLevel, "Check And Print Report Rx -- Check Failed");
+    }
+    m_logger->Log(kInfo, "Check And Print Report Tx");
+    bool txPass = true;
+    for (const uint32_t bandwidth : info.txTestBandwidths) {
+        for (const TxTestcase& testcase : tx) {
+            std::vector<TxStepReport>& reports = m_reports->Tx(&testcase);
+            if (testcase.bandwidthList.empty() || testcase.bandwidthList.front() != bandwidth ||
+                reports.empty()) {
+                continue;
+            }
+            char header[160];
+            std::snprintf(header, sizeof header,
+                          "[TX Test Case %u] Band: %u,  Uplink Frequency(KHz): %u,  "
+                          "Bandwidth(MHz): %g",
+                          unsigned{testcase.testCaseNo}, unsigned{testcase.bandNo},
+                          testcase.ulFrequency * 100,
+                          LteBandwidthMhzExact(testcase.bandwidthList.front()));
+            m_reportManager->WriteText("%s", header);
+            for (const TxStepReport& report : reports) {
+                txPass &= CheckAndPrintReportTxStep(info, settings, &testcase, &report,
+                                                    failedSteps) == 1;
+            }
+        }
+    }
+    if (!txPass) {
+        m_logger->Log(kFailLevel, "Check And Print Report Tx -- Check Failed");
+    }
+    if (failedSteps.empty() && rxPass && txPass) {
+        m_logger->Log(kInfo, "Check And Print Report -- All Pass");
+        return 0;
+    }
+    if (info.bypassCheckMask & kLteBypassBit) {
+        m_logger->Log(kInfo, "Check And Print Report -- Check Fail Bypassed");
+        return 0;
+    }
+    m_logger->Log(kFailLevel, "Check And Print Report -- Check Fail");
+    return 1;
+}
+
+int LteNsftSfftReportGenerator::CheckAndPrintReportRxStep(CommonTestInfo& info,
+                                                          TestSettings& settings,
+                                                          const TestcaseHead* head,
+                                                          const void* opaque,
+                                                          FailedStepList& failedSteps) {
+    const auto& testcase = *static_cast<const RxTestcase*>(head);
+    const auto& report = *static_cast<const RxStepReport*>(opaque);
+    // The shown step never goes below 0.
+    const bool sensFirst =
+        !testcase.rxTestStepCfg.empty() && testcase.rxTestStepCfg.front().snrCheck;
+    const uint32_t shown =
+        sensFirst && report.powerStepIndex > 0 ? report.powerStepIndex - 1 : report.powerStepIndex;
+    lte_nr::SetReportTestPathProperties(*m_reportManager, settings, report.route, 1);
+    m_reportManager->SetProperty(0, "LTE");
+    m_reportManager->SetProperty(1, unsigned{testcase.testCaseNo});
+    m_reportManager->SetProperty(2, unsigned{testcase.bandNo});
+    m_reportManager->SetProperty(6, testcase.dlFrequency * 100);
+    m_reportManager->SetProperty(18, MhzText(report.bandwidth).c_str());
+    if (report.powerStepIndex < testcase.rxTestStepCfg.size()) {
+        m_reportManager->SetProperty(22, testcase.rxTestStepCfg[report.powerStepIndex].dlPower);
+    }
+    m_reportManager->SetProperty(23, report.testType == TEST_TYPE_MIX_RX ? shown : 0u);
+    const bool pass = report.testType == TEST_TYPE_MIX_RX
+                          ? ReportRxRssi(info, testcase, report)
+                          : ReportRxSensitivity(testcase, report, info, settings, false);
+    if (pass) {
+        return 1;
+    }
+    m_logger->Log(kInfo,
+                  "[CheckAndPrintReportRxStep] Generate fail step - Testcase:(%u), Band:(%u), "
+                  "%s, PowerStepIndex:(%u)",
+                  unsigned{testcase.testCaseNo}, unsigned{testcase.bandNo},
+                  lte_nr::GetTestPathText(settings, report.route, 1).c_str(),
+                  report.powerStepIndex);
+    TestStep failed;
+    GenerateRxFailStep(info, settings, testcase, report, &failed, kStepRatLte);
+    failedSteps.push_back(failed);
+    return 0;
+}
+
+double LteNsftSfftReportGenerator::ExpectedTxPower(CommonTestInfo& info, TestSettings& settings,
+                                                   const TxTestcase& testcase,
+                                                   const TxStepReport& report) {
+    if (report.powerStepIndex >= testcase.txTestStepCfg.size()) {
+        return 0.0;
+    }
+    const TxTestStepCfg& cfg = testcase.txTestStepCfg[report.powerStepIndex];
+    ListModeStepInfo entry;
+    entry.testcase = &testcase;
+    entry.bandwidth = report.bandwidth;
+    entry.powerStepIndex = static_cast<uint8_t>(report.powerStepIndex);
+    entry.fr1Param.route = report.route;
+    entry.fr1Param.ulFrequency = testcase.ulFrequency;
+    const float sent = LteSfftSentTxPower(*m_logger, settings, entry, cfg);
+    CMmrfAdjustedTxPowerAgent* agent = settings.adjustedTxPowerAgent.get();
+    if (agent == nullptr || !agent->IsAdjustedTxPowerQueryEnabled()) {
+        return sent;
+    }
+    TestStep step;
+    step.testcase = &testcase;
+    step.bandwidth = report.bandwidth;
+    step.powerStepIndex = static_cast<uint8_t>(report.powerStepIndex);
+    step.fr1Param.route = report.route;
+    step.fr1Param.ulFrequency = testcase.ulFrequency;
+    float power = 0, mpr = 0, wpo = 0, pcmax = 0;
+    if (!agent->GetAdjustedTxPower(LteAdjustedTxPowerRequest(step, cfg, sent, info.enableAmpr != 0),
+                                   &power, &mpr, &wpo, &pcmax)) {
+        // Judging against 0 dBm would fail or pass by chance: the sent power stands in.
+        m_logger->Log(kFailLevel, "[CheckAndPrintReportTxStep] Get adjusted tx power failed");
+        return sent;
+    }
+    m_reportManager->SetPropertyWithPrecision(24, mpr, 1);
+    m_reportManager->SetPropertyWithPrecision(25, wpo, 1);
+    m_reportManager->SetPropertyWithPrecision(26, pcmax, 1);
+    return power;
+}
+
+int LteNsftSfftReportGenerator::CheckAndPrintReportTxStep(CommonTestInfo& info,
+                                                          TestSettings& settings,
+                                                          const TestcaseHead* head,
+                                                          const void* opaque,
+                                                          FailedStepList& failedSteps) {
+    const auto& testcase = *static_cast<const TxTestcase*>(head);
+    const auto& report = *static_cast<const TxStepReport*>(opaque);
+    const double power = ExpectedTxPower(info, settings, testcase, report);
+    lte_nr::SetReportTestPathProperties(*m_reportManager, settings, report.route, 0);
+    m_reportManager->SetProperty(0, "LTE");
+    m_reportManager->SetProperty(1, unsigned{testcase.testCaseNo});
+    m_reportManager->SetProperty(2, unsigned{testcase.bandNo});
+    m_reportManager->SetProperty(5, testcase.ulFrequency * 100);
+    if (report.powerStepIndex < testcase.txTestStepCfg.size()) {
+        const TxTestStepCfg& cfg = testcase.txTestStepCfg[report.powerStepIndex];
+        m_reportManager->SetProperty(17, McsText(cfg.mcsMode));
+        m_reportManager->SetProperty(19, static_cast<short>(cfg.rbOffset));
+        m_reportManager->SetProperty(20, static_cast<unsigned short>(cfg.rbLength));
+    }
+    m_reportManager->SetProperty(18, MhzText(report.bandwidth).c_str());
+    m_reportManager->SetProperty(23, report.powerStepIndex);
+    m_reportManager->SetProperty(22, static_cast<float>(power));
+    bool pass = ReportTxPower(info, testcase, report, power);
+    pass &= CheckModulationQuality(info, testcase, report);
+    pass &= CheckAclr(info, testcase, report, power);
+    pass &= CheckObw(info, testcase, report);
+    pass &= ReportTxFlatness(info, testcase, report);
+    if (pass) {
+        return 1;
+    }
+    m_logger->Log(kInfo,
+                  "[CheckAndPrintReportTxStep] Generate fail step - Testcase:(%u), Band:(%u), "
+                  "%s, PowerStepIndex:(%u)",
+                  unsigned{testcase.testCaseNo}, unsigned{testcase.bandNo},
+                  lte_nr::GetTestPathText(settings, report.route, 0).c_str(),
+                  report.powerStepIndex);
+    TestStep failed;
+    GenerateTxFailStep(info, settings, testcase, report, &failed, kStepRatLte);
+    failedSteps.push_back(failed);
+    return 0;
+}
+
+bool LteNsftSfftReportGenerator::CheckModulationQuality(const CommonTestInfo& info,
+                                                        const TxTestcase& testcase,
+                                                        const TxStepReport& report) {
+    if (report.powerStepIndex >= testcase.txTestStepCfg.size()) {
+        return false;
+    }
+    const TxTestStepCfg& cfg = testcase.txTestStepCfg[report.powerStepIndex];
+    const ModulationCriteria& c = info.txCheckCriteria.modulation;
+    const bool bift = info.enableBift != 0;
+    const bool withInstrument = !bift || info.enableBiftTestWithInstrument != 0;
+    bool pass = true;
+    if (cfg.evmCheck) {
+        const double limit = c.maxEvm[cfg.mcsMode < kModulationCount ? cfg.mcsMode : 0];
+        if (withInstrument) {
+            pass &= m_reportManager->CheckUpperAndReport("EVM-RMS", "%", report.evm, limit);
+        }
+        if (bift) {
+            pass &= m_reportManager->CheckUpperAndReport("EVM-RMSBift", "%", report.evmBift,
+                                                         limit);
+        }
+    }
+    if (cfg.gainErrCheck) {
+        pass &= m_reportManager->CheckAndReport("IQOffset", "dB", report.iqOffset, c.maxIqOffset,
+                                                c.minIqOffset);
+    }
+    if (cfg.evmCheck && !bift) {
+        pass &= m_reportManager->CheckAndReport("FrequencyError", "ppm", report.frequencyError,
+                                                c.maxFrequencyError, c.minFrequencyError);
+    }
+    if (cfg.gainErrCheck) {
+        pass &= m_reportManager->CheckAndReport("MagnitudeError", "%", report.magnitudeError,
+                                                c.maxMagnitudeError, c.minMagnitudeError);
+    }
+    if (cfg.phaseErrCheck) {
+        pass &= m_reportManager->CheckAndReport("PhaseError", "degree", report.phaseError,
+                                                c.maxPhaseError, c.minPhaseError);
+    }
+    return pass;
+}
+
+bool LteNsftSfftReportGenerator::CheckAclr(const CommonTestInfo& info, const TxTestcase& testcase,
+                                           const TxStepReport& report, double power) {
+    if (report.powerStepIndex >= testcase.txTestStepCfg.size() ||
+        !testcase.txTestStepCfg[report.powerStepIndex].aclrCheck) {
+        return true;
+    }
+    const bool class2 = info.enableCheckAclrByPowerClass && power > 23.0;
+    const AclrCriteria& c = info.txCheckCriteria.aclr;
+    const AclrLimits& eutra = c.kinds[class2 ? 3 : 2];
+    const AclrLimits& utra1 = c.kinds[class2 ? 6 : 4];
+    const AclrLimits& utra2 = c.kinds[class2 ? 7 : 5];
+    const bool bift = info.enableBift != 0;
+    const bool withInstrument = !bift || info.enableBiftTestWithInstrument != 0;
+    bool pass = true;
+    if (withInstrument) {
+        pass &= m_reportManager->CheckAndReport("ACLRLowerEUtra", "dB", report.aclr[0],
+                                                eutra.maxLower, eutra.minLower);
+        pass &= m_reportManager->CheckAndReport("ACLRUpperEUtra", "dB", report.aclr[1],
+                                                eutra.maxUpper, eutra.minUpper);
+    }
+    if (!bift) {
+        pass &= m_reportManager->CheckAndReport("ACLRLowerUtra1", "dB", report.aclr[2],
+                                                utra1.maxLower, utra1.minLower);
+        pass &= m_reportManager->CheckAndReport("ACLRUpperUtra1", "dB", report.aclr[3],
+                                                utra1.maxUpper, utra1.minUpper);
+        pass &= m_reportManager->CheckAndReport("ACLRLowerUtra2", "dB", report.aclr[4],
+                                                utra2.maxLower, utra2.minLower);
+        pass &= m_reportManager->CheckAndReport("ACLRUpperUtra2", "dB", report.aclr[5],
+                                                utra2.maxUpper, utra2.minUpper);
+    } else {
+        pass &= m_reportManager->CheckAndReport("ACLRLowerEUtraBift", "dB", report.aclrBiftLower,
+                                                eutra.maxLower, eutra.minLower);
+        pass &= m_reportManager->CheckAndReport("ACLRUpperEUtraBift", "dB", report.aclrBiftUpper,
+                                                eutra.maxUpper, eutra.minUpper);
+    }
+    return pass;
+}
+
+bool LteNsftSfftReportGenerator::CheckObw(const CommonTestInfo& info, const TxTestcase& testcase,
+                                          const TxStepReport& report) {
+    if (report.powerStepIndex >= testcase.txTestStepCfg.size() ||
+        !testcase.txTestStepCfg[report.powerStepIndex].obwCheck) {
+        return true;
+    }
+    const uint8_t bandwidth = testcase.bandwidthList.empty() ? 2 : testcase.bandwidthList.front();
+    const double limit = info.txCheckCriteria.obw.lteMaxObw[bandwidth < 6 ? bandwidth : 2];
+    return m_reportManager->CheckUpperAndReport("OBW", "MHz", report.obw, limit);
+}
+
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,470 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "foundation/portable/platform_time.h"
+#include "items/base/driver_test_support.h"
+#include "lte_sfft_bench_phone.h"
+#include "platform/quor_core_lte_rx_records.h"
+#include "platform/quor_core_lte_tx_records.h"
+#include "platform/sibling_calls.h"
+#include "quorsim/lte_rx.h"
+#include "quorsim/lte_tx.h"
+#include "quorsim/mmrf_truth.h"
+#include "quorsim/nsft.h"
+#include "quorsim/nsft_list.h"
+#include "quorsim/nsft_lte_presetting.h"
+#include "quorsim/nsft_power.h"
+#include "support/each_call_fails.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using driver_testing::g_rows;
+using quorsim::SimRat;
+
+// Band 3 on the bench phone: Tx verify index 11 (car kit 5, instrument port 4), Rx verify
+// index 21 (car kits 8 and 9, ports 5 and 6).
+constexpr int kBand = 3;
+constexpr uint16_t kUl = 17475;
+constexpr uint16_t kDl = 18425;
+constexpr int kTxPort = 4;
+constexpr int kRxmPort = 5;
+constexpr int kRxdPort = 6;
+constexpr int kTemperatureIndex = 3;
+// The powers of the Tx case and the levels its held table calibrates.
+constexpr double kPowers[] = {20.0, 10.0};
+// The held gains' error against the truth (the phone then sends 0.5 dB more than asked), the
+// instrument's power noise and the crystal's error.
+constexpr double kRouteErrorShift = -0.5;
+constexpr double kNoiseDb = 0.05;
+constexpr double kCrystalPpb = 50.0;
+// The RSSI case's cell and the held path losses' offset against the Rx route's truth.
+constexpr double kCellDbm = -60.0;
+constexpr double kPathOffset = 0.7;
+// The main path's sensitivity truth at the RAT's 50 reference RBs.
+constexpr double kSensitivityDbm = -101.0;
+
+// A band-3 Tx case at 20 and 10 dBm (QPSK, 5 MHz, full allocation; the default +-2 dB) and an RSSI case
+// at -60 dBm on the band's downlink.
+std::string Cases(const std::string& rssiDelta) {
+    return "[LTE NSFT Test Case_0]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+           "Downlink Frequency(100Khz)=18425\nUplink Power (dBm)=20,10\n"
+           "Tx Power Test Bit Map=1,1\n"
+           "[LTE NSFT Test Case_1]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+           "Downlink Frequency(100Khz)=18425\nDownlink Power (dBm)=-60\nRSSI Test Bit Map=1\n" +
+           rssiDelta;
+}
+
+class LteSfftRunTest : public target_testing::DynamicPhoneTest {
+  protected:
+    LteSfftRunTest() : DynamicPhoneTest(27) {}
+
+    void SetUp() override {
+        DynamicPhoneTest::SetUp();
+        SetUpBench();
+    }
+    void SetUpBench() {
+        quorsim::instrument::SetMultiDutTestMode(0);
+        SetUpDut(Id(), handle_);
+        g_rows.clear();
+        handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+    }
+    // One DUT's phone, instrument limits and truth.
+    void SetUpDut(int id, QUORCalibrationLibrary_HANDLE* handle) {
+        quorsim::dynamic::UseElvaPhone(id);
+        lte_sfft_testing::UseListModePhone(id);
+        handle->ResetTargetInfo();
+        quorsim::nsft::ClearLteListPresetting(id);
+        quorsim::NsftInstrumentLimits limits;
+        quorsim::nsft::SetInstrumentLimits(id, limits);
+
+        quorsim::PhoneTruth truth = quorsim::truth::Of(id);
+        truth.thermal.selfHeatingC = 0.0;
+        truth.thermal.chamberC = 25.0;
+        truth.crystal.offsetPpb = kCrystalPpb;
+        truth.crystal.ppbPerDacStep = 0.0;
+        truth.crystal.cubicPpb = 0.0;
+        truth.crystal.tempC3PpbPerC3 = 0.0;
+        tx_ = quorsim::MmrfTxRouteTruth{};
+        rx_ = quorsim::MmrfRxRouteTruth{};
+        tx_.band = kBand;
+        tx_.lowKhz = 1710000;
+        tx_.highKhz = 1785000;
+        const double gains[] = {21.0, 18.5, 16.0, 14.0};
+        for (int e = 0; e < 4; ++e) {
+            tx_.paGainDb[e] = gains[e];
+        }
+        tx_.couplerDb[0] = 2.0;
+        tx_.saturationDbm = 28.0;
+        truth.mmrf.tx[{0, 11}] = tx_;
+        rx_.band = kBand;
+        rx_.lowKhz = 1805000;
+        rx_.highKhz = 1880000;
+        rx_.lossDb[0] = 1.1;
+        rx_.lossDb[1] = 2.3;
+        truth.mmrf.rx[{0, 21}] = rx_;
+        quorsim::truth::Set(id, truth);
+    }
+    void TearDown() override {
+        quorsim::rf::SetNoise({});
+        DynamicPhoneTest::TearDown();
+    }
+
+    // The link: true losses of the ports and the compensation the instrument library knows.
+    void Link(double txTrue, double txKnown, double rxTrue, double rxKnown, int id = -1) {
+        id = id < 0 ? Id() : id;
+        quorsim::rf::SetTrueLoss(id, kTxPort, 0, {{17000, txTrue}});
+        quorsim::rf::SetTrueLoss(id, kRxmPort, 1, {{18000, rxTrue}});
+        quorsim::rf::SetTrueLoss(id, kRxdPort, 2, {{18000, rxTrue}});
+        for (const auto& [direction, frequency, known] :
+             {std::tuple<int, uint32_t, double>{0, 17000, txKnown},
+              {1, 18000, rxKnown},
+              {2, 18000, rxKnown}}) {
+            quorsim::ports::SetBandLoss(SimRat::kLte, kBand, direction,
+                                        quorsim::ports::kEveryCarkit, {{frequency, known}}, id);
+        }
+    }
+
+    // What the phone holds: a Tx table whose gains are the truth's plus `txShift` (the phone
+    // then sends txShift dB less than asked), and path losses the truth's plus `rxShift` (it
+    // reports rxShift dB more than it hears).
+    void Hold(double txShift, double rxShift, int id = -1) {
+        id = id < 0 ? Id() : id;
+        LteTpcRecord record{};
+        record.levelCount = 2;
+        record.temperatureIndex = kTemperatureIndex;
+        for (int level = 0; level < 2; ++level) {
+            record.paMode[level] = 0;
+            record.prf[level] = static_cast<int16_t>(std::lround(10 * kPowers[level]));
+            record.paGain[level] = static_cast<uint16_t>(std::lround(
+                32 * (quorsim::mmrf_truth::TxGainDb(tx_, level, 0, kUl * 100u) + txShift)));
+        }
+        record.subbandFrequency[0] = kUl;
+        record.couplerLoss[0] = static_cast<int16_t>(
+            std::lround(32 * quorsim::mmrf_truth::CouplerDb(tx_, 0, kUl * 100u)));
+        ASSERT_EQ(platform::QUOR_ERf_SetTpcSetting_r(id, kBand, &record, 5000), 0);
+        LtePathLossBlock block{};
+        block.mainFrequency[0] = kDl;
+        block.diversityFrequency[0] = kDl;
+        for (int mode = 0; mode < 6; ++mode) {
+            block.mainLoss[kTemperatureIndex][0][mode] = static_cast<int16_t>(std::lround(
+                32 * (quorsim::mmrf_truth::RxLossDb(rx_, 0, 0, mode, kDl * 100u) + rxShift)));
+            block.diversityLoss[kTemperatureIndex][0][mode] = static_cast<int16_t>(std::lround(
+                32 * (quorsim::mmrf_truth::RxLossDb(rx_, 1, 0, mode, kDl * 100u) + rxShift)));
+        }
+        ASSERT_EQ(platform::QUOR_ERf_SetPathLossSetting_r(id, kBand, &block, 5000), 0);
+    }
+
+    void Use(const std::string& common, bool tx = true, bool rx = false,
+             const std::string& rssiDelta = "", const std::string& more = "",
+             QUORCalibrationLibrary_HANDLE* handle = nullptr) {
+        handle = handle != nullptr ? handle : handle_;
+        handle->StartConfig().SetFlag(START_FLAG_LTE_NSFT_TX, tx ? 1 : 0);
+        handle->StartConfig().SetFlag(START_FLAG_LTE_NSFT_RX, rx ? 1 : 0);
+        mmrf_testing::UseCfgText(handle, folder_,
+                                 more + "[LTE NSFT Common Settings]\n" + common + Cases(rssiDelta));
+    }
+    int RunFramework() {
+        LteNsftSfftFramework framework(handle_, id_, ITEM_INDEX_NSFT);
+        const int r = framework.Run();
+        status_ = framework.GetErrorStatus();
+        return r;
+    }
+    static std::vector<S_REPORT_ITEM_T> Rows(const std::string& item) {
+        std::vector<S_REPORT_ITEM_T> rows;
+        for (const S_REPORT_ITEM_T& row : g_rows) {
+            if (item == row.item) {
+                rows.push_back(row);
+            }
+        }
+        return rows;
+    }
+
+    quorsim::MmrfTxRouteTruth tx_;
+    quorsim::MmrfRxRouteTruth rx_;
+    CQuorErrorStatus status_;
+    testing_support::TemporaryFolder folder_;
+};
+
+// The bench's figures through a lossy but compensated link, with power noise averaged away
+// by the instrument: each power step reads the target plus the route error the held table
+// leaves, and the frequency error is the crystal's.
+TEST_F(LteSfftRunTest, TxTriggerRunReportsTheBenchsPowerOnACompensatedLink) {
+    quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(kRouteErrorShift, 0.0);
+    Use("");
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    const std::vector<S_REPORT_ITEM_T> power = Rows("TxPower");
+    ASSERT_EQ(power.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        // The phone sends the shift less than asked; gains are held to 1/32 dB.
+        EXPECT_NEAR(power[k].value, kPowers[k] - kRouteErrorShift, 1.0 / 64 + 4 * kNoiseDb);
+        EXPECT_DOUBLE_EQ(power[k].upperLimit, kPowers[k] + 2.0);
+        EXPECT_DOUBLE_EQ(power[k].lowerLimit, kPowers[k] - 2.0);
+        EXPECT_EQ(power[k].result, 1);
+    }
+    const std::vector<S_REPORT_ITEM_T> error = Rows("FrequencyError");
+    ASSERT_EQ(error.size(), 2u);
+    EXPECT_NEAR(error[0].value, kCrystalPpb / 1000.0, 1e-3);
+    const auto preset = quorsim::nsft::LteListPresettingOf(Id());
+    ASSERT_TRUE(preset.has_value());
+    EXPECT_EQ(preset->fddBandsInTestCases, 1);
+    EXPECT_EQ(preset->tddBandsInTestCases, 0);
+}
+
+// The phone measuring itself (BIFT): its own reading at the antenna, before any cable, is the
+// target plus the route error; a lossy link changes nothing.
+TEST_F(LteSfftRunTest, BiftRunReportsThePhonesOwnPower) {
+    Link(6.0, 1.0, 2.5, 2.5);
+    Hold(kRouteErrorShift, 0.0);
+    Use("Enable BIFT=1\n");
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    EXPECT_TRUE(Rows("TxPower").empty());
+    const std::vector<S_REPORT_ITEM_T> power = Rows("TxPowerBift");
+    ASSERT_EQ(power.size(), 2u);
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(k);
+        // Held gains to 1/32 dB, the phone's reading to 1/32 dB.
+        EXPECT_NEAR(power[k].value, kPowers[k] - kRouteErrorShift, 1.0 / 64 + 1.0 / 32);
+        EXPECT_EQ(power[k].result, 1);
+    }
+    EXPECT_FALSE(quorsim::nsft::LteListPresettingOf(Id()).has_value())
+        << "the instrument takes no part";
+}
+
+// Started by the downlink: the phone reports the cell through its held path losses, so the
+// main path's RSSI is the cell's power plus the held losses' offset, on a compensated link;
+// the sensitivity is the phone's truth.
+TEST_F(LteSfftRunTest, RxTriggerRunReportsTheCellAndTheSensitivity) {
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(0.0, kPathOffset);
+    quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kLte, kBand, 0, kSensitivityDbm);
+    quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kLte, kBand, 1, kSensitivityDbm + 1.0);
+    Use("List Mode Trigger Mode=RX\n", false, true, "",
+        "[LTE NSFT Test Case_2]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+        "Downlink Frequency(100Khz)=18425\nSNR Test Bit Map=1\n"
+        "SFFT RX Downlink Sensitivity Power (dBm)=-90\n");
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    // The sensitivity at the case's 25 RBs is the truth's at 50 RBs less 3 dB.
+    const double sensitivity = kSensitivityDbm + 10 * std::log10(25.0 / 50.0);
+    const std::vector<S_REPORT_ITEM_T> sens = Rows("PRxSensitivity");
+    ASSERT_EQ(sens.size(), 1u);
+    EXPECT_NEAR(sens[0].value, sensitivity, 1.0 / 32 + 1e-6);
+    const std::vector<S_REPORT_ITEM_T> rssi = Rows("PRxRSSI");
+    ASSERT_EQ(rssi.size(), 1u);
+    // The phone's report and the held loss are each rounded to 1/32 dB.
+    EXPECT_NEAR(rssi[0].value, kCellDbm + kPathOffset, 1.0 / 32 + 1e-6);
+    EXPECT_EQ(rssi[0].result, 1);
+}
+
+// What decides a downlink-triggered run besides the figures: the phone's trigger stage must
+// end within the open window (equal passes), and its trigger band must hold path losses.
+TEST_F(LteSfftRunTest, RxTriggerWindowAndCalibrationDecideTheRun) {
+    struct Case {
+        const char* name;
+        uint16_t fetchMs, stopMs;
+        bool held;
+        int32_t code;  // 0: the run passes
+        const char* detail;
+    };
+    // The phone holds nothing until the first case that holds path losses.
+    const Case cases[] = {
+        {"no held path loss", 8, 2, false, 4006, "Band 3 is not calibrated before testing"},
+        {"fetch and stop fill the window", 15, 5, true, 0, ""},
+        {"one millisecond past the window", 16, 5, true, 4006,
+         "fetch and stop time is longer than expected"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::nsft::SetRxTriggerTiming(Id(), {c.fetchMs, c.stopMs});
+        Link(3.0, 3.0, 2.5, 2.5);
+        if (c.held) {
+            Hold(0.0, kPathOffset);
+        }
+        Use("List Mode Trigger Mode=RX\n"
+            "SFFT List Mode Timing Info Sub Action Open Rx Window=20\n",
+            false, true);
+        const int result = RunFramework();
+        if (c.code == 0) {
+            EXPECT_EQ(result, 0) << status_.GetStatusText();
+            EXPECT_EQ(Rows("PRxRSSI").size(), 1u);
+        } else {
+            EXPECT_NE(result, 0);
+            EXPECT_EQ(status_.GetCode(), c.code);
+            EXPECT_STREQ(status_.GetDetail(), c.detail);
+        }
+    }
+}
+
+// Rx figures the bench makes fail: held path losses 4 dB off put the RSSI outside its +-3 dB,
+// a sensitivity truth above the case's limit fails that row; either fails the run (4000).
+TEST_F(LteSfftRunTest, RxFiguresOutsideTheirLimitsFailTheRun) {
+    struct Case {
+        const char* name;
+        double pathOffset;
+        double sensitivityDbm;
+        const char* failing;
+    };
+    const Case cases[] = {
+        {"path losses 4 dB off", 4.0, kSensitivityDbm, "PRxRSSI"},
+        {"sensitivity above the limit", 0.0, -85.0, "PRxSensitivity"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_rows.clear();
+        Link(3.0, 3.0, 2.5, 2.5);
+        Hold(0.0, c.pathOffset);
+        quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kLte, kBand, 0, c.sensitivityDbm);
+        Use("List Mode Trigger Mode=RX\nNSFT Retry Count By Step=0\n", false, true, "",
+            "[LTE NSFT Test Case_2]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+            "Downlink Frequency(100Khz)=18425\nSNR Test Bit Map=1\n"
+            "SFFT RX Downlink Sensitivity Power (dBm)=-90\nMAX Sensitivity Level (dBm)=-95\n"
+            "MIN Sensitivity Level (dBm)=-120\n");
+        EXPECT_NE(RunFramework(), 0);
+        EXPECT_EQ(status_.GetCode(), 4000);
+        const std::vector<S_REPORT_ITEM_T> failing = Rows(c.failing);
+        ASSERT_EQ(failing.size(), 1u);
+        EXPECT_EQ(failing[0].result, 0);
+    }
+    const std::vector<S_REPORT_ITEM_T> rssi = Rows("PRxRSSI");
+    ASSERT_EQ(rssi.size(), 1u);
+    EXPECT_EQ(rssi[0].result, 1) << "the RSSI of the second case passes";
+}
+
+// The pauses of a run, counted; at the one named, the phone's path losses are held right.
+int g_pauses = 0;
+int g_fixAtPause = 0;
+std::function<void()> g_fix;
+void CountingPause(uint32_t milliseconds) {
+    if (++g_pauses == g_fixAtPause && g_fix) {
+        g_fix();
+    }
+    // The clock underneath still runs the wait.
+    SetPauseHandler(nullptr);
+    PauseMilliseconds(milliseconds);
+    SetPauseHandler(&CountingPause);
+}
+
+// A step that fails in the first try only is retried to a pass: the held path losses are 4 dB
+// off for the first arm and right from the retry's arm on (the third pause: arm, report wait,
+// the retry's arm).
+TEST_F(LteSfftRunTest, StepFailingOnlyInTheFirstTryIsRetriedToAPass) {
+    Link(3.0, 3.0, 2.5, 2.5);
+    Hold(0.0, 4.0);
+    Use("List Mode Trigger Mode=RX\nNSFT Retry Count By Step=1\n", false, true);
+    g_pauses = 0;
+    g_fixAtPause = 3;
+    g_fix = [&] { Hold(0.0, kPathOffset); };
+    const PauseHandler previous = SetPauseHandler(&CountingPause);
+    const int result = RunFramework();
+    SetPauseHandler(previous);
+    g_fix = nullptr;
+    EXPECT_EQ(result, 0) << status_.GetStatusText();
+    EXPECT_GE(g_pauses, 3);
+    const std::vector<S_REPORT_ITEM_T> rssi = Rows("PRxRSSI");
+    ASSERT_EQ(rssi.size(), 1u);
+    EXPECT_NEAR(rssi[0].value, kCellDbm + kPathOffset, 1.0 / 32 + 1e-6);
+    EXPECT_EQ(rssi[0].result, 1);
+}
+
+// What the bench makes fail: a route error beyond the 2 dB delta fails both rows and the run
+// (4000) unless the LTE bypass bit tolerates it; a link the library under-compensates by 1 dB
+// reads 1 dB low and still passes.
+TEST_F(LteSfftRunTest, RouteErrorAndLinkDecideTheVerdict) {
+    struct Case {
+        const char* name;
+        double shift;
+        double txKnown;
+        const char* mask;
+        int result;
+        int32_t code;  // of a failed run
+        uint8_t rowResult;
+    };
+    const Case cases[] = {
+        {"+3 dB route error", -3.0, 3.0, "", 1, 4000, 0},
+        {"+3 dB route error, LTE bypassed", -3.0, 3.0, "0x10", 0, 0, 0},
+        {"+3 dB route error, NR bypass only", -3.0, 3.0, "0x20", 1, 4000, 0},
+        {"1 dB under-compensated link", 0.0, 2.0, "", 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_rows.clear();
+        Link(3.0, c.txKnown, 2.5, 2.5);
+        Hold(c.shift, 0.0);
+        const std::string mask = *c.mask != 0 ? std::string("[ShareLibrary Settings]\n"
+                                                            "by_pass_all_NSFT_checking_failed=") +
+                                                    c.mask + "\n"
+                                              : std::string();
+        Use("NSFT Retry Count By Step=0\n", true, false, "", mask);
+        EXPECT_EQ(RunFramework(), c.result) << status_.GetStatusText();
+        if (c.result != 0) {
+            EXPECT_EQ(status_.GetCode(), c.code);
+        }
+        const std::vector<S_REPORT_ITEM_T> power = Rows("TxPower");
+        ASSERT_EQ(power.size(), 2u);
+        for (size_t k = 0; k < 2; ++k) {
+            EXPECT_NEAR(power[k].value, kPowers[k] - c.shift - (3.0 - c.txKnown), 1.0 / 64 + 1e-6);
+            EXPECT_EQ(power[k].result, c.rowResult);
+        }
+    }
+}
+
+// A band whose Tx table the phone does not hold answers "not calibrated" for every step of it:
+// the run fails with the band named, before any other check.
+TEST_F(LteSfftRunTest, UncalibratedBandFailsTheRunNamingTheBand) {
+    Link(3.0, 3.0, 2.5, 2.5);
+    Use("");
+    EXPECT_NE(RunFramework(), 0);
+    EXPECT_EQ(status_.GetCode(), 4006);
+    EXPECT_STREQ(status_.GetDetail(), "Band 3 is not calibrated before testing");
+    EXPECT_TRUE(Rows("TxPower").empty());
+}
+
+// Each phone and instrument call of a passing run, failed on its own, ends the run with a
+// failure status, never a pass.
+TEST_F(LteSfftRunTest, AnyFailedCallEndsTheRunWithAFailure) {
+    auto prepare = [&] {
+        Link(3.0, 3.0, 2.5, 2.5);
+        Hold(0.0, 0.0);
+        Use("NSFT Retry Count By Step=0\n");
+        quorsim::journal::Clear();
+    };
+    prepare();
+    ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
+    const auto calls = lte_sfft_testing::CallsThatMustFail(Id());
+    for (const char* call : {"VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r",
+                             "VANTIX_LTE_SFFT_List_Config_r", "VANTIX_LTE_SFFT_List_Start_r",
+                             "QUOR_ERf_SfftListModeStart_V8_r",
+                             "VANTIX_LTE_SFFT_List_FetchListMode_r",
+                             "VANTIX_LTE_NSFT_ListMode_Stop_r"}) {
+        EXPECT_TRUE(testing_support::CallsInclude(calls, call)) << call;
+    }
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.reset = [&] {
+        quorsim::ResetBench();
+        handle_->ResetTargetInfo();
+        SetUpBench();
+        prepare();
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall&) {
+        try {
+            EXPECT_NE(RunFramework(), 0);
+            EXPECT_NE(status_.GetCode(), 0);
+        } catch (const CQuorErrorStatus& thrown) {
+            EXPECT_NE(thrown.GetCode(), 0);
+        }
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
