@@ -382,11 +382,16 @@ std::optional<std::string> FetchLegacyTxPlan(Bench& bench, int handle, const Q::
 
 std::optional<double> LegacyCableLossOffsetDb(Bench& bench, int handle, int portType,
                                               std::uint16_t frequency) {
-    if (portType < 0 || portType > 2) {
-        return std::nullopt;
+    if (portType == 0) {
+        // The plan reads the Tx steps at the port: the whole compensation is the caller's.
+        return bench.RfPorts().ConfiguredLossDb(handle, SimRat::kLte, 0, frequency, 0);
     }
-    return bench.RfPorts().ConfiguredLossDb(handle, SimRat::kLte, portType, frequency,
-                                            portType == 2 ? 1 : 0);
+    if (portType == 1 || portType == 2) {
+        // The downlink already leaves the instrument raised by the compensation of its path,
+        // so nothing of it is left to add to what the phone reports.
+        return 0.0;
+    }
+    return std::nullopt;
 }
 
 }  // namespace quorsim

@@ -56,8 +56,10 @@ std::optional<std::string> FetchLegacyTxPlan(Bench& bench, int handle,
 // Every record unmeasured: no step, NaN figures.
 void ClearLegacyTxResults(QUORCalibrationLibrary::LteNsftTxPlanResults& results);
 
-// The compensation the instrument holds for a port type (0 Tx, 1 main, 2 diversity) at a
-// frequency (100 kHz); nothing for an unknown port type.
+// What of the configured compensation the instrument's NSFT figures leave to the caller, for a
+// port type (0 Tx, 1 main, 2 diversity) at a frequency (100 kHz): the Tx compensation (the
+// plan reads at the port), nothing on the Rx paths (the downlink carries its compensation);
+// nothing for an unknown port type.
 std::optional<double> LegacyCableLossOffsetDb(Bench& bench, int handle, int portType,
                                               std::uint16_t frequency);
 

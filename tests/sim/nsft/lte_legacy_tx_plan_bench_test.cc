@@ -1,8 +1,9 @@
 // The LTE Tx test run by arrangement on the bench: the phone syncs to each part's downlink and
 // transmits every entry's steps by the tables it holds, as single steps would; the instrument's
 // plan measures them in order at its port before the cable's compensation, which its
-// cable-loss offset query answers; a part the phone cannot sync to ends the run with its
-// status word. Expected values come from the truth and the set-up of lte_nsft_fixture.h.
+// cable-loss offset query answers (the downlink carries its own, so the Rx offsets are 0); a part
+// the phone cannot sync to ends the run with its status word. Expected values come from the truth
+// and the set-up of lte_nsft_fixture.h.
 
 #include <cstring>
 #include <vector>
@@ -189,16 +190,27 @@ TEST_F(LteLegacyTxPlanBenchTest, EntriesBeyondAPartFillTheNextAndLandInTheirOwnR
     }
 }
 
-TEST_F(LteLegacyTxPlanBenchTest, TheCompensationComesBackByTheOffsetQueryAndAWrongOneShows) {
+TEST_F(LteLegacyTxPlanBenchTest,
+       TheOffsetQueryHandsBackWhatTheFiguresLeaveOutAndAWrongCompensationShows) {
     Calibrate();
     const std::vector<Entry> entries = {{kUl, {15.0}}};
     ASSERT_EQ(RunPlan(entries).fetch, 0);
     // The plan reads at the port: the compensated 3 dB cable's loss is still in it.
     EXPECT_NEAR(Record(0, 0).powerDbm[0], 15.0 - kTxCableDb, kStoredGainTolerance);
     EXPECT_NEAR(Offset(), kTxCableDb, 1e-9);
-    double main = 0.0;
+    // The downlink leaves raised by the compensated 2.5 dB: the phone hears the -60 dBm cell,
+    // and the Rx offsets the caller adds to its report keep it there.
+    const LtePathLossBlock calibrated = CalibratedPathLoss();
+    ASSERT_EQ(platform::QUOR_ERf_SetPathLossSetting_r(0, kBand, &calibrated, 5000), 0);
+    Downlink(-60.0);
+    ASSERT_EQ(StartRx(true, true), 0);
+    const LteMixRxReport held = Report();
+    double main = 99.0, diversity = 99.0;
     ASSERT_EQ(platform::VANTIX_LTE_GetCableLossOffset_r(0, kBand, 1, kDl, &main), 0);
-    EXPECT_NEAR(main, kMainCableDb, 1e-9);
+    ASSERT_EQ(platform::VANTIX_LTE_GetCableLossOffset_r(0, kBand, 2, kDl, &diversity), 0);
+    EXPECT_NEAR(Mean(held.rssi[0], 10) + main, -60.0, 1.0 / 32);
+    // The diversity cable is wired but never compensated: its loss stays in the sum.
+    EXPECT_NEAR(Mean(held.rssi[1], 10) + diversity, -60.0 - kDiversityCableDb, 1.0 / 32);
 
     // The cable truly loses 4.5 dB while 3 dB is configured: the sum reads 1.5 dB low.
     quorsim::rf::SetTrueLoss(0, 3, 0, {{17000, 4.5}});
