@@ -218,6 +218,33 @@ TEST_F(LteLegacyTxPlanBenchTest,
     EXPECT_NEAR(Record(0, 0).powerDbm[0] + Offset(), 15.0 - 1.5, kStoredGainTolerance);
 }
 
+TEST_F(LteLegacyTxPlanBenchTest, EachPartSyncsOnlyWhereTheInstrumentsPlanMovesItsDownlink) {
+    Calibrate();
+    // Part 0: 13 entries at the fixture's uplink; part 1: one entry 10 MHz higher, whose
+    // downlink is 10 MHz higher too.
+    std::vector<Entry> entries(13, Entry{kUl, {15.0}});
+    entries.push_back({static_cast<std::uint16_t>(kUl + 100), {15.0}});
+    const LteNsftTxPlan both = PlanOf(entries);
+    ASSERT_EQ(platform::VANTIX_LTE_NSFT_TxMeasure_Config_r(0, &both), 0);
+    Run run = RunPhone(ArrangementOf(entries), both, true);
+    EXPECT_EQ(run.phone, 0);
+    EXPECT_EQ(run.status, 0u);
+    ASSERT_EQ(run.fetch, 0);
+    EXPECT_EQ(Record(1, 0).stepCount, 1);
+    EXPECT_TRUE(std::isfinite(Record(1, 0).powerDbm[0]));
+
+    // A plan of part 0 only leaves the downlink where part 1 cannot find it: the phone stops
+    // there, part 0 having gone on air and measured.
+    const LteNsftTxPlan first = PlanOf(std::vector<Entry>(entries.begin(), entries.begin() + 13));
+    ASSERT_EQ(platform::VANTIX_LTE_NSFT_TxMeasure_Config_r(0, &first), 0);
+    run = RunPhone(ArrangementOf(entries), first, true);
+    EXPECT_EQ(run.phone, 0);
+    EXPECT_EQ(run.status, 1u) << "CELL_NOT_EXIST: a 10 MHz carrier 10 MHz away is not heard";
+    ASSERT_EQ(run.fetch, 0);
+    EXPECT_NEAR(Record(0, 12).powerDbm[0] + Offset(), 15.0, kStoredGainTolerance);
+    EXPECT_EQ(Record(1, 0).stepCount, 0);
+}
+
 TEST_F(LteLegacyTxPlanBenchTest, PowerNoiseScattersEachStepAroundTheModel) {
     quorsim::rf::SetNoise({0.1, 0.0, 0.0, 0.0});
     Calibrate();
