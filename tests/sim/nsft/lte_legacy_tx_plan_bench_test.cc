@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/nsft/lte_legacy_tx_plan.h"
 #include "sim/nsft/lte_nsft_fixture.h"
 
 namespace quorsim_test {
@@ -360,6 +361,23 @@ TEST_F(LteLegacyTxPlanBenchTest, ASweepEntrySendsItsPowersStepByStep) {
     EXPECT_NEAR(record.powerDbm[0] + Offset(), 23.0, kStoredGainTolerance);
     EXPECT_NEAR(record.powerDbm[1] + Offset(), 15.0, kStoredGainTolerance);
     EXPECT_TRUE(std::isnan(record.modulation[0].evmPct)) << "a sweep asks the power only";
+}
+
+TEST(LteLegacyDownlink, FddBandsPairByTheirDuplexDistanceAndTddBandsShareTheUplink) {
+    struct Case {
+        int band;
+        bool fdd;
+        std::uint16_t ul;
+        std::optional<std::uint16_t> dl;
+    };
+    // 100 kHz: band 7 at 2510 MHz hears 2630 MHz; band 20's downlink lies below its uplink;
+    // band 14 has no distance the bench knows; a TDD band hears its own frequency.
+    for (const Case& c : {Case{7, true, 25100, 26300}, Case{3, true, 17475, 18425},
+                          Case{20, true, 8470, 8060}, Case{1, true, 19500, 21400},
+                          Case{14, true, 7930, std::nullopt}, Case{40, false, 23500, 23500}}) {
+        SCOPED_TRACE(c.band);
+        EXPECT_EQ(quorsim::LegacyDownlinkOf(c.band, c.fdd, c.ul), c.dl);
+    }
 }
 
 }  // namespace
