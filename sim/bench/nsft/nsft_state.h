@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <tuple>
 #include <vector>
@@ -75,6 +76,9 @@ struct NsftInstrument {
     NsftInstrumentLimits limits;
     std::optional<NsftInstrumentList> list;
     NrNsftInstrument nr;
+    // The Tx plan run by arrangement, as configured; its sync downlink's bandwidth index.
+    std::shared_ptr<const QUORCalibrationLibrary::LteNsftTxPlan> legacyTxPlan;
+    std::optional<std::uint8_t> syncBandwidth;
 };
 
 class NsftState {
