@@ -125,8 +125,11 @@ bool FillTx(const NrFr1InstListInputs& in, const ListModeStepInfo& step, const T
         info->carrierLeakageCheck = power->caLeakageCheck ? 1 : 0;
         info->txPowerDbm = power->targetPower;
         if (power->targetPower == kMaxPowerRequest) {
-            info->txPowerDbm =
-                in.routeMaxPower ? in.routeMaxPower(step.bandwidth, step.fr1Param.route) : 0.0f;
+            // A step sent at 0 dBm in place of the route's maximum would be judged there too.
+            if (!in.routeMaxPower ||
+                !in.routeMaxPower(step.bandwidth, step.fr1Param.route, &info->txPowerDbm)) {
+                return false;
+            }
         }
         info->mcsMode = power->mcsMode;
         info->rbOffset = power->rbOffset;
@@ -269,7 +272,7 @@ bool NrFr1InstList::Generate(const NrFr1InstListInputs& in, const ListModeComman
         }
         return false;
     };
-    const char* kNoPowerStep = "step without its power step";
+    const char* kNoPowerStep = "step without its power step or Tx route maximum";
 
     uint32_t lastTxRoute = 0;
     uint32_t lastSensBand = 0;

@@ -41,9 +41,10 @@ struct NrFr1InstListInputs {
     // The DUT handles an Rx step is measured for (the own handle alone without a shared
     // instrument); at most 32 are sent.
     std::vector<uint32_t> rxHandles;
-    // The band of a Tx route, and its maximum power at a bandwidth (MHz) for a "max" step.
+    // The band of a Tx route, and its maximum power at a bandwidth (MHz) for a "max" step
+    // (false when the route has none).
     std::function<uint16_t(uint32_t route)> routeBand;
-    std::function<float(uint8_t bandwidth, uint32_t route)> routeMaxPower;
+    std::function<bool(uint8_t bandwidth, uint32_t route, float* dbm)> routeMaxPower;
 };
 
 class NrFr1InstList {
@@ -54,7 +55,8 @@ class NrFr1InstList {
 
     // Builds the list of the command; false with the reason when the command cannot be one
     // (a frequency change without a next Tx step, a changing step without a next Rx step, a
-    // stop as the first step, a power step past its test case's list).
+    // stop as the first step, a power step past its test case's list, a "max" step whose route
+    // has no maximum).
     bool Generate(const NrFr1InstListInputs& inputs, const ListModeCommand& command,
                   std::string* failure);
     void Release();

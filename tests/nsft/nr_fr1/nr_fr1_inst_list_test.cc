@@ -81,8 +81,12 @@ NrFr1InstListInputs Inputs() {
     in.timing.triggerByRxOpenRxWindowTime = 30.4f;
     in.timing.triggerByRxRestartSequencerTime = 17.6f;
     in.routeBand = [](uint32_t route) -> uint16_t { return route == 8 ? 41 : 1; };
-    in.routeMaxPower = [](uint8_t bandwidth, uint32_t route) {
-        return bandwidth == 20 && route == 5 ? 23.5f : -1.0f;
+    in.routeMaxPower = [](uint8_t bandwidth, uint32_t route, float* dbm) {
+        if (bandwidth != 20 || route != 5) {
+            return false;
+        }
+        *dbm = 23.5f;
+        return true;
     };
     return in;
 }
@@ -352,12 +356,12 @@ TEST(NrFr1InstList, CommandsThatCannotBeAListFailWithTheirReason) {
          false,
          {Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, &c.tx, 2),
           Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c.tx)},
-         "step without its power step"},
+         "step without its power step or Tx route maximum"},
         {"Rx power step past the case",
          true,
          {Step(DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY, &c.rx),
           Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, &c.rx, 5)},
-         "step without its power step"},
+         "step without its power step or Tx route maximum"},
     };
     for (const auto& k : cases) {
         NrFr1InstListInputs in = Inputs();

@@ -1,0 +1,166 @@
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "foundation/status/quor_status.h"
+#include "nr_fr1_bench_fixture.h"
+#include "nsft/nr_fr1/nr_fr1_inst_actions.h"
+#include "quorsim/nsft.h"
+#include "support/each_call_fails.h"
+#include "target/test_framework_logger.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using nr_fr1_testing::NrFr1FrameworkBenchTest;
+using nr_fr1_testing::RecordingFramework;
+
+constexpr char kRxTrigger[] =
+    "[NR NSFT Common Settings]\n"
+    "Enable Query Adjusted Tx Power Info From Target=0\n"
+    "TX Measurement Bandwidth(MHz)=10\nRX Measurement Bandwidth(MHz)=10\n"
+    "List Mode Trigger Mode=RX\n"
+    "[NR NSFT Test Case_1]\nBAND Indicator=n1\nDownlink Bandwidth(MHz)=10\n"
+    "Downlink Power (dBm)=-60,-70\n";
+
+constexpr char kTxTrigger[] =
+    "[NR NSFT Common Settings]\n"
+    "Enable Query Adjusted Tx Power Info From Target=0\n"
+    "TX Measurement Bandwidth(MHz)=10\nRX Measurement Bandwidth(MHz)=10\n"
+    "[NR NSFT Test Case_0]\nBAND Indicator=n1\nUplink Bandwidth(MHz)=10\n"
+    "Uplink Power (dBm)=20,10\n";
+
+class NrFr1InstActionsBenchTest : public NrFr1FrameworkBenchTest {
+  protected:
+    // Stages 1 to 4 on the bench; the command the instrument is then given.
+    void Plan(const std::string& cfg, const NrFr1RunFlags& flags) {
+        UseCfg(cfg);
+        framework_ = std::make_unique<RecordingFramework>(handle_, id_, flags);
+        const auto outcome = framework_->RunCaught();
+        ASSERT_EQ(outcome.result, 0) << outcome.detail;
+        ASSERT_EQ(framework_->commands.size(), 1u);
+        inputs_ = NrFr1InstListInputsOf(id_, logger_, framework_->Info(), framework_->Settings(),
+                                        framework_->GetNrTestInfo());
+    }
+    const ListModeCommand& Command() const { return framework_->commands[0]; }
+
+    TestFrameworkLogger logger_{3, nullptr};
+    std::unique_ptr<RecordingFramework> framework_;
+    NrFr1InstListInputs inputs_;
+};
+
+TEST_F(NrFr1InstActionsBenchTest, RxTriggeredListRunsOnTheInstrumentAtTheConfiguredLevels) {
+    Plan(kRxTrigger, {false, true, false, false});
+    NrFr1InstActions actions(id_, &logger_);
+    CQuorErrorStatus status;
+    ASSERT_EQ(actions.PreSetting(true, &status), 0u) << status.GetStatusText();
+    ASSERT_EQ(actions.ConfigList(inputs_, Command(), &status), 0u) << status.GetStatusText();
+    ASSERT_EQ(actions.StartList(true, false, &status), 0u) << status.GetStatusText();
+    EXPECT_EQ(actions.StopList(&status), 0u) << status.GetStatusText();
+    for (const char* call :
+         {"VANTIX_NR_NSFT_ListMode_PreSetting_r", "VANTIX_NRFR1_SFFT_List_Config_r",
+          "VANTIX_NRFR1_SFFT_List_Start_r", "VANTIX_NR_NSFT_ListMode_Stop_r"}) {
+        EXPECT_EQ(Sent(call), 1u) << call;
+    }
+    // The window opens at the downlink sync level; the two RSSI steps at the CFG's powers.
+    const NrFr1InstList& list = actions.List();
+    ASSERT_EQ(list.Record().stepCount, 4u);
+    EXPECT_EQ(list.Record().triggerMode, 1);
+    EXPECT_EQ(list.Step(0).stepType, kInstListTriggerByRx);
+    const float levels[] = {-60.0f, -70.0f};
+    for (size_t k = 0; k < 2; ++k) {
+        const SfftListRxStepInfo* rssi = list.RxInfo(k + 1);
+        ASSERT_NE(rssi, nullptr);
+        EXPECT_FLOAT_EQ(rssi->rxPowerDbm, levels[k]);
+        EXPECT_EQ(rssi->band, 1);
+        EXPECT_EQ(rssi->bandwidth, 10);
+        EXPECT_EQ(rssi->handleCount, 1u);
+        EXPECT_EQ(rssi->handles[0], id_);
+        EXPECT_EQ(rssi->rxmCarkit, 6);  // the bench phone's Rx route 60 on car kits 6 and 7
+        EXPECT_EQ(rssi->rxdCarkit, 7);
+    }
+    EXPECT_EQ(list.Step(3).stepType, kInstListStop);
+
+    NrFr1CommandCarkits carkits;
+    ASSERT_TRUE(CollectNrFr1CommandCarkits(false, {}, Command(), &carkits));
+    EXPECT_TRUE(carkits.tx.empty());
+    EXPECT_EQ(carkits.rxList, (std::vector<uint8_t>{6, 7}));
+}
+
+TEST_F(NrFr1InstActionsBenchTest, TheInstrumentRefusesWhatItCannotRun) {
+    Plan(kRxTrigger, {false, true, false, false});
+    {
+        // Preset for the Tx trigger, then handed a list that waits for the downlink.
+        NrFr1InstActions actions(id_, &logger_);
+        CQuorErrorStatus status;
+        ASSERT_EQ(actions.PreSetting(false, &status), 0u);
+        EXPECT_EQ(actions.ConfigList(inputs_, Command(), &status), 1u);
+        // The bench's refusal gives no code of its own: the configuration's failure names it.
+        EXPECT_EQ(status.GetCode(), 5014);
+        EXPECT_STREQ(status.GetDetail(), "VANTIX_NRFR1_SFFT_List_Config_r");
+    }
+    {
+        // An instrument that now holds fewer Rx steps than the list asks.
+        quorsim::NsftInstrumentLimits limits = quorsim::nsft::InstrumentLimits(Id());
+        limits.maxRxSteps = 1;
+        quorsim::nsft::SetInstrumentLimits(Id(), limits);
+        NrFr1InstActions actions(id_, &logger_);
+        CQuorErrorStatus status;
+        ASSERT_EQ(actions.PreSetting(true, &status), 0u);
+        EXPECT_EQ(actions.ConfigList(inputs_, Command(), &status), 1u);
+        EXPECT_EQ(status.GetCode(), 5014);
+        // Without a list the start has nothing to run.
+        CQuorErrorStatus start;
+        EXPECT_EQ(actions.StartList(true, false, &start), 1u);
+        EXPECT_EQ(start.GetCode(), 5003);
+    }
+}
+
+TEST_F(NrFr1InstActionsBenchTest, TxListFetchFindsNothingOnAirWithoutThePhonesSequencer) {
+    Plan(kTxTrigger, {true, false, false, false});
+    NrFr1InstActions actions(id_, &logger_);
+    CQuorErrorStatus status;
+    ASSERT_EQ(actions.PreSetting(false, &status), 0u);
+    ASSERT_EQ(actions.ConfigList(inputs_, Command(), &status), 0u) << status.GetStatusText();
+    EXPECT_EQ(actions.List().TxMeasureCount(), 1u);  // SYNC_TX, one update, the stop
+    ASSERT_EQ(actions.StartList(false, false, &status), 0u);
+    EXPECT_EQ(actions.FetchResults(Command(), &status), 1u);
+    // The instrument told why (nothing on air, 5002): its own error stands.
+    EXPECT_EQ(status.GetCode(), 5002);
+    EXPECT_TRUE(actions.Saved().empty());
+}
+
+// Each instrument call of the run, failed on its own without the instrument telling why,
+// fails its operation under the operation's own code naming the call.
+TEST_F(NrFr1InstActionsBenchTest, EachInstrumentCallFailedOnItsOwnFailsItsAction) {
+    Plan(kRxTrigger, {false, true, false, false});
+    const std::map<std::string, int32_t> codes = {{"VANTIX_NR_NSFT_ListMode_PreSetting_r", 5009},
+                                                  {"VANTIX_NRFR1_SFFT_List_Config_r", 5014},
+                                                  {"VANTIX_NRFR1_SFFT_List_Start_r", 5003},
+                                                  {"VANTIX_NR_NSFT_ListMode_Stop_r", 5015}};
+    std::vector<std::string> functions;
+    for (const auto& entry : codes) {
+        functions.push_back(entry.first);
+    }
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.resultOf = [](const testing_support::JournalCall&) { return -1; };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        NrFr1InstActions actions(id_, &logger_);
+        CQuorErrorStatus status;
+        const bool ok = actions.PreSetting(true, &status) == 0 &&
+                        actions.ConfigList(inputs_, Command(), &status) == 0 &&
+                        actions.StartList(true, false, &status) == 0 &&
+                        actions.StopList(&status) == 0;
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(status.GetCode(), codes.at(call.function));
+        EXPECT_STREQ(status.GetDetail(), call.function.c_str());
+    };
+    testing_support::ExpectEachCallFails(testing_support::FirstCalls(functions), sweep);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
