@@ -103,6 +103,12 @@ NrFr1InstListInputs NrFr1InstListInputsOf(uint32_t handleId, TestFrameworkLogger
     in.sfftTxDownlinkSyncPower = static_cast<float>(info.sfftTxDownlinkSyncPower);
     in.downlinkSyncPower = static_cast<float>(info.downlinkSyncPower);
     in.triggerByRxSignalType = info.triggerByRxSignalType;
+    in.rxTriggerPowerOffset = static_cast<float>(info.rxTriggerPowerOffset);
+    in.rssiMeasurementCount =
+        static_cast<uint8_t>(std::min<uint16_t>(info.rxCheckCriteria.rssi.measurementCount, 255));
+    in.ampr = info.enableAmpr != 0;
+    in.closeLoop = info.enableCloseLoop != 0;
+    in.sensitivityDump = info.enableSensitivityDump != 0;
     in.timing = info.timingInfo;
     if (settings.featureManager) {
         if (NsftFeatureRx4ToneSens* tones = settings.featureManager->Rx4ToneSens()) {

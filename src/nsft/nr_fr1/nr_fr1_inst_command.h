@@ -31,6 +31,11 @@ struct NrFr1InstListInputs {
     float sfftTxDownlinkSyncPower = 0;  // dBm
     float downlinkSyncPower = 0;        // dBm, the level that opens the phone's Rx window
     uint32_t triggerByRxSignalType = 2;
+    float rxTriggerPowerOffset = 0;  // dB below the sync level the phone still triggers
+    uint8_t rssiMeasurementCount = 0;
+    bool ampr = false;
+    bool closeLoop = false;
+    bool sensitivityDump = false;
     ListModeTimingInfo timing;
     // The four-tone sensitivity: enabled and supported, and its tone count.
     bool fourToneInForce = false;

@@ -7,6 +7,7 @@
 
 #include "foundation/status/quor_status.h"
 #include "nr_fr1_bench_fixture.h"
+#include "nsft/nr_fr1/nr_fr1_dut_request.h"
 #include "nsft/nr_fr1/nr_fr1_inst_actions.h"
 #include "quorsim/nsft.h"
 #include "support/each_call_fails.h"
@@ -160,6 +161,41 @@ TEST_F(NrFr1InstActionsBenchTest, EachInstrumentCallFailedOnItsOwnFailsItsAction
         EXPECT_STREQ(status.GetDetail(), call.function.c_str());
     };
     testing_support::ExpectEachCallFails(testing_support::FirstCalls(functions), sweep);
+}
+
+// The phone holds no NR Rx tables for n41's route: armed with a well-formed request, it says
+// the band is not calibrated, and the run fails with the band named.
+TEST_F(NrFr1InstActionsBenchTest, ArmingOnABandThePhoneHoldsNoRxTablesForFails4006) {
+    UseListBands();
+    Plan(
+        "[NR NSFT Common Settings]\n"
+        "Enable Query Adjusted Tx Power Info From Target=0\n"
+        "RX Measurement Bandwidth(MHz)=10\nList Mode Trigger Mode=RX\n"
+        "[NR NSFT Test Case_1]\nBAND Indicator=n41\nDownlink Bandwidth(MHz)=10\n"
+        "Downlink Power (dBm)=-60,-70\n",
+        {false, true, false, false});
+    NrFr1DutRequest request;
+    std::string failure;
+    ASSERT_TRUE(BuildNrFr1RxTriggerRequest(inputs_, Command(), &request, &failure)) << failure;
+    NrSfftRxTriggerHeader header{};
+    ASSERT_TRUE(NrFr1RxTriggerHeaderOf(inputs_, Command(), &header));
+    EXPECT_EQ(header.header.trigger.verifyIndex, 62);  // n41's Rx route on the bench phone
+    CQuorErrorStatus status;
+    EXPECT_EQ(ArmNrFr1RxTriggerList(id_, logger_, header, request, &status), 1u);
+    EXPECT_EQ(status.GetCode(), 4006);
+    EXPECT_STREQ(status.GetDetail(), "Band 41 is not calibrated before testing");
+    EXPECT_EQ(Sent("QUOR_NRf_Rx_Trigger_Sfft_List_Mode_Start_r"), 1u);
+
+    // Any other refusal fails 4006 without a band.
+    quorsim::FailureSpec spec;
+    spec.function = "QUOR_NRf_Rx_Trigger_Sfft_List_Mode_Start_r";
+    spec.handle = Id();
+    quorsim::failures::Inject(spec);
+    CQuorErrorStatus other;
+    EXPECT_EQ(ArmNrFr1RxTriggerList(id_, logger_, header, request, &other), 1u);
+    EXPECT_EQ(other.GetCode(), 4006);
+    EXPECT_STREQ(other.GetDetail(), "");
+    quorsim::failures::Clear();
 }
 
 }  // namespace
