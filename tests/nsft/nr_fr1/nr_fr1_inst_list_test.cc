@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "nsft/nr_fr1/nr_fr1_inst_actions.h"
 #include "nsft/nr_fr1/nr_fr1_inst_command.h"
 
 namespace QUORCalibrationLibrary {
@@ -402,6 +403,75 @@ TEST(NrFr1InstList, AnOnlyTriggerStepGivesAnEmptyListAndHandlesStopAt32) {
     ASSERT_TRUE(list.Generate(in, window, &failure)) << failure;
     EXPECT_EQ(list.RxInfo(0)->handleCount, 1u);
     EXPECT_EQ(list.RxInfo(0)->handles[0], 9u);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+ListModeStepInfo CarkitStep(uint32_t action, uint8_t mask, uint8_t tx, uint8_t rxm, uint8_t rxd) {
+    ListModeStepInfo s;
+    s.actionType = action;
+    s.fr1Param.antennaMask = mask;
+    s.fr1Param.txCarkit = tx;
+    s.fr1Param.rxmCarkit = rxm;
+    s.fr1Param.rxdCarkit = rxd;
+    return s;
+}
+
+TEST(NrFr1CommandCarkits, DistinctPerSideOpenedOnceAndTheirLimits) {
+    using V = std::vector<uint8_t>;
+    const uint32_t tx = DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE;
+    const uint32_t rssi = DUT_LIST_MODE_ACTION_TYPE_RSSI_RX;
+    const uint32_t sens = DUT_LIST_MODE_ACTION_TYPE_SEN_RX;
+    const uint32_t stop = DUT_LIST_MODE_ACTION_TYPE_TEST_STOP;
+    const struct {
+        const char* name;
+        bool bift;
+        V bypassed;
+        std::vector<ListModeStepInfo> steps;
+        V tx, rxList;
+    } cases[] = {
+        {"repeated car kits once, sensitivity counts",
+         false,
+         {},
+         {CarkitStep(tx, 0, 9, 1, 2), CarkitStep(tx, 0, 4, 1, 2), CarkitStep(tx, 0, 9, 1, 2),
+          CarkitStep(rssi, 1, 0, 7, 8), CarkitStep(sens, 2, 0, 7, 6), CarkitStep(stop, 3, 0, 5, 5)},
+         {4, 9},
+         {6, 7}},
+        {"BIFT opens no downlink port",
+         true,
+         {},
+         {CarkitStep(tx, 0, 4, 6, 7), CarkitStep(rssi, 3, 4, 6, 7)},
+         {4},
+         {}},
+        {"no Rx path named: the first step's, unless bypassed",
+         false,
+         {7},
+         {CarkitStep(tx, 3, 4, 6, 7), CarkitStep(stop, 3, 4, 1, 2)},
+         {4},
+         {6}},
+    };
+    for (const auto& c : cases) {
+        ListModeCommand command;
+        command.listModeStepInfoVec = c.steps;
+        NrFr1CommandCarkits carkits;
+        EXPECT_TRUE(CollectNrFr1CommandCarkits(c.bift, c.bypassed, command, &carkits)) << c.name;
+        EXPECT_EQ(carkits.txList, c.tx) << c.name;
+        EXPECT_EQ(carkits.rxList, c.rxList) << c.name;
+    }
+
+    ListModeCommand many;
+    for (uint8_t k = 0; k < 17; ++k) {
+        many.listModeStepInfoVec.push_back(CarkitStep(tx, 0, k, 1, 2));
+    }
+    NrFr1CommandCarkits carkits;
+    EXPECT_FALSE(CollectNrFr1CommandCarkits(false, {}, many, &carkits));
+    many.listModeStepInfoVec.pop_back();
+    EXPECT_TRUE(CollectNrFr1CommandCarkits(false, {}, many, &carkits));
+    EXPECT_EQ(carkits.txList.size(), 16u);
 }
 
 }  // namespace
