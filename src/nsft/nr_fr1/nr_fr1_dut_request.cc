@@ -18,6 +18,7 @@ namespace {
 constexpr int32_t kInfoLevel = 2;
 constexpr int32_t kFailLevel = 5;
 constexpr int32_t kDutListFailed = 4006;
+constexpr int32_t kToolFlowError = 3000;
 constexpr uint32_t kUnitBytes = 8;
 constexpr uint16_t kTriggerTimeMs = 9500;
 constexpr uint32_t kArmTimeoutMs = 3000;
@@ -237,6 +238,42 @@ uint32_t ArmNrFr1RxTriggerList(uint32_t handleId, TestFrameworkLogger& logger,
         status->SetError(kDutListFailed, "");
     }
     return 1;
+}
+
+uint32_t QueryNrFr1RxTriggerReport(uint32_t handleId, TestFrameworkLogger& logger,
+                                   const ListModeCommand& command, float openRxWindowMs,
+                                   NrFr1ConfirmResult* result, CQuorErrorStatus* status) {
+    *result = NrFr1ConfirmResult{};
+    if (command.listModeStepInfoVec.empty()) {
+        status->SetError(kToolFlowError, "Plan arrangement error");
+        return 1;
+    }
+    const std::vector<uint16_t> types = NrFr1ConfirmTypesOf(command);
+    std::vector<uint8_t> confirm(kSfftListBufferBytes, 0);
+    unsigned short reserved = 0;
+    const char* call = "QUOR_NRf_Sfft_List_Mode_Report_Query_V9_r";
+    logger.Log(kInfoLevel, "Execute Dut Command -- FunctionCall:(%s)", call);
+    // A refusal is the run's 4006, so the answer is judged here.
+    const QUOR_RESULT answer = ReturnedCalls().QUOR_NRf_Sfft_List_Mode_Report_Query_V9_r(
+        static_cast<int>(handleId), kArmTimeoutMs, types.data(),
+        static_cast<unsigned int>(types.size()), &reserved, confirm.data(),
+        static_cast<unsigned int>(confirm.size()));
+    if (answer != 0) {
+        logger.Log(kFailLevel,
+                   "Execute Dut Command -- Failed -- FunctionCall:(%s), QuorResult:(%d)", call,
+                   static_cast<int>(answer));
+        status->SetError(kDutListFailed, "");
+        return 1;
+    }
+    logger.Log(kInfoLevel, "Execute Dut Command -- Done -- FunctionCall:(%s)", call);
+    *result = CheckNrFr1RxTriggerConfirm(command, confirm.data(), confirm.size(), openRxWindowMs);
+    if (result->code != 0) {
+        logger.Log(kFailLevel, "[SaveDutResult] Confirm result failed -- Index:(%zu)",
+                   result->failedIndex);
+        status->SetError(result->code, result->detail.c_str());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "nsft/nr_fr1/nr_fr1_confirm_check.h"
 #include "nsft/nr_fr1/nr_fr1_inst_command.h"
 #include "platform/quor_core_sfft_list_rx_trigger_records.h"
 
@@ -41,5 +42,13 @@ bool NrFr1RxTriggerHeaderOf(const NrFr1InstListInputs& inputs, const ListModeCom
 uint32_t ArmNrFr1RxTriggerList(uint32_t handleId, TestFrameworkLogger& logger,
                                const NrSfftRxTriggerHeader& header, const NrFr1DutRequest& request,
                                CQuorErrorStatus* status);
+
+// The report of an armed run, once the instrument's list has played: the confirm of the whole
+// command, checked (nr_fr1_confirm_check.h). 0 with the phone's readings, or 1 with the status
+// filled: 4006 without detail when the query is refused, else the check's code and detail
+// (the failed step's description is the caller's to add).
+uint32_t QueryNrFr1RxTriggerReport(uint32_t handleId, TestFrameworkLogger& logger,
+                                   const ListModeCommand& command, float openRxWindowMs,
+                                   NrFr1ConfirmResult* result, CQuorErrorStatus* status);
 
 }  // namespace QUORCalibrationLibrary

@@ -9,7 +9,11 @@
 #include "nr_fr1_bench_fixture.h"
 #include "nsft/nr_fr1/nr_fr1_dut_request.h"
 #include "nsft/nr_fr1/nr_fr1_inst_actions.h"
+#include "platform/sibling_calls.h"
+#include "quorsim/mmrf_truth.h"
 #include "quorsim/nsft.h"
+#include "quorsim/nsft_list.h"
+#include "sim/nsft/nr_rx_hold_support.h"
 #include "support/each_call_fails.h"
 #include "target/test_framework_logger.h"
 
@@ -196,6 +200,82 @@ TEST_F(NrFr1InstActionsBenchTest, ArmingOnABandThePhoneHoldsNoRxTablesForFails40
     EXPECT_EQ(other.GetCode(), 4006);
     EXPECT_STREQ(other.GetDetail(), "");
     quorsim::failures::Clear();
+}
+
+// One Rx-triggered command on the bench: the instrument configured and preset for the
+// downlink trigger, the phone armed with the command's request, the list started (the phone
+// hears its trigger), and the phone's report. The phone calibrated before holds its n1 route's
+// true losses, so its RSSI is the level at its main path: the cell power less the cable's true
+// 3 dB plus the 2 dB the instrument compensates.
+TEST_F(NrFr1InstActionsBenchTest, RxTriggeredCommandRunsAndThePhoneReportsTheLevelAtItsPath) {
+    constexpr int kCalIndex = 7;
+    constexpr int kMainPort = 5;
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    quorsim::MmrfRxRouteTruth rx;
+    rx.band = 1;
+    rx.calIndex = kCalIndex;
+    rx.lowKhz = 2110000;
+    rx.highKhz = 2170000;
+    rx.lossDb[0] = 0.9;
+    rx.lossDb[1] = 1.6;
+    rx.saturationDbm = 0.0;
+    truth.mmrf.rx[{1, 60}] = rx;
+    quorsim::truth::Set(Id(), truth);
+    quorsim::nsft::SetSensitivityDbm(Id(), quorsim::SimRat::kNr, 1, 0, -95.0);
+    quorsim::rf::SetTrueLoss(Id(), kMainPort, 1, {{19000, 3.0}, {22000, 3.0}});
+    quorsim::ports::SetBandLoss(quorsim::SimRat::kNr, 1, 1, quorsim::ports::kEveryCarkit,
+                                {{19000, 2.0}, {22000, 2.0}});
+    Plan(kRxTrigger, {false, true, false, false});
+    const uint32_t dlKhz =
+        static_cast<uint32_t>(Command().listModeStepInfoVec[2].fr1Param.dlFrequency);
+    quorsim_test::HoldNrRxLosses(Id(), rx, 60, {2110000, dlKhz, 2170000}, 0.0, 1, kCalIndex);
+    // The port and cable loss the command's instrument action would set.
+    ASSERT_EQ(platform::VANTIX_NR_SwitchRfPort_r(Id(), 1, kMainPort), 0);
+    ASSERT_EQ(platform::VANTIX_NR_ConfigCableLoss_r(Id(), 1, 1, 0, 6), 0);
+
+    // The whole command: 0 with the phone's report, or the run's error.
+    const auto runCommand = [&](NrFr1ConfirmResult* report, CQuorErrorStatus* status) {
+        NrFr1InstActions instrument(id_, &logger_);
+        EXPECT_EQ(instrument.PreSetting(true, status), 0u) << status->GetStatusText();
+        EXPECT_EQ(instrument.ConfigList(inputs_, Command(), status), 0u) << status->GetStatusText();
+        NrFr1DutRequest request;
+        std::string failure;
+        EXPECT_TRUE(BuildNrFr1RxTriggerRequest(inputs_, Command(), &request, &failure)) << failure;
+        NrSfftRxTriggerHeader header{};
+        EXPECT_TRUE(NrFr1RxTriggerHeaderOf(inputs_, Command(), &header));
+        EXPECT_EQ(ArmNrFr1RxTriggerList(id_, logger_, header, request, status), 0u)
+            << status->GetStatusText();
+        EXPECT_EQ(instrument.StartList(true, false, status), 0u) << status->GetStatusText();
+        return QueryNrFr1RxTriggerReport(
+            id_, logger_, Command(), inputs_.timing.triggerByRxOpenRxWindowTime, report, status);
+    };
+    NrFr1ConfirmResult report;
+    CQuorErrorStatus status;
+    ASSERT_EQ(runCommand(&report, &status), 0u) << status.GetStatusText();
+    ASSERT_EQ(report.readings.size(), 2u);
+    const double cellDbm[] = {-60.0, -70.0};
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_NEAR(report.readings[k].rssiDb[0], cellDbm[k] - 3.0 + 2.0, 1.0 / 32 + 1.0 / 256)
+            << k;
+    }
+
+    // The phone's trigger stage (detection and stop) against the open window: ending with
+    // the window passes, a millisecond past it fails the run.
+    const auto window = static_cast<uint16_t>(inputs_.timing.triggerByRxOpenRxWindowTime);
+    ASSERT_GT(window, 2);
+    for (const uint16_t over : {0, 1}) {
+        SCOPED_TRACE(over);
+        quorsim::nsft::SetRxTriggerTiming(
+            Id(), {static_cast<uint16_t>(window - 2), static_cast<uint16_t>(2 + over)});
+        NrFr1ConfirmResult late;
+        CQuorErrorStatus lateStatus;
+        const uint32_t result = runCommand(&late, &lateStatus);
+        EXPECT_EQ(result, over);
+        if (over != 0) {
+            EXPECT_EQ(lateStatus.GetCode(), 4006);
+            EXPECT_STREQ(lateStatus.GetDetail(), "fetch and stop time is longer than expected");
+        }
+    }
 }
 
 }  // namespace
