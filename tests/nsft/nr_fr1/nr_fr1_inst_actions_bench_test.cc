@@ -225,7 +225,7 @@ TEST_F(NrFr1InstActionsBenchTest, RxTriggeredCommandRunsAndThePhoneReportsTheLev
     quorsim::rf::SetTrueLoss(Id(), kMainPort, 1, {{19000, 3.0}, {22000, 3.0}});
     quorsim::ports::SetBandLoss(quorsim::SimRat::kNr, 1, 1, quorsim::ports::kEveryCarkit,
                                 {{19000, 2.0}, {22000, 2.0}});
-    Plan(kRxTrigger, {false, true, false, false});
+    Plan(std::string(kRxTrigger) + "SNR Test Bit Map=1\n", {false, true, false, false});
     const uint32_t dlKhz =
         static_cast<uint32_t>(Command().listModeStepInfoVec[2].fr1Param.dlFrequency);
     quorsim_test::HoldNrRxLosses(Id(), rx, 60, {2110000, dlKhz, 2170000}, 0.0, 1, kCalIndex);
@@ -252,12 +252,17 @@ TEST_F(NrFr1InstActionsBenchTest, RxTriggeredCommandRunsAndThePhoneReportsTheLev
     NrFr1ConfirmResult report;
     CQuorErrorStatus status;
     ASSERT_EQ(runCommand(&report, &status), 0u) << status.GetStatusText();
-    ASSERT_EQ(report.readings.size(), 2u);
+    ASSERT_EQ(report.readings.size(), 3u);
     const double cellDbm[] = {-60.0, -70.0};
     for (size_t k = 0; k < 2; ++k) {
+        EXPECT_FALSE(report.readings[k].sensitivity);
         EXPECT_NEAR(report.readings[k].rssiDb[0], cellDbm[k] - 3.0 + 2.0, 1.0 / 32 + 1.0 / 256)
             << k;
     }
+    // The sensitivity, referred to the instrument's level: the phone's -95 dBm at its path is
+    // reached with the instrument 1 dB higher (3 dB lost, 2 compensated).
+    ASSERT_TRUE(report.readings[2].sensitivity);
+    EXPECT_NEAR(report.readings[2].sensitivityDbm[0], -95.0 + 3.0 - 2.0, 1.0 / 32);
 
     // The phone's trigger stage (detection and stop) against the open window: ending with
     // the window passes, a millisecond past it fails the run.
