@@ -30,10 +30,7 @@ constexpr uint8_t kMixRxForced = 3;
 constexpr uint32_t kArmNotAnswered = 2147483647u;
 
 uint16_t Ms(double milliseconds) {
-    if (!(milliseconds > 0)) {
-        return 0;
-    }
-    return static_cast<uint16_t>(std::min(std::trunc(milliseconds), 65535.0));
+    return NrFr1ListMs(milliseconds);
 }
 
 // A level in 1/scale units, held within the 16-bit field.

@@ -18,13 +18,8 @@ constexpr int8_t kNoCarkit = -1;
 constexpr uint8_t kUnusedCarkit = 254;
 constexpr size_t kMaxRxHandles = 32;
 
-// A duration in whole milliseconds, truncated toward zero and held within the 16-bit field
-// (a negative or oversized time never wraps into a short one).
 uint16_t Ms(double milliseconds) {
-    if (!(milliseconds > 0)) {
-        return 0;
-    }
-    return static_cast<uint16_t>(std::min(std::trunc(milliseconds), 65535.0));
+    return NrFr1ListMs(milliseconds);
 }
 
 bool IsCounted(uint32_t action) {
@@ -194,6 +189,13 @@ bool FillRx(const NrFr1InstListInputs& in, const ListModeStepInfo& step, bool is
 }
 
 }  // namespace
+
+uint16_t NrFr1ListMs(double milliseconds) {
+    if (!(milliseconds > 0)) {
+        return 0;
+    }
+    return static_cast<uint16_t>(std::min(std::trunc(milliseconds), 65535.0));
+}
 
 bool NrFr1InstStepCarriesTx(uint32_t stepType, uint8_t triggerMode) {
     return stepType == kInstListSfftTx || stepType == kInstListTxStart ||

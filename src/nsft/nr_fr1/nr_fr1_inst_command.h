@@ -86,6 +86,10 @@ class NrFr1InstList {
     std::deque<SfftListRxStepInfo> m_rxInfos;
 };
 
+// A duration in whole milliseconds for a 16-bit field of the lists: truncated toward zero and
+// held within 0 to 65535 (a negative or oversized time never wraps into a short one).
+uint16_t NrFr1ListMs(double milliseconds);
+
 // Whether a step of the instrument's list carries a Tx or an Rx step information.
 bool NrFr1InstStepCarriesTx(uint32_t stepType, uint8_t triggerMode);
 bool NrFr1InstStepCarriesRx(uint32_t stepType, uint8_t triggerMode);

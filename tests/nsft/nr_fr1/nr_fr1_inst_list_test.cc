@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nsft/nr_fr1/nr_fr1_inst_actions.h"
@@ -92,6 +93,15 @@ NrFr1InstListInputs Inputs() {
     return in;
 }
 
+// The list of a command of these steps; fails the test when it cannot be generated.
+void Generate(NrFr1InstList* list, const NrFr1InstListInputs& in,
+              std::vector<ListModeStepInfo> steps) {
+    ListModeCommand command;
+    command.listModeStepInfoVec = std::move(steps);
+    std::string failure;
+    ASSERT_TRUE(list->Generate(in, command, &failure)) << failure;
+}
+
 struct Expect {
     uint32_t type;
     uint16_t width;
@@ -109,16 +119,15 @@ TEST(NrFr1InstList, TxTriggeredStepsWidthsOffsetsAndPowers) {
     Cases c;
     NrFr1InstListInputs in = Inputs();
     in.otfc = true;
-    ListModeCommand command;
-    command.listModeStepInfoVec = {
-        Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, &c.tx, 0, 3),
-        Step(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, &c.tx, 1, 5),
-        Step(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, &c.tx, 0, 5),
-        Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c.tx, 0, 5),
-    };
     NrFr1InstList list;
-    std::string failure;
-    ASSERT_TRUE(list.Generate(in, command, &failure)) << failure;
+    ASSERT_NO_FATAL_FAILURE(
+        Generate(&list, in,
+                 {
+                     Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, &c.tx, 0, 3),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, &c.tx, 1, 5),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, &c.tx, 0, 5),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c.tx, 0, 5),
+                 }));
     EXPECT_EQ(list.Record().isEnableOtfc, 1);
     EXPECT_EQ(list.Record().triggerMode, 0);
     // Start 4.7 -> 4; update 2.5 -> 2, plus the route switch 1.9 -> 1 on the new route only.
@@ -161,16 +170,15 @@ TEST(NrFr1InstList, BiftSumsTheUpdateAndOffsetAndNeverSwitchesRxPorts) {
     NrFr1InstListInputs in = Inputs();
     in.bift = true;
     in.switchPortInOneSeq = true;
-    ListModeCommand command;
-    command.listModeStepInfoVec = {
-        Step(DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX, &c.tx, 0, 3),
-        Step(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, &c.tx, 0, 3),
-        Step(DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX, &c.tx, 0, 3),
-        Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c.tx, 0, 3),
-    };
     NrFr1InstList list;
-    std::string failure;
-    ASSERT_TRUE(list.Generate(in, command, &failure)) << failure;
+    ASSERT_NO_FATAL_FAILURE(
+        Generate(&list, in,
+                 {
+                     Step(DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX, &c.tx, 0, 3),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, &c.tx, 0, 3),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX, &c.tx, 0, 3),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c.tx, 0, 3),
+                 }));
     EXPECT_EQ(list.Record().isBift, 1);
     EXPECT_EQ(list.Record().isSwitchTxPort, 1);
     EXPECT_EQ(list.Record().isSwitchRxmPort, 0);
@@ -196,11 +204,9 @@ TEST(NrFr1InstList, DummySyncTakesTheRouteBandAndItsTddSlots) {
     in.burstMode = true;
     ListModeStepInfo dummy = Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY, &c.tx, 0, 8);
     dummy.bandwidth = 100;
-    ListModeCommand command;
-    command.listModeStepInfoVec = {dummy, Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c.tx)};
     NrFr1InstList list;
-    std::string failure;
-    ASSERT_TRUE(list.Generate(in, command, &failure)) << failure;
+    ASSERT_NO_FATAL_FAILURE(
+        Generate(&list, in, {dummy, Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c.tx)}));
     ExpectSteps(list, {{kInstListTxStart, 8}, {kInstListTxStop, 2}});
     const NrSfftListTxStepInfo* info = list.TxInfo(0);
     ASSERT_NE(info, nullptr);
@@ -221,21 +227,20 @@ TEST(NrFr1InstList, RxTriggeredListFollowsTheChangesToTheNextRxStep) {
     NrFr1InstListInputs in = Inputs();
     in.triggerByRx = true;
     in.rxHandles = {9, 10, 11};
-    ListModeCommand command;
-    command.listModeStepInfoVec = {
-        Step(DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, &c.rx),
-        Step(DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY, &c.rx),
-        Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, &c.rx, 0, 3, 2),
-        Step(DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ, &c.rx, 0),
-        Step(DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE, &c.rx, 0),
-        Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, &c.rx, 0),
-        Step(DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY, &c.rx, 1),
-        Step(DUT_LIST_MODE_ACTION_TYPE_SEN_RX, &c.rx, 1),
-        Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c.rx, 1),
-    };
     NrFr1InstList list;
-    std::string failure;
-    ASSERT_TRUE(list.Generate(in, command, &failure)) << failure;
+    ASSERT_NO_FATAL_FAILURE(
+        Generate(&list, in,
+                 {
+                     Step(DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, &c.rx),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY, &c.rx),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, &c.rx, 0, 3, 2),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ, &c.rx, 0),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE, &c.rx, 0),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, &c.rx, 0),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY, &c.rx, 1),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_SEN_RX, &c.rx, 1),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c.rx, 1),
+                 }));
     EXPECT_EQ(list.Record().triggerMode, 1);
     // The trigger and the Rx update are the phone's own: neither counted nor sent.
     ExpectSteps(list, {{kInstListTriggerByRx, 30},
@@ -277,18 +282,17 @@ TEST(NrFr1InstList, FourToneSensitivityOnOneBandUntilTheSequencerRestarts) {
     in.triggerByRx = true;
     in.fourToneInForce = true;
     in.fourToneCount = 4;
-    ListModeCommand command;
-    command.listModeStepInfoVec = {
-        Step(DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY, &c.rx),
-        Step(DUT_LIST_MODE_ACTION_TYPE_SEN_RX, &c.rx, 1),
-        Step(DUT_LIST_MODE_ACTION_TYPE_SEN_RX, &c.rx, 1),
-        Step(DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY, &c.rx, 1),
-        Step(DUT_LIST_MODE_ACTION_TYPE_SEN_RX, &c.rx, 1),
-        Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c.rx, 1),
-    };
     NrFr1InstList list;
-    std::string failure;
-    ASSERT_TRUE(list.Generate(in, command, &failure)) << failure;
+    ASSERT_NO_FATAL_FAILURE(
+        Generate(&list, in,
+                 {
+                     Step(DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY, &c.rx),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_SEN_RX, &c.rx, 1),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_SEN_RX, &c.rx, 1),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY, &c.rx, 1),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_SEN_RX, &c.rx, 1),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c.rx, 1),
+                 }));
     ExpectSteps(list, {{kInstListTriggerByRx, 30},
                        {kInstListRxSens4Tone, 40},
                        {kInstListRxSens4Tone, 21},
@@ -303,19 +307,18 @@ TEST(NrFr1InstList, TxTriggerKeepsZeroStepsForItsUnsentChangesAndPseudoTRxWidth)
     Cases c;
     NrFr1InstListInputs in = Inputs();
     in.pseudoTRx = true;
-    ListModeCommand command;
-    command.listModeStepInfoVec = {
-        Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, &c.tx, 0, 3),
-        Step(DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ, &c.rx, 0),
-        Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, &c.rx, 0),
-        Step(DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY, &c.rx, 0),
-        Step(DUT_LIST_MODE_ACTION_TYPE_CHANGE_WAVEFORM, &c.rx, 0),
-        Step(DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE, &c.rx, 0),
-        Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c.rx, 0),
-    };
     NrFr1InstList list;
-    std::string failure;
-    ASSERT_TRUE(list.Generate(in, command, &failure)) << failure;
+    ASSERT_NO_FATAL_FAILURE(
+        Generate(&list, in,
+                 {
+                     Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, &c.tx, 0, 3),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ, &c.rx, 0),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, &c.rx, 0),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY, &c.rx, 0),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_CHANGE_WAVEFORM, &c.rx, 0),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE, &c.rx, 0),
+                     Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &c.rx, 0),
+                 }));
     ExpectSteps(list, {{kInstListTxStart, 4},
                        {kInstListFreqChange, 6},
                        {kInstListSfftRxRssi, 13},
