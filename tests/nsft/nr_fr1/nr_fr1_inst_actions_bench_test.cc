@@ -264,6 +264,20 @@ TEST_F(NrFr1InstActionsBenchTest, RxTriggeredCommandRunsAndThePhoneReportsTheLev
     ASSERT_TRUE(report.readings[2].sensitivity);
     EXPECT_NEAR(report.readings[2].sensitivityDbm[0], -95.0 + 3.0 - 2.0, 1.0 / 32);
 
+    // With the phone's level readings noisy (0.5 dB a sample), the mean of a report's ten
+    // samples stays within 0.7 dB (more than four deviations of the mean) of the truth.
+    quorsim::NoiseSigma noise;
+    noise.rxLevelDb = 0.5;
+    quorsim::rf::SetNoise(noise);
+    NrFr1ConfirmResult noisy;
+    CQuorErrorStatus noisyStatus;
+    ASSERT_EQ(runCommand(&noisy, &noisyStatus), 0u) << noisyStatus.GetStatusText();
+    quorsim::rf::SetNoise(quorsim::NoiseSigma{});
+    ASSERT_EQ(noisy.readings.size(), 3u);
+    for (size_t k = 0; k < 2; ++k) {
+        EXPECT_NEAR(noisy.readings[k].rssiDb[0], cellDbm[k] - 3.0 + 2.0, 0.7) << k;
+    }
+
     // The phone's trigger stage (detection and stop) against the open window: ending with
     // the window passes, a millisecond past it fails the run.
     const auto window = static_cast<uint16_t>(inputs_.timing.triggerByRxOpenRxWindowTime);
