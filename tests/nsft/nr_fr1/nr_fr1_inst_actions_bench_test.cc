@@ -234,18 +234,22 @@ TEST_F(NrFr1InstActionsBenchTest, RxTriggeredCommandRunsAndThePhoneReportsTheLev
     ASSERT_EQ(platform::VANTIX_NR_ConfigCableLoss_r(Id(), 1, 1, 0, 6), 0);
 
     // The whole command: 0 with the phone's report, or the run's error.
-    const auto runCommand = [&](NrFr1ConfirmResult* report, CQuorErrorStatus* status) {
-        NrFr1InstActions instrument(id_, &logger_);
-        EXPECT_EQ(instrument.PreSetting(true, status), 0u) << status->GetStatusText();
-        EXPECT_EQ(instrument.ConfigList(inputs_, Command(), status), 0u) << status->GetStatusText();
+    const auto runCommand = [&](NrFr1ConfirmResult* report, CQuorErrorStatus* status) -> uint32_t {
         NrFr1DutRequest request;
-        std::string failure;
-        EXPECT_TRUE(BuildNrFr1RxTriggerRequest(inputs_, Command(), &request, &failure)) << failure;
         NrSfftRxTriggerHeader header{};
-        EXPECT_TRUE(NrFr1RxTriggerHeaderOf(inputs_, Command(), &header));
-        EXPECT_EQ(ArmNrFr1RxTriggerList(id_, logger_, header, request, status), 0u)
-            << status->GetStatusText();
-        EXPECT_EQ(instrument.StartList(true, false, status), 0u) << status->GetStatusText();
+        std::string failure;
+        if (!BuildNrFr1RxTriggerRequest(inputs_, Command(), &request, &failure) ||
+            !NrFr1RxTriggerHeaderOf(inputs_, Command(), &header)) {
+            ADD_FAILURE() << "no request: " << failure;
+            return 1;
+        }
+        NrFr1InstActions instrument(id_, &logger_);
+        if (instrument.PreSetting(true, status) != 0 ||
+            instrument.ConfigList(inputs_, Command(), status) != 0 ||
+            ArmNrFr1RxTriggerList(id_, logger_, header, request, status) != 0 ||
+            instrument.StartList(true, false, status) != 0) {
+            return 1;
+        }
         return QueryNrFr1RxTriggerReport(
             id_, logger_, Command(), inputs_.timing.triggerByRxOpenRxWindowTime, report, status);
     };
@@ -295,6 +299,29 @@ TEST_F(NrFr1InstActionsBenchTest, RxTriggeredCommandRunsAndThePhoneReportsTheLev
             EXPECT_STREQ(lateStatus.GetDetail(), "fetch and stop time is longer than expected");
         }
     }
+
+    // Each phone and instrument call of the command, failed on its own, fails the run that
+    // passes without it.
+    quorsim::nsft::SetRxTriggerTiming(Id(), quorsim::NsftRxTriggerTiming{});
+    {
+        NrFr1ConfirmResult again;
+        CQuorErrorStatus againStatus;
+        ASSERT_EQ(runCommand(&again, &againStatus), 0u) << againStatus.GetStatusText();
+    }
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.expectFailed = [&](const testing_support::JournalCall&) {
+        NrFr1ConfirmResult failed;
+        CQuorErrorStatus failedStatus;
+        EXPECT_NE(runCommand(&failed, &failedStatus), 0u);
+        EXPECT_NE(failedStatus.GetCode(), 0);
+    };
+    testing_support::ExpectEachCallFails(
+        testing_support::FirstCalls(
+            {"VANTIX_NR_NSFT_ListMode_PreSetting_r", "VANTIX_NRFR1_SFFT_List_Config_r",
+             "QUOR_NRf_Rx_Trigger_Sfft_List_Mode_Start_r", "VANTIX_NRFR1_SFFT_List_Start_r",
+             "QUOR_NRf_Sfft_List_Mode_Report_Query_V9_r"}),
+        sweep);
 }
 
 }  // namespace
