@@ -187,8 +187,11 @@ class NrFr1FrameworkBenchTest : public target_testing::DynamicPhoneTest {
         handle_->ResetTargetInfo();
     }
     void UseCfg(const std::string& text) {
-        const std::string path =
-            ::testing::TempDir() + "nr_fr1_framework_" + std::to_string(Id()) + ".cfg";
+        // One file per test: the tests of this fixture run side by side in processes of
+        // their own, which would otherwise write each other's configuration.
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string path = ::testing::TempDir() + "nr_fr1_" + test->test_suite_name() + "_" +
+                                 test->name() + "_" + std::to_string(Id()) + ".cfg";
         std::FILE* file = std::fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr);
         std::fwrite(text.data(), 1, text.size(), file);
