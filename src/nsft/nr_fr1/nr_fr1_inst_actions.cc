@@ -137,6 +137,25 @@ NrFr1InstListInputs NrFr1InstListInputsOf(uint32_t handleId, TestFrameworkLogger
     return in;
 }
 
+uint32_t NrFr1RxHandlesOf(uint32_t handleId, bool sharedInstrument, std::vector<uint32_t>* handles,
+                          CQuorErrorStatus* status) {
+    *handles = {handleId};
+    if (!sharedInstrument) {
+        return 0;
+    }
+    constexpr uint32_t kCapacity = 32;
+    uint32_t listed[kCapacity] = {};
+    uint32_t count = 0;
+    const int result = ReturnedCalls().VANTIX_Common_GetMultiDutsContext_r(
+        static_cast<int>(handleId), listed, kCapacity, &count);
+    if (CheckInstrumentCommandResult(handleId, result, status) != 0) {
+        return 1;
+    }
+    // The instrument may count more DUTs than the list holds; only those listed are sent.
+    handles->assign(listed, listed + std::min(count, kCapacity));
+    return 0;
+}
+
 uint32_t NrFr1InstActions::Checked(const char* call, int result, int32_t ownCode,
                                    CQuorErrorStatus* status) {
     if (CheckInstrumentCommandResult(m_handleId, result, status) == 0) {

@@ -45,6 +45,12 @@ NrFr1InstListInputs NrFr1InstListInputsOf(uint32_t handleId, TestFrameworkLogger
                                           const CommonTestInfo& info, TestSettings& settings,
                                           const NrFr1TestInfo& nr);
 
+// The DUT handles an Rx step is measured for: the own handle alone, or with the instrument
+// shared between DUTs the ones the instrument lists (at most 32). 1 with the status filled by
+// the instrument's error when it does not answer.
+uint32_t NrFr1RxHandlesOf(uint32_t handleId, bool sharedInstrument, std::vector<uint32_t>* handles,
+                          CQuorErrorStatus* status);
+
 class NrFr1InstActions {
   public:
     NrFr1InstActions(uint32_t handleId, TestFrameworkLogger* logger)

@@ -138,6 +138,58 @@ TEST_F(NrFr1InstActionsBenchTest, TxListFetchFindsNothingOnAirWithoutThePhonesSe
     EXPECT_TRUE(actions.Saved().empty());
 }
 
+// With the instrument shared, an Rx step names every DUT the instrument lists, at most 32;
+// alone, the DUT itself. The instrument keeps such a list.
+TEST_F(NrFr1InstActionsBenchTest, SharedInstrumentRxStepsNameTheDutsItLists) {
+    Plan(kRxTrigger, {false, true, false, false});
+    const struct {
+        bool shared;
+        std::vector<uint32_t> sharing;
+        std::vector<uint32_t> want;
+    } cases[] = {
+        {false, {}, {static_cast<uint32_t>(Id())}},
+        {true, {static_cast<uint32_t>(Id()), 11, 12}, {static_cast<uint32_t>(Id()), 11, 12}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shared);
+        if (!c.sharing.empty()) {
+            quorsim::ports::SetSharingHandles(c.sharing);
+        }
+        CQuorErrorStatus status;
+        ASSERT_EQ(NrFr1RxHandlesOf(id_, c.shared, &inputs_.rxHandles, &status), 0u);
+        EXPECT_EQ(inputs_.rxHandles, c.want);
+        NrFr1InstActions actions(id_, &logger_);
+        ASSERT_EQ(actions.PreSetting(true, &status), 0u);
+        ASSERT_EQ(actions.ConfigList(inputs_, Command(), &status), 0u) << status.GetStatusText();
+        const SfftListRxStepInfo* rssi = actions.List().RxInfo(1);
+        ASSERT_NE(rssi, nullptr);
+        ASSERT_EQ(rssi->handleCount, c.want.size());
+        for (size_t k = 0; k < c.want.size(); ++k) {
+            EXPECT_EQ(rssi->handles[k], c.want[k]);
+        }
+    }
+    std::vector<uint32_t> many;
+    for (uint32_t h = 0; h < 40; ++h) {
+        many.push_back(100 + h);
+    }
+    quorsim::ports::SetSharingHandles(many);
+    CQuorErrorStatus status;
+    ASSERT_EQ(NrFr1RxHandlesOf(id_, true, &inputs_.rxHandles, &status), 0u);
+    ASSERT_EQ(inputs_.rxHandles.size(), 32u);
+    EXPECT_EQ(inputs_.rxHandles.back(), 131u);
+
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_Common_GetMultiDutsContext_r";
+    spec.handle = Id();
+    spec.result = -1;
+    spec.errorCode = 5011;
+    quorsim::failures::Inject(spec);
+    CQuorErrorStatus refused;
+    EXPECT_EQ(NrFr1RxHandlesOf(id_, true, &inputs_.rxHandles, &refused), 1u);
+    EXPECT_NE(refused.GetCode(), 0);
+    quorsim::failures::Clear();
+}
+
 // Each instrument call of the run, failed on its own without the instrument telling why,
 // fails its operation under the operation's own code naming the call.
 TEST_F(NrFr1InstActionsBenchTest, EachInstrumentCallFailedOnItsOwnFailsItsAction) {
