@@ -189,9 +189,10 @@ class NrFr1FrameworkBenchTest : public target_testing::DynamicPhoneTest {
         handle_->ResetTargetInfo();
     }
     void UseCfg(const std::string& text) {
-        // One file per process: ctest runs this binary's tests side by side.
-        const std::string path = ::testing::TempDir() + "nr_fr1_framework_" +
-                                 std::to_string(::getpid()) + "_" + std::to_string(Id()) + ".cfg";
+        // One file per test and process: tests run side by side, also from other trees.
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const std::string path = ::testing::TempDir() + "nr_fr1_" + test->test_suite_name() + "_" +
+                                 test->name() + "_" + std::to_string(::getpid()) + ".cfg";
         std::FILE* file = std::fopen(path.c_str(), "wb");
         ASSERT_NE(file, nullptr);
         std::fwrite(text.data(), 1, text.size(), file);

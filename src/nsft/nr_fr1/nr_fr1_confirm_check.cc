@@ -1,0 +1,219 @@
+#include "nsft/nr_fr1/nr_fr1_confirm_check.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/quor_core_lte_sfft_list_records.h"
+#include "platform/quor_core_nr_sfft_list_records.h"
+#include "platform/quor_core_sfft_list_rx_trigger_records.h"
+
+namespace QUORCalibrationLibrary {
+
+namespace {
+
+constexpr int32_t kDutListFailed = 4006;
+constexpr int32_t kToolFlowError = 3000;
+constexpr size_t kUnitBytes = 8;
+constexpr size_t kSamplesPerPath = 10;
+
+bool IsMeasuring(uint32_t action) {
+    switch (action) {
+        case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX:
+        case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY:
+        case DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX:
+        case DUT_LIST_MODE_ACTION_TYPE_TX_FETCH:
+        case DUT_LIST_MODE_ACTION_TYPE_RSSI_RX:
+        case DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT:
+        case DUT_LIST_MODE_ACTION_TYPE_SEN_RX:
+        case DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool IsControl(uint32_t action) {
+    switch (action) {
+        case DUT_LIST_MODE_ACTION_TYPE_TEST_STOP:
+        case DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ:
+        case DUT_LIST_MODE_ACTION_TYPE_CHANGE_WAVEFORM:
+        case DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY:
+        case DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY:
+        case DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE:
+            return true;
+        default:
+            return false;
+    }
+}
+
+class ConfirmReader {
+  public:
+    ConfirmReader(const uint8_t* confirm, size_t size, size_t units)
+        : m_confirm(confirm), m_size(size), m_units(units) {}
+    bool Unit(size_t i, SfftListUnit* unit) const {
+        if (m_confirm == nullptr || (i + 1) * kUnitBytes > m_size) {
+            return false;
+        }
+        std::memcpy(unit, m_confirm + i * kUnitBytes, sizeof *unit);
+        return true;
+    }
+    // The record a unit names, when it lies after the units and inside the buffer.
+    template <class Record>
+    bool Read(const SfftListUnit& unit, Record* record) const {
+        const size_t offset = unit.paramOffset;
+        if (offset < m_units * kUnitBytes || offset + sizeof(Record) > m_size) {
+            return false;
+        }
+        std::memcpy(record, m_confirm + offset, sizeof *record);
+        return true;
+    }
+
+  private:
+    const uint8_t* m_confirm;
+    size_t m_size;
+    size_t m_units;
+};
+
+double MeanOf(const int16_t* samples, size_t count) {
+    double sum = 0;
+    for (size_t k = 0; k < count; ++k) {
+        sum += samples[k] / 128.0;
+    }
+    return sum / static_cast<double>(count);
+}
+
+}  // namespace
+
+std::vector<uint16_t> NrFr1ConfirmTypesOf(const ListModeCommand& command) {
+    std::vector<uint16_t> types;
+    for (const ListModeStepInfo& step : command.listModeStepInfoVec) {
+        switch (step.actionType) {
+            case DUT_LIST_MODE_ACTION_TYPE_RSSI_RX:
+                types.push_back(kNrSfftListRxRssi);
+                break;
+            case DUT_LIST_MODE_ACTION_TYPE_SEN_RX:
+                types.push_back(kNrSfftListRxSensitivity);
+                break;
+            case DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX:
+                types.push_back(kSfftListTriggerByRx);
+                break;
+            case DUT_LIST_MODE_ACTION_TYPE_TEST_STOP:
+            case DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ:
+            case DUT_LIST_MODE_ACTION_TYPE_CHANGE_WAVEFORM:
+            case DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY:
+            case DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY:
+                types.push_back(kNrSfftListDummy);
+                break;
+            default:
+                types.push_back(kSfftListConfirmNone);
+        }
+    }
+    return types;
+}
+
+NrFr1ConfirmResult CheckNrFr1RxTriggerConfirm(const ListModeCommand& command,
+                                              const uint8_t* confirm, size_t size,
+                                              float openRxWindowMs) {
+    NrFr1ConfirmResult out;
+    const auto& steps = command.listModeStepInfoVec;
+    const ConfirmReader reader(confirm, size, steps.size());
+    auto failStep = [&out](size_t i, std::string detail = std::string()) {
+        out.code = kDutListFailed;
+        out.failedIndex = i;
+        out.detailIsStep = detail.empty();
+        out.detail = std::move(detail);
+        out.readings.clear();
+        return out;
+    };
+
+    // A band without calibration answers for the whole command, before any other check.
+    std::vector<uint16_t> uncalibrated;
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SfftListUnit unit{};
+        if (reader.Unit(i, &unit) && IsMeasuring(steps[i].actionType) &&
+            unit.value == kSfftListResultNotCalibrated && steps[i].testcase != nullptr) {
+            const uint16_t band = steps[i].testcase->bandNo;
+            if (std::find(uncalibrated.begin(), uncalibrated.end(), band) == uncalibrated.end()) {
+                uncalibrated.push_back(band);
+            }
+        }
+    }
+    if (!uncalibrated.empty()) {
+        std::string bands;
+        for (uint16_t band : uncalibrated) {
+            bands += (bands.empty() ? "" : ",") + std::to_string(band);
+        }
+        out.code = kDutListFailed;
+        out.detail = "Band " + bands + " is not calibrated before testing";
+        return out;
+    }
+
+    for (size_t i = 0; i < steps.size(); ++i) {
+        const uint32_t action = steps[i].actionType;
+        SfftListUnit unit{};
+        if (!reader.Unit(i, &unit)) {
+            return failStep(i);
+        }
+        if (IsControl(action)) {
+            if (unit.value != kSfftListResultControl) {
+                return failStep(i);
+            }
+            continue;
+        }
+        switch (action) {
+            case DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX: {
+                SfftRxTriggerConfirm trigger{};
+                if (unit.value != kSfftListResultMeasured || !reader.Read(unit, &trigger) ||
+                    trigger.stage != kSfftRxTriggerStageDone ||
+                    trigger.result != kSfftRxTriggerResultTriggered) {
+                    return failStep(i);
+                }
+                if (static_cast<double>(trigger.fetchTimeMs) + trigger.stopTimeMs >
+                    openRxWindowMs) {
+                    return failStep(i, "fetch and stop time is longer than expected");
+                }
+                break;
+            }
+            case DUT_LIST_MODE_ACTION_TYPE_RSSI_RX: {
+                NrSfftRxRssiReport report{};
+                if (unit.value != kSfftListResultMeasured || !reader.Read(unit, &report) ||
+                    report.l1Status != 0 || report.count == 0) {
+                    return failStep(i);
+                }
+                NrFr1RxReading reading;
+                reading.stepIndex = i;
+                const size_t count = std::min<size_t>(report.count, kSamplesPerPath);
+                reading.rssiDb[0] = MeanOf(report.rssi[0], count);
+                reading.rssiDb[1] = MeanOf(report.rssi[1], count);
+                out.readings.push_back(reading);
+                break;
+            }
+            case DUT_LIST_MODE_ACTION_TYPE_SEN_RX: {
+                NrSfftRxSensitivityConfirm sens{};
+                // Any status but 0 is a measurement the phone did not make.
+                if (unit.value != kSfftListResultMeasured || !reader.Read(unit, &sens) ||
+                    sens.status != 0) {
+                    return failStep(i);
+                }
+                NrFr1RxReading reading;
+                reading.stepIndex = i;
+                reading.sensitivity = true;
+                for (size_t p = 0; p < 2; ++p) {
+                    reading.sensitivityDbm[p] = sens.sensitivity[p] / 32.0;
+                    reading.snrDb[p] = sens.snr[p] / 32.0;
+                }
+                out.readings.push_back(reading);
+                break;
+            }
+            default:
+                out.code = kToolFlowError;
+                out.detail = "Invalid ENUM:E_DUT_LIST_MODE_ACTION";
+                out.failedIndex = i;
+                out.readings.clear();
+                return out;
+        }
+    }
+    return out;
+}
+
+}  // namespace QUORCalibrationLibrary

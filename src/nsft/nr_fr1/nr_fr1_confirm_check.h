@@ -1,0 +1,44 @@
+#pragma once
+// The phone's confirm of an NR FR1 list-mode command run by the downlink trigger, checked unit
+// by unit: first any band the phone says holds no calibration, then each sub-action's rule (the
+// trigger heard within the open window, the RSSI report and the sensitivity measured, the
+// control sub-actions confirmed), with the phone's raw readings of each measuring step. The
+// readings are the phone's, at its antenna; the cable-loss correction and the step reports are
+// the caller's.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "nsft/framework/framework_records.h"
+
+namespace QUORCalibrationLibrary {
+
+struct NrFr1RxReading {
+    size_t stepIndex = 0;
+    bool sensitivity = false;  // a sensitivity step; an RSSI step otherwise
+    double rssiDb[2] = {};     // main, diversity: the mean of the report's samples
+    double sensitivityDbm[2] = {};
+    double snrDb[2] = {};
+};
+
+struct NrFr1ConfirmResult {
+    int32_t code = 0;  // 0 passed
+    std::string detail;
+    // The sub-action whose rule failed, when the detail is its description.
+    bool detailIsStep = false;
+    size_t failedIndex = 0;
+    std::vector<NrFr1RxReading> readings;
+};
+
+// The units are read at 8 bytes each from the start of `confirm`; a record past the buffer or
+// overlapping the units fails like a wrong answer of its sub-action.
+NrFr1ConfirmResult CheckNrFr1RxTriggerConfirm(const ListModeCommand& command,
+                                              const uint8_t* confirm, size_t size,
+                                              float openRxWindowMs);
+
+// The confirm types the report query names, one per sub-action.
+std::vector<uint16_t> NrFr1ConfirmTypesOf(const ListModeCommand& command);
+
+}  // namespace QUORCalibrationLibrary

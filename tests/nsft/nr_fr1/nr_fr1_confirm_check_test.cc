@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "nsft/nr_fr1/nr_fr1_confirm_check.h"
+#include "platform/quor_core_lte_sfft_list_records.h"
+#include "platform/quor_core_nr_sfft_list_records.h"
+#include "platform/quor_core_sfft_list_rx_trigger_records.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// A confirm as the phone writes it: one unit per sub-action, then the records.
+class Confirm {
+  public:
+    explicit Confirm(size_t units) : m_buffer(units * 8, 0) {}
+    template <class Record>
+    void Set(size_t i, uint16_t result, const Record* record) {
+        SfftListUnit unit{};
+        unit.type = static_cast<uint16_t>(i);
+        unit.value = result;
+        unit.paramOffset = static_cast<uint16_t>(m_buffer.size());
+        if (record != nullptr) {
+            const auto* bytes = reinterpret_cast<const uint8_t*>(record);
+            m_buffer.insert(m_buffer.end(), bytes, bytes + sizeof(Record));
+        }
+        unit.pduOffset = static_cast<uint16_t>(m_buffer.size());
+        std::memcpy(m_buffer.data() + 8 * i, &unit, sizeof unit);
+    }
+    void SetOffset(size_t i, uint16_t offset) {
+        std::memcpy(m_buffer.data() + 8 * i + 4, &offset, sizeof offset);
+    }
+    const std::vector<uint8_t>& Bytes() const { return m_buffer; }
+
+  private:
+    std::vector<uint8_t> m_buffer;
+};
+
+constexpr uint8_t* kNone = nullptr;
+
+struct TriggeredRun {
+    RxTestcase n41, n3;
+    ListModeCommand command;
+    SfftRxTriggerConfirm trigger{};
+    NrSfftRxRssiReport rssi{};
+    NrSfftRxSensitivityConfirm sens{};
+    TriggeredRun() {
+        n41.bandNo = 41;
+        n3.bandNo = 3;
+        for (uint32_t action :
+             {DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX,
+              DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY, DUT_LIST_MODE_ACTION_TYPE_RSSI_RX,
+              DUT_LIST_MODE_ACTION_TYPE_SEN_RX, DUT_LIST_MODE_ACTION_TYPE_TEST_STOP}) {
+            ListModeStepInfo step;
+            step.actionType = action;
+            step.testcase = &n41;
+            command.listModeStepInfoVec.push_back(step);
+        }
+        trigger.stage = 1;
+        trigger.result = 3;
+        trigger.fetchTimeMs = 20;
+        trigger.stopTimeMs = 10;
+        rssi.count = 3;
+        const int16_t main[] = {-60 * 128, -61 * 128, -59 * 128};
+        for (size_t k = 0; k < 3; ++k) {
+            rssi.rssi[0][k] = main[k];
+            rssi.rssi[1][k] = static_cast<int16_t>(-62.5 * 128);
+        }
+        rssi.rssi[0][3] = 0;  // past the count: never read
+        sens.sensitivity[0] = static_cast<int16_t>(-95 * 32);
+        sens.sensitivity[1] = static_cast<int16_t>(-94.5 * 32);
+        sens.snr[0] = 10 * 32;
+        sens.snr[1] = 9 * 32;
+    }
+    Confirm Build(const std::function<void(Confirm&)>& change = nullptr) const {
+        Confirm c(5);
+        c.Set(0, kSfftListResultMeasured, &trigger);
+        c.Set(1, kSfftListResultControl, kNone);
+        c.Set(2, kSfftListResultMeasured, &rssi);
+        c.Set(3, kSfftListResultMeasured, &sens);
+        c.Set(4, kSfftListResultControl, kNone);
+        if (change) {
+            change(c);
+        }
+        return c;
+    }
+};
+
+constexpr float kWindowMs = 30.0f;
+
+TEST(NrFr1RxTriggerConfirm, AGoodRunGivesThePhonesReadings) {
+    TriggeredRun run;
+    const Confirm confirm = run.Build();
+    const NrFr1ConfirmResult result = CheckNrFr1RxTriggerConfirm(
+        run.command, confirm.Bytes().data(), confirm.Bytes().size(), kWindowMs);
+    ASSERT_EQ(result.code, 0) << result.detail;
+    ASSERT_EQ(result.readings.size(), 2u);
+    EXPECT_EQ(result.readings[0].stepIndex, 2u);
+    EXPECT_FALSE(result.readings[0].sensitivity);
+    EXPECT_DOUBLE_EQ(result.readings[0].rssiDb[0], -60.0);  // the mean of its three samples
+    EXPECT_DOUBLE_EQ(result.readings[0].rssiDb[1], -62.5);
+    EXPECT_EQ(result.readings[1].stepIndex, 3u);
+    EXPECT_TRUE(result.readings[1].sensitivity);
+    EXPECT_DOUBLE_EQ(result.readings[1].sensitivityDbm[0], -95.0);
+    EXPECT_DOUBLE_EQ(result.readings[1].sensitivityDbm[1], -94.5);
+    EXPECT_DOUBLE_EQ(result.readings[1].snrDb[1], 9.0);
+
+    EXPECT_EQ(NrFr1ConfirmTypesOf(run.command), (std::vector<uint16_t>{0x810E, 87, 92, 43, 87}));
+}
+
+TEST(NrFr1RxTriggerConfirm, EachRuleFailsItsStep) {
+    const struct {
+        const char* name;
+        std::function<void(TriggeredRun&)> runChange;
+        std::function<void(Confirm&)> confirmChange;
+        int32_t code;
+        size_t index;
+        const char* detail;  // empty: the step's description
+    } cases[] = {
+        {"trigger within the window exactly", [](TriggeredRun& r) { r.trigger.stopTimeMs = 10; },
+         nullptr, 0, 0, ""},
+        {"trigger past the window", [](TriggeredRun& r) { r.trigger.stopTimeMs = 11; }, nullptr,
+         4006, 0, "fetch and stop time is longer than expected"},
+        {"trigger never heard", [](TriggeredRun& r) { r.trigger.result = 2; }, nullptr, 4006, 0,
+         ""},
+        {"trigger unit not measured", nullptr,
+         [](Confirm& c) {
+             SfftRxTriggerConfirm t{};
+             c.Set(0, kSfftListResultControl, &t);
+         },
+         4006, 0, ""},
+        {"window dummy answered as a measurement", nullptr,
+         [](Confirm& c) { c.Set(1, kSfftListResultMeasured, kNone); }, 4006, 1, ""},
+        {"RSSI report with an L1 error", [](TriggeredRun& r) { r.rssi.l1Status = 1; }, nullptr,
+         4006, 2, ""},
+        {"RSSI report without samples", [](TriggeredRun& r) { r.rssi.count = 0; }, nullptr, 4006, 2,
+         ""},
+        {"sensitivity not heard", [](TriggeredRun& r) { r.sens.status = 1; }, nullptr, 4006, 3, ""},
+        {"sensitivity with another status", [](TriggeredRun& r) { r.sens.status = 2; }, nullptr,
+         4006, 3, ""},
+        {"record past the buffer", nullptr, [](Confirm& c) { c.SetOffset(3, 0xFFF0); }, 4006, 3,
+         ""},
+        {"record inside the units", nullptr, [](Confirm& c) { c.SetOffset(2, 8); }, 4006, 2, ""},
+        {"stop answered as a measurement", nullptr,
+         [](Confirm& c) { c.Set(4, kSfftListResultMeasured, kNone); }, 4006, 4, ""},
+    };
+    for (const auto& c : cases) {
+        TriggeredRun run;
+        if (c.runChange) {
+            c.runChange(run);
+        }
+        const Confirm confirm = run.Build(c.confirmChange);
+        const NrFr1ConfirmResult result = CheckNrFr1RxTriggerConfirm(
+            run.command, confirm.Bytes().data(), confirm.Bytes().size(), kWindowMs);
+        EXPECT_EQ(result.code, c.code) << c.name;
+        if (c.code == 0) {
+            continue;
+        }
+        EXPECT_EQ(result.failedIndex, c.index) << c.name;
+        EXPECT_EQ(result.detail, c.detail) << c.name;
+        EXPECT_EQ(result.detailIsStep, std::string(c.detail).empty()) << c.name;
+        EXPECT_TRUE(result.readings.empty()) << c.name;
+    }
+}
+
+TEST(NrFr1RxTriggerConfirm, UncalibratedBandsAnswerFirstEachOnceInOrder) {
+    TriggeredRun run;
+    run.command.listModeStepInfoVec[2].testcase = &run.n3;
+    run.command.listModeStepInfoVec[3].testcase = &run.n41;
+    ListModeStepInfo third = run.command.listModeStepInfoVec[2];
+    run.command.listModeStepInfoVec.insert(run.command.listModeStepInfoVec.begin() + 3, third);
+    Confirm c(6);
+    SfftRxTriggerConfirm timedOut{};  // would fail its own rule
+    c.Set(0, kSfftListResultMeasured, &timedOut);
+    c.Set(1, kSfftListResultControl, kNone);
+    c.Set(2, kSfftListResultNotCalibrated, &run.rssi);
+    c.Set(3, kSfftListResultNotCalibrated, &run.rssi);
+    c.Set(4, kSfftListResultNotCalibrated, &run.sens);
+    c.Set(5, kSfftListResultNotCalibrated, kNone);  // the stop measures nothing
+    const NrFr1ConfirmResult result =
+        CheckNrFr1RxTriggerConfirm(run.command, c.Bytes().data(), c.Bytes().size(), kWindowMs);
+    EXPECT_EQ(result.code, 4006);
+    EXPECT_EQ(result.detail, "Band 3,41 is not calibrated before testing");
+}
+
+TEST(NrFr1RxTriggerConfirm, ASubActionThePhoneDoesNotRunHereIsRefused) {
+    TriggeredRun run;
+    run.command.listModeStepInfoVec[4].actionType = DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE;
+    const Confirm confirm = run.Build();
+    const NrFr1ConfirmResult result = CheckNrFr1RxTriggerConfirm(
+        run.command, confirm.Bytes().data(), confirm.Bytes().size(), kWindowMs);
+    EXPECT_EQ(result.code, 3000);
+    EXPECT_EQ(result.detail, "Invalid ENUM:E_DUT_LIST_MODE_ACTION");
+    EXPECT_EQ(result.failedIndex, 4u);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
