@@ -13,7 +13,9 @@ constexpr double kMhz[6] = {1.4, 3.0, 5.0, 10.0, 15.0, 20.0};
 constexpr double kRbDb[6] = {7.78, 11.76, 13.98, 16.99, 18.75, 20.0};
 constexpr uint8_t kFiveMhz = 2;
 
-uint8_t Known(uint8_t bandwidthIndex) { return bandwidthIndex < 6 ? bandwidthIndex : kFiveMhz; }
+uint8_t Known(uint8_t bandwidthIndex) {
+    return bandwidthIndex < 6 ? bandwidthIndex : kFiveMhz;
+}
 
 uint32_t WholeSteps(double start, double step, double end) {
     if (step == 0.0) {
@@ -36,7 +38,9 @@ uint8_t LteRbCountToBandwidthIndex(uint16_t rbCount) {
     return kFiveMhz;
 }
 
-double LteBandwidthIndexToMhz(uint8_t bandwidthIndex) { return kMhz[Known(bandwidthIndex)]; }
+double LteBandwidthIndexToMhz(uint8_t bandwidthIndex) {
+    return kMhz[Known(bandwidthIndex)];
+}
 
 double LteRbPowerToChannelPower(double rbPowerDbm, uint8_t bandwidthIndex) {
     return rbPowerDbm + kRbDb[Known(bandwidthIndex)];

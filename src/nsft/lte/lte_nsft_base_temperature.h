@@ -28,8 +28,8 @@ LteTemperatureSamplerMaker RegisterLteTemperatureSampler(LteTemperatureSamplerMa
 namespace lte_nsft_rows {
 // Only 1 samples; any other number leaves the log off.
 inline constexpr ConfigRow kLteTemperatureLog{
-    "tweaks", "LTE Temperature Log", ConfigKind::kFlag, "", 0, 1, "0",
-    "the LTE temperature log switch"};
+    "tweaks", "LTE Temperature Log",           ConfigKind::kFlag, "", 0, 1,
+    "0",      "the LTE temperature log switch"};
 }  // namespace lte_nsft_rows
 
 // Samples the LTE temperature once when the switch is on. With the switch on and no sampler

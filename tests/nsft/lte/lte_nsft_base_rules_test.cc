@@ -36,7 +36,7 @@ TEST(LteBandwidthConversions, EveryIndexAndAnUnknownOneMapAsTheTablesSay) {
 }
 
 TEST(LteBandwidthConversions, RbCountsOutsideTheTableAreFiveMhz) {
-    const std::pair<uint16_t, uint8_t> cases[] = {{6, 0},  {15, 1}, {25, 2}, {50, 3}, {75, 4},
+    const std::pair<uint16_t, uint8_t> cases[] = {{6, 0},   {15, 1}, {25, 2}, {50, 3},   {75, 4},
                                                   {100, 5}, {30, 2}, {0, 2},  {65535, 2}};
     for (const auto& [rb, index] : cases) {
         EXPECT_EQ(LteRbCountToBandwidthIndex(rb), index) << rb;
@@ -44,7 +44,7 @@ TEST(LteBandwidthConversions, RbCountsOutsideTheTableAreFiveMhz) {
 }
 
 TEST(LteNsftBaseRules, McsModeNamesTheModulationAndAnythingElseIsQpsk) {
-    const std::pair<int32_t, uint8_t> cases[] = {{16, 1}, {64, 2}, {256, 3}, {4, 0},
+    const std::pair<int32_t, uint8_t> cases[] = {{16, 1}, {64, 2},  {256, 3}, {4, 0},
                                                  {0, 0},  {-16, 0}, {32, 0}};
     for (const auto& [mode, modulation] : cases) {
         EXPECT_EQ(ConvertMcsModeToModulation(mode), modulation) << mode;
@@ -99,8 +99,8 @@ TEST(LteNsftBaseRules, StepMarginsRepeatTheLastGivenNumber) {
 
 TEST(LteNsftBaseRules, SortingPutsFddFirstByBandKeepingSectionOrderWithinABand) {
     // Sections: band 3, band 40 (TDD), band 1, band 3, band 38 (TDD), band 1.
-    const std::vector<CaseOrderKey> cases = {{3, true},  {40, false}, {1, true},
-                                             {3, true},  {38, false}, {1, true}};
+    const std::vector<CaseOrderKey> cases = {{3, true}, {40, false}, {1, true},
+                                             {3, true}, {38, false}, {1, true}};
     EXPECT_EQ(SortedCaseOrder(cases), (std::vector<size_t>{2, 5, 0, 3, 4, 1}));
     EXPECT_TRUE(SortedCaseOrder({}).empty());
 }
@@ -124,8 +124,8 @@ TEST(LteNsftBaseRules, TwoPortTestsReplaceTheBothPathTestBySinglePaths) {
         RxPathEnables expected;
     };
     const Case cases[] = {
-        {{true, false, false}, true, {false, true, true}},   // the defaults
-        {{true, true, false}, true, {false, true, false}},   // a single path asked for stays
+        {{true, false, false}, true, {false, true, true}},  // the defaults
+        {{true, true, false}, true, {false, true, false}},  // a single path asked for stays
         {{true, false, true}, true, {false, false, true}},
         {{false, false, false}, true, {false, false, false}},  // no both-path test: unchanged
         {{true, false, false}, false, {true, false, false}},
