@@ -1,11 +1,13 @@
 #include "nsft/lte/lte_nsft_base_common_config.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "nsft/lte/lte_nsft_base_config_rows.h"
+#include "platform/instrument_lte_fhc_records.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -151,6 +153,24 @@ bool ReadUserInstrumentTiming(ConfigReader& reader, LteNsftInstrumentTiming& t) 
     }
     t.listModeSupport = reader.Flag(rows::kListModeSupport);
     return true;
+}
+
+LteNsftInstrumentTiming QueryLteNsftInstrumentTiming(ICommonInterface& item, ConfigReader& reader) {
+    const int id = static_cast<int>(item.GetHandleId());
+    LteFhcSpecificSettings settings{};
+    if (!reader.Flag(rows::kUseUserInstrumentConfig)) {
+        item.Calls().VANTIX_LTE_GET_SpecificSettings_r(id, &settings);
+    } else if (!AnsweredCalls().VANTIX_LTE_GET_SpecificSettings_r(id, &settings)) {
+        LogWarning(item.GetHandleId(),
+                   "VANTIX_LTE_GET_SpecificSettings_r failed: the user instrument config is used");
+        settings = LteFhcSpecificSettings{};
+    }
+    uint8_t record[kLteNsftInstrumentRecordSize];
+    static_assert(sizeof settings == sizeof record, "the instrument's record is 60 bytes");
+    std::memcpy(record, &settings, sizeof record);
+    LteNsftInstrumentTiming timing = DecodeLteNsftInstrumentSettings(record);
+    ReadUserInstrumentTiming(reader, timing);
+    return timing;
 }
 
 LteNsftCommonConfig ReadLteNsftCommonConfig(ConfigReader& reader, const LteNsftCommonSources& from,

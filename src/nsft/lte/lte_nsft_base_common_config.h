@@ -8,6 +8,7 @@
 #include <functional>
 #include <vector>
 
+#include "items/base/common_interface.h"
 #include "items/base/config_rows.h"
 #include "nsft/lte/lte_nsft_base_rules.h"
 #include "nsft/lte/lte_nsft_cfg_compatibility_agent.h"
@@ -41,6 +42,12 @@ LteNsftInstrumentTiming DecodeLteNsftInstrumentSettings(
 // With "USE_USER_INSTRUMENT_CONFIG" 1 the user's timing replaces the instrument's (mixed MCS
 // support stays the instrument's); answers whether it did.
 bool ReadUserInstrumentTiming(ConfigReader& reader, LteNsftInstrumentTiming& timing);
+
+// Asks the instrument for its timing, then lets the user's replace it. The instrument's answer
+// is checked: a failed query would leave every timing 0 and list mode off without a word.
+// With the user's timing configured, a failed query only warns (the user's values stand;
+// mixed MCS support stays off).
+LteNsftInstrumentTiming QueryLteNsftInstrumentTiming(ICommonInterface& item, ConfigReader& reader);
 
 struct LteNsftCommonConfig {
     uint32_t coexistenceTestMode = 0;

@@ -11,6 +11,7 @@
 #include "items/base/config_row_table_test_support.h"
 #include "nsft/lte/lte_nsft_base_common_config.h"
 #include "nsft/lte/lte_nsft_base_config_rows.h"
+#include "quorsim/control.h"
 #include "target/mmrf_test_phone.h"
 
 namespace QUORCalibrationLibrary {
@@ -198,6 +199,45 @@ TEST_F(LteNsftBaseCommonConfigTest, TheUsersTimingReplacesTheInstrumentsOnlyWhen
     EXPECT_EQ(t.tddTxStepWidth, (std::array<uint8_t, 6>{7, 7, 7, 3, 7, 7}));
     EXPECT_TRUE(t.listModeSupport);
     EXPECT_TRUE(t.mixedMcsPerBandSupport);  // only the instrument knows it
+}
+
+class TimingProbe : public ICommonInterface {
+  public:
+    using ICommonInterface::ICommonInterface;
+    void StartCheck() override {}
+    const char* GetClassName() const override { return "TimingProbe"; }
+};
+
+TEST_F(LteNsftBaseCommonConfigTest, AFailedInstrumentQueryFailsUnlessTheUsersTimingStands) {
+    quorsim::FailureSpec spec;
+    spec.function = "VANTIX_LTE_GET_SpecificSettings_r";
+    spec.times = 0;
+    spec.handle = Id();
+    spec.errorText = "settings lost";
+    quorsim::failures::Inject(spec);
+
+    UseCfg(kHead);
+    TimingProbe probe(Handle(), id_);
+    ConfigReader instrumentOnly(Handle()->GetCfg(), probe.ErrorStatus(), 1002);
+    try {
+        QueryLteNsftInstrumentTiming(probe, instrumentOnly);
+        FAIL() << "a failed settings query passed";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_NE(e.GetCode(), 0);
+        EXPECT_NE(std::string(e.GetStatusText()).find("VANTIX_LTE_GET_SpecificSettings_r"),
+                  std::string::npos)
+            << e.GetStatusText();
+    }
+
+    UseCfg(std::string(kHead) + "USE_USER_INSTRUMENT_CONFIG=1\nLTE_NSFT_LIST_MODE_SUPPORT=1\n");
+    TimingProbe user(Handle(), id_);
+    ConfigReader withUser(Handle()->GetCfg(), user.ErrorStatus(), 1002);
+    const LteNsftInstrumentTiming t = QueryLteNsftInstrumentTiming(user, withUser);
+    EXPECT_TRUE(t.listModeSupport);
+    EXPECT_EQ(t.tddFrequencySwitchTime, 5);
+    EXPECT_EQ(t.tddDownlinkSyncTime, 350);
+    EXPECT_FALSE(t.mixedMcsPerBandSupport);
+    EXPECT_GE(Sent("VANTIX_LTE_GET_SpecificSettings_r"), 2u);
 }
 
 }  // namespace
