@@ -1,0 +1,132 @@
+// One "LTE NSFT Test Case_<n>" section read by the LTE NSFT test base: band, margins, the step
+// list and sweep forms of TX and RX, and the refusals of a bad band, a legacy per-band key, a
+// measurement form other than 0 and 1, and a sweep its table cannot hold.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "nsft/lte/lte_nsft_base_test_case.h"
+#include "target/mmrf_test_phone.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// Bands 1, 3 (FDD) and 40 (TDD) at the phone's indexes 0, 2 and 39.
+uint8_t IndexOfBand(uint16_t band) {
+    return band == 1 ? 0 : band == 3 ? 2 : band == 40 ? 39 : 255;
+}
+bool IsFdd(uint8_t index) {
+    return index != 39;
+}
+
+class LteNsftBaseTestCaseTest : public mmrf_testing::MmrfPhoneTest {
+  protected:
+    LteNsftBaseTestCase Read(const std::string& body, uint16_t number = 1) {
+        UseCfg("[LTE NSFT Test Case_" + std::to_string(number) + "]\n" + body);
+        agent_ = std::make_unique<CLteNsftCfgCompatibilityAgent>(Handle(), id_, &status_);
+        power_ = std::make_unique<CMmrfAdjustedTxPowerAgent>(Handle(), id_, 0, &status_);
+        ConfigReader reader(Handle()->GetCfg(), status_, 1002);
+        return ReadLteNsftBaseTestCase(
+            reader,
+            {Handle()->GetCfg(), agent_.get(), power_.get(), &IndexOfBand, &IsFdd, &common_, id_},
+            number, status_);
+    }
+    std::string Refusal(const std::string& body) {
+        try {
+            Read(body);
+        } catch (const CQuorErrorStatus& e) {
+            EXPECT_EQ(e.GetCode(), 1002);
+            return e.GetStatusText();
+        }
+        return "";
+    }
+    LteNsftCommonConfig common_;
+    CQuorErrorStatus status_;
+    std::unique_ptr<CLteNsftCfgCompatibilityAgent> agent_;
+    std::unique_ptr<CMmrfAdjustedTxPowerAgent> power_;
+};
+
+TEST_F(LteNsftBaseTestCaseTest, AStepListCaseReadsItsBandMarginsAndSteps) {
+    const LteNsftBaseTestCase c = Read(
+        "BAND Indicator=BAND40\nMCS Mode=64\nUplink Frequency(100Khz)=23500\n"
+        "Downlink Frequency(1Khz)=2350099\nTX Power Delta High Range (dBm)=1,2,3\n"
+        "TX Power Delta Low Range (dBm)=1.5\nUplink Power (dBm)=10,15,20,23,-10\n"
+        "EVM Test Bit Map=1,0,2,1,1,1,1,1\nDownlink Power (dBm)=-60,-70,-80\n"
+        "Div Path Downlink Power (dBm)=-61,-71\nSignal Path=3\n",
+        256);
+    EXPECT_EQ(c.number, 256);
+    EXPECT_EQ(c.bandNumber, 40);
+    EXPECT_EQ(c.bandIndex, 39);
+    EXPECT_FALSE(c.fdd);
+    EXPECT_EQ(c.mcs, 2);
+    EXPECT_EQ(c.uplinkFrequency, 23500);
+    EXPECT_EQ(c.downlinkFrequency, 23500);
+    EXPECT_TRUE(c.upperPerStep);
+    EXPECT_EQ(c.upperMargins, (std::array<float, 8>{1, 2, 3, 3, 3, 3, 3, 3}));
+    EXPECT_FALSE(c.lowerPerStep);
+    EXPECT_FLOAT_EQ(c.lowerMargin, 1.5f);
+    EXPECT_EQ(c.tx.stepCount, 5);
+    EXPECT_FLOAT_EQ(c.tx.uplinkPower[4], -10.0f);
+    EXPECT_EQ(c.tx.rbLength, (std::array<uint8_t, 8>{255, 255, 255, 255, 255, 255, 255, 255}));
+    EXPECT_EQ(c.tx.maps[1][1], 0);
+    EXPECT_EQ(c.tx.maps[1][2], 1);
+    EXPECT_EQ(c.rx.stepCount, 2);  // the diversity list is the shortest
+    EXPECT_FLOAT_EQ(c.rx.mainPower[1], -70.0f);
+    EXPECT_FLOAT_EQ(c.rx.divPower[1], -71.0f);
+    EXPECT_EQ(c.signalPath, 0);
+    EXPECT_EQ(c.requestOption, 0);
+}
+
+TEST_F(LteNsftBaseTestCaseTest, MarginsFallBackToTheBandsThenTheCommonRange) {
+    common_.txPowerDeltaRange = 0.5;
+    common_.bandDeltaPresent[2] = true;
+    common_.bandDeltaHigh[2] = 1.25;
+    common_.bandDeltaLow[2] = 0.75;
+    const LteNsftBaseTestCase band3 = Read("BAND Indicator=BAND3\n");
+    EXPECT_FLOAT_EQ(band3.upperMargin, 1.25f);
+    EXPECT_FLOAT_EQ(band3.lowerMargins[7], 0.75f);
+    const LteNsftBaseTestCase band1 = Read("BAND Indicator=BAND1\n");
+    EXPECT_FLOAT_EQ(band1.upperMargin, 0.5f);
+    EXPECT_FLOAT_EQ(band1.lowerMargin, 0.5f);
+    EXPECT_TRUE(band1.fdd);
+    EXPECT_EQ(band1.tx.stepCount, 8);  // the default powers 1,2,8,12,16,18,20,23
+    EXPECT_FLOAT_EQ(band1.tx.uplinkPower[7], 23.0f);
+    EXPECT_EQ(band1.rx.stepCount, 5);
+    EXPECT_FLOAT_EQ(band1.rx.downlinkPower[4], -20.0f);
+}
+
+TEST_F(LteNsftBaseTestCaseTest, SweepsCountTheirPoints) {
+    const LteNsftBaseTestCase defaults = Read("TRX Power Measurement Operation=1\n");
+    EXPECT_EQ(defaults.tx.stepCount, 64);
+    EXPECT_EQ(defaults.rx.stepCount, 90);
+    EXPECT_EQ(defaults.requestOption, 1);
+    EXPECT_EQ(defaults.tx.rbLength1, 25);
+    const LteNsftBaseTestCase away = Read(
+        "TRX Power Measurement Operation=1\nStart Uplink Power (dBm)=0\n"
+        "End Uplink Power (dBm)=10\nStep Uplink Power (dBm)=-1\n");
+    EXPECT_EQ(away.tx.stepCount, 11);
+}
+
+TEST_F(LteNsftBaseTestCaseTest, RefusalsNameTheSectionKeyAndValue) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"BAND Indicator=BAND99\n", "Keyword:BAND Indicator, value:255"},
+        {"BAND Indicator=BAND3\nBAND3 TX Power Delta High Range (dBm)=1\n",
+         "Keyword:BAND3 TX Power Delta High Range (dBm), value:deprecated"},
+        {"TRX Power Measurement Operation=2\n", "Keyword:TRX Power Measurement Operation"},
+        {"TRX Power Measurement Operation=1\nStep Uplink Power (dBm)=-0.1\n",
+         "Keyword:Step Uplink Power (dBm)"},
+        {"TRX Power Measurement Operation=1\nStep Downlink Power (dBm)=0.5\n",
+         "Keyword:Step Downlink Power (dBm)"},
+    };
+    for (const auto& [body, detail] : cases) {
+        const std::string text = Refusal(body);
+        EXPECT_NE(text.find(std::string("Section:[LTE NSFT Test Case_1], ") + detail),
+                  std::string::npos)
+            << body << " -> " << text;
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
