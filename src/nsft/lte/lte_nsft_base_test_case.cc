@@ -248,4 +248,34 @@ LteNsftBaseTestCase ReadLteNsftBaseTestCase(ConfigReader& reader,
     return c;
 }
 
+std::vector<LteNsftBaseTestCase> ReadLteNsftBaseTestCases(ConfigReader& reader,
+                                                          const LteNsftBaseCaseSources& from,
+                                                          const std::vector<uint32_t>& filter,
+                                                          bool sort, CQuorErrorStatus& status) {
+    Log(from.logId, "CLteNsftClass::ParseTestCaseConfig()");
+    std::vector<LteNsftBaseTestCase> cases;
+    for (uint16_t n = 1; n <= rows::kMaxTestCases; ++n) {
+        if (!filter.empty() && std::find(filter.begin(), filter.end(), n) == filter.end()) {
+            continue;
+        }
+        const std::string section = "LTE NSFT Test Case_" + std::to_string(n);
+        if (from.cfg == nullptr || !from.cfg->SectionExists(section.c_str())) {
+            continue;
+        }
+        cases.push_back(ReadLteNsftBaseTestCase(reader, from, n, status));
+    }
+    if (!sort) {
+        return cases;
+    }
+    std::vector<CaseOrderKey> keys;
+    for (const LteNsftBaseTestCase& c : cases) {
+        keys.push_back({c.bandNumber, c.fdd});
+    }
+    std::vector<LteNsftBaseTestCase> sorted;
+    for (size_t i : SortedCaseOrder(keys)) {
+        sorted.push_back(cases[i]);
+    }
+    return sorted;
+}
+
 }  // namespace QUORCalibrationLibrary

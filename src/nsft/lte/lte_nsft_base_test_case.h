@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "items/base/config_rows.h"
 #include "nsft/lte/lte_nsft_base_common_config.h"
@@ -69,5 +70,12 @@ struct LteNsftBaseCaseSources {
 LteNsftBaseTestCase ReadLteNsftBaseTestCase(ConfigReader& reader,
                                             const LteNsftBaseCaseSources& from, uint16_t number,
                                             CQuorErrorStatus& status);
+
+// Every "LTE NSFT Test Case_<n>" section from 1 to 300 that exists and that the filter names
+// (an empty filter names all), in section order or, with `sort`, FDD first by band number.
+std::vector<LteNsftBaseTestCase> ReadLteNsftBaseTestCases(ConfigReader& reader,
+                                                          const LteNsftBaseCaseSources& from,
+                                                          const std::vector<uint32_t>& filter,
+                                                          bool sort, CQuorErrorStatus& status);
 
 }  // namespace QUORCalibrationLibrary

@@ -128,5 +128,41 @@ TEST_F(LteNsftBaseTestCaseTest, RefusalsNameTheSectionKeyAndValue) {
     }
 }
 
+TEST_F(LteNsftBaseTestCaseTest, TheFilterPicksSectionsAndSortingPutsFddFirstByBand) {
+    std::string cfg;
+    const char* bands[] = {"BAND3", "BAND40", "BAND1", "BAND3", "BAND1",
+                           "BAND3", "BAND40", "BAND3", "BAND1", "BAND3"};
+    for (int n = 1; n <= 10; ++n) {
+        cfg +=
+            "[LTE NSFT Test Case_" + std::to_string(n) + "]\nBAND Indicator=" + bands[n - 1] + "\n";
+    }
+    UseCfg(cfg);
+    agent_ = std::make_unique<CLteNsftCfgCompatibilityAgent>(Handle(), id_, &status_);
+    power_ = std::make_unique<CMmrfAdjustedTxPowerAgent>(Handle(), id_, 0, &status_);
+    ConfigReader reader(Handle()->GetCfg(), status_, 1002);
+    const LteNsftBaseCaseSources from{
+        Handle()->GetCfg(), agent_.get(), power_.get(), &IndexOfBand, &IsFdd, &common_, id_};
+    auto numbers = [](const std::vector<LteNsftBaseTestCase>& cases) {
+        std::vector<int> out;
+        for (const LteNsftBaseTestCase& c : cases) {
+            out.push_back(c.number);
+        }
+        return out;
+    };
+    EXPECT_EQ(numbers(ReadLteNsftBaseTestCases(reader, from, {3, 7}, false, status_)),
+              (std::vector<int>{3, 7}));
+    // Sections 1..4: band 3, band 40 (TDD), band 1, band 3.
+    EXPECT_EQ(numbers(ReadLteNsftBaseTestCases(reader, from, {1, 2, 3, 4}, true, status_)),
+              (std::vector<int>{3, 1, 4, 2}));
+    EXPECT_EQ(numbers(ReadLteNsftBaseTestCases(reader, from, {}, true, status_)),
+              (std::vector<int>{3, 5, 9, 1, 4, 6, 8, 10, 2, 7}));
+
+    UseCfg("[LTE NSFT Common Settings]\nSORT_TEST_CASE=1\n");
+    ConfigReader none(Handle()->GetCfg(), status_, 1002);
+    const LteNsftBaseCaseSources empty{
+        Handle()->GetCfg(), agent_.get(), power_.get(), &IndexOfBand, &IsFdd, &common_, id_};
+    EXPECT_TRUE(ReadLteNsftBaseTestCases(none, empty, {}, true, status_).empty());
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
