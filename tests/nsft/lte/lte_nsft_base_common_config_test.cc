@@ -42,6 +42,17 @@ class LteNsftBaseCommonConfigTest : public mmrf_testing::MmrfPhoneTest {
         return ReadLteNsftCommonConfig(
             reader, {Handle()->GetCfg(), agent_.get(), &BandOfIndex, twoPort, id_}, status_);
     }
+    // The status text of the refusal of `body`, which must fail with `code`.
+    std::string Refusal(const std::string& body, int32_t code) {
+        try {
+            Read(body);
+            ADD_FAILURE() << "passed: " << body;
+        } catch (const CQuorErrorStatus& e) {
+            EXPECT_EQ(e.GetCode(), code) << body;
+            return e.GetStatusText();
+        }
+        return "";
+    }
     CQuorErrorStatus status_;
     std::unique_ptr<CLteNsftCfgCompatibilityAgent> agent_;
 };
@@ -103,16 +114,10 @@ TEST_F(LteNsftBaseCommonConfigTest, BandMarginsComeInPairsOrFail1001NamingTheMis
         {"BAND1 TX Power Delta Low Range (dBm)=2\n", "BAND1 TX Power Delta High Range (dBm)"},
     };
     for (const auto& [body, missing] : incomplete) {
-        SCOPED_TRACE(body);
-        try {
-            Read(body);
-            FAIL() << "an incomplete pair passed";
-        } catch (const CQuorErrorStatus& e) {
-            EXPECT_EQ(e.GetCode(), 1001);
-            const std::string text = e.GetStatusText();
-            EXPECT_NE(text.find(missing), std::string::npos) << text;
-            EXPECT_NE(text.find("LTE NSFT Common Settings"), std::string::npos) << text;
-        }
+        const std::string text = Refusal(body, 1001);
+        EXPECT_NE(text.find(std::string("Section:[LTE NSFT Common Settings], Keyword:") + missing),
+                  std::string::npos)
+            << text;
     }
 }
 
@@ -132,17 +137,10 @@ TEST_F(LteNsftBaseCommonConfigTest, AValueOutsideItsRowIsRefusedByName) {
         {"RSRP Delta Range (dBm)=wide\n", "Keyword:RSRP Delta Range (dBm), value:wide"},
     };
     for (const auto& [body, detail] : cases) {
-        SCOPED_TRACE(body);
-        try {
-            Read(body);
-            FAIL() << "passed";
-        } catch (const CQuorErrorStatus& e) {
-            EXPECT_EQ(e.GetCode(), 1002);
-            const std::string text = e.GetStatusText();
-            EXPECT_NE(text.find(std::string("Section:[LTE NSFT Common Settings], ") + detail),
-                      std::string::npos)
-                << text;
-        }
+        const std::string text = Refusal(body, 1002);
+        EXPECT_NE(text.find(std::string("Section:[LTE NSFT Common Settings], ") + detail),
+                  std::string::npos)
+            << text;
     }
 }
 
