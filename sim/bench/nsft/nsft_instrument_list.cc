@@ -1,6 +1,9 @@
 #include "bench/nsft/nsft_instrument_list.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
@@ -82,6 +85,19 @@ std::optional<NsftDownlink> DownlinkOf(const NsftListStep& step) {
     return std::nullopt;
 }
 
+// The handles that share the instrument with `handle`, itself included: one list, one start
+// and one stop for them all, as on a tester whose DUTs share one instrument. A DUT outside
+// the sharing context has the instrument to itself.
+std::vector<int> SharersOf(int handle) {
+    std::uint32_t listed[32] = {};
+    const unsigned int count = Bench::Instance().RfPorts().SharingHandles(handle, listed, 32);
+    std::vector<int> sharers(listed, listed + std::min(count, 32u));
+    if (std::find(sharers.begin(), sharers.end(), handle) == sharers.end()) {
+        return {handle};
+    }
+    return sharers;
+}
+
 }  // namespace
 
 std::optional<std::string> ConfigureNsftList(int handle, const Q::SfftListCmd& command) {
@@ -129,8 +145,10 @@ std::optional<std::string> ConfigureNsftList(int handle, const Q::SfftListCmd& c
         return Format("%llu ms, longer than the instrument's %u ms",
                       static_cast<unsigned long long>(timeMs), limits.maxTotalTimeMs);
     }
-    NsftState::Instance().Instruments().Update(
-        handle, [&](NsftInstrument& instrument) { instrument.list = list; });
+    for (const int sharer : SharersOf(handle)) {
+        NsftState::Instance().Instruments().Update(
+            sharer, [&](NsftInstrument& instrument) { instrument.list = list; });
+    }
     return std::nullopt;
 }
 
@@ -143,13 +161,18 @@ bool StartNsftList(Bench& bench, int handle) {
     while (first < list->steps.size() && !DownlinkOf(list->steps[first])) {
         ++first;
     }
-    if (first < list->steps.size()) {
-        SetNsftDownlink(bench, handle, *DownlinkOf(list->steps[first]));
+    // The first downlink reaches every sharing DUT, each through its own link.
+    for (const int sharer : SharersOf(handle)) {
+        if (first < list->steps.size()) {
+            SetNsftDownlink(bench, sharer, *DownlinkOf(list->steps[first]));
+        }
+        NsftState::Instance().Instruments().Update(sharer, [first](NsftInstrument& instrument) {
+            if (instrument.list) {
+                instrument.list->started = true;
+                instrument.list->current = first;
+            }
+        });
     }
-    NsftState::Instance().Instruments().Update(handle, [first](NsftInstrument& instrument) {
-        instrument.list->started = true;
-        instrument.list->current = first;
-    });
     return true;
 }
 
@@ -219,8 +242,10 @@ std::optional<std::string> FetchNsftList(Bench& bench, int handle, Q::LteSfftLis
 }
 
 void StopNsftList(int handle) {
-    NsftState::Instance().Instruments().Update(
-        handle, [](NsftInstrument& instrument) { instrument.list.reset(); });
+    for (const int sharer : SharersOf(handle)) {
+        NsftState::Instance().Instruments().Update(
+            sharer, [](NsftInstrument& instrument) { instrument.list.reset(); });
+    }
 }
 
 namespace nsft {
