@@ -1,6 +1,9 @@
 #include "bench/nsft/nsft_instrument_list.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <vector>
 
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
@@ -66,6 +69,35 @@ Q::LteSfftListTxResult ResultOf(const Q::LteNsftTxFetch& fetch, double obwMHz) {
     return result;
 }
 
+// What the instrument sends during a step: a Tx step's sync downlink or an Rx step's cell;
+// nothing for a step without a downlink.
+std::optional<NsftDownlink> DownlinkOf(const NsftListStep& step) {
+    if (step.tx && step.tx->dlFrequencyKhz != 0) {
+        return NsftDownlink{step.tx->band,
+                            static_cast<std::uint16_t>(step.tx->dlFrequencyKhz / 100),
+                            step.tx->dlSyncPowerDbm};
+    }
+    if (step.rx && step.rx->dlFrequencyKhz != 0) {
+        return NsftDownlink{step.rx->band,
+                            static_cast<std::uint16_t>(step.rx->dlFrequencyKhz / 100),
+                            step.rx->rxPowerDbm};
+    }
+    return std::nullopt;
+}
+
+// The handles that share the instrument with `handle`, itself included: one list, one start
+// and one stop for them all, as on a tester whose DUTs share one instrument. A DUT outside
+// the sharing context has the instrument to itself.
+std::vector<int> SharersOf(int handle) {
+    std::uint32_t listed[32] = {};
+    const unsigned int count = Bench::Instance().RfPorts().SharingHandles(handle, listed, 32);
+    std::vector<int> sharers(listed, listed + std::min(count, 32u));
+    if (std::find(sharers.begin(), sharers.end(), handle) == sharers.end()) {
+        return {handle};
+    }
+    return sharers;
+}
+
 }  // namespace
 
 std::optional<std::string> ConfigureNsftList(int handle, const Q::SfftListCmd& command) {
@@ -78,6 +110,7 @@ std::optional<std::string> ConfigureNsftList(int handle, const Q::SfftListCmd& c
                       limits.maxTotalSteps);
     }
     NsftInstrumentList list;
+    list.triggerMode = command.triggerMode;
     std::uint32_t txSteps = 0;
     std::uint32_t rxSteps = 0;
     std::uint64_t timeMs = 0;
@@ -112,8 +145,10 @@ std::optional<std::string> ConfigureNsftList(int handle, const Q::SfftListCmd& c
         return Format("%llu ms, longer than the instrument's %u ms",
                       static_cast<unsigned long long>(timeMs), limits.maxTotalTimeMs);
     }
-    NsftState::Instance().Instruments().Update(
-        handle, [&](NsftInstrument& instrument) { instrument.list = list; });
+    for (const int sharer : SharersOf(handle)) {
+        NsftState::Instance().Instruments().Update(
+            sharer, [&](NsftInstrument& instrument) { instrument.list = list; });
+    }
     return std::nullopt;
 }
 
@@ -122,23 +157,46 @@ bool StartNsftList(Bench& bench, int handle) {
     if (!list) {
         return false;
     }
-    for (const NsftListStep& step : list->steps) {
-        NsftDownlink downlink;
-        if (step.tx && step.tx->dlFrequencyKhz != 0) {
-            downlink = {step.tx->band, static_cast<std::uint16_t>(step.tx->dlFrequencyKhz / 100),
-                        step.tx->dlSyncPowerDbm};
-        } else if (step.rx && step.rx->dlFrequencyKhz != 0) {
-            downlink = {step.rx->band, static_cast<std::uint16_t>(step.rx->dlFrequencyKhz / 100),
-                        step.rx->rxPowerDbm};
-        } else {
-            continue;
-        }
-        SetNsftDownlink(bench, handle, downlink);
-        break;
+    std::size_t first = 0;
+    while (first < list->steps.size() && !DownlinkOf(list->steps[first])) {
+        ++first;
     }
-    NsftState::Instance().Instruments().Update(
-        handle, [](NsftInstrument& instrument) { instrument.list->started = true; });
+    // The first downlink reaches every sharing DUT, each through its own link.
+    for (const int sharer : SharersOf(handle)) {
+        if (first < list->steps.size()) {
+            SetNsftDownlink(bench, sharer, *DownlinkOf(list->steps[first]));
+        }
+        NsftState::Instance().Instruments().Update(sharer, [first](NsftInstrument& instrument) {
+            if (instrument.list) {
+                instrument.list->started = true;
+                instrument.list->current = first;
+            }
+        });
+    }
     return true;
+}
+
+void FollowNsftListStep(Bench& bench, int handle, bool rx, int band, std::uint16_t dlFrequency) {
+    std::optional<NsftDownlink> downlink;
+    NsftState::Instance().Instruments().Update(handle, [&](NsftInstrument& instrument) {
+        if (!instrument.list || !instrument.list->started || instrument.list->triggerMode != 0) {
+            return;
+        }
+        NsftInstrumentList& list = *instrument.list;
+        for (std::size_t k = list.current; k < list.steps.size(); ++k) {
+            const NsftListStep& step = list.steps[k];
+            const auto sent = DownlinkOf(step);
+            if (sent && (rx ? step.rx.has_value() : step.tx.has_value()) && sent->band == band &&
+                sent->dlFrequency == dlFrequency) {
+                list.current = k;
+                downlink = sent;
+                return;
+            }
+        }
+    });
+    if (downlink) {
+        SetNsftDownlink(bench, handle, *downlink);
+    }
 }
 
 std::optional<std::string> FetchNsftList(Bench& bench, int handle, Q::LteSfftListResult& result) {
@@ -184,8 +242,10 @@ std::optional<std::string> FetchNsftList(Bench& bench, int handle, Q::LteSfftLis
 }
 
 void StopNsftList(int handle) {
-    NsftState::Instance().Instruments().Update(
-        handle, [](NsftInstrument& instrument) { instrument.list.reset(); });
+    for (const int sharer : SharersOf(handle)) {
+        NsftState::Instance().Instruments().Update(
+            sharer, [](NsftInstrument& instrument) { instrument.list.reset(); });
+    }
 }
 
 namespace nsft {

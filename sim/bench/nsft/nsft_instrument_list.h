@@ -1,7 +1,8 @@
 #pragma once
 // The instrument's LTE list mode on the non-signalling model: a list is kept only within the
 // instrument's limits (total, Tx and Rx step counts, total time); its start puts the list's
-// first downlink on the DUT's generator, so the phone can sync to it; its fetch measures, for
+// first downlink on the DUT's generator, so the phone can sync to it; triggered by the phone's
+// Tx, each later step's downlink goes out when the phone reaches that step; its fetch measures, for
 // each Tx step in list order, the step the phone's sequencer put on air at that band and
 // uplink, by the same model as a single step.
 
@@ -23,5 +24,10 @@ bool StartNsftList(Bench& bench, int handle);
 std::optional<std::string> FetchNsftList(Bench& bench, int handle,
                                          QUORCalibrationLibrary::LteSfftListResult& result);
 void StopNsftList(int handle);
+// A started list triggered by the phone's Tx moves on with the phone: when the phone enters a
+// step that listens (`rx`) or syncs at `band` and `dlFrequency` (100 kHz), the instrument moves
+// to its next step of that kind there and sends that step's downlink. Nothing changes when no
+// such step follows.
+void FollowNsftListStep(Bench& bench, int handle, bool rx, int band, std::uint16_t dlFrequency);
 
 }  // namespace quorsim

@@ -11,6 +11,7 @@
 #include "bench/model/result_codes.h"
 #include "bench/model/sample_average.h"
 #include "bench/nsft/four_tone_sensitivity.h"
+#include "bench/nsft/nsft_instrument_list.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
 #include "quorsim/lte_rx.h"
@@ -234,6 +235,9 @@ std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, const std::uint8_t* 
     switch (unit.type) {
         case Q::kSfftListSyncTx: {
             const auto p = Read<Q::SfftSyncTxParam>(request, unit);
+            // A Tx-triggered list sends this step's sync tone when the phone comes to it.
+            FollowNsftListStep(run.bench, run.handle, false, p.syncBand,
+                               static_cast<std::uint16_t>(p.syncFrequency + kToneOffset));
             const int afcDac = run.bench.Phone(run.handle)->Rf().afcDac;
             return TxSubAction(run, p, afcDac, ListSyncStatus(run, p), record);
         }
@@ -274,6 +278,8 @@ std::uint16_t RunOne(Run& run, const Q::SfftListUnit& unit, const std::uint8_t* 
             if (!RxCalibrated(run.handle, p.band)) {
                 return Q::kSfftListResultNotCalibrated;
             }
+            // The cell of this step, when a Tx-triggered list has come to it.
+            FollowNsftListStep(run.bench, run.handle, true, p.band, p.dlFrequency);
             Q::LteMixRxRequest session{};
             session.measurementCount = p.measurementCount;
             session.bandwidth = session.measurementBandwidth = p.dlBandwidth;

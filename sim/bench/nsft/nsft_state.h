@@ -41,7 +41,10 @@ struct NsftListStep {
 
 struct NsftInstrumentList {
     std::vector<NsftListStep> steps;
+    std::uint8_t triggerMode = 0;  // 0 by the phone's Tx, 1 by the downlink
     bool started = false;
+    // The step a Tx-triggered list is at: the instrument follows the phone's steps.
+    std::size_t current = 0;
 };
 
 // The LTE PUSCH of the transceiver power test in force: the power asked and the output at

@@ -220,6 +220,46 @@ TEST_F(LteSfftRunTest, TxTriggerRunReportsTheBenchsPowerOnACompensatedLink) {
     EXPECT_EQ(preset->tddBandsInTestCases, 0);
 }
 
+// A Tx-triggered list that also holds an RSSI step: the instrument sends each step's own
+// downlink when the phone reaches it, so the RSSI hears its cell (not the Tx step's sync tone)
+// through the held path losses, beside the Tx rows; held losses 4 dB off fail the row and the
+// run.
+TEST_F(LteSfftRunTest, TxTriggerListHearsEachRxStepsCell) {
+    struct Case {
+        const char* name;
+        double pathOffset;
+        uint8_t rssiResult;
+    };
+    const Case cases[] = {{"held losses 0.7 dB off", kPathOffset, 1},
+                          {"held losses 4 dB off", 4.0, 0}};
+    quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_rows.clear();
+        Link(3.0, 3.0, 2.5, 2.5);
+        Hold(kRouteErrorShift, c.pathOffset);
+        Use("NSFT Retry Count By Step=0\n", true, true);
+        const int result = RunFramework();
+        if (c.rssiResult == 1) {
+            EXPECT_EQ(result, 0) << status_.GetStatusText();
+        } else {
+            EXPECT_NE(result, 0);
+            EXPECT_EQ(status_.GetCode(), 4000);
+        }
+        const std::vector<S_REPORT_ITEM_T> rssi = Rows("PRxRSSI");
+        ASSERT_EQ(rssi.size(), 1u);
+        // The phone's report and the held loss are each rounded to 1/32 dB.
+        EXPECT_NEAR(rssi[0].value, kCellDbm + c.pathOffset, 1.0 / 32 + 1e-6);
+        EXPECT_EQ(rssi[0].result, c.rssiResult);
+        const std::vector<S_REPORT_ITEM_T> power = Rows("TxPower");
+        ASSERT_EQ(power.size(), 2u);
+        for (size_t k = 0; k < 2; ++k) {
+            EXPECT_NEAR(power[k].value, kPowers[k] - kRouteErrorShift, 1.0 / 64 + 4 * kNoiseDb);
+            EXPECT_EQ(power[k].result, 1);
+        }
+    }
+}
+
 // The phone measuring itself (BIFT): its own reading at the antenna, before any cable, is the
 // target plus the route error; a lossy link changes nothing.
 TEST_F(LteSfftRunTest, BiftRunReportsThePhonesOwnPower) {

@@ -135,6 +135,40 @@ TEST_F(RxTriggerMultiDutTest, EachNamedPhoneHearsTheListThroughItsOwnCablesAtIts
     }
 }
 
+// DUTs that share one instrument share its list: set up by DUT 0 and started by DUT 1, it
+// reaches every named phone through its own cables; a stop from DUT 2 ends it for all. A DUT
+// outside the sharing context keeps an instrument of its own.
+TEST_F(RxTriggerMultiDutTest, SharingDutsMeetOnOneList) {
+    quorsim::rf::SetNoise({0.0, 0.0, kNoiseDb, 0.0});
+    quorsim::ports::SetSharingHandles({0, 1, 2});
+    const ListRequest list = Plan();
+    for (int phone = 0; phone < kPhones; ++phone) {
+        ASSERT_EQ(Arm(phone, list), 0);
+    }
+    RxTriggerInstrumentList steps =
+        TwoRssiInstrumentSteps(kFirstCellDbm, kSecondCellDbm, kSyncDbm, kDl, {0, 1, 2});
+    ASSERT_EQ(platform::VANTIX_LTE_SFFT_List_Config_r(0, &steps.Command()), 0);
+    ASSERT_EQ(platform::VANTIX_LTE_SFFT_List_Start_r(1, 1, 0), 0);
+    const double tolerance = 4.0 * kNoiseDb / std::sqrt(10.0);
+    for (int phone = 0; phone < kPhones; ++phone) {
+        SCOPED_TRACE(phone);
+        const ListConfirm confirm = Query(phone, list);
+        EXPECT_EQ(confirm.RecordOf<SfftRxTriggerConfirm>(0).result, 3u);
+        const auto first = confirm.RecordOf<SfftRxResultConfirm>(kFirstReport);
+        ASSERT_EQ(first.count, 10);
+        EXPECT_NEAR(Mean(first.rssi[0], 10), kFirstCellDbm, tolerance);
+    }
+    ASSERT_EQ(platform::VANTIX_LTE_NSFT_ListMode_Stop_r(2), 0);
+    EXPECT_NE(platform::VANTIX_LTE_SFFT_List_Start_r(0, 1, 0), 0)
+        << "the stop ended the list of every sharing DUT";
+
+    quorsim::ports::SetSharingHandles({0, 1});
+    ASSERT_EQ(platform::VANTIX_LTE_SFFT_List_Config_r(0, &steps.Command()), 0);
+    EXPECT_EQ(platform::VANTIX_LTE_SFFT_List_Start_r(1, 1, 0), 0);
+    EXPECT_NE(platform::VANTIX_LTE_SFFT_List_Start_r(2, 1, 0), 0)
+        << "DUT 2 does not share the instrument";
+}
+
 TEST_F(RxTriggerMultiDutTest, OnlyNamedArmedPhonesThatHearTheirTriggerRun) {
     // Phone 1 is armed but not named; phone 2 is named, but its main cable loses 12 dB more
     // than compensated: the -60 dBm window reaches it below the -70 dBm it waits for.
