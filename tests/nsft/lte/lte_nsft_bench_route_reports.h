@@ -1,0 +1,138 @@
+#pragma once
+// Route reports as the items build them: each selected Tx step of a test case is set up on
+// the instrument, sent by the phone's traditional Tx test and fetched, and the report holds
+// what the instrument answered. The bench side: the Elva phone's band 3 route 11 and band 41
+// route 20 get a Tx route truth whose PA gain error is a knob, so a test states the truth and
+// the reports come from the phone and the instrument.
+
+#include <cstdint>
+#include <iterator>
+#include <vector>
+
+#include "nsft/lte/lte_nsft_test_case.h"
+#include "platform/sibling_calls.h"
+#include "quorsim/control.h"
+#include "quorsim/mmrf_truth.h"
+
+namespace QUORCalibrationLibrary {
+namespace lte_nsft_testing {
+
+struct TxRouteTruthRow {
+    uint16_t route, band;
+    uint32_t lowKhz, highKhz;
+};
+inline constexpr TxRouteTruthRow kTxRouteTruths[] = {
+    {11, 3, 1710000, 1785000},
+    {20, 41, 2496000, 2690000},
+};
+
+// The Tx route truths of the bench phone: a flat PA whose gain is `nominal + error` and whose
+// saturation lies far above the test powers, so a phone without a TPC record sends the
+// request plus the route's gain error. The phone sits at 25 degrees (no drift).
+inline void SetTxRouteTruths(int handle) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
+    truth.thermal.selfHeatingC = 0.0;
+    truth.thermal.chamberC = 25.0;
+    for (auto it = truth.mmrf.tx.begin(); it != truth.mmrf.tx.end();) {
+        const bool ours = it->first.first == 0 && (it->second.band == 3 || it->second.band == 41);
+        it = ours ? truth.mmrf.tx.erase(it) : std::next(it);
+    }
+    for (const TxRouteTruthRow& row : kTxRouteTruths) {
+        quorsim::MmrfTxRouteTruth route;
+        route.band = row.band;
+        route.lowKhz = row.lowKhz;
+        route.highKhz = row.highKhz;
+        for (double& gain : route.paGainDb) {
+            gain = route.nominalPaGainDb;
+        }
+        route.gainSlopeDbPerMHz = 0.0;
+        route.saturationDbm = 45.0;
+        route.rippleDb = 0.0;
+        truth.mmrf.tx[{0, row.route}] = route;
+    }
+    quorsim::truth::Set(handle, truth);
+}
+
+// The bench knob: the route's PA gain stands `errorDb` above the nominal one the phone assumes.
+inline void SetRouteGainErrorDb(int handle, uint16_t route, double errorDb) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
+    quorsim::MmrfTxRouteTruth& tx = truth.mmrf.tx.at({0, route});
+    for (double& gain : tx.paGainDb) {
+        gain = tx.nominalPaGainDb + errorDb;
+    }
+    quorsim::truth::Set(handle, truth);
+}
+
+// Runs every selected Tx step of each case at each of its bandwidths on every route of its
+// list (a retry copy runs only what its selection names), synchronised on the case's downlink,
+// and fills the cases' Tx route reports from the instrument's fetch. False at the first phone or instrument call that
+// fails: the reports then hold what was measured so far.
+inline bool MeasureTxRouteReports(int handle, std::vector<LteNsftTestCase>& list) {
+    for (LteNsftTestCase& c : list) {
+        const uint16_t dlFrequency = c.rx.dlFrequency;
+        c.txRouteReports.clear();
+        for (const uint8_t bandwidth : c.tx.txBandwidthList) {
+            for (const uint16_t route : c.txRouteList) {
+                const auto selection = c.txStepSelection.find({route, bandwidth});
+                if (!c.txStepSelection.empty() && selection == c.txStepSelection.end()) {
+                    continue;
+                }
+                LteNsftTxRouteReport report;
+                report.txRoute = route;
+                report.bandwidth = bandwidth;
+                report.carkit = 1;
+                for (uint8_t i = 0; i < c.tx.step.stepCount; ++i) {
+                    LteNsftTxStepReport step;
+                    const bool selected = selection == c.txStepSelection.end() ||
+                                          (i < selection->second.size() && selection->second[i]);
+                    if (selected) {
+                        LteNsftTxMeasureConfig setup{};
+                        setup.powerMap = setup.evmMap = 1;
+                        setup.rbOffset = static_cast<uint8_t>(c.tx.step.rbOffset.at(i));
+                        setup.rbLength = c.tx.step.rbLength.at(i);
+                        setup.ulPowerDbm = c.tx.step.power.at(i);
+                        setup.band = c.band;
+                        setup.ulFrequency = c.tx.ulFrequency;
+                        setup.dlFrequency = dlFrequency;
+                        setup.duplexMode = c.duplexMode;
+                        setup.dlSyncPowerDbm = -60.0f;
+                        LteTraditionalTxNsftRequest request{};
+                        request.band = static_cast<uint8_t>(c.band);
+                        request.duplexMode = c.duplexMode;
+                        request.ulFrequency = c.tx.ulFrequency;
+                        request.afcDac = 4096;
+                        request.ulBandwidth = bandwidth;
+                        request.rbOffset = setup.rbOffset;
+                        request.rbLength = setup.rbLength;
+                        request.mcs = 0;
+                        request.txPower = static_cast<int16_t>(c.tx.step.power.at(i) * 256);
+                        request.enableCsr = 1;
+                        request.dlFrequency = dlFrequency;
+                        unsigned int status = 0;
+                        LteNsftTxFetch fetch{};
+                        if (platform::VANTIX_LTE_NSFT_ConfigTxMeasure_r(handle, &setup) != 0 ||
+                            platform::QUOR_ERf_StartTraditionalTxNSFT_r(handle, &request, 5000,
+                                                                        &status) != 0 ||
+                            status != 0 ||
+                            platform::VANTIX_LTE_NSFT_FetchTxResult_r(handle, &setup, &fetch) !=
+                                0) {
+                            return false;
+                        }
+                        step.txPower = fetch.powerDbm;
+                        step.modulation = {fetch.modulation.evmPct,
+                                           fetch.modulation.frequencyErrorPpm,
+                                           fetch.modulation.magnitudeErrorPct,
+                                           fetch.modulation.phaseErrorDeg,
+                                           fetch.modulation.iqOffsetDb};
+                    }
+                    report.stepReports.push_back(step);
+                }
+                c.txRouteReports.push_back(report);
+            }
+        }
+    }
+    return true;
+}
+
+}  // namespace lte_nsft_testing
+}  // namespace QUORCalibrationLibrary
