@@ -5,6 +5,8 @@
 // route 20 get a Tx route truth whose PA gain error is a knob, so a test states the truth and
 // the reports come from the phone and the instrument.
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <iterator>
 #include <vector>
@@ -131,6 +133,80 @@ inline bool MeasureTxRouteReports(int handle, std::vector<LteNsftTestCase>& list
             }
         }
     }
+    return true;
+}
+
+// The Rx route truths of band 3: a front end that loses nothing in any LNA mode, so a phone
+// that holds no path loss reports the level at its antenna.
+inline void SetLosslessBand3RxTruth(int handle) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
+    for (auto& [key, route] : truth.mmrf.rx) {
+        if (key.first == 0 && route.band == 3) {
+            route.lossDb[0] = route.lossDb[1] = 0.0;
+            route.lossSlopeDbPerMHz = 0.0;
+            route.rippleDb = 0.0;
+            route.lossDbPerC = 0.0;
+            for (double& step : route.gainStepDb) {
+                step = 0.0;
+            }
+        }
+    }
+    truth.thermal.selfHeatingC = 0.0;
+    truth.thermal.chamberC = 25.0;
+    quorsim::truth::Set(handle, truth);
+}
+
+// Runs each RSSI step of both paths of the case's step command at `bandwidth` on `rxRoute`:
+// the instrument's downlink at the step's cell power, the phone's mixed Rx test over
+// `measurementCount` measurements, its report averaged into the step as the items do. False
+// at the first call that fails.
+inline bool MeasureRxRouteReport(int handle, LteNsftTestCase& c, uint16_t rxRoute,
+                                 uint8_t bandwidth, uint8_t measurementCount) {
+    LteNsftRxRouteReport report;
+    report.rxRoute = rxRoute;
+    report.bandwidth = bandwidth;
+    report.carkits = {1, 2};
+    const LteNsftInitiateBerRequest ber{bandwidth, c.duplexMode, static_cast<uint8_t>(c.band), 0,
+                                        c.rx.dlFrequency, {}};
+    if (platform::VANTIX_LTE_NSFT_InitiateBER_r(handle, &ber) != 0) {
+        return false;
+    }
+    for (uint32_t i = 0; i < c.rx.step.rssiBothPower.size(); ++i) {
+        LteMixRxRequest request{};
+        request.measurementCount = measurementCount;
+        request.measurementBandwidth = request.bandwidth = bandwidth;
+        request.afcDac = 4096;
+        request.dlFrequency = c.rx.dlFrequency;
+        request.band = static_cast<uint8_t>(c.band);
+        request.duplexMode = c.duplexMode;
+        request.rxPath0Enable = request.rxPath1Enable = 1;
+        LteMixRxReport answer{};
+        if (platform::VANTIX_LTE_NSFT_ChangeCellPower_r(handle, c.rx.step.rssiBothPower[i]) != 0 ||
+            platform::QUOR_ERf_StartMixRx_r(handle, &request, 5000) != 0 ||
+            platform::QUOR_ERf_GetMixRxReport_r(handle, 5000, &answer) != 0 || answer.count == 0) {
+            return false;
+        }
+        const auto mean = [&answer](const int16_t* values) {
+            double sum = 0.0;
+            for (uint8_t v = 0; v < answer.count && v < kLteMixRxValues; ++v) {
+                sum += values[v];
+            }
+            return sum / std::min<size_t>(answer.count, kLteMixRxValues);
+        };
+        LteNsftRxStepReport step;
+        step.rxTestType = kLteRxRssi;
+        step.powerStep = i;
+        step.powerListKind = 3;
+        step.checkAntennaMask = 3;
+        step.rssiMain = mean(answer.rssi[0]);
+        step.rssiDiv = mean(answer.rssi[1]);
+        step.rsrpMain = mean(answer.rsrp[0]);
+        step.rsrpDiv = mean(answer.rsrp[1]);
+        step.rsrqMain = mean(answer.rsrq[0]);
+        step.rsrqDiv = mean(answer.rsrq[1]);
+        report.stepReports.push_back(step);
+    }
+    c.rxRouteReports.push_back(report);
     return true;
 }
 

@@ -1,0 +1,191 @@
+// The Rx checks on route reports the bench phone answered to the instrument's downlink: the
+// RSRP a phone reports is the cell power spread over the bandwidth's subcarriers, through
+// the cable the bench wired and the compensation the library configured.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "lte_nsft_bench_route_reports.h"
+#include "lte_nsft_elva_bench_phone.h"
+#include "nsft/lte/lte_nsft_delegator.h"
+#include "quorsim/dynamic.h"
+#include "target/dynamic_test_support.h"
+#include "target/mmrf_nsft_route_agent.h"
+#include "target/mmrf_test_phone.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using namespace lte_nsft_testing;
+
+constexpr char kCfg[] = "[LTE NSFT Common Settings]\nRSRP Delta Range (dBm)=1.5\n";
+constexpr double kDeltaDb = 1.5;  // the CFG's RSRP range
+constexpr uint16_t kBand3RxRoute = 21;
+constexpr double kCellDbm[] = {-60.0, -70.0};
+
+// RSRP of a cell spread evenly over the 12 subcarriers of each resource block.
+double RsrpDbm(double cellDbm, int resourceBlocks) {
+    return cellDbm - 10 * std::log10(12.0 * resourceBlocks);
+}
+
+class LteNsftBenchRxReportsTest : public target_testing::DynamicPhoneTest {
+  protected:
+    LteNsftBenchRxReportsTest() : DynamicPhoneTest(28) {}
+    void SetUp() override {
+        DynamicPhoneTest::SetUp();
+        quorsim::dynamic::UseElvaPhone(Id());
+        handle_->ResetTargetInfo();
+        SetLosslessBand3RxTruth(Id());
+        mmrf_testing::UseCfgText(handle_, folder_, kCfg);
+    }
+
+    struct Owner {
+        explicit Owner(LteNsftBenchRxReportsTest& test)
+            : agent(test.handle_, kLteRat), delegator(test.handle_, test.id_) {
+            delegator.SetErrorStatus(&status);
+            delegator.SetNsftRouteAgent(&agent);
+            delegator.SetLogType(0);
+            delegator.ParseRxCheckCriteria(criteria);
+        }
+        CQuorErrorStatus status;
+        CMmrfNsftRouteAgent agent;
+        CLteNsftDelegator delegator;
+        LteNsftRxCheckCriteria criteria;
+    };
+
+    // Band 3 (FDD) at 1842.5 MHz, RSSI steps of both paths at -60 and -70 dBm.
+    static LteNsftTestCase Band3Case() {
+        LteNsftTestCase c;
+        c.testCaseIndex = 2;
+        c.band = 3;
+        c.duplexMode = 1;
+        c.rx.dlFrequency = 18425;
+        c.rx.step.rssiBothPower = {kCellDbm[0], kCellDbm[1]};
+        c.rx.step.rssiBothCount = 2;
+        return c;
+    }
+
+    testing_support::TemporaryFolder folder_;
+};
+
+TEST_F(LteNsftBenchRxReportsTest, RsrpIsTheCellPowerOverTheBandwidthsSubcarriers) {
+    struct Case {
+        uint8_t bandwidth;
+        int resourceBlocks;
+    };
+    for (const Case& c : {Case{k10Mhz, 50}, Case{k20Mhz, 100}}) {
+        SCOPED_TRACE(c.resourceBlocks);
+        Owner o(*this);
+        std::vector<LteNsftTestCase> list = {Band3Case()};
+        ASSERT_TRUE(MeasureRxRouteReport(Id(), list[0], kBand3RxRoute, c.bandwidth, 10));
+        const LteNsftRxRouteReport& r = list[0].rxRouteReports.at(0);
+        ASSERT_EQ(r.stepReports.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+            const LteNsftRxStepReport& s = r.stepReports[i];
+            EXPECT_NEAR(s.rssiMain / 128, kCellDbm[i], 0.02);
+            EXPECT_NEAR(s.rssiDiv / 128, kCellDbm[i], 0.02);
+            EXPECT_NEAR(s.rsrpMain / 128, RsrpDbm(kCellDbm[i], c.resourceBlocks), 0.02);
+            EXPECT_NEAR(s.rsrpDiv / 128, RsrpDbm(kCellDbm[i], c.resourceBlocks), 0.02);
+        }
+        EXPECT_FALSE(o.delegator.StartRxCheck(list, o.criteria, {c.bandwidth}));
+        EXPECT_EQ(r.failedSteps, (std::vector<bool>{false, false}));
+        EXPECT_EQ(r.judgedSteps, (std::vector<bool>{true, true}));
+    }
+    EXPECT_NEAR(RsrpDbm(-60.0, 50), -87.78, 0.005);
+}
+
+TEST_F(LteNsftBenchRxReportsTest, TheLevelNoiseIsAveragedOverTheMeasurementCount) {
+    const double sigma = 0.6;
+    quorsim::rf::SetNoise({0.0, 0.0, sigma, 0.0});
+    Owner o(*this);
+    std::vector<LteNsftTestCase> list = {Band3Case()};
+    ASSERT_TRUE(MeasureRxRouteReport(Id(), list[0], kBand3RxRoute, k10Mhz, 10));
+    const LteNsftRxRouteReport& r = list[0].rxRouteReports.at(0);
+    // Ten readings averaged: the mean's spread is sigma / sqrt(10).
+    const double bound = 5 * sigma / std::sqrt(10.0);
+    bool moved = false;
+    for (size_t i = 0; i < 2; ++i) {
+        for (const double rsrp : {r.stepReports[i].rsrpMain, r.stepReports[i].rsrpDiv}) {
+            const double deviation = rsrp / 128 - RsrpDbm(kCellDbm[i], 50);
+            EXPECT_LT(std::fabs(deviation), bound);
+            moved = moved || std::fabs(deviation) > 1.0 / 128;
+        }
+    }
+    EXPECT_TRUE(moved) << "the noise reached no report";
+    EXPECT_LT(bound, kDeltaDb);
+    EXPECT_FALSE(o.delegator.StartRxCheck(list, o.criteria, {k10Mhz}));
+}
+
+// Band 3's main cable (port 2) is compensated; the diversity cable (port 4) is not, so the
+// diversity path reads its whole loss low.
+TEST_F(LteNsftBenchRxReportsTest, AnUncompensatedDiversityCableFailsOnlyWhereItsLossShows) {
+    struct Case {
+        const char* name;
+        double diversityLossDb;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"1 dB uncompensated: within 1.5", 1.0, false},
+        {"2 dB uncompensated: outside 1.5", 2.0, true},
+    };
+    constexpr int kBand3Index = 2;
+    constexpr double kMainLossDb = 2.5;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, kBand3Index, 1, 1);
+        quorsim::ports::SetPort(quorsim::SimRat::kLte, kBand3Index, 1, 1, 2);
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kBand3Index, 1,
+                                    quorsim::ports::kEveryCarkit, {{18000, kMainLossDb}});
+        quorsim::rf::SetTrueLoss(Id(), 2, 1, {{18000, kMainLossDb}});
+        quorsim::rf::SetTrueLoss(Id(), 4, 2, {{18000, c.diversityLossDb}});
+        ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(Id(), 1, 2), 0);
+        ASSERT_EQ(platform::VANTIX_LTE_ConfigCableLoss_V2_r(Id(), kBand3Index, 1, 0, 1), 0);
+        ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(Id(), 2, 4), 0);
+
+        Owner o(*this);
+        std::vector<LteNsftTestCase> list = {Band3Case()};
+        ASSERT_TRUE(MeasureRxRouteReport(Id(), list[0], kBand3RxRoute, k10Mhz, 10));
+        const LteNsftRxRouteReport& r = list[0].rxRouteReports.at(0);
+        for (size_t i = 0; i < 2; ++i) {
+            EXPECT_NEAR(r.stepReports[i].rsrpMain / 128, RsrpDbm(kCellDbm[i], 50), 0.02);
+            EXPECT_NEAR(r.stepReports[i].rsrpDiv / 128,
+                        RsrpDbm(kCellDbm[i], 50) - c.diversityLossDb, 0.02);
+        }
+        target_testing::g_lines.clear();
+        EXPECT_EQ(o.delegator.StartRxCheck(list, o.criteria, {k10Mhz}), c.failed);
+        EXPECT_EQ(r.failedSteps, (std::vector<bool>(2, c.failed)));
+        // Skipping the diversity path takes the uncompensated cable out of the verdict.
+        Owner skipping(*this);
+        skipping.criteria.skipRxdPathCheck = true;
+        list[0].rxRouteReports[0].Resize(0);
+        EXPECT_FALSE(skipping.delegator.StartRxCheck(list, skipping.criteria, {k10Mhz}));
+    }
+}
+
+TEST_F(LteNsftBenchRxReportsTest, APhoneWithoutTheDownlinkGivesNoReport) {
+    LteNsftTestCase c = Band3Case();
+    c.rx.dlFrequency = 18725;  // 30 MHz off: the instrument sends there, the phone listens here
+    LteNsftTestCase listening = Band3Case();
+    const LteNsftInitiateBerRequest ber{k10Mhz, 1, 3, 0, c.rx.dlFrequency, {}};
+    ASSERT_EQ(platform::VANTIX_LTE_NSFT_InitiateBER_r(Id(), &ber), 0);
+    ASSERT_EQ(platform::VANTIX_LTE_NSFT_ChangeCellPower_r(Id(), -60.0), 0);
+    LteMixRxRequest request{};
+    request.measurementCount = 10;
+    request.measurementBandwidth = request.bandwidth = k10Mhz;
+    request.dlFrequency = listening.rx.dlFrequency;
+    request.band = 3;
+    request.duplexMode = 1;
+    request.rxPath0Enable = request.rxPath1Enable = 1;
+    EXPECT_NE(platform::QUOR_ERf_StartMixRx_r(Id(), &request, 5000), 0);
+    // Far below the sensitivity the phone loses its sync and the run reports nothing.
+    listening.rx.step.rssiBothPower = {-130.0};
+    EXPECT_FALSE(MeasureRxRouteReport(Id(), listening, kBand3RxRoute, k10Mhz, 10));
+    EXPECT_TRUE(listening.rxRouteReports.empty());
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
