@@ -136,13 +136,15 @@ inline bool MeasureTxRouteReports(int handle, std::vector<LteNsftTestCase>& list
     return true;
 }
 
-// The Rx route truths of band 3: a front end that loses nothing in any LNA mode, so a phone
-// that holds no path loss reports the level at its antenna.
-inline void SetLosslessBand3RxTruth(int handle) {
+// The Rx route truths of band 3: a front end that loses `mainDb` and `diversityDb` and
+// nothing more in any LNA mode, so a phone that holds no path loss reports the level at its
+// antenna less that loss (lossless by default).
+inline void SetBand3RxTruth(int handle, double mainDb = 0.0, double diversityDb = 0.0) {
     quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
     for (auto& [key, route] : truth.mmrf.rx) {
         if (key.first == 0 && route.band == 3) {
-            route.lossDb[0] = route.lossDb[1] = 0.0;
+            route.lossDb[0] = mainDb;
+            route.lossDb[1] = diversityDb;
             route.lossSlopeDbPerMHz = 0.0;
             route.rippleDb = 0.0;
             route.lossDbPerC = 0.0;
@@ -158,8 +160,9 @@ inline void SetLosslessBand3RxTruth(int handle) {
 
 // Runs each RSSI step of both paths of the case's step command at `bandwidth` on `rxRoute`:
 // the instrument's downlink at the step's cell power, the phone's mixed Rx test over
-// `measurementCount` measurements, its report averaged into the step as the items do. False
-// at the first call that fails.
+// `measurementCount` measurements, its report averaged into the step as the items do. A retry
+// copy measures only the steps its selection names; the others keep their place unjudged.
+// False at the first call that fails.
 inline bool MeasureRxRouteReport(int handle, LteNsftTestCase& c, uint16_t rxRoute,
                                  uint8_t bandwidth, uint8_t measurementCount) {
     LteNsftRxRouteReport report;
@@ -171,7 +174,20 @@ inline bool MeasureRxRouteReport(int handle, LteNsftTestCase& c, uint16_t rxRout
     if (platform::VANTIX_LTE_NSFT_InitiateBER_r(handle, &ber) != 0) {
         return false;
     }
+    const auto selection = c.rxStepSelection.find({rxRoute, bandwidth});
     for (uint32_t i = 0; i < c.rx.step.rssiBothPower.size(); ++i) {
+        const bool selected =
+            c.rxStepSelection.empty() ||
+            (selection != c.rxStepSelection.end() &&
+             std::any_of(selection->second.begin(), selection->second.end(),
+                         [i](const LteNsftRxStepKey& key) { return key.reportSeq == i; }));
+        if (!selected) {
+            LteNsftRxStepReport idle;
+            idle.powerStep = i;
+            idle.checkAntennaMask = 0;
+            report.stepReports.push_back(idle);
+            continue;
+        }
         LteMixRxRequest request{};
         request.measurementCount = measurementCount;
         request.measurementBandwidth = request.bandwidth = bandwidth;

@@ -37,7 +37,7 @@ class LteNsftBenchRxReportsTest : public target_testing::DynamicPhoneTest {
         DynamicPhoneTest::SetUp();
         quorsim::dynamic::UseElvaPhone(Id());
         handle_->ResetTargetInfo();
-        SetLosslessBand3RxTruth(Id());
+        SetBand3RxTruth(Id());
         mmrf_testing::UseCfgText(handle_, folder_, kCfg);
     }
 
@@ -163,6 +163,40 @@ TEST_F(LteNsftBenchRxReportsTest, AnUncompensatedDiversityCableFailsOnlyWhereIts
         skipping.criteria.skipRxdPathCheck = true;
         list[0].rxRouteReports[0].Resize(0);
         EXPECT_FALSE(skipping.delegator.StartRxCheck(list, skipping.criteria, {k10Mhz}));
+    }
+}
+
+TEST_F(LteNsftBenchRxReportsTest, AFirstTryLossIsRetriedToAPassAndAPersistentOneStaysFailed) {
+    for (const bool persists : {false, true}) {
+        SCOPED_TRACE(persists ? "persistent 2 dB" : "2 dB on the first try only");
+        SetBand3RxTruth(Id(), 2.0, 0.0);  // the main path reads 2 dB low: outside 1.5
+        const double later = persists ? 2.0 : 0.2;
+        Owner o(*this);
+        std::vector<LteNsftTestCase> list = {Band3Case()};
+        ASSERT_TRUE(MeasureRxRouteReport(Id(), list[0], kBand3RxRoute, k10Mhz, 10));
+        EXPECT_TRUE(o.delegator.StartRxCheck(list, o.criteria, {k10Mhz}));
+        SetBand3RxTruth(Id(), later, 0.0);
+        for (uint32_t retryNo = 1; retryNo <= 2; ++retryNo) {
+            std::vector<LteNsftFailTestCase> fails;
+            if (o.delegator.CollectFailSteps(list, fails) == 0) {
+                break;
+            }
+            std::vector<LteNsftTestCase> retry;
+            o.delegator.CreateRetryTestCaseList(fails, list, retry);
+            ASSERT_EQ(retry.size(), 1u);
+            ASSERT_TRUE(MeasureRxRouteReport(Id(), retry[0], kBand3RxRoute, k10Mhz, 10));
+            o.delegator.StartRxCheck(retry, o.criteria, {k10Mhz});
+            o.delegator.ReplacePassStepResult(fails, list, retry, retryNo);
+        }
+        const LteNsftRxRouteReport& r = list[0].rxRouteReports.at(0);
+        EXPECT_EQ(r.failedSteps, (std::vector<bool>(2, persists)));
+        EXPECT_EQ(r.stepRetryNo, (std::vector<int32_t>(2, persists ? 0 : 1)));
+        for (size_t i = 0; i < 2; ++i) {
+            // A replaced step reads what the retry measured: the cell less the later loss.
+            EXPECT_NEAR(r.stepReports[i].rsrpMain / 128, RsrpDbm(kCellDbm[i], 50) - later, 0.02);
+        }
+        std::vector<LteNsftFailTestCase> left;
+        EXPECT_EQ(o.delegator.CollectFailSteps(list, left), persists ? 2u : 0u);
     }
 }
 
