@@ -8,10 +8,13 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <iterator>
+#include <optional>
 #include <vector>
 
 #include "nsft/lte/lte_nsft_test_case.h"
+#include "platform/quor_core_lte_sfft_list_records.h"
 #include "platform/sibling_calls.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_truth.h"
@@ -224,6 +227,65 @@ inline bool MeasureRxRouteReport(int handle, LteNsftTestCase& c, uint16_t rxRout
     }
     c.rxRouteReports.push_back(report);
     return true;
+}
+
+// One four-tone sensitivity step of the phone's list sequencer on `rxRoute` at the cell power
+// the instrument sends (its downlink already on): the step's sensitivity per path and each
+// tone's frequency error as the phone reports them. Nothing when the list call fails or the
+// phone heard nothing.
+inline std::optional<LteNsftRxStepReport> MeasureToneSensitivityStep(int handle,
+                                                                     const LteNsftTestCase& c,
+                                                                     uint16_t rxRoute,
+                                                                     uint8_t bandwidth,
+                                                                     double cellDbm) {
+    SfftRxSens4ToneParam p{};
+    p.band = static_cast<uint8_t>(c.band);
+    p.dlFrequency = c.rx.dlFrequency;
+    p.rxRoute = rxRoute;
+    p.rxAntMask = 3;
+    p.txEnabled = 1;
+    p.bandwidth = bandwidth;
+    p.dlPower = static_cast<int16_t>(cellDbm * 32);
+    p.doFoeCorrection = 1;
+    p.toneCount = 4;
+    const int32_t offsetsKhz[4] = {-1500, -500, 500, 1500};
+    std::copy(std::begin(offsetsKhz), std::end(offsetsKhz), p.toneOffsetKhz);
+    p.dumpLengthUs = 1000;
+    std::vector<uint8_t> request(sizeof(SfftListUnit) + sizeof p);
+    const SfftListUnit unit{kSfftListRxSensitivity4Tone, 10, sizeof(SfftListUnit),
+                            static_cast<uint16_t>(sizeof(SfftListUnit) + sizeof p)};
+    std::memcpy(request.data(), &unit, sizeof unit);
+    std::memcpy(request.data() + sizeof unit, &p, sizeof p);
+    const SfftListHeader header{3, 1};
+    std::vector<uint8_t> confirm(kSfftListBufferBytes, 0);
+    unsigned short reserved = 0;
+    if (platform::QUOR_ERf_SfftListModeStart_V8_r(
+            handle, 30000, &header, request.data(), static_cast<unsigned>(request.size()),
+            &reserved, confirm.data(), static_cast<unsigned>(confirm.size())) != 0) {
+        return std::nullopt;
+    }
+    SfftListUnit answered{};
+    std::memcpy(&answered, confirm.data(), sizeof answered);
+    SfftRxSens4ToneConfirm r{};
+    if (answered.paramOffset + sizeof r > confirm.size()) {
+        return std::nullopt;
+    }
+    std::memcpy(&r, confirm.data() + answered.paramOffset, sizeof r);
+    if (answered.value != kSfftListResultMeasured || r.status != 0) {
+        return std::nullopt;
+    }
+    LteNsftRxStepReport step;
+    step.rxTestType = kLteRxSnrSensitivity;
+    step.powerListKind = 3;
+    step.checkAntennaMask = 3;
+    step.sensitivityMain = r.sensitivity[0] / 32.0;
+    step.sensitivityDiv = r.sensitivity[1] / 32.0;
+    for (size_t tone = 0; tone < 4; ++tone) {
+        for (size_t path = 0; path < 2; ++path) {
+            step.toneFrequencyError[tone * 2 + path] = r.frequencyErrorHz[tone][path];
+        }
+    }
+    return step;
 }
 
 }  // namespace lte_nsft_testing

@@ -5,15 +5,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "lte_nsft_bench_route_reports.h"
 #include "lte_nsft_elva_bench_phone.h"
 #include "nsft/lte/lte_nsft_delegator.h"
+#include "quorsim/capability.h"
+#include "quorsim/nsft.h"
 #include "quorsim/dynamic.h"
 #include "target/dynamic_test_support.h"
 #include "target/mmrf_nsft_route_agent.h"
 #include "target/mmrf_test_phone.h"
+#include "target/nsft_feature_manager.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -197,6 +202,85 @@ TEST_F(LteNsftBenchRxReportsTest, AFirstTryLossIsRetriedToAPassAndAPersistentOne
         }
         std::vector<LteNsftFailTestCase> left;
         EXPECT_EQ(o.delegator.CollectFailSteps(list, left), persists ? 2u : 0u);
+    }
+}
+
+// A phone reporting four tones (Rx SFFT version 4) whose crystal runs 50 ppb fast: each
+// tone's row reads 0.05 ppm, and the sensitivity rows judge its sensitivity truth.
+TEST_F(LteNsftBenchRxReportsTest, ToneRowsReadTheCrystalsErrorAndSensitivityItsTruth) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+    truth.crystal.offsetPpb = 50.0;
+    truth.crystal.ppbPerDacStep = 0.0;
+    truth.crystal.cubicPpb = 0.0;
+    truth.crystal.tempC3PpbPerC3 = 0.0;
+    quorsim::truth::Set(Id(), truth);
+    quorsim::capability::CapabilityProfile capability = quorsim::capability::Profile(Id());
+    constexpr size_t kRxSfftVersionItem = 60;
+    capability.lte[quorsim::capability::kLteFirstCalibrationItem + kRxSfftVersionItem] =
+        quorsim::capability::Capable(4);
+    quorsim::capability::SetProfile(Id(), capability);
+    handle_->ResetTargetInfo();
+    mmrf_testing::UseCfgText(handle_, folder_,
+                             "[LTE NSFT Common Settings]\nSensitivity Tone Count=4\n");
+    // The phone holds a lossless path loss of band 3 (the front end's truth loses nothing).
+    LtePathLossBlock held{};
+    held.mainFrequency[0] = held.diversityFrequency[0] = 18425;
+    ASSERT_EQ(platform::QUOR_ERf_SetPathLossSetting_r(Id(), 3, &held, 5000), 0);
+
+    struct Case {
+        const char* name;
+        double mainSensitivityDbm, diversitySensitivityDbm;
+        bool failed;
+    };
+    const Case cases[] = {
+        {"both below their maxima", -97.0, -96.0, false},
+        {"diversity above -94", -97.0, -93.0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::nsft::SetSensitivityDbm(Id(), quorsim::SimRat::kLte, 3, 0,
+                                         c.mainSensitivityDbm);
+        quorsim::nsft::SetSensitivityDbm(Id(), quorsim::SimRat::kLte, 3, 1,
+                                         c.diversitySensitivityDbm);
+        Owner o(*this);
+        CQuorErrorStatus featureStatus;
+        TestFrameworkLogger logger(id_, handle_);
+        NsftFeatureManager features(handle_, &featureStatus, &logger, kLteRat, nullptr);
+        ASSERT_TRUE(features.CreateFeatures());
+        ASSERT_TRUE(features.LoadFeatures());
+        o.delegator.SetNsftFeatureManager(&features);
+        o.criteria.sensitivityCheckEnable = true;
+
+        LteNsftTestCase tc = Band3Case();
+        tc.rx.snrCheck = true;
+        tc.rx.sensitivity = {-95, -94, -110, -109, -99};
+        const LteNsftInitiateBerRequest ber{k10Mhz, 1, 3, 0, tc.rx.dlFrequency, {}};
+        ASSERT_EQ(platform::VANTIX_LTE_NSFT_InitiateBER_r(Id(), &ber), 0);
+        ASSERT_EQ(platform::VANTIX_LTE_NSFT_ChangeCellPower_r(Id(), -80.0), 0);
+        const std::optional<LteNsftRxStepReport> step =
+            MeasureToneSensitivityStep(Id(), tc, kBand3RxRoute, k10Mhz, -80.0);
+        ASSERT_TRUE(step.has_value());
+        // Lossless cables: the sensitivity is the truth at 50 RBs, 10 MHz.
+        EXPECT_NEAR(step->sensitivityMain, c.mainSensitivityDbm, 0.1);
+        EXPECT_NEAR(step->sensitivityDiv, c.diversitySensitivityDbm, 0.1);
+        LteNsftRxRouteReport r;
+        r.rxRoute = kBand3RxRoute;
+        r.bandwidth = k10Mhz;
+        r.carkits = {1, 2};
+        r.stepReports = {*step};
+        tc.rxRouteReports = {r};
+        std::vector<LteNsftTestCase> list = {tc};
+        target_testing::g_lines.clear();
+        EXPECT_EQ(o.delegator.StartRxCheck(list, o.criteria, {k10Mhz}), c.failed);
+        EXPECT_EQ(list[0].rxRouteReports[0].failedSteps, std::vector<bool>{c.failed});
+        size_t toneRows = 0;
+        for (const std::string& line : target_testing::g_lines) {
+            if (line.find("SensitivityFrequencyError") != std::string::npos) {
+                ++toneRows;
+                EXPECT_NE(line.find(" 0.050"), std::string::npos) << line;
+            }
+        }
+        EXPECT_EQ(toneRows, 8u);  // four tones on each path
     }
 }
 
