@@ -11,6 +11,7 @@
 
 #include "lte_nsft_bench_route_reports.h"
 #include "lte_nsft_elva_bench_phone.h"
+#include "lte_nsft_tx_check_setup.h"
 #include "nsft/lte/lte_nsft_delegator.h"
 #include "quorsim/capability.h"
 #include "quorsim/nsft.h"
@@ -181,18 +182,14 @@ TEST_F(LteNsftBenchRxReportsTest, AFirstTryLossIsRetriedToAPassAndAPersistentOne
         ASSERT_TRUE(MeasureRxRouteReport(Id(), list[0], kBand3RxRoute, k10Mhz, 10));
         EXPECT_TRUE(o.delegator.StartRxCheck(list, o.criteria, {k10Mhz}));
         SetBand3RxTruth(Id(), later, 0.0);
-        for (uint32_t retryNo = 1; retryNo <= 2; ++retryNo) {
-            std::vector<LteNsftFailTestCase> fails;
-            if (o.delegator.CollectFailSteps(list, fails) == 0) {
-                break;
+        ASSERT_TRUE(RetryFailedSteps(o.delegator, list, 2, [&](auto& retry) {
+            if (retry.size() != 1 ||
+                !MeasureRxRouteReport(Id(), retry[0], kBand3RxRoute, k10Mhz, 10)) {
+                return false;
             }
-            std::vector<LteNsftTestCase> retry;
-            o.delegator.CreateRetryTestCaseList(fails, list, retry);
-            ASSERT_EQ(retry.size(), 1u);
-            ASSERT_TRUE(MeasureRxRouteReport(Id(), retry[0], kBand3RxRoute, k10Mhz, 10));
             o.delegator.StartRxCheck(retry, o.criteria, {k10Mhz});
-            o.delegator.ReplacePassStepResult(fails, list, retry, retryNo);
-        }
+            return true;
+        }));
         const LteNsftRxRouteReport& r = list[0].rxRouteReports.at(0);
         EXPECT_EQ(r.failedSteps, (std::vector<bool>(2, persists)));
         EXPECT_EQ(r.stepRetryNo, (std::vector<int32_t>(2, persists ? 0 : 1)));

@@ -9,12 +9,11 @@
 
 #include "lte_nsft_bench_route_reports.h"
 #include "lte_nsft_elva_bench_phone.h"
-#include "nsft/lte/lte_nsft_delegator.h"
+#include "lte_nsft_tx_check_setup.h"
 #include "quorsim/dynamic.h"
 #include "quorsim/nsft.h"
 #include "support/each_call_fails.h"
 #include "target/dynamic_test_support.h"
-#include "target/mmrf_nsft_route_agent.h"
 #include "target/mmrf_test_phone.h"
 
 namespace QUORCalibrationLibrary {
@@ -22,38 +21,6 @@ namespace {
 
 using namespace lte_nsft_testing;
 
-// Band 3 (FDD, UL 1747.5 / DL 1842.5 MHz) at 10 MHz; band 41 (TDD, 2593 MHz) at 10 and
-// 20 MHz. Two QPSK steps of 12 RBs at 20 and 10 dBm, Tx power judged within +1 / -1 dB only.
-constexpr char kCfg[] =
-    "[LTE NSFT Common Settings]\n"
-    "Enable Query Adjusted Tx Power Info From Target=0\n"
-    "LTE_TX_BYPASS_FE_BAND3=4.2\n"
-    "NSFT Retry Count By Step=2\n"
-    "[LTE NSFT Test Case_1]\n"
-    "BAND Indicator=BAND3\n"
-    "Uplink Frequency(100Khz)=17475\n"
-    "Downlink Frequency(100Khz)=18425\n"
-    "Uplink Bandwidth(MHz)=10\n"
-    "Uplink Power(dBm)=20,10\n"
-    "Uplink MCS=0,0\n"
-    "RB Length=12,12\n"
-    "TX Power Delta High Range (dBm)=1,1\n"
-    "TX Power Delta Low Range (dBm)=1,1\n"
-    "EVM Test Bit Map=0,0\nACLR Test Bit Map=0,0\nSEM Test Bit Map=0,0\n"
-    "Flatness Test Bit Map=0,0\nGain Error Test Bit Map=0,0\nPhase Error Test Bit Map=0,0\n"
-    "[LTE NSFT Test Case_2]\n"
-    "BAND Indicator=BAND41\n"
-    "Uplink Frequency(100Khz)=25930\n"
-    "Downlink Frequency(100Khz)=25930\n"
-    "Uplink Bandwidth(MHz)=10,20\n"
-    "Uplink Power(dBm)=20,10\n"
-    "Uplink MCS=0,0\n"
-    "RB Length=12,12\n"
-    "TX Power Delta High Range (dBm)=1,1\n"
-    "TX Power Delta Low Range (dBm)=1,1\n"
-    "EVM Test Bit Map=0,0\nACLR Test Bit Map=0,0\nSEM Test Bit Map=0,0\n"
-    "Flatness Test Bit Map=0,0\nGain Error Test Bit Map=0,0\nPhase Error Test Bit Map=0,0\n";
-constexpr double kRequestedDbm[] = {20.0, 10.0};
 constexpr double kWithinDb = 0.01;  // no noise: the reading is the truth
 
 class LteNsftBenchTxReportsTest : public target_testing::DynamicPhoneTest {
@@ -65,26 +32,11 @@ class LteNsftBenchTxReportsTest : public target_testing::DynamicPhoneTest {
         Edit(lte_nsft_testing::SeedTxPaths);
         handle_->ResetTargetInfo();
         SetTxRouteTruths(Id());
-        mmrf_testing::UseCfgText(handle_, folder_, kCfg);
+        mmrf_testing::UseCfgText(handle_, folder_, kTxCheckCfg);
     }
 
-    struct Owner {
-        explicit Owner(LteNsftBenchTxReportsTest& test)
-            : power(test.handle_, test.id_, 0, &status),
-              compatibility(test.handle_, test.id_, &status),
-              routes(test.handle_, kLteRat),
-              delegator(test.handle_, test.id_) {
-            delegator.SetErrorStatus(&status);
-            delegator.SetCfgCompatibilityAgent(&compatibility);
-            delegator.SetAdjustedTxPowerAgent(&power);
-            delegator.SetNsftRouteAgent(&routes);
-            delegator.SetLogType(0);
-        }
-        CQuorErrorStatus status;
-        CMmrfAdjustedTxPowerAgent power;
-        CLteNsftCfgCompatibilityAgent compatibility;
-        CMmrfNsftRouteAgent routes;
-        CLteNsftDelegator delegator;
+    struct Owner : TxCheckOwner {
+        explicit Owner(LteNsftBenchTxReportsTest& test) : TxCheckOwner(test.handle_, test.id_) {}
     };
 
     // Switches, cases, routes less the bypassed ones, the wanted-power offsets; false when a
@@ -117,18 +69,15 @@ class LteNsftBenchTxReportsTest : public target_testing::DynamicPhoneTest {
         if (later) {
             later();
         }
-        for (uint32_t retryNo = 1; retryNo <= 2; ++retryNo) {
-            std::vector<LteNsftFailTestCase> fails;
-            if (o.delegator.CollectFailSteps(list, fails) == 0) {
-                break;
-            }
-            std::vector<LteNsftTestCase> retry;
-            o.delegator.CreateRetryTestCaseList(fails, list, retry);
+        const bool measured = RetryFailedSteps(o.delegator, list, 2, [&](auto& retry) {
             if (!MeasureTxRouteReports(Id(), retry)) {
                 return false;
             }
             o.delegator.StartTxCheck(retry, criteria, {k10Mhz, k20Mhz});
-            o.delegator.ReplacePassStepResult(fails, list, retry, retryNo);
+            return true;
+        });
+        if (!measured) {
+            return false;
         }
         o.delegator.MergeSegmentedTestCase(list, merged);
         return !o.delegator.StartTxCheck(merged, criteria, {k10Mhz, k20Mhz});
@@ -158,10 +107,10 @@ TEST_F(LteNsftBenchTxReportsTest, RoutesReadTheRequestPlusTheirGainTruth) {
     ASSERT_EQ(list[0].txRouteReports.size(), 1u);
     ASSERT_EQ(list[1].txRouteReports.size(), 2u);  // 10 and 20 MHz
     for (size_t i = 0; i < 2; ++i) {
-        EXPECT_NEAR(list[0].txRouteReports[0].stepReports[i].txPower, kRequestedDbm[i] + 0.3,
+        EXPECT_NEAR(list[0].txRouteReports[0].stepReports[i].txPower, kTxCheckRequestedDbm[i] + 0.3,
                     kWithinDb);
         for (const LteNsftTxRouteReport& r : list[1].txRouteReports) {
-            EXPECT_NEAR(r.stepReports[i].txPower, kRequestedDbm[i] - 0.4, kWithinDb);
+            EXPECT_NEAR(r.stepReports[i].txPower, kTxCheckRequestedDbm[i] - 0.4, kWithinDb);
         }
     }
     EXPECT_FALSE(o.delegator.StartTxCheck(list, criteria, {k10Mhz, k20Mhz}));
@@ -186,7 +135,7 @@ TEST_F(LteNsftBenchTxReportsTest, AFirstTryErrorIsRetriedToAPassAndAPersistentOn
             EXPECT_EQ(r.failedSteps, (std::vector<bool>(2, persists)));
             EXPECT_EQ(r.stepRetryNo, (std::vector<int32_t>(2, persists ? 0 : 1)));
             for (size_t i = 0; i < 2; ++i) {
-                EXPECT_NEAR(r.stepReports[i].txPower, kRequestedDbm[i] + later, kWithinDb);
+                EXPECT_NEAR(r.stepReports[i].txPower, kTxCheckRequestedDbm[i] + later, kWithinDb);
             }
         }
         // Route 11 passed on the first try: never run again, its first reading kept.
@@ -213,7 +162,7 @@ TEST_F(LteNsftBenchTxReportsTest, NoisyReadingsStayNearTheTruthAndKeepItsVerdict
         const double error = c.band == 3 ? 0.3 : -2.0;
         for (const LteNsftTxRouteReport& r : c.txRouteReports) {
             for (size_t i = 0; i < r.stepReports.size(); ++i) {
-                const double deviation = r.stepReports[i].txPower - (kRequestedDbm[i] + error);
+                const double deviation = r.stepReports[i].txPower - (kTxCheckRequestedDbm[i] + error);
                 EXPECT_LT(std::fabs(deviation), 5 * sigma);
                 moved += std::fabs(deviation) > 1e-6 ? 1 : 0;
             }
@@ -267,7 +216,7 @@ TEST_F(LteNsftBenchTxReportsTest, ALossyCableReadsThroughItsCompensation) {
         const LteNsftTxRouteReport& r = list[0].txRouteReports.at(0);
         for (size_t i = 0; i < 2; ++i) {
             EXPECT_NEAR(r.stepReports[i].txPower,
-                        kRequestedDbm[i] + c.gainErrorDb - c.trueLossDb + c.compensationDb,
+                        kTxCheckRequestedDbm[i] + c.gainErrorDb - c.trueLossDb + c.compensationDb,
                         kWithinDb);
         }
         EXPECT_EQ(o.delegator.StartTxCheck(list, criteria, {k10Mhz}), c.route11Fails);
