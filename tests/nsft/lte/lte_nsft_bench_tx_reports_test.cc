@@ -238,23 +238,21 @@ TEST_F(LteNsftBenchTxReportsTest, APhoneThatCannotStartItsTxTestNeverPasses) {
 
 TEST_F(LteNsftBenchTxReportsTest, AnyFailingCallOfTheBenchRunEndsWithoutAPass) {
     ASSERT_TRUE(RunPasses());
-    const std::vector<testing_support::JournalCall> calls = testing_support::JournalCalls(Id());
-    ASSERT_FALSE(calls.empty());
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = [this] {
-        TearDown();
-        SetUp();
-    };
-    sweep.expectFailed = [this](const testing_support::JournalCall&) {
-        bool passed = false;
-        try {
-            passed = RunPasses();
-        } catch (const CQuorErrorStatus&) {
-        }
-        EXPECT_FALSE(passed);
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    // The sweep reaches the phone's Tx steps and the instrument's set-ups and fetches.
+    for (const char* call : {"QUOR_ERf_StartTraditionalTxNSFT_r",
+                             "VANTIX_LTE_NSFT_ConfigTxMeasure_r",
+                             "VANTIX_LTE_NSFT_FetchTxResult_r"}) {
+        EXPECT_GT(Sent(call), 0u) << call;
+    }
+    TearDown();
+    SetUp();
+    ExpectNoPassWhenAnyCallFails(
+        Id(),
+        [this] {
+            TearDown();
+            SetUp();
+        },
+        [this] { return RunPasses(); });
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "lte_nsft_elva_bench_phone.h"
 #include "nsft/lte/lte_nsft_delegator.h"
+#include "support/each_call_fails.h"
 #include "target/mmrf_nsft_route_agent.h"
 
 namespace QUORCalibrationLibrary {
@@ -87,6 +88,28 @@ inline bool RetryFailedSteps(
         delegator.ReplacePassStepResult(fails, list, retry, retryNo);
     }
     return true;
+}
+
+// Runs `run` once as it is (it must pass), then again with each phone and instrument call it
+// made failing in turn, after `reset`: none of those runs may end in a pass, and a refusal
+// thrown on the way counts as a failure.
+inline void ExpectNoPassWhenAnyCallFails(int handle, const std::function<void()>& reset,
+                                         const std::function<bool()>& run) {
+    ASSERT_TRUE(run());
+    const std::vector<testing_support::JournalCall> calls = testing_support::JournalCalls(handle);
+    ASSERT_FALSE(calls.empty());
+    testing_support::EachCallFails sweep;
+    sweep.handle = handle;
+    sweep.reset = reset;
+    sweep.expectFailed = [&run](const testing_support::JournalCall&) {
+        bool passed = false;
+        try {
+            passed = run();
+        } catch (const CQuorErrorStatus&) {
+        }
+        EXPECT_FALSE(passed);
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
 }
 
 }  // namespace lte_nsft_testing

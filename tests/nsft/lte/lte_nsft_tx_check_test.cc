@@ -114,24 +114,13 @@ class LteNsftTxCheckTest : public target_testing::DynamicPhoneTest {
 };
 
 TEST_F(LteNsftTxCheckTest, AFailingPhoneCallNeverEndsInAPass) {
-    ASSERT_TRUE(RunPasses());
-    const std::vector<testing_support::JournalCall> calls = testing_support::JournalCalls(Id());
-    ASSERT_FALSE(calls.empty());
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = [this] {
-        TearDown();
-        SetUp();
-    };
-    sweep.expectFailed = [this](const testing_support::JournalCall&) {
-        bool passed = false;
-        try {
-            passed = RunPasses();
-        } catch (const CQuorErrorStatus&) {
-        }
-        EXPECT_FALSE(passed);
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ExpectNoPassWhenAnyCallFails(
+        Id(),
+        [this] {
+            TearDown();
+            SetUp();
+        },
+        [this] { return RunPasses(); });
 }
 
 TEST_F(LteNsftTxCheckTest, AFirstTryErrorIsRetriedToAPassAndAPersistentOneStaysFailed) {
