@@ -70,8 +70,8 @@ inline void SetRouteGainErrorDb(int handle, uint16_t route, double errorDb) {
 
 // Runs every selected Tx step of each case at each of its bandwidths on every route of its
 // list (a retry copy runs only what its selection names), synchronised on the case's downlink,
-// and fills the cases' Tx route reports from the instrument's fetch. False at the first phone or instrument call that
-// fails: the reports then hold what was measured so far.
+// and fills the cases' Tx route reports from the instrument's fetch. False at the first phone or
+// instrument call that fails: the reports then hold what was measured so far.
 inline bool MeasureTxRouteReports(int handle, std::vector<LteNsftTestCase>& list) {
     for (LteNsftTestCase& c : list) {
         const uint16_t dlFrequency = c.rx.dlFrequency;
@@ -124,11 +124,10 @@ inline bool MeasureTxRouteReports(int handle, std::vector<LteNsftTestCase>& list
                             return false;
                         }
                         step.txPower = fetch.powerDbm;
-                        step.modulation = {fetch.modulation.evmPct,
-                                           fetch.modulation.frequencyErrorPpm,
-                                           fetch.modulation.magnitudeErrorPct,
-                                           fetch.modulation.phaseErrorDeg,
-                                           fetch.modulation.iqOffsetDb};
+                        step.modulation = {
+                            fetch.modulation.evmPct, fetch.modulation.frequencyErrorPpm,
+                            fetch.modulation.magnitudeErrorPct, fetch.modulation.phaseErrorDeg,
+                            fetch.modulation.iqOffsetDb};
                     }
                     report.stepReports.push_back(step);
                 }
@@ -172,8 +171,8 @@ inline bool MeasureRxRouteReport(int handle, LteNsftTestCase& c, uint16_t rxRout
     report.rxRoute = rxRoute;
     report.bandwidth = bandwidth;
     report.carkits = {1, 2};
-    const LteNsftInitiateBerRequest ber{bandwidth, c.duplexMode, static_cast<uint8_t>(c.band), 0,
-                                        c.rx.dlFrequency, {}};
+    const LteNsftInitiateBerRequest ber{bandwidth, c.duplexMode,     static_cast<uint8_t>(c.band),
+                                        0,         c.rx.dlFrequency, {}};
     if (platform::VANTIX_LTE_NSFT_InitiateBER_r(handle, &ber) != 0) {
         return false;
     }
@@ -233,11 +232,8 @@ inline bool MeasureRxRouteReport(int handle, LteNsftTestCase& c, uint16_t rxRout
 // the instrument sends (its downlink already on): the step's sensitivity per path and each
 // tone's frequency error as the phone reports them. Nothing when the list call fails or the
 // phone heard nothing.
-inline std::optional<LteNsftRxStepReport> MeasureToneSensitivityStep(int handle,
-                                                                     const LteNsftTestCase& c,
-                                                                     uint16_t rxRoute,
-                                                                     uint8_t bandwidth,
-                                                                     double cellDbm) {
+inline std::optional<LteNsftRxStepReport> MeasureToneSensitivityStep(
+    int handle, const LteNsftTestCase& c, uint16_t rxRoute, uint8_t bandwidth, double cellDbm) {
     SfftRxSens4ToneParam p{};
     p.band = static_cast<uint8_t>(c.band);
     p.dlFrequency = c.rx.dlFrequency;

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "lte_nsft_bench_route_reports.h"
+#include "lte_nsft_check_setup.h"
 #include "lte_nsft_elva_bench_phone.h"
-#include "lte_nsft_tx_check_setup.h"
 #include "nsft/lte/lte_nsft_delegator.h"
 #include "quorsim/capability.h"
-#include "quorsim/nsft.h"
 #include "quorsim/dynamic.h"
+#include "quorsim/nsft.h"
 #include "target/dynamic_test_support.h"
 #include "target/mmrf_nsft_route_agent.h"
 #include "target/mmrf_test_phone.h"
@@ -47,18 +47,8 @@ class LteNsftBenchRxReportsTest : public target_testing::DynamicPhoneTest {
         mmrf_testing::UseCfgText(handle_, folder_, kCfg);
     }
 
-    struct Owner {
-        explicit Owner(LteNsftBenchRxReportsTest& test)
-            : agent(test.handle_, kLteRat), delegator(test.handle_, test.id_) {
-            delegator.SetErrorStatus(&status);
-            delegator.SetNsftRouteAgent(&agent);
-            delegator.SetLogType(0);
-            delegator.ParseRxCheckCriteria(criteria);
-        }
-        CQuorErrorStatus status;
-        CMmrfNsftRouteAgent agent;
-        CLteNsftDelegator delegator;
-        LteNsftRxCheckCriteria criteria;
+    struct Owner : RxCheckOwner {
+        explicit Owner(LteNsftBenchRxReportsTest& test) : RxCheckOwner(test.handle_, test.id_) {}
     };
 
     // Band 3 (FDD) at 1842.5 MHz, RSSI steps of both paths at -60 and -70 dBm.
@@ -235,8 +225,7 @@ TEST_F(LteNsftBenchRxReportsTest, ToneRowsReadTheCrystalsErrorAndSensitivityItsT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        quorsim::nsft::SetSensitivityDbm(Id(), quorsim::SimRat::kLte, 3, 0,
-                                         c.mainSensitivityDbm);
+        quorsim::nsft::SetSensitivityDbm(Id(), quorsim::SimRat::kLte, 3, 0, c.mainSensitivityDbm);
         quorsim::nsft::SetSensitivityDbm(Id(), quorsim::SimRat::kLte, 3, 1,
                                          c.diversitySensitivityDbm);
         Owner o(*this);

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "lte_nsft_bench_route_reports.h"
+#include "lte_nsft_check_setup.h"
 #include "lte_nsft_elva_bench_phone.h"
-#include "lte_nsft_tx_check_setup.h"
 #include "quorsim/dynamic.h"
 #include "quorsim/nsft.h"
 #include "support/each_call_fails.h"
@@ -41,8 +41,7 @@ class LteNsftBenchTxReportsTest : public target_testing::DynamicPhoneTest {
 
     // Switches, cases, routes less the bypassed ones, the wanted-power offsets; false when a
     // phone call on the way failed.
-    static bool Configure(Owner& o, std::vector<LteNsftTestCase>& list,
-                          LteNsftTxCheckCriteria& c) {
+    static bool Configure(Owner& o, std::vector<LteNsftTestCase>& list, LteNsftTxCheckCriteria& c) {
         LteNsftCommonConfig common;
         o.delegator.ParseCommonConfig(common);
         o.delegator.ParseTxCheckCriteria(c);
@@ -162,7 +161,8 @@ TEST_F(LteNsftBenchTxReportsTest, NoisyReadingsStayNearTheTruthAndKeepItsVerdict
         const double error = c.band == 3 ? 0.3 : -2.0;
         for (const LteNsftTxRouteReport& r : c.txRouteReports) {
             for (size_t i = 0; i < r.stepReports.size(); ++i) {
-                const double deviation = r.stepReports[i].txPower - (kTxCheckRequestedDbm[i] + error);
+                const double deviation =
+                    r.stepReports[i].txPower - (kTxCheckRequestedDbm[i] + error);
                 EXPECT_LT(std::fabs(deviation), 5 * sigma);
                 moved += std::fabs(deviation) > 1e-6 ? 1 : 0;
             }
@@ -239,9 +239,9 @@ TEST_F(LteNsftBenchTxReportsTest, APhoneThatCannotStartItsTxTestNeverPasses) {
 TEST_F(LteNsftBenchTxReportsTest, AnyFailingCallOfTheBenchRunEndsWithoutAPass) {
     ASSERT_TRUE(RunPasses());
     // The sweep reaches the phone's Tx steps and the instrument's set-ups and fetches.
-    for (const char* call : {"QUOR_ERf_StartTraditionalTxNSFT_r",
-                             "VANTIX_LTE_NSFT_ConfigTxMeasure_r",
-                             "VANTIX_LTE_NSFT_FetchTxResult_r"}) {
+    for (const char* call :
+         {"QUOR_ERf_StartTraditionalTxNSFT_r", "VANTIX_LTE_NSFT_ConfigTxMeasure_r",
+          "VANTIX_LTE_NSFT_FetchTxResult_r"}) {
         EXPECT_GT(Sent(call), 0u) << call;
     }
     TearDown();

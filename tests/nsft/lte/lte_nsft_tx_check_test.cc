@@ -9,7 +9,7 @@
 #include "quorsim/control.h"
 #include "support/each_call_fails.h"
 #include "lte_nsft_elva_bench_phone.h"
-#include "lte_nsft_tx_check_setup.h"
+#include "lte_nsft_check_setup.h"
 #include "quorsim/dynamic.h"
 #include "target/dynamic_test_support.h"
 #include "target/mmrf_nsft_route_agent.h"

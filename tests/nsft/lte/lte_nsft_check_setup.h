@@ -1,6 +1,6 @@
 #pragma once
-// What the Tx check tests of the Elva bench phone share: the configuration text and the
-// agents a V7 test hands its delegator.
+// What the check tests of the Elva bench phone share: the Tx configuration text, the agents a
+// V7 test hands its delegator, the step retry rounds and the every-call-fails sweep.
 
 #include <cstdint>
 #include <functional>
@@ -67,6 +67,21 @@ struct TxCheckOwner {
     CLteNsftCfgCompatibilityAgent compatibility;
     CMmrfNsftRouteAgent routes;
     CLteNsftDelegator delegator;
+};
+
+// The delegator of the Rx checks with its route agent and the criteria the CFG gives; its
+// rows go to the log, where the tests read them.
+struct RxCheckOwner {
+    RxCheckOwner(IItemHandle* handle, uint32_t id) : agent(handle, kLteRat), delegator(handle, id) {
+        delegator.SetErrorStatus(&status);
+        delegator.SetNsftRouteAgent(&agent);
+        delegator.SetLogType(0);
+        delegator.ParseRxCheckCriteria(criteria);
+    }
+    CQuorErrorStatus status;
+    CMmrfNsftRouteAgent agent;
+    CLteNsftDelegator delegator;
+    LteNsftRxCheckCriteria criteria;
 };
 
 // Up to `retries` rounds of the step retry: the failed steps of the list are copied, measured
