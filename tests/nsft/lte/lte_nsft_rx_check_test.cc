@@ -8,6 +8,7 @@
 #include "nsft/lte/lte_nsft_delegator.h"
 #include "nsft/lte/lte_nsft_rx_check_rules.h"
 #include "nsft/lte/lte_nsft_test_case_segments.h"
+#include "lte_nsft_check_setup.h"
 #include "lte_nsft_elva_bench_phone.h"
 #include "quorsim/capability.h"
 #include "quorsim/dynamic.h"
@@ -57,18 +58,8 @@ class LteNsftRxCheckTest : public target_testing::DynamicPhoneTest {
     }
     void UseCfg(const std::string& text) { mmrf_testing::UseCfgText(handle_, folder_, text); }
 
-    struct Owner {
-        explicit Owner(LteNsftRxCheckTest& test)
-            : agent(test.handle_, kLteRat), delegator(test.handle_, test.id_) {
-            delegator.SetErrorStatus(&status);
-            delegator.SetNsftRouteAgent(&agent);
-            delegator.SetLogType(0);  // the rows go to the log, where the test reads them
-            delegator.ParseRxCheckCriteria(criteria);
-        }
-        CQuorErrorStatus status;
-        CMmrfNsftRouteAgent agent;
-        CLteNsftDelegator delegator;
-        LteNsftRxCheckCriteria criteria;
+    struct Owner : RxCheckOwner {
+        explicit Owner(LteNsftRxCheckTest& test) : RxCheckOwner(test.handle_, test.id_) {}
     };
 
     // Band 3 at 1842.5 MHz, RSSI steps at -60 and -70 dBm on both paths.

@@ -9,6 +9,7 @@
 #include "quorsim/control.h"
 #include "support/each_call_fails.h"
 #include "lte_nsft_elva_bench_phone.h"
+#include "lte_nsft_check_setup.h"
 #include "quorsim/dynamic.h"
 #include "target/dynamic_test_support.h"
 #include "target/mmrf_nsft_route_agent.h"
@@ -19,40 +20,6 @@ namespace {
 
 using namespace lte_nsft_testing;
 using target_testing::LinesWith;
-
-// Band 3 at 1747.5 MHz, 10 MHz; band 41 at 2593 MHz, 10 and 20 MHz. Two QPSK steps of 12 RBs
-// (no power reduction at 10 MHz nor 20 MHz) at 20 and 10 dBm, judged on Tx power within
-// +1 / -1 dB only.
-constexpr char kCfg[] =
-    "[LTE NSFT Common Settings]\n"
-    "Enable Query Adjusted Tx Power Info From Target=0\n"
-    "LTE_TX_BYPASS_FE_BAND3=4.2\n"
-    "NSFT Retry Count By Step=2\n"
-    "[LTE NSFT Test Case_1]\n"
-    "BAND Indicator=BAND3\n"
-    "Uplink Frequency(100Khz)=17475\n"
-    "Downlink Frequency(100Khz)=18425\n"
-    "Uplink Bandwidth(MHz)=10\n"
-    "Uplink Power(dBm)=20,10\n"
-    "Uplink MCS=0,0\n"
-    "RB Length=12,12\n"
-    "TX Power Delta High Range (dBm)=1,1\n"
-    "TX Power Delta Low Range (dBm)=1,1\n"
-    "EVM Test Bit Map=0,0\nACLR Test Bit Map=0,0\nSEM Test Bit Map=0,0\n"
-    "Flatness Test Bit Map=0,0\nGain Error Test Bit Map=0,0\nPhase Error Test Bit Map=0,0\n"
-    "[LTE NSFT Test Case_2]\n"
-    "BAND Indicator=BAND41\n"
-    "Uplink Frequency(100Khz)=25930\n"
-    "Downlink Frequency(100Khz)=25930\n"
-    "Uplink Bandwidth(MHz)=10,20\n"
-    "Uplink Power(dBm)=20,10\n"
-    "Uplink MCS=0,0\n"
-    "RB Length=12,12\n"
-    "TX Power Delta High Range (dBm)=1,1\n"
-    "TX Power Delta Low Range (dBm)=1,1\n"
-    "EVM Test Bit Map=0,0\nACLR Test Bit Map=0,0\nSEM Test Bit Map=0,0\n"
-    "Flatness Test Bit Map=0,0\nGain Error Test Bit Map=0,0\nPhase Error Test Bit Map=0,0\n";
-constexpr double kRequestedDbm[] = {20.0, 10.0};
 
 // The route gain errors of the bench, dB: what the instrument reads above the request on a
 // route, for the first measurement and for every later one.
@@ -68,26 +35,11 @@ class LteNsftTxCheckTest : public target_testing::DynamicPhoneTest {
         quorsim::dynamic::UseElvaPhone(Id());
         Edit(lte_nsft_testing::SeedTxPaths);
         handle_->ResetTargetInfo();
-        mmrf_testing::UseCfgText(handle_, folder_, kCfg);
+        mmrf_testing::UseCfgText(handle_, folder_, kTxCheckCfg);
     }
 
-    struct Owner {
-        explicit Owner(LteNsftTxCheckTest& test)
-            : power(test.handle_, test.id_, 0, &status),
-              compatibility(test.handle_, test.id_, &status),
-              routes(test.handle_, kLteRat),
-              delegator(test.handle_, test.id_) {
-            delegator.SetErrorStatus(&status);
-            delegator.SetCfgCompatibilityAgent(&compatibility);
-            delegator.SetAdjustedTxPowerAgent(&power);
-            delegator.SetNsftRouteAgent(&routes);
-            delegator.SetLogType(0);
-        }
-        CQuorErrorStatus status;
-        CMmrfAdjustedTxPowerAgent power;
-        CLteNsftCfgCompatibilityAgent compatibility;
-        CMmrfNsftRouteAgent routes;
-        CLteNsftDelegator delegator;
+    struct Owner : TxCheckOwner {
+        explicit Owner(LteNsftTxCheckTest& test) : TxCheckOwner(test.handle_, test.id_) {}
     };
 
     // What a V7 test does before its steps: switches, cases, routes less the bypassed ones,
@@ -126,7 +78,7 @@ class LteNsftTxCheckTest : public target_testing::DynamicPhoneTest {
                         const double error =
                             g == gains.end() ? 0.0 : (firstRun ? g->second.first : g->second.later);
                         LteNsftTxStepReport s;
-                        s.txPower = kRequestedDbm[i] + error;
+                        s.txPower = kTxCheckRequestedDbm[i] + error;
                         r.stepReports.push_back(s);
                     }
                     c.txRouteReports.push_back(r);
@@ -162,24 +114,13 @@ class LteNsftTxCheckTest : public target_testing::DynamicPhoneTest {
 };
 
 TEST_F(LteNsftTxCheckTest, AFailingPhoneCallNeverEndsInAPass) {
-    ASSERT_TRUE(RunPasses());
-    const std::vector<testing_support::JournalCall> calls = testing_support::JournalCalls(Id());
-    ASSERT_FALSE(calls.empty());
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = [this] {
-        TearDown();
-        SetUp();
-    };
-    sweep.expectFailed = [this](const testing_support::JournalCall&) {
-        bool passed = false;
-        try {
-            passed = RunPasses();
-        } catch (const CQuorErrorStatus&) {
-        }
-        EXPECT_FALSE(passed);
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ExpectNoPassWhenAnyCallFails(
+        Id(),
+        [this] {
+            TearDown();
+            SetUp();
+        },
+        [this] { return RunPasses(); });
 }
 
 TEST_F(LteNsftTxCheckTest, AFirstTryErrorIsRetriedToAPassAndAPersistentOneStaysFailed) {
