@@ -299,25 +299,8 @@ bool NrFr1CommandGenerator::SaveInstResults(TestSettings& settings,
         const NrSfftListTxResult& r = saved.result;
         double power = r.powerDbm;
         AddCableLossOffset(*m_logger, step, 0, settings.rfPortHandle.get(), &power);
-        report->txPower = power;
-        report->evm = r.evmPct;
-        report->frequencyError = r.frequencyErrorPpm;
-        report->iqOffset = r.iqOffsetDb;
-        report->magnitudeError = r.magnitudeErrorPct;
-        report->phaseError = r.phaseErrorDeg;
-        report->rippleRange1 = static_cast<int8_t>(r.rippleFailed[0]);
-        report->rippleRange2 = static_cast<int8_t>(r.rippleFailed[1]);
-        report->rippleRange1to2 = static_cast<int8_t>(r.rippleFailed[2]);
-        report->rippleRange2to1 = static_cast<int8_t>(r.rippleFailed[3]);
-        report->flatnessRp1 = r.rippleDb[0];
-        report->flatnessRp2 = r.rippleDb[1];
-        report->flatnessRp12 = r.rippleDb[2];
-        report->flatnessRp21 = r.rippleDb[3];
-        std::copy(std::begin(r.aclrDb), std::end(r.aclrDb), report->aclr);
-        std::copy(std::begin(r.semPeakDbm), std::end(r.semPeakDbm), report->semPeak);
-        std::copy(std::begin(r.semDeltaDb), std::end(r.semDeltaDb), report->semDelta);
+        FillTxStepReport(r, power, report);
         report->carrierLeakage = r.carrierLeakageDb;
-        report->obw = r.obwMHz;
     }
     return true;
 }

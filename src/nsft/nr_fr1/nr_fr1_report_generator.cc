@@ -39,12 +39,6 @@ std::vector<const Case*> CasesOf(const std::vector<const Case*>& sorted,
 }
 }  // namespace
 
-bool NrFr1ReportGenerator::IsRxReportAction(uint32_t listModeAction) {
-    return listModeAction == DUT_LIST_MODE_ACTION_TYPE_RSSI_RX ||
-           listModeAction == DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE ||
-           listModeAction == DUT_LIST_MODE_ACTION_TYPE_SEN_RX;
-}
-
 int NrFr1ReportGenerator::CheckAndPrintReport(CommonTestInfo& info, TestSettings& settings,
                                               TxTestcases& tx, RxTestcases& rx,
                                               FailedStepList& failedSteps) {

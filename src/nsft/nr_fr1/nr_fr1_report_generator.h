@@ -22,7 +22,6 @@ class NrFr1ReportGenerator : public LteNrFr1ReportGenerator {
 
     int CheckAndPrintReport(CommonTestInfo& info, TestSettings& settings, TxTestcases& tx,
                             RxTestcases& rx, FailedStepList& failedSteps) override;
-    bool IsRxReportAction(uint32_t listModeAction) override;
     int CheckAndPrintReportRxStep(CommonTestInfo& info, TestSettings& settings,
                                   const TestcaseHead* testcase, const void* report,
                                   FailedStepList& failedSteps) override;

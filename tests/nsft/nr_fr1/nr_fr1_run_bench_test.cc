@@ -80,15 +80,6 @@ class NrFr1RunBenchTest : public nr_fr1_testing::NrFr1FrameworkBenchTest {
         windowMs_ = framework.Info().timingInfo.triggerByRxOpenRxWindowTime;
         return result;
     }
-    static std::vector<S_REPORT_ITEM_T> Rows(const std::string& item) {
-        std::vector<S_REPORT_ITEM_T> rows;
-        for (const S_REPORT_ITEM_T& row : g_rows) {
-            if (item == row.item) {
-                rows.push_back(row);
-            }
-        }
-        return rows;
-    }
 
     // The TDD n41 beside n1 (Rx route 62 on the same car kits and ports), on the same link;
     // held tables only when `calibrated`. The phone's list bands come first (UseListBands),
@@ -127,7 +118,7 @@ TEST_F(NrFr1RunBenchTest, ResultsComeFddCaseFirstThenByRouteAndPowerStep) {
     Bench(0.0, 2.0, 2.0);
     BenchN41(true, 2.0);
     ASSERT_EQ(Run(std::string(kCommon) + kN41Case + kN1Case), 0) << status_.GetStatusText();
-    const std::vector<S_REPORT_ITEM_T> rssi = Rows("PRxRSSI");
+    const std::vector<S_REPORT_ITEM_T> rssi = driver_testing::RowsNamed("PRxRSSI");
     ASSERT_EQ(rssi.size(), 3u);
     const uint32_t bands[] = {1, 1, 41};
     const double cells[] = {-60.0, -70.0, -65.0};
@@ -188,7 +179,7 @@ TEST_F(NrFr1RunBenchTest, TheBenchMakesTheRunFail) {
             EXPECT_STREQ(status_.GetDetail(), c.detail);
         }
         if (c.offsetDb != 0.0) {
-            const std::vector<S_REPORT_ITEM_T> rssi = Rows("PRxRSSI");
+            const std::vector<S_REPORT_ITEM_T> rssi = driver_testing::RowsNamed("PRxRSSI");
             ASSERT_EQ(rssi.size(), 2u);
             EXPECT_EQ(rssi[0].result, 0);
             EXPECT_EQ(rssi[1].result, 0);
@@ -256,7 +247,7 @@ TEST_F(NrFr1RunBenchTest, RxTriggerRunReportsTheBenchsLevelsThroughTheLink) {
         quorsim::rf::SetNoise(noise);
         ASSERT_EQ(Run(std::string(kCommon) + kN1Case), 0) << status_.GetStatusText();
         quorsim::rf::SetNoise(quorsim::NoiseSigma{});
-        const std::vector<S_REPORT_ITEM_T> rssi = Rows("PRxRSSI");
+        const std::vector<S_REPORT_ITEM_T> rssi = driver_testing::RowsNamed("PRxRSSI");
         ASSERT_EQ(rssi.size(), 2u);
         const double cells[] = {-60.0, -70.0};
         for (size_t k = 0; k < 2; ++k) {
@@ -265,7 +256,7 @@ TEST_F(NrFr1RunBenchTest, RxTriggerRunReportsTheBenchsLevelsThroughTheLink) {
                 << k;
             EXPECT_EQ(rssi[k].result, 1) << k;
         }
-        const std::vector<S_REPORT_ITEM_T> sens = Rows("PRxSensitivity");
+        const std::vector<S_REPORT_ITEM_T> sens = driver_testing::RowsNamed("PRxSensitivity");
         ASSERT_EQ(sens.size(), 1u);
         EXPECT_NEAR(sens[0].value, kSensitivityTruthDbm + c.trueLossDb - c.compensationDb,
                     c.sensTolerance);
