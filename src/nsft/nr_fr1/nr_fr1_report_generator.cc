@@ -67,16 +67,22 @@ int NrFr1ReportGenerator::CheckAndPrintReport(CommonTestInfo& info, TestSettings
     return 1;
 }
 
+void NrFr1ReportGenerator::SetCaseProperties(TestSettings& settings, const TestcaseHead& testcase,
+                                             uint16_t route, uint32_t direction) {
+    lte_nr::SetReportTestPathProperties(*m_reportManager, settings, route, direction);
+    m_reportManager->SetProperty(0, "NR");
+    m_reportManager->SetProperty(1, unsigned{testcase.testCaseNo});
+    m_reportManager->SetProperty(2, unsigned{testcase.bandNo});
+    // The uplink frequency's column for a Tx case, the downlink's for an Rx case.
+    m_reportManager->SetProperty(direction == 0 ? 5 : 6, testcase.frequency);
+}
+
 int NrFr1ReportGenerator::CheckAndPrintReportRxStep(CommonTestInfo& info, TestSettings& settings,
                                                     const TestcaseHead* head, const void* opaque,
                                                     FailedStepList& failedSteps) {
     const auto& testcase = *static_cast<const RxTestcase*>(head);
     const auto& report = *static_cast<const RxStepReport*>(opaque);
-    lte_nr::SetReportTestPathProperties(*m_reportManager, settings, report.route, 1);
-    m_reportManager->SetProperty(0, "NR");
-    m_reportManager->SetProperty(1, unsigned{testcase.testCaseNo});
-    m_reportManager->SetProperty(2, unsigned{testcase.bandNo});
-    m_reportManager->SetProperty(6, testcase.frequency);
+    SetCaseProperties(settings, testcase, report.route, 1);
     if (report.powerStepIndex < testcase.rxTestStepCfg.size()) {
         m_reportManager->SetProperty(22, testcase.rxTestStepCfg[report.powerStepIndex].dlPower);
     }
@@ -102,11 +108,7 @@ int NrFr1ReportGenerator::CheckAndPrintReportTxStep(CommonTestInfo& info, TestSe
         return 0;
     }
     const TxTestStepCfg& cfg = testcase.txTestStepCfg[report.powerStepIndex];
-    lte_nr::SetReportTestPathProperties(*m_reportManager, settings, report.route, 0);
-    m_reportManager->SetProperty(0, "NR");
-    m_reportManager->SetProperty(1, unsigned{testcase.testCaseNo});
-    m_reportManager->SetProperty(2, unsigned{testcase.bandNo});
-    m_reportManager->SetProperty(5, testcase.frequency);
+    SetCaseProperties(settings, testcase, report.route, 0);
     m_reportManager->SetProperty(17, NrFr1McsText(cfg.mcsMode));
     m_reportManager->SetProperty(23, report.powerStepIndex);
     m_reportManager->SetProperty(22, cfg.targetPower);

@@ -30,6 +30,10 @@ class NrFr1ReportGenerator : public LteNrFr1ReportGenerator {
                                   FailedStepList& failedSteps) override;
 
   private:
+    // The test path and case columns of a report row; direction 0 Tx, 1 Rx.
+    void SetCaseProperties(TestSettings& settings, const TestcaseHead& testcase, uint16_t route,
+                           uint32_t direction);
+
     const NrFr1ResultWalk* m_walk;
 };
 
