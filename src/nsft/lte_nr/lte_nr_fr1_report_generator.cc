@@ -45,6 +45,12 @@ const void* LteNrFr1ReportGenerator::GetTxStepReport(const ListModeStepInfo& ent
     return report;
 }
 
+bool LteNrFr1ReportGenerator::IsRxReportAction(uint32_t listModeAction) {
+    return listModeAction == DUT_LIST_MODE_ACTION_TYPE_RSSI_RX ||
+           listModeAction == DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE ||
+           listModeAction == DUT_LIST_MODE_ACTION_TYPE_SEN_RX;
+}
+
 const void* LteNrFr1ReportGenerator::GetRxStepReport(const ListModeStepInfo& entry) {
     const Fr1StepParam& p = entry.fr1Param;
     const char* what = entry.testcase == nullptr ? "Testcase pinter is NULL" : nullptr;

@@ -18,6 +18,8 @@ class LteNrFr1ReportGenerator : public ReportGenerator {
                             ReportManager* reportManager, LteNrStepReports* reports);
 
     const void* GetRxStepReport(const ListModeStepInfo& entry) override;
+    // RSSI, Rx update and sensitivity steps carry an Rx report.
+    bool IsRxReportAction(uint32_t listModeAction) override;
     bool IsTxReportAction(uint32_t listModeAction) override;
     const void* GetTxStepReport(const ListModeStepInfo& entry) override;
 

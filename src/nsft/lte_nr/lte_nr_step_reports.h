@@ -72,6 +72,36 @@ class LteNrStepReports {
     std::map<const TestcaseHead*, std::vector<RxStepReport>> m_rx;
 };
 
+// Copies an instrument's Tx step result (the LTE and NR list records share these members) into
+// a report; the power is the caller's, with the cable loss applied.
+template <class Result>
+void FillTxStepReport(const Result& r, double powerDbm, TxStepReport* report) {
+    report->txPower = powerDbm;
+    report->evm = r.evmPct;
+    report->frequencyError = r.frequencyErrorPpm;
+    report->iqOffset = r.iqOffsetDb;
+    report->magnitudeError = r.magnitudeErrorPct;
+    report->phaseError = r.phaseErrorDeg;
+    report->rippleRange1 = static_cast<int8_t>(r.rippleFailed[0]);
+    report->rippleRange2 = static_cast<int8_t>(r.rippleFailed[1]);
+    report->rippleRange1to2 = static_cast<int8_t>(r.rippleFailed[2]);
+    report->rippleRange2to1 = static_cast<int8_t>(r.rippleFailed[3]);
+    report->flatnessRp1 = r.rippleDb[0];
+    report->flatnessRp2 = r.rippleDb[1];
+    report->flatnessRp12 = r.rippleDb[2];
+    report->flatnessRp21 = r.rippleDb[3];
+    report->unused88 = r.unused88;
+    for (int k = 0; k < 6; ++k) {
+        report->aclr[k] = r.aclrDb[k];
+    }
+    report->unused144 = r.unused144;
+    for (int k = 0; k < 8; ++k) {
+        report->semPeak[k] = r.semPeakDbm[k];
+        report->semDelta[k] = r.semDeltaDb[k];
+    }
+    report->obw = r.obwMHz;
+}
+
 // Orders the reports of each test case by route and, within a route, by power step (stable).
 void SortStepReports(LteNrStepReports& reports, const std::vector<TxTestcase>& tx,
                      const std::vector<RxTestcase>& rx);

@@ -1003,26 +1003,7 @@ int LteNsftSfftCommandGenerator::FetchResult(CommonTestInfo& /*info*/, TestSetti
             m_logger->Log(kFailLevel, "Save Inst Result -- Failed");
             return 1;
         }
-        report->txPower = power;
-        report->evm = r.evmPct;
-        report->frequencyError = r.frequencyErrorPpm;
-        report->iqOffset = r.iqOffsetDb;
-        report->magnitudeError = r.magnitudeErrorPct;
-        report->phaseError = r.phaseErrorDeg;
-        report->rippleRange1 = static_cast<int8_t>(r.rippleFailed[0]);
-        report->rippleRange2 = static_cast<int8_t>(r.rippleFailed[1]);
-        report->rippleRange1to2 = static_cast<int8_t>(r.rippleFailed[2]);
-        report->rippleRange2to1 = static_cast<int8_t>(r.rippleFailed[3]);
-        report->flatnessRp1 = r.rippleDb[0];
-        report->flatnessRp2 = r.rippleDb[1];
-        report->flatnessRp12 = r.rippleDb[2];
-        report->flatnessRp21 = r.rippleDb[3];
-        report->unused88 = r.unused88;
-        std::copy(std::begin(r.aclrDb), std::end(r.aclrDb), report->aclr);
-        report->unused144 = r.unused144;
-        std::copy(std::begin(r.semPeakDbm), std::end(r.semPeakDbm), report->semPeak);
-        std::copy(std::begin(r.semDeltaDb), std::end(r.semDeltaDb), report->semDelta);
-        report->obw = r.obwMHz;
+        FillTxStepReport(r, power, report);
     }
     return 0;
 }

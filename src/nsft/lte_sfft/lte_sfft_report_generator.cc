@@ -29,12 +29,6 @@ const char* McsText(uint8_t mcs) {
 }
 }  // namespace
 
-bool LteNsftSfftReportGenerator::IsRxReportAction(uint32_t listModeAction) {
-    return listModeAction == DUT_LIST_MODE_ACTION_TYPE_RSSI_RX ||
-           listModeAction == DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE ||
-           listModeAction == DUT_LIST_MODE_ACTION_TYPE_SEN_RX;
-}
-
 int LteNsftSfftReportGenerator::CheckAndPrintReport(CommonTestInfo& info, TestSettings& settings,
                                                     TxTestcases& tx, RxTestcases& rx,
                                                     FailedStepList& failedSteps) {

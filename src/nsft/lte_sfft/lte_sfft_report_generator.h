@@ -17,7 +17,6 @@ class LteNsftSfftReportGenerator : public LteNrFr1ReportGenerator {
 
     int CheckAndPrintReport(CommonTestInfo& info, TestSettings& settings, TxTestcases& tx,
                             RxTestcases& rx, FailedStepList& failedSteps) override;
-    bool IsRxReportAction(uint32_t listModeAction) override;
     int CheckAndPrintReportRxStep(CommonTestInfo& info, TestSettings& settings,
                                   const TestcaseHead* testcase, const void* report,
                                   FailedStepList& failedSteps) override;

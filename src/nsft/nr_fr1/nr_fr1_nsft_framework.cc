@@ -9,6 +9,7 @@
 #include "nsft/framework/list_mode_timing.h"
 #include "nsft/nr_fr1/nr_fr1_action_generator.h"
 #include "nsft/nr_fr1/nr_fr1_config_rows.h"
+#include "nsft/nr_fr1/nr_fr1_report_generator.h"
 #include "nsft/nr_fr1/nr_fr1_setting_loader.h"
 #include "nsft/nr_fr1/nr_fr1_steps.h"
 #include "platform/checked_calls.h"
@@ -80,6 +81,16 @@ bool NrFr1NsftFramework::InitMemeber() {
         m_logger->Log(kFailLevel, "[InitMemeber] No command and report stage for NR FR1");
         return false;
     }
+    return true;
+}
+
+bool NrFr1NsftFramework::CreateExecutionStages() {
+    m_stepReports.Clear();
+    m_resultWalk = NrFr1ResultWalk{};
+    m_commandGenerator = std::make_unique<NrFr1CommandGenerator>(
+        m_handleId, m_logger.get(), &m_stepReports, &m_nr, &m_resultWalk);
+    m_reportGenerator = std::make_unique<NrFr1ReportGenerator>(
+        m_handleId, m_logger.get(), m_reportManager.get(), &m_stepReports, &m_resultWalk);
     return true;
 }
 

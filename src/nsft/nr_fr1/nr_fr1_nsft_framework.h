@@ -6,13 +6,14 @@
 // (bands, Rx-only bands, route tables, pseudo-TRx routes, capability switches, extra band
 // information, the waveform version) and of the instrument (its NR list-mode limits).
 //
-// Stages 1 to 4 are this folder's classes. The command and report stages are supplied by
-// CreateExecutionStages; without them the run stops before any step is executed (a failure,
-// never a pass).
+// Every stage is this folder's; CreateExecutionStages supplies the command and report stages
+// (a run without them stops before any step is executed: a failure, never a pass).
 
 #include <cstdint>
 
 #include "nsft/framework/general_test_framework.h"
+#include "nsft/lte_nr/lte_nr_step_reports.h"
+#include "nsft/nr_fr1/nr_fr1_command_generator.h"
 #include "nsft/nr_fr1/nr_fr1_test_info.h"
 
 namespace QUORCalibrationLibrary {
@@ -37,10 +38,12 @@ class NrFr1NsftFramework : public GeneralTestFramework {
     bool InitMemeber() override;
     bool InitCommonTestInfo(IItemHandle* handle, uint32_t handleId) override;
     void InitCommonTestFlags(uint8_t flags[kTestFlagCount]) override;
-    // Stages 5 and 6; false while none is given.
-    virtual bool CreateExecutionStages() { return false; }
+    // Stages 5 and 6 over the run's step reports; false when none could be made.
+    virtual bool CreateExecutionStages();
 
     NrFr1TestInfo m_nr;
+    LteNrStepReports m_stepReports;
+    NrFr1ResultWalk m_resultWalk;
 
   private:
     NrFr1RunFlags m_flags;

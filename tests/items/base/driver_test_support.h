@@ -59,6 +59,17 @@ inline std::vector<S_REPORT_ITEM_T> FailedRows(const std::string& item) {
     return failed;
 }
 
+// The rows of exactly the item name `item`, in order.
+inline std::vector<S_REPORT_ITEM_T> RowsNamed(const std::string& item) {
+    std::vector<S_REPORT_ITEM_T> rows;
+    for (const S_REPORT_ITEM_T& row : g_rows) {
+        if (item == row.item) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
 // Log lines holding `part`, in order.
 inline std::vector<std::string> LinesWith(const std::string& part) {
     std::vector<std::string> found;

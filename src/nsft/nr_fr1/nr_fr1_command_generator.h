@@ -1,0 +1,64 @@
+#pragma once
+// NrFr1CommandGenerator: the NR FR1 list-mode command stage. Per command it presets the
+// instrument once, switches its ports to the command's car kits and averages the cable loss
+// over them, sends the command's list, arms the phone for the downlink trigger, starts the
+// list and queries the phone's report, keeping what the instrument and the phone measured in
+// the step reports with the cable loss of each step's port applied. After the last action the
+// test cases' results are put in their checking order and the instrument's list is stopped.
+
+#include <cstdint>
+#include <vector>
+
+#include "nsft/lte_nr/lte_nr_fr1_command_generator.h"
+#include "nsft/nr_fr1/nr_fr1_confirm_check.h"
+#include "nsft/nr_fr1/nr_fr1_inst_actions.h"
+#include "nsft/nr_fr1/nr_fr1_test_info.h"
+
+namespace QUORCalibrationLibrary {
+
+// The order the report stage walks the test cases in once the results are sorted: FDD cases
+// first, each duplex group in reading order. The cases themselves stay where they are (steps
+// and reports point at them).
+struct NrFr1ResultWalk {
+    std::vector<const TxTestcase*> tx;
+    std::vector<const RxTestcase*> rx;
+};
+
+class NrFr1CommandGenerator : public LteNrFr1CommandGenerator {
+  public:
+    NrFr1CommandGenerator(uint32_t handleId, TestFrameworkLogger* logger, LteNrStepReports* reports,
+                          const NrFr1TestInfo* nr, NrFr1ResultWalk* walk);
+
+    int ExecuteDutAction(CommonTestInfo& info, TestSettings& settings, TxTestcases& tx,
+                         RxTestcases& rx, ListModeCommands& commands,
+                         const TestAction& action) override;
+    int ExecuteInstAction(CommonTestInfo& info, TestSettings& settings, TxTestcases& tx,
+                          RxTestcases& rx, ListModeCommands& commands,
+                          const TestAction& action) override;
+    int ExecuteSwitchAction(CommonTestInfo& info, TestSettings& settings, TxTestcases& tx,
+                            RxTestcases& rx, ListModeCommands& commands,
+                            const TestAction& action) override;
+    void SortTestcaseResults(TxTestcases& tx, RxTestcases& rx) override;
+    int StopInstrumentListMode(TestSettings& settings) override;
+
+    // The instrument's Tx results of the last fetch and the phone's readings of a confirm,
+    // into the step reports; false with the status filled.
+    bool SaveInstResults(TestSettings& settings, const ListModeCommand& command);
+    bool SaveDutReadings(TestSettings& settings, const ListModeCommand& command,
+                         const std::vector<NrFr1RxReading>& readings);
+
+  private:
+    int SetPortAndLoss(CommonTestInfo& info, TestSettings& settings,
+                       const ListModeCommand& command);
+    int ArmPhone(CommonTestInfo& info, TestSettings& settings, const ListModeCommand& command);
+    int QueryReport(CommonTestInfo& info, TestSettings& settings, const ListModeCommand& command);
+    const NrFr1InstListInputs& InputsOf(CommonTestInfo& info, TestSettings& settings);
+
+    const NrFr1TestInfo* m_nr;
+    NrFr1ResultWalk* m_walk;
+    NrFr1InstActions m_instrument;
+    NrFr1InstListInputs m_inputs;
+    bool m_inputsKnown = false;
+};
+
+}  // namespace QUORCalibrationLibrary

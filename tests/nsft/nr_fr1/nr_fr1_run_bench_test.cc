@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "foundation/status/quor_status.h"
+#include "items/base/driver_test_support.h"
+#include "nr_fr1_bench_fixture.h"
+#include "quorsim/control.h"
+#include "quorsim/mmrf_truth.h"
+#include "quorsim/nsft.h"
+#include "quorsim/nsft_list.h"
+#include "sim/nsft/nr_rx_hold_support.h"
+#include "support/each_call_fails.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using driver_testing::g_rows;
+
+constexpr int kCalIndex = 7;
+constexpr int kMainPort = 5;
+constexpr double kSensitivityTruthDbm = -95.0;
+// The phone's RSSI report and the held losses are each rounded to 1/32 dB.
+constexpr double kRounding = 2.0 / 32 + 1.0 / 256;
+
+constexpr char kCommon[] =
+    "[NR NSFT Common Settings]\n"
+    "Enable Query Adjusted Tx Power Info From Target=0\n"
+    "TX Measurement Bandwidth(MHz)=10\nRX Measurement Bandwidth(MHz)=10\n"
+    "List Mode Trigger Mode=RX\n";
+// An n1 RSSI case at two cells and its sensitivity step.
+constexpr char kN1Case[] =
+    "[NR NSFT Test Case_1]\nBAND Indicator=n1\nDownlink Bandwidth(MHz)=10\n"
+    "Downlink Power (dBm)=-60,-70\nSNR Test Bit Map=1\n"
+    "MAX Sensitivity Level (dBm)=-80\nMIN Sensitivity Level (dBm)=-110\n";
+
+// The framework as a run flow constructs it, with its own command and report stages.
+class RunFramework : public NrFr1NsftFramework {
+  public:
+    RunFramework(IItemHandle* handle, uint32_t id)
+        : NrFr1NsftFramework(handle, id, ITEM_INDEX_NSFT, {false, true, false, false}) {}
+    const CommonTestInfo& Info() const { return m_commonTestInfo; }
+};
+
+class NrFr1RunBenchTest : public nr_fr1_testing::NrFr1FrameworkBenchTest {
+  protected:
+    void SetUp() override {
+        NrFr1FrameworkBenchTest::SetUp();
+        g_rows.clear();
+        handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+    }
+    // The n1 Rx route's truth, the phone's held losses (offsetDb off that truth), the
+    // sensitivity truth and the link: trueLossDb on the main port, compensationDb configured.
+    void Bench(double offsetDb, double trueLossDb, double compensationDb) {
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        rx_.band = 1;
+        rx_.calIndex = kCalIndex;
+        rx_.lowKhz = 2110000;
+        rx_.highKhz = 2170000;
+        rx_.lossDb[0] = 0.9;
+        rx_.lossDb[1] = 1.6;
+        rx_.saturationDbm = 0.0;
+        truth.mmrf.rx[{1, 60}] = rx_;  // NR, verify index 60
+        quorsim::truth::Set(Id(), truth);
+        quorsim::nsft::SetSensitivityDbm(Id(), quorsim::SimRat::kNr, 1, 0, kSensitivityTruthDbm);
+        quorsim::rf::SetTrueLoss(Id(), kMainPort, 1, {{19000, trueLossDb}, {22000, trueLossDb}});
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kNr, 1, 1, quorsim::ports::kEveryCarkit,
+                                    {{19000, compensationDb}, {22000, compensationDb}});
+        quorsim_test::HoldNrRxLosses(Id(), rx_, 60, {2110000, 2140000, 2170000}, offsetDb, 1,
+                                     kCalIndex);
+    }
+    int Run(const std::string& cfg) {
+        UseCfg(cfg);
+        RunFramework framework(handle_, id_);
+        g_rows.clear();
+        const int result = framework.Run();
+        status_ = framework.GetErrorStatus();
+        windowMs_ = framework.Info().timingInfo.triggerByRxOpenRxWindowTime;
+        return result;
+    }
+
+    // The TDD n41 beside n1 (Rx route 62 on the same car kits and ports), on the same link;
+    // held tables only when `calibrated`. The phone's list bands come first (UseListBands),
+    // then the n1 bench, then this.
+    void BenchN41(bool calibrated, double lossDb) {
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        quorsim::MmrfRxRouteTruth n41 = rx_;
+        n41.band = 41;
+        n41.calIndex = kCalIndex + 1;
+        n41.lowKhz = 2496000;
+        n41.highKhz = 2690000;
+        truth.mmrf.rx[{1, 62}] = n41;  // NR, verify index 62
+        quorsim::truth::Set(Id(), truth);
+        quorsim::nsft::SetSensitivityDbm(Id(), quorsim::SimRat::kNr, 41, 0, kSensitivityTruthDbm);
+        quorsim::rf::SetTrueLoss(Id(), kMainPort, 41, {{24000, lossDb}, {27000, lossDb}});
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kNr, 41, 1, quorsim::ports::kEveryCarkit,
+                                    {{24000, lossDb}, {27000, lossDb}});
+        if (calibrated) {
+            quorsim_test::HoldNrRxLosses(Id(), n41, 62, {2496000, 2593000, 2690000}, 0.0, 41,
+                                         n41.calIndex);
+        }
+    }
+
+    quorsim::MmrfRxRouteTruth rx_;
+    CQuorErrorStatus status_;
+    double windowMs_ = 0;
+};
+
+constexpr char kN41Case[] =
+    "[NR NSFT Test Case_0]\nBAND Indicator=n41\nDownlink Bandwidth(MHz)=10\n"
+    "Downlink Power (dBm)=-65\n";
+
+// The TDD case is read first; its results still come after the FDD case's.
+TEST_F(NrFr1RunBenchTest, ResultsComeFddCaseFirstThenByRouteAndPowerStep) {
+    UseListBands();
+    Bench(0.0, 2.0, 2.0);
+    BenchN41(true, 2.0);
+    ASSERT_EQ(Run(std::string(kCommon) + kN41Case + kN1Case), 0) << status_.GetStatusText();
+    const std::vector<S_REPORT_ITEM_T> rssi = driver_testing::RowsNamed("PRxRSSI");
+    ASSERT_EQ(rssi.size(), 3u);
+    const uint32_t bands[] = {1, 1, 41};
+    const double cells[] = {-60.0, -70.0, -65.0};
+    for (size_t k = 0; k < 3; ++k) {
+        EXPECT_EQ(rssi[k].band, bands[k]) << k;
+        EXPECT_NEAR(rssi[k].value, cells[k], kRounding) << k;
+    }
+}
+
+// What the bench makes fail: a band without held Rx tables, a trigger stage past the open
+// window, held losses 4 dB off the truth (the RSSI outside its +-3 dB), and the same with the
+// NR FR1 failures tolerated.
+TEST_F(NrFr1RunBenchTest, TheBenchMakesTheRunFail) {
+    Bench(0.0, 2.0, 2.0);
+    ASSERT_EQ(Run(std::string(kCommon) + kN1Case), 0) << status_.GetStatusText();
+    const auto window = static_cast<uint16_t>(windowMs_);
+    ASSERT_GT(window, 2);
+    const std::string noRetry = "NSFT Retry Count By Step=0\n";
+    const std::string bypass = "[ShareLibrary Settings]\nby_pass_all_NSFT_checking_failed=0x20\n";
+    const struct {
+        const char* name;
+        double offsetDb;
+        bool n41;
+        uint16_t triggerMs;  // detection plus stop; 0 the bench's default
+        std::string more;
+        int result;
+        int32_t code;  // of a failed run
+        const char* detail;
+    } cases[] = {
+        {"uncalibrated n41", 0.0, true, 0, "", 1, 4006, "Band 41 is not calibrated before testing"},
+        {"trigger ends with the window", 0.0, false, window, "", 0, 0, nullptr},
+        {"trigger a millisecond past the window", 0.0, false, static_cast<uint16_t>(window + 1), "",
+         1, 4006, "fetch and stop time is longer than expected"},
+        {"RSSI 4 dB high", 4.0, false, 0, "", 1, 4000, nullptr},
+        {"RSSI 4 dB high, NR FR1 failures tolerated", 4.0, false, 0, bypass, 0, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.n41) {
+            UseListBands();
+        }
+        Bench(c.offsetDb, 2.0, 2.0);
+        if (c.n41) {
+            BenchN41(false, 2.0);
+        }
+        quorsim::NsftRxTriggerTiming timing;
+        if (c.triggerMs != 0) {
+            timing.fetchMs = static_cast<uint16_t>(c.triggerMs - 2);
+            timing.stopMs = 2;
+        }
+        quorsim::nsft::SetRxTriggerTiming(Id(), timing);
+        const std::string cfg = c.more + kCommon + noRetry + (c.n41 ? kN41Case : "") + kN1Case;
+        EXPECT_EQ(Run(cfg), c.result);
+        if (c.result != 0) {
+            EXPECT_EQ(status_.GetCode(), c.code) << status_.GetStatusText();
+        }
+        if (c.detail != nullptr) {
+            EXPECT_STREQ(status_.GetDetail(), c.detail);
+        }
+        if (c.offsetDb != 0.0) {
+            const std::vector<S_REPORT_ITEM_T> rssi = driver_testing::RowsNamed("PRxRSSI");
+            ASSERT_EQ(rssi.size(), 2u);
+            EXPECT_EQ(rssi[0].result, 0);
+            EXPECT_EQ(rssi[1].result, 0);
+        }
+    }
+}
+
+// Each phone and instrument call of a passing run, failed on its own, ends the run failed.
+TEST_F(NrFr1RunBenchTest, EachCallOfTheRunFailedOnItsOwnFailsIt) {
+    const std::string cfg = std::string(kCommon) + "NSFT Retry Count By Step=0\n" + kN1Case;
+    const auto prepare = [&] { Bench(0.0, 3.0, 2.0); };
+    prepare();
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(cfg), 0) << status_.GetStatusText();
+    // The first dynamic query asks every id at once and, refused, is asked again id by id: the
+    // run still holds every list.
+    auto calls = testing_support::JournalCalls(Id(), {});
+    calls.erase(std::remove_if(calls.begin(), calls.end(),
+                               [](const testing_support::JournalCall& call) {
+                                   return call.function ==
+                                              "QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r" &&
+                                          call.nth == 1;
+                               }),
+                calls.end());
+    for (const char* call :
+         {"VANTIX_NR_NSFT_ListMode_PreSetting_r", "VANTIX_NRFR1_SFFT_List_Config_r",
+          "QUOR_NRf_Rx_Trigger_Sfft_List_Mode_Start_r", "VANTIX_NRFR1_SFFT_List_Start_r",
+          "QUOR_NRf_Sfft_List_Mode_Report_Query_V9_r", "VANTIX_NR_NSFT_ListMode_Stop_r"}) {
+        EXPECT_TRUE(testing_support::CallsInclude(calls, call)) << call;
+    }
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    // What the phone told a run before is asked again.
+    sweep.reset = [&] { handle_->ResetTargetInfo(); };
+    sweep.expectFailed = [&](const testing_support::JournalCall&) {
+        try {
+            EXPECT_NE(Run(cfg), 0);
+            EXPECT_NE(status_.GetCode(), 0);
+        } catch (const CQuorErrorStatus& thrown) {
+            EXPECT_NE(thrown.GetCode(), 0);
+        }
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// Started by the downlink on a lossy compensated cable: each cell is heard at its power less
+// the true loss plus what the instrument compensates, moved by the held losses' offset, and
+// the sensitivity is the phone's truth referred to the instrument through the same link.
+TEST_F(NrFr1RunBenchTest, RxTriggerRunReportsTheBenchsLevelsThroughTheLink) {
+    const struct {
+        const char* name;
+        double offsetDb, trueLossDb, compensationDb, noiseDb, tolerance, sensTolerance;
+    } cases[] = {
+        {"exact link", 0.0, 2.0, 2.0, 0.0, kRounding, 1.0 / 32},
+        {"lossy compensated link, held offset", 1.0, 3.0, 2.0, 0.0, kRounding, 1.0 / 32},
+        // Ten samples a report at 0.5 dB: within 0.7 dB, over four deviations of the mean;
+        // the sensitivity is one search on noisy levels: four deviations of one reading.
+        {"noise", 0.5, 3.0, 2.0, 0.5, 0.7, 2.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench(c.offsetDb, c.trueLossDb, c.compensationDb);
+        quorsim::NoiseSigma noise;
+        noise.rxLevelDb = c.noiseDb;
+        quorsim::rf::SetNoise(noise);
+        ASSERT_EQ(Run(std::string(kCommon) + kN1Case), 0) << status_.GetStatusText();
+        quorsim::rf::SetNoise(quorsim::NoiseSigma{});
+        const std::vector<S_REPORT_ITEM_T> rssi = driver_testing::RowsNamed("PRxRSSI");
+        ASSERT_EQ(rssi.size(), 2u);
+        const double cells[] = {-60.0, -70.0};
+        for (size_t k = 0; k < 2; ++k) {
+            EXPECT_NEAR(rssi[k].value, cells[k] - c.trueLossDb + c.compensationDb + c.offsetDb,
+                        c.tolerance)
+                << k;
+            EXPECT_EQ(rssi[k].result, 1) << k;
+        }
+        const std::vector<S_REPORT_ITEM_T> sens = driver_testing::RowsNamed("PRxSensitivity");
+        ASSERT_EQ(sens.size(), 1u);
+        EXPECT_NEAR(sens[0].value, kSensitivityTruthDbm + c.trueLossDb - c.compensationDb,
+                    c.sensTolerance);
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
