@@ -8,6 +8,7 @@
 #include "bench/model/bench.h"
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/lte_nsft_settings.h"
 #include "instrument/checked_call.h"
 #include "instrument/lte_fhc_iteration.h"
 #include "platform/sibling_exports.h"
@@ -51,6 +52,7 @@ int VANTIX_LTE_GET_SpecificSettings_r(int handleId, LteFhcSpecificSettings* sett
     settings->nccaSeparate = knobs.nccaSeparate;
     settings->separateRxd = knobs.separateRxd;
     settings->afcFhc = knobs.afcFhc;
+    quorsim::FillLteNsftSettings(handleId, *settings);
     return quorsim::kInstrumentOk;
 }
 

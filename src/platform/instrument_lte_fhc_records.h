@@ -92,13 +92,30 @@ struct LteFhcSpecificSettings {
     uint8_t reserved[8];
     uint8_t nccaSeparate;
     uint8_t separateRxd;
-    uint8_t reserved2[32];
+    uint8_t reserved2[11];
+    // The LTE non-signalling list: step widths by bandwidth (1.4 MHz, 3 and 5 MHz, 10, 15,
+    // 20 MHz), the switch and downlink sync times (ms), list support and mixed MCS in a band.
+    uint8_t nsftFddStepWidthMs[5];
+    uint8_t nsftTddStepWidthMs[5];
+    uint8_t nsftFddToTddSwitchMs;
+    uint8_t nsftFddFrequencySwitchMs;
+    uint8_t nsftTddFrequencySwitchMs;
+    uint8_t nsftFddBandSwitchMs;
+    uint8_t nsftTddBandSwitchMs;
+    uint16_t nsftFddDownlinkSyncMs;
+    uint16_t nsftTddDownlinkSyncMs;
+    uint8_t nsftListMode;
+    uint8_t nsftMixedMcs;
     // Not 0: the instrument measures the phone's own sweep of CAP IDs (the FHC AFC).
     uint8_t afcFhc;
     uint8_t reserved3;
 };
 static_assert(sizeof(LteFhcSpecificSettings) == 60 &&
                   offsetof(LteFhcSpecificSettings, nccaSeparate) == 24 &&
+                  offsetof(LteFhcSpecificSettings, nsftFddStepWidthMs) == 37 &&
+                  offsetof(LteFhcSpecificSettings, nsftFddToTddSwitchMs) == 47 &&
+                  offsetof(LteFhcSpecificSettings, nsftFddDownlinkSyncMs) == 52 &&
+                  offsetof(LteFhcSpecificSettings, nsftListMode) == 56 &&
                   offsetof(LteFhcSpecificSettings, afcFhc) == 58,
               "the instrument's LTE specific settings are 60 bytes");
 

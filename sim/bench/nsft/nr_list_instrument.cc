@@ -134,9 +134,11 @@ std::optional<std::string> FetchNrList(Bench& bench, int handle, Q::NrSfftListRe
     if (!list || !list->started) {
         return std::string("no list started");
     }
+    // One result per Tx step the instrument measures: a Tx start (a synchronised, dummy or
+    // unsynchronised PUSCH) or an update, in list order.
     std::vector<Q::NrSfftListTxStepInfo> txSteps;
     for (const NsftListStep& step : list->steps) {
-        if (step.type == Q::kInstListSfftTx && step.tx) {
+        if ((step.type == Q::kInstListSfftTx || step.type == Q::kInstListTxStart) && step.tx) {
             txSteps.push_back(NrInfoOf(*step.tx));
         }
     }
@@ -144,23 +146,29 @@ std::optional<std::string> FetchNrList(Bench& bench, int handle, Q::NrSfftListRe
         return Format("room for %u results, the list has %zu Tx steps", result.stepCount,
                       txSteps.size());
     }
-    const std::vector<NrNsftOnAir> onAir = NrListOnAir(handle);
+    const std::vector<NrListTxSlot> slots = NrListOnAir(handle);
     std::size_t next = 0;
     std::optional<std::string> missing;
     for (std::size_t k = 0; k < txSteps.size(); ++k) {
         result.steps[k] = Unmeasured();
         const Q::NrSfftListTxStepInfo& info = txSteps[k];
-        // The phone's steps go by in list order; one the instrument misses is skipped.
-        while (next < onAir.size() && (onAir[next].request.band != info.band ||
-                                       onAir[next].request.ulFrequencyKhz != info.ulFrequencyKhz)) {
-            ++next;
+        // The phone's Tx sub-actions go by in list order; one the instrument misses (another
+        // band or uplink) is skipped. A silent sub-action still takes its step's time.
+        std::size_t found = next;
+        while (found < slots.size() && slots[found].aimed &&
+               (slots[found].aimed->band != info.band ||
+                slots[found].aimed->ulFrequencyKhz != info.ulFrequencyKhz)) {
+            ++found;
         }
-        if (next >= onAir.size()) {
+        if (found < slots.size()) {
+            next = found + 1;
+        }
+        if (found >= slots.size() || !slots[found].onAir) {
             missing = missing ? missing : Format("no NR step on air for Tx step %zu", k);
             continue;
         }
-        result.steps[k] = ResultOf(MeasureNrNsftOnAir(bench, handle, onAir[next], SetupOf(info)));
-        ++next;
+        result.steps[k] =
+            ResultOf(MeasureNrNsftOnAir(bench, handle, *slots[found].onAir, SetupOf(info)));
     }
     result.stepCount = static_cast<std::uint32_t>(txSteps.size());
     return missing;

@@ -2,8 +2,9 @@
 // The instrument's NR FR1 list mode on the NR non-signalling model: its presetting (bandwidth,
 // trigger mode), the list kept within the instrument's limits (the LTE list's rules) and only
 // after a presetting of the list's trigger mode; its start puts the list's first NR downlink on
-// the DUT's generator; its fetch measures, for each Tx step in list order, the next PUSCH the
-// phone's sequencer put on air at that band and uplink, by the same model as a single step.
+// the DUT's generator; its fetch gives one result to each Tx start and Tx step in list order,
+// measured, by the same model as a single step, from the phone's next Tx sub-action at that
+// band and uplink (NaN when that sub-action sent nothing).
 
 #include <optional>
 #include <string>

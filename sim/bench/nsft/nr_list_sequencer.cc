@@ -41,8 +41,8 @@ const std::vector<SfftTypeRow>& NrRows() {
     return kRows;
 }
 
-PerHandleStore<std::vector<NrNsftOnAir>>& OnAirStore() {
-    static PerHandleStore<std::vector<NrNsftOnAir>> store;
+PerHandleStore<std::vector<NrListTxSlot>>& OnAirStore() {
+    static PerHandleStore<std::vector<NrListTxSlot>> store;
     return store;
 }
 
@@ -89,18 +89,19 @@ Q::NrPuschNsftRequest PuschOf(const Q::NrSfftPuschParam& p) {
     return request;
 }
 
+void KeepTxSlot(const Run& run, const NrListTxSlot& slot) {
+    OnAirStore().Update(run.handle,
+                        [&](std::vector<NrListTxSlot>& slots) { slots.push_back(slot); });
+}
+
 // Sends a PUSCH step and keeps it for the instrument's list; false with nothing on air.
 bool SendPusch(Run& run, const Q::NrPuschNsftRequest& step) {
     run.tx = step;
     if (!StartNrNsftPusch(run.bench, run.handle, step)) {
+        KeepTxSlot(run, {step, std::nullopt});
         return false;
     }
-    const auto onAir = NsftState::Instance().Phones().Get(run.handle).nr.tx;
-    OnAirStore().Update(run.handle, [&](std::vector<NrNsftOnAir>& steps) {
-        if (onAir) {
-            steps.push_back(*onAir);
-        }
-    });
+    KeepTxSlot(run, {step, NsftState::Instance().Phones().Get(run.handle).nr.tx});
     return true;
 }
 
@@ -112,6 +113,7 @@ std::uint16_t PuschSubAction(Run& run, const Q::SfftListUnit& unit,
     const auto calibrated = NrNsftTxCalibrated(run.bench, run.handle, step);
     if (calibrated && !*calibrated) {
         run.tx = step;
+        KeepTxSlot(run, {step, std::nullopt});
         Put(record, result);
         return Q::kSfftListResultNotCalibrated;
     }
@@ -125,7 +127,9 @@ std::uint16_t PuschSubAction(Run& run, const Q::SfftListUnit& unit,
             NrNsftSyncStatus(run.bench, run.handle, p.syncBand, p.syncFrequencyKhz + kToneOffsetKhz,
                              p.ulBandwidthRbs));
     }
-    if (status == 0 && !SendPusch(run, step)) {
+    if (status != 0) {
+        KeepTxSlot(run, {step, std::nullopt});  // never synchronised: nothing went out
+    } else if (!SendPusch(run, step)) {
         status = Q::kLteNsftStatusCellNotExist;  // no Tx route there: nothing went out
     }
     result.l1Status = static_cast<std::int32_t>(status);
@@ -135,6 +139,7 @@ std::uint16_t PuschSubAction(Run& run, const Q::SfftListUnit& unit,
 
 void UpdatePusch(Run& run, const Q::NrSfftTrxUpdateParam& p) {
     if (!run.tx) {
+        KeepTxSlot(run, {});  // no PUSCH to update: the phone stays silent
         return;
     }
     Q::NrPuschNsftRequest step = *run.tx;
@@ -309,7 +314,7 @@ const SfftSequencer& NrSfftSequencer() {
     return kSequencer;
 }
 
-std::vector<NrNsftOnAir> NrListOnAir(int handle) {
+std::vector<NrListTxSlot> NrListOnAir(int handle) {
     return OnAirStore().Get(handle);
 }
 

@@ -5,11 +5,12 @@
 // sub-action on a route the phone holds no tables for answers "not calibrated" and sends
 // nothing. The RSSI sub-action starts the Rx session and answers its report at once; the
 // sensitivity sub-action its SNR above the truth; either answers "not calibrated" on a route
-// the phone holds no Rx tables for. The Tx steps it puts on air are kept in order
-// for the instrument's list to measure.
+// the phone holds no Rx tables for. Every Tx sub-action (PUSCH or update) is kept in order
+// with what it put on air, nothing when it sent nothing, for the instrument's list to measure.
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "bench/nsft/nr_nsft_state.h"
@@ -21,8 +22,15 @@ class Bench;
 
 const SfftSequencer& NrSfftSequencer();
 
-// The PUSCH steps of the sequencer's last run, in the order they went on air.
-std::vector<NrNsftOnAir> NrListOnAir(int handle);
+// One Tx sub-action of a run: the PUSCH it aimed at (nothing for an update with no PUSCH
+// before it) and what went on air (nothing when the phone sent nothing).
+struct NrListTxSlot {
+    std::optional<QUORCalibrationLibrary::NrPuschNsftRequest> aimed;
+    std::optional<NrNsftOnAir> onAir;
+};
+
+// The Tx sub-actions of the sequencer's last run, in order.
+std::vector<NrListTxSlot> NrListOnAir(int handle);
 void ResetNrLists();
 
 }  // namespace quorsim

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <vector>
 
+#include "bench/nsft/lte_nsft_settings.h"
 #include "quorsim/c2k_nsft.h"
 #include "quorsim/fr2.h"
 #include "quorsim/gsm_nsft.h"
@@ -312,6 +313,10 @@ NsftKeyOutcome ApplySensitivity(int handle, const std::string& key, const std::s
 }  // namespace
 
 NsftKeyOutcome ApplyNsftDutKey(int handle, const std::string& key, const std::string& text) {
+    if (const NsftKeyOutcome lte = ApplyLteNsftSettingsKey(handle, key, text);
+        lte != NsftKeyOutcome::kNotNsft) {
+        return lte;
+    }
     if (key == "NsftNrFetchFailsWithoutRecord") {
         double value = 0.0;
         if (!Flag(text, &value)) {

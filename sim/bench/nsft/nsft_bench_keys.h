@@ -35,6 +35,7 @@
 //   NsftNrFetchFailsWithoutRecord = flag     the NR Tx fetch fails and leaves no last-error record
 //   NsftFr2Sp6tCommandsToSelect = 0..3       set commands the SP6T needs per port; 0 never
 //   NsftFr2SwitchStatusFails = flag          the SP6T status query fails
+// and the instrument's LTE non-signalling settings (bench/nsft/lte_nsft_settings.h).
 
 #include <string>
 

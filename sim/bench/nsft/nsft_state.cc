@@ -3,6 +3,7 @@
 #include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
 #include "bench/nsft/list_rx_trigger.h"
+#include "bench/nsft/lte_nsft_settings.h"
 #include "bench/nsft/nr_list_instrument.h"
 #include "bench/nsft/nr_list_sequencer.h"
 #include "bench/nsft/nsft_kpi.h"
@@ -22,6 +23,7 @@ void NsftState::Reset() {
     ResetNrLists();
     ResetNrListInstruments();
     ResetSrs();
+    ResetLteNsftSettings();
 }
 
 namespace nsft {

@@ -175,10 +175,11 @@ class NrListBenchTest : public BenchTest {
 // downlink, as the library fills it) or Rx steps at a cell power.
 class NrInstrumentList {
   public:
-    NrInstrumentList& Tx(double powerDbm, double syncDbm = kSyncDbm, std::uint16_t widthMs = 20) {
+    NrInstrumentList& Tx(double powerDbm, double syncDbm = kSyncDbm, std::uint16_t widthMs = 20,
+                         std::uint32_t type = Q::kInstListSfftTx, std::uint8_t checks = 1) {
         Q::NrSfftListTxStepInfo info{};
-        std::fill(std::begin(info.checks), std::end(info.checks), 1);
-        info.carrierLeakageCheck = 1;
+        std::fill(std::begin(info.checks), std::end(info.checks), checks);
+        info.carrierLeakageCheck = checks;
         info.band = kBand;
         info.duplexMode = 1;
         info.ulFrequencyKhz = kUlKhz;
@@ -189,7 +190,11 @@ class NrInstrumentList {
         info.rbLength = 10;
         info.tddSlotConfig = 1;
         info.dlSyncPowerDbm = static_cast<float>(syncDbm);
-        return Add(Q::kInstListSfftTx, widthMs, &info, sizeof info);
+        return Add(type, widthMs, &info, sizeof info);
+    }
+    // A Tx start: a synchronised PUSCH at the sync power, or an unsynchronised one (-100 dBm).
+    NrInstrumentList& TxStart(double powerDbm, double syncDbm = kSyncDbm, std::uint8_t checks = 1) {
+        return Tx(powerDbm, syncDbm, 20, Q::kInstListTxStart, checks);
     }
     NrInstrumentList& Rx(std::uint32_t type, double powerDbm, std::uint16_t widthMs,
                          bool tone = false) {
@@ -203,8 +208,8 @@ class NrInstrumentList {
         info.handleCount = 1;
         return Add(type, widthMs, &info, sizeof info);
     }
-    NrInstrumentList& Stop(std::uint16_t widthMs = 5) {
-        return Add(Q::kInstListStop, widthMs, nullptr, 0);
+    NrInstrumentList& Stop(std::uint16_t widthMs = 5, std::uint32_t type = Q::kInstListStop) {
+        return Add(type, widthMs, nullptr, 0);
     }
     const Q::SfftListCmd& Command(std::uint8_t triggerMode) {
         for (std::size_t i = 0; i < m_steps.size(); ++i) {
@@ -216,10 +221,12 @@ class NrInstrumentList {
         m_command.stepCmd = m_steps.data();
         return m_command;
     }
+    // The instrument measures every Tx start and every Tx step.
     std::size_t TxCount() const {
-        return static_cast<std::size_t>(std::count_if(
-            m_steps.begin(), m_steps.end(),
-            [](const Q::SfftListStepCmd& s) { return s.stepType == Q::kInstListSfftTx; }));
+        return static_cast<std::size_t>(
+            std::count_if(m_steps.begin(), m_steps.end(), [](const Q::SfftListStepCmd& s) {
+                return s.stepType == Q::kInstListSfftTx || s.stepType == Q::kInstListTxStart;
+            }));
     }
     // Presets, configures and starts the list.
     void Start(std::uint8_t triggerMode = 0) {
@@ -331,6 +338,73 @@ TEST_F(NrListBenchTest, NoiseACableAndAShiftedTableShowInTheListsReadings) {
     }
     EXPECT_NEAR(mean, Calibrated(15.0) - 1.5, 1.0 / 64 + 4 * 0.2 / std::sqrt(kSteps));
     EXPECT_GT(spread, 0.0) << "each step carries its own noise";
+}
+
+// A Tx-trigger list as the library lays it out: a synchronised start, two updates, a dummy
+// start (no checks, the phone syncs again), an unsynchronised start and the Tx stop. Each has
+// its own result, in list order, measured from the PUSCH the phone sent for it.
+TEST_F(NrListBenchTest, EveryTxStartAndUpdateHasItsOwnResultInListOrder) {
+    struct Case {
+        const char* name;
+        double noiseDb;
+        double extraTxLossDb;  // true loss above the compensated 4 dB
+    };
+    const Case cases[] = {{"quiet, compensated", 0.0, 0.0}, {"noisy, lossy", 0.2, 1.5}};
+    // The dummy's slot (index 3) is the library's to skip.
+    const double powers[] = {23.0, 15.0, 5.0, 20.0, 11.0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::mmrf_caldata::UseApt2Phone(0, 1);
+        quorsim::rf::SetNoise({c.noiseDb, 0.0, 0.0, 0.0});
+        Cable(0, kTxCableDb + c.extraTxLossDb, kTxCableDb);
+        NrInstrumentList instrument;
+        instrument.TxStart(powers[0])
+            .Tx(powers[1])
+            .Tx(powers[2])
+            .TxStart(powers[3], kSyncDbm, 0)
+            .TxStart(powers[4], -100.0)
+            .Stop(5, Q::kInstListTxStop);
+        instrument.Start();
+        ASSERT_EQ(Start(ListRequest()
+                            .Add(Q::kNrSfftListTx, Pusch(powers[0]))
+                            .Add(Q::kNrSfftListTrxUpdate, Update(powers[1]))
+                            .Add(Q::kNrSfftListTrxUpdate, Update(powers[2]))
+                            .Add(Q::kNrSfftListTx, Pusch(powers[3]))
+                            .Add(Q::kNrSfftListTx, Pusch(powers[4], Q::kNrSfftPuschForced))
+                            .Add(Q::kNrSfftListStop)),
+                  0);
+        const std::vector<Q::NrSfftListTxResult> results = instrument.Fetch();
+        ASSERT_EQ(results.size(), 5u);
+        for (std::size_t k : {0u, 1u, 2u, 4u}) {
+            SCOPED_TRACE(powers[k]);
+            EXPECT_NEAR(results[k].powerDbm, Calibrated(powers[k]) - c.extraTxLossDb,
+                        1.0 / 64 + 4 * c.noiseDb + 1e-9);
+        }
+        EXPECT_EQ(platform::VANTIX_NR_NSFT_ListMode_Stop_r(0), 0);
+    }
+}
+
+// A main cable the phone hears nothing through: the synchronised start and the updates after
+// it send nothing and read NaN, the fetch fails, and the unsynchronised start still reads its
+// own PUSCH in its own slot.
+TEST_F(NrListBenchTest, AStartThatNeverSyncedLeavesItsSlotsEmptyAndTheLaterStartItsReading) {
+    quorsim::mmrf_caldata::UseApt2Phone(0, 1);
+    Cable(1, 90.0, kMainCableDb);
+    NrInstrumentList instrument;
+    instrument.TxStart(23.0).Tx(15.0).TxStart(11.0, -100.0).Stop(5, Q::kInstListTxStop);
+    instrument.Start();
+    ASSERT_EQ(Start(ListRequest()
+                        .Add(Q::kNrSfftListTx, Pusch(23.0))
+                        .Add(Q::kNrSfftListTrxUpdate, Update(15.0))
+                        .Add(Q::kNrSfftListTx, Pusch(11.0, Q::kNrSfftPuschForced))
+                        .Add(Q::kNrSfftListStop)),
+              0);
+    EXPECT_NE(confirm_.RecordOf<Q::NrSfftGeneralResult>(0).l1Status, 0) << "no sync";
+    const std::vector<Q::NrSfftListTxResult> results = instrument.Fetch(1);
+    ASSERT_EQ(results.size(), 3u);
+    EXPECT_TRUE(std::isnan(results[0].powerDbm));
+    EXPECT_TRUE(std::isnan(results[1].powerDbm));
+    EXPECT_NEAR(results[2].powerDbm, Calibrated(11.0), 1.0 / 64 + 1e-9);
 }
 
 TEST_F(NrListBenchTest, SubActionsAnswerTheirRecordsAndAnUncalibratedRouteSaysSo) {
