@@ -97,16 +97,14 @@ struct SfftListRxStepInfo {
     uint32_t handles[32];
 };
 #pragma pack(pop)
-static_assert(sizeof(SfftListTxStepInfo) == 52 &&
-                  offsetof(SfftListTxStepInfo, band) == 10 &&
+static_assert(sizeof(SfftListTxStepInfo) == 52 && offsetof(SfftListTxStepInfo, band) == 10 &&
                   offsetof(SfftListTxStepInfo, ulFrequencyKhz) == 16 &&
                   offsetof(SfftListTxStepInfo, txPowerDbm) == 28 &&
                   offsetof(SfftListTxStepInfo, rbOffset) == 34 &&
                   offsetof(SfftListTxStepInfo, dlSyncPowerDbm) == 40 &&
                   offsetof(SfftListTxStepInfo, txCarkit) == 46,
               "the list Tx step info is 52 bytes");
-static_assert(sizeof(SfftListRxStepInfo) == 160 &&
-                  offsetof(SfftListRxStepInfo, rxPowerDbm) == 20 &&
+static_assert(sizeof(SfftListRxStepInfo) == 160 && offsetof(SfftListRxStepInfo, rxPowerDbm) == 20 &&
                   offsetof(SfftListRxStepInfo, handles) == 32,
               "the list Rx step info is 160 bytes");
 
@@ -143,7 +141,7 @@ struct LteSfftListTxResult {
     double aclrDb[6];
     uint8_t unused144;
     uint8_t reserved145[7];
-    double semPeakDbm[8];   // lower 1-4, upper 1-4
+    double semPeakDbm[8];  // lower 1-4, upper 1-4
     double semDeltaDb[8];
     double obwMHz;
 };

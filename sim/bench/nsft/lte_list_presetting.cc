@@ -34,7 +34,9 @@ namespace nsft {
 std::optional<Q::LteNsftListPreSetting> LteListPresettingOf(int handle) {
     return LteListPresetting(handle);
 }
-void ClearLteListPresetting(int handle) { Presettings().Set(handle, std::nullopt); }
+void ClearLteListPresetting(int handle) {
+    Presettings().Set(handle, std::nullopt);
+}
 }  // namespace nsft
 
 }  // namespace quorsim

@@ -15,9 +15,10 @@
 //   SEM margins (dB) = semMargin + (E-UTRA - aclrFloor) / 2, failing when one is above 0
 // with P the PA's output (on a two-carrier LTE PUSCH the sum of both carriers), VPA the
 // supply the PA runs at P (below), s the sub-band nearest the transmission's UL frequency (of
-// carrier 0), l the LUT of P (0 at 20 dBm and above, else 1), c the RB case whose RB count the transmission uses (0 when none matches),
-// d the delay held for (s, l, c), GC the code held for (s, l), b the PA-bias candidate whose
-// code word the route holds (none: I0 = defaultI0mA, relief 0) and e the ETM candidate held.
+// carrier 0), l the LUT of P (0 at 20 dBm and above, else 1), c the RB case whose RB count the
+// transmission uses (0 when none matches), d the delay held for (s, l, c), GC the code held for (s,
+// l), b the PA-bias candidate whose code word the route holds (none: I0 = defaultI0mA, relief 0)
+// and e the ETM candidate held.
 //
 // What a phone holds starts at delay 0, GC gcDefault, VPA vpaDefault (both LUTs), PA-bias
 // code word 0x20 and ETM candidate 0. SetEtDelayOffset sets a delay, SetPaBias the code words

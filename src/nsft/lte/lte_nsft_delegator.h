@@ -271,9 +271,9 @@ class CLteNsftDelegator {
     void CheckBerResult(const LteNsftTestCase& testCase, const LteNsftRxCheckCriteria& criteria,
                         const LteNsftRxStepReport& step, const LteNsftRxStepKey& key,
                         bool& stepFailed);
-    void CheckRxPowerResult(const LteNsftTestCase& testCase,
-                            const LteNsftRxCheckCriteria& criteria, const LteNsftRxStepReport& step,
-                            const LteNsftRxStepKey& key, uint8_t bandwidth, bool& stepFailed);
+    void CheckRxPowerResult(const LteNsftTestCase& testCase, const LteNsftRxCheckCriteria& criteria,
+                            const LteNsftRxStepReport& step, const LteNsftRxStepKey& key,
+                            uint8_t bandwidth, bool& stepFailed);
     void CheckSensitivityResult(const LteNsftTestCase& testCase,
                                 const LteNsftRxCheckCriteria& criteria,
                                 const LteNsftRxStepReport& step, const LteNsftRxStepKey& key,

@@ -34,12 +34,23 @@ std::string FormatAttributes(const std::map<int32_t, T*>& request) {
     for (const auto& [kind, place] : request) {  // a map: ascending kind order
         const char* label = nullptr;
         switch (kind) {
-            case kLtePathFe: label = "FE:("; break;
-            case kLtePathSx: label = "SX:("; break;
-            case kLtePathRfRoute: label = "RF route:("; break;
-            case kLtePathLayoutGroup: label = "FE layout group:("; break;
-            case kLtePathIsDefault: label = "is default path:("; break;
-            default: break;
+            case kLtePathFe:
+                label = "FE:(";
+                break;
+            case kLtePathSx:
+                label = "SX:(";
+                break;
+            case kLtePathRfRoute:
+                label = "RF route:(";
+                break;
+            case kLtePathLayoutGroup:
+                label = "FE layout group:(";
+                break;
+            case kLtePathIsDefault:
+                label = "is default path:(";
+                break;
+            default:
+                break;
         }
         if (label != nullptr && place != nullptr) {
             text += label + std::to_string(*place) + ") ";
@@ -134,8 +145,7 @@ void CLteNsftDelegator::BypassVerifyIndexV8(bool isTx, NsftBandRouteList& list) 
         return;  // no file, nothing bypassed
     }
     ConfigReader reader = Reader(kName);
-    const bool defaultSxOnly =
-        reader.Flag(isTx ? rows::kTxDefaultSxOnly : rows::kRxDefaultSxOnly);
+    const bool defaultSxOnly = reader.Flag(isTx ? rows::kTxDefaultSxOnly : rows::kRxDefaultSxOnly);
     CMmrfNsftRouteAgent& agent = RouteAgent(kName);
     for (MmrfCompensationRouteEntry& entry : list) {
         const std::string text =
@@ -144,8 +154,8 @@ void CLteNsftDelegator::BypassVerifyIndexV8(bool isTx, NsftBandRouteList& list) 
             continue;
         }
         std::vector<int32_t> fes(kBypassTokenText);
-        const int count = Cfg()->StringToIntArray(text.c_str(), fes.data(),
-                                                  static_cast<int>(fes.size()));
+        const int count =
+            Cfg()->StringToIntArray(text.c_str(), fes.data(), static_cast<int>(fes.size()));
         fes.resize(static_cast<size_t>(std::max(count, 0)));
         Log(m_handleId,
             "=== Parse Bypass Config, Test Default SX Only:(%d), Band:(%u), Bypass FE:(%s) ===",
@@ -157,7 +167,8 @@ void CLteNsftDelegator::BypassVerifyIndexV8(bool isTx, NsftBandRouteList& list) 
                 {kLtePathFe, &fe}, {kLtePathSx, &sx}, {kLtePathIsDefault, &isDefault}};
             if (!agent.GetTestPathAttribute(route, request, !isTx)) {
                 Fail(kName, 4005,
-                     isTx ? "Get Tx test path attribute failed" : "Get Rx test path attribute failed");
+                     isTx ? "Get Tx test path attribute failed"
+                          : "Get Rx test path attribute failed");
             }
             if (!lte_nr::BypassedBySx(defaultSxOnly, isDefault != 0, fe, fes)) {
                 ++i;
@@ -279,8 +290,7 @@ bool CLteNsftDelegator::CheckRoutePartialFrequency(uint16_t frequency, uint16_t 
     const char* direction = isRx ? "RX" : "TX";
     const uint32_t khz = static_cast<uint32_t>(frequency) * 100;
     uint32_t start = 0, end = 0;
-    const std::map<int32_t, uint32_t*> request{{kLtePathStartKhz, &start},
-                                               {kLtePathEndKhz, &end}};
+    const std::map<int32_t, uint32_t*> request{{kLtePathStartKhz, &start}, {kLtePathEndKhz, &end}};
     CMmrfNsftRouteAgent& agent = RouteAgent(kName);
     const bool asked = isRx ? agent.GetRxTestPathAttribute(route, request)
                             : agent.GetTxTestPathAttribute(route, request);

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <optional>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "foundation/log/quor_log.h"
@@ -94,7 +94,8 @@ bool CLteNsftDelegator::SetCheckTestUnitProperty(uint16_t testPath, bool isRx) {
     const int32_t fourth = elva ? kLtePathLayoutGroup : kLtePathSx;
     bool answered = agent.GetTestPathAttribute(
         testPath,
-        std::map<int32_t, uint16_t*>{{6, &cidKind}, {7, &cid}, {kLtePathFe, &fe}, {fourth, &sxOrGroup}},
+        std::map<int32_t, uint16_t*>{
+            {6, &cidKind}, {7, &cid}, {kLtePathFe, &fe}, {fourth, &sxOrGroup}},
         isRx);
     if (answered) {
         constexpr int kCidKeys[3] = {REPORT_PROPERTY_CAL_CID, REPORT_PROPERTY_RSE_CID,
@@ -164,8 +165,8 @@ bool CLteNsftDelegator::StartRxCheck(std::vector<LteNsftTestCase>& list,
 }
 
 void CLteNsftDelegator::StartRxCheckByBandwidth(std::vector<LteNsftTestCase>& list,
-                                                const LteNsftRxCheckCriteria& criteria,
-                                                uint8_t b, bool& failed) {
+                                                const LteNsftRxCheckCriteria& criteria, uint8_t b,
+                                                bool& failed) {
     const std::string name = Qualified("StartRxCheckByBandwidth");
     Log(m_handleId, "%s(), Bandwidth:(%u)", name.c_str(), b);
     for (LteNsftTestCase& testCase : list) {
@@ -249,11 +250,12 @@ void CLteNsftDelegator::CheckBerResult(const LteNsftTestCase& testCase,
                                        bool& stepFailed) {
     const bool oldLayout = !testCase.rx.step.bothBothPower.empty();
     if ((step.rxTestType != kLteRxBer && step.rxTestType != kLteRxBerAndRssi) ||
-        !criteria.berCheckEnable || (oldLayout && !Entry(testCase.rx.step.berCheck, key.powerStep))) {
+        !criteria.berCheckEnable ||
+        (oldLayout && !Entry(testCase.rx.step.berCheck, key.powerStep))) {
         return;
     }
-    const float power = GetRxTestPower(m_handleId, testCase, key, kLteRxPowerTraditional,
-                                       Status("CheckBerResult"));
+    const float power =
+        GetRxTestPower(m_handleId, testCase, key, kLteRxPowerTraditional, Status("CheckBerResult"));
     Log(m_handleId, "RXM Power:(%f), RXD Power:(%f)", power, power);
     Log(m_handleId, "RXM NG:(%u), RXM OK:(%u), RXD NG:(%u), RXD OK:(%u)", step.berNgMain,
         step.berOkMain, step.berNgDiv, step.berOkDiv);
@@ -265,18 +267,18 @@ void CLteNsftDelegator::CheckBerResult(const LteNsftTestCase& testCase,
     if (criteria.separateRxmRxdReport || main != div) {
         if (main) {
             ErrorInfo(step.errorInfoMain);
-            stepFailed |= !m_report.CheckAndReport("PRxBER", "%", berMain,
-                                                   criteria.mainPathBerLimit, 0.0);
+            stepFailed |=
+                !m_report.CheckAndReport("PRxBER", "%", berMain, criteria.mainPathBerLimit, 0.0);
         }
         if (div) {
             ErrorInfo(step.errorInfoDiv);
-            stepFailed |= !m_report.CheckAndReport("DRxBER", "%", berDiv,
-                                                   criteria.divPathBerLimit, 0.0);
+            stepFailed |=
+                !m_report.CheckAndReport("DRxBER", "%", berDiv, criteria.divPathBerLimit, 0.0);
         }
     } else {
         ErrorInfo(step.errorInfoMain);
-        stepFailed |= !m_report.CheckAndReport("BER", "%", main ? berMain : berDiv,
-                                               criteria.berLimit, 0.0);
+        stepFailed |=
+            !m_report.CheckAndReport("BER", "%", main ? berMain : berDiv, criteria.berLimit, 0.0);
     }
     m_report.RemoveProperty(REPORT_PROPERTY_POWER);
 }
@@ -380,14 +382,15 @@ void CLteNsftDelegator::CheckSensitivityResult(const LteNsftTestCase& testCase,
             continue;
         }
         ErrorInfo(path.errorInfo);
-        stepFailed |= !m_report.CheckAndReport(path.item, "dBm", path.value, path.upper, path.lower);
+        stepFailed |=
+            !m_report.CheckAndReport(path.item, "dBm", path.value, path.upper, path.lower);
         if (!toneRows) {
             continue;
         }
         for (int tone = 0; tone < toneCount; ++tone) {
-            const std::optional<double> ppm = LteToneErrorPpm(
-                step.toneFrequencyError[static_cast<size_t>(tone * 2 + path.side)],
-                testCase.rx.dlFrequency);
+            const std::optional<double> ppm =
+                LteToneErrorPpm(step.toneFrequencyError[static_cast<size_t>(tone * 2 + path.side)],
+                                testCase.rx.dlFrequency);
             if (ppm) {
                 m_report.ReportValue(kToneItems[path.side][tone], "ppm", *ppm);
             }

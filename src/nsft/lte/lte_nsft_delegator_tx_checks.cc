@@ -38,8 +38,8 @@ constexpr size_t kModulations = 4;
 
 }  // namespace
 
-AdjustedTxPowerRequest CLteNsftDelegator::TxStepRequest(const LteNsftTestCase& testCase,
-                                                        uint8_t b, uint16_t route, uint32_t i) {
+AdjustedTxPowerRequest CLteNsftDelegator::TxStepRequest(const LteNsftTestCase& testCase, uint8_t b,
+                                                        uint16_t route, uint32_t i) {
     const LteNsftTxStepCommand& c = testCase.tx.step;
     CMmrfAdjustedTxPowerAgent& agent = AdjustedPower("GetAdjustedTxPower");
     AdjustedTxPowerRequest request{};
@@ -60,9 +60,8 @@ AdjustedTxPowerRequest CLteNsftDelegator::TxStepRequest(const LteNsftTestCase& t
 
 bool CLteNsftDelegator::GetAdjustedTxPower(const WantedPowerOffsetMap& offsets,
                                            const LteNsftTestCase& testCase, uint8_t b,
-                                           uint16_t route, uint32_t i, float& expected,
-                                           float& mpr, float& wantedPowerOffset,
-                                           float& pcmaxOffset) {
+                                           uint16_t route, uint32_t i, float& expected, float& mpr,
+                                           float& wantedPowerOffset, float& pcmaxOffset) {
     const LteNsftTxStepCommand& c = testCase.tx.step;
     if (!HasStep(c, i)) {
         Fail("GetAdjustedTxPower", 3000, ErrorDetailIndexOutOfRange("txStepIndex"));
@@ -144,7 +143,8 @@ bool CLteNsftDelegator::StartTxCheck(std::vector<LteNsftTestCase>& list,
             const std::vector<uint8_t>& bws = testCase.tx.txBandwidthList;
             const int rbs = static_cast<int>(LteBandwidthIndexToRbCount(b));
             if (!bws.empty() && std::find(bws.begin(), bws.end(), b) == bws.end()) {
-                Log(m_handleId, "%s : skip test case with bandwidth(%d).", byBandwidth.c_str(), rbs);
+                Log(m_handleId, "%s : skip test case with bandwidth(%d).", byBandwidth.c_str(),
+                    rbs);
                 continue;
             }
             if (testCase.txRouteReports.empty()) {
@@ -183,9 +183,9 @@ bool CLteNsftDelegator::StartTxCheck(std::vector<LteNsftTestCase>& list,
                     if (r.stepRetryNo[i] > 0) {
                         m_report.SetProperty(REPORT_PROPERTY_RETRY_COUNT, r.stepRetryNo[i]);
                     }
-                    r.failedSteps[i] = StartTxCheckByPowerStep(testCase, r.stepReports[i], b,
-                                                               criteria, r.txRoute,
-                                                               static_cast<uint32_t>(i), failed);
+                    r.failedSteps[i] =
+                        StartTxCheckByPowerStep(testCase, r.stepReports[i], b, criteria, r.txRoute,
+                                                static_cast<uint32_t>(i), failed);
                     r.judgedSteps[i] = true;
                 }
                 m_report.RemoveProperty(REPORT_PROPERTY_RETRY_COUNT);
@@ -216,7 +216,8 @@ bool CLteNsftDelegator::StartTxCheckByPowerStep(const LteNsftTestCase& testCase,
     m_report.SetProperty(REPORT_PROPERTY_POWER, expected);
     m_report.SetProperty(REPORT_PROPERTY_RB_OFFSET, static_cast<int>(c.rbOffset[i]));
     m_report.SetProperty(REPORT_PROPERTY_RB_LENGTH, c.rbLength[i]);
-    m_report.SetProperty(REPORT_PROPERTY_MODULATION, ConvertLteModulationToString(c.mcsMode[i]).c_str());
+    m_report.SetProperty(REPORT_PROPERTY_MODULATION,
+                         ConvertLteModulationToString(c.mcsMode[i]).c_str());
     m_report.SetProperty(REPORT_PROPERTY_POWER_STEP, i);
 
     bool stepFailed = false;
@@ -306,7 +307,8 @@ bool CLteNsftDelegator::StartTxCheckByPowerStep(const LteNsftTestCase& testCase,
             if (k > 0) {
                 ErrorInfo(step.errorInfo);
             }
-            stepFailed |= !m_report.ReportFailFlag(kRanges[k], step.flatnessFlags[static_cast<size_t>(k)]);
+            stepFailed |=
+                !m_report.ReportFailFlag(kRanges[k], step.flatnessFlags[static_cast<size_t>(k)]);
         }
         m_report.SetProperty(REPORT_PROPERTY_RECORD_DELIVERY, 1);
         for (int k = 0; k < 4; ++k) {

@@ -57,11 +57,11 @@ enum LteNsftRxTestType : uint16_t {
 
 struct LteNsftRxStepReport {
     uint16_t rxTestType = kLteRxRssi;
-    uint32_t powerStep = 0;     // index into the power list of its type and paths
-    uint8_t powerListKind = 3;  // 3 both, 1 RXM, 2 RXD (low two bits)
+    uint32_t powerStep = 0;        // index into the power list of its type and paths
+    uint8_t powerListKind = 3;     // 3 both, 1 RXM, 2 RXD (low two bits)
     uint8_t checkAntennaMask = 0;  // bit 0 RXM, bit 1 RXD; 0: not judged
     double rssiMain = 0, rssiDiv = 0, rsrpMain = 0, rsrpDiv = 0;  // 1/128 dBm
-    double rsrqMain = 0, rsrqDiv = 0;                              // 1/128 dB
+    double rsrqMain = 0, rsrqDiv = 0;                             // 1/128 dB
     uint32_t berOkMain = 0, berOkDiv = 0, berNgMain = 0, berNgDiv = 0;
     double sensitivityMain = 0, sensitivityDiv = 0;  // dBm
     // Hz; RXM tone 1, RXD tone 1, RXM tone 2, RXD tone 2, ...

@@ -13,8 +13,8 @@
 namespace QUORCalibrationLibrary {
 
 struct LteNsftRxPowerForm {
-    const char* typeName;   // named in the 3000 of an unknown step type
-    size_t listCapacity;    // entries a power list can hold (0: as many as it has)
+    const char* typeName;  // named in the 3000 of an unknown step type
+    size_t listCapacity;   // entries a power list can hold (0: as many as it has)
 };
 // The list-mode form reads fixed tables of one segment's five steps.
 inline constexpr LteNsftRxPowerForm kLteRxPowerListMode{"LteRxTestKpiType", 5};

@@ -60,9 +60,9 @@ void MergeReports(std::vector<Report>& head, const std::vector<Report>& body) {
 }
 
 bool HasRxSteps(const LteNsftRxStepCommand& c) {
-    return c.stepCount != 0 || c.bothRxmCount != 0 || c.bothRxdCount != 0 ||
-           c.rssiBothCount != 0 || c.rssiRxmCount != 0 || c.rssiRxdCount != 0 ||
-           c.berBothCount != 0 || c.berRxmCount != 0 || c.berRxdCount != 0;
+    return c.stepCount != 0 || c.bothRxmCount != 0 || c.bothRxdCount != 0 || c.rssiBothCount != 0 ||
+           c.rssiRxmCount != 0 || c.rssiRxdCount != 0 || c.berBothCount != 0 ||
+           c.berRxmCount != 0 || c.berRxdCount != 0;
 }
 
 }  // namespace
@@ -86,8 +86,8 @@ void MergeTxTestConfig(uint32_t logId, LteNsftTxTestConfig& head, const LteNsftT
                         &LteNsftTxStepCommand::powerDeltaLow}) {
         Append(h.*values, b.*values);
     }
-    Log(logId, "=== 2: [Merge] TX Test Step:(%u) ===",
-        static_cast<unsigned>(h.stepCount) + b.stepCount);
+    Log(logId,
+        "=== 2: [Merge] TX Test Step:(%u) ===", static_cast<unsigned>(h.stepCount) + b.stepCount);
     AddCount(logId, h.stepCount, b.stepCount, "stepCount");
 }
 
@@ -100,14 +100,14 @@ void MergeRxTestConfig(uint32_t logId, LteNsftRxTestConfig& head, const LteNsftR
         Append(h.*bits, b.*bits);
     }
     Log(logId, "=== 1: [Merge] RX Test Setting ===");
-    for (auto powers : {&C::bothBothPower, &C::bothRxmPower, &C::bothRxdPower, &C::rssiBothPower,
-                        &C::rssiRxmPower, &C::rssiRxdPower, &C::berBothPower, &C::berRxmPower,
-                        &C::berRxdPower}) {
+    for (auto powers :
+         {&C::bothBothPower, &C::bothRxmPower, &C::bothRxdPower, &C::rssiBothPower,
+          &C::rssiRxmPower, &C::rssiRxdPower, &C::berBothPower, &C::berRxmPower, &C::berRxdPower}) {
         Append(h.*powers, b.*powers);
     }
-    for (auto count : {&C::stepCount, &C::bothRxmCount, &C::bothRxdCount, &C::rssiBothCount,
-                       &C::rssiRxmCount, &C::rssiRxdCount, &C::berBothCount, &C::berRxmCount,
-                       &C::berRxdCount}) {
+    for (auto count :
+         {&C::stepCount, &C::bothRxmCount, &C::bothRxdCount, &C::rssiBothCount, &C::rssiRxmCount,
+          &C::rssiRxdCount, &C::berBothCount, &C::berRxmCount, &C::berRxdCount}) {
         AddCount(logId, h.*count, b.*count, "stepCount");
     }
 }

@@ -113,8 +113,11 @@ uint32_t GetFailedTxStep(uint32_t logId, const LteNsftTestCase& testCase,
             static_cast<unsigned>(report.stepReports.size()),
             static_cast<unsigned>(report.stepRetryNo.size()),
             static_cast<unsigned>(report.failedSteps.size()));
-        LteNsftFailRoute fail{report.txRoute, report.bandwidth,
-                              static_cast<uint32_t>(report.stepReports.size()), {}, {}};
+        LteNsftFailRoute fail{report.txRoute,
+                              report.bandwidth,
+                              static_cast<uint32_t>(report.stepReports.size()),
+                              {},
+                              {}};
         for (const size_t s : FailedPositions(report)) {
             Log(logId, "TX Fail Step: testCase(%d), bandNo(n%d), txRoute(%d), txPowerStep(%d)",
                 testCase.testCaseIndex, testCase.band, report.txRoute, static_cast<int>(s + 1));
@@ -137,8 +140,11 @@ uint32_t GetFailedRxStep(uint32_t logId, const LteNsftTestCase& testCase,
             static_cast<unsigned>(report.stepReports.size()),
             static_cast<unsigned>(report.stepRetryNo.size()),
             static_cast<unsigned>(report.failedSteps.size()));
-        LteNsftFailRoute fail{report.rxRoute, report.bandwidth,
-                              static_cast<uint32_t>(report.stepReports.size()), {}, {}};
+        LteNsftFailRoute fail{report.rxRoute,
+                              report.bandwidth,
+                              static_cast<uint32_t>(report.stepReports.size()),
+                              {},
+                              {}};
         for (const size_t p : FailedPositions(report)) {
             const LteNsftRxStepReport& step = report.stepReports[p];
             Log(logId,
@@ -186,7 +192,8 @@ void CreateRetryTxRoute(uint32_t logId, const LteNsftFailTestCase& fail, LteNsft
                 selection.resize(s + 1, false);
             }
             selection[s] = true;
-            Log(logId, "Create retry TX step:  testcase(%d), bandNo(n%d), txRoute(%d), txPowerStep(%d)",
+            Log(logId,
+                "Create retry TX step:  testcase(%d), bandNo(n%d), txRoute(%d), txPowerStep(%d)",
                 copy.testCaseIndex, copy.band, route.route, static_cast<int>(s + 1));
         }
         copy.txStepSelection.emplace(LteNsftRouteAtBandwidth{route.route, route.bandwidth},
@@ -216,8 +223,7 @@ void CreateRetryTestCaseList(uint32_t logId, const std::vector<LteNsftFailTestCa
                              std::vector<LteNsftTestCase>& retry) {
     Log(logId, "%s()", kCreateName);
     for (const LteNsftFailTestCase& fail : fails) {
-        const LteNsftTestCase* found =
-            FindTestCase(list, fail.testCaseIndex, fail.segment);
+        const LteNsftTestCase* found = FindTestCase(list, fail.testCaseIndex, fail.segment);
         if (found == nullptr) {
             LogWarning(logId, "--> Create retry test case fail: testcase(%d) not found",
                        fail.testCaseIndex + 1);
@@ -237,9 +243,8 @@ void CreateRetryTestCaseList(uint32_t logId, const std::vector<LteNsftFailTestCa
     }
 }
 
-bool ReplacePassTxStepResult(uint32_t logId, LteNsftTestCase& testCase,
-                             const LteNsftTestCase& copy, LteNsftRouteAtBandwidth route,
-                             uint32_t stepIndex, uint32_t retryNo) {
+bool ReplacePassTxStepResult(uint32_t logId, LteNsftTestCase& testCase, const LteNsftTestCase& copy,
+                             LteNsftRouteAtBandwidth route, uint32_t stepIndex, uint32_t retryNo) {
     Log(logId, "ReplacePassTxStepResult: testCase(%d), bandNo(n%d), txRoute(%d), txStepIndex(%d)",
         testCase.testCaseIndex, testCase.band, route.route, static_cast<int>(stepIndex + 1));
     const auto selection = copy.txStepSelection.find(route);
@@ -249,9 +254,9 @@ bool ReplacePassTxStepResult(uint32_t logId, LteNsftTestCase& testCase,
                        selected, retryNo, "--> Replace fail (TX step(%d) does not exist)");
 }
 
-bool ReplacePassRxStepResult(uint32_t logId, LteNsftTestCase& testCase,
-                             const LteNsftTestCase& copy, LteNsftRouteAtBandwidth route,
-                             const LteNsftRxStepKey& key, uint32_t retryNo) {
+bool ReplacePassRxStepResult(uint32_t logId, LteNsftTestCase& testCase, const LteNsftTestCase& copy,
+                             LteNsftRouteAtBandwidth route, const LteNsftRxStepKey& key,
+                             uint32_t retryNo) {
     Log(logId,
         "ReplacePassRxStepResult: testCase(%d), bandNo(n%d), rxRoute(%d), rxStepIndex(%d), "
         "rxReportSeq(%d)",
@@ -263,7 +268,8 @@ bool ReplacePassRxStepResult(uint32_t logId, LteNsftTestCase& testCase,
         std::any_of(selection->second.begin(), selection->second.end(),
                     [&](const LteNsftRxStepKey& k) { return k.reportSeq == key.reportSeq; });
     return ReplaceStep(logId, testCase.rxRouteReports, copy.rxRouteReports, route, key.reportSeq,
-                       selected, retryNo, "--> Replace fail (RX step reportSeq(%d) does not exist)");
+                       selected, retryNo,
+                       "--> Replace fail (RX step reportSeq(%d) does not exist)");
 }
 
 void ReplacePassStepResult(uint32_t logId, const std::vector<LteNsftFailTestCase>& fails,
@@ -295,8 +301,8 @@ void ReplacePassStepResult(uint32_t logId, const std::vector<LteNsftFailTestCase
         }
         for (const LteNsftFailRoute& route : fail->rxFailRoutes) {
             for (const LteNsftRxStepKey& key : route.rxSteps) {
-                ReplacePassRxStepResult(logId, *testCase, copy, {route.route, route.bandwidth},
-                                        key, retryNo);
+                ReplacePassRxStepResult(logId, *testCase, copy, {route.route, route.bandwidth}, key,
+                                        retryNo);
             }
         }
     }

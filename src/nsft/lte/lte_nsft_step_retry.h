@@ -20,7 +20,7 @@ namespace QUORCalibrationLibrary {
 struct LteNsftFailRoute {
     uint16_t route = 0;
     uint8_t bandwidth = 0;
-    uint32_t stepCount = 0;  // step reports of the route report
+    uint32_t stepCount = 0;                 // step reports of the route report
     std::vector<LteNsftRxStepKey> rxSteps;  // empty in a TX entry
     std::vector<uint32_t> txSteps;          // indexes into the report; empty in an RX entry
 };
@@ -56,11 +56,10 @@ void ReplacePassStepResult(uint32_t logId, const std::vector<LteNsftFailTestCase
                            std::vector<LteNsftTestCase>& list,
                            const std::vector<LteNsftTestCase>& retry, uint32_t retryNo);
 // Whether the step was replaced.
-bool ReplacePassTxStepResult(uint32_t logId, LteNsftTestCase& testCase,
-                             const LteNsftTestCase& copy, LteNsftRouteAtBandwidth route,
-                             uint32_t stepIndex, uint32_t retryNo);
-bool ReplacePassRxStepResult(uint32_t logId, LteNsftTestCase& testCase,
-                             const LteNsftTestCase& copy, LteNsftRouteAtBandwidth route,
-                             const LteNsftRxStepKey& key, uint32_t retryNo);
+bool ReplacePassTxStepResult(uint32_t logId, LteNsftTestCase& testCase, const LteNsftTestCase& copy,
+                             LteNsftRouteAtBandwidth route, uint32_t stepIndex, uint32_t retryNo);
+bool ReplacePassRxStepResult(uint32_t logId, LteNsftTestCase& testCase, const LteNsftTestCase& copy,
+                             LteNsftRouteAtBandwidth route, const LteNsftRxStepKey& key,
+                             uint32_t retryNo);
 
 }  // namespace QUORCalibrationLibrary

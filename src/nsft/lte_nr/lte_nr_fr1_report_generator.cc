@@ -14,7 +14,9 @@ constexpr int32_t kFailLevel = 5;
 // Rows written while it is 0 go to the log and the report files, not to the caller's callback.
 constexpr int kCallbackProperty = 50;
 
-const char* RatName(int32_t rat) { return rat == 0 ? "LTE" : "NR"; }
+const char* RatName(int32_t rat) {
+    return rat == 0 ? "LTE" : "NR";
+}
 }  // namespace
 
 LteNrFr1ReportGenerator::LteNrFr1ReportGenerator(uint32_t handleId, TestFrameworkLogger* logger,
@@ -22,8 +24,8 @@ LteNrFr1ReportGenerator::LteNrFr1ReportGenerator(uint32_t handleId, TestFramewor
                                                  LteNrStepReports* reports)
     : ReportGenerator(handleId, logger, reportManager), m_reports(reports) {
     if (reportManager != nullptr) {
-        for (const E_REPORT_TYPE type : {REPORT_TYPE_QYX_LOG, REPORT_TYPE_REPORT,
-                                         REPORT_TYPE_EXT_CB, REPORT_TYPE_UT_REPORT}) {
+        for (const E_REPORT_TYPE type :
+             {REPORT_TYPE_QYX_LOG, REPORT_TYPE_REPORT, REPORT_TYPE_EXT_CB, REPORT_TYPE_UT_REPORT}) {
             reportManager->SetReportTypeEnable(type, false);
         }
         reportManager->PrintReportTypeInformation();
@@ -124,8 +126,8 @@ bool LteNrFr1ReportGenerator::ReportRxSensitivity(const RxTestcase& testcase,
     const Path paths[] = {
         {1, "PRx", report.prxSensitivity, testcase.maxSensitivity, testcase.minSensitivity,
          report.prxRssi, 0},
-        {2, "DRx", report.drxSensitivity, testcase.drxMaxSensitivity,
-         testcase.drxMinSensitivity, report.drxRssi, 1},
+        {2, "DRx", report.drxSensitivity, testcase.drxMaxSensitivity, testcase.drxMinSensitivity,
+         report.drxRssi, 1},
     };
     bool pass = true;
     for (const Path& path : paths) {
@@ -192,10 +194,10 @@ bool LteNrFr1ReportGenerator::ReportTxFlatness(const CommonTestInfo& info,
          c.minRp1},
         {"RippleRange2", report.rippleRange2, "FlatnessRP2", report.flatnessRp2, c.maxRp2,
          c.minRp2},
-        {"RippleRange1to2", report.rippleRange1to2, "FlatnessRP12", report.flatnessRp12,
-         c.maxRp12, c.minRp12},
-        {"RippleRange2to1", report.rippleRange2to1, "FlatnessRP21", report.flatnessRp21,
-         c.maxRp21, c.minRp21},
+        {"RippleRange1to2", report.rippleRange1to2, "FlatnessRP12", report.flatnessRp12, c.maxRp12,
+         c.minRp12},
+        {"RippleRange2to1", report.rippleRange2to1, "FlatnessRP21", report.flatnessRp21, c.maxRp21,
+         c.minRp21},
     };
     bool pass = true;
     m_reportManager->SetProperty(kCallbackProperty, 0);
@@ -266,9 +268,8 @@ uint16_t LteNrFr1ReportGenerator::GenerateRxFailStep(const CommonTestInfo& info,
         lte_nr::GetRouteCarkit(*m_logger, settings, 0, 0, report.route, nullptr);
     uint16_t txRoute = 0;
     uint8_t txCarkit = 255;
-    if (lte_nr::GetTxTriggerRouteCarkit(*m_logger, settings, info.bypassedCarkits,
-                                        testcase.bandNo, report.route, &txRoute,
-                                        &txCarkit) == 0) {
+    if (lte_nr::GetTxTriggerRouteCarkit(*m_logger, settings, info.bypassedCarkits, testcase.bandNo,
+                                        report.route, &txRoute, &txCarkit) == 0) {
         step->fr1Param.txCarkit = txCarkit;
     }
     const uint8_t mask = report.resultAntennaMask;

@@ -40,7 +40,9 @@ bool IsRx(uint32_t a) {
     return a == DUT_LIST_MODE_ACTION_TYPE_RSSI_RX || a == DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX ||
            a == DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE;
 }
-const char* ActionName(uint32_t a) { return NameOf(Vocabulary::kDutListModeAction, a); }
+const char* ActionName(uint32_t a) {
+    return NameOf(Vocabulary::kDutListModeAction, a);
+}
 
 CarkitList ListOf(const std::vector<uint8_t>& carkits) {
     CarkitList list{};
@@ -135,7 +137,8 @@ int LteNsftSfftCommandGenerator::ExecuteDutAction(CommonTestInfo& info, TestSett
         m_logger->Log(kInfo, "[DUT  -  Get List Mode DUT Report- - Command Index: %u]", index);
         r = GetListModeReport(info, settings, command);
     } else {
-        settings.nsftErrorStatus->SetError(kToolFlow, ErrorDetailInvalidEnum("E_DUT_ACTION").c_str());
+        settings.nsftErrorStatus->SetError(kToolFlow,
+                                           ErrorDetailInvalidEnum("E_DUT_ACTION").c_str());
         m_logger->Log(kFailLevel, "[ExecuteDutAction] %s",
                       settings.nsftErrorStatus->GetStatusText());
         return 1;
@@ -221,8 +224,9 @@ int LteNsftSfftCommandGenerator::StartListModeRx(CommonTestInfo& info, TestSetti
     const ListModeStepInfo& first = steps[2];
     if (first.actionType != DUT_LIST_MODE_ACTION_TYPE_RSSI_RX &&
         first.actionType != DUT_LIST_MODE_ACTION_TYPE_SEN_RX) {
-        m_logger->Log(kFailLevel, "Generate Dut Command -- Step type at index 2 is unexpected. "
-                                  "Shoule be RSSI or SEN");
+        m_logger->Log(kFailLevel,
+                      "Generate Dut Command -- Step type at index 2 is unexpected. "
+                      "Shoule be RSSI or SEN");
         status.SetError(kToolFlow, kPlanError);
         return 1;
     }
@@ -258,18 +262,19 @@ int LteNsftSfftCommandGenerator::StartListModeRx(CommonTestInfo& info, TestSetti
                       "Execute Dut Command -- Failed -- FunctionCall:(%s), QuorResult:(%d)", name,
                       static_cast<int>(result));
         if (confirm.returnCode == kSfftRxTriggerBandNotCalibrated) {
-            status.SetError(kListModeFailed,
-                            ErrorDetailBandNotCalibrated(std::to_string(header.trigger.band).c_str())
-                                .c_str());
+            status.SetError(
+                kListModeFailed,
+                ErrorDetailBandNotCalibrated(std::to_string(header.trigger.band).c_str()).c_str());
         } else {
             status.SetError(kListModeFailed, nullptr);
         }
         return 1;
     }
     m_logger->Log(kInfo, "Execute Dut Command -- Done -- FunctionCall:(%s)", name);
-    LogCommand(name, "{\"EL1TSTCmd_Sfft_List_ReqParam\":{\"cmdline_list_mode_cmd\":{\"op_mode\":" +
-                         std::to_string(header.opMode) +
-                         ",\"cmdline_req_cnt\":" + std::to_string(header.count) + "}}}",
+    LogCommand(name,
+               "{\"EL1TSTCmd_Sfft_List_ReqParam\":{\"cmdline_list_mode_cmd\":{\"op_mode\":" +
+                   std::to_string(header.opMode) +
+                   ",\"cmdline_req_cnt\":" + std::to_string(header.count) + "}}}",
                "{\"requestBytes\":" + std::to_string(request.size()) + "}");
     return 0;
 }
@@ -348,8 +353,8 @@ int LteNsftSfftCommandGenerator::SaveDutResult(CommonTestInfo& info, TestSetting
         const uint16_t bytes = ConfirmBytesOf(step.actionType);
         // A record must lie after the units and inside the buffer: a bad offset from the
         // phone must not read past the confirm.
-        if (bytes != 0 && (unit.paramOffset < unitsEnd ||
-                           size_t{unit.paramOffset} + bytes > confirm.size())) {
+        if (bytes != 0 &&
+            (unit.paramOffset < unitsEnd || size_t{unit.paramOffset} + bytes > confirm.size())) {
             m_logger->Log(kFailLevel,
                           "[SaveDutResult] Confirm record out of range -- Index:(%d),  "
                           "Action:(%s),  ParamMemOffset:(%u)",
@@ -462,8 +467,8 @@ int LteNsftSfftCommandGenerator::SaveDutResult(CommonTestInfo& info, TestSetting
                                   "Action:(%s),  ExpectStage:(%u),  Stage:(%u),  "
                                   "ExpectTriggerResult:(%u),  TriggerResult:(%u)",
                                   static_cast<int>(i), ActionName(step.actionType),
-                                  kSfftRxTriggerStageDone, r.stage,
-                                  kSfftRxTriggerResultTriggered, r.result);
+                                  kSfftRxTriggerStageDone, r.stage, kSfftRxTriggerResultTriggered,
+                                  r.result);
                     return failStep(i);
                 }
                 if (static_cast<double>(r.fetchTimeMs) + r.stopTimeMs >
@@ -500,7 +505,8 @@ int LteNsftSfftCommandGenerator::SaveDutResult(CommonTestInfo& info, TestSetting
                               static_cast<int>(i), static_cast<int>(step.actionType),
                               unsigned{step.testCaseNo}, step.fr1Param.route,
                               unsigned{step.powerStepIndex});
-                status.SetError(kToolFlow, ErrorDetailInvalidEnum("E_DUT_LIST_MODE_ACTION").c_str());
+                status.SetError(kToolFlow,
+                                ErrorDetailInvalidEnum("E_DUT_LIST_MODE_ACTION").c_str());
                 return 1;
         }
     }
@@ -514,10 +520,10 @@ bool LteNsftSfftCommandGenerator::SaveTxFetch(CommonTestInfo& /*info*/, TestSett
     SfftTxFetchConfirm r{};
     std::memcpy(&r, record, sizeof r);
     const TxTestStepCfg* cfg = TxPowerStepOf(step);
-    const uint32_t expected = cfg == nullptr ? 0
-                                             : (cfg->txPowerCheck ? 1u : 0u) |
-                                                   (cfg->evmCheck ? 2u : 0u) |
-                                                   (cfg->aclrCheck ? 8u : 0u);
+    const uint32_t expected = cfg == nullptr
+                                  ? 0
+                                  : (cfg->txPowerCheck ? 1u : 0u) | (cfg->evmCheck ? 2u : 0u) |
+                                        (cfg->aclrCheck ? 8u : 0u);
     if (r.validBitmap != expected) {
         m_logger->Log(kFailLevel,
                       "[SaveDutResultTxFetch] Confirm result failed -- Index:(%d),  "
@@ -586,7 +592,8 @@ bool LteNsftSfftCommandGenerator::SaveRxSens(CommonTestInfo& /*info*/, TestSetti
     PrintListModeStepInfo(*m_logger, settings, step, "[SaveDutResultRxSens]");
     SfftRxSensitivityConfirm r{};
     std::memcpy(&r, record, sizeof r);
-    m_logger->Log(kDetail, "          [RX Sens] Status: %u,  AntMask: %u,  Snr:( %d, %d),  Sen:( %d, %d)",
+    m_logger->Log(kDetail,
+                  "          [RX Sens] Status: %u,  AntMask: %u,  Snr:( %d, %d),  Sen:( %d, %d)",
                   static_cast<unsigned>(static_cast<uint8_t>(r.status)), unsigned{r.antMask},
                   r.snr[0], r.snr[1], r.sensitivity[0], r.sensitivity[1]);
     if (r.status != 0) {
@@ -715,9 +722,8 @@ int LteNsftSfftCommandGenerator::PreSetting(TestSettings& settings) {
     record.tddPhyCellId = 0;
     const char* name = "VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r";
     m_logger->Log(kInfo, "Execute Inst Command -- FunctionCall:(%s)", name);
-    const int result =
-        ReturnedCalls().VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r(static_cast<int>(m_handleId),
-                                                                &record);
+    const int result = ReturnedCalls().VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r(
+        static_cast<int>(m_handleId), &record);
     if (InstrumentOutcome(settings, result, name, 5009, "Execute Inst Command") != 0) {
         return 1;
     }
@@ -823,8 +829,8 @@ int LteNsftSfftCommandGenerator::SetPortAndLoss(CommonTestInfo& info, TestSettin
             }
             if (!rxm.empty()) {
                 if (multiDut) {
-                    port->SwitchRxPortBroadcastForMultiDutsContext(band, static_cast<int8_t>(rxm[0]),
-                                                                   -1);
+                    port->SwitchRxPortBroadcastForMultiDutsContext(band,
+                                                                   static_cast<int8_t>(rxm[0]), -1);
                 } else {
                     port->SwitchRxPort(band, static_cast<int8_t>(rxm[0]), false);
                 }
@@ -859,8 +865,9 @@ int LteNsftSfftCommandGenerator::SetPortAndLoss(CommonTestInfo& info, TestSettin
         }
     } catch (const CQuorErrorStatus& thrown) {
         status = thrown;
-        m_logger->Log(kFailLevel,
-                      "Execute Inst Command -- Failed -- FunctionCall:(ConfigMultiCarkitAvgCableLoss)");
+        m_logger->Log(
+            kFailLevel,
+            "Execute Inst Command -- Failed -- FunctionCall:(ConfigMultiCarkitAvgCableLoss)");
         return 1;
     }
     return 0;
@@ -927,9 +934,8 @@ int LteNsftSfftCommandGenerator::ConfigListMode(CommonTestInfo& info, TestSettin
     }
     LogCommand(name,
                "{\"S_VANTIX_SFFT_LIST_CMD\":{\"isBift\":" + std::to_string(list->isBift) +
-                   ",\"triggerMode\":" + std::to_string(list->triggerMode) +
-                   ",\"stepCount\":" + std::to_string(list->stepCount) + ",\"stepCmd\":[" + steps +
-                   "]}}",
+                   ",\"triggerMode\":" + std::to_string(list->triggerMode) + ",\"stepCount\":" +
+                   std::to_string(list->stepCount) + ",\"stepCmd\":[" + steps + "]}}",
                "\"NONE\"");
     return 0;
 }
@@ -972,9 +978,8 @@ int LteNsftSfftCommandGenerator::FetchResult(CommonTestInfo& /*info*/, TestSetti
     LteSfftListResult result{static_cast<uint32_t>(m_instResults.size()), m_instResults.data()};
     const char* name = "VANTIX_LTE_SFFT_List_FetchListMode_r";
     m_logger->Log(kInfo, "Execute Inst Command -- FunctionCall:(%s)", name);
-    const int answer =
-        ReturnedCalls().VANTIX_LTE_SFFT_List_FetchListMode_r(static_cast<int>(m_handleId), list,
-                                                             &result);
+    const int answer = ReturnedCalls().VANTIX_LTE_SFFT_List_FetchListMode_r(
+        static_cast<int>(m_handleId), list, &result);
     if (InstrumentOutcome(settings, answer, name, 5004, "Execute Inst Command") != 0) {
         return 1;
     }

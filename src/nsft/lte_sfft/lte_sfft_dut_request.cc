@@ -60,8 +60,12 @@ const RxTestcase* RxCaseOf(const ListModeStepInfo& step) {
 uint16_t Ms(double ms) {
     return static_cast<uint16_t>(std::clamp(std::trunc(ms), 0.0, 65535.0));
 }
-int16_t Quarter256(double dbm) { return static_cast<int16_t>(std::trunc(dbm * 256.0)); }
-int16_t Thirty2nds(double dbm) { return static_cast<int16_t>(std::trunc(dbm * 32.0)); }
+int16_t Quarter256(double dbm) {
+    return static_cast<int16_t>(std::trunc(dbm * 256.0));
+}
+int16_t Thirty2nds(double dbm) {
+    return static_cast<int16_t>(std::trunc(dbm * 32.0));
+}
 uint8_t Clamped(uint16_t rbLength, uint8_t bandwidth) {
     return static_cast<uint8_t>(std::min<uint16_t>(rbLength, LteMaxRbOf(bandwidth)));
 }
@@ -173,22 +177,21 @@ class RequestWriter {
     }
 
   private:
-    bool Fdd(uint16_t band) {
-        return CLteUtilityClass(0, nullptr).GetDuplexModeFromBand(band);
-    }
+    bool Fdd(uint16_t band) { return CLteUtilityClass(0, nullptr).GetDuplexModeFromBand(band); }
 
     bool PathBandFailed(const char* what, uint32_t route) {
         const std::string detail = std::string("Get ") + what + " test path band info failed(" +
                                    std::to_string(route) + ")";
         m_settings.nsftErrorStatus->SetError(4005, detail.c_str());
-        m_logger.Log(kInfo, "%s() %s", "QUORCalibrationLibrary::LteNsftSfftCommandGenerator::"
-                                       "GenerateDutCommandTxSync",
+        m_logger.Log(kInfo, "%s() %s",
+                     "QUORCalibrationLibrary::LteNsftSfftCommandGenerator::"
+                     "GenerateDutCommandTxSync",
                      m_settings.nsftErrorStatus->GetStatusText());
         return false;
     }
 
-    bool SyncTx(const ListModeCommand& command, size_t i, bool dummy,
-                std::vector<uint8_t>* request, size_t at) {
+    bool SyncTx(const ListModeCommand& command, size_t i, bool dummy, std::vector<uint8_t>* request,
+                size_t at) {
         const ListModeStepInfo& step = command.listModeStepInfoVec[i];
         SfftSyncTxParam r{};
         r.ulCcNum = 1;
@@ -317,8 +320,8 @@ class RequestWriter {
             return false;
         }
         SfftTxFetchParam r{};
-        r.biftBitmap = (cfg->txPowerCheck ? 1u : 0u) | (cfg->evmCheck ? 2u : 0u) |
-                       (cfg->aclrCheck ? 8u : 0u);
+        r.biftBitmap =
+            (cfg->txPowerCheck ? 1u : 0u) | (cfg->evmCheck ? 2u : 0u) | (cfg->aclrCheck ? 8u : 0u);
         Put(request, at, r);
         return true;
     }

@@ -100,8 +100,8 @@ bool LteNsftSfftFramework::InitMemeber() {
         std::make_unique<LteNsftSfftSequenceOptimizer>(m_logger.get(), &m_runInfo);
     m_actionGenerator = std::make_unique<LteNsftSfftActionGenerator>(m_logger.get(), &m_runInfo);
     m_stepReports.Clear();
-    m_commandGenerator = std::make_unique<LteNsftSfftCommandGenerator>(
-        m_handleId, m_logger.get(), &m_stepReports, &m_runInfo);
+    m_commandGenerator = std::make_unique<LteNsftSfftCommandGenerator>(m_handleId, m_logger.get(),
+                                                                       &m_stepReports, &m_runInfo);
     m_reportGenerator = std::make_unique<LteNsftSfftReportGenerator>(
         m_handleId, m_logger.get(), m_reportManager.get(), &m_stepReports);
     return true;

@@ -16,7 +16,9 @@ constexpr int32_t kFailLevel = 5;
 constexpr float kNoSyncPower = -100.0f;
 constexpr uint32_t kBiftDownlinkKhz = 2140000;
 
-uint16_t Ms(double ms) { return static_cast<uint16_t>(std::clamp(std::trunc(ms), 0.0, 65535.0)); }
+uint16_t Ms(double ms) {
+    return static_cast<uint16_t>(std::clamp(std::trunc(ms), 0.0, 65535.0));
+}
 
 bool Counted(uint32_t type) {
     switch (type) {
@@ -38,7 +40,9 @@ bool Counted(uint32_t type) {
     }
 }
 
-int8_t Carkit(uint8_t carkit) { return carkit == 254 ? -1 : static_cast<int8_t>(carkit); }
+int8_t Carkit(uint8_t carkit) {
+    return carkit == 254 ? -1 : static_cast<int8_t>(carkit);
+}
 
 struct TxFill {
     bool dummy;
@@ -69,8 +73,8 @@ void FillTx(TestFrameworkLogger& logger, const CommonTestInfo& info, TestSetting
         band = lte_nr::GetTestPathBand(settings, static_cast<uint16_t>(step.fr1Param.route), 0);
         out->duplexMode = CLteUtilityClass(0, nullptr).GetDuplexModeFromBand(band) ? 1 : 0;
     } else if (const TxTestStepCfg* cfg = TxPowerStepOf(step)) {
-        const bool checks[8] = {cfg->txPowerCheck, cfg->evmCheck,      cfg->aclrCheck,
-                                cfg->semCheck,     cfg->obwCheck,      cfg->flatnessCheck,
+        const bool checks[8] = {cfg->txPowerCheck, cfg->evmCheck,     cfg->aclrCheck,
+                                cfg->semCheck,     cfg->obwCheck,     cfg->flatnessCheck,
                                 cfg->gainErrCheck, cfg->phaseErrCheck};
         for (int c = 0; c < 8; ++c) {
             out->checks[c] = checks[c] ? 1 : 0;
@@ -82,9 +86,8 @@ void FillTx(TestFrameworkLogger& logger, const CommonTestInfo& info, TestSetting
     }
     out->band = band;
     out->customizationBand =
-        ctx.extraBandInfoSupported &&
-                std::find(ctx.extraBands.begin(), ctx.extraBands.end(), band) !=
-                    ctx.extraBands.end()
+        ctx.extraBandInfoSupported && std::find(ctx.extraBands.begin(), ctx.extraBands.end(),
+                                                band) != ctx.extraBands.end()
             ? 1
             : 0;
 }
@@ -214,11 +217,10 @@ bool LteSfftInstList::Build(TestFrameworkLogger& logger, const CommonTestInfo& i
                 const bool update = step.actionType == DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE;
                 out.stepType = kInstListSfftRxRssi;
                 const float middle = update ? t.rxRssiUpdateTime : t.rxRssiStartTime;
-                out.stepWidthMs =
-                    Ms(t.rxRssiResetCounterTime + middle + t.rxRssiGetReportTime);
+                out.stepWidthMs = Ms(t.rxRssiResetCounterTime + middle + t.rxRssiGetReportTime);
                 if (update && route != lastRxRoute) {
-                    out.stepWidthMs = static_cast<uint16_t>(out.stepWidthMs +
-                                                            Ms(t.routeSwitchTime));
+                    out.stepWidthMs =
+                        static_cast<uint16_t>(out.stepWidthMs + Ms(t.routeSwitchTime));
                 }
                 SfftListRxStepInfo* rx = NewRx();
                 FillRx(step, false, RxStepPower(step), ctx, rx);
@@ -243,8 +245,9 @@ bool LteSfftInstList::Build(TestFrameworkLogger& logger, const CommonTestInfo& i
                 }
                 if (!rxTrigger) {
                     if (i + 1 >= dut.size()) {
-                        logger.Log(kFailLevel, "[GenerateInstCommand] No step after the "
-                                               "frequency change - Index:(%d)",
+                        logger.Log(kFailLevel,
+                                   "[GenerateInstCommand] No step after the "
+                                   "frequency change - Index:(%d)",
                                    static_cast<int>(i));
                         return false;
                     }
@@ -257,8 +260,7 @@ bool LteSfftInstList::Build(TestFrameworkLogger& logger, const CommonTestInfo& i
                         next == DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX) {
                         const bool dummy = next == DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY;
                         const float power =
-                            next == DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX ? kNoSyncPower
-                                                                         : syncPower;
+                            next == DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX ? kNoSyncPower : syncPower;
                         FillTx(logger, info, settings, dut[i + 1], {dummy, power, 0}, ctx, tx);
                     }
                     out.stepInfo = tx;

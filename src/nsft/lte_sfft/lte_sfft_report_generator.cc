@@ -50,8 +50,8 @@ int LteNsftSfftReportGenerator::CheckAndPrintReport(CommonTestInfo& info, TestSe
                           LteBandwidthMhzExact(testcase.bandwidthList.front()));
             m_reportManager->WriteText("%s", header);
             for (const RxStepReport& report : reports) {
-                rxPass &= CheckAndPrintReportRxStep(info, settings, &testcase, &report,
-                                                    failedSteps) == 1;
+                rxPass &=
+                    CheckAndPrintReportRxStep(info, settings, &testcase, &report, failedSteps) == 1;
             }
         }
     }
@@ -76,8 +76,8 @@ int LteNsftSfftReportGenerator::CheckAndPrintReport(CommonTestInfo& info, TestSe
                           LteBandwidthMhzExact(testcase.bandwidthList.front()));
             m_reportManager->WriteText("%s", header);
             for (const TxStepReport& report : reports) {
-                txPass &= CheckAndPrintReportTxStep(info, settings, &testcase, &report,
-                                                    failedSteps) == 1;
+                txPass &=
+                    CheckAndPrintReportTxStep(info, settings, &testcase, &report, failedSteps) == 1;
             }
         }
     }
@@ -232,8 +232,7 @@ bool LteNsftSfftReportGenerator::CheckModulationQuality(const CommonTestInfo& in
             pass &= m_reportManager->CheckUpperAndReport("EVM-RMS", "%", report.evm, limit);
         }
         if (bift) {
-            pass &= m_reportManager->CheckUpperAndReport("EVM-RMSBift", "%", report.evmBift,
-                                                         limit);
+            pass &= m_reportManager->CheckUpperAndReport("EVM-RMSBift", "%", report.evmBift, limit);
         }
     }
     if (cfg.gainErrCheck) {

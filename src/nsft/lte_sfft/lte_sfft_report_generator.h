@@ -26,8 +26,8 @@ class LteNsftSfftReportGenerator : public LteNrFr1ReportGenerator {
 
     // The power a Tx report is judged against: the phone's adjusted power when the query is
     // on and answers, otherwise the target (the route's maximum for 999).
-    double ExpectedTxPower(CommonTestInfo& info, TestSettings& settings,
-                           const TxTestcase& testcase, const TxStepReport& report);
+    double ExpectedTxPower(CommonTestInfo& info, TestSettings& settings, const TxTestcase& testcase,
+                           const TxStepReport& report);
 
   private:
     bool CheckModulationQuality(const CommonTestInfo& info, const TxTestcase& testcase,

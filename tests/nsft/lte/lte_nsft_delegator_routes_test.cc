@@ -6,10 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "lte_nsft_elva_bench_phone.h"
 #include "nsft/lte/lte_nsft_delegator.h"
 #include "nsft/lte/lte_nsft_route_rules.h"
 #include "quorsim/control.h"
-#include "lte_nsft_elva_bench_phone.h"
 #include "quorsim/dynamic.h"
 #include "support/each_call_fails.h"
 #include "target/dynamic_test_support.h"
@@ -74,8 +74,8 @@ TEST_F(LteNsftRoutesTest, FrontEndAndLayoutGroupTakeOutTheMatchingRoutesOfTheBan
         U16s band41;
     };
     const Case cases[] = {
-        {"LTE_TX_BYPASS_FE_BAND3=4.2\n", {11}, {20}},   // FE 4 in group 2: route 12 only
-        {"LTE_TX_BYPASS_FE_BAND3=4\n", {11}, {20}},     // FE 4 in any group
+        {"LTE_TX_BYPASS_FE_BAND3=4.2\n", {11}, {20}},      // FE 4 in group 2: route 12 only
+        {"LTE_TX_BYPASS_FE_BAND3=4\n", {11}, {20}},        // FE 4 in any group
         {"LTE_TX_BYPASS_FE_BAND3=4.1\n", {11, 12}, {20}},  // no FE 4 in group 1
         {"LTE_TX_BYPASS_FE_BAND3=1, 4-2\n", {}, {20}},
         {"LTE_TX_BYPASS_FE_BAND41=4.2\n", {11, 12}, {}},
@@ -146,9 +146,9 @@ TEST_F(LteNsftRoutesTest, RouteQuestionsAnswerFromTheTestPaths) {
         bool outside;
     };
     const Partial partial[] = {
-        {17100, 11, false}, {17850, 11, false}, {17099, 11, true}, {17851, 11, true},
-        {25000, 20, false}, {27000, 20, true},  {24959, 20, true},
-        {17500, 99, false},  // a route the phone lacks: tested, not bypassed
+        {17100, 11, false}, {17850, 11, false}, {17099, 11, true},
+        {17851, 11, true},  {25000, 20, false}, {27000, 20, true},
+        {24959, 20, true},  {17500, 99, false},  // a route the phone lacks: tested, not bypassed
     };
     for (const Partial& p : partial) {
         EXPECT_EQ(d.CheckRoutePartialFrequency(p.frequency, p.route, false), p.outside)

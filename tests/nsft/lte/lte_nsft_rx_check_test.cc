@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "lte_nsft_check_setup.h"
+#include "lte_nsft_elva_bench_phone.h"
 #include "nsft/lte/lte_nsft_delegator.h"
 #include "nsft/lte/lte_nsft_rx_check_rules.h"
 #include "nsft/lte/lte_nsft_test_case_segments.h"
-#include "lte_nsft_check_setup.h"
-#include "lte_nsft_elva_bench_phone.h"
 #include "quorsim/capability.h"
 #include "quorsim/dynamic.h"
 #include "target/dynamic_test_support.h"
@@ -22,7 +22,6 @@ namespace {
 
 using namespace lte_nsft_testing;
 using target_testing::LinesWith;
-
 
 TEST(LteNsftRxCheckRules, BerRsrpAndToneArithmetic) {
     EXPECT_DOUBLE_EQ(LteBerPercent(0, 0), 100.0);
@@ -120,8 +119,8 @@ TEST_F(LteNsftRxCheckTest, RsrpIsJudgedAroundTheCellPowerAtTheBandwidth) {
         Owner owner(*this);
         owner.criteria.skipRxdPathCheck = c.skipRxd;
         std::vector<LteNsftTestCase> list = {Band3Case()};
-        list[0].rxRouteReports = {Report({RssiStep(0, -60, c.mainErrorDb, c.divErrorDb),
-                                          RssiStep(1, -70, 0.1, 0.1)})};
+        list[0].rxRouteReports = {
+            Report({RssiStep(0, -60, c.mainErrorDb, c.divErrorDb), RssiStep(1, -70, 0.1, 0.1)})};
         target_testing::g_lines.clear();
         EXPECT_EQ(owner.delegator.StartRxCheck(list, owner.criteria, {k10Mhz}), c.failed);
         const LteNsftRxRouteReport& r = list[0].rxRouteReports[0];
@@ -141,8 +140,9 @@ TEST_F(LteNsftRxCheckTest, RsrpIsJudgedAroundTheCellPowerAtTheBandwidth) {
 }
 
 TEST_F(LteNsftRxCheckTest, BerRowsFollowTheMaskAndTheSeparateSwitch) {
-    UseCfg("[LTE NSFT Common Settings]\nBER Limit (%)=5\nMain Path BER Limit (%)=3\n"
-           "Div Path BER Limit (%)=4\n");
+    UseCfg(
+        "[LTE NSFT Common Settings]\nBER Limit (%)=5\nMain Path BER Limit (%)=3\n"
+        "Div Path BER Limit (%)=4\n");
     struct Case {
         uint8_t mask;
         bool separate, skipRxd;
@@ -153,8 +153,7 @@ TEST_F(LteNsftRxCheckTest, BerRowsFollowTheMaskAndTheSeparateSwitch) {
     const Case cases[] = {
         {3, false, false, "BER", false},   // one row from RXM's 4 % against 5 %
         {3, false, true, "PRxBER", true},  // RXM alone: 4 % against 3 %
-        {2, false, false, "DRxBER", false},
-        {3, true, false, "PRxBER DRxBER", true},
+        {2, false, false, "DRxBER", false}, {3, true, false, "PRxBER DRxBER", true},
         {0, false, false, "", false},  // not judged
     };
     for (const Case& c : cases) {

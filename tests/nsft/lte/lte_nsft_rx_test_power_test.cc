@@ -31,11 +31,12 @@ TEST(LteNsftRxTestPower, TypeAndPathsPickTheList) {
         float expected;
     };
     const Case cases[] = {
-        {kLteRxRssi, 1, 3, -51},        {kLteRxRssi, 2, 1, -62},      {kLteRxRssi, 0, 2, -70},
-        {kLteRxRssi, 0, 7, -50},        {kLteRxRssi, 3, 0, -63},      {kLteRxBer, 0, 3, -80},
-        {kLteRxBer, 1, 1, -91},         {kLteRxBer, 1, 2, -101},      {kLteRxBerAndRssi, 0, 3, -40},
-        {kLteRxBerAndRssi, 0, 1, -30},  {kLteRxBerAndRssi, 1, 2, -21},
-        {kLteRxSnrSensitivity, 7, 3, -99.5f},
+        {kLteRxRssi, 1, 3, -51},       {kLteRxRssi, 2, 1, -62},
+        {kLteRxRssi, 0, 2, -70},       {kLteRxRssi, 0, 7, -50},
+        {kLteRxRssi, 3, 0, -63},       {kLteRxBer, 0, 3, -80},
+        {kLteRxBer, 1, 1, -91},        {kLteRxBer, 1, 2, -101},
+        {kLteRxBerAndRssi, 0, 3, -40}, {kLteRxBerAndRssi, 0, 1, -30},
+        {kLteRxBerAndRssi, 1, 2, -21}, {kLteRxSnrSensitivity, 7, 3, -99.5f},
     };
     const LteNsftTestCase c = PowerLists();
     for (const LteNsftRxPowerForm* form : {&kLteRxPowerListMode, &kLteRxPowerTraditional}) {
@@ -75,8 +76,8 @@ TEST(LteNsftRxTestPower, UnknownTypeOrStepOutsideTheListThrows3000) {
         }
     }
     CQuorErrorStatus status;
-    EXPECT_FLOAT_EQ(GetRxTestPower(kNoLog, c, {kLteRxRssi, 5, 0, 1}, kLteRxPowerTraditional, status),
-                    -65);
+    EXPECT_FLOAT_EQ(
+        GetRxTestPower(kNoLog, c, {kLteRxRssi, 5, 0, 1}, kLteRxPowerTraditional, status), -65);
 }
 
 }  // namespace

@@ -138,9 +138,15 @@ TEST(LteNsftSegmentMerge, RecountNumbersStepsPerTypeAndPaths) {
         uint32_t expected;
     };
     const Step steps[] = {
-        {kLteRxRssi, 1, 0},          {kLteRxRssi, 2, 0},   {kLteRxRssi, 1, 1},
-        {kLteRxBer, 3, 0},           {kLteRxRssi, 3, 0},   {kLteRxBer, 7, 1},  // low bits 3
-        {kLteRxSnrSensitivity, 3, 42}, {kLteRxBerAndRssi, 0, 0}, {kLteRxBerAndRssi, 1, 1},
+        {kLteRxRssi, 1, 0},
+        {kLteRxRssi, 2, 0},
+        {kLteRxRssi, 1, 1},
+        {kLteRxBer, 3, 0},
+        {kLteRxRssi, 3, 0},
+        {kLteRxBer, 7, 1},  // low bits 3
+        {kLteRxSnrSensitivity, 3, 42},
+        {kLteRxBerAndRssi, 0, 0},
+        {kLteRxBerAndRssi, 1, 1},
     };
     std::vector<LteNsftRxRouteReport> reports(2);
     for (const Step& s : steps) {

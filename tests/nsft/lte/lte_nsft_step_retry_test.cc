@@ -192,10 +192,10 @@ TEST(LteNsftStepRetry, TwoBandwidthsRetryAndReplaceTheirOwnResults) {
         CreateRetryTestCaseList(kNoLog, fails, list, retry);
         ASSERT_EQ(retry.size(), 1u);
         // The first pass fixes 10 MHz only; 20 MHz still fails and passes on the second.
-        retry[0].txRouteReports = {TxReport(20, k10Mhz, {23.2, 0.0}, {}),
-                                   TxReport(20, k20Mhz, {0.0, pass == 1 ? 26.4 : 23.3},
-                                            pass == 1 ? std::vector<size_t>{1}
-                                                      : std::vector<size_t>{})};
+        retry[0].txRouteReports = {
+            TxReport(20, k10Mhz, {23.2, 0.0}, {}),
+            TxReport(20, k20Mhz, {0.0, pass == 1 ? 26.4 : 23.3},
+                     pass == 1 ? std::vector<size_t>{1} : std::vector<size_t>{})};
         ReplacePassStepResult(kNoLog, fails, list, retry, pass);
     }
     const LteNsftTxRouteReport& at10 = list[0].txRouteReports[0];

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "lte_nsft_check_setup.h"
+#include "lte_nsft_elva_bench_phone.h"
 #include "nsft/lte/lte_nsft_delegator.h"
 #include "quorsim/control.h"
-#include "support/each_call_fails.h"
-#include "lte_nsft_elva_bench_phone.h"
-#include "lte_nsft_check_setup.h"
 #include "quorsim/dynamic.h"
+#include "support/each_call_fails.h"
 #include "target/dynamic_test_support.h"
 #include "target/mmrf_nsft_route_agent.h"
 #include "target/mmrf_test_phone.h"
@@ -207,34 +207,62 @@ TEST_F(LteNsftTxCheckTest, EachMeasurementWritesItsRowsAgainstItsLimits) {
         bool failed;
     };
     const Case cases[] = {
-        {"EVM and frequency error", &LteNsftTxStepCommand::evmCheck, k10Mhz,
-         [](LteNsftTxStepReport& r) { r.modulation = {3.0, 0.2, 0, 0, 0}; },
-         {"EVM-RMS", "FrequencyError"}, true},
-        {"EVM, magnitude error, IQ offset", &LteNsftTxStepCommand::gainErrorCheck, k10Mhz,
-         [](LteNsftTxStepReport& r) { r.modulation = {3.0, 0, 5.0, 0, -30.0}; },
-         {"EVM-RMS", "MagnitudeError", "IQOffset"}, false},
-        {"phase error", &LteNsftTxStepCommand::phaseErrorCheck, k10Mhz,
-         [](LteNsftTxStepReport& r) { r.modulation = {18.0, 0, 0, 1.0, 0}; },
-         {"EVM-RMS", "PhaseError"}, true},  // EVM above QPSK's 17.5 %
-        {"ACLR", &LteNsftTxStepCommand::aclrCheck, k10Mhz,
+        {"EVM and frequency error",
+         &LteNsftTxStepCommand::evmCheck,
+         k10Mhz,
+         [](LteNsftTxStepReport& r) {
+             r.modulation = {3.0, 0.2, 0, 0, 0};
+         },
+         {"EVM-RMS", "FrequencyError"},
+         true},
+        {"EVM, magnitude error, IQ offset",
+         &LteNsftTxStepCommand::gainErrorCheck,
+         k10Mhz,
+         [](LteNsftTxStepReport& r) {
+             r.modulation = {3.0, 0, 5.0, 0, -30.0};
+         },
+         {"EVM-RMS", "MagnitudeError", "IQOffset"},
+         false},
+        {"phase error",
+         &LteNsftTxStepCommand::phaseErrorCheck,
+         k10Mhz,
+         [](LteNsftTxStepReport& r) {
+             r.modulation = {18.0, 0, 0, 1.0, 0};
+         },
+         {"EVM-RMS", "PhaseError"},
+         true},  // EVM above QPSK's 17.5 %
+        {"ACLR",
+         &LteNsftTxStepCommand::aclrCheck,
+         k10Mhz,
          [](LteNsftTxStepReport& r) { r.aclr = {0, -40, -40, -40, -40, -40, -30}; },
          {"ACLRLowerEUtra", "ACLRUpperEUtra", "ACLRLowerUtra1", "ACLRUpperUtra1", "ACLRLowerUtra2",
           "ACLRUpperUtra2"},
          true},
-        {"SEM at 10 MHz: four areas", &LteNsftTxStepCommand::semCheck, k10Mhz,
+        {"SEM at 10 MHz: four areas",
+         &LteNsftTxStepCommand::semCheck,
+         k10Mhz,
          [](LteNsftTxStepReport& r) { r.sem.fill(-40.0); },
          {"SEM", "SEMLowerPeakPowerDelta4", "SEMUpperPeakPowerDelta4", "SEMLowerPeakPower4",
           "SEMUpperPeakPower4"},
          false},
-        {"SEM at 1.4 MHz: area 4 out of the verdict", &LteNsftTxStepCommand::semCheck, 0,
+        {"SEM at 1.4 MHz: area 4 out of the verdict",
+         &LteNsftTxStepCommand::semCheck,
+         0,
          [](LteNsftTxStepReport& r) {
              r.sem.fill(-40.0);
              r.sem[4] = 10.0;  // lower peak of area 4, which 1.4 MHz does not have
          },
-         {"SEM", "SEMLowerPeakPowerDelta3", "SEMUpperPeakPower3"}, false},
-        {"OBW", &LteNsftTxStepCommand::obwCheck, k10Mhz,
-         [](LteNsftTxStepReport& r) { r.obw = 9.5; }, {"OBW"}, true},
-        {"flatness with range 2 not measured", &LteNsftTxStepCommand::flatnessCheck, k10Mhz,
+         {"SEM", "SEMLowerPeakPowerDelta3", "SEMUpperPeakPower3"},
+         false},
+        {"OBW",
+         &LteNsftTxStepCommand::obwCheck,
+         k10Mhz,
+         [](LteNsftTxStepReport& r) { r.obw = 9.5; },
+         {"OBW"},
+         true},
+        {"flatness with range 2 not measured",
+         &LteNsftTxStepCommand::flatnessCheck,
+         k10Mhz,
          [](LteNsftTxStepReport& r) {
              r.flatnessFlags = {0, -1, 0, 1};
              r.flatness = {1.0, 0, 1.0, 1.0};
@@ -283,11 +311,11 @@ TEST_F(LteNsftTxCheckTest, EachMeasurementWritesItsRowsAgainstItsLimits) {
         cmd.mcsMode = {0};
         cmd.rbOffset = {0};
         cmd.rbLength = {5};
-        for (Bits bits : {&LteNsftTxStepCommand::txPowerCheck, &LteNsftTxStepCommand::evmCheck,
-                          &LteNsftTxStepCommand::aclrCheck, &LteNsftTxStepCommand::semCheck,
-                          &LteNsftTxStepCommand::obwCheck, &LteNsftTxStepCommand::flatnessCheck,
-                          &LteNsftTxStepCommand::gainErrorCheck,
-                          &LteNsftTxStepCommand::phaseErrorCheck}) {
+        for (Bits bits :
+             {&LteNsftTxStepCommand::txPowerCheck, &LteNsftTxStepCommand::evmCheck,
+              &LteNsftTxStepCommand::aclrCheck, &LteNsftTxStepCommand::semCheck,
+              &LteNsftTxStepCommand::obwCheck, &LteNsftTxStepCommand::flatnessCheck,
+              &LteNsftTxStepCommand::gainErrorCheck, &LteNsftTxStepCommand::phaseErrorCheck}) {
             cmd.*bits = {bits == c.bit};
         }
         LteNsftTxRouteReport r;

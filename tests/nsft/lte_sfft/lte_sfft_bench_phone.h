@@ -183,9 +183,8 @@ inline void UseListModePhone(int id) {
 // refused (the bands then keep their 3GPP duplex modes), and the first dynamic query asks
 // every id at once and, refused, is asked again id by id, so the run still holds every list.
 inline std::vector<testing_support::JournalCall> CallsThatMustFail(int id) {
-    auto calls =
-        testing_support::JournalCalls(id, {"QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
-                                           "QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r"});
+    auto calls = testing_support::JournalCalls(id, {"QUOR_MMRf_EN_Band_Info_Dynamic_Query_cnt_r",
+                                                    "QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r"});
     calls.erase(std::remove_if(calls.begin(), calls.end(),
                                [](const testing_support::JournalCall& call) {
                                    return call.function ==

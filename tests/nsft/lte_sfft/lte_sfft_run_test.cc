@@ -50,8 +50,8 @@ constexpr double kPathOffset = 0.7;
 // The main path's sensitivity truth at the RAT's 50 reference RBs.
 constexpr double kSensitivityDbm = -101.0;
 
-// A band-3 Tx case at 20 and 10 dBm (QPSK, 5 MHz, full allocation; the default +-2 dB) and an RSSI case
-// at -60 dBm on the band's downlink.
+// A band-3 Tx case at 20 and 10 dBm (QPSK, 5 MHz, full allocation; the default +-2 dB) and an RSSI
+// case at -60 dBm on the band's downlink.
 std::string Cases(const std::string& rssiDelta) {
     return "[LTE NSFT Test Case_0]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
            "Downlink Frequency(100Khz)=18425\nUplink Power (dBm)=20,10\n"
@@ -439,8 +439,9 @@ TEST_F(LteSfftRunTest, RouteErrorAndLinkDecideTheVerdict) {
         g_rows.clear();
         Link(3.0, c.txKnown, 2.5, 2.5);
         Hold(c.shift, 0.0);
-        const std::string mask = *c.mask != 0 ? std::string("[ShareLibrary Settings]\n"
-                                                            "by_pass_all_NSFT_checking_failed=") +
+        const std::string mask = *c.mask != 0 ? std::string(
+                                                    "[ShareLibrary Settings]\n"
+                                                    "by_pass_all_NSFT_checking_failed=") +
                                                     c.mask + "\n"
                                               : std::string();
         Use("NSFT Retry Count By Step=0\n", true, false, "", mask);
@@ -480,11 +481,10 @@ TEST_F(LteSfftRunTest, AnyFailedCallEndsTheRunWithAFailure) {
     prepare();
     ASSERT_EQ(RunFramework(), 0) << status_.GetStatusText();
     const auto calls = lte_sfft_testing::CallsThatMustFail(Id());
-    for (const char* call : {"VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r",
-                             "VANTIX_LTE_SFFT_List_Config_r", "VANTIX_LTE_SFFT_List_Start_r",
-                             "QUOR_ERf_SfftListModeStart_V8_r",
-                             "VANTIX_LTE_SFFT_List_FetchListMode_r",
-                             "VANTIX_LTE_NSFT_ListMode_Stop_r"}) {
+    for (const char* call :
+         {"VANTIX_LTE_NSFT_ListMode_V2_PreSetting_r", "VANTIX_LTE_SFFT_List_Config_r",
+          "VANTIX_LTE_SFFT_List_Start_r", "QUOR_ERf_SfftListModeStart_V8_r",
+          "VANTIX_LTE_SFFT_List_FetchListMode_r", "VANTIX_LTE_NSFT_ListMode_Stop_r"}) {
         EXPECT_TRUE(testing_support::CallsInclude(calls, call)) << call;
     }
     testing_support::EachCallFails sweep;
