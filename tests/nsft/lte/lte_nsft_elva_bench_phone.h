@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "platform/quor_core_dynamic_records.h"
 #include "quorsim/dynamic.h"
 
 namespace QUORCalibrationLibrary {
