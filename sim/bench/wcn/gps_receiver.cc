@@ -111,10 +111,11 @@ std::optional<std::string> GpsReplyText(const std::string& command, const GpsTru
                             CwCnrText(signal, cnrDbHz, l5 ? 2 : 1, system));
     }
     if (asked[0] == "$PKVR810") {
-        return GsvSentences("GPGSV", kSystemGps, signal, cnrDbHz) +
+        // The drift comes first: a reader may stop at the wanted satellite.
+        return NmeaSentence("PKVRCKD," + drift) +
+               GsvSentences("GPGSV", kSystemGps, signal, cnrDbHz) +
                GsvSentences("GLGSV", kSystemGlonass, signal, cnrDbHz) +
-               GsvSentences("BDGSV", kSystemBds, signal, cnrDbHz) +
-               NmeaSentence("PKVRCKD," + drift);
+               GsvSentences("BDGSV", kSystemBds, signal, cnrDbHz);
     }
     return std::nullopt;
 }
@@ -124,12 +125,47 @@ GpsReceivers& GpsReceivers::Instance() {
     return receivers;
 }
 
-GpsReceivers::~GpsReceivers() { Reset(); }
+GpsReceivers::~GpsReceivers() {
+    Reset();
+}
 
 void GpsReceivers::Reset() {
     for (Receiver& receiver : m_receivers) {
         Stop(receiver);
+        std::lock_guard<std::mutex> lock(receiver.mutex);
+        receiver.delivered = 0;
     }
+}
+
+void GpsReceivers::DeliverLate(int handle, Receiver& receiver) {
+    if (WcnBench::Instance().KnobsOf(handle).gpsLateDelivery == 0) {
+        return;
+    }
+    std::unique_lock<std::mutex> lock(receiver.mutex);
+    if (!receiver.worker.joinable()) {
+        return;
+    }
+    const auto now = std::chrono::steady_clock::now();
+    for (Delivery& delivery : receiver.pending) {
+        delivery.due = now;
+    }
+    receiver.wake.notify_all();
+    receiver.drained.wait(lock, [&] {
+        return (receiver.pending.empty() && !receiver.delivering) || receiver.stopping;
+    });
+}
+
+int GpsReceivers::Delivered(int handle) {
+    if (handle < 0 || handle >= kHandleCount) {
+        return 0;
+    }
+    Receiver& receiver = m_receivers[static_cast<std::size_t>(handle)];
+    std::lock_guard<std::mutex> lock(receiver.mutex);
+    return receiver.delivered;
+}
+
+int GpsRepliesDelivered(int handle) {
+    return GpsReceivers::Instance().Delivered(handle);
 }
 
 void GpsReceivers::Stop(Receiver& receiver) {
@@ -140,6 +176,7 @@ void GpsReceivers::Stop(Receiver& receiver) {
         receiver.pending.clear();
     }
     receiver.wake.notify_all();
+    receiver.drained.notify_all();
     if (receiver.worker.joinable()) {
         receiver.worker.join();
     }
@@ -166,7 +203,9 @@ bool GpsReceivers::Close(int handle) {
     if (handle < 0 || handle >= kHandleCount) {
         return false;
     }
-    Stop(m_receivers[static_cast<std::size_t>(handle)]);
+    Receiver& receiver = m_receivers[static_cast<std::size_t>(handle)];
+    DeliverLate(handle, receiver);
+    Stop(receiver);
     return true;
 }
 
@@ -184,6 +223,7 @@ void GpsReceivers::Cancel(int handle) {
         return;
     }
     Receiver& receiver = m_receivers[static_cast<std::size_t>(handle)];
+    DeliverLate(handle, receiver);
     std::lock_guard<std::mutex> lock(receiver.mutex);
     receiver.pending.clear();
 }
@@ -196,10 +236,9 @@ bool GpsReceivers::Send(int handle, const std::string& command,
     const Knobs knobs = WcnBench::Instance().KnobsOf(handle);
     const Truth truth = WcnBench::Instance().TruthOf(handle);
     std::optional<GpsSignal> signal;
-    WcnBench::Instance().With(handle, [&](Truth&, Knobs&, WcnBench::WifiState&, WcnBench::BtState&,
-                                          WcnBench::InstrumentState& instrument) {
-        signal = instrument.gps;
-    });
+    WcnBench::Instance().With(
+        handle, [&](Truth&, Knobs&, WcnBench::WifiState&, WcnBench::BtState&,
+                    WcnBench::InstrumentState& instrument) { signal = instrument.gps; });
     std::optional<double> cnr;
     if (signal) {
         cnr = GpsCnr(handle, signal->system, signal->satellite);
@@ -264,6 +303,7 @@ void GpsReceivers::Run(Receiver& receiver) {
         }
         Delivery delivery = std::move(receiver.pending.front());
         receiver.pending.pop_front();
+        receiver.delivering = true;
         lock.unlock();
         for (const std::string& part : delivery.parts) {
             QUORCalibrationLibrary::S_GPS_CMD_T reply{};
@@ -275,8 +315,12 @@ void GpsReceivers::Run(Receiver& receiver) {
             reply.length = static_cast<std::uint32_t>(
                 delivery.reportedLength != 0 ? delivery.reportedLength : length);
             delivery.callback(&reply, 0, delivery.userData);
+            std::lock_guard<std::mutex> count(receiver.mutex);
+            ++receiver.delivered;
         }
         lock.lock();
+        receiver.delivering = false;
+        receiver.drained.notify_all();
     }
 }
 

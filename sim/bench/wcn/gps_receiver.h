@@ -3,6 +3,8 @@
 // a thread of its own, as the target command library does: the callback runs on that thread,
 // after the reply delay the knobs set, once per reply part. Closing a receiver (or resetting
 // the bench) ends its thread and drops the replies not yet delivered; no thread outlives it.
+// With the late-delivery knob a cancel or close first delivers the replies still due (late
+// replies that reach the caller after its wait), and returns once they are delivered.
 
 #include <condition_variable>
 #include <deque>
@@ -37,10 +39,10 @@ class GpsReceivers {
     bool Close(int handle);
     bool IsOpen(int handle);
     void Cancel(int handle);
+    int Delivered(int handle);
     // Queues the reply to a command; false when the receiver is closed.
-    bool Send(int handle, const std::string& command, QUORCalibrationLibrary::GpsCommandCallback
-                                                          callback,
-              void* userData);
+    bool Send(int handle, const std::string& command,
+              QUORCalibrationLibrary::GpsCommandCallback callback, void* userData);
 
   private:
     struct Delivery {
@@ -54,12 +56,17 @@ class GpsReceivers {
         std::mutex mutex;
         std::condition_variable wake;
         std::deque<Delivery> pending;
+        std::condition_variable drained;
         bool open = false;
         bool stopping = false;
+        bool delivering = false;
+        int delivered = 0;
         std::thread worker;
     };
     void Run(Receiver& receiver);
     void Stop(Receiver& receiver);
+    // Delivers the pending replies now when the handle's knobs ask for late delivery.
+    void DeliverLate(int handle, Receiver& receiver);
 
     std::array<Receiver, kHandleCount> m_receivers;
 };

@@ -52,6 +52,7 @@ const std::vector<KeyRow>& KeyRows() {
         Knob("GpsNoLineEnd", 0, 1, &Knobs::gpsNoLineEnd),
         Knob("GpsXvtStop", 0, 1, &Knobs::gpsXvtStop),
         Knob("GpsFullLength", 0, 1, &Knobs::gpsFullLength),
+        Knob("GpsLateDelivery", 0, 1, &Knobs::gpsLateDelivery),
         Knob("AdbExitCode", 0, 255, &Knobs::adbExitCode),
         Knob("AdbHang", 0, 1, &Knobs::adbHang),
         Knob("AdbMissingFile", 0, 1, &Knobs::adbMissingFile),

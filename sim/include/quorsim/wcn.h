@@ -121,6 +121,7 @@ struct Knobs {
     int gpsNoLineEnd = 0;         // 1: the last sentence lacks its "\r\n"
     int gpsXvtStop = 0;           // 1: the CNR reply starts with "$PKVRXVT,1,1"
     int gpsFullLength = 0;        // 1: the reply reports 1024 characters, padded
+    int gpsLateDelivery = 0;      // 1: a cancel or close delivers the replies still due first
     int adbExitCode = 0;          // the fake ADB's exit code
     int adbHang = 0;              // 1: the fake ADB never ends by itself
     int adbMissingFile = 0;       // 1: "pull" finds no file on the phone
@@ -302,6 +303,8 @@ void StartGpsSignal(int handle, const GpsSignal& signal);
 void StopGpsSignal(int handle);
 // The CNR the receiver sees now for a system and satellite; nothing when no signal reaches it.
 std::optional<double> GpsCnr(int handle, int system, int satellite);
+// The reply parts the receiver has handed to a callback since the bench was reset.
+int GpsRepliesDelivered(int handle);
 // The NMEA checksum of a sentence body (the text between '$' and '*').
 std::string NmeaChecksum(const std::string& body);
 

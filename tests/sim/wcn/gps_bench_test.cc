@@ -104,7 +104,7 @@ std::vector<std::string> Sentences(const std::string& text, bool* allValid) {
 std::vector<std::string> FieldsOf(const std::string& body) {
     std::vector<std::string> fields;
     std::size_t start = 0;
-    for (auto comma = body.find(','); ; comma = body.find(',', start)) {
+    for (auto comma = body.find(',');; comma = body.find(',', start)) {
         fields.push_back(body.substr(start, comma - start));
         if (comma == std::string::npos) {
             return fields;
@@ -139,8 +139,8 @@ TEST_F(GpsBenchTest, CwRepliesArriveOnTheReceiversThreadWithValidChecksumsAndThe
         std::size_t driftField;  // 0: none
     };
     const Case cases[] = {
-        {"$PKVR809,33", 1, 1, 3, 7},    {"$PKVR809,33,1", 1, 2, 3, 7}, {"$PKVR809,8", 2, 1, 6, 10},
-        {"$PKVR809,72", 2, 3, 6, 9},    {"$PKVR817,1", 1, 1, 2, 0},    {"$PKVR817,3", 2, 1, 2, 0},
+        {"$PKVR809,33", 1, 1, 3, 7}, {"$PKVR809,33,1", 1, 2, 3, 7}, {"$PKVR809,8", 2, 1, 6, 10},
+        {"$PKVR809,72", 2, 3, 6, 9}, {"$PKVR817,1", 1, 1, 2, 0},    {"$PKVR817,3", 2, 1, 2, 0},
     };
     quorsim::rf::SetTrueLoss(0, 7, 1, {{0, 4.0}});
     for (const Case& c : cases) {
@@ -181,15 +181,16 @@ TEST_F(GpsBenchTest, CnrModeListsTheRadiatedSatelliteInItsSystemsGsv) {
     const auto sentences = Sentences(client.Joined(), &valid);
     EXPECT_TRUE(valid);
     ASSERT_EQ(sentences.size(), 4u);
-    const auto gps = FieldsOf(sentences[0]);
+    // The drift first, then the GPS, GLONASS and BDS satellites.
+    EXPECT_EQ(FieldsOf(sentences[0])[0], "PKVRCKD");
+    EXPECT_NEAR(std::stod(FieldsOf(sentences[0])[1]), wcn::TruthOf(0).gps.clockDrift, 5e-4);
+    const auto gps = FieldsOf(sentences[1]);
     EXPECT_EQ(gps[0], "GPGSV");
     ASSERT_EQ(gps[3], "03");
     EXPECT_EQ(gps[12], "29");
     EXPECT_EQ(std::stoi(gps[15]), static_cast<int>(ExpectedCnr(-130.0, 0.0, 1.0)));
-    EXPECT_EQ(FieldsOf(sentences[1])[0], "GLGSV");
-    EXPECT_EQ(FieldsOf(sentences[1])[3], "02");  // nothing radiated in GLONASS
-    EXPECT_EQ(FieldsOf(sentences[3])[0], "PKVRCKD");
-    EXPECT_NEAR(std::stod(FieldsOf(sentences[3])[1]), wcn::TruthOf(0).gps.clockDrift, 5e-4);
+    EXPECT_EQ(FieldsOf(sentences[2])[0], "GLGSV");
+    EXPECT_EQ(FieldsOf(sentences[2])[3], "02");  // nothing radiated in GLONASS
     // Another satellite radiated: the wanted one is not in view.
     ASSERT_EQ(StartSignal(0, 2, 1, 1, 30, -130.0, 1.0, 1), 0);
     GpsClient other;
@@ -267,13 +268,34 @@ TEST_F(GpsBenchTest, CloseDropsPendingRepliesAndClosedReceiversRefuseCommands) {
     EXPECT_FALSE(client.WaitFor(1, 400));
 }
 
+// With late delivery a cancel or a close hands the replies still due over before it returns,
+// on the receiver's thread, and counts them.
+TEST_F(GpsBenchTest, LateDeliveryHandsDueRepliesOverBeforeCancelOrCloseReturns) {
+    wcn::Knobs knobs;
+    knobs.gpsReplyDelayMs = 60000;
+    knobs.gpsLateDelivery = 1;
+    wcn::SetKnobs(0, knobs);
+    for (bool close : {false, true}) {
+        const int before = wcn::GpsRepliesDelivered(0);
+        GpsClient client;
+        ASSERT_EQ(Send(0, "$PKVR817,1", &client), 0);
+        EXPECT_FALSE(client.WaitFor(1, 100));
+        ASSERT_EQ(close ? platform::SP_QUOR_GPS_Close_r(0, 12000)
+                        : platform::SP_QUOR_CancelAllBlockingCall_r(0),
+                  0);
+        ASSERT_EQ(client.parts.size(), 1u) << close;
+        EXPECT_NE(client.parts[0].thread, std::this_thread::get_id());
+        EXPECT_EQ(wcn::GpsRepliesDelivered(0), before + 1);
+    }
+}
+
 TEST_F(GpsBenchTest, EveryCallFailsHonestly) {
     // A command whose checksum does not hold is refused, and so is a signal out of range.
     S_GPS_CMD_T request = Command("$PKVR817,1");
     request.text[request.length - 3] ^= 1;
     GpsClient client;
-    EXPECT_NE(platform::SP_QUOR_GPS_SendCommand_r(0, 5000, &request, nullptr,
-                                                  &GpsClient::Callback, &client),
+    EXPECT_NE(platform::SP_QUOR_GPS_SendCommand_r(0, 5000, &request, nullptr, &GpsClient::Callback,
+                                                  &client),
               0);
     EXPECT_NE(StartSignal(0, 1, 1, 1, 1, -131.0, 0.0, 1), 0);
     EXPECT_NE(StartSignal(0, 1, 3, 1, 1, -100.0, 0.0, 1), 0);
@@ -281,7 +303,8 @@ TEST_F(GpsBenchTest, EveryCallFailsHonestly) {
     const std::pair<const char*, std::function<int()>> calls[] = {
         {"SP_QUOR_GPS_Open_r", [] { return platform::SP_QUOR_GPS_Open_r(0, 12000); }},
         {"SP_QUOR_GPS_SendCommand_r", [&] { return Send(0, "$PKVR817,1", &client); }},
-        {"VANTIX_WCN_GPS_GetRfPort_r", [] { return platform::VANTIX_WCN_GPS_GetRfPort_r(0, 0, 0, 1); }},
+        {"VANTIX_WCN_GPS_GetRfPort_r",
+         [] { return platform::VANTIX_WCN_GPS_GetRfPort_r(0, 0, 0, 1); }},
         {"VANTIX_WCN_GPS_StartSignal_r", [] { return StartSignal(0, 1, 1, 1, 1, -100.0, 0.0, 1); }},
         {"VANTIX_WCN_GPS_StopSignal_r", [] { return platform::VANTIX_WCN_GPS_StopSignal_r(0); }},
         {"VANTIX_WCN_GPS_ConfigCableLoss_r",
