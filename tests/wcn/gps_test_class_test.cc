@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "handle/flows/wcn_test_flows.h"
 #include "items/base/driver_test_support.h"
 #include "quorsim/control.h"
 #include "quorsim/wcn.h"
@@ -438,6 +439,50 @@ TEST_F(GpsTestOnBench, CaseSectionsAreReadWithGapsAndUntestableSetUpsAreRefused)
             << r.name;
         EXPECT_EQ(Sent("VANTIX_WCN_GPS_StartSignal_r"), 0u) << r.name;
     }
+}
+
+// The connectivity run flow builds the GPS test from its flag; a radio whose test this library
+// does not build fails the run with 4004 before anything runs; a GPS failure ends the run,
+// and with the bypass the run still fails, at its end.
+TEST_F(GpsTestOnBench, TheConnectivityFlowRunsTheGpsTestFromItsFlag) {
+    const std::string cfg = Common(0) + CaseSection(1, "GPS CNR Test Mode", "GPS", -130.0, 0.0);
+    UseCfg(cfg);
+    EXPECT_EQ(RunWcnTest(*handle_), 0);
+    EXPECT_EQ(Sent("VANTIX_WCN_GPS_StartSignal_r"), 0u) << "no flag, no test";
+
+    handle_->StartConfig().SetFlag(START_FLAG_GPS_NSFT, 1);
+    EXPECT_EQ(RunWcnTest(*handle_), 0);
+    EXPECT_EQ(Sent("VANTIX_WCN_GPS_StartSignal_r"), 1u);
+
+    wcn::Truth truth = wcn::TruthOf(Id());
+    truth.gps.noiseFigureDb = kNoiseFigureDb + 3.0;
+    wcn::SetTruth(Id(), truth);
+    for (int bypass : {0, 1}) {
+        UseCfg(cfg + "[ShareLibrary Settings]\r\nby_pass_GPS_NSFT_checking_failed = " +
+               std::to_string(bypass) + "\r\n");
+        int32_t code = 0;
+        try {
+            RunWcnTest(*handle_);
+        } catch (const CQuorErrorStatus& status) {
+            code = status.GetCode();
+        }
+        EXPECT_EQ(code, 4000) << bypass;
+        EXPECT_EQ(handle_->GetConnectivityOutcome().gpsCheckBypassed, bypass);
+    }
+
+    quorsim::journal::Clear();
+    handle_->StartConfig().SetFlag(START_FLAG_WLAN_NSFT, 1);
+    int32_t code = 0;
+    std::string detail;
+    try {
+        RunWcnTest(*handle_);
+    } catch (const CQuorErrorStatus& status) {
+        code = status.GetCode();
+        detail = status.GetDetail();
+    }
+    EXPECT_EQ(code, 4004);
+    EXPECT_NE(detail.find("CWifiTestClass"), std::string::npos) << detail;
+    EXPECT_EQ(Sent("VANTIX_WCN_GPS_StartSignal_r"), 0u);
 }
 
 }  // namespace

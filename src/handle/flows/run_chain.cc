@@ -7,6 +7,7 @@
 #include "handle/flows/tdscdma_calibration_flows.h"
 #include "handle/flows/temperature_sensor_flow.h"
 #include "handle/flows/wcdma_calibration_flows.h"
+#include "handle/flows/wcn_test_flows.h"
 #include "handle/library_handle.h"
 
 namespace QUORCalibrationLibrary {
@@ -34,6 +35,7 @@ const RunChainStep kDefaultChain[] = {
     {"QUORCalibrationLibrary_HANDLE::RunC2kNsft", &RunC2kNsft, true},
     {"QUORCalibrationLibrary_HANDLE::RunCoTmsCalibration", &RunCoTmsCalibration, true},
     {"QUORCalibrationLibrary_HANDLE::RunTasTest", &RunTasTest, true},
+    {"QUORCalibrationLibrary_HANDLE::RunWcnTest", &RunWcnTest, true},
     {"QUORCalibrationLibrary_HANDLE::CheckCalDataDownload",
      [](QUORCalibrationLibrary_HANDLE& handle) -> int32_t { return handle.CheckCalDataDownload(); },
      true},

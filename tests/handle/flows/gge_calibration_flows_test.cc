@@ -582,6 +582,7 @@ TEST_F(GgeFlowTest, TheDefaultChainRunsTheAfcStepBeforeTheGsmCalibration) {
                          "QUORCalibrationLibrary_HANDLE::RunC2kNsft",
                          "QUORCalibrationLibrary_HANDLE::RunCoTmsCalibration",
                          "QUORCalibrationLibrary_HANDLE::RunTasTest",
+                         "QUORCalibrationLibrary_HANDLE::RunWcnTest",
                          "QUORCalibrationLibrary_HANDLE::CheckCalDataDownload"}));
 
     // A refused crystal step ends the chain before any calibration item.

@@ -1,0 +1,23 @@
+#pragma once
+// The connectivity non-signalling run flow: WiFi, then Bluetooth, then GPS, each when its
+// start flag is set, chosen from rows (class, RAT, flag, runner). A radio whose test class
+// this library does not build yet has no runner: its flag fails the run with 4004 naming the
+// class, never runs nothing in its place. A failed test ends the run at once, unless the CFG
+// lets that radio's failed check count as bypassed: then the other radios still run and the
+// run fails at the end with the stored error.
+
+#include <cstdint>
+
+#include "handle/flows/item_registry.h"
+
+namespace QUORCalibrationLibrary {
+
+class QUORCalibrationLibrary_HANDLE;
+
+using WcnNsftRow = ItemRow<int, ItemRunner>;
+ItemRows<WcnNsftRow> WcnNsftRows();
+
+// 0 when every enabled radio passed (or none is enabled); a failure is thrown.
+int32_t RunWcnTest(QUORCalibrationLibrary_HANDLE& handle);
+
+}  // namespace QUORCalibrationLibrary
