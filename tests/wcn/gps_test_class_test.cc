@@ -441,6 +441,41 @@ TEST_F(GpsTestOnBench, CaseSectionsAreReadWithGapsAndUntestableSetUpsAreRefused)
     }
 }
 
+// A CW CNR at or below 40 dB-Hz never counts, whatever the configured limits: the line reads
+// "CNR : NA" and the report row fails with it, so the row and the verdict agree; just above,
+// the configured limits judge it.
+TEST_F(GpsTestOnBench, ACwCnrAtTheFloorFailsInTheLineAndTheRow) {
+    handle_->RegisterReportCallback(nullptr, &driver_testing::KeepRow);
+    struct Case {
+        double powerDbm;
+        bool pass;
+    };
+    // CW CNR 38 +/- 5: 33 .. 43; the truth gives power + 170.
+    for (const Case& c : {Case{-130.0, false}, Case{-129.5, true}}) {
+        driver_testing::g_rows.clear();
+        const size_t reportStart = ReportLines().size();
+        std::string common = Common(0);
+        common.replace(common.find("CW CNR = 65"), 11, "CW CNR = 38");
+        UseCfg(common + CaseSection(1, "GPS CW Test Mode", "GPS", c.powerDbm, 0.0));
+        EXPECT_EQ(Run(), c.pass ? 0 : 4000) << c.powerDbm;
+        const std::vector<std::string> all = ReportLines();
+        ASSERT_GE(all.size(), reportStart + 2);
+        const std::string& line = all[reportStart + 1];
+        if (c.pass) {
+            EXPECT_NEAR(CnrOf(line), TruthCnr(c.powerDbm, 0.0), 0.051);
+            EXPECT_NE(line.find("(33.00, 43.00), Check Result: PASS"), std::string::npos) << line;
+        } else {
+            EXPECT_NE(line.find("CNR : NA ,spec: <MIN, MAX>(33.00, 43.00), Check Result: FAIL"),
+                      std::string::npos)
+                << line;
+        }
+        const std::vector<S_REPORT_ITEM_T> rows = driver_testing::RowsNamed("CNR");
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].result, c.pass ? 1 : 0) << c.powerDbm;
+    }
+    handle_->RegisterReportCallback(nullptr, nullptr);
+}
+
 // The connectivity run flow builds the GPS test from its flag; a radio whose test this library
 // does not build fails the run with 4004 before anything runs; a GPS failure ends the run,
 // and with the bypass the run still fails, at its end.
