@@ -417,6 +417,15 @@ TEST_F(GpsTestOnBench, CaseSectionsAreReadWithGapsAndUntestableSetUpsAreRefused)
     ASSERT_FALSE(lines.empty());
     EXPECT_NE(lines[0].find("GPS Test case: 3 "), std::string::npos);
 
+    // A power above the instrument's span is sent as 0 dBm (the receiver then reads a CNR far
+    // above the limits).
+    quorsim::journal::Clear();
+    UseCfg(Common(0) + CaseSection(1, "GPS CW Test Mode", "GPS", 5.0, 0.0));
+    EXPECT_EQ(Run(), 4000);
+    EXPECT_EQ(
+        JournalledFields("VANTIX_WCN_GPS_StartSignal_r"),
+        (std::vector<std::string>{"port=3 power=0.00 mode=1 type=1 system=1 svid=29 loss=0.00"}));
+
     struct Refusal {
         const char* name;
         std::string cfg;
