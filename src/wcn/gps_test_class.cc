@@ -133,13 +133,14 @@ void CGpsTestClass::ParseCommonConfig() {
         ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
         m_settings = gps::ReadGpsCommonSettings(reader);
     } catch (...) {
-        LogError(m_handleId, "%s() %s", kParseCommonConfig, m_errorStatus.GetStatusText());
+        // The reader has logged what it refused.
         m_errorStatus.SetError(
             1002, ErrorDetailSectionKeyword(
                       gps::kCommonSection,
                       "Parse GPS TEST Common config failed, please check the config file")
                       .c_str());
         LogError(m_handleId, "Parse GPS TEST Common config failed, please check the config file");
+        LogError(m_handleId, "%s() %s", kParseCommonConfig, m_errorStatus.GetStatusText());
         throw m_errorStatus;
     }
 }
@@ -157,13 +158,13 @@ void CGpsTestClass::ParseTestCaseConfig() {
         ConfigReader reader(cfg, m_errorStatus);
         m_cases = gps::ReadGpsTestCases(*cfg, reader, m_handleId);
     } catch (...) {
-        LogError(m_handleId, "%s() %s", kParseTestCaseConfig, m_errorStatus.GetStatusText());
         m_errorStatus.SetError(
             1002,
             ErrorDetailSectionKeyword("ParseTestCaseConfig()",
                                       "Parse GPS TEST config failed, please check the config file")
                 .c_str());
         LogError(m_handleId, "Parse GPS TEST config failed, please check the config file");
+        LogError(m_handleId, "%s() %s", kParseTestCaseConfig, m_errorStatus.GetStatusText());
         throw m_errorStatus;
     }
     m_current = m_cases.cend();
@@ -197,8 +198,9 @@ void CGpsTestClass::StartTest() {
             // The row bounds the retries, so the count below cannot overflow.
             const int64_t attempts = static_cast<int64_t>(m_settings.retry) + 1;
             for (int64_t attempt = 0; attempt < attempts; ++attempt) {
-                last = RunAttempt(lockPortSetUp);
-                if (JudgeAttempt(last, static_cast<int32_t>(attempt))) {
+                bool passed = false;
+                last = RunAttempt(lockPortSetUp, static_cast<int32_t>(attempt), &passed);
+                if (passed) {
                     break;
                 }
             }
@@ -215,7 +217,7 @@ void CGpsTestClass::StartTest() {
     }
 }
 
-gps::GpsTestResult CGpsTestClass::RunAttempt(bool lockPortSetUp) {
+gps::GpsTestResult CGpsTestClass::RunAttempt(bool lockPortSetUp, int32_t attempt, bool* passed) {
     const gps::GpsTestCase& c = *m_current;
     const int id = static_cast<int>(m_handleId);
     gps::GpsTestResult result = InitialResult();
@@ -257,8 +259,9 @@ gps::GpsTestResult CGpsTestClass::RunAttempt(bool lockPortSetUp) {
     GpsTestStart(result, exchange);
     Calls().VANTIX_WCN_GPS_StopSignal_r(id);
     radiated.Off();
+    *passed = JudgeAttempt(result, attempt);
     const bool judged = c.mode == gps::kModeCw || c.mode == gps::kModeCnr;
-    if (judged && !gps::AttemptPassed(c.mode, m_settings, result) && m_settings.retry > 0) {
+    if (judged && !*passed && m_settings.retry > 0) {
         AnsweredCalls().SP_QUOR_CancelAllBlockingCall_r(id);
         AnsweredCalls().SP_QUOR_GPS_Close_r(id, kGpsTimeoutMs);
     }

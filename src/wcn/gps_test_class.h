@@ -56,8 +56,8 @@ class CGpsTestClass : public IWcnInterface {
   protected:
     void ParseCommonConfig();
     void ParseTestCaseConfig();
-    // One attempt of the current case; its result record.
-    gps::GpsTestResult RunAttempt(bool lockPortSetUp);
+    // One attempt of the current case, judged; its result record.
+    gps::GpsTestResult RunAttempt(bool lockPortSetUp, int32_t attempt, bool* passed);
     // Sends the command and waits for the reply into the exchange's record.
     void GpsTestStart(gps::GpsTestResult& result, gps::GpsReplyExchange& exchange);
     void FillGpsSignalConfig(S_GPS_SIGNAL_CONFIG_T& config) const;
