@@ -331,6 +331,39 @@ TEST_F(GpsTestOnBench, ARetryAfterAFailedAttemptPasses) {
     EXPECT_NE(ReportLines().at(1).find("Check Result: PASS"), std::string::npos);
 }
 
+// How many attempts a case gets and when the failed one is cancelled and closed at once:
+// only a failed CW or CNR attempt with retries left; a clock case is attempted every time,
+// never judged or reported, and passes.
+TEST_F(GpsTestOnBench, AttemptsFollowTheRetryCountAndTheMode) {
+    struct Case {
+        const char* name;
+        int retry;
+        const char* mode;
+        int32_t code;
+        size_t attempts;
+        size_t closes;
+        size_t reportLines;
+    };
+    const Case cases[] = {
+        {"CW, no retry", 0, "GPS CW Test Mode", 4000, 1, 1, 3},
+        {"CW, two retries", 2, "GPS CW Test Mode", 4000, 3, 6, 3},
+        {"clock, one retry", 1, "GPS Coclk Test Mode", 0, 2, 2, 0},
+    };
+    wcn::Knobs silent;
+    silent.gpsNoReply = 1;
+    wcn::SetKnobs(Id(), silent);
+    for (const Case& c : cases) {
+        quorsim::journal::Clear();
+        const size_t reportStart = ReportLines().size();
+        UseCfg(Common(c.retry) + CaseSection(1, c.mode, "GPS", -105.0, 0.0));
+        EXPECT_EQ(Run(), c.code) << c.name;
+        EXPECT_EQ(Sent("VANTIX_WCN_GPS_StartSignal_r"), c.attempts) << c.name;
+        EXPECT_EQ(Sent("SP_QUOR_GPS_Open_r"), c.attempts) << c.name;
+        EXPECT_EQ(Sent("SP_QUOR_GPS_Close_r"), c.closes) << c.name;
+        EXPECT_EQ(ReportLines().size() - reportStart, c.reportLines) << c.name;
+    }
+}
+
 // Step 6: in multi-DUT mode 2 the item locks the shared instrument around the port set-up
 // only; a car-kit cable loss that fails there leaves it unlocked for the other DUTs, and the
 // signal is never started.
