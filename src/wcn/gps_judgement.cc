@@ -1,7 +1,6 @@
 #include "wcn/gps_judgement.h"
 
 #include <cmath>
-#include <cstdarg>
 #include <cstdio>
 #include <limits>
 
@@ -12,13 +11,11 @@ namespace {
 // The CW CNR a case's check counts: above this only.
 constexpr double kCwCnrFloor = 40.0;
 
-std::string Text(const char* format, ...) __attribute__((format(printf, 1, 2)));
-std::string Text(const char* format, ...) {
+// One formatted report line.
+template <typename... Args>
+std::string Text(const char* format, Args... args) {
     char text[512];
-    va_list args;
-    va_start(args, format);
-    std::vsnprintf(text, sizeof text, format, args);
-    va_end(args);
+    std::snprintf(text, sizeof text, format, args...);
     return text;
 }
 

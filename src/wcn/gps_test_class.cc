@@ -98,8 +98,7 @@ CGpsTestClass::CGpsTestClass(IItemHandle* owner, uint32_t handleId)
     m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(10196);
     m_displayName = kReportSection;
     m_reportManager.SetReportSection(kReportSection);
-    m_reportManager.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, false);
-    m_reportManager.SetReportTypeEnable(REPORT_TYPE_REPORT, false);
+    // The log and report outputs stay off as the base left them; the caller's rows go on.
     m_reportManager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
     m_reportManager.PrintReportTypeInformation();
     m_rfPort = std::make_unique<CRfPortHandleClass>(
