@@ -114,15 +114,10 @@ void CGpsTestClass::ParseTestConfig() {
         ParseCommonConfig();
         ParseTestCaseConfig();
     } catch (...) {
-        // The readers logged what they refused; the caller sees the test's own refusal.
-        m_errorStatus.SetError(
-            1002,
-            ErrorDetailSectionKeyword("ParseTestConfig()",
-                                      "Parse GPS Test config failed, please check the config file")
-                .c_str());
-        LogError(m_handleId, "Parse GPS Test config failed, please check the config file");
-        LogError(m_handleId, "%s() %s", kParseTestConfig, m_errorStatus.GetStatusText());
-        throw m_errorStatus;
+        // The caller sees the test's own refusal; the readers' lines tell what was refused.
+        RefuseConfig("ParseTestConfig()",
+                     "Parse GPS Test config failed, please check the config file",
+                     kParseTestConfig);
     }
 }
 
@@ -132,15 +127,9 @@ void CGpsTestClass::ParseCommonConfig() {
         ConfigReader reader(m_owner->GetCfg(), m_errorStatus);
         m_settings = gps::ReadGpsCommonSettings(reader);
     } catch (...) {
-        // The reader has logged what it refused.
-        m_errorStatus.SetError(
-            1002, ErrorDetailSectionKeyword(
-                      gps::kCommonSection,
-                      "Parse GPS TEST Common config failed, please check the config file")
-                      .c_str());
-        LogError(m_handleId, "Parse GPS TEST Common config failed, please check the config file");
-        LogError(m_handleId, "%s() %s", kParseCommonConfig, m_errorStatus.GetStatusText());
-        throw m_errorStatus;
+        RefuseConfig(gps::kCommonSection,
+                     "Parse GPS TEST Common config failed, please check the config file",
+                     kParseCommonConfig);
     }
 }
 
@@ -157,16 +146,18 @@ void CGpsTestClass::ParseTestCaseConfig() {
         ConfigReader reader(cfg, m_errorStatus);
         m_cases = gps::ReadGpsTestCases(*cfg, reader, m_handleId);
     } catch (...) {
-        m_errorStatus.SetError(
-            1002,
-            ErrorDetailSectionKeyword("ParseTestCaseConfig()",
-                                      "Parse GPS TEST config failed, please check the config file")
-                .c_str());
-        LogError(m_handleId, "Parse GPS TEST config failed, please check the config file");
-        LogError(m_handleId, "%s() %s", kParseTestCaseConfig, m_errorStatus.GetStatusText());
-        throw m_errorStatus;
+        RefuseConfig("ParseTestCaseConfig()",
+                     "Parse GPS TEST config failed, please check the config file",
+                     kParseTestCaseConfig);
     }
     m_current = m_cases.cend();
+}
+
+void CGpsTestClass::RefuseConfig(const char* section, const char* line, const char* method) {
+    m_errorStatus.SetError(1002, ErrorDetailSectionKeyword(section, line).c_str());
+    LogError(m_handleId, "%s", line);
+    LogError(m_handleId, "%s() %s", method, m_errorStatus.GetStatusText());
+    throw m_errorStatus;
 }
 
 gps::GpsTestResult CGpsTestClass::InitialResult() const {

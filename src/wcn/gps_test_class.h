@@ -56,6 +56,8 @@ class CGpsTestClass : public IWcnInterface {
   protected:
     void ParseCommonConfig();
     void ParseTestCaseConfig();
+    // Fails with 1002, the detail of the section and the line, logged under the method.
+    [[noreturn]] void RefuseConfig(const char* section, const char* line, const char* method);
     // One attempt of the current case, judged; its result record.
     gps::GpsTestResult RunAttempt(bool lockPortSetUp, int32_t attempt, bool* passed);
     // Sends the command and waits for the reply into the exchange's record.
