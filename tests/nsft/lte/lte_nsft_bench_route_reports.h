@@ -68,6 +68,15 @@ inline void SetRouteGainErrorDb(int handle, uint16_t route, double errorDb) {
     quorsim::truth::Set(handle, truth);
 }
 
+// The bench knob per bandwidth: the route's front end adds `errorDb` to a step of that channel
+// bandwidth (kHz) and nothing to the route's other bandwidths.
+inline void SetRouteBandwidthErrorDb(int handle, uint16_t route, uint32_t bandwidthKhz,
+                                     double errorDb) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
+    truth.mmrf.tx.at({0, route}).bandwidthFrontEndDb[bandwidthKhz] = errorDb;
+    quorsim::truth::Set(handle, truth);
+}
+
 // Runs every selected Tx step of each case at each of its bandwidths on every route of its
 // list (a retry copy runs only what its selection names), synchronised on the case's downlink,
 // and fills the cases' Tx route reports from the instrument's fetch. False at the first phone or

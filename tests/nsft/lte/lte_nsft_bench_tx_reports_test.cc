@@ -146,6 +146,47 @@ TEST_F(LteNsftBenchTxReportsTest, AFirstTryErrorIsRetriedToAPassAndAPersistentOn
     }
 }
 
+// Route 20 errs at 20 MHz and not at 10 MHz: only the 20 MHz steps are run again, only they
+// take the retry's readings, and a 10 MHz drift after the first try stays unseen.
+TEST_F(LteNsftBenchTxReportsTest, TwoBandwidthsOfOneRouteRetryAndReplaceOnlyTheirOwnResults) {
+    constexpr uint32_t k10MhzKhz = 10000, k20MhzKhz = 20000;
+    constexpr double k10MhzFirstDb = 0.4, k10MhzLaterDb = 0.8;  // both inside +-1 dB
+    for (const bool persists : {false, true}) {
+        SCOPED_TRACE(persists ? "20 MHz +3 dB persists" : "20 MHz +3 dB in the first try only");
+        TearDown();
+        SetUp();
+        SetRouteBandwidthErrorDb(Id(), 20, k10MhzKhz, k10MhzFirstDb);
+        SetRouteBandwidthErrorDb(Id(), 20, k20MhzKhz, 3.0);
+        const double later20Db = persists ? 3.0 : -0.2;
+        const size_t before = Sent("QUOR_ERf_StartTraditionalTxNSFT_r");
+        Owner o(*this);
+        std::vector<LteNsftTestCase> merged;
+        target_testing::g_lines.clear();
+        const bool passed = RunWithRetries(o, merged, [&] {
+            SetRouteBandwidthErrorDb(Id(), 20, k10MhzKhz, k10MhzLaterDb);
+            SetRouteBandwidthErrorDb(Id(), 20, k20MhzKhz, later20Db);
+        });
+        EXPECT_EQ(passed, !persists);
+        // First try: 2 steps on route 11 and 2 at each of route 20's bandwidths; each retry
+        // round (one that passes, two that never do) runs route 20's two 20 MHz steps.
+        EXPECT_EQ(Sent("QUOR_ERf_StartTraditionalTxNSFT_r") - before, 6u + (persists ? 4u : 2u));
+        ASSERT_EQ(merged.size(), 2u);
+        ASSERT_EQ(merged[1].txRouteReports.size(), 2u);
+        for (const LteNsftTxRouteReport& r : merged[1].txRouteReports) {
+            const bool at20 = r.bandwidth == k20Mhz;
+            SCOPED_TRACE(at20 ? "20 MHz" : "10 MHz");
+            EXPECT_EQ(r.failedSteps, (std::vector<bool>(2, at20 && persists)));
+            EXPECT_EQ(r.stepRetryNo, (std::vector<int32_t>(2, at20 && !persists ? 1 : 0)));
+            const double expectedDb = at20 ? later20Db : k10MhzFirstDb;
+            for (size_t i = 0; i < 2; ++i) {
+                EXPECT_NEAR(r.stepReports[i].txPower, kTxCheckRequestedDbm[i] + expectedDb,
+                            kWithinDb);
+            }
+        }
+        EXPECT_EQ(target_testing::LinesWith("PASS (retry1)") > 0, !persists);
+    }
+}
+
 TEST_F(LteNsftBenchTxReportsTest, NoisyReadingsStayNearTheTruthAndKeepItsVerdict) {
     const double sigma = 0.1;
     quorsim::rf::SetNoise({sigma, 0.0, 0.0, 0.0});
