@@ -169,13 +169,18 @@ inline void SetBand3RxTruth(int handle, double mainDb = 0.0, double diversityDb 
     quorsim::truth::Set(handle, truth);
 }
 
-// Runs each RSSI step of both paths of the case's step command at `bandwidth` on `rxRoute`:
-// the instrument's downlink at the step's cell power, the phone's mixed Rx test over
-// `measurementCount` measurements, its report averaged into the step as the items do. A retry
-// copy measures only the steps its selection names; the others keep their place unjudged.
-// False at the first call that fails.
+// The blocks one BER step counts on a path: the phone adds 50 per report, so five reports.
+inline constexpr uint8_t kBerReportsPerPath = 5;
+
+// Runs each RSSI step of both paths of the case's step command, then each BER step, at
+// `bandwidth` on `rxRoute`: the instrument's downlink at the step's cell power, the phone's
+// mixed Rx test. An RSSI step averages the report's `measurementCount` values as the items do;
+// a BER step listens on one path at a time and keeps the block counts the phone reported
+// after `berReports` reports. A retry copy measures only the steps its selection names; the
+// others keep their place unjudged. False at the first call that fails.
 inline bool MeasureRxRouteReport(int handle, LteNsftTestCase& c, uint16_t rxRoute,
-                                 uint8_t bandwidth, uint8_t measurementCount) {
+                                 uint8_t bandwidth, uint8_t measurementCount,
+                                 uint8_t berReports = kBerReportsPerPath) {
     LteNsftRxRouteReport report;
     report.rxRoute = rxRoute;
     report.bandwidth = bandwidth;
@@ -186,30 +191,68 @@ inline bool MeasureRxRouteReport(int handle, LteNsftTestCase& c, uint16_t rxRout
         return false;
     }
     const auto selection = c.rxStepSelection.find({rxRoute, bandwidth});
-    for (uint32_t i = 0; i < c.rx.step.rssiBothPower.size(); ++i) {
-        const bool selected =
-            c.rxStepSelection.empty() ||
-            (selection != c.rxStepSelection.end() &&
-             std::any_of(selection->second.begin(), selection->second.end(),
-                         [i](const LteNsftRxStepKey& key) { return key.reportSeq == i; }));
-        if (!selected) {
-            LteNsftRxStepReport idle;
-            idle.powerStep = i;
-            idle.checkAntennaMask = 0;
-            report.stepReports.push_back(idle);
-            continue;
-        }
+    const auto start = [&](bool mainPath, bool diversityPath, uint8_t count) {
         LteMixRxRequest request{};
-        request.measurementCount = measurementCount;
+        request.measurementCount = count;
         request.measurementBandwidth = request.bandwidth = bandwidth;
         request.afcDac = 4096;
         request.dlFrequency = c.rx.dlFrequency;
         request.band = static_cast<uint8_t>(c.band);
         request.duplexMode = c.duplexMode;
-        request.rxPath0Enable = request.rxPath1Enable = 1;
+        request.rxPath0Enable = mainPath ? 1 : 0;
+        request.rxPath1Enable = diversityPath ? 1 : 0;
+        return platform::QUOR_ERf_StartMixRx_r(handle, &request, 5000) == 0;
+    };
+    struct Planned {
+        LteNsftRxTestType type;
+        uint32_t powerStep;
+        float cellDbm;
+    };
+    std::vector<Planned> plan;
+    for (uint32_t i = 0; i < c.rx.step.rssiBothPower.size(); ++i) {
+        plan.push_back({kLteRxRssi, i, c.rx.step.rssiBothPower[i]});
+    }
+    for (uint32_t i = 0; i < c.rx.step.berBothPower.size(); ++i) {
+        plan.push_back({kLteRxBer, i, c.rx.step.berBothPower[i]});
+    }
+    for (uint32_t p = 0; p < plan.size(); ++p) {
+        const bool selected =
+            c.rxStepSelection.empty() ||
+            (selection != c.rxStepSelection.end() &&
+             std::any_of(selection->second.begin(), selection->second.end(),
+                         [p](const LteNsftRxStepKey& key) { return key.reportSeq == p; }));
+        LteNsftRxStepReport step;
+        step.rxTestType = plan[p].type;
+        step.powerStep = plan[p].powerStep;
+        step.powerListKind = 3;
+        step.checkAntennaMask = selected ? 3 : 0;
+        if (!selected) {
+            report.stepReports.push_back(step);
+            continue;
+        }
+        if (platform::VANTIX_LTE_NSFT_ChangeCellPower_r(handle, plan[p].cellDbm) != 0) {
+            return false;
+        }
         LteMixRxReport answer{};
-        if (platform::VANTIX_LTE_NSFT_ChangeCellPower_r(handle, c.rx.step.rssiBothPower[i]) != 0 ||
-            platform::QUOR_ERf_StartMixRx_r(handle, &request, 5000) != 0 ||
+        if (plan[p].type == kLteRxBer) {
+            uint32_t* counts[2][2] = {{&step.berOkMain, &step.berNgMain},
+                                      {&step.berOkDiv, &step.berNgDiv}};
+            for (int path = 0; path < 2; ++path) {
+                if (!start(path == 0, path == 1, 1)) {
+                    return false;
+                }
+                for (uint8_t r = 0; r < berReports; ++r) {
+                    if (platform::QUOR_ERf_GetMixRxReport_r(handle, 5000, &answer) != 0) {
+                        return false;
+                    }
+                }
+                *counts[path][0] = answer.goodCount;
+                *counts[path][1] = answer.errorCount;
+            }
+            report.stepReports.push_back(step);
+            continue;
+        }
+        if (!start(true, true, measurementCount) ||
             platform::QUOR_ERf_GetMixRxReport_r(handle, 5000, &answer) != 0 || answer.count == 0) {
             return false;
         }
@@ -220,11 +263,6 @@ inline bool MeasureRxRouteReport(int handle, LteNsftTestCase& c, uint16_t rxRout
             }
             return sum / std::min<size_t>(answer.count, kLteMixRxValues);
         };
-        LteNsftRxStepReport step;
-        step.rxTestType = kLteRxRssi;
-        step.powerStep = i;
-        step.powerListKind = 3;
-        step.checkAntennaMask = 3;
         step.rssiMain = mean(answer.rssi[0]);
         step.rssiDiv = mean(answer.rssi[1]);
         step.rsrpMain = mean(answer.rsrp[0]);
