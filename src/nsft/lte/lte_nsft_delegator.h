@@ -199,9 +199,11 @@ class CLteNsftDelegator {
     // Dorn and Elva: the RX route's band; false when it cannot be told (band 0) or for a
     // generation without test-path attributes (band untouched).
     bool GetTxTestSyncRxBand(uint16_t rxRoute, uint16_t& band);
-    // Whether the frequency (100 kHz) lies outside the route's partial band (Dorn, Elva:
-    // the test path's range). A failed query, or a generation without per-path ranges,
-    // answers false: the route is tested.
+    // Whether the frequency (100 kHz) lies outside the route's partial band: Dorn and Elva by
+    // the test path's range, older generations by the partial bands the phone reports when
+    // its LTE capability announces them. A failed attribute query, no announcement or no
+    // entry for the route answers false: the route is tested. A refused partial-band query
+    // throws 4001.
     bool CheckRoutePartialFrequency(uint16_t frequency, uint16_t route, bool isRx);
     // Appends to each case the routes of its band; a band without TX routes throws 4005.
     void GetTrxRouteToTestCase(std::vector<LteNsftTestCase>& list, const NsftBandRouteList& tx,
@@ -256,6 +258,7 @@ class CLteNsftDelegator {
     void BypassVerifyIndexV8(bool isTx, NsftBandRouteList& list);
     void BypassRouteV9(bool isRx, NsftBandRouteList& list);
     void PrintRouteTable(bool isTx, const NsftBandRouteList& list) const;
+    bool CheckRoutePartialBandTable(uint16_t frequency, uint16_t route, bool isRx);
     void StartRxCheckByBandwidth(std::vector<LteNsftTestCase>& list,
                                  const LteNsftRxCheckCriteria& criteria, uint8_t bandwidth,
                                  bool& failed);
@@ -297,6 +300,7 @@ class CLteNsftDelegator {
     CQuorErrorStatus* m_status = nullptr;
     std::unique_ptr<ILteHpueRouteHandleClass> m_hpue;
     ILtePartialBandHandleClass m_partialBand;
+    bool m_partialBandLoaded = false;
     CMmrfNsftRouteAgent* m_routeAgent = nullptr;
     LteNsftCommonConfig m_commonConfig{};
     CLteUtilityClass m_utility;
