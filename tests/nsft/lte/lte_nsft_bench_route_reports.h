@@ -6,6 +6,7 @@
 // the reports come from the phone and the instrument.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "nsft/lte/lte_nsft_delegator_v5_records.h"
 #include "nsft/lte/lte_nsft_test_case.h"
 #include "platform/quor_core_lte_sfft_list_records.h"
 #include "platform/sibling_calls.h"
@@ -329,6 +331,36 @@ inline std::optional<LteNsftRxStepReport> MeasureToneSensitivityStep(
         }
     }
     return step;
+}
+
+// A route report as a multi-port V5 test stores what it measured: the same readings, the
+// sensitivities rounded to 1/32 dB, no tone errors and no error texts.
+inline LteNsftV5RxRouteReport AsV5Report(const LteNsftRxRouteReport& r) {
+    LteNsftV5RxRouteReport v5;
+    v5.bandwidth = r.bandwidth;
+    v5.rxRoute = r.rxRoute;
+    v5.carkits = r.carkits;
+    for (const LteNsftRxStepReport& s : r.stepReports) {
+        LteNsftV5RxStepReport step;
+        step.rxTestType = s.rxTestType;
+        step.powerStep = s.powerStep;
+        step.powerListKind = s.powerListKind;
+        step.checkAntennaMask = s.checkAntennaMask;
+        step.rssiMain = s.rssiMain;
+        step.rssiDiv = s.rssiDiv;
+        step.rsrpMain = s.rsrpMain;
+        step.rsrpDiv = s.rsrpDiv;
+        step.rsrqMain = s.rsrqMain;
+        step.rsrqDiv = s.rsrqDiv;
+        step.berOkMain = s.berOkMain;
+        step.berOkDiv = s.berOkDiv;
+        step.berNgMain = s.berNgMain;
+        step.berNgDiv = s.berNgDiv;
+        step.sensitivityMain = static_cast<int16_t>(std::lround(s.sensitivityMain * 32));
+        step.sensitivityDiv = static_cast<int16_t>(std::lround(s.sensitivityDiv * 32));
+        v5.stepReports.push_back(step);
+    }
+    return v5;
 }
 
 }  // namespace lte_nsft_testing
