@@ -301,6 +301,28 @@ class CLteNsftDelegator {
     // texts (nullptr) leaves it.
     void ErrorInfo(const std::string& text);
     void ErrorInfo(const std::string* text);
+    // Labels the route's car kits, sizes its marks and judges each step with an antenna mask
+    // in order under its retry label: `judge(step, key)` answers whether the step failed.
+    template <class Report, class Judge>
+    void JudgeRouteSteps(Report& r, const Judge& judge) {
+        SetCarkitProperty(r.carkits);
+        r.Resize(r.stepReports.size());
+        for (size_t p = 0; p < r.stepReports.size(); ++p) {
+            const auto& step = r.stepReports[p];
+            if (step.checkAntennaMask == 0) {
+                continue;
+            }
+            SetRetryProperty(r.stepRetryNo[p]);
+            const LteNsftRxStepKey key{step.rxTestType, step.powerStep, static_cast<uint32_t>(p),
+                                       step.powerListKind};
+            r.failedSteps[p] = judge(step, key);
+            r.judgedSteps[p] = true;
+        }
+        SetRetryProperty(0);
+    }
+    void SetCarkitProperty(const std::vector<uint8_t>& carkits);
+    // Removes the retry label, then sets it to a retry number above 0.
+    void SetRetryProperty(int32_t retryNo);
     // The row-writing halves both Rx check forms share.
     struct BerPath {
         bool judged;

@@ -215,27 +215,24 @@ void CLteNsftDelegator::StartRxCheckByRoute(LteNsftTestCase& testCase, LteNsftRx
                  "fail >> set RX route/verify index property");
         m_report.SetProperty(REPORT_PROPERTY_ROUTE, r.rxRoute);
     }
-    std::string carkits;
-    for (const uint8_t carkit : r.carkits) {
-        carkits += (carkits.empty() ? "" : "&") + std::to_string(carkit);
+    JudgeRouteSteps(r, [&](const LteNsftRxStepReport& step, const LteNsftRxStepKey& key) {
+        return StartRxCheckByPowerStep(testCase, step, key, criteria, b, failed);
+    });
+}
+
+void CLteNsftDelegator::SetCarkitProperty(const std::vector<uint8_t>& carkits) {
+    std::string text;
+    for (const uint8_t carkit : carkits) {
+        text += (text.empty() ? "" : "&") + std::to_string(carkit);
     }
-    m_report.SetProperty(REPORT_PROPERTY_CARKIT, carkits.c_str());
-    r.Resize(r.stepReports.size());
-    for (size_t p = 0; p < r.stepReports.size(); ++p) {
-        const LteNsftRxStepReport& step = r.stepReports[p];
-        if (step.checkAntennaMask == 0) {
-            continue;
-        }
-        m_report.RemoveProperty(REPORT_PROPERTY_RETRY_COUNT);
-        if (r.stepRetryNo[p] > 0) {
-            m_report.SetProperty(REPORT_PROPERTY_RETRY_COUNT, r.stepRetryNo[p]);
-        }
-        const LteNsftRxStepKey key{step.rxTestType, step.powerStep, static_cast<uint32_t>(p),
-                                   step.powerListKind};
-        r.failedSteps[p] = StartRxCheckByPowerStep(testCase, step, key, criteria, b, failed);
-        r.judgedSteps[p] = true;
-    }
+    m_report.SetProperty(REPORT_PROPERTY_CARKIT, text.c_str());
+}
+
+void CLteNsftDelegator::SetRetryProperty(int32_t retryNo) {
     m_report.RemoveProperty(REPORT_PROPERTY_RETRY_COUNT);
+    if (retryNo > 0) {
+        m_report.SetProperty(REPORT_PROPERTY_RETRY_COUNT, retryNo);
+    }
 }
 
 bool CLteNsftDelegator::StartRxCheckByPowerStep(const LteNsftTestCase& testCase,

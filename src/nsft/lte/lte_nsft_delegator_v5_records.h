@@ -26,12 +26,7 @@ struct LteNsftV5RxStepReport {
     int16_t sensitivityMain = 0, sensitivityDiv = 0;  // 1/32 dBm
 };
 
-struct LteNsftV5RxRouteReport : LteNsftStepMarks {
-    uint8_t bandwidth = 0;
-    uint16_t rxRoute = 0;
-    std::vector<uint8_t> carkits;
-    std::vector<LteNsftV5RxStepReport> stepReports;
-};
+using LteNsftV5RxRouteReport = LteNsftRxRouteReportOf<LteNsftV5RxStepReport>;
 
 struct LteNsftV5MultiPortTestCase {
     uint8_t caseNumber = 0;

@@ -72,27 +72,9 @@ void CLteNsftDelegator::StartRxCheckByRoute(LteNsftV5MultiPortTestCase& testCase
                                             const LteNsftRxCheckCriteria& criteria, uint8_t b,
                                             bool& failed) {
     m_report.SetProperty(REPORT_PROPERTY_ROUTE, r.rxRoute);
-    std::string carkits;
-    for (const uint8_t carkit : r.carkits) {
-        carkits += (carkits.empty() ? "" : "&") + std::to_string(carkit);
-    }
-    m_report.SetProperty(REPORT_PROPERTY_CARKIT, carkits.c_str());
-    r.Resize(r.stepReports.size());
-    for (size_t p = 0; p < r.stepReports.size(); ++p) {
-        const LteNsftV5RxStepReport& step = r.stepReports[p];
-        if (step.checkAntennaMask == 0) {
-            continue;
-        }
-        m_report.RemoveProperty(REPORT_PROPERTY_RETRY_COUNT);
-        if (r.stepRetryNo[p] > 0) {
-            m_report.SetProperty(REPORT_PROPERTY_RETRY_COUNT, r.stepRetryNo[p]);
-        }
-        const LteNsftRxStepKey key{step.rxTestType, step.powerStep, static_cast<uint32_t>(p),
-                                   step.powerListKind};
-        r.failedSteps[p] = !StartRxCheckByPowerStep(testCase, step, key, criteria, b, failed);
-        r.judgedSteps[p] = true;
-    }
-    m_report.RemoveProperty(REPORT_PROPERTY_RETRY_COUNT);
+    JudgeRouteSteps(r, [&](const LteNsftV5RxStepReport& step, const LteNsftRxStepKey& key) {
+        return !StartRxCheckByPowerStep(testCase, step, key, criteria, b, failed);
+    });
 }
 
 bool CLteNsftDelegator::StartRxCheckByPowerStep(const LteNsftV5MultiPortTestCase& testCase,

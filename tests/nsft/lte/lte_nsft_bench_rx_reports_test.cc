@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lte_nsft_bench_route_reports.h"
+#include "lte_nsft_bench_rx_fixture.h"
 #include "lte_nsft_check_setup.h"
 #include "lte_nsft_elva_bench_phone.h"
 #include "nsft/lte/lte_nsft_delegator.h"
@@ -59,34 +60,16 @@ std::string RowOf(const std::string& item) {
     return found;
 }
 
-class LteNsftBenchRxReportsTest : public target_testing::DynamicPhoneTest {
+class LteNsftBenchRxReportsTest : public LteNsftBenchRxTest {
   protected:
-    LteNsftBenchRxReportsTest() : DynamicPhoneTest(28) {}
-    void SetUp() override {
-        DynamicPhoneTest::SetUp();
-        quorsim::dynamic::UseElvaPhone(Id());
-        handle_->ResetTargetInfo();
-        SetBand3RxTruth(Id());
-        mmrf_testing::UseCfgText(handle_, folder_, kCfg);
-    }
+    LteNsftBenchRxReportsTest() : LteNsftBenchRxTest(28, kCfg) {}
 
     struct Owner : RxCheckOwner {
         explicit Owner(LteNsftBenchRxReportsTest& test) : RxCheckOwner(test.handle_, test.id_) {}
     };
 
     // Band 3 (FDD) at 1842.5 MHz, RSSI steps of both paths at -60 and -70 dBm.
-    static LteNsftTestCase Band3Case() {
-        LteNsftTestCase c;
-        c.testCaseIndex = 2;
-        c.band = 3;
-        c.duplexMode = 1;
-        c.rx.dlFrequency = 18425;
-        c.rx.step.rssiBothPower = {kCellDbm[0], kCellDbm[1]};
-        c.rx.step.rssiBothCount = 2;
-        return c;
-    }
-
-    testing_support::TemporaryFolder folder_;
+    static LteNsftTestCase Band3Case() { return Band3RxCase(2, {kCellDbm[0], kCellDbm[1]}); }
 };
 
 TEST_F(LteNsftBenchRxReportsTest, RsrpIsTheCellPowerOverTheBandwidthsSubcarriers) {
@@ -149,21 +132,12 @@ TEST_F(LteNsftBenchRxReportsTest, AnUncompensatedDiversityCableFailsOnlyWhereIts
         {"1 dB uncompensated: within 1.5", 1.0, false},
         {"2 dB uncompensated: outside 1.5", 2.0, true},
     };
-    constexpr int kBand3Index = 2;
     constexpr double kMainLossDb = 2.5;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, kBand3Index, 1, 1);
-        quorsim::ports::SetPort(quorsim::SimRat::kLte, kBand3Index, 1, 1, 2);
-        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kBand3Index, 1,
-                                    quorsim::ports::kEveryCarkit, {{18000, kMainLossDb}});
-        quorsim::rf::SetTrueLoss(Id(), 2, 1, {{18000, kMainLossDb}});
-        quorsim::rf::SetTrueLoss(Id(), 4, 2, {{18000, c.diversityLossDb}});
-        ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(Id(), 1, 2), 0);
-        ASSERT_EQ(platform::VANTIX_LTE_ConfigCableLoss_V2_r(Id(), kBand3Index, 1, 0, 1), 0);
-        ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(Id(), 2, 4), 0);
+        WireBand3Cables(kMainLossDb, kMainLossDb, c.diversityLossDb);
 
         Owner o(*this);
         std::vector<LteNsftTestCase> list = {Band3Case()};
@@ -237,21 +211,12 @@ TEST_F(LteNsftBenchRxReportsTest, BerRowsJudgeTheBlockErrorsOfEachPathsSensitivi
          3.0,
          1.5},
     };
-    constexpr int kBand3Index = 2;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
         quorsim::rf::SetNoise({0.0, 0.0, c.noiseDb, 0.0});
-        if (c.trueLossDb > 0) {
-            quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, kBand3Index, 1, 1);
-            quorsim::ports::SetPort(quorsim::SimRat::kLte, kBand3Index, 1, 1, 2);
-            quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kBand3Index, 1,
-                                        quorsim::ports::kEveryCarkit, {{18000, c.compensationDb}});
-            quorsim::rf::SetTrueLoss(Id(), 2, 1, {{18000, c.trueLossDb}});
-            ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(Id(), 1, 2), 0);
-            ASSERT_EQ(platform::VANTIX_LTE_ConfigCableLoss_V2_r(Id(), kBand3Index, 1, 0, 1), 0);
-        }
+        WireBand3Cables(c.trueLossDb, c.compensationDb, 0.0);
         for (int path = 0; path < 2; ++path) {
             quorsim::nsft::SetSensitivityDbm(Id(), quorsim::SimRat::kLte, 3, path,
                                              c.sensitivityDbm[path]);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "lte_nsft_bench_route_reports.h"
+#include "lte_nsft_bench_rx_fixture.h"
 #include "lte_nsft_check_setup.h"
 #include "lte_nsft_elva_bench_phone.h"
 #include "nsft/lte/lte_nsft_delegator.h"
@@ -25,20 +26,12 @@ using target_testing::LinesWith;
 
 constexpr char kCfg[] = "[LTE NSFT Common Settings]\nRSRP Delta Range (dBm)=1.5\n";
 constexpr uint16_t kBand3RxRoute = 21;
-constexpr int kBand3Index = 2;
 constexpr float kRssiCellDbm[] = {-60.0f, -70.0f};
 constexpr float kBerCellDbm = -60.0f;
 
-class LteNsftBenchV5RxCheckTest : public target_testing::DynamicPhoneTest {
+class LteNsftBenchV5RxCheckTest : public LteNsftBenchRxTest {
   protected:
-    LteNsftBenchV5RxCheckTest() : DynamicPhoneTest(25) {}
-    void SetUp() override {
-        DynamicPhoneTest::SetUp();
-        quorsim::dynamic::UseElvaPhone(Id());
-        handle_->ResetTargetInfo();
-        SetBand3RxTruth(Id());
-        mmrf_testing::UseCfgText(handle_, folder_, kCfg);
-    }
+    LteNsftBenchV5RxCheckTest() : LteNsftBenchRxTest(25, kCfg) {}
 
     // The V5 form asks no route agent: the route is the report's own.
     struct Owner {
@@ -54,12 +47,7 @@ class LteNsftBenchV5RxCheckTest : public target_testing::DynamicPhoneTest {
 
     // Band 3 at 1842.5 MHz: two RSSI steps of both paths, then one BER step.
     static LteNsftTestCase MeasuredCase() {
-        LteNsftTestCase c;
-        c.testCaseIndex = 4;
-        c.band = 3;
-        c.duplexMode = 1;
-        c.rx.dlFrequency = 18425;
-        c.rx.step.rssiBothPower = {kRssiCellDbm[0], kRssiCellDbm[1]};
+        LteNsftTestCase c = Band3RxCase(4, {kRssiCellDbm[0], kRssiCellDbm[1]});
         c.rx.step.berBothPower = {kBerCellDbm};
         return c;
     }
@@ -79,20 +67,6 @@ class LteNsftBenchV5RxCheckTest : public target_testing::DynamicPhoneTest {
         v5.rxRouteReports = {AsV5Report(measured.rxRouteReports.at(0))};
         return v5;
     }
-
-    void WireBand3Cables(double mainTrueDb, double mainCompensationDb, double diversityTrueDb) {
-        quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, kBand3Index, 1, 1);
-        quorsim::ports::SetPort(quorsim::SimRat::kLte, kBand3Index, 1, 1, 2);
-        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kBand3Index, 1,
-                                    quorsim::ports::kEveryCarkit, {{18000, mainCompensationDb}});
-        quorsim::rf::SetTrueLoss(Id(), 2, 1, {{18000, mainTrueDb}});
-        quorsim::rf::SetTrueLoss(Id(), 4, 2, {{18000, diversityTrueDb}});
-        ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(Id(), 1, 2), 0);
-        ASSERT_EQ(platform::VANTIX_LTE_ConfigCableLoss_V2_r(Id(), kBand3Index, 1, 0, 1), 0);
-        ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(Id(), 2, 4), 0);
-    }
-
-    testing_support::TemporaryFolder folder_;
 };
 
 // What the bench does to the phone decides which steps fail: the RSRP range is 1.5 dB from the
