@@ -277,12 +277,18 @@ inline bool MeasureRxRouteReport(int handle, LteNsftTestCase& c, uint16_t rxRout
     return true;
 }
 
-// One four-tone sensitivity step of the phone's list sequencer on `rxRoute` at the cell power
-// the instrument sends (its downlink already on): the step's sensitivity per path and each
-// tone's frequency error as the phone reports them. Nothing when the list call fails or the
-// phone heard nothing.
+// One four-tone sensitivity step of the phone's list sequencer on `rxRoute`, with the
+// instrument's downlink turned on at `cellDbm`: the step's sensitivity per path and each tone's
+// frequency error as the phone reports them. Nothing when a call fails or the phone heard
+// nothing.
 inline std::optional<LteNsftRxStepReport> MeasureToneSensitivityStep(
     int handle, const LteNsftTestCase& c, uint16_t rxRoute, uint8_t bandwidth, double cellDbm) {
+    const LteNsftInitiateBerRequest ber{bandwidth, c.duplexMode,     static_cast<uint8_t>(c.band),
+                                        0,         c.rx.dlFrequency, {}};
+    if (platform::VANTIX_LTE_NSFT_InitiateBER_r(handle, &ber) != 0 ||
+        platform::VANTIX_LTE_NSFT_ChangeCellPower_r(handle, cellDbm) != 0) {
+        return std::nullopt;
+    }
     SfftRxSens4ToneParam p{};
     p.band = static_cast<uint8_t>(c.band);
     p.dlFrequency = c.rx.dlFrequency;

@@ -207,9 +207,6 @@ TEST_F(LteNsftBenchV5RxCheckTest, SensitivityIsJudgedOnTheRecordsLimitsWithoutTo
                                              c.sensitivityDbm[path]);
         }
         LteNsftTestCase tc = MeasuredCase();
-        const LteNsftInitiateBerRequest ber{k10Mhz, 1, 3, 0, tc.rx.dlFrequency, {}};
-        ASSERT_EQ(platform::VANTIX_LTE_NSFT_InitiateBER_r(Id(), &ber), 0);
-        ASSERT_EQ(platform::VANTIX_LTE_NSFT_ChangeCellPower_r(Id(), -80.0), 0);
         const std::optional<LteNsftRxStepReport> step =
             MeasureToneSensitivityStep(Id(), tc, kBand3RxRoute, k10Mhz, -80.0);
         ASSERT_TRUE(step.has_value());
