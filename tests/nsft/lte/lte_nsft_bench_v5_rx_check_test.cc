@@ -157,6 +157,18 @@ TEST_F(LteNsftBenchV5RxCheckTest, TheRecordsMapsAndSweepFlagDecideTheRows) {
         EXPECT_EQ(LinesWith("]_BER "), c.berRows);
         EXPECT_EQ(LinesWith("]_PRxBER ") + LinesWith("]_DRxBER "), c.separateRows);
     }
+    // A step past the record's five-entry power lists ends the check run with 3000.
+    {
+        std::vector<LteNsftV5MultiPortTestCase> list = {*measured};
+        list[0].rxRouteReports[0].stepReports[1].powerStep = kLteNsftV5RxSteps;
+        Owner o(*this);
+        try {
+            o.delegator.StartRxCheck(list, o.criteria, {k10Mhz});
+            FAIL() << "a step outside the lists was judged";
+        } catch (const CQuorErrorStatus& e) {
+            EXPECT_EQ(e.GetCode(), 3000);
+        }
+    }
     // A bandwidth the case does not list is skipped, its marks untouched.
     std::vector<LteNsftV5MultiPortTestCase> list = {*measured};
     list[0].rxBandwidthList = {k20Mhz};
