@@ -70,6 +70,13 @@ inline void SetRouteGainErrorDb(int handle, uint16_t route, double errorDb) {
     quorsim::truth::Set(handle, truth);
 }
 
+// The route's PA saturates at `dbm` (smoothly, within its compression knee).
+inline void SetRouteSaturationDbm(int handle, uint16_t route, double dbm) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
+    truth.mmrf.tx.at({0, route}).saturationDbm = dbm;
+    quorsim::truth::Set(handle, truth);
+}
+
 // The bench knob per bandwidth: the route's front end adds `errorDb` to a step of that channel
 // bandwidth (kHz) and nothing to the route's other bandwidths.
 inline void SetRouteBandwidthErrorDb(int handle, uint16_t route, uint32_t bandwidthKhz,
@@ -81,7 +88,8 @@ inline void SetRouteBandwidthErrorDb(int handle, uint16_t route, uint32_t bandwi
 
 // Runs every selected Tx step of each case at each of its bandwidths on every route of its
 // list (a retry copy runs only what its selection names), synchronised on the case's downlink,
-// and fills the cases' Tx route reports from the instrument's fetch. False at the first phone or
+// and fills the cases' Tx route reports from the instrument's fetch: power, modulation, ACLR,
+// SEM and flatness (the fetch carries no OBW). False at the first phone or
 // instrument call that fails: the reports then hold what was measured so far.
 inline bool MeasureTxRouteReports(int handle, std::vector<LteNsftTestCase>& list) {
     for (LteNsftTestCase& c : list) {
@@ -102,8 +110,14 @@ inline bool MeasureTxRouteReports(int handle, std::vector<LteNsftTestCase>& list
                     const bool selected = selection == c.txStepSelection.end() ||
                                           (i < selection->second.size() && selection->second[i]);
                     if (selected) {
+                        const auto bit = [i](const std::vector<bool>& map) -> uint8_t {
+                            return i < map.size() && map[i] ? 1 : 0;
+                        };
                         LteNsftTxMeasureConfig setup{};
                         setup.powerMap = setup.evmMap = 1;
+                        setup.aclrMap = bit(c.tx.step.aclrCheck);
+                        setup.semMap = bit(c.tx.step.semCheck);
+                        setup.flatnessMap = bit(c.tx.step.flatnessCheck);
                         setup.rbOffset = static_cast<uint8_t>(c.tx.step.rbOffset.at(i));
                         setup.rbLength = c.tx.step.rbLength.at(i);
                         setup.ulPowerDbm = c.tx.step.power.at(i);
@@ -139,6 +153,17 @@ inline bool MeasureTxRouteReports(int handle, std::vector<LteNsftTestCase>& list
                             fetch.modulation.evmPct, fetch.modulation.frequencyErrorPpm,
                             fetch.modulation.magnitudeErrorPct, fetch.modulation.phaseErrorDeg,
                             fetch.modulation.iqOffsetDb};
+                        std::copy(std::begin(fetch.aclr.aclrDb), std::end(fetch.aclr.aclrDb),
+                                  step.aclr.begin() + 1);
+                        const double* sem[4] = {fetch.sem.lowerPeakDbm, fetch.sem.upperPeakDbm,
+                                                fetch.sem.lowerDeltaDb, fetch.sem.upperDeltaDb};
+                        for (size_t part = 0; part < 4; ++part) {
+                            std::copy(sem[part], sem[part] + 4, step.sem.begin() + 1 + part * 4);
+                        }
+                        for (size_t k = 0; k < 4; ++k) {
+                            step.flatnessFlags[k] = static_cast<int8_t>(fetch.flatness.failed[k]);
+                            step.flatness[k] = fetch.flatness.rippleDb[k];
+                        }
                     }
                     report.stepReports.push_back(step);
                 }
