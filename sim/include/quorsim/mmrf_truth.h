@@ -123,6 +123,11 @@ struct MmrfTxRouteTruth {
     // band's SRS routes (0 the main route, k CA route k - 1). No carkits: no SRS route.
     std::vector<MmrfSrsCarkitTruth> srsCarkits;
     std::uint16_t srsRouteIndex = 0;
+    // By channel bandwidth (kHz): what the route's front end adds after the PA to a channel of
+    // that bandwidth (a filter that passes some bandwidths stronger than others), as a
+    // non-signalling Tx step of that bandwidth leaves the phone; a bandwidth not listed adds
+    // nothing.
+    std::map<std::uint32_t, double> bandwidthFrontEndDb;
 };
 
 // One GBG gain step of the phone: its eLNA and the iLNA of carrier paths 0 and 1.

@@ -24,6 +24,7 @@
 #include "items/base/lte/lte_partial_band_handle_class.h"
 #include "items/base/lte/lte_utility_class.h"
 #include "nsft/lte/lte_nsft_cfg_compatibility_agent.h"
+#include "nsft/lte/lte_nsft_delegator_v5_records.h"
 #include "nsft/lte/lte_nsft_segment_merge.h"
 #include "nsft/lte/lte_nsft_step_retry.h"
 #include "nsft/lte/lte_nsft_test_case.h"
@@ -199,9 +200,11 @@ class CLteNsftDelegator {
     // Dorn and Elva: the RX route's band; false when it cannot be told (band 0) or for a
     // generation without test-path attributes (band untouched).
     bool GetTxTestSyncRxBand(uint16_t rxRoute, uint16_t& band);
-    // Whether the frequency (100 kHz) lies outside the route's partial band (Dorn, Elva:
-    // the test path's range). A failed query, or a generation without per-path ranges,
-    // answers false: the route is tested.
+    // Whether the frequency (100 kHz) lies outside the route's partial band: Dorn and Elva by
+    // the test path's range, older generations by the partial bands the phone reports when
+    // its LTE capability announces them. A failed attribute query, no announcement or no
+    // entry for the route answers false: the route is tested. A refused partial-band query
+    // throws 4001.
     bool CheckRoutePartialFrequency(uint16_t frequency, uint16_t route, bool isRx);
     // Appends to each case the routes of its band; a band without TX routes throws 4005.
     void GetTrxRouteToTestCase(std::vector<LteNsftTestCase>& list, const NsftBandRouteList& tx,
@@ -232,6 +235,12 @@ class CLteNsftDelegator {
     // the rows and marks the steps (failed, judged); true when any judged step failed.
     bool StartRxCheck(std::vector<LteNsftTestCase>& list, const LteNsftRxCheckCriteria& criteria,
                       const std::vector<uint8_t>& bandwidths);
+    // The multi-port V5 form: the same walk over the V5 records, with their own rules (no
+    // error texts, no tone rows, the check maps of the record); true when every judged step
+    // passed.
+    bool StartRxCheck(std::vector<LteNsftV5MultiPortTestCase>& list,
+                      const LteNsftRxCheckCriteria& criteria,
+                      const std::vector<uint8_t>& bandwidths);
     void SetLogType(int logType);
     ILteHpueRouteHandleClass& HpueRoutes() { return *m_hpue; }
 
@@ -256,6 +265,7 @@ class CLteNsftDelegator {
     void BypassVerifyIndexV8(bool isTx, NsftBandRouteList& list);
     void BypassRouteV9(bool isRx, NsftBandRouteList& list);
     void PrintRouteTable(bool isTx, const NsftBandRouteList& list) const;
+    bool CheckRoutePartialBandTable(uint16_t frequency, uint16_t route, bool isRx);
     void StartRxCheckByBandwidth(std::vector<LteNsftTestCase>& list,
                                  const LteNsftRxCheckCriteria& criteria, uint8_t bandwidth,
                                  bool& failed);
@@ -285,8 +295,71 @@ class CLteNsftDelegator {
                                          uint16_t route, uint32_t step);
     // The stop check, the case's heading line and its labels at one bandwidth.
     void LabelCaseAtBandwidth(const LteNsftTestCase& testCase, uint8_t bandwidth, bool isRx);
-    // Refreshes the error-info label from the path's own error text.
+    void LabelCaseAtBandwidth(uint16_t caseIndex, uint16_t band, uint16_t frequency,
+                              uint8_t bandwidth, bool isRx);
+    // Refreshes the error-info label from the path's own error text; a record without error
+    // texts (nullptr) leaves it.
     void ErrorInfo(const std::string& text);
+    void ErrorInfo(const std::string* text);
+    // Labels the route's car kits, sizes its marks and judges each step with an antenna mask
+    // in order under its retry label: `judge(step, key)` answers whether the step failed.
+    template <class Report, class Judge>
+    void JudgeRouteSteps(Report& r, const Judge& judge) {
+        SetCarkitProperty(r.carkits);
+        r.Resize(r.stepReports.size());
+        for (size_t p = 0; p < r.stepReports.size(); ++p) {
+            const auto& step = r.stepReports[p];
+            if (step.checkAntennaMask == 0) {
+                continue;
+            }
+            SetRetryProperty(r.stepRetryNo[p]);
+            const LteNsftRxStepKey key{step.rxTestType, step.powerStep, static_cast<uint32_t>(p),
+                                       step.powerListKind};
+            r.failedSteps[p] = judge(step, key);
+            r.judgedSteps[p] = true;
+        }
+        SetRetryProperty(0);
+    }
+    void SetCarkitProperty(const std::vector<uint8_t>& carkits);
+    // Removes the retry label, then sets it to a retry number above 0.
+    void SetRetryProperty(int32_t retryNo);
+    // The row-writing halves both Rx check forms share.
+    struct BerPath {
+        bool judged;
+        double berPct;
+        const std::string* errorInfo;
+    };
+    struct RxPowerPath {
+        bool judged;
+        const char *rsrpItem, *rsrqItem, *rssiItem;
+        double rsrpValue, rsrqValue, rssiValue;  // 1/128 dB
+        const std::string* errorInfo;
+        bool stepByStepOnly;  // its RSRQ and RSSI rows need a case that does not sweep
+    };
+    struct RxPowerBits {
+        bool rsrp, rsrq, rssi;
+    };
+    // Separate: a PRxBER and a DRxBER row for the judged paths; else one BER row of the main
+    // path when judged, else of the diversity path.
+    void WriteBerRows(bool separate, const BerPath& main, const BerPath& div,
+                      const LteNsftRxCheckCriteria& criteria, bool& stepFailed);
+    void WriteRxPowerRows(const RxPowerPath (&paths)[2], const RxPowerBits& bits, bool stepByStep,
+                          const LteNsftRxCheckCriteria& criteria, float power, uint8_t bandwidth,
+                          bool& stepFailed);
+    // ---- the multi-port V5 form of the Rx checks ----
+    void StartRxCheckByBandwidth(std::vector<LteNsftV5MultiPortTestCase>& list,
+                                 const LteNsftRxCheckCriteria& criteria, uint8_t bandwidth,
+                                 bool& failed);
+    void StartRxCheckByTestCase(LteNsftV5MultiPortTestCase& testCase,
+                                const LteNsftRxCheckCriteria& criteria, uint8_t bandwidth,
+                                bool& failed);
+    void StartRxCheckByRoute(LteNsftV5MultiPortTestCase& testCase, LteNsftV5RxRouteReport& report,
+                             const LteNsftRxCheckCriteria& criteria, uint8_t bandwidth,
+                             bool& failed);
+    bool StartRxCheckByPowerStep(const LteNsftV5MultiPortTestCase& testCase,
+                                 const LteNsftV5RxStepReport& step, const LteNsftRxStepKey& key,
+                                 const LteNsftRxCheckCriteria& criteria, uint8_t bandwidth,
+                                 bool& failed);
     void ParseDelta(const std::string& section, const LteNsftTestCase& record, bool upper,
                     std::vector<float>& deltas, size_t steps);
 
@@ -297,6 +370,7 @@ class CLteNsftDelegator {
     CQuorErrorStatus* m_status = nullptr;
     std::unique_ptr<ILteHpueRouteHandleClass> m_hpue;
     ILtePartialBandHandleClass m_partialBand;
+    bool m_partialBandLoaded = false;
     CMmrfNsftRouteAgent* m_routeAgent = nullptr;
     LteNsftCommonConfig m_commonConfig{};
     CLteUtilityClass m_utility;

@@ -8,6 +8,8 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "handle/target_information.h"
+#include "items/base/lte/lte_band_records.h"
 #include "nsft/lte/lte_nsft_config_rows.h"
 #include "nsft/lte/lte_nsft_delegator.h"
 #include "nsft/lte/lte_nsft_route_rules.h"
@@ -285,7 +287,7 @@ bool CLteNsftDelegator::GetTxTestSyncRxBand(uint16_t rxRoute, uint16_t& band) {
 bool CLteNsftDelegator::CheckRoutePartialFrequency(uint16_t frequency, uint16_t route, bool isRx) {
     constexpr char kName[] = "CheckRoutePartialFrequency";
     if (!UsesTestPaths(m_mdGen)) {
-        return false;
+        return CheckRoutePartialBandTable(frequency, route, isRx);
     }
     const char* direction = isRx ? "RX" : "TX";
     const uint32_t khz = static_cast<uint32_t>(frequency) * 100;
@@ -306,6 +308,33 @@ bool CLteNsftDelegator::CheckRoutePartialFrequency(uint16_t frequency, uint16_t 
     }
     Log(m_handleId, "%s %s %s, StartFreq:(%7u), EndFreq:(%7u), %s Freq:(%7u), Support:(%u)",
         Qualified(kName).c_str(), direction, path.c_str(), start, end, isRx ? "DL" : "UL", khz,
+        supported ? 1u : 0u);
+    return !supported;
+}
+
+bool CLteNsftDelegator::CheckRoutePartialBandTable(uint16_t frequency, uint16_t route, bool isRx) {
+    const S_LTE_UE_CAPABILITY_RECORD* lte =
+        m_handle != nullptr ? m_handle->GetLteUeCapability() : nullptr;
+    if (lte == nullptr || !IsCapable(lte->capability.calibrationItems[kLteItemNsftPartialBand])) {
+        return false;
+    }
+    if (!m_partialBandLoaded) {
+        // The holder is empty until the phone is asked; asked once, its answer serves every
+        // later question. A refused query throws 4001.
+        m_partialBand.GetPartialBandInfo(m_handleId);
+        m_partialBandLoaded = true;
+    }
+    QUOR_LTE_PARTIAL_BAND_ENTRY entry{};
+    if (!m_partialBand.FindPartialBand(!isRx, route, &entry)) {
+        return false;
+    }
+    // All in 100 kHz, as the phone reports its partial bands.
+    const bool supported = entry.startFrequency <= frequency && frequency <= entry.endFrequency;
+    Log(m_handleId,
+        "%s %s Band:(%2u), Route:(%3u), StartFreq:(%5u), EndFreq:(%5u), %s Freq:(%5u), "
+        "Support:(%u)",
+        Qualified("CheckRoutePartialFrequency").c_str(), isRx ? "RX" : "TX", entry.band, route,
+        entry.startFrequency, entry.endFrequency, isRx ? "DL" : "UL", frequency,
         supported ? 1u : 0u);
     return !supported;
 }

@@ -43,20 +43,25 @@ constexpr const char* kToneItems[2][kToneRows] = {
 
 void CLteNsftDelegator::LabelCaseAtBandwidth(const LteNsftTestCase& testCase, uint8_t b,
                                              bool isRx) {
+    LabelCaseAtBandwidth(testCase.testCaseIndex, testCase.band,
+                         isRx ? testCase.rx.dlFrequency : testCase.tx.ulFrequency, b, isRx);
+}
+
+void CLteNsftDelegator::LabelCaseAtBandwidth(uint16_t caseIndex, uint16_t band, uint16_t frequency,
+                                             uint8_t b, bool isRx) {
     if (m_handle != nullptr) {
         m_handle->CheckIfUserTerminate();
     }
-    const unsigned khz =
-        static_cast<unsigned>(isRx ? testCase.rx.dlFrequency : testCase.tx.ulFrequency) * 100;
+    const unsigned khz = static_cast<unsigned>(frequency) * 100;
     const double mhz = GetBandwidthMhz(b);
     if (isRx) {
         m_report.WriteText(
             "[RX Test Case %u] Band: %u,  Downlink Frequency(KHz): %u,  Bandwidth(MHz): %g",
-            testCase.testCaseIndex, testCase.band, khz, mhz);
+            caseIndex, band, khz, mhz);
     } else {
         m_report.WriteText(
             "[TX Test Case %u] Band: %u,  Uplink Frequency(KHz): %u,  Bandwidth(MHz): %g",
-            testCase.testCaseIndex, testCase.band, khz, mhz);
+            caseIndex, band, khz, mhz);
     }
     // At most 10 characters; the empty text when the value does not fit.
     char mhzText[16] = {};
@@ -64,16 +69,23 @@ void CLteNsftDelegator::LabelCaseAtBandwidth(const LteNsftTestCase& testCase, ui
     if (written < 0 || written > 10) {
         mhzText[0] = '\0';
     }
-    m_report.SetProperty(REPORT_PROPERTY_TEST_CASE, testCase.testCaseIndex);
-    m_report.SetProperty(REPORT_PROPERTY_BAND, testCase.band);
+    m_report.SetProperty(REPORT_PROPERTY_TEST_CASE, caseIndex);
+    m_report.SetProperty(REPORT_PROPERTY_BAND, band);
     m_report.SetProperty(isRx ? REPORT_PROPERTY_DL_FREQUENCY : REPORT_PROPERTY_UL_FREQUENCY, khz);
     m_report.SetProperty(REPORT_PROPERTY_BANDWIDTH, mhzText);
 }
 
 void CLteNsftDelegator::ErrorInfo(const std::string& text) {
+    ErrorInfo(&text);
+}
+
+void CLteNsftDelegator::ErrorInfo(const std::string* text) {
+    if (text == nullptr) {
+        return;  // a record without error texts leaves the label as it is
+    }
     m_report.RemoveProperty(REPORT_PROPERTY_ERROR_INFO);
-    if (!text.empty()) {
-        m_report.SetProperty(REPORT_PROPERTY_ERROR_INFO, text.c_str());
+    if (!text->empty()) {
+        m_report.SetProperty(REPORT_PROPERTY_ERROR_INFO, text->c_str());
     }
 }
 
@@ -203,27 +215,24 @@ void CLteNsftDelegator::StartRxCheckByRoute(LteNsftTestCase& testCase, LteNsftRx
                  "fail >> set RX route/verify index property");
         m_report.SetProperty(REPORT_PROPERTY_ROUTE, r.rxRoute);
     }
-    std::string carkits;
-    for (const uint8_t carkit : r.carkits) {
-        carkits += (carkits.empty() ? "" : "&") + std::to_string(carkit);
+    JudgeRouteSteps(r, [&](const LteNsftRxStepReport& step, const LteNsftRxStepKey& key) {
+        return StartRxCheckByPowerStep(testCase, step, key, criteria, b, failed);
+    });
+}
+
+void CLteNsftDelegator::SetCarkitProperty(const std::vector<uint8_t>& carkits) {
+    std::string text;
+    for (const uint8_t carkit : carkits) {
+        text += (text.empty() ? "" : "&") + std::to_string(carkit);
     }
-    m_report.SetProperty(REPORT_PROPERTY_CARKIT, carkits.c_str());
-    r.Resize(r.stepReports.size());
-    for (size_t p = 0; p < r.stepReports.size(); ++p) {
-        const LteNsftRxStepReport& step = r.stepReports[p];
-        if (step.checkAntennaMask == 0) {
-            continue;
-        }
-        m_report.RemoveProperty(REPORT_PROPERTY_RETRY_COUNT);
-        if (r.stepRetryNo[p] > 0) {
-            m_report.SetProperty(REPORT_PROPERTY_RETRY_COUNT, r.stepRetryNo[p]);
-        }
-        const LteNsftRxStepKey key{step.rxTestType, step.powerStep, static_cast<uint32_t>(p),
-                                   step.powerListKind};
-        r.failedSteps[p] = StartRxCheckByPowerStep(testCase, step, key, criteria, b, failed);
-        r.judgedSteps[p] = true;
-    }
+    m_report.SetProperty(REPORT_PROPERTY_CARKIT, text.c_str());
+}
+
+void CLteNsftDelegator::SetRetryProperty(int32_t retryNo) {
     m_report.RemoveProperty(REPORT_PROPERTY_RETRY_COUNT);
+    if (retryNo > 0) {
+        m_report.SetProperty(REPORT_PROPERTY_RETRY_COUNT, retryNo);
+    }
 }
 
 bool CLteNsftDelegator::StartRxCheckByPowerStep(const LteNsftTestCase& testCase,
@@ -264,23 +273,29 @@ void CLteNsftDelegator::CheckBerResult(const LteNsftTestCase& testCase,
     const double berMain = LteBerPercent(step.berOkMain, step.berNgMain);
     const double berDiv = LteBerPercent(step.berOkDiv, step.berNgDiv);
     m_report.SetProperty(REPORT_PROPERTY_POWER, power);
-    if (criteria.separateRxmRxdReport || main != div) {
-        if (main) {
-            ErrorInfo(step.errorInfoMain);
-            stepFailed |=
-                !m_report.CheckAndReport("PRxBER", "%", berMain, criteria.mainPathBerLimit, 0.0);
-        }
-        if (div) {
-            ErrorInfo(step.errorInfoDiv);
-            stepFailed |=
-                !m_report.CheckAndReport("DRxBER", "%", berDiv, criteria.divPathBerLimit, 0.0);
-        }
-    } else {
-        ErrorInfo(step.errorInfoMain);
-        stepFailed |=
-            !m_report.CheckAndReport("BER", "%", main ? berMain : berDiv, criteria.berLimit, 0.0);
-    }
+    WriteBerRows(criteria.separateRxmRxdReport || main != div, {main, berMain, &step.errorInfoMain},
+                 {div, berDiv, &step.errorInfoDiv}, criteria, stepFailed);
     m_report.RemoveProperty(REPORT_PROPERTY_POWER);
+}
+
+void CLteNsftDelegator::WriteBerRows(bool separate, const BerPath& main, const BerPath& div,
+                                     const LteNsftRxCheckCriteria& criteria, bool& stepFailed) {
+    if (separate) {
+        if (main.judged) {
+            ErrorInfo(main.errorInfo);
+            stepFailed |= !m_report.CheckAndReport("PRxBER", "%", main.berPct,
+                                                   criteria.mainPathBerLimit, 0.0);
+        }
+        if (div.judged) {
+            ErrorInfo(div.errorInfo);
+            stepFailed |=
+                !m_report.CheckAndReport("DRxBER", "%", div.berPct, criteria.divPathBerLimit, 0.0);
+        }
+        return;
+    }
+    ErrorInfo(main.errorInfo);
+    stepFailed |= !m_report.CheckAndReport("BER", "%", main.judged ? main.berPct : div.berPct,
+                                           criteria.berLimit, 0.0);
 }
 
 void CLteNsftDelegator::CheckRxPowerResult(const LteNsftTestCase& testCase,
@@ -299,29 +314,29 @@ void CLteNsftDelegator::CheckRxPowerResult(const LteNsftTestCase& testCase,
     const bool rsrpBit = !oldLayout || Entry(command.rsrpCheck, key.powerStep);
     const bool rsrqBit = !oldLayout || Entry(command.rsrqCheck, key.powerStep);
     const bool rssiBit = !oldLayout || Entry(command.rssiCheck, key.powerStep);
-    const double rsrp = LteCellPowerToRsrp(power, b);
-    struct Path {
-        bool judged;
-        const char *rsrpItem, *rsrqItem, *rssiItem;
-        double rsrpValue, rsrqValue, rssiValue;
-        const std::string& errorInfo;
-        bool stepByStepOnly;  // the RSRQ and RSSI rows of the main path need step-by-step
-    };
-    const Path paths[2] = {
+    const RxPowerPath paths[2] = {
         {(step.checkAntennaMask & 1) != 0, "PRxRSRP", "PRxRSRQ", "PRxRSSI", step.rsrpMain,
-         step.rsrqMain, step.rssiMain, step.errorInfoMain, true},
+         step.rsrqMain, step.rssiMain, &step.errorInfoMain, true},
         {(step.checkAntennaMask & 2) != 0 && !criteria.skipRxdPathCheck, "DRxRSRP", "DRxRSRQ",
-         "DRxRSSI", step.rsrpDiv, step.rsrqDiv, step.rssiDiv, step.errorInfoDiv, false},
+         "DRxRSSI", step.rsrpDiv, step.rsrqDiv, step.rssiDiv, &step.errorInfoDiv, false},
     };
+    WriteRxPowerRows(paths, {rsrpBit, rsrqBit, rssiBit}, testCase.measurementOperation == 0,
+                     criteria, power, b, stepFailed);
+}
+
+void CLteNsftDelegator::WriteRxPowerRows(const RxPowerPath (&paths)[2], const RxPowerBits& bits,
+                                         bool stepByStep, const LteNsftRxCheckCriteria& criteria,
+                                         float power, uint8_t b, bool& stepFailed) {
+    const double rsrp = LteCellPowerToRsrp(power, b);
     m_report.SetProperty(REPORT_PROPERTY_POWER, power);
-    for (const Path& path : paths) {
+    for (const RxPowerPath& path : paths) {
         if (!path.judged) {
             continue;
         }
-        const bool stepMode = !path.stepByStepOnly || testCase.measurementOperation == 0;
+        const bool stepMode = !path.stepByStepOnly || stepByStep;
         if (criteria.rsrpCheckEnable) {
             ErrorInfo(path.errorInfo);
-            if (rsrpBit) {
+            if (bits.rsrp) {
                 stepFailed |= !m_report.CheckAndReport(path.rsrpItem, "dBm", path.rsrpValue / 128,
                                                        rsrp + criteria.rsrpDeltaRange,
                                                        rsrp - criteria.rsrpDeltaRange);
@@ -329,14 +344,14 @@ void CLteNsftDelegator::CheckRxPowerResult(const LteNsftTestCase& testCase,
         }
         if (criteria.rsrqCheckEnable) {
             ErrorInfo(path.errorInfo);
-            if (rsrqBit && stepMode) {
+            if (bits.rsrq && stepMode) {
                 stepFailed |= !m_report.CheckAndReport(path.rsrqItem, "dB", path.rsrqValue / 128,
                                                        criteria.rsrqMax, criteria.rsrqMin);
             }
         }
         if (criteria.rssiCheckEnable) {
             ErrorInfo(path.errorInfo);
-            if (rssiBit && stepMode) {
+            if (bits.rssi && stepMode) {
                 stepFailed |= !m_report.CheckAndReport(path.rssiItem, "dBm", path.rssiValue / 128,
                                                        power + criteria.rssiDeltaHigh,
                                                        power - criteria.rssiDeltaLow);
@@ -381,7 +396,7 @@ void CLteNsftDelegator::CheckSensitivityResult(const LteNsftTestCase& testCase,
         if (!path.judged) {
             continue;
         }
-        ErrorInfo(path.errorInfo);
+        ErrorInfo(&path.errorInfo);
         stepFailed |=
             !m_report.CheckAndReport(path.item, "dBm", path.value, path.upper, path.lower);
         if (!toneRows) {

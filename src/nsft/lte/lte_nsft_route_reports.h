@@ -70,12 +70,15 @@ struct LteNsftRxStepReport {
     std::string errorInfoDiv;
 };
 
-struct LteNsftRxRouteReport : LteNsftStepMarks {
+// An Rx route at one bandwidth with its step reports (the V7 ones, or a shorter form's).
+template <class StepReport>
+struct LteNsftRxRouteReportOf : LteNsftStepMarks {
     uint8_t bandwidth = 0;
     uint16_t rxRoute = 0;
     std::vector<uint8_t> carkits;
-    std::vector<LteNsftRxStepReport> stepReports;
+    std::vector<StepReport> stepReports;
 };
+using LteNsftRxRouteReport = LteNsftRxRouteReportOf<LteNsftRxStepReport>;
 
 // One RX step of a route report.
 struct LteNsftRxStepKey {

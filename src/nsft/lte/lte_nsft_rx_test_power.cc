@@ -39,16 +39,22 @@ size_t PathSet(uint32_t mask) {
 
 float GetRxTestPower(uint32_t logId, const LteNsftTestCase& testCase, const LteNsftRxStepKey& step,
                      const LteNsftRxPowerForm& form, CQuorErrorStatus& status) {
+    return GetRxTestPower(logId, testCase.rx.step, static_cast<float>(testCase.rx.sensitivity[4]),
+                          step, form, status);
+}
+
+float GetRxTestPower(uint32_t logId, const LteNsftRxStepCommand& lists, float snrPower,
+                     const LteNsftRxStepKey& step, const LteNsftRxPowerForm& form,
+                     CQuorErrorStatus& status) {
     if (step.rxTestType == kLteRxSnrSensitivity) {
-        return static_cast<float>(testCase.rx.sensitivity[4]);
+        return snrPower;
     }
     if (step.rxTestType > kLteRxBerAndRssi) {
         Log(logId, "LteNsftRxTestStrategy::GetRxTestPower : type error:(%d).",
             static_cast<int>(step.rxTestType));
         Fail(logId, status, ErrorDetailInvalidEnum(form.typeName));
     }
-    const std::vector<float>& list =
-        testCase.rx.step.*kLists[step.rxTestType][PathSet(step.powerListKind)];
+    const std::vector<float>& list = lists.*kLists[step.rxTestType][PathSet(step.powerListKind)];
     const bool inTable = form.listCapacity == 0 || step.powerStep < form.listCapacity;
     if (!inTable || step.powerStep >= list.size()) {
         Fail(logId, status, ErrorDetailIndexOutOfRange("powerStep"));

@@ -24,5 +24,9 @@ inline constexpr LteNsftRxPowerForm kLteRxPowerTraditional{"E_LTE_RX_KPI_V7", 0}
 // and throws a copy.
 float GetRxTestPower(uint32_t logId, const LteNsftTestCase& testCase, const LteNsftRxStepKey& step,
                      const LteNsftRxPowerForm& form, CQuorErrorStatus& status);
+// The same on a record that keeps its power lists and its SNR step's power on their own.
+float GetRxTestPower(uint32_t logId, const LteNsftRxStepCommand& lists, float snrPower,
+                     const LteNsftRxStepKey& step, const LteNsftRxPowerForm& form,
+                     CQuorErrorStatus& status);
 
 }  // namespace QUORCalibrationLibrary

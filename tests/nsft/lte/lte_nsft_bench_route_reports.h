@@ -6,6 +6,7 @@
 // the reports come from the phone and the instrument.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <vector>
 
+#include "nsft/lte/lte_nsft_delegator_v5_records.h"
 #include "nsft/lte/lte_nsft_test_case.h"
 #include "platform/quor_core_lte_sfft_list_records.h"
 #include "platform/sibling_calls.h"
@@ -68,9 +70,26 @@ inline void SetRouteGainErrorDb(int handle, uint16_t route, double errorDb) {
     quorsim::truth::Set(handle, truth);
 }
 
+// The route's PA saturates at `dbm` (smoothly, within its compression knee).
+inline void SetRouteSaturationDbm(int handle, uint16_t route, double dbm) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
+    truth.mmrf.tx.at({0, route}).saturationDbm = dbm;
+    quorsim::truth::Set(handle, truth);
+}
+
+// The bench knob per bandwidth: the route's front end adds `errorDb` to a step of that channel
+// bandwidth (kHz) and nothing to the route's other bandwidths.
+inline void SetRouteBandwidthErrorDb(int handle, uint16_t route, uint32_t bandwidthKhz,
+                                     double errorDb) {
+    quorsim::PhoneTruth truth = quorsim::truth::Of(handle);
+    truth.mmrf.tx.at({0, route}).bandwidthFrontEndDb[bandwidthKhz] = errorDb;
+    quorsim::truth::Set(handle, truth);
+}
+
 // Runs every selected Tx step of each case at each of its bandwidths on every route of its
 // list (a retry copy runs only what its selection names), synchronised on the case's downlink,
-// and fills the cases' Tx route reports from the instrument's fetch. False at the first phone or
+// and fills the cases' Tx route reports from the instrument's fetch: power, modulation, ACLR,
+// SEM and flatness (the fetch carries no OBW). False at the first phone or
 // instrument call that fails: the reports then hold what was measured so far.
 inline bool MeasureTxRouteReports(int handle, std::vector<LteNsftTestCase>& list) {
     for (LteNsftTestCase& c : list) {
@@ -91,8 +110,14 @@ inline bool MeasureTxRouteReports(int handle, std::vector<LteNsftTestCase>& list
                     const bool selected = selection == c.txStepSelection.end() ||
                                           (i < selection->second.size() && selection->second[i]);
                     if (selected) {
+                        const auto bit = [i](const std::vector<bool>& map) -> uint8_t {
+                            return i < map.size() && map[i] ? 1 : 0;
+                        };
                         LteNsftTxMeasureConfig setup{};
                         setup.powerMap = setup.evmMap = 1;
+                        setup.aclrMap = bit(c.tx.step.aclrCheck);
+                        setup.semMap = bit(c.tx.step.semCheck);
+                        setup.flatnessMap = bit(c.tx.step.flatnessCheck);
                         setup.rbOffset = static_cast<uint8_t>(c.tx.step.rbOffset.at(i));
                         setup.rbLength = c.tx.step.rbLength.at(i);
                         setup.ulPowerDbm = c.tx.step.power.at(i);
@@ -128,6 +153,17 @@ inline bool MeasureTxRouteReports(int handle, std::vector<LteNsftTestCase>& list
                             fetch.modulation.evmPct, fetch.modulation.frequencyErrorPpm,
                             fetch.modulation.magnitudeErrorPct, fetch.modulation.phaseErrorDeg,
                             fetch.modulation.iqOffsetDb};
+                        std::copy(std::begin(fetch.aclr.aclrDb), std::end(fetch.aclr.aclrDb),
+                                  step.aclr.begin() + 1);
+                        const double* sem[4] = {fetch.sem.lowerPeakDbm, fetch.sem.upperPeakDbm,
+                                                fetch.sem.lowerDeltaDb, fetch.sem.upperDeltaDb};
+                        for (size_t part = 0; part < 4; ++part) {
+                            std::copy(sem[part], sem[part] + 4, step.sem.begin() + 1 + part * 4);
+                        }
+                        for (size_t k = 0; k < 4; ++k) {
+                            step.flatnessFlags[k] = static_cast<int8_t>(fetch.flatness.failed[k]);
+                            step.flatness[k] = fetch.flatness.rippleDb[k];
+                        }
                     }
                     report.stepReports.push_back(step);
                 }
@@ -160,13 +196,18 @@ inline void SetBand3RxTruth(int handle, double mainDb = 0.0, double diversityDb 
     quorsim::truth::Set(handle, truth);
 }
 
-// Runs each RSSI step of both paths of the case's step command at `bandwidth` on `rxRoute`:
-// the instrument's downlink at the step's cell power, the phone's mixed Rx test over
-// `measurementCount` measurements, its report averaged into the step as the items do. A retry
-// copy measures only the steps its selection names; the others keep their place unjudged.
-// False at the first call that fails.
+// The blocks one BER step counts on a path: the phone adds 50 per report, so five reports.
+inline constexpr uint8_t kBerReportsPerPath = 5;
+
+// Runs each RSSI step of both paths of the case's step command, then each BER step, at
+// `bandwidth` on `rxRoute`: the instrument's downlink at the step's cell power, the phone's
+// mixed Rx test. An RSSI step averages the report's `measurementCount` values as the items do;
+// a BER step listens on one path at a time and keeps the block counts the phone reported
+// after `berReports` reports. A retry copy measures only the steps its selection names; the
+// others keep their place unjudged. False at the first call that fails.
 inline bool MeasureRxRouteReport(int handle, LteNsftTestCase& c, uint16_t rxRoute,
-                                 uint8_t bandwidth, uint8_t measurementCount) {
+                                 uint8_t bandwidth, uint8_t measurementCount,
+                                 uint8_t berReports = kBerReportsPerPath) {
     LteNsftRxRouteReport report;
     report.rxRoute = rxRoute;
     report.bandwidth = bandwidth;
@@ -177,30 +218,68 @@ inline bool MeasureRxRouteReport(int handle, LteNsftTestCase& c, uint16_t rxRout
         return false;
     }
     const auto selection = c.rxStepSelection.find({rxRoute, bandwidth});
-    for (uint32_t i = 0; i < c.rx.step.rssiBothPower.size(); ++i) {
-        const bool selected =
-            c.rxStepSelection.empty() ||
-            (selection != c.rxStepSelection.end() &&
-             std::any_of(selection->second.begin(), selection->second.end(),
-                         [i](const LteNsftRxStepKey& key) { return key.reportSeq == i; }));
-        if (!selected) {
-            LteNsftRxStepReport idle;
-            idle.powerStep = i;
-            idle.checkAntennaMask = 0;
-            report.stepReports.push_back(idle);
-            continue;
-        }
+    const auto start = [&](bool mainPath, bool diversityPath, uint8_t count) {
         LteMixRxRequest request{};
-        request.measurementCount = measurementCount;
+        request.measurementCount = count;
         request.measurementBandwidth = request.bandwidth = bandwidth;
         request.afcDac = 4096;
         request.dlFrequency = c.rx.dlFrequency;
         request.band = static_cast<uint8_t>(c.band);
         request.duplexMode = c.duplexMode;
-        request.rxPath0Enable = request.rxPath1Enable = 1;
+        request.rxPath0Enable = mainPath ? 1 : 0;
+        request.rxPath1Enable = diversityPath ? 1 : 0;
+        return platform::QUOR_ERf_StartMixRx_r(handle, &request, 5000) == 0;
+    };
+    struct Planned {
+        LteNsftRxTestType type;
+        uint32_t powerStep;
+        float cellDbm;
+    };
+    std::vector<Planned> plan;
+    for (uint32_t i = 0; i < c.rx.step.rssiBothPower.size(); ++i) {
+        plan.push_back({kLteRxRssi, i, c.rx.step.rssiBothPower[i]});
+    }
+    for (uint32_t i = 0; i < c.rx.step.berBothPower.size(); ++i) {
+        plan.push_back({kLteRxBer, i, c.rx.step.berBothPower[i]});
+    }
+    for (uint32_t p = 0; p < plan.size(); ++p) {
+        const bool selected =
+            c.rxStepSelection.empty() ||
+            (selection != c.rxStepSelection.end() &&
+             std::any_of(selection->second.begin(), selection->second.end(),
+                         [p](const LteNsftRxStepKey& key) { return key.reportSeq == p; }));
+        LteNsftRxStepReport step;
+        step.rxTestType = plan[p].type;
+        step.powerStep = plan[p].powerStep;
+        step.powerListKind = 3;
+        step.checkAntennaMask = selected ? 3 : 0;
+        if (!selected) {
+            report.stepReports.push_back(step);
+            continue;
+        }
+        if (platform::VANTIX_LTE_NSFT_ChangeCellPower_r(handle, plan[p].cellDbm) != 0) {
+            return false;
+        }
         LteMixRxReport answer{};
-        if (platform::VANTIX_LTE_NSFT_ChangeCellPower_r(handle, c.rx.step.rssiBothPower[i]) != 0 ||
-            platform::QUOR_ERf_StartMixRx_r(handle, &request, 5000) != 0 ||
+        if (plan[p].type == kLteRxBer) {
+            uint32_t* counts[2][2] = {{&step.berOkMain, &step.berNgMain},
+                                      {&step.berOkDiv, &step.berNgDiv}};
+            for (int path = 0; path < 2; ++path) {
+                if (!start(path == 0, path == 1, 1)) {
+                    return false;
+                }
+                for (uint8_t r = 0; r < berReports; ++r) {
+                    if (platform::QUOR_ERf_GetMixRxReport_r(handle, 5000, &answer) != 0) {
+                        return false;
+                    }
+                }
+                *counts[path][0] = answer.goodCount;
+                *counts[path][1] = answer.errorCount;
+            }
+            report.stepReports.push_back(step);
+            continue;
+        }
+        if (!start(true, true, measurementCount) ||
             platform::QUOR_ERf_GetMixRxReport_r(handle, 5000, &answer) != 0 || answer.count == 0) {
             return false;
         }
@@ -211,11 +290,6 @@ inline bool MeasureRxRouteReport(int handle, LteNsftTestCase& c, uint16_t rxRout
             }
             return sum / std::min<size_t>(answer.count, kLteMixRxValues);
         };
-        LteNsftRxStepReport step;
-        step.rxTestType = kLteRxRssi;
-        step.powerStep = i;
-        step.powerListKind = 3;
-        step.checkAntennaMask = 3;
         step.rssiMain = mean(answer.rssi[0]);
         step.rssiDiv = mean(answer.rssi[1]);
         step.rsrpMain = mean(answer.rsrp[0]);
@@ -228,12 +302,18 @@ inline bool MeasureRxRouteReport(int handle, LteNsftTestCase& c, uint16_t rxRout
     return true;
 }
 
-// One four-tone sensitivity step of the phone's list sequencer on `rxRoute` at the cell power
-// the instrument sends (its downlink already on): the step's sensitivity per path and each
-// tone's frequency error as the phone reports them. Nothing when the list call fails or the
-// phone heard nothing.
+// One four-tone sensitivity step of the phone's list sequencer on `rxRoute`, with the
+// instrument's downlink turned on at `cellDbm`: the step's sensitivity per path and each tone's
+// frequency error as the phone reports them. Nothing when a call fails or the phone heard
+// nothing.
 inline std::optional<LteNsftRxStepReport> MeasureToneSensitivityStep(
     int handle, const LteNsftTestCase& c, uint16_t rxRoute, uint8_t bandwidth, double cellDbm) {
+    const LteNsftInitiateBerRequest ber{bandwidth, c.duplexMode,     static_cast<uint8_t>(c.band),
+                                        0,         c.rx.dlFrequency, {}};
+    if (platform::VANTIX_LTE_NSFT_InitiateBER_r(handle, &ber) != 0 ||
+        platform::VANTIX_LTE_NSFT_ChangeCellPower_r(handle, cellDbm) != 0) {
+        return std::nullopt;
+    }
     SfftRxSens4ToneParam p{};
     p.band = static_cast<uint8_t>(c.band);
     p.dlFrequency = c.rx.dlFrequency;
@@ -282,6 +362,36 @@ inline std::optional<LteNsftRxStepReport> MeasureToneSensitivityStep(
         }
     }
     return step;
+}
+
+// A route report as a multi-port V5 test stores what it measured: the same readings, the
+// sensitivities rounded to 1/32 dB, no tone errors and no error texts.
+inline LteNsftV5RxRouteReport AsV5Report(const LteNsftRxRouteReport& r) {
+    LteNsftV5RxRouteReport v5;
+    v5.bandwidth = r.bandwidth;
+    v5.rxRoute = r.rxRoute;
+    v5.carkits = r.carkits;
+    for (const LteNsftRxStepReport& s : r.stepReports) {
+        LteNsftV5RxStepReport step;
+        step.rxTestType = s.rxTestType;
+        step.powerStep = s.powerStep;
+        step.powerListKind = s.powerListKind;
+        step.checkAntennaMask = s.checkAntennaMask;
+        step.rssiMain = s.rssiMain;
+        step.rssiDiv = s.rssiDiv;
+        step.rsrpMain = s.rsrpMain;
+        step.rsrpDiv = s.rsrpDiv;
+        step.rsrqMain = s.rsrqMain;
+        step.rsrqDiv = s.rsrqDiv;
+        step.berOkMain = s.berOkMain;
+        step.berOkDiv = s.berOkDiv;
+        step.berNgMain = s.berNgMain;
+        step.berNgDiv = s.berNgDiv;
+        step.sensitivityMain = static_cast<int16_t>(std::lround(s.sensitivityMain * 32));
+        step.sensitivityDiv = static_cast<int16_t>(std::lround(s.sensitivityDiv * 32));
+        v5.stepReports.push_back(step);
+    }
+    return v5;
 }
 
 }  // namespace lte_nsft_testing

@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "lte_nsft_bench_route_reports.h"
+#include "lte_nsft_bench_rx_fixture.h"
 #include "lte_nsft_check_setup.h"
 #include "lte_nsft_elva_bench_phone.h"
 #include "nsft/lte/lte_nsft_delegator.h"
@@ -26,8 +28,11 @@ namespace {
 
 using namespace lte_nsft_testing;
 
-constexpr char kCfg[] = "[LTE NSFT Common Settings]\nRSRP Delta Range (dBm)=1.5\n";
-constexpr double kDeltaDb = 1.5;  // the CFG's RSRP range
+constexpr char kCfg[] =
+    "[LTE NSFT Common Settings]\nRSRP Delta Range (dBm)=1.5\n"
+    "Separate Rxm Rxd Report=1\nMain Path BER Limit (%)=2\nDiv Path BER Limit (%)=3\n";
+constexpr double kDeltaDb = 1.5;                // the CFG's RSRP range
+constexpr double kBerLimitPct[2] = {2.0, 3.0};  // the CFG's main and diversity BER limits
 constexpr uint16_t kBand3RxRoute = 21;
 constexpr double kCellDbm[] = {-60.0, -70.0};
 
@@ -36,34 +41,35 @@ double RsrpDbm(double cellDbm, int resourceBlocks) {
     return cellDbm - 10 * std::log10(12.0 * resourceBlocks);
 }
 
-class LteNsftBenchRxReportsTest : public target_testing::DynamicPhoneTest {
-  protected:
-    LteNsftBenchRxReportsTest() : DynamicPhoneTest(28) {}
-    void SetUp() override {
-        DynamicPhoneTest::SetUp();
-        quorsim::dynamic::UseElvaPhone(Id());
-        handle_->ResetTargetInfo();
-        SetBand3RxTruth(Id());
-        mmrf_testing::UseCfgText(handle_, folder_, kCfg);
+// The bench phone's block errors (its README): every block fails 3 dB below the path's
+// sensitivity and none 3 dB above it, linearly between; each report counts 50 blocks.
+double BenchBerPercent(double levelDbm, double sensitivityDbm) {
+    const double fraction = std::clamp((3.0 - (levelDbm - sensitivityDbm)) / 6.0, 0.0, 1.0);
+    return 100.0 * static_cast<double>(std::lround(50 * fraction)) / 50.0;
+}
+
+// The report row of an item: the one log line naming it.
+std::string RowOf(const std::string& item) {
+    std::string found;
+    for (const std::string& line : target_testing::g_lines) {
+        if (line.find("]_" + item + " ") != std::string::npos) {
+            EXPECT_TRUE(found.empty()) << "two rows of " << item;
+            found = line;
+        }
     }
+    return found;
+}
+
+class LteNsftBenchRxReportsTest : public LteNsftBenchRxTest {
+  protected:
+    LteNsftBenchRxReportsTest() : LteNsftBenchRxTest(28, kCfg) {}
 
     struct Owner : RxCheckOwner {
         explicit Owner(LteNsftBenchRxReportsTest& test) : RxCheckOwner(test.handle_, test.id_) {}
     };
 
     // Band 3 (FDD) at 1842.5 MHz, RSSI steps of both paths at -60 and -70 dBm.
-    static LteNsftTestCase Band3Case() {
-        LteNsftTestCase c;
-        c.testCaseIndex = 2;
-        c.band = 3;
-        c.duplexMode = 1;
-        c.rx.dlFrequency = 18425;
-        c.rx.step.rssiBothPower = {kCellDbm[0], kCellDbm[1]};
-        c.rx.step.rssiBothCount = 2;
-        return c;
-    }
-
-    testing_support::TemporaryFolder folder_;
+    static LteNsftTestCase Band3Case() { return Band3RxCase(2, {kCellDbm[0], kCellDbm[1]}); }
 };
 
 TEST_F(LteNsftBenchRxReportsTest, RsrpIsTheCellPowerOverTheBandwidthsSubcarriers) {
@@ -126,21 +132,12 @@ TEST_F(LteNsftBenchRxReportsTest, AnUncompensatedDiversityCableFailsOnlyWhereIts
         {"1 dB uncompensated: within 1.5", 1.0, false},
         {"2 dB uncompensated: outside 1.5", 2.0, true},
     };
-    constexpr int kBand3Index = 2;
     constexpr double kMainLossDb = 2.5;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
         SetUp();
-        quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, kBand3Index, 1, 1);
-        quorsim::ports::SetPort(quorsim::SimRat::kLte, kBand3Index, 1, 1, 2);
-        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kBand3Index, 1,
-                                    quorsim::ports::kEveryCarkit, {{18000, kMainLossDb}});
-        quorsim::rf::SetTrueLoss(Id(), 2, 1, {{18000, kMainLossDb}});
-        quorsim::rf::SetTrueLoss(Id(), 4, 2, {{18000, c.diversityLossDb}});
-        ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(Id(), 1, 2), 0);
-        ASSERT_EQ(platform::VANTIX_LTE_ConfigCableLoss_V2_r(Id(), kBand3Index, 1, 0, 1), 0);
-        ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(Id(), 2, 4), 0);
+        WireBand3Cables(kMainLossDb, kMainLossDb, c.diversityLossDb);
 
         Owner o(*this);
         std::vector<LteNsftTestCase> list = {Band3Case()};
@@ -192,6 +189,97 @@ TEST_F(LteNsftBenchRxReportsTest, AFirstTryLossIsRetriedToAPassAndAPersistentOne
     }
 }
 
+// BER steps: each path's block counts are what the phone counted at the level its antenna
+// got, against the sensitivity truth of that path; each path's row is judged on its own limit.
+TEST_F(LteNsftBenchRxReportsTest, BerRowsJudgeTheBlockErrorsOfEachPathsSensitivity) {
+    struct Case {
+        const char* name;
+        double cellDbm, sensitivityDbm[2];
+        double noiseDb;
+        double trueLossDb, compensationDb;  // band 3's main Rx cable
+    };
+    const Case cases[] = {
+        {"strong cell: no errors", -60.0, {-95.0, -95.0}, 0.0, 0.0, 0.0},
+        {"diversity 1 dB above its sensitivity", -93.0, {-96.0, -94.0}, 0.0, 0.0, 0.0},
+        {"main at its sensitivity", -93.0, {-93.0, -97.0}, 0.0, 0.0, 0.0},
+        {"noisy levels, the main margin mid-curve", -93.0, {-94.5, -98.0}, 0.3, 0.0, 0.0},
+        {"compensated 3 dB main cable", -93.0, {-96.5, -97.0}, 0.0, 3.0, 3.0},
+        {"1.5 dB of 3 compensated: the main path hears 1.5 dB less",
+         -93.0,
+         {-96.5, -97.0},
+         0.0,
+         3.0,
+         1.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        quorsim::rf::SetNoise({0.0, 0.0, c.noiseDb, 0.0});
+        WireBand3Cables(c.trueLossDb, c.compensationDb, 0.0);
+        for (int path = 0; path < 2; ++path) {
+            quorsim::nsft::SetSensitivityDbm(Id(), quorsim::SimRat::kLte, 3, path,
+                                             c.sensitivityDbm[path]);
+        }
+        LteNsftTestCase tc = Band3Case();
+        tc.rx.step.rssiBothPower.clear();
+        tc.rx.step.rssiBothCount = 0;
+        tc.rx.step.berBothPower = {static_cast<float>(c.cellDbm)};
+        tc.rx.step.berBothCount = 1;
+        std::vector<LteNsftTestCase> list = {tc};
+        ASSERT_TRUE(MeasureRxRouteReport(Id(), list[0], kBand3RxRoute, k10Mhz, 10));
+        const LteNsftRxStepReport& s = list[0].rxRouteReports.at(0).stepReports.at(0);
+        const uint32_t ok[2] = {s.berOkMain, s.berOkDiv};
+        const uint32_t ng[2] = {s.berNgMain, s.berNgDiv};
+        const double levelDbm[2] = {c.cellDbm - c.trueLossDb + c.compensationDb, c.cellDbm};
+        bool failed[2] = {};
+        // Each report draws its own margin noise, so the five reports' mean spreads by
+        // sigma / sqrt(5): 5 of that on the curve's slope of 1/6 per dB, plus a block of
+        // rounding per report.
+        const double withinPct =
+            100.0 * (5 * c.noiseDb / std::sqrt(double{kBerReportsPerPath}) / 6.0) + 2.0;
+        for (int path = 0; path < 2; ++path) {
+            SCOPED_TRACE(path == 0 ? "main" : "diversity");
+            EXPECT_EQ(ok[path] + ng[path], 50u * kBerReportsPerPath);
+            const double ber = 100.0 * ng[path] / (ok[path] + ng[path]);
+            const double truth = BenchBerPercent(levelDbm[path], c.sensitivityDbm[path]);
+            EXPECT_NEAR(ber, truth, c.noiseDb > 0 ? withinPct : 1e-9);
+            // The noisy case keeps its truth's verdict: its margin lies far from the limit.
+            failed[path] = truth > kBerLimitPct[path];
+        }
+        Owner o(*this);
+        target_testing::g_lines.clear();
+        EXPECT_EQ(o.delegator.StartRxCheck(list, o.criteria, {k10Mhz}), failed[0] || failed[1]);
+        EXPECT_EQ(list[0].rxRouteReports[0].failedSteps, std::vector<bool>{failed[0] || failed[1]});
+        const char* items[2] = {"PRxBER", "DRxBER"};
+        for (int path = 0; path < 2; ++path) {
+            const std::string row = RowOf(items[path]);
+            EXPECT_NE(row.find(failed[path] ? "FAIL" : "PASS"), std::string::npos) << row;
+        }
+    }
+}
+
+TEST_F(LteNsftBenchRxReportsTest, CountersThatStopAdvancingFailTheBerRowsAtAHundredPercent) {
+    quorsim::NsftFaults faults;
+    faults.mixRxCountsStuck = true;
+    quorsim::nsft::SetFaults(Id(), faults);
+    LteNsftTestCase tc = Band3Case();
+    tc.rx.step.berBothPower = {-60.0f};
+    tc.rx.step.berBothCount = 1;
+    std::vector<LteNsftTestCase> list = {tc};
+    ASSERT_TRUE(MeasureRxRouteReport(Id(), list[0], kBand3RxRoute, k10Mhz, 10));
+    const LteNsftRxRouteReport& r = list[0].rxRouteReports.at(0);
+    ASSERT_EQ(r.stepReports.size(), 3u);  // two RSSI steps, then the BER step
+    EXPECT_EQ(r.stepReports[2].rxTestType, kLteRxBer);
+    EXPECT_EQ(r.stepReports[2].berOkMain + r.stepReports[2].berNgMain, 0u);
+    Owner o(*this);
+    target_testing::g_lines.clear();
+    EXPECT_TRUE(o.delegator.StartRxCheck(list, o.criteria, {k10Mhz}));
+    EXPECT_EQ(r.failedSteps, (std::vector<bool>{false, false, true}));
+    EXPECT_NE(RowOf("PRxBER").find("100.000"), std::string::npos) << RowOf("PRxBER");
+    EXPECT_NE(RowOf("DRxBER").find("FAIL"), std::string::npos);
+}
+
 // A phone reporting four tones (Rx SFFT version 4) whose crystal runs 50 ppb fast: each
 // tone's row reads 0.05 ppm, and the sensitivity rows judge its sensitivity truth.
 TEST_F(LteNsftBenchRxReportsTest, ToneRowsReadTheCrystalsErrorAndSensitivityItsTruth) {
@@ -240,9 +328,6 @@ TEST_F(LteNsftBenchRxReportsTest, ToneRowsReadTheCrystalsErrorAndSensitivityItsT
         LteNsftTestCase tc = Band3Case();
         tc.rx.snrCheck = true;
         tc.rx.sensitivity = {-95, -94, -110, -109, -99};
-        const LteNsftInitiateBerRequest ber{k10Mhz, 1, 3, 0, tc.rx.dlFrequency, {}};
-        ASSERT_EQ(platform::VANTIX_LTE_NSFT_InitiateBER_r(Id(), &ber), 0);
-        ASSERT_EQ(platform::VANTIX_LTE_NSFT_ChangeCellPower_r(Id(), -80.0), 0);
         const std::optional<LteNsftRxStepReport> step =
             MeasureToneSensitivityStep(Id(), tc, kBand3RxRoute, k10Mhz, -80.0);
         ASSERT_TRUE(step.has_value());

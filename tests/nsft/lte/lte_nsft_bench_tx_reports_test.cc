@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "lte_nsft_bench_route_reports.h"
@@ -146,6 +148,47 @@ TEST_F(LteNsftBenchTxReportsTest, AFirstTryErrorIsRetriedToAPassAndAPersistentOn
     }
 }
 
+// Route 20 errs at 20 MHz and not at 10 MHz: only the 20 MHz steps are run again, only they
+// take the retry's readings, and a 10 MHz drift after the first try stays unseen.
+TEST_F(LteNsftBenchTxReportsTest, TwoBandwidthsOfOneRouteRetryAndReplaceOnlyTheirOwnResults) {
+    constexpr uint32_t k10MhzKhz = 10000, k20MhzKhz = 20000;
+    constexpr double k10MhzFirstDb = 0.4, k10MhzLaterDb = 0.8;  // both inside +-1 dB
+    for (const bool persists : {false, true}) {
+        SCOPED_TRACE(persists ? "20 MHz +3 dB persists" : "20 MHz +3 dB in the first try only");
+        TearDown();
+        SetUp();
+        SetRouteBandwidthErrorDb(Id(), 20, k10MhzKhz, k10MhzFirstDb);
+        SetRouteBandwidthErrorDb(Id(), 20, k20MhzKhz, 3.0);
+        const double later20Db = persists ? 3.0 : -0.2;
+        const size_t before = Sent("QUOR_ERf_StartTraditionalTxNSFT_r");
+        Owner o(*this);
+        std::vector<LteNsftTestCase> merged;
+        target_testing::g_lines.clear();
+        const bool passed = RunWithRetries(o, merged, [&] {
+            SetRouteBandwidthErrorDb(Id(), 20, k10MhzKhz, k10MhzLaterDb);
+            SetRouteBandwidthErrorDb(Id(), 20, k20MhzKhz, later20Db);
+        });
+        EXPECT_EQ(passed, !persists);
+        // First try: 2 steps on route 11 and 2 at each of route 20's bandwidths; each retry
+        // round (one that passes, two that never do) runs route 20's two 20 MHz steps.
+        EXPECT_EQ(Sent("QUOR_ERf_StartTraditionalTxNSFT_r") - before, 6u + (persists ? 4u : 2u));
+        ASSERT_EQ(merged.size(), 2u);
+        ASSERT_EQ(merged[1].txRouteReports.size(), 2u);
+        for (const LteNsftTxRouteReport& r : merged[1].txRouteReports) {
+            const bool at20 = r.bandwidth == k20Mhz;
+            SCOPED_TRACE(at20 ? "20 MHz" : "10 MHz");
+            EXPECT_EQ(r.failedSteps, (std::vector<bool>(2, at20 && persists)));
+            EXPECT_EQ(r.stepRetryNo, (std::vector<int32_t>(2, at20 && !persists ? 1 : 0)));
+            const double expectedDb = at20 ? later20Db : k10MhzFirstDb;
+            for (size_t i = 0; i < 2; ++i) {
+                EXPECT_NEAR(r.stepReports[i].txPower, kTxCheckRequestedDbm[i] + expectedDb,
+                            kWithinDb);
+            }
+        }
+        EXPECT_EQ(target_testing::LinesWith("PASS (retry1)") > 0, !persists);
+    }
+}
+
 TEST_F(LteNsftBenchTxReportsTest, NoisyReadingsStayNearTheTruthAndKeepItsVerdict) {
     const double sigma = 0.1;
     quorsim::rf::SetNoise({sigma, 0.0, 0.0, 0.0});
@@ -221,6 +264,106 @@ TEST_F(LteNsftBenchTxReportsTest, ALossyCableReadsThroughItsCompensation) {
         }
         EXPECT_EQ(o.delegator.StartTxCheck(list, criteria, {k10Mhz}), c.route11Fails);
         EXPECT_EQ(r.failedSteps, (std::vector<bool>(2, c.route11Fails)));
+    }
+}
+
+// Band 3 only, steps at 20 and 23 dBm judged on Tx power (+-1 dB) and ACLR, the E-UTRA
+// maxima at -36.5 dB.
+constexpr char kAclrCfg[] =
+    "[LTE NSFT Common Settings]\n"
+    "Enable Query Adjusted Tx Power Info From Target=0\n"
+    "LTE_TX_BYPASS_FE_BAND3=4.2\n"
+    "MAX Lower Offset EUtra - relative power=-36.5\n"
+    "MAX Upper Offset EUtra - relative power=-36.5\n"
+    "[LTE NSFT Test Case_1]\n"
+    "BAND Indicator=BAND3\n"
+    "Uplink Frequency(100Khz)=17475\n"
+    "Downlink Frequency(100Khz)=18425\n"
+    "Uplink Bandwidth(MHz)=10\n"
+    "Uplink Power(dBm)=20,23\n"
+    "Uplink MCS=0,0\n"
+    "RB Length=12,12\n"
+    "TX Power Delta High Range (dBm)=1,1\n"
+    "TX Power Delta Low Range (dBm)=1,1\n"
+    "EVM Test Bit Map=0,0\nACLR Test Bit Map=1,1\nSEM Test Bit Map=0,0\n"
+    "Flatness Test Bit Map=0,0\nGain Error Test Bit Map=0,0\nPhase Error Test Bit Map=0,0\n";
+constexpr double kAclrLimitDb = -36.5;
+constexpr double kAclrRequestedDbm[] = {20.0, 23.0};
+
+// The bench's PA (quorsim/mmrf_truth.h, quorsim/nsft.h): it compresses towards its saturation
+// s within its 0.2 dB knee, and its E-UTRA ACLR is -38 dB plus 0.8 dB per dB of output above
+// s - 8 dB (UTRA1 3 dB and UTRA2 9 dB below it).
+double BenchOutputDbm(double requestedDbm, double saturationDbm) {
+    constexpr double kKneeDb = 0.2;
+    return saturationDbm -
+           kKneeDb * std::log(1.0 + std::exp((saturationDbm - requestedDbm) / kKneeDb));
+}
+double BenchEUtraAclrDb(double outputDbm, double saturationDbm) {
+    return -38.0 + 0.8 * std::max(0.0, outputDbm - (saturationDbm - 8.0));
+}
+
+// Route 11's PA saturating at 28 dBm: at 23 dBm it spreads into the adjacent channel past the
+// limit, at 20 dBm it does not. ACLR is relative to the carrier, so a cable moves the Tx power
+// reading and not the ACLR.
+TEST_F(LteNsftBenchTxReportsTest, AclrRowsFollowTheCompressionOfTheRoutesPa) {
+    struct Case {
+        const char* name;
+        double noiseDb;
+        double trueLossDb, compensationDb;  // band 3's Tx cable
+    };
+    const Case cases[] = {
+        {"exact link", 0.0, 0.0, 0.0},
+        {"power noise, sigma 0.1 dB", 0.1, 0.0, 0.0},
+        {"1.5 dB of a 3 dB cable compensated", 0.0, 3.0, 1.5},
+    };
+    constexpr double kSaturationDbm = 28.0;
+    constexpr int kBand3Index = 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        mmrf_testing::UseCfgText(handle_, folder_, kAclrCfg);
+        quorsim::rf::SetNoise({c.noiseDb, 0.0, 0.0, 0.0});
+        SetRouteSaturationDbm(Id(), 11, kSaturationDbm);
+        if (c.trueLossDb > 0) {
+            quorsim::ports::SetBandCarkit(quorsim::SimRat::kLte, kBand3Index, 0, 1);
+            quorsim::ports::SetPort(quorsim::SimRat::kLte, kBand3Index, 1, 0, 3);
+            quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kBand3Index, 0,
+                                        quorsim::ports::kEveryCarkit, {{17000, c.compensationDb}});
+            quorsim::rf::SetTrueLoss(Id(), 3, 0, {{17000, c.trueLossDb}});
+            ASSERT_EQ(platform::VANTIX_LTE_SwitchRfPort_r(Id(), 0, 3), 0);
+            ASSERT_EQ(platform::VANTIX_LTE_ConfigCableLoss_V2_r(Id(), kBand3Index, 0, 0, 1), 0);
+        }
+        Owner o(*this);
+        std::vector<LteNsftTestCase> list;
+        LteNsftTxCheckCriteria criteria;
+        ASSERT_TRUE(Configure(o, list, criteria));
+        ASSERT_EQ(list.size(), 1u);
+        ASSERT_TRUE(MeasureTxRouteReports(Id(), list));
+        const LteNsftTxRouteReport& r = list[0].txRouteReports.at(0);
+        const double within = c.noiseDb > 0 ? 5 * c.noiseDb : 0.01;
+        std::vector<bool> failed;
+        for (size_t i = 0; i < 2; ++i) {
+            const double output = BenchOutputDbm(kAclrRequestedDbm[i], kSaturationDbm);
+            const double aclr = BenchEUtraAclrDb(output, kSaturationDbm);
+            const double reading = output - c.trueLossDb + c.compensationDb;
+            EXPECT_NEAR(r.stepReports[i].txPower, reading, within);
+            const double expectedAclr[6] = {aclr, aclr, aclr - 3, aclr - 3, aclr - 9, aclr - 9};
+            for (size_t k = 0; k < 6; ++k) {
+                EXPECT_NEAR(r.stepReports[i].aclr[k + 1], expectedAclr[k], within) << k;
+            }
+            failed.push_back(aclr > kAclrLimitDb ||
+                             std::fabs(reading - kAclrRequestedDbm[i]) > 1.0);
+        }
+        target_testing::g_lines.clear();
+        EXPECT_TRUE(o.delegator.StartTxCheck(list, criteria, {k10Mhz}));
+        EXPECT_EQ(r.failedSteps, failed);
+        size_t failingAclrRows = 0;
+        for (const std::string& line : target_testing::g_lines) {
+            failingAclrRows +=
+                line.find("_ACLR") != std::string::npos && line.find("FAIL") != std::string::npos;
+        }
+        EXPECT_EQ(failingAclrRows, 2u);  // the 23 dBm step's lower and upper E-UTRA
     }
 }
 

@@ -6,11 +6,14 @@
 #include <utility>
 #include <vector>
 
+#include "items/base/lte/lte_band_records.h"
 #include "lte_nsft_elva_bench_phone.h"
 #include "nsft/lte/lte_nsft_delegator.h"
 #include "nsft/lte/lte_nsft_route_rules.h"
+#include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
+#include "quorsim/lte_nr_modes.h"
 #include "support/each_call_fails.h"
 #include "target/dynamic_test_support.h"
 #include "target/mmrf_nsft_route_agent.h"
@@ -221,6 +224,94 @@ TEST_F(LteNsftRoutesTest, AFailingPhoneCallFailsTheRouteTable) {
         EXPECT_TRUE(failed);
     };
     testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// An older bench phone (LTE RF generation 5, Corm, or 4 before it) that reports the partial
+// bands of its routes in 100 kHz when its LTE capability announces them.
+class LteNsftOlderPartialBandTest : public target_testing::DynamicPhoneTest {
+  protected:
+    LteNsftOlderPartialBandTest() : DynamicPhoneTest(26) {}
+
+    void UsePhone(uint32_t generation, bool announcesPartialBands) {
+        quorsim::capability::CapabilityProfile capability = quorsim::capability::Profile(Id());
+        capability.lte[quorsim::capability::kLteFirstCalibrationItem + kLteItemGenerationVersion] =
+            quorsim::capability::Capable(generation);
+        capability.lte[quorsim::capability::kLteFirstCalibrationItem + kLteItemNsftPartialBand] =
+            announcesPartialBands ? quorsim::capability::Capable(0) : 0u;
+        quorsim::capability::SetProfile(Id(), capability);
+        quorsim::lte_nr_modes::ModeProfile modes = quorsim::lte_nr_modes::Profile(Id());
+        // Tx route 5 covers 1720-1750 MHz of band 3 (a later entry of the same route is not
+        // the phone's answer); Rx route 7 covers 1810-1830 MHz.
+        modes.partialTx = {{3, 5, 17200, 17500}, {3, 5, 17000, 17850}};
+        modes.partialRx = {{3, 7, 18100, 18300}};
+        modes.partialTxCount = 2;
+        modes.partialRxCount = 1;
+        quorsim::lte_nr_modes::SetProfile(Id(), modes);
+        handle_->ResetTargetInfo();
+    }
+};
+
+TEST_F(LteNsftOlderPartialBandTest, AFrequencyOutsideTheReportedPartialBandIsBypassed) {
+    struct Question {
+        uint16_t frequency, route;
+        bool isRx, outside;
+    };
+    const Question questions[] = {
+        {17200, 5, false, false}, {17500, 5, false, false},  // the ends belong to it
+        {17199, 5, false, true},  {17501, 5, false, true},
+        {17600, 5, false, true},   // the route's first entry decides
+        {17000, 7, false, false},  // route 7 reports an Rx band only: its Tx is tested
+        {18000, 7, true, true},   {18200, 7, true, false},
+        {18200, 9, true, false},  // no entry: tested
+    };
+    for (const uint32_t generation : {5u, 4u}) {
+        SCOPED_TRACE(generation);
+        TearDown();
+        SetUp();
+        UsePhone(generation, true);
+        CQuorErrorStatus status;
+        CLteNsftDelegator d(handle_, id_);
+        d.SetErrorStatus(&status);
+        ASSERT_EQ(d.ModemGeneration(), generation == 5 ? MODEM_GEN_TYPE_CORM : MODEM_GEN_TYPE_BEXO);
+        target_testing::g_lines.clear();
+        for (const Question& q : questions) {
+            EXPECT_EQ(d.CheckRoutePartialFrequency(q.frequency, q.route, q.isRx), q.outside)
+                << q.route << (q.isRx ? " RX at " : " TX at ") << q.frequency;
+        }
+        EXPECT_EQ(Sent("QUOR_ERf_GetPartialBandInfo_r"), 1u);  // asked once
+        EXPECT_EQ(LinesWith("Support:("), 7u);  // one line per question with an entry
+        EXPECT_EQ(LinesWith("TX Band:( 3), Route:(  5), StartFreq:(17200), EndFreq:(17500), "
+                            "UL Freq:(17199), Support:(0)"),
+                  1u);
+    }
+}
+
+TEST_F(LteNsftOlderPartialBandTest, WithoutTheAnnouncementOrWithARefusedQueryNothingPasses) {
+    UsePhone(5, false);
+    {
+        CQuorErrorStatus status;
+        CLteNsftDelegator d(handle_, id_);
+        d.SetErrorStatus(&status);
+        target_testing::g_lines.clear();
+        EXPECT_FALSE(d.CheckRoutePartialFrequency(17199, 5, false));
+        EXPECT_FALSE(d.CheckRoutePartialFrequency(18000, 7, true));
+        EXPECT_EQ(Sent("QUOR_ERf_GetPartialBandInfo_r"), 0u);
+        EXPECT_EQ(LinesWith("Support:("), 0u);
+    }
+    UsePhone(5, true);
+    quorsim::FailureSpec refused;
+    refused.function = "QUOR_ERf_GetPartialBandInfo_r";
+    refused.handle = Id();
+    quorsim::failures::Inject(refused);
+    CQuorErrorStatus status;
+    CLteNsftDelegator d(handle_, id_);
+    d.SetErrorStatus(&status);
+    try {
+        d.CheckRoutePartialFrequency(17199, 5, false);
+        FAIL() << "a refused partial-band query answered";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_EQ(e.GetCode(), 4001);
+    }
 }
 
 TEST(LteNsftRouteRules, AttributeTextListsTheKnownKindsInOrder) {
