@@ -123,6 +123,9 @@ struct MmrfTxRouteTruth {
     // band's SRS routes (0 the main route, k CA route k - 1). No carkits: no SRS route.
     std::vector<MmrfSrsCarkitTruth> srsCarkits;
     std::uint16_t srsRouteIndex = 0;
+    // The filter-mode (SAW) path's own insertion loss after the PA and its coupler: what a
+    // tone sent on that path loses on its way to the antenna.
+    double sawPathLossDb = 0.0;
 };
 
 // One GBG gain step of the phone: its eLNA and the iLNA of carrier paths 0 and 1.
