@@ -315,14 +315,8 @@ std::optional<std::string> FetchTrxPlan(Bench& bench, int handle,
                         .blocks[(k * Q::kLteNsftListFrequencies + j) * Q::kLteNsftListRoutes + r];
                 block.stepCount = static_cast<std::uint8_t>(steps.size());
                 for (std::size_t s = 0; s < steps.size(); ++s) {
-                    // The phone's steps go by in plan order; one the instrument misses is skipped.
-                    while (next < onAir.size() && (onAir[next].step.band != band.band ||
-                                                   onAir[next].step.ulFrequency != f.ulFrequency)) {
-                        ++next;
-                    }
-                    const auto fetch = next < onAir.size()
-                                           ? MeasureNsftOnAir(bench, handle, onAir[next])
-                                           : std::nullopt;
+                    const auto fetch =
+                        MeasureNextOnAir(bench, handle, onAir, next, band.band, f.ulFrequency);
                     if (!fetch) {
                         missing = missing ? missing
                                           : Format(
@@ -331,7 +325,6 @@ std::optional<std::string> FetchTrxPlan(Bench& bench, int handle,
                                                 k, j, r, s);
                         continue;
                     }
-                    ++next;
                     // The instrument compensates the cable loss configured for the DUT.
                     StoreLegacyTxStep(*fetch, steps[s], 0.0, block, s);
                 }

@@ -253,6 +253,22 @@ void SendLegacyTxStep(Bench& bench, int handle, const LegacyTxCarrier& carrier,
     });
 }
 
+std::optional<Q::LteNsftTxFetch> MeasureNextOnAir(Bench& bench, int handle,
+                                                  const std::vector<NsftOnAir>& onAir,
+                                                  std::size_t& next, int band,
+                                                  std::uint16_t ulFrequency) {
+    // The phone's steps go by in plan order; one the instrument misses is skipped.
+    while (next < onAir.size() &&
+           (onAir[next].step.band != band || onAir[next].step.ulFrequency != ulFrequency)) {
+        ++next;
+    }
+    auto fetch = next < onAir.size() ? MeasureNsftOnAir(bench, handle, onAir[next]) : std::nullopt;
+    if (fetch) {
+        ++next;
+    }
+    return fetch;
+}
+
 std::optional<std::vector<LegacyTxStep>> LegacyStepsOf(const Q::LteNsftTxEntry& entry) {
     if (!LteRbCount(entry.bandwidth)) {
         return std::nullopt;
@@ -359,21 +375,14 @@ std::optional<std::string> FetchLegacyTxPlan(Bench& bench, int handle, const Q::
             const double compensation =
                 bench.RfPorts().ConfiguredLossDb(handle, SimRat::kLte, 0, entry.ulFrequency, 0);
             for (std::size_t s = 0; s < steps.size(); ++s) {
-                // The phone's steps go by in plan order; one the instrument misses is skipped.
-                while (next < onAir.size() && (onAir[next].step.band != part.band ||
-                                               onAir[next].step.ulFrequency != entry.ulFrequency)) {
-                    ++next;
-                }
-                const auto fetch = next < onAir.size()
-                                       ? MeasureNsftOnAir(bench, handle, onAir[next])
-                                       : std::nullopt;
+                const auto fetch =
+                    MeasureNextOnAir(bench, handle, onAir, next, part.band, entry.ulFrequency);
                 if (!fetch) {
                     missing = missing ? missing
                                       : Format("no LTE step on air for part %zu entry %zu step %zu",
                                                p, e, s);
                     continue;
                 }
-                ++next;
                 StoreLegacyTxStep(*fetch, steps[s], compensation, record, s);
             }
         }

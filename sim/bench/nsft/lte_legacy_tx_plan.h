@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/nsft/nsft_state.h"
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
 
@@ -45,6 +46,12 @@ struct LegacyTxCarrier {
 // nothing goes on air on a band the phone has no Tx route for.
 void SendLegacyTxStep(Bench& bench, int handle, const LegacyTxCarrier& carrier,
                       const LegacyTxStep& given);
+
+// The next step on air at (band, uplink) from `next` on, measured by the single step's model;
+// `next` moves past it. Nothing when no such step is left or it measures nothing.
+std::optional<QUORCalibrationLibrary::LteNsftTxFetch> MeasureNextOnAir(
+    Bench& bench, int handle, const std::vector<NsftOnAir>& onAir, std::size_t& next, int band,
+    std::uint16_t ulFrequency);
 
 // The steps of an entry, a list or a sweep; nothing for a malformed entry (more than eight
 // steps, an unknown option or bandwidth).

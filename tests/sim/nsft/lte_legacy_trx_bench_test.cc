@@ -305,6 +305,20 @@ TEST_F(LteLegacyTrxBenchTest, NineEntriesFillTwoBandSlotsAndEachLandsInItsOwnBlo
     }
 }
 
+TEST_F(LteLegacyTrxBenchTest, AnotherBandsOffsetIsItsOwnTableLessTheCompensationInForce) {
+    Calibrate();
+    // Band 1's Tx cable table says 5 dB; band 3's 3 dB table is the one configured.
+    quorsim::ports::SetBandLoss(SimRat::kLte, 0, 0, quorsim::ports::kEveryCarkit, {{19000, 5.0}});
+    ASSERT_EQ(RunPlan({{{15.0}, {}}}).fetch, 0);
+    double offset = 99.0;
+    ASSERT_EQ(platform::VANTIX_LTE_GetCableLossOffset_r(0, 1, 0, 19500, &offset), 0);
+    EXPECT_NEAR(offset, 5.0 - kTxCableDb, 1e-9);
+    EXPECT_NEAR(Offset(), 0.0, 1e-12);
+    ASSERT_EQ(platform::VANTIX_LTE_GetCableLossOffset_r(0, 1, 1, 21400, &offset), 0);
+    EXPECT_EQ(offset, 0.0) << "the downlink carries its own compensation";
+    EXPECT_NE(platform::VANTIX_LTE_GetCableLossOffset_r(0, 1, 3, 19500, &offset), 0);
+}
+
 TEST_F(LteLegacyTrxBenchTest, AnEntryThePhoneCannotSyncToEndsTheRunAndNothingIsMeasured) {
     Calibrate();
     const std::vector<Entry> entries = {{{15.0}, {-70.0}}};
