@@ -174,6 +174,7 @@ std::optional<std::string> InitiateTrxPlan(Bench& bench, int handle,
     }
     std::uint32_t txSteps = 0;
     std::uint32_t rxSteps = 0;
+    std::uint64_t timeMs = 0;
     for (std::size_t k = 0; k < plan.bandCount; ++k) {
         const Q::LteNsftListBand& band = plan.bands[k];
         if (band.frequencyCount == 0 || band.frequencyCount > Q::kLteNsftListFrequencies ||
@@ -194,8 +195,18 @@ std::optional<std::string> InitiateTrxPlan(Bench& bench, int handle,
                                   k, j, i);
                 }
             }
-            txSteps += static_cast<std::uint32_t>(steps->size()) * band.txRouteCount;
-            rxSteps += static_cast<std::uint32_t>(f.rxStepCount) * band.rxRouteCount;
+            const std::uint32_t tx = static_cast<std::uint32_t>(steps->size()) * band.txRouteCount;
+            const std::uint32_t rx = static_cast<std::uint32_t>(f.rxStepCount) * band.rxRouteCount;
+            txSteps += tx;
+            rxSteps += rx;
+            // An entry's time: a route change before it and between its routes, its Tx steps at
+            // the duplex's step width, its Rx steps at the first Rx step's width.
+            const bool fdd = band.duplexMode == 1;
+            const std::uint64_t gap = fdd ? plan.fddRouteGapMs : plan.tddRouteGapMs;
+            const std::uint64_t width = fdd ? plan.fddStepWidthMs : plan.tddStepWidthMs;
+            const auto changes = [](std::uint16_t routes) { return routes > 1 ? routes - 1u : 0u; };
+            timeMs += gap + gap * (changes(band.txRouteCount) + changes(band.rxRouteCount)) +
+                      width * tx + std::uint64_t{f.rxStepWidthMs[0]} * rx;
         }
     }
     const NsftInstrumentLimits limits = NsftState::Instance().Instruments().Get(handle).limits;
@@ -208,6 +219,10 @@ std::optional<std::string> InitiateTrxPlan(Bench& bench, int handle,
     if (txSteps + rxSteps > limits.maxTotalSteps) {
         return Format("%u steps above the instrument's %u", txSteps + rxSteps,
                       limits.maxTotalSteps);
+    }
+    if (timeMs > limits.maxTotalTimeMs) {
+        return Format("%llu ms of steps above the instrument's %u ms",
+                      static_cast<unsigned long long>(timeMs), limits.maxTotalTimeMs);
     }
     if (!std::isfinite(plan.dlSyncPowerDbm)) {
         return std::string("no sync downlink power");

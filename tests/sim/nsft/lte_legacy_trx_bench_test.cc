@@ -419,6 +419,17 @@ TEST_F(LteLegacyTrxBenchTest, MalformedRequestsAndPlansAndPlansOverTheLimitsAreR
     limits.maxTotalSteps = 127;
     quorsim::nsft::SetInstrumentLimits(0, limits);
     EXPECT_NE(platform::VANTIX_LTE_NSFT_ListMode_Initiate_r(0, &manyPlan), 0);
+    // Eight entries of eight Tx steps 200 ms wide, one route each, no route gaps: 12,800 ms,
+    // above the instrument's 10,000 ms, kept once 12,800 ms are allowed.
+    LteNsftPlanInstRecord slow =
+        PlanOf(std::vector<Entry>(8, Entry{std::vector<double>(8, 15.0), {}}));
+    slow.fddStepWidthMs = 200;
+    quorsim::nsft::SetInstrumentLimits(0, quorsim::NsftInstrumentLimits{});
+    EXPECT_NE(platform::VANTIX_LTE_NSFT_ListMode_Initiate_r(0, &slow), 0);
+    limits = quorsim::NsftInstrumentLimits{};
+    limits.maxTotalTimeMs = 12800;
+    quorsim::nsft::SetInstrumentLimits(0, limits);
+    EXPECT_EQ(platform::VANTIX_LTE_NSFT_ListMode_Initiate_r(0, &slow), 0);
     // A fetch of another plan than the one initiated measures nothing.
     const LteNsftPlanInstRecord other = PlanOf(entries);
     EXPECT_NE(platform::VANTIX_LTE_NSFT_ListMode_FetchResult_r(0, &other, results_.get()), 0);
