@@ -8,6 +8,7 @@
 
 #include "bench/model/bench.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/lte_legacy_trx.h"
 #include "bench/nsft/lte_legacy_tx_plan.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_state.h"
@@ -96,8 +97,12 @@ int VANTIX_LTE_GetCableLossOffset_r(int handleId, unsigned short band, unsigned 
             quorsim::Format("band=%u port=%u frequency=%u", band, portType, frequency))) {
         return *early;
     }
-    const auto held =
-        quorsim::LegacyCableLossOffsetDb(Bench::Instance(), handleId, portType, frequency);
+    // A Tx and Rx list plan in force answers for its own figures, else the Tx plan's rule.
+    auto held =
+        quorsim::TrxCableLossOffsetDb(Bench::Instance(), handleId, band, portType, frequency);
+    if (!held) {
+        held = quorsim::LegacyCableLossOffsetDb(Bench::Instance(), handleId, portType, frequency);
+    }
     if (offset == nullptr || !held) {
         return quorsim::RefuseInvalidArgument(handleId, "LTE cable-loss offset of an unknown port");
     }

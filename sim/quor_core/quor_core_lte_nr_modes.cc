@@ -12,6 +12,7 @@
 #include "bench/model/text_format.h"
 #include "bench/nsft/fr2_chamber.h"
 #include "bench/nsft/fr2_rx_mix.h"
+#include "bench/nsft/lte_saw_path.h"
 #include "bench/nsft/tas_state.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/nr_nsft_pusch.h"
@@ -81,7 +82,11 @@ QUOR_RESULT QUOR_ERf_SetHrmFlag_r(int handleId, unsigned int timeoutMs) {
 }
 
 QUOR_RESULT QUOR_ERf_SetPathFlag_r(int handleId, unsigned int timeoutMs) {
-    return SwitchPath(__func__, handleId, timeoutMs, &ModeState::pathFlags, 2);
+    const QUOR_RESULT result = SwitchPath(__func__, handleId, timeoutMs, &ModeState::pathFlags, 2);
+    if (result == quorsim::kQuorOk) {
+        quorsim::NoteSawPathFlag(handleId);
+    }
+    return result;
 }
 
 QUOR_RESULT QUOR_ERf_GetPartialBandInfo_r(int handleId, unsigned int timeoutMs,

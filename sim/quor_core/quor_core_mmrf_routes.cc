@@ -9,6 +9,7 @@
 #include "bench/model/cleared_outputs.h"
 #include "bench/model/co_clock_state.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/lte_saw_path.h"
 #include "bench/nsft/power_limits_tpc.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/quor_core_mmrf_tas.h"
@@ -269,6 +270,7 @@ QUOR_RESULT QUOR_ERf_StopTestMode_r(int handleId, unsigned int timeoutMs) {
         return *early;
     }
     MmrfRouteState::Instance().RecordLteStop(handleId);
+    quorsim::NoteLteTestModeStopForSawPath(handleId);
     quorsim::SimulatedPhone* phone = bench.Phone(handleId);
     if (phone->Rf().rat == quorsim::SimRat::kLte) {
         phone->StopRf();

@@ -24,6 +24,7 @@
 #include "platform/instrument_lte_fhc_ca_v3_records.h"
 #include "platform/instrument_lte_fhc_ca_v5_records.h"
 #include "platform/instrument_lte_fhc_records.h"
+#include "platform/instrument_lte_nsft_list_plan_records.h"
 #include "platform/instrument_lte_nsft_plan_records.h"
 #include "platform/instrument_lte_nsft_records.h"
 #include "platform/instrument_lte_sfft_list_records.h"

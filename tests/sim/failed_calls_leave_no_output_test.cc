@@ -3,6 +3,8 @@
 // NaN or 0xFF as the control header promises, whatever the caller's buffer held before.
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -76,6 +78,20 @@ struct Arguments {
     }
 };
 
+// Calls that answer into their own part of a record shared with another call (or with the
+// caller): a failure rewrites that part and leaves the rest as it was, so only that part is
+// judged here; what the rest keeps is tested with the call.
+struct OwnedPart {
+    const char* function;
+    std::size_t begin;
+    std::size_t end;
+};
+const OwnedPart kOwnedParts[] = {
+    {"VANTIX_TDSCDMA_MeasureTPCForNSFT", 0, offsetof(TdscdmaNsftResult, phoneBerPct)},
+    {"VANTIX_TDSCDMA_MeasureLBerForNSFT", offsetof(TdscdmaNsftResult, testerBerPct),
+     sizeof(TdscdmaNsftResult)},
+};
+
 struct Outcome {
     int result = 0;
     std::size_t outputs = 0;
@@ -83,13 +99,21 @@ struct Outcome {
 };
 
 template <typename... Params>
-Outcome Call(int (*call)(Params...)) {
+Outcome Call(const char* function, int (*call)(Params...)) {
+    std::size_t begin = 0;
+    std::size_t end = SIZE_MAX;
+    for (const OwnedPart& part : kOwnedParts) {
+        if (std::strcmp(part.function, function) == 0) {
+            begin = part.begin;
+            end = part.end;
+        }
+    }
     Arguments arguments;
     Outcome outcome;
     outcome.result = call(arguments.Make<Params>()...);
     outcome.outputs = arguments.outputs.size();
     for (const Place& place : arguments.outputs) {
-        for (std::size_t i = 0; i < place.size; ++i) {
+        for (std::size_t i = std::min(begin, place.size); i < std::min(end, place.size); ++i) {
             if (place.bytes[i] == kDirty) {
                 ++outcome.left;
                 break;
@@ -101,7 +125,7 @@ Outcome Call(int (*call)(Params...)) {
 
 // Calls that answer a text or a value carry their failure in it.
 template <typename Result, typename... Params>
-Outcome Call(Result (*)(Params...)) {
+Outcome Call(const char*, Result (*)(Params...)) {
     return {};
 }
 
@@ -110,7 +134,7 @@ struct Case {
     Outcome (*call)();
 };
 
-#define QUORCORE_CALL(ret, name, params, args) {#name, [] { return Call(&platform::name); }},
+#define QUORCORE_CALL(ret, name, params, args) {#name, [] { return Call(#name, &platform::name); }},
 #define QUORAPP_CALL(ret, name, params, args) QUORCORE_CALL(ret, name, params, args)
 #define INSTRUMENT_CALL(ret, name, params, args) QUORCORE_CALL(ret, name, params, args)
 const Case kCases[] = {
@@ -205,8 +229,6 @@ const std::set<std::string> kNotYetSwept = {
     "SP_QUOR_WiFi_RVX_GetChipCapability_r",
     "VANTIX_NRFR1_SFFT_List_FetchResult_r",
     "VANTIX_NRFR2_GetInstSwitchPort_r",
-    "VANTIX_TDSCDMA_MeasureLBerForNSFT",
-    "VANTIX_TDSCDMA_MeasureTPCForNSFT",
     "VANTIX_WCN_BT_TX_FetchResult_r",
     "VANTIX_WCN_WIFI_TX_FetchResult_r",
 };

@@ -139,8 +139,12 @@ std::optional<LteTone> ToneOf(int handle, int band, std::uint16_t ulFrequency, i
     const LteTxBand bandState = found != phone.bands.end() ? found->second : LteTxBand{};
     const std::optional<std::array<std::uint16_t, kLteTpcLevels>> runTimeGains =
         path == lte_tx::kNormalPath ? bandState.runTimeGains : std::nullopt;
-    return ToneOnRoute(handle, *route, band, ulFrequency, paMode, powerDbm,
-                       PathRecord(bandState, path), runTimeGains, point);
+    auto tone = ToneOnRoute(handle, *route, band, ulFrequency, paMode, powerDbm,
+                            PathRecord(bandState, path), runTimeGains, point);
+    if (path == lte_tx::kFilterModePath) {
+        tone.outputDbm -= route->sawPathLossDb;
+    }
+    return tone;
 }
 
 // What the instrument measures of a tone through the DUT's Tx link, with the power noise.
@@ -171,8 +175,9 @@ std::int16_t LteDetectorReport(const LteTone& tone) {
     return static_cast<std::int16_t>(std::fmin(std::fmax(report, -32768.0), 32767.0));
 }
 
-bool StartLteTone(int handle, int band, std::uint16_t ulFrequency, int paMode, double powerDbm) {
-    const auto tone = LteToneOf(handle, band, ulFrequency, paMode, powerDbm);
+bool StartLteTone(int handle, int band, std::uint16_t ulFrequency, int paMode, double powerDbm,
+                  int path) {
+    const auto tone = LteToneOf(handle, band, ulFrequency, paMode, powerDbm, path);
     if (!tone) {
         return false;
     }

@@ -86,6 +86,7 @@ void StoreLteTxRouteTables(int handle, std::size_t count, const std::uint16_t* r
                            const QUORCalibrationLibrary::LteTxRouteTable* tables,
                            const QUORCalibrationLibrary::LteTxRouteTableV3* thirdFormTables,
                            bool toNvram);
-bool StartLteTone(int handle, int band, std::uint16_t ulFrequency, int paMode, double powerDbm);
+bool StartLteTone(int handle, int band, std::uint16_t ulFrequency, int paMode, double powerDbm,
+                  int path = lte_tx::kNormalPath);
 
 }  // namespace quorsim

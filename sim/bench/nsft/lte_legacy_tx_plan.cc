@@ -98,47 +98,17 @@ std::optional<std::uint32_t> RunParts(Bench& bench, int handle, std::uint8_t cel
             return sync;
         }
         for (const Q::LteNsftTxEntry& entry : part.entries) {
+            const LegacyTxCarrier carrier{part.band, part.fdd,        entry.ulFrequency,
+                                          *dl,       entry.bandwidth, entry.mcs,
+                                          cellId,    afcDac};
             const std::vector<LegacyTxStep> steps = *LegacyStepsOf(entry);
             for (const LegacyTxStep& given : steps) {
-                Q::LteTraditionalTxNsftRequest step{};
-                step.band = static_cast<std::uint8_t>(part.band);
-                step.duplexMode = part.fdd ? 1 : 0;
-                step.ulFrequency = entry.ulFrequency;
-                step.cellId = cellId;
-                step.afcDac = afcDac;
-                step.ulBandwidth = entry.bandwidth;
-                step.rbOffset = given.rbOffset;
-                step.rbLength = given.rbLength != kEveryRb
-                                    ? given.rbLength
-                                    : static_cast<std::uint8_t>(*LteRbCount(entry.bandwidth));
-                step.mcs = entry.mcs;
-                step.txPower = given.powerQ8;
-                step.enableCsr = 1;
-                step.dlFrequency = *dl;
-                // A band the phone has no Tx route for puts nothing on air; the instrument
-                // finds no step there.
-                if (!StartNsftTxStep(bench, handle, step)) {
-                    continue;
-                }
-                const auto tone = LteTxState::Instance().Phones().Get(handle).tone;
-                NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
-                    phone.listOnAir.push_back({step, *tone});
-                });
+                SendLegacyTxStep(bench, handle, carrier, given);
             }
         }
     }
     return 0u;
 }
-
-// The steps the plan's entry measures: the power each is expected at and its maps.
-struct PlannedStep {
-    bool power = false;
-    bool modulation = false;
-    bool gainError = false;
-    bool flatness = false;
-    bool aclr = false;
-    bool sem = false;
-};
 
 std::optional<std::vector<PlannedStep>> PlannedStepsOf(const Q::LteNsftPlanEntry& entry) {
     std::vector<PlannedStep> steps;
@@ -165,7 +135,9 @@ std::optional<std::vector<PlannedStep>> PlannedStepsOf(const Q::LteNsftPlanEntry
     return steps;
 }
 
-void ClearStep(Q::LteNsftTxResultRecord& record, std::size_t s) {
+}  // namespace
+
+void ClearLegacyTxStep(Q::LteNsftTxResultRecord& record, std::size_t s) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     record.powerDbm[s] = nan;
     record.modulation[s] = {nan, nan, nan, nan, nan};
@@ -182,8 +154,8 @@ void ClearStep(Q::LteNsftTxResultRecord& record, std::size_t s) {
     }
 }
 
-void StoreStep(const Q::LteNsftTxFetch& fetch, const PlannedStep& asked, double compensationDb,
-               Q::LteNsftTxResultRecord& record, std::size_t s) {
+void StoreLegacyTxStep(const Q::LteNsftTxFetch& fetch, const PlannedStep& asked,
+                       double compensationDb, Q::LteNsftTxResultRecord& record, std::size_t s) {
     if (asked.power) {
         record.powerDbm[s] = fetch.powerDbm - compensationDb;
     }
@@ -207,6 +179,8 @@ void StoreStep(const Q::LteNsftTxFetch& fetch, const PlannedStep& asked, double 
     }
 }
 
+namespace {
+
 bool SamePlan(const Q::LteNsftTxPlan& a, const Q::LteNsftTxPlan& b) {
     if (a.partCount != b.partCount) {
         return false;
@@ -225,7 +199,7 @@ void ClearLegacyTxResults(Q::LteNsftTxPlanResults& results) {
     for (Q::LteNsftTxResultRecord& record : results.records) {
         record = Q::LteNsftTxResultRecord{};
         for (std::size_t s = 0; s < Q::kLteNsftPlanSteps; ++s) {
-            ClearStep(record, s);
+            ClearLegacyTxStep(record, s);
         }
     }
 }
@@ -249,6 +223,50 @@ std::optional<std::uint16_t> LegacyDownlinkOf(int band, bool fdd, std::uint16_t 
         return std::nullopt;
     }
     return static_cast<std::uint16_t>(dl);
+}
+
+void SendLegacyTxStep(Bench& bench, int handle, const LegacyTxCarrier& carrier,
+                      const LegacyTxStep& given) {
+    Q::LteTraditionalTxNsftRequest step{};
+    step.band = static_cast<std::uint8_t>(carrier.band);
+    step.duplexMode = carrier.fdd ? 1 : 0;
+    step.ulFrequency = carrier.ulFrequency;
+    step.cellId = carrier.cellId;
+    step.afcDac = carrier.afcDac;
+    step.ulBandwidth = carrier.bandwidth;
+    step.rbOffset = given.rbOffset;
+    step.rbLength = given.rbLength != kEveryRb
+                        ? given.rbLength
+                        : static_cast<std::uint8_t>(*LteRbCount(carrier.bandwidth));
+    step.mcs = carrier.mcs;
+    step.txPower = given.powerQ8;
+    step.enableCsr = 1;
+    step.dlFrequency = carrier.dlFrequency;
+    // A band the phone has no Tx route for puts nothing on air; the instrument finds no step
+    // there.
+    if (!StartNsftTxStep(bench, handle, step)) {
+        return;
+    }
+    const auto tone = LteTxState::Instance().Phones().Get(handle).tone;
+    NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
+        phone.listOnAir.push_back({step, *tone});
+    });
+}
+
+std::optional<Q::LteNsftTxFetch> MeasureNextOnAir(Bench& bench, int handle,
+                                                  const std::vector<NsftOnAir>& onAir,
+                                                  std::size_t& next, int band,
+                                                  std::uint16_t ulFrequency) {
+    // The phone's steps go by in plan order; one the instrument misses is skipped.
+    while (next < onAir.size() &&
+           (onAir[next].step.band != band || onAir[next].step.ulFrequency != ulFrequency)) {
+        ++next;
+    }
+    auto fetch = next < onAir.size() ? MeasureNsftOnAir(bench, handle, onAir[next]) : std::nullopt;
+    if (fetch) {
+        ++next;
+    }
+    return fetch;
 }
 
 std::optional<std::vector<LegacyTxStep>> LegacyStepsOf(const Q::LteNsftTxEntry& entry) {
@@ -326,8 +344,10 @@ std::optional<std::string> ConfigureLegacyTxPlan(Bench& bench, int handle,
         return Format("no sync downlink for band %u", first.band);
     }
     const auto kept = std::make_shared<const Q::LteNsftTxPlan>(plan);
-    NsftState::Instance().Instruments().Update(
-        handle, [&](NsftInstrument& instrument) { instrument.legacyTxPlan = kept; });
+    NsftState::Instance().Instruments().Update(handle, [&](NsftInstrument& instrument) {
+        instrument.legacyTxPlan = kept;
+        instrument.legacyTrxPlan.reset();
+    });
     SetNsftDownlink(bench, handle, {first.band, *dl, plan.dlSyncPowerDbm});
     return std::nullopt;
 }
@@ -355,22 +375,15 @@ std::optional<std::string> FetchLegacyTxPlan(Bench& bench, int handle, const Q::
             const double compensation =
                 bench.RfPorts().ConfiguredLossDb(handle, SimRat::kLte, 0, entry.ulFrequency, 0);
             for (std::size_t s = 0; s < steps.size(); ++s) {
-                // The phone's steps go by in plan order; one the instrument misses is skipped.
-                while (next < onAir.size() && (onAir[next].step.band != part.band ||
-                                               onAir[next].step.ulFrequency != entry.ulFrequency)) {
-                    ++next;
-                }
-                const auto fetch = next < onAir.size()
-                                       ? MeasureNsftOnAir(bench, handle, onAir[next])
-                                       : std::nullopt;
+                const auto fetch =
+                    MeasureNextOnAir(bench, handle, onAir, next, part.band, entry.ulFrequency);
                 if (!fetch) {
                     missing = missing ? missing
                                       : Format("no LTE step on air for part %zu entry %zu step %zu",
                                                p, e, s);
                     continue;
                 }
-                ++next;
-                StoreStep(*fetch, steps[s], compensation, record, s);
+                StoreLegacyTxStep(*fetch, steps[s], compensation, record, s);
             }
         }
     }

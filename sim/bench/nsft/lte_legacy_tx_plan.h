@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/nsft/nsft_state.h"
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
 
@@ -29,6 +30,29 @@ struct LegacyTxStep {
     std::uint8_t rbOffset = 0;
     std::uint8_t rbLength = 0;
 };
+// Where an entry's steps go out: band, duplex, uplink and downlink (100 kHz), bandwidth index,
+// MCS, cell and the AFC DAC the phone holds.
+struct LegacyTxCarrier {
+    int band = 0;
+    bool fdd = true;
+    std::uint16_t ulFrequency = 0;
+    std::uint16_t dlFrequency = 0;
+    std::uint8_t bandwidth = 0;
+    std::uint8_t mcs = 0;
+    std::uint8_t cellId = 0;
+    std::int16_t afcDac = 0;
+};
+// The phone sends one step as a traditional step would and the instrument's list sees it go by;
+// nothing goes on air on a band the phone has no Tx route for.
+void SendLegacyTxStep(Bench& bench, int handle, const LegacyTxCarrier& carrier,
+                      const LegacyTxStep& given);
+
+// The next step on air at (band, uplink) from `next` on, measured by the single step's model;
+// `next` moves past it. Nothing when no such step is left or it measures nothing.
+std::optional<QUORCalibrationLibrary::LteNsftTxFetch> MeasureNextOnAir(
+    Bench& bench, int handle, const std::vector<NsftOnAir>& onAir, std::size_t& next, int band,
+    std::uint16_t ulFrequency);
+
 // The steps of an entry, a list or a sweep; nothing for a malformed entry (more than eight
 // steps, an unknown option or bandwidth).
 std::optional<std::vector<LegacyTxStep>> LegacyStepsOf(
@@ -52,6 +76,22 @@ std::optional<std::string> ConfigureLegacyTxPlan(Bench& bench, int handle,
 std::optional<std::string> FetchLegacyTxPlan(Bench& bench, int handle,
                                              const QUORCalibrationLibrary::LteNsftTxPlan& plan,
                                              QUORCalibrationLibrary::LteNsftTxPlanResults& results);
+
+// The figures a plan's step asks for.
+struct PlannedStep {
+    bool power = false;
+    bool modulation = false;
+    bool gainError = false;
+    bool flatness = false;
+    bool aclr = false;
+    bool sem = false;
+};
+// A step of a record unmeasured (NaN figures), or filled with what it asks of a measurement,
+// its power less a compensation.
+void ClearLegacyTxStep(QUORCalibrationLibrary::LteNsftTxResultRecord& record, std::size_t s);
+void StoreLegacyTxStep(const QUORCalibrationLibrary::LteNsftTxFetch& fetch,
+                       const PlannedStep& asked, double compensationDb,
+                       QUORCalibrationLibrary::LteNsftTxResultRecord& record, std::size_t s);
 
 // Every record unmeasured: no step, NaN figures.
 void ClearLegacyTxResults(QUORCalibrationLibrary::LteNsftTxPlanResults& results);

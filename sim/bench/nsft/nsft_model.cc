@@ -10,6 +10,7 @@
 #include "bench/model/phone_truth.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/sample_average.h"
+#include "bench/nsft/lte_saw_path.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/power_limits_tx.h"
 #include "bench/nsft/tas_state.h"
@@ -164,7 +165,8 @@ bool StartNsftTxStep(Bench& bench, int handle, const LteTraditionalTxNsftRequest
     limits.requestedDbm = step.txPower / 256.0;
     const double powerDbm = NsftTxPowerOf(handle, limits).expectedDbm;
     const int paMode = PaModeFor(handle, step.band, powerDbm);
-    if (!StartLteTone(handle, step.band, step.ulFrequency, paMode, powerDbm)) {
+    if (!StartLteTone(handle, step.band, step.ulFrequency, paMode, powerDbm,
+                      NsftTxPathOf(handle))) {
         return false;
     }
     SimulatedPhone* phone = bench.Phone(handle);

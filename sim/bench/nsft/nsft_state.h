@@ -65,6 +65,8 @@ struct NsftPhone {
     nsft::TxPowerTruth txPower;
     NrNsftPhone nr;
     std::optional<LteTpcPusch> lteTpcPusch;
+    // After the path flag, until the LTE test mode stops: test steps on the SAW path.
+    bool sawPath = false;
 };
 
 struct NsftDownlink {
@@ -82,6 +84,8 @@ struct NsftInstrument {
     // The Tx plan run by arrangement, as configured; its sync downlink's bandwidth index.
     std::shared_ptr<const QUORCalibrationLibrary::LteNsftTxPlan> legacyTxPlan;
     std::optional<std::uint8_t> syncBandwidth;
+    // The Tx and Rx list plan, as initiated; a Tx plan configured after it replaces it.
+    std::shared_ptr<const QUORCalibrationLibrary::LteNsftPlanInstRecord> legacyTrxPlan;
 };
 
 class NsftState {

@@ -128,6 +128,9 @@ struct MmrfTxRouteTruth {
     // non-signalling Tx step of that bandwidth leaves the phone; a bandwidth not listed adds
     // nothing.
     std::map<std::uint32_t, double> bandwidthFrontEndDb;
+    // The filter-mode (SAW) path's own insertion loss after the PA and its coupler: what a
+    // tone sent on that path loses on its way to the antenna.
+    double sawPathLossDb = 0.0;
 };
 
 // One GBG gain step of the phone: its eLNA and the iLNA of carrier paths 0 and 1.

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -290,6 +292,65 @@ TEST_F(TdscdmaNsftBenchTest, EachKnobAndInjectedFailureFailsItsCallWithNoPlausib
     EXPECT_NE(platform::ZEB_NSFT_GetRscp_r(0, 5000, &rscp), 0);
     EXPECT_EQ(rscp, 0);
     EXPECT_EQ(quorsim::failures::Pending(), 0u);
+}
+
+// The Tx measurement and the tester's BER answer into one record, each into its own part: the
+// Tx figures in the first 392 bytes, the phone's BER (the caller's) at 392 and the tester's at
+// 400. Each call rewrites only its part, measured or failed, so a BER step after the Tx step
+// keeps its figures and a failed Tx step does not wipe the BER the caller stored.
+TEST_F(TdscdmaNsftBenchTest, TheTxAndBerCallsEachAnswerOnlyTheirPartOfTheSharedRecord) {
+    constexpr std::size_t kBerPart = offsetof(TdscdmaNsftResult, phoneBerPct);
+    constexpr double kCallersPhoneBer = 1.25;
+    constexpr double kStaleTesterBer = 7.5;
+    // A 3.5 dB cable on both ports, compensated by the case; 0.1 dB power noise.
+    constexpr double kLossyDb = 3.5;
+    constexpr double kSigmaDb = 0.1;
+    quorsim::rf::SetTrueLoss(0, kTxPort, 0, {{8000, kLossyDb}});
+    quorsim::rf::SetTrueLoss(0, kRxPort, 1, {{8000, kLossyDb}});
+    quorsim::rf::SetNoise({kSigmaDb, 0.0, 0.0, 0.0});
+    quorsim::nsft::SetSensitivityDbm(0, SimRat::kTdscdma, kNvBand, 0, -108.0);
+    Calibrate();
+    ASSERT_EQ(Start(-70.0, kLossyDb), 0);
+
+    TdscdmaNsftResult record{};
+    std::memset(&record, 0x5A, sizeof record);
+    record.phoneBerPct = kCallersPhoneBer;
+    record.testerBerPct = kStaleTesterBer;
+    const TdscdmaNsftTxInput input{-49.0, 24.0};
+    ASSERT_EQ(platform::VANTIX_TDSCDMA_MeasureTPCForNSFT(0, &input, &record), 0);
+    EXPECT_NEAR(record.maxPowerDbm, Output(0, TrueDac(0, kMaxDbm)), 4 * kSigmaDb + 0.01);
+    EXPECT_NEAR(record.minPowerDbm, Output(2, TrueDac(2, kMinDbm)), 4 * kSigmaDb + 0.01);
+    EXPECT_EQ(record.phoneBerPct, kCallersPhoneBer);
+    EXPECT_EQ(record.testerBerPct, kStaleTesterBer);
+
+    // 2 dB below sensitivity at the antenna: 0.05 % x 10 = 0.5 %.
+    Downlink(-110.0);
+    const TdscdmaNsftResult afterTx = record;
+    ASSERT_EQ(platform::VANTIX_TDSCDMA_MeasureLBerForNSFT(0, &record), 0);
+    EXPECT_NEAR(record.testerBerPct, 0.5, 1e-9);
+    EXPECT_EQ(record.phoneBerPct, kCallersPhoneBer);
+    EXPECT_EQ(std::memcmp(&record, &afterTx, kBerPart), 0) << "the Tx figures stay";
+
+    // Out of the test mode both fail: each part reads nothing, the other part stays.
+    ASSERT_EQ(platform::ZEB_NSFT_Stop_r(0, 5000), 0);
+    const TdscdmaNsftResult beforeFailures = record;
+    EXPECT_NE(platform::VANTIX_TDSCDMA_MeasureTPCForNSFT(0, &input, &record), 0);
+    for (double figure : {record.maxPowerDbm, record.minPowerDbm, record.evmPct,
+                          record.frequencyErrorHz, record.aclrDb[0], record.semLevelDb[0]}) {
+        EXPECT_TRUE(std::isnan(figure));
+    }
+    EXPECT_EQ(record.semPassed, 0);
+    EXPECT_EQ(record.ilpcPassed, 0);
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const unsigned char*>(&record) + kBerPart,
+                          reinterpret_cast<const unsigned char*>(&beforeFailures) + kBerPart,
+                          sizeof record - kBerPart),
+              0)
+        << "both BER figures stay";
+    const TdscdmaNsftResult afterTxFailure = record;
+    EXPECT_NE(platform::VANTIX_TDSCDMA_MeasureLBerForNSFT(0, &record), 0);
+    EXPECT_TRUE(std::isnan(record.testerBerPct));
+    EXPECT_EQ(record.phoneBerPct, kCallersPhoneBer);
+    EXPECT_EQ(std::memcmp(&record, &afterTxFailure, kBerPart), 0);
 }
 
 }  // namespace

@@ -1,0 +1,373 @@
+#include "bench/nsft/lte_legacy_trx.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "bench/model/bench.h"
+#include "bench/model/text_format.h"
+#include "bench/nsft/lte_legacy_tx_plan.h"
+#include "bench/nsft/nsft_kpi.h"
+#include "bench/nsft/nsft_model.h"
+#include "bench/nsft/nsft_state.h"
+#include "quorsim/control.h"
+
+namespace quorsim {
+
+namespace Q = QUORCalibrationLibrary;
+
+namespace {
+
+constexpr std::uint8_t kEveryRb = 255;
+
+bool InRange(std::uint8_t first, std::uint8_t last, std::size_t slot) {
+    return first != Q::kLteNsftTrxNoSlot && first <= slot && slot <= last;
+}
+
+std::optional<std::string> MalformedRequest(const Q::LteNsftPlanDutRequest& request) {
+    if (request.bandSlotCount == 0 || request.bandSlotCount > Q::kLteNsftTrxBandSlots) {
+        return Format("a request of %u band slots", request.bandSlotCount);
+    }
+    for (std::size_t k = 0; k < request.bandSlotCount; ++k) {
+        const Q::LteNsftTrxBandSlot& slot = request.slots[k];
+        if (slot.frequencyCount == 0 || slot.frequencyCount > Q::kLteNsftTrxFrequencies) {
+            return Format("band slot %zu of %u frequency entries", k, slot.frequencyCount);
+        }
+        for (std::size_t j = 0; j < slot.frequencyCount; ++j) {
+            const Q::LteNsftTrxFrequency& f = slot.frequencies[j];
+            if (f.txRouteCount > Q::kLteNsftTrxRoutes || f.rxRouteCount > Q::kLteNsftTrxRoutes ||
+                f.rxStepCount > Q::kLteNsftTrxRxSteps || !LteRbCount(f.bandwidth) ||
+                (f.sweep == 0 && f.list.stepCount > Q::kLteNsftTrxTxSteps)) {
+                return Format("band slot %zu frequency entry %zu malformed", k, j);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+// The instrument's frequency entry at the phone's place in the plan, when its plan holds the
+// same band, uplink and downlink there.
+const Q::LteNsftListFrequency* PlannedAt(const Q::LteNsftPlanInstRecord* plan, std::size_t k,
+                                         std::size_t j, int band, const Q::LteNsftTrxFrequency& f) {
+    if (plan == nullptr || k >= plan->bandCount || plan->bands[k].band != band ||
+        j >= plan->bands[k].frequencyCount) {
+        return nullptr;
+    }
+    const Q::LteNsftListFrequency& planned = plan->bands[k].frequencies[j];
+    if (planned.ulFrequency != f.ulFrequency || planned.dlFrequency != f.dlFrequency) {
+        return nullptr;
+    }
+    return &planned;
+}
+
+// The Tx steps of a frequency entry: its list, or its sweep run for as many steps as the
+// instrument's list triggers (none when the instrument's plan holds no such entry), each on
+// every RB.
+std::vector<LegacyTxStep> TxStepsOf(const Q::LteNsftTrxFrequency& f,
+                                    const Q::LteNsftListFrequency* planned) {
+    std::vector<LegacyTxStep> steps;
+    if (f.sweep == 0) {
+        for (std::size_t s = 0; s < f.list.stepCount; ++s) {
+            steps.push_back({f.list.powerQ8[s], f.list.rbOffset[s], f.list.rbLength[s]});
+        }
+        return steps;
+    }
+    const std::size_t count =
+        planned != nullptr && planned->sweepFlag != 0
+            ? std::min<std::size_t>(planned->sweep.stepCount, Q::kLteNsftPlanSteps)
+            : 0;
+    for (std::size_t s = 0; s < count; ++s) {
+        const long power = f.sweepSteps.startQ8 + static_cast<long>(s) * f.sweepSteps.stepQ8;
+        if (power < std::numeric_limits<std::int16_t>::min() ||
+            power > std::numeric_limits<std::int16_t>::max()) {
+            break;
+        }
+        steps.push_back({static_cast<std::int16_t>(power), 0, kEveryRb});
+    }
+    return steps;
+}
+
+// One Rx step as the mixed Rx test hears it: both paths, one measurement, the counters of this
+// step's blocks only; RSSI per resource block.
+Q::LteNsftRxStepResult HearRxStep(Bench& bench, int handle, int band, bool fdd,
+                                  const Q::LteNsftTrxFrequency& f, std::int16_t afcDac) {
+    NsftMixRxSession session;
+    session.request.measurementCount = 1;
+    session.request.measurementBandwidth = session.request.bandwidth = f.bandwidth;
+    session.request.afcDac = afcDac;
+    session.request.dlFrequency = f.dlFrequency;
+    session.request.band = static_cast<std::uint8_t>(band);
+    session.request.duplexMode = fdd ? 1 : 0;
+    session.request.rxPath0Enable = session.request.rxPath1Enable = 1;
+    session.request.ulFrequency = f.ulFrequency;
+    std::optional<NsftMixRxSession> before;
+    NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) {
+        before = phone.mixRx;
+        phone.mixRx = session;
+    });
+    const Q::LteMixRxReport report = NsftMixRxReport(bench, handle);
+    NsftState::Instance().Phones().Update(handle, [&](NsftPhone& phone) { phone.mixRx = before; });
+    const double perRbDb = 10.0 * std::log10(static_cast<double>(*LteRbCount(f.bandwidth)));
+    Q::LteNsftRxStepResult result{};
+    for (int path = 0; path < 2; ++path) {
+        const double rssi = report.count != 0 ? report.rssi[path][0] / 128.0 - perRbDb : 0.0;
+        result.rssi[path] = static_cast<std::int16_t>(std::lround(128.0 * rssi));
+        result.rsrp[path] = report.rsrp[path][0];
+        result.rsrq[path] = report.rsrq[path][0];
+    }
+    result.crcOk = static_cast<std::uint16_t>(report.goodCount);
+    result.crcNg = static_cast<std::uint16_t>(report.errorCount);
+    return result;
+}
+
+// The figures a frequency entry's steps ask for, per step; nothing for a malformed entry.
+std::optional<std::vector<PlannedStep>> PlannedStepsOf(const Q::LteNsftListFrequency& f) {
+    std::vector<PlannedStep> steps;
+    if (f.sweepFlag != 0) {
+        if (f.sweep.stepCount > Q::kLteNsftPlanSteps) {
+            return std::nullopt;
+        }
+        const auto* c = f.sweep.checks;
+        steps.assign(f.sweep.stepCount,
+                     PlannedStep{c[0] != 0, c[1] != 0, c[5] != 0, c[4] != 0, c[2] != 0, c[3] != 0});
+        return steps;
+    }
+    if (f.list.stepCount > Q::kLteNsftPlanSteps) {
+        return std::nullopt;
+    }
+    for (std::size_t s = 0; s < f.list.stepCount; ++s) {
+        PlannedStep step;
+        step.power = f.list.powerMap[s] != 0;
+        // The phase-error map sits in the list's bytes 56-63.
+        step.modulation = f.list.evmMap[s] != 0 || f.list.reserved56[s] != 0;
+        step.gainError = f.list.gainErrorMap[s] != 0;
+        step.flatness = f.list.flatnessMap[s] != 0;
+        step.aclr = f.list.aclrMap[s] != 0;
+        step.sem = f.list.semMap[s] != 0;
+        steps.push_back(step);
+    }
+    return steps;
+}
+
+bool SamePlan(const Q::LteNsftPlanInstRecord& a, const Q::LteNsftPlanInstRecord& b) {
+    if (a.bandCount != b.bandCount) {
+        return false;
+    }
+    for (std::size_t k = 0; k < a.bandCount; ++k) {
+        if (a.bands[k].band != b.bands[k].band ||
+            a.bands[k].frequencyCount != b.bands[k].frequencyCount ||
+            a.bands[k].txRouteCount != b.bands[k].txRouteCount) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<std::string> InitiateTrxPlan(Bench& bench, int handle,
+                                           const Q::LteNsftPlanInstRecord& plan) {
+    if (plan.bandCount == 0 || plan.bandCount > Q::kLteNsftListBands) {
+        return Format("a plan of %u band entries", plan.bandCount);
+    }
+    std::uint32_t txSteps = 0;
+    std::uint32_t rxSteps = 0;
+    std::uint64_t timeMs = 0;
+    for (std::size_t k = 0; k < plan.bandCount; ++k) {
+        const Q::LteNsftListBand& band = plan.bands[k];
+        if (band.frequencyCount == 0 || band.frequencyCount > Q::kLteNsftListFrequencies ||
+            band.txRouteCount > Q::kLteNsftListRoutes ||
+            band.rxRouteCount > Q::kLteNsftListRoutes) {
+            return Format("band entry %zu of %u frequency entries, %u Tx and %u Rx routes", k,
+                          band.frequencyCount, band.txRouteCount, band.rxRouteCount);
+        }
+        for (std::size_t j = 0; j < band.frequencyCount; ++j) {
+            const Q::LteNsftListFrequency& f = band.frequencies[j];
+            const auto steps = PlannedStepsOf(f);
+            if (!steps || f.rxStepCount > Q::kLteNsftListRxSteps) {
+                return Format("band entry %zu frequency entry %zu malformed", k, j);
+            }
+            for (std::size_t i = 0; i < f.rxStepCount; ++i) {
+                if (!std::isfinite(f.rxPowerDbm[i])) {
+                    return Format("band entry %zu frequency entry %zu Rx step %zu without a power",
+                                  k, j, i);
+                }
+            }
+            const std::uint32_t tx = static_cast<std::uint32_t>(steps->size()) * band.txRouteCount;
+            const std::uint32_t rx = static_cast<std::uint32_t>(f.rxStepCount) * band.rxRouteCount;
+            txSteps += tx;
+            rxSteps += rx;
+            // An entry's time: a route change before it and between its routes, its Tx steps at
+            // the duplex's step width, its Rx steps at the first Rx step's width.
+            const bool fdd = band.duplexMode == 1;
+            const std::uint64_t gap = fdd ? plan.fddRouteGapMs : plan.tddRouteGapMs;
+            const std::uint64_t width = fdd ? plan.fddStepWidthMs : plan.tddStepWidthMs;
+            const auto changes = [](std::uint16_t routes) { return routes > 1 ? routes - 1u : 0u; };
+            timeMs += gap + gap * (changes(band.txRouteCount) + changes(band.rxRouteCount)) +
+                      width * tx + std::uint64_t{f.rxStepWidthMs[0]} * rx;
+        }
+    }
+    const NsftInstrumentLimits limits = NsftState::Instance().Instruments().Get(handle).limits;
+    if (txSteps > limits.maxTxSteps) {
+        return Format("%u Tx steps above the instrument's %u", txSteps, limits.maxTxSteps);
+    }
+    if (rxSteps > limits.maxRxSteps) {
+        return Format("%u Rx steps above the instrument's %u", rxSteps, limits.maxRxSteps);
+    }
+    if (txSteps + rxSteps > limits.maxTotalSteps) {
+        return Format("%u steps above the instrument's %u", txSteps + rxSteps,
+                      limits.maxTotalSteps);
+    }
+    if (timeMs > limits.maxTotalTimeMs) {
+        return Format("%llu ms of steps above the instrument's %u ms",
+                      static_cast<unsigned long long>(timeMs), limits.maxTotalTimeMs);
+    }
+    if (!std::isfinite(plan.dlSyncPowerDbm)) {
+        return std::string("no sync downlink power");
+    }
+    const auto kept = std::make_shared<const Q::LteNsftPlanInstRecord>(plan);
+    NsftState::Instance().Instruments().Update(handle, [&](NsftInstrument& instrument) {
+        instrument.legacyTrxPlan = kept;
+        instrument.legacyTxPlan.reset();
+    });
+    const Q::LteNsftListFrequency& first = plan.bands[0].frequencies[0];
+    SetNsftDownlink(bench, handle, {plan.bands[0].band, first.dlFrequency, plan.dlSyncPowerDbm});
+    return std::nullopt;
+}
+
+std::optional<std::string> RunTrxRequest(Bench& bench, int handle,
+                                         const Q::LteNsftPlanDutRequest& request,
+                                         Q::LteNsftPlanConfirm& confirm) {
+    if (auto malformed = MalformedRequest(request)) {
+        return malformed;
+    }
+    NsftState::Instance().Phones().Update(handle,
+                                          [](NsftPhone& phone) { phone.listOnAir.clear(); });
+    const auto plan = NsftState::Instance().Instruments().Get(handle).legacyTrxPlan;
+    const auto afcDac = static_cast<std::int16_t>(bench.Phone(handle)->LteAfcSetting().initDac);
+    const auto forced = nsft::Faults(handle).txStartStatus;
+    for (std::size_t k = 0; k < request.bandSlotCount; ++k) {
+        const Q::LteNsftTrxBandSlot& slot = request.slots[k];
+        const bool fdd = !InRange(request.firstTddSlot, request.lastTddSlot, k);
+        confirm.bands[k].band = static_cast<std::uint8_t>(slot.band);
+        for (std::size_t j = 0; j < slot.frequencyCount; ++j) {
+            const Q::LteNsftTrxFrequency& f = slot.frequencies[j];
+            const Q::LteNsftListFrequency* planned = PlannedAt(plan.get(), k, j, slot.band, f);
+            // The instrument's list moves on with the phone: the entry's sync downlink.
+            if (planned != nullptr) {
+                SetNsftDownlink(bench, handle, {slot.band, f.dlFrequency, plan->dlSyncPowerDbm});
+            }
+            const std::uint32_t sync =
+                forced ? *forced
+                       : NsftSyncStatus(bench, handle, slot.band, f.dlFrequency, f.bandwidth);
+            if (sync != 0) {
+                confirm.status = sync;
+                confirm.failedBand = slot.band;
+                confirm.failedDlFrequency = f.dlFrequency;
+                confirm.failedUlFrequency = f.ulFrequency;
+                return std::nullopt;
+            }
+            const std::vector<LegacyTxStep> steps = TxStepsOf(f, planned);
+            const LegacyTxCarrier carrier{slot.band, fdd, f.ulFrequency, f.dlFrequency, f.bandwidth,
+                                          f.mcsMode, 0,   afcDac};
+            for (std::size_t r = 0; r < f.txRouteCount; ++r) {
+                for (const LegacyTxStep& given : steps) {
+                    SendLegacyTxStep(bench, handle, carrier, given);
+                }
+            }
+            Q::LteNsftTrxFrequencyBlock& block = confirm.bands[k].frequencies[j];
+            block.rxRouteCount = static_cast<std::uint8_t>(f.rxRouteCount);
+            for (std::size_t r = 0; r < f.rxRouteCount; ++r) {
+                block.routes[r].route = static_cast<std::uint8_t>(f.rxRoutes[r]);
+                block.routes[r].stepCount = static_cast<std::uint8_t>(f.rxStepCount);
+                for (std::size_t i = 0; i < f.rxStepCount; ++i) {
+                    // The instrument's list sends the step's downlink power.
+                    if (planned != nullptr && i < planned->rxStepCount) {
+                        SetNsftDownlink(bench, handle,
+                                        {slot.band, f.dlFrequency, planned->rxPowerDbm[i]});
+                    }
+                    block.routes[r].steps[i] = HearRxStep(bench, handle, slot.band, fdd, f, afcDac);
+                }
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+void ClearTrxResults(Q::LteNsftPlanTxResults& results) {
+    for (Q::LteNsftTxResultBlock& block : results.blocks) {
+        block = Q::LteNsftTxResultBlock{};
+        for (std::size_t s = 0; s < Q::kLteNsftPlanSteps; ++s) {
+            ClearLegacyTxStep(block, s);
+        }
+    }
+}
+
+std::optional<std::string> FetchTrxPlan(Bench& bench, int handle,
+                                        const Q::LteNsftPlanInstRecord& plan,
+                                        Q::LteNsftPlanTxResults& results) {
+    const auto kept = NsftState::Instance().Instruments().Get(handle).legacyTrxPlan;
+    if (!kept) {
+        return std::string("no Tx and Rx plan initiated");
+    }
+    if (!SamePlan(*kept, plan)) {
+        return std::string("a fetch of another plan than the one initiated");
+    }
+    const std::vector<NsftOnAir> onAir = NsftState::Instance().Phones().Get(handle).listOnAir;
+    std::size_t next = 0;
+    std::optional<std::string> missing;
+    ClearTrxResults(results);
+    for (std::size_t k = 0; k < kept->bandCount; ++k) {
+        const Q::LteNsftListBand& band = kept->bands[k];
+        for (std::size_t j = 0; j < band.frequencyCount; ++j) {
+            const Q::LteNsftListFrequency& f = band.frequencies[j];
+            const std::vector<PlannedStep> steps = *PlannedStepsOf(f);
+            for (std::size_t r = 0; r < band.txRouteCount; ++r) {
+                Q::LteNsftTxResultBlock& block =
+                    results
+                        .blocks[(k * Q::kLteNsftListFrequencies + j) * Q::kLteNsftListRoutes + r];
+                block.stepCount = static_cast<std::uint8_t>(steps.size());
+                for (std::size_t s = 0; s < steps.size(); ++s) {
+                    const auto fetch =
+                        MeasureNextOnAir(bench, handle, onAir, next, band.band, f.ulFrequency);
+                    if (!fetch) {
+                        missing = missing ? missing
+                                          : Format(
+                                                "no LTE step on air for band entry %zu "
+                                                "frequency %zu route %zu step %zu",
+                                                k, j, r, s);
+                        continue;
+                    }
+                    // The instrument compensates the cable loss configured for the DUT.
+                    StoreLegacyTxStep(*fetch, steps[s], 0.0, block, s);
+                }
+            }
+        }
+    }
+    if (missing) {
+        ClearTrxResults(results);
+    }
+    return missing;
+}
+
+std::optional<double> TrxCableLossOffsetDb(Bench& bench, int handle, int band, int portType,
+                                           std::uint16_t frequency) {
+    if (!NsftState::Instance().Instruments().Get(handle).legacyTrxPlan) {
+        return std::nullopt;
+    }
+    if (portType == 0) {
+        // The figures carry the compensation in force (the table of the band configured); a
+        // band of its own table leaves the difference.
+        const double own = bench.RfPorts().BandLossDb(SimRat::kLte, band - 1, 0,
+                                                      ports::kEveryCarkit, frequency, handle);
+        return own - bench.RfPorts().ConfiguredLossDb(handle, SimRat::kLte, 0, frequency, 0);
+    }
+    if (portType == 1 || portType == 2) {
+        return 0.0;
+    }
+    return std::nullopt;
+}
+
+}  // namespace quorsim
