@@ -197,7 +197,7 @@ const std::set<std::string> kNotYetSwept = {
 // Calls that write a part of what the caller hands them: a record image of which they own
 // some bytes, a table whose sub-band limits ask and whose weights answer, a result room the
 // caller sizes. A failed one clears exactly its part, as far as the caller's room reaches, and
-// keeps the rest; the sweep above cannot tell the parts apart and leaves these to this case.
+// keeps the rest; the sweep below cannot tell the parts apart and leaves these to their own cases.
 constexpr std::size_t kImage = 4096;
 
 template <typename Table, typename Result>
