@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/co_clock_state.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
@@ -158,6 +159,10 @@ QUOR_RESULT SP_QUOR_Wrapper_NVRAM_GetRecFieldValue(const char* lid, const char* 
 QUOR_RESULT SP_QUOR_Wrapper_NVRAM_SetRecFieldValue(const char* lid, const char* field,
                                                    unsigned char* buffer, unsigned int length,
                                                    const void* value, unsigned int valueSize) {
+    // The field's bytes of the caller's image are the call's; the rest of the image stays.
+    if (const ApField* owned = IsApLid(lid) ? FindApField(field) : nullptr) {
+        quorsim::ClearOwnedBytes(buffer, length, owned->offset, owned->size);
+    }
     const ApField* place = nullptr;
     if (auto early = BeginApFieldCall(__func__, lid, field, length,
                                       value != nullptr && buffer != nullptr, valueSize, &place)) {

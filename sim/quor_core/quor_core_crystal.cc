@@ -6,8 +6,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "bench/model/bench.h"
 #include "bench/c2k/c2k_phone_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/afc_tone.h"
@@ -26,6 +27,7 @@ constexpr std::uint32_t kAfcDacRegister = 0x80250064u;
 // A compose: the record's bytes to the front of the caller's image, the rest kept.
 QUOR_RESULT Compose(const char* function, int handle, const void* record, std::size_t size,
                     unsigned char* buffer, unsigned int length) {
+    quorsim::ClearOwnedBytes(buffer, length, 0, size);
     if (auto early = Bench::Instance().BeginTargetCommand(
             function, handle, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
         return *early;
@@ -147,10 +149,10 @@ QUOR_RESULT QUOR_ERf_AfcSingleToneTx_r(int handleId, const ErfAfcSingleToneReque
     if (request == nullptr || request->enable == 0) {
         return quorsim::kQuorInvalidArgument;
     }
-    quorsim::PutAfcToneOnAir(bench.Phone(handleId),
-                             {quorsim::SimRat::kLte, request->band, request->ulFrequency,
-                              request->ulFrequency / 10.0, request->capId, request->afcDac,
-                              request->txPower / 256.0});
+    quorsim::PutAfcToneOnAir(
+        bench.Phone(handleId),
+        {quorsim::SimRat::kLte, request->band, request->ulFrequency, request->ulFrequency / 10.0,
+         request->capId, request->afcDac, request->txPower / 256.0});
     return quorsim::kQuorOk;
 }
 

@@ -112,6 +112,7 @@ QUOR_RESULT QUOR_MMRf_EN_Dynamic_Query_V8_DQ_data_r(int handleId, unsigned int t
 
 QUOR_RESULT QUOR_MMRf_EN_QueryEtDpd_V8_DQ_cnt_r(int handleId, unsigned int timeoutMs,
                                                 unsigned int rat, MMTST_DQ_V8_COUNT_T* counts) {
+    quorsim::ClearOutputs(counts);
     if (auto early = Begin(__func__, handleId, timeoutMs, rat, 0u)) {
         return *early;
     }
@@ -221,6 +222,7 @@ QUOR_RESULT QUOR_MMRf_EN_Band_Info_Dynamic_Query_data_r(int handleId, unsigned i
 QUOR_RESULT QUOR_MMRf_EN_QueryTasVerifyListV7_DQ_cnt_r(int handleId, unsigned int timeoutMs,
                                                        unsigned int rat,
                                                        MMTST_TAS_VERIFY_COUNT_T* counts) {
+    quorsim::ClearOutputs(counts);
     if (auto early = Begin(__func__, handleId, timeoutMs, rat, 0u)) {
         return *early;
     }
@@ -238,6 +240,10 @@ QUOR_RESULT QUOR_MMRf_EN_QueryTasVerifyListV7_DQ_cnt_r(int handleId, unsigned in
 QUOR_RESULT QUOR_MMRf_EN_QueryTasVerifyListV7_DQ_data_r(int handleId, unsigned int timeoutMs,
                                                         unsigned int rat,
                                                         MMTST_TAS_VERIFY_DATA_T* data) {
+    // The list pointers are the caller's arrays: only the header is the call's.
+    if (data != nullptr) {
+        data->header = 0;
+    }
     if (auto early = Begin(__func__, handleId, timeoutMs, rat, 0u)) {
         return *early;
     }

@@ -10,6 +10,7 @@
 #include "bench/gsm/gsm_epsk_pa_state.h"
 #include "bench/gsm/gsm_w_coef_state.h"
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/co_clock_state.h"
 #include "bench/model/phone_truth.h"
 #include "bench/model/report_field.h"
@@ -293,6 +294,10 @@ QUOR_RESULT QUOR_Rf_GetTXPCTemperature_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_NVRAM_SetRecFieldValue_r(int handleId, const char* lid, const char* field,
                                           unsigned char* buffer, unsigned int length,
                                           const void* value, unsigned int valueSize) {
+    // The field's bytes of the caller's image are the call's; the rest of the image stays.
+    if (const quorsim::RecordField* owned = quorsim::FindRecordField(lid, field)) {
+        quorsim::ClearOwnedBytes(buffer, length, owned->offset, owned->size);
+    }
     const quorsim::RecordField* place = nullptr;
     if (auto refused = BeginFieldAccess(__func__, handleId, lid, field, buffer, length,
                                         value != nullptr, valueSize, &place)) {

@@ -5,8 +5,9 @@
 
 #include <cstring>
 
-#include "bench/model/bench.h"
 #include "bench/gsm/gsm_ad6546_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -29,6 +30,8 @@ extern "C" {
 QUOR_RESULT QUOR_Rf_AD6546_SetSpecialCoef_r(int handleId, unsigned int timeoutMs,
                                             const Ad6546TxCoefEncoded* coefficients,
                                             unsigned char* buffer, unsigned int length) {
+    quorsim::ClearOwnedBytes(buffer, length, quorsim::kAd6546RecordOffset,
+                             sizeof(Ad6546TxCoefEncoded));
     if (auto early = Bench::Instance().BeginTargetCommand(
             __func__, handleId, quorsim::Format("timeout=%u length=%u", timeoutMs, length),
             PhoneNeed::kReady)) {
@@ -44,6 +47,8 @@ QUOR_RESULT QUOR_Rf_AD6546_SetSpecialCoef_r(int handleId, unsigned int timeoutMs
 
 QUOR_RESULT QUOR_NVRAM_Compose_ad6546tx_r(int handleId, const Ad6546TxCoefEncoded* coefficients,
                                           unsigned char* buffer, unsigned int length) {
+    quorsim::ClearOwnedBytes(buffer, length, quorsim::kAd6546RecordOffset,
+                             sizeof(Ad6546TxCoefEncoded));
     if (auto early = Bench::Instance().BeginTargetCommand(
             __func__, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
         return *early;

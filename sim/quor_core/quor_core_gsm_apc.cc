@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -22,6 +23,7 @@ namespace {
 // A composer: the record's bytes into the caller's image, which must hold them.
 QUOR_RESULT Compose(const char* function, int handleId, const void* record, std::size_t size,
                     unsigned char* buffer, unsigned int length) {
+    quorsim::ClearOwnedBytes(buffer, length, 0, size);
     if (auto early = Bench::Instance().BeginTargetCommand(
             function, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
         return *early;

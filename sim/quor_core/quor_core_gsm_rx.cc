@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 #include "quor_core/quor_core_gsm_rx_level.h"
@@ -27,6 +28,7 @@ const char* LidOf(const char* lid) {
 template <typename Table>
 QUOR_RESULT Compose(const char* function, int handleId, const Table* table, unsigned char* buffer,
                     unsigned int length) {
+    quorsim::ClearOwnedBytes(buffer, length, 0, sizeof(Table));
     if (auto early = Bench::Instance().BeginTargetCommand(
             function, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
         return *early;

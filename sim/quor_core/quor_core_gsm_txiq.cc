@@ -8,9 +8,10 @@
 #include <cstring>
 #include <string>
 
+#include "bench/gsm/gsm_txiq_state.h"
 #include "bench/model/bench.h"
 #include "bench/model/capability_profile.h"
-#include "bench/gsm/gsm_txiq_state.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -185,6 +186,7 @@ QUOR_RESULT QUOR_NVRAM_QueryRecFieldExist_r(int handleId, const char* lid, const
 
 QUOR_RESULT QUOR_NVRAM_Compose_BBTXParameters_r(int handleId, const BBTXParameters* parameters,
                                                 unsigned char* buffer, unsigned int length) {
+    quorsim::ClearOwnedBytes(buffer, length, 0, sizeof(BBTXParameters));
     if (auto refused = BeginRecordCodec(__func__, handleId, parameters != nullptr,
                                         buffer != nullptr, length)) {
         return *refused;

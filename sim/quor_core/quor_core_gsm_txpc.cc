@@ -59,6 +59,11 @@ template <typename Entry, std::size_t N, typename Field>
 QUOR_RESULT ReadSubbandDetectors(const char* function, int handleId, unsigned int timeoutMs,
                                  unsigned int band, Entry (&entries)[N], std::int16_t unused,
                                  bool epsk, Field Entry::*weight) {
+    // The table is the caller's: its sub-band limits ask, the weights of the listed sub-bands
+    // are the call's answer and are cleared first.
+    for (std::size_t s = 0; s + 1 < N && entries[s].maxArfcn != unused; ++s) {
+        entries[s].*weight = 0;
+    }
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(
             function, handleId, quorsim::Format("timeout=%u band=%u", timeoutMs, band),
@@ -212,6 +217,7 @@ QUOR_RESULT QUOR_Rf_GetTXPCSubbandCompensationGMSK_r(int handleId, unsigned int 
 
 QUOR_RESULT QUOR_NVRAM_Compose_ClosedLoopTXPC_r(int handleId, const ClosedLoopTxpcTable* table,
                                                 unsigned char* buffer, unsigned int length) {
+    quorsim::ClearOwnedBytes(buffer, length, 0, sizeof(ClosedLoopTxpcTable));
     return CopyTxpcTable(__func__, handleId, length, buffer, table);
 }
 

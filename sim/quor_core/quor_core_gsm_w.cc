@@ -201,6 +201,7 @@ QUOR_RESULT QUOR_Rf_IfPm_r(int handleId, unsigned int timeoutMs, const RfIfPmReq
 
 QUOR_RESULT QUOR_NVRAM_Compose_AvgW_RFSpecialCoef_r(int handleId, const RfSpecialCoefRecord* record,
                                                     unsigned char* buffer, unsigned int length) {
+    quorsim::ClearOwnedBytes(buffer, length, 0, sizeof(RfSpecialCoefRecord));
     Bench& bench = Bench::Instance();
     if (auto early = bench.BeginTargetCommand(
             __func__, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {

@@ -73,6 +73,7 @@ QUOR_RESULT QUOR_NVRAM_Decompose_IMEISV_r(int handleId, ImeiSvRecord* record,
 QUOR_RESULT QUOR_NVRAM_Compose_IMEISV_ex_r(int handleId, const ImeiSvRecord* record,
                                            unsigned char* buffer, unsigned int length,
                                            unsigned char option) {
+    quorsim::ClearOwnedBytes(buffer, length, 0, quorsim::kImeiRecordBytes);
     if (auto early = Bench::Instance().BeginTargetCommand(
             __func__, handleId, quorsim::Format("length=%u option=%u", length, option),
             PhoneNeed::kNone)) {

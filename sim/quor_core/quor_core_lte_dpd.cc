@@ -6,8 +6,9 @@
 #include <cstring>
 #include <memory>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/lte_dpd_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/quor_core_lte_dpd_records.h"
 
@@ -313,6 +314,7 @@ extern "C" {
 
 QUOR_RESULT QUOR_ERf_GetDpdRfCapability_V5_r(int handleId, unsigned int timeoutMs,
                                              LteDpdV5RfCapability* capability) {
+    quorsim::ClearOutputs(capability);
     if (auto early = Bench::Instance().BeginTargetCommand(
             __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
         return *early;

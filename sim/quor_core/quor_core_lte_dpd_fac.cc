@@ -3,9 +3,10 @@
 
 #include <memory>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/lte_dpd_fac_state.h"
 #include "bench/mmrf/lte_nr_mode_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -96,6 +97,7 @@ QUOR_RESULT QUOR_MMRf_StartDpdFacCal_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMRf_GetDpdFacCalParam_r(int handleId, unsigned int timeoutMs,
                                           const LteDpdParamGetRequest* request,
                                           LteDpdParamRecord* confirm) {
+    quorsim::ClearOutputs(confirm);
     if (request == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }
@@ -168,6 +170,7 @@ QUOR_RESULT QUOR_MMRf_StartDpdPaProfileFacCal_r(int handleId, unsigned int timeo
 QUOR_RESULT QUOR_MMRf_GetDpdPaProfileFacCalParam_r(int handleId, unsigned int timeoutMs,
                                                    const LteDpdParamGetRequest* request,
                                                    LteDpdPaProfileRecord* confirm) {
+    quorsim::ClearOutputs(confirm);
     if (request == nullptr) {
         return quorsim::kQuorInvalidArgument;
     }

@@ -5,9 +5,10 @@
 #include <cmath>
 #include <memory>
 
-#include "bench/model/bench.h"
 #include "bench/mmrf/lte_et_state.h"
 #include "bench/mmrf/lte_tx_state.h"
+#include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -49,6 +50,7 @@ void Answer(int handleId, const Map& held, const LteEtRoutePath* pairs, unsigned
 template <typename Confirm>
 QUOR_RESULT AnswerRouteQuery(const char* function, int handleId, unsigned int timeoutMs,
                              const unsigned short* request, Confirm* confirm) {
+    quorsim::ClearOutputs(confirm);
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
         fields += quorsim::Format(" rat=0x%X", *request);
@@ -92,6 +94,7 @@ QUOR_RESULT QUOR_MMRf_StartEtCal_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMRf_GetEtCalSetting_r(int handleId, unsigned int timeoutMs,
                                         const LteEtmCalSettingRequest* request,
                                         LteEtmCalSettingConfirm* confirm) {
+    quorsim::ClearOutputs(confirm);
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
         fields += quorsim::Format(" rat=0x%X band=%u path=%u", request->ratMask, request->band,
@@ -111,6 +114,7 @@ QUOR_RESULT QUOR_MMRf_GetEtCalSetting_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMRf_GetEtPathDelayCheckResult_r(int handleId, unsigned int timeoutMs,
                                                   const unsigned short* request,
                                                   LteEtmPathDelayCheckConfirm* confirm) {
+    quorsim::ClearOutputs(confirm);
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
         fields += quorsim::Format(" request=%u", *request);
@@ -239,6 +243,7 @@ QUOR_RESULT QUOR_MMRf_StartEtCal_V2_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMRf_GetEtCalSetting_V2_r(int handleId, unsigned int timeoutMs,
                                            const LteEtV2CalSettingRequest* request,
                                            LteEtV2CalSettingConfirm* confirm) {
+    quorsim::ClearOutputs(confirm);
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
         fields += quorsim::Format(" entries=%u", request->entryCount);
@@ -262,6 +267,7 @@ QUOR_RESULT QUOR_MMRf_GetEtCalSetting_V2_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMRf_StartEtCal_V3_r(int handleId, unsigned int timeoutMs,
                                       const LteEtV3StartRequest* request,
                                       LteEtV3StartConfirm* confirm) {
+    quorsim::ClearOutputs(confirm);
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
         fields += quorsim::Format(" rat=0x%X entries=%u calMode=%u bands=", request->ratMask,
@@ -295,6 +301,7 @@ QUOR_RESULT QUOR_MMRf_StartEtCal_V3_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMRf_GetEtFacCalResult_V3_r(int handleId, unsigned int timeoutMs,
                                              const LteEtV3ResultRequest* request,
                                              LteEtV3ResultConfirm* confirm) {
+    quorsim::ClearOutputs(confirm);
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
         fields += quorsim::Format(" rat=0x%X pairs=%u", request->ratMask, request->pairCount);
@@ -319,6 +326,7 @@ QUOR_RESULT QUOR_MMRf_GetEtFacCalResult_V3_r(int handleId, unsigned int timeoutM
 
 QUOR_RESULT QUOR_ERf_GetEtRfCapability_V5_r(int handleId, unsigned int timeoutMs,
                                             LteEtV5RfCapability* capability) {
+    quorsim::ClearOutputs(capability);
     if (auto early = Bench::Instance().BeginTargetCommand(
             __func__, handleId, quorsim::Format("timeout=%u", timeoutMs), PhoneNeed::kReady)) {
         return *early;
@@ -333,6 +341,7 @@ QUOR_RESULT QUOR_ERf_GetEtRfCapability_V5_r(int handleId, unsigned int timeoutMs
 QUOR_RESULT QUOR_MMRf_StartEtCal_V5_r(int handleId, unsigned int timeoutMs,
                                       const LteEtV5StartRequest* request,
                                       LteEtV5StartConfirm* confirm) {
+    quorsim::ClearOutputs(confirm);
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
         fields += quorsim::Format(" rat=0x%X entries=%u last=%u calType=%u", request->ratMask,
@@ -363,6 +372,7 @@ QUOR_RESULT QUOR_MMRf_StartEtCal_V5_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMRf_GetEtCalibrationLog_V5_r(int handleId, unsigned int timeoutMs,
                                                const LteEtV5LogRequest* request,
                                                LteEtV5LogStatus* status, LteEtV5LogConfirm* log) {
+    quorsim::ClearOutputs(status, log);
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
         fields += quorsim::Format(" rat=0x%X routes=%u", request->ratMask, request->routeCount);
@@ -399,6 +409,7 @@ QUOR_RESULT QUOR_MMRf_GetEtCalibrationLog_V5_r(int handleId, unsigned int timeou
 QUOR_RESULT QUOR_MMRf_GetEtCalResult_V5_r(int handleId, unsigned int timeoutMs,
                                           const LteEtV5ResultRequest* request,
                                           LteEtV5ResultConfirm* confirm) {
+    quorsim::ClearOutputs(confirm);
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
         fields += quorsim::Format(" flag=%u rat=0x%X pairs=%u", request->flag, request->ratMask,
@@ -425,6 +436,7 @@ QUOR_RESULT QUOR_MMRf_GetEtCalResult_V5_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_MMRf_GetEtLabTuningRouteTestInfo_V5_r(int handleId, unsigned int timeoutMs,
                                                        const unsigned short* request,
                                                        LteEtV5RouteTestInfo* confirm) {
+    quorsim::ClearOutputs(confirm);
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
         fields += quorsim::Format(" request=0x%X", *request);

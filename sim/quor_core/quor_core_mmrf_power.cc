@@ -90,6 +90,13 @@ QUOR_RESULT QUOR_MMRf_QueryAdjustedTxPowerInfo_r(int handleId, unsigned int time
                                                  AdjustedTxPowerConfirmHeader* header,
                                                  AdjustedTxPowerResultEntry* results,
                                                  unsigned int resultSize) {
+    // The count asks; the header and the result entries the room holds are the call's.
+    quorsim::ClearOutputs(header);
+    if (count != nullptr && results != nullptr) {
+        const std::size_t room = resultSize / sizeof(AdjustedTxPowerResultEntry);
+        std::memset(static_cast<void*>(results), 0,
+                    std::min<std::size_t>(*count, room) * sizeof(AdjustedTxPowerResultEntry));
+    }
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (count != nullptr) {
         fields += quorsim::Format(" count=%u", *count);

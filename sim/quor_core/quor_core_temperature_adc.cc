@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "platform/sibling_exports.h"
 
@@ -19,6 +20,7 @@ using quorsim::PhoneNeed;
 QUOR_RESULT ComposeTemperatureAdc(const char* function, int handleId,
                                   const TemperatureAdcTable* table, unsigned char* buffer,
                                   unsigned int length) {
+    quorsim::ClearOwnedBytes(buffer, length, 0, sizeof(TemperatureAdcTable));
     if (auto early = Bench::Instance().BeginTargetCommand(
             function, handleId, quorsim::Format("length=%u", length), PhoneNeed::kNone)) {
         return *early;

@@ -43,6 +43,8 @@ QUOR_RESULT QUOR_NVRAM_3G_Compose_PrachTxTempCompData_r(int handleId,
                                                         const WcdmaPrachTempCompTable* table,
                                                         unsigned char* buffer,
                                                         unsigned int length) {
+    quorsim::ClearOwnedBytes(buffer, length, quorsim::kPrachTableOffset,
+                             sizeof(WcdmaPrachTempCompTable));
     if (auto refused = Begin(__func__, handleId, table, buffer, length)) {
         return *refused;
     }

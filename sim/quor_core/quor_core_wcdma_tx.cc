@@ -37,6 +37,7 @@ bool ValidLevels(const WcdmaPaOctLevelData& data) {
 template <typename Record>
 QUOR_RESULT ComposeImage(const char* function, int handle, const Record* data,
                          unsigned char* buffer, unsigned int length) {
+    quorsim::ClearOwnedBytes(buffer, length, 0, sizeof(Record));
     if (auto early = Bench::Instance().BeginTargetCommand(
             function, handle, quorsim::Format("length=%u", length), PhoneNeed::kReady)) {
         return *early;

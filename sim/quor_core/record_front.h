@@ -33,6 +33,7 @@ template <typename Table>
 QUORCalibrationLibrary::QUOR_RESULT ComposeToFront(const char* function, int handleId,
                                                    const Table* table, unsigned char* buffer,
                                                    unsigned int length) {
+    ClearOwnedBytes(buffer, length, 0, sizeof(Table));
     if (auto early = BeginRecordFront(function, handleId, table, buffer, length)) {
         return *early;
     }

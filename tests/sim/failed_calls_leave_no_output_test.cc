@@ -12,6 +12,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "quorsim/co_clock.h"
 #include "sim/sim_test_support.h"
 
 namespace quorsim_test {
@@ -38,7 +39,30 @@ constexpr bool kCarriesCallerArrays =
     std::is_same_v<T, MmrfCaConfigV7DqData> || std::is_same_v<T, NrFr2ListResults> ||
     std::is_same_v<T, MMTST_DQ_V8_DATA_T> || std::is_same_v<T, MMTST_DQ_V9_DATA_T> ||
     std::is_same_v<T, MMTST_BAND_INFO_DATA_T> || std::is_same_v<T, MMRfTestCmd_CddcInfoDataCnf> ||
-    std::is_pointer_v<T>;
+    std::is_same_v<T, MMTST_TAS_VERIFY_DATA_T> || std::is_pointer_v<T>;
+
+// Pointers that carry what the caller asks (a mode, a tone) and nothing back: the call reads
+// them, its journal entry naming the value, and leaves them as they were.
+struct CallerInput {
+    const char* function;
+    std::size_t parameter;
+    const char* journalled;  // the journal field that names the value read
+};
+// The journalled value is the sweep's fill pattern read as the argument's type.
+const CallerInput kCallerInputs[] = {
+    {"QUOR_C2K_TxTone_r", 3, "tone=1515870810"},            // int
+    {"QUOR_3Grf_ReplaceGainTableforCal_r", 2, "value=90"},  // unsigned char
+    {"ZEB_UBIN_MODE_SETUP_r", 2, "value=23130"},            // unsigned short
+};
+
+const CallerInput* CallerInputOf(const char* function, std::size_t parameter) {
+    for (const CallerInput& input : kCallerInputs) {
+        if (std::strcmp(input.function, function) == 0 && input.parameter == parameter) {
+            return &input;
+        }
+    }
+    return nullptr;
+}
 
 struct Place {
     const unsigned char* bytes;
@@ -46,11 +70,13 @@ struct Place {
 };
 
 struct Arguments {
+    const char* function;
     std::vector<std::unique_ptr<unsigned char[]>> blocks;
     std::vector<Place> outputs;
+    std::vector<Place> inputs;
 
     template <typename T>
-    T Make() {
+    T Make(std::size_t parameter) {
         if constexpr (std::is_pointer_v<T>) {
             using Pointee = std::remove_pointer_t<T>;
             if constexpr (std::is_function_v<Pointee>) {
@@ -66,14 +92,18 @@ struct Arguments {
                     !std::is_const_v<Pointee> && !kCarriesCallerArrays<std::remove_cv_t<Pointee>>;
                 std::memset(raw, written ? kDirty : 0, room);
                 if constexpr (written && !std::is_void_v<Pointee>) {
-                    outputs.push_back({raw, sizeof(Pointee)});
+                    const bool input = CallerInputOf(function, parameter) != nullptr;
+                    (input ? inputs : outputs).push_back({raw, sizeof(Pointee)});
                 }
                 return reinterpret_cast<T>(raw);
             }
-        } else if constexpr (std::is_unsigned_v<T>) {
-            return T{1};  // a count of one, a time-out the failure never waits for
         } else {
-            return T{};
+            (void)parameter;
+            if constexpr (std::is_unsigned_v<T>) {
+                return T{1};  // a count of one, a time-out the failure never waits for
+            } else {
+                return T{};
+            }
         }
     }
 };
@@ -96,10 +126,17 @@ struct Outcome {
     int result = 0;
     std::size_t outputs = 0;
     std::size_t left = 0;  // outputs still holding the caller's bytes in part
+    std::size_t inputs = 0;
+    std::size_t inputsChanged = 0;  // caller inputs the call wrote into
 };
 
-template <typename... Params>
-Outcome Call(const char* function, int (*call)(Params...)) {
+bool HoldsOnlyTheCallersBytes(const Place& place) {
+    return std::all_of(place.bytes, place.bytes + place.size,
+                       [](unsigned char b) { return b == kDirty; });
+}
+
+template <typename... Params, std::size_t... Index>
+Outcome CallWith(const char* function, int (*call)(Params...), std::index_sequence<Index...>) {
     std::size_t begin = 0;
     std::size_t end = SIZE_MAX;
     for (const OwnedPart& part : kOwnedParts) {
@@ -108,19 +145,27 @@ Outcome Call(const char* function, int (*call)(Params...)) {
             end = part.end;
         }
     }
-    Arguments arguments;
+    Arguments arguments{function, {}, {}, {}};
     Outcome outcome;
-    outcome.result = call(arguments.Make<Params>()...);
+    outcome.result = call(arguments.template Make<Params>(Index)...);
     outcome.outputs = arguments.outputs.size();
     for (const Place& place : arguments.outputs) {
-        for (std::size_t i = std::min(begin, place.size); i < std::min(end, place.size); ++i) {
-            if (place.bytes[i] == kDirty) {
-                ++outcome.left;
-                break;
-            }
+        const unsigned char* first = place.bytes + std::min(begin, place.size);
+        const unsigned char* last = place.bytes + std::min(end, place.size);
+        if (std::find(first, last, kDirty) != last) {
+            ++outcome.left;
         }
     }
+    outcome.inputs = arguments.inputs.size();
+    for (const Place& place : arguments.inputs) {
+        outcome.inputsChanged += HoldsOnlyTheCallersBytes(place) ? 0 : 1;
+    }
     return outcome;
+}
+
+template <typename... Params>
+Outcome Call(const char* function, int (*call)(Params...)) {
+    return CallWith(function, call, std::index_sequence_for<Params...>{});
 }
 
 // Calls that answer a text or a value carry their failure in it.
@@ -148,70 +193,10 @@ const Case kCases[] = {
 // list only shrinks: a call that leaves an output and is not here fails the test, and so does a
 // call here that no longer does.
 const std::set<std::string> kNotYetSwept = {
-    // Calls whose pointer also carries what is asked (a room, a count, a tone, the rest of the
-    // caller's table) and whose tests hold that a refusal leaves it: not yet split into request
-    // and answer.
-    "QUOR_C2K_TxTone_r",
-    "QUOR_MMRf_QueryAdjustedTxPowerInfo_r",
-    "QUOR_Rf_GetTXPCSubbandCompensationEPSK_r",
-    "QUOR_Rf_GetTXPCSubbandCompensationGMSK_r",
-    // Switch commands whose pointer is the mode the phone is told, not an answer.
-    "QUOR_3Grf_ReplaceGainTableforCal_r",
-    "ZEB_UBIN_MODE_SETUP_r",
-    // Queries of the ET/DPD and TAS rooms: left to those rooms.
-    "QUOR_MMRf_EN_QueryEtDpd_V8_DQ_cnt_r",
-    "QUOR_MMRf_EN_QueryTasVerifyListV7_DQ_cnt_r",
-    "QUOR_MMRf_EN_QueryTasVerifyListV7_DQ_data_r",
-    // Record images the call composes into the caller's buffer: the image is the caller's, in
-    // and out (the other fields of the record stay), and stays as it was.
-    "QUOR_NVRAM_3G_Compose_PrachTxTempCompData_r",
-    "QUOR_NVRAM_3G_Compose_pathlossData_r",
-    "QUOR_NVRAM_3G_Compose_pathlossRxdData_r",
-    "QUOR_NVRAM_3G_Compose_tempdacData_r",
-    "QUOR_NVRAM_3G_Compose_txPaOctLevData_r",
-    "QUOR_NVRAM_3G_Compose_txdacData_B_r",
-    "QUOR_NVRAM_Compose_AvgW_RFSpecialCoef_r",
-    "QUOR_NVRAM_Compose_BBTXParameters_r",
-    "QUOR_NVRAM_Compose_ClosedLoopTXPC_r",
-    "QUOR_NVRAM_Compose_EPSK_interRampData_r",
-    "QUOR_NVRAM_Compose_EPSKtxPaOctLevData_r",
-    "QUOR_NVRAM_Compose_IMEISV_ex_r",
-    "QUOR_NVRAM_Compose_TD_A_AFCData_r",
-    "QUOR_NVRAM_Compose_TD_A_PathLossData_r",
-    "QUOR_NVRAM_Compose_TD_A_TempADC_r",
-    "QUOR_NVRAM_Compose_TD_A_TxDacData_r",
-    "QUOR_NVRAM_Compose_TD_A_TxPdData_r",
-    "QUOR_NVRAM_Compose_Zarvotx_PaVbias_r",
-    "QUOR_NVRAM_Compose_ad6546tx_r",
-    "QUOR_NVRAM_Compose_agcPathLoss_r",
-    "QUOR_NVRAM_Compose_crystalAfcData_r",
-    "QUOR_NVRAM_Compose_gainRf_r",
-    "QUOR_NVRAM_Compose_interRampData_r",
-    "QUOR_NVRAM_Compose_lnaPathLoss_r",
-    "QUOR_NVRAM_Compose_rampTable_r",
-    "QUOR_NVRAM_Compose_temperatureADC_r",
-    "QUOR_NVRAM_SetRecFieldValue_r",
-    "QUOR_Rf_AD6546_SetSpecialCoef_r",
-    "SP_QUOR_Wrapper_NVRAM_SetRecFieldValue",
-    // Calls of the ET/DPD, non-signalling, FR2 and connectivity rooms: left to those rooms.
-    "QUOR_ERf_GetDpdRfCapability_V5_r",
-    "QUOR_ERf_GetEtRfCapability_V5_r",
+    // Calls of the non-signalling, FR2 and connectivity rooms: left to those rooms.
     "QUOR_ERf_RxTriggerSfftListModeStart_r",
     "QUOR_ERf_SfftListModeReportQuery_V9_r",
     "QUOR_ERf_SfftListModeStart_V8_r",
-    "QUOR_MMRf_GetDpdFacCalParam_r",
-    "QUOR_MMRf_GetDpdPaProfileFacCalParam_r",
-    "QUOR_MMRf_GetEtCalResult_V5_r",
-    "QUOR_MMRf_GetEtCalSetting_V2_r",
-    "QUOR_MMRf_GetEtCalSetting_r",
-    "QUOR_MMRf_GetEtCalibrationLog_V5_r",
-    "QUOR_MMRf_GetEtFacCalResult_V3_r",
-    "QUOR_MMRf_GetEtLabTuningRouteTestInfo_V5_r",
-    "QUOR_MMRf_GetEtPathDelayCheckResultEx_V2_r",
-    "QUOR_MMRf_GetEtPathDelayCheckResult_V2_r",
-    "QUOR_MMRf_GetEtPathDelayCheckResult_r",
-    "QUOR_MMRf_StartEtCal_V3_r",
-    "QUOR_MMRf_StartEtCal_V5_r",
     "QUOR_NRf_FR2_AwvTraining_V8_r",
     "QUOR_NRf_FR2_Convert_tx_beam_r",
     "QUOR_NRf_FR2_HeadCheck_V8_r",
@@ -233,15 +218,231 @@ const std::set<std::string> kNotYetSwept = {
     "VANTIX_WCN_WIFI_TX_FetchResult_r",
 };
 
+// Calls that write a part of what the caller hands them: a record image of which they own
+// some bytes, a table whose sub-band limits ask and whose weights answer, a result room the
+// caller sizes. A failed one clears exactly its part, as far as the caller's room reaches, and
+// keeps the rest; the sweep below cannot tell the parts apart and leaves these to their own cases.
+constexpr std::size_t kImage = 4096;
+
+template <typename Table, typename Result>
+Result Blank(Result (*compose)(int, const Table*, unsigned char*, unsigned int),
+             unsigned char* image, unsigned int length) {
+    static const std::vector<unsigned char> zeros(kRoom, 0);
+    return compose(0, reinterpret_cast<const Table*>(zeros.data()), image, length);
+}
+
+struct ImageCase {
+    const char* function;
+    std::size_t offset;  // of the bytes the call writes
+    std::size_t size;
+    int (*call)(unsigned char* image, unsigned int length);
+};
+
+#define FRONT_COMPOSE(name, size)                                                         \
+    {                                                                                     \
+#name, 0, size,                                                                   \
+            [](unsigned char* b, unsigned int n) { return Blank(&platform::name, b, n); } \
+    }
+const ImageCase kImageCases[] = {
+    FRONT_COMPOSE(QUOR_NVRAM_3G_Compose_pathlossData_r, sizeof(WcdmaRxPathLossRows)),
+    FRONT_COMPOSE(QUOR_NVRAM_3G_Compose_pathlossRxdData_r, sizeof(WcdmaRxPathLossBand)),
+    FRONT_COMPOSE(QUOR_NVRAM_3G_Compose_tempdacData_r, sizeof(TemperatureAdcTable)),
+    FRONT_COMPOSE(QUOR_NVRAM_3G_Compose_txPaOctLevData_r, sizeof(WcdmaPaOctLevelData)),
+    FRONT_COMPOSE(QUOR_NVRAM_3G_Compose_txdacData_B_r, sizeof(WcdmaTxDacRecord)),
+    FRONT_COMPOSE(QUOR_NVRAM_Compose_AvgW_RFSpecialCoef_r, sizeof(RfSpecialCoefRecord)),
+    FRONT_COMPOSE(QUOR_NVRAM_Compose_BBTXParameters_r, sizeof(BBTXParameters)),
+    FRONT_COMPOSE(QUOR_NVRAM_Compose_ClosedLoopTXPC_r, sizeof(ClosedLoopTxpcTable)),
+    FRONT_COMPOSE(QUOR_NVRAM_Compose_EPSK_interRampData_r, sizeof(EpskInterSlotRamp)),
+    FRONT_COMPOSE(QUOR_NVRAM_Compose_EPSKtxPaOctLevData_r, sizeof(EpskPaOctLevelTable)),
+    FRONT_COMPOSE(QUOR_NVRAM_Compose_TD_A_AFCData_r, sizeof(TdAfcData)),
+    FRONT_COMPOSE(QUOR_NVRAM_Compose_TD_A_PathLossData_r, sizeof(TdscdmaPathLossData)),
+    FRONT_COMPOSE(QUOR_NVRAM_Compose_TD_A_TempADC_r, sizeof(TemperatureAdcTable)),
+    FRONT_COMPOSE(QUOR_NVRAM_Compose_TD_A_TxDacData_r, sizeof(TdscdmaTxDacRecord)),
+    FRONT_COMPOSE(QUOR_NVRAM_Compose_TD_A_TxPdData_r, sizeof(TdscdmaTxPdRecord)),
+    FRONT_COMPOSE(QUOR_NVRAM_Compose_Zarvotx_PaVbias_r, sizeof(PaVbiasTable)),
+    FRONT_COMPOSE(QUOR_NVRAM_Compose_agcPathLoss_r, sizeof(GsmAgcPathLossTable)),
+    FRONT_COMPOSE(QUOR_NVRAM_Compose_crystalAfcData_r,
+                  sizeof(CrystalAfcTableEntry) * kCrystalAfcSteps),
+    FRONT_COMPOSE(QUOR_NVRAM_Compose_gainRf_r, sizeof(EdgeGainRfTable)),
+    FRONT_COMPOSE(QUOR_NVRAM_Compose_interRampData_r, kGsmInterSlotProfileSize),
+    FRONT_COMPOSE(QUOR_NVRAM_Compose_lnaPathLoss_r, sizeof(GsmLnaPathLossTable)),
+    FRONT_COMPOSE(QUOR_NVRAM_Compose_rampTable_r, sizeof(GsmTxBandBlock)),
+    FRONT_COMPOSE(QUOR_NVRAM_Compose_temperatureADC_r, sizeof(TemperatureAdcTable)),
+    // The PRACH table sits behind the record's four-byte header.
+    {"QUOR_NVRAM_3G_Compose_PrachTxTempCompData_r", 4, sizeof(WcdmaPrachTempCompTable),
+     [](unsigned char* b, unsigned int n) {
+         return Blank(&platform::QUOR_NVRAM_3G_Compose_PrachTxTempCompData_r, b, n);
+     }},
+    // The IMEI record: eight BCD bytes and the two of the software version.
+    {"QUOR_NVRAM_Compose_IMEISV_ex_r", 0, 10,
+     [](unsigned char* b, unsigned int n) {
+         const ImeiSvRecord record{};
+         return platform::QUOR_NVRAM_Compose_IMEISV_ex_r(0, &record, b, n, 0);
+     }},
+    // The transmitter's trims at byte 148 of its record, by command and by compose.
+    {"QUOR_Rf_AD6546_SetSpecialCoef_r", 148, sizeof(Ad6546TxCoefEncoded),
+     [](unsigned char* b, unsigned int n) {
+         const Ad6546TxCoefEncoded coefficients{};
+         return platform::QUOR_Rf_AD6546_SetSpecialCoef_r(0, 1000, &coefficients, b, n);
+     }},
+    {"QUOR_NVRAM_Compose_ad6546tx_r", 148, sizeof(Ad6546TxCoefEncoded),
+     [](unsigned char* b, unsigned int n) {
+         return Blank(&platform::QUOR_NVRAM_Compose_ad6546tx_r, b, n);
+     }},
+    // A field of a record: the AFC record's inverse slope, bytes 4 to 7; the AP record's C0.
+    {"QUOR_NVRAM_SetRecFieldValue_r", 4, 4,
+     [](unsigned char* b, unsigned int n) {
+         const std::uint32_t value = 7;
+         return platform::QUOR_NVRAM_SetRecFieldValue_r(0, "NVRAM_EF_L1_AFCDATA_LID", "slopeInv", b,
+                                                        n, &value, sizeof value);
+     }},
+    {"SP_QUOR_Wrapper_NVRAM_SetRecFieldValue", 4, 4,
+     [](unsigned char* b, unsigned int n) {
+         const std::uint32_t value = 7;
+         return platform::SP_QUOR_Wrapper_NVRAM_SetRecFieldValue(quorsim::kGpsCoClockApLid, "C0", b,
+                                                                 n, &value, sizeof value);
+     }},
+};
+#undef FRONT_COMPOSE
+
+TEST(FailedCallsTest, AFailedCallClearsItsPartOfTheCallersImageAndKeepsTheRest) {
+    for (const ImageCase& c : kImageCases) {
+        SCOPED_TRACE(c.function);
+        // The whole record, and a room that ends inside the call's part.
+        const unsigned int cut = static_cast<unsigned int>(c.offset + c.size / 2);
+        for (const unsigned int length : {static_cast<unsigned int>(kImage), cut}) {
+            quorsim::ResetBench();
+            ASSERT_EQ(ConnectInstrument(0), 0);
+            std::vector<unsigned char> image(kImage, kDirty);
+            FailNextCall(c.function, 5);
+            EXPECT_NE(c.call(image.data(), length), 0);
+            const std::size_t end = std::min<std::size_t>(c.offset + c.size, length);
+            for (std::size_t i = 0; i < kImage; ++i) {
+                const bool owned = i >= c.offset && i < end;
+                if (image[i] != (owned ? 0 : kDirty)) {
+                    ADD_FAILURE() << "length " << length << ": byte " << i
+                                  << (owned ? " of the call's part not cleared"
+                                            : " of the caller's rest changed");
+                    break;
+                }
+            }
+        }
+    }
+    quorsim::ResetBench();
+}
+
+// The GSM and EDGE sub-band weights: the limits of each listed sub-band ask, its weight
+// answers; a failed read clears the weights of the listed sub-bands and keeps the limits and
+// every other byte of the caller's table.
+template <typename Table, typename Entry, std::size_t N, typename Field>
+void CheckSubbandWeightsCleared(const char* function,
+                                int (*read)(int, unsigned int, unsigned int, Table*),
+                                Entry (Table::*entries)[N], Field Entry::*weight,
+                                std::int16_t unused) {
+    SCOPED_TRACE(function);
+    quorsim::ResetBench();
+    ASSERT_EQ(ConnectInstrument(0), 0);
+    Table table;
+    std::memset(static_cast<void*>(&table), kDirty, sizeof table);
+    constexpr std::size_t kListed = 3;
+    for (std::size_t s = 0; s < N; ++s) {
+        (table.*entries)[s].maxArfcn =
+            s < kListed ? static_cast<std::int16_t>(60 + 30 * s) : unused;
+    }
+    Table expected = table;
+    for (std::size_t s = 0; s < kListed; ++s) {
+        (expected.*entries)[s].*weight = 0;
+    }
+    FailNextCall(function, 5);
+    EXPECT_NE(read(0, 1000, 1, &table), 0);
+    EXPECT_EQ(std::memcmp(&table, &expected, sizeof table), 0);
+    quorsim::ResetBench();
+}
+
+TEST(FailedCallsTest, AFailedSubbandReadClearsTheWeightsOfTheListedSubbandsOnly) {
+    CheckSubbandWeightsCleared("QUOR_Rf_GetTXPCSubbandCompensationGMSK_r",
+                               &platform::QUOR_Rf_GetTXPCSubbandCompensationGMSK_r,
+                               &GsmRampTable::subbands, &GsmSubbandEntry::weightA,
+                               kGsmSubbandUnused);
+    CheckSubbandWeightsCleared("QUOR_Rf_GetTXPCSubbandCompensationEPSK_r",
+                               &platform::QUOR_Rf_GetTXPCSubbandCompensationEPSK_r,
+                               &EpskRampTable::subband, &EpskSubband::highWeight,
+                               kEpskSubbandUnused);
+}
+
+// The adjusted Tx power query: the count asks, the header answers and so do as many result
+// entries as the count names and the caller's room holds; a room smaller than one entry holds
+// none.
+TEST(FailedCallsTest, AFailedAdjustedPowerQueryClearsTheHeaderAndTheEntriesItsRoomHolds) {
+    const struct {
+        const char* name;
+        unsigned int room;
+        std::size_t cleared;
+    } cases[] = {
+        {"room for three, two asked", 3 * sizeof(AdjustedTxPowerResultEntry), 2},
+        {"room for one", sizeof(AdjustedTxPowerResultEntry), 1},
+        {"room smaller than one entry", sizeof(AdjustedTxPowerResultEntry) - 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::ResetBench();
+        ASSERT_EQ(ConnectInstrument(0), 0);
+        unsigned int count = 2;
+        const AdjustedTxPowerRequestEntry requests[2] = {};
+        AdjustedTxPowerConfirmHeader header;
+        std::memset(static_cast<void*>(&header), kDirty, sizeof header);
+        AdjustedTxPowerResultEntry results[3];
+        std::memset(static_cast<void*>(results), kDirty, sizeof results);
+        FailNextCall("QUOR_MMRf_QueryAdjustedTxPowerInfo_r", 5);
+        EXPECT_NE(platform::QUOR_MMRf_QueryAdjustedTxPowerInfo_r(
+                      0, 1000, &count, requests, sizeof requests, &header, results, c.room),
+                  0);
+        EXPECT_EQ(count, 2u) << "what the caller asked stays";
+        const auto* headerBytes = reinterpret_cast<const unsigned char*>(&header);
+        EXPECT_TRUE(std::all_of(headerBytes, headerBytes + sizeof header,
+                                [](unsigned char b) { return b == 0; }));
+        const auto* bytes = reinterpret_cast<const unsigned char*>(results);
+        const std::size_t clearedBytes = c.cleared * sizeof(AdjustedTxPowerResultEntry);
+        EXPECT_TRUE(
+            std::all_of(bytes, bytes + clearedBytes, [](unsigned char b) { return b == 0; }));
+        EXPECT_TRUE(std::all_of(bytes + clearedBytes, bytes + sizeof results,
+                                [](unsigned char b) { return b == kDirty; }));
+    }
+    quorsim::ResetBench();
+}
+
+// The calls judged by their own cases above, not by the sweep.
+std::set<std::string> JudgedByTheirOwnCase() {
+    std::set<std::string> names = {"QUOR_Rf_GetTXPCSubbandCompensationGMSK_r",
+                                   "QUOR_Rf_GetTXPCSubbandCompensationEPSK_r",
+                                   "QUOR_MMRf_QueryAdjustedTxPowerInfo_r"};
+    for (const ImageCase& c : kImageCases) {
+        names.insert(c.function);
+    }
+    return names;
+}
+
 TEST(FailedCallsTest, LeaveNoOutputWhateverTheBufferHeld) {
     std::string offenders;
     std::string mended;
+    std::string inputsWritten;
     std::size_t swept = 0;
+    std::size_t inputsJudged = 0;
+    const std::set<std::string> ownCases = JudgedByTheirOwnCase();
     for (const Case& c : kCases) {
         quorsim::ResetBench();
         ASSERT_EQ(ConnectInstrument(0), 0);
         FailNextCall(c.function, 5);
         const Outcome outcome = c.call();
+        if (ownCases.count(c.function) != 0) {
+            continue;
+        }
+        if (outcome.result != 0 && outcome.inputs != 0) {
+            ++inputsJudged;
+            if (outcome.inputsChanged != 0) {
+                inputsWritten += std::string(c.function) + "\n";
+            }
+        }
         if (outcome.outputs == 0 || outcome.result == 0) {
             continue;
         }
@@ -256,8 +457,35 @@ TEST(FailedCallsTest, LeaveNoOutputWhateverTheBufferHeld) {
     quorsim::ResetBench();
     EXPECT_TRUE(offenders.empty()) << "a failed call leaves the caller's bytes:\n" << offenders;
     EXPECT_TRUE(mended.empty()) << "no longer leaves them; take it off the list:\n" << mended;
+    EXPECT_TRUE(inputsWritten.empty()) << "a failed call wrote into what it was asked:\n"
+                                       << inputsWritten;
+    EXPECT_EQ(inputsJudged, std::size(kCallerInputs));
     // Most calls answer into a place of their own.
     EXPECT_GT(swept, 2 * kNotYetSwept.size());
+}
+
+// A call handed what it is asked by pointer reads it before it can fail: its journal entry
+// names the value, whatever the failure.
+TEST(FailedCallsTest, CallsHandedTheirRequestByPointerReadItBeforeFailing) {
+    for (const CallerInput& input : kCallerInputs) {
+        SCOPED_TRACE(input.function);
+        quorsim::ResetBench();
+        ASSERT_EQ(ConnectInstrument(0), 0);
+        FailNextCall(input.function, 5);
+        const auto found = std::find_if(std::begin(kCases), std::end(kCases), [&](const Case& c) {
+            return std::strcmp(c.function, input.function) == 0;
+        });
+        ASSERT_NE(found, std::end(kCases));
+        EXPECT_NE(found->call().result, 0);
+        std::string fields;
+        for (const quorsim::JournalEntry& entry : quorsim::journal::Entries()) {
+            if (entry.function == input.function) {
+                fields = entry.fields;
+            }
+        }
+        EXPECT_NE(fields.find(input.journalled), std::string::npos) << fields;
+    }
+    quorsim::ResetBench();
 }
 
 // A failed V9 dynamic query leaves no counts, and the caller's array pointers as they were:
@@ -283,6 +511,26 @@ TEST(FailedCallsTest, AFailedDynamicQueryClearsItsCountsButKeepsTheCallersArrays
     }
     EXPECT_TRUE(std::all_of(room.begin(), room.end(), [](std::uint8_t b) { return b == kDirty; }))
         << "the caller's arrays hold what they held";
+    quorsim::ResetBench();
+}
+
+// So does a failed TAS verify-list query: its header cleared, the lists the caller's.
+TEST(FailedCallsTest, AFailedTasVerifyQueryClearsItsHeaderButKeepsTheCallersLists) {
+    quorsim::ResetBench();
+    ASSERT_EQ(ConnectInstrument(0), 0);
+    std::vector<std::uint8_t> room(4096, kDirty);
+    MMTST_TAS_VERIFY_DATA_T data{};
+    data.header = kDirty;
+    for (std::uint8_t*& list : data.lists) {
+        list = room.data();
+    }
+    FailNextCall("QUOR_MMRf_EN_QueryTasVerifyListV7_DQ_data_r", 5);
+    EXPECT_NE(platform::QUOR_MMRf_EN_QueryTasVerifyListV7_DQ_data_r(0, 1000, 0, &data), 0);
+    EXPECT_EQ(data.header, 0u);
+    for (const std::uint8_t* list : data.lists) {
+        EXPECT_EQ(list, room.data());
+    }
+    EXPECT_TRUE(std::all_of(room.begin(), room.end(), [](std::uint8_t b) { return b == kDirty; }));
     quorsim::ResetBench();
 }
 

@@ -79,16 +79,27 @@ double ExpectedTdTxDbm(const quorsim::PhoneTruth& truth, int paMode, int dac,
     return ExpectedChainTxDbm(truth, SimRat::kTdscdma, kNvBand, paMode, dac, frequencyMHz);
 }
 
-void WriteTxDacRecord(int handle, const TdscdmaTxDacRecord& record) {
+// Composes `record` into a record image of `lid`'s length and writes it as record 1.
+template <typename Record>
+void WriteComposedRecord(int handle, const char* lid, const Record& record,
+                         int (*compose)(int, const Record*, unsigned char*, unsigned int)) {
     unsigned int length = 0;
-    ASSERT_EQ(platform::QUOR_NVRAM_GetRecLen_r(handle, kTxDacLid, &length), 0);
+    ASSERT_EQ(platform::QUOR_NVRAM_GetRecLen_r(handle, lid, &length), 0);
     std::vector<std::uint8_t> image(length, 0);
-    ASSERT_EQ(platform::QUOR_NVRAM_Compose_TD_A_TxDacData_r(handle, &record, image.data(), length),
-              0);
-    const NVRAM_LID_WRITE_REQ_T request{kTxDacLid, 1, length, image.data()};
+    ASSERT_EQ(compose(handle, &record, image.data(), length), 0);
+    const NVRAM_LID_WRITE_REQ_T request{lid, 1, length, image.data()};
     NVRAM_LID_WRITE_CNF_T confirm{};
     ASSERT_EQ(platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(handle, 3000, &request, &confirm), 0);
     ASSERT_EQ(confirm.status, 0);
+}
+
+void WriteTxDacRecord(int handle, const TdscdmaTxDacRecord& record) {
+    WriteComposedRecord(handle, kTxDacLid, record, &platform::QUOR_NVRAM_Compose_TD_A_TxDacData_r);
+}
+
+void WritePathLossRecord(int handle, const TdscdmaPathLossData& record) {
+    WriteComposedRecord(handle, "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND34_LID", record,
+                        &platform::QUOR_NVRAM_Compose_TD_A_PathLossData_r);
 }
 
 // A Tx DAC record whose high mode has the two points of the DACs found for 22 and 10 dBm.
@@ -230,6 +241,17 @@ TEST_F(TdscdmaBenchTest, TxDacRecordInNvramClosesTheLoopOfAPlainTransmission) {
     EXPECT_TRUE(std::isnan(FetchTdTxDbm(0))) << "the stop ends the transmission";
 }
 
+// Where a TD-SCDMA phone's temperature row falls: with no table, with a sound one and with one
+// written 30 degrees off, the chamber standing where the case says.
+const std::initializer_list<TemperatureRowCase> kTdTemperatureRowCases = {
+    {"no table: the row nearest its temperature", std::nullopt, 33.0, 3},
+    {"sound table, warm", 0.0, 64.0, 7},
+    {"sound table, cold", 0.0, -8.0, 0},
+    {"between rows", 0.0, 24.0, 2},
+    {"written 30 degrees warm", 30.0, 55.0, 2},
+    {"written 30 degrees cold", -30.0, 5.0, 3},
+};
+
 // The phone runs a closed-loop target less its Tx DAC record's compensation at its temperature
 // row, which it takes through the temperature-ADC table it holds: a table written 30 degrees
 // off applies another row's compensation. Without a table it applies the row nearest its own
@@ -252,16 +274,7 @@ TEST_F(TdscdmaBenchTest, TheTemperatureRowOfTheWrittenTableChoosesTheTxCompensat
     WriteTxDacRecord(0, record);
 
     ForEachTemperatureRowCase(
-        0, &truth, kTadcLid, 24,
-        {
-            {"no table: the row nearest its temperature", std::nullopt, 33.0, 3},
-            {"sound table, warm", 0.0, 64.0, 7},
-            {"sound table, cold", 0.0, -8.0, 0},
-            {"between rows", 0.0, 24.0, 2},
-            {"written 30 degrees warm", 30.0, 55.0, 2},
-            {"written 30 degrees cold", -30.0, 5.0, 3},
-        },
-        [&](const TemperatureRowCase& c) {
+        0, &truth, kTadcLid, 24, kTdTemperatureRowCases, [&](const TemperatureRowCase& c) {
             const double wanted = 16.0 - 0.5 * c.expected;
             const int dac =
                 static_cast<int>(std::lround(low + (wanted - 10.0) * (high - low) / 12.0));
@@ -563,6 +576,54 @@ TEST_F(TdscdmaBenchTest, TheTdscdmaProfileDescribesItsBandsRecordsAndPorts) {
     }
 }
 
+// The phone's report carries the temperature loss its path-loss record holds for the row its
+// temperature falls in, the row taken through the temperature-ADC table it holds: a table
+// written 30 degrees off applies another row's loss in the next reading. On a lossy compensated
+// cable, quiet and with noise.
+TEST_F(TdscdmaBenchTest, TheTemperatureRowOfTheWrittenTableChoosesTheRxTemperatureLoss) {
+    constexpr const char kTadcLid[] = "NVRAM_EF_ZEB_TL1_TEMP_DAC_LID";
+    constexpr int kMode = 1;
+    constexpr std::int16_t kSubbandLossEighths = 20;  // 2.5 dB
+    // Row r's loss: (12 r - 30) / 8 dB, each row its own.
+    const auto rowLossDb = [](int row) { return (12.0 * row - 30.0) / 8.0; };
+    const struct {
+        const char* name;
+        double noiseDb;
+    } runs[] = {{"quiet", 0.0}, {"noise on", 0.03}};
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        quorsim::ResetBench();
+        ASSERT_TRUE(quorsim::phone::ApplyNamedProfile(0, "Tdscdma"));
+        quorsim::NoiseSigma sigma;
+        sigma.rxLevelDb = run.noiseDb;
+        quorsim::rf::SetNoise(sigma);
+        const TdLink link{1.5, 1.5, 7.5, 7.5};
+        WireTdDut(0, link);
+        const double cellDbm = -70.0;
+        SetTdCell(cellDbm);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(0);
+        truth.thermal.selfHeatingC = 0.0;
+
+        TdscdmaPathLossData record{};
+        record.threeModes.subbandMaxUarfcn[0] = 10121;
+        record.threeModes.loss[kMode][0] = kSubbandLossEighths;
+        for (int row = 0; row < 8; ++row) {
+            record.threeModes.temperatureLoss[kMode][row] =
+                static_cast<std::uint16_t>(static_cast<std::int16_t>(12 * row - 30));
+        }
+        WritePathLossRecord(0, record);
+
+        const double antenna = cellDbm - link.trueRxDb + link.configuredRxDb;
+        const double tolerance = 0.0625 + 1e-9 + 4.0 * run.noiseDb;
+        ForEachTemperatureRowCase(
+            0, &truth, kTadcLid, 24, kTdTemperatureRowCases, [&](const TemperatureRowCase& c) {
+                const double raw = ExpectedTdRxLevel(quorsim::truth::Of(0), antenna, kMode);
+                EXPECT_NEAR(TdRssiEighths(kMode) / 8.0,
+                            raw + kSubbandLossEighths / 8.0 + rowLossDb(c.expected), tolerance);
+            });
+    }
+}
+
 // The phone's capability word says how many LNA modes it has: a written path-loss record is
 // read in that layout, and so is the eight-mode write command's table.
 TEST_F(TdscdmaBenchTest, PathLossRecordLoadsTheLayoutOfThePhonesModeCount) {
@@ -594,15 +655,7 @@ TEST_F(TdscdmaBenchTest, PathLossRecordLoadsTheLayoutOfThePhonesModeCount) {
         record.fourModes.loss[3][0] = 160;
         record.eightModes.subbandMaxUarfcn[0] = 10121;
         record.eightModes.loss[7][0] = 240;
-        const char* const lid = "NVRAM_EF_ZEB_TL1_PATHLOSS_BAND34_LID";
-        unsigned int length = 0;
-        ASSERT_EQ(platform::QUOR_NVRAM_GetRecLen_r(0, lid, &length), 0);
-        std::vector<std::uint8_t> image(length, 0);
-        ASSERT_EQ(
-            platform::QUOR_NVRAM_Compose_TD_A_PathLossData_r(0, &record, image.data(), length), 0);
-        const NVRAM_LID_WRITE_REQ_T request{lid, 1, length, image.data()};
-        NVRAM_LID_WRITE_CNF_T confirm{};
-        ASSERT_EQ(platform::QUOR_NVRAM_4Bytes_LID_Write_Ex_r(0, 3000, &request, &confirm), 0);
+        WritePathLossRecord(0, record);
         EXPECT_EQ(TdRssiEighths(c.mode) - raw, 8.0 * c.appliedDb) << c.name;
     }
     TdscdmaPathLoss8LevelWriteRequest eight{};

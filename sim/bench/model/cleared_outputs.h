@@ -4,6 +4,7 @@
 // zeroed record). Called first in a call, so that every way out of it, the refusals and the
 // injected failures included, leaves its outputs so.
 
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <type_traits>
@@ -25,6 +26,17 @@ void ClearOutput(T* output) {
 template <typename... Outputs>
 void ClearOutputs(Outputs*... outputs) {
     (ClearOutput(outputs), ...);
+}
+
+// A call that writes a part of the caller's image owns that part only: the `size` bytes at
+// `offset`, as far as the image's `length` reaches. The rest of the image is the caller's and
+// stays as it was.
+inline void ClearOwnedBytes(unsigned char* image, std::size_t length, std::size_t offset,
+                            std::size_t size) {
+    if (image == nullptr || offset >= length) {
+        return;
+    }
+    std::memset(image + offset, 0, length - offset < size ? length - offset : size);
 }
 
 }  // namespace quorsim

@@ -115,6 +115,12 @@ TdscdmaRxPathLoss TableOfLayout(
             table.loss[m][i] = layout.loss[m][i];
         }
     }
+    for (std::size_t m = 0; m < Modes; ++m) {
+        for (std::size_t row = 0; row < QUORCalibrationLibrary::kTdscdmaTemperatureLosses; ++row) {
+            table.temperatureLoss[m][row] =
+                static_cast<std::int16_t>(layout.temperatureLoss[m][row]);
+        }
+    }
     return table;
 }
 
@@ -198,16 +204,23 @@ int TdscdmaClosedLoopDac(const TdscdmaTxDacRecord& record, int paMode, double ta
     return static_cast<int>(std::clamp(std::round(dac), 0.0, 65535.0));
 }
 
-double TdscdmaAppliedPathLossDb(const TdscdmaRxPathLoss& table, int mode, std::uint32_t uarfcn) {
+double TdscdmaAppliedPathLossDb(const TdscdmaRxPathLoss& table, int mode, std::uint32_t uarfcn,
+                                int temperatureRow) {
     if (mode < 0 || mode >= static_cast<int>(QUORCalibrationLibrary::kTdscdmaPathLossModes8)) {
         return 0.0;
     }
+    double eighths = 0.0;
+    if (temperatureRow >= 0 &&
+        temperatureRow < static_cast<int>(QUORCalibrationLibrary::kTdscdmaTemperatureLosses)) {
+        eighths += table.temperatureLoss[mode][temperatureRow];
+    }
     for (std::size_t i = 0; i < kTdscdmaSubbands && table.subbandMaxUarfcn[i] != 0; ++i) {
         if (table.subbandMaxUarfcn[i] >= uarfcn) {
-            return table.loss[mode][i] / 8.0;
+            eighths += table.loss[mode][i];
+            break;
         }
     }
-    return 0.0;
+    return eighths / 8.0;
 }
 
 TdscdmaPhoneState& TdscdmaPhoneState::Instance() {

@@ -4,7 +4,8 @@
 // closed-loop transmission finds the VGA DAC of its target power; and the Rx path-loss table
 // of each NV band, written by the path-loss commands (four or eight LNA modes) or loaded from
 // its NVRAM record ("NVRAM_EF_ZEB_TL1_PATHLOSS_<..>_LID", in the layout of the phone's LNA
-// mode count), that its received-power reports add.
+// mode count), that its received-power reports add: the loss of the channel's sub-band and the
+// temperature loss of the row the phone's temperature falls in.
 
 #include <array>
 #include <map>
@@ -27,11 +28,15 @@ int TdscdmaLnaModeCount(int handle);
 // Whether it reports RSCP (PathlossRscp, bit 6): the P-CCPCH level on top of the power.
 bool TdscdmaReportsRscp(int handle);
 
-// An NV band's Rx path-loss table as the phone holds it: 1/8 dB per LNA mode and sub-band.
+// An NV band's Rx path-loss table as the phone holds it: 1/8 dB per LNA mode and sub-band,
+// and per LNA mode and temperature row. The write commands carry no temperature losses (their
+// room for them is reserved): a table they write holds none.
 struct TdscdmaRxPathLoss {
     std::uint16_t subbandMaxUarfcn[QUORCalibrationLibrary::kTdscdmaSubbands] = {};
     std::int16_t loss[QUORCalibrationLibrary::kTdscdmaPathLossModes8]
                      [QUORCalibrationLibrary::kTdscdmaSubbands] = {};
+    std::int16_t temperatureLoss[QUORCalibrationLibrary::kTdscdmaPathLossModes8]
+                                [QUORCalibrationLibrary::kTdscdmaTemperatureLosses] = {};
 };
 
 template <std::size_t Modes>
@@ -72,10 +77,12 @@ void LoadTdscdmaTxPdFromRecord(int handle, const char* lid, const unsigned char*
 int TdscdmaClosedLoopDac(const TdscdmaTxDacRecord& record, int paMode, double targetDbm,
                          std::uint32_t uarfcn, int temperatureRow);
 
-// The loss in dB a phone's path-loss table adds to a report on a UARFCN in an LNA mode: that
-// of the first sub-band whose highest UARFCN is at or above it; 0 beyond the listed sub-bands
-// or for a mode the table lacks.
-double TdscdmaAppliedPathLossDb(const TdscdmaRxPathLoss& table, int mode, std::uint32_t uarfcn);
+// The loss in dB a phone's path-loss table adds to a report on a UARFCN in an LNA mode at a
+// temperature row: that of the first sub-band whose highest UARFCN is at or above it (none
+// beyond the listed sub-bands) plus the mode's temperature loss of the row; 0 for a mode the
+// table lacks.
+double TdscdmaAppliedPathLossDb(const TdscdmaRxPathLoss& table, int mode, std::uint32_t uarfcn,
+                                int temperatureRow);
 
 class TdscdmaPhoneState {
   public:

@@ -75,7 +75,10 @@ std::optional<double> TdscdmaReportedDbm(Bench& bench, int handle, std::uint32_t
         return std::nullopt;
     }
     const auto table = TdscdmaPhoneState::Instance().RxPathLoss(handle, *band);
-    const double applied = table ? TdscdmaAppliedPathLossDb(*table, mode, uarfcn) : 0.0;
+    const double applied =
+        table ? TdscdmaAppliedPathLossDb(*table, mode, uarfcn,
+                                         TemperatureRowOf(handle, kTdscdmaTemperatureAdcLid))
+              : 0.0;
     const double rscp =
         TdscdmaReportsRscp(handle) ? TdscdmaInstrumentState().Get(handle).pccpchCalDb : 0.0;
     return *raw + applied + rscp + bench.Rf().Noise(handle, NoiseQuantity::kRxLevel);

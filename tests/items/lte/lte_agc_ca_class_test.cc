@@ -235,6 +235,55 @@ TEST_F(LteAgcCaTest, EveryRouteBlockHoldsItsTruthWithTheDiversityCableCompensate
         << modeB;
 }
 
+// The diversity cable loss goes back onto the diversity reports truncated to 1/32 dB, as every
+// value the item computes: on a cable whose loss is not a whole 1/32 dB the diversity losses sit
+// above the truth by the fraction cut off, less than one step, never a whole step. Each entry is
+// off by that fraction and the report's rounding (half a step at most); over every
+// single-carrier diversity entry the rounding averages out and the fraction stays.
+TEST_F(LteAgcCaTest, TheDiversityCableLossIsTruncatedToTheRecordsStep) {
+    const struct {
+        const char* name;
+        double cableDb;
+        double cutSteps;  // 32 x cable loss less its truncation
+    } cases[] = {
+        {"a whole number of steps", 1.5, 0.0},
+        {"0.9 step over", 1.5 + 3.9 / 32.0, 0.9},
+        {"0.3 step over", 1.5 + 2.3 / 32.0, 0.3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        quorsim::rf::SetTrueLoss(Id(), 0, 2, {{18000, c.cableDb}, {19000, c.cableDb}});
+        quorsim::ports::SetBandLoss(quorsim::SimRat::kLte, kBand3Index, 2,
+                                    quorsim::ports::kEveryCarkit,
+                                    {{18000, c.cableDb}, {19000, c.cableDb}});
+        auto item = MakeCaItem();
+        TestCaFhcDriver driver(*item, Id());
+        driver.Run();
+        double offset = 0.0;
+        int entries = 0;
+        for (size_t s = 0; s < 3; ++s) {
+            const CaRouteBlock block = PhoneRoute(s);
+            for (size_t f = 0; f < 3; ++f) {
+                for (int m = 0; m < 6; ++m) {
+                    if (!Enabled(m)) {
+                        continue;
+                    }
+                    const double truth = Type1Truth(s, 1, m, kBand3Frequencies[f]);
+                    const double off = block.type1.diversityLoss[f][m] - truth;
+                    EXPECT_NEAR(off, c.cutSteps, 0.5 + 1e-9)
+                        << "slot " << s << " f " << f << " mode " << m;
+                    offset += off;
+                    ++entries;
+                }
+            }
+        }
+        ASSERT_GT(entries, 0);
+        EXPECT_NEAR(offset / entries, c.cutSteps, 0.25);
+    }
+}
+
 TEST_F(LteAgcCaTest, BypassedNccaPairsAreWrittenAsZero) {
     SetLteItem(kLteItemNccaBypass, 1);
     Area()[4734 + 0 * 36 + 1 * 6 + 3] = 1;  // PCC of (1, 3)

@@ -28,23 +28,32 @@ constexpr uint16_t kAgcExtLevel = 1u << 8;
 constexpr uint16_t kPathlossRscp = 1u << 6;
 
 // Every band, mode and sub-band's loss matches the truth, on a short cable, on a lossy
-// compensated one and with the receiver's noise; the NVRAM record and the file carry them.
+// compensated one and with the receiver's noise; the NVRAM record and the file carry them. A
+// cold phone applies the temperature loss of its row while it is measured, so the losses found
+// leave it out, and afterwards reports the level at its antenna at that temperature.
 TEST_F(TdscdmaAgcTest, LossesPerBandModeAndSubbandMatchTheTruth) {
     struct Case {
         const char* name;
         Link link;
         double noiseDb;
+        double chamberC;
     };
+    const double roomC = quorsim::truth::Of(Id()).thermal.chamberC;
     const Case cases[] = {
-        {"short cable", Link{}, 0.0},
-        {"lossy compensated cable", Link{1.0, 1.0, 8.5, 8.5}, 0.0},
-        {"noise on", Link{}, 0.1},
+        {"short cable", Link{}, 0.0, roomC},
+        {"lossy compensated cable", Link{1.0, 1.0, 8.5, 8.5}, 0.0, roomC},
+        {"noise on", Link{}, 0.1, roomC},
+        // -10 degrees: the row whose INI temperature loss is -0.5 dB.
+        {"cold phone, lossy compensated cable", Link{1.0, 1.0, 8.5, 8.5}, 0.0, -10.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         quorsim::NoiseSigma sigma;
         sigma.rxLevelDb = c.noiseDb;
         quorsim::rf::SetNoise(sigma);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.thermal.chamberC = c.chamberC;
+        quorsim::truth::Set(Id(), truth);
         UseLink(c.link);
         quorsim::journal::Clear();
         auto item = Run();
@@ -87,6 +96,10 @@ TEST_F(TdscdmaAgcTest, LossesPerBandModeAndSubbandMatchTheTruth) {
         EXPECT_EQ(band1[0], "uarfcn=10062 ");
         EXPECT_EQ(band1[1], "uarfcn=10085 ");
         EXPECT_EQ(band1[2], "uarfcn=10110 ");
+        // Calibrated, the phone reports the level at its antenna in the high mode.
+        const double antenna = kDownlink[0] - c.link.trueRxDb + c.link.configuredRxDb;
+        EXPECT_NEAR(ReportNowEighths(1, kDownlink[0], 10085, 0) / 8.0, antenna,
+                    0.25 + 4.0 * c.noiseDb);
     }
 }
 

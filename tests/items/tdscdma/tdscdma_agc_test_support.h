@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "items/tdscdma/tdscdma_agc_class.h"
 #include "sim/sim_test_support.h"
@@ -53,6 +55,13 @@ class TdscdmaAgcTest : public tdscdma_testing::TdscdmaItemTest {
     // The INI sections of NV bands 0 and 1 with their sub-bands and `temperature` as the high
     // mode's temperature losses.
     void UseIniBands(const std::string& temperature = "-0.5,0.25,0,0,0,0,0,1") {
+        highTemperatureLoss_.clear();
+        std::size_t start = 0;
+        while (start <= temperature.size()) {
+            const std::size_t comma = std::min(temperature.find(',', start), temperature.size());
+            highTemperatureLoss_.push_back(std::stod(temperature.substr(start, comma - start)));
+            start = comma + 1;
+        }
         std::string text;
         for (int band = 0; band < 2; ++band) {
             text += "[" + std::string(kSections[band]) +
@@ -71,16 +80,45 @@ class TdscdmaAgcTest : public tdscdma_testing::TdscdmaItemTest {
         return item;
     }
 
+    // The row of its temperature losses the phone applies: it holds no temperature-ADC table,
+    // so the row whose temperature lies nearest its own (chamber and self-heating).
+    int PhoneTemperatureRow() const {
+        const quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        const double celsius = truth.thermal.chamberC + truth.thermal.selfHeatingC;
+        int best = 0;
+        for (int row = 1; row < 8; ++row) {
+            if (std::fabs(quorsim_test::kTemperatureRowsC[row] - celsius) <
+                std::fabs(quorsim_test::kTemperatureRowsC[best] - celsius)) {
+                best = row;
+            }
+        }
+        return best;
+    }
+
+    // The temperature loss the phone holds for a mode at its row, as the item writes it from
+    // the INI file: 1/8 dB with the 1/8-dB report, else the INI's whole value; only the high
+    // mode has one.
+    double HeldTemperatureLoss(int mode, bool eighths) const {
+        const auto row = static_cast<std::size_t>(PhoneTemperatureRow());
+        if (mode != 0 || row >= highTemperatureLoss_.size()) {
+            return 0.0;
+        }
+        return std::trunc(eighths ? 8.0 * highTemperatureLoss_[row] : highTemperatureLoss_[row]);
+    }
+
     // The loss the item must find at a point, from the truth: the downlink power less the
     // phone's report (1/8 dB with the 1/8-dB report, else dB), with the link's compensation;
-    // the mode's CFG default power unless another is given.
+    // the mode's CFG default power unless another is given. The report carries the
+    // temperature loss the phone holds for its row (in 1/8 dB whatever the report's unit).
     int ExpectedLoss(int band, int mode, int point, const Link& link, bool eighths = true,
                      double downlink = 1.0) const {
         const double power = downlink <= 0.0 ? downlink : kDownlink[mode];
         const double f = kMeasured[band][point] / 5.0;
         const double antenna = power - link.trueRxDb + link.configuredRxDb;
-        const double level = quorsim_test::ExpectedChainRxDbm(
-            quorsim::truth::Of(Id()), quorsim::SimRat::kTdscdma, band, 0, mode, antenna, f);
+        const double level =
+            quorsim_test::ExpectedChainRxDbm(quorsim::truth::Of(Id()), quorsim::SimRat::kTdscdma,
+                                             band, 0, mode, antenna, f) +
+            HeldTemperatureLoss(mode, eighths) / 8.0;
         return eighths ? static_cast<int>(std::trunc(power * 8.0 - std::round(level * 8.0)))
                        : static_cast<int>(std::trunc(power - std::round(level)));
     }
@@ -108,6 +146,7 @@ class TdscdmaAgcTest : public tdscdma_testing::TdscdmaItemTest {
 
     std::string cfg_;
     uint32_t result_ = 0;
+    std::vector<double> highTemperatureLoss_;
 };
 
 }  // namespace agc_testing
