@@ -232,7 +232,7 @@ TEST_F(NrFr1InstActionsBenchTest, ArmingOnABandThePhoneHoldsNoRxTablesForFails40
         {false, true, false, false});
     NrFr1DutRequest request;
     std::string failure;
-    ASSERT_TRUE(BuildNrFr1RxTriggerRequest(inputs_, Command(), &request, &failure)) << failure;
+    ASSERT_TRUE(BuildNrFr1ListRequest(inputs_, Command(), &request, &failure)) << failure;
     NrSfftRxTriggerHeader header{};
     ASSERT_TRUE(NrFr1RxTriggerHeaderOf(inputs_, Command(), &header));
     EXPECT_EQ(header.header.trigger.verifyIndex, 62);  // n41's Rx route on the bench phone
@@ -290,7 +290,7 @@ TEST_F(NrFr1InstActionsBenchTest, RxTriggeredCommandRunsAndThePhoneReportsTheLev
         NrFr1DutRequest request;
         NrSfftRxTriggerHeader header{};
         std::string failure;
-        if (!BuildNrFr1RxTriggerRequest(inputs_, Command(), &request, &failure) ||
+        if (!BuildNrFr1ListRequest(inputs_, Command(), &request, &failure) ||
             !NrFr1RxTriggerHeaderOf(inputs_, Command(), &header)) {
             ADD_FAILURE() << "no request: " << failure;
             return 1;
