@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "foundation/portable/platform_time.h"
 #include "foundation/status/quor_status.h"
 #include "items/base/driver_test_support.h"
 #include "nr_fr1_bench_fixture.h"
@@ -260,6 +262,70 @@ TEST_F(NrFr1RunBenchTest, RxTriggerRunReportsTheBenchsLevelsThroughTheLink) {
         ASSERT_EQ(sens.size(), 1u);
         EXPECT_NEAR(sens[0].value, kSensitivityTruthDbm + c.trueLossDb - c.compensationDb,
                     c.sensTolerance);
+    }
+}
+
+// The pauses of a run, counted; at the one named the bench is put right.
+int g_pauses = 0;
+int g_fixAtPause = 0;
+std::function<void()> g_fix;
+void CountingPause(uint32_t milliseconds) {
+    if (++g_pauses == g_fixAtPause && g_fix) {
+        g_fix();
+    }
+    SetPauseHandler(nullptr);
+    PauseMilliseconds(milliseconds);
+    SetPauseHandler(&CountingPause);
+}
+
+// A step failing only in the first try is retried to a pass: the held losses are 5 dB off for
+// the first arm (on a lossy compensated link, 3 dB true and 2 configured) and right from the
+// retry's arm on (the third pause: arm, report wait, the retry's arm). When the fix never comes the
+// retry fails too and so does the run.
+TEST_F(NrFr1RunBenchTest, AStepFailingOnlyInTheFirstTryIsRetriedToAPass) {
+    const std::string cfg = std::string(kCommon) + "NSFT Retry Count By Step=1\n" + kN1Case;
+    const struct {
+        const char* name;
+        bool fixed;
+        int result;
+    } cases[] = {{"fixed for the retry", true, 0}, {"never fixed", false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench(5.0, 3.0, 2.0);
+        quorsim::journal::Clear();
+        g_pauses = 0;
+        g_fixAtPause = 3;
+        g_fix = [&] {
+            if (c.fixed) {
+                Bench(0.0, 3.0, 2.0);
+            }
+        };
+        const PauseHandler previous = SetPauseHandler(&CountingPause);
+        const int result = Run(cfg);
+        SetPauseHandler(previous);
+        g_fix = nullptr;
+        EXPECT_EQ(result, c.result) << status_.GetStatusText();
+        if (c.result != 0) {
+            EXPECT_EQ(status_.GetCode(), 4000);
+        }
+        const auto calls = testing_support::JournalCalls(Id(), {});
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                                [](const testing_support::JournalCall& call) {
+                                    return call.function ==
+                                           "QUOR_NRf_Sfft_List_Mode_Report_Query_V9_r";
+                                }),
+                  2)
+            << "the first try and the retry";
+        // Each cell's row: its power - 3 dB true loss + 2 dB compensation, plus the held
+        // losses' offset of the try it comes from.
+        const std::vector<S_REPORT_ITEM_T> rssi = driver_testing::RowsNamed("PRxRSSI");
+        ASSERT_EQ(rssi.size(), 2u);
+        const double cells[] = {-60.0, -70.0};
+        for (size_t k = 0; k < 2; ++k) {
+            EXPECT_NEAR(rssi[k].value, cells[k] - 3.0 + 2.0 + (c.fixed ? 0.0 : 5.0), kRounding)
+                << k;
+            EXPECT_EQ(rssi[k].result, c.fixed ? 1 : 0) << k;
+        }
     }
 }
 
