@@ -32,13 +32,17 @@ constexpr int kRxCalIndex = 7;
 constexpr double kTargets[] = {20.0, 10.0};
 // The phone takes a power to 1/32 dB and the instrument reads to 1/64 dB.
 constexpr double kRounding = 1.0 / 32 + 1.0 / 64;
+// A PA whose compression lies far above the test powers, and the crystal's error.
+constexpr double kFarSaturationDbm = 40.0;
+constexpr double kCrystalPpb = 50.0;
 
 constexpr char kCommon[] =
     "[NR NSFT Common Settings]\n"
     "Enable Query Adjusted Tx Power Info From Target=0\n"
     "TX Measurement Bandwidth(MHz)=10\nRX Measurement Bandwidth(MHz)=10\n"
     "NSFT Retry Count By Step=0\n";
-// An n1 case at 20 and 10 dBm, each power step checked against the default +-2 dB.
+// An n1 case at 20 and 10 dBm (every check on by default), each power step's Tx power against
+// the default +-2 dB.
 constexpr char kTxCase[] =
     "[NR NSFT Test Case_0]\nBAND Indicator=n1\nUplink Bandwidth(MHz)=10\n"
     "Uplink Power (dBm)=20,10\nTx Power Test Bit Map=1,1\n";
@@ -65,11 +69,15 @@ class NrFr1TxRunBenchTest : public nr_fr1_testing::NrFr1FrameworkBenchTest {
     // hold, so each step leaves the phone that much above its target; the Rx route the phone
     // synchronises on, with its held losses; the Tx link: `trueLossDb` on the Tx port and
     // `compensationDb` configured.
-    void Bench(double routeErrorDb, double trueLossDb, double compensationDb,
-               bool txTables = true) {
+    void Bench(double routeErrorDb, double trueLossDb, double compensationDb, bool txTables = true,
+               double saturationDbm = kFarSaturationDbm) {
         quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
         truth.thermal.selfHeatingC = 0.0;
         truth.thermal.chamberC = 25.0;
+        truth.crystal.offsetPpb = kCrystalPpb;
+        truth.crystal.ppbPerDacStep = 0.0;
+        truth.crystal.cubicPpb = 0.0;
+        truth.crystal.tempC3PpbPerC3 = 0.0;
         quorsim::MmrfTxRouteTruth tx;
         tx.band = 1;
         tx.calIndex = 3;
@@ -81,7 +89,7 @@ class NrFr1TxRunBenchTest : public nr_fr1_testing::NrFr1FrameworkBenchTest {
         }
         tx.gainDbPerC = 0.0;
         tx.apt2Table1GainDb = 0.0;
-        tx.saturationDbm = 40.0;
+        tx.saturationDbm = saturationDbm;
         truth.mmrf.tx[{1, 50}] = tx;  // NR, verify index 50
         quorsim::MmrfRxRouteTruth rx;
         rx.band = 1;
@@ -245,6 +253,139 @@ TEST_F(NrFr1TxRunBenchTest, EachCallOfTheTxRunFailedOnItsOwnFailsIt) {
         }
     };
     testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// The quality the bench's PA gives at an output P with saturation s and x(b) = max(0, P - (s -
+// b)): EVM 2.5 % + 0.5 x(6), magnitude error 2 % + 0.35 x(6), phase error 1 degree + 0.2 x(6),
+// E-UTRA ACLR -38 + 0.8 x(8) dB (UTRA1 3 dB and UTRA2 9 dB below),
+// SEM peak of region a -20 + P - (s - 5) - 3 (a - 1) dBm; the frequency error is the
+// crystal's.
+struct PaQuality {
+    double evmPct, magnitudePct, phaseDeg, eutraDb, semPeakDbm[4];
+    PaQuality(double outputDbm, double saturationDbm) {
+        const auto x = [&](double b) { return std::max(0.0, outputDbm - (saturationDbm - b)); };
+        evmPct = 2.5 + 0.5 * x(6);
+        magnitudePct = 2.0 + 0.35 * x(6);
+        phaseDeg = 1.0 + 0.2 * x(6);
+        eutraDb = -38.0 + 0.8 * x(8);
+        for (int a = 0; a < 4; ++a) {
+            semPeakDbm[a] = -20.0 + outputDbm - (saturationDbm - 5.0) - 3.0 * a;
+        }
+    }
+};
+
+// The rows of one power step, by name.
+std::vector<S_REPORT_ITEM_T> StepRows(size_t step) {
+    std::vector<S_REPORT_ITEM_T> rows;
+    size_t seen = 0;
+    for (const S_REPORT_ITEM_T& row : g_rows) {
+        seen += std::string(row.item) == "TxPower" ? 1 : 0;
+        if (seen == step + 1) {
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+const S_REPORT_ITEM_T* Row(const std::vector<S_REPORT_ITEM_T>& rows, const std::string& item) {
+    for (const S_REPORT_ITEM_T& row : rows) {
+        if (item == row.item) {
+            return &row;
+        }
+    }
+    return nullptr;
+}
+
+// Modulation, ACLR and SEM rows of each power step are the bench's quality at the phone's
+// output, with power noise on a lossy compensated link; the limits are the NR defaults.
+TEST_F(NrFr1TxRunBenchTest, ModulationAclrAndSemRowsAreTheBenchsQuality) {
+    constexpr double kNoiseDb = 0.1;
+    constexpr double kRouteError = 0.4;
+    Bench(kRouteError, 4.5, 4.5);
+    quorsim::NoiseSigma noise;
+    noise.powerDb = kNoiseDb;
+    quorsim::rf::SetNoise(noise);
+    ASSERT_EQ(Run(std::string(kCommon) + kTxCase +
+                  "Gain Error Test Bit Map=1,1\nPhase Error Test Bit Map=1,1\n"),
+              0)
+        << status_.GetStatusText();
+    const double tolerance = kRounding + 4 * kNoiseDb;
+    for (size_t k = 0; k < 2; ++k) {
+        SCOPED_TRACE(kTargets[k]);
+        const std::vector<S_REPORT_ITEM_T> rows = StepRows(k);
+        const PaQuality q(kTargets[k] + kRouteError, kFarSaturationDbm);
+        const struct {
+            const char* item;
+            double value, tolerance;
+        } want[] = {
+            {"EVM-RMS", q.evmPct, 1e-6},
+            {"FrequencyError", kCrystalPpb / 1000.0, 1e-3},
+            {"MagnitudeError", q.magnitudePct, 1e-6},
+            {"PhaseError", q.phaseDeg, 1e-6},
+            {"ACLRLowerEUtra", q.eutraDb, 4 * kNoiseDb},
+            {"ACLRUpperEUtra", q.eutraDb, 4 * kNoiseDb},
+            {"ACLRLowerUtra1", q.eutraDb - 3.0, 4 * kNoiseDb},
+            {"ACLRUpperUtra2", q.eutraDb - 9.0, 4 * kNoiseDb},
+            {"SEMLowerPeakPower1", q.semPeakDbm[0], tolerance},
+            {"SEMUpperPeakPower2", q.semPeakDbm[1], tolerance},
+            {"SEMLowerPeakPower4", q.semPeakDbm[3], tolerance},
+            {"SEMUpperPeakPower4", q.semPeakDbm[3], tolerance},
+        };
+        for (const auto& w : want) {
+            const S_REPORT_ITEM_T* row = Row(rows, w.item);
+            ASSERT_NE(row, nullptr) << w.item;
+            EXPECT_NEAR(row->value, w.value, w.tolerance) << w.item;
+            EXPECT_EQ(row->result, 1) << w.item;
+        }
+        // NR judges the frequency error after the phase error.
+        std::vector<std::string> order;
+        for (const S_REPORT_ITEM_T& row : rows) {
+            order.push_back(row.item);
+        }
+        const auto at = [&](const char* item) {
+            return std::find(order.begin(), order.end(), item) - order.begin();
+        };
+        EXPECT_LT(at("PhaseError"), at("FrequencyError"));
+        EXPECT_LT(at("FrequencyError"), at("ACLRLowerEUtra"));
+    }
+}
+
+// A PA saturating at 24 dBm: at 20 dBm its upper E-UTRA ACLR (-38 + 0.8 x 4.4 = -34.5 dB)
+// passes the -30 dB lower-side default but not NR's -35 dB upper-side one, and its first SEM
+// region (-18.6 dBm) fails a -25 dBm limit of the configuration; the 10 dB lower step passes
+// both; the run fails 4000.
+TEST_F(NrFr1TxRunBenchTest, ASaturatingPaFailsNrAclrAndSem) {
+    constexpr double kSaturation = 24.0;
+    Bench(0.0, 2.0, 2.0, true, kSaturation);
+    EXPECT_EQ(Run(std::string(kCommon) + "MAX 5MHz SEM Area1=-25\n" + kTxCase), 1);
+    EXPECT_EQ(status_.GetCode(), 4000);
+    const std::vector<S_REPORT_ITEM_T> high = StepRows(0);
+    const std::vector<S_REPORT_ITEM_T> low = StepRows(1);
+    const double output = quorsim::mmrf_truth::CompressedTxDbm(
+        [&] {
+            quorsim::MmrfTxRouteTruth pa;
+            pa.saturationDbm = kSaturation;
+            return pa;
+        }(),
+        kTargets[0]);
+    const PaQuality q(output, kSaturation);
+    const struct {
+        const std::vector<S_REPORT_ITEM_T>* rows;
+        const char* item;
+        double value;
+        int result;
+    } want[] = {
+        {&high, "ACLRLowerEUtra", q.eutraDb, 1},
+        {&high, "ACLRUpperEUtra", q.eutraDb, 0},
+        {&high, "SEMLowerPeakPower1", q.semPeakDbm[0], 0},
+        {&low, "ACLRUpperEUtra", -38.0, 1},
+        {&low, "SEMLowerPeakPower1", PaQuality(kTargets[1], kSaturation).semPeakDbm[0], 1},
+    };
+    for (const auto& w : want) {
+        const S_REPORT_ITEM_T* row = Row(*w.rows, w.item);
+        ASSERT_NE(row, nullptr) << w.item;
+        EXPECT_NEAR(row->value, w.value, kRounding) << w.item;
+        EXPECT_EQ(row->result, w.result) << w.item;
+    }
 }
 
 }  // namespace
