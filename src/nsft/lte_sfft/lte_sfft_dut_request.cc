@@ -6,6 +6,7 @@
 
 #include "foundation/status/quor_status.h"
 #include "items/base/lte/lte_utility_class.h"
+#include "nsft/lte_nr/lte_nr_list_mode_rows.h"
 #include "nsft/lte_nr/lte_nr_route_helpers.h"
 #include "platform/quor_core_lte_sfft_list_records.h"
 #include "platform/quor_core_sfft_list_rx_trigger_records.h"
@@ -523,39 +524,8 @@ uint32_t LteSfftCommandTimeoutMs(const CommonTestInfo& info, const ListModeComma
 }
 
 std::vector<uint16_t> LteSfftConfirmTypes(const ListModeCommand& command) {
-    std::vector<uint16_t> types;
-    for (const ListModeStepInfo& step : command.listModeStepInfoVec) {
-        switch (step.actionType) {
-            case DUT_LIST_MODE_ACTION_TYPE_RSSI_RX:
-                types.push_back(kSfftListRxRssi);
-                break;
-            case DUT_LIST_MODE_ACTION_TYPE_SEN_RX:
-                types.push_back(kSfftListRxSensitivity);
-                break;
-            case DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT:
-                types.push_back(kSfftListGetRxResult);
-                break;
-            case DUT_LIST_MODE_ACTION_TYPE_RESET_COUNTER:
-                types.push_back(kSfftListResetCounter);
-                break;
-            case DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE:
-                types.push_back(kSfftListRxUpdate);
-                break;
-            case DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX:
-                types.push_back(kSfftListTriggerByRx);
-                break;
-            case DUT_LIST_MODE_ACTION_TYPE_TEST_STOP:
-            case DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ:
-            case DUT_LIST_MODE_ACTION_TYPE_CHANGE_WAVEFORM:
-            case DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY:
-            case DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY:
-                types.push_back(kSfftListDummy);
-                break;
-            default:
-                types.push_back(kSfftListConfirmNone);
-        }
-    }
-    return types;
+    // The LTE request builds no four-tone step.
+    return LteNrConfirmTypesOf(command, kStepRatLte, false);
 }
 
 bool BuildLteSfftRequest(TestFrameworkLogger& logger, const CommonTestInfo& info,

@@ -87,33 +87,6 @@ double MeanOf(const int16_t* samples, size_t count) {
 
 }  // namespace
 
-std::vector<uint16_t> NrFr1ConfirmTypesOf(const ListModeCommand& command) {
-    std::vector<uint16_t> types;
-    for (const ListModeStepInfo& step : command.listModeStepInfoVec) {
-        switch (step.actionType) {
-            case DUT_LIST_MODE_ACTION_TYPE_RSSI_RX:
-                types.push_back(kNrSfftListRxRssi);
-                break;
-            case DUT_LIST_MODE_ACTION_TYPE_SEN_RX:
-                types.push_back(kNrSfftListRxSensitivity);
-                break;
-            case DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX:
-                types.push_back(kSfftListTriggerByRx);
-                break;
-            case DUT_LIST_MODE_ACTION_TYPE_TEST_STOP:
-            case DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ:
-            case DUT_LIST_MODE_ACTION_TYPE_CHANGE_WAVEFORM:
-            case DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY:
-            case DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY:
-                types.push_back(kNrSfftListDummy);
-                break;
-            default:
-                types.push_back(kSfftListConfirmNone);
-        }
-    }
-    return types;
-}
-
 NrFr1ConfirmResult CheckNrFr1Confirm(const ListModeCommand& command, const uint8_t* confirm,
                                      size_t size, float openRxWindowMs) {
     NrFr1ConfirmResult out;

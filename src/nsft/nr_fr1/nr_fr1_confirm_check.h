@@ -46,7 +46,4 @@ struct NrFr1ConfirmResult {
 NrFr1ConfirmResult CheckNrFr1Confirm(const ListModeCommand& command, const uint8_t* confirm,
                                      size_t size, float openRxWindowMs);
 
-// The confirm types the report query names, one per sub-action.
-std::vector<uint16_t> NrFr1ConfirmTypesOf(const ListModeCommand& command);
-
 }  // namespace QUORCalibrationLibrary

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "foundation/status/quor_status.h"
+#include "nsft/lte_nr/lte_nr_list_mode_rows.h"
 #include "platform/checked_calls.h"
 #include "platform/quor_core_lte_sfft_list_records.h"
 #include "platform/quor_core_nr_sfft_list_records.h"
@@ -520,7 +521,8 @@ uint32_t QueryNrFr1RxTriggerReport(uint32_t handleId, TestFrameworkLogger& logge
         status->SetError(kToolFlowError, "Plan arrangement error");
         return 1;
     }
-    const std::vector<uint16_t> types = NrFr1ConfirmTypesOf(command);
+    // The downlink-run form builds no four-tone step.
+    const std::vector<uint16_t> types = LteNrConfirmTypesOf(command, kStepRatNrFr1, false);
     std::vector<uint8_t> confirm(kSfftListBufferBytes, 0);
     unsigned short reserved = 0;
     const char* call = "QUOR_NRf_Sfft_List_Mode_Report_Query_V9_r";

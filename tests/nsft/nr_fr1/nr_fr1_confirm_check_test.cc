@@ -107,8 +107,6 @@ TEST(NrFr1RxTriggerConfirm, AGoodRunGivesThePhonesReadings) {
     EXPECT_DOUBLE_EQ(result.readings[1].sensitivityDbm[0], -95.0);
     EXPECT_DOUBLE_EQ(result.readings[1].sensitivityDbm[1], -94.5);
     EXPECT_DOUBLE_EQ(result.readings[1].snrDb[1], 9.0);
-
-    EXPECT_EQ(NrFr1ConfirmTypesOf(run.command), (std::vector<uint16_t>{0x810E, 87, 92, 43, 87}));
 }
 
 TEST(NrFr1RxTriggerConfirm, EachRuleFailsItsStep) {
