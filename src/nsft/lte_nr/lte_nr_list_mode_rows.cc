@@ -32,7 +32,39 @@ constexpr ConfirmTypeRow kConfirmTypes[] = {
     {DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY, kSfftListDummy, kNrSfftListDummy, 0, 0},
 };
 
+constexpr float kTriggerByRxMs = 9500.0f;
+
+struct FixedTimeRow {
+    uint32_t subAction;
+    float ListModeTimingInfo::*field;
+};
+constexpr FixedTimeRow kFixedTimes[] = {
+    {DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY, &T::txStartTime},
+    {DUT_LIST_MODE_ACTION_TYPE_TX_FETCH, &T::txFetchTime},
+    {DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, &T::rxRssiStartTime},
+    {DUT_LIST_MODE_ACTION_TYPE_SEN_RX, &T::rxSensTime},
+    {DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ, &T::freqSwitchTime},
+    {DUT_LIST_MODE_ACTION_TYPE_CHANGE_WAVEFORM, &T::waveformSwitchTime},
+    {DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY, &T::triggerByRxOpenRxWindowTime},
+    {DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY, &T::triggerByRxRestartSequencerTime},
+    {DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, &T::stopTime},
+    {DUT_LIST_MODE_ACTION_TYPE_RESET_COUNTER, &T::rxRssiResetCounterTime},
+    {DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT, &T::rxRssiGetReportTime},
+};
+
 }  // namespace
+
+float LteNrFixedSubActionTime(const ListModeTimingInfo& timing, uint32_t subAction) {
+    if (subAction == DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX) {
+        return kTriggerByRxMs;
+    }
+    for (const FixedTimeRow& row : kFixedTimes) {
+        if (row.subAction == subAction) {
+            return timing.*row.field;
+        }
+    }
+    return 0.0f;
+}
 
 const std::vector<LteNrTimingRow>& LteNrTimingRows() {
     static const std::vector<LteNrTimingRow> kRows = {

@@ -1,7 +1,8 @@
 #pragma once
 // What the LTE sync-free and NR FR1 list modes share as rows, one table each: the sub-action
-// times their loaders read (one key per RAT, none where the RAT has no such time) and the
-// confirm type the phone's report query names per sub-action.
+// times their loaders read (one key per RAT, none where the RAT has no such time), the timing
+// value a sub-action's unit takes, and the confirm type the phone's report query names per
+// sub-action.
 
 #include <cstdint>
 #include <vector>
@@ -25,6 +26,12 @@ const std::vector<LteNrTimingRow>& LteNrTimingRows();
 ListModeTimingInfo ReadLteNrTiming(ConfigReader& reader, const ConfigRow& timeRow,
                                    const ConfigRow& otfcRow, const char* section, uint32_t rat,
                                    const ListModeTimingInfo& defaults);
+
+// The time (ms) of a sub-action whose time is one of the timing values whatever the command
+// (the dummy Tx start, the fetch, the RSSI start, the one-tone sensitivity, the changes and
+// windows, the trigger's 9,500 ms, the stop, LTE's counter reset and report); 0 for the others,
+// whose time depends on their power step or the route before them.
+float LteNrFixedSubActionTime(const ListModeTimingInfo& timing, uint32_t subAction);
 
 // The confirm type of each sub-action for the report query; 0xFFFF for one the RAT reports
 // nothing of. A sensitivity step names the four-tone record while that feature is in force.

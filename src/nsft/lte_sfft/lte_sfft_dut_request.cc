@@ -17,7 +17,6 @@ namespace QUORCalibrationLibrary {
 namespace {
 constexpr int32_t kInfo = 2;
 constexpr int32_t kFailLevel = 5;
-constexpr uint32_t kTriggerTimeMs = 9500;
 constexpr int16_t kDummyTxPower = 5120;  // 20 dBm in 1/256 dB
 constexpr uint8_t kDummyRbLength = 25;
 constexpr uint8_t kCarkitNone = 255;
@@ -84,16 +83,12 @@ float UnitTime(const ListModeTimingInfo& t, const ListModeStepInfo& step, RouteM
         case DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX:
             routes.tx = route;
             return cfg != nullptr ? cfg->txStartTime : 0.0f;
-        case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY:
-            return t.txStartTime;
         case DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE: {
             const float update = cfg != nullptr ? cfg->txUpdateTime : 0.0f;
             const bool moved = route != routes.tx;
             routes.tx = route;
             return moved ? update + t.routeSwitchTime : update;
         }
-        case DUT_LIST_MODE_ACTION_TYPE_TX_FETCH:
-            return t.txFetchTime;
         case DUT_LIST_MODE_ACTION_TYPE_RSSI_RX:
             routes.rx = route;
             return t.rxRssiStartTime;
@@ -102,26 +97,8 @@ float UnitTime(const ListModeTimingInfo& t, const ListModeStepInfo& step, RouteM
             routes.rx = route;
             return moved ? t.rxRssiUpdateTime + t.routeSwitchTime : t.rxRssiUpdateTime;
         }
-        case DUT_LIST_MODE_ACTION_TYPE_SEN_RX:
-            return t.rxSensTime;
-        case DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ:
-            return t.freqSwitchTime;
-        case DUT_LIST_MODE_ACTION_TYPE_CHANGE_WAVEFORM:
-            return t.waveformSwitchTime;
-        case DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY:
-            return t.triggerByRxOpenRxWindowTime;
-        case DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY:
-            return t.triggerByRxRestartSequencerTime;
-        case DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX:
-            return static_cast<float>(kTriggerTimeMs);
-        case DUT_LIST_MODE_ACTION_TYPE_TEST_STOP:
-            return t.stopTime;
-        case DUT_LIST_MODE_ACTION_TYPE_RESET_COUNTER:
-            return t.rxRssiResetCounterTime;
-        case DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT:
-            return t.rxRssiGetReportTime;
         default:
-            return 0.0f;
+            return LteNrFixedSubActionTime(t, step.actionType);
     }
 }
 

@@ -21,7 +21,6 @@ constexpr int32_t kFailLevel = 5;
 constexpr int32_t kDutListFailed = 4006;
 constexpr int32_t kToolFlowError = 3000;
 constexpr uint32_t kUnitBytes = 8;
-constexpr uint16_t kTriggerTimeMs = 9500;
 constexpr uint32_t kArmTimeoutMs = 3000;
 constexpr uint16_t kSfftListOpModeTxTrigger = 0;
 constexpr uint16_t kSfftListOpModeBift = 3;
@@ -123,31 +122,15 @@ class RecordWriter {
             case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX:
             case DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX:
                 return power != nullptr ? power->txStartTime : 0.0;
-            case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY:
-                return t.txStartTime;
             case DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE:
                 return (power != nullptr ? power->txUpdateTime : 0.0) +
                        (step.fr1Param.route != m_lastTxRoute ? t.routeSwitchTime : 0.0);
-            case DUT_LIST_MODE_ACTION_TYPE_TX_FETCH:
-                return t.txFetchTime;
-            case DUT_LIST_MODE_ACTION_TYPE_RSSI_RX:
-                return t.rxRssiStartTime;
-            case DUT_LIST_MODE_ACTION_TYPE_SEN_RX:
-                return t.rxSensTime;
-            case DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ:
-                return t.freqSwitchTime;
-            case DUT_LIST_MODE_ACTION_TYPE_CHANGE_WAVEFORM:
-                return t.waveformSwitchTime;
-            case DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY:
-                return t.triggerByRxOpenRxWindowTime;
-            case DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY:
-                return t.triggerByRxRestartSequencerTime;
-            case DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX:
-                return kTriggerTimeMs;
-            case DUT_LIST_MODE_ACTION_TYPE_TEST_STOP:
-                return t.stopTime;
+            case DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE:
+            case DUT_LIST_MODE_ACTION_TYPE_RESET_COUNTER:
+            case DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT:
+                return 0.0;  // LTE's sub-actions: NR's sequencer has none
             default:
-                return 0.0;
+                return LteNrFixedSubActionTime(t, step.actionType);
         }
     }
 
@@ -158,18 +141,14 @@ class RecordWriter {
         switch (step.actionType) {
             case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX:
             case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY:
-            case DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX: {
-                NrSfftPuschParam pusch{};
-                ok = Pusch(i, &pusch, reason);
-                writer.Unit(i, kNrSfftListTx, time, &pusch);
+            case DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX:
+                ok = Put<NrSfftPuschParam>(writer, i, kNrSfftListTx, time,
+                                           [&](auto* r) { return Pusch(i, r, reason); });
                 break;
-            }
-            case DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE: {
-                NrSfftTrxUpdateParam update{};
-                ok = Update(step, &update, reason);
-                writer.Unit(i, kNrSfftListTrxUpdate, time, &update);
+            case DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE:
+                ok = Put<NrSfftTrxUpdateParam>(writer, i, kNrSfftListTrxUpdate, time,
+                                               [&](auto* r) { return Update(step, r, reason); });
                 break;
-            }
             case DUT_LIST_MODE_ACTION_TYPE_TX_FETCH: {
                 const TxTestStepCfg* power = NrFr1TxPowerStepOf(step);
                 SfftTxFetchParam fetch{};
@@ -198,18 +177,15 @@ class RecordWriter {
                 writer.Unit(i, kNrSfftListDummy, time, &bitmap);
                 break;
             }
-            case DUT_LIST_MODE_ACTION_TYPE_RSSI_RX: {
-                NrSfftRxRssiParam rssi{};
-                ok = Rssi(step, &rssi, reason);
-                writer.Unit(i, kNrSfftListRxRssi, time, &rssi);
+            case DUT_LIST_MODE_ACTION_TYPE_RSSI_RX:
+                ok = Put<NrSfftRxRssiParam>(writer, i, kNrSfftListRxRssi, time,
+                                            [&](auto* r) { return Rssi(step, r, reason); });
                 break;
-            }
-            case DUT_LIST_MODE_ACTION_TYPE_SEN_RX: {
-                NrSfftRxSensitivityParam sens{};
-                ok = Sensitivity(step, &sens, reason);
-                writer.Unit(i, kNrSfftListRxSensitivity, time, &sens);
+            case DUT_LIST_MODE_ACTION_TYPE_SEN_RX:
+                ok = Put<NrSfftRxSensitivityParam>(
+                    writer, i, kNrSfftListRxSensitivity, time,
+                    [&](auto* r) { return Sensitivity(step, r, reason); });
                 break;
-            }
             case DUT_LIST_MODE_ACTION_TYPE_TEST_STOP:
                 writer.Unit(i, kNrSfftListStop, time, static_cast<const uint8_t*>(nullptr));
                 break;
@@ -223,6 +199,14 @@ class RecordWriter {
     }
 
   private:
+    // Writes the unit with the record `fill` builds; what `fill` answers.
+    template <class Record, class Fill>
+    static bool Put(RequestWriter& writer, size_t i, uint16_t type, uint16_t time, Fill fill) {
+        Record record{};
+        const bool ok = fill(&record);
+        writer.Unit(i, type, time, &record);
+        return ok;
+    }
     static bool Refuse(std::string* reason, const char* text) {
         *reason = text;
         return false;

@@ -192,39 +192,15 @@ TEST_F(NrFr1RunBenchTest, TheBenchMakesTheRunFail) {
 // Each phone and instrument call of a passing run, failed on its own, ends the run failed.
 TEST_F(NrFr1RunBenchTest, EachCallOfTheRunFailedOnItsOwnFailsIt) {
     const std::string cfg = std::string(kCommon) + "NSFT Retry Count By Step=0\n" + kN1Case;
-    const auto prepare = [&] { Bench(0.0, 3.0, 2.0); };
-    prepare();
-    quorsim::journal::Clear();
-    ASSERT_EQ(Run(cfg), 0) << status_.GetStatusText();
-    // The first dynamic query asks every id at once and, refused, is asked again id by id: the
-    // run still holds every list.
-    auto calls = testing_support::JournalCalls(Id(), {});
-    calls.erase(std::remove_if(calls.begin(), calls.end(),
-                               [](const testing_support::JournalCall& call) {
-                                   return call.function ==
-                                              "QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r" &&
-                                          call.nth == 1;
-                               }),
-                calls.end());
-    for (const char* call :
-         {"VANTIX_NR_NSFT_ListMode_PreSetting_r", "VANTIX_NRFR1_SFFT_List_Config_r",
-          "QUOR_NRf_Rx_Trigger_Sfft_List_Mode_Start_r", "VANTIX_NRFR1_SFFT_List_Start_r",
-          "QUOR_NRf_Sfft_List_Mode_Report_Query_V9_r", "VANTIX_NR_NSFT_ListMode_Stop_r"}) {
-        EXPECT_TRUE(testing_support::CallsInclude(calls, call)) << call;
-    }
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    // What the phone told a run before is asked again.
-    sweep.reset = [&] { handle_->ResetTargetInfo(); };
-    sweep.expectFailed = [&](const testing_support::JournalCall&) {
-        try {
-            EXPECT_NE(Run(cfg), 0);
-            EXPECT_NE(status_.GetCode(), 0);
-        } catch (const CQuorErrorStatus& thrown) {
-            EXPECT_NE(thrown.GetCode(), 0);
-        }
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    Bench(0.0, 3.0, 2.0);
+    ExpectEachCallOfTheRunFails(
+        [&] {
+            const int result = Run(cfg);
+            return std::make_pair(result, status_.GetCode());
+        },
+        {"VANTIX_NR_NSFT_ListMode_PreSetting_r", "VANTIX_NRFR1_SFFT_List_Config_r",
+         "QUOR_NRf_Rx_Trigger_Sfft_List_Mode_Start_r", "VANTIX_NRFR1_SFFT_List_Start_r",
+         "QUOR_NRf_Sfft_List_Mode_Report_Query_V9_r", "VANTIX_NR_NSFT_ListMode_Stop_r"});
 }
 
 // Started by the downlink on a lossy compensated cable: each cell is heard at its power less

@@ -224,35 +224,14 @@ TEST_F(NrFr1TxRunBenchTest, APhoneWithoutTxTablesFailsNotCalibrated) {
 TEST_F(NrFr1TxRunBenchTest, EachCallOfTheTxRunFailedOnItsOwnFailsIt) {
     const std::string cfg = std::string(kCommon) + kTxCase;
     Bench(0.0, 3.0, 3.0);
-    quorsim::journal::Clear();
-    ASSERT_EQ(Run(cfg), 0) << status_.GetStatusText();
-    auto calls = testing_support::JournalCalls(Id(), {});
-    // The first dynamic query asks every id at once and, refused, is asked again id by id.
-    calls.erase(std::remove_if(calls.begin(), calls.end(),
-                               [](const testing_support::JournalCall& call) {
-                                   return call.function ==
-                                              "QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r" &&
-                                          call.nth == 1;
-                               }),
-                calls.end());
-    for (const char* call :
-         {"VANTIX_NR_NSFT_ListMode_PreSetting_r", "VANTIX_NRFR1_SFFT_List_Config_r",
-          "VANTIX_NRFR1_SFFT_List_Start_r", "QUOR_NRf_Sfft_List_Mode_Start_V8_r",
-          "VANTIX_NRFR1_SFFT_List_FetchResult_r", "VANTIX_NR_NSFT_ListMode_Stop_r"}) {
-        EXPECT_TRUE(testing_support::CallsInclude(calls, call)) << call;
-    }
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.reset = [&] { handle_->ResetTargetInfo(); };
-    sweep.expectFailed = [&](const testing_support::JournalCall&) {
-        try {
-            EXPECT_NE(Run(cfg), 0);
-            EXPECT_NE(status_.GetCode(), 0);
-        } catch (const CQuorErrorStatus& thrown) {
-            EXPECT_NE(thrown.GetCode(), 0);
-        }
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    ExpectEachCallOfTheRunFails(
+        [&] {
+            const int result = Run(cfg);
+            return std::make_pair(result, status_.GetCode());
+        },
+        {"VANTIX_NR_NSFT_ListMode_PreSetting_r", "VANTIX_NRFR1_SFFT_List_Config_r",
+         "VANTIX_NRFR1_SFFT_List_Start_r", "QUOR_NRf_Sfft_List_Mode_Start_V8_r",
+         "VANTIX_NRFR1_SFFT_List_FetchResult_r", "VANTIX_NR_NSFT_ListMode_Stop_r"});
 }
 
 // The quality the bench's PA gives at an output P with saturation s and x(b) = max(0, P - (s -
