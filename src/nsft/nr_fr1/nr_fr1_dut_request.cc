@@ -106,6 +106,30 @@ bool IsTxRouteStep(uint32_t action) {
 }
 
 // The request's records in sub-action order; each writer answers false with the reason.
+// Judges a call that ran a command: a refusal is the run's 4006 without detail; an answer's
+// confirm is checked. 0, or 1 with the status filled.
+uint32_t JudgeConfirm(TestFrameworkLogger& logger, const char* call, QUOR_RESULT answer,
+                      const ListModeCommand& command, const std::vector<uint8_t>& confirm,
+                      float openRxWindowMs, NrFr1ConfirmResult* result, CQuorErrorStatus* status) {
+    if (answer != 0) {
+        logger.Log(kFailLevel,
+                   "Execute Dut Command -- Failed -- FunctionCall:(%s), QuorResult:(%d)", call,
+                   static_cast<int>(answer));
+        status->SetError(kDutListFailed, "");
+        return 1;
+    }
+    logger.Log(kInfoLevel, "Execute Dut Command -- Done -- FunctionCall:(%s)", call);
+    logger.Log(kInfoLevel, "Save Dut Result");
+    *result = CheckNrFr1Confirm(command, confirm.data(), confirm.size(), openRxWindowMs);
+    if (result->code != 0) {
+        logger.Log(kFailLevel, "[SaveDutResult] Confirm result failed -- Index:(%zu)",
+                   result->failedIndex);
+        status->SetError(result->code, result->detail.c_str());
+        return 1;
+    }
+    return 0;
+}
+
 class RecordWriter {
   public:
     RecordWriter(const NrFr1InstListInputs& in, const ListModeCommand& command)
@@ -477,24 +501,8 @@ uint32_t RunNrFr1TxList(uint32_t handleId, TestFrameworkLogger& logger,
         static_cast<int>(handleId), NrFr1CommandTimeoutMs(in, command), &header,
         request.buffer.data(), static_cast<unsigned int>(request.buffer.size()), &reserved,
         confirm.data(), static_cast<unsigned int>(confirm.size()));
-    if (answer != 0) {
-        logger.Log(kFailLevel,
-                   "Execute Dut Command -- Failed -- FunctionCall:(%s), QuorResult:(%d)", call,
-                   static_cast<int>(answer));
-        status->SetError(kDutListFailed, "");
-        return 1;
-    }
-    logger.Log(kInfoLevel, "Execute Dut Command -- Done -- FunctionCall:(%s)", call);
-    logger.Log(kInfoLevel, "Save Dut Result");
-    *result = CheckNrFr1Confirm(command, confirm.data(), confirm.size(),
-                                static_cast<float>(in.timing.triggerByRxOpenRxWindowTime));
-    if (result->code != 0) {
-        logger.Log(kFailLevel, "[SaveDutResult] Confirm result failed -- Index:(%zu)",
-                   result->failedIndex);
-        status->SetError(result->code, result->detail.c_str());
-        return 1;
-    }
-    return 0;
+    return JudgeConfirm(logger, call, answer, command, confirm,
+                        static_cast<float>(in.timing.triggerByRxOpenRxWindowTime), result, status);
 }
 
 uint32_t QueryNrFr1RxTriggerReport(uint32_t handleId, TestFrameworkLogger& logger,
@@ -516,22 +524,7 @@ uint32_t QueryNrFr1RxTriggerReport(uint32_t handleId, TestFrameworkLogger& logge
         static_cast<int>(handleId), kArmTimeoutMs, types.data(),
         static_cast<unsigned int>(types.size()), &reserved, confirm.data(),
         static_cast<unsigned int>(confirm.size()));
-    if (answer != 0) {
-        logger.Log(kFailLevel,
-                   "Execute Dut Command -- Failed -- FunctionCall:(%s), QuorResult:(%d)", call,
-                   static_cast<int>(answer));
-        status->SetError(kDutListFailed, "");
-        return 1;
-    }
-    logger.Log(kInfoLevel, "Execute Dut Command -- Done -- FunctionCall:(%s)", call);
-    *result = CheckNrFr1Confirm(command, confirm.data(), confirm.size(), openRxWindowMs);
-    if (result->code != 0) {
-        logger.Log(kFailLevel, "[SaveDutResult] Confirm result failed -- Index:(%zu)",
-                   result->failedIndex);
-        status->SetError(result->code, result->detail.c_str());
-        return 1;
-    }
-    return 0;
+    return JudgeConfirm(logger, call, answer, command, confirm, openRxWindowMs, result, status);
 }
 
 }  // namespace QUORCalibrationLibrary

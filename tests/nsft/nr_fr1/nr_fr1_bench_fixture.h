@@ -23,6 +23,7 @@
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_power.h"
+#include "quorsim/mmrf_truth.h"
 #include "quorsim/nsft_power.h"
 #include "support/each_call_fails.h"
 #include "target/dynamic_test_support.h"
@@ -239,6 +240,20 @@ class NrFr1FrameworkBenchTest : public target_testing::DynamicPhoneTest {
         handle_->SetCfg(std::make_unique<TIniFile>(path.c_str()));
     }
 };
+
+// The truth of the phone's n1 Rx route (verify index 60): 2110 to 2170 MHz, path losses of
+// 0.9 and 1.6 dB.
+inline quorsim::MmrfRxRouteTruth N1RxRouteTruth(uint16_t calIndex) {
+    quorsim::MmrfRxRouteTruth rx;
+    rx.band = 1;
+    rx.calIndex = calIndex;
+    rx.lowKhz = 2110000;
+    rx.highKhz = 2170000;
+    rx.lossDb[0] = 0.9;
+    rx.lossDb[1] = 1.6;
+    rx.saturationDbm = 0.0;
+    return rx;
+}
 
 inline std::vector<uint32_t> ActionsOf(const ListModeCommand& command) {
     std::vector<uint32_t> actions;

@@ -57,13 +57,7 @@ class NrFr1RunBenchTest : public nr_fr1_testing::NrFr1FrameworkBenchTest {
     // sensitivity truth and the link: trueLossDb on the main port, compensationDb configured.
     void Bench(double offsetDb, double trueLossDb, double compensationDb) {
         quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-        rx_.band = 1;
-        rx_.calIndex = kCalIndex;
-        rx_.lowKhz = 2110000;
-        rx_.highKhz = 2170000;
-        rx_.lossDb[0] = 0.9;
-        rx_.lossDb[1] = 1.6;
-        rx_.saturationDbm = 0.0;
+        rx_ = nr_fr1_testing::N1RxRouteTruth(kCalIndex);
         truth.mmrf.rx[{1, 60}] = rx_;  // NR, verify index 60
         quorsim::truth::Set(Id(), truth);
         quorsim::nsft::SetSensitivityDbm(Id(), quorsim::SimRat::kNr, 1, 0, kSensitivityTruthDbm);

@@ -91,14 +91,7 @@ class NrFr1TxRunBenchTest : public nr_fr1_testing::NrFr1FrameworkBenchTest {
         tx.apt2Table1GainDb = 0.0;
         tx.saturationDbm = saturationDbm;
         truth.mmrf.tx[{1, 50}] = tx;  // NR, verify index 50
-        quorsim::MmrfRxRouteTruth rx;
-        rx.band = 1;
-        rx.calIndex = kRxCalIndex;
-        rx.lowKhz = 2110000;
-        rx.highKhz = 2170000;
-        rx.lossDb[0] = 0.9;
-        rx.lossDb[1] = 1.6;
-        rx.saturationDbm = 0.0;
+        const quorsim::MmrfRxRouteTruth rx = nr_fr1_testing::N1RxRouteTruth(kRxCalIndex);
         truth.mmrf.rx[{1, 60}] = rx;
         quorsim::truth::Set(Id(), truth);
         // The phone holds nominal-gain tables for every Tx route of its truth.
