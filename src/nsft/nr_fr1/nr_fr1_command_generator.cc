@@ -11,6 +11,7 @@
 #include "nsft/lte_nr/lte_nr_action_generator.h"
 #include "nsft/lte_nr/lte_nr_route_helpers.h"
 #include "nsft/nr_fr1/nr_fr1_dut_request.h"
+#include "nsft/nr_fr1/nr_fr1_request_json.h"
 #include "nsft/nr_fr1/nr_fr1_result_order.h"
 #include "target/test_framework_logger.h"
 
@@ -155,11 +156,10 @@ int NrFr1CommandGenerator::StartList(CommonTestInfo& info, TestSettings& setting
     if (RunNrFr1TxList(m_handleId, *m_logger, inputs, command, request, &result, &status) != 0) {
         return ConfirmFailed(settings, command, result);
     }
-    LogCommand(
-        "QUOR_NRf_Sfft_List_Mode_Start_V8_r",
-        "{\"NL1TSTCmd_Sfft_List_ReqParam\":{\"op_mode\":" + std::to_string(inputs.bift ? 3 : 0) +
-            ",\"cmdline_req_cnt\":" + std::to_string(request.count) + "}}",
-        "{\"requestBytes\":" + std::to_string(request.buffer.size()) + "}");
+    if (m_commandLog != nullptr) {
+        LogCommand("QUOR_NRf_Sfft_List_Mode_Start_V8_r",
+                   NrFr1TxHeaderJson(inputs.bift, request.count), NrFr1RequestJson(request));
+    }
     return SaveDutReadings(settings, command, result) ? 0 : 1;
 }
 
@@ -179,10 +179,10 @@ int NrFr1CommandGenerator::ArmPhone(const ListModeCommand& command, const NrFr1D
     if (ArmNrFr1RxTriggerList(m_handleId, *m_logger, header, request, &status) != 0) {
         return 1;
     }
-    LogCommand("QUOR_NRf_Rx_Trigger_Sfft_List_Mode_Start_r",
-               "{\"cmdline_req_cnt\":" + std::to_string(request.count) +
-                   ",\"requestBytes\":" + std::to_string(request.buffer.size()) + "}",
-               "{}");
+    if (m_commandLog != nullptr) {
+        LogCommand("QUOR_NRf_Rx_Trigger_Sfft_List_Mode_Start_r", NrFr1RxTriggerHeaderJson(header),
+                   NrFr1RequestJson(request));
+    }
     PauseMilliseconds(kArmPauseMs);
     return 0;
 }

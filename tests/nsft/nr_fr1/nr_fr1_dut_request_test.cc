@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "nsft/nr_fr1/nr_fr1_dut_request.h"
+#include "nsft/nr_fr1/nr_fr1_request_json.h"
 #include "platform/quor_core_lte_sfft_list_records.h"
 #include "platform/quor_core_nr_sfft_list_records.h"
 
@@ -374,6 +375,76 @@ TEST(NrFr1TxTriggerRequest, TxStartsThatCannotBeBuiltAreRefused) {
         EXPECT_FALSE(BuildNrFr1ListRequest(f.in, command, &request, &failure)) << c.name;
         EXPECT_NE(failure.find("Index:(1)"), std::string::npos) << c.name << ": " << failure;
     }
+}
+
+// The request's JSON text for the debug log: each unit's command type by name, its time and
+// offsets, then its record under the record's name with the size member and the fields the
+// request holds, in layout order.
+TEST(NrFr1RequestJson, UnitsAndRecordsReadBackByName) {
+    TxFixture f;
+    ListModeCommand command;
+    command.listModeStepInfoVec = {
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, 50),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, 51, 1),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_TX_FETCH, 51),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ, 0),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 60),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, 0),
+    };
+    NrFr1DutRequest request;
+    std::string failure;
+    ASSERT_TRUE(BuildNrFr1ListRequest(f.in, command, &request, &failure)) << failure;
+    const std::string json = NrFr1RequestJson(request);
+    const char* fragments[] = {
+        "{\"NL1TST_SEQUENCER_CMD_LINE_REQ_PDU_UNIT_T [0]\":{\"test_cmd_type\":"
+        "\"NRFR1_SFFT_List_TX_ID (3)\",\"test_cmd_time_ms\":10,\"req_param_mem_offset\":48,"
+        "\"req_pdu_mem_offset\":144}",
+        ",\"NRfTestCmd_StartPuschTxCaV7 [0]\":{\"_strcutSize\":96,\"puschOpMode\":2,"
+        "\"NL1TSTCmd_StartSfftPuschTx_ReqParam\":{\"_strcutSize\":92,\"band\":1,"
+        "\"tddSlotConfig\":1,\"ulFrequency\":1950000,\"sulFreqShift\":0,\"cellId\":0,"
+        "\"ulBandwidth\":52,\"vrbStart\":3,\"vrbLength\":52,\"txScs\":0,\"mcsMode\":2,"
+        "\"txPowerValue\":5120,\"networkSelection\":0,\"txCloseLoopDisbl\":1,\"bypassAmpr\":0,"
+        "\"txRoute\":50,\"syncRoute\":60,\"syncBand\":1,\"syncFreq\":2140000,\"syncRxMask\":1}}",
+        "\"NRFR1_SFFT_List_TRX_UPDATE (89)\"",
+        "\"NL1TSTCmd_TRX_UPDT_V8_ReqParam [1]\":{\"_strcutSize\":20,\"op_mode\":0,"
+        "\"NL1TSTCmd_StartForcePuschUpdtV8_ReqParam\":{\"_strcutSize\":16,\"chg_bitmap\":31,"
+        "\"tddSlotConfig\":1,\"vrbStart\":3,\"vrbLength\":52,\"txPowerValue\":6016,"
+        "\"txRoute\":51,\"mcsMode\":2}}",
+        "\"NL1TSTCmd_FetchTxIndicator_ReqParam [2]\":{\"_strcutSize\":4,\"bift_req_bitmap\":3}",
+        "\"Change Freq Bitmap [3]\":{\"_strcutSize\":4,\"Bitmap\":1}",
+        "\"NRfTestCmd_StartMixRxCaV7 [4]\":{\"_strcutSize\":80,\"startMixRxOpMode\":3,"
+        "\"NL1TSTCmd_StartForceMixRx_ReqParam\":{\"_strcutSize\":76,\"measCnt\":10,"
+        "\"dlFrequency\":2140000,\"trxScs\":0,\"band\":1,\"tddSlotConfig\":0,\"scs_15_enum\":52,",
+        ",\"NL1TST_SEQUENCER_CMD_LINE_REQ_PDU_UNIT_T [5]\":{\"test_cmd_type\":"
+        "\"NRFR1_SFFT_List_STOP_ID (1)\",\"test_cmd_time_ms\":2,\"req_param_mem_offset\":252,"
+        "\"req_pdu_mem_offset\":252}}",  // 6 units, then 96 + 20 + 4 + 4 + 80
+    };
+    for (const char* fragment : fragments) {
+        EXPECT_NE(json.find(fragment), std::string::npos) << fragment << "\nin " << json;
+    }
+    EXPECT_EQ(json.find("[5]\":{\"_strcutSize"), std::string::npos) << "the stop has no record";
+
+    EXPECT_EQ(NrFr1TxHeaderJson(true, 6),
+              "{\"NL1TSTCmd_Sfft_List_ReqParam\":{\"op_mode\":3,\"cmdline_req_cnt\":6}}");
+    EXPECT_EQ(NrFr1TxHeaderJson(false, 6),
+              "{\"NL1TSTCmd_Sfft_List_ReqParam\":{\"op_mode\":0,\"cmdline_req_cnt\":6}}");
+}
+
+TEST(NrFr1RequestJson, TheRxTriggerHeaderHoldsTheListAndTheTrigger) {
+    Fixture f;
+    ListModeCommand command;
+    command.listModeStepInfoVec = {f.Step(DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, 1),
+                                   f.Step(DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY),
+                                   f.Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 2),
+                                   f.Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP)};
+    NrSfftRxTriggerHeader header{};
+    ASSERT_TRUE(NrFr1RxTriggerHeaderOf(f.in, command, &header));
+    EXPECT_EQ(NrFr1RxTriggerHeaderJson(header),
+              "{\"NL1TSTCmd_Sfft_List_Rx_Trigger_ReqParam\":{\"cmdline_list_mode_cmd\":"
+              "{\"op_mode\":1,\"cmdline_req_cnt\":4},\"rx_trigger_cmd\":{\"rat\":1,"
+              "\"dl_power\":-2080,\"trigger_power_offset\":112,\"trigger_ant_mask\":2,"
+              "\"band\":41,\"verify_idx\":62,\"dl_freq_khz\":2593000,\"bw_khz\":20000,"
+              "\"dl_signal_type\":2,\"timeout_ms\":2000,\"rx_trigger_stage\":0}}}");
 }
 
 }  // namespace

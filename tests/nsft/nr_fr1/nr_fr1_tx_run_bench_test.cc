@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -358,6 +361,63 @@ TEST_F(NrFr1TxRunBenchTest, ASaturatingPaFailsNrAclrAndSem) {
         EXPECT_NEAR(row->value, w.value, kRounding) << w.item;
         EXPECT_EQ(row->result, w.result) << w.item;
     }
+}
+
+// Whether a text is one JSON value of objects, arrays, strings and numbers: every bracket
+// closes the one it opened, outside strings.
+bool WellFormed(const std::string& text) {
+    std::string open;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            inString = c != '"' || text[i - 1] == '\\';
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '{' || c == '[') {
+            open.push_back(c == '{' ? '}' : ']');
+        } else if (c == '}' || c == ']') {
+            if (open.empty() || open.back() != c) {
+                return false;
+            }
+            open.pop_back();
+        }
+    }
+    return open.empty() && !inString;
+}
+
+// The command debug log of a Tx-triggered run: one JSON text, an entry per phone command with
+// the header and the request read back; the request's powers are the configured targets.
+TEST_F(NrFr1TxRunBenchTest, TheDebugLogHoldsEachPhoneCommandWithItsRequest) {
+    const std::string path =
+        ::testing::TempDir() + "nr_fr1_debug_" + std::to_string(::getpid()) + ".json";
+    std::remove(path.c_str());
+    Bench(0.0, 2.0, 2.0);
+    ASSERT_EQ(Run(std::string(kCommon) + "Debug Log Path=" + path + "\n" + kTxCase), 0)
+        << status_.GetStatusText();
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr);
+    std::string log;
+    char chunk[4096];
+    for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) {
+        log.append(chunk, n);
+    }
+    std::fclose(file);
+    std::remove(path.c_str());
+    EXPECT_TRUE(WellFormed(log)) << log;
+    EXPECT_EQ(log.rfind("{\"cmds\":[", 0), 0u) << log;
+    const std::string end = "{\"PrintEnd\":1}]}";
+    ASSERT_GE(log.size(), end.size());
+    EXPECT_EQ(log.substr(log.size() - end.size()), end);
+    const std::string entry =
+        "{\"funcName\":\"QUOR_NRf_Sfft_List_Mode_Start_V8_r\",\"localBuf\":"
+        "{\"NL1TSTCmd_Sfft_List_ReqParam\":{\"op_mode\":0,";
+    EXPECT_NE(log.find(entry), std::string::npos) << log;
+    // 20 and 10 dBm in 1/256 dB, the first on the start, the second on the update.
+    EXPECT_NE(log.find("\"txPowerValue\":5120"), std::string::npos);
+    EXPECT_NE(log.find("\"txPowerValue\":2560"), std::string::npos);
 }
 
 }  // namespace
