@@ -311,6 +311,10 @@ int NrFr1CommandGenerator::ExecuteInstAction(CommonTestInfo& info, TestSettings&
                 break;
             }
             r = m_instrument.ConfigList(inputs, command, &status);
+            if (r == 0 && m_commandLog != nullptr) {
+                LogCommand("VANTIX_NRFR1_SFFT_List_Config_r",
+                           NrFr1InstListJson(m_instrument.List()), "\"NONE\"");
+            }
             break;
         }
         case INST_ACTION_TYPE_LIST_MODE_START:

@@ -1,9 +1,12 @@
 #include "nsft/nr_fr1/nr_fr1_request_json.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 
 #include "nsft/framework/framework_json.h"
+#include "platform/instrument_lte_sfft_list_records.h"
+#include "platform/instrument_nr_sfft_list_records.h"
 #include "platform/quor_core_lte_sfft_list_records.h"
 #include "platform/quor_core_nr_sfft_list_records.h"
 #include "platform/quor_core_sfft_list_rx_trigger_records.h"
@@ -37,13 +40,82 @@ constexpr TypeName kTypeNames[] = {
     {kSfftListTriggerByRx, "NRFR1_SFFT_List_TRIGGER_BY_RX"},
 };
 
-const char* TypeNameOf(uint16_t type) {
-    for (const TypeName& row : kTypeNames) {
+constexpr TypeName kInstStepNames[] = {
+    {kInstListSfftTx, "E_INST_LIST_MODE_STEP_TYPE_SFFT_TX"},
+    {kInstListSfftRxRssi, "E_INST_LIST_MODE_STEP_TYPE_SFFT_RX_RSSI"},
+    {kInstListSfftRxSens, "E_INST_LIST_MODE_STEP_TYPE_SFFT_RX_SENS"},
+    {kInstListFreqChange, "E_INST_LIST_MODE_STEP_TYPE_FREQ_CHANGE"},
+    {kInstListTxStart, "E_INST_LIST_MODE_STEP_TYPE_TX_START"},
+    {kInstListTxStop, "E_INST_LIST_MODE_STEP_TYPE_TX_STOP"},
+    {kInstListStop, "E_INST_LIST_MODE_STEP_TYPE_STOP"},
+    {kInstListTriggerByRx, "E_INST_LIST_MODE_STEP_TYPE_SFFT_TRIGGER_BY_RX"},
+    {kInstListRxOff, "E_INST_LIST_MODE_STEP_TYPE_SFFT_RX_OFF"},
+    {kInstListRxSens4Tone, "E_INST_LIST_MODE_STEP_TYPE_SFFT_RX_SENS_4_TONE"},
+};
+constexpr int kTxInfoBytes = 52;
+constexpr int kRxInfoBytes = 160;
+
+template <size_t N>
+const char* NameIn(const TypeName (&names)[N], uint32_t type) {
+    for (const TypeName& row : names) {
         if (row.type == type) {
             return row.name;
         }
     }
     return "UNKOWN";
+}
+
+void TxInfo(std::ostream& out, const NrSfftListTxStepInfo& t) {
+    JsonObject o(out, kTxInfoBytes);
+    static const char* const kChecks[] = {"isTxPowerCheck", "isEvmCheck",     "isAclrCheck",
+                                          "isSemCheck",     "isObwCheck",     "isFlatnessCheck",
+                                          "isGainErrCheck", "isPhaseErrCheck"};
+    for (size_t k = 0; k < 8; ++k) {
+        o.Number(kChecks[k], t.checks[k]);
+    }
+    o.Number("isCaLeakageCheck", t.carrierLeakageCheck);
+    o.Number("isCustomizationBand", t.customizationBand);
+    o.Number("band", t.band);
+    o.Number("duplexMode", t.duplexMode);
+    o.Number("ulFrequencyKhz", t.ulFrequencyKhz);
+    o.Number("dlFrequencyKhz", t.dlFrequencyKhz);
+    o.Number("bandwidth", t.bandwidthMHz);
+    o.Number("scs", t.scs);
+    o.Number("txPower", t.txPowerDbm);
+    o.Number("mcsMode", t.mcsMode);
+    o.Number("rbOffset", t.rbOffset);
+    o.Number("rbLength", t.rbLength);
+    o.Number("dlSyncPower", t.dlSyncPowerDbm);
+    o.Number("offsetWidthMs", t.offsetWidthMs);
+    o.Number("txCarkit", t.txCarkit);
+    o.Number("rxmCarkit", t.rxmCarkit);
+    o.Number("rxdCarkit", t.rxdCarkit);
+}
+
+void RxInfo(std::ostream& out, const SfftListRxStepInfo& r) {
+    JsonObject o(out, kRxInfoBytes);
+    o.Number("isRxSnr", r.isRxSnr);
+    o.Number("band", r.band);
+    o.Number("duplexMode", r.duplexMode);
+    o.Number("ulFrequencyKhz", r.ulFrequencyKhz);
+    o.Number("dlFrequencyKhz", r.dlFrequencyKhz);
+    o.Number("bandwidth", r.bandwidth);
+    o.Number("scs", r.scs);
+    o.Number("rxPower", r.rxPowerDbm);
+    o.Number("txCarkit", r.txCarkit);
+    o.Number("rxmCarkit", r.rxmCarkit);
+    o.Number("rxdCarkit", r.rxdCarkit);
+    o.Number("quorHandleCount", r.handleCount);
+    std::ostream& handles = o.Key("quorHandles") << '[';
+    const uint32_t count = std::min<uint32_t>(r.handleCount, 32);
+    for (uint32_t k = 0; k < count; ++k) {
+        handles << (k == 0 ? "" : ",") << r.handles[k];
+    }
+    handles << ']';
+}
+
+const char* TypeNameOf(uint16_t type) {
+    return NameIn(kTypeNames, type);
 }
 
 void Trigger(JsonObject& o, const SfftRxTriggerParam& t) {
@@ -276,6 +348,44 @@ std::string NrFr1RequestJson(const NrFr1DutRequest& request) {
             }
             RecordMember(out, all, request, unit, i);
         }
+    }
+    return out.str();
+}
+
+std::string NrFr1InstListJson(const NrFr1InstList& list) {
+    const SfftListCmd& record = list.Record();
+    std::ostringstream out;
+    {
+        JsonObject all(out, kNoSize);
+        all.Key("S_VANTIX_SFFT_LIST_CMD");
+        JsonObject cmd(out, kNoSize);
+        cmd.Number("isBift", record.isBift);
+        cmd.Number("isEnableOtfc", record.isEnableOtfc);
+        cmd.Number("isSwitchTxPort", record.isSwitchTxPort);
+        cmd.Number("isSwitchRxmPort", record.isSwitchRxmPort);
+        cmd.Number("isSwitchRxdPort", record.isSwitchRxdPort);
+        cmd.Number("triggerMode", record.triggerMode);
+        cmd.Number("stepCount", record.stepCount);
+        cmd.Key("stepCmd") << '[';
+        for (uint32_t k = 0; k < record.stepCount; ++k) {
+            const SfftListStepCmd& step = list.Step(k);
+            out << (k == 0 ? "" : ",");
+            JsonObject element(out, kNoSize);
+            element.Key(("S_VANTIX_SFFT_LIST_STEP_CMD [" + std::to_string(k) + "]").c_str());
+            JsonObject o(out, kNoSize);
+            o.Key("stepType") << '"' << NameIn(kInstStepNames, step.stepType) << " ("
+                              << step.stepType << ")\"";
+            o.Number("stepWidthMs", step.stepWidthMs);
+            o.Key("stepInfoPtr");
+            if (const NrSfftListTxStepInfo* tx = list.TxInfo(k)) {
+                TxInfo(out, *tx);
+            } else if (const SfftListRxStepInfo* rx = list.RxInfo(k)) {
+                RxInfo(out, *rx);
+            } else {
+                out << "\"NULL\"";
+            }
+        }
+        out << ']';
     }
     return out.str();
 }

@@ -388,8 +388,9 @@ bool WellFormed(const std::string& text) {
     return open.empty() && !inString;
 }
 
-// The command debug log of a Tx-triggered run: one JSON text, an entry per phone command with
-// the header and the request read back; the request's powers are the configured targets.
+// The command debug log of a Tx-triggered run: one JSON text, an entry per list sent to the
+// instrument with its steps and per phone command with the header and the request read back;
+// the powers in both are the configured targets.
 TEST_F(NrFr1TxRunBenchTest, TheDebugLogHoldsEachPhoneCommandWithItsRequest) {
     const std::string path =
         ::testing::TempDir() + "nr_fr1_debug_" + std::to_string(::getpid()) + ".json";
@@ -418,6 +419,20 @@ TEST_F(NrFr1TxRunBenchTest, TheDebugLogHoldsEachPhoneCommandWithItsRequest) {
     // 20 and 10 dBm in 1/256 dB, the first on the start, the second on the update.
     EXPECT_NE(log.find("\"txPowerValue\":5120"), std::string::npos);
     EXPECT_NE(log.find("\"txPowerValue\":2560"), std::string::npos);
+    // The instrument's list before it: triggered by the phone's Tx, the two power steps as a
+    // Tx start and a Tx step at the configured powers.
+    const size_t list = log.find(
+        "{\"funcName\":\"VANTIX_NRFR1_SFFT_List_Config_r\",\"localBuf\":"
+        "{\"S_VANTIX_SFFT_LIST_CMD\":{\"isBift\":0,");
+    ASSERT_NE(list, std::string::npos) << log;
+    EXPECT_LT(list, log.find(entry));
+    const size_t start = log.find("\"stepType\":\"E_INST_LIST_MODE_STEP_TYPE_TX_START (8)\"", list);
+    const size_t step = log.find("\"stepType\":\"E_INST_LIST_MODE_STEP_TYPE_SFFT_TX (3)\"", list);
+    ASSERT_NE(start, std::string::npos) << log;
+    ASSERT_NE(step, std::string::npos) << log;
+    EXPECT_NE(log.find("\"txPower\":20,", start), std::string::npos);
+    EXPECT_NE(log.find("\"txPower\":10,", step), std::string::npos);
+    EXPECT_NE(log.find("\"peerBuf\":\"NONE\"", list), std::string::npos);
 }
 
 }  // namespace
