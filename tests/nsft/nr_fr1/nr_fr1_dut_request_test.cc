@@ -156,6 +156,13 @@ TEST(NrFr1RxTriggerRequest, HeaderFromTheFirstMeasurementAndItsRefusals) {
     EXPECT_EQ(header.header.trigger.stage, 0u);
     EXPECT_EQ(header.header.trigger.triggerAntMask, 2);  // sub-action 2's mask
     EXPECT_EQ(header.header.trigger.band, 41);
+    // Its JSON text for the debug log: the list part and the trigger.
+    EXPECT_EQ(NrFr1RxTriggerHeaderJson(header),
+              "{\"NL1TSTCmd_Sfft_List_Rx_Trigger_ReqParam\":{\"cmdline_list_mode_cmd\":"
+              "{\"op_mode\":1,\"cmdline_req_cnt\":4},\"rx_trigger_cmd\":{\"rat\":1,"
+              "\"dl_power\":-2080,\"trigger_power_offset\":112,\"trigger_ant_mask\":2,"
+              "\"band\":41,\"verify_idx\":62,\"dl_freq_khz\":2593000,\"bw_khz\":20000,"
+              "\"dl_signal_type\":2,\"timeout_ms\":2000,\"rx_trigger_stage\":0}}}");
 
     ListModeCommand shortOne = command;
     shortOne.listModeStepInfoVec.pop_back();
@@ -428,23 +435,6 @@ TEST(NrFr1RequestJson, UnitsAndRecordsReadBackByName) {
               "{\"NL1TSTCmd_Sfft_List_ReqParam\":{\"op_mode\":3,\"cmdline_req_cnt\":6}}");
     EXPECT_EQ(NrFr1TxHeaderJson(false, 6),
               "{\"NL1TSTCmd_Sfft_List_ReqParam\":{\"op_mode\":0,\"cmdline_req_cnt\":6}}");
-}
-
-TEST(NrFr1RequestJson, TheRxTriggerHeaderHoldsTheListAndTheTrigger) {
-    Fixture f;
-    ListModeCommand command;
-    command.listModeStepInfoVec = {f.Step(DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, 1),
-                                   f.Step(DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY),
-                                   f.Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 2),
-                                   f.Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP)};
-    NrSfftRxTriggerHeader header{};
-    ASSERT_TRUE(NrFr1RxTriggerHeaderOf(f.in, command, &header));
-    EXPECT_EQ(NrFr1RxTriggerHeaderJson(header),
-              "{\"NL1TSTCmd_Sfft_List_Rx_Trigger_ReqParam\":{\"cmdline_list_mode_cmd\":"
-              "{\"op_mode\":1,\"cmdline_req_cnt\":4},\"rx_trigger_cmd\":{\"rat\":1,"
-              "\"dl_power\":-2080,\"trigger_power_offset\":112,\"trigger_ant_mask\":2,"
-              "\"band\":41,\"verify_idx\":62,\"dl_freq_khz\":2593000,\"bw_khz\":20000,"
-              "\"dl_signal_type\":2,\"timeout_ms\":2000,\"rx_trigger_stage\":0}}}");
 }
 
 }  // namespace
