@@ -437,5 +437,56 @@ TEST(NrFr1RequestJson, UnitsAndRecordsReadBackByName) {
               "{\"NL1TSTCmd_Sfft_List_ReqParam\":{\"op_mode\":0,\"cmdline_req_cnt\":6}}");
 }
 
+// A dummy start takes its sync from the sub-action two places later: as the second-to-last
+// sub-action it has none and fails; one place earlier it is built.
+TEST(NrFr1TxTriggerRequest, ADummyStartNeedsTheSubActionTwoPlacesLater) {
+    TxFixture f;
+    for (const bool lastButOne : {true, false}) {
+        ListModeCommand command;
+        command.listModeStepInfoVec = {f.Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY, 50),
+                                       f.Step(DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ, 0)};
+        if (!lastButOne) {
+            command.listModeStepInfoVec.push_back(f.Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 60));
+        }
+        NrFr1DutRequest request;
+        std::string failure;
+        EXPECT_EQ(BuildNrFr1ListRequest(f.in, command, &request, &failure), !lastButOne) << failure;
+    }
+}
+
+// A TDD case's starts and updates use the burst slots when burst mode is on; the closed-loop
+// and A-MPR switches set their two bytes the other way round.
+TEST(NrFr1TxTriggerRequest, TddBurstSlotsAndTheLoopAndAmprBytes) {
+    const struct {
+        const char* name;
+        uint8_t duplex;  // of the case: 0 TDD
+        bool burst, closeLoop, ampr;
+        uint8_t slots, loopByte, amprByte;
+    } cases[] = {
+        {"FDD, burst on", 1, true, false, true, 1, 1, 0},
+        {"TDD, burst off", 0, false, true, false, 1, 0, 1},
+        {"TDD, burst on", 0, true, true, true, 15, 0, 0},
+    };
+    for (const auto& c : cases) {
+        TxFixture f;
+        f.tx.duplexMode = c.duplex;
+        f.in.burstMode = c.burst;
+        f.in.closeLoop = c.closeLoop;
+        f.in.ampr = c.ampr;
+        ListModeCommand command;
+        command.listModeStepInfoVec = {f.Step(DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX, 50),
+                                       f.Step(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, 50)};
+        NrFr1DutRequest request;
+        std::string failure;
+        ASSERT_TRUE(BuildNrFr1ListRequest(f.in, command, &request, &failure)) << failure;
+        const size_t start = UnitAt(request, 0).paramOffset;
+        const size_t update = UnitAt(request, 1).paramOffset;
+        EXPECT_EQ(At<uint8_t>(request, start + 6), c.slots) << c.name;
+        EXPECT_EQ(At<uint8_t>(request, update + 5), c.slots) << c.name;
+        EXPECT_EQ(At<uint8_t>(request, start + 40), c.loopByte) << c.name;
+        EXPECT_EQ(At<uint8_t>(request, start + 41), c.amprByte) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
