@@ -146,6 +146,11 @@ TEST(LteNrSemCheck, RegionsRowsAndVerdictByRat) {
             f.report.semPeak[c.overPeak] = limits[c.overPeak % kSemAreaCount] + 0.5;
         }
         EXPECT_EQ(f.stage.ReportSem(f.info, f.testcase, f.report, *c.row), c.pass);
+        // The flag row, first in the report file: failed when a judged region is over.
+        ASSERT_FALSE(f.owner.firstFile.empty());
+        const std::string& flag = f.owner.firstFile.front().line;
+        EXPECT_EQ(flag.rfind("SEM ", 0), 0u) << flag;
+        EXPECT_NE(flag.find(c.pass ? "PASS" : "FAIL"), std::string::npos) << flag;
         // Every row goes to the report file: the flag, the deltas and the peaks of each side.
         const size_t perSide = static_cast<size_t>(c.regions);
         EXPECT_EQ(f.owner.firstFile.size(), 1 + 4 * perSide);
@@ -190,6 +195,97 @@ TEST(LteNrAclrCheck, TheEutraPairTakesTheRatsLimits) {
         const S_REPORT_ITEM_T* upper = f.Record("ACLRUpperEUtra");
         ASSERT_NE(upper, nullptr);
         EXPECT_EQ(upper->result, lte ? 1 : 0);
+    }
+}
+
+// Which modulation rows a step writes by the BIFT mode, and where NR puts the frequency error.
+TEST(LteNrModulationCheck, RowsByBiftModeAndRat) {
+    const struct {
+        const char* name;
+        const LteNrTxReportRow* row;
+        bool bift, withInstrument;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"LTE",
+         &kLteTxReportRow,
+         false,
+         false,
+         {"EVM-RMS", "IQOffset", "FrequencyError", "MagnitudeError", "PhaseError"}},
+        {"NR",
+         &kNrTxReportRow,
+         false,
+         false,
+         {"EVM-RMS", "IQOffset", "MagnitudeError", "PhaseError", "FrequencyError"}},
+        {"BIFT",
+         &kNrTxReportRow,
+         true,
+         false,
+         {"EVM-RMSBift", "IQOffset", "MagnitudeError", "PhaseError"}},
+        {"BIFT with the instrument",
+         &kLteTxReportRow,
+         true,
+         true,
+         {"EVM-RMS", "EVM-RMSBift", "IQOffset", "MagnitudeError", "PhaseError"}},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.info.enableBift = c.bift ? 1 : 0;
+        f.info.enableBiftTestWithInstrument = c.withInstrument ? 1 : 0;
+        TxTestStepCfg& step = f.testcase.txTestStepCfg[0];
+        step.evmCheck = step.gainErrCheck = step.phaseErrCheck = true;
+        step.mcsMode = 2;
+        ModulationCriteria& m = f.info.txCheckCriteria.modulation;
+        m.maxEvm[2] = 5.0;  // the step's MCS; every other limit 0 would fail it
+        m.maxIqOffset = m.maxMagnitudeError = m.maxPhaseError = m.maxFrequencyError = 10.0;
+        m.minIqOffset = m.minMagnitudeError = m.minPhaseError = m.minFrequencyError = -10.0;
+        f.report.evm = f.report.evmBift = 4.0;
+        EXPECT_TRUE(f.stage.ReportModulationQuality(f.info, f.testcase, f.report, *c.row))
+            << c.name;
+        std::vector<std::string> items;
+        for (const S_REPORT_ITEM_T& row : f.owner.records) {
+            items.push_back(row.item);
+        }
+        EXPECT_EQ(items, c.items) << c.name;
+    }
+}
+
+// The E-UTRA pair's power class: class 2 limits only above 23 dBm when the switch is on; under
+// BIFT the phone's own pair replaces the UTRA rows.
+TEST(LteNrAclrCheck, PowerClassAndBiftRows) {
+    const struct {
+        const char* name;
+        bool byClass, bift;
+        double power;
+        bool pass;
+        size_t rows;
+    } cases[] = {
+        {"23 dBm, class switch on: class 3", true, false, 23.0, false, 6},
+        {"23.01 dBm, class switch on: class 2", true, false, 23.01, true, 6},
+        {"23.01 dBm, class switch off: class 3", false, false, 23.01, false, 6},
+        {"BIFT: the phone's pair only", false, true, 20.0, false, 2},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.info.enableCheckAclrByPowerClass = c.byClass ? 1 : 0;
+        f.info.enableBift = c.bift ? 1 : 0;
+        AclrCriteria& a = f.info.txCheckCriteria.aclr;
+        for (AclrLimits& kind : a.kinds) {
+            kind = {-30.0, -500.0, -30.0, -500.0};  // class 3 and the UTRA kinds
+        }
+        a.kinds[3] = {-20.0, -500.0, -20.0, -500.0};  // E-UTRA power class 2
+        a.kinds[6] = a.kinds[7] = a.kinds[3];         // UTRA power class 2
+        for (double& aclr : f.report.aclr) {
+            aclr = -25.0;  // within the class 2 limits only
+        }
+        f.report.aclrBiftLower = f.report.aclrBiftUpper = -25.0;
+        EXPECT_EQ(f.stage.ReportAclr(f.info, f.testcase, f.report, c.power, kLteTxReportRow),
+                  c.pass)
+            << c.name;
+        EXPECT_EQ(f.owner.records.size(), c.rows) << c.name;
+        if (c.bift) {
+            EXPECT_NE(f.Record("ACLRUpperEUtraBift"), nullptr);
+            EXPECT_EQ(f.Record("ACLRLowerUtra1"), nullptr);
+        }
     }
 }
 
