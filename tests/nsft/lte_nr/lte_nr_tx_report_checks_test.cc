@@ -169,10 +169,23 @@ TEST(LteNrSemCheck, RegionsRowsAndVerdictByRat) {
         ASSERT_NE(upper2, nullptr);
         EXPECT_EQ(upper2->result, c.overPeak == 5 ? 0 : 1);
     }
+    // A peak exactly at its limit passes, flag and row alike.
+    Fixture edge;
+    edge.testcase.bandwidthList = {10};
+    edge.report.semPeak[4] = -20.0;  // NR 10 MHz: group 0, region 1
+    EXPECT_TRUE(edge.stage.ReportSem(edge.info, edge.testcase, edge.report, kNrTxReportRow));
+    ASSERT_FALSE(edge.owner.firstFile.empty());
+    EXPECT_NE(edge.owner.firstFile.front().line.find("PASS"), std::string::npos);
+    // Neither check asked: no rows, a pass.
     Fixture off;
     off.testcase.txTestStepCfg[0].semCheck = false;
+    off.testcase.txTestStepCfg[0].aclrCheck = false;
+    for (double& aclr : off.report.aclr) {
+        aclr = 0.0;  // beyond any limit, were it judged
+    }
     EXPECT_TRUE(off.stage.ReportSem(off.info, off.testcase, off.report, kLteTxReportRow));
-    EXPECT_TRUE(off.owner.records.empty()) << "no SEM check asked: no rows";
+    EXPECT_TRUE(off.stage.ReportAclr(off.info, off.testcase, off.report, 20.0, kLteTxReportRow));
+    EXPECT_TRUE(off.owner.records.empty()) << "no check asked: no rows";
 }
 
 // The E-UTRA pair is judged by the RAT's ACLR kind: NR's own limits, LTE's E-UTRA ones.
