@@ -158,17 +158,29 @@ TEST_F(NrFr1TxRunBenchTest, TxTriggerRunReadsTargetPlusRouteErrorThroughTheLink)
 }
 
 // In BIFT the phone measures its own output at the antenna: the route error shows, the cable
-// does not.
+// does not. With the instrument too, "TxPower" reads the same output through the link.
 TEST_F(NrFr1TxRunBenchTest, BiftRunReportsThePhonesOwnPower) {
-    Bench(0.7, 4.0, 2.0);
-    ASSERT_EQ(Run(std::string(kCommon) + "Enable BIFT=1\n" + kTxCase), 0)
-        << status_.GetStatusText();
-    EXPECT_TRUE(driver_testing::RowsNamed("TxPower").empty());
-    const std::vector<S_REPORT_ITEM_T> power = driver_testing::RowsNamed("TxPowerBift");
-    ASSERT_EQ(power.size(), 2u);
-    for (size_t k = 0; k < 2; ++k) {
-        EXPECT_NEAR(power[k].value, kTargets[k] + 0.7, kRounding) << k;
-        EXPECT_EQ(power[k].result, 1) << k;
+    constexpr double kRouteError = 0.7;
+    constexpr double kTrueLoss = 4.0, kCompensation = 2.0;
+    for (const bool withInstrument : {false, true}) {
+        SCOPED_TRACE(withInstrument ? "with the instrument" : "the phone alone");
+        Bench(kRouteError, kTrueLoss, kCompensation);
+        const std::string more =
+            std::string("Enable BIFT=1\n") + (withInstrument ? "BIFT with instrument=1\n" : "");
+        ASSERT_EQ(Run(std::string(kCommon) + more + kTxCase), 0) << status_.GetStatusText();
+        const std::vector<S_REPORT_ITEM_T> bift = driver_testing::RowsNamed("TxPowerBift");
+        const std::vector<S_REPORT_ITEM_T> instrument = driver_testing::RowsNamed("TxPower");
+        ASSERT_EQ(bift.size(), 2u);
+        ASSERT_EQ(instrument.size(), withInstrument ? 2u : 0u);
+        for (size_t k = 0; k < 2; ++k) {
+            EXPECT_NEAR(bift[k].value, kTargets[k] + kRouteError, kRounding) << k;
+            EXPECT_EQ(bift[k].result, 1) << k;
+            if (withInstrument) {
+                EXPECT_NEAR(instrument[k].value,
+                            kTargets[k] + kRouteError - (kTrueLoss - kCompensation), kRounding)
+                    << k;
+            }
+        }
     }
 }
 
