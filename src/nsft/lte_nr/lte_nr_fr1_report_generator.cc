@@ -17,7 +17,166 @@ constexpr int kCallbackProperty = 50;
 const char* RatName(int32_t rat) {
     return rat == 0 ? "LTE" : "NR";
 }
+
+constexpr int kLteBandwidth5Mhz = 2;  // the LTE bandwidth index of 5 MHz
+constexpr double kAclrClass2AboveDbm = 23.0;
+
+const TxTestStepCfg* PowerStepOf(const TxTestcase& testcase, const TxStepReport& report) {
+    return report.powerStepIndex < testcase.txTestStepCfg.size()
+               ? &testcase.txTestStepCfg[report.powerStepIndex]
+               : nullptr;
+}
 }  // namespace
+
+const LteNrTxReportRow kLteTxReportRow = {kStepRatLte, false, 2, false};
+const LteNrTxReportRow kNrTxReportRow = {kStepRatNrFr1, true, 0, true};
+
+int LteNrSemRegionLimits(const SemCriteria& criteria, uint32_t rat, uint8_t reportBandwidth,
+                         uint32_t firstBandwidthMhz, double limits[kSemAreaCount]) {
+    if (rat == kStepRatLte) {
+        const int b = reportBandwidth < kLteBandwidthCount ? reportBandwidth : kLteBandwidth5Mhz;
+        for (int a = 0; a < kSemAreaCount; ++a) {
+            limits[a] = criteria.lteArea[a][b];
+        }
+        return b >= kLteBandwidth5Mhz ? kSemAreaCount : kSemAreaCount - 1;
+    }
+    const int group = firstBandwidthMhz >= 5 && firstBandwidthMhz <= 40 ? 0 : 1;
+    for (int a = 0; a < kSemAreaCount; ++a) {
+        limits[a] = criteria.nrArea[group][a];
+    }
+    return kSemAreaCount;
+}
+
+bool LteNrFr1ReportGenerator::ReportModulationQuality(const CommonTestInfo& info,
+                                                      const TxTestcase& testcase,
+                                                      const TxStepReport& report,
+                                                      const LteNrTxReportRow& row) {
+    const TxTestStepCfg* cfg = PowerStepOf(testcase, report);
+    if (cfg == nullptr) {
+        return false;
+    }
+    const ModulationCriteria& c = info.txCheckCriteria.modulation;
+    const bool bift = info.enableBift != 0;
+    const bool withInstrument = !bift || info.enableBiftTestWithInstrument != 0;
+    bool pass = true;
+    if (cfg->evmCheck) {
+        const double limit = c.maxEvm[cfg->mcsMode < kModulationCount ? cfg->mcsMode : 0];
+        if (withInstrument) {
+            pass &= m_reportManager->CheckUpperAndReport("EVM-RMS", "%", report.evm, limit);
+        }
+        if (bift) {
+            pass &= m_reportManager->CheckUpperAndReport("EVM-RMSBift", "%", report.evmBift, limit);
+        }
+    }
+    const auto frequencyError = [&] {
+        if (cfg->evmCheck && !bift) {
+            pass &= m_reportManager->CheckAndReport("FrequencyError", "ppm", report.frequencyError,
+                                                    c.maxFrequencyError, c.minFrequencyError);
+        }
+    };
+    if (cfg->gainErrCheck) {
+        pass &= m_reportManager->CheckAndReport("IQOffset", "dB", report.iqOffset, c.maxIqOffset,
+                                                c.minIqOffset);
+    }
+    if (!row.frequencyErrorLast) {
+        frequencyError();
+    }
+    if (cfg->gainErrCheck) {
+        pass &= m_reportManager->CheckAndReport("MagnitudeError", "%", report.magnitudeError,
+                                                c.maxMagnitudeError, c.minMagnitudeError);
+    }
+    if (cfg->phaseErrCheck) {
+        pass &= m_reportManager->CheckAndReport("PhaseError", "degree", report.phaseError,
+                                                c.maxPhaseError, c.minPhaseError);
+    }
+    if (row.frequencyErrorLast) {
+        frequencyError();
+    }
+    return pass;
+}
+
+bool LteNrFr1ReportGenerator::ReportAclr(const CommonTestInfo& info, const TxTestcase& testcase,
+                                         const TxStepReport& report, double power,
+                                         const LteNrTxReportRow& row) {
+    const TxTestStepCfg* cfg = PowerStepOf(testcase, report);
+    if (cfg == nullptr || !cfg->aclrCheck) {
+        return true;
+    }
+    const bool class2 = info.enableCheckAclrByPowerClass && power > kAclrClass2AboveDbm;
+    const AclrCriteria& c = info.txCheckCriteria.aclr;
+    const AclrLimits& eutra = c.kinds[row.eutraAclrKind + (class2 ? 1 : 0)];
+    const AclrLimits& utra1 = c.kinds[class2 ? 6 : 4];
+    const AclrLimits& utra2 = c.kinds[class2 ? 7 : 5];
+    const bool bift = info.enableBift != 0;
+    const bool withInstrument = !bift || info.enableBiftTestWithInstrument != 0;
+    bool pass = true;
+    if (withInstrument) {
+        pass &= m_reportManager->CheckAndReport("ACLRLowerEUtra", "dB", report.aclr[0],
+                                                eutra.maxLower, eutra.minLower);
+        pass &= m_reportManager->CheckAndReport("ACLRUpperEUtra", "dB", report.aclr[1],
+                                                eutra.maxUpper, eutra.minUpper);
+    }
+    if (!bift) {
+        pass &= m_reportManager->CheckAndReport("ACLRLowerUtra1", "dB", report.aclr[2],
+                                                utra1.maxLower, utra1.minLower);
+        pass &= m_reportManager->CheckAndReport("ACLRUpperUtra1", "dB", report.aclr[3],
+                                                utra1.maxUpper, utra1.minUpper);
+        pass &= m_reportManager->CheckAndReport("ACLRLowerUtra2", "dB", report.aclr[4],
+                                                utra2.maxLower, utra2.minLower);
+        pass &= m_reportManager->CheckAndReport("ACLRUpperUtra2", "dB", report.aclr[5],
+                                                utra2.maxUpper, utra2.minUpper);
+    } else {
+        pass &= m_reportManager->CheckAndReport("ACLRLowerEUtraBift", "dB", report.aclrBiftLower,
+                                                eutra.maxLower, eutra.minLower);
+        pass &= m_reportManager->CheckAndReport("ACLRUpperEUtraBift", "dB", report.aclrBiftUpper,
+                                                eutra.maxUpper, eutra.minUpper);
+    }
+    return pass;
+}
+
+bool LteNrFr1ReportGenerator::ReportSem(const CommonTestInfo& info, const TxTestcase& testcase,
+                                        const TxStepReport& report, const LteNrTxReportRow& row) {
+    const TxTestStepCfg* cfg = PowerStepOf(testcase, report);
+    if (cfg == nullptr || !cfg->semCheck) {
+        return true;
+    }
+    double limits[kSemAreaCount] = {};
+    const uint32_t first = testcase.bandwidthList.empty() ? 0 : testcase.bandwidthList.front();
+    const int regions =
+        LteNrSemRegionLimits(info.txCheckCriteria.sem, row.rat, report.bandwidth, first, limits);
+    // Lower regions are semPeak[0..3], upper ones semPeak[4..7]; the deltas alike.
+    bool over = false;
+    for (int a = 0; a < regions; ++a) {
+        over |= report.semPeak[a] > limits[a] || report.semPeak[kSemAreaCount + a] > limits[a];
+    }
+    m_reportManager->SetProperty(kCallbackProperty, 0);
+    bool pass = m_reportManager->ReportFailFlag("SEM", over ? 1 : 0);
+    if (row.semRowsToCallbackAfterFlag) {
+        m_reportManager->SetProperty(kCallbackProperty, 1);
+    }
+    static const char* const kDeltas[2][kSemAreaCount] = {
+        {"SEMLowerPeakPowerDelta1", "SEMLowerPeakPowerDelta2", "SEMLowerPeakPowerDelta3",
+         "SEMLowerPeakPowerDelta4"},
+        {"SEMUpperPeakPowerDelta1", "SEMUpperPeakPowerDelta2", "SEMUpperPeakPowerDelta3",
+         "SEMUpperPeakPowerDelta4"}};
+    static const char* const kPeaks[2][kSemAreaCount] = {
+        {"SEMLowerPeakPower1", "SEMLowerPeakPower2", "SEMLowerPeakPower3", "SEMLowerPeakPower4"},
+        {"SEMUpperPeakPower1", "SEMUpperPeakPower2", "SEMUpperPeakPower3", "SEMUpperPeakPower4"}};
+    for (int side = 0; side < 2; ++side) {
+        for (int a = 0; a < regions; ++a) {
+            m_reportManager->ReportValue(kDeltas[side][a], "dB",
+                                         report.semDelta[side * kSemAreaCount + a]);
+        }
+    }
+    m_reportManager->SetProperty(kCallbackProperty, 1);
+    for (int side = 0; side < 2; ++side) {
+        for (int a = 0; a < regions; ++a) {
+            pass &= m_reportManager->CheckUpperAndReport(
+                kPeaks[side][a], "dBm", report.semPeak[side * kSemAreaCount + a], limits[a]);
+        }
+    }
+    return pass;
+}
 
 LteNrFr1ReportGenerator::LteNrFr1ReportGenerator(uint32_t handleId, TestFrameworkLogger* logger,
                                                  ReportManager* reportManager,

@@ -6,6 +6,7 @@
 
 #include "foundation/status/quor_status.h"
 #include "items/base/lte/lte_utility_class.h"
+#include "nsft/lte_nr/lte_nr_list_mode_rows.h"
 #include "nsft/lte_nr/lte_nr_route_helpers.h"
 #include "platform/quor_core_lte_sfft_list_records.h"
 #include "platform/quor_core_sfft_list_rx_trigger_records.h"
@@ -16,7 +17,6 @@ namespace QUORCalibrationLibrary {
 namespace {
 constexpr int32_t kInfo = 2;
 constexpr int32_t kFailLevel = 5;
-constexpr uint32_t kTriggerTimeMs = 9500;
 constexpr int16_t kDummyTxPower = 5120;  // 20 dBm in 1/256 dB
 constexpr uint8_t kDummyRbLength = 25;
 constexpr uint8_t kCarkitNone = 255;
@@ -83,16 +83,12 @@ float UnitTime(const ListModeTimingInfo& t, const ListModeStepInfo& step, RouteM
         case DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX:
             routes.tx = route;
             return cfg != nullptr ? cfg->txStartTime : 0.0f;
-        case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY:
-            return t.txStartTime;
         case DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE: {
             const float update = cfg != nullptr ? cfg->txUpdateTime : 0.0f;
             const bool moved = route != routes.tx;
             routes.tx = route;
             return moved ? update + t.routeSwitchTime : update;
         }
-        case DUT_LIST_MODE_ACTION_TYPE_TX_FETCH:
-            return t.txFetchTime;
         case DUT_LIST_MODE_ACTION_TYPE_RSSI_RX:
             routes.rx = route;
             return t.rxRssiStartTime;
@@ -101,26 +97,8 @@ float UnitTime(const ListModeTimingInfo& t, const ListModeStepInfo& step, RouteM
             routes.rx = route;
             return moved ? t.rxRssiUpdateTime + t.routeSwitchTime : t.rxRssiUpdateTime;
         }
-        case DUT_LIST_MODE_ACTION_TYPE_SEN_RX:
-            return t.rxSensTime;
-        case DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ:
-            return t.freqSwitchTime;
-        case DUT_LIST_MODE_ACTION_TYPE_CHANGE_WAVEFORM:
-            return t.waveformSwitchTime;
-        case DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY:
-            return t.triggerByRxOpenRxWindowTime;
-        case DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY:
-            return t.triggerByRxRestartSequencerTime;
-        case DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX:
-            return static_cast<float>(kTriggerTimeMs);
-        case DUT_LIST_MODE_ACTION_TYPE_TEST_STOP:
-            return t.stopTime;
-        case DUT_LIST_MODE_ACTION_TYPE_RESET_COUNTER:
-            return t.rxRssiResetCounterTime;
-        case DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT:
-            return t.rxRssiGetReportTime;
         default:
-            return 0.0f;
+            return LteNrFixedSubActionTime(t, step.actionType);
     }
 }
 
@@ -523,39 +501,8 @@ uint32_t LteSfftCommandTimeoutMs(const CommonTestInfo& info, const ListModeComma
 }
 
 std::vector<uint16_t> LteSfftConfirmTypes(const ListModeCommand& command) {
-    std::vector<uint16_t> types;
-    for (const ListModeStepInfo& step : command.listModeStepInfoVec) {
-        switch (step.actionType) {
-            case DUT_LIST_MODE_ACTION_TYPE_RSSI_RX:
-                types.push_back(kSfftListRxRssi);
-                break;
-            case DUT_LIST_MODE_ACTION_TYPE_SEN_RX:
-                types.push_back(kSfftListRxSensitivity);
-                break;
-            case DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT:
-                types.push_back(kSfftListGetRxResult);
-                break;
-            case DUT_LIST_MODE_ACTION_TYPE_RESET_COUNTER:
-                types.push_back(kSfftListResetCounter);
-                break;
-            case DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE:
-                types.push_back(kSfftListRxUpdate);
-                break;
-            case DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX:
-                types.push_back(kSfftListTriggerByRx);
-                break;
-            case DUT_LIST_MODE_ACTION_TYPE_TEST_STOP:
-            case DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ:
-            case DUT_LIST_MODE_ACTION_TYPE_CHANGE_WAVEFORM:
-            case DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY:
-            case DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY:
-                types.push_back(kSfftListDummy);
-                break;
-            default:
-                types.push_back(kSfftListConfirmNone);
-        }
-    }
-    return types;
+    // The LTE request builds no four-tone step.
+    return LteNrConfirmTypesOf(command, kStepRatLte, false);
 }
 
 bool BuildLteSfftRequest(TestFrameworkLogger& logger, const CommonTestInfo& info,

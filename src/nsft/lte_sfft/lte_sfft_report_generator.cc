@@ -196,8 +196,9 @@ int LteNsftSfftReportGenerator::CheckAndPrintReportTxStep(CommonTestInfo& info,
     m_reportManager->SetProperty(23, report.powerStepIndex);
     m_reportManager->SetProperty(22, static_cast<float>(power));
     bool pass = ReportTxPower(info, testcase, report, power);
-    pass &= CheckModulationQuality(info, testcase, report);
-    pass &= CheckAclr(info, testcase, report, power);
+    pass &= ReportModulationQuality(info, testcase, report, kLteTxReportRow);
+    pass &= ReportAclr(info, testcase, report, power, kLteTxReportRow);
+    pass &= ReportSem(info, testcase, report, kLteTxReportRow);
     pass &= CheckObw(info, testcase, report);
     pass &= ReportTxFlatness(info, testcase, report);
     if (pass) {
@@ -213,83 +214,6 @@ int LteNsftSfftReportGenerator::CheckAndPrintReportTxStep(CommonTestInfo& info,
     GenerateTxFailStep(info, settings, testcase, report, &failed, kStepRatLte);
     failedSteps.push_back(failed);
     return 0;
-}
-
-bool LteNsftSfftReportGenerator::CheckModulationQuality(const CommonTestInfo& info,
-                                                        const TxTestcase& testcase,
-                                                        const TxStepReport& report) {
-    if (report.powerStepIndex >= testcase.txTestStepCfg.size()) {
-        return false;
-    }
-    const TxTestStepCfg& cfg = testcase.txTestStepCfg[report.powerStepIndex];
-    const ModulationCriteria& c = info.txCheckCriteria.modulation;
-    const bool bift = info.enableBift != 0;
-    const bool withInstrument = !bift || info.enableBiftTestWithInstrument != 0;
-    bool pass = true;
-    if (cfg.evmCheck) {
-        const double limit = c.maxEvm[cfg.mcsMode < kModulationCount ? cfg.mcsMode : 0];
-        if (withInstrument) {
-            pass &= m_reportManager->CheckUpperAndReport("EVM-RMS", "%", report.evm, limit);
-        }
-        if (bift) {
-            pass &= m_reportManager->CheckUpperAndReport("EVM-RMSBift", "%", report.evmBift, limit);
-        }
-    }
-    if (cfg.gainErrCheck) {
-        pass &= m_reportManager->CheckAndReport("IQOffset", "dB", report.iqOffset, c.maxIqOffset,
-                                                c.minIqOffset);
-    }
-    if (cfg.evmCheck && !bift) {
-        pass &= m_reportManager->CheckAndReport("FrequencyError", "ppm", report.frequencyError,
-                                                c.maxFrequencyError, c.minFrequencyError);
-    }
-    if (cfg.gainErrCheck) {
-        pass &= m_reportManager->CheckAndReport("MagnitudeError", "%", report.magnitudeError,
-                                                c.maxMagnitudeError, c.minMagnitudeError);
-    }
-    if (cfg.phaseErrCheck) {
-        pass &= m_reportManager->CheckAndReport("PhaseError", "degree", report.phaseError,
-                                                c.maxPhaseError, c.minPhaseError);
-    }
-    return pass;
-}
-
-bool LteNsftSfftReportGenerator::CheckAclr(const CommonTestInfo& info, const TxTestcase& testcase,
-                                           const TxStepReport& report, double power) {
-    if (report.powerStepIndex >= testcase.txTestStepCfg.size() ||
-        !testcase.txTestStepCfg[report.powerStepIndex].aclrCheck) {
-        return true;
-    }
-    const bool class2 = info.enableCheckAclrByPowerClass && power > 23.0;
-    const AclrCriteria& c = info.txCheckCriteria.aclr;
-    const AclrLimits& eutra = c.kinds[class2 ? 3 : 2];
-    const AclrLimits& utra1 = c.kinds[class2 ? 6 : 4];
-    const AclrLimits& utra2 = c.kinds[class2 ? 7 : 5];
-    const bool bift = info.enableBift != 0;
-    const bool withInstrument = !bift || info.enableBiftTestWithInstrument != 0;
-    bool pass = true;
-    if (withInstrument) {
-        pass &= m_reportManager->CheckAndReport("ACLRLowerEUtra", "dB", report.aclr[0],
-                                                eutra.maxLower, eutra.minLower);
-        pass &= m_reportManager->CheckAndReport("ACLRUpperEUtra", "dB", report.aclr[1],
-                                                eutra.maxUpper, eutra.minUpper);
-    }
-    if (!bift) {
-        pass &= m_reportManager->CheckAndReport("ACLRLowerUtra1", "dB", report.aclr[2],
-                                                utra1.maxLower, utra1.minLower);
-        pass &= m_reportManager->CheckAndReport("ACLRUpperUtra1", "dB", report.aclr[3],
-                                                utra1.maxUpper, utra1.minUpper);
-        pass &= m_reportManager->CheckAndReport("ACLRLowerUtra2", "dB", report.aclr[4],
-                                                utra2.maxLower, utra2.minLower);
-        pass &= m_reportManager->CheckAndReport("ACLRUpperUtra2", "dB", report.aclr[5],
-                                                utra2.maxUpper, utra2.minUpper);
-    } else {
-        pass &= m_reportManager->CheckAndReport("ACLRLowerEUtraBift", "dB", report.aclrBiftLower,
-                                                eutra.maxLower, eutra.minLower);
-        pass &= m_reportManager->CheckAndReport("ACLRUpperEUtraBift", "dB", report.aclrBiftUpper,
-                                                eutra.maxUpper, eutra.minUpper);
-    }
-    return pass;
 }
 
 bool LteNsftSfftReportGenerator::CheckObw(const CommonTestInfo& info, const TxTestcase& testcase,

@@ -30,10 +30,6 @@ class LteNsftSfftReportGenerator : public LteNrFr1ReportGenerator {
                            const TxStepReport& report);
 
   private:
-    bool CheckModulationQuality(const CommonTestInfo& info, const TxTestcase& testcase,
-                                const TxStepReport& report);
-    bool CheckAclr(const CommonTestInfo& info, const TxTestcase& testcase,
-                   const TxStepReport& report, double power);
     bool CheckObw(const CommonTestInfo& info, const TxTestcase& testcase,
                   const TxStepReport& report);
 };

@@ -8,6 +8,7 @@
 #include "foundation/status/quor_status.h"
 #include "nsft/framework/list_mode_timing.h"
 #include "nsft/lte/lte_nsft_cfg_compatibility_agent.h"
+#include "nsft/lte_nr/lte_nr_list_mode_rows.h"
 #include "nsft/lte_sfft/lte_sfft_config_rows.h"
 #include "nsft/lte_sfft/lte_sfft_framework.h"
 #include "platform/checked_calls.h"
@@ -28,38 +29,6 @@ constexpr uint32_t kMaxTestCaseNo = 1000;
 
 using namespace lte_sfft_rows;
 
-struct TimingKey {
-    const char* key;
-    float ListModeTimingInfo::*field;
-};
-// clang-format off
-constexpr TimingKey kTimingKeys[] = {
-    {"LTE_NSFT_FREQ_SWITCH_TIME", &ListModeTimingInfo::freqSwitchTime},
-    {"LTE_NSFT_ROUTE_SWITCH_TIME", &ListModeTimingInfo::routeSwitchTime},
-    {"LTE_NSFT_WAVEFORM_SWITCH_TIME", &ListModeTimingInfo::waveformSwitchTime},
-    {"SFFT List Mode Timing Info Sub Action Stop", &ListModeTimingInfo::stopTime},
-    {"SFFT List Mode Timing Info Sub Action Tx Start", &ListModeTimingInfo::txStartTime},
-    {"SFFT List Mode Timing Info Sub Action Tx Update", &ListModeTimingInfo::txUpdateTime},
-    {"SFFT List Mode Timing Info Sub Action Tx Fetch", &ListModeTimingInfo::txFetchTime},
-    {"SFFT List Mode Timing Info Sub Action Rx Rssi Start", &ListModeTimingInfo::rxRssiStartTime},
-    {"SFFT List Mode Timing Info Sub Action Rx Rssi Update", &ListModeTimingInfo::rxRssiUpdateTime},
-    {"SFFT List Mode Timing Info Sub Action Rx Rssi Reset Counter",
-     &ListModeTimingInfo::rxRssiResetCounterTime},
-    {"SFFT List Mode Timing Info Sub Action Rx Rssi Get Report",
-     &ListModeTimingInfo::rxRssiGetReportTime},
-    {"SFFT List Mode Timing Info Sub Action Rx Sens", &ListModeTimingInfo::rxSensTime},
-    {"SFFT List Mode Timing Info Sub Action Rx Sens Without FOE",
-     &ListModeTimingInfo::rxSensWithoutFoeTime},
-    {"SFFT List Mode Timing Info Sub Action Trigger By Rx Timeout",
-     &ListModeTimingInfo::triggerByRxTimeout},
-    {"SFFT List Mode Timing Info Sub Action Open Rx Window",
-     &ListModeTimingInfo::triggerByRxOpenRxWindowTime},
-    {"SFFT List Mode Timing Info Sub Action Restart Sequencer",
-     &ListModeTimingInfo::triggerByRxRestartSequencerTime},
-    {"SFFT List Mode Timing Info Sub Action Query DUT Delay",
-     &ListModeTimingInfo::queryDutDelayTime},
-};
-// clang-format on
 constexpr char kRxSensKey[] = "SFFT List Mode Timing Info Sub Action Rx Sens";
 
 uint8_t* CommonFlagField(CommonTestInfo& info, size_t index) {
@@ -316,13 +285,7 @@ void LteNsftSfftSettingLoader::ParseTiming(TIniFile* cfg, const char* section, C
     if (settings.timingInfoAgent != nullptr) {
         settings.timingInfoAgent->GetTimingInfo(defaults);
     }
-    info.timingInfo = ListModeTimingInfo{};
-    for (const TimingKey& t : kTimingKeys) {
-        info.timingInfo.*t.field = static_cast<float>(
-            reader.Real(InSection(WithKey(kTime, t.key), section), nullptr, defaults.*t.field));
-    }
-    info.timingInfo.otfcTxStepTimeOffset = static_cast<uint16_t>(
-        reader.Integer(InSection(kOtfcOffset, section), nullptr, defaults.otfcTxStepTimeOffset));
+    info.timingInfo = ReadLteNrTiming(reader, kTime, kOtfcOffset, section, kStepRatLte, defaults);
 }
 
 uint32_t LteNsftSfftSettingLoader::ParseTrxBandwidth(const char* section, CommonTestInfo& info,

@@ -11,6 +11,7 @@
 #include "nsft/lte_nr/lte_nr_action_generator.h"
 #include "nsft/lte_nr/lte_nr_route_helpers.h"
 #include "nsft/nr_fr1/nr_fr1_dut_request.h"
+#include "nsft/nr_fr1/nr_fr1_request_json.h"
 #include "nsft/nr_fr1/nr_fr1_result_order.h"
 #include "target/test_framework_logger.h"
 
@@ -115,7 +116,7 @@ int NrFr1CommandGenerator::ExecuteDutAction(CommonTestInfo& info, TestSettings& 
     int r = 0;
     if (action.actionType == DUT_ACTION_TYPE_LIST_MODE_CMD) {
         m_logger->Log(kInfo, "[DUT  - Start List Mode - Command Index: %u]", index);
-        r = ArmPhone(info, settings, command);
+        r = StartList(info, settings, command);
     } else if (action.actionType == DUT_ACTION_TYPE_LIST_MODE_GET_RPT_CMD) {
         m_logger->Log(kInfo, "[DUT  -  Get List Mode DUT Report- - Command Index: %u]", index);
         r = QueryReport(info, settings, command);
@@ -131,31 +132,72 @@ int NrFr1CommandGenerator::ExecuteDutAction(CommonTestInfo& info, TestSettings& 
     return r;
 }
 
-int NrFr1CommandGenerator::ArmPhone(CommonTestInfo& info, TestSettings& settings,
-                                    const ListModeCommand& command) {
+int NrFr1CommandGenerator::StartList(CommonTestInfo& info, TestSettings& settings,
+                                     const ListModeCommand& command) {
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
+    if (command.listModeStepInfoVec.empty()) {
+        return Refuse(*m_logger, status, kToolFlow, kPlanError, "ExecuteDutActionStartListMode");
+    }
     m_logger->Log(kInfo, "Generate Dut Command");
     const NrFr1InstListInputs& inputs = InputsOf(info, settings);
     NrFr1DutRequest request;
-    NrSfftRxTriggerHeader header{};
     std::string failure;
-    // Only the run started by the downlink has its request form here: any other mode's
-    // command is refused rather than sent half built.
-    if (info.enableTriggerByRx != 1 ||
-        !BuildNrFr1RxTriggerRequest(inputs, command, &request, &failure) ||
-        !NrFr1RxTriggerHeaderOf(inputs, command, &header)) {
-        m_logger->Log(kFailLevel, "Generate Dut Command -- Failed %s", failure.c_str());
+    if (!BuildNrFr1ListRequest(inputs, command, &request, &failure)) {
+        m_logger->Log(kFailLevel, "%s", failure.c_str());
+        m_logger->Log(kFailLevel, "Generate Dut Command -- Failed");
+        return Refuse(*m_logger, status, kToolFlow, kPlanError, "ExecuteDutActionStartListMode");
+    }
+    if (info.enableTriggerByRx == 1) {
+        return ArmPhone(command, request, status);
+    }
+    // Started by the phone's own Tx (or in BIFT): the phone plays the whole command and
+    // answers its confirm at once.
+    NrFr1ConfirmResult result;
+    if (RunNrFr1TxList(m_handleId, *m_logger, inputs, command, request, &result, &status) != 0) {
+        return ConfirmFailed(settings, command, result);
+    }
+    if (m_commandLog != nullptr) {
+        LogCommand("QUOR_NRf_Sfft_List_Mode_Start_V8_r",
+                   NrFr1TxHeaderJson(inputs.bift, request.count), NrFr1RequestJson(request));
+    }
+    return SaveDutReadings(settings, command, result) ? 0 : 1;
+}
+
+int NrFr1CommandGenerator::ArmPhone(const ListModeCommand& command, const NrFr1DutRequest& request,
+                                    CQuorErrorStatus& status) {
+    NrSfftRxTriggerHeader header{};
+    if (command.listModeStepInfoVec.size() < 4) {
+        m_logger->Log(kFailLevel, "Generate Dut Command -- Number of steps is less than expected");
+        return Refuse(*m_logger, status, kToolFlow, kPlanError, "ExecuteDutActionStartListMode");
+    }
+    if (!NrFr1RxTriggerHeaderOf(m_inputs, command, &header)) {
+        m_logger->Log(kFailLevel,
+                      "Generate Dut Command -- Step type at index 2 is unexpected. Shoule be "
+                      "RSSI or SEN");
         return Refuse(*m_logger, status, kToolFlow, kPlanError, "ExecuteDutActionStartListMode");
     }
     if (ArmNrFr1RxTriggerList(m_handleId, *m_logger, header, request, &status) != 0) {
         return 1;
     }
-    LogCommand("QUOR_NRf_Rx_Trigger_Sfft_List_Mode_Start_r",
-               "{\"cmdline_req_cnt\":" + std::to_string(request.count) +
-                   ",\"requestBytes\":" + std::to_string(request.buffer.size()) + "}",
-               "{}");
+    if (m_commandLog != nullptr) {
+        LogCommand("QUOR_NRf_Rx_Trigger_Sfft_List_Mode_Start_r", NrFr1RxTriggerHeaderJson(header),
+                   NrFr1RequestJson(request));
+    }
     PauseMilliseconds(kArmPauseMs);
     return 0;
+}
+
+int NrFr1CommandGenerator::ConfirmFailed(TestSettings& settings, const ListModeCommand& command,
+                                         const NrFr1ConfirmResult& result) {
+    CQuorErrorStatus& status = *settings.nsftErrorStatus;
+    if (result.detailIsStep && result.failedIndex < command.listModeStepInfoVec.size()) {
+        status.SetError(
+            status.GetCode(),
+            lte_nr::GetStepInfoText(settings, command.listModeStepInfoVec[result.failedIndex])
+                .c_str());
+    }
+    m_logger->Log(kFailLevel, "Save Dut Result -- Failed: %s", status.GetStatusText());
+    return 1;
 }
 
 int NrFr1CommandGenerator::QueryReport(CommonTestInfo& info, TestSettings& settings,
@@ -172,23 +214,36 @@ int NrFr1CommandGenerator::QueryReport(CommonTestInfo& info, TestSettings& setti
     if (QueryNrFr1RxTriggerReport(m_handleId, *m_logger, command,
                                   static_cast<float>(info.timingInfo.triggerByRxOpenRxWindowTime),
                                   &result, &status) != 0) {
-        if (result.detailIsStep && result.failedIndex < command.listModeStepInfoVec.size()) {
-            status.SetError(
-                status.GetCode(),
-                lte_nr::GetStepInfoText(settings, command.listModeStepInfoVec[result.failedIndex])
-                    .c_str());
-        }
-        m_logger->Log(kFailLevel, "Save Dut Result -- Failed: %s", status.GetStatusText());
-        return 1;
+        return ConfirmFailed(settings, command, result);
     }
-    return SaveDutReadings(settings, command, result.readings) ? 0 : 1;
+    return SaveDutReadings(settings, command, result) ? 0 : 1;
 }
 
 bool NrFr1CommandGenerator::SaveDutReadings(TestSettings& settings, const ListModeCommand& command,
-                                            const std::vector<NrFr1RxReading>& readings) {
+                                            const NrFr1ConfirmResult& result) {
     CQuorErrorStatus& status = *settings.nsftErrorStatus;
     CRfPortHandleClass* port = settings.rfPortHandle.get();
-    for (const NrFr1RxReading& reading : readings) {
+    for (const NrFr1BiftReading& reading : result.bift) {
+        if (reading.stepIndex >= command.listModeStepInfoVec.size()) {
+            Refuse(*m_logger, status, kToolFlow, ErrorDetailIndexOutOfRange("listModeStepInfoVec"),
+                   "SaveDutResultTxFetch");
+            return false;
+        }
+        const ListModeStepInfo& step = command.listModeStepInfoVec[reading.stepIndex];
+        PrintListModeStepInfo(*m_logger, settings, step, "[SaveDutResultTxFetch]");
+        TxStepReport* report = m_reports->GetOrCreateTx(step);
+        if (report == nullptr) {
+            Refuse(*m_logger, status, kToolFlow, ErrorDetailNullPointer("stepReport"),
+                   "SaveDutResultTxFetch");
+            return false;
+        }
+        // The phone's own reading at its antenna: no cable in between.
+        report->txPowerBift = reading.powerDbm;
+        report->evmBift = reading.evmPct;
+        report->aclrBiftLower = reading.aclrLowerDb;
+        report->aclrBiftUpper = reading.aclrUpperDb;
+    }
+    for (const NrFr1RxReading& reading : result.readings) {
         if (reading.stepIndex >= command.listModeStepInfoVec.size()) {
             Refuse(*m_logger, status, kToolFlow, ErrorDetailIndexOutOfRange("listModeStepInfoVec"),
                    "SaveDutResult");
@@ -256,6 +311,10 @@ int NrFr1CommandGenerator::ExecuteInstAction(CommonTestInfo& info, TestSettings&
                 break;
             }
             r = m_instrument.ConfigList(inputs, command, &status);
+            if (r == 0 && m_commandLog != nullptr) {
+                LogCommand("VANTIX_NRFR1_SFFT_List_Config_r",
+                           NrFr1InstListJson(m_instrument.List()), "\"NONE\"");
+            }
             break;
         }
         case INST_ACTION_TYPE_LIST_MODE_START:

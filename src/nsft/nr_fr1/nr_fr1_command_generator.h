@@ -1,16 +1,19 @@
 #pragma once
 // NrFr1CommandGenerator: the NR FR1 list-mode command stage. Per command it presets the
 // instrument once, switches its ports to the command's car kits and averages the cable loss
-// over them, sends the command's list, arms the phone for the downlink trigger, starts the
-// list and queries the phone's report, keeping what the instrument and the phone measured in
-// the step reports with the cable loss of each step's port applied. After the last action the
-// test cases' results are put in their checking order and the instrument's list is stopped.
+// over them, sends the command's list and starts it, then runs the phone's request (at once
+// when the phone's own Tx starts the run or in BIFT; else it arms the phone for the downlink
+// trigger and queries its report after the list), keeping what the instrument and the phone
+// measured in the step reports with the cable loss of each step's port applied. After the last
+// action the test cases' results are put in their checking order and the instrument's list is
+// stopped.
 
 #include <cstdint>
 #include <vector>
 
 #include "nsft/lte_nr/lte_nr_fr1_command_generator.h"
 #include "nsft/nr_fr1/nr_fr1_confirm_check.h"
+#include "nsft/nr_fr1/nr_fr1_dut_request.h"
 #include "nsft/nr_fr1/nr_fr1_inst_actions.h"
 #include "nsft/nr_fr1/nr_fr1_test_info.h"
 
@@ -45,12 +48,18 @@ class NrFr1CommandGenerator : public LteNrFr1CommandGenerator {
     // into the step reports; false with the status filled.
     bool SaveInstResults(TestSettings& settings, const ListModeCommand& command);
     bool SaveDutReadings(TestSettings& settings, const ListModeCommand& command,
-                         const std::vector<NrFr1RxReading>& readings);
+                         const NrFr1ConfirmResult& result);
 
   private:
     int SetPortAndLoss(CommonTestInfo& info, TestSettings& settings,
                        const ListModeCommand& command);
-    int ArmPhone(CommonTestInfo& info, TestSettings& settings, const ListModeCommand& command);
+    int StartList(CommonTestInfo& info, TestSettings& settings, const ListModeCommand& command);
+    int ArmPhone(const ListModeCommand& command, const NrFr1DutRequest& request,
+                 CQuorErrorStatus& status);
+    // A confirm that failed its check: the failed step's description where the check names
+    // the step, logged; 1.
+    int ConfirmFailed(TestSettings& settings, const ListModeCommand& command,
+                      const NrFr1ConfirmResult& result);
     int QueryReport(CommonTestInfo& info, TestSettings& settings, const ListModeCommand& command);
     const NrFr1InstListInputs& InputsOf(CommonTestInfo& info, TestSettings& settings);
 

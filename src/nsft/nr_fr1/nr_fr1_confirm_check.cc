@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "foundation/status/error_detail.h"
+#include "nsft/nr_fr1/nr_fr1_dut_request.h"
+#include "nsft/nr_fr1/nr_fr1_inst_command.h"
 #include "platform/quor_core_lte_sfft_list_records.h"
 #include "platform/quor_core_nr_sfft_list_records.h"
 #include "platform/quor_core_sfft_list_rx_trigger_records.h"
@@ -84,36 +87,8 @@ double MeanOf(const int16_t* samples, size_t count) {
 
 }  // namespace
 
-std::vector<uint16_t> NrFr1ConfirmTypesOf(const ListModeCommand& command) {
-    std::vector<uint16_t> types;
-    for (const ListModeStepInfo& step : command.listModeStepInfoVec) {
-        switch (step.actionType) {
-            case DUT_LIST_MODE_ACTION_TYPE_RSSI_RX:
-                types.push_back(kNrSfftListRxRssi);
-                break;
-            case DUT_LIST_MODE_ACTION_TYPE_SEN_RX:
-                types.push_back(kNrSfftListRxSensitivity);
-                break;
-            case DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX:
-                types.push_back(kSfftListTriggerByRx);
-                break;
-            case DUT_LIST_MODE_ACTION_TYPE_TEST_STOP:
-            case DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ:
-            case DUT_LIST_MODE_ACTION_TYPE_CHANGE_WAVEFORM:
-            case DUT_LIST_MODE_ACTION_TYPE_OEPN_RX_WINDOW_DUMMY:
-            case DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY:
-                types.push_back(kNrSfftListDummy);
-                break;
-            default:
-                types.push_back(kSfftListConfirmNone);
-        }
-    }
-    return types;
-}
-
-NrFr1ConfirmResult CheckNrFr1RxTriggerConfirm(const ListModeCommand& command,
-                                              const uint8_t* confirm, size_t size,
-                                              float openRxWindowMs) {
+NrFr1ConfirmResult CheckNrFr1Confirm(const ListModeCommand& command, const uint8_t* confirm,
+                                     size_t size, float openRxWindowMs) {
     NrFr1ConfirmResult out;
     const auto& steps = command.listModeStepInfoVec;
     const ConfirmReader reader(confirm, size, steps.size());
@@ -123,6 +98,7 @@ NrFr1ConfirmResult CheckNrFr1RxTriggerConfirm(const ListModeCommand& command,
         out.detailIsStep = detail.empty();
         out.detail = std::move(detail);
         out.readings.clear();
+        out.bift.clear();
         return out;
     };
 
@@ -161,6 +137,43 @@ NrFr1ConfirmResult CheckNrFr1RxTriggerConfirm(const ListModeCommand& command,
             continue;
         }
         switch (action) {
+            case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX:
+            case DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY:
+            case DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX: {
+                NrSfftGeneralResult general{};
+                if (unit.value != kSfftListResultMeasured || !reader.Read(unit, &general) ||
+                    general.l1Status != 0) {
+                    return failStep(i);
+                }
+                break;
+            }
+            case DUT_LIST_MODE_ACTION_TYPE_TX_FETCH: {
+                SfftTxFetchConfirm fetch{};
+                if (unit.value != kSfftListResultMeasured || !reader.Read(unit, &fetch)) {
+                    return failStep(i);
+                }
+                const TxTestStepCfg* power = NrFr1TxPowerStepOf(steps[i]);
+                if (power == nullptr) {
+                    out = NrFr1ConfirmResult{};
+                    out.code = kToolFlowError;
+                    out.detail = ErrorDetailNullPointer("stepReport");
+                    out.failedIndex = i;
+                    return out;
+                }
+                if (fetch.validBitmap != NrFr1BiftBitmapOf(*power)) {
+                    failStep(i);
+                    out.detailIsStep = false;  // the phone measured something else
+                    return out;
+                }
+                NrFr1BiftReading reading;
+                reading.stepIndex = i;
+                reading.powerDbm = fetch.txPower / 32.0;
+                reading.evmPct = fetch.evm / 100.0;
+                reading.aclrLowerDb = fetch.aclrLowerEutra / 32.0;
+                reading.aclrUpperDb = fetch.aclrUpperEutra / 32.0;
+                out.bift.push_back(reading);
+                break;
+            }
             case DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX: {
                 SfftRxTriggerConfirm trigger{};
                 if (unit.value != kSfftListResultMeasured || !reader.Read(unit, &trigger) ||
@@ -210,6 +223,7 @@ NrFr1ConfirmResult CheckNrFr1RxTriggerConfirm(const ListModeCommand& command,
                 out.detail = "Invalid ENUM:E_DUT_LIST_MODE_ACTION";
                 out.failedIndex = i;
                 out.readings.clear();
+                out.bift.clear();
                 return out;
         }
     }

@@ -1,10 +1,10 @@
 #pragma once
-// The phone's confirm of an NR FR1 list-mode command run by the downlink trigger, checked unit
-// by unit: first any band the phone says holds no calibration, then each sub-action's rule (the
-// trigger heard within the open window, the RSSI report and the sensitivity measured, the
-// control sub-actions confirmed), with the phone's raw readings of each measuring step. The
-// readings are the phone's, at its antenna; the cable-loss correction and the step reports are
-// the caller's.
+// The phone's confirm of an NR FR1 list-mode command, checked unit by unit: first any band the
+// phone says holds no calibration, then each sub-action's rule (each Tx start synchronised and
+// sent, each Tx fetch answering what it was asked, the trigger heard within the open window,
+// the RSSI report and the sensitivity measured, the control sub-actions confirmed), with the
+// phone's raw readings of each measuring step. The readings are the phone's, at its antenna;
+// the cable-loss correction and the step reports are the caller's.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,6 +23,12 @@ struct NrFr1RxReading {
     double snrDb[2] = {};
 };
 
+// What the phone measured of its own Tx at a fetch (BIFT).
+struct NrFr1BiftReading {
+    size_t stepIndex = 0;
+    double powerDbm = 0, evmPct = 0, aclrLowerDb = 0, aclrUpperDb = 0;
+};
+
 struct NrFr1ConfirmResult {
     int32_t code = 0;  // 0 passed
     std::string detail;
@@ -30,15 +36,14 @@ struct NrFr1ConfirmResult {
     bool detailIsStep = false;
     size_t failedIndex = 0;
     std::vector<NrFr1RxReading> readings;
+    std::vector<NrFr1BiftReading> bift;
 };
 
 // The units are read at 8 bytes each from the start of `confirm`; a record past the buffer or
-// overlapping the units fails like a wrong answer of its sub-action.
-NrFr1ConfirmResult CheckNrFr1RxTriggerConfirm(const ListModeCommand& command,
-                                              const uint8_t* confirm, size_t size,
-                                              float openRxWindowMs);
-
-// The confirm types the report query names, one per sub-action.
-std::vector<uint16_t> NrFr1ConfirmTypesOf(const ListModeCommand& command);
+// overlapping the units fails like a wrong answer of its sub-action. A Tx fetch answering
+// another bitmap than its power step asks fails 4006 without detail; one without its test case
+// 3000 "NULL pointer:stepReport".
+NrFr1ConfirmResult CheckNrFr1Confirm(const ListModeCommand& command, const uint8_t* confirm,
+                                     size_t size, float openRxWindowMs);
 
 }  // namespace QUORCalibrationLibrary

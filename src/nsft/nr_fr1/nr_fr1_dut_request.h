@@ -1,9 +1,9 @@
 #pragma once
-// The phone's side of an NR FR1 list run started by the instrument's downlink: the sequencer
-// request of one list-mode command (one 8-byte unit per sub-action, then each sub-action's
-// record), the header the phone is armed with (the trigger of the command's first measurement)
-// and the arming itself. The request and header are rules over the command and the run's
-// inputs; the arming is the phone call.
+// The phone's side of an NR FR1 list run: the sequencer request of one list-mode command (one
+// 8-byte unit per sub-action, then each sub-action's record), and the two ways it is run: at
+// once, started by the phone's own Tx or in BIFT, or armed with the trigger of the command's
+// first measurement and started by the instrument's downlink. The request and header are rules
+// over the command and the run's inputs; the starts are the phone calls.
 
 #include <cstdint>
 #include <string>
@@ -24,11 +24,30 @@ struct NrFr1DutRequest {
     uint16_t count = 0;  // sub-actions
 };
 
-// The request of a command run by the downlink trigger; false with the reason for a
-// sub-action this form does not build (the phone's Tx sub-actions, a four-tone or pseudo-Tx
-// Rx step) or a step without its Rx power step.
-bool BuildNrFr1RxTriggerRequest(const NrFr1InstListInputs& inputs, const ListModeCommand& command,
-                                NrFr1DutRequest* out, std::string* failure);
+// The request of a command (one unit per sub-action, then the records in sub-action order);
+// false with the reason for a sub-action the NR sequencer does not run or this library does
+// not build (a pseudo-Tx RSSI or four-tone sensitivity step), a step without its power step, a
+// dummy Tx start without the Rx step two places later, a "max" step whose route has no
+// maximum, a synchronised start whose Rx sync route is unknown, has no band or has both car
+// kits bypassed.
+bool BuildNrFr1ListRequest(const NrFr1InstListInputs& inputs, const ListModeCommand& command,
+                           NrFr1DutRequest* out, std::string* failure);
+
+// The phone's time for a Tx-triggered or BIFT command: its sub-actions' times (an update
+// without its route switch) plus 5 s, truncated to ms.
+uint32_t NrFr1CommandTimeoutMs(const NrFr1InstListInputs& inputs, const ListModeCommand& command);
+
+// What a Tx fetch asks the phone to measure of itself: 1 Tx power, 2 EVM, 8 ACLR.
+uint32_t NrFr1BiftBitmapOf(const TxTestStepCfg& power);
+
+// Runs a command started by the phone's own Tx (op mode 0) or in BIFT (3): the phone plays
+// the whole request and answers its confirm, which is checked as the report of a downlink-run
+// command is. 0 with the readings, or 1 with the status filled: 4006 without detail when the
+// call is refused, else the check's code and detail.
+uint32_t RunNrFr1TxList(uint32_t handleId, TestFrameworkLogger& logger,
+                        const NrFr1InstListInputs& inputs, const ListModeCommand& command,
+                        const NrFr1DutRequest& request, NrFr1ConfirmResult* result,
+                        CQuorErrorStatus* status);
 
 // The arming header, from the command's sub-action 2 (its first measurement, after the trigger
 // and the window); false when the command has fewer than 4 sub-actions or sub-action 2 is no

@@ -134,6 +134,18 @@ NrFr1InstListInputs NrFr1InstListInputsOf(uint32_t handleId, TestFrameworkLogger
         *dbm = power;
         return true;
     };
+    in.rxSyncRoute = [s, log](uint32_t txRoute, uint16_t* rxRoute, uint8_t* rxm, uint8_t* rxd) {
+        // No route is a failed answer: the request must not synchronise on route 0.
+        constexpr uint16_t kNoRoute = 0xFFFF;
+        *rxRoute = kNoRoute;
+        return lte_nr::GetRxSyncRouteCarkit(*log, *s, static_cast<uint16_t>(txRoute), rxRoute, rxm,
+                                            rxd) &&
+               *rxRoute != kNoRoute;
+    };
+    in.rxRouteBand = [s](uint32_t route) {
+        return lte_nr::GetTestPathBand(*s, static_cast<uint16_t>(route), 1);
+    };
+    in.bypassedCarkits = info.bypassedCarkits;
     return in;
 }
 

@@ -53,19 +53,11 @@ int8_t CarkitOf(uint8_t carkit) {
 }
 
 const TxTestStepCfg* TxPowerStepOf(const ListModeStepInfo& step) {
-    const auto* testcase = static_cast<const TxTestcase*>(step.testcase);
-    if (testcase == nullptr || step.powerStepIndex >= testcase->txTestStepCfg.size()) {
-        return nullptr;
-    }
-    return &testcase->txTestStepCfg[step.powerStepIndex];
+    return NrFr1TxPowerStepOf(step);
 }
 
 const RxTestStepCfg* RxPowerStepOf(const ListModeStepInfo& step) {
-    const auto* testcase = static_cast<const RxTestcase*>(step.testcase);
-    if (testcase == nullptr || step.powerStepIndex >= testcase->rxTestStepCfg.size()) {
-        return nullptr;
-    }
-    return &testcase->rxTestStepCfg[step.powerStepIndex];
+    return NrFr1RxPowerStepOf(step);
 }
 
 struct TxFill {
@@ -189,6 +181,22 @@ bool FillRx(const NrFr1InstListInputs& in, const ListModeStepInfo& step, bool is
 }
 
 }  // namespace
+
+const TxTestStepCfg* NrFr1TxPowerStepOf(const ListModeStepInfo& step) {
+    const auto* testcase = static_cast<const TxTestcase*>(step.testcase);
+    if (testcase == nullptr || step.powerStepIndex >= testcase->txTestStepCfg.size()) {
+        return nullptr;
+    }
+    return &testcase->txTestStepCfg[step.powerStepIndex];
+}
+
+const RxTestStepCfg* NrFr1RxPowerStepOf(const ListModeStepInfo& step) {
+    const auto* testcase = static_cast<const RxTestcase*>(step.testcase);
+    if (testcase == nullptr || step.powerStepIndex >= testcase->rxTestStepCfg.size()) {
+        return nullptr;
+    }
+    return &testcase->rxTestStepCfg[step.powerStepIndex];
+}
 
 uint16_t NrFr1ListMs(double milliseconds) {
     if (!(milliseconds > 0)) {

@@ -50,6 +50,13 @@ struct NrFr1InstListInputs {
     // (false when the route has none).
     std::function<uint16_t(uint32_t route)> routeBand;
     std::function<bool(uint8_t bandwidth, uint32_t route, float* dbm)> routeMaxPower;
+    // The phone's Tx-trigger request: the Rx route a Tx route synchronises on with its two car
+    // kits (false when the phone names none), the band of an Rx route, and the car kits the
+    // run bypasses.
+    std::function<bool(uint32_t txRoute, uint16_t* rxRoute, uint8_t* rxm, uint8_t* rxd)>
+        rxSyncRoute;
+    std::function<uint16_t(uint32_t route)> rxRouteBand;
+    std::vector<uint8_t> bypassedCarkits;
 };
 
 class NrFr1InstList {
@@ -85,6 +92,11 @@ class NrFr1InstList {
     std::deque<NrSfftListTxStepInfo> m_txInfos;
     std::deque<SfftListRxStepInfo> m_rxInfos;
 };
+
+// The power step a sub-action names in its test case (a Tx case for the Tx sub-actions, an Rx
+// case for the Rx ones); null without a case or for a step past its list.
+const TxTestStepCfg* NrFr1TxPowerStepOf(const ListModeStepInfo& step);
+const RxTestStepCfg* NrFr1RxPowerStepOf(const ListModeStepInfo& step);
 
 // A duration in whole milliseconds for a 16-bit field of the lists: truncated toward zero and
 // held within 0 to 65535 (a negative or oversized time never wraps into a short one).

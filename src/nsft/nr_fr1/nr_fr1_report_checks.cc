@@ -32,10 +32,6 @@ double NrFr1CarrierLeakageLimit(const CarrierLeakageCriteria& criteria, float ta
     return kNoLeakageLimit;
 }
 
-int NrFr1SemGroupOf(uint32_t bandwidthMhz) {
-    return bandwidthMhz >= 5 && bandwidthMhz <= 40 ? 0 : 1;
-}
-
 const char* NrFr1McsText(uint8_t mcsMode) {
     return mcsMode < sizeof kMcsTexts / sizeof kMcsTexts[0] ? kMcsTexts[mcsMode] : "CP-QPSK";
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The NR FR1 halves of the list-mode Tx checks that the LTE and NR report generators do not
 // share: the carrier leakage against the limit of the step's target power, the occupied
-// bandwidth against the limit of the case's first bandwidth, the SEM region limits of the
-// bandwidth group, and the MCS text of a step's report row. The checks write their rows
+// bandwidth against the limit of the case's first bandwidth (the limit of the bandwidth's NR
+// index), and the MCS text of a step's report row. The checks write their rows
 // through a sink the report generator supplies (its report manager's upper-limit check).
 
 #include <cstdint>
@@ -24,10 +24,6 @@ class NrFr1ReportSink {
 // The limit "Max carrier leakage" of the target power's range (above 10 dBm, the "max" 999
 // included; 0 to 10; -30 to below 0; -40 to below -30); 99 dBc below -40 dBm.
 double NrFr1CarrierLeakageLimit(const CarrierLeakageCriteria& criteria, float targetPowerDbm);
-
-// The SEM limit group of a bandwidth: 0 for 5 to 40 MHz, 1 for any other bandwidth. (The OBW
-// limit is the one of the bandwidth's NR index, GetNrBandwidthIndex.)
-int NrFr1SemGroupOf(uint32_t bandwidthMhz);
 
 // The MCS text of a report row; "CP-QPSK" for a mode of 9 and above.
 const char* NrFr1McsText(uint8_t mcsMode);

@@ -11,6 +11,7 @@ namespace QUORCalibrationLibrary {
 namespace {
 constexpr int32_t kInfo = 2;
 constexpr int32_t kFailLevel = 5;
+constexpr float kMaxPowerRequest = 999.0f;
 
 // The report manager's upper-limit row, as the NR checks write it.
 class ManagerSink final : public NrFr1ReportSink {
@@ -111,14 +112,23 @@ int NrFr1ReportGenerator::CheckAndPrintReportTxStep(CommonTestInfo& info, TestSe
     SetCaseProperties(settings, testcase, report.route, 0);
     m_reportManager->SetProperty(17, NrFr1McsText(cfg.mcsMode));
     m_reportManager->SetProperty(23, report.powerStepIndex);
-    m_reportManager->SetProperty(22, cfg.targetPower);
     ManagerSink sink(*m_reportManager);
     const uint32_t firstBandwidth =
         testcase.bandwidthList.empty() ? 0 : testcase.bandwidthList.front();
-    bool pass = ReportTxPower(info, testcase, report, cfg.targetPower);
-    pass &= CheckNrFr1CarrierLeakage(sink, info.txCheckCriteria, cfg, report.carrierLeakage);
+    // A "max" step is judged against the route's maximum it was sent at, not 999 dBm.
+    float power = cfg.targetPower;
+    if (power == kMaxPowerRequest) {
+        power = 0.0f;
+        lte_nr::GetTxRouteMaxPower(*m_logger, settings, firstBandwidth, report.route, &power);
+    }
+    m_reportManager->SetProperty(22, power);
+    bool pass = ReportTxPower(info, testcase, report, power);
+    pass &= ReportModulationQuality(info, testcase, report, kNrTxReportRow);
+    pass &= ReportAclr(info, testcase, report, power, kNrTxReportRow);
+    pass &= ReportSem(info, testcase, report, kNrTxReportRow);
     pass &= CheckNrFr1Obw(sink, info.txCheckCriteria, cfg, firstBandwidth, report.obw);
     pass &= ReportTxFlatness(info, testcase, report);
+    pass &= CheckNrFr1CarrierLeakage(sink, info.txCheckCriteria, cfg, report.carrierLeakage);
     if (pass) {
         return 1;
     }

@@ -8,6 +8,7 @@
 #include "foundation/status/error_detail.h"
 #include "foundation/status/quor_status.h"
 #include "nsft/framework/list_mode_timing.h"
+#include "nsft/lte_nr/lte_nr_list_mode_rows.h"
 #include "nsft/nr_fr1/nr_fr1_config_rows.h"
 #include "nsft/nr_fr1/nr_fr1_list_mode_printers.h"
 #include "platform/checked_calls.h"
@@ -53,34 +54,6 @@ constexpr SwitchRow kSwitches[] = {
     {"NR_NSFT_TEST_SWITCH_PORT_IN_A_SEQUENCE", "0", &CommonTestInfo::switchPortInSequence, false},
     {"NR_NSFT_TEST_CHANGE_WAVEFORM_IN_A_SEQUENCE", "0", &CommonTestInfo::changeWaveformInSequence,
      false},
-};
-
-struct TimingRow {
-    const char* key;
-    float ListModeTimingInfo::*field;
-};
-// In the order they are read; the Rx sens pair is checked after the second of them.
-constexpr TimingRow kTimingRows[] = {
-    {"NR_NSFT_FREQ_SWITCH_TIME", &ListModeTimingInfo::freqSwitchTime},
-    {"NR_NSFT_ROUTE_SWITCH_TIME", &ListModeTimingInfo::routeSwitchTime},
-    {"NR_NSFT_WAVEFORM_SWITCH_TIME", &ListModeTimingInfo::waveformSwitchTime},
-    {"SFFT List Mode Timing Info Sub Action Stop", &ListModeTimingInfo::stopTime},
-    {"SFFT List Mode Timing Info Sub Action Tx Start", &ListModeTimingInfo::txStartTime},
-    {"SFFT List Mode Timing Info Sub Action Tx Update", &ListModeTimingInfo::txUpdateTime},
-    {"SFFT List Mode Timing Info Sub Action Tx Fetch", &ListModeTimingInfo::txFetchTime},
-    {"SFFT List Mode Timing Info Sub Action Rx Rssi Start", &ListModeTimingInfo::rxRssiStartTime},
-    {kRxSensKey, &ListModeTimingInfo::rxSensTime},
-    {kRxSensWithoutFoeKey, &ListModeTimingInfo::rxSensWithoutFoeTime},
-    {"SFFT List Mode Timing Info Sub Action Rx Rssi Start With Tx",
-     &ListModeTimingInfo::rxRssiWithPseudoTRxTime},
-    {"SFFT List Mode Timing Info Sub Action Trigger By Rx Timeout",
-     &ListModeTimingInfo::triggerByRxTimeout},
-    {"SFFT List Mode Timing Info Sub Action Open Rx Window",
-     &ListModeTimingInfo::triggerByRxOpenRxWindowTime},
-    {"SFFT List Mode Timing Info Sub Action Restart Sequencer",
-     &ListModeTimingInfo::triggerByRxRestartSequencerTime},
-    {"SFFT List Mode Timing Info Sub Action Query DUT Delay",
-     &ListModeTimingInfo::queryDutDelayTime},
 };
 
 std::string Repeated(const char* value, int count) {
@@ -331,14 +304,8 @@ void NrFr1SettingLoader::ParseTiming(TIniFile* cfg, const char* section, TestSet
         settings.timingInfoAgent->GetTimingInfo(defaults);
     }
     ConfigReader reader(cfg, *settings.nsftErrorStatus, kCfgRefusal);
-    info.timingInfo = ListModeTimingInfo();
-    for (const TimingRow& row : kTimingRows) {
-        const ConfigRow keyed = InSection(WithKey(rows::kTiming, row.key), section);
-        info.timingInfo.*row.field = static_cast<float>(
-            reader.Real(keyed, nullptr, static_cast<double>(defaults.*row.field)));
-    }
-    info.timingInfo.otfcTxStepTimeOffset = static_cast<uint16_t>(reader.Integer(
-        InSection(rows::kOtfcOffset, section), nullptr, defaults.otfcTxStepTimeOffset));
+    info.timingInfo =
+        ReadLteNrTiming(reader, rows::kTiming, rows::kOtfcOffset, section, kStepRatNrFr1, defaults);
 }
 
 int NrFr1SettingLoader::ParseTrxBandwidth(TIniFile* cfg, const char* section,

@@ -7,9 +7,12 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "foundation/status/quor_status.h"
@@ -20,7 +23,9 @@
 #include "quorsim/control.h"
 #include "quorsim/dynamic.h"
 #include "quorsim/mmrf_power.h"
+#include "quorsim/mmrf_truth.h"
 #include "quorsim/nsft_power.h"
+#include "support/each_call_fails.h"
 #include "target/dynamic_test_support.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
 
@@ -188,6 +193,41 @@ class NrFr1FrameworkBenchTest : public target_testing::DynamicPhoneTest {
         }
         handle_->ResetTargetInfo();
     }
+    // Runs once on a cleared journal (it must pass and make each call named in `made`), then
+    // fails each phone and instrument call of that run on its own: `run` must then end failed.
+    // `run` answers the run's result and its status code. The first dynamic query asks every
+    // id at once and, refused, is asked again id by id, so it is not one of them.
+    void ExpectEachCallOfTheRunFails(const std::function<std::pair<int, int32_t>()>& run,
+                                     const std::vector<const char*>& made) {
+        quorsim::journal::Clear();
+        const auto passing = run();
+        ASSERT_EQ(passing.first, 0) << passing.second;
+        auto calls = testing_support::JournalCalls(Id(), {});
+        calls.erase(std::remove_if(calls.begin(), calls.end(),
+                                   [](const testing_support::JournalCall& call) {
+                                       return call.function ==
+                                                  "QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r" &&
+                                              call.nth == 1;
+                                   }),
+                    calls.end());
+        for (const char* call : made) {
+            EXPECT_TRUE(testing_support::CallsInclude(calls, call)) << call;
+        }
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        // What the phone told a run before is asked again.
+        sweep.reset = [&] { handle_->ResetTargetInfo(); };
+        sweep.expectFailed = [&](const testing_support::JournalCall&) {
+            try {
+                const auto failed = run();
+                EXPECT_NE(failed.first, 0);
+                EXPECT_NE(failed.second, 0);
+            } catch (const CQuorErrorStatus& thrown) {
+                EXPECT_NE(thrown.GetCode(), 0);
+            }
+        };
+        testing_support::ExpectEachCallFails(calls, sweep);
+    }
     void UseCfg(const std::string& text) {
         // One file per test and process: tests run side by side, also from other trees.
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -200,6 +240,20 @@ class NrFr1FrameworkBenchTest : public target_testing::DynamicPhoneTest {
         handle_->SetCfg(std::make_unique<TIniFile>(path.c_str()));
     }
 };
+
+// The truth of the phone's n1 Rx route (verify index 60): 2110 to 2170 MHz, path losses of
+// 0.9 and 1.6 dB.
+inline quorsim::MmrfRxRouteTruth N1RxRouteTruth(uint16_t calIndex) {
+    quorsim::MmrfRxRouteTruth rx;
+    rx.band = 1;
+    rx.calIndex = calIndex;
+    rx.lowKhz = 2110000;
+    rx.highKhz = 2170000;
+    rx.lossDb[0] = 0.9;
+    rx.lossDb[1] = 1.6;
+    rx.saturationDbm = 0.0;
+    return rx;
+}
 
 inline std::vector<uint32_t> ActionsOf(const ListModeCommand& command) {
     std::vector<uint32_t> actions;

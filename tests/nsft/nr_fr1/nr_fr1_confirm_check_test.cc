@@ -94,8 +94,8 @@ constexpr float kWindowMs = 30.0f;
 TEST(NrFr1RxTriggerConfirm, AGoodRunGivesThePhonesReadings) {
     TriggeredRun run;
     const Confirm confirm = run.Build();
-    const NrFr1ConfirmResult result = CheckNrFr1RxTriggerConfirm(
-        run.command, confirm.Bytes().data(), confirm.Bytes().size(), kWindowMs);
+    const NrFr1ConfirmResult result =
+        CheckNrFr1Confirm(run.command, confirm.Bytes().data(), confirm.Bytes().size(), kWindowMs);
     ASSERT_EQ(result.code, 0) << result.detail;
     ASSERT_EQ(result.readings.size(), 2u);
     EXPECT_EQ(result.readings[0].stepIndex, 2u);
@@ -107,8 +107,6 @@ TEST(NrFr1RxTriggerConfirm, AGoodRunGivesThePhonesReadings) {
     EXPECT_DOUBLE_EQ(result.readings[1].sensitivityDbm[0], -95.0);
     EXPECT_DOUBLE_EQ(result.readings[1].sensitivityDbm[1], -94.5);
     EXPECT_DOUBLE_EQ(result.readings[1].snrDb[1], 9.0);
-
-    EXPECT_EQ(NrFr1ConfirmTypesOf(run.command), (std::vector<uint16_t>{0x810E, 87, 92, 43, 87}));
 }
 
 TEST(NrFr1RxTriggerConfirm, EachRuleFailsItsStep) {
@@ -153,8 +151,8 @@ TEST(NrFr1RxTriggerConfirm, EachRuleFailsItsStep) {
             c.runChange(run);
         }
         const Confirm confirm = run.Build(c.confirmChange);
-        const NrFr1ConfirmResult result = CheckNrFr1RxTriggerConfirm(
-            run.command, confirm.Bytes().data(), confirm.Bytes().size(), kWindowMs);
+        const NrFr1ConfirmResult result = CheckNrFr1Confirm(run.command, confirm.Bytes().data(),
+                                                            confirm.Bytes().size(), kWindowMs);
         EXPECT_EQ(result.code, c.code) << c.name;
         if (c.code == 0) {
             continue;
@@ -181,7 +179,7 @@ TEST(NrFr1RxTriggerConfirm, UncalibratedBandsAnswerFirstEachOnceInOrder) {
     c.Set(4, kSfftListResultNotCalibrated, &run.sens);
     c.Set(5, kSfftListResultNotCalibrated, kNone);  // the stop measures nothing
     const NrFr1ConfirmResult result =
-        CheckNrFr1RxTriggerConfirm(run.command, c.Bytes().data(), c.Bytes().size(), kWindowMs);
+        CheckNrFr1Confirm(run.command, c.Bytes().data(), c.Bytes().size(), kWindowMs);
     EXPECT_EQ(result.code, 4006);
     EXPECT_EQ(result.detail, "Band 3,41 is not calibrated before testing");
 }
@@ -190,11 +188,117 @@ TEST(NrFr1RxTriggerConfirm, ASubActionThePhoneDoesNotRunHereIsRefused) {
     TriggeredRun run;
     run.command.listModeStepInfoVec[4].actionType = DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE;
     const Confirm confirm = run.Build();
-    const NrFr1ConfirmResult result = CheckNrFr1RxTriggerConfirm(
-        run.command, confirm.Bytes().data(), confirm.Bytes().size(), kWindowMs);
+    const NrFr1ConfirmResult result =
+        CheckNrFr1Confirm(run.command, confirm.Bytes().data(), confirm.Bytes().size(), kWindowMs);
     EXPECT_EQ(result.code, 3000);
     EXPECT_EQ(result.detail, "Invalid ENUM:E_DUT_LIST_MODE_ACTION");
     EXPECT_EQ(result.failedIndex, 4u);
+}
+
+// A Tx-triggered BIFT command: a synchronised start, an update and a fetch of each, then the
+// stop. The phone answers each start with its L1 status, each fetch with what it measured of
+// itself against the checks its power step asked.
+struct TxRun {
+    TxTestcase n1;
+    ListModeCommand command;
+    NrSfftGeneralResult start{};
+    SfftTxFetchConfirm fetch[2]{};
+    TxRun() {
+        n1.bandNo = 1;
+        TxTestStepCfg power;
+        power.txPowerCheck = true;
+        power.aclrCheck = true;
+        TxTestStepCfg evmOnly;
+        evmOnly.evmCheck = true;
+        n1.txTestStepCfg = {power, evmOnly};
+        const struct {
+            uint32_t action;
+            uint16_t powerStep;
+        } steps[] = {{DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, 0},
+                     {DUT_LIST_MODE_ACTION_TYPE_TX_FETCH, 0},
+                     {DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, 1},
+                     {DUT_LIST_MODE_ACTION_TYPE_TX_FETCH, 1},
+                     {DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, 0}};
+        for (const auto& s : steps) {
+            ListModeStepInfo step;
+            step.actionType = s.action;
+            step.testcase = &n1;
+            step.powerStepIndex = s.powerStep;
+            command.listModeStepInfoVec.push_back(step);
+        }
+        fetch[0].validBitmap = 1 + 8;  // power and ACLR
+        fetch[0].txPower = static_cast<int16_t>(20.5 * 32);
+        fetch[0].aclrLowerEutra = static_cast<int16_t>(-38.25 * 32);
+        fetch[0].aclrUpperEutra = static_cast<int16_t>(-39 * 32);
+        fetch[1].validBitmap = 2;  // EVM only
+        fetch[1].evm = 275;
+    }
+    Confirm Build(const std::function<void(Confirm&)>& change = nullptr) const {
+        Confirm c(5);
+        c.Set(0, kSfftListResultMeasured, &start);
+        c.Set(1, kSfftListResultMeasured, &fetch[0]);
+        c.Set(2, kSfftListResultControl, kNone);
+        c.Set(3, kSfftListResultMeasured, &fetch[1]);
+        c.Set(4, kSfftListResultControl, kNone);
+        if (change) {
+            change(c);
+        }
+        return c;
+    }
+};
+
+TEST(NrFr1TxConfirm, FetchesGiveThePhonesOwnReadingsAndEachRuleFailsItsStep) {
+    {
+        TxRun run;
+        const Confirm c = run.Build();
+        const NrFr1ConfirmResult result =
+            CheckNrFr1Confirm(run.command, c.Bytes().data(), c.Bytes().size(), kWindowMs);
+        ASSERT_EQ(result.code, 0) << result.detail;
+        ASSERT_EQ(result.bift.size(), 2u);
+        EXPECT_EQ(result.bift[0].stepIndex, 1u);
+        EXPECT_DOUBLE_EQ(result.bift[0].powerDbm, 20.5);
+        EXPECT_DOUBLE_EQ(result.bift[0].aclrLowerDb, -38.25);
+        EXPECT_DOUBLE_EQ(result.bift[0].aclrUpperDb, -39.0);
+        EXPECT_EQ(result.bift[1].stepIndex, 3u);
+        EXPECT_DOUBLE_EQ(result.bift[1].evmPct, 2.75);
+    }
+    const struct {
+        const char* name;
+        std::function<void(TxRun&)> runChange;
+        int32_t code;
+        size_t index;
+        bool detailIsStep;
+        const char* detail;
+    } cases[] = {
+        {"start never synchronised", [](TxRun& r) { r.start.l1Status = 3; }, 4006, 0, true, ""},
+        {"EVM-only step answered power and EVM", [](TxRun& r) { r.fetch[1].validBitmap = 3; }, 4006,
+         3, false, ""},
+        {"fetch without its power step",
+         [](TxRun& r) { r.command.listModeStepInfoVec[1].powerStepIndex = 2; }, 3000, 1, false,
+         "NULL pointer:stepReport"},
+    };
+    for (const auto& c : cases) {
+        TxRun run;
+        c.runChange(run);
+        const Confirm confirm = run.Build();
+        const NrFr1ConfirmResult result = CheckNrFr1Confirm(run.command, confirm.Bytes().data(),
+                                                            confirm.Bytes().size(), kWindowMs);
+        EXPECT_EQ(result.code, c.code) << c.name;
+        EXPECT_EQ(result.failedIndex, c.index) << c.name;
+        EXPECT_EQ(result.detailIsStep, c.detailIsStep) << c.name;
+        EXPECT_EQ(result.detail, c.detail) << c.name;
+        EXPECT_TRUE(result.bift.empty()) << c.name;
+    }
+    TxRun run;
+    const Confirm unmeasured = run.Build([](Confirm& c) {
+        SfftTxFetchConfirm f{};
+        c.Set(1, kSfftListResultControl, &f);
+    });
+    EXPECT_EQ(CheckNrFr1Confirm(run.command, unmeasured.Bytes().data(), unmeasured.Bytes().size(),
+                                kWindowMs)
+                  .code,
+              4006)
+        << "a fetch answered as a control sub-action";
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "nsft/nr_fr1/nr_fr1_dut_request.h"
+#include "nsft/nr_fr1/nr_fr1_request_json.h"
 #include "platform/quor_core_lte_sfft_list_records.h"
 #include "platform/quor_core_nr_sfft_list_records.h"
 
@@ -30,6 +31,7 @@ struct Fixture {
         a.dlPower = -60.0f;
         rx.rxTestStepCfg = {a, a};
         in.handleId = 4;
+        in.triggerByRx = true;
         in.downlinkSyncPower = -65.0f;
         in.rxTriggerPowerOffset = 3.5f;
         in.triggerByRxSignalType = 2;
@@ -83,7 +85,7 @@ TEST(NrFr1RxTriggerRequest, UnitsRecordsAndTimesOfATriggeredRun) {
     };
     NrFr1DutRequest request;
     std::string failure;
-    ASSERT_TRUE(BuildNrFr1RxTriggerRequest(f.in, command, &request, &failure)) << failure;
+    ASSERT_TRUE(BuildNrFr1ListRequest(f.in, command, &request, &failure)) << failure;
     ASSERT_EQ(request.count, 7);
     const struct {
         uint16_t type, time;
@@ -154,6 +156,13 @@ TEST(NrFr1RxTriggerRequest, HeaderFromTheFirstMeasurementAndItsRefusals) {
     EXPECT_EQ(header.header.trigger.stage, 0u);
     EXPECT_EQ(header.header.trigger.triggerAntMask, 2);  // sub-action 2's mask
     EXPECT_EQ(header.header.trigger.band, 41);
+    // Its JSON text for the debug log: the list part and the trigger.
+    EXPECT_EQ(NrFr1RxTriggerHeaderJson(header),
+              "{\"NL1TSTCmd_Sfft_List_Rx_Trigger_ReqParam\":{\"cmdline_list_mode_cmd\":"
+              "{\"op_mode\":1,\"cmdline_req_cnt\":4},\"rx_trigger_cmd\":{\"rat\":1,"
+              "\"dl_power\":-2080,\"trigger_power_offset\":112,\"trigger_ant_mask\":2,"
+              "\"band\":41,\"verify_idx\":62,\"dl_freq_khz\":2593000,\"bw_khz\":20000,"
+              "\"dl_signal_type\":2,\"timeout_ms\":2000,\"rx_trigger_stage\":0}}}");
 
     ListModeCommand shortOne = command;
     shortOne.listModeStepInfoVec.pop_back();
@@ -169,7 +178,8 @@ TEST(NrFr1RxTriggerRequest, SubActionsThisFormDoesNotBuildAreRefused) {
         const char* name;
         uint32_t action;
         bool pseudoTRx, fourTone;
-    } cases[] = {{"Tx sync", DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, false, false},
+    } cases[] = {{"dummy Tx start without the Rx step two places later",
+                  DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY, false, false},
                  {"Rx update", DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE, false, false},
                  {"pseudo-Tx RSSI", DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, true, false},
                  {"four tones", DUT_LIST_MODE_ACTION_TYPE_SEN_RX, false, true}};
@@ -182,8 +192,299 @@ TEST(NrFr1RxTriggerRequest, SubActionsThisFormDoesNotBuildAreRefused) {
                                        f.Step(c.action)};
         NrFr1DutRequest request;
         std::string failure;
-        EXPECT_FALSE(BuildNrFr1RxTriggerRequest(in, command, &request, &failure)) << c.name;
+        EXPECT_FALSE(BuildNrFr1ListRequest(in, command, &request, &failure)) << c.name;
         EXPECT_NE(failure.find("Index:(1)"), std::string::npos) << c.name << ": " << failure;
+    }
+}
+
+// The phone's Tx-triggered run on n1 (FDD, 15 kHz, 10 MHz: 52 RB): Tx route 50 synchronises
+// on Rx route 60 (car kits 6 and 7, the diversity one bypassed); route 51 is a second Tx route.
+struct TxFixture {
+    TxTestcase tx;
+    RxTestcase rx;
+    NrFr1InstListInputs in;
+    TxFixture() {
+        tx.bandNo = 1;
+        tx.duplexMode = 1;
+        tx.scs = NR_SCS_15KHZ;
+        TxTestStepCfg a;
+        a.targetPower = 20.0f;
+        a.rbOffset = 3;
+        a.rbLength = 300;
+        a.mcsMode = 2;
+        a.txStartTime = 10.9f;
+        a.txUpdateTime = 4.4f;
+        a.txPowerCheck = true;
+        a.evmCheck = true;
+        TxTestStepCfg max = a;
+        max.targetPower = 999.0f;
+        tx.txTestStepCfg = {a, max};
+        rx.bandNo = 1;
+        rx.duplexMode = 1;
+        rx.scs = NR_SCS_15KHZ;
+        in.handleId = 4;
+        in.ampr = true;
+        in.rssiMeasurementCount = 10;
+        in.timing.txStartTime = 12.6f;
+        in.timing.routeSwitchTime = 1.5f;
+        in.timing.txFetchTime = 3.3f;
+        in.timing.freqSwitchTime = 6.9f;
+        in.timing.rxRssiStartTime = 7.7f;
+        in.timing.stopTime = 2.2f;
+        in.routeBand = [](uint32_t route) { return static_cast<uint16_t>(route == 50 ? 1 : 0); };
+        in.routeMaxPower = [](uint8_t, uint32_t route, float* dbm) {
+            *dbm = 23.5f;
+            return route == 51;
+        };
+        in.rxSyncRoute = [](uint32_t txRoute, uint16_t* rxRoute, uint8_t* rxm, uint8_t* rxd) {
+            *rxRoute = 60, *rxm = 6, *rxd = 7;
+            return txRoute == 50 || txRoute == 51;
+        };
+        in.rxRouteBand = [](uint32_t route) { return static_cast<uint16_t>(route == 60 ? 1 : 0); };
+        in.bypassedCarkits = {7};
+    }
+    ListModeStepInfo Step(uint32_t action, uint32_t route, uint16_t powerStep = 0) const {
+        ListModeStepInfo s;
+        s.rat = kStepRatNrFr1;
+        s.actionType = action;
+        s.testcase = action == DUT_LIST_MODE_ACTION_TYPE_RSSI_RX
+                         ? static_cast<const TestcaseHead*>(&rx)
+                         : &tx;
+        s.powerStepIndex = powerStep;
+        s.bandwidth = 10;
+        s.fr1Param.ulFrequency = 1950000;
+        s.fr1Param.dlFrequency = 2140000;
+        s.fr1Param.route = route;
+        s.fr1Param.antennaMask = 3;
+        return s;
+    }
+};
+
+// A little-endian field of the request at a byte offset.
+template <class Field>
+Field At(const NrFr1DutRequest& request, size_t offset) {
+    Field field{};
+    std::memcpy(&field, request.buffer.data() + offset, sizeof field);
+    return field;
+}
+
+TEST(NrFr1TxTriggerRequest, UnitsRecordsTimesAndTimeoutOfATxTriggeredRun) {
+    TxFixture f;
+    ListModeCommand command;
+    command.listModeStepInfoVec = {
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, 50),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, 51, 1),  // a new route, "max"
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, 51),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_TX_FETCH, 51),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY, 50),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ, 0),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 60),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX, 50),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, 0),
+    };
+    command.listModeStepInfoVec[6].fr1Param.antennaMask = 2;
+    NrFr1DutRequest request;
+    std::string failure;
+    ASSERT_TRUE(BuildNrFr1ListRequest(f.in, command, &request, &failure)) << failure;
+    ASSERT_EQ(request.count, 9);
+    const struct {
+        uint16_t type, time;
+        size_t bytes;
+    } want[] = {{3, 10, 96}, {89, 5, 20}, {89, 4, 20}, {98, 3, 4}, {3, 12, 96},
+                {87, 6, 4},  {92, 7, 80}, {3, 10, 96}, {1, 2, 0}};
+    size_t offset = 9 * 8;
+    std::vector<size_t> records;
+    for (size_t i = 0; i < 9; ++i) {
+        const SfftListUnit unit = UnitAt(request, i);
+        EXPECT_EQ(unit.type, want[i].type) << i;
+        EXPECT_EQ(unit.value, want[i].time) << i;
+        EXPECT_EQ(unit.paramOffset, offset) << i;
+        records.push_back(offset);
+        offset += want[i].bytes;
+        EXPECT_EQ(unit.pduOffset, offset) << i;
+    }
+    EXPECT_EQ(request.buffer.size(), offset);
+    // Each sub-action's time, the update's route switch and the trigger's wait left out, + 5 s.
+    EXPECT_EQ(NrFr1CommandTimeoutMs(f.in, command), 5063u);
+
+    const size_t sync = records[0];
+    EXPECT_EQ(At<uint8_t>(request, sync), 2);       // synchronised
+    EXPECT_EQ(At<uint16_t>(request, sync + 4), 1);  // band
+    EXPECT_EQ(At<uint8_t>(request, sync + 6), 1);   // TDD slots: FDD
+    EXPECT_EQ(At<uint32_t>(request, sync + 8), 1950000u);
+    EXPECT_EQ(At<uint16_t>(request, sync + 14), 0);    // cell
+    EXPECT_EQ(At<uint32_t>(request, sync + 16), 52u);  // RBs of 10 MHz at 15 kHz
+    EXPECT_EQ(At<uint16_t>(request, sync + 20), 3);
+    EXPECT_EQ(At<uint16_t>(request, sync + 22), 52);  // 300 asked, the channel holds 52
+    EXPECT_EQ(At<uint32_t>(request, sync + 28), 2u);
+    EXPECT_EQ(At<int16_t>(request, sync + 32), 20 * 256);
+    EXPECT_EQ(At<uint8_t>(request, sync + 40), 1);  // closed loop off
+    EXPECT_EQ(At<uint8_t>(request, sync + 41), 0);  // A-MPR on
+    EXPECT_EQ(At<uint16_t>(request, sync + 42), 50);
+    EXPECT_EQ(At<uint16_t>(request, sync + 44), 60);  // the Rx sync route
+    EXPECT_EQ(At<uint16_t>(request, sync + 46), 1);
+    EXPECT_EQ(At<uint32_t>(request, sync + 48), 2140000u);
+    EXPECT_EQ(At<uint8_t>(request, sync + 52), 1);  // only the main car kit is not bypassed
+
+    EXPECT_EQ(At<uint8_t>(request, records[1] + 4), 31);     // route changed
+    EXPECT_EQ(At<int16_t>(request, records[1] + 10), 6016);  // the route's 23.5 dBm
+    EXPECT_EQ(At<uint16_t>(request, records[1] + 12), 51);
+    EXPECT_EQ(At<uint8_t>(request, records[2] + 4), 30);  // same route
+    EXPECT_EQ(At<int16_t>(request, records[2] + 10), 20 * 256);
+    EXPECT_EQ(At<uint16_t>(request, records[2] + 8), 52);  // clamped
+    EXPECT_EQ(At<uint32_t>(request, records[2] + 16), 2u);
+    EXPECT_EQ(At<uint32_t>(request, records[3]), 3u);  // fetch: power and EVM
+
+    const size_t dummy = records[4];
+    EXPECT_EQ(At<uint8_t>(request, dummy), 2);
+    EXPECT_EQ(At<uint16_t>(request, dummy + 4), 1);  // the Tx route's band
+    EXPECT_EQ(At<uint16_t>(request, dummy + 20), 0);
+    EXPECT_EQ(At<uint16_t>(request, dummy + 22), 52);
+    EXPECT_EQ(At<uint32_t>(request, dummy + 28), 1u);
+    EXPECT_EQ(At<int16_t>(request, dummy + 32), 5120);  // 20 dBm
+    EXPECT_EQ(At<uint16_t>(request, dummy + 44), 60);   // the RSSI step two places later
+    EXPECT_EQ(At<uint8_t>(request, dummy + 52), 2);     // and its antenna mask
+    EXPECT_EQ(At<uint32_t>(request, records[5]), 1u);   // a frequency change without trigger
+
+    const size_t forced = records[7];
+    EXPECT_EQ(At<uint8_t>(request, forced), 1);
+    EXPECT_EQ(At<uint16_t>(request, forced + 14), 1);  // cell
+    EXPECT_EQ(At<uint16_t>(request, forced + 44), 0);  // no sync route
+}
+
+TEST(NrFr1TxTriggerRequest, TxStartsThatCannotBeBuiltAreRefused) {
+    const struct {
+        const char* name;
+        uint32_t action, route;
+        uint16_t powerStep;
+        std::vector<uint8_t> bypassed;
+    } cases[] = {
+        {"both sync car kits bypassed", DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, 50, 0, {6, 7}},
+        {"no Rx sync route", DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, 52, 0, {}},
+        {"max without the route's maximum", DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX, 50, 1, {}},
+        {"power step past the case", DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, 50, 2, {}},
+        {"dummy start on a route without a band",
+         DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY,
+         51,
+         0,
+         {}},
+    };
+    for (const auto& c : cases) {
+        TxFixture f;
+        f.in.bypassedCarkits = c.bypassed;
+        ListModeCommand command;
+        command.listModeStepInfoVec = {f.Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, 0),
+                                       f.Step(c.action, c.route, c.powerStep),
+                                       f.Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, 0),
+                                       f.Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 60)};
+        NrFr1DutRequest request;
+        std::string failure;
+        EXPECT_FALSE(BuildNrFr1ListRequest(f.in, command, &request, &failure)) << c.name;
+        EXPECT_NE(failure.find("Index:(1)"), std::string::npos) << c.name << ": " << failure;
+    }
+}
+
+// The request's JSON text for the debug log: each unit's command type by name, its time and
+// offsets, then its record under the record's name with the size member and the fields the
+// request holds, in layout order.
+TEST(NrFr1RequestJson, UnitsAndRecordsReadBackByName) {
+    TxFixture f;
+    ListModeCommand command;
+    command.listModeStepInfoVec = {
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX, 50),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, 51, 1),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_TX_FETCH, 51),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ, 0),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 60),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP, 0),
+    };
+    NrFr1DutRequest request;
+    std::string failure;
+    ASSERT_TRUE(BuildNrFr1ListRequest(f.in, command, &request, &failure)) << failure;
+    const std::string json = NrFr1RequestJson(request);
+    const char* fragments[] = {
+        "{\"NL1TST_SEQUENCER_CMD_LINE_REQ_PDU_UNIT_T [0]\":{\"test_cmd_type\":"
+        "\"NRFR1_SFFT_List_TX_ID (3)\",\"test_cmd_time_ms\":10,\"req_param_mem_offset\":48,"
+        "\"req_pdu_mem_offset\":144}",
+        ",\"NRfTestCmd_StartPuschTxCaV7 [0]\":{\"_strcutSize\":96,\"puschOpMode\":2,"
+        "\"NL1TSTCmd_StartSfftPuschTx_ReqParam\":{\"_strcutSize\":92,\"band\":1,"
+        "\"tddSlotConfig\":1,\"ulFrequency\":1950000,\"sulFreqShift\":0,\"cellId\":0,"
+        "\"ulBandwidth\":52,\"vrbStart\":3,\"vrbLength\":52,\"txScs\":0,\"mcsMode\":2,"
+        "\"txPowerValue\":5120,\"networkSelection\":0,\"txCloseLoopDisbl\":1,\"bypassAmpr\":0,"
+        "\"txRoute\":50,\"syncRoute\":60,\"syncBand\":1,\"syncFreq\":2140000,\"syncRxMask\":1}}",
+        "\"NRFR1_SFFT_List_TRX_UPDATE (89)\"",
+        "\"NL1TSTCmd_TRX_UPDT_V8_ReqParam [1]\":{\"_strcutSize\":20,\"op_mode\":0,"
+        "\"NL1TSTCmd_StartForcePuschUpdtV8_ReqParam\":{\"_strcutSize\":16,\"chg_bitmap\":31,"
+        "\"tddSlotConfig\":1,\"vrbStart\":3,\"vrbLength\":52,\"txPowerValue\":6016,"
+        "\"txRoute\":51,\"mcsMode\":2}}",
+        "\"NL1TSTCmd_FetchTxIndicator_ReqParam [2]\":{\"_strcutSize\":4,\"bift_req_bitmap\":3}",
+        "\"Change Freq Bitmap [3]\":{\"_strcutSize\":4,\"Bitmap\":1}",
+        "\"NRfTestCmd_StartMixRxCaV7 [4]\":{\"_strcutSize\":80,\"startMixRxOpMode\":3,"
+        "\"NL1TSTCmd_StartForceMixRx_ReqParam\":{\"_strcutSize\":76,\"measCnt\":10,"
+        "\"dlFrequency\":2140000,\"trxScs\":0,\"band\":1,\"tddSlotConfig\":0,\"scs_15_enum\":52,",
+        ",\"NL1TST_SEQUENCER_CMD_LINE_REQ_PDU_UNIT_T [5]\":{\"test_cmd_type\":"
+        "\"NRFR1_SFFT_List_STOP_ID (1)\",\"test_cmd_time_ms\":2,\"req_param_mem_offset\":252,"
+        "\"req_pdu_mem_offset\":252}}",  // 6 units, then 96 + 20 + 4 + 4 + 80
+    };
+    for (const char* fragment : fragments) {
+        EXPECT_NE(json.find(fragment), std::string::npos) << fragment << "\nin " << json;
+    }
+    EXPECT_EQ(json.find("[5]\":{\"_strcutSize"), std::string::npos) << "the stop has no record";
+
+    EXPECT_EQ(NrFr1TxHeaderJson(true, 6),
+              "{\"NL1TSTCmd_Sfft_List_ReqParam\":{\"op_mode\":3,\"cmdline_req_cnt\":6}}");
+    EXPECT_EQ(NrFr1TxHeaderJson(false, 6),
+              "{\"NL1TSTCmd_Sfft_List_ReqParam\":{\"op_mode\":0,\"cmdline_req_cnt\":6}}");
+}
+
+// A dummy start takes its sync from the sub-action two places later: as the second-to-last
+// sub-action it has none and fails; one place earlier it is built.
+TEST(NrFr1TxTriggerRequest, ADummyStartNeedsTheSubActionTwoPlacesLater) {
+    TxFixture f;
+    for (const bool lastButOne : {true, false}) {
+        ListModeCommand command;
+        command.listModeStepInfoVec = {f.Step(DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY, 50),
+                                       f.Step(DUT_LIST_MODE_ACTION_TYPE_CHANGE_FREQ, 0)};
+        if (!lastButOne) {
+            command.listModeStepInfoVec.push_back(f.Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 60));
+        }
+        NrFr1DutRequest request;
+        std::string failure;
+        EXPECT_EQ(BuildNrFr1ListRequest(f.in, command, &request, &failure), !lastButOne) << failure;
+    }
+}
+
+// A TDD case's starts and updates use the burst slots when burst mode is on; the closed-loop
+// and A-MPR switches set their two bytes the other way round.
+TEST(NrFr1TxTriggerRequest, TddBurstSlotsAndTheLoopAndAmprBytes) {
+    const struct {
+        const char* name;
+        uint8_t duplex;  // of the case: 0 TDD
+        bool burst, closeLoop, ampr;
+        uint8_t slots, loopByte, amprByte;
+    } cases[] = {
+        {"FDD, burst on", 1, true, false, true, 1, 1, 0},
+        {"TDD, burst off", 0, false, true, false, 1, 0, 1},
+        {"TDD, burst on", 0, true, true, true, 15, 0, 0},
+    };
+    for (const auto& c : cases) {
+        TxFixture f;
+        f.tx.duplexMode = c.duplex;
+        f.in.burstMode = c.burst;
+        f.in.closeLoop = c.closeLoop;
+        f.in.ampr = c.ampr;
+        ListModeCommand command;
+        command.listModeStepInfoVec = {f.Step(DUT_LIST_MODE_ACTION_TYPE_NO_SYNC_TX, 50),
+                                       f.Step(DUT_LIST_MODE_ACTION_TYPE_TX_CONFIG_UPDATE, 50)};
+        NrFr1DutRequest request;
+        std::string failure;
+        ASSERT_TRUE(BuildNrFr1ListRequest(f.in, command, &request, &failure)) << failure;
+        const size_t start = UnitAt(request, 0).paramOffset;
+        const size_t update = UnitAt(request, 1).paramOffset;
+        EXPECT_EQ(At<uint8_t>(request, start + 6), c.slots) << c.name;
+        EXPECT_EQ(At<uint8_t>(request, update + 5), c.slots) << c.name;
+        EXPECT_EQ(At<uint8_t>(request, start + 40), c.loopByte) << c.name;
+        EXPECT_EQ(At<uint8_t>(request, start + 41), c.amprByte) << c.name;
     }
 }
 

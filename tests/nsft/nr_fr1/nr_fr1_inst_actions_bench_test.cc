@@ -232,7 +232,7 @@ TEST_F(NrFr1InstActionsBenchTest, ArmingOnABandThePhoneHoldsNoRxTablesForFails40
         {false, true, false, false});
     NrFr1DutRequest request;
     std::string failure;
-    ASSERT_TRUE(BuildNrFr1RxTriggerRequest(inputs_, Command(), &request, &failure)) << failure;
+    ASSERT_TRUE(BuildNrFr1ListRequest(inputs_, Command(), &request, &failure)) << failure;
     NrSfftRxTriggerHeader header{};
     ASSERT_TRUE(NrFr1RxTriggerHeaderOf(inputs_, Command(), &header));
     EXPECT_EQ(header.header.trigger.verifyIndex, 62);  // n41's Rx route on the bench phone
@@ -263,14 +263,7 @@ TEST_F(NrFr1InstActionsBenchTest, RxTriggeredCommandRunsAndThePhoneReportsTheLev
     constexpr int kCalIndex = 7;
     constexpr int kMainPort = 5;
     quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-    quorsim::MmrfRxRouteTruth rx;
-    rx.band = 1;
-    rx.calIndex = kCalIndex;
-    rx.lowKhz = 2110000;
-    rx.highKhz = 2170000;
-    rx.lossDb[0] = 0.9;
-    rx.lossDb[1] = 1.6;
-    rx.saturationDbm = 0.0;
+    const quorsim::MmrfRxRouteTruth rx = nr_fr1_testing::N1RxRouteTruth(kCalIndex);
     truth.mmrf.rx[{1, 60}] = rx;
     quorsim::truth::Set(Id(), truth);
     quorsim::nsft::SetSensitivityDbm(Id(), quorsim::SimRat::kNr, 1, 0, -95.0);
@@ -290,7 +283,7 @@ TEST_F(NrFr1InstActionsBenchTest, RxTriggeredCommandRunsAndThePhoneReportsTheLev
         NrFr1DutRequest request;
         NrSfftRxTriggerHeader header{};
         std::string failure;
-        if (!BuildNrFr1RxTriggerRequest(inputs_, Command(), &request, &failure) ||
+        if (!BuildNrFr1ListRequest(inputs_, Command(), &request, &failure) ||
             !NrFr1RxTriggerHeaderOf(inputs_, Command(), &header)) {
             ADD_FAILURE() << "no request: " << failure;
             return 1;

@@ -66,14 +66,7 @@ TEST(NrFr1ReportChecks, CarrierLeakageAndObwRowsOnlyWhenAskedAndTheirVerdicts) {
     EXPECT_DOUBLE_EQ(rows.rows[3].upper, 4.75);
 }
 
-TEST(NrFr1ReportChecks, SemGroupsAndMcsTexts) {
-    const struct {
-        uint32_t mhz;
-        int sem;
-    } cases[] = {{5, 0}, {10, 0}, {40, 0}, {45, 1}, {50, 1}, {100, 1}, {3, 1}, {0, 1}};
-    for (const auto& k : cases) {
-        EXPECT_EQ(NrFr1SemGroupOf(k.mhz), k.sem) << k.mhz;
-    }
+TEST(NrFr1ReportChecks, McsTexts) {
     EXPECT_STREQ(NrFr1McsText(0), "DFT-s-BPSK");
     EXPECT_STREQ(NrFr1McsText(3), "CP-16QAM");
     EXPECT_STREQ(NrFr1McsText(8), "DFT-s-256QAM");

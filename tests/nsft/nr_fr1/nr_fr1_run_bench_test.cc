@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "foundation/portable/platform_time.h"
 #include "foundation/status/quor_status.h"
 #include "items/base/driver_test_support.h"
 #include "nr_fr1_bench_fixture.h"
@@ -55,13 +57,7 @@ class NrFr1RunBenchTest : public nr_fr1_testing::NrFr1FrameworkBenchTest {
     // sensitivity truth and the link: trueLossDb on the main port, compensationDb configured.
     void Bench(double offsetDb, double trueLossDb, double compensationDb) {
         quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
-        rx_.band = 1;
-        rx_.calIndex = kCalIndex;
-        rx_.lowKhz = 2110000;
-        rx_.highKhz = 2170000;
-        rx_.lossDb[0] = 0.9;
-        rx_.lossDb[1] = 1.6;
-        rx_.saturationDbm = 0.0;
+        rx_ = nr_fr1_testing::N1RxRouteTruth(kCalIndex);
         truth.mmrf.rx[{1, 60}] = rx_;  // NR, verify index 60
         quorsim::truth::Set(Id(), truth);
         quorsim::nsft::SetSensitivityDbm(Id(), quorsim::SimRat::kNr, 1, 0, kSensitivityTruthDbm);
@@ -190,39 +186,15 @@ TEST_F(NrFr1RunBenchTest, TheBenchMakesTheRunFail) {
 // Each phone and instrument call of a passing run, failed on its own, ends the run failed.
 TEST_F(NrFr1RunBenchTest, EachCallOfTheRunFailedOnItsOwnFailsIt) {
     const std::string cfg = std::string(kCommon) + "NSFT Retry Count By Step=0\n" + kN1Case;
-    const auto prepare = [&] { Bench(0.0, 3.0, 2.0); };
-    prepare();
-    quorsim::journal::Clear();
-    ASSERT_EQ(Run(cfg), 0) << status_.GetStatusText();
-    // The first dynamic query asks every id at once and, refused, is asked again id by id: the
-    // run still holds every list.
-    auto calls = testing_support::JournalCalls(Id(), {});
-    calls.erase(std::remove_if(calls.begin(), calls.end(),
-                               [](const testing_support::JournalCall& call) {
-                                   return call.function ==
-                                              "QUOR_MMRf_EN_Dynamic_Query_V9_DQ_data_r" &&
-                                          call.nth == 1;
-                               }),
-                calls.end());
-    for (const char* call :
-         {"VANTIX_NR_NSFT_ListMode_PreSetting_r", "VANTIX_NRFR1_SFFT_List_Config_r",
-          "QUOR_NRf_Rx_Trigger_Sfft_List_Mode_Start_r", "VANTIX_NRFR1_SFFT_List_Start_r",
-          "QUOR_NRf_Sfft_List_Mode_Report_Query_V9_r", "VANTIX_NR_NSFT_ListMode_Stop_r"}) {
-        EXPECT_TRUE(testing_support::CallsInclude(calls, call)) << call;
-    }
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    // What the phone told a run before is asked again.
-    sweep.reset = [&] { handle_->ResetTargetInfo(); };
-    sweep.expectFailed = [&](const testing_support::JournalCall&) {
-        try {
-            EXPECT_NE(Run(cfg), 0);
-            EXPECT_NE(status_.GetCode(), 0);
-        } catch (const CQuorErrorStatus& thrown) {
-            EXPECT_NE(thrown.GetCode(), 0);
-        }
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    Bench(0.0, 3.0, 2.0);
+    ExpectEachCallOfTheRunFails(
+        [&] {
+            const int result = Run(cfg);
+            return std::make_pair(result, status_.GetCode());
+        },
+        {"VANTIX_NR_NSFT_ListMode_PreSetting_r", "VANTIX_NRFR1_SFFT_List_Config_r",
+         "QUOR_NRf_Rx_Trigger_Sfft_List_Mode_Start_r", "VANTIX_NRFR1_SFFT_List_Start_r",
+         "QUOR_NRf_Sfft_List_Mode_Report_Query_V9_r", "VANTIX_NR_NSFT_ListMode_Stop_r"});
 }
 
 // Started by the downlink on a lossy compensated cable: each cell is heard at its power less
@@ -260,6 +232,70 @@ TEST_F(NrFr1RunBenchTest, RxTriggerRunReportsTheBenchsLevelsThroughTheLink) {
         ASSERT_EQ(sens.size(), 1u);
         EXPECT_NEAR(sens[0].value, kSensitivityTruthDbm + c.trueLossDb - c.compensationDb,
                     c.sensTolerance);
+    }
+}
+
+// The pauses of a run, counted; at the one named the bench is put right.
+int g_pauses = 0;
+int g_fixAtPause = 0;
+std::function<void()> g_fix;
+void CountingPause(uint32_t milliseconds) {
+    if (++g_pauses == g_fixAtPause && g_fix) {
+        g_fix();
+    }
+    SetPauseHandler(nullptr);
+    PauseMilliseconds(milliseconds);
+    SetPauseHandler(&CountingPause);
+}
+
+// A step failing only in the first try is retried to a pass: the held losses are 5 dB off for
+// the first arm (on a lossy compensated link, 3 dB true and 2 configured) and right from the
+// retry's arm on (the third pause: arm, report wait, the retry's arm). When the fix never comes the
+// retry fails too and so does the run.
+TEST_F(NrFr1RunBenchTest, AStepFailingOnlyInTheFirstTryIsRetriedToAPass) {
+    const std::string cfg = std::string(kCommon) + "NSFT Retry Count By Step=1\n" + kN1Case;
+    const struct {
+        const char* name;
+        bool fixed;
+        int result;
+    } cases[] = {{"fixed for the retry", true, 0}, {"never fixed", false, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bench(5.0, 3.0, 2.0);
+        quorsim::journal::Clear();
+        g_pauses = 0;
+        g_fixAtPause = 3;
+        g_fix = [&] {
+            if (c.fixed) {
+                Bench(0.0, 3.0, 2.0);
+            }
+        };
+        const PauseHandler previous = SetPauseHandler(&CountingPause);
+        const int result = Run(cfg);
+        SetPauseHandler(previous);
+        g_fix = nullptr;
+        EXPECT_EQ(result, c.result) << status_.GetStatusText();
+        if (c.result != 0) {
+            EXPECT_EQ(status_.GetCode(), 4000);
+        }
+        const auto calls = testing_support::JournalCalls(Id(), {});
+        EXPECT_EQ(std::count_if(calls.begin(), calls.end(),
+                                [](const testing_support::JournalCall& call) {
+                                    return call.function ==
+                                           "QUOR_NRf_Sfft_List_Mode_Report_Query_V9_r";
+                                }),
+                  2)
+            << "the first try and the retry";
+        // Each cell's row: its power - 3 dB true loss + 2 dB compensation, plus the held
+        // losses' offset of the try it comes from.
+        const std::vector<S_REPORT_ITEM_T> rssi = driver_testing::RowsNamed("PRxRSSI");
+        ASSERT_EQ(rssi.size(), 2u);
+        const double cells[] = {-60.0, -70.0};
+        for (size_t k = 0; k < 2; ++k) {
+            EXPECT_NEAR(rssi[k].value, cells[k] - 3.0 + 2.0 + (c.fixed ? 0.0 : 5.0), kRounding)
+                << k;
+            EXPECT_EQ(rssi[k].result, c.fixed ? 1 : 0) << k;
+        }
     }
 }
 

@@ -1,0 +1,306 @@
+// The Tx checks the LTE and NR report stages share, by the RAT's row: which SEM limits and
+// regions judge a report, the rows the SEM check writes (and which reach the caller's
+// callback), and the ACLR kind of the E-UTRA pair. Inputs are a step report and limits as the
+// configuration would give them.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "foundation/report/report_manager.h"
+#include "foundation/report/report_test_support.h"
+#include "nsft/lte_nr/lte_nr_fr1_report_generator.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// LTE limits by region (rows) and bandwidth index (columns), NR by group and region: each
+// figure distinct so a wrong pick shows.
+SemCriteria Limits() {
+    SemCriteria c;
+    for (int a = 0; a < kSemAreaCount; ++a) {
+        for (int b = 0; b < kLteBandwidthCount; ++b) {
+            c.lteArea[a][b] = -10.0 - a - 0.1 * b;
+        }
+        c.nrArea[0][a] = -20.0 - a;
+        c.nrArea[1][a] = -30.0 - a;
+    }
+    return c;
+}
+
+TEST(LteNrSemRegionLimits, LteByBandwidthIndexNrByTheFirstBandwidthsGroup) {
+    const SemCriteria criteria = Limits();
+    const struct {
+        const char* name;
+        uint32_t rat;
+        uint8_t reportBandwidth;
+        uint32_t firstMhz;
+        int regions;
+        double region1, region3;
+    } cases[] = {
+        {"LTE 1.4 MHz", kStepRatLte, 0, 0, 3, -10.0, -12.0},
+        {"LTE 3 MHz", kStepRatLte, 1, 0, 3, -10.1, -12.1},
+        {"LTE 5 MHz", kStepRatLte, 2, 0, 4, -10.2, -12.2},
+        {"LTE 20 MHz", kStepRatLte, 5, 0, 4, -10.5, -12.5},
+        {"LTE index outside the table: 5 MHz", kStepRatLte, 9, 0, 4, -10.2, -12.2},
+        {"NR 5 MHz", kStepRatNrFr1, 0, 5, 4, -20.0, -22.0},
+        {"NR 40 MHz", kStepRatNrFr1, 0, 40, 4, -20.0, -22.0},
+        {"NR 50 MHz", kStepRatNrFr1, 0, 50, 4, -30.0, -32.0},
+        {"NR 3 MHz", kStepRatNrFr1, 0, 3, 4, -30.0, -32.0},
+    };
+    for (const auto& c : cases) {
+        double limits[kSemAreaCount] = {};
+        EXPECT_EQ(LteNrSemRegionLimits(criteria, c.rat, c.reportBandwidth, c.firstMhz, limits),
+                  c.regions)
+            << c.name;
+        EXPECT_DOUBLE_EQ(limits[0], c.region1) << c.name;
+        EXPECT_DOUBLE_EQ(limits[2], c.region3) << c.name;
+    }
+}
+
+class Stage : public LteNrFr1ReportGenerator {
+  public:
+    using LteNrFr1ReportGenerator::LteNrFr1ReportGenerator;
+    int CheckAndPrintReport(CommonTestInfo&, TestSettings&, TxTestcases&, RxTestcases&,
+                            FailedStepList&) override {
+        return 0;
+    }
+    int CheckAndPrintReportRxStep(CommonTestInfo&, TestSettings&, const TestcaseHead*, const void*,
+                                  FailedStepList&) override {
+        return 0;
+    }
+    int CheckAndPrintReportTxStep(CommonTestInfo&, TestSettings&, const TestcaseHead*, const void*,
+                                  FailedStepList&) override {
+        return 0;
+    }
+};
+
+struct Fixture {
+    testing_support::FakeReportOwner owner{3, true};
+    ReportManager manager{&owner, 3};
+    LteNrStepReports reports;
+    Stage stage{3, nullptr, &manager, &reports};
+    CommonTestInfo info;
+    TxTestcase testcase;
+    TxStepReport report;
+    Fixture() {
+        manager.SetReportTypeEnable(REPORT_TYPE_REPORT, true);
+        manager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
+        info.txCheckCriteria.sem = Limits();
+        TxTestStepCfg step;
+        step.semCheck = true;
+        step.aclrCheck = true;
+        testcase.txTestStepCfg = {step};
+        for (int k = 0; k < 8; ++k) {
+            report.semPeak[k] = -50.0;
+            report.semDelta[k] = -5.0 - k;
+        }
+    }
+    // Whether a line of the report file names an item.
+    bool FileHas(const std::string& item) const {
+        for (const auto& line : owner.firstFile) {
+            if (line.line.find(item) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+    const S_REPORT_ITEM_T* Record(const std::string& item) const {
+        for (const S_REPORT_ITEM_T& row : owner.records) {
+            if (item == row.item) {
+                return &row;
+            }
+        }
+        return nullptr;
+    }
+};
+
+TEST(LteNrSemCheck, RegionsRowsAndVerdictByRat) {
+    const struct {
+        const char* name;
+        const LteNrTxReportRow* row;
+        uint8_t bandwidth;      // the report's (LTE index)
+        uint32_t firstMhz;      // the case's first bandwidth
+        int overPeak;           // a semPeak index set above its region's limit, -1 none
+        int regions;            // judged per side
+        bool deltasToCallback;  // the delta rows reach the callback
+        bool pass;
+    } cases[] = {
+        {"LTE 3 MHz, all below", &kLteTxReportRow, 1, 3, -1, 3, false, true},
+        {"LTE 3 MHz, region 4 unjudged", &kLteTxReportRow, 1, 3, 3, 3, false, true},
+        {"LTE 5 MHz, region 4 over", &kLteTxReportRow, 2, 5, 3, 4, false, false},
+        {"LTE 10 MHz, upper region 2 over", &kLteTxReportRow, 3, 10, 5, 4, false, false},
+        {"NR 40 MHz, all below", &kNrTxReportRow, 0, 40, -1, 4, true, true},
+        {"NR 50 MHz, lower region 1 over", &kNrTxReportRow, 0, 50, 0, 4, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.testcase.bandwidthList = {static_cast<uint8_t>(c.firstMhz)};
+        f.report.bandwidth = c.bandwidth;
+        double limits[kSemAreaCount] = {};
+        LteNrSemRegionLimits(f.info.txCheckCriteria.sem, c.row->rat, c.bandwidth, c.firstMhz,
+                             limits);
+        if (c.overPeak >= 0) {
+            f.report.semPeak[c.overPeak] = limits[c.overPeak % kSemAreaCount] + 0.5;
+        }
+        EXPECT_EQ(f.stage.ReportSem(f.info, f.testcase, f.report, *c.row), c.pass);
+        // The flag row, first in the report file: failed when a judged region is over.
+        ASSERT_FALSE(f.owner.firstFile.empty());
+        const std::string& flag = f.owner.firstFile.front().line;
+        EXPECT_EQ(flag.rfind("SEM ", 0), 0u) << flag;
+        EXPECT_NE(flag.find(c.pass ? "PASS" : "FAIL"), std::string::npos) << flag;
+        // Every row goes to the report file: the flag, the deltas and the peaks of each side.
+        const size_t perSide = static_cast<size_t>(c.regions);
+        EXPECT_EQ(f.owner.firstFile.size(), 1 + 4 * perSide);
+        // The callback gets the peaks (and NR's deltas), never the flag.
+        EXPECT_EQ(f.owner.records.size(), (c.deltasToCallback ? 4 : 2) * perSide);
+        EXPECT_EQ(f.Record("SEM"), nullptr);
+        EXPECT_EQ(f.Record("SEMLowerPeakPower4") != nullptr, c.regions == 4);
+        EXPECT_EQ(f.Record("SEMLowerPeakPowerDelta1") != nullptr, c.deltasToCallback);
+        EXPECT_EQ(f.FileHas("SEMUpperPeakPowerDelta4"), c.regions == 4);
+        // Each peak row is judged against its region's limit.
+        const S_REPORT_ITEM_T* peak1 = f.Record("SEMLowerPeakPower1");
+        ASSERT_NE(peak1, nullptr);
+        EXPECT_DOUBLE_EQ(peak1->value, f.report.semPeak[0]);
+        EXPECT_EQ(peak1->result, c.overPeak == 0 ? 0 : 1);
+        const S_REPORT_ITEM_T* upper2 = f.Record("SEMUpperPeakPower2");
+        ASSERT_NE(upper2, nullptr);
+        EXPECT_EQ(upper2->result, c.overPeak == 5 ? 0 : 1);
+    }
+    // A peak exactly at its limit passes, flag and row alike.
+    Fixture edge;
+    edge.testcase.bandwidthList = {10};
+    edge.report.semPeak[4] = -20.0;  // NR 10 MHz: group 0, region 1
+    EXPECT_TRUE(edge.stage.ReportSem(edge.info, edge.testcase, edge.report, kNrTxReportRow));
+    ASSERT_FALSE(edge.owner.firstFile.empty());
+    EXPECT_NE(edge.owner.firstFile.front().line.find("PASS"), std::string::npos);
+    // Neither check asked: no rows, a pass.
+    Fixture off;
+    off.testcase.txTestStepCfg[0].semCheck = false;
+    off.testcase.txTestStepCfg[0].aclrCheck = false;
+    for (double& aclr : off.report.aclr) {
+        aclr = 0.0;  // beyond any limit, were it judged
+    }
+    EXPECT_TRUE(off.stage.ReportSem(off.info, off.testcase, off.report, kLteTxReportRow));
+    EXPECT_TRUE(off.stage.ReportAclr(off.info, off.testcase, off.report, 20.0, kLteTxReportRow));
+    EXPECT_TRUE(off.owner.records.empty()) << "no check asked: no rows";
+}
+
+// The E-UTRA pair is judged by the RAT's ACLR kind: NR's own limits, LTE's E-UTRA ones.
+TEST(LteNrAclrCheck, TheEutraPairTakesTheRatsLimits) {
+    for (const LteNrTxReportRow* row : {&kLteTxReportRow, &kNrTxReportRow}) {
+        Fixture f;
+        AclrLimits nr{-35.0, -500.0, -35.0, -500.0};
+        AclrLimits eutra{-30.0, -500.0, -30.0, -500.0};
+        f.info.txCheckCriteria.aclr.kinds[0] = nr;
+        f.info.txCheckCriteria.aclr.kinds[2] = eutra;
+        for (int k = 4; k < 8; ++k) {
+            f.info.txCheckCriteria.aclr.kinds[k] = eutra;
+        }
+        for (double& aclr : f.report.aclr) {
+            aclr = -33.0;  // within -30, beyond -35
+        }
+        const bool lte = row->rat == kStepRatLte;
+        EXPECT_EQ(f.stage.ReportAclr(f.info, f.testcase, f.report, 20.0, *row), lte)
+            << (lte ? "LTE" : "NR");
+        const S_REPORT_ITEM_T* upper = f.Record("ACLRUpperEUtra");
+        ASSERT_NE(upper, nullptr);
+        EXPECT_EQ(upper->result, lte ? 1 : 0);
+    }
+}
+
+// Which modulation rows a step writes by the BIFT mode, and where NR puts the frequency error.
+TEST(LteNrModulationCheck, RowsByBiftModeAndRat) {
+    const struct {
+        const char* name;
+        const LteNrTxReportRow* row;
+        bool bift, withInstrument;
+        std::vector<std::string> items;
+    } cases[] = {
+        {"LTE",
+         &kLteTxReportRow,
+         false,
+         false,
+         {"EVM-RMS", "IQOffset", "FrequencyError", "MagnitudeError", "PhaseError"}},
+        {"NR",
+         &kNrTxReportRow,
+         false,
+         false,
+         {"EVM-RMS", "IQOffset", "MagnitudeError", "PhaseError", "FrequencyError"}},
+        {"BIFT",
+         &kNrTxReportRow,
+         true,
+         false,
+         {"EVM-RMSBift", "IQOffset", "MagnitudeError", "PhaseError"}},
+        {"BIFT with the instrument",
+         &kLteTxReportRow,
+         true,
+         true,
+         {"EVM-RMS", "EVM-RMSBift", "IQOffset", "MagnitudeError", "PhaseError"}},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.info.enableBift = c.bift ? 1 : 0;
+        f.info.enableBiftTestWithInstrument = c.withInstrument ? 1 : 0;
+        TxTestStepCfg& step = f.testcase.txTestStepCfg[0];
+        step.evmCheck = step.gainErrCheck = step.phaseErrCheck = true;
+        step.mcsMode = 2;
+        ModulationCriteria& m = f.info.txCheckCriteria.modulation;
+        m.maxEvm[2] = 5.0;  // the step's MCS; every other limit 0 would fail it
+        m.maxIqOffset = m.maxMagnitudeError = m.maxPhaseError = m.maxFrequencyError = 10.0;
+        m.minIqOffset = m.minMagnitudeError = m.minPhaseError = m.minFrequencyError = -10.0;
+        f.report.evm = f.report.evmBift = 4.0;
+        EXPECT_TRUE(f.stage.ReportModulationQuality(f.info, f.testcase, f.report, *c.row))
+            << c.name;
+        std::vector<std::string> items;
+        for (const S_REPORT_ITEM_T& row : f.owner.records) {
+            items.push_back(row.item);
+        }
+        EXPECT_EQ(items, c.items) << c.name;
+    }
+}
+
+// The E-UTRA pair's power class: class 2 limits only above 23 dBm when the switch is on; under
+// BIFT the phone's own pair replaces the UTRA rows.
+TEST(LteNrAclrCheck, PowerClassAndBiftRows) {
+    const struct {
+        const char* name;
+        bool byClass, bift;
+        double power;
+        bool pass;
+        size_t rows;
+    } cases[] = {
+        {"23 dBm, class switch on: class 3", true, false, 23.0, false, 6},
+        {"23.01 dBm, class switch on: class 2", true, false, 23.01, true, 6},
+        {"23.01 dBm, class switch off: class 3", false, false, 23.01, false, 6},
+        {"BIFT: the phone's pair only", false, true, 20.0, false, 2},
+    };
+    for (const auto& c : cases) {
+        Fixture f;
+        f.info.enableCheckAclrByPowerClass = c.byClass ? 1 : 0;
+        f.info.enableBift = c.bift ? 1 : 0;
+        AclrCriteria& a = f.info.txCheckCriteria.aclr;
+        for (AclrLimits& kind : a.kinds) {
+            kind = {-30.0, -500.0, -30.0, -500.0};  // class 3 and the UTRA kinds
+        }
+        a.kinds[3] = {-20.0, -500.0, -20.0, -500.0};  // E-UTRA power class 2
+        a.kinds[6] = a.kinds[7] = a.kinds[3];         // UTRA power class 2
+        for (double& aclr : f.report.aclr) {
+            aclr = -25.0;  // within the class 2 limits only
+        }
+        f.report.aclrBiftLower = f.report.aclrBiftUpper = -25.0;
+        EXPECT_EQ(f.stage.ReportAclr(f.info, f.testcase, f.report, c.power, kLteTxReportRow),
+                  c.pass)
+            << c.name;
+        EXPECT_EQ(f.owner.records.size(), c.rows) << c.name;
+        if (c.bift) {
+            EXPECT_NE(f.Record("ACLRUpperEUtraBift"), nullptr);
+            EXPECT_EQ(f.Record("ACLRLowerUtra1"), nullptr);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
