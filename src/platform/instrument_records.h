@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/instrument_c2k_fhc_records.h"
+#include "platform/instrument_c2k_list_records.h"
 #include "platform/instrument_c2k_nsft_records.h"
 #include "platform/instrument_et_tuning_records.h"
 #include "platform/instrument_fhc_records.h"

@@ -139,6 +139,7 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/gsm_txiq_records.h"
 #include "platform/quor_core_c2k_crystal_records.h"
 #include "platform/quor_core_c2k_fhc_records.h"
+#include "platform/quor_core_c2k_list_records.h"
 #include "platform/quor_core_c2k_meid_records.h"
 #include "platform/quor_core_c2k_nsft_records.h"
 #include "platform/quor_core_c2k_nvram_records.h"
