@@ -77,8 +77,7 @@ QUOR_RESULT QUOR_C2K_NsftListModeSetPower_r(int handleId, unsigned int timeoutMs
         return *early;
     }
     if (request == nullptr || request->levelCount > kC2kListMaxLevels ||
-        !std::all_of(request->levelDbm, request->levelDbm + request->levelCount,
-                     [](double level) { return std::isfinite(level); }) ||
+        !quorsim::AllFinite(quorsim::CopyDoubles(&request->levelDbm, request->levelCount)) ||
         !quorsim::C2kNsftPhones().Get(handleId).testMode) {
         return quorsim::kQuorInvalidArgument;
     }
@@ -134,8 +133,8 @@ QUOR_RESULT QUOR_C2K_NsftListModeStart_r(int handleId, unsigned int timeoutMs,
         step.ferFrames = plan->ferFrames[k];
         step.rssiLevels = plan->rssiLevelCount[k];
         step.maxTargetDbm = plan->maxTargetDbm[k];
-        step.txLevelsDbm.assign(held.list.txLevels.levelDbm,
-                                held.list.txLevels.levelDbm + held.list.txLevels.levelCount);
+        step.txLevelsDbm =
+            quorsim::CopyDoubles(&held.list.txLevels.levelDbm, held.list.txLevels.levelCount);
         steps.push_back(step);
     }
     Bench& bench = Bench::Instance();
@@ -229,8 +228,8 @@ QUOR_RESULT QUOR_MMC2K_NsftListMode_r(int handleId, unsigned int timeoutMs,
         if (plan->stepFrames[k] == 0 || plan->ferFrames[k] > kMmMaxReportedFrames ||
             plan->txLevelCount[k] > kC2kListMaxLevels ||
             plan->rssiLevelCount[k] > kC2kListMaxLevels ||
-            !std::all_of(plan->txLevelDbm[k], plan->txLevelDbm[k] + plan->txLevelCount[k],
-                         [](double level) { return std::isfinite(level); })) {
+            !quorsim::AllFinite(
+                quorsim::CopyDoubles(&plan->txLevelDbm[k], plan->txLevelCount[k]))) {
             return quorsim::kQuorInvalidArgument;
         }
         C2kListPhoneStep step;
@@ -239,7 +238,7 @@ QUOR_RESULT QUOR_MMC2K_NsftListMode_r(int handleId, unsigned int timeoutMs,
         step.stepFrames = plan->stepFrames[k];
         step.ferFrames = plan->ferFrames[k];
         step.rssiLevels = plan->rssiLevelCount[k];
-        step.txLevelsDbm.assign(plan->txLevelDbm[k], plan->txLevelDbm[k] + plan->txLevelCount[k]);
+        step.txLevelsDbm = quorsim::CopyDoubles(&plan->txLevelDbm[k], plan->txLevelCount[k]);
         steps.push_back(step);
     }
     // The command waits for the plan: a time-out shorter than it ends with nothing reported.

@@ -172,7 +172,7 @@ std::optional<double> PhoneTargetAt(const C2kListPhoneStep& step, const Span& sp
 }
 
 bool Finite(const double* values, std::size_t count) {
-    return std::all_of(values, values + count, [](double v) { return std::isfinite(v); });
+    return AllFinite(std::vector<double>(values, values + count));
 }
 
 }  // namespace
@@ -190,8 +190,8 @@ std::optional<std::string> C2kListTesterPlanFault(const C2kListTesterPlan& plan,
     }
     const double powers[] = {plan.cellSearchPowerDbm, plan.peakMaxDbm, plan.peakMinDbm,
                              plan.expectedMaxDbm, plan.expectedMinDbm};
-    if (!Finite(powers, 5) || !Finite(plan.rssiLevelDbm, plan.rssiLevelCount) ||
-        !Finite(plan.txLevelDbm, plan.txLevelCount)) {
+    if (!Finite(powers, 5) || !AllFinite(CopyDoubles(&plan.rssiLevelDbm, plan.rssiLevelCount)) ||
+        !AllFinite(CopyDoubles(&plan.txLevelDbm, plan.txLevelCount))) {
         return "a C2K list plan level is not a number";
     }
     for (std::size_t m = 0; m < plan.stepCount; ++m) {
@@ -226,7 +226,9 @@ C2kListTesterResult UnmeasuredC2kListResult() {
         auto& modulation = result.modulation[m];
         modulation.rho = modulation.frequencyErrorHz = modulation.timeErrorUs = kNoValue;
         modulation.iqOriginOffsetDb = modulation.evmRmsPct = kNoValue;
-        std::fill(std::begin(result.txPowerDbm[m]), std::end(result.txPowerDbm[m]), kNoValue);
+        for (std::size_t j = 0; j < kC2kListMaxLevels; ++j) {
+            result.txPowerDbm[m][j] = kNoValue;
+        }
     }
     return result;
 }
@@ -237,11 +239,23 @@ std::vector<std::size_t> UnmeasuredC2kListSteps(const C2kListTesterResult& resul
     for (std::size_t m = 0; m < std::min<std::size_t>(result.stepCount, kC2kListMaxSteps); ++m) {
         const double figures[] = {result.maxPowerDbm[m], result.minPowerDbm[m],
                                   result.modulation[m].rho, result.spur[m].lowerAdjacentDbc};
-        if (!Finite(figures, 4) || !Finite(result.txPowerDbm[m], levels)) {
+        if (!Finite(figures, 4) || !AllFinite(CopyDoubles(&result.txPowerDbm[m], levels))) {
             steps.push_back(m);
         }
     }
     return steps;
+}
+
+std::vector<double> CopyDoubles(const void* first, std::size_t count) {
+    std::vector<double> values(count);
+    if (count != 0) {
+        std::memcpy(values.data(), first, count * sizeof(double));
+    }
+    return values;
+}
+
+bool AllFinite(const std::vector<double>& values) {
+    return std::all_of(values.begin(), values.end(), [](double v) { return std::isfinite(v); });
 }
 
 double C2kListDurationMs(const std::vector<C2kListPhoneStep>& steps) {

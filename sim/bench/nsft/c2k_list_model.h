@@ -65,6 +65,10 @@ QUORCalibrationLibrary::C2kListTesterResult UnmeasuredC2kListResult();
 std::vector<std::size_t> UnmeasuredC2kListSteps(
     const QUORCalibrationLibrary::C2kListTesterResult& result);
 
+// The doubles of a packed record's array, copied out: the record may lie at any address.
+std::vector<double> CopyDoubles(const void* first, std::size_t count);
+bool AllFinite(const std::vector<double>& values);
+
 // How long a phone's steps take, in ms.
 double C2kListDurationMs(const std::vector<C2kListPhoneStep>& steps);
 

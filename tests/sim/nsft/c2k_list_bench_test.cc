@@ -18,6 +18,8 @@
 namespace quorsim_test {
 namespace {
 
+using namespace c2k_bench;
+
 using quorsim::SimRat;
 
 constexpr double kThermalDb = 0.01;  // the phone heats a little as it sends
@@ -89,9 +91,13 @@ C2kListTesterPlan TesterPlan(const Plan& plan) {
         tester.stepFrames[k] = static_cast<std::uint16_t>(StepFrames(plan, k));
     }
     tester.rssiLevelCount = static_cast<std::uint32_t>(plan.rssiLevels.size());
-    std::copy(plan.rssiLevels.begin(), plan.rssiLevels.end(), tester.rssiLevelDbm);
+    for (std::size_t i = 0; i < plan.rssiLevels.size(); ++i) {
+        tester.rssiLevelDbm[i] = plan.rssiLevels[i];
+    }
     tester.txLevelCount = static_cast<std::uint32_t>(plan.txLevels.size());
-    std::copy(plan.txLevels.begin(), plan.txLevels.end(), tester.txLevelDbm);
+    for (std::size_t i = 0; i < plan.txLevels.size(); ++i) {
+        tester.txLevelDbm[i] = plan.txLevels[i];
+    }
     return tester;
 }
 
@@ -104,12 +110,12 @@ double DurationMs(const Plan& plan) {
 }
 
 struct ListFigures {
-    C2kListTesterResult tester{};
+    alignas(8) C2kListTesterResult tester{};
     int fetch = -1;
     unsigned int steps = 0;
     unsigned int bad[kC2kListMaxSteps] = {};
     unsigned int total[kC2kListMaxSteps] = {};
-    C2kListRssiReport rssi{};
+    alignas(8) C2kListRssiReport rssi{};
 };
 
 // The tester's plan armed, then the phone's: its Tx levels, its plan, its counts and RSSI.
@@ -126,7 +132,9 @@ ListFigures RunPhone(const Plan& plan, const C2kListDutPlan& dut) {
     EXPECT_EQ(platform::QUOR_C2K_PsPower_r(0, 5000, 0), 0);
     C2kListTxLevelRequest levels{};
     levels.levelCount = static_cast<std::uint8_t>(plan.txLevels.size());
-    std::copy(plan.txLevels.begin(), plan.txLevels.end(), levels.levelDbm);
+    for (std::size_t i = 0; i < plan.txLevels.size(); ++i) {
+        levels.levelDbm[i] = plan.txLevels[i];
+    }
     EXPECT_EQ(platform::QUOR_C2K_NsftListModeSetPower_r(0, 5000, &levels), 0);
     EXPECT_EQ(platform::QUOR_C2K_NsftListModeStart_r(0, 5000, &dut), 0);
     const auto wait = static_cast<unsigned int>(DurationMs(plan) + 5000);

@@ -21,6 +21,8 @@
 namespace quorsim_test {
 namespace {
 
+using namespace c2k_bench;
+
 using namespace QUORCalibrationLibrary;
 using quorsim::SimRat;
 

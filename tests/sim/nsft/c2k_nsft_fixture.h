@@ -14,6 +14,7 @@
 #include "sim/nsft/nsft_truth_support.h"
 
 namespace quorsim_test {
+namespace c2k_bench {
 
 using namespace QUORCalibrationLibrary;
 
@@ -123,4 +124,5 @@ class C2kNsftBench : public BenchTest {
     quorsim::PhoneTruth truth_;
 };
 
+}  // namespace c2k_bench
 }  // namespace quorsim_test
