@@ -154,6 +154,7 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/quor_core_epsk_records.h"
 #include "platform/quor_core_gsm_ad6546_records.h"
 #include "platform/quor_core_gsm_apc_records.h"
+#include "platform/quor_core_gsm_list_records.h"
 #include "platform/quor_core_gsm_nsft_records.h"
 #include "platform/quor_core_gsm_records.h"
 #include "platform/quor_core_gsm_rx_records.h"
