@@ -39,6 +39,18 @@ bool PlanTimesOut(unsigned int timeoutMs, double durationMs) {
     return timeoutMs < durationMs;
 }
 
+// What both command sets' plans name of a step.
+template <typename Plan>
+C2kListPhoneStep StepOf(const Plan& plan, std::size_t k) {
+    C2kListPhoneStep step;
+    step.bandClass = plan.bandClass[k];
+    step.channel = plan.channel[k];
+    step.stepFrames = plan.stepFrames[k];
+    step.ferFrames = plan.ferFrames[k];
+    step.rssiLevels = plan.rssiLevelCount[k];
+    return step;
+}
+
 // The legacy phone: its step power-up, traffic channel and RSSI report.
 C2kListRadio LegacyRadio(Bench& bench, int handle) {
     C2kListRadio radio;
@@ -126,12 +138,7 @@ QUOR_RESULT QUOR_C2K_NsftListModeStart_r(int handleId, unsigned int timeoutMs,
             !std::isfinite(plan->maxTargetDbm[k])) {
             return quorsim::kQuorInvalidArgument;
         }
-        C2kListPhoneStep step;
-        step.bandClass = plan->bandClass[k];
-        step.channel = plan->channel[k];
-        step.stepFrames = plan->stepFrames[k];
-        step.ferFrames = plan->ferFrames[k];
-        step.rssiLevels = plan->rssiLevelCount[k];
+        C2kListPhoneStep step = StepOf(*plan, k);
         step.maxTargetDbm = plan->maxTargetDbm[k];
         step.txLevelsDbm =
             quorsim::CopyDoubles(&held.list.txLevels.levelDbm, held.list.txLevels.levelCount);
@@ -232,12 +239,7 @@ QUOR_RESULT QUOR_MMC2K_NsftListMode_r(int handleId, unsigned int timeoutMs,
                 quorsim::CopyDoubles(&plan->txLevelDbm[k], plan->txLevelCount[k]))) {
             return quorsim::kQuorInvalidArgument;
         }
-        C2kListPhoneStep step;
-        step.bandClass = plan->bandClass[k];
-        step.channel = plan->channel[k];
-        step.stepFrames = plan->stepFrames[k];
-        step.ferFrames = plan->ferFrames[k];
-        step.rssiLevels = plan->rssiLevelCount[k];
+        C2kListPhoneStep step = StepOf(*plan, k);
         step.txLevelsDbm = quorsim::CopyDoubles(&plan->txLevelDbm[k], plan->txLevelCount[k]);
         steps.push_back(step);
     }

@@ -13,6 +13,7 @@
 #include "quorsim/c2k_mm_nsft.h"
 #include "quorsim/capability.h"
 #include "quorsim/nsft.h"
+#include "sim/nsft/c2k_list_support.h"
 #include "sim/nsft/c2k_mm_nsft_fixture.h"
 
 namespace quorsim_test {
@@ -76,27 +77,13 @@ MmC2kListPlan DutPlan(const Plan& plan) {
 
 // The multi-mode form: no cable losses in the plan (the ports compensate), the list flag set.
 C2kListTesterPlan TesterPlan(const Plan& plan) {
-    C2kListTesterPlan tester{};
-    tester.cellSearchPowerDbm = kCellSearchDbm;
-    tester.peakMaxDbm = 28.0;
-    tester.peakMinDbm = -45.0;
-    tester.expectedMaxDbm = kExpectedMaxDbm;
-    tester.expectedMinDbm = kExpectedMinDbm;
-    tester.stepCount = static_cast<std::uint8_t>(plan.steps.size());
+    std::vector<C2kTesterStep> steps;
     for (std::size_t k = 0; k < plan.steps.size(); ++k) {
-        tester.channel[k] = plan.steps[k].channel;
-        tester.ferLevelDbm[k] = plan.steps[k].ferLevelDbm;
-        tester.bandClass[k] = kBandClass;
-        tester.stepFrames[k] = static_cast<std::uint16_t>(StepFrames(plan, k));
+        steps.push_back(
+            {plan.steps[k].channel, plan.steps[k].ferLevelDbm, StepFrames(plan, k), 0.0, 0.0});
     }
-    tester.rssiLevelCount = static_cast<std::uint32_t>(plan.rssiLevels.size());
-    for (std::size_t i = 0; i < plan.rssiLevels.size(); ++i) {
-        tester.rssiLevelDbm[i] = plan.rssiLevels[i];
-    }
-    tester.txLevelCount = static_cast<std::uint32_t>(plan.txLevels.size());
-    for (std::size_t i = 0; i < plan.txLevels.size(); ++i) {
-        tester.txLevelDbm[i] = plan.txLevels[i];
-    }
+    C2kListTesterPlan tester = C2kTesterPlanOf(steps, plan.rssiLevels, plan.txLevels,
+                                               kCellSearchDbm, kExpectedMaxDbm, kExpectedMinDbm);
     tester.listModeFlag = 1;
     return tester;
 }
