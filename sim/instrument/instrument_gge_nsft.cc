@@ -44,20 +44,6 @@ int SetUpCase(const char* function, int handleId, const GgeNsftTestConfig* confi
     return quorsim::kInstrumentOk;
 }
 
-template <std::size_t N>
-void FillNoValue(double (&values)[N]) {
-    for (double& value : values) {
-        value = kNoValue;
-    }
-}
-
-template <std::size_t N>
-void Copy(double (&to)[N], const std::array<double, N>& from) {
-    for (std::size_t k = 0; k < N; ++k) {
-        to[k] = from[k];
-    }
-}
-
 // The measurement of a fetch; a failure (nothing on air, no case) leaves the last error.
 std::optional<quorsim::GsmNsftMeasurement> Measure(const char* function, int handleId,
                                                    bool wantEdge, int* result) {
@@ -128,11 +114,7 @@ int VANTIX_GGE_NSFT_ConfigBroadcast_r(int handleId, int mainPorts, int diversity
 
 int VANTIX_GGE_NSFT_FetchTxResult_r(int handleId, GgeNsftTxResult* result) {
     if (result != nullptr) {
-        *result = GgeNsftTxResult{};
-        result->powerDbm = result->frequencyErrorHz = kNoValue;
-        result->phaseErrorPeakDeg = result->phaseErrorRmsDeg = result->referencePowerDbm = kNoValue;
-        FillNoValue(result->modulationSpectrumDb);
-        FillNoValue(result->switchingSpectrumDbm);
+        *result = quorsim::GgeTxResultOf(std::nullopt);
     }
     int status = 0;
     const auto measured = Measure(__func__, handleId, false, &status);
@@ -142,30 +124,13 @@ int VANTIX_GGE_NSFT_FetchTxResult_r(int handleId, GgeNsftTxResult* result) {
     if (result == nullptr) {
         return quorsim::RefuseInvalidArgument(handleId, "null result");
     }
-    result->pvtFailed = measured->quality.pvtFailed ? 1 : 0;
-    result->powerDbm = measured->powerDbm;
-    result->frequencyErrorHz = measured->frequencyErrorHz;
-    result->phaseErrorPeakDeg = measured->quality.phaseErrorPeakDeg;
-    result->phaseErrorRmsDeg = measured->quality.phaseErrorRmsDeg;
-    Copy(result->modulationSpectrumDb, measured->quality.modulationSpectrumDb);
-    Copy(result->switchingSpectrumDbm, measured->quality.switchingSpectrumDbm);
-    result->referencePowerDbm = measured->powerDbm;
+    *result = quorsim::GgeTxResultOf(measured);
     return quorsim::kInstrumentOk;
 }
 
 int VANTIX_GGE_NSFT_EDGE_FetchTxResult_r(int handleId, EdgeNsftStepResult* result) {
     if (result != nullptr) {
-        *result = EdgeNsftStepResult{};
-        result->pvtFlag = -1;
-        for (double* value :
-             {&result->powerDbm, &result->evm95Pct, &result->evmPeakPct, &result->evmRmsPct,
-              &result->magnitudeErrorPeakPct, &result->magnitudeErrorRmsPct,
-              &result->phaseErrorPeakDeg, &result->phaseErrorRmsDeg, &result->originOffsetDb,
-              &result->referencePowerDbm}) {
-            *value = kNoValue;
-        }
-        FillNoValue(result->modulationSpectrumDb);
-        FillNoValue(result->switchingSpectrumDbm);
+        *result = quorsim::EdgeStepResultOf(std::nullopt);
     }
     int status = 0;
     const auto measured = Measure(__func__, handleId, true, &status);
@@ -175,20 +140,7 @@ int VANTIX_GGE_NSFT_EDGE_FetchTxResult_r(int handleId, EdgeNsftStepResult* resul
     if (result == nullptr) {
         return quorsim::RefuseInvalidArgument(handleId, "null result");
     }
-    const quorsim::GsmNsftTxQuality& q = measured->quality;
-    result->pvtFlag = q.pvtFailed ? 1 : 0;
-    result->powerDbm = measured->powerDbm;
-    result->evm95Pct = q.evm95Pct;
-    result->evmPeakPct = q.evmPeakPct;
-    result->evmRmsPct = q.evmRmsPct;
-    result->magnitudeErrorPeakPct = q.magnitudePeakPct;
-    result->magnitudeErrorRmsPct = q.magnitudeRmsPct;
-    result->phaseErrorPeakDeg = q.phaseErrorPeakDeg;
-    result->phaseErrorRmsDeg = q.phaseErrorRmsDeg;
-    result->originOffsetDb = measured->originOffsetDb;
-    Copy(result->modulationSpectrumDb, q.modulationSpectrumDb);
-    Copy(result->switchingSpectrumDbm, q.switchingSpectrumDbm);
-    result->referencePowerDbm = measured->powerDbm;
+    *result = quorsim::EdgeStepResultOf(measured);
     return quorsim::kInstrumentOk;
 }
 

@@ -22,30 +22,6 @@ namespace {
 
 constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
 
-// Every figure of the Tx part of a result NaN, the pass flags 0.
-void ClearTx(TdscdmaNsftResult* result) {
-    const double phoneBer = result->phoneBerPct;
-    const double testerBer = result->testerBerPct;
-    *result = TdscdmaNsftResult{};
-    for (double* value :
-         {&result->minPowerDbm, &result->maxPowerDbm, &result->occupiedBandwidthHz, &result->evmPct,
-          &result->frequencyErrorHz, &result->pcdeDb, &result->lowPowerEvmPct,
-          &result->lowPowerFrequencyErrorHz, &result->lowPowerPcdeDb}) {
-        *value = kNoValue;
-    }
-    for (double* values :
-         {result->semLevelDb, result->semMarginDb, result->offPowerDbm, result->semInChannelDbm}) {
-        for (int k = 0; k < 3; ++k) {
-            values[k] = kNoValue;
-        }
-    }
-    for (double& value : result->aclrDb) {
-        value = kNoValue;
-    }
-    result->phoneBerPct = phoneBer;
-    result->testerBerPct = testerBer;
-}
-
 }  // namespace
 
 extern "C" {
@@ -104,7 +80,7 @@ int VANTIX_TDSCDMA_ConfigTesterForNSFTBer(int handleId, const TdscdmaNsftBerSett
 int VANTIX_TDSCDMA_MeasureTPCForNSFT(int handleId, const TdscdmaNsftTxInput* input,
                                      TdscdmaNsftResult* result) {
     if (result != nullptr) {
-        ClearTx(result);
+        quorsim::ClearTdscdmaNsftTx(result);
     }
     std::string fields;
     if (input != nullptr) {
@@ -119,7 +95,7 @@ int VANTIX_TDSCDMA_MeasureTPCForNSFT(int handleId, const TdscdmaNsftTxInput* inp
         return quorsim::RefuseInvalidArgument(handleId, "null measurement input or result");
     }
     if (!quorsim::MeasureTdscdmaNsftTx(bench, handleId, result)) {
-        ClearTx(result);
+        quorsim::ClearTdscdmaNsftTx(result);
         return bench.Instrument().Fail(handleId, quorsim::kInstrumentNoSignal,
                                        "no TD-SCDMA NSFT transmission on the case's carrier");
     }

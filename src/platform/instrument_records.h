@@ -10,11 +10,13 @@
 #include <cstdint>
 
 #include "platform/instrument_c2k_fhc_records.h"
+#include "platform/instrument_c2k_list_records.h"
 #include "platform/instrument_c2k_nsft_records.h"
 #include "platform/instrument_et_tuning_records.h"
 #include "platform/instrument_fhc_records.h"
 #include "platform/instrument_fhc_v7_records.h"
 #include "platform/instrument_gge_ad6546_records.h"
+#include "platform/instrument_gge_list_records.h"
 #include "platform/instrument_gge_nsft_records.h"
 #include "platform/instrument_lte_afc_records.h"
 #include "platform/instrument_lte_agc_records.h"
@@ -35,6 +37,7 @@
 #include "platform/instrument_nr_sfft_list_records.h"
 #include "platform/instrument_port_records.h"
 #include "platform/instrument_srs_v7_records.h"
+#include "platform/instrument_tdscdma_list_records.h"
 #include "platform/instrument_tdscdma_nsft_records.h"
 #include "platform/instrument_wcdma_fhc_records.h"
 #include "platform/instrument_wcdma_nsft_records.h"

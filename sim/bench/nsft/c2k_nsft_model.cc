@@ -30,13 +30,13 @@ constexpr double kAlternateLimitDbc = -54.0;
 // How far a phone's timing runs ahead per ppm its crystal runs fast while it tracks the pilot.
 constexpr double kTimeErrorUsPerPpm = 1.0;
 
-std::optional<double> MainLevelDbm(Bench& bench, int handle, unsigned int bandClass,
-                                   unsigned int channel) {
+std::optional<double> PathLevelDbm(Bench& bench, int handle, unsigned int bandClass,
+                                   unsigned int channel, int path) {
     const auto downlink = C2kDownlinkMHz(static_cast<int>(bandClass), channel);
-    if (!downlink || !NsftPortReachesPhone(bench, handle, SimRat::kC2k, 1)) {
+    if (!downlink || !NsftPortReachesPhone(bench, handle, SimRat::kC2k, path + 1)) {
         return std::nullopt;
     }
-    return AntennaLevelDbm(bench, handle, SimRat::kC2k, kMainPath, *downlink);
+    return AntennaLevelDbm(bench, handle, SimRat::kC2k, path, *downlink);
 }
 
 }  // namespace
@@ -53,11 +53,12 @@ PerHandleStore<C2kNsftInstrument>& C2kNsftInstruments() {
 
 C2kNsftQuality C2kNsftQualityOf(const NsftKpiRow& row, double outputDbm, double saturationDbm) {
     C2kNsftQuality q;
-    q.evmPct =
-        row.evm0Pct[0] + row.evmPctPerDb * ExcessOverKneeDb(outputDbm, saturationDbm - row.evmKneeBelowSatDb);
+    q.evmPct = row.evm0Pct[0] +
+               row.evmPctPerDb * ExcessOverKneeDb(outputDbm, saturationDbm - row.evmKneeBelowSatDb);
     q.rho = 1.0 / (1.0 + (q.evmPct / 100.0) * (q.evmPct / 100.0));
-    q.adjacentDbc = row.aclrDb - kAdjacentBelowAclrDb +
-                    row.aclrDbPerDb * ExcessOverKneeDb(outputDbm, saturationDbm - row.aclrKneeBelowSatDb);
+    q.adjacentDbc =
+        row.aclrDb - kAdjacentBelowAclrDb +
+        row.aclrDbPerDb * ExcessOverKneeDb(outputDbm, saturationDbm - row.aclrKneeBelowSatDb);
     q.alternateDbc = q.adjacentDbc - kAlternateBelowAdjacentDb;
     q.spurPassed = q.adjacentDbc <= kAdjacentLimitDbc && q.alternateDbc <= kAlternateLimitDbc;
     return q;
@@ -99,12 +100,18 @@ int PowerUpC2kNsft(Bench& bench, int handle, unsigned int bandClass, unsigned in
     if (!held.testMode || !C2kDownlinkMHz(static_cast<int>(bandClass), channel) || !row) {
         return kQuorInvalidArgument;
     }
-    const auto level = MainLevelDbm(bench, handle, bandClass, channel);
-    const double sensitivity =
-        nsft::SensitivityDbm(handle, SimRat::kC2k, static_cast<int>(bandClass), kMainPath);
+    const auto level = PathLevelDbm(bench, handle, bandClass, channel, kMainPath);
     if (!level || !NsftLevelSyncs(handle, SimRat::kC2k, static_cast<int>(bandClass), *level)) {
         return kQuorNoDownlink;
     }
+    // Synchronised on the main path, the frames are counted on the one it listens on.
+    const int path = held.list.listeningPath;
+    const double heard =
+        path == kMainPath
+            ? *level
+            : PathLevelDbm(bench, handle, bandClass, channel, path).value_or(kSilentDbm);
+    const double sensitivity =
+        nsft::SensitivityDbm(handle, SimRat::kC2k, static_cast<int>(bandClass), path);
     C2kReceiverState().Update(handle, [&](C2kReceiver& receiver) {
         receiver.on = true;
         receiver.pathMask = 3;
@@ -115,7 +122,7 @@ int PowerUpC2kNsft(Bench& bench, int handle, unsigned int bandClass, unsigned in
         radio.bandClass = static_cast<int>(bandClass);
         radio.channel = channel;
     });
-    const double margin = *level - sensitivity +
+    const double margin = heard - sensitivity +
                           AveragedNoise(bench, handle, NoiseQuantity::kRxLevel,
                                         std::max(1u, frames), CallKind::kPhoneCommand);
     C2kNsftPhones().Update(handle, [&](C2kNsftPhone& phone) {

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "bench/model/per_handle_store.h"
+#include "bench/nsft/c2k_list_state.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
@@ -22,12 +23,14 @@ struct C2kNsftPhone {
     std::uint32_t badFrames = 0;
     std::uint32_t totalFrames = 0;
     C2kNsftFaults faults;
+    C2kListPhone list;
 };
 
 struct C2kNsftInstrument {
     std::optional<QUORCalibrationLibrary::C2kNsftTestCase> testCase;
     double cellDbm = -200.0;
     std::optional<QUORCalibrationLibrary::C2kNsftPowerSetting> power;
+    C2kListTester list;
 };
 
 PerHandleStore<C2kNsftPhone>& C2kNsftPhones();
@@ -50,8 +53,8 @@ void SetC2kNsftCase(Bench& bench, int handle,
                     const QUORCalibrationLibrary::C2kNsftTestCase& testCase);
 void SetC2kNsftCellPower(Bench& bench, int handle, double cellDbm);
 
-// The phone brings up the traffic channel and counts the frames: kQuorOk, kQuorNoDownlink,
-// kQuorInvalidArgument.
+// The phone brings up the traffic channel and counts the frames on the path it listens on:
+// kQuorOk, kQuorNoDownlink, kQuorInvalidArgument.
 int PowerUpC2kNsft(Bench& bench, int handle, unsigned int bandClass, unsigned int channel,
                    unsigned int frames);
 // The phone's traffic channel at a target (false outside a powered-up test mode).

@@ -1,7 +1,9 @@
 #include "bench/nsft/gsm_nsft_model.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "bench/gsm/gsm_bands.h"
 #include "bench/model/bench.h"
@@ -14,7 +16,9 @@
 
 namespace quorsim {
 
+using QUORCalibrationLibrary::EdgeNsftStepResult;
 using QUORCalibrationLibrary::GgeNsftTestConfig;
+using QUORCalibrationLibrary::GgeNsftTxResult;
 using QUORCalibrationLibrary::GsmNsftRxLevel;
 
 namespace {
@@ -176,6 +180,78 @@ std::optional<GsmNsftMeasurement> MeasureGsmNsftStep(Bench& bench, int handle) {
     m.originOffsetDb =
         IqFiguresOf(truth, phone->Iq()).carrierLeakageDbc + noise(NoiseQuantity::kIq);
     return m;
+}
+
+namespace {
+
+constexpr double kNoValue = std::numeric_limits<double>::quiet_NaN();
+
+template <std::size_t N>
+void FillNoValue(double (&values)[N]) {
+    for (double& value : values) {
+        value = kNoValue;
+    }
+}
+
+template <std::size_t N>
+void Copy(double (&to)[N], const std::array<double, N>& from) {
+    for (std::size_t k = 0; k < N; ++k) {
+        to[k] = from[k];
+    }
+}
+
+}  // namespace
+
+GgeNsftTxResult GgeTxResultOf(const std::optional<GsmNsftMeasurement>& measured) {
+    GgeNsftTxResult result{};
+    if (!measured) {
+        result.powerDbm = result.frequencyErrorHz = kNoValue;
+        result.phaseErrorPeakDeg = result.phaseErrorRmsDeg = result.referencePowerDbm = kNoValue;
+        FillNoValue(result.modulationSpectrumDb);
+        FillNoValue(result.switchingSpectrumDbm);
+        return result;
+    }
+    result.pvtFailed = measured->quality.pvtFailed ? 1 : 0;
+    result.powerDbm = measured->powerDbm;
+    result.frequencyErrorHz = measured->frequencyErrorHz;
+    result.phaseErrorPeakDeg = measured->quality.phaseErrorPeakDeg;
+    result.phaseErrorRmsDeg = measured->quality.phaseErrorRmsDeg;
+    Copy(result.modulationSpectrumDb, measured->quality.modulationSpectrumDb);
+    Copy(result.switchingSpectrumDbm, measured->quality.switchingSpectrumDbm);
+    result.referencePowerDbm = measured->powerDbm;
+    return result;
+}
+
+EdgeNsftStepResult EdgeStepResultOf(const std::optional<GsmNsftMeasurement>& measured) {
+    EdgeNsftStepResult result{};
+    if (!measured) {
+        result.pvtFlag = -1;
+        for (double* value :
+             {&result.powerDbm, &result.evm95Pct, &result.evmPeakPct, &result.evmRmsPct,
+              &result.magnitudeErrorPeakPct, &result.magnitudeErrorRmsPct,
+              &result.phaseErrorPeakDeg, &result.phaseErrorRmsDeg, &result.originOffsetDb,
+              &result.referencePowerDbm}) {
+            *value = kNoValue;
+        }
+        FillNoValue(result.modulationSpectrumDb);
+        FillNoValue(result.switchingSpectrumDbm);
+        return result;
+    }
+    const GsmNsftTxQuality& q = measured->quality;
+    result.pvtFlag = q.pvtFailed ? 1 : 0;
+    result.powerDbm = measured->powerDbm;
+    result.evm95Pct = q.evm95Pct;
+    result.evmPeakPct = q.evmPeakPct;
+    result.evmRmsPct = q.evmRmsPct;
+    result.magnitudeErrorPeakPct = q.magnitudePeakPct;
+    result.magnitudeErrorRmsPct = q.magnitudeRmsPct;
+    result.phaseErrorPeakDeg = q.phaseErrorPeakDeg;
+    result.phaseErrorRmsDeg = q.phaseErrorRmsDeg;
+    result.originOffsetDb = measured->originOffsetDb;
+    Copy(result.modulationSpectrumDb, q.modulationSpectrumDb);
+    Copy(result.switchingSpectrumDbm, q.switchingSpectrumDbm);
+    result.referencePowerDbm = measured->powerDbm;
+    return result;
 }
 
 GsmNsftRxLevel GsmNsftRxLevels(Bench& bench, int handle) {

@@ -5,12 +5,14 @@
 // the phone reports of the traffic channel.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "bench/model/per_handle_store.h"
 #include "bench/nsft/gsm_nsft_kpi.h"
 #include "platform/instrument_records.h"
 #include "platform/quor_core_records.h"
+#include "quorsim/gsm_list.h"
 #include "quorsim/gsm_nsft.h"
 
 namespace quorsim {
@@ -37,11 +39,20 @@ struct GsmNsftPhone {
     GsmNsftFaults faults;
 };
 
+// The instrument's list: armed after its pre-setting, and what it measured of the phone's run.
+struct GgeListTester {
+    bool preset = false;
+    std::shared_ptr<const QUORCalibrationLibrary::GgeListTesterPlan> plan;
+    std::shared_ptr<const QUORCalibrationLibrary::GgeListTesterResult> result;
+    GgeListInstrumentFaults faults;
+};
+
 struct GsmNsftInstrument {
     std::optional<QUORCalibrationLibrary::GgeNsftTestConfig> testCase;
     bool edge = false;
     int expectedModulation = 0;
     int expectedPcl = 0;
+    GgeListTester list;
 };
 
 class GsmNsftState {
@@ -74,6 +85,13 @@ struct GsmNsftMeasurement {
 // What the instrument measures of the burst on air at its case's TCH; nothing when the phone
 // sends nothing there.
 std::optional<GsmNsftMeasurement> MeasureGsmNsftStep(Bench& bench, int handle);
+
+// The instrument's GMSK and EDGE step records of a measurement: every figure NaN (EDGE PVT -1)
+// when there is none.
+QUORCalibrationLibrary::GgeNsftTxResult GgeTxResultOf(
+    const std::optional<GsmNsftMeasurement>& measured);
+QUORCalibrationLibrary::EdgeNsftStepResult EdgeStepResultOf(
+    const std::optional<GsmNsftMeasurement>& measured);
 
 // The phone's receive levels of the traffic channel (RXLEV of each path it listens on).
 QUORCalibrationLibrary::GsmNsftRxLevel GsmNsftRxLevels(Bench& bench, int handle);

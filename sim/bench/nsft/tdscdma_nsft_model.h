@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "bench/model/per_handle_store.h"
 #include "platform/instrument_records.h"
@@ -22,10 +23,18 @@ struct TdscdmaNsftPhone {
     TdscdmaNsftFaults faults;
 };
 
+// The instrument's list: armed after its pre-setting, and what it measured of the phone's run.
+struct TdscdmaListTester {
+    bool preset = false;
+    std::optional<QUORCalibrationLibrary::TdscdmaListTesterPlan> plan;
+    std::optional<QUORCalibrationLibrary::TdscdmaListTesterResult> result;
+};
+
 struct TdscdmaNsftInstrument {
     std::optional<QUORCalibrationLibrary::TdscdmaNsftTestCase> testCase;
     std::optional<QUORCalibrationLibrary::TdscdmaNsftPreSetting> preSetting;
     std::uint32_t berCount = 0;
+    TdscdmaListTester list;
 };
 
 PerHandleStore<TdscdmaNsftPhone>& TdscdmaNsftPhones();
@@ -51,5 +60,16 @@ bool MeasureTdscdmaNsftTx(Bench& bench, int handle,
 // nothing outside the test mode.
 std::optional<double> TdscdmaNsftRscpDbm(Bench& bench, int handle);
 std::optional<double> TdscdmaNsftBerPct(Bench& bench, int handle, std::uint32_t samples);
+
+// The list mode (quorsim/tdscdma_nsft.h): why a plan is refused, the plan armed, and the
+// phone's plan run against it frequency by frequency.
+std::optional<std::string> TdscdmaListPlanFault(
+    const QUORCalibrationLibrary::TdscdmaListTesterPlan& plan);
+void ArmTdscdmaList(Bench& bench, int handle,
+                    const QUORCalibrationLibrary::TdscdmaListTesterPlan& plan);
+QUORCalibrationLibrary::TdscdmaListConfirm RunTdscdmaList(
+    Bench& bench, int handle, const QUORCalibrationLibrary::TdscdmaListDutPlan& plan);
+// Every figure of the Tx part of a result NaN, the pass flags 0; the BER figures kept.
+void ClearTdscdmaNsftTx(QUORCalibrationLibrary::TdscdmaNsftResult* result);
 
 }  // namespace quorsim

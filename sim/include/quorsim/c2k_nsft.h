@@ -27,8 +27,9 @@
 namespace quorsim {
 
 struct C2kNsftFaults {
-    bool rssiInvalid = false;      // the RSSI report's valid flag stays 0
+    bool rssiInvalid = false;      // the RSSI report's valid flag stays 0 (a list's level count 0)
     bool noFramesCounted = false;  // the power-up counts no frames (total 0)
+    unsigned int listStepsShort = 0;  // a list's frame counts name this many steps fewer
 };
 
 namespace c2k_nsft {

@@ -46,6 +46,8 @@ struct GsmNsftFaults {
     std::optional<std::uint32_t> sberStallFrames;
     // The receive-level report holds no level (RXLEV 0 on both paths).
     bool rxLevelEmpty = false;
+    // A list confirm names this many entries fewer than the plan ran.
+    unsigned int listEntriesShort = 0;
 };
 
 namespace gsm_nsft {
