@@ -858,7 +858,11 @@ int LteNsftSfftCommandGenerator::SetPortAndLoss(CommonTestInfo& info, TestSettin
                                   "quorHandle:%u",
                                   handle);
                 }
-                port->ConfigMultiCarkitAvgCableLoss(band, ListOf(tx), ListOf(rxAll), 0);
+                // Each sharing DUT's cables are compensated on its own handle, with its own
+                // tables; the performer's port object speaks for the performer only.
+                CRfPortHandleClass sharer(handle, RAT_INDEX_LTE, &status);
+                CRfPortHandleClass& target = handle == m_handleId ? *port : sharer;
+                target.ConfigMultiCarkitAvgCableLoss(band, ListOf(tx), ListOf(rxAll), 0);
             }
         } else {
             port->ConfigMultiCarkitAvgCableLoss(band, ListOf(tx), ListOf(rxAll), 0);
