@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -516,6 +518,7 @@ TEST_F(LteSfftRunTest, AnyFailedCallEndsTheRunWithAFailure) {
 class LteSfftSharedRunTest : public LteSfftRunTest {
   protected:
     static constexpr int kDuts = 3;
+    static constexpr uint32_t kSweepWaitMs = 1000;
 
     void SetUp() override {
         LteSfftRunTest::SetUp();
@@ -533,11 +536,12 @@ class LteSfftSharedRunTest : public LteSfftRunTest {
         }
         SetUpShared();
     }
-    // The bench as the three runs meet it; again after every reset.
-    void SetUpShared() {
+    // The bench as the three runs meet it; again after every reset. A DUT whose run ended
+    // early is waited for at each later shared command until the wait ends.
+    void SetUpShared(uint32_t waitMs = 5000) {
         quorsim::instrument::SetMultiDutTestMode(3);
-        quorsim::mmrf_afc::SetSharedCommandTimeoutMs(5000);
-        quorsim::instrument::SetBarrierTimeoutMs(5000);
+        quorsim::mmrf_afc::SetSharedCommandTimeoutMs(waitMs);
+        quorsim::instrument::SetBarrierTimeoutMs(waitMs);
         std::vector<uint32_t> sharing;
         for (int k = 0; k < kDuts; ++k) {
             SCOPED_TRACE(k);
@@ -738,6 +742,93 @@ TEST_F(LteSfftSharedRunTest, EachDutHearsTheSharedListThroughItsOwnTruth) {
         EXPECT_GE(lists, 1u);
         EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_SFFT_List_Start_r"), lists);
         EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_RxTriggerSfftListModeStart_r"), kDuts * lists);
+    }
+}
+
+// Each phone and instrument call of a passing shared run, failed on its own, ends the run of the
+// DUT that made it with a failure status, never a pass; the other runs end too. A phone call is
+// the DUT's own; a shared instrument call is made by whichever DUT performs the command, so it
+// is failed at its place among every DUT's calls and the DUT that met it is read back. The
+// calls are shared out over the shards, every shard-th call to each.
+class LteSfftSharedSweepTest : public LteSfftSharedRunTest,
+                               public ::testing::WithParamInterface<size_t> {
+  public:
+    static constexpr size_t kShards = 4;
+};
+
+INSTANTIATE_TEST_SUITE_P(Shards, LteSfftSharedSweepTest,
+                         testing_support::SweepShards(LteSfftSharedSweepTest::kShards));
+
+TEST_P(LteSfftSharedSweepTest, AnyFailedCallEndsTheRunOfTheDutThatMadeIt) {
+    const Dut duts[kDuts] = {{2.5, 2.5, kPathOffset, kSensitivityDbm},
+                             {7.0, 7.0, -0.4, -103.0},
+                             {3.5, 2.5, 0.3, -100.0}};
+    quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
+    auto prepare = [&] {
+        Prepare(duts);
+        quorsim::journal::Clear();
+    };
+    prepare();
+    RunAll();
+    for (int k = 0; k < kDuts; ++k) {
+        ASSERT_EQ(results_[k], 0) << k << ": " << statuses_[k].GetStatusText();
+    }
+    struct Failed {
+        testing_support::JournalCall call;
+        int handle;  // quorsim::kAnyHandle: an instrument call counted over every DUT
+    };
+    std::vector<Failed> sweep;
+    std::map<std::string, unsigned int> shared;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::Entries()) {
+        if (entry.function.rfind("VANTIX_", 0) == 0) {
+            sweep.push_back({{entry.function, ++shared[entry.function]}, quorsim::kAnyHandle});
+        }
+    }
+    for (const testing_support::JournalCall& call : lte_sfft_testing::CallsThatMustFail(ids_[1])) {
+        if (call.function.rfind("VANTIX_", 0) != 0) {
+            sweep.push_back({call, ids_[1]});
+        }
+    }
+    for (const char* call :
+         {"VANTIX_LTE_SFFT_List_Config_r", "VANTIX_LTE_SFFT_List_Start_r",
+          "VANTIX_LTE_ConfigMultiCarkitAvgCableLoss_r", "VANTIX_LTE_SwitchMultiRxPorts_r",
+          "QUOR_ERf_RxTriggerSfftListModeStart_r"}) {
+        EXPECT_TRUE(std::any_of(sweep.begin(), sweep.end(), [&](const Failed& f) {
+            return f.call.function == call;
+        })) << call;
+    }
+    for (size_t i = GetParam(); i < sweep.size(); i += kShards) {
+        const Failed& failed = sweep[i];
+        SCOPED_TRACE(failed.call.function + " #" + std::to_string(failed.call.nth));
+        quorsim::ResetBench();
+        for (QUORCalibrationLibrary_HANDLE* handle : handles_) {
+            handle->ResetTargetInfo();
+        }
+        SetUpShared(kSweepWaitMs);
+        quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
+        prepare();
+        quorsim::FailureSpec spec;
+        spec.function = failed.call.function;
+        spec.handle = failed.handle;
+        spec.nthCall = failed.call.nth;
+        quorsim::failures::Inject(spec);
+        RunAll();
+        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+        quorsim::failures::Clear();
+        int met = failed.handle;
+        if (met == quorsim::kAnyHandle) {
+            unsigned int seen = 0;
+            for (const quorsim::JournalEntry& entry : quorsim::journal::Entries()) {
+                if (entry.function == failed.call.function && ++seen == failed.call.nth) {
+                    met = entry.handle;
+                    break;
+                }
+            }
+        }
+        const auto k = std::find(std::begin(ids_), std::end(ids_), met) - std::begin(ids_);
+        ASSERT_LT(k, kDuts) << "met by handle " << met;
+        EXPECT_NE(results_[k], 0);
+        EXPECT_NE(statuses_[k].GetCode(), 0);
     }
 }
 
