@@ -21,22 +21,13 @@ TEST(NsftKpiRules, EachRatsErrorCurveFollowsItsShape) {
     };
     const Case cases[] = {
         // Blocks: linear over 6 dB around sensitivity.
-        {SimRat::kLte, 4.0, 0.0},
-        {SimRat::kLte, 3.0, 0.0},
-        {SimRat::kLte, 0.0, 0.5},
-        {SimRat::kLte, -1.5, 0.75},
-        {SimRat::kLte, -3.0, 1.0},
-        {SimRat::kNr, 1.5, 0.25},
+        {SimRat::kLte, 4.0, 0.0},      {SimRat::kLte, 3.0, 0.0},     {SimRat::kLte, 0.0, 0.5},
+        {SimRat::kLte, -1.5, 0.75},    {SimRat::kLte, -3.0, 1.0},    {SimRat::kNr, 1.5, 0.25},
         {SimRat::kC2k, 0.0, 0.5},
         // Bits: WCDMA 0.1 %, GSM 2.4 % at sensitivity, a decade every 2 dB, at most 50 %.
-        {SimRat::kGsm, 0.0, 0.024},
-        {SimRat::kGsm, 2.0, 0.0024},
-        {SimRat::kGsm, -6.0, 0.5},
-        {SimRat::kWcdma, 0.0, 0.001},
-        {SimRat::kWcdma, 2.0, 0.0001},
-        {SimRat::kWcdma, -4.0, 0.1},
-        {SimRat::kWcdma, -10.0, 0.5},
-        {SimRat::kTdscdma, 0.0, 0.0005},
+        {SimRat::kGsm, 0.0, 0.024},    {SimRat::kGsm, 2.0, 0.0024},  {SimRat::kGsm, -6.0, 0.5},
+        {SimRat::kWcdma, 0.0, 0.001},  {SimRat::kWcdma, 2.0, 0.0001}, {SimRat::kWcdma, -4.0, 0.1},
+        {SimRat::kWcdma, -10.0, 0.5},  {SimRat::kTdscdma, 0.0, 0.0005},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.rat));
@@ -61,12 +52,13 @@ TEST(NsftKpiRules, LteQualityRisesPastTheKneesOfA28DbmChain) {
         double aclr;
         double sem;
     };
-    const Case cases[] =
-        {
-            {10.0, 0, 2.5, -38.0, -33.0}, {21.0, 1, 3.0, -37.2, -22.0},
-            {24.0, 0, 3.5, -34.8, -19.0}, {26.0, 2, 5.5, -33.2, -17.0},
-            {26.0, 7, 5.5, -33.2, -17.0},  // beyond the table: its highest order
-        };
+    const Case cases[] = {
+        {10.0, 0, 2.5, -38.0, -33.0},
+        {21.0, 1, 3.0, -37.2, -22.0},
+        {24.0, 0, 3.5, -34.8, -19.0},
+        {26.0, 2, 5.5, -33.2, -17.0},
+        {26.0, 7, 5.5, -33.2, -17.0},  // beyond the table: its highest order
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.outputDbm);
         quorsim::NsftTxConditions conditions;
