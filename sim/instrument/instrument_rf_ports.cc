@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <utility>
@@ -27,6 +28,7 @@ constexpr int kLastPortType = 2;
 // a port, a "yes" or a loss.
 constexpr int kNoAnswer = -1;
 constexpr int kLastCarkit = 13;
+constexpr unsigned int kMaxSharingHandles = 32;
 
 quorsim::SimulatedRfPorts& Ports() {
     return Bench::Instance().RfPorts();
@@ -126,6 +128,45 @@ int SwitchRfPort(const char* function, SimRat rat, int handle, unsigned int port
     return quorsim::kInstrumentOk;
 }
 
+// Which DUT each port of a multi-port Rx switch belongs to. Sent by a DUT that shares the
+// instrument, the list holds every sharing DUT's ports, an equal share each in the sharing
+// order; any other list is the sender's own.
+std::vector<std::pair<int, std::vector<int>>> MultiRxShares(int handle,
+                                                            const std::vector<int>& ports) {
+    unsigned int listed[kMaxSharingHandles] = {};
+    const unsigned int count = Ports().SharingHandles(handle, listed, kMaxSharingHandles);
+    const std::vector<unsigned int> sharers(listed, listed + std::min(count, kMaxSharingHandles));
+    const bool shared = sharers.size() > 1 && count == sharers.size() &&
+                        std::find(sharers.begin(), sharers.end(),
+                                  static_cast<unsigned int>(handle)) != sharers.end() &&
+                        !ports.empty() && ports.size() % sharers.size() == 0;
+    if (!shared) {
+        return {{handle, ports}};
+    }
+    const std::size_t each = ports.size() / sharers.size();
+    std::vector<std::pair<int, std::vector<int>>> shares;
+    for (std::size_t k = 0; k < sharers.size(); ++k) {
+        const auto first = ports.begin() + static_cast<std::ptrdiff_t>(k * each);
+        shares.emplace_back(static_cast<int>(sharers[k]),
+                            std::vector<int>(first, first + static_cast<std::ptrdiff_t>(each)));
+    }
+    return shares;
+}
+
+// A DUT's Rx ports after a multi-port switch, main antenna first: two ports are its main and
+// diversity ports; a port alone serves the antenna its cable reaches (the diversity antenna's
+// cable, else the main one) and the other antenna keeps the port it had.
+std::vector<int> AntennaSlots(int dut, SimRat rat, const std::vector<int>& share) {
+    if (share.size() != 1) {
+        return share;
+    }
+    std::vector<int> slots = Ports().MultiRxPorts(dut, rat);
+    slots.resize(2, 0);
+    const bool diversity = Bench::Instance().Rf().HasTrueLoss(dut, share[0], 2);
+    slots[diversity ? 1 : 0] = share[0];
+    return slots;
+}
+
 int SwitchMultiRxPorts(const char* function, SimRat rat, int handle, const RfPortList& list) {
     if (auto refused = BeginCheckedCall(function, handle, PortListFields(list))) {
         return *refused;
@@ -140,6 +181,9 @@ int SwitchMultiRxPorts(const char* function, SimRat rat, int handle, const RfPor
         }
     }
     Ports().RecordMultiRxSwitch(handle, rat, ports);
+    for (const auto& [dut, share] : MultiRxShares(handle, ports)) {
+        Ports().SetMultiRxPorts(dut, rat, AntennaSlots(dut, rat, share));
+    }
     return quorsim::kInstrumentOk;
 }
 

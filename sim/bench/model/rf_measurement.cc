@@ -144,7 +144,7 @@ int CurrentPort(Bench& bench, int handle, SimRat rat, int direction) {
     if (single != 0 || direction == 0) {
         return single;
     }
-    const std::vector<int> multi = bench.RfPorts().LastMultiRxSwitch(handle, rat);
+    const std::vector<int> multi = bench.RfPorts().MultiRxPorts(handle, rat);
     const auto slot = static_cast<std::size_t>(direction - 1);
     return slot < multi.size() ? multi[slot] : 0;
 }

@@ -19,6 +19,7 @@ void SimulatedRfPorts::Reset() {
     m_lastSwitch.clear();
     m_switchedPorts.clear();
     m_lastMultiRxSwitch.clear();
+    m_multiRxPorts.clear();
     m_applied.clear();
 }
 
@@ -158,6 +159,11 @@ void SimulatedRfPorts::RecordMultiRxSwitch(int handle, SimRat rat, const std::ve
     m_lastMultiRxSwitch[{handle, rat}] = ports;
 }
 
+void SimulatedRfPorts::SetMultiRxPorts(int handle, SimRat rat, const std::vector<int>& ports) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_multiRxPorts[{handle, rat}] = ports;
+}
+
 int SimulatedRfPorts::CarkitOfPortLocked(int handle, SimRat rat, int band, int portType,
                                          int port) const {
     const int mainType = 1;
@@ -233,6 +239,12 @@ std::vector<int> SimulatedRfPorts::LastMultiRxSwitch(int handle, SimRat rat) con
     std::lock_guard<std::mutex> lock(m_mutex);
     const auto found = m_lastMultiRxSwitch.find({handle, rat});
     return found != m_lastMultiRxSwitch.end() ? found->second : std::vector<int>{};
+}
+
+std::vector<int> SimulatedRfPorts::MultiRxPorts(int handle, SimRat rat) const {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    const auto found = m_multiRxPorts.find({handle, rat});
+    return found != m_multiRxPorts.end() ? found->second : std::vector<int>{};
 }
 
 std::optional<ports::AppliedLoss> SimulatedRfPorts::Applied(int handle, SimRat rat,

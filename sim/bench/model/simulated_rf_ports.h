@@ -48,6 +48,9 @@ class SimulatedRfPorts {
     // What the DUTs did.
     void RecordSwitch(int handle, SimRat rat, int portType, int port);
     void RecordMultiRxSwitch(int handle, SimRat rat, const std::vector<int>& ports);
+    // The Rx ports a DUT hears the instrument on after multi-port switches (its own share of a
+    // list sent for every sharing DUT), main antenna first; 0 for an antenna without one.
+    void SetMultiRxPorts(int handle, SimRat rat, const std::vector<int>& ports);
     // A per-band configuration: the carkit is that of the port switched for the direction,
     // else the band's carkit.
     void ApplyBandLoss(int handle, SimRat rat, int band, int direction,
@@ -58,6 +61,7 @@ class SimulatedRfPorts {
 
     std::optional<ports::PortSwitch> LastSwitch(int handle, SimRat rat) const;
     std::vector<int> LastMultiRxSwitch(int handle, SimRat rat) const;
+    std::vector<int> MultiRxPorts(int handle, SimRat rat) const;
     std::optional<ports::AppliedLoss> Applied(int handle, SimRat rat, int direction) const;
     // The port a DUT last switched for a port type (0 when none), and the compensation the
     // instrument applies for it in a direction at a frequency: the loss tables of the carkits
@@ -96,6 +100,7 @@ class SimulatedRfPorts {
     std::map<DutRatKey, ports::PortSwitch> m_lastSwitch;
     std::map<DutRatTypeKey, int> m_switchedPorts;
     std::map<DutRatKey, std::vector<int>> m_lastMultiRxSwitch;
+    std::map<DutRatKey, std::vector<int>> m_multiRxPorts;
     std::map<DutRatTypeKey, ports::AppliedLoss> m_applied;
 };
 

@@ -8,6 +8,7 @@
 #include "bench/model/bench.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/nsft_instrument_list.h"
 #include "bench/nsft/nsft_kpi.h"
 #include "bench/nsft/nsft_model.h"
 #include "bench/nsft/nsft_state.h"
@@ -343,12 +344,16 @@ std::optional<std::string> ConfigureLegacyTxPlan(Bench& bench, int handle,
     if (!dl || !std::isfinite(plan.dlSyncPowerDbm)) {
         return Format("no sync downlink for band %u", first.band);
     }
+    // One plan for the DUTs that share the instrument: each syncs to its first downlink
+    // through its own link and is measured by it on its own fetch.
     const auto kept = std::make_shared<const Q::LteNsftTxPlan>(plan);
-    NsftState::Instance().Instruments().Update(handle, [&](NsftInstrument& instrument) {
-        instrument.legacyTxPlan = kept;
-        instrument.legacyTrxPlan.reset();
-    });
-    SetNsftDownlink(bench, handle, {first.band, *dl, plan.dlSyncPowerDbm});
+    for (const int sharer : NsftSharersOf(handle)) {
+        NsftState::Instance().Instruments().Update(sharer, [&](NsftInstrument& instrument) {
+            instrument.legacyTxPlan = kept;
+            instrument.legacyTrxPlan.reset();
+        });
+        SetNsftDownlink(bench, sharer, {first.band, *dl, plan.dlSyncPowerDbm});
+    }
     return std::nullopt;
 }
 

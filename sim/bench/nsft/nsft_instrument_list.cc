@@ -85,10 +85,9 @@ std::optional<NsftDownlink> DownlinkOf(const NsftListStep& step) {
     return std::nullopt;
 }
 
-// The handles that share the instrument with `handle`, itself included: one list, one start
-// and one stop for them all, as on a tester whose DUTs share one instrument. A DUT outside
-// the sharing context has the instrument to itself.
-std::vector<int> SharersOf(int handle) {
+}  // namespace
+
+std::vector<int> NsftSharersOf(int handle) {
     std::uint32_t listed[32] = {};
     const unsigned int count = Bench::Instance().RfPorts().SharingHandles(handle, listed, 32);
     std::vector<int> sharers(listed, listed + std::min(count, 32u));
@@ -97,8 +96,6 @@ std::vector<int> SharersOf(int handle) {
     }
     return sharers;
 }
-
-}  // namespace
 
 std::optional<std::string> ConfigureNsftList(int handle, const Q::SfftListCmd& command) {
     if (command.stepCount == 0 || command.stepCmd == nullptr) {
@@ -145,7 +142,7 @@ std::optional<std::string> ConfigureNsftList(int handle, const Q::SfftListCmd& c
         return Format("%llu ms, longer than the instrument's %u ms",
                       static_cast<unsigned long long>(timeMs), limits.maxTotalTimeMs);
     }
-    for (const int sharer : SharersOf(handle)) {
+    for (const int sharer : NsftSharersOf(handle)) {
         NsftState::Instance().Instruments().Update(
             sharer, [&](NsftInstrument& instrument) { instrument.list = list; });
     }
@@ -162,7 +159,7 @@ bool StartNsftList(Bench& bench, int handle) {
         ++first;
     }
     // The first downlink reaches every sharing DUT, each through its own link.
-    for (const int sharer : SharersOf(handle)) {
+    for (const int sharer : NsftSharersOf(handle)) {
         if (first < list->steps.size()) {
             SetNsftDownlink(bench, sharer, *DownlinkOf(list->steps[first]));
         }
@@ -242,7 +239,7 @@ std::optional<std::string> FetchNsftList(Bench& bench, int handle, Q::LteSfftLis
 }
 
 void StopNsftList(int handle) {
-    for (const int sharer : SharersOf(handle)) {
+    for (const int sharer : NsftSharersOf(handle)) {
         NsftState::Instance().Instruments().Update(
             sharer, [](NsftInstrument& instrument) { instrument.list.reset(); });
     }

@@ -8,12 +8,18 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/instrument_records.h"
 
 namespace quorsim {
 
 class Bench;
+
+// The handles that share the instrument with `handle`, itself included, in the sharing order:
+// what one of them sets up, starts or stops in list mode acts for them all. A DUT outside the
+// sharing context has the instrument to itself.
+std::vector<int> NsftSharersOf(int handle);
 
 // The reason a list is refused; nothing when it is kept.
 std::optional<std::string> ConfigureNsftList(int handle,

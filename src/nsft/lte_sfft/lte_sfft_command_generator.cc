@@ -1,6 +1,7 @@
 #include "nsft/lte_sfft/lte_sfft_command_generator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -24,6 +25,8 @@ constexpr int32_t kInfo = 2;
 constexpr int32_t kFailLevel = 5;
 constexpr int32_t kToolFlow = 3000;
 constexpr int32_t kListModeFailed = 4006;
+// A cable-loss configuration or offset query that failed.
+constexpr int32_t kCableLossFailed = 5012;
 constexpr const char* kPlanError = "Plan arrangement error";
 constexpr uint32_t kRxTriggerStartTimeoutMs = 3000;
 constexpr uint32_t kReportQueryTimeoutMs = 3000;
@@ -576,11 +579,15 @@ bool LteNsftSfftCommandGenerator::SaveRxRssi(CommonTestInfo& /*info*/, TestSetti
         diversity = wantsMain ? 0.0 : average[0];
     }
     if (report->resultAntennaMask & 1) {
-        AddCableLossOffset(*m_logger, step, 1, settings.rfPortHandle.get(), &main);
+        if (!AddOffset(settings, step, 1, &main)) {
+            return false;
+        }
         report->prxRssi = main;
     }
     if (report->resultAntennaMask & 2) {
-        AddCableLossOffset(*m_logger, step, 2, settings.rfPortHandle.get(), &diversity);
+        if (!AddOffset(settings, step, 2, &diversity)) {
+            return false;
+        }
         report->drxRssi = diversity;
     }
     return true;
@@ -628,13 +635,30 @@ bool LteNsftSfftCommandGenerator::SaveRxSens(CommonTestInfo& /*info*/, TestSetti
         }
         double sensitivity = r.sensitivity[k] / 32.0;
         double snr = r.snr[k] / 32.0;
-        AddCableLossOffset(*m_logger, step, paths[k].port, settings.rfPortHandle.get(),
-                           &sensitivity);
-        AddCableLossOffset(*m_logger, step, paths[k].port, settings.rfPortHandle.get(), &snr);
+        if (!AddOffset(settings, step, paths[k].port, &sensitivity) ||
+            !AddOffset(settings, step, paths[k].port, &snr)) {
+            return false;
+        }
         *paths[k].sensitivity = sensitivity;
         *paths[k].snr = snr;
     }
     return true;
+}
+
+bool LteNsftSfftCommandGenerator::AddOffset(TestSettings& settings, const ListModeStepInfo& step,
+                                            uint32_t portKind, double* value) {
+    const bool measured = std::isfinite(*value);
+    AddCableLossOffset(*m_logger, step, portKind, settings.rfPortHandle.get(), value);
+    if (!measured || std::isfinite(*value)) {
+        return true;
+    }
+    // The instrument answers no loss when its query fails; a reading left without its loss
+    // must fail here, also where no row would check it (the SNR, an unreported path).
+    const char* name = "GetCableLossOffset";
+    if (InstrumentOutcome(settings, 1, name, kCableLossFailed, "Execute Inst Command") == 0) {
+        settings.nsftErrorStatus->SetError(kCableLossFailed, name);
+    }
+    return false;
 }
 
 // ---- instrument actions ----
@@ -858,7 +882,11 @@ int LteNsftSfftCommandGenerator::SetPortAndLoss(CommonTestInfo& info, TestSettin
                                   "quorHandle:%u",
                                   handle);
                 }
-                port->ConfigMultiCarkitAvgCableLoss(band, ListOf(tx), ListOf(rxAll), 0);
+                // Each sharing DUT's cables are compensated on its own handle, with its own
+                // tables; the performer's port object speaks for the performer only.
+                CRfPortHandleClass sharer(handle, RAT_INDEX_LTE, &status);
+                CRfPortHandleClass& target = handle == m_handleId ? *port : sharer;
+                target.ConfigMultiCarkitAvgCableLoss(band, ListOf(tx), ListOf(rxAll), 0);
             }
         } else {
             port->ConfigMultiCarkitAvgCableLoss(band, ListOf(tx), ListOf(rxAll), 0);
@@ -1000,7 +1028,10 @@ int LteNsftSfftCommandGenerator::FetchResult(CommonTestInfo& /*info*/, TestSetti
         PrintListModeStepInfo(*m_logger, settings, step, "[SaveInstResultTxStep]");
         const LteSfftListTxResult& r = m_instResults[k];
         double power = r.powerDbm;
-        AddCableLossOffset(*m_logger, step, 0, settings.rfPortHandle.get(), &power);
+        if (!AddOffset(settings, step, 0, &power)) {
+            m_logger->Log(kFailLevel, "Save Inst Result -- Failed");
+            return 1;
+        }
         TxStepReport* report = m_reports->GetOrCreateTx(step);
         if (report == nullptr) {
             status.SetError(kToolFlow, "stepReport");

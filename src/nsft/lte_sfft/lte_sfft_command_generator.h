@@ -56,6 +56,10 @@ class LteNsftSfftCommandGenerator : public LteNrFr1CommandGenerator {
                           const char* failedPrefix);
     bool SharedHandles(CommonTestInfo& info, TestSettings& settings,
                        std::vector<uint32_t>* handles);
+    // Adds the cable-loss offset of the step's port (`portKind` 0 Tx, 1 main, 2 diversity) to a
+    // reading; false, with the status filled, when the instrument answered no loss for it.
+    bool AddOffset(TestSettings& settings, const ListModeStepInfo& step, uint32_t portKind,
+                   double* value);
 
     bool SaveTxFetch(CommonTestInfo& info, TestSettings& settings, size_t index,
                      const uint8_t* record, const ListModeStepInfo& step);

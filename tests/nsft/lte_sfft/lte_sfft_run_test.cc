@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <map>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <tuple>
 #include <vector>
 
@@ -15,11 +19,13 @@
 #include "platform/sibling_calls.h"
 #include "quorsim/lte_rx.h"
 #include "quorsim/lte_tx.h"
+#include "quorsim/mmrf_afc.h"
 #include "quorsim/mmrf_truth.h"
 #include "quorsim/nsft.h"
 #include "quorsim/nsft_list.h"
 #include "quorsim/nsft_lte_presetting.h"
 #include "quorsim/nsft_power.h"
+#include "sim/sim_test_support.h"
 #include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
@@ -504,6 +510,326 @@ TEST_F(LteSfftRunTest, AnyFailedCallEndsTheRunWithAFailure) {
         }
     };
     testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// Three DUTs on one instrument shared per command, each run on its own thread as on a line: one
+// list set up and started for the three, each phone hearing it through its own cables and
+// reporting through what it holds.
+class LteSfftSharedRunTest : public LteSfftRunTest {
+  protected:
+    static constexpr int kDuts = 3;
+    static constexpr uint32_t kSweepWaitMs = 1000;
+
+    void SetUp() override {
+        LteSfftRunTest::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
+        ids_[0] = Id();
+        handles_[0] = handle_;
+        for (int k = 1; k < kDuts; ++k) {
+            ids_[k] = Id() + k;
+            ASSERT_TRUE(HandleSlotForTests::Rebuild(static_cast<uint32_t>(ids_[k])));
+            ASSERT_EQ(QUORCalibrationLibrary_Init(static_cast<uint32_t>(ids_[k])), 0);
+            handles_[k] = QUORCalibrationLibrary_Handle_Array::Instance().Get(ids_[k]);
+            ASSERT_NE(handles_[k], nullptr);
+        }
+        SetUpShared();
+    }
+    // The bench as the three runs meet it; again after every reset. A DUT whose run ended
+    // early is waited for at each later shared command until the wait ends.
+    void SetUpShared(uint32_t waitMs = 5000) {
+        quorsim::instrument::SetMultiDutTestMode(3);
+        quorsim::mmrf_afc::SetSharedCommandTimeoutMs(waitMs);
+        quorsim::instrument::SetBarrierTimeoutMs(waitMs);
+        std::vector<uint32_t> sharing;
+        for (int k = 0; k < kDuts; ++k) {
+            SCOPED_TRACE(k);
+            ASSERT_EQ(quorsim_test::ConnectInstrument(ids_[k]), 0);
+            SetUpDut(ids_[k], handles_[k]);
+            // Each phone's own Rx route: its paths lose more or less than the others'.
+            routes_[k] = rx_;
+            routes_[k].lossDb[0] = rx_.lossDb[0] + 0.9 * k;
+            routes_[k].lossDb[1] = rx_.lossDb[1] - 0.6 * k;
+            quorsim::PhoneTruth truth = quorsim::truth::Of(ids_[k]);
+            truth.mmrf.rx[{0, 21}] = routes_[k];
+            quorsim::truth::Set(ids_[k], truth);
+            handles_[k]->RegisterReportCallback(&rows_[k], &KeepDutRow);
+            rows_[k].clear();
+            sharing.push_back(static_cast<uint32_t>(ids_[k]));
+        }
+        quorsim::ports::SetSharingHandles(sharing);
+    }
+    void TearDown() override {
+        for (int k = 1; k < kDuts; ++k) {
+            if (handles_[k] != nullptr) {
+                handles_[k]->RegisterReportCallback(nullptr, nullptr);
+                EXPECT_EQ(QUORCalibrationLibrary_DeInit(static_cast<uint32_t>(ids_[k])), 0);
+            }
+        }
+        handle_->RegisterReportCallback(nullptr, nullptr);
+        quorsim::instrument::SetMultiDutTestMode(0);
+        LteSfftRunTest::TearDown();
+    }
+
+    static int32_t QUORCAL_CALL KeepDutRow(void* context, S_REPORT_ITEM_T* row) {
+        std::lock_guard<std::mutex> lock(RowsMutex());
+        static_cast<std::vector<S_REPORT_ITEM_T>*>(context)->push_back(*row);
+        return 0;
+    }
+    static std::mutex& RowsMutex() {
+        static std::mutex mutex;
+        return mutex;
+    }
+    std::vector<S_REPORT_ITEM_T> RowsOf(int k, const std::string& item) const {
+        std::vector<S_REPORT_ITEM_T> rows;
+        for (const S_REPORT_ITEM_T& row : rows_[k]) {
+            if (item == row.item) {
+                rows.push_back(row);
+            }
+        }
+        return rows;
+    }
+
+    // What one DUT meets: its Rx cables' true loss and the loss the instrument compensates,
+    // the offset of its held path losses against its route, and its main path's sensitivity.
+    struct Dut {
+        double rxTrueDb;
+        double rxKnownDb;
+        double pathOffsetDb;
+        double sensitivityDbm;
+    };
+    void Prepare(const Dut (&duts)[kDuts], const std::string& common = "") {
+        for (int k = 0; k < kDuts; ++k) {
+            Link(3.0, 3.0, duts[k].rxTrueDb, duts[k].rxKnownDb, ids_[k]);
+            rx_ = routes_[k];
+            Hold(0.0, duts[k].pathOffsetDb, ids_[k]);
+            quorsim::nsft::SetSensitivityDbm(ids_[k], SimRat::kLte, kBand, 0,
+                                             duts[k].sensitivityDbm);
+            quorsim::nsft::SetSensitivityDbm(ids_[k], SimRat::kLte, kBand, 1,
+                                             duts[k].sensitivityDbm + 1.0);
+            Use("List Mode Trigger Mode=RX\nNSFT Retry Count By Step=0\n" + common, false, true, "",
+                "[LTE NSFT Test Case_2]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+                "Downlink Frequency(100Khz)=18425\nSNR Test Bit Map=1\n"
+                "SFFT RX Downlink Sensitivity Power (dBm)=-90\n"
+                "MAX Sensitivity Level (dBm)=-95\nMIN Sensitivity Level (dBm)=-120\n",
+                handles_[k]);
+        }
+    }
+
+    // The three runs at once; each DUT's result and status.
+    void RunAll() {
+        std::vector<std::thread> threads;
+        for (int k = 0; k < kDuts; ++k) {
+            threads.emplace_back([this, k] {
+                try {
+                    LteNsftSfftFramework framework(handles_[k], static_cast<uint32_t>(ids_[k]),
+                                                   ITEM_INDEX_NSFT);
+                    results_[k] = framework.Run();
+                    statuses_[k] = framework.GetErrorStatus();
+                } catch (const CQuorErrorStatus& thrown) {
+                    results_[k] = 1;
+                    statuses_[k] = thrown;
+                }
+            });
+        }
+        for (std::thread& thread : threads) {
+            thread.join();
+        }
+    }
+
+    int ids_[kDuts] = {};
+    QUORCalibrationLibrary_HANDLE* handles_[kDuts] = {};
+    quorsim::MmrfRxRouteTruth routes_[kDuts];
+    std::vector<S_REPORT_ITEM_T> rows_[kDuts];
+    int results_[kDuts] = {-1, -1, -1};
+    CQuorErrorStatus statuses_[kDuts];
+};
+
+// Each DUT reports the shared cell and its sensitivity through its own truth, noise on: DUT 0 on
+// a short compensated link, DUT 1 behind a lossy cable the instrument compensates, DUT 2 on a
+// cable the instrument under-compensates by 1 dB (its RSSI reads 1 dB low, its sensitivity 1 dB
+// high). A DUT whose own truth is out of limits fails alone (4000).
+TEST_F(LteSfftSharedRunTest, EachDutHearsTheSharedListThroughItsOwnTruth) {
+    struct Case {
+        const char* name;
+        Dut duts[kDuts];
+        int failing;  // -1: every DUT passes
+        const char* failingItem;
+        const char* common;
+        // The car kits of the last command's Rx ports: both antennas in one switch, or the
+        // diversity antenna's command last when they are switched one at a time.
+        std::vector<int> lastRxCarkits;
+    };
+    const Case cases[] = {
+        {"every DUT within its limits",
+         {{2.5, 2.5, kPathOffset, kSensitivityDbm},
+          {7.0, 7.0, -0.4, -103.0},
+          {3.5, 2.5, 0.3, -100.0}},
+         -1,
+         "",
+         "",
+         {8, 9}},
+        {"every DUT within its limits, one Rx antenna switched at a time",
+         {{2.5, 2.5, kPathOffset, kSensitivityDbm},
+          {7.0, 7.0, -0.4, -103.0},
+          {3.5, 2.5, 0.3, -100.0}},
+         -1,
+         "",
+         "Disable RX Port Broadcast=1\n",
+         {9}},
+        {"DUT 1's sensitivity above the limit",
+         {{2.5, 2.5, kPathOffset, kSensitivityDbm},
+          {7.0, 7.0, -0.4, -85.0},
+          {3.5, 2.5, 0.3, -100.0}},
+         1,
+         "PRxSensitivity",
+         "",
+         {8, 9}},
+        {"DUT 0's held losses 4 dB off",
+         {{2.5, 2.5, 4.0, kSensitivityDbm}, {7.0, 7.0, -0.4, -103.0}, {3.5, 2.5, 0.3, -100.0}},
+         0,
+         "PRxRSSI",
+         "",
+         {8, 9}},
+    };
+    quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (auto& rows : rows_) {
+            rows.clear();
+        }
+        quorsim::journal::Clear();
+        Prepare(c.duts, c.common);
+        RunAll();
+        for (int k = 0; k < kDuts; ++k) {
+            SCOPED_TRACE(k);
+            const Dut& dut = c.duts[k];
+            if (k == c.failing) {
+                EXPECT_NE(results_[k], 0);
+                EXPECT_EQ(statuses_[k].GetCode(), 4000) << statuses_[k].GetStatusText();
+                const std::vector<S_REPORT_ITEM_T> failing = RowsOf(k, c.failingItem);
+                ASSERT_EQ(failing.size(), 1u);
+                EXPECT_EQ(failing[0].result, 0);
+            } else {
+                EXPECT_EQ(results_[k], 0) << statuses_[k].GetStatusText();
+            }
+            // The instrument opened this DUT's own Rx ports (car kits 8 and 9 are ports 5 and
+            // 6 on the bench) and compensates its cables with its own averaged loss.
+            EXPECT_EQ(quorsim::rf::CurrentPort(ids_[k], SimRat::kLte, 1), kRxmPort);
+            EXPECT_EQ(quorsim::rf::CurrentPort(ids_[k], SimRat::kLte, 2), kRxdPort);
+            const auto applied = quorsim::ports::Applied(ids_[k], SimRat::kLte, 1);
+            ASSERT_TRUE(applied.has_value());
+            EXPECT_TRUE(applied->averaged);
+            EXPECT_EQ(applied->band, kBand);
+            EXPECT_EQ(applied->carkits, c.lastRxCarkits);
+            const double underCompensationDb = dut.rxTrueDb - dut.rxKnownDb;
+            const std::vector<S_REPORT_ITEM_T> rssi = RowsOf(k, "PRxRSSI");
+            ASSERT_EQ(rssi.size(), 1u);
+            // The phone's report and the held loss are each rounded to 1/32 dB.
+            EXPECT_NEAR(rssi[0].value, kCellDbm - underCompensationDb + dut.pathOffsetDb,
+                        1.0 / 32 + 4 * kNoiseDb);
+            const std::vector<S_REPORT_ITEM_T> sens = RowsOf(k, "PRxSensitivity");
+            ASSERT_EQ(sens.size(), 1u);
+            // At the case's 25 RBs, 3 dB under the truth's 50, seen from the instrument.
+            EXPECT_NEAR(sens[0].value,
+                        dut.sensitivityDbm + 10 * std::log10(25.0 / 50.0) + underCompensationDb,
+                        1.0 / 32 + 4 * kNoiseDb);
+        }
+        // One list per command for the three: each set up and started once while every phone
+        // arms its sequencer for it.
+        const size_t lists = quorsim::journal::Count("VANTIX_LTE_SFFT_List_Config_r");
+        EXPECT_GE(lists, 1u);
+        EXPECT_EQ(quorsim::journal::Count("VANTIX_LTE_SFFT_List_Start_r"), lists);
+        EXPECT_EQ(quorsim::journal::Count("QUOR_ERf_RxTriggerSfftListModeStart_r"), kDuts * lists);
+    }
+}
+
+// Each phone and instrument call of a passing shared run, failed on its own, ends the run of the
+// DUT that made it with a failure status, never a pass; the other runs end too. A phone call is
+// the DUT's own; a shared instrument call is made by whichever DUT performs the command, so it
+// is failed at its place among every DUT's calls and the DUT that met it is read back. The
+// calls are shared out over the shards, every shard-th call to each.
+class LteSfftSharedSweepTest : public LteSfftSharedRunTest,
+                               public ::testing::WithParamInterface<size_t> {
+  public:
+    static constexpr size_t kShards = 4;
+};
+
+INSTANTIATE_TEST_SUITE_P(Shards, LteSfftSharedSweepTest,
+                         testing_support::SweepShards(LteSfftSharedSweepTest::kShards));
+
+TEST_P(LteSfftSharedSweepTest, AnyFailedCallEndsTheRunOfTheDutThatMadeIt) {
+    const Dut duts[kDuts] = {{2.5, 2.5, kPathOffset, kSensitivityDbm},
+                             {7.0, 7.0, -0.4, -103.0},
+                             {3.5, 2.5, 0.3, -100.0}};
+    quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
+    auto prepare = [&] {
+        Prepare(duts);
+        quorsim::journal::Clear();
+    };
+    prepare();
+    RunAll();
+    for (int k = 0; k < kDuts; ++k) {
+        ASSERT_EQ(results_[k], 0) << k << ": " << statuses_[k].GetStatusText();
+    }
+    struct Failed {
+        testing_support::JournalCall call;
+        int handle;  // quorsim::kAnyHandle: an instrument call counted over every DUT
+    };
+    std::vector<Failed> sweep;
+    std::map<std::string, unsigned int> shared;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::Entries()) {
+        if (entry.function.rfind("VANTIX_", 0) == 0) {
+            sweep.push_back({{entry.function, ++shared[entry.function]}, quorsim::kAnyHandle});
+        }
+    }
+    for (const testing_support::JournalCall& call : lte_sfft_testing::CallsThatMustFail(ids_[1])) {
+        if (call.function.rfind("VANTIX_", 0) != 0) {
+            sweep.push_back({call, ids_[1]});
+        }
+    }
+    for (const char* call :
+         {"VANTIX_LTE_SFFT_List_Config_r", "VANTIX_LTE_SFFT_List_Start_r",
+          "VANTIX_LTE_ConfigMultiCarkitAvgCableLoss_r", "VANTIX_LTE_SwitchMultiRxPorts_r",
+          "QUOR_ERf_RxTriggerSfftListModeStart_r"}) {
+        EXPECT_TRUE(std::any_of(sweep.begin(), sweep.end(), [&](const Failed& f) {
+            return f.call.function == call;
+        })) << call;
+    }
+    for (size_t i = GetParam(); i < sweep.size(); i += kShards) {
+        const Failed& failed = sweep[i];
+        SCOPED_TRACE(failed.call.function + " #" + std::to_string(failed.call.nth));
+        quorsim::ResetBench();
+        for (QUORCalibrationLibrary_HANDLE* handle : handles_) {
+            handle->ResetTargetInfo();
+        }
+        SetUpShared(kSweepWaitMs);
+        quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
+        prepare();
+        quorsim::FailureSpec spec;
+        spec.function = failed.call.function;
+        spec.handle = failed.handle;
+        spec.nthCall = failed.call.nth;
+        quorsim::failures::Inject(spec);
+        RunAll();
+        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+        quorsim::failures::Clear();
+        int met = failed.handle;
+        if (met == quorsim::kAnyHandle) {
+            unsigned int seen = 0;
+            for (const quorsim::JournalEntry& entry : quorsim::journal::Entries()) {
+                if (entry.function == failed.call.function && ++seen == failed.call.nth) {
+                    met = entry.handle;
+                    break;
+                }
+            }
+        }
+        const auto k = std::find(std::begin(ids_), std::end(ids_), met) - std::begin(ids_);
+        ASSERT_LT(k, kDuts) << "met by handle " << met;
+        EXPECT_NE(results_[k], 0);
+        EXPECT_NE(statuses_[k].GetCode(), 0);
+    }
 }
 
 }  // namespace
