@@ -1,0 +1,508 @@
+// The LTE NSFT base class run on an older (third-generation) bench phone with bands 1, 3 and
+// 40 and the signal-path form of the arrangement: the Tx test in list mode and step by step,
+// the Rx test on both paths and on each alone with its BER, and the Rx check. Every expected
+// figure comes from the configuration text below and the bench's truth set here (the PA gain
+// error per band, the true cable losses against their compensation, the noise, the phone's
+// sensitivity and the path loss it holds), never from what the library read.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "items/base/lte/lte_test_support.h"
+#include "nsft/lte/lte_nsft_class.h"
+#include "quorsim/lte_nsft_settings.h"
+#include "quorsim/lte_rx.h"
+#include "quorsim/mmrf_truth.h"
+#include "quorsim/nsft.h"
+#include "support/each_call_fails.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using quorsim::SimRat;
+
+// The StartTest and StartCheck a test class supplies: the Tx test, then the Rx test; the Rx
+// check's verdict as the item's 4000.
+class ArvoNsftTest final : public CLteNsftClass {
+  public:
+    using CLteNsftClass::CLteNsftClass;
+    const char* GetClassName() const override { return "ArvoNsftTest"; }
+    void StartTest() override {
+        StartTxTest(0);
+        StartRxTest();
+    }
+    void StartCheck() override {
+        if (StartRxCheck()) {
+            m_errorStatus.SetError(4000, "LTE NSFT Rx check");
+            throw m_errorStatus;
+        }
+    }
+};
+
+struct BandRow {
+    uint8_t index;  // the phone's band index (number - 1 on this generation)
+    uint16_t band;
+    bool fdd;
+    uint32_t ulLowKhz, ulHighKhz, dlLowKhz, dlHighKhz;
+    uint16_t ul, dl;  // the test cases' channels, 100 kHz
+    double gainErrorDb;
+};
+constexpr BandRow kBands[] = {
+    {0, 1, true, 1920000, 1980000, 2110000, 2170000, 19500, 21400, 0.7},
+    {2, 3, true, 1710000, 1785000, 1805000, 1880000, 17475, 18425, -1.3},
+    {39, 40, false, 2300000, 2400000, 2300000, 2400000, 23500, 23500, 0.4},
+};
+constexpr int kBand3Cases = 14;
+constexpr uint16_t kBand3UlStep = 20;  // 2 MHz between the band-3 cases' channels
+// The Tx steps: whole dBm, 12 RBs at 10 MHz (no power reduction, below the 23 dBm limit).
+constexpr double kTxPowersDbm[] = {20.0, 10.0, 0.0};
+// The Rx steps of the step list.
+constexpr double kRxPowersDbm[] = {-60.0, -75.0};
+
+std::vector<std::string> g_rows;
+void KeepRow(char* text) {
+    g_rows.emplace_back(text);
+}
+
+constexpr int kTxPort = 3, kMainPort = 2, kDiversityPort = 4;
+constexpr int kTemperatureIndex = 3;  // 25 degrees
+
+std::string CaseSection(int number, const BandRow& b, uint16_t ul) {
+    std::ostringstream s;
+    s << "[LTE NSFT Test Case_" << number << "]\n"
+      << "BAND Indicator=BAND" << b.band << "\n"
+      << "Uplink Frequency(100Khz)=" << ul << "\n"
+      << "Downlink Frequency(100Khz)=" << (b.fdd ? ul + (b.dl - b.ul) : ul) << "\n"
+      << "Uplink Power (dBm)=20,10,0\nRB Length=12,12,12\nRB offset=0,0,0\n"
+      << "Downlink Power (dBm)=-60,-75\n";
+    return s.str();
+}
+
+// The configuration: 10 MHz Tx and Rx measurement bandwidths, 14 cases on band 3, one on band
+// 1 and one on band 40.
+std::string Cfg(const std::string& common = "") {
+    std::string text =
+        "[LTE NSFT Common Settings]\n"
+        "TX Measurement Bandwidth(MHz)=10\n"
+        "RX Measurement Bandwidth(MHz)=10\n" +
+        common;
+    int number = 1;
+    text += CaseSection(number++, kBands[0], kBands[0].ul);
+    for (int i = 0; i < kBand3Cases; ++i) {
+        text += CaseSection(number++, kBands[1],
+                            static_cast<uint16_t>(kBands[1].ul + kBand3UlStep * (i - 7)));
+    }
+    text += CaseSection(number++, kBands[2], kBands[2].ul);
+    return text;
+}
+
+// The cable of each direction: its true loss and the loss the instrument compensates.
+struct Cable {
+    double trueDb;
+    double compensatedDb;
+};
+struct Link {
+    Cable tx{3.0, 3.0};
+    Cable main{2.5, 2.5};
+    Cable diversity{1.5, 1.5};
+};
+
+class LteNsftClassArvoBenchTest : public lte_testing::LtePhoneTest {
+  protected:
+    void SetUp() override {
+        LtePhoneTest::SetUp();
+        SetGeneration(3);
+        for (const BandRow& b : kBands) {
+            PutU16(2u * b.index, b.band);
+        }
+        SetItem(kLteItemTxNsftSignalPath, 1);
+        SetTruth();
+        SetLink(link_);
+        UseCfg(Cfg());
+    }
+
+    void SetTruth() {
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.thermal.selfHeatingC = 0.0;
+        truth.thermal.chamberC = 25.0;
+        truth.mmrf.tx.clear();
+        truth.mmrf.rx.clear();
+        for (const BandRow& b : kBands) {
+            quorsim::MmrfTxRouteTruth tx;
+            tx.band = b.band;
+            tx.lowKhz = b.ulLowKhz;
+            tx.highKhz = b.ulHighKhz;
+            for (double& gain : tx.paGainDb) {
+                gain = tx.nominalPaGainDb + b.gainErrorDb;
+            }
+            tx.saturationDbm = 45.0;
+            truth.mmrf.tx[{0, 100 + b.band}] = tx;
+            quorsim::MmrfRxRouteTruth rx;
+            rx.band = b.band;
+            rx.lowKhz = b.dlLowKhz;
+            rx.highKhz = b.dlHighKhz;
+            rx.lossDb[0] = rx.lossDb[1] = 0.0;
+            rx.lossDbPerC = 0.0;
+            truth.mmrf.rx[{0, 200 + b.band}] = rx;
+        }
+        quorsim::truth::Set(Id(), truth);
+    }
+
+    void SetLink(const Link& link) {
+        link_ = link;
+        const Cable* cables[3] = {&link.tx, &link.main, &link.diversity};
+        const int ports[3] = {kTxPort, kMainPort, kDiversityPort};
+        for (int direction = 0; direction < 3; ++direction) {
+            for (const BandRow& b : kBands) {
+                quorsim::ports::SetBandCarkit(SimRat::kLte, b.index, direction, 1);
+                quorsim::ports::SetPort(SimRat::kLte, b.index, 1, direction, ports[direction]);
+                quorsim::ports::SetBandLoss(SimRat::kLte, b.index, direction,
+                                            quorsim::ports::kEveryCarkit,
+                                            {{17000, cables[direction]->compensatedDb}});
+            }
+            quorsim::rf::SetTrueLoss(Id(), ports[direction], direction,
+                                     {{17000, cables[direction]->trueDb}});
+        }
+    }
+
+    // What the phone sends on a band for a request, and what the compensated instrument reads of
+    // it: the PA's gain error, less what the cable loses beyond its compensation.
+    double ExpectedTxDbm(const BandRow& b, double requestDbm) const {
+        return requestDbm + b.gainErrorDb - (link_.tx.trueDb - link_.tx.compensatedDb);
+    }
+    // The level at a path's antenna: the Rx routes lose nothing, so the phone reports it.
+    double ExpectedRxDbm(double cellDbm, int path) const {
+        const Cable& c = path == 0 ? link_.main : link_.diversity;
+        return cellDbm - (c.trueDb - c.compensatedDb);
+    }
+
+    const BandRow& BandOf(const LteNsftBaseTestCase& c) const {
+        for (const BandRow& b : kBands) {
+            if (b.band == c.bandNumber) {
+                return b;
+            }
+        }
+        ADD_FAILURE() << "band " << c.bandNumber;
+        return kBands[0];
+    }
+
+    // Every Tx step of every executed case against the truth, within `toleranceDb`.
+    void ExpectTxPowers(const CLteNsftClass& test, double toleranceDb) {
+        const auto& results = test.TxResults(0);
+        ASSERT_EQ(results.size(), test.ExecutedTestCases().size());
+        ASSERT_EQ(results.size(), static_cast<size_t>(kBand3Cases + 2));
+        for (size_t i = 0; i < results.size(); ++i) {
+            const LteNsftBaseTestCase& c = test.ExecutedTestCases()[i];
+            ASSERT_EQ(results[i].stepCount, 3u) << "case " << c.number;
+            for (size_t s = 0; s < 3; ++s) {
+                EXPECT_NEAR(results[i].powerDbm[s], ExpectedTxDbm(BandOf(c), kTxPowersDbm[s]),
+                            toleranceDb)
+                    << "case " << c.number << " step " << s;
+            }
+        }
+    }
+
+    // Both paths' RSSI and RSRP of every step against the level at the antennas.
+    void ExpectRxReadings(const CLteNsftClass& test, double toleranceDb) {
+        const double rsrpBelowRssi = 10.0 * std::log10(12.0 * 50);  // 50 RBs at 10 MHz
+        for (size_t i = 0; i < test.TestCases().size(); ++i) {
+            const auto& steps = test.RxResults()[i];
+            ASSERT_GE(steps.size(), 2u);
+            for (size_t s = 0; s < 2; ++s) {
+                for (int path = 0; path < 2; ++path) {
+                    const double level = ExpectedRxDbm(kRxPowersDbm[s], path);
+                    ASSERT_TRUE(steps[s].rssi[path].has_value());
+                    EXPECT_NEAR(*steps[s].rssi[path], level, toleranceDb)
+                        << "case " << i << " step " << s << " path " << path;
+                    EXPECT_NEAR(*steps[s].rsrp[path], level - rsrpBelowRssi, toleranceDb);
+                }
+            }
+        }
+    }
+
+    std::unique_ptr<ArvoNsftTest> Parsed() {
+        auto test = std::make_unique<ArvoNsftTest>(handle_, id_);
+        test->ParseNsftConfig();
+        return test;
+    }
+
+    // The whole test step and check; the status code it ends with (0 for a pass).
+    int32_t RunTestAndCheck() {
+        try {
+            ArvoNsftTest test(handle_, id_);
+            test.ParseNsftConfig();
+            test.StartTest();
+            test.StartCheck();
+        } catch (const CQuorErrorStatus& e) {
+            return e.GetCode();
+        }
+        return 0;
+    }
+
+    Link link_;
+};
+
+TEST_F(LteNsftClassArvoBenchTest, ListModeSendsOneArrangementWhosePowersAreTheTruth) {
+    auto test = Parsed();
+    ASSERT_EQ(test->PortGroups().size(), 1u);  // every band on Tx port 3
+    test->StartTxTest(0);
+    ExpectTxPowers(*test, 1.0 / 64);
+    // Band 1, then band 3 in two parts (13 + 1), then band 40: one arrangement, one plan.
+    EXPECT_EQ(Sent("QUOR_ERf_Start_TxNsftWithSignalPath_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_ERf_Start_TxNsft_r"), 0u);
+    EXPECT_EQ(Sent("VANTIX_LTE_NSFT_TxMeasure_FetchResult_r"), 1u);
+    // FDD first, by band, then the TDD case.
+    EXPECT_EQ(test->ExecutedTestCases().front().bandNumber, 1);
+    EXPECT_EQ(test->ExecutedTestCases().back().bandNumber, 40);
+}
+
+TEST_F(LteNsftClassArvoBenchTest, APhoneWithoutSignalPathsGetsTheShortRequestWithTheSamePowers) {
+    SetItem(kLteItemTxNsftSignalPath, 0);
+    auto test = Parsed();
+    test->StartTxTest(0);
+    ExpectTxPowers(*test, 1.0 / 64);
+    EXPECT_EQ(Sent("QUOR_ERf_Start_TxNsft_r"), 1u);
+    EXPECT_EQ(Sent("QUOR_ERf_Start_TxNsftWithSignalPath_r"), 0u);
+}
+
+TEST_F(LteNsftClassArvoBenchTest, TraditionalModeMeasuresTheSamePowersStepByStep) {
+    quorsim::LteNsftInstrumentSettings settings;
+    settings.listMode = 0;
+    quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+    auto test = Parsed();
+    test->StartTxTest(0);
+    ExpectTxPowers(*test, 1.0 / 64);
+    EXPECT_EQ(Sent("QUOR_ERf_StartTraditionalTxNSFT_r"), (kBand3Cases + 2) * 3u);
+    EXPECT_EQ(Sent("QUOR_ERf_Start_TxNsftWithSignalPath_r"), 0u);
+}
+
+// A lossy cable compensated for less than it loses reads low by the difference, in both
+// modes; power noise of 0.05 dB stays within four sigma.
+TEST_F(LteNsftClassArvoBenchTest,
+       ALossyCompensatedCableReadsLowByWhatItLosesBeyondItsCompensation) {
+    for (const uint8_t listMode : {1, 0}) {
+        SCOPED_TRACE(listMode);
+        TearDown();
+        SetUp();
+        SetLink({{4.5, 3.0}, {4.0, 2.5}, {1.5, 1.5}});
+        quorsim::NoiseSigma noise;
+        noise.powerDb = 0.05;
+        quorsim::rf::SetNoise(noise);
+        quorsim::LteNsftInstrumentSettings settings;
+        settings.listMode = listMode;
+        quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+        auto test = Parsed();
+        test->StartTxTest(0);
+        ExpectTxPowers(*test, 4 * 0.05);
+        test->StartRxTest();
+        ExpectRxReadings(*test, 0.01);
+    }
+}
+
+TEST_F(LteNsftClassArvoBenchTest, BothPathReadingsAreTheLevelsAtTheAntennasAndTheCheckPasses) {
+    auto test = Parsed();
+    test->StartRxTest();
+    ExpectRxReadings(*test, 0.01);
+    for (size_t i = 0; i < test->TestCases().size(); ++i) {
+        for (size_t s = 0; s < 2; ++s) {
+            // Both paths far above sensitivity: no block fails.
+            EXPECT_EQ(test->RxResults()[i][s].berPct[0], 0.0);
+        }
+    }
+    EXPECT_FALSE(test->StartRxCheck());
+    EXPECT_EQ(RunTestAndCheck(), 0);
+}
+
+// Rx level noise of 0.3 dB averaged over the ten measurements of each report, then over the
+// report's values: the readings stay within four sigma of a mean of ten.
+TEST_F(LteNsftClassArvoBenchTest, NoisyRxLevelsAverageToTheTruth) {
+    quorsim::NoiseSigma noise;
+    noise.rxLevelDb = 0.3;
+    noise.powerDb = 0.05;
+    quorsim::rf::SetNoise(noise);
+    auto test = Parsed();
+    test->StartTxTest(0);
+    ExpectTxPowers(*test, 4 * 0.05);
+    test->StartRxTest();
+    ExpectRxReadings(*test, 4 * 0.3 / std::sqrt(10.0));
+    EXPECT_FALSE(test->StartRxCheck());
+}
+
+// The BER of a step is the fraction of blocks in error the phone counted: near its
+// sensitivity, with f(m) = (3 - m) / 6 of the blocks in error at the margin m.
+TEST_F(LteNsftClassArvoBenchTest, TheBerIsTheErrorFractionOfThePhonesBlocks) {
+    const double sensitivity = -95.0;
+    for (const BandRow& b : kBands) {
+        quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kLte, b.band, 0, sensitivity);
+        quorsim::nsft::SetSensitivityDbm(Id(), SimRat::kLte, b.band, 1, sensitivity);
+    }
+    struct Row {
+        const char* paths;
+        double cellDbm;
+        int errorsPerReport;  // round(50 f(m))
+    };
+    // Both paths: m = (cell - S) + 10 log10(2); one path: m = cell - S.
+    const double both = 10.0 * std::log10(2.0);
+    const Row rows[] = {
+        {"", -97.0, static_cast<int>(std::lround(50 * (3 - (-2.0 + both)) / 6))},
+        {"Both RX Path Enabled=0\nSingle RX Main Path Enabled=1\n", -96.0,
+         static_cast<int>(std::lround(50 * (3 - (-1.0)) / 6))},
+        {"Both RX Path Enabled=0\nSingle RX DIV Path Enabled=1\n", -93.5,
+         static_cast<int>(std::lround(50 * (3 - 1.5) / 6))},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.paths);
+        std::string cfg = Cfg(row.paths);
+        const std::string from = "Downlink Power (dBm)=-60,-75\n";
+        const std::string to = "Downlink Power (dBm)=" + std::to_string(row.cellDbm) + "\n";
+        for (size_t at = cfg.find(from); at != std::string::npos; at = cfg.find(from, at)) {
+            cfg.replace(at, from.size(), to);
+        }
+        UseCfg(cfg);
+        auto test = Parsed();
+        test->StartRxTest();
+        const int mode = test->Common().rxPaths.both ? 0 : test->Common().rxPaths.main ? 1 : 2;
+        for (size_t i = 0; i < test->TestCases().size(); ++i) {
+            const auto& ber = test->RxResults()[i][0].berPct[mode];
+            ASSERT_TRUE(ber.has_value()) << i;
+            EXPECT_NEAR(*ber, 100.0 * row.errorsPerReport / 50.0, 1e-9) << i;
+        }
+    }
+}
+
+// The phone holds a main-path loss 6 dB off for band 3: its RSSI reads 6 dB high, beyond the
+// 5 dB the check allows, so the check fails on "PRxRSSI" (and the run with 4000).
+TEST_F(LteNsftClassArvoBenchTest, AMainPathOffsetOfSixDbFailsPrxRssi) {
+    // One held frequency per band-3 case's downlink, each 6 dB off in every LNA mode.
+    LtePathLossBlock block{};
+    for (int i = 0; i < kBand3Cases; ++i) {
+        block.mainFrequency[i] = block.diversityFrequency[i] =
+            static_cast<uint16_t>(kBands[1].dl + kBand3UlStep * (i - 7));
+        for (auto& mode : block.mainLoss[kTemperatureIndex][i]) {
+            mode = 6 * 32;
+        }
+    }
+    quorsim::lte_rx::SetStoredPathLoss(Id(), 3, block);
+    UseCfg(Cfg());
+    auto test = Parsed();
+    test->StartRxTest();
+    g_rows.clear();
+    test->ICommonInterface::Reports().SetReportTypeEnable(REPORT_TYPE_UT_REPORT, true);
+    test->ICommonInterface::Reports().SetUtReportCallback(&KeepRow);
+    EXPECT_TRUE(test->StartRxCheck());
+    std::map<std::string, int> failed;
+    for (const std::string& row : g_rows) {
+        if (row.find("FAIL") == std::string::npos) {
+            continue;
+        }
+        for (const char* item : {"PRxRSSI", "PRxRSRP", "PRxRSRQ", "DRxRSSI", "DRxRSRP", "BER"}) {
+            failed[item] += row.rfind(std::string(item) + " ", 0) == 0 ? 1 : 0;
+        }
+    }
+    // Band 3's 14 cases, both steps: RSSI and RSRP read 6 dB high; nothing else fails.
+    EXPECT_EQ(failed["PRxRSSI"], 2 * kBand3Cases);
+    EXPECT_EQ(failed["PRxRSRP"], 2 * kBand3Cases);
+    EXPECT_EQ(failed["DRxRSSI"], 0);
+    EXPECT_EQ(failed["DRxRSRP"], 0);
+    EXPECT_EQ(failed["BER"], 0);
+    EXPECT_EQ(RunTestAndCheck(), 4000);
+}
+
+// Each report adds 50 blocks: ten rounds reach 500. "BER Test Blocks" = 500 is met at the
+// tenth round; 501 is ten rounds short and fails 4012, as do counters that stop.
+TEST_F(LteNsftClassArvoBenchTest, TenReportRoundsShortOfTheBerBlocksFail4012) {
+    UseCfg(Cfg("BER Test Blocks=500\n"));
+    EXPECT_EQ(RunTestAndCheck(), 0);
+    UseCfg(Cfg("BER Test Blocks=501\n"));
+    EXPECT_EQ(RunTestAndCheck(), 4012);
+    UseCfg(Cfg());
+    quorsim::NsftFaults faults;
+    faults.mixRxCountsStuck = true;
+    quorsim::nsft::SetFaults(Id(), faults);
+    EXPECT_EQ(RunTestAndCheck(), 4012);
+}
+
+TEST_F(LteNsftClassArvoBenchTest, APartThePhoneCannotSyncToFails4001InBothModes) {
+    for (const uint8_t listMode : {1, 0}) {
+        SCOPED_TRACE(listMode);
+        quorsim::LteNsftInstrumentSettings settings;
+        settings.listMode = listMode;
+        quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+        quorsim::NsftFaults faults;
+        faults.txStartStatus = 2;
+        quorsim::nsft::SetFaults(Id(), faults);
+        ArvoNsftTest test(handle_, id_);
+        test.ParseNsftConfig();
+        try {
+            test.StartTxTest(0);
+            ADD_FAILURE() << "the Tx test passed";
+        } catch (const CQuorErrorStatus& e) {
+            EXPECT_EQ(e.GetCode(), 4001);
+            EXPECT_NE(std::string(e.GetStatusText())
+                          .find(listMode ? "QUOR_ERf_Start_TxNsftWithSignalPath_r"
+                                         : "QUOR_ERf_StartTraditionalTxNSFT_r"),
+                      std::string::npos)
+                << e.GetStatusText();
+        }
+        quorsim::nsft::SetFaults(Id(), quorsim::NsftFaults{});
+    }
+}
+
+TEST_F(LteNsftClassArvoBenchTest, AFailedSettingsQueryFailsTheRun) {
+    quorsim::failures::Inject({"VANTIX_LTE_GET_SpecificSettings_r", 1, 1, Id(), -1, "refused"});
+    ArvoNsftTest test(handle_, id_);
+    EXPECT_THROW(test.ParseNsftConfig(), CQuorErrorStatus);
+    quorsim::failures::Clear();
+    EXPECT_EQ(RunTestAndCheck(), 0);
+}
+
+// A later generation's list mode is its own class: this one groups nothing and sends nothing.
+TEST_F(LteNsftClassArvoBenchTest, ANewerGenerationHasNoPortGroupsAndSendsNoArrangement) {
+    SetGeneration(4);
+    // The fourth generation's band table: one band per four bytes.
+    PutU16(0, 1);
+    PutU16(4, 3);
+    PutU16(8, 40);
+    auto test = Parsed();
+    EXPECT_TRUE(test->PortGroups().empty());
+    test->StartTxTest(0);
+    EXPECT_TRUE(test->TxResults(0).empty());
+    EXPECT_EQ(Sent("QUOR_ERf_Start_TxNsftWithSignalPath_r"), 0u);
+}
+
+// Each phone and instrument call of a passing run, failed on its own, ends the run failed.
+TEST_F(LteNsftClassArvoBenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun) {
+    for (const uint8_t listMode : {1, 0}) {
+        SCOPED_TRACE(listMode);
+        const auto prepare = [this, listMode] {
+            TearDown();
+            SetUp();
+            quorsim::LteNsftInstrumentSettings settings;
+            settings.listMode = listMode;
+            quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+        };
+        prepare();
+        ASSERT_EQ(RunTestAndCheck(), 0);
+        // The stops after a measured case and at a scope's end are only logged: the figures
+        // are taken by then.
+        const std::vector<testing_support::JournalCall> calls =
+            testing_support::DistinctJournalCalls(Id(), {"QUOR_ERf_StopTestMode_r"});
+        ASSERT_FALSE(calls.empty());
+        testing_support::EachCallFails sweep;
+        sweep.handle = Id();
+        sweep.reset = prepare;
+        sweep.expectFailed = [this](const testing_support::JournalCall& call) {
+            EXPECT_NE(RunTestAndCheck(), 0) << call.function;
+        };
+        testing_support::ExpectEachCallFails(calls, sweep);
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
