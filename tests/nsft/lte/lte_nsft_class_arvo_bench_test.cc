@@ -462,6 +462,65 @@ TEST_F(LteNsftClassArvoBenchTest, AFailedSettingsQueryFailsTheRun) {
     EXPECT_EQ(RunTestAndCheck(), 0);
 }
 
+// A tester that cannot mix modulations within a band refuses a part of two MCS before any
+// command is sent; one that can runs it.
+TEST_F(LteNsftClassArvoBenchTest, TwoMcsInOnePartFail3000UnlessTheTesterMixesThem) {
+    std::string cfg = Cfg();
+    const std::string second = "[LTE NSFT Test Case_3]\n";
+    cfg.insert(cfg.find(second) + second.size(), "MCS Mode=16\n");
+    UseCfg(cfg);
+    try {
+        Parsed()->StartTxTest(0);
+        ADD_FAILURE() << "mixed MCS passed";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_EQ(e.GetCode(), 3000);
+        EXPECT_NE(std::string(e.GetStatusText()).find("ucMcsMode"), std::string::npos);
+    }
+    EXPECT_EQ(Sent("VANTIX_LTE_NSFT_TxMeasure_Config_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_ERf_Start_TxNsftWithSignalPath_r"), 0u);
+    quorsim::LteNsftInstrumentSettings settings;
+    settings.mixedMcs = 1;
+    quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+    auto test = Parsed();
+    test->StartTxTest(0);
+    EXPECT_EQ(test->TxResults(0).size(), static_cast<size_t>(kBand3Cases + 2));
+}
+
+// The SAW-path pass of the coexistence mode: the phone is told the path, only the bands of the
+// SAW band mask get entries and results (paired case by case), and the first pass's results
+// stay for its own check.
+TEST_F(LteNsftClassArvoBenchTest, TheSawPathPassTestsOnlyTheMaskedBandsAndKeepsTheFirstPass) {
+    SetBandMap(kLteBandMapSawPath, {kBands[1].index});
+    auto test = Parsed();
+    test->StartTxTest(0);
+    ASSERT_EQ(test->TxResults(0).size(), static_cast<size_t>(kBand3Cases + 2));
+    test->StartTxTest(1);
+    EXPECT_EQ(Sent("QUOR_ERf_SetPathFlag_r"), 1u);
+    EXPECT_EQ(test->TxResults(0).size(), static_cast<size_t>(kBand3Cases + 2));
+    const auto& saw = test->TxResults(1);
+    ASSERT_EQ(saw.size(), static_cast<size_t>(kBand3Cases));
+    ASSERT_EQ(test->ExecutedTestCases().size(), saw.size());
+    for (size_t i = 0; i < saw.size(); ++i) {
+        EXPECT_EQ(test->ExecutedTestCases()[i].bandNumber, 3);
+        EXPECT_NEAR(saw[i].powerDbm[0], ExpectedTxDbm(kBands[1], kTxPowersDbm[0]), 1.0 / 64);
+    }
+}
+
+// Reports without values leave a step's levels unread: the check fails them rather than
+// passing an earlier try's or zero readings.
+TEST_F(LteNsftClassArvoBenchTest, ReportsWithoutValuesLeaveTheLevelsUnreadAndTheCheckFails) {
+    quorsim::NsftFaults faults;
+    faults.mixRxReportEmpty = true;
+    quorsim::nsft::SetFaults(Id(), faults);
+    auto test = Parsed();
+    test->StartRxTest();
+    for (const auto& steps : test->RxResults()) {
+        EXPECT_FALSE(steps[0].rssi[0].has_value());
+        EXPECT_EQ(steps[0].berPct[0], 0.0);  // the blocks still count
+    }
+    EXPECT_TRUE(test->StartRxCheck());
+}
+
 // A later generation's list mode is its own class: this one groups nothing and sends nothing.
 TEST_F(LteNsftClassArvoBenchTest, ANewerGenerationHasNoPortGroupsAndSendsNoArrangement) {
     SetGeneration(4);
