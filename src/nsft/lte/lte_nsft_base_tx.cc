@@ -24,6 +24,17 @@ constexpr DuplexRow kDuplexDistances[] = {
     {27, 450}, {28, 550},  {30, 450}, {31, 100},  {65, 1900}, {66, 4000},  {71, -460},
 };
 
+// The two allocations of a sweep, the phone's and the instrument's alike.
+template <typename Sweep>
+void CopySweepAllocation(const LteNsftBaseTxPart& tx, Sweep& sweep) {
+    sweep.stepCount = tx.stepCount;
+    sweep.rbOffset1 = tx.rbOffset1;
+    sweep.rbLength1 = tx.rbLength1;
+    sweep.rbOffset2 = tx.rbOffset2;
+    sweep.rbLength2 = tx.rbLength2;
+    sweep.rbChangeStep = tx.rbChangeStep;
+}
+
 void MarkPart(LteNsftArrangeHeader& header, bool fdd, uint8_t part) {
     uint8_t& first = fdd ? header.firstFddPart : header.firstTddPart;
     uint8_t& last = fdd ? header.lastFddPart : header.lastTddPart;
@@ -49,12 +60,7 @@ bool FillPhoneEntry(const LteNsftBaseTestCase& c, uint8_t bandwidth, LteNsftArra
         }
         e.sweep.startQ8 = *start;
         e.sweep.stepQ8 = *step;
-        e.sweep.stepCount = tx.stepCount;
-        e.sweep.rbOffset1 = tx.rbOffset1;
-        e.sweep.rbLength1 = tx.rbLength1;
-        e.sweep.rbOffset2 = tx.rbOffset2;
-        e.sweep.rbLength2 = tx.rbLength2;
-        e.sweep.rbChangeStep = tx.rbChangeStep;
+        CopySweepAllocation(tx, e.sweep);
         return true;
     }
     const uint8_t fullAllocation = static_cast<uint8_t>(LteBandwidthIndexToRbCount(bandwidth));
@@ -165,12 +171,7 @@ bool FillInstrumentTxEntry(const LteNsftBaseTestCase& c, LteNsftPlanEntry& entry
     entry.mcs = c.mcs;
     if (c.requestOption == kLteNsftRequestSweep) {
         entry.sweep.powerMap = tx.maps[0][0];
-        entry.sweep.stepCount = tx.stepCount;
-        entry.sweep.rbOffset1 = tx.rbOffset1;
-        entry.sweep.rbLength1 = tx.rbLength1;
-        entry.sweep.rbOffset2 = tx.rbOffset2;
-        entry.sweep.rbLength2 = tx.rbLength2;
-        entry.sweep.rbChangeStep = tx.rbChangeStep;
+        CopySweepAllocation(tx, entry.sweep);
         entry.sweep.startDbm = tx.start;
         entry.sweep.stepDb = tx.step;
         entry.sweep.endDbm = tx.end;

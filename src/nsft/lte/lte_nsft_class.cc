@@ -22,6 +22,12 @@ constexpr unsigned int kTxPortType = 0;
 
 }  // namespace
 
+void LogLine(uint32_t handleId, const char* format, int value) {
+    char line[128];
+    std::snprintf(line, sizeof line, format, value);
+    Log(handleId, "%s", line);
+}
+
 CLteNsftClass::CLteNsftClass(IItemHandle* owner, uint32_t handleId, bool twoPortNsft,
                              bool constructVirtualBases)
     : ILteNsftInterface(owner, handleId, constructVirtualBases), m_twoPortNsft(twoPortNsft) {
@@ -59,7 +65,7 @@ void CLteNsftClass::ParseNsftConfig() {
         BuildRfPortBandGroups();
     } catch (const CQuorErrorStatus&) {
         throw;
-    } catch (const std::exception&) {
+    } catch (...) {
         LogError(m_handleId, "%s: Parse LTE NSFT config failed, please check the config file",
                  kParseNsftConfig);
         Fail(3000, kParseNsftConfig, kParseNsftConfig);

@@ -28,6 +28,21 @@ inline constexpr size_t kLteItemTxNsftSignalPath = 19;
 // The band map of the bands whose Tx test repeats on the SAW path.
 inline constexpr size_t kLteBandMapSawPath = 2;
 
+// A log line of one integer in a format the caller's table names.
+void LogLine(uint32_t handleId, const char* format, int value);
+
+// One field of a request as its log line shows it.
+struct LogField {
+    const char* format;  // one %d
+    int value;
+};
+template <size_t N>
+void LogFields(uint32_t handleId, const LogField (&fields)[N]) {
+    for (const LogField& field : fields) {
+        LogLine(handleId, field.format, field.value);
+    }
+}
+
 class CLteNsftClass : public ILteNsftInterface {
   public:
     // `twoPortNsft` is the run's two-port NSFT item flag: each Rx path measured alone, without

@@ -114,23 +114,26 @@ void CLteNsftClass::DutRxTestCaseSyncTest(const LteNsftBaseTestCase& c, bool mai
     const LteMixRxRequest r =
         lte_nsft_base::MixRxRequest(c, static_cast<uint8_t>(m_common.rxMeasurementCount),
                                     static_cast<int16_t>(AfcDac()), main, diversity);
-    Log(m_handleId, "mode = %d", r.mode);
-    Log(m_handleId, "measCnt = %d", r.measurementCount);
-    Log(m_handleId, "measBandwidth = %d", r.measurementBandwidth);
-    Log(m_handleId, "afcdac = %d", r.afcDac);
-    Log(m_handleId, "dlFrequency = %d", r.dlFrequency);
-    Log(m_handleId, "band = %d", r.band);
-    Log(m_handleId, "duplexMode = %d", r.duplexMode);
-    Log(m_handleId, "tddConfig = %d", r.tddConfig);
-    Log(m_handleId, "tddSfConfig = %d", r.tddSpecialSubframeConfig);
-    Log(m_handleId, "bandwidth = %d", r.bandwidth);
-    Log(m_handleId, "rxPath0Enbl = %d", r.rxPath0Enable);
-    Log(m_handleId, "rxPath1Enbl = %d", r.rxPath1Enable);
-    Log(m_handleId, "ulFrequency = %d", r.ulFrequency);
-    Log(m_handleId, "txPowerValue = %d", r.txPowerValue);
-    Log(m_handleId, "vrbStart = %d", r.vrbStart);
-    Log(m_handleId, "vrbLength = %d", r.vrbLength);
-    Log(m_handleId, "mcsMode = %d", r.mcsMode);
+    const LogField fields[] = {
+        {"mode = %d", r.mode},
+        {"measCnt = %d", r.measurementCount},
+        {"measBandwidth = %d", r.measurementBandwidth},
+        {"afcdac = %d", r.afcDac},
+        {"dlFrequency = %d", r.dlFrequency},
+        {"band = %d", r.band},
+        {"duplexMode = %d", r.duplexMode},
+        {"tddConfig = %d", r.tddConfig},
+        {"tddSfConfig = %d", r.tddSpecialSubframeConfig},
+        {"bandwidth = %d", r.bandwidth},
+        {"rxPath0Enbl = %d", r.rxPath0Enable},
+        {"rxPath1Enbl = %d", r.rxPath1Enable},
+        {"ulFrequency = %d", r.ulFrequency},
+        {"txPowerValue = %d", r.txPowerValue},
+        {"vrbStart = %d", r.vrbStart},
+        {"vrbLength = %d", r.vrbLength},
+        {"mcsMode = %d", r.mcsMode},
+    };
+    LogFields(m_handleId, fields);
     const QUOR_RESULT result =
         ReturnedCalls().QUOR_ERf_StartMixRx_r(static_cast<int>(m_handleId), &r, kTimeoutMs);
     if (result != 0) {
@@ -151,7 +154,7 @@ void CLteNsftClass::StartBerTest(const LteNsftBaseTestCase& c, lte_nsft_base::Rx
         ReadBerReports(c, result, s, main, diversity);
     } catch (const CQuorErrorStatus&) {
         throw;
-    } catch (const std::exception&) {
+    } catch (...) {
         Fail(3000, kStartBerTest, kStartBerTest);
     }
 }

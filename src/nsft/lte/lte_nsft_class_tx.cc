@@ -339,20 +339,23 @@ void CLteNsftClass::ExecuteTraditionalTxTest(const LteNsftBaseTestCase& c,
                      "Uplink Power (dBm)", "out of range"),
                  method.c_str());
         }
-        Log(m_handleId, "req.band = %d", request->band);
-        Log(m_handleId, "req.duplexMode = %d", request->duplexMode);
-        Log(m_handleId, "req.ulFrequency = %d", request->ulFrequency);
-        Log(m_handleId, "req.dlFrequency = %d", request->dlFrequency);
-        Log(m_handleId, "req.tddConfig  = %d", request->tddConfig);
-        Log(m_handleId, "req.tddSfConfig  = %d", request->tddSpecialSubframeConfig);
-        Log(m_handleId, "m_ucTxBandwidth[0] = %d", bandwidth);
-        Log(m_handleId, "req.ulBandwidth = %d", request->ulBandwidth);
-        Log(m_handleId, "req.cellId = %d", request->cellId);
-        Log(m_handleId, "req.afcdac = %d", request->afcDac);
-        Log(m_handleId, "req.vrbStart = %d", request->rbOffset);
-        Log(m_handleId, "req.vrbLength = %d", request->rbLength);
-        Log(m_handleId, "req.mcsMode = %d", request->mcs);
-        Log(m_handleId, "req.txPowerMode= %d", request->txPowerMode);
+        const LogField fields[] = {
+            {"req.band = %d", request->band},
+            {"req.duplexMode = %d", request->duplexMode},
+            {"req.ulFrequency = %d", request->ulFrequency},
+            {"req.dlFrequency = %d", request->dlFrequency},
+            {"req.tddConfig  = %d", request->tddConfig},
+            {"req.tddSfConfig  = %d", request->tddSpecialSubframeConfig},
+            {"m_ucTxBandwidth[0] = %d", bandwidth},
+            {"req.ulBandwidth = %d", request->ulBandwidth},
+            {"req.cellId = %d", request->cellId},
+            {"req.afcdac = %d", request->afcDac},
+            {"req.vrbStart = %d", request->rbOffset},
+            {"req.vrbLength = %d", request->rbLength},
+            {"req.mcsMode = %d", request->mcs},
+            {"req.txPowerMode= %d", request->txPowerMode},
+        };
+        LogFields(m_handleId, fields);
         Log(m_handleId, "req.txPower = %f", static_cast<double>(c.tx.uplinkPower[s]));
         Log(m_handleId, "req.enableCsr = %d", request->enableCsr);
         unsigned int status = 0;
