@@ -26,6 +26,10 @@ bool IsSweep(const LteNsftBaseTestCase& c) {
 
 }  // namespace
 
+bool PathInMode(RxPathMode mode, int path) {
+    return mode == kBothPaths || (path == 0 ? mode == kMainPath : mode == kDiversityPath);
+}
+
 uint32_t RxStepCount(const LteNsftBaseTestCase& c) {
     const uint32_t limit = IsSweep(c) ? kMaxRxSweepSteps : kMaxRxSteps;
     return std::min<uint32_t>(c.rx.stepCount, limit);

@@ -20,6 +20,9 @@ namespace lte_nsft_base {
 // The path modes of the Rx test and check: both paths at once, the main path, the diversity.
 enum RxPathMode : uint8_t { kBothPaths = 0, kMainPath = 1, kDiversityPath = 2 };
 
+// Whether a path (0 main, 1 diversity) is measured in a path mode.
+bool PathInMode(RxPathMode mode, int path);
+
 // One step's readings. A reading the step did not take is unset.
 struct RxStepResult {
     std::array<std::optional<double>, 3> berPct{};    // by path mode

@@ -167,8 +167,17 @@ void CLteNsftClass::ReadBerReports(const LteNsftBaseTestCase& c,
     Log(m_handleId, "CLteNsftClass::StartBerTest(%d,%d)", c.number, s);
     m_owner->CheckIfUserTerminate();
     const RxPathMode p = main && diversity ? kBothPaths : main ? kMainPath : kDiversityPath;
-    // A try starts from nothing: a round without values must not leave an earlier try's.
-    result = RxStepResult{};
+    // A try starts from nothing: a round without values must not leave an earlier try's. Only
+    // what this path mode reads is cleared: a two-port test keeps the other path's readings.
+    result.berPct[p].reset();
+    for (int path = 0; path < 2; ++path) {
+        if (!PathInMode(p, path)) {
+            continue;
+        }
+        result.rsrp[path].reset();
+        result.rsrq[path].reset();
+        result.rssi[path].reset();
+    }
     Calls().VANTIX_LTE_NSFT_ChangeCellPower_r(id, RxStepPower(c, p, s));
     const QUOR_RESULT reset = ReturnedCalls().QUOR_ERf_ResetCounter_r(id, kTimeoutMs);
     if (reset != 0) {
@@ -198,7 +207,7 @@ void CLteNsftClass::ReadBerReports(const LteNsftBaseTestCase& c,
             Log(m_handleId, "Original RSRP: %.2f, %.2f  RSRQ: %.2f, %.2f  RSSI: %.2f, %.2f",
                 a->rsrp[0], a->rsrp[1], a->rsrq[0], a->rsrq[1], a->rssi[0], a->rssi[1]);
             for (int path = 0; path < 2; ++path) {
-                if ((path == 0 && p == kDiversityPath) || (path == 1 && p == kMainPath)) {
+                if (!PathInMode(p, path)) {
                     continue;
                 }
                 result.rsrp[path] = a->rsrp[path] + offset[path];

@@ -16,6 +16,8 @@
 
 #include "items/base/lte/lte_test_support.h"
 #include "nsft/lte/lte_nsft_class.h"
+#include "platform/instrument_records.h"
+#include "platform/sibling_calls.h"
 #include "quorsim/lte_nsft_settings.h"
 #include "quorsim/lte_rx.h"
 #include "quorsim/mmrf_truth.h"
@@ -519,6 +521,50 @@ TEST_F(LteNsftClassArvoBenchTest, ReportsWithoutValuesLeaveTheLevelsUnreadAndThe
         EXPECT_EQ(steps[0].berPct[0], 0.0);  // the blocks still count
     }
     EXPECT_TRUE(test->StartRxCheck());
+}
+
+// The run as the driver makes it: configuration once, the test step, the check; a pass gives
+// 0, a phone that cannot sync gives 1 with its 4001 on the item.
+TEST_F(LteNsftClassArvoBenchTest, TheDriverRunsTheSlotsAndReportsTheFailure) {
+    // The driver holds the instrument for the try: the DUT's connection comes first.
+    S_INSTRUMENT_START_RECORD record{};
+    ASSERT_EQ(platform::VANTIX_OccupyHandler(Id()), 0);
+    ASSERT_EQ(platform::VANTIX_Common_Initialize_r(Id(), &record, sizeof record), 0);
+    {
+        ArvoNsftTest test(handle_, id_);
+        EXPECT_EQ(test.Run(), 0u);
+        EXPECT_EQ(test.TxResults(0).size(), static_cast<size_t>(kBand3Cases + 2));
+    }
+    quorsim::NsftFaults faults;
+    faults.txStartStatus = 2;
+    quorsim::nsft::SetFaults(Id(), faults);
+    ArvoNsftTest test(handle_, id_);
+    EXPECT_EQ(test.Run(), 1u);
+    EXPECT_EQ(test.ICommonInterface::ErrorStatus().GetCode(), 4001);
+}
+
+// A two-port test measures each path alone, main then diversity, each case's mixed Rx session
+// opened once per path, and asks no cable-loss offset for its readings.
+TEST_F(LteNsftClassArvoBenchTest, ATwoPortTestMeasuresEachPathAloneWithoutTheOffset) {
+    SetLink({{3.0, 3.0}, {4.0, 2.5}, {2.0, 1.5}});
+    ArvoNsftTest test(handle_, id_, true);
+    test.ParseNsftConfig();
+    EXPECT_FALSE(test.Common().rxPaths.both);
+    test.StartRxTest();
+    EXPECT_EQ(Sent("QUOR_ERf_StartMixRx_r"), 2 * test.TestCases().size());
+    EXPECT_EQ(Sent("VANTIX_LTE_GetCableLossOffset_r"), 0u);
+    for (const auto& steps : test.RxResults()) {
+        for (size_t s = 0; s < 2; ++s) {
+            ASSERT_TRUE(steps[s].rssi[0] && steps[s].rssi[1]);
+            EXPECT_NEAR(*steps[s].rssi[0], ExpectedRxDbm(kRxPowersDbm[s], 0), 0.01);
+            EXPECT_NEAR(*steps[s].rssi[1], ExpectedRxDbm(kRxPowersDbm[s], 1), 0.01);
+            EXPECT_EQ(steps[s].berPct[1], 0.0);
+            EXPECT_EQ(steps[s].berPct[2], 0.0);
+            EXPECT_FALSE(steps[s].berPct[0].has_value());
+        }
+    }
+    // 1.5 dB low on main and 0.5 dB on diversity: within the RSSI and RSRP ranges.
+    EXPECT_FALSE(test.StartRxCheck());
 }
 
 // A later generation's list mode is its own class: this one groups nothing and sends nothing.
