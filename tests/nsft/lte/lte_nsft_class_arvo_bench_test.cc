@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 #include <set>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -31,7 +34,7 @@ using quorsim::SimRat;
 
 // The StartTest and StartCheck a test class supplies: the Tx test, then the Rx test; the Rx
 // check's verdict as the item's 4000.
-class ArvoNsftTest final : public CLteNsftClass {
+class ArvoNsftTest : public CLteNsftClass {
   public:
     using CLteNsftClass::CLteNsftClass;
     const char* GetClassName() const override { return "ArvoNsftTest"; }
@@ -567,6 +570,49 @@ TEST_F(LteNsftClassArvoBenchTest, ATwoPortTestMeasuresEachPathAloneWithoutTheOff
     EXPECT_FALSE(test.StartRxCheck());
 }
 
+// Bands on different Tx ports make one group each, in the order of their first case: band 40
+// on port 5 runs its own arrangement after bands 1 and 3.
+TEST_F(LteNsftClassArvoBenchTest, EachTxPortGroupsItsBandsAndRunsItsOwnArrangement) {
+    quorsim::ports::SetPort(SimRat::kLte, kBands[2].index, 1, 0, 5);
+    quorsim::rf::SetTrueLoss(Id(), 5, 0, {{17000, link_.tx.trueDb}});
+    auto test = Parsed();
+    ASSERT_EQ(test->PortGroups().size(), 2u);
+    EXPECT_EQ(test->PortGroups()[0].port, static_cast<uint32_t>(kTxPort));
+    EXPECT_EQ(test->PortGroups()[1].port, 5u);
+    EXPECT_EQ(test->PortGroups()[1].bandIndexes, (std::vector<uint8_t>{kBands[2].index}));
+    test->StartTxTest(0);
+    EXPECT_EQ(Sent("QUOR_ERf_Start_TxNsftWithSignalPath_r"), 2u);
+    ExpectTxPowers(*test, 1.0 / 64);
+}
+
+// Whatever goes wrong while the configuration is read, the run sees a status: one thrown as a
+// status passes on, anything else becomes 3000 naming the reader.
+TEST_F(LteNsftClassArvoBenchTest, AFailureThatIsNoStatusWhileParsingBecomes3000) {
+    struct Throwing final : ArvoNsftTest {
+        using ArvoNsftTest::ArvoNsftTest;
+        void ArrangeExtraTestcase(LteNsftBaseTestCase&) override {
+            throw std::runtime_error("not a status");
+        }
+    };
+    Throwing test(handle_, id_);
+    try {
+        test.ParseNsftConfig();
+        ADD_FAILURE() << "parsed";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_EQ(e.GetCode(), 3000);
+        EXPECT_NE(std::string(e.GetStatusText()).find("CLteNsftClass::ParseNsftConfig"),
+                  std::string::npos);
+    }
+    UseCfg(Cfg("[LTE NSFT Test Case_2]\nBAND Indicator=BAND7\n"));
+    ArvoNsftTest unknownBand(handle_, id_);
+    try {
+        unknownBand.ParseNsftConfig();
+        ADD_FAILURE() << "parsed band 7";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_EQ(e.GetCode(), 1002);
+    }
+}
+
 // A later generation's list mode is its own class: this one groups nothing and sends nothing.
 TEST_F(LteNsftClassArvoBenchTest, ANewerGenerationHasNoPortGroupsAndSendsNoArrangement) {
     SetGeneration(4);
@@ -606,6 +652,105 @@ TEST_F(LteNsftClassArvoBenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun
             EXPECT_NE(RunTestAndCheck(), 0) << call.function;
         };
         testing_support::ExpectEachCallFails(calls, sweep);
+    }
+}
+
+// A phone of eleven FDD bands (1 to 11, band number = index + 1) and the downlink-only band 29:
+// one case a band fills the ten parts of an arrangement, the eleventh band's case opens the
+// next, and the downlink-only case is passed over in both modes.
+class LteNsftClassElevenBandsTest : public lte_testing::LtePhoneTest {
+  protected:
+    struct Row {
+        uint16_t band;
+        uint32_t ulLowKhz, ulHighKhz;
+        uint16_t ul;
+        double gainErrorDb;
+    };
+    static constexpr Row kRows[] = {
+        {1, 1920000, 1980000, 19500, 0.5},  {2, 1850000, 1910000, 18800, -0.4},
+        {3, 1710000, 1785000, 17475, 1.1},  {4, 1710000, 1755000, 17325, -1.2},
+        {5, 824000, 849000, 8365, 0.3},     {6, 830000, 840000, 8350, -0.8},
+        {7, 2500000, 2570000, 25350, 0.9},  {8, 880000, 915000, 8975, -0.2},
+        {9, 1749900, 1784900, 17674, 0.6},  {10, 1710000, 1770000, 17400, -0.6},
+        {11, 1427900, 1447900, 14379, 1.4},
+    };
+    static constexpr uint16_t kRxOnlyBand = 29;
+    static constexpr double kCableDb = 2.0;
+
+    void SetUp() override {
+        LtePhoneTest::SetUp();
+        SetGeneration(3);
+        SetItem(kLteItemTxNsftSignalPath, 1);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.thermal.selfHeatingC = 0.0;
+        truth.thermal.chamberC = 25.0;
+        truth.mmrf.tx.clear();
+        std::string cfg =
+            "[LTE NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=10\n"
+            "RX Measurement Bandwidth(MHz)=10\n";
+        int number = 1;
+        for (const Row& r : kRows) {
+            PutU16(2u * (r.band - 1u), r.band);
+            quorsim::MmrfTxRouteTruth tx;
+            tx.band = r.band;
+            tx.lowKhz = r.ulLowKhz;
+            tx.highKhz = r.ulHighKhz;
+            for (double& gain : tx.paGainDb) {
+                gain = tx.nominalPaGainDb + r.gainErrorDb;
+            }
+            tx.saturationDbm = 45.0;
+            truth.mmrf.tx[{0, 100 + r.band}] = tx;
+            cfg += "[LTE NSFT Test Case_" + std::to_string(number++) + "]\nBAND Indicator=BAND" +
+                   std::to_string(r.band) + "\nUplink Frequency(100Khz)=" + std::to_string(r.ul) +
+                   "\nUplink Power (dBm)=15\nRB Length=12\n";
+        }
+        PutU16(2u * (kRxOnlyBand - 1u), kRxOnlyBand);
+        cfg += "[LTE NSFT Test Case_" + std::to_string(number) +
+               "]\nBAND Indicator=BAND29\nUplink Frequency(100Khz)=7225\n"
+               "Downlink Frequency(100Khz)=7225\nUplink Power (dBm)=15\nRB Length=12\n";
+        quorsim::truth::Set(Id(), truth);
+        for (int index = 0; index < kRxOnlyBand; ++index) {
+            for (int direction = 0; direction < 2; ++direction) {
+                quorsim::ports::SetBandCarkit(SimRat::kLte, index, direction, 1);
+                quorsim::ports::SetPort(SimRat::kLte, index, 1, direction, direction == 0 ? 3 : 2);
+                quorsim::ports::SetBandLoss(SimRat::kLte, index, direction,
+                                            quorsim::ports::kEveryCarkit, {{8000, kCableDb}});
+            }
+        }
+        quorsim::rf::SetTrueLoss(Id(), 3, 0, {{8000, kCableDb}});
+        quorsim::rf::SetTrueLoss(Id(), 2, 1, {{8000, kCableDb}});
+        UseCfg(cfg);
+    }
+};
+
+TEST_F(LteNsftClassElevenBandsTest,
+       TheEleventhBandOpensASecondArrangementAndTheRxOnlyBandIsPassedOver) {
+    for (const uint8_t listMode : {1, 0}) {
+        SCOPED_TRACE(listMode);
+        quorsim::journal::Clear();
+        quorsim::LteNsftInstrumentSettings settings;
+        settings.listMode = listMode;
+        quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+        ArvoNsftTest test(handle_, id_);
+        test.ParseNsftConfig();
+        test.StartTxTest(0);
+        EXPECT_EQ(Sent("QUOR_ERf_Start_TxNsftWithSignalPath_r"), listMode ? 2u : 0u);
+        EXPECT_EQ(Sent("QUOR_ERf_StartTraditionalTxNSFT_r"), listMode ? 0u : 11u);
+        const auto& results = test.TxResults(0);
+        ASSERT_EQ(results.size(), std::size(kRows));
+        ASSERT_EQ(test.ExecutedTestCases().size(), std::size(kRows));
+        for (size_t i = 0; i < results.size(); ++i) {
+            const Row& r = kRows[i];
+            EXPECT_EQ(test.ExecutedTestCases()[i].bandNumber, r.band);
+            EXPECT_NEAR(results[i].powerDbm[0], 15.0 + r.gainErrorDb, 1.0 / 64) << r.band;
+        }
+        const bool logged = std::any_of(
+            mmrf_testing::g_lines.begin(), mmrf_testing::g_lines.end(), [](const std::string& l) {
+                return l.find("Bypass test case 12 due to Band 29 is Rx only!") !=
+                       std::string::npos;
+            });
+        EXPECT_TRUE(logged);
+        mmrf_testing::g_lines.clear();
     }
 }
 
