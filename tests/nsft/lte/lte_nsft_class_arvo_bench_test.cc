@@ -613,6 +613,48 @@ TEST_F(LteNsftClassArvoBenchTest, AFailureThatIsNoStatusWhileParsingBecomes3000)
     }
 }
 
+// An Rx sweep is judged on every point it stored, each at its own level from the start toward
+// the end: eight points of -60 to -67 dBm on band 3.
+TEST_F(LteNsftClassArvoBenchTest, EveryPointOfAnRxSweepIsMeasuredAndJudged) {
+    UseCfg(
+        "[LTE NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=10\n"
+        "RX Measurement Bandwidth(MHz)=10\n"
+        "[LTE NSFT Test Case_1]\nBAND Indicator=BAND3\nUplink Frequency(100Khz)=17475\n"
+        "Downlink Frequency(100Khz)=18425\nTRX Power Measurement Operation=1\n"
+        "Start Downlink Power (dBm)=-60\nEnd Downlink Power (dBm)=-68\n"
+        "Step Downlink Power (dBm)=1\n");
+    auto test = Parsed();
+    test->StartRxTest();
+    const auto& steps = test->RxResults().at(0);
+    ASSERT_EQ(steps.size(), 8u);
+    for (size_t s = 0; s < steps.size(); ++s) {
+        ASSERT_TRUE(steps[s].rssi[0].has_value());
+        EXPECT_NEAR(*steps[s].rssi[0], -60.0 - static_cast<double>(s), 0.01) << s;
+    }
+    g_rows.clear();
+    test->ICommonInterface::Reports().SetReportTypeEnable(REPORT_TYPE_UT_REPORT, true);
+    test->ICommonInterface::Reports().SetUtReportCallback(&KeepRow);
+    EXPECT_FALSE(test->StartRxCheck());
+    const auto judged = std::count_if(g_rows.begin(), g_rows.end(), [](const std::string& row) {
+        return row.rfind("PRxRSSI ", 0) == 0 && row.find("PASS") != std::string::npos;
+    });
+    EXPECT_EQ(judged, 8);
+}
+
+// The temperature log asked for around the measurements, with no sensor item to sample it:
+// the Tx test fails 3000 before the arrangement goes out rather than skipping the log.
+TEST_F(LteNsftClassArvoBenchTest, AnAskedTemperatureLogWithoutASensorFailsBeforeTheArrangement) {
+    UseCfg("[tweaks]\nLTE Temperature Log=1\n" + Cfg());
+    auto test = Parsed();
+    try {
+        test->StartTxTest(0);
+        ADD_FAILURE() << "the Tx test passed";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_EQ(e.GetCode(), 3000);
+    }
+    EXPECT_EQ(Sent("QUOR_ERf_Start_TxNsftWithSignalPath_r"), 0u);
+}
+
 // A later generation's list mode is its own class: this one groups nothing and sends nothing.
 TEST_F(LteNsftClassArvoBenchTest, ANewerGenerationHasNoPortGroupsAndSendsNoArrangement) {
     SetGeneration(4);
@@ -648,8 +690,26 @@ TEST_F(LteNsftClassArvoBenchTest, EachCallOfAPassingRunFailedOnItsOwnFailsTheRun
         testing_support::EachCallFails sweep;
         sweep.handle = Id();
         sweep.reset = prepare;
-        sweep.expectFailed = [this](const testing_support::JournalCall& call) {
-            EXPECT_NE(RunTestAndCheck(), 0) << call.function;
+        // The steps whose failure the run names by their own code.
+        const std::map<std::string, int32_t> codes = {
+            {"VANTIX_LTE_NSFT_PreSetting_r", 5009},
+            {"VANTIX_LTE_NSFT_TxFreqStepPreSetting_r", 5009},
+            {"VANTIX_LTE_NSFT_InitiateBER_r", 5009},
+            {"QUOR_ERf_Start_TxNsftWithSignalPath_r", 4001},
+            {"QUOR_ERf_StartTraditionalTxNSFT_r", 4001},
+            {"QUOR_ERf_GetAfcSetting_r", 4001},
+            {"QUOR_ERf_StartMixRx_r", 4001},
+            {"QUOR_ERf_ResetCounter_r", 4001},
+            {"QUOR_ERf_GetMixRxReport_r", 4001},
+        };
+        sweep.expectFailed = [this, &codes](const testing_support::JournalCall& call) {
+            const int32_t code = RunTestAndCheck();
+            const auto known = codes.find(call.function);
+            if (known != codes.end()) {
+                EXPECT_EQ(code, known->second) << call.function;
+            } else {
+                EXPECT_NE(code, 0) << call.function;
+            }
         };
         testing_support::ExpectEachCallFails(calls, sweep);
     }
