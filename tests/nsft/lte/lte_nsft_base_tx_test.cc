@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "nsft/lte/lte_nsft_base_tx.h"
@@ -60,6 +61,7 @@ TEST(LteNsftTxPacker, FourteenCasesOfOneBandFillAPartOfThirteenAndStartASecond) 
     EXPECT_EQ(a.header.fddStepWidthMs, 2);
     EXPECT_EQ(a.header.tddStepWidthMs, 10);
     EXPECT_EQ(a.trailer.value4096, 4096);
+    EXPECT_EQ(a.trailer.zero, 0);
 }
 
 TEST(LteNsftTxPacker, TheEleventhBandFindsTheArrangementFullAndStartsTheNext) {
@@ -120,6 +122,13 @@ TEST(LteNsftTxPacker, APowerOutsideItsFieldIsRefusedAndWritesNothing) {
         EXPECT_EQ(packer.Place(c, Facts(c)), Placed::kPowerOutOfRange) << power;
         EXPECT_TRUE(packer.Empty());
     }
+    LteNsftBaseTestCase sweep = StepCase(3, true, 17475, {});
+    sweep.requestOption = 1;
+    sweep.tx.start = 999.0f;
+    sweep.tx.step = -1.0f;
+    LteNsftTxPacker packer(k10Mhz, 2, 10);
+    EXPECT_EQ(packer.Place(sweep, Facts(sweep)), Placed::kPowerOutOfRange);
+    EXPECT_TRUE(packer.Empty());
     EXPECT_EQ(PowerQ8(127.99), 32765);
     EXPECT_FALSE(PowerQ8(999.0).has_value());
 }
@@ -183,7 +192,11 @@ TEST(LteNsftTxRules, TheRequestWithoutSignalPathsKeepsEveryPartAndEntry) {
         ASSERT_EQ(packer.Place(c, Facts(c)), Placed::kPlaced);
     }
     LteNsftTxRequest request;
+    std::memset(&request, 0xA5, sizeof request);  // what the buffer held before
     PackRequestWithoutSignalPath(packer.Arrangement(), request);
+    EXPECT_EQ(request.parts[2].band, 0);
+    EXPECT_EQ(request.parts[1].entries[1].ulFrequency, 0);
+    EXPECT_EQ(request.trailer.zero, 0);
     EXPECT_EQ(request.header.partCount, 2);
     EXPECT_EQ(request.parts[0].entryCount, 13);
     EXPECT_EQ(request.parts[0].centreUlFrequency, 17475);
@@ -192,13 +205,21 @@ TEST(LteNsftTxRules, TheRequestWithoutSignalPathsKeepsEveryPartAndEntry) {
     EXPECT_EQ(request.trailer.value4096, 4096);
 }
 
-TEST(LteNsftTxRules, DuplexDistancesIncludeTheBandsOutsideTheOldTable) {
+TEST(LteNsftTxRules, DuplexDistancesAreTheTablesAndIncludeLaterBands) {
     struct Row {
         uint16_t band;
         std::optional<int32_t> distance;
     };
-    const Row rows[] = {{1, 1900},  {7, 1200},  {13, -310}, {14, -300},
-                        {20, -410}, {66, 4000}, {71, -460}, {99, std::nullopt}};
+    // The traditional test's table (100 kHz), then the FDD bands it left out.
+    const Row rows[] = {
+        {1, 1900},   {2, 800},           {3, 950},           {4, 4000},          {5, 450},
+        {6, 450},    {7, 1200},          {8, 450},           {9, 950},           {10, 4000},
+        {11, 480},   {12, 300},          {13, -310},         {17, 300},          {18, 450},
+        {19, 450},   {20, -410},         {21, 480},          {22, 1000},         {23, 1800},
+        {24, -1015}, {25, 800},          {26, 450},          {27, 450},          {28, 550},
+        {30, 450},   {31, 100},          {14, -300},         {65, 1900},         {66, 4000},
+        {71, -460},  {15, std::nullopt}, {29, std::nullopt}, {99, std::nullopt},
+    };
     for (const Row& r : rows) {
         EXPECT_EQ(FddDuplexDistance100Khz(r.band), r.distance) << r.band;
     }
@@ -220,11 +241,21 @@ TEST(LteNsftTxRules, TheTraditionalStepSendsWholeDbmAndTheTddConfigurations) {
     const LteNsftTxMeasureConfig tester = TraditionalTesterRequest(c, 0, 23500, -55.0);
     EXPECT_EQ(tester.band, 40);
     EXPECT_EQ(tester.dlFrequency, 23500);
+    EXPECT_EQ(tester.duplexMode, 0);
     EXPECT_FLOAT_EQ(tester.ulPowerDbm, 23.5f);
     EXPECT_FLOAT_EQ(tester.dlSyncPowerDbm, -55.0f);
     EXPECT_EQ(tester.phaseErrorMap, 1);
     c.tx.uplinkPower[0] = 999.0f;
     EXPECT_FALSE(TraditionalPhoneRequest(c, 0, 23500, 0, k10Mhz).has_value());
+    const LteNsftBaseTestCase fdd = StepCase(3, true, 17475, {10.9f});
+    const auto f = TraditionalPhoneRequest(fdd, 0, 18425, 0, k10Mhz);
+    ASSERT_TRUE(f.has_value());
+    EXPECT_EQ(f->duplexMode, 1);
+    EXPECT_EQ(f->tddConfig, 0);
+    EXPECT_EQ(f->tddSpecialSubframeConfig, 0);
+    EXPECT_EQ(f->txPower, 10 * 256);
+    EXPECT_EQ(f->dlFrequency, 18425);
+    EXPECT_EQ(TraditionalTesterRequest(fdd, 0, 18425, -50.0).duplexMode, 1);
 }
 
 }  // namespace
