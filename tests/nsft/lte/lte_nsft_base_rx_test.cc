@@ -177,6 +177,17 @@ TEST(LteNsftRxRules, TheRequestsCarryTheCasesDownlinkAndPaths) {
     EXPECT_EQ(mix.rxPath1Enable, 1);
     EXPECT_EQ(mix.afcDac, 4100);
     EXPECT_EQ(mix.mcsMode, 2);
+    c.bandNumber = 3;
+    c.fdd = true;
+    EXPECT_EQ(InitiateBerRequest(c).duplexMode, 1);
+    const LteMixRxRequest fdd = MixRxRequest(c, 10, 4100, true, false);
+    EXPECT_EQ(fdd.mode, 0);
+    EXPECT_EQ(fdd.duplexMode, 1);
+    EXPECT_EQ(fdd.tddConfig, 0);
+    EXPECT_EQ(fdd.tddSpecialSubframeConfig, 0);
+    EXPECT_EQ(fdd.rxPath0Enable, 1);
+    EXPECT_EQ(fdd.rxPath1Enable, 0);
+    EXPECT_EQ(fdd.ulFrequency, 0);
 }
 
 }  // namespace
