@@ -655,6 +655,41 @@ TEST_F(LteNsftClassArvoBenchTest, AnAskedTemperatureLogWithoutASensorFailsBefore
     EXPECT_EQ(Sent("QUOR_ERf_Start_TxNsftWithSignalPath_r"), 0u);
 }
 
+// A step whose four maps are 0 is not measured: no cell power for it, no reports, and its
+// readings stay unread; the other step of the case runs as before.
+TEST_F(LteNsftClassArvoBenchTest, AStepWithoutAnyMapSendsNothingAndKeepsNoReadings) {
+    std::string cfg = Cfg();
+    const std::string first = "[LTE NSFT Test Case_1]\n";
+    cfg.insert(cfg.find(first) + first.size(),
+               "BER Test Bit Map=1,0\nRSRP Test Bit Map=1,0\nRSRQ Test Bit Map=1,0\n"
+               "RSSI Test Bit Map=1,0\n");
+    UseCfg(cfg);
+    auto test = Parsed();
+    test->StartRxTest();
+    const size_t cases = test->TestCases().size();
+    // Per case the sync power and each measured step's level; per measured step one reset.
+    EXPECT_EQ(Sent("QUOR_ERf_ResetCounter_r"), 2 * cases - 1);
+    EXPECT_EQ(Sent("VANTIX_LTE_NSFT_ChangeCellPower_r"), cases + 2 * cases - 1);
+    const auto& band1 = test->RxResults().at(0);  // sorted first
+    EXPECT_TRUE(band1[0].rssi[0].has_value());
+    EXPECT_FALSE(band1[1].rssi[0].has_value());
+    EXPECT_FALSE(band1[1].berPct[0].has_value());
+}
+
+// A diversity port the instrument does not define stops the both-path test with 3000 before
+// the phone's session starts.
+TEST_F(LteNsftClassArvoBenchTest, AnUndefinedDiversityPortFails3000) {
+    quorsim::ports::SetPort(SimRat::kLte, kBands[0].index, 1, 2, 0);
+    auto test = Parsed();
+    try {
+        test->StartRxTest();
+        ADD_FAILURE() << "the Rx test passed";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_EQ(e.GetCode(), 3000);
+    }
+    EXPECT_EQ(Sent("QUOR_ERf_StartMixRx_r"), 0u);
+}
+
 // A later generation's list mode is its own class: this one groups nothing and sends nothing.
 TEST_F(LteNsftClassArvoBenchTest, ANewerGenerationHasNoPortGroupsAndSendsNoArrangement) {
     SetGeneration(4);
