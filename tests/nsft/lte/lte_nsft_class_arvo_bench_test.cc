@@ -690,6 +690,33 @@ TEST_F(LteNsftClassArvoBenchTest, AnUndefinedDiversityPortFails3000) {
     EXPECT_EQ(Sent("QUOR_ERf_StartMixRx_r"), 0u);
 }
 
+// An FDD band whose duplex distance the traditional test does not know is refused with 1002
+// before the tester is told a sync downlink at 0.
+TEST_F(LteNsftClassArvoBenchTest, AnFddBandWithoutADuplexDistanceIsRefusedWith1002) {
+    PutU16(2u * 14, 15);
+    for (int direction = 0; direction < 2; ++direction) {
+        quorsim::ports::SetBandCarkit(SimRat::kLte, 14, direction, 1);
+        quorsim::ports::SetPort(SimRat::kLte, 14, 1, direction,
+                                direction == 0 ? kTxPort : kMainPort);
+    }
+    quorsim::LteNsftInstrumentSettings settings;
+    settings.listMode = 0;
+    quorsim::nsft::SetLteInstrumentSettings(Id(), settings);
+    UseCfg(
+        "[LTE NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=10\n"
+        "[LTE NSFT Test Case_1]\nBAND Indicator=BAND15\nUplink Frequency(100Khz)=19100\n"
+        "Downlink Frequency(100Khz)=21100\nUplink Power (dBm)=10\n");
+    try {
+        Parsed()->StartTxTest(0);
+        ADD_FAILURE() << "band 15 ran";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_EQ(e.GetCode(), 1002) << e.GetStatusText();
+        EXPECT_NE(std::string(e.GetStatusText()).find("BAND Indicator"), std::string::npos);
+    }
+    EXPECT_EQ(Sent("VANTIX_LTE_NSFT_ConfigTxMeasure_r"), 0u);
+    EXPECT_EQ(Sent("QUOR_ERf_StartTraditionalTxNSFT_r"), 0u);
+}
+
 // A later generation's list mode is its own class: this one groups nothing and sends nothing.
 TEST_F(LteNsftClassArvoBenchTest, ANewerGenerationHasNoPortGroupsAndSendsNoArrangement) {
     SetGeneration(4);
