@@ -50,6 +50,22 @@ class ArvoNsftTest : public CLteNsftClass {
     }
 };
 
+// A band's Tx route whose PA gain stands `errorDb` above the nominal one the phone assumes,
+// flat over frequency and far from saturation: a phone without a TPC record sends the request
+// plus the error.
+quorsim::MmrfTxRouteTruth FlatTxRoute(uint16_t band, uint32_t lowKhz, uint32_t highKhz,
+                                      double errorDb) {
+    quorsim::MmrfTxRouteTruth tx;
+    tx.band = band;
+    tx.lowKhz = lowKhz;
+    tx.highKhz = highKhz;
+    for (double& gain : tx.paGainDb) {
+        gain = tx.nominalPaGainDb + errorDb;
+    }
+    tx.saturationDbm = 45.0;
+    return tx;
+}
+
 struct BandRow {
     uint8_t index;  // the phone's band index (number - 1 on this generation)
     uint16_t band;
@@ -139,15 +155,8 @@ class LteNsftClassArvoBenchTest : public lte_testing::LtePhoneTest {
         truth.mmrf.tx.clear();
         truth.mmrf.rx.clear();
         for (const BandRow& b : kBands) {
-            quorsim::MmrfTxRouteTruth tx;
-            tx.band = b.band;
-            tx.lowKhz = b.ulLowKhz;
-            tx.highKhz = b.ulHighKhz;
-            for (double& gain : tx.paGainDb) {
-                gain = tx.nominalPaGainDb + b.gainErrorDb;
-            }
-            tx.saturationDbm = 45.0;
-            truth.mmrf.tx[{0, 100 + b.band}] = tx;
+            truth.mmrf.tx[{0, 100 + b.band}] =
+                FlatTxRoute(b.band, b.ulLowKhz, b.ulHighKhz, b.gainErrorDb);
             quorsim::MmrfRxRouteTruth rx;
             rx.band = b.band;
             rx.lowKhz = b.dlLowKhz;
@@ -813,15 +822,8 @@ class LteNsftClassElevenBandsTest : public lte_testing::LtePhoneTest {
         int number = 1;
         for (const Row& r : kRows) {
             PutU16(2u * (r.band - 1u), r.band);
-            quorsim::MmrfTxRouteTruth tx;
-            tx.band = r.band;
-            tx.lowKhz = r.ulLowKhz;
-            tx.highKhz = r.ulHighKhz;
-            for (double& gain : tx.paGainDb) {
-                gain = tx.nominalPaGainDb + r.gainErrorDb;
-            }
-            tx.saturationDbm = 45.0;
-            truth.mmrf.tx[{0, 100 + r.band}] = tx;
+            truth.mmrf.tx[{0, 100 + r.band}] =
+                FlatTxRoute(r.band, r.ulLowKhz, r.ulHighKhz, r.gainErrorDb);
             cfg += "[LTE NSFT Test Case_" + std::to_string(number++) + "]\nBAND Indicator=BAND" +
                    std::to_string(r.band) + "\nUplink Frequency(100Khz)=" + std::to_string(r.ul) +
                    "\nUplink Power (dBm)=15\nRB Length=12\n";
