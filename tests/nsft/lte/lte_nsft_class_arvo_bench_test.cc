@@ -726,6 +726,58 @@ TEST_F(LteNsftClassArvoBenchTest, AnFddBandWithoutADuplexDistanceIsRefusedWith10
     EXPECT_EQ(Sent("QUOR_ERf_StartTraditionalTxNSFT_r"), 0u);
 }
 
+// What the configuration cannot be: a value outside its row fails 1002 naming the key, and a
+// band whose Tx port the instrument does not define fails 3000 while the groups are built.
+TEST_F(LteNsftClassArvoBenchTest, AValueOutsideItsRowFails1002AndAnUndefinedTxPort3000) {
+    UseCfg(Cfg("BER Test Blocks=0\n"));
+    try {
+        Parsed();
+        ADD_FAILURE() << "parsed";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_EQ(e.GetCode(), 1002);
+        EXPECT_NE(std::string(e.GetStatusText()).find("BER Test Blocks"), std::string::npos);
+    }
+    UseCfg(Cfg());
+    quorsim::ports::SetPort(SimRat::kLte, kBands[2].index, 1, 0, 0);
+    try {
+        Parsed();
+        ADD_FAILURE() << "parsed";
+    } catch (const CQuorErrorStatus& e) {
+        EXPECT_EQ(e.GetCode(), 3000);
+    }
+}
+
+// Each path alone: the main path's held loss 6 dB off fails its own check while the diversity
+// path passes, and the answer is failed.
+TEST_F(LteNsftClassArvoBenchTest, OnePathFailingAloneFailsTheCheckOfSinglePaths) {
+    LtePathLossBlock block{};
+    for (int i = 0; i < kBand3Cases; ++i) {
+        block.mainFrequency[i] = block.diversityFrequency[i] =
+            static_cast<uint16_t>(kBands[1].dl + kBand3UlStep * (i - 7));
+        for (auto& mode : block.mainLoss[kTemperatureIndex][i]) {
+            mode = 6 * 32;
+        }
+    }
+    quorsim::lte_rx::SetStoredPathLoss(Id(), 3, block);
+    UseCfg(
+        Cfg("Both RX Path Enabled=0\nSingle RX Main Path Enabled=1\n"
+            "Single RX DIV Path Enabled=1\n"));
+    auto test = Parsed();
+    test->StartRxTest();
+    g_rows.clear();
+    test->ICommonInterface::Reports().SetReportTypeEnable(REPORT_TYPE_UT_REPORT, true);
+    test->ICommonInterface::Reports().SetUtReportCallback(&KeepRow);
+    EXPECT_TRUE(test->StartRxCheck());
+    const auto failedRssi = [](const char* item) {
+        return std::count_if(g_rows.begin(), g_rows.end(), [item](const std::string& row) {
+            return row.rfind(std::string(item) + " ", 0) == 0 &&
+                   row.find("FAIL") != std::string::npos;
+        });
+    };
+    EXPECT_EQ(failedRssi("PRxRSSI"), 2 * kBand3Cases);
+    EXPECT_EQ(failedRssi("DRxRSSI"), 0);
+}
+
 // A later generation's list mode is its own class: this one groups nothing and sends nothing.
 TEST_F(LteNsftClassArvoBenchTest, ANewerGenerationHasNoPortGroupsAndSendsNoArrangement) {
     SetGeneration(4);
