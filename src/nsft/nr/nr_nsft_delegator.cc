@@ -90,8 +90,8 @@ CNrNsftDelegatorClass::CNrNsftDelegatorClass(IItemHandle* handle, uint32_t handl
     m_report.SetReportTypeEnable(REPORT_TYPE_REPORT, true);
     m_report.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
     m_report.PrintReportTypeInformation();
-    m_modemGeneration =
-        handle != nullptr ? ItemModemGenType(handle, MODEM_RAT_SELECTOR_NR) : MODEM_GEN_TYPE_INVALID;
+    m_modemGeneration = handle != nullptr ? ItemModemGenType(handle, MODEM_RAT_SELECTOR_NR)
+                                          : MODEM_GEN_TYPE_INVALID;
 }
 
 CQuorErrorStatus& CNrNsftDelegatorClass::Status(const char* method) {
@@ -283,8 +283,7 @@ void CNrNsftDelegatorClass::ParseBypassList(const ConfigRow& row, const char* se
     ConfigReader reader = Reader(title);
     const ConfigRow inSection = InSection(row, section);
     const ConfigRow each = InSection(WithKey(rows::kBypassRoute, row.key), section);
-    for (const double route :
-         Values(reader, each, reader.Text(inSection), kMaxBypassRoutes)) {
+    for (const double route : Values(reader, each, reader.Text(inSection), kMaxBypassRoutes)) {
         routes.push_back(static_cast<uint16_t>(route));
     }
     std::sort(routes.begin(), routes.end());
@@ -409,8 +408,8 @@ void CNrNsftDelegatorClass::BypassVerifyIndexV8(bool isTx, NrNsftBandRouteLists&
     const bool defaultSxOnly = reader.Flag(isTx ? rows::kTxDefaultSxOnly : rows::kRxDefaultSxOnly);
     for (NrNsftBandRouteList& entry : list) {
         const std::string band = std::to_string(entry.band);
-        const std::string text = reader.Text(isTx ? rows::kTxBypassFe : rows::kRxBypassFe,
-                                             band.c_str());
+        const std::string text =
+            reader.Text(isTx ? rows::kTxBypassFe : rows::kRxBypassFe, band.c_str());
         if (!defaultSxOnly && text.empty()) {
             continue;
         }
@@ -430,7 +429,8 @@ void CNrNsftDelegatorClass::BypassVerifyIndexV8(bool isTx, NrNsftBandRouteLists&
                 LogError(m_handleId, "%s() Get %s test path(%u) attribute failed.",
                          Qualified(kName).c_str(), isTx ? "Tx" : "Rx", index);
                 Fail(kName, 4005,
-                     isTx ? "Get Tx test path attribute failed" : "Get Rx test path attribute failed");
+                     isTx ? "Get Tx test path attribute failed"
+                          : "Get Rx test path attribute failed");
             }
             if (!lte_nr::BypassedBySx(defaultSxOnly, isDefault != 0, fe, fes)) {
                 ++i;
@@ -504,7 +504,8 @@ bool CNrNsftDelegatorClass::CheckRoutePartialFrequency(uint32_t frequencyKhz, ui
         return false;
     }
     if (!UsesTestPaths(m_modemGeneration)) {
-        LogError(m_handleId, "%s [Fail Cause] Illegal generation cause check %s partial frequency fail",
+        LogError(m_handleId,
+                 "%s [Fail Cause] Illegal generation cause check %s partial frequency fail",
                  Qualified(kName).c_str(), direction);
         Fail(kName, 3000, ErrorDetailInvalidEnum("E_MODEM_GEN_TYPE"));
     }
@@ -543,8 +544,8 @@ float CNrNsftDelegatorClass::TranslateTxPower(uint32_t txRoute, double bandwidth
 }
 
 AdjustedTxPowerRequest CNrNsftDelegatorClass::TxStepRequest(const NrNsftTestCase& testCase,
-                                                            uint8_t bandwidthMhz,
-                                                            uint32_t txRoute, uint32_t step) {
+                                                            uint8_t bandwidthMhz, uint32_t txRoute,
+                                                            uint32_t step) {
     const NrNsftTxStepCfg& tx = testCase.tx;
     if (step >= tx.uplinkPowers.size() || step >= tx.rbOffsets.size() ||
         step >= tx.rbLengths.size() || step >= tx.mcsModes.size()) {
@@ -555,11 +556,10 @@ AdjustedTxPowerRequest CNrNsftDelegatorClass::TxStepRequest(const NrNsftTestCase
     request.verifyIndex = static_cast<uint16_t>(txRoute);
     request.band = testCase.bandNo;
     request.frequency = tx.ulFrequencyKhz;
-    request.bandwidth = tx.ulScs == NR_SCS_15KHZ
-                            ? CNrUtilityClass::Get15KhzRbBandwidth(m_handleId, bandwidthMhz)
-                        : tx.ulScs == NR_SCS_30KHZ
-                            ? CNrUtilityClass::Get30KhzRbBandwidth(m_handleId, bandwidthMhz)
-                            : 0;
+    request.bandwidth =
+        tx.ulScs == NR_SCS_15KHZ   ? CNrUtilityClass::Get15KhzRbBandwidth(m_handleId, bandwidthMhz)
+        : tx.ulScs == NR_SCS_30KHZ ? CNrUtilityClass::Get30KhzRbBandwidth(m_handleId, bandwidthMhz)
+                                   : 0;
     request.rbStart = tx.rbOffsets[step];
     request.rbLength = tx.rbLengths[step];
     request.scs = tx.ulScs;

@@ -135,8 +135,8 @@ class CNrNsftDelegatorClass {
     void ParseTxTestCaseConfig(const char* section, NrNsftTestCase& testCase);
     void ParseRxTestCaseConfig(const char* section, NrNsftTestCase& testCase);
     std::vector<float> ParseMargins(const char* section, bool upper, size_t steps);
-    uint8_t ReadScs(ConfigReader& reader, const ConfigRow& row, const char* section,
-                    uint16_t band, bool fdd);
+    uint8_t ReadScs(ConfigReader& reader, const ConfigRow& row, const char* section, uint16_t band,
+                    bool fdd);
 
     IItemHandle* m_handle;
     uint32_t m_handleId;

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/instrument_nr_nsft_records.h"
+
 namespace QUORCalibrationLibrary {
 
 struct NrNsftCommonSettings {
@@ -130,17 +132,7 @@ struct NrNsftRxStepCfg {
     double sensitivityMax = 0, drxSensitivityMax = 0, sensitivityMin = 0, drxSensitivityMin = 0;
 };
 
-struct NrNsftTxStepReport {
-    double txPower = 0;
-    std::string errorInfo;
-    std::array<double, 5> modulation{};  // EVM %, ppm, magnitude %, phase degree, IQ dB
-    std::array<int8_t, 4> rippleRangeFlags{};
-    std::array<double, 4> ripple{};
-    std::array<double, 7> aclr{};
-    std::array<double, 17> sem{};
-    double carrierLeakage = 0;
-    double obw = 0;
-};
+// A Tx step report is the instrument's record of the step (NrNsftTxStepReport).
 
 enum NrRxTestKpiType : uint16_t { kNrRxRssi = 0, kNrRxBer, kNrRxMix, kNrRxSnr };
 

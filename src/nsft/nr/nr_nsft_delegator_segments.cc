@@ -47,9 +47,8 @@ void ForEachTxList(Cfg& a, const NrNsftTxStepCfg& b, Apply&& apply) {
 
 void CopyTxStepRange(NrNsftTxStepCfg& segment, const NrNsftTxStepCfg& whole, size_t start,
                      size_t length) {
-    ForEachTxList(segment, whole, [&](auto& list, const auto& from) {
-        Slice(list, from, start, length);
-    });
+    ForEachTxList(segment, whole,
+                  [&](auto& list, const auto& from) { Slice(list, from, start, length); });
     segment.txStepCount = static_cast<uint8_t>(length);
 }
 
@@ -194,7 +193,7 @@ void RecountRxReportStepIndex(uint32_t logId, std::vector<NrNsftRxRouteReport>& 
             if (step.kpiType > kNrRxMix) {
                 continue;
             }
-            const size_t path = (step.antennaMask & 3) == 3 ? kNrRxBothPath
+            const size_t path = (step.antennaMask & 3) == 3   ? kNrRxBothPath
                                 : (step.antennaMask & 2) != 0 ? 1
                                                               : 0;
             step.stepIndex = counters[step.kpiType][path]++;
@@ -248,7 +247,8 @@ void CreateRetryTestCaseList(uint32_t logId, const std::vector<NrNsftFailedTestC
                              const NrNsftTestCaseList& list, NrNsftTestCaseList& retry) {
     Log(logId, "%sCreateRetryTestCaseList()", kClass);
     for (const NrNsftFailedTestCase& fail : failed) {
-        const NrNsftTestCase* found = FindTestCase(list, fail.testCaseNo, fail.testcaseSegmentIndex);
+        const NrNsftTestCase* found =
+            FindTestCase(list, fail.testCaseNo, fail.testcaseSegmentIndex);
         if (found == nullptr) {
             LogWarning(logId, "--> Create retry test case fail: testcase(%d) not found",
                        fail.testCaseNo);
@@ -301,7 +301,8 @@ void CreateRetryTestCaseList(uint32_t logId, const std::vector<NrNsftFailedTestC
 
 std::vector<bool> GetTxCheckStepMask(const NrNsftTestCase& testCase, uint16_t route) {
     if (testCase.retryTxStepMasks.empty()) {
-        return std::vector<bool>(std::max<size_t>(kTxStepsPerSegment, testCase.tx.txStepCount), true);
+        return std::vector<bool>(std::max<size_t>(kTxStepsPerSegment, testCase.tx.txStepCount),
+                                 true);
     }
     const auto found = testCase.retryTxStepMasks.find(route);
     return found != testCase.retryTxStepMasks.end() ? found->second

@@ -96,7 +96,8 @@ void CNrNsftDelegatorClass::SetTestCaseFrequency(uint16_t band, const char* sect
         // A band without an uplink (receive only) has no uplink frequency to hold.
         const bool noUplink = !downlink && range.low == 0.0 && range.high == 0.0;
         if (!valid && !noUplink) {
-            reader.Refuse(here, nullptr, std::to_string(khz), "the frequency lies outside the band");
+            reader.Refuse(here, nullptr, std::to_string(khz),
+                          "the frequency lies outside the band");
         }
         return static_cast<uint32_t>(khz);
     };
@@ -133,16 +134,16 @@ std::vector<float> CNrNsftDelegatorClass::ParseMargins(const char* section, bool
     const bool own = agent.GetUplinkPowerMarginUpperLowerKey(section, key, sizeof key, upper);
     char commonKey[128] = {};
     agent.GetUplinkPowerMarginKey(rows::kCommonSection, commonKey, sizeof commonKey);
-    const float common = static_cast<float>(
-        reader.Real(WithKey(rows::kMargin, commonKey), nullptr, 1.0));
+    const float common =
+        static_cast<float>(reader.Real(WithKey(rows::kMargin, commonKey), nullptr, 1.0));
     if (!own) {
         return std::vector<float>(steps, common);
     }
     const ConfigRow row = InSection(WithKey(rows::kMargin, key), section);
     const std::string fallback = lte_nr::RepeatValueText(2, static_cast<int>(steps));
     std::vector<float> values;
-    for (const double v : Values(reader, row, reader.Raw(row, nullptr, fallback.c_str()),
-                                 kMaxSteps + 1)) {
+    for (const double v :
+         Values(reader, row, reader.Raw(row, nullptr, fallback.c_str()), kMaxSteps + 1)) {
         values.push_back(static_cast<float>(v));
     }
     // A key holding no number is no margin of the case: the common margin stands.
@@ -155,7 +156,8 @@ void CNrNsftDelegatorClass::ParseTxTestCaseConfig(const char* section, NrNsftTes
     NrNsftTxStepCfg& tx = testCase.tx;
     tx.ulBandwidthsMhz.push_back(
         static_cast<uint8_t>(reader.Integer(InSection(rows::kUplinkBandwidth, section))));
-    tx.ulScs = ReadScs(reader, rows::kUplinkScs, section, testCase.bandNo, testCase.duplexMode == 1);
+    tx.ulScs =
+        ReadScs(reader, rows::kUplinkScs, section, testCase.bandNo, testCase.duplexMode == 1);
     size_t n = ParseUplinkPower(section, tx.uplinkPowers);
     if (n > kMaxSteps) {
         char key[128] = {};
@@ -181,15 +183,15 @@ void CNrNsftDelegatorClass::ParseTxTestCaseConfig(const char* section, NrNsftTes
         {"Carrier Leakage Test Bit Map", 1, &NrNsftTxStepCfg::carrierLeakageTestBits},
     };
     for (const BitMap& map : kBitMaps) {
-        const int32_t count = ParseTestBitMap(section, map.key, tx.*(map.bits),
-                                              lte_nr::RepeatValueText(map.value, static_cast<int>(n)));
+        const int32_t count =
+            ParseTestBitMap(section, map.key, tx.*(map.bits),
+                            lte_nr::RepeatValueText(map.value, static_cast<int>(n)));
         n = std::min<size_t>(n, static_cast<size_t>(count));
     }
     const ConfigRow offsetRow = InSection(rows::kRbOffset, section);
     const std::string offsetFallback = lte_nr::RepeatValueText(0, static_cast<int>(n));
-    const std::vector<double> offsets =
-        Values(reader, offsetRow, reader.Raw(offsetRow, nullptr, offsetFallback.c_str()),
-               kMaxSteps + 1);
+    const std::vector<double> offsets = Values(
+        reader, offsetRow, reader.Raw(offsetRow, nullptr, offsetFallback.c_str()), kMaxSteps + 1);
     n = std::min(n, offsets.size());
     for (size_t i = 0; i < n; ++i) {
         tx.rbOffsets.push_back(static_cast<uint16_t>(offsets[i]));
@@ -202,7 +204,8 @@ void CNrNsftDelegatorClass::ParseTxTestCaseConfig(const char* section, NrNsftTes
         const std::vector<double> lengths = Tokens(lengthText, kMaxSteps + 1);
         n = std::min(n, lengths.size());
         for (size_t i = 0; i < n; ++i) {
-            if (lengths[i] < 1 || lengths[i] > rows::kMaxU16 || std::floor(lengths[i]) != lengths[i]) {
+            if (lengths[i] < 1 || lengths[i] > rows::kMaxU16 ||
+                std::floor(lengths[i]) != lengths[i]) {
                 Log(m_handleId, "%s RB Length '%d' is invalid", section,
                     static_cast<int>(lengths[i]));
                 reader.Refuse(lengthRow, nullptr, ConfigNumberText(lengths[i]),
@@ -222,13 +225,16 @@ void CNrNsftDelegatorClass::ParseRxTestCaseConfig(const char* section, NrNsftTes
     NrNsftRxStepCfg& rx = testCase.rx;
     rx.dlBandwidthsMhz.push_back(
         static_cast<uint8_t>(reader.Integer(InSection(rows::kDownlinkBandwidth, section))));
-    rx.dlScs = ReadScs(reader, rows::kDownlinkScs, section, testCase.bandNo,
-                       testCase.duplexMode == 1);
-    const auto has = [&](const char* key) { return Cfg() != nullptr && Cfg()->KeyExists(section, key); };
+    rx.dlScs =
+        ReadScs(reader, rows::kDownlinkScs, section, testCase.bandNo, testCase.duplexMode == 1);
+    const auto has = [&](const char* key) {
+        return Cfg() != nullptr && Cfg()->KeyExists(section, key);
+    };
     const auto powers = [&](const char* key, const char* fallback = "") {
         const ConfigRow row = InSection(WithKey(rows::kRxPower, key), section);
         std::vector<float> values;
-        for (const double v : Values(reader, row, reader.Raw(row, nullptr, fallback), kMaxSteps + 1)) {
+        for (const double v :
+             Values(reader, row, reader.Raw(row, nullptr, fallback), kMaxSteps + 1)) {
             values.push_back(static_cast<float>(v));
         }
         return values;
@@ -287,12 +293,12 @@ void CNrNsftDelegatorClass::ParseRxTestCaseConfig(const char* section, NrNsftTes
     rx.drxSensitivityMin = limit("DRX MIN Sensitivity Level (dBm)", rx.sensitivityMin);
     rx.sfftRxSensitivityPower =
         static_cast<float>(limit("SFFT RX Downlink Sensitivity Power (dBm)", -86.0));
-    rx.desenseRssiPower = static_cast<float>(
-        reader.Real(InSection(WithKey(rows::kRxPower, "Desense RSSI Power"), section), nullptr, 23.0));
+    rx.desenseRssiPower = static_cast<float>(reader.Real(
+        InSection(WithKey(rows::kRxPower, "Desense RSSI Power"), section), nullptr, 23.0));
     rx.desenseSensitivityPower = static_cast<float>(reader.Real(
         InSection(WithKey(rows::kRxPower, "Desense Sensitivity Power"), section), nullptr, 23.0));
-    rx.desenseRbOffset = static_cast<uint16_t>(
-        reader.Integer(InSection(WithKey(rows::kRbOffset, "Desense RB offset"), section), nullptr, 0));
+    rx.desenseRbOffset = static_cast<uint16_t>(reader.Integer(
+        InSection(WithKey(rows::kRbOffset, "Desense RB offset"), section), nullptr, 0));
     rx.desenseRbLength = static_cast<uint16_t>(reader.Integer(
         InSection(WithKey(rows::kRbLength, "Desense RB Length"), section), nullptr, 25));
     rx.desenseMcs = static_cast<uint8_t>(
@@ -312,9 +318,9 @@ void CNrNsftDelegatorClass::MergeSegmentedTestCase(const NrNsftTestCaseList& seg
     nr_nsft::MergeSegmentedTestCase(m_handleId, segments, merged);
 }
 
-void CNrNsftDelegatorClass::CreateRetryTestCaseList(
-    const std::vector<NrNsftFailedTestCase>& failed, const NrNsftTestCaseList& testCases,
-    NrNsftTestCaseList& retry) {
+void CNrNsftDelegatorClass::CreateRetryTestCaseList(const std::vector<NrNsftFailedTestCase>& failed,
+                                                    const NrNsftTestCaseList& testCases,
+                                                    NrNsftTestCaseList& retry) {
     nr_nsft::CreateRetryTestCaseList(m_handleId, failed, testCases, retry);
 }
 

@@ -27,10 +27,9 @@ NrNsftTestCase MakeCase(uint16_t number, size_t txSteps) {
         tx.powerUpperMargins.push_back(2.0f);
         tx.powerLowerMargins.push_back(1.5f);
         tx.mcsModes.push_back(static_cast<uint8_t>(i % 9));
-        for (auto* bits : {&tx.txPowerTestBits, &tx.evmTestBits, &tx.aclrTestBits,
-                           &tx.semTestBits, &tx.obwTestBits, &tx.flatnessTestBits,
-                           &tx.gainErrorTestBits, &tx.phaseErrorTestBits,
-                           &tx.carrierLeakageTestBits}) {
+        for (auto* bits : {&tx.txPowerTestBits, &tx.evmTestBits, &tx.aclrTestBits, &tx.semTestBits,
+                           &tx.obwTestBits, &tx.flatnessTestBits, &tx.gainErrorTestBits,
+                           &tx.phaseErrorTestBits, &tx.carrierLeakageTestBits}) {
             bits->push_back(i % 2 == 0);
         }
     }
@@ -107,7 +106,7 @@ TEST(NrNsftSegments, SplitThenMergeGivesTheStepsBackWithTheirReports) {
         report.route = 3;
         for (size_t i = 0; i < s.tx.txStepCount; ++i) {
             NrNsftTxStepReport step;
-            step.txPower = s.tx.uplinkPowers[i] + 0.25;
+            step.txPowerDbm = s.tx.uplinkPowers[i] + 0.25;
             report.stepReports.push_back(step);
             report.stepFailed.push_back(false);
             report.retryNumbers.push_back(0);
@@ -129,7 +128,7 @@ TEST(NrNsftSegments, SplitThenMergeGivesTheStepsBackWithTheirReports) {
     EXPECT_EQ(m.rx.paths[kNrRxBothPath].bothCount, 3);
     ASSERT_EQ(m.txReport.size(), 1u);
     ASSERT_EQ(m.txReport[0].stepReports.size(), 20u);
-    EXPECT_DOUBLE_EQ(m.txReport[0].stepReports[19].txPower, 19.25);
+    EXPECT_DOUBLE_EQ(m.txReport[0].stepReports[19].txPowerDbm, 19.25);
 }
 
 TEST(NrNsftSegments, OnlyNeighbouringSegmentsMergeAndRxlessOnesAddNoRxReports) {
