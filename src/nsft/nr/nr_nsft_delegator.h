@@ -35,6 +35,10 @@ class NsftFeatureManager;
 using NrNsftBandRouteList = MmrfCompensationRouteEntry;
 using NrNsftBandRouteLists = MmrfCompensationRouteList;
 
+// The bandwidth (MHz) of an FR1 bandwidth index: 5 to 50 in steps of 5, then 60 to 100 in
+// steps of 10; an index outside 1 to 14 gives 5 MHz.
+double NrBandwidthIndexToMhz(int32_t index);
+
 class CNrNsftDelegatorClass {
   public:
     static constexpr float kMaxPowerMarker = CMmrfAdjustedTxPowerAgent::kMaxPowerMarker;
@@ -78,6 +82,13 @@ class CNrNsftDelegatorClass {
     uint32_t ParseTestCaseTxMcsMode(const char* section, std::vector<uint8_t>& modes,
                                     int32_t txStepCount);
 
+    // ---- limits ----
+    void ParseTxCheckCriteria(NrNsftTxCheckCriteria& criteria);
+    void ParseRxCheckCriteria(NrNsftRxCheckCriteria& criteria);
+    // The car kits not tested, and 254 where the phone asks for it.
+    void ParseBypassCarkits(std::vector<uint8_t>& carkits);
+    void PrintTestCase(const NrNsftTestCase& testCase) const;
+
     // ---- routes ----
     bool GetTxRouteInfo(uint32_t routeListType, NrNsftBandRouteLists& list);
     bool GetRxRouteInfo(uint32_t routeListType, NrNsftBandRouteLists& list);
@@ -89,6 +100,12 @@ class CNrNsftDelegatorClass {
     // route is skipped for that test case; a route without a range covers every frequency.
     bool CheckRoutePartialFrequency(uint32_t frequencyKhz, uint32_t route, uint32_t isDownlink);
     bool GetTxToRxSyncRoute(uint32_t txRoute, uint16_t* rxRoute);
+    bool GetRxToTxPseudoTRxRoute(std::map<uint16_t, uint16_t>& pairs);
+    // Dorn and Elva: the Rx path's band (0 when the phone cannot tell), true; false for other
+    // generations, the band untouched.
+    bool GetTxTestSyncRxBand(uint32_t rxRoute, uint16_t* band);
+    // The band's index in the phone's tables; 255 for none.
+    uint8_t GetBandIndex(const std::vector<uint16_t>& capabilityBands, uint16_t band) const;
     float TranslateTxPower(uint32_t txRoute, double bandwidthMhz, float power);
     bool GetAdjustedTxPowerForStep(const NrNsftTestCase& testCase, uint8_t bandwidthMhz,
                                    uint32_t txRoute, uint32_t step, float& power, float& mpr,

@@ -107,6 +107,25 @@ inline constexpr ConfigRow kRxBypassFe{
     kCommonSection, "NR_RX_BYPASS_FE_n%s", K::kText, "", 0, 0, "",
     "the band's Rx front ends not tested"};
 
+// ---- NR NSFT Common Settings: limits (the key is the caller's) ----
+inline constexpr ConfigRow kLimit{
+    kCommonSection, "", K::kReal, "", -kAnyReal, kAnyReal, "0", "a check limit"};
+NR_NSFT_FLAG(kSeparateRxmRxdBer, "Separate Rxm/ Rxd BER", "0",
+             "the separate main and diversity BER switch");
+// A BER is the failed share of the blocks: no block would divide by zero.
+inline constexpr ConfigRow kBerTestBlocks{
+    kCommonSection, "BER Test Blocks", K::kInteger, "", 1, kMaxI32, "100",
+    "the blocks a BER counts"};
+// Each measurement is a phone exchange.
+inline constexpr ConfigRow kRxMeasurementCount{
+    kCommonSection, "RX Measurement Count", K::kInteger, "", 0, 1000, "10",
+    "the Rx measurements of a step"};
+inline constexpr ConfigRow kBypassCarkits{
+    "Bypass Setting", "BypassCarkitNumber", K::kText, "", 0, 0, "", "the car kits not tested"};
+inline constexpr ConfigRow kBypassCarkit{
+    "Bypass Setting", "BypassCarkitNumber", K::kInteger, "", 0, kMaxByte, "0",
+    "a car kit (one byte)"};
+
 // ---- per number of a list key: the value as its field takes it ----
 inline constexpr ConfigRow kBypassRoute{
     kCommonSection, "", K::kInteger, "", 0, kMaxU16, "0", "a route number"};

@@ -237,6 +237,31 @@ TEST_F(NrNsftDelegatorBenchTest, PartialRangeEdgesAreCoveredAndBeyondThemNot) {
     }
 }
 
+TEST_F(NrNsftDelegatorBenchTest, SyncBandAndBandIndexFollowTheGeneration) {
+    UseElva();
+    UseCfg("[NR NSFT Common Settings]\n");
+    {
+        Run run(*this);
+        uint16_t band = 99;
+        EXPECT_TRUE(run.delegator.GetTxTestSyncRxBand(60, &band));
+        EXPECT_EQ(band, 1);  // the bench's Rx path 60 is on n1
+        EXPECT_TRUE(run.delegator.GetTxTestSyncRxBand(999, &band));
+        EXPECT_EQ(band, 0);  // no such path: no band
+        EXPECT_EQ(run.delegator.GetBandIndex({}, 78), 77);
+        uint16_t rx = 0;
+        ASSERT_TRUE(run.delegator.GetTxToRxSyncRoute(50, &rx));
+        EXPECT_EQ(rx, 60);
+    }
+    target_testing::g_nrGenerationWord = quorsim::capability::Capable(1);
+    handle_->ResetTargetInfo();
+    Run corm(*this);
+    uint16_t band = 99;
+    EXPECT_FALSE(corm.delegator.GetTxTestSyncRxBand(60, &band));
+    EXPECT_EQ(band, 99);
+    EXPECT_EQ(corm.delegator.GetBandIndex({1, 78, 41}, 78), 1);
+    EXPECT_EQ(corm.delegator.GetBandIndex({1, 78, 41}, 3), 255);
+}
+
 // Three cases: n78 at 3700 MHz (outside route 70's range) with three steps at 100 MHz, n1
 // with two steps at 10 MHz, and a receive-only n75 case that asks nothing of the Tx side.
 constexpr char kRunCfg[] =

@@ -231,6 +231,86 @@ TEST_F(NrNsftDelegatorConfigTest, ABandOrFrequencyTheCaseCannotHaveEndsTheParse)
     }
 }
 
+TEST_F(NrNsftDelegatorConfigTest, TxLimitsReadTheirKeysAndTheCommonEvmStandsForEveryModulation) {
+    auto o = Make(
+        "[NR NSFT Common Settings]\nMAX EVM (%rms)=7\nMAX EVM (%rms) CP-256QAM=2.5\n"
+        "MAX Lower Offset Utra2 - relative power - power class2=-37\n"
+        "Max carrier leakage   0dBm (dBc)=-26\nMAX 100MHz OBW (MHz)=98\n"
+        "MAX Flatness RP21=7.5\nUplink Power Margin(dB)=1.25\n");
+    NrNsftTxCheckCriteria c;
+    o->delegator.ParseTxCheckCriteria(c);
+    EXPECT_DOUBLE_EQ(c.uplinkPowerMargin, 1.25);
+    for (size_t m = 0; m < kNrModulationCount; ++m) {
+        EXPECT_DOUBLE_EQ(c.modulation.evmMax[m], m == kNrCp256Qam ? 2.5 : 7.0) << m;
+    }
+    EXPECT_DOUBLE_EQ(c.aclr[12 + 4 * 2], -37.0);  // class 2, lower UTRA2 maximum
+    EXPECT_DOUBLE_EQ(c.aclr[4 * 2], -30.0);       // class 3 keeps its default
+    EXPECT_DOUBLE_EQ(c.aclr[12], -31.0);
+    EXPECT_DOUBLE_EQ(c.carrierLeakageMax[1], -26.0);
+    EXPECT_DOUBLE_EQ(c.carrierLeakageMax[0], -28.0);
+    EXPECT_DOUBLE_EQ(c.obwMax[14], 98.0);
+    EXPECT_DOUBLE_EQ(c.obwMax[9], 50.0);
+    EXPECT_DOUBLE_EQ(c.flatness[6], 7.5);
+    EXPECT_DOUBLE_EQ(c.flatness[7], -8.4);
+    EXPECT_DOUBLE_EQ(c.modulation.iqOffsetMax, -20.0);
+
+    auto fresh = Make("[NR NSFT Common Settings]\n");
+    fresh->delegator.ParseTxCheckCriteria(c);
+    const double evm[] = {30, 17.5, 17.5, 12.5, 12.5, 8, 8, 3.5, 3.5};
+    for (size_t m = 0; m < kNrModulationCount; ++m) {
+        EXPECT_DOUBLE_EQ(c.modulation.evmMax[m], evm[m]) << m;
+    }
+}
+
+TEST_F(NrNsftDelegatorConfigTest, RxLimitsTakeTheCommonRangeForBothSidesAndPaths) {
+    struct Case {
+        const char* lines;
+        double high, low, drxHigh, drxLow;
+    };
+    const Case cases[] = {
+        {"RSSI Delta Range (dBm)=2\n", 2, 2, 2, 2},
+        {"RSSI Delta Range (dBm)=2\nDRX RSSI Delta Range (dBm)=4\n", 2, 2, 4, 4},
+        {"RSSI Delta High Range (dBm)=1\nDRX RSSI Delta Low Range (dBm)=5\n", 1, 3, 1, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        auto o = Make(std::string("[NR NSFT Common Settings]\nBER Limit (%)=4\n") + c.lines);
+        NrNsftRxCheckCriteria r;
+        o->delegator.ParseRxCheckCriteria(r);
+        EXPECT_EQ(r.enabled, 1);
+        EXPECT_DOUBLE_EQ(r.drxBerLimit, 4.0);
+        EXPECT_DOUBLE_EQ(r.rssiDeltaHigh, c.high);
+        EXPECT_DOUBLE_EQ(r.rssiDeltaLow, c.low);
+        EXPECT_DOUBLE_EQ(r.drxRssiDeltaHigh, c.drxHigh);
+        EXPECT_DOUBLE_EQ(r.drxRssiDeltaLow, c.drxLow);
+        EXPECT_EQ(r.berTestBlocks, 100);
+    }
+}
+
+TEST_F(NrNsftDelegatorConfigTest, BypassCarkitsAddTheSingleRxCarkitWhenThePhoneAsks) {
+    constexpr size_t kSingleRxItem = 55;
+    struct Case {
+        const char* line;
+        bool flag;
+        std::vector<uint8_t> carkits;
+    };
+    const Case cases[] = {
+        {"", true, {254}},
+        {"BypassCarkitNumber=3, 7\n", false, {3, 7}},
+        {"BypassCarkitNumber=3, 7\n", true, {3, 7, 254}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Phone().mmrf.items[kSingleRxItem] = c.flag ? 1 : 0;
+        mmrf_testing::g_lines.clear();
+        auto o = Make(std::string("[Bypass Setting]\n") + c.line);
+        std::vector<uint8_t> carkits{9};
+        o->delegator.ParseBypassCarkits(carkits);
+        EXPECT_EQ(carkits, c.carkits);
+        EXPECT_EQ(mmrf_testing::LinesWith(c.carkits.size() == 1 ? "count: 0," : "count: 2,"), 1u);
+    }
+}
+
 TEST(NrNsftDelegatorRows, EveryRowRefusesOutsideItsRangeAndReadsItsDefaults) {
     config_row_testing::RowTableChecker("", "3", 1002)
         .RefusesOutsideAndOtherKinds(nr_nsft_delegator_rows::kScalarRows);
