@@ -11,6 +11,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "nsft/lte_nr/lte_nr_test_case_rules.h"
+#include "nsft/lte_nr/lte_nr_test_path_bypass.h"
 #include "nsft/nr/nr_nsft_delegator_rows.h"
 #include "target/item_modem_generation.h"
 #include "target/mmrf_nsft_route_agent.h"
@@ -23,20 +24,13 @@ namespace {
 namespace rows = nr_nsft_delegator_rows;
 
 constexpr char kClass[] = "QUORCalibrationLibrary::CNrNsftDelegatorClass::";
-constexpr uint32_t kBypassTokenText = 2048;
 constexpr size_t kMaxBypassRoutes = 1000;
 constexpr size_t kMaxBandwidths = 15;
 
-// Test-path attribute keys of the route agent.
+// Test-path attribute keys of the partial range.
 enum : int32_t {
-    kPathBand = 0,
-    kPathFe = 2,
-    kPathSx = 3,
-    kPathRfRoute = 4,
-    kPathLayoutGroup = 5,
     kPathStartKhz = 8,
     kPathEndKhz = 9,
-    kPathIsDefault = 10,
 };
 
 std::string Qualified(const char* method) {
@@ -53,23 +47,6 @@ std::string Join(const std::vector<uint16_t>& values) {
 
 bool UsesTestPaths(E_MODEM_GEN_TYPE generation) {
     return generation == MODEM_GEN_TYPE_DORN || generation == MODEM_GEN_TYPE_ELVA;
-}
-
-template <class T>
-std::string DescribeTestPath(const std::map<int32_t, T*>& request) {
-    std::string text;
-    for (const auto& [key, place] : request) {
-        const char* label = key == kPathFe            ? "FE:("
-                            : key == kPathSx          ? "SX:("
-                            : key == kPathRfRoute     ? "RF route:("
-                            : key == kPathLayoutGroup ? "FE layout group:("
-                            : key == kPathIsDefault   ? "Is default path:("
-                                                      : nullptr;
-        if (label != nullptr && place != nullptr) {
-            text += label + std::to_string(*place) + ") ";
-        }
-    }
-    return text;
 }
 
 }  // namespace
@@ -401,96 +378,45 @@ void CNrNsftDelegatorClass::GetRouteListWithBypassList(NrNsftBandRouteLists& lis
     Log(m_handleId, "==========================");
 }
 
+lte_nr::TestPathBypass CNrNsftDelegatorClass::PathBypass(const char* method, ConfigReader& reader) {
+    static const lte_nr::TestPathBypassRows kRows{rows::kTxBypassFe,
+                                                  rows::kRxBypassFe,
+                                                  rows::kTxDefaultSxOnly,
+                                                  rows::kRxDefaultSxOnly,
+                                                  "[Bypass]%s Verify Index:(%3u), Band:(%2u), %s",
+                                                  "Is default path:("};
+    return lte_nr::TestPathBypass{
+        m_handleId,
+        *Cfg(),
+        reader,
+        RouteAgent(method),
+        kRows,
+        [this, method](bool isRx, uint16_t path) {
+            LogError(m_handleId, "%s() Get %s test path(%u) attribute failed.",
+                     Qualified(method).c_str(), isRx ? "Rx" : "Tx", path);
+            Fail(method, 4005,
+                 isRx ? "Get Rx test path attribute failed" : "Get Tx test path attribute failed");
+        }};
+}
+
 void CNrNsftDelegatorClass::BypassVerifyIndexV8(bool isTx, NrNsftBandRouteLists& list) {
     static constexpr char kName[] = "BypassVerifyIndexV8";
     Log(m_handleId, "%s() [%s]", Qualified(kName).c_str(), isTx ? "TX" : "RX");
-    ConfigReader reader = Reader(kName);
-    const bool defaultSxOnly = reader.Flag(isTx ? rows::kTxDefaultSxOnly : rows::kRxDefaultSxOnly);
-    for (NrNsftBandRouteList& entry : list) {
-        const std::string band = std::to_string(entry.band);
-        const std::string text =
-            reader.Text(isTx ? rows::kTxBypassFe : rows::kRxBypassFe, band.c_str());
-        if (!defaultSxOnly && text.empty()) {
-            continue;
-        }
-        std::vector<int32_t> fes;
-        for (const double fe : Tokens(text, kBypassTokenText)) {
-            fes.push_back(static_cast<int32_t>(fe));
-        }
-        Log(m_handleId,
-            "=== Parse Bypass Config, Test Default SX Only:(%d), Band:(%u), Bypass FE:(%s) ===",
-            defaultSxOnly ? 1 : 0, entry.band, text.c_str());
-        for (size_t i = 0; i < entry.routes.size();) {
-            const uint16_t index = entry.routes[i];
-            uint16_t fe = 0, sx = 0, isDefault = 0;
-            const std::map<int32_t, uint16_t*> request{
-                {kPathFe, &fe}, {kPathSx, &sx}, {kPathIsDefault, &isDefault}};
-            if (!RouteAgent(kName).GetTestPathAttribute(index, request, !isTx)) {
-                LogError(m_handleId, "%s() Get %s test path(%u) attribute failed.",
-                         Qualified(kName).c_str(), isTx ? "Tx" : "Rx", index);
-                Fail(kName, 4005,
-                     isTx ? "Get Tx test path attribute failed"
-                          : "Get Rx test path attribute failed");
-            }
-            if (!lte_nr::BypassedBySx(defaultSxOnly, isDefault != 0, fe, fes)) {
-                ++i;
-                continue;
-            }
-            Log(m_handleId, "[Bypass][%s] Band:(%2u), Verify Index:(%3u), %s",
-                isTx ? "TX" : "RX Type 1", entry.band, index, DescribeTestPath(request).c_str());
-            entry.routes.erase(entry.routes.begin() + static_cast<std::ptrdiff_t>(i));
-        }
+    if (Cfg() == nullptr) {
+        return;  // no file, nothing bypassed
     }
+    ConfigReader reader = Reader(kName);
+    PathBypass(kName, reader).BySx(!isTx, list);
 }
 
 void CNrNsftDelegatorClass::BypassRouteV9(bool isRx, NrNsftBandRouteLists& list) {
     static constexpr char kName[] = "BypassRouteV9";
-    const char* direction = isRx ? "RX" : "TX";
-    Log(m_handleId, "%s() [%s]", Qualified(kName).c_str(), direction);
-    ConfigReader reader = Reader(kName);
-    for (NrNsftBandRouteList& entry : list) {
-        const std::string band = std::to_string(entry.band);
-        const std::string text =
-            reader.Text(isRx ? rows::kRxBypassFe : rows::kTxBypassFe, band.c_str());
-        if (text.empty() || Cfg() == nullptr) {
-            continue;
-        }
-        // The tokens keep their points: "2.1" is FE 2 in layout group 1.
-        std::vector<char> tokens(kBypassTokenText + 1, '\0');
-        std::vector<uint16_t> offsets(kBypassTokenText / sizeof(uint16_t), 0);
-        const int count =
-            Cfg()->SplitNumbers(tokens.data(), offsets.data(), text.c_str(), kBypassTokenText);
-        const size_t usable = std::min(static_cast<size_t>(std::max(count, 0)), offsets.size());
-        for (size_t t = 0; t < usable && offsets[t] < kBypassTokenText; ++t) {
-            const lte_nr::FeLayoutToken token =
-                lte_nr::ParseFeLayoutToken(std::string(tokens.data() + offsets[t]));
-            for (size_t i = 0; i < entry.routes.size();) {
-                const uint16_t index = entry.routes[i];
-                uint16_t fe = 0, group = 0;
-                uint32_t rfRoute = 0;
-                const std::map<int32_t, uint16_t*> request{{kPathFe, &fe},
-                                                           {kPathLayoutGroup, &group}};
-                const std::map<int32_t, uint32_t*> routeRequest{{kPathRfRoute, &rfRoute}};
-                CMmrfNsftRouteAgent& agent = RouteAgent(kName);
-                if (!agent.GetTestPathAttribute(index, request, isRx) ||
-                    !agent.GetTestPathAttribute(index, routeRequest, isRx)) {
-                    LogError(m_handleId, "%s() Get %s test path(%u) attribute failed.",
-                             Qualified(kName).c_str(), isRx ? "Rx" : "Tx", index);
-                    Fail(kName, 4005,
-                         isRx ? "Get Rx test path attribute failed"
-                              : "Get Tx test path attribute failed");
-                }
-                if (fe != token.fe || (token.layoutGroup != 0 && token.layoutGroup != group)) {
-                    ++i;
-                    continue;
-                }
-                Log(m_handleId, "[Bypass]%s Verify Index:(%3u), Band:(%2u), %s", direction, index,
-                    entry.band,
-                    (DescribeTestPath(request) + DescribeTestPath(routeRequest)).c_str());
-                entry.routes.erase(entry.routes.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-        }
+    Log(m_handleId, "%s() [%s]", Qualified(kName).c_str(), isRx ? "RX" : "TX");
+    if (Cfg() == nullptr) {
+        return;
     }
+    ConfigReader reader = Reader(kName);
+    PathBypass(kName, reader).ByLayoutGroup(isRx, list);
 }
 
 bool CNrNsftDelegatorClass::CheckRoutePartialFrequency(uint32_t frequencyKhz, uint32_t route,

@@ -21,6 +21,7 @@
 #include "handle/item_handle_view.h"
 #include "items/base/config_rows.h"
 #include "items/base/nr/nr_utility_class.h"
+#include "nsft/lte_nr/lte_nr_test_path_bypass.h"
 #include "nsft/nr/nr_nsft_cfg_compatibility_agent.h"
 #include "nsft/nr/nr_nsft_delegator_records.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
@@ -147,6 +148,7 @@ class CNrNsftDelegatorClass {
     void ParseBypassList(const ConfigRow& row, const char* section, const char* title,
                          std::vector<uint16_t>& routes);
     void ParseBandwidths(const ConfigRow& row, const char* method, std::list<uint8_t>& bandwidths);
+    lte_nr::TestPathBypass PathBypass(const char* method, ConfigReader& reader);
     void BypassVerifyIndexV8(bool isTx, NrNsftBandRouteLists& list);
     void BypassRouteV9(bool isRx, NrNsftBandRouteLists& list);
     void ParseTxTestCaseConfig(const char* section, NrNsftTestCase& testCase);
