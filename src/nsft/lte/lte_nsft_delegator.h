@@ -28,6 +28,7 @@
 #include "nsft/lte/lte_nsft_segment_merge.h"
 #include "nsft/lte/lte_nsft_step_retry.h"
 #include "nsft/lte/lte_nsft_test_case.h"
+#include "nsft/lte_nr/lte_nr_delegator_support.h"
 #include "nsft/lte_nr/lte_nr_test_path_bypass.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
 #include "target/mmrf_rf_v7_cap_class.h"
@@ -248,6 +249,9 @@ class CLteNsftDelegator {
   private:
     // The handle's CFG file as it is now: a run may be handed a new one.
     TIniFile* Cfg() const { return m_handle != nullptr ? m_handle->GetCfg() : nullptr; }
+    lte_nr::DelegatorFailure Failure() const {
+        return {m_handleId, "QUORCalibrationLibrary::CLteNsftDelegator::", &m_status};
+    }
     CQuorErrorStatus& Status(const char* method);
     CLteNsftCfgCompatibilityAgent& Compatibility(const char* method);
     CMmrfAdjustedTxPowerAgent& AdjustedPower(const char* method);

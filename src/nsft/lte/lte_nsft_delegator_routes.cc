@@ -52,10 +52,7 @@ std::string FormatTestPathAttributes(const std::map<int32_t, uint32_t*>& request
 }
 
 CMmrfNsftRouteAgent& CLteNsftDelegator::RouteAgent(const char* method) {
-    if (m_routeAgent == nullptr) {
-        Fail(method, 3000, ErrorDetailNullPointer("m_nsftRouteAgent"));
-    }
-    return *m_routeAgent;
+    return Failure().Need(m_routeAgent, method, "m_nsftRouteAgent");
 }
 
 bool CLteNsftDelegator::GetNsftTxRouteList(NsftBandRouteList& list, bool allRouteTypes) {

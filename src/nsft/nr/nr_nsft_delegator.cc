@@ -10,6 +10,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
+#include "nsft/lte_nr/lte_nr_delegator_support.h"
 #include "nsft/lte_nr/lte_nr_test_case_rules.h"
 #include "nsft/lte_nr/lte_nr_test_path_bypass.h"
 #include "nsft/nr/nr_nsft_delegator_rows.h"
@@ -72,20 +73,11 @@ CNrNsftDelegatorClass::CNrNsftDelegatorClass(IItemHandle* handle, uint32_t handl
 }
 
 CQuorErrorStatus& CNrNsftDelegatorClass::Status(const char* method) {
-    if (m_errorStatus == nullptr) {
-        CQuorErrorStatus status;
-        status.SetError(3000, ErrorDetailNullPointer("m_errorStatus").c_str());
-        LogError(m_handleId, "%s() %s", Qualified(method).c_str(), status.GetStatusText());
-        throw status;
-    }
-    return *m_errorStatus;
+    return Failure().Status(method);
 }
 
 void CNrNsftDelegatorClass::Fail(const char* method, int32_t code, const std::string& detail) {
-    CQuorErrorStatus& status = Status(method);
-    status.SetError(code, detail.c_str());
-    LogError(m_handleId, "%s() %s", Qualified(method).c_str(), status.GetStatusText());
-    throw status;
+    Failure().Fail(method, code, detail);
 }
 
 ConfigReader CNrNsftDelegatorClass::Reader(const char* method) {
@@ -93,24 +85,15 @@ ConfigReader CNrNsftDelegatorClass::Reader(const char* method) {
 }
 
 CNrNsftCfgCompatibilityAgent& CNrNsftDelegatorClass::Compatibility(const char* method) {
-    if (m_compatibility == nullptr) {
-        Fail(method, 3000, ErrorDetailNullPointer("m_cfgCompatibilityAgent"));
-    }
-    return *m_compatibility;
+    return Failure().Need(m_compatibility, method, "m_cfgCompatibilityAgent");
 }
 
 CMmrfAdjustedTxPowerAgent& CNrNsftDelegatorClass::AdjustedPower(const char* method) {
-    if (m_adjustedTxPowerAgent == nullptr) {
-        Fail(method, 3000, ErrorDetailNullPointer("m_adjustedTxPowerAgent"));
-    }
-    return *m_adjustedTxPowerAgent;
+    return Failure().Need(m_adjustedTxPowerAgent, method, "m_adjustedTxPowerAgent");
 }
 
 CMmrfNsftRouteAgent& CNrNsftDelegatorClass::RouteAgent(const char* method) {
-    if (m_routeAgent == nullptr) {
-        Fail(method, 3000, ErrorDetailNullPointer("m_routeAgent"));
-    }
-    return *m_routeAgent;
+    return Failure().Need(m_routeAgent, method, "m_routeAgent");
 }
 
 std::vector<double> CNrNsftDelegatorClass::Tokens(const std::string& text, size_t capacity) {
@@ -143,14 +126,7 @@ void CNrNsftDelegatorClass::SetAdjustedTxPowerAgent(CMmrfAdjustedTxPowerAgent* a
 
 void CNrNsftDelegatorClass::SetLogType(int32_t logType) {
     Log(m_handleId, "%s() logType(%d)", Qualified("SetLogType").c_str(), logType);
-    static constexpr bool kOutputs[4][3] = {
-        {true, false, false}, {false, true, false}, {false, false, true}, {false, true, true}};
-    if (logType >= 0 && logType < 4) {
-        m_report.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, kOutputs[logType][0]);
-        m_report.SetReportTypeEnable(REPORT_TYPE_REPORT, kOutputs[logType][1]);
-        m_report.SetReportTypeEnable(REPORT_TYPE_EXT_CB, kOutputs[logType][2]);
-    }
-    m_report.PrintReportTypeInformation();
+    lte_nr::ApplyReportLogType(m_report, logType);
 }
 
 std::string CNrNsftDelegatorClass::GetRxKpiName(int32_t kpi) {

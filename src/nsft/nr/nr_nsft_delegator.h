@@ -21,6 +21,7 @@
 #include "handle/item_handle_view.h"
 #include "items/base/config_rows.h"
 #include "items/base/nr/nr_utility_class.h"
+#include "nsft/lte_nr/lte_nr_delegator_support.h"
 #include "nsft/lte_nr/lte_nr_test_path_bypass.h"
 #include "nsft/nr/nr_nsft_cfg_compatibility_agent.h"
 #include "nsft/nr/nr_nsft_delegator_records.h"
@@ -133,6 +134,9 @@ class CNrNsftDelegatorClass {
 
   private:
     TIniFile* Cfg() const { return m_handle != nullptr ? m_handle->GetCfg() : nullptr; }
+    lte_nr::DelegatorFailure Failure() const {
+        return {m_handleId, "QUORCalibrationLibrary::CNrNsftDelegatorClass::", &m_errorStatus};
+    }
     CQuorErrorStatus& Status(const char* method);
     [[noreturn]] void Fail(const char* method, int32_t code, const std::string& detail);
     ConfigReader Reader(const char* method);

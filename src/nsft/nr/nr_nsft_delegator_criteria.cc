@@ -7,6 +7,7 @@
 
 #include "foundation/log/quor_log.h"
 #include "handle/target_information.h"
+#include "nsft/lte_nr/lte_nr_delegator_support.h"
 #include "nsft/lte_nr/lte_nr_test_case_rules.h"
 #include "nsft/nr/nr_nsft_delegator.h"
 #include "nsft/nr/nr_nsft_delegator_rows.h"
@@ -71,19 +72,7 @@ void CNrNsftDelegatorClass::ParseTxCheckCriteria(NrNsftTxCheckCriteria& c) {
     m.phaseErrorMax = limit("MAX Phase Error (Deg)", 3.0);
     m.phaseErrorMin = limit("MIN Phase Error (Deg)", -3.0);
 
-    static constexpr const char* kAclrNames[6] = {"Lower Offset NrAclr", "Upper Offset NrAclr",
-                                                  "Lower Offset Utra1",  "Upper Offset Utra1",
-                                                  "Lower Offset Utra2",  "Upper Offset Utra2"};
-    static constexpr double kClass2Max[6] = {-31.0, -31.0, -33.0, -33.0, -36.0, -36.0};
-    for (int powerClass = 0; powerClass < 2; ++powerClass) {
-        const char* suffix = powerClass == 0 ? "" : " - power class2";
-        for (int k = 0; k < 6; ++k) {
-            const std::string tail = std::string(kAclrNames[k]) + " - relative power" + suffix;
-            const size_t at = static_cast<size_t>(powerClass * 12 + k * 2);
-            c.aclr[at] = limit("MAX " + tail, powerClass == 0 ? -30.0 : kClass2Max[k]);
-            c.aclr[at + 1] = limit("MIN " + tail, -500.0);
-        }
-    }
+    lte_nr::ReadAclrLimits(limit, "NrAclr", c.aclr);
     for (uint8_t group = 0; group < 2; ++group) {
         for (uint8_t area = 0; area < 4; ++area) {
             agent.GetSemMaxCriteria(rows::kCommonSection, group, area, &c.semMax[group][area]);
