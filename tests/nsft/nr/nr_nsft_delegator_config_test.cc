@@ -201,6 +201,40 @@ TEST_F(NrNsftDelegatorConfigTest, TestCasesReadTheirBandStepsAndPathsInFilterOrd
     EXPECT_EQ(c5.rx.paths[0].bothPowers, std::vector<float>({-80}));
 }
 
+TEST_F(NrNsftDelegatorConfigTest, ALongCaseParsesIntoSegmentsThatMergeBackIntoIt) {
+    auto o = Make(
+        "[NR NSFT Test Case_9]\nBAND Indicator=n78\n"
+        "Uplink Power (dBm)=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20\n"
+        "RB offset=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19\n"
+        "Downlink Power (dBm)=-50,-51,-52,-53,-54,-55,-56\n");
+    NrNsftTestCaseList segments;
+    o->delegator.ParseTestCaseConfig(segments, 300);
+    ASSERT_EQ(segments.size(), 3u);
+    const unsigned tx[] = {8, 8, 4};
+    const unsigned rx[] = {5, 2, 0};
+    size_t k = 0;
+    for (const NrNsftTestCase& s : segments) {
+        EXPECT_EQ(s.testcaseSegmentIndex, k);
+        EXPECT_EQ(s.tx.txStepCount, tx[k]);
+        EXPECT_EQ(s.tx.uplinkPowers.front(), 1.0f + 8 * k);
+        EXPECT_EQ(s.rx.paths[kNrRxBothPath].bothCount, rx[k]);
+        EXPECT_EQ(s.rx.snrTest, k == 0 ? 1 : 0);
+        ++k;
+    }
+    NrNsftTestCaseList merged;
+    o->delegator.MergeSegmentedTestCase(segments, merged);
+    ASSERT_EQ(merged.size(), 1u);
+    const NrNsftTestCase& m = merged.front();
+    EXPECT_EQ(m.tx.txStepCount, 20);
+    for (size_t i = 0; i < 20; ++i) {
+        EXPECT_EQ(m.tx.uplinkPowers[i], static_cast<float>(i + 1));
+        EXPECT_EQ(m.tx.rbOffsets[i], i);
+    }
+    EXPECT_EQ(m.tx.powerUpperMargins, std::vector<float>(20, 1.0f));
+    EXPECT_EQ(m.rx.paths[kNrRxBothPath].bothPowers,
+              std::vector<float>({-50, -51, -52, -53, -54, -55, -56}));
+}
+
 TEST_F(NrNsftDelegatorConfigTest, ABandOrFrequencyTheCaseCannotHaveEndsTheParse) {
     struct Case {
         const char* lines;
