@@ -106,6 +106,14 @@ class CNrNsftDelegatorClass {
     // Dorn and Elva: the Rx path's band (0 when the phone cannot tell), true; false for other
     // generations, the band untouched.
     bool GetTxTestSyncRxBand(uint32_t rxRoute, uint16_t* band);
+    // "FE:(1) SX:(0) ... ": the FE, SX, RF route, layout group and default-path attributes of
+    // the request, in key order.
+    static std::string DescribeTestPath16(const std::map<int32_t, uint16_t*>& request);
+    static std::string DescribeTestPath32(const std::map<int32_t, uint32_t*>& request);
+    // The rows that follow carry the test path's FE, SX, RF route and layout group, and its
+    // identifier in the column of its kind (the other two identifier columns removed).
+    void SetReportPathProperties16(const std::map<int32_t, uint16_t*>& request);
+    void SetReportPathProperties32(const std::map<int32_t, uint32_t*>& request);
     // The band's index in the phone's tables; 255 for none.
     uint8_t GetBandIndex(const std::vector<uint16_t>& capabilityBands, uint16_t band) const;
     float TranslateTxPower(uint32_t txRoute, double bandwidthMhz, float power);

@@ -6,9 +6,11 @@
 #include <string>
 
 #include "foundation/log/quor_log.h"
+#include "foundation/report/report_property.h"
 #include "handle/target_information.h"
 #include "nsft/lte_nr/lte_nr_delegator_support.h"
 #include "nsft/lte_nr/lte_nr_test_case_rules.h"
+#include "nsft/lte_nr/lte_nr_test_path_bypass.h"
 #include "nsft/nr/nr_nsft_delegator.h"
 #include "nsft/nr/nr_nsft_delegator_rows.h"
 #include "nsft/nr/nr_nsft_delegator_segments.h"
@@ -28,6 +30,37 @@ constexpr double kBandwidthsMhz[15] = {5, 10, 15, 20, 25, 30, 35, 40, 45, 50, 60
 
 std::string Qualified(const char* method) {
     return std::string(kClass) + method;
+}
+
+template <class T>
+void SetPathProperties(ReportManager& report, const std::map<int32_t, T*>& request) {
+    static constexpr std::pair<int32_t, int> kColumns[] = {
+        {lte_nr::kTestPathFe, REPORT_PROPERTY_FRONT_END},
+        {lte_nr::kTestPathSx, REPORT_PROPERTY_SX},
+        {lte_nr::kTestPathRfRoute, REPORT_PROPERTY_RF_ROUTE},
+        {lte_nr::kTestPathLayoutGroup, REPORT_PROPERTY_FELG}};
+    const auto value = [&](int32_t key) -> const T* {
+        const auto found = request.find(key);
+        return found != request.end() ? found->second : nullptr;
+    };
+    for (const auto& [key, column] : kColumns) {
+        if (const T* v = value(key)) {
+            report.SetProperty(column, static_cast<unsigned int>(*v));
+        }
+    }
+    const T* kind = value(6);
+    const T* id = value(7);
+    static constexpr int kIdColumns[3] = {REPORT_PROPERTY_CAL_CID, REPORT_PROPERTY_RSE_CID,
+                                          REPORT_PROPERTY_GDN_GID};
+    if (kind != nullptr && id != nullptr && *kind < 3) {
+        for (int k = 0; k < 3; ++k) {
+            if (static_cast<T>(k) == *kind) {
+                report.SetProperty(kIdColumns[k], static_cast<unsigned int>(*id));
+            } else {
+                report.RemoveProperty(kIdColumns[k]);
+            }
+        }
+    }
 }
 
 struct LimitKey {
@@ -176,6 +209,22 @@ bool CNrNsftDelegatorClass::GetTxTestSyncRxBand(uint32_t rxRoute, uint16_t* band
     }
     *band = found;
     return true;
+}
+
+std::string CNrNsftDelegatorClass::DescribeTestPath16(const std::map<int32_t, uint16_t*>& request) {
+    return lte_nr::DescribeTestPath(request, "Is default path:(");
+}
+
+std::string CNrNsftDelegatorClass::DescribeTestPath32(const std::map<int32_t, uint32_t*>& request) {
+    return lte_nr::DescribeTestPath(request, "Is default path:(");
+}
+
+void CNrNsftDelegatorClass::SetReportPathProperties16(const std::map<int32_t, uint16_t*>& request) {
+    SetPathProperties(m_report, request);
+}
+
+void CNrNsftDelegatorClass::SetReportPathProperties32(const std::map<int32_t, uint32_t*>& request) {
+    SetPathProperties(m_report, request);
 }
 
 uint8_t CNrNsftDelegatorClass::GetBandIndex(const std::vector<uint16_t>& capabilityBands,

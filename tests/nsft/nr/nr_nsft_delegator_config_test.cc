@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "foundation/report/report_property.h"
 #include "items/base/config_row_table_test_support.h"
 #include "nsft/nr/nr_nsft_delegator.h"
 #include "nsft/nr/nr_nsft_delegator_rows.h"
@@ -343,6 +345,33 @@ TEST_F(NrNsftDelegatorConfigTest, BypassCarkitsAddTheSingleRxCarkitWhenThePhoneA
         EXPECT_EQ(carkits, c.carkits);
         EXPECT_EQ(mmrf_testing::LinesWith(c.carkits.size() == 1 ? "count: 0," : "count: 2,"), 1u);
     }
+}
+
+TEST_F(NrNsftDelegatorConfigTest, TestPathAttributesNameTheirColumnsAndTheIdentifiersKind) {
+    auto o = Make("[NR NSFT Common Settings]\n");
+    uint16_t fe = 2, sx = 1, isDefault = 0, kind = 1, id = 710;
+    const std::map<int32_t, uint16_t*> request{
+        {2, &fe}, {3, &sx}, {6, &kind}, {7, &id}, {10, &isDefault}};
+    EXPECT_EQ(CNrNsftDelegatorClass::DescribeTestPath16(request),
+              "FE:(2) SX:(1) Is default path:(0) ");
+    o->delegator.SetReportPathProperties16(request);
+    const ReportManager& report = o->delegator.Report();
+    EXPECT_TRUE(report.HasProperty(REPORT_PROPERTY_FRONT_END));
+    EXPECT_TRUE(report.HasProperty(REPORT_PROPERTY_SX));
+    EXPECT_FALSE(report.HasProperty(REPORT_PROPERTY_FELG));
+    EXPECT_TRUE(report.HasProperty(REPORT_PROPERTY_RSE_CID));
+    EXPECT_FALSE(report.HasProperty(REPORT_PROPERTY_CAL_CID));
+    // A calibration identifier replaces the RSE one; an unknown kind changes none.
+    kind = 0;
+    o->delegator.SetReportPathProperties16(request);
+    EXPECT_TRUE(report.HasProperty(REPORT_PROPERTY_CAL_CID));
+    EXPECT_FALSE(report.HasProperty(REPORT_PROPERTY_RSE_CID));
+    kind = 7;
+    o->delegator.SetReportPathProperties16(request);
+    EXPECT_TRUE(report.HasProperty(REPORT_PROPERTY_CAL_CID));
+    uint32_t rfRoute = 0x247;
+    o->delegator.SetReportPathProperties32({{4, &rfRoute}});
+    EXPECT_TRUE(report.HasProperty(REPORT_PROPERTY_RF_ROUTE));
 }
 
 TEST(NrNsftDelegatorRows, EveryRowRefusesOutsideItsRangeAndReadsItsDefaults) {
