@@ -7,6 +7,7 @@
 #include "foundation/log/quor_log.h"
 #include "foundation/status/error_detail.h"
 #include "nsft/lte/lte_nsft_config_rows.h"
+#include "nsft/lte_nr/lte_nr_delegator_support.h"
 #include "target/mmrf_rf_v7_cap_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -70,35 +71,19 @@ CLteNsftDelegator::CLteNsftDelegator(IItemHandle* handle, uint32_t handleId)
 CLteNsftDelegator::~CLteNsftDelegator() = default;
 
 CQuorErrorStatus& CLteNsftDelegator::Status(const char* method) {
-    if (m_status == nullptr) {
-        // No status to carry the failure: a fresh one carries it to the caller.
-        CQuorErrorStatus status;
-        status.SetError(3000, ErrorDetailNullPointer("m_errorStatus").c_str());
-        LogError(m_handleId, "%s() %s", Qualified(method).c_str(), status.GetStatusText());
-        throw status;
-    }
-    return *m_status;
+    return Failure().Status(method);
 }
 
 void CLteNsftDelegator::Fail(const char* method, int32_t code, const std::string& detail) {
-    CQuorErrorStatus& status = Status(method);
-    status.SetError(code, detail.c_str());
-    LogError(m_handleId, "%s() %s", Qualified(method).c_str(), status.GetStatusText());
-    throw status;
+    Failure().Fail(method, code, detail);
 }
 
 CLteNsftCfgCompatibilityAgent& CLteNsftDelegator::Compatibility(const char* method) {
-    if (m_compatibility == nullptr) {
-        Fail(method, 3000, ErrorDetailNullPointer("m_cfgCompatibilityAgent"));
-    }
-    return *m_compatibility;
+    return Failure().Need(m_compatibility, method, "m_cfgCompatibilityAgent");
 }
 
 CMmrfAdjustedTxPowerAgent& CLteNsftDelegator::AdjustedPower(const char* method) {
-    if (m_adjustedPower == nullptr) {
-        Fail(method, 3000, ErrorDetailNullPointer("m_adjustedTxPowerAgent"));
-    }
-    return *m_adjustedPower;
+    return Failure().Need(m_adjustedPower, method, "m_adjustedTxPowerAgent");
 }
 
 ConfigReader CLteNsftDelegator::Reader(const char* method) {
@@ -142,20 +127,9 @@ void CLteNsftDelegator::ParseTxCheckCriteria(LteNsftTxCheckCriteria& criteria) {
     m.maxPhaseError = limit("MAX Phase Error (Deg)", 3.0);
     m.minPhaseError = limit("MIN Phase Error (Deg)", -3.0);
 
-    static constexpr const char* kAclrNames[6] = {"Lower Offset EUtra", "Upper Offset EUtra",
-                                                  "Lower Offset Utra1", "Upper Offset Utra1",
-                                                  "Lower Offset Utra2", "Upper Offset Utra2"};
-    static constexpr double kClass2Max[6] = {-31.0, -31.0, -33.0, -33.0, -36.0, -36.0};
-    for (int powerClass = 0; powerClass < 2; ++powerClass) {
-        const char* suffix = powerClass == 0 ? "" : " - power class2";
-        for (int k = 0; k < 6; ++k) {
-            const std::string tail = std::string(kAclrNames[k]) + " - relative power" + suffix;
-            const size_t at = static_cast<size_t>(powerClass * 12 + k * 2);
-            criteria.aclr.values[at] =
-                limit(("MAX " + tail).c_str(), powerClass == 0 ? -30.0 : kClass2Max[k]);
-            criteria.aclr.values[at + 1] = limit(("MIN " + tail).c_str(), -500.0);
-        }
-    }
+    lte_nr::ReadAclrLimits(
+        [&](const std::string& key, double fallback) { return limit(key.c_str(), fallback); },
+        "EUtra", criteria.aclr.values);
     for (uint8_t area = 0; area < 4; ++area) {
         Compatibility(kName).GetSemMaxCriteria(rows::kCommonSection, area,
                                                criteria.semMax[area].data());
@@ -304,15 +278,7 @@ const char* CLteNsftDelegator::GetRxTestItemName(int kind) {
 
 void CLteNsftDelegator::SetLogType(int logType) {
     Log(m_handleId, "%s() logType(%d)", Qualified("SetLogType").c_str(), logType);
-    // Outputs per type: the log, the report files, the caller's callback.
-    static constexpr bool kOutputs[4][3] = {
-        {true, false, false}, {false, true, false}, {false, false, true}, {false, true, true}};
-    if (logType >= 0 && logType < 4) {
-        m_report.SetReportTypeEnable(REPORT_TYPE_QYX_LOG, kOutputs[logType][0]);
-        m_report.SetReportTypeEnable(REPORT_TYPE_REPORT, kOutputs[logType][1]);
-        m_report.SetReportTypeEnable(REPORT_TYPE_EXT_CB, kOutputs[logType][2]);
-    }
-    m_report.PrintReportTypeInformation();
+    lte_nr::ApplyReportLogType(m_report, logType);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -28,6 +28,8 @@
 #include "nsft/lte/lte_nsft_segment_merge.h"
 #include "nsft/lte/lte_nsft_step_retry.h"
 #include "nsft/lte/lte_nsft_test_case.h"
+#include "nsft/lte_nr/lte_nr_delegator_support.h"
+#include "nsft/lte_nr/lte_nr_test_path_bypass.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
 #include "target/mmrf_rf_v7_cap_class.h"
 
@@ -247,6 +249,9 @@ class CLteNsftDelegator {
   private:
     // The handle's CFG file as it is now: a run may be handed a new one.
     TIniFile* Cfg() const { return m_handle != nullptr ? m_handle->GetCfg() : nullptr; }
+    lte_nr::DelegatorFailure Failure() const {
+        return {m_handleId, "QUORCalibrationLibrary::CLteNsftDelegator::", &m_status};
+    }
     CQuorErrorStatus& Status(const char* method);
     CLteNsftCfgCompatibilityAgent& Compatibility(const char* method);
     CMmrfAdjustedTxPowerAgent& AdjustedPower(const char* method);
@@ -262,6 +267,7 @@ class CLteNsftDelegator {
     CMmrfNsftRouteAgent& RouteAgent(const char* method);
     void RemoveBypassRouteByList(const char* direction, NsftBandRouteList& list,
                                  std::vector<uint16_t> bypass);
+    lte_nr::TestPathBypass PathBypass(const char* method, ConfigReader& reader);
     void BypassVerifyIndexV8(bool isTx, NsftBandRouteList& list);
     void BypassRouteV9(bool isRx, NsftBandRouteList& list);
     void PrintRouteTable(bool isTx, const NsftBandRouteList& list) const;

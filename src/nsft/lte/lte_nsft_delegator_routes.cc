@@ -14,6 +14,7 @@
 #include "nsft/lte/lte_nsft_delegator.h"
 #include "nsft/lte/lte_nsft_route_rules.h"
 #include "nsft/lte_nr/lte_nr_test_case_rules.h"
+#include "nsft/lte_nr/lte_nr_test_path_bypass.h"
 #include "target/mmrf_nsft_route_agent.h"
 #include "target/nsft_feature_manager.h"
 #include "target/nsft_features.h"
@@ -24,45 +25,9 @@ namespace {
 namespace rows = lte_nsft_rows;
 
 constexpr char kClass[] = "QUORCalibrationLibrary::CLteNsftDelegator::";
-constexpr uint32_t kBypassTokenText = 2048;
 
 std::string Qualified(const char* method) {
     return std::string(kClass) + method;
-}
-
-template <class T>
-std::string FormatAttributes(const std::map<int32_t, T*>& request) {
-    std::string text;
-    for (const auto& [kind, place] : request) {  // a map: ascending kind order
-        const char* label = nullptr;
-        switch (kind) {
-            case kLtePathFe:
-                label = "FE:(";
-                break;
-            case kLtePathSx:
-                label = "SX:(";
-                break;
-            case kLtePathRfRoute:
-                label = "RF route:(";
-                break;
-            case kLtePathLayoutGroup:
-                label = "FE layout group:(";
-                break;
-            case kLtePathIsDefault:
-                label = "is default path:(";
-                break;
-            default:
-                break;
-        }
-        if (label != nullptr && place != nullptr) {
-            text += label + std::to_string(*place) + ") ";
-        }
-    }
-    return text;
-}
-
-std::string BandName(uint16_t band) {
-    return std::to_string(band);
 }
 
 std::string JoinRoutes(const std::vector<uint16_t>& routes) {
@@ -80,17 +45,14 @@ bool UsesTestPaths(E_MODEM_GEN_TYPE generation) {
 }  // namespace
 
 std::string FormatTestPathAttributes(const std::map<int32_t, uint16_t*>& request) {
-    return FormatAttributes(request);
+    return lte_nr::DescribeTestPath(request, "is default path:(");
 }
 std::string FormatTestPathAttributes(const std::map<int32_t, uint32_t*>& request) {
-    return FormatAttributes(request);
+    return lte_nr::DescribeTestPath(request, "is default path:(");
 }
 
 CMmrfNsftRouteAgent& CLteNsftDelegator::RouteAgent(const char* method) {
-    if (m_routeAgent == nullptr) {
-        Fail(method, 3000, ErrorDetailNullPointer("m_nsftRouteAgent"));
-    }
-    return *m_routeAgent;
+    return Failure().Need(m_routeAgent, method, "m_nsftRouteAgent");
 }
 
 bool CLteNsftDelegator::GetNsftTxRouteList(NsftBandRouteList& list, bool allRouteTypes) {
@@ -140,6 +102,20 @@ void CLteNsftDelegator::RemoveBypassRouteByList(const char* direction, NsftBandR
     }
 }
 
+lte_nr::TestPathBypass CLteNsftDelegator::PathBypass(const char* method, ConfigReader& reader) {
+    static const lte_nr::TestPathBypassRows kRows{rows::kTxBypassFe,
+                                                  rows::kRxBypassFe,
+                                                  rows::kTxDefaultSxOnly,
+                                                  rows::kRxDefaultSxOnly,
+                                                  "[Bypass]%s Verify idx:(%3u), Band:(%2u), %s",
+                                                  "is default path:("};
+    return lte_nr::TestPathBypass{
+        m_handleId, *Cfg(), reader, RouteAgent(method), kRows, [this, method](bool isRx, uint16_t) {
+            Fail(method, 4005,
+                 isRx ? "Get Rx test path attribute failed" : "Get Tx test path attribute failed");
+        }};
+}
+
 void CLteNsftDelegator::BypassVerifyIndexV8(bool isTx, NsftBandRouteList& list) {
     constexpr char kName[] = "BypassVerifyIndexV8";
     Log(m_handleId, "%s() [%s]", Qualified(kName).c_str(), isTx ? "TX" : "RX");
@@ -147,92 +123,17 @@ void CLteNsftDelegator::BypassVerifyIndexV8(bool isTx, NsftBandRouteList& list) 
         return;  // no file, nothing bypassed
     }
     ConfigReader reader = Reader(kName);
-    const bool defaultSxOnly = reader.Flag(isTx ? rows::kTxDefaultSxOnly : rows::kRxDefaultSxOnly);
-    CMmrfNsftRouteAgent& agent = RouteAgent(kName);
-    for (MmrfCompensationRouteEntry& entry : list) {
-        const std::string text =
-            reader.Text(isTx ? rows::kTxBypassFe : rows::kRxBypassFe, BandName(entry.band).c_str());
-        if (!defaultSxOnly && text.empty()) {
-            continue;
-        }
-        std::vector<int32_t> fes(kBypassTokenText);
-        const int count =
-            Cfg()->StringToIntArray(text.c_str(), fes.data(), static_cast<int>(fes.size()));
-        fes.resize(static_cast<size_t>(std::max(count, 0)));
-        Log(m_handleId,
-            "=== Parse Bypass Config, Test Default SX Only:(%d), Band:(%u), Bypass FE:(%s) ===",
-            defaultSxOnly ? 1 : 0, entry.band, text.c_str());
-        for (size_t i = 0; i < entry.routes.size();) {
-            const uint16_t route = entry.routes[i];
-            uint16_t fe = 0, sx = 0, isDefault = 0;
-            const std::map<int32_t, uint16_t*> request{
-                {kLtePathFe, &fe}, {kLtePathSx, &sx}, {kLtePathIsDefault, &isDefault}};
-            if (!agent.GetTestPathAttribute(route, request, !isTx)) {
-                Fail(kName, 4005,
-                     isTx ? "Get Tx test path attribute failed"
-                          : "Get Rx test path attribute failed");
-            }
-            if (!lte_nr::BypassedBySx(defaultSxOnly, isDefault != 0, fe, fes)) {
-                ++i;
-                continue;
-            }
-            Log(m_handleId, "[Bypass][%s] Band:(%2u), Verify Index:(%3u), %s",
-                isTx ? "TX" : "RX Type 1", entry.band, route,
-                FormatTestPathAttributes(request).c_str());
-            entry.routes.erase(entry.routes.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-    }
+    PathBypass(kName, reader).BySx(!isTx, list);
 }
 
 void CLteNsftDelegator::BypassRouteV9(bool isRx, NsftBandRouteList& list) {
     constexpr char kName[] = "BypassRouteV9";
-    const char* direction = isRx ? "RX" : "TX";
-    Log(m_handleId, "%s() [%s]", Qualified(kName).c_str(), direction);
+    Log(m_handleId, "%s() [%s]", Qualified(kName).c_str(), isRx ? "RX" : "TX");
     if (Cfg() == nullptr) {
         return;  // no file, nothing bypassed
     }
     ConfigReader reader = Reader(kName);
-    CMmrfNsftRouteAgent& agent = RouteAgent(kName);
-    for (MmrfCompensationRouteEntry& entry : list) {
-        const std::string text =
-            reader.Text(isRx ? rows::kRxBypassFe : rows::kTxBypassFe, BandName(entry.band).c_str());
-        if (text.empty()) {
-            continue;
-        }
-        std::vector<char> tokens(kBypassTokenText + 1, '\0');
-        std::vector<uint16_t> offsets(kBypassTokenText / sizeof(uint16_t), 0);
-        const int count =
-            Cfg()->SplitNumbers(tokens.data(), offsets.data(), text.c_str(), kBypassTokenText);
-        // Only the tokens whose text lies inside the part that was copied out are read.
-        const size_t usable = std::min(static_cast<size_t>(std::max(count, 0)), offsets.size());
-        for (size_t t = 0; t < usable && offsets[t] < kBypassTokenText; ++t) {
-            const lte_nr::FeLayoutToken token =
-                lte_nr::ParseFeLayoutToken(std::string(tokens.data() + offsets[t]));
-            for (size_t i = 0; i < entry.routes.size();) {
-                const uint16_t route = entry.routes[i];
-                uint16_t fe = 0, group = 0;
-                uint32_t rfRoute = 0;
-                const std::map<int32_t, uint16_t*> request{{kLtePathFe, &fe},
-                                                           {kLtePathLayoutGroup, &group}};
-                const std::map<int32_t, uint32_t*> routeRequest{{kLtePathRfRoute, &rfRoute}};
-                if (!agent.GetTestPathAttribute(route, request, isRx) ||
-                    !agent.GetTestPathAttribute(route, routeRequest, isRx)) {
-                    Fail(kName, 4005,
-                         isRx ? "Get Rx test path attribute failed"
-                              : "Get Tx test path attribute failed");
-                }
-                if (fe != token.fe || (token.layoutGroup != 0 && token.layoutGroup != group)) {
-                    ++i;
-                    continue;
-                }
-                Log(m_handleId, "[Bypass]%s Verify idx:(%3u), Band:(%2u), %s", direction, route,
-                    entry.band,
-                    (FormatTestPathAttributes(request) + FormatTestPathAttributes(routeRequest))
-                        .c_str());
-                entry.routes.erase(entry.routes.begin() + static_cast<std::ptrdiff_t>(i));
-            }
-        }
-    }
+    PathBypass(kName, reader).ByLayoutGroup(isRx, list);
 }
 
 void CLteNsftDelegator::PrintRouteTable(bool isTx, const NsftBandRouteList& list) const {

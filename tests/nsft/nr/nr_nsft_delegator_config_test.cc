@@ -1,0 +1,385 @@
+// The NR NSFT delegator reading a CFG file: the common settings, bypass lists, bandwidths,
+// the filter, and the test-case sections with their refusals. Expected values are the CFG
+// text's, the defaults the settings are documented with, and the 3GPP band edges.
+
+#include <gtest/gtest.h>
+
+#include <list>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "foundation/report/report_property.h"
+#include "items/base/config_row_table_test_support.h"
+#include "nsft/nr/nr_nsft_delegator.h"
+#include "nsft/nr/nr_nsft_delegator_rows.h"
+#include "target/mmrf_test_phone.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// The MMRF capability word that announces per-route maximum powers.
+constexpr size_t kPerRouteMaxPrfItem = 45;
+
+class NrNsftDelegatorConfigTest : public mmrf_testing::MmrfPhoneTest {
+  protected:
+    struct Owner {
+        explicit Owner(NrNsftDelegatorConfigTest& t)
+            : compatibility(t.Handle(), t.id_, &status),
+              power(t.Handle(), t.id_, 1, &status),
+              delegator(t.Handle(), t.id_) {
+            delegator.SetErrorStatus(&status);
+            delegator.SetCfgCompatibilityAgent(&compatibility);
+            delegator.SetAdjustedTxPowerAgent(&power);
+        }
+        CQuorErrorStatus status;
+        CNrNsftCfgCompatibilityAgent compatibility;
+        CMmrfAdjustedTxPowerAgent power;
+        CNrNsftDelegatorClass delegator;
+    };
+    std::unique_ptr<Owner> Make(const std::string& cfg) {
+        UseCormPhone();
+        UseCfg(cfg);
+        return std::make_unique<Owner>(*this);
+    }
+    // The refusal a call throws; none when it passes.
+    template <class Call>
+    static std::optional<CQuorErrorStatus> Refusal(Call&& call) {
+        try {
+            call();
+        } catch (const CQuorErrorStatus& status) {
+            return status;
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(NrNsftDelegatorConfigTest, CommonSettingsReadTheFileElseTheirDefaults) {
+    auto o = Make(
+        "[NR NSFT Common Settings]\nDownlink Sync Power (dBm)=-62.5\nDisable RX Port Broadcast=1\n"
+        "NR_NSFT_TEST_MPR_MODE=0\nNR_PHY_CELL_ID=201\nNR_NSFT_TX_STEP_WIDTH=900\n"
+        "NSFT Retry Count By Step=3\nNR_NSFT_BYPASS_ROUTE_TYPE=2\nError Tolerant Mode=1\n"
+        "NR NSFT bypass TX route list=5, 3, 5, 1\n");
+    NrNsftCommonSettings s;
+    s.dlSyncTime = 1;  // overwritten by the default
+    o->delegator.ParseCommonConfig(s);
+    EXPECT_DOUBLE_EQ(s.dDlSyncPowerdBm, -62.5);
+    EXPECT_EQ(s.bEnableRxPortBroadcast, 0);
+    EXPECT_EQ(s.bMprMode, 0);
+    EXPECT_EQ(s.phyCellId, 201);
+    EXPECT_EQ(s.txStepWidth, 900);
+    EXPECT_EQ(s.retryByPowerStepCount, 3u);
+    EXPECT_EQ(s.bypassRouteType, 2u);
+    EXPECT_EQ(s.bErrorTolerantMode, 1);
+    // Defaults of the keys the file lacks.
+    EXPECT_EQ(s.dlSyncTime, 350);
+    EXPECT_EQ(s.rxStepWidth, 150);
+    EXPECT_EQ(s.otfcTxStepOffset, 30u);
+    EXPECT_EQ(s.bEnableTestCaseCombine, 1);
+    EXPECT_DOUBLE_EQ(s.dSfftTxDlSyncPowerdBm, -76.0);
+    EXPECT_EQ(o->delegator.BypassTxRoutes(), std::vector<uint16_t>({1, 3, 5}));
+    EXPECT_TRUE(o->delegator.BypassRxRoutes().empty());
+}
+
+TEST_F(NrNsftDelegatorConfigTest, ValuesTheirFieldCannotHoldAreRefusedByName) {
+    struct Case {
+        const char* line;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"NR_PHY_CELL_ID=256", "Keyword:NR_PHY_CELL_ID, value:256"},
+        {"NR_NSFT_RX_STEP_WIDTH=300", "Keyword:NR_NSFT_RX_STEP_WIDTH, value:300"},
+        {"NR_NSFT_ROUTE_SWITCH_TIME=-1", "Keyword:NR_NSFT_ROUTE_SWITCH_TIME, value:-1"},
+        {"NSFT Retry Count By Step=101", "Keyword:NSFT Retry Count By Step, value:101"},
+        {"NR NSFT bypass RX route list=3, 70000",
+         "Keyword:NR NSFT bypass RX route list, value:70000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        auto o = Make(std::string("[NR NSFT Common Settings]\n") + c.line + "\n");
+        NrNsftCommonSettings s;
+        const std::optional<CQuorErrorStatus> refused =
+            Refusal([&] { o->delegator.ParseCommonConfig(s); });
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->GetCode(), 1002);
+        EXPECT_EQ(std::string(refused->GetDetail()),
+                  std::string("Section:[NR NSFT Common Settings], ") + c.detail);
+    }
+}
+
+TEST_F(NrNsftDelegatorConfigTest, BandwidthsAndFilterKeepTheFileOrder) {
+    auto o = Make(
+        "[NR NSFT Common Settings]\nRX Measurement Bandwidth(MHz)=100, 40\n"
+        "Test Case Filter=5, 3\n");
+    std::list<uint8_t> tx, rx;
+    o->delegator.ParseCommonConfigTxBandwidth(tx);
+    o->delegator.ParseCommonConfigRxBandwidth(rx);
+    EXPECT_EQ(tx, std::list<uint8_t>({5, 20, 30, 100}));
+    EXPECT_EQ(rx, std::list<uint8_t>({100, 40}));
+    std::vector<uint32_t> filter;
+    o->delegator.ParseTestCaseFilter(filter);
+    EXPECT_EQ(filter, std::vector<uint32_t>({5, 3}));
+}
+
+TEST_F(NrNsftDelegatorConfigTest, McsOutsideTheModulationsStopsAfterTheValuesBeforeIt) {
+    auto o = Make("[Case]\nUplink MCS=1, 2, 9\n");
+    std::vector<uint8_t> modes;
+    const std::optional<CQuorErrorStatus> refused =
+        Refusal([&] { o->delegator.ParseTestCaseTxMcsMode("Case", modes, 3); });
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->GetCode(), 1002);
+    EXPECT_STREQ(refused->GetDetail(), "Section:[Case], Keyword:Uplink MCS, value:9");
+    EXPECT_EQ(modes, std::vector<uint8_t>({1, 2}));
+    EXPECT_EQ(mmrf_testing::LinesWith("Case Uplink MCS value '9' is invalid"), 1u);
+}
+
+TEST_F(NrNsftDelegatorConfigTest, MaxPowerNeedsThePerRouteMaximumOfThePhone) {
+    struct Case {
+        bool capable;
+        const char* text;
+        int32_t code;
+        std::vector<float> powers;
+    };
+    const Case cases[] = {
+        {false, "23, max", 4004, {}},
+        {true, "23, max", 0, {23, 999}},
+        {true, "23, MAX", 0, {23}},  // only the lower-case word is the marker
+        {false, "-10, 5.5", 0, {-10, 5.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Phone().mmrf.items[kPerRouteMaxPrfItem] = c.capable ? mmrf_testing::Capable(1) : 0;
+        auto o = Make(std::string("[Case]\nUplink Power (dBm)=") + c.text + "\n");
+        std::vector<float> powers;
+        const std::optional<CQuorErrorStatus> refused =
+            Refusal([&] { o->delegator.ParseUplinkPower("Case", powers); });
+        EXPECT_EQ(refused ? refused->GetCode() : 0, c.code);
+        if (c.code == 4004) {
+            EXPECT_STREQ(refused->GetDetail(), "support_per_route_max_prf_query");
+        }
+        EXPECT_EQ(powers, c.powers);
+    }
+}
+
+constexpr char kCaseText[] =
+    "[NR NSFT Test Case_3]\nBAND Indicator=n78\nUplink Power (dBm)=10, 15, 20\n"
+    "Uplink Power Upper Margin(dB)=1.5\nDownlink Power (dBm)=-50, -60, -70\n"
+    "BER Test Bit Map=1, 0, 1\nRSSI Test Bit Map=1, 1, 0\n"
+    "[NR NSFT Test Case_5]\nBAND Indicator=n1\nUplink Frequency(1KHz)=1950000\n"
+    "Downlink Frequency(1KHz)=2140000\nUplink Power (dBm)=23\nRB Length=50, 12\n"
+    "Main Path Downlink Power (dBm)=-80\n"
+    "[NR NSFT Test Case_7]\nBAND Indicator=n41\n";
+
+TEST_F(NrNsftDelegatorConfigTest, TestCasesReadTheirBandStepsAndPathsInFilterOrderAscending) {
+    auto o = Make(std::string("[NR NSFT Common Settings]\nTest Case Filter=5, 3\n") + kCaseText);
+    NrNsftTestCaseList cases;
+    o->delegator.ParseTestCaseConfig(cases, 300);
+    ASSERT_EQ(cases.size(), 2u);
+    const NrNsftTestCase& c3 = cases.front();
+    EXPECT_EQ(c3.testCaseNo, 3);
+    EXPECT_EQ(c3.bandNo, 78);
+    EXPECT_EQ(c3.duplexMode, 0);
+    // n78 runs 3300 to 3800 MHz both ways: the default is its centre.
+    EXPECT_EQ(c3.tx.ulFrequencyKhz, 3550000u);
+    EXPECT_EQ(c3.rx.dlFrequencyKhz, 3550000u);
+    EXPECT_EQ(c3.tx.ulScs, 1u);  // 30 kHz for a TDD band
+    EXPECT_EQ(c3.tx.txStepCount, 3);
+    EXPECT_EQ(c3.tx.rbLengths, std::vector<uint16_t>(3, 273));
+    EXPECT_EQ(c3.tx.powerUpperMargins, std::vector<float>(3, 1.5f));
+    EXPECT_EQ(c3.tx.powerLowerMargins, std::vector<float>(3, 1.0f));  // the common margin
+    EXPECT_EQ(c3.tx.mcsModes, std::vector<uint8_t>(3, 1));
+    EXPECT_EQ(c3.rx.paths[kNrRxBothPath].bothPowers, std::vector<float>({-50}));
+    EXPECT_EQ(c3.rx.paths[kNrRxBothPath].berPowers, std::vector<float>({-70}));
+    EXPECT_EQ(c3.rx.paths[kNrRxBothPath].rssiPowers, std::vector<float>({-60}));
+    EXPECT_EQ(c3.rx.snrTest, 1);
+    const NrNsftTestCase& c5 = cases.back();
+    EXPECT_EQ(c5.duplexMode, 1);
+    EXPECT_EQ(c5.tx.ulScs, 0u);  // 15 kHz for an FDD band
+    EXPECT_EQ(c5.tx.ulFrequencyKhz, 1950000u);
+    EXPECT_EQ(c5.tx.txStepCount, 1);  // one power limits the two RB lengths
+    EXPECT_EQ(c5.tx.rbLengths, std::vector<uint16_t>({50}));
+    EXPECT_EQ(c5.rx.paths[0].bothPowers, std::vector<float>({-80}));
+}
+
+TEST_F(NrNsftDelegatorConfigTest, ALongCaseParsesIntoSegmentsThatMergeBackIntoIt) {
+    auto o = Make(
+        "[NR NSFT Test Case_9]\nBAND Indicator=n78\n"
+        "Uplink Power (dBm)=1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20\n"
+        "RB offset=0,1,2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19\n"
+        "Downlink Power (dBm)=-50,-51,-52,-53,-54,-55,-56\n");
+    NrNsftTestCaseList segments;
+    o->delegator.ParseTestCaseConfig(segments, 300);
+    ASSERT_EQ(segments.size(), 3u);
+    const unsigned tx[] = {8, 8, 4};
+    const unsigned rx[] = {5, 2, 0};
+    size_t k = 0;
+    for (const NrNsftTestCase& s : segments) {
+        EXPECT_EQ(s.testcaseSegmentIndex, k);
+        EXPECT_EQ(s.tx.txStepCount, tx[k]);
+        EXPECT_EQ(s.tx.uplinkPowers.front(), 1.0f + 8 * k);
+        EXPECT_EQ(s.rx.paths[kNrRxBothPath].bothCount, rx[k]);
+        EXPECT_EQ(s.rx.snrTest, k == 0 ? 1 : 0);
+        ++k;
+    }
+    NrNsftTestCaseList merged;
+    o->delegator.MergeSegmentedTestCase(segments, merged);
+    ASSERT_EQ(merged.size(), 1u);
+    const NrNsftTestCase& m = merged.front();
+    EXPECT_EQ(m.tx.txStepCount, 20);
+    for (size_t i = 0; i < 20; ++i) {
+        EXPECT_EQ(m.tx.uplinkPowers[i], static_cast<float>(i + 1));
+        EXPECT_EQ(m.tx.rbOffsets[i], i);
+    }
+    EXPECT_EQ(m.tx.powerUpperMargins, std::vector<float>(20, 1.0f));
+    EXPECT_EQ(m.rx.paths[kNrRxBothPath].bothPowers,
+              std::vector<float>({-50, -51, -52, -53, -54, -55, -56}));
+}
+
+TEST_F(NrNsftDelegatorConfigTest, ABandOrFrequencyTheCaseCannotHaveEndsTheParse) {
+    struct Case {
+        const char* lines;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"BAND Indicator=x5\n", "Keyword:BAND Indicator, value:x5"},
+        {"BAND Indicator=n\n", "Keyword:BAND Indicator, value:n"},
+        // n1 sends between 1920 and 1980 MHz.
+        {"BAND Indicator=n1\nUplink Frequency(1KHz)=1981000\n",
+         "Keyword:Uplink Frequency(1KHz), value:1981000"},
+        {"BAND Indicator=n1\nDownlink Frequency(1KHz)=1950000\n",
+         "Keyword:Downlink Frequency(1KHz), value:1950000"},
+        {"BAND Indicator=n78\nRB Length=12, 0\nUplink Power (dBm)=1, 2\n",
+         "Keyword:RB Length, value:0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        auto o = Make(std::string("[NR NSFT Test Case_2]\n") + c.lines);
+        NrNsftTestCaseList list;
+        const std::optional<CQuorErrorStatus> refused =
+            Refusal([&] { o->delegator.ParseTestCaseConfig(list, 300); });
+        ASSERT_TRUE(refused);
+        EXPECT_EQ(refused->GetCode(), 1002);
+        EXPECT_EQ(std::string(refused->GetDetail()),
+                  std::string("Section:[NR NSFT Test Case_2], ") + c.detail);
+        EXPECT_TRUE(list.empty());
+    }
+}
+
+TEST_F(NrNsftDelegatorConfigTest, TxLimitsReadTheirKeysAndTheCommonEvmStandsForEveryModulation) {
+    auto o = Make(
+        "[NR NSFT Common Settings]\nMAX EVM (%rms)=7\nMAX EVM (%rms) CP-256QAM=2.5\n"
+        "MAX Lower Offset Utra2 - relative power - power class2=-37\n"
+        "Max carrier leakage   0dBm (dBc)=-26\nMAX 100MHz OBW (MHz)=98\n"
+        "MAX Flatness RP21=7.5\nUplink Power Margin(dB)=1.25\n");
+    NrNsftTxCheckCriteria c;
+    o->delegator.ParseTxCheckCriteria(c);
+    EXPECT_DOUBLE_EQ(c.uplinkPowerMargin, 1.25);
+    for (size_t m = 0; m < kNrModulationCount; ++m) {
+        EXPECT_DOUBLE_EQ(c.modulation.evmMax[m], m == kNrCp256Qam ? 2.5 : 7.0) << m;
+    }
+    EXPECT_DOUBLE_EQ(c.aclr[12 + 4 * 2], -37.0);  // class 2, lower UTRA2 maximum
+    EXPECT_DOUBLE_EQ(c.aclr[4 * 2], -30.0);       // class 3 keeps its default
+    EXPECT_DOUBLE_EQ(c.aclr[12], -31.0);
+    EXPECT_DOUBLE_EQ(c.carrierLeakageMax[1], -26.0);
+    EXPECT_DOUBLE_EQ(c.carrierLeakageMax[0], -28.0);
+    EXPECT_DOUBLE_EQ(c.obwMax[14], 98.0);
+    EXPECT_DOUBLE_EQ(c.obwMax[9], 50.0);
+    EXPECT_DOUBLE_EQ(c.flatness[6], 7.5);
+    EXPECT_DOUBLE_EQ(c.flatness[7], -8.4);
+    EXPECT_DOUBLE_EQ(c.modulation.iqOffsetMax, -20.0);
+
+    auto fresh = Make("[NR NSFT Common Settings]\n");
+    fresh->delegator.ParseTxCheckCriteria(c);
+    const double evm[] = {30, 17.5, 17.5, 12.5, 12.5, 8, 8, 3.5, 3.5};
+    for (size_t m = 0; m < kNrModulationCount; ++m) {
+        EXPECT_DOUBLE_EQ(c.modulation.evmMax[m], evm[m]) << m;
+    }
+}
+
+TEST_F(NrNsftDelegatorConfigTest, RxLimitsTakeTheCommonRangeForBothSidesAndPaths) {
+    struct Case {
+        const char* lines;
+        double high, low, drxHigh, drxLow;
+    };
+    const Case cases[] = {
+        {"RSSI Delta Range (dBm)=2\n", 2, 2, 2, 2},
+        {"RSSI Delta Range (dBm)=2\nDRX RSSI Delta Range (dBm)=4\n", 2, 2, 4, 4},
+        {"RSSI Delta High Range (dBm)=1\nDRX RSSI Delta Low Range (dBm)=5\n", 1, 3, 1, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        auto o = Make(std::string("[NR NSFT Common Settings]\nBER Limit (%)=4\n") + c.lines);
+        NrNsftRxCheckCriteria r;
+        o->delegator.ParseRxCheckCriteria(r);
+        EXPECT_EQ(r.enabled, 1);
+        EXPECT_DOUBLE_EQ(r.drxBerLimit, 4.0);
+        EXPECT_DOUBLE_EQ(r.rssiDeltaHigh, c.high);
+        EXPECT_DOUBLE_EQ(r.rssiDeltaLow, c.low);
+        EXPECT_DOUBLE_EQ(r.drxRssiDeltaHigh, c.drxHigh);
+        EXPECT_DOUBLE_EQ(r.drxRssiDeltaLow, c.drxLow);
+        EXPECT_EQ(r.berTestBlocks, 100);
+    }
+}
+
+TEST_F(NrNsftDelegatorConfigTest, BypassCarkitsAddTheSingleRxCarkitWhenThePhoneAsks) {
+    constexpr size_t kSingleRxItem = 55;
+    struct Case {
+        const char* line;
+        bool flag;
+        std::vector<uint8_t> carkits;
+    };
+    const Case cases[] = {
+        {"", true, {254}},
+        {"BypassCarkitNumber=3, 7\n", false, {3, 7}},
+        {"BypassCarkitNumber=3, 7\n", true, {3, 7, 254}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        Phone().mmrf.items[kSingleRxItem] = c.flag ? 1 : 0;
+        mmrf_testing::g_lines.clear();
+        auto o = Make(std::string("[Bypass Setting]\n") + c.line);
+        std::vector<uint8_t> carkits{9};
+        o->delegator.ParseBypassCarkits(carkits);
+        EXPECT_EQ(carkits, c.carkits);
+        EXPECT_EQ(mmrf_testing::LinesWith(c.carkits.size() == 1 ? "count: 0," : "count: 2,"), 1u);
+    }
+}
+
+TEST_F(NrNsftDelegatorConfigTest, TestPathAttributesNameTheirColumnsAndTheIdentifiersKind) {
+    auto o = Make("[NR NSFT Common Settings]\n");
+    uint16_t fe = 2, sx = 1, isDefault = 0, kind = 1, id = 710;
+    const std::map<int32_t, uint16_t*> request{
+        {2, &fe}, {3, &sx}, {6, &kind}, {7, &id}, {10, &isDefault}};
+    EXPECT_EQ(CNrNsftDelegatorClass::DescribeTestPath16(request),
+              "FE:(2) SX:(1) Is default path:(0) ");
+    o->delegator.SetReportPathProperties16(request);
+    const ReportManager& report = o->delegator.Report();
+    EXPECT_TRUE(report.HasProperty(REPORT_PROPERTY_FRONT_END));
+    EXPECT_TRUE(report.HasProperty(REPORT_PROPERTY_SX));
+    EXPECT_FALSE(report.HasProperty(REPORT_PROPERTY_FELG));
+    EXPECT_TRUE(report.HasProperty(REPORT_PROPERTY_RSE_CID));
+    EXPECT_FALSE(report.HasProperty(REPORT_PROPERTY_CAL_CID));
+    // A calibration identifier replaces the RSE one; an unknown kind changes none.
+    kind = 0;
+    o->delegator.SetReportPathProperties16(request);
+    EXPECT_TRUE(report.HasProperty(REPORT_PROPERTY_CAL_CID));
+    EXPECT_FALSE(report.HasProperty(REPORT_PROPERTY_RSE_CID));
+    kind = 7;
+    o->delegator.SetReportPathProperties16(request);
+    EXPECT_TRUE(report.HasProperty(REPORT_PROPERTY_CAL_CID));
+    uint32_t rfRoute = 0x247;
+    o->delegator.SetReportPathProperties32({{4, &rfRoute}});
+    EXPECT_TRUE(report.HasProperty(REPORT_PROPERTY_RF_ROUTE));
+}
+
+TEST(NrNsftDelegatorRows, EveryRowRefusesOutsideItsRangeAndReadsItsDefaults) {
+    config_row_testing::RowTableChecker("", "3", 1002)
+        .RefusesOutsideAndOtherKinds(nr_nsft_delegator_rows::kScalarRows);
+    config_row_testing::RowTableChecker("", "3", 1002)
+        .ReadsDefaultsAndRangeEnds(nr_nsft_delegator_rows::kScalarRows);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
