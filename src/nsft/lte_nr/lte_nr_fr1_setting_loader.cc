@@ -8,7 +8,7 @@
 
 #include "foundation/status/quor_status.h"
 #include "nsft/lte_nr/lte_nr_config_rows.h"
-#include "nsft/nr/nr_nsft_cfg_compatibility_agent.h"
+#include "nsft/lte_nr/nr_nsft_cfg_compatibility_agent.h"
 #include "target/test_framework_logger.h"
 
 namespace QUORCalibrationLibrary {

@@ -23,7 +23,7 @@
 #include "items/base/nr/nr_utility_class.h"
 #include "nsft/lte_nr/lte_nr_delegator_support.h"
 #include "nsft/lte_nr/lte_nr_test_path_bypass.h"
-#include "nsft/nr/nr_nsft_cfg_compatibility_agent.h"
+#include "nsft/lte_nr/nr_nsft_cfg_compatibility_agent.h"
 #include "nsft/nr/nr_nsft_delegator_records.h"
 #include "target/mmrf_adjusted_tx_power_agent.h"
 #include "target/mmrf_rf_v7_cap_class.h"

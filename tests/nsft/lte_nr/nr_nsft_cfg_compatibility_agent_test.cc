@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "nsft/nr/nr_nsft_cfg_compatibility_agent.h"
+#include "nsft/lte_nr/nr_nsft_cfg_compatibility_agent.h"
 #include "target/mmrf_test_phone.h"
 
 namespace QUORCalibrationLibrary {

@@ -1,10 +1,10 @@
-#include "nsft/nr/nr_nsft_cfg_compatibility_agent.h"
+#include "nsft/lte_nr/nr_nsft_cfg_compatibility_agent.h"
 
 #include <string>
 
 #include "foundation/status/error_detail.h"
 #include "items/base/config_rows.h"
-#include "nsft/nr/nr_nsft_config_rows.h"
+#include "nsft/lte_nr/nr_nsft_config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
