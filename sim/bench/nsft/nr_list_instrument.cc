@@ -1,5 +1,6 @@
 #include "bench/nsft/nr_list_instrument.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -172,6 +173,13 @@ std::optional<std::string> FetchNrList(Bench& bench, int handle, Q::NrSfftListRe
     }
     result.stepCount = static_cast<std::uint32_t>(txSteps.size());
     return missing;
+}
+
+void ClearNrListRoom(Q::NrSfftListResult& result) {
+    if (result.steps == nullptr) {
+        return;
+    }
+    std::fill(result.steps, result.steps + result.stepCount, Unmeasured());
 }
 
 void StopNrList(int handle) {
