@@ -20,8 +20,7 @@ namespace {
 
 QUOR_RESULT Arm(const char* function, int handleId, unsigned int timeoutMs,
                 const SfftRxTriggerHeader* header, unsigned int requestSize,
-                SfftRxTriggerStartConfirm* confirm,
-                const std::function<QUOR_RESULT(Bench&)>& arm) {
+                SfftRxTriggerStartConfirm* confirm, const std::function<QUOR_RESULT(Bench&)>& arm) {
     Bench& bench = Bench::Instance();
     std::string fields = quorsim::Format("timeout=%u size=%u", timeoutMs, requestSize);
     if (header != nullptr) {

@@ -38,10 +38,10 @@ constexpr bool kCarriesCallerArrays =
     std::is_same_v<T, LteSfftListResult> || std::is_same_v<T, MMRfCarkitMapV7Data> ||
     std::is_same_v<T, S_INSTRUMENT_START_RECORD> || std::is_same_v<T, S_PSU_START_RECORD> ||
     std::is_same_v<T, MmrfCaConfigV7DqData> || std::is_same_v<T, NrFr2ListResults> ||
-    std::is_same_v<T, NrSfftListResult> ||
-    std::is_same_v<T, MMTST_DQ_V8_DATA_T> || std::is_same_v<T, MMTST_DQ_V9_DATA_T> ||
-    std::is_same_v<T, MMTST_BAND_INFO_DATA_T> || std::is_same_v<T, MMRfTestCmd_CddcInfoDataCnf> ||
-    std::is_same_v<T, MMTST_TAS_VERIFY_DATA_T> || std::is_pointer_v<T>;
+    std::is_same_v<T, NrSfftListResult> || std::is_same_v<T, MMTST_DQ_V8_DATA_T> ||
+    std::is_same_v<T, MMTST_DQ_V9_DATA_T> || std::is_same_v<T, MMTST_BAND_INFO_DATA_T> ||
+    std::is_same_v<T, MMRfTestCmd_CddcInfoDataCnf> || std::is_same_v<T, MMTST_TAS_VERIFY_DATA_T> ||
+    std::is_pointer_v<T>;
 
 // Pointers that carry what the caller asks (a mode, a tone) and nothing back: the call reads
 // them, its journal entry naming the value, and leaves them as they were.
@@ -403,16 +403,14 @@ TEST(FailedCallsTest, AFailedListCommandClearsTheConfirmRoomItWasGivenAndNothing
         {"QUOR_ERf_SfftListModeStart_V8_r",
          [](unsigned short* reserved, unsigned char* confirm, unsigned int size) {
              const SfftListHeader h{0, 1};
-             return platform::QUOR_ERf_SfftListModeStart_V8_r(0, 1000, &h, kRequest,
-                                                              sizeof kRequest, reserved, confirm,
-                                                              size);
+             return platform::QUOR_ERf_SfftListModeStart_V8_r(
+                 0, 1000, &h, kRequest, sizeof kRequest, reserved, confirm, size);
          }},
         {"QUOR_NRf_Sfft_List_Mode_Start_V8_r",
          [](unsigned short* reserved, unsigned char* confirm, unsigned int size) {
              const SfftListHeader h{0, 1};
-             return platform::QUOR_NRf_Sfft_List_Mode_Start_V8_r(0, 1000, &h, kRequest,
-                                                                 sizeof kRequest, reserved,
-                                                                 confirm, size);
+             return platform::QUOR_NRf_Sfft_List_Mode_Start_V8_r(
+                 0, 1000, &h, kRequest, sizeof kRequest, reserved, confirm, size);
          }},
         {"QUOR_ERf_SfftListModeReportQuery_V9_r",
          [](unsigned short* reserved, unsigned char* confirm, unsigned int size) {
@@ -435,51 +433,61 @@ TEST(FailedCallsTest, AFailedListCommandClearsTheConfirmRoomItWasGivenAndNothing
         FailNextCall(c.function, 5);
         EXPECT_NE(c.call(&reserved, buffer.data(), kGiven), 0);
         EXPECT_EQ(reserved, 0u);
-        EXPECT_TRUE(std::all_of(buffer.begin(), buffer.begin() + kGiven,
-                                [](unsigned char b) { return b == 0; }))
-            << "the room given is the answer's";
-        EXPECT_TRUE(std::all_of(buffer.begin() + kGiven, buffer.end(),
-                                [](unsigned char b) { return b == kDirty; }))
-            << "past the room is the caller's";
+        EXPECT_TRUE(std::all_of(buffer.begin(), buffer.begin() + kGiven, [](unsigned char b) {
+            return b == 0;
+        })) << "the room given is the answer's";
+        EXPECT_TRUE(std::all_of(buffer.begin() + kGiven, buffer.end(), [](unsigned char b) {
+            return b == kDirty;
+        })) << "past the room is the caller's";
     }
     quorsim::ResetBench();
 }
 
-// A failed NR list fetch, injected or refused for want of a started list, leaves each result of
+// A failed list fetch, injected or refused for want of a started list, leaves each result of
 // the caller's room unmeasured (NaN readings, nothing of the caller's bytes) and the count, the
 // array and what lies past the count as the caller handed them.
-TEST(FailedCallsTest, AFailedNrListFetchLeavesTheCallersRoomUnmeasuredAndKeepsItsArray) {
+template <typename Result, typename Step>
+void CheckFailedListFetchLeavesTheRoomUnmeasured(const char* function,
+                                                 int (*fetch)(int, const SfftListCmd*, Result*)) {
+    SCOPED_TRACE(function);
     for (const bool injected : {true, false}) {
         SCOPED_TRACE(injected ? "injected failure" : "no list started");
         quorsim::ResetBench();
         ASSERT_EQ(ConnectInstrument(0), 0);
-        std::vector<NrSfftListTxResult> steps(4);
-        std::memset(static_cast<void*>(steps.data()), kDirty, steps.size() * sizeof steps[0]);
-        NrSfftListResult result{3, steps.data()};
+        std::vector<Step> steps(4);
+        std::memset(static_cast<void*>(steps.data()), kDirty, steps.size() * sizeof(Step));
+        Result result{3, steps.data()};
         SfftListCmd command;
         std::memset(static_cast<void*>(&command), 0, sizeof command);
         if (injected) {
-            FailNextCall("VANTIX_NRFR1_SFFT_List_FetchResult_r", 5);
+            FailNextCall(function, 5);
         }
-        EXPECT_NE(platform::VANTIX_NRFR1_SFFT_List_FetchResult_r(0, &command, &result), 0);
+        EXPECT_NE(fetch(0, &command, &result), 0);
         EXPECT_EQ(result.stepCount, 3u);
         EXPECT_EQ(result.steps, steps.data());
         for (std::size_t k = 0; k < steps.size(); ++k) {
             const auto* bytes = reinterpret_cast<const unsigned char*>(&steps[k]);
-            const bool dirty = std::any_of(bytes, bytes + sizeof steps[k],
+            const bool dirty = std::any_of(bytes, bytes + sizeof(Step),
                                            [](unsigned char b) { return b == kDirty; });
             if (k < 3) {
                 EXPECT_FALSE(dirty) << "result " << k;
                 EXPECT_TRUE(std::isnan(steps[k].powerDbm)) << "result " << k;
                 EXPECT_TRUE(std::isnan(steps[k].obwMHz)) << "result " << k;
             } else {
-                EXPECT_TRUE(std::all_of(bytes, bytes + sizeof steps[k],
+                EXPECT_TRUE(std::all_of(bytes, bytes + sizeof(Step),
                                         [](unsigned char b) { return b == kDirty; }))
                     << "past the count";
             }
         }
     }
     quorsim::ResetBench();
+}
+
+TEST(FailedCallsTest, AFailedListFetchLeavesTheCallersRoomUnmeasuredAndKeepsItsArray) {
+    CheckFailedListFetchLeavesTheRoomUnmeasured<LteSfftListResult, LteSfftListTxResult>(
+        "VANTIX_LTE_SFFT_List_FetchListMode_r", &platform::VANTIX_LTE_SFFT_List_FetchListMode_r);
+    CheckFailedListFetchLeavesTheRoomUnmeasured<NrSfftListResult, NrSfftListTxResult>(
+        "VANTIX_NRFR1_SFFT_List_FetchResult_r", &platform::VANTIX_NRFR1_SFFT_List_FetchResult_r);
 }
 
 // The calls judged by their own cases above, not by the sweep.

@@ -196,6 +196,13 @@ void FollowNsftListStep(Bench& bench, int handle, bool rx, int band, std::uint16
     }
 }
 
+void ClearLteListRoom(Q::LteSfftListResult& result) {
+    if (result.steps == nullptr) {
+        return;
+    }
+    std::fill(result.steps, result.steps + result.stepCount, Unmeasured());
+}
+
 std::optional<std::string> FetchNsftList(Bench& bench, int handle, Q::LteSfftListResult& result) {
     const auto list = NsftState::Instance().Instruments().Get(handle).list;
     if (!list || !list->started) {

@@ -364,9 +364,9 @@ TEST_F(LteRxTriggerListTest, InjectedFailuresFailTheirCallsAndLeaveNothing) {
     TwoRssiInstrumentSteps(-70.0, -85.0).Start();
     FailNextCall("QUOR_ERf_SfftListModeReportQuery_V9_r", 5);
     EXPECT_EQ(Query(list), 5);
-    EXPECT_TRUE(std::all_of(confirm_.Bytes().begin(), confirm_.Bytes().end(),
-                            [](std::uint8_t b) { return b == 0; }))
-        << "the confirm answers nothing";
+    EXPECT_TRUE(std::all_of(confirm_.Bytes().begin(), confirm_.Bytes().end(), [](std::uint8_t b) {
+        return b == 0;
+    })) << "the confirm answers nothing";
     ASSERT_EQ(Query(list), 0) << "the run is still there to report";
     EXPECT_EQ(confirm_.RecordOf<SfftRxTriggerConfirm>(0).result, 3u);
 }

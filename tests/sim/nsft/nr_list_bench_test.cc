@@ -577,9 +577,9 @@ TEST_F(NrListBenchTest, TheInstrumentKeepsAListOnlyAfterItsPresettingAndWithinIt
     ASSERT_EQ(platform::VANTIX_NRFR1_SFFT_List_Start_r(0, 0, 0), 0);
     FailNextCall("QUOR_NRf_Sfft_List_Mode_Start_V8_r", 5);
     EXPECT_EQ(Start(ListRequest().Add(Q::kNrSfftListTx, Pusch(11.0))), 5);
-    EXPECT_TRUE(std::all_of(confirm_.Bytes().begin(), confirm_.Bytes().end(),
-                            [](std::uint8_t b) { return b == 0; }))
-        << "the confirm answers nothing";
+    EXPECT_TRUE(std::all_of(confirm_.Bytes().begin(), confirm_.Bytes().end(), [](std::uint8_t b) {
+        return b == 0;
+    })) << "the confirm answers nothing";
     ASSERT_EQ(Start(ListRequest()
                         .Add(Q::kNrSfftListTx, Pusch(11.0))
                         .Add(Q::kNrSfftListTrxUpdate, Update(5.0))),

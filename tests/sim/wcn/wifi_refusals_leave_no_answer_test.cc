@@ -31,6 +31,13 @@ bool Cleared(const Record& record) {
     return std::all_of(bytes, bytes + sizeof record, [](unsigned char b) { return b == 0; });
 }
 
+// A calibration request the phone refuses: its confirm, echo of the request's id included.
+bool RefusedCalibrationLeavesNothing(const WifiPLCalibrationReq& request, QUOR_RESULT* result) {
+    auto confirm = Dirty<WifiPLCalibrationCnf>();
+    *result = platform::SP_QUOR_WIFI_PLCalibration_r(0, kTimeout, &request, &confirm);
+    return Cleared(confirm);
+}
+
 class WifiRefusalsTest : public WcnBenchTest {
   protected:
     void SetUp() override {
@@ -73,9 +80,7 @@ TEST_F(WifiRefusalsTest, ARefusedCommandClearsItsWholeConfirm) {
          [](QUOR_RESULT* result) {
              WifiPLCalibrationReq request{};
              request.calibrationId = 0x77;
-             auto confirm = Dirty<WifiPLCalibrationCnf>();
-             *result = platform::SP_QUOR_WIFI_PLCalibration_r(0, kTimeout, &request, &confirm);
-             return Cleared(confirm);
+             return RefusedCalibrationLeavesNothing(request, result);
          }},
         {"a power interpolation whose count disagrees with its parameters",
          [](QUOR_RESULT* result) {
@@ -85,9 +90,7 @@ TEST_F(WifiRefusalsTest, ARefusedCommandClearsItsWholeConfirm) {
              request.inputParamCount = 5;
              request.inputParam[0] = 1;  // 2.4 GHz
              request.inputParam[2] = 4;  // four channels named, two given
-             auto confirm = Dirty<WifiPLCalibrationCnf>();
-             *result = platform::SP_QUOR_WIFI_PLCalibration_r(0, kTimeout, &request, &confirm);
-             return Cleared(confirm);
+             return RefusedCalibrationLeavesNothing(request, result);
          }},
         {"a transmission started on a band with no channel set",
          [](QUOR_RESULT* result) {
