@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "quorsim/co_clock.h"
+#include "quorsim/nsft.h"
 #include "sim/sim_test_support.h"
 
 namespace quorsim_test {
@@ -444,22 +445,36 @@ TEST(FailedCallsTest, AFailedListCommandClearsTheConfirmRoomItWasGivenAndNothing
 }
 
 // A failed list fetch, injected or refused for want of a started list, leaves each result of
-// the caller's room unmeasured (NaN readings, nothing of the caller's bytes) and the count, the
-// array and what lies past the count as the caller handed them.
+// the caller's room unmeasured (NaN readings, nothing of the caller's bytes), as many as the
+// instrument's list can hold Tx steps, and the count, the array and what lies past them as the
+// caller handed them.
 template <typename Result, typename Step>
 void CheckFailedListFetchLeavesTheRoomUnmeasured(const char* function,
                                                  int (*fetch)(int, const SfftListCmd*, Result*)) {
     SCOPED_TRACE(function);
-    for (const bool injected : {true, false}) {
-        SCOPED_TRACE(injected ? "injected failure" : "no list started");
+    const struct {
+        const char* name;
+        bool injected;
+        std::uint32_t maxTxSteps;
+        std::size_t unmeasured;  // of the three results the room is said to hold
+    } cases[] = {
+        {"injected failure", true, 100, 3},
+        {"no list started", false, 100, 3},
+        {"a room larger than the instrument's list", true, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         quorsim::ResetBench();
         ASSERT_EQ(ConnectInstrument(0), 0);
+        quorsim::NsftInstrumentLimits limits;
+        limits.maxTxSteps = c.maxTxSteps;
+        quorsim::nsft::SetInstrumentLimits(0, limits);
         std::vector<Step> steps(4);
         std::memset(static_cast<void*>(steps.data()), kDirty, steps.size() * sizeof(Step));
         Result result{3, steps.data()};
         SfftListCmd command;
         std::memset(static_cast<void*>(&command), 0, sizeof command);
-        if (injected) {
+        if (c.injected) {
             FailNextCall(function, 5);
         }
         EXPECT_NE(fetch(0, &command, &result), 0);
@@ -469,14 +484,14 @@ void CheckFailedListFetchLeavesTheRoomUnmeasured(const char* function,
             const auto* bytes = reinterpret_cast<const unsigned char*>(&steps[k]);
             const bool dirty = std::any_of(bytes, bytes + sizeof(Step),
                                            [](unsigned char b) { return b == kDirty; });
-            if (k < 3) {
+            if (k < c.unmeasured) {
                 EXPECT_FALSE(dirty) << "result " << k;
                 EXPECT_TRUE(std::isnan(steps[k].powerDbm)) << "result " << k;
                 EXPECT_TRUE(std::isnan(steps[k].obwMHz)) << "result " << k;
             } else {
                 EXPECT_TRUE(std::all_of(bytes, bytes + sizeof(Step),
                                         [](unsigned char b) { return b == kDirty; }))
-                    << "past the count";
+                    << "result " << k << " is the caller's";
             }
         }
     }

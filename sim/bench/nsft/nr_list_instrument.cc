@@ -1,6 +1,7 @@
 #include "bench/nsft/nr_list_instrument.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -175,11 +176,12 @@ std::optional<std::string> FetchNrList(Bench& bench, int handle, Q::NrSfftListRe
     return missing;
 }
 
-void ClearNrListRoom(Q::NrSfftListResult& result) {
+void ClearNrListRoom(int handle, Q::NrSfftListResult& result) {
     if (result.steps == nullptr) {
         return;
     }
-    std::fill(result.steps, result.steps + result.stepCount, Unmeasured());
+    const std::uint32_t most = NsftState::Instance().Instruments().Get(handle).limits.maxTxSteps;
+    std::fill(result.steps, result.steps + std::min(result.stepCount, most), Unmeasured());
 }
 
 void StopNrList(int handle) {

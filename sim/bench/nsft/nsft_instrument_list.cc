@@ -196,11 +196,12 @@ void FollowNsftListStep(Bench& bench, int handle, bool rx, int band, std::uint16
     }
 }
 
-void ClearLteListRoom(Q::LteSfftListResult& result) {
+void ClearLteListRoom(int handle, Q::LteSfftListResult& result) {
     if (result.steps == nullptr) {
         return;
     }
-    std::fill(result.steps, result.steps + result.stepCount, Unmeasured());
+    const std::uint32_t most = NsftState::Instance().Instruments().Get(handle).limits.maxTxSteps;
+    std::fill(result.steps, result.steps + std::min(result.stepCount, most), Unmeasured());
 }
 
 std::optional<std::string> FetchNsftList(Bench& bench, int handle, Q::LteSfftListResult& result) {
