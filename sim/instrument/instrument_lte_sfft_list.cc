@@ -52,6 +52,9 @@ int VANTIX_LTE_SFFT_List_Start_r(int handleId, unsigned char enableTriggerByRx,
 
 int VANTIX_LTE_SFFT_List_FetchListMode_r(int handleId, const SfftListCmd* command,
                                          LteSfftListResult* result) {
+    if (result != nullptr) {
+        quorsim::ClearLteListRoom(handleId, *result);
+    }
     if (auto early = quorsim::BeginMeasurementCall(__func__, handleId, "")) {
         return *early;
     }

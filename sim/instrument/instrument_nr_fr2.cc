@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/fr2_chamber.h"
 #include "instrument/checked_call.h"
@@ -60,6 +61,7 @@ extern "C" {
 
 int VANTIX_NRFR2_GetInstSwitchPort_r(int handleId, unsigned int head, unsigned int polarisation,
                                      unsigned short* instrumentPort, unsigned short* switchPort) {
+    quorsim::ClearOutputs(instrumentPort, switchPort);
     if (auto early = quorsim::BeginCheckedCall(
             __func__, handleId, quorsim::Format("head=%u polarisation=%u", head, polarisation))) {
         return *early;

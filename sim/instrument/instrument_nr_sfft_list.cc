@@ -45,6 +45,9 @@ int VANTIX_NRFR1_SFFT_List_Start_r(int handleId, unsigned char enableTriggerByRx
 
 int VANTIX_NRFR1_SFFT_List_FetchResult_r(int handleId, const SfftListCmd* command,
                                          NrSfftListResult* result) {
+    if (result != nullptr) {
+        quorsim::ClearNrListRoom(handleId, *result);
+    }
     if (auto early = quorsim::BeginMeasurementCall(__func__, handleId, "")) {
         return *early;
     }

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "bench/wcn/wcn_bench.h"
 #include "platform/sibling_exports.h"
@@ -90,6 +91,7 @@ int VANTIX_WCN_BT_TX_PreSetting_r(int handleId, const BtTxInstPresetRecord* reco
 
 int VANTIX_WCN_BT_TX_FetchResult_r(int handleId, unsigned int autoRange,
                                    BtTxChannelResult* result) {
+    quorsim::ClearOutputs(result);
     if (auto early = Bench::Instance().BeginInstrumentCall(
             __func__, handleId, quorsim::Format("autoRange=%u", autoRange))) {
         return *early;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "bench/wcn/wcn_bench.h"
 #include "platform/sibling_exports.h"
@@ -99,6 +100,7 @@ int VANTIX_WCN_WIFI_TX_StartIteration_r(int handleId, const WifiTxInstPara* para
 
 int VANTIX_WCN_WIFI_TX_FetchResult_r(int handleId, unsigned char autoRange,
                                      WifiTxMeasureResult* result, void*) {
+    quorsim::ClearOutputs(result);
     if (auto early = Bench::Instance().BeginInstrumentCall(
             __func__, handleId, quorsim::Format("autoRange=%u", autoRange))) {
         return *early;

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/list_rx_trigger.h"
 #include "platform/sibling_exports.h"
@@ -19,13 +20,14 @@ namespace {
 
 QUOR_RESULT Arm(const char* function, int handleId, unsigned int timeoutMs,
                 const SfftRxTriggerHeader* header, unsigned int requestSize,
-                const std::function<QUOR_RESULT(Bench&)>& arm) {
+                SfftRxTriggerStartConfirm* confirm, const std::function<QUOR_RESULT(Bench&)>& arm) {
     Bench& bench = Bench::Instance();
     std::string fields = quorsim::Format("timeout=%u size=%u", timeoutMs, requestSize);
     if (header != nullptr) {
         fields += quorsim::Format(" mode=%u count=%u band=%u", header->opMode, header->count,
                                   header->trigger.band);
     }
+    quorsim::ClearOutputs(confirm);
     if (auto early = bench.BeginTargetCommand(function, handleId, fields, PhoneNeed::kReady)) {
         return *early;
     }
@@ -39,14 +41,14 @@ QUOR_RESULT Query(const char* function, Report report, int handleId, unsigned in
                   const unsigned short* confirmTypes, unsigned int count, unsigned short* reserved,
                   unsigned char* confirm, unsigned int confirmSize) {
     Bench& bench = Bench::Instance();
+    // The confirm room is the caller's size, all of it the answer's.
+    quorsim::ClearOutputs(reserved);
+    quorsim::ClearOwnedBytes(confirm, confirmSize, 0, confirmSize);
     if (auto early = bench.BeginTargetCommand(
             function, handleId,
             quorsim::Format("timeout=%u count=%u confirm=%u", timeoutMs, count, confirmSize),
             PhoneNeed::kReady)) {
         return *early;
-    }
-    if (reserved != nullptr) {
-        *reserved = 0;
     }
     return report(bench, handleId, confirmTypes, count, confirm, confirmSize);
 }
@@ -60,7 +62,7 @@ QUOR_RESULT QUOR_ERf_RxTriggerSfftListModeStart_r(int handleId, unsigned int tim
                                                   const unsigned char* request,
                                                   unsigned int requestSize,
                                                   SfftRxTriggerStartConfirm* confirm) {
-    return Arm(__func__, handleId, timeoutMs, header, requestSize, [&](Bench& bench) {
+    return Arm(__func__, handleId, timeoutMs, header, requestSize, confirm, [&](Bench& bench) {
         return quorsim::ArmLteRxTriggerList(bench, handleId, *header, request, requestSize,
                                             confirm);
     });
@@ -72,7 +74,7 @@ QUOR_RESULT QUOR_NRf_Rx_Trigger_Sfft_List_Mode_Start_r(int handleId, unsigned in
                                                        unsigned int requestSize,
                                                        SfftRxTriggerStartConfirm* confirm) {
     return Arm(__func__, handleId, timeoutMs, header != nullptr ? &header->header : nullptr,
-               requestSize, [&](Bench& bench) {
+               requestSize, confirm, [&](Bench& bench) {
                    return quorsim::ArmNrRxTriggerList(bench, handleId, *header, request,
                                                       requestSize, confirm);
                });

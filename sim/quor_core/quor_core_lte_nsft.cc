@@ -6,6 +6,7 @@
 
 #include "bench/etdpd/etdpd_state.h"
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/nsft_model.h"
 #include "bench/nsft/nsft_sequencer.h"
@@ -127,14 +128,14 @@ QUOR_RESULT QUOR_ERf_SfftListModeStart_V8_r(int handleId, unsigned int timeoutMs
     if (header != nullptr) {
         fields += quorsim::Format(" mode=%u count=%u", header->opMode, header->count);
     }
+    // The confirm room is the caller's size, all of it the answer's.
+    quorsim::ClearOutputs(reserved);
+    quorsim::ClearOwnedBytes(confirm, confirmSize, 0, confirmSize);
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;
     }
     if (header == nullptr) {
         return quorsim::kQuorInvalidArgument;
-    }
-    if (reserved != nullptr) {
-        *reserved = 0;
     }
     return quorsim::RunLteSfftList(bench, handleId, *header, request, requestSize, confirm,
                                    confirmSize);

@@ -4,6 +4,7 @@
 // is told, its report being the NR mixed Rx report.
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/fr2_chamber.h"
 #include "bench/nsft/fr2_rx_mix.h"
@@ -27,6 +28,7 @@ QUOR_RESULT QUOR_NRf_FR2_TxPusch_V8_r(int handleId, unsigned int timeoutMs,
                             request->bandNo, request->headIdx, request->txBeamIdx,
                             request->ulFrequencyKhz, request->backoffV256, request->backoffH256);
     }
+    quorsim::ClearOutputs(confirm);
     if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
         return *early;
     }
@@ -43,6 +45,7 @@ QUOR_RESULT QUOR_NRf_FR2_HeadCheck_V8_r(int handleId, unsigned int timeoutMs,
     if (request != nullptr) {
         fields = quorsim::Format("timeout=%u head=%u", timeoutMs, request->headId);
     }
+    quorsim::ClearOutputs(confirm);
     if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
         return *early;
     }
@@ -63,6 +66,7 @@ QUOR_RESULT QUOR_NRf_FR2_AwvTraining_V8_r(int handleId, unsigned int timeoutMs,
         fields = quorsim::Format("timeout=%u band=%u head=%u khz=%u", timeoutMs, request->bandNo,
                                  request->headIdx, request->frequencyKhz);
     }
+    quorsim::ClearOutputs(confirm);
     if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
         return *early;
     }
@@ -80,6 +84,7 @@ QUOR_RESULT QUOR_NRf_FR2_Convert_tx_beam_r(int handleId, unsigned int timeoutMs,
         fields = quorsim::Format("timeout=%u beam=%u polarisation=%u", timeoutMs,
                                  request->trainedBeamIdx, request->polarisation);
     }
+    quorsim::ClearOutputs(confirm);
     if (auto early = quorsim::BeginReadyCommand(__func__, handleId, fields)) {
         return *early;
     }

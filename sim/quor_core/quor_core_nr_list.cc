@@ -3,6 +3,7 @@
 // quor_core_list_rx_trigger.cc.
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "bench/nsft/nr_list_sequencer.h"
 #include "platform/sibling_exports.h"
@@ -26,14 +27,14 @@ QUOR_RESULT QUOR_NRf_Sfft_List_Mode_Start_V8_r(int handleId, unsigned int timeou
     if (header != nullptr) {
         fields += quorsim::Format(" mode=%u count=%u", header->opMode, header->count);
     }
+    // The confirm room is the caller's size, all of it the answer's.
+    quorsim::ClearOutputs(reserved);
+    quorsim::ClearOwnedBytes(confirm, confirmSize, 0, confirmSize);
     if (auto early = bench.BeginTargetCommand(__func__, handleId, fields, PhoneNeed::kReady)) {
         return *early;
     }
     if (header == nullptr) {
         return quorsim::kQuorInvalidArgument;
-    }
-    if (reserved != nullptr) {
-        *reserved = 0;
     }
     return quorsim::RunSfftList(quorsim::NrSfftSequencer(), bench, handleId, *header, request,
                                 requestSize, confirm, confirmSize);

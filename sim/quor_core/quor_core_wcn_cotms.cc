@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "bench/wcn/wcn_bench.h"
 #include "platform/sibling_exports.h"
@@ -42,6 +43,14 @@ std::optional<QUOR_RESULT> BeginCoTmsCommand(const char* function, int handleId,
     return std::nullopt;
 }
 
+// A refusal answers nothing: the confirm is cleared on the way out. A passing command writes
+// its confirm itself (or, with the no-confirm knob, leaves it as the caller had it).
+template <typename Confirm>
+QUOR_RESULT Refuse(Confirm* confirm, QUOR_RESULT result) {
+    quorsim::ClearOutputs(confirm);
+    return result;
+}
+
 bool SeriesOpen(int handleId) {
     bool open = false;
     WcnBench::Instance().With(handleId,
@@ -73,10 +82,10 @@ QUOR_RESULT SP_QUOR_WIFI_AFC_Calibration_r(int handleId, unsigned int timeoutMs,
                                   request->capId);
     }
     if (auto early = BeginCoTmsCommand(__func__, handleId, fields)) {
-        return *early;
+        return Refuse(confirm, *early);
     }
     if (request == nullptr || confirm == nullptr) {
-        return quorsim::kQuorInvalidArgument;
+        return Refuse(confirm, quorsim::kQuorInvalidArgument);
     }
     const quorsim::wcn::Truth truth = quorsim::wcn::TruthOf(handleId);
     const quorsim::wcn::Knobs knobs = quorsim::wcn::KnobsOf(handleId);
@@ -109,11 +118,11 @@ QUOR_RESULT SP_QUOR_WIFI_C0C1_Calibration_r(int handleId, unsigned int timeoutMs
                                   request->centerFrequencyMHz, request->temperatureC);
     }
     if (auto early = BeginCoTmsCommand(__func__, handleId, fields)) {
-        return *early;
+        return Refuse(confirm, *early);
     }
     if (request == nullptr || confirm == nullptr ||
         (request->action != kOpen && request->action != kSingleOrClose)) {
-        return quorsim::kQuorInvalidArgument;
+        return Refuse(confirm, quorsim::kQuorInvalidArgument);
     }
     const int samples = std::clamp(request->samplePoint, 2, kMaxSamples);
     const double step = quorsim::wcn::TruthOf(handleId).wifi.heaterStepC;
@@ -152,11 +161,11 @@ QUOR_RESULT SP_QUOR_WIFI_FreErr_Calibration_r(int handleId, unsigned int timeout
         fields += quorsim::Format(" error=%.4f", request->frequencyErrorPpm);
     }
     if (auto early = BeginCoTmsCommand(__func__, handleId, fields)) {
-        return *early;
+        return Refuse(confirm, *early);
     }
     if (request == nullptr || confirm == nullptr || !std::isfinite(request->frequencyErrorPpm) ||
         !SeriesOpen(handleId)) {
-        return quorsim::kQuorInvalidArgument;  // no series takes the sample
+        return Refuse(confirm, quorsim::kQuorInvalidArgument);  // no series takes the sample
     }
     const quorsim::wcn::CoTmsStep next =
         quorsim::wcn::CoTmsNext(handleId, static_cast<double>(request->frequencyErrorPpm));

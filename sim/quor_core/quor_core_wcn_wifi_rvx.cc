@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "bench/model/bench.h"
+#include "bench/model/cleared_outputs.h"
 #include "bench/model/text_format.h"
 #include "bench/wcn/wcn_bench.h"
 #include "platform/sibling_exports.h"
@@ -185,6 +186,7 @@ QUOR_RESULT SP_QUOR_WiFi_RVX_CloseAdapter_r(int handleId, unsigned int timeoutMs
 
 QUOR_RESULT SP_QUOR_WiFi_RVX_GetChipCapability_r(int handleId, unsigned int timeoutMs,
                                                  WifiChipCapability* capability) {
+    quorsim::ClearOutputs(capability);
     if (auto early = BeginWifiCommand(__func__, handleId, quorsim::Format("timeout=%u", timeoutMs),
                                       Adapter::kOpen)) {
         return *early;
@@ -273,6 +275,7 @@ QUOR_RESULT SP_QUOR_WiFi_RVX_DBDCStartTX_r(int handleId, unsigned int timeoutMs,
                                            unsigned int path, unsigned int nss,
                                            unsigned int* hwTx, unsigned int* reservedWord1,
                                            unsigned int* reservedWord2) {
+    quorsim::ClearOutputs(hwTx, reservedWord1, reservedWord2);
     if (auto early = BeginWifiCommand(
             __func__, handleId,
             quorsim::Format("timeout=%u band=%u preamble=%u rate=%u power=%d fec=%u ipg=%u "
@@ -307,6 +310,7 @@ QUOR_RESULT SP_QUOR_WiFi_RVX_DBDCStopTX_r(int handleId, unsigned int timeoutMs,
                                           unsigned int dbdcBand, unsigned int* hwTx,
                                           unsigned int* reservedWord1,
                                           unsigned int* reservedWord2) {
+    quorsim::ClearOutputs(hwTx, reservedWord1, reservedWord2);
     if (auto early = BeginWifiCommand(__func__, handleId,
                                       quorsim::Format("timeout=%u band=%u", timeoutMs, dbdcBand),
                                       Adapter::kOpen)) {
@@ -328,6 +332,7 @@ QUOR_RESULT SP_QUOR_WIFI_PLCalibration_r(int handleId, unsigned int timeoutMs,
                                   request->action, request->inputParamCount,
                                   request->inputParam[0]);
     }
+    quorsim::ClearOutputs(confirm);
     if (auto early = BeginWifiCommand(__func__, handleId, fields, Adapter::kOpen)) {
         return *early;
     }
@@ -336,14 +341,17 @@ QUOR_RESULT SP_QUOR_WIFI_PLCalibration_r(int handleId, unsigned int timeoutMs,
     }
     confirm->calibrationId = request->calibrationId;
     confirm->action = request->action;
-    switch (request->calibrationId) {
-        case kTxPowerCalibration:
-            return TxPowerCalibration(handleId, *request, confirm);
-        case kDnlCalibration:
-            return DnlCalibration(handleId, *request);
-        default:
-            return quorsim::kQuorFunctionNotSupported;
+    QUOR_RESULT result = quorsim::kQuorFunctionNotSupported;
+    if (request->calibrationId == kTxPowerCalibration) {
+        result = TxPowerCalibration(handleId, *request, confirm);
+    } else if (request->calibrationId == kDnlCalibration) {
+        result = DnlCalibration(handleId, *request);
     }
+    // A refused calibration answers nothing, not even the echo of what it was asked.
+    if (result != quorsim::kQuorOk) {
+        quorsim::ClearOutputs(confirm);
+    }
+    return result;
 }
 
 }  // extern "C"

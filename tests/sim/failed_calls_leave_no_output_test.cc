@@ -3,6 +3,7 @@
 // NaN or 0xFF as the control header promises, whatever the caller's buffer held before.
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "quorsim/co_clock.h"
+#include "quorsim/nsft.h"
 #include "sim/sim_test_support.h"
 
 namespace quorsim_test {
@@ -37,9 +39,10 @@ constexpr bool kCarriesCallerArrays =
     std::is_same_v<T, LteSfftListResult> || std::is_same_v<T, MMRfCarkitMapV7Data> ||
     std::is_same_v<T, S_INSTRUMENT_START_RECORD> || std::is_same_v<T, S_PSU_START_RECORD> ||
     std::is_same_v<T, MmrfCaConfigV7DqData> || std::is_same_v<T, NrFr2ListResults> ||
-    std::is_same_v<T, MMTST_DQ_V8_DATA_T> || std::is_same_v<T, MMTST_DQ_V9_DATA_T> ||
-    std::is_same_v<T, MMTST_BAND_INFO_DATA_T> || std::is_same_v<T, MMRfTestCmd_CddcInfoDataCnf> ||
-    std::is_same_v<T, MMTST_TAS_VERIFY_DATA_T> || std::is_pointer_v<T>;
+    std::is_same_v<T, NrSfftListResult> || std::is_same_v<T, MMTST_DQ_V8_DATA_T> ||
+    std::is_same_v<T, MMTST_DQ_V9_DATA_T> || std::is_same_v<T, MMTST_BAND_INFO_DATA_T> ||
+    std::is_same_v<T, MMRfTestCmd_CddcInfoDataCnf> || std::is_same_v<T, MMTST_TAS_VERIFY_DATA_T> ||
+    std::is_pointer_v<T>;
 
 // Pointers that carry what the caller asks (a mode, a tone) and nothing back: the call reads
 // them, its journal entry naming the value, and leaves them as they were.
@@ -53,6 +56,7 @@ const CallerInput kCallerInputs[] = {
     {"QUOR_C2K_TxTone_r", 3, "tone=1515870810"},            // int
     {"QUOR_3Grf_ReplaceGainTableforCal_r", 2, "value=90"},  // unsigned char
     {"ZEB_UBIN_MODE_SETUP_r", 2, "value=23130"},            // unsigned short
+    {"SP_QUOR_BT_SendHCICommand_r", 2, "opcode=0x5A5A"},    // the command record
 };
 
 const CallerInput* CallerInputOf(const char* function, std::size_t parameter) {
@@ -192,31 +196,7 @@ const Case kCases[] = {
 // The calls not yet swept: each still leaves some of the caller's bytes when it fails. The
 // list only shrinks: a call that leaves an output and is not here fails the test, and so does a
 // call here that no longer does.
-const std::set<std::string> kNotYetSwept = {
-    // Calls of the non-signalling, FR2 and connectivity rooms: left to those rooms.
-    "QUOR_ERf_RxTriggerSfftListModeStart_r",
-    "QUOR_ERf_SfftListModeReportQuery_V9_r",
-    "QUOR_ERf_SfftListModeStart_V8_r",
-    "QUOR_NRf_FR2_AwvTraining_V8_r",
-    "QUOR_NRf_FR2_Convert_tx_beam_r",
-    "QUOR_NRf_FR2_HeadCheck_V8_r",
-    "QUOR_NRf_FR2_TxPusch_V8_r",
-    "QUOR_NRf_Rx_Trigger_Sfft_List_Mode_Start_r",
-    "QUOR_NRf_Sfft_List_Mode_Report_Query_V9_r",
-    "QUOR_NRf_Sfft_List_Mode_Start_V8_r",
-    "SP_QUOR_BT_SendHCICommand_r",
-    "SP_QUOR_WIFI_AFC_Calibration_r",
-    "SP_QUOR_WIFI_C0C1_Calibration_r",
-    "SP_QUOR_WIFI_FreErr_Calibration_r",
-    "SP_QUOR_WIFI_PLCalibration_r",
-    "SP_QUOR_WiFi_RVX_DBDCStartTX_r",
-    "SP_QUOR_WiFi_RVX_DBDCStopTX_r",
-    "SP_QUOR_WiFi_RVX_GetChipCapability_r",
-    "VANTIX_NRFR1_SFFT_List_FetchResult_r",
-    "VANTIX_NRFR2_GetInstSwitchPort_r",
-    "VANTIX_WCN_BT_TX_FetchResult_r",
-    "VANTIX_WCN_WIFI_TX_FetchResult_r",
-};
+const std::set<std::string> kNotYetSwept = {};
 
 // Calls that write a part of what the caller hands them: a record image of which they own
 // some bytes, a table whose sub-band limits ask and whose weights answer, a result room the
@@ -409,6 +389,120 @@ TEST(FailedCallsTest, AFailedAdjustedPowerQueryClearsTheHeaderAndTheEntriesItsRo
                                 [](unsigned char b) { return b == kDirty; }));
     }
     quorsim::ResetBench();
+}
+
+// The list sequencers' confirm room is the caller's size: a failed start or report query
+// clears every byte of that room and its reserved word, and not a byte past the room.
+TEST(FailedCallsTest, AFailedListCommandClearsTheConfirmRoomItWasGivenAndNothingPastIt) {
+    using Command = int (*)(unsigned short* reserved, unsigned char* confirm, unsigned int size);
+    static const unsigned char kRequest[16] = {};
+    static const unsigned short kTypes[1] = {0};
+    const struct {
+        const char* function;
+        Command call;
+    } cases[] = {
+        {"QUOR_ERf_SfftListModeStart_V8_r",
+         [](unsigned short* reserved, unsigned char* confirm, unsigned int size) {
+             const SfftListHeader h{0, 1};
+             return platform::QUOR_ERf_SfftListModeStart_V8_r(
+                 0, 1000, &h, kRequest, sizeof kRequest, reserved, confirm, size);
+         }},
+        {"QUOR_NRf_Sfft_List_Mode_Start_V8_r",
+         [](unsigned short* reserved, unsigned char* confirm, unsigned int size) {
+             const SfftListHeader h{0, 1};
+             return platform::QUOR_NRf_Sfft_List_Mode_Start_V8_r(
+                 0, 1000, &h, kRequest, sizeof kRequest, reserved, confirm, size);
+         }},
+        {"QUOR_ERf_SfftListModeReportQuery_V9_r",
+         [](unsigned short* reserved, unsigned char* confirm, unsigned int size) {
+             return platform::QUOR_ERf_SfftListModeReportQuery_V9_r(0, 1000, kTypes, 1, reserved,
+                                                                    confirm, size);
+         }},
+        {"QUOR_NRf_Sfft_List_Mode_Report_Query_V9_r",
+         [](unsigned short* reserved, unsigned char* confirm, unsigned int size) {
+             return platform::QUOR_NRf_Sfft_List_Mode_Report_Query_V9_r(0, 1000, kTypes, 1,
+                                                                        reserved, confirm, size);
+         }},
+    };
+    constexpr unsigned int kGiven = 96;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.function);
+        quorsim::ResetBench();
+        ASSERT_EQ(ConnectInstrument(0), 0);
+        std::vector<unsigned char> buffer(2 * kGiven, kDirty);
+        unsigned short reserved = 0x5A5A;
+        FailNextCall(c.function, 5);
+        EXPECT_NE(c.call(&reserved, buffer.data(), kGiven), 0);
+        EXPECT_EQ(reserved, 0u);
+        EXPECT_TRUE(std::all_of(buffer.begin(), buffer.begin() + kGiven, [](unsigned char b) {
+            return b == 0;
+        })) << "the room given is the answer's";
+        EXPECT_TRUE(std::all_of(buffer.begin() + kGiven, buffer.end(), [](unsigned char b) {
+            return b == kDirty;
+        })) << "past the room is the caller's";
+    }
+    quorsim::ResetBench();
+}
+
+// A failed list fetch, injected or refused for want of a started list, leaves each result of
+// the caller's room unmeasured (NaN readings, nothing of the caller's bytes), as many as the
+// instrument's list can hold Tx steps, and the count, the array and what lies past them as the
+// caller handed them.
+template <typename Result, typename Step>
+void CheckFailedListFetchLeavesTheRoomUnmeasured(const char* function,
+                                                 int (*fetch)(int, const SfftListCmd*, Result*)) {
+    SCOPED_TRACE(function);
+    const struct {
+        const char* name;
+        bool injected;
+        std::uint32_t maxTxSteps;
+        std::size_t unmeasured;  // of the three results the room is said to hold
+    } cases[] = {
+        {"injected failure", true, 100, 3},
+        {"no list started", false, 100, 3},
+        {"a room larger than the instrument's list", true, 2, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::ResetBench();
+        ASSERT_EQ(ConnectInstrument(0), 0);
+        quorsim::NsftInstrumentLimits limits;
+        limits.maxTxSteps = c.maxTxSteps;
+        quorsim::nsft::SetInstrumentLimits(0, limits);
+        std::vector<Step> steps(4);
+        std::memset(static_cast<void*>(steps.data()), kDirty, steps.size() * sizeof(Step));
+        Result result{3, steps.data()};
+        SfftListCmd command;
+        std::memset(static_cast<void*>(&command), 0, sizeof command);
+        if (c.injected) {
+            FailNextCall(function, 5);
+        }
+        EXPECT_NE(fetch(0, &command, &result), 0);
+        EXPECT_EQ(result.stepCount, 3u);
+        EXPECT_EQ(result.steps, steps.data());
+        for (std::size_t k = 0; k < steps.size(); ++k) {
+            const auto* bytes = reinterpret_cast<const unsigned char*>(&steps[k]);
+            const bool dirty = std::any_of(bytes, bytes + sizeof(Step),
+                                           [](unsigned char b) { return b == kDirty; });
+            if (k < c.unmeasured) {
+                EXPECT_FALSE(dirty) << "result " << k;
+                EXPECT_TRUE(std::isnan(steps[k].powerDbm)) << "result " << k;
+                EXPECT_TRUE(std::isnan(steps[k].obwMHz)) << "result " << k;
+            } else {
+                EXPECT_TRUE(std::all_of(bytes, bytes + sizeof(Step),
+                                        [](unsigned char b) { return b == kDirty; }))
+                    << "result " << k << " is the caller's";
+            }
+        }
+    }
+    quorsim::ResetBench();
+}
+
+TEST(FailedCallsTest, AFailedListFetchLeavesTheCallersRoomUnmeasuredAndKeepsItsArray) {
+    CheckFailedListFetchLeavesTheRoomUnmeasured<LteSfftListResult, LteSfftListTxResult>(
+        "VANTIX_LTE_SFFT_List_FetchListMode_r", &platform::VANTIX_LTE_SFFT_List_FetchListMode_r);
+    CheckFailedListFetchLeavesTheRoomUnmeasured<NrSfftListResult, NrSfftListTxResult>(
+        "VANTIX_NRFR1_SFFT_List_FetchResult_r", &platform::VANTIX_NRFR1_SFFT_List_FetchResult_r);
 }
 
 // The calls judged by their own cases above, not by the sweep.

@@ -1,5 +1,7 @@
 #include "bench/nsft/nr_list_instrument.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -172,6 +174,14 @@ std::optional<std::string> FetchNrList(Bench& bench, int handle, Q::NrSfftListRe
     }
     result.stepCount = static_cast<std::uint32_t>(txSteps.size());
     return missing;
+}
+
+void ClearNrListRoom(int handle, Q::NrSfftListResult& result) {
+    if (result.steps == nullptr) {
+        return;
+    }
+    const std::uint32_t most = NsftState::Instance().Instruments().Get(handle).limits.maxTxSteps;
+    std::fill(result.steps, result.steps + std::min(result.stepCount, most), Unmeasured());
 }
 
 void StopNrList(int handle) {

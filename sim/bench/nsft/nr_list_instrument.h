@@ -24,6 +24,9 @@ bool StartNrList(Bench& bench, int handle);
 // its Tx steps or a Tx step found nothing on air (its result then stays NaN).
 std::optional<std::string> FetchNrList(Bench& bench, int handle,
                                        QUORCalibrationLibrary::NrSfftListResult& result);
+// The caller's room before any fetch answers: each of its `stepCount` results unmeasured, as
+// many as the instrument's list can hold Tx steps; the count and the array stay the caller's.
+void ClearNrListRoom(int handle, QUORCalibrationLibrary::NrSfftListResult& result);
 void StopNrList(int handle);
 void ResetNrListInstruments();
 

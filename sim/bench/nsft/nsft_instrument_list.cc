@@ -196,6 +196,14 @@ void FollowNsftListStep(Bench& bench, int handle, bool rx, int band, std::uint16
     }
 }
 
+void ClearLteListRoom(int handle, Q::LteSfftListResult& result) {
+    if (result.steps == nullptr) {
+        return;
+    }
+    const std::uint32_t most = NsftState::Instance().Instruments().Get(handle).limits.maxTxSteps;
+    std::fill(result.steps, result.steps + std::min(result.stepCount, most), Unmeasured());
+}
+
 std::optional<std::string> FetchNsftList(Bench& bench, int handle, Q::LteSfftListResult& result) {
     const auto list = NsftState::Instance().Instruments().Get(handle).list;
     if (!list || !list->started) {

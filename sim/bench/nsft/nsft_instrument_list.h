@@ -29,6 +29,9 @@ bool StartNsftList(Bench& bench, int handle);
 // its Tx steps or a Tx step found nothing on air (its result then stays unmeasured).
 std::optional<std::string> FetchNsftList(Bench& bench, int handle,
                                          QUORCalibrationLibrary::LteSfftListResult& result);
+// The caller's room before any fetch answers: each of its `stepCount` results unmeasured, as
+// many as the instrument's list can hold Tx steps; the count and the array stay the caller's.
+void ClearLteListRoom(int handle, QUORCalibrationLibrary::LteSfftListResult& result);
 void StopNsftList(int handle);
 // A started list triggered by the phone's Tx moves on with the phone: when the phone enters a
 // step that listens (`rx`) or syncs at `band` and `dlFrequency` (100 kHz), the instrument moves

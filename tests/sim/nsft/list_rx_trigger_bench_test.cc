@@ -4,6 +4,7 @@
 // trigger (another band or frequency, too weak, an unwired port) reports the trigger timed out
 // and runs nothing; one slow out of its trigger stage reports the time and measures late.
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -363,7 +364,9 @@ TEST_F(LteRxTriggerListTest, InjectedFailuresFailTheirCallsAndLeaveNothing) {
     TwoRssiInstrumentSteps(-70.0, -85.0).Start();
     FailNextCall("QUOR_ERf_SfftListModeReportQuery_V9_r", 5);
     EXPECT_EQ(Query(list), 5);
-    EXPECT_EQ(confirm_.Bytes()[0], 0xEE) << "the confirm untouched";
+    EXPECT_TRUE(std::all_of(confirm_.Bytes().begin(), confirm_.Bytes().end(), [](std::uint8_t b) {
+        return b == 0;
+    })) << "the confirm answers nothing";
     ASSERT_EQ(Query(list), 0) << "the run is still there to report";
     EXPECT_EQ(confirm_.RecordOf<SfftRxTriggerConfirm>(0).result, 3u);
 }

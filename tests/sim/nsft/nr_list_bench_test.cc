@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -576,14 +577,16 @@ TEST_F(NrListBenchTest, TheInstrumentKeepsAListOnlyAfterItsPresettingAndWithinIt
     ASSERT_EQ(platform::VANTIX_NRFR1_SFFT_List_Start_r(0, 0, 0), 0);
     FailNextCall("QUOR_NRf_Sfft_List_Mode_Start_V8_r", 5);
     EXPECT_EQ(Start(ListRequest().Add(Q::kNrSfftListTx, Pusch(11.0))), 5);
-    EXPECT_EQ(confirm_.Bytes()[0], 0xEE);
+    EXPECT_TRUE(std::all_of(confirm_.Bytes().begin(), confirm_.Bytes().end(), [](std::uint8_t b) {
+        return b == 0;
+    })) << "the confirm answers nothing";
     ASSERT_EQ(Start(ListRequest()
                         .Add(Q::kNrSfftListTx, Pusch(11.0))
                         .Add(Q::kNrSfftListTrxUpdate, Update(5.0))),
               0);
     FailNextCall("VANTIX_NRFR1_SFFT_List_FetchResult_r", 5);
     const std::vector<Q::NrSfftListTxResult> failed = list.Fetch(1);
-    EXPECT_EQ(failed[0].powerDbm, 0.0) << "the caller's results untouched";
+    EXPECT_TRUE(std::isnan(failed[0].powerDbm)) << "the caller's results read unmeasured";
     const std::vector<Q::NrSfftListTxResult> fetched = list.Fetch();
     EXPECT_NEAR(fetched[1].powerDbm, Calibrated(5.0), 1.0 / 64 + 1e-9);
 }
