@@ -219,6 +219,14 @@ TEST_F(WcdmaListBenchTest, NoiseScattersEachFrequencyAroundTheTruth) {
     }
     EXPECT_NEAR(power, truthDbm, 4 * 0.1 / std::sqrt(5 * kRuns) + kThermalDb);
     EXPECT_GT(spread, 0.03);
+    // The step test's fetches of the same phone scatter around the same truth.
+    ASSERT_EQ(Start(kCellSearchDbm), 0);
+    double stepPower = 0.0;
+    for (int i = 0; i < 5 * kRuns; ++i) {
+        stepPower += MaxPower().maxPowerDbm / (5 * kRuns);
+    }
+    Stop();
+    EXPECT_NEAR(power, stepPower, 2 * 4 * 0.1 / std::sqrt(5 * kRuns) + kThermalDb);
     EXPECT_NEAR(rssi, rssiTruth, 4 * 0.5 / std::sqrt(5 * kRuns) + 0.125);
 }
 
