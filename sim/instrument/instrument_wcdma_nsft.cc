@@ -35,22 +35,6 @@ void ClearMaxPower(WcdmaNsftMaxPowerResult* result) {
     }
 }
 
-// The signed step bounds (lower, upper) of a segment in the ILPC limits: algorithm 1 at 1 dB
-// for D to F, at 2 dB for G and H, algorithm 2 for A to C.
-std::pair<double, double> StepBounds(const WcdmaNsftIlpcLimits& limits, char segment) {
-    const bool up = segment == 'B' || segment == 'F' || segment == 'H';
-    if (segment >= 'D' && segment <= 'F') {
-        const double* l = limits.algo1Step1Db;
-        return up ? std::pair{l[2], l[0]} : std::pair{l[3], l[1]};
-    }
-    if (segment >= 'G') {
-        const double* l = limits.algo1Step2Db;
-        return up ? std::pair{l[2], l[0]} : std::pair{l[3], l[1]};
-    }
-    const double* l = limits.algo2Db;
-    return up ? std::pair{l[3], l[0]} : std::pair{l[5], l[2]};
-}
-
 int NoTransmission(Bench& bench, int handleId) {
     return bench.Instrument().Fail(handleId, quorsim::kInstrumentNoSignal,
                                    "no WCDMA NSFT transmission on the case's uplink");
@@ -228,13 +212,9 @@ int VANTIX_WCDMA_NSFT_ILPC_FetchResult_r(int handleId, const WcdmaNsftIlpcLimits
     if (!powers) {
         return NoTransmission(bench, handleId);
     }
-    const auto [lower, upper] = StepBounds(*limits, letter);
-    // Passed while every step between two measured powers lies within the segment's bounds.
-    segment->passed = 1;
+    segment->passed = quorsim::WcdmaIlpcPasses(*limits, letter, *powers) ? 1 : 0;
     for (std::size_t k = 0; k < powers->size(); ++k) {
         segment->powerDbm[k] = (*powers)[k];
-        const double step = k == 0 ? lower : (*powers)[k] - (*powers)[k - 1];
-        segment->passed = segment->passed && step >= lower && step <= upper;
     }
     segment->powerCount = static_cast<std::uint32_t>(powers->size());
     return quorsim::kInstrumentOk;

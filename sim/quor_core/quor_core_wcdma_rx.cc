@@ -14,6 +14,7 @@
 #include "bench/model/phone_truth.h"
 #include "bench/model/report_field.h"
 #include "bench/model/text_format.h"
+#include "bench/nsft/wcdma_nsft_model.h"
 #include "bench/wcdma/wcdma_bands.h"
 #include "bench/wcdma/wcdma_gain_step_report.h"
 #include "bench/wcdma/wcdma_phone_state.h"
@@ -37,22 +38,7 @@ constexpr std::uint8_t kDiversityPathCode = 2;
 // The quarter-dBm report of a path; nothing when the phone lacks the path on the band.
 std::optional<std::int32_t> ReportQuarterDbm(Bench& bench, int handle, int band, int path, int mode,
                                              std::uint32_t uarfcn, double downlinkMHz) {
-    const std::optional<double> antenna =
-        quorsim::AntennaLevelDbm(bench, handle, SimRat::kWcdma, path, downlinkMHz);
-    const quorsim::PhoneTruth truth = bench.Rf().Truth(handle);
-    const std::optional<double> raw =
-        quorsim::RxRawLevelDbm(truth, SimRat::kWcdma, band, path, mode,
-                               antenna.value_or(quorsim::kSilentDbm), downlinkMHz);
-    if (!raw) {
-        return std::nullopt;
-    }
-    const double level = *raw + bench.Rf().Noise(handle, quorsim::NoiseQuantity::kRxLevel);
-    const int offset = WcdmaPhoneState::Instance().RxOffsetQuarterDb(
-        handle, band, path, uarfcn, mode, quorsim::WcdmaTemperatureIndex(handle));
-    // A level that is no number is no report: the phone's report is then not ok.
-    return quorsim::ReportField(std::round(4.0 * level) + offset,
-                                std::numeric_limits<std::int32_t>::min(),
-                                std::numeric_limits<std::int32_t>::max());
+    return quorsim::WcdmaHeldRssiReport(bench, handle, band, path, mode, uarfcn, downlinkMHz, 4);
 }
 
 // What the phone reports on its paths for one received-power request: per path the

@@ -38,6 +38,7 @@
 #include "platform/instrument_port_records.h"
 #include "platform/instrument_srs_v7_records.h"
 #include "platform/instrument_tdscdma_list_records.h"
+#include "platform/instrument_wcdma_list_records.h"
 #include "platform/instrument_tdscdma_nsft_records.h"
 #include "platform/instrument_wcdma_fhc_records.h"
 #include "platform/instrument_wcdma_nsft_records.h"

@@ -211,6 +211,7 @@ static_assert(sizeof(NVRAM_LID_WRITE_REQ_T) == 16, "write request is 16 bytes");
 #include "platform/quor_core_sfft_list_rx_trigger_records.h"
 #include "platform/quor_core_tdscdma_fhc_records.h"
 #include "platform/quor_core_tdscdma_list_records.h"
+#include "platform/quor_core_wcdma_list_records.h"
 #include "platform/quor_core_tdscdma_records.h"
 #include "platform/quor_core_tdscdma_rf_records.h"
 #include "platform/quor_core_tdscdma_rx_records.h"

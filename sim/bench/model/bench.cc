@@ -55,6 +55,7 @@
 #include "bench/nsft/framework_bench.h"
 #include "bench/nsft/gsm_nsft_model.h"
 #include "bench/nsft/hspa_nsft_model.h"
+#include "bench/nsft/wcdma_list_model.h"
 #include "bench/nsft/nsft_state.h"
 #include "bench/nsft/tas_state.h"
 #include "bench/nsft/tdscdma_nsft_model.h"
@@ -125,6 +126,7 @@ void Bench::Reset() {
     WcdmaNsftInstruments().Reset();
     ResetWcdmaPrach();
     ResetWcdmaHspa();
+    ResetWcdmaList();
     ResetMmC2kNsft();
     LteNrModeState::Instance().Reset();
     LteDpdStates().Reset();

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "bench/model/bench.h"
 #include "bench/model/phone_truth.h"
+#include "bench/model/report_field.h"
 #include "bench/model/rf_measurement.h"
 #include "bench/model/sample_average.h"
 #include "bench/model/simulated_phone.h"
@@ -12,6 +14,7 @@
 #include "bench/nsft/nsft_model.h"
 #include "bench/wcdma/wcdma_bands.h"
 #include "bench/wcdma/wcdma_phone_state.h"
+#include "bench/wcdma/wcdma_truth.h"
 #include "bench/wcdma/wcdma_tx_model.h"
 #include "quorsim/nsft.h"
 
@@ -279,6 +282,57 @@ std::optional<double> WcdmaNsftBerPct(Bench& bench, int handle, std::uint32_t sa
     return NsftMainBitErrorPct(bench, handle, SimRat::kWcdma, *held.band,
                                MainLevelDbm(bench, handle, *held.band, held.downlinkUarfcn),
                                samples);
+}
+
+std::optional<std::int32_t> WcdmaHeldRssiReport(Bench& bench, int handle, int band, int path,
+                                                int lnaMode, std::uint32_t uarfcn,
+                                                double downlinkMHz, int unitsPerDb) {
+    const std::optional<double> antenna =
+        AntennaLevelDbm(bench, handle, SimRat::kWcdma, path, downlinkMHz);
+    const PhoneTruth truth = bench.Rf().Truth(handle);
+    const std::optional<double> raw = RxRawLevelDbm(truth, SimRat::kWcdma, band, path, lnaMode,
+                                                    antenna.value_or(kSilentDbm), downlinkMHz);
+    if (!raw) {
+        return std::nullopt;
+    }
+    const double level = *raw + bench.Rf().Noise(handle, NoiseQuantity::kRxLevel);
+    // The held loss is kept in quarter dB.
+    const int offsetQuarterDb = WcdmaPhoneState::Instance().RxOffsetQuarterDb(
+        handle, band, path, uarfcn, lnaMode, WcdmaTemperatureIndex(handle));
+    // A level that is no number is no report: the phone's report is then not ok.
+    return ReportField(std::round(unitsPerDb * level) + offsetQuarterDb * unitsPerDb / 4.0,
+                       std::numeric_limits<std::int32_t>::min(),
+                       std::numeric_limits<std::int32_t>::max());
+}
+
+std::pair<double, double> WcdmaIlpcStepBounds(
+    const QUORCalibrationLibrary::WcdmaNsftIlpcLimits& limits, char segment) {
+    const bool up = segment == 'B' || segment == 'F' || segment == 'H';
+    if (segment >= 'D' && segment <= 'F') {
+        const double* l = limits.algo1Step1Db;
+        return up ? std::pair{l[2], l[0]} : std::pair{l[3], l[1]};
+    }
+    if (segment >= 'G') {
+        const double* l = limits.algo1Step2Db;
+        return up ? std::pair{l[2], l[0]} : std::pair{l[3], l[1]};
+    }
+    const double* l = limits.algo2Db;
+    return up ? std::pair{l[3], l[0]} : std::pair{l[5], l[2]};
+}
+
+bool WcdmaIlpcPasses(const QUORCalibrationLibrary::WcdmaNsftIlpcLimits& limits, char segment,
+                     const std::vector<double>& powers) {
+    const auto [lower, upper] = WcdmaIlpcStepBounds(limits, segment);
+    if (!(lower <= upper)) {
+        return false;
+    }
+    for (std::size_t k = 1; k < powers.size(); ++k) {
+        const double step = powers[k] - powers[k - 1];
+        if (!(step >= lower && step <= upper)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 namespace wcdma_nsft {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "bench/model/per_handle_store.h"
@@ -65,5 +66,20 @@ std::optional<std::vector<double>> MeasureWcdmaNsftIlpc(Bench& bench, int handle
 // The BER of the phone's receiver (%, noise averaged over `samples`); nothing outside the
 // test mode.
 std::optional<double> WcdmaNsftBerPct(Bench& bench, int handle, std::uint32_t samples);
+
+// What the phone reports of the generator on a path (0 main, 1 diversity) in an LNA mode: the
+// level through its Rx chain with the Rx level noise, plus the path loss it holds for the
+// sub-band, mode and temperature, in `unitsPerDb` (4 or 32); nothing when it lacks the path.
+std::optional<std::int32_t> WcdmaHeldRssiReport(Bench& bench, int handle, int band, int path,
+                                                int lnaMode, std::uint32_t uarfcn,
+                                                double downlinkMHz, int unitsPerDb);
+
+// The signed step bounds (lower, upper) of an ILPC segment in the limits: algorithm 1 at 1 dB
+// for D to F, at 2 dB for G and H, algorithm 2 for A to C; a segment passes while every step
+// between two measured powers lies within them.
+std::pair<double, double> WcdmaIlpcStepBounds(
+    const QUORCalibrationLibrary::WcdmaNsftIlpcLimits& limits, char segment);
+bool WcdmaIlpcPasses(const QUORCalibrationLibrary::WcdmaNsftIlpcLimits& limits, char segment,
+                     const std::vector<double>& powers);
 
 }  // namespace quorsim
