@@ -74,9 +74,20 @@ class TestUnitTxTestPaths final : public IMaxPrfTxTestPaths {
         MaxPrfRouteEntry entry;
         m_agent.GetTxAttribute(path, 0, &entry.band);
         m_agent.GetTxAttribute(path, 1, &entry.comp_route);
-        m_agent.GetTxAttribute(path, 15, &entry.bw_num);
-        m_agent.GetTxAttribute(path, 16, &entry.bw_boundary_khz);
-        m_agent.GetTxAttribute(path, 14, &entry.max_prf);
+        // A path the phone gave no maximum-power row carries no maximum: it loads without
+        // boundaries, so only a "max" step on that path fails, not the whole table and with it
+        // every run that asks nothing of it.
+        MaxPrfRouteEntry limits;
+        try {
+            m_agent.GetTxAttribute(path, 15, &limits.bw_num);
+            m_agent.GetTxAttribute(path, 16, &limits.bw_boundary_khz);
+            m_agent.GetTxAttribute(path, 14, &limits.max_prf);
+        } catch (const int&) {
+            return entry;
+        }
+        entry.bw_num = limits.bw_num;
+        entry.bw_boundary_khz = limits.bw_boundary_khz;
+        entry.max_prf = limits.max_prf;
         return entry;
     }
 
@@ -426,8 +437,10 @@ void CMmrfAdjustedTxPowerAgent::UpdateMaxPrfTable(const std::vector<MaxPrfRouteE
     }
     Log(m_handleId, "%s", header.str().c_str());
     m_maxPrfTable.clear();
+    m_maxPrfRoutes.clear();
     for (size_t p = 0; p < entries.size(); ++p) {
         const MaxPrfRouteEntry& entry = entries[p];
+        m_maxPrfRoutes.push_back(entry.comp_route);
         std::map<uint32_t, uint16_t>& boundaries = m_maxPrfTable[static_cast<uint16_t>(p)];
         const size_t used =
             std::min<size_t>({entry.bw_num, entry.bw_boundary_khz.size(), entry.max_prf.size()});
@@ -447,6 +460,15 @@ void CMmrfAdjustedTxPowerAgent::UpdateMaxPrfTable(const std::vector<MaxPrfRouteE
         }
         Log(m_handleId, "%s", row.str().c_str());
     }
+}
+
+bool CMmrfAdjustedTxPowerAgent::FindMaxPrfTestPath(uint16_t route, uint16_t* txTestPath) const {
+    const auto found = std::find(m_maxPrfRoutes.begin(), m_maxPrfRoutes.end(), route);
+    if (found == m_maxPrfRoutes.end() || txTestPath == nullptr) {
+        return false;
+    }
+    *txTestPath = static_cast<uint16_t>(found - m_maxPrfRoutes.begin());
+    return true;
 }
 
 float CMmrfAdjustedTxPowerAgent::LookUpMaxPrf(uint16_t txTestPath, double bandwidthMhz,

@@ -102,6 +102,9 @@ class CMmrfAdjustedTxPowerAgent {
     // 23 dBm where the phone tells no maximum per route.
     float GetMaxTxPower(uint16_t txTestPath, double bandwidthMhz);
     const MaxPrfTable& GetMaxPrfTable() const { return m_maxPrfTable; }
+    // The Tx test path (position in the table) whose entry names this route: the comp route the
+    // phone lists, for Dorn and Elva the verify index. False when no entry names it.
+    bool FindMaxPrfTestPath(uint16_t route, uint16_t* txTestPath) const;
     // Replaces the source of the Dorn and Elva Tx test paths.
     void UseTxTestPaths(std::unique_ptr<IMaxPrfTxTestPaths> paths) {
         m_txTestPaths = std::move(paths);
@@ -144,6 +147,8 @@ class CMmrfAdjustedTxPowerAgent {
     bool m_adjustedQuerySupported = false;
     bool m_queryEnabled = false;
     MaxPrfTable m_maxPrfTable;
+    // The comp route of each Tx test path, by position.
+    std::vector<uint16_t> m_maxPrfRoutes;
     std::map<AdjustedTxPowerRequest, AdjustedTxPowerInfo, AdjustedTxPowerRequestLess>
         m_adjustedPowers;
 };

@@ -441,8 +441,20 @@ bool CNrNsftDelegatorClass::GetTxToRxSyncRoute(uint32_t txRoute, uint16_t* rxRou
 }
 
 float CNrNsftDelegatorClass::TranslateTxPower(uint32_t txRoute, double bandwidthMhz, float power) {
-    return AdjustedPower("TranslateTxPower")
-        .TranslateTxPower(static_cast<uint16_t>(txRoute), bandwidthMhz, power);
+    CMmrfAdjustedTxPowerAgent& agent = AdjustedPower("TranslateTxPower");
+    if (power != CMmrfAdjustedTxPowerAgent::kMaxPowerMarker ||
+        !agent.IsPerRouteMaxPrfQuerySupported()) {
+        return agent.TranslateTxPower(0, bandwidthMhz, power);
+    }
+    // The maximum-power table is kept by test-path position; the test cases name verify
+    // indexes, so the route is looked up among the table's entries first.
+    uint16_t txTestPath = 0;
+    if (txRoute > UINT16_MAX ||
+        !agent.FindMaxPrfTestPath(static_cast<uint16_t>(txRoute), &txTestPath)) {
+        Fail("TranslateTxPower", 4005,
+             "Info not found in max power table, Tx test path: " + std::to_string(txRoute));
+    }
+    return agent.TranslateTxPower(txTestPath, bandwidthMhz, power);
 }
 
 AdjustedTxPowerRequest CNrNsftDelegatorClass::TxStepRequest(const NrNsftTestCase& testCase,

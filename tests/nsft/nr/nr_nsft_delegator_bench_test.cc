@@ -12,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "nsft/nr/nr_nsft_delegator.h"
@@ -331,6 +332,113 @@ TEST_F(NrNsftDelegatorBenchTest, MaxPowerWithoutThePhonesPerRouteMaximumIsRefuse
         EXPECT_EQ(status.GetCode(), 4004);
         EXPECT_STREQ(status.GetDetail(), "support_per_route_max_prf_query");
     }
+}
+
+// A phone's maximum-power row for a verify index: (bandwidth boundary kHz, 1/32 dBm) pairs.
+MMTST_TX_INFO_V9_T MaxPowerRow(uint16_t band, uint16_t vi,
+                               std::vector<std::pair<uint32_t, uint16_t>> limits) {
+    MMTST_TX_INFO_V9_T row{};
+    row.band = band, row.verifyIndex = vi, row.count = static_cast<uint32_t>(limits.size());
+    for (size_t i = 0; i < limits.size(); ++i) {
+        row.bandwidthKhz[i] = limits[i].first, row.maxPower[i] = limits[i].second;
+    }
+    return row;
+}
+
+// "max" steps resolve per route and bandwidth from the phone's maximum-power rows, whatever
+// the route's position among the phone's Tx paths; a route the rows leave out fails 4005.
+struct MaxStep {
+    size_t testCase;
+    uint8_t bandwidthMhz;
+    uint32_t route, step;
+    std::optional<double> dbm;  // none: refused with 4005 and this detail
+    const char* detail;
+};
+
+constexpr char kMaxCfg[] =
+    "[NR NSFT Common Settings]\nTX Measurement Bandwidth(MHz)=10, 100\n"
+    "[NR NSFT Test Case_1]\nBAND Indicator=n78\nUplink Frequency(1KHz)=3500000\n"
+    "Downlink Frequency(1KHz)=3500000\nUplink Bandwidth(MHz)=100\nUplink Power (dBm)=10, max\n"
+    "[NR NSFT Test Case_2]\nBAND Indicator=n1\nUplink Bandwidth(MHz)=10\nUplink SCS(KHz)=15\n"
+    "Uplink Power (dBm)=max\n";
+
+// The phone answers its maximum power per route; the run of kMaxCfg is configured and each
+// step's power checked.
+class NrNsftMaxPowerBenchTest : public NrNsftDelegatorBenchTest {
+  protected:
+    void CheckMaxRun(const std::vector<MaxStep>& steps) {
+        quorsim::capability::SetMmrfItem(Id(), kPerRouteMaxItem, quorsim::capability::Capable(0));
+        handle_->ResetTargetInfo();
+        UseCfg(kMaxCfg);
+        Run run(*this);
+        try {
+            ASSERT_TRUE(run.Configure());
+        } catch (const CQuorErrorStatus& status) {
+            FAIL() << status.GetStatusText();
+        }
+        ASSERT_EQ(run.cases.size(), 2u);
+        for (const MaxStep& s : steps) {
+            SCOPED_TRACE(::testing::Message() << "case " << s.testCase << " route " << s.route
+                                              << " step " << s.step << " " << +s.bandwidthMhz);
+            const NrNsftTestCase& testCase = *std::next(run.cases.begin(), s.testCase);
+            float power = 0, mpr = 0, wpo = 0, pcmax = 0;
+            try {
+                ASSERT_TRUE(run.delegator.GetAdjustedTxPowerForStep(
+                    testCase, s.bandwidthMhz, s.route, s.step, power, mpr, wpo, pcmax));
+                ASSERT_TRUE(s.dbm.has_value()) << "resolved to " << power;
+                EXPECT_FLOAT_EQ(power, *s.dbm);
+            } catch (const CQuorErrorStatus& status) {
+                ASSERT_FALSE(s.dbm.has_value()) << status.GetStatusText();
+                EXPECT_EQ(status.GetCode(), 4005);
+                EXPECT_STREQ(status.GetDetail(), s.detail);
+            }
+        }
+    }
+};
+
+TEST_F(NrNsftMaxPowerBenchTest, ElvaMaxStepsTakeTheRoutesMaximum) {
+    UseElva();
+    Edit([](d::DynamicProfile& profile) {
+        auto& n = profile.lists[1];
+        // In place of the seeded rows (23 dBm on every n78 path), a maximum of its own per
+        // route; a path without a row loads and only its "max" steps fail.
+        n[9].clear();
+        d::Append(&n[9], MaxPowerRow(1, 50, {{10000, 736}, {20000, 704}}));
+        d::Append(&n[9], MaxPowerRow(78, 70, {{100000, 720}}));
+        d::Append(&n[9], MaxPowerRow(78, 71, {{50000, 736}, {100000, 704}}));
+        d::Append(&n[9], MaxPowerRow(78, 72, {{100000, 672}}));
+        // Path 73 has no maximum-power row.
+    });
+    CheckMaxRun({
+        {0, 100, 70, 1, 720 / 32.0, ""},
+        {0, 100, 71, 1, 704 / 32.0, ""},
+        {0, 50, 71, 1, 736 / 32.0, ""},
+        {0, 100, 72, 1, 672 / 32.0, ""},
+        {0, 100, 71, 0, 10.0, ""},  // a number stays as configured
+        {1, 10, 50, 0, 736 / 32.0, ""},
+        {1, 15, 50, 0, 704 / 32.0, ""},  // the next boundary up holds 15 MHz
+        {1, 25, 50, 0, std::nullopt,
+         "Info not found in max power table, Tx test path: 0, bandwidth: 25000"},
+        {0, 100, 73, 1, std::nullopt,
+         "Info not found in max power table, Tx test path: 4, bandwidth: 100000"},
+        {0, 100, 99, 1, std::nullopt, "Info not found in max power table, Tx test path: 99"},
+    });
+}
+
+TEST_F(NrNsftMaxPowerBenchTest, DornMaxStepsTakeTheRoutesMaximum) {
+    UseDorn();
+    Edit([](d::DynamicProfile& profile) {
+        auto& n = profile.lists[1];
+        d::Append(&n[13], MaxPowerRow(78, 3, {{40000, 768}, {100000, 740}}));
+        d::Append(&n[13], MaxPowerRow(78, 1, {{100000, 690}}));
+    });
+    CheckMaxRun({
+        {0, 100, 1, 1, 690 / 32.0, ""},
+        {0, 100, 3, 1, 740 / 32.0, ""},
+        {0, 40, 3, 1, 768 / 32.0, ""},
+        {0, 100, 2, 1, std::nullopt,
+         "Info not found in max power table, Tx test path: 1, bandwidth: 100000"},
+    });
 }
 
 // Every phone call of a good configuration, failed on its own, ends the configuration with a
