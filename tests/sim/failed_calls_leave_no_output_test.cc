@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -15,6 +16,7 @@
 
 #include "quorsim/co_clock.h"
 #include "quorsim/nsft.h"
+#include "quorsim/wcn.h"
 #include "sim/sim_test_support.h"
 
 namespace quorsim_test {
@@ -627,6 +629,45 @@ TEST(FailedCallsTest, AFailedTasVerifyQueryClearsItsHeaderButKeepsTheCallersList
         EXPECT_EQ(list, room.data());
     }
     EXPECT_TRUE(std::all_of(room.begin(), room.end(), [](std::uint8_t b) { return b == kDirty; }));
+    quorsim::ResetBench();
+}
+
+// A GPS command that fails leaves its confirm blank and is never answered: even a receiver
+// that hands every reply still due over when the GPS closes calls the client back for none.
+std::atomic<int> g_gpsReplies{0};
+void CountGpsReply(const S_GPS_CMD_T*, unsigned int, void*) { ++g_gpsReplies; }
+
+TEST(FailedCallsTest, AFailedGpsCommandLeavesNoConfirmAndNoReply) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        quorsim::ResetBench();
+        ASSERT_EQ(ConnectInstrument(0), 0);
+        quorsim::wcn::Knobs knobs;
+        knobs.gpsReplyDelayMs = 60000;
+        knobs.gpsLateDelivery = 1;
+        quorsim::wcn::SetKnobs(0, knobs);
+        ASSERT_EQ(platform::SP_QUOR_GPS_Open_r(0, 12000), 0);
+        const std::string body = "PKVR817,1";
+        const std::string text = "$" + body + "*" + quorsim::wcn::NmeaChecksum(body) + "\r\n";
+        S_GPS_CMD_T request{};
+        std::memcpy(request.text, text.data(), text.size());
+        request.length = static_cast<std::uint32_t>(text.size());
+        S_GPS_CMD_T confirm;
+        std::memset(&confirm, kDirty, sizeof confirm);
+        g_gpsReplies = 0;
+        if (fails) {
+            FailNextCall("SP_QUOR_GPS_SendCommand_r", 5);
+        }
+        EXPECT_EQ(platform::SP_QUOR_GPS_SendCommand_r(0, 5000, &request, &confirm, &CountGpsReply,
+                                                      nullptr),
+                  fails ? 5 : 0);
+        ASSERT_EQ(platform::SP_QUOR_GPS_Close_r(0, 12000), 0);
+        EXPECT_EQ(g_gpsReplies.load(), fails ? 0 : 1);
+        if (fails) {
+            const S_GPS_CMD_T blank{};
+            EXPECT_EQ(std::memcmp(&confirm, &blank, sizeof confirm), 0);
+        }
+    }
     quorsim::ResetBench();
 }
 

@@ -10,9 +10,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "foundation/portable/platform_time.h"
 #include "handle/flows/wcn_test_flows.h"
 #include "items/base/driver_test_support.h"
 #include "quorsim/control.h"
@@ -53,13 +55,13 @@ std::string Common(int retry, const std::string& extra = "") {
 }
 
 std::string CaseSection(int n, const char* mode, const char* name, double powerDbm, double loss,
-                        const std::string& extra = "") {
+                        const std::string& extra = "", const char* delayMs = "2.9") {
     char text[512];
     std::snprintf(text, sizeof text,
                   "[GPS TEST Case_%d]\r\nGPS TEST Mode = %s\r\nGPS TEST Type = L1\r\n"
                   "GPS TEST Name = %s\r\nGPS Svid = 29\r\nVSG power level = %.1f\r\n"
-                  "Loss = %.1f\r\nDelay(ms) = 2.9\r\n",
-                  n, mode, name, powerDbm, loss);
+                  "Loss = %.1f\r\nDelay(ms) = %s\r\n",
+                  n, mode, name, powerDbm, loss, delayMs);
     return text + extra;
 }
 
@@ -70,6 +72,54 @@ std::string WorkPackageCfg(double caseLoss, int retry = 1) {
            CaseSection(2, "GPS CNR Test Mode", "GPS", -140.0, caseLoss) +
            CaseSection(4, "GPS CW Test Mode", "BDS", -103.0, caseLoss);
 }
+
+// Every pause the library takes, with how many GPS opens and commands the phone had seen by
+// then: the library's own clock, so that a test waits none of them.
+struct PauseSeen {
+    uint32_t ms;
+    size_t opens;
+    size_t commands;
+};
+std::mutex g_pauseMutex;
+std::vector<PauseSeen> g_pauses;
+int g_pausingHandle = 0;
+
+void RecordPause(uint32_t ms) {
+    const std::lock_guard<std::mutex> lock(g_pauseMutex);
+    g_pauses.push_back({ms, quorsim::journal::Count("SP_QUOR_GPS_Open_r", g_pausingHandle),
+                        quorsim::journal::Count("SP_QUOR_GPS_SendCommand_r", g_pausingHandle)});
+}
+
+class PausesRecorded {
+  public:
+    explicit PausesRecorded(int handle) {
+        g_pausingHandle = handle;
+        previous_ = SetPauseHandler(&RecordPause);
+    }
+    ~PausesRecorded() { SetPauseHandler(previous_); }
+    PausesRecorded(const PausesRecorded&) = delete;
+    PausesRecorded& operator=(const PausesRecorded&) = delete;
+
+    static void Clear() {
+        const std::lock_guard<std::mutex> lock(g_pauseMutex);
+        g_pauses.clear();
+    }
+    // The time waited after the attempt's GPS open (attempts count from 1) and before its
+    // command.
+    static uint32_t BetweenOpenAndCommand(size_t attempt) {
+        const std::lock_guard<std::mutex> lock(g_pauseMutex);
+        uint32_t waited = 0;
+        for (const PauseSeen& pause : g_pauses) {
+            if (pause.opens == attempt && pause.commands == attempt - 1) {
+                waited += pause.ms;
+            }
+        }
+        return waited;
+    }
+
+  private:
+    PauseHandler previous_ = nullptr;
+};
 
 class GpsTestOnBench : public driver_testing::DriverTest {
   protected:
@@ -435,6 +485,29 @@ TEST_F(GpsTestOnBench, EachCallOfThePassingRunFailedOnItsOwnFailsTheRun) {
         EXPECT_EQ(handle_->GetConnectivityOutcome().failed, 1u) << call.function;
     };
     testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// The wait between the GPS open and the command is the case's "Delay(ms)" cut to whole
+// milliseconds, in every case; a value at or below 0 waits none.
+TEST_F(GpsTestOnBench, TheCaseDelayIsWaitedInWholeMillisecondsAfterTheOpen) {
+    struct Case {
+        const char* delayMs;
+        uint32_t waitedMs;
+    };
+    const Case cases[] = {{"2.9", 2}, {"1500.7", 1500}, {"0.4", 0}, {"-5", 0}};
+    const PausesRecorded recorded(Id());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.delayMs);
+        quorsim::journal::Clear();
+        PausesRecorded::Clear();
+        UseCfg(Common(0) + CaseSection(1, "GPS CW Test Mode", "GPS", -105.0, 0.0, "", c.delayMs) +
+               CaseSection(2, "GPS CNR Test Mode", "GPS", -130.0, 0.0, "", c.delayMs));
+        EXPECT_EQ(Run(), 0);
+        ASSERT_EQ(Sent("SP_QUOR_GPS_SendCommand_r"), 2u);
+        for (size_t attempt = 1; attempt <= 2; ++attempt) {
+            EXPECT_EQ(PausesRecorded::BetweenOpenAndCommand(attempt), c.waitedMs) << attempt;
+        }
+    }
 }
 
 // The configuration: gaps between case sections are skipped and none above six is read;
