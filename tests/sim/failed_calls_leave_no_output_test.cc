@@ -3,8 +3,8 @@
 // NaN or 0xFF as the control header promises, whatever the caller's buffer held before.
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
