@@ -1,0 +1,449 @@
+#include "items/mmrf/mmrf_dpd_v7_rules.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "foundation/common/number_parsing.h"
+#include "items/mmrf/mmrf_dpd_pa_and_dpd_class.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// The records are little-endian, as the host is; copying keeps unaligned offsets safe.
+template <typename T>
+void Put(uint8_t* at, T value) {
+    std::memcpy(at, &value, sizeof value);
+}
+
+template <typename T>
+T Get(const uint8_t* at) {
+    T value;
+    std::memcpy(&value, at, sizeof value);
+    return value;
+}
+
+int16_t HeldToShort(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    const double lo = std::numeric_limits<int16_t>::min();
+    const double hi = std::numeric_limits<int16_t>::max();
+    return static_cast<int16_t>(std::min(hi, std::max(lo, value)));
+}
+
+constexpr size_t kBwRecordHead = 8;
+constexpr size_t kBwEntrySize = 16;
+constexpr size_t kStartEntrySize = 16;
+
+}  // namespace
+
+std::vector<DpdV7CapabilityEntry> DecodeDpdV7Capability(const uint8_t* record, size_t size,
+                                                        size_t mostEntries) {
+    std::vector<DpdV7CapabilityEntry> entries;
+    if (record == nullptr || size < kDpdV7CapabilityHeadSize) {
+        return entries;
+    }
+    const size_t room = (size - kDpdV7CapabilityHeadSize) / kDpdV7CapabilityEntrySize;
+    const size_t count = std::min<size_t>({Get<uint16_t>(record), room, mostEntries});
+    for (size_t e = 0; e < count; ++e) {
+        const uint8_t* at = record + kDpdV7CapabilityHeadSize + e * kDpdV7CapabilityEntrySize;
+        DpdV7CapabilityEntry entry;
+        entry.band = Get<uint16_t>(at);
+        entry.compRoute = Get<uint16_t>(at + 2);
+        entry.bwCount = Get<uint16_t>(at + 4);
+        for (size_t i = 0; i < kDpdV7MostBwPerRoute; ++i) {
+            entry.blkNum[i] = Get<uint16_t>(at + 6 + 2 * i);
+            entry.bwBoundaryKhz[i] = Get<uint32_t>(at + 16 + 4 * i);
+            entry.valid[i] = Get<uint32_t>(at + 32 + 4 * i);
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+void EncodeDpdV7Capability(const std::vector<DpdV7CapabilityEntry>& entries, uint8_t* record,
+                           size_t size) {
+    if (record == nullptr || size < kDpdV7CapabilityHeadSize) {
+        return;
+    }
+    std::memset(record, 0, size);
+    const size_t room = (size - kDpdV7CapabilityHeadSize) / kDpdV7CapabilityEntrySize;
+    const size_t count = std::min(entries.size(), room);
+    Put<uint16_t>(record, static_cast<uint16_t>(count));
+    for (size_t e = 0; e < count; ++e) {
+        uint8_t* at = record + kDpdV7CapabilityHeadSize + e * kDpdV7CapabilityEntrySize;
+        const DpdV7CapabilityEntry& entry = entries[e];
+        Put<uint16_t>(at, entry.band);
+        Put<uint16_t>(at + 2, entry.compRoute);
+        Put<uint16_t>(at + 4, entry.bwCount);
+        for (size_t i = 0; i < kDpdV7MostBwPerRoute; ++i) {
+            Put<uint16_t>(at + 6 + 2 * i, entry.blkNum[i]);
+            Put<uint32_t>(at + 16 + 4 * i, entry.bwBoundaryKhz[i]);
+            Put<uint32_t>(at + 32 + 4 * i, entry.valid[i]);
+        }
+    }
+}
+
+bool DpdV7RouteAllows(const DpdV7RouteMap& map, uint16_t compRoute, uint32_t bwIdx,
+                      std::string* why) {
+    if (!map.enabled) {
+        return true;
+    }
+    const auto list = map.routesByBw.find(bwIdx);
+    if (list == map.routesByBw.end()) {
+        if (why != nullptr) {
+            *why = "Can't find BW" + std::to_string(bwIdx) + "_ETK_ROUTE in DPD enabled map";
+        }
+        return false;
+    }
+    if (std::find(list->second.begin(), list->second.end(), compRoute) != list->second.end()) {
+        return true;
+    }
+    if (why != nullptr) {
+        *why = "Can't find comp route: " + std::to_string(compRoute) + " in DPD enabled map";
+    }
+    return false;
+}
+
+DpdV7Selection SelectDpdV7Bandwidths(const std::vector<DpdV7CapabilityEntry>& entries,
+                                     const std::vector<uint8_t>& userBands,
+                                     const DpdV7RouteMap& map) {
+    DpdV7Selection selection;
+    std::map<uint16_t, uint32_t> routeCounter;
+    for (const DpdV7CapabilityEntry& entry : entries) {
+        if (std::find(userBands.begin(), userBands.end(), entry.band) == userBands.end()) {
+            continue;
+        }
+        const auto seen = routeCounter.find(entry.band);
+        const uint32_t routeIdx = seen == routeCounter.end() ? 0 : seen->second + 1;
+        routeCounter[entry.band] = routeIdx;
+        const size_t bwCount = std::min<size_t>(entry.bwCount, kDpdV7MostBwPerRoute);
+        uint32_t k = 0;
+        for (size_t i = 0; i < bwCount; ++i) {
+            if (entry.valid[i] == 0) {
+                continue;
+            }
+            std::string why;
+            if (DpdV7RouteAllows(map, entry.compRoute, k, &why)) {
+                if (entry.blkNum[i] > kDpdV7MostBlocksPerBw) {
+                    selection.refusal = "DPD capability band " + std::to_string(entry.band) +
+                                        " route " + std::to_string(entry.compRoute) + " has " +
+                                        std::to_string(entry.blkNum[i]) +
+                                        " blocks in one bandwidth, at most " +
+                                        std::to_string(kDpdV7MostBlocksPerBw);
+                    return selection;
+                }
+                DpdV7BwInfo info;
+                info.band = entry.band;
+                info.compRoute = entry.compRoute;
+                info.blkNum = entry.blkNum[i];
+                info.bwBoundaryKhz = entry.bwBoundaryKhz[i];
+                info.routeIdxInBand = routeIdx;
+                info.bwIdxInRoute = k;
+                selection.bwInfos.push_back(info);
+            } else {
+                selection.skipped.push_back(why);
+            }
+            ++k;
+        }
+    }
+    return selection;
+}
+
+bool PlanDpdV7Batches(const std::vector<DpdV7BwInfo>& bwInfos, uint32_t mostBlocks,
+                      uint32_t mostEntries, std::vector<DpdV7Batch>* out) {
+    out->clear();
+    DpdV7Batch current;
+    for (size_t i = 0; i < bwInfos.size(); ++i) {
+        const uint32_t blk = bwInfos[i].blkNum;
+        if (blk > mostBlocks) {
+            out->clear();
+            return false;
+        }
+        if (current.count > 0 &&
+            (current.blocks + blk > mostBlocks || current.count >= mostEntries)) {
+            out->push_back(current);
+            current = DpdV7Batch();
+        }
+        if (current.count == 0) {
+            current.first = i;
+        }
+        current.blocks += blk;
+        ++current.count;
+    }
+    if (current.count > 0) {
+        out->push_back(current);
+    }
+    if (!out->empty()) {
+        out->back().last = true;
+    }
+    return true;
+}
+
+std::vector<DpdV7Batch> PlanDpdV7StartRounds(size_t bwCount) {
+    std::vector<DpdV7Batch> rounds;
+    for (size_t first = 0; first < bwCount; first += kDpdV7StartMostBw) {
+        DpdV7Batch round;
+        round.first = first;
+        round.count = std::min<size_t>(kDpdV7StartMostBw, bwCount - first);
+        round.last = first + round.count == bwCount;
+        rounds.push_back(round);
+    }
+    return rounds;
+}
+
+int16_t DpdV7Q5(double db) {
+    return HeldToShort(static_cast<double>(CMmrfDpdPaAndDpdClass::DbToQ5Of(db)));
+}
+
+int16_t DpdV7RoundedQ5(double db) {
+    return HeldToShort(std::round(db * 32.0));
+}
+
+uint32_t DpdV7MidRuleFrequency(const std::vector<uint32_t>& values) {
+    size_t count = 0;
+    while (count < values.size() && values[count] != 0) {
+        ++count;
+    }
+    if (count == 0) {
+        return 0;
+    }
+    const uint32_t mid =
+        static_cast<uint32_t>((static_cast<uint64_t>(values[0]) + values[count - 1]) / 2);
+    uint32_t best = values[0];
+    uint64_t bestDistance = std::numeric_limits<uint64_t>::max();
+    for (size_t i = 0; i < count; ++i) {
+        const uint64_t distance = values[i] > mid ? values[i] - mid : mid - values[i];
+        if (distance < bestDistance) {
+            bestDistance = distance;
+            best = values[i];
+        }
+    }
+    return best;
+}
+
+std::vector<std::string> DpdV7TextList(const std::string& text, size_t most) {
+    std::vector<std::string> words;
+    size_t start = 0;
+    while (start <= text.size() && words.size() < most) {
+        size_t comma = text.find(',', start);
+        if (comma == std::string::npos) {
+            comma = text.size();
+        }
+        std::string word = text.substr(start, comma - start);
+        const size_t b = word.find_first_not_of(" \t");
+        const size_t e = word.find_last_not_of(" \t");
+        word = b == std::string::npos ? std::string() : word.substr(b, e - b + 1);
+        if (!word.empty()) {
+            words.push_back(word);
+        }
+        start = comma + 1;
+    }
+    return words;
+}
+
+std::vector<double> DpdV7NumberList(const std::string& text, size_t most) {
+    std::vector<double> values;
+    for (const std::string& word : DpdV7TextList(text, most)) {
+        double value = 0.0;
+        StrToDouble(&value, word.c_str(), nullptr);
+        values.push_back(value);
+    }
+    return values;
+}
+
+void EncodeDpdV7BwEntry(const DpdV7BwEntry& entry, uint8_t* out16) {
+    std::memset(out16, 0, kBwEntrySize);
+    out16[0] = entry.paSectionNumber;
+    Put<uint16_t>(out16 + 2, entry.dpdModeThreshold);
+    Put<uint16_t>(out16 + 4, entry.band);
+    Put<uint16_t>(out16 + 6, entry.compRoute);
+    Put<uint16_t>(out16 + 8, entry.blkNum);
+    Put<uint16_t>(out16 + 10, entry.calDone);
+    Put<uint32_t>(out16 + 12, entry.bwBoundaryKhz);
+}
+
+DpdV7BwEntry DecodeDpdV7BwEntry(const uint8_t* in16) {
+    DpdV7BwEntry entry;
+    entry.paSectionNumber = in16[0];
+    entry.dpdModeThreshold = Get<uint16_t>(in16 + 2);
+    entry.band = Get<uint16_t>(in16 + 4);
+    entry.compRoute = Get<uint16_t>(in16 + 6);
+    entry.blkNum = Get<uint16_t>(in16 + 8);
+    entry.calDone = Get<uint16_t>(in16 + 10);
+    entry.bwBoundaryKhz = Get<uint32_t>(in16 + 12);
+    return entry;
+}
+
+void EncodeDpdV7Block(const DpdV7Block& block, uint8_t* out112) {
+    std::memset(out112, 0, kDpdV7BlockSize);
+    for (size_t i = 0; i < kDpdV7PaLevels; ++i) {
+        out112[6 * i] = block.dc2dcLevel[i];
+        Put<int16_t>(out112 + 6 * i + 2, block.prf[i]);
+        Put<int16_t>(out112 + 6 * i + 4, block.paGain[i]);
+    }
+    for (size_t i = 0; i < 16; ++i) {
+        Put<int16_t>(out112 + 36 + 2 * i, block.txCompPaGain[i]);
+    }
+    for (size_t i = 0; i < 8; ++i) {
+        Put<int16_t>(out112 + 68 + 2 * i, block.txCompPaGainPa0Temperature[i]);
+        Put<int16_t>(out112 + 84 + 2 * i, block.trValue[i]);
+    }
+    for (size_t k = 0; k < 3; ++k) {
+        for (size_t e = 0; e < 2; ++e) {
+            Put<int16_t>(out112 + 100 + 4 * k + 2 * e, block.trEdge[k][e]);
+        }
+    }
+}
+
+DpdV7Block DecodeDpdV7Block(const uint8_t* in112) {
+    DpdV7Block block;
+    for (size_t i = 0; i < kDpdV7PaLevels; ++i) {
+        block.dc2dcLevel[i] = in112[6 * i];
+        block.prf[i] = Get<int16_t>(in112 + 6 * i + 2);
+        block.paGain[i] = Get<int16_t>(in112 + 6 * i + 4);
+    }
+    for (size_t i = 0; i < 16; ++i) {
+        block.txCompPaGain[i] = Get<int16_t>(in112 + 36 + 2 * i);
+    }
+    for (size_t i = 0; i < 8; ++i) {
+        block.txCompPaGainPa0Temperature[i] = Get<int16_t>(in112 + 68 + 2 * i);
+        block.trValue[i] = Get<int16_t>(in112 + 84 + 2 * i);
+    }
+    for (size_t k = 0; k < 3; ++k) {
+        for (size_t e = 0; e < 2; ++e) {
+            block.trEdge[k][e] = Get<int16_t>(in112 + 100 + 4 * k + 2 * e);
+        }
+    }
+    return block;
+}
+
+void DpdV7PartialRequest::Clear() {
+    std::memset(bwRecord, 0, sizeof bwRecord);
+    std::memset(blockRecord, 0, sizeof blockRecord);
+}
+
+uint16_t DpdV7PartialRequest::BwCount() const {
+    return Get<uint16_t>(bwRecord + 4);
+}
+
+bool DpdV7PartialRequest::Add(uint16_t rat, const DpdV7BwEntry& entry,
+                              const std::vector<DpdV7Block>& blocks, uint32_t firstBlock) {
+    const uint16_t count = BwCount();
+    if (count >= kDpdV7PartialMostBw || blocks.size() != entry.blkNum ||
+        firstBlock + blocks.size() > kDpdV7PartialMostBlocks) {
+        return false;
+    }
+    Put<uint16_t>(bwRecord, rat);
+    EncodeDpdV7BwEntry(entry, bwRecord + kBwRecordHead + count * kBwEntrySize);
+    Put<uint16_t>(bwRecord + 4, static_cast<uint16_t>(count + 1));
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        EncodeDpdV7Block(blocks[b], blockRecord + (firstBlock + b) * kDpdV7BlockSize);
+    }
+    return true;
+}
+
+void DpdV7PartialRequest::PlainBlocks(uint8_t* out3360) const {
+    for (size_t b = 0; b < kDpdV7PartialMostBlocks; ++b) {
+        std::memcpy(out3360 + b * kDpdV7PlainBlockSize, blockRecord + b * kDpdV7BlockSize,
+                    kDpdV7PlainBlockSize);
+    }
+}
+
+bool EncodeDpdV7StartRequest(uint16_t rat, bool last, const std::vector<DpdV7StartEntry>& entries,
+                             bool ext, uint16_t performanceCheck, uint8_t* out, size_t size) {
+    const size_t need = ext ? kDpdV7StartRequestExtSize : kDpdV7StartRequestSize;
+    if (entries.size() > kDpdV7StartMostBw || size < need) {
+        return false;
+    }
+    std::memset(out, 0, need);
+    Put<uint16_t>(out, rat);
+    out[4] = last ? 1 : 0;
+    Put<uint16_t>(out + 6, static_cast<uint16_t>(entries.size()));
+    for (size_t j = 0; j < entries.size(); ++j) {
+        uint8_t* at = out + 8 + j * kStartEntrySize;
+        Put<uint16_t>(at, entries[j].band);
+        Put<uint16_t>(at + 2, entries[j].compRoute);
+        Put<uint16_t>(at + 4, entries[j].blkNum);
+        Put<int16_t>(at + 6, entries[j].tpcWantedPowerOffset);
+        Put<uint32_t>(at + 8, entries[j].bwBoundaryKhz);
+        Put<uint32_t>(at + 12, entries[j].dpdCalFrequencyKhz);
+    }
+    if (ext) {
+        Put<uint16_t>(out + kDpdV7StartRequestSize, performanceCheck);
+    }
+    return true;
+}
+
+std::vector<DpdV7StartEntry> DecodeDpdV7StartEntries(const uint8_t* request, size_t size) {
+    std::vector<DpdV7StartEntry> entries;
+    if (size < kDpdV7StartRequestSize) {
+        return entries;
+    }
+    const size_t count = std::min<size_t>(Get<uint16_t>(request + 6), kDpdV7StartMostBw);
+    for (size_t j = 0; j < count; ++j) {
+        const uint8_t* at = request + 8 + j * kStartEntrySize;
+        DpdV7StartEntry entry;
+        entry.band = Get<uint16_t>(at);
+        entry.compRoute = Get<uint16_t>(at + 2);
+        entry.blkNum = Get<uint16_t>(at + 4);
+        entry.tpcWantedPowerOffset = Get<int16_t>(at + 6);
+        entry.bwBoundaryKhz = Get<uint32_t>(at + 8);
+        entry.dpdCalFrequencyKhz = Get<uint32_t>(at + 12);
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+std::string DpdV7StatusText(const uint8_t* in32) {
+    const void* end = std::memchr(in32, 0, kDpdV7StatusSize);
+    const size_t length = end == nullptr
+                              ? kDpdV7StatusSize
+                              : static_cast<size_t>(static_cast<const uint8_t*>(end) - in32);
+    return std::string(reinterpret_cast<const char*>(in32), length);
+}
+
+void PutDpdV7StatusText(const char* text, uint8_t* out32) {
+    std::memset(out32, 0, kDpdV7StatusSize);
+    std::memcpy(out32, text, std::min(std::strlen(text), kDpdV7StatusSize - 1));
+}
+
+DpdV7StartConfirm DecodeDpdV7StartConfirm(const uint8_t* in56) {
+    DpdV7StartConfirm confirm;
+    confirm.statusMsg = DpdV7StatusText(in56 + 4);
+    confirm.currBandNum = Get<uint16_t>(in56 + 36);
+    confirm.currRoute = Get<uint16_t>(in56 + 38);
+    confirm.currBlkNum = Get<uint16_t>(in56 + 40);
+    confirm.currBwNum = Get<uint16_t>(in56 + 42);
+    confirm.paGain = Get<int16_t>(in56 + 44);
+    confirm.currSubbandIdx = Get<uint32_t>(in56 + 48);
+    confirm.currGainIdx = Get<uint32_t>(in56 + 52);
+    return confirm;
+}
+
+void EncodeDpdV7StartConfirm(const DpdV7StartConfirm& confirm, uint8_t* out56) {
+    std::memset(out56, 0, kDpdV7StartConfirmSize);
+    PutDpdV7StatusText(confirm.statusMsg.c_str(), out56 + 4);
+    Put<uint16_t>(out56 + 36, confirm.currBandNum);
+    Put<uint16_t>(out56 + 38, confirm.currRoute);
+    Put<uint16_t>(out56 + 40, confirm.currBlkNum);
+    Put<uint16_t>(out56 + 42, confirm.currBwNum);
+    Put<int16_t>(out56 + 44, confirm.paGain);
+    Put<uint32_t>(out56 + 48, confirm.currSubbandIdx);
+    Put<uint32_t>(out56 + 52, confirm.currGainIdx);
+}
+
+std::string DpdV7StartErrorText(const DpdV7StartConfirm& c) {
+    return "Start DPD with error. status_msg: " + c.statusMsg +
+           ", curr_band_num: " + std::to_string(c.currBandNum) +
+           ", curr_route: " + std::to_string(c.currRoute) +
+           ", curr_blk_num: " + std::to_string(c.currBlkNum) +
+           ", curr_bw_num: " + std::to_string(c.currBwNum) +
+           ", curr_subband_idx: " + std::to_string(c.currSubbandIdx) +
+           ", curr_gain_idx: " + std::to_string(c.currGainIdx) +
+           ", pa_gain: " + std::to_string(c.paGain);
+}
+
+}  // namespace QUORCalibrationLibrary

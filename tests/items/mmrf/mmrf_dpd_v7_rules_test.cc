@@ -1,0 +1,323 @@
+// The DPD V7 item's rules without a phone: capability reading, bandwidth choice, batches,
+// conversions and the byte forms of its records.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "items/mmrf/mmrf_dpd_v7_rules.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+DpdV7CapabilityEntry Entry(uint16_t band, uint16_t route, std::vector<uint16_t> blk,
+                           std::vector<uint32_t> valid) {
+    DpdV7CapabilityEntry entry;
+    entry.band = band;
+    entry.compRoute = route;
+    entry.bwCount = static_cast<uint16_t>(blk.size());
+    for (size_t i = 0; i < blk.size(); ++i) {
+        entry.blkNum[i] = blk[i];
+        entry.bwBoundaryKhz[i] = 5000u * static_cast<uint32_t>(i + 1);
+        entry.valid[i] = valid[i];
+    }
+    return entry;
+}
+
+// Band 1 route 7 with four bandwidths (valid 1, 0, 1, 1; blocks 1, -, 2, 1), band 1 route 9,
+// band 3 route 2 with three blocks, band 5 not selected.
+std::vector<DpdV7CapabilityEntry> BenchCapability() {
+    return {Entry(1, 7, {1, 0, 2, 1}, {1, 0, 1, 1}), Entry(5, 4, {1}, {1}), Entry(1, 9, {1}, {1}),
+            Entry(3, 2, {3}, {1})};
+}
+
+TEST(MmrfDpdV7Rules, CapabilityRecordsReadBackAndAreHeldToTheirRoom) {
+    std::vector<uint8_t> record(kDpdV7CapabilitySize, 0);
+    EncodeDpdV7Capability(BenchCapability(), record.data(), record.size());
+    // Offsets as the phone lays them out: band 3 route 2 is the fourth entry.
+    const uint8_t* fourth = record.data() + 4 + 3 * 48;
+    EXPECT_EQ(fourth[0], 3);
+    EXPECT_EQ(fourth[2], 2);
+    EXPECT_EQ(fourth[6], 3);   // blk_num of its first bandwidth
+    EXPECT_EQ(fourth[32], 1);  // its valid flag
+
+    const auto entries =
+        DecodeDpdV7Capability(record.data(), record.size(), kDpdV7CapabilityEntries);
+    ASSERT_EQ(entries.size(), 4u);
+    EXPECT_EQ(entries[0].blkNum[2], 2);
+    EXPECT_EQ(entries[0].bwBoundaryKhz[3], 20000u);
+    EXPECT_EQ(entries[0].valid[1], 0u);
+
+    // A head count beyond the record's room reads only the entries there are.
+    record[0] = 0xFF;
+    record[1] = 0xFF;
+    EXPECT_EQ(DecodeDpdV7Capability(record.data(), record.size(), kDpdV7_2CapabilityEntries).size(),
+              kDpdV7CapabilityEntries);
+}
+
+TEST(MmrfDpdV7Rules, CapabilityWordsChooseTheCommandForms) {
+    struct Case {
+        uint32_t generation;
+        uint32_t bitmap;
+        bool lte;
+        bool ext, byRoute, tr, v72;
+    };
+    const Case cases[] = {
+        {0x11, 0x0D, true, true, true, true, false},  // 16 once the low bits are cleared
+        {0x13, 0x11, true, true, false, false, true},
+        {0x20, 0x0C, true, false, false, false, false},  // bits 2 and 3 without bit 0
+        {0x05, 0x1D, false, true, true, true, true},     // NR: 4
+        {0x11, 0x1D, false, false, true, true, true},
+    };
+    for (const Case& c : cases) {
+        DpdV7CapabilityWords words{c.generation, c.bitmap};
+        SCOPED_TRACE(c.generation * 100 + c.bitmap);
+        EXPECT_EQ(words.UsesExtCommands(c.lte), c.ext);
+        EXPECT_EQ(words.EnablesByRoute(), c.byRoute);
+        EXPECT_EQ(words.AddsTrValue(), c.tr);
+        EXPECT_EQ(words.UsesCapabilityV7_2(), c.v72);
+    }
+}
+
+TEST(MmrfDpdV7Rules, RouteMapChoosesBandwidthsAndNamesWhatItLeavesOut) {
+    // CFG: LTE_BAND "1,3"; BW0_DPDK_ROUTE "7,9,2", BW1_DPDK_ROUTE "7", no BW2 key.
+    DpdV7RouteMap map;
+    map.enabled = true;
+    map.routesByBw[0] = {7, 9, 2};
+    map.routesByBw[1] = {7};
+    const DpdV7Selection selection = SelectDpdV7Bandwidths(BenchCapability(), {1, 3}, map);
+    ASSERT_TRUE(selection.refusal.empty());
+    struct Want {
+        uint16_t band, route, blk;
+        uint32_t boundary, routeIdx, bwIdx;
+    };
+    const Want want[] = {{1, 7, 1, 5000, 0, 0},
+                         {1, 7, 2, 15000, 0, 1},
+                         {1, 9, 1, 5000, 1, 0},
+                         {3, 2, 3, 5000, 0, 0}};
+    ASSERT_EQ(selection.bwInfos.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        const DpdV7BwInfo& got = selection.bwInfos[i];
+        EXPECT_EQ(got.band, want[i].band) << i;
+        EXPECT_EQ(got.compRoute, want[i].route) << i;
+        EXPECT_EQ(got.blkNum, want[i].blk) << i;
+        EXPECT_EQ(got.bwBoundaryKhz, want[i].boundary) << i;
+        EXPECT_EQ(got.routeIdxInBand, want[i].routeIdx) << i;
+        EXPECT_EQ(got.bwIdxInRoute, want[i].bwIdx) << i;
+    }
+    ASSERT_EQ(selection.skipped.size(), 1u);
+    EXPECT_EQ(selection.skipped[0], "Can't find BW2_ETK_ROUTE in DPD enabled map");
+
+    // A route absent from a list is named; without the map every valid bandwidth is kept.
+    std::string why;
+    EXPECT_FALSE(DpdV7RouteAllows(map, 9, 1, &why));
+    EXPECT_EQ(why, "Can't find comp route: 9 in DPD enabled map");
+    EXPECT_EQ(SelectDpdV7Bandwidths(BenchCapability(), {1, 3}, DpdV7RouteMap()).bwInfos.size(), 5u);
+}
+
+TEST(MmrfDpdV7Rules, ABandwidthOfMoreBlocksThanTheKeysDescribeIsRefused) {
+    for (uint16_t blocks : {5, 41}) {
+        const DpdV7Selection selection =
+            SelectDpdV7Bandwidths({Entry(1, 7, {1}, {1}), Entry(3, 2, {blocks}, {1})}, {1, 3}, {});
+        EXPECT_NE(selection.refusal.find("band 3 route 2 has " + std::to_string(blocks)),
+                  std::string::npos)
+            << selection.refusal;
+    }
+    EXPECT_TRUE(SelectDpdV7Bandwidths({Entry(3, 2, {4}, {1})}, {3}, {}).refusal.empty());
+}
+
+std::vector<DpdV7BwInfo> Bandwidths(std::vector<uint16_t> blocks) {
+    std::vector<DpdV7BwInfo> infos(blocks.size());
+    for (size_t i = 0; i < blocks.size(); ++i) {
+        infos[i].blkNum = blocks[i];
+    }
+    return infos;
+}
+
+std::vector<size_t> Counts(const std::vector<DpdV7Batch>& batches) {
+    std::vector<size_t> counts;
+    for (const DpdV7Batch& batch : batches) {
+        counts.push_back(batch.count);
+    }
+    return counts;
+}
+
+TEST(MmrfDpdV7Rules, BatchesKeepToTheirBlockAndBandwidthLimits) {
+    std::vector<DpdV7Batch> batches;
+    const auto single41 = Bandwidths(std::vector<uint16_t>(41, 1));
+    ASSERT_TRUE(PlanDpdV7Batches(single41, kDpdV7PartialMostBlocks, kDpdV7PartialMostBw, &batches));
+    EXPECT_EQ(Counts(batches), (std::vector<size_t>{40, 1}));
+    EXPECT_TRUE(batches.back().last);
+    EXPECT_FALSE(batches.front().last);
+    ASSERT_TRUE(PlanDpdV7Batches(single41, kDpdV7ResultMostBlocks, kDpdV7ResultMostBw, &batches));
+    EXPECT_EQ(Counts(batches), (std::vector<size_t>{17, 17, 7}));
+    EXPECT_EQ(batches[2].first, 34u);
+
+    // Three blocks after 39: the batch goes with 39 and the bandwidth opens the next one.
+    std::vector<uint16_t> blocks(39, 1);
+    blocks.push_back(3);
+    ASSERT_TRUE(PlanDpdV7Batches(Bandwidths(blocks), kDpdV7PartialMostBlocks, kDpdV7PartialMostBw,
+                                 &batches));
+    ASSERT_EQ(Counts(batches), (std::vector<size_t>{39, 1}));
+    EXPECT_EQ(batches[0].blocks, 39u);
+    EXPECT_EQ(batches[1].blocks, 3u);
+
+    // Trailing bandwidths without blocks still go out; one too large for any batch is refused.
+    ASSERT_TRUE(PlanDpdV7Batches(Bandwidths({2, 0}), 17, 17, &batches));
+    EXPECT_EQ(Counts(batches), (std::vector<size_t>{2}));
+    EXPECT_FALSE(PlanDpdV7Batches(Bandwidths({1, 18}), 17, 17, &batches));
+    EXPECT_TRUE(batches.empty());
+    EXPECT_TRUE(PlanDpdV7Batches({}, 17, 17, &batches));
+    EXPECT_TRUE(batches.empty());
+}
+
+TEST(MmrfDpdV7Rules, StartRoundsHoldNinetyAndFlagTheLast) {
+    struct Case {
+        size_t n;
+        std::vector<size_t> counts;
+    };
+    const Case cases[] = {{0, {}}, {41, {41}}, {90, {90}}, {91, {90, 1}}, {181, {90, 90, 1}}};
+    for (const Case& c : cases) {
+        const auto rounds = PlanDpdV7StartRounds(c.n);
+        EXPECT_EQ(Counts(rounds), c.counts) << c.n;
+        for (size_t r = 0; r < rounds.size(); ++r) {
+            EXPECT_EQ(rounds[r].last, r + 1 == rounds.size()) << c.n;
+            EXPECT_EQ(rounds[r].first, 90 * r);
+        }
+    }
+}
+
+TEST(MmrfDpdV7Rules, ConversionsCutOrRoundAsTheirFieldsAsk) {
+    struct Case {
+        double db;
+        int16_t cut, rounded;
+    };
+    const Case cases[] = {
+        {1.5, 48, 48}, {-0.9, -28, -29}, {-0.5, -16, -16},       {0.01, 0, 0},
+        {0.02, 0, 1},  {-0.02, 0, -1},   {2000.0, 32767, 32767}, {-2000.0, -32768, -32768}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(DpdV7Q5(c.db), c.cut) << c.db;
+        EXPECT_EQ(DpdV7RoundedQ5(c.db), c.rounded) << c.db;
+    }
+}
+
+TEST(MmrfDpdV7Rules, CalibrationFrequencyIsTheCountedValueNearestTheMiddle) {
+    struct Case {
+        std::vector<uint32_t> values;
+        uint32_t want;
+    };
+    const Case cases[] = {
+        {{1920000, 1950000, 1980000, 0, 1920000}, 1950000},
+        {{1920000, 1930000, 1980000}, 1930000},  // mid 1950000: 20000 against 30000
+        {{1000, 2000}, 1000},                    // a tie keeps the earlier
+        {{1747500}, 1747500},
+        {{0, 1920000}, 0},
+        {{}, 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DpdV7MidRuleFrequency(c.values), c.want);
+    }
+}
+
+TEST(MmrfDpdV7Rules, ListsSplitOnCommasAndKeepTheirLimit) {
+    EXPECT_EQ(DpdV7NumberList("1.5, -0.9,0,0,0,0", 64),
+              (std::vector<double>{1.5, -0.9, 0, 0, 0, 0}));
+    EXPECT_EQ(DpdV7NumberList("1,2,3,4,5", 3), (std::vector<double>{1, 2, 3}));
+    EXPECT_EQ(DpdV7TextList("3.4V, 3.0V,,0.9V", 6),
+              (std::vector<std::string>{"3.4V", "3.0V", "0.9V"}));
+    EXPECT_TRUE(DpdV7TextList("", 6).empty());
+}
+
+TEST(MmrfDpdV7Rules, PartialRecordsCarryEntriesAndBlocksAtTheirOffsets) {
+    DpdV7PartialRequest request;
+    DpdV7Block block;
+    block.dc2dcLevel[0] = 34;
+    block.prf[0] = 48;
+    block.prf[1] = -28;
+    block.paGain[5] = -3;
+    block.txCompPaGain[15] = 7;
+    block.txCompPaGainPa0Temperature[7] = -9;
+    block.trValue[0] = 11;
+    block.trEdge[2][1] = -5;
+    DpdV7BwEntry first{1, 300, 1, 7, 1, 0, 20000};
+    DpdV7BwEntry second{0, 0, 3, 2, 2, 1, 10000};
+    ASSERT_TRUE(request.Add(16, first, {block}, 0));
+    ASSERT_TRUE(request.Add(16, second, {block, block}, 1));
+    EXPECT_FALSE(request.Add(16, second, {block}, 39));         // block count differs from blk_num
+    EXPECT_FALSE(request.Add(16, second, {block, block}, 39));  // past the 40th block
+    EXPECT_EQ(request.BwCount(), 2);
+
+    EXPECT_EQ(request.bwRecord[0], 16);
+    const DpdV7BwEntry back = DecodeDpdV7BwEntry(request.bwRecord + 8 + 16);
+    EXPECT_EQ(back.band, 3);
+    EXPECT_EQ(back.blkNum, 2);
+    EXPECT_EQ(back.calDone, 1);
+    EXPECT_EQ(back.bwBoundaryKhz, 10000u);
+    EXPECT_EQ(request.bwRecord[8 + 2], 300 & 0xFF);  // DPD mode threshold
+
+    const uint8_t* third = request.blockRecord + 2 * 112;
+    EXPECT_EQ(third[0], 34);
+    EXPECT_EQ(static_cast<int8_t>(third[2]), 48);
+    int16_t word;
+    std::memcpy(&word, third + 8, 2);
+    EXPECT_EQ(word, -28);
+    std::memcpy(&word, third + 100 + 4 * 2 + 2, 2);
+    EXPECT_EQ(word, -5);
+    const DpdV7Block decoded = DecodeDpdV7Block(third);
+    EXPECT_EQ(decoded.paGain[5], -3);
+    EXPECT_EQ(decoded.txCompPaGain[15], 7);
+    EXPECT_EQ(decoded.txCompPaGainPa0Temperature[7], -9);
+    EXPECT_EQ(decoded.trValue[0], 11);
+
+    // The plain form drops the TR values and edges of each block.
+    std::vector<uint8_t> plain(kDpdV7PlainBlockRecordSize, 0xEE);
+    request.PlainBlocks(plain.data());
+    EXPECT_EQ(0, std::memcmp(plain.data() + 84, request.blockRecord + 112, 84));
+    std::memcpy(&word, plain.data() + 2 * 84 + 68 + 14, 2);
+    EXPECT_EQ(word, -9);
+    request.Clear();
+    EXPECT_EQ(request.BwCount(), 0);
+}
+
+TEST(MmrfDpdV7Rules, StartRequestAndConfirmTravelIntact) {
+    std::vector<DpdV7StartEntry> entries = {{1, 7, 1, -16, 20000, 1950000},
+                                            {3, 2, 3, 0, 10000, 1747500}};
+    std::vector<uint8_t> request(kDpdV7StartRequestExtSize, 0xEE);
+    ASSERT_TRUE(
+        EncodeDpdV7StartRequest(16, true, entries, true, 3, request.data(), request.size()));
+    EXPECT_EQ(request[4], 1);
+    EXPECT_EQ(request[6], 2);
+    EXPECT_EQ(request[1448], 3);
+    const auto back = DecodeDpdV7StartEntries(request.data(), request.size());
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].tpcWantedPowerOffset, -16);
+    EXPECT_EQ(back[1].dpdCalFrequencyKhz, 1747500u);
+    EXPECT_EQ(back[1].blkNum, 3);
+    EXPECT_FALSE(EncodeDpdV7StartRequest(16, true, entries, true, 0, request.data(), 1448));
+    EXPECT_FALSE(EncodeDpdV7StartRequest(16, true, std::vector<DpdV7StartEntry>(91), false, 0,
+                                         request.data(), request.size()));
+
+    DpdV7StartConfirm confirm;
+    confirm.statusMsg = "PA FAIL";
+    confirm.currBandNum = 3;
+    confirm.currRoute = 2;
+    confirm.currBlkNum = 1;
+    confirm.currBwNum = 0;
+    confirm.paGain = -12;
+    confirm.currSubbandIdx = 4;
+    confirm.currGainIdx = 5;
+    uint8_t raw[kDpdV7StartConfirmSize];
+    EncodeDpdV7StartConfirm(confirm, raw);
+    EXPECT_EQ(DpdV7StartErrorText(DecodeDpdV7StartConfirm(raw)),
+              "Start DPD with error. status_msg: PA FAIL, curr_band_num: 3, curr_route: 2, "
+              "curr_blk_num: 1, curr_bw_num: 0, curr_subband_idx: 4, curr_gain_idx: 5, "
+              "pa_gain: -12");
+
+    // A status filling all 32 bytes without terminator is read to the field's end.
+    std::memset(raw + 4, 'A', 32);
+    EXPECT_EQ(DecodeDpdV7StartConfirm(raw).statusMsg, std::string(32, 'A'));
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
