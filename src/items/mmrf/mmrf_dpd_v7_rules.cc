@@ -5,7 +5,10 @@
 #include <cstring>
 #include <limits>
 
+#include "foundation/common/dc2dc_level.h"
 #include "foundation/common/number_parsing.h"
+#include "foundation/status/error_detail.h"
+#include "foundation/status/quor_status.h"
 #include "items/mmrf/mmrf_dpd_pa_and_dpd_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -444,6 +447,156 @@ std::string DpdV7StartErrorText(const DpdV7StartConfirm& c) {
            ", curr_subband_idx: " + std::to_string(c.currSubbandIdx) +
            ", curr_gain_idx: " + std::to_string(c.currGainIdx) +
            ", pa_gain: " + std::to_string(c.paGain);
+}
+
+namespace {
+
+constexpr int32_t kIniInvalidValue = 2002;
+constexpr size_t kSupplyTextMost = 9;
+
+bool Refuse(DpdV7IniFault* fault, const std::string& log, const char* section, const char* key,
+            const std::string& value) {
+    fault->code = kIniInvalidValue;
+    fault->log = log;
+    fault->detail = ErrorDetailSectionKeywordValue(section, key, value);
+    return false;
+}
+
+std::string CountText(const char* format, const char* a, const char* section) {
+    std::string text(format);
+    text.replace(text.find("%s"), 2, a);
+    text.replace(text.find("%s"), 2, section);
+    return text;
+}
+
+// A list of exactly `want` numbers, each cut toward zero in 1/32 dB.
+bool ReadQ5List(const DpdV7KeyReader& read, const char* section, const char* key,
+                const char* defaultValue, size_t want, const char* countFormat, int16_t* out,
+                DpdV7IniFault* fault) {
+    const std::string text = read(key, defaultValue);
+    const std::vector<double> values = DpdV7NumberList(text, want + 1);
+    if (values.size() != want) {
+        return Refuse(fault, CountText(countFormat, key, section), section, key, text);
+    }
+    for (size_t i = 0; i < want; ++i) {
+        out[i] = DpdV7Q5(values[i]);
+    }
+    return true;
+}
+
+// A per-block list: `perBlock` x blk_num values, of which at most `most` are read.
+bool ReadPerBlockList(const DpdV7KeyReader& read, const char* key, size_t perBlock, size_t most,
+                      uint16_t blkNum, std::vector<double>* values, std::string* text) {
+    *text = read(key, "");
+    *values = DpdV7NumberList(*text, most);
+    return values->size() == perBlock * blkNum;
+}
+
+std::string AlignedText(const char* key, size_t count, const char* section) {
+    return std::string(key) + " number not aligned. Please fill with " + std::to_string(count) +
+           " items @ [" + section + "]";
+}
+
+}  // namespace
+
+DpdV7BwEntry BuildDpdV7BwEntry(const DpdV7KeyReader& read, const DpdV7BwInfo& info) {
+    auto integer = [&read](const char* key) {
+        int32_t value = 0;
+        StrToLong(&value, read(key, "0").c_str(), nullptr, 10);
+        return value;
+    };
+    DpdV7BwEntry entry;
+    entry.paSectionNumber = static_cast<uint8_t>(integer("PA section number"));
+    entry.dpdModeThreshold = static_cast<uint16_t>(integer("DPD mode threshold"));
+    entry.calDone = static_cast<uint16_t>(integer("Cal done"));
+    entry.band = info.band;
+    entry.compRoute = info.compRoute;
+    entry.blkNum = info.blkNum;
+    entry.bwBoundaryKhz = info.bwBoundaryKhz;
+    return entry;
+}
+
+bool BuildDpdV7Blocks(const DpdV7KeyReader& read, const char* section, uint16_t blkNum,
+                      std::vector<DpdV7Block>* blocks, DpdV7IniFault* fault) {
+    blocks->assign(blkNum, DpdV7Block());
+    if (blkNum == 0) {
+        return true;
+    }
+    DpdV7Block& first = blocks->front();
+    static const char* const kSixCount = "Number of %s is not equal to 6 @ [%s]";
+    if (!ReadQ5List(read, section, "Pa control prf", "0,0,0,0,0,0", kDpdV7PaLevels, kSixCount,
+                    first.prf, fault) ||
+        !ReadQ5List(read, section, "Pa control pa gain", "0,0,0,0,0,0", kDpdV7PaLevels, kSixCount,
+                    first.paGain, fault)) {
+        return false;
+    }
+    const char* supplyKey = "Pa control dc2dc level";
+    const std::string supplyText = read(supplyKey, "0.9V,0.9V,0.9V,0.9V,0.9V,0.9V");
+    const std::vector<std::string> supplies = DpdV7TextList(supplyText, kDpdV7PaLevels + 1);
+    if (supplies.size() != kDpdV7PaLevels) {
+        return Refuse(fault, CountText(kSixCount, supplyKey, section), section, supplyKey,
+                      supplyText);
+    }
+    for (size_t i = 0; i < kDpdV7PaLevels; ++i) {
+        const std::string level = supplies[i].substr(0, kSupplyTextMost);
+        try {
+            first.dc2dcLevel[i] = static_cast<uint8_t>(
+                GetDc2dcLevelValueByOptions(level.c_str(), PackDc2dcLevelOptions(false, false, 0)));
+        } catch (const CQuorErrorStatus&) {
+            // The level table refuses texts outside its searched range; that is an INI value
+            // the item cannot use, not a calibration failure.
+            return Refuse(fault,
+                          "[" + std::string(section) + "] " + supplyKey +
+                              " value format is error (should be like 1.0V, can't be 1.0 or 1V) "
+                              "or not between 0.1V ~ 5.2V",
+                          section, supplyKey, supplyText);
+        }
+    }
+    if (!ReadQ5List(read, section, "Tx compensation pa gain pa 0 temperature", "0,0,0,0,0,0,0,0", 8,
+                    "Number of %s is not equal to 8 @ [%s]", first.txCompPaGainPa0Temperature,
+                    fault)) {
+        return false;
+    }
+    for (size_t b = 1; b < blkNum; ++b) {
+        (*blocks)[b] = first;
+    }
+
+    std::vector<double> values;
+    std::string text;
+    const char* compKey = "Tx compensation pa gain";
+    if (!ReadPerBlockList(read, compKey, 16, 64, blkNum, &values, &text)) {
+        return Refuse(fault,
+                      "Pa gain compensation number not aligned. Please fill with " +
+                          std::to_string(16 * blkNum) + "(16*blk) items @ [" + section + "]",
+                      section, compKey, text);
+    }
+    for (size_t b = 0; b < blkNum; ++b) {
+        for (size_t i = 0; i < 16; ++i) {
+            (*blocks)[b].txCompPaGain[i] = DpdV7Q5(values[16 * b + i]);
+        }
+    }
+    const char* trKey = "Tr Value";
+    if (!ReadPerBlockList(read, trKey, 8, 32, blkNum, &values, &text)) {
+        return Refuse(fault, AlignedText(trKey, 8u * blkNum, section), section, trKey, text);
+    }
+    for (size_t b = 0; b < blkNum; ++b) {
+        for (size_t i = 0; i < 8; ++i) {
+            (*blocks)[b].trValue[i] = HeldToShort(values[8 * b + i]);
+        }
+    }
+    for (size_t e = 0; e < 2; ++e) {
+        const std::string edgeKey = "Tr Value Edge" + std::to_string(e);
+        if (!ReadPerBlockList(read, edgeKey.c_str(), 3, 12, blkNum, &values, &text)) {
+            return Refuse(fault, AlignedText(edgeKey.c_str(), 3u * blkNum, section), section,
+                          edgeKey.c_str(), text);
+        }
+        for (size_t b = 0; b < blkNum; ++b) {
+            for (size_t k = 0; k < 3; ++k) {
+                (*blocks)[b].trEdge[k][e] = HeldToShort(values[3 * b + k]);
+            }
+        }
+    }
+    return true;
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -227,5 +228,28 @@ std::string DpdV7StartErrorText(const DpdV7StartConfirm& confirm);
 // A status text of 32 bytes, read up to its terminator.
 std::string DpdV7StatusText(const uint8_t* in32);
 void PutDpdV7StatusText(const char* text, uint8_t* out32);
+
+// ---- a bandwidth's initial values from its INI section ----------------------------------
+
+// The text of a key of the bandwidth's DPD section, or the given default when it is absent.
+using DpdV7KeyReader = std::function<std::string(const char* key, const char* defaultValue)>;
+
+// A refused INI value: the code (2002), the log line and the status detail.
+struct DpdV7IniFault {
+    int32_t code = 0;
+    std::string log;
+    std::string detail;
+};
+
+// The partial entry of a bandwidth: its capability fields and "PA section number",
+// "DPD mode threshold" and "Cal done".
+DpdV7BwEntry BuildDpdV7BwEntry(const DpdV7KeyReader& read, const DpdV7BwInfo& info);
+
+// The blk_num blocks of a bandwidth: the PA levels and the PA-0-temperature compensation in
+// every block, the per-block compensation, TR values and TR edges in their own blocks. False
+// with `fault` filled when a list has the wrong count or a supply text is outside
+// "0.1V" to "5.2V".
+bool BuildDpdV7Blocks(const DpdV7KeyReader& read, const char* section, uint16_t blkNum,
+                      std::vector<DpdV7Block>* blocks, DpdV7IniFault* fault);
 
 }  // namespace QUORCalibrationLibrary

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "items/mmrf/mmrf_dpd_v7_rules.h"
@@ -317,6 +319,145 @@ TEST(MmrfDpdV7Rules, StartRequestAndConfirmTravelIntact) {
     // A status filling all 32 bytes without terminator is read to the field's end.
     std::memset(raw + 4, 'A', 32);
     EXPECT_EQ(DecodeDpdV7StartConfirm(raw).statusMsg, std::string(32, 'A'));
+}
+
+using Section = std::map<std::string, std::string>;
+
+DpdV7KeyReader Reader(const Section& section) {
+    return [&section](const char* key, const char* defaultValue) {
+        const auto found = section.find(key);
+        return found == section.end() ? std::string(defaultValue) : found->second;
+    };
+}
+
+// A two-block bandwidth's section as a user writes it.
+Section TwoBlockSection() {
+    std::string comp;
+    for (int i = 0; i < 32; ++i) {
+        comp += (i ? "," : "") + std::to_string(i) + ".5";
+    }
+    return {{"PA section number", "2"},
+            {"DPD mode threshold", "310"},
+            {"Cal done", "1"},
+            {"Pa control prf", "1.5,-0.9,0,0,0,0"},
+            {"Pa control pa gain", "10.25, -3.03, 0, 0, 0, 0.99"},
+            {"Pa control dc2dc level", "3.4V,3.4V,3.0V,2.5V,1.0V,0.9V"},
+            {"Tx compensation pa gain pa 0 temperature", "-1,-0.5,0,0,0,0,0,2"},
+            {"Tx compensation pa gain", comp},
+            {"Tr Value", "1,2,3,4,5,6,7,8,11,12,13,14,15,16,17,18"},
+            {"Tr Value Edge0", "21,22,23,31,32,33"},
+            {"Tr Value Edge1", "-21,-22,-23,-31,-32,-33"}};
+}
+
+TEST(MmrfDpdV7Rules, ABandwidthsInitialValuesReachItsBlocksConverted) {
+    const Section section = TwoBlockSection();
+    std::vector<DpdV7Block> blocks;
+    DpdV7IniFault fault;
+    ASSERT_TRUE(BuildDpdV7Blocks(Reader(section), "LTE BAND1 BW0 DPD", 2, &blocks, &fault))
+        << fault.log;
+    ASSERT_EQ(blocks.size(), 2u);
+    const uint8_t levels[] = {34, 34, 30, 25, 10, 9};
+    const int16_t prf[] = {48, -28, 0, 0, 0, 0};
+    const int16_t gain[] = {328, -96, 0, 0, 0, 31};
+    for (size_t b = 0; b < 2; ++b) {
+        for (size_t i = 0; i < 6; ++i) {
+            EXPECT_EQ(blocks[b].dc2dcLevel[i], levels[i]) << b << "/" << i;
+            EXPECT_EQ(blocks[b].prf[i], prf[i]) << b << "/" << i;
+            EXPECT_EQ(blocks[b].paGain[i], gain[i]) << b << "/" << i;
+        }
+        EXPECT_EQ(blocks[b].txCompPaGainPa0Temperature[0], -32);
+        EXPECT_EQ(blocks[b].txCompPaGainPa0Temperature[1], -16);
+        EXPECT_EQ(blocks[b].txCompPaGainPa0Temperature[7], 64);
+    }
+    // Per block: values 16b .. 16b + 15 (i + 0.5 dB, so 32i + 16), TR values 8b .., edges 3b ..
+    EXPECT_EQ(blocks[0].txCompPaGain[0], 16);
+    EXPECT_EQ(blocks[0].txCompPaGain[15], 15 * 32 + 16);
+    EXPECT_EQ(blocks[1].txCompPaGain[0], 16 * 32 + 16);
+    EXPECT_EQ(blocks[1].txCompPaGain[15], 31 * 32 + 16);
+    EXPECT_EQ(blocks[0].trValue[7], 8);
+    EXPECT_EQ(blocks[1].trValue[0], 11);
+    EXPECT_EQ(blocks[0].trEdge[2][0], 23);
+    EXPECT_EQ(blocks[1].trEdge[0][0], 31);
+    EXPECT_EQ(blocks[1].trEdge[2][1], -33);
+
+    DpdV7BwInfo info;
+    info.band = 1;
+    info.compRoute = 7;
+    info.blkNum = 2;
+    info.bwBoundaryKhz = 20000;
+    const DpdV7BwEntry entry = BuildDpdV7BwEntry(Reader(section), info);
+    EXPECT_EQ(entry.paSectionNumber, 2);
+    EXPECT_EQ(entry.dpdModeThreshold, 310);
+    EXPECT_EQ(entry.calDone, 1);
+    EXPECT_EQ(entry.compRoute, 7);
+    EXPECT_EQ(entry.bwBoundaryKhz, 20000u);
+
+    // Without the PA-level keys their defaults hold: 0.9 V, no prf, no gain.
+    Section perBlockOnly = {{"Tx compensation pa gain", "0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0"},
+                            {"Tr Value", "1,1,1,1,1,1,1,1"},
+                            {"Tr Value Edge0", "0,0,0"},
+                            {"Tr Value Edge1", "0,0,0"}};
+    ASSERT_TRUE(BuildDpdV7Blocks(Reader(perBlockOnly), "S", 1, &blocks, &fault)) << fault.log;
+    EXPECT_EQ(blocks[0].dc2dcLevel[5], 9);
+    EXPECT_EQ(blocks[0].prf[0], 0);
+    EXPECT_EQ(BuildDpdV7BwEntry(Reader(perBlockOnly), info).paSectionNumber, 0);
+}
+
+TEST(MmrfDpdV7Rules, AMalformedInitialValueIsRefusedWithItsSectionKeyAndValue) {
+    struct Case {
+        const char* key;
+        const char* value;  // nullptr removes the key
+        uint16_t blocks;
+        const char* log;
+    };
+    const Case cases[] = {
+        {"Pa control prf", "1,2,3,4,5", 2, "Number of Pa control prf is not equal to 6 @ [SEC]"},
+        {"Pa control pa gain", "1,2,3,4,5,6,7", 2,
+         "Number of Pa control pa gain is not equal to 6 @ [SEC]"},
+        {"Pa control dc2dc level", "3.4V,3.4V", 2,
+         "Number of Pa control dc2dc level is not equal to 6 @ [SEC]"},
+        {"Pa control dc2dc level", "3.4V,3.4V,3.0V,2.5V,1.0V,5.3V", 2,
+         "[SEC] Pa control dc2dc level value format is error (should be like 1.0V, can't be 1.0 "
+         "or 1V) or not between 0.1V ~ 5.2V"},
+        {"Pa control dc2dc level", "3.4,3.4V,3.0V,2.5V,1.0V,0.9V", 2,
+         "[SEC] Pa control dc2dc level value format is error (should be like 1.0V, can't be 1.0 "
+         "or 1V) or not between 0.1V ~ 5.2V"},
+        {"Tx compensation pa gain pa 0 temperature", "0,0,0", 2,
+         "Number of Tx compensation pa gain pa 0 temperature is not equal to 8 @ [SEC]"},
+        {"Tx compensation pa gain", "0,0,0", 2,
+         "Pa gain compensation number not aligned. Please fill with 32(16*blk) items @ [SEC]"},
+        {"Tr Value", nullptr, 2, "Tr Value number not aligned. Please fill with 16 items @ [SEC]"},
+        {"Tr Value Edge1", "1,2,3", 2,
+         "Tr Value Edge1 number not aligned. Please fill with 6 items @ [SEC]"},
+    };
+    for (const Case& c : cases) {
+        Section section = TwoBlockSection();
+        if (c.value == nullptr) {
+            section.erase(c.key);
+        } else {
+            section[c.key] = c.value;
+        }
+        std::vector<DpdV7Block> blocks;
+        DpdV7IniFault fault;
+        EXPECT_FALSE(BuildDpdV7Blocks(Reader(section), "SEC", c.blocks, &blocks, &fault)) << c.key;
+        EXPECT_EQ(fault.code, 2002) << c.key;
+        EXPECT_EQ(fault.log, c.log);
+        EXPECT_EQ(fault.detail, std::string("Section:[SEC], Keyword:") + c.key +
+                                    ", value:" + (c.value == nullptr ? "" : c.value));
+    }
+
+    // Five blocks would need 80 compensation values; no more than 64 are read.
+    Section five = TwoBlockSection();
+    std::string eighty;
+    for (int i = 0; i < 80; ++i) {
+        eighty += i ? ",1" : "1";
+    }
+    five["Tx compensation pa gain"] = eighty;
+    std::vector<DpdV7Block> blocks;
+    DpdV7IniFault fault;
+    EXPECT_FALSE(BuildDpdV7Blocks(Reader(five), "SEC", 5, &blocks, &fault));
+    EXPECT_EQ(fault.log,
+              "Pa gain compensation number not aligned. Please fill with 80(16*blk) items @ [SEC]");
 }
 
 }  // namespace
