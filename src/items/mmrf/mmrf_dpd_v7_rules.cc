@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "foundation/common/dc2dc_level.h"
 #include "foundation/common/number_parsing.h"
@@ -597,6 +599,293 @@ bool BuildDpdV7Blocks(const DpdV7KeyReader& read, const char* section, uint16_t 
         }
     }
     return true;
+}
+
+namespace {
+
+constexpr size_t kResultStatusAt = 4;
+constexpr size_t kResultCountAt = 36;
+constexpr size_t kResultBwAt = 40;
+constexpr size_t kResultBlocksAt = kResultBwAt + kDpdV7ResultMostBw * kBwEntrySize;
+constexpr size_t kEdgeRowAt = 1924;
+constexpr size_t kEdgeRowSize = 460;
+static_assert(kResultBlocksAt == 312, "result blocks follow the bandwidth results");
+static_assert(kResultBlocksAt + kDpdV7ResultMostBlocks * kDpdV7ResultBlockSize ==
+                  kDpdV7ResultConfirmSize,
+              "17 result blocks fill the confirm");
+static_assert(kEdgeRowAt + 3 * kEdgeRowSize == kDpdV7ResultBlockSize, "three edge rows end it");
+
+// Both directions of one block walk the same fields at the same offsets.
+template <typename Byte, typename Block, typename Field>
+void WalkResultBlock(Byte* at, Block& block, Field field) {
+    for (size_t i = 0; i < kDpdV7PaLevels; ++i) {
+        field(at + 6 * i, block.dc2dcLevel[i]);
+        field(at + 6 * i + 2, block.prf[i]);
+        field(at + 6 * i + 4, block.paGain[i]);
+    }
+    for (size_t i = 0; i < 16; ++i) {
+        field(at + 36 + 2 * i, block.txCompPaGain[i]);
+    }
+    for (size_t i = 0; i < 8; ++i) {
+        field(at + 68 + 2 * i, block.txCompPaGainPa0Temperature[i]);
+        field(at + 1908 + 2 * i, block.trValue[i]);
+    }
+    for (size_t j = 0; j < 8; ++j) {
+        for (size_t n = 0; n < kDpdV7PaLevels; ++n) {
+            field(at + 84 + 12 * j + 2 * n, block.norm[j][n]);
+            for (size_t d = 0; d < 3; ++d) {
+                for (size_t c = 0; c < 3; ++c) {
+                    field(at + 180 + 216 * j + 36 * n + 12 * d + 4 * c, block.lutGain[j][n][d][c]);
+                }
+            }
+        }
+    }
+    for (size_t k = 0; k < 3; ++k) {
+        Byte* row = at + kEdgeRowAt + kEdgeRowSize * k;
+        for (size_t e = 0; e < 2; ++e) {
+            field(row + 456 + 2 * e, block.edge[k].trEdge[e]);
+            for (size_t n = 0; n < kDpdV7PaLevels; ++n) {
+                field(row + 12 * e + 2 * n, block.edge[k].norm[e][n]);
+                for (size_t d = 0; d < 3; ++d) {
+                    for (size_t c = 0; c < 3; ++c) {
+                        field(row + 24 + 216 * e + 36 * n + 12 * d + 4 * c,
+                              block.edge[k].lutGain[e][n][d][c]);
+                    }
+                }
+            }
+        }
+    }
+}
+
+template <typename T>
+std::string JoinList(const std::vector<T>& values, bool real) {
+    std::string text;
+    char buffer[64];
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (real) {
+            std::snprintf(buffer, sizeof buffer, "%.5lf", static_cast<double>(values[i]) / 32.0);
+        } else {
+            std::snprintf(buffer, sizeof buffer, "%lld", static_cast<long long>(values[i]));
+        }
+        if (i > 0) {
+            text += ',';
+        }
+        text += buffer;
+    }
+    return text;
+}
+
+}  // namespace
+
+void EncodeDpdV7ResultBlock(const DpdV7ResultBlock& block, uint8_t* out3304) {
+    std::memset(out3304, 0, kDpdV7ResultBlockSize);
+    WalkResultBlock(out3304, block, [](uint8_t* at, const auto& value) { Put(at, value); });
+}
+
+DpdV7ResultBlock DecodeDpdV7ResultBlock(const uint8_t* in3304) {
+    DpdV7ResultBlock block;
+    WalkResultBlock(in3304, block, [](const uint8_t* at, auto& value) {
+        value = Get<std::remove_reference_t<decltype(value)>>(at);
+    });
+    return block;
+}
+
+bool EncodeDpdV7ResultRequest(uint16_t rat, const std::vector<DpdV7ResultAsk>& asks, uint8_t* out,
+                              size_t size) {
+    if (asks.size() > kDpdV7ResultMostBw || size < kDpdV7ResultRequestSize) {
+        return false;
+    }
+    std::memset(out, 0, kDpdV7ResultRequestSize);
+    Put<uint16_t>(out, rat);
+    Put<uint16_t>(out + 4, static_cast<uint16_t>(asks.size()));
+    for (size_t j = 0; j < asks.size(); ++j) {
+        Put<uint16_t>(out + 8 + 8 * j, asks[j].band);
+        Put<uint16_t>(out + 10 + 8 * j, asks[j].compRoute);
+        Put<uint32_t>(out + 12 + 8 * j, asks[j].bwBoundaryKhz);
+    }
+    return true;
+}
+
+std::vector<DpdV7ResultAsk> DecodeDpdV7ResultRequest(const uint8_t* in, size_t size) {
+    std::vector<DpdV7ResultAsk> asks;
+    if (size < kDpdV7ResultRequestSize) {
+        return asks;
+    }
+    const size_t count = std::min<size_t>(Get<uint16_t>(in + 4), kDpdV7ResultMostBw);
+    for (size_t j = 0; j < count; ++j) {
+        DpdV7ResultAsk ask;
+        ask.band = Get<uint16_t>(in + 8 + 8 * j);
+        ask.compRoute = Get<uint16_t>(in + 10 + 8 * j);
+        ask.bwBoundaryKhz = Get<uint32_t>(in + 12 + 8 * j);
+        asks.push_back(ask);
+    }
+    return asks;
+}
+
+DpdV7ResultHead DecodeDpdV7ResultHead(const uint8_t* confirm, size_t size) {
+    DpdV7ResultHead head;
+    if (size < kDpdV7ResultConfirmSize) {
+        return head;
+    }
+    head.statusMsg = DpdV7StatusText(confirm + kResultStatusAt);
+    head.bwCount = Get<uint16_t>(confirm + kResultCountAt);
+    const size_t count = std::min<size_t>(head.bwCount, kDpdV7ResultMostBw);
+    for (size_t j = 0; j < count; ++j) {
+        head.bandwidths.push_back(DecodeDpdV7BwEntry(confirm + kResultBwAt + kBwEntrySize * j));
+    }
+    return head;
+}
+
+bool EncodeDpdV7ResultConfirm(const DpdV7ResultHead& head,
+                              const std::vector<DpdV7ResultBlock>& blocks, uint8_t* out,
+                              size_t size) {
+    if (size < kDpdV7ResultConfirmSize || head.bandwidths.size() > kDpdV7ResultMostBw ||
+        blocks.size() > kDpdV7ResultMostBlocks) {
+        return false;
+    }
+    std::memset(out, 0, kDpdV7ResultConfirmSize);
+    PutDpdV7StatusText(head.statusMsg.c_str(), out + kResultStatusAt);
+    Put<uint16_t>(out + kResultCountAt, head.bwCount);
+    for (size_t j = 0; j < head.bandwidths.size(); ++j) {
+        EncodeDpdV7BwEntry(head.bandwidths[j], out + kResultBwAt + kBwEntrySize * j);
+    }
+    for (size_t b = 0; b < blocks.size(); ++b) {
+        EncodeDpdV7ResultBlock(blocks[b], out + kResultBlocksAt + kDpdV7ResultBlockSize * b);
+    }
+    return true;
+}
+
+std::string DpdV7ResultMismatch(const std::vector<DpdV7BwInfo>& asked, size_t first,
+                                const DpdV7ResultHead& head) {
+    uint32_t blocks = 0;
+    for (size_t j = 0; j < head.bandwidths.size(); ++j) {
+        const DpdV7BwEntry& got = head.bandwidths[j];
+        const std::string place =
+            "bandwidth result " + std::to_string(j) + " (band " + std::to_string(got.band) +
+            ", route " + std::to_string(got.compRoute) + ", " + std::to_string(got.bwBoundaryKhz) +
+            " kHz, " + std::to_string(got.blkNum) + " blocks)";
+        if (first + j >= asked.size()) {
+            return place + " was not asked for";
+        }
+        const DpdV7BwInfo& want = asked[first + j];
+        if (got.band != want.band || got.compRoute != want.compRoute ||
+            got.bwBoundaryKhz != want.bwBoundaryKhz || got.blkNum != want.blkNum) {
+            return place + " does not answer band " + std::to_string(want.band) + ", route " +
+                   std::to_string(want.compRoute) + ", " + std::to_string(want.bwBoundaryKhz) +
+                   " kHz, " + std::to_string(want.blkNum) + " blocks";
+        }
+        blocks += got.blkNum;
+        if (blocks > kDpdV7ResultMostBlocks) {
+            return place + " ends past the confirm's " + std::to_string(kDpdV7ResultMostBlocks) +
+                   " blocks";
+        }
+    }
+    return std::string();
+}
+
+std::vector<std::pair<std::string, std::string>> DpdV7ResultSectionKeys(
+    const DpdV7BwEntry& bandwidth, const std::vector<DpdV7ResultBlock>& blocks) {
+    std::vector<std::pair<std::string, std::string>> keys;
+    auto put = [&keys](std::string key, std::string value) {
+        keys.emplace_back(std::move(key), std::move(value));
+    };
+    put("Comp route", std::to_string(bandwidth.compRoute));
+    put("Cal done", std::to_string(bandwidth.calDone));
+    put("PA section number", std::to_string(bandwidth.paSectionNumber));
+    put("DPD mode threshold", std::to_string(bandwidth.dpdModeThreshold));
+    if (blocks.empty()) {
+        return keys;
+    }
+    const DpdV7ResultBlock& first = blocks.front();
+    std::string supplies;
+    for (size_t i = 0; i < kDpdV7PaLevels; ++i) {
+        const uint8_t level = first.dc2dcLevel[i];
+        supplies += (i > 0 ? "," : "");
+        supplies += level > kDc2dcLastSearchedIndex ? Dc2dcLevelTable[0] : Dc2dcLevelTable[level];
+    }
+    put("Pa control dc2dc level", supplies);
+    put("Pa control prf", JoinList(std::vector<int16_t>(first.prf, first.prf + 6), true));
+    put("Pa control pa gain", JoinList(std::vector<int16_t>(first.paGain, first.paGain + 6), true));
+
+    std::vector<int16_t> comp;
+    for (const DpdV7ResultBlock& block : blocks) {
+        comp.insert(comp.end(), block.txCompPaGain, block.txCompPaGain + 16);
+    }
+    put("Tx compensation pa gain", JoinList(comp, true));
+    put("Tx compensation pa gain pa 0 temperature",
+        JoinList(std::vector<int16_t>(first.txCompPaGainPa0Temperature,
+                                      first.txCompPaGainPa0Temperature + 8),
+                 true));
+    char key[96];
+    for (size_t n = 0; n < kDpdV7PaLevels; ++n) {
+        std::vector<int16_t> norm;
+        for (const DpdV7ResultBlock& block : blocks) {
+            for (size_t j = 0; j < 8; ++j) {
+                norm.push_back(block.norm[j][n]);
+            }
+        }
+        std::snprintf(key, sizeof key, "DPD Norm Num%zu", n);
+        put(key, JoinList(norm, false));
+    }
+    for (size_t n = 0; n < kDpdV7PaLevels; ++n) {
+        for (size_t d = 0; d < 3; ++d) {
+            for (size_t c = 0; c < 3; ++c) {
+                std::vector<uint32_t> lut;
+                for (const DpdV7ResultBlock& block : blocks) {
+                    for (size_t j = 0; j < 8; ++j) {
+                        lut.push_back(block.lutGain[j][n][d][c]);
+                    }
+                }
+                std::snprintf(key, sizeof key, "DPD LUT Gain Num%zu Depth%zu %zu", n, d, c);
+                put(key, JoinList(lut, false));
+            }
+        }
+    }
+    std::vector<int16_t> tr;
+    for (const DpdV7ResultBlock& block : blocks) {
+        tr.insert(tr.end(), block.trValue, block.trValue + 8);
+    }
+    put("Tr Value", JoinList(tr, false));
+    for (size_t n = 0; n < kDpdV7PaLevels; ++n) {
+        for (size_t e = 0; e < 2; ++e) {
+            std::vector<int16_t> norm;
+            for (const DpdV7ResultBlock& block : blocks) {
+                for (size_t k = 0; k < 3; ++k) {
+                    norm.push_back(block.edge[k].norm[e][n]);
+                }
+            }
+            std::snprintf(key, sizeof key, "DPD Norm Edge%zu Num%zu", e, n);
+            put(key, JoinList(norm, false));
+        }
+    }
+    for (size_t n = 0; n < kDpdV7PaLevels; ++n) {
+        for (size_t e = 0; e < 2; ++e) {
+            for (size_t d = 0; d < 3; ++d) {
+                for (size_t c = 0; c < 3; ++c) {
+                    std::vector<uint32_t> lut;
+                    for (const DpdV7ResultBlock& block : blocks) {
+                        for (size_t k = 0; k < 3; ++k) {
+                            lut.push_back(block.edge[k].lutGain[e][n][d][c]);
+                        }
+                    }
+                    std::snprintf(key, sizeof key, "DPD LUT Gain Edge%zu Num%zu Depth%zu %zu", e, n,
+                                  d, c);
+                    put(key, JoinList(lut, false));
+                }
+            }
+        }
+    }
+    for (size_t e = 0; e < 2; ++e) {
+        std::vector<int16_t> edges;
+        for (const DpdV7ResultBlock& block : blocks) {
+            for (size_t k = 0; k < 3; ++k) {
+                edges.push_back(block.edge[k].trEdge[e]);
+            }
+        }
+        std::snprintf(key, sizeof key, "Tr Value Edge%zu", e);
+        put(key, JoinList(edges, false));
+    }
+    return keys;
 }
 
 }  // namespace QUORCalibrationLibrary

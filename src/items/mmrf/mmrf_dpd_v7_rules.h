@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace QUORCalibrationLibrary {
@@ -251,5 +252,61 @@ DpdV7BwEntry BuildDpdV7BwEntry(const DpdV7KeyReader& read, const DpdV7BwInfo& in
 // "0.1V" to "5.2V".
 bool BuildDpdV7Blocks(const DpdV7KeyReader& read, const char* section, uint16_t blkNum,
                       std::vector<DpdV7Block>* blocks, DpdV7IniFault* fault);
+
+// ---- results --------------------------------------------------------------------------
+
+// One block of the result confirm (3,304 bytes).
+struct DpdV7ResultBlock {
+    uint8_t dc2dcLevel[kDpdV7PaLevels] = {};
+    int16_t prf[kDpdV7PaLevels] = {};
+    int16_t paGain[kDpdV7PaLevels] = {};
+    int16_t txCompPaGain[16] = {};
+    int16_t txCompPaGainPa0Temperature[8] = {};
+    int16_t norm[8][kDpdV7PaLevels] = {};
+    uint32_t lutGain[8][kDpdV7PaLevels][3][3] = {};
+    int16_t trValue[8] = {};
+    struct EdgeRow {
+        int16_t norm[2][kDpdV7PaLevels] = {};
+        uint32_t lutGain[2][kDpdV7PaLevels][3][3] = {};
+        int16_t trEdge[2] = {};
+    } edge[3];
+};
+
+void EncodeDpdV7ResultBlock(const DpdV7ResultBlock& block, uint8_t* out3304);
+DpdV7ResultBlock DecodeDpdV7ResultBlock(const uint8_t* in3304);
+
+// The bandwidths a result request asks for.
+struct DpdV7ResultAsk {
+    uint16_t band = 0;
+    uint16_t compRoute = 0;
+    uint32_t bwBoundaryKhz = 0;
+};
+// False when more than 17 are given or `size` is short of 144 bytes.
+bool EncodeDpdV7ResultRequest(uint16_t rat, const std::vector<DpdV7ResultAsk>& asks, uint8_t* out,
+                              size_t size);
+std::vector<DpdV7ResultAsk> DecodeDpdV7ResultRequest(const uint8_t* in, size_t size);
+
+// The head of a result confirm: its status text, its count and the bandwidth results.
+struct DpdV7ResultHead {
+    std::string statusMsg;
+    uint16_t bwCount = 0;
+    std::vector<DpdV7BwEntry> bandwidths;  // min(bwCount, 17) of them
+};
+DpdV7ResultHead DecodeDpdV7ResultHead(const uint8_t* confirm, size_t size);
+// The status, count, bandwidth results and block results into a 56,480-byte confirm.
+bool EncodeDpdV7ResultConfirm(const DpdV7ResultHead& head,
+                              const std::vector<DpdV7ResultBlock>& blocks, uint8_t* out,
+                              size_t size);
+
+// Empty when every bandwidth result answers the bandwidth asked for at its place (band, route
+// and boundary), the blocks of each fit the confirm's 17 and each blk_num is the one the
+// capability gave; otherwise the text of the mismatch. The count is checked apart.
+std::string DpdV7ResultMismatch(const std::vector<DpdV7BwInfo>& asked, size_t first,
+                                const DpdV7ResultHead& head);
+
+// The keys of a bandwidth's calibration-data section in the order written, with their texts:
+// integers in decimal, real values with five decimals, lists joined by ",".
+std::vector<std::pair<std::string, std::string>> DpdV7ResultSectionKeys(
+    const DpdV7BwEntry& bandwidth, const std::vector<DpdV7ResultBlock>& blocks);
 
 }  // namespace QUORCalibrationLibrary

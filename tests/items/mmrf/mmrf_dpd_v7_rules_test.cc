@@ -460,5 +460,188 @@ TEST(MmrfDpdV7Rules, AMalformedInitialValueIsRefusedWithItsSectionKeyAndValue) {
               "Pa gain compensation number not aligned. Please fill with 80(16*blk) items @ [SEC]");
 }
 
+template <typename T>
+T At(const uint8_t* record, size_t offset) {
+    T value;
+    std::memcpy(&value, record + offset, sizeof value);
+    return value;
+}
+
+// A result block whose every field tells where it sits.
+DpdV7ResultBlock MarkedResultBlock(int block) {
+    DpdV7ResultBlock result;
+    for (int i = 0; i < 6; ++i) {
+        result.dc2dcLevel[i] = static_cast<uint8_t>(34 - 4 * i);
+        result.prf[i] = static_cast<int16_t>(-16 * (i + 1));
+        result.paGain[i] = static_cast<int16_t>(32 * i + 8);
+    }
+    for (int i = 0; i < 16; ++i) {
+        result.txCompPaGain[i] = static_cast<int16_t>(100 * block + i);
+    }
+    for (int i = 0; i < 8; ++i) {
+        result.txCompPaGainPa0Temperature[i] = static_cast<int16_t>(-i);
+        result.trValue[i] = static_cast<int16_t>(10 * block + i);
+    }
+    for (int j = 0; j < 8; ++j) {
+        for (int n = 0; n < 6; ++n) {
+            result.norm[j][n] = static_cast<int16_t>(-(1000 * block + 10 * j + n));
+            for (int d = 0; d < 3; ++d) {
+                for (int c = 0; c < 3; ++c) {
+                    result.lutGain[j][n][d][c] =
+                        static_cast<uint32_t>(100000 * block + 1000 * j + 100 * n + 10 * d + c);
+                }
+            }
+        }
+    }
+    for (int k = 0; k < 3; ++k) {
+        for (int e = 0; e < 2; ++e) {
+            result.edge[k].trEdge[e] = static_cast<int16_t>(-(100 * block + 10 * k + e));
+            for (int n = 0; n < 6; ++n) {
+                result.edge[k].norm[e][n] =
+                    static_cast<int16_t>(1000 * block + 100 * k + 10 * e + n);
+                for (int d = 0; d < 3; ++d) {
+                    for (int c = 0; c < 3; ++c) {
+                        result.edge[k].lutGain[e][n][d][c] = static_cast<uint32_t>(
+                            900000 + 10000 * block + 1000 * k + 100 * e + 10 * n + 3 * d + c);
+                    }
+                }
+            }
+        }
+    }
+    return result;
+}
+
+TEST(MmrfDpdV7Rules, ResultBlocksSitAtThePhonesOffsets) {
+    std::vector<uint8_t> raw(kDpdV7ResultBlockSize, 0xEE);
+    const DpdV7ResultBlock marked = MarkedResultBlock(1);
+    EncodeDpdV7ResultBlock(marked, raw.data());
+    EXPECT_EQ(raw[6 * 1], 30);                                       // dc2dc of level 1
+    EXPECT_EQ(At<int16_t>(raw.data(), 6 * 2 + 2), -48);              // prf of level 2
+    EXPECT_EQ(At<int16_t>(raw.data(), 84 + 12 * 3 + 2 * 4), -1034);  // norm [3][4]
+    EXPECT_EQ(At<uint32_t>(raw.data(), 180 + 216 * 7 + 36 * 5 + 12 * 2 + 4 * 1), 107521u);
+    EXPECT_EQ(At<int16_t>(raw.data(), 1908 + 2 * 7), 17);                       // TR value 7
+    EXPECT_EQ(At<int16_t>(raw.data(), 1924 + 460 * 2 + 12 * 1 + 2 * 5), 1215);  // edge norm
+    EXPECT_EQ(At<uint32_t>(raw.data(), 1924 + 460 * 1 + 24 + 216 * 1 + 36 * 3 + 12 * 2 + 4 * 2),
+              911138u);
+    EXPECT_EQ(At<int16_t>(raw.data(), 1924 + 460 * 2 + 456 + 2), -121);  // TR edge [1] of row 2
+    const DpdV7ResultBlock back = DecodeDpdV7ResultBlock(raw.data());
+    EXPECT_EQ(0, std::memcmp(&back.lutGain, &marked.lutGain, sizeof marked.lutGain));
+    EXPECT_EQ(back.edge[2].lutGain[1][5][2][2], marked.edge[2].lutGain[1][5][2][2]);
+    EXPECT_EQ(back.edge[0].trEdge[0], -100);
+
+    // Requests and the confirm head travel with their counts.
+    std::vector<uint8_t> request(kDpdV7ResultRequestSize, 0xEE);
+    ASSERT_TRUE(EncodeDpdV7ResultRequest(16, {{1, 7, 20000}, {3, 2, 10000}}, request.data(),
+                                         request.size()));
+    EXPECT_EQ(At<uint16_t>(request.data(), 4), 2);
+    EXPECT_EQ(At<uint32_t>(request.data(), 8 + 8 + 4), 10000u);
+    EXPECT_EQ(DecodeDpdV7ResultRequest(request.data(), request.size())[1].compRoute, 2);
+    EXPECT_FALSE(EncodeDpdV7ResultRequest(16, std::vector<DpdV7ResultAsk>(18), request.data(),
+                                          request.size()));
+    std::vector<uint8_t> confirm(kDpdV7ResultConfirmSize);
+    DpdV7ResultHead head;
+    head.statusMsg = "OK";
+    head.bwCount = 2;
+    head.bandwidths = {{0, 0, 1, 7, 1, 1, 20000}, {0, 0, 3, 2, 3, 1, 10000}};
+    ASSERT_TRUE(EncodeDpdV7ResultConfirm(head, {MarkedResultBlock(0), MarkedResultBlock(1)},
+                                         confirm.data(), confirm.size()));
+    EXPECT_EQ(At<uint16_t>(confirm.data(), 36), 2);
+    EXPECT_EQ(At<uint16_t>(confirm.data(), 40 + 16 + 4), 3);  // band of the second result
+    EXPECT_EQ(At<int16_t>(confirm.data(), 312 + 3304 + 1908), 10);
+    const DpdV7ResultHead read = DecodeDpdV7ResultHead(confirm.data(), confirm.size());
+    EXPECT_EQ(read.statusMsg, "OK");
+    ASSERT_EQ(read.bandwidths.size(), 2u);
+    EXPECT_EQ(read.bandwidths[1].blkNum, 3);
+}
+
+TEST(MmrfDpdV7Rules, AResultMustAnswerTheBandwidthAskedForWithinTheConfirm) {
+    std::vector<DpdV7BwInfo> asked(3);
+    asked[0] = {1, 7, 1, 20000, 0, 0};
+    asked[1] = {1, 9, 2, 10000, 1, 0};
+    asked[2] = {3, 2, 4, 5000, 0, 0};
+    auto head = [](std::vector<DpdV7BwEntry> results) {
+        DpdV7ResultHead h;
+        h.statusMsg = "OK";
+        h.bwCount = static_cast<uint16_t>(results.size());
+        h.bandwidths = results;
+        return h;
+    };
+    const DpdV7BwEntry first{0, 0, 1, 7, 1, 1, 20000};
+    const DpdV7BwEntry second{0, 0, 1, 9, 2, 1, 10000};
+    EXPECT_EQ(DpdV7ResultMismatch(asked, 0, head({first, second})), "");
+    EXPECT_EQ(DpdV7ResultMismatch(asked, 1, head({second})), "");
+    struct Case {
+        size_t first;
+        std::vector<DpdV7BwEntry> results;
+        const char* fragment;
+    };
+    const Case cases[] = {
+        {0, {second}, "does not answer band 1, route 7"},
+        {0, {first, {0, 0, 1, 9, 3, 1, 10000}}, "3 blocks) does not answer"},
+        {0, {first, {0, 0, 1, 9, 2, 1, 20000}}, "20000 kHz"},
+        {2,
+         {{0, 0, 3, 2, 4, 1, 5000}, first},
+         "bandwidth result 1 (band 1, route 7, 20000 kHz, 1 "
+         "blocks) was not asked for"},
+    };
+    for (const Case& c : cases) {
+        const std::string text = DpdV7ResultMismatch(asked, c.first, head(c.results));
+        EXPECT_NE(text.find(c.fragment), std::string::npos) << text;
+    }
+    // Bandwidths that fit the capability but add up past 17 blocks in one confirm.
+    std::vector<DpdV7BwInfo> many(5, DpdV7BwInfo{3, 2, 4, 5000, 0, 0});
+    const DpdV7BwEntry four{0, 0, 3, 2, 4, 1, 5000};
+    EXPECT_NE(DpdV7ResultMismatch(many, 0, head({four, four, four, four, four}))
+                  .find("bandwidth result 4 (band 3, route 2, 5000 kHz, 4 blocks) ends past the "
+                        "confirm's 17 blocks"),
+              std::string::npos);
+}
+
+TEST(MmrfDpdV7Rules, AResultSectionHoldsEveryKeyWithItsValuesPerBlock) {
+    DpdV7ResultBlock firstBlock = MarkedResultBlock(0);
+    firstBlock.dc2dcLevel[5] = 60;  // beyond the searched range
+    const std::vector<DpdV7ResultBlock> blocks = {firstBlock, MarkedResultBlock(1)};
+    const DpdV7BwEntry bandwidth{2, 310, 1, 7, 2, 1, 20000};
+    const auto keys = DpdV7ResultSectionKeys(bandwidth, blocks);
+    // 4 words, 5 PA and compensation lists, 6 norms, 54 LUT gains, the TR values, 12 edge
+    // norms, 108 edge LUT gains and 2 TR edge lists.
+    ASSERT_EQ(keys.size(), 4u + 5 + 6 + 54 + 1 + 12 + 108 + 2);
+    std::map<std::string, std::string> byKey(keys.begin(), keys.end());
+    ASSERT_EQ(byKey.size(), keys.size()) << "a key written twice";
+
+    const std::vector<std::pair<std::string, std::string>> head(keys.begin(), keys.begin() + 7);
+    EXPECT_EQ(head,
+              (std::vector<std::pair<std::string, std::string>>{
+                  {"Comp route", "7"},
+                  {"Cal done", "1"},
+                  {"PA section number", "2"},
+                  {"DPD mode threshold", "310"},
+                  {"Pa control dc2dc level", "3.4V,3.0V,2.6V,2.2V,1.8V,0.0V"},
+                  {"Pa control prf", "-0.50000,-1.00000,-1.50000,-2.00000,-2.50000,-3.00000"},
+                  {"Pa control pa gain", "0.25000,1.25000,2.25000,3.25000,4.25000,5.25000"}}));
+    EXPECT_EQ(keys[7].first, "Tx compensation pa gain");
+    EXPECT_EQ(DpdV7NumberList(keys[7].second, 100).size(), 32u);
+    EXPECT_EQ(DpdV7TextList(keys[7].second, 100)[16], "3.12500");  // block 1, value 0: 100/32
+    EXPECT_EQ(keys[8].first, "Tx compensation pa gain pa 0 temperature");
+    EXPECT_EQ(keys[9].first, "DPD Norm Num0");
+    EXPECT_EQ(byKey["DPD Norm Num4"],
+              "-4,-14,-24,-34,-44,-54,-64,-74,-1004,-1014,-1024,-1034,-1044,-1054,-1064,-1074");
+    EXPECT_EQ(keys[15].first, "DPD LUT Gain Num0 Depth0 0");
+    EXPECT_EQ(keys[16].first, "DPD LUT Gain Num0 Depth0 1");
+    EXPECT_EQ(DpdV7TextList(byKey["DPD LUT Gain Num5 Depth2 1"], 100)[15], "107521");
+    EXPECT_EQ(keys[69].first, "Tr Value");
+    EXPECT_EQ(keys[69].second, "0,1,2,3,4,5,6,7,10,11,12,13,14,15,16,17");
+    EXPECT_EQ(keys[70].first, "DPD Norm Edge0 Num0");
+    EXPECT_EQ(keys[71].first, "DPD Norm Edge1 Num0");
+    EXPECT_EQ(byKey["DPD Norm Edge1 Num5"], "15,115,215,1015,1115,1215");
+    EXPECT_EQ(keys[82].first, "DPD LUT Gain Edge0 Num0 Depth0 0");
+    EXPECT_EQ(keys[91].first, "DPD LUT Gain Edge1 Num0 Depth0 0");
+    EXPECT_EQ(byKey["DPD LUT Gain Edge1 Num3 Depth2 2"],
+              "900138,901138,902138,910138,911138,912138");
+    EXPECT_EQ(keys[190].first, "Tr Value Edge0");
+    EXPECT_EQ(keys[191],
+              (std::pair<std::string, std::string>{"Tr Value Edge1", "-1,-11,-21,-101,-111,-121"}));
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
