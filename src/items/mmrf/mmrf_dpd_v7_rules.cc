@@ -888,4 +888,105 @@ std::vector<std::pair<std::string, std::string>> DpdV7ResultSectionKeys(
     return keys;
 }
 
+int DpdV7FindLabBandwidth(const std::vector<DpdV7BwInfo>& bwInfos, uint16_t compRoute,
+                          uint16_t febwIdx) {
+    if (febwIdx >= sizeof kDpdV7LabBoundariesKhz / sizeof kDpdV7LabBoundariesKhz[0]) {
+        return -1;
+    }
+    for (size_t i = 0; i < bwInfos.size(); ++i) {
+        if (bwInfos[i].compRoute == compRoute &&
+            bwInfos[i].bwBoundaryKhz == kDpdV7LabBoundariesKhz[febwIdx]) {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+uint32_t DpdV7LabRouteIndex(const DpdV7BwInfo& info) {
+    return info.bwIdxInRoute + (info.band == 79 ? 1u : 0u);
+}
+
+void DpdV7PreparedCommands::Reset() {
+    m_commands.clear();
+    m_places.clear();
+}
+
+bool DpdV7PreparedCommands::Prepare(uint16_t rat, const std::vector<DpdV7BwInfo>& bwInfos,
+                                    const Keep& keep, const Builder& build) {
+    Reset();
+    std::vector<std::unique_ptr<DpdV7PartialRequest>> commands;
+    std::map<size_t, Place> places;
+    commands.push_back(std::make_unique<DpdV7PartialRequest>());
+    uint32_t blocks = 0;
+    for (size_t i = 0; i < bwInfos.size(); ++i) {
+        if (!keep(i)) {
+            continue;
+        }
+        const uint16_t blk = bwInfos[i].blkNum;
+        if (blk > kDpdV7PartialMostBlocks) {
+            return false;
+        }
+        DpdV7PartialRequest* current = commands.back().get();
+        if (blocks + blk > kDpdV7PartialMostBlocks || current->BwCount() >= kDpdV7PartialMostBw) {
+            commands.push_back(std::make_unique<DpdV7PartialRequest>());
+            current = commands.back().get();
+            blocks = 0;
+        }
+        DpdV7BwEntry entry;
+        std::vector<DpdV7Block> content;
+        build(i, &entry, &content);
+        Place place;
+        place.cmdIdx = static_cast<uint16_t>(commands.size() - 1);
+        place.bwIdxInCmd = current->BwCount();
+        place.firstBlock = blocks;
+        if (!current->Add(rat, entry, content, blocks)) {
+            return false;
+        }
+        places[i] = place;
+        blocks += blk;
+    }
+    // A command without bandwidths still carries the RAT, as the phone expects a head.
+    for (auto& command : commands) {
+        std::memcpy(command->bwRecord, &rat, sizeof rat);
+    }
+    m_commands = std::move(commands);
+    m_places = std::move(places);
+    return true;
+}
+
+const DpdV7PreparedCommands::Place* DpdV7PreparedCommands::PlaceOf(size_t index) const {
+    const auto found = m_places.find(index);
+    return found == m_places.end() ? nullptr : &found->second;
+}
+
+std::vector<size_t> DpdV7PreparedCommands::BandwidthsOf(size_t cmdIdx) const {
+    std::vector<size_t> indices;
+    for (const auto& place : m_places) {
+        if (place.second.cmdIdx == cmdIdx) {
+            indices.push_back(place.first);
+        }
+    }
+    return indices;
+}
+
+bool DpdV7PreparedCommands::SetVoltage(size_t index, const double vcc[kDpdV7PaLevels]) {
+    const Place* place = PlaceOf(index);
+    if (place == nullptr) {
+        return false;
+    }
+    uint8_t levels[kDpdV7PaLevels];
+    for (size_t i = 0; i < kDpdV7PaLevels; ++i) {
+        char text[20];
+        std::snprintf(text, sizeof text, "%.1fV", static_cast<double>(static_cast<float>(vcc[i])));
+        levels[i] = static_cast<uint8_t>(
+            GetDc2dcLevelValueByOptions(text, PackDc2dcLevelOptions(false, false, 0)));
+    }
+    // Only after every text was accepted, so a refused voltage changes nothing.
+    uint8_t* block = m_commands[place->cmdIdx]->blockRecord + place->firstBlock * kDpdV7BlockSize;
+    for (size_t i = 0; i < kDpdV7PaLevels; ++i) {
+        block[6 * i] = levels[i];
+    }
+    return true;
+}
+
 }  // namespace QUORCalibrationLibrary

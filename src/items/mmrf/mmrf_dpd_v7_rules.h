@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -308,5 +309,54 @@ std::string DpdV7ResultMismatch(const std::vector<DpdV7BwInfo>& asked, size_t fi
 // integers in decimal, real values with five decimals, lists joined by ",".
 std::vector<std::pair<std::string, std::string>> DpdV7ResultSectionKeys(
     const DpdV7BwEntry& bandwidth, const std::vector<DpdV7ResultBlock>& blocks);
+
+// ---- prepared commands of the lab operations ---------------------------------------------
+
+// febwIdx 0, 1 and 2 name the bandwidth boundaries 20000, 60000 and 100000 kHz.
+constexpr uint32_t kDpdV7LabBoundariesKhz[] = {20000, 60000, 100000};
+// The first bandwidth of this route at the boundary febwIdx names; -1 when there is none.
+int DpdV7FindLabBandwidth(const std::vector<DpdV7BwInfo>& bwInfos, uint16_t compRoute,
+                          uint16_t febwIdx);
+// The route-map index of a bandwidth in the lab operations: band 79 counts from 1.
+uint32_t DpdV7LabRouteIndex(const DpdV7BwInfo& info);
+
+// The partial commands prepared once, with each bandwidth's place in them, patched between the
+// runs of a lab tuning.
+class DpdV7PreparedCommands {
+  public:
+    struct Place {
+        uint16_t cmdIdx = 0;
+        uint16_t bwIdxInCmd = 0;
+        uint32_t firstBlock = 0;
+    };
+    // The entry and blocks of bandwidth `index`; may throw, which leaves nothing prepared.
+    using Builder =
+        std::function<void(size_t index, DpdV7BwEntry* entry, std::vector<DpdV7Block>* blocks)>;
+    using Keep = std::function<bool(size_t index)>;
+
+    // Drops what was prepared, then prepares the bandwidths `keep` lets through, opening a
+    // new command whenever 40 blocks or 40 bandwidths would be passed. All or nothing: when
+    // `build` throws, nothing stays prepared and the exception goes on. False, with nothing
+    // prepared, when a bandwidth has more blocks than a command holds.
+    bool Prepare(uint16_t rat, const std::vector<DpdV7BwInfo>& bwInfos, const Keep& keep,
+                 const Builder& build);
+    void Reset();
+
+    size_t CommandCount() const { return m_commands.size(); }
+    const DpdV7PartialRequest& Command(size_t cmdIdx) const { return *m_commands[cmdIdx]; }
+    // The place of bandwidth `index`, or null when it was not prepared.
+    const Place* PlaceOf(size_t index) const;
+    // The bandwidth indices of command `cmdIdx`, ascending.
+    std::vector<size_t> BandwidthsOf(size_t cmdIdx) const;
+
+    // The supply texts "%.1fV" of the six single-precision voltages into the PA levels of the
+    // bandwidth's first block; the level table's 3000 for a text outside 0.1 V to 5.2 V.
+    // False when the bandwidth was not prepared.
+    bool SetVoltage(size_t index, const double vcc[kDpdV7PaLevels]);
+
+  private:
+    std::vector<std::unique_ptr<DpdV7PartialRequest>> m_commands;
+    std::map<size_t, Place> m_places;
+};
 
 }  // namespace QUORCalibrationLibrary

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "foundation/status/quor_status.h"
 #include "items/mmrf/mmrf_dpd_v7_rules.h"
 
 namespace QUORCalibrationLibrary {
@@ -641,6 +642,140 @@ TEST(MmrfDpdV7Rules, AResultSectionHoldsEveryKeyWithItsValuesPerBlock) {
     EXPECT_EQ(keys[190].first, "Tr Value Edge0");
     EXPECT_EQ(keys[191],
               (std::pair<std::string, std::string>{"Tr Value Edge1", "-1,-11,-21,-101,-111,-121"}));
+}
+
+// A section for a bandwidth of `blocks` blocks with the default PA levels (0.9 V).
+Section PerBlockSection(uint16_t blocks) {
+    auto zeros = [](size_t n) {
+        std::string text;
+        for (size_t i = 0; i < n; ++i) {
+            text += i ? ",0" : "0";
+        }
+        return text;
+    };
+    return {{"Tx compensation pa gain", zeros(16u * blocks)},
+            {"Tr Value", zeros(8u * blocks)},
+            {"Tr Value Edge0", zeros(3u * blocks)},
+            {"Tr Value Edge1", zeros(3u * blocks)}};
+}
+
+struct LabBench {
+    std::vector<DpdV7BwInfo> bwInfos;
+    std::vector<Section> sections;
+    DpdV7PreparedCommands commands;
+
+    void Add(uint16_t band, uint16_t route, uint16_t blocks, uint32_t boundary) {
+        DpdV7BwInfo info;
+        info.band = band;
+        info.compRoute = route;
+        info.blkNum = blocks;
+        info.bwBoundaryKhz = boundary;
+        bwInfos.push_back(info);
+        sections.push_back(PerBlockSection(blocks));
+    }
+    bool Prepare(const DpdV7PreparedCommands::Keep& keep) {
+        return commands.Prepare(
+            16, bwInfos, keep,
+            [this](size_t i, DpdV7BwEntry* entry, std::vector<DpdV7Block>* blocks) {
+                *entry = BuildDpdV7BwEntry(Reader(sections[i]), bwInfos[i]);
+                DpdV7IniFault fault;
+                if (!BuildDpdV7Blocks(Reader(sections[i]), "S", bwInfos[i].blkNum, blocks,
+                                      &fault)) {
+                    throw CQuorErrorStatus(fault.code, fault.detail.c_str());
+                }
+            });
+    }
+    const uint8_t* Block(size_t index, size_t b) const {
+        const auto* place = commands.PlaceOf(index);
+        return commands.Command(place->cmdIdx).blockRecord + (place->firstBlock + b) * 112;
+    }
+};
+
+TEST(MmrfDpdV7Rules, ALabVoltageChangesOnlyTheFirstBlockOfItsBandwidth) {
+    LabBench lab;
+    lab.Add(1, 9, 1, 20000);
+    lab.Add(1, 7, 2, 20000);
+    lab.Add(3, 7, 1, 60000);
+    lab.Add(3, 5, 1, 20000);  // left out by the route map
+    ASSERT_TRUE(lab.Prepare([](size_t i) { return i != 3; }));
+    ASSERT_EQ(lab.commands.CommandCount(), 1u);
+
+    const int index = DpdV7FindLabBandwidth(lab.bwInfos, 7, 0);
+    ASSERT_EQ(index, 1);
+    const double vcc[6] = {3.4, 3.4, 3.0, 2.5, 1.0, 0.9};
+    ASSERT_TRUE(lab.commands.SetVoltage(static_cast<size_t>(index), vcc));
+    const uint8_t want[6] = {34, 34, 30, 25, 10, 9};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(lab.Block(1, 0)[6 * i], want[i]) << i;
+        EXPECT_EQ(lab.Block(1, 1)[6 * i], 9) << i;  // the INI's 0.9 V
+        EXPECT_EQ(lab.Block(0, 0)[6 * i], 9) << i;
+    }
+    EXPECT_EQ(DpdV7FindLabBandwidth(lab.bwInfos, 7, 1), 2);
+    EXPECT_EQ(DpdV7FindLabBandwidth(lab.bwInfos, 7, 2), -1);
+    EXPECT_EQ(DpdV7FindLabBandwidth(lab.bwInfos, 7, 3), -1);
+    EXPECT_EQ(DpdV7FindLabBandwidth(lab.bwInfos, 5, 0), 3);
+    EXPECT_FALSE(lab.commands.SetVoltage(3, vcc));
+
+    // The voltage is taken in single precision: 0.15 is 0.150000006, so 0.2 V.
+    const double low[6] = {0.15, 5.2, 0.1, 1.0, 1.0, 1.0};
+    ASSERT_TRUE(lab.commands.SetVoltage(2, low));
+    EXPECT_EQ(lab.Block(2, 0)[0], 2);
+    EXPECT_EQ(lab.Block(2, 0)[6], 52);
+    EXPECT_EQ(lab.Block(2, 0)[12], 1);
+    // A voltage the table refuses changes nothing.
+    const double high[6] = {3.0, 3.0, 3.0, 3.0, 3.0, 5.3};
+    try {
+        lab.commands.SetVoltage(2, high);
+        ADD_FAILURE() << "5.3 V was accepted";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 3000);
+    }
+    EXPECT_EQ(lab.Block(2, 0)[0], 2);
+
+    DpdV7BwInfo band79;
+    band79.band = 79;
+    band79.bwIdxInRoute = 1;
+    EXPECT_EQ(DpdV7LabRouteIndex(band79), 2u);
+    band79.band = 78;
+    EXPECT_EQ(DpdV7LabRouteIndex(band79), 1u);
+}
+
+TEST(MmrfDpdV7Rules, PreparedCommandsSplitAtFortyBlocksAndAFailureLeavesNoneBehind) {
+    LabBench lab;
+    for (int i = 0; i < 30; ++i) {
+        lab.Add(1, static_cast<uint16_t>(i), 2, 20000);
+    }
+    ASSERT_TRUE(lab.Prepare([](size_t) { return true; }));
+    ASSERT_EQ(lab.commands.CommandCount(), 2u);
+    EXPECT_EQ(lab.commands.Command(0).BwCount(), 20);
+    EXPECT_EQ(lab.commands.Command(1).BwCount(), 10);
+    EXPECT_EQ(lab.commands.BandwidthsOf(1).front(), 20u);
+    EXPECT_EQ(lab.commands.PlaceOf(29)->firstBlock, 18u);
+    EXPECT_EQ(lab.commands.PlaceOf(29)->bwIdxInCmd, 9);
+    EXPECT_EQ(lab.commands.Command(1).bwRecord[0], 16);
+
+    // A malformed section halfway through a second preparation: nothing of either stays, so
+    // no later voltage can reach a released command.
+    lab.sections[25].erase("Tr Value");
+    try {
+        lab.Prepare([](size_t) { return true; });
+        ADD_FAILURE() << "the malformed section was accepted";
+    } catch (const CQuorErrorStatus& status) {
+        EXPECT_EQ(status.GetCode(), 2002);
+    }
+    EXPECT_EQ(lab.commands.CommandCount(), 0u);
+    EXPECT_EQ(lab.commands.PlaceOf(0), nullptr);
+    const double vcc[6] = {3.4, 3.4, 3.0, 2.5, 1.0, 0.9};
+    EXPECT_FALSE(lab.commands.SetVoltage(0, vcc));
+
+    // A bandwidth larger than a command is refused, with nothing prepared.
+    LabBench huge;
+    huge.Add(1, 7, 1, 20000);
+    huge.Add(1, 8, 41, 20000);
+    EXPECT_FALSE(huge.commands.Prepare(
+        16, huge.bwInfos, [](size_t) { return true; },
+        [](size_t, DpdV7BwEntry*, std::vector<DpdV7Block>*) {}));
+    EXPECT_EQ(huge.commands.CommandCount(), 0u);
 }
 
 }  // namespace
