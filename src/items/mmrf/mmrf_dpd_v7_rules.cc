@@ -12,6 +12,7 @@
 #include "foundation/status/error_detail.h"
 #include "foundation/status/quor_status.h"
 #include "items/mmrf/mmrf_dpd_pa_and_dpd_class.h"
+#include "items/mmrf/mmrf_dpd_v7_config_rows.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -472,13 +473,12 @@ std::string CountText(const char* format, const char* a, const char* section) {
 }
 
 // A list of exactly `want` numbers, each cut toward zero in 1/32 dB.
-bool ReadQ5List(const DpdV7KeyReader& read, const char* section, const char* key,
-                const char* defaultValue, size_t want, const char* countFormat, int16_t* out,
-                DpdV7IniFault* fault) {
-    const std::string text = read(key, defaultValue);
+bool ReadQ5List(const DpdV7KeyReader& read, const char* section, const ConfigRow& row, size_t want,
+                const char* countFormat, int16_t* out, DpdV7IniFault* fault) {
+    const std::string text = read(row.key, row.defaultText);
     const std::vector<double> values = DpdV7NumberList(text, want + 1);
     if (values.size() != want) {
-        return Refuse(fault, CountText(countFormat, key, section), section, key, text);
+        return Refuse(fault, CountText(countFormat, row.key, section), section, row.key, text);
     }
     for (size_t i = 0; i < want; ++i) {
         out[i] = DpdV7Q5(values[i]);
@@ -502,15 +502,15 @@ std::string AlignedText(const char* key, size_t count, const char* section) {
 }  // namespace
 
 DpdV7BwEntry BuildDpdV7BwEntry(const DpdV7KeyReader& read, const DpdV7BwInfo& info) {
-    auto integer = [&read](const char* key) {
+    auto integer = [&read](const ConfigRow& row) {
         int32_t value = 0;
-        StrToLong(&value, read(key, "0").c_str(), nullptr, 10);
+        StrToLong(&value, read(row.key, row.defaultText).c_str(), nullptr, 10);
         return value;
     };
     DpdV7BwEntry entry;
-    entry.paSectionNumber = static_cast<uint8_t>(integer("PA section number"));
-    entry.dpdModeThreshold = static_cast<uint16_t>(integer("DPD mode threshold"));
-    entry.calDone = static_cast<uint16_t>(integer("Cal done"));
+    entry.paSectionNumber = static_cast<uint8_t>(integer(dpd_v7_rows::kPaSectionNumber));
+    entry.dpdModeThreshold = static_cast<uint16_t>(integer(dpd_v7_rows::kModeThreshold));
+    entry.calDone = static_cast<uint16_t>(integer(dpd_v7_rows::kCalDone));
     entry.band = info.band;
     entry.compRoute = info.compRoute;
     entry.blkNum = info.blkNum;
@@ -526,14 +526,14 @@ bool BuildDpdV7Blocks(const DpdV7KeyReader& read, const char* section, uint16_t 
     }
     DpdV7Block& first = blocks->front();
     static const char* const kSixCount = "Number of %s is not equal to 6 @ [%s]";
-    if (!ReadQ5List(read, section, "Pa control prf", "0,0,0,0,0,0", kDpdV7PaLevels, kSixCount,
-                    first.prf, fault) ||
-        !ReadQ5List(read, section, "Pa control pa gain", "0,0,0,0,0,0", kDpdV7PaLevels, kSixCount,
-                    first.paGain, fault)) {
+    if (!ReadQ5List(read, section, dpd_v7_rows::kPrf, kDpdV7PaLevels, kSixCount, first.prf,
+                    fault) ||
+        !ReadQ5List(read, section, dpd_v7_rows::kPaGain, kDpdV7PaLevels, kSixCount, first.paGain,
+                    fault)) {
         return false;
     }
-    const char* supplyKey = "Pa control dc2dc level";
-    const std::string supplyText = read(supplyKey, "0.9V,0.9V,0.9V,0.9V,0.9V,0.9V");
+    const char* supplyKey = dpd_v7_rows::kSupply.key;
+    const std::string supplyText = read(supplyKey, dpd_v7_rows::kSupply.defaultText);
     const std::vector<std::string> supplies = DpdV7TextList(supplyText, kDpdV7PaLevels + 1);
     if (supplies.size() != kDpdV7PaLevels) {
         return Refuse(fault, CountText(kSixCount, supplyKey, section), section, supplyKey,
@@ -554,7 +554,7 @@ bool BuildDpdV7Blocks(const DpdV7KeyReader& read, const char* section, uint16_t 
                           section, supplyKey, supplyText);
         }
     }
-    if (!ReadQ5List(read, section, "Tx compensation pa gain pa 0 temperature", "0,0,0,0,0,0,0,0", 8,
+    if (!ReadQ5List(read, section, dpd_v7_rows::kCompensationPa0Temperature, 8,
                     "Number of %s is not equal to 8 @ [%s]", first.txCompPaGainPa0Temperature,
                     fault)) {
         return false;
@@ -565,7 +565,7 @@ bool BuildDpdV7Blocks(const DpdV7KeyReader& read, const char* section, uint16_t 
 
     std::vector<double> values;
     std::string text;
-    const char* compKey = "Tx compensation pa gain";
+    const char* compKey = dpd_v7_rows::kCompensation.key;
     if (!ReadPerBlockList(read, compKey, 16, 64, blkNum, &values, &text)) {
         return Refuse(fault,
                       "Pa gain compensation number not aligned. Please fill with " +
@@ -577,7 +577,7 @@ bool BuildDpdV7Blocks(const DpdV7KeyReader& read, const char* section, uint16_t 
             (*blocks)[b].txCompPaGain[i] = DpdV7Q5(values[16 * b + i]);
         }
     }
-    const char* trKey = "Tr Value";
+    const char* trKey = dpd_v7_rows::kTrValue.key;
     if (!ReadPerBlockList(read, trKey, 8, 32, blkNum, &values, &text)) {
         return Refuse(fault, AlignedText(trKey, 8u * blkNum, section), section, trKey, text);
     }
