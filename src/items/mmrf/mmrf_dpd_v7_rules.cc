@@ -158,6 +158,48 @@ DpdV7Selection SelectDpdV7Bandwidths(const std::vector<DpdV7CapabilityEntry>& en
     return selection;
 }
 
+DpdV7RouteMap BuildDpdV7RouteMap(const std::function<std::string(const char* key)>& read,
+                                 const char* section, std::vector<std::string>* lines) {
+    constexpr size_t kMostRoutes = 500;
+    DpdV7RouteMap map;
+    map.enabled = true;
+    for (uint32_t bw = 0; bw < kDpdV7MostBwPerRoute; ++bw) {
+        const std::string key = "BW" + std::to_string(bw) + "_DPDK_ROUTE";
+        const std::string value = read(key.c_str());
+        if (value.empty()) {
+            lines->push_back("Can't find " + key + " in [" + section + "] in cfg.");
+            continue;
+        }
+        lines->push_back("User configure route: " + key + " = " + value + " @[" + section + "]");
+        std::vector<uint16_t>& routes = map.routesByBw[bw];
+        for (double route : DpdV7NumberList(value, kMostRoutes)) {
+            routes.push_back(static_cast<uint16_t>(std::min(65535.0, std::max(0.0, route))));
+        }
+    }
+    return map;
+}
+
+namespace {
+
+// "<band part><CA part>BW<n><tail>" with the RAT's band and CA spellings.
+std::string TpcName(const DpdV7BwInfo& info, const char* band, const char* ca, const char* tail) {
+    std::string name = band + std::to_string(info.band);
+    if (info.routeIdxInBand > 0) {
+        name += ca + std::to_string(info.routeIdxInBand - 1);
+    }
+    return name + (tail[0] == ' ' ? " BW" : "_BW") + std::to_string(info.bwIdxInRoute) + tail;
+}
+
+}  // namespace
+
+std::string DpdV7TpcOffsetKey(bool lte, const DpdV7BwInfo& info) {
+    return TpcName(info, lte ? "BAND" : "n", "_Route_CA", "_TPC_WANTED_P_OFFSET");
+}
+
+std::string DpdV7TpcSectionName(bool lte, const DpdV7BwInfo& info) {
+    return TpcName(info, lte ? "LTE BAND" : "NR n", " CA", " TPC");
+}
+
 bool PlanDpdV7Batches(const std::vector<DpdV7BwInfo>& bwInfos, uint32_t mostBlocks,
                       uint32_t mostEntries, std::vector<DpdV7Batch>* out) {
     out->clear();

@@ -101,6 +101,18 @@ DpdV7Selection SelectDpdV7Bandwidths(const std::vector<DpdV7CapabilityEntry>& en
                                      const std::vector<uint8_t>& userBands,
                                      const DpdV7RouteMap& map);
 
+// The route map of "BW0_DPDK_ROUTE" to "BW3_DPDK_ROUTE" (up to 500 routes each, in their
+// order); an empty value leaves its bandwidth without a list. `lines` receives the log line of
+// each key, found or not.
+DpdV7RouteMap BuildDpdV7RouteMap(const std::function<std::string(const char* key)>& read,
+                                 const char* section, std::vector<std::string>* lines);
+
+// The TPC table key of a bandwidth's wanted-power offset ("BAND1_BW0_TPC_WANTED_P_OFFSET",
+// "BAND1_Route_CA0_BW0_TPC_WANTED_P_OFFSET", the NR forms with "n1") and the INI section of
+// its compensation frequencies ("LTE BAND1 BW0 TPC", "LTE BAND1 CA0 BW0 TPC", "NR n1 ...").
+std::string DpdV7TpcOffsetKey(bool lte, const DpdV7BwInfo& info);
+std::string DpdV7TpcSectionName(bool lte, const DpdV7BwInfo& info);
+
 // ---- batching ---------------------------------------------------------------------------
 
 constexpr uint32_t kDpdV7PartialMostBlocks = 40;

@@ -130,6 +130,52 @@ TEST(MmrfDpdV7Rules, ABandwidthOfMoreBlocksThanTheKeysDescribeIsRefused) {
     EXPECT_TRUE(SelectDpdV7Bandwidths({Entry(3, 2, {4}, {1})}, {3}, {}).refusal.empty());
 }
 
+TEST(MmrfDpdV7Rules, TheRouteMapAndTheTpcNamesFollowTheConfiguration) {
+    const std::map<std::string, std::string> cfg = {{"BW0_DPDK_ROUTE", "7,9, 2"},
+                                                    {"BW1_DPDK_ROUTE", "7"},
+                                                    {"BW3_DPDK_ROUTE", "70000,-1,65535"}};
+    std::vector<std::string> lines;
+    const DpdV7RouteMap map = BuildDpdV7RouteMap(
+        [&cfg](const char* key) {
+            const auto found = cfg.find(key);
+            return found == cfg.end() ? std::string() : found->second;
+        },
+        "LTE DPD Route", &lines);
+    EXPECT_TRUE(map.enabled);
+    EXPECT_EQ(map.routesByBw.at(0), (std::vector<uint16_t>{7, 9, 2}));
+    EXPECT_EQ(map.routesByBw.at(1), (std::vector<uint16_t>{7}));
+    EXPECT_EQ(map.routesByBw.count(2), 0u);
+    EXPECT_EQ(map.routesByBw.at(3), (std::vector<uint16_t>{65535, 0, 65535}));  // held to u16
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{
+                  "User configure route: BW0_DPDK_ROUTE = 7,9, 2 @[LTE DPD Route]",
+                  "User configure route: BW1_DPDK_ROUTE = 7 @[LTE DPD Route]",
+                  "Can't find BW2_DPDK_ROUTE in [LTE DPD Route] in cfg.",
+                  "User configure route: BW3_DPDK_ROUTE = 70000,-1,65535 @[LTE DPD Route]"}));
+
+    struct Case {
+        bool lte;
+        uint16_t band;
+        uint32_t routeIdx, bwIdx;
+        const char* key;
+        const char* section;
+    };
+    const Case cases[] = {
+        {true, 1, 0, 2, "BAND1_BW2_TPC_WANTED_P_OFFSET", "LTE BAND1 BW2 TPC"},
+        {true, 1, 1, 0, "BAND1_Route_CA0_BW0_TPC_WANTED_P_OFFSET", "LTE BAND1 CA0 BW0 TPC"},
+        {false, 78, 2, 1, "n78_Route_CA1_BW1_TPC_WANTED_P_OFFSET", "NR n78 CA1 BW1 TPC"},
+        {false, 41, 0, 0, "n41_BW0_TPC_WANTED_P_OFFSET", "NR n41 BW0 TPC"},
+    };
+    for (const Case& c : cases) {
+        DpdV7BwInfo info;
+        info.band = c.band;
+        info.routeIdxInBand = c.routeIdx;
+        info.bwIdxInRoute = c.bwIdx;
+        EXPECT_EQ(DpdV7TpcOffsetKey(c.lte, info), c.key);
+        EXPECT_EQ(DpdV7TpcSectionName(c.lte, info), c.section);
+    }
+}
+
 std::vector<DpdV7BwInfo> Bandwidths(std::vector<uint16_t> blocks) {
     std::vector<DpdV7BwInfo> infos(blocks.size());
     for (size_t i = 0; i < blocks.size(); ++i) {
