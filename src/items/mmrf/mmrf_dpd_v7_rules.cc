@@ -43,6 +43,94 @@ constexpr size_t kBwRecordHead = 8;
 constexpr size_t kBwEntrySize = 16;
 constexpr size_t kStartEntrySize = 16;
 
+// One writer and one reader of fields, so each record's layout is written once, in a walk.
+struct PutField {
+    template <typename T>
+    void operator()(uint8_t* at, const T& value) const {
+        Put(at, value);
+    }
+};
+struct GetField {
+    template <typename T>
+    void operator()(const uint8_t* at, T& value) const {
+        value = Get<T>(at);
+    }
+};
+
+template <typename Byte, typename Entry, typename Field>
+void WalkCapabilityEntry(Byte* at, Entry& entry, Field field) {
+    field(at, entry.band);
+    field(at + 2, entry.compRoute);
+    field(at + 4, entry.bwCount);
+    for (size_t i = 0; i < kDpdV7MostBwPerRoute; ++i) {
+        field(at + 6 + 2 * i, entry.blkNum[i]);
+        field(at + 16 + 4 * i, entry.bwBoundaryKhz[i]);
+        field(at + 32 + 4 * i, entry.valid[i]);
+    }
+}
+
+template <typename Byte, typename Entry, typename Field>
+void WalkBwEntry(Byte* at, Entry& entry, Field field) {
+    field(at, entry.paSectionNumber);
+    field(at + 2, entry.dpdModeThreshold);
+    field(at + 4, entry.band);
+    field(at + 6, entry.compRoute);
+    field(at + 8, entry.blkNum);
+    field(at + 10, entry.calDone);
+    field(at + 12, entry.bwBoundaryKhz);
+}
+
+// The PA levels and the two compensations: the first 84 bytes of a partial or result block.
+template <typename Byte, typename Block, typename Field>
+void WalkBlockHead(Byte* at, Block& block, Field field) {
+    for (size_t i = 0; i < kDpdV7PaLevels; ++i) {
+        field(at + 6 * i, block.dc2dcLevel[i]);
+        field(at + 6 * i + 2, block.prf[i]);
+        field(at + 6 * i + 4, block.paGain[i]);
+    }
+    for (size_t i = 0; i < 16; ++i) {
+        field(at + 36 + 2 * i, block.txCompPaGain[i]);
+    }
+    for (size_t i = 0; i < 8; ++i) {
+        field(at + 68 + 2 * i, block.txCompPaGainPa0Temperature[i]);
+    }
+}
+
+template <typename Byte, typename Block, typename Field>
+void WalkPartialBlock(Byte* at, Block& block, Field field) {
+    WalkBlockHead(at, block, field);
+    for (size_t i = 0; i < 8; ++i) {
+        field(at + 84 + 2 * i, block.trValue[i]);
+    }
+    for (size_t k = 0; k < 3; ++k) {
+        for (size_t e = 0; e < 2; ++e) {
+            field(at + 100 + 4 * k + 2 * e, block.trEdge[k][e]);
+        }
+    }
+}
+
+template <typename Byte, typename Entry, typename Field>
+void WalkStartEntry(Byte* at, Entry& entry, Field field) {
+    field(at, entry.band);
+    field(at + 2, entry.compRoute);
+    field(at + 4, entry.blkNum);
+    field(at + 6, entry.tpcWantedPowerOffset);
+    field(at + 8, entry.bwBoundaryKhz);
+    field(at + 12, entry.dpdCalFrequencyKhz);
+}
+
+// The start confirm's words after its status text.
+template <typename Byte, typename Confirm, typename Field>
+void WalkStartConfirm(Byte* at, Confirm& confirm, Field field) {
+    field(at + 36, confirm.currBandNum);
+    field(at + 38, confirm.currRoute);
+    field(at + 40, confirm.currBlkNum);
+    field(at + 42, confirm.currBwNum);
+    field(at + 44, confirm.paGain);
+    field(at + 48, confirm.currSubbandIdx);
+    field(at + 52, confirm.currGainIdx);
+}
+
 }  // namespace
 
 std::vector<DpdV7CapabilityEntry> DecodeDpdV7Capability(const uint8_t* record, size_t size,
@@ -56,14 +144,7 @@ std::vector<DpdV7CapabilityEntry> DecodeDpdV7Capability(const uint8_t* record, s
     for (size_t e = 0; e < count; ++e) {
         const uint8_t* at = record + kDpdV7CapabilityHeadSize + e * kDpdV7CapabilityEntrySize;
         DpdV7CapabilityEntry entry;
-        entry.band = Get<uint16_t>(at);
-        entry.compRoute = Get<uint16_t>(at + 2);
-        entry.bwCount = Get<uint16_t>(at + 4);
-        for (size_t i = 0; i < kDpdV7MostBwPerRoute; ++i) {
-            entry.blkNum[i] = Get<uint16_t>(at + 6 + 2 * i);
-            entry.bwBoundaryKhz[i] = Get<uint32_t>(at + 16 + 4 * i);
-            entry.valid[i] = Get<uint32_t>(at + 32 + 4 * i);
-        }
+        WalkCapabilityEntry(at, entry, GetField());
         entries.push_back(entry);
     }
     return entries;
@@ -80,15 +161,7 @@ void EncodeDpdV7Capability(const std::vector<DpdV7CapabilityEntry>& entries, uin
     Put<uint16_t>(record, static_cast<uint16_t>(count));
     for (size_t e = 0; e < count; ++e) {
         uint8_t* at = record + kDpdV7CapabilityHeadSize + e * kDpdV7CapabilityEntrySize;
-        const DpdV7CapabilityEntry& entry = entries[e];
-        Put<uint16_t>(at, entry.band);
-        Put<uint16_t>(at + 2, entry.compRoute);
-        Put<uint16_t>(at + 4, entry.bwCount);
-        for (size_t i = 0; i < kDpdV7MostBwPerRoute; ++i) {
-            Put<uint16_t>(at + 6 + 2 * i, entry.blkNum[i]);
-            Put<uint32_t>(at + 16 + 4 * i, entry.bwBoundaryKhz[i]);
-            Put<uint32_t>(at + 32 + 4 * i, entry.valid[i]);
-        }
+        WalkCapabilityEntry(at, entries[e], PutField());
     }
 }
 
@@ -304,67 +377,23 @@ std::vector<double> DpdV7NumberList(const std::string& text, size_t most) {
 
 void EncodeDpdV7BwEntry(const DpdV7BwEntry& entry, uint8_t* out16) {
     std::memset(out16, 0, kBwEntrySize);
-    out16[0] = entry.paSectionNumber;
-    Put<uint16_t>(out16 + 2, entry.dpdModeThreshold);
-    Put<uint16_t>(out16 + 4, entry.band);
-    Put<uint16_t>(out16 + 6, entry.compRoute);
-    Put<uint16_t>(out16 + 8, entry.blkNum);
-    Put<uint16_t>(out16 + 10, entry.calDone);
-    Put<uint32_t>(out16 + 12, entry.bwBoundaryKhz);
+    WalkBwEntry(out16, entry, PutField());
 }
 
 DpdV7BwEntry DecodeDpdV7BwEntry(const uint8_t* in16) {
     DpdV7BwEntry entry;
-    entry.paSectionNumber = in16[0];
-    entry.dpdModeThreshold = Get<uint16_t>(in16 + 2);
-    entry.band = Get<uint16_t>(in16 + 4);
-    entry.compRoute = Get<uint16_t>(in16 + 6);
-    entry.blkNum = Get<uint16_t>(in16 + 8);
-    entry.calDone = Get<uint16_t>(in16 + 10);
-    entry.bwBoundaryKhz = Get<uint32_t>(in16 + 12);
+    WalkBwEntry(in16, entry, GetField());
     return entry;
 }
 
 void EncodeDpdV7Block(const DpdV7Block& block, uint8_t* out112) {
     std::memset(out112, 0, kDpdV7BlockSize);
-    for (size_t i = 0; i < kDpdV7PaLevels; ++i) {
-        out112[6 * i] = block.dc2dcLevel[i];
-        Put<int16_t>(out112 + 6 * i + 2, block.prf[i]);
-        Put<int16_t>(out112 + 6 * i + 4, block.paGain[i]);
-    }
-    for (size_t i = 0; i < 16; ++i) {
-        Put<int16_t>(out112 + 36 + 2 * i, block.txCompPaGain[i]);
-    }
-    for (size_t i = 0; i < 8; ++i) {
-        Put<int16_t>(out112 + 68 + 2 * i, block.txCompPaGainPa0Temperature[i]);
-        Put<int16_t>(out112 + 84 + 2 * i, block.trValue[i]);
-    }
-    for (size_t k = 0; k < 3; ++k) {
-        for (size_t e = 0; e < 2; ++e) {
-            Put<int16_t>(out112 + 100 + 4 * k + 2 * e, block.trEdge[k][e]);
-        }
-    }
+    WalkPartialBlock(out112, block, PutField());
 }
 
 DpdV7Block DecodeDpdV7Block(const uint8_t* in112) {
     DpdV7Block block;
-    for (size_t i = 0; i < kDpdV7PaLevels; ++i) {
-        block.dc2dcLevel[i] = in112[6 * i];
-        block.prf[i] = Get<int16_t>(in112 + 6 * i + 2);
-        block.paGain[i] = Get<int16_t>(in112 + 6 * i + 4);
-    }
-    for (size_t i = 0; i < 16; ++i) {
-        block.txCompPaGain[i] = Get<int16_t>(in112 + 36 + 2 * i);
-    }
-    for (size_t i = 0; i < 8; ++i) {
-        block.txCompPaGainPa0Temperature[i] = Get<int16_t>(in112 + 68 + 2 * i);
-        block.trValue[i] = Get<int16_t>(in112 + 84 + 2 * i);
-    }
-    for (size_t k = 0; k < 3; ++k) {
-        for (size_t e = 0; e < 2; ++e) {
-            block.trEdge[k][e] = Get<int16_t>(in112 + 100 + 4 * k + 2 * e);
-        }
-    }
+    WalkPartialBlock(in112, block, GetField());
     return block;
 }
 
@@ -411,13 +440,7 @@ bool EncodeDpdV7StartRequest(uint16_t rat, bool last, const std::vector<DpdV7Sta
     out[4] = last ? 1 : 0;
     Put<uint16_t>(out + 6, static_cast<uint16_t>(entries.size()));
     for (size_t j = 0; j < entries.size(); ++j) {
-        uint8_t* at = out + 8 + j * kStartEntrySize;
-        Put<uint16_t>(at, entries[j].band);
-        Put<uint16_t>(at + 2, entries[j].compRoute);
-        Put<uint16_t>(at + 4, entries[j].blkNum);
-        Put<int16_t>(at + 6, entries[j].tpcWantedPowerOffset);
-        Put<uint32_t>(at + 8, entries[j].bwBoundaryKhz);
-        Put<uint32_t>(at + 12, entries[j].dpdCalFrequencyKhz);
+        WalkStartEntry(out + 8 + j * kStartEntrySize, entries[j], PutField());
     }
     if (ext) {
         Put<uint16_t>(out + kDpdV7StartRequestSize, performanceCheck);
@@ -432,14 +455,8 @@ std::vector<DpdV7StartEntry> DecodeDpdV7StartEntries(const uint8_t* request, siz
     }
     const size_t count = std::min<size_t>(Get<uint16_t>(request + 6), kDpdV7StartMostBw);
     for (size_t j = 0; j < count; ++j) {
-        const uint8_t* at = request + 8 + j * kStartEntrySize;
         DpdV7StartEntry entry;
-        entry.band = Get<uint16_t>(at);
-        entry.compRoute = Get<uint16_t>(at + 2);
-        entry.blkNum = Get<uint16_t>(at + 4);
-        entry.tpcWantedPowerOffset = Get<int16_t>(at + 6);
-        entry.bwBoundaryKhz = Get<uint32_t>(at + 8);
-        entry.dpdCalFrequencyKhz = Get<uint32_t>(at + 12);
+        WalkStartEntry(request + 8 + j * kStartEntrySize, entry, GetField());
         entries.push_back(entry);
     }
     return entries;
@@ -461,26 +478,14 @@ void PutDpdV7StatusText(const char* text, uint8_t* out32) {
 DpdV7StartConfirm DecodeDpdV7StartConfirm(const uint8_t* in56) {
     DpdV7StartConfirm confirm;
     confirm.statusMsg = DpdV7StatusText(in56 + 4);
-    confirm.currBandNum = Get<uint16_t>(in56 + 36);
-    confirm.currRoute = Get<uint16_t>(in56 + 38);
-    confirm.currBlkNum = Get<uint16_t>(in56 + 40);
-    confirm.currBwNum = Get<uint16_t>(in56 + 42);
-    confirm.paGain = Get<int16_t>(in56 + 44);
-    confirm.currSubbandIdx = Get<uint32_t>(in56 + 48);
-    confirm.currGainIdx = Get<uint32_t>(in56 + 52);
+    WalkStartConfirm(in56, confirm, GetField());
     return confirm;
 }
 
 void EncodeDpdV7StartConfirm(const DpdV7StartConfirm& confirm, uint8_t* out56) {
     std::memset(out56, 0, kDpdV7StartConfirmSize);
     PutDpdV7StatusText(confirm.statusMsg.c_str(), out56 + 4);
-    Put<uint16_t>(out56 + 36, confirm.currBandNum);
-    Put<uint16_t>(out56 + 38, confirm.currRoute);
-    Put<uint16_t>(out56 + 40, confirm.currBlkNum);
-    Put<uint16_t>(out56 + 42, confirm.currBwNum);
-    Put<int16_t>(out56 + 44, confirm.paGain);
-    Put<uint32_t>(out56 + 48, confirm.currSubbandIdx);
-    Put<uint32_t>(out56 + 52, confirm.currGainIdx);
+    WalkStartConfirm(out56, confirm, PutField());
 }
 
 std::string DpdV7StartErrorText(const DpdV7StartConfirm& c) {
@@ -660,16 +665,8 @@ static_assert(kEdgeRowAt + 3 * kEdgeRowSize == kDpdV7ResultBlockSize, "three edg
 // Both directions of one block walk the same fields at the same offsets.
 template <typename Byte, typename Block, typename Field>
 void WalkResultBlock(Byte* at, Block& block, Field field) {
-    for (size_t i = 0; i < kDpdV7PaLevels; ++i) {
-        field(at + 6 * i, block.dc2dcLevel[i]);
-        field(at + 6 * i + 2, block.prf[i]);
-        field(at + 6 * i + 4, block.paGain[i]);
-    }
-    for (size_t i = 0; i < 16; ++i) {
-        field(at + 36 + 2 * i, block.txCompPaGain[i]);
-    }
+    WalkBlockHead(at, block, field);
     for (size_t i = 0; i < 8; ++i) {
-        field(at + 68 + 2 * i, block.txCompPaGainPa0Temperature[i]);
         field(at + 1908 + 2 * i, block.trValue[i]);
     }
     for (size_t j = 0; j < 8; ++j) {
@@ -721,14 +718,12 @@ std::string JoinList(const std::vector<T>& values, bool real) {
 
 void EncodeDpdV7ResultBlock(const DpdV7ResultBlock& block, uint8_t* out3304) {
     std::memset(out3304, 0, kDpdV7ResultBlockSize);
-    WalkResultBlock(out3304, block, [](uint8_t* at, const auto& value) { Put(at, value); });
+    WalkResultBlock(out3304, block, PutField());
 }
 
 DpdV7ResultBlock DecodeDpdV7ResultBlock(const uint8_t* in3304) {
     DpdV7ResultBlock block;
-    WalkResultBlock(in3304, block, [](const uint8_t* at, auto& value) {
-        value = Get<std::remove_reference_t<decltype(value)>>(at);
-    });
+    WalkResultBlock(in3304, block, GetField());
     return block;
 }
 
