@@ -359,5 +359,66 @@ TEST_F(MmrfDpdV7PhoneTest, ACallTheBenchFailsLeavesItsConfirmZeroed) {
     EXPECT_EQ(+confirm->blocks[0].head.levels[0].paGain, 0);
 }
 
+TEST_F(MmrfDpdV7PhoneTest, FortyOneBandwidthsGoInTheBatchesThePhoneTakes) {
+    etdpd::DpdV7Truth many;
+    std::vector<DpdV7BwInfo> infos;
+    for (uint16_t r = 0; r < 41; ++r) {
+        many.routes.push_back({etdpd::EtRat::kLte, 1, r, {{1, 20000, true}}, {r / 32.0}});
+        DpdV7BwInfo info;
+        info.band = 1;
+        info.compRoute = r;
+        info.blkNum = 1;
+        info.bwBoundaryKhz = 20000;
+        infos.push_back(info);
+    }
+    etdpd::SetDpdV7Truth(Id(), many);
+    std::vector<DpdV7Batch> partials, results;
+    ASSERT_TRUE(PlanDpdV7Batches(infos, kDpdV7PartialMostBlocks, kDpdV7PartialMostBw, &partials));
+    ASSERT_TRUE(PlanDpdV7Batches(infos, kDpdV7ResultMostBlocks, kDpdV7ResultMostBw, &results));
+    for (const DpdV7Batch& batch : partials) {
+        std::vector<std::pair<DpdV7BwEntry, std::vector<DpdV7Block>>> bws;
+        for (size_t i = batch.first; i < batch.first + batch.count; ++i) {
+            bws.push_back({Entry(1, infos[i].compRoute, 1, 20000), Blocks(kOneBlockSection, 1)});
+        }
+        ASSERT_EQ(Partial(bws, true), "OK");
+    }
+    std::vector<DpdV7StartEntry> starts;
+    for (const DpdV7BwInfo& info : infos) {
+        starts.push_back({1, info.compRoute, 1, 0, 20000, 1950000});
+    }
+    ASSERT_EQ(Start(starts, 0).statusMsg, "OK");
+    for (const DpdV7Batch& batch : results) {
+        std::vector<DpdV7ResultAsk> asks;
+        for (size_t i = batch.first; i < batch.first + batch.count; ++i) {
+            asks.push_back({1, infos[i].compRoute, 20000});
+        }
+        const auto confirm = Results(asks);
+        ASSERT_EQ(std::string(confirm->statusMsg), "OK");
+        for (size_t k = 0; k < batch.count; ++k) {
+            // Route r's truth is r/32 dB above the initial 0: r in 1/32 dB.
+            EXPECT_EQ(+confirm->blocks[k].head.levels[0].paGain,
+                      static_cast<int>(batch.first + k));
+        }
+    }
+    const std::vector<std::pair<char, unsigned>> expected = {
+        {'P', 40}, {'P', 1}, {'S', 41}, {'R', 17}, {'R', 17}, {'R', 7}};
+    EXPECT_EQ(etdpd::DpdV7Exchanges(Id()), expected);
+
+    // A read of more than 17 bandwidths is refused with nothing answered.
+    MmrfDpdV7ResultReq request{};
+    std::vector<DpdV7ResultAsk> asks;
+    for (uint16_t r = 0; r < 17; ++r) {
+        asks.push_back({1, r, 20000});
+    }
+    ASSERT_TRUE(EncodeDpdV7ResultRequest(kLte, asks, reinterpret_cast<uint8_t*>(&request),
+                                         sizeof request));
+    request.bwCount = 18;
+    auto confirm = std::make_unique<MmrfDpdV7ResultCnf>();
+    EXPECT_NE(platform::QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r(Id(), 60000, &request,
+                                                               confirm.get()),
+              0);
+    EXPECT_EQ(+confirm->bwCount, 0);
+}
+
 }  // namespace
 }  // namespace QUORCalibrationLibrary
