@@ -15,28 +15,21 @@ namespace QUORCalibrationLibrary {
 namespace sibling_exports {
 
 namespace etdpd = quorsim::etdpd;
+using quorsim::ZeroAnswer;
 
 namespace {
-
-template <typename Record>
-void Zero(Record* record) {
-    if (record != nullptr) {
-        std::memset(record, 0, sizeof *record);
-    }
-}
 
 template <typename Capability>
 QUOR_RESULT AnswerCapability(const char* function, int handleId, unsigned int timeoutMs,
                              unsigned short rat, Capability* capability, int most) {
-    Zero(capability);
+    ZeroAnswer(capability);
     if (auto early = quorsim::BeginReadyCommand(
             function, handleId, quorsim::Format("timeout=%u rat=%u", timeoutMs, rat))) {
         return *early;
     }
-    if (capability == nullptr ||
-        !etdpd::AnswerDpdV7Capability(handleId, rat, capability->entries, most,
-                                      &capability->entryCount)) {
-        Zero(capability);
+    if (capability == nullptr || !etdpd::AnswerDpdV7Capability(handleId, rat, capability->entries,
+                                                               most, &capability->entryCount)) {
+        ZeroAnswer(capability);
         return quorsim::kQuorInvalidArgument;
     }
     return quorsim::kQuorOk;
@@ -46,7 +39,7 @@ template <typename Blocks>
 QUOR_RESULT TakePartial(const char* function, int handleId, unsigned int timeoutMs,
                         const MmrfDpdV7PartialBwReq* bandwidths, const Blocks* blocks,
                         MmrfDpdV7PartialCnf* confirm, bool withTrValues) {
-    Zero(confirm);
+    ZeroAnswer(confirm);
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (bandwidths != nullptr) {
         fields += quorsim::Format(" rat=%u bws=%u", bandwidths->rat, bandwidths->bwCount);
@@ -68,7 +61,7 @@ QUOR_RESULT TakePartial(const char* function, int handleId, unsigned int timeout
         }
     }
     if (!etdpd::TakeDpdV7Partial(handleId, *bandwidths, whole->blocks, withTrValues, confirm)) {
-        Zero(confirm);
+        ZeroAnswer(confirm);
         return quorsim::kQuorInvalidArgument;
     }
     return quorsim::kQuorOk;
@@ -77,7 +70,7 @@ QUOR_RESULT TakePartial(const char* function, int handleId, unsigned int timeout
 QUOR_RESULT Start(const char* function, int handleId, unsigned int timeoutMs,
                   const MmrfDpdV7StartReq* request, std::uint16_t performanceCheck,
                   MmrfDpdV7StartCnf* confirm) {
-    Zero(confirm);
+    ZeroAnswer(confirm);
     std::string fields = quorsim::Format("timeout=%u check=%u", timeoutMs, performanceCheck);
     if (request != nullptr) {
         fields += quorsim::Format(" rat=%u last=%u bws=%u", request->rat, request->last,
@@ -88,7 +81,7 @@ QUOR_RESULT Start(const char* function, int handleId, unsigned int timeoutMs,
     }
     if (request == nullptr || confirm == nullptr ||
         !etdpd::StartDpdV7(handleId, *request, performanceCheck, confirm)) {
-        Zero(confirm);
+        ZeroAnswer(confirm);
         return quorsim::kQuorInvalidArgument;
     }
     return quorsim::kQuorOk;
@@ -99,8 +92,7 @@ QUOR_RESULT Start(const char* function, int handleId, unsigned int timeoutMs,
 extern "C" {
 
 QUOR_RESULT QUOR_MMRf_GetDpdRfCapability_V7_r(int handleId, unsigned int timeoutMs,
-                                              unsigned short rat,
-                                              MmrfDpdV7Capability* capability) {
+                                              unsigned short rat, MmrfDpdV7Capability* capability) {
     return AnswerCapability(__func__, handleId, timeoutMs, rat, capability,
                             kMmrfDpdV7CapabilityEntries);
 }
@@ -142,7 +134,7 @@ QUOR_RESULT QUOR_MMRf_StartDpdPaAndDpdFacCal_V7_Ext_r(int handleId, unsigned int
 QUOR_RESULT QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r(int handleId, unsigned int timeoutMs,
                                                    const MmrfDpdV7ResultReq* request,
                                                    MmrfDpdV7ResultCnf* confirm) {
-    Zero(confirm);
+    ZeroAnswer(confirm);
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
         fields += quorsim::Format(" rat=%u bws=%u", request->rat, request->bwCount);
@@ -152,7 +144,7 @@ QUOR_RESULT QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r(int handleId, unsigned int ti
     }
     if (request == nullptr || confirm == nullptr ||
         !etdpd::ReadDpdV7Results(handleId, *request, confirm)) {
-        Zero(confirm);
+        ZeroAnswer(confirm);
         return quorsim::kQuorInvalidArgument;
     }
     return quorsim::kQuorOk;

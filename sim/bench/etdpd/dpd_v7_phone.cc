@@ -38,7 +38,9 @@ void PutStatus(const char* text, char (&out)[N]) {
     std::strncpy(out, text, N - 1);
 }
 
-std::uint16_t RatField(EtRat rat) { return rat == EtRat::kLte ? 16 : 32; }
+std::uint16_t RatField(EtRat rat) {
+    return rat == EtRat::kLte ? 16 : 32;
+}
 
 // The capability bandwidth a (band, route, boundary) names, with its route; null when none.
 const DpdV7Route* RouteOf(const DpdV7Truth& truth, EtRat rat, std::uint16_t band,
@@ -76,8 +78,8 @@ std::int16_t Held16(double value) {
     return static_cast<std::int16_t>(held);
 }
 
-MmrfDpdV7ResultBlock ResultOf(EtDpdPhone& phone, const DpdV7Route& route,
-                              const DpdV7Held& held, unsigned b) {
+MmrfDpdV7ResultBlock ResultOf(EtDpdPhone& phone, const DpdV7Route& route, const DpdV7Held& held,
+                              unsigned b) {
     MmrfDpdV7ResultBlock out{};
     const MmrfDpdV7Block& in = held.blocks[b];
     out.head = in.head;
@@ -109,8 +111,7 @@ MmrfDpdV7ResultBlock ResultOf(EtDpdPhone& phone, const DpdV7Route& route,
                     static_cast<std::int16_t>(DpdV7Hash({band, rt, bw, b, at, n}) & 0x3FF);
                 for (std::uint32_t d = 0; d < 3; ++d) {
                     for (std::uint32_t c = 0; c < 3; ++c) {
-                        out.edge[k].lutGain[e][n][d][c] =
-                            DpdV7Hash({band, rt, bw, b, at, n, d, c});
+                        out.edge[k].lutGain[e][n][d][c] = DpdV7Hash({band, rt, bw, b, at, n, d, c});
                     }
                 }
             }
@@ -143,11 +144,12 @@ DpdV7Truth DrawDpdV7Truth(std::uint64_t seed) {
         return g;
     };
     DpdV7Truth truth;
-    truth.routes.push_back({EtRat::kLte,
-                            1,
-                            7,
-                            {{1, 5000, true}, {1, 10000, false}, {2, 20000, true}, {1, 40000, true}},
-                            gains(2)});
+    truth.routes.push_back(
+        {EtRat::kLte,
+         1,
+         7,
+         {{1, 5000, true}, {1, 10000, false}, {2, 20000, true}, {1, 40000, true}},
+         gains(2)});
     truth.routes.push_back({EtRat::kLte, 1, 9, {{1, 20000, true}}, gains(1)});
     truth.routes.push_back({EtRat::kLte, 3, 2, {{3, 20000, true}}, gains(3)});
     return truth;
@@ -248,8 +250,7 @@ bool StartDpdV7(int handle, const MmrfDpdV7StartReq& request, std::uint16_t perf
         std::vector<std::pair<EtV9SegmentKey, DpdV7Held>> done;
         for (unsigned k = 0; k < request.bwCount; ++k) {
             const auto& entry = request.entries[k];
-            const EtV9SegmentKey key{request.rat, entry.band, entry.compRoute,
-                                     entry.bwBoundaryKhz};
+            const EtV9SegmentKey key{request.rat, entry.band, entry.compRoute, entry.bwBoundaryKhz};
             const auto held = phone.dpdV7Held.find(key);
             const DpdV7Route* route =
                 rat ? RouteOf(phone.dpdV7, *rat, entry.band, entry.compRoute) : nullptr;
@@ -276,8 +277,8 @@ bool StartDpdV7(int handle, const MmrfDpdV7StartReq& request, std::uint16_t perf
             DpdV7Held& held = phone.dpdV7Held[done[k].first];
             held.started = request.entries[k];
             held.performanceCheck = performanceCheck;
-            const DpdV7Route& route = *RouteOf(phone.dpdV7, *rat, held.entry.band,
-                                               held.entry.compRoute);
+            const DpdV7Route& route =
+                *RouteOf(phone.dpdV7, *rat, held.entry.band, held.entry.compRoute);
             std::vector<MmrfDpdV7ResultBlock> results;
             for (unsigned b = 0; b < held.blocks.size(); ++b) {
                 results.push_back(ResultOf(phone, route, held, b));

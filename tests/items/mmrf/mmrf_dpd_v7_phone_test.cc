@@ -75,13 +75,8 @@ class MmrfDpdV7PhoneTest : public LteItemTest {
         return blocks;
     }
 
-    DpdV7BwEntry Entry(uint16_t band, uint16_t route, uint16_t blkNum, uint32_t boundary) {
-        DpdV7BwEntry entry;
-        entry.band = band;
-        entry.compRoute = route;
-        entry.blkNum = blkNum;
-        entry.bwBoundaryKhz = boundary;
-        return entry;
+    static DpdV7BwEntry Entry(uint16_t band, uint16_t route, uint16_t blkNum, uint32_t boundary) {
+        return DpdV7BwEntry{0, 0, band, route, blkNum, 0, boundary};
     }
 
     // Sends one partial command of the bandwidths in the Ext or plain form; the status text.
@@ -130,9 +125,9 @@ class MmrfDpdV7PhoneTest : public LteItemTest {
         EXPECT_TRUE(EncodeDpdV7ResultRequest(kLte, asks, reinterpret_cast<uint8_t*>(&request),
                                              sizeof request));
         auto confirm = std::make_unique<MmrfDpdV7ResultCnf>();
-        EXPECT_EQ(platform::QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r(Id(), 60000, &request,
-                                                                   confirm.get()),
-                  0);
+        EXPECT_EQ(
+            platform::QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r(Id(), 60000, &request, confirm.get()),
+            0);
         return confirm;
     }
 
@@ -238,8 +233,8 @@ TEST_F(MmrfDpdV7PhoneTest, ResultsAreTheInitialGainPlusTheTruthsGainAndTheHashed
     EXPECT_EQ(+held->performanceCheck, 1);
 
     const auto confirm = Results({{1, 7, 20000}, {3, 2, 20000}});
-    const auto head = DecodeDpdV7ResultHead(reinterpret_cast<const uint8_t*>(confirm.get()),
-                                            sizeof *confirm);
+    const auto head =
+        DecodeDpdV7ResultHead(reinterpret_cast<const uint8_t*>(confirm.get()), sizeof *confirm);
     EXPECT_EQ(head.statusMsg, "OK");
     ASSERT_EQ(head.bwCount, 2);
     EXPECT_EQ(head.bandwidths[0].calDone, 1);
@@ -257,8 +252,8 @@ TEST_F(MmrfDpdV7PhoneTest, ResultsAreTheInitialGainPlusTheTruthsGainAndTheHashed
     EXPECT_EQ(block(1).trValue[0], 11);
     EXPECT_EQ(block(1).edge[1].trEdge[1], 52);
     EXPECT_EQ(block(1).lutGain[3][2][1][0], etdpd::DpdV7Hash({1, 7, 20000, 1, 3, 2, 1, 0}));
-    EXPECT_EQ(block(2).norm[7][5], static_cast<int16_t>(
-                                       etdpd::DpdV7Hash({3, 2, 20000, 0, 7, 5}) & 0x3FF));
+    EXPECT_EQ(block(2).norm[7][5],
+              static_cast<int16_t>(etdpd::DpdV7Hash({3, 2, 20000, 0, 7, 5}) & 0x3FF));
 }
 
 TEST_F(MmrfDpdV7PhoneTest, NoisyResultsSpreadAroundTheTruth) {
@@ -305,7 +300,8 @@ TEST_F(MmrfDpdV7PhoneTest, KnobsAndRefusalsAnswerAsThePhoneWouldAndHoldNothing) 
         SCOPED_TRACE(c.name);
         etdpd::SetDpdV7Truth(Id(), truth_);
         etdpd::SetDpdV7Knobs(Id(), c.knobs);
-        const std::string partial = Partial({{Entry(1, 7, 1, 5000), Blocks(kOneBlockSection, 1)}}, true);
+        const std::string partial =
+            Partial({{Entry(1, 7, 1, 5000), Blocks(kOneBlockSection, 1)}}, true);
         EXPECT_EQ(partial, c.partial);
         EXPECT_EQ(etdpd::HeldDpdV7(Id(), etdpd::EtRat::kLte, 1, 7, 5000).has_value(),
                   partial == "OK");
@@ -351,9 +347,8 @@ TEST_F(MmrfDpdV7PhoneTest, ACallTheBenchFailsLeavesItsConfirmZeroed) {
                                          reinterpret_cast<uint8_t*>(&request), sizeof request));
     auto confirm = std::make_unique<MmrfDpdV7ResultCnf>();
     std::memset(confirm.get(), 0x5A, sizeof *confirm);
-    EXPECT_NE(platform::QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r(Id(), 60000, &request,
-                                                               confirm.get()),
-              0);
+    EXPECT_NE(
+        platform::QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r(Id(), 60000, &request, confirm.get()), 0);
     EXPECT_EQ(+confirm->bwCount, 0);
     EXPECT_EQ(+confirm->statusMsg[0], 0);
     EXPECT_EQ(+confirm->blocks[0].head.levels[0].paGain, 0);
@@ -364,12 +359,7 @@ TEST_F(MmrfDpdV7PhoneTest, FortyOneBandwidthsGoInTheBatchesThePhoneTakes) {
     std::vector<DpdV7BwInfo> infos;
     for (uint16_t r = 0; r < 41; ++r) {
         many.routes.push_back({etdpd::EtRat::kLte, 1, r, {{1, 20000, true}}, {r / 32.0}});
-        DpdV7BwInfo info;
-        info.band = 1;
-        info.compRoute = r;
-        info.blkNum = 1;
-        info.bwBoundaryKhz = 20000;
-        infos.push_back(info);
+        infos.push_back(DpdV7BwInfo{1, r, 1, 20000, 0, 0});
     }
     etdpd::SetDpdV7Truth(Id(), many);
     std::vector<DpdV7Batch> partials, results;
@@ -396,12 +386,11 @@ TEST_F(MmrfDpdV7PhoneTest, FortyOneBandwidthsGoInTheBatchesThePhoneTakes) {
         ASSERT_EQ(std::string(confirm->statusMsg), "OK");
         for (size_t k = 0; k < batch.count; ++k) {
             // Route r's truth is r/32 dB above the initial 0: r in 1/32 dB.
-            EXPECT_EQ(+confirm->blocks[k].head.levels[0].paGain,
-                      static_cast<int>(batch.first + k));
+            EXPECT_EQ(+confirm->blocks[k].head.levels[0].paGain, static_cast<int>(batch.first + k));
         }
     }
-    const std::vector<std::pair<char, unsigned>> expected = {
-        {'P', 40}, {'P', 1}, {'S', 41}, {'R', 17}, {'R', 17}, {'R', 7}};
+    const std::vector<std::pair<char, unsigned>> expected = {{'P', 40}, {'P', 1},  {'S', 41},
+                                                             {'R', 17}, {'R', 17}, {'R', 7}};
     EXPECT_EQ(etdpd::DpdV7Exchanges(Id()), expected);
 
     // A read of more than 17 bandwidths is refused with nothing answered.
@@ -410,13 +399,12 @@ TEST_F(MmrfDpdV7PhoneTest, FortyOneBandwidthsGoInTheBatchesThePhoneTakes) {
     for (uint16_t r = 0; r < 17; ++r) {
         asks.push_back({1, r, 20000});
     }
-    ASSERT_TRUE(EncodeDpdV7ResultRequest(kLte, asks, reinterpret_cast<uint8_t*>(&request),
-                                         sizeof request));
+    ASSERT_TRUE(
+        EncodeDpdV7ResultRequest(kLte, asks, reinterpret_cast<uint8_t*>(&request), sizeof request));
     request.bwCount = 18;
     auto confirm = std::make_unique<MmrfDpdV7ResultCnf>();
-    EXPECT_NE(platform::QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r(Id(), 60000, &request,
-                                                               confirm.get()),
-              0);
+    EXPECT_NE(
+        platform::QUOR_MMRf_GetDpdPaAndDpdFacCalAll_V7_r(Id(), 60000, &request, confirm.get()), 0);
     EXPECT_EQ(+confirm->bwCount, 0);
 }
 
