@@ -13,23 +13,13 @@ namespace QUORCalibrationLibrary {
 namespace sibling_exports {
 
 namespace etdpd = quorsim::etdpd;
-
-namespace {
-
-template <typename Record>
-void Zero(Record* record) {
-    if (record != nullptr) {
-        std::memset(record, 0, sizeof *record);
-    }
-}
-
-}  // namespace
+using quorsim::ZeroAnswer;
 
 extern "C" {
 
 QUOR_RESULT QUOR_NRf_QueryFr2DpdConfig_r(int handleId, unsigned int timeoutMs,
                                          Fr2DpdCapability* capability) {
-    Zero(capability);
+    ZeroAnswer(capability);
     if (auto early = quorsim::BeginReadyCommand(__func__, handleId,
                                                 quorsim::Format("timeout=%u", timeoutMs))) {
         return *early;
@@ -44,7 +34,7 @@ QUOR_RESULT QUOR_NRf_QueryFr2DpdConfig_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_NRf_SetFr2DpdFacCal_V8_r(int handleId, unsigned int timeoutMs,
                                           const Fr2DpdSetHeader* header,
                                           const Fr2DpdSetBuffer* records, Fr2DpdShortCnf* confirm) {
-    Zero(confirm);
+    ZeroAnswer(confirm);
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (header != nullptr) {
         fields +=
@@ -63,7 +53,7 @@ QUOR_RESULT QUOR_NRf_SetFr2DpdFacCal_V8_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_NRf_SetFr2DpdPattern_V8_r(int handleId, unsigned int timeoutMs,
                                            const Fr2DpdPatternReq* request,
                                            const std::uint8_t* chunk, Fr2DpdShortCnf* confirm) {
-    Zero(confirm);
+    ZeroAnswer(confirm);
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
         fields += quorsim::Format(" chunk=%u/%u bytes=%u total=%u", request->chunkIndex,
@@ -83,7 +73,7 @@ QUOR_RESULT QUOR_NRf_SetFr2DpdPattern_V8_r(int handleId, unsigned int timeoutMs,
 QUOR_RESULT QUOR_NRf_StartFr2DpdFacCal_V8_r(int handleId, unsigned int timeoutMs,
                                             const Fr2DpdStartReq* request,
                                             Fr2DpdStartCnf* confirm) {
-    Zero(confirm);
+    ZeroAnswer(confirm);
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
         fields += quorsim::Format(" cal=0x%x check=0x%x bands=%u", request->calBitmap,
@@ -102,8 +92,8 @@ QUOR_RESULT QUOR_NRf_StartFr2DpdFacCal_V8_r(int handleId, unsigned int timeoutMs
 QUOR_RESULT QUOR_NRf_GetFr2DpdFacCalAll_V8_r(int handleId, unsigned int timeoutMs,
                                              const Fr2DpdReadReq* request, Fr2DpdShortCnf* confirm,
                                              Fr2DpdReadBuffer* data) {
-    Zero(confirm);
-    Zero(data);
+    ZeroAnswer(confirm);
+    ZeroAnswer(data);
     std::string fields = quorsim::Format("timeout=%u", timeoutMs);
     if (request != nullptr) {
         fields += quorsim::Format(" count=%u", request->count);

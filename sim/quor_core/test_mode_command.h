@@ -3,6 +3,7 @@
 // fields, an injected failure given back, otherwise success; and the start of one that goes
 // on to do more.
 
+#include <cstring>
 #include <optional>
 #include <string>
 
@@ -16,6 +17,14 @@ inline std::optional<QUOR_RESULT> BeginReadyCommand(const char* function, int ha
                                                     std::string fields) {
     return Bench::Instance().BeginTargetCommand(function, handleId, std::move(fields),
                                                 PhoneNeed::kReady);
+}
+
+// Zeroes an answer record before the command runs, so that a refusal leaves nothing in it.
+template <typename Record>
+void ZeroAnswer(Record* record) {
+    if (record != nullptr) {
+        std::memset(record, 0, sizeof *record);
+    }
 }
 
 inline QUOR_RESULT AnswerSwitchCommand(const char* function, int handleId, std::string fields) {

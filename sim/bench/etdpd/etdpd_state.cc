@@ -193,6 +193,7 @@ void EnsureDrawn(int handle, EtDpdPhone& phone) {
         phone.nrDesense = DrawDesense(seed * 0x9E3779B97F4A7C15ull + 0x78);
         InstallFr2(phone, DrawFr2(seed));
         phone.fr2Dpd = DrawFr2Dpd(seed);
+        phone.dpdV7 = DrawDpdV7Truth(seed);
     }
 }
 

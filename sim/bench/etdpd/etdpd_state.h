@@ -15,6 +15,7 @@
 #include "bench/etdpd/pa_supply_model.h"
 #include "bench/model/per_handle_store.h"
 #include "platform/quor_core_records.h"
+#include "quorsim/dpd_v7.h"
 
 namespace quorsim {
 namespace etdpd {
@@ -83,6 +84,13 @@ struct EtDpdPhone {
     // The FR2 DPD: its truth, the initial records and calibrated records per (bandwidth, head,
     // antenna, sub-band), and the pattern download.
     Fr2DpdTruth fr2Dpd;
+    // The seventh-generation DPD: its truth, each bandwidth held (RAT, band, route, boundary),
+    // the results of those calibrated and the exchanges taken.
+    DpdV7Truth dpdV7;
+    std::map<EtV9SegmentKey, DpdV7Held> dpdV7Held;
+    std::map<EtV9SegmentKey, std::vector<QUORCalibrationLibrary::MmrfDpdV7ResultBlock>>
+        dpdV7Results;
+    std::vector<std::pair<char, unsigned>> dpdV7Exchanges;
     std::map<std::tuple<int, int, int, int>, QUORCalibrationLibrary::Fr2DpdInitRecord> fr2DpdInit;
     std::map<std::tuple<int, int, int, int>, QUORCalibrationLibrary::Fr2DpdReadRecord> fr2DpdCal;
     std::map<std::tuple<int, int, int, int>, QUORCalibrationLibrary::Fr2DpdAllDataRecord>
