@@ -27,19 +27,6 @@ std::array<uint8_t, 6> StepWidths(const uint8_t* record, size_t offset) {
     return {w[0], w[1], w[1], w[2], w[3], w[4]};
 }
 
-void Mark(LteNsftV2RouteFlags& out, const std::vector<std::vector<uint16_t>>& entries,
-          uint8_t bit) {
-    for (const std::vector<uint16_t>& entry : entries) {
-        for (uint16_t route : entry) {
-            if (route >= out.flags.size()) {
-                out.skipped.push_back(route);
-                continue;
-            }
-            out.flags[route] = static_cast<uint8_t>(out.flags[route] | bit);
-        }
-    }
-}
-
 [[noreturn]] void SlotOutOfRange(CQuorErrorStatus& status) {
     status.SetError(3000, ErrorDetailIndexOutOfRange("bandIndex").c_str());
     throw status;
@@ -87,23 +74,6 @@ LteNsftV2Config ReadLteNsftV2Config(ConfigReader& reader, const LteNsftV2InstLim
     }
     c.disableCloseLoop = static_cast<uint8_t>(reader.Integer(rows::kDisableCloseLoop));
     return c;
-}
-
-LteNsftV2RouteFlags BuildLteNsftV2RouteFlags(
-    const std::vector<std::vector<uint16_t>>& calibrationTable,
-    const std::vector<std::vector<uint16_t>>& firstGroups,
-    const std::vector<std::vector<uint16_t>>& secondGroups) {
-    LteNsftV2RouteFlags out;
-    Mark(out, calibrationTable, kLteRouteCalibrated);
-    Mark(out, firstGroups, kLteRouteFirstGroup);
-    Mark(out, secondGroups, kLteRouteSecondPath);
-    constexpr uint8_t kBoth = kLteRouteFirstGroup | kLteRouteSecondPath;
-    for (uint8_t& flag : out.flags) {
-        if ((flag & kBoth) == kBoth) {
-            flag = static_cast<uint8_t>(flag | kLteRouteBothGroups);
-        }
-    }
-    return out;
 }
 
 uint8_t LteNsftV2BandRouteCounts::Tx(uint8_t bandIndex, CQuorErrorStatus& status) const {

@@ -1,8 +1,9 @@
 #pragma once
 // What the LTE NSFT V2 test reads before it arranges any list: the instrument's list limits
 // and timing (its 48-byte specific-settings record), the V2 keys of "LTE NSFT Common
-// Settings", the flag of each route the phone's compensation data names, and the Tx and Rx
-// route counts per band slot. Each is a value read once; the plan arrangement only reads them.
+// Settings" and the Tx and Rx route counts per band slot (the route flags are the phone
+// data's route-type flags, which the LTE interface reads). Each is a value read once; the plan
+// arrangement only reads them.
 
 #include <array>
 #include <cstdint>
@@ -55,25 +56,6 @@ struct LteNsftV2Config {
 // when `listMode` (the list-mode flag in force) is clear. Without it both are the instrument's.
 LteNsftV2Config ReadLteNsftV2Config(ConfigReader& reader, const LteNsftV2InstLimits& inst,
                                     bool listMode);
-
-// Route flags, one byte per route id.
-inline constexpr uint8_t kLteRouteCalibrated = 1;  // in the Tx type-1 compensation table
-inline constexpr uint8_t kLteRouteSecondPath =
-    2;  // in the second route group: listed again, path 1
-inline constexpr uint8_t kLteRouteFirstGroup = 4;  // in the first route group
-inline constexpr uint8_t kLteRouteBothGroups = 8;  // in both groups
-
-struct LteNsftV2RouteFlags {
-    std::array<uint8_t, 256> flags{};
-    // Routes of the phone's data that no byte of the table can hold (above 255), skipped.
-    std::vector<uint16_t> skipped;
-};
-
-// Each list holds one entry per calibration band or route group, each entry its routes.
-LteNsftV2RouteFlags BuildLteNsftV2RouteFlags(
-    const std::vector<std::vector<uint16_t>>& calibrationTable,
-    const std::vector<std::vector<uint16_t>>& firstGroups,
-    const std::vector<std::vector<uint16_t>>& secondGroups);
 
 // The plan's Tx route entry count and Rx route count per band slot. A slot of 64 or above (255
 // is the phone's unsupported band) fails 3000 naming the index, through `status`.

@@ -1,6 +1,6 @@
 // The LTE NSFT V2 test's configuration: the V2 keys over the instrument's limits (which of the
-// two wins, the combine switch under list mode), the instrument's 48-byte record, the route
-// flags built from the phone's compensation data and the per-band route counts.
+// two wins, the combine switch under list mode), the instrument's 48-byte record and the
+// per-band route counts.
 
 #include <gtest/gtest.h>
 
@@ -141,22 +141,6 @@ TEST(LteNsftV2InstSettings, EachFieldAtItsOffsetLowByteFirst) {
     EXPECT_TRUE(l.listModeSupport);
     EXPECT_FALSE(l.mcsCheckBypass);
     EXPECT_TRUE(l.combine);
-}
-
-TEST(LteNsftV2RouteFlags, GroupsAndCalibrationMarkTheirRoutes) {
-    // Route 11 calibrated only; 12 calibrated and in the second group; 20 in both groups;
-    // 21 in the first group only; 300 cannot be held.
-    const LteNsftV2RouteFlags r =
-        BuildLteNsftV2RouteFlags({{11, 12}, {20}}, {{20, 21}}, {{12}, {20, 300}});
-    EXPECT_EQ(r.flags[11], 1);
-    EXPECT_EQ(r.flags[12], 1 | 2);
-    EXPECT_EQ(r.flags[20], 1 | 2 | 4 | 8);
-    EXPECT_EQ(r.flags[21], 4);
-    EXPECT_EQ(r.skipped, std::vector<uint16_t>{300});
-    size_t marked = 0;
-    for (uint8_t flag : r.flags)
-        marked += flag != 0;
-    EXPECT_EQ(marked, 4u);
 }
 
 TEST(LteNsftV2BandRouteCounts, SlotsHoldTheirCountsAndSixtyFourOrAboveFails3000) {
