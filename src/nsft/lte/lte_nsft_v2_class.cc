@@ -28,18 +28,7 @@ void CLteNsftV2Class::GetInstrumentSpecificSetting() {
     std::memcpy(record, &settings, sizeof record);
     m_instLimits = DecodeLteNsftV2InstSettings(record);
 
-    const LteNsftV2InstLimits& l = m_instLimits;
-    m_timing = LteNsftInstrumentTiming{};
-    m_timing.fddToTddSwitchTime = l.fddToTddSwitchTime;
-    m_timing.fddFrequencySwitchTime = l.fddFrequencySwitchTime;
-    m_timing.tddFrequencySwitchTime = l.tddFrequencySwitchTime;
-    m_timing.fddBandSwitchTime = l.fddBandSwitchTime;
-    m_timing.tddBandSwitchTime = l.tddBandSwitchTime;
-    m_timing.fddDownlinkSyncTime = l.fddDownlinkSyncTime;
-    m_timing.tddDownlinkSyncTime = l.tddDownlinkSyncTime;
-    m_timing.fddTxStepWidth = l.fddTxStepWidth;
-    m_timing.tddTxStepWidth = l.tddTxStepWidth;
-    m_timing.listModeSupport = l.listModeSupport;
+    m_timing = m_instLimits.timing;
     ConfigReader reader(m_owner->GetCfg(), m_errorStatus, 1002);
     ReadUserInstrumentTiming(reader, m_timing);
 }
@@ -114,29 +103,29 @@ uint8_t CLteNsftV2Class::BandSlot(uint16_t band, const char* format, uint16_t co
 }
 
 uint8_t CLteNsftV2Class::GetDutTxType1RouteNum(uint16_t band) {
-    const uint8_t slot = BandSlot(band, "CLteNsftV2Class::GetDutTxType1RouteNum() Band%u", 0,
-                                  "GetDutTxType1RouteNum");
-    return m_routeCounts.Tx(slot, m_errorStatus);
+    return m_routeCounts.Tx(BandSlot(band, "CLteNsftV2Class::GetDutTxType1RouteNum() Band%u", 0,
+                                     "GetDutTxType1RouteNum"),
+                            m_errorStatus);
 }
 
 void CLteNsftV2Class::SetDutTxType1RouteNum(uint16_t band, uint16_t count) {
-    const uint8_t slot =
+    m_routeCounts.SetTx(
         BandSlot(band, "CLteNsftV2Class::SetDutTxTypeRoute1Num() Band%u RouteNum:%u", count,
-                 "SetDutTxType1RouteNum");
-    m_routeCounts.SetTx(slot, count, m_errorStatus);
+                 "SetDutTxType1RouteNum"),
+        count, m_errorStatus);
 }
 
 uint8_t CLteNsftV2Class::GetDutRxType1CaV2RouteNum(uint16_t band) {
-    const uint8_t slot = BandSlot(band, "CLteNsftV2Class::GetDutRxType1CaV2RouteNum() Band%u", 0,
-                                  "GetDutRxType1CaV2RouteNum");
-    return m_routeCounts.Rx(slot, m_errorStatus);
+    return m_routeCounts.Rx(BandSlot(band, "CLteNsftV2Class::GetDutRxType1CaV2RouteNum() Band%u", 0,
+                                     "GetDutRxType1CaV2RouteNum"),
+                            m_errorStatus);
 }
 
 void CLteNsftV2Class::SetDutRxType1CaV2RouteNum(uint16_t band, uint16_t count) {
-    const uint8_t slot =
+    m_routeCounts.SetRx(
         BandSlot(band, "CLteNsftV2Class::SetDutRxType1CaV2RouteNum() Band%u RouteNum:%u", count,
-                 "SetDutRxType1CaV2RouteNum");
-    m_routeCounts.SetRx(slot, count, m_errorStatus);
+                 "SetDutRxType1CaV2RouteNum"),
+        count, m_errorStatus);
 }
 
 }  // namespace QUORCalibrationLibrary

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "items/base/config_rows.h"
+#include "nsft/lte/lte_nsft_base_common_config.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -17,8 +18,7 @@ inline constexpr size_t kLteNsftV2InstRecordSize = 48;
 inline constexpr size_t kLteNsftV2RxStepWidths = 5;
 inline constexpr size_t kLteNsftV2BandSlots = 64;
 
-// The instrument's list limits and timing. Step widths are indexed by bandwidth code (1.4, 3,
-// 5, 10, 15, 20 MHz). The defaults stand until the instrument answers.
+// The instrument's list limits and timing. The defaults stand until the instrument answers.
 struct LteNsftV2InstLimits {
     uint32_t maxTotalSteps = 2000;
     uint32_t maxRxSteps = 1000;
@@ -27,16 +27,8 @@ struct LteNsftV2InstLimits {
     uint8_t routeOverheadB = 0;
     uint8_t duplexChange = 0;
     uint32_t maxTotalTime = 4294967295u;
-    std::array<uint8_t, 6> fddTxStepWidth{};
-    std::array<uint8_t, 6> tddTxStepWidth{};
-    uint8_t fddToTddSwitchTime = 0;
-    uint8_t fddFrequencySwitchTime = 0;
-    uint8_t tddFrequencySwitchTime = 0;
-    uint8_t fddBandSwitchTime = 0;
-    uint8_t tddBandSwitchTime = 0;
-    uint16_t fddDownlinkSyncTime = 0;
-    uint16_t tddDownlinkSyncTime = 0;
-    bool listModeSupport = false;
+    // The switch and sync times, the step widths and the list-mode flag (mixed MCS stays off).
+    LteNsftInstrumentTiming timing;
     bool mcsCheckBypass = false;
     bool combine = false;
 };

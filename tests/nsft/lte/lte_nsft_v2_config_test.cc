@@ -129,16 +129,16 @@ TEST(LteNsftV2InstSettings, EachFieldAtItsOffsetLowByteFirst) {
     EXPECT_EQ(l.routeOverheadB, 2);
     EXPECT_EQ(l.duplexChange, 1);
     EXPECT_EQ(l.maxTotalTime, 1000000u);
-    EXPECT_EQ(l.fddTxStepWidth, (std::array<uint8_t, 6>{3, 2, 2, 4, 5, 6}));
-    EXPECT_EQ(l.tddTxStepWidth, (std::array<uint8_t, 6>{10, 11, 11, 12, 13, 14}));
-    EXPECT_EQ(l.fddToTddSwitchTime, 9);
-    EXPECT_EQ(l.fddFrequencySwitchTime, 7);
-    EXPECT_EQ(l.tddFrequencySwitchTime, 8);
-    EXPECT_EQ(l.fddBandSwitchTime, 15);
-    EXPECT_EQ(l.tddBandSwitchTime, 16);
-    EXPECT_EQ(l.fddDownlinkSyncTime, 50);
-    EXPECT_EQ(l.tddDownlinkSyncTime, 336);
-    EXPECT_TRUE(l.listModeSupport);
+    EXPECT_EQ(l.timing.fddTxStepWidth, (std::array<uint8_t, 6>{3, 2, 2, 4, 5, 6}));
+    EXPECT_EQ(l.timing.tddTxStepWidth, (std::array<uint8_t, 6>{10, 11, 11, 12, 13, 14}));
+    EXPECT_EQ(l.timing.fddToTddSwitchTime, 9);
+    EXPECT_EQ(l.timing.fddFrequencySwitchTime, 7);
+    EXPECT_EQ(l.timing.tddFrequencySwitchTime, 8);
+    EXPECT_EQ(l.timing.fddBandSwitchTime, 15);
+    EXPECT_EQ(l.timing.tddBandSwitchTime, 16);
+    EXPECT_EQ(l.timing.fddDownlinkSyncTime, 50);
+    EXPECT_EQ(l.timing.tddDownlinkSyncTime, 336);
+    EXPECT_TRUE(l.timing.listModeSupport);
     EXPECT_FALSE(l.mcsCheckBypass);
     EXPECT_TRUE(l.combine);
 }
