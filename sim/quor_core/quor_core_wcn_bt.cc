@@ -32,9 +32,7 @@ constexpr std::uint16_t kAccessCode = 0xFC12;
 constexpr std::uint16_t kWhitening = 0xFC15;
 constexpr std::uint16_t kPowerControlLevel = 0xFC17;
 constexpr std::uint16_t kRfFeature = 0xFC2D;
-
-// The firmware's feature bitmap of the RF feature query.
-constexpr std::uint8_t kRfFeatures = 0x03;
+constexpr std::uint16_t kAntenna = 0xFD94;
 
 template <typename Change>
 void ChangeBt(int handleId, Change change) {
@@ -74,10 +72,19 @@ std::uint8_t Execute(int handleId, const HciCommandRecord& command,
             return n == 1 ? kStatusOk : kStatusInvalidParameters;
         case kRfFeature:
             if (n == 2 && p[0] == 0x07) {
-                returns->assign({0x00, kRfFeatures});
-                return kStatusOk;
+                returns->assign({0x00, quorsim::wcn::TruthOf(handleId).bt.rfFeatures});
+                return static_cast<std::uint8_t>(quorsim::wcn::KnobsOf(handleId).btFeatureStatus);
             }
             return n == 23 && p[0] == 0x03 ? kStatusOk : kStatusInvalidParameters;
+        case kAntenna: {
+            // Query: the antenna count at return parameter 1; switch: one of those antennas.
+            const int antennas = quorsim::wcn::TruthOf(handleId).bt.antennaCount;
+            if (n == 1 && p[0] == 0x00) {
+                returns->assign({0x00, static_cast<std::uint8_t>(antennas)});
+                return kStatusOk;
+            }
+            return n == 2 && p[1] < antennas ? kStatusOk : kStatusInvalidParameters;
+        }
         case kTestMode:
             if (n == 17 && p[2] == 0xFF) {  // Tx stop
                 quorsim::wcn::StopBtTx(handleId);

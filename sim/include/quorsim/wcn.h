@@ -85,6 +85,8 @@ struct BtTruth {
     double devm = 0.07;
     double sensitivityDbm = -90.0;
     std::array<std::uint8_t, 6> bdAddr{{0x11, 0x22, 0x33, 0x44, 0x55, 0x66}};  // LAP = bytes 0-2
+    std::uint8_t rfFeatures = 0x03;  // the firmware's feature bits (bit 0 RF0_RF1 ... 7 dBmPower)
+    int antennaCount = 2;            // the antennas the controller can swap between
 };
 
 struct GpsTruth {
@@ -114,6 +116,7 @@ struct Knobs {
     int btNanField = 0;           // n > 0: Tx field n of the measurement is NaN
     int btModType2 = 0;           // 1: the measurement reports modulation type 2
     int btPositiveSlope = 0;      // 1: the XO step raises the frequency offset
+    int btFeatureStatus = 0;      // the status of the RF feature query's reply (1: unknown)
     int gpsReplyDelayMs = 0;      // the reply arrives this late
     int gpsSplitParts = 1;        // the reply comes in this many callbacks
     int gpsBadChecksum = 0;       // 1: every sentence carries a wrong checksum
