@@ -4,6 +4,7 @@
 // control level, access code, start and stop.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -33,11 +34,37 @@ constexpr std::uint16_t kWhitening = 0xFC15;
 constexpr std::uint16_t kPowerControlLevel = 0xFC17;
 constexpr std::uint16_t kRfFeature = 0xFC2D;
 constexpr std::uint16_t kAntenna = 0xFD94;
+constexpr std::uint16_t kSetPath = 0xFCEA;
+constexpr std::uint16_t kBlePowerControlLevel = 0xFC79;
+constexpr std::uint16_t kLeTransmitterTest = 0x2034;
+constexpr std::uint16_t kLeTestEnd = 0x201F;
+
+// The 2- and 3-DH packet codes: the transmission is EDR.
+bool IsEdrPacket(std::uint8_t code) {
+    return code == 0x24 || code == 0x28 || code == 0x2A || code == 0x2B || code == 0x2E ||
+           code == 0x2F;
+}
+
 
 template <typename Change>
 void ChangeBt(int handleId, Change change) {
     WcnBench::Instance().With(handleId,
                               [&](auto&, auto&, auto&, auto& bt, auto&) { change(bt); });
+}
+
+// The transmission a start command asks for, from the controller's settings: the dBm table's
+// slot when the test set one, else the power control level.
+quorsim::wcn::BtTx TxFromSettings(int handleId, int slot) {
+    quorsim::wcn::BtTx tx;
+    ChangeBt(handleId, [&](auto& bt) {
+        tx.pcl = bt.pcl;
+        tx.antenna = bt.antenna;
+        if (bt.dbmSlots) {
+            tx.pcl = -1;
+            tx.dbm = (*bt.dbmSlots)[static_cast<std::size_t>(slot)];
+        }
+    });
+    return tx;
 }
 
 // Carries out one command; the status and return parameters of its Command Complete event.
@@ -70,12 +97,42 @@ std::uint8_t Execute(int handleId, const HciCommandRecord& command,
         }
         case kWhitening:
             return n == 1 ? kStatusOk : kStatusInvalidParameters;
+        case kSetPath:
+            return n == 8 && p[0] == 0x02 ? kStatusOk : kStatusInvalidParameters;
+        case kBlePowerControlLevel:
+            if (n != 6 || p[0] > 9) {
+                return kStatusInvalidParameters;
+            }
+            ChangeBt(handleId, [&](auto& bt) { bt.pcl = p[0]; });
+            return kStatusOk;
+        case kLeTransmitterTest: {
+            if (n != 4 || p[0] > 39) {
+                return kStatusInvalidParameters;
+            }
+            quorsim::wcn::BtTx tx = TxFromSettings(handleId, p[3] == 1 ? 3 : 4);
+            tx.channel = 2 * p[0];
+            tx.ble = true;
+            quorsim::wcn::StartBtTx(handleId, tx);
+            return kStatusOk;
+        }
+        case kLeTestEnd:
+            quorsim::wcn::StopBtTx(handleId);
+            returns->assign({0x00, 0x00});  // no packets received
+            return kStatusOk;
         case kRfFeature:
+            if (n == 23 && p[0] == 0x03) {
+                std::array<std::int8_t, 7> slots{};
+                for (std::size_t i = 0; i < slots.size(); ++i) {
+                    slots[i] = static_cast<std::int8_t>(p[1 + 3 * i]);
+                }
+                ChangeBt(handleId, [&](auto& bt) { bt.dbmSlots = slots; });
+                return kStatusOk;
+            }
             if (n == 2 && p[0] == 0x07) {
                 returns->assign({0x00, quorsim::wcn::TruthOf(handleId).bt.rfFeatures});
                 return static_cast<std::uint8_t>(quorsim::wcn::KnobsOf(handleId).btFeatureStatus);
             }
-            return n == 23 && p[0] == 0x03 ? kStatusOk : kStatusInvalidParameters;
+            return kStatusInvalidParameters;
         case kAntenna: {
             // Query: the antenna count at return parameter 1; switch: one of those antennas.
             const int antennas = quorsim::wcn::TruthOf(handleId).bt.antennaCount;
@@ -83,7 +140,11 @@ std::uint8_t Execute(int handleId, const HciCommandRecord& command,
                 returns->assign({0x00, static_cast<std::uint8_t>(antennas)});
                 return kStatusOk;
             }
-            return n == 2 && p[1] < antennas ? kStatusOk : kStatusInvalidParameters;
+            if (n != 2 || p[1] >= antennas) {
+                return kStatusInvalidParameters;
+            }
+            ChangeBt(handleId, [&](auto& bt) { bt.antenna = p[1]; });
+            return kStatusOk;
         }
         case kTestMode:
             if (n == 17 && p[2] == 0xFF) {  // Tx stop
@@ -94,11 +155,12 @@ std::uint8_t Execute(int handleId, const HciCommandRecord& command,
                 return kStatusOk;
             }
             if (n == 23 && p[4] <= 78) {  // Tx start on the channel of byte 4
-                quorsim::wcn::BtTx tx;
+                const bool edr = IsEdrPacket(p[8]);
+                quorsim::wcn::BtTx tx = TxFromSettings(handleId, edr ? 1 : 0);
                 ChangeBt(handleId, [&](auto& bt) {
-                    tx = bt.tx.value_or(quorsim::wcn::BtTx{});
-                    tx.pcl = bt.pcl;
+                    if (bt.tx) tx.compensation = bt.tx->compensation;
                 });
+                tx.edr = edr;
                 tx.channel = p[4];
                 quorsim::wcn::StartBtTx(handleId, tx);
                 return kStatusOk;

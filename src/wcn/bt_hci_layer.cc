@@ -174,6 +174,16 @@ uint32_t BtHciLayer::EndBleRx(bool littleRadio) {
     return *count;
 }
 
+std::optional<BdAddr> BtHciLayer::ReadBdAddr() {
+    HciCommandRecord sent = WithoutParameters(kHciReadBdAddr);
+    HciEventRecord event{};
+    // A failed read leaves the address unknown; the caller decides what that means.
+    const QUOR_RESULT result = ReturnedCalls().SP_QUOR_BT_SendHCICommand_r(
+        static_cast<int>(m_handleId), kRxTimeoutMs, &sent, &KeepEvent, &event, kCommandComplete);
+    if (result != 0) return std::nullopt;
+    return DecodeBdAddr(event);
+}
+
 void BtHciLayer::RequireFeature(const BtFeatureFlags& flags, BtFeature feature, const char* detail,
                                 const char* line) {
     if (flags[feature] != 0) return;

@@ -7,6 +7,7 @@
 // command sent fails with 4001 instead of filling a result with a foreign event's bytes.
 
 #include <cstdint>
+#include <optional>
 
 #include "foundation/status/quor_status.h"
 #include "platform/quor_core_wcn_records.h"
@@ -45,6 +46,9 @@ class BtHciLayer {
     double ReadRssi(bool isBle, RssiForm form);
     // The BLE packets received when the receiver test ends.
     uint32_t EndBleRx(bool littleRadio);
+
+    // The phone's device address (Read_BD_ADDR); nothing when the phone does not give it.
+    std::optional<BdAddr> ReadBdAddr();
 
     // Fails unless the feature is there: 4004 with the detail given.
     void RequireFeature(const BtFeatureFlags& flags, BtFeature feature, const char* detail,

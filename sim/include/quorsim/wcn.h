@@ -220,6 +220,7 @@ struct BtTx {
     int pcl = 8;                    // -1: the dBm setting below
     double dbm = 0.0;
     std::int8_t compensation = 0;   // the live radio-setting byte, 0.25 dB steps
+    bool ble = false;               // a BLE test transmission (channel here is 2 x the BLE index)
 };
 void StartBtTx(int handle, const BtTx& tx);
 void StopBtTx(int handle);
