@@ -27,6 +27,7 @@ constexpr std::uint8_t kStatusOk = 0x00;
 constexpr std::uint8_t kStatusUnknownCommand = 0x01;
 constexpr std::uint8_t kStatusInvalidParameters = 0x12;
 
+constexpr char kBtAddressLid[] = "AP_CFG_RDEB_FILE_BT_ADDR_LID";
 constexpr std::uint16_t kReadBdAddr = 0x1009;
 constexpr std::uint16_t kTestMode = 0xFC0D;
 constexpr std::uint16_t kAccessCode = 0xFC12;
@@ -222,6 +223,55 @@ QUOR_RESULT SP_QUOR_BT_SendHCICommand_r(int handleId, unsigned int timeoutMs,
         std::copy(returns.begin(), returns.end(), event.parameters + 4);
         event.length = static_cast<std::uint8_t>(4 + returns.size());
         handler(&event, 0, userData);
+    }
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT SP_QUOR_NVRAM_GetRecLen(const char* lid, unsigned int* length) {
+    if (length != nullptr) {
+        *length = 0;
+    }
+    const int handle = Bench::LastTargetHandleOfThread();
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            __func__, handle, quorsim::Format("lid=%s", lid != nullptr ? lid : ""),
+            PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (lid == nullptr || length == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    if (std::strcmp(lid, kBtAddressLid) != 0) {
+        return quorsim::kQuorUnknownRecord;
+    }
+    *length = static_cast<unsigned int>(quorsim::wcn::TruthOf(handle).bt.apNvram.size());
+    return quorsim::kQuorOk;
+}
+
+// The read completes before the call returns, unless the knob holds it back for ever.
+QUOR_RESULT SP_QUOR_NVRAM_Read_r(int handleId, const ApNvramReadReq* request,
+                                 BtApNvramReadCnf* confirm, BtApNvramCompletion completion,
+                                 unsigned int* unused, void* userData) {
+    (void)unused;
+    const char* lid = request != nullptr && request->lid != nullptr ? request->lid : "";
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            __func__, handleId, quorsim::Format("lid=%s", lid), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (std::strcmp(lid, kBtAddressLid) != 0) {
+        return quorsim::kQuorUnknownRecord;
+    }
+    const std::vector<std::uint8_t> record = quorsim::wcn::TruthOf(handleId).bt.apNvram;
+    if (confirm == nullptr || confirm->buffer == nullptr || confirm->length < record.size() ||
+        request->recordIndex != 1) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    if (quorsim::wcn::KnobsOf(handleId).btNvramNoCompletion != 0) {
+        return quorsim::kQuorOk;
+    }
+    std::copy(record.begin(), record.end(), confirm->buffer);
+    confirm->status = 0;
+    if (completion != nullptr) {
+        completion(confirm, userData);
     }
     return quorsim::kQuorOk;
 }

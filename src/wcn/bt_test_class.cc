@@ -194,11 +194,7 @@ void CBTTestClass::StartBtTxTest(int kind) {
     const std::vector<bt::BtTxTestCase>& cases = m_cases.tx[kind];
     if (cases.empty()) return;
     try {
-        if (m_features[bt::kFeatureDbmPower] == 0) {
-            // The stored levels are not read yet: a level this test cannot know is no level.
-            m_errorStatus.SetError(4002, "AP_CFG_RDEB_FILE_BT_ADDR_LID");
-            throw m_errorStatus;
-        }
+        if (m_features[bt::kFeatureDbmPower] == 0) m_apNvram.Read(m_handleId, m_errorStatus, m_nvramWaitMs);
         Log(m_handleId, "BT Type(%d) test case number is %d ", kind, static_cast<int>(cases.size()));
         Log(m_handleId, "BT Retry numner = %d ", m_settings.retry);
         const bool lock = ReadMultiDutTestMode(m_handleId) == kMultiDutModeReleaseOnFailure;
@@ -259,8 +255,8 @@ BtTxChannelResult CBTTestClass::RunTxAttempt(int kind, const bt::BtTxTestCase& c
     in.channel = static_cast<uint8_t>(channel);
     in.attempt = attempt;
     in.features = m_features;
-    in.nvramBrPcl = m_nvramBrPcl;
-    in.nvramBlePcl = m_nvramBlePcl;
+    in.nvramBrPcl = m_apNvram.BrLevel();
+    in.nvramBlePcl = m_apNvram.BleLevel();
     in.accessCode = m_accessCode;
     SendAll(bt::TxStartSequence(in));
     const int vsa = bt::VsaLevel(kind, modType, m_features[bt::kFeatureDbmPower] != 0,

@@ -20,6 +20,7 @@
 
 #include "foundation/ports/rf_port_handle_class.h"
 #include "items/base/wcn_interface.h"
+#include "wcn/bt_ap_nvram.h"
 #include "wcn/bt_hci_layer.h"
 #include "wcn/bt_result_checks.h"
 #include "wcn/bt_test_config.h"
@@ -41,6 +42,8 @@ class CBTTestClass : public IWcnInterface {
     const bt::BtTxResults& TxResults(int kind) const { return m_txResults[kind]; }
     const std::array<uint8_t, 8>& AccessCode() const { return m_accessCode; }
     const std::string& AddressText() const { return m_btAddrText; }
+    // The AP-NVRAM wait (tests shorten it; a phone answers well within the default).
+    void SetNvramWaitMs(uint32_t waitMs) { m_nvramWaitMs = waitMs; }
 
     // Opens Bluetooth on the phone; 4001 when it does not open.
     class CQUORCalLibTargetBtHelper {
@@ -69,12 +72,13 @@ class CBTTestClass : public IWcnInterface {
     bt::BdAddr m_btAddr{};
     std::string m_btAddrText;
     std::array<uint8_t, 8> m_accessCode{};
-    uint8_t m_nvramBrPcl = 0;
-    uint8_t m_nvramBlePcl = 0;
+    // Kept with the item so that a late completion still finds it.
+    bt::BtApNvramReader m_apNvram;
     int m_powerControlLevel = 0;
     bt::BtTxResults m_txResults[2];
     bt::BtRxResults m_rxResults[2];
     std::unique_ptr<CRfPortHandleClass> m_rfPort;
+    uint32_t m_nvramWaitMs = bt::BtApNvramReader::kWaitMs;
 };
 
 }  // namespace QUORCalibrationLibrary

@@ -244,17 +244,65 @@ TEST_F(BtTestOnBench, AnUnreadableDf1FailsWithoutALine) {
     EXPECT_EQ(LinesWith("Here means channel_result.bt_DP2DF1 invalib").size(), 1u);
 }
 
-// A firmware without dBm powers needs the phone's stored levels, which this item does not
-// read: it fails the Tx test rather than sending levels it does not know.
-TEST_F(BtTestOnBench, WithoutDbmPowerTheTxTestFails) {
+// Step 4: a firmware that does not know the feature query has no flags: the BR start is the
+// test-mode sequence with the power control level stored in the phone's AP NVRAM, and the
+// analyser's level follows that level. The phone then transmits the PCL table's power.
+TEST_F(BtTestOnBench, WithoutFeaturesTheStoredLevelDrivesTheTransmitter) {
+    wcn::Knobs knobs = wcn::KnobsOf(Id());
+    knobs.btFeatureStatus = 1;
+    wcn::SetKnobs(Id(), knobs);
+    const wcn::BtTruth truth = wcn::TruthOf(Id()).bt;
+    const uint8_t storedBr = truth.apNvram[0x11];
+    UseCfg(Common(0) + "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT TEST Channel = 39\r\n" +
+           "TX Power Check = 1\r\n" + TxLimits(13.0) + "MIN Output Power Spec(dBm) = -20\r\n");
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0);
+    const std::vector<std::string> commands = HciCommands();
+    EXPECT_EQ(commands, (std::vector<std::string>{
+                            "opcode=0xFC2D length=2", "opcode=0xFD94 length=1",
+                            "opcode=0x1009 length=0", "opcode=0xFD94 length=2",
+                            "opcode=0xFC0D length=23", "opcode=0xFC17 length=4",
+                            "opcode=0xFC15 length=1", "opcode=0xFC0D length=23",
+                            "opcode=0xFC12 length=8", "opcode=0xFC0D length=17"}));
+    EXPECT_EQ(JournalledFields("SP_QUOR_NVRAM_Read_r"),
+              (std::vector<std::string>{"lid=AP_CFG_RDEB_FILE_BT_ADDR_LID"}));
+    EXPECT_EQ(LinesWith("VSA_Value = 20").size(), 1u) << "stored level " << int{storedBr};
+    const BtTxChannelResult& r = item_->TxResults(0).at(1).at(39);
+    EXPECT_NEAR(r.outputPowerDbm, truth.pclDbm[storedBr] + truth.antErrorDb[0], 0.001);
+}
+
+// Step 4: a stored level the test cannot read fails the Tx test (3000) rather than sending a
+// level it does not know: no record length, or a read that never completes.
+TEST_F(BtTestOnBench, AnUnreadableStoredLevelFailsTheTxTest) {
     wcn::Knobs knobs = wcn::KnobsOf(Id());
     knobs.btFeatureStatus = 1;
     wcn::SetKnobs(Id(), knobs);
     UseCfg(WorkPackageCfg());
-    EXPECT_EQ(Run(), 3000);
-    EXPECT_EQ(std::string(handle_->GetConnectivityOutcome().errorStatus.GetDetail()),
-              "BT TX TEST fail");
-    EXPECT_TRUE(JournalledFields("VANTIX_WCN_BT_TX_FetchResult_r").empty());
+    for (int knob : {0, 1}) {
+        SCOPED_TRACE(knob ? "no completion" : "no length");
+        quorsim::failures::Clear();
+        knobs.btNvramNoCompletion = knob;
+        wcn::SetKnobs(Id(), knobs);
+        if (knob == 0) {
+            quorsim::FailureSpec spec;
+            spec.function = "SP_QUOR_NVRAM_GetRecLen";
+            spec.result = 5;
+            quorsim::failures::Inject(spec);
+        }
+        quorsim::journal::Clear();
+        handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
+        item_ = std::make_unique<CBTTestClass>(handle_, id_, true, false);
+        item_->SetNvramWaitMs(50);
+        EXPECT_NE(item_->Run(), 0u);
+        const CQuorErrorStatus& status = handle_->GetConnectivityOutcome().errorStatus;
+        EXPECT_EQ(status.GetCode(), 3000);
+        EXPECT_EQ(std::string(status.GetDetail()), "BT TX TEST fail");
+        EXPECT_EQ(LinesWith(knob ? "Command:SP_QUOR_NVRAM_Read_r" : "Command:SP_QUOR_NVRAM_GetRecLen, ReturnCode:5").size(),
+                  1u);
+        EXPECT_TRUE(JournalledFields("SP_QUOR_BT_SendHCICommand_r").size() <= 4u);
+        EXPECT_TRUE(JournalledFields("VANTIX_WCN_BT_TX_FetchResult_r").empty());
+    }
+    quorsim::failures::Clear();
 }
 
 // Each phone and instrument call of a passing run, failed on its own, ends the run with a

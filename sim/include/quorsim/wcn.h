@@ -87,6 +87,10 @@ struct BtTruth {
     std::array<std::uint8_t, 6> bdAddr{{0x11, 0x22, 0x33, 0x44, 0x55, 0x66}};  // LAP = bytes 0-2
     std::uint8_t rfFeatures = 0x03;  // the firmware's feature bits (bit 0 RF0_RF1 ... 7 dBmPower)
     int antennaCount = 2;            // the antennas the controller can swap between
+    // The AP-NVRAM record "AP_CFG_RDEB_FILE_BT_ADDR_LID": the BLE power control level at
+    // 0x10, the BR/EDR one at 0x11.
+    std::vector<std::uint8_t> apNvram = std::vector<std::uint8_t>{
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 };
 
 struct GpsTruth {
@@ -117,6 +121,7 @@ struct Knobs {
     int btModType2 = 0;           // 1: the measurement reports modulation type 2
     int btPositiveSlope = 0;      // 1: the XO step raises the frequency offset
     int btFeatureStatus = 0;      // the status of the RF feature query's reply (1: unknown)
+    int btNvramNoCompletion = 0;  // 1: an AP-NVRAM read never completes
     int gpsReplyDelayMs = 0;      // the reply arrives this late
     int gpsSplitParts = 1;        // the reply comes in this many callbacks
     int gpsBadChecksum = 0;       // 1: every sentence carries a wrong checksum
