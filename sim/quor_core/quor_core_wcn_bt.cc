@@ -251,7 +251,9 @@ QUOR_RESULT SP_QUOR_NVRAM_GetRecLen(const char* lid, unsigned int* length) {
 QUOR_RESULT SP_QUOR_NVRAM_Read_r(int handleId, const ApNvramReadReq* request,
                                  BtApNvramReadCnf* confirm, BtApNvramCompletion completion,
                                  unsigned int* unused, void* userData) {
-    (void)unused;
+    if (unused != nullptr) {
+        *unused = 0;
+    }
     const char* lid = request != nullptr && request->lid != nullptr ? request->lid : "";
     if (auto early = Bench::Instance().BeginTargetCommand(
             __func__, handleId, quorsim::Format("lid=%s", lid), PhoneNeed::kReady)) {
