@@ -43,6 +43,18 @@ std::optional<int> BeginPortCall(const char* function, int handleId, unsigned in
 
 extern "C" {
 
+// The instrument's Bluetooth mode for the DUT; a Tx analyser set up before is forgotten, so
+// only a presetting made after it measures.
+int VANTIX_WCN_BT_PreSetting_r(int handleId) {
+    if (auto early = Bench::Instance().BeginInstrumentCall(__func__, handleId, "")) {
+        return *early;
+    }
+    WcnBench::Instance().With(handleId, [](auto&, auto&, auto&, auto&, auto& instrument) {
+        instrument.btAnalyser.reset();
+    });
+    return 0;
+}
+
 int VANTIX_WCN_BT_GetRfPort_r(int handleId, unsigned int antennaType, unsigned int direction) {
     if (auto early = BeginPortCall(__func__, handleId, antennaType, direction, -1)) {
         return *early;
@@ -115,6 +127,16 @@ int VANTIX_WCN_BT_TX_FetchResult_r(int handleId, unsigned int autoRange,
     result->df2OverDf1 = measured->df2Khz / measured->df1Khz;
     result->rmsDevm = measured->devm;
     result->peakDevm = measured->devm;
+    if (measured->modType == 1) {
+        // EDR: both parts of the packet at the measured power; the stability errors are the
+        // carrier's offset.
+        result->gfskPowerDbm = measured->powerDbm;
+        result->dpskPowerDbm = measured->powerDbm;
+        result->relativePowerDb = 0.0;
+        result->devm99 = measured->devm;
+        result->blockFrequencyErrorKhz = measured->icftKhz;
+        result->totalFrequencyErrorKhz = measured->icftKhz;
+    }
     return 0;
 }
 

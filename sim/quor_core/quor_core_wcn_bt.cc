@@ -4,6 +4,7 @@
 // control level, access code, start and stop.
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -26,20 +27,45 @@ constexpr std::uint8_t kStatusOk = 0x00;
 constexpr std::uint8_t kStatusUnknownCommand = 0x01;
 constexpr std::uint8_t kStatusInvalidParameters = 0x12;
 
+constexpr char kBtAddressLid[] = "AP_CFG_RDEB_FILE_BT_ADDR_LID";
 constexpr std::uint16_t kReadBdAddr = 0x1009;
 constexpr std::uint16_t kTestMode = 0xFC0D;
 constexpr std::uint16_t kAccessCode = 0xFC12;
 constexpr std::uint16_t kWhitening = 0xFC15;
 constexpr std::uint16_t kPowerControlLevel = 0xFC17;
 constexpr std::uint16_t kRfFeature = 0xFC2D;
+constexpr std::uint16_t kAntenna = 0xFD94;
+constexpr std::uint16_t kSetPath = 0xFCEA;
+constexpr std::uint16_t kBlePowerControlLevel = 0xFC79;
+constexpr std::uint16_t kLeTransmitterTest = 0x2034;
+constexpr std::uint16_t kLeTestEnd = 0x201F;
 
-// The firmware's feature bitmap of the RF feature query.
-constexpr std::uint8_t kRfFeatures = 0x03;
+// The 2- and 3-DH packet codes: the transmission is EDR.
+bool IsEdrPacket(std::uint8_t code) {
+    return code == 0x24 || code == 0x28 || code == 0x2A || code == 0x2B || code == 0x2E ||
+           code == 0x2F;
+}
+
 
 template <typename Change>
 void ChangeBt(int handleId, Change change) {
     WcnBench::Instance().With(handleId,
                               [&](auto&, auto&, auto&, auto& bt, auto&) { change(bt); });
+}
+
+// The transmission a start command asks for, from the controller's settings: the dBm table's
+// slot when the test set one, else the power control level.
+quorsim::wcn::BtTx TxFromSettings(int handleId, int slot) {
+    quorsim::wcn::BtTx tx;
+    ChangeBt(handleId, [&](auto& bt) {
+        tx.pcl = bt.pcl;
+        tx.antenna = bt.antenna;
+        if (bt.dbmSlots) {
+            tx.pcl = -1;
+            tx.dbm = (*bt.dbmSlots)[static_cast<std::size_t>(slot)];
+        }
+    });
+    return tx;
 }
 
 // Carries out one command; the status and return parameters of its Command Complete event.
@@ -72,12 +98,55 @@ std::uint8_t Execute(int handleId, const HciCommandRecord& command,
         }
         case kWhitening:
             return n == 1 ? kStatusOk : kStatusInvalidParameters;
+        case kSetPath:
+            return n == 8 && p[0] == 0x02 ? kStatusOk : kStatusInvalidParameters;
+        case kBlePowerControlLevel:
+            if (n != 6 || p[0] > 9) {
+                return kStatusInvalidParameters;
+            }
+            ChangeBt(handleId, [&](auto& bt) { bt.pcl = p[0]; });
+            return kStatusOk;
+        case kLeTransmitterTest: {
+            if (n != 4 || p[0] > 39) {
+                return kStatusInvalidParameters;
+            }
+            quorsim::wcn::BtTx tx = TxFromSettings(handleId, p[3] == 1 ? 3 : 4);
+            tx.channel = 2 * p[0];
+            tx.ble = true;
+            quorsim::wcn::StartBtTx(handleId, tx);
+            return kStatusOk;
+        }
+        case kLeTestEnd:
+            quorsim::wcn::StopBtTx(handleId);
+            returns->assign({0x00, 0x00});  // no packets received
+            return kStatusOk;
         case kRfFeature:
-            if (n == 2 && p[0] == 0x07) {
-                returns->assign({0x00, kRfFeatures});
+            if (n == 23 && p[0] == 0x03) {
+                std::array<std::int8_t, 7> slots{};
+                for (std::size_t i = 0; i < slots.size(); ++i) {
+                    slots[i] = static_cast<std::int8_t>(p[1 + 3 * i]);
+                }
+                ChangeBt(handleId, [&](auto& bt) { bt.dbmSlots = slots; });
                 return kStatusOk;
             }
-            return n == 23 && p[0] == 0x03 ? kStatusOk : kStatusInvalidParameters;
+            if (n == 2 && p[0] == 0x07) {
+                returns->assign({0x00, quorsim::wcn::TruthOf(handleId).bt.rfFeatures});
+                return static_cast<std::uint8_t>(quorsim::wcn::KnobsOf(handleId).btFeatureStatus);
+            }
+            return kStatusInvalidParameters;
+        case kAntenna: {
+            // Query: the antenna count at return parameter 1; switch: one of those antennas.
+            const int antennas = quorsim::wcn::TruthOf(handleId).bt.antennaCount;
+            if (n == 1 && p[0] == 0x00) {
+                returns->assign({0x00, static_cast<std::uint8_t>(antennas)});
+                return kStatusOk;
+            }
+            if (n != 2 || p[1] >= antennas) {
+                return kStatusInvalidParameters;
+            }
+            ChangeBt(handleId, [&](auto& bt) { bt.antenna = p[1]; });
+            return kStatusOk;
+        }
         case kTestMode:
             if (n == 17 && p[2] == 0xFF) {  // Tx stop
                 quorsim::wcn::StopBtTx(handleId);
@@ -87,11 +156,12 @@ std::uint8_t Execute(int handleId, const HciCommandRecord& command,
                 return kStatusOk;
             }
             if (n == 23 && p[4] <= 78) {  // Tx start on the channel of byte 4
-                quorsim::wcn::BtTx tx;
+                const bool edr = IsEdrPacket(p[8]);
+                quorsim::wcn::BtTx tx = TxFromSettings(handleId, edr ? 1 : 0);
                 ChangeBt(handleId, [&](auto& bt) {
-                    tx = bt.tx.value_or(quorsim::wcn::BtTx{});
-                    tx.pcl = bt.pcl;
+                    if (bt.tx) tx.compensation = bt.tx->compensation;
                 });
+                tx.edr = edr;
                 tx.channel = p[4];
                 quorsim::wcn::StartBtTx(handleId, tx);
                 return kStatusOk;
@@ -153,6 +223,57 @@ QUOR_RESULT SP_QUOR_BT_SendHCICommand_r(int handleId, unsigned int timeoutMs,
         std::copy(returns.begin(), returns.end(), event.parameters + 4);
         event.length = static_cast<std::uint8_t>(4 + returns.size());
         handler(&event, 0, userData);
+    }
+    return quorsim::kQuorOk;
+}
+
+QUOR_RESULT SP_QUOR_NVRAM_GetRecLen(const char* lid, unsigned int* length) {
+    if (length != nullptr) {
+        *length = 0;
+    }
+    const int handle = Bench::LastTargetHandleOfThread();
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            __func__, handle, quorsim::Format("lid=%s", lid != nullptr ? lid : ""),
+            PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (lid == nullptr || length == nullptr) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    if (std::strcmp(lid, kBtAddressLid) != 0) {
+        return quorsim::kQuorUnknownRecord;
+    }
+    *length = static_cast<unsigned int>(quorsim::wcn::TruthOf(handle).bt.apNvram.size());
+    return quorsim::kQuorOk;
+}
+
+// The read completes before the call returns, unless the knob holds it back for ever.
+QUOR_RESULT SP_QUOR_NVRAM_Read_r(int handleId, const ApNvramReadReq* request,
+                                 BtApNvramReadCnf* confirm, BtApNvramCompletion completion,
+                                 unsigned int* unused, void* userData) {
+    if (unused != nullptr) {
+        *unused = 0;
+    }
+    const char* lid = request != nullptr && request->lid != nullptr ? request->lid : "";
+    if (auto early = Bench::Instance().BeginTargetCommand(
+            __func__, handleId, quorsim::Format("lid=%s", lid), PhoneNeed::kReady)) {
+        return *early;
+    }
+    if (std::strcmp(lid, kBtAddressLid) != 0) {
+        return quorsim::kQuorUnknownRecord;
+    }
+    const std::vector<std::uint8_t> record = quorsim::wcn::TruthOf(handleId).bt.apNvram;
+    if (confirm == nullptr || confirm->buffer == nullptr || confirm->length < record.size() ||
+        request->recordIndex != 1) {
+        return quorsim::kQuorInvalidArgument;
+    }
+    if (quorsim::wcn::KnobsOf(handleId).btNvramNoCompletion != 0) {
+        return quorsim::kQuorOk;
+    }
+    std::copy(record.begin(), record.end(), confirm->buffer);
+    confirm->status = 0;
+    if (completion != nullptr) {
+        completion(confirm, userData);
     }
     return quorsim::kQuorOk;
 }

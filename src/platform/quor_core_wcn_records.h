@@ -129,6 +129,20 @@ static_assert(sizeof(HciEventRecord) == 262, "HciEventRecord is 262 bytes");
 using HciConfirmHandler = void (*)(const HciEventRecord* event, unsigned int unused,
                                    void* userData);
 
+// The confirm of an application-processor NVRAM read: byte 4 is 0 once the read is done; the
+// caller gives the length of its buffer and the buffer the record is read into.
+struct BtApNvramReadCnf {
+    std::uint32_t reserved0;
+    std::uint8_t status;
+    std::uint8_t reserved1[3];
+    std::uint32_t length;
+    std::uint8_t* buffer;
+};
+static_assert(offsetof(BtApNvramReadCnf, status) == 4, "the done byte at 4");
+
+// Runs when the read ends, on the sender's thread or on one of the library's.
+using BtApNvramCompletion = void (*)(const BtApNvramReadCnf* confirm, void* userData);
+
 // Runs on a thread of the target command library, once per reply part.
 using GpsCommandCallback = void (*)(const S_GPS_CMD_T* reply, unsigned int unused,
                                     void* userData);

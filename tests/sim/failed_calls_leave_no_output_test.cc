@@ -35,6 +35,7 @@ constexpr unsigned char kDirty = 0x5A;
 template <typename T>
 constexpr bool kCarriesCallerArrays =
     std::is_same_v<T, NVRAM_LID_READ_CNF_T> || std::is_same_v<T, ApNvramReadCnf> ||
+    std::is_same_v<T, BtApNvramReadCnf> ||
     std::is_same_v<T, QUOR_TX_ROUTE_LIST_DQ_DATA> || std::is_same_v<T, PowerLimitTable> ||
     std::is_same_v<T, FhcInstruction> || std::is_same_v<T, FhcResult> ||
     std::is_same_v<T, SfftListStepCmd> || std::is_same_v<T, SfftListCmd> ||

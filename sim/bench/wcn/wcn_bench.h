@@ -63,6 +63,8 @@ class WcnBench {
         int pcl = 8;
         std::uint64_t accessCode = 0;
         std::optional<std::uint32_t> instrumentLap;
+        int antenna = 0;                                  // the antenna last switched to
+        std::optional<std::array<std::int8_t, 7>> dbmSlots;  // the dBm power table, per slot
     };
     // Where an analyser listens: the frequency and port of its last set-up.
     struct AnalyserSetup {

@@ -415,11 +415,16 @@ std::uint64_t BtSyncWord(std::uint32_t lap) {
 }
 
 void SetBtOpen(int handle, bool open) {
-    Room().With(handle, [&](Truth&, Knobs&, WifiState&, BtState& bt, InstrumentState&) {
+    Room().With(handle, [&](Truth& truth, Knobs&, WifiState&, BtState& bt, InstrumentState&) {
         bt.open = open;
         if (!open) {
             bt.tx.reset();
+            return;
         }
+        // An opened controller sends with its own address's access code until told another.
+        const auto& a = truth.bt.bdAddr;
+        bt.accessCode = BtSyncWord(static_cast<std::uint32_t>(a[2]) << 16 |
+                                   static_cast<std::uint32_t>(a[1]) << 8 | a[0]);
     });
 }
 
@@ -614,8 +619,10 @@ std::optional<BtMeasurement> MeasureBtAtPort(int handle, double frequencyMHz, in
     Room().With(handle, [&](Truth& truth, Knobs& knobs, WifiState&, BtState& bt,
                             InstrumentState& instrument) {
         // The analyser demodulates only the phone's own channel and access code.
+        // BLE test packets carry the fixed test access address, not the device's.
         if (!bt.tx || std::fabs(2402.0 + bt.tx->channel - frequencyMHz) > 0.5 ||
-            !bt.instrumentLap || BtSyncWord(*bt.instrumentLap) != bt.accessCode) {
+            (!bt.tx->ble &&
+             (!bt.instrumentLap || BtSyncWord(*bt.instrumentLap) != bt.accessCode))) {
             return;
         }
         BtMeasurement m;

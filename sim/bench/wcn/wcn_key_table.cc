@@ -45,6 +45,8 @@ const std::vector<KeyRow>& KeyRows() {
         Knob("BtNanField", 0, 6, &Knobs::btNanField),
         Knob("BtModType2", 0, 1, &Knobs::btModType2),
         Knob("BtPositiveSlope", 0, 1, &Knobs::btPositiveSlope),
+        Knob("BtFeatureStatus", 0, 255, &Knobs::btFeatureStatus),
+        Knob("BtNvramNoCompletion", 0, 1, &Knobs::btNvramNoCompletion),
         Knob("GpsReplyDelayMs", 0, 60000, &Knobs::gpsReplyDelayMs),
         Knob("GpsSplitParts", 1, 8, &Knobs::gpsSplitParts),
         Knob("GpsBadChecksum", 0, 1, &Knobs::gpsBadChecksum),

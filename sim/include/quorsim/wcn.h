@@ -85,6 +85,12 @@ struct BtTruth {
     double devm = 0.07;
     double sensitivityDbm = -90.0;
     std::array<std::uint8_t, 6> bdAddr{{0x11, 0x22, 0x33, 0x44, 0x55, 0x66}};  // LAP = bytes 0-2
+    std::uint8_t rfFeatures = 0x03;  // the firmware's feature bits (bit 0 RF0_RF1 ... 7 dBmPower)
+    int antennaCount = 2;            // the antennas the controller can swap between
+    // The AP-NVRAM record "AP_CFG_RDEB_FILE_BT_ADDR_LID": the BLE power control level at
+    // 0x10, the BR/EDR one at 0x11.
+    std::vector<std::uint8_t> apNvram = std::vector<std::uint8_t>{
+        0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 7, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
 };
 
 struct GpsTruth {
@@ -114,6 +120,8 @@ struct Knobs {
     int btNanField = 0;           // n > 0: Tx field n of the measurement is NaN
     int btModType2 = 0;           // 1: the measurement reports modulation type 2
     int btPositiveSlope = 0;      // 1: the XO step raises the frequency offset
+    int btFeatureStatus = 0;      // the status of the RF feature query's reply (1: unknown)
+    int btNvramNoCompletion = 0;  // 1: an AP-NVRAM read never completes
     int gpsReplyDelayMs = 0;      // the reply arrives this late
     int gpsSplitParts = 1;        // the reply comes in this many callbacks
     int gpsBadChecksum = 0;       // 1: every sentence carries a wrong checksum
@@ -217,6 +225,7 @@ struct BtTx {
     int pcl = 8;                    // -1: the dBm setting below
     double dbm = 0.0;
     std::int8_t compensation = 0;   // the live radio-setting byte, 0.25 dB steps
+    bool ble = false;               // a BLE test transmission (channel here is 2 x the BLE index)
 };
 void StartBtTx(int handle, const BtTx& tx);
 void StopBtTx(int handle);

@@ -1,8 +1,10 @@
 #include "handle/flows/wcn_test_flows.h"
 
 #include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
 #include "handle/flows/flow_refusal.h"
 #include "handle/library_handle.h"
+#include "wcn/bt_test_class.h"
 #include "wcn/gps_test_class.h"
 
 namespace QUORCalibrationLibrary {
@@ -13,6 +15,7 @@ constexpr char kFlowName[] = "QUORCalibrationLibrary::QUORCalibrationLibrary_HAN
 constexpr InstrumentLockScope kWhole = InstrumentLockScope::kWholeItem;
 constexpr uint32_t kInfoStart = 1;
 constexpr uint32_t kInfoSuccess = 2;
+constexpr unsigned int kBtCloseTimeoutMs = 15000;
 
 // The GPS test: its start and success are reported under "GPS NSFT Traditional"; a failure
 // whose check the CFG does not bypass ends the run with the item's error.
@@ -44,10 +47,54 @@ int32_t RunGpsTest(QUORCalibrationLibrary_HANDLE& handle) {
     return 0;
 }
 
-// In the flow's order. Not built yet: the WiFi and Bluetooth tests.
+// The Bluetooth test, with the handle's Bluetooth Tx and Rx switches. Bluetooth is closed
+// after it (after a failure first, so that an unbypassed failure leaves it closed too).
+int32_t RunBtTest(QUORCalibrationLibrary_HANDLE& handle) {
+    const uint32_t id = handle.GetHandleId();
+    const int handleId = static_cast<int>(id);
+    CQuorInfoStatus info(kInfoStart, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL, RAT_INDEX_BT, nullptr);
+    handle.ReportErrorStatus(info);
+    const S_WCN_TXRX_TEST_PARAMETERS& switches = handle.GetWcnTxRxTestParameters();
+    CBTTestClass item(&handle, id, switches.btTx != 0, switches.btRx != 0);
+    Log(id, "btTest->Run()");
+    const uint32_t result = item.Run();
+    Log(id, "QuorCalLibRes = btTest->Run() = %u", result);
+    ConnectivityOutcome& outcome = handle.GetConnectivityOutcome();
+    if (result != 0) {
+        // Only logged: the failure being reported is the item's.
+        const QUOR_RESULT closed = ReturnedCalls().SP_QUOR_BT_CLOSE_r(handleId, kBtCloseTimeoutMs);
+        Log(id, "SP_QUOR_BT_CLOSE_r() = %d", static_cast<int>(closed));
+        const bool bypassed = outcome.btCheckBypassed != 0;
+        Log(id, "bt_nsft_check_fail_bypass = %s", bypassed ? "true" : "false");
+        if (!bypassed) {
+            handle.ReportErrorStatus(outcome.errorStatus);
+            if (outcome.lastStatusCode != 0) {
+                throw static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(outcome.lastStatusCode);
+            }
+            throw outcome.errorStatus;
+        }
+    } else {
+        Log(id, "BT TEST PASS");
+        info.SetInfo(kInfoSuccess, nullptr);
+        handle.ReportErrorStatus(info);
+    }
+    const QUOR_RESULT closed = ReturnedCalls().SP_QUOR_BT_CLOSE_r(handleId, kBtCloseTimeoutMs);
+    Log(id, "SP_QUOR_BT_CLOSE_r() = %d", static_cast<int>(closed));
+    if (closed != 0) {
+        LogError(id, "BT close failed(%d):%s", static_cast<int>(closed), "SP_QUOR_BT_CLOSE_r");
+        CQuorErrorStatus status(4001, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL, RAT_INDEX_BT,
+                                ErrorDetailCommand("SP_QUOR_BT_CLOSE_r", static_cast<int>(closed)).c_str());
+        LogError(id, "%s() %s", kFlowName, status.GetStatusText());
+        handle.ReportErrorStatus(status);
+        throw status;
+    }
+    return 0;
+}
+
+// In the flow's order. Not built yet: the WiFi test.
 const WcnNsftRow kRows[] = {
     {"CWifiTestClass", RAT_INDEX_WIFI, START_FLAG_WLAN_NSFT, nullptr, nullptr, kWhole},
-    {"CBTTestClass", RAT_INDEX_BT, START_FLAG_BLUETOOTH_NSFT, nullptr, nullptr, kWhole},
+    {"CBTTestClass", RAT_INDEX_BT, START_FLAG_BLUETOOTH_NSFT, nullptr, &RunBtTest, kWhole},
     {"CGpsTestClass", RAT_INDEX_GPS, START_FLAG_GPS_NSFT, nullptr, &RunGpsTest, kWhole},
 };
 

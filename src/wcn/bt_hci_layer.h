@@ -1,0 +1,70 @@
+#pragma once
+// The Bluetooth test's way to the phone's controller: one HCI command at a time through the
+// target command library, the controller's Command Complete copied while the send runs (the
+// library runs the handler before it returns), and every failure thrown as the item's error
+// status. Deferred commands are judged by the send's result alone; the exchanges that read
+// their reply judge the reply too, and a reply that is not the Command Complete of the
+// command sent fails with 4001 instead of filling a result with a foreign event's bytes.
+
+#include <cstdint>
+#include <optional>
+
+#include "foundation/status/quor_status.h"
+#include "platform/quor_core_wcn_records.h"
+#include "wcn/bt_hci_commands.h"
+#include "wcn/bt_hci_events.h"
+
+namespace QUORCalibrationLibrary {
+namespace bt {
+
+class BtHciLayer {
+  public:
+    static constexpr uint32_t kDeferredTimeoutMs = 5000;
+    static constexpr uint32_t kQueryTimeoutMs = 5000;
+    static constexpr uint32_t kRxTimeoutMs = 15000;
+    static constexpr uint32_t kBleRxTimeoutMs = 8000;
+
+    BtHciLayer(uint32_t handleId, CQuorErrorStatus& status) : m_handleId(handleId), m_status(status) {}
+
+    // Logs the command's bytes and sends it; 4001 when the send fails.
+    void Send(const HciCommandRecord& command);
+    // HCI_Reset (BR/EDR cancels the blocking calls first) and the LE Test End of a BLE Tx.
+    void Reset(bool isBle);
+    void StopBleTx();
+
+    // The firmware's feature flags; 4004 when the query fails.
+    BtFeatureFlags QueryRfFeatures();
+    // Whether the phone can swap antennas (no on a reply that says nothing); 4001 when the
+    // query fails.
+    bool QueryAntennaSwap();
+    // 4001 when the switch fails or the reply is not its Command Complete.
+    void SwitchAntenna(uint8_t antenna);
+
+    // The receiver's counters when its test ends (main radio) or stops (little radio).
+    BtRxCounters ExitRxTest();
+    BtRxCounters StopLittleRx();
+    double ReadRssi(bool isBle, RssiForm form);
+    // The BLE packets received when the receiver test ends.
+    uint32_t EndBleRx(bool littleRadio);
+
+    // The phone's device address (Read_BD_ADDR); nothing when the phone does not give it.
+    std::optional<BdAddr> ReadBdAddr();
+
+    // Fails unless the feature is there: 4004 with the detail given.
+    void RequireFeature(const BtFeatureFlags& flags, BtFeature feature, const char* detail,
+                        const char* line);
+
+  private:
+    // Sends and returns the reply; `failName` names the command in the 4001 detail.
+    HciEventRecord Exchange(const HciCommandRecord& command, uint32_t timeoutMs,
+                            const char* failName, int32_t failCode = 4001);
+    void LogCommand(const HciCommandRecord& command);
+    [[noreturn]] void Fail(int32_t code, const std::string& detail);
+    [[noreturn]] void FailCommand(const char* name, int result);
+
+    uint32_t m_handleId;
+    CQuorErrorStatus& m_status;
+};
+
+}  // namespace bt
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,139 @@
+#include "wcn/bt_tx_rules.h"
+
+#include <cmath>
+
+namespace QUORCalibrationLibrary {
+namespace bt {
+namespace {
+
+constexpr uint8_t kLittlePowerSelector = 'a';
+
+BrTxParameters TxParametersOf(const BtTxTestCase& c, uint8_t channel) {
+    BrTxParameters tx;
+    tx.pattern = c.pattern;
+    tx.packetType = c.packetType;
+    tx.channel = channel;
+    tx.packetLength = c.packetLength;
+    return tx;
+}
+
+bool InRange(double v, const Limits& limits) { return limits.min <= v && v <= limits.max; }
+
+struct AttemptCheck {
+    BtTxCheck check;
+    bool (*passes)(const BtTxTestCase&, const BtTxChannelResult&);
+};
+
+const AttemptCheck kBrChecks[] = {
+    {kCheckPower, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.outputPowerDbm, c.outputPower); }},
+    {kCheckFrequencyOffset, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.frequencyOffsetKhz, c.frequencyOffset); }},
+    {kCheckDrift, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.frequencyDriftKhz, {-c.driftLimit, c.driftLimit}); }},
+    {kCheckDf1Avg, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.df1Khz, c.df1Avg); }},
+    {kCheckDf2Max, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return r.df2Khz >= c.df2MaxMin; }},
+};
+const AttemptCheck kEdrChecks[] = {
+    {kCheckPower, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.outputPowerDbm, c.outputPower); }},
+    {kCheckGfskPower, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.gfskPowerDbm, c.gfskPower); }},
+    {kCheckDpskPower, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.dpskPowerDbm, c.dpskPower); }},
+    {kCheckRelativePower, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.relativePowerDb, c.relativePower); }},
+    {kCheckPeakDevm, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return r.peakDevm <= c.peakDevmLimit; }},
+    {kCheckRmsDevm, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return r.rmsDevm <= c.rmsDevmLimit; }},
+    {kCheck99Devm, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return r.devm99 <= c.devm99Limit; }},
+    {kCheckInitialFrequencyError, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.initialFrequencyErrorKhz, c.initialFrequencyError); }},
+    {kCheckBlockFrequencyError, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.blockFrequencyErrorKhz, c.blockFrequencyError); }},
+    {kCheckTotalFrequencyError, [](const BtTxTestCase& c, const BtTxChannelResult& r) { return InRange(r.totalFrequencyErrorKhz, c.totalFrequencyError); }},
+};
+
+template <size_t N>
+bool AllPass(const AttemptCheck (&checks)[N], const BtTxTestCase& c, const BtTxChannelResult& r) {
+    for (const AttemptCheck& check : checks)
+        if (c.Checks(check.check) && !check.passes(c, r)) return false;
+    return true;
+}
+
+// The reference levels by power control level 4-9.
+constexpr int kVsaBr[6] = {0, 0, 0, 20, 25, 30};
+constexpr int kVsaEdr[6] = {0, 0, 0, 17, 22, 27};
+constexpr int kVsaBle[6] = {5, 10, 10, 15, 20, 25};
+
+}  // namespace
+
+uint32_t ModTypeOfPacketType(uint32_t packetType) {
+    switch (packetType) {
+        case 0x24: case 0x28: case 0x2A: case 0x2B: case 0x2E: case 0x2F: return 1;
+        default: return 0;
+    }
+}
+
+bool IsLittleRadioPath(uint32_t path) { return path == 7 || path == 8; }
+
+BtTxStart TxStartSequence(const BtTxStartInput& in) {
+    const BtTxTestCase& c = *in.txCase;
+    const bool ble = in.kind == kBle;
+    const bool split = in.features[kFeatureRf0Rf1] != 0;
+    BtTxStart start;
+    auto add = [&](const HciCommandRecord& command, int needs = kFeatureCount) {
+        start.steps.push_back({command, needs});
+    };
+    if (IsLittleRadioPath(c.path)) {
+        if (!ble && in.attempt > 0) add(LittleAwakeCommand(), kFeatureLittle);
+        add(LittleTxPowerCommand(ble, kLittlePowerSelector, c.efemPowerDbm), kFeatureLittle);
+        if (ble) {
+            add(LittleBleTxStartCommand(in.channel, static_cast<uint8_t>(c.phy),
+                                        static_cast<uint8_t>(c.payloadLength),
+                                        static_cast<uint8_t>(c.pattern)),
+                kFeatureLittle);
+        } else {
+            add(LittleBrTxStartCommand(TxParametersOf(c, in.channel)), kFeatureLittle);
+        }
+        return start;
+    }
+    if (ble) {
+        if (split) {
+            add(TxPowerByDbmCommand(TxPowerTableOf(true, 0, c.phy), c.efemPowerDbm), kFeatureDbmPower);
+        } else {
+            const uint8_t level = ChoosePowerControlLevel(c.powerControlLevel, in.nvramBlePcl);
+            add(BlePowerControlLevelCommand(level));
+            start.powerControlLevel = level;
+        }
+        add(LeTransmitterTestCommand(in.channel, static_cast<uint8_t>(c.payloadLength),
+                                     static_cast<uint8_t>(c.pattern), static_cast<uint8_t>(c.phy)));
+        return start;
+    }
+    const BrTxParameters tx = TxParametersOf(c, in.channel);
+    if (split) {
+        add(TxPowerByDbmCommand(TxPowerTableOf(false, ModTypeOfPacketType(c.packetType), 0),
+                                c.efemPowerDbm),
+            kFeatureDbmPower);
+        add(BrTxStartCommand(tx));
+        return start;
+    }
+    const uint8_t level = ChoosePowerControlLevel(c.powerControlLevel, in.nvramBrPcl);
+    add(BrTxStartCommand(tx));
+    add(BrPowerControlLevelCommand(level));
+    add(WhiteningCommand(tx.whitening));
+    add(BrTxStartCommand(tx));
+    add(AccessCodeCommand(in.accessCode));
+    start.powerControlLevel = level;
+    return start;
+}
+
+int VsaLevel(int kind, uint32_t modType, bool dbmPower, int efemPowerDbm, int powerControlLevel) {
+    if (dbmPower) return efemPowerDbm + 10;
+    if (powerControlLevel < 4 || powerControlLevel > 9) return 0;
+    const int* table = kind == kBle ? kVsaBle : modType == 0 ? kVsaBr : kVsaEdr;
+    return table[powerControlLevel - 4];
+}
+
+bool TxAttemptPasses(int kind, const BtTxTestCase& c, const BtTxChannelResult& r) {
+    if (kind == kBle) {
+        const double power = r.outputPowerDbm;
+        return !c.Checks(kCheckPower) || (!std::isnan(power) && InRange(power, c.outputPower));
+    }
+    // A comparison with NaN is false, so an enabled check of a value that is no number fails.
+    if (r.modType > 1) return false;  // neither BR nor EDR: nothing measured to pass
+    return r.modType == 1 ? AllPass(kEdrChecks, c, r) : AllPass(kBrChecks, c, r);
+}
+
+}  // namespace bt
+}  // namespace QUORCalibrationLibrary

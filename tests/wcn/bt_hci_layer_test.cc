@@ -1,0 +1,129 @@
+// The HCI command layer against the bench's Bluetooth controller: what the controller's truth
+// holds (features, antennas, transmitter) is what the layer must read, and what the bench
+// refuses or fails must end in the layer's own error.
+
+#include "wcn/bt_hci_layer.h"
+
+#include <gtest/gtest.h>
+
+#include "items/base/driver_test_support.h"
+#include "quorsim/control.h"
+#include "quorsim/wcn.h"
+
+namespace QUORCalibrationLibrary {
+namespace bt {
+namespace {
+
+namespace wcn = quorsim::wcn;
+
+class BtHciLayerTest : public driver_testing::DriverTest {
+  protected:
+    void SetUp() override {
+        DriverTest::SetUp();
+        wcn::SetBtOpen(Id(), true);
+    }
+    void SetFeatures(uint8_t features, int antennas) {
+        wcn::Truth truth = wcn::TruthOf(Id());
+        truth.bt.rfFeatures = features;
+        truth.bt.antennaCount = antennas;
+        wcn::SetTruth(Id(), truth);
+    }
+    // Runs `step` and returns the code and detail it threw (0 when it threw nothing).
+    template <class Step>
+    std::pair<int32_t, std::string> Thrown(Step&& step) {
+        try {
+            step();
+        } catch (const CQuorErrorStatus& thrown) {
+            return {thrown.GetCode(), thrown.GetDetail()};
+        }
+        return {0, ""};
+    }
+
+    CQuorErrorStatus status_;
+    BtHciLayer layer_{static_cast<uint32_t>(6), status_};
+};
+
+TEST_F(BtHciLayerTest, FeaturesAndAntennasAreTheControllers) {
+    SetFeatures(0x81, 2);
+    const BtFeatureFlags flags = layer_.QueryRfFeatures();
+    EXPECT_EQ(flags, (BtFeatureFlags{0x01, 0, 0, 0, 0, 0, 0, 0x80}));
+    EXPECT_TRUE(layer_.QueryAntennaSwap());
+    EXPECT_NO_THROW(layer_.SwitchAntenna(1));
+
+    SetFeatures(0x22, 1);  // Little and NewRSSI; one antenna
+    EXPECT_EQ(layer_.QueryRfFeatures(), (BtFeatureFlags{0, 0x02, 0, 0, 0, 0x20, 0, 0}));
+    EXPECT_FALSE(layer_.QueryAntennaSwap());
+
+    // A firmware that does not know the query: every flag is off, whatever bits come back.
+    SetFeatures(0xFF, 2);
+    wcn::Knobs knobs = wcn::KnobsOf(Id());
+    knobs.btFeatureStatus = 1;
+    wcn::SetKnobs(Id(), knobs);
+    EXPECT_EQ(layer_.QueryRfFeatures(), BtFeatureFlags{});
+    const auto refused = Thrown([&] {
+        layer_.RequireFeature(layer_.QueryRfFeatures(), kFeatureDbmPower, "BT_FeatureSupport = 0X00",
+                              "Not support dBm Power!");
+    });
+    EXPECT_EQ(refused.first, 4004);
+    EXPECT_EQ(refused.second, "BT_FeatureSupport = 0X00");
+}
+
+TEST_F(BtHciLayerTest, CommandsDriveTheTransmitter) {
+    const wcn::BtTruth truth = wcn::TruthOf(Id()).bt;
+    layer_.Send(BrPowerControlLevelCommand(7));
+    BrTxParameters tx;
+    tx.channel = 39;
+    tx.packetType = 0x0F;
+    tx.packetLength = 339;
+    layer_.Send(BrTxStartCommand(tx));
+    ASSERT_TRUE(wcn::BtOutputDbm(Id()).has_value());
+    EXPECT_DOUBLE_EQ(*wcn::BtOutputDbm(Id()), truth.pclDbm[7] + truth.antErrorDb[0]);
+    layer_.Send(BrTxStopCommand());
+    EXPECT_FALSE(wcn::BtOutputDbm(Id()).has_value());
+}
+
+TEST_F(BtHciLayerTest, FailuresBecomeTheLayersErrors) {
+    struct Case {
+        const char* name;
+        std::function<void(BtHciLayer&)> step;
+        int result;  // what the failed send answers; 0: the bench's own answer
+        int32_t code;
+        const char* detail;
+    };
+    const Case cases[] = {
+        {"deferred send", [](BtHciLayer& l) { l.Send(BrTxStopCommand()); }, 7, 4001,
+         "Command:SP_QUOR_BT_SendHCICommand_r FAIL!, ReturnCode:7"},
+        {"feature query", [](BtHciLayer& l) { l.QueryRfFeatures(); }, 3, 4004,
+         "Query RF feature FAIL!"},
+        {"antenna query", [](BtHciLayer& l) { l.QueryAntennaSwap(); }, 5, 4001,
+         "Command:SP_QUOR_BT_SendHCICommand_r, ReturnCode:5"},
+        {"Rx exit", [](BtHciLayer& l) { l.ExitRxTest(); }, 9, 4001,
+         "Command:WCN_BT_ExitTest_FAILED, ReturnCode:9"},
+        // The bench's controller answers the exit without counters: a reply too short to
+        // hold them is no result.
+        {"Rx exit without counters", [](BtHciLayer& l) { l.ExitRxTest(); }, 0, 4001,
+         "Command:WCN_BT_ExitTest_FAILED, ReturnCode:0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        quorsim::failures::Clear();
+        if (c.result != 0) {
+            quorsim::FailureSpec spec;
+            spec.function = "SP_QUOR_BT_SendHCICommand_r";
+            spec.handle = Id();
+            spec.result = c.result;
+            quorsim::failures::Inject(spec);
+        }
+        const auto thrown = Thrown([&] { c.step(layer_); });
+        EXPECT_EQ(thrown.first, c.code);
+        EXPECT_EQ(thrown.second, c.detail);
+    }
+    quorsim::failures::Clear();
+    // A closed radio refuses every command.
+    wcn::SetBtOpen(Id(), false);
+    EXPECT_EQ(Thrown([&] { layer_.Send(BrTxStopCommand()); }).first, 4001);
+}
+
+}  // namespace
+}  // namespace bt
+}  // namespace QUORCalibrationLibrary

@@ -1,0 +1,377 @@
+// The Bluetooth Tx test on the simulated bench: the phone's controller answers the HCI
+// commands from its truth (features, antennas, address, the dBm power table), the analyser
+// measures the transmission through the DUT's link (true loss against the configured cable
+// loss) with the bench's noise. Every expected figure comes from the CFG text written here
+// and from that truth; none from what the item computed.
+
+#include "wcn/bt_test_class.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "handle/flows/wcn_test_flows.h"
+#include "items/base/driver_test_support.h"
+#include "quorsim/control.h"
+#include "quorsim/wcn.h"
+#include "support/each_call_fails.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+namespace wcn = quorsim::wcn;
+using driver_testing::LinesWith;
+
+constexpr int kPort = 4;
+constexpr int kEfemDbm = 10;  // the CFG's "eFEMout Power by dBm"
+
+std::string Common(int retry) {
+    return "[BT TEST Common Settings]\r\nRetry = " + std::to_string(retry) + "\r\n";
+}
+
+// Realistic limits: what a healthy phone's transmitter meets.
+std::string TxLimits(double maxPowerDbm) {
+    char text[1024];
+    std::snprintf(text, sizeof text,
+                  "MIN Output Power Spec(dBm) = 4\r\nMAX Output Power Spec(dBm) = %.1f\r\n"
+                  "MIN MOD DF1Avg Spec(kHz) = 140\r\nMAX MOD DF1Avg Spec(kHz) = 175\r\n"
+                  "MIN MOD DF2Max Spec(kHz) = 115\r\nMIN MOD DF2/DF1 Spec = 0.8\r\n"
+                  "Frequency Drift Spec(kHz) = 25\r\n"
+                  "MIN GFSK Average Power Spec(dBm) = 4\r\nMAX GFSK Average Power Spec(dBm) = 13\r\n"
+                  "MIN DPSK Average Power Spec(dBm) = 4\r\nMAX DPSK Average Power Spec(dBm) = 13\r\n"
+                  "MIN Output Reltaive Transmit Power Spec(dBm) = -4\r\n"
+                  "MAX Output Reltaive Transmit Power Spec(dBm) = 1\r\n"
+                  "Peak DEVM Spec = 0.35\r\nRMS DEVM Spec = 0.2\r\n"
+                  "eFEMout Power by dBm = %d\r\n",
+                  maxPowerDbm, kEfemDbm);
+    return text;
+}
+
+std::string BrChecks() {
+    return "TX Power Check = 1\r\nTX MOD DF1Avg Check = 1\r\nTX MOD DF2Max Check = 1\r\n"
+           "TX MOD DF2/DF1 Check = 1\r\nTX Drift Check = 1\r\nTX Freq Offset Check = 1\r\n";
+}
+
+// Work package cases: BR DH5 on 0, 39, 78; EDR 3-DH5 on 39; BLE PRBS9 and 10101010 on 0, 19, 39.
+std::string WorkPackageCfg(int retry = 1, double maxPowerDbm = 13.0) {
+    const std::string limits = TxLimits(maxPowerDbm);
+    return Common(retry) +
+           "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT Packet length = 339\r\n"
+           "BT TEST Channel = 0,39,78\r\n" + BrChecks() + limits +
+           "[BT TX TEST Case_2]\r\nBT Packet type = 3-DH5\r\nBT Packet length = 1021\r\n"
+           "BT TEST Channel = 39\r\nTX Power Check = 1\r\nTX GFSK Average Power Check = 1\r\n"
+           "TX DPSK Average Power Check = 1\r\nTX Reltaive Transmit Power Check = 1\r\n"
+           "TX Peak DEVM Check = 1\r\nTX RMS DEVM Check = 1\r\n" + limits +
+           "[BLE TX TEST Case_1]\r\nBT TEST Pattern = PRBS9\r\nBT TEST Channel = 0,19,39\r\n"
+           "TX Power Check = 1\r\nTX Freq Offset Check = 1\r\n" + limits +
+           "[BLE TX TEST Case_2]\r\nBT TEST Pattern = 10101010\r\nBT TEST Channel = 0,19,39\r\n"
+           "TX Power Check = 1\r\nTX MOD DF2Max Check = 1\r\nTX MOD DF2/DF1 Check = 1\r\n"
+           "TX Drift Check = 1\r\n" + limits;
+}
+
+class BtTestOnBench : public driver_testing::DriverTest {
+  protected:
+    void SetUp() override {
+        DriverTest::SetUp();
+        wcn::Truth truth = wcn::TruthOf(Id());
+        truth.bt.rfFeatures = 0x81;  // RF0_RF1 and dBmPower
+        truth.bt.antennaCount = 2;
+        truth.bt.bdAddr = {{0x11, 0x22, 0x33, 0x44, 0x55, 0x66}};
+        wcn::SetTruth(Id(), truth);
+        for (int antennaType : {0, 1}) wcn::SetPort(wcn::kBtGroup, antennaType, 0, kPort);
+        UseLink(0.0, 0.0);
+    }
+
+    // The link's true loss and the instrument's cable loss for it.
+    void UseLink(double trueLossDb, double configuredDb) {
+        quorsim::rf::SetTrueLoss(Id(), kPort, 0, {{0, trueLossDb}});
+        for (int antennaType : {0, 1})
+            wcn::SetCableLoss(Id(), wcn::kBtGroup, antennaType, 0, configuredDb);
+    }
+
+    // The phone's output by its truth: the dBm setting on antenna 0.
+    double TruthPowerDbm() const { return kEfemDbm + wcn::TruthOf(Id()).bt.antErrorDb[0]; }
+    double TruthOffsetKhz() const {
+        const wcn::BtTruth bt = wcn::TruthOf(Id()).bt;
+        return bt.slopeKhzPerStep * (0 - bt.zeroStep);
+    }
+
+    int32_t Run(bool tx = true, bool rx = false) {
+        handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
+        item_ = std::make_unique<CBTTestClass>(handle_, id_, tx, rx);
+        const uint32_t result = item_->Run();
+        return result == 0 ? 0 : handle_->GetConnectivityOutcome().errorStatus.GetCode();
+    }
+
+    std::vector<std::string> CheckLines() {
+        handle_->FlushReports(false);
+        std::vector<std::string> lines;
+        for (const std::string& line :
+             testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
+            if (line.find("Check Result") != std::string::npos) lines.push_back(line);
+        }
+        return lines;
+    }
+
+    static double ValueAfter(const std::string& line, const char* label) {
+        const size_t at = line.find(label);
+        return at == std::string::npos ? NAN : std::atof(line.c_str() + at + std::strlen(label));
+    }
+
+    std::vector<std::string> HciCommands() const {
+        std::vector<std::string> commands;
+        for (const std::string& fields : JournalledFields("SP_QUOR_BT_SendHCICommand_r")) {
+            const size_t at = fields.find("opcode=");
+            commands.push_back(at == std::string::npos ? fields : fields.substr(at));
+        }
+        return commands;
+    }
+
+    std::unique_ptr<CBTTestClass> item_;
+};
+
+// Steps 1-3 on a plain bench, with noise, and on a lossy cable the cable loss compensates.
+TEST_F(BtTestOnBench, WorkPackageTxRunPassesOnEveryBench) {
+    struct Bench {
+        const char* name;
+        double noiseDb;
+        double trueLossDb;
+        double configuredDb;
+    };
+    const Bench benches[] = {
+        {"plain", 0.0, 0.0, 0.0}, {"noise", 0.2, 0.0, 0.0}, {"lossy cable", 0.0, 6.5, 6.5}};
+    for (const Bench& b : benches) {
+        SCOPED_TRACE(b.name);
+        quorsim::NoiseSigma noise;
+        noise.powerDb = b.noiseDb;
+        quorsim::rf::SetNoise(noise);
+        UseLink(b.trueLossDb, b.configuredDb);
+        UseCfg(WorkPackageCfg());
+        quorsim::journal::Clear();
+        const size_t before = CheckLines().size();
+        ASSERT_EQ(Run(), 0);
+
+        // Start: feature query, path 0, antenna query, address; then per BR case its path and
+        // antenna, and per attempt the dBm table, the start and the stop.
+        const std::vector<std::string> commands = HciCommands();
+        ASSERT_GE(commands.size(), 10u);
+        EXPECT_EQ(std::vector<std::string>(commands.begin(), commands.begin() + 10),
+                  (std::vector<std::string>{"opcode=0xFC2D length=2", "opcode=0xFCEA length=8",
+                                            "opcode=0xFD94 length=1", "opcode=0x1009 length=0",
+                                            "opcode=0xFCEA length=8", "opcode=0xFD94 length=2",
+                                            "opcode=0xFC2D length=23", "opcode=0xFC0D length=23",
+                                            "opcode=0xFC0D length=17", "opcode=0xFC2D length=23"}));
+        // BLE starts with the LE transmitter test and ends with LE Test End.
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), "opcode=0x2034 length=4"), 6);
+        EXPECT_EQ(std::count(commands.begin(), commands.end(), "opcode=0x201F length=0"), 6);
+        // The analyser is given the phone's address and each channel's frequency.
+        EXPECT_EQ(item_->AddressText(), "665544332211");
+        EXPECT_EQ(JournalledFields("VANTIX_WCN_BT_TX_PreSetting_r"),
+                  (std::vector<std::string>{
+                      "type=0 mod=0 port=4 frequency=2402", "type=0 mod=0 port=4 frequency=2441",
+                      "type=0 mod=0 port=4 frequency=2480", "type=0 mod=1 port=4 frequency=2441",
+                      "type=1 mod=0 port=4 frequency=2402", "type=1 mod=0 port=4 frequency=2440",
+                      "type=1 mod=0 port=4 frequency=2480", "type=1 mod=0 port=4 frequency=2402",
+                      "type=1 mod=0 port=4 frequency=2440", "type=1 mod=0 port=4 frequency=2480"}));
+
+        // One result per channel, the power and offset the truth gives.
+        const double tolerance = 4.0 * b.noiseDb + 0.001;
+        for (int kind : {0, 1}) {
+            for (const auto& [caseNumber, channels] : item_->TxResults(kind)) {
+                for (const auto& [channel, r] : channels) {
+                    EXPECT_NEAR(r.outputPowerDbm, TruthPowerDbm(), tolerance)
+                        << kind << " " << int{caseNumber} << " " << channel;
+                    EXPECT_NEAR(r.frequencyOffsetKhz, TruthOffsetKhz(), 0.001);
+                }
+            }
+        }
+        EXPECT_EQ(item_->TxResults(0).at(1).size(), 3u);
+        EXPECT_EQ(item_->TxResults(0).at(2).size(), 1u);
+        EXPECT_EQ(item_->TxResults(1).at(2).size(), 3u);
+
+        // The report: BR 3 x 6 items, EDR 6, BLE PRBS9 3 x 2, BLE 10101010 3 x 4, all passing.
+        const std::vector<std::string> all = CheckLines();
+        const std::vector<std::string> lines(all.begin() + static_cast<long>(before), all.end());
+        EXPECT_EQ(lines.size(), 18u + 6u + 6u + 12u);
+        for (const std::string& line : lines) EXPECT_NE(line.find("Check Result: PASS"), std::string::npos) << line;
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NEAR(ValueAfter(lines[0], "Output power: "), TruthPowerDbm(), tolerance);
+        EXPECT_NE(lines[0].find("spec: <MIN, MAX>(4.0000, 13.0000)"), std::string::npos);
+        EXPECT_TRUE(LinesWith("BT_TXCHECK_FAILED").empty());
+    }
+}
+
+// Step 4: a phone 1 dB above the limit is attempted Retry + 1 times per channel and fails the
+// check once everything is reported.
+TEST_F(BtTestOnBench, TooMuchPowerIsRetriedThenFailsTheCheck) {
+    wcn::Truth truth = wcn::TruthOf(Id());
+    truth.bt.antErrorDb = {{4.0, 4.0}};  // 10 + 4 = 14 dBm against MAX 13
+    wcn::SetTruth(Id(), truth);
+    UseCfg(Common(2) + "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT TEST Channel = 0,39\r\n" +
+           BrChecks() + TxLimits(13.0));
+    quorsim::journal::Clear();
+    const size_t before = CheckLines().size();
+    EXPECT_EQ(Run(), 4000);
+    EXPECT_EQ(JournalledFields("VANTIX_WCN_BT_TX_FetchResult_r").size(), 2u * 3u);
+    EXPECT_EQ(LinesWith("BT_TXCHECK_FAILED").size(), 1u);
+    const std::vector<std::string> lines = CheckLines();
+    ASSERT_EQ(lines.size() - before, 12u);
+    EXPECT_NE(lines[before].find("Check Result: FAIL"), std::string::npos) << lines[before];
+    EXPECT_NEAR(ValueAfter(lines[before], "Output power: "), 14.0, 0.001);
+}
+
+// Step 4: a DF1 the analyser cannot read fails the BR item with no row and no line for it (nor
+// for the DF2/DF1 ratio made of it).
+TEST_F(BtTestOnBench, AnUnreadableDf1FailsWithoutALine) {
+    wcn::Knobs knobs = wcn::KnobsOf(Id());
+    knobs.btNanField = 4;  // DF1
+    wcn::SetKnobs(Id(), knobs);
+    UseCfg(Common(0) + "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT TEST Channel = 39\r\n" +
+           BrChecks() + TxLimits(13.0));
+    const size_t before = CheckLines().size();
+    EXPECT_EQ(Run(), 4000);
+    const std::vector<std::string> lines = CheckLines();
+    EXPECT_EQ(lines.size() - before, 4u);  // six items, DF1 and DF2/DF1 without their lines
+    for (size_t i = before; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i].find("MOD DF1 Average"), std::string::npos) << lines[i];
+        EXPECT_NE(lines[i].find("Check Result: PASS"), std::string::npos) << lines[i];
+    }
+    EXPECT_EQ(LinesWith("Here means channel_result.bt_DF1 invalib").size(), 1u);
+    EXPECT_EQ(LinesWith("Here means channel_result.bt_DP2DF1 invalib").size(), 1u);
+}
+
+// Step 4: a firmware that does not know the feature query has no flags: the BR start is the
+// test-mode sequence with the power control level stored in the phone's AP NVRAM, and the
+// analyser's level follows that level. The phone then transmits the PCL table's power.
+TEST_F(BtTestOnBench, WithoutFeaturesTheStoredLevelDrivesTheTransmitter) {
+    wcn::Knobs knobs = wcn::KnobsOf(Id());
+    knobs.btFeatureStatus = 1;
+    wcn::SetKnobs(Id(), knobs);
+    const wcn::BtTruth truth = wcn::TruthOf(Id()).bt;
+    const uint8_t storedBr = truth.apNvram[0x11];
+    UseCfg(Common(0) + "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT TEST Channel = 39\r\n" +
+           "TX Power Check = 1\r\n" + TxLimits(13.0) + "MIN Output Power Spec(dBm) = -20\r\n");
+    quorsim::journal::Clear();
+    ASSERT_EQ(Run(), 0);
+    const std::vector<std::string> commands = HciCommands();
+    EXPECT_EQ(commands, (std::vector<std::string>{
+                            "opcode=0xFC2D length=2", "opcode=0xFD94 length=1",
+                            "opcode=0x1009 length=0", "opcode=0xFD94 length=2",
+                            "opcode=0xFC0D length=23", "opcode=0xFC17 length=4",
+                            "opcode=0xFC15 length=1", "opcode=0xFC0D length=23",
+                            "opcode=0xFC12 length=8", "opcode=0xFC0D length=17"}));
+    EXPECT_EQ(JournalledFields("SP_QUOR_NVRAM_Read_r"),
+              (std::vector<std::string>{"lid=AP_CFG_RDEB_FILE_BT_ADDR_LID"}));
+    EXPECT_EQ(LinesWith("VSA_Value = 20").size(), 1u) << "stored level " << int{storedBr};
+    const BtTxChannelResult& r = item_->TxResults(0).at(1).at(39);
+    EXPECT_NEAR(r.outputPowerDbm, truth.pclDbm[storedBr] + truth.antErrorDb[0], 0.001);
+}
+
+// Step 4: a stored level the test cannot read fails the Tx test (3000) rather than sending a
+// level it does not know: no record length, or a read that never completes.
+TEST_F(BtTestOnBench, AnUnreadableStoredLevelFailsTheTxTest) {
+    wcn::Knobs knobs = wcn::KnobsOf(Id());
+    knobs.btFeatureStatus = 1;
+    wcn::SetKnobs(Id(), knobs);
+    UseCfg(WorkPackageCfg());
+    for (int knob : {0, 1}) {
+        SCOPED_TRACE(knob ? "no completion" : "no length");
+        quorsim::failures::Clear();
+        knobs.btNvramNoCompletion = knob;
+        wcn::SetKnobs(Id(), knobs);
+        if (knob == 0) {
+            quorsim::FailureSpec spec;
+            spec.function = "SP_QUOR_NVRAM_GetRecLen";
+            spec.result = 5;
+            quorsim::failures::Inject(spec);
+        }
+        quorsim::journal::Clear();
+        handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
+        item_ = std::make_unique<CBTTestClass>(handle_, id_, true, false);
+        item_->SetNvramWaitMs(50);
+        EXPECT_NE(item_->Run(), 0u);
+        const CQuorErrorStatus& status = handle_->GetConnectivityOutcome().errorStatus;
+        EXPECT_EQ(status.GetCode(), 3000);
+        EXPECT_EQ(std::string(status.GetDetail()), "BT TX TEST fail");
+        EXPECT_EQ(LinesWith(knob ? "Command:SP_QUOR_NVRAM_Read_r" : "Command:SP_QUOR_NVRAM_GetRecLen, ReturnCode:5").size(),
+                  1u);
+        EXPECT_TRUE(JournalledFields("SP_QUOR_BT_SendHCICommand_r").size() <= 4u);
+        EXPECT_TRUE(JournalledFields("VANTIX_WCN_BT_TX_FetchResult_r").empty());
+    }
+    quorsim::failures::Clear();
+}
+
+// Each phone and instrument call of a passing run, failed on its own, ends the run with a
+// failure. Left out: the queries and clean-up whose refusal is only noted.
+TEST_F(BtTestOnBench, EachCallOfThePassingRunFailedOnItsOwnFailsTheRun) {
+    UseCfg(Common(0) + "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT TEST Channel = 39\r\n" +
+           BrChecks() + TxLimits(13.0) +
+           "[BLE TX TEST Case_1]\r\nBT TEST Channel = 19\r\nTX Power Check = 1\r\n" + TxLimits(13.0));
+    ASSERT_EQ(Run(), 0);
+    const std::vector<testing_support::JournalCall> calls = testing_support::DistinctJournalCalls(
+        Id(), {"VANTIX_Common_GetMultiDutTestMode_r", "VANTIX_Common_MarkSyncPhase_r",
+               "SP_QUOR_CancelAllBlockingCall_r", "VANTIX_Instrument_UNLOCK_r"});
+    ASSERT_GE(calls.size(), 8u);
+    testing_support::EachCallFails sweep;
+    sweep.handle = Id();
+    sweep.times = 0;
+    sweep.reset = [] { quorsim::journal::Clear(); };
+    sweep.resultOf = [](const testing_support::JournalCall& call) {
+        return call.function == "VANTIX_WCN_BT_GetRfPort_r" ||
+                       call.function == "VANTIX_Common_IsCarkitMode_r"
+                   ? -1
+                   : 1;
+    };
+    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
+        EXPECT_NE(Run(), 0) << call.function;
+        EXPECT_EQ(handle_->GetConnectivityOutcome().failed, 1u) << call.function;
+    };
+    testing_support::ExpectEachCallFails(calls, sweep);
+}
+
+// The connectivity run flow builds the Bluetooth test from its flag, with the handle's
+// Bluetooth switches, and closes Bluetooth after it; a failing check ends the run unless the
+// CFG bypasses it.
+TEST_F(BtTestOnBench, TheConnectivityFlowRunsTheBluetoothTestFromItsFlag) {
+    const std::string cfg = Common(0) +
+                            "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT TEST Channel = 39\r\n" +
+                            BrChecks() + TxLimits(13.0);
+    UseCfg(cfg);
+    handle_->StartConfig().SetFlag(START_FLAG_BLUETOOTH_NSFT, 1);
+    handle_->SetWcnTxRxTestParameters({1, 1, 1, 0});
+    quorsim::journal::Clear();
+    EXPECT_EQ(RunWcnTest(*handle_), 0);
+    EXPECT_EQ(Sent("VANTIX_WCN_BT_TX_FetchResult_r"), 1u);
+    EXPECT_FALSE(wcn::BtOpen(Id()));
+
+    // The Tx switch off: nothing is measured.
+    handle_->SetWcnTxRxTestParameters({1, 1, 0, 0});
+    quorsim::journal::Clear();
+    EXPECT_EQ(RunWcnTest(*handle_), 0);
+    EXPECT_EQ(Sent("VANTIX_WCN_BT_TX_FetchResult_r"), 0u);
+
+    wcn::Truth truth = wcn::TruthOf(Id());
+    truth.bt.antErrorDb = {{4.0, 4.0}};
+    wcn::SetTruth(Id(), truth);
+    handle_->SetWcnTxRxTestParameters({1, 1, 1, 0});
+    for (int bypass : {0, 1}) {
+        UseCfg(cfg + "[ShareLibrary Settings]\r\nby_pass_BT_NSFT_checking_failed = " +
+               std::to_string(bypass) + "\r\n");
+        int32_t code = 0;
+        try {
+            RunWcnTest(*handle_);
+        } catch (const CQuorErrorStatus& status) {
+            code = status.GetCode();
+        }
+        EXPECT_EQ(code, 4000) << bypass;
+        EXPECT_EQ(handle_->GetConnectivityOutcome().btCheckBypassed, bypass);
+        EXPECT_FALSE(wcn::BtOpen(Id()));
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
