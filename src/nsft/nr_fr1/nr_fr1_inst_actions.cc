@@ -114,6 +114,10 @@ NrFr1InstListInputs NrFr1InstListInputsOf(uint32_t handleId, TestFrameworkLogger
         if (NsftFeatureRx4ToneSens* tones = settings.featureManager->Rx4ToneSens()) {
             in.fourToneInForce = tones->IsEnabled();
             in.fourToneCount = tones->GetToneCount();
+            in.toneReports = tones->IsToneResultReportSupported();
+            in.toneOffsets = [tones](int bandwidthKhz, std::vector<int>* offsets) {
+                return tones->GetToneOffsets(bandwidthKhz, *offsets);
+            };
         }
     }
     in.extraBandInfoSupported = nr.extraBandInfoSupported != 0;

@@ -40,6 +40,10 @@ struct NrFr1InstListInputs {
     // The four-tone sensitivity: enabled and supported, and its tone count.
     bool fourToneInForce = false;
     uint32_t fourToneCount = 0;
+    // Whether the phone reports each tone's frequency error and each path's RSSI, and the four
+    // tones' offsets (kHz) at a bandwidth (kHz); false when the feature has none for it.
+    bool toneReports = false;
+    std::function<bool(int, std::vector<int>*)> toneOffsets;
     bool extraBandInfoSupported = false;
     std::vector<uint16_t> extraBands;
     std::vector<S_NR_EXTRA_BAND_ENTRY_T> extraBandDuplexInfo;
