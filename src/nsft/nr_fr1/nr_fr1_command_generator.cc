@@ -266,10 +266,15 @@ bool NrFr1CommandGenerator::SaveDutReadings(TestSettings& settings, const ListMo
                 AddCableLossOffset(*m_logger, step, path + 1, port, &snr);
                 (path == 0 ? report->prxSensitivity : report->drxSensitivity) = sensitivity;
                 (path == 0 ? report->prxSnr : report->drxSnr) = snr;
-                // The tones' frequency errors are the phone's own, whatever the cables.
-                for (size_t tone = 0; tone < 4 && reading.toneReports; ++tone) {
-                    report->toneFrequencyError[2 * tone + path] =
-                        reading.toneFrequencyErrorHz[2 * tone + path];
+                if (reading.toneReports) {
+                    double rssi = reading.rssiDb[path];
+                    AddCableLossOffset(*m_logger, step, path + 1, port, &rssi);
+                    (path == 0 ? report->prxRssi : report->drxRssi) = rssi;
+                    // The tones' frequency errors are the phone's own, whatever the cables.
+                    for (size_t tone = 0; tone < 4; ++tone) {
+                        report->toneFrequencyError[2 * tone + path] =
+                            reading.toneFrequencyErrorHz[2 * tone + path];
+                    }
                 }
             } else {
                 double rssi = reading.rssiDb[path];

@@ -226,6 +226,7 @@ NrFr1ConfirmResult CheckNrFr1Confirm(const ListModeCommand& command, const uint8
                         reading.sensitivityDbm[p] = tones.sensitivity[p] / 32.0;
                         // The search's SNR is the first tone's.
                         reading.snrDb[p] = tones.snr[0][p] / 32.0;
+                        reading.rssiDb[p] = form.toneReports ? tones.rssi[p] / 32.0 : 0.0;
                         for (size_t t = 0; t < 4 && form.toneReports; ++t) {
                             reading.toneFrequencyErrorHz[2 * t + p] = tones.frequencyErrorHz[t][p];
                         }

@@ -385,8 +385,9 @@ class RecordWriter {
         return true;
     }
 
-    bool Sensitivity(const ListModeStepInfo& step, NrSfftRxSensitivityParam* sens,
-                     std::string* reason) const {
+    // The fields the one-tone and four-tone records share; false without the Rx power step.
+    template <class Record>
+    bool SearchOf(const ListModeStepInfo& step, Record* sens, std::string* reason) const {
         const auto* testcase = static_cast<const RxTestcase*>(step.testcase);
         if (testcase == nullptr || NrFr1RxPowerStepOf(step) == nullptr) {
             return Refuse(reason, "Step without its Rx power step");
@@ -397,17 +398,22 @@ class RecordWriter {
         sens->rxRoute = static_cast<uint16_t>(step.fr1Param.route);
         sens->rxAntMask = step.fr1Param.antennaMask;
         sens->txPower = Scaled(testcase->desenseSenPower, 256.0);
-        sens->debugMessages = m_in.sensitivityDump ? 1 : 0;
         sens->bandwidthRbs = rbs;
         sens->spacing = testcase->scs;
         sens->txRbStart = testcase->desenseRbOffset;
         sens->txRbLength =
             static_cast<uint16_t>(std::min<uint32_t>(testcase->desenseRbLength, rbs));
         sens->txMcsMode = testcase->desenseMcsMode;
-        sens->amprBypassed = m_in.ampr ? 0 : 1;
         sens->closeLoopDisabled = m_in.closeLoop ? 0 : 1;
         sens->dlPower = Scaled(testcase->sensPower, 32.0);
         return true;
+    }
+
+    bool Sensitivity(const ListModeStepInfo& step, NrSfftRxSensitivityParam* sens,
+                     std::string* reason) const {
+        sens->debugMessages = m_in.sensitivityDump ? 1 : 0;
+        sens->amprBypassed = m_in.ampr ? 0 : 1;
+        return SearchOf(step, sens, reason);
     }
 
     bool SameSensBand(const ListModeStepInfo& step) const {
@@ -417,26 +423,11 @@ class RecordWriter {
 
     bool FourTone(const ListModeStepInfo& step, NrSfftRxSens4ToneParam* sens,
                   std::string* reason) const {
-        const auto* testcase = static_cast<const RxTestcase*>(step.testcase);
-        if (testcase == nullptr || NrFr1RxPowerStepOf(step) == nullptr) {
-            return Refuse(reason, "Step without its Rx power step");
+        if (!SearchOf(step, sens, reason)) {
+            return false;
         }
-        const uint32_t rbs = RbsOf(m_in.handleId, step);
-        sens->band = testcase->bandNo;
-        sens->dlFrequencyKhz = static_cast<uint32_t>(step.fr1Param.dlFrequency);
-        sens->rxRoute = static_cast<uint16_t>(step.fr1Param.route);
-        sens->rxAntMask = step.fr1Param.antennaMask;
-        sens->txPower = Scaled(testcase->desenseSenPower, 256.0);
         sens->txEnabled = 1;
-        sens->bandwidthRbs = rbs;
-        sens->spacing = testcase->scs;
-        sens->txRbStart = testcase->desenseRbOffset;
-        sens->txRbLength =
-            static_cast<uint16_t>(std::min<uint32_t>(testcase->desenseRbLength, rbs));
-        sens->txMcsMode = testcase->desenseMcsMode;
         sens->mprAmprDisabled = m_in.ampr ? 0 : 1;
-        sens->closeLoopDisabled = m_in.closeLoop ? 0 : 1;
-        sens->dlPower = Scaled(testcase->sensPower, 32.0);
         sens->doFoeCorrection = SameSensBand(step) ? 0 : 1;
         sens->dumpLengthUs = kFourToneDumpUs;
         if (m_in.fourToneCount != 4) {
