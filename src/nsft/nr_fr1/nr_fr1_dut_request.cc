@@ -157,6 +157,9 @@ class RecordWriter {
             case DUT_LIST_MODE_ACTION_TYPE_RESET_COUNTER:
             case DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT:
                 return 0.0;  // LTE's sub-actions: NR's sequencer has none
+            case DUT_LIST_MODE_ACTION_TYPE_RSSI_RX:
+                return m_in.pseudoTRx ? t.rxRssiWithPseudoTRxTime
+                                      : LteNrFixedSubActionTime(t, step.actionType);
             case DUT_LIST_MODE_ACTION_TYPE_SEN_RX:
                 // A four-tone search on the band just searched needs no new frequency estimate.
                 if (m_in.fourToneInForce && SameSensBand(step)) {
@@ -369,9 +372,6 @@ class RecordWriter {
     }
 
     bool Rssi(const ListModeStepInfo& step, NrSfftRxRssiParam* rssi, std::string* reason) const {
-        if (m_in.pseudoTRx) {
-            return Refuse(reason, "Pseudo Tx RSSI step not built");
-        }
         if (step.testcase == nullptr) {
             return Refuse(reason, "Step without its test case");
         }
@@ -382,6 +382,24 @@ class RecordWriter {
         rssi->band = step.testcase->bandNo;
         rssi->dlBandwidthRbs = RbsOf(m_in.handleId, step);
         rssi->rxRoute = static_cast<uint16_t>(step.fr1Param.route);
+        const auto* testcase = static_cast<const RxTestcase*>(step.testcase);
+        const auto pseudo = m_in.pseudoTRxRoutes.find(rssi->rxRoute);
+        if (!m_in.pseudoTRx || pseudo == m_in.pseudoTRxRoutes.end() ||
+            !CNrUtilityClass::IsDuplexFddMode(testcase->bandNo, m_in.extraBandInfoSupported,
+                                              m_in.extraBandDuplexInfo.data(),
+                                              m_in.extraBandDuplexInfo.size())) {
+            return true;
+        }
+        // An FDD route with a pseudo-Tx partner listens while that route sends the case's
+        // uplink allocation.
+        rssi->tddSlotConfig = 1;
+        rssi->txEnabled = 1;
+        rssi->txPower = Scaled(testcase->desenseRssiPower, 256.0);
+        rssi->vrbStart = testcase->desenseRbOffset;
+        rssi->vrbLength = static_cast<uint16_t>(
+            std::min<uint32_t>(testcase->desenseRbLength, rssi->dlBandwidthRbs));
+        rssi->mcsMode = testcase->desenseMcsMode;
+        rssi->txRoute = pseudo->second;
         return true;
     }
 

@@ -96,6 +96,7 @@ NrFr1InstListInputs NrFr1InstListInputsOf(uint32_t handleId, TestFrameworkLogger
     in.bift = info.enableBift != 0;
     in.triggerByRx = info.enableTriggerByRx != 0;
     in.pseudoTRx = info.enableRxPseudoTRx != 0;
+    in.pseudoTRxRoutes = settings.pseudoTRxRoutes;
     in.burstMode = info.enableBurstMode != 0;
     in.otfc = settings.enableOtfc != 0;
     in.switchPortInOneSeq =

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct NrFr1InstListInputs {
     bool bift = false;
     bool triggerByRx = false;
     bool pseudoTRx = false;
+    // Rx route -> the Tx route whose pseudo uplink an FDD RSSI step sends while it listens.
+    std::map<uint16_t, uint16_t> pseudoTRxRoutes;
     bool burstMode = false;
     bool otfc = false;                  // the instrument shifts Tx steps by the OTFC offset
     bool switchPortInOneSeq = false;    // asked and supported by the instrument

@@ -180,8 +180,7 @@ TEST(NrFr1RxTriggerRequest, SubActionsThisFormDoesNotBuildAreRefused) {
         bool pseudoTRx, fourTone;
     } cases[] = {{"dummy Tx start without the Rx step two places later",
                   DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY, false, false},
-                 {"Rx update", DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE, false, false},
-                 {"pseudo-Tx RSSI", DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, true, false}};
+                 {"Rx update", DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE, false, false}};
     for (const auto& c : cases) {
         NrFr1InstListInputs in = f.in;
         in.pseudoTRx = c.pseudoTRx;
@@ -193,6 +192,59 @@ TEST(NrFr1RxTriggerRequest, SubActionsThisFormDoesNotBuildAreRefused) {
         std::string failure;
         EXPECT_FALSE(BuildNrFr1ListRequest(in, command, &request, &failure)) << c.name;
         EXPECT_NE(failure.find("Index:(1)"), std::string::npos) << c.name << ": " << failure;
+    }
+}
+
+// With pseudo-TRx on, an RSSI step of an FDD case on a route with a pseudo-Tx partner sends
+// that Tx route with the case's uplink power and allocation; a TDD case, a route without a
+// partner, or the setting off listens alone. The pseudo-TRx time applies whenever it is on.
+TEST(NrFr1RxTriggerRequest, PseudoTxRssiStepsSendTheirPartnerRoutesUplink) {
+    Fixture f;
+    f.rx.desenseRssiPower = 12.5f;
+    f.in.timing.rxRssiWithPseudoTRxTime = 12.8f;
+    f.in.pseudoTRxRoutes = {{60, 50}};
+    RxTestcase n1 = f.rx;
+    n1.bandNo = 1;
+    n1.duplexMode = 1;
+    n1.scs = NR_SCS_15KHZ;
+    const struct {
+        const char* name;
+        bool on;
+        const RxTestcase* testcase;
+        uint32_t route;
+        bool pseudo;
+    } cases[] = {
+        {"FDD with a partner", true, &n1, 60, true},
+        {"TDD", true, &f.rx, 60, false},
+        {"no partner", true, &n1, 61, false},
+        {"setting off", false, &n1, 60, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NrFr1InstListInputs in = f.in;
+        in.pseudoTRx = c.on;
+        ListModeStepInfo rssiStep = f.Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 3);
+        rssiStep.testcase = c.testcase;
+        rssiStep.fr1Param.route = c.route;
+        ListModeCommand command;
+        command.listModeStepInfoVec = {f.Step(DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, 1),
+                                       rssiStep};
+        NrFr1DutRequest request;
+        std::string failure;
+        ASSERT_TRUE(BuildNrFr1ListRequest(in, command, &request, &failure)) << failure;
+        const SfftListUnit unit = UnitAt(request, 1);
+        EXPECT_EQ(unit.type, 92);
+        EXPECT_EQ(unit.value, c.on ? 12 : 7);
+        const auto rssi = RecordOf<NrSfftRxRssiParam>(request, unit);
+        EXPECT_EQ(rssi.rxRoute, c.route);
+        EXPECT_EQ(rssi.txEnabled, c.pseudo ? 1 : 0);
+        EXPECT_EQ(rssi.tddSlotConfig, c.pseudo ? 1 : 0);
+        EXPECT_EQ(rssi.txRoute, c.pseudo ? 50 : 0);
+        EXPECT_EQ(rssi.txPower, c.pseudo ? static_cast<int16_t>(12.5 * 256) : 0);
+        EXPECT_EQ(rssi.vrbStart, c.pseudo ? 2 : 0);
+        // 100 RBs asked, within n1's 106 at 20 MHz and 15 kHz.
+        EXPECT_EQ(rssi.vrbLength, c.pseudo ? 100 : 0);
+        EXPECT_EQ(rssi.mcsMode, c.pseudo ? 2u : 0u);
     }
 }
 
