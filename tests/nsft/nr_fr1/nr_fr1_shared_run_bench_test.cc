@@ -21,6 +21,7 @@
 #include "sim/nsft/nr_rx_hold_support.h"
 #include "sim/sim_test_support.h"
 #include "support/each_call_fails.h"
+#include "support/shared_instrument_runs.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -88,7 +89,7 @@ class NrFr1SharedRunBenchTest : public nr_fr1_testing::NrFr1FrameworkBenchTest {
             carkits.routes[3] = {{60, 1, 6, 7}};
             quorsim::capability::Describe(ids_[k], carkits);
             handles_[k]->ResetTargetInfo();
-            handles_[k]->RegisterReportCallback(&rows_[k], &KeepDutRow);
+            handles_[k]->RegisterReportCallback(&rows_[k], &testing_support::KeepSharedRunRow);
             rows_[k].clear();
             sharing.push_back(static_cast<uint32_t>(ids_[k]));
         }
@@ -108,23 +109,8 @@ class NrFr1SharedRunBenchTest : public nr_fr1_testing::NrFr1FrameworkBenchTest {
         NrFr1FrameworkBenchTest::TearDown();
     }
 
-    static int32_t QUORCAL_CALL KeepDutRow(void* context, S_REPORT_ITEM_T* row) {
-        std::lock_guard<std::mutex> lock(RowsMutex());
-        static_cast<std::vector<S_REPORT_ITEM_T>*>(context)->push_back(*row);
-        return 0;
-    }
-    static std::mutex& RowsMutex() {
-        static std::mutex mutex;
-        return mutex;
-    }
     std::vector<S_REPORT_ITEM_T> RowsOf(int k, const std::string& item) const {
-        std::vector<S_REPORT_ITEM_T> rows;
-        for (const S_REPORT_ITEM_T& row : rows_[k]) {
-            if (item == row.item) {
-                rows.push_back(row);
-            }
-        }
-        return rows;
+        return testing_support::SharedRunRowsNamed(rows_[k], item);
     }
 
     // What one phone meets: its main Rx cable's true loss and the loss the instrument
@@ -176,23 +162,17 @@ class NrFr1SharedRunBenchTest : public nr_fr1_testing::NrFr1FrameworkBenchTest {
 
     // The three runs at once; each phone's result and status.
     void RunAll() {
-        std::vector<std::thread> threads;
-        for (int k = 0; k < kDuts; ++k) {
-            threads.emplace_back([this, k] {
-                try {
-                    NrFr1NsftFramework framework(handles_[k], static_cast<uint32_t>(ids_[k]),
-                                                 ITEM_INDEX_NSFT, {false, true, false, false});
-                    results_[k] = framework.Run();
-                    statuses_[k] = framework.GetErrorStatus();
-                } catch (const CQuorErrorStatus& thrown) {
-                    results_[k] = 1;
-                    statuses_[k] = thrown;
-                }
-            });
-        }
-        for (std::thread& thread : threads) {
-            thread.join();
-        }
+        testing_support::RunEachOnItsThread(kDuts, [this](int k) {
+            try {
+                NrFr1NsftFramework framework(handles_[k], static_cast<uint32_t>(ids_[k]),
+                                             ITEM_INDEX_NSFT, {false, true, false, false});
+                results_[k] = framework.Run();
+                statuses_[k] = framework.GetErrorStatus();
+            } catch (const CQuorErrorStatus& thrown) {
+                results_[k] = 1;
+                statuses_[k] = thrown;
+            }
+        });
     }
 
     int ids_[kDuts] = {};
