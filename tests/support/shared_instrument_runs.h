@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "QUORCalibrationLibrary.h"
+#include "quorsim/control.h"
+#include "support/each_call_fails.h"
 
 namespace QUORCalibrationLibrary {
 namespace testing_support {
@@ -47,6 +49,30 @@ inline void RunEachOnItsThread(int count, const std::function<void(int)>& run) {
     for (std::thread& thread : threads) {
         thread.join();
     }
+}
+
+// Fails `call` once (the handle's own, or counted over every handle with quorsim::kAnyHandle),
+// runs `runAll`, and answers the handle that met the failure; the failure must have been met.
+inline int FailOnceInSharedRun(const JournalCall& call, int handle,
+                               const std::function<void()>& runAll) {
+    quorsim::FailureSpec spec;
+    spec.function = call.function;
+    spec.handle = handle;
+    spec.nthCall = call.nth;
+    quorsim::failures::Inject(spec);
+    runAll();
+    EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
+    quorsim::failures::Clear();
+    if (handle != quorsim::kAnyHandle) {
+        return handle;
+    }
+    unsigned int seen = 0;
+    for (const quorsim::JournalEntry& entry : quorsim::journal::Entries()) {
+        if (entry.function == call.function && ++seen == call.nth) {
+            return entry.handle;
+        }
+    }
+    return quorsim::kAnyHandle;
 }
 
 }  // namespace testing_support

@@ -787,24 +787,8 @@ TEST_P(LteSfftSharedSweepTest, AnyFailedCallEndsTheRunOfTheDutThatMadeIt) {
         SetUpShared(kSweepWaitMs);
         quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
         prepare();
-        quorsim::FailureSpec spec;
-        spec.function = failed.call.function;
-        spec.handle = failed.handle;
-        spec.nthCall = failed.call.nth;
-        quorsim::failures::Inject(spec);
-        RunAll();
-        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
-        quorsim::failures::Clear();
-        int met = failed.handle;
-        if (met == quorsim::kAnyHandle) {
-            unsigned int seen = 0;
-            for (const quorsim::JournalEntry& entry : quorsim::journal::Entries()) {
-                if (entry.function == failed.call.function && ++seen == failed.call.nth) {
-                    met = entry.handle;
-                    break;
-                }
-            }
-        }
+        const int met =
+            testing_support::FailOnceInSharedRun(failed.call, failed.handle, [&] { RunAll(); });
         const auto k = std::find(std::begin(ids_), std::end(ids_), met) - std::begin(ids_);
         ASSERT_LT(k, kDuts) << "met by handle " << met;
         EXPECT_NE(results_[k], 0);
