@@ -16,6 +16,8 @@ namespace QUORCalibrationLibrary {
 namespace target_testing {
 
 inline uint32_t g_nrGenerationWord = 0;
+// The NR Rx SFFT version word (calibration item 17) the target information answers.
+inline uint32_t g_nrRxSfftVersionWord = 0;
 
 class ProfileTargetInformation : public CQuorTargetInformation {
   public:
@@ -32,6 +34,7 @@ class ProfileTargetInformation : public CQuorTargetInformation {
     void GetNrUeCapability(S_NR_UE_CAPABILITY_RECORD* record) override {
         *record = S_NR_UE_CAPABILITY_RECORD{};
         record->capability.calibrationItems[kNrItemGenerationVersion] = g_nrGenerationWord;
+        record->capability.calibrationItems[17] = g_nrRxSfftVersionWord;
     }
 
   private:
@@ -49,6 +52,7 @@ class DynamicPhoneTest : public TargetLayerTest {
     void SetUp() override {
         TargetLayerTest::SetUp();
         g_nrGenerationWord = 0;
+        g_nrRxSfftVersionWord = 0;
         factory_->Use(&BuildProfileTargetInformation);
         handle_->ResetTargetInfo();
     }

@@ -242,6 +242,7 @@ std::uint16_t LteConfirmTypeOf(std::uint16_t type) {
     switch (type) {
         case Q::kSfftListRxRssi:
         case Q::kSfftListRxSensitivity:
+        case Q::kSfftListRxSensitivity4Tone:
         case Q::kSfftListGetRxResult:
         case Q::kSfftListResetCounter:
         case Q::kSfftListRxUpdate:
@@ -259,6 +260,7 @@ std::uint16_t NrConfirmTypeOf(std::uint16_t type) {
     switch (type) {
         case Q::kNrSfftListRxRssi:
         case Q::kNrSfftListRxSensitivity:
+        case Q::kNrSfftListRxSensitivity4Tone:
         case Q::kSfftListTriggerByRx:
         case Q::kNrSfftListDummy:
             return type;

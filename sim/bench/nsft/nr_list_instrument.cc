@@ -94,7 +94,10 @@ Q::NrSfftListTxResult ResultOf(const Q::NrNsftTxStepReport& report) {
 }  // namespace
 
 void PresetNrList(int handle, const Q::NrSfftListPreSetting& setting) {
-    Presettings().Set(handle, setting);
+    // The DUTs sharing the instrument share its presetting: one may preset, another configure.
+    for (const int sharer : NsftSharersOf(handle)) {
+        Presettings().Set(sharer, setting);
+    }
 }
 
 std::optional<std::string> ConfigureNrList(int handle, const Q::SfftListCmd& command) {
@@ -114,20 +117,29 @@ bool StartNrList(Bench& bench, int handle) {
     if (!list) {
         return false;
     }
+    std::optional<NrNsftDownlink> first;
     for (const NsftListStep& step : list->steps) {
         if (step.tx && step.tx->dlFrequencyKhz != 0) {
-            SetNrNsftDownlink(bench, handle,
-                              {step.tx->band, step.tx->dlFrequencyKhz, step.tx->dlSyncPowerDbm});
+            first = NrNsftDownlink{step.tx->band, step.tx->dlFrequencyKhz, step.tx->dlSyncPowerDbm};
             break;
         }
         if (step.rx && step.rx->dlFrequencyKhz != 0) {
-            SetNrNsftDownlink(bench, handle,
-                              {step.rx->band, step.rx->dlFrequencyKhz, step.rx->rxPowerDbm});
+            first = NrNsftDownlink{step.rx->band, step.rx->dlFrequencyKhz, step.rx->rxPowerDbm};
             break;
         }
     }
-    NsftState::Instance().Instruments().Update(
-        handle, [](NsftInstrument& instrument) { instrument.list->started = true; });
+    // One list for the DUTs sharing the instrument: its downlink reaches each through its own
+    // link, and each finds it started.
+    for (const int sharer : NsftSharersOf(handle)) {
+        if (first) {
+            SetNrNsftDownlink(bench, sharer, *first);
+        }
+        NsftState::Instance().Instruments().Update(sharer, [](NsftInstrument& instrument) {
+            if (instrument.list) {
+                instrument.list->started = true;
+            }
+        });
+    }
     return true;
 }
 

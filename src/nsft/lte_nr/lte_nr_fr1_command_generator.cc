@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "foundation/ports/rf_port_handle_class.h"
 #include "foundation/status/error_detail.h"
 #include "foundation/status/quor_status.h"
 #include "target/test_framework_logger.h"
@@ -30,6 +31,35 @@ bool IsMeasuringSubAction(uint32_t type) {
     }
 }
 }  // namespace
+
+CarkitList CarkitListOf(const std::vector<uint8_t>& carkits) {
+    CarkitList list{};
+    const size_t count = std::min<size_t>(carkits.size(), kCarkitListCapacity);
+    list.enableCarkitCount = static_cast<uint8_t>(count);
+    std::copy_n(carkits.begin(), count, list.carkit);
+    return list;
+}
+
+void LteNrFr1CommandGenerator::ConfigCarkitLossPerHandle(
+    CRfPortHandleClass& own, E_RAT_INDEX_T rat, const std::vector<uint32_t>& handles, uint16_t band,
+    const std::vector<uint8_t>& tx, const std::vector<uint8_t>& rx, CQuorErrorStatus* status) {
+    for (const uint32_t handle : handles) {
+        if (handles.size() > 1) {
+            m_logger->Log(kInfo, "Config cable loss for quorHandle:%u", handle);
+        }
+        if (handle != m_handleId) {
+            m_logger->Log(kInfo,
+                          "Not the quorHandle of current log. Please refer to the log of "
+                          "quorHandle:%u",
+                          handle);
+            // A sharing DUT's cables are compensated on its own handle, with its own tables.
+            CRfPortHandleClass sharer(handle, rat, status);
+            sharer.ConfigMultiCarkitAvgCableLoss(band, CarkitListOf(tx), CarkitListOf(rx), 0);
+        } else {
+            own.ConfigMultiCarkitAvgCableLoss(band, CarkitListOf(tx), CarkitListOf(rx), 0);
+        }
+    }
+}
 
 void LteNrFr1CommandGenerator::SortTestcaseResults(TxTestcases& tx, RxTestcases& rx) {
     SortStepReports(*m_reports, tx, rx);

@@ -7,12 +7,16 @@
 #include <cstdint>
 #include <vector>
 
+#include "foundation/status/status_tables.h"
 #include "nsft/framework/stage_bases.h"
 #include "nsft/lte_nr/lte_nr_step_reports.h"
+#include "platform/instrument_port_records.h"
 
 class CQuorErrorStatus;
 
 namespace QUORCalibrationLibrary {
+
+class CRfPortHandleClass;
 
 class LteNrFr1CommandGenerator : public CommandGenerator {
   public:
@@ -26,8 +30,19 @@ class LteNrFr1CommandGenerator : public CommandGenerator {
     virtual int StopInstrumentListMode(TestSettings& settings) = 0;
 
   protected:
+    // Compensates the averaged loss of a command's car kits on each handle listed (the DUTs
+    // sharing the instrument, or this DUT alone): every DUT's cables through its own handle and
+    // tables, `own` speaking for this DUT only. Throws the port's status on a failed call.
+    void ConfigCarkitLossPerHandle(CRfPortHandleClass& own, E_RAT_INDEX_T rat,
+                                   const std::vector<uint32_t>& handles, uint16_t band,
+                                   const std::vector<uint8_t>& tx, const std::vector<uint8_t>& rx,
+                                   CQuorErrorStatus* status);
+
     LteNrStepReports* m_reports;
 };
+
+// A car-kit list as the instrument's loss call takes it (at most its capacity).
+CarkitList CarkitListOf(const std::vector<uint8_t>& carkits);
 
 // The confirm result of each sub-action, in command order (the 16-bit value at byte 2 of its
 // 8-byte confirm unit).

@@ -47,13 +47,6 @@ const char* ActionName(uint32_t a) {
     return NameOf(Vocabulary::kDutListModeAction, a);
 }
 
-CarkitList ListOf(const std::vector<uint8_t>& carkits) {
-    CarkitList list{};
-    list.enableCarkitCount = static_cast<uint8_t>(carkits.size());
-    std::copy(carkits.begin(), carkits.end(), list.carkit);
-    return list;
-}
-
 void SortedUnique(std::vector<uint8_t>* v) {
     std::sort(v->begin(), v->end());
     v->erase(std::unique(v->begin(), v->end()), v->end());
@@ -869,28 +862,11 @@ int LteNsftSfftCommandGenerator::SetPortAndLoss(CommonTestInfo& info, TestSettin
     m_logger->Log(kInfo, "Set Cable Loss");
     m_logger->Log(kInfo, "Execute Inst Command -- FunctionCall:(ConfigMultiCarkitAvgCableLoss)");
     try {
-        std::vector<uint32_t> handles;
-        if (info.enableTriggerByRx == 1 && multiDut) {
-            if (!SharedHandles(info, settings, &handles)) {
-                return 1;
-            }
-            for (const uint32_t handle : handles) {
-                m_logger->Log(kInfo, "Config cable loss for quorHandle:%u", handle);
-                if (handle != m_handleId) {
-                    m_logger->Log(kInfo,
-                                  "Not the quorHandle of current log. Please refer to the log of "
-                                  "quorHandle:%u",
-                                  handle);
-                }
-                // Each sharing DUT's cables are compensated on its own handle, with its own
-                // tables; the performer's port object speaks for the performer only.
-                CRfPortHandleClass sharer(handle, RAT_INDEX_LTE, &status);
-                CRfPortHandleClass& target = handle == m_handleId ? *port : sharer;
-                target.ConfigMultiCarkitAvgCableLoss(band, ListOf(tx), ListOf(rxAll), 0);
-            }
-        } else {
-            port->ConfigMultiCarkitAvgCableLoss(band, ListOf(tx), ListOf(rxAll), 0);
+        std::vector<uint32_t> handles{m_handleId};
+        if (info.enableTriggerByRx == 1 && multiDut && !SharedHandles(info, settings, &handles)) {
+            return 1;
         }
+        ConfigCarkitLossPerHandle(*port, RAT_INDEX_LTE, handles, band, tx, rxAll, &status);
     } catch (const CQuorErrorStatus& thrown) {
         status = thrown;
         m_logger->Log(

@@ -26,13 +26,6 @@ constexpr const char* kPlanError = "Plan arrangement error";
 // The phone needs a moment after arming before the downlink may start.
 constexpr uint32_t kArmPauseMs = 100;
 
-CarkitList ListOf(const std::vector<uint8_t>& carkits) {
-    CarkitList list{};
-    list.enableCarkitCount = static_cast<uint8_t>(carkits.size());
-    std::copy(carkits.begin(), carkits.end(), list.carkit);
-    return list;
-}
-
 int Refuse(TestFrameworkLogger& logger, CQuorErrorStatus& status, int32_t code,
            const std::string& detail, const char* tag) {
     status.SetError(code, detail.c_str());
@@ -211,9 +204,10 @@ int NrFr1CommandGenerator::QueryReport(CommonTestInfo& info, TestSettings& setti
     m_logger->Log(kInfo, "Query Rx result from DUT, after %.0f ms", delay);
     PauseMilliseconds(static_cast<uint32_t>(delay > 0 ? delay : 0));
     NrFr1ConfirmResult result;
+    const NrFr1SensitivityForm form = NrFr1SensitivityFormOf(InputsOf(info, settings));
     if (QueryNrFr1RxTriggerReport(m_handleId, *m_logger, command,
                                   static_cast<float>(info.timingInfo.triggerByRxOpenRxWindowTime),
-                                  &result, &status) != 0) {
+                                  form, &result, &status) != 0) {
         return ConfirmFailed(settings, command, result);
     }
     return SaveDutReadings(settings, command, result) ? 0 : 1;
@@ -272,6 +266,16 @@ bool NrFr1CommandGenerator::SaveDutReadings(TestSettings& settings, const ListMo
                 AddCableLossOffset(*m_logger, step, path + 1, port, &snr);
                 (path == 0 ? report->prxSensitivity : report->drxSensitivity) = sensitivity;
                 (path == 0 ? report->prxSnr : report->drxSnr) = snr;
+                if (reading.toneReports) {
+                    double rssi = reading.rssiDb[path];
+                    AddCableLossOffset(*m_logger, step, path + 1, port, &rssi);
+                    (path == 0 ? report->prxRssi : report->drxRssi) = rssi;
+                    // The tones' frequency errors are the phone's own, whatever the cables.
+                    for (size_t tone = 0; tone < 4; ++tone) {
+                        report->toneFrequencyError[2 * tone + path] =
+                            reading.toneFrequencyErrorHz[2 * tone + path];
+                    }
+                }
             } else {
                 double rssi = reading.rssiDb[path];
                 AddCableLossOffset(*m_logger, step, path + 1, port, &rssi);
@@ -409,8 +413,15 @@ int NrFr1CommandGenerator::SetPortAndLoss(CommonTestInfo& info, TestSettings& se
         }
         m_logger->Log(kInfo,
                       "Execute Inst Command -- FunctionCall:(ConfigMultiCarkitAvgCableLoss)");
-        port->ConfigMultiCarkitAvgCableLoss(band, ListOf(carkits.txList), ListOf(carkits.rxList),
-                                            0);
+        std::vector<uint32_t> handles{m_handleId};
+        if (info.enableTriggerByRx == 1 && multiDut &&
+            NrFr1RxHandlesOf(m_handleId, true, &handles, &status) != 0) {
+            m_logger->Log(kFailLevel, "[ExecuteInstActionSetPortAndLoss] %s",
+                          status.GetStatusText());
+            return 1;
+        }
+        ConfigCarkitLossPerHandle(*port, RAT_INDEX_NR, handles, band, carkits.txList,
+                                  carkits.rxList, &status);
     } catch (const CQuorErrorStatus& thrown) {
         // A failed switch or loss is this action's failure, reported like any other.
         status = thrown;

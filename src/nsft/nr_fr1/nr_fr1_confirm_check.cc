@@ -1,6 +1,7 @@
 #include "nsft/nr_fr1/nr_fr1_confirm_check.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "foundation/status/error_detail.h"
@@ -49,6 +50,11 @@ bool IsControl(uint32_t action) {
     }
 }
 
+// What is read of a four-tone confirm: the SNRs and sensitivities, and with per-tone reports
+// also the tones' frequency errors and the RSSIs.
+constexpr size_t kTonesWithoutReports = offsetof(NrSfftRxSens4ToneConfirm, frequencyErrorHz);
+constexpr size_t kTonesWithReports = offsetof(NrSfftRxSens4ToneConfirm, reserved80);
+
 class ConfirmReader {
   public:
     ConfirmReader(const uint8_t* confirm, size_t size, size_t units)
@@ -61,13 +67,15 @@ class ConfirmReader {
         return true;
     }
     // The record a unit names, when it lies after the units and inside the buffer.
+    // Only the record's first `bytes` are read (the rest stays as it was).
     template <class Record>
-    bool Read(const SfftListUnit& unit, Record* record) const {
+    bool Read(const SfftListUnit& unit, Record* record, size_t bytes = sizeof(Record)) const {
         const size_t offset = unit.paramOffset;
-        if (offset < m_units * kUnitBytes || offset + sizeof(Record) > m_size) {
+        bytes = std::min(bytes, sizeof(Record));
+        if (offset < m_units * kUnitBytes || offset + bytes > m_size) {
             return false;
         }
-        std::memcpy(record, m_confirm + offset, sizeof *record);
+        std::memcpy(record, m_confirm + offset, bytes);
         return true;
     }
 
@@ -88,7 +96,7 @@ double MeanOf(const int16_t* samples, size_t count) {
 }  // namespace
 
 NrFr1ConfirmResult CheckNrFr1Confirm(const ListModeCommand& command, const uint8_t* confirm,
-                                     size_t size, float openRxWindowMs) {
+                                     size_t size, float openRxWindowMs, NrFr1SensitivityForm form) {
     NrFr1ConfirmResult out;
     const auto& steps = command.listModeStepInfoVec;
     const ConfirmReader reader(confirm, size, steps.size());
@@ -202,6 +210,30 @@ NrFr1ConfirmResult CheckNrFr1Confirm(const ListModeCommand& command, const uint8
                 break;
             }
             case DUT_LIST_MODE_ACTION_TYPE_SEN_RX: {
+                if (form.fourTone) {
+                    NrSfftRxSens4ToneConfirm tones{};
+                    if (unit.value != kSfftListResultMeasured ||
+                        !reader.Read(unit, &tones,
+                                     form.toneReports ? kTonesWithReports : kTonesWithoutReports) ||
+                        tones.status != 0) {
+                        return failStep(i);
+                    }
+                    NrFr1RxReading reading;
+                    reading.stepIndex = i;
+                    reading.sensitivity = true;
+                    reading.toneReports = form.toneReports;
+                    for (size_t p = 0; p < 2; ++p) {
+                        reading.sensitivityDbm[p] = tones.sensitivity[p] / 32.0;
+                        // The search's SNR is the first tone's.
+                        reading.snrDb[p] = tones.snr[0][p] / 32.0;
+                        reading.rssiDb[p] = form.toneReports ? tones.rssi[p] / 32.0 : 0.0;
+                        for (size_t t = 0; t < 4 && form.toneReports; ++t) {
+                            reading.toneFrequencyErrorHz[2 * t + p] = tones.frequencyErrorHz[t][p];
+                        }
+                    }
+                    out.readings.push_back(reading);
+                    break;
+                }
                 NrSfftRxSensitivityConfirm sens{};
                 // Any status but 0 is a measurement the phone did not make.
                 if (unit.value != kSfftListResultMeasured || !reader.Read(unit, &sens) ||

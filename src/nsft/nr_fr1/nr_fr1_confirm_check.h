@@ -21,6 +21,17 @@ struct NrFr1RxReading {
     double rssiDb[2] = {};     // main, diversity: the mean of the report's samples
     double sensitivityDbm[2] = {};
     double snrDb[2] = {};
+    // A four-tone search with per-tone reports: each tone's frequency error (Hz; main then
+    // diversity, tone by tone).
+    bool toneReports = false;
+    double toneFrequencyErrorHz[8] = {};
+};
+
+// How the phone answers a sensitivity sub-action: the one-tone record, or the four-tone one
+// with or without per-tone reports.
+struct NrFr1SensitivityForm {
+    bool fourTone = false;
+    bool toneReports = false;
 };
 
 // What the phone measured of its own Tx at a fetch (BIFT).
@@ -44,6 +55,7 @@ struct NrFr1ConfirmResult {
 // another bitmap than its power step asks fails 4006 without detail; one without its test case
 // 3000 "NULL pointer:stepReport".
 NrFr1ConfirmResult CheckNrFr1Confirm(const ListModeCommand& command, const uint8_t* confirm,
-                                     size_t size, float openRxWindowMs);
+                                     size_t size, float openRxWindowMs,
+                                     NrFr1SensitivityForm form = {});
 
 }  // namespace QUORCalibrationLibrary

@@ -22,6 +22,9 @@ constexpr int32_t kDutListFailed = 4006;
 constexpr int32_t kToolFlowError = 3000;
 constexpr uint32_t kUnitBytes = 8;
 constexpr uint32_t kArmTimeoutMs = 3000;
+// A four-tone search's one tone sits 600 kHz above the channel; each search dumps 1 ms.
+constexpr int32_t kOneToneOffsetKhz = 600;
+constexpr uint16_t kFourToneDumpUs = 1000;
 constexpr uint16_t kSfftListOpModeTxTrigger = 0;
 constexpr uint16_t kSfftListOpModeBift = 3;
 constexpr uint32_t kChangeFreqBitmapRx = 4;
@@ -110,7 +113,8 @@ bool IsTxRouteStep(uint32_t action) {
 // confirm is checked. 0, or 1 with the status filled.
 uint32_t JudgeConfirm(TestFrameworkLogger& logger, const char* call, QUOR_RESULT answer,
                       const ListModeCommand& command, const std::vector<uint8_t>& confirm,
-                      float openRxWindowMs, NrFr1ConfirmResult* result, CQuorErrorStatus* status) {
+                      float openRxWindowMs, NrFr1SensitivityForm form, NrFr1ConfirmResult* result,
+                      CQuorErrorStatus* status) {
     if (answer != 0) {
         logger.Log(kFailLevel,
                    "Execute Dut Command -- Failed -- FunctionCall:(%s), QuorResult:(%d)", call,
@@ -120,7 +124,7 @@ uint32_t JudgeConfirm(TestFrameworkLogger& logger, const char* call, QUOR_RESULT
     }
     logger.Log(kInfoLevel, "Execute Dut Command -- Done -- FunctionCall:(%s)", call);
     logger.Log(kInfoLevel, "Save Dut Result");
-    *result = CheckNrFr1Confirm(command, confirm.data(), confirm.size(), openRxWindowMs);
+    *result = CheckNrFr1Confirm(command, confirm.data(), confirm.size(), openRxWindowMs, form);
     if (result->code != 0) {
         logger.Log(kFailLevel, "[SaveDutResult] Confirm result failed -- Index:(%zu)",
                    result->failedIndex);
@@ -153,6 +157,15 @@ class RecordWriter {
             case DUT_LIST_MODE_ACTION_TYPE_RESET_COUNTER:
             case DUT_LIST_MODE_ACTION_TYPE_GET_RX_RESULT:
                 return 0.0;  // LTE's sub-actions: NR's sequencer has none
+            case DUT_LIST_MODE_ACTION_TYPE_RSSI_RX:
+                return m_in.pseudoTRx ? t.rxRssiWithPseudoTRxTime
+                                      : LteNrFixedSubActionTime(t, step.actionType);
+            case DUT_LIST_MODE_ACTION_TYPE_SEN_RX:
+                // A four-tone search on the band just searched needs no new frequency estimate.
+                if (m_in.fourToneInForce && SameSensBand(step)) {
+                    return t.rxSensWithoutFoeTime;
+                }
+                return LteNrFixedSubActionTime(t, step.actionType);
             default:
                 return LteNrFixedSubActionTime(t, step.actionType);
         }
@@ -195,6 +208,7 @@ class RecordWriter {
                     bitmap = m_in.triggerByRx ? kChangeFreqBitmapRx : kChangeFreqBitmapTx;
                 } else if (step.actionType == DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY) {
                     bitmap = kRestartBitmap;
+                    m_lastSensBand = 0;  // a restarted sequencer estimates afresh
                 } else if (step.actionType == DUT_LIST_MODE_ACTION_TYPE_CHANGE_WAVEFORM) {
                     bitmap = kWaveformBitmap;
                 }
@@ -206,6 +220,13 @@ class RecordWriter {
                                             [&](auto* r) { return Rssi(step, r, reason); });
                 break;
             case DUT_LIST_MODE_ACTION_TYPE_SEN_RX:
+                if (m_in.fourToneInForce) {
+                    ok = Put<NrSfftRxSens4ToneParam>(
+                        writer, i, kNrSfftListRxSensitivity4Tone, time,
+                        [&](auto* r) { return FourTone(step, r, reason); });
+                    m_lastSensBand = step.testcase != nullptr ? step.testcase->bandNo : 0;
+                    break;
+                }
                 ok = Put<NrSfftRxSensitivityParam>(
                     writer, i, kNrSfftListRxSensitivity, time,
                     [&](auto* r) { return Sensitivity(step, r, reason); });
@@ -351,9 +372,6 @@ class RecordWriter {
     }
 
     bool Rssi(const ListModeStepInfo& step, NrSfftRxRssiParam* rssi, std::string* reason) const {
-        if (m_in.pseudoTRx) {
-            return Refuse(reason, "Pseudo Tx RSSI step not built");
-        }
         if (step.testcase == nullptr) {
             return Refuse(reason, "Step without its test case");
         }
@@ -364,14 +382,30 @@ class RecordWriter {
         rssi->band = step.testcase->bandNo;
         rssi->dlBandwidthRbs = RbsOf(m_in.handleId, step);
         rssi->rxRoute = static_cast<uint16_t>(step.fr1Param.route);
+        const auto* testcase = static_cast<const RxTestcase*>(step.testcase);
+        const auto pseudo = m_in.pseudoTRxRoutes.find(rssi->rxRoute);
+        if (!m_in.pseudoTRx || pseudo == m_in.pseudoTRxRoutes.end() ||
+            !CNrUtilityClass::IsDuplexFddMode(testcase->bandNo, m_in.extraBandInfoSupported,
+                                              m_in.extraBandDuplexInfo.data(),
+                                              m_in.extraBandDuplexInfo.size())) {
+            return true;
+        }
+        // An FDD route with a pseudo-Tx partner listens while that route sends the case's
+        // uplink allocation.
+        rssi->tddSlotConfig = 1;
+        rssi->txEnabled = 1;
+        rssi->txPower = Scaled(testcase->desenseRssiPower, 256.0);
+        rssi->vrbStart = testcase->desenseRbOffset;
+        rssi->vrbLength = static_cast<uint16_t>(
+            std::min<uint32_t>(testcase->desenseRbLength, rssi->dlBandwidthRbs));
+        rssi->mcsMode = testcase->desenseMcsMode;
+        rssi->txRoute = pseudo->second;
         return true;
     }
 
-    bool Sensitivity(const ListModeStepInfo& step, NrSfftRxSensitivityParam* sens,
-                     std::string* reason) const {
-        if (m_in.fourToneInForce) {
-            return Refuse(reason, "Four-tone sensitivity step not built");
-        }
+    // The fields the one-tone and four-tone records share; false without the Rx power step.
+    template <class Record>
+    bool SearchOf(const ListModeStepInfo& step, Record* sens, std::string* reason) const {
         const auto* testcase = static_cast<const RxTestcase*>(step.testcase);
         if (testcase == nullptr || NrFr1RxPowerStepOf(step) == nullptr) {
             return Refuse(reason, "Step without its Rx power step");
@@ -382,22 +416,58 @@ class RecordWriter {
         sens->rxRoute = static_cast<uint16_t>(step.fr1Param.route);
         sens->rxAntMask = step.fr1Param.antennaMask;
         sens->txPower = Scaled(testcase->desenseSenPower, 256.0);
-        sens->debugMessages = m_in.sensitivityDump ? 1 : 0;
         sens->bandwidthRbs = rbs;
         sens->spacing = testcase->scs;
         sens->txRbStart = testcase->desenseRbOffset;
         sens->txRbLength =
             static_cast<uint16_t>(std::min<uint32_t>(testcase->desenseRbLength, rbs));
         sens->txMcsMode = testcase->desenseMcsMode;
-        sens->amprBypassed = m_in.ampr ? 0 : 1;
         sens->closeLoopDisabled = m_in.closeLoop ? 0 : 1;
         sens->dlPower = Scaled(testcase->sensPower, 32.0);
+        return true;
+    }
+
+    bool Sensitivity(const ListModeStepInfo& step, NrSfftRxSensitivityParam* sens,
+                     std::string* reason) const {
+        sens->debugMessages = m_in.sensitivityDump ? 1 : 0;
+        sens->amprBypassed = m_in.ampr ? 0 : 1;
+        return SearchOf(step, sens, reason);
+    }
+
+    bool SameSensBand(const ListModeStepInfo& step) const {
+        return step.testcase != nullptr && m_lastSensBand != 0 &&
+               step.testcase->bandNo == m_lastSensBand;
+    }
+
+    bool FourTone(const ListModeStepInfo& step, NrSfftRxSens4ToneParam* sens,
+                  std::string* reason) const {
+        if (!SearchOf(step, sens, reason)) {
+            return false;
+        }
+        sens->txEnabled = 1;
+        sens->mprAmprDisabled = m_in.ampr ? 0 : 1;
+        sens->doFoeCorrection = SameSensBand(step) ? 0 : 1;
+        sens->dumpLengthUs = kFourToneDumpUs;
+        if (m_in.fourToneCount != 4) {
+            sens->toneCount = 1;
+            sens->toneOffsetKhz[0] = kOneToneOffsetKhz;
+            return true;
+        }
+        std::vector<int> offsets;
+        if (!m_in.toneOffsets ||
+            !m_in.toneOffsets(static_cast<int>(step.bandwidth) * 1000, &offsets) ||
+            offsets.size() < 4) {
+            return Refuse(reason, "No tone offsets for the bandwidth");
+        }
+        sens->toneCount = 4;
+        std::copy_n(offsets.begin(), 4, sens->toneOffsetKhz);
         return true;
     }
 
     const NrFr1InstListInputs& m_in;
     const std::vector<ListModeStepInfo>& m_steps;
     uint32_t m_lastTxRoute = 0;
+    uint16_t m_lastSensBand = 0;
 };
 
 }  // namespace
@@ -502,19 +572,24 @@ uint32_t RunNrFr1TxList(uint32_t handleId, TestFrameworkLogger& logger,
         request.buffer.data(), static_cast<unsigned int>(request.buffer.size()), &reserved,
         confirm.data(), static_cast<unsigned int>(confirm.size()));
     return JudgeConfirm(logger, call, answer, command, confirm,
-                        static_cast<float>(in.timing.triggerByRxOpenRxWindowTime), result, status);
+                        static_cast<float>(in.timing.triggerByRxOpenRxWindowTime),
+                        NrFr1SensitivityFormOf(in), result, status);
+}
+
+NrFr1SensitivityForm NrFr1SensitivityFormOf(const NrFr1InstListInputs& in) {
+    return {in.fourToneInForce, in.fourToneInForce && in.toneReports};
 }
 
 uint32_t QueryNrFr1RxTriggerReport(uint32_t handleId, TestFrameworkLogger& logger,
                                    const ListModeCommand& command, float openRxWindowMs,
-                                   NrFr1ConfirmResult* result, CQuorErrorStatus* status) {
+                                   NrFr1SensitivityForm form, NrFr1ConfirmResult* result,
+                                   CQuorErrorStatus* status) {
     *result = NrFr1ConfirmResult{};
     if (command.listModeStepInfoVec.empty()) {
         status->SetError(kToolFlowError, "Plan arrangement error");
         return 1;
     }
-    // The downlink-run form builds no four-tone step.
-    const std::vector<uint16_t> types = LteNrConfirmTypesOf(command, kStepRatNrFr1, false);
+    const std::vector<uint16_t> types = LteNrConfirmTypesOf(command, kStepRatNrFr1, form.fourTone);
     std::vector<uint8_t> confirm(kSfftListBufferBytes, 0);
     unsigned short reserved = 0;
     const char* call = "QUOR_NRf_Sfft_List_Mode_Report_Query_V9_r";
@@ -524,7 +599,8 @@ uint32_t QueryNrFr1RxTriggerReport(uint32_t handleId, TestFrameworkLogger& logge
         static_cast<int>(handleId), kArmTimeoutMs, types.data(),
         static_cast<unsigned int>(types.size()), &reserved, confirm.data(),
         static_cast<unsigned int>(confirm.size()));
-    return JudgeConfirm(logger, call, answer, command, confirm, openRxWindowMs, result, status);
+    return JudgeConfirm(logger, call, answer, command, confirm, openRxWindowMs, form, result,
+                        status);
 }
 
 }  // namespace QUORCalibrationLibrary

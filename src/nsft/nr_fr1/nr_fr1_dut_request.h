@@ -68,6 +68,10 @@ uint32_t ArmNrFr1RxTriggerList(uint32_t handleId, TestFrameworkLogger& logger,
 // (the failed step's description is the caller's to add).
 uint32_t QueryNrFr1RxTriggerReport(uint32_t handleId, TestFrameworkLogger& logger,
                                    const ListModeCommand& command, float openRxWindowMs,
-                                   NrFr1ConfirmResult* result, CQuorErrorStatus* status);
+                                   NrFr1SensitivityForm form, NrFr1ConfirmResult* result,
+                                   CQuorErrorStatus* status);
+
+// The sensitivity record the phone answers with, by the four-tone feature in force.
+NrFr1SensitivityForm NrFr1SensitivityFormOf(const NrFr1InstListInputs& in);
 
 }  // namespace QUORCalibrationLibrary

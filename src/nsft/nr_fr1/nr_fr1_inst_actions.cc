@@ -96,6 +96,7 @@ NrFr1InstListInputs NrFr1InstListInputsOf(uint32_t handleId, TestFrameworkLogger
     in.bift = info.enableBift != 0;
     in.triggerByRx = info.enableTriggerByRx != 0;
     in.pseudoTRx = info.enableRxPseudoTRx != 0;
+    in.pseudoTRxRoutes = settings.pseudoTRxRoutes;
     in.burstMode = info.enableBurstMode != 0;
     in.otfc = settings.enableOtfc != 0;
     in.switchPortInOneSeq =
@@ -114,6 +115,10 @@ NrFr1InstListInputs NrFr1InstListInputsOf(uint32_t handleId, TestFrameworkLogger
         if (NsftFeatureRx4ToneSens* tones = settings.featureManager->Rx4ToneSens()) {
             in.fourToneInForce = tones->IsEnabled();
             in.fourToneCount = tones->GetToneCount();
+            in.toneReports = tones->IsToneResultReportSupported();
+            in.toneOffsets = [tones](int bandwidthKhz, std::vector<int>* offsets) {
+                return tones->GetToneOffsets(bandwidthKhz, *offsets);
+            };
         }
     }
     in.extraBandInfoSupported = nr.extraBandInfoSupported != 0;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,8 @@ struct NrFr1InstListInputs {
     bool bift = false;
     bool triggerByRx = false;
     bool pseudoTRx = false;
+    // Rx route -> the Tx route whose pseudo uplink an FDD RSSI step sends while it listens.
+    std::map<uint16_t, uint16_t> pseudoTRxRoutes;
     bool burstMode = false;
     bool otfc = false;                  // the instrument shifts Tx steps by the OTFC offset
     bool switchPortInOneSeq = false;    // asked and supported by the instrument
@@ -40,6 +43,10 @@ struct NrFr1InstListInputs {
     // The four-tone sensitivity: enabled and supported, and its tone count.
     bool fourToneInForce = false;
     uint32_t fourToneCount = 0;
+    // Whether the phone reports each tone's frequency error and each path's RSSI, and the four
+    // tones' offsets (kHz) at a bandwidth (kHz); false when the feature has none for it.
+    bool toneReports = false;
+    std::function<bool(int, std::vector<int>*)> toneOffsets;
     bool extraBandInfoSupported = false;
     std::vector<uint16_t> extraBands;
     std::vector<S_NR_EXTRA_BAND_ENTRY_T> extraBandDuplexInfo;

@@ -27,6 +27,7 @@
 #include "quorsim/nsft_power.h"
 #include "sim/sim_test_support.h"
 #include "support/each_call_fails.h"
+#include "support/shared_instrument_runs.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -554,7 +555,7 @@ class LteSfftSharedRunTest : public LteSfftRunTest {
             quorsim::PhoneTruth truth = quorsim::truth::Of(ids_[k]);
             truth.mmrf.rx[{0, 21}] = routes_[k];
             quorsim::truth::Set(ids_[k], truth);
-            handles_[k]->RegisterReportCallback(&rows_[k], &KeepDutRow);
+            handles_[k]->RegisterReportCallback(&rows_[k], &testing_support::KeepSharedRunRow);
             rows_[k].clear();
             sharing.push_back(static_cast<uint32_t>(ids_[k]));
         }
@@ -572,23 +573,8 @@ class LteSfftSharedRunTest : public LteSfftRunTest {
         LteSfftRunTest::TearDown();
     }
 
-    static int32_t QUORCAL_CALL KeepDutRow(void* context, S_REPORT_ITEM_T* row) {
-        std::lock_guard<std::mutex> lock(RowsMutex());
-        static_cast<std::vector<S_REPORT_ITEM_T>*>(context)->push_back(*row);
-        return 0;
-    }
-    static std::mutex& RowsMutex() {
-        static std::mutex mutex;
-        return mutex;
-    }
     std::vector<S_REPORT_ITEM_T> RowsOf(int k, const std::string& item) const {
-        std::vector<S_REPORT_ITEM_T> rows;
-        for (const S_REPORT_ITEM_T& row : rows_[k]) {
-            if (item == row.item) {
-                rows.push_back(row);
-            }
-        }
-        return rows;
+        return testing_support::SharedRunRowsNamed(rows_[k], item);
     }
 
     // What one DUT meets: its Rx cables' true loss and the loss the instrument compensates,
@@ -619,23 +605,17 @@ class LteSfftSharedRunTest : public LteSfftRunTest {
 
     // The three runs at once; each DUT's result and status.
     void RunAll() {
-        std::vector<std::thread> threads;
-        for (int k = 0; k < kDuts; ++k) {
-            threads.emplace_back([this, k] {
-                try {
-                    LteNsftSfftFramework framework(handles_[k], static_cast<uint32_t>(ids_[k]),
-                                                   ITEM_INDEX_NSFT);
-                    results_[k] = framework.Run();
-                    statuses_[k] = framework.GetErrorStatus();
-                } catch (const CQuorErrorStatus& thrown) {
-                    results_[k] = 1;
-                    statuses_[k] = thrown;
-                }
-            });
-        }
-        for (std::thread& thread : threads) {
-            thread.join();
-        }
+        testing_support::RunEachOnItsThread(kDuts, [this](int k) {
+            try {
+                LteNsftSfftFramework framework(handles_[k], static_cast<uint32_t>(ids_[k]),
+                                               ITEM_INDEX_NSFT);
+                results_[k] = framework.Run();
+                statuses_[k] = framework.GetErrorStatus();
+            } catch (const CQuorErrorStatus& thrown) {
+                results_[k] = 1;
+                statuses_[k] = thrown;
+            }
+        });
     }
 
     int ids_[kDuts] = {};
@@ -807,24 +787,8 @@ TEST_P(LteSfftSharedSweepTest, AnyFailedCallEndsTheRunOfTheDutThatMadeIt) {
         SetUpShared(kSweepWaitMs);
         quorsim::rf::SetNoise({kNoiseDb, 0.0, 0.0, 0.0});
         prepare();
-        quorsim::FailureSpec spec;
-        spec.function = failed.call.function;
-        spec.handle = failed.handle;
-        spec.nthCall = failed.call.nth;
-        quorsim::failures::Inject(spec);
-        RunAll();
-        EXPECT_EQ(quorsim::failures::Pending(), 0u) << "the failure was met";
-        quorsim::failures::Clear();
-        int met = failed.handle;
-        if (met == quorsim::kAnyHandle) {
-            unsigned int seen = 0;
-            for (const quorsim::JournalEntry& entry : quorsim::journal::Entries()) {
-                if (entry.function == failed.call.function && ++seen == failed.call.nth) {
-                    met = entry.handle;
-                    break;
-                }
-            }
-        }
+        const int met =
+            testing_support::FailOnceInSharedRun(failed.call, failed.handle, [&] { RunAll(); });
         const auto k = std::find(std::begin(ids_), std::end(ids_), met) - std::begin(ids_);
         ASSERT_LT(k, kDuts) << "met by handle " << met;
         EXPECT_NE(results_[k], 0);

@@ -180,9 +180,7 @@ TEST(NrFr1RxTriggerRequest, SubActionsThisFormDoesNotBuildAreRefused) {
         bool pseudoTRx, fourTone;
     } cases[] = {{"dummy Tx start without the Rx step two places later",
                   DUT_LIST_MODE_ACTION_TYPE_SYNC_TX_DUMMY, false, false},
-                 {"Rx update", DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE, false, false},
-                 {"pseudo-Tx RSSI", DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, true, false},
-                 {"four tones", DUT_LIST_MODE_ACTION_TYPE_SEN_RX, false, true}};
+                 {"Rx update", DUT_LIST_MODE_ACTION_TYPE_RX_CONFIG_UPDATE, false, false}};
     for (const auto& c : cases) {
         NrFr1InstListInputs in = f.in;
         in.pseudoTRx = c.pseudoTRx;
@@ -195,6 +193,131 @@ TEST(NrFr1RxTriggerRequest, SubActionsThisFormDoesNotBuildAreRefused) {
         EXPECT_FALSE(BuildNrFr1ListRequest(in, command, &request, &failure)) << c.name;
         EXPECT_NE(failure.find("Index:(1)"), std::string::npos) << c.name << ": " << failure;
     }
+}
+
+// With pseudo-TRx on, an RSSI step of an FDD case on a route with a pseudo-Tx partner sends
+// that Tx route with the case's uplink power and allocation; a TDD case, a route without a
+// partner, or the setting off listens alone. The pseudo-TRx time applies whenever it is on.
+TEST(NrFr1RxTriggerRequest, PseudoTxRssiStepsSendTheirPartnerRoutesUplink) {
+    Fixture f;
+    f.rx.desenseRssiPower = 12.5f;
+    f.in.timing.rxRssiWithPseudoTRxTime = 12.8f;
+    f.in.pseudoTRxRoutes = {{60, 50}};
+    RxTestcase n1 = f.rx;
+    n1.bandNo = 1;
+    n1.duplexMode = 1;
+    n1.scs = NR_SCS_15KHZ;
+    const struct {
+        const char* name;
+        bool on;
+        const RxTestcase* testcase;
+        uint32_t route;
+        bool pseudo;
+    } cases[] = {
+        {"FDD with a partner", true, &n1, 60, true},
+        {"TDD", true, &f.rx, 60, false},
+        {"no partner", true, &n1, 61, false},
+        {"setting off", false, &n1, 60, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        NrFr1InstListInputs in = f.in;
+        in.pseudoTRx = c.on;
+        ListModeStepInfo rssiStep = f.Step(DUT_LIST_MODE_ACTION_TYPE_RSSI_RX, 3);
+        rssiStep.testcase = c.testcase;
+        rssiStep.fr1Param.route = c.route;
+        ListModeCommand command;
+        command.listModeStepInfoVec = {f.Step(DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, 1),
+                                       rssiStep};
+        NrFr1DutRequest request;
+        std::string failure;
+        ASSERT_TRUE(BuildNrFr1ListRequest(in, command, &request, &failure)) << failure;
+        const SfftListUnit unit = UnitAt(request, 1);
+        EXPECT_EQ(unit.type, 92);
+        EXPECT_EQ(unit.value, c.on ? 12 : 7);
+        const auto rssi = RecordOf<NrSfftRxRssiParam>(request, unit);
+        EXPECT_EQ(rssi.rxRoute, c.route);
+        EXPECT_EQ(rssi.txEnabled, c.pseudo ? 1 : 0);
+        EXPECT_EQ(rssi.tddSlotConfig, c.pseudo ? 1 : 0);
+        EXPECT_EQ(rssi.txRoute, c.pseudo ? 50 : 0);
+        EXPECT_EQ(rssi.txPower, c.pseudo ? static_cast<int16_t>(12.5 * 256) : 0);
+        EXPECT_EQ(rssi.vrbStart, c.pseudo ? 2 : 0);
+        // 100 RBs asked, within n1's 106 at 20 MHz and 15 kHz.
+        EXPECT_EQ(rssi.vrbLength, c.pseudo ? 100 : 0);
+        EXPECT_EQ(rssi.mcsMode, c.pseudo ? 2u : 0u);
+    }
+}
+
+// Four-tone searches: the first on a band estimates the frequency (full time), the next on the
+// same band does not, a restarted sequencer estimates afresh, another band does again. Four
+// tones at the feature's offsets for the bandwidth; a count of one sends the single tone.
+TEST(NrFr1RxTriggerRequest, FourToneSearchesEstimateFrequencyOncePerBandAndRestart) {
+    Fixture f;
+    f.in.fourToneInForce = true;
+    f.in.timing.rxSensWithoutFoeTime = 21.6f;
+    f.in.toneOffsets = [](int bandwidthKhz, std::vector<int>* offsets) {
+        *offsets = {-bandwidthKhz / 4, -bandwidthKhz / 8, bandwidthKhz / 8, bandwidthKhz / 4};
+        return true;
+    };
+    RxTestcase n1 = f.rx;
+    n1.bandNo = 1;
+    ListModeStepInfo other = f.Step(DUT_LIST_MODE_ACTION_TYPE_SEN_RX, 1);
+    other.testcase = &n1;
+    ListModeCommand command;
+    command.listModeStepInfoVec = {
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_TRIGGER_BY_RX, 1),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_SEN_RX, 1),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_SEN_RX, 3),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_RESTART_SEQUENCER_DUMMY),
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_SEN_RX, 1),
+        other,
+        f.Step(DUT_LIST_MODE_ACTION_TYPE_TEST_STOP),
+    };
+    for (const uint32_t count : {4u, 1u}) {
+        SCOPED_TRACE(count);
+        f.in.fourToneCount = count;
+        NrFr1DutRequest request;
+        std::string failure;
+        ASSERT_TRUE(BuildNrFr1ListRequest(f.in, command, &request, &failure)) << failure;
+        const struct {
+            size_t index;
+            uint16_t band;
+            uint8_t mask, foe;
+            uint16_t time;
+        } want[] = {{1, 41, 1, 1, 40}, {2, 41, 3, 0, 21}, {4, 41, 1, 1, 40}, {5, 1, 1, 1, 40}};
+        for (const auto& w : want) {
+            SCOPED_TRACE(w.index);
+            const SfftListUnit unit = UnitAt(request, w.index);
+            EXPECT_EQ(unit.type, 95);
+            EXPECT_EQ(unit.value, w.time);
+            const auto sens = RecordOf<NrSfftRxSens4ToneParam>(request, unit);
+            EXPECT_EQ(sens.band, w.band);
+            EXPECT_EQ(sens.rxAntMask, w.mask);
+            EXPECT_EQ(sens.doFoeCorrection, w.foe);
+            EXPECT_EQ(sens.dlFrequencyKhz, 2593000u);
+            EXPECT_EQ(sens.rxRoute, 62);
+            EXPECT_EQ(sens.txEnabled, 1);
+            EXPECT_EQ(sens.txPower, 23 * 256);
+            EXPECT_EQ(sens.dlPower, static_cast<int16_t>(-95.5 * 32));
+            EXPECT_EQ(sens.bandwidthRbs, kRb20Mhz30Khz);
+            EXPECT_EQ(sens.txRbStart, 2);
+            EXPECT_EQ(sens.txRbLength, kRb20Mhz30Khz);
+            EXPECT_EQ(sens.dumpLengthUs, 1000);
+            EXPECT_EQ(sens.toneCount, count);
+            const int32_t four[] = {-5000, -2500, 2500, 5000};  // 20 MHz
+            const int32_t one[] = {600, 0, 0, 0};
+            for (size_t t = 0; t < 4; ++t) {
+                EXPECT_EQ(sens.toneOffsetKhz[t], count == 4 ? four[t] : one[t]) << t;
+            }
+        }
+    }
+    // Four tones without offsets for the bandwidth cannot be sent.
+    f.in.fourToneCount = 4;
+    f.in.toneOffsets = [](int, std::vector<int>*) { return false; };
+    NrFr1DutRequest request;
+    std::string failure;
+    EXPECT_FALSE(BuildNrFr1ListRequest(f.in, command, &request, &failure));
+    EXPECT_NE(failure.find("Index:(1)"), std::string::npos) << failure;
 }
 
 // The phone's Tx-triggered run on n1 (FDD, 15 kHz, 10 MHz: 52 RB): Tx route 50 synchronises

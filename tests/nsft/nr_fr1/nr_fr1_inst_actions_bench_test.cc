@@ -295,8 +295,9 @@ TEST_F(NrFr1InstActionsBenchTest, RxTriggeredCommandRunsAndThePhoneReportsTheLev
             instrument.StartList(true, false, status) != 0) {
             return 1;
         }
-        return QueryNrFr1RxTriggerReport(
-            id_, logger_, Command(), inputs_.timing.triggerByRxOpenRxWindowTime, report, status);
+        return QueryNrFr1RxTriggerReport(id_, logger_, Command(),
+                                         inputs_.timing.triggerByRxOpenRxWindowTime,
+                                         NrFr1SensitivityFormOf(inputs_), report, status);
     };
     NrFr1ConfirmResult report;
     CQuorErrorStatus status;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "foundation/status/quor_status.h"
 #include "items/base/driver_test_support.h"
 #include "nr_fr1_bench_fixture.h"
+#include "quorsim/capability.h"
 #include "quorsim/control.h"
 #include "quorsim/mmrf_truth.h"
 #include "quorsim/nsft.h"
@@ -233,6 +235,73 @@ TEST_F(NrFr1RunBenchTest, RxTriggerRunReportsTheBenchsLevelsThroughTheLink) {
         EXPECT_NEAR(sens[0].value, kSensitivityTruthDbm + c.trueLossDb - c.compensationDb,
                     c.sensTolerance);
     }
+}
+
+// Four-tone searches on a lossy compensated link with noise, on a phone whose crystal runs
+// 50 ppb fast: the sensitivity is the truth referred to the instrument through the link, and a
+// phone reporting per tone (Rx SFFT version 3) gives each tone's error as 0.05 ppm; one that
+// does not (version 2) gives no tone rows. A sensitivity truth above the limit fails the run.
+TEST_F(NrFr1RunBenchTest, FourToneSearchesReportTheTruthAndTheCrystalPerTone) {
+    const struct {
+        const char* name;
+        uint32_t version;
+        double sensitivityDbm;
+        int result;
+    } cases[] = {
+        {"per-tone reports", 3, kSensitivityTruthDbm, 0},
+        {"no per-tone reports", 2, kSensitivityTruthDbm, 0},
+        {"sensitivity above the limit", 3, -76.0, 1},
+    };
+    constexpr double kTrueLossDb = 3.0, kCompensationDb = 2.0, kNoiseDb = 0.3;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        target_testing::g_nrRxSfftVersionWord = quorsim::capability::Capable(c.version);
+        // The bench phone announces the same version in its own capability record.
+        quorsim::capability::CapabilityProfile capability = quorsim::capability::Profile(Id());
+        std::vector<uint8_t> record(4 * 21, 0);
+        const uint32_t word = quorsim::capability::Capable(c.version);
+        std::memcpy(record.data() + 4 * 20, &word, sizeof word);
+        capability.records["QUOR_NRf_GetRfCapability_r"] = record;
+        quorsim::capability::SetProfile(Id(), capability);
+        handle_->ResetTargetInfo();
+        Bench(0.0, kTrueLossDb, kCompensationDb);
+        quorsim::nsft::SetSensitivityDbm(Id(), quorsim::SimRat::kNr, 1, 0, c.sensitivityDbm);
+        quorsim::PhoneTruth truth = quorsim::truth::Of(Id());
+        truth.crystal.offsetPpb = 50.0;
+        truth.crystal.ppbPerDacStep = 0.0;
+        truth.crystal.cubicPpb = 0.0;
+        truth.crystal.tempC3PpbPerC3 = 0.0;
+        quorsim::truth::Set(Id(), truth);
+        quorsim::NoiseSigma noise;
+        noise.rxLevelDb = kNoiseDb;
+        quorsim::rf::SetNoise(noise);
+        const int result = Run(std::string(kCommon) + "Sensitivity Tone Count=4\n" +
+                               "NSFT Retry Count By Step=0\n" + kN1Case);
+        quorsim::rf::SetNoise(quorsim::NoiseSigma{});
+        EXPECT_EQ(result, c.result) << status_.GetStatusText();
+        if (c.result != 0) {
+            EXPECT_EQ(status_.GetCode(), 4000);
+        }
+        EXPECT_GE(quorsim::journal::Count("QUOR_NRf_Rx_Trigger_Sfft_List_Mode_Start_r"), 1u);
+        const std::vector<S_REPORT_ITEM_T> sens = driver_testing::RowsNamed("PRxSensitivity");
+        ASSERT_EQ(sens.size(), 1u);
+        // Four tones' SNRs averaged, each one reading of the level noise.
+        EXPECT_NEAR(sens[0].value, c.sensitivityDbm + kTrueLossDb - kCompensationDb,
+                    1.0 / 32 + 4 * kNoiseDb / 2);
+        EXPECT_EQ(sens[0].result, c.result == 0 ? 1 : 0);
+        for (int tone = 1; tone <= 4; ++tone) {
+            const std::vector<S_REPORT_ITEM_T> error =
+                driver_testing::RowsNamed("PRxSensitivityFrequencyError" + std::to_string(tone));
+            if (c.version < 3) {
+                EXPECT_TRUE(error.empty()) << tone;
+                continue;
+            }
+            ASSERT_EQ(error.size(), 1u) << tone;
+            // The tones lie within a few MHz of a 2.1 GHz carrier: 50 ppb to 0.1 %.
+            EXPECT_NEAR(error[0].value, 0.05, 0.05 * 1e-3 + 1e-4) << tone;
+        }
+    }
+    target_testing::g_nrRxSfftVersionWord = 0;
 }
 
 // The pauses of a run, counted; at the one named the bench is put right.
