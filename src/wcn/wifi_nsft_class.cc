@@ -178,22 +178,24 @@ void CWifiNSFTClass::StartTest() {
     throw m_errorStatus;
 }
 
-bool CWifiNSFTClass::StartTxCheck() {
-    bool failed = false;
-    for (const auto& byCase : m_WifiTxTestReseult) {
-        for (const auto& byChannel : byCase.second)
-            failed = failed || byChannel.second.failed;
+namespace {
+bool AnyChannelFailed(const std::map<int32_t, std::map<int32_t, WifiChannelOutcome>>& results) {
+    for (const auto& byCase : results) {
+        for (const auto& byChannel : byCase.second) {
+            if (byChannel.second.failed)
+                return true;
+        }
     }
-    return failed;
+    return false;
+}
+}  // namespace
+
+bool CWifiNSFTClass::StartTxCheck() {
+    return AnyChannelFailed(m_WifiTxTestReseult);
 }
 
 bool CWifiNSFTClass::StartRxCheck() {
-    bool failed = false;
-    for (const auto& byCase : m_WifiRxTestReseult) {
-        for (const auto& byChannel : byCase.second)
-            failed = failed || byChannel.second.failed;
-    }
-    return failed;
+    return AnyChannelFailed(m_WifiRxTestReseult);
 }
 
 void CWifiNSFTClass::StartCheck() {

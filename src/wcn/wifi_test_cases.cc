@@ -156,12 +156,6 @@ class CaseReader {
     WifiConfigLog& log_;
 };
 
-std::string Formatted(const char* pattern, int value) {
-    char buffer[128];
-    std::snprintf(buffer, sizeof buffer, pattern, value);
-    return buffer;
-}
-
 // Up to `capacity` hexadecimal words of letters and digits (a longer word is cut to 11).
 int HexWords(TIniFile& cfg, const std::string& text, uint32_t* out, int capacity) {
     char storage[10][12] = {};
@@ -205,6 +199,26 @@ void ReadTxSpec(CaseReader& r, WifiTxTestCase& c) {
     spec.mask = ParseSpectralMask(freq, limits, c.test_condition);
 }
 
+// The list item's segment and measure-offset times: a segment of 100 ms or less takes the
+// direction's default, an offset below 100 ms takes 100; each correction is logged.
+void ReadListTiming(CaseReader& r, int32_t segDefault, int32_t& segTime, int32_t& offsetTime) {
+    segTime = r.Int("Segment Time(ms)", segDefault);
+    offsetTime = r.Int("Measure Offset Time(ms)", 100);
+    char line[128];
+    if (segTime <= 100) {
+        std::snprintf(line, sizeof line, "SegTime = %d ms is invalid and reset to %d ms", segTime,
+                      segDefault);
+        r.Log().lines.push_back(line);
+        segTime = segDefault;
+    }
+    if (offsetTime < 100) {
+        std::snprintf(line, sizeof line, "MeasureOffsetTime = %d ms is invalid and reset to %d ms",
+                      offsetTime, 100);
+        r.Log().lines.push_back(line);
+        offsetTime = 100;
+    }
+}
+
 void ReadTx(CaseReader& r, WifiTxTestCase& c, int32_t& currentPreamble) {
     r.ReadCommon(c, "20MHz", currentPreamble);
     c.wifi_quor_Jmode = r.Int("WIFI J Mode", 0);
@@ -241,22 +255,8 @@ void ReadTx(CaseReader& r, WifiTxTestCase& c, int32_t& currentPreamble) {
     if (r.List()) {
         c.modulation_statistical_length = r.Int("Modulation Statistical Length", 3);
         c.spectrum_statistical_length = r.Int("Spectrum Statistical Length", 3);
-        c.SegTime = r.Int("Segment Time(ms)", 140);
-        c.MeasureOffsetTime = r.Int("Measure Offset Time(ms)", 100);
+        ReadListTiming(r, 140, c.SegTime, c.MeasureOffsetTime);
         c.MeasurementTime = r.Int("Measurement Time(ms)", 40);
-        if (c.SegTime <= 100) {
-            r.Log().lines.push_back(
-                Formatted("SegTime = %d ms is invalid and reset to 140 ms", c.SegTime));
-            c.SegTime = 140;
-        }
-        if (c.MeasureOffsetTime < 100) {
-            char line[128];
-            std::snprintf(line, sizeof line,
-                          "MeasureOffsetTime = %d ms is invalid and reset to %d ms",
-                          c.MeasureOffsetTime, 100);
-            r.Log().lines.push_back(line);
-            c.MeasureOffsetTime = 100;
-        }
         // Compared in 64 bits so that two large settings can't wrap into a pass.
         if (static_cast<int64_t>(c.MeasurementTime) + c.MeasureOffsetTime > c.SegTime) {
             const int32_t fitted = c.SegTime - c.MeasureOffsetTime;
@@ -301,21 +301,7 @@ void ReadRx(CaseReader& r, WifiRxTestCase& c, int32_t& currentPreamble) {
     if (r.Bit("RSSI Check", 1))
         c.check |= kCheckRssi;
     if (r.List()) {
-        c.SegTime = r.Int("Segment Time(ms)", 500);
-        c.MeasureOffsetTime = r.Int("Measure Offset Time(ms)", 100);
-        if (c.SegTime <= 100) {
-            r.Log().lines.push_back(
-                Formatted("SegTime = %d ms is invalid and reset to 500 ms", c.SegTime));
-            c.SegTime = 500;
-        }
-        if (c.MeasureOffsetTime < 100) {
-            char line[128];
-            std::snprintf(line, sizeof line,
-                          "MeasureOffsetTime = %d ms is invalid and reset to %d ms",
-                          c.MeasureOffsetTime, 100);
-            r.Log().lines.push_back(line);
-            c.MeasureOffsetTime = 100;
-        }
+        ReadListTiming(r, 500, c.SegTime, c.MeasureOffsetTime);
     }
     r.Check(c, CaseDirection::Rx, currentPreamble);
 }
