@@ -152,3 +152,28 @@ TEST_F(WifiFrameOnBench, AnRvxCaseThePhoneCannotRunFailsTheRunWithTheCfgCode) {
 
 }  // namespace
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// A refused instrument lock fails the run (the unlock is cleanup whose refusal is only noted)
+// and leaves the instrument free for the other phones.
+TEST_F(WifiFrameOnBench, ARefusedInstrumentLockFailsTheRun) {
+    for (const char* function : {"VANTIX_Instrument_LOCK_r"}) {
+        UseCfg("");
+        quorsim::journal::Clear();
+        quorsim::FailureSpec failure;
+        failure.function = function;
+        failure.handle = Id();
+        quorsim::failures::Inject(failure);
+        handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
+        CWifiNSFTClass item(handle_, id_, WifiDialect::RvxStep);
+        EXPECT_NE(item.Run(), 0u) << function;
+        EXPECT_EQ(quorsim::failures::Pending(), 0u) << function;
+        EXPECT_NE(handle_->GetConnectivityOutcome().errorStatus.GetCode(), 0) << function;
+        EXPECT_EQ(quorsim::instrument::LockHolder(), quorsim::kAnyHandle) << function;
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace QUORCalibrationLibrary {
 namespace {
 
@@ -138,6 +140,11 @@ const RuleCase kRuleCases[] = {
      [](RvxCaseFacts& f) { f.dbdcBand = -1; }, "", "WIFI RX Test Case_4: incorrect DBDC band(-1)"},
 };
 
+// Named by their row in test listings.
+void PrintTo(const RuleCase& row, std::ostream* os) {
+    *os << row.name;
+}
+
 class RvxCaseRule : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(RvxCaseRule, RejectsItsFixtureWithTheExactTexts) {
@@ -208,6 +215,10 @@ const PassCase kPassCases[] = {
          f.channels = {47};
      }},
 };
+
+void PrintTo(const PassCase& row, std::ostream* os) {
+    *os << row.name;
+}
 
 class RvxCasePass : public ::testing::TestWithParam<PassCase> {};
 
