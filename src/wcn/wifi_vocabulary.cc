@@ -358,3 +358,40 @@ uint32_t ChannelToFrequencyKHz(WifiDialect dialect, int32_t ch, int32_t channelT
 
 }  // namespace wifi
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace wifi {
+
+std::string TranslateToString(WifiDialect dialect, int32_t value, int32_t standard, int32_t kind,
+                              bool caseIs24GHz) {
+    static const char* const kStandards[] = {"11B", "", "HT20", "HT40", "11AC", "11AX", "11BE"};
+    static const char* const kBandwidths[] = {
+        "BW20", "BW40", "BW80", "BW10", "BW5", "BW160", "BW160NC", "", "", "", "", "", "BW320"};
+    static const char* const kCck[] = {"1M", "2M", "5.5M", "11M"};
+    static const char* const kOfdm[] = {"6M", "9M", "12M", "18M", "24M", "36M", "48M", "54M"};
+    const bool older = dialect == WifiDialect::Older;
+    if (kind == 0) {
+        const int32_t top = older ? 5 : 6;
+        if (standard < 0 || standard > top)
+            return "11AC";
+        if (standard == 1)
+            return caseIs24GHz ? "11G" : "11A";
+        return kStandards[standard];
+    }
+    if (kind == (older ? 1 : 2)) {
+        const int32_t top = older ? 6 : 12;
+        return value >= 0 && value <= top ? kBandwidths[value] : "BW40";
+    }
+    if (kind == 5) {
+        if (standard == 0 && value >= 0 && value < 4)
+            return kCck[value];
+        const int32_t ofdm = older ? value - 4 : value;
+        if (standard == 1 && ofdm >= 0 && ofdm < 8)
+            return kOfdm[ofdm];
+        return "MCS" + std::to_string(value);
+    }
+    return std::string();
+}
+
+}  // namespace wifi
+}  // namespace QUORCalibrationLibrary

@@ -63,3 +63,15 @@ uint32_t ChannelToFrequencyKHz(WifiDialect dialect, int32_t channel, int32_t cha
 
 }  // namespace wifi
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace wifi {
+
+// A code as the report and the instrument texts name it: kind 0 the standard (802.11a/g by
+// the case's band), the bandwidth kind (1 in the older set, 2 in the RVX sets) and kind 5 the
+// rate; any other kind gives the empty text. A rate beyond the legacy tables prints as MCS.
+std::string TranslateToString(WifiDialect dialect, int32_t value, int32_t standard, int32_t kind,
+                              bool caseIs24GHz);
+
+}  // namespace wifi
+}  // namespace QUORCalibrationLibrary

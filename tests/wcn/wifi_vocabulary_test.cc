@@ -190,3 +190,44 @@ TEST(WifiVocabulary, ChannelFrequenciesFollowTheBandPlans) {
 
 }  // namespace
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+TEST(WifiVocabulary, CodesTranslateBackToTheirTexts) {
+    using wifi::WifiDialect;
+    struct Row {
+        WifiDialect dialect;
+        int32_t value, standard, kind;
+        bool is24;
+        const char* text;
+    };
+    const Row rows[] = {
+        {WifiDialect::RvxStep, 0, 1, 0, false, "11A"},
+        {WifiDialect::RvxStep, 0, 1, 0, true, "11G"},
+        {WifiDialect::Older, 0, 1, 0, true, "11G"},
+        {WifiDialect::RvxList, 0, 6, 0, true, "11BE"},
+        {WifiDialect::Older, 0, 6, 0, true, "11AC"},  // the older set has no 802.11be
+        {WifiDialect::RvxStep, 0, -1, 0, true, "11AC"},
+        {WifiDialect::RvxStep, 12, 0, 2, true, "BW320"},
+        {WifiDialect::RvxStep, 8, 0, 2, true, ""},
+        {WifiDialect::RvxStep, 13, 0, 2, true, "BW40"},
+        {WifiDialect::Older, 3, 0, 1, true, "BW10"},  // its own 160 MHz code, as the set prints it
+        {WifiDialect::Older, 12, 0, 1, true, "BW40"},
+        {WifiDialect::RvxStep, 12, 0, 1, true, ""},  // not the RVX bandwidth kind
+        {WifiDialect::RvxStep, 7, 4, 5, true, "MCS7"},
+        {WifiDialect::RvxStep, 2, 0, 5, true, "5.5M"},
+        {WifiDialect::RvxStep, 7, 1, 5, true, "54M"},
+        {WifiDialect::Older, 11, 1, 5, true, "54M"},
+        {WifiDialect::Older, 4, 1, 5, true, "6M"},
+        {WifiDialect::RvxList, 3, 1, 9, true, ""},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(wifi::TranslateToString(row.dialect, row.value, row.standard, row.kind, row.is24),
+                  row.text)
+            << row.value << " " << row.standard << " " << row.kind;
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
