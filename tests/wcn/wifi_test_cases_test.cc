@@ -287,3 +287,39 @@ TEST_F(WifiTestCasesTest, AnRvxCaseThePhoneCannotRunStopsTheReadingWithTheCfgCod
 
 }  // namespace
 }  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+TEST(WifiSpectralMask, PointsBeyondTheLimitsAndPointsNotAboveThePreviousOne) {
+    // Four points, three limits: the last point has no limit and is not read.
+    const wifi::WifiSpectralMask extra = wifi::ParseSpectralMask("-20,-10,5,30", "-40,-30,-10", 4);
+    EXPECT_EQ(extra.count, 3u);
+    EXPECT_DOUBLE_EQ(extra.end_freq[2], 5.0);
+    EXPECT_DOUBLE_EQ(extra.slope[2], 20.0 / 15.0);  // from (-10, -30) to (5, -10)
+    EXPECT_DOUBLE_EQ(extra.end_freq[3], 0.0);
+
+    // 0 is not above 10: its slot stays zero and the next point still counts from slot 2.
+    const wifi::WifiSpectralMask back = wifi::ParseSpectralMask("<10,0,20", "-30,-20,-10", 3);
+    EXPECT_EQ(back.count, 3u);
+    EXPECT_DOUBLE_EQ(back.limit[1], 0.0);
+    EXPECT_DOUBLE_EQ(back.end_freq[1], 0.0);
+    EXPECT_DOUBLE_EQ(back.limit[2], -10.0);
+
+    // A piece without a number is skipped without using a slot; '>' first leaves slot 0 zero.
+    const wifi::WifiSpectralMask open = wifi::ParseSpectralMask(">5,x,<8", "-1,-2,-3", 2);
+    EXPECT_EQ(open.count, 2u);
+    EXPECT_DOUBLE_EQ(open.limit[0], 0.0);
+    EXPECT_DOUBLE_EQ(open.limit[1], -3.0);
+    EXPECT_DOUBLE_EQ(open.start_freq[1], -99999.0);
+
+    // A rising '>' point in the last slot keeps its line; its open end has no slot left.
+    const wifi::WifiSpectralMask full =
+        wifi::ParseSpectralMask("<-9,-8,-7,-6,-5,-4,-3,-2,-1,>9", "0,0,0,0,0,0,0,0,0,-10", 4);
+    EXPECT_EQ(full.count, 10u);
+    EXPECT_DOUBLE_EQ(full.end_freq[9], 9.0);
+    EXPECT_DOUBLE_EQ(full.slope[9], -1.0);  // from (-1, 0) to (9, -10)
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
