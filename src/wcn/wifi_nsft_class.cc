@@ -1,0 +1,222 @@
+#include "wcn/wifi_nsft_class.h"
+
+#include <cctype>
+
+#include "foundation/common/number_parsing.h"
+#include "foundation/log/quor_log.h"
+#include "foundation/status/error_detail.h"
+
+namespace QUORCalibrationLibrary {
+namespace wifi {
+
+WifiCheckVerdict DecideWifiCheck(bool txFailed, bool rxFailed) {
+    if (txFailed)
+        return WifiCheckVerdict{4000, "WIFI_TXCHECK_FAILED"};
+    if (rxFailed)
+        return WifiCheckVerdict{4000, "WIFI_RXCHECK_FAILED"};
+    return WifiCheckVerdict{};
+}
+
+namespace {
+
+bool TextIs(const std::string& text, const char* word) {
+    const std::string w(word);
+    if (text.size() != w.size())
+        return false;
+    for (size_t i = 0; i < w.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[i])) != w[i])
+            return false;
+    }
+    return true;
+}
+
+// A path of 260 characters or more doesn't fit its field and is kept empty.
+std::string Path(TIniFile& cfg, const char* key, const char* def) {
+    std::string text = cfg.ReadString(kCommonSection, key, def);
+    return text.size() < 260 ? text : std::string();
+}
+
+}  // namespace
+
+WifiCommonSettings ReadWifiCommonSettings(TIniFile& cfg, WifiDialect dialect, WifiConfigLog& log) {
+    const char* s = kCommonSection;
+    const bool step = dialect == WifiDialect::RvxStep;
+    const bool list = dialect == WifiDialect::RvxList;
+    const bool older = dialect == WifiDialect::Older;
+    const auto flag = [&](const char* key) { return cfg.ReadInteger(s, key, 0) == 1; };
+    WifiCommonSettings c;
+    c.autoRange = cfg.ReadInteger(s, "Auto Range", 0) == 1 ? 1u : 0u;
+    c.retryTimes = cfg.ReadInteger(s, "Retry Times", 1);
+    c.rfPort =
+        static_cast<uint8_t>(ExtractFirstInteger(cfg.ReadString(s, "RF port", "RF1").c_str()));
+    c.spectral_mask_plot = flag("Spectral Mask Plot");
+    c.spectral_mask_setting = flag("Spectral Mask Setting");
+    c.spectral_mask_save_graph = flag("Spectral Mask Save Graph");
+    c.device_support_mimo = flag("Device support MIMO");
+    c.temperature_compensation = flag("Temperature compensation");
+    c.backup_calibration = flag("Backup Calibration");
+    c.retry = cfg.ReadInteger(s, "Retry", list ? 0 : 1);
+    c.debug_mode = cfg.ReadInteger(s, "Debug Mode", 0);
+    c.cal_delay_ms = cfg.ReadInteger(s, "Cal Delay(ms)", 3000);
+    if (!older) {
+        c.carkit_24g_core0 = cfg.ReadInteger(s, "Carkit 2.4G Core0", 1);
+        c.carkit_24g_core1 = cfg.ReadInteger(s, "Carkit 2.4G Core1", 2);
+        c.carkit_5g_core0 = cfg.ReadInteger(s, "Carkit 5G Core0", 3);
+        c.carkit_5g_core1 = cfg.ReadInteger(s, "Carkit 5G Core1", 4);
+        c.hw_tx = cfg.ReadInteger(s, "HW TX", 1);
+        c.inter_packet_gap = cfg.ReadInteger(s, "Inter Packet Gap", 50);
+    }
+    if (!list)
+        c.fetch_sem_type = cfg.ReadInteger(s, "Fetch SEM Type", 2);
+    if (list) {
+        c.meas_on_exception = cfg.ReadInteger(s, "WIFI List TX MeasOnException", 0);
+        c.capture_analyzer_type = cfg.ReadInteger(s, "WIFI List TX Capture Analyzer Type", 0);
+        c.trigger_vsa = cfg.ReadFloat(s, "WIFI List RX TriggerVSA", 20.0);
+    }
+    if (step) {
+        c.CheckFailContinueTest =
+            TextIs(cfg.ReadString(s, "Continuous test after a NSFT case fail", "on"), "on");
+        log.lines.push_back("CheckFailContinueTest = " +
+                            std::to_string(c.CheckFailContinueTest ? 1 : 0));
+        c.Dump_CR_Log = TextIs(cfg.ReadString(s, "Auto dump CR log", "off"), "on");
+        log.lines.push_back("Dump_CR_Log = " + std::to_string(c.Dump_CR_Log ? 1 : 0));
+        c.tx_cr_script_path = Path(cfg, "TX CR Script Path", "C:\\data\\Dump_TX_CR.txt");
+        c.rx_cr_script_path = Path(cfg, "RX CR Script Path", "C:\\data\\Dump_RX_CR.txt");
+        const std::string stress = cfg.ReadString(s, "DUT OnOff Stress", "off");
+        c.DUT_OnOffStress = TextIs(stress, "on") || stress == "1";
+        c.onoff_cr_script_path =
+            Path(cfg, "DUT OnOff CR Script Path", "C:\\data\\Dump_OnOff_CR.txt");
+    }
+    return c;
+}
+
+}  // namespace wifi
+
+namespace {
+constexpr char kReportSection[] = "[Wifi TEST]";
+}
+
+CWifiNSFTClass::CWifiNSFTClass(IItemHandle* owner, uint32_t handleId, wifi::WifiDialect dialect)
+    : IWcnInterface(owner, handleId), m_dialect(dialect) {
+    SetItemText();
+    m_startBanner = "-------------- WIFI Test start --------------";
+    m_endBanner = "--------------- WIFI Test end ---------------";
+    m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(10130);
+    m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(10155);
+    m_displayName = kReportSection;
+    m_reportManager.SetReportSection(kReportSection);
+    // Rows go only to the caller's report callback.
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
+    m_reportManager.PrintReportTypeInformation();
+    m_portHandle = std::make_unique<CRfPortHandleClass>(
+        handleId, RAT_INDEX_WIFI, dynamic_cast<IRfPortOwner*>(owner), &m_errorStatus);
+}
+
+CWifiNSFTClass::~CWifiNSFTClass() = default;
+
+void CWifiNSFTClass::SetItemText() {
+    const E_MODE_INDEX_T mode =
+        m_dialect == wifi::WifiDialect::RvxList ? MODE_INDEX_LIST : MODE_INDEX_TRADITIONAL;
+    m_errorStatus.SetRatItemMode(RAT_INDEX_WIFI, ITEM_INDEX_NSFT, mode);
+    m_infoStatus.SetRatItemMode(RAT_INDEX_WIFI, ITEM_INDEX_NSFT, mode);
+}
+
+const char* CWifiNSFTClass::GetClassName() const {
+    switch (m_dialect) {
+        case wifi::WifiDialect::Older:
+            return "CWifiTestClass";
+        case wifi::WifiDialect::RvxStep:
+            return "CWifiRVXNsftClass";
+        case wifi::WifiDialect::RvxList:
+            return "CWifiRVXListNsftClass";
+    }
+    return "CWifiNSFTClass";
+}
+
+std::string CWifiNSFTClass::QualifiedName(const char* method) const {
+    return std::string("QUORCalibrationLibrary::") + GetClassName() + "::" + method;
+}
+
+void CWifiNSFTClass::ParseTestConfig() {
+    Log(m_handleId, "%s::ParseTestConfig", GetClassName());
+    wifi::WifiConfigLog log;
+    const auto flush = [&] {
+        for (const std::string& line : log.lines)
+            Log(m_handleId, "%s", line.c_str());
+        for (const std::string& line : log.errors)
+            LogError(m_handleId, "%s", line.c_str());
+    };
+    try {
+        TIniFile* cfg = m_owner->GetCfg();
+        if (cfg == nullptr) {
+            throw CQuorErrorStatus(
+                1002,
+                ErrorDetailSectionKeyword(wifi::kCommonSection, "configuration file").c_str());
+        }
+        m_settings = wifi::ReadWifiCommonSettings(*cfg, m_dialect, log);
+        m_cases = wifi::ReadWifiTestCases(*cfg, m_dialect, log);
+        flush();
+    } catch (const CQuorErrorStatus& failure) {
+        flush();
+        LogError(m_handleId, "Parse WIFI Test config failed, please check the config file");
+        m_errorStatus.SetError(1002, failure.GetDetail());
+        LogError(m_handleId, "%s() %s", QualifiedName("ParseTestConfig").c_str(),
+                 m_errorStatus.GetStatusText());
+        throw m_errorStatus;
+    }
+}
+
+void CWifiNSFTClass::StartTest() {
+    if (m_cases.tx.empty() && m_cases.rx.empty())
+        return;
+    m_errorStatus.SetError(
+        1002,
+        ErrorDetailSectionKeyword(wifi::kCommonSection, "no WiFi test steps for this command set")
+            .c_str());
+    LogError(m_handleId, "%s() %s", QualifiedName("StartTest").c_str(),
+             m_errorStatus.GetStatusText());
+    throw m_errorStatus;
+}
+
+namespace {
+bool AnyChannelFailed(const std::map<int32_t, std::map<int32_t, WifiChannelOutcome>>& results) {
+    for (const auto& byCase : results) {
+        for (const auto& byChannel : byCase.second) {
+            if (byChannel.second.failed)
+                return true;
+        }
+    }
+    return false;
+}
+}  // namespace
+
+bool CWifiNSFTClass::StartTxCheck() {
+    return AnyChannelFailed(m_WifiTxTestReseult);
+}
+
+bool CWifiNSFTClass::StartRxCheck() {
+    return AnyChannelFailed(m_WifiRxTestReseult);
+}
+
+void CWifiNSFTClass::StartCheck() {
+    const bool list = m_dialect == wifi::WifiDialect::RvxList;
+    Log(m_handleId, list ? "CWifiRVXListNsftClass::StartCheck()" : "CWifiTestClass::StartCheck()");
+    m_owner->AddReportLine(kReportSection, "WIFI Test Result");
+    const bool rvx = m_dialect != wifi::WifiDialect::Older;
+    if (rvx)
+        m_reportManager.ResetProperties();
+    // Both checks run (their report lines are wanted) before the verdict is raised.
+    const bool txFailed = (!rvx || m_txSwitch) ? StartTxCheck() : false;
+    const bool rxFailed = (!rvx || m_rxSwitch) ? StartRxCheck() : false;
+    const wifi::WifiCheckVerdict verdict = wifi::DecideWifiCheck(txFailed, rxFailed);
+    if (verdict.code == 0)
+        return;
+    SetItemText();
+    m_errorStatus.SetError(verdict.code, nullptr);
+    LogError(m_handleId, "%s", verdict.line.c_str());
+    LogError(m_handleId, "%s() %s", QualifiedName("StartCheck").c_str(),
+             m_errorStatus.GetStatusText());
+    throw m_errorStatus;
+}
+
+}  // namespace QUORCalibrationLibrary

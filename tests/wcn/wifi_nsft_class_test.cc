@@ -1,0 +1,179 @@
+// The WiFi item frame on the bench: the run order around the instrument lock, the start and
+// end statuses, the configuration it reads and the check step's verdict.
+
+#include "wcn/wifi_nsft_class.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "items/base/driver_test_support.h"
+#include "quorsim/control.h"
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+using wifi::WifiDialect;
+
+// An item whose maps hold canned channel results, as the dialect's tests would leave them.
+class CannedWifiItem : public CWifiNSFTClass {
+  public:
+    CannedWifiItem(IItemHandle* owner, uint32_t id, WifiDialect dialect, bool txFails, bool rxFails)
+        : CWifiNSFTClass(owner, id, dialect) {
+        m_WifiTxTestReseult[1][6].failed = false;
+        m_WifiTxTestReseult[3][36].failed = txFails;
+        m_WifiRxTestReseult[2][40].failed = rxFails;
+    }
+    int txChecks = 0, rxChecks = 0;
+
+  protected:
+    bool StartTxCheck() override {
+        ++txChecks;
+        return CWifiNSFTClass::StartTxCheck();
+    }
+    bool StartRxCheck() override {
+        ++rxChecks;
+        return CWifiNSFTClass::StartRxCheck();
+    }
+};
+
+std::vector<uint32_t> g_progress;
+void QUORCAL_CALL KeepProgress(S_STATUS_RECORD status) {
+    g_progress.push_back(status.statusCode);
+}
+
+class WifiFrameOnBench : public driver_testing::DriverTest {
+  protected:
+    void SetUp() override {
+        DriverTest::SetUp();
+        handle_->RegisterSingleThreadStatusCallback(&KeepProgress);
+    }
+    void TearDown() override {
+        handle_->RegisterSingleThreadStatusCallback(nullptr);
+        DriverTest::TearDown();
+    }
+    std::vector<uint32_t> StatusCodes() const { return g_progress; }
+    bool Logged(const std::string& text) const {
+        return std::any_of(driver_testing::g_lines.begin(), driver_testing::g_lines.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+};
+
+TEST_F(WifiFrameOnBench, EmptyListsRunUnderTheLockAndReportStartAndEnd) {
+    for (WifiDialect dialect : {WifiDialect::Older, WifiDialect::RvxStep, WifiDialect::RvxList}) {
+        UseCfg("[WIFI TEST Common Settings]\nRF port=RF12\nRetry Times=2\n");
+        quorsim::journal::Clear();
+        g_progress.clear();
+        CWifiNSFTClass item(handle_, id_, dialect);
+        EXPECT_EQ(item.Run(), 0u);
+        EXPECT_EQ(Sent("VANTIX_Instrument_LOCK_r"), 1u);
+        EXPECT_EQ(Sent("VANTIX_Instrument_UNLOCK_r"), 1u);
+        EXPECT_EQ(quorsim::instrument::LockHolder(), quorsim::kAnyHandle);
+        const std::vector<uint32_t> codes = StatusCodes();
+        ASSERT_GE(codes.size(), 2u);
+        EXPECT_EQ(codes.front(), 10130u);
+        EXPECT_EQ(codes.back(), 10155u);
+        EXPECT_EQ(item.CommonSettings().rfPort, 12u);
+        EXPECT_EQ(item.CommonSettings().retryTimes, 2);
+        EXPECT_EQ(item.CommonSettings().cal_delay_ms, 3000);
+        EXPECT_EQ(item.CommonSettings().retry, dialect == WifiDialect::RvxList ? 0 : 1);
+        EXPECT_EQ(item.CommonSettings().CheckFailContinueTest, dialect == WifiDialect::RvxStep);
+        EXPECT_TRUE(item.Cases().tx.empty());
+    }
+    EXPECT_TRUE(Logged("-------------- WIFI Test start --------------"));
+    EXPECT_TRUE(Logged("--------------- WIFI Test end ---------------"));
+}
+
+TEST_F(WifiFrameOnBench, TheCheckRaisesTxBeforeRxAfterRunningBoth) {
+    UseCfg("");
+    struct Row {
+        WifiDialect dialect;
+        bool txFails, rxFails, txOn, rxOn;
+        int32_t code;
+        const char* line;
+        const char* other;
+    };
+    const Row rows[] = {
+        {WifiDialect::RvxStep, true, true, true, true, 4000, "WIFI_TXCHECK_FAILED",
+         "WIFI_RXCHECK_FAILED"},
+        {WifiDialect::Older, true, true, false, false, 4000, "WIFI_TXCHECK_FAILED",
+         "WIFI_RXCHECK_FAILED"},
+        {WifiDialect::RvxList, false, true, true, true, 4000, "WIFI_RXCHECK_FAILED",
+         "WIFI_TXCHECK_FAILED"},
+        // An RVX item with both switches off checks nothing, whatever the maps hold.
+        {WifiDialect::RvxStep, true, true, false, false, 0, nullptr, "WIFI_TXCHECK_FAILED"},
+        {WifiDialect::RvxStep, true, false, false, true, 0, nullptr, "WIFI_TXCHECK_FAILED"},
+        {WifiDialect::RvxList, false, false, true, true, 0, nullptr, "WIFI_TXCHECK_FAILED"},
+    };
+    for (const Row& row : rows) {
+        driver_testing::g_lines.clear();
+        CannedWifiItem item(handle_, id_, row.dialect, row.txFails, row.rxFails);
+        item.SetTxRxSwitches(row.txOn, row.rxOn);
+        int32_t code = 0;
+        std::string itemText;
+        try {
+            item.StartCheck();
+        } catch (const CQuorErrorStatus& status) {
+            code = status.GetCode();
+            itemText = status.GetItemText();
+        }
+        const bool rvx = row.dialect != WifiDialect::Older;
+        SCOPED_TRACE(std::to_string(static_cast<int>(row.dialect)) + (row.txFails ? " tx" : "") +
+                     (row.rxFails ? " rx" : ""));
+        EXPECT_EQ(code, row.code);
+        if (row.line != nullptr) {
+            EXPECT_TRUE(Logged(row.line));
+        }
+        EXPECT_FALSE(Logged(row.other));
+        EXPECT_EQ(item.txChecks, (!rvx || row.txOn) ? 1 : 0);
+        EXPECT_EQ(item.rxChecks, (!rvx || row.rxOn) ? 1 : 0);
+        if (code != 0) {
+            EXPECT_NE(itemText.find(row.dialect == WifiDialect::RvxList ? "List" : "Traditional"),
+                      std::string::npos)
+                << itemText;
+        }
+    }
+}
+
+TEST_F(WifiFrameOnBench, AnRvxCaseThePhoneCannotRunFailsTheRunWithTheCfgCode) {
+    UseCfg("[WIFI TX Test Case_2]\nWIFI TEST Condition=11AC\nWIFI CBW=BW40\nWIFI DBW=BW80\n");
+    handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
+    CWifiNSFTClass item(handle_, id_, WifiDialect::RvxStep);
+    EXPECT_NE(item.Run(), 0u);
+    const CQuorErrorStatus& error = handle_->GetConnectivityOutcome().errorStatus;
+    EXPECT_EQ(error.GetCode(), 1002);
+    EXPECT_EQ(std::string(error.GetDetail()),
+              "Section:[WIFI TX Test Case_2], Keyword:CBW != DBW,Parse WIFI Test config failed");
+    // Refused before the test: the instrument was never taken.
+    EXPECT_EQ(Sent("VANTIX_Instrument_LOCK_r"), 0u);
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
+
+namespace QUORCalibrationLibrary {
+namespace {
+
+// A refused instrument lock fails the run (the unlock is cleanup whose refusal is only noted)
+// and leaves the instrument free for the other phones.
+TEST_F(WifiFrameOnBench, ARefusedInstrumentLockFailsTheRun) {
+    for (const char* function : {"VANTIX_Instrument_LOCK_r"}) {
+        UseCfg("");
+        quorsim::journal::Clear();
+        quorsim::FailureSpec failure;
+        failure.function = function;
+        failure.handle = Id();
+        quorsim::failures::Inject(failure);
+        handle_->GetConnectivityOutcome() = ConnectivityOutcome{};
+        CWifiNSFTClass item(handle_, id_, WifiDialect::RvxStep);
+        EXPECT_NE(item.Run(), 0u) << function;
+        EXPECT_EQ(quorsim::failures::Pending(), 0u) << function;
+        EXPECT_NE(handle_->GetConnectivityOutcome().errorStatus.GetCode(), 0) << function;
+        EXPECT_EQ(quorsim::instrument::LockHolder(), quorsim::kAnyHandle) << function;
+    }
+}
+
+}  // namespace
+}  // namespace QUORCalibrationLibrary
