@@ -8,6 +8,7 @@
 #include "foundation/status/error_detail.h"
 #include "wcn/bt_sync_word.h"
 #include "wcn/bt_tx_rules.h"
+#include "wcn/wcn_instrument_lock.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -25,32 +26,6 @@ constexpr unsigned int kBtReopenTimeoutMs = 5000;
 constexpr unsigned int kBtCloseTimeoutMs = 5000;
 constexpr uint32_t kRestartPauseMs = 2000;
 constexpr unsigned int kTxDirection = 0;
-
-// The shared instrument held for an attempt's port set-up and measurement in multi-DUT mode
-// 2, released on every way out of it.
-class AttemptLock {
-  public:
-    AttemptLock(uint32_t handleId, bool take, CQuorErrorStatus& status) : m_handleId(handleId) {
-        if (!take) return;
-        if (!AnsweredCalls().VANTIX_Instrument_LOCK_r(static_cast<int>(handleId))) {
-            status.SetError(5009, "VANTIX_Instrument_LOCK_r Fail");
-            LogError(handleId, "%s() %s", kStartBtTxTest, status.GetStatusText());
-            throw status;
-        }
-        m_held = true;
-    }
-    ~AttemptLock() { Release(); }
-    void Release() {
-        if (m_held) AnsweredCalls().VANTIX_Instrument_UNLOCK_r(static_cast<int>(m_handleId));
-        m_held = false;
-    }
-    AttemptLock(const AttemptLock&) = delete;
-    AttemptLock& operator=(const AttemptLock&) = delete;
-
-  private:
-    uint32_t m_handleId;
-    bool m_held = false;
-};
 
 // The record the analyser fills, with the marks of fields not measured.
 BtTxChannelResult UnmeasuredResult(uint32_t modType) {
@@ -71,17 +46,8 @@ CBTTestClass::CBTTestClass(IItemHandle* owner, uint32_t handleId, bool txTests, 
       m_txTests(txTests),
       m_rxTests(rxTests),
       m_hci(handleId, m_errorStatus) {
-    m_errorStatus.SetRatItemMode(RAT_INDEX_BT, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL);
-    m_infoStatus.SetRatItemMode(RAT_INDEX_BT, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL);
-    m_startBanner = "-------------- BT Test start --------------";
-    m_endBanner = "--------------- BT Test end ---------------";
-    m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(10100);
-    m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(10110);
-    m_displayName = kReportSection;
-    m_reportManager.SetReportSection(kReportSection);
-    // The log and report outputs stay off as the base left them; the caller's rows go on.
-    m_reportManager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
-    m_reportManager.PrintReportTypeInformation();
+    DescribeTest({RAT_INDEX_BT, "-------------- BT Test start --------------",
+                  "--------------- BT Test end ---------------", 10100, 10110, kReportSection});
     m_rfPort = std::make_unique<CRfPortHandleClass>(
         handleId, RAT_INDEX_BT, dynamic_cast<IRfPortOwner*>(owner), &m_errorStatus);
 }
@@ -126,8 +92,10 @@ void CBTTestClass::StartTest() {
         QueryBtAddrByHCICmd();
         SyncLAPAndAccessCode();
         Calls().VANTIX_WCN_BT_PreSetting_r(static_cast<int>(m_handleId));
-        if (m_txTests) StartBtTxTest(bt::kBrEdr);
-        if (m_txTests) StartBtTxTest(bt::kBle);
+        if (m_txTests)
+            StartBtTxTest(bt::kBrEdr);
+        if (m_txTests)
+            StartBtTxTest(bt::kBle);
         if (m_rxTests && !(m_cases.rx[bt::kBrEdr].empty() && m_cases.rx[bt::kBle].empty())) {
             // The receiver test is not part of this item yet: refusing beats passing untested.
             m_errorStatus.SetError(4004, "BT RX TEST not available");
@@ -174,7 +142,8 @@ void CBTTestClass::SendAll(const bt::BtTxStart& start) {
                                  "Not support dBm Power!");
         m_hci.Send(step.command);
     }
-    if (start.powerControlLevel) m_powerControlLevel = *start.powerControlLevel;
+    if (start.powerControlLevel)
+        m_powerControlLevel = *start.powerControlLevel;
 }
 
 void CBTTestClass::StopBtTxTest(uint32_t path, bool isBle) {
@@ -192,10 +161,13 @@ void CBTTestClass::StopBtTxTest(uint32_t path, bool isBle) {
 void CBTTestClass::StartBtTxTest(int kind) {
     Log(m_handleId, "CBTTestClass::StartBtTxTest Start, bt_type = %d", kind);
     const std::vector<bt::BtTxTestCase>& cases = m_cases.tx[kind];
-    if (cases.empty()) return;
+    if (cases.empty())
+        return;
     try {
-        if (m_features[bt::kFeatureDbmPower] == 0) m_apNvram.Read(m_handleId, m_errorStatus, m_nvramWaitMs);
-        Log(m_handleId, "BT Type(%d) test case number is %d ", kind, static_cast<int>(cases.size()));
+        if (m_features[bt::kFeatureDbmPower] == 0)
+            m_apNvram.Read(m_handleId, m_errorStatus, m_nvramWaitMs);
+        Log(m_handleId, "BT Type(%d) test case number is %d ", kind,
+            static_cast<int>(cases.size()));
         Log(m_handleId, "BT Retry numner = %d ", m_settings.retry);
         const bool lock = ReadMultiDutTestMode(m_handleId) == kMultiDutModeReleaseOnFailure;
         for (const bt::BtTxTestCase& c : cases) {
@@ -211,7 +183,8 @@ void CBTTestClass::StartBtTxTest(int kind) {
                 m_hci.Send(bt::SetPathCommand(c.path));
             }
             if (m_antennaSwap) {
-                if (c.antenna >= 0 && c.antenna <= 2) m_antIndex = static_cast<uint8_t>(c.antenna);
+                if (c.antenna >= 0 && c.antenna <= 2)
+                    m_antIndex = static_cast<uint8_t>(c.antenna);
                 m_hci.SwitchAntenna(m_antIndex);
             }
             std::map<int32_t, BtTxChannelResult> channels;
@@ -224,7 +197,8 @@ void CBTTestClass::StartBtTxTest(int kind) {
                 for (int64_t attempt = 0; attempt < attempts; ++attempt) {
                     bool passed = false;
                     last = RunTxAttempt(kind, c, i, static_cast<int>(attempt), lock, &passed);
-                    if (passed) break;
+                    if (passed)
+                        break;
                 }
                 channels.insert({c.channels[i], last});
                 Log(m_handleId, "map_channel_result insert, now size is %d",
@@ -265,10 +239,11 @@ BtTxChannelResult CBTTestClass::RunTxAttempt(int kind, const bt::BtTxTestCase& c
     Log(m_handleId, "VSA_Value = %d", vsa);
     // A negative delay waits none; the row bounds it to 32 bits.
     PauseMilliseconds(c.delayMs > 0.0 ? static_cast<uint32_t>(c.delayMs) : 0u);
-    AnsweredCalls().VANTIX_Common_MarkSyncPhase_r(id, kItemSyncPhase, kItemSyncGroup, GetClassName());
+    AnsweredCalls().VANTIX_Common_MarkSyncPhase_r(id, kItemSyncPhase, kItemSyncGroup,
+                                                  GetClassName());
     BtTxChannelResult result = UnmeasuredResult(modType);
     {
-        AttemptLock lock(m_handleId, lockInstrument, m_errorStatus);
+        WcnInstrumentLock lock(m_handleId, lockInstrument, m_errorStatus, kStartBtTxTest);
         const unsigned int antennaType = static_cast<unsigned int>(kind + 2 * c.antenna);
         // A port below 0 is no port: the query failed.
         const int port = Calls().VANTIX_WCN_BT_GetRfPort_r(id, antennaType, kTxDirection);
@@ -318,7 +293,8 @@ BtTxChannelResult CBTTestClass::RunTxAttempt(int kind, const bt::BtTxTestCase& c
 }
 
 void CBTTestClass::ReportCheck(const bt::BtCheckReport& report) {
-    for (const std::string& line : report.logs) Log(m_handleId, "%s", line.c_str());
+    for (const std::string& line : report.logs)
+        Log(m_handleId, "%s", line.c_str());
     for (const std::string& line : report.lines) {
         Log(m_handleId, "%s", line.c_str());
         m_owner->AddReportLine(kReportSection, line);
@@ -379,9 +355,11 @@ CBTTestClass::CQUORCalLibTargetBtHelper::CQUORCalLibTargetBtHelper(uint32_t hand
     const QUOR_RESULT opened =
         ReturnedCalls().SP_QUOR_BT_OPEN_r(static_cast<int>(handleId), kBtOpenTimeoutMs);
     Log(handleId, "mr = SP_QUOR_BT_OPEN_r() = %d", static_cast<int>(opened));
-    if (opened == 0) return;
+    if (opened == 0)
+        return;
     LogError(handleId, "BT Open Fail!");
-    status.SetError(4001, ErrorDetailCommand("SP_QUOR_BT_OPEN_r", static_cast<int>(opened)).c_str());
+    status.SetError(4001,
+                    ErrorDetailCommand("SP_QUOR_BT_OPEN_r", static_cast<int>(opened)).c_str());
     LogError(handleId, "%s() %s", kHelper, status.GetStatusText());
     throw status;
 }

@@ -9,6 +9,7 @@
 #include "foundation/portable/platform_time.h"
 #include "foundation/status/error_detail.h"
 #include "wcn/gps_judgement.h"
+#include "wcn/wcn_instrument_lock.h"
 
 namespace QUORCalibrationLibrary {
 
@@ -38,34 +39,6 @@ unsigned int NavFrequencyList(int32_t type) {
     return type == gps::kTypeL5 ? 2u : 0u;
 }
 
-// The shared instrument held around the port set-up in multi-DUT mode 2, released on every
-// way out of it (a thrown car-kit or cable-loss failure included).
-class PortSetUpLock {
-  public:
-    PortSetUpLock(uint32_t handleId, bool take, CQuorErrorStatus& status) : m_handleId(handleId) {
-        if (!take) {
-            return;
-        }
-        if (!AnsweredCalls().VANTIX_Instrument_LOCK_r(static_cast<int>(handleId))) {
-            status.SetError(5009, "VANTIX_Instrument_LOCK_r Fail");
-            LogError(handleId, "%s() %s", kStartTest, status.GetStatusText());
-            throw status;
-        }
-        m_held = true;
-    }
-    ~PortSetUpLock() {
-        if (m_held) {
-            AnsweredCalls().VANTIX_Instrument_UNLOCK_r(static_cast<int>(m_handleId));
-        }
-    }
-    PortSetUpLock(const PortSetUpLock&) = delete;
-    PortSetUpLock& operator=(const PortSetUpLock&) = delete;
-
-  private:
-    uint32_t m_handleId;
-    bool m_held = false;
-};
-
 // The signal radiated for an attempt: stopped (best effort) when a failure leaves the attempt
 // before its own stop, so that the next item or DUT does not receive it.
 class RadiatedSignal {
@@ -90,17 +63,8 @@ class RadiatedSignal {
 
 CGpsTestClass::CGpsTestClass(IItemHandle* owner, uint32_t handleId)
     : IWcnInterface(owner, handleId) {
-    m_errorStatus.SetRatItemMode(RAT_INDEX_GPS, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL);
-    m_infoStatus.SetRatItemMode(RAT_INDEX_GPS, ITEM_INDEX_NSFT, MODE_INDEX_TRADITIONAL);
-    m_startBanner = "-------------- GPS Test start --------------";
-    m_endBanner = "--------------- GPS Test end ---------------";
-    m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(10190);
-    m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(10196);
-    m_displayName = kReportSection;
-    m_reportManager.SetReportSection(kReportSection);
-    // The log and report outputs stay off as the base left them; the caller's rows go on.
-    m_reportManager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
-    m_reportManager.PrintReportTypeInformation();
+    DescribeTest({RAT_INDEX_GPS, "-------------- GPS Test start --------------",
+                  "--------------- GPS Test end ---------------", 10190, 10196, kReportSection});
     m_rfPort = std::make_unique<CRfPortHandleClass>(
         handleId, RAT_INDEX_GPS, dynamic_cast<IRfPortOwner*>(owner), &m_errorStatus);
     m_current = m_cases.cend();
@@ -220,7 +184,7 @@ gps::GpsTestResult CGpsTestClass::RunAttempt(bool lockPortSetUp, int32_t attempt
     }).VANTIX_Common_MarkSyncPhase_r(id, kItemSyncPhase, kItemSyncGroup, GetClassName());
     int port = 0;
     {
-        PortSetUpLock lock(m_handleId, lockPortSetUp, m_errorStatus);
+        WcnInstrumentLock lock(m_handleId, lockPortSetUp, m_errorStatus, kStartTest);
         // A port below 0 is no port: the query failed.
         port = Calls().VANTIX_WCN_GPS_GetRfPort_r(id, kGpsAntenna, nav, kGpsDirection);
         Log(m_handleId, "carkit = %d, eRfPort = %d", m_settings.carkit, port);

@@ -98,27 +98,22 @@ constexpr char kReportSection[] = "[Wifi TEST]";
 
 CWifiNSFTClass::CWifiNSFTClass(IItemHandle* owner, uint32_t handleId, wifi::WifiDialect dialect)
     : IWcnInterface(owner, handleId), m_dialect(dialect) {
-    SetItemText();
-    m_startBanner = "-------------- WIFI Test start --------------";
-    m_endBanner = "--------------- WIFI Test end ---------------";
-    m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(10130);
-    m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(10155);
-    m_displayName = kReportSection;
-    m_reportManager.SetReportSection(kReportSection);
-    // Rows go only to the caller's report callback.
-    m_reportManager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
-    m_reportManager.PrintReportTypeInformation();
+    DescribeTest({RAT_INDEX_WIFI, "-------------- WIFI Test start --------------",
+                  "--------------- WIFI Test end ---------------", 10130, 10155, kReportSection,
+                  ItemMode()});
     m_portHandle = std::make_unique<CRfPortHandleClass>(
         handleId, RAT_INDEX_WIFI, dynamic_cast<IRfPortOwner*>(owner), &m_errorStatus);
 }
 
 CWifiNSFTClass::~CWifiNSFTClass() = default;
 
+E_MODE_INDEX_T CWifiNSFTClass::ItemMode() const {
+    return m_dialect == wifi::WifiDialect::RvxList ? MODE_INDEX_LIST : MODE_INDEX_TRADITIONAL;
+}
+
 void CWifiNSFTClass::SetItemText() {
-    const E_MODE_INDEX_T mode =
-        m_dialect == wifi::WifiDialect::RvxList ? MODE_INDEX_LIST : MODE_INDEX_TRADITIONAL;
-    m_errorStatus.SetRatItemMode(RAT_INDEX_WIFI, ITEM_INDEX_NSFT, mode);
-    m_infoStatus.SetRatItemMode(RAT_INDEX_WIFI, ITEM_INDEX_NSFT, mode);
+    m_errorStatus.SetRatItemMode(RAT_INDEX_WIFI, ITEM_INDEX_NSFT, ItemMode());
+    m_infoStatus.SetRatItemMode(RAT_INDEX_WIFI, ITEM_INDEX_NSFT, ItemMode());
 }
 
 const char* CWifiNSFTClass::GetClassName() const {

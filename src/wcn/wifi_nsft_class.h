@@ -90,6 +90,7 @@ class CWifiNSFTClass : public IWcnInterface {
 
   private:
     std::string QualifiedName(const char* method) const;
+    E_MODE_INDEX_T ItemMode() const;
     void SetItemText();
 };
 

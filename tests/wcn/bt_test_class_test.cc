@@ -19,6 +19,7 @@
 #include "quorsim/control.h"
 #include "quorsim/wcn.h"
 #include "support/each_call_fails.h"
+#include "wcn_call_sweep.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -36,18 +37,19 @@ std::string Common(int retry) {
 // Realistic limits: what a healthy phone's transmitter meets.
 std::string TxLimits(double maxPowerDbm) {
     char text[1024];
-    std::snprintf(text, sizeof text,
-                  "MIN Output Power Spec(dBm) = 4\r\nMAX Output Power Spec(dBm) = %.1f\r\n"
-                  "MIN MOD DF1Avg Spec(kHz) = 140\r\nMAX MOD DF1Avg Spec(kHz) = 175\r\n"
-                  "MIN MOD DF2Max Spec(kHz) = 115\r\nMIN MOD DF2/DF1 Spec = 0.8\r\n"
-                  "Frequency Drift Spec(kHz) = 25\r\n"
-                  "MIN GFSK Average Power Spec(dBm) = 4\r\nMAX GFSK Average Power Spec(dBm) = 13\r\n"
-                  "MIN DPSK Average Power Spec(dBm) = 4\r\nMAX DPSK Average Power Spec(dBm) = 13\r\n"
-                  "MIN Output Reltaive Transmit Power Spec(dBm) = -4\r\n"
-                  "MAX Output Reltaive Transmit Power Spec(dBm) = 1\r\n"
-                  "Peak DEVM Spec = 0.35\r\nRMS DEVM Spec = 0.2\r\n"
-                  "eFEMout Power by dBm = %d\r\n",
-                  maxPowerDbm, kEfemDbm);
+    std::snprintf(
+        text, sizeof text,
+        "MIN Output Power Spec(dBm) = 4\r\nMAX Output Power Spec(dBm) = %.1f\r\n"
+        "MIN MOD DF1Avg Spec(kHz) = 140\r\nMAX MOD DF1Avg Spec(kHz) = 175\r\n"
+        "MIN MOD DF2Max Spec(kHz) = 115\r\nMIN MOD DF2/DF1 Spec = 0.8\r\n"
+        "Frequency Drift Spec(kHz) = 25\r\n"
+        "MIN GFSK Average Power Spec(dBm) = 4\r\nMAX GFSK Average Power Spec(dBm) = 13\r\n"
+        "MIN DPSK Average Power Spec(dBm) = 4\r\nMAX DPSK Average Power Spec(dBm) = 13\r\n"
+        "MIN Output Reltaive Transmit Power Spec(dBm) = -4\r\n"
+        "MAX Output Reltaive Transmit Power Spec(dBm) = 1\r\n"
+        "Peak DEVM Spec = 0.35\r\nRMS DEVM Spec = 0.2\r\n"
+        "eFEMout Power by dBm = %d\r\n",
+        maxPowerDbm, kEfemDbm);
     return text;
 }
 
@@ -61,16 +63,20 @@ std::string WorkPackageCfg(int retry = 1, double maxPowerDbm = 13.0) {
     const std::string limits = TxLimits(maxPowerDbm);
     return Common(retry) +
            "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT Packet length = 339\r\n"
-           "BT TEST Channel = 0,39,78\r\n" + BrChecks() + limits +
+           "BT TEST Channel = 0,39,78\r\n" +
+           BrChecks() + limits +
            "[BT TX TEST Case_2]\r\nBT Packet type = 3-DH5\r\nBT Packet length = 1021\r\n"
            "BT TEST Channel = 39\r\nTX Power Check = 1\r\nTX GFSK Average Power Check = 1\r\n"
            "TX DPSK Average Power Check = 1\r\nTX Reltaive Transmit Power Check = 1\r\n"
-           "TX Peak DEVM Check = 1\r\nTX RMS DEVM Check = 1\r\n" + limits +
+           "TX Peak DEVM Check = 1\r\nTX RMS DEVM Check = 1\r\n" +
+           limits +
            "[BLE TX TEST Case_1]\r\nBT TEST Pattern = PRBS9\r\nBT TEST Channel = 0,19,39\r\n"
-           "TX Power Check = 1\r\nTX Freq Offset Check = 1\r\n" + limits +
+           "TX Power Check = 1\r\nTX Freq Offset Check = 1\r\n" +
+           limits +
            "[BLE TX TEST Case_2]\r\nBT TEST Pattern = 10101010\r\nBT TEST Channel = 0,19,39\r\n"
            "TX Power Check = 1\r\nTX MOD DF2Max Check = 1\r\nTX MOD DF2/DF1 Check = 1\r\n"
-           "TX Drift Check = 1\r\n" + limits;
+           "TX Drift Check = 1\r\n" +
+           limits;
 }
 
 class BtTestOnBench : public driver_testing::DriverTest {
@@ -82,7 +88,8 @@ class BtTestOnBench : public driver_testing::DriverTest {
         truth.bt.antennaCount = 2;
         truth.bt.bdAddr = {{0x11, 0x22, 0x33, 0x44, 0x55, 0x66}};
         wcn::SetTruth(Id(), truth);
-        for (int antennaType : {0, 1}) wcn::SetPort(wcn::kBtGroup, antennaType, 0, kPort);
+        for (int antennaType : {0, 1})
+            wcn::SetPort(wcn::kBtGroup, antennaType, 0, kPort);
         UseLink(0.0, 0.0);
     }
 
@@ -112,7 +119,8 @@ class BtTestOnBench : public driver_testing::DriverTest {
         std::vector<std::string> lines;
         for (const std::string& line :
              testing_support::SplitLines(testing_support::ReadFile(folder_.File("run.csv")))) {
-            if (line.find("Check Result") != std::string::npos) lines.push_back(line);
+            if (line.find("Check Result") != std::string::npos)
+                lines.push_back(line);
         }
         return lines;
     }
@@ -197,7 +205,8 @@ TEST_F(BtTestOnBench, WorkPackageTxRunPassesOnEveryBench) {
         const std::vector<std::string> all = CheckLines();
         const std::vector<std::string> lines(all.begin() + static_cast<long>(before), all.end());
         EXPECT_EQ(lines.size(), 18u + 6u + 6u + 12u);
-        for (const std::string& line : lines) EXPECT_NE(line.find("Check Result: PASS"), std::string::npos) << line;
+        for (const std::string& line : lines)
+            EXPECT_NE(line.find("Check Result: PASS"), std::string::npos) << line;
         ASSERT_FALSE(lines.empty());
         EXPECT_NEAR(ValueAfter(lines[0], "Output power: "), TruthPowerDbm(), tolerance);
         EXPECT_NE(lines[0].find("spec: <MIN, MAX>(4.0000, 13.0000)"), std::string::npos);
@@ -258,12 +267,12 @@ TEST_F(BtTestOnBench, WithoutFeaturesTheStoredLevelDrivesTheTransmitter) {
     quorsim::journal::Clear();
     ASSERT_EQ(Run(), 0);
     const std::vector<std::string> commands = HciCommands();
-    EXPECT_EQ(commands, (std::vector<std::string>{
-                            "opcode=0xFC2D length=2", "opcode=0xFD94 length=1",
-                            "opcode=0x1009 length=0", "opcode=0xFD94 length=2",
-                            "opcode=0xFC0D length=23", "opcode=0xFC17 length=4",
-                            "opcode=0xFC15 length=1", "opcode=0xFC0D length=23",
-                            "opcode=0xFC12 length=8", "opcode=0xFC0D length=17"}));
+    EXPECT_EQ(commands,
+              (std::vector<std::string>{"opcode=0xFC2D length=2", "opcode=0xFD94 length=1",
+                                        "opcode=0x1009 length=0", "opcode=0xFD94 length=2",
+                                        "opcode=0xFC0D length=23", "opcode=0xFC17 length=4",
+                                        "opcode=0xFC15 length=1", "opcode=0xFC0D length=23",
+                                        "opcode=0xFC12 length=8", "opcode=0xFC0D length=17"}));
     EXPECT_EQ(JournalledFields("SP_QUOR_NVRAM_Read_r"),
               (std::vector<std::string>{"lid=AP_CFG_RDEB_FILE_BT_ADDR_LID"}));
     EXPECT_EQ(LinesWith("VSA_Value = 20").size(), 1u) << "stored level " << int{storedBr};
@@ -297,7 +306,9 @@ TEST_F(BtTestOnBench, AnUnreadableStoredLevelFailsTheTxTest) {
         const CQuorErrorStatus& status = handle_->GetConnectivityOutcome().errorStatus;
         EXPECT_EQ(status.GetCode(), 3000);
         EXPECT_EQ(std::string(status.GetDetail()), "BT TX TEST fail");
-        EXPECT_EQ(LinesWith(knob ? "Command:SP_QUOR_NVRAM_Read_r" : "Command:SP_QUOR_NVRAM_GetRecLen, ReturnCode:5").size(),
+        EXPECT_EQ(LinesWith(knob ? "Command:SP_QUOR_NVRAM_Read_r"
+                                 : "Command:SP_QUOR_NVRAM_GetRecLen, ReturnCode:5")
+                      .size(),
                   1u);
         EXPECT_TRUE(JournalledFields("SP_QUOR_BT_SendHCICommand_r").size() <= 4u);
         EXPECT_TRUE(JournalledFields("VANTIX_WCN_BT_TX_FetchResult_r").empty());
@@ -310,36 +321,24 @@ TEST_F(BtTestOnBench, AnUnreadableStoredLevelFailsTheTxTest) {
 TEST_F(BtTestOnBench, EachCallOfThePassingRunFailedOnItsOwnFailsTheRun) {
     UseCfg(Common(0) + "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT TEST Channel = 39\r\n" +
            BrChecks() + TxLimits(13.0) +
-           "[BLE TX TEST Case_1]\r\nBT TEST Channel = 19\r\nTX Power Check = 1\r\n" + TxLimits(13.0));
+           "[BLE TX TEST Case_1]\r\nBT TEST Channel = 19\r\nTX Power Check = 1\r\n" +
+           TxLimits(13.0));
     ASSERT_EQ(Run(), 0);
-    const std::vector<testing_support::JournalCall> calls = testing_support::DistinctJournalCalls(
-        Id(), {"VANTIX_Common_GetMultiDutTestMode_r", "VANTIX_Common_MarkSyncPhase_r",
-               "SP_QUOR_CancelAllBlockingCall_r", "VANTIX_Instrument_UNLOCK_r"});
-    ASSERT_GE(calls.size(), 8u);
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.times = 0;
-    sweep.reset = [] { quorsim::journal::Clear(); };
-    sweep.resultOf = [](const testing_support::JournalCall& call) {
-        return call.function == "VANTIX_WCN_BT_GetRfPort_r" ||
-                       call.function == "VANTIX_Common_IsCarkitMode_r"
-                   ? -1
-                   : 1;
-    };
-    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
-        EXPECT_NE(Run(), 0) << call.function;
-        EXPECT_EQ(handle_->GetConnectivityOutcome().failed, 1u) << call.function;
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+    wcn_testing::ExpectEachCallFailsTheRun(
+        Id(),
+        {"VANTIX_Common_GetMultiDutTestMode_r", "VANTIX_Common_MarkSyncPhase_r",
+         "SP_QUOR_CancelAllBlockingCall_r", "VANTIX_Instrument_UNLOCK_r"},
+        "VANTIX_WCN_BT_GetRfPort_r", [&] { return Run(); },
+        [&] { return handle_->GetConnectivityOutcome().failed; });
 }
 
 // The connectivity run flow builds the Bluetooth test from its flag, with the handle's
 // Bluetooth switches, and closes Bluetooth after it; a failing check ends the run unless the
 // CFG bypasses it.
 TEST_F(BtTestOnBench, TheConnectivityFlowRunsTheBluetoothTestFromItsFlag) {
-    const std::string cfg = Common(0) +
-                            "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT TEST Channel = 39\r\n" +
-                            BrChecks() + TxLimits(13.0);
+    const std::string cfg =
+        Common(0) + "[BT TX TEST Case_1]\r\nBT Packet type = DH5\r\nBT TEST Channel = 39\r\n" +
+        BrChecks() + TxLimits(13.0);
     UseCfg(cfg);
     handle_->StartConfig().SetFlag(START_FLAG_BLUETOOTH_NSFT, 1);
     handle_->SetWcnTxRxTestParameters({1, 1, 1, 0});

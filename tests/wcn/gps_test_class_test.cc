@@ -20,6 +20,7 @@
 #include "quorsim/control.h"
 #include "quorsim/wcn.h"
 #include "support/each_call_fails.h"
+#include "wcn_call_sweep.h"
 
 namespace QUORCalibrationLibrary {
 namespace {
@@ -464,27 +465,12 @@ TEST_F(GpsTestOnBench, EachCallOfThePassingRunFailedOnItsOwnFailsTheRun) {
                             CaseSection(2, "GPS CNR Test Mode", "GPS", -130.0, 0.0);
     UseCfg(cfg);
     ASSERT_EQ(Run(), 0);
-    const std::vector<testing_support::JournalCall> calls = testing_support::DistinctJournalCalls(
+    wcn_testing::ExpectEachCallFailsTheRun(
         Id(),
         {"VANTIX_Common_GetMultiDutTestMode_r", "VANTIX_Common_MarkSyncPhase_r",
-         "SP_QUOR_CancelAllBlockingCall_r", "SP_QUOR_GPS_Close_r", "VANTIX_Instrument_UNLOCK_r"});
-    ASSERT_GE(calls.size(), 8u);
-    testing_support::EachCallFails sweep;
-    sweep.handle = Id();
-    sweep.times = 0;
-    sweep.reset = [] { quorsim::journal::Clear(); };
-    // The queries that answer a value refuse with one that is none.
-    sweep.resultOf = [](const testing_support::JournalCall& call) {
-        return call.function == "VANTIX_WCN_GPS_GetRfPort_r" ||
-                       call.function == "VANTIX_Common_IsCarkitMode_r"
-                   ? -1
-                   : 1;
-    };
-    sweep.expectFailed = [&](const testing_support::JournalCall& call) {
-        EXPECT_NE(Run(), 0) << call.function;
-        EXPECT_EQ(handle_->GetConnectivityOutcome().failed, 1u) << call.function;
-    };
-    testing_support::ExpectEachCallFails(calls, sweep);
+         "SP_QUOR_CancelAllBlockingCall_r", "SP_QUOR_GPS_Close_r", "VANTIX_Instrument_UNLOCK_r"},
+        "VANTIX_WCN_GPS_GetRfPort_r", [&] { return Run(); },
+        [&] { return handle_->GetConnectivityOutcome().failed; });
 }
 
 // The wait between the GPS open and the command is the case's "Delay(ms)" cut to whole

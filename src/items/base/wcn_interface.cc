@@ -46,6 +46,19 @@ void MarkCheckBypassed(IItemHandle& owner, const WcnRat& rat, int32_t code) {
 
 }  // namespace
 
+void IWcnInterface::DescribeTest(const TestIdentity& identity) {
+    m_errorStatus.SetRatItemMode(identity.rat, ITEM_INDEX_NSFT, identity.mode);
+    m_infoStatus.SetRatItemMode(identity.rat, ITEM_INDEX_NSFT, identity.mode);
+    m_startBanner = identity.startBanner;
+    m_endBanner = identity.endBanner;
+    m_startStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(identity.startCode);
+    m_endStatusCode = static_cast<E_QUORCalibrationLibrary_STATUS_CODE>(identity.endCode);
+    m_displayName = identity.reportSection;
+    m_reportManager.SetReportSection(identity.reportSection);
+    m_reportManager.SetReportTypeEnable(REPORT_TYPE_EXT_CB, true);
+    m_reportManager.PrintReportTypeInformation();
+}
+
 void IWcnInterface::RunLockedTest(bool lock, const bool bypassEnabled[]) {
     IItemHandle& owner = *m_owner;
     const uint32_t ownerId = owner.GetHandleId();

@@ -22,6 +22,21 @@ class IWcnInterface : public ICommonInterface {
     virtual void StartTest() = 0;
     virtual void ParseTestConfig() = 0;
 
+  protected:
+    // What a connectivity test says of itself: its RAT and item mode, banners, start and end
+    // codes and report section. The log and report outputs stay off as the base left them; the
+    // caller's rows go on.
+    struct TestIdentity {
+        E_RAT_INDEX_T rat;
+        const char* startBanner;
+        const char* endBanner;
+        uint32_t startCode;
+        uint32_t endCode;
+        const char* reportSection;
+        E_MODE_INDEX_T mode = MODE_INDEX_TRADITIONAL;
+    };
+    void DescribeTest(const TestIdentity& identity);
+
   private:
     void RunLockedTest(bool lock, const bool bypassEnabled[]);
 };
